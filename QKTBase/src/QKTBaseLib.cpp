@@ -1,0 +1,1 @@
+// The base library: its modules live in the *.m folders.

@@ -1,0 +1,1 @@
+// The interfaces library: declarations in PublicInterfaces, identifiers and registration here.

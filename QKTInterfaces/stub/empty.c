@@ -1,0 +1,1 @@
+/* Carries only the soname of the base library; see CMakeLists.txt. */

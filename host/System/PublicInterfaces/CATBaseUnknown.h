@@ -1,0 +1,233 @@
+// Reference-counted components, their extensions and interface handles.
+//
+// A component is an object of an implementation class; it has a late type (a name) that may
+// inherit from another late type. Extensions attach interfaces to late types: the first query
+// for an interface that an extension implements creates the extension object, which then lives
+// as long as the component. Interfaces are abstract classes derived from CATBaseUnknown with a
+// metaclass and an IID; a handle Itf_var asks the object for Itf whenever it is constructed or
+// assigned from another object, and stays null when the object does not implement it.
+#ifndef CATBaseUnknown_h
+#define CATBaseUnknown_h
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <type_traits>
+
+#include "CATDataType.h"
+#include "CATMetaClass.h"
+#include "GUID.h"
+#include "IUnknown.h"
+
+class CATBaseUnknown;
+typedef CATBaseUnknown* (*CATComponentFactory)();
+typedef CATBaseUnknown* (*CATExtensionCreator)(CATBaseUnknown* iImpl);
+
+class CATBaseUnknown : public IUnknown {
+ public:
+  CATBaseUnknown();
+  CATBaseUnknown(const CATBaseUnknown& iOther);
+  CATBaseUnknown& operator=(const CATBaseUnknown& iOther);
+  virtual ~CATBaseUnknown();
+
+  ULONG AddRef() override;
+  ULONG Release() override;
+  // The interface by IID: the component itself for IID_CATBaseUnknown, otherwise an extension
+  // of the component's late type (or one of its bases). E_NOINTERFACE and a null pointer
+  // when there is none.
+  HRESULT QueryInterface(const IID& iIID, void** oPPV) override;
+
+  static CATMetaClass* MetaObject();
+  static const char* ClassName();
+  static const GUID& ClassId();
+  virtual CATMetaClass* GetMetaObject() const;
+  virtual const char* IsA() const;
+  virtual int IsAKindOf(const char* iClassName) const;
+
+  // The component: the implementation behind an extension, the object itself otherwise.
+  CATBaseUnknown* GetImpl() const { return m_pImpl ? m_pImpl : const_cast<CATBaseUnknown*>(this); }
+  // The late type of the component.
+  virtual const char* GetLateType() const;
+  ULONG GetRefCount() const { return GetImpl()->m_cRef; }
+
+  // Used by the extension machinery only.
+  void CATSetImpl(CATBaseUnknown* iImpl) { m_pImpl = iImpl; }
+  void* CATFindExtension(const CATMetaClass* iMeta) const;
+  void CATAddExtension(const CATMetaClass* iMeta, void* iObject, void (*iDelete)(void*));
+
+ private:
+  void DeleteExtensions();
+  struct ExtensionSet;
+  ULONG m_cRef;
+  CATBaseUnknown* m_pImpl;  // the component an extension belongs to (not counted)
+  std::unique_ptr<ExtensionSet> m_pExtensions;
+};
+
+// ---- Handles -------------------------------------------------------------------------------
+
+class CATBaseUnknown_var {
+ public:
+  CATBaseUnknown_var() : m_p(nullptr) {}
+  CATBaseUnknown_var(CATBaseUnknown* iP) : m_p(iP) { if (m_p) m_p->AddRef(); }
+  CATBaseUnknown_var(const CATBaseUnknown_var& o) : m_p(o.m_p) { if (m_p) m_p->AddRef(); }
+  CATBaseUnknown_var(CATBaseUnknown_var&& o) noexcept : m_p(o.m_p) { o.m_p = nullptr; }
+  virtual ~CATBaseUnknown_var() { if (m_p) m_p->Release(); }
+  CATBaseUnknown_var& operator=(const CATBaseUnknown_var& o) { Set(o.m_p); return *this; }
+  CATBaseUnknown_var& operator=(CATBaseUnknown* iP) { Set(iP); return *this; }
+
+  CATBaseUnknown* operator->() const { return m_p; }
+  operator CATBaseUnknown*() const { return m_p; }
+  bool operator!() const { return m_p == nullptr; }
+  bool IsNull() const { return m_p == nullptr; }
+  // Handles are equal when they hold the same component, whatever the interface.
+  friend bool operator==(const CATBaseUnknown_var& a, const CATBaseUnknown_var& b) { return a.Impl() == b.Impl(); }
+  friend bool operator!=(const CATBaseUnknown_var& a, const CATBaseUnknown_var& b) { return a.Impl() != b.Impl(); }
+  CATBaseUnknown* Impl() const { return m_p ? m_p->GetImpl() : nullptr; }
+  CATBaseUnknown* GetPointer() const { return m_p; }
+
+ protected:
+  // Holds iP's answer to the interface iIID (null when it has none).
+  void CastTo(IUnknown* iP, const IID& iIID);
+  void Set(CATBaseUnknown* iP) {
+    if (iP) iP->AddRef();
+    if (m_p) m_p->Release();
+    m_p = iP;
+  }
+  // Takes over a pointer that already carries a reference.
+  void Adopt(CATBaseUnknown* iP) {
+    if (m_p) m_p->Release();
+    m_p = iP;
+  }
+  CATBaseUnknown* m_p;
+};
+
+extern const CATBaseUnknown_var NULL_var;
+
+namespace std {
+template <>
+struct hash<CATBaseUnknown_var> {
+  size_t operator()(const CATBaseUnknown_var& v) const noexcept { return hash<const void*>()(v.Impl()); }
+};
+}  // namespace std
+
+// Handle class Itf_var for interface Itf (derived from the handle of its base Base).
+#define CATDeclareHandler(Itf, Base)                                                       \
+  class Itf;                                                                                \
+  extern const IID IID_##Itf;                                                               \
+  class Itf##_var : public Base##_var {                                                     \
+   public:                                                                                  \
+    Itf##_var() {}                                                                          \
+    Itf##_var(Itf* iP) { Set(reinterpret_cast<CATBaseUnknown*>(iP)); }                      \
+    Itf##_var(CATBaseUnknown* iP) { __CastTo(iP); }                                         \
+    Itf##_var(const CATBaseUnknown_var& o) { __CastTo(o.GetPointer()); }                    \
+    Itf##_var(const Itf##_var& o) : Base##_var() { Set(o.m_p); }                            \
+    Itf##_var(Itf##_var&& o) noexcept { m_p = o.m_p; o.m_p = nullptr; }                     \
+    Itf##_var& operator=(const Itf##_var& o) { Set(o.m_p); return *this; }                  \
+    Itf##_var& operator=(const CATBaseUnknown_var& o) { __CastTo(o.GetPointer()); return *this; } \
+    Itf##_var& operator=(CATBaseUnknown* iP) { __CastTo(iP); return *this; }                \
+    Itf##_var& operator=(Itf* iP) { Set(reinterpret_cast<CATBaseUnknown*>(iP)); return *this; } \
+    Itf* operator->() const { return reinterpret_cast<Itf*>(m_p); }                         \
+    operator Itf*() const { return reinterpret_cast<Itf*>(m_p); }                           \
+                                                                                            \
+   private:                                                                                 \
+    void __CastTo(IUnknown* iP) { CastTo(iP, IID_##Itf); }                                  \
+  };
+
+// ---- Class declarations ---------------------------------------------------------------------
+
+#define CATDeclareClass                                  \
+ public:                                                 \
+  static CATMetaClass* MetaObject();                     \
+  static const char* ClassName();                        \
+  static const GUID& ClassId();                          \
+  CATMetaClass* GetMetaObject() const override;          \
+  const char* IsA() const override;                      \
+  int IsAKindOf(const char* iClassName) const override;
+
+// Registers a class of the given kind (Implementation, DataExtension, CodeExtension) with its
+// base class and late type (CATNull: an implementation defines a late type of its own name).
+#define CATImplementClass(Class, Kind, Base, LateType)                                       \
+  CATMetaClass* Class::MetaObject() {                                                        \
+    static CATMetaClass* s_meta =                                                            \
+        CATRegisterClass(#Class, Kind, Base::MetaObject(), #LateType, CATMakeFactory<Class>()); \
+    return s_meta;                                                                           \
+  }                                                                                          \
+  const char* Class::ClassName() { return #Class; }                                          \
+  const GUID& Class::ClassId() { return MetaObject()->GetClassId(); }                        \
+  CATMetaClass* Class::GetMetaObject() const { return MetaObject(); }                       \
+  const char* Class::IsA() const { return #Class; }                                          \
+  int Class::IsAKindOf(const char* iName) const { return MetaObject()->IsAKindOf(iName); }   \
+  static CATMetaClass* const CATClassRegistration_##Class = Class::MetaObject();
+
+// Makes Ext the implementation of interface Itf on the late type Ext extends.
+#define CATImplementTIE(Itf, Ext)                                                            \
+  static const bool CATTIERegistration_##Itf##_##Ext = CATRegisterExtension(                 \
+      Ext::MetaObject(), Itf::MetaObject(),                                                  \
+      [](CATBaseUnknown* iImpl) -> CATBaseUnknown* { return CATCreateExtension<Ext, Itf>(iImpl); });
+#define TIE_IMPLEMENT(Itf, Ext) CATImplementTIE(Itf, Ext)
+
+// Declares an interface class body (inside the class) and defines its metaclass, identifier
+// and registration (in one source file).
+#define CATDeclareInterface                 \
+ public:                                    \
+  static CATMetaClass* meta_object;         \
+  static CATMetaClass* MetaObject();        \
+  static const char* ClassName();           \
+  static const GUID& ClassId();
+
+#define CATImplementInterface(Itf, Base)                                                    \
+  CATMetaClass* Itf::meta_object = nullptr;                                                 \
+  CATMetaClass* Itf::MetaObject() {                                                         \
+    if (!meta_object) meta_object = CATRegisterInterface(IID_##Itf, #Itf, Base::MetaObject()); \
+    return meta_object;                                                                     \
+  }                                                                                         \
+  const GUID& Itf::ClassId() { return MetaObject()->GetClassId(); }                         \
+  const char* Itf::ClassName() { return MetaObject()->GetClassName(); }                     \
+  static CATFillDictionary CATFillDictionary_##Itf(IID_##Itf, CLSID_CATMetaClass, Itf::MetaObject());
+
+// ---- Registration entry points (CATDictionary.cpp) -------------------------------------------
+
+CATMetaClass* CATRegisterClass(const char* iClassName, ENUMTypeOfClass iKind, CATMetaClass* iBase,
+                               const char* iLateType, CATComponentFactory iFactory);
+CATMetaClass* CATRegisterInterface(const IID& iIID, const char* iName, CATMetaClass* iBase);
+bool CATRegisterExtension(CATMetaClass* iExtension, CATMetaClass* iInterface, CATExtensionCreator iCreator);
+
+// Enters an interface's metaclass into the dictionary.
+class CATFillDictionary {
+ public:
+  CATFillDictionary(const GUID& iIID, const GUID& iCLSID, CATMetaClass* iMeta, ...);
+};
+void AddDictionary(const GUID& iIID, const GUID& iCLSID, const char* iName, const char* iEntry,
+                   void* iFct, CATMetaClass* iMeta, void* iA, void* iB, int iC, int iD, int iE, void* iF);
+
+template <typename Class>
+CATComponentFactory CATMakeFactory() {
+  if constexpr (std::is_default_constructible<Class>::value && !std::is_abstract<Class>::value) {
+    return []() -> CATBaseUnknown* { return new Class(); };
+  } else {
+    return nullptr;
+  }
+}
+
+// The extension object of class Ext on component iImpl, created on first use and kept with the
+// component; returns its Itf part, which already carries one reference.
+template <typename Ext, typename Itf>
+CATBaseUnknown* CATCreateExtension(CATBaseUnknown* iImpl) {
+  const CATMetaClass* meta = Ext::MetaObject();
+  Ext* ext = static_cast<Ext*>(iImpl->CATFindExtension(meta));
+  if (!ext) {
+    ext = new Ext();
+    iImpl->CATAddExtension(meta, ext, [](void* p) { delete static_cast<Ext*>(p); });
+  }
+  Itf* itf = ext;
+  CATBaseUnknown* part = itf;
+  part->CATSetImpl(iImpl);
+  iImpl->AddRef();
+  return part;
+}
+
+// Creates a component of a late type and asks it for an interface. The library that
+// implements the late type is loaded through the dictionary files when needed.
+HRESULT CATInstantiateComponent(const char* iLateType, const IID& iIID, void** oPPV);
+
+#endif

@@ -1,0 +1,49 @@
+// The host's dictionary: registered interfaces, late types with their extensions, component
+// factories and command factories, and the dictionary files that name the library
+// implementing each entry.
+//
+// Dictionary files are the *.dico files of the dictionary folders (the ":"-separated list in
+// the environment variable "CAT_DICTIONARY_PATH", else the "dictionary" folder of the host's
+// resources). Each line reads "<late type or command class> <interface> <library>", e.g.
+//   QKTPdmNode QKTIPdmNode QKTModelLib
+//   QKTComm CATICreateInstance QKTCommunicationLib
+//   QKTLoginCmd CATCommand QKTUILib
+// Blank lines and lines starting with '#' are ignored. A library is loaded from the folder of
+// the host's own libraries ("CAT_LIBRARY_PATH" overrides it) as lib<library>.so.
+#ifndef CATDictionary_h
+#define CATDictionary_h
+
+#include <string>
+#include <vector>
+
+#include "CATBaseUnknown.h"
+
+typedef CATBaseUnknown* (*CATCommandFactory)(void* iArgument);
+
+// Registers a command factory under the command's class name (static initialisers).
+bool CATRegisterCommandFactory(const char* iCommandClass, CATCommandFactory iFactory);
+// Creates a command by class name (loading its library through the dictionary when needed);
+// null when no factory is known.
+CATBaseUnknown* CATCreateCommandByName(const char* iCommandClass, void* iArgument = nullptr);
+
+// The interface registered under a name or an IID; null when unknown.
+CATMetaClass* CATFindInterface(const char* iName);
+CATMetaClass* CATFindInterface(const IID& iIID);
+// The base late type of a late type ("" when it has none or is unknown).
+std::string CATGetBaseLateType(const char* iLateType);
+// Loads the library that the dictionary files name for (iEntry, iInterface); false when no
+// line names it or loading fails.
+bool CATLoadLibraryFor(const char* iEntry, const char* iInterface);
+// Loads a library of the host's library folder by name ("QKTModelLib"); false on failure.
+bool CATLoadLibrary(const char* iLibraryName, std::string* oError = nullptr);
+// Loads every library that the dictionary files name.
+void CATLoadAllDictionaryLibraries();
+
+// One line per registered interface ("interface <name> <IID>") and per late type
+// ("latetype <name> [: <base>] <interface>=<extension> ..."), sorted.
+std::vector<std::string> CATDumpDictionary();
+
+// Folder of the host's resources: "CAT_RESOURCES_PATH" when set, else the build's default.
+std::string CATGetResourcesPath();
+
+#endif

@@ -1,0 +1,168 @@
+#include "CATBaseUnknown.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "CATDictionary.h"
+#include "CATDictionaryInternal.h"
+
+const IID IID_CATBaseUnknown = {0x0BC5E3B6, 0x0DA4, 0x0000, {0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01}};
+const IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+const CLSID CLSID_CATMetaClass = {0x0BC5E3B6, 0x0DA4, 0x0000, {0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02}};
+
+const CATBaseUnknown_var NULL_var;
+
+std::string CATGUIDToString(const GUID& g) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", g.Data1, g.Data2, g.Data3,
+                g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
+  return buf;
+}
+
+bool CATGUIDFromString(const char* iText, GUID* oGuid) {
+  if (!iText || !oGuid) return false;
+  std::string s(iText);
+  if (s.size() == 38 && s.front() == '{' && s.back() == '}') s = s.substr(1, 36);
+  if (s.size() != 36 || s[8] != '-' || s[13] != '-' || s[18] != '-' || s[23] != '-') return false;
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  unsigned char bytes[16];
+  int n = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '-') continue;
+    int hi = hex(s[i]), lo = hex(s[i + 1]);
+    if (hi < 0 || lo < 0) return false;
+    bytes[n++] = static_cast<unsigned char>(hi * 16 + lo);
+    ++i;
+  }
+  if (n != 16) return false;
+  oGuid->Data1 = (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
+  oGuid->Data2 = static_cast<uint16_t>((bytes[4] << 8) | bytes[5]);
+  oGuid->Data3 = static_cast<uint16_t>((bytes[6] << 8) | bytes[7]);
+  for (int i = 0; i < 8; ++i) oGuid->Data4[i] = bytes[8 + i];
+  return true;
+}
+
+// ---- CATMetaClass ----------------------------------------------------------------------------
+
+static const GUID kNullGuid = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
+
+CATMetaClass::CATMetaClass(const GUID* iClassId, const char* iClassName, CATMetaClass* iBase,
+                           CATMetaClass* /*iSecond*/, ENUMTypeOfClass iType, const char* iLateType)
+    : m_id(iClassId ? *iClassId : kNullGuid),
+      m_name(iClassName ? iClassName : ""),
+      m_base(iBase),
+      m_type(iType) {
+  if (iLateType && *iLateType && std::strcmp(iLateType, "CATNull") != 0)
+    m_lateType = iLateType;
+  else if (iType == Implementation)
+    m_lateType = m_name;
+}
+
+int CATMetaClass::IsAKindOf(const char* iName) const {
+  if (!iName) return 0;
+  for (const CATMetaClass* m = this; m; m = m->m_base)
+    if (m->m_name == iName) return 1;
+  return 0;
+}
+
+// ---- CATBaseUnknown --------------------------------------------------------------------------
+
+struct CATBaseUnknown::ExtensionSet {
+  struct Entry {
+    const CATMetaClass* meta;
+    void* object;
+    void (*destroy)(void*);
+  };
+  std::vector<Entry> entries;
+};
+
+CATBaseUnknown::CATBaseUnknown() : m_cRef(1), m_pImpl(nullptr) {}
+CATBaseUnknown::CATBaseUnknown(const CATBaseUnknown&) : IUnknown(), m_cRef(1), m_pImpl(nullptr) {}
+CATBaseUnknown& CATBaseUnknown::operator=(const CATBaseUnknown&) { return *this; }
+CATBaseUnknown::~CATBaseUnknown() { DeleteExtensions(); }
+
+ULONG CATBaseUnknown::AddRef() {
+  if (m_pImpl) return m_pImpl->AddRef();
+  return ++m_cRef;
+}
+
+ULONG CATBaseUnknown::Release() {
+  if (m_pImpl) return m_pImpl->Release();
+  if (m_cRef == 0) return 0;
+  ULONG r = --m_cRef;
+  if (r == 0) {
+    // Extensions go first, while the component they extend is still whole.
+    m_cRef = 1;  // guards against re-entry while extensions are destroyed
+    DeleteExtensions();
+    delete this;
+  }
+  return r;
+}
+
+void CATBaseUnknown::DeleteExtensions() {
+  if (!m_pExtensions) return;
+  std::unique_ptr<ExtensionSet> set = std::move(m_pExtensions);
+  for (auto it = set->entries.rbegin(); it != set->entries.rend(); ++it) it->destroy(it->object);
+}
+
+void* CATBaseUnknown::CATFindExtension(const CATMetaClass* iMeta) const {
+  if (!m_pExtensions) return nullptr;
+  for (auto& e : m_pExtensions->entries)
+    if (e.meta == iMeta) return e.object;
+  return nullptr;
+}
+
+void CATBaseUnknown::CATAddExtension(const CATMetaClass* iMeta, void* iObject, void (*iDelete)(void*)) {
+  if (!m_pExtensions) m_pExtensions.reset(new ExtensionSet);
+  m_pExtensions->entries.push_back({iMeta, iObject, iDelete});
+}
+
+HRESULT CATBaseUnknown::QueryInterface(const IID& iIID, void** oPPV) {
+  if (!oPPV) return E_POINTER;
+  *oPPV = nullptr;
+  if (m_pImpl) return m_pImpl->QueryInterface(iIID, oPPV);
+  if (iIID == IID_CATBaseUnknown || iIID == IID_IUnknown) {
+    AddRef();
+    *oPPV = this;
+    return S_OK;
+  }
+  CATBaseUnknown* ext = CATDictionaryInternal::CreateExtension(this, GetLateType(), iIID);
+  if (!ext) return E_NOINTERFACE;
+  *oPPV = ext;
+  return S_OK;
+}
+
+CATMetaClass* CATBaseUnknown::MetaObject() {
+  static CATMetaClass* s_meta = new CATMetaClass(&IID_CATBaseUnknown, "CATBaseUnknown", nullptr, nullptr, Implementation);
+  return s_meta;
+}
+const char* CATBaseUnknown::ClassName() { return "CATBaseUnknown"; }
+const GUID& CATBaseUnknown::ClassId() { return IID_CATBaseUnknown; }
+CATMetaClass* CATBaseUnknown::GetMetaObject() const { return MetaObject(); }
+const char* CATBaseUnknown::IsA() const { return GetMetaObject()->IsA(); }
+int CATBaseUnknown::IsAKindOf(const char* iName) const { return GetMetaObject()->IsAKindOf(iName); }
+
+const char* CATBaseUnknown::GetLateType() const {
+  if (m_pImpl) return m_pImpl->GetLateType();
+  // The late type of the nearest class that defines one.
+  for (const CATMetaClass* m = GetMetaObject(); m; m = m->GetMetaObjectOfBaseClass())
+    if (m->GetTypeOfClass() == Implementation && *m->GetLateType()) return m->GetLateType();
+  return "CATBaseUnknown";
+}
+
+// ---- Handles ---------------------------------------------------------------------------------
+
+void CATBaseUnknown_var::CastTo(IUnknown* iP, const IID& iIID) {
+  CATBaseUnknown* found = nullptr;
+  if (iP) {
+    void* pv = nullptr;
+    if (SUCCEEDED(iP->QueryInterface(iIID, &pv)) && pv) found = static_cast<CATBaseUnknown*>(pv);
+  }
+  Adopt(found);
+}

@@ -1,0 +1,311 @@
+#include "CATDictionary.h"
+
+#include <dirent.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+
+#include "CATDictionaryInternal.h"
+
+#ifndef QKT_RESOURCES_DIR
+#define QKT_RESOURCES_DIR "resources"
+#endif
+
+namespace {
+
+struct ExtensionEntry {
+  CATMetaClass* extension;
+  CATExtensionCreator creator;
+};
+
+struct LateType {
+  std::string base;
+  CATComponentFactory factory = nullptr;
+  std::map<GUID, ExtensionEntry> extensions;  // by interface IID
+};
+
+struct DicoLine {
+  std::string entry, itf, library;
+};
+
+// All registrations of the process. Created on first use so that static initialisers of any
+// library can register in any order.
+struct Registry {
+  std::unordered_map<GUID, CATMetaClass*, CATGUIDHash> interfacesById;
+  std::map<std::string, CATMetaClass*> interfacesByName;
+  std::map<std::string, LateType> lateTypes;
+  std::map<std::string, CATCommandFactory> commands;
+  bool dicoRead = false;
+  std::vector<DicoLine> dico;
+  std::set<std::string> loadedLibraries;
+  std::set<std::string> failedLibraries;
+
+  static Registry& Get() {
+    static Registry* r = new Registry;  // kept until exit: libraries may still be unloading
+    return *r;
+  }
+
+  void ReadDictionaryFiles() {
+    if (dicoRead) return;
+    dicoRead = true;
+    std::vector<std::string> dirs;
+    const char* env = std::getenv("CAT_DICTIONARY_PATH");
+    if (env && *env) {
+      std::stringstream ss(env);
+      std::string d;
+      while (std::getline(ss, d, ':'))
+        if (!d.empty()) dirs.push_back(d);
+    } else {
+      dirs.push_back(CATGetResourcesPath() + "/dictionary");
+    }
+    for (const std::string& dir : dirs) {
+      DIR* dp = opendir(dir.c_str());
+      if (!dp) continue;
+      std::vector<std::string> files;
+      while (dirent* de = readdir(dp)) {
+        std::string n = de->d_name;
+        if (n.size() > 5 && n.compare(n.size() - 5, 5, ".dico") == 0) files.push_back(dir + "/" + n);
+      }
+      closedir(dp);
+      std::sort(files.begin(), files.end());
+      for (const std::string& f : files) {
+        std::ifstream in(f);
+        std::string line;
+        while (std::getline(in, line)) {
+          std::stringstream ls(line);
+          DicoLine d;
+          if (!(ls >> d.entry) || d.entry[0] == '#') continue;
+          if (ls >> d.itf >> d.library) dico.push_back(d);
+        }
+      }
+    }
+  }
+};
+
+std::string LibraryFolder() {
+  const char* env = std::getenv("CAT_LIBRARY_PATH");
+  if (env && *env) return env;
+  Dl_info info;
+  if (dladdr(reinterpret_cast<void*>(&CATLoadLibrary), &info) && info.dli_fname) {
+    std::string p = info.dli_fname;
+    size_t slash = p.rfind('/');
+    if (slash != std::string::npos) return p.substr(0, slash);
+  }
+  return ".";
+}
+
+}  // namespace
+
+std::string CATGetResourcesPath() {
+  const char* env = std::getenv("CAT_RESOURCES_PATH");
+  if (env && *env) return env;
+  return QKT_RESOURCES_DIR;
+}
+
+bool CATLoadLibrary(const char* iLibraryName, std::string* oError) {
+  Registry& r = Registry::Get();
+  std::string name = iLibraryName ? iLibraryName : "";
+  if (name.empty() || name.find('/') != std::string::npos) {
+    if (oError) *oError = "invalid library name '" + name + "'";
+    return false;
+  }
+  if (r.loadedLibraries.count(name)) return true;
+  std::string path = LibraryFolder() + "/lib" + name + ".so";
+  void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
+  if (!h) {
+    const char* e = dlerror();
+    if (oError) *oError = e ? e : ("cannot load " + path);
+    r.failedLibraries.insert(name);
+    return false;
+  }
+  r.loadedLibraries.insert(name);  // never unloaded: its registrations stay in use
+  return true;
+}
+
+bool CATLoadLibraryFor(const char* iEntry, const char* iInterface) {
+  Registry& r = Registry::Get();
+  r.ReadDictionaryFiles();
+  for (const DicoLine& d : r.dico) {
+    if (d.entry == iEntry && d.itf == iInterface) {
+      if (r.loadedLibraries.count(d.library) || r.failedLibraries.count(d.library)) return false;
+      return CATLoadLibrary(d.library.c_str());
+    }
+  }
+  return false;
+}
+
+void CATLoadAllDictionaryLibraries() {
+  Registry& r = Registry::Get();
+  r.ReadDictionaryFiles();
+  std::vector<std::string> libs;
+  for (const DicoLine& d : r.dico) libs.push_back(d.library);
+  for (const std::string& l : libs) CATLoadLibrary(l.c_str());
+}
+
+CATMetaClass* CATRegisterClass(const char* iClassName, ENUMTypeOfClass iKind, CATMetaClass* iBase,
+                               const char* iLateType, CATComponentFactory iFactory) {
+  CATMetaClass* meta = new CATMetaClass(nullptr, iClassName, iBase, nullptr, iKind, iLateType);
+  if (iKind == Implementation) {
+    LateType& lt = Registry::Get().lateTypes[meta->GetLateType()];
+    // The base late type is the late type of the nearest base class that defines one.
+    for (CATMetaClass* b = iBase; b; b = b->GetMetaObjectOfBaseClass()) {
+      if (b->GetTypeOfClass() == Implementation && *b->GetLateType() &&
+          std::strcmp(b->GetLateType(), "CATBaseUnknown") != 0) {
+        lt.base = b->GetLateType();
+        break;
+      }
+    }
+    if (lt.base == meta->GetLateType()) lt.base.clear();
+    if (iFactory) lt.factory = iFactory;
+  }
+  return meta;
+}
+
+CATMetaClass* CATRegisterInterface(const IID& iIID, const char* iName, CATMetaClass* iBase) {
+  CATMetaClass* meta = new CATMetaClass(&iIID, iName, iBase, nullptr, Interface);
+  AddDictionary(iIID, CLSID_CATMetaClass, iName, "MetaObject", nullptr, meta, nullptr, nullptr, 1, 0, 2, nullptr);
+  meta->SetFWname("External");
+  return meta;
+}
+
+void AddDictionary(const GUID& iIID, const GUID&, const char* iName, const char*, void*, CATMetaClass* iMeta, void*,
+                   void*, int, int, int, void*) {
+  if (!iMeta) return;
+  Registry& r = Registry::Get();
+  r.interfacesById[iIID] = iMeta;
+  r.interfacesByName[iName ? iName : iMeta->GetClassName()] = iMeta;
+}
+
+CATFillDictionary::CATFillDictionary(const GUID& iIID, const GUID& iCLSID, CATMetaClass* iMeta, ...) {
+  if (iMeta)
+    AddDictionary(iIID, iCLSID, iMeta->GetClassName(), "MetaObject", nullptr, iMeta, nullptr, nullptr, 1, 0, 2,
+                  nullptr);
+}
+
+bool CATRegisterExtension(CATMetaClass* iExtension, CATMetaClass* iInterface, CATExtensionCreator iCreator) {
+  if (!iExtension || !iInterface || !iCreator) return false;
+  LateType& lt = Registry::Get().lateTypes[iExtension->GetLateType()];
+  lt.extensions[iInterface->GetClassId()] = ExtensionEntry{iExtension, iCreator};
+  return true;
+}
+
+CATMetaClass* CATFindInterface(const char* iName) {
+  Registry& r = Registry::Get();
+  auto it = r.interfacesByName.find(iName ? iName : "");
+  return it == r.interfacesByName.end() ? nullptr : it->second;
+}
+
+CATMetaClass* CATFindInterface(const IID& iIID) {
+  Registry& r = Registry::Get();
+  auto it = r.interfacesById.find(iIID);
+  return it == r.interfacesById.end() ? nullptr : it->second;
+}
+
+std::string CATGetBaseLateType(const char* iLateType) {
+  Registry& r = Registry::Get();
+  auto it = r.lateTypes.find(iLateType ? iLateType : "");
+  return it == r.lateTypes.end() ? std::string() : it->second.base;
+}
+
+namespace CATDictionaryInternal {
+
+static const ExtensionEntry* FindExtension(const std::string& lateType, const IID& iid) {
+  Registry& r = Registry::Get();
+  std::string lt = lateType;
+  for (int depth = 0; !lt.empty() && depth < 64; ++depth) {
+    auto it = r.lateTypes.find(lt);
+    if (it == r.lateTypes.end()) return nullptr;
+    auto e = it->second.extensions.find(iid);
+    if (e != it->second.extensions.end()) return &e->second;
+    lt = it->second.base;
+  }
+  return nullptr;
+}
+
+CATBaseUnknown* CreateExtension(CATBaseUnknown* iImpl, const char* iLateType, const IID& iIID) {
+  std::string lateType = iLateType ? iLateType : "";
+  const ExtensionEntry* e = FindExtension(lateType, iIID);
+  if (!e) {
+    // Not registered yet: the dictionary may name a library that implements it, for this
+    // late type or one of its bases.
+    CATMetaClass* itf = CATFindInterface(iIID);
+    if (!itf) return nullptr;
+    bool loaded = false;
+    for (std::string lt = lateType; !lt.empty(); lt = CATGetBaseLateType(lt.c_str()))
+      if (CATLoadLibraryFor(lt.c_str(), itf->GetClassName())) loaded = true;
+    if (!loaded) return nullptr;
+    e = FindExtension(lateType, iIID);
+    if (!e) return nullptr;
+  }
+  return e->creator(iImpl);
+}
+
+}  // namespace CATDictionaryInternal
+
+HRESULT CATInstantiateComponent(const char* iLateType, const IID& iIID, void** oPPV) {
+  if (!oPPV) return E_POINTER;
+  *oPPV = nullptr;
+  if (!iLateType) return E_INVALIDARG;
+  Registry& r = Registry::Get();
+  auto find = [&]() -> CATComponentFactory {
+    auto it = r.lateTypes.find(iLateType);
+    return it == r.lateTypes.end() ? nullptr : it->second.factory;
+  };
+  CATComponentFactory f = find();
+  if (!f && CATLoadLibraryFor(iLateType, "CATICreateInstance")) f = find();
+  if (!f) return E_FAIL;
+  CATBaseUnknown* obj = f();
+  if (!obj) return E_OUTOFMEMORY;
+  HRESULT hr = obj->QueryInterface(iIID, oPPV);
+  obj->Release();
+  return hr;
+}
+
+bool CATRegisterCommandFactory(const char* iCommandClass, CATCommandFactory iFactory) {
+  if (!iCommandClass || !iFactory) return false;
+  Registry::Get().commands[iCommandClass] = iFactory;
+  return true;
+}
+
+CATBaseUnknown* CATCreateCommandByName(const char* iCommandClass, void* iArgument) {
+  if (!iCommandClass) return nullptr;
+  Registry& r = Registry::Get();
+  auto it = r.commands.find(iCommandClass);
+  if (it == r.commands.end()) {
+    if (!CATLoadLibraryFor(iCommandClass, "CATCommand")) return nullptr;
+    it = r.commands.find(iCommandClass);
+    if (it == r.commands.end()) return nullptr;
+  }
+  return it->second(iArgument);
+}
+
+std::vector<std::string> CATDumpDictionary() {
+  Registry& r = Registry::Get();
+  std::vector<std::string> lines;
+  for (auto& i : r.interfacesByName)
+    lines.push_back("interface " + i.first + " " + CATGUIDToString(i.second->GetClassId()));
+  for (auto& lt : r.lateTypes) {
+    std::string line = "latetype " + lt.first;
+    if (!lt.second.base.empty()) line += " : " + lt.second.base;
+    std::vector<std::string> exts;
+    for (auto& e : lt.second.extensions) {
+      CATMetaClass* itf = CATFindInterface(e.first);
+      exts.push_back(std::string(itf ? itf->GetClassName() : CATGUIDToString(e.first).c_str()) + "=" +
+                     e.second.extension->GetClassName());
+    }
+    std::sort(exts.begin(), exts.end());
+    for (auto& e : exts) line += " " + e;
+    lines.push_back(line);
+  }
+  for (auto& c : r.commands) lines.push_back("command " + c.first);
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}

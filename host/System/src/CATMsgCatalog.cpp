@@ -1,0 +1,89 @@
+#include "CATMsgCatalog.h"
+
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "CATDictionary.h"
+
+namespace {
+
+typedef std::map<std::string, std::string> Catalog;
+
+// Parses `Key = "text";` lines; anything else is skipped.
+Catalog ReadCatalog(const std::string& path) {
+  Catalog c;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    size_t b = line.find_first_not_of(" \t\r");
+    if (b == std::string::npos || line.compare(b, 2, "//") == 0) continue;
+    size_t eq = line.find('=', b);
+    if (eq == std::string::npos) continue;
+    std::string key = line.substr(b, eq - b);
+    while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.pop_back();
+    size_t q = line.find('"', eq);
+    if (key.empty() || q == std::string::npos) continue;
+    std::string text;
+    bool closed = false;
+    for (size_t i = q + 1; i < line.size(); ++i) {
+      char ch = line[i];
+      if (ch == '\\' && i + 1 < line.size()) {
+        char n = line[++i];
+        text += n == 'n' ? '\n' : n;
+      } else if (ch == '"') {
+        closed = true;
+        break;
+      } else {
+        text += ch;
+      }
+    }
+    if (closed) c[key] = text;
+  }
+  return c;
+}
+
+std::map<std::string, Catalog>& Catalogs() {
+  static std::map<std::string, Catalog> catalogs;
+  return catalogs;
+}
+
+const Catalog& GetCatalog(const std::string& name) {
+  auto& all = Catalogs();
+  auto it = all.find(name);
+  if (it != all.end()) return it->second;
+  Catalog c;
+  if (!name.empty() && name.find('/') == std::string::npos)
+    c = ReadCatalog(CATGetResourcesPath() + "/msgcatalog/" + name + ".CATNls");
+  return all.emplace(name, std::move(c)).first->second;
+}
+
+}  // namespace
+
+bool CATMsgCatalog::HasKey(const char* iCatalog, const char* iKey) {
+  if (!iCatalog || !iKey) return false;
+  return GetCatalog(iCatalog).count(iKey) != 0;
+}
+
+CATUnicodeString CATMsgCatalog::BuildMessage(const char* iCatalog, const char* iKey, const CATUnicodeString* iParams,
+                                             int iNbParams, const char* iDefault) {
+  std::string key = iKey ? iKey : "";
+  const Catalog& c = GetCatalog(iCatalog ? iCatalog : "");
+  auto it = c.find(key);
+  if (it == c.end()) return CATUnicodeString(iDefault ? iDefault : key.c_str());
+  const std::string& t = it->second;
+  std::string out;
+  for (size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == '/' && i + 2 < t.size() + 1 && i + 1 < t.size() && t[i + 1] == 'p' && i + 2 < t.size() &&
+        t[i + 2] >= '1' && t[i + 2] <= '9') {
+      int n = t[i + 2] - '0';
+      if (n <= iNbParams && iParams) out += iParams[n - 1].StdString();
+      i += 2;
+    } else {
+      out += t[i];
+    }
+  }
+  return CATUnicodeString(out);
+}
+
+void CATMsgCatalog::Reset() { Catalogs().clear(); }

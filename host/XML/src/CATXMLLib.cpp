@@ -1,0 +1,1 @@
+// The DOM of the host on libxml2.

@@ -1,0 +1,34 @@
+// cadhost: the headless host shell. It reads the dictionary files, loads the add-in
+// libraries and runs what its arguments ask for.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "CATDictionary.h"
+#include "CATError.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr, "usage: cadhost --registry\n");
+  return 2;
+}
+
+int PrintRegistry() {
+  CATLoadAllDictionaryLibraries();
+  for (const std::string& line : CATDumpDictionary()) std::printf("%s\n", line.c_str());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  int rc;
+  if (std::strcmp(argv[1], "--registry") == 0)
+    rc = PrintRegistry();
+  else
+    rc = Usage();
+  CATReleaseErrorPool();
+  return rc;
+}
