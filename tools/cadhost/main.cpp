@@ -6,11 +6,12 @@
 
 #include "CATDictionary.h"
 #include "CATError.h"
+#include "SchemaSummary.h"
 
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: cadhost --registry\n");
+  std::fprintf(stderr, "usage: cadhost --registry | --schema FILE\n");
   return 2;
 }
 
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
   int rc;
   if (std::strcmp(argv[1], "--registry") == 0)
     rc = PrintRegistry();
+  else if (std::strcmp(argv[1], "--schema") == 0 && argc == 3)
+    rc = PrintSchemaSummary(argv[2]);
   else
     rc = Usage();
   CATReleaseErrorPool();

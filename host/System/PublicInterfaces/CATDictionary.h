@@ -38,6 +38,10 @@ bool CATLoadLibraryFor(const char* iEntry, const char* iInterface);
 bool CATLoadLibrary(const char* iLibraryName, std::string* oError = nullptr);
 // Loads every library that the dictionary files name.
 void CATLoadAllDictionaryLibraries();
+// Forgets the dictionary files read so far and the libraries that failed to load: the files
+// are read again (from the folders the environment names then) on next use. Loaded libraries
+// and their registrations stay.
+void CATResetDictionaryFiles();
 
 // One line per registered interface ("interface <name> <IID>") and per late type
 // ("latetype <name> [: <base>] <interface>=<extension> ..."), sorted.

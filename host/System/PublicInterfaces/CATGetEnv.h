@@ -2,7 +2,7 @@
 #ifndef CATGetEnv_h
 #define CATGetEnv_h
 
-enum CATLibStatus { CATLibSuccess = 0, CATLibError = 1 };
+#include "CATLib.h"
 
 // A copy of the variable's value in *oValue (allocated with malloc; the caller frees it);
 // CATLibError and a null *oValue when the variable is not set.

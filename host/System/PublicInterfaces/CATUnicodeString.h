@@ -48,7 +48,7 @@ class CATUnicodeString {
   // iLength characters from iFirst (0-based); clamped to the text.
   CATUnicodeString SubString(int iFirst, int iLength) const;
   // Position (0-based, in characters) of the first (forward) or last (backward) occurrence
-  // starting at iStart (backward: ending at or before iStart, -1 = end), or -1.
+  // starting at or after iStart (backward: starting at or before iStart, -1 = end), or -1.
   int SearchSubString(const CATUnicodeString& iSub, int iStart = 0,
                       CATSearchMode iMode = CATSearchModeForward) const;
   // Replaces every occurrence; returns the count of replacements.

@@ -142,6 +142,13 @@ bool CATLoadLibraryFor(const char* iEntry, const char* iInterface) {
   return false;
 }
 
+void CATResetDictionaryFiles() {
+  Registry& r = Registry::Get();
+  r.dicoRead = false;
+  r.dico.clear();
+  r.failedLibraries.clear();
+}
+
 void CATLoadAllDictionaryLibraries() {
   Registry& r = Registry::Get();
   r.ReadDictionaryFiles();

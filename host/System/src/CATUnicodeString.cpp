@@ -242,7 +242,8 @@ int CATUnicodeString::ReplaceSubString(const CATUnicodeString& iOld, const CATUn
   if (count == 0) return 0;
   out.append(m_s, pos, std::string::npos);
   m_s.swap(out);
-  m_ascii = m_ascii && iNew.m_ascii;
+  // The replaced parts may have held every non-ASCII character.
+  if (!m_ascii || !iNew.m_ascii) Rescan();
   return count;
 }
 

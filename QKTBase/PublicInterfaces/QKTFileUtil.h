@@ -1,0 +1,121 @@
+// File names, paths, file operations and file times of the add-in.
+//
+// Path texts: a path's file name is the text after its last separator, its directory the text
+// before it, a name's extension the text after its last ".". Taking a path apart accepts "/"
+// and "\" alike, because PDM data may carry Windows paths; joining uses the platform's
+// separator (usSEPARATOR, "/" on Linux) and puts exactly one separator between directory and
+// file name. Path comparisons are exact except on Windows.
+//
+// Every file name that comes from outside the client (the PDM server, an archive, the schema,
+// a form) goes through JoinExternalFileName before it is joined to the exchange map or any
+// other folder of the client.
+//
+// Files are written safely: into a temporary file in the target's folder, flushed and synced,
+// then renamed over the target; a target is never deleted or truncated before its new content
+// is on disk, and every failed write is reported as a failure.
+//
+// The class is static only and keeps no state.
+#ifndef QKTFileUtil_h
+#define QKTFileUtil_h
+
+#include "CATDataType.h"
+#include "CATUnicodeString.h"
+
+class QKTFileUtil {
+ public:
+  // ---- Names and paths ----
+  // The text after the last "." (E_FAIL without "."; the out text is left unchanged).
+  static HRESULT GetFileExtensionFromFileName(const CATUnicodeString& usFileName, CATUnicodeString* pusExtension);
+  // 1 when the name's extension equals usExtension exactly.
+  static unsigned char FileHasExtension(const CATUnicodeString& usFileName, const CATUnicodeString& usExtension);
+  // The text before the last "." (E_FAIL without "."; the out text is left unchanged).
+  static HRESULT GetFileNameWithoutExtension(const CATUnicodeString& usFileName,
+                                             CATUnicodeString* pusFileNameWithoutExtension);
+  // The text after the last "/" or "\", or the whole path when it has none.
+  static HRESULT GetFileNameFromPathString(const CATUnicodeString& usPath, CATUnicodeString* pusFileName);
+  // The text before the last "/" or "\", or the empty text when there is none.
+  static HRESULT GetDirPathFromPathString(const CATUnicodeString& usPath, CATUnicodeString* pusDirPath);
+  // Joins a directory and a file name with exactly one separator between them. For names that
+  // come from outside the client use JoinExternalFileName.
+  static HRESULT MakePath(const CATUnicodeString& usDirPath, const CATUnicodeString& usFileName,
+                          CATUnicodeString* pusFilePath);
+
+  // ---- Names from outside the client ----
+  // The one check of a file name that comes from outside the client (PDM server, archive,
+  // schema, form) before it is used as a file of a client folder. The name must be a plain
+  // name: not empty, not "." or "..", no separator ("/" or "\"), so not absolute either, and
+  // no control character. A name that fails gives the user error
+  // "QKTMessageUtil.UnsafeFileName_1150" attached to the failure.
+  static HRESULT CheckExternalFileName(const CATUnicodeString& usFileName);
+  // Checks an outside file name (CheckExternalFileName), joins it to the folder (MakePath) and
+  // makes sure the joined path lies inside the folder, also when the name is an existing link
+  // that leads elsewhere. Every join of an outside name to the exchange map (or another client
+  // folder) goes through here. An empty folder is a broken precondition.
+  static HRESULT JoinExternalFileName(const CATUnicodeString& usDirPath, const CATUnicodeString& usFileName,
+                                      CATUnicodeString* pusFilePath);
+
+  // The exchange-map folder joined with the file-name part of the input (a directory part of
+  // the input is dropped); the file-name part is checked as an outside name.
+  static HRESULT CreateExMapFilePath(const CATUnicodeString& usPathOrFileName, CATUnicodeString* pusExMapFilePath);
+
+  // ---- Comparison and existence ----
+  // Directories are compared with a separator at their end; always S_OK unless the out flag
+  // is missing (E_FAIL).
+  static HRESULT CompareDirPath(const CATUnicodeString& usDirPath1, const CATUnicodeString& usDirPath2,
+                                unsigned char* pbEqual);
+  static HRESULT CompareFullPath(const CATUnicodeString& usPath1, const CATUnicodeString& usPath2,
+                                 unsigned char* pbEqual);
+  // Whether the file exists. A missing file in an existing directory is 0 with S_OK; a path
+  // that cannot be resolved (its directory does not exist) is E_FAIL with the flag 0.
+  static HRESULT FileExists(const CATUnicodeString& usFilePath, unsigned char* pbFileExists);
+
+  // ---- File kinds ----
+  // 1 for the read-only formats: the extensions "cgr" and "model" (exact case).
+  static HRESULT IsReadOnlyFile(const CATUnicodeString& usFileName, unsigned char* pbIsReadOnlyFile);
+  // The name of the geometry document that a cgr file shows: the cgr name up to and including
+  // its last ".CATPart", else its last ".model"; a failure without error object otherwise.
+  static HRESULT GetCatGeomDocFileNameFromCgrFileName(const CATUnicodeString& usCgrFileName,
+                                                      CATUnicodeString* pusCatGeomDocFileName);
+
+  // ---- Schema file folder and command-line limit ----
+  // The directory of the file named by "QKT_SCHEMA_FILE".
+  static HRESULT GetSchemaFileDirPath(CATUnicodeString* pusSchemaFileDirPath);
+  // A file name joined to the schema file's directory.
+  static HRESULT CreateSchemaFileDirFilePath(const CATUnicodeString& usFileName,
+                                             CATUnicodeString* pusSchemaFileDirFilePath);
+  // The maximum length in bytes of the command line of an external command: 8092.
+  static int GetSysCallLimit();
+
+  // ---- Text files, copy and move ----
+  // Writes the text, a line feed and one more line feed (no carriage returns) safely over the
+  // file; E_FAIL (the old file intact) when any step fails.
+  static HRESULT WriteStringToFile(const CATUnicodeString& usString, const CATUnicodeString& usFilePath);
+  // Reads the whole file as text (up to its first zero byte); E_FAIL when it cannot be read.
+  static HRESULT ReadStringFromFile(const CATUnicodeString& usFilePath, CATUnicodeString* pusString);
+  // Copies the (resolved) source safely over the target; nothing to do when both are the same
+  // file; E_FAIL when the source does not exist or any step fails (the target then unchanged).
+  static HRESULT CopyFile(const CATUnicodeString& usSourcePath, const CATUnicodeString& usTargetPath);
+  // Moves the source over the target, replacing it in one step (across file systems: a safe
+  // copy, then the source is removed); nothing to do when both are the same file.
+  static HRESULT MoveFile(const CATUnicodeString& usSourcePath, const CATUnicodeString& usTargetPath);
+
+  // ---- File times ----
+  // Client time: signed 64-bit seconds since 1970-01-01 00:00:00 UTC; its text is plain decimal
+  // digits (a minus sign for times before 1970).
+  // The UTC time of a PDM timestamp text of 19 characters ("YYYY-MM-DDThh:mm:ss") or 23
+  // characters (the same and four more that are not read), in either or both forms.
+  static HRESULT ConvertTimestampPdmToClient(const CATUnicodeString& usPdmTimeStamp, CATLONG64* pClientTimeStamp,
+                                             CATUnicodeString* pusClientTimeStamp);
+  // The modification time of the file as client time text.
+  static HRESULT GetLastModificationFromFile(const CATUnicodeString& usExternalLocation,
+                                             CATUnicodeString* pusLastModDate);
+  // Sets access and modification time of the exchange-map file of that name to the PDM time.
+  static HRESULT SetTimestampOnFile(const CATUnicodeString& usFileName, const CATUnicodeString& usPdmTimeStamp);
+
+ private:
+  QKTFileUtil() = delete;
+  // The modification time of the file; E_FAIL (time 0) when the file cannot be queried.
+  static HRESULT GetModTimestampFromFile(const CATUnicodeString& usExternalLocation, CATLONG64* pModificationTime);
+};
+
+#endif

@@ -1,0 +1,33 @@
+// The system's own error objects: QKTMessage and its kinds QKTError, QKTWarning and
+// QKTInformation. Code tells them apart with IsAKindOf("QKTError"), ("QKTWarning"),
+// ("QKTInformation"), and ("QKTMessage") for any of them.
+#ifndef QKTMessage_h
+#define QKTMessage_h
+
+#include "CATError.h"
+#include "CATUnicodeString.h"
+
+class QKTMessage : public CATError {
+  CATDeclareErrorClass(QKTMessage)
+ public:
+  explicit QKTMessage(unsigned int iId);
+  QKTMessage(unsigned int iId, const char* iMsgId, const char* iCatalog);
+  // The numeric id is the number that ends the message id.
+  QKTMessage(const char* iMsgId, const char* iCatalog);
+  QKTMessage(const QKTMessage& iOther);
+  QKTMessage& operator=(const QKTMessage& iOther);
+  ~QKTMessage() override;
+
+  CATError* CloneSelf() const override;
+  void GetErrorTable(unsigned int* oCount, const CATErrDsc** oTable) const override;
+
+  // A text by which code recognises a condition whatever the message says
+  // ("SESSION_TIMEOUT"); empty unless set. Both always succeed.
+  HRESULT SetInformation(const CATUnicodeString& iInformation);
+  HRESULT GetInformation(CATUnicodeString* oInformation) const;
+
+ private:
+  CATUnicodeString m_usInformation;
+};
+
+#endif

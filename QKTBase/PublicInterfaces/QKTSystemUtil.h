@@ -1,0 +1,40 @@
+// Running external programs synchronously.
+//
+// A program is started with an argument vector, never through a shell. A command line given
+// as one text (configured in the environment or the schema) is split into words once: blanks
+// separate words, double or single quotes keep blanks inside one word. File names and other
+// data are passed as separate arguments with the list form, so that no character of theirs is
+// ever interpreted.
+//
+// Every run waits for its program, at most for the time limit (default one hour); a program
+// still running then is stopped and the run fails with a clear error.
+#ifndef QKTSystemUtil_h
+#define QKTSystemUtil_h
+
+#include "CATDataType.h"
+#include "CATListOfCATUnicodeString.h"
+#include "CATUnicodeString.h"
+
+class QKTSystemUtil {
+ public:
+  // The default time limit of a run, in seconds.
+  static constexpr int DefaultTimeLimitSeconds = 3600;
+
+  // Runs the command line (line feeds removed, then split into words) and waits for it. Exit
+  // code 0: S_OK. Another exit code: the plain failure code (no error object), the exit code in
+  // *pExitCode (128 + the signal number for a program ended by a signal). A program that cannot
+  // be started: the information ProcessCreationFailed, *pExitCode unchanged. A program past the
+  // time limit: the error ProcessTimeLimitReached, *pExitCode unchanged. With iNewConsole the
+  // program writes to this process's console; without, its output is not shown.
+  // iTimeLimitSeconds 0 or less means DefaultTimeLimitSeconds.
+  static HRESULT SystemCall(const CATUnicodeString& iCommandLine, unsigned int* pExitCode,
+                            const unsigned char& iNewConsole, const int& iTimeLimitSeconds = 0);
+  // Runs the program iArguments[1] with the arguments iArguments[2..n], each passed unchanged;
+  // results as above.
+  static HRESULT SystemCall(const CATListValCATUnicodeString& iArguments, unsigned int* pExitCode,
+                            const unsigned char& iNewConsole, const int& iTimeLimitSeconds = 0);
+  // Splits a configured command line into its words (see above); an unclosed quote fails.
+  static HRESULT SplitCommandLine(const CATUnicodeString& iCommandLine, CATListValCATUnicodeString* pWords);
+};
+
+#endif

@@ -1,0 +1,72 @@
+// XML documents of the add-in: parsing files and texts into host DOM documents, creating empty
+// documents, writing nodes and texts as files of the exchange map, and reading the entries of
+// the record files.
+//
+// Every operation is static, keeps no state and creates the host parser or writer it needs.
+// Files of the exchange map are named by plain file names, which are checked
+// (QKTFileUtil::JoinExternalFileName) before they are joined to the folder; files are written
+// safely (a temporary file in the same folder, renamed over the target).
+#ifndef QKTXmlUtil_h
+#define QKTXmlUtil_h
+
+#include "CATDataType.h"
+#include "CATUnicodeString.h"
+
+class CATIDOMDocument_var;
+class CATIDOMElement_var;
+class CATIDOMNode_var;
+class CATIDOMNodeList_var;
+class CATListValCATUnicodeString;
+
+class QKTXmlUtil {
+ public:
+  // ---- Documents and files ----
+  // Parses the file into the handle (validation off). A parse failure returns the parser's
+  // failure, whose attached error names the file, the line and the parser's message.
+  static HRESULT GetDomDocument(const CATUnicodeString& usFilePath, CATIDOMDocument_var* pspIDOMDocument);
+  // Parses an XML text held in memory. A text that holds "<![CDATA[" is taken to be wrapped:
+  // one leading character, the CDATA opening, the document, the closing "]]>" and one
+  // (bTwoTrailingChars clear) or two (set) trailing characters; the wrapper is cut off the
+  // caller's text in place before the parse.
+  static HRESULT GetDomDocumentFromXmlString(CATUnicodeString* pusXmlString, CATIDOMDocument_var* pspIDOMDocument,
+                                             const unsigned char& bTwoTrailingChars);
+  // A new document whose document element is an empty element of that name.
+  static HRESULT CreateEmptyDOMDocument(CATUnicodeString usRootElementName, CATIDOMDocument_var* pspIDOMDocument);
+  // Writes the node (a document or any node below one) as a UTF-8 XML file of that name in the
+  // exchange map; a folder part of the name is dropped; an existing file is replaced safely.
+  static HRESULT WriteDomNodeToExMap(const CATIDOMNode_var& spIDOMNode, const CATUnicodeString& usFileName);
+  // Parses the XML text (the XML declaration put in front unless it begins with "<?xml") and
+  // writes the document as a file of that name in the exchange map.
+  static HRESULT WriteXmlStringToExMapFile(const CATUnicodeString& usXmlString, const CATUnicodeString& usFileName);
+  // Parses the file of that name in the given folder, or in the exchange map when pusDirPath is
+  // null.
+  static HRESULT GetDocumentInExchangeMap(const CATUnicodeString& usFileName, CATIDOMDocument_var* pspIDOMDocument,
+                                          const CATUnicodeString* pusDirPath);
+  // The parsed file of that name in the exchange map, or, when there is no such file, a new
+  // document with the empty element "root" (nothing is written). A file that does not parse
+  // is a failure.
+  static HRESULT GetPersistentDomDocumentFromExMap(const CATUnicodeString& usFileName,
+                                                   CATIDOMDocument_var* pspIDOMDocument);
+  // The element and its subtree as XML text.
+  static HRESULT WriteElementToString(const CATIDOMElement_var& spIDOMElement, CATUnicodeString* pusXmlString);
+
+  // ---- Record-file readers ----
+  // Appends, for each element of the list in order, its attributes "name",
+  // "lastModificationDate", "localTimeStampAtDownload" and "localTimeStampAtLastPdmUpdate" to
+  // the lists given (a null list is not read); an absent attribute gives the empty text.
+  static HRESULT GetDownloadedFileInformation(const CATIDOMNodeList_var& spIDOMNodeList,
+                                              CATListValCATUnicodeString* pFileNames,
+                                              CATListValCATUnicodeString* pLastModificationDates,
+                                              CATListValCATUnicodeString* pLocalTimeStampsAtDownload,
+                                              CATListValCATUnicodeString* pLocalTimeStampsAtLastPdmUpdate);
+  // Empties both lists, then appends for each element in order its "name" and its
+  // "recentlyUsedValues" (the stored text, not split).
+  static HRESULT GetUsedAttrValInformation(const CATIDOMNodeList_var& spIDOMNodeList,
+                                           CATListValCATUnicodeString* pAttrNames,
+                                           CATListValCATUnicodeString* pAttrValues);
+
+ private:
+  QKTXmlUtil() = delete;
+};
+
+#endif

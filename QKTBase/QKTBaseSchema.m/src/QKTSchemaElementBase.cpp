@@ -1,0 +1,31 @@
+// Base of the schema element classes and the owner of the objects the parse operations create.
+#include "QKTSchemaElementBase.h"
+
+QKTSchemaElementBase::QKTSchemaElementBase() = default;
+
+QKTSchemaElementBase::QKTSchemaElementBase(const QKTSchemaElementBase& iOther) : m_usName(iOther.m_usName) {}
+
+QKTSchemaElementBase& QKTSchemaElementBase::operator=(const QKTSchemaElementBase& iOther) {
+  m_usName = iOther.m_usName;
+  return *this;
+}
+
+QKTSchemaElementBase::~QKTSchemaElementBase() = default;
+
+HRESULT QKTSchemaElementBase::ToXmlString(CATUnicodeString* /*opusXml*/) { return S_OK; }
+
+QKTSchemaElementBase* QKTSchemaElementBase::CreateObject() { return nullptr; }
+
+void QKTSchemaOwnedElements::Adopt(QKTSchemaElementBase* ipElement) {
+  if (!ipElement || !m_Held.insert(ipElement).second) return;
+  m_Owned.emplace_back(ipElement);
+}
+
+void QKTSchemaOwnedElements::AdoptFrom(const CATListPtrQKTSchemaElementBase& iList, int iFrom) {
+  for (int i = iFrom < 1 ? 1 : iFrom; i <= iList.Size(); ++i) Adopt(iList[i]);
+}
+
+void QKTSchemaOwnedElements::DeleteAll() {
+  m_Held.clear();
+  m_Owned.clear();
+}

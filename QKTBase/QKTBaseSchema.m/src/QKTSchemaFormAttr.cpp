@@ -1,0 +1,247 @@
+// Form attributes and the pointer chains that route a field's value into server methods.
+#include "QKTSchemaFormAttr.h"
+
+#include <new>
+
+#include "QKTDebugUtil.h"
+#include "QKTFailureChecks.h"
+#include "QKTSchema.h"
+#include "QKTSchemaDataSourcePointer.h"
+#include "QKTSchemaDefUtil.h"
+#include "QKTSchemaDomAccess.h"
+#include "QKTSchemaInArgPointer.h"
+#include "QKTSchemaInvokeMethodPointer.h"
+#include "QKTSchemaManager.h"
+#include "QKTSchemaOKAYPointer.h"
+#include "QKTSchemaXmlUtil.h"
+
+// ---- QKTSchemaFormAttr ------------------------------------------------------------------------
+
+QKTSchemaFormAttr::QKTSchemaFormAttr()
+    : m_pDefaultAttrValues(NULL), m_pDefaultQktAttrValues(NULL), m_bIsInputForMethod(0) {}
+QKTSchemaFormAttr::~QKTSchemaFormAttr() {}
+
+QKTSchemaElementBase* QKTSchemaFormAttr::CreateObject() { return new (std::nothrow) QKTSchemaFormAttr(); }
+
+void QKTSchemaFormAttr::Empty() {
+  QKTSchemaAttribute::Empty();
+  m_usWidgetType = "";
+  m_usMode = "";
+  m_usRequired = "";
+  m_usVisibleLength = "";
+  m_usAllowedLength = "";
+  m_usEmbeddedObjAttr = "";
+  m_usEmbeddedAttribute = "";
+  m_usListViewRelevant = "";
+  m_usSort = "";
+  m_usDisplayOnly = "";
+  m_usEntryAllowed = "";
+  m_usDisplayNlsValue = "";
+  m_bIsInputForMethod = 0;
+  m_pDefaultAttrValues = NULL;
+  m_pDefaultQktAttrValues = NULL;
+  m_ListOfDataSourcePointers.clear();
+  m_ListOfOKAYPointers.clear();
+}
+
+HRESULT QKTSchemaFormAttr::InitFromElement(const CATIDOMElement_var& spIDOMElement) {
+  QKTDebugUtil debug("QKTSchemaFormAttr::InitFromElement", 0);
+  Empty();
+  QKT_CHECK_HR(QKTSchemaAttribute::InitFromElement(spIDOMElement), "QKTSchemaAttribute::InitFromElement");
+
+  struct FormSetting {
+    const char* m_Name;
+    CATUnicodeString* m_pValue;
+    const char* m_CallText;
+  };
+  const FormSetting Settings[] = {
+      {"displayName", &m_usDisplayName, "spIDOMElement->GetAttribute displayName"},
+      {"widgetType", &m_usWidgetType, "spIDOMElement->GetAttribute widgetType"},
+      {"mode", &m_usMode, "spIDOMElement->GetAttribute mode"},
+      {"required", &m_usRequired, "spIDOMElement->GetAttribute required"},
+      {"visibleLength", &m_usVisibleLength, "spIDOMElement->GetAttribute visibleLength"},
+      {"allowedLength", &m_usAllowedLength, "spIDOMElement->GetAttribute allowedLength"},
+      {"embeddedObjAttr", &m_usEmbeddedObjAttr, "spIDOMElement->GetAttribute embeddedObjAttr"},
+      {"embeddedAttribute", &m_usEmbeddedAttribute, "spIDOMElement->GetAttribute embeddedAttribute"},
+      {"listViewRelevant", &m_usListViewRelevant, "spIDOMElement->GetAttribute listViewRelevant"},
+      {"sort", &m_usSort, "spIDOMElement->GetAttribute sort"},
+      {"displayOnly", &m_usDisplayOnly, "spIDOMElement->GetAttribute displayOnly"},
+      {"entryAllowed", &m_usEntryAllowed, "spIDOMElement->GetAttribute entryAllowed"},
+      {"displayNlsValue", &m_usDisplayNlsValue, "spIDOMElement->GetAttribute displayNlsValue"},
+  };
+  for (const FormSetting& Setting : Settings)
+    QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, Setting.m_Name, Setting.m_pValue), Setting.m_CallText);
+
+  m_bIsInputForMethod = 0;
+  const unsigned char bAnyDepth = 0;
+  CATListPtrQKTSchemaElementBase Parsed;
+  HRESULT hr = QKTSchemaXmlUtil::ParseRecurringElement(spIDOMElement, "dataSourcepointer", &Parsed, NULL,
+                                                       QKTSchemaDataSourcePointer::CreateObject, bAnyDepth);
+  QKTAdoptParsed(Parsed, m_ListOfDataSourcePointers);
+  QKT_CHECK_HR(hr, "ParseRecurringElement QKTSchemaDataSourcePointer");
+  if (!m_ListOfDataSourcePointers.empty()) m_bIsInputForMethod = 1;
+
+  hr = QKTSchemaXmlUtil::ParseRecurringElement(spIDOMElement, "OKAYpointer", &Parsed, NULL,
+                                               QKTSchemaOKAYPointer::CreateObject, bAnyDepth);
+  QKTAdoptParsed(Parsed, m_ListOfOKAYPointers);
+  QKT_CHECK_HR(hr, "ParseRecurringElement QKTSchemaOKAYPointer");
+  if (!m_ListOfOKAYPointers.empty()) m_bIsInputForMethod = 1;
+  QKT_RETURN_OK;
+}
+
+unsigned char QKTSchemaFormAttr::IsRequired() const { return m_usRequired == "true" ? 1 : 0; }
+unsigned char QKTSchemaFormAttr::IsDisplayOnly() const { return m_usDisplayOnly == "true" ? 1 : 0; }
+unsigned char QKTSchemaFormAttr::IsInputForMethod() { return m_bIsInputForMethod; }
+
+const CATUnicodeString& QKTSchemaFormAttr::GetDisplayName() const {
+  if (m_usDisplayName != "") return m_usDisplayName;
+  if (m_pDefaultAttrValues) return m_pDefaultAttrValues->GetDisplayName();
+  if (m_pDefaultQktAttrValues) return m_pDefaultQktAttrValues->GetDisplayName();
+  return m_usDisplayName;
+}
+
+const CATUnicodeString& QKTSchemaFormAttr::OwnDataSourceName() const { return QKTSchemaAttribute::GetDataSourceName(); }
+
+const CATUnicodeString& QKTSchemaFormAttr::GetDataSourceName() const {
+  const CATUnicodeString& usOwn = OwnDataSourceName();
+  if (usOwn == "") {
+    if (m_pDefaultAttrValues) return m_pDefaultAttrValues->GetDataSourceName();
+    if (m_pDefaultQktAttrValues) return m_pDefaultQktAttrValues->GetDataSourceName();
+  }
+  return usOwn;
+}
+
+void QKTSchemaFormAttr::GetVisibleAndAllowedLength(int* piVisibleLength, int* piAllowedLength) const {
+  QKTDebugUtil debug("QKTSchemaFormAttr::GetVisibleAndAllowedLength", 0);
+  CATTry {
+    QKT_ASSERT_THROW(piVisibleLength != NULL);
+    QKT_ASSERT_THROW(piAllowedLength != NULL);
+    // The limits of the current PDM system and customization, not of the schema that holds
+    // this form attribute.
+    QKTSchema* pSchema = GlobalSchemaManager.GetCurrentSchemaPtr();
+    QKT_ASSERT_THROW(pSchema != NULL);
+
+    int SchemaVisible = 15;
+    if (pSchema->GetSystemVisibleLength().ConvertToNum(&SchemaVisible, "%i") != 1) SchemaVisible = 15;
+    int SchemaAllowed = 15;
+    if (pSchema->GetSystemAllowedLength().ConvertToNum(&SchemaAllowed, "%i") != 1) SchemaAllowed = 15;
+    int OwnVisible = 0;
+    const bool bOwnVisible = m_usVisibleLength.ConvertToNum(&OwnVisible, "%i") == 1;
+    if (!bOwnVisible) OwnVisible = 0;
+    int OwnAllowed = 0;
+    const bool bOwnAllowed = m_usAllowedLength.ConvertToNum(&OwnAllowed, "%i") == 1;
+    if (!bOwnAllowed) OwnAllowed = 0;
+
+    int Visible = (bOwnVisible && OwnVisible <= SchemaVisible) ? OwnVisible : SchemaVisible;
+    int Allowed = (bOwnAllowed && OwnAllowed <= SchemaAllowed) ? OwnAllowed : SchemaAllowed;
+    if (Allowed == 0) Allowed = (SchemaAllowed > OwnVisible) ? SchemaAllowed : OwnVisible;
+    *piVisibleLength = Visible;
+    *piAllowedLength = Allowed;
+  }
+  CATCatch(CATError, pError) {
+    QKT_TRACE("QKTSchemaFormAttr::GetVisibleAndAllowedLength -> '" + pError->GetNLSMessage() + "' !");
+  }
+  CATEndTry
+}
+
+HRESULT QKTSchemaFormAttr::GetSchemaDataSourcePointer(int Index, QKTSchemaDataSourcePointer** ppPointer) const {
+  QKTDebugUtil debug("QKTSchemaFormAttr::GetSchemaDataSourcePointer", 0);
+  if (ppPointer == NULL) return E_FAIL;
+  *ppPointer = NULL;
+  if (Index < 1 || Index > GetSchemaDataSourcePointerCount()) return E_FAIL;
+  *ppPointer = m_ListOfDataSourcePointers[Index - 1].get();
+  if (*ppPointer == NULL) return E_FAIL;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTSchemaFormAttr::GetSchemaOKAYPointer(int Index, QKTSchemaOKAYPointer** ppPointer) const {
+  QKTDebugUtil debug("QKTSchemaFormAttr::GetSchemaOKAYPointer", 0);
+  if (ppPointer == NULL) return E_FAIL;
+  *ppPointer = NULL;
+  if (Index < 1 || Index > GetSchemaOKAYPointerCount()) return E_FAIL;
+  *ppPointer = m_ListOfOKAYPointers[Index - 1].get();
+  if (*ppPointer == NULL) return E_FAIL;
+  QKT_RETURN_OK;
+}
+
+// ---- Pointer classes --------------------------------------------------------------------------
+
+namespace {
+
+// Reads the one optional invoke-method pointer below a pointer element.
+HRESULT ReadInvokeMethodPointer(const CATIDOMElement_var& spIDOMElement,
+                                std::unique_ptr<QKTSchemaInvokeMethodPointer>& oPointer) {
+  QKTSchemaElementBase* pParsed = NULL;
+  HRESULT hr = QKTSchemaXmlUtil::ParseElement(spIDOMElement, "invokeMethodpointer", &pParsed,
+                                              QKTSchemaInvokeMethodPointer::CreateObject);
+  QKTAdoptParsed(pParsed, oPointer);
+  return hr;
+}
+
+}  // namespace
+
+QKTSchemaInArgPointer::QKTSchemaInArgPointer() {}
+QKTSchemaInArgPointer::~QKTSchemaInArgPointer() {}
+QKTSchemaElementBase* QKTSchemaInArgPointer::CreateObject() { return new (std::nothrow) QKTSchemaInArgPointer(); }
+void QKTSchemaInArgPointer::Empty() { m_usName = ""; }
+
+HRESULT QKTSchemaInArgPointer::InitFromElement(const CATIDOMElement_var& spIDOMElement) {
+  QKTDebugUtil debug("QKTSchemaInArgPointer::InitFromElement", 0);
+  Empty();
+  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "name", &m_usName), "spIDOMElement->GetAttribute name");
+  QKT_RETURN_OK;
+}
+
+QKTSchemaInvokeMethodPointer::QKTSchemaInvokeMethodPointer() {}
+QKTSchemaInvokeMethodPointer::~QKTSchemaInvokeMethodPointer() {}
+QKTSchemaElementBase* QKTSchemaInvokeMethodPointer::CreateObject() {
+  return new (std::nothrow) QKTSchemaInvokeMethodPointer();
+}
+void QKTSchemaInvokeMethodPointer::Empty() {
+  m_usName = "";
+  m_pInArgPointer.reset();
+}
+
+HRESULT QKTSchemaInvokeMethodPointer::InitFromElement(const CATIDOMElement_var& spIDOMElement) {
+  QKTDebugUtil debug("QKTSchemaInvokeMethodPointer::InitFromElement", 0);
+  Empty();
+  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "name", &m_usName), "spIDOMElement->GetAttribute name");
+  QKTSchemaElementBase* pParsed = NULL;
+  HRESULT hr =
+      QKTSchemaXmlUtil::ParseElement(spIDOMElement, "inArgpointer", &pParsed, QKTSchemaInArgPointer::CreateObject);
+  QKTAdoptParsed(pParsed, m_pInArgPointer);
+  QKT_CHECK_HR(hr, "ParseElement QKTSchemaInvokeMethodPointer");
+  QKT_RETURN_OK;
+}
+
+QKTSchemaDataSourcePointer::QKTSchemaDataSourcePointer() {}
+QKTSchemaDataSourcePointer::~QKTSchemaDataSourcePointer() {}
+QKTSchemaElementBase* QKTSchemaDataSourcePointer::CreateObject() {
+  return new (std::nothrow) QKTSchemaDataSourcePointer();
+}
+void QKTSchemaDataSourcePointer::Empty() {
+  m_usName = "";
+  m_pInvokeMethodPointer.reset();
+}
+
+HRESULT QKTSchemaDataSourcePointer::InitFromElement(const CATIDOMElement_var& spIDOMElement) {
+  QKTDebugUtil debug("QKTSchemaDataSourcePointer::InitFromElement", 0);
+  Empty();
+  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "name", &m_usName), "spIDOMElement->GetAttribute name");
+  QKT_CHECK_HR(ReadInvokeMethodPointer(spIDOMElement, m_pInvokeMethodPointer),
+               "ParseElement QKTSchemaInvokeMethodPointer");
+  QKT_RETURN_OK;
+}
+
+QKTSchemaOKAYPointer::QKTSchemaOKAYPointer() {}
+QKTSchemaOKAYPointer::~QKTSchemaOKAYPointer() {}
+QKTSchemaElementBase* QKTSchemaOKAYPointer::CreateObject() { return new (std::nothrow) QKTSchemaOKAYPointer(); }
+void QKTSchemaOKAYPointer::Empty() { m_pInvokeMethodPointer.reset(); }
+
+HRESULT QKTSchemaOKAYPointer::InitFromElement(const CATIDOMElement_var& spIDOMElement) {
+  QKTDebugUtil debug("QKTSchemaOKAYPointer::InitFromElement", 0);
+  Empty();
+  QKT_CHECK_HR(ReadInvokeMethodPointer(spIDOMElement, m_pInvokeMethodPointer),
+               "ParseElement QKTSchemaInvokeMethodPointer");
+  QKT_RETURN_OK;
+}

@@ -1,0 +1,209 @@
+// The record files of the exchange map, kept as DOM documents for the life of the process
+// (see QKTGlobVarsUtil.h).
+#include "CATIDOMDocument.h"
+#include "CATIDOMElement.h"
+#include "CATIDOMNode.h"
+#include "CATIDOMNodeList.h"
+#include "CATListOfCATUnicodeString.h"
+#include "QKTFailureChecks.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTStringUtil.h"
+#include "QKTXmlUtil.h"
+
+namespace {
+
+const char* const kDownloadedFilesXml = "QKTDownloadedFiles.xml";
+const char* const kUsedAttrValsXml = "QKTUsedAttrVals.xml";
+// Stands for an empty value among the recently used values.
+const char* const kEmptyValueMarker = "@@@";
+// How many recently used values an attribute keeps.
+const int kMaxUsedAttrValues = 10;
+
+}  // namespace
+
+CATIDOMDocument_var QKTGlobVarsUtil::s_spIDOMDocumentOnDownloadedFilesXml;
+CATIDOMDocument_var QKTGlobVarsUtil::s_spIDOMDocumentOnUsedAttrValsXml;
+
+// ---------------------------------------------------------------------------------------------
+// Record files
+// ---------------------------------------------------------------------------------------------
+
+HRESULT QKTGlobVarsUtil::GetPersistentDomDocument(const CATUnicodeString& usFileName,
+                                                  CATIDOMDocument_var* pspIDOMDocument) {
+  QKTDebugUtil debug("QKTGlobVarsUtil::GetPersistentDomDocument", 0);
+  QKT_ASSERT(pspIDOMDocument != NULL);
+  QKT_ASSERT((usFileName == "QKTDownloadedFiles.xml") || (usFileName == "QKTUsedAttrVals.xml"));
+  CATIDOMDocument_var& spIKeptDocument =
+      usFileName == kDownloadedFilesXml ? s_spIDOMDocumentOnDownloadedFilesXml : s_spIDOMDocumentOnUsedAttrValsXml;
+  if (spIKeptDocument == NULL_var) {
+    CATIDOMDocument_var spIDOMDocument;
+    HRESULT hr = QKTXmlUtil::GetPersistentDomDocumentFromExMap(usFileName, &spIDOMDocument);
+    QKT_CHECK_HR(hr, "QKTXmlUtil::GetPersistentDomDocumentFromExMap");
+    spIKeptDocument = spIDOMDocument;
+  }
+  *pspIDOMDocument = spIKeptDocument;
+  QKT_CHECK_VAR(*pspIDOMDocument);
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTGlobVarsUtil::GetPersistentXmlElement(const CATUnicodeString& usFileName, const CATUnicodeString& usTagName,
+                                                 const CATUnicodeString& usKey, CATIDOMElement_var* pspIDOMElement) {
+  QKTDebugUtil debug("QKTGlobVarsUtil::GetPersistentXmlElement", 0);
+  QKT_ASSERT(pspIDOMElement != NULL);
+  CATIDOMDocument_var spIDOMDocument;
+  HRESULT hr = GetPersistentDomDocument(usFileName, &spIDOMDocument);
+  QKT_CHECK_HR(hr, "GetPersistentDomDocument");
+  CATIDOMElement_var spIDOMElementOnDocumentRoot;
+  hr = spIDOMDocument->GetDocumentElement(spIDOMElementOnDocumentRoot);
+  QKT_CHECK_HR(hr, "spIDOMDocument->GetDocumentElement");
+  QKT_ASSERT(spIDOMElementOnDocumentRoot != NULL_var);
+
+  // The root's direct child elements with the tag whose "name" is the key.
+  CATIDOMNodeList_var spIChildNodes;
+  hr = spIDOMElementOnDocumentRoot->GetChildNodes(spIChildNodes);
+  QKT_CHECK_HR(hr, "spIDOMElementOnDocumentRoot->GetChildNodes");
+  QKT_CHECK_VAR(spIChildNodes);
+  unsigned int length = 0;
+  hr = spIChildNodes->GetLength(length);
+  QKT_CHECK_HR(hr, "spIChildNodes->GetLength");
+  CATListValCATUnicodeString ListOfNodes;  // only counted: a key must occur at most once
+  CATIDOMElement_var spIFoundElement;
+  for (unsigned int index = 0; index < length; ++index) {
+    CATIDOMNode_var spIChildNode;
+    hr = spIChildNodes->Item(index, spIChildNode);
+    QKT_CHECK_HR(hr, "spIChildNodes->Item");
+    CATIDOMElement_var spIChildElement(spIChildNode);
+    if (spIChildElement == NULL_var) continue;
+    CATUnicodeString usTag;
+    hr = spIChildElement->GetTagName(usTag);
+    QKT_CHECK_HR(hr, "spIChildElement->GetTagName");
+    if (usTag != usTagName) continue;
+    CATUnicodeString usName;
+    hr = spIChildElement->GetAttribute("name", usName);
+    QKT_CHECK_HR(hr, "spIChildElement->GetAttribute");
+    if (usName != usKey) continue;
+    ListOfNodes.Append(usName);
+    spIFoundElement = spIChildElement;
+  }
+  QKT_ASSERT(ListOfNodes.Size() <= 1);
+
+  if (ListOfNodes.Size() == 0) {
+    CATIDOMElement_var spINewElement;
+    hr = spIDOMDocument->CreateElement(usTagName, spINewElement);
+    QKT_CHECK_HR(hr, "spIDOMDocument->CreateElement");
+    hr = spIDOMElementOnDocumentRoot->AppendChild(spINewElement);
+    QKT_CHECK_HR(hr, "spIRootElement->AppendChild");
+    CATIDOMElement_var spIDOMElement(spINewElement);
+    QKT_CHECK_VAR(spIDOMElement);
+    hr = spIDOMElement->SetAttribute("name", usKey);
+    QKT_CHECK_HR(hr, "spIDOMElement->SetAttribute");
+    spIFoundElement = spIDOMElement;
+  }
+  CATIDOMElement_var spIDOMElement(spIFoundElement);
+  QKT_CHECK_VAR(spIDOMElement);
+  *pspIDOMElement = spIDOMElement;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(const CATUnicodeString& usFileName) {
+  QKTDebugUtil debug("QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile", 0);
+  CATIDOMDocument_var spIDOMDocument;
+  HRESULT hr = GetPersistentDomDocument(usFileName, &spIDOMDocument);
+  QKT_CHECK_HR(hr, "GetPersistentDomDocument");
+  hr = QKTXmlUtil::WriteDomNodeToExMap(spIDOMDocument, usFileName);
+  QKT_CHECK_HR(hr, "QKTXmlUtil::WriteDomNodeToExMap");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTGlobVarsUtil::GetDownloadedFileInformation(CATListValCATUnicodeString* pFileNames,
+                                                      CATListValCATUnicodeString* pLastModificationDates,
+                                                      CATListValCATUnicodeString* pLocalTimeStampsAtDownload,
+                                                      CATListValCATUnicodeString* pLocalTimeStampsAtLastPdmUpdate) {
+  QKTDebugUtil debug("QKTGlobVarsUtil::GetDownloadedFileInformation", 0);
+  CATIDOMDocument_var spIDOMDocumentOnDownloadedFilesXml;
+  HRESULT hr = GetPersistentDomDocument(kDownloadedFilesXml, &spIDOMDocumentOnDownloadedFilesXml);
+  QKT_CHECK_HR(hr, "GetPersistentDomDocument");
+  CATIDOMNodeList_var spIFileNodes;
+  hr = spIDOMDocumentOnDownloadedFilesXml->GetElementsByTagName("file", spIFileNodes);
+  QKT_CHECK_HR(hr, "spIDOMDocumentOnDownloadedFilesXml->GetElementsByTagName");
+  hr = QKTXmlUtil::GetDownloadedFileInformation(spIFileNodes, pFileNames, pLastModificationDates,
+                                                pLocalTimeStampsAtDownload, pLocalTimeStampsAtLastPdmUpdate);
+  QKT_CHECK_HR(hr, "QKTXmlUtil::GetDownloadedFileInformation");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTGlobVarsUtil::SetDownloadedFileInformation(const CATUnicodeString& usFileName,
+                                                      const CATUnicodeString& usLastModificationDate,
+                                                      const CATUnicodeString& usLocalTimeStampAtDownload,
+                                                      const CATUnicodeString& usLocalTimeStampAtLastPdmUpdate) {
+  QKTDebugUtil debug("QKTGlobVarsUtil::SetDownloadedFileInformation", 0);
+  QKT_ASSERT(usFileName != "");
+  CATIDOMElement_var spIDOMElementOnFileNode;
+  HRESULT hr = GetPersistentXmlElement(kDownloadedFilesXml, "file", usFileName, &spIDOMElementOnFileNode);
+  QKT_CHECK_HR(hr, "GetPersistentXmlElement");
+  struct Value {
+    const char* attribute;
+    const CATUnicodeString& value;
+  };
+  const Value values[] = {{"lastModificationDate", usLastModificationDate},
+                          {"localTimeStampAtDownload", usLocalTimeStampAtDownload},
+                          {"localTimeStampAtLastPdmUpdate", usLocalTimeStampAtLastPdmUpdate}};
+  for (const Value& value : values) {
+    if (value.value.IsNull()) continue;
+    hr = spIDOMElementOnFileNode->SetAttribute(value.attribute, value.value);
+    QKT_CHECK_HR(hr, "spIDOMElementOnFileNode->SetAttribute");
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTGlobVarsUtil::GetUsedAttrValueList(const CATUnicodeString& usAttrName,
+                                              CATListValCATUnicodeString* pListOfAttrValues) {
+  QKTDebugUtil debug("QKTGlobVarsUtil::GetUsedAttrValueList", 0);
+  QKT_ASSERT(usAttrName != "");
+  QKT_ASSERT(pListOfAttrValues != NULL);
+  pListOfAttrValues->RemoveAll();
+  CATIDOMDocument_var spIDOMDocument;
+  HRESULT hr = GetPersistentDomDocument(kUsedAttrValsXml, &spIDOMDocument);
+  QKT_CHECK_HR(hr, "GetPersistentDomDocument");
+  CATIDOMNodeList_var spIAttributeNodes;
+  hr = spIDOMDocument->GetElementsByTagName("attribute", spIAttributeNodes);
+  QKT_CHECK_HR(hr, "spIDOMDocument->GetElementsByTagName");
+  CATListValCATUnicodeString AttrNames;
+  CATListValCATUnicodeString AttrValueTexts;
+  hr = QKTXmlUtil::GetUsedAttrValInformation(spIAttributeNodes, &AttrNames, &AttrValueTexts);
+  QKT_CHECK_HR(hr, "QKTXmlUtil::GetUsedAttrValInformation");
+  const int position = AttrNames.Locate(usAttrName);
+  if (position == 0) QKT_RETURN_OK;
+  hr = QKTStringUtil::ConvertStringToList(AttrValueTexts[position], "|", pListOfAttrValues);
+  QKT_CHECK_HR(hr, "QKTStringUtil::ConvertStringToList");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTGlobVarsUtil::AddToUsedAttrValInformation(const CATUnicodeString& usAttrName,
+                                                     const CATUnicodeString& usAttrValue) {
+  QKTDebugUtil debug("QKTGlobVarsUtil::AddToUsedAttrValInformation", 0);
+  QKT_ASSERT(usAttrName != "");
+  const CATUnicodeString usValue =
+      usAttrValue.IsNull() ? CATUnicodeString(kEmptyValueMarker) : CATUnicodeString(usAttrValue.ConvertToChar());
+  CATListValCATUnicodeString ListOfAttrValues;
+  HRESULT hr = GetUsedAttrValueList(usAttrName, &ListOfAttrValues);
+  QKT_CHECK_HR(hr, "GetUsedAttrValueList");
+  ListOfAttrValues.RemoveValue(usValue);
+  ListOfAttrValues.InsertAt(1, usValue);
+  while (ListOfAttrValues.Size() > kMaxUsedAttrValues) ListOfAttrValues.RemovePosition(kMaxUsedAttrValues + 1);
+  CATUnicodeString usJoinedValues;
+  hr = QKTStringUtil::ConvertListToString(ListOfAttrValues, "|", &usJoinedValues);
+  QKT_CHECK_HR(hr, "QKTStringUtil::ConvertListToString");
+  CATIDOMElement_var spIDOMElementOnAttributeNode;
+  hr = GetPersistentXmlElement(kUsedAttrValsXml, "attribute", usAttrName, &spIDOMElementOnAttributeNode);
+  QKT_CHECK_HR(hr, "GetPersistentXmlElement");
+  hr = spIDOMElementOnAttributeNode->SetAttribute("recentlyUsedValues", usJoinedValues);
+  QKT_CHECK_HR(hr, "spIDOMElementOnAttributeNode->SetAttribute");
+  QKT_RETURN_OK;
+}
+
+void QKTGlobVarsUtil::ReleasePersistentXmlDocuments() {
+  QKTDebugUtil debug("QKTGlobVarsUtil::ReleasePersistentXmlDocuments", 0);
+  s_spIDOMDocumentOnDownloadedFilesXml = NULL_var;
+  s_spIDOMDocumentOnUsedAttrValsXml = NULL_var;
+}

@@ -1,0 +1,77 @@
+#include "QKTSystemUtil.h"
+
+#include <string>
+#include <vector>
+
+#include "CATProcess.h"
+#include "QKTFailureChecks.h"
+#include "QKTMessageUtil.h"
+
+HRESULT QKTSystemUtil::SplitCommandLine(const CATUnicodeString& iCommandLine, CATListValCATUnicodeString* pWords) {
+  QKTDebugUtil debug("QKTSystemUtil::SplitCommandLine", 0);
+  QKT_ASSERT(pWords != NULL);
+  std::vector<std::string> words;
+  std::string error;
+  if (FAILED(CATSplitCommandLine(iCommandLine.StdString(), &words, &error))) {
+    QKT_TRACE("QKTSystemUtil::SplitCommandLine -> " + CATUnicodeString(error) + ": [" + iCommandLine + "]");
+    QKT_RETURN_FAIL;
+  }
+  pWords->RemoveAll();
+  for (const std::string& w : words) pWords->Append(CATUnicodeString(w));
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTSystemUtil::SystemCall(const CATUnicodeString& iCommandLine, unsigned int* pExitCode,
+                                  const unsigned char& iNewConsole, const int& iTimeLimitSeconds) {
+  QKTDebugUtil debug("QKTSystemUtil::SystemCall", 0);
+  QKT_ASSERT(pExitCode != NULL);
+  CATUnicodeString usCommandLine(iCommandLine);
+  usCommandLine.ReplaceSubString("\n", "");
+  CATListValCATUnicodeString arguments;
+  if (FAILED(SplitCommandLine(usCommandLine, &arguments)) || arguments.Size() == 0) {
+    QKT_TRACE("QKTSystemUtil::SystemCall -> no program in the command line [" + usCommandLine + "]");
+    QKT_RETURN_ERROR(QKTMessageUtil::ProcessCreationFailed());
+  }
+  HRESULT hr = SystemCall(arguments, pExitCode, iNewConsole, iTimeLimitSeconds);
+  // The result is handed on unchanged: a plain failure stays plain, an error stays attached.
+  return hr;
+}
+
+HRESULT QKTSystemUtil::SystemCall(const CATListValCATUnicodeString& iArguments, unsigned int* pExitCode,
+                                  const unsigned char& iNewConsole, const int& iTimeLimitSeconds) {
+  QKTDebugUtil debug("QKTSystemUtil::SystemCall", 0);
+  QKT_ASSERT(pExitCode != NULL);
+  if (iArguments.Size() == 0 || iArguments[1].IsNull()) {
+    QKT_TRACE("QKTSystemUtil::SystemCall -> no program given");
+    QKT_RETURN_ERROR(QKTMessageUtil::ProcessCreationFailed());
+  }
+  const int timeLimitSeconds = iTimeLimitSeconds > 0 ? iTimeLimitSeconds : DefaultTimeLimitSeconds;
+
+  CATProcessRequest request;
+  for (int i = 1; i <= iArguments.Size(); ++i) request.arguments.push_back(iArguments[i].StdString());
+  // Without a console of its own the program's output is not shown.
+  request.captureOutput = iNewConsole ? false : true;
+  request.timeLimitMs = static_cast<long long>(timeLimitSeconds) * 1000LL;
+  CATProcessResult result;
+  CATRunProcess(request, &result);
+
+  switch (result.status) {
+    case CATProcessExited:
+      *pExitCode = static_cast<unsigned int>(result.exitCode);
+      if (result.exitCode == 0) QKT_RETURN_OK;
+      QKT_RETURN_FAIL;
+    case CATProcessSignalled:
+      *pExitCode = 128u + static_cast<unsigned int>(result.signal);
+      QKT_TRACE("QKTSystemUtil::SystemCall -> " + CATUnicodeString(result.error));
+      QKT_RETURN_FAIL;
+    case CATProcessTimedOut: {
+      QKT_TRACE("QKTSystemUtil::SystemCall -> " + CATUnicodeString(result.error));
+      CATUnicodeString usSeconds;
+      usSeconds.BuildFromNum(timeLimitSeconds);
+      QKT_RETURN_ERROR(QKTMessageUtil::ProcessTimeLimitReachedError(iArguments[1], usSeconds));
+    }
+    default:
+      QKT_TRACE("QKTSystemUtil::SystemCall -> " + CATUnicodeString(result.error));
+      QKT_RETURN_ERROR(QKTMessageUtil::ProcessCreationFailed());
+  }
+}

@@ -1,0 +1,280 @@
+// XML documents and exchange-map files (see QKTXmlUtil.h).
+#include "QKTXmlUtil.h"
+
+#include "CATIDOMDocument.h"
+#include "CATIDOMElement.h"
+#include "CATIDOMNode.h"
+#include "CATIDOMNodeList.h"
+#include "CATISAXEntityResolver.h"
+#include "CATISAXErrorHandler.h"
+#include "CATISAXInputSource.h"
+#include "CATIXMLDOMDocumentBuilder.h"
+#include "CATIXMLSAXFactory.h"
+#include "CATListOfCATUnicodeString.h"
+#include "QKTFailureChecks.h"
+#include "QKTFileUtil.h"
+#include "QKTSchemaUtil.h"
+
+namespace {
+
+// The declaration put in front of an XML text that is written to a file.
+const char* const kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+// A DOM builder with the read options of every parse: validation off.
+HRESULT CreateReadingBuilder(CATIXMLDOMDocumentBuilder_var* pspIBuilder, CATListOfCATUnicodeString* pOptionNames,
+                             CATListOfCATUnicodeString* pOptionValues) {
+  pOptionNames->RemoveAll();
+  pOptionValues->RemoveAll();
+  HRESULT hr = ::CreateCATIXMLDOMDocumentBuilder(CLSID_XML4C_DOM, *pspIBuilder);
+  if (FAILED(hr) || *pspIBuilder == NULL_var) return E_FAIL;
+  pOptionNames->Append("CATDoValidation");
+  pOptionValues->Append("false");
+  return S_OK;
+}
+
+// After a failed parse: the trace line with the parser's message, and the failure to return.
+// The parser's failure value carries its error (file, line, message), so it is handed on.
+HRESULT ParseFailure(HRESULT hrParse, const char* pPrefix) {
+  CATError* pError = FAILED(hrParse) ? CATError::CATGetLastError(hrParse) : NULL;
+  if (pError != NULL) {
+    QKT_TRACE(CATUnicodeString(pPrefix) + "\"" + pError->GetNLSMessage() + "\") !");
+    return hrParse;
+  }
+  return E_FAIL;
+}
+
+}  // namespace
+
+HRESULT QKTXmlUtil::GetDomDocument(const CATUnicodeString& usFilePath, CATIDOMDocument_var* pspIDOMDocument) {
+  QKTDebugUtil debug("QKTXmlUtil::GetDomDocument", 0);
+  QKT_ASSERT(usFilePath != "");
+  QKT_ASSERT(pspIDOMDocument != NULL);
+  CATIXMLDOMDocumentBuilder_var spIBuilder;
+  CATListOfCATUnicodeString ReadOptionNames;
+  CATListOfCATUnicodeString ReadOptionValues;
+  HRESULT hr = CreateReadingBuilder(&spIBuilder, &ReadOptionNames, &ReadOptionValues);
+  QKT_CHECK_HR(hr, "QKTXmlUtil::CreateXmlParser");
+  hr = spIBuilder->Parse(usFilePath, *pspIDOMDocument, CATISAXEntityResolver_var(), CATISAXErrorHandler_var(), ReadOptionNames, ReadOptionValues);
+  if (FAILED(hr) || *pspIDOMDocument == NULL_var)
+    return ParseFailure(hr, "QKTXmlUtil::GetDomDocument -> spIBuilder->Parse (");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTXmlUtil::GetDomDocumentFromXmlString(CATUnicodeString* pusXmlString, CATIDOMDocument_var* pspIDOMDocument,
+                                                const unsigned char& bTwoTrailingChars) {
+  QKTDebugUtil debug("QKTXmlUtil::GetDomDocumentFromXmlString", 0);
+  QKT_ASSERT(pusXmlString != NULL);
+  QKT_ASSERT(pspIDOMDocument != NULL);
+
+  // A CDATA wrapper: one leading character, "<![CDATA[", the document, "]]>", and one or two
+  // trailing characters, cut at fixed positions.
+  if (pusXmlString->SearchSubString("<![CDATA[", 0) >= 0) {
+    const int trailing = bTwoTrailingChars ? 2 : 1;
+    if (pusXmlString->GetLengthInChar() < 1 + 9 + 3 + trailing) {
+      QKT_TRACE("QKTXmlUtil::GetDomDocumentFromXmlString -> text too short for its CDATA wrapper !");
+      return E_FAIL;
+    }
+    pusXmlString->Remove(1, 9);
+    const int length = pusXmlString->GetLengthInChar();
+    pusXmlString->Remove(length - 3 - trailing, 3);
+  }
+
+  CATIXMLSAXFactory_var spISAXFactory;
+  HRESULT hr = ::CreateCATIXMLSAXFactory(CLSID_XML4C_SAX, spISAXFactory);
+  if (FAILED(hr) || spISAXFactory == NULL_var) return E_FAIL;
+  CATISAXInputSource_var spIInputSource;
+  hr = spISAXFactory->CreateInputSourceFromMemoryBuffer(*pusXmlString, "InputSourceId", spIInputSource);
+  QKT_CHECK_HR(hr, "spISAXFactory->CreateInputSourceFromMemoryBuffer");
+  QKT_CHECK_VAR(spIInputSource);
+
+  CATIXMLDOMDocumentBuilder_var spIBuilder;
+  CATListOfCATUnicodeString ReadOptionNames;
+  CATListOfCATUnicodeString ReadOptionValues;
+  hr = CreateReadingBuilder(&spIBuilder, &ReadOptionNames, &ReadOptionValues);
+  QKT_CHECK_HR(hr, "QKTXmlUtil::CreateXmlParser");
+  hr = spIBuilder->Parse(spIInputSource, *pspIDOMDocument, CATISAXEntityResolver_var(), CATISAXErrorHandler_var(), ReadOptionNames, ReadOptionValues);
+  if (FAILED(hr) || *pspIDOMDocument == NULL_var)
+    return ParseFailure(hr, "QKTXmlUtil::GetDomDocumentFromXmlString -> spIBuilder->Parse (");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTXmlUtil::CreateEmptyDOMDocument(CATUnicodeString usRootElementName, CATIDOMDocument_var* pspIDOMDocument) {
+  QKTDebugUtil debug("QKTXmlUtil::CreateEmptyDOMDocument", 0);
+  QKT_ASSERT(pspIDOMDocument != NULL);
+  CATIXMLDOMDocumentBuilder_var spIBuilder;
+  HRESULT hr = ::CreateCATIXMLDOMDocumentBuilder(CLSID_XML4C_DOM, spIBuilder);
+  QKT_CHECK_HR(hr, "::CreateCATIXMLDOMDocumentBuilder");
+  QKT_CHECK_VAR(spIBuilder);
+  CATIDOMDocument_var spIDOMDocument;
+  hr = spIBuilder->CreateDocument(spIDOMDocument);
+  QKT_CHECK_HR(hr, "spIBuilder->CreateDocument");
+  QKT_CHECK_VAR(spIDOMDocument);
+  CATIDOMElement_var spIRootElement;
+  hr = spIDOMDocument->CreateElement(usRootElementName, spIRootElement);
+  QKT_CHECK_HR(hr, "spIDOMDocument->CreateElement");
+  QKT_CHECK_VAR(spIRootElement);
+  hr = spIDOMDocument->AppendChild(spIRootElement);
+  QKT_CHECK_HR(hr, "spIDOMDocument->AppendChild");
+  *pspIDOMDocument = spIDOMDocument;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTXmlUtil::WriteDomNodeToExMap(const CATIDOMNode_var& spIDOMNode, const CATUnicodeString& usFileName) {
+  QKTDebugUtil debug("QKTXmlUtil::WriteDomNodeToExMap", 0);
+  CATIXMLDOMDocumentBuilder_var spIBuilder;
+  HRESULT hr = ::CreateCATIXMLDOMDocumentBuilder(CLSID_XML4C_DOM, spIBuilder);
+  QKT_CHECK_HR(hr, "::CreateCATIXMLDOMDocumentBuilder");
+  QKT_CHECK_VAR(spIBuilder);
+  CATUnicodeString usFilePath;
+  hr = QKTFileUtil::CreateExMapFilePath(usFileName, &usFilePath);
+  QKT_CHECK_HR(hr, "QKTFileUtil::CreateExMapFilePath");
+  QKT_ASSERT(usFilePath != "");
+  CATListOfCATUnicodeString WriteOptionNames;
+  CATListOfCATUnicodeString WriteOptionValues;
+  WriteOptionNames.Append("CATExpandEntityReferences");
+  WriteOptionValues.Append("false");
+  WriteOptionNames.Append("CATEncoding");
+  WriteOptionValues.Append("UTF-8");
+  hr = spIBuilder->WriteToFile(spIDOMNode, usFilePath, WriteOptionNames, WriteOptionValues);
+  QKT_CHECK_HR(hr, "spIBuilder->WriteToFile");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTXmlUtil::WriteXmlStringToExMapFile(const CATUnicodeString& usXmlString, const CATUnicodeString& usFileName) {
+  QKTDebugUtil debug("QKTXmlUtil::WriteXmlStringToExMapFile", 0);
+  QKT_ASSERT(usXmlString != "");
+  QKT_ASSERT(usFileName != "");
+  CATUnicodeString usXmlDocument = usXmlString;
+  if (usXmlDocument.SearchSubString("<?xml", 0) != 0) usXmlDocument = CATUnicodeString(kXmlDeclaration) + usXmlDocument;
+  CATIDOMDocument_var spIDOMDocument;
+  HRESULT hr = GetDomDocumentFromXmlString(&usXmlDocument, &spIDOMDocument, 0);
+  QKT_CHECK_HR(hr, "QKTXmlUtil::GetDomDocumentFromXmlString");
+  hr = WriteDomNodeToExMap(spIDOMDocument, usFileName);
+  QKT_CHECK_HR(hr, "QKTXmlUtil::WriteDomNodeToExMap");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTXmlUtil::GetDocumentInExchangeMap(const CATUnicodeString& usFileName, CATIDOMDocument_var* pspIDOMDocument,
+                                             const CATUnicodeString* pusDirPath) {
+  QKTDebugUtil debug("QKTXmlUtil::GetDocumentInExchangeMap", 0);
+  CATUnicodeString usDirPath;
+  HRESULT hr = S_OK;
+  if (pusDirPath != NULL) {
+    usDirPath = *pusDirPath;
+  } else {
+    hr = QKTSchemaUtil::GetExMapPath(&usDirPath);
+    QKT_CHECK_HR(hr, "QKTSchemaUtil::GetExMapPath");
+  }
+  CATUnicodeString usFilePath;
+  hr = QKTFileUtil::JoinExternalFileName(usDirPath, usFileName, &usFilePath);
+  QKT_CHECK_HR(hr, "QKTFileUtil::JoinExternalFileName");
+  hr = GetDomDocument(usFilePath, pspIDOMDocument);
+  QKT_CHECK_HR(hr, "QKTXmlUtil::GetDomDocument");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTXmlUtil::GetPersistentDomDocumentFromExMap(const CATUnicodeString& usFileName,
+                                                      CATIDOMDocument_var* pspIDOMDocument) {
+  QKTDebugUtil debug("QKTXmlUtil::GetPersistentDomDocumentFromExMap", 0);
+  QKT_ASSERT(pspIDOMDocument != NULL);
+  CATUnicodeString usExMapPath;
+  HRESULT hr = QKTSchemaUtil::GetExMapPath(&usExMapPath);
+  QKT_CHECK_HR(hr, "QKTSchemaUtil::GetExMapPath");
+  CATUnicodeString usFilePath;
+  hr = QKTFileUtil::JoinExternalFileName(usExMapPath, usFileName, &usFilePath);
+  QKT_CHECK_HR(hr, "QKTFileUtil::JoinExternalFileName");
+  // The result of the existence test is not examined: "exists" stays false unless it is set.
+  unsigned char bFileExists = 0;
+  QKTFileUtil::FileExists(usFilePath, &bFileExists);
+  if (bFileExists) {
+    hr = GetDomDocument(usFilePath, pspIDOMDocument);
+    QKT_CHECK_HR(hr, "QKTXmlUtil::GetDomDocument");
+  } else {
+    hr = CreateEmptyDOMDocument("root", pspIDOMDocument);
+    QKT_CHECK_HR(hr, "QKTXmlUtil::CreateEmptyDOMDocument");
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTXmlUtil::WriteElementToString(const CATIDOMElement_var& spIDOMElement, CATUnicodeString* pusXmlString) {
+  QKTDebugUtil debug("QKTXmlUtil::WriteElementToString", 0);
+  QKT_ASSERT(pusXmlString != NULL);
+  CATIXMLDOMDocumentBuilder_var spIBuilder;
+  HRESULT hr = ::CreateCATIXMLDOMDocumentBuilder(CLSID_XML4C_DOM, spIBuilder);
+  QKT_CHECK_HR(hr, "::CreateCATIXMLDOMDocumentBuilder");
+  QKT_CHECK_VAR(spIBuilder);
+  CATListOfCATUnicodeString OptionNames;
+  CATListOfCATUnicodeString OptionValues;
+  hr = spIBuilder->Write(spIDOMElement, *pusXmlString, OptionNames, OptionValues);
+  QKT_CHECK_HR(hr, "spIBuilder->Write");
+  QKT_RETURN_OK;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Record-file readers
+// ---------------------------------------------------------------------------------------------
+
+HRESULT QKTXmlUtil::GetDownloadedFileInformation(const CATIDOMNodeList_var& spIDOMNodeList,
+                                                 CATListValCATUnicodeString* pFileNames,
+                                                 CATListValCATUnicodeString* pLastModificationDates,
+                                                 CATListValCATUnicodeString* pLocalTimeStampsAtDownload,
+                                                 CATListValCATUnicodeString* pLocalTimeStampsAtLastPdmUpdate) {
+  QKTDebugUtil debug("QKTXmlUtil::GetDownloadedFileInformation", 0);
+  QKT_CHECK_VAR(spIDOMNodeList);
+  unsigned int length = 0;
+  HRESULT hr = spIDOMNodeList->GetLength(length);
+  QKT_CHECK_HR(hr, "spIDOMNodeList->GetLength");
+  struct Column {
+    const char* attribute;
+    CATListValCATUnicodeString* pList;
+  };
+  const Column columns[] = {{"name", pFileNames},
+                            {"lastModificationDate", pLastModificationDates},
+                            {"localTimeStampAtDownload", pLocalTimeStampsAtDownload},
+                            {"localTimeStampAtLastPdmUpdate", pLocalTimeStampsAtLastPdmUpdate}};
+  for (unsigned int index = 0; index < length; ++index) {
+    CATIDOMNode_var spIDOMNode;
+    hr = spIDOMNodeList->Item(index, spIDOMNode);
+    QKT_CHECK_HR(hr, "spIDOMNodeList->Item");
+    CATIDOMElement_var spIDOMElement(spIDOMNode);
+    QKT_ASSERT(spIDOMElement != NULL_var);
+    for (const Column& column : columns) {
+      if (column.pList == NULL) continue;
+      CATUnicodeString usValue;
+      hr = spIDOMElement->GetAttribute(column.attribute, usValue);
+      QKT_CHECK_HR(hr, "spIDOMElement->GetAttribute");
+      column.pList->Append(usValue);
+    }
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTXmlUtil::GetUsedAttrValInformation(const CATIDOMNodeList_var& spIDOMNodeList,
+                                              CATListValCATUnicodeString* pAttrNames,
+                                              CATListValCATUnicodeString* pAttrValues) {
+  QKTDebugUtil debug("QKTXmlUtil::GetUsedAttrValInformation", 0);
+  QKT_CHECK_VAR(spIDOMNodeList);
+  QKT_ASSERT(pAttrNames != NULL);
+  QKT_ASSERT(pAttrValues != NULL);
+  pAttrNames->RemoveAll();
+  pAttrValues->RemoveAll();
+  unsigned int length = 0;
+  HRESULT hr = spIDOMNodeList->GetLength(length);
+  QKT_CHECK_HR(hr, "spIDOMNodeList->GetLength");
+  for (unsigned int index = 0; index < length; ++index) {
+    CATIDOMNode_var spIDOMNode;
+    hr = spIDOMNodeList->Item(index, spIDOMNode);
+    QKT_CHECK_HR(hr, "spIDOMNodeList->Item");
+    CATIDOMElement_var spIDOMElement(spIDOMNode);
+    QKT_ASSERT(spIDOMElement != NULL_var);
+    CATUnicodeString usName;
+    hr = spIDOMElement->GetAttribute("name", usName);
+    QKT_CHECK_HR(hr, "spIDOMElement->GetAttribute");
+    pAttrNames->Append(usName);
+    CATUnicodeString usValues;
+    hr = spIDOMElement->GetAttribute("recentlyUsedValues", usValues);
+    QKT_CHECK_HR(hr, "spIDOMElement->GetAttribute");
+    pAttrValues->Append(usValues);
+  }
+  QKT_RETURN_OK;
+}

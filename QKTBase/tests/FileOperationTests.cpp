@@ -1,0 +1,288 @@
+// Text files, copy and move: contents, replacement of targets, and failures that leave every
+// existing file as it was.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "CATError.h"
+#include "CATUnicodeString.h"
+#include "FileTestSupport.h"
+#include "QKTFileUtil.h"
+
+using qkt_file_test::AttachedFirstParameter;
+using qkt_file_test::AttachedMessageId;
+using qkt_file_test::Exists;
+using qkt_file_test::ReadRaw;
+using qkt_file_test::TempFolder;
+using qkt_file_test::WriteRaw;
+
+namespace {
+
+class FileOperationTest : public ::testing::Test {
+ protected:
+  void TearDown() override { CATReleaseErrorPool(); }
+
+  // Folder entries other than the given names (left-over temporary files).
+  std::vector<std::string> OtherEntries(const std::vector<std::string>& expected) const {
+    std::vector<std::string> others;
+    const std::string command = "ls -A " + m_folder.Path();
+    FILE* pPipe = ::popen(command.c_str(), "r");
+    char line[512];
+    while (pPipe != nullptr && std::fgets(line, sizeof line, pPipe) != nullptr) {
+      std::string name(line);
+      if (!name.empty() && name.back() == '\n') name.pop_back();
+      bool known = false;
+      for (const std::string& e : expected) known = known || e == name;
+      if (!known) others.push_back(name);
+    }
+    if (pPipe != nullptr) ::pclose(pPipe);
+    return others;
+  }
+
+  TempFolder m_folder;
+};
+
+// Runs iBody in a child process whose file size limit is iLimit bytes, so that writes beyond it
+// fail (as on a full disk); the child's exit code is what iBody returns.
+int RunWithFileSizeLimit(rlim_t iLimit, int (*iBody)(const std::string&), const std::string& iArgument) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {iLimit, iLimit};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::_exit(iBody(iArgument));
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+}
+
+TEST_F(FileOperationTest, WritesTheTextWithTwoLineFeedsAndReadsItBack) {
+  struct TextCase {
+    std::string text;
+    std::string file;
+  };
+  const std::vector<TextCase> cases = {
+      {"", "\n\n"},
+      {"one line", "one line\n\n"},
+      {"a\r\nb\n", "a\r\nb\n\n\n"},
+      {"Gr\xC3\xBC\xC3\x9F" "e", "Gr\xC3\xBC\xC3\x9F" "e\n\n"},
+  };
+  const std::string path = m_folder.File("text.txt");
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text));
+    ASSERT_TRUE(SUCCEEDED(QKTFileUtil::WriteStringToFile(c.text.c_str(), path.c_str())));
+    EXPECT_EQ(ReadRaw(path), c.file);
+    CATUnicodeString usRead;
+    ASSERT_TRUE(SUCCEEDED(QKTFileUtil::ReadStringFromFile(path.c_str(), &usRead)));
+    EXPECT_EQ(usRead.StdString(), c.file);
+  }
+  EXPECT_TRUE(OtherEntries({"text.txt"}).empty());
+}
+
+TEST_F(FileOperationTest, ReadingStopsAtTheFirstZeroByte) {
+  WriteRaw(m_folder.File("zero.bin"), std::string("before\0after", 12));
+  CATUnicodeString usRead;
+  ASSERT_TRUE(SUCCEEDED(QKTFileUtil::ReadStringFromFile(m_folder.File("zero.bin").c_str(), &usRead)));
+  EXPECT_EQ(usRead.StdString(), "before");
+  CATUnicodeString usUnchanged("unchanged");
+  EXPECT_EQ(QKTFileUtil::ReadStringFromFile(m_folder.File("missing.txt").c_str(), &usUnchanged), E_FAIL);
+  EXPECT_EQ(usUnchanged.StdString(), "unchanged");
+}
+
+TEST_F(FileOperationTest, FailedWritesAreReportedAndLeaveNothingBehind) {
+  WriteRaw(m_folder.File("plain"), "a regular file");
+  const std::vector<std::string> badTargets = {
+      m_folder.File("plain/child.txt"),       // parent is a regular file
+      m_folder.File("nofolder/child.txt"),    // parent does not exist
+  };
+  for (const std::string& target : badTargets) {
+    SCOPED_TRACE(target);
+    EXPECT_EQ(QKTFileUtil::WriteStringToFile("text", target.c_str()), E_FAIL);
+  }
+  EXPECT_EQ(ReadRaw(m_folder.File("plain")), "a regular file");
+  EXPECT_TRUE(OtherEntries({"plain"}).empty());
+}
+
+int WriteLargeText(const std::string& iPath) {
+  const std::string large(64 * 1024, 'x');
+  return QKTFileUtil::WriteStringToFile(large.c_str(), iPath.c_str()) == E_FAIL ? 0 : 1;
+}
+
+TEST_F(FileOperationTest, AWriteThatRunsOutOfSpaceKeepsTheOldFile) {
+  const std::string path = m_folder.File("keep.txt");
+  WriteRaw(path, "old content\n");
+  EXPECT_EQ(RunWithFileSizeLimit(4096, WriteLargeText, path), 0);
+  EXPECT_EQ(ReadRaw(path), "old content\n");
+  EXPECT_TRUE(OtherEntries({"keep.txt"}).empty());
+}
+
+TEST_F(FileOperationTest, CopyReplacesTheTargetAndLeavesItOnFailure) {
+  const std::string source = m_folder.File("source.CATPart");
+  const std::string target = m_folder.File("target.CATPart");
+  WriteRaw(source, "new");
+  WriteRaw(target, "old");
+  ASSERT_TRUE(SUCCEEDED(QKTFileUtil::CopyFile(source.c_str(), target.c_str())));
+  EXPECT_EQ(ReadRaw(target), "new");
+  EXPECT_EQ(ReadRaw(source), "new");
+
+  // A file copied onto itself, also through another spelling of its path, stays as it is.
+  EXPECT_EQ(QKTFileUtil::CopyFile(source.c_str(), source.c_str()), S_OK);
+  const std::string otherSpelling = m_folder.Path() + "/./source.CATPart";
+  EXPECT_EQ(QKTFileUtil::CopyFile(otherSpelling.c_str(), source.c_str()), S_OK);
+  EXPECT_EQ(ReadRaw(source), "new");
+
+  // A missing source fails and keeps the target.
+  EXPECT_EQ(QKTFileUtil::CopyFile(m_folder.File("missing").c_str(), target.c_str()), E_FAIL);
+  EXPECT_EQ(ReadRaw(target), "new");
+  // A target in a folder that does not exist fails.
+  EXPECT_EQ(QKTFileUtil::CopyFile(source.c_str(), m_folder.File("nofolder/x").c_str()), E_FAIL);
+  EXPECT_TRUE(OtherEntries({"source.CATPart", "target.CATPart"}).empty());
+}
+
+int CopyLargeFile(const std::string& iFolder) {
+  return QKTFileUtil::CopyFile((iFolder + "/large").c_str(), (iFolder + "/target").c_str()) == E_FAIL ? 0 : 1;
+}
+
+TEST_F(FileOperationTest, ACopyThatRunsOutOfSpaceKeepsTheOldTarget) {
+  WriteRaw(m_folder.File("large"), std::string(64 * 1024, 'y'));
+  WriteRaw(m_folder.File("target"), "old target");
+  EXPECT_EQ(RunWithFileSizeLimit(4096, CopyLargeFile, m_folder.Path()), 0);
+  EXPECT_EQ(ReadRaw(m_folder.File("target")), "old target");
+  EXPECT_TRUE(OtherEntries({"large", "target"}).empty());
+}
+
+TEST_F(FileOperationTest, MoveReplacesTheTargetAndKeepsTheSourceOnFailure) {
+  const std::string source = m_folder.File("a.CATProduct");
+  const std::string target = m_folder.File("b.CATProduct");
+  WriteRaw(source, "moved");
+  WriteRaw(target, "replaced");
+  ASSERT_EQ(QKTFileUtil::MoveFile(source.c_str(), target.c_str()), S_OK);
+  EXPECT_FALSE(Exists(source));
+  EXPECT_EQ(ReadRaw(target), "moved");
+
+  EXPECT_EQ(QKTFileUtil::MoveFile(target.c_str(), target.c_str()), S_OK);
+  EXPECT_EQ(ReadRaw(target), "moved");
+
+  WriteRaw(m_folder.File("plain"), "a regular file");
+  EXPECT_EQ(QKTFileUtil::MoveFile(target.c_str(), m_folder.File("plain/x").c_str()), E_FAIL);
+  EXPECT_EQ(QKTFileUtil::MoveFile(target.c_str(), m_folder.File("nofolder/x").c_str()), E_FAIL);
+  EXPECT_EQ(ReadRaw(target), "moved");
+  EXPECT_EQ(QKTFileUtil::MoveFile(m_folder.File("missing").c_str(), target.c_str()), E_FAIL);
+  EXPECT_EQ(ReadRaw(target), "moved");
+}
+
+class SchemaFileFolderTest : public FileOperationTest {
+ protected:
+  void SetUp() override {
+    const char* previous = std::getenv("QKT_SCHEMA_FILE");
+    m_hadPrevious = previous != nullptr;
+    if (m_hadPrevious) m_previous = previous;
+  }
+  void TearDown() override {
+    if (m_hadPrevious) {
+      ::setenv("QKT_SCHEMA_FILE", m_previous.c_str(), 1);
+    } else {
+      ::unsetenv("QKT_SCHEMA_FILE");
+    }
+    FileOperationTest::TearDown();
+  }
+  bool m_hadPrevious = false;
+  std::string m_previous;
+};
+
+TEST_F(SchemaFileFolderTest, TakesTheFolderOfTheSchemaFile) {
+  struct SchemaCase {
+    const char* value;  // null: not defined
+    bool ok;
+    const char* dirOrError;
+  };
+  const std::vector<SchemaCase> cases = {
+      {"/etc/qkt/QKTSchema.xml", true, "/etc/qkt"},
+      {"C:\\qkt\\QKTSchema.xml", true, "C:\\qkt"},
+      {"QKTSchema.xml", false, "Position != -1"},
+      {"", false, "usPathToSchemaFile != \"\""},
+      {nullptr, false, "QKTMessageUtil.EnvVarNotDefined_1001"},
+  };
+  for (const SchemaCase& c : cases) {
+    SCOPED_TRACE(c.value == nullptr ? "(not defined)" : c.value);
+    if (c.value == nullptr) {
+      ::unsetenv("QKT_SCHEMA_FILE");
+    } else {
+      ::setenv("QKT_SCHEMA_FILE", c.value, 1);
+    }
+    CATUnicodeString usDir("keep");
+    const HRESULT hr = QKTFileUtil::GetSchemaFileDirPath(&usDir);
+    if (c.ok) {
+      EXPECT_TRUE(SUCCEEDED(hr));
+      EXPECT_EQ(usDir.StdString(), c.dirOrError);
+    } else {
+      EXPECT_TRUE(FAILED(hr));
+      EXPECT_EQ(usDir.StdString(), "keep");
+      const std::string expected = c.dirOrError;
+      if (expected.rfind("QKTMessageUtil.", 0) == 0) {
+        EXPECT_EQ(AttachedMessageId(hr), expected);
+      } else {
+        EXPECT_EQ(AttachedMessageId(hr), "AssertionFailedERR_1003");
+        EXPECT_EQ(AttachedFirstParameter(hr), expected);
+      }
+    }
+  }
+}
+
+TEST_F(SchemaFileFolderTest, JoinsOnlyPlainNamesToTheSchemaFolder) {
+  ::setenv("QKT_SCHEMA_FILE", m_folder.File("QKTSchema.xml").c_str(), 1);
+  CATUnicodeString usPath;
+  ASSERT_TRUE(SUCCEEDED(QKTFileUtil::CreateSchemaFileDirFilePath("Forms.xml", &usPath)));
+  EXPECT_EQ(usPath.StdString(), m_folder.File("Forms.xml"));
+  const HRESULT hr = QKTFileUtil::CreateSchemaFileDirFilePath("../Forms.xml", &usPath);
+  EXPECT_TRUE(FAILED(hr));
+  EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.UnsafeFileName_1150");
+}
+
+TEST_F(FileOperationTest, ExchangeMapPathsKeepOnlyTheCheckedFileName) {
+  qkt_file_test::ExchangeMap xmap;
+  struct ExMapCase {
+    const char* input;
+    const char* fileName;  // null: refused
+  };
+  const std::vector<ExMapCase> cases = {
+      {"Part1.CATPart", "Part1.CATPart"},
+      {"C:\\other\\dir\\Part1.CATPart", "Part1.CATPart"},
+      {"/etc/passwd", "passwd"},
+      {"../x", "x"},
+      {"a\\..\\b", "b"},
+      {"..", nullptr},
+      {"C:\\dir\\..", nullptr},
+      {"dir/", nullptr},
+      {"bad\nname", nullptr},
+  };
+  for (const ExMapCase& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.input)));
+    CATUnicodeString usPath("keep");
+    const HRESULT hr = QKTFileUtil::CreateExMapFilePath(c.input, &usPath);
+    if (c.fileName != nullptr) {
+      EXPECT_TRUE(SUCCEEDED(hr));
+      EXPECT_EQ(usPath.StdString(), xmap.File(c.fileName));
+    } else {
+      EXPECT_TRUE(FAILED(hr));
+      EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.UnsafeFileName_1150");
+      EXPECT_EQ(usPath.StdString(), "keep");
+    }
+  }
+  // Without a usable exchange map there is no path.
+  qkt_file_test::ExchangeMap::Use(m_folder.File("missing"));
+  CATUnicodeString usPath("keep");
+  EXPECT_TRUE(FAILED(QKTFileUtil::CreateExMapFilePath("Part1.CATPart", &usPath)));
+  EXPECT_EQ(usPath.StdString(), "keep");
+}
+
+}  // namespace

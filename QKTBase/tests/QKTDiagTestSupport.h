@@ -1,0 +1,91 @@
+// Test support for the trace scope, the failure checks and the environment: a fixture that
+// selects a debug level, captures the trace lines and controls the clocks.
+#ifndef QKTDiagTestSupport_h
+#define QKTDiagTestSupport_h
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CATError.h"
+#include "CATGetEnv.h"
+#include "QKTDebugUtil.h"
+
+namespace qkt_diag_test {
+
+// Both fake clocks read this value (milliseconds).
+inline long long& FakeNowMs() {
+  static long long s_now = 0;
+  return s_now;
+}
+inline long long FakeClock() { return FakeNowMs(); }
+
+// Sets or (null) removes a variable for the life of the object, restoring it afterwards.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* iName, const char* iValue) : m_name(iName) {
+    const char* old = std::getenv(iName);
+    m_hadOld = old != nullptr;
+    if (old) m_old = old;
+    CATSetEnvValue(iName, iValue);
+  }
+  ~ScopedEnv() { CATSetEnvValue(m_name.c_str(), m_hadOld ? m_old.c_str() : nullptr); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string m_name;
+  std::string m_old;
+  bool m_hadOld = false;
+};
+
+// Every test starts from a process whose level is not read yet, with the trace captured and
+// the clocks under the test's control.
+class DiagFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QKTDebugUtil::ResetForTest();
+    m_previous = QKTDebugUtil::SetOutputStream(&m_out);
+    FakeNowMs() = 1000;
+    QKTDebugUtil::SetClocksForTest(&FakeClock, &FakeClock);
+  }
+  void TearDown() override {
+    m_debugEnv.reset();
+    m_sortEnv.reset();
+    QKTDebugUtil::ResetForTest();
+    QKTDebugUtil::SetClocksForTest(nullptr, nullptr);
+    QKTDebugUtil::SetOutputStream(m_previous);
+    CATError::CATCleanLastError();
+    CATReleaseErrorPool();
+  }
+
+  // Sets "QKT_DEBUG" (null: unset) and opens the first scope, so the level is read now.
+  void StartLevel(const char* iValue) {
+    m_debugEnv.reset(new ScopedEnv("QKT_DEBUG", iValue));
+    { QKTDebugUtil first("DiagFixture::StartLevel", 0); }
+    Clear();
+  }
+  void SetSort(const char* iValue) { m_sortEnv.reset(new ScopedEnv("QKT_PERFORMANCE_SORT", iValue)); }
+
+  std::vector<std::string> TraceLines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(m_out.str());
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  std::string Output() const { return m_out.str(); }
+  void Clear() { m_out.str(""); }
+
+ private:
+  std::ostringstream m_out;
+  std::ostream* m_previous = nullptr;
+  std::unique_ptr<ScopedEnv> m_debugEnv;
+  std::unique_ptr<ScopedEnv> m_sortEnv;
+};
+
+}  // namespace qkt_diag_test
+
+#endif

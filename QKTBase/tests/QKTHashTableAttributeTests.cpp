@@ -1,0 +1,337 @@
+// The text hash, the keyed-table entries and their own operations.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "CATBaseUnknown.h"
+#include "QKTDiagTestSupport.h"
+#include "QKTHashTableAttribute.h"
+#include "QKTHashTableFileStructureInfoAttribute.h"
+#include "QKTHashTableNvSetAttribute.h"
+#include "QKTHashTableQktNodeAttribute.h"
+#include "QKTHashTableSchemaElementBasePtrAttribute.h"
+#include "QKTHashTableStringAttribute.h"
+#include "QKTHashTableStringListAttribute.h"
+#include "QKTSchemaElementBase.h"
+#include "QKTUtilTestSupport.h"
+
+using qkt_util_test::AttachedId;
+using qkt_util_test::AttachedParam;
+using qkt_util_test::IsAssertion;
+
+namespace {
+
+// Two different keys with the same hash.
+const char* const kCollidingKey1 = "bbb0";
+const char* const kCollidingKey2 = "AaAo";
+
+unsigned int HashOf(const CATUnicodeString& iText) {
+  unsigned int h = 0;
+  return h %= iText;
+}
+
+TEST(HashTableHashTest, TextHashCases) {
+  // "é" is stored as the UTF-8 bytes C3 A9, which count as -61 and -87.
+  const unsigned int accented = static_cast<unsigned int>(-61) * 65599u + static_cast<unsigned int>(-87);
+  // "aé": 'a', then the two bytes.
+  const unsigned int mixed = (97u * 65599u + static_cast<unsigned int>(-61)) * 65599u + static_cast<unsigned int>(-87);
+  struct Case {
+    const char* text;
+    unsigned int hash;
+  } cases[] = {
+      {"", 0u},
+      {"a", 97u},
+      {"abc", 807794786u},
+      {"\xC3\xA9", accented},
+      {"a\xC3\xA9", mixed},
+      {kCollidingKey1, 4190414u},
+      {kCollidingKey2, 4190414u},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.hash, HashOf(c.text)) << c.text;
+}
+
+TEST(HashTableHashTest, OperatorDiscardsThePreviousValue) {
+  unsigned int h = 12345u;
+  EXPECT_EQ(0u, h %= CATUnicodeString(""));
+  EXPECT_EQ(0u, h);
+  h = 99u;
+  EXPECT_EQ(97u, h %= CATUnicodeString("a"));
+}
+
+TEST(HashTableEntryTest, CompareAndEquality) {
+  QKTHashTableStringAttribute a("Key", "1"), sameKey("Key", "2"), otherCase("key"), c1(kCollidingKey1),
+      c2(kCollidingKey2);
+  struct Case {
+    QKTHashTableAttribute* left;
+    QKTHashTableAttribute* right;
+    int compare;
+  } cases[] = {
+      {&a, &sameKey, 0}, {&a, &otherCase, 1}, {&c1, &c2, 1}, {&a, nullptr, -2}, {nullptr, &a, -2}, {nullptr, nullptr, -2},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.compare, QKTHashTableAttribute::Compare(c.left, c.right));
+    if (c.left && c.right) {
+      EXPECT_EQ(c.compare == 0 ? 1 : 0, *c.left == *c.right);
+      EXPECT_EQ(c.compare == 0 ? 0 : 1, *c.left != *c.right);
+    }
+  }
+  ASSERT_EQ(c1.GetKeyHash(), c2.GetKeyHash());
+  EXPECT_EQ(1, QKTHashTableStringAttribute::Compare(&c1, &c2));
+}
+
+TEST(HashTableEntryTest, HashOfNullEntryThrowsAssertion) {
+  QKTHashTableStringListAttribute entry("k");
+  EXPECT_EQ(HashOf("k"), QKTHashTableAttribute::Hash(&entry));
+  EXPECT_EQ(HashOf("k"), QKTHashTableStringListAttribute::Hash(&entry));
+  bool thrown = false;
+  CATTry { QKTHashTableAttribute::Hash(nullptr); }
+  CATCatch(CATError, pError) {
+    thrown = true;
+    EXPECT_STREQ("AssertionFailedERR_1003", pError->GetMsgId());
+    EXPECT_EQ("pAttr != NULL", pError->GetNLSParameters()[0].StdString());
+  }
+  CATEndTry
+  EXPECT_TRUE(thrown);
+  CATReleaseErrorPool();
+}
+
+TEST(HashTableEntryTest, KindNamesAndKeyHash) {
+  CATBaseUnknown_var spNone;
+  QKTHashTableStringAttribute s("k");
+  QKTHashTableStringListAttribute l("k");
+  QKTHashTableNvSetAttribute n("k");
+  QKTHashTableQktNodeAttribute q("k", spNone);
+  QKTHashTableFileStructureInfoAttribute f("k", "file.CATPart");
+  QKTHashTableSchemaElementBasePtrAttribute e("k");
+  struct Case {
+    const QKTHashTableAttribute* entry;
+    const char* kind;
+  } cases[] = {{&s, "QKTHashTableStringAttribute"},     {&l, "QKTHashTableStringListAttribute"},
+               {&n, "QKTHashTableNvSetAttribute"},      {&q, "QKTHashTableQktNodeAttribute"},
+               {&f, "QKTHashTableFileStructureInfoAttribute"}, {&e, "QKTHashTableSchemaElementBasePtrAttribute"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(1, c.entry->IsAKindOf(c.kind)) << c.kind;
+    EXPECT_EQ(0, c.entry->IsAKindOf("QKTHashTableAttribute")) << c.kind;
+    EXPECT_EQ("k", c.entry->GetKey().StdString());
+    EXPECT_EQ(HashOf("k"), c.entry->GetKeyHash());
+  }
+}
+
+TEST(HashTableEntryTest, CopiesCarryKeyHashAndValue) {
+  QKTHashTableStringAttribute s("one", "v1");
+  QKTHashTableStringAttribute t("two", "v2");
+  t = s;
+  EXPECT_EQ("one", t.GetKey().StdString());
+  EXPECT_EQ(HashOf("one"), t.GetKeyHash());
+  EXPECT_EQ("v1", t.GetValue().StdString());
+  QKTHashTableStringListAttribute l("list");
+  l.AppendValue("x");
+  QKTHashTableStringListAttribute copy(l);
+  copy.AppendValue("y");
+  EXPECT_EQ(1, l.ListSize());
+  EXPECT_EQ(2, copy.ListSize());
+}
+
+TEST(HashTableEntryTest, StringListKeepsDistinctValuesInOrder) {
+  QKTHashTableStringListAttribute l("k");
+  for (const char* v : {"b", "a", "b", "B", "a"}) l.AppendValue(v);
+  EXPECT_EQ(CATListValCATUnicodeString({"b", "a", "B"}), l.GetValues());
+  l.RemoveValue("zz");  // absent: nothing changes
+  EXPECT_EQ(3, l.ListSize());
+  l.RemoveValue("a");
+  EXPECT_EQ(CATListValCATUnicodeString({"b", "B"}), l.GetValues());
+  l.GetValuesPtr()->Append("own");
+  EXPECT_EQ(3, l.ListSize());
+  l.RemoveAllValues();
+  EXPECT_EQ(0, l.ListSize());
+}
+
+class HashTableTraceTest : public qkt_diag_test::DiagFixture {};
+
+TEST_F(HashTableTraceTest, StringListRemovalOfAbsentValueIsTraced) {
+  StartLevel("ON");
+  QKTHashTableStringListAttribute l("k");
+  l.RemoveValue("gone");
+  const std::vector<std::string> lines = TraceLines();
+  EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(),
+                                   "QKTHashTableStringListAttribute::RemoveValue -> value 'gone' did not exist in list !"))
+      << Output();
+}
+
+TEST_F(HashTableTraceTest, NvSetAndFileInfoDumps) {
+  StartLevel("ON");
+  QKTHashTableNvSetAttribute n("Set1");
+  n.SetValue("a", "1");
+  n.SetValue("b", "2");
+  QKTHashTableFileStructureInfoAttribute f("k", "f.CATPart");
+  f.AddPsnNode(CATBaseUnknown_var());
+  Clear();
+  n.PrintValues();
+  f.Print();
+  const std::string out = Output();
+  EXPECT_NE(std::string::npos, out.find("Name-Value-Set [Set1]:\n")) << out;
+  EXPECT_NE(std::string::npos, out.find("[a]->[1], [b]->[2]\n")) << out;
+  EXPECT_NE(std::string::npos, out.find("FileStructureInfo: m_usFileName:[f.CATPart], m_PsnNodes.Size():[1], "
+                                        "m_FileRepNodes.Size():[0]\n"))
+      << out;
+}
+
+TEST_F(HashTableTraceTest, NothingIsPrintedWithTracingOff) {
+  StartLevel(nullptr);
+  QKTHashTableNvSetAttribute n("Set1");
+  n.SetValue("a", "1");
+  n.PrintValues();
+  QKTHashTableStringListAttribute l("k");
+  l.RemoveValue("gone");
+  EXPECT_EQ("", Output());
+}
+
+class NvSetTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    CATError::CATCleanLastError();
+    CATReleaseErrorPool();
+  }
+  std::vector<std::string> Pairs() const {
+    CATListValCATUnicodeString names, values;
+    EXPECT_EQ(S_OK, m_set.GetNvSet(&names, &values));
+    std::vector<std::string> pairs;
+    for (int i = 1; i <= names.Size(); ++i) pairs.push_back(names[i].StdString() + "=" + values[i].StdString());
+    return pairs;
+  }
+  QKTHashTableNvSetAttribute m_set{"set"};
+};
+
+TEST_F(NvSetTest, SetReplacesAndGetFinds) {
+  EXPECT_EQ(S_OK, m_set.SetValue("n", "1"));
+  EXPECT_EQ(S_OK, m_set.SetValue("m", "x"));
+  EXPECT_EQ(S_OK, m_set.SetValue("n", "2"));
+  CATUnicodeString value;
+  EXPECT_EQ(S_OK, m_set.GetValue("n", &value));
+  EXPECT_EQ("2", value.StdString());
+  EXPECT_EQ(std::vector<std::string>({"m=x", "n=2"}), Pairs());
+
+  HRESULT hr = m_set.GetValue("absent", &value);
+  EXPECT_EQ("HResultFailedERR_1001", AttachedId(hr));
+  EXPECT_EQ("QKTHashTableUtil::Find", AttachedParam(hr));
+  EXPECT_EQ("2", value.StdString());
+}
+
+TEST_F(NvSetTest, RemoveValue) {
+  m_set.SetValue("a", "1");
+  m_set.SetValue("b", "2");
+  EXPECT_EQ(S_OK, m_set.RemoveValue("a"));
+  EXPECT_EQ(S_OK, m_set.RemoveValue("a"));  // absent: still success
+  EXPECT_EQ(std::vector<std::string>({"b=2"}), Pairs());
+}
+
+TEST_F(NvSetTest, SetNvSetMergesAndRefusesUnequalLists) {
+  m_set.SetValue("keep", "k");
+  m_set.SetValue("a", "old");
+  HRESULT hr = m_set.SetNvSet({"x", "y"}, {"1", "2", "3"});
+  EXPECT_TRUE(IsAssertion(hr, "NvNames.Size() == NvValues.Size()"));
+  EXPECT_EQ(std::vector<std::string>({"keep=k", "a=old"}), Pairs());
+  EXPECT_EQ(S_OK, m_set.SetNvSet({"a", "z"}, {"new", "26"}));
+  EXPECT_EQ(std::vector<std::string>({"keep=k", "a=new", "z=26"}), Pairs());
+
+  // A failing pair stops the loop; the pairs before it stay set.
+  hr = m_set.SetNvSet({"p", "", "q"}, {"1", "2", "3"});
+  EXPECT_TRUE(FAILED(hr));
+  CATUnicodeString value;
+  EXPECT_EQ(S_OK, m_set.GetValue("p", &value));
+  EXPECT_TRUE(FAILED(m_set.GetValue("q", &value)));
+}
+
+TEST_F(NvSetTest, PreconditionsAndEmptySet) {
+  CATUnicodeString value;
+  CATListValCATUnicodeString names({"stale"}), values({"stale"});
+  EXPECT_EQ(S_OK, m_set.GetNvSet(&names, &values));
+  EXPECT_EQ(0, names.Size());
+  EXPECT_EQ(0, values.Size());
+  struct Case {
+    HRESULT hr;
+    const char* condition;
+  } cases[] = {
+      {m_set.SetValue("", "v"), "usName.GetLengthInChar() > 0"},
+      {m_set.GetValue("", &value), "usName.GetLengthInChar() > 0"},
+      {m_set.GetValue("n", nullptr), "pusValue != NULL"},
+      {m_set.RemoveValue(""), "usName.GetLengthInChar() > 0"},
+      {m_set.GetNvSet(nullptr, &values), "pNvNames != NULL"},
+      {m_set.GetNvSet(&names, nullptr), "pNvValues != NULL"},
+  };
+  for (const Case& c : cases) EXPECT_TRUE(IsAssertion(c.hr, c.condition)) << c.condition << " " << AttachedParam(c.hr);
+}
+
+TEST(HashTableEntryTest, NodeEntryHoldsOneReference) {
+  CATBaseUnknown* pObject = new CATBaseUnknown();
+  ULONG start = pObject->GetRefCount();
+  {
+    QKTHashTableQktNodeAttribute entry("node", CATBaseUnknown_var(pObject));
+    EXPECT_EQ(start + 1, pObject->GetRefCount());
+    QKTHashTableQktNodeAttribute copy(entry);
+    EXPECT_EQ(start + 2, pObject->GetRefCount());
+    EXPECT_EQ(pObject, copy.GetValue().GetPointer());
+    copy.SetValue(CATBaseUnknown_var());
+    EXPECT_EQ(start + 1, pObject->GetRefCount());
+  }
+  EXPECT_EQ(start, pObject->GetRefCount());
+  pObject->Release();
+}
+
+TEST(HashTableEntryTest, FileStructureInfoData) {
+  CATBaseUnknown* pProduct = new CATBaseUnknown();
+  CATBaseUnknown* pRep = new CATBaseUnknown();
+  ULONG start = pProduct->GetRefCount();
+  {
+    QKTHashTableFileStructureInfoAttribute f("key");
+    f.SetFilename("a.CATProduct");
+    f.AddPsnNode(CATBaseUnknown_var(pProduct));
+    f.AddPsnNode(CATBaseUnknown_var(pProduct));  // duplicates are kept
+    f.AddRepNode(CATBaseUnknown_var(pRep));
+    CATUnicodeString name;
+    CATListValCATBaseUnknown_var psn, reps;
+    psn.Append(CATBaseUnknown_var(pRep));  // replaced, not appended to
+    EXPECT_EQ(S_OK, f.GetData(&name, &psn, &reps));
+    EXPECT_EQ("a.CATProduct", name.StdString());
+    EXPECT_EQ(2, psn.Size());
+    EXPECT_EQ(pProduct, psn[1].GetPointer());
+    EXPECT_EQ(1, reps.Size());
+    EXPECT_EQ(pRep, reps[1].GetPointer());
+
+    EXPECT_TRUE(IsAssertion(f.GetData(nullptr, nullptr, nullptr), "pusFileName != NULL"));
+    EXPECT_TRUE(IsAssertion(f.GetData(&name, nullptr, nullptr), "pPsnNodeList != NULL"));
+    EXPECT_TRUE(IsAssertion(f.GetData(&name, &psn, nullptr), "pRepNodeList != NULL"));
+  }
+  EXPECT_EQ(start, pProduct->GetRefCount());  // the entry released its handles
+  pProduct->Release();
+  pRep->Release();
+  CATReleaseErrorPool();
+}
+
+class TstSchemaElement : public QKTSchemaElementBase {
+ public:
+  explicit TstSchemaElement(int* ioLive) : m_pLive(ioLive) { ++*m_pLive; }
+  ~TstSchemaElement() override { --*m_pLive; }
+  HRESULT InitFromElement(const CATIDOMElement_var&) override { return S_OK; }
+  void Empty() override {}
+
+ private:
+  int* m_pLive;
+};
+
+TEST(HashTableEntryTest, SchemaElementEntryNeverDeletesItsElement) {
+  int live = 0;
+  TstSchemaElement element(&live);
+  {
+    auto* pEntry = new QKTHashTableSchemaElementBasePtrAttribute("attr", &element);
+    EXPECT_EQ(&element, pEntry->GetValue());
+    QKTHashTableSchemaElementBasePtrAttribute copy(*pEntry);
+    EXPECT_EQ(&element, copy.GetValue());
+    delete pEntry;
+  }
+  EXPECT_EQ(1, live);
+}
+
+}  // namespace

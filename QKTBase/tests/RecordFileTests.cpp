@@ -1,0 +1,241 @@
+// The record files of the exchange map: downloaded files and recently used attribute values,
+// kept in memory, written on request, and read back by a later process.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "CATError.h"
+#include "CATListOfCATUnicodeString.h"
+#include "CATUnicodeString.h"
+#include "FileTestSupport.h"
+#include "QKTGlobVarsUtil.h"
+
+using qkt_file_test::AttachedFirstParameter;
+using qkt_file_test::AttachedMessageId;
+using qkt_file_test::Exists;
+using qkt_file_test::ReadRaw;
+using qkt_file_test::TempFolder;
+using qkt_file_test::WriteRaw;
+
+namespace {
+
+const char* const kDownloaded = "QKTDownloadedFiles.xml";
+const char* const kUsedValues = "QKTUsedAttrVals.xml";
+
+std::vector<std::string> ToVector(const CATListValCATUnicodeString& list) {
+  std::vector<std::string> values;
+  for (int i = 1; i <= list.Size(); ++i) values.push_back(list[i].StdString());
+  return values;
+}
+
+class RecordFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { QKTGlobVarsUtil::ReleasePersistentXmlDocuments(); }
+  void TearDown() override {
+    QKTGlobVarsUtil::ReleasePersistentXmlDocuments();
+    CATReleaseErrorPool();
+  }
+
+  // What a later process sees: the kept documents are dropped and the files read again.
+  static void Reopen() { QKTGlobVarsUtil::ReleasePersistentXmlDocuments(); }
+
+  static std::vector<std::string> UsedValues(const char* attribute) {
+    CATListValCATUnicodeString values;
+    EXPECT_TRUE(SUCCEEDED(QKTGlobVarsUtil::GetUsedAttrValueList(attribute, &values)));
+    return ToVector(values);
+  }
+
+  struct Downloaded {
+    std::vector<std::string> names, dates, atDownload, atUpdate;
+  };
+  static Downloaded DownloadedFiles() {
+    CATListValCATUnicodeString names, dates, atDownload, atUpdate;
+    EXPECT_TRUE(SUCCEEDED(QKTGlobVarsUtil::GetDownloadedFileInformation(&names, &dates, &atDownload, &atUpdate)));
+    return {ToVector(names), ToVector(dates), ToVector(atDownload), ToVector(atUpdate)};
+  }
+
+  qkt_file_test::ExchangeMap m_xmap;
+};
+
+TEST_F(RecordFileTest, NoRecordFileMeansEmptyRecordsAndNoFileUntilTheFirstWrite) {
+  EXPECT_TRUE(DownloadedFiles().names.empty());
+  CATListValCATUnicodeString values;
+  values.Append("left over");
+  ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::GetUsedAttrValueList("Material", &values)));
+  EXPECT_EQ(values.Size(), 0);
+  EXPECT_FALSE(Exists(m_xmap.File(kDownloaded)));
+  EXPECT_FALSE(Exists(m_xmap.File(kUsedValues)));
+
+  ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(kDownloaded)));
+  const std::string written = ReadRaw(m_xmap.File(kDownloaded));
+  EXPECT_EQ(written.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u);
+  EXPECT_NE(written.find("<root"), std::string::npos);
+  EXPECT_FALSE(Exists(m_xmap.File(kUsedValues)));
+}
+
+TEST_F(RecordFileTest, DownloadedFilesSurviveAReopen) {
+  // A load records the PDM date and the local time as both local times; an update of the PDM
+  // later sets the date and the time at the last update only.
+  ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::SetDownloadedFileInformation("Part1.CATPart", "2024-02-29T12:00:00",
+                                                                      "1709208000", "1709208000")));
+  ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::SetDownloadedFileInformation("part1.CATPart", "2038-01-19T03:14:08", "", "")));
+  ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::SetDownloadedFileInformation("Part1.CATPart", "2024-03-01T08:00:00", "",
+                                                                      "1709280000")));
+  ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(kDownloaded)));
+  Reopen();
+
+  const Downloaded d = DownloadedFiles();
+  EXPECT_EQ(d.names, (std::vector<std::string>{"Part1.CATPart", "part1.CATPart"}));
+  EXPECT_EQ(d.dates, (std::vector<std::string>{"2024-03-01T08:00:00", "2038-01-19T03:14:08"}));
+  EXPECT_EQ(d.atDownload, (std::vector<std::string>{"1709208000", ""}));
+  EXPECT_EQ(d.atUpdate, (std::vector<std::string>{"1709280000", ""}));
+
+  // The entry written with only a date holds "name" and that date alone.
+  const std::string written = ReadRaw(m_xmap.File(kDownloaded));
+  EXPECT_NE(written.find("<file name=\"part1.CATPart\" lastModificationDate=\"2038-01-19T03:14:08\"/>"),
+            std::string::npos)
+      << written;
+
+  // The lists are appended to; a null list is not filled.
+  CATListValCATUnicodeString names, atUpdate;
+  names.Append("earlier");
+  ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::GetDownloadedFileInformation(&names, nullptr, nullptr, &atUpdate)));
+  EXPECT_EQ(ToVector(names), (std::vector<std::string>{"earlier", "Part1.CATPart", "part1.CATPart"}));
+  EXPECT_EQ(atUpdate.Size(), 2);
+}
+
+TEST_F(RecordFileTest, ChangesThatAreNotWrittenAreLost) {
+  ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::SetDownloadedFileInformation("A.CATPart", "2000-01-01T00:00:00", "1", "1")));
+  ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::AddToUsedAttrValInformation("Material", "Steel")));
+  Reopen();
+  EXPECT_TRUE(DownloadedFiles().names.empty());
+  EXPECT_TRUE(UsedValues("Material").empty());
+}
+
+TEST_F(RecordFileTest, KeepsTheTenNewestValuesNewestFirst) {
+  struct AddCase {
+    std::vector<std::string> added;
+    std::vector<std::string> expected;
+  };
+  const std::vector<AddCase> cases = {
+      {{"A", "B", "C"}, {"C", "B", "A"}},
+      {{"A", "B", "C", "B"}, {"B", "C", "A"}},
+      {{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"},
+       {"12", "11", "10", "9", "8", "7", "6", "5", "4", "3"}},
+      {{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "3"}, {"3", "10", "9", "8", "7", "6", "5", "4", "2", "1"}},
+      {{"x", "", "y"}, {"y", "@@@", "x"}},
+      {{"a|b"}, {"a", "b"}},
+  };
+  int attributeIndex = 0;
+  for (const AddCase& c : cases) {
+    const std::string attribute = "Attr" + std::to_string(attributeIndex++);
+    SCOPED_TRACE(attribute);
+    for (const std::string& value : c.added)
+      ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::AddToUsedAttrValInformation(attribute.c_str(), value.c_str())));
+    EXPECT_EQ(UsedValues(attribute.c_str()), c.expected);
+  }
+  // All of it survives a reopen.
+  ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(kUsedValues)));
+  Reopen();
+  EXPECT_EQ(UsedValues("Attr2"), (std::vector<std::string>{"12", "11", "10", "9", "8", "7", "6", "5", "4", "3"}));
+  EXPECT_EQ(UsedValues("Attr4"), (std::vector<std::string>{"y", "@@@", "x"}));
+  const std::string written = ReadRaw(m_xmap.File(kUsedValues));
+  EXPECT_NE(written.find("recentlyUsedValues=\"C|B|A\""), std::string::npos) << written;
+  EXPECT_NE(written.find("recentlyUsedValues=\"y|@@@|x\""), std::string::npos) << written;
+}
+
+TEST_F(RecordFileTest, ValuesWithMarkupSurviveTheFile) {
+  ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::AddToUsedAttrValInformation("Description", "<b>&\"quoted\"")));
+  ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::AddToUsedAttrValInformation("Description", "Gr\xC3\xB6\xC3\x9F" "e")));
+  ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(kUsedValues)));
+  Reopen();
+  EXPECT_EQ(UsedValues("Description"), (std::vector<std::string>{"Gr\xC3\xB6\xC3\x9F" "e", "<b>&\"quoted\""}));
+}
+
+TEST_F(RecordFileTest, RefusesWrongArguments) {
+  struct ArgumentCase {
+    HRESULT hr;
+    const char* condition;
+  };
+  CATListValCATUnicodeString values;
+  const std::vector<ArgumentCase> cases = {
+      {QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile("qktdownloadedfiles.xml"),
+       "(usFileName == \"QKTDownloadedFiles.xml\") || (usFileName == \"QKTUsedAttrVals.xml\")"},
+      {QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile("../QKTDownloadedFiles.xml"),
+       "(usFileName == \"QKTDownloadedFiles.xml\") || (usFileName == \"QKTUsedAttrVals.xml\")"},
+      {QKTGlobVarsUtil::SetDownloadedFileInformation("", "d", "1", "2"), "usFileName != \"\""},
+      {QKTGlobVarsUtil::GetUsedAttrValueList("", &values), "usAttrName != \"\""},
+      {QKTGlobVarsUtil::GetUsedAttrValueList("Material", nullptr), "pListOfAttrValues != NULL"},
+      {QKTGlobVarsUtil::AddToUsedAttrValInformation("", "v"), "usAttrName != \"\""},
+  };
+  for (const ArgumentCase& c : cases) {
+    SCOPED_TRACE(c.condition);
+    EXPECT_TRUE(FAILED(c.hr));
+    EXPECT_EQ(AttachedMessageId(c.hr), "AssertionFailedERR_1003");
+    EXPECT_EQ(AttachedFirstParameter(c.hr), c.condition);
+  }
+}
+
+TEST_F(RecordFileTest, AnUnreadableRecordFileFailsOnlyItsOwnRecord) {
+  WriteRaw(m_xmap.File(kDownloaded), "<root><file name=\"a\"></root>");
+  CATListValCATUnicodeString names;
+  EXPECT_TRUE(FAILED(QKTGlobVarsUtil::GetDownloadedFileInformation(&names, nullptr, nullptr, nullptr)));
+  EXPECT_TRUE(FAILED(QKTGlobVarsUtil::SetDownloadedFileInformation("a", "d", "", "")));
+  EXPECT_TRUE(FAILED(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(kDownloaded)));
+  EXPECT_EQ(ReadRaw(m_xmap.File(kDownloaded)), "<root><file name=\"a\"></root>");
+  EXPECT_TRUE(SUCCEEDED(QKTGlobVarsUtil::AddToUsedAttrValInformation("Material", "Steel")));
+
+  // Once the file is repaired the record is read.
+  WriteRaw(m_xmap.File(kDownloaded), "<anyRoot><file name=\"a\" lastModificationDate=\"d\"/></anyRoot>");
+  EXPECT_EQ(DownloadedFiles().names, (std::vector<std::string>{"a"}));
+}
+
+TEST_F(RecordFileTest, AKeyRecordedTwiceIsRefused) {
+  WriteRaw(m_xmap.File(kDownloaded), "<root><file name=\"a\"/><file name=\"a\"/></root>");
+  const HRESULT hr = QKTGlobVarsUtil::SetDownloadedFileInformation("a", "d", "", "");
+  EXPECT_EQ(AttachedFirstParameter(hr), "ListOfNodes.Size() <= 1");
+}
+
+TEST_F(RecordFileTest, AFailedWriteIsReportedAndKeepsTheOldRecord) {
+  ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::SetDownloadedFileInformation("A.CATPart", "2000-01-01T00:00:00", "1", "1")));
+  ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(kDownloaded)));
+  const std::string before = ReadRaw(m_xmap.File(kDownloaded));
+
+  // A folder in the place of the record file: the write fails and the folder stays.
+  TempFolder other;
+  qkt_file_test::ExchangeMap::Use(other.Path());
+  ASSERT_EQ(::mkdir(other.File(kDownloaded).c_str(), 0755), 0);
+  EXPECT_TRUE(FAILED(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(kDownloaded)));
+  EXPECT_TRUE(qkt_file_test::IsDirectory(other.File(kDownloaded)));
+  qkt_file_test::ExchangeMap::Use(m_xmap.Path());
+
+  // A write that runs out of space (a child process with a small file size limit) fails and
+  // the record on disk stays as it was.
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    for (int i = 0; i < 500; ++i) {
+      const std::string name = "LongFileNameOfAPart_" + std::to_string(i) + ".CATPart";
+      QKTGlobVarsUtil::SetDownloadedFileInformation(name.c_str(), "2024-02-29T12:00:00", "1709208000", "1709208000");
+    }
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::_exit(FAILED(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(kDownloaded)) ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadRaw(m_xmap.File(kDownloaded)), before);
+  Reopen();
+  EXPECT_EQ(DownloadedFiles().names, (std::vector<std::string>{"A.CATPart"}));
+}
+
+}  // namespace

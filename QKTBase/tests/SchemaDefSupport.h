@@ -1,0 +1,54 @@
+// Helpers of the schema-definition tests: parsing XML fragments and reading failures.
+#ifndef SchemaDefSupport_h
+#define SchemaDefSupport_h
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CATError.h"
+#include "CATIDOMDocument.h"
+#include "CATIDOMElement.h"
+#include "CATIXMLDOMDocumentBuilder.h"
+#include "CATListOfCATUnicodeString.h"
+
+namespace schemadef {
+
+// A parsed fragment; the document stays alive as long as the fragment.
+struct Fragment {
+  CATIDOMDocument_var m_spDoc;
+  CATIDOMElement_var m_spRoot;
+};
+
+inline Fragment Parse(const std::string& iXml) {
+  Fragment f;
+  CATIXMLDOMDocumentBuilder_var spBuilder;
+  EXPECT_TRUE(SUCCEEDED(CreateCATIXMLDOMDocumentBuilder(CLSID_XML4C_DOM, spBuilder)));
+  CATListOfCATUnicodeString names, values;
+  EXPECT_TRUE(SUCCEEDED(spBuilder->ParseText(iXml.c_str(), f.m_spDoc, names, values))) << iXml;
+  if (!!f.m_spDoc) f.m_spDoc->GetDocumentElement(f.m_spRoot);
+  return f;
+}
+
+// The first message parameter of the error attached to a failure: the check's text for
+// internal errors, the first parameter of user messages.
+inline std::string FirstParam(HRESULT iRC) {
+  CATError* pError = CATError::CATGetLastError(iRC);
+  if (!pError || pError->GetNLSParameters().empty()) return std::string();
+  return pError->GetNLSParameters()[0].StdString();
+}
+inline std::string MsgId(HRESULT iRC) {
+  CATError* pError = CATError::CATGetLastError(iRC);
+  return pError ? std::string(pError->GetMsgId()) : std::string();
+}
+
+inline std::vector<std::string> Texts(const CATListValCATUnicodeString& iList) {
+  std::vector<std::string> out;
+  for (const CATUnicodeString& s : iList) out.push_back(s.StdString());
+  return out;
+}
+
+}  // namespace schemadef
+
+#endif

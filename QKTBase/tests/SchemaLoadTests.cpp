@@ -1,0 +1,231 @@
+// Loading the schema file: the manager's states, the choice of the current schema and the
+// user messages of broken schema files.
+#include <string>
+
+#include "CATGetEnv.h"
+#include "QKTSchema.h"
+#include "QKTSchemaUtil.h"
+#include "SchemaTestSupport.h"
+
+using schematest::MessageIdOf;
+using schematest::MessageOf;
+
+namespace {
+
+class SchemaLoadTest : public schematest::SchemaFileTest {};
+
+TEST_F(SchemaLoadTest, MissingVariableGivesTheWarningAndAFileIsReadOnTheNextRequest) {
+  CATUnicodeString usPath = "unchanged";
+  HRESULT hr = QKTSchemaUtil::GetExMapPath(&usPath);
+  ASSERT_TRUE(FAILED(hr));
+  EXPECT_EQ(MessageIdOf(hr), "QKTMessageUtil.EnvVarNotDefined_1001");
+  EXPECT_NE(MessageOf(hr).find("QKT_SCHEMA_FILE"), std::string::npos);
+  EXPECT_EQ(usPath, "unchanged");
+
+  UseFixture("minimal.xml");
+  ASSERT_EQ(QKTSchemaUtil::GetExMapPath(&usPath), S_OK);
+  EXPECT_EQ(usPath, m_ExMap.c_str());
+}
+
+TEST_F(SchemaLoadTest, UnreadableFileIsReadAgainOnceMendedThenNeverAgain) {
+  std::string path = UseSchemaText("<QKTSchemata><QKTSchema system='Aras'");
+  CATUnicodeString usSystem;
+  HRESULT hr = QKTSchemaUtil::GetSystem(&usSystem);
+  ASSERT_TRUE(FAILED(hr));
+  EXPECT_NE(MessageOf(hr).find("schema.xml"), std::string::npos) << MessageOf(hr);
+
+  UseFixture("minimal.xml");
+  ASSERT_EQ(QKTSchemaUtil::GetSystem(&usSystem), S_OK);
+  EXPECT_EQ(usSystem, "Aras");
+
+  // Loaded: a change on disk is not seen until the manager is emptied.
+  UseFixture("two-systems.xml");
+  QKTGlobVarsUtil::SetPdmSystem("Matrix");
+  QKTGlobVarsUtil::SetPdmCustomization("Demo");
+  hr = QKTSchemaUtil::GetSystem(&usSystem);  // the first file has no "Matrix" schema
+  EXPECT_EQ(MessageIdOf(hr), "QKTMessageUtil.SchemaInitError_1129");
+  GlobalSchemaManager.Empty();
+  QKTGlobVarsUtil::SetPdmSystem("Matrix");
+  QKTGlobVarsUtil::SetPdmCustomization("Demo");
+  ASSERT_EQ(QKTSchemaUtil::GetSystem(&usSystem), S_OK);
+  EXPECT_EQ(usSystem, "Matrix");
+}
+
+TEST_F(SchemaLoadTest, CurrentSchemaFollowsThePdmSystemWhateverTheFileOrder) {
+  UseFixture("two-systems.xml");
+  QKTSchemata* pSchemata = GlobalSchemaManager.GetSchemataPtr();
+  ASSERT_EQ(pSchemata->GetSchemaCount(), 2);
+
+  struct Case {
+    const char* system;
+    const char* customization;
+    const char* expectedKeyAttr;
+  } cases[] = {{"Matrix", "Demo", "physicalid"}, {"Aras", "Demo", "id"}};
+  for (const Case& c : cases) {
+    QKTGlobVarsUtil::SetPdmSystem(c.system);
+    QKTGlobVarsUtil::SetPdmCustomization(c.customization);
+    CATUnicodeString usKeyAttr;
+    ASSERT_EQ(QKTSchemaUtil::GetKeyAttr(&usKeyAttr), S_OK) << c.system;
+    EXPECT_EQ(usKeyAttr, c.expectedKeyAttr);
+  }
+
+  CATUnicodeString usVisible, usAllowed;
+  ASSERT_EQ(pSchemata->GetVisibleAndAllowedLengthForSystem("Matrix", "Demo", &usVisible, &usAllowed), S_OK);
+  EXPECT_EQ(usVisible, "20");
+  EXPECT_EQ(usAllowed, "40");
+
+  // Letter case counts; nothing registered after the reading: the schema init error.
+  QKTGlobVarsUtil::SetPdmSystem("MATRIX");
+  QKTSchema* pSchema = nullptr;
+  HRESULT hr = QKTSchemaUtil::GetCurrentSchemaPtr(&pSchema);
+  ASSERT_TRUE(FAILED(hr));
+  EXPECT_EQ(MessageIdOf(hr), "QKTMessageUtil.SchemaInitError_1129");
+  hr = pSchemata->GetSchemaPtr("MATRIX", "Demo", &pSchema);
+  EXPECT_EQ(MessageIdOf(hr), "QKTMessageUtil.XmlElementMissing_1006");
+}
+
+TEST_F(SchemaLoadTest, AfterLoadingThePdmSystemIsThatOfTheLastSchemaElement) {
+  UseFixture("two-systems.xml");
+  CATUnicodeString usSystem;
+  ASSERT_EQ(QKTSchemaUtil::GetSystem(&usSystem), S_OK);
+  EXPECT_EQ(usSystem, "Matrix");
+  QKTPdmSystem system = QKT_PDMSYSTEM_ARAS_INNOVATOR;
+  ASSERT_EQ(QKTSchemaUtil::GetSystem(&system), S_OK);
+  EXPECT_EQ(system, QKT_PDMSYSTEM_ENOVIA_MATRIX);
+}
+
+TEST_F(SchemaLoadTest, FileWithoutSchemaElementsLoadsEmpty) {
+  UseSchemaText("<anything><other/></anything>");
+  QKTSchemata* pSchemata = GlobalSchemaManager.GetSchemataPtr();
+  EXPECT_EQ(pSchemata->GetSchemaCount(), 0);
+  QKTSchema* pSchema = nullptr;
+  HRESULT hr = pSchemata->GetSchemaPtr(1, &pSchema);
+  EXPECT_EQ(MessageIdOf(hr), "AssertionFailedERR_1003");
+  EXPECT_EQ(MessageIdOf(pSchemata->GetSchemaPtr("Aras", "Minimal", &pSchema)), "QKTMessageUtil.XmlElementMissing_1006");
+}
+
+TEST_F(SchemaLoadTest, SecondOfThreeSchemaElementsFailsTheRest) {
+  std::string one = schematest::ReadTextFile(schematest::FixturePath("minimal.xml"));
+  size_t b = one.find("<QKTSchema "), e = one.find("</QKTSchema>") + std::string("</QKTSchema>").size();
+  std::string element = one.substr(b, e - b);
+  std::string broken = element;
+  broken.replace(broken.find("<keyAttribute name=\"id\"/>"), std::string("<keyAttribute name=\"id\"/>").size(), "");
+  UseSchemaText("<root>" + element + broken + element + "</root>");
+
+  QKTSchemata* pSchemata = GlobalSchemaManager.GetSchemataPtr();
+  EXPECT_EQ(pSchemata->GetSchemaCount(), 1);
+  QKTSchema* pSchema = nullptr;
+  HRESULT hr = pSchemata->GetSchemaPtr(2, &pSchema);
+  EXPECT_EQ(MessageIdOf(hr), "QKTMessageUtil.SchemaInitError_1129");
+  EXPECT_NE(MessageOf(hr).find("keyAttribute"), std::string::npos) << MessageOf(hr);
+}
+
+TEST_F(SchemaLoadTest, MissingLoginFormFailsOneRequestOnly) {
+  std::string text = schematest::ReadTextFile(schematest::FixturePath("minimal.xml"));
+  size_t b = text.find("<form name=\"Login\">"), e = text.find("</form>") + 7;
+  text.erase(b, e - b);
+  UseSchemaText(text);
+  CATUnicodeString usSystem;
+  HRESULT hr = QKTSchemaUtil::GetSystem(&usSystem);
+  ASSERT_TRUE(FAILED(hr));
+  EXPECT_EQ(MessageIdOf(hr), "QKTMessageUtil.XmlElementMissing_1006");
+  EXPECT_NE(MessageOf(hr).find("Login"), std::string::npos);
+  ASSERT_EQ(QKTSchemaUtil::GetSystem(&usSystem), S_OK);
+  EXPECT_EQ(usSystem, "Aras");
+}
+
+// ---- Broken variants of the minimal schema, each with the message it must give -------------
+
+enum class ExMap { FromEnvironment, FromFile, EnvironmentWithSeparator };
+
+struct BrokenCase {
+  const char* name;
+  const char* find;     // text of the minimal schema to replace
+  const char* replace;  // its replacement
+  ExMap exMap;
+  const char* messageId;        // id of the error the facade returns
+  const char* messageFragment;  // a text its message (with parameters) must hold
+};
+
+const BrokenCase kBrokenCases[] = {
+    {"EmptySystem", "system=\"Aras\"", "system=\"\"", ExMap::FromEnvironment, "QKTMessageUtil.SchemaInitError_1129",
+     "m_usSystem != \"\""},
+    {"NoCustomization", "customization=\"Minimal\"", "", ExMap::FromEnvironment,
+     "QKTMessageUtil.SchemaInitError_1129", "m_usCustomization != \"\""},
+    {"NoDisplayName", "displayName=\"NLS_SystemName\"", "", ExMap::FromEnvironment,
+     "QKTMessageUtil.SchemaInitError_1129", "usDisplayName != \"\""},
+    {"NoExchangeMap", "<xmap value=\"/nonexistent/exchange-map\"/>", "", ExMap::FromFile,
+     "QKTMessageUtil.SchemaInitError_1129", "QKT_XMAP"},
+    {"ExchangeMapMissingOnDisk", "", "", ExMap::FromFile, "QKTMessageUtil.SchemaInitError_1129",
+     "/nonexistent/exchange-map"},
+    {"ExchangeMapEndsWithSeparator", "", "", ExMap::EnvironmentWithSeparator,
+     "QKTMessageUtil.SchemaInitError_1129", "separator"},
+    {"NoSoapUrl", "<soapTargetUrl value=\"http://127.0.0.1:8080/QKTConnector\"/>", "", ExMap::FromEnvironment,
+     "QKTMessageUtil.SchemaInitError_1129", "QKT_SOAP_TARGET_URL"},
+    {"NoFileClientVariable", "<externalFileClientCallPathEnvVar value=\"QKT_FILE_CLIENT_CALL_PATH\"/>", "",
+     ExMap::FromEnvironment, "QKTMessageUtil.SchemaInitError_1129", "externalFileClientCallPathEnvVar"},
+    {"ClassAttributeWithoutName", "<classAttribute name=\"type\"/>", "<classAttribute/>", ExMap::FromEnvironment,
+     "QKTMessageUtil.SchemaInitError_1129", "\"name\""},
+    {"ColourWithoutBlue", "blue=\"010\"", "", ExMap::FromEnvironment, "QKTMessageUtil.SchemaInitError_1129",
+     "\"blue\""},
+    {"TwoSessionSettings", "<form name=\"Login\">",
+     "<sessionSettings/><sessionSettings/><form name=\"Login\">", ExMap::FromEnvironment,
+     "QKTMessageUtil.SchemaInitError_1129", "QKTSchemaXmlUtil::ParseElement"},
+    {"LanguagesWithoutVisibleLength", "<form name=\"Login\">",
+     "<installedLanguages><language name=\"en\" displayName=\"English\" dateFormat=\"QKT_Standard\"/>"
+     "</installedLanguages><form name=\"Login\">",
+     ExMap::FromEnvironment, "QKTMessageUtil.SchemaInitError_1129", "m_usVisibleLength != \"\""},
+    {"LanguageWithEmptyDisplayName", "<form name=\"Login\">",
+     "<installedLanguages visibleLength=\"20\"><language name=\"en\" displayName=\"\" dateFormat=\"QKT_Standard\"/>"
+     "</installedLanguages><form name=\"Login\">",
+     ExMap::FromEnvironment, "QKTMessageUtil.SchemaInitError_1129", "m_usDisplayName != \"\""},
+    {"DuplicateAttribute", "<form name=\"Login\">",
+     "<attribute name=\"item_number\"/><x><attribute name=\"item_number\"/></x><form name=\"Login\">",
+     ExMap::FromEnvironment, "QKTMessageUtil.SchemaInitError_1129", "item_number"},
+    {"DataSourceNameUsedTwice", "<form name=\"Login\">",
+     "<dataSource name=\"States\" type=\"ValueList\"/><qktDataSource name=\"States\" type=\"ValueList\"/>"
+     "<form name=\"Login\">",
+     ExMap::FromEnvironment, "QKTMessageUtil.SchemaInitError_1129", "States"},
+    {"NoLoginForm", "<form name=\"Login\">", "<form name=\"Logon\">", ExMap::FromEnvironment,
+     "QKTMessageUtil.XmlElementMissing_1006", "Login"},
+    {"NotWellFormed", "</QKTSchemata>", "", ExMap::FromEnvironment, "", "schema.xml"},
+};
+
+class SchemaBrokenFileTest : public SchemaLoadTest, public ::testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(SchemaBrokenFileTest, GivesItsUserMessageAndAValidFileLoadsAfterwards) {
+  const BrokenCase& c = GetParam();
+  std::string text = schematest::ReadTextFile(schematest::FixturePath("minimal.xml"));
+  if (*c.find) {
+    size_t pos = text.find(c.find);
+    ASSERT_NE(pos, std::string::npos) << c.find;
+    text.replace(pos, std::string(c.find).size(), c.replace);
+  }
+  if (c.exMap != ExMap::FromEnvironment) CATSetEnvValue("QKT_XMAP", nullptr);
+  if (c.exMap == ExMap::EnvironmentWithSeparator) CATSetEnvValue("QKT_XMAP", (m_ExMap + "/").c_str());
+  UseSchemaText(text);
+
+  CATUnicodeString usPath = "unchanged";
+  HRESULT hr = QKTSchemaUtil::GetExMapPath(&usPath);
+  ASSERT_TRUE(FAILED(hr));
+  EXPECT_EQ(usPath, "unchanged");
+  ASSERT_NE(CATError::CATGetLastError(hr), nullptr);
+  if (*c.messageId) {
+    EXPECT_EQ(MessageIdOf(hr), c.messageId);
+  }
+  EXPECT_NE(MessageOf(hr).find(c.messageFragment), std::string::npos) << MessageOf(hr);
+
+  // The manager can be emptied and a valid file loaded in the same process.
+  GlobalSchemaManager.Empty();
+  CATSetEnvValue("QKT_XMAP", m_ExMap.c_str());
+  UseFixture("minimal.xml");
+  QKTGlobVarsUtil::SetPdmSystem("Aras");
+  QKTGlobVarsUtil::SetPdmCustomization("Minimal");
+  ASSERT_EQ(QKTSchemaUtil::GetExMapPath(&usPath), S_OK);
+  EXPECT_EQ(usPath, m_ExMap.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, SchemaBrokenFileTest, ::testing::ValuesIn(kBrokenCases),
+                         [](const ::testing::TestParamInfo<BrokenCase>& info) { return info.param.name; });
+
+}  // namespace

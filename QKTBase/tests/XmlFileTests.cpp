@@ -1,0 +1,200 @@
+// XML documents parsed from files and texts and written as files of the exchange map.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CATError.h"
+#include "CATIDOMDocument.h"
+#include "CATIDOMElement.h"
+#include "CATUnicodeString.h"
+#include "FileTestSupport.h"
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "QKTXmlUtil.h"
+
+using qkt_file_test::AttachedMessageId;
+using qkt_file_test::Exists;
+using qkt_file_test::ReadRaw;
+using qkt_file_test::TempFolder;
+using qkt_file_test::WriteRaw;
+
+namespace {
+
+const char* const kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+class XmlFileTest : public ::testing::Test {
+ protected:
+  void TearDown() override { CATReleaseErrorPool(); }
+
+  static std::string RootName(const CATIDOMDocument_var& spDocument) {
+    if (spDocument == NULL_var) return "<no document>";
+    CATIDOMElement_var spRoot;
+    spDocument->GetDocumentElement(spRoot);
+    if (spRoot == NULL_var) return "<no root>";
+    CATUnicodeString usName;
+    spRoot->GetTagName(usName);
+    return usName.StdString();
+  }
+
+  static size_t CountOf(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + 1)) ++count;
+    return count;
+  }
+
+  qkt_file_test::ExchangeMap m_xmap;
+};
+
+TEST_F(XmlFileTest, CutsTheCdataWrapperAtFixedPositions) {
+  struct WrapperCase {
+    std::string text;
+    unsigned char twoTrailing;
+    bool parses;
+    std::string afterCut;
+  };
+  const std::vector<WrapperCase> cases = {
+      {" <![CDATA[<r/>]]>\n", 0, true, " <r/>\n"},
+      {" <![CDATA[<r/>]]>\n\n", 1, true, " <r/>\n\n"},
+      {" <![CDATA[<r/>]]>\n\n", 0, false, " <r/>]\n"},
+      {"<r><![CDATA[data]]></r>", 0, false, "<A[data]]>>"},  // a CDATA section inside is cut as well
+      {"<r a=\"1\"/>", 0, true, "<r a=\"1\"/>"},
+  };
+  for (const WrapperCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    CATUnicodeString usText(c.text);
+    CATIDOMDocument_var spDocument;
+    const HRESULT hr = QKTXmlUtil::GetDomDocumentFromXmlString(&usText, &spDocument, c.twoTrailing);
+    EXPECT_EQ(SUCCEEDED(hr), c.parses);
+    if (c.parses) {
+      EXPECT_EQ(RootName(spDocument), "r");
+    }
+    EXPECT_EQ(usText.StdString(), c.afterCut);
+  }
+  // Too short for its wrapper: refused without touching the text.
+  CATUnicodeString usShort("<![CDATA[");
+  CATIDOMDocument_var spDocument;
+  EXPECT_TRUE(FAILED(QKTXmlUtil::GetDomDocumentFromXmlString(&usShort, &spDocument, 0)));
+  EXPECT_EQ(usShort.StdString(), "<![CDATA[");
+}
+
+TEST_F(XmlFileTest, AMalformedFileFailsWithTheParsersError) {
+  WriteRaw(m_xmap.File("bad.xml"), "<root><unclosed></root>");
+  CATIDOMDocument_var spDocument;
+  const HRESULT hr = QKTXmlUtil::GetDomDocument(m_xmap.File("bad.xml").c_str(), &spDocument);
+  ASSERT_TRUE(FAILED(hr));
+  CATError* pError = CATError::CATGetLastError(hr);
+  ASSERT_NE(pError, nullptr);
+  EXPECT_NE(pError->GetNLSMessage().StdString().find("bad.xml"), std::string::npos);
+
+  EXPECT_TRUE(FAILED(QKTXmlUtil::GetDomDocument(m_xmap.File("missing.xml").c_str(), &spDocument)));
+  EXPECT_EQ(AttachedMessageId(QKTXmlUtil::GetDomDocument("", &spDocument)), "AssertionFailedERR_1003");
+}
+
+TEST_F(XmlFileTest, WritesXmlTextsAsExchangeMapFilesWithOneDeclaration) {
+  struct WriteCase {
+    std::string text;
+    bool ok;
+  };
+  const std::vector<WriteCase> cases = {
+      {"<r/>", true},
+      {std::string(kDeclaration) + "<r/>", true},
+      {std::string(" ") + kDeclaration + "<r/>", false},  // two declarations: does not parse
+      {"<r><open></r>", false},
+  };
+  for (const WriteCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    const HRESULT hr = QKTXmlUtil::WriteXmlStringToExMapFile(c.text.c_str(), "Out.xml");
+    EXPECT_EQ(SUCCEEDED(hr), c.ok);
+    if (c.ok) {
+      const std::string written = ReadRaw(m_xmap.File("Out.xml"));
+      EXPECT_EQ(written.rfind(kDeclaration, 0), 0u);
+      EXPECT_EQ(CountOf(written, "<?xml"), 1u);
+    }
+  }
+}
+
+TEST_F(XmlFileTest, WritesNodesUnderTheirPlainNameInTheExchangeMap) {
+  CATIDOMDocument_var spDocument;
+  ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::CreateEmptyDOMDocument("records", &spDocument)));
+  CATIDOMElement_var spRoot;
+  spDocument->GetDocumentElement(spRoot);
+  spRoot->SetAttribute("text", "a<b & \"c\"");
+  ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::WriteDomNodeToExMap(spDocument, "C:\\somewhere\\else\\Records.xml")));
+  EXPECT_TRUE(Exists(m_xmap.File("Records.xml")));
+
+  CATIDOMDocument_var spRead;
+  ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::GetDocumentInExchangeMap("Records.xml", &spRead, nullptr)));
+  CATIDOMElement_var spReadRoot;
+  spRead->GetDocumentElement(spReadRoot);
+  CATUnicodeString usText;
+  spReadRoot->GetAttribute("text", usText);
+  EXPECT_EQ(usText.StdString(), "a<b & \"c\"");
+
+  const std::vector<std::string> hostileNames = {"..", "dir/", "x\x01"};
+  for (const std::string& name : hostileNames) {
+    SCOPED_TRACE(testing::PrintToString(name));
+    EXPECT_EQ(AttachedMessageId(QKTXmlUtil::WriteDomNodeToExMap(spDocument, name.c_str())),
+              "QKTMessageUtil.UnsafeFileName_1150");
+    EXPECT_EQ(AttachedMessageId(QKTXmlUtil::GetDocumentInExchangeMap(name.c_str(), &spRead, nullptr)),
+              "QKTMessageUtil.UnsafeFileName_1150");
+  }
+
+  CATUnicodeString usElement;
+  ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::WriteElementToString(spRoot, &usElement)));
+  EXPECT_EQ(usElement.StdString().rfind("<records", 0), 0u);
+  EXPECT_NE(usElement.StdString().find("&lt;"), std::string::npos);
+}
+
+TEST_F(XmlFileTest, AFailedWriteIsReported) {
+  CATIDOMDocument_var spDocument;
+  ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::CreateEmptyDOMDocument("root", &spDocument)));
+  // A folder in the place of the file: the file cannot be replaced, the folder stays.
+  ASSERT_EQ(::mkdir(m_xmap.File("Taken.xml").c_str(), 0755), 0);
+  EXPECT_TRUE(FAILED(QKTXmlUtil::WriteDomNodeToExMap(spDocument, "Taken.xml")));
+  EXPECT_TRUE(qkt_file_test::IsDirectory(m_xmap.File("Taken.xml")));
+  // The exchange map went away after it was configured.
+  TempFolder gone;
+  const std::string goneFolder = gone.Path();
+  qkt_file_test::ExchangeMap::Use(goneFolder);
+  ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::WriteDomNodeToExMap(spDocument, "Records.xml")));
+  ASSERT_EQ(::remove((goneFolder + "/Records.xml").c_str()), 0);
+  ASSERT_EQ(::rmdir(goneFolder.c_str()), 0);
+  EXPECT_TRUE(FAILED(QKTXmlUtil::WriteDomNodeToExMap(spDocument, "Records.xml")));
+  // ... and a regular file took its place.
+  WriteRaw(goneFolder, "a regular file");
+  EXPECT_TRUE(FAILED(QKTXmlUtil::WriteDomNodeToExMap(spDocument, "Records.xml")));
+  EXPECT_EQ(ReadRaw(goneFolder), "a regular file");
+  ::remove(goneFolder.c_str());
+  ASSERT_EQ(::mkdir(goneFolder.c_str(), 0700), 0);  // for the clean-up of its owner
+}
+
+TEST_F(XmlFileTest, PersistentDocumentsAreReadOrCreatedInMemory) {
+  CATIDOMDocument_var spDocument;
+  ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::GetPersistentDomDocumentFromExMap("New.xml", &spDocument)));
+  EXPECT_EQ(RootName(spDocument), "root");
+  EXPECT_FALSE(Exists(m_xmap.File("New.xml")));
+
+  WriteRaw(m_xmap.File("Old.xml"), "<kept><file name=\"a\"/></kept>");
+  ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::GetPersistentDomDocumentFromExMap("Old.xml", &spDocument)));
+  EXPECT_EQ(RootName(spDocument), "kept");
+
+  WriteRaw(m_xmap.File("Broken.xml"), "<kept>");
+  EXPECT_TRUE(FAILED(QKTXmlUtil::GetPersistentDomDocumentFromExMap("Broken.xml", &spDocument)));
+  EXPECT_EQ(AttachedMessageId(QKTXmlUtil::GetPersistentDomDocumentFromExMap("New.xml", nullptr)),
+            "AssertionFailedERR_1003");
+}
+
+TEST_F(XmlFileTest, ReadsFromAGivenFolderWithoutAnExchangeMap) {
+  TempFolder other;
+  WriteRaw(other.File("downloadResult.xml"), "<results/>");
+  qkt_file_test::ExchangeMap::Use(other.File("missing"));
+  const CATUnicodeString usFolder(other.Path());
+  CATIDOMDocument_var spDocument;
+  ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::GetDocumentInExchangeMap("downloadResult.xml", &spDocument, &usFolder)));
+  EXPECT_EQ(RootName(spDocument), "results");
+  EXPECT_TRUE(FAILED(QKTXmlUtil::GetDocumentInExchangeMap("downloadResult.xml", &spDocument, nullptr)));
+}
+
+}  // namespace

@@ -1,0 +1,10 @@
+// Which child relations an update of a rep tree rebuilds.
+#ifndef QKTRepChildRelationsToUpdate_h
+#define QKTRepChildRelationsToUpdate_h
+
+enum QKTRepChildRelationsToUpdate {
+  ALL_RELATIONS_STORED_IN_REP_NODE = 0,
+  ONLY_NEW_RELATIONS = 1
+};
+
+#endif

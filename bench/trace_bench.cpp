@@ -1,0 +1,85 @@
+// Cost of the trace scope that every operation opens: with tracing off (the common case, no
+// allocation allowed), at level 3 with the lines going to /dev/null, and at level T feeding
+// the call profiler.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <new>
+
+#include "CATGetEnv.h"
+#include "QKTDebugUtil.h"
+
+// Counts every allocation of the process, to show that a closed scope makes none.
+namespace {
+unsigned long long g_allocations = 0;
+}  // namespace
+
+void* operator new(std::size_t iSize) {
+  ++g_allocations;
+  if (void* p = std::malloc(iSize ? iSize : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t iSize) { return ::operator new(iSize); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+// Selects a level for one benchmark and sends the trace to /dev/null.
+class TraceSetup {
+ public:
+  explicit TraceSetup(const char* iLevel) : m_devNull("/dev/null") {
+    CATSetEnvValue("QKT_DEBUG", iLevel);
+    QKTDebugUtil::ResetForTest();
+    m_previous = QKTDebugUtil::SetOutputStream(&m_devNull);
+    QKTDebugUtil first("TraceBench::First", 0);
+  }
+  ~TraceSetup() {
+    QKTDebugUtil::ResetForTest();
+    QKTDebugUtil::SetOutputStream(m_previous);
+    CATSetEnvValue("QKT_DEBUG", nullptr);
+  }
+
+ private:
+  std::ofstream m_devNull;
+  std::ostream* m_previous = nullptr;
+};
+
+void BM_TraceScopeOff(benchmark::State& state) {
+  TraceSetup setup(nullptr);
+  const unsigned long long before = g_allocations;
+  for (auto _ : state) {
+    QKTDebugUtil debug("TraceBench::Operation", 0);
+    benchmark::DoNotOptimize(&debug);
+  }
+  state.counters["allocations_per_scope"] =
+      benchmark::Counter(static_cast<double>(g_allocations - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TraceScopeOff);
+
+void BM_TraceScopeLevel3(benchmark::State& state) {
+  TraceSetup setup("ON3");
+  for (auto _ : state) {
+    QKTDebugUtil debug("TraceBench::Operation", 0);
+    benchmark::DoNotOptimize(&debug);
+  }
+}
+BENCHMARK(BM_TraceScopeLevel3);
+
+// Inside one outer call, as at level T every operation runs inside a command's call.
+void BM_TraceScopeLevelT(benchmark::State& state) {
+  TraceSetup setup("ONT");
+  QKTDebugUtil outer("TraceBench::Command", 0);
+  for (auto _ : state) {
+    QKTDebugUtil debug("TraceBench::Operation", 0);
+    benchmark::DoNotOptimize(&debug);
+  }
+}
+BENCHMARK(BM_TraceScopeLevelT);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,59 @@
+// Running external programs.
+//
+// A program is started with an argument vector, never through a shell: each argument reaches
+// the program exactly as given, blanks, quotes and semicolons included. The program is found
+// through PATH unless its name holds a "/". The run always has a time limit; a program that has
+// not ended when it is reached is killed together with the processes it started (it runs in a
+// process group of its own), and the run reports it.
+#ifndef CATProcess_h
+#define CATProcess_h
+
+#include <string>
+#include <vector>
+
+#include "CATDataType.h"
+
+struct CATProcessRequest {
+  // Program name first, then its arguments.
+  std::vector<std::string> arguments;
+  // Folder the program starts in; empty: the current folder of this process.
+  std::string workingFolder;
+  // Capture standard output and standard error; otherwise the program writes to ours.
+  bool captureOutput = false;
+  // Time limit in milliseconds; zero or less is taken as the default limit.
+  long long timeLimitMs = 0;
+};
+
+enum CATProcessStatus {
+  CATProcessExited = 0,      // the program ended by itself; exitCode holds its exit status
+  CATProcessNotStarted = 1,  // the program could not be started (not found, not executable ...)
+  CATProcessTimedOut = 2,    // the time limit was reached; the program was killed
+  CATProcessSignalled = 3,   // the program was ended by a signal; signal holds it
+  CATProcessFailed = 4       // waiting for the program failed
+};
+
+struct CATProcessResult {
+  CATProcessStatus status = CATProcessNotStarted;
+  int exitCode = -1;
+  int signal = 0;
+  std::string stdoutText;  // with captureOutput
+  std::string stderrText;  // with captureOutput
+  std::string error;       // why the run did not end normally; empty when it did
+};
+
+// The default time limit of a run: one hour.
+const long long CATProcessDefaultTimeLimitMs = 3600LL * 1000LL;
+
+// Runs the program and waits until it ends or the time limit is reached. S_OK when the program
+// ran and ended by itself (whatever its exit status); E_FAIL otherwise, with oResult->error
+// telling why. E_INVALIDARG for a missing result or an empty argument vector.
+HRESULT CATRunProcess(const CATProcessRequest& iRequest, CATProcessResult* oResult);
+
+// Splits a configured command line into words: blanks and tabs separate words; a part in
+// double quotes or in single quotes belongs to one word with its blanks (an empty pair of
+// quotes is an empty word); inside double quotes \" stands for a quote and \\ for a backslash;
+// every other backslash is kept as it is (so Windows paths survive). E_FAIL with oError set for
+// an unclosed quote.
+HRESULT CATSplitCommandLine(const std::string& iLine, std::vector<std::string>* oWords, std::string* oError = nullptr);
+
+#endif

@@ -1,0 +1,321 @@
+#include "CATLib.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "CATUnicodeString.h"
+
+namespace {
+
+// The folder part of a path for creating files next to it ("." for a plain name).
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string LastNameOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// A new, empty temporary file next to iTarget, opened for writing; its path in oTempPath.
+int CreateTempNextTo(const std::string& iTarget, std::string& oTempPath) {
+  static std::atomic<unsigned> counter{0};
+  std::string folder = FolderOf(iTarget);
+  // A long name is shortened so that the temporary name stays within the system's limit.
+  std::string base = LastNameOf(iTarget).substr(0, 128);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, ".%ld.%u.tmp", static_cast<long>(::getpid()), counter++);
+    oTempPath = (folder == "/" ? "/" : folder + "/") + "." + base + suffix;
+    int fd = ::open(oTempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// Writes a temporary file next to iTarget through iFill, flushes it and renames it over
+// iTarget. iMode >= 0 sets the new file's permission bits, else an existing target's are kept.
+template <typename Fill>
+bool ReplaceSafely(const std::string& iTarget, int iMode, Fill iFill) {
+  if (iTarget.empty() || iTarget.back() == '/') {
+    errno = EINVAL;
+    return false;
+  }
+  std::string temp;
+  int fd = CreateTempNextTo(iTarget, temp);
+  if (fd < 0) return false;
+  bool ok = iFill(fd);
+  if (ok) {
+    struct stat st;
+    if (iMode >= 0)
+      ok = ::fchmod(fd, static_cast<mode_t>(iMode)) == 0;
+    else if (::lstat(iTarget.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      ok = ::fchmod(fd, st.st_mode & 07777) == 0;
+  }
+  if (ok) ok = ::fsync(fd) == 0;
+  int savedErrno = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    savedErrno = errno;
+  }
+  if (ok && ::rename(temp.c_str(), iTarget.c_str()) != 0) {
+    ok = false;
+    savedErrno = errno;
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    errno = savedErrno;
+    return false;
+  }
+  // Makes the rename itself durable; the new content is in place whatever this answers.
+  int dfd = ::open(FolderOf(iTarget).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
+}
+
+CATLibStatus Status(bool ok) { return ok ? CATLibSuccess : CATLibError; }
+
+}  // namespace
+
+// ---- Files -----------------------------------------------------------------------------------
+
+CATLibStatus CATDeleteFile(const char* iPath) {
+  if (!iPath || !*iPath) return CATLibError;
+  struct stat st;
+  if (::lstat(iPath, &st) != 0) return CATLibError;
+  if (S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    return CATLibError;
+  }
+  return Status(::unlink(iPath) == 0);
+}
+
+CATLibStatus CATRenameFile(const char* iOldPath, const char* iNewPath) {
+  if (!iOldPath || !iNewPath || !*iOldPath || !*iNewPath) return CATLibError;
+  return Status(::rename(iOldPath, iNewPath) == 0);
+}
+
+int CATFileAccess(const char* iPath, int iMode) {
+  if (!iPath || !*iPath || iMode < 0 || iMode > 7) return -1;
+  int mode = iMode == 0 ? F_OK : ((iMode & 4) ? R_OK : 0) | ((iMode & 2) ? W_OK : 0) | ((iMode & 1) ? X_OK : 0);
+  return ::access(iPath, mode) == 0 ? 0 : -1;
+}
+
+HRESULT CATFCopy(const char* iSource, const char* iTarget, int iMode) {
+  if (!iSource || !iTarget || !*iSource || !*iTarget) return E_FAIL;
+  int in = ::open(iSource, O_RDONLY | O_CLOEXEC);
+  if (in < 0) return E_FAIL;
+  struct stat st;
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode) || (iMode != 1 && ::access(iTarget, F_OK) == 0)) {
+    ::close(in);
+    return E_FAIL;
+  }
+  bool ok = ReplaceSafely(iTarget, static_cast<int>(st.st_mode & 07777), [in](int out) {
+    char buf[1 << 16];
+    for (;;) {
+      ssize_t n = ::read(in, buf, sizeof buf);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      if (n == 0) return true;
+      if (!WriteAll(out, buf, static_cast<size_t>(n))) return false;
+    }
+  });
+  ::close(in);
+  return ok ? S_OK : E_FAIL;
+}
+
+CATLibStatus CATGetFileSize(const char* iPath, CATLONG64* oSize) {
+  if (!iPath || !oSize) return CATLibError;
+  struct stat st;
+  if (::stat(iPath, &st) != 0) return CATLibError;
+  *oSize = static_cast<CATLONG64>(st.st_size);
+  return CATLibSuccess;
+}
+
+CATLibStatus CATGetFileModificationTime(const char* iPath, CATLONG64* oSeconds) {
+  if (!iPath || !oSeconds) return CATLibError;
+  struct stat st;
+  if (::stat(iPath, &st) != 0) return CATLibError;
+  *oSeconds = static_cast<CATLONG64>(st.st_mtime);
+  return CATLibSuccess;
+}
+
+CATLibStatus CATSetFileTimes(const char* iPath, CATLONG64 iSeconds) {
+  if (!iPath || !*iPath) return CATLibError;
+  struct timespec times[2];
+  times[0].tv_sec = static_cast<time_t>(iSeconds);
+  times[0].tv_nsec = 0;
+  times[1] = times[0];
+  return Status(::utimensat(AT_FDCWD, iPath, times, 0) == 0);
+}
+
+CATLibStatus CATWriteFileSafely(const char* iPath, const char* iData, size_t iSize) {
+  if (!iPath || (!iData && iSize > 0)) return CATLibError;
+  return Status(ReplaceSafely(iPath, -1, [iData, iSize](int fd) { return WriteAll(fd, iData, iSize); }));
+}
+
+// ---- Paths -----------------------------------------------------------------------------------
+
+char* CATMakePath(const char* iDirectory, const char* iFileName, char* oPath, size_t iPathSize) {
+  if (!oPath || iPathSize == 0) return nullptr;
+  if (!iDirectory || !iFileName) {
+    oPath[0] = '\0';
+    return nullptr;
+  }
+  std::string path = iDirectory;
+  if (*iFileName) {
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += iFileName;
+  }
+  if (path.size() >= iPathSize) {
+    oPath[0] = '\0';
+    return nullptr;
+  }
+  std::memcpy(oPath, path.c_str(), path.size() + 1);
+  return oPath;
+}
+
+CATLibStatus CATSplitPath(const char* iPath, char* oDirectory, size_t iDirectorySize, char* oFileName,
+                          size_t iFileNameSize) {
+  auto clear = [&]() {
+    if (oDirectory && iDirectorySize) oDirectory[0] = '\0';
+    if (oFileName && iFileNameSize) oFileName[0] = '\0';
+    return CATLibError;
+  };
+  if (!iPath || !oDirectory || !oFileName) return clear();
+  std::string path = iPath;
+  size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? std::string() : slash == 0 ? std::string("/") : path.substr(0, slash);
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (dir.size() >= iDirectorySize || name.size() >= iFileNameSize) return clear();
+  std::memcpy(oDirectory, dir.c_str(), dir.size() + 1);
+  std::memcpy(oFileName, name.c_str(), name.size() + 1);
+  return CATLibSuccess;
+}
+
+std::unique_ptr<CATUnicodeString> CATGetRealPath(const char* iPath) {
+  if (!iPath || !*iPath) return nullptr;
+  if (char* real = ::realpath(iPath, nullptr)) {
+    std::unique_ptr<CATUnicodeString> r(new CATUnicodeString(real));
+    std::free(real);
+    return r;
+  }
+  // Not there yet: resolve its folder and keep the last name.
+  std::string path = iPath;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  std::string name = LastNameOf(path);
+  if (name.empty() || name == "." || name == "..") return nullptr;
+  char* folder = ::realpath(FolderOf(path).c_str(), nullptr);
+  if (!folder) return nullptr;
+  std::string joined = folder;
+  std::free(folder);
+  struct stat st;
+  if (::stat(joined.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+  if (joined.back() != '/') joined += '/';
+  joined += name;
+  return std::unique_ptr<CATUnicodeString>(new CATUnicodeString(joined));
+}
+
+CATLibStatus CATFindPath(const char* iFileName, const char* iDirectory, CATUnicodeString* oPath) {
+  if (!iFileName || !*iFileName || !iDirectory) return CATLibError;
+  std::string path = iDirectory;
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += iFileName;
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return CATLibError;
+  if (oPath) *oPath = CATUnicodeString(path);
+  return CATLibSuccess;
+}
+
+int CATGetOperatingSystem() {
+#ifdef _WIN32
+  return 1;
+#else
+  return 2;
+#endif
+}
+
+// ---- Directories -----------------------------------------------------------------------------
+
+CATLibStatus CATCreateDirectory(const char* iPath) {
+  if (!iPath || !*iPath) return CATLibError;
+  return Status(::mkdir(iPath, 0777) == 0);
+}
+
+CATLibStatus CATDeleteDirectory(const char* iPath) {
+  if (!iPath || !*iPath) return CATLibError;
+  return Status(::rmdir(iPath) == 0);
+}
+
+CATLibStatus CATOpenDirectory(const char* iPath, CATDirectory* oDirectory) {
+  if (!oDirectory) return CATLibError;
+  oDirectory->handle = nullptr;
+  if (!iPath || !*iPath) return CATLibError;
+  DIR* d = ::opendir(iPath);
+  if (!d) return CATLibError;
+  oDirectory->handle = d;
+  return CATLibSuccess;
+}
+
+CATLibStatus CATReadDirectory(CATDirectory* iDirectory, CATDirectoryEntry* oEntry, int* oEndOfDirectory) {
+  if (!iDirectory || !iDirectory->handle || !oEntry || !oEndOfDirectory) return CATLibError;
+  DIR* d = static_cast<DIR*>(iDirectory->handle);
+  for (;;) {
+    errno = 0;
+    dirent* e = ::readdir(d);
+    if (!e) {
+      if (errno != 0) return CATLibError;
+      *oEndOfDirectory = 1;
+      return CATLibSuccess;
+    }
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    size_t len = std::strlen(e->d_name);
+    if (len >= sizeof oEntry->name) return CATLibError;
+    std::memcpy(oEntry->name, e->d_name, len + 1);
+    *oEndOfDirectory = 0;
+    return CATLibSuccess;
+  }
+}
+
+CATLibStatus CATCloseDirectory(CATDirectory* iDirectory) {
+  if (!iDirectory || !iDirectory->handle) return CATLibError;
+  int rc = ::closedir(static_cast<DIR*>(iDirectory->handle));
+  iDirectory->handle = nullptr;
+  return Status(rc == 0);
+}

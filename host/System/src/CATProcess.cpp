@@ -1,0 +1,263 @@
+#include "CATProcess.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+extern char** environ;
+
+namespace {
+
+// Closes a descriptor when it goes out of scope.
+class Fd {
+ public:
+  Fd() = default;
+  explicit Fd(int iFd) : m_fd(iFd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() { Close(); }
+  int Get() const { return m_fd; }
+  void Reset(int iFd) { Close(); m_fd = iFd; }
+  void Close() {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+  }
+
+ private:
+  int m_fd = -1;
+};
+
+// posix_spawn attributes and file actions, destroyed with the scope.
+class SpawnSetup {
+ public:
+  SpawnSetup() {
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attr);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+  ~SpawnSetup() {
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attr;
+};
+
+bool MakePipe(Fd* oRead, Fd* oWrite) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return false;
+  oRead->Reset(fds[0]);
+  oWrite->Reset(fds[1]);
+  fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+  return true;
+}
+
+// Reads what is available; closes the descriptor at its end.
+void Drain(Fd* ioFd, std::string* oText) {
+  char buf[8192];
+  while (ioFd->Get() >= 0) {
+    ssize_t n = ::read(ioFd->Get(), buf, sizeof buf);
+    if (n > 0) {
+      oText->append(buf, static_cast<size_t>(n));
+    } else if (n == 0) {
+      ioFd->Close();
+    } else if (errno == EINTR) {
+      continue;
+    } else {
+      if (errno != EAGAIN && errno != EWOULDBLOCK) ioFd->Close();
+      return;
+    }
+  }
+}
+
+int OpenPidFd(pid_t iPid) {
+#ifdef SYS_pidfd_open
+  return static_cast<int>(::syscall(SYS_pidfd_open, iPid, 0));
+#else
+  (void)iPid;
+  return -1;
+#endif
+}
+
+pid_t WaitBlocking(pid_t iPid, int* oStatus) {
+  pid_t w;
+  do {
+    w = ::waitpid(iPid, oStatus, 0);
+  } while (w < 0 && errno == EINTR);
+  return w;
+}
+
+}  // namespace
+
+HRESULT CATRunProcess(const CATProcessRequest& iRequest, CATProcessResult* oResult) {
+  if (!oResult) return E_INVALIDARG;
+  *oResult = CATProcessResult();
+  if (iRequest.arguments.empty() || iRequest.arguments[0].empty()) {
+    oResult->error = "no program given";
+    return E_INVALIDARG;
+  }
+  const std::string& program = iRequest.arguments[0];
+  const long long limitMs = iRequest.timeLimitMs > 0 ? iRequest.timeLimitMs : CATProcessDefaultTimeLimitMs;
+
+  std::vector<char*> argv;
+  argv.reserve(iRequest.arguments.size() + 1);
+  for (const std::string& a : iRequest.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  SpawnSetup setup;
+  posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
+  Fd outRead, outWrite, errRead, errWrite;
+  if (iRequest.captureOutput) {
+    if (!MakePipe(&outRead, &outWrite) || !MakePipe(&errRead, &errWrite)) {
+      oResult->error = std::string("cannot create pipes for program '") + program + "': " + std::strerror(errno);
+      return E_FAIL;
+    }
+    posix_spawn_file_actions_adddup2(&setup.actions, outWrite.Get(), 1);
+    posix_spawn_file_actions_adddup2(&setup.actions, errWrite.Get(), 2);
+  }
+  if (!iRequest.workingFolder.empty())
+    posix_spawn_file_actions_addchdir_np(&setup.actions, iRequest.workingFolder.c_str());
+
+  // A process group of its own, so that a kill reaches everything the program started; default
+  // signal handling and an empty signal mask whatever this process uses.
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setflags(&setup.attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setpgroup(&setup.attr, 0);
+  posix_spawnattr_setsigmask(&setup.attr, &none);
+  posix_spawnattr_setsigdefault(&setup.attr, &all);
+
+  pid_t pid = -1;
+  int rc = program.find('/') != std::string::npos
+               ? posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attr, argv.data(), environ)
+               : posix_spawnp(&pid, program.c_str(), &setup.actions, &setup.attr, argv.data(), environ);
+  outWrite.Close();
+  errWrite.Close();
+  if (rc != 0) {
+    oResult->status = CATProcessNotStarted;
+    if (rc == ENOENT && !iRequest.workingFolder.empty() && ::access(iRequest.workingFolder.c_str(), X_OK) != 0)
+      oResult->error = "cannot start program '" + program + "': working folder '" + iRequest.workingFolder +
+                       "' is not accessible";
+    else if (rc == ENOENT)
+      oResult->error = "cannot start program '" + program + "': program not found";
+    else
+      oResult->error = "cannot start program '" + program + "': " + std::strerror(rc);
+    return E_FAIL;
+  }
+
+  Fd pidFd(OpenPidFd(pid));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  int sleepMs = 1;
+  int wstatus = 0;
+  for (;;) {
+    pid_t w = ::waitpid(pid, &wstatus, WNOHANG);
+    if (w == pid) break;
+    if (w < 0 && errno != EINTR) {
+      int err = errno;
+      ::kill(-pid, SIGKILL);
+      ::kill(pid, SIGKILL);
+      WaitBlocking(pid, &wstatus);
+      oResult->status = CATProcessFailed;
+      oResult->error = "waiting for program '" + program + "' failed: " + std::strerror(err);
+      return E_FAIL;
+    }
+    auto remaining =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (remaining <= 0) {
+      ::kill(-pid, SIGKILL);
+      ::kill(pid, SIGKILL);
+      WaitBlocking(pid, &wstatus);
+      Drain(&outRead, &oResult->stdoutText);
+      Drain(&errRead, &oResult->stderrText);
+      oResult->status = CATProcessTimedOut;
+      oResult->error = "program '" + program + "' did not end within " + std::to_string(limitMs) +
+                       " ms and was killed";
+      return E_FAIL;
+    }
+    pollfd fds[3];
+    nfds_t n = 0;
+    if (pidFd.Get() >= 0) fds[n++] = {pidFd.Get(), POLLIN, 0};
+    if (outRead.Get() >= 0) fds[n++] = {outRead.Get(), POLLIN, 0};
+    if (errRead.Get() >= 0) fds[n++] = {errRead.Get(), POLLIN, 0};
+    // Without a process descriptor the end of the program is noticed by polling, more slowly
+    // the longer it runs.
+    long long waitMs = pidFd.Get() >= 0 ? 1000 : sleepMs;
+    if (pidFd.Get() < 0) sleepMs = std::min(sleepMs * 2, 50);
+    waitMs = std::min<long long>(waitMs, remaining);
+    ::poll(fds, n, static_cast<int>(waitMs));
+    Drain(&outRead, &oResult->stdoutText);
+    Drain(&errRead, &oResult->stderrText);
+  }
+  Drain(&outRead, &oResult->stdoutText);
+  Drain(&errRead, &oResult->stderrText);
+
+  if (WIFEXITED(wstatus)) {
+    oResult->status = CATProcessExited;
+    oResult->exitCode = WEXITSTATUS(wstatus);
+    return S_OK;
+  }
+  oResult->status = CATProcessSignalled;
+  oResult->signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
+  oResult->error = "program '" + program + "' was ended by signal " + std::to_string(oResult->signal);
+  return E_FAIL;
+}
+
+HRESULT CATSplitCommandLine(const std::string& iLine, std::vector<std::string>* oWords, std::string* oError) {
+  if (!oWords) return E_INVALIDARG;
+  oWords->clear();
+  std::string word;
+  bool inWord = false;
+  size_t i = 0;
+  const size_t n = iLine.size();
+  while (i < n) {
+    char c = iLine[i];
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      if (inWord) oWords->push_back(word);
+      word.clear();
+      inWord = false;
+      ++i;
+    } else if (c == '"' || c == '\'') {
+      const char quote = c;
+      const size_t open = i++;
+      inWord = true;
+      bool closed = false;
+      while (i < n) {
+        char d = iLine[i];
+        if (d == quote) {
+          closed = true;
+          ++i;
+          break;
+        }
+        if (quote == '"' && d == '\\' && i + 1 < n && (iLine[i + 1] == '"' || iLine[i + 1] == '\\')) {
+          word += iLine[i + 1];
+          i += 2;
+          continue;
+        }
+        word += d;
+        ++i;
+      }
+      if (!closed) {
+        oWords->clear();
+        if (oError) *oError = "unclosed quote at position " + std::to_string(open) + " of the command line";
+        return E_FAIL;
+      }
+    } else {
+      word += c;
+      inWord = true;
+      ++i;
+    }
+  }
+  if (inWord) oWords->push_back(word);
+  return S_OK;
+}

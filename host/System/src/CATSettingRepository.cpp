@@ -1,0 +1,288 @@
+#include "CATSettingRepository.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "CATLib.h"
+
+namespace {
+
+const char kHeader[] = "CATSettings 1";
+const char kIntType[] = "int";
+const char kTextType[] = "CATUnicodeString";
+
+std::string SettingsFolder() {
+  const char* env = std::getenv("CAT_SETTINGS_PATH");
+  if (env && *env) return env;
+  const char* home = std::getenv("HOME");
+  if (home && *home) return std::string(home) + "/.config/qktpdm";
+  return std::string();
+}
+
+bool ValidRepositoryName(const char* iName) {
+  if (!iName || !*iName) return false;
+  for (const char* p = iName; *p; ++p) {
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c == '/' || c < 0x20 || c == 0x7F) return false;
+  }
+  return true;
+}
+
+// Creates the folder and its missing parents.
+bool MakeFolders(const std::string& iFolder) {
+  struct stat st;
+  if (::stat(iFolder.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  for (size_t pos = 1; pos <= iFolder.size(); ++pos) {
+    if (pos < iFolder.size() && iFolder[pos] != '/') continue;
+    std::string part = iFolder.substr(0, pos);
+    if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
+  }
+  return ::stat(iFolder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string Escape(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+bool Unescape(const std::string& s, std::string& out) {
+  out.clear();
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != '\\') {
+      out += s[i];
+      continue;
+    }
+    if (++i == s.size()) return false;
+    switch (s[i]) {
+      case '\\': out += '\\'; break;
+      case 't': out += '\t'; break;
+      case 'n': out += '\n'; break;
+      case 'r': out += '\r'; break;
+      default: return false;
+    }
+  }
+  return true;
+}
+
+bool ParseInt(const std::string& s, int& out) {
+  if (s.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  long long v = std::strtoll(s.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || v < INT_MIN || v > INT_MAX) return false;
+  // Leading blanks are accepted by strtoll but are not part of the format.
+  if (s[0] != '-' && (s[0] < '0' || s[0] > '9')) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+}  // namespace
+
+// ---- The process's repositories ---------------------------------------------------------------
+
+namespace {
+struct RepositoryTable {
+  std::mutex mutex;
+  std::map<std::string, std::unique_ptr<CATSettingRepository>> repositories;
+  static RepositoryTable& Get() {
+    static RepositoryTable* t = new RepositoryTable;  // kept until exit: pointers are handed out
+    return *t;
+  }
+};
+}  // namespace
+
+CATSettingRepository* CATSettingRepository::GetRepository(const char* iName, int, int, void*) {
+  if (!ValidRepositoryName(iName)) return nullptr;
+  RepositoryTable& t = RepositoryTable::Get();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  std::unique_ptr<CATSettingRepository>& r = t.repositories[iName];
+  if (!r) r.reset(new CATSettingRepository(iName));
+  return r.get();
+}
+
+void CATSettingRepository::ResetAll() {
+  RepositoryTable& t = RepositoryTable::Get();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  for (auto& r : t.repositories) r.second->Forget();
+}
+
+void CATSettingRepository::Forget() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_loaded = false;
+  m_values.clear();
+  m_committed.clear();
+}
+
+std::string CATSettingRepository::GetFilePath() const {
+  std::string folder = SettingsFolder();
+  if (folder.empty()) return folder;
+  return folder + "/" + m_name + ".CATSettings";
+}
+
+// ---- Reading and writing the file --------------------------------------------------------------
+
+void CATSettingRepository::LoadIfNeeded() {
+  if (m_loaded) return;
+  m_loaded = true;
+  m_values.clear();
+  m_committed.clear();
+  std::string path = GetFilePath();
+  if (path.empty()) return;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return;
+  std::string line;
+  if (!std::getline(in, line)) return;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line != kHeader) return;
+  Values values;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) continue;
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (;;) {
+      size_t tab = line.find('\t', start);
+      fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+      if (tab == std::string::npos) break;
+      start = tab + 1;
+    }
+    std::string name;
+    if (fields.size() < 3 || !Unescape(fields[1], name) || name.empty()) return;
+    Value v;
+    if (fields[0] == kIntType) {
+      v.isInt = true;
+      for (size_t i = 2; i < fields.size(); ++i) {
+        int n;
+        if (!ParseInt(fields[i], n)) return;
+        v.ints.push_back(n);
+      }
+    } else if (fields[0] == kTextType) {
+      for (size_t i = 2; i < fields.size(); ++i) {
+        std::string text;
+        if (!Unescape(fields[i], text)) return;
+        v.texts.push_back(CATUnicodeString(text));
+      }
+    } else {
+      return;
+    }
+    values[name] = std::move(v);
+  }
+  if (in.bad()) return;
+  m_values = values;
+  m_committed = std::move(values);
+}
+
+HRESULT CATSettingRepository::SaveRepository() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  LoadIfNeeded();
+  std::string folder = SettingsFolder();
+  if (folder.empty() || !MakeFolders(folder)) return E_FAIL;
+  std::ostringstream out;
+  out << kHeader << '\n';
+  for (const auto& s : m_values) {
+    out << (s.second.isInt ? kIntType : kTextType) << '\t' << Escape(s.first);
+    if (s.second.isInt)
+      for (int n : s.second.ints) out << '\t' << std::to_string(n);
+    else
+      for (const CATUnicodeString& t : s.second.texts) out << '\t' << Escape(t.StdString());
+    out << '\n';
+  }
+  std::string data = out.str();
+  return CATWriteFileSafely(GetFilePath().c_str(), data.data(), data.size()) == CATLibSuccess ? S_OK : E_FAIL;
+}
+
+// ---- Values -------------------------------------------------------------------------------------
+
+int CATSettingRepository::IsPresent(const char* iSettingName, const char* iTypeName) {
+  if (!iSettingName || !iTypeName) return 0;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  LoadIfNeeded();
+  auto it = m_values.find(iSettingName);
+  if (it == m_values.end()) return 0;
+  if (std::strcmp(iTypeName, kIntType) == 0)
+    return it->second.isInt ? static_cast<int>(it->second.ints.size()) : 0;
+  if (std::strcmp(iTypeName, kTextType) == 0)
+    return it->second.isInt ? 0 : static_cast<int>(it->second.texts.size());
+  return 0;
+}
+
+int CATSettingRepository::ReadSetting(const char* iSettingName, int* oValues, int iCount) {
+  if (!iSettingName || !oValues || iCount < 1) return 0;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  LoadIfNeeded();
+  auto it = m_values.find(iSettingName);
+  if (it == m_values.end() || !it->second.isInt) return 0;
+  int n = std::min(iCount, static_cast<int>(it->second.ints.size()));
+  for (int i = 0; i < n; ++i) oValues[i] = it->second.ints[i];
+  return n;
+}
+
+int CATSettingRepository::ReadSetting(const char* iSettingName, CATUnicodeString* oValues, int iCount) {
+  if (!iSettingName || !oValues || iCount < 1) return 0;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  LoadIfNeeded();
+  auto it = m_values.find(iSettingName);
+  if (it == m_values.end() || it->second.isInt) return 0;
+  int n = std::min(iCount, static_cast<int>(it->second.texts.size()));
+  for (int i = 0; i < n; ++i) oValues[i] = it->second.texts[i];
+  return n;
+}
+
+int CATSettingRepository::WriteSetting(const char* iSettingName, const int* iValues, int iCount, int) {
+  if (!iSettingName || !*iSettingName || !iValues || iCount < 1) return 0;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  LoadIfNeeded();
+  Value v;
+  v.isInt = true;
+  v.ints.assign(iValues, iValues + iCount);
+  m_values[iSettingName] = std::move(v);
+  return iCount;
+}
+
+int CATSettingRepository::WriteSetting(const char* iSettingName, const CATUnicodeString* iValues, int iCount, int) {
+  if (!iSettingName || !*iSettingName || !iValues || iCount < 1) return 0;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  LoadIfNeeded();
+  Value v;
+  v.texts.assign(iValues, iValues + iCount);
+  m_values[iSettingName] = std::move(v);
+  return iCount;
+}
+
+HRESULT CATSettingRepository::Commit() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  LoadIfNeeded();
+  m_committed = m_values;
+  return S_OK;
+}
+
+HRESULT CATSettingRepository::Rollback() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  LoadIfNeeded();
+  m_values = m_committed;
+  return S_OK;
+}
+
+HRESULT CATSettingRepository::ResetToAdminValues() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  LoadIfNeeded();
+  m_values.clear();
+  return S_OK;
+}

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CATProcess.h"
+
+namespace {
+
+CATProcessResult RunProgram(std::vector<std::string> args, bool capture = true, long long limitMs = 0,
+                     const std::string& folder = std::string(), HRESULT* oRc = nullptr) {
+  CATProcessRequest req;
+  req.arguments = std::move(args);
+  req.captureOutput = capture;
+  req.timeLimitMs = limitMs;
+  req.workingFolder = folder;
+  CATProcessResult res;
+  HRESULT rc = CATRunProcess(req, &res);
+  if (oRc) *oRc = rc;
+  return res;
+}
+
+TEST(ProcessTest, ArgumentsArriveUnchanged) {
+  const std::vector<std::string> args = {"a b",      "\"quoted\"", "it's",    "x;rm -rf /tmp/nothing",
+                                         "$HOME",    "`id`",       "*",       "",
+                                         "back\\sl", "|&<>",       "é ünïcode"};
+  std::vector<std::string> argv = {"printf", "%s\\n"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  HRESULT rc;
+  CATProcessResult res = RunProgram(argv, true, 0, "", &rc);
+  ASSERT_EQ(S_OK, rc) << res.error;
+  EXPECT_EQ(CATProcessExited, res.status);
+  EXPECT_EQ(0, res.exitCode);
+  std::string expected;
+  for (const auto& a : args) expected += a + "\n";
+  EXPECT_EQ(expected, res.stdoutText);
+}
+
+TEST(ProcessTest, ExitStatusAndStandardErrorAreReported) {
+  HRESULT rc;
+  CATProcessResult res = RunProgram({"sh", "-c", "echo out; echo err >&2; exit 3"}, true, 0, "", &rc);
+  EXPECT_EQ(S_OK, rc);  // the program ran; its exit status says how it went
+  EXPECT_EQ(CATProcessExited, res.status);
+  EXPECT_EQ(3, res.exitCode);
+  EXPECT_EQ("out\n", res.stdoutText);
+  EXPECT_EQ("err\n", res.stderrText);
+  EXPECT_TRUE(res.error.empty());
+}
+
+TEST(ProcessTest, LargeOutputDoesNotBlockTheProgram) {
+  // More than a pipe buffer holds: the runner must read while it waits.
+  CATProcessResult res = RunProgram({"sh", "-c", "head -c 300000 /dev/zero | tr '\\0' x"});
+  EXPECT_EQ(CATProcessExited, res.status) << res.error;
+  EXPECT_EQ(300000u, res.stdoutText.size());
+}
+
+TEST(ProcessTest, ProgramPastItsTimeLimitIsKilledAndReported) {
+  HRESULT rc;
+  CATProcessResult res = RunProgram({"sleep", "30"}, false, 200, "", &rc);
+  EXPECT_EQ(E_FAIL, rc);
+  EXPECT_EQ(CATProcessTimedOut, res.status);
+  EXPECT_NE(std::string::npos, res.error.find("did not end within 200 ms")) << res.error;
+}
+
+TEST(ProcessTest, TimeLimitKillsTheWholeProcessGroup) {
+  // A child of the program keeps the output pipe open; the run still ends at the limit.
+  HRESULT rc;
+  CATProcessResult res = RunProgram({"sh", "-c", "sleep 30 & echo started; exec sleep 30"}, true, 300, "", &rc);
+  EXPECT_EQ(E_FAIL, rc);
+  EXPECT_EQ(CATProcessTimedOut, res.status);
+  EXPECT_EQ("started\n", res.stdoutText);
+}
+
+TEST(ProcessTest, MissingProgramGivesClearError) {
+  struct Case {
+    std::string program;
+    std::string expected;
+  } cases[] = {{"qkt-no-such-program-here", "program not found"},
+               {"/nonexistent/folder/prog", "program not found"},
+               {"/dev/null", "Permission denied"}};
+  for (const auto& c : cases) {
+    HRESULT rc;
+    CATProcessResult res = RunProgram({c.program, "x"}, true, 0, "", &rc);
+    EXPECT_EQ(E_FAIL, rc) << c.program;
+    EXPECT_EQ(CATProcessNotStarted, res.status) << c.program;
+    EXPECT_NE(std::string::npos, res.error.find(c.program)) << res.error;
+    EXPECT_NE(std::string::npos, res.error.find(c.expected)) << res.error;
+  }
+}
+
+TEST(ProcessTest, EmptyArgumentVectorOrResultIsRefused) {
+  CATProcessRequest req;
+  CATProcessResult res;
+  EXPECT_EQ(E_INVALIDARG, CATRunProcess(req, &res));
+  req.arguments = {"true"};
+  EXPECT_EQ(E_INVALIDARG, CATRunProcess(req, nullptr));
+}
+
+TEST(ProcessTest, WorkingFolderIsUsed) {
+  char tmpl[] = "/tmp/qkt-process-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(tmpl));
+  std::string dir = tmpl;
+  CATProcessResult res = RunProgram({"pwd"}, true, 0, dir);
+  EXPECT_EQ(CATProcessExited, res.status) << res.error;
+  EXPECT_EQ(std::filesystem::canonical(dir).string() + "\n", res.stdoutText);
+
+  res = RunProgram({"pwd"}, true, 0, dir + "/missing");
+  EXPECT_EQ(CATProcessNotStarted, res.status);
+  EXPECT_NE(std::string::npos, res.error.find("working folder")) << res.error;
+  std::filesystem::remove_all(dir);
+}
+
+TEST(ProcessTest, SignalledProgramIsAFailure) {
+  HRESULT rc;
+  CATProcessResult res = RunProgram({"sh", "-c", "kill -TERM $$"}, true, 0, "", &rc);
+  EXPECT_EQ(E_FAIL, rc);
+  EXPECT_EQ(CATProcessSignalled, res.status);
+  EXPECT_EQ(15, res.signal);
+}
+
+TEST(SplitCommandLineTest, Cases) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"", {}},
+      {"   \t ", {}},
+      {"dvz_zip -0 -q -j", {"dvz_zip", "-0", "-q", "-j"}},
+      {"  a   b  ", {"a", "b"}},
+      {"\"C:\\Program Files\\x.exe\" -q", {"C:\\Program Files\\x.exe", "-q"}},
+      {"prog 'single quoted' x", {"prog", "single quoted", "x"}},
+      {"prog \"say \\\"hi\\\"\"", {"prog", "say \"hi\""}},
+      {"prog \"a\\\\b\" c\\d", {"prog", "a\\b", "c\\d"}},
+      {"prog \"\" ''", {"prog", "", ""}},
+      {"pre\"mid dle\"post", {"premid dlepost"}},
+      {"a;b | c", {"a;b", "|", "c"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> words = {"stale"};
+    std::string error;
+    HRESULT rc = CATSplitCommandLine(c.line, &words, &error);
+    EXPECT_EQ(S_OK, rc) << c.line << " " << error;
+    EXPECT_EQ(c.words, words) << c.line;
+  }
+}
+
+TEST(SplitCommandLineTest, UnclosedQuoteIsAnError) {
+  for (const char* line : {"prog \"open", "prog 'open", "prog \"a\\\""}) {
+    std::vector<std::string> words = {"stale"};
+    std::string error;
+    EXPECT_EQ(E_FAIL, CATSplitCommandLine(line, &words, &error)) << line;
+    EXPECT_TRUE(words.empty());
+    EXPECT_NE(std::string::npos, error.find("unclosed quote")) << line;
+  }
+  EXPECT_EQ(E_INVALIDARG, CATSplitCommandLine("x", nullptr));
+}
+
+}  // namespace

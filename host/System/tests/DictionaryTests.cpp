@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "CATDictionary.h"
+#include "DictionaryTestTypes.h"
+#include "SystemTestSupport.h"
+
+const IID IID_TSTIDrive = {0x5A5A0001, 0x0BAD, 0x4CAB, {0x90, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07}};
+CATImplementInterface(TSTIDrive, CATBaseUnknown)
+
+// Late types of the program whose TSTIDrive extensions live in libraries loaded on demand.
+class TSTLateCar : public CATBaseUnknown {
+  CATDeclareClass
+};
+CATImplementClass(TSTLateCar, Implementation, CATBaseUnknown, CATNull)
+
+class TSTLateTruck : public CATBaseUnknown {
+  CATDeclareClass
+};
+CATImplementClass(TSTLateTruck, Implementation, CATBaseUnknown, CATNull)
+
+class TSTLateVan : public CATBaseUnknown {
+  CATDeclareClass
+};
+CATImplementClass(TSTLateVan, Implementation, CATBaseUnknown, CATNull)
+
+namespace {
+
+bool DictionaryHas(const std::string& iText) {
+  for (const std::string& line : CATDumpDictionary())
+    if (line.find(iText) != std::string::npos) return true;
+  return false;
+}
+
+CATBaseUnknown_var Create(const char* iLateType) {
+  CATBaseUnknown* raw = nullptr;
+  if (FAILED(CATInstantiateComponent(iLateType, IID_CATBaseUnknown, reinterpret_cast<void**>(&raw))) || !raw)
+    return CATBaseUnknown_var();
+  CATBaseUnknown_var v(raw);
+  raw->Release();
+  return v;
+}
+
+// A dictionary folder and a library folder of their own: the test libraries are linked into
+// the library folder, next to a sub-folder "libx" that a name with ".." could climb out of.
+class Dictionary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_dir.Ok());
+    ASSERT_EQ(::mkdir((m_dir / "dico").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((m_dir / "lib").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((m_dir / "lib/libx").c_str(), 0755), 0);
+    for (const char* lib : {"libTSTDictionaryModule.so", "libTSTRefusedModule.so"})
+      ASSERT_EQ(::symlink((std::string(QKT_TEST_LIBRARY_DIR) + "/" + lib).c_str(), (m_dir / "lib/" + lib).c_str()), 0);
+    ASSERT_TRUE(WriteTextFile(m_dir / "dico/test.dico",
+                              "# libraries of the dictionary tests\n"
+                              "\n"
+                              "TSTLateCar TSTIDrive TSTDictionaryModule\n"
+                              "TSTLateBike CATICreateInstance TSTDictionaryModule\n"
+                              "TSTHornCmd CATCommand TSTDictionaryModule\n"
+                              "TSTLateTruck TSTIDrive x/../libTSTRefusedModule\n"
+                              "TSTLateVan TSTIDrive NoSuchTestLibrary\n"
+                              "IncompleteLine TSTIDrive\n"));
+    m_dicoEnv.reset(new ScopedEnv("CAT_DICTIONARY_PATH", (m_dir.Path() + "/missing:" + (m_dir / "dico")).c_str()));
+    m_libEnv.reset(new ScopedEnv("CAT_LIBRARY_PATH", (m_dir / "lib").c_str()));
+    CATResetDictionaryFiles();
+  }
+  void TearDown() override {
+    m_dicoEnv.reset();
+    m_libEnv.reset();
+    CATResetDictionaryFiles();
+  }
+
+  TestTempDir m_dir;
+  std::unique_ptr<ScopedEnv> m_dicoEnv, m_libEnv;
+};
+
+TEST_F(Dictionary, QueryThatMissesLoadsTheLibraryAndSucceeds) {
+  if (DictionaryHas("TSTIDrive=TSTEDriveOnCar")) GTEST_SKIP() << "the test library is already loaded";
+  CATBaseUnknown_var car = Create("TSTLateCar");
+  ASSERT_FALSE(!car);
+
+  TSTIDrive_var drive(car);
+  ASSERT_FALSE(!drive) << "the dictionary did not bring the extension";
+  EXPECT_EQ(drive->Wheels(), 4);
+  EXPECT_TRUE(DictionaryHas("TSTIDrive=TSTEDriveOnCar"));
+  EXPECT_TRUE(drive == car);
+
+  // The same library brought a late type and a command of its own.
+  TSTIDrive_var bike(Create("TSTLateBike"));
+  ASSERT_FALSE(!bike);
+  EXPECT_EQ(bike->Wheels(), 2);
+  CATBaseUnknown* horn = CATCreateCommandByName("TSTHornCmd");
+  ASSERT_NE(horn, nullptr);
+  EXPECT_STREQ(horn->IsA(), "TSTHornCmd");
+  horn->Release();
+}
+
+TEST_F(Dictionary, LibraryNameWithSlashIsRefused) {
+  // Without the refusal, "x/../libTSTRefusedModule" would reach a real library of the folder.
+  ASSERT_EQ(::access((m_dir / "lib/libx/../libTSTRefusedModule.so").c_str(), F_OK), 0);
+  for (const char* name : {"x/../libTSTRefusedModule", "/abs/TSTRefusedModule", "", "a/b"}) {
+    std::string error;
+    EXPECT_FALSE(CATLoadLibrary(name, &error)) << name;
+    EXPECT_NE(error.find("invalid library name"), std::string::npos) << error;
+  }
+  EXPECT_FALSE(CATLoadLibrary(nullptr));
+
+  CATBaseUnknown_var truck = Create("TSTLateTruck");
+  ASSERT_FALSE(!truck);
+  TSTIDrive_var drive(truck);
+  EXPECT_TRUE(!drive);
+  EXPECT_FALSE(DictionaryHas("TSTEDriveOnTruck"));
+}
+
+TEST_F(Dictionary, MissingLibraryOrEntryGivesNoInterface) {
+  CATBaseUnknown_var van = Create("TSTLateVan");
+  ASSERT_FALSE(!van);
+  void* p = reinterpret_cast<void*>(1);
+  EXPECT_EQ(van->QueryInterface(IID_TSTIDrive, &p), E_NOINTERFACE);
+  EXPECT_EQ(p, nullptr);
+  std::string error;
+  EXPECT_FALSE(CATLoadLibrary("NoSuchTestLibrary", &error));
+  EXPECT_FALSE(error.empty());
+
+  EXPECT_FALSE(CATLoadLibraryFor("IncompleteLine", "TSTIDrive"));
+  EXPECT_FALSE(CATLoadLibraryFor("NotInTheDictionary", "TSTIDrive"));
+  EXPECT_EQ(CATCreateCommandByName("TSTNoSuchCmd"), nullptr);
+  EXPECT_FALSE(Create("TSTNoSuchLateType"));
+}
+
+}  // namespace

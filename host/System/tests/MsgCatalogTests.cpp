@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CATDictionary.h"
+#include "CATError.h"
+#include "CATMsgCatalog.h"
+#include "SystemTestSupport.h"
+
+namespace {
+
+const char kCatalog[] =
+    "// Catalog of the message catalog tests\n"
+    "\n"
+    "Plain = \"Hello\";\n"
+    "   Spaced   =   \"With /p1 and /p2 and /p1 again\";\n"
+    "Escapes = \"Say \\\"hi\\\"\\\\ back\\nsecond line\";\n"
+    "Nine = \"/p9-/p1\";\n"
+    "Gap = \"a/p3b\";\n"
+    "Ten = \"/p10\";\n"
+    "Slashes = \"a/b /p /px http://host/p\";\n"
+    "Unicode = \"Gr\xC3\xBC\xC3\x9F" "e /p1\";\n"
+    "WindowsLine = \"crlf\";\r\n"
+    "Unclosed = \"no end\n"
+    "NoQuote = bare;\n"
+    "Err.Failed_1001 = \"Step /p1 failed\";\n";
+
+// Resources of the test in a folder of their own ("CAT_RESOURCES_PATH"), read afresh.
+class MsgCatalog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_dir.Ok());
+    ASSERT_EQ(::mkdir((m_dir / "msgcatalog").c_str(), 0755), 0);
+    ASSERT_TRUE(WriteTextFile(m_dir / "msgcatalog/TSTCatalog.CATNls", kCatalog));
+    m_env.reset(new ScopedEnv("CAT_RESOURCES_PATH", m_dir.Path().c_str()));
+    CATMsgCatalog::Reset();
+  }
+  void TearDown() override {
+    m_env.reset();
+    CATMsgCatalog::Reset();
+    CATReleaseErrorPool();
+  }
+
+  static CATUnicodeString Build(const char* iKey, const std::vector<const char*>& iParams = {},
+                                const char* iDefault = nullptr, const char* iCatalog = "TSTCatalog") {
+    std::vector<CATUnicodeString> params(iParams.begin(), iParams.end());
+    return CATMsgCatalog::BuildMessage(iCatalog, iKey, params.data(), static_cast<int>(params.size()), iDefault);
+  }
+
+  TestTempDir m_dir;
+  std::unique_ptr<ScopedEnv> m_env;
+};
+
+TEST_F(MsgCatalog, ResourcesPathFollowsTheEnvironment) {
+  EXPECT_EQ(CATGetResourcesPath(), m_dir.Path());
+  ScopedEnv unset("CAT_RESOURCES_PATH", nullptr);
+  EXPECT_EQ(CATGetResourcesPath(), QKT_RESOURCES_DIR);
+  ScopedEnv empty("CAT_RESOURCES_PATH", "");
+  EXPECT_EQ(CATGetResourcesPath(), QKT_RESOURCES_DIR);
+}
+
+TEST_F(MsgCatalog, TextsWithEscapesAndPlaceholders) {
+  struct Case {
+    const char* key;
+    std::vector<const char*> params;
+    const char* expected;
+  } cases[] = {
+      {"Plain", {}, "Hello"},
+      {"Plain", {"unused"}, "Hello"},
+      {"Spaced", {"X", "Y"}, "With X and Y and X again"},
+      {"Escapes", {}, "Say \"hi\"\\ back\nsecond line"},
+      {"Nine", {"1", "2", "3", "4", "5", "6", "7", "8", "9"}, "9-1"},
+      {"Gap", {"one"}, "ab"},  // a missing parameter leaves nothing
+      {"Ten", {"X"}, "X0"},
+      {"Slashes", {"X"}, "a/b /p /px http://host/p"},
+      {"Unicode", {"\xE2\x82\xAC"}, "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC"},
+      {"WindowsLine", {}, "crlf"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(CATMsgCatalog::HasKey("TSTCatalog", c.key)) << c.key;
+    EXPECT_EQ(Build(c.key, c.params), c.expected) << c.key;
+  }
+  // Parameters are inserted as they are, never read as placeholders themselves.
+  EXPECT_EQ(Build("Spaced", {"/p2", "Y"}), "With /p2 and Y and /p2 again");
+}
+
+TEST_F(MsgCatalog, MissingKeyOrCatalogFallsBack) {
+  for (const char* key : {"Unclosed", "NoQuote", "NoSuchKey", "Plain "}) {
+    EXPECT_FALSE(CATMsgCatalog::HasKey("TSTCatalog", key)) << key;
+    EXPECT_EQ(Build(key), key);
+    EXPECT_EQ(Build(key, {}, "default text"), "default text");
+  }
+  EXPECT_FALSE(CATMsgCatalog::HasKey("TSTNoSuchCatalog", "Plain"));
+  EXPECT_EQ(Build("Plain", {}, nullptr, "TSTNoSuchCatalog"), "Plain");
+  EXPECT_EQ(Build("Plain", {}, "fallback", "TSTNoSuchCatalog"), "fallback");
+  // A catalog name is a plain name, never a path.
+  EXPECT_EQ(Build("Plain", {}, nullptr, "../msgcatalog/TSTCatalog"), "Plain");
+  EXPECT_FALSE(CATMsgCatalog::HasKey(nullptr, "Plain"));
+  EXPECT_FALSE(CATMsgCatalog::HasKey("TSTCatalog", nullptr));
+  EXPECT_EQ(CATMsgCatalog::BuildMessage(nullptr, "Plain"), "Plain");
+}
+
+TEST_F(MsgCatalog, ResetReadsTheCatalogsAgain) {
+  EXPECT_EQ(Build("Plain"), "Hello");
+  ASSERT_TRUE(WriteTextFile(m_dir / "msgcatalog/TSTCatalog.CATNls", "Plain = \"Changed\";\nAdded = \"New\";\n"));
+  EXPECT_EQ(Build("Plain"), "Hello");  // still the loaded catalog
+  EXPECT_FALSE(CATMsgCatalog::HasKey("TSTCatalog", "Added"));
+  CATMsgCatalog::Reset();
+  EXPECT_EQ(Build("Plain"), "Changed");
+  EXPECT_TRUE(CATMsgCatalog::HasKey("TSTCatalog", "Added"));
+}
+
+TEST_F(MsgCatalog, ErrorMessageComesFromItsCatalog) {
+  CATError* e = new CATError("Err.Failed_1001", "TSTCatalog");
+  CATUnicodeString step("Login");
+  e->SetNLSParameters(1, &step);
+  EXPECT_EQ(e->GetId(), 1001u);
+  EXPECT_EQ(e->GetNLSMessage(), "Step Login failed");
+  e->Release();
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+
+#include "CATSettingRepository.h"
+#include "SystemTestSupport.h"
+
+namespace {
+
+// A settings folder of the test's own ("CAT_SETTINGS_PATH"), not created yet.
+class Settings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_dir.Ok());
+    m_folder = m_dir / "settings";
+    m_env.reset(new ScopedEnv("CAT_SETTINGS_PATH", m_folder.c_str()));
+    CATSettingRepository::ResetAll();
+  }
+  void TearDown() override {
+    m_env.reset();
+    CATSettingRepository::ResetAll();
+  }
+  // The repository as a new process would see it: its file read again.
+  static CATSettingRepository& Reopened(const char* iName) {
+    CATSettingRepository::ResetAll();
+    return *CATSettingRepository::GetRepository(iName);
+  }
+
+  TestTempDir m_dir;
+  std::string m_folder;
+  std::unique_ptr<ScopedEnv> m_env;
+};
+
+TEST_F(Settings, OneInstancePerValidName) {
+  CATSettingRepository* a = CATSettingRepository::GetRepository("TSTOptions", 0, 1, nullptr);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(CATSettingRepository::GetRepository("TSTOptions"), a);
+  EXPECT_EQ(CATSettingRepository::GetSettingRepository("TSTOptions"), a);
+  EXPECT_NE(CATSettingRepository::GetRepository("TSTOther"), a);
+  EXPECT_STREQ(a->GetName(), "TSTOptions");
+  EXPECT_EQ(a->GetFilePath(), m_folder + "/TSTOptions.CATSettings");
+  for (const char* name : {"", "a/b", "../TSTOptions", "tab\tname", "line\nname"})
+    EXPECT_EQ(CATSettingRepository::GetRepository(name), nullptr) << name;
+  EXPECT_EQ(CATSettingRepository::GetRepository(nullptr), nullptr);
+}
+
+TEST_F(Settings, MissingFileGivesAnEmptyRepository) {
+  CATSettingRepository& r = *CATSettingRepository::GetRepository("TSTOptions");
+  EXPECT_EQ(r.IsPresent("UseShowRelations", "int"), 0);
+  int value = 7;
+  EXPECT_EQ(r.ReadSetting("UseShowRelations", &value, 1), 0);
+  EXPECT_EQ(value, 7);
+  CATUnicodeString text("unchanged");
+  EXPECT_EQ(r.ReadSetting("Customization", text), 0);
+  EXPECT_EQ(text, "unchanged");
+}
+
+TEST_F(Settings, ValuesSurviveSaveAndReload) {
+  CATSettingRepository& r = *CATSettingRepository::GetRepository("TSTOptions");
+  int one = 1, several[] = {-5, 0, 2147483647, -2147483647 - 1};
+  const CATUnicodeString xml("<list name=\"a\tb\">\n  <item>C:\\pdm\\x</item>\r\n</list> Gr\xC3\xBC\xC3\x9F" "e");
+  CATUnicodeString texts[] = {"first", "", "third \\t not a tab"};
+  EXPECT_EQ(r.WriteSetting("UseShowRelations", &one, 1, 0), 1);
+  EXPECT_EQ(r.WriteSetting("Several", several, 4), 4);
+  EXPECT_EQ(r.WriteSetting("Customization\twith tab", xml, 0), 1);
+  EXPECT_EQ(r.WriteSetting("Texts", texts, 3), 3);
+  ASSERT_EQ(r.SaveRepository(), S_OK);
+  EXPECT_EQ(ReadTextFile(r.GetFilePath()).rfind("CATSettings 1\n", 0), 0u);
+
+  CATSettingRepository& back = Reopened("TSTOptions");
+  EXPECT_EQ(&back, &r);
+  EXPECT_EQ(back.IsPresent("UseShowRelations", "int"), 1);
+  EXPECT_EQ(back.IsPresent("UseShowRelations", "CATUnicodeString"), 0);
+  EXPECT_EQ(back.IsPresent("Several", "int"), 4);
+  EXPECT_EQ(back.IsPresent("Customization\twith tab", "CATUnicodeString"), 1);
+  EXPECT_EQ(back.IsPresent("UseShowRelations", "double"), 0);
+
+  int value = 0;
+  EXPECT_EQ(back.ReadSetting("UseShowRelations", &value, 1), 1);
+  EXPECT_EQ(value, 1);
+  int read[6] = {9, 9, 9, 9, 9, 9};
+  EXPECT_EQ(back.ReadSetting("Several", read, 6), 4);  // the values there are
+  EXPECT_EQ(read[0], -5);
+  EXPECT_EQ(read[2], 2147483647);
+  EXPECT_EQ(read[3], -2147483647 - 1);
+  EXPECT_EQ(read[4], 9);
+  EXPECT_EQ(back.ReadSetting("Several", read, 2), 2);
+
+  CATUnicodeString text;
+  EXPECT_EQ(back.ReadSetting("Customization\twith tab", text), 1);
+  EXPECT_EQ(text, xml);
+  CATUnicodeString readTexts[3];
+  EXPECT_EQ(back.ReadSetting("Texts", readTexts, 3), 3);
+  EXPECT_EQ(readTexts[1], "");
+  EXPECT_EQ(readTexts[2], texts[2]);
+  // A value of the other type is not read.
+  EXPECT_EQ(back.ReadSetting("Texts", &value, 1), 0);
+  EXPECT_EQ(back.ReadSetting("UseShowRelations", &text, 1), 0);
+}
+
+TEST_F(Settings, WriteReplacesWhateverTypeWasStored) {
+  CATSettingRepository& r = *CATSettingRepository::GetRepository("TSTOptions");
+  int v = 3;
+  ASSERT_EQ(r.WriteSetting("Key", &v), 1);
+  ASSERT_EQ(r.WriteSetting("Key", CATUnicodeString("text")), 1);
+  EXPECT_EQ(r.IsPresent("Key", "int"), 0);
+  EXPECT_EQ(r.IsPresent("Key", "CATUnicodeString"), 1);
+  // Writes that store nothing.
+  EXPECT_EQ(r.WriteSetting("", &v), 0);
+  EXPECT_EQ(r.WriteSetting(nullptr, &v), 0);
+  EXPECT_EQ(r.WriteSetting("Key", static_cast<const int*>(nullptr)), 0);
+  EXPECT_EQ(r.WriteSetting("Key", &v, 0), 0);
+  EXPECT_EQ(r.IsPresent("Key", "CATUnicodeString"), 1);
+  EXPECT_EQ(r.ReadSetting("Key", &v, 0), 0);
+}
+
+TEST_F(Settings, CorruptFileGivesAnEmptyRepository) {
+  const std::string good = "int\tGood\t1\n";
+  const std::string cases[] = {
+      "",                                              // empty file
+      "CATSettings 2\n" + good,                        // other format
+      good,                                            // no header
+      "CATSettings 1\n" + good + "float\tX\t1.5\n",    // unknown type
+      "CATSettings 1\n" + good + "int\tX\t12x\n",      // not a number
+      "CATSettings 1\n" + good + "int\tX\t 12\n",      // blank in a number
+      "CATSettings 1\n" + good + "int\tX\t99999999999\n",  // out of range
+      "CATSettings 1\n" + good + "int\tX\n",           // no value
+      "CATSettings 1\n" + good + "int\t\t1\n",         // no name
+      "CATSettings 1\n" + good + "CATUnicodeString\tX\tbad \\q escape\n",
+      "CATSettings 1\n" + good + "CATUnicodeString\tX\tends with \\\n",
+      "CATSettings 1\n" + good + std::string("\x01\xFF\x00garbage", 10),
+  };
+  ASSERT_EQ(::mkdir(m_folder.c_str(), 0755), 0);
+  const std::string path = m_folder + "/TSTOptions.CATSettings";
+  for (const std::string& content : cases) {
+    ASSERT_TRUE(WriteTextFile(path, content));
+    CATSettingRepository& r = Reopened("TSTOptions");
+    EXPECT_EQ(r.IsPresent("Good", "int"), 0) << content;
+    EXPECT_EQ(r.IsPresent("X", "int") + r.IsPresent("X", "CATUnicodeString"), 0) << content;
+  }
+  // The same file with the broken line removed, and with Windows line ends, is read.
+  for (const std::string& content : {"CATSettings 1\n" + good, std::string("CATSettings 1\r\nint\tGood\t1\r\n\r\n")}) {
+    ASSERT_TRUE(WriteTextFile(path, content));
+    EXPECT_EQ(Reopened("TSTOptions").IsPresent("Good", "int"), 1) << content;
+  }
+  // A folder where the file should be is no file at all.
+  ASSERT_EQ(::remove(path.c_str()), 0);
+  ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+  EXPECT_EQ(Reopened("TSTOptions").IsPresent("Good", "int"), 0);
+}
+
+TEST_F(Settings, SaveFailsWithoutAUsableFolder) {
+  CATSettingRepository& r = *CATSettingRepository::GetRepository("TSTOptions");
+  int v = 1;
+  ASSERT_EQ(r.WriteSetting("Key", &v), 1);
+  // The folder would have to be made below a regular file.
+  ASSERT_TRUE(WriteTextFile(m_dir / "file", "x"));
+  {
+    ScopedEnv below("CAT_SETTINGS_PATH", (m_dir / "file/settings").c_str());
+    EXPECT_EQ(r.SaveRepository(), E_FAIL);
+  }
+  {
+    ScopedEnv noPath("CAT_SETTINGS_PATH", nullptr);
+    ScopedEnv noHome("HOME", nullptr);
+    EXPECT_EQ(r.GetFilePath(), "");
+    EXPECT_EQ(r.SaveRepository(), E_FAIL);
+  }
+  // The values are still there, and a usable folder takes them.
+  EXPECT_EQ(r.IsPresent("Key", "int"), 1);
+  EXPECT_EQ(r.SaveRepository(), S_OK);
+  EXPECT_EQ(Reopened("TSTOptions").IsPresent("Key", "int"), 1);
+}
+
+TEST_F(Settings, DefaultFolderIsBelowHome) {
+  ScopedEnv noPath("CAT_SETTINGS_PATH", nullptr);
+  ScopedEnv home("HOME", m_dir.Path().c_str());
+  CATSettingRepository& r = Reopened("TSTOptions");
+  EXPECT_EQ(r.GetFilePath(), m_dir / ".config/qktpdm/TSTOptions.CATSettings");
+  int v = 5;
+  ASSERT_EQ(r.WriteSetting("Key", &v), 1);
+  ASSERT_EQ(r.SaveRepository(), S_OK);  // creates ".config/qktpdm"
+  v = 0;
+  EXPECT_EQ(Reopened("TSTOptions").ReadSetting("Key", &v), 1);
+  EXPECT_EQ(v, 5);
+}
+
+TEST_F(Settings, ResetAllReadsFromTheFolderCurrentThen) {
+  CATSettingRepository& r = *CATSettingRepository::GetRepository("TSTOptions");
+  int v = 1;
+  r.WriteSetting("Key", &v);
+  ASSERT_EQ(r.SaveRepository(), S_OK);
+  {
+    ScopedEnv other("CAT_SETTINGS_PATH", (m_dir / "other").c_str());
+    EXPECT_EQ(Reopened("TSTOptions").IsPresent("Key", "int"), 0);
+  }
+  EXPECT_EQ(Reopened("TSTOptions").IsPresent("Key", "int"), 1);
+}
+
+TEST_F(Settings, CommitRollbackAndAdminValues) {
+  CATSettingRepository& r = *CATSettingRepository::GetRepository("TSTOptions");
+  int v = 1;
+  r.WriteSetting("Saved", &v);
+  ASSERT_EQ(r.SaveRepository(), S_OK);
+  CATSettingRepository& s = Reopened("TSTOptions");
+
+  // Before any Commit, Rollback returns to the values of the file.
+  v = 2;
+  s.WriteSetting("Saved", &v);
+  s.WriteSetting("New", &v);
+  EXPECT_EQ(s.Rollback(), S_OK);
+  EXPECT_EQ(s.ReadSetting("Saved", &v), 1);
+  EXPECT_EQ(v, 1);
+  EXPECT_EQ(s.IsPresent("New", "int"), 0);
+
+  v = 3;
+  s.WriteSetting("New", &v);
+  EXPECT_EQ(s.Commit(), S_OK);
+  v = 4;
+  s.WriteSetting("New", &v);
+  EXPECT_EQ(s.Rollback(), S_OK);
+  EXPECT_EQ(s.ReadSetting("New", &v), 1);
+  EXPECT_EQ(v, 3);
+
+  EXPECT_EQ(s.ResetToAdminValues(), S_OK);
+  EXPECT_EQ(s.IsPresent("Saved", "int"), 0);
+  EXPECT_EQ(s.IsPresent("New", "int"), 0);
+  // Not saved: the file still holds its values.
+  EXPECT_EQ(Reopened("TSTOptions").IsPresent("Saved", "int"), 1);
+}
+
+}  // namespace

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdio>
+#include <locale.h>
+#include <string>
+
+#include "CATUnicodeString.h"
+
+namespace {
+
+// "Grüße, 日本語 😀": 12 characters, of 1 to 4 bytes each.
+const char kMixed[] = "Gr\xC3\xBC\xC3\x9F" "e, \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xF0\x9F\x98\x80";
+
+TEST(UnicodeString, Utf8RoundTripKeepsEveryCharacter) {
+  CATUnicodeString s(kMixed);
+  EXPECT_STREQ(s.ConvertToChar(), kMixed);
+  EXPECT_EQ(s.GetLengthInChar(), 12);
+  EXPECT_EQ(s.GetLengthInByte(), static_cast<int>(sizeof kMixed - 1));
+  EXPECT_FALSE(s.IsAscii());
+  EXPECT_EQ(s[2].GetCodePoint(), U'\u00FC');
+  EXPECT_EQ(s[3].GetCodePoint(), U'\u00DF');
+  EXPECT_EQ(s[7].GetCodePoint(), U'\u65E5');
+  EXPECT_EQ(s[11].GetCodePoint(), U'\U0001F600');
+  EXPECT_EQ(s[12], CATUnicodeChar());
+  EXPECT_EQ(s[-1], CATUnicodeChar());
+  // Built back character by character, the text is the same.
+  CATUnicodeString rebuilt;
+  for (int i = 0; i < s.GetLengthInChar(); ++i) rebuilt += s[i];
+  EXPECT_EQ(rebuilt, s);
+  EXPECT_EQ(CATUnicodeString(std::string(kMixed)).StdString(), kMixed);
+}
+
+TEST(UnicodeString, InvalidBytesAreTakenAsLatin1Characters) {
+  struct Case {
+    const char* bytes;
+    const char* utf8;
+    int chars;
+  } cases[] = {
+      {"caf\xE9", "caf\xC3\xA9", 4},                         // Latin-1 é
+      {"\xC3(", "\xC3\x83(", 2},                             // lead byte without continuation
+      {"\x80", "\xC2\x80", 1},                               // lone continuation byte
+      {"ab\xE6\x97", "ab\xC3\xA6\xC2\x97", 4},               // sequence cut at the end
+      {"\xE6\x97\xA5\xFF", "\xE6\x97\xA5\xC3\xBF", 2},       // valid character, then an invalid byte
+      {"\xC0\xAF", "\xC3\x80\xC2\xAF", 2},                   // overlong form of "/"
+      {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80", 3},       // surrogate
+  };
+  for (const Case& c : cases) {
+    CATUnicodeString s(c.bytes);
+    EXPECT_EQ(s.StdString(), c.utf8) << c.bytes;
+    EXPECT_EQ(s.GetLengthInChar(), c.chars) << c.bytes;
+    // The repaired text is valid UTF-8 and stays as it is.
+    EXPECT_EQ(CATUnicodeString(s.ConvertToChar()).StdString(), c.utf8);
+  }
+}
+
+TEST(UnicodeString, SubStringCountsCharacters) {
+  CATUnicodeString s(kMixed);
+  EXPECT_EQ(s.SubString(2, 3), CATUnicodeString("\xC3\xBC\xC3\x9F" "e"));
+  EXPECT_EQ(s.SubString(7, 3), CATUnicodeString("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"));
+  EXPECT_EQ(s.SubString(11, 5), CATUnicodeString("\xF0\x9F\x98\x80"));  // clamped at the end
+  EXPECT_EQ(s.SubString(-2, 3), CATUnicodeString("G"));                 // clamped at the start
+  EXPECT_TRUE(s.SubString(12, 1).IsNull());
+  EXPECT_TRUE(s.SubString(3, 0).IsNull());
+  EXPECT_TRUE(s.SubString(0, 2).IsAscii());
+  EXPECT_EQ(CATUnicodeString("abcdef").SubString(2, 2), "cd");
+}
+
+TEST(UnicodeString, SearchSubStringForwardAndBackward) {
+  // Characters: a0 é1 -2 a3 é4 -5 a6 é7
+  CATUnicodeString s("a\xC3\xA9-a\xC3\xA9-a\xC3\xA9");
+  CATUnicodeString sub("a\xC3\xA9");
+  struct Case {
+    int start;
+    CATUnicodeString::CATSearchMode mode;
+    int expected;
+  } cases[] = {
+      {0, CATUnicodeString::CATSearchModeForward, 0},   {1, CATUnicodeString::CATSearchModeForward, 3},
+      {4, CATUnicodeString::CATSearchModeForward, 6},   {7, CATUnicodeString::CATSearchModeForward, -1},
+      {50, CATUnicodeString::CATSearchModeForward, -1}, {-1, CATUnicodeString::CATSearchModeBackward, 6},
+      {6, CATUnicodeString::CATSearchModeBackward, 6},  {5, CATUnicodeString::CATSearchModeBackward, 3},
+      {2, CATUnicodeString::CATSearchModeBackward, 0},  {50, CATUnicodeString::CATSearchModeBackward, 6},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(s.SearchSubString(sub, c.start, c.mode), c.expected) << "start " << c.start << " mode " << c.mode;
+  EXPECT_EQ(s.SearchSubString("x"), -1);
+  EXPECT_EQ(s.SearchSubString("x", -1, CATUnicodeString::CATSearchModeBackward), -1);
+  EXPECT_EQ(s.SearchSubString("\xC3\xA9-"), 1);
+}
+
+TEST(UnicodeString, ReplaceSubStringEveryOccurrenceAndByPosition) {
+  CATUnicodeString s("x\xE2\x86\x92y\xE2\x86\x92z");  // x→y→z
+  EXPECT_EQ(s.ReplaceSubString("\xE2\x86\x92", "->"), 2);
+  EXPECT_EQ(s, "x->y->z");
+  EXPECT_TRUE(s.IsAscii());
+  EXPECT_EQ(s.GetLengthInChar(), 7);
+
+  EXPECT_EQ(s.ReplaceSubString("", "!"), 0);
+  EXPECT_EQ(s.ReplaceSubString("q", "!"), 0);
+  EXPECT_EQ(s, "x->y->z");
+
+  // Replacement text that holds the searched text is not searched again.
+  CATUnicodeString t("aXa");
+  EXPECT_EQ(t.ReplaceSubString("a", "aa"), 2);
+  EXPECT_EQ(t, "aaXaa");
+
+  CATUnicodeString u("\xC3\xA4\xC3\xB6\xC3\xBC");  // äöü
+  u.ReplaceSubString(1, 1, "oe");
+  EXPECT_EQ(u, "\xC3\xA4oe\xC3\xBC");
+  EXPECT_EQ(u.GetLengthInChar(), 4);
+  u.Remove(0, 1);
+  EXPECT_EQ(u, "oe\xC3\xBC");
+  u.Insert(2, "\xE2\x82\xAC");  // €
+  EXPECT_EQ(u, "oe\xE2\x82\xAC\xC3\xBC");
+}
+
+TEST(UnicodeString, StripModes) {
+  struct Case {
+    const char* text;
+    CATUnicodeString::CATStripMode mode;
+    CATUnicodeChar ch;
+    const char* expected;
+  } cases[] = {
+      {"  a b  ", CATUnicodeString::CATStripModeLeading, ' ', "a b  "},
+      {"  a b  ", CATUnicodeString::CATStripModeTrailing, ' ', "  a b"},
+      {"  a b  ", CATUnicodeString::CATStripModeBoth, ' ', "a b"},
+      {"     ", CATUnicodeString::CATStripModeBoth, ' ', ""},
+      {"xxaxbxx", CATUnicodeString::CATStripModeBoth, 'x', "axb"},
+      {"\xC3\xA9\xC3\xA9" "a\xC3\xA9", CATUnicodeString::CATStripModeLeading, CATUnicodeChar(0xE9), "a\xC3\xA9"},
+      {"\xC3\xA9\xC3\xA9" "a\xC3\xA9", CATUnicodeString::CATStripModeTrailing, CATUnicodeChar(0xE9),
+       "\xC3\xA9\xC3\xA9" "a"},
+      {"\xC3\xA9 ", CATUnicodeString::CATStripModeBoth, ' ', "\xC3\xA9"},
+  };
+  for (const Case& c : cases) {
+    CATUnicodeString r = CATUnicodeString(c.text).Strip(c.mode, c.ch);
+    EXPECT_EQ(r, c.expected) << "[" << c.text << "] mode " << c.mode;
+    EXPECT_EQ(r.IsAscii(), CATUnicodeString(c.expected).IsAscii()) << c.text;
+  }
+  EXPECT_EQ(CATUnicodeString("  x ").Strip(), "x");
+}
+
+TEST(UnicodeString, CaseMappingOfAsciiAndLatin1Letters) {
+  CATUnicodeString up("stra\xC3\x9F" "e \xC3\xA0\xC3\xA9\xC3\xA7 \xC3\xB7 \xC3\xBF abc \xE6\x97\xA5");
+  up.ToUpper();
+  // ß, ÿ, ÷ and the CJK character have no Latin-1 capital and stay.
+  EXPECT_EQ(up, "STRA\xC3\x9F" "E \xC3\x80\xC3\x89\xC3\x87 \xC3\xB7 \xC3\xBF ABC \xE6\x97\xA5");
+
+  CATUnicodeString low("\xC3\x80\xC3\x89\xC3\x8E ABC \xC3\x96\xC3\x97 \xC3\x9F");
+  low.ToLower();
+  EXPECT_EQ(low, "\xC3\xA0\xC3\xA9\xC3\xAE abc \xC3\xB6\xC3\x97 \xC3\x9F");
+
+  CATUnicodeString ascii("MiXeD 123");
+  ascii.ToLower();
+  EXPECT_EQ(ascii, "mixed 123");
+  ascii.ToUpper();
+  EXPECT_EQ(ascii, "MIXED 123");
+}
+
+TEST(UnicodeString, NumbersToTextAndBack) {
+  CATUnicodeString s;
+  EXPECT_EQ(s.BuildFromNum(-1234567), 1);
+  EXPECT_EQ(s, "-1234567");
+  EXPECT_EQ(s.BuildFromNum(3.25), 1);
+  EXPECT_EQ(s, "3.25");
+  EXPECT_EQ(s.BuildFromNum(2.5, "%.3f"), 1);
+  EXPECT_EQ(s, "2.500");
+  EXPECT_EQ(s.BuildFromNum(255, "%04X"), 1);
+  EXPECT_EQ(s, "00FF");
+  EXPECT_EQ(s.BuildFromNum(1234567890123LL), 1);
+  EXPECT_EQ(s, "1234567890123");
+  // Longer than any small buffer.
+  EXPECT_EQ(s.BuildFromNum(1.0, "%0300.1f"), 1);
+  EXPECT_EQ(s.GetLengthInChar(), 300);
+
+  int i = 7;
+  EXPECT_EQ(CATUnicodeString("  42 ").ConvertToNum(&i), 1);
+  EXPECT_EQ(i, 42);
+  EXPECT_EQ(CATUnicodeString("abc").ConvertToNum(&i), 0);
+  EXPECT_EQ(i, 42);  // unchanged
+  EXPECT_EQ(CATUnicodeString("").ConvertToNum(&i), 0);
+  double d = 0;
+  EXPECT_EQ(CATUnicodeString("-0.125").ConvertToNum(&d), 1);
+  EXPECT_DOUBLE_EQ(d, -0.125);
+  long long ll = 0;
+  EXPECT_EQ(CATUnicodeString("9000000000").ConvertToNum(&ll), 1);
+  EXPECT_EQ(ll, 9000000000LL);
+  EXPECT_EQ(CATUnicodeString("1").ConvertToNum(static_cast<int*>(nullptr)), 0);
+}
+
+// Sets the numeric conventions of the whole process to a locale with a decimal comma.
+class CommaLocale : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_old = std::setlocale(LC_NUMERIC, nullptr);
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE", "fr_FR"}) {
+      if (std::setlocale(LC_NUMERIC, name)) {
+        m_set = true;
+        break;
+      }
+    }
+    if (!m_set) GTEST_SKIP() << "no locale with a decimal comma is installed";
+  }
+  void TearDown() override { std::setlocale(LC_NUMERIC, m_old.c_str()); }
+
+  static std::string Printf(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+  }
+
+  std::string m_old;
+  bool m_set = false;
+};
+
+TEST_F(CommaLocale, NumberTextsDoNotFollowTheProcessLocale) {
+  ASSERT_EQ(Printf(3.25), "3,25");  // the locale is in effect
+  CATUnicodeString s;
+  s.BuildFromNum(3.25);
+  EXPECT_EQ(s, "3.25");
+  double d = 0;
+  EXPECT_EQ(CATUnicodeString("1.5").ConvertToNum(&d), 1);
+  EXPECT_DOUBLE_EQ(d, 1.5);
+  // The process's own locale is still in place afterwards.
+  EXPECT_EQ(Printf(3.25), "3,25");
+}
+
+TEST_F(CommaLocale, NumberTextsDoNotFollowTheThreadLocale) {
+  locale_t comma = newlocale(LC_NUMERIC_MASK, std::setlocale(LC_NUMERIC, nullptr), static_cast<locale_t>(0));
+  ASSERT_NE(comma, static_cast<locale_t>(0));
+  std::setlocale(LC_NUMERIC, "C");
+  locale_t previous = uselocale(comma);
+  CATUnicodeString s;
+  s.BuildFromNum(0.5);
+  double d = 0;
+  int n = CATUnicodeString("0.75").ConvertToNum(&d);
+  std::string after = Printf(0.5);
+  uselocale(previous);
+  freelocale(comma);
+  EXPECT_EQ(s, "0.5");
+  EXPECT_EQ(n, 1);
+  EXPECT_DOUBLE_EQ(d, 0.75);
+  EXPECT_EQ(after, "0,5");
+}
+
+}  // namespace

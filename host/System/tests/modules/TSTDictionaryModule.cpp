@@ -1,0 +1,34 @@
+// A library that the dictionary tests load through a dictionary file: it brings the TSTIDrive
+// extension of the late type "TSTLateCar", the late type "TSTLateBike" with its own extension,
+// and the command "TSTHornCmd".
+#include "CATDictionary.h"
+#include "DictionaryTestTypes.h"
+
+class TSTEDriveOnCar : public TSTIDrive {
+  CATDeclareClass
+ public:
+  int Wheels() override { return 4; }
+};
+CATImplementClass(TSTEDriveOnCar, DataExtension, CATBaseUnknown, TSTLateCar)
+CATImplementTIE(TSTIDrive, TSTEDriveOnCar)
+
+class TSTLateBike : public CATBaseUnknown {
+  CATDeclareClass
+};
+CATImplementClass(TSTLateBike, Implementation, CATBaseUnknown, CATNull)
+
+class TSTEDriveOnBike : public TSTIDrive {
+  CATDeclareClass
+ public:
+  int Wheels() override { return 2; }
+};
+CATImplementClass(TSTEDriveOnBike, DataExtension, CATBaseUnknown, TSTLateBike)
+CATImplementTIE(TSTIDrive, TSTEDriveOnBike)
+
+class TSTHornCmd : public CATBaseUnknown {
+  CATDeclareClass
+};
+CATImplementClass(TSTHornCmd, Implementation, CATBaseUnknown, CATNull)
+
+static const bool s_hornRegistered =
+    CATRegisterCommandFactory("TSTHornCmd", [](void*) -> CATBaseUnknown* { return new TSTHornCmd; });

@@ -1,0 +1,684 @@
+// The DOM node components on libxml2.
+#include <libxml/parser.h>
+#include <libxml/valid.h>
+#include <libxml/xmlstring.h>
+
+#include <cstring>
+#include <string>
+
+#include "CATError.h"
+#include "CATXMLInternal.h"
+
+// ---- Interface identifiers and metaclasses --------------------------------------------------------
+
+const IID IID_CATIDOMNode = {0x7e1c5a01, 0x3b2d, 0x4c11, {0x9a, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01}};
+const IID IID_CATIDOMElement = {0x7e1c5a01, 0x3b2d, 0x4c11, {0x9a, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02}};
+const IID IID_CATIDOMDocument = {0x7e1c5a01, 0x3b2d, 0x4c11, {0x9a, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03}};
+const IID IID_CATIDOMNodeList = {0x7e1c5a01, 0x3b2d, 0x4c11, {0x9a, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04}};
+const IID IID_CATIDOMNamedNodeMap = {0x7e1c5a01, 0x3b2d, 0x4c11, {0x9a, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x05}};
+const IID IID_CATIDOMAttr = {0x7e1c5a01, 0x3b2d, 0x4c11, {0x9a, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x06}};
+const IID IID_CATIDOMCharacterData = {0x7e1c5a01, 0x3b2d, 0x4c11, {0x9a, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x07}};
+const IID IID_CATIDOMText = {0x7e1c5a01, 0x3b2d, 0x4c11, {0x9a, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x08}};
+const IID IID_CATIDOMCDATASection = {0x7e1c5a01, 0x3b2d, 0x4c11, {0x9a, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x09}};
+
+CATImplementInterface(CATIDOMNode, CATBaseUnknown)
+CATImplementInterface(CATIDOMElement, CATIDOMNode)
+CATImplementInterface(CATIDOMDocument, CATIDOMNode)
+CATImplementInterface(CATIDOMNodeList, CATBaseUnknown)
+CATImplementInterface(CATIDOMNamedNodeMap, CATBaseUnknown)
+CATImplementInterface(CATIDOMAttr, CATIDOMNode)
+CATImplementInterface(CATIDOMCharacterData, CATIDOMNode)
+CATImplementInterface(CATIDOMText, CATIDOMCharacterData)
+CATImplementInterface(CATIDOMCDATASection, CATIDOMText)
+
+// ---- Errors ---------------------------------------------------------------------------------
+
+HRESULT CATXMLFail(const char* iMsgId, const std::vector<CATUnicodeString>& iParams, const char* iFile, int iLine) {
+  CATError* error = new CATError(iMsgId, "CATXMLParser");
+  error->SetNLSParameters(iParams);
+  error->Setup(iFile, iLine);
+  return CATError::GetReturn(2, error, nullptr, iFile, iLine);
+}
+
+// ---- Helpers ------------------------------------------------------------------------------
+
+namespace {
+
+CATUnicodeString Text(const xmlChar* s) { return s ? CATUnicodeString(reinterpret_cast<const char*>(s)) : CATUnicodeString(); }
+const xmlChar* X(const CATUnicodeString& s) { return reinterpret_cast<const xmlChar*>(s.ConvertToChar()); }
+
+// The name as the document writes it: "prefix:local" or "local".
+std::string QName(xmlNode* n) {
+  std::string name = n->name ? reinterpret_cast<const char*>(n->name) : "";
+  if (n->ns && n->ns->prefix) return std::string(reinterpret_cast<const char*>(n->ns->prefix)) + ":" + name;
+  return name;
+}
+
+bool QNameEquals(xmlNode* n, const std::string& iName) {
+  const char* local = n->name ? reinterpret_cast<const char*>(n->name) : "";
+  if (n->ns && n->ns->prefix) {
+    const char* prefix = reinterpret_cast<const char*>(n->ns->prefix);
+    size_t lp = std::strlen(prefix);
+    return iName.size() > lp && iName.compare(0, lp, prefix) == 0 && iName[lp] == ':' &&
+           iName.compare(lp + 1, std::string::npos, local) == 0;
+  }
+  return iName == local;
+}
+
+bool IsCharacterData(xmlNode* n) {
+  return n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE || n->type == XML_COMMENT_NODE ||
+         n->type == XML_PI_NODE;
+}
+
+// Only elements and documents have children that this DOM shows.
+bool IsContainer(xmlNode* n) {
+  return n->type == XML_ELEMENT_NODE || n->type == XML_DOCUMENT_NODE || n->type == XML_HTML_DOCUMENT_NODE;
+}
+
+xmlAttr* FindAttribute(xmlNode* iElement, const std::string& iName) {
+  if (!iElement || iElement->type != XML_ELEMENT_NODE) return nullptr;
+  for (xmlAttr* a = iElement->properties; a; a = a->next)
+    if (QNameEquals(reinterpret_cast<xmlNode*>(a), iName)) return a;
+  return nullptr;
+}
+
+CATUnicodeString AttributeValue(xmlAttr* a) {
+  xmlChar* v = xmlNodeListGetString(a->doc, a->children, 1);
+  CATUnicodeString s = Text(v);
+  if (v) xmlFree(v);
+  return s;
+}
+
+// Replaces the value of an attribute with plain text (no entity parsing).
+void SetAttributeValue(xmlAttr* a, const CATUnicodeString& iValue) {
+  bool isId = a->atype == XML_ATTRIBUTE_ID;
+  if (isId) xmlRemoveID(a->doc, a);
+  if (a->children) xmlFreeNodeList(a->children);
+  a->children = a->last = nullptr;
+  xmlNode* t = xmlNewDocText(a->doc, X(iValue));
+  if (t) {
+    t->parent = reinterpret_cast<xmlNode*>(a);
+    a->children = a->last = t;
+  }
+  if (isId) {
+    xmlAddID(nullptr, a->doc, X(iValue), a);
+    a->atype = XML_ATTRIBUTE_ID;
+  }
+}
+
+// Pre-order walk of the elements below iStart (iStart excluded).
+template <class F>
+void ForEachDescendantElement(xmlNode* iStart, F iVisit) {
+  xmlNode* cur = iStart->children;
+  while (cur) {
+    if (cur->type == XML_ELEMENT_NODE) {
+      iVisit(cur);
+      if (cur->children) {
+        cur = cur->children;
+        continue;
+      }
+    }
+    while (cur && !cur->next) {
+      cur = cur->parent;
+      if (cur == iStart) cur = nullptr;
+    }
+    if (cur) cur = cur->next;
+  }
+}
+
+HRESULT ElementsByTagName(CATDOMDocument* d, xmlNode* iStart, bool iIncludeStart, const CATUnicodeString& iName,
+                          CATIDOMNodeList_var& oList) {
+  const std::string& name = iName.StdString();
+  bool all = name == "*";
+  CATDOMNodeList* list = new CATDOMNodeList;
+  auto visit = [&](xmlNode* e) {
+    if (all || QNameEquals(e, name)) {
+      CATIDOMNode_var h;
+      d->Assign(e, h);
+      list->m_nodes.push_back(h);
+    }
+  };
+  if (iIncludeStart && iStart->type == XML_ELEMENT_NODE) visit(iStart);
+  ForEachDescendantElement(iStart, visit);
+  oList = static_cast<CATBaseUnknown*>(list);
+  list->Release();
+  return S_OK;
+}
+
+}  // namespace
+
+xmlNode* CATDOMNodeOf(const CATIDOMNode_var& iNode) {
+  CATIDOMNode* p = iNode;
+  if (!p) return nullptr;
+  CATDOMNodeData* data = dynamic_cast<CATDOMNodeData*>(p);
+  return data ? data->m_node : nullptr;
+}
+
+CATDOMDocument* CATDOMOwnerOf(const CATIDOMNode_var& iNode) {
+  CATIDOMNode* p = iNode;
+  if (!p) return nullptr;
+  CATDOMNodeData* data = dynamic_cast<CATDOMNodeData*>(p);
+  return data ? data->m_owner : nullptr;
+}
+
+// ---- Concrete node components -----------------------------------------------------------------------
+
+template <class Itf>
+class CATDOMCharacterDataT : public CATDOMNodeT<Itf> {
+ public:
+  using CATDOMNodeT<Itf>::CATDOMNodeT;
+  HRESULT GetData(CATUnicodeString& o) override {
+    o = Text(this->m_node->content);
+    return S_OK;
+  }
+  HRESULT SetData(const CATUnicodeString& v) override {
+    xmlNodeSetContent(this->m_node, X(v));
+    return S_OK;
+  }
+  HRESULT AppendData(const CATUnicodeString& v) override {
+    CATUnicodeString data = Text(this->m_node->content);
+    data.Append(v);
+    return SetData(data);
+  }
+  HRESULT GetLength(unsigned int& o) override {
+    o = this->m_node->content ? static_cast<unsigned int>(xmlUTF8Strlen(this->m_node->content)) : 0u;
+    return S_OK;
+  }
+};
+
+class CATDOMText : public CATDOMCharacterDataT<CATIDOMText> {
+  CATDeclareClass
+ public:
+  using CATDOMCharacterDataT<CATIDOMText>::CATDOMCharacterDataT;
+};
+CATImplementClass(CATDOMText, Implementation, CATIDOMText, CATNull)
+
+class CATDOMCDATASection : public CATDOMCharacterDataT<CATIDOMCDATASection> {
+  CATDeclareClass
+ public:
+  using CATDOMCharacterDataT<CATIDOMCDATASection>::CATDOMCharacterDataT;
+};
+CATImplementClass(CATDOMCDATASection, Implementation, CATIDOMCDATASection, CATNull)
+
+// Comments and processing instructions.
+class CATDOMCharacterData : public CATDOMCharacterDataT<CATIDOMCharacterData> {
+  CATDeclareClass
+ public:
+  using CATDOMCharacterDataT<CATIDOMCharacterData>::CATDOMCharacterDataT;
+};
+CATImplementClass(CATDOMCharacterData, Implementation, CATIDOMCharacterData, CATNull)
+
+// Document types and entity references.
+class CATDOMNode : public CATDOMNodeT<CATIDOMNode> {
+  CATDeclareClass
+ public:
+  using CATDOMNodeT<CATIDOMNode>::CATDOMNodeT;
+};
+CATImplementClass(CATDOMNode, Implementation, CATIDOMNode, CATNull)
+
+class CATDOMAttr : public CATDOMNodeT<CATIDOMAttr> {
+  CATDeclareClass
+ public:
+  using CATDOMNodeT<CATIDOMAttr>::CATDOMNodeT;
+  xmlAttr* Attr() const { return reinterpret_cast<xmlAttr*>(m_node); }
+  HRESULT GetName(CATUnicodeString& o) override {
+    o = QName(m_node);
+    return S_OK;
+  }
+  HRESULT GetValue(CATUnicodeString& o) override {
+    o = AttributeValue(Attr());
+    return S_OK;
+  }
+  HRESULT SetValue(const CATUnicodeString& v) override {
+    SetAttributeValue(Attr(), v);
+    return S_OK;
+  }
+  HRESULT GetOwnerElement(CATIDOMElement_var& o) override {
+    m_owner->Assign(m_node->parent, o);
+    return S_OK;
+  }
+};
+CATImplementClass(CATDOMAttr, Implementation, CATIDOMAttr, CATNull)
+
+class CATDOMElement : public CATDOMNodeT<CATIDOMElement> {
+  CATDeclareClass
+ public:
+  using CATDOMNodeT<CATIDOMElement>::CATDOMNodeT;
+  HRESULT GetTagName(CATUnicodeString& o) override {
+    o = QName(m_node);
+    return S_OK;
+  }
+  HRESULT GetAttribute(const CATUnicodeString& iName, CATUnicodeString& o) override {
+    xmlAttr* a = FindAttribute(m_node, iName.StdString());
+    o = a ? AttributeValue(a) : CATUnicodeString();
+    return S_OK;
+  }
+  HRESULT SetAttribute(const CATUnicodeString& iName, const CATUnicodeString& iValue) override {
+    xmlAttr* a = FindAttribute(m_node, iName.StdString());
+    if (a) {
+      SetAttributeValue(a, iValue);
+      return S_OK;
+    }
+    if (iName.IsNull() || xmlValidateName(X(iName), 0) != 0) return CATXML_FAIL(CATXML_ERR_NAME, iName);
+    if (!xmlNewProp(m_node, X(iName), X(iValue))) return CATXML_FAIL(CATXML_ERR_NAME, iName);
+    return S_OK;
+  }
+  HRESULT RemoveAttribute(const CATUnicodeString& iName) override {
+    xmlAttr* a = FindAttribute(m_node, iName.StdString());
+    if (!a) return S_OK;
+    if (a->_private) {
+      // A component still shows the attribute: keep it, detached, until that one goes.
+      xmlUnlinkNode(reinterpret_cast<xmlNode*>(a));
+      m_owner->AddDetached(reinterpret_cast<xmlNode*>(a));
+    } else {
+      xmlRemoveProp(a);
+    }
+    return S_OK;
+  }
+  HRESULT HasAttribute(const CATUnicodeString& iName, CATBoolean& o) override {
+    o = FindAttribute(m_node, iName.StdString()) ? TRUE : FALSE;
+    return S_OK;
+  }
+  HRESULT GetAttributeNode(const CATUnicodeString& iName, CATIDOMAttr_var& o) override {
+    m_owner->Assign(reinterpret_cast<xmlNode*>(FindAttribute(m_node, iName.StdString())), o);
+    return S_OK;
+  }
+  HRESULT GetElementsByTagName(const CATUnicodeString& iName, CATIDOMNodeList_var& o) override {
+    return ElementsByTagName(m_owner, m_node, false, iName, o);
+  }
+};
+CATImplementClass(CATDOMElement, Implementation, CATIDOMElement, CATNull)
+
+// ---- Lists and maps ----------------------------------------------------------------------------------
+
+CATImplementClass(CATDOMNodeList, Implementation, CATIDOMNodeList, CATNull)
+
+HRESULT CATDOMNodeList::GetLength(unsigned int& oLength) {
+  oLength = static_cast<unsigned int>(m_nodes.size());
+  return S_OK;
+}
+
+HRESULT CATDOMNodeList::Item(unsigned int iIndex, CATIDOMNode_var& oNode) {
+  if (iIndex >= m_nodes.size()) {
+    oNode = CATIDOMNode_var();
+    return E_INVALIDARG;
+  }
+  oNode = m_nodes[iIndex];
+  return S_OK;
+}
+
+class CATDOMNamedNodeMap : public CATIDOMNamedNodeMap {
+  CATDeclareClass
+ public:
+  CATDOMNamedNodeMap() = default;
+  HRESULT QueryInterface(const IID& iIID, void** oPPV) override {
+    return CATDOMQueryInterface<CATIDOMNamedNodeMap>(this, iIID, oPPV);
+  }
+  HRESULT GetLength(unsigned int& oLength) override {
+    oLength = static_cast<unsigned int>(m_nodes.size());
+    return S_OK;
+  }
+  HRESULT Item(unsigned int iIndex, CATIDOMNode_var& oNode) override {
+    if (iIndex >= m_nodes.size()) {
+      oNode = CATIDOMNode_var();
+      return E_INVALIDARG;
+    }
+    oNode = m_nodes[iIndex];
+    return S_OK;
+  }
+  HRESULT GetNamedItem(const CATUnicodeString& iName, CATIDOMNode_var& oNode) override {
+    oNode = CATIDOMNode_var();
+    for (const CATIDOMNode_var& n : m_nodes) {
+      xmlNode* x = CATDOMNodeOf(n);
+      if (x && QNameEquals(x, iName.StdString())) {
+        oNode = n;
+        break;
+      }
+    }
+    return S_OK;
+  }
+  std::vector<CATIDOMNode_var> m_nodes;
+};
+CATImplementClass(CATDOMNamedNodeMap, Implementation, CATIDOMNamedNodeMap, CATNull)
+
+// ---- The document ------------------------------------------------------------------------------------
+
+CATImplementClass(CATDOMDocument, Implementation, CATIDOMDocument, CATNull)
+
+CATDOMDocument::CATDOMDocument(xmlDoc* iDoc) : CATDOMNodeT<CATIDOMDocument>(nullptr, reinterpret_cast<xmlNode*>(iDoc)) {
+  m_owner = this;
+  iDoc->_private = static_cast<CATIDOMNode*>(this);
+}
+
+CATDOMDocument::~CATDOMDocument() {
+  // No node component is left (each holds the document), so everything can go.
+  for (xmlNode* root : m_detached) xmlFreeNode(root);
+  m_detached.clear();
+  xmlDoc* doc = GetXmlDoc();
+  doc->_private = nullptr;
+  xmlFreeDoc(doc);
+}
+
+CATIDOMNode* CATDOMDocument::Wrap(xmlNode* n) {
+  if (!n) return nullptr;
+  if (n->_private) {
+    CATIDOMNode* p = static_cast<CATIDOMNode*>(n->_private);
+    p->AddRef();
+    return p;
+  }
+  CATIDOMNode* p = nullptr;
+  switch (n->type) {
+    case XML_ELEMENT_NODE: p = new CATDOMElement(this, n); break;
+    case XML_TEXT_NODE: p = new CATDOMText(this, n); break;
+    case XML_CDATA_SECTION_NODE: p = new CATDOMCDATASection(this, n); break;
+    case XML_COMMENT_NODE:
+    case XML_PI_NODE: p = new CATDOMCharacterData(this, n); break;
+    case XML_ATTRIBUTE_NODE: p = new CATDOMAttr(this, n); break;
+    default: p = new CATDOMNode(this, n); break;
+  }
+  n->_private = p;
+  return p;
+}
+
+void CATDOMDocument::ComponentGone(xmlNode* iNode) {
+  iNode->_private = nullptr;
+  xmlNode* top = iNode;
+  while (top->parent) top = top->parent;
+  if (top == m_node || m_detached.find(top) == m_detached.end()) return;
+  // Is any other node of the detached subtree still shown by a component?
+  if (top->_private) return;
+  bool held = false;
+  if (top->type == XML_ELEMENT_NODE) {
+    auto visitAttributes = [&](xmlNode* e) {
+      for (xmlAttr* a = e->properties; a && !held; a = a->next)
+        if (a->_private) held = true;
+    };
+    visitAttributes(top);
+    xmlNode* cur = top->children;
+    while (cur && !held) {
+      if (cur->_private) held = true;
+      if (cur->type == XML_ELEMENT_NODE) {
+        visitAttributes(cur);
+        if (cur->children) {
+          cur = cur->children;
+          continue;
+        }
+      }
+      while (cur && !cur->next) {
+        cur = cur->parent;
+        if (cur == top) cur = nullptr;
+      }
+      if (cur) cur = cur->next;
+    }
+  }
+  if (held) return;
+  m_detached.erase(top);
+  xmlFreeNode(top);
+}
+
+HRESULT CATDOMDocument::GetDocumentElement(CATIDOMElement_var& oElement) {
+  Assign(xmlDocGetRootElement(GetXmlDoc()), oElement);
+  return S_OK;
+}
+
+HRESULT CATDOMDocument::CreateElement(const CATUnicodeString& iTagName, CATIDOMElement_var& oElement) {
+  if (iTagName.IsNull() || xmlValidateName(X(iTagName), 0) != 0) return CATXML_FAIL(CATXML_ERR_NAME, iTagName);
+  xmlNode* n = xmlNewDocNode(GetXmlDoc(), nullptr, X(iTagName), nullptr);
+  if (!n) return CATXML_FAIL(CATXML_ERR_NAME, iTagName);
+  AddDetached(n);
+  Assign(n, oElement);
+  return S_OK;
+}
+
+HRESULT CATDOMDocument::CreateTextNode(const CATUnicodeString& iData, CATIDOMText_var& oText) {
+  xmlNode* n = xmlNewDocText(GetXmlDoc(), X(iData));
+  if (!n) return E_OUTOFMEMORY;
+  AddDetached(n);
+  Assign(n, oText);
+  return S_OK;
+}
+
+HRESULT CATDOMDocument::CreateCDATASection(const CATUnicodeString& iData, CATIDOMCDATASection_var& oSection) {
+  xmlNode* n = xmlNewCDataBlock(GetXmlDoc(), X(iData), iData.GetLengthInByte());
+  if (!n) return E_OUTOFMEMORY;
+  AddDetached(n);
+  Assign(n, oSection);
+  return S_OK;
+}
+
+HRESULT CATDOMDocument::GetElementsByTagName(const CATUnicodeString& iName, CATIDOMNodeList_var& oElements) {
+  return ElementsByTagName(this, m_node, true, iName, oElements);
+}
+
+// ---- Operations of every node ----------------------------------------------------------------------------
+
+namespace CATDOMOps {
+
+HRESULT GetNodeName(xmlNode* n, CATUnicodeString& o) {
+  switch (n->type) {
+    case XML_ELEMENT_NODE:
+    case XML_ATTRIBUTE_NODE: o = QName(n); break;
+    case XML_TEXT_NODE: o = "#text"; break;
+    case XML_CDATA_SECTION_NODE: o = "#cdata-section"; break;
+    case XML_COMMENT_NODE: o = "#comment"; break;
+    case XML_DOCUMENT_NODE:
+    case XML_HTML_DOCUMENT_NODE: o = "#document"; break;
+    default: o = Text(n->name); break;
+  }
+  return S_OK;
+}
+
+HRESULT GetNodeValue(xmlNode* n, CATUnicodeString& o) {
+  if (n->type == XML_ATTRIBUTE_NODE)
+    o = AttributeValue(reinterpret_cast<xmlAttr*>(n));
+  else if (IsCharacterData(n))
+    o = Text(n->content);
+  else
+    o = CATUnicodeString();
+  return S_OK;
+}
+
+HRESULT SetNodeValue(CATDOMDocument*, xmlNode* n, const CATUnicodeString& v) {
+  if (n->type == XML_ATTRIBUTE_NODE)
+    SetAttributeValue(reinterpret_cast<xmlAttr*>(n), v);
+  else if (IsCharacterData(n))
+    xmlNodeSetContent(n, X(v));
+  return S_OK;
+}
+
+HRESULT GetNodeType(xmlNode* n, unsigned short& o) {
+  switch (n->type) {
+    case XML_ELEMENT_NODE: o = CATIDOMNode::ELEMENT_NODE; break;
+    case XML_ATTRIBUTE_NODE: o = CATIDOMNode::ATTRIBUTE_NODE; break;
+    case XML_TEXT_NODE: o = CATIDOMNode::TEXT_NODE; break;
+    case XML_CDATA_SECTION_NODE: o = CATIDOMNode::CDATA_SECTION_NODE; break;
+    case XML_ENTITY_REF_NODE: o = CATIDOMNode::ENTITY_REFERENCE_NODE; break;
+    case XML_ENTITY_NODE:
+    case XML_ENTITY_DECL: o = CATIDOMNode::ENTITY_NODE; break;
+    case XML_PI_NODE: o = CATIDOMNode::PROCESSING_INSTRUCTION_NODE; break;
+    case XML_COMMENT_NODE: o = CATIDOMNode::COMMENT_NODE; break;
+    case XML_DOCUMENT_NODE:
+    case XML_HTML_DOCUMENT_NODE: o = CATIDOMNode::DOCUMENT_NODE; break;
+    case XML_DOCUMENT_TYPE_NODE:
+    case XML_DTD_NODE: o = CATIDOMNode::DOCUMENT_TYPE_NODE; break;
+    case XML_DOCUMENT_FRAG_NODE: o = CATIDOMNode::DOCUMENT_FRAGMENT_NODE; break;
+    case XML_NOTATION_NODE: o = CATIDOMNode::NOTATION_NODE; break;
+    default: o = 0; break;
+  }
+  return S_OK;
+}
+
+HRESULT GetParentNode(CATDOMDocument* d, xmlNode* n, CATIDOMNode_var& o) {
+  d->Assign(n->type == XML_ATTRIBUTE_NODE ? nullptr : n->parent, o);
+  return S_OK;
+}
+
+HRESULT GetChildNodes(CATDOMDocument* d, xmlNode* n, CATIDOMNodeList_var& o) {
+  CATDOMNodeList* list = new CATDOMNodeList;
+  if (IsContainer(n)) {
+    for (xmlNode* c = n->children; c; c = c->next) {
+      CATIDOMNode_var h;
+      d->Assign(c, h);
+      list->m_nodes.push_back(h);
+    }
+  }
+  o = static_cast<CATBaseUnknown*>(list);
+  list->Release();
+  return S_OK;
+}
+
+HRESULT HasChildNodes(xmlNode* n, CATBoolean& o) {
+  o = (IsContainer(n) && n->children) ? TRUE : FALSE;
+  return S_OK;
+}
+
+HRESULT GetFirstChild(CATDOMDocument* d, xmlNode* n, CATIDOMNode_var& o) {
+  d->Assign(IsContainer(n) ? n->children : nullptr, o);
+  return S_OK;
+}
+
+HRESULT GetLastChild(CATDOMDocument* d, xmlNode* n, CATIDOMNode_var& o) {
+  d->Assign(IsContainer(n) ? n->last : nullptr, o);
+  return S_OK;
+}
+
+HRESULT GetPreviousSibling(CATDOMDocument* d, xmlNode* n, CATIDOMNode_var& o) {
+  d->Assign(n->type == XML_ATTRIBUTE_NODE || n->type == XML_DOCUMENT_NODE ? nullptr : n->prev, o);
+  return S_OK;
+}
+
+HRESULT GetNextSibling(CATDOMDocument* d, xmlNode* n, CATIDOMNode_var& o) {
+  d->Assign(n->type == XML_ATTRIBUTE_NODE || n->type == XML_DOCUMENT_NODE ? nullptr : n->next, o);
+  return S_OK;
+}
+
+HRESULT GetAttributes(CATDOMDocument* d, xmlNode* n, CATIDOMNamedNodeMap_var& o) {
+  o = CATIDOMNamedNodeMap_var();
+  if (n->type != XML_ELEMENT_NODE) return S_OK;
+  CATDOMNamedNodeMap* map = new CATDOMNamedNodeMap;
+  for (xmlAttr* a = n->properties; a; a = a->next) {
+    CATIDOMNode_var h;
+    d->Assign(reinterpret_cast<xmlNode*>(a), h);
+    map->m_nodes.push_back(h);
+  }
+  o = static_cast<CATBaseUnknown*>(map);
+  map->Release();
+  return S_OK;
+}
+
+HRESULT GetOwnerDocument(CATDOMDocument* d, xmlNode* n, CATIDOMDocument_var& o) {
+  if (n->type == XML_DOCUMENT_NODE)
+    o = CATIDOMDocument_var();
+  else
+    o = static_cast<CATBaseUnknown*>(static_cast<CATIDOMNode*>(d));
+  return S_OK;
+}
+
+namespace {
+
+// Checks that iNew may become a child of iParent in place of iReplaced (may be null).
+HRESULT CheckInsert(CATDOMDocument* d, xmlNode* iParent, const CATIDOMNode_var& iNew, xmlNode* iReplaced,
+                    xmlNode** oNew) {
+  xmlNode* nc = CATDOMNodeOf(iNew);
+  if (!nc) return CATXML_FAIL(CATXML_ERR_ARGUMENT, "The node to insert is null or no node of this DOM.");
+  if (CATDOMOwnerOf(iNew) != d) return CATXML_FAIL(CATXML_ERR_WRONG_DOCUMENT);
+  if (!IsContainer(iParent))
+    return CATXML_FAIL(CATXML_ERR_HIERARCHY, "Only elements and documents have children.");
+  switch (nc->type) {
+    case XML_ELEMENT_NODE:
+    case XML_COMMENT_NODE:
+    case XML_PI_NODE: break;
+    case XML_TEXT_NODE:
+    case XML_CDATA_SECTION_NODE:
+    case XML_ENTITY_REF_NODE:
+      if (iParent->type != XML_ELEMENT_NODE)
+        return CATXML_FAIL(CATXML_ERR_HIERARCHY, "A document cannot hold character data.");
+      break;
+    default: return CATXML_FAIL(CATXML_ERR_HIERARCHY, "This kind of node cannot be a child.");
+  }
+  for (xmlNode* a = iParent; a; a = a->parent)
+    if (a == nc) return CATXML_FAIL(CATXML_ERR_HIERARCHY, "A node cannot be put below itself.");
+  if (iParent->type == XML_DOCUMENT_NODE && nc->type == XML_ELEMENT_NODE) {
+    for (xmlNode* c = iParent->children; c; c = c->next)
+      if (c->type == XML_ELEMENT_NODE && c != iReplaced && c != nc)
+        return CATXML_FAIL(CATXML_ERR_HIERARCHY, "A document holds one element only.");
+  }
+  *oNew = nc;
+  return S_OK;
+}
+
+// Takes iNode out of wherever it is, so that it can be linked elsewhere.
+void Detach(CATDOMDocument* d, xmlNode* iNode) {
+  if (iNode->parent)
+    xmlUnlinkNode(iNode);
+  else
+    d->RemoveDetached(iNode);
+}
+
+// Links the free node iNode into iParent before iRef (null: at the end). libxml2's own linking
+// functions merge adjacent text nodes, which would free a node that a component shows.
+void Link(xmlNode* iParent, xmlNode* iNode, xmlNode* iRef) {
+  iNode->parent = iParent;
+  if (iRef) {
+    iNode->next = iRef;
+    iNode->prev = iRef->prev;
+    if (iRef->prev)
+      iRef->prev->next = iNode;
+    else
+      iParent->children = iNode;
+    iRef->prev = iNode;
+  } else {
+    iNode->next = nullptr;
+    iNode->prev = iParent->last;
+    if (iParent->last)
+      iParent->last->next = iNode;
+    else
+      iParent->children = iNode;
+    iParent->last = iNode;
+  }
+}
+
+}  // namespace
+
+HRESULT InsertBefore(CATDOMDocument* d, xmlNode* n, const CATIDOMNode_var& iNew, const CATIDOMNode_var& iRef) {
+  xmlNode* ref = nullptr;
+  if (!!iRef) {
+    ref = CATDOMNodeOf(iRef);
+    if (!ref || ref->parent != n || ref->type == XML_ATTRIBUTE_NODE) return CATXML_FAIL(CATXML_ERR_NOT_CHILD);
+  }
+  xmlNode* nc = nullptr;
+  HRESULT hr = CheckInsert(d, n, iNew, nullptr, &nc);
+  if (FAILED(hr)) return hr;
+  if (nc == ref) return S_OK;
+  Detach(d, nc);
+  Link(n, nc, ref);
+  return S_OK;
+}
+
+HRESULT ReplaceChild(CATDOMDocument* d, xmlNode* n, const CATIDOMNode_var& iNew, const CATIDOMNode_var& iOld) {
+  xmlNode* old = CATDOMNodeOf(iOld);
+  if (!old || old->parent != n || old->type == XML_ATTRIBUTE_NODE) return CATXML_FAIL(CATXML_ERR_NOT_CHILD);
+  if (old->type == XML_DTD_NODE) return CATXML_FAIL(CATXML_ERR_HIERARCHY, "The document type stays in its document.");
+  xmlNode* nc = nullptr;
+  HRESULT hr = CheckInsert(d, n, iNew, old, &nc);
+  if (FAILED(hr)) return hr;
+  if (nc == old) return S_OK;
+  Detach(d, nc);
+  Link(n, nc, old);
+  xmlUnlinkNode(old);
+  d->AddDetached(old);
+  return S_OK;
+}
+
+HRESULT RemoveChild(CATDOMDocument* d, xmlNode* n, const CATIDOMNode_var& iOld) {
+  xmlNode* old = CATDOMNodeOf(iOld);
+  if (!old || old->parent != n || old->type == XML_ATTRIBUTE_NODE || CATDOMOwnerOf(iOld) != d)
+    return CATXML_FAIL(CATXML_ERR_NOT_CHILD);
+  // Entity references of the document refer to the declarations of its document type.
+  if (old->type == XML_DTD_NODE) return CATXML_FAIL(CATXML_ERR_HIERARCHY, "The document type stays in its document.");
+  xmlUnlinkNode(old);
+  d->AddDetached(old);
+  return S_OK;
+}
+
+}  // namespace CATDOMOps

@@ -1,0 +1,340 @@
+// The DOM document builder: safe parsing, document creation and safe writing.
+#include "CATIXMLDOMDocumentBuilder.h"
+
+#include <fcntl.h>
+#include <libxml/parser.h>
+#include <libxml/xmlerror.h>
+#include <libxml/xmlsave.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "CATISAXEntityResolver.h"
+#include "CATISAXErrorHandler.h"
+#include "CATISAXInputSource.h"
+#include "CATXMLInput.h"
+#include "CATXMLInternal.h"
+
+const IID IID_CATIXMLDOMDocumentBuilder = {0x7e1c5a01, 0x3b2d, 0x4c11, {0x9a, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10}};
+CATImplementInterface(CATIXMLDOMDocumentBuilder, CATBaseUnknown)
+
+const CLSID CLSID_XML4C_DOM = {0x7e1c5a01, 0x3b2d, 0x4c11, {0x9a, 0x10, 0x00, 0x00, 0x00, 0x00, 0x01, 0x01}};
+const CLSID CLSID_XML4C5_DOM = {0x7e1c5a01, 0x3b2d, 0x4c11, {0x9a, 0x10, 0x00, 0x00, 0x00, 0x00, 0x01, 0x02}};
+
+// ---- Parsing --------------------------------------------------------------------------------
+
+namespace {
+
+// What the parser reported during one parse.
+struct ParseReport {
+  std::string name;
+  const CATISAXErrorHandler_var* handler = nullptr;
+  bool haveFatal = false;
+  std::string message;
+  int line = 0;
+};
+thread_local ParseReport* t_report = nullptr;
+
+std::string Trim(const char* s) {
+  std::string m = s ? s : "";
+  while (!m.empty() && (m.back() == '\n' || m.back() == '\r' || m.back() == ' ')) m.pop_back();
+  return m;
+}
+
+void OnParserError(void*, xmlErrorPtr iError) {
+  ParseReport* r = t_report;
+  if (!r || !iError) return;
+  std::string message = Trim(iError->message);
+  if (iError->level == XML_ERR_FATAL && !r->haveFatal) {
+    r->haveFatal = true;
+    r->message = message;
+    r->line = iError->line;
+  }
+  if (r->handler && !!*r->handler) {
+    CATISAXErrorHandler* h = *r->handler;
+    CATUnicodeString text(message), name(r->name);
+    if (iError->level == XML_ERR_WARNING)
+      h->Warning(text, name, iError->line, iError->int2);
+    else if (iError->level == XML_ERR_ERROR)
+      h->Error(text, name, iError->line, iError->int2);
+    else
+      h->FatalError(text, name, iError->line, iError->int2);
+  }
+}
+
+}  // namespace
+
+HRESULT CATXMLParseBuffer(const char* iData, size_t iSize, const std::string& iName, const char* iEncoding,
+                          const CATISAXErrorHandler_var& iHandler, xmlDoc** oDoc) {
+  *oDoc = nullptr;
+  if (iSize > static_cast<size_t>(0x7fffffff))
+    return CATXML_FAIL(CATXML_ERR_READ, CATUnicodeString(iName), CATUnicodeString("the input is too large"));
+  xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+  if (!ctxt) return E_OUTOFMEMORY;
+  // Errors come to us instead of standard error.
+  ctxt->sax->serror = OnParserError;
+  ParseReport report;
+  report.name = iName;
+  report.handler = &iHandler;
+  ParseReport* previous = t_report;
+  t_report = &report;
+  // No network, no external DTD, no entity substitution (so no external entity is read), and
+  // libxml2's default limits against entity expansion.
+  int options = XML_PARSE_NONET;
+  if (iEncoding) options |= XML_PARSE_IGNORE_ENC;
+  xmlDoc* doc = xmlCtxtReadMemory(ctxt, iData, static_cast<int>(iSize), iName.c_str(), iEncoding, options);
+  bool wellFormed = ctxt->wellFormed != 0;
+  t_report = previous;
+  xmlFreeParserCtxt(ctxt);
+  if (!doc || !wellFormed) {
+    if (doc) xmlFreeDoc(doc);
+    CATUnicodeString line;
+    line.BuildFromNum(report.line);
+    return CATXML_FAIL(CATXML_ERR_PARSE, CATUnicodeString(iName), line,
+                       CATUnicodeString(report.haveFatal ? report.message : std::string("no document")));
+  }
+  *oDoc = doc;
+  return S_OK;
+}
+
+HRESULT CATXMLReadFile(const std::string& iPath, std::string& oContent) {
+  std::ifstream in(iPath, std::ios::binary);
+  if (!in) return CATXML_FAIL(CATXML_ERR_READ, CATUnicodeString(iPath), CATUnicodeString(std::strerror(errno)));
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  if (in.bad()) return CATXML_FAIL(CATXML_ERR_READ, CATUnicodeString(iPath), CATUnicodeString("read error"));
+  oContent = buffer.str();
+  return S_OK;
+}
+
+namespace {
+
+HRESULT CheckOptions(const CATListOfCATUnicodeString& iNames, const CATListOfCATUnicodeString& iValues, bool iWrite,
+                     bool* oIndent) {
+  if (iNames.Size() != iValues.Size())
+    return CATXML_FAIL(CATXML_ERR_OPTION, CATUnicodeString("(option lists)"), CATUnicodeString("different lengths"));
+  if (oIndent) *oIndent = false;
+  for (int i = 1; i <= iNames.Size(); ++i) {
+    const std::string& name = iNames[i].StdString();
+    const std::string& value = iValues[i].StdString();
+    bool ok = false;
+    if (!iWrite && name == "CATDoValidation") ok = value == "false";
+    if (iWrite && name == "CATExpandEntityReferences") ok = value == "false";
+    if (iWrite && name == "CATEncoding") ok = value == "UTF-8" || value == "utf-8";
+    if (iWrite && name == "CATIndent" && (value == "true" || value == "false")) {
+      ok = true;
+      if (oIndent) *oIndent = value == "true";
+    }
+    if (!ok) return CATXML_FAIL(CATXML_ERR_OPTION, iNames[i], iValues[i]);
+  }
+  return S_OK;
+}
+
+HRESULT MakeDocument(xmlDoc* iDoc, CATIDOMDocument_var& oDocument) {
+  CATDOMDocument* d = new CATDOMDocument(iDoc);
+  oDocument = static_cast<CATBaseUnknown*>(static_cast<CATIDOMNode*>(d));
+  d->Release();
+  return S_OK;
+}
+
+// ---- Writing ----------------------------------------------------------------------------------
+
+const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+HRESULT Serialize(xmlNode* iNode, bool iIndent, bool iForFile, std::string& oText) {
+  bool isDocument = iNode->type == XML_DOCUMENT_NODE;
+  xmlBufferPtr buffer = xmlBufferCreate();
+  if (!buffer) return E_OUTOFMEMORY;
+  int options = (iIndent ? XML_SAVE_FORMAT : 0) | (isDocument ? 0 : XML_SAVE_NO_DECL);
+  xmlSaveCtxtPtr save = xmlSaveToBuffer(buffer, "UTF-8", options);
+  if (!save) {
+    xmlBufferFree(buffer);
+    return E_OUTOFMEMORY;
+  }
+  long rc = isDocument ? xmlSaveDoc(save, reinterpret_cast<xmlDoc*>(iNode)) : xmlSaveTree(save, iNode);
+  int closed = xmlSaveClose(save);
+  std::string text;
+  if (xmlBufferContent(buffer)) text.assign(reinterpret_cast<const char*>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
+  xmlBufferFree(buffer);
+  if (rc < 0 || closed < 0)
+    return CATXML_FAIL(CATXML_ERR_WRITE, CATUnicodeString("(text)"), CATUnicodeString("serialisation failed"));
+  if (isDocument && !text.empty() && text.back() == '\n' && !iForFile) text.pop_back();
+  if (!isDocument && iForFile) text = kDeclaration + text + "\n";
+  oText.swap(text);
+  return S_OK;
+}
+
+HRESULT WriteFileSafely(const std::string& iPath, const std::string& iContent) {
+  auto fail = [&](const char* what, int err) {
+    return CATXML_FAIL(CATXML_ERR_WRITE, CATUnicodeString(iPath),
+                       CATUnicodeString(std::string(what) + ": " + std::strerror(err)));
+  };
+  if (iPath.empty()) return CATXML_FAIL(CATXML_ERR_WRITE, CATUnicodeString(iPath), CATUnicodeString("empty path"));
+  std::string tmpl = iPath + ".tmpXXXXXX";
+  int fd = mkstemp(&tmpl[0]);
+  if (fd < 0) return fail("cannot create a temporary file", errno);
+  // The new file gets the permissions of the one it replaces, or the usual ones.
+  struct stat st;
+  mode_t mode;
+  if (stat(iPath.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  fchmod(fd, mode);
+  const char* p = iContent.data();
+  size_t left = iContent.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      ::unlink(tmpl.c_str());
+      return fail("cannot write", err);
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0) {
+    int err = errno;
+    ::close(fd);
+    ::unlink(tmpl.c_str());
+    return fail("cannot flush", err);
+  }
+  if (::close(fd) != 0) {
+    int err = errno;
+    ::unlink(tmpl.c_str());
+    return fail("cannot close", err);
+  }
+  if (std::rename(tmpl.c_str(), iPath.c_str()) != 0) {
+    int err = errno;
+    ::unlink(tmpl.c_str());
+    return fail("cannot replace the file", err);
+  }
+  return S_OK;
+}
+
+xmlNode* NodeToWrite(const CATIDOMNode_var& iNode) {
+  xmlNode* n = CATDOMNodeOf(iNode);
+  if (n && n->type == XML_ATTRIBUTE_NODE) return nullptr;
+  return n;
+}
+
+}  // namespace
+
+// ---- The builder ------------------------------------------------------------------------------------
+
+class CATXMLDOMDocumentBuilder : public CATIXMLDOMDocumentBuilder {
+  CATDeclareClass
+ public:
+  CATXMLDOMDocumentBuilder() = default;
+  HRESULT QueryInterface(const IID& iIID, void** oPPV) override {
+    return CATDOMQueryInterface<CATIXMLDOMDocumentBuilder>(this, iIID, oPPV);
+  }
+
+  HRESULT Parse(const CATUnicodeString& iPath, CATIDOMDocument_var& oDocument, const CATISAXEntityResolver_var&,
+                const CATISAXErrorHandler_var& iErrorHandler, const CATListOfCATUnicodeString& iOptionNames,
+                const CATListOfCATUnicodeString& iOptionValues) override {
+    HRESULT hr = CheckOptions(iOptionNames, iOptionValues, false, nullptr);
+    if (FAILED(hr)) return hr;
+    std::string content;
+    hr = CATXMLReadFile(iPath.StdString(), content);
+    if (FAILED(hr)) return hr;
+    xmlDoc* doc = nullptr;
+    hr = CATXMLParseBuffer(content.data(), content.size(), iPath.StdString(), nullptr, iErrorHandler, &doc);
+    if (FAILED(hr)) return hr;
+    return MakeDocument(doc, oDocument);
+  }
+
+  HRESULT Parse(const CATISAXInputSource_var& iSource, CATIDOMDocument_var& oDocument, const CATISAXEntityResolver_var&,
+                const CATISAXErrorHandler_var& iErrorHandler, const CATListOfCATUnicodeString& iOptionNames,
+                const CATListOfCATUnicodeString& iOptionValues) override {
+    HRESULT hr = CheckOptions(iOptionNames, iOptionValues, false, nullptr);
+    if (FAILED(hr)) return hr;
+    CATXMLMemoryInput* input = CATXMLMemoryInput::From(iSource);
+    if (!input) return CATXML_FAIL(CATXML_ERR_ARGUMENT, "The input source is null or unknown.");
+    xmlDoc* doc = nullptr;
+    hr = CATXMLParseBuffer(input->Data().data(), input->Data().size(), input->Name(), "UTF-8", iErrorHandler, &doc);
+    if (FAILED(hr)) return hr;
+    return MakeDocument(doc, oDocument);
+  }
+
+  HRESULT ParseText(const CATUnicodeString& iText, CATIDOMDocument_var& oDocument,
+                    const CATListOfCATUnicodeString& iOptionNames,
+                    const CATListOfCATUnicodeString& iOptionValues) override {
+    HRESULT hr = CheckOptions(iOptionNames, iOptionValues, false, nullptr);
+    if (FAILED(hr)) return hr;
+    xmlDoc* doc = nullptr;
+    hr = CATXMLParseBuffer(iText.StdString().data(), iText.StdString().size(), "(text)", "UTF-8",
+                           CATISAXErrorHandler_var(), &doc);
+    if (FAILED(hr)) return hr;
+    return MakeDocument(doc, oDocument);
+  }
+
+  HRESULT CreateDocument(CATIDOMDocument_var& oDocument) override {
+    xmlDoc* doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+    if (!doc) return E_OUTOFMEMORY;
+    return MakeDocument(doc, oDocument);
+  }
+
+  HRESULT CreateDocument(const CATUnicodeString& iRootName, CATIDOMDocument_var& oDocument) override {
+    CATIDOMDocument_var doc;
+    HRESULT hr = CreateDocument(doc);
+    if (FAILED(hr)) return hr;
+    CATIDOMElement_var root;
+    hr = doc->CreateElement(iRootName, root);
+    if (FAILED(hr)) return hr;
+    hr = doc->AppendChild(root);
+    if (FAILED(hr)) return hr;
+    oDocument = doc;
+    return S_OK;
+  }
+
+  HRESULT WriteToFile(const CATIDOMNode_var& iNode, const CATUnicodeString& iPath,
+                      const CATListOfCATUnicodeString& iOptionNames,
+                      const CATListOfCATUnicodeString& iOptionValues) override {
+    bool indent = false;
+    HRESULT hr = CheckOptions(iOptionNames, iOptionValues, true, &indent);
+    if (FAILED(hr)) return hr;
+    xmlNode* n = NodeToWrite(iNode);
+    if (!n) return CATXML_FAIL(CATXML_ERR_ARGUMENT, "The node to write is null or no node of this DOM.");
+    std::string text;
+    hr = Serialize(n, indent, true, text);
+    if (FAILED(hr)) return hr;
+    return WriteFileSafely(iPath.StdString(), text);
+  }
+
+  HRESULT Write(const CATIDOMNode_var& iNode, CATUnicodeString& oText, const CATListOfCATUnicodeString& iOptionNames,
+                const CATListOfCATUnicodeString& iOptionValues) override {
+    bool indent = false;
+    HRESULT hr = CheckOptions(iOptionNames, iOptionValues, true, &indent);
+    if (FAILED(hr)) return hr;
+    xmlNode* n = NodeToWrite(iNode);
+    if (!n) return CATXML_FAIL(CATXML_ERR_ARGUMENT, "The node to write is null or no node of this DOM.");
+    std::string text;
+    hr = Serialize(n, indent, false, text);
+    if (FAILED(hr)) return hr;
+    oText = CATUnicodeString(std::move(text));
+    return S_OK;
+  }
+};
+CATImplementClass(CATXMLDOMDocumentBuilder, Implementation, CATIXMLDOMDocumentBuilder, CATNull)
+
+HRESULT CreateCATIXMLDOMDocumentBuilder(const CLSID& iImplementation, CATIXMLDOMDocumentBuilder_var& oBuilder) {
+  oBuilder = CATIXMLDOMDocumentBuilder_var();
+  if (iImplementation != CLSID_XML4C_DOM && iImplementation != CLSID_XML4C5_DOM)
+    return CATXML_FAIL(CATXML_ERR_ARGUMENT, "Unknown DOM builder implementation.");
+  xmlInitParser();
+  CATXMLDOMDocumentBuilder* b = new CATXMLDOMDocumentBuilder;
+  oBuilder = static_cast<CATBaseUnknown*>(b);
+  b->Release();
+  return S_OK;
+}

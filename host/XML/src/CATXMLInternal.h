@@ -1,0 +1,211 @@
+// Internal machinery of the DOM on libxml2: node components, documents, errors.
+//
+// Ownership: the libxml2 document is owned by its document component (CATDOMDocument). Every
+// node component holds a reference to its document component, so a document lives as long as
+// any of its nodes is held. A libxml2 node knows its component through xmlNode::_private, so the
+// same node always gives the same component. Nodes that are in no tree (created and not yet
+// appended, or removed) are kept as "detached roots" of their document; a detached subtree is
+// freed as soon as no component refers into it any more, and at the latest with the document.
+#ifndef CATXMLInternal_h
+#define CATXMLInternal_h
+
+#include <libxml/tree.h>
+
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "CATIDOMAttr.h"
+#include "CATIDOMCDATASection.h"
+#include "CATIDOMCharacterData.h"
+#include "CATIDOMDocument.h"
+#include "CATIDOMElement.h"
+#include "CATIDOMNamedNodeMap.h"
+#include "CATIDOMNode.h"
+#include "CATIDOMNodeList.h"
+#include "CATIDOMText.h"
+#include "CATISAXErrorHandler.h"
+#include "CATUnicodeString.h"
+
+class CATDOMDocument;
+
+// ---- Errors ---------------------------------------------------------------------------------
+
+// Message ids of the catalog "CATXMLParser".
+#define CATXML_ERR_PARSE "CATXMLParser.ParseError_1001"
+#define CATXML_ERR_READ "CATXMLParser.ReadError_1002"
+#define CATXML_ERR_WRITE "CATXMLParser.WriteError_1003"
+#define CATXML_ERR_NAME "CATXMLParser.InvalidName_1004"
+#define CATXML_ERR_WRONG_DOCUMENT "CATXMLParser.WrongDocument_1005"
+#define CATXML_ERR_HIERARCHY "CATXMLParser.HierarchyError_1006"
+#define CATXML_ERR_NOT_CHILD "CATXMLParser.NotAChild_1007"
+#define CATXML_ERR_OPTION "CATXMLParser.BadOption_1008"
+#define CATXML_ERR_ARGUMENT "CATXMLParser.InvalidArgument_1009"
+#define CATXML_ERR_HANDLER "CATXMLParser.HandlerFailed_1010"
+
+// A failure result with a CATError of the catalog "CATXMLParser" attached.
+HRESULT CATXMLFail(const char* iMsgId, const std::vector<CATUnicodeString>& iParams, const char* iFile, int iLine);
+#define CATXML_FAIL(id, ...) CATXMLFail(id, std::vector<CATUnicodeString>{__VA_ARGS__}, __FILE__, __LINE__)
+
+// ---- Node components --------------------------------------------------------------------------
+
+// What every node component carries besides its interface.
+struct CATDOMNodeData {
+  xmlNode* m_node = nullptr;         // for the document: the xmlDoc
+  CATDOMDocument* m_owner = nullptr;  // counted, except in the document itself
+};
+
+// The libxml2 node behind a handle of this DOM, or null (null handle, foreign object).
+xmlNode* CATDOMNodeOf(const CATIDOMNode_var& iNode);
+CATDOMDocument* CATDOMOwnerOf(const CATIDOMNode_var& iNode);
+
+// Answers the interfaces of Itf's chain with the object itself, anything else as a component.
+template <class Itf>
+HRESULT CATDOMQueryInterface(Itf* iThis, const IID& iIID, void** oPPV) {
+  if (!oPPV) return E_POINTER;
+  *oPPV = nullptr;
+  for (CATMetaClass* m = Itf::MetaObject(); m; m = m->GetMetaObjectOfBaseClass()) {
+    if (m->GetClassId() == iIID) {
+      iThis->AddRef();
+      *oPPV = static_cast<CATBaseUnknown*>(iThis);
+      return S_OK;
+    }
+  }
+  return iThis->CATBaseUnknown::QueryInterface(iIID, oPPV);
+}
+
+// The node operations shared by every kind of node (defined in CATDOMNode.cpp).
+namespace CATDOMOps {
+HRESULT GetNodeName(xmlNode* n, CATUnicodeString& o);
+HRESULT GetNodeValue(xmlNode* n, CATUnicodeString& o);
+HRESULT SetNodeValue(CATDOMDocument* d, xmlNode* n, const CATUnicodeString& v);
+HRESULT GetNodeType(xmlNode* n, unsigned short& o);
+HRESULT GetParentNode(CATDOMDocument* d, xmlNode* n, CATIDOMNode_var& o);
+HRESULT GetChildNodes(CATDOMDocument* d, xmlNode* n, CATIDOMNodeList_var& o);
+HRESULT HasChildNodes(xmlNode* n, CATBoolean& o);
+HRESULT GetFirstChild(CATDOMDocument* d, xmlNode* n, CATIDOMNode_var& o);
+HRESULT GetLastChild(CATDOMDocument* d, xmlNode* n, CATIDOMNode_var& o);
+HRESULT GetPreviousSibling(CATDOMDocument* d, xmlNode* n, CATIDOMNode_var& o);
+HRESULT GetNextSibling(CATDOMDocument* d, xmlNode* n, CATIDOMNode_var& o);
+HRESULT GetAttributes(CATDOMDocument* d, xmlNode* n, CATIDOMNamedNodeMap_var& o);
+HRESULT GetOwnerDocument(CATDOMDocument* d, xmlNode* n, CATIDOMDocument_var& o);
+HRESULT InsertBefore(CATDOMDocument* d, xmlNode* n, const CATIDOMNode_var& iNew, const CATIDOMNode_var& iRef);
+HRESULT ReplaceChild(CATDOMDocument* d, xmlNode* n, const CATIDOMNode_var& iNew, const CATIDOMNode_var& iOld);
+HRESULT RemoveChild(CATDOMDocument* d, xmlNode* n, const CATIDOMNode_var& iOld);
+}  // namespace CATDOMOps
+
+template <class Itf>
+class CATDOMNodeT : public Itf, public CATDOMNodeData {
+ public:
+  CATDOMNodeT(CATDOMDocument* iOwner, xmlNode* iNode);
+  ~CATDOMNodeT() override;
+  CATDOMNodeT(const CATDOMNodeT&) = delete;
+  CATDOMNodeT& operator=(const CATDOMNodeT&) = delete;
+
+  HRESULT QueryInterface(const IID& iIID, void** oPPV) override { return CATDOMQueryInterface<Itf>(this, iIID, oPPV); }
+
+  HRESULT GetNodeName(CATUnicodeString& o) override { return CATDOMOps::GetNodeName(m_node, o); }
+  HRESULT GetNodeValue(CATUnicodeString& o) override { return CATDOMOps::GetNodeValue(m_node, o); }
+  HRESULT SetNodeValue(const CATUnicodeString& v) override { return CATDOMOps::SetNodeValue(m_owner, m_node, v); }
+  HRESULT GetNodeType(unsigned short& o) override { return CATDOMOps::GetNodeType(m_node, o); }
+  HRESULT GetParentNode(CATIDOMNode_var& o) override { return CATDOMOps::GetParentNode(m_owner, m_node, o); }
+  HRESULT GetChildNodes(CATIDOMNodeList_var& o) override { return CATDOMOps::GetChildNodes(m_owner, m_node, o); }
+  HRESULT HasChildNodes(CATBoolean& o) override { return CATDOMOps::HasChildNodes(m_node, o); }
+  HRESULT GetFirstChild(CATIDOMNode_var& o) override { return CATDOMOps::GetFirstChild(m_owner, m_node, o); }
+  HRESULT GetLastChild(CATIDOMNode_var& o) override { return CATDOMOps::GetLastChild(m_owner, m_node, o); }
+  HRESULT GetPreviousSibling(CATIDOMNode_var& o) override {
+    return CATDOMOps::GetPreviousSibling(m_owner, m_node, o);
+  }
+  HRESULT GetNextSibling(CATIDOMNode_var& o) override { return CATDOMOps::GetNextSibling(m_owner, m_node, o); }
+  HRESULT GetAttributes(CATIDOMNamedNodeMap_var& o) override { return CATDOMOps::GetAttributes(m_owner, m_node, o); }
+  HRESULT GetOwnerDocument(CATIDOMDocument_var& o) override {
+    return CATDOMOps::GetOwnerDocument(m_owner, m_node, o);
+  }
+  HRESULT AppendChild(const CATIDOMNode_var& iNew) override {
+    return CATDOMOps::InsertBefore(m_owner, m_node, iNew, CATIDOMNode_var());
+  }
+  HRESULT InsertBefore(const CATIDOMNode_var& iNew, const CATIDOMNode_var& iRef) override {
+    return CATDOMOps::InsertBefore(m_owner, m_node, iNew, iRef);
+  }
+  HRESULT ReplaceChild(const CATIDOMNode_var& iNew, const CATIDOMNode_var& iOld) override {
+    return CATDOMOps::ReplaceChild(m_owner, m_node, iNew, iOld);
+  }
+  HRESULT RemoveChild(const CATIDOMNode_var& iOld) override { return CATDOMOps::RemoveChild(m_owner, m_node, iOld); }
+};
+
+// The document component: owns the libxml2 document and its detached subtrees.
+class CATDOMDocument : public CATDOMNodeT<CATIDOMDocument> {
+  CATDeclareClass
+ public:
+  // Takes ownership of iDoc.
+  explicit CATDOMDocument(xmlDoc* iDoc);
+  ~CATDOMDocument() override;
+
+  xmlDoc* GetXmlDoc() const { return reinterpret_cast<xmlDoc*>(m_node); }
+  // The component of a node of this document, with a new reference (null for a null node).
+  CATIDOMNode* Wrap(xmlNode* iNode);
+  // Puts a node of this document's component into an interface handle (null when iNode is null
+  // or the node has no such interface).
+  template <class V>
+  void Assign(xmlNode* iNode, V& oHandle) {
+    CATIDOMNode* p = Wrap(iNode);
+    oHandle = static_cast<CATBaseUnknown*>(p);
+    if (p) p->Release();
+  }
+
+  // A node became the root of a detached subtree / was attached to a tree.
+  void AddDetached(xmlNode* iRoot) { m_detached.insert(iRoot); }
+  void RemoveDetached(xmlNode* iRoot) { m_detached.erase(iRoot); }
+  // A node component goes away: frees the node's detached subtree when nothing refers into it.
+  void ComponentGone(xmlNode* iNode);
+
+  HRESULT GetDocumentElement(CATIDOMElement_var& oElement) override;
+  HRESULT CreateElement(const CATUnicodeString& iTagName, CATIDOMElement_var& oElement) override;
+  HRESULT CreateTextNode(const CATUnicodeString& iData, CATIDOMText_var& oText) override;
+  HRESULT CreateCDATASection(const CATUnicodeString& iData, CATIDOMCDATASection_var& oSection) override;
+  HRESULT GetElementsByTagName(const CATUnicodeString& iName, CATIDOMNodeList_var& oElements) override;
+
+ private:
+  std::unordered_set<xmlNode*> m_detached;
+};
+
+template <class Itf>
+CATDOMNodeT<Itf>::CATDOMNodeT(CATDOMDocument* iOwner, xmlNode* iNode) {
+  m_node = iNode;
+  m_owner = iOwner;
+  if (m_owner && static_cast<CATDOMNodeData*>(m_owner) != static_cast<CATDOMNodeData*>(this)) m_owner->AddRef();
+}
+
+template <class Itf>
+CATDOMNodeT<Itf>::~CATDOMNodeT() {
+  if (m_owner && static_cast<CATDOMNodeData*>(m_owner) != static_cast<CATDOMNodeData*>(this)) {
+    m_owner->ComponentGone(m_node);
+    m_owner->Release();
+  }
+}
+
+// ---- Node lists ----------------------------------------------------------------------------------
+
+class CATDOMNodeList : public CATIDOMNodeList {
+  CATDeclareClass
+ public:
+  CATDOMNodeList() = default;
+  HRESULT QueryInterface(const IID& iIID, void** oPPV) override {
+    return CATDOMQueryInterface<CATIDOMNodeList>(this, iIID, oPPV);
+  }
+  HRESULT GetLength(unsigned int& oLength) override;
+  HRESULT Item(unsigned int iIndex, CATIDOMNode_var& oNode) override;
+  std::vector<CATIDOMNode_var> m_nodes;
+};
+
+// ---- Parsing and writing (CATXMLDOMDocumentBuilder.cpp) ----------------------------------------------
+
+// Parses iSize bytes at iData known as iName (in messages; a file path or a system id).
+// iEncoding forces the encoding (null: as the document declares). Errors and warnings also go
+// to iHandler when it is not null.
+HRESULT CATXMLParseBuffer(const char* iData, size_t iSize, const std::string& iName, const char* iEncoding,
+                          const CATISAXErrorHandler_var& iHandler, xmlDoc** oDoc);
+// Reads the file iPath into oContent.
+HRESULT CATXMLReadFile(const std::string& iPath, std::string& oContent);
+
+#endif

@@ -1,1 +1,0 @@
-// The DOM of the host on libxml2.
