@@ -12,11 +12,14 @@
 #include "CATDataType.h"
 #include "CATUnicodeString.h"
 
+class CATIDOMCharacterData_var;
 class CATIDOMDocument_var;
 class CATIDOMElement_var;
 class CATIDOMNode_var;
 class CATIDOMNodeList_var;
+class CATListValCATBaseUnknown_var;
 class CATListValCATUnicodeString;
+class CATListValQKTPdmMessage;
 
 class QKTXmlUtil {
  public:
@@ -65,7 +68,34 @@ class QKTXmlUtil {
                                            CATListValCATUnicodeString* pAttrNames,
                                            CATListValCATUnicodeString* pAttrValues);
 
+  // ---- Element access ----
+  // The first child of the node that is a text or CDATA section; no such child is a failure
+  // without an error object.
+  static HRESULT GetCharacterChildNode(const CATIDOMNode_var& spIDOMNode,
+                                       CATIDOMCharacterData_var* pspIDOMCharacterData);
+  // The data of the node's first text or CDATA child, untrimmed; the empty text when it has
+  // none (also for a null node).
+  static HRESULT GetCharData(const CATIDOMNode_var& spIDOMNode, CATUnicodeString* pusCharData);
+  // Empties the list, then collects the direct child elements with the tag, in document order;
+  // with an attribute name only those carrying it, and with a value too only those whose
+  // attribute equals it.
+  static HRESULT GetElements(const CATIDOMElement_var& spIDOMElement, const CATUnicodeString& usTagName,
+                             const CATUnicodeString& usAttrName, const CATUnicodeString& usAttrValue,
+                             CATListValCATBaseUnknown_var* pElements);
+  // The only element with the tag: the document element (bOnlyDirectChildren set) or any
+  // element of the document. None or several: a failure without an error object.
+  static HRESULT GetSingleChildElement(const CATIDOMDocument_var& spIDOMDocument, const CATUnicodeString& usTagName,
+                                       CATIDOMElement_var* pspIDOMElement, const unsigned char& bOnlyDirectChildren);
+
+  // ---- Response readers ----
+  // Appends the messages of the response's single "pdmMessages" element (each "pdmMessage":
+  // its character data and its "type"), in document order. Without exactly one "pdmMessages"
+  // nothing is appended; a message with empty text is skipped.
+  static HRESULT GetMessagesFromPdm(const CATIDOMDocument_var& spIDOMDocument, CATListValQKTPdmMessage* pMessagesFromPdm);
+
  private:
+  static HRESULT GetPdmMessagesFromXml(const CATIDOMElement_var& spIDOMElementOnPdmMessages,
+                                       CATListValQKTPdmMessage* pMessagesFromPdm);
   QKTXmlUtil() = delete;
 };
 

@@ -417,6 +417,20 @@ TEST_F(SchemaDefElementTest, DataSourcesReadValuesByType) {
   EXPECT_EQ(FirstParam(hr), "InitFromPdmSessionAttribute");
 }
 
+TEST_F(SchemaDefElementTest, SessionSourceWithoutSessionAttributeCountsZeroAndFailsOnAccess) {
+  for (const char* type : {"PdmSessionAttrSingleValue", "PdmSessionAttrValueList"}) {
+    HRESULT hr = E_FAIL;
+    auto p = Read<QKTSchemaDataSource>(std::string("<dataSource name='NotSent' type='") + type +
+                                           "'><value name='ignored'/></dataSource>",
+                                       &hr);
+    ASSERT_EQ(hr, S_OK);
+    EXPECT_EQ(p->GetValuesCount(), 0) << type;
+    QKTSchemaValue* pValue = reinterpret_cast<QKTSchemaValue*>(1);
+    EXPECT_TRUE(FAILED(p->GetValuePtr(1, &pValue))) << type;
+    EXPECT_EQ(pValue, nullptr);
+  }
+}
+
 TEST_F(SchemaDefElementTest, InvokeMethodKeepsArgumentsInOrderWithoutDataSourceLookups) {
   HRESULT hr = E_FAIL;
   auto p = Read<QKTSchemaInvokeMethod>(

@@ -191,6 +191,8 @@ const BrokenCase kBrokenCases[] = {
     {"NotWellFormed", "</QKTSchemata>", "", ExMap::FromEnvironment, "", "schema.xml"},
 };
 
+void PrintTo(const BrokenCase& iCase, std::ostream* os) { *os << iCase.name; }
+
 class SchemaBrokenFileTest : public SchemaLoadTest, public ::testing::WithParamInterface<BrokenCase> {};
 
 TEST_P(SchemaBrokenFileTest, GivesItsUserMessageAndAValidFileLoadsAfterwards) {

@@ -1,7 +1,10 @@
 // Identity and registration of the 21 interfaces of QKTInterfacesLib.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "CATDictionary.h"
 #include "QKTIBndBox.h"
@@ -36,6 +39,9 @@ struct InterfaceRow {
   CATMetaClass* (*metaObject)();
   const IID* globalIid;
 };
+
+// Test output names the interface instead of dumping the row's bytes.
+void PrintTo(const InterfaceRow& iRow, std::ostream* os) { *os << iRow.name; }
 
 #define QKT_ROW(Itf, Text) {#Itf, Text, &Itf::ClassName, &Itf::ClassId, &Itf::MetaObject, &IID_##Itf}
 

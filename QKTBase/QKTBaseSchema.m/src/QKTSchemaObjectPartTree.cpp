@@ -7,6 +7,7 @@
 #include "QKTIPdmObjNode.h"
 #include "QKTMessageUtil.h"
 #include "QKTPdmTreeRef.h"
+#include "QKTSchemaDefUtil.h"
 #if __has_include("QKTInfoUtil.h")
 #include "QKTInfoUtil.h"
 #define QKT_HAS_INFO_UTIL 1
@@ -31,7 +32,7 @@ HRESULT QKTSchemaObject::GetFilteredModelsForPartPdmTreePtr(QKTPdmTree** ppFilte
   QKT_ASSERT(*ppFilteredModelsForPartPdmTree == NULL);
 
   if (!spIPdmObjNode) {
-    QKT_ASSERT(m_pFilteredModelsForPartPdmTrees.size() > 0);
+    QKT_ASSERT_TEXT(m_pFilteredModelsForPartPdmTrees.size() > 0, "m_pFilteredModelsForPartPdmTrees.Size() > 0");
     *ppFilteredModelsForPartPdmTree = m_pFilteredModelsForPartPdmTrees[0];
     QKT_ASSERT(*ppFilteredModelsForPartPdmTree != NULL);
     QKT_RETURN_OK;

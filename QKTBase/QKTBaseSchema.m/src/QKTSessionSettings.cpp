@@ -13,7 +13,7 @@
 namespace {
 
 // The three mode elements keep the attribute "name" and nothing else.
-HRESULT ReadNameOnly(QKTSchemaElementBase& ioElement, const CATIDOMElement_var& ispElement, CATUnicodeString& oName) {
+HRESULT ReadNameOnly(const CATIDOMElement_var& ispElement, CATUnicodeString& oName) {
   HRESULT hr = QKTSchemaDomAccess::GetAttribute(ispElement, "name", &oName);
   QKT_CHECK_HR(hr, "QKTSchemaDomAccess::GetAttribute");
   QKT_RETURN_OK;
@@ -41,7 +41,7 @@ HRESULT ReadChild(const CATIDOMElement_var& ispElement, const char* iTag, std::u
   HRESULT Class::InitFromElement(const CATIDOMElement_var& ispElement) {       \
     QKTDebugUtil debug(#Class "::InitFromElement", 0);                         \
     Empty();                                                                   \
-    return ReadNameOnly(*this, ispElement, m_usName);                          \
+    return ReadNameOnly(ispElement, m_usName);                          \
   }
 
 QKT_NAME_ONLY_ELEMENT(QKTQueryMode)

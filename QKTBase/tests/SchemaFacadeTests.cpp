@@ -1,0 +1,339 @@
+// The settings, definitions and lookups that the facade hands out from the current schema.
+#include <string>
+#include <vector>
+
+#include "CATGetEnv.h"
+#include "QKTBoundingBoxAttributes.h"
+#include "QKTPdmTree.h"
+#include "QKTSchema.h"
+#include "QKTSchemaAttribute.h"
+#include "QKTSchemaDataSource.h"
+#include "QKTSchemaDateFormat.h"
+#include "QKTSchemaDateValue.h"
+#include "QKTSchemaForm.h"
+#include "QKTSchemaLanguageItem.h"
+#include "QKTSchemaLanguages.h"
+#include "QKTSchemaNode.h"
+#include "QKTSchemaObject.h"
+#include "QKTSchemaRelation.h"
+#include "QKTSchemaUtil.h"
+#include "SchemaTestSupport.h"
+
+using schematest::MessageIdOf;
+
+namespace {
+
+std::vector<std::string> Std(const CATListValCATUnicodeString& iList) {
+  std::vector<std::string> v;
+  for (const CATUnicodeString& s : iList) v.push_back(s.StdString());
+  return v;
+}
+
+// The minimal schema with extra elements inserted before its login form.
+std::string MinimalWith(const std::string& iExtra) {
+  std::string text = schematest::ReadTextFile(schematest::FixturePath("minimal.xml"));
+  text.insert(text.find("<form name=\"Login\">"), iExtra);
+  return text;
+}
+
+class SchemaFacadeTest : public schematest::SchemaFileTest {
+ protected:
+  QKTSchema* Current() {
+    QKTSchema* pSchema = nullptr;
+    EXPECT_EQ(QKTSchemaUtil::GetCurrentSchemaPtr(&pSchema), S_OK);
+    return pSchema;
+  }
+};
+
+// ---- The demo schema ----------------------------------------------------------------------------
+
+class SchemaDemoTest : public SchemaFacadeTest {
+ protected:
+  void SetUp() override {
+    SchemaFacadeTest::SetUp();
+    UseSchemaText(schematest::ReadTextFile(std::string(QKT_SOURCE_DIR) + "/demo/schema.xml"));
+  }
+};
+
+TEST_F(SchemaDemoTest, TextSettingsComeFromTheFileOrTheEnvironment) {
+  struct Case {
+    HRESULT (*getter)(CATUnicodeString*);
+    const char* expected;
+  } cases[] = {{QKTSchemaUtil::GetSystem, "Aras"},
+               {QKTSchemaUtil::GetCustomization, "Demo"},
+               {QKTSchemaUtil::GetSoapTargetUrl, "http://127.0.0.1:8080/QKTConnector"},
+               {QKTSchemaUtil::GetAddTempPrefix, "TMP"},
+               {QKTSchemaUtil::GetExternalExec, "QKTExternal"},
+               {QKTSchemaUtil::GetExtSoapClientCallPathEnvVar, "QKT_SOAP_CLIENT_CALL_PATH"},
+               {QKTSchemaUtil::GetExtFileClientCallPathEnvVar, "QKT_FILE_CLIENT_CALL_PATH"},
+               {QKTSchemaUtil::GetKeyAttr, "id"},
+               {QKTSchemaUtil::GetClassAttr, "itemtype"},
+               {QKTSchemaUtil::GetRelationAttr, "relationtype"},
+               {QKTSchemaUtil::GetLeftRelationClassAttribute, "source_itemtype"},
+               {QKTSchemaUtil::GetRightRelationClassAttribute, "related_itemtype"},
+               {QKTSchemaUtil::GetExtendedRelationClassAttribute, ""},
+               {QKTSchemaUtil::GetStandardPartUserDefPropAttribute, "QktStandardPart"},
+               {QKTSchemaUtil::GetTemplateCatiaFilePath, "/tmp/qkt-demo/templates"},
+               {QKTSchemaUtil::GetQueryMode, "listViewWindow"},
+               {QKTSchemaUtil::GetRelationDisplayMode, "relDisplay"},
+               {QKTSchemaUtil::GetPasswordEncryption, "MD5"}};
+  for (const Case& c : cases) {
+    CATUnicodeString usValue = "x";
+    ASSERT_EQ(c.getter(&usValue), S_OK) << c.expected;
+    EXPECT_EQ(usValue, c.expected);
+  }
+  CATUnicodeString usExMap;
+  ASSERT_EQ(QKTSchemaUtil::GetExMapPath(&usExMap), S_OK);
+  EXPECT_EQ(usExMap, m_ExMap.c_str());
+
+  CATListValCATUnicodeString icons, actions;
+  ASSERT_EQ(QKTSchemaUtil::GetToolbarIconsToRemove(&icons), S_OK);
+  ASSERT_EQ(QKTSchemaUtil::GetQueryDialogActionsToAdd(&actions), S_OK);
+  EXPECT_EQ(Std(icons), (std::vector<std::string>{"DynamicActions"}));
+  EXPECT_EQ(Std(actions), (std::vector<std::string>{"ReplaceExisting", "Count", "ClearAttributeValues",
+                                                    "OpenInNewPdmWindow"}));
+  EXPECT_EQ(QKTSchemaUtil::SetReadOnlyFlagIsSet(), 1);
+  EXPECT_EQ(QKTSchemaUtil::NeverReloadCatiaDocAfterUpdate(), 0);
+  EXPECT_EQ(QKTSchemaUtil::DownloadStandardParts(), 1);
+}
+
+TEST_F(SchemaDemoTest, ClassAndRelationLookups) {
+  QKTSchema* pSchema = Current();
+  ASSERT_NE(pSchema, nullptr);
+  QKTSchemaObject* pPart = nullptr;
+  ASSERT_EQ(QKTSchemaUtil::GetSchemaObjectPtr("Part", &pPart), S_OK);
+  EXPECT_EQ(pPart->GetIcon(), "I_QKTPart");
+  EXPECT_EQ(MessageIdOf(QKTSchemaUtil::GetSchemaObjectPtr("part", &pPart)), "QKTMessageUtil.XmlElementMissing_1006");
+  EXPECT_EQ(pPart, nullptr);
+
+  unsigned char bDefined = 9;
+  QKTSchemaNode* pNode = nullptr;
+  ASSERT_EQ(QKTSchemaUtil::PdmClassIsDefined("Part BOM", &bDefined, &pNode), S_OK);
+  EXPECT_EQ(bDefined, 1);
+  EXPECT_EQ(pNode->GetName(), "Part BOM");
+  QKTSchemaNode* pUntouched = pNode;
+  ASSERT_EQ(QKTSchemaUtil::PdmClassIsDefined("Unknown", &bDefined, &pUntouched), S_OK);
+  EXPECT_EQ(bDefined, 0);
+  EXPECT_EQ(pUntouched, pNode);
+
+  unsigned char bApplicable = 9;
+  ASSERT_EQ(QKTSchemaUtil::CheckRelationApplicability("Part BOM", "Assembly", "Part", &bApplicable), S_OK);
+  EXPECT_EQ(bApplicable, 1);
+  ASSERT_EQ(QKTSchemaUtil::CheckRelationApplicability("Part BOM", "Part", "Assembly", &bApplicable), S_OK);
+  EXPECT_EQ(bApplicable, 0);
+  EXPECT_EQ(MessageIdOf(QKTSchemaUtil::CheckRelationApplicability("No Relation", "Part", "Part", &bApplicable)),
+            "QKTMessageUtil.XmlElementMissing_1006");
+
+  CATListValCATUnicodeString names, displayNames;
+  ASSERT_EQ(QKTSchemaUtil::GetApplicableRelations("CAD Document", "Drawing", &names, &displayNames), S_OK);
+  EXPECT_TRUE(Std(names).empty());  // "CAD Drawing" may not be created
+  ASSERT_EQ(QKTSchemaUtil::GetApplicableRelations("Assembly", "CAD Document", &names, &displayNames), S_OK);
+  EXPECT_EQ(Std(names), (std::vector<std::string>{"Part CAD"}));
+  EXPECT_EQ(Std(displayNames), (std::vector<std::string>{"NLS_PartCad"}));
+
+  QKTSchemaObject* pByIndex = reinterpret_cast<QKTSchemaObject*>(1);
+  EXPECT_TRUE(FAILED(pSchema->GetObjectPtr(0, &pByIndex)));
+  EXPECT_EQ(pByIndex, nullptr);
+  EXPECT_TRUE(FAILED(pSchema->GetObjectPtr(pSchema->GetObjectCount() + 1, &pByIndex)));
+  ASSERT_EQ(pSchema->GetObjectPtr(pSchema->GetObjectCount(), &pByIndex), S_OK);
+  EXPECT_EQ(pByIndex->GetName(), "Drawing");
+
+  unsigned char bExists = 9;
+  ASSERT_EQ(QKTSchemaUtil::SchemaObjectsHavingActionExist("Register", &bExists), S_OK);
+  EXPECT_EQ(bExists, 1);
+  ASSERT_EQ(QKTSchemaUtil::SchemaObjectsHavingActionExist("register", &bExists), S_OK);
+  EXPECT_EQ(bExists, 0);
+
+  unsigned char flags[5] = {0, 0, 0, 0, 0};
+  ASSERT_EQ(QKTSchemaUtil::GetSchemaObjectPtr("Part", &pPart), S_OK);
+  ASSERT_EQ(QKTSchemaUtil::GetContextActionsEnabled(pPart, &flags[0], &flags[1], &flags[2], &flags[3], &flags[4]),
+            S_OK);
+  EXPECT_EQ(std::vector<int>(flags, flags + 5), (std::vector<int>{1, 1, 1, 0, 0}));
+}
+
+TEST_F(SchemaDemoTest, DefinitionsAttributesAndDataSources) {
+  QKTSchema* pSchema = Current();
+  ASSERT_NE(pSchema, nullptr);
+  QKTSchemaAttribute* pAttribute = nullptr;
+  EXPECT_EQ(QKTSchemaUtil::GetAttributePtr("state", &pAttribute), S_OK);
+  // An own attribute is not in the attribute table: a plain failure without error object.
+  HRESULT hr = QKTSchemaUtil::GetAttributePtr("QktLanguage", &pAttribute);
+  EXPECT_TRUE(FAILED(hr));
+  EXPECT_EQ(CATError::CATGetLastError(hr), nullptr);
+  EXPECT_EQ(pSchema->GetQktAttributePtr("QktLanguage", &pAttribute), S_OK);
+
+  QKTSchemaDataSource* pDataSource = nullptr;
+  EXPECT_EQ(QKTSchemaUtil::GetDataSourcePtr("MakeBuy", &pDataSource), S_OK);
+  EXPECT_EQ(QKTSchemaUtil::GetDataSourcePtr("Databases", &pDataSource), S_OK);
+  EXPECT_EQ(pDataSource->GetType(), "PdmSessionAttrValueList");
+
+  QKTPdmTree* pTree = nullptr;
+  ASSERT_EQ(QKTSchemaUtil::GetPdmTreePtr("Documents", &pTree), S_OK);
+  QKTPdmTree* pOther = pTree;
+  EXPECT_TRUE(FAILED(QKTSchemaUtil::GetPdmTreePtr("PartStructure", &pOther)));  // must point to null
+  pOther = nullptr;
+  EXPECT_EQ(MessageIdOf(QKTSchemaUtil::GetPdmTreePtr("documents", &pOther)), "QKTMessageUtil.XmlElementMissing_1006");
+
+  QKTSchemaForm* pForm = nullptr;
+  ASSERT_EQ(QKTSchemaUtil::GetPdmSessionConfigFormPtr(&pForm), S_OK);
+  EXPECT_EQ(pForm->GetName(), "PdmSessionConfig");
+  QKTSchemaForm* pUnwritten = reinterpret_cast<QKTSchemaForm*>(1);
+  EXPECT_TRUE(FAILED(pSchema->GetFormPtr("", &pUnwritten)));
+  EXPECT_EQ(pUnwritten, reinterpret_cast<QKTSchemaForm*>(1));
+  EXPECT_EQ(MessageIdOf(pSchema->GetDynamicFormPtr("", &pForm)), "QKTMessageUtil.XmlElementMissing_1006");
+  // Forms of classes are schema forms too: the first "Query" is the part class's.
+  ASSERT_EQ(pSchema->GetDynamicFormPtr("Query", &pForm), S_OK);
+  QKTSchemaForm* pFirst = nullptr;
+  ASSERT_EQ(pSchema->GetFormPtr(1, &pFirst), S_OK);
+  EXPECT_EQ(pForm, pFirst);
+
+  CATListValCATUnicodeString all, sub, noSub;
+  ASSERT_EQ(QKTSchemaUtil::GetPartClassNames(&all, &sub, &noSub), S_OK);
+  EXPECT_EQ(Std(all), (std::vector<std::string>{"Part", "Assembly"}));
+  EXPECT_EQ(Std(sub), (std::vector<std::string>{"Assembly"}));
+  EXPECT_EQ(Std(noSub), (std::vector<std::string>{"Part"}));
+  CATListValCATUnicodeString infos, udpNames;
+  ASSERT_EQ(QKTSchemaUtil::GetUpdateUdpInformation(&infos, &udpNames), S_OK);
+  EXPECT_EQ(Std(infos), (std::vector<std::string>{"Mass", "CatiaLevel"}));
+  EXPECT_EQ(Std(udpNames), (std::vector<std::string>{"PDM_Mass", "PDM_CatiaLevel"}));
+
+  unsigned char bEnabled = 9;
+  ASSERT_EQ(QKTSchemaUtil::IsBoundingBoxEnabled(&bEnabled), S_OK);
+  EXPECT_EQ(bEnabled, 1);
+
+  QKTSchemaLanguages* pLanguages = nullptr;
+  ASSERT_EQ(pSchema->GetInstalledLanguagesPtr(&pLanguages), S_OK);
+  ASSERT_EQ(pLanguages->GetLanguageItemCount(), 2);
+  QKTSchemaLanguageItem* pItem = nullptr;
+  ASSERT_EQ(pLanguages->GetLanguageItemPtr(2, &pItem), S_OK);
+  EXPECT_EQ(pItem->GetDateFormat(), "German");
+  QKTSchemaDateFormat* pDateFormat = nullptr;
+  ASSERT_EQ(pSchema->GetDateFormatPtr(pItem->GetDateFormat(), &pDateFormat), S_OK);
+  EXPECT_EQ(pDateFormat->GetSeparator(), ".");
+  QKTSchemaDateValue* pValue = reinterpret_cast<QKTSchemaDateValue*>(1);
+  EXPECT_TRUE(FAILED(pDateFormat->GetValuePtr(pDateFormat->GetValuesCount() + 1, &pValue)));
+  EXPECT_EQ(pValue, nullptr);
+  ASSERT_EQ(pDateFormat->GetValuePtr(1, &pValue), S_OK);
+  EXPECT_EQ(pValue->GetName(), "day");
+  EXPECT_EQ(pValue->GetLength(), "2");
+}
+
+// ---- Settings of the minimal schema with single edits --------------------------------------
+
+struct FlagCase {
+  const char* extra;
+  unsigned char showDisplayString;
+  unsigned char showNlsValues;
+  unsigned char readOnly;
+  int maxDescLength;
+  int maxExpansionLevel;
+};
+
+void PrintTo(const FlagCase& iCase, std::ostream* os) { *os << '"' << iCase.extra << '"'; }
+
+class SchemaFlagTest : public SchemaFacadeTest, public ::testing::WithParamInterface<FlagCase> {};
+
+TEST_P(SchemaFlagTest, FlagsAndNumbersAreInterpretedByTheGetters) {
+  const FlagCase& c = GetParam();
+  UseSchemaText(MinimalWith(c.extra));
+  unsigned char bShow = 9, bNls = 9;
+  int length = -9;
+  ASSERT_EQ(QKTSchemaUtil::ShowDisplayStringInListView(&bShow), S_OK);
+  ASSERT_EQ(QKTSchemaUtil::ShowDataSourceNlsValues(&bNls), S_OK);
+  ASSERT_EQ(QKTSchemaUtil::MaxDescAttrLength(&length), S_OK);
+  EXPECT_EQ(bShow, c.showDisplayString);
+  EXPECT_EQ(bNls, c.showNlsValues);
+  EXPECT_EQ(QKTSchemaUtil::SetReadOnlyFlagIsSet(), c.readOnly);
+  EXPECT_EQ(length, c.maxDescLength);
+  int level = 0;
+  ASSERT_EQ(Current()->GetMaxExpansionLevel(&level), S_OK);
+  EXPECT_EQ(level, c.maxExpansionLevel);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, SchemaFlagTest,
+    ::testing::Values(FlagCase{"", 1, 0, 0, 0, -1},
+                      FlagCase{"<showDisplayStringInQueryListView value=\"false\"/><showDataSourceNlsValues value=\"true\"/>"
+                               "<setReadOnly value=\"true\"/><maximumDescriptionAttributeLength value=\"40\"/>"
+                               "<maxExpansionLevel value=\"3\"/>",
+                               0, 1, 1, 40, 3},
+                      FlagCase{"<showDisplayStringInQueryListView value=\"FALSE\"/><showDataSourceNlsValues value=\"True\"/>"
+                               "<setReadOnly value=\"yes\"/><maximumDescriptionAttributeLength value=\"abc\"/>"
+                               "<maxExpansionLevel value=\"\"/>",
+                               1, 0, 0, 0, -1},
+                      FlagCase{"<maximumDescriptionAttributeLength value=\"-5\"/>", 1, 0, 0, -5, -1}));
+
+TEST_F(SchemaFacadeTest, WindowColourComponentsAreIntegersOver255) {
+  UseFixture("minimal.xml");
+  float red = -1, green = -1, blue = -1;
+  ASSERT_EQ(QKTSchemaUtil::GetQktWindowBackgroundColor(&red, &green, &blue), S_OK);
+  EXPECT_FLOAT_EQ(red, 1.0f);
+  EXPECT_FLOAT_EQ(green, 128 / 255.0f);
+  EXPECT_FLOAT_EQ(blue, 8 / 255.0f);
+}
+
+TEST_F(SchemaFacadeTest, EnvironmentOverridesAndDefaults) {
+  CATSetEnvValue("QKT_ADDTEMP_PREFIX", "ENVTMP");
+  CATSetEnvValue("QKT_SOAP_TARGET_URL", "https://pdm.example/ws");
+  UseSchemaText(MinimalWith("<addTempPrefix value=\"FILE\"/><externalExec value=\"\"/>"));
+  CATUnicodeString usPrefix, usExec, usUrl;
+  ASSERT_EQ(QKTSchemaUtil::GetAddTempPrefix(&usPrefix), S_OK);
+  ASSERT_EQ(QKTSchemaUtil::GetExternalExec(&usExec), S_OK);
+  ASSERT_EQ(QKTSchemaUtil::GetSoapTargetUrl(&usUrl), S_OK);
+  EXPECT_EQ(usPrefix, "ENVTMP");
+  EXPECT_EQ(usExec, "QKTExternal");
+  EXPECT_EQ(usUrl, "https://pdm.example/ws");
+}
+
+TEST_F(SchemaFacadeTest, AbsentOptionalDefinitions) {
+  UseSchemaText(MinimalWith(
+      "<removeToolbarIcons><icon name='A'/></removeToolbarIcons><removeToolbarIcons><icon name='B'/>"
+      "</removeToolbarIcons><partClasses><partClassName name='P' canHaveSubParts='True'/></partClasses>"
+      "<boundingBoxAttributes><boundingBoxXMinAttr name='a'/><boundingBoxXMaxAttr name='b'/>"
+      "<boundingBoxYMinAttr name='c'/><boundingBoxYMaxAttr name='d'/><boundingBoxZMinAttr name='e'/>"
+      "<boundingBoxZMaxAttr/></boundingBoxAttributes>"));
+  CATUnicodeString usMode = "kept";
+  HRESULT hr = QKTSchemaUtil::GetQueryMode(&usMode);
+  EXPECT_TRUE(FAILED(hr));
+  EXPECT_EQ(CATError::CATGetLastError(hr), nullptr);
+  EXPECT_EQ(usMode, "kept");
+  EXPECT_NE(CATError::CATGetLastError(QKTSchemaUtil::GetRelationDisplayMode(&usMode)), nullptr);
+  EXPECT_NE(CATError::CATGetLastError(QKTSchemaUtil::GetPasswordEncryption(&usMode)), nullptr);
+  QKTCatiaNodeBehaviorDefinitions* pBehaviors = nullptr;
+  hr = QKTSchemaUtil::GetCatiaNodeBehaviorDefinitionsPtr(&pBehaviors);
+  EXPECT_TRUE(FAILED(hr));
+  EXPECT_EQ(CATError::CATGetLastError(hr), nullptr);
+
+  unsigned char bEnabled = 9;
+  ASSERT_EQ(QKTSchemaUtil::IsBoundingBoxEnabled(&bEnabled), S_OK);
+  EXPECT_EQ(bEnabled, 0);  // five names of six: none kept
+
+  CATListValCATUnicodeString icons;
+  icons.Append("stale");
+  ASSERT_EQ(QKTSchemaUtil::GetToolbarIconsToRemove(&icons), S_OK);
+  EXPECT_EQ(icons.Size(), 0);  // two list elements: both ignored
+
+  CATListValCATUnicodeString all, sub;
+  ASSERT_EQ(QKTSchemaUtil::GetPartClassNames(&all, &sub), S_OK);
+  EXPECT_EQ(Std(all), (std::vector<std::string>{"P"}));
+  EXPECT_EQ(sub.Size(), 0);
+
+  unsigned char bDownload = 9;
+  CATUnicodeString usDir = "kept";
+  EXPECT_TRUE(FAILED(QKTSchemaUtil::GetStandardPartFileInfo(&bDownload, &usDir)));  // no localDir
+  EXPECT_EQ(bDownload, 0);
+  EXPECT_EQ(QKTSchemaUtil::GetStandardPartFileInfo(&bDownload, NULL), S_OK);
+}
+
+TEST_F(SchemaFacadeTest, SessionSettingsWithQueryModeOnly) {
+  UseSchemaText(MinimalWith("<sessionSettings><group><queryMode name=''/></group></sessionSettings>"));
+  CATUnicodeString usText = "x";
+  ASSERT_EQ(QKTSchemaUtil::GetQueryMode(&usText), S_OK);
+  EXPECT_EQ(usText, "");
+  usText = "x";
+  ASSERT_EQ(QKTSchemaUtil::GetPasswordEncryption(&usText), S_OK);
+  EXPECT_EQ(usText, "");
+  EXPECT_TRUE(FAILED(QKTSchemaUtil::GetRelationDisplayMode(&usText)));
+}
+
+}  // namespace

@@ -1,0 +1,7 @@
+#include "CATNotification.h"
+
+CATImplementClass(CATNotification, Implementation, CATBaseUnknown, CATNull)
+
+CATNotification::CATNotification(int iAutomaticDelete) : m_AutomaticDelete(iAutomaticDelete) {}
+
+CATNotification::~CATNotification() {}
