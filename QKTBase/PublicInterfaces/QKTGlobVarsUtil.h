@@ -1,26 +1,165 @@
-// Process-wide state of the add-in.
+// Process-wide state of the add-in, in static members of one class (there is no instance):
+// what the host and the login established (host level, language, PDM system, customization
+// and display name, use of the client file transceiver, debug flag), the user's options from
+// the settings repository "QKTOptions", two environment switches read once, and the small
+// pieces of operation state one command, dialog or progress task leaves for another.
+// The same class reaches the session-wide services of the application frame (information
+// list, PDM graph, rep-node clipboard) and keeps the record files of the exchange map.
 //
-// The PDM system and customization the process works with: empty at load; set while each
-// schema element is read, by the login and the PDM chooser, and by the general add-in.
+// Every member starts at its load value and ResetProcessState() brings all of them back to it.
+// Used on the host's interactive thread only.
 #ifndef QKTGlobVarsUtil_h
 #define QKTGlobVarsUtil_h
 
 #include "CATDataType.h"
+#include "CATListOfCATUnicodeString.h"
 #include "CATUnicodeString.h"
+#include "QKTPlaceToAdd.h"
 
+class CATError;
+class CATHashTabQKTHashTableStringAttribute;
 class CATIDOMDocument_var;
 class CATIDOMElement_var;
-class CATListValCATUnicodeString;
+class CATListValCATBaseUnknown_var;
+class QKTIGlobal_var;
+class QKTIPdmNodeCont_var;
+class QKTIPdmNode_var;
+class QKTIRepNodeCont_var;
+class QKTIRepNode_var;
+
+// Width of the button texts of the dialogs.
+extern const int iLENGTHOFBUTTONTEXT;
 
 class QKTGlobVarsUtil {
  public:
-  static HRESULT GetPdmSystem(CATUnicodeString* pusPdmSystem);
-  static HRESULT GetPdmCustomization(CATUnicodeString* pusPdmCustomization);
+  // ---- Host level ----
+  static void SetCatiaInformation(int iVersion, int iRelease, int iServicePack, int iHotFix,
+                                  const CATUnicodeString& iusBuildDate);
+  // Fills each out-parameter that is given.
+  static void GetCatiaInformation(int* pVersion, int* pRelease, int* pServicePack, int* pHotFix,
+                                  CATUnicodeString* pusBuildDate);
+  // "V<version>R<release>", such as "V5R19"; nothing for a null pointer.
+  static void GetCatiaInformation(CATUnicodeString* pusCatiaLevel);
+
+  // ---- Language, PDM system and customization ----
+  static HRESULT SetLanguageId(const CATUnicodeString& iusLanguageId);
+  static HRESULT SetLanguageDisplay(const CATUnicodeString& iusLanguageDisplay);
+  static HRESULT SetLanguageDateFormat(const CATUnicodeString& iusDateFormat);
   static HRESULT SetPdmSystem(const CATUnicodeString& iusPdmSystem);
   static HRESULT SetPdmCustomization(const CATUnicodeString& iusPdmCustomization);
+  static HRESULT SetPdmDisplayName(const CATUnicodeString& iusPdmDisplayName);
+  // The language id; "EN" while it is empty.
+  static HRESULT GetLanguageId(CATUnicodeString* pusLanguageId);
+  // The language display name; the stored language id (empty or not) while it is empty.
+  static HRESULT GetLanguageDisplay(CATUnicodeString* pusLanguageDisplay);
+  // The date format name; "QKT_Standard" while it is empty.
+  static HRESULT GetLanguageDateFormat(CATUnicodeString* pusDateFormat);
+  static HRESULT GetPdmSystem(CATUnicodeString* pusPdmSystem);
+  static HRESULT GetPdmCustomization(CATUnicodeString* pusPdmCustomization);
+  // The PDM display name; the customization while it is empty.
+  static HRESULT GetPdmDisplayName(CATUnicodeString* pusPdmDisplayName);
 
-  static CATUnicodeString s_usPdmSystem;
-  static CATUnicodeString s_usPdmCustomization;
+  // ---- Synchronize-context stack (the end of the list is the top) ----
+  static HRESULT PushSynchronizeContext(const CATUnicodeString& iusSynchronizeContext);
+  // The top name; on an empty stack "none" is pushed first and stays.
+  static HRESULT GetSynchronizeContext(CATUnicodeString* pusSynchronizeContext);
+  // Removes the top name and returns it; fails ("Size > 0") on an empty stack. The out text is
+  // required.
+  static HRESULT PopSynchronizeContext(CATUnicodeString* pusSynchronizeContext);
+
+  // ---- Client file transceiver ----
+  static HRESULT SetClientFileTransceiverUse(const unsigned char& ibUseCft);
+  static HRESULT GetClientFileTransceiverUse(unsigned char* pbUseCft);
+  static HRESULT SetClientFileTransceiverMode(const CATUnicodeString& iusCftMode);
+  static HRESULT GetClientFileTransceiverMode(CATUnicodeString* pusCftMode);
+
+  // ---- Where new node relations go (QKT_ADD_AT_END unless an expand runs) ----
+  static HRESULT SetAddNewNodeRelationsAt(const QKTPlaceToAdd& iPlaceToAdd);
+  static HRESULT GetAddNewNodeRelationsAt(QKTPlaceToAdd* pPlaceToAdd);
+
+  // ---- Options of "QKTOptions" (read once per process; see the source) ----
+  // Store the option and mark it read: the getter then answers it without the repository.
+  static HRESULT SetShowRelations(const unsigned char& ibShowRelations);
+  static HRESULT SetShowCATDrawings(const unsigned char& ibShowCATDrawings);
+  // Store the value only: until its getter has read the repository once, the repository wins.
+  static HRESULT SetHideShowEnabled(const unsigned char& ibEnabled);
+  static HRESULT SetActivateDeactivateEnabled(const unsigned char& ibEnabled);
+  static HRESULT GetShowRelations(unsigned char* pbShowRelations);           // key "UseShowRelations"
+  static HRESULT GetShowCATDrawings(unsigned char* pbShowCATDrawings);       // key "UseShowCATDrawings"
+  static HRESULT GetHideShowEnabled(unsigned char* pbEnabled);               // key "UseHideShow"
+  static HRESULT GetActivateDeactivateEnabled(unsigned char* pbEnabled);     // key "UseActivateDeactivate"
+
+  // ---- Flags of commands and of the update of the PDM ----
+  static HRESULT SetWritePsnNodeStdProps(const unsigned char& ibWritePsnNodeStdProps);
+  static HRESULT GetWritePsnNodeStdProps(unsigned char* pbWritePsnNodeStdProps);
+  static HRESULT SetReOpenAfterUpdateFlag(const unsigned char& ibReOpenAfterUpdate);
+  static HRESULT GetReOpenAfterUpdateFlag(unsigned char* pbReOpenAfterUpdate);
+  static HRESULT SetPerformPostUpdateActions(const unsigned char& ibPerformPostUpdateActions);
+  static HRESULT GetPerformPostUpdateActions(unsigned char* pbPerformPostUpdateActions);
+
+  // ---- Debug flag and level as the login found them ----
+  static HRESULT SetDebugFlagStatus(unsigned char ibDebugStatus, int iDebugTraceLevel);
+  // The flag is required, the level optional.
+  static HRESULT GetDebugFlagStatus(unsigned char* pbDebugStatus, int* pDebugTraceLevel);
+
+  // ---- Computed or read once ----
+  // Whether the schema current at the first call defines CATIA node behaviours.
+  static HRESULT GetConfigurableCatiaNodeBehaviorState(unsigned char* pbConfigurableCatiaNodeBehaviorIsOn);
+  // "QKT_USE_RV8" and "QKT_REPLACE_WRONG_PRD_AUTO": 1 when the value is "ON" in any case.
+  // GetReplaceWrongPrdAuto requires its out-parameter.
+  static HRESULT GetUseRV8(unsigned char* pbUseRV8);
+  static HRESULT GetReplaceWrongPrdAuto(unsigned char* pbReplaceWrongPrdAuto);
+
+  // ---- Counters ----
+  // Adds 1 to the action index (the stamp of the nodes the current action touches).
+  static HRESULT IncActionIndex();
+  static HRESULT GetCurrentActionIndex(int* pCurrentActionIndex);
+  // The next add-temp prefix number: 1, 2, 3 ... in the life of the process.
+  static int GetNewAddTempPrefixNumber();
+
+  // ---- State handed between operations ----
+  static void SetPdmPartNodeKeys(const CATListValCATUnicodeString& iPdmKeyList);
+  static HRESULT GetPdmPartNodeKeys(CATListValCATUnicodeString* pPdmKeyList);
+  static void SetExpandSourceRepNode(const QKTIRepNode_var& ispIRepNode);
+  static QKTIRepNode_var GetExpandSourceRepNode();
+  static HRESULT SetPartNumberBeingLoaded(const CATUnicodeString& iusPartNumber);
+  static HRESULT GetPartNumberBeingLoaded(CATUnicodeString* pusPartNumber);
+  static HRESULT SetSourcePdmNodesForDuplicate(const QKTIPdmNode_var& ispIPdmNodeOnSourcePart,
+                                               const QKTIPdmNode_var& ispIPdmNodeOnSourceFile,
+                                               unsigned char ibDuplicateDelete);
+  static HRESULT SetTargetPartPdmNodeForDuplicate(const QKTIPdmNode_var& ispIPdmNodeOnTargetPart);
+  // Fills each out-parameter that is given.
+  static HRESULT GetPdmNodesForDuplicate(QKTIPdmNode_var* pspIPdmNodeOnSourcePart,
+                                         QKTIPdmNode_var* pspIPdmNodeOnSourceFile,
+                                         QKTIPdmNode_var* pspIPdmNodeOnTargetPart, unsigned char* pbDuplicateDelete);
+  static HRESULT SetClipboardPdmNode(const QKTIPdmNode_var& ispIPdmNode);
+  static HRESULT GetClipboardPdmNode(QKTIPdmNode_var* pspIPdmNode);
+
+  // ---- Update parameters ("Versioning", "WorkspaceName", "FolderName") ----
+  static HRESULT SetUpdateParameter(const CATUnicodeString& usAttrName, const CATUnicodeString& iusAttrValue);
+  static HRESULT RemoveUpdateParameter(const CATUnicodeString& usAttrName);
+  // The value; failure without an error object and the empty text when it is not set.
+  static HRESULT GetUpdateParameter(const CATUnicodeString& usAttrName, CATUnicodeString* pusAttrValue,
+                                    const unsigned char& ibReport);
+  static unsigned char UpdateParameterIsSet(const CATUnicodeString& usAttrName);
+
+  // ---- Session-wide services of the application frame ----
+  // QKTIGlobal of the frame, looked up anew at every call.
+  static HRESULT GetGlobalInterface(QKTIGlobal_var* pspIGlobal);
+  // Hands the message's text to the information list; a null message is skipped.
+  static HRESULT AddMessageToInfoListDialog(CATError* pMessage);
+  static HRESULT AddInformationToInfoListDialog(const CATUnicodeString& iusInformation);
+  static HRESULT AddWarningToInfoListDialog(const CATUnicodeString& iusWarning);
+  static HRESULT AddErrorToInfoListDialog(const CATUnicodeString& iusError);
+  static HRESULT DeleteGlobalInfoListDialog();
+  static HRESULT GetGlobalPdmNodeContainer(QKTIPdmNodeCont_var* pspIPdmNodeCont);
+  static HRESULT GetRepNodeClipboard(QKTIRepNodeCont_var* pspIRepNodeContOnClipboard);
+  // The graph's node with the key of the old node.
+  static HRESULT RefreshPdmNode(QKTIPdmNode_var* pspIPdmNodeOnOldNode, QKTIPdmNode_var* pspIPdmNodeOnNewNode);
+  // Copy: the clipboard's content becomes new rep nodes for the PDM nodes of the given ones.
+  static HRESULT SetExtractedRepNodes(const CATListValCATBaseUnknown_var& iRepNodes);
+  // Paste: appends the clipboard's root rep nodes that represent a PDM node.
+  static HRESULT GetExtractedRepNodes(CATListValCATBaseUnknown_var* pExtractedRepNodes);
 
   // ---- Record files of the exchange map ----
   // "QKTDownloadedFiles.xml" (one element "file" per downloaded CATIA file) and
@@ -51,6 +190,61 @@ class QKTGlobVarsUtil {
   // For the unload of the library and for tests.
   static void ReleasePersistentXmlDocuments();
 
+  // ---- Process state ----
+  // Brings every member of this class back to its load value: texts and lists empty, handles
+  // released, flags, counters and options as after the load (options and switches are read
+  // again on next use), the update parameters deleted, the record documents dropped unwritten.
+  static void ResetProcessState();
+
+ private:
+  friend struct QKTUpdateParameterTableOwner;
+  static int s_Version;
+  static int s_Release;
+  static int s_ServicePack;
+  static int s_HotFix;
+  static CATUnicodeString s_usBuildDate;
+  static CATUnicodeString s_usLanguageId;
+  static CATUnicodeString s_usLanguageDisplay;
+  static CATUnicodeString s_usDateFormat;
+  static CATUnicodeString s_usPdmSystem;
+  static CATUnicodeString s_usPdmCustomization;
+  static CATUnicodeString s_usPdmDisplayName;
+  static CATListValCATUnicodeString s_SynchronizeContextStack;
+  static unsigned char s_bUseCft;
+  static CATUnicodeString s_usCftMode;
+  static QKTPlaceToAdd s_AddNewNodeRelationsAt;
+  static unsigned char s_bShowRelations;
+  static unsigned char s_bShowRelationsInitialized;
+  static unsigned char s_bShowCATDrawings;
+  static unsigned char s_bShowCATDrawingsInitialized;
+  static unsigned char s_bHideShow;
+  static unsigned char s_bHideShowInitialized;
+  static unsigned char s_bActivateDeactivate;
+  static unsigned char s_bActivateDeactivateInitialized;
+  static unsigned char s_bWritePsnNodeStdProps;
+  static unsigned char s_bDebugStatus;
+  static int s_DebugTraceLevel;
+  static unsigned char s_bReOpenAfterUpdate;
+  static unsigned char s_bConfigurableCatiaNodeBehaviorIsOn;
+  static unsigned char s_bConfigurableCatiaNodeBehaviorIsOnInitialized;
+  static int s_CurrentActionIndex;
+  static int s_AddTempPrefixNumber;
+  static CATListValCATUnicodeString s_PdmPartNodeKeys;
+  static QKTIRepNode_var s_spIRepNodeOnExpandSource;
+  static CATUnicodeString s_usPartNumberBeingLoaded;
+  static CATHashTabQKTHashTableStringAttribute m_UpdateParameterStringHashTable;
+  static QKTIPdmNode_var s_spIPdmNodeOnSourcePartForDuplicate;
+  static QKTIPdmNode_var s_spIPdmNodeOnSourceFileForDuplicate;
+  static unsigned char s_bDuplicateDelete;
+  static QKTIPdmNode_var s_spIPdmNodeOnTargetPartForDuplicate;
+  static unsigned char s_bPerformPostUpdateActions;
+  static unsigned char s_bUseRV8;
+  static unsigned char s_bUseRV8Initialized;
+  static unsigned char s_bReplaceWrongPrdAuto;
+  static unsigned char s_bReplaceWrongPrdAutoInitialized;
+  static QKTIPdmNode_var s_spClipboardIPdmNode;
+
+ public:
   static CATIDOMDocument_var s_spIDOMDocumentOnDownloadedFilesXml;
   static CATIDOMDocument_var s_spIDOMDocumentOnUsedAttrValsXml;
 
@@ -58,6 +252,13 @@ class QKTGlobVarsUtil {
   static HRESULT GetPersistentDomDocument(const CATUnicodeString& usFileName, CATIDOMDocument_var* pspIDOMDocument);
   static HRESULT GetPersistentXmlElement(const CATUnicodeString& usFileName, const CATUnicodeString& usTagName,
                                          const CATUnicodeString& usKey, CATIDOMElement_var* pspIDOMElement);
+
+  // The shared read of the four options of "QKTOptions".
+  static HRESULT ReadOption(const char* iKey, unsigned char* ioValue, unsigned char* ioRead, unsigned char* oOption);
+  // The shared read of the two environment switches.
+  static void ReadSwitch(const char* iName, unsigned char* ioValue, unsigned char* ioRead);
+  // Prints the numbered display texts of rep nodes under a title (the clipboard listings).
+  static HRESULT ListRepNodes(const char* iTitle, const CATListValCATBaseUnknown_var& iRepNodes);
 };
 
 #endif

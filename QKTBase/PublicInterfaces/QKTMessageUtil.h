@@ -7,8 +7,17 @@
 #ifndef QKTMessageUtil_h
 #define QKTMessageUtil_h
 
+#include "CATDataType.h"
+
 class CATError;
+class CATIDOMDocument_var;
+class CATListValCATBaseUnknown_var;
+class CATListValCATUnicodeString;
 class CATUnicodeString;
+class QKTIPdmNode_var;
+class QKTIPdmObjNode_var;
+class QKTIPdmRelNode_var;
+class QKTPdmMessage;
 
 class QKTMessageUtil {
  public:
@@ -45,6 +54,262 @@ class QKTMessageUtil {
   // QKTError "ProcessTimeLimitReached_1151": the external program iProgram did not end within
   // iSeconds seconds and was stopped.
   static CATError* ProcessTimeLimitReachedError(const CATUnicodeString& iProgram, const CATUnicodeString& iSeconds);
+
+  // ---- Messages whose parameters are their arguments (lists joined, numbers as decimal text) ----
+  // QKTError "InitCommFailed_1002": the communication with the PDM could not be set up.
+  static CATError* InitCommError();
+  // QKTError "LoginFailed_1003": the login to the PDM was refused or failed.
+  static CATError* LoginFailedError();
+  // QKTError "AttributeNotDefined_1007": the attribute is not defined (parameters: attribute, then class).
+  static CATError* AttributeNotDefinedError(const CATUnicodeString& iusClassName, const CATUnicodeString& iusAttrName);
+  // QKTWarning "RequiredAttributeNotSet_1008": a required attribute has no value.
+  static CATError* RequiredAttributeNotSetWarning(const CATUnicodeString& iusAttrName);
+  // QKTError "OnlyRelationsCanBeDeleted_1009": only relations can be deleted here.
+  static CATError* OnlyRelationsCanBeDeletedError();
+  // QKTError "RelationsCanNotBeCopied_1010": relations cannot be copied.
+  static CATError* RelationsCanNotBeCopiedError();
+  // QKTError "RelCreateObjectsNotValid_1011": the objects chosen for a new relation are not valid.
+  static CATError* RelCreateObjectsNotValidError();
+  // QKTError "NoApplicableRelations_1012": no relation class fits the two objects.
+  static CATError* NoApplicableRelationsError(const CATUnicodeString& iusLeftClass, const CATUnicodeString& iusRightClass);
+  // QKTInformation "MaxExpansionLevelReached_1014": the expansion stopped at the maximum level.
+  static CATError* MaxExpansionLevelReached(int iLevel);
+  // QKTError "FileListDownloadFailed_1016": the files could not be downloaded.
+  static CATError* FileDownloadError(const CATListValCATUnicodeString& iFileNames);
+  // QKTError "FileUploadFailed_1017": the file could not be uploaded.
+  static CATError* FileUploadError(const CATUnicodeString& iusFileName);
+  // QKTError "FileCannotBeOpened_1018": the file cannot be opened.
+  static CATError* FileCanNotBeOpenedError(const CATUnicodeString& iusFileName);
+  // QKTError "NoCATProductFile_1019": there is no CATProduct file to load.
+  static CATError* NoProductForLoad();
+  // QKTError "FileListRestoreBackupFailed_1020": the files set aside could not be restored.
+  static CATError* RestoreBackupFileError(const CATListValCATUnicodeString& iFileNames);
+  // QKTError "FileListDeleteBackupFailed_1021": the files set aside could not be deleted.
+  static CATError* DeleteBackupFileError(const CATListValCATUnicodeString& iFileNames);
+  // QKTInformation "NothingToUpdate_1022": there is nothing to update.
+  static CATError* NothingToUpdateInformation();
+  // QKTWarning "InstanceNameOccursMoreThanOnce_1023": an instance name occurs more than once.
+  static CATError* InstanceNameOccursMoreThanOnce(const CATUnicodeString& iusInstanceName, const CATUnicodeString& iusParent);
+  // QKTError "LogoutFailed_1024": the logout failed.
+  static CATError* LogoutFailedError();
+  // QKTError "DifferentMainCatiaFileClasses_1027": the PDM trees name different main CATIA file classes.
+  static CATError* DifferentMainCatiaFileClasses(const CATUnicodeString& iusPartClass, const CATUnicodeString& iusFirstClass, const CATUnicodeString& iusSecondClass);
+  // QKTError "OneRelationAtATime_1028": only one relation can be handled at a time.
+  static CATError* OneRelationAtATime();
+  // QKTError "CouldNotSetInstanceName_1030": the instance name could not be set.
+  static CATError* CouldNotSetInstanceNameError(const CATUnicodeString& iusInstanceName);
+  // QKTWarning "NoDialogAttributesDefined_1031": the form defines no attributes.
+  static CATError* NoDialogAttributesDefinedWarning();
+  // QKTError "PsnNodeRefDocNotFound_1032": the document of a product was not found.
+  static CATError* PsnNodeRefDocNotFoundError(const CATUnicodeString& iusNode);
+  // QKTWarning "CouldNotCreateCorrespondingPdmNode_1033": no PDM node could be made for the product.
+  static CATError* CouldNotCreateCorrespondingPdmNodeWarning(const CATUnicodeString& iusNode);
+  // QKTInformation "LoadStructureCancelled_1034": the load was cancelled.
+  static CATError* LoadStructureCancelledInformation();
+  // QKTInformation "UpdatePdmCancelled_1035": the PDM update was cancelled.
+  static CATError* UpdatePdmCancelledInformation();
+  // QKTInformation "NoMultiSelect_1037": the command takes one selected object only.
+  static CATError* NoMultiSelectInformation();
+  // QKTError "PartStructureNotCorrect_1038": the part structure is not correct.
+  static CATError* PartStructureNotCorrectError();
+  // QKTWarning "AttributeContainsInvalidCharactersWarning_1039": an attribute value holds characters that are not allowed.
+  static CATError* AttributeContainsInvalidCharactersWarning(const CATUnicodeString& iusAttrName, const CATUnicodeString& iusValue);
+  // QKTWarning "InstanceNameAlreadyInUseWarning_1040": the instance name is already in use.
+  static CATError* InstanceNameAlreadyInUseWarning(const CATUnicodeString& iusInstanceName);
+  // QKTError "ComboBoxNeedsDataSource_1041": a combo box of a form has no data source.
+  static CATError* ComboBoxNeedsDataSource(const CATUnicodeString& iusAttrName);
+  // QKTError "WrongDataSourceTypeForSingleLineEditor_1042": a single-line editor has a data source of the wrong type.
+  static CATError* WrongDataSourceTypeForSingleLineEditor(const CATUnicodeString& iusAttrName);
+  // QKTInformation "DateFormatValueCountWrong_1044": a date does not have the number of values of its format.
+  static CATError* DateFormatValueCountWrong();
+  // QKTError "WrongDateFormat_1045": the date format is not valid.
+  static CATError* WrongDateFormat(const CATUnicodeString& iusFormat);
+  // QKTInformation "YearNotValid_1046": the year is not valid.
+  static CATError* YearNotValid();
+  // QKTInformation "MonthNotValid_1047": the month is not valid.
+  static CATError* MonthNotValid();
+  // QKTInformation "DayNotValid_1048": the day is not valid.
+  static CATError* DayNotValid();
+  // QKTInformation "BackEndNotRunning_1052": the PDM back end is not running.
+  static CATError* BackEndNotRunningInformation();
+  // QKTError "StructureFileCorrupted_1053": the structure file of an archive is corrupted.
+  static CATError* DvzArchiveStructureFileCorrupted(const CATUnicodeString& iusArchive, const CATUnicodeString& iusStructureFile);
+  // QKTInformation "SavingQKTDocumentsNotYetImplemented_1060": PDM window documents cannot be saved.
+  static CATError* SavingQKTDocumentsNotYetImplemented();
+  // QKTInformation "FunctionalityNotImplemented_1061": the function is not available.
+  static CATError* FunctionalityNotImplemented();
+  // QKTInformation "NoPsnWindowForHighlight_1063": no product structure window to highlight in.
+  static CATError* DidNotFindCorrespondingPsnWindowForHighlight();
+  // QKTInformation "NoQktWindowForHighlight_1064": no PDM window to highlight in.
+  static CATError* DidNotFindCorrespondingQktWindowForHighlight();
+  // QKTInformation "NoCorrespondingNodesForHighlight_1065": no corresponding nodes in the window.
+  static CATError* DidNotFindCorrespondingNodesInWindow(const CATUnicodeString& iusWindow);
+  // QKTInformation "HighlightedCorrespondingNodes_1066": the corresponding nodes were highlighted in the window.
+  static CATError* HighlightedCorrespondingNodesInWindow(const CATUnicodeString& iusWindow);
+  // QKTInformation "NoUpdateOnlyReadOnlyFiles_1069": nothing updated: only read-only files.
+  static CATError* NoUpdateOnlyReadOnlyFilesInformation(const CATListValCATUnicodeString& iFileNames);
+  // QKTInformation "HighlightOnlyForProductStructures_1070": highlighting works for product structures only.
+  static CATError* HighlightOnlyForProductStructures(const CATListValCATUnicodeString& iNames);
+  // QKTError "DvzArchiveCommandFailed_1074": an archive command failed.
+  static CATError* DvzArchiveCommandFailed(const CATUnicodeString& iusCommand, int iExitCode, int iErrorCode);
+  // QKTWarning "FileAlreadyExistsInExMapError_1077": the file already exists in the exchange map (a warning).
+  static CATError* FileAlreadyExistsInExMapError(const CATUnicodeString& iusFileName);
+  // QKTWarning "UnableToEditObject_1078": the object cannot be edited.
+  static CATError* UnableToEditObjectWarning(const CATUnicodeString& iusObject);
+  // QKTError "UpdatePdmCouldNotBeCompleted_1082": the PDM update could not be completed.
+  static CATError* UpdatePdmCouldNotBeCompletedError();
+  // QKTWarning "InvalidFileNameHasBeenChangedByCATIA_1084": CATIA changed a file name that was not valid.
+  static CATError* InvalidFileNameHasBeenChanged(const CATUnicodeString& iusOldName, const CATUnicodeString& iusNewName);
+  // QKTInformation "RelatePdmFileObjectToPart_1087": a PDM file object will be related to the part.
+  static CATError* RelatePdmFileObjectToPart(const CATUnicodeString& iusFile);
+  // QKTInformation "RemovePdmFileObjectFromPart_1088": a PDM file object will be removed from the part.
+  static CATError* RemovePdmFileObjectFromPart(const CATUnicodeString& iusFile);
+  // QKTError "UpdateNotPossibleBomRelevantChanges_1091": the update is not possible: the bill of materials changed.
+  static CATError* UpdateNotPossibleBomRelevantChanges();
+  // QKTError "PsnStructureNotValidForSynchronize_1092": the product structure cannot be synchronized.
+  static CATError* PsnStructureNotValidForSynchronize();
+  // QKTInformation "AddInvalidAuxPsnNodeForSync_1093": a product left out of the synchronization.
+  static CATError* AddInvalidAuxPsnNodeForSync(const CATUnicodeString& iusNode, const CATUnicodeString& iusParent, const CATListValCATUnicodeString& iReasons);
+  // QKTWarning "CircleInRecursiveExpandWarning_1096": a cycle was met while expanding.
+  static CATError* CircleInRecursiveExpandWarning(const CATUnicodeString& iusNode);
+  // QKTWarning "CouldNotAttachPsnNodeFromFile_1097": a product could not be attached from its file.
+  static CATError* CouldNotAttachPsnNodeFromFile(const CATUnicodeString& iusNode, const CATUnicodeString& iusFileName);
+  // QKTInformation "RepNodeDeleted_1098": a node was removed from a window.
+  static CATError* RepNodeDeleted(const CATUnicodeString& iusNode, const CATUnicodeString& iusWindow);
+  // QKTInformation "PartNumberContainsInvalidCharactersInfo_1099": a part number holds characters that are not allowed.
+  static CATError* PartNumberContainsInvalidCharactersInformation(const CATUnicodeString& iusPartNumber);
+  // QKTInformation "FileNameContainsInvalidCharactersInfo_1100": a file name holds characters that are not allowed.
+  static CATError* FileNameContainsInvalidCharactersInformation(const CATUnicodeString& iusFileName);
+  // QKTError "CanNotRelateNodeToItself_1101": a node cannot be related to itself.
+  static CATError* CanNotRelateNodeToItselfError();
+  // QKTError "SubPartRelationNotPossible_1102": the sub-part relation is not possible.
+  static CATError* SubPartRelationNotPossible(const CATUnicodeString& iusParent, const CATUnicodeString& iusChild);
+  // QKTError "AttributeValueEqualToParentPartNumber_1103": an attribute value equals the parent's part number.
+  static CATError* AttributeValueEqualToParentPartNumberError(const CATUnicodeString& iusAttrName, const CATUnicodeString& iusValue);
+  // QKTWarning "PartNumberEqualToParentPartNumber_1104": a part number equals the parent's part number.
+  static CATError* PartNumberEqualToParentPartNumberWarning(const CATUnicodeString& iusPartNumber, const CATUnicodeString& iusParent);
+  // QKTError "ClientFileTransceiverInitProblem_1106": the file transceiver could not start.
+  static CATError* ClientFileTransceiverInitProblem();
+  // QKTError "ClientFileTransceiverLoginProblem_1107": the file transceiver could not log in.
+  static CATError* ClientFileTransceiverLoginProblem();
+  // QKTError "ClientFileTransceiverLogoutProblem_1108": the file transceiver could not log out.
+  static CATError* ClientFileTransceiverLogoutProblem();
+  // QKTError "ClientFileTransceiverDownloadProblem_1109": the file transceiver could not download.
+  static CATError* ClientFileTransceiverDownloadProblem();
+  // QKTError "ClientFileTransceiverUploadProblem_1110": the file transceiver could not upload.
+  static CATError* ClientFileTransceiverUploadProblem();
+  // QKTError "ClientFileTransceiverUnknownProblem_1111": the file transceiver failed.
+  static CATError* ClientFileTransceiverUnknownProblem();
+  // QKTError "ClientFileTransceiverCallFailed_1113": the file transceiver could not be called.
+  static CATError* ClientFileTransceiverCallFailed();
+  // QKTError "ClientFileTransceiverJavaPathNotFoundProblem_1114": the Java runtime of the file transceiver was not found.
+  static CATError* ClientFileTransceiverJavaPathNotFoundProblem();
+  // QKTError "ClientFileTransceiverCftJarPathNotFoundProblem_1115": the program archive of the file transceiver was not found.
+  static CATError* ClientFileTransceiverCftJarPathNotFoundProblem();
+  // QKTWarning "SessionTimeoutAtSync_1116": the PDM session expired during a synchronization.
+  static CATError* SessionTimeoutAtSyncWarning();
+  // QKTError "CatDocCouldNotBeLoadedError_1117": a CATIA document could not be loaded.
+  static CATError* CatDocCouldNotBeLoadedError(const CATUnicodeString& iusDocument);
+  // QKTInformation "ObjectIsCheckedOutByUser_1118": the object is checked out by a user.
+  static CATError* ObjectIsCheckedOutByUser(const CATUnicodeString& iusUser);
+  // QKTWarning "IgnoredInvalidNodeWarning_1119": a node that is not valid was ignored.
+  static CATError* IgnoredInvalidNodeWarning(const CATUnicodeString& iusNode, const CATUnicodeString& iusReason);
+  // QKTWarning "CreationOfDerived2DFileFailed_1120": a derived 2D file could not be made.
+  static CATError* CreationOfDerived2DFileFailedWarning(const CATUnicodeString& iusFileName, const CATUnicodeString& iusReason);
+  // QKTError "DeleteNotAllowed_1122": deleting is not allowed.
+  static CATError* DeleteNotAllowedError();
+  // QKTError "DuplicateDesignTable_1123": a design table occurs twice (parameters: a2, a3, a4, then a1).
+  static CATError* DuplicateDesignTableError(const CATUnicodeString& iusDesignTable, const CATUnicodeString& iusFirst, const CATUnicodeString& iusSecond, const CATUnicodeString& iusThird);
+  // QKTError "DesignTableFileDoesNotExist_1124": the file of a design table does not exist.
+  static CATError* DesignTableFileDoesNotExist(const CATUnicodeString& iusDesignTable, const CATUnicodeString& iusFileName);
+  // QKTInformation "SetDerivedAttrVal_1125": a derived attribute value was set.
+  static CATError* SetDerivedAttrValInfo(const CATUnicodeString& iusAttrName, const CATUnicodeString& iusValue);
+  // QKTWarning "NoDerivedAttrValTooManyLinks_1126": no derived value: too many links.
+  static CATError* NoDerivedAttrValTooManyLinksWarning(const CATUnicodeString& iusAttrName);
+  // QKTWarning "CreatingDerived2DFilesFailed_1127": the derived 2D files could not be made.
+  static CATError* CreatingDerived2DFilesFailedWarning(const CATUnicodeString& iusReason);
+  // QKTWarning "PdmObjectDoesNotContainFile_1128": a PDM object holds no file.
+  static CATError* PdmObjectDoesNotContainFileWarning(const CATUnicodeString& iusObject);
+  // QKTError "ExternalSoapClientError_1130": the external SOAP client failed.
+  static CATError* ExternalSoapClientError(const CATUnicodeString& iusCommand, int iExitCode);
+  // QKTError "LockNotAllowed_1131": locking is not allowed.
+  static CATError* LockNotAllowedError();
+  // QKTError "UnlockNotAllowed_1132": unlocking is not allowed.
+  static CATError* UnlockNotAllowedError();
+  // QKTError "TemplateFileNotFound_1133": a template file was not found.
+  static CATError* TemplateFileNotFoundError(const CATUnicodeString& iusFileName);
+  // QKTError "CouldNotRetrieveCatiaFilesRelatedToParts_1134": the CATIA files of the parts could not be found.
+  static CATError* CouldNotRetrieveCatiaFilesRelatedToPartsError();
+  // QKTError "ObjectAlreadyExistsInPdm_1136": the object already exists in the PDM.
+  static CATError* ObjectAlreadyExistsInPdm(const CATUnicodeString& iusObject);
+  // QKTWarning "NoStandardPartAdmin_1138": standard parts are not administered.
+  static CATError* NoStandardPartAdminWarning();
+  // QKTWarning "StandardPartsAreNotDownloaded_1139": standard parts are not downloaded.
+  static CATError* StandardPartsAreNotDownloadedWarning();
+  // QKTError "AttributeValueTooLong_1140": an attribute value is too long.
+  static CATError* AttributeValueTooLong(const CATUnicodeString& iusAttrName, const CATUnicodeString& iusValue, int iMaxLength);
+  // QKTInformation "SelectPartFromListInformation_1141": a part must be chosen from the list.
+  static CATError* SelectPartFromListInformation();
+  // QKTInformation "OnlyOneObjectInformation_1142": only one object may be chosen.
+  static CATError* OnlyOneObjectInformation();
+  // QKTInformation "DocumentInSessionNotInExMap_1148": a document of the session is not in the exchange map.
+  static CATError* DocumentInSessionNotInExMapInformation(const CATUnicodeString& iusDocument);
+  // QKTInformation "ActivateCatiaNode_1149": a CATIA node must be activated.
+  static CATError* ActivateCatiaNodeInformation();
+
+  // ---- Messages about PDM nodes ----
+  // QKTError "NecessaryInternalAttributeMissing_1043": the display name of the node's schema class
+  // and the attribute iusAttrName.
+  static CATError* NecessaryInternalAttributeMissingError(const QKTIPdmNode_var& spIPdmNode,
+                                                          const CATUnicodeString& iusAttrName);
+  // QKTInformation "CouldNotCreatePdmObject_1085": the display name of the class iusClassName.
+  static CATError* CouldNotCreatePdmObject(const CATUnicodeString& iusClassName);
+  // QKTInformation "AddSubPartPdmRelation_1089" / "RemoveSubPartPdmRelation_1090": the instance
+  // name taken from the instance info text ("<parent>/<instance>").
+  static CATError* AddSubPartPdmRelation(const CATUnicodeString& iusInstanceInfo);
+  static CATError* RemoveSubPartPdmRelation(const CATUnicodeString& iusInstanceInfo);
+  // QKTInformation "NoBomChildNodesAllowed_1095": iusNode, iusClass and the CATIA part numbers of
+  // the child products (duplicates removed, joined). A child without QKTILinkToQkt gives null.
+  static CATError* NoBomChildNodesAllowed(const CATUnicodeString& iusNode, const CATUnicodeString& iusClass,
+                                          const CATListValCATBaseUnknown_var& iBomChildNodes);
+  // QKTInformation "CreatedPdmRelation_1112": the description texts of the relation and its two objects.
+  static CATError* CreatedPdmRelation(const QKTIPdmRelNode_var& ispIPdmRelNode,
+                                      const QKTIPdmObjNode_var& ispIPdmObjNodeOnLeft,
+                                      const QKTIPdmObjNode_var& ispIPdmObjNodeOnRight);
+
+  // ---- Server messages and faults ----
+  // "InformationFromPdm_1079" (QKTInformation), "WarningFromPdm_1080" (QKTWarning) or
+  // "ErrorFromPdm_1081" (QKTError, also for an invalid type) with the server's text.
+  static CATError* MessageFromPdm(const QKTPdmMessage& iPdmMessage);
+  // Lists the messages of a response in the application's information list.
+  static HRESULT AddMessagesFromPdmToInfoListDialog(const CATIDOMDocument_var& spIDOMDocument);
+  static HRESULT AddMessagesFromPdmToInfoListDialog(CATUnicodeString* pusXmlResponseString);
+  // QKTError "XmlResponse_1004" of a server fault: the cleaned detail, else the catalog text of the
+  // fault text, else the fault text. With ibReport set (and a fault other than "SESSION_TIMEOUT")
+  // the message is also listed in the information list.
+  static CATError* XmlResponseError(const CATUnicodeString& iusNotUsed, const CATUnicodeString& iusFaultString,
+                                    const CATUnicodeString& iusFaultDetail, const unsigned char& ibReport);
+  // QKTError "InvokeError_1068" of a failed server method: class, method, and the fault (its catalog
+  // text or itself) followed by ": " and the detail when there is one.
+  static CATError* InvokeError(const CATUnicodeString& iusClassName, const CATUnicodeString& iusMethodName,
+                               const CATUnicodeString& iusNotUsed, const CATUnicodeString& iusFaultString,
+                               const CATUnicodeString& iusFaultDetail, const unsigned char& ibReport);
+  // QKTInformation "Timeout_1005" whose information text is "SESSION_TIMEOUT": the PDM session expired.
+  static CATError* TimeoutInformation();
+
+  // ---- Other operations ----
+  // 1 when the error attached to iRC has exactly the message id iusMessageId, else 0.
+  static unsigned char ErrorHasMessageId(long iRC, const CATUnicodeString& iusMessageId);
+  // The text that the confirmation of a PDM update adds about the objects to be created; empty
+  // for an empty list.
+  static HRESULT BuildConfirmPdmUpdateMsg(const CATListValCATUnicodeString& iObjectNames,
+                                          const CATUnicodeString& iusAutonameRule,
+                                          CATUnicodeString* pusUpdateMsgString);
+
+ private:
+  // Appends the entries to *pusString, each followed by ", " and a line break (the last by a line
+  // break alone); after entry iLimit + 1 "..." and a line break end the text.
+  static void StringListToString(const CATListValCATUnicodeString& iList, CATUnicodeString* pusString, int iLimit);
 };
 
 #endif

@@ -1,0 +1,31 @@
+#include "QKTCreateRelationNotif.h"
+
+#include "QKTFailureChecks.h"
+
+CATImplementClass(QKTCreateRelationNotif, Implementation, CATBaseUnknown, CATNull)
+
+QKTCreateRelationNotif::QKTCreateRelationNotif() : CATNotification(0) {}
+
+QKTCreateRelationNotif::~QKTCreateRelationNotif() {}
+
+HRESULT QKTCreateRelationNotif::SetLeftAndRightObject(const QKTIRepNode_var& spIRepNodeOnLeftObject,
+                                                      const QKTIRepNode_var& spIRepNodeOnRightObject) {
+  QKTDebugUtil debug("QKTCreateRelationNotif::SetLeftAndRightObject", 0);
+  QKT_CHECK_VAR(spIRepNodeOnLeftObject);
+  QKT_CHECK_VAR(spIRepNodeOnRightObject);
+  m_spIRepNodeOnLeftObject = spIRepNodeOnLeftObject;
+  m_spIRepNodeOnRightObject = spIRepNodeOnRightObject;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTCreateRelationNotif::GetLeftAndRightObject(QKTIRepNode_var* pspIRepNodeOnLeftObject,
+                                                      QKTIRepNode_var* pspIRepNodeOnRightObject) {
+  QKTDebugUtil debug("QKTCreateRelationNotif::GetLeftAndRightObject", 0);
+  QKT_ASSERT(pspIRepNodeOnLeftObject != NULL);
+  QKT_ASSERT(pspIRepNodeOnRightObject != NULL);
+  *pspIRepNodeOnLeftObject = m_spIRepNodeOnLeftObject;
+  *pspIRepNodeOnRightObject = m_spIRepNodeOnRightObject;
+  QKT_RETURN_OK;
+}
+
+CATUnicodeString QKTCreateRelationNotif::GetNotificationName() { return "QKTCreateRelationNotif"; }

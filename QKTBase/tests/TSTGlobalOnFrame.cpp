@@ -1,0 +1,102 @@
+#include "TSTGlobalOnFrame.h"
+
+#include "CATError.h"
+
+CATImplementClass(TSTGlobalOnFrame, DataExtension, CATBaseUnknown, CATApplicationFrame)
+CATImplementTIE(QKTIGlobal, TSTGlobalOnFrame)
+
+std::vector<TSTInfoListEntry> TSTGlobalOnFrame::s_Entries;
+int TSTGlobalOnFrame::s_DeleteInfoListCount = 0;
+HRESULT TSTGlobalOnFrame::s_Result = S_OK;
+QKTIPdmNodeCont_var TSTGlobalOnFrame::s_spPdmNodeCont;
+QKTIRepNodeCont_var TSTGlobalOnFrame::s_spRepNodeClipboard;
+std::function<HRESULT(const CATIDOMDocument_var&)> TSTGlobalOnFrame::s_OnAddMessagesFromPdm;
+
+void TSTGlobalOnFrame::Reset() {
+  s_Entries.clear();
+  s_DeleteInfoListCount = 0;
+  s_Result = S_OK;
+  s_spPdmNodeCont = QKTIPdmNodeCont_var();
+  s_spRepNodeClipboard = QKTIRepNodeCont_var();
+  s_OnAddMessagesFromPdm = nullptr;
+}
+
+HRESULT TSTGlobalOnFrame::Record(const char* iOperation, const std::string& iKind, const CATUnicodeString& iText) {
+  s_Entries.push_back({iOperation, iKind, iText.ConvertToChar()});
+  return s_Result;
+}
+
+HRESULT TSTGlobalOnFrame::GetGlobalPdmNodeContainer(QKTIPdmNodeCont_var* pspIPdmNodeCont) {
+  if (!pspIPdmNodeCont || !s_spPdmNodeCont) return E_FAIL;
+  *pspIPdmNodeCont = s_spPdmNodeCont;
+  return S_OK;
+}
+
+HRESULT TSTGlobalOnFrame::GetRepNodeClipboard(QKTIRepNodeCont_var* pspIRepNodeContOnClipboard) {
+  if (!pspIRepNodeContOnClipboard || !s_spRepNodeClipboard) return E_FAIL;
+  *pspIRepNodeContOnClipboard = s_spRepNodeClipboard;
+  return S_OK;
+}
+
+HRESULT TSTGlobalOnFrame::AddMessageToInfoListDialog(CATError* pMessage) {
+  if (!pMessage) return E_FAIL;
+  std::string kind = "other";
+  if (pMessage->IsAKindOf("QKTError"))
+    kind = "error";
+  else if (pMessage->IsAKindOf("QKTWarning"))
+    kind = "warning";
+  else if (pMessage->IsAKindOf("QKTInformation"))
+    kind = "information";
+  return Record("AddMessageToInfoListDialog", kind, pMessage->GetNLSMessage());
+}
+
+HRESULT TSTGlobalOnFrame::AddInformationToInfoListDialog(const CATUnicodeString& iusInformation) {
+  return Record("AddInformationToInfoListDialog", "", iusInformation);
+}
+
+HRESULT TSTGlobalOnFrame::AddWarningToInfoListDialog(const CATUnicodeString& iusWarning) {
+  return Record("AddWarningToInfoListDialog", "", iusWarning);
+}
+
+HRESULT TSTGlobalOnFrame::AddErrorToInfoListDialog(const CATUnicodeString& iusError) {
+  return Record("AddErrorToInfoListDialog", "", iusError);
+}
+
+HRESULT TSTGlobalOnFrame::AddMessagesFromPdmToInfoListDialog(const CATIDOMDocument_var& ispIDOMDocumentOnResponse) {
+  HRESULT hr = Record("AddMessagesFromPdmToInfoListDialog", "", CATUnicodeString());
+  if (FAILED(hr) || !s_OnAddMessagesFromPdm) return hr;
+  return s_OnAddMessagesFromPdm(ispIDOMDocumentOnResponse);
+}
+
+HRESULT TSTGlobalOnFrame::AddSoapResponseErrorInfo(const CATUnicodeString& iusSoapResponseError) {
+  return Record("AddSoapResponseErrorInfo", "", iusSoapResponseError);
+}
+
+HRESULT TSTGlobalOnFrame::AddDownloadedFileInfo(const CATUnicodeString& iusFileName) {
+  return Record("AddDownloadedFileInfo", "", iusFileName);
+}
+
+HRESULT TSTGlobalOnFrame::AddCouldNotDownloadFileInfo(const CATUnicodeString& iusFileName,
+                                                      const CATUnicodeString& iusErrorMessage) {
+  CATUnicodeString text = iusFileName;
+  text.Append(": ");
+  text.Append(iusErrorMessage);
+  return Record("AddCouldNotDownloadFileInfo", "", text);
+}
+
+HRESULT TSTGlobalOnFrame::AddFileAlreadyInLocalDirInfo(const CATUnicodeString& iusFileName) {
+  return Record("AddFileAlreadyInLocalDirInfo", "", iusFileName);
+}
+
+HRESULT TSTGlobalOnFrame::AddFileOpenedInCatiaInfo(const CATUnicodeString& iusFileName) {
+  return Record("AddFileOpenedInCatiaInfo", "", iusFileName);
+}
+
+HRESULT TSTGlobalOnFrame::AddDocumentCouldNotBeSavedInfo(const CATUnicodeString& iusDocumentName) {
+  return Record("AddDocumentCouldNotBeSavedInfo", "", iusDocumentName);
+}
+
+HRESULT TSTGlobalOnFrame::DeleteInfoListDialog() {
+  ++s_DeleteInfoListCount;
+  return s_Result;
+}

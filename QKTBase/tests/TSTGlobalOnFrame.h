@@ -1,0 +1,79 @@
+// The test stand-in for the session-wide services of the application frame: a data extension
+// of QKTIGlobal on the late type "CATApplicationFrame". It is the one such extension of this
+// test program (a second one would replace it), so every test that needs the frame's services
+// uses this one and resets it.
+//
+// It records every text and message that reaches the information list, hands out the PDM graph
+// and the rep-node clipboard that a test gives it, and answers s_Result from every recording
+// operation. TSTFrameScope creates the application frame for a test and deletes it after.
+#ifndef TSTGlobalOnFrame_h
+#define TSTGlobalOnFrame_h
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CATApplicationFrame.h"
+#include "QKTIPdmNodeCont.h"
+#include "QKTIRepNodeCont.h"
+#include "TSTInterfaceStubs.h"
+
+// One call that reached the information list: the QKTIGlobal operation, the kind of a message
+// object ("error", "warning", "information", "other"; empty for texts) and the text.
+struct TSTInfoListEntry {
+  std::string operation;
+  std::string kind;
+  std::string text;
+};
+
+class TSTGlobalOnFrame : public TSTStubGlobal {
+  CATDeclareClass
+ public:
+  HRESULT GetGlobalPdmNodeContainer(QKTIPdmNodeCont_var* pspIPdmNodeCont) override;
+  HRESULT GetRepNodeClipboard(QKTIRepNodeCont_var* pspIRepNodeContOnClipboard) override;
+  HRESULT AddMessageToInfoListDialog(CATError* pMessage) override;
+  HRESULT AddInformationToInfoListDialog(const CATUnicodeString& iusInformation) override;
+  HRESULT AddWarningToInfoListDialog(const CATUnicodeString& iusWarning) override;
+  HRESULT AddErrorToInfoListDialog(const CATUnicodeString& iusError) override;
+  HRESULT AddMessagesFromPdmToInfoListDialog(const CATIDOMDocument_var& ispIDOMDocumentOnResponse) override;
+  HRESULT AddSoapResponseErrorInfo(const CATUnicodeString& iusSoapResponseError) override;
+  HRESULT AddDownloadedFileInfo(const CATUnicodeString& iusFileName) override;
+  HRESULT AddCouldNotDownloadFileInfo(const CATUnicodeString& iusFileName,
+                                      const CATUnicodeString& iusErrorMessage) override;
+  HRESULT AddFileAlreadyInLocalDirInfo(const CATUnicodeString& iusFileName) override;
+  HRESULT AddFileOpenedInCatiaInfo(const CATUnicodeString& iusFileName) override;
+  HRESULT AddDocumentCouldNotBeSavedInfo(const CATUnicodeString& iusDocumentName) override;
+  HRESULT DeleteInfoListDialog() override;
+
+  // ---- State of the double, shared by the frame's one extension ----
+  static std::vector<TSTInfoListEntry> s_Entries;
+  static int s_DeleteInfoListCount;
+  // What the recording operations answer (S_OK unless a test wants them to fail).
+  static HRESULT s_Result;
+  // What GetGlobalPdmNodeContainer and GetRepNodeClipboard hand out (E_FAIL while null).
+  static QKTIPdmNodeCont_var s_spPdmNodeCont;
+  static QKTIRepNodeCont_var s_spRepNodeClipboard;
+  // Run by AddMessagesFromPdmToInfoListDialog when set (after recording the call).
+  static std::function<HRESULT(const CATIDOMDocument_var&)> s_OnAddMessagesFromPdm;
+  static void Reset();
+
+ private:
+  HRESULT Record(const char* iOperation, const std::string& iKind, const CATUnicodeString& iText);
+};
+
+// Creates the application frame and resets the double for one test; deletes the frame after.
+class TSTFrameScope {
+ public:
+  TSTFrameScope() {
+    TSTGlobalOnFrame::Reset();
+    CATApplicationFrame::CreateFrame();
+  }
+  ~TSTFrameScope() {
+    CATApplicationFrame::DeleteFrame();
+    TSTGlobalOnFrame::Reset();
+  }
+  TSTFrameScope(const TSTFrameScope&) = delete;
+  TSTFrameScope& operator=(const TSTFrameScope&) = delete;
+};
+
+#endif
