@@ -20,6 +20,20 @@ namespace {
 // The declaration put in front of an XML text that is written to a file.
 const char* const kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
+const char* const kCdataOpen = "<![CDATA[";
+const int kCdataOpenLength = 9;
+const char* const kCdataClose = "]]>";
+const int kCdataCloseLength = 3;
+
+// Whether the text is one character, the CDATA opening at position 1, the document, the CDATA
+// closing and exactly iTrailing more characters.
+bool IsCdataWrapped(const CATUnicodeString& usText, int iTrailing) {
+  const int length = usText.GetLengthInChar();
+  if (length < 1 + kCdataOpenLength + kCdataCloseLength + iTrailing) return false;
+  return usText.SubString(1, kCdataOpenLength) == kCdataOpen &&
+         usText.SubString(length - iTrailing - kCdataCloseLength, kCdataCloseLength) == kCdataClose;
+}
+
 // A DOM builder with the read options of every parse: validation off.
 HRESULT CreateReadingBuilder(CATIXMLDOMDocumentBuilder_var* pspIBuilder, CATListOfCATUnicodeString* pOptionNames,
                              CATListOfCATUnicodeString* pOptionValues) {
@@ -66,17 +80,14 @@ HRESULT QKTXmlUtil::GetDomDocumentFromXmlString(CATUnicodeString* pusXmlString, 
   QKT_ASSERT(pusXmlString != NULL);
   QKT_ASSERT(pspIDOMDocument != NULL);
 
-  // A CDATA wrapper: one leading character, "<![CDATA[", the document, "]]>", and one or two
-  // trailing characters, cut at fixed positions.
-  if (pusXmlString->SearchSubString("<![CDATA[", 0) >= 0) {
+  // A CDATA wrapper around the whole text is cut off: one leading character, "<![CDATA[", the
+  // document, "]]>" and one or two trailing characters. Any other text (also one whose data
+  // merely holds a CDATA section) is parsed as it is.
+  if (IsCdataWrapped(*pusXmlString, bTwoTrailingChars ? 2 : 1)) {
     const int trailing = bTwoTrailingChars ? 2 : 1;
-    if (pusXmlString->GetLengthInChar() < 1 + 9 + 3 + trailing) {
-      QKT_TRACE("QKTXmlUtil::GetDomDocumentFromXmlString -> text too short for its CDATA wrapper !");
-      return E_FAIL;
-    }
-    pusXmlString->Remove(1, 9);
+    pusXmlString->Remove(1, kCdataOpenLength);
     const int length = pusXmlString->GetLengthInChar();
-    pusXmlString->Remove(length - 3 - trailing, 3);
+    pusXmlString->Remove(length - kCdataCloseLength - trailing, kCdataCloseLength);
   }
 
   CATIXMLSAXFactory_var spISAXFactory;
