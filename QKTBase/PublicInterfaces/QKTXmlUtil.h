@@ -27,10 +27,11 @@ class QKTXmlUtil {
   // Parses the file into the handle (validation off). A parse failure returns the parser's
   // failure, whose attached error names the file, the line and the parser's message.
   static HRESULT GetDomDocument(const CATUnicodeString& usFilePath, CATIDOMDocument_var* pspIDOMDocument);
-  // Parses an XML text held in memory. A text that holds "<![CDATA[" is taken to be wrapped:
-  // one leading character, the CDATA opening, the document, the closing "]]>" and one
-  // (bTwoTrailingChars clear) or two (set) trailing characters; the wrapper is cut off the
-  // caller's text in place before the parse.
+  // Parses an XML text held in memory. A text wrapped in CDATA (one leading character,
+  // "<![CDATA[" at position 1, the document, the closing "]]>" and then exactly one
+  // (bTwoTrailingChars clear) or two (set) trailing characters) has the wrapper cut off the
+  // caller's text in place before the parse; any other text, also one whose data holds a
+  // CDATA section, is parsed unchanged.
   static HRESULT GetDomDocumentFromXmlString(CATUnicodeString* pusXmlString, CATIDOMDocument_var* pspIDOMDocument,
                                              const unsigned char& bTwoTrailingChars);
   // A new document whose document element is an empty element of that name.
@@ -86,6 +87,26 @@ class QKTXmlUtil {
   // element of the document. None or several: a failure without an error object.
   static HRESULT GetSingleChildElement(const CATIDOMDocument_var& spIDOMDocument, const CATUnicodeString& usTagName,
                                        CATIDOMElement_var* pspIDOMElement, const unsigned char& bOnlyDirectChildren);
+  // Empties the list, then appends the attribute's value of every direct child element with the
+  // tag that carries it, in document order (children without it give no entry).
+  static HRESULT GetRecurringChildElementAttrValues(const CATIDOMElement_var& spIDOMElement,
+                                                    const CATUnicodeString& usChildTagName,
+                                                    const CATUnicodeString& usAttrName,
+                                                    CATListValCATUnicodeString* pListAttrValues);
+  // The attribute of the first direct child element with the tag; later children with the tag
+  // are not looked at. A missing child or attribute: with bRequired set, the parsing-error report
+  // and the user error "element missing" naming the child tag or the attribute; else success
+  // with the caller's text unchanged.
+  static HRESULT GetChildElementAttrValue(const CATIDOMElement_var& spIDOMElement,
+                                          const CATUnicodeString& usChildTagName,
+                                          const CATUnicodeString& usChildAttrName, CATUnicodeString* pusChildAttrValue,
+                                          unsigned char bRequired);
+  // Appends the element's path to the text: one line per element from the document element
+  // down, each "<name attr=value ...> " and a line feed.
+  static HRESULT GetElementPath(const CATIDOMElement_var& spIDOMElement, CATUnicodeString* pusPath);
+  // With tracing on, prints the report of an element that failed to parse: the reason and the
+  // element's path. Raises no error of its own.
+  static HRESULT OutputParsingError(const CATIDOMElement_var& spIDOMElement, CATUnicodeString usReason);
 
   // ---- Response readers ----
   // Appends the messages of the response's single "pdmMessages" element (each "pdmMessage":

@@ -4,17 +4,14 @@
 // test communication component.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "CATBaseUnknown.h"
-#include "QKTCommUtil.h"
 #include "QKTContextAction.h"
 #include "QKTDataSourceContainer.h"
 #include "QKTDataSourceUtil.h"
-#include "QKTICommunicationServices.h"
 #include "QKTIPdmObjNode.h"
 #include "QKTInvokeMethodContainer.h"
 #include "QKTOutArg.h"
@@ -39,109 +36,15 @@
 #include "QKTSchemaUtil.h"
 #include "SchemaDefSupport.h"
 #include "SchemaTestSupport.h"
+#include "TSTCommDouble.h"
 
 using schemadef::FirstParam;
 using schemadef::MsgId;
 using schemadef::Texts;
-
-// ---- A communication component that records the calls and answers from a table -----------------
-
-namespace {
-
-struct RecordedCall {
-  std::string m_Class;
-  std::string m_Method;
-  std::vector<std::string> m_InArgs;  // "name:type=value" or "name:type=[a,b]"
-};
-
-struct Answer {
-  std::string m_Type;
-  std::string m_Value;
-  std::vector<std::string> m_Values;
-};
-
-std::vector<RecordedCall> g_Calls;
-std::map<std::string, Answer> g_Answers;  // by method name
-int g_Instantiations = 0;
-
-}  // namespace
-
-class TSTCommImpl : public CATBaseUnknown {
-  CATDeclareClass
- public:
-  TSTCommImpl() { ++g_Instantiations; }
-};
-CATImplementClass(TSTCommImpl, Implementation, CATBaseUnknown, QKTComm)
-
-class TSTECommunicationServicesOnComm : public QKTICommunicationServices {
-  CATDeclareClass
- public:
-  HRESULT Login() override { return E_NOTIMPL; }
-  HRESULT Logout(unsigned char ibShortTimeOuts) override { return E_NOTIMPL; }
-  HRESULT GetPdmSessionInformation() override { return E_NOTIMPL; }
-  HRESULT Query(const QKTDialogObjContainer& iDialogObjContainer, CATIDOMDocument_var* pspIDOMDocumentOnResponse, unsigned char ibCountOnly) override { return E_NOTIMPL; }
-  HRESULT Expand(const QKTINodeAttributes_var& ispINodeAttributes, const QKTDialogObjContainer& iDialogObjContainer, CATIDOMDocument_var* pspIDOMDocumentOnResponse) override { return E_NOTIMPL; }
-  HRESULT MultiExpand(const QKTINodeAttributes_var& ispINodeAttributes, const QKTDialogObjContainer& iDialogObjContainer, CATIDOMDocument_var* pspIDOMDocumentOnResponse) override { return E_NOTIMPL; }
-  HRESULT CheckIn(const CATListValCATBaseUnknown_var& iNodes, CATIDOMDocument_var* pspIDOMDocumentOnResponse) override { return E_NOTIMPL; }
-  HRESULT CheckOut(const CATListValCATBaseUnknown_var& iNodes, CATIDOMDocument_var* pspIDOMDocumentOnResponse) override { return E_NOTIMPL; }
-  HRESULT CheckOut2(const QKTINodeAttributes_var& ispINodeAttributes, const QKTDialogObjContainer& iDialogObjContainer, CATIDOMDocument_var* pspIDOMDocumentOnResponse) override { return E_NOTIMPL; }
-  HRESULT Promote(const CATListValCATBaseUnknown_var& iNodes, CATIDOMDocument_var* pspIDOMDocumentOnResponse) override { return E_NOTIMPL; }
-  HRESULT CreateRelation(const CATUnicodeString& iusRelationClass, const QKTIPdmObjNode_var& ispIPdmObjNodeOnLeft, const QKTIPdmObjNode_var& ispIPdmObjNodeOnRight, const QKTDialogAttributeList& iRelationAttributes, CATIDOMDocument_var* pspIDOMDocumentOnResponse) override { return E_NOTIMPL; }
-  HRESULT CreateItem(const QKTDialogObjContainer& iDialogObjContainer, CATIDOMDocument_var* pspIDOMDocumentOnResponse, const CATIProduct_var& ispIProduct) override { return E_NOTIMPL; }
-  HRESULT Delete(const CATListValCATBaseUnknown_var& iNodes, CATIDOMDocument_var* pspIDOMDocumentOnResponse) override { return E_NOTIMPL; }
-  HRESULT Delete(const CATBaseUnknown_var& ispNode, CATIDOMDocument_var* pspIDOMDocumentOnResponse) override { return E_NOTIMPL; }
-  HRESULT UpdateItem(const QKTINodeAttributes_var& ispINodeAttributes, const QKTDialogObjContainer& iDialogObjContainer, CATIDOMDocument_var* pspIDOMDocumentOnResponse) override { return E_NOTIMPL; }
-  HRESULT SetPdmSessionConfig(const QKTDialogObjContainer& iDialogObjContainer, CATIDOMDocument_var* pspIDOMDocumentOnResponse) override { return E_NOTIMPL; }
-  HRESULT UpdatePdmFileData(CATListValCATBaseUnknown_var* pPdmFileNodes, const CATListValCATUnicodeString& iPdmFileNodeTexts, const CATListValCATBaseUnknown_var& AllQktPdmRelNodes, const CATListValCATUnicodeString& AllTrafoMatrixInfos, CATIDOMDocument_var* pspIDOMDocumentOnResponse, const CATUnicodeString& iusInformation, const CATListValCATBaseUnknown_var* pPsnNodes) override { return E_NOTIMPL; }
-  HRESULT CustomExpand(const QKTINodeAttributes_var& ispINodeAttributes, const QKTDialogObjContainer& iDialogObjContainer, CATIDOMDocument_var* pspIDOMDocumentOnResponse) override { return E_NOTIMPL; }
-  HRESULT GetFilteredModelsForPartSet(const CATListValCATBaseUnknown_var& iPartNodes, const QKTDialogObjContainer& iDialogObjContainer, CATIDOMDocument_var* pspIDOMDocumentOnResponse) override { return E_NOTIMPL; }
-  HRESULT SynchronizePart(const CATUnicodeString& iusRequestXml, QKTIPsnNode_var* pspPsnNodeForSync, CATIDOMDocument_var* pspIDOMDocumentOnResponse) override { return E_NOTIMPL; }
-  HRESULT SynchronizeSubParts(const CATUnicodeString& iusRequestXml, QKTIPsnNode_var* pspPsnNodeForSync, CATIDOMDocument_var* pspIDOMDocumentOnResponse) override { return E_NOTIMPL; }
-  HRESULT DownloadWithClientFileTransceiver(CATListValCATBaseUnknown_var* pPdmObjFileNodesToDownload, CATListValQKTCftResultMessage* pCftResultMessages, CATUnicodeString* pusTransferText) override { return E_NOTIMPL; }
-  HRESULT DownloadWithClientFileTransceiver(const CATBaseUnknown_var& ispPdmObjFileNode) override { return E_NOTIMPL; }
-  HRESULT UploadWithClientFileTransceiver(const CATListValCATUnicodeString& iList1, const CATListValCATUnicodeString& iList2, const CATListValCATUnicodeString& iList3, const CATListValCATUnicodeString& iList4, const CATListValCATUnicodeString& iList5, CATListValQKTCftResultMessage* pCftResultMessages) override { return E_NOTIMPL; }
-  HRESULT UploadWithClientFileTransceiver(const QKTIPdmNode_var& ispIPdmNodeOnFileObject, const CATUnicodeString& usExMapFilePath) override { return E_NOTIMPL; }
-  HRESULT Download(const CATUnicodeString& iusFileName, const CATBaseUnknown_var& ispPdmObjFileNode, const unsigned char& ibUseClientFileTransceiver, CATUnicodeString iusNamePart, CATUnicodeString iusTargetDirectory) override { return E_NOTIMPL; }
-  HRESULT Upload(const CATUnicodeString& iusFilePath, const CATBaseUnknown_var& ispPdmObjFileNode) override { return E_NOTIMPL; }
-  HRESULT InitSoapCommunication() override { return E_NOTIMPL; }
-  HRESULT CreateNewMinorObjects(const CATListValCATBaseUnknown_var& iPdmObjFileNodes, CATIDOMDocument_var* pspIDOMDocumentOnResponse) override { return E_NOTIMPL; }
-  HRESULT DeleteNewestFileOfBusinessObject(const CATListValCATBaseUnknown_var& iNodes, CATIDOMDocument_var* pspIDOMDocumentOnResponse) override { return E_NOTIMPL; }
-  HRESULT Revise(const CATListValCATBaseUnknown_var& iNodes, CATIDOMDocument_var* pspIDOMDocumentOnResponse) override { return E_NOTIMPL; }
-  HRESULT UpdateSubCmpRels(const QKTIPdmObjNode_var& ispIPdmObjNode, CATIDOMDocument_var* pspIDOMDocumentOnResponse, const CATUnicodeString& iusCatiaPartNumber) override { return E_NOTIMPL; }
-  HRESULT ContextCreateItem(const QKTINodeAttributes_var& ispINodeAttributes, const QKTDialogObjContainer& iDialogObjContainer) override { return E_NOTIMPL; }
-  HRESULT Execute(const QKTINodeAttributes_var& ispINodeAttributes, const QKTDialogObjContainer& iDialogObjContainer, CATIDOMDocument_var* pspIDOMDocumentOnResponse) override { return E_NOTIMPL; }
-  HRESULT DoInvoke(QKTInvokeMethodContainer* pInvokeMethodContainer) override {
-    if (!pInvokeMethodContainer) return E_FAIL;
-    RecordedCall call;
-    call.m_Class = pInvokeMethodContainer->GetClass().StdString();
-    call.m_Method = pInvokeMethodContainer->GetName().StdString();
-    for (QKTInArg* pInArg : pInvokeMethodContainer->GetInArgs()) {
-      std::string text = pInArg->GetName().StdString() + ":" + pInArg->GetType().StdString();
-      if (pInArg->GetType() == "GenericSimpleList") {
-        text += "=[";
-        for (int i = 1; i <= pInArg->GetValueSet().Size(); ++i)
-          text += (i > 1 ? "," : "") + pInArg->GetValueSet()[i].StdString();
-        text += "]";
-      } else {
-        text += "=" + pInArg->GetValue().StdString();
-      }
-      call.m_InArgs.push_back(text);
-    }
-    g_Calls.push_back(call);
-    auto it = g_Answers.find(call.m_Method);
-    if (it == g_Answers.end()) return E_FAIL;
-    QKTOutArg* pOutArg = pInvokeMethodContainer->GetOutArg();
-    if (!pOutArg) return S_OK;
-    pOutArg->SetType(it->second.m_Type.c_str());
-    pOutArg->SetValue(it->second.m_Value.c_str());
-    CATListValCATUnicodeString values;
-    for (const std::string& v : it->second.m_Values) values.Append(v.c_str());
-    pOutArg->SetValueSet(values);
-    return S_OK;
-  }
-};
-CATImplementClass(TSTECommunicationServicesOnComm, DataExtension, CATBaseUnknown, QKTComm)
-CATImplementTIE(QKTICommunicationServices, TSTECommunicationServicesOnComm)
+using tstcomm::g_Answers;
+using tstcomm::g_Calls;
+using tstcomm::g_Instantiations;
+using tstcomm::RecordedCall;
 
 namespace {
 
@@ -241,16 +144,9 @@ const char* const kSchema = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 class SchemaDefLoadedTest : public schematest::SchemaFileTest {
  protected:
-  void SetUp() override {
-    schematest::SchemaFileTest::SetUp();
-    g_Calls.clear();
-    g_Answers.clear();
-    QKTCommUtil::Reset();
-  }
-  void TearDown() override {
-    QKTCommUtil::Reset();
-    schematest::SchemaFileTest::TearDown();
-  }
+  // The communication component's answers and calls belong to this test only.
+  TSTCommScope m_CommScope;
+
   // Loads the schema text and makes its schema the current one.
   QKTSchema* Load(const std::string& iText = kSchema) {
     UseSchemaText(iText);

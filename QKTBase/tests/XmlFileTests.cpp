@@ -47,7 +47,7 @@ class XmlFileTest : public ::testing::Test {
   qkt_file_test::ExchangeMap m_xmap;
 };
 
-TEST_F(XmlFileTest, CutsTheCdataWrapperAtFixedPositions) {
+TEST_F(XmlFileTest, CutsOnlyARealCdataWrapper) {
   struct WrapperCase {
     std::string text;
     unsigned char twoTrailing;
@@ -57,9 +57,15 @@ TEST_F(XmlFileTest, CutsTheCdataWrapperAtFixedPositions) {
   const std::vector<WrapperCase> cases = {
       {" <![CDATA[<r/>]]>\n", 0, true, " <r/>\n"},
       {" <![CDATA[<r/>]]>\n\n", 1, true, " <r/>\n\n"},
-      {" <![CDATA[<r/>]]>\n\n", 0, false, " <r/>]\n"},
-      {"<r><![CDATA[data]]></r>", 0, false, "<A[data]]>>"},  // a CDATA section inside is cut as well
+      // Two characters after the closing but the flag clear: no wrapper, the text stays and a
+      // CDATA section outside any element does not parse.
+      {" <![CDATA[<r/>]]>\n\n", 0, false, " <![CDATA[<r/>]]>\n\n"},
+      // The opening not at position 1: no wrapper either.
+      {"<![CDATA[<r/>]]>\n", 0, false, "<![CDATA[<r/>]]>\n"},
+      // A CDATA section inside an element is data, not a wrapper.
+      {"<r><![CDATA[data]]></r>", 0, true, "<r><![CDATA[data]]></r>"},
       {"<r a=\"1\"/>", 0, true, "<r a=\"1\"/>"},
+      {"<![CDATA[", 0, false, "<![CDATA["},
   };
   for (const WrapperCase& c : cases) {
     SCOPED_TRACE(c.text);
@@ -72,11 +78,17 @@ TEST_F(XmlFileTest, CutsTheCdataWrapperAtFixedPositions) {
     }
     EXPECT_EQ(usText.StdString(), c.afterCut);
   }
-  // Too short for its wrapper: refused without touching the text.
-  CATUnicodeString usShort("<![CDATA[");
+}
+
+TEST_F(XmlFileTest, AResponseHoldingACdataSectionKeepsItsData) {
+  CATUnicodeString usText("<response><return><![CDATA[a < b && ]]] c]]></return></response>");
   CATIDOMDocument_var spDocument;
-  EXPECT_TRUE(FAILED(QKTXmlUtil::GetDomDocumentFromXmlString(&usShort, &spDocument, 0)));
-  EXPECT_EQ(usShort.StdString(), "<![CDATA[");
+  ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::GetDomDocumentFromXmlString(&usText, &spDocument, 0)));
+  CATIDOMElement_var spReturn;
+  ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::GetSingleChildElement(spDocument, "return", &spReturn, 0)));
+  CATUnicodeString usData;
+  ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::GetCharData(spReturn, &usData)));
+  EXPECT_EQ(usData.StdString(), "a < b && ]]] c");
 }
 
 TEST_F(XmlFileTest, AMalformedFileFailsWithTheParsersError) {

@@ -72,6 +72,23 @@ HRESULT AddLeadingEntries(QKTSchemaDataSource* pSchemaDataSource, const CATUnico
   QKT_RETURN_OK;
 }
 
+// Appends, for every value of the data source in order, its name and the text shown for it;
+// iMore(pSchemaValue) then appends what the list type carries besides.
+template <class More>
+HRESULT AppendValues(QKTSchemaDataSource* pSchemaDataSource, CATListValCATUnicodeString& ioNames,
+                     CATListValCATUnicodeString& ioDisplayNames, More iMore) {
+  const int NbValues = pSchemaDataSource->GetValuesCount();
+  for (int i = 1; i <= NbValues; ++i) {
+    QKTSchemaValue* pSchemaValue = NULL;
+    QKT_CHECK_HR(pSchemaDataSource->GetValuePtr(i, &pSchemaValue), "pSchemaDataSource->GetValuePtr");
+    QKT_ASSERT(pSchemaValue != NULL);
+    ioNames.Append(pSchemaValue->GetName());
+    ioDisplayNames.Append(DisplayText(pSchemaValue->GetDisplayName(), pSchemaValue->GetName()));
+    iMore(pSchemaValue);
+  }
+  return S_OK;
+}
+
 }  // namespace
 
 HRESULT QKTDataSourceUtil::GetDataSourceInformation(const CATUnicodeString& usDataSourceName,
@@ -107,44 +124,28 @@ HRESULT QKTDataSourceUtil::GetDataSourceInformation(const CATUnicodeString& usDa
   } else if (usType == "ValueList" || usType == "PdmSessionAttrValueList") {
     CATListValCATUnicodeString Names, DisplayNames;
     QKT_CHECK_HR(AddLeadingEntries(pSchemaDataSource, iusAttributeName, Names, DisplayNames), "AddLeadingEntries");
-    const int NbValues = pSchemaDataSource->GetValuesCount();
-    for (int i = 1; i <= NbValues; ++i) {
-      QKTSchemaValue* pSchemaValue = NULL;
-      QKT_CHECK_HR(pSchemaDataSource->GetValuePtr(i, &pSchemaValue), "pSchemaDataSource->GetValuePtr");
-      QKT_ASSERT(pSchemaValue != NULL);
-      Names.Append(pSchemaValue->GetName());
-      DisplayNames.Append(DisplayText(pSchemaValue->GetDisplayName(), pSchemaValue->GetName()));
-    }
+    HRESULT hr = AppendValues(pSchemaDataSource, Names, DisplayNames, [](QKTSchemaValue*) {});
+    if (FAILED(hr)) return hr;
     pContainer->SetValueSetNames(Names);
     pContainer->SetValueSetDisplayNames(DisplayNames);
     pContainer->SetIsValueSet(true);
   } else if (usType == "BooleanValueList") {
     CATListValCATUnicodeString Names, DisplayNames, BooleanValues;
-    const int NbValues = pSchemaDataSource->GetValuesCount();
-    for (int i = 1; i <= NbValues; ++i) {
-      QKTSchemaValue* pSchemaValue = NULL;
-      QKT_CHECK_HR(pSchemaDataSource->GetValuePtr(i, &pSchemaValue), "pSchemaDataSource->GetValuePtr");
-      QKT_ASSERT(pSchemaValue != NULL);
-      Names.Append(pSchemaValue->GetName());
-      DisplayNames.Append(DisplayText(pSchemaValue->GetDisplayName(), pSchemaValue->GetName()));
+    HRESULT hr = AppendValues(pSchemaDataSource, Names, DisplayNames, [&](QKTSchemaValue* pSchemaValue) {
       BooleanValues.Append(pSchemaValue->GetBooleanValue());
-    }
+    });
+    if (FAILED(hr)) return hr;
     pContainer->SetValueSetNames(Names);
     pContainer->SetValueSetDisplayNames(DisplayNames);
     pContainer->SetBooleanValues(BooleanValues);
     pContainer->SetIsBooleanValueSet(true);
   } else if (usType == "NameValueList") {
     CATListValCATUnicodeString Names, DisplayNames, Values, DisplayValues;
-    const int NbValues = pSchemaDataSource->GetValuesCount();
-    for (int i = 1; i <= NbValues; ++i) {
-      QKTSchemaValue* pSchemaValue = NULL;
-      QKT_CHECK_HR(pSchemaDataSource->GetValuePtr(i, &pSchemaValue), "pSchemaDataSource->GetValuePtr");
-      QKT_ASSERT(pSchemaValue != NULL);
-      Names.Append(pSchemaValue->GetName());
-      DisplayNames.Append(DisplayText(pSchemaValue->GetDisplayName(), pSchemaValue->GetName()));
+    HRESULT hr = AppendValues(pSchemaDataSource, Names, DisplayNames, [&](QKTSchemaValue* pSchemaValue) {
       Values.Append(pSchemaValue->GetValueName());
       DisplayValues.Append(DisplayText(pSchemaValue->GetDisplayValue(), pSchemaValue->GetValueName()));
-    }
+    });
+    if (FAILED(hr)) return hr;
     pContainer->SetNameValueSetNames(Names);
     pContainer->SetNameValueSetDisplayNames(DisplayNames);
     pContainer->SetNameValueSetValues(Values);

@@ -7,7 +7,6 @@
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTSchemaDefUtil.h"
-#include "QKTSchemaDomAccess.h"
 #include "QKTSchemaXmlUtil.h"
 
 // ---- QKTCatiaNodeBehavior ---------------------------------------------------------------------
@@ -26,12 +25,12 @@ void QKTCatiaNodeBehavior::Empty() {
 HRESULT QKTCatiaNodeBehavior::InitFromElement(const CATIDOMElement_var& spIDOMElement) {
   QKTDebugUtil debug("QKTCatiaNodeBehavior::InitFromElement", 0);
   Empty();
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "catiaNodeType", &m_usCatiaNodeType),
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "catiaNodeType", &m_usCatiaNodeType),
                "spIDOMElement->GetAttribute catiaNodeType");
   QKT_ASSERT(m_usCatiaNodeType != "");
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "partNumberPrefix", &m_usPartNumberPrefix),
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "partNumberPrefix", &m_usPartNumberPrefix),
                "spIDOMElement->GetAttribute partNumberPrefix");
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "behavior", &m_usBehavior),
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "behavior", &m_usBehavior),
                "spIDOMElement->GetAttribute behavior");
   QKT_ASSERT(m_usBehavior != "");
   QKT_RETURN_OK;

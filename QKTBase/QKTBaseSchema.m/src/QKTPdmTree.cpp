@@ -14,7 +14,6 @@
 #include "QKTPdmTreeRel.h"
 #include "QKTSchema.h"
 #include "QKTSchemaDefUtil.h"
-#include "QKTSchemaDomAccess.h"
 #include "QKTSchemaRelation.h"
 #include "QKTSchemaRelationship.h"
 #include "QKTSchemaUtil.h"
@@ -68,8 +67,8 @@ void QKTPdmTree::Empty() {
 HRESULT QKTPdmTree::InitFromElement(const CATIDOMElement_var& spIDOMElement) {
   QKTDebugUtil debug("QKTPdmTree::InitFromElement", 0);
   Empty();
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "name", &m_usName), "spIDOMElement->GetAttribute name");
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "displayName", &m_usDisplayName),
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "name", &m_usName), "spIDOMElement->GetAttribute name");
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "displayName", &m_usDisplayName),
                "spIDOMElement->GetAttribute displayName");
   QKT_CHECK_HR(ParseDirectChildren(spIDOMElement, "pdmTreeRel", m_PdmTreeRels, QKTPdmTreeRel::CreateObject),
                "ParseRecurringElement pdmTreeRel");
@@ -306,9 +305,8 @@ void QKTPdmTreeRel::Empty() { m_PdmTreeObjs.clear(); }
 HRESULT QKTPdmTreeRel::InitFromElement(const CATIDOMElement_var& spIDOMElement) {
   QKTDebugUtil debug("QKTPdmTreeRel::InitFromElement", 0);
   Empty();
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "class", &m_usClass),
-               "spIDOMElement->GetAttribute class");
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "direction", &m_usDirection),
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "class", &m_usClass), "spIDOMElement->GetAttribute class");
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "direction", &m_usDirection),
                "spIDOMElement->GetAttribute direction");
   QKT_CHECK_HR(ParseDirectChildren(spIDOMElement, "pdmTreeObj", m_PdmTreeObjs, QKTPdmTreeObj::CreateObject),
                "ParseRecurringElement pdmTreeObj");
@@ -390,7 +388,7 @@ void QKTPdmTreeObj::Empty() {
 HRESULT QKTPdmTreeObj::InitFromElement(const CATIDOMElement_var& spIDOMElement) {
   QKTDebugUtil debug("QKTPdmTreeObj::InitFromElement", 0);
   Empty();
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "class", &m_usClassString),
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "class", &m_usClassString),
                "spIDOMElement->GetAttribute class");
   QKT_CHECK_HR(ParseDirectChildren(spIDOMElement, "pdmTreeObjPartToFileInfo", m_PdmTreeObjPartToFileInfos,
                                    QKTPdmTreeObjPartToFileInfo::CreateObject),
@@ -474,11 +472,11 @@ void QKTPdmTreeObjPartToFileInfo::Empty() {
 HRESULT QKTPdmTreeObjPartToFileInfo::InitFromElement(const CATIDOMElement_var& spIDOMElement) {
   QKTDebugUtil debug("QKTPdmTreeObjPartToFileInfo::InitFromElement", 0);
   Empty();
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "partClass", &m_usPartClass),
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "partClass", &m_usPartClass),
                "spIDOMElement->GetAttribute partClass");
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "fileClass", &m_usFileClass),
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "fileClass", &m_usFileClass),
                "spIDOMElement->GetAttribute fileClass");
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "fileType", &m_usFileType),
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "fileType", &m_usFileType),
                "spIDOMElement->GetAttribute fileType");
   QKT_RETURN_OK;
 }
@@ -536,8 +534,8 @@ void QKTPdmTreeRef::Empty() {
 HRESULT QKTPdmTreeRef::InitFromElement(const CATIDOMElement_var& spIDOMElement) {
   QKTDebugUtil debug("QKTPdmTreeRef::InitFromElement", 0);
   Empty();
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "name", &m_usName), "spIDOMElement->GetAttribute name");
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "partType", &m_usPartType),
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "name", &m_usName), "spIDOMElement->GetAttribute name");
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "partType", &m_usPartType),
                "spIDOMElement->GetAttribute partType");
   QKT_RETURN_OK;
 }

@@ -8,7 +8,6 @@
 #include "QKTSchemaAttributeRep.h"
 #include "QKTSchemaDefUtil.h"
 #include "QKTSchemaDescription.h"
-#include "QKTSchemaDomAccess.h"
 #include "QKTSchemaXmlUtil.h"
 
 // ---- QKTSchemaAttribute -----------------------------------------------------------------------
@@ -33,7 +32,7 @@ void QKTSchemaAttribute::Empty() {
 // A flag attribute is set when its value is "true" in any mix of capital and small letters.
 static HRESULT ReadFlag(const CATIDOMElement_var& spIDOMElement, const char* iName, unsigned char* opFlag) {
   CATUnicodeString usValue;
-  HRESULT hr = QKTSchemaDomAccess::GetAttribute(spIDOMElement, iName, &usValue);
+  HRESULT hr = QKTGetSchemaElementAttribute(spIDOMElement, iName, &usValue);
   if (FAILED(hr)) return hr;
   usValue.ToLower();
   *opFlag = (usValue == "true") ? 1 : 0;
@@ -43,14 +42,14 @@ static HRESULT ReadFlag(const CATIDOMElement_var& spIDOMElement, const char* iNa
 HRESULT QKTSchemaAttribute::InitFromElement(const CATIDOMElement_var& spIDOMElement) {
   QKTDebugUtil debug("QKTSchemaAttribute::InitFromElement", 0);
   Empty();
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "name", &m_usName), "spIDOMElement->GetAttribute name");
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "displayName", &m_usDisplayName),
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "name", &m_usName), "spIDOMElement->GetAttribute name");
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "displayName", &m_usDisplayName),
                "spIDOMElement->GetAttribute displayName");
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "dataSource", &m_usDataSource),
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "dataSource", &m_usDataSource),
                "spIDOMElement->GetAttribute dataSource");
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "qktDataSource", &m_usQktDataSource),
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "qktDataSource", &m_usQktDataSource),
                "spIDOMElement->GetAttribute qktDataSource");
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "qktAttrInfo", &m_usQktAttrInfo),
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "qktAttrInfo", &m_usQktAttrInfo),
                "spIDOMElement->GetAttribute qktAttrInfo");
   QKT_CHECK_HR(ReadFlag(spIDOMElement, "isFileName", &m_bIsFileName), "spIDOMElement->GetAttribute isFileName");
   QKT_CHECK_HR(ReadFlag(spIDOMElement, "isPartNumber", &m_bIsPartNumber), "spIDOMElement->GetAttribute isPartNumber");
@@ -81,11 +80,11 @@ void QKTSchemaAttributeRep::Empty() {
 HRESULT QKTSchemaAttributeRep::InitFromElement(const CATIDOMElement_var& spIDOMElement) {
   QKTDebugUtil debug("QKTSchemaAttributeRep::InitFromElement", 0);
   Empty();
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "name", &m_usName), "spIDOMElement->GetAttribute name");
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "name", &m_usName), "spIDOMElement->GetAttribute name");
   QKT_ASSERT(m_usName != "");
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "embeddedObjAttr", &m_usEmbeddedObjAttr),
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "embeddedObjAttr", &m_usEmbeddedObjAttr),
                "spIDOMElement->GetAttribute embeddedObjAttr");
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "embeddedAttribute", &m_usEmbeddedAttribute),
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "embeddedAttribute", &m_usEmbeddedAttribute),
                "spIDOMElement->GetAttribute embeddedAttribute");
   QKT_RETURN_OK;
 }

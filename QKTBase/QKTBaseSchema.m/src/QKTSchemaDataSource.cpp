@@ -6,7 +6,6 @@
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTSchemaDefUtil.h"
-#include "QKTSchemaDomAccess.h"
 #include "QKTSchemaInvokeMethod.h"
 #include "QKTSchemaValue.h"
 #include "QKTSchemaXmlUtil.h"
@@ -28,14 +27,14 @@ void QKTSchemaValue::Empty() {
 HRESULT QKTSchemaValue::InitFromElement(const CATIDOMElement_var& spIDOMElement) {
   QKTDebugUtil debug("QKTSchemaValue::InitFromElement", 0);
   Empty();
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "name", &m_usName), "spIDOMElement->GetAttribute name");
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "displayName", &m_usDisplayName),
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "name", &m_usName), "spIDOMElement->GetAttribute name");
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "displayName", &m_usDisplayName),
                "spIDOMElement->GetAttribute displayName");
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "valueName", &m_usValueName),
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "valueName", &m_usValueName),
                "spIDOMElement->GetAttribute valueName");
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "displayValue", &m_usDisplayValue),
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "displayValue", &m_usDisplayValue),
                "spIDOMElement->GetAttribute displayValue");
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "booleanValue", &m_usBooleanValue),
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "booleanValue", &m_usBooleanValue),
                "spIDOMElement->GetAttribute booleanValue");
   QKT_RETURN_OK;
 }
@@ -62,9 +61,9 @@ QKTSchemaElementBase* QKTSchemaDataSource::GetInvokeMethodPtr() const { return m
 HRESULT QKTSchemaDataSource::InitFromElement(const CATIDOMElement_var& spIDOMElement) {
   QKTDebugUtil debug("QKTSchemaDataSource::InitFromElement", 0);
   Empty();
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "name", &m_usName), "spIDOMElement->GetAttribute name");
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "type", &m_usType), "spIDOMElement->GetAttribute type");
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "additionalValues", &m_usAdditionalValues),
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "name", &m_usName), "spIDOMElement->GetAttribute name");
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "type", &m_usType), "spIDOMElement->GetAttribute type");
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "additionalValues", &m_usAdditionalValues),
                "spIDOMElement->GetAttribute additionalValues");
 
   if (m_usType == "invokeMessage") {

@@ -23,6 +23,10 @@
     QKT_ASSERT_TEXT((Index) > 0, "Index > 0");                                \
   } while (0)
 
+// The attribute's text as a schema element holds it; the empty text when the element lacks it.
+HRESULT QKTGetSchemaElementAttribute(const CATIDOMElement_var& ispElement, const CATUnicodeString& iusName,
+                                     CATUnicodeString* opusValue);
+
 // Moves the objects a parse operation appended to ioParsed (from position iFrom on) into the
 // owning vector. The factory that made them is the one of class T.
 template <class T>

@@ -1,6 +1,9 @@
 // Base of the schema element classes and the owner of the objects the parse operations create.
 #include "QKTSchemaElementBase.h"
 
+#include "CATIDOMElement.h"
+#include "QKTSchemaDefUtil.h"
+
 QKTSchemaElementBase::QKTSchemaElementBase() = default;
 
 QKTSchemaElementBase::QKTSchemaElementBase(const QKTSchemaElementBase& iOther) : m_usName(iOther.m_usName) {}
@@ -28,4 +31,15 @@ void QKTSchemaOwnedElements::AdoptFrom(const CATListPtrQKTSchemaElementBase& iLi
 void QKTSchemaOwnedElements::DeleteAll() {
   m_Held.clear();
   m_Owned.clear();
+}
+
+HRESULT QKTGetSchemaElementAttribute(const CATIDOMElement_var& ispElement, const CATUnicodeString& iusName,
+                                     CATUnicodeString* opusValue) {
+  QKT_ASSERT(opusValue != NULL);
+  QKT_CHECK_VAR(ispElement);
+  CATUnicodeString usValue;
+  HRESULT hr = ispElement->GetAttribute(iusName, usValue);
+  QKT_CHECK_HR(hr, "spIDOMElement->GetAttribute");
+  *opusValue = usValue;
+  return S_OK;
 }

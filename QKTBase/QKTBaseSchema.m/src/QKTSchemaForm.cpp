@@ -8,7 +8,6 @@
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTSchemaDefUtil.h"
-#include "QKTSchemaDomAccess.h"
 #include "QKTSchemaFormAttr.h"
 #include "QKTSchemaFormAttributesFromPreceedingForm.h"
 #include "QKTSchemaFormElement.h"
@@ -48,10 +47,10 @@ void QKTSchemaForm::Empty() {
 HRESULT QKTSchemaForm::InitFromElement(const CATIDOMElement_var& spIDOMElement) {
   QKTDebugUtil debug("QKTSchemaForm::InitFromElement", 0);
   Empty();
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "name", &m_usName), "spIDOMElement->GetAttribute name");
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "name", &m_usName), "spIDOMElement->GetAttribute name");
   QKT_ASSERT(m_usName != "");
   // The info is optional; a failed read leaves it empty.
-  if (FAILED(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "info", &m_usInfo))) m_usInfo = "";
+  if (FAILED(QKTGetSchemaElementAttribute(spIDOMElement, "info", &m_usInfo))) m_usInfo = "";
   QKT_CHECK_HR(ReadFormElements(spIDOMElement, m_ListOfFormElements), "GetAllChildren");
   QKT_RETURN_OK;
 }
@@ -81,7 +80,7 @@ void QKTSchemaFormFrame::Empty() {
 HRESULT QKTSchemaFormFrame::InitFromElement(const CATIDOMElement_var& spIDOMElement) {
   QKTDebugUtil debug("QKTSchemaFormFrame::InitFromElement", 0);
   Empty();
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "displayName", &m_usDisplayName),
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "displayName", &m_usDisplayName),
                "spIDOMElement->GetAttribute displayName");
   QKT_ASSERT(m_usDisplayName != "");
   QKT_CHECK_HR(ReadFormElements(spIDOMElement, m_ListOfFormElements), "GetAllChildren");
@@ -218,7 +217,7 @@ void QKTSchemaNextForm::Empty() { m_usNameOfNextForm = ""; }
 HRESULT QKTSchemaNextForm::InitFromElement(const CATIDOMElement_var& spIDOMElement) {
   QKTDebugUtil debug("QKTSchemaNextForm::InitFromElement", 0);
   Empty();
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "name", &m_usNameOfNextForm),
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "name", &m_usNameOfNextForm),
                "spIDOMElement->GetAttribute name");
   QKT_RETURN_OK;
 }

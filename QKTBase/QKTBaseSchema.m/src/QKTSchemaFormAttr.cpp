@@ -8,7 +8,6 @@
 #include "QKTSchema.h"
 #include "QKTSchemaDataSourcePointer.h"
 #include "QKTSchemaDefUtil.h"
-#include "QKTSchemaDomAccess.h"
 #include "QKTSchemaInArgPointer.h"
 #include "QKTSchemaInvokeMethodPointer.h"
 #include "QKTSchemaManager.h"
@@ -70,7 +69,7 @@ HRESULT QKTSchemaFormAttr::InitFromElement(const CATIDOMElement_var& spIDOMEleme
       {"displayNlsValue", &m_usDisplayNlsValue, "spIDOMElement->GetAttribute displayNlsValue"},
   };
   for (const FormSetting& Setting : Settings)
-    QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, Setting.m_Name, Setting.m_pValue), Setting.m_CallText);
+    QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, Setting.m_Name, Setting.m_pValue), Setting.m_CallText);
 
   m_bIsInputForMethod = 0;
   const unsigned char bAnyDepth = 0;
@@ -188,7 +187,7 @@ void QKTSchemaInArgPointer::Empty() { m_usName = ""; }
 HRESULT QKTSchemaInArgPointer::InitFromElement(const CATIDOMElement_var& spIDOMElement) {
   QKTDebugUtil debug("QKTSchemaInArgPointer::InitFromElement", 0);
   Empty();
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "name", &m_usName), "spIDOMElement->GetAttribute name");
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "name", &m_usName), "spIDOMElement->GetAttribute name");
   QKT_RETURN_OK;
 }
 
@@ -205,7 +204,7 @@ void QKTSchemaInvokeMethodPointer::Empty() {
 HRESULT QKTSchemaInvokeMethodPointer::InitFromElement(const CATIDOMElement_var& spIDOMElement) {
   QKTDebugUtil debug("QKTSchemaInvokeMethodPointer::InitFromElement", 0);
   Empty();
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "name", &m_usName), "spIDOMElement->GetAttribute name");
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "name", &m_usName), "spIDOMElement->GetAttribute name");
   QKTSchemaElementBase* pParsed = NULL;
   HRESULT hr =
       QKTSchemaXmlUtil::ParseElement(spIDOMElement, "inArgpointer", &pParsed, QKTSchemaInArgPointer::CreateObject);
@@ -227,7 +226,7 @@ void QKTSchemaDataSourcePointer::Empty() {
 HRESULT QKTSchemaDataSourcePointer::InitFromElement(const CATIDOMElement_var& spIDOMElement) {
   QKTDebugUtil debug("QKTSchemaDataSourcePointer::InitFromElement", 0);
   Empty();
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "name", &m_usName), "spIDOMElement->GetAttribute name");
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "name", &m_usName), "spIDOMElement->GetAttribute name");
   QKT_CHECK_HR(ReadInvokeMethodPointer(spIDOMElement, m_pInvokeMethodPointer),
                "ParseElement QKTSchemaInvokeMethodPointer");
   QKT_RETURN_OK;

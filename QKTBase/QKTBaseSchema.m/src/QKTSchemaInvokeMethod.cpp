@@ -7,7 +7,6 @@
 #include "QKTFailureChecks.h"
 #include "QKTSchema.h"
 #include "QKTSchemaDefUtil.h"
-#include "QKTSchemaDomAccess.h"
 #include "QKTSchemaDynamicAction.h"
 #include "QKTSchemaInArg.h"
 #include "QKTSchemaOutArg.h"
@@ -28,8 +27,8 @@ void QKTSchemaDynamicAction::Empty() {
 HRESULT QKTSchemaDynamicAction::InitFromElement(const CATIDOMElement_var& spIDOMElement) {
   QKTDebugUtil debug("QKTSchemaDynamicAction::InitFromElement", 0);
   Empty();
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "name", &m_usName), "spIDOMElement->GetAttribute");
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "displayName", &m_usDisplayName),
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "name", &m_usName), "spIDOMElement->GetAttribute");
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "displayName", &m_usDisplayName),
                "spIDOMElement->GetAttribute");
   QKT_RETURN_OK;
 }
@@ -48,8 +47,8 @@ void QKTSchemaOutArg::Empty() {
 HRESULT QKTSchemaOutArg::InitFromElement(const CATIDOMElement_var& spIDOMElement) {
   QKTDebugUtil debug("QKTSchemaOutArg::InitFromElement", 0);
   Empty();
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "name", &m_usName), "spIDOMElement->GetAttribute");
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "type", &m_usType), "spIDOMElement->GetAttribute");
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "name", &m_usName), "spIDOMElement->GetAttribute");
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "type", &m_usType), "spIDOMElement->GetAttribute");
   QKT_RETURN_OK;
 }
 
@@ -71,9 +70,9 @@ void QKTSchemaInArg::Empty() {
 HRESULT QKTSchemaInArg::InitFromElement(const CATIDOMElement_var& spIDOMElement) {
   QKTDebugUtil debug("QKTSchemaInArg::InitFromElement", 0);
   Empty();
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "name", &m_usName), "spIDOMElement->GetAttribute");
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "type", &m_usType), "spIDOMElement->GetAttribute");
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "value", &m_usValue), "spIDOMElement->GetAttribute");
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "name", &m_usName), "spIDOMElement->GetAttribute");
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "type", &m_usType), "spIDOMElement->GetAttribute");
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "value", &m_usValue), "spIDOMElement->GetAttribute");
   if (m_usType == "GenericString") {
     if (m_usValue != "") {
       m_bHasValue = 1;
@@ -90,7 +89,7 @@ HRESULT QKTSchemaInArg::InitFromElement(const CATIDOMElement_var& spIDOMElement)
 // Reads "dataSource" and looks it up in the data sources read so far (the schema being read).
 HRESULT QKTSchemaInArg::ResolveDataSource(const CATIDOMElement_var& spIDOMElement) {
   QKTDebugUtil debug("QKTSchemaInArg::ResolveDataSource", 0);
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "dataSource", &m_usDataSource),
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "dataSource", &m_usDataSource),
                "spIDOMElement->GetAttribute");
   QKT_ASSERT(m_usDataSource != "");
   QKTSchema* pSchema = NULL;
@@ -120,8 +119,8 @@ void QKTSchemaInvokeMethod::Empty() {
 HRESULT QKTSchemaInvokeMethod::InitFromElement(const CATIDOMElement_var& spIDOMElement) {
   QKTDebugUtil debug("QKTSchemaInvokeMethod::InitFromElement", 0);
   Empty();
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "name", &m_usName), "spIDOMElement->GetAttribute");
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "class", &m_usClass), "spIDOMElement->GetAttribute");
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "name", &m_usName), "spIDOMElement->GetAttribute");
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "class", &m_usClass), "spIDOMElement->GetAttribute");
 
   const unsigned char bAnyDepth = 0;
   CATListPtrQKTSchemaElementBase Parsed;

@@ -5,7 +5,7 @@
 #include "QKTFailureChecks.h"
 #include "QKTSchemaDateFormat.h"
 #include "QKTSchemaDateValue.h"
-#include "QKTSchemaDomAccess.h"
+#include "QKTSchemaDefUtil.h"
 #include "QKTSchemaLanguageItem.h"
 #include "QKTSchemaXmlUtil.h"
 
@@ -25,7 +25,7 @@ void QKTSchemaLanguages::Empty() {
 HRESULT QKTSchemaLanguages::InitFromElement(const CATIDOMElement_var& ispElement) {
   QKTDebugUtil debug("QKTSchemaLanguages::InitFromElement", 0);
   Empty();
-  HRESULT hr = QKTSchemaDomAccess::GetAttribute(ispElement, "visibleLength", &m_usVisibleLength);
+  HRESULT hr = QKTGetSchemaElementAttribute(ispElement, "visibleLength", &m_usVisibleLength);
   QKT_CHECK_HR(hr, "GetAttribute visibleLength");
   QKT_ASSERT(m_usVisibleLength != "");
   hr = QKTSchemaXmlUtil::ParseRecurringElement(ispElement, "language", &m_ListOfLanguageItems, NULL,
@@ -61,13 +61,13 @@ void QKTSchemaLanguageItem::Empty() {
 HRESULT QKTSchemaLanguageItem::InitFromElement(const CATIDOMElement_var& ispElement) {
   QKTDebugUtil debug("QKTSchemaLanguageItem::InitFromElement", 0);
   Empty();
-  HRESULT hr = QKTSchemaDomAccess::GetAttribute(ispElement, "name", &m_usName);
+  HRESULT hr = QKTGetSchemaElementAttribute(ispElement, "name", &m_usName);
   QKT_CHECK_HR(hr, "GetAttribute name");
   QKT_ASSERT(m_usName != "");
-  hr = QKTSchemaDomAccess::GetAttribute(ispElement, "displayName", &m_usDisplayName);
+  hr = QKTGetSchemaElementAttribute(ispElement, "displayName", &m_usDisplayName);
   QKT_CHECK_HR(hr, "GetAttribute displayName");
   QKT_ASSERT(m_usDisplayName != "");
-  hr = QKTSchemaDomAccess::GetAttribute(ispElement, "dateFormat", &m_usDateFormat);
+  hr = QKTGetSchemaElementAttribute(ispElement, "dateFormat", &m_usDateFormat);
   QKT_CHECK_HR(hr, "GetAttribute dateFormat");
   QKT_ASSERT(m_usDateFormat != "");
   QKT_RETURN_OK;
@@ -90,9 +90,9 @@ void QKTSchemaDateFormat::Empty() {
 HRESULT QKTSchemaDateFormat::InitFromElement(const CATIDOMElement_var& ispElement) {
   QKTDebugUtil debug("QKTSchemaDateFormat::InitFromElement", 0);
   Empty();
-  HRESULT hr = QKTSchemaDomAccess::GetAttribute(ispElement, "name", &m_usName);
+  HRESULT hr = QKTGetSchemaElementAttribute(ispElement, "name", &m_usName);
   QKT_CHECK_HR(hr, "GetAttribute name");
-  hr = QKTSchemaDomAccess::GetAttribute(ispElement, "separator", &m_usSeparator);
+  hr = QKTGetSchemaElementAttribute(ispElement, "separator", &m_usSeparator);
   QKT_CHECK_HR(hr, "GetAttribute separator");
   hr = QKTSchemaXmlUtil::ParseRecurringElement(ispElement, "dateValue", &m_ListOfValues, NULL,
                                                QKTSchemaDateValue::CreateObject, 0);
@@ -126,9 +126,9 @@ void QKTSchemaDateValue::Empty() {
 HRESULT QKTSchemaDateValue::InitFromElement(const CATIDOMElement_var& ispElement) {
   QKTDebugUtil debug("QKTSchemaDateValue::InitFromElement", 0);
   Empty();
-  HRESULT hr = QKTSchemaDomAccess::GetAttribute(ispElement, "name", &m_usName);
+  HRESULT hr = QKTGetSchemaElementAttribute(ispElement, "name", &m_usName);
   QKT_CHECK_HR(hr, "GetAttribute name");
-  hr = QKTSchemaDomAccess::GetAttribute(ispElement, "length", &m_usLength);
+  hr = QKTGetSchemaElementAttribute(ispElement, "length", &m_usLength);
   QKT_CHECK_HR(hr, "GetAttribute length");
   QKT_RETURN_OK;
 }

@@ -10,12 +10,12 @@
 #include "QKTMessageUtil.h"
 #include "QKTSchemaDefUtil.h"
 #include "QKTSchemaDescription.h"
-#include "QKTSchemaDomAccess.h"
 #include "QKTSchemaForm.h"
 #include "QKTSchemaRelation.h"
 #include "QKTSchemaRelationship.h"
 #include "QKTSchemaXmlUtil.h"
 #include "QKTStringUtil.h"
+#include "QKTXmlUtil.h"
 
 // ---- QKTContextAction -------------------------------------------------------------------------
 
@@ -33,13 +33,13 @@ void QKTContextAction::Empty() {
 HRESULT QKTContextAction::InitFromElement(const CATIDOMElement_var& spIDOMElement) {
   QKTDebugUtil debug("QKTContextAction::InitFromElement", 0);
   Empty();
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "name", &m_usName), "spIDOMElement->GetAttribute name");
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "name", &m_usName), "spIDOMElement->GetAttribute name");
   QKT_ASSERT(m_usName != "");
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "usedIn", &m_usUsedIn),
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "usedIn", &m_usUsedIn),
                "spIDOMElement->GetAttribute usedIn");
   if (m_usUsedIn == "") m_usUsedIn = "PdmWindow";
   CATUnicodeString usDefaultAction;
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "defaultAction", &usDefaultAction),
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "defaultAction", &usDefaultAction),
                "spIDOMElement->GetAttribute defaultAction");
   m_bDefaultAction = (usDefaultAction == "true") ? 1 : 0;
   QKT_RETURN_OK;
@@ -61,10 +61,10 @@ void QKTSchemaRelationship::Empty() {
 HRESULT QKTSchemaRelationship::InitFromElement(const CATIDOMElement_var& spIDOMElement) {
   QKTDebugUtil debug("QKTSchemaRelationship::InitFromElement", 0);
   Empty();
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "name", &m_usName), "spIDOMElement->GetAttribute name");
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "displayName", &m_usDisplayName),
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "name", &m_usName), "spIDOMElement->GetAttribute name");
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "displayName", &m_usDisplayName),
                "spIDOMElement->GetAttribute displayName");
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "multipleExpand", &m_usMultipleExpand),
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "multipleExpand", &m_usMultipleExpand),
                "spIDOMElement->GetAttribute multipleExpand");
   QKT_RETURN_OK;
 }
@@ -94,16 +94,16 @@ HRESULT QKTSchemaNode::InitFromElement(const CATIDOMElement_var& spIDOMElement) 
   QKTDebugUtil debug("QKTSchemaNode::InitFromElement", 0);
   Empty();
 
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "name", &m_usName), "spIDOMElement->GetAttribute name");
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "name", &m_usName), "spIDOMElement->GetAttribute name");
   QKT_ASSERT(m_usName != "");
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "displayName", &m_usDisplayName),
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "displayName", &m_usDisplayName),
                "spIDOMElement->GetAttribute displayName");
   QKT_ASSERT(m_usDisplayName != "");
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "icon", &m_usIcon), "spIDOMElement->GetAttribute icon");
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "icon", &m_usIcon), "spIDOMElement->GetAttribute icon");
   QKT_ASSERT(m_usIcon != "");
 
   // The filter is optional; a failed read of it leaves the class unfiltered.
-  if (SUCCEEDED(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "pdmSettingFilter", &m_usPdmSettingFilter)) &&
+  if (SUCCEEDED(QKTGetSchemaElementAttribute(spIDOMElement, "pdmSettingFilter", &m_usPdmSettingFilter)) &&
       m_usPdmSettingFilter != "") {
     CATListValCATUnicodeString FilterParts;
     const CATUnicodeChar ucNone(0);
@@ -115,7 +115,7 @@ HRESULT QKTSchemaNode::InitFromElement(const CATIDOMElement_var& spIDOMElement) 
     }
   }
 
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetRecurringChildElementAttrValues(spIDOMElement, "action", "name", &m_ListOfActions),
+  QKT_CHECK_HR(QKTXmlUtil::GetRecurringChildElementAttrValues(spIDOMElement, "action", "name", &m_ListOfActions),
                "QKTXmlUtil::GetRecurringChildElementAttrValues action");
 
   const unsigned char bAnyDepth = 0;
@@ -135,9 +135,9 @@ HRESULT QKTSchemaNode::InitFromElement(const CATIDOMElement_var& spIDOMElement) 
   QKTAdoptParsed(pDescription, m_pDescription);
   QKT_CHECK_HR(hr, "ParseElement description");
 
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetChildElementAttrValue(spIDOMElement, "tooltipAttribute", "name",
-                                                            &m_usTooltipAttribute, 0),
-               "QKTXmlUtil::GetChildElementAttrValue tooltipAttribute");
+  QKT_CHECK_HR(
+      QKTXmlUtil::GetChildElementAttrValue(spIDOMElement, "tooltipAttribute", "name", &m_usTooltipAttribute, 0),
+      "QKTXmlUtil::GetChildElementAttrValue tooltipAttribute");
   QKT_RETURN_OK;
 }
 
@@ -227,13 +227,13 @@ HRESULT QKTSchemaRelation::InitFromElement(const CATIDOMElement_var& spIDOMEleme
   Empty();
   QKT_CHECK_HR(QKTSchemaNode::InitFromElement(spIDOMElement), "QKTSchemaNode::InitFromElement");
 
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "createAllowed", &m_usCreateAllowed),
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "createAllowed", &m_usCreateAllowed),
                "spIDOMElement->GetAttribute createAllowed");
   QKT_ASSERT(m_usCreateAllowed != "");
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "expandAllowed", &m_usExpandAllowed),
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "expandAllowed", &m_usExpandAllowed),
                "spIDOMElement->GetAttribute expandAllowed");
   QKT_ASSERT(m_usExpandAllowed != "");
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetAttribute(spIDOMElement, "info", &m_usInfo), "spIDOMElement->GetAttribute info");
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "info", &m_usInfo), "spIDOMElement->GetAttribute info");
 
   QKTSchemaElementBase* pRelationship = NULL;
   HRESULT hr = QKTSchemaXmlUtil::ParseElement(spIDOMElement, "leftToRightRelationship", &pRelationship,
@@ -246,12 +246,12 @@ HRESULT QKTSchemaRelation::InitFromElement(const CATIDOMElement_var& spIDOMEleme
   QKTAdoptParsed(pRelationship, m_pRightToLeftRelationship);
   QKT_CHECK_HR(hr, "ParseElement rightToLeftRelationship");
 
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetRecurringChildElementAttrValues(spIDOMElement, "leftObject", "name",
-                                                                      &m_ListOfLeftObjectNames),
-               "QKTXmlUtil::GetRecurringChildElementAttrValues leftObject");
-  QKT_CHECK_HR(QKTSchemaDomAccess::GetRecurringChildElementAttrValues(spIDOMElement, "rightObject", "name",
-                                                                      &m_ListOfRightObjectNames),
-               "QKTXmlUtil::GetRecurringChildElementAttrValues rightObject");
+  QKT_CHECK_HR(
+      QKTXmlUtil::GetRecurringChildElementAttrValues(spIDOMElement, "leftObject", "name", &m_ListOfLeftObjectNames),
+      "QKTXmlUtil::GetRecurringChildElementAttrValues leftObject");
+  QKT_CHECK_HR(
+      QKTXmlUtil::GetRecurringChildElementAttrValues(spIDOMElement, "rightObject", "name", &m_ListOfRightObjectNames),
+      "QKTXmlUtil::GetRecurringChildElementAttrValues rightObject");
   QKT_RETURN_OK;
 }
 

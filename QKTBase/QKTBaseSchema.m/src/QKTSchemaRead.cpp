@@ -1,21 +1,22 @@
 // Reading one "QKTSchema" element of the configuration schema file.
 #include <sys/stat.h>
 
-#include "QKTHashTableAttribute.h"
 #include "CATIDOMElement.h"
+#include "CATListOfCATBaseUnknown.h"
 #include "CATMsgCatalog.h"
 #include "QKTBoundingBoxAttributes.h"
 #include "QKTCatiaNodeBehaviorDefinitions.h"
 #include "QKTEnvVarUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
+#include "QKTHashTableAttribute.h"
 #include "QKTMessageUtil.h"
 #include "QKTPdmTree.h"
 #include "QKTSchema.h"
 #include "QKTSchemaAttribute.h"
 #include "QKTSchemaDataSource.h"
 #include "QKTSchemaDateFormat.h"
-#include "QKTSchemaDomAccess.h"
+#include "QKTSchemaDefUtil.h"
 #include "QKTSchemaDynamicAction.h"
 #include "QKTSchemaForm.h"
 #include "QKTSchemaLanguages.h"
@@ -25,6 +26,7 @@
 #include "QKTSchemaUtil.h"
 #include "QKTSchemaXmlUtil.h"
 #include "QKTSessionSettings.h"
+#include "QKTXmlUtil.h"
 
 namespace {
 
@@ -42,21 +44,19 @@ bool EndsWithSeparator(const CATUnicodeString& iusPath) {
 // A list element counts only when exactly one direct child carries its tag.
 HRESULT ReadListElement(const CATIDOMElement_var& ispElement, const char* iTag, const char* iItemTag,
                         const char* iAttr, CATListValCATUnicodeString& oList) {
-  int count = 0;
-  HRESULT hr = QKTSchemaDomAccess::CountChildElements(ispElement, iTag, &count);
+  CATListValCATBaseUnknown_var ListElements;
+  HRESULT hr = QKTXmlUtil::GetElements(ispElement, iTag, "", "", &ListElements);
   QKT_CHECK_HR(hr, "QKTXmlUtil::GetElements");
-  if (count != 1) return S_OK;
-  CATIDOMElement_var spList;
-  hr = QKTSchemaDomAccess::GetFirstChildElement(ispElement, iTag, spList);
-  QKT_CHECK_HR(hr, "QKTXmlUtil::GetElements");
-  hr = QKTSchemaDomAccess::GetRecurringChildElementAttrValues(spList, iItemTag, iAttr, &oList);
+  if (ListElements.Size() != 1) return S_OK;
+  CATIDOMElement_var spList = ListElements[1];
+  hr = QKTXmlUtil::GetRecurringChildElementAttrValues(spList, iItemTag, iAttr, &oList);
   QKT_CHECK_HR(hr, "QKTXmlUtil::GetRecurringChildElementAttrValues");
   return S_OK;
 }
 
 HRESULT ReadSetting(const CATIDOMElement_var& ispElement, const char* iTag, const char* iAttr,
                     CATUnicodeString& oValue, unsigned char ibRequired) {
-  HRESULT hr = QKTSchemaDomAccess::GetChildElementAttrValue(ispElement, iTag, iAttr, &oValue, ibRequired);
+  HRESULT hr = QKTXmlUtil::GetChildElementAttrValue(ispElement, iTag, iAttr, &oValue, ibRequired);
   QKT_CHECK_HR(hr, "QKTXmlUtil::GetChildElementAttrValue");
   return S_OK;
 }
@@ -89,10 +89,10 @@ HRESULT QKTSchema::InitFromElement(const CATIDOMElement_var& ispElement) {
   QKT_CHECK_VAR(ispElement);
 
   // Identity; from here on lookups through the current schema reach this element.
-  HRESULT hr = QKTSchemaDomAccess::GetAttribute(ispElement, "system", &m_usSystem);
+  HRESULT hr = QKTGetSchemaElementAttribute(ispElement, "system", &m_usSystem);
   QKT_CHECK_HR(hr, "GetAttribute system");
   QKT_ASSERT(m_usSystem != "");
-  hr = QKTSchemaDomAccess::GetAttribute(ispElement, "customization", &m_usCustomization);
+  hr = QKTGetSchemaElementAttribute(ispElement, "customization", &m_usCustomization);
   QKT_CHECK_HR(hr, "GetAttribute customization");
   QKT_ASSERT(m_usCustomization != "");
   QKTGlobVarsUtil::SetPdmSystem(m_usSystem);
@@ -101,15 +101,15 @@ HRESULT QKTSchema::InitFromElement(const CATIDOMElement_var& ispElement) {
   QKT_CHECK_HR(hr, "QKTSchemaUtil::SetCurrentlyParsedSchemaPtr");
 
   CATUnicodeString usDisplayName;
-  hr = QKTSchemaDomAccess::GetAttribute(ispElement, "displayName", &usDisplayName);
+  hr = QKTGetSchemaElementAttribute(ispElement, "displayName", &usDisplayName);
   QKT_CHECK_HR(hr, "GetAttribute displayName");
   QKT_ASSERT(usDisplayName != "");
   m_usSchemaNlsCatalogName = "QKTSchemaDisplayNames_" + m_usSystem + "_" + m_usCustomization;
   m_usSystemDisplayName = CATMsgCatalog::BuildMessage(m_usSchemaNlsCatalogName.ConvertToChar(),
                                                       usDisplayName.ConvertToChar(), NULL, 0, "");
-  hr = QKTSchemaDomAccess::GetAttribute(ispElement, "visibleLength", &m_usSystemVisibleLength);
+  hr = QKTGetSchemaElementAttribute(ispElement, "visibleLength", &m_usSystemVisibleLength);
   QKT_CHECK_HR(hr, "GetAttribute visibleLength");
-  hr = QKTSchemaDomAccess::GetAttribute(ispElement, "allowedLength", &m_usSystemAllowedLength);
+  hr = QKTGetSchemaElementAttribute(ispElement, "allowedLength", &m_usSystemAllowedLength);
   QKT_CHECK_HR(hr, "GetAttribute allowedLength");
 
   hr = ReadSingle(ispElement, "installedLanguages", m_pInstalledLanguages, QKTSchemaLanguages::CreateObject);
@@ -127,7 +127,7 @@ HRESULT QKTSchema::ReadSettings(const CATIDOMElement_var& ispElement) {
   if (!m_usExMapPath.IsNull()) {
     QKT_TRACE("Exchange map set from environment: " + m_usExMapPath);
   } else {
-    HRESULT hr = QKTSchemaDomAccess::GetChildElementAttrValue(ispElement, "xmap", "value", &m_usExMapPath, 1);
+    HRESULT hr = QKTXmlUtil::GetChildElementAttrValue(ispElement, "xmap", "value", &m_usExMapPath, 1);
     if (FAILED(hr)) {
       QKT_TRACE("Error: Environment variable \"QKT_XMAP\" is not defined.");
       QKT_RETURN_ERROR(QKTMessageUtil::EnvVarNotDefinedWarning("QKT_XMAP"));
@@ -157,8 +157,7 @@ HRESULT QKTSchema::ReadSettings(const CATIDOMElement_var& ispElement) {
     if (pSchemata && pSchemata->GetSchemaCount() > 0)
       QKT_TRACE("Warning: QKT_SOAP_TARGET_URL env var used with multi-pdm schema file");
   } else {
-    HRESULT hr = QKTSchemaDomAccess::GetChildElementAttrValue(ispElement, "soapTargetUrl", "value",
-                                                              &m_usSoapTargetUrl, 1);
+    HRESULT hr = QKTXmlUtil::GetChildElementAttrValue(ispElement, "soapTargetUrl", "value", &m_usSoapTargetUrl, 1);
     if (FAILED(hr)) {
       QKT_TRACE("Error: Environment variable \"QKT_SOAP_TARGET_URL\" is not defined.");
       QKT_RETURN_ERROR(QKTMessageUtil::EnvVarNotDefinedWarning("QKT_SOAP_TARGET_URL"));
@@ -178,7 +177,7 @@ HRESULT QKTSchema::ReadSettings(const CATIDOMElement_var& ispElement) {
   for (const Defaulted& d : defaulted) {
     QKTEnvVarUtil::GetOptionalEnvVarValue(d.envVar, d.value);
     if (!d.value->IsNull()) continue;
-    HRESULT hr = QKTSchemaDomAccess::GetChildElementAttrValue(ispElement, d.tag, "value", d.value, 0);
+    HRESULT hr = QKTXmlUtil::GetChildElementAttrValue(ispElement, d.tag, "value", d.value, 0);
     if (FAILED(hr) || d.value->IsNull()) *d.value = d.fallback;
   }
 

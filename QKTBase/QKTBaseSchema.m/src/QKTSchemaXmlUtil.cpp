@@ -3,13 +3,14 @@
 
 #include <memory>
 
-#include "QKTHashTableAttribute.h"
 #include "CATIDOMElement.h"
 #include "CATIDOMNodeList.h"
+#include "CATListOfCATBaseUnknown.h"
 #include "QKTFailureChecks.h"
+#include "QKTHashTableAttribute.h"
 #include "QKTHashTableSchemaElementBasePtrAttribute.h"
 #include "QKTHashTableUtil.h"
-#include "QKTSchemaDomAccess.h"
+#include "QKTXmlUtil.h"
 
 namespace {
 
@@ -35,6 +36,28 @@ HRESULT ReadOne(const CATIDOMElement_var& ispElement, QKTSchemaElementFactory iF
   return S_OK;
 }
 
+// The elements with the tag at any depth below the parent (the parent itself excluded), in
+// document order.
+HRESULT GetDescendantElements(const CATIDOMElement_var& ispParent, const CATUnicodeString& iusTagName,
+                              CATListValCATBaseUnknown_var* opElements) {
+  CATIDOMNodeList_var ListOfXmlNodes;
+  HRESULT hr = ispParent->GetElementsByTagName(iusTagName, ListOfXmlNodes);
+  QKT_CHECK_HR(hr, "spIDOMDocument->GetElementsByTagName");
+  QKT_CHECK_VAR(ListOfXmlNodes);
+  unsigned int count = 0;
+  hr = ListOfXmlNodes->GetLength(count);
+  QKT_CHECK_HR(hr, "ListOfXmlNodes->GetLength");
+  for (unsigned int i = 0; i < count; ++i) {
+    CATIDOMNode_var spNode;
+    hr = ListOfXmlNodes->Item(i, spNode);
+    QKT_CHECK_HR(hr, "ListOfXmlNodes->Item");
+    CATIDOMElement_var spIDOMSubElement = spNode;
+    QKT_ASSERT(spIDOMSubElement != NULL_var);
+    opElements->Append(spIDOMSubElement);
+  }
+  return S_OK;
+}
+
 }  // namespace
 
 HRESULT QKTSchemaXmlUtil::ParseElement(const CATIDOMElement_var& ispParent, const CATUnicodeString& iusTagName,
@@ -43,23 +66,15 @@ HRESULT QKTSchemaXmlUtil::ParseElement(const CATIDOMElement_var& ispParent, cons
   QKT_ASSERT(pObjectToCreate != NULL);
   *pObjectToCreate = NULL;
   QKT_CHECK_VAR(ispParent);
-  CATIDOMNodeList_var ListOfXmlNodes;
-  HRESULT hr = ispParent->GetElementsByTagName(iusTagName, ListOfXmlNodes);
-  QKT_CHECK_HR(hr, "spIDOMDocument->GetElementsByTagName");
-  QKT_CHECK_VAR(ListOfXmlNodes);
-  unsigned int count = 0;
-  hr = ListOfXmlNodes->GetLength(count);
-  QKT_CHECK_HR(hr, "ListOfXmlNodes->GetLength");
-  if (count == 0) return S_OK;
-  if (count > 1) {
-    QKTSchemaDomAccess::OutputParsingError(ispParent, "More than one element of this type found");
+  CATListValCATBaseUnknown_var ListOfElements;
+  HRESULT hr = GetDescendantElements(ispParent, iusTagName, &ListOfElements);
+  if (FAILED(hr)) return hr;
+  if (ListOfElements.Size() == 0) return S_OK;
+  if (ListOfElements.Size() > 1) {
+    QKTXmlUtil::OutputParsingError(ispParent, "More than one element of this type found");
     return E_FAIL;
   }
-  CATIDOMNode_var spNode;
-  hr = ListOfXmlNodes->Item(0, spNode);
-  QKT_CHECK_HR(hr, "ListOfXmlNodes->Item");
-  CATIDOMElement_var spIDOMSubElement = spNode;
-  QKT_ASSERT(spIDOMSubElement != NULL_var);
+  CATIDOMElement_var spIDOMSubElement = ListOfElements[1];
 
   std::unique_ptr<QKTSchemaElementBase> pObject(iFactory ? iFactory() : NULL);
   *pObjectToCreate = pObject.get();
@@ -80,46 +95,13 @@ HRESULT QKTSchemaXmlUtil::ParseRecurringElement(const CATIDOMElement_var& ispPar
   QKTDebugUtil debug("QKTSchemaXmlUtil::ParseRecurringElement", 0);
   QKT_ASSERT(usElementName != "");
   QKT_CHECK_VAR(ispParent);
-  HRESULT hr = S_OK;
-  if (!ibDirectChildrenOnly) {
-    CATIDOMNodeList_var ListOfXmlNodes;
-    hr = ispParent->GetElementsByTagName(usElementName, ListOfXmlNodes);
-    QKT_CHECK_HR(hr, "spIDOMDocument->GetElementsByTagName");
-    QKT_CHECK_VAR(ListOfXmlNodes);
-    unsigned int count = 0;
-    hr = ListOfXmlNodes->GetLength(count);
-    QKT_CHECK_HR(hr, "ListOfXmlNodes->GetLength");
-    for (unsigned int i = 0; i < count; ++i) {
-      CATIDOMNode_var spNode;
-      hr = ListOfXmlNodes->Item(i, spNode);
-      QKT_CHECK_HR(hr, "ListOfXmlNodes->Item");
-      CATIDOMElement_var spIDOMElementOnSubElement = spNode;
-      QKT_ASSERT(spIDOMElementOnSubElement != NULL_var);
-      hr = ReadOne(spIDOMElementOnSubElement, iFactory, ipList, ipTable);
-      if (FAILED(hr)) return hr;
-    }
-    return S_OK;
-  }
-
-  CATIDOMNodeList_var AllDirectChildren;
-  hr = ispParent->GetChildNodes(AllDirectChildren);
-  QKT_CHECK_HR(hr, "spIDOMDocument->GetChildNodes");
-  QKT_CHECK_VAR(AllDirectChildren);
-  unsigned int count = 0;
-  hr = AllDirectChildren->GetLength(count);
-  QKT_CHECK_HR(hr, "ListOfXmlNodes->GetLength");
-  for (unsigned int i = 0; i < count; ++i) {
-    CATIDOMNode_var spIDOMElementOnDirectChild;
-    hr = AllDirectChildren->Item(i, spIDOMElementOnDirectChild);
-    QKT_CHECK_HR(hr, "AllDirectChildren->Item");
-    if (!spIDOMElementOnDirectChild) continue;
-    CATUnicodeString usNodeName;
-    hr = spIDOMElementOnDirectChild->GetNodeName(usNodeName);
-    QKT_CHECK_HR(hr, "spIDOMElementOnDirectChild->GetNodeName");
-    if (usNodeName != usElementName) continue;
-    CATIDOMElement_var spIDOMElementOnSubElement = spIDOMElementOnDirectChild;
-    QKT_CHECK_VAR(spIDOMElementOnSubElement);
-    hr = ReadOne(spIDOMElementOnSubElement, iFactory, ipList, ipTable);
+  // Any depth, or (the PDM tree levels, which nest the same tags) the direct children only.
+  CATListValCATBaseUnknown_var ListOfElements;
+  HRESULT hr = ibDirectChildrenOnly ? QKTXmlUtil::GetElements(ispParent, usElementName, "", "", &ListOfElements)
+                                    : GetDescendantElements(ispParent, usElementName, &ListOfElements);
+  if (FAILED(hr)) return hr;
+  for (int i = 1; i <= ListOfElements.Size(); ++i) {
+    hr = ReadOne(ListOfElements[i], iFactory, ipList, ipTable);
     if (FAILED(hr)) return hr;
   }
   return S_OK;

@@ -7,15 +7,16 @@
 #include "QKTPasswordEncryption.h"
 #include "QKTQueryMode.h"
 #include "QKTRelationDisplayMode.h"
-#include "QKTSchemaDomAccess.h"
+#include "QKTSchemaDefUtil.h"
 #include "QKTSchemaXmlUtil.h"
+#include "QKTXmlUtil.h"
 
 namespace {
 
 // The three mode elements keep the attribute "name" and nothing else.
 HRESULT ReadNameOnly(const CATIDOMElement_var& ispElement, CATUnicodeString& oName) {
-  HRESULT hr = QKTSchemaDomAccess::GetAttribute(ispElement, "name", &oName);
-  QKT_CHECK_HR(hr, "QKTSchemaDomAccess::GetAttribute");
+  HRESULT hr = QKTGetSchemaElementAttribute(ispElement, "name", &oName);
+  QKT_CHECK_HR(hr, "spIDOMElement->GetAttribute name");
   QKT_RETURN_OK;
 }
 
@@ -121,7 +122,7 @@ HRESULT QKTBoundingBoxAttributes::InitFromElement(const CATIDOMElement_var& ispE
                           {"boundingBoxYMinAttr", &m_usYMinAttr}, {"boundingBoxYMaxAttr", &m_usYMaxAttr},
                           {"boundingBoxZMinAttr", &m_usZMinAttr}, {"boundingBoxZMaxAttr", &m_usZMaxAttr}};
   for (const Field& f : fields) {
-    HRESULT hr = QKTSchemaDomAccess::GetChildElementAttrValue(ispElement, f.tag, "name", f.value, 0);
+    HRESULT hr = QKTXmlUtil::GetChildElementAttrValue(ispElement, f.tag, "name", f.value, 0);
     QKT_CHECK_HR(hr, "QKTXmlUtil::GetChildElementAttrValue");
   }
   // All six names or none.

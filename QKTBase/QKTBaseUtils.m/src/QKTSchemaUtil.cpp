@@ -38,6 +38,16 @@ HRESULT GetSchemata(QKTSchemata** oppSchemata) {
   return S_OK;
 }
 
+// The session settings of the current schema. A missing current schema fails with its error; a
+// schema without session settings gives the plain failure of GetSessionSettingsPtr, which each
+// caller reports in its own way.
+HRESULT GetCurrentSessionSettings(QKTSessionSettings** ppSessionSettings) {
+  QKTSchema* pSchema = NULL;
+  HRESULT hr = QKTSchemaUtil::GetCurrentSchemaPtr(&pSchema);
+  QKT_CHECK_HR(hr, "GetCurrentSchemaPtr");
+  return pSchema->GetSessionSettingsPtr(ppSessionSettings);
+}
+
 bool IsCatiaFileType(const CATUnicodeString& iusType) {
   return iusType == usCATPRODUCT || iusType == usCATPART || iusType == usCGR || iusType == usV4MODEL ||
          iusType == usDVZARCHIVE;
@@ -45,7 +55,8 @@ bool IsCatiaFileType(const CATUnicodeString& iusType) {
 
 }  // namespace
 
-// The settings getter pattern: trace scope, out-parameter check, current schema, copy.
+// The getter pattern of the values the current schema holds: trace scope, out-parameter check,
+// current schema, copy.
 #define QKT_SCHEMA_SETTING_GETTER(Member, Type, Param, Getter)                 \
   HRESULT QKTSchemaUtil::Member(Type* Param) {                                 \
     QKTDebugUtil debug("QKTSchemaUtil::" #Member, 0);                          \
@@ -308,15 +319,7 @@ HRESULT QKTSchemaUtil::ShowDataSourceNlsValues(unsigned char* pbShowNlsValues) {
   QKT_RETURN_OK;
 }
 
-HRESULT QKTSchemaUtil::MaxDescAttrLength(int* pMaxDescAttrLength) {
-  QKTDebugUtil debug("QKTSchemaUtil::MaxDescAttrLength", 0);
-  QKT_ASSERT(pMaxDescAttrLength != NULL);
-  QKTSchema* pSchema = NULL;
-  HRESULT hr = GetCurrentSchemaPtr(&pSchema);
-  QKT_CHECK_HR(hr, "GetCurrentSchemaPtr");
-  *pMaxDescAttrLength = pSchema->GetMaxDescAttrLength();
-  QKT_RETURN_OK;
-}
+QKT_SCHEMA_SETTING_GETTER(MaxDescAttrLength, int, pMaxDescAttrLength, GetMaxDescAttrLength)
 
 unsigned char QKTSchemaUtil::SetReadOnlyFlagIsSet() {
   QKTDebugUtil debug("QKTSchemaUtil::SetReadOnlyFlagIsSet", 0);
@@ -352,15 +355,7 @@ unsigned char QKTSchemaUtil::DownloadStandardParts() {
 
 // ---- Definitions and session settings ---------------------------------------------------------
 
-HRESULT QKTSchemaUtil::GetPdmTreeCount(int* pCount) {
-  QKTDebugUtil debug("QKTSchemaUtil::GetPdmTreeCount", 0);
-  QKT_ASSERT(pCount != NULL);
-  QKTSchema* pSchema = NULL;
-  HRESULT hr = GetCurrentSchemaPtr(&pSchema);
-  QKT_CHECK_HR(hr, "GetCurrentSchemaPtr");
-  *pCount = pSchema->GetPdmTreeCount();
-  QKT_RETURN_OK;
-}
+QKT_SCHEMA_SETTING_GETTER(GetPdmTreeCount, int, pCount, GetPdmTreeCount)
 
 HRESULT QKTSchemaUtil::GetPdmTreePtr(int Index, QKTPdmTree** ppPdmTree) {
   QKTDebugUtil debug("QKTSchemaUtil::GetPdmTreePtr", 0);
@@ -432,11 +427,8 @@ HRESULT QKTSchemaUtil::GetPdmSessionConfigFormPtr(QKTSchemaForm** ppForm) {
 HRESULT QKTSchemaUtil::GetQueryMode(CATUnicodeString* pusQueryMode) {
   QKTDebugUtil debug("QKTSchemaUtil::GetQueryMode", 0);
   QKT_ASSERT(pusQueryMode != NULL);
-  QKTSchema* pSchema = NULL;
-  HRESULT hr = GetCurrentSchemaPtr(&pSchema);
-  QKT_CHECK_HR(hr, "GetCurrentSchemaPtr");
   QKTSessionSettings* pSessionSettings = NULL;
-  hr = pSchema->GetSessionSettingsPtr(&pSessionSettings);
+  HRESULT hr = GetCurrentSessionSettings(&pSessionSettings);
   if (FAILED(hr)) return hr;  // no session settings: the plain failure
   QKTQueryMode* pQueryMode = NULL;
   hr = pSessionSettings->GetQueryModePtr(&pQueryMode);
@@ -448,11 +440,8 @@ HRESULT QKTSchemaUtil::GetQueryMode(CATUnicodeString* pusQueryMode) {
 HRESULT QKTSchemaUtil::GetRelationDisplayMode(CATUnicodeString* pusRelationDisplayMode) {
   QKTDebugUtil debug("QKTSchemaUtil::GetRelationDisplayMode", 0);
   QKT_ASSERT(pusRelationDisplayMode != NULL);
-  QKTSchema* pSchema = NULL;
-  HRESULT hr = GetCurrentSchemaPtr(&pSchema);
-  QKT_CHECK_HR(hr, "GetCurrentSchemaPtr");
   QKTSessionSettings* pSessionSettings = NULL;
-  hr = pSchema->GetSessionSettingsPtr(&pSessionSettings);
+  HRESULT hr = GetCurrentSessionSettings(&pSessionSettings);
   QKT_CHECK_HR(hr, "pSchema->GetSessionSettingsPtr");
   QKTRelationDisplayMode* pMode = NULL;
   hr = pSessionSettings->GetRelationDisplayModePtr(&pMode);
@@ -464,11 +453,8 @@ HRESULT QKTSchemaUtil::GetRelationDisplayMode(CATUnicodeString* pusRelationDispl
 HRESULT QKTSchemaUtil::GetPasswordEncryption(CATUnicodeString* pusPasswordEncryption) {
   QKTDebugUtil debug("QKTSchemaUtil::GetPasswordEncryption", 0);
   QKT_ASSERT(pusPasswordEncryption != NULL);
-  QKTSchema* pSchema = NULL;
-  HRESULT hr = GetCurrentSchemaPtr(&pSchema);
-  QKT_CHECK_HR(hr, "GetCurrentSchemaPtr");
   QKTSessionSettings* pSessionSettings = NULL;
-  hr = pSchema->GetSessionSettingsPtr(&pSessionSettings);
+  HRESULT hr = GetCurrentSessionSettings(&pSessionSettings);
   QKT_CHECK_HR(hr, "pSchema->GetSessionSettingsPtr");
   QKTPasswordEncryption* pEncryption = NULL;
   hr = pSessionSettings->GetPasswordEncryptionPtr(&pEncryption);

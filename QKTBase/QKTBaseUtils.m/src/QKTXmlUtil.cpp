@@ -46,6 +46,14 @@ HRESULT CreateReadingBuilder(CATIXMLDOMDocumentBuilder_var* pspIBuilder, CATList
   return S_OK;
 }
 
+// A DOM builder for creating and writing documents; no builder is an internal error.
+HRESULT CreateWritingBuilder(CATIXMLDOMDocumentBuilder_var& spIBuilder) {
+  HRESULT hr = ::CreateCATIXMLDOMDocumentBuilder(CLSID_XML4C_DOM, spIBuilder);
+  QKT_CHECK_HR(hr, "::CreateCATIXMLDOMDocumentBuilder");
+  QKT_CHECK_VAR(spIBuilder);
+  return S_OK;
+}
+
 // After a failed parse: the trace line with the parser's message, and the failure to return.
 // The parser's failure value carries its error (file, line, message), so it is handed on.
 HRESULT ParseFailure(HRESULT hrParse, const char* pPrefix) {
@@ -83,8 +91,8 @@ HRESULT QKTXmlUtil::GetDomDocumentFromXmlString(CATUnicodeString* pusXmlString, 
   // A CDATA wrapper around the whole text is cut off: one leading character, "<![CDATA[", the
   // document, "]]>" and one or two trailing characters. Any other text (also one whose data
   // merely holds a CDATA section) is parsed as it is.
-  if (IsCdataWrapped(*pusXmlString, bTwoTrailingChars ? 2 : 1)) {
-    const int trailing = bTwoTrailingChars ? 2 : 1;
+  const int trailing = bTwoTrailingChars ? 2 : 1;
+  if (IsCdataWrapped(*pusXmlString, trailing)) {
     pusXmlString->Remove(1, kCdataOpenLength);
     const int length = pusXmlString->GetLengthInChar();
     pusXmlString->Remove(length - kCdataCloseLength - trailing, kCdataCloseLength);
@@ -113,9 +121,8 @@ HRESULT QKTXmlUtil::CreateEmptyDOMDocument(CATUnicodeString usRootElementName, C
   QKTDebugUtil debug("QKTXmlUtil::CreateEmptyDOMDocument", 0);
   QKT_ASSERT(pspIDOMDocument != NULL);
   CATIXMLDOMDocumentBuilder_var spIBuilder;
-  HRESULT hr = ::CreateCATIXMLDOMDocumentBuilder(CLSID_XML4C_DOM, spIBuilder);
-  QKT_CHECK_HR(hr, "::CreateCATIXMLDOMDocumentBuilder");
-  QKT_CHECK_VAR(spIBuilder);
+  HRESULT hr = CreateWritingBuilder(spIBuilder);
+  if (FAILED(hr)) return hr;
   CATIDOMDocument_var spIDOMDocument;
   hr = spIBuilder->CreateDocument(spIDOMDocument);
   QKT_CHECK_HR(hr, "spIBuilder->CreateDocument");
@@ -133,9 +140,8 @@ HRESULT QKTXmlUtil::CreateEmptyDOMDocument(CATUnicodeString usRootElementName, C
 HRESULT QKTXmlUtil::WriteDomNodeToExMap(const CATIDOMNode_var& spIDOMNode, const CATUnicodeString& usFileName) {
   QKTDebugUtil debug("QKTXmlUtil::WriteDomNodeToExMap", 0);
   CATIXMLDOMDocumentBuilder_var spIBuilder;
-  HRESULT hr = ::CreateCATIXMLDOMDocumentBuilder(CLSID_XML4C_DOM, spIBuilder);
-  QKT_CHECK_HR(hr, "::CreateCATIXMLDOMDocumentBuilder");
-  QKT_CHECK_VAR(spIBuilder);
+  HRESULT hr = CreateWritingBuilder(spIBuilder);
+  if (FAILED(hr)) return hr;
   CATUnicodeString usFilePath;
   hr = QKTFileUtil::CreateExMapFilePath(usFileName, &usFilePath);
   QKT_CHECK_HR(hr, "QKTFileUtil::CreateExMapFilePath");
@@ -211,9 +217,8 @@ HRESULT QKTXmlUtil::WriteElementToString(const CATIDOMElement_var& spIDOMElement
   QKTDebugUtil debug("QKTXmlUtil::WriteElementToString", 0);
   QKT_ASSERT(pusXmlString != NULL);
   CATIXMLDOMDocumentBuilder_var spIBuilder;
-  HRESULT hr = ::CreateCATIXMLDOMDocumentBuilder(CLSID_XML4C_DOM, spIBuilder);
-  QKT_CHECK_HR(hr, "::CreateCATIXMLDOMDocumentBuilder");
-  QKT_CHECK_VAR(spIBuilder);
+  HRESULT hr = CreateWritingBuilder(spIBuilder);
+  if (FAILED(hr)) return hr;
   CATListOfCATUnicodeString OptionNames;
   CATListOfCATUnicodeString OptionValues;
   hr = spIBuilder->Write(spIDOMElement, *pusXmlString, OptionNames, OptionValues);

@@ -1,18 +1,24 @@
-// Element access of QKTXmlUtil: character data, direct child elements and single elements.
+// Element access of QKTXmlUtil: character data, direct child elements, single elements,
+// attributes of child elements and the report of an element that failed to parse.
+#include "CATIDOMAttr.h"
 #include "CATIDOMCharacterData.h"
 #include "CATIDOMDocument.h"
 #include "CATIDOMElement.h"
+#include "CATIDOMNamedNodeMap.h"
 #include "CATIDOMNodeList.h"
 #include "CATListOfCATBaseUnknown.h"
+#include "CATListOfCATUnicodeString.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
+#include "QKTMessageUtil.h"
 #include "QKTXmlUtil.h"
 
-HRESULT QKTXmlUtil::GetCharacterChildNode(const CATIDOMNode_var& spIDOMNode,
-                                          CATIDOMCharacterData_var* pspIDOMCharacterData) {
-  QKTDebugUtil debug("QKTXmlUtil::GetCharacterChildNode", 0);
-  QKT_CHECK_VAR(spIDOMNode);
-  QKT_ASSERT(pspIDOMCharacterData != NULL);
+namespace {
+
+// Visits the direct children of the node in document order. iVisit(child, bGoOn) returns a
+// result; a failure, or bGoOn cleared, ends the visit with that result.
+template <class Visit>
+HRESULT ForEachChildNode(const CATIDOMNode_var& spIDOMNode, Visit iVisit) {
   CATIDOMNodeList_var spIDOMNodeList;
   HRESULT hr = spIDOMNode->GetChildNodes(spIDOMNodeList);
   QKT_CHECK_HR(hr, "spIDOMNode->GetChildNodes");
@@ -25,16 +31,50 @@ HRESULT QKTXmlUtil::GetCharacterChildNode(const CATIDOMNode_var& spIDOMNode,
     hr = spIDOMNodeList->Item(i, spIDOMChild);
     QKT_CHECK_HR(hr, "spIDOMNodeList->Item");
     QKT_CHECK_VAR(spIDOMChild);
-    unsigned short type = 0;
-    hr = spIDOMChild->GetNodeType(type);
-    QKT_CHECK_HR(hr, "spIDOMChild->GetNodeType");
-    if (type == CATIDOMNode::TEXT_NODE || type == CATIDOMNode::CDATA_SECTION_NODE) {
-      *pspIDOMCharacterData = spIDOMChild;
-      QKT_CHECK_VAR(*pspIDOMCharacterData);
-      QKT_RETURN_OK;
-    }
+    bool bGoOn = true;
+    hr = iVisit(spIDOMChild, bGoOn);
+    if (FAILED(hr) || !bGoOn) return hr;
   }
-  QKT_RETURN_FAIL;
+  return S_OK;
+}
+
+// The same over the direct child elements whose tag is usTagName. Other nodes (the text between
+// the elements, comments) and elements with other tags are passed over.
+template <class Visit>
+HRESULT ForEachChildElement(const CATIDOMElement_var& spIDOMElement, const CATUnicodeString& usTagName, Visit iVisit) {
+  return ForEachChildNode(spIDOMElement, [&](const CATIDOMNode_var& spIDOMChild, bool& bGoOn) -> HRESULT {
+    CATIDOMElement_var spIDOMElementOnChild(spIDOMChild);
+    if (!spIDOMElementOnChild) return S_OK;
+    CATUnicodeString usChildTagName;
+    HRESULT hr = spIDOMElementOnChild->GetTagName(usChildTagName);
+    QKT_CHECK_HR(hr, "spIDOMElementOnChild->GetTagName");
+    if (usChildTagName != usTagName) return S_OK;
+    return iVisit(spIDOMElementOnChild, bGoOn);
+  });
+}
+
+}  // namespace
+
+HRESULT QKTXmlUtil::GetCharacterChildNode(const CATIDOMNode_var& spIDOMNode,
+                                          CATIDOMCharacterData_var* pspIDOMCharacterData) {
+  QKTDebugUtil debug("QKTXmlUtil::GetCharacterChildNode", 0);
+  QKT_CHECK_VAR(spIDOMNode);
+  QKT_ASSERT(pspIDOMCharacterData != NULL);
+  bool bFound = false;
+  HRESULT hr = ForEachChildNode(spIDOMNode, [&](const CATIDOMNode_var& spIDOMChild, bool& bGoOn) -> HRESULT {
+    unsigned short type = 0;
+    HRESULT hrType = spIDOMChild->GetNodeType(type);
+    QKT_CHECK_HR(hrType, "spIDOMChild->GetNodeType");
+    if (type != CATIDOMNode::TEXT_NODE && type != CATIDOMNode::CDATA_SECTION_NODE) return S_OK;
+    *pspIDOMCharacterData = spIDOMChild;
+    QKT_CHECK_VAR(*pspIDOMCharacterData);
+    bFound = true;
+    bGoOn = false;
+    return S_OK;
+  });
+  if (FAILED(hr)) return hr;
+  if (!bFound) QKT_RETURN_FAIL;
+  QKT_RETURN_OK;
 }
 
 HRESULT QKTXmlUtil::GetCharData(const CATIDOMNode_var& spIDOMNode, CATUnicodeString* pusCharData) {
@@ -59,43 +99,29 @@ HRESULT QKTXmlUtil::GetElements(const CATIDOMElement_var& spIDOMElement, const C
   QKT_ASSERT(usTagName != "");
   QKT_CHECK_VAR(spIDOMElement);
   pElements->RemoveAll();
-  CATIDOMNodeList_var spIDOMNodeList;
-  HRESULT hr = spIDOMElement->GetChildNodes(spIDOMNodeList);
-  QKT_CHECK_HR(hr, "spIDOMElement->GetChildNodes");
-  QKT_CHECK_VAR(spIDOMNodeList);
-  unsigned int length = 0;
-  hr = spIDOMNodeList->GetLength(length);
-  QKT_CHECK_HR(hr, "spIDOMNodeList->GetLength");
-  for (unsigned int i = 0; i < length; ++i) {
-    CATIDOMNode_var spIDOMChild;
-    hr = spIDOMNodeList->Item(i, spIDOMChild);
-    QKT_CHECK_HR(hr, "spIDOMNodeList->Item");
-    // Text between the elements (the indentation of a response) is not an element.
-    CATIDOMElement_var spIDOMElementOnChild(spIDOMChild);
-    if (!spIDOMElementOnChild) continue;
-    CATUnicodeString usChildTagName;
-    hr = spIDOMElementOnChild->GetTagName(usChildTagName);
-    QKT_CHECK_HR(hr, "spIDOMElementOnChild->GetTagName");
-    if (usChildTagName != usTagName) continue;
-    if (usAttrName != "") {
-      CATBoolean bHasAttribute = FALSE;
-      hr = spIDOMElementOnChild->HasAttribute(usAttrName, bHasAttribute);
-      QKT_CHECK_HR(hr, "spIDOMElementOnChild->HasAttribute");
-      if (!bHasAttribute) continue;
-      if (usAttrValue != "") {
-        CATUnicodeString usValue;
-        hr = spIDOMElementOnChild->GetAttribute(usAttrName, usValue);
-        QKT_CHECK_HR(hr, "spIDOMElementOnChild->GetAttribute");
-        if (usValue != usAttrValue) continue;
-      }
-    }
-    pElements->Append(spIDOMElementOnChild);
-  }
+  HRESULT hr =
+      ForEachChildElement(spIDOMElement, usTagName, [&](const CATIDOMElement_var& spIDOMChild, bool&) -> HRESULT {
+        if (usAttrName != "") {
+          CATBoolean bHasAttribute = FALSE;
+          HRESULT hrAttr = spIDOMChild->HasAttribute(usAttrName, bHasAttribute);
+          QKT_CHECK_HR(hrAttr, "spIDOMElementOnChild->HasAttribute");
+          if (!bHasAttribute) return S_OK;
+          if (usAttrValue != "") {
+            CATUnicodeString usValue;
+            hrAttr = spIDOMChild->GetAttribute(usAttrName, usValue);
+            QKT_CHECK_HR(hrAttr, "spIDOMElementOnChild->GetAttribute");
+            if (usValue != usAttrValue) return S_OK;
+          }
+        }
+        pElements->Append(spIDOMChild);
+        return S_OK;
+      });
+  if (FAILED(hr)) return hr;
   QKT_RETURN_OK;
 }
 
-HRESULT QKTXmlUtil::GetSingleChildElement(const CATIDOMDocument_var& spIDOMDocument,
-                                          const CATUnicodeString& usTagName, CATIDOMElement_var* pspIDOMElement,
+HRESULT QKTXmlUtil::GetSingleChildElement(const CATIDOMDocument_var& spIDOMDocument, const CATUnicodeString& usTagName,
+                                          CATIDOMElement_var* pspIDOMElement,
                                           const unsigned char& bOnlyDirectChildren) {
   QKTDebugUtil debug("QKTXmlUtil::GetSingleChildElement", 0);
   QKT_CHECK_VAR(spIDOMDocument);
@@ -135,5 +161,119 @@ HRESULT QKTXmlUtil::GetSingleChildElement(const CATIDOMDocument_var& spIDOMDocum
   CATIDOMElement_var spIDOMElement(spIDOMNode);
   QKT_CHECK_VAR(spIDOMElement);
   *pspIDOMElement = spIDOMElement;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTXmlUtil::GetRecurringChildElementAttrValues(const CATIDOMElement_var& spIDOMElement,
+                                                       const CATUnicodeString& usChildTagName,
+                                                       const CATUnicodeString& usAttrName,
+                                                       CATListValCATUnicodeString* pListAttrValues) {
+  QKTDebugUtil debug("QKTXmlUtil::GetRecurringChildElementAttrValues", 0);
+  QKT_CHECK_VAR(spIDOMElement);
+  QKT_ASSERT(pListAttrValues != NULL);
+  pListAttrValues->RemoveAll();
+  HRESULT hr =
+      ForEachChildElement(spIDOMElement, usChildTagName, [&](const CATIDOMElement_var& spIDOMChild, bool&) -> HRESULT {
+        CATBoolean bHasAttribute = FALSE;
+        HRESULT hrAttr = spIDOMChild->HasAttribute(usAttrName, bHasAttribute);
+        QKT_CHECK_HR(hrAttr, "spIDOMElementOnChild->HasAttribute");
+        if (!bHasAttribute) return S_OK;
+        CATUnicodeString usValue;
+        hrAttr = spIDOMChild->GetAttribute(usAttrName, usValue);
+        QKT_CHECK_HR(hrAttr, "spIDOMElementOnChild->GetAttribute");
+        pListAttrValues->Append(usValue);
+        return S_OK;
+      });
+  if (FAILED(hr)) return hr;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTXmlUtil::GetChildElementAttrValue(const CATIDOMElement_var& spIDOMElement,
+                                             const CATUnicodeString& usChildTagName,
+                                             const CATUnicodeString& usChildAttrName,
+                                             CATUnicodeString* pusChildAttrValue, unsigned char bRequired) {
+  QKTDebugUtil debug("QKTXmlUtil::GetChildElementAttrValue", 0);
+  QKT_CHECK_VAR(spIDOMElement);
+  QKT_ASSERT(usChildTagName != "");
+  QKT_ASSERT(pusChildAttrValue != NULL);
+  CATIDOMElement_var spIDOMChild;
+  HRESULT hr = ForEachChildElement(spIDOMElement, usChildTagName,
+                                   [&](const CATIDOMElement_var& spIDOMFound, bool& bGoOn) -> HRESULT {
+                                     spIDOMChild = spIDOMFound;
+                                     bGoOn = false;
+                                     return S_OK;
+                                   });
+  if (FAILED(hr)) return hr;
+  if (!spIDOMChild) {
+    if (!bRequired) QKT_RETURN_OK;
+    OutputParsingError(spIDOMElement, "Child element not found");
+    QKT_RETURN_ERROR(QKTMessageUtil::XmlElementMissingError(usChildTagName));
+  }
+  CATBoolean bHasAttribute = FALSE;
+  hr = spIDOMChild->HasAttribute(usChildAttrName, bHasAttribute);
+  if (FAILED(hr)) QKT_TRACE("usChildAttrName:" + usChildAttrName);
+  QKT_CHECK_HR(hr, "spIDOMElementOnChild->HasAttribute");
+  if (!bHasAttribute) {
+    if (!bRequired) QKT_RETURN_OK;
+    OutputParsingError(spIDOMChild, "Required attribute not found");
+    QKT_RETURN_ERROR(QKTMessageUtil::XmlElementMissingError(usChildAttrName));
+  }
+  hr = spIDOMChild->GetAttribute(usChildAttrName, *pusChildAttrValue);
+  QKT_CHECK_HR(hr, "spIDOMElementOnChild->GetAttribute");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTXmlUtil::GetElementPath(const CATIDOMElement_var& spIDOMElement, CATUnicodeString* pusPath) {
+  QKTDebugUtil debug("QKTXmlUtil::GetElementPath", 0);
+  QKT_ASSERT(pusPath != NULL);
+  QKT_CHECK_VAR(spIDOMElement);
+  // The ancestors' lines first; a parent chain that cannot be read leaves only this line.
+  CATIDOMNode_var spIDOMParent;
+  HRESULT hr = spIDOMElement->GetParentNode(spIDOMParent);
+  QKT_CHECK_HR(hr, "spIDOMElement->GetParentNode");
+  CATIDOMElement_var spIDOMParentElement(spIDOMParent);
+  if (!!spIDOMParentElement) GetElementPath(spIDOMParentElement, pusPath);
+
+  CATUnicodeString usNodeName;
+  hr = spIDOMElement->GetNodeName(usNodeName);
+  QKT_CHECK_HR(hr, "spIDOMElement->GetNodeName");
+  CATUnicodeString usLine = "<" + usNodeName;
+  CATIDOMNamedNodeMap_var spIDOMAttributes;
+  hr = spIDOMElement->GetAttributes(spIDOMAttributes);
+  QKT_CHECK_HR(hr, "spIDOMElement->GetAttributes");
+  unsigned int count = 0;
+  if (!!spIDOMAttributes) {
+    hr = spIDOMAttributes->GetLength(count);
+    QKT_CHECK_HR(hr, "spIDOMAttributes->GetLength");
+  }
+  for (unsigned int i = 0; i < count; ++i) {
+    CATIDOMNode_var spIDOMNode;
+    hr = spIDOMAttributes->Item(i, spIDOMNode);
+    QKT_CHECK_HR(hr, "spIDOMAttributes->Item");
+    CATIDOMAttr_var spIDOMAttr(spIDOMNode);
+    QKT_CHECK_VAR(spIDOMAttr);
+    CATUnicodeString usName;
+    CATUnicodeString usValue;
+    hr = spIDOMAttr->GetName(usName);
+    QKT_CHECK_HR(hr, "spIDOMAttr->GetName");
+    hr = spIDOMAttr->GetValue(usValue);
+    QKT_CHECK_HR(hr, "spIDOMAttr->GetValue");
+    usLine += " " + usName + "=" + usValue;
+  }
+  usLine += "> \n";
+  *pusPath += usLine;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTXmlUtil::OutputParsingError(const CATIDOMElement_var& spIDOMElement, CATUnicodeString usReason) {
+  QKTDebugUtil debug("QKTXmlUtil::OutputParsingError", 0);
+  CATUnicodeString usPath;
+  HRESULT hr = GetElementPath(spIDOMElement, &usPath);
+  QKT_CHECK_HR(hr, "QKTXmlUtil::GetElementPath");
+  if (!QKTDebugUtil::GetDebugStatus()) QKT_RETURN_OK;
+  const CATUnicodeString usStars = "********************************* ";
+  const CATUnicodeString lines[] = {" ",      usStars, "Element parsing failed. ", usStars, "Reason: ",
+                                    usReason, " ",     "Path to failed element:",  usPath,  " "};
+  for (const CATUnicodeString& usLine : lines) QKTDebugUtil::OutputString(usLine);
   QKT_RETURN_OK;
 }

@@ -301,29 +301,32 @@ class CATXMLDOMDocumentBuilder : public CATIXMLDOMDocumentBuilder {
   HRESULT WriteToFile(const CATIDOMNode_var& iNode, const CATUnicodeString& iPath,
                       const CATListOfCATUnicodeString& iOptionNames,
                       const CATListOfCATUnicodeString& iOptionValues) override {
-    bool indent = false;
-    HRESULT hr = CheckOptions(iOptionNames, iOptionValues, true, &indent);
-    if (FAILED(hr)) return hr;
-    xmlNode* n = NodeToWrite(iNode);
-    if (!n) return CATXML_FAIL(CATXML_ERR_ARGUMENT, "The node to write is null or no node of this DOM.");
     std::string text;
-    hr = Serialize(n, indent, true, text);
+    HRESULT hr = SerializeWithOptions(iNode, iOptionNames, iOptionValues, true, text);
     if (FAILED(hr)) return hr;
     return WriteFileSafely(iPath.StdString(), text);
   }
 
   HRESULT Write(const CATIDOMNode_var& iNode, CATUnicodeString& oText, const CATListOfCATUnicodeString& iOptionNames,
                 const CATListOfCATUnicodeString& iOptionValues) override {
+    std::string text;
+    HRESULT hr = SerializeWithOptions(iNode, iOptionNames, iOptionValues, false, text);
+    if (FAILED(hr)) return hr;
+    oText = CATUnicodeString(std::move(text));
+    return S_OK;
+  }
+
+ private:
+  // The node as text under the write options, in its file form (with the XML declaration and
+  // the closing line break) or in its text form.
+  HRESULT SerializeWithOptions(const CATIDOMNode_var& iNode, const CATListOfCATUnicodeString& iOptionNames,
+                               const CATListOfCATUnicodeString& iOptionValues, bool iForFile, std::string& oText) {
     bool indent = false;
     HRESULT hr = CheckOptions(iOptionNames, iOptionValues, true, &indent);
     if (FAILED(hr)) return hr;
     xmlNode* n = NodeToWrite(iNode);
     if (!n) return CATXML_FAIL(CATXML_ERR_ARGUMENT, "The node to write is null or no node of this DOM.");
-    std::string text;
-    hr = Serialize(n, indent, false, text);
-    if (FAILED(hr)) return hr;
-    oText = CATUnicodeString(std::move(text));
-    return S_OK;
+    return Serialize(n, indent, iForFile, oText);
   }
 };
 CATImplementClass(CATXMLDOMDocumentBuilder, Implementation, CATIXMLDOMDocumentBuilder, CATNull)
