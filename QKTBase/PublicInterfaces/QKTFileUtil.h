@@ -96,7 +96,8 @@ class QKTFileUtil {
   // file; E_FAIL when the source does not exist or any step fails (the target then unchanged).
   static HRESULT CopyFile(const CATUnicodeString& usSourcePath, const CATUnicodeString& usTargetPath);
   // Moves the source over the target, replacing it in one step (across file systems: a safe
-  // copy, then the source is removed); nothing to do when both are the same file.
+  // copy with the source's modification time, then the source is removed); nothing to do when
+  // both are the same file.
   static HRESULT MoveFile(const CATUnicodeString& usSourcePath, const CATUnicodeString& usTargetPath);
 
   // ---- File times ----

@@ -89,7 +89,7 @@ class QKTMessageUtil {
   // QKTInformation "NothingToUpdate_1022": there is nothing to update.
   static CATError* NothingToUpdateInformation();
   // QKTWarning "InstanceNameOccursMoreThanOnce_1023": an instance name occurs more than once.
-  static CATError* InstanceNameOccursMoreThanOnce(const CATUnicodeString& iusInstanceName, const CATUnicodeString& iusParent);
+  static CATError* InstanceNameOccursMoreThanOnce(const CATUnicodeString& iusNode, const CATUnicodeString& iusInstanceName);
   // QKTError "LogoutFailed_1024": the logout failed.
   static CATError* LogoutFailedError();
   // QKTError "DifferentMainCatiaFileClasses_1027": the PDM trees name different main CATIA file classes.
@@ -133,7 +133,7 @@ class QKTMessageUtil {
   // QKTInformation "BackEndNotRunning_1052": the PDM back end is not running.
   static CATError* BackEndNotRunningInformation();
   // QKTError "StructureFileCorrupted_1053": the structure file of an archive is corrupted.
-  static CATError* DvzArchiveStructureFileCorrupted(const CATUnicodeString& iusArchive, const CATUnicodeString& iusStructureFile);
+  static CATError* DvzArchiveStructureFileCorrupted(const CATUnicodeString& iusStructureFile, const CATUnicodeString& iusArchive);
   // QKTInformation "SavingQKTDocumentsNotYetImplemented_1060": PDM window documents cannot be saved.
   static CATError* SavingQKTDocumentsNotYetImplemented();
   // QKTInformation "FunctionalityNotImplemented_1061": the function is not available.
@@ -169,13 +169,13 @@ class QKTMessageUtil {
   // QKTError "PsnStructureNotValidForSynchronize_1092": the product structure cannot be synchronized.
   static CATError* PsnStructureNotValidForSynchronize();
   // QKTInformation "AddInvalidAuxPsnNodeForSync_1093": a product left out of the synchronization.
-  static CATError* AddInvalidAuxPsnNodeForSync(const CATUnicodeString& iusNode, const CATUnicodeString& iusParent, const CATListValCATUnicodeString& iReasons);
+  static CATError* AddInvalidAuxPsnNodeForSync(const CATUnicodeString& iusPartNumber, const CATUnicodeString& iusFileName, const CATListValCATUnicodeString& iParentPartNumbers);
   // QKTWarning "CircleInRecursiveExpandWarning_1096": a cycle was met while expanding.
   static CATError* CircleInRecursiveExpandWarning(const CATUnicodeString& iusNode);
   // QKTWarning "CouldNotAttachPsnNodeFromFile_1097": a product could not be attached from its file.
-  static CATError* CouldNotAttachPsnNodeFromFile(const CATUnicodeString& iusNode, const CATUnicodeString& iusFileName);
+  static CATError* CouldNotAttachPsnNodeFromFile(const CATUnicodeString& iusFileName, const CATUnicodeString& iusParent);
   // QKTInformation "RepNodeDeleted_1098": a node was removed from a window.
-  static CATError* RepNodeDeleted(const CATUnicodeString& iusNode, const CATUnicodeString& iusWindow);
+  static CATError* RepNodeDeleted(const CATUnicodeString& iusRepNode, const CATUnicodeString& iusProduct);
   // QKTInformation "PartNumberContainsInvalidCharactersInfo_1099": a part number holds characters that are not allowed.
   static CATError* PartNumberContainsInvalidCharactersInformation(const CATUnicodeString& iusPartNumber);
   // QKTInformation "FileNameContainsInvalidCharactersInfo_1100": a file name holds characters that are not allowed.
@@ -183,7 +183,7 @@ class QKTMessageUtil {
   // QKTError "CanNotRelateNodeToItself_1101": a node cannot be related to itself.
   static CATError* CanNotRelateNodeToItselfError();
   // QKTError "SubPartRelationNotPossible_1102": the sub-part relation is not possible.
-  static CATError* SubPartRelationNotPossible(const CATUnicodeString& iusParent, const CATUnicodeString& iusChild);
+  static CATError* SubPartRelationNotPossible(const CATUnicodeString& iusChild, const CATUnicodeString& iusParent);
   // QKTError "AttributeValueEqualToParentPartNumber_1103": an attribute value equals the parent's part number.
   static CATError* AttributeValueEqualToParentPartNumberError(const CATUnicodeString& iusAttrName, const CATUnicodeString& iusValue);
   // QKTWarning "PartNumberEqualToParentPartNumber_1104": a part number equals the parent's part number.
@@ -215,13 +215,13 @@ class QKTMessageUtil {
   // QKTWarning "IgnoredInvalidNodeWarning_1119": a node that is not valid was ignored.
   static CATError* IgnoredInvalidNodeWarning(const CATUnicodeString& iusNode, const CATUnicodeString& iusReason);
   // QKTWarning "CreationOfDerived2DFileFailed_1120": a derived 2D file could not be made.
-  static CATError* CreationOfDerived2DFileFailedWarning(const CATUnicodeString& iusFileName, const CATUnicodeString& iusReason);
+  static CATError* CreationOfDerived2DFileFailedWarning(const CATUnicodeString& iusFileName, const CATUnicodeString& iusFormat);
   // QKTError "DeleteNotAllowed_1122": deleting is not allowed.
   static CATError* DeleteNotAllowedError();
   // QKTError "DuplicateDesignTable_1123": a design table occurs twice (parameters: a2, a3, a4, then a1).
-  static CATError* DuplicateDesignTableError(const CATUnicodeString& iusDesignTable, const CATUnicodeString& iusFirst, const CATUnicodeString& iusSecond, const CATUnicodeString& iusThird);
+  static CATError* DuplicateDesignTableError(const CATUnicodeString& iusPublisher, const CATUnicodeString& iusPdmObjectName, const CATUnicodeString& iusFirstFileName, const CATUnicodeString& iusSecondFileName);
   // QKTError "DesignTableFileDoesNotExist_1124": the file of a design table does not exist.
-  static CATError* DesignTableFileDoesNotExist(const CATUnicodeString& iusDesignTable, const CATUnicodeString& iusFileName);
+  static CATError* DesignTableFileDoesNotExist(const CATUnicodeString& iusPublisher, const CATUnicodeString& iusFilePath);
   // QKTInformation "SetDerivedAttrVal_1125": a derived attribute value was set.
   static CATError* SetDerivedAttrValInfo(const CATUnicodeString& iusAttrName, const CATUnicodeString& iusValue);
   // QKTWarning "NoDerivedAttrValTooManyLinks_1126": no derived value: too many links.
@@ -270,7 +270,7 @@ class QKTMessageUtil {
   static CATError* RemoveSubPartPdmRelation(const CATUnicodeString& iusInstanceInfo);
   // QKTInformation "NoBomChildNodesAllowed_1095": iusNode, iusClass and the CATIA part numbers of
   // the child products (duplicates removed, joined). A child without QKTILinkToQkt gives null.
-  static CATError* NoBomChildNodesAllowed(const CATUnicodeString& iusNode, const CATUnicodeString& iusClass,
+  static CATError* NoBomChildNodesAllowed(const CATUnicodeString& iusNodeType, const CATUnicodeString& iusPartNumber,
                                           const CATListValCATBaseUnknown_var& iBomChildNodes);
   // QKTInformation "CreatedPdmRelation_1112": the description texts of the relation and its two objects.
   static CATError* CreatedPdmRelation(const QKTIPdmRelNode_var& ispIPdmRelNode,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -178,6 +179,39 @@ TEST_F(FileOperationTest, MoveReplacesTheTargetAndKeepsTheSourceOnFailure) {
   EXPECT_EQ(ReadRaw(target), "moved");
   EXPECT_EQ(QKTFileUtil::MoveFile(m_folder.File("missing").c_str(), target.c_str()), E_FAIL);
   EXPECT_EQ(ReadRaw(target), "moved");
+}
+
+TEST_F(FileOperationTest, AMoveAcrossFileSystemsKeepsTheModificationTime) {
+  // /dev/shm is a memory file system of its own on Linux: a rename from there fails with
+  // EXDEV, so the move copies and removes the source.
+  char pattern[] = "/dev/shm/qkt_move_test_XXXXXX";
+  const char* created = ::mkdtemp(pattern);
+  if (created == nullptr) GTEST_SKIP() << "no /dev/shm";
+  const std::string otherFolder = created;
+  struct stat otherStatus;
+  struct stat ownStatus;
+  ASSERT_EQ(::stat(otherFolder.c_str(), &otherStatus), 0);
+  ASSERT_EQ(::stat(m_folder.Path().c_str(), &ownStatus), 0);
+  if (otherStatus.st_dev == ownStatus.st_dev) {
+    ::rmdir(otherFolder.c_str());
+    GTEST_SKIP() << "/dev/shm is on the same file system";
+  }
+  const std::string source = otherFolder + "/Part1.CATPart";
+  const std::string target = m_folder.File("Part1.CATPart");
+  WriteRaw(source, "downloaded");
+  WriteRaw(target, "older");
+  // A downloaded file carries the PDM's time (beyond 2038 here).
+  const struct timespec times[2] = {{4294967296LL, 0}, {4294967296LL, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, source.c_str(), times, 0), 0);
+
+  EXPECT_EQ(QKTFileUtil::MoveFile(source.c_str(), target.c_str()), S_OK);
+  EXPECT_FALSE(Exists(source));
+  EXPECT_EQ(ReadRaw(target), "downloaded");
+  struct stat targetStatus;
+  ASSERT_EQ(::stat(target.c_str(), &targetStatus), 0);
+  EXPECT_EQ(static_cast<long long>(targetStatus.st_mtime), 4294967296LL);
+  ::remove(source.c_str());
+  ::rmdir(otherFolder.c_str());
 }
 
 class SchemaFileFolderTest : public FileOperationTest {

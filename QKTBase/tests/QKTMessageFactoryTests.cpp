@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -321,6 +322,20 @@ TEST_F(UserMessageTableTest, CatalogsHoldEveryKeyTheCodeUses) {
       if (!p.empty()) {
         EXPECT_NE(text.find(p), std::string::npos) << key << ": " << text;
       }
+  }
+  // Messages that the archive handling and the tree synchronization build themselves from the
+  // catalog, with their parameter counts: every parameter has its place in the text.
+  const std::vector<std::pair<const char*, int>> directlyBuilt = {
+      {"QKTMessageUtil.MoveFileFailed_1054", 2},    {"QKTMessageUtil.NoFileAccess_1055", 1},
+      {"QKTMessageUtil.IgnoreMissingFile_1056", 1}, {"QKTMessageUtil.MissingFileIgnored_1057", 1},
+      {"QKTMessageUtil.MissingFileAbort_1058", 1},  {"QKTMessageUtil.SaveToDirFailed_1059", 1},
+      {"QKTMessageUtil.ReplaceWrongData_1075", 3}};
+  for (const auto& key : directlyBuilt) {
+    const CATUnicodeString params[3] = {"first-param", "second-param", "third-param"};
+    const std::string text = CATMsgCatalog::BuildMessage("QKTUserMessages", key.first, params, key.second, "").StdString();
+    EXPECT_FALSE(text.empty()) << key.first;
+    for (int i = 0; i < key.second; ++i)
+      EXPECT_NE(text.find(params[i].StdString()), std::string::npos) << key.first << ": " << text;
   }
   for (const char* key : {"Error", "Warning", "Information", "PdmObjsWillBeCreated", "UsedAutonameRule"})
     EXPECT_TRUE(CATMsgCatalog::HasKey("QKTUserMessages", key)) << key;

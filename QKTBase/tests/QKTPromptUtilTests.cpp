@@ -211,8 +211,8 @@ TEST_F(PromptTest, LongNameListsAreCut) {
 
 TEST_F(PromptTest, ErrorObjectBoxIsTitledByKindAndNumber) {
   QKTWarning* pWarning = new QKTWarning("QKTMessageUtil.ReplaceWrongData_1075", "QKTUserMessages");
-  CATUnicodeString usData("&lt;A&gt; &amp; B");
-  pWarning->SetNLSParameters(1, &usData);
+  const CATUnicodeString usData("&lt;A&gt; &amp; B"), usParent("P"), usInstance("I.1");
+  pWarning->SetNLSParameters(3, &usData, &usParent, &usInstance);
   CATErrorPoolAdopt(pWarning);
   CATDialogDriver::QueueAnswer(CATDlgNfyAnswerOK);
   EXPECT_EQ(QKTPromptUtil::PromptQktMessage(pWarning), S_OK);
@@ -220,7 +220,11 @@ TEST_F(PromptTest, ErrorObjectBoxIsTitledByKindAndNumber) {
   EXPECT_STREQ(box.name, "Error");
   EXPECT_EQ(box.style, 0x8000000ul);
   EXPECT_EQ(box.title.StdString(), "Warning 1075");
-  EXPECT_EQ(box.message.StdString(), "The wrong data of \"<A> & B\" will be replaced.");
+  // The message text with the entities turned back into characters.
+  const std::string message = box.message.StdString();
+  EXPECT_NE(message.find("\"<A> & B\""), std::string::npos) << message;
+  EXPECT_EQ(message.find("&lt;"), std::string::npos) << message;
+  EXPECT_EQ(message.find("&amp;"), std::string::npos) << message;
 }
 
 TEST_F(PromptTest, CaughtErrorsReachTheUserUnlessTheyAreInternalOrTheTimeout) {

@@ -15,7 +15,11 @@
 #include "CATListOfCATUnicodeString.h"
 #include "CATUnicodeString.h"
 #include "FileTestSupport.h"
+#include "CATIDOMDocument.h"
+#include "CATIDOMElement.h"
+#include "CATIDOMNodeList.h"
 #include "QKTGlobVarsUtil.h"
+#include "QKTXmlUtil.h"
 
 using qkt_file_test::AttachedFirstParameter;
 using qkt_file_test::AttachedMessageId;
@@ -236,6 +240,87 @@ TEST_F(RecordFileTest, AFailedWriteIsReportedAndKeepsTheOldRecord) {
   EXPECT_EQ(ReadRaw(m_xmap.File(kDownloaded)), before);
   Reopen();
   EXPECT_EQ(DownloadedFiles().names, (std::vector<std::string>{"A.CATPart"}));
+}
+
+// ---- The readers that turn record elements into parallel lists ----------------------------------
+
+class RecordReaderTest : public ::testing::Test {
+ protected:
+  void TearDown() override { CATReleaseErrorPool(); }
+
+  // The elements of that tag in the document parsed from the text.
+  static CATIDOMNodeList_var ElementsOf(const char* text, const char* tag) {
+    CATUnicodeString usText(text);
+    CATIDOMDocument_var spDocument;
+    EXPECT_TRUE(SUCCEEDED(QKTXmlUtil::GetDomDocumentFromXmlString(&usText, &spDocument, 0)));
+    CATIDOMNodeList_var spNodes;
+    if (spDocument != NULL_var) spDocument->GetElementsByTagName(tag, spNodes);
+    return spNodes;
+  }
+};
+
+TEST_F(RecordReaderTest, DownloadedFileEntriesAreAppendedAndStayAligned) {
+  const CATIDOMNodeList_var spFiles = ElementsOf(
+      "<root><file name=\"A\" lastModificationDate=\"d1\" localTimeStampAtDownload=\"1\""
+      " localTimeStampAtLastPdmUpdate=\"2\"/><file name=\"B\" lastModificationDate=\"d2\"/></root>",
+      "file");
+  CATListValCATUnicodeString names, dates, atDownload, atUpdate;
+  names.Append("earlier");
+  ASSERT_EQ(QKTXmlUtil::GetDownloadedFileInformation(spFiles, &names, &dates, &atDownload, &atUpdate), S_OK);
+  EXPECT_EQ(ToVector(names), (std::vector<std::string>{"earlier", "A", "B"}));
+  EXPECT_EQ(ToVector(dates), (std::vector<std::string>{"d1", "d2"}));
+  EXPECT_EQ(ToVector(atDownload), (std::vector<std::string>{"1", ""}));
+  EXPECT_EQ(ToVector(atUpdate), (std::vector<std::string>{"2", ""}));
+  // A second call appends the entries again; lists not given are not touched.
+  ASSERT_EQ(QKTXmlUtil::GetDownloadedFileInformation(spFiles, nullptr, &dates, nullptr, nullptr), S_OK);
+  EXPECT_EQ(ToVector(dates), (std::vector<std::string>{"d1", "d2", "d1", "d2"}));
+  EXPECT_EQ(names.Size(), 3);
+}
+
+TEST_F(RecordReaderTest, UsedValueEntriesReplaceWhatTheListsHeld) {
+  const CATIDOMNodeList_var spAttributes = ElementsOf(
+      "<root><attribute name=\"Material\" recentlyUsedValues=\"Steel|@@@|Wood\"/><attribute name=\"Color\"/></root>",
+      "attribute");
+  CATListValCATUnicodeString attrNames, attrValues;
+  attrNames.Append("old");
+  attrValues.Append("old");
+  for (int call = 1; call <= 2; ++call) {
+    SCOPED_TRACE(call);
+    ASSERT_EQ(QKTXmlUtil::GetUsedAttrValInformation(spAttributes, &attrNames, &attrValues), S_OK);
+    EXPECT_EQ(ToVector(attrNames), (std::vector<std::string>{"Material", "Color"}));
+    EXPECT_EQ(ToVector(attrValues), (std::vector<std::string>{"Steel|@@@|Wood", ""}));
+  }
+  // An empty node list empties both lists.
+  ASSERT_EQ(QKTXmlUtil::GetUsedAttrValInformation(ElementsOf("<root/>", "attribute"), &attrNames, &attrValues), S_OK);
+  EXPECT_EQ(attrNames.Size(), 0);
+  EXPECT_EQ(attrValues.Size(), 0);
+}
+
+TEST_F(RecordReaderTest, NodesThatAreNoElementsAndMissingArgumentsAreInternalErrors) {
+  // The children of the root: an element, a text and a comment.
+  CATUnicodeString usText("<root><file name=\"A\"/>text<!-- note --></root>");
+  CATIDOMDocument_var spDocument;
+  ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::GetDomDocumentFromXmlString(&usText, &spDocument, 0)));
+  CATIDOMElement_var spRoot;
+  ASSERT_TRUE(SUCCEEDED(spDocument->GetDocumentElement(spRoot)));
+  CATIDOMNodeList_var spChildren;
+  ASSERT_TRUE(SUCCEEDED(spRoot->GetChildNodes(spChildren)));
+  CATListValCATUnicodeString names, values;
+  HRESULT hr = QKTXmlUtil::GetDownloadedFileInformation(spChildren, &names, nullptr, nullptr, nullptr);
+  EXPECT_EQ(AttachedMessageId(hr), "AssertionFailedERR_1003");
+  EXPECT_EQ(ToVector(names), (std::vector<std::string>{"A"}));  // what came before the failure stays
+  hr = QKTXmlUtil::GetUsedAttrValInformation(spChildren, &names, &values);
+  EXPECT_EQ(AttachedMessageId(hr), "AssertionFailedERR_1003");
+
+  const CATIDOMNodeList_var spNone;
+  EXPECT_EQ(AttachedMessageId(QKTXmlUtil::GetDownloadedFileInformation(spNone, &names, nullptr, nullptr, nullptr)),
+            "NoInterfaceERR_1002");
+  EXPECT_EQ(AttachedMessageId(QKTXmlUtil::GetUsedAttrValInformation(spNone, &names, &values)), "NoInterfaceERR_1002");
+  const CATIDOMNodeList_var spAttributes = ElementsOf("<root><attribute name=\"a\"/></root>", "attribute");
+  EXPECT_EQ(AttachedFirstParameter(QKTXmlUtil::GetUsedAttrValInformation(spAttributes, nullptr, &values)),
+            "pAttrNames != NULL");
+  EXPECT_EQ(AttachedFirstParameter(QKTXmlUtil::GetUsedAttrValInformation(spAttributes, &names, nullptr)),
+            "pAttrValues != NULL");
 }
 
 }  // namespace

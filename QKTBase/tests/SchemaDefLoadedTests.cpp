@@ -12,6 +12,7 @@
 #include "QKTContextAction.h"
 #include "QKTDataSourceContainer.h"
 #include "QKTDataSourceUtil.h"
+#include "QKTIPdmNode.h"
 #include "QKTIPdmObjNode.h"
 #include "QKTInvokeMethodContainer.h"
 #include "QKTOutArg.h"
@@ -37,6 +38,7 @@
 #include "SchemaDefSupport.h"
 #include "SchemaTestSupport.h"
 #include "TSTCommDouble.h"
+#include "TSTNodeDoubles.h"
 
 using schemadef::FirstParam;
 using schemadef::MsgId;
@@ -578,6 +580,45 @@ TEST_F(SchemaDefLoadedTest, ResolutionFillsTheContainerByType) {
   EXPECT_EQ(pEmptySingle, nullptr);
   ContainerPtr pEmpty(Resolve("", &hr));
   EXPECT_EQ(FirstParam(hr), "usDataSourceName != \"\"");
+}
+
+TEST_F(SchemaDefLoadedTest, PartChoicesComeBeforeTheValuesAndReplaceThePartNodeKeys) {
+  ASSERT_NE(Load(With("<partClasses><partClassName name='Part' canHaveSubParts='true'/>"
+                      "<partClassName name='Doc' canHaveSubParts='false'/></partClasses>"
+                      "<dataSource name='DSParts' type='ValueList' additionalValues='PdmPartsInQktSession'>"
+                      "<value name='V' displayName='NoSuchKey'/></dataSource>")),
+            nullptr);
+  CATListValCATUnicodeString StaleKeys;
+  StaleKeys.Append("stale");
+  QKTGlobVarsUtil::SetPdmPartNodeKeys(StaleKeys);
+
+  // No part is loaded in the CATIA session: one entry per part class (the test schema has no
+  // catalog, so the class display texts are empty), "query", "select", then the values.
+  HRESULT hr = E_FAIL;
+  CATUnicodeString usAdditional;
+  ContainerPtr p(Resolve("DSParts", &hr, &usAdditional));
+  ASSERT_EQ(hr, S_OK) << schematest::MessageOf(hr);
+  EXPECT_EQ(usAdditional, "PdmPartsInQktSession");
+  EXPECT_TRUE(p->IsValueSet());
+  const std::vector<std::string> expected = {"Create a new ", "Create a new ", "Query for a part",
+                                             "Select a part in the session", "V"};
+  EXPECT_EQ(Texts(p->GetValueSetNames()), expected);
+  EXPECT_EQ(Texts(p->GetValueSetDisplayNames()), expected);
+  CATListValCATUnicodeString Keys;
+  ASSERT_EQ(QKTGlobVarsUtil::GetPdmPartNodeKeys(&Keys), S_OK);
+  EXPECT_EQ(Keys.Size(), 0);
+
+  // A recorded duplicate target part is the only choice; the keys stay as they are.
+  QKTGlobVarsUtil::SetPdmPartNodeKeys(StaleKeys);
+  CATBaseUnknown_var spTarget = TSTNode::Create("target");
+  ASSERT_EQ(QKTGlobVarsUtil::SetTargetPartPdmNodeForDuplicate(QKTIPdmNode_var(spTarget)), S_OK);
+  ContainerPtr pDuplicate(Resolve("DSParts", &hr));
+  QKTGlobVarsUtil::SetTargetPartPdmNodeForDuplicate(QKTIPdmNode_var());
+  ASSERT_EQ(hr, S_OK) << schematest::MessageOf(hr);
+  EXPECT_EQ(Texts(pDuplicate->GetValueSetNames()), (std::vector<std::string>{"Duplicated part", "V"}));
+  ASSERT_EQ(QKTGlobVarsUtil::GetPdmPartNodeKeys(&Keys), S_OK);
+  EXPECT_EQ(Texts(Keys), (std::vector<std::string>{"stale"}));
+  QKTGlobVarsUtil::SetPdmPartNodeKeys(CATListValCATUnicodeString());
 }
 
 TEST_F(SchemaDefLoadedTest, InvokeMessageSourceCallsTheServerOnceWithItsResolvedArguments) {

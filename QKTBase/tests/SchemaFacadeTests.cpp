@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "CATGetEnv.h"
+#include "CATMsgCatalog.h"
 #include "QKTBoundingBoxAttributes.h"
 #include "QKTPdmTree.h"
 #include "QKTSchema.h"
@@ -218,6 +219,121 @@ TEST_F(SchemaDemoTest, DefinitionsAttributesAndDataSources) {
   EXPECT_EQ(pValue->GetLength(), "2");
 }
 
+TEST_F(SchemaDemoTest, DisplayTextsComeFromTheSchemaCatalog) {
+  CATUnicodeString usCatalog;
+  ASSERT_EQ(QKTSchemaUtil::GetCurrentSchemaCatalogName(&usCatalog), S_OK);
+  EXPECT_EQ(usCatalog, "QKTSchemaDisplayNames_Aras_Demo");
+  CATUnicodeString usText;
+  ASSERT_EQ(QKTSchemaUtil::GetSystemDisplayName(&usText), S_OK);
+  EXPECT_EQ(usText, CATMsgCatalog::BuildMessage("QKTSchemaDisplayNames_Aras_Demo", "NLS_PdmSystem", NULL, 0, ""));
+  EXPECT_FALSE(usText.IsNull());
+  EXPECT_EQ(QKTSchemaUtil::GetCurrentSchemaNlsString(""), "");
+  EXPECT_EQ(QKTSchemaUtil::GetCurrentSchemaNlsString("NLS_NoSuchKey"), "");
+
+  // Object and relation classes by name; the text is the catalog's text of the class's key.
+  const char* classes[][2] = {{"Part", "NLS_Part"}, {"CAD Drawing", "NLS_CadDrawing"}};
+  for (const auto& c : classes) {
+    ASSERT_EQ(QKTSchemaUtil::GetNlsClassName(CATUnicodeString(c[0]), &usText), S_OK) << c[0];
+    EXPECT_EQ(usText, QKTSchemaUtil::GetCurrentSchemaNlsString(c[1]));
+    EXPECT_FALSE(usText.IsNull());
+  }
+  EXPECT_EQ(MessageIdOf(QKTSchemaUtil::GetNlsClassName(CATUnicodeString("part"), &usText)),
+            "QKTMessageUtil.XmlElementMissing_1006");
+}
+
+TEST_F(SchemaDemoTest, NodeTypeIconsTextsAndHeaderIdentifiers) {
+  struct Case {
+    const char* type;
+    unsigned char active;
+    const char* icon;     // null: the icon lookup fails with the missing-element error
+    const char* key;      // catalog key of the display text
+    const char* bomNote;  // catalog key of the note in catalog "QKTSubMenu"
+    const char* headerId;
+  } cases[] = {
+      {"CATPart", 0, "CATPart", "NLS_CATPart", "QKTPsnSnu.NonBomType", "QKTPdmNodeType_Aras_Demo_CATPart_NotActive"},
+      {"Assembly", 1, "I_QKTAssembly", "NLS_Assembly", "QKTPsnSnu.BomType",
+       "QKTPdmNodeType_Aras_Demo_Assembly_Active"},
+      {"CAD Document", 0, "I_QKTDocument", "NLS_CadDocument", "QKTPsnSnu.NonBomType",
+       "QKTPdmNodeType_Aras_Demo_CAD Document_NotActive"},
+      {"Unknown", 1, nullptr, nullptr, nullptr, "QKTPdmNodeType_Aras_Demo_Unknown_Active"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    CATUnicodeString usIcon = "kept", usText = "kept", usHeaderId;
+    HRESULT hr = QKTSchemaUtil::GetPdmNodeTypeIconString(c.type, &usIcon);
+    if (c.icon) {
+      ASSERT_EQ(hr, S_OK);
+      EXPECT_EQ(usIcon, c.icon);
+    } else {
+      EXPECT_EQ(MessageIdOf(hr), "QKTMessageUtil.XmlElementMissing_1006");
+    }
+    hr = QKTSchemaUtil::GetPdmNodeTypeNlsString(c.active, c.type, &usText, 1);
+    if (c.key) {
+      ASSERT_EQ(hr, S_OK);
+      CATUnicodeString usExpected = QKTSchemaUtil::GetCurrentSchemaNlsString(c.key) + " (" +
+                                    CATMsgCatalog::BuildMessage("QKTSubMenu", c.bomNote, NULL, 0, "") + ")" +
+                                    (c.active ? " *" : "");
+      EXPECT_EQ(usText, usExpected);
+      ASSERT_EQ(QKTSchemaUtil::GetPdmNodeTypeNlsString(c.active, c.type, &usText, 0), S_OK);
+      EXPECT_EQ(usText, QKTSchemaUtil::GetCurrentSchemaNlsString(c.key));
+    } else {
+      EXPECT_EQ(MessageIdOf(hr), "QKTMessageUtil.XmlElementMissing_1006");
+      EXPECT_EQ(usText, "kept");
+    }
+    // The identifier needs no class.
+    ASSERT_EQ(QKTSchemaUtil::GetPdmNodeTypeCommandHeaderIdString(c.active, c.type, &usHeaderId), S_OK);
+    EXPECT_EQ(usHeaderId, c.headerId);
+  }
+}
+
+TEST_F(SchemaFacadeTest, LookupsByNameFindTheFirstDefinitionInDocumentOrder) {
+  // "A" is twice an object class and once a relation class; the second login form comes last.
+  UseSchemaText(MinimalWith(
+      "<object name='A' displayName='NLS_A1' icon='I_A1'/><object name='B' displayName='NLS_B' icon='I_B'/>"
+      "<relation name='A' displayName='NLS_RA' icon='I_RA' createAllowed='true' expandAllowed='true'/>"
+      "<x><object name='A' displayName='NLS_A2' icon='I_A2'/></x>"
+      "<relation name='R' displayName='NLS_R' icon='I_R' createAllowed='true' expandAllowed='true'/>"));
+  QKTSchema* pSchema = Current();
+  ASSERT_NE(pSchema, nullptr);
+  std::vector<std::string> order;
+  for (int i = 1; i <= pSchema->GetObjectCount(); ++i) {
+    QKTSchemaObject* pObject = nullptr;
+    ASSERT_EQ(pSchema->GetObjectPtr(i, &pObject), S_OK);
+    order.push_back(pObject->GetIcon().StdString());
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"I_A1", "I_B", "I_A2"}));
+
+  // Asked repeatedly, in any order, the first of a name answers.
+  for (int round = 0; round < 2; ++round) {
+    QKTSchemaObject* pObject = nullptr;
+    ASSERT_EQ(QKTSchemaUtil::GetSchemaObjectPtr("A", &pObject), S_OK);
+    EXPECT_EQ(pObject->GetIcon(), "I_A1");
+    ASSERT_EQ(QKTSchemaUtil::GetSchemaObjectPtr("B", &pObject), S_OK);
+    EXPECT_EQ(pObject->GetIcon(), "I_B");
+    QKTSchemaNode* pNode = nullptr;
+    ASSERT_EQ(pSchema->GetNodePtr("A", &pNode), S_OK);
+    EXPECT_EQ(pNode->GetIcon(), "I_A1");
+    ASSERT_EQ(pSchema->GetNodePtr("R", &pNode), S_OK);
+    EXPECT_EQ(pNode->GetIcon(), "I_R");
+    QKTSchemaRelation* pRelation = nullptr;
+    ASSERT_EQ(QKTSchemaUtil::GetSchemaRelationPtr("A", &pRelation), S_OK);
+    EXPECT_EQ(pRelation->GetIcon(), "I_RA");
+    EXPECT_EQ(MessageIdOf(pSchema->GetNodePtr("a", &pNode)), "QKTMessageUtil.XmlElementMissing_1006");
+    EXPECT_EQ(pNode, nullptr);
+  }
+}
+
+TEST_F(SchemaFacadeTest, TwoLoginFormsTheFirstAnswers) {
+  std::string text = MinimalWith("<form name='Login' info='first'/>");
+  UseSchemaText(text);
+  QKTSchemaForm* pForm = nullptr;
+  ASSERT_EQ(QKTSchemaUtil::GetLoginFormPtr(&pForm), S_OK);
+  EXPECT_EQ(pForm->GetInfo(), "first");
+  QKTSchemaForm* pFirst = nullptr;
+  ASSERT_EQ(Current()->GetFormPtr(1, &pFirst), S_OK);
+  EXPECT_EQ(pForm, pFirst);
+}
+
 // ---- Settings of the minimal schema with single edits --------------------------------------
 
 struct FlagCase {
@@ -283,6 +399,25 @@ TEST_F(SchemaFacadeTest, EnvironmentOverridesAndDefaults) {
   EXPECT_EQ(usPrefix, "ENVTMP");
   EXPECT_EQ(usExec, "QKTExternal");
   EXPECT_EQ(usUrl, "https://pdm.example/ws");
+}
+
+TEST_F(SchemaFacadeTest, EmptyEnvironmentValuesCountAsUndefined) {
+  CATSetEnvValue("QKT_XMAP", "");
+  CATSetEnvValue("QKT_SOAP_TARGET_URL", "");
+  CATSetEnvValue("QKT_ADDTEMP_PREFIX", "");
+  CATSetEnvValue("QKT_EXTERNAL_EXEC", "EnvExec");
+  std::string text = MinimalWith("<addTempPrefix value=''/><externalExec value='FileExec'/>");
+  text.replace(text.find("/nonexistent/exchange-map"), std::string("/nonexistent/exchange-map").size(), m_ExMap);
+  UseSchemaText(text);
+  CATUnicodeString usExMap, usUrl, usPrefix, usExec;
+  ASSERT_EQ(QKTSchemaUtil::GetExMapPath(&usExMap), S_OK);
+  ASSERT_EQ(QKTSchemaUtil::GetSoapTargetUrl(&usUrl), S_OK);
+  ASSERT_EQ(QKTSchemaUtil::GetAddTempPrefix(&usPrefix), S_OK);
+  ASSERT_EQ(QKTSchemaUtil::GetExternalExec(&usExec), S_OK);
+  EXPECT_EQ(usExMap, m_ExMap.c_str());
+  EXPECT_EQ(usUrl, "http://127.0.0.1:8080/QKTConnector");
+  EXPECT_EQ(usPrefix, "TMP");
+  EXPECT_EQ(usExec, "EnvExec");
 }
 
 TEST_F(SchemaFacadeTest, AbsentOptionalDefinitions) {

@@ -1,8 +1,13 @@
 // Loading the schema file: the manager's states, the choice of the current schema and the
 // user messages of broken schema files.
+#include <memory>
 #include <string>
 
 #include "CATGetEnv.h"
+#include "CATIDOMDocument.h"
+#include "CATIDOMElement.h"
+#include "CATIDOMNodeList.h"
+#include "CATIXMLDOMDocumentBuilder.h"
 #include "QKTSchema.h"
 #include "QKTSchemaUtil.h"
 #include "SchemaTestSupport.h"
@@ -94,6 +99,44 @@ TEST_F(SchemaLoadTest, AfterLoadingThePdmSystemIsThatOfTheLastSchemaElement) {
   EXPECT_EQ(system, QKT_PDMSYSTEM_ENOVIA_MATRIX);
 }
 
+TEST_F(SchemaLoadTest, EmptySchemaFileVariableFailsUntilItNamesAFile) {
+  CATSetEnvValue("QKT_SCHEMA_FILE", "");
+  CATUnicodeString usSystem;
+  HRESULT hr = QKTSchemaUtil::GetSystem(&usSystem);
+  EXPECT_EQ(MessageIdOf(hr), "AssertionFailedERR_1003");
+  EXPECT_NE(MessageOf(hr).find("usPathToSchemaFile != \"\""), std::string::npos) << MessageOf(hr);
+  UseFixture("minimal.xml");
+  ASSERT_EQ(QKTSchemaUtil::GetSystem(&usSystem), S_OK);
+  EXPECT_EQ(usSystem, "Aras");
+}
+
+TEST_F(SchemaLoadTest, SameSystemTwiceBothKeptAndTheSecondReadsAgainstTheFirst) {
+  std::string one = schematest::ReadTextFile(schematest::FixturePath("minimal.xml"));
+  size_t b = one.find("<QKTSchema "), e = one.find("</QKTSchema>") + std::string("</QKTSchema>").size();
+  std::string first = one.substr(b, e - b), second = first;
+  // The first defines the data source; the second only refers to it while it is read.
+  first.insert(first.find("<form name=\"Login\">"), "<dataSource name=\"DS\" type=\"ValueList\"/>");
+  second.replace(second.find("<keyAttribute name=\"id\"/>"), std::string("<keyAttribute name=\"id\"/>").size(),
+                 "<keyAttribute name=\"secondId\"/>");
+  second.insert(second.find("<form name=\"Login\">"),
+                "<form name=\"F\"><OKAY><invokeMethod name=\"M\" class=\"C\">"
+                "<inArg name=\"a\" type=\"GenericString\" dataSource=\"DS\"/></invokeMethod></OKAY></form>");
+  UseSchemaText("<root>" + first + second + "</root>");
+
+  QKTSchemata* pSchemata = GlobalSchemaManager.GetSchemataPtr();
+  EXPECT_EQ(pSchemata->GetSchemaInitErrorString(), "");
+  ASSERT_EQ(pSchemata->GetSchemaCount(), 2);
+  CATUnicodeString usKeyAttr;
+  ASSERT_EQ(QKTSchemaUtil::GetKeyAttr(&usKeyAttr), S_OK);
+  EXPECT_EQ(usKeyAttr, "id");
+
+  // Alone, the second element cannot resolve its data source.
+  GlobalSchemaManager.Empty();
+  UseSchemaText("<root>" + second + "</root>");
+  EXPECT_EQ(GlobalSchemaManager.GetSchemataPtr()->GetSchemaCount(), 0);
+  EXPECT_NE(GlobalSchemaManager.GetSchemataPtr()->GetSchemaInitErrorString(), "");
+}
+
 TEST_F(SchemaLoadTest, FileWithoutSchemaElementsLoadsEmpty) {
   UseSchemaText("<anything><other/></anything>");
   QKTSchemata* pSchemata = GlobalSchemaManager.GetSchemataPtr();
@@ -136,7 +179,7 @@ TEST_F(SchemaLoadTest, MissingLoginFormFailsOneRequestOnly) {
 
 // ---- Broken variants of the minimal schema, each with the message it must give -------------
 
-enum class ExMap { FromEnvironment, FromFile, EnvironmentWithSeparator };
+enum class ExMap { FromEnvironment, FromFile, EmptyEnvironment, EnvironmentWithSeparator, MissingWithSeparator };
 
 struct BrokenCase {
   const char* name;
@@ -145,50 +188,74 @@ struct BrokenCase {
   ExMap exMap;
   const char* messageId;        // id of the error the facade returns
   const char* messageFragment;  // a text its message (with parameters) must hold
+  const char* elementMessageId;  // id of the error the schema element itself gives ("" = it reads; null = not read)
 };
+
+// Reads the first "QKTSchema" element of the text into a schema of its own, as the schemata do,
+// and returns the id of the error it fails with ("" when it reads).
+std::string ReadSchemaElement(const std::string& iText) {
+  CATIXMLDOMDocumentBuilder_var spBuilder;
+  EXPECT_TRUE(SUCCEEDED(CreateCATIXMLDOMDocumentBuilder(CLSID_XML4C_DOM, spBuilder)));
+  CATIDOMDocument_var spDoc;
+  CATListOfCATUnicodeString names, values;
+  EXPECT_TRUE(SUCCEEDED(spBuilder->ParseText(iText.c_str(), spDoc, names, values)));
+  CATIDOMNodeList_var spElements;
+  EXPECT_TRUE(SUCCEEDED(spDoc->GetElementsByTagName("QKTSchema", spElements)));
+  CATIDOMNode_var spNode;
+  EXPECT_TRUE(SUCCEEDED(spElements->Item(0, spNode)));
+  CATIDOMElement_var spElement = spNode;
+  std::unique_ptr<QKTSchema> pSchema(static_cast<QKTSchema*>(QKTSchema::CreateObject()));
+  HRESULT hr = pSchema->InitFromElement(spElement);
+  return SUCCEEDED(hr) ? std::string() : MessageIdOf(hr);
+}
 
 const BrokenCase kBrokenCases[] = {
     {"EmptySystem", "system=\"Aras\"", "system=\"\"", ExMap::FromEnvironment, "QKTMessageUtil.SchemaInitError_1129",
-     "m_usSystem != \"\""},
+     "m_usSystem != \"\"", "AssertionFailedERR_1003"},
     {"NoCustomization", "customization=\"Minimal\"", "", ExMap::FromEnvironment,
-     "QKTMessageUtil.SchemaInitError_1129", "m_usCustomization != \"\""},
+     "QKTMessageUtil.SchemaInitError_1129", "m_usCustomization != \"\"", "AssertionFailedERR_1003"},
     {"NoDisplayName", "displayName=\"NLS_SystemName\"", "", ExMap::FromEnvironment,
-     "QKTMessageUtil.SchemaInitError_1129", "usDisplayName != \"\""},
+     "QKTMessageUtil.SchemaInitError_1129", "usDisplayName != \"\"", "AssertionFailedERR_1003"},
     {"NoExchangeMap", "<xmap value=\"/nonexistent/exchange-map\"/>", "", ExMap::FromFile,
-     "QKTMessageUtil.SchemaInitError_1129", "QKT_XMAP"},
+     "QKTMessageUtil.SchemaInitError_1129", "QKT_XMAP", "QKTMessageUtil.EnvVarNotDefined_1001"},
     {"ExchangeMapMissingOnDisk", "", "", ExMap::FromFile, "QKTMessageUtil.SchemaInitError_1129",
-     "/nonexistent/exchange-map"},
+     "/nonexistent/exchange-map", "QKTMessageUtil.ExMapDirDoesNotExist_1015"},
     {"ExchangeMapEndsWithSeparator", "", "", ExMap::EnvironmentWithSeparator,
-     "QKTMessageUtil.SchemaInitError_1129", "separator"},
+     "QKTMessageUtil.SchemaInitError_1129", "separator", "QKTMessageUtil.ExMapDirPathEndsWithSeparator_1036"},
+    {"ExchangeMapEmptyInEnvironmentAndMissingInFile", "<xmap value=\"/nonexistent/exchange-map\"/>", "",
+     ExMap::EmptyEnvironment, "QKTMessageUtil.SchemaInitError_1129", "QKT_XMAP",
+     "QKTMessageUtil.EnvVarNotDefined_1001"},
+    {"MissingExchangeMapWithSeparator", "", "", ExMap::MissingWithSeparator, "QKTMessageUtil.SchemaInitError_1129",
+     "/nonexistent/exchange-map/", "QKTMessageUtil.ExMapDirDoesNotExist_1015"},
     {"NoSoapUrl", "<soapTargetUrl value=\"http://127.0.0.1:8080/QKTConnector\"/>", "", ExMap::FromEnvironment,
-     "QKTMessageUtil.SchemaInitError_1129", "QKT_SOAP_TARGET_URL"},
+     "QKTMessageUtil.SchemaInitError_1129", "QKT_SOAP_TARGET_URL", "QKTMessageUtil.EnvVarNotDefined_1001"},
     {"NoFileClientVariable", "<externalFileClientCallPathEnvVar value=\"QKT_FILE_CLIENT_CALL_PATH\"/>", "",
-     ExMap::FromEnvironment, "QKTMessageUtil.SchemaInitError_1129", "externalFileClientCallPathEnvVar"},
+     ExMap::FromEnvironment, "QKTMessageUtil.SchemaInitError_1129", "externalFileClientCallPathEnvVar", "QKTMessageUtil.XmlElementMissing_1006"},
     {"ClassAttributeWithoutName", "<classAttribute name=\"type\"/>", "<classAttribute/>", ExMap::FromEnvironment,
-     "QKTMessageUtil.SchemaInitError_1129", "\"name\""},
+     "QKTMessageUtil.SchemaInitError_1129", "\"name\"", "QKTMessageUtil.XmlElementMissing_1006"},
     {"ColourWithoutBlue", "blue=\"010\"", "", ExMap::FromEnvironment, "QKTMessageUtil.SchemaInitError_1129",
-     "\"blue\""},
+     "\"blue\"", "QKTMessageUtil.XmlElementMissing_1006"},
     {"TwoSessionSettings", "<form name=\"Login\">",
      "<sessionSettings/><sessionSettings/><form name=\"Login\">", ExMap::FromEnvironment,
-     "QKTMessageUtil.SchemaInitError_1129", "QKTSchemaXmlUtil::ParseElement"},
+     "QKTMessageUtil.SchemaInitError_1129", "QKTSchemaXmlUtil::ParseElement", "HResultFailedERR_1001"},
     {"LanguagesWithoutVisibleLength", "<form name=\"Login\">",
      "<installedLanguages><language name=\"en\" displayName=\"English\" dateFormat=\"QKT_Standard\"/>"
      "</installedLanguages><form name=\"Login\">",
-     ExMap::FromEnvironment, "QKTMessageUtil.SchemaInitError_1129", "m_usVisibleLength != \"\""},
+     ExMap::FromEnvironment, "QKTMessageUtil.SchemaInitError_1129", "m_usVisibleLength != \"\"", "AssertionFailedERR_1003"},
     {"LanguageWithEmptyDisplayName", "<form name=\"Login\">",
      "<installedLanguages visibleLength=\"20\"><language name=\"en\" displayName=\"\" dateFormat=\"QKT_Standard\"/>"
      "</installedLanguages><form name=\"Login\">",
-     ExMap::FromEnvironment, "QKTMessageUtil.SchemaInitError_1129", "m_usDisplayName != \"\""},
+     ExMap::FromEnvironment, "QKTMessageUtil.SchemaInitError_1129", "m_usDisplayName != \"\"", "AssertionFailedERR_1003"},
     {"DuplicateAttribute", "<form name=\"Login\">",
      "<attribute name=\"item_number\"/><x><attribute name=\"item_number\"/></x><form name=\"Login\">",
-     ExMap::FromEnvironment, "QKTMessageUtil.SchemaInitError_1129", "item_number"},
+     ExMap::FromEnvironment, "QKTMessageUtil.SchemaInitError_1129", "item_number", "QKTMessageUtil.KeyAlreadyExistsInTable_1121"},
     {"DataSourceNameUsedTwice", "<form name=\"Login\">",
      "<dataSource name=\"States\" type=\"ValueList\"/><qktDataSource name=\"States\" type=\"ValueList\"/>"
      "<form name=\"Login\">",
-     ExMap::FromEnvironment, "QKTMessageUtil.SchemaInitError_1129", "States"},
+     ExMap::FromEnvironment, "QKTMessageUtil.SchemaInitError_1129", "States", "QKTMessageUtil.KeyAlreadyExistsInTable_1121"},
     {"NoLoginForm", "<form name=\"Login\">", "<form name=\"Logon\">", ExMap::FromEnvironment,
-     "QKTMessageUtil.XmlElementMissing_1006", "Login"},
-    {"NotWellFormed", "</QKTSchemata>", "", ExMap::FromEnvironment, "", "schema.xml"},
+     "QKTMessageUtil.XmlElementMissing_1006", "Login", ""},
+    {"NotWellFormed", "</QKTSchemata>", "", ExMap::FromEnvironment, "", "schema.xml", nullptr},
 };
 
 void PrintTo(const BrokenCase& iCase, std::ostream* os) { *os << iCase.name; }
@@ -204,7 +271,9 @@ TEST_P(SchemaBrokenFileTest, GivesItsUserMessageAndAValidFileLoadsAfterwards) {
     text.replace(pos, std::string(c.find).size(), c.replace);
   }
   if (c.exMap != ExMap::FromEnvironment) CATSetEnvValue("QKT_XMAP", nullptr);
+  if (c.exMap == ExMap::EmptyEnvironment) CATSetEnvValue("QKT_XMAP", "");
   if (c.exMap == ExMap::EnvironmentWithSeparator) CATSetEnvValue("QKT_XMAP", (m_ExMap + "/").c_str());
+  if (c.exMap == ExMap::MissingWithSeparator) CATSetEnvValue("QKT_XMAP", "/nonexistent/exchange-map/");
   UseSchemaText(text);
 
   CATUnicodeString usPath = "unchanged";
@@ -216,6 +285,10 @@ TEST_P(SchemaBrokenFileTest, GivesItsUserMessageAndAValidFileLoadsAfterwards) {
     EXPECT_EQ(MessageIdOf(hr), c.messageId);
   }
   EXPECT_NE(MessageOf(hr).find(c.messageFragment), std::string::npos) << MessageOf(hr);
+  // The message that the schema element's own reading gives, before the facade wraps it.
+  if (c.elementMessageId) {
+    EXPECT_EQ(ReadSchemaElement(text), c.elementMessageId);
+  }
 
   // The manager can be emptied and a valid file loaded in the same process.
   GlobalSchemaManager.Empty();

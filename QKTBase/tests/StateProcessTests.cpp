@@ -551,7 +551,8 @@ TEST_F(StateTest, HandlesOfDuplicateClipboardAndExpandSource) {
 TEST_F(StateTest, ResetBringsEveryMemberBackToItsLoadValue) {
   using G = QKTGlobVarsUtil;
   ScopedEnv rv8("QKT_USE_RV8", "ON");
-  SaveOptions({{"UseShowRelations", "0"}});
+  ScopedEnv replaceAuto("QKT_REPLACE_WRONG_PRD_AUTO", "ON");
+  SaveOptions({{"UseShowRelations", "0"}, {"UseActivateDeactivate", "0"}});
   // Change everything.
   G::SetCatiaInformation(5, 19, 1, 1, "d");
   G::SetLanguageId("DE");
@@ -574,6 +575,9 @@ TEST_F(StateTest, ResetBringsEveryMemberBackToItsLoadValue) {
   G::SetReOpenAfterUpdateFlag(1);
   G::SetPerformPostUpdateActions(1);
   G::GetUseRV8(&b);
+  G::GetReplaceWrongPrdAuto(&b);
+  G::GetActivateDeactivateEnabled(&b);
+  G::SetSourcePdmNodesForDuplicate(QKTIPdmNode_var(), QKTIPdmNode_var(), 1);
   G::IncActionIndex();
   G::GetNewAddTempPrefixNumber();
   CATListValCATUnicodeString keys;
@@ -585,14 +589,30 @@ TEST_F(StateTest, ResetBringsEveryMemberBackToItsLoadValue) {
   ASSERT_EQ(QKTXmlUtil::CreateEmptyDOMDocument("root", &G::s_spIDOMDocumentOnDownloadedFilesXml), S_OK);
 
   G::ResetProcessState();
-  // The options are read again, the environment switch too.
+  // The options are read again, the environment switches too.
   CATSettingRepository::ResetAll();
-  SaveOptions({{"UseShowRelations", "1"}});
+  SaveOptions({{"UseShowRelations", "1"}, {"UseActivateDeactivate", "1"}});
   ScopedEnv rv8Off("QKT_USE_RV8", nullptr);
+  ScopedEnv replaceAutoOff("QKT_REPLACE_WRONG_PRD_AUTO", nullptr);
 
   CATUnicodeString us;
   G::GetCatiaInformation(&us);
   EXPECT_EQ(Text(us), "V0R0");
+  int servicePack = 9, hotFix = 9;
+  us = "d";
+  G::GetCatiaInformation(nullptr, nullptr, &servicePack, &hotFix, &us);
+  EXPECT_EQ(servicePack, 0);
+  EXPECT_EQ(hotFix, 0);
+  EXPECT_EQ(Text(us), "");
+  G::GetPdmCustomization(&us);
+  EXPECT_EQ(Text(us), "");
+  int level = 9;
+  b = 9;
+  G::GetDebugFlagStatus(&b, &level);
+  EXPECT_EQ(level, 0);
+  b = 9;
+  G::GetPdmNodesForDuplicate(nullptr, nullptr, nullptr, &b);
+  EXPECT_EQ(b, 0);
   G::GetLanguageId(&us);
   EXPECT_EQ(Text(us), "EN");
   G::GetLanguageDisplay(&us);
@@ -619,6 +639,7 @@ TEST_F(StateTest, ResetBringsEveryMemberBackToItsLoadValue) {
       {"post-update actions", G::GetPerformPostUpdateActions},
       {"debug", [](unsigned char* p) { return G::GetDebugFlagStatus(p, nullptr); }},
       {"rv8", G::GetUseRV8},
+      {"replace wrong product", G::GetReplaceWrongPrdAuto},
   };
   for (const auto& flag : flags) {
     SCOPED_TRACE(flag.first);
@@ -630,6 +651,7 @@ TEST_F(StateTest, ResetBringsEveryMemberBackToItsLoadValue) {
       {"show relations", G::GetShowRelations},
       {"show drawings", G::GetShowCATDrawings},
       {"hide/show", G::GetHideShowEnabled},
+      {"activate/deactivate", G::GetActivateDeactivateEnabled},
   };
   for (const auto& option : options) {
     SCOPED_TRACE(option.first);

@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
     rc = PrintSchemaSummary(argv[2]);
   else
     rc = Usage();
+  CATError::CATCleanLastError();
   CATReleaseErrorPool();
   return rc;
 }

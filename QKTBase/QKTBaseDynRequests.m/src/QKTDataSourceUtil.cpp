@@ -3,10 +3,15 @@
 
 #include <new>
 
+#include "CATListOfCATBaseUnknown.h"
+#include "CATMsgCatalog.h"
 #include "QKTDataSourceContainer.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
+#include "QKTINodeAttributes.h"
+#include "QKTIPdmNode.h"
+#include "QKTIPdmObjNode.h"
 #include "QKTInvokeMethodContainer.h"
 #include "QKTOutArg.h"
 #include "QKTSchema.h"
@@ -16,6 +21,12 @@
 #include "QKTSchemaOutArg.h"
 #include "QKTSchemaUtil.h"
 #include "QKTSchemaValue.h"
+// The CATIA document services come with a later library; until they are part of the build no
+// product of the CATIA session is known, so no loaded part is offered.
+#if __has_include("QKTDocUtil.h")
+#include "QKTDocUtil.h"
+#define QKT_HAS_DOC_UTIL 1
+#endif
 
 CATImplementClass(QKTDataSourceContainer, Implementation, CATBaseUnknown, CATNull)
 
@@ -53,13 +64,81 @@ CATUnicodeString DisplayText(const CATUnicodeString& iusDisplayKey, const CATUni
   return usText != "" ? usText : iusRaw;
 }
 
+// A text of the user-message catalog; the key itself when the catalog has no text for it.
+CATUnicodeString UserMessage(const char* iKey, const CATUnicodeString* iParams = NULL, int iNbParams = 0) {
+  CATUnicodeString usText = CATMsgCatalog::BuildMessage("QKTUserMessages", iKey, iParams, iNbParams, "");
+  return usText != "" ? usText : CATUnicodeString(iKey);
+}
+
+// The PDM part nodes of the products loaded in the CATIA session.
+HRESULT GetLoadedParts(CATListValCATBaseUnknown_var* opParts, bool ibSort) {
+  QKTDebugUtil debug("QKTDataSourceUtil::GetLoadedParts", 0);
+  opParts->RemoveAll();
+#ifdef QKT_HAS_DOC_UTIL
+  QKT_CHECK_HR(QKTDocUtil::GetLoadedPartsInSession(opParts, ibSort), "QKTDocUtil::GetLoadedPartsInSession");
+#else
+  (void)ibSort;
+#endif
+  QKT_RETURN_OK;
+}
+
+// The choices offered in front of a part field: a duplicated part when a duplicate target part
+// is recorded; else one "create" entry per part class, "query", "select in session" and the
+// part nodes loaded in the CATIA session, whose keys become the process-wide part node keys.
+HRESULT AddPartChoices(bool ibSort, CATListValCATUnicodeString& ioNames, CATListValCATUnicodeString& ioDisplayNames) {
+  QKTDebugUtil debug("QKTDataSourceUtil::AddPartChoices", 0);
+  auto Add = [&](const CATUnicodeString& iusEntry) {
+    ioNames.Append(iusEntry);
+    ioDisplayNames.Append(iusEntry);
+  };
+  QKTIPdmNode_var spIPdmNodeOnTargetPart;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetPdmNodesForDuplicate(NULL, NULL, &spIPdmNodeOnTargetPart, NULL),
+               "QKTGlobVarsUtil::GetPdmNodesForDuplicate");
+  if (!!spIPdmNodeOnTargetPart) {
+    Add(UserMessage("DuplicatedPart"));
+    QKT_RETURN_OK;
+  }
+
+  CATListValCATUnicodeString PartClassNames;
+  QKT_CHECK_HR(QKTSchemaUtil::GetPartClassNames(&PartClassNames), "QKTSchemaUtil::GetPartClassNames");
+  for (int i = 1; i <= PartClassNames.Size(); ++i) {
+    CATUnicodeString usClassText;
+    if (FAILED(QKTSchemaUtil::GetPdmNodeTypeNlsString(0, PartClassNames[i], &usClassText, 0)))
+      usClassText = PartClassNames[i];
+    Add(UserMessage("CreateNewPartOfType", &usClassText, 1));
+  }
+  Add(UserMessage("QueryForPart"));
+  Add(UserMessage("SelectPartInSession"));
+
+  CATListValCATBaseUnknown_var LoadedParts;
+  QKT_CHECK_HR(GetLoadedParts(&LoadedParts, ibSort), "QKTDocUtil::GetLoadedPartsInSession");
+  CATListValCATUnicodeString PartNodeKeys;
+  for (int i = 1; i <= LoadedParts.Size(); ++i) {
+    QKTIPdmObjNode_var spIPdmObjNodeOnPart(LoadedParts[i]);
+    QKT_CHECK_VAR(spIPdmObjNodeOnPart);
+    CATUnicodeString usDescription;
+    QKT_CHECK_HR(spIPdmObjNodeOnPart->GetDescriptionString(&usDescription),
+                 "spIPdmObjNodeOnPart->GetDescriptionString");
+    QKTINodeAttributes_var spINodeAttributesOnPart(LoadedParts[i]);
+    QKT_CHECK_VAR(spINodeAttributesOnPart);
+    CATUnicodeString usKey;
+    QKT_CHECK_HR(spINodeAttributesOnPart->GetKey(&usKey), "spINodeAttributesOnPart->GetKey");
+    Add("  " + usDescription);
+    PartNodeKeys.Append(usKey);
+  }
+  QKTGlobVarsUtil::SetPdmPartNodeKeys(PartNodeKeys);
+  QKT_RETURN_OK;
+}
+
 // Entries put in front of the values of a value list, as the data source's "additionalValues"
 // keyword asks.
 HRESULT AddLeadingEntries(QKTSchemaDataSource* pSchemaDataSource, const CATUnicodeString& iusAttributeName,
-                          CATListValCATUnicodeString& ioNames, CATListValCATUnicodeString& ioDisplayNames) {
+                          bool ibSort, CATListValCATUnicodeString& ioNames, CATListValCATUnicodeString& ioDisplayNames) {
   QKTDebugUtil debug("QKTDataSourceUtil::AddLeadingEntries", 0);
   const CATUnicodeString& usAdditionalValues = pSchemaDataSource->GetAdditionalValuesString();
-  if (usAdditionalValues == "RecentlyUsedValues" && iusAttributeName != "") {
+  if (usAdditionalValues == "PdmPartsInQktSession") {
+    QKT_CHECK_HR(AddPartChoices(ibSort, ioNames, ioDisplayNames), "AddPartChoices");
+  } else if (usAdditionalValues == "RecentlyUsedValues" && iusAttributeName != "") {
     CATListValCATUnicodeString UsedValues;
     QKT_CHECK_HR(QKTGlobVarsUtil::GetUsedAttrValueList(iusAttributeName, &UsedValues),
                  "QKTGlobVarsUtil::GetUsedAttrValueList");
@@ -123,7 +202,8 @@ HRESULT QKTDataSourceUtil::GetDataSourceInformation(const CATUnicodeString& usDa
     pContainer->SetIsSingleValue(true);
   } else if (usType == "ValueList" || usType == "PdmSessionAttrValueList") {
     CATListValCATUnicodeString Names, DisplayNames;
-    QKT_CHECK_HR(AddLeadingEntries(pSchemaDataSource, iusAttributeName, Names, DisplayNames), "AddLeadingEntries");
+    QKT_CHECK_HR(AddLeadingEntries(pSchemaDataSource, iusAttributeName, ibSort, Names, DisplayNames),
+                 "AddLeadingEntries");
     HRESULT hr = AppendValues(pSchemaDataSource, Names, DisplayNames, [](QKTSchemaValue*) {});
     if (FAILED(hr)) return hr;
     pContainer->SetValueSetNames(Names);
@@ -187,7 +267,6 @@ HRESULT QKTDataSourceUtil::GetDataSourceInformation(const CATUnicodeString& usDa
     pContainer->SetIsContextCopy(true);
   }
   // "Table" and any other type offer no values.
-  (void)ibSort;
 
   pContainer->AddRef();
   *oppDataSourceContainer = pContainer;

@@ -102,9 +102,9 @@ CATError* QKTMessageUtil::NothingToUpdateInformation() {
   return QKTMakeUserMessage<QKTInformation>("QKTMessageUtil::NothingToUpdateInformation", "QKTMessageUtil.NothingToUpdate_1022", {});
 }
 
-CATError* QKTMessageUtil::InstanceNameOccursMoreThanOnce(const CATUnicodeString& iusInstanceName, const CATUnicodeString& iusParent) {
+CATError* QKTMessageUtil::InstanceNameOccursMoreThanOnce(const CATUnicodeString& iusNode, const CATUnicodeString& iusInstanceName) {
   QKTDebugUtil debug("QKTMessageUtil::InstanceNameOccursMoreThanOnce", 0);
-  return QKTMakeUserMessage<QKTWarning>("QKTMessageUtil::InstanceNameOccursMoreThanOnce", "QKTMessageUtil.InstanceNameOccursMoreThanOnce_1023", {iusInstanceName, iusParent});
+  return QKTMakeUserMessage<QKTWarning>("QKTMessageUtil::InstanceNameOccursMoreThanOnce", "QKTMessageUtil.InstanceNameOccursMoreThanOnce_1023", {iusNode, iusInstanceName});
 }
 
 CATError* QKTMessageUtil::LogoutFailedError() {
@@ -212,9 +212,9 @@ CATError* QKTMessageUtil::BackEndNotRunningInformation() {
   return QKTMakeUserMessage<QKTInformation>("QKTMessageUtil::BackEndNotRunningInformation", "QKTMessageUtil.BackEndNotRunning_1052", {});
 }
 
-CATError* QKTMessageUtil::DvzArchiveStructureFileCorrupted(const CATUnicodeString& iusArchive, const CATUnicodeString& iusStructureFile) {
+CATError* QKTMessageUtil::DvzArchiveStructureFileCorrupted(const CATUnicodeString& iusStructureFile, const CATUnicodeString& iusArchive) {
   QKTDebugUtil debug("QKTMessageUtil::DvzArchiveStructureFileCorrupted", 0);
-  return QKTMakeUserMessage<QKTError>("QKTMessageUtil::DvzArchiveStructureFileCorrupted", "QKTMessageUtil.StructureFileCorrupted_1053", {iusArchive, iusStructureFile});
+  return QKTMakeUserMessage<QKTError>("QKTMessageUtil::DvzArchiveStructureFileCorrupted", "QKTMessageUtil.StructureFileCorrupted_1053", {iusStructureFile, iusArchive});
 }
 
 CATError* QKTMessageUtil::SavingQKTDocumentsNotYetImplemented() {
@@ -310,11 +310,11 @@ CATError* QKTMessageUtil::PsnStructureNotValidForSynchronize() {
   return QKTMakeUserMessage<QKTError>("QKTMessageUtil::PsnStructureNotValidForSynchronize", "QKTMessageUtil.PsnStructureNotValidForSynchronize_1092", {});
 }
 
-CATError* QKTMessageUtil::AddInvalidAuxPsnNodeForSync(const CATUnicodeString& iusNode, const CATUnicodeString& iusParent, const CATListValCATUnicodeString& iReasons) {
+CATError* QKTMessageUtil::AddInvalidAuxPsnNodeForSync(const CATUnicodeString& iusPartNumber, const CATUnicodeString& iusFileName, const CATListValCATUnicodeString& iParentPartNumbers) {
   QKTDebugUtil debug("QKTMessageUtil::AddInvalidAuxPsnNodeForSync", 0);
-  CATUnicodeString usReasons;
-  StringListToString(iReasons, &usReasons, 20);
-  return QKTMakeUserMessage<QKTInformation>("QKTMessageUtil::AddInvalidAuxPsnNodeForSync", "QKTMessageUtil.AddInvalidAuxPsnNodeForSync_1093", {iusNode, iusParent, usReasons});
+  CATUnicodeString usParentPartNumbers;
+  StringListToString(iParentPartNumbers, &usParentPartNumbers, 20);
+  return QKTMakeUserMessage<QKTInformation>("QKTMessageUtil::AddInvalidAuxPsnNodeForSync", "QKTMessageUtil.AddInvalidAuxPsnNodeForSync_1093", {iusPartNumber, iusFileName, usParentPartNumbers});
 }
 
 CATError* QKTMessageUtil::CircleInRecursiveExpandWarning(const CATUnicodeString& iusNode) {
@@ -322,14 +322,14 @@ CATError* QKTMessageUtil::CircleInRecursiveExpandWarning(const CATUnicodeString&
   return QKTMakeUserMessage<QKTWarning>("QKTMessageUtil::CircleInRecursiveExpandWarning", "QKTMessageUtil.CircleInRecursiveExpandWarning_1096", {iusNode});
 }
 
-CATError* QKTMessageUtil::CouldNotAttachPsnNodeFromFile(const CATUnicodeString& iusNode, const CATUnicodeString& iusFileName) {
+CATError* QKTMessageUtil::CouldNotAttachPsnNodeFromFile(const CATUnicodeString& iusFileName, const CATUnicodeString& iusParent) {
   QKTDebugUtil debug("QKTMessageUtil::CouldNotAttachPsnNodeFromFile", 0);
-  return QKTMakeUserMessage<QKTWarning>("QKTMessageUtil::CouldNotAttachPsnNodeFromFile", "QKTMessageUtil.CouldNotAttachPsnNodeFromFile_1097", {iusNode, iusFileName});
+  return QKTMakeUserMessage<QKTWarning>("QKTMessageUtil::CouldNotAttachPsnNodeFromFile", "QKTMessageUtil.CouldNotAttachPsnNodeFromFile_1097", {iusFileName, iusParent});
 }
 
-CATError* QKTMessageUtil::RepNodeDeleted(const CATUnicodeString& iusNode, const CATUnicodeString& iusWindow) {
+CATError* QKTMessageUtil::RepNodeDeleted(const CATUnicodeString& iusRepNode, const CATUnicodeString& iusProduct) {
   QKTDebugUtil debug("QKTMessageUtil::RepNodeDeleted", 0);
-  return QKTMakeUserMessage<QKTInformation>("QKTMessageUtil::RepNodeDeleted", "QKTMessageUtil.RepNodeDeleted_1098", {iusNode, iusWindow});
+  return QKTMakeUserMessage<QKTInformation>("QKTMessageUtil::RepNodeDeleted", "QKTMessageUtil.RepNodeDeleted_1098", {iusRepNode, iusProduct});
 }
 
 CATError* QKTMessageUtil::PartNumberContainsInvalidCharactersInformation(const CATUnicodeString& iusPartNumber) {
@@ -347,9 +347,9 @@ CATError* QKTMessageUtil::CanNotRelateNodeToItselfError() {
   return QKTMakeUserMessage<QKTError>("QKTMessageUtil::CanNotRelateNodeToItselfError", "QKTMessageUtil.CanNotRelateNodeToItself_1101", {});
 }
 
-CATError* QKTMessageUtil::SubPartRelationNotPossible(const CATUnicodeString& iusParent, const CATUnicodeString& iusChild) {
+CATError* QKTMessageUtil::SubPartRelationNotPossible(const CATUnicodeString& iusChild, const CATUnicodeString& iusParent) {
   QKTDebugUtil debug("QKTMessageUtil::SubPartRelationNotPossible", 0);
-  return QKTMakeUserMessage<QKTError>("QKTMessageUtil::SubPartRelationNotPossible", "QKTMessageUtil.SubPartRelationNotPossible_1102", {iusParent, iusChild});
+  return QKTMakeUserMessage<QKTError>("QKTMessageUtil::SubPartRelationNotPossible", "QKTMessageUtil.SubPartRelationNotPossible_1102", {iusChild, iusParent});
 }
 
 CATError* QKTMessageUtil::AttributeValueEqualToParentPartNumberError(const CATUnicodeString& iusAttrName, const CATUnicodeString& iusValue) {
@@ -427,9 +427,9 @@ CATError* QKTMessageUtil::IgnoredInvalidNodeWarning(const CATUnicodeString& iusN
   return QKTMakeUserMessage<QKTWarning>("QKTMessageUtil::IgnoredInvalidNodeWarning", "QKTMessageUtil.IgnoredInvalidNodeWarning_1119", {iusNode, iusReason});
 }
 
-CATError* QKTMessageUtil::CreationOfDerived2DFileFailedWarning(const CATUnicodeString& iusFileName, const CATUnicodeString& iusReason) {
+CATError* QKTMessageUtil::CreationOfDerived2DFileFailedWarning(const CATUnicodeString& iusFileName, const CATUnicodeString& iusFormat) {
   QKTDebugUtil debug("QKTMessageUtil::CreationOfDerived2DFileFailedWarning", 0);
-  return QKTMakeUserMessage<QKTWarning>("QKTMessageUtil::CreationOfDerived2DFileFailedWarning", "QKTMessageUtil.CreationOfDerived2DFileFailed_1120", {iusFileName, iusReason});
+  return QKTMakeUserMessage<QKTWarning>("QKTMessageUtil::CreationOfDerived2DFileFailedWarning", "QKTMessageUtil.CreationOfDerived2DFileFailed_1120", {iusFileName, iusFormat});
 }
 
 CATError* QKTMessageUtil::DeleteNotAllowedError() {
@@ -437,14 +437,14 @@ CATError* QKTMessageUtil::DeleteNotAllowedError() {
   return QKTMakeUserMessage<QKTError>("QKTMessageUtil::DeleteNotAllowedError", "QKTMessageUtil.DeleteNotAllowed_1122", {});
 }
 
-CATError* QKTMessageUtil::DuplicateDesignTableError(const CATUnicodeString& iusDesignTable, const CATUnicodeString& iusFirst, const CATUnicodeString& iusSecond, const CATUnicodeString& iusThird) {
+CATError* QKTMessageUtil::DuplicateDesignTableError(const CATUnicodeString& iusPublisher, const CATUnicodeString& iusPdmObjectName, const CATUnicodeString& iusFirstFileName, const CATUnicodeString& iusSecondFileName) {
   QKTDebugUtil debug("QKTMessageUtil::DuplicateDesignTableError", 0);
-  return QKTMakeUserMessage<QKTError>("QKTMessageUtil::DuplicateDesignTableError", "QKTMessageUtil.DuplicateDesignTable_1123", {iusFirst, iusSecond, iusThird, iusDesignTable});
+  return QKTMakeUserMessage<QKTError>("QKTMessageUtil::DuplicateDesignTableError", "QKTMessageUtil.DuplicateDesignTable_1123", {iusPdmObjectName, iusFirstFileName, iusSecondFileName, iusPublisher});
 }
 
-CATError* QKTMessageUtil::DesignTableFileDoesNotExist(const CATUnicodeString& iusDesignTable, const CATUnicodeString& iusFileName) {
+CATError* QKTMessageUtil::DesignTableFileDoesNotExist(const CATUnicodeString& iusPublisher, const CATUnicodeString& iusFilePath) {
   QKTDebugUtil debug("QKTMessageUtil::DesignTableFileDoesNotExist", 0);
-  return QKTMakeUserMessage<QKTError>("QKTMessageUtil::DesignTableFileDoesNotExist", "QKTMessageUtil.DesignTableFileDoesNotExist_1124", {iusDesignTable, iusFileName});
+  return QKTMakeUserMessage<QKTError>("QKTMessageUtil::DesignTableFileDoesNotExist", "QKTMessageUtil.DesignTableFileDoesNotExist_1124", {iusPublisher, iusFilePath});
 }
 
 CATError* QKTMessageUtil::SetDerivedAttrValInfo(const CATUnicodeString& iusAttrName, const CATUnicodeString& iusValue) {
@@ -609,7 +609,7 @@ CATError* QKTMessageUtil::RemoveSubPartPdmRelation(const CATUnicodeString& iusIn
   CATEndTry
 }
 
-CATError* QKTMessageUtil::NoBomChildNodesAllowed(const CATUnicodeString& iusNode, const CATUnicodeString& iusClass,
+CATError* QKTMessageUtil::NoBomChildNodesAllowed(const CATUnicodeString& iusNodeType, const CATUnicodeString& iusPartNumber,
                                                  const CATListValCATBaseUnknown_var& iBomChildNodes) {
   QKTDebugUtil debug("QKTMessageUtil::NoBomChildNodesAllowed", 0);
   CATTry {
@@ -634,7 +634,7 @@ CATError* QKTMessageUtil::NoBomChildNodesAllowed(const CATUnicodeString& iusNode
     CATUnicodeString usPartNumbers;
     StringListToString(PartNumbers, &usPartNumbers, 20);
     QKTInformation* pInformation = QKTNewUserMessage<QKTInformation>("QKTMessageUtil.NoBomChildNodesAllowed_1095");
-    pInformation->SetNLSParameters(3, &iusNode, &iusClass, &usPartNumbers);
+    pInformation->SetNLSParameters(3, &iusNodeType, &iusPartNumber, &usPartNumbers);
     return pInformation;
   }
   CATCatch(CATError, pCaught) {

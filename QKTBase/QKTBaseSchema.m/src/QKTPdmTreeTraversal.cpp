@@ -6,6 +6,8 @@
 #include "QKTFailureChecks.h"
 #include "QKTPdmTreeObj.h"
 #include "QKTPdmTreeRel.h"
+// The relation-pair list comes with the data containers of a later library; the pair operations
+// below are compiled only once it is part of the build.
 #if __has_include("QKTNodeRelationInfo.h")
 #include "QKTNodeRelationInfo.h"
 #define QKT_HAS_NODE_RELATION_INFO 1

@@ -6,6 +6,8 @@
 #include "CATListOfCATUnicodeString.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
+// The PDM session store comes with a later library; until it is part of the build the session
+// data sources find no attribute.
 #if __has_include("QKTPdmSessionUtil.h")
 #include "QKTPdmSessionUtil.h"
 #define QKT_HAS_PDM_SESSION_UTIL 1
@@ -18,7 +20,8 @@ HRESULT QKTSchemaDataSource::InitFromPdmSessionAttribute() {
 #ifndef QKT_HAS_PDM_SESSION_UTIL
     // The PDM session store is not part of this build: no session attribute is ever set.
     QKT_TRACE("QKTSchemaDataSource::InitFromPdmSessionAttribute -> usAttrName [" + m_usName + "] is not set !");
-    QKT_CHECK_HR(E_FAIL, "QKTPdmSessionUtil::GetPdmSessionAttribute");
+    QKT_CHECK_HR(E_FAIL, m_usType == "PdmSessionAttrSingleValue" ? "QKTPdmSessionUtil::GetPdmSessionStringAttribute"
+                                                                 : "QKTPdmSessionUtil::GetPdmSessionListAttribute");
 #endif
   }
 #ifdef QKT_HAS_PDM_SESSION_UTIL

@@ -8,6 +8,8 @@
 #include "QKTMessageUtil.h"
 #include "QKTPdmTreeRef.h"
 #include "QKTSchemaDefUtil.h"
+// The PDM information attributes come with a later library; until they are part of the build
+// the part type of a node cannot be read.
 #if __has_include("QKTInfoUtil.h")
 #include "QKTInfoUtil.h"
 #define QKT_HAS_INFO_UTIL 1

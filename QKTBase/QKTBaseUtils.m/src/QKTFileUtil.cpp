@@ -128,13 +128,17 @@ HRESULT ReadWholeFile(const CATUnicodeString& usPath, std::string* pContent) {
   return S_OK;
 }
 
-// Moves a file over another in one step; across file systems by a safe copy and the removal
-// of the source. The system error code on failure.
+// Moves a file over another in one step; across file systems by a safe copy that keeps the
+// modification time (the exchange map tells changed files by it) and the removal of the
+// source. The system error code on failure.
 HRESULT MoveReplacing(const CATUnicodeString& usSourcePath, const CATUnicodeString& usTargetPath, int* pErrorCode) {
   if (CATRenameFile(usSourcePath.ConvertToChar(), usTargetPath.ConvertToChar()) == CATLibSuccess) return S_OK;
   *pErrorCode = errno;
   if (errno != EXDEV) return E_FAIL;
-  if (FAILED(CATFCopy(usSourcePath.ConvertToChar(), usTargetPath.ConvertToChar(), 1))) {
+  CATLONG64 modificationTime = 0;
+  if (CATGetFileModificationTime(usSourcePath.ConvertToChar(), &modificationTime) != CATLibSuccess ||
+      FAILED(CATFCopy(usSourcePath.ConvertToChar(), usTargetPath.ConvertToChar(), 1)) ||
+      CATSetFileTimes(usTargetPath.ConvertToChar(), modificationTime) != CATLibSuccess) {
     *pErrorCode = errno;
     return E_FAIL;
   }

@@ -65,6 +65,7 @@ class CATError : public CATBaseUnknown {
   static HRESULT GetReturn(int iSeverity, CATError* iError, void* iReserved, const char* iFile, int iLine);
   // The error attached to the failure iRC, or null.
   static CATError* CATGetLastError(HRESULT iRC, void* iReserved = nullptr);
+  // Forgets every attached failure value (the host does so between commands).
   static void CATCleanLastError();
 
  private:

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "CATMsgCatalog.h"
 
@@ -34,38 +35,33 @@ struct ErrorPool {
   }
 };
 
-// The last failure values with their attached errors (each holds one reference).
+// The failure values handed out with an error attached, each holding one reference, until
+// CATCleanLastError (the host calls it between commands, when no failure value is pending). Every
+// value stays findable however many failures follow it, so an error passed up through a loop of
+// tolerated failures keeps its message.
 struct Attachments {
-  static const int kSize = 16;
-  struct Slot {
-    HRESULT hr = 0;
-    CATError* error = nullptr;
-  } slots[kSize];
-  int next = 0;
+  std::unordered_map<HRESULT, CATError*> errors;
   unsigned int seq = 0;
   ~Attachments() { Clean(); }
   void Clean() {
-    for (Slot& s : slots) {
-      if (s.error) s.error->Release();
-      s = Slot();
-    }
+    std::unordered_map<HRESULT, CATError*> e;
+    e.swap(errors);
+    for (auto& entry : e) entry.second->Release();
   }
   HRESULT Attach(CATError* e) {
-    seq = (seq + 1) & 0x0FFFFFFF;
-    if (seq == 0) seq = 1;
-    HRESULT hr = static_cast<HRESULT>(0xC0000000u | seq);
-    Slot& s = slots[next];
-    next = (next + 1) % kSize;
+    HRESULT hr;
+    do {
+      seq = (seq + 1) & 0x0FFFFFFF;
+      if (seq == 0) seq = 1;
+      hr = static_cast<HRESULT>(0xC0000000u | seq);
+    } while (errors.count(hr));
     e->AddRef();
-    if (s.error) s.error->Release();
-    s.hr = hr;
-    s.error = e;
+    errors.emplace(hr, e);
     return hr;
   }
   CATError* Find(HRESULT hr) const {
-    for (const Slot& s : slots)
-      if (s.error && s.hr == hr) return s.error;
-    return nullptr;
+    auto it = errors.find(hr);
+    return it == errors.end() ? nullptr : it->second;
   }
   static Attachments& Get() {
     static Attachments a;

@@ -1,5 +1,6 @@
 #include "CATUnicodeString.h"
 
+#include <climits>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,9 @@ size_t Utf8SequenceLength(const unsigned char* p, size_t avail) {
 }
 
 void AppendCodePoint(std::string& out, char32_t cp) {
+  // What is no Unicode character (a surrogate, beyond U+10FFFF) becomes the replacement
+  // character, so that the text stays valid UTF-8.
+  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
   if (cp < 0x80) {
     out += static_cast<char>(cp);
   } else if (cp < 0x800) {
@@ -191,11 +195,17 @@ CATUnicodeChar CATUnicodeString::operator[](int iPos) const {
   return CATUnicodeChar(DecodeAt(m_s, off, &len));
 }
 
+// The position iLength characters after iFirst (both not negative), at most INT_MAX.
+static int EndPosition(int iFirst, int iLength) {
+  return iLength > INT_MAX - iFirst ? INT_MAX : iFirst + iLength;
+}
+
 CATUnicodeString CATUnicodeString::SubString(int iFirst, int iLength) const {
+  if (iLength <= 0) return CATUnicodeString();
   if (iFirst < 0) { iLength += iFirst; iFirst = 0; }
   if (iLength <= 0) return CATUnicodeString();
   size_t b = ByteOffset(iFirst);
-  size_t e = m_ascii ? std::min(m_s.size(), b + static_cast<size_t>(iLength)) : ByteOffset(iFirst + iLength);
+  size_t e = m_ascii ? std::min(m_s.size(), b + static_cast<size_t>(iLength)) : ByteOffset(EndPosition(iFirst, iLength));
   CATUnicodeString r;
   r.m_s.assign(m_s, b, e - b);
   r.m_ascii = m_ascii;
@@ -251,7 +261,7 @@ void CATUnicodeString::ReplaceSubString(int iFirst, int iLength, const CATUnicod
   if (iFirst < 0) iFirst = 0;
   if (iLength < 0) iLength = 0;
   size_t b = ByteOffset(iFirst);
-  size_t e = ByteOffset(iFirst + iLength);
+  size_t e = ByteOffset(EndPosition(iFirst, iLength));
   m_s.replace(b, e - b, iNew.m_s);
   if (m_ascii && !iNew.m_ascii) m_ascii = false;
   else if (!m_ascii) Rescan();

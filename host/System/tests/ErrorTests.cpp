@@ -77,6 +77,15 @@ TEST_F(Errors, LastErrorIsFoundOnlyForItsOwnFailureValue) {
   EXPECT_EQ(CATError::CATGetLastError(hr2), nullptr);
 }
 
+TEST_F(Errors, AnErrorPassedUpStaysFoundHoweverManyFailuresFollow) {
+  TSTBaseError* first = new TSTBaseError("TSTErrors.First_1");
+  HRESULT hr = CATError::GetReturn(2, first, nullptr, __FILE__, __LINE__);
+  // A loop of tolerated failures between the failure and its caller's check.
+  for (int i = 0; i < 1000; ++i)
+    CATError::GetReturn(2, new TSTBaseError("TSTErrors.Tolerated_2"), nullptr, __FILE__, __LINE__);
+  EXPECT_EQ(CATError::CATGetLastError(hr), first);
+}
+
 TEST_F(Errors, AttachedErrorLivesUntilCleanedAndReleased) {
   TSTBaseError* e = new TSTBaseError("TSTErrors.Kept_3");
   HRESULT hr = CATError::GetReturn(2, e, nullptr, __FILE__, __LINE__);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <clocale>
 #include <cstdio>
 #include <locale.h>
@@ -64,6 +65,39 @@ TEST(UnicodeString, SubStringCountsCharacters) {
   EXPECT_TRUE(s.SubString(3, 0).IsNull());
   EXPECT_TRUE(s.SubString(0, 2).IsAscii());
   EXPECT_EQ(CATUnicodeString("abcdef").SubString(2, 2), "cd");
+}
+
+// "The rest of the text" is often asked with the largest length; positions never overflow.
+TEST(UnicodeString, HugeLengthsAndPositionsAreClamped) {
+  const CATUnicodeString texts[] = {CATUnicodeString(kMixed), CATUnicodeString("Gruesse, abc")};
+  for (const CATUnicodeString& s : texts) {
+    const int n = s.GetLengthInChar();
+    EXPECT_EQ(s.SubString(2, INT_MAX), s.SubString(2, n - 2));
+    EXPECT_EQ(s.SubString(-5, INT_MAX), s);
+    EXPECT_EQ(s.SubString(INT_MAX, INT_MAX), CATUnicodeString());
+    EXPECT_EQ(s.SubString(INT_MIN, -5), CATUnicodeString());
+    EXPECT_EQ(s.SubString(INT_MIN, INT_MAX), CATUnicodeString());
+    CATUnicodeString r(s);
+    r.ReplaceSubString(3, INT_MAX, "!");
+    EXPECT_EQ(r, s.SubString(0, 3) + "!");
+    r = s;
+    r.Remove(1, INT_MAX);
+    EXPECT_EQ(r, s.SubString(0, 1));
+    r = s;
+    r.Insert(INT_MAX, "?");
+    EXPECT_EQ(r, s + "?");
+  }
+}
+
+TEST(UnicodeString, CodePointsThatAreNoCharactersBecomeTheReplacementCharacter) {
+  for (unsigned int cp : {0xD800u, 0xDFFFu, 0x110000u, 0xFFFFFFFFu}) {
+    CATUnicodeString s{CATUnicodeChar(cp)};
+    EXPECT_EQ(s.StdString(), "\xEF\xBF\xBD") << cp;
+    CATUnicodeString t(3, CATUnicodeChar(cp));
+    EXPECT_EQ(t.GetLengthInChar(), 3) << cp;
+    EXPECT_EQ(CATUnicodeString(t.ConvertToChar()), t) << cp;  // valid UTF-8: read back unchanged
+  }
+  EXPECT_EQ(CATUnicodeString(CATUnicodeChar(0x10FFFFu)).StdString(), "\xF4\x8F\xBF\xBF");
 }
 
 TEST(UnicodeString, SearchSubStringForwardAndBackward) {

@@ -106,6 +106,31 @@ void SetAttributeValue(xmlAttr* a, const CATUnicodeString& iValue) {
   }
 }
 
+// A removed attribute outlives the element whose namespace declaration it points to: point it
+// to an equal declaration that the document itself owns (kept in its list of namespaces, after
+// the "xml" namespace that libxml2 expects first there).
+void KeepAttributeNamespace(xmlNode* iElement, xmlAttr* a) {
+  xmlDoc* doc = a->doc;
+  if (!a->ns || !doc) return;
+  xmlSearchNs(doc, iElement, reinterpret_cast<const xmlChar*>("xml"));  // makes sure the list starts with it
+  xmlNs* last = nullptr;
+  for (xmlNs* ns = doc->oldNs; ns; ns = ns->next) {
+    if (ns == a->ns) return;
+    if (xmlStrEqual(ns->href, a->ns->href) && xmlStrEqual(ns->prefix, a->ns->prefix)) {
+      a->ns = ns;
+      return;
+    }
+    last = ns;
+  }
+  xmlNs* copy = xmlNewNs(nullptr, a->ns->href, a->ns->prefix);
+  if (!copy) return;
+  if (last)
+    last->next = copy;
+  else
+    doc->oldNs = copy;
+  a->ns = copy;
+}
+
 // Pre-order walk of the elements below iStart (iStart excluded).
 template <class F>
 void ForEachDescendantElement(xmlNode* iStart, F iVisit) {
@@ -268,6 +293,7 @@ class CATDOMElement : public CATDOMNodeT<CATIDOMElement> {
     if (!a) return S_OK;
     if (a->_private) {
       // A component still shows the attribute: keep it, detached, until that one goes.
+      KeepAttributeNamespace(m_node, a);
       xmlUnlinkNode(reinterpret_cast<xmlNode*>(a));
       m_owner->AddDetached(reinterpret_cast<xmlNode*>(a));
     } else {
@@ -638,6 +664,13 @@ void Link(xmlNode* iParent, xmlNode* iNode, xmlNode* iRef) {
   }
 }
 
+// A moved or removed element still points to the namespace declarations of its former place,
+// which go when that place is freed: bind its names (and those below it) to declarations of its
+// new place, declaring them on the element itself where the new place has none.
+void KeepNamespaces(CATDOMDocument* d, xmlNode* iNode) {
+  if (iNode->type == XML_ELEMENT_NODE) xmlReconciliateNs(d->GetXmlDoc(), iNode);
+}
+
 }  // namespace
 
 HRESULT InsertBefore(CATDOMDocument* d, xmlNode* n, const CATIDOMNode_var& iNew, const CATIDOMNode_var& iRef) {
@@ -652,6 +685,7 @@ HRESULT InsertBefore(CATDOMDocument* d, xmlNode* n, const CATIDOMNode_var& iNew,
   if (nc == ref) return S_OK;
   Detach(d, nc);
   Link(n, nc, ref);
+  KeepNamespaces(d, nc);
   return S_OK;
 }
 
@@ -665,7 +699,9 @@ HRESULT ReplaceChild(CATDOMDocument* d, xmlNode* n, const CATIDOMNode_var& iNew,
   if (nc == old) return S_OK;
   Detach(d, nc);
   Link(n, nc, old);
+  KeepNamespaces(d, nc);
   xmlUnlinkNode(old);
+  KeepNamespaces(d, old);
   d->AddDetached(old);
   return S_OK;
 }
@@ -677,6 +713,7 @@ HRESULT RemoveChild(CATDOMDocument* d, xmlNode* n, const CATIDOMNode_var& iOld) 
   // Entity references of the document refer to the declarations of its document type.
   if (old->type == XML_DTD_NODE) return CATXML_FAIL(CATXML_ERR_HIERARCHY, "The document type stays in its document.");
   xmlUnlinkNode(old);
+  KeepNamespaces(d, old);
   d->AddDetached(old);
   return S_OK;
 }

@@ -578,6 +578,46 @@ TEST_F(XMLTest, EditsMoveRemoveAndReinsertNodes) {
   EXPECT_EQ(WriteText(root), "<r><d>1two</d><a><b back=\"yes\"/></a></r>");
 }
 
+// Elements and attributes that leave the place where their namespace is declared keep a
+// declaration of their own, also once that place is gone (run under valgrind, this also catches
+// a read of the freed declaration).
+TEST_F(XMLTest, MovedAndRemovedNodesKeepTheirNamespaces) {
+  CATIDOMDocument_var doc = ParseText("<root><x xmlns:p=\"urn:p\"><p:a p:k=\"v\"/><p:b/><p:c/></x></root>");
+  ASSERT_FALSE(!doc);
+  CATIDOMElement_var root = Root(doc);
+  CATIDOMNode_var x;
+  ASSERT_EQ(root->GetFirstChild(x), S_OK);
+  std::vector<CATIDOMNode_var> c = Children(x);
+  ASSERT_EQ(c.size(), 3u);
+  CATIDOMAttr_var k;
+  ASSERT_EQ(CATIDOMElement_var(c[0])->GetAttributeNode("p:k", k), S_OK);
+  ASSERT_FALSE(!k);
+
+  ASSERT_EQ(root->AppendChild(c[0]), S_OK);                       // moved out of x
+  ASSERT_EQ(CATIDOMNode_var(x)->RemoveChild(c[1]), S_OK);         // removed from x
+  ASSERT_EQ(CATIDOMElement_var(c[2])->RemoveAttribute("none"), S_OK);
+  ASSERT_EQ(root->RemoveChild(x), S_OK);
+  x = CATIDOMNode_var();  // x and its declaration go
+  c.erase(c.begin() + 2);
+
+  EXPECT_EQ(WriteText(root), "<root><p:a xmlns:p=\"urn:p\" p:k=\"v\"/></root>");
+  EXPECT_EQ(WriteText(c[1]), "<p:b xmlns:p=\"urn:p\"/>");
+  EXPECT_EQ(Name(c[0]), "p:a");
+
+  // A removed attribute outlives the element that declared its namespace.
+  CATIDOMElement_var a(c[0]);
+  ASSERT_EQ(a->RemoveAttribute("p:k"), S_OK);
+  ASSERT_EQ(root->RemoveChild(a), S_OK);
+  a = CATIDOMElement_var();
+  c.clear();
+  CATUnicodeString name, value;
+  ASSERT_EQ(k->GetName(name), S_OK);
+  ASSERT_EQ(k->GetValue(value), S_OK);
+  EXPECT_EQ(name.StdString(), "p:k");
+  EXPECT_EQ(value.StdString(), "v");
+  EXPECT_EQ(WriteText(root), "<root/>");
+}
+
 TEST_F(XMLTest, EmptyDocumentGetsItsElement) {
   CATIDOMDocument_var doc;
   ASSERT_EQ(m_builder->CreateDocument(doc), S_OK);
