@@ -28,7 +28,7 @@ function(qkt_library NAME)
     if(tests)
       add_executable(${NAME}_tests ${tests})
       target_link_libraries(${NAME}_tests PRIVATE ${NAME} ${A_TEST_DEPS} GTest::gtest_main GTest::gmock)
-      target_include_directories(${NAME}_tests PRIVATE ${A_ROOT}/tests)
+      target_include_directories(${NAME}_tests PRIVATE ${A_ROOT}/tests ${CMAKE_SOURCE_DIR}/testsupport)
       target_compile_definitions(${NAME}_tests PRIVATE
         QKT_RESOURCES_DIR="${QKT_RESOURCES_DIR}"
         QKT_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

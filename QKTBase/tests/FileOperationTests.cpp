@@ -18,12 +18,7 @@
 #include "FileTestSupport.h"
 #include "QKTFileUtil.h"
 
-using qkt_file_test::AttachedFirstParameter;
-using qkt_file_test::AttachedMessageId;
 using qkt_file_test::Exists;
-using qkt_file_test::ReadRaw;
-using qkt_file_test::TempFolder;
-using qkt_file_test::WriteRaw;
 
 namespace {
 
@@ -81,7 +76,7 @@ TEST_F(FileOperationTest, WritesTheTextWithTwoLineFeedsAndReadsItBack) {
   for (const TextCase& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.text));
     ASSERT_TRUE(SUCCEEDED(QKTFileUtil::WriteStringToFile(c.text.c_str(), path.c_str())));
-    EXPECT_EQ(ReadRaw(path), c.file);
+    EXPECT_EQ(ReadTextFile(path), c.file);
     CATUnicodeString usRead;
     ASSERT_TRUE(SUCCEEDED(QKTFileUtil::ReadStringFromFile(path.c_str(), &usRead)));
     EXPECT_EQ(usRead.StdString(), c.file);
@@ -90,7 +85,7 @@ TEST_F(FileOperationTest, WritesTheTextWithTwoLineFeedsAndReadsItBack) {
 }
 
 TEST_F(FileOperationTest, ReadingStopsAtTheFirstZeroByte) {
-  WriteRaw(m_folder.File("zero.bin"), std::string("before\0after", 12));
+  WriteTextFile(m_folder.File("zero.bin"), std::string("before\0after", 12));
   CATUnicodeString usRead;
   ASSERT_TRUE(SUCCEEDED(QKTFileUtil::ReadStringFromFile(m_folder.File("zero.bin").c_str(), &usRead)));
   EXPECT_EQ(usRead.StdString(), "before");
@@ -100,7 +95,7 @@ TEST_F(FileOperationTest, ReadingStopsAtTheFirstZeroByte) {
 }
 
 TEST_F(FileOperationTest, FailedWritesAreReportedAndLeaveNothingBehind) {
-  WriteRaw(m_folder.File("plain"), "a regular file");
+  WriteTextFile(m_folder.File("plain"), "a regular file");
   const std::vector<std::string> badTargets = {
       m_folder.File("plain/child.txt"),       // parent is a regular file
       m_folder.File("nofolder/child.txt"),    // parent does not exist
@@ -109,7 +104,7 @@ TEST_F(FileOperationTest, FailedWritesAreReportedAndLeaveNothingBehind) {
     SCOPED_TRACE(target);
     EXPECT_EQ(QKTFileUtil::WriteStringToFile("text", target.c_str()), E_FAIL);
   }
-  EXPECT_EQ(ReadRaw(m_folder.File("plain")), "a regular file");
+  EXPECT_EQ(ReadTextFile(m_folder.File("plain")), "a regular file");
   EXPECT_TRUE(OtherEntries({"plain"}).empty());
 }
 
@@ -120,30 +115,30 @@ int WriteLargeText(const std::string& iPath) {
 
 TEST_F(FileOperationTest, AWriteThatRunsOutOfSpaceKeepsTheOldFile) {
   const std::string path = m_folder.File("keep.txt");
-  WriteRaw(path, "old content\n");
+  WriteTextFile(path, "old content\n");
   EXPECT_EQ(RunWithFileSizeLimit(4096, WriteLargeText, path), 0);
-  EXPECT_EQ(ReadRaw(path), "old content\n");
+  EXPECT_EQ(ReadTextFile(path), "old content\n");
   EXPECT_TRUE(OtherEntries({"keep.txt"}).empty());
 }
 
 TEST_F(FileOperationTest, CopyReplacesTheTargetAndLeavesItOnFailure) {
   const std::string source = m_folder.File("source.CATPart");
   const std::string target = m_folder.File("target.CATPart");
-  WriteRaw(source, "new");
-  WriteRaw(target, "old");
+  WriteTextFile(source, "new");
+  WriteTextFile(target, "old");
   ASSERT_TRUE(SUCCEEDED(QKTFileUtil::CopyFile(source.c_str(), target.c_str())));
-  EXPECT_EQ(ReadRaw(target), "new");
-  EXPECT_EQ(ReadRaw(source), "new");
+  EXPECT_EQ(ReadTextFile(target), "new");
+  EXPECT_EQ(ReadTextFile(source), "new");
 
   // A file copied onto itself, also through another spelling of its path, stays as it is.
   EXPECT_EQ(QKTFileUtil::CopyFile(source.c_str(), source.c_str()), S_OK);
   const std::string otherSpelling = m_folder.Path() + "/./source.CATPart";
   EXPECT_EQ(QKTFileUtil::CopyFile(otherSpelling.c_str(), source.c_str()), S_OK);
-  EXPECT_EQ(ReadRaw(source), "new");
+  EXPECT_EQ(ReadTextFile(source), "new");
 
   // A missing source fails and keeps the target.
   EXPECT_EQ(QKTFileUtil::CopyFile(m_folder.File("missing").c_str(), target.c_str()), E_FAIL);
-  EXPECT_EQ(ReadRaw(target), "new");
+  EXPECT_EQ(ReadTextFile(target), "new");
   // A target in a folder that does not exist fails.
   EXPECT_EQ(QKTFileUtil::CopyFile(source.c_str(), m_folder.File("nofolder/x").c_str()), E_FAIL);
   EXPECT_TRUE(OtherEntries({"source.CATPart", "target.CATPart"}).empty());
@@ -154,31 +149,31 @@ int CopyLargeFile(const std::string& iFolder) {
 }
 
 TEST_F(FileOperationTest, ACopyThatRunsOutOfSpaceKeepsTheOldTarget) {
-  WriteRaw(m_folder.File("large"), std::string(64 * 1024, 'y'));
-  WriteRaw(m_folder.File("target"), "old target");
+  WriteTextFile(m_folder.File("large"), std::string(64 * 1024, 'y'));
+  WriteTextFile(m_folder.File("target"), "old target");
   EXPECT_EQ(RunWithFileSizeLimit(4096, CopyLargeFile, m_folder.Path()), 0);
-  EXPECT_EQ(ReadRaw(m_folder.File("target")), "old target");
+  EXPECT_EQ(ReadTextFile(m_folder.File("target")), "old target");
   EXPECT_TRUE(OtherEntries({"large", "target"}).empty());
 }
 
 TEST_F(FileOperationTest, MoveReplacesTheTargetAndKeepsTheSourceOnFailure) {
   const std::string source = m_folder.File("a.CATProduct");
   const std::string target = m_folder.File("b.CATProduct");
-  WriteRaw(source, "moved");
-  WriteRaw(target, "replaced");
+  WriteTextFile(source, "moved");
+  WriteTextFile(target, "replaced");
   ASSERT_EQ(QKTFileUtil::MoveFile(source.c_str(), target.c_str()), S_OK);
   EXPECT_FALSE(Exists(source));
-  EXPECT_EQ(ReadRaw(target), "moved");
+  EXPECT_EQ(ReadTextFile(target), "moved");
 
   EXPECT_EQ(QKTFileUtil::MoveFile(target.c_str(), target.c_str()), S_OK);
-  EXPECT_EQ(ReadRaw(target), "moved");
+  EXPECT_EQ(ReadTextFile(target), "moved");
 
-  WriteRaw(m_folder.File("plain"), "a regular file");
+  WriteTextFile(m_folder.File("plain"), "a regular file");
   EXPECT_EQ(QKTFileUtil::MoveFile(target.c_str(), m_folder.File("plain/x").c_str()), E_FAIL);
   EXPECT_EQ(QKTFileUtil::MoveFile(target.c_str(), m_folder.File("nofolder/x").c_str()), E_FAIL);
-  EXPECT_EQ(ReadRaw(target), "moved");
+  EXPECT_EQ(ReadTextFile(target), "moved");
   EXPECT_EQ(QKTFileUtil::MoveFile(m_folder.File("missing").c_str(), target.c_str()), E_FAIL);
-  EXPECT_EQ(ReadRaw(target), "moved");
+  EXPECT_EQ(ReadTextFile(target), "moved");
 }
 
 TEST_F(FileOperationTest, AMoveAcrossFileSystemsKeepsTheModificationTime) {
@@ -198,15 +193,15 @@ TEST_F(FileOperationTest, AMoveAcrossFileSystemsKeepsTheModificationTime) {
   }
   const std::string source = otherFolder + "/Part1.CATPart";
   const std::string target = m_folder.File("Part1.CATPart");
-  WriteRaw(source, "downloaded");
-  WriteRaw(target, "older");
+  WriteTextFile(source, "downloaded");
+  WriteTextFile(target, "older");
   // A downloaded file carries the PDM's time (beyond 2038 here).
   const struct timespec times[2] = {{4294967296LL, 0}, {4294967296LL, 0}};
   ASSERT_EQ(::utimensat(AT_FDCWD, source.c_str(), times, 0), 0);
 
   EXPECT_EQ(QKTFileUtil::MoveFile(source.c_str(), target.c_str()), S_OK);
   EXPECT_FALSE(Exists(source));
-  EXPECT_EQ(ReadRaw(target), "downloaded");
+  EXPECT_EQ(ReadTextFile(target), "downloaded");
   struct stat targetStatus;
   ASSERT_EQ(::stat(target.c_str(), &targetStatus), 0);
   EXPECT_EQ(static_cast<long long>(targetStatus.st_mtime), 4294967296LL);
@@ -266,7 +261,7 @@ TEST_F(SchemaFileFolderTest, TakesTheFolderOfTheSchemaFile) {
         EXPECT_EQ(AttachedMessageId(hr), expected);
       } else {
         EXPECT_EQ(AttachedMessageId(hr), "AssertionFailedERR_1003");
-        EXPECT_EQ(AttachedFirstParameter(hr), expected);
+        EXPECT_EQ(AttachedParameter(hr), expected);
       }
     }
   }

@@ -12,9 +12,6 @@
 #include "FileTestSupport.h"
 #include "QKTFileUtil.h"
 
-using qkt_file_test::AttachedFirstParameter;
-using qkt_file_test::AttachedMessageId;
-using qkt_file_test::TempFolder;
 
 namespace {
 
@@ -113,7 +110,7 @@ TEST_F(FilePathTest, ExtensionTestsAreExactAndCaseSensitive) {
   const HRESULT hr = QKTFileUtil::IsReadOnlyFile("nodot", &bReadOnly);
   EXPECT_TRUE(FAILED(hr));
   EXPECT_EQ(AttachedMessageId(hr), "HResultFailedERR_1001");
-  EXPECT_EQ(AttachedFirstParameter(hr), "QKTFileUtil::GetFileExtensionFromFileName");
+  EXPECT_EQ(AttachedParameter(hr), "QKTFileUtil::GetFileExtensionFromFileName");
 }
 
 TEST_F(FilePathTest, FindsTheGeometryDocumentOfACgrFile) {
@@ -168,7 +165,7 @@ TEST_F(FilePathTest, MakePathPutsExactlyOneSeparatorBetweenFolderAndName) {
   }
   const HRESULT hr = QKTFileUtil::MakePath("/a", "b", nullptr);
   EXPECT_EQ(AttachedMessageId(hr), kAssertionId);
-  EXPECT_EQ(AttachedFirstParameter(hr), "pusFilePath != NULL");
+  EXPECT_EQ(AttachedParameter(hr), "pusFilePath != NULL");
 }
 
 TEST_F(FilePathTest, ComparisonsAreExactOnLinux) {
@@ -238,20 +235,20 @@ TEST_F(FilePathTest, RefusesEveryOutsideNameThatIsNotAPlainName) {
       ASSERT_NE(pError, nullptr);
       EXPECT_TRUE(pError->IsAKindOf("QKTError"));
       // The name in the message shows no raw control character.
-      for (unsigned char ch : AttachedFirstParameter(hr)) EXPECT_GE(ch, 0x20);
+      for (unsigned char ch : AttachedParameter(hr)) EXPECT_GE(ch, 0x20);
     }
   }
   // Control characters are shown escaped.
-  EXPECT_EQ(AttachedFirstParameter(QKTFileUtil::CheckExternalFileName("a\nb")), "a\\x0Ab");
-  EXPECT_EQ(AttachedFirstParameter(QKTFileUtil::CheckExternalFileName("nel\xC2\x85")), "nel\\u0085");
-  EXPECT_EQ(AttachedFirstParameter(QKTFileUtil::CheckExternalFileName("../x")), "../x");
+  EXPECT_EQ(AttachedParameter(QKTFileUtil::CheckExternalFileName("a\nb")), "a\\x0Ab");
+  EXPECT_EQ(AttachedParameter(QKTFileUtil::CheckExternalFileName("nel\xC2\x85")), "nel\\u0085");
+  EXPECT_EQ(AttachedParameter(QKTFileUtil::CheckExternalFileName("../x")), "../x");
 }
 
 TEST_F(FilePathTest, JoinKeepsOutsideNamesInsideTheFolder) {
   TempFolder folder;
   TempFolder outside;
-  qkt_file_test::WriteRaw(outside.File("secret.txt"), "outside");
-  qkt_file_test::WriteRaw(folder.File("inside.txt"), "inside");
+  WriteTextFile(outside.File("secret.txt"), "outside");
+  WriteTextFile(folder.File("inside.txt"), "inside");
   ASSERT_EQ(::symlink(outside.File("secret.txt").c_str(), folder.File("escape.CATPart").c_str()), 0);
   ASSERT_EQ(::symlink("/nonexistent/target", folder.File("dangling.CATPart").c_str()), 0);
   ASSERT_EQ(::symlink(folder.File("inside.txt").c_str(), folder.File("alias.txt").c_str()), 0);
@@ -283,12 +280,12 @@ TEST_F(FilePathTest, JoinKeepsOutsideNamesInsideTheFolder) {
     }
   }
   CATUnicodeString usPath;
-  EXPECT_EQ(AttachedFirstParameter(QKTFileUtil::JoinExternalFileName("", "a", &usPath)), "usDirPath != \"\"");
+  EXPECT_EQ(AttachedParameter(QKTFileUtil::JoinExternalFileName("", "a", &usPath)), "usDirPath != \"\"");
 }
 
 TEST_F(FilePathTest, FileExistsAnswersForMissingFilesInExistingFolders) {
   TempFolder folder;
-  qkt_file_test::WriteRaw(folder.File("there.txt"), "x");
+  WriteTextFile(folder.File("there.txt"), "x");
   struct ExistsCase {
     std::string path;
     HRESULT result;

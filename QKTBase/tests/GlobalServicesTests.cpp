@@ -23,8 +23,6 @@
 #include "TSTGlobalOnFrame.h"
 #include "TSTNodeDoubles.h"
 
-using qkt_util_test::AttachedId;
-using qkt_util_test::AttachedParam;
 using qkt_util_test::IsAssertion;
 
 namespace {
@@ -51,7 +49,7 @@ class GlobalTest : public qkt_diag_test::DiagFixture {
   // Opens the print gate from now on (level 1).
   void TraceOn() {
     QKTDebugUtil::ResetForTest();
-    m_debugOn = std::make_unique<qkt_diag_test::ScopedEnv>("QKT_DEBUG", "ON");
+    m_debugOn = std::make_unique<ScopedEnv>("QKT_DEBUG", "ON");
     { QKTDebugUtil first("GlobalTest::TraceOn", 0); }
     Clear();
   }
@@ -69,7 +67,7 @@ class GlobalTest : public qkt_diag_test::DiagFixture {
     const size_t start = iLine.find_first_not_of(' ');
     return start == std::string::npos ? std::string() : iLine.substr(start);
   }
-  std::unique_ptr<qkt_diag_test::ScopedEnv> m_debugOn;
+  std::unique_ptr<ScopedEnv> m_debugOn;
 
   static CATListValCATBaseUnknown_var& ClipboardRoots() {
     return static_cast<TSTRepNodeCont*>(TSTGlobalOnFrame::s_spRepNodeClipboard->GetImpl())->m_RootNodes;
@@ -148,10 +146,10 @@ TEST_F(GlobalTest, GraphAndClipboardAreTheOnesTheFrameKeeps) {
   QKTIRepNodeCont_var spClipboard;
   // The frame's failure to give them is passed on with the called operation's text.
   HRESULT hr = QKTGlobVarsUtil::GetRepNodeClipboard(&spClipboard);
-  EXPECT_EQ(AttachedId(hr), "HResultFailedERR_1001");
-  EXPECT_EQ(AttachedParam(hr), "spIGlobal->GetRepNodeClipboard");
+  EXPECT_EQ(AttachedMessageId(hr), "HResultFailedERR_1001");
+  EXPECT_EQ(AttachedParameter(hr), "spIGlobal->GetRepNodeClipboard");
   hr = QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spGraph);
-  EXPECT_EQ(AttachedParam(hr), "spIGlobal->GetGlobalPdmNodeContainer");
+  EXPECT_EQ(AttachedParameter(hr), "spIGlobal->GetGlobalPdmNodeContainer");
 
   GiveGraphAndClipboard();
   QKTIRepNodeCont_var spAgain;
@@ -233,8 +231,8 @@ TEST_F(GlobalTest, FailuresOfTheFrameArePassedOnWithTheCalledOperation) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.first);
     const HRESULT hr = c.second();
-    EXPECT_EQ(AttachedId(hr), "HResultFailedERR_1001");
-    EXPECT_EQ(AttachedParam(hr), c.first);
+    EXPECT_EQ(AttachedMessageId(hr), "HResultFailedERR_1001");
+    EXPECT_EQ(AttachedParameter(hr), c.first);
   }
 }
 
@@ -304,18 +302,18 @@ TEST_F(GlobalTest, ARepNodeWithoutDisplayTextFailsCopyAndPasteAfterTheirWork) {
   CATListValCATBaseUnknown_var copied;
   copied.Append(TSTNode::Create("A", TSTNode::Create("pdm A"), true));
   HRESULT hr = QKTGlobVarsUtil::SetExtractedRepNodes(copied);
-  EXPECT_EQ(AttachedId(hr), "HResultFailedERR_1001");
-  EXPECT_EQ(AttachedParam(hr), "spIRepNode->GetDisplayString");
+  EXPECT_EQ(AttachedMessageId(hr), "HResultFailedERR_1001");
+  EXPECT_EQ(AttachedParameter(hr), "spIRepNode->GetDisplayString");
   EXPECT_EQ(Displays(ClipboardRoots()), std::vector<std::string>({"A"}));  // the clipboard is filled
 
   CATListValCATBaseUnknown_var pasted;
   hr = QKTGlobVarsUtil::GetExtractedRepNodes(&pasted);
-  EXPECT_EQ(AttachedParam(hr), "spIRepNode->GetDisplayString");
+  EXPECT_EQ(AttachedParameter(hr), "spIRepNode->GetDisplayString");
   EXPECT_EQ(pasted.Size(), 1);  // the caller's list is filled
 
   // A failure of the container is passed on with its call.
   CATListValCATBaseUnknown_var noPdm;
   noPdm.Append(TSTNode::Create("no pdm"));
-  EXPECT_EQ(AttachedParam(QKTGlobVarsUtil::SetExtractedRepNodes(noPdm)),
+  EXPECT_EQ(AttachedParameter(QKTGlobVarsUtil::SetExtractedRepNodes(noPdm)),
             "spIRepNodeContOnClipboard->AddAsRepRootNodes");
 }

@@ -14,8 +14,6 @@
 #include "QKTUtilTestSupport.h"
 #include "TSTNodeDoubles.h"
 
-using qkt_util_test::AttachedId;
-using qkt_util_test::AttachedParam;
 using qkt_util_test::IsAssertion;
 
 namespace {
@@ -137,8 +135,8 @@ TEST_F(NotifTest, CreateRelationRequestKeepsItsLastCompletePair) {
     for (const RefusedCase& c : refused) {
       SCOPED_TRACE(c.handle);
       const HRESULT hr = pNotif->SetLeftAndRightObject(c.left, c.right);
-      EXPECT_EQ(AttachedId(hr), "NoInterfaceERR_1002");
-      EXPECT_EQ(AttachedParam(hr), c.handle);
+      EXPECT_EQ(AttachedMessageId(hr), "NoInterfaceERR_1002");
+      EXPECT_EQ(AttachedParameter(hr), c.handle);
       ASSERT_EQ(pNotif->GetLeftAndRightObject(&spLeft, &spRight), S_OK);
       EXPECT_TRUE(spLeft == spA);
       EXPECT_TRUE(spRight == spB);

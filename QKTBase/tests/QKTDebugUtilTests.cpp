@@ -29,7 +29,7 @@ class DebugLevelTest : public DiagFixture, public ::testing::WithParamInterface<
 
 TEST_P(DebugLevelTest, FirstScopeReadsLevelOnceAndPrintsItsLine) {
   const LevelCase& c = GetParam();
-  qkt_diag_test::ScopedEnv env("QKT_DEBUG", c.value);
+  ScopedEnv env("QKT_DEBUG", c.value);
 
   EXPECT_EQ(0, QKTDebugUtil::GetDebugStatus());
   EXPECT_EQ(0, QKTDebugUtil::GetDebugTraceLevel());
@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelCase{"", 0, 0, "debug off"}, LevelCase{nullptr, 0, 0, "debug off"}));
 
 TEST_F(DiagFixture, LevelZeroPrintsOnlyDebugOff) {
-  qkt_diag_test::ScopedEnv env("QKT_DEBUG", nullptr);
+  ScopedEnv env("QKT_DEBUG", nullptr);
   {
     QKTDebugUtil a("Test::A", 1);
     QKTDebugUtil b("Test::B", 0);

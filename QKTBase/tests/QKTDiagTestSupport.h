@@ -13,6 +13,7 @@
 #include "CATError.h"
 #include "CATGetEnv.h"
 #include "QKTDebugUtil.h"
+#include "QKTTestSupport.h"
 
 namespace qkt_diag_test {
 
@@ -22,25 +23,6 @@ inline long long& FakeNowMs() {
   return s_now;
 }
 inline long long FakeClock() { return FakeNowMs(); }
-
-// Sets or (null) removes a variable for the life of the object, restoring it afterwards.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* iName, const char* iValue) : m_name(iName) {
-    const char* old = std::getenv(iName);
-    m_hadOld = old != nullptr;
-    if (old) m_old = old;
-    CATSetEnvValue(iName, iValue);
-  }
-  ~ScopedEnv() { CATSetEnvValue(m_name.c_str(), m_hadOld ? m_old.c_str() : nullptr); }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  std::string m_name;
-  std::string m_old;
-  bool m_hadOld = false;
-};
 
 // Every test starts from a process whose level is not read yet, with the trace captured and
 // the clocks under the test's control.

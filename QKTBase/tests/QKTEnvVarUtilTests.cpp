@@ -8,7 +8,6 @@
 #include "QKTEnvVarUtil.h"
 
 using qkt_diag_test::DiagFixture;
-using qkt_diag_test::ScopedEnv;
 
 namespace {
 

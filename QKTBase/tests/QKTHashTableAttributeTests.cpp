@@ -17,8 +17,6 @@
 #include "QKTSchemaElementBase.h"
 #include "QKTUtilTestSupport.h"
 
-using qkt_util_test::AttachedId;
-using qkt_util_test::AttachedParam;
 using qkt_util_test::IsAssertion;
 
 namespace {
@@ -214,8 +212,8 @@ TEST_F(NvSetTest, SetReplacesAndGetFinds) {
   EXPECT_EQ(std::vector<std::string>({"m=x", "n=2"}), Pairs());
 
   HRESULT hr = m_set.GetValue("absent", &value);
-  EXPECT_EQ("HResultFailedERR_1001", AttachedId(hr));
-  EXPECT_EQ("QKTHashTableUtil::Find", AttachedParam(hr));
+  EXPECT_EQ("HResultFailedERR_1001", AttachedMessageId(hr));
+  EXPECT_EQ("QKTHashTableUtil::Find", AttachedParameter(hr));
   EXPECT_EQ("2", value.StdString());
 }
 
@@ -261,7 +259,7 @@ TEST_F(NvSetTest, PreconditionsAndEmptySet) {
       {m_set.GetNvSet(nullptr, &values), "pNvNames != NULL"},
       {m_set.GetNvSet(&names, nullptr), "pNvValues != NULL"},
   };
-  for (const Case& c : cases) EXPECT_TRUE(IsAssertion(c.hr, c.condition)) << c.condition << " " << AttachedParam(c.hr);
+  for (const Case& c : cases) EXPECT_TRUE(IsAssertion(c.hr, c.condition)) << c.condition << " " << AttachedParameter(c.hr);
 }
 
 TEST(HashTableEntryTest, NodeEntryHoldsOneReference) {

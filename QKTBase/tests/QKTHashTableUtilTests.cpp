@@ -12,8 +12,6 @@
 #include "QKTHashTableUtil.h"
 #include "QKTUtilTestSupport.h"
 
-using qkt_util_test::AttachedId;
-using qkt_util_test::AttachedParam;
 using qkt_util_test::IsAssertion;
 using qkt_util_test::IsPlainFailure;
 
@@ -116,8 +114,8 @@ TEST_F(HashTableUtilTest, InsertOfExistingKey) {
     EXPECT_EQ(hitsBefore + 1, Counted()[0]);  // Insert finds the stored entry
     EXPECT_EQ(0, Counted()[2]);               // and never counts a miss
     if (c.failIfExists) {
-      EXPECT_EQ("QKTMessageUtil.KeyAlreadyExistsInTable_1121", AttachedId(hr));
-      EXPECT_EQ("key", AttachedParam(hr));
+      EXPECT_EQ("QKTMessageUtil.KeyAlreadyExistsInTable_1121", AttachedMessageId(hr));
+      EXPECT_EQ("key", AttachedParameter(hr));
     } else {
       EXPECT_EQ(S_OK, hr);
     }
@@ -209,7 +207,7 @@ TEST_F(HashTableUtilTest, Preconditions) {
       {QKTHashTableUtil::Remove("k", nullptr, 1, 1), "pHashTable != NULL"},
       {QKTHashTableUtil::RemoveAll(nullptr, 1), "pHashTable != NULL"},
   };
-  for (const Case& c : cases) EXPECT_TRUE(IsAssertion(c.hr, c.condition)) << c.condition << " " << AttachedParam(c.hr);
+  for (const Case& c : cases) EXPECT_TRUE(IsAssertion(c.hr, c.condition)) << c.condition << " " << AttachedParameter(c.hr);
   EXPECT_EQ(0, m_table.Size());
 }
 

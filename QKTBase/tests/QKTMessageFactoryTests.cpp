@@ -129,7 +129,7 @@ class UserMessageTableTest : public schematest::SchemaFileTest {
  protected:
   void SetUp() override {
     SchemaFileTest::SetUp();
-    UseSchemaText(schematest::ReadTextFile(std::string(QKT_SOURCE_DIR) + "/demo/schema.xml"));
+    UseSchemaText(ReadTextFile(std::string(QKT_SOURCE_DIR) + "/demo/schema.xml"));
     QKTSchemaObject* pPart = nullptr;
     ASSERT_EQ(QKTSchemaUtil::GetSchemaObjectPtr("Part", &pPart), S_OK);
     TSTMsgEPdmNode::s_pSchemaNode = pPart;

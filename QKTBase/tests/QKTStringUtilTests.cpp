@@ -7,7 +7,6 @@
 #include "QKTStringUtil.h"
 #include "QKTUtilTestSupport.h"
 
-using qkt_util_test::AttachedParam;
 using qkt_util_test::IsAssertion;
 
 namespace {
@@ -281,7 +280,7 @@ TEST_F(StringUtilTest, Preconditions) {
       {QKTStringUtil::ConvertQktInfoListAttrString("{a}", nullptr), "pConvertedList != NULL"},
       {QKTStringUtil::ConvertQktInfoStringList(list, nullptr), "pusConvertedString != NULL"},
   };
-  for (const Case& c : cases) EXPECT_TRUE(IsAssertion(c.hr, c.condition)) << c.condition << " " << AttachedParam(c.hr);
+  for (const Case& c : cases) EXPECT_TRUE(IsAssertion(c.hr, c.condition)) << c.condition << " " << AttachedParameter(c.hr);
   EXPECT_EQ("unchanged", text.StdString());
 }
 

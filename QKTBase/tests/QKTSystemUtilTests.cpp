@@ -15,8 +15,6 @@
 #include "QKTTimeUtil.h"
 #include "QKTUtilTestSupport.h"
 
-using qkt_util_test::AttachedId;
-using qkt_util_test::AttachedParam;
 using qkt_util_test::IsAssertion;
 using qkt_util_test::IsPlainFailure;
 
@@ -24,23 +22,13 @@ namespace {
 
 class SystemUtilTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/qkt-systemcall-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(tmpl));
-    m_dir = tmpl;
-  }
+  void SetUp() override { ASSERT_TRUE(m_folder.Ok()); }
   void TearDown() override {
-    std::filesystem::remove_all(m_dir);
     CATError::CATCleanLastError();
     CATReleaseErrorPool();
   }
-  std::string Read(const std::string& iPath) const {
-    std::ifstream in(iPath, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  std::string m_dir;
+  TempFolder m_folder;
+  const std::string m_dir = m_folder.Path();
 };
 
 TEST_F(SystemUtilTest, ExitCodes) {
@@ -75,14 +63,14 @@ TEST_F(SystemUtilTest, ArgumentsArriveUnchanged) {
   unsigned int exitCode = 999;
   EXPECT_EQ(S_OK, QKTSystemUtil::SystemCall(args, &exitCode, 0));
   EXPECT_EQ(0u, exitCode);
-  EXPECT_EQ(data, Read(out));
+  EXPECT_EQ(data, ReadTextFile(out));
 }
 
 TEST_F(SystemUtilTest, ProgramsThatCannotStart) {
   for (const char* commandLine : {"qkt-no-such-program --flag", "", "   ", "prog 'unclosed"}) {
     unsigned int exitCode = 77;
     HRESULT hr = QKTSystemUtil::SystemCall(commandLine, &exitCode, 0);
-    EXPECT_EQ("QKTMessageUtil.ProcessCreationFailed_1105", AttachedId(hr)) << commandLine;
+    EXPECT_EQ("QKTMessageUtil.ProcessCreationFailed_1105", AttachedMessageId(hr)) << commandLine;
     EXPECT_EQ(77u, exitCode);
   }
 }
@@ -90,9 +78,9 @@ TEST_F(SystemUtilTest, ProgramsThatCannotStart) {
 TEST_F(SystemUtilTest, TimeLimitStopsTheProgram) {
   unsigned int exitCode = 77;
   HRESULT hr = QKTSystemUtil::SystemCall("sleep 30", &exitCode, 0, 1);
-  EXPECT_EQ("QKTMessageUtil.ProcessTimeLimitReached_1151", AttachedId(hr));
-  EXPECT_EQ("sleep", AttachedParam(hr, 0));
-  EXPECT_EQ("1", AttachedParam(hr, 1));
+  EXPECT_EQ("QKTMessageUtil.ProcessTimeLimitReached_1151", AttachedMessageId(hr));
+  EXPECT_EQ("sleep", AttachedParameter(hr, 0));
+  EXPECT_EQ("1", AttachedParameter(hr, 1));
   EXPECT_EQ(77u, exitCode);
 }
 

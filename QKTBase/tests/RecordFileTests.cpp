@@ -21,12 +21,7 @@
 #include "QKTGlobVarsUtil.h"
 #include "QKTXmlUtil.h"
 
-using qkt_file_test::AttachedFirstParameter;
-using qkt_file_test::AttachedMessageId;
 using qkt_file_test::Exists;
-using qkt_file_test::ReadRaw;
-using qkt_file_test::TempFolder;
-using qkt_file_test::WriteRaw;
 
 namespace {
 
@@ -78,7 +73,7 @@ TEST_F(RecordFileTest, NoRecordFileMeansEmptyRecordsAndNoFileUntilTheFirstWrite)
   EXPECT_FALSE(Exists(m_xmap.File(kUsedValues)));
 
   ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(kDownloaded)));
-  const std::string written = ReadRaw(m_xmap.File(kDownloaded));
+  const std::string written = ReadTextFile(m_xmap.File(kDownloaded));
   EXPECT_EQ(written.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u);
   EXPECT_NE(written.find("<root"), std::string::npos);
   EXPECT_FALSE(Exists(m_xmap.File(kUsedValues)));
@@ -102,7 +97,7 @@ TEST_F(RecordFileTest, DownloadedFilesSurviveAReopen) {
   EXPECT_EQ(d.atUpdate, (std::vector<std::string>{"1709280000", ""}));
 
   // The entry written with only a date holds "name" and that date alone.
-  const std::string written = ReadRaw(m_xmap.File(kDownloaded));
+  const std::string written = ReadTextFile(m_xmap.File(kDownloaded));
   EXPECT_NE(written.find("<file name=\"part1.CATPart\" lastModificationDate=\"2038-01-19T03:14:08\"/>"),
             std::string::npos)
       << written;
@@ -150,7 +145,7 @@ TEST_F(RecordFileTest, KeepsTheTenNewestValuesNewestFirst) {
   Reopen();
   EXPECT_EQ(UsedValues("Attr2"), (std::vector<std::string>{"12", "11", "10", "9", "8", "7", "6", "5", "4", "3"}));
   EXPECT_EQ(UsedValues("Attr4"), (std::vector<std::string>{"y", "@@@", "x"}));
-  const std::string written = ReadRaw(m_xmap.File(kUsedValues));
+  const std::string written = ReadTextFile(m_xmap.File(kUsedValues));
   EXPECT_NE(written.find("recentlyUsedValues=\"C|B|A\""), std::string::npos) << written;
   EXPECT_NE(written.find("recentlyUsedValues=\"y|@@@|x\""), std::string::npos) << written;
 }
@@ -183,34 +178,34 @@ TEST_F(RecordFileTest, RefusesWrongArguments) {
     SCOPED_TRACE(c.condition);
     EXPECT_TRUE(FAILED(c.hr));
     EXPECT_EQ(AttachedMessageId(c.hr), "AssertionFailedERR_1003");
-    EXPECT_EQ(AttachedFirstParameter(c.hr), c.condition);
+    EXPECT_EQ(AttachedParameter(c.hr), c.condition);
   }
 }
 
 TEST_F(RecordFileTest, AnUnreadableRecordFileFailsOnlyItsOwnRecord) {
-  WriteRaw(m_xmap.File(kDownloaded), "<root><file name=\"a\"></root>");
+  WriteTextFile(m_xmap.File(kDownloaded), "<root><file name=\"a\"></root>");
   CATListValCATUnicodeString names;
   EXPECT_TRUE(FAILED(QKTGlobVarsUtil::GetDownloadedFileInformation(&names, nullptr, nullptr, nullptr)));
   EXPECT_TRUE(FAILED(QKTGlobVarsUtil::SetDownloadedFileInformation("a", "d", "", "")));
   EXPECT_TRUE(FAILED(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(kDownloaded)));
-  EXPECT_EQ(ReadRaw(m_xmap.File(kDownloaded)), "<root><file name=\"a\"></root>");
+  EXPECT_EQ(ReadTextFile(m_xmap.File(kDownloaded)), "<root><file name=\"a\"></root>");
   EXPECT_TRUE(SUCCEEDED(QKTGlobVarsUtil::AddToUsedAttrValInformation("Material", "Steel")));
 
   // Once the file is repaired the record is read.
-  WriteRaw(m_xmap.File(kDownloaded), "<anyRoot><file name=\"a\" lastModificationDate=\"d\"/></anyRoot>");
+  WriteTextFile(m_xmap.File(kDownloaded), "<anyRoot><file name=\"a\" lastModificationDate=\"d\"/></anyRoot>");
   EXPECT_EQ(DownloadedFiles().names, (std::vector<std::string>{"a"}));
 }
 
 TEST_F(RecordFileTest, AKeyRecordedTwiceIsRefused) {
-  WriteRaw(m_xmap.File(kDownloaded), "<root><file name=\"a\"/><file name=\"a\"/></root>");
+  WriteTextFile(m_xmap.File(kDownloaded), "<root><file name=\"a\"/><file name=\"a\"/></root>");
   const HRESULT hr = QKTGlobVarsUtil::SetDownloadedFileInformation("a", "d", "", "");
-  EXPECT_EQ(AttachedFirstParameter(hr), "ListOfNodes.Size() <= 1");
+  EXPECT_EQ(AttachedParameter(hr), "ListOfNodes.Size() <= 1");
 }
 
 TEST_F(RecordFileTest, AFailedWriteIsReportedAndKeepsTheOldRecord) {
   ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::SetDownloadedFileInformation("A.CATPart", "2000-01-01T00:00:00", "1", "1")));
   ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(kDownloaded)));
-  const std::string before = ReadRaw(m_xmap.File(kDownloaded));
+  const std::string before = ReadTextFile(m_xmap.File(kDownloaded));
 
   // A folder in the place of the record file: the write fails and the folder stays.
   TempFolder other;
@@ -237,7 +232,7 @@ TEST_F(RecordFileTest, AFailedWriteIsReportedAndKeepsTheOldRecord) {
   ::waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(ReadRaw(m_xmap.File(kDownloaded)), before);
+  EXPECT_EQ(ReadTextFile(m_xmap.File(kDownloaded)), before);
   Reopen();
   EXPECT_EQ(DownloadedFiles().names, (std::vector<std::string>{"A.CATPart"}));
 }
@@ -317,9 +312,9 @@ TEST_F(RecordReaderTest, NodesThatAreNoElementsAndMissingArgumentsAreInternalErr
             "NoInterfaceERR_1002");
   EXPECT_EQ(AttachedMessageId(QKTXmlUtil::GetUsedAttrValInformation(spNone, &names, &values)), "NoInterfaceERR_1002");
   const CATIDOMNodeList_var spAttributes = ElementsOf("<root><attribute name=\"a\"/></root>", "attribute");
-  EXPECT_EQ(AttachedFirstParameter(QKTXmlUtil::GetUsedAttrValInformation(spAttributes, nullptr, &values)),
+  EXPECT_EQ(AttachedParameter(QKTXmlUtil::GetUsedAttrValInformation(spAttributes, nullptr, &values)),
             "pAttrNames != NULL");
-  EXPECT_EQ(AttachedFirstParameter(QKTXmlUtil::GetUsedAttrValInformation(spAttributes, &names, nullptr)),
+  EXPECT_EQ(AttachedParameter(QKTXmlUtil::GetUsedAttrValInformation(spAttributes, &names, nullptr)),
             "pAttrValues != NULL");
 }
 

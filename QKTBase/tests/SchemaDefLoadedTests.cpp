@@ -156,7 +156,7 @@ class SchemaDefLoadedTest : public schematest::SchemaFileTest {
     QKTGlobVarsUtil::SetPdmCustomization("Defs");
     QKTSchema* pSchema = NULL;
     HRESULT hr = QKTSchemaUtil::GetCurrentSchemaPtr(&pSchema);
-    EXPECT_EQ(hr, S_OK) << schematest::MessageOf(hr);
+    EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
     return pSchema;
   }
   static QKTPdmTree* Tree(QKTSchema* pSchema, const char* iName) {
@@ -270,8 +270,8 @@ TEST_F(SchemaDefLoadedTest, BrokenClassesMakeTheSchemaFailToLoad) {
     QKTSchema* pSchema = NULL;
     HRESULT hr = QKTSchemaUtil::GetCurrentSchemaPtr(&pSchema);
     EXPECT_TRUE(FAILED(hr)) << c.m_Extra;
-    EXPECT_NE(schematest::MessageOf(hr).find(c.m_Text), std::string::npos) << c.m_Extra << " -> "
-                                                                           << schematest::MessageOf(hr);
+    EXPECT_NE(AttachedMessage(hr).find(c.m_Text), std::string::npos) << c.m_Extra << " -> "
+                                                                           << AttachedMessage(hr);
     ResetState();
   }
 }
@@ -492,7 +492,7 @@ TEST_F(SchemaDefLoadedTest, DefaultPassFailsForUndefinedProductAndPrecedingFormA
     QKTSchema* pSchema = NULL;
     HRESULT hr = QKTSchemaUtil::GetCurrentSchemaPtr(&pSchema);
     EXPECT_TRUE(FAILED(hr)) << c[0];
-    EXPECT_NE(schematest::MessageOf(hr).find(c[1]), std::string::npos) << schematest::MessageOf(hr);
+    EXPECT_NE(AttachedMessage(hr).find(c[1]), std::string::npos) << AttachedMessage(hr);
     ResetState();
   }
 }
@@ -521,7 +521,7 @@ TEST_F(SchemaDefLoadedTest, InArgsResolveOnlyDataSourcesReadBeforeThem) {
   QKTGlobVarsUtil::SetPdmCustomization("Defs");
   HRESULT hr = QKTSchemaUtil::GetCurrentSchemaPtr(&pSchema);
   EXPECT_TRUE(FAILED(hr));
-  EXPECT_NE(schematest::MessageOf(hr).find("m_pDataSource != NULL"), std::string::npos) << schematest::MessageOf(hr);
+  EXPECT_NE(AttachedMessage(hr).find("m_pDataSource != NULL"), std::string::npos) << AttachedMessage(hr);
 }
 
 // ---- Data-source resolution and server method calls --------------------------------------------
@@ -597,7 +597,7 @@ TEST_F(SchemaDefLoadedTest, PartChoicesComeBeforeTheValuesAndReplaceThePartNodeK
   HRESULT hr = E_FAIL;
   CATUnicodeString usAdditional;
   ContainerPtr p(Resolve("DSParts", &hr, &usAdditional));
-  ASSERT_EQ(hr, S_OK) << schematest::MessageOf(hr);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
   EXPECT_EQ(usAdditional, "PdmPartsInQktSession");
   EXPECT_TRUE(p->IsValueSet());
   const std::vector<std::string> expected = {"Create a new ", "Create a new ", "Query for a part",
@@ -614,7 +614,7 @@ TEST_F(SchemaDefLoadedTest, PartChoicesComeBeforeTheValuesAndReplaceThePartNodeK
   ASSERT_EQ(QKTGlobVarsUtil::SetTargetPartPdmNodeForDuplicate(QKTIPdmNode_var(spTarget)), S_OK);
   ContainerPtr pDuplicate(Resolve("DSParts", &hr));
   QKTGlobVarsUtil::SetTargetPartPdmNodeForDuplicate(QKTIPdmNode_var());
-  ASSERT_EQ(hr, S_OK) << schematest::MessageOf(hr);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
   EXPECT_EQ(Texts(pDuplicate->GetValueSetNames()), (std::vector<std::string>{"Duplicated part", "V"}));
   ASSERT_EQ(QKTGlobVarsUtil::GetPdmPartNodeKeys(&Keys), S_OK);
   EXPECT_EQ(Texts(Keys), (std::vector<std::string>{"stale"}));
@@ -627,7 +627,7 @@ TEST_F(SchemaDefLoadedTest, InvokeMessageSourceCallsTheServerOnceWithItsResolved
   const int Instantiations = g_Instantiations;
   HRESULT hr = E_FAIL;
   ContainerPtr p(Resolve("DSInvoke", &hr));
-  ASSERT_EQ(hr, S_OK) << schematest::MessageOf(hr);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
   ASSERT_EQ(g_Calls.size(), 1u);
   EXPECT_EQ(g_Calls[0].m_Class, "Part");
   EXPECT_EQ(g_Calls[0].m_Method, "getStates");

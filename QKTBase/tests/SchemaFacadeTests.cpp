@@ -20,7 +20,6 @@
 #include "QKTSchemaUtil.h"
 #include "SchemaTestSupport.h"
 
-using schematest::MessageIdOf;
 
 namespace {
 
@@ -32,7 +31,7 @@ std::vector<std::string> Std(const CATListValCATUnicodeString& iList) {
 
 // The minimal schema with extra elements inserted before its login form.
 std::string MinimalWith(const std::string& iExtra) {
-  std::string text = schematest::ReadTextFile(schematest::FixturePath("minimal.xml"));
+  std::string text = ReadTextFile(schematest::FixturePath("minimal.xml"));
   text.insert(text.find("<form name=\"Login\">"), iExtra);
   return text;
 }
@@ -52,7 +51,7 @@ class SchemaDemoTest : public SchemaFacadeTest {
  protected:
   void SetUp() override {
     SchemaFacadeTest::SetUp();
-    UseSchemaText(schematest::ReadTextFile(std::string(QKT_SOURCE_DIR) + "/demo/schema.xml"));
+    UseSchemaText(ReadTextFile(std::string(QKT_SOURCE_DIR) + "/demo/schema.xml"));
   }
 };
 
@@ -104,7 +103,7 @@ TEST_F(SchemaDemoTest, ClassAndRelationLookups) {
   QKTSchemaObject* pPart = nullptr;
   ASSERT_EQ(QKTSchemaUtil::GetSchemaObjectPtr("Part", &pPart), S_OK);
   EXPECT_EQ(pPart->GetIcon(), "I_QKTPart");
-  EXPECT_EQ(MessageIdOf(QKTSchemaUtil::GetSchemaObjectPtr("part", &pPart)), "QKTMessageUtil.XmlElementMissing_1006");
+  EXPECT_EQ(AttachedMessageId(QKTSchemaUtil::GetSchemaObjectPtr("part", &pPart)), "QKTMessageUtil.XmlElementMissing_1006");
   EXPECT_EQ(pPart, nullptr);
 
   unsigned char bDefined = 9;
@@ -122,7 +121,7 @@ TEST_F(SchemaDemoTest, ClassAndRelationLookups) {
   EXPECT_EQ(bApplicable, 1);
   ASSERT_EQ(QKTSchemaUtil::CheckRelationApplicability("Part BOM", "Part", "Assembly", &bApplicable), S_OK);
   EXPECT_EQ(bApplicable, 0);
-  EXPECT_EQ(MessageIdOf(QKTSchemaUtil::CheckRelationApplicability("No Relation", "Part", "Part", &bApplicable)),
+  EXPECT_EQ(AttachedMessageId(QKTSchemaUtil::CheckRelationApplicability("No Relation", "Part", "Part", &bApplicable)),
             "QKTMessageUtil.XmlElementMissing_1006");
 
   CATListValCATUnicodeString names, displayNames;
@@ -173,7 +172,7 @@ TEST_F(SchemaDemoTest, DefinitionsAttributesAndDataSources) {
   QKTPdmTree* pOther = pTree;
   EXPECT_TRUE(FAILED(QKTSchemaUtil::GetPdmTreePtr("PartStructure", &pOther)));  // must point to null
   pOther = nullptr;
-  EXPECT_EQ(MessageIdOf(QKTSchemaUtil::GetPdmTreePtr("documents", &pOther)), "QKTMessageUtil.XmlElementMissing_1006");
+  EXPECT_EQ(AttachedMessageId(QKTSchemaUtil::GetPdmTreePtr("documents", &pOther)), "QKTMessageUtil.XmlElementMissing_1006");
 
   QKTSchemaForm* pForm = nullptr;
   ASSERT_EQ(QKTSchemaUtil::GetPdmSessionConfigFormPtr(&pForm), S_OK);
@@ -181,7 +180,7 @@ TEST_F(SchemaDemoTest, DefinitionsAttributesAndDataSources) {
   QKTSchemaForm* pUnwritten = reinterpret_cast<QKTSchemaForm*>(1);
   EXPECT_TRUE(FAILED(pSchema->GetFormPtr("", &pUnwritten)));
   EXPECT_EQ(pUnwritten, reinterpret_cast<QKTSchemaForm*>(1));
-  EXPECT_EQ(MessageIdOf(pSchema->GetDynamicFormPtr("", &pForm)), "QKTMessageUtil.XmlElementMissing_1006");
+  EXPECT_EQ(AttachedMessageId(pSchema->GetDynamicFormPtr("", &pForm)), "QKTMessageUtil.XmlElementMissing_1006");
   // Forms of classes are schema forms too: the first "Query" is the part class's.
   ASSERT_EQ(pSchema->GetDynamicFormPtr("Query", &pForm), S_OK);
   QKTSchemaForm* pFirst = nullptr;
@@ -237,7 +236,7 @@ TEST_F(SchemaDemoTest, DisplayTextsComeFromTheSchemaCatalog) {
     EXPECT_EQ(usText, QKTSchemaUtil::GetCurrentSchemaNlsString(c[1]));
     EXPECT_FALSE(usText.IsNull());
   }
-  EXPECT_EQ(MessageIdOf(QKTSchemaUtil::GetNlsClassName(CATUnicodeString("part"), &usText)),
+  EXPECT_EQ(AttachedMessageId(QKTSchemaUtil::GetNlsClassName(CATUnicodeString("part"), &usText)),
             "QKTMessageUtil.XmlElementMissing_1006");
 }
 
@@ -265,7 +264,7 @@ TEST_F(SchemaDemoTest, NodeTypeIconsTextsAndHeaderIdentifiers) {
       ASSERT_EQ(hr, S_OK);
       EXPECT_EQ(usIcon, c.icon);
     } else {
-      EXPECT_EQ(MessageIdOf(hr), "QKTMessageUtil.XmlElementMissing_1006");
+      EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.XmlElementMissing_1006");
     }
     hr = QKTSchemaUtil::GetPdmNodeTypeNlsString(c.active, c.type, &usText, 1);
     if (c.key) {
@@ -277,7 +276,7 @@ TEST_F(SchemaDemoTest, NodeTypeIconsTextsAndHeaderIdentifiers) {
       ASSERT_EQ(QKTSchemaUtil::GetPdmNodeTypeNlsString(c.active, c.type, &usText, 0), S_OK);
       EXPECT_EQ(usText, QKTSchemaUtil::GetCurrentSchemaNlsString(c.key));
     } else {
-      EXPECT_EQ(MessageIdOf(hr), "QKTMessageUtil.XmlElementMissing_1006");
+      EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.XmlElementMissing_1006");
       EXPECT_EQ(usText, "kept");
     }
     // The identifier needs no class.
@@ -318,7 +317,7 @@ TEST_F(SchemaFacadeTest, LookupsByNameFindTheFirstDefinitionInDocumentOrder) {
     QKTSchemaRelation* pRelation = nullptr;
     ASSERT_EQ(QKTSchemaUtil::GetSchemaRelationPtr("A", &pRelation), S_OK);
     EXPECT_EQ(pRelation->GetIcon(), "I_RA");
-    EXPECT_EQ(MessageIdOf(pSchema->GetNodePtr("a", &pNode)), "QKTMessageUtil.XmlElementMissing_1006");
+    EXPECT_EQ(AttachedMessageId(pSchema->GetNodePtr("a", &pNode)), "QKTMessageUtil.XmlElementMissing_1006");
     EXPECT_EQ(pNode, nullptr);
   }
 }

@@ -12,8 +12,6 @@
 #include "QKTSchemaUtil.h"
 #include "SchemaTestSupport.h"
 
-using schematest::MessageIdOf;
-using schematest::MessageOf;
 
 namespace {
 
@@ -23,8 +21,8 @@ TEST_F(SchemaLoadTest, MissingVariableGivesTheWarningAndAFileIsReadOnTheNextRequ
   CATUnicodeString usPath = "unchanged";
   HRESULT hr = QKTSchemaUtil::GetExMapPath(&usPath);
   ASSERT_TRUE(FAILED(hr));
-  EXPECT_EQ(MessageIdOf(hr), "QKTMessageUtil.EnvVarNotDefined_1001");
-  EXPECT_NE(MessageOf(hr).find("QKT_SCHEMA_FILE"), std::string::npos);
+  EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.EnvVarNotDefined_1001");
+  EXPECT_NE(AttachedMessage(hr).find("QKT_SCHEMA_FILE"), std::string::npos);
   EXPECT_EQ(usPath, "unchanged");
 
   UseFixture("minimal.xml");
@@ -37,7 +35,7 @@ TEST_F(SchemaLoadTest, UnreadableFileIsReadAgainOnceMendedThenNeverAgain) {
   CATUnicodeString usSystem;
   HRESULT hr = QKTSchemaUtil::GetSystem(&usSystem);
   ASSERT_TRUE(FAILED(hr));
-  EXPECT_NE(MessageOf(hr).find("schema.xml"), std::string::npos) << MessageOf(hr);
+  EXPECT_NE(AttachedMessage(hr).find("schema.xml"), std::string::npos) << AttachedMessage(hr);
 
   UseFixture("minimal.xml");
   ASSERT_EQ(QKTSchemaUtil::GetSystem(&usSystem), S_OK);
@@ -48,7 +46,7 @@ TEST_F(SchemaLoadTest, UnreadableFileIsReadAgainOnceMendedThenNeverAgain) {
   QKTGlobVarsUtil::SetPdmSystem("Matrix");
   QKTGlobVarsUtil::SetPdmCustomization("Demo");
   hr = QKTSchemaUtil::GetSystem(&usSystem);  // the first file has no "Matrix" schema
-  EXPECT_EQ(MessageIdOf(hr), "QKTMessageUtil.SchemaInitError_1129");
+  EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.SchemaInitError_1129");
   GlobalSchemaManager.Empty();
   QKTGlobVarsUtil::SetPdmSystem("Matrix");
   QKTGlobVarsUtil::SetPdmCustomization("Demo");
@@ -84,9 +82,9 @@ TEST_F(SchemaLoadTest, CurrentSchemaFollowsThePdmSystemWhateverTheFileOrder) {
   QKTSchema* pSchema = nullptr;
   HRESULT hr = QKTSchemaUtil::GetCurrentSchemaPtr(&pSchema);
   ASSERT_TRUE(FAILED(hr));
-  EXPECT_EQ(MessageIdOf(hr), "QKTMessageUtil.SchemaInitError_1129");
+  EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.SchemaInitError_1129");
   hr = pSchemata->GetSchemaPtr("MATRIX", "Demo", &pSchema);
-  EXPECT_EQ(MessageIdOf(hr), "QKTMessageUtil.XmlElementMissing_1006");
+  EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.XmlElementMissing_1006");
 }
 
 TEST_F(SchemaLoadTest, AfterLoadingThePdmSystemIsThatOfTheLastSchemaElement) {
@@ -103,15 +101,15 @@ TEST_F(SchemaLoadTest, EmptySchemaFileVariableFailsUntilItNamesAFile) {
   CATSetEnvValue("QKT_SCHEMA_FILE", "");
   CATUnicodeString usSystem;
   HRESULT hr = QKTSchemaUtil::GetSystem(&usSystem);
-  EXPECT_EQ(MessageIdOf(hr), "AssertionFailedERR_1003");
-  EXPECT_NE(MessageOf(hr).find("usPathToSchemaFile != \"\""), std::string::npos) << MessageOf(hr);
+  EXPECT_EQ(AttachedMessageId(hr), "AssertionFailedERR_1003");
+  EXPECT_NE(AttachedMessage(hr).find("usPathToSchemaFile != \"\""), std::string::npos) << AttachedMessage(hr);
   UseFixture("minimal.xml");
   ASSERT_EQ(QKTSchemaUtil::GetSystem(&usSystem), S_OK);
   EXPECT_EQ(usSystem, "Aras");
 }
 
 TEST_F(SchemaLoadTest, SameSystemTwiceBothKeptAndTheSecondReadsAgainstTheFirst) {
-  std::string one = schematest::ReadTextFile(schematest::FixturePath("minimal.xml"));
+  std::string one = ReadTextFile(schematest::FixturePath("minimal.xml"));
   size_t b = one.find("<QKTSchema "), e = one.find("</QKTSchema>") + std::string("</QKTSchema>").size();
   std::string first = one.substr(b, e - b), second = first;
   // The first defines the data source; the second only refers to it while it is read.
@@ -143,12 +141,12 @@ TEST_F(SchemaLoadTest, FileWithoutSchemaElementsLoadsEmpty) {
   EXPECT_EQ(pSchemata->GetSchemaCount(), 0);
   QKTSchema* pSchema = nullptr;
   HRESULT hr = pSchemata->GetSchemaPtr(1, &pSchema);
-  EXPECT_EQ(MessageIdOf(hr), "AssertionFailedERR_1003");
-  EXPECT_EQ(MessageIdOf(pSchemata->GetSchemaPtr("Aras", "Minimal", &pSchema)), "QKTMessageUtil.XmlElementMissing_1006");
+  EXPECT_EQ(AttachedMessageId(hr), "AssertionFailedERR_1003");
+  EXPECT_EQ(AttachedMessageId(pSchemata->GetSchemaPtr("Aras", "Minimal", &pSchema)), "QKTMessageUtil.XmlElementMissing_1006");
 }
 
 TEST_F(SchemaLoadTest, SecondOfThreeSchemaElementsFailsTheRest) {
-  std::string one = schematest::ReadTextFile(schematest::FixturePath("minimal.xml"));
+  std::string one = ReadTextFile(schematest::FixturePath("minimal.xml"));
   size_t b = one.find("<QKTSchema "), e = one.find("</QKTSchema>") + std::string("</QKTSchema>").size();
   std::string element = one.substr(b, e - b);
   std::string broken = element;
@@ -159,20 +157,20 @@ TEST_F(SchemaLoadTest, SecondOfThreeSchemaElementsFailsTheRest) {
   EXPECT_EQ(pSchemata->GetSchemaCount(), 1);
   QKTSchema* pSchema = nullptr;
   HRESULT hr = pSchemata->GetSchemaPtr(2, &pSchema);
-  EXPECT_EQ(MessageIdOf(hr), "QKTMessageUtil.SchemaInitError_1129");
-  EXPECT_NE(MessageOf(hr).find("keyAttribute"), std::string::npos) << MessageOf(hr);
+  EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.SchemaInitError_1129");
+  EXPECT_NE(AttachedMessage(hr).find("keyAttribute"), std::string::npos) << AttachedMessage(hr);
 }
 
 TEST_F(SchemaLoadTest, MissingLoginFormFailsOneRequestOnly) {
-  std::string text = schematest::ReadTextFile(schematest::FixturePath("minimal.xml"));
+  std::string text = ReadTextFile(schematest::FixturePath("minimal.xml"));
   size_t b = text.find("<form name=\"Login\">"), e = text.find("</form>") + 7;
   text.erase(b, e - b);
   UseSchemaText(text);
   CATUnicodeString usSystem;
   HRESULT hr = QKTSchemaUtil::GetSystem(&usSystem);
   ASSERT_TRUE(FAILED(hr));
-  EXPECT_EQ(MessageIdOf(hr), "QKTMessageUtil.XmlElementMissing_1006");
-  EXPECT_NE(MessageOf(hr).find("Login"), std::string::npos);
+  EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.XmlElementMissing_1006");
+  EXPECT_NE(AttachedMessage(hr).find("Login"), std::string::npos);
   ASSERT_EQ(QKTSchemaUtil::GetSystem(&usSystem), S_OK);
   EXPECT_EQ(usSystem, "Aras");
 }
@@ -206,7 +204,7 @@ std::string ReadSchemaElement(const std::string& iText) {
   CATIDOMElement_var spElement = spNode;
   std::unique_ptr<QKTSchema> pSchema(static_cast<QKTSchema*>(QKTSchema::CreateObject()));
   HRESULT hr = pSchema->InitFromElement(spElement);
-  return SUCCEEDED(hr) ? std::string() : MessageIdOf(hr);
+  return SUCCEEDED(hr) ? std::string() : AttachedMessageId(hr);
 }
 
 const BrokenCase kBrokenCases[] = {
@@ -264,7 +262,7 @@ class SchemaBrokenFileTest : public SchemaLoadTest, public ::testing::WithParamI
 
 TEST_P(SchemaBrokenFileTest, GivesItsUserMessageAndAValidFileLoadsAfterwards) {
   const BrokenCase& c = GetParam();
-  std::string text = schematest::ReadTextFile(schematest::FixturePath("minimal.xml"));
+  std::string text = ReadTextFile(schematest::FixturePath("minimal.xml"));
   if (*c.find) {
     size_t pos = text.find(c.find);
     ASSERT_NE(pos, std::string::npos) << c.find;
@@ -282,9 +280,9 @@ TEST_P(SchemaBrokenFileTest, GivesItsUserMessageAndAValidFileLoadsAfterwards) {
   EXPECT_EQ(usPath, "unchanged");
   ASSERT_NE(CATError::CATGetLastError(hr), nullptr);
   if (*c.messageId) {
-    EXPECT_EQ(MessageIdOf(hr), c.messageId);
+    EXPECT_EQ(AttachedMessageId(hr), c.messageId);
   }
-  EXPECT_NE(MessageOf(hr).find(c.messageFragment), std::string::npos) << MessageOf(hr);
+  EXPECT_NE(AttachedMessage(hr).find(c.messageFragment), std::string::npos) << AttachedMessage(hr);
   // The message that the schema element's own reading gives, before the facade wraps it.
   if (c.elementMessageId) {
     EXPECT_EQ(ReadSchemaElement(text), c.elementMessageId);

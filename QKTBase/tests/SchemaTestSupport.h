@@ -16,36 +16,19 @@
 #include "CATGetEnv.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTSchemaManager.h"
+#include "QKTTestSupport.h"
 
 namespace schematest {
-
-inline std::string ReadTextFile(const std::string& iPath) {
-  std::ifstream in(iPath);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 inline std::string FixturePath(const std::string& iName) {
   return std::string(QKT_SOURCE_DIR) + "/QKTBase/tests/data/schema/" + iName;
 }
 
-// The message (with its parameters) of the error attached to a failure, or "" when none.
-inline std::string MessageOf(HRESULT iRC) {
-  CATError* pError = CATError::CATGetLastError(iRC);
-  return pError ? pError->GetNLSMessage().StdString() : std::string();
-}
-inline std::string MessageIdOf(HRESULT iRC) {
-  CATError* pError = CATError::CATGetLastError(iRC);
-  return pError ? std::string(pError->GetMsgId()) : std::string();
-}
-
 class SchemaFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/qkt-schema-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    m_Dir = tmpl;
+    ASSERT_TRUE(m_Folder.Ok());
+    m_Dir = m_Folder.Path();
     m_ExMap = m_Dir + "/xmap";
     ASSERT_EQ(mkdir(m_ExMap.c_str(), 0700), 0);
     for (const char* name : {"QKT_SCHEMA_FILE", "QKT_XMAP", "QKT_SOAP_TARGET_URL", "QKT_ADDTEMP_PREFIX",
@@ -59,8 +42,6 @@ class SchemaFileTest : public ::testing::Test {
     for (const char* name : {"QKT_SCHEMA_FILE", "QKT_XMAP", "QKT_SOAP_TARGET_URL", "QKT_ADDTEMP_PREFIX",
                              "QKT_EXTERNAL_EXEC"})
       CATSetEnvValue(name, nullptr);
-    std::string cmd = "rm -rf '" + m_Dir + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
   }
   static void ResetState() {
     GlobalSchemaManager.Empty();
@@ -77,6 +58,7 @@ class SchemaFileTest : public ::testing::Test {
   }
   void UseFixture(const std::string& iName) { UseSchemaText(ReadTextFile(FixturePath(iName))); }
 
+  TempFolder m_Folder;
   std::string m_Dir;
   std::string m_ExMap;
 };

@@ -23,8 +23,6 @@
 #include "SchemaTestSupport.h"
 #include "TSTNodeDoubles.h"
 
-using qkt_diag_test::ScopedEnv;
-using qkt_util_test::AttachedId;
 using qkt_util_test::IsAssertion;
 using qkt_util_test::IsPlainFailure;
 
@@ -71,7 +69,7 @@ class StateTest : public qkt_diag_test::DiagFixture {
     CATSettingRepository::ResetAll();
   }
 
-  qkt_file_test::TempFolder m_settings;
+  TempFolder m_settings;
   std::unique_ptr<ScopedEnv> m_settingsEnv;
 };
 
@@ -417,7 +415,7 @@ class StateSchemaTest : public schematest::SchemaFileTest {
 };
 
 TEST_F(StateSchemaTest, ConfigurableNodeBehaviourIsDecidedByTheFirstCall) {
-  const std::string minimal = schematest::ReadTextFile(schematest::FixturePath("minimal.xml"));
+  const std::string minimal = ReadTextFile(schematest::FixturePath("minimal.xml"));
   std::string withBehaviours = minimal;
   withBehaviours.insert(withBehaviours.find("<form name=\"Login\">"),
                         "<catiaNodeBehaviorDefinitions><catiaNodeBehavior catiaNodeType='CATProduct' "

@@ -12,10 +12,6 @@
 #include "FileTestSupport.h"
 #include "QKTFileUtil.h"
 
-using qkt_file_test::AttachedFirstParameter;
-using qkt_file_test::AttachedMessageId;
-using qkt_file_test::TempFolder;
-using qkt_file_test::WriteRaw;
 
 namespace {
 
@@ -80,12 +76,12 @@ TEST_F(TimestampTest, RefusesTimestampsOfAnotherLength) {
   }
   const HRESULT hr = QKTFileUtil::ConvertTimestampPdmToClient("", nullptr, nullptr);
   EXPECT_EQ(AttachedMessageId(hr), "AssertionFailedERR_1003");
-  EXPECT_EQ(AttachedFirstParameter(hr), "usPdmTimeStamp != \"\"");
+  EXPECT_EQ(AttachedParameter(hr), "usPdmTimeStamp != \"\"");
 }
 
 TEST_F(TimestampTest, StampsExchangeMapFilesWithThePdmTime) {
   qkt_file_test::ExchangeMap xmap;
-  WriteRaw(xmap.File("Part1.CATPart"), "part");
+  WriteTextFile(xmap.File("Part1.CATPart"), "part");
   const std::vector<ConversionCase> cases = {
       {"2024-02-29T12:00:00", 1709208000LL, "1709208000"},
       {"2038-01-19T03:14:08.000", 2147483648LL, "2147483648"},
@@ -107,7 +103,7 @@ TEST_F(TimestampTest, StampsExchangeMapFilesWithThePdmTime) {
   // A timestamp of a wrong length stamps nothing.
   HRESULT hr = QKTFileUtil::SetTimestampOnFile("Part1.CATPart", "2000-01-01T00:00:00Z");
   EXPECT_TRUE(FAILED(hr));
-  EXPECT_EQ(AttachedFirstParameter(hr), "ConvertTimestampPdmToClient");
+  EXPECT_EQ(AttachedParameter(hr), "ConvertTimestampPdmToClient");
   CATUnicodeString usModified;
   QKTFileUtil::GetLastModificationFromFile(xmap.File("Part1.CATPart").c_str(), &usModified);
   EXPECT_EQ(usModified.StdString(), "4294967296");
@@ -123,7 +119,7 @@ TEST_F(TimestampTest, StampsExchangeMapFilesWithThePdmTime) {
 TEST_F(TimestampTest, ModificationTimeOfAFileIsPlainDecimalText) {
   TempFolder folder;
   const std::string path = folder.File("f.txt");
-  WriteRaw(path, "x");
+  WriteTextFile(path, "x");
   struct utimbuf times = {1000000000, 1000000000};
   ASSERT_EQ(::utime(path.c_str(), &times), 0);
   CATUnicodeString usModified;
@@ -134,13 +130,13 @@ TEST_F(TimestampTest, ModificationTimeOfAFileIsPlainDecimalText) {
   HRESULT hr = QKTFileUtil::GetLastModificationFromFile(folder.File("missing").c_str(), &usUnchanged);
   EXPECT_TRUE(FAILED(hr));
   EXPECT_EQ(AttachedMessageId(hr), "HResultFailedERR_1001");
-  EXPECT_EQ(AttachedFirstParameter(hr), "GetModTimestampFromFile");
+  EXPECT_EQ(AttachedParameter(hr), "GetModTimestampFromFile");
   EXPECT_EQ(usUnchanged.StdString(), "unchanged");
 
   hr = QKTFileUtil::GetLastModificationFromFile("", &usUnchanged);
-  EXPECT_EQ(AttachedFirstParameter(hr), "usExternalLocation != \"\"");
+  EXPECT_EQ(AttachedParameter(hr), "usExternalLocation != \"\"");
   hr = QKTFileUtil::GetLastModificationFromFile(path.c_str(), nullptr);
-  EXPECT_EQ(AttachedFirstParameter(hr), "pusLastModDate != NULL");
+  EXPECT_EQ(AttachedParameter(hr), "pusLastModDate != NULL");
 }
 
 }  // namespace

@@ -12,8 +12,6 @@
 #include "QKTDiagTestSupport.h"
 #include "QKTXmlUtil.h"
 
-using qkt_file_test::AttachedFirstParameter;
-using qkt_file_test::AttachedMessageId;
 
 namespace {
 
@@ -82,7 +80,7 @@ TEST_F(XmlElementAccessTest, ChildElementAttrValueReadsTheFirstChildWithTheTag) 
     EXPECT_EQ(usValue.StdString(), c.value);
     if (!c.ok) {
       EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.XmlElementMissing_1006");
-      EXPECT_EQ(AttachedFirstParameter(hr), c.missingName);
+      EXPECT_EQ(AttachedParameter(hr), c.missingName);
     }
   }
   CATUnicodeString usValue;

@@ -14,11 +14,7 @@
 
 #include "QKTXmlUtil.h"
 
-using qkt_file_test::AttachedMessageId;
 using qkt_file_test::Exists;
-using qkt_file_test::ReadRaw;
-using qkt_file_test::TempFolder;
-using qkt_file_test::WriteRaw;
 
 namespace {
 
@@ -92,7 +88,7 @@ TEST_F(XmlFileTest, AResponseHoldingACdataSectionKeepsItsData) {
 }
 
 TEST_F(XmlFileTest, AMalformedFileFailsWithTheParsersError) {
-  WriteRaw(m_xmap.File("bad.xml"), "<root><unclosed></root>");
+  WriteTextFile(m_xmap.File("bad.xml"), "<root><unclosed></root>");
   CATIDOMDocument_var spDocument;
   const HRESULT hr = QKTXmlUtil::GetDomDocument(m_xmap.File("bad.xml").c_str(), &spDocument);
   ASSERT_TRUE(FAILED(hr));
@@ -120,7 +116,7 @@ TEST_F(XmlFileTest, WritesXmlTextsAsExchangeMapFilesWithOneDeclaration) {
     const HRESULT hr = QKTXmlUtil::WriteXmlStringToExMapFile(c.text.c_str(), "Out.xml");
     EXPECT_EQ(SUCCEEDED(hr), c.ok);
     if (c.ok) {
-      const std::string written = ReadRaw(m_xmap.File("Out.xml"));
+      const std::string written = ReadTextFile(m_xmap.File("Out.xml"));
       EXPECT_EQ(written.rfind(kDeclaration, 0), 0u);
       EXPECT_EQ(CountOf(written, "<?xml"), 1u);
     }
@@ -175,9 +171,9 @@ TEST_F(XmlFileTest, AFailedWriteIsReported) {
   ASSERT_EQ(::rmdir(goneFolder.c_str()), 0);
   EXPECT_TRUE(FAILED(QKTXmlUtil::WriteDomNodeToExMap(spDocument, "Records.xml")));
   // ... and a regular file took its place.
-  WriteRaw(goneFolder, "a regular file");
+  WriteTextFile(goneFolder, "a regular file");
   EXPECT_TRUE(FAILED(QKTXmlUtil::WriteDomNodeToExMap(spDocument, "Records.xml")));
-  EXPECT_EQ(ReadRaw(goneFolder), "a regular file");
+  EXPECT_EQ(ReadTextFile(goneFolder), "a regular file");
   ::remove(goneFolder.c_str());
   ASSERT_EQ(::mkdir(goneFolder.c_str(), 0700), 0);  // for the clean-up of its owner
 }
@@ -188,11 +184,11 @@ TEST_F(XmlFileTest, PersistentDocumentsAreReadOrCreatedInMemory) {
   EXPECT_EQ(RootName(spDocument), "root");
   EXPECT_FALSE(Exists(m_xmap.File("New.xml")));
 
-  WriteRaw(m_xmap.File("Old.xml"), "<kept><file name=\"a\"/></kept>");
+  WriteTextFile(m_xmap.File("Old.xml"), "<kept><file name=\"a\"/></kept>");
   ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::GetPersistentDomDocumentFromExMap("Old.xml", &spDocument)));
   EXPECT_EQ(RootName(spDocument), "kept");
 
-  WriteRaw(m_xmap.File("Broken.xml"), "<kept>");
+  WriteTextFile(m_xmap.File("Broken.xml"), "<kept>");
   EXPECT_TRUE(FAILED(QKTXmlUtil::GetPersistentDomDocumentFromExMap("Broken.xml", &spDocument)));
   EXPECT_EQ(AttachedMessageId(QKTXmlUtil::GetPersistentDomDocumentFromExMap("New.xml", nullptr)),
             "AssertionFailedERR_1003");
@@ -200,7 +196,7 @@ TEST_F(XmlFileTest, PersistentDocumentsAreReadOrCreatedInMemory) {
 
 TEST_F(XmlFileTest, ReadsFromAGivenFolderWithoutAnExchangeMap) {
   TempFolder other;
-  WriteRaw(other.File("downloadResult.xml"), "<results/>");
+  WriteTextFile(other.File("downloadResult.xml"), "<results/>");
   qkt_file_test::ExchangeMap::Use(other.File("missing"));
   const CATUnicodeString usFolder(other.Path());
   CATIDOMDocument_var spDocument;

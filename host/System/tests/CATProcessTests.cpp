@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CATProcess.h"
+#include "QKTTestSupport.h"
 
 namespace {
 
@@ -102,9 +103,9 @@ TEST(ProcessTest, EmptyArgumentVectorOrResultIsRefused) {
 }
 
 TEST(ProcessTest, WorkingFolderIsUsed) {
-  char tmpl[] = "/tmp/qkt-process-XXXXXX";
-  ASSERT_NE(nullptr, mkdtemp(tmpl));
-  std::string dir = tmpl;
+  TempFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  const std::string& dir = folder.Path();
   CATProcessResult res = RunProgram({"pwd"}, true, 0, dir);
   EXPECT_EQ(CATProcessExited, res.status) << res.error;
   EXPECT_EQ(std::filesystem::canonical(dir).string() + "\n", res.stdoutText);
@@ -112,7 +113,6 @@ TEST(ProcessTest, WorkingFolderIsUsed) {
   res = RunProgram({"pwd"}, true, 0, dir + "/missing");
   EXPECT_EQ(CATProcessNotStarted, res.status);
   EXPECT_NE(std::string::npos, res.error.find("working folder")) << res.error;
-  std::filesystem::remove_all(dir);
 }
 
 TEST(ProcessTest, SignalledProgramIsAFailure) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -266,9 +268,10 @@ TEST(CallbackPublishers, DefaultManagerPerPublisherAndFreeFunctions) {
 
   // A publisher that ends takes its subscriptions with it.
   AddCallback(&a, p1.get(), TSTPublisher::Opened(), &TSTSubscriber::OnEvent);
-  const void* key = p1.get();
+  // The address is kept as a number: the object behind it is gone.
+  volatile std::uintptr_t key = reinterpret_cast<std::uintptr_t>(p1.get());
   p1.reset();
-  EXPECT_EQ(CATFindDefaultCallbackManager(key), nullptr);
+  EXPECT_EQ(CATFindDefaultCallbackManager(reinterpret_cast<const void*>(key)), nullptr);
   EXPECT_EQ(RemoveSubscriberCallbacks(&a, static_cast<TSTPublisher*>(nullptr)), 0);
 }
 

@@ -36,8 +36,7 @@ TEST(ListVal, PositionsOutsideTheListThrow) {
     EXPECT_THROW(l.Replace(pos, 9), std::out_of_range) << pos;
     EXPECT_THROW(l.Swap(1, pos), std::out_of_range) << pos;
   }
-  EXPECT_THROW(l.InsertAt(0, 9), std::out_of_range);
-  EXPECT_THROW(l.InsertAt(5, 9), std::out_of_range);
+  for (int pos : {0, -1, 5, 100}) EXPECT_THROW(l.InsertAt(pos, 9), std::out_of_range) << pos;
   EXPECT_EQ(Values(l), (std::vector<int>{1, 2, 3}));  // a refused change changes nothing
   CATListOfInt empty;
   EXPECT_THROW(empty[1], std::out_of_range);

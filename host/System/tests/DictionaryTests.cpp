@@ -8,7 +8,7 @@
 
 #include "CATDictionary.h"
 #include "DictionaryTestTypes.h"
-#include "SystemTestSupport.h"
+#include "QKTTestSupport.h"
 
 const IID IID_TSTIDrive = {0x5A5A0001, 0x0BAD, 0x4CAB, {0x90, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07}};
 CATImplementInterface(TSTIDrive, CATBaseUnknown)
@@ -52,12 +52,12 @@ class Dictionary : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_dir.Ok());
-    ASSERT_EQ(::mkdir((m_dir / "dico").c_str(), 0755), 0);
-    ASSERT_EQ(::mkdir((m_dir / "lib").c_str(), 0755), 0);
-    ASSERT_EQ(::mkdir((m_dir / "lib/libx").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((m_dir.File("dico")).c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((m_dir.File("lib")).c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((m_dir.File("lib/libx")).c_str(), 0755), 0);
     for (const char* lib : {"libTSTDictionaryModule.so", "libTSTRefusedModule.so"})
-      ASSERT_EQ(::symlink((std::string(QKT_TEST_LIBRARY_DIR) + "/" + lib).c_str(), (m_dir / "lib/" + lib).c_str()), 0);
-    ASSERT_TRUE(WriteTextFile(m_dir / "dico/test.dico",
+      ASSERT_EQ(::symlink((std::string(QKT_TEST_LIBRARY_DIR) + "/" + lib).c_str(), (m_dir.File("lib/") + lib).c_str()), 0);
+    ASSERT_TRUE(WriteTextFile(m_dir.File("dico/test.dico"),
                               "# libraries of the dictionary tests\n"
                               "\n"
                               "TSTLateCar TSTIDrive TSTDictionaryModule\n"
@@ -66,8 +66,8 @@ class Dictionary : public ::testing::Test {
                               "TSTLateTruck TSTIDrive x/../libTSTRefusedModule\n"
                               "TSTLateVan TSTIDrive NoSuchTestLibrary\n"
                               "IncompleteLine TSTIDrive\n"));
-    m_dicoEnv.reset(new ScopedEnv("CAT_DICTIONARY_PATH", (m_dir.Path() + "/missing:" + (m_dir / "dico")).c_str()));
-    m_libEnv.reset(new ScopedEnv("CAT_LIBRARY_PATH", (m_dir / "lib").c_str()));
+    m_dicoEnv.reset(new ScopedEnv("CAT_DICTIONARY_PATH", (m_dir.Path() + "/missing:" + (m_dir.File("dico"))).c_str()));
+    m_libEnv.reset(new ScopedEnv("CAT_LIBRARY_PATH", (m_dir.File("lib")).c_str()));
     CATResetDictionaryFiles();
   }
   void TearDown() override {
@@ -76,7 +76,7 @@ class Dictionary : public ::testing::Test {
     CATResetDictionaryFiles();
   }
 
-  TestTempDir m_dir;
+  TempFolder m_dir;
   std::unique_ptr<ScopedEnv> m_dicoEnv, m_libEnv;
 };
 
@@ -103,7 +103,7 @@ TEST_F(Dictionary, QueryThatMissesLoadsTheLibraryAndSucceeds) {
 
 TEST_F(Dictionary, LibraryNameWithSlashIsRefused) {
   // Without the refusal, "x/../libTSTRefusedModule" would reach a real library of the folder.
-  ASSERT_EQ(::access((m_dir / "lib/libx/../libTSTRefusedModule.so").c_str(), F_OK), 0);
+  ASSERT_EQ(::access((m_dir.File("lib/libx/../libTSTRefusedModule.so")).c_str(), F_OK), 0);
   for (const char* name : {"x/../libTSTRefusedModule", "/abs/TSTRefusedModule", "", "a/b"}) {
     std::string error;
     EXPECT_FALSE(CATLoadLibrary(name, &error)) << name;

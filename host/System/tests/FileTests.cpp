@@ -11,7 +11,7 @@
 
 #include "CATLib.h"
 #include "CATUnicodeString.h"
-#include "SystemTestSupport.h"
+#include "QKTTestSupport.h"
 
 using namespace std::string_literals;
 
@@ -26,7 +26,7 @@ class Files : public ::testing::Test {
     m_real = real;
     std::free(real);
   }
-  std::string P(const std::string& iName) const { return m_dir / iName; }
+  std::string P(const std::string& iName) const { return m_dir.File(iName); }
   // Names in the test folder, "." and ".." left out.
   std::set<std::string> Entries(const std::string& iFolder) const {
     std::set<std::string> names;
@@ -43,7 +43,7 @@ class Files : public ::testing::Test {
     return ::stat(iPath.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
   }
 
-  TestTempDir m_dir;
+  TempFolder m_dir;
   std::string m_real;  // the test folder with its links resolved
 };
 

@@ -8,7 +8,7 @@
 #include "CATDictionary.h"
 #include "CATError.h"
 #include "CATMsgCatalog.h"
-#include "SystemTestSupport.h"
+#include "QKTTestSupport.h"
 
 namespace {
 
@@ -33,8 +33,8 @@ class MsgCatalog : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_dir.Ok());
-    ASSERT_EQ(::mkdir((m_dir / "msgcatalog").c_str(), 0755), 0);
-    ASSERT_TRUE(WriteTextFile(m_dir / "msgcatalog/TSTCatalog.CATNls", kCatalog));
+    ASSERT_EQ(::mkdir((m_dir.File("msgcatalog")).c_str(), 0755), 0);
+    ASSERT_TRUE(WriteTextFile(m_dir.File("msgcatalog/TSTCatalog.CATNls"), kCatalog));
     m_env.reset(new ScopedEnv("CAT_RESOURCES_PATH", m_dir.Path().c_str()));
     CATMsgCatalog::Reset();
   }
@@ -50,7 +50,7 @@ class MsgCatalog : public ::testing::Test {
     return CATMsgCatalog::BuildMessage(iCatalog, iKey, params.data(), static_cast<int>(params.size()), iDefault);
   }
 
-  TestTempDir m_dir;
+  TempFolder m_dir;
   std::unique_ptr<ScopedEnv> m_env;
 };
 
@@ -105,7 +105,7 @@ TEST_F(MsgCatalog, MissingKeyOrCatalogFallsBack) {
 
 TEST_F(MsgCatalog, ResetReadsTheCatalogsAgain) {
   EXPECT_EQ(Build("Plain"), "Hello");
-  ASSERT_TRUE(WriteTextFile(m_dir / "msgcatalog/TSTCatalog.CATNls", "Plain = \"Changed\";\nAdded = \"New\";\n"));
+  ASSERT_TRUE(WriteTextFile(m_dir.File("msgcatalog/TSTCatalog.CATNls"), "Plain = \"Changed\";\nAdded = \"New\";\n"));
   EXPECT_EQ(Build("Plain"), "Hello");  // still the loaded catalog
   EXPECT_FALSE(CATMsgCatalog::HasKey("TSTCatalog", "Added"));
   CATMsgCatalog::Reset();

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "CATSettingRepository.h"
-#include "SystemTestSupport.h"
+#include "QKTTestSupport.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ class Settings : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_dir.Ok());
-    m_folder = m_dir / "settings";
+    m_folder = m_dir.File("settings");
     m_env.reset(new ScopedEnv("CAT_SETTINGS_PATH", m_folder.c_str()));
     CATSettingRepository::ResetAll();
   }
@@ -28,7 +28,7 @@ class Settings : public ::testing::Test {
     return *CATSettingRepository::GetRepository(iName);
   }
 
-  TestTempDir m_dir;
+  TempFolder m_dir;
   std::string m_folder;
   std::unique_ptr<ScopedEnv> m_env;
 };
@@ -156,9 +156,9 @@ TEST_F(Settings, SaveFailsWithoutAUsableFolder) {
   int v = 1;
   ASSERT_EQ(r.WriteSetting("Key", &v), 1);
   // The folder would have to be made below a regular file.
-  ASSERT_TRUE(WriteTextFile(m_dir / "file", "x"));
+  ASSERT_TRUE(WriteTextFile(m_dir.File("file"), "x"));
   {
-    ScopedEnv below("CAT_SETTINGS_PATH", (m_dir / "file/settings").c_str());
+    ScopedEnv below("CAT_SETTINGS_PATH", (m_dir.File("file/settings")).c_str());
     EXPECT_EQ(r.SaveRepository(), E_FAIL);
   }
   {
@@ -177,7 +177,7 @@ TEST_F(Settings, DefaultFolderIsBelowHome) {
   ScopedEnv noPath("CAT_SETTINGS_PATH", nullptr);
   ScopedEnv home("HOME", m_dir.Path().c_str());
   CATSettingRepository& r = Reopened("TSTOptions");
-  EXPECT_EQ(r.GetFilePath(), m_dir / ".config/qktpdm/TSTOptions.CATSettings");
+  EXPECT_EQ(r.GetFilePath(), m_dir.File(".config/qktpdm/TSTOptions.CATSettings"));
   int v = 5;
   ASSERT_EQ(r.WriteSetting("Key", &v), 1);
   ASSERT_EQ(r.SaveRepository(), S_OK);  // creates ".config/qktpdm"
@@ -192,7 +192,7 @@ TEST_F(Settings, ResetAllReadsFromTheFolderCurrentThen) {
   r.WriteSetting("Key", &v);
   ASSERT_EQ(r.SaveRepository(), S_OK);
   {
-    ScopedEnv other("CAT_SETTINGS_PATH", (m_dir / "other").c_str());
+    ScopedEnv other("CAT_SETTINGS_PATH", (m_dir.File("other")).c_str());
     EXPECT_EQ(Reopened("TSTOptions").IsPresent("Key", "int"), 0);
   }
   EXPECT_EQ(Reopened("TSTOptions").IsPresent("Key", "int"), 1);

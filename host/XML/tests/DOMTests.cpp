@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -118,7 +119,7 @@ TEST_F(XMLTest, FileRoundTripAndIndentation) {
   values.Append("UTF-8");
   const std::string path = Path("QKTDownloadedFiles.xml");
   ASSERT_EQ(m_builder->WriteToFile(doc, path.c_str(), names, values), S_OK);
-  EXPECT_EQ(ReadFile(path), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root><file name=\"a.CATPart\"/></root>\n");
+  EXPECT_EQ(ReadTextFile(path), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root><file name=\"a.CATPart\"/></root>\n");
 
   CATIDOMDocument_var read;
   ASSERT_EQ(m_builder->Parse(path.c_str(), read, NULL_var, NULL_var, m_none, m_none), S_OK);
@@ -133,7 +134,7 @@ TEST_F(XMLTest, FileRoundTripAndIndentation) {
   // A single element: its markup alone into a text, a whole XML file on disk.
   EXPECT_EQ(WriteText(file), "<file name=\"a.CATPart\"/>");
   ASSERT_EQ(m_builder->WriteToFile(file, path.c_str(), m_none, m_none), S_OK);
-  EXPECT_EQ(ReadFile(path), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<file name=\"a.CATPart\"/>\n");
+  EXPECT_EQ(ReadTextFile(path), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<file name=\"a.CATPart\"/>\n");
   // Nothing but the target is left in the folder.
   int entries = 0;
   for (auto& e : std::filesystem::directory_iterator(m_dir)) entries += e.path().filename() == "QKTDownloadedFiles.xml" ? 1 : 100;
@@ -155,7 +156,7 @@ TEST_F(XMLTest, OptionsAreCheckedByName) {
   CATIDOMDocument_var doc;
   ASSERT_EQ(m_builder->CreateDocument("r", doc), S_OK);
   const std::string path = Path("r.xml");
-  WriteFile(path, "<r/>");
+  WriteTextFile(path, "<r/>");
   for (const Case& c : cases) {
     CATListOfCATUnicodeString names, values;
     names.Append(c.name);
@@ -170,14 +171,14 @@ TEST_F(XMLTest, OptionsAreCheckedByName) {
     }
     EXPECT_EQ(SUCCEEDED(hr), c.ok) << c.name << "=" << c.value;
     if (!c.ok) {
-      EXPECT_NE(Message(hr).find(c.name), std::string::npos) << Message(hr);
+      EXPECT_NE(AttachedMessage(hr).find(c.name), std::string::npos) << AttachedMessage(hr);
     }
   }
 }
 
 TEST_F(XMLTest, MalformedInputGivesErrorWithFileAndLine) {
   const std::string path = Path("bad.xml");
-  WriteFile(path, "<?xml version=\"1.0\"?>\n<a>\n  <b>\n</a>\n");
+  WriteTextFile(path, "<?xml version=\"1.0\"?>\n<a>\n  <b>\n</a>\n");
   CATIDOMDocument_var doc;
   HRESULT hr = m_builder->Parse(path.c_str(), doc, NULL_var, NULL_var, m_none, m_none);
   ASSERT_TRUE(FAILED(hr));
@@ -194,17 +195,17 @@ TEST_F(XMLTest, MalformedInputGivesErrorWithFileAndLine) {
   for (const char* t : texts) {
     hr = m_builder->ParseText(t, doc, m_none, m_none);
     EXPECT_TRUE(FAILED(hr)) << t;
-    EXPECT_NE(Message(hr).find("not well-formed"), std::string::npos) << t << ": " << Message(hr);
+    EXPECT_NE(AttachedMessage(hr).find("not well-formed"), std::string::npos) << t << ": " << AttachedMessage(hr);
   }
   hr = m_builder->Parse(Path("missing.xml").c_str(), doc, NULL_var, NULL_var, m_none, m_none);
   ASSERT_TRUE(FAILED(hr));
-  EXPECT_NE(Message(hr).find("missing.xml"), std::string::npos) << Message(hr);
+  EXPECT_NE(AttachedMessage(hr).find("missing.xml"), std::string::npos) << AttachedMessage(hr);
 }
 
 TEST_F(XMLTest, ExternalEntitiesAndDtdsAreNeverLoaded) {
   const std::string secret = Path("secret.txt");
-  WriteFile(secret, "TOPSECRET");
-  WriteFile(Path("ext.dtd"), "<!ENTITY e SYSTEM \"secret.txt\"><!ENTITY i \"TOPSECRET\">");
+  WriteTextFile(secret, "TOPSECRET");
+  WriteTextFile(Path("ext.dtd"), "<!ENTITY e SYSTEM \"secret.txt\"><!ENTITY i \"TOPSECRET\">");
   const std::string documents[] = {
       "<!DOCTYPE r [<!ENTITY x SYSTEM \"file://" + secret + "\">]><r a=\"1\">&x;</r>",
       "<!DOCTYPE r [<!ENTITY x SYSTEM \"secret.txt\">]><r>&x;</r>",
@@ -213,7 +214,7 @@ TEST_F(XMLTest, ExternalEntitiesAndDtdsAreNeverLoaded) {
   };
   for (const std::string& text : documents) {
     const std::string path = Path("doc.xml");
-    WriteFile(path, text);
+    WriteTextFile(path, text);
     CATIDOMDocument_var doc;
     HRESULT hr = m_builder->Parse(path.c_str(), doc, NULL_var, NULL_var, m_none, m_none);
     if (SUCCEEDED(hr)) {
@@ -226,7 +227,7 @@ TEST_F(XMLTest, ExternalEntitiesAndDtdsAreNeverLoaded) {
         EXPECT_EQ(v.StdString().find("TOPSECRET"), std::string::npos) << text;
       }
     } else {
-      EXPECT_EQ(Message(hr).find("TOPSECRET"), std::string::npos);
+      EXPECT_EQ(AttachedMessage(hr).find("TOPSECRET"), std::string::npos);
     }
   }
 }
@@ -244,7 +245,7 @@ TEST_F(XMLTest, EntityExpansionBombFailsOrStaysBounded) {
   CATIDOMDocument_var doc;
   HRESULT hr = m_builder->ParseText(text.c_str(), doc, m_none, m_none);
   if (FAILED(hr)) {
-    EXPECT_FALSE(Message(hr).empty());
+    EXPECT_FALSE(AttachedMessage(hr).empty());
     return;
   }
   CATIDOMElement_var root = Root(doc);
@@ -260,18 +261,18 @@ TEST_F(XMLTest, WritingToAMissingFolderFailsCleanly) {
   const std::string path = Path("no/such/folder/out.xml");
   HRESULT hr = m_builder->WriteToFile(doc, path.c_str(), m_none, m_none);
   ASSERT_TRUE(FAILED(hr));
-  EXPECT_NE(Message(hr).find(path), std::string::npos) << Message(hr);
+  EXPECT_NE(AttachedMessage(hr).find(path), std::string::npos) << AttachedMessage(hr);
   EXPECT_FALSE(std::filesystem::exists(path));
 
   // A failed write keeps the old file whole.
   const std::string existing = Path("keep.xml");
-  WriteFile(existing, "<old/>");
+  WriteTextFile(existing, "<old/>");
   CATUnicodeString text;
   CATListOfCATUnicodeString names, values;
   names.Append("CATEncoding");
   values.Append("latin1");
   EXPECT_TRUE(FAILED(m_builder->WriteToFile(doc, existing.c_str(), names, values)));
-  EXPECT_EQ(ReadFile(existing), "<old/>");
+  EXPECT_EQ(ReadTextFile(existing), "<old/>");
   EXPECT_TRUE(FAILED(m_builder->WriteToFile(CATIDOMNode_var(), existing.c_str(), m_none, m_none)));
 }
 

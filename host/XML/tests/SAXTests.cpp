@@ -85,7 +85,7 @@ class SAXTest : public XMLTest {
 
 TEST_F(SAXTest, ReportsContentInDocumentOrder) {
   const std::string path = Path("DVZArchive.xml");
-  WriteFile(path,
+  WriteTextFile(path,
             "<?xml version=\"1.0\"?>\n<DVZArchive><Root ParentPartnumber=\"P&amp;1\" InAssembly=\"0\">"
             "<Attribute>a &lt; b<![CDATA[ & c]]></Attribute><Attribute/></Root></DVZArchive>");
   ASSERT_EQ(m_parser->Parse(CATUnicodeString(path.c_str())), S_OK);
@@ -100,12 +100,12 @@ TEST_F(SAXTest, ReportsContentInDocumentOrder) {
 
 TEST_F(SAXTest, MalformedFileGoesToTheErrorHandlerAndFails) {
   const std::string path = Path("bad.xml");
-  WriteFile(path, "<a>\n<b>\n</a>");
+  WriteTextFile(path, "<a>\n<b>\n</a>");
   HRESULT hr = m_parser->Parse(CATUnicodeString(path.c_str()));
   EXPECT_TRUE(FAILED(hr));
   ASSERT_FALSE(m_handler->m_fatal.empty());
   EXPECT_EQ(m_handler->m_fatalLine, 3);
-  EXPECT_NE(Message(hr).find("line 3"), std::string::npos) << Message(hr);
+  EXPECT_NE(AttachedMessage(hr).find("line 3"), std::string::npos) << AttachedMessage(hr);
   EXPECT_TRUE(m_handler->m_events.empty());
 
   const size_t reported = m_handler->m_fatal.size();
@@ -121,7 +121,7 @@ TEST_F(SAXTest, AFailingCallbackStopsTheParse) {
   ASSERT_EQ(m_factory->CreateInputSourceFromMemoryBuffer("<r><a/><stop/><after/></r>", "InputSourceId", source), S_OK);
   HRESULT hr = m_parser->Parse(source);
   EXPECT_TRUE(FAILED(hr));
-  EXPECT_NE(Message(hr).find("InputSourceId"), std::string::npos) << Message(hr);
+  EXPECT_NE(AttachedMessage(hr).find("InputSourceId"), std::string::npos) << AttachedMessage(hr);
   EXPECT_EQ(m_handler->m_events, (std::vector<std::string>{"start-document", "<r", "<a", "</a"}));
 }
 
