@@ -10,7 +10,9 @@
 #include "CATGetEnv.h"
 #include "QKTDebugUtil.h"
 
-// Counts every allocation of the process, to show that a closed scope makes none.
+// Counts every allocation of the process, to show that a closed scope makes none. The
+// replacement operators pair malloc with free; GCC takes the inlined pair for a mismatch.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 unsigned long long g_allocations = 0;
 }  // namespace
