@@ -1,4 +1,5 @@
 #include "QKTStringUtil.h"
+#include "QKTXmlWriter.h"
 
 #include <string>
 
@@ -105,12 +106,7 @@ HRESULT QKTStringUtil::ConvertListToString(const CATListValCATUnicodeString& Str
 HRESULT QKTStringUtil::ConvertDisplayStringToXmlString(CATUnicodeString* pusString) {
   QKTDebugUtil debug("QKTStringUtil::ConvertDisplayStringToXmlString", 0);
   QKT_ASSERT(pusString != NULL);
-  std::string text = pusString->StdString();
-  ReplaceAll(text, "&", "&amp;");
-  ReplaceAll(text, "<", "&lt;");
-  ReplaceAll(text, ">", "&gt;");
-  ReplaceAll(text, "\"", "&quot;");
-  *pusString = CATUnicodeString(std::move(text));
+  *pusString = QKTXmlWriter::Escape(*pusString);
   QKT_RETURN_OK;
 }
 
