@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,30 +17,24 @@
 #include "CATError.h"
 #include "CATUnicodeString.h"
 #include "FileTestSupport.h"
+#include "QKTProcessTest.h"
 #include "QKTFileUtil.h"
 
 using qkt_file_test::Exists;
 
 namespace {
 
-class FileOperationTest : public ::testing::Test {
+class FileOperationTest : public QKTProcessTest {
  protected:
-  void TearDown() override { CATReleaseErrorPool(); }
-
   // Folder entries other than the given names (left-over temporary files).
   std::vector<std::string> OtherEntries(const std::vector<std::string>& expected) const {
     std::vector<std::string> others;
-    const std::string command = "ls -A " + m_folder.Path();
-    FILE* pPipe = ::popen(command.c_str(), "r");
-    char line[512];
-    while (pPipe != nullptr && std::fgets(line, sizeof line, pPipe) != nullptr) {
-      std::string name(line);
-      if (!name.empty() && name.back() == '\n') name.pop_back();
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path())) {
+      const std::string name = entry.path().filename().string();
       bool known = false;
       for (const std::string& e : expected) known = known || e == name;
       if (!known) others.push_back(name);
     }
-    if (pPipe != nullptr) ::pclose(pPipe);
     return others;
   }
 
@@ -209,24 +204,7 @@ TEST_F(FileOperationTest, AMoveAcrossFileSystemsKeepsTheModificationTime) {
   ::rmdir(otherFolder.c_str());
 }
 
-class SchemaFileFolderTest : public FileOperationTest {
- protected:
-  void SetUp() override {
-    const char* previous = std::getenv("QKT_SCHEMA_FILE");
-    m_hadPrevious = previous != nullptr;
-    if (m_hadPrevious) m_previous = previous;
-  }
-  void TearDown() override {
-    if (m_hadPrevious) {
-      ::setenv("QKT_SCHEMA_FILE", m_previous.c_str(), 1);
-    } else {
-      ::unsetenv("QKT_SCHEMA_FILE");
-    }
-    FileOperationTest::TearDown();
-  }
-  bool m_hadPrevious = false;
-  std::string m_previous;
-};
+using SchemaFileFolderTest = FileOperationTest;
 
 TEST_F(SchemaFileFolderTest, TakesTheFolderOfTheSchemaFile) {
   struct SchemaCase {
@@ -243,11 +221,7 @@ TEST_F(SchemaFileFolderTest, TakesTheFolderOfTheSchemaFile) {
   };
   for (const SchemaCase& c : cases) {
     SCOPED_TRACE(c.value == nullptr ? "(not defined)" : c.value);
-    if (c.value == nullptr) {
-      ::unsetenv("QKT_SCHEMA_FILE");
-    } else {
-      ::setenv("QKT_SCHEMA_FILE", c.value, 1);
-    }
+    SetEnv("QKT_SCHEMA_FILE", c.value);
     CATUnicodeString usDir("keep");
     const HRESULT hr = QKTFileUtil::GetSchemaFileDirPath(&usDir);
     if (c.ok) {
@@ -268,7 +242,7 @@ TEST_F(SchemaFileFolderTest, TakesTheFolderOfTheSchemaFile) {
 }
 
 TEST_F(SchemaFileFolderTest, JoinsOnlyPlainNamesToTheSchemaFolder) {
-  ::setenv("QKT_SCHEMA_FILE", m_folder.File("QKTSchema.xml").c_str(), 1);
+  SetEnv("QKT_SCHEMA_FILE", m_folder.File("QKTSchema.xml"));
   CATUnicodeString usPath;
   ASSERT_TRUE(SUCCEEDED(QKTFileUtil::CreateSchemaFileDirFilePath("Forms.xml", &usPath)));
   EXPECT_EQ(usPath.StdString(), m_folder.File("Forms.xml"));

@@ -11,17 +11,14 @@
 #include "CATUnicodeString.h"
 #include "FileTestSupport.h"
 #include "QKTFileUtil.h"
-
+#include "QKTProcessTest.h"
 
 namespace {
 
 const char* const kUnsafeFileNameId = "QKTMessageUtil.UnsafeFileName_1150";
 const char* const kAssertionId = "AssertionFailedERR_1003";
 
-class FilePathTest : public ::testing::Test {
- protected:
-  void TearDown() override { CATReleaseErrorPool(); }
-};
+class FilePathTest : public QKTProcessTest {};
 
 struct SplitCase {
   const char* path;

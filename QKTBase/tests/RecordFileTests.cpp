@@ -19,6 +19,7 @@
 #include "CATIDOMElement.h"
 #include "CATIDOMNodeList.h"
 #include "QKTGlobVarsUtil.h"
+#include "QKTProcessTest.h"
 #include "QKTXmlUtil.h"
 
 using qkt_file_test::Exists;
@@ -34,7 +35,7 @@ std::vector<std::string> ToVector(const CATListValCATUnicodeString& list) {
   return values;
 }
 
-class RecordFileTest : public ::testing::Test {
+class RecordFileTest : public QKTProcessTest {
  protected:
   void SetUp() override { QKTGlobVarsUtil::ReleasePersistentXmlDocuments(); }
   void TearDown() override {
@@ -239,10 +240,8 @@ TEST_F(RecordFileTest, AFailedWriteIsReportedAndKeepsTheOldRecord) {
 
 // ---- The readers that turn record elements into parallel lists ----------------------------------
 
-class RecordReaderTest : public ::testing::Test {
+class RecordReaderTest : public QKTProcessTest {
  protected:
-  void TearDown() override { CATReleaseErrorPool(); }
-
   // The elements of that tag in the document parsed from the text.
   static CATIDOMNodeList_var ElementsOf(const char* text, const char* tag) {
     CATUnicodeString usText(text);

@@ -11,14 +11,11 @@
 #include "CATUnicodeString.h"
 #include "FileTestSupport.h"
 #include "QKTFileUtil.h"
-
+#include "QKTProcessTest.h"
 
 namespace {
 
-class TimestampTest : public ::testing::Test {
- protected:
-  void TearDown() override { CATReleaseErrorPool(); }
-};
+class TimestampTest : public QKTProcessTest {};
 
 struct ConversionCase {
   const char* pdm;

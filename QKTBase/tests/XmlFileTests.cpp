@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "QKTProcessTest.h"
 #include "QKTXmlUtil.h"
 
 using qkt_file_test::Exists;
@@ -20,10 +21,8 @@ namespace {
 
 const char* const kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
-class XmlFileTest : public ::testing::Test {
+class XmlFileTest : public QKTProcessTest {
  protected:
-  void TearDown() override { CATReleaseErrorPool(); }
-
   static std::string RootName(const CATIDOMDocument_var& spDocument) {
     if (spDocument == NULL_var) return "<no document>";
     CATIDOMElement_var spRoot;
