@@ -3,6 +3,8 @@
 #ifndef QKTProcessTest_h
 #define QKTProcessTest_h
 
+#include <sstream>
+
 #include "CATDialogDriver.h"
 #include "QKTCommUtil.h"
 #include "QKTDebugUtil.h"
@@ -24,12 +26,16 @@ class QKTProcessTest : public QKTHostTest {
   }
 
   static void ResetProcessState() {
+    // The resets open trace scopes; what they print is no part of any test.
+    std::ostringstream discarded;
+    std::ostream* pPrevious = QKTDebugUtil::SetOutputStream(&discarded);
     GlobalSchemaManager.Empty();
     QKTGlobVarsUtil::ResetProcessState();
     QKTCommUtil::Reset();
     CATDialogDriver::Reset();
     ResetHostState();
     QKTDebugUtil::ResetForTest();
+    QKTDebugUtil::SetOutputStream(pPrevious);
   }
 };
 

@@ -153,6 +153,7 @@ class UserMessageTableTest : public schematest::SchemaFileTest {
       {"CouldNotFindFittingPdmTree", [] { return QKTMessageUtil::CouldNotFindFittingPdmTree("v1", "v2"); }, "QKTInformation", "QKTMessageUtil.CouldNotFindFittingPdmTree_1067", 1067, {"v1", "v2"}},
       {"SchemaInitError", [] { return QKTMessageUtil::SchemaInitError("v1"); }, "QKTError", "QKTMessageUtil.SchemaInitError_1129", 1129, {"v1"}},
       {"UnsafeFileNameError", [] { return QKTMessageUtil::UnsafeFileNameError("v1"); }, "QKTError", "QKTMessageUtil.UnsafeFileName_1150", 1150, {"v1"}},
+      {"FileOperationError", [] { return QKTMessageUtil::FileOperationError("v1", "v2", "v3"); }, "QKTError", "QKTMessageUtil.FileOperationFailed_1160", 1160, {"v1", "v2", "v3"}},
       {"KeyAlreadyExistsInTableError", [] { return QKTMessageUtil::KeyAlreadyExistsInTableError("v1"); }, "QKTError", "QKTMessageUtil.KeyAlreadyExistsInTable_1121", 1121, {"v1"}},
       {"ProcessCreationFailed", [] { return QKTMessageUtil::ProcessCreationFailed(); }, "QKTInformation", "QKTMessageUtil.ProcessCreationFailed_1105", 1105, {}},
       {"ProcessTimeLimitReachedError", [] { return QKTMessageUtil::ProcessTimeLimitReachedError("v1", "v2"); }, "QKTError", "QKTMessageUtil.ProcessTimeLimitReached_1151", 1151, {"v1", "v2"}},
