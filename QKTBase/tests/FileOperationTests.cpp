@@ -308,7 +308,7 @@ TEST_F(FileOperationTest, ExchangeMapPathsKeepOnlyTheCheckedFileName) {
     }
   }
   // Without a usable exchange map there is no path.
-  qkt_file_test::ExchangeMap::Use(m_folder.File("missing"));
+  xmap.Use(m_folder.File("missing"));
   CATUnicodeString usPath("keep");
   EXPECT_TRUE(FAILED(QKTFileUtil::CreateExMapFilePath("Part1.CATPart", &usPath)));
   EXPECT_EQ(usPath.StdString(), "keep");

@@ -210,11 +210,11 @@ TEST_F(RecordFileTest, AFailedWriteIsReportedAndKeepsTheOldRecord) {
 
   // A folder in the place of the record file: the write fails and the folder stays.
   TempFolder other;
-  qkt_file_test::ExchangeMap::Use(other.Path());
+  m_xmap.Use(other.Path());
   ASSERT_EQ(::mkdir(other.File(kDownloaded).c_str(), 0755), 0);
   EXPECT_TRUE(FAILED(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(kDownloaded)));
   EXPECT_TRUE(qkt_file_test::IsDirectory(other.File(kDownloaded)));
-  qkt_file_test::ExchangeMap::Use(m_xmap.Path());
+  m_xmap.Use(m_xmap.Path());
 
   // A write that runs out of space (a child process with a small file size limit) fails and
   // the record on disk stays as it was.

@@ -164,7 +164,7 @@ TEST_F(XmlFileTest, AFailedWriteIsReported) {
   // The exchange map went away after it was configured.
   TempFolder gone;
   const std::string goneFolder = gone.Path();
-  qkt_file_test::ExchangeMap::Use(goneFolder);
+  m_xmap.Use(goneFolder);
   ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::WriteDomNodeToExMap(spDocument, "Records.xml")));
   ASSERT_EQ(::remove((goneFolder + "/Records.xml").c_str()), 0);
   ASSERT_EQ(::rmdir(goneFolder.c_str()), 0);
@@ -196,7 +196,7 @@ TEST_F(XmlFileTest, PersistentDocumentsAreReadOrCreatedInMemory) {
 TEST_F(XmlFileTest, ReadsFromAGivenFolderWithoutAnExchangeMap) {
   TempFolder other;
   WriteTextFile(other.File("downloadResult.xml"), "<results/>");
-  qkt_file_test::ExchangeMap::Use(other.File("missing"));
+  m_xmap.Use(other.File("missing"));
   const CATUnicodeString usFolder(other.Path());
   CATIDOMDocument_var spDocument;
   ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::GetDocumentInExchangeMap("downloadResult.xml", &spDocument, &usFolder)));
