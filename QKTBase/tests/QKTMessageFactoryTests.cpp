@@ -57,23 +57,13 @@ class TSTMsgProduct : public CATBaseUnknown {
 };
 std::vector<std::string> TSTMsgProduct::s_PartNumbers;
 
-class TSTMsgELinkToQkt : public QKTILinkToQkt {
+class TSTMsgELinkToQkt : public TSTStubLinkToQkt {
   CATDeclareClass
  public:
   TSTMsgELinkToQkt() {
     static size_t s_next = 0;
     m_PartNumber = TSTMsgProduct::s_PartNumbers[s_next++ % TSTMsgProduct::s_PartNumbers.size()];
   }
-  HRESULT ProdStrucPdmNodeExists(unsigned char*, QKTIPdmNode_var*, QKTIPdmRelNode_var*) override { return E_NOTIMPL; }
-  HRESULT HighlightProdStrucNode(unsigned char, unsigned char, CATFrmWindow**) override { return E_NOTIMPL; }
-  HRESULT CatiaFilePdmNodeExists(unsigned char*, QKTIPdmNode_var*) override { return E_NOTIMPL; }
-  HRESULT HighlightCatiaFileNode(unsigned char, unsigned char, CATFrmWindow**) override { return E_NOTIMPL; }
-  HRESULT FileStrucPdmNodeExists(unsigned char*, QKTIPdmNode_var*, unsigned char*) override { return E_NOTIMPL; }
-  HRESULT CorrespondingPdmNodesExist(unsigned char*, QKTIPdmRelNode_var*, QKTIPdmObjNode_var*,
-                                     QKTIPdmObjNode_var*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT SetCatiaPartNumberForLink(const CATUnicodeString&) override { return E_NOTIMPL; }
   HRESULT GetCatiaPartNumberForLink(CATUnicodeString* pusPartNumber, const unsigned char& ibLoad) override {
     if (m_PartNumber.empty() || !ibLoad) return E_FAIL;
     *pusPartNumber = m_PartNumber.c_str();
