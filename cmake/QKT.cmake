@@ -1,7 +1,8 @@
 # qkt_library(NAME DIRS dir... [DEPS lib...] [TEST_DEPS lib...])
 # One shared library from every src/*.cpp below the given folders (a library folder or its
 # *.m module folders). Headers: PublicInterfaces/ and ProtectedInterfaces/ of the library
-# folder. Tests: every tests/*.cpp of the library folder goes into NAME_tests.
+# folder. Tests: every tests/*.cpp of the library folder goes into NAME_tests, which links
+# the test support library QKTTestSupport (testsupport/).
 function(qkt_library NAME)
   cmake_parse_arguments(A "" "ROOT" "DIRS;DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
   set(sources)
@@ -27,8 +28,8 @@ function(qkt_library NAME)
     file(GLOB tests CONFIGURE_DEPENDS ${A_ROOT}/tests/*.cpp)
     if(tests)
       add_executable(${NAME}_tests ${tests})
-      target_link_libraries(${NAME}_tests PRIVATE ${NAME} ${A_TEST_DEPS} GTest::gtest_main GTest::gmock)
-      target_include_directories(${NAME}_tests PRIVATE ${A_ROOT}/tests ${CMAKE_SOURCE_DIR}/testsupport)
+      target_link_libraries(${NAME}_tests PRIVATE ${NAME} ${A_TEST_DEPS} QKTTestSupport GTest::gtest_main GTest::gmock)
+      target_include_directories(${NAME}_tests PRIVATE ${A_ROOT}/tests)
       target_compile_definitions(${NAME}_tests PRIVATE
         QKT_RESOURCES_DIR="${QKT_RESOURCES_DIR}"
         QKT_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

@@ -1,33 +1,33 @@
-// Helpers shared by the test programs of every library: a fresh temporary folder, a scoped
-// environment variable, whole-file text access and the error attached to a failure.
+// The test support of every test program (library QKTTestSupport):
+//   - a fresh temporary folder, whole-file text access;
+//   - scoped environment variables (one variable, or a set restored together);
+//   - the error attached to a failure, and matchers for the three kinds of failure result:
+//       EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.EnvVarNotDefined_1001"));
+//       EXPECT_THAT(hr, IsPreconditionFailure("pusName != NULL"));   // a broken QKT_ASSERT
+//       EXPECT_THAT(hr, IsPlainFailure());                            // negative, no error
+//   - QKTHostTest, the base fixture that resets the host's process state and the environment
+//     the add-in reads (the add-in's tests use QKTProcessTest of QKTProcessTest.h, which
+//     resets the add-in's state as well);
+//   - QKT_SKIP_OR_FAIL_IN_CI(reason), for a test that needs something the setup installs.
 #ifndef QKTTestSupport_h
 #define QKTTestSupport_h
 
-#include <ftw.h>
-#include <unistd.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "CATError.h"
 
 // A new folder under $TMPDIR (or /tmp), removed with everything in it when the object goes.
 class TempFolder {
  public:
-  TempFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qkttest.XXXXXX";
-    if (char* p = ::mkdtemp(&pattern[0])) m_path = p;
-  }
-  ~TempFolder() {
-    if (!m_path.empty())
-      ::nftw(m_path.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return std::remove(p); }, 16,
-             FTW_DEPTH | FTW_PHYS);
-  }
+  TempFolder();
+  ~TempFolder();
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
 
@@ -42,51 +42,140 @@ class TempFolder {
 // Sets (or with a null value, removes) an environment variable and restores it at the end.
 class ScopedEnv {
  public:
-  ScopedEnv(const char* iName, const char* iValue) : m_name(iName) {
-    if (const char* old = std::getenv(iName)) m_old = old;
-    Set(iName, iValue);
-  }
-  ~ScopedEnv() { Set(m_name.c_str(), m_old ? m_old->c_str() : nullptr); }
+  ScopedEnv(const char* iName, const char* iValue);
+  ~ScopedEnv();
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
 
  private:
-  static void Set(const char* iName, const char* iValue) {
-    if (iValue)
-      ::setenv(iName, iValue, 1);
-    else
-      ::unsetenv(iName);
-  }
   std::string m_name;
   std::optional<std::string> m_old;
 };
 
-inline bool WriteTextFile(const std::string& iPath, const std::string& iText) {
-  std::ofstream out(iPath, std::ios::binary | std::ios::trunc);
-  out << iText;
-  return static_cast<bool>(out.flush());
-}
+// Any number of environment changes, each variable restored to the value it had before its
+// first change, all together by Restore() or at the end.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment() = default;
+  ~ScopedEnvironment() { Restore(); }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
-inline std::string ReadTextFile(const std::string& iPath) {
-  std::ifstream in(iPath, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+  // Sets the variable (a null value removes it).
+  void Set(const char* iName, const char* iValue);
+  void Restore();
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+// The environment variables that the add-in and the host read, and that the fixtures remove
+// before a test (the host's folder variables CAT_* stay as the test program got them).
+const std::vector<const char*>& AddinEnvironmentVariables();
+
+bool WriteTextFile(const std::string& iPath, const std::string& iText);
+std::string ReadTextFile(const std::string& iPath);
 
 // The message id, or the message text, of the error attached to a failure; "" when none is.
-inline std::string AttachedMessageId(HRESULT iRC) {
-  CATError* pError = CATError::CATGetLastError(iRC);
-  return pError ? std::string(pError->GetMsgId()) : std::string();
-}
-inline std::string AttachedMessage(HRESULT iRC) {
-  CATError* pError = CATError::CATGetLastError(iRC);
-  return pError ? pError->GetNLSMessage().StdString() : std::string();
+std::string AttachedMessageId(HRESULT iRC);
+std::string AttachedMessage(HRESULT iRC);
+// Parameter iIndex (0-based) of the error attached to a failure; "" when there is none.
+std::string AttachedParameter(HRESULT iRC, size_t iIndex = 0);
+
+// The message id of the internal error of a broken precondition (QKT_ASSERT); its first
+// parameter is the condition's text.
+extern const char* const kPreconditionMessageId;
+
+// True when the tests run in CI (the environment variable CI is "true" or "1").
+bool RunningInCI();
+
+// ---- Matchers of failure results (HRESULT) ----
+
+// A failure with an error of that message id attached.
+MATCHER_P(FailsWithMessageId, iMsgId,
+          std::string(negation ? "is not" : "is") + " a failure with the message id " + std::string(iMsgId)) {
+  if (!FAILED(arg)) {
+    *result_listener << "which is a success";
+    return false;
+  }
+  const std::string id = AttachedMessageId(arg);
+  if (id.empty()) {
+    *result_listener << "which is a failure without an error attached";
+    return false;
+  }
+  *result_listener << "whose error has the message id " << id;
+  return id == std::string(iMsgId);
 }
 
-// Parameter iIndex (0-based) of the error attached to a failure; "" when there is none.
-inline std::string AttachedParameter(HRESULT iRC, size_t iIndex = 0) {
-  CATError* pError = CATError::CATGetLastError(iRC);
-  if (!pError || iIndex >= pError->GetNLSParameters().size()) return std::string();
-  return pError->GetNLSParameters()[iIndex].StdString();
+// The internal error of a broken precondition (QKT_ASSERT), of any condition.
+MATCHER(IsPreconditionFailure, std::string(negation ? "is not" : "is") + " a broken precondition") {
+  if (!FAILED(arg)) {
+    *result_listener << "which is a success";
+    return false;
+  }
+  const std::string id = AttachedMessageId(arg);
+  *result_listener << "whose attached message id is \"" << id << "\"";
+  return id == kPreconditionMessageId;
 }
+
+// The internal error of the broken precondition iCondition (the text of the QKT_ASSERT).
+MATCHER_P(IsPreconditionFailure, iCondition,
+          std::string(negation ? "is not" : "is") + " the broken precondition " + std::string(iCondition)) {
+  if (!FAILED(arg)) {
+    *result_listener << "which is a success";
+    return false;
+  }
+  const std::string id = AttachedMessageId(arg);
+  const std::string condition = AttachedParameter(arg);
+  *result_listener << "whose attached message id is \"" << id << "\" with the first parameter \"" << condition
+                   << "\"";
+  return id == kPreconditionMessageId && condition == std::string(iCondition);
+}
+
+// A failure without an error object.
+MATCHER(IsPlainFailure, std::string(negation ? "is not" : "is") + " a failure without error") {
+  if (!FAILED(arg)) {
+    *result_listener << "which is a success";
+    return false;
+  }
+  const std::string id = AttachedMessageId(arg);
+  if (!id.empty()) *result_listener << "which has an error of the message id " << id << " attached";
+  return id.empty();
+}
+
+// ---- Fixture ----
+
+// Every test starts and ends with the host's process state reset: no attached failures, the
+// error pool released, the message catalogs and setting repositories read again on next use.
+// The add-in's environment variables are removed at the start; every variable changed through
+// SetEnv (or removed at the start) gets its old value back at the end. Derived fixtures need
+// not call this class's SetUp or TearDown: the work is done by its constructor and destructor.
+class QKTHostTest : public ::testing::Test {
+ protected:
+  QKTHostTest();
+  ~QKTHostTest() override;
+
+  // Sets (null: removes) an environment variable until the end of the test.
+  void SetEnv(const char* iName, const char* iValue) { m_environment.Set(iName, iValue); }
+  void SetEnv(const char* iName, const std::string& iValue) { m_environment.Set(iName, iValue.c_str()); }
+  // Gives every changed variable its old value back now (done at the end in any case).
+  void RestoreEnvironment() { m_environment.Restore(); }
+
+  static void ResetHostState();
+
+ private:
+  ScopedEnvironment m_environment;
+};
+
+// For a test that cannot run for want of something the setup installs (a locale, a tool):
+// skipped on a developer's machine, a failure in CI, where the setup has installed it.
+#define QKT_SKIP_OR_FAIL_IN_CI(reason)                                                    \
+  do {                                                                                    \
+    if (RunningInCI()) {                                                                  \
+      GTEST_FAIL() << "not available in CI, where the setup should provide it: " << (reason); \
+    } else {                                                                              \
+      GTEST_SKIP() << (reason);                                                           \
+    }                                                                                     \
+  } while (0)
 
 #endif

@@ -60,13 +60,15 @@ class QKTFileUtil {
 
   // ---- Comparison and existence ----
   // Directories are compared with a separator at their end; always S_OK unless the out flag
-  // is missing (E_FAIL).
+  // is missing (a failure without error object).
   static HRESULT CompareDirPath(const CATUnicodeString& usDirPath1, const CATUnicodeString& usDirPath2,
                                 unsigned char* pbEqual);
   static HRESULT CompareFullPath(const CATUnicodeString& usPath1, const CATUnicodeString& usPath2,
                                  unsigned char* pbEqual);
   // Whether the file exists. A missing file in an existing directory is 0 with S_OK; a path
-  // that cannot be resolved (its directory does not exist) is E_FAIL with the flag 0.
+  // that cannot be resolved (its directory does not exist) fails with the flag 0 and the
+  // error "FileOperationFailed_1160" (the system's reason); a missing out flag is a failure
+  // without error object.
   static HRESULT FileExists(const CATUnicodeString& usFilePath, unsigned char* pbFileExists);
 
   // ---- File kinds ----
@@ -88,12 +90,14 @@ class QKTFileUtil {
 
   // ---- Text files, copy and move ----
   // Writes the text, a line feed and one more line feed (no carriage returns) safely over the
-  // file; E_FAIL (the old file intact) when any step fails.
+  // file. When any step fails the old file stays intact and the failure carries the error
+  // "FileOperationFailed_1160" with the system's reason, as for every file operation below.
   static HRESULT WriteStringToFile(const CATUnicodeString& usString, const CATUnicodeString& usFilePath);
-  // Reads the whole file as text (up to its first zero byte); E_FAIL when it cannot be read.
+  // Reads the whole file as text (up to its first zero byte).
   static HRESULT ReadStringFromFile(const CATUnicodeString& usFilePath, CATUnicodeString* pusString);
   // Copies the (resolved) source safely over the target; nothing to do when both are the same
-  // file; E_FAIL when the source does not exist or any step fails (the target then unchanged).
+  // file; a failure when the source does not exist or any step fails (the target then
+  // unchanged).
   static HRESULT CopyFile(const CATUnicodeString& usSourcePath, const CATUnicodeString& usTargetPath);
   // Moves the source over the target, replacing it in one step (across file systems: a safe
   // copy with the source's modification time, then the source is removed); nothing to do when
@@ -111,11 +115,13 @@ class QKTFileUtil {
   static HRESULT GetLastModificationFromFile(const CATUnicodeString& usExternalLocation,
                                              CATUnicodeString* pusLastModDate);
   // Sets access and modification time of the exchange-map file of that name to the PDM time.
+  // A PDM text of the wrong length is a failure without error object (ConvertTimestampPdmToClient).
   static HRESULT SetTimestampOnFile(const CATUnicodeString& usFileName, const CATUnicodeString& usPdmTimeStamp);
 
  private:
   QKTFileUtil() = delete;
-  // The modification time of the file; E_FAIL (time 0) when the file cannot be queried.
+  // The modification time of the file; a failure with the file's error (time 0) when the file
+  // cannot be queried.
   static HRESULT GetModTimestampFromFile(const CATUnicodeString& usExternalLocation, CATLONG64* pModificationTime);
 };
 

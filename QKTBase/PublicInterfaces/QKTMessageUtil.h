@@ -43,6 +43,10 @@ class QKTMessageUtil {
   // QKTError "UnsafeFileName_1150": the file name iFileName, which came from outside the client
   // (PDM server, archive, schema or form), is not a plain file name or leads outside its folder.
   static CATError* UnsafeFileNameError(const CATUnicodeString& iFileName);
+  // QKTError "FileOperationFailed_1160": the file operation iOperation ("Reading the file", ...)
+  // on iPath failed for the system's reason iReason (the text of errno).
+  static CATError* FileOperationError(const CATUnicodeString& iOperation, const CATUnicodeString& iPath,
+                                      const CATUnicodeString& iReason);
 
   // ---- Hash tables ----
   // QKTError "KeyAlreadyExistsInTable_1121": the key iKey is already in the table.

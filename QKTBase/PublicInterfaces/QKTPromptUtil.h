@@ -13,8 +13,9 @@
 class CATError;
 class CATListValCATUnicodeString;
 
-// The question PromptMessage asks; any other value asks like QKT_PROMPT_STYLE_OK.
-enum QKTPromptStyle { QKT_PROMPT_STYLE_OK = 1, QKT_PROMPT_STYLE_YES_NO = 2, QKT_PROMPT_STYLE_YES_NO_CANCEL = 3 };
+// The question PromptMessage asks; any other value asks like QKT_PROMPT_STYLE_OK. The type is
+// fixed to int so that every int value is a valid style.
+enum QKTPromptStyle : int { QKT_PROMPT_STYLE_OK = 1, QKT_PROMPT_STYLE_YES_NO = 2, QKT_PROMPT_STYLE_YES_NO_CANCEL = 3 };
 
 // The answer as the system sees it.
 enum QKTPromptResult {

@@ -11,28 +11,15 @@
 #include "QKTCommUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTICommunicationServices.h"
+#include "QKTProcessTest.h"
 #include "TSTCommDouble.h"
 
 namespace {
 
-class CommTest : public ::testing::Test {
+class CommTest : public QKTProcessTest {
  protected:
-  void TearDown() override {
-    CATError::CATCleanLastError();
-    CATReleaseErrorPool();
-  }
   TSTCommScope m_CommScope;
 };
-
-// The message id and first parameter of the error attached to a failure.
-std::string MsgIdOf(HRESULT iRC) {
-  CATError* pError = CATError::CATGetLastError(iRC);
-  return pError ? pError->GetMsgId() : "";
-}
-std::string FirstParamOf(HRESULT iRC) {
-  CATError* pError = CATError::CATGetLastError(iRC);
-  return pError && !pError->GetNLSParameters().empty() ? pError->GetNLSParameters()[0].StdString() : "";
-}
 
 }  // namespace
 
@@ -83,9 +70,9 @@ TEST_F(CommTest, FailedCreationLeavesNothingBehindAndTheNextRequestTriesAgain) {
     QKTICommunicationServices_var spComm;
     HRESULT hr = QKTCommUtil::GetCommComponent(&spComm);
     ASSERT_TRUE(FAILED(hr));
-    EXPECT_EQ(MsgIdOf(hr), c.m_MsgId);
+    EXPECT_EQ(AttachedMessageId(hr), c.m_MsgId);
     if (c.m_FirstParam) {
-      EXPECT_EQ(FirstParamOf(hr), c.m_FirstParam);
+      EXPECT_EQ(AttachedParameter(hr), c.m_FirstParam);
     }
     EXPECT_TRUE(QKTCommUtil::s_spICommunicationServicesOnComm == NULL_var);
     EXPECT_TRUE(spComm == NULL_var);

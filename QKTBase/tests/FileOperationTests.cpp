@@ -2,8 +2,11 @@
 // existing file as it was.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,30 +19,29 @@
 #include "CATError.h"
 #include "CATUnicodeString.h"
 #include "FileTestSupport.h"
+#include "QKTProcessTest.h"
 #include "QKTFileUtil.h"
 
 using qkt_file_test::Exists;
 
 namespace {
 
-class FileOperationTest : public ::testing::Test {
- protected:
-  void TearDown() override { CATReleaseErrorPool(); }
+const char* const kFileOperationFailed = "QKTMessageUtil.FileOperationFailed_1160";
 
+// The system's reason that a file operation's error gives (its third parameter).
+std::string Reason(HRESULT iRC) { return AttachedParameter(iRC, 2); }
+
+class FileOperationTest : public QKTProcessTest {
+ protected:
   // Folder entries other than the given names (left-over temporary files).
   std::vector<std::string> OtherEntries(const std::vector<std::string>& expected) const {
     std::vector<std::string> others;
-    const std::string command = "ls -A " + m_folder.Path();
-    FILE* pPipe = ::popen(command.c_str(), "r");
-    char line[512];
-    while (pPipe != nullptr && std::fgets(line, sizeof line, pPipe) != nullptr) {
-      std::string name(line);
-      if (!name.empty() && name.back() == '\n') name.pop_back();
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path())) {
+      const std::string name = entry.path().filename().string();
       bool known = false;
       for (const std::string& e : expected) known = known || e == name;
       if (!known) others.push_back(name);
     }
-    if (pPipe != nullptr) ::pclose(pPipe);
     return others;
   }
 
@@ -90,19 +92,24 @@ TEST_F(FileOperationTest, ReadingStopsAtTheFirstZeroByte) {
   ASSERT_TRUE(SUCCEEDED(QKTFileUtil::ReadStringFromFile(m_folder.File("zero.bin").c_str(), &usRead)));
   EXPECT_EQ(usRead.StdString(), "before");
   CATUnicodeString usUnchanged("unchanged");
-  EXPECT_EQ(QKTFileUtil::ReadStringFromFile(m_folder.File("missing.txt").c_str(), &usUnchanged), E_FAIL);
+  const HRESULT hr = QKTFileUtil::ReadStringFromFile(m_folder.File("missing.txt").c_str(), &usUnchanged);
+  EXPECT_THAT(hr, FailsWithMessageId(kFileOperationFailed));
+  EXPECT_EQ(AttachedParameter(hr, 1), m_folder.File("missing.txt"));
+  EXPECT_EQ(Reason(hr), std::strerror(ENOENT));
   EXPECT_EQ(usUnchanged.StdString(), "unchanged");
 }
 
 TEST_F(FileOperationTest, FailedWritesAreReportedAndLeaveNothingBehind) {
   WriteTextFile(m_folder.File("plain"), "a regular file");
-  const std::vector<std::string> badTargets = {
-      m_folder.File("plain/child.txt"),       // parent is a regular file
-      m_folder.File("nofolder/child.txt"),    // parent does not exist
+  const std::vector<std::pair<std::string, int>> badTargets = {
+      {m_folder.File("plain/child.txt"), ENOTDIR},    // parent is a regular file
+      {m_folder.File("nofolder/child.txt"), ENOENT},  // parent does not exist
   };
-  for (const std::string& target : badTargets) {
-    SCOPED_TRACE(target);
-    EXPECT_EQ(QKTFileUtil::WriteStringToFile("text", target.c_str()), E_FAIL);
+  for (const auto& target : badTargets) {
+    SCOPED_TRACE(target.first);
+    const HRESULT hr = QKTFileUtil::WriteStringToFile("text", target.first.c_str());
+    EXPECT_THAT(hr, FailsWithMessageId(kFileOperationFailed));
+    EXPECT_EQ(Reason(hr), std::strerror(target.second));
   }
   EXPECT_EQ(ReadTextFile(m_folder.File("plain")), "a regular file");
   EXPECT_TRUE(OtherEntries({"plain"}).empty());
@@ -110,7 +117,8 @@ TEST_F(FileOperationTest, FailedWritesAreReportedAndLeaveNothingBehind) {
 
 int WriteLargeText(const std::string& iPath) {
   const std::string large(64 * 1024, 'x');
-  return QKTFileUtil::WriteStringToFile(large.c_str(), iPath.c_str()) == E_FAIL ? 0 : 1;
+  const HRESULT hr = QKTFileUtil::WriteStringToFile(large.c_str(), iPath.c_str());
+  return AttachedMessageId(hr) == kFileOperationFailed && Reason(hr) == std::strerror(EFBIG) ? 0 : 1;
 }
 
 TEST_F(FileOperationTest, AWriteThatRunsOutOfSpaceKeepsTheOldFile) {
@@ -137,15 +145,20 @@ TEST_F(FileOperationTest, CopyReplacesTheTargetAndLeavesItOnFailure) {
   EXPECT_EQ(ReadTextFile(source), "new");
 
   // A missing source fails and keeps the target.
-  EXPECT_EQ(QKTFileUtil::CopyFile(m_folder.File("missing").c_str(), target.c_str()), E_FAIL);
+  HRESULT hr = QKTFileUtil::CopyFile(m_folder.File("missing").c_str(), target.c_str());
+  EXPECT_THAT(hr, FailsWithMessageId(kFileOperationFailed));
+  EXPECT_EQ(Reason(hr), std::strerror(ENOENT));
   EXPECT_EQ(ReadTextFile(target), "new");
   // A target in a folder that does not exist fails.
-  EXPECT_EQ(QKTFileUtil::CopyFile(source.c_str(), m_folder.File("nofolder/x").c_str()), E_FAIL);
+  hr = QKTFileUtil::CopyFile(source.c_str(), m_folder.File("nofolder/x").c_str());
+  EXPECT_THAT(hr, FailsWithMessageId(kFileOperationFailed));
+  EXPECT_EQ(Reason(hr), std::strerror(ENOENT));
   EXPECT_TRUE(OtherEntries({"source.CATPart", "target.CATPart"}).empty());
 }
 
 int CopyLargeFile(const std::string& iFolder) {
-  return QKTFileUtil::CopyFile((iFolder + "/large").c_str(), (iFolder + "/target").c_str()) == E_FAIL ? 0 : 1;
+  const HRESULT hr = QKTFileUtil::CopyFile((iFolder + "/large").c_str(), (iFolder + "/target").c_str());
+  return AttachedMessageId(hr) == kFileOperationFailed && Reason(hr) == std::strerror(EFBIG) ? 0 : 1;
 }
 
 TEST_F(FileOperationTest, ACopyThatRunsOutOfSpaceKeepsTheOldTarget) {
@@ -169,10 +182,18 @@ TEST_F(FileOperationTest, MoveReplacesTheTargetAndKeepsTheSourceOnFailure) {
   EXPECT_EQ(ReadTextFile(target), "moved");
 
   WriteTextFile(m_folder.File("plain"), "a regular file");
-  EXPECT_EQ(QKTFileUtil::MoveFile(target.c_str(), m_folder.File("plain/x").c_str()), E_FAIL);
-  EXPECT_EQ(QKTFileUtil::MoveFile(target.c_str(), m_folder.File("nofolder/x").c_str()), E_FAIL);
+  const std::vector<std::pair<std::string, int>> badMoves = {
+      {m_folder.File("plain/x"), ENOTDIR},
+      {m_folder.File("nofolder/x"), ENOENT},
+  };
+  for (const auto& move : badMoves) {
+    const HRESULT hr = QKTFileUtil::MoveFile(target.c_str(), move.first.c_str());
+    EXPECT_THAT(hr, FailsWithMessageId(kFileOperationFailed)) << move.first;
+    EXPECT_EQ(Reason(hr), std::strerror(move.second)) << move.first;
+  }
   EXPECT_EQ(ReadTextFile(target), "moved");
-  EXPECT_EQ(QKTFileUtil::MoveFile(m_folder.File("missing").c_str(), target.c_str()), E_FAIL);
+  EXPECT_THAT(QKTFileUtil::MoveFile(m_folder.File("missing").c_str(), target.c_str()),
+              FailsWithMessageId(kFileOperationFailed));
   EXPECT_EQ(ReadTextFile(target), "moved");
 }
 
@@ -209,24 +230,7 @@ TEST_F(FileOperationTest, AMoveAcrossFileSystemsKeepsTheModificationTime) {
   ::rmdir(otherFolder.c_str());
 }
 
-class SchemaFileFolderTest : public FileOperationTest {
- protected:
-  void SetUp() override {
-    const char* previous = std::getenv("QKT_SCHEMA_FILE");
-    m_hadPrevious = previous != nullptr;
-    if (m_hadPrevious) m_previous = previous;
-  }
-  void TearDown() override {
-    if (m_hadPrevious) {
-      ::setenv("QKT_SCHEMA_FILE", m_previous.c_str(), 1);
-    } else {
-      ::unsetenv("QKT_SCHEMA_FILE");
-    }
-    FileOperationTest::TearDown();
-  }
-  bool m_hadPrevious = false;
-  std::string m_previous;
-};
+using SchemaFileFolderTest = FileOperationTest;
 
 TEST_F(SchemaFileFolderTest, TakesTheFolderOfTheSchemaFile) {
   struct SchemaCase {
@@ -243,11 +247,7 @@ TEST_F(SchemaFileFolderTest, TakesTheFolderOfTheSchemaFile) {
   };
   for (const SchemaCase& c : cases) {
     SCOPED_TRACE(c.value == nullptr ? "(not defined)" : c.value);
-    if (c.value == nullptr) {
-      ::unsetenv("QKT_SCHEMA_FILE");
-    } else {
-      ::setenv("QKT_SCHEMA_FILE", c.value, 1);
-    }
+    SetEnv("QKT_SCHEMA_FILE", c.value);
     CATUnicodeString usDir("keep");
     const HRESULT hr = QKTFileUtil::GetSchemaFileDirPath(&usDir);
     if (c.ok) {
@@ -268,7 +268,7 @@ TEST_F(SchemaFileFolderTest, TakesTheFolderOfTheSchemaFile) {
 }
 
 TEST_F(SchemaFileFolderTest, JoinsOnlyPlainNamesToTheSchemaFolder) {
-  ::setenv("QKT_SCHEMA_FILE", m_folder.File("QKTSchema.xml").c_str(), 1);
+  SetEnv("QKT_SCHEMA_FILE", m_folder.File("QKTSchema.xml"));
   CATUnicodeString usPath;
   ASSERT_TRUE(SUCCEEDED(QKTFileUtil::CreateSchemaFileDirFilePath("Forms.xml", &usPath)));
   EXPECT_EQ(usPath.StdString(), m_folder.File("Forms.xml"));
@@ -308,7 +308,7 @@ TEST_F(FileOperationTest, ExchangeMapPathsKeepOnlyTheCheckedFileName) {
     }
   }
   // Without a usable exchange map there is no path.
-  qkt_file_test::ExchangeMap::Use(m_folder.File("missing"));
+  xmap.Use(m_folder.File("missing"));
   CATUnicodeString usPath("keep");
   EXPECT_TRUE(FAILED(QKTFileUtil::CreateExMapFilePath("Part1.CATPart", &usPath)));
   EXPECT_EQ(usPath.StdString(), "keep");

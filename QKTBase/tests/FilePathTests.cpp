@@ -2,6 +2,8 @@
 // from outside the client.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,17 +13,14 @@
 #include "CATUnicodeString.h"
 #include "FileTestSupport.h"
 #include "QKTFileUtil.h"
-
+#include "QKTProcessTest.h"
 
 namespace {
 
 const char* const kUnsafeFileNameId = "QKTMessageUtil.UnsafeFileName_1150";
 const char* const kAssertionId = "AssertionFailedERR_1003";
 
-class FilePathTest : public ::testing::Test {
- protected:
-  void TearDown() override { CATReleaseErrorPool(); }
-};
+class FilePathTest : public QKTProcessTest {};
 
 struct SplitCase {
   const char* path;
@@ -288,22 +287,29 @@ TEST_F(FilePathTest, FileExistsAnswersForMissingFilesInExistingFolders) {
   WriteTextFile(folder.File("there.txt"), "x");
   struct ExistsCase {
     std::string path;
-    HRESULT result;
+    bool resolved;  // false: fails with the file error of the system's reason
     unsigned char exists;
   };
   const std::vector<ExistsCase> cases = {
-      {folder.File("there.txt"), S_OK, 1},
-      {folder.File("missing.txt"), S_OK, 0},
-      {folder.File("sub/../there.txt"), E_FAIL, 0},  // "sub" does not exist: cannot be resolved
-      {folder.File("nofolder/missing.txt"), E_FAIL, 0},
+      {folder.File("there.txt"), true, 1},
+      {folder.File("missing.txt"), true, 0},
+      {folder.File("sub/../there.txt"), false, 0},  // "sub" does not exist: cannot be resolved
+      {folder.File("nofolder/missing.txt"), false, 0},
   };
   for (const ExistsCase& c : cases) {
     SCOPED_TRACE(c.path);
     unsigned char bExists = 7;
-    EXPECT_EQ(QKTFileUtil::FileExists(c.path.c_str(), &bExists), c.result);
+    const HRESULT hr = QKTFileUtil::FileExists(c.path.c_str(), &bExists);
+    if (c.resolved) {
+      EXPECT_EQ(hr, S_OK);
+    } else {
+      EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.FileOperationFailed_1160"));
+      EXPECT_EQ(AttachedParameter(hr, 1), c.path);
+      EXPECT_EQ(AttachedParameter(hr, 2), std::strerror(ENOENT));
+    }
     EXPECT_EQ(bExists, c.exists);
   }
-  EXPECT_EQ(QKTFileUtil::FileExists(folder.File("there.txt").c_str(), nullptr), E_FAIL);
+  EXPECT_THAT(QKTFileUtil::FileExists(folder.File("there.txt").c_str(), nullptr), IsPlainFailure());
 }
 
 TEST_F(FilePathTest, SysCallLimitIs8092) { EXPECT_EQ(QKTFileUtil::GetSysCallLimit(), 8092); }

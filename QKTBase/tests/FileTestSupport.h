@@ -37,9 +37,9 @@ inline bool IsDirectory(const std::string& path) {
 // the schema are restored when the object goes.
 class ExchangeMap {
  public:
-  ExchangeMap()
-      : m_schemaFileEnv("QKT_SCHEMA_FILE", m_schemaFolder.File("QKTSchema.xml").c_str()),
-        m_xmapEnv("QKT_XMAP", m_folder.Path().c_str()) {
+  ExchangeMap() {
+    m_environment.Set("QKT_SCHEMA_FILE", m_schemaFolder.File("QKTSchema.xml").c_str());
+    m_environment.Set("QKT_XMAP", m_folder.Path().c_str());
     WriteTextFile(m_schemaFolder.File("QKTSchema.xml"), SchemaText());
     GlobalSchemaManager.Empty();
   }
@@ -51,9 +51,9 @@ class ExchangeMap {
   ExchangeMap(const ExchangeMap&) = delete;
   ExchangeMap& operator=(const ExchangeMap&) = delete;
 
-  // The exchange map from now on (an existing folder).
-  static void Use(const std::string& folder) {
-    ::setenv("QKT_XMAP", folder.c_str(), 1);
+  // The exchange map from now on (an existing folder), until the object goes.
+  void Use(const std::string& folder) {
+    m_environment.Set("QKT_XMAP", folder.c_str());
     GlobalSchemaManager.Empty();
   }
 
@@ -76,8 +76,7 @@ class ExchangeMap {
 
   TempFolder m_schemaFolder;
   TempFolder m_folder;
-  ScopedEnv m_schemaFileEnv;  // restored when the object goes
-  ScopedEnv m_xmapEnv;
+  ScopedEnvironment m_environment;  // restored when the object goes
 };
 
 }  // namespace qkt_file_test

@@ -18,12 +18,9 @@
 #include "QKTIPdmNodeCont.h"
 #include "QKTIRepNode.h"
 #include "QKTIRepNodeCont.h"
-#include "QKTUtilTestSupport.h"
 #include "QKTWarning.h"
 #include "TSTGlobalOnFrame.h"
 #include "TSTNodeDoubles.h"
-
-using qkt_util_test::IsAssertion;
 
 namespace {
 
@@ -36,7 +33,6 @@ class GlobalTest : public qkt_diag_test::DiagFixture {
     CATApplicationFrame::CreateFrame();
   }
   void TearDown() override {
-    m_debugOn.reset();
     CATApplicationFrame::DeleteFrame();
     TSTGlobalOnFrame::Reset();
     DiagFixture::TearDown();
@@ -49,7 +45,7 @@ class GlobalTest : public qkt_diag_test::DiagFixture {
   // Opens the print gate from now on (level 1).
   void TraceOn() {
     QKTDebugUtil::ResetForTest();
-    m_debugOn = std::make_unique<ScopedEnv>("QKT_DEBUG", "ON");
+    SetEnv("QKT_DEBUG", "ON");
     { QKTDebugUtil first("GlobalTest::TraceOn", 0); }
     Clear();
   }
@@ -67,7 +63,6 @@ class GlobalTest : public qkt_diag_test::DiagFixture {
     const size_t start = iLine.find_first_not_of(' ');
     return start == std::string::npos ? std::string() : iLine.substr(start);
   }
-  std::unique_ptr<ScopedEnv> m_debugOn;
 
   static CATListValCATBaseUnknown_var& ClipboardRoots() {
     return static_cast<TSTRepNodeCont*>(TSTGlobalOnFrame::s_spRepNodeClipboard->GetImpl())->m_RootNodes;
@@ -110,7 +105,7 @@ TEST_F(GlobalTest, EveryOperationNeedsTheApplicationFrame) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.first);
-    EXPECT_TRUE(IsAssertion(c.second(), "pApplicationFrame != NULL"));
+    EXPECT_THAT(c.second(), IsPreconditionFailure("pApplicationFrame != NULL"));
   }
   EXPECT_TRUE(spIGlobal == NULL_var);
   // A null message is skipped before the frame is looked for.
@@ -119,10 +114,10 @@ TEST_F(GlobalTest, EveryOperationNeedsTheApplicationFrame) {
 }
 
 TEST_F(GlobalTest, NullOutParametersAreBrokenPreconditions) {
-  EXPECT_TRUE(IsAssertion(QKTGlobVarsUtil::GetGlobalInterface(nullptr), "pspIGlobal != NULL"));
-  EXPECT_TRUE(IsAssertion(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(nullptr), "pspIPdmNodeCont != NULL"));
-  EXPECT_TRUE(IsAssertion(QKTGlobVarsUtil::GetRepNodeClipboard(nullptr), "pspIRepNodeContOnClipboard != NULL"));
-  EXPECT_TRUE(IsAssertion(QKTGlobVarsUtil::GetExtractedRepNodes(nullptr), "pExtractedRepNodes != NULL"));
+  EXPECT_THAT(QKTGlobVarsUtil::GetGlobalInterface(nullptr), IsPreconditionFailure("pspIGlobal != NULL"));
+  EXPECT_THAT(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(nullptr), IsPreconditionFailure("pspIPdmNodeCont != NULL"));
+  EXPECT_THAT(QKTGlobVarsUtil::GetRepNodeClipboard(nullptr), IsPreconditionFailure("pspIRepNodeContOnClipboard != NULL"));
+  EXPECT_THAT(QKTGlobVarsUtil::GetExtractedRepNodes(nullptr), IsPreconditionFailure("pExtractedRepNodes != NULL"));
 }
 
 TEST_F(GlobalTest, TheServicesAreTheFramesOwnAndFoundAnewAtEveryCall) {

@@ -10,21 +10,13 @@
 #include "QKTCreateRelationNotif.h"
 #include "QKTLoginNotification.h"
 #include "QKTNotificationAny.h"
+#include "QKTProcessTest.h"
 #include "QKTUpdateQktWindowNotif.h"
-#include "QKTUtilTestSupport.h"
 #include "TSTNodeDoubles.h"
-
-using qkt_util_test::IsAssertion;
 
 namespace {
 
-class NotifTest : public ::testing::Test {
- protected:
-  void TearDown() override {
-    CATError::CATCleanLastError();
-    CATReleaseErrorPool();
-  }
-};
+class NotifTest : public QKTProcessTest {};
 
 // A subscriber that records the events it receives.
 class TSTLoginListener {
@@ -145,8 +137,8 @@ TEST_F(NotifTest, CreateRelationRequestKeepsItsLastCompletePair) {
     // Missing out-parameters: nothing is copied.
     spLeft = QKTIRepNode_var();
     spRight = QKTIRepNode_var();
-    EXPECT_TRUE(IsAssertion(pNotif->GetLeftAndRightObject(nullptr, &spRight), "pspIRepNodeOnLeftObject != NULL"));
-    EXPECT_TRUE(IsAssertion(pNotif->GetLeftAndRightObject(&spLeft, nullptr), "pspIRepNodeOnRightObject != NULL"));
+    EXPECT_THAT(pNotif->GetLeftAndRightObject(nullptr, &spRight), IsPreconditionFailure("pspIRepNodeOnLeftObject != NULL"));
+    EXPECT_THAT(pNotif->GetLeftAndRightObject(&spLeft, nullptr), IsPreconditionFailure("pspIRepNodeOnRightObject != NULL"));
     EXPECT_TRUE(spLeft == NULL_var);
     EXPECT_TRUE(spRight == NULL_var);
 

@@ -41,7 +41,7 @@ TEST_P(DebugLevelTest, FirstScopeReadsLevelOnceAndPrintsItsLine) {
 
   // Later scopes never read again, even when the variable changes.
   Clear();
-  CATSetEnvValue("QKT_DEBUG", c.level == 3 ? "OFF" : "ON3");
+  SetEnv("QKT_DEBUG", c.level == 3 ? "OFF" : "ON3");
   { QKTDebugUtil second("Test::Second", 0); }
   EXPECT_EQ(std::string::npos, Output().find("debug")) << Output();
   EXPECT_EQ(c.level, QKTDebugUtil::GetDebugTraceLevel());

@@ -10,10 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "CATError.h"
-#include "CATGetEnv.h"
 #include "QKTDebugUtil.h"
-#include "QKTTestSupport.h"
+#include "QKTProcessTest.h"
 
 namespace qkt_diag_test {
 
@@ -24,33 +22,29 @@ inline long long& FakeNowMs() {
 }
 inline long long FakeClock() { return FakeNowMs(); }
 
-// Every test starts from a process whose level is not read yet, with the trace captured and
-// the clocks under the test's control.
-class DiagFixture : public ::testing::Test {
+// Every test starts from a process whose level is not read yet (QKTProcessTest), with the
+// trace captured and the clocks under the test's control.
+class DiagFixture : public QKTProcessTest {
  protected:
   void SetUp() override {
-    QKTDebugUtil::ResetForTest();
     m_previous = QKTDebugUtil::SetOutputStream(&m_out);
     FakeNowMs() = 1000;
     QKTDebugUtil::SetClocksForTest(&FakeClock, &FakeClock);
   }
   void TearDown() override {
-    m_debugEnv.reset();
-    m_sortEnv.reset();
+    RestoreEnvironment();
     QKTDebugUtil::ResetForTest();
     QKTDebugUtil::SetClocksForTest(nullptr, nullptr);
     QKTDebugUtil::SetOutputStream(m_previous);
-    CATError::CATCleanLastError();
-    CATReleaseErrorPool();
   }
 
   // Sets "QKT_DEBUG" (null: unset) and opens the first scope, so the level is read now.
   void StartLevel(const char* iValue) {
-    m_debugEnv.reset(new ScopedEnv("QKT_DEBUG", iValue));
+    SetEnv("QKT_DEBUG", iValue);
     { QKTDebugUtil first("DiagFixture::StartLevel", 0); }
     Clear();
   }
-  void SetSort(const char* iValue) { m_sortEnv.reset(new ScopedEnv("QKT_PERFORMANCE_SORT", iValue)); }
+  void SetSort(const char* iValue) { SetEnv("QKT_PERFORMANCE_SORT", iValue); }
 
   std::vector<std::string> TraceLines() const {
     std::vector<std::string> lines;
@@ -64,8 +58,6 @@ class DiagFixture : public ::testing::Test {
  private:
   std::ostringstream m_out;
   std::ostream* m_previous = nullptr;
-  std::unique_ptr<ScopedEnv> m_debugEnv;
-  std::unique_ptr<ScopedEnv> m_sortEnv;
 };
 
 }  // namespace qkt_diag_test

@@ -216,7 +216,7 @@ TEST_F(FailureChecksTest, TracingVariantPrintsTheMessageAndGoesOn) {
             TraceLines());
 
   Clear();
-  CATSetEnvValue("QKT_DEBUG", nullptr);
+  SetEnv("QKT_DEBUG", nullptr);
   QKTDebugUtil::ResetForTest();
   EXPECT_EQ(7, TolerantCaller(0, nullptr));
   EXPECT_EQ(Lines{"debug off"}, TraceLines());

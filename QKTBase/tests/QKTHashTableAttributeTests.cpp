@@ -14,10 +14,8 @@
 #include "QKTHashTableSchemaElementBasePtrAttribute.h"
 #include "QKTHashTableStringAttribute.h"
 #include "QKTHashTableStringListAttribute.h"
+#include "QKTProcessTest.h"
 #include "QKTSchemaElementBase.h"
-#include "QKTUtilTestSupport.h"
-
-using qkt_util_test::IsAssertion;
 
 namespace {
 
@@ -186,12 +184,8 @@ TEST_F(HashTableTraceTest, NothingIsPrintedWithTracingOff) {
   EXPECT_EQ("", Output());
 }
 
-class NvSetTest : public ::testing::Test {
+class NvSetTest : public QKTProcessTest {
  protected:
-  void TearDown() override {
-    CATError::CATCleanLastError();
-    CATReleaseErrorPool();
-  }
   std::vector<std::string> Pairs() const {
     CATListValCATUnicodeString names, values;
     EXPECT_EQ(S_OK, m_set.GetNvSet(&names, &values));
@@ -229,7 +223,7 @@ TEST_F(NvSetTest, SetNvSetMergesAndRefusesUnequalLists) {
   m_set.SetValue("keep", "k");
   m_set.SetValue("a", "old");
   HRESULT hr = m_set.SetNvSet({"x", "y"}, {"1", "2", "3"});
-  EXPECT_TRUE(IsAssertion(hr, "NvNames.Size() == NvValues.Size()"));
+  EXPECT_THAT(hr, IsPreconditionFailure("NvNames.Size() == NvValues.Size()"));
   EXPECT_EQ(std::vector<std::string>({"keep=k", "a=old"}), Pairs());
   EXPECT_EQ(S_OK, m_set.SetNvSet({"a", "z"}, {"new", "26"}));
   EXPECT_EQ(std::vector<std::string>({"keep=k", "a=new", "z=26"}), Pairs());
@@ -259,7 +253,7 @@ TEST_F(NvSetTest, PreconditionsAndEmptySet) {
       {m_set.GetNvSet(nullptr, &values), "pNvNames != NULL"},
       {m_set.GetNvSet(&names, nullptr), "pNvValues != NULL"},
   };
-  for (const Case& c : cases) EXPECT_TRUE(IsAssertion(c.hr, c.condition)) << c.condition << " " << AttachedParameter(c.hr);
+  for (const Case& c : cases) EXPECT_THAT(c.hr, IsPreconditionFailure(c.condition)) << c.condition << " " << AttachedParameter(c.hr);
 }
 
 TEST(HashTableEntryTest, NodeEntryHoldsOneReference) {
@@ -298,9 +292,9 @@ TEST(HashTableEntryTest, FileStructureInfoData) {
     EXPECT_EQ(1, reps.Size());
     EXPECT_EQ(pRep, reps[1].GetPointer());
 
-    EXPECT_TRUE(IsAssertion(f.GetData(nullptr, nullptr, nullptr), "pusFileName != NULL"));
-    EXPECT_TRUE(IsAssertion(f.GetData(&name, nullptr, nullptr), "pPsnNodeList != NULL"));
-    EXPECT_TRUE(IsAssertion(f.GetData(&name, &psn, nullptr), "pRepNodeList != NULL"));
+    EXPECT_THAT(f.GetData(nullptr, nullptr, nullptr), IsPreconditionFailure("pusFileName != NULL"));
+    EXPECT_THAT(f.GetData(&name, nullptr, nullptr), IsPreconditionFailure("pPsnNodeList != NULL"));
+    EXPECT_THAT(f.GetData(&name, &psn, nullptr), IsPreconditionFailure("pRepNodeList != NULL"));
   }
   EXPECT_EQ(start, pProduct->GetRefCount());  // the entry released its handles
   pProduct->Release();

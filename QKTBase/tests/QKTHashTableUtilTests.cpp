@@ -10,10 +10,6 @@
 #include "QKTHashTableStringAttribute.h"
 #include "QKTHashTableStringListAttribute.h"
 #include "QKTHashTableUtil.h"
-#include "QKTUtilTestSupport.h"
-
-using qkt_util_test::IsAssertion;
-using qkt_util_test::IsPlainFailure;
 
 namespace {
 
@@ -69,11 +65,11 @@ class HashTableUtilTest : public qkt_diag_test::DiagFixture {
 TEST_F(HashTableUtilTest, FindInEmptyTableIsPlainFailure) {
   QKTHashTableAttribute* p = reinterpret_cast<QKTHashTableAttribute*>(0x1);
   HRESULT hr = QKTHashTableUtil::Find("x", Table(), &p, 0);
-  EXPECT_TRUE(IsPlainFailure(hr));
+  EXPECT_THAT(hr, IsPlainFailure());
   EXPECT_EQ(nullptr, p);
   EXPECT_EQ(std::vector<int>({0, 0, 0}), Counted());
   hr = QKTHashTableUtil::Find("x", Table(), &p, 1);
-  EXPECT_TRUE(IsPlainFailure(hr));
+  EXPECT_THAT(hr, IsPlainFailure());
   EXPECT_EQ(std::vector<int>({0, 0, 1}), Counted());
 }
 
@@ -143,7 +139,7 @@ TEST_F(HashTableUtilTest, RemoveByEntryUsesTheKeyAndDeletesTheStoredEntry) {
   EXPECT_EQ(nullptr, Found("k"));
 
   HRESULT hr = QKTHashTableUtil::Remove(&probe, Table(), 1);
-  EXPECT_TRUE(IsAssertion(hr, "pRemovedAttribute != NULL"));
+  EXPECT_THAT(hr, IsPreconditionFailure("pRemovedAttribute != NULL"));
   (void)stored;
 
   TstCountedEntry* kept = Put("k2");
@@ -207,7 +203,7 @@ TEST_F(HashTableUtilTest, Preconditions) {
       {QKTHashTableUtil::Remove("k", nullptr, 1, 1), "pHashTable != NULL"},
       {QKTHashTableUtil::RemoveAll(nullptr, 1), "pHashTable != NULL"},
   };
-  for (const Case& c : cases) EXPECT_TRUE(IsAssertion(c.hr, c.condition)) << c.condition << " " << AttachedParameter(c.hr);
+  for (const Case& c : cases) EXPECT_THAT(c.hr, IsPreconditionFailure(c.condition)) << c.condition << " " << AttachedParameter(c.hr);
   EXPECT_EQ(0, m_table.Size());
 }
 

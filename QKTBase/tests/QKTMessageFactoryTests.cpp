@@ -57,23 +57,13 @@ class TSTMsgProduct : public CATBaseUnknown {
 };
 std::vector<std::string> TSTMsgProduct::s_PartNumbers;
 
-class TSTMsgELinkToQkt : public QKTILinkToQkt {
+class TSTMsgELinkToQkt : public TSTStubLinkToQkt {
   CATDeclareClass
  public:
   TSTMsgELinkToQkt() {
     static size_t s_next = 0;
     m_PartNumber = TSTMsgProduct::s_PartNumbers[s_next++ % TSTMsgProduct::s_PartNumbers.size()];
   }
-  HRESULT ProdStrucPdmNodeExists(unsigned char*, QKTIPdmNode_var*, QKTIPdmRelNode_var*) override { return E_NOTIMPL; }
-  HRESULT HighlightProdStrucNode(unsigned char, unsigned char, CATFrmWindow**) override { return E_NOTIMPL; }
-  HRESULT CatiaFilePdmNodeExists(unsigned char*, QKTIPdmNode_var*) override { return E_NOTIMPL; }
-  HRESULT HighlightCatiaFileNode(unsigned char, unsigned char, CATFrmWindow**) override { return E_NOTIMPL; }
-  HRESULT FileStrucPdmNodeExists(unsigned char*, QKTIPdmNode_var*, unsigned char*) override { return E_NOTIMPL; }
-  HRESULT CorrespondingPdmNodesExist(unsigned char*, QKTIPdmRelNode_var*, QKTIPdmObjNode_var*,
-                                     QKTIPdmObjNode_var*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT SetCatiaPartNumberForLink(const CATUnicodeString&) override { return E_NOTIMPL; }
   HRESULT GetCatiaPartNumberForLink(CATUnicodeString* pusPartNumber, const unsigned char& ibLoad) override {
     if (m_PartNumber.empty() || !ibLoad) return E_FAIL;
     *pusPartNumber = m_PartNumber.c_str();
@@ -153,6 +143,7 @@ class UserMessageTableTest : public schematest::SchemaFileTest {
       {"CouldNotFindFittingPdmTree", [] { return QKTMessageUtil::CouldNotFindFittingPdmTree("v1", "v2"); }, "QKTInformation", "QKTMessageUtil.CouldNotFindFittingPdmTree_1067", 1067, {"v1", "v2"}},
       {"SchemaInitError", [] { return QKTMessageUtil::SchemaInitError("v1"); }, "QKTError", "QKTMessageUtil.SchemaInitError_1129", 1129, {"v1"}},
       {"UnsafeFileNameError", [] { return QKTMessageUtil::UnsafeFileNameError("v1"); }, "QKTError", "QKTMessageUtil.UnsafeFileName_1150", 1150, {"v1"}},
+      {"FileOperationError", [] { return QKTMessageUtil::FileOperationError("v1", "v2", "v3"); }, "QKTError", "QKTMessageUtil.FileOperationFailed_1160", 1160, {"v1", "v2", "v3"}},
       {"KeyAlreadyExistsInTableError", [] { return QKTMessageUtil::KeyAlreadyExistsInTableError("v1"); }, "QKTError", "QKTMessageUtil.KeyAlreadyExistsInTable_1121", 1121, {"v1"}},
       {"ProcessCreationFailed", [] { return QKTMessageUtil::ProcessCreationFailed(); }, "QKTInformation", "QKTMessageUtil.ProcessCreationFailed_1105", 1105, {}},
       {"ProcessTimeLimitReachedError", [] { return QKTMessageUtil::ProcessTimeLimitReachedError("v1", "v2"); }, "QKTError", "QKTMessageUtil.ProcessTimeLimitReached_1151", 1151, {"v1", "v2"}},

@@ -20,11 +20,6 @@
 
 namespace {
 
-std::string MsgIdOf(HRESULT iRC) {
-  CATError* pError = CATError::CATGetLastError(iRC);
-  return pError ? pError->GetMsgId() : "";
-}
-
 // Boxes are scripted: a box without a queued answer fails the test.
 class PromptTest : public qkt_diag_test::DiagFixture {
  protected:
@@ -186,7 +181,7 @@ TEST_F(PromptTest, NothingIsAskedWhenThereIsNothingToAskOrNoWhereToAnswer) {
   };
   for (const Case& c : nullOut) {
     HRESULT failure = c.call();
-    EXPECT_EQ(MsgIdOf(failure), "AssertionFailedERR_1003") << c.what;
+    EXPECT_EQ(AttachedMessageId(failure), "AssertionFailedERR_1003") << c.what;
     ASSERT_NE(CATError::CATGetLastError(failure), nullptr);
     EXPECT_EQ(CATError::CATGetLastError(failure)->GetNLSParameters()[0].StdString(), c.what);
   }

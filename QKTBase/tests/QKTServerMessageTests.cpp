@@ -14,6 +14,7 @@
 #include "QKTMessage.h"
 #include "QKTMessageUtil.h"
 #include "QKTPdmMessage.h"
+#include "QKTProcessTest.h"
 #include "QKTXmlUtil.h"
 #include "TSTGlobalOnFrame.h"
 
@@ -46,18 +47,7 @@ std::vector<ReadMessage> Read(const CATListValQKTPdmMessage& iList) {
   return out;
 }
 
-std::string MsgIdOf(HRESULT iRC) {
-  CATError* pError = CATError::CATGetLastError(iRC);
-  return pError ? pError->GetMsgId() : "";
-}
-
-class ServerMessageTest : public ::testing::Test {
- protected:
-  void TearDown() override {
-    CATError::CATCleanLastError();
-    CATReleaseErrorPool();
-  }
-};
+class ServerMessageTest : public QKTProcessTest {};
 
 // The information list as the application frame fills it from a response: each message through
 // MessageFromPdm, a text already listed not listed again.
@@ -123,7 +113,7 @@ TEST_F(ServerMessageTest, PdmMessageEqualityAndGetMessageChecks) {
   EXPECT_EQ(usText, CATUnicodeString("same"));
   HRESULT hr = warning.GetMessage(nullptr, nullptr);
   EXPECT_LT(hr, 0);
-  EXPECT_EQ(MsgIdOf(hr), "AssertionFailedERR_1003");
+  EXPECT_EQ(AttachedMessageId(hr), "AssertionFailedERR_1003");
 }
 
 TEST_F(ServerMessageTest, ReaderTakesTheSinglePdmMessagesBlockInDocumentOrder) {
@@ -169,9 +159,9 @@ TEST_F(ServerMessageTest, ReaderTakesTheSinglePdmMessagesBlockInDocumentOrder) {
 TEST_F(ServerMessageTest, ReaderChecksItsArguments) {
   CATListValQKTPdmMessage Messages;
   HRESULT hr = QKTXmlUtil::GetMessagesFromPdm(CATIDOMDocument_var(), &Messages);
-  EXPECT_EQ(MsgIdOf(hr), "NoInterfaceERR_1002");
+  EXPECT_EQ(AttachedMessageId(hr), "NoInterfaceERR_1002");
   hr = QKTXmlUtil::GetMessagesFromPdm(Parse("<r/>"), nullptr);
-  EXPECT_EQ(MsgIdOf(hr), "AssertionFailedERR_1003");
+  EXPECT_EQ(AttachedMessageId(hr), "AssertionFailedERR_1003");
   EXPECT_EQ(Messages.Size(), 0);
 }
 
@@ -202,7 +192,7 @@ TEST_F(ServerMessageTest, BadResponsesFailCleanlyWithoutReachingTheList) {
   TSTFrameScope frame;
   CATUnicodeString usEmpty;
   HRESULT hr = QKTMessageUtil::AddMessagesFromPdmToInfoListDialog(&usEmpty);
-  EXPECT_EQ(MsgIdOf(hr), "AssertionFailedERR_1003");
+  EXPECT_EQ(AttachedMessageId(hr), "AssertionFailedERR_1003");
   ASSERT_NE(CATError::CATGetLastError(hr), nullptr);
   EXPECT_EQ(CATError::CATGetLastError(hr)->GetNLSParameters()[0], CATUnicodeString("*pusXmlResponseString != \"\""));
   EXPECT_LT(QKTMessageUtil::AddMessagesFromPdmToInfoListDialog(nullptr), 0);
@@ -223,7 +213,7 @@ TEST_F(ServerMessageTest, WithoutApplicationFrameListingFails) {
   CATUnicodeString usGood("<r><pdmMessages><pdmMessage type=\"ERROR\">x</pdmMessage></pdmMessages></r>");
   HRESULT hr = QKTMessageUtil::AddMessagesFromPdmToInfoListDialog(&usGood);
   EXPECT_LT(hr, 0);
-  EXPECT_EQ(MsgIdOf(hr), "AssertionFailedERR_1003");
+  EXPECT_EQ(AttachedMessageId(hr), "AssertionFailedERR_1003");
 }
 
 TEST_F(ServerMessageTest, XmlResponseErrorCleansTheDetailAndReportsUnlessTimeout) {
@@ -324,7 +314,7 @@ TEST_F(ServerMessageTest, ConfirmPdmUpdateTextListsObjectsAndRule) {
   EXPECT_EQ(QKTMessageUtil::BuildConfirmPdmUpdateMsg(Objects, "PN-####", &usText), S_OK);
   EXPECT_EQ(usText.StdString(),
             "\n\n" + willBeCreated + "\n\nA, \nB\n\n\n\nNames are given by the rule: PN-####");
-  EXPECT_EQ(MsgIdOf(QKTMessageUtil::BuildConfirmPdmUpdateMsg(Objects, "", nullptr)), "AssertionFailedERR_1003");
+  EXPECT_EQ(AttachedMessageId(QKTMessageUtil::BuildConfirmPdmUpdateMsg(Objects, "", nullptr)), "AssertionFailedERR_1003");
 }
 
 TEST_F(ServerMessageTest, FactoriesNeedingNodesGiveNullWithoutThem) {

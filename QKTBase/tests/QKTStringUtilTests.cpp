@@ -4,10 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "QKTProcessTest.h"
 #include "QKTStringUtil.h"
-#include "QKTUtilTestSupport.h"
-
-using qkt_util_test::IsAssertion;
 
 namespace {
 
@@ -25,13 +23,7 @@ CATListValCATUnicodeString ToList(const Texts& iTexts) {
   return list;
 }
 
-class StringUtilTest : public ::testing::Test {
- protected:
-  void TearDown() override {
-    CATError::CATCleanLastError();
-    CATReleaseErrorPool();
-  }
-};
+class StringUtilTest : public QKTProcessTest {};
 
 TEST_F(StringUtilTest, ConvertStringToListCases) {
   const CATUnicodeChar none;
@@ -280,7 +272,7 @@ TEST_F(StringUtilTest, Preconditions) {
       {QKTStringUtil::ConvertQktInfoListAttrString("{a}", nullptr), "pConvertedList != NULL"},
       {QKTStringUtil::ConvertQktInfoStringList(list, nullptr), "pusConvertedString != NULL"},
   };
-  for (const Case& c : cases) EXPECT_TRUE(IsAssertion(c.hr, c.condition)) << c.condition << " " << AttachedParameter(c.hr);
+  for (const Case& c : cases) EXPECT_THAT(c.hr, IsPreconditionFailure(c.condition)) << c.condition << " " << AttachedParameter(c.hr);
   EXPECT_EQ("unchanged", text.StdString());
 }
 

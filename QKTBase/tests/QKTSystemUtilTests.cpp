@@ -11,22 +11,15 @@
 #include <sstream>
 #include <string>
 
+#include "QKTProcessTest.h"
 #include "QKTSystemUtil.h"
 #include "QKTTimeUtil.h"
-#include "QKTUtilTestSupport.h"
-
-using qkt_util_test::IsAssertion;
-using qkt_util_test::IsPlainFailure;
 
 namespace {
 
-class SystemUtilTest : public ::testing::Test {
+class SystemUtilTest : public QKTProcessTest {
  protected:
   void SetUp() override { ASSERT_TRUE(m_folder.Ok()); }
-  void TearDown() override {
-    CATError::CATCleanLastError();
-    CATReleaseErrorPool();
-  }
   TempFolder m_folder;
   const std::string m_dir = m_folder.Path();
 };
@@ -49,7 +42,7 @@ TEST_F(SystemUtilTest, ExitCodes) {
     if (c.exitCode == 0)
       EXPECT_EQ(S_OK, hr);
     else
-      EXPECT_TRUE(IsPlainFailure(hr)) << c.commandLine;
+      EXPECT_THAT(hr, IsPlainFailure()) << c.commandLine;
   }
 }
 
@@ -87,10 +80,10 @@ TEST_F(SystemUtilTest, TimeLimitStopsTheProgram) {
 TEST_F(SystemUtilTest, MissingExitCodeStartsNothing) {
   const std::string marker = m_dir + "/marker";
   HRESULT hr = QKTSystemUtil::SystemCall(CATUnicodeString("touch " + marker), nullptr, 0);
-  EXPECT_TRUE(IsAssertion(hr, "pExitCode != NULL"));
+  EXPECT_THAT(hr, IsPreconditionFailure("pExitCode != NULL"));
   CATListValCATUnicodeString args({"touch", CATUnicodeString(marker)});
   hr = QKTSystemUtil::SystemCall(args, nullptr, 1);
-  EXPECT_TRUE(IsAssertion(hr, "pExitCode != NULL"));
+  EXPECT_THAT(hr, IsPreconditionFailure("pExitCode != NULL"));
   EXPECT_FALSE(std::filesystem::exists(marker));
 }
 
@@ -109,7 +102,7 @@ TEST_F(SystemUtilTest, SplitCommandLine) {
   EXPECT_EQ(S_OK, QKTSystemUtil::SplitCommandLine("dvz_unzip -o -j -q -d \"C:\\My Files\"", &words));
   EXPECT_EQ(CATListValCATUnicodeString({"dvz_unzip", "-o", "-j", "-q", "-d", "C:\\My Files"}), words);
   EXPECT_TRUE(FAILED(QKTSystemUtil::SplitCommandLine("a \"b", &words)));
-  EXPECT_TRUE(IsAssertion(QKTSystemUtil::SplitCommandLine("a", nullptr), "pWords != NULL"));
+  EXPECT_THAT(QKTSystemUtil::SplitCommandLine("a", nullptr), IsPreconditionFailure("pWords != NULL"));
 }
 
 struct tm MakeTm(int iYear, int iMon, int iDay, int iHour = 0, int iMin = 0, int iSec = 0) {
@@ -159,7 +152,7 @@ TEST(TimeUtilTest, MkgmtimeIsTheInverseOfGmtime) {
 TEST(TimeUtilTest, NullTimeIsAnAssertion) {
   CATLONG64 result = QKTTimeUtil::mkgmtime(nullptr);
   EXPECT_LT(result, 0);
-  EXPECT_TRUE(IsAssertion(static_cast<HRESULT>(result), "t != NULL"));
+  EXPECT_THAT(static_cast<HRESULT>(result), IsPreconditionFailure("t != NULL"));
   CATReleaseErrorPool();
 }
 

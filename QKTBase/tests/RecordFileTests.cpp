@@ -19,6 +19,7 @@
 #include "CATIDOMElement.h"
 #include "CATIDOMNodeList.h"
 #include "QKTGlobVarsUtil.h"
+#include "QKTProcessTest.h"
 #include "QKTXmlUtil.h"
 
 using qkt_file_test::Exists;
@@ -34,7 +35,7 @@ std::vector<std::string> ToVector(const CATListValCATUnicodeString& list) {
   return values;
 }
 
-class RecordFileTest : public ::testing::Test {
+class RecordFileTest : public QKTProcessTest {
  protected:
   void SetUp() override { QKTGlobVarsUtil::ReleasePersistentXmlDocuments(); }
   void TearDown() override {
@@ -209,11 +210,11 @@ TEST_F(RecordFileTest, AFailedWriteIsReportedAndKeepsTheOldRecord) {
 
   // A folder in the place of the record file: the write fails and the folder stays.
   TempFolder other;
-  qkt_file_test::ExchangeMap::Use(other.Path());
+  m_xmap.Use(other.Path());
   ASSERT_EQ(::mkdir(other.File(kDownloaded).c_str(), 0755), 0);
   EXPECT_TRUE(FAILED(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(kDownloaded)));
   EXPECT_TRUE(qkt_file_test::IsDirectory(other.File(kDownloaded)));
-  qkt_file_test::ExchangeMap::Use(m_xmap.Path());
+  m_xmap.Use(m_xmap.Path());
 
   // A write that runs out of space (a child process with a small file size limit) fails and
   // the record on disk stays as it was.
@@ -239,10 +240,8 @@ TEST_F(RecordFileTest, AFailedWriteIsReportedAndKeepsTheOldRecord) {
 
 // ---- The readers that turn record elements into parallel lists ----------------------------------
 
-class RecordReaderTest : public ::testing::Test {
+class RecordReaderTest : public QKTProcessTest {
  protected:
-  void TearDown() override { CATReleaseErrorPool(); }
-
   // The elements of that tag in the document parsed from the text.
   static CATIDOMNodeList_var ElementsOf(const char* text, const char* tag) {
     CATUnicodeString usText(text);

@@ -10,6 +10,7 @@
 #include "QKTCatiaNodeBehaviorDefinitions.h"
 #include "QKTContextAction.h"
 #include "QKTExpDlgRelExpandInfo.h"
+#include "QKTProcessTest.h"
 #include "QKTSchemaAttribute.h"
 #include "QKTSchemaAttributeRep.h"
 #include "QKTSchemaDataSource.h"
@@ -32,7 +33,6 @@
 #include "QKTSchemaValue.h"
 #include "SchemaDefSupport.h"
 
-using schemadef::FirstParam;
 using schemadef::Parse;
 
 namespace {
@@ -45,10 +45,7 @@ std::unique_ptr<T> Read(const std::string& iXml, HRESULT* opRC) {
   return p;
 }
 
-class SchemaDefElementTest : public ::testing::Test {
- protected:
-  void TearDown() override { CATReleaseErrorPool(); }
-};
+class SchemaDefElementTest : public QKTProcessTest {};
 
 // ---- Elements that fail to read, with the precondition they report ----------------------------
 
@@ -62,7 +59,7 @@ void ExpectBroken(const BrokenCase& iCase) {
   HRESULT hr = S_OK;
   Read<T>(iCase.m_Xml, &hr);
   EXPECT_TRUE(FAILED(hr)) << iCase.m_Xml;
-  EXPECT_EQ(FirstParam(hr), iCase.m_Text) << iCase.m_Xml;
+  EXPECT_EQ(AttachedParameter(hr), iCase.m_Text) << iCase.m_Xml;
 }
 
 TEST_F(SchemaDefElementTest, RequiredAttributesThatAreEmptyFailWithTheirPrecondition) {
@@ -143,7 +140,7 @@ TEST_F(SchemaDefElementTest, DescriptionFindsNestedAttributesInDocumentOrderAndC
     hr = p->GetDescAttrPtr(index, &pRep);
     EXPECT_TRUE(FAILED(hr));
     EXPECT_EQ(pRep, nullptr);
-    EXPECT_EQ(FirstParam(hr), "FALSE");
+    EXPECT_EQ(AttachedParameter(hr), "FALSE");
   }
 }
 
@@ -194,7 +191,7 @@ TEST_F(SchemaDefElementTest, NodeBehaviorsKeepTheirOrderAndWriteTheirTraceText) 
   hr = p->GetCatiaNodeBehaviorPtr(3, &pRule);
   EXPECT_TRUE(FAILED(hr));
   EXPECT_EQ(pRule, nullptr);
-  EXPECT_EQ(FirstParam(hr), "(Index > 0) && (Index <= m_ListOfCatiaNodeBehaviors.Size())");
+  EXPECT_EQ(AttachedParameter(hr), "(Index > 0) && (Index <= m_ListOfCatiaNodeBehaviors.Size())");
 
   CATUnicodeString usText;
   ASSERT_EQ(p->ToString(&usText), S_OK);
@@ -282,7 +279,7 @@ TEST_F(SchemaDefElementTest, FormElementsTakeTheirKindFromTheExactTag) {
     EXPECT_TRUE(FAILED(hr));
     EXPECT_EQ(pElement, nullptr);
   }
-  EXPECT_EQ(FirstParam(hr), "Index <= m_ListOfFormElements.Size()");
+  EXPECT_EQ(AttachedParameter(hr), "Index <= m_ListOfFormElements.Size()");
 }
 
 TEST_F(SchemaDefElementTest, OkayReadsItsMethodAndNextFormAtAnyDepth) {
@@ -407,14 +404,14 @@ TEST_F(SchemaDefElementTest, DataSourcesReadValuesByType) {
   hr = p->GetValuePtr(3, &pValue);
   EXPECT_TRUE(FAILED(hr));
   EXPECT_EQ(pValue, nullptr);
-  EXPECT_EQ(FirstParam(hr), "Index <= m_ListOfValues.Size()");
+  EXPECT_EQ(AttachedParameter(hr), "Index <= m_ListOfValues.Size()");
 
   // An empty plain source answers every index with the failed fill.
   ASSERT_EQ(p->EmptyValuesList(), S_OK);
   EXPECT_EQ(p->GetValuesCount(), 0);
   hr = p->GetValuePtr(1, &pValue);
   EXPECT_TRUE(FAILED(hr));
-  EXPECT_EQ(FirstParam(hr), "InitFromPdmSessionAttribute");
+  EXPECT_EQ(AttachedParameter(hr), "InitFromPdmSessionAttribute");
 }
 
 TEST_F(SchemaDefElementTest, SessionSourceWithoutSessionAttributeCountsZeroAndFailsOnAccess) {
@@ -453,15 +450,15 @@ TEST_F(SchemaDefElementTest, InvokeMethodKeepsArgumentsInOrderWithoutDataSourceL
   hr = p->GetInArgPtr(4, &pInArg);
   EXPECT_TRUE(FAILED(hr));
   EXPECT_EQ(pInArg, nullptr);
-  EXPECT_EQ(FirstParam(hr), "Index <= m_ListOfInArgs.Size()");
+  EXPECT_EQ(AttachedParameter(hr), "Index <= m_ListOfInArgs.Size()");
 
   // A string argument without value needs a data source.
   Read<QKTSchemaInvokeMethod>("<invokeMethod name='m'><inArg name='a' type='GenericString'/></invokeMethod>", &hr);
   EXPECT_TRUE(FAILED(hr));
-  EXPECT_EQ(FirstParam(hr), "m_usDataSource != \"\"");
+  EXPECT_EQ(AttachedParameter(hr), "m_usDataSource != \"\"");
   Read<QKTSchemaInvokeMethod>("<invokeMethod name='m'><inArg name='a' type='GenericSimpleList' value='v'/></invokeMethod>",
                               &hr);
-  EXPECT_EQ(FirstParam(hr), "m_usDataSource != \"\"");
+  EXPECT_EQ(AttachedParameter(hr), "m_usDataSource != \"\"");
 }
 
 TEST(SchemaDefExpandInfo, DefaultsAndCopiesKeepTheRelationAndFlags) {

@@ -40,8 +40,6 @@
 #include "TSTCommDouble.h"
 #include "TSTNodeDoubles.h"
 
-using schemadef::FirstParam;
-using schemadef::MsgId;
 using schemadef::Texts;
 using tstcomm::g_Answers;
 using tstcomm::g_Calls;
@@ -210,7 +208,7 @@ TEST_F(SchemaDefLoadedTest, ObjectClassReadsActionsContextActionsFormsAndFilter)
   EXPECT_EQ(usName, "");
   EXPECT_EQ(usValue, "");
   HRESULT hr = pDoc->GetPdmSettingFilter(NULL, &usValue);
-  EXPECT_EQ(FirstParam(hr), "pusPdmSettingName != NULL");
+  EXPECT_EQ(AttachedParameter(hr), "pusPdmSettingName != NULL");
 
   ASSERT_EQ(pPart->GetFormCount(), 1);
   QKTSchemaForm* pForm = NULL;
@@ -219,10 +217,10 @@ TEST_F(SchemaDefLoadedTest, ObjectClassReadsActionsContextActionsFormsAndFilter)
   hr = pPart->GetFormPtr("Query", &pForm);
   EXPECT_TRUE(FAILED(hr));
   EXPECT_EQ(pForm, nullptr);
-  EXPECT_EQ(MsgId(hr), "QKTMessageUtil.XmlElementMissing_1006");
-  EXPECT_EQ(FirstParam(hr), "Query");
+  EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.XmlElementMissing_1006");
+  EXPECT_EQ(AttachedParameter(hr), "Query");
   hr = pPart->GetFormPtr(2, &pForm);
-  EXPECT_EQ(FirstParam(hr), "(Index > 0) && (Index <= m_ListOfForms.Size())");
+  EXPECT_EQ(AttachedParameter(hr), "(Index > 0) && (Index <= m_ListOfForms.Size())");
 }
 
 TEST_F(SchemaDefLoadedTest, RelationClassReadsBothSidesAndChecksItsIndex) {
@@ -242,7 +240,7 @@ TEST_F(SchemaDefLoadedTest, RelationClassReadsBothSidesAndChecksItsIndex) {
   ASSERT_EQ(pR->GetRightObjectName(1, &usName), S_OK);
   EXPECT_EQ(usName, "Doc");
   HRESULT hr = pR->GetLeftObjectName(2, &usName);
-  EXPECT_EQ(FirstParam(hr), "(Index > 0) && (Index <= m_ListOfLeftObjectNames.Size())");
+  EXPECT_EQ(AttachedParameter(hr), "(Index > 0) && (Index <= m_ListOfLeftObjectNames.Size())");
   QKTSchemaRelation* pS = NULL;
   ASSERT_EQ(pSchema->GetRelationPtr("S", &pS), S_OK);
   EXPECT_EQ(pS->GetLeftToRightRelationshipPtr(), nullptr);
@@ -288,7 +286,7 @@ TEST_F(SchemaDefLoadedTest, ObjectClassResolvesItsTreeReferencesInOrder) {
   ASSERT_EQ(pPart->GetCustomExpandPdmTreePtr(2, &pTree), S_OK);
   EXPECT_EQ(pTree, Tree(pSchema, "Empty"));
   HRESULT hr = pPart->GetCustomExpandPdmTreePtr(1, &pTree);
-  EXPECT_EQ(FirstParam(hr), "*ppCustomExpandPdmTree == NULL");
+  EXPECT_EQ(AttachedParameter(hr), "*ppCustomExpandPdmTree == NULL");
   ASSERT_EQ(pPart->GetFilteredModelsForPartPdmTreeCount(), 2);
   pTree = NULL;
   ASSERT_EQ(pPart->GetFilteredModelsForPartPdmTreePtr(2, &pTree), S_OK);
@@ -301,7 +299,7 @@ TEST_F(SchemaDefLoadedTest, ObjectClassResolvesItsTreeReferencesInOrder) {
   ASSERT_EQ(pSchema->GetObjectPtr("Doc", &pDoc), S_OK);
   pTree = NULL;
   hr = pDoc->GetFilteredModelsForPartPdmTreePtr(&pTree, QKTIPdmObjNode_var());
-  EXPECT_EQ(FirstParam(hr), "m_pFilteredModelsForPartPdmTrees.Size() > 0");
+  EXPECT_EQ(AttachedParameter(hr), "m_pFilteredModelsForPartPdmTrees.Size() > 0");
 }
 
 TEST_F(SchemaDefLoadedTest, TreeReadsOnlyDirectChildrenAndFlattensThemInPreOrder) {
@@ -320,7 +318,7 @@ TEST_F(SchemaDefLoadedTest, TreeReadsOnlyDirectChildrenAndFlattensThemInPreOrder
   EXPECT_FALSE(*pR != *pLast);
   HRESULT hr = pTree->GetPdmTreeRelPtr(4, &pLast);
   EXPECT_EQ(pLast, nullptr);
-  EXPECT_EQ(FirstParam(hr), "Index <= m_PdmTreeRels.Size()");
+  EXPECT_EQ(AttachedParameter(hr), "Index <= m_PdmTreeRels.Size()");
 
   auto classes = [](const CATListPtrQKTPdmTreeRel& iRels) {
     std::vector<std::string> out;
@@ -366,8 +364,8 @@ TEST_F(SchemaDefLoadedTest, PartToFileResolutionFollowsTreeOrder) {
       EXPECT_EQ(usFileClass, c.m_Main) << c.m_PartClass;
     } else {
       EXPECT_TRUE(FAILED(hr)) << c.m_PartClass;
-      EXPECT_EQ(MsgId(hr), "QKTMessageUtil.NoMainCatiaFileClassDefined_1026");
-      EXPECT_EQ(FirstParam(hr), c.m_PartClass);
+      EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.NoMainCatiaFileClassDefined_1026");
+      EXPECT_EQ(AttachedParameter(hr), c.m_PartClass);
       EXPECT_EQ(usFileClass, "unchanged");
     }
   }
@@ -378,7 +376,7 @@ TEST_F(SchemaDefLoadedTest, PartToFileResolutionFollowsTreeOrder) {
   ASSERT_EQ(pTree->GetAuxCatiaFileClassesForPartClass("Assembly", Aux), S_OK);
   EXPECT_EQ(Aux.Size(), 0);
   HRESULT hr = pTree->GetAuxCatiaFileClassesForPartClass("", Aux);
-  EXPECT_EQ(FirstParam(hr), "usPartClass != \"\"");
+  EXPECT_EQ(AttachedParameter(hr), "usPartClass != \"\"");
 
   QKTPdmTreeRel* pR = NULL;
   QKTPdmTreeObj* pAB = NULL;
@@ -435,8 +433,8 @@ TEST_F(SchemaDefLoadedTest, TreeTextFormsNameTheRelationshipsOfTheSchema) {
   CATUnicodeString usXml = "unchanged";
   HRESULT hr = pBroken->ToXmlString(&usXml);
   EXPECT_TRUE(FAILED(hr));
-  EXPECT_EQ(MsgId(hr), "QKTMessageUtil.XmlElementMissing_1006");
-  EXPECT_EQ(FirstParam(hr), "NoSuchRelation");
+  EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.XmlElementMissing_1006");
+  EXPECT_EQ(AttachedParameter(hr), "NoSuchRelation");
   EXPECT_EQ(usXml, "unchanged");
   CATUnicodeString usAscii;
   EXPECT_TRUE(FAILED(pBroken->ToAsciiString(&usAscii)));
@@ -574,12 +572,12 @@ TEST_F(SchemaDefLoadedTest, ResolutionFillsTheContainerByType) {
 
   ContainerPtr pMissing(Resolve("NoSuchSource", &hr));
   EXPECT_EQ(pMissing, nullptr);
-  EXPECT_EQ(MsgId(hr), "QKTMessageUtil.XmlElementMissing_1006");
+  EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.XmlElementMissing_1006");
   ContainerPtr pEmptySingle(Resolve("DSEmptySingle", &hr));
   EXPECT_TRUE(FAILED(hr));
   EXPECT_EQ(pEmptySingle, nullptr);
   ContainerPtr pEmpty(Resolve("", &hr));
-  EXPECT_EQ(FirstParam(hr), "usDataSourceName != \"\"");
+  EXPECT_EQ(AttachedParameter(hr), "usDataSourceName != \"\"");
 }
 
 TEST_F(SchemaDefLoadedTest, PartChoicesComeBeforeTheValuesAndReplaceThePartNodeKeys) {
@@ -713,7 +711,7 @@ TEST_F(SchemaDefLoadedTest, InvokeStopsBeforeSendingWhenAnArgumentCannotBeFilled
     HRESULT hr = pCall->Invoke();
     EXPECT_TRUE(FAILED(hr)) << c.m_DataSource;
     if (c.m_Text)
-      EXPECT_EQ(FirstParam(hr), c.m_Text) << c.m_DataSource;
+      EXPECT_EQ(AttachedParameter(hr), c.m_Text) << c.m_DataSource;
     else
       EXPECT_EQ(hr, E_FAIL);
     EXPECT_TRUE(g_Calls.empty()) << c.m_DataSource;

@@ -1,4 +1,4 @@
-// Helpers of the schema-definition tests: parsing XML fragments and reading failures.
+// Helpers of the schema-definition tests: parsing XML fragments and listing texts.
 #ifndef SchemaDefSupport_h
 #define SchemaDefSupport_h
 
@@ -12,6 +12,7 @@
 #include "CATIDOMElement.h"
 #include "CATIXMLDOMDocumentBuilder.h"
 #include "CATListOfCATUnicodeString.h"
+#include "QKTTestSupport.h"
 
 namespace schemadef {
 
@@ -29,18 +30,6 @@ inline Fragment Parse(const std::string& iXml) {
   EXPECT_TRUE(SUCCEEDED(spBuilder->ParseText(iXml.c_str(), f.m_spDoc, names, values))) << iXml;
   if (!!f.m_spDoc) f.m_spDoc->GetDocumentElement(f.m_spRoot);
   return f;
-}
-
-// The first message parameter of the error attached to a failure: the check's text for
-// internal errors, the first parameter of user messages.
-inline std::string FirstParam(HRESULT iRC) {
-  CATError* pError = CATError::CATGetLastError(iRC);
-  if (!pError || pError->GetNLSParameters().empty()) return std::string();
-  return pError->GetNLSParameters()[0].StdString();
-}
-inline std::string MsgId(HRESULT iRC) {
-  CATError* pError = CATError::CATGetLastError(iRC);
-  return pError ? std::string(pError->GetMsgId()) : std::string();
 }
 
 inline std::vector<std::string> Texts(const CATListValCATUnicodeString& iList) {

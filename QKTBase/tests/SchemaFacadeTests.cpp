@@ -2,7 +2,6 @@
 #include <string>
 #include <vector>
 
-#include "CATGetEnv.h"
 #include "CATMsgCatalog.h"
 #include "QKTBoundingBoxAttributes.h"
 #include "QKTPdmTree.h"
@@ -19,7 +18,6 @@
 #include "QKTSchemaRelation.h"
 #include "QKTSchemaUtil.h"
 #include "SchemaTestSupport.h"
-
 
 namespace {
 
@@ -388,8 +386,8 @@ TEST_F(SchemaFacadeTest, WindowColourComponentsAreIntegersOver255) {
 }
 
 TEST_F(SchemaFacadeTest, EnvironmentOverridesAndDefaults) {
-  CATSetEnvValue("QKT_ADDTEMP_PREFIX", "ENVTMP");
-  CATSetEnvValue("QKT_SOAP_TARGET_URL", "https://pdm.example/ws");
+  SetEnv("QKT_ADDTEMP_PREFIX", "ENVTMP");
+  SetEnv("QKT_SOAP_TARGET_URL", "https://pdm.example/ws");
   UseSchemaText(MinimalWith("<addTempPrefix value=\"FILE\"/><externalExec value=\"\"/>"));
   CATUnicodeString usPrefix, usExec, usUrl;
   ASSERT_EQ(QKTSchemaUtil::GetAddTempPrefix(&usPrefix), S_OK);
@@ -401,10 +399,10 @@ TEST_F(SchemaFacadeTest, EnvironmentOverridesAndDefaults) {
 }
 
 TEST_F(SchemaFacadeTest, EmptyEnvironmentValuesCountAsUndefined) {
-  CATSetEnvValue("QKT_XMAP", "");
-  CATSetEnvValue("QKT_SOAP_TARGET_URL", "");
-  CATSetEnvValue("QKT_ADDTEMP_PREFIX", "");
-  CATSetEnvValue("QKT_EXTERNAL_EXEC", "EnvExec");
+  SetEnv("QKT_XMAP", "");
+  SetEnv("QKT_SOAP_TARGET_URL", "");
+  SetEnv("QKT_ADDTEMP_PREFIX", "");
+  SetEnv("QKT_EXTERNAL_EXEC", "EnvExec");
   std::string text = MinimalWith("<addTempPrefix value=''/><externalExec value='FileExec'/>");
   text.replace(text.find("/nonexistent/exchange-map"), std::string("/nonexistent/exchange-map").size(), m_ExMap);
   UseSchemaText(text);

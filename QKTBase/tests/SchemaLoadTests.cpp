@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "CATGetEnv.h"
 #include "CATIDOMDocument.h"
 #include "CATIDOMElement.h"
 #include "CATIDOMNodeList.h"
@@ -11,7 +10,6 @@
 #include "QKTSchema.h"
 #include "QKTSchemaUtil.h"
 #include "SchemaTestSupport.h"
-
 
 namespace {
 
@@ -98,7 +96,7 @@ TEST_F(SchemaLoadTest, AfterLoadingThePdmSystemIsThatOfTheLastSchemaElement) {
 }
 
 TEST_F(SchemaLoadTest, EmptySchemaFileVariableFailsUntilItNamesAFile) {
-  CATSetEnvValue("QKT_SCHEMA_FILE", "");
+  SetEnv("QKT_SCHEMA_FILE", "");
   CATUnicodeString usSystem;
   HRESULT hr = QKTSchemaUtil::GetSystem(&usSystem);
   EXPECT_EQ(AttachedMessageId(hr), "AssertionFailedERR_1003");
@@ -268,10 +266,10 @@ TEST_P(SchemaBrokenFileTest, GivesItsUserMessageAndAValidFileLoadsAfterwards) {
     ASSERT_NE(pos, std::string::npos) << c.find;
     text.replace(pos, std::string(c.find).size(), c.replace);
   }
-  if (c.exMap != ExMap::FromEnvironment) CATSetEnvValue("QKT_XMAP", nullptr);
-  if (c.exMap == ExMap::EmptyEnvironment) CATSetEnvValue("QKT_XMAP", "");
-  if (c.exMap == ExMap::EnvironmentWithSeparator) CATSetEnvValue("QKT_XMAP", (m_ExMap + "/").c_str());
-  if (c.exMap == ExMap::MissingWithSeparator) CATSetEnvValue("QKT_XMAP", "/nonexistent/exchange-map/");
+  if (c.exMap != ExMap::FromEnvironment) SetEnv("QKT_XMAP", nullptr);
+  if (c.exMap == ExMap::EmptyEnvironment) SetEnv("QKT_XMAP", "");
+  if (c.exMap == ExMap::EnvironmentWithSeparator) SetEnv("QKT_XMAP", (m_ExMap + "/").c_str());
+  if (c.exMap == ExMap::MissingWithSeparator) SetEnv("QKT_XMAP", "/nonexistent/exchange-map/");
   UseSchemaText(text);
 
   CATUnicodeString usPath = "unchanged";
@@ -290,7 +288,7 @@ TEST_P(SchemaBrokenFileTest, GivesItsUserMessageAndAValidFileLoadsAfterwards) {
 
   // The manager can be emptied and a valid file loaded in the same process.
   GlobalSchemaManager.Empty();
-  CATSetEnvValue("QKT_XMAP", m_ExMap.c_str());
+  SetEnv("QKT_XMAP", m_ExMap.c_str());
   UseFixture("minimal.xml");
   QKTGlobVarsUtil::SetPdmSystem("Aras");
   QKTGlobVarsUtil::SetPdmCustomization("Minimal");

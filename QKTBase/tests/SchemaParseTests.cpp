@@ -11,6 +11,7 @@
 #include "CATIXMLDOMDocumentBuilder.h"
 #include "QKTHashTableAttribute.h"
 #include "QKTHashTableUtil.h"
+#include "QKTProcessTest.h"
 #include "QKTSchemaElementBase.h"
 #include "QKTSchemaXmlUtil.h"
 
@@ -50,7 +51,7 @@ std::vector<std::string> Names(const CATListPtrQKTSchemaElementBase& iList) {
   return names;
 }
 
-class SchemaParseTest : public ::testing::Test {
+class SchemaParseTest : public QKTProcessTest {
  protected:
   void SetUp() override { TestElement::s_Reads = 0; }
   void TearDown() override {

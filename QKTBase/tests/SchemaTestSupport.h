@@ -1,5 +1,6 @@
-// Shared fixture of the schema tests: a fresh exchange-map folder, the schema environment
-// variables under the test's control, and a schema manager that is empty before and after.
+// Shared fixture of the schema tests: a fresh exchange-map folder named by "QKT_XMAP", the
+// other schema environment variables unset, and a schema manager that is empty before and
+// after (QKTProcessTest).
 #ifndef SchemaTestSupport_h
 #define SchemaTestSupport_h
 
@@ -13,10 +14,9 @@
 #include <string>
 
 #include "CATError.h"
-#include "CATGetEnv.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTSchemaManager.h"
-#include "QKTTestSupport.h"
+#include "QKTProcessTest.h"
 
 namespace schematest {
 
@@ -24,25 +24,16 @@ inline std::string FixturePath(const std::string& iName) {
   return std::string(QKT_SOURCE_DIR) + "/QKTBase/tests/data/schema/" + iName;
 }
 
-class SchemaFileTest : public ::testing::Test {
+class SchemaFileTest : public QKTProcessTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_Folder.Ok());
     m_Dir = m_Folder.Path();
     m_ExMap = m_Dir + "/xmap";
     ASSERT_EQ(mkdir(m_ExMap.c_str(), 0700), 0);
-    for (const char* name : {"QKT_SCHEMA_FILE", "QKT_XMAP", "QKT_SOAP_TARGET_URL", "QKT_ADDTEMP_PREFIX",
-                             "QKT_EXTERNAL_EXEC"})
-      CATSetEnvValue(name, nullptr);
-    CATSetEnvValue("QKT_XMAP", m_ExMap.c_str());
-    ResetState();
+    SetEnv("QKT_XMAP", m_ExMap);
   }
-  void TearDown() override {
-    ResetState();
-    for (const char* name : {"QKT_SCHEMA_FILE", "QKT_XMAP", "QKT_SOAP_TARGET_URL", "QKT_ADDTEMP_PREFIX",
-                             "QKT_EXTERNAL_EXEC"})
-      CATSetEnvValue(name, nullptr);
-  }
+  // The schema part of the process state: no schema loaded, no PDM system chosen.
   static void ResetState() {
     GlobalSchemaManager.Empty();
     QKTGlobVarsUtil::SetPdmSystem("");
@@ -52,8 +43,8 @@ class SchemaFileTest : public ::testing::Test {
   // Writes the text as the schema file and names it in "QKT_SCHEMA_FILE".
   std::string UseSchemaText(const std::string& iText, const std::string& iName = "schema.xml") {
     std::string path = m_Dir + "/" + iName;
-    std::ofstream(path) << iText;
-    CATSetEnvValue("QKT_SCHEMA_FILE", path.c_str());
+    WriteTextFile(path, iText);
+    SetEnv("QKT_SCHEMA_FILE", path);
     return path;
   }
   void UseFixture(const std::string& iName) { UseSchemaText(ReadTextFile(FixturePath(iName))); }

@@ -16,15 +16,11 @@
 #include "QKTGlobVarsUtil.h"
 #include "QKTIPdmNode.h"
 #include "QKTIRepNode.h"
-#include "QKTUtilTestSupport.h"
 #include "QKTSchemaUtil.h"
 #include "QKTXmlUtil.h"
 #include "CATIDOMDocument.h"
 #include "SchemaTestSupport.h"
 #include "TSTNodeDoubles.h"
-
-using qkt_util_test::IsAssertion;
-using qkt_util_test::IsPlainFailure;
 
 namespace {
 
@@ -36,15 +32,8 @@ class StateTest : public qkt_diag_test::DiagFixture {
  protected:
   void SetUp() override {
     DiagFixture::SetUp();
-    m_settingsEnv = std::make_unique<ScopedEnv>("CAT_SETTINGS_PATH", m_settings.Path().c_str());
+    SetEnv("CAT_SETTINGS_PATH", m_settings.Path());
     CATSettingRepository::ResetAll();
-    QKTGlobVarsUtil::ResetProcessState();
-  }
-  void TearDown() override {
-    QKTGlobVarsUtil::ResetProcessState();
-    m_settingsEnv.reset();
-    CATSettingRepository::ResetAll();
-    DiagFixture::TearDown();
   }
   // Stores int options in "QKTOptions" (and other values as texts), saves the file and makes
   // the repository read it again, as a new process would.
@@ -70,7 +59,6 @@ class StateTest : public qkt_diag_test::DiagFixture {
   }
 
   TempFolder m_settings;
-  std::unique_ptr<ScopedEnv> m_settingsEnv;
 };
 
 }  // namespace
@@ -183,7 +171,7 @@ TEST_F(StateTest, NullOutParametersAreBrokenPreconditions) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.first);
-    EXPECT_TRUE(IsAssertion(c.second(), c.first));
+    EXPECT_THAT(c.second(), IsPreconditionFailure(c.first));
   }
   // A failed getter read nothing: the options are still unread.
   SaveOptions({{"UseShowRelations", "0"}});
@@ -257,7 +245,7 @@ TEST_F(StateTest, SynchronizeContextStack) {
   ASSERT_EQ(QKTGlobVarsUtil::PopSynchronizeContext(&usContext), S_OK);
   EXPECT_EQ(Text(usContext), "none");
   usContext = "untouched";
-  EXPECT_TRUE(IsAssertion(QKTGlobVarsUtil::PopSynchronizeContext(&usContext), "Size > 0"));
+  EXPECT_THAT(QKTGlobVarsUtil::PopSynchronizeContext(&usContext), IsPreconditionFailure("Size > 0"));
   EXPECT_EQ(Text(usContext), "untouched");
 
   // Push, get, pop, get.
@@ -402,17 +390,7 @@ TEST_F(StateTest, EnvironmentSwitchesAreOnOnlyForOnInAnyCase) {
 
 // ---- Configurable CATIA node behaviour ------------------------------------------------------------
 
-class StateSchemaTest : public schematest::SchemaFileTest {
- protected:
-  void SetUp() override {
-    SchemaFileTest::SetUp();
-    QKTGlobVarsUtil::ResetProcessState();
-  }
-  void TearDown() override {
-    QKTGlobVarsUtil::ResetProcessState();
-    SchemaFileTest::TearDown();
-  }
-};
+class StateSchemaTest : public schematest::SchemaFileTest {};
 
 TEST_F(StateSchemaTest, ConfigurableNodeBehaviourIsDecidedByTheFirstCall) {
   const std::string minimal = ReadTextFile(schematest::FixturePath("minimal.xml"));
@@ -496,7 +474,7 @@ TEST_F(StateTest, UpdateParameterNotSetIsAPlainFailureWithAnEmptyValue) {
     Clear();
     CATUnicodeString usValue = "stale";
     const HRESULT hr = QKTGlobVarsUtil::GetUpdateParameter("WorkspaceName", &usValue, c.report);
-    EXPECT_TRUE(IsPlainFailure(hr));
+    EXPECT_THAT(hr, IsPlainFailure());
     EXPECT_EQ(Text(usValue), "");
     EXPECT_EQ(Output().find(line) != std::string::npos, c.lineExpected) << Output();
     QKTDebugUtil::ResetForTest();

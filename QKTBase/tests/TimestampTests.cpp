@@ -1,6 +1,8 @@
 // PDM timestamps turned into client times, and modification times of files.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,14 +13,11 @@
 #include "CATUnicodeString.h"
 #include "FileTestSupport.h"
 #include "QKTFileUtil.h"
-
+#include "QKTProcessTest.h"
 
 namespace {
 
-class TimestampTest : public ::testing::Test {
- protected:
-  void TearDown() override { CATReleaseErrorPool(); }
-};
+class TimestampTest : public QKTProcessTest {};
 
 struct ConversionCase {
   const char* pdm;
@@ -112,8 +111,9 @@ TEST_F(TimestampTest, StampsExchangeMapFilesWithThePdmTime) {
   hr = QKTFileUtil::SetTimestampOnFile("..", "2000-01-01T00:00:00");
   EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.UnsafeFileName_1150");
   hr = QKTFileUtil::SetTimestampOnFile("missing.CATPart", "2000-01-01T00:00:00");
-  EXPECT_TRUE(FAILED(hr));
-  EXPECT_EQ(CATError::CATGetLastError(hr), nullptr);
+  EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.FileOperationFailed_1160"));
+  EXPECT_EQ(AttachedParameter(hr, 1), xmap.File("missing.CATPart"));
+  EXPECT_EQ(AttachedParameter(hr, 2), std::strerror(ENOENT));
 }
 
 TEST_F(TimestampTest, ModificationTimeOfAFileIsPlainDecimalText) {
@@ -128,9 +128,9 @@ TEST_F(TimestampTest, ModificationTimeOfAFileIsPlainDecimalText) {
 
   CATUnicodeString usUnchanged("unchanged");
   HRESULT hr = QKTFileUtil::GetLastModificationFromFile(folder.File("missing").c_str(), &usUnchanged);
-  EXPECT_TRUE(FAILED(hr));
-  EXPECT_EQ(AttachedMessageId(hr), "HResultFailedERR_1001");
-  EXPECT_EQ(AttachedParameter(hr), "GetModTimestampFromFile");
+  EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.FileOperationFailed_1160"));
+  EXPECT_EQ(AttachedParameter(hr, 0), "Reading the modification time of the file");
+  EXPECT_EQ(AttachedParameter(hr, 2), std::strerror(ENOENT));
   EXPECT_EQ(usUnchanged.StdString(), "unchanged");
 
   hr = QKTFileUtil::GetLastModificationFromFile("", &usUnchanged);

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "QKTProcessTest.h"
 #include "QKTXmlUtil.h"
 
 using qkt_file_test::Exists;
@@ -20,10 +21,8 @@ namespace {
 
 const char* const kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
-class XmlFileTest : public ::testing::Test {
+class XmlFileTest : public QKTProcessTest {
  protected:
-  void TearDown() override { CATReleaseErrorPool(); }
-
   static std::string RootName(const CATIDOMDocument_var& spDocument) {
     if (spDocument == NULL_var) return "<no document>";
     CATIDOMElement_var spRoot;
@@ -165,7 +164,7 @@ TEST_F(XmlFileTest, AFailedWriteIsReported) {
   // The exchange map went away after it was configured.
   TempFolder gone;
   const std::string goneFolder = gone.Path();
-  qkt_file_test::ExchangeMap::Use(goneFolder);
+  m_xmap.Use(goneFolder);
   ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::WriteDomNodeToExMap(spDocument, "Records.xml")));
   ASSERT_EQ(::remove((goneFolder + "/Records.xml").c_str()), 0);
   ASSERT_EQ(::rmdir(goneFolder.c_str()), 0);
@@ -197,7 +196,7 @@ TEST_F(XmlFileTest, PersistentDocumentsAreReadOrCreatedInMemory) {
 TEST_F(XmlFileTest, ReadsFromAGivenFolderWithoutAnExchangeMap) {
   TempFolder other;
   WriteTextFile(other.File("downloadResult.xml"), "<results/>");
-  qkt_file_test::ExchangeMap::Use(other.File("missing"));
+  m_xmap.Use(other.File("missing"));
   const CATUnicodeString usFolder(other.Path());
   CATIDOMDocument_var spDocument;
   ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::GetDocumentInExchangeMap("downloadResult.xml", &spDocument, &usFolder)));

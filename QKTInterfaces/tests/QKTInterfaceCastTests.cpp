@@ -11,6 +11,7 @@
 #include "QKTIPdmObjNode.h"
 #include "QKTIPdmRelNode.h"
 #include "QKTIRepNodeCont.h"
+#include "TSTInterfaceStubs.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ class TSTQktRelNode : public CATBaseUnknown {
 CATImplementClass(TSTQktRelNode, Implementation, CATBaseUnknown, CATNull)
 
 // Its data extension: a relation of class "TSTPartRel" with a left and a right object.
-class TSTEPdmRelNodeOnQktRelNode : public QKTIPdmRelNode {
+class TSTEPdmRelNodeOnQktRelNode : public TSTStubPdmRelNode {
   CATDeclareClass
  public:
   TSTEPdmRelNodeOnQktRelNode() : m_usKey("REL-1") { ++g_liveRelNodeExtensions; }
@@ -37,10 +38,6 @@ class TSTEPdmRelNodeOnQktRelNode : public QKTIPdmRelNode {
 
   HRESULT GetNodeDescriptionString(CATUnicodeString* p) override { return Text(p, "relation REL-1"); }
   HRESULT GetPdmClass(CATUnicodeString* p) override { return Text(p, "TSTPartRel"); }
-  HRESULT GetRepNodes(CATListValCATBaseUnknown_var*, const QKTIRepNodeCont_var&) override { return E_NOTIMPL; }
-  HRESULT RedrawRepNodes(const unsigned char&) override { return E_NOTIMPL; }
-  HRESULT PreselectRepNodes() override { return E_NOTIMPL; }
-  HRESULT HighlightRepNodes(const unsigned char&, const unsigned char&) override { return E_NOTIMPL; }
   HRESULT GetClassName(CATUnicodeString* p) override { return Text(p, "TSTPartRel"); }
   HRESULT GetDescriptionString(CATUnicodeString* p) override { return Text(p, "REL-1"); }
   HRESULT GetQktAttr(const CATUnicodeString&, unsigned char*, const unsigned char&, unsigned char*,
@@ -55,27 +52,6 @@ class TSTEPdmRelNodeOnQktRelNode : public QKTIPdmRelNode {
                      const unsigned char&) override {
     return E_FAIL;
   }
-  HRESULT SetQktInfoAttr(const CATUnicodeString&, const CATUnicodeString&) override { return E_NOTIMPL; }
-  HRESULT GetQktInfoAttr(const CATUnicodeString&, unsigned char*, const unsigned char&, unsigned char*,
-                         const unsigned char&) override {
-    return E_NOTIMPL;
-  }
-  HRESULT GetQktInfoAttr(const CATUnicodeString&, CATListValCATUnicodeString*, const unsigned char&, unsigned char*,
-                         const unsigned char&) override {
-    return E_NOTIMPL;
-  }
-  HRESULT GetQktInfoAttr(const CATUnicodeString&, CATUnicodeString*, const unsigned char&, unsigned char*,
-                         const unsigned char&) override {
-    return E_NOTIMPL;
-  }
-  HRESULT GetQktInfoAttrXmlAttrVal(const CATUnicodeString&, const CATUnicodeString&, CATUnicodeString*) override {
-    return E_NOTIMPL;
-  }
-  HRESULT SetSchemaNodePtr(QKTSchemaNode*) override { return E_NOTIMPL; }
-  HRESULT GetSchemaNodePtr(QKTSchemaNode**) override { return E_NOTIMPL; }
-  HRESULT SetPdmNodeContainer(const QKTIPdmNodeCont_var&) override { return E_NOTIMPL; }
-  HRESULT GetPdmNodeContainer(QKTIPdmNodeCont_var*) override { return E_NOTIMPL; }
-  HRESULT IsAffectedByCurrentAction(unsigned char*) override { return E_NOTIMPL; }
   HRESULT SetPdmKey() override { return S_OK; }
   const CATUnicodeString& GetPdmKey() override { return m_usKey; }
   unsigned int GetPdmKeyHash() override { return 42u; }
@@ -98,21 +74,11 @@ class TSTEPdmRelNodeOnQktRelNode : public QKTIPdmRelNode {
     *p = m_spRight;
     return S_OK;
   }
-  HRESULT GetObjectKeys(CATUnicodeString*, CATUnicodeString*) override { return E_NOTIMPL; }
   HRESULT GetRelationAttr(CATUnicodeString* p, CATUnicodeString*) override { return Text(p, "TSTPartRel"); }
-  HRESULT GetLeftRelationshipAttr(CATUnicodeString*, CATUnicodeString*) override { return E_NOTIMPL; }
-  HRESULT GetRightRelationshipAttr(CATUnicodeString*, CATUnicodeString*) override { return E_NOTIMPL; }
-  HRESULT GetLeftRelationClassAttr(CATUnicodeString*, CATUnicodeString*) override { return E_NOTIMPL; }
-  HRESULT GetRightRelationClassAttr(CATUnicodeString*, CATUnicodeString*) override { return E_NOTIMPL; }
   HRESULT IsA(const CATUnicodeString& usClass, unsigned char* pbIsA) override {
     if (!pbIsA) return E_POINTER;
     *pbIsA = (usClass == "TSTPartRel" || usClass == "TSTRel") ? 1 : 0;
     return S_OK;
-  }
-  HRESULT SetSchemaRelationPtr(QKTSchemaRelation*) override { return E_NOTIMPL; }
-  HRESULT GetSchemaRelationPtr(QKTSchemaRelation**) override { return E_NOTIMPL; }
-  HRESULT ToXml(CATUnicodeString*, const CATUnicodeString&, const CATUnicodeString&, const unsigned char&) override {
-    return E_NOTIMPL;
   }
 
  private:

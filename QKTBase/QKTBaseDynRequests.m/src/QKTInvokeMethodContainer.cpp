@@ -94,8 +94,9 @@ HRESULT QKTInvokeMethodContainer::Invoke() {
     bool bJustResolved = false;
     if (pInArg->GetDataSourcePtr() == NULL) {
       QKTDataSourceContainer* pInArgDataSourceContainer = NULL;
-      QKTDataSourceUtil::GetDataSourceInformation(pInArg->GetDataSource(), &pInArgDataSourceContainer,
-                                                  CATUnicodeString(), NULL, false);
+      // A failed resolution leaves no container, which the precondition below reports.
+      (void)QKTDataSourceUtil::GetDataSourceInformation(pInArg->GetDataSource(), &pInArgDataSourceContainer,
+                                                        CATUnicodeString(), NULL, false);
       QKT_ASSERT(pInArgDataSourceContainer != NULL);
       pInArg->SetDataSourcePtr(pInArgDataSourceContainer);
       bJustResolved = true;

@@ -36,6 +36,13 @@ CATError* QKTMessageUtil::UnsafeFileNameError(const CATUnicodeString& iFileName)
   return QKTMakeUserMessage<QKTError>("QKTMessageUtil::UnsafeFileNameError", "QKTMessageUtil.UnsafeFileName_1150", {iFileName});
 }
 
+CATError* QKTMessageUtil::FileOperationError(const CATUnicodeString& iOperation, const CATUnicodeString& iPath,
+                                             const CATUnicodeString& iReason) {
+  QKTDebugUtil debug("QKTMessageUtil::FileOperationError", 0);
+  return QKTMakeUserMessage<QKTError>("QKTMessageUtil::FileOperationError", "QKTMessageUtil.FileOperationFailed_1160",
+                                      {iOperation, iPath, iReason});
+}
+
 CATError* QKTMessageUtil::NoMainCatiaFileClassDefinedWarning(const CATUnicodeString& iPartClass) {
   QKTDebugUtil debug("QKTMessageUtil::NoMainCatiaFileClassDefinedWarning", 0);
   return QKTMakeUserMessage<QKTWarning>("QKTMessageUtil::NoMainCatiaFileClassDefinedWarning", "QKTMessageUtil.NoMainCatiaFileClassDefined_1026", {iPartClass});

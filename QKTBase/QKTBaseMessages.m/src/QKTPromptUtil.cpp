@@ -94,7 +94,8 @@ void TitleAndText(const CATError* ipError, const char* iTitleKey, CATUnicodeStri
   usId.BuildFromNum(static_cast<int>(ipError->GetId()), "%d");
   *pusTitle = CATMsgCatalog::BuildMessage(kUserMessages, iTitleKey, NULL, 0, "") + " " + usId;
   *pusText = ipError->GetNLSMessage();
-  QKTStringUtil::ConvertXmlStringToDisplayString(pusText);
+  // Fails only without its text, which is given.
+  (void)QKTStringUtil::ConvertXmlStringToDisplayString(pusText);
 }
 
 // Errors that reach the user's end of a command but must not be shown in a box: the internal

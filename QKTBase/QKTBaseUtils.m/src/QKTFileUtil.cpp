@@ -29,6 +29,25 @@ int LastSeparatorPosition(const CATUnicodeString& usPath) {
   return posSlash > posBackslash ? posSlash : posBackslash;
 }
 
+// Splits a path at its last separator into the text before it (without the separator) and the
+// text after it; false, with the whole path as the name and an empty folder, when it has none.
+bool SplitAtLastSeparator(const CATUnicodeString& usPath, CATUnicodeString* pusDirPath, CATUnicodeString* pusName) {
+  const int position = LastSeparatorPosition(usPath);
+  if (position < 0) {
+    if (pusDirPath) *pusDirPath = CATUnicodeString();
+    if (pusName) *pusName = usPath;
+    return false;
+  }
+  if (pusDirPath) *pusDirPath = usPath.SubString(0, position);
+  if (pusName) *pusName = usPath.SubString(position + 1, usPath.GetLengthInChar() - position - 1);
+  return true;
+}
+
+// The error of a failed file operation, with the system's reason (an errno value).
+CATError* FileError(const char* iOperation, const CATUnicodeString& usPath, int iErrno) {
+  return QKTMessageUtil::FileOperationError(iOperation, usPath, CATUnicodeString(std::strerror(iErrno)));
+}
+
 bool EndsWithSeparator(const CATUnicodeString& usPath) {
   const std::string& s = usPath.StdString();
   return !s.empty() && (s.back() == '/' || s.back() == '\\');
@@ -81,22 +100,23 @@ bool HasControlCharacter(const std::string& s) {
   return false;
 }
 
-// The real absolute path (a file that does not exist yet in an existing folder included).
-HRESULT RealPath(const CATUnicodeString& usPath, CATUnicodeString* pusRealPath) {
+// The real absolute path (a file that does not exist yet in an existing folder included);
+// false, errno set, when the path cannot be resolved.
+bool RealPath(const CATUnicodeString& usPath, CATUnicodeString* pusRealPath) {
   std::unique_ptr<CATUnicodeString> pRealPath = CATGetRealPath(usPath.ConvertToChar());
-  if (!pRealPath) return E_FAIL;
+  if (!pRealPath) return false;
   *pusRealPath = *pRealPath;
-  return S_OK;
+  return true;
 }
 
-// The real absolute path of an existing entry, following every link to its end; E_FAIL for a
+// The real absolute path of an existing entry, following every link to its end; false for a
 // link that leads nowhere.
-HRESULT RealPathOfExistingEntry(const CATUnicodeString& usPath, CATUnicodeString* pusRealPath) {
+bool RealPathOfExistingEntry(const CATUnicodeString& usPath, CATUnicodeString* pusRealPath) {
   char* pResolved = ::realpath(usPath.ConvertToChar(), NULL);
-  if (pResolved == NULL) return E_FAIL;
+  if (pResolved == NULL) return false;
   *pusRealPath = CATUnicodeString(pResolved);
   std::free(pResolved);
-  return S_OK;
+  return true;
 }
 
 // Whether a directory entry of that path exists (a dangling link included).
@@ -113,40 +133,25 @@ bool IsInside(const CATUnicodeString& usRealDirPath, const CATUnicodeString& usR
   return path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0;
 }
 
-// The whole content of a file; E_FAIL when it cannot be opened or read.
-HRESULT ReadWholeFile(const CATUnicodeString& usPath, std::string* pContent) {
-  std::FILE* pFile = std::fopen(usPath.ConvertToChar(), "rb");
-  if (pFile == NULL) return E_FAIL;
-  std::string content;
-  char buffer[65536];
-  size_t count = 0;
-  while ((count = std::fread(buffer, 1, sizeof buffer, pFile)) > 0) content.append(buffer, count);
-  const bool bReadError = std::ferror(pFile) != 0;
-  const bool bCloseError = std::fclose(pFile) != 0;
-  if (bReadError || bCloseError) return E_FAIL;
-  *pContent = std::move(content);
-  return S_OK;
-}
-
 // Moves a file over another in one step; across file systems by a safe copy that keeps the
 // modification time (the exchange map tells changed files by it) and the removal of the
-// source. The system error code on failure.
-HRESULT MoveReplacing(const CATUnicodeString& usSourcePath, const CATUnicodeString& usTargetPath, int* pErrorCode) {
-  if (CATRenameFile(usSourcePath.ConvertToChar(), usTargetPath.ConvertToChar()) == CATLibSuccess) return S_OK;
+// source. False with the system error code on failure.
+bool MoveReplacing(const CATUnicodeString& usSourcePath, const CATUnicodeString& usTargetPath, int* pErrorCode) {
+  if (CATRenameFile(usSourcePath.ConvertToChar(), usTargetPath.ConvertToChar()) == CATLibSuccess) return true;
   *pErrorCode = errno;
-  if (errno != EXDEV) return E_FAIL;
+  if (errno != EXDEV) return false;
   CATLONG64 modificationTime = 0;
   if (CATGetFileModificationTime(usSourcePath.ConvertToChar(), &modificationTime) != CATLibSuccess ||
       FAILED(CATFCopy(usSourcePath.ConvertToChar(), usTargetPath.ConvertToChar(), 1)) ||
       CATSetFileTimes(usTargetPath.ConvertToChar(), modificationTime) != CATLibSuccess) {
     *pErrorCode = errno;
-    return E_FAIL;
+    return false;
   }
   if (CATDeleteFile(usSourcePath.ConvertToChar()) != CATLibSuccess) {
     *pErrorCode = errno;
-    return E_FAIL;
+    return false;
   }
-  return S_OK;
+  return true;
 }
 
 // Reads one field of a PDM timestamp in the manner of "%d": leading blanks, reading stops at
@@ -167,7 +172,8 @@ int ReadTimestampField(const CATUnicodeString& usText, int iFirst, int iLength) 
 HRESULT QKTFileUtil::GetFileExtensionFromFileName(const CATUnicodeString& usFileName, CATUnicodeString* pusExtension) {
   QKTDebugUtil debug("QKTFileUtil::GetFileExtensionFromFileName", 0);
   const int position = usFileName.SearchSubString(".", -1, CATUnicodeString::CATSearchModeBackward);
-  if (position < 0) return E_FAIL;
+  // No "." is a failure without error: callers take it for "no extension".
+  if (position < 0) QKT_RETURN_FAIL;
   *pusExtension = usFileName.SubString(position + 1, usFileName.GetLengthInChar() - position - 1);
   QKT_RETURN_OK;
 }
@@ -184,7 +190,7 @@ HRESULT QKTFileUtil::GetFileNameWithoutExtension(const CATUnicodeString& usFileN
   QKTDebugUtil debug("QKTFileUtil::GetFileNameWithoutExtension", 0);
   QKT_ASSERT(pusFileNameWithoutExtension != NULL);
   const int position = usFileName.SearchSubString(".", -1, CATUnicodeString::CATSearchModeBackward);
-  if (position < 0) return E_FAIL;
+  if (position < 0) QKT_RETURN_FAIL;
   *pusFileNameWithoutExtension = usFileName.SubString(0, position);
   QKT_RETURN_OK;
 }
@@ -192,20 +198,14 @@ HRESULT QKTFileUtil::GetFileNameWithoutExtension(const CATUnicodeString& usFileN
 HRESULT QKTFileUtil::GetFileNameFromPathString(const CATUnicodeString& usPath, CATUnicodeString* pusFileName) {
   QKTDebugUtil debug("QKTFileUtil::GetFileNameFromPathString", 0);
   QKT_ASSERT(pusFileName != NULL);
-  const int position = LastSeparatorPosition(usPath);
-  if (position < 0) {
-    *pusFileName = usPath;
-  } else {
-    *pusFileName = usPath.SubString(position + 1, usPath.GetLengthInChar() - position - 1);
-  }
+  SplitAtLastSeparator(usPath, NULL, pusFileName);
   QKT_RETURN_OK;
 }
 
 HRESULT QKTFileUtil::GetDirPathFromPathString(const CATUnicodeString& usPath, CATUnicodeString* pusDirPath) {
   QKTDebugUtil debug("QKTFileUtil::GetDirPathFromPathString", 0);
   QKT_ASSERT(pusDirPath != NULL);
-  const int position = LastSeparatorPosition(usPath);
-  *pusDirPath = position < 0 ? CATUnicodeString() : usPath.SubString(0, position);
+  SplitAtLastSeparator(usPath, pusDirPath, NULL);
   QKT_RETURN_OK;
 }
 
@@ -214,8 +214,9 @@ HRESULT QKTFileUtil::MakePath(const CATUnicodeString& usDirPath, const CATUnicod
   QKTDebugUtil debug("QKTFileUtil::MakePath", 0);
   QKT_ASSERT(pusFilePath != NULL);
   std::vector<char> buffer(usDirPath.GetLengthInByte() + usFileName.GetLengthInByte() + 10);
-  if (CATMakePath(usDirPath.ConvertToChar(), usFileName.ConvertToChar(), buffer.data(), buffer.size()) == NULL)
-    return E_FAIL;
+  const HRESULT hr =
+      CATMakePath(usDirPath.ConvertToChar(), usFileName.ConvertToChar(), buffer.data(), buffer.size()) ? S_OK : E_FAIL;
+  QKT_CHECK_HR(hr, "CATMakePath");
   *pusFilePath = CATUnicodeString(buffer.data());
   QKT_RETURN_OK;
 }
@@ -252,8 +253,7 @@ HRESULT QKTFileUtil::JoinExternalFileName(const CATUnicodeString& usDirPath, con
   if (EntryExists(usFilePath)) {
     CATUnicodeString usRealDir;
     CATUnicodeString usRealFile;
-    const bool bInside = SUCCEEDED(RealPath(usDirPath, &usRealDir)) &&
-                         SUCCEEDED(RealPathOfExistingEntry(usFilePath, &usRealFile)) &&
+    const bool bInside = RealPath(usDirPath, &usRealDir) && RealPathOfExistingEntry(usFilePath, &usRealFile) &&
                          IsInside(usRealDir, usRealFile);
     if (!bInside) {
       QKT_TRACE(CATUnicodeString("QKTFileUtil::JoinExternalFileName -> [") + usFilePath +
@@ -288,7 +288,7 @@ HRESULT QKTFileUtil::CreateExMapFilePath(const CATUnicodeString& usPathOrFileNam
 HRESULT QKTFileUtil::CompareDirPath(const CATUnicodeString& usDirPath1, const CATUnicodeString& usDirPath2,
                                     unsigned char* pbEqual) {
   QKTDebugUtil debug("QKTFileUtil::CompareDirPath", 0);
-  if (pbEqual == NULL) return E_FAIL;
+  if (pbEqual == NULL) QKT_RETURN_FAIL;
   *pbEqual = 0;
   CATUnicodeString usDir1 = usDirPath1;
   CATUnicodeString usDir2 = usDirPath2;
@@ -296,13 +296,13 @@ HRESULT QKTFileUtil::CompareDirPath(const CATUnicodeString& usDirPath1, const CA
   if (!EndsWithSeparator(usDir2)) usDir2 += usSEPARATOR;
   const int comparison = CompareTexts(usDir1, usDir2);
   *pbEqual = (comparison == 2 || ((CATGetOperatingSystem() == 1) && comparison == 1)) ? 1 : 0;
-  return S_OK;
+  QKT_RETURN_OK;
 }
 
 HRESULT QKTFileUtil::CompareFullPath(const CATUnicodeString& usPath1, const CATUnicodeString& usPath2,
                                      unsigned char* pbEqual) {
   QKTDebugUtil debug("QKTFileUtil::CompareFullPath", 0);
-  if (pbEqual == NULL) return E_FAIL;
+  if (pbEqual == NULL) QKT_RETURN_FAIL;
   *pbEqual = 0;
   const int comparison = CompareTexts(usPath1, usPath2);
   if (comparison == 2) {
@@ -311,8 +311,8 @@ HRESULT QKTFileUtil::CompareFullPath(const CATUnicodeString& usPath1, const CATU
     // A difference of case counts only inside the directory part.
     CATUnicodeString usFileName1;
     CATUnicodeString usFileName2;
-    GetFileNameFromPathString(usPath1, &usFileName1);
-    GetFileNameFromPathString(usPath2, &usFileName2);
+    SplitAtLastSeparator(usPath1, NULL, &usFileName1);
+    SplitAtLastSeparator(usPath2, NULL, &usFileName2);
     *pbEqual = usFileName1 == usFileName2 ? 1 : 0;
   }
   QKT_RETURN_OK;
@@ -322,20 +322,21 @@ HRESULT QKTFileUtil::FileExists(const CATUnicodeString& usFilePath, unsigned cha
   QKTDebugUtil debug("QKTFileUtil::FileExists", 0);
   if (pbFileExists == NULL) {
     QKT_TRACE("(pbFileExists == NULL)");
-    return E_FAIL;
+    QKT_RETURN_FAIL;
   }
   *pbFileExists = 0;
   CATUnicodeString usRealPath;
-  if (FAILED(RealPath(usFilePath, &usRealPath))) {
+  if (!RealPath(usFilePath, &usRealPath)) {
+    const int error = errno;
     QKT_TRACE("(pusFilePath == NULL)");
-    return E_FAIL;
+    QKT_RETURN_ERROR(FileError("Resolving the path", usFilePath, error));
   }
-  const int position = LastSeparatorPosition(usRealPath);
-  if (position < 0) return S_OK;
-  const CATUnicodeString usFileName = usRealPath.SubString(position + 1, usRealPath.GetLengthInChar() - position - 1);
-  const CATUnicodeString usDirPath = usRealPath.SubString(0, position + 1);
+  CATUnicodeString usDirPath;
+  CATUnicodeString usFileName;
+  if (!SplitAtLastSeparator(usRealPath, &usDirPath, &usFileName)) QKT_RETURN_OK;
+  usDirPath += usSEPARATOR;
   *pbFileExists = CATFindPath(usFileName.ConvertToChar(), usDirPath.ConvertToChar(), NULL) == CATLibSuccess ? 1 : 0;
-  return S_OK;
+  QKT_RETURN_OK;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -384,7 +385,7 @@ HRESULT QKTFileUtil::GetSchemaFileDirPath(CATUnicodeString* pusSchemaFileDirPath
   QKT_ASSERT(usPathToSchemaFile != "");
   const int Position = LastSeparatorPosition(usPathToSchemaFile);
   QKT_ASSERT(Position != -1);
-  *pusSchemaFileDirPath = usPathToSchemaFile.SubString(0, Position);
+  SplitAtLastSeparator(usPathToSchemaFile, pusSchemaFileDirPath, NULL);
   QKT_RETURN_OK;
 }
 
@@ -418,8 +419,9 @@ HRESULT QKTFileUtil::WriteStringToFile(const CATUnicodeString& usString, const C
   QKTDebugUtil debug("QKTFileUtil::WriteStringToFile", 0);
   const std::string content = usString.StdString() + "\n\n";
   if (CATWriteFileSafely(usFilePath.ConvertToChar(), content.data(), content.size()) != CATLibSuccess) {
+    const int error = errno;
     QKT_TRACE("QKTFileUtil::WriteStringToFile FAILED --> pFile == NULL");
-    return E_FAIL;
+    QKT_RETURN_ERROR(FileError("Writing the file", usFilePath, error));
   }
   QKT_RETURN_OK;
 }
@@ -428,9 +430,10 @@ HRESULT QKTFileUtil::ReadStringFromFile(const CATUnicodeString& usFilePath, CATU
   QKTDebugUtil debug("QKTFileUtil::ReadStringFromFile", 0);
   QKT_ASSERT(pusString != NULL);
   std::string content;
-  if (FAILED(ReadWholeFile(usFilePath, &content))) {
+  if (CATReadWholeFile(usFilePath.ConvertToChar(), &content) != CATLibSuccess) {
+    const int error = errno;
     QKT_TRACE(CATUnicodeString("QKTFileUtil::ReadStringFromFile (") + usFilePath + " FAILED --> pFile == NULL");
-    return E_FAIL;
+    QKT_RETURN_ERROR(FileError("Reading the file", usFilePath, error));
   }
   // The text ends at the first zero byte.
   *pusString = CATUnicodeString(content.c_str());
@@ -439,45 +442,54 @@ HRESULT QKTFileUtil::ReadStringFromFile(const CATUnicodeString& usFilePath, CATU
 
 HRESULT QKTFileUtil::CopyFile(const CATUnicodeString& usSourcePath, const CATUnicodeString& usTargetPath) {
   QKTDebugUtil debug("QKTFileUtil::CopyFile", 0);
+  const CATUnicodeString usCopying = CATUnicodeString("Copying to \"") + usTargetPath + "\" the file";
   CATUnicodeString usRealSourcePath;
-  if (FAILED(RealPath(usSourcePath, &usRealSourcePath))) {
+  if (!RealPath(usSourcePath, &usRealSourcePath)) {
+    const int error = errno;
     QKT_TRACE(CATUnicodeString("QKT: file ") + usSourcePath + " does not exist");
-    return E_FAIL;
+    QKT_RETURN_ERROR(FileError(usCopying.ConvertToChar(), usSourcePath, error));
   }
+  // CompareFullPath fails only without its out-parameter, which is given: its results are
+  // not looked at.
   unsigned char bSame = 0;
-  CompareFullPath(usRealSourcePath, usTargetPath, &bSame);
+  (void)CompareFullPath(usRealSourcePath, usTargetPath, &bSame);
   CATUnicodeString usRealTargetPath;
-  if (!bSame && SUCCEEDED(RealPath(usTargetPath, &usRealTargetPath)))
-    CompareFullPath(usRealSourcePath, usRealTargetPath, &bSame);
-  if (bSame) return S_OK;
+  if (!bSame && RealPath(usTargetPath, &usRealTargetPath))
+    (void)CompareFullPath(usRealSourcePath, usRealTargetPath, &bSame);
+  if (bSame) QKT_RETURN_OK;
 
   unsigned char bExists = 0;
-  if (FAILED(FileExists(usRealSourcePath, &bExists)) || !bExists) {
+  HRESULT hr = FileExists(usRealSourcePath, &bExists);
+  QKT_CHECK_HR(hr, "QKTFileUtil::FileExists");
+  if (!bExists) {
     QKT_TRACE(CATUnicodeString("QKT: file ") + usRealSourcePath + " does not exist");
-    return E_FAIL;
+    QKT_RETURN_ERROR(FileError(usCopying.ConvertToChar(), usRealSourcePath, ENOENT));
   }
   if (FAILED(CATFCopy(usRealSourcePath.ConvertToChar(), usTargetPath.ConvertToChar(), 1))) {
+    const int error = errno;
     QKT_TRACE(CATUnicodeString("QKTFileUtil::CopyFile -> could not copy ") + usRealSourcePath + " to " +
               usTargetPath);
-    return E_FAIL;
+    QKT_RETURN_ERROR(FileError(usCopying.ConvertToChar(), usRealSourcePath, error));
   }
   QKT_RETURN_OK;
 }
 
 HRESULT QKTFileUtil::MoveFile(const CATUnicodeString& usSourcePath, const CATUnicodeString& usTargetPath) {
   QKTDebugUtil debug("QKTFileUtil::MoveFile", 0);
+  // CompareFullPath fails only without its out-parameter, which is given.
   unsigned char bSame = 0;
-  CompareFullPath(usSourcePath, usTargetPath, &bSame);
-  if (bSame) return S_OK;
+  (void)CompareFullPath(usSourcePath, usTargetPath, &bSame);
+  if (bSame) QKT_RETURN_OK;
   int errorCode = 0;
-  if (FAILED(MoveReplacing(usSourcePath, usTargetPath, &errorCode))) {
+  if (!MoveReplacing(usSourcePath, usTargetPath, &errorCode)) {
     CATUnicodeString usErrorCode;
     usErrorCode.BuildFromNum(errorCode);
     QKT_TRACE(CATUnicodeString("DVZ: could not rename file from ") + usSourcePath + " to " + usTargetPath +
               " Error Code: " + usErrorCode);
-    return E_FAIL;
+    const CATUnicodeString usMoving = CATUnicodeString("Moving to \"") + usTargetPath + "\" the file";
+    QKT_RETURN_ERROR(FileError(usMoving.ConvertToChar(), usSourcePath, errorCode));
   }
-  return S_OK;
+  QKT_RETURN_OK;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -491,7 +503,8 @@ HRESULT QKTFileUtil::ConvertTimestampPdmToClient(const CATUnicodeString& usPdmTi
   const int length = usPdmTimeStamp.GetLengthInChar();
   if (length != 19 && length != 23) {
     QKT_TRACE("QKTFileUtil::SetTimestampOnFile -> illegal DateTime format !");
-    return E_FAIL;
+    // A text of the wrong length is not a time: a failure without error, the caller reports it.
+    QKT_RETURN_FAIL;
   }
   struct tm timeStruct;
   std::memset(&timeStruct, 0, sizeof timeStruct);
@@ -535,8 +548,9 @@ HRESULT QKTFileUtil::GetModTimestampFromFile(const CATUnicodeString& usExternalL
   QKT_ASSERT(pModificationTime != NULL);
   CATLONG64 modificationTime = 0;
   if (CATGetFileModificationTime(usExternalLocation.ConvertToChar(), &modificationTime) != CATLibSuccess) {
+    const int error = errno;
     *pModificationTime = 0;
-    return E_FAIL;
+    QKT_RETURN_ERROR(FileError("Reading the modification time of the file", usExternalLocation, error));
   }
   *pModificationTime = modificationTime;
   QKT_RETURN_OK;
@@ -548,22 +562,13 @@ HRESULT QKTFileUtil::GetLastModificationFromFile(const CATUnicodeString& usExter
   QKT_ASSERT(pusLastModDate != NULL);
   CATLONG64 modificationTime = 0;
   HRESULT hr = GetModTimestampFromFile(usExternalLocation, &modificationTime);
-  if (FAILED(hr)) {
-    CATError* pError = CATError::CATGetLastError(hr);
-    if (pError == NULL) {
-      pError = new CATInternalError(QKT_HRESULT_FAILED_ERR, QKT_DEBUG_ERRORS_CATALOG);
-      CATUnicodeString usCall("GetModTimestampFromFile");
-      CATUnicodeString usLine;
-      usLine.BuildFromNum(__LINE__);
-      CATUnicodeString usFile(__FILE__);
-      pError->SetNLSParameters(3, &usCall, &usLine, &usFile);
-    }
-    QKT_RETURN_ERROR(pError);
-  }
+  // The callee's failure always carries its error (the file's and the system's reason), which
+  // is passed on as it is, without a failure line of this level.
+  if (FAILED(hr)) return hr;
   CATUnicodeString usLastModDate;
   if (usLastModDate.BuildFromNum(static_cast<long long>(modificationTime), "%lld") <= 0 || usLastModDate.IsNull()) {
     *pusLastModDate = CATUnicodeString();
-    return E_FAIL;
+    QKT_RETURN_FAIL;
   }
   *pusLastModDate = usLastModDate;
   QKT_RETURN_OK;
@@ -579,8 +584,9 @@ HRESULT QKTFileUtil::SetTimestampOnFile(const CATUnicodeString& usFileName, cons
   hr = CreateExMapFilePath(usFileName, &usExMapFilePath);
   QKT_CHECK_HR(hr, "CreateExMapFilePath");
   if (CATSetFileTimes(usExMapFilePath.ConvertToChar(), clientTime) != CATLibSuccess) {
+    const int error = errno;
     QKT_TRACE("QKTFileUtil::SetTimestampOnFile failed to set DateTime");
-    QKT_RETURN_FAIL;
+    QKT_RETURN_ERROR(FileError("Setting the times of the file", usExMapFilePath, error));
   }
   QKT_RETURN_OK;
 }

@@ -53,7 +53,8 @@ HRESULT QKTSystemUtil::SystemCall(const CATListValCATUnicodeString& iArguments, 
   request.captureOutput = iNewConsole ? false : true;
   request.timeLimitMs = static_cast<long long>(timeLimitSeconds) * 1000LL;
   CATProcessResult result;
-  CATRunProcess(request, &result);
+  // The outcome, a program that could not be started included, is result.status, read below.
+  (void)CATRunProcess(request, &result);
 
   switch (result.status) {
     case CATProcessExited:

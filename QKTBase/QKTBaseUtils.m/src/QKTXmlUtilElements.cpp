@@ -206,7 +206,7 @@ HRESULT QKTXmlUtil::GetChildElementAttrValue(const CATIDOMElement_var& spIDOMEle
   if (FAILED(hr)) return hr;
   if (!spIDOMChild) {
     if (!bRequired) QKT_RETURN_OK;
-    OutputParsingError(spIDOMElement, "Child element not found");
+    (void)OutputParsingError(spIDOMElement, "Child element not found");  // a trace line only
     QKT_RETURN_ERROR(QKTMessageUtil::XmlElementMissingError(usChildTagName));
   }
   CATBoolean bHasAttribute = FALSE;
@@ -215,7 +215,7 @@ HRESULT QKTXmlUtil::GetChildElementAttrValue(const CATIDOMElement_var& spIDOMEle
   QKT_CHECK_HR(hr, "spIDOMElementOnChild->HasAttribute");
   if (!bHasAttribute) {
     if (!bRequired) QKT_RETURN_OK;
-    OutputParsingError(spIDOMChild, "Required attribute not found");
+    (void)OutputParsingError(spIDOMChild, "Required attribute not found");  // a trace line only
     QKT_RETURN_ERROR(QKTMessageUtil::XmlElementMissingError(usChildAttrName));
   }
   hr = spIDOMChild->GetAttribute(usChildAttrName, *pusChildAttrValue);

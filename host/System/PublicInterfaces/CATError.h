@@ -61,7 +61,8 @@ class CATError : public CATBaseUnknown {
   // Records the source and throws the error (most derived class as pointer type).
   [[noreturn]] void Throw(const char* iFile, int iLine, void* iReserved = nullptr);
 
-  // Severity 1: success; 0: failure without error; 2: failure with iError attached.
+  // Severity 1: success; 0: failure without error; 2: failure with iError attached, which
+  // records iFile and iLine as its source when it has none yet.
   static HRESULT GetReturn(int iSeverity, CATError* iError, void* iReserved, const char* iFile, int iLine);
   // The error attached to the failure iRC, or null.
   static CATError* CATGetLastError(HRESULT iRC, void* iReserved = nullptr);

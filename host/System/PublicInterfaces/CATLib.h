@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 #include "CATDataType.h"
 
@@ -36,7 +37,7 @@ int CATFileAccess(const char* iPath, int iMode);
 // Copies the regular file iSource to iTarget. iMode 1 replaces an existing target, 0 leaves it
 // and fails. The copy is written safely (see CATWriteFileSafely): a target is replaced only
 // once the whole copy is on disk, and keeps its place untouched when the copy fails. The copy
-// takes over the source's permission bits. S_OK or E_FAIL.
+// takes over the source's permission bits. S_OK or E_FAIL (errno tells why).
 HRESULT CATFCopy(const char* iSource, const char* iTarget, int iMode);
 
 // Size in bytes of a file.
@@ -53,6 +54,10 @@ CATLibStatus CATSetFileTimes(const char* iPath, CATLONG64 iSeconds);
 // permission bits; a new one gets the defaults of the process (umask). A symbolic link at
 // iPath is replaced by the file.
 CATLibStatus CATWriteFileSafely(const char* iPath, const char* iData, size_t iSize);
+
+// The whole content of a file, in its bytes. CATLibError (errno set, *oContent unchanged)
+// when it cannot be opened or read.
+CATLibStatus CATReadWholeFile(const char* iPath, std::string* oContent);
 
 // ---- Paths -----------------------------------------------------------------------------------
 

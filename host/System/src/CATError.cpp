@@ -150,6 +150,8 @@ void CATError::Throw(const char* iFile, int iLine, void*) {
 HRESULT CATError::GetReturn(int iSeverity, CATError* iError, void*, const char* iFile, int iLine) {
   if (iSeverity == 1) return S_OK;
   if (iSeverity != 2 || !iError) return E_FAIL;
+  // The place that returned the error, unless it already knows where it was made.
+  if (iError->m_file.empty() && iFile) iError->Setup(iFile, iLine);
   CATErrorPoolAdopt(iError);
   return Attachments::Get().Attach(iError);
 }

@@ -12,22 +12,31 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "CATUnicodeString.h"
 
 namespace {
 
+// Splits a path at its last "/": the folder without that separator ("/" for an entry of the
+// root, "" for a plain name) and the last name (the whole path for a plain name).
+void SplitAtLastSlash(const std::string& path, std::string* oFolder, std::string* oName) {
+  const size_t slash = path.rfind('/');
+  if (oFolder) *oFolder = slash == std::string::npos ? std::string() : slash == 0 ? std::string("/") : path.substr(0, slash);
+  if (oName) *oName = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 // The folder part of a path for creating files next to it ("." for a plain name).
 std::string FolderOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
+  std::string folder;
+  SplitAtLastSlash(path, &folder, nullptr);
+  return folder.empty() ? std::string(".") : folder;
 }
 
 std::string LastNameOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string name;
+  SplitAtLastSlash(path, nullptr, &name);
+  return name;
 }
 
 bool WriteAll(int fd, const char* data, size_t size) {
@@ -140,8 +149,16 @@ HRESULT CATFCopy(const char* iSource, const char* iTarget, int iMode) {
   int in = ::open(iSource, O_RDONLY | O_CLOEXEC);
   if (in < 0) return E_FAIL;
   struct stat st;
-  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode) || (iMode != 1 && ::access(iTarget, F_OK) == 0)) {
+  int refused = 0;  // errno of a refused copy
+  if (::fstat(in, &st) != 0)
+    refused = errno;
+  else if (!S_ISREG(st.st_mode))
+    refused = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  else if (iMode != 1 && ::access(iTarget, F_OK) == 0)
+    refused = EEXIST;
+  if (refused != 0) {
     ::close(in);
+    errno = refused;
     return E_FAIL;
   }
   bool ok = ReplaceSafely(iTarget, static_cast<int>(st.st_mode & 07777), [in](int out) {
@@ -156,7 +173,10 @@ HRESULT CATFCopy(const char* iSource, const char* iTarget, int iMode) {
       if (!WriteAll(out, buf, static_cast<size_t>(n))) return false;
     }
   });
+  // errno tells why a copy failed; closing the source must not change it.
+  const int savedErrno = errno;
   ::close(in);
+  errno = savedErrno;
   return ok ? S_OK : E_FAIL;
 }
 
@@ -190,6 +210,30 @@ CATLibStatus CATWriteFileSafely(const char* iPath, const char* iData, size_t iSi
   return Status(ReplaceSafely(iPath, -1, [iData, iSize](int fd) { return WriteAll(fd, iData, iSize); }));
 }
 
+CATLibStatus CATReadWholeFile(const char* iPath, std::string* oContent) {
+  if (!iPath || !oContent) return CATLibError;
+  const int fd = ::open(iPath, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return CATLibError;
+  std::string content;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      ::close(fd);
+      errno = err;
+      return CATLibError;
+    }
+    if (n == 0) break;
+    content.append(buffer, static_cast<size_t>(n));
+  }
+  // A read-only descriptor has nothing left to lose at the close.
+  (void)::close(fd);
+  *oContent = std::move(content);
+  return CATLibSuccess;
+}
+
 // ---- Paths -----------------------------------------------------------------------------------
 
 char* CATMakePath(const char* iDirectory, const char* iFileName, char* oPath, size_t iPathSize) {
@@ -219,10 +263,8 @@ CATLibStatus CATSplitPath(const char* iPath, char* oDirectory, size_t iDirectory
     return CATLibError;
   };
   if (!iPath || !oDirectory || !oFileName) return clear();
-  std::string path = iPath;
-  size_t slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? std::string() : slash == 0 ? std::string("/") : path.substr(0, slash);
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string dir, name;
+  SplitAtLastSlash(iPath, &dir, &name);
   if (dir.size() >= iDirectorySize || name.size() >= iFileNameSize) return clear();
   std::memcpy(oDirectory, dir.c_str(), dir.size() + 1);
   std::memcpy(oFileName, name.c_str(), name.size() + 1);

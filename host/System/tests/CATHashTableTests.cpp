@@ -187,7 +187,9 @@ TEST(HashTableDerivedTest, DerivedTableWorksThroughItsBaseTable) {
   CATHashTabTstColouredItem t(&HashColoured, &CompareColoured, 5);
   for (auto& p : items) t.Insert(p.get());
   CATHashTabTstItem* base = &t;  // handed on as a table of the base element type
-  TstItem probe;
+  // The table's functions take the derived type, so the probe is one (a bare TstItem would be
+  // read through a wrong downcast).
+  TstColouredItem probe;
   probe.name = "green";
   EXPECT_EQ(items[1].get(), base->Locate(&probe));
   EXPECT_EQ("c-green", static_cast<TstColouredItem*>(base->Locate(&probe))->colour);

@@ -48,7 +48,7 @@ CATBaseUnknown_var Create(const char* iLateType) {
 
 // A dictionary folder and a library folder of their own: the test libraries are linked into
 // the library folder, next to a sub-folder "libx" that a name with ".." could climb out of.
-class Dictionary : public ::testing::Test {
+class Dictionary : public QKTHostTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_dir.Ok());
@@ -66,18 +66,16 @@ class Dictionary : public ::testing::Test {
                               "TSTLateTruck TSTIDrive x/../libTSTRefusedModule\n"
                               "TSTLateVan TSTIDrive NoSuchTestLibrary\n"
                               "IncompleteLine TSTIDrive\n"));
-    m_dicoEnv.reset(new ScopedEnv("CAT_DICTIONARY_PATH", (m_dir.Path() + "/missing:" + (m_dir.File("dico"))).c_str()));
-    m_libEnv.reset(new ScopedEnv("CAT_LIBRARY_PATH", (m_dir.File("lib")).c_str()));
+    SetEnv("CAT_DICTIONARY_PATH", m_dir.Path() + "/missing:" + m_dir.File("dico"));
+    SetEnv("CAT_LIBRARY_PATH", m_dir.File("lib"));
     CATResetDictionaryFiles();
   }
   void TearDown() override {
-    m_dicoEnv.reset();
-    m_libEnv.reset();
+    RestoreEnvironment();
     CATResetDictionaryFiles();
   }
 
   TempFolder m_dir;
-  std::unique_ptr<ScopedEnv> m_dicoEnv, m_libEnv;
 };
 
 TEST_F(Dictionary, QueryThatMissesLoadsTheLibraryAndSucceeds) {

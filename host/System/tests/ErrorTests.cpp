@@ -3,6 +3,7 @@
 #include <string>
 
 #include "CATError.h"
+#include "QKTTestSupport.h"
 
 namespace {
 int g_liveErrors = 0;
@@ -30,7 +31,7 @@ CATImplementErrorClass(TSTDerivedError, TSTBaseError)
 
 namespace {
 
-class Errors : public ::testing::Test {
+class Errors : public QKTHostTest {
  protected:
   void TearDown() override {
     CATError::CATCleanLastError();
@@ -55,6 +56,24 @@ TEST_F(Errors, GetReturnBySeverity) {
   TSTBaseError* unused = new TSTBaseError("TSTErrors.Unused_1");
   EXPECT_EQ(CATError::GetReturn(1, unused, nullptr, __FILE__, __LINE__), S_OK);
   unused->Release();
+}
+
+TEST_F(Errors, GetReturnRecordsTheSourceOfAnErrorThatHasNone) {
+  TSTBaseError* fresh = new TSTBaseError("TSTErrors.Fresh_1");
+  EXPECT_STREQ(fresh->GetSourceFile(), "");
+  const HRESULT hr = CATError::GetReturn(2, fresh, nullptr, "Returning.cpp", 42);
+  ASSERT_EQ(CATError::CATGetLastError(hr), fresh);
+  EXPECT_STREQ(fresh->GetSourceFile(), "Returning.cpp");
+  EXPECT_EQ(fresh->GetSourceLine(), 42);
+
+  // An error that knows where it was made keeps that place when it is passed up.
+  TSTBaseError* made = new TSTBaseError("TSTErrors.Made_2");
+  made->Setup("Maker.cpp", 7);
+  CATError::GetReturn(2, made, nullptr, "Caller.cpp", 99);
+  EXPECT_STREQ(made->GetSourceFile(), "Maker.cpp");
+  EXPECT_EQ(made->GetSourceLine(), 7);
+  CATError::GetReturn(2, fresh, nullptr, "Caller.cpp", 100);
+  EXPECT_STREQ(fresh->GetSourceFile(), "Returning.cpp");
 }
 
 TEST_F(Errors, LastErrorIsFoundOnlyForItsOwnFailureValue) {

@@ -29,19 +29,14 @@ const char kCatalog[] =
     "Err.Failed_1001 = \"Step /p1 failed\";\n";
 
 // Resources of the test in a folder of their own ("CAT_RESOURCES_PATH"), read afresh.
-class MsgCatalog : public ::testing::Test {
+class MsgCatalog : public QKTHostTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_dir.Ok());
     ASSERT_EQ(::mkdir((m_dir.File("msgcatalog")).c_str(), 0755), 0);
     ASSERT_TRUE(WriteTextFile(m_dir.File("msgcatalog/TSTCatalog.CATNls"), kCatalog));
-    m_env.reset(new ScopedEnv("CAT_RESOURCES_PATH", m_dir.Path().c_str()));
+    SetEnv("CAT_RESOURCES_PATH", m_dir.Path());
     CATMsgCatalog::Reset();
-  }
-  void TearDown() override {
-    m_env.reset();
-    CATMsgCatalog::Reset();
-    CATReleaseErrorPool();
   }
 
   static CATUnicodeString Build(const char* iKey, const std::vector<const char*>& iParams = {},
@@ -51,7 +46,6 @@ class MsgCatalog : public ::testing::Test {
   }
 
   TempFolder m_dir;
-  std::unique_ptr<ScopedEnv> m_env;
 };
 
 TEST_F(MsgCatalog, ResourcesPathFollowsTheEnvironment) {

@@ -10,16 +10,12 @@
 namespace {
 
 // A settings folder of the test's own ("CAT_SETTINGS_PATH"), not created yet.
-class Settings : public ::testing::Test {
+class Settings : public QKTHostTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_dir.Ok());
     m_folder = m_dir.File("settings");
-    m_env.reset(new ScopedEnv("CAT_SETTINGS_PATH", m_folder.c_str()));
-    CATSettingRepository::ResetAll();
-  }
-  void TearDown() override {
-    m_env.reset();
+    SetEnv("CAT_SETTINGS_PATH", m_folder);
     CATSettingRepository::ResetAll();
   }
   // The repository as a new process would see it: its file read again.
@@ -30,7 +26,6 @@ class Settings : public ::testing::Test {
 
   TempFolder m_dir;
   std::string m_folder;
-  std::unique_ptr<ScopedEnv> m_env;
 };
 
 TEST_F(Settings, OneInstancePerValidName) {

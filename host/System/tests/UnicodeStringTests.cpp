@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CATUnicodeString.h"
+#include "QKTTestSupport.h"
 
 namespace {
 
@@ -232,7 +233,7 @@ class CommaLocale : public ::testing::Test {
         break;
       }
     }
-    if (!m_set) GTEST_SKIP() << "no locale with a decimal comma is installed";
+    if (!m_set) QKT_SKIP_OR_FAIL_IN_CI("no locale with a decimal comma is installed (./run setup makes de_DE.UTF-8)");
   }
   void TearDown() override { std::setlocale(LC_NUMERIC, m_old.c_str()); }
 

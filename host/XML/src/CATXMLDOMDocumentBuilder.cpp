@@ -11,12 +11,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "CATISAXEntityResolver.h"
 #include "CATISAXErrorHandler.h"
 #include "CATISAXInputSource.h"
+#include "CATLib.h"
 #include "CATXMLInput.h"
 #include "CATXMLInternal.h"
 
@@ -103,12 +102,8 @@ HRESULT CATXMLParseBuffer(const char* iData, size_t iSize, const std::string& iN
 }
 
 HRESULT CATXMLReadFile(const std::string& iPath, std::string& oContent) {
-  std::ifstream in(iPath, std::ios::binary);
-  if (!in) return CATXML_FAIL(CATXML_ERR_READ, CATUnicodeString(iPath), CATUnicodeString(std::strerror(errno)));
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return CATXML_FAIL(CATXML_ERR_READ, CATUnicodeString(iPath), CATUnicodeString("read error"));
-  oContent = buffer.str();
+  if (CATReadWholeFile(iPath.c_str(), &oContent) != CATLibSuccess)
+    return CATXML_FAIL(CATXML_ERR_READ, CATUnicodeString(iPath), CATUnicodeString(std::strerror(errno)));
   return S_OK;
 }
 

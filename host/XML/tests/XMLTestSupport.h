@@ -13,7 +13,7 @@
 #include "QKTTestSupport.h"
 
 // A fresh temporary folder and a builder per test.
-class XMLTest : public ::testing::Test {
+class XMLTest : public QKTHostTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_folder.Ok());
@@ -22,8 +22,6 @@ class XMLTest : public ::testing::Test {
   }
   void TearDown() override {
     m_builder = CATIXMLDOMDocumentBuilder_var();
-    CATError::CATCleanLastError();
-    CATReleaseErrorPool();
   }
 
   std::string Path(const std::string& iName) const { return m_folder.File(iName); }

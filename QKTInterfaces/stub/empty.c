@@ -1,1 +1,0 @@
-/* Carries only the soname of the base library; see CMakeLists.txt. */

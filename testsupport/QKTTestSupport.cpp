@@ -1,0 +1,136 @@
+#include "QKTTestSupport.h"
+
+#include <ftw.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "CATMsgCatalog.h"
+#include "CATSettingRepository.h"
+
+// ---------------------------------------------------------------------------------------------
+// Files and folders
+// ---------------------------------------------------------------------------------------------
+
+TempFolder::TempFolder() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qkttest.XXXXXX";
+  if (char* p = ::mkdtemp(&pattern[0])) m_path = p;
+}
+
+TempFolder::~TempFolder() {
+  if (m_path.empty()) return;
+  // Entries that cannot be removed stay behind; a test folder is not worth failing over.
+  (void)::nftw(m_path.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return std::remove(p); },
+               16, FTW_DEPTH | FTW_PHYS);
+}
+
+bool WriteTextFile(const std::string& iPath, const std::string& iText) {
+  std::ofstream out(iPath, std::ios::binary | std::ios::trunc);
+  out << iText;
+  return static_cast<bool>(out.flush());
+}
+
+std::string ReadTextFile(const std::string& iPath) {
+  std::ifstream in(iPath, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Environment
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+std::optional<std::string> GetVariable(const char* iName) {
+  const char* value = std::getenv(iName);
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+void SetVariable(const char* iName, const char* iValue) {
+  // Both fail only for an invalid name (empty or with "="), which is the test's own mistake.
+  const int rc = iValue ? ::setenv(iName, iValue, 1) : ::unsetenv(iName);
+  EXPECT_EQ(rc, 0) << "cannot set the environment variable \"" << iName << "\"";
+}
+
+}  // namespace
+
+ScopedEnv::ScopedEnv(const char* iName, const char* iValue) : m_name(iName), m_old(GetVariable(iName)) {
+  SetVariable(iName, iValue);
+}
+
+ScopedEnv::~ScopedEnv() { SetVariable(m_name.c_str(), m_old ? m_old->c_str() : nullptr); }
+
+void ScopedEnvironment::Set(const char* iName, const char* iValue) {
+  bool saved = false;
+  for (const auto& entry : m_saved) saved = saved || entry.first == iName;
+  if (!saved) m_saved.emplace_back(iName, GetVariable(iName));
+  SetVariable(iName, iValue);
+}
+
+void ScopedEnvironment::Restore() {
+  for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it)
+    SetVariable(it->first.c_str(), it->second ? it->second->c_str() : nullptr);
+  m_saved.clear();
+}
+
+const std::vector<const char*>& AddinEnvironmentVariables() {
+  static const std::vector<const char*> s_names = {
+      "QKT_ADDTEMP_PREFIX",   "QKT_DEBUG",       "QKT_EXTERNAL_EXEC",          "QKT_PDM_MESSAGE_TYPE_INVALID",
+      "QKT_PERFORMANCE_SORT", "QKT_SCHEMA_FILE", "QKT_REPLACE_WRONG_PRD_AUTO", "QKT_SOAP_TARGET_URL",
+      "QKT_USE_RV8",          "QKT_XMAP",
+  };
+  return s_names;
+}
+
+bool RunningInCI() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && (std::strcmp(ci, "true") == 0 || std::strcmp(ci, "1") == 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Attached errors
+// ---------------------------------------------------------------------------------------------
+
+const char* const kPreconditionMessageId = "AssertionFailedERR_1003";
+
+std::string AttachedMessageId(HRESULT iRC) {
+  CATError* pError = CATError::CATGetLastError(iRC);
+  return pError ? std::string(pError->GetMsgId()) : std::string();
+}
+
+std::string AttachedMessage(HRESULT iRC) {
+  CATError* pError = CATError::CATGetLastError(iRC);
+  return pError ? pError->GetNLSMessage().StdString() : std::string();
+}
+
+std::string AttachedParameter(HRESULT iRC, size_t iIndex) {
+  CATError* pError = CATError::CATGetLastError(iRC);
+  if (!pError || iIndex >= pError->GetNLSParameters().size()) return std::string();
+  return pError->GetNLSParameters()[iIndex].StdString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fixture
+// ---------------------------------------------------------------------------------------------
+
+QKTHostTest::QKTHostTest() {
+  for (const char* name : AddinEnvironmentVariables()) m_environment.Set(name, nullptr);
+  ResetHostState();
+}
+
+QKTHostTest::~QKTHostTest() {
+  m_environment.Restore();
+  ResetHostState();
+}
+
+void QKTHostTest::ResetHostState() {
+  CATError::CATCleanLastError();
+  CATReleaseErrorPool();
+  CATMsgCatalog::Reset();
+  CATSettingRepository::ResetAll();
+}

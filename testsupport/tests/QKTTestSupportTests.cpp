@@ -1,0 +1,104 @@
+// The test support itself: the failure matchers tell the three kinds of failure apart, the
+// environment comes back as it was, and a missing prerequisite fails in CI.
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "CATError.h"
+#include "QKTTestSupport.h"
+
+using ::testing::Matches;
+using ::testing::Not;
+
+namespace {
+
+// A failure with an internal error of that message id and condition attached.
+HRESULT FailWith(const char* iMsgId, const char* iCondition = nullptr) {
+  CATError* pError = new CATInternalError(iMsgId, "TSTCatalog");
+  if (iCondition) {
+    const CATUnicodeString usCondition(iCondition);
+    pError->SetNLSParameters(1, &usCondition);
+  }
+  return CATError::GetReturn(2, pError, nullptr, __FILE__, __LINE__);
+}
+
+std::string Env(const char* iName) {
+  const char* value = std::getenv(iName);
+  return value ? std::string("=") + value : std::string("(unset)");
+}
+
+class TestSupport : public QKTHostTest {};
+
+TEST_F(TestSupport, MatchersTellTheKindsOfFailureApart) {
+  const HRESULT withId = FailWith("TST.Broken_1");
+  const HRESULT precondition = FailWith(kPreconditionMessageId, "p != NULL");
+  const HRESULT plain = CATError::GetReturn(0, nullptr, nullptr, __FILE__, __LINE__);
+
+  struct Row {
+    const char* what;
+    HRESULT hr;
+    bool failsWithId, isPrecondition, isThatPrecondition, isPlain;
+  };
+  const Row rows[] = {
+      {"error TST.Broken_1", withId, true, false, false, false},
+      {"broken precondition", precondition, false, true, true, false},
+      {"plain failure", plain, false, false, false, true},
+      {"success", S_OK, false, false, false, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    EXPECT_EQ(Matches(FailsWithMessageId("TST.Broken_1"))(r.hr), r.failsWithId);
+    EXPECT_EQ(Matches(IsPreconditionFailure())(r.hr), r.isPrecondition);
+    EXPECT_EQ(Matches(IsPreconditionFailure("p != NULL"))(r.hr), r.isThatPrecondition);
+    EXPECT_EQ(Matches(IsPlainFailure())(r.hr), r.isPlain);
+  }
+  EXPECT_THAT(precondition, Not(IsPreconditionFailure("q != NULL")));
+  EXPECT_THAT(withId, Not(FailsWithMessageId(std::string("TST.Other_2"))));
+}
+
+TEST_F(TestSupport, ScopedEnvironmentRestoresEachVariableToItsFirstValue) {
+  ScopedEnv set("TST_SUPPORT_SET", "before");
+  ScopedEnv unset("TST_SUPPORT_UNSET", nullptr);
+  {
+    ScopedEnvironment environment;
+    environment.Set("TST_SUPPORT_SET", "one");
+    environment.Set("TST_SUPPORT_SET", "two");
+    environment.Set("TST_SUPPORT_UNSET", "now set");
+    environment.Set("TST_SUPPORT_SET", nullptr);
+    EXPECT_EQ(Env("TST_SUPPORT_SET"), "(unset)");
+    EXPECT_EQ(Env("TST_SUPPORT_UNSET"), "=now set");
+  }
+  EXPECT_EQ(Env("TST_SUPPORT_SET"), "=before");
+  EXPECT_EQ(Env("TST_SUPPORT_UNSET"), "(unset)");
+}
+
+TEST(TestSupportFixture, RemovesTheAddinVariablesForATestAndRestoresThemAfter) {
+  struct Probe : QKTHostTest {
+    void TestBody() override {}
+    void Set(const char* iName, const char* iValue) { SetEnv(iName, iValue); }
+  };
+  ScopedEnv debug("QKT_DEBUG", "ON");
+  ScopedEnv resources("CAT_RESOURCES_PATH", "/resources");
+  ScopedEnv xmap("QKT_XMAP", nullptr);
+  {
+    Probe probe;
+    EXPECT_EQ(Env("QKT_DEBUG"), "(unset)");
+    EXPECT_EQ(Env("CAT_RESOURCES_PATH"), "=/resources");  // the host's folders stay
+    probe.Set("CAT_RESOURCES_PATH", "/elsewhere");
+    probe.Set("QKT_XMAP", "/xmap");
+  }
+  EXPECT_EQ(Env("QKT_DEBUG"), "=ON");
+  EXPECT_EQ(Env("CAT_RESOURCES_PATH"), "=/resources");
+  EXPECT_EQ(Env("QKT_XMAP"), "(unset)");
+}
+
+void NeedsWhatTheSetupInstalls() { QKT_SKIP_OR_FAIL_IN_CI("a tool"); }
+
+TEST(TestSupportFixture, AMissingPrerequisiteFailsInCI) {
+  ScopedEnv ci("CI", "true");
+  EXPECT_FATAL_FAILURE(NeedsWhatTheSetupInstalls(), "not available in CI");
+}
+
+}  // namespace
