@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,18 @@ TEST(HashTableHashTest, TextHashCases) {
       {kCollidingKey2, 4190414u},
   };
   for (const Case& c : cases) EXPECT_EQ(c.hash, HashOf(c.text)) << c.text;
+}
+
+// The hash of every length from 0 to 40 (whole blocks of bytes and every remainder), with
+// bytes above 0x7F among them, equals the byte-by-byte definition.
+TEST(HashTableHashTest, LongTextsHashByteByByte) {
+  const std::string pattern = "Key-\xC3\xA9\xE2\x82\xAC-0123456789abcdefXYZ\xF0\x9F\x98\x80~!";
+  for (size_t n = 0; n <= 40 && n <= pattern.size(); ++n) {
+    const CATUnicodeString text(pattern.substr(0, n));  // a cut sequence is read as Latin-1
+    uint32_t expected = 0;
+    for (char c : text.StdString()) expected = expected * 65599u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
+    EXPECT_EQ(expected, HashOf(text)) << n;
+  }
 }
 
 TEST(HashTableHashTest, OperatorDiscardsThePreviousValue) {

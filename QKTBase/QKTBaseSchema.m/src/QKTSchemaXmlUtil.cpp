@@ -25,10 +25,8 @@ HRESULT ReadOne(const CATIDOMElement_var& ispElement, QKTSchemaElementFactory iF
   QKTSchemaElementBase* pRead = pObject.get();
   if (ipList) ipList->Append(pObject.release());
   if (ipTable) {
-    QKTHashTableSchemaElementBasePtrAttribute* pEntry =
-        new QKTHashTableSchemaElementBasePtrAttribute(pRead->GetName(), pRead);
-    hr = QKTHashTableUtil::Insert(pEntry, ipTable, 0, 1);
-    if (FAILED(hr)) delete pEntry;
+    hr = QKTHashTableUtil::Insert(std::make_unique<QKTHashTableSchemaElementBasePtrAttribute>(pRead->GetName(), pRead),
+                                  ipTable, 0, 1);
     QKT_CHECK_HR(hr, "QKTHashTableUtil::Insert");
     // Without a list the object is reached through the table only; the caller owns it there.
     pObject.release();

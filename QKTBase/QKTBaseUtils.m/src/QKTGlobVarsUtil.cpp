@@ -546,10 +546,9 @@ HRESULT QKTGlobVarsUtil::GetClipboardPdmNode(QKTIPdmNode_var* pspIPdmNode) {
 HRESULT QKTGlobVarsUtil::SetUpdateParameter(const CATUnicodeString& usAttrName, const CATUnicodeString& iusAttrValue) {
   QKTDebugUtil debug("QKTGlobVarsUtil::SetUpdateParameter", 0);
   QKT_ASSERT(usAttrName != "");
-  QKTHashTableStringAttribute* pEntry = new QKTHashTableStringAttribute(usAttrName, iusAttrValue);
   // An entry of the same name is taken out and deleted; the new one takes its place.
-  const HRESULT hr = QKTHashTableUtil::Insert(pEntry, &m_UpdateParameterStringHashTable, 1, 0);
-  if (FAILED(hr)) delete pEntry;
+  const HRESULT hr = QKTHashTableUtil::Insert(std::make_unique<QKTHashTableStringAttribute>(usAttrName, iusAttrValue),
+                                              &m_UpdateParameterStringHashTable, 1, 0);
   QKT_CHECK_HR(hr, "QKTHashTableUtil::Insert");
   QKT_RETURN_OK;
 }

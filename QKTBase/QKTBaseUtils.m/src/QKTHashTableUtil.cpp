@@ -1,11 +1,60 @@
 #include "QKTHashTableUtil.h"
 
+#include <cstdint>
+#include <cstring>
+#include <string>
+
 #include "QKTFailureChecks.h"
 #include "QKTMessageUtil.h"
 
 int QKTHashTableUtil::s_NbFoundByHashKey = 0;
 int QKTHashTableUtil::s_NbFoundByTraversingTable = 0;
 int QKTHashTableUtil::s_NbNotFound = 0;
+
+namespace {
+
+// Exact equality of two texts, inline: keys are short, and a call of the library's byte
+// comparison costs more than comparing them here eight bytes at a time.
+inline bool SameKey(const CATUnicodeString& iA, const CATUnicodeString& iB) {
+  const std::string& a = iA.StdString();
+  const std::string& b = iB.StdString();
+  size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* pa = a.data();
+  const char* pb = b.data();
+  for (; n >= 8; n -= 8, pa += 8, pb += 8) {
+    uint64_t wa, wb;
+    std::memcpy(&wa, pa, 8);
+    std::memcpy(&wb, pb, 8);
+    if (wa != wb) return false;
+  }
+  for (; n > 0; --n, ++pa, ++pb)
+    if (*pa != *pb) return false;
+  return true;
+}
+
+// The stored entry of the key whose text hash is iHash, or null; counts a hit by the way it
+// was found.
+QKTHashTableAttribute* Lookup(const CATUnicodeString& iKey, unsigned int iHash,
+                              const CATHashTabQKTHashTableAttribute* pHashTable) {
+  QKTHashTableAttribute* pLocated = pHashTable->LocateByHash(iHash);
+  if (!pLocated) return NULL;
+  if (SameKey(pLocated->GetKey(), iKey)) {
+    ++QKTHashTableUtil::s_NbFoundByHashKey;
+    return pLocated;
+  }
+  // Another key with the same hash was located first: look at the later entries of that
+  // hash, in the table's order.
+  for (QKTHashTableAttribute* p = pHashTable->LocateByHash(iHash, pLocated); p; p = pHashTable->LocateByHash(iHash, p)) {
+    if (p->GetKeyHash() == iHash && SameKey(p->GetKey(), iKey)) {
+      ++QKTHashTableUtil::s_NbFoundByTraversingTable;
+      return p;
+    }
+  }
+  return NULL;
+}
+
+}  // namespace
 
 HRESULT QKTHashTableUtil::Find(const CATUnicodeString& iKey, const CATHashTabQKTHashTableAttribute* pHashTable,
                                QKTHashTableAttribute** ppAttribute, const unsigned char& iCountNotFound) {
@@ -14,47 +63,37 @@ HRESULT QKTHashTableUtil::Find(const CATUnicodeString& iKey, const CATHashTabQKT
   QKT_ASSERT(ppAttribute != NULL);
   unsigned int hash = 0;
   hash %= iKey;
-  QKTHashTableAttribute* pLocated = pHashTable->LocateByHash(hash);
-  if (pLocated) {
-    if (pLocated->GetKey() == iKey) {
-      *ppAttribute = pLocated;
-      ++s_NbFoundByHashKey;
-      QKT_RETURN_OK;
-    }
-    // Another key with the same hash was located first: look at the later entries of that
-    // hash, in the table's order.
-    for (QKTHashTableAttribute* p = pHashTable->LocateByHash(hash, pLocated); p; p = pHashTable->LocateByHash(hash, p)) {
-      if (p->GetKeyHash() == hash && p->GetKey() == iKey) {
-        *ppAttribute = p;
-        ++s_NbFoundByTraversingTable;
-        QKT_RETURN_OK;
-      }
-    }
-  }
-  *ppAttribute = NULL;
+  *ppAttribute = Lookup(iKey, hash, pHashTable);
+  if (*ppAttribute) QKT_RETURN_OK;
   if (iCountNotFound) ++s_NbNotFound;
   QKT_RETURN_FAIL;
 }
 
-HRESULT QKTHashTableUtil::Insert(QKTHashTableAttribute* pAttribute, CATHashTabQKTHashTableAttribute* pHashTable,
-                                 const unsigned char& iDeleteReplaced, const unsigned char& iFailIfExists) {
+HRESULT QKTHashTableUtil::Insert(std::unique_ptr<QKTHashTableAttribute> pAttribute,
+                                 CATHashTabQKTHashTableAttribute* pHashTable, const unsigned char& iDeleteReplaced,
+                                 const unsigned char& iFailIfExists) {
   QKTDebugUtil debug("QKTHashTableUtil::Insert", 0);
   QKT_ASSERT(pAttribute != NULL);
   QKT_ASSERT(pHashTable != NULL);
-  QKTHashTableAttribute* pStored = NULL;
-  if (FAILED(Find(pAttribute->GetKey(), pHashTable, &pStored, 0))) {
-    pHashTable->Insert(pAttribute);
+  // The entry's cached hash is the hash of its key: no need to compute it again.
+  QKTHashTableAttribute* pStored = Lookup(pAttribute->GetKey(), pAttribute->GetKeyHash(), pHashTable);
+  if (!pStored) {
+    pHashTable->Insert(pAttribute.release());
     QKT_RETURN_OK;
   }
   if (iFailIfExists) {
     QKT_TRACE("QKTHashTableUtil::Insert -> the key '" + pAttribute->GetKey() + "' already exists in this hash table !");
     QKT_RETURN_ERROR(QKTMessageUtil::KeyAlreadyExistsInTableError(pAttribute->GetKey()));
   }
-  // The very entry is stored already: replacing it by itself must not destroy it.
-  if (pStored == pAttribute) QKT_RETURN_OK;
+  if (pStored == pAttribute.get()) {
+    // The very entry is stored already (the table owns it twice over): replacing it by itself
+    // changes nothing, and it must stay alive.
+    pAttribute.release();
+    QKT_RETURN_OK;
+  }
   HRESULT hr = Remove(pStored, pHashTable, iDeleteReplaced);
   QKT_CHECK_HR(hr, "Remove");
-  pHashTable->Insert(pAttribute);
+  pHashTable->Insert(pAttribute.release());
   QKT_RETURN_OK;
 }
 

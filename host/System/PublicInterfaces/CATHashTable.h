@@ -34,8 +34,14 @@ class CATHashTable {
   int Insert(void* iElem);
   // The stored element that compares equal to iElem, or null.
   void* Locate(void* iElem) const;
-  // The first stored element (in insertion order) whose hash is iHash, or null.
-  void* LocateByHash(unsigned int iHash) const;
+  // The first stored element (in insertion order) whose hash is iHash, or null. Inline: it is
+  // the first step of every keyed lookup.
+  void* LocateByHash(unsigned int iHash) const {
+    if (m_size == 0) return nullptr;
+    for (int s = m_buckets[Bucket(iHash)]; s >= 0; s = m_slots[s].chain)
+      if (m_slots[s].hash == iHash) return m_slots[s].elem;
+    return nullptr;
+  }
   // The next stored element (in insertion order) after iAfter whose hash is iHash, or null;
   // the first one when iAfter is null; null when iAfter is not stored or has another hash.
   void* LocateByHash(unsigned int iHash, void* iAfter) const;
@@ -69,7 +75,8 @@ class CATHashTable {
 
   unsigned int CallHash(void* iElem) const { return m_hashCall(m_hash, iElem); }
   int CallCompare(void* a, void* b) const { return m_compareCall(m_compare, a, b); }
-  int Bucket(unsigned int iHash) const;
+  // Fibonacci hashing spreads hash values that differ only in their high or low bits.
+  int Bucket(unsigned int iHash) const { return static_cast<int>((iHash * 2654435769u) >> (32 - m_bits)); }
   int SlotOf(void* iElem) const;  // slot holding this very pointer, or -1
   void Init(int iEstimatedSize);
   void Grow();

@@ -34,15 +34,10 @@ int CATHashTable::CallPlainCompare(PFAny iFn, void* a, void* b) {
 
 void CATHashTable::Init(int iEstimatedSize) {
   int bits = 3;
-  while (bits < kMaxBits && (1 << bits) < iEstimatedSize) ++bits;
+  while (bits < kMaxBits && (1 << bits) < 2 * static_cast<long long>(iEstimatedSize)) ++bits;
   m_initialBits = bits;
   m_bits = bits;
   m_buckets.assign(static_cast<size_t>(1) << bits, -1);
-}
-
-int CATHashTable::Bucket(unsigned int iHash) const {
-  // Fibonacci hashing spreads hash values that differ only in their high or low bits.
-  return static_cast<int>((iHash * 2654435769u) >> (32 - m_bits));
 }
 
 int CATHashTable::Insert(void* iElem) {
@@ -78,7 +73,9 @@ int CATHashTable::Insert(void* iElem) {
   else
     m_buckets[b] = s;
   ++m_size;
-  if (m_size > static_cast<int>(m_buckets.size()) && m_bits < kMaxBits) Grow();
+  // At most one element per two buckets: most lookups then find their element first in its
+  // chain, and a bucket costs only an int.
+  if (m_size > static_cast<int>(m_buckets.size() / 2) && m_bits < kMaxBits) Grow();
   return 1;
 }
 
@@ -98,13 +95,6 @@ void* CATHashTable::Locate(void* iElem) const {
   unsigned int h = CallHash(iElem);
   for (int s = m_buckets[Bucket(h)]; s >= 0; s = m_slots[s].chain)
     if (m_slots[s].hash == h && CallCompare(m_slots[s].elem, iElem) == 0) return m_slots[s].elem;
-  return nullptr;
-}
-
-void* CATHashTable::LocateByHash(unsigned int iHash) const {
-  if (m_size == 0) return nullptr;
-  for (int s = m_buckets[Bucket(iHash)]; s >= 0; s = m_slots[s].chain)
-    if (m_slots[s].hash == iHash) return m_slots[s].elem;
   return nullptr;
 }
 
