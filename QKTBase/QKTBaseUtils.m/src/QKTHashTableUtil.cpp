@@ -6,6 +6,7 @@
 
 #include "QKTFailureChecks.h"
 #include "QKTMessageUtil.h"
+#include "QKTTextHash.h"
 
 int QKTHashTableUtil::s_NbFoundByHashKey = 0;
 int QKTHashTableUtil::s_NbFoundByTraversingTable = 0;
@@ -35,7 +36,7 @@ inline bool SameKey(const CATUnicodeString& iA, const CATUnicodeString& iB) {
 
 // The stored entry of the key whose text hash is iHash, or null; counts a hit by the way it
 // was found.
-QKTHashTableAttribute* Lookup(const CATUnicodeString& iKey, unsigned int iHash,
+inline QKTHashTableAttribute* Lookup(const CATUnicodeString& iKey, unsigned int iHash,
                               const CATHashTabQKTHashTableAttribute* pHashTable) {
   QKTHashTableAttribute* pLocated = pHashTable->LocateByHash(iHash);
   if (!pLocated) return NULL;
@@ -61,9 +62,7 @@ HRESULT QKTHashTableUtil::Find(const CATUnicodeString& iKey, const CATHashTabQKT
   QKTDebugUtil debug("QKTHashTableUtil::Find", 0);
   QKT_ASSERT(pHashTable != NULL);
   QKT_ASSERT(ppAttribute != NULL);
-  unsigned int hash = 0;
-  hash %= iKey;
-  *ppAttribute = Lookup(iKey, hash, pHashTable);
+  *ppAttribute = Lookup(iKey, QKTTextHash(iKey), pHashTable);
   if (*ppAttribute) QKT_RETURN_OK;
   if (iCountNotFound) ++s_NbNotFound;
   QKT_RETURN_FAIL;

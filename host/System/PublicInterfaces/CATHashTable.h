@@ -38,7 +38,10 @@ class CATHashTable {
   // the first step of every keyed lookup.
   void* LocateByHash(unsigned int iHash) const {
     if (m_size == 0) return nullptr;
-    for (int s = m_buckets[Bucket(iHash)]; s >= 0; s = m_slots[s].chain)
+    const Head& head = m_buckets[Bucket(iHash)];
+    if (head.first < 0) return nullptr;
+    if (head.hash == iHash) return head.elem;
+    for (int s = m_slots[head.first].chain; s >= 0; s = m_slots[s].chain)
       if (m_slots[s].hash == iHash) return m_slots[s].elem;
     return nullptr;
   }
@@ -91,7 +94,20 @@ class CATHashTable {
   PFCompareCall m_compareCall;
   int m_initialBits = 3;
   int m_bits = 3;
-  std::vector<int> m_buckets;  // first slot of each bucket, -1 when empty
+  // The first slot of a bucket's chain (-1 when empty), with a copy of that slot's hash and
+  // element: most lookups end at the head, without reading the slot.
+  struct Head {
+    int first;
+    unsigned int hash;
+    void* elem;
+  };
+  void SetHead(int iBucket, int iSlot) {
+    Head& head = m_buckets[iBucket];
+    head.first = iSlot;
+    head.hash = iSlot >= 0 ? m_slots[iSlot].hash : 0;
+    head.elem = iSlot >= 0 ? m_slots[iSlot].elem : nullptr;
+  }
+  std::vector<Head> m_buckets;
   std::vector<Slot> m_slots;
   int m_free = -1;
   int m_first = -1;
