@@ -46,8 +46,11 @@ class QKTDebugUtil {
 
  private:
   friend class QKTCallProfiler;
-  // One line to the trace stream, whatever the gate, flushed.
+  // One line to the trace stream, whatever the gate. Lines written inside traced scopes are
+  // flushed when the outermost of them ends (or when the stream's buffer is full); a line
+  // written outside any is flushed at once.
   static void WriteLine(const char* iText);
+  static void FlushOutput();
   static long long ProcessorClockMs();
   static long long PerformanceCounterMs();
   void Open();
@@ -68,6 +71,7 @@ class QKTDebugUtil {
   static unsigned char s_bOrigDebugStatus;
   static int s_OrigTraceLevel;
   static int s_GlobalIndentLevel;
+  static int s_OpenTracedScopes;  // scopes of levels 1 to 3 that will write when they end
   static CATUnicodeString s_usGlobalIndentLevel;
 };
 

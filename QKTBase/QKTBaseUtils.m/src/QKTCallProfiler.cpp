@@ -148,14 +148,9 @@ void QKTCallProfiler::End(const char* iName) {
     }
     if (depth > 0) m_OpenStack.back()->m_NoChildTime -= elapsed;
 
-    QKTCallProfileEntry* pMerged = nullptr;
-    for (auto it = m_Finished.rbegin(); it != m_Finished.rend(); ++it) {
-      if (SameName(**it, pEntry->m_NameHash, pEntry->m_Name)) {
-        pMerged = it->get();
-        break;
-      }
-    }
-    if (pMerged) {
+    auto known = m_FinishedByName.find(pEntry->m_Name.StdString());
+    if (known != m_FinishedByName.end()) {
+      QKTCallProfileEntry* pMerged = known->second;
       pMerged->m_Time += pEntry->m_Time;
       pMerged->m_Total += pEntry->m_Total;
       pMerged->m_NoChildTime += pEntry->m_NoChildTime;
@@ -169,6 +164,7 @@ void QKTCallProfiler::End(const char* iName) {
           pMerged->m_Callers.push_back(c);
       }
     } else {
+      m_FinishedByName.emplace(pEntry->m_Name.StdString(), pEntry.get());
       m_Finished.push_back(std::move(pEntry));
     }
   }
@@ -202,4 +198,6 @@ void QKTCallProfiler::PrintTable() {
     }
   }
   m_Finished.clear();
+  m_FinishedByName.clear();
+  QKTDebugUtil::FlushOutput();
 }
