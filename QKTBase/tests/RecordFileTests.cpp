@@ -36,14 +36,18 @@ std::vector<std::string> ToVector(const CATListValCATUnicodeString& list) {
 
 class RecordFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { QKTGlobVarsUtil::ReleasePersistentXmlDocuments(); }
+  void SetUp() override { QKTGlobVarsUtil::ResetProcessState(); }
   void TearDown() override {
-    QKTGlobVarsUtil::ReleasePersistentXmlDocuments();
+    QKTGlobVarsUtil::ResetProcessState();
     CATReleaseErrorPool();
   }
 
-  // What a later process sees: the kept documents are dropped and the files read again.
-  static void Reopen() { QKTGlobVarsUtil::ReleasePersistentXmlDocuments(); }
+  // What a later process sees: a fresh process state (the kept documents dropped), the schema
+  // and the files read again.
+  void Reopen() {
+    QKTGlobVarsUtil::ResetProcessState();
+    qkt_file_test::ExchangeMap::Use(m_xmap.Path());
+  }
 
   static std::vector<std::string> UsedValues(const char* attribute) {
     CATListValCATUnicodeString values;

@@ -7,6 +7,7 @@
 #include "CATListOfCATUnicodeString.h"
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
+#include "QKTGlobVarsUtilState.h"
 #include "QKTStringUtil.h"
 #include "QKTXmlUtil.h"
 
@@ -21,9 +22,6 @@ const int kMaxUsedAttrValues = 10;
 
 }  // namespace
 
-CATIDOMDocument_var QKTGlobVarsUtil::s_spIDOMDocumentOnDownloadedFilesXml;
-CATIDOMDocument_var QKTGlobVarsUtil::s_spIDOMDocumentOnUsedAttrValsXml;
-
 // ---------------------------------------------------------------------------------------------
 // Record files
 // ---------------------------------------------------------------------------------------------
@@ -34,7 +32,7 @@ HRESULT QKTGlobVarsUtil::GetPersistentDomDocument(const CATUnicodeString& usFile
   QKT_ASSERT(pspIDOMDocument != NULL);
   QKT_ASSERT((usFileName == "QKTDownloadedFiles.xml") || (usFileName == "QKTUsedAttrVals.xml"));
   CATIDOMDocument_var& spIKeptDocument =
-      usFileName == kDownloadedFilesXml ? s_spIDOMDocumentOnDownloadedFilesXml : s_spIDOMDocumentOnUsedAttrValsXml;
+      usFileName == kDownloadedFilesXml ? State().s_spIDOMDocumentOnDownloadedFilesXml : State().s_spIDOMDocumentOnUsedAttrValsXml;
   if (spIKeptDocument == NULL_var) {
     CATIDOMDocument_var spIDOMDocument;
     HRESULT hr = QKTXmlUtil::GetPersistentDomDocumentFromExMap(usFileName, &spIDOMDocument);
@@ -198,6 +196,6 @@ HRESULT QKTGlobVarsUtil::AddToUsedAttrValInformation(const CATUnicodeString& usA
 
 void QKTGlobVarsUtil::ReleasePersistentXmlDocuments() {
   QKTDebugUtil debug("QKTGlobVarsUtil::ReleasePersistentXmlDocuments", 0);
-  s_spIDOMDocumentOnDownloadedFilesXml = NULL_var;
-  s_spIDOMDocumentOnUsedAttrValsXml = NULL_var;
+  State().s_spIDOMDocumentOnDownloadedFilesXml = NULL_var;
+  State().s_spIDOMDocumentOnUsedAttrValsXml = NULL_var;
 }
