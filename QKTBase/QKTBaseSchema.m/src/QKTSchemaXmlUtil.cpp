@@ -70,7 +70,7 @@ HRESULT QKTSchemaXmlUtil::ParseElement(const CATIDOMElement_var& ispParent, cons
   if (ListOfElements.Size() == 0) return S_OK;
   if (ListOfElements.Size() > 1) {
     QKTXmlUtil::OutputParsingError(ispParent, "More than one element of this type found");
-    return E_FAIL;
+    QKT_RETURN_FAIL;  // no error object: the reader wraps it with its call text
   }
   CATIDOMElement_var spIDOMSubElement = ListOfElements[1];
 
