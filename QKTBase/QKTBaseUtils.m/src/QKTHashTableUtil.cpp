@@ -37,7 +37,7 @@ inline bool SameKey(const CATUnicodeString& iA, const CATUnicodeString& iB) {
 // The stored entry of the key whose text hash is iHash, or null; counts a hit by the way it
 // was found.
 inline QKTHashTableAttribute* Lookup(const CATUnicodeString& iKey, unsigned int iHash,
-                              const CATHashTabQKTHashTableAttribute* pHashTable) {
+                                     const CATHashTabQKTHashTableAttribute* pHashTable) {
   QKTHashTableAttribute* pLocated = pHashTable->LocateByHash(iHash);
   if (!pLocated) return NULL;
   if (SameKey(pLocated->GetKey(), iKey)) {
@@ -77,7 +77,9 @@ HRESULT QKTHashTableUtil::Insert(std::unique_ptr<QKTHashTableAttribute> pAttribu
   // The entry's cached hash is the hash of its key: no need to compute it again.
   QKTHashTableAttribute* pStored = Lookup(pAttribute->GetKey(), pAttribute->GetKeyHash(), pHashTable);
   if (!pStored) {
-    pHashTable->Insert(pAttribute.release());
+    const int stored = pHashTable->Insert(pAttribute.get());
+    QKT_ASSERT(stored == 1);  // else the entry goes with pAttribute
+    pAttribute.release();     // the table's now
     QKT_RETURN_OK;
   }
   if (iFailIfExists) {
@@ -92,7 +94,9 @@ HRESULT QKTHashTableUtil::Insert(std::unique_ptr<QKTHashTableAttribute> pAttribu
   }
   HRESULT hr = Remove(pStored, pHashTable, iDeleteReplaced);
   QKT_CHECK_HR(hr, "Remove");
-  pHashTable->Insert(pAttribute.release());
+  const int stored = pHashTable->Insert(pAttribute.get());
+  QKT_ASSERT(stored == 1);
+  pAttribute.release();
   QKT_RETURN_OK;
 }
 
