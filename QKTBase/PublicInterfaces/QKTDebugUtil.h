@@ -48,8 +48,9 @@ class QKTDebugUtil {
   friend class QKTCallProfiler;
   // One line to the trace stream, whatever the gate. Lines written inside traced scopes are
   // flushed when the outermost of them ends (or when the stream's buffer is full); a line
-  // written outside any is flushed at once.
-  static void WriteLine(const char* iText);
+  // written outside any is flushed at once, unless the writer holds it for a FlushOutput of
+  // its own after a block of lines (iHold).
+  static void WriteLine(const char* iText, bool iHold = false);
   static void FlushOutput();
   static long long ProcessorClockMs();
   static long long PerformanceCounterMs();

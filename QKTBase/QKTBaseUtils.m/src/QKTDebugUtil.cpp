@@ -175,10 +175,10 @@ void QKTDebugUtil::OutputString(const CATUnicodeString& iText) {
   WriteLine(iText.ConvertToChar());
 }
 
-void QKTDebugUtil::WriteLine(const char* iText) {
+void QKTDebugUtil::WriteLine(const char* iText, bool iHold) {
   std::ostream& os = s_pOutputStream ? *s_pOutputStream : std::cout;
   os << iText << '\n';
-  if (s_OpenTracedScopes == 0) os.flush();
+  if (s_OpenTracedScopes == 0 && !iHold) os.flush();
 }
 
 void QKTDebugUtil::FlushOutput() {
