@@ -61,6 +61,19 @@ TEST(HashTableHashTest, LongTextsHashByteByByte) {
     for (char c : text.StdString()) expected = expected * 65599u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
     EXPECT_EQ(expected, HashOf(text)) << n;
   }
+  // A zero byte inside the text ends the hash there, wherever it falls.
+  const std::string withZero("0123456789abcdefghijklmnopqrstuv", 32);
+  for (size_t zeroAt = 0; zeroAt < withZero.size(); ++zeroAt) {
+    std::string bytes = withZero;
+    bytes[zeroAt] = '\0';
+    const CATUnicodeString text(bytes.data(), bytes.size());
+    ASSERT_EQ(32, text.GetLengthInByte());
+    uint32_t expected = 0;
+    for (const char* p = text.ConvertToChar(); *p; ++p)
+      expected = expected * 65599u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p)));
+    EXPECT_EQ(expected, HashOf(text)) << zeroAt;
+    EXPECT_EQ(HashOf(CATUnicodeString(bytes.substr(0, zeroAt))), HashOf(text)) << zeroAt;
+  }
 }
 
 TEST(HashTableHashTest, OperatorDiscardsThePreviousValue) {

@@ -15,23 +15,25 @@ int QKTHashTableUtil::s_NbNotFound = 0;
 namespace {
 
 // Exact equality of two texts, inline: keys are short, and a call of the library's byte
-// comparison costs more than comparing them here eight bytes at a time.
+// comparison costs more than comparing them here a word at a time; the last word of a text of
+// eight bytes or more is the one that ends with it (overlapping the one before).
 inline bool SameKey(const CATUnicodeString& iA, const CATUnicodeString& iB) {
   const std::string& a = iA.StdString();
   const std::string& b = iB.StdString();
-  size_t n = a.size();
+  const size_t n = a.size();
   if (n != b.size()) return false;
   const char* pa = a.data();
   const char* pb = b.data();
-  for (; n >= 8; n -= 8, pa += 8, pb += 8) {
-    uint64_t wa, wb;
-    std::memcpy(&wa, pa, 8);
-    std::memcpy(&wb, pb, 8);
+  if (n < 8) return std::memcmp(pa, pb, n) == 0;
+  uint64_t wa, wb;
+  for (size_t i = 0; i + 8 < n; i += 8) {
+    std::memcpy(&wa, pa + i, 8);
+    std::memcpy(&wb, pb + i, 8);
     if (wa != wb) return false;
   }
-  for (; n > 0; --n, ++pa, ++pb)
-    if (*pa != *pb) return false;
-  return true;
+  std::memcpy(&wa, pa + n - 8, 8);
+  std::memcpy(&wb, pb + n - 8, 8);
+  return wa == wb;
 }
 
 // The stored entry of the key whose text hash is iHash, or null; counts a hit by the way it
