@@ -1,7 +1,13 @@
-// Keyed tables: insert, find and remove of 10^5 keys through QKTHashTableUtil, against
-// std::unordered_map with the same keys and values in the same run.
+// Keyed tables: insert and find through QKTHashTableUtil at 10^3, 10^5 and 10^6 keys, against
+// std::unordered_map<std::string, std::string> with the same key texts and values in the same
+// run. Ends with one target line per size and operation: the table's time over the map's.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -11,112 +17,199 @@
 
 namespace {
 
-const int kKeys = 100000;
+const int kSizes[] = {1000, 100000, 1000000};
+const double kGoal = 1.5;
 
-const std::vector<CATUnicodeString>& Keys() {
-  static const std::vector<CATUnicodeString> keys = [] {
-    std::vector<CATUnicodeString> k;
-    k.reserve(kKeys);
-    for (int i = 0; i < kKeys; ++i) k.emplace_back("PDM-KEY-" + std::to_string(i * 7919 % 1000003));
-    return k;
-  }();
-  return keys;
-}
-
-struct QktTable {
-  CATHashTabQKTHashTableStringAttribute table{&QKTHashTableStringAttribute::Hash,
-                                              &QKTHashTableStringAttribute::Compare, 100};
-  ~QktTable() { QKTHashTableUtil::RemoveAll(&table, 1); }
-  void Fill() {
-    for (const CATUnicodeString& k : Keys()) QKTHashTableUtil::Insert(new QKTHashTableStringAttribute(k, k), &table, 1, 1);
-  }
+struct Keys {
+  std::vector<CATUnicodeString> texts;
+  std::vector<std::string> strings;
 };
 
-typedef std::unordered_map<CATUnicodeString, CATUnicodeString> StdTable;
-
-void FillStd(StdTable* t) {
-  for (const CATUnicodeString& k : Keys()) t->emplace(k, k);
+// Key texts like the add-in's PDM keys, in a scattered order; the same texts for both tables.
+const Keys& KeysOf(int iCount) {
+  static std::map<int, Keys> s_keys;
+  Keys& k = s_keys[iCount];
+  if (k.texts.empty()) {
+    k.texts.reserve(iCount);
+    k.strings.reserve(iCount);
+    for (int i = 0; i < iCount; ++i) {
+      std::string s = "PDM-KEY-" + std::to_string((static_cast<long long>(i) * 7919) % 1000003);
+      k.strings.push_back(s);
+      k.texts.emplace_back(s);
+    }
+  }
+  return k;
 }
 
+typedef CATHashTabQKTHashTableStringAttribute QktTable;
+typedef std::unordered_map<std::string, std::string> StdTable;
+
+std::unique_ptr<QktTable> NewQktTable() {
+  return std::unique_ptr<QktTable>(
+      new QktTable(&QKTHashTableStringAttribute::Hash, &QKTHashTableStringAttribute::Compare, 100));
+}
+
+void FillQkt(QktTable* t, const Keys& k) {
+  for (const CATUnicodeString& key : k.texts) {
+    const HRESULT hr = QKTHashTableUtil::Insert(std::make_unique<QKTHashTableStringAttribute>(key, key), t, 1, 1);
+    benchmark::DoNotOptimize(hr);
+  }
+}
+
+void FillStd(StdTable* t, const Keys& k) {
+  for (const std::string& key : k.strings) {
+    auto r = t->emplace(key, key);
+    benchmark::DoNotOptimize(r);
+  }
+}
+
+void EmptyQkt(QktTable* t) {
+  const HRESULT hr = QKTHashTableUtil::RemoveAll(t, 1);
+  benchmark::DoNotOptimize(hr);
+}
+
+// Insert: a new table filled with every key; the emptying is not timed.
 void BM_QktInsert(benchmark::State& state) {
+  const Keys& k = KeysOf(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    QktTable t;
-    t.Fill();
-    benchmark::DoNotOptimize(t.table.Size());
+    std::unique_ptr<QktTable> t = NewQktTable();
+    FillQkt(t.get(), k);
+    benchmark::ClobberMemory();
     state.PauseTiming();
-    QKTHashTableUtil::RemoveAll(&t.table, 1);
+    EmptyQkt(t.get());
+    t.reset();
     state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * kKeys);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_QktInsert)->Unit(benchmark::kMillisecond);
 
 void BM_StdInsert(benchmark::State& state) {
+  const Keys& k = KeysOf(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    StdTable t;
-    FillStd(&t);
-    benchmark::DoNotOptimize(t.size());
+    std::unique_ptr<StdTable> t(new StdTable());
+    FillStd(t.get(), k);
+    benchmark::ClobberMemory();
     state.PauseTiming();
-    t.clear();
+    t.reset();
     state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * kKeys);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_StdInsert)->Unit(benchmark::kMillisecond);
 
+// Find: every key of a filled table once per iteration.
 void BM_QktFind(benchmark::State& state) {
-  QktTable t;
-  t.Fill();
+  const Keys& k = KeysOf(static_cast<int>(state.range(0)));
+  std::unique_ptr<QktTable> t = NewQktTable();
+  FillQkt(t.get(), k);
   for (auto _ : state) {
-    for (const CATUnicodeString& k : Keys()) {
+    for (const CATUnicodeString& key : k.texts) {
       QKTHashTableAttribute* p = nullptr;
-      QKTHashTableUtil::Find(k, &t.table, &p, 1);
+      const HRESULT hr = QKTHashTableUtil::Find(key, t.get(), &p, 1);
+      benchmark::DoNotOptimize(hr);
       benchmark::DoNotOptimize(p);
     }
   }
-  state.SetItemsProcessed(state.iterations() * kKeys);
+  EmptyQkt(t.get());
+  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_QktFind)->Unit(benchmark::kMillisecond);
 
 void BM_StdFind(benchmark::State& state) {
+  const Keys& k = KeysOf(static_cast<int>(state.range(0)));
   StdTable t;
-  FillStd(&t);
+  FillStd(&t, k);
   for (auto _ : state) {
-    for (const CATUnicodeString& k : Keys()) {
-      auto it = t.find(k);
+    for (const std::string& key : k.strings) {
+      auto it = t.find(key);
       benchmark::DoNotOptimize(it);
     }
   }
-  state.SetItemsProcessed(state.iterations() * kKeys);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_StdFind)->Unit(benchmark::kMillisecond);
 
-void BM_QktRemove(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    QktTable t;
-    t.Fill();
-    state.ResumeTiming();
-    for (const CATUnicodeString& k : Keys()) QKTHashTableUtil::Remove(k, &t.table, 1, 0);
-    benchmark::DoNotOptimize(t.table.Size());
-  }
-  state.SetItemsProcessed(state.iterations() * kKeys);
+void Sizes(benchmark::internal::Benchmark* b) {
+  for (int n : kSizes) b->Arg(n);
+  b->Unit(benchmark::kMicrosecond);
 }
-BENCHMARK(BM_QktRemove)->Unit(benchmark::kMillisecond);
 
-void BM_StdRemove(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    StdTable t;
-    FillStd(&t);
-    state.ResumeTiming();
-    for (const CATUnicodeString& k : Keys()) t.erase(k);
-    benchmark::DoNotOptimize(t.size());
-  }
-  state.SetItemsProcessed(state.iterations() * kKeys);
+BENCHMARK(BM_StdInsert)->Apply(Sizes);
+BENCHMARK(BM_QktInsert)->Apply(Sizes);
+BENCHMARK(BM_StdFind)->Apply(Sizes);
+BENCHMARK(BM_QktFind)->Apply(Sizes);
+
+// ---- Targets ----
+// The ratios are measured apart from the runs above, in alternating rounds of the table and the
+// map (a round: every key once), keeping the fastest round of each: on a shared machine the
+// load changes from one moment to the next, and alternating lets both meet the same load.
+
+double ThreadSeconds() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
-BENCHMARK(BM_StdRemove)->Unit(benchmark::kMillisecond);
+
+template <class F>
+double TimeOf(F&& iWork) {
+  const double start = ThreadSeconds();
+  iWork();
+  return ThreadSeconds() - start;
+}
+
+int RoundsFor(int iCount) { return iCount >= 1000000 ? 5 : (iCount >= 100000 ? 15 : 400); }
+
+double InsertRatio(int iCount) {
+  const Keys& k = KeysOf(iCount);
+  double bestQkt = 1e30, bestStd = 1e30;
+  for (int round = 0; round < RoundsFor(iCount); ++round) {
+    std::unique_ptr<QktTable> q = NewQktTable();
+    bestQkt = std::min(bestQkt, TimeOf([&] { FillQkt(q.get(), k); }));
+    EmptyQkt(q.get());
+    q.reset();
+    std::unique_ptr<StdTable> t(new StdTable());
+    bestStd = std::min(bestStd, TimeOf([&] { FillStd(t.get(), k); }));
+    t.reset();
+  }
+  return bestQkt / bestStd;
+}
+
+double FindRatio(int iCount) {
+  const Keys& k = KeysOf(iCount);
+  std::unique_ptr<QktTable> q = NewQktTable();
+  FillQkt(q.get(), k);
+  StdTable t;
+  FillStd(&t, k);
+  double bestQkt = 1e30, bestStd = 1e30;
+  for (int round = 0; round < RoundsFor(iCount); ++round) {
+    bestQkt = std::min(bestQkt, TimeOf([&] {
+      for (const CATUnicodeString& key : k.texts) {
+        QKTHashTableAttribute* p = nullptr;
+        const HRESULT hr = QKTHashTableUtil::Find(key, q.get(), &p, 1);
+        benchmark::DoNotOptimize(hr);
+        benchmark::DoNotOptimize(p);
+      }
+    }));
+    bestStd = std::min(bestStd, TimeOf([&] {
+      for (const std::string& key : k.strings) {
+        auto it = t.find(key);
+        benchmark::DoNotOptimize(it);
+      }
+    }));
+  }
+  EmptyQkt(q.get());
+  return bestQkt / bestStd;
+}
+
+void PrintTarget(const char* iOp, int iCount, double iRatio) {
+  std::printf("target hashtable_%s_%d: %.2f (goal <= %.1f) %s\n", iOp, iCount, iRatio, kGoal,
+              iRatio <= kGoal ? "ok" : "MISS");
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  for (int n : kSizes) PrintTarget("insert", n, InsertRatio(n));
+  for (int n : kSizes) PrintTarget("find", n, FindRatio(n));
+  return 0;
+}

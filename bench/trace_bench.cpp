@@ -3,7 +3,10 @@
 // the call profiler.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <new>
 
@@ -82,6 +85,61 @@ void BM_TraceScopeLevelT(benchmark::State& state) {
 }
 BENCHMARK(BM_TraceScopeLevelT);
 
+// ---- Targets ----
+// A closed scope against an empty loop of the same shape, in alternating rounds, keeping the
+// fastest round of each (the machine may be shared). Both loops keep their body: the index
+// and the scope's address escape, and memory counts as changed after each pass, so the
+// scope's tests of the level are made again every time.
+
+double ThreadSeconds() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+const long kPass = 2000000;
+
+double EmptyLoopSeconds() {
+  const double start = ThreadSeconds();
+  for (long i = 0; i < kPass; ++i) {
+    benchmark::DoNotOptimize(i);
+    benchmark::ClobberMemory();
+  }
+  return ThreadSeconds() - start;
+}
+
+double ScopeLoopSeconds() {
+  const double start = ThreadSeconds();
+  for (long i = 0; i < kPass; ++i) {
+    benchmark::DoNotOptimize(i);
+    QKTDebugUtil debug("TraceBench::Operation", 0);
+    benchmark::DoNotOptimize(&debug);
+    benchmark::ClobberMemory();
+  }
+  return ThreadSeconds() - start;
+}
+
+void PrintTargets() {
+  TraceSetup setup(nullptr);
+  double bestEmpty = 1e30, bestScope = 1e30;
+  unsigned long long allocations = 0;
+  for (int round = 0; round < 30; ++round) {
+    bestEmpty = std::min(bestEmpty, EmptyLoopSeconds());
+    const unsigned long long before = g_allocations;
+    bestScope = std::min(bestScope, ScopeLoopSeconds());
+    allocations += g_allocations - before;
+  }
+  const double diffNs = (bestScope - bestEmpty) * 1e9 / static_cast<double>(kPass);
+  std::printf("target trace_scope_off_ns: %.2f (goal <= 2) %s\n", diffNs, diffNs <= 2.0 ? "ok" : "MISS");
+  std::printf("target trace_scope_off_allocs: %llu (goal <= 0) %s\n", allocations, allocations == 0 ? "ok" : "MISS");
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  PrintTargets();
+  return 0;
+}

@@ -46,8 +46,12 @@ class QKTDebugUtil {
 
  private:
   friend class QKTCallProfiler;
-  // One line to the trace stream, whatever the gate, flushed.
-  static void WriteLine(const char* iText);
+  // One line to the trace stream, whatever the gate. Lines written inside traced scopes are
+  // flushed when the outermost of them ends (or when the stream's buffer is full); a line
+  // written outside any is flushed at once, unless the writer holds it for a FlushOutput of
+  // its own after a block of lines (iHold).
+  static void WriteLine(const char* iText, bool iHold = false);
+  static void FlushOutput();
   static long long ProcessorClockMs();
   static long long PerformanceCounterMs();
   void Open();
@@ -68,6 +72,7 @@ class QKTDebugUtil {
   static unsigned char s_bOrigDebugStatus;
   static int s_OrigTraceLevel;
   static int s_GlobalIndentLevel;
+  static int s_OpenTracedScopes;  // scopes of levels 1 to 3 that will write when they end
   static CATUnicodeString s_usGlobalIndentLevel;
 };
 

@@ -1,4 +1,4 @@
-// Process-wide state of the add-in, in static members of one class (there is no instance):
+// Process-wide state of the add-in, in one state object of one class (there is no instance):
 // what the host and the login established (host level, language, PDM system, customization
 // and display name, use of the client file transceiver, debug flag), the user's options from
 // the settings repository "QKTOptions", two environment switches read once, and the small
@@ -6,7 +6,8 @@
 // The same class reaches the session-wide services of the application frame (information
 // list, PDM graph, rep-node clipboard) and keeps the record files of the exchange map.
 //
-// Every member starts at its load value and ResetProcessState() brings all of them back to it.
+// Every member starts at its load value and ResetProcessState() brings all of them back to it,
+// by assigning a fresh state object.
 // Used on the host's interactive thread only.
 #ifndef QKTGlobVarsUtil_h
 #define QKTGlobVarsUtil_h
@@ -17,7 +18,6 @@
 #include "QKTPlaceToAdd.h"
 
 class CATError;
-class CATHashTabQKTHashTableStringAttribute;
 class CATIDOMDocument_var;
 class CATIDOMElement_var;
 class CATListValCATBaseUnknown_var;
@@ -197,56 +197,10 @@ class QKTGlobVarsUtil {
   static void ResetProcessState();
 
  private:
-  friend struct QKTUpdateParameterTableOwner;
-  static int s_Version;
-  static int s_Release;
-  static int s_ServicePack;
-  static int s_HotFix;
-  static CATUnicodeString s_usBuildDate;
-  static CATUnicodeString s_usLanguageId;
-  static CATUnicodeString s_usLanguageDisplay;
-  static CATUnicodeString s_usDateFormat;
-  static CATUnicodeString s_usPdmSystem;
-  static CATUnicodeString s_usPdmCustomization;
-  static CATUnicodeString s_usPdmDisplayName;
-  static CATListValCATUnicodeString s_SynchronizeContextStack;
-  static unsigned char s_bUseCft;
-  static CATUnicodeString s_usCftMode;
-  static QKTPlaceToAdd s_AddNewNodeRelationsAt;
-  static unsigned char s_bShowRelations;
-  static unsigned char s_bShowRelationsInitialized;
-  static unsigned char s_bShowCATDrawings;
-  static unsigned char s_bShowCATDrawingsInitialized;
-  static unsigned char s_bHideShow;
-  static unsigned char s_bHideShowInitialized;
-  static unsigned char s_bActivateDeactivate;
-  static unsigned char s_bActivateDeactivateInitialized;
-  static unsigned char s_bWritePsnNodeStdProps;
-  static unsigned char s_bDebugStatus;
-  static int s_DebugTraceLevel;
-  static unsigned char s_bReOpenAfterUpdate;
-  static unsigned char s_bConfigurableCatiaNodeBehaviorIsOn;
-  static unsigned char s_bConfigurableCatiaNodeBehaviorIsOnInitialized;
-  static int s_CurrentActionIndex;
-  static int s_AddTempPrefixNumber;
-  static CATListValCATUnicodeString s_PdmPartNodeKeys;
-  static QKTIRepNode_var s_spIRepNodeOnExpandSource;
-  static CATUnicodeString s_usPartNumberBeingLoaded;
-  static CATHashTabQKTHashTableStringAttribute m_UpdateParameterStringHashTable;
-  static QKTIPdmNode_var s_spIPdmNodeOnSourcePartForDuplicate;
-  static QKTIPdmNode_var s_spIPdmNodeOnSourceFileForDuplicate;
-  static unsigned char s_bDuplicateDelete;
-  static QKTIPdmNode_var s_spIPdmNodeOnTargetPartForDuplicate;
-  static unsigned char s_bPerformPostUpdateActions;
-  static unsigned char s_bUseRV8;
-  static unsigned char s_bUseRV8Initialized;
-  static unsigned char s_bReplaceWrongPrdAuto;
-  static unsigned char s_bReplaceWrongPrdAutoInitialized;
-  static QKTIPdmNode_var s_spClipboardIPdmNode;
-
- public:
-  static CATIDOMDocument_var s_spIDOMDocumentOnDownloadedFilesXml;
-  static CATIDOMDocument_var s_spIDOMDocumentOnUsedAttrValsXml;
+  // Every member of the process state, with its load value as default member initialiser
+  // (QKTGlobVarsUtilState.h); ResetProcessState assigns a fresh one.
+  struct ProcessState;
+  static ProcessState& State();
 
  private:
   static HRESULT GetPersistentDomDocument(const CATUnicodeString& usFileName, CATIDOMDocument_var* pspIDOMDocument);

@@ -10,7 +10,6 @@
 #define QKTHashTableAttribute_h
 
 #include "CATHashTable.h"
-#include "CATString.h"
 #include "CATUnicodeString.h"
 
 // Sets h to the hash of the text and returns it. Over the text's narrow (UTF-8) bytes up to
@@ -20,8 +19,10 @@ unsigned int operator%=(unsigned int& h, const CATUnicodeString& iText);
 
 class QKTHashTableAttribute {
  public:
-  // Used by the subclasses: the key, and the subclass's own class name as kind name.
-  QKTHashTableAttribute(const CATUnicodeString& iKey, const CATUnicodeString& iKindName);
+  // Used by the subclasses: the key, and the subclass's own class name as kind name. The
+  // kind name is kept by pointer, not copied: it must be a text that lives as long as the
+  // program (the subclasses pass their class name as a literal).
+  QKTHashTableAttribute(const CATUnicodeString& iKey, const char* iKindName);
   QKTHashTableAttribute(const QKTHashTableAttribute& iOther);
   QKTHashTableAttribute& operator=(const QKTHashTableAttribute& iOther);
   virtual ~QKTHashTableAttribute();
@@ -45,7 +46,7 @@ class QKTHashTableAttribute {
  private:
   CATUnicodeString m_usKey;
   unsigned int m_KeyHash;
-  CATString m_KindName;
+  const char* m_KindName;
 };
 
 CATHTAB_DECLARE(QKTHashTableAttribute)

@@ -7,6 +7,8 @@
 #ifndef QKTHashTableUtil_h
 #define QKTHashTableUtil_h
 
+#include <memory>
+
 #include "CATDataType.h"
 #include "QKTHashTableAttribute.h"
 
@@ -16,11 +18,13 @@ class QKTHashTableUtil {
   // failure code (a miss counted in s_NbNotFound when iCountNotFound is set).
   static HRESULT Find(const CATUnicodeString& iKey, const CATHashTabQKTHashTableAttribute* pHashTable,
                       QKTHashTableAttribute** ppAttribute, const unsigned char& iCountNotFound);
-  // Puts the entry into the table (the table takes the pointer). When the key is there
-  // already: with iFailIfExists, fails with the user error KeyAlreadyExistsInTable and changes
-  // nothing; otherwise the stored entry is taken out (and deleted with iDeleteReplaced) and the
-  // new one put in. With iDeleteReplaced the entry passed in must not be the stored one.
-  static HRESULT Insert(QKTHashTableAttribute* pAttribute, CATHashTabQKTHashTableAttribute* pHashTable,
+  // Puts the entry into the table, which takes it over: the caller never deletes an entry it
+  // handed in, whether the insert succeeds or fails (a refused entry is deleted here). When
+  // the key is there already: with iFailIfExists, fails with the user error
+  // KeyAlreadyExistsInTable and leaves the table as it was; otherwise the stored entry is taken
+  // out (and deleted with iDeleteReplaced; without it, whoever kept the old entry still owns
+  // it) and the new one put in.
+  static HRESULT Insert(std::unique_ptr<QKTHashTableAttribute> pAttribute, CATHashTabQKTHashTableAttribute* pHashTable,
                         const unsigned char& iDeleteReplaced, const unsigned char& iFailIfExists);
   // Takes out the stored entry with the key of the given one (deleting it with iDelete); fails
   // when there is none.

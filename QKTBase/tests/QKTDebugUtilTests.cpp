@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -124,6 +126,48 @@ TEST_F(DiagFixture, LevelThreeIndentsNestedScopesByDepth) {
                    "2\t|  Test::C end: 0.02 sec.", "1\t| Test::B end: 0.05 sec.", "0\t|Test::A end: 0.05 sec.",
                    "0\t|Test::D begin", "0\t|Test::D end: 0 sec."}),
             TraceLines());
+}
+
+// The lines of nested scopes reach the stream unchanged and in order, flushed once when the
+// outermost scope ends (a failure line among them included); a line outside any scope is
+// flushed at once.
+TEST_F(DiagFixture, TraceIsFlushedWhenTheOutermostScopeEnds) {
+  struct CountingBuffer : std::stringbuf {
+    int flushes = 0;
+    int sync() override {
+      ++flushes;
+      return std::stringbuf::sync();
+    }
+  } buffer;
+  std::ostream stream(&buffer);
+  StartLevel("ON3");
+  std::ostream* previous = QKTDebugUtil::SetOutputStream(&stream);
+  struct Local {
+    static HRESULT Fails() {
+      QKTDebugUtil debug("Test::Fails", 0);
+      QKT_ASSERT(1 == 2);
+      QKT_RETURN_OK;
+    }
+  };
+  {
+    QKTDebugUtil outer("Test::Outer", 0);
+    {
+      QKTDebugUtil inner("Test::Inner", 0);
+      QKT_TRACE("inside");
+      EXPECT_TRUE(FAILED(Local::Fails()));
+    }
+    EXPECT_EQ(0, buffer.flushes);
+  }
+  EXPECT_EQ(1, buffer.flushes);
+  const std::string text = buffer.str();
+  const size_t inside = text.find("1\t| Test::Inner begin\ninside\n2\t|  Test::Fails begin\n");
+  const size_t failure = text.find("1 == 2");
+  const size_t outerEnd = text.find("0\t|Test::Outer end");
+  EXPECT_TRUE(inside != std::string::npos && inside < failure && failure < outerEnd && outerEnd != std::string::npos)
+      << text;
+  QKT_TRACE("outside");
+  EXPECT_EQ(2, buffer.flushes);
+  QKTDebugUtil::SetOutputStream(previous);
 }
 
 TEST_F(DiagFixture, GateControlsOutputStringAndTrace) {

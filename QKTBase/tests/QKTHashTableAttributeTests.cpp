@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,31 @@ TEST(HashTableHashTest, TextHashCases) {
       {kCollidingKey2, 4190414u},
   };
   for (const Case& c : cases) EXPECT_EQ(c.hash, HashOf(c.text)) << c.text;
+}
+
+// The hash of every length from 0 to 40 (whole blocks of bytes and every remainder), with
+// bytes above 0x7F among them, equals the byte-by-byte definition.
+TEST(HashTableHashTest, LongTextsHashByteByByte) {
+  const std::string pattern = "Key-\xC3\xA9\xE2\x82\xAC-0123456789abcdefXYZ\xF0\x9F\x98\x80~!";
+  for (size_t n = 0; n <= 40 && n <= pattern.size(); ++n) {
+    const CATUnicodeString text(pattern.substr(0, n));  // a cut sequence is read as Latin-1
+    uint32_t expected = 0;
+    for (char c : text.StdString()) expected = expected * 65599u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(c)));
+    EXPECT_EQ(expected, HashOf(text)) << n;
+  }
+  // A zero byte inside the text ends the hash there, wherever it falls.
+  const std::string withZero("0123456789abcdefghijklmnopqrstuv", 32);
+  for (size_t zeroAt = 0; zeroAt < withZero.size(); ++zeroAt) {
+    std::string bytes = withZero;
+    bytes[zeroAt] = '\0';
+    const CATUnicodeString text(bytes.data(), bytes.size());
+    ASSERT_EQ(32, text.GetLengthInByte());
+    uint32_t expected = 0;
+    for (const char* p = text.ConvertToChar(); *p; ++p)
+      expected = expected * 65599u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p)));
+    EXPECT_EQ(expected, HashOf(text)) << zeroAt;
+    EXPECT_EQ(HashOf(CATUnicodeString(bytes.substr(0, zeroAt))), HashOf(text)) << zeroAt;
+  }
 }
 
 TEST(HashTableHashTest, OperatorDiscardsThePreviousValue) {

@@ -52,9 +52,10 @@ class HashTableUtilTest : public qkt_diag_test::DiagFixture {
     return p;
   }
   TstCountedEntry* Put(const char* iKey, const char* iValue = "") {
-    auto* p = new TstCountedEntry(iKey, iValue);
-    EXPECT_EQ(S_OK, QKTHashTableUtil::Insert(p, Table(), 1, 1));
-    return p;
+    auto p = std::make_unique<TstCountedEntry>(iKey, iValue);
+    TstCountedEntry* pStored = p.get();
+    EXPECT_EQ(S_OK, QKTHashTableUtil::Insert(std::move(p), Table(), 1, 1));
+    return pStored;
   }
 
   CATHashTabQKTHashTableStringAttribute m_table{&QKTHashTableStringAttribute::Hash,
@@ -94,6 +95,8 @@ TEST_F(HashTableUtilTest, CollidingKeysAreBothFound) {
   EXPECT_EQ(std::vector<int>({3, 1, 0}), Counted());  // the removal's Find counts too
 }
 
+// The table takes over every entry handed to Insert: a refused entry is deleted by the insert,
+// and the caller deletes nothing but an entry it kept that a replacement took out.
 TEST_F(HashTableUtilTest, InsertOfExistingKey) {
   struct Case {
     unsigned char deleteReplaced;
@@ -104,9 +107,10 @@ TEST_F(HashTableUtilTest, InsertOfExistingKey) {
   for (const Case& c : cases) {
     QKTHashTableUtil::RemoveAll(Table(), 1);
     TstCountedEntry* pOld = Put("key", "old");
-    std::unique_ptr<TstCountedEntry> pNew(new TstCountedEntry("key", "new"));
+    auto pNewOwned = std::make_unique<TstCountedEntry>("key", "new");
+    TstCountedEntry* pNew = pNewOwned.get();
     const int hitsBefore = Counted()[0];
-    HRESULT hr = QKTHashTableUtil::Insert(pNew.get(), Table(), c.deleteReplaced, c.failIfExists);
+    HRESULT hr = QKTHashTableUtil::Insert(std::move(pNewOwned), Table(), c.deleteReplaced, c.failIfExists);
     EXPECT_EQ(hitsBefore + 1, Counted()[0]);  // Insert finds the stored entry
     EXPECT_EQ(0, Counted()[2]);               // and never counts a miss
     if (c.failIfExists) {
@@ -115,17 +119,17 @@ TEST_F(HashTableUtilTest, InsertOfExistingKey) {
     } else {
       EXPECT_EQ(S_OK, hr);
     }
-    EXPECT_EQ(c.newStored ? pNew.get() : pOld, Found("key"));
+    EXPECT_EQ(c.newStored ? pNew : pOld, Found("key"));
     EXPECT_EQ(1, m_table.Size());
-    EXPECT_EQ(c.oldAlive ? 2 : 1, TstCountedEntry::s_live);
-    if (c.newStored) pNew.release();            // the table holds it now
+    // A refused entry is gone; a replaced one is gone only with the delete flag.
+    EXPECT_EQ(c.oldAlive && c.newStored ? 2 : 1, TstCountedEntry::s_live);
     if (c.newStored && c.oldAlive) delete pOld;  // out of the table, still the caller's
   }
 }
 
 TEST_F(HashTableUtilTest, InsertingTheStoredEntryAgainKeepsIt) {
   TstCountedEntry* p = Put("same", "v");
-  EXPECT_EQ(S_OK, QKTHashTableUtil::Insert(p, Table(), 1, 0));
+  EXPECT_EQ(S_OK, QKTHashTableUtil::Insert(std::unique_ptr<QKTHashTableAttribute>(p), Table(), 1, 0));
   EXPECT_EQ(1, TstCountedEntry::s_live);
   EXPECT_EQ(p, Found("same"));
   EXPECT_EQ("v", static_cast<QKTHashTableStringAttribute*>(Found("same"))->GetValue().StdString());
@@ -166,7 +170,8 @@ TEST_F(HashTableUtilTest, RemoveAllWithAndWithoutDelete) {
   EXPECT_EQ(0, m_table.Size());
   EXPECT_EQ(20, TstCountedEntry::s_live);
   for (TstCountedEntry* p : entries) EXPECT_EQ("v", p->GetValue().StdString());  // still usable
-  for (TstCountedEntry* p : entries) QKTHashTableUtil::Insert(p, Table(), 0, 1);
+  for (TstCountedEntry* p : entries)
+    EXPECT_EQ(S_OK, QKTHashTableUtil::Insert(std::unique_ptr<QKTHashTableAttribute>(p), Table(), 0, 1));
   EXPECT_EQ(S_OK, QKTHashTableUtil::RemoveAll(Table(), 1));
   EXPECT_EQ(0, m_table.Size());
   EXPECT_EQ(0, TstCountedEntry::s_live);
@@ -175,9 +180,10 @@ TEST_F(HashTableUtilTest, RemoveAllWithAndWithoutDelete) {
 TEST_F(HashTableUtilTest, TablesOfOtherEntryKindsGoThroughTheSameOperations) {
   CATHashTabQKTHashTableStringListAttribute lists(&QKTHashTableStringListAttribute::Hash,
                                                   &QKTHashTableStringListAttribute::Compare, 100);
-  auto* p = new QKTHashTableStringListAttribute("L");
+  auto pOwned = std::make_unique<QKTHashTableStringListAttribute>("L");
+  QKTHashTableStringListAttribute* p = pOwned.get();
   p->AppendValue("x");
-  EXPECT_EQ(S_OK, QKTHashTableUtil::Insert(p, &lists, 1, 1));
+  EXPECT_EQ(S_OK, QKTHashTableUtil::Insert(std::move(pOwned), &lists, 1, 1));
   QKTHashTableAttribute* found = nullptr;
   EXPECT_EQ(S_OK, QKTHashTableUtil::Find("L", &lists, &found, 1));
   EXPECT_EQ(p, found);
@@ -196,7 +202,8 @@ TEST_F(HashTableUtilTest, Preconditions) {
       {QKTHashTableUtil::Find("k", nullptr, &p, 1), "pHashTable != NULL"},
       {QKTHashTableUtil::Find("k", Table(), nullptr, 1), "ppAttribute != NULL"},
       {QKTHashTableUtil::Insert(nullptr, Table(), 1, 1), "pAttribute != NULL"},
-      {QKTHashTableUtil::Insert(&entry, nullptr, 1, 1), "pHashTable != NULL"},
+      {QKTHashTableUtil::Insert(std::make_unique<QKTHashTableStringAttribute>("k"), nullptr, 1, 1),
+       "pHashTable != NULL"},
       {QKTHashTableUtil::Remove(static_cast<QKTHashTableAttribute*>(nullptr), Table(), 1),
        "pAttributeToBeRemoved != NULL"},
       {QKTHashTableUtil::Remove(&entry, nullptr, 1), "pHashTable != NULL"},
@@ -210,8 +217,7 @@ TEST_F(HashTableUtilTest, Preconditions) {
 TEST_F(HashTableUtilTest, TraceLines) {
   StartLevel("ON");
   Put("dup");
-  QKTHashTableStringAttribute again("dup");
-  QKTHashTableUtil::Insert(&again, Table(), 0, 1);
+  QKTHashTableUtil::Insert(std::make_unique<QKTHashTableStringAttribute>("dup"), Table(), 0, 1);
   QKTHashTableUtil::Remove("nothing", Table(), 1, 1);
   QKTHashTableUtil::Remove("silent", Table(), 1, 0);
   QKTHashTableUtil::PrintFindStatistics();

@@ -37,14 +37,18 @@ std::vector<std::string> ToVector(const CATListValCATUnicodeString& list) {
 
 class RecordFileTest : public QKTProcessTest {
  protected:
-  void SetUp() override { QKTGlobVarsUtil::ReleasePersistentXmlDocuments(); }
+  void SetUp() override { QKTGlobVarsUtil::ResetProcessState(); }
   void TearDown() override {
-    QKTGlobVarsUtil::ReleasePersistentXmlDocuments();
+    QKTGlobVarsUtil::ResetProcessState();
     CATReleaseErrorPool();
   }
 
-  // What a later process sees: the kept documents are dropped and the files read again.
-  static void Reopen() { QKTGlobVarsUtil::ReleasePersistentXmlDocuments(); }
+  // What a later process sees: a fresh process state (the kept documents dropped), the schema
+  // and the files read again.
+  void Reopen() {
+    QKTGlobVarsUtil::ResetProcessState();
+    qkt_file_test::ExchangeMap::Use(m_xmap.Path());
+  }
 
   static std::vector<std::string> UsedValues(const char* attribute) {
     CATListValCATUnicodeString values;
@@ -197,10 +201,36 @@ TEST_F(RecordFileTest, AnUnreadableRecordFileFailsOnlyItsOwnRecord) {
   EXPECT_EQ(DownloadedFiles().names, (std::vector<std::string>{"a"}));
 }
 
-TEST_F(RecordFileTest, AKeyRecordedTwiceIsRefused) {
-  WriteTextFile(m_xmap.File(kDownloaded), "<root><file name=\"a\"/><file name=\"a\"/></root>");
-  const HRESULT hr = QKTGlobVarsUtil::SetDownloadedFileInformation("a", "d", "", "");
-  EXPECT_EQ(AttachedParameter(hr), "ListOfNodes.Size() <= 1");
+// An update changes the entry that reading answers: the first of the key in document order,
+// at any depth below the root (a file written by hand or by an older client), and the first of
+// a key recorded twice. No new entry is made beside it.
+TEST_F(RecordFileTest, UpdatesChangeTheEntryThatIsRead) {
+  WriteTextFile(m_xmap.File(kDownloaded),
+                "<root><group><file name=\"nested\" lastModificationDate=\"old\"/></group>"
+                "<file name=\"twice\" lastModificationDate=\"first\"/>"
+                "<file name=\"twice\" lastModificationDate=\"second\"/></root>");
+  WriteTextFile(m_xmap.File(kUsedValues),
+                "<root><attributes><attribute name=\"Material\" recentlyUsedValues=\"Steel\"/></attributes>"
+                "<attribute name=\"Colour\" recentlyUsedValues=\"Red\"/>"
+                "<attribute name=\"Colour\" recentlyUsedValues=\"Blue\"/></root>");
+  ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::SetDownloadedFileInformation("nested", "new", "", "")));
+  ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::SetDownloadedFileInformation("twice", "third", "", "")));
+  ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::SetDownloadedFileInformation("twice", "fourth", "", "")));
+  const Downloaded d = DownloadedFiles();
+  EXPECT_EQ(d.names, (std::vector<std::string>{"nested", "twice", "twice"}));
+  EXPECT_EQ(d.dates, (std::vector<std::string>{"new", "fourth", "second"}));
+
+  ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::AddToUsedAttrValInformation("Material", "Wood")));
+  ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::AddToUsedAttrValInformation("Colour", "Green")));
+  EXPECT_EQ(UsedValues("Material"), (std::vector<std::string>{"Wood", "Steel"}));
+  EXPECT_EQ(UsedValues("Colour"), (std::vector<std::string>{"Green", "Red"}));
+
+  // Written and read again, the records hold the same entries and nothing more.
+  ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(kUsedValues)));
+  Reopen();
+  EXPECT_EQ(UsedValues("Material"), (std::vector<std::string>{"Wood", "Steel"}));
+  const std::string written = ReadTextFile(m_xmap.File(kUsedValues));
+  EXPECT_EQ(written.find("name=\"Material\""), written.rfind("name=\"Material\"")) << written;
 }
 
 TEST_F(RecordFileTest, AFailedWriteIsReportedAndKeepsTheOldRecord) {

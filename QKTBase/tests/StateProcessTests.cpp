@@ -529,7 +529,10 @@ TEST_F(StateTest, ResetBringsEveryMemberBackToItsLoadValue) {
   ScopedEnv rv8("QKT_USE_RV8", "ON");
   ScopedEnv replaceAuto("QKT_REPLACE_WRONG_PRD_AUTO", "ON");
   SaveOptions({{"UseShowRelations", "0"}, {"UseActivateDeactivate", "0"}});
-  // Change everything.
+  // Change everything; the record documents first, while the exchange map's schema is current.
+  qkt_file_test::ExchangeMap xmap;
+  ASSERT_EQ(G::AddToUsedAttrValInformation("Material", "Steel"), S_OK);
+  ASSERT_EQ(G::SetDownloadedFileInformation("A.CATPart", "date", "1", "1"), S_OK);
   G::SetCatiaInformation(5, 19, 1, 1, "d");
   G::SetLanguageId("DE");
   G::SetLanguageDisplay("Deutsch");
@@ -561,8 +564,6 @@ TEST_F(StateTest, ResetBringsEveryMemberBackToItsLoadValue) {
   G::SetPdmPartNodeKeys(keys);
   G::SetPartNumberBeingLoaded("P");
   G::SetUpdateParameter("Versioning", "true");
-  ASSERT_EQ(QKTXmlUtil::CreateEmptyDOMDocument("root", &G::s_spIDOMDocumentOnUsedAttrValsXml), S_OK);
-  ASSERT_EQ(QKTXmlUtil::CreateEmptyDOMDocument("root", &G::s_spIDOMDocumentOnDownloadedFilesXml), S_OK);
 
   G::ResetProcessState();
   // The options are read again, the environment switches too.
@@ -642,6 +643,12 @@ TEST_F(StateTest, ResetBringsEveryMemberBackToItsLoadValue) {
   G::GetPdmPartNodeKeys(&keys);
   EXPECT_EQ(keys.Size(), 0);
   EXPECT_EQ(G::UpdateParameterIsSet("Versioning"), 0);
-  EXPECT_TRUE(G::s_spIDOMDocumentOnUsedAttrValsXml == NULL_var);
-  EXPECT_TRUE(G::s_spIDOMDocumentOnDownloadedFilesXml == NULL_var);
+  // The record documents were dropped unwritten: the records are read from the (missing) files
+  // (the schema is read anew, the reset having cleared the PDM system it had set).
+  qkt_file_test::ExchangeMap::Use(xmap.Path());
+  CATListValCATUnicodeString values, names;
+  ASSERT_EQ(G::GetUsedAttrValueList("Material", &values), S_OK);
+  EXPECT_EQ(values.Size(), 0);
+  ASSERT_EQ(G::GetDownloadedFileInformation(&names, nullptr, nullptr, nullptr), S_OK);
+  EXPECT_EQ(names.Size(), 0);
 }

@@ -25,10 +25,8 @@ HRESULT ReadOne(const CATIDOMElement_var& ispElement, QKTSchemaElementFactory iF
   QKTSchemaElementBase* pRead = pObject.get();
   if (ipList) ipList->Append(pObject.release());
   if (ipTable) {
-    QKTHashTableSchemaElementBasePtrAttribute* pEntry =
-        new QKTHashTableSchemaElementBasePtrAttribute(pRead->GetName(), pRead);
-    hr = QKTHashTableUtil::Insert(pEntry, ipTable, 0, 1);
-    if (FAILED(hr)) delete pEntry;
+    hr = QKTHashTableUtil::Insert(std::make_unique<QKTHashTableSchemaElementBasePtrAttribute>(pRead->GetName(), pRead),
+                                  ipTable, 0, 1);
     QKT_CHECK_HR(hr, "QKTHashTableUtil::Insert");
     // Without a list the object is reached through the table only; the caller owns it there.
     pObject.release();
@@ -72,7 +70,7 @@ HRESULT QKTSchemaXmlUtil::ParseElement(const CATIDOMElement_var& ispParent, cons
   if (ListOfElements.Size() == 0) return S_OK;
   if (ListOfElements.Size() > 1) {
     QKTXmlUtil::OutputParsingError(ispParent, "More than one element of this type found");
-    return E_FAIL;
+    QKT_RETURN_FAIL;  // no error object: the reader wraps it with its call text
   }
   CATIDOMElement_var spIDOMSubElement = ListOfElements[1];
 

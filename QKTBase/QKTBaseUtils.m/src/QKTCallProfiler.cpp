@@ -148,14 +148,9 @@ void QKTCallProfiler::End(const char* iName) {
     }
     if (depth > 0) m_OpenStack.back()->m_NoChildTime -= elapsed;
 
-    QKTCallProfileEntry* pMerged = nullptr;
-    for (auto it = m_Finished.rbegin(); it != m_Finished.rend(); ++it) {
-      if (SameName(**it, pEntry->m_NameHash, pEntry->m_Name)) {
-        pMerged = it->get();
-        break;
-      }
-    }
-    if (pMerged) {
+    auto known = m_FinishedByName.find(pEntry->m_Name.StdString());
+    if (known != m_FinishedByName.end()) {
+      QKTCallProfileEntry* pMerged = known->second;
       pMerged->m_Time += pEntry->m_Time;
       pMerged->m_Total += pEntry->m_Total;
       pMerged->m_NoChildTime += pEntry->m_NoChildTime;
@@ -169,6 +164,7 @@ void QKTCallProfiler::End(const char* iName) {
           pMerged->m_Callers.push_back(c);
       }
     } else {
+      m_FinishedByName.emplace(pEntry->m_Name.StdString(), pEntry.get());
       m_Finished.push_back(std::move(pEntry));
     }
   }
@@ -176,6 +172,7 @@ void QKTCallProfiler::End(const char* iName) {
   if (m_OpenCount == 0) PrintTable();
 }
 
+// The table's lines are flushed together at its end.
 void QKTCallProfiler::PrintTable() {
   const int code = m_SortCode;
   std::sort(m_Finished.begin(), m_Finished.end(),
@@ -183,23 +180,25 @@ void QKTCallProfiler::PrintTable() {
               return CompareEntries(code, *a, *b) < 0;
             });
 
-  QKTDebugUtil::WriteLine("");
-  QKTDebugUtil::WriteLine("   Calls  |   Time   | No Child | Method  ");
-  QKTDebugUtil::WriteLine(" ---------+----------+----------+----------------------------------------");
+  QKTDebugUtil::WriteLine("", true);
+  QKTDebugUtil::WriteLine("   Calls  |   Time   | No Child | Method  ", true);
+  QKTDebugUtil::WriteLine(" ---------+----------+----------+----------------------------------------", true);
   for (const std::unique_ptr<QKTCallProfileEntry>& p : m_Finished) {
     std::string row(64 + p->m_Name.StdString().size(), '\0');
     const int n = std::snprintf(&row[0], row.size(), "%9d | %8lld | %8lld | %s", p->m_Calls,
                                 static_cast<long long>(p->m_Time), static_cast<long long>(p->m_NoChildTime),
                                 p->m_Name.CastToCharPtr());
     row.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    QKTDebugUtil::WriteLine(row.c_str());
+    QKTDebugUtil::WriteLine(row.c_str(), true);
     for (const QKTCallProfileEntry::Caller& c : p->m_Callers) {
       std::string line(64 + c.name.StdString().size(), '\0');
       const int m = std::snprintf(&line[0], line.size(), "%9s | %8s | %8s |  (%6d) %s", "", "", "", c.count,
                                   c.name.CastToCharPtr());
       line.resize(m > 0 ? static_cast<size_t>(m) : 0);
-      QKTDebugUtil::WriteLine(line.c_str());
+      QKTDebugUtil::WriteLine(line.c_str(), true);
     }
   }
   m_Finished.clear();
+  m_FinishedByName.clear();
+  QKTDebugUtil::FlushOutput();
 }

@@ -5,6 +5,8 @@
 #define QKTCallProfiler_h
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "CATString.h"
@@ -58,6 +60,8 @@ class QKTCallProfiler {
   int m_OpenCount;
   std::vector<std::unique_ptr<QKTCallProfileEntry>> m_OpenStack;  // innermost last
   std::vector<std::unique_ptr<QKTCallProfileEntry>> m_Finished;   // one per name
+  // The entry of m_Finished of each name, for merging a finished call in one look-up.
+  std::unordered_map<std::string, QKTCallProfileEntry*> m_FinishedByName;
 };
 
 #endif

@@ -17,6 +17,7 @@ unsigned char QKTDebugUtil::s_bSuperDebugMode = 0;
 unsigned char QKTDebugUtil::s_bOrigDebugStatus = 0;
 int QKTDebugUtil::s_OrigTraceLevel = 0;
 int QKTDebugUtil::s_GlobalIndentLevel = -1;
+int QKTDebugUtil::s_OpenTracedScopes = 0;
 CATUnicodeString QKTDebugUtil::s_usGlobalIndentLevel;
 
 namespace {
@@ -96,6 +97,7 @@ void QKTDebugUtil::Open() {
   if (level <= 1 && !m_bAlways) return;
 
   m_OpenLevel = static_cast<signed char>(level);
+  ++s_OpenTracedScopes;
   m_StartTicks = static_cast<int>(ProcessorClockMs());
   if (level == 3) {
     ++s_GlobalIndentLevel;
@@ -130,6 +132,7 @@ void QKTDebugUtil::Close() {
     }
   }
   if (level == 3) --s_GlobalIndentLevel;
+  if (s_OpenTracedScopes > 0 && --s_OpenTracedScopes == 0) FlushOutput();
 }
 
 void QKTDebugUtil::SetSuperDebugMode(const CATUnicodeString& iText, const unsigned char& iSwitch) {
@@ -172,9 +175,15 @@ void QKTDebugUtil::OutputString(const CATUnicodeString& iText) {
   WriteLine(iText.ConvertToChar());
 }
 
-void QKTDebugUtil::WriteLine(const char* iText) {
+void QKTDebugUtil::WriteLine(const char* iText, bool iHold) {
   std::ostream& os = s_pOutputStream ? *s_pOutputStream : std::cout;
-  os << iText << std::endl;
+  os << iText << '\n';
+  if (s_OpenTracedScopes == 0 && !iHold) os.flush();
+}
+
+void QKTDebugUtil::FlushOutput() {
+  std::ostream& os = s_pOutputStream ? *s_pOutputStream : std::cout;
+  os.flush();
 }
 
 long long QKTDebugUtil::ProcessorClockMs() { return s_pProcessorClock(); }
@@ -189,11 +198,14 @@ void QKTDebugUtil::ResetForTest() {
   s_bOrigDebugStatus = 0;
   s_OrigTraceLevel = 0;
   s_GlobalIndentLevel = -1;
+  FlushOutput();
+  s_OpenTracedScopes = 0;
   s_usGlobalIndentLevel = "";
   QKTCallProfiler::Reset();
 }
 
 std::ostream* QKTDebugUtil::SetOutputStream(std::ostream* iStream) {
+  FlushOutput();  // what went to the previous stream is not held back
   std::ostream* pPrevious = s_pOutputStream;
   s_pOutputStream = iStream;
   return pPrevious;

@@ -7,6 +7,7 @@
 #include "CATListOfCATUnicodeString.h"
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
+#include "QKTGlobVarsUtilState.h"
 #include "QKTStringUtil.h"
 #include "QKTXmlUtil.h"
 
@@ -21,9 +22,6 @@ const int kMaxUsedAttrValues = 10;
 
 }  // namespace
 
-CATIDOMDocument_var QKTGlobVarsUtil::s_spIDOMDocumentOnDownloadedFilesXml;
-CATIDOMDocument_var QKTGlobVarsUtil::s_spIDOMDocumentOnUsedAttrValsXml;
-
 // ---------------------------------------------------------------------------------------------
 // Record files
 // ---------------------------------------------------------------------------------------------
@@ -34,7 +32,7 @@ HRESULT QKTGlobVarsUtil::GetPersistentDomDocument(const CATUnicodeString& usFile
   QKT_ASSERT(pspIDOMDocument != NULL);
   QKT_ASSERT((usFileName == "QKTDownloadedFiles.xml") || (usFileName == "QKTUsedAttrVals.xml"));
   CATIDOMDocument_var& spIKeptDocument =
-      usFileName == kDownloadedFilesXml ? s_spIDOMDocumentOnDownloadedFilesXml : s_spIDOMDocumentOnUsedAttrValsXml;
+      usFileName == kDownloadedFilesXml ? State().s_spIDOMDocumentOnDownloadedFilesXml : State().s_spIDOMDocumentOnUsedAttrValsXml;
   if (spIKeptDocument == NULL_var) {
     CATIDOMDocument_var spIDOMDocument;
     HRESULT hr = QKTXmlUtil::GetPersistentDomDocumentFromExMap(usFileName, &spIDOMDocument);
@@ -58,36 +56,30 @@ HRESULT QKTGlobVarsUtil::GetPersistentXmlElement(const CATUnicodeString& usFileN
   QKT_CHECK_HR(hr, "spIDOMDocument->GetDocumentElement");
   QKT_ASSERT(spIDOMElementOnDocumentRoot != NULL_var);
 
-  // The root's direct child elements with the tag whose "name" is the key.
-  CATIDOMNodeList_var spIChildNodes;
-  hr = spIDOMElementOnDocumentRoot->GetChildNodes(spIChildNodes);
-  QKT_CHECK_HR(hr, "spIDOMElementOnDocumentRoot->GetChildNodes");
-  QKT_CHECK_VAR(spIChildNodes);
+  // The entries with the tag at any depth, in document order, as the readers of the records
+  // see them (GetDownloadedFileInformation, GetUsedAttrValueList): the entry updated is the
+  // one they answer, the first of the key, also when a file holds the key twice.
+  CATIDOMNodeList_var spIEntries;
+  hr = spIDOMDocument->GetElementsByTagName(usTagName, spIEntries);
+  QKT_CHECK_HR(hr, "spIDOMDocument->GetElementsByTagName");
+  QKT_CHECK_VAR(spIEntries);
   unsigned int length = 0;
-  hr = spIChildNodes->GetLength(length);
-  QKT_CHECK_HR(hr, "spIChildNodes->GetLength");
-  CATListValCATUnicodeString ListOfNodes;  // only counted: a key must occur at most once
+  hr = spIEntries->GetLength(length);
+  QKT_CHECK_HR(hr, "spIEntries->GetLength");
   CATIDOMElement_var spIFoundElement;
-  for (unsigned int index = 0; index < length; ++index) {
-    CATIDOMNode_var spIChildNode;
-    hr = spIChildNodes->Item(index, spIChildNode);
-    QKT_CHECK_HR(hr, "spIChildNodes->Item");
-    CATIDOMElement_var spIChildElement(spIChildNode);
-    if (spIChildElement == NULL_var) continue;
-    CATUnicodeString usTag;
-    hr = spIChildElement->GetTagName(usTag);
-    QKT_CHECK_HR(hr, "spIChildElement->GetTagName");
-    if (usTag != usTagName) continue;
+  for (unsigned int index = 0; index < length && spIFoundElement == NULL_var; ++index) {
+    CATIDOMNode_var spIEntryNode;
+    hr = spIEntries->Item(index, spIEntryNode);
+    QKT_CHECK_HR(hr, "spIEntries->Item");
+    CATIDOMElement_var spIEntryElement(spIEntryNode);
+    QKT_CHECK_VAR(spIEntryElement);
     CATUnicodeString usName;
-    hr = spIChildElement->GetAttribute("name", usName);
-    QKT_CHECK_HR(hr, "spIChildElement->GetAttribute");
-    if (usName != usKey) continue;
-    ListOfNodes.Append(usName);
-    spIFoundElement = spIChildElement;
+    hr = spIEntryElement->GetAttribute("name", usName);
+    QKT_CHECK_HR(hr, "spIEntryElement->GetAttribute");
+    if (usName == usKey) spIFoundElement = spIEntryElement;
   }
-  QKT_ASSERT(ListOfNodes.Size() <= 1);
 
-  if (ListOfNodes.Size() == 0) {
+  if (spIFoundElement == NULL_var) {
     CATIDOMElement_var spINewElement;
     hr = spIDOMDocument->CreateElement(usTagName, spINewElement);
     QKT_CHECK_HR(hr, "spIDOMDocument->CreateElement");
@@ -204,6 +196,6 @@ HRESULT QKTGlobVarsUtil::AddToUsedAttrValInformation(const CATUnicodeString& usA
 
 void QKTGlobVarsUtil::ReleasePersistentXmlDocuments() {
   QKTDebugUtil debug("QKTGlobVarsUtil::ReleasePersistentXmlDocuments", 0);
-  s_spIDOMDocumentOnDownloadedFilesXml = NULL_var;
-  s_spIDOMDocumentOnUsedAttrValsXml = NULL_var;
+  State().s_spIDOMDocumentOnDownloadedFilesXml = NULL_var;
+  State().s_spIDOMDocumentOnUsedAttrValsXml = NULL_var;
 }

@@ -1,18 +1,17 @@
 #include "QKTHashTableAttribute.h"
 
+#include <cstring>
+
 #include "QKTFailureChecks.h"
+#include "QKTTextHash.h"
 
 unsigned int operator%=(unsigned int& h, const CATUnicodeString& iText) {
-  h = 0;
-  for (const char* p = iText.ConvertToChar(); *p; ++p)
-    h = h * 65599u + static_cast<unsigned int>(static_cast<int>(static_cast<signed char>(*p)));
+  h = QKTTextHash(iText);
   return h;
 }
 
-QKTHashTableAttribute::QKTHashTableAttribute(const CATUnicodeString& iKey, const CATUnicodeString& iKindName)
-    : m_usKey(iKey), m_KeyHash(0), m_KindName(iKindName.ConvertToChar()) {
-  m_KeyHash %= m_usKey;
-}
+QKTHashTableAttribute::QKTHashTableAttribute(const CATUnicodeString& iKey, const char* iKindName)
+    : m_usKey(iKey), m_KeyHash(QKTTextHash(iKey)), m_KindName(iKindName ? iKindName : "") {}
 
 QKTHashTableAttribute::QKTHashTableAttribute(const QKTHashTableAttribute& iOther) = default;
 QKTHashTableAttribute& QKTHashTableAttribute::operator=(const QKTHashTableAttribute& iOther) = default;
@@ -27,7 +26,7 @@ int QKTHashTableAttribute::operator!=(const QKTHashTableAttribute& iOther) const
 }
 
 int QKTHashTableAttribute::IsAKindOf(const CATUnicodeString& iName) const {
-  return m_KindName == CATString(iName.ConvertToChar()) ? 1 : 0;
+  return std::strcmp(m_KindName, iName.ConvertToChar()) == 0 ? 1 : 0;
 }
 
 unsigned int QKTHashTableAttribute::Hash(QKTHashTableAttribute* pAttr) {

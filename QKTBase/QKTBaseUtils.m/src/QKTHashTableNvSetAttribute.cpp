@@ -17,10 +17,9 @@ QKTHashTableNvSetAttribute::~QKTHashTableNvSetAttribute() {
 HRESULT QKTHashTableNvSetAttribute::SetValue(const CATUnicodeString& usName, const CATUnicodeString& usValue) {
   QKTDebugUtil debug("QKTHashTableNvSetAttribute::SetValue", 0);
   QKT_ASSERT(usName.GetLengthInChar() > 0);
-  std::unique_ptr<QKTHashTableStringAttribute> pAttr(new QKTHashTableStringAttribute(usName, usValue));
-  HRESULT hr = QKTHashTableUtil::Insert(pAttr.get(), &m_NvSetHashTable, 1, 0);
+  HRESULT hr = QKTHashTableUtil::Insert(std::make_unique<QKTHashTableStringAttribute>(usName, usValue),
+                                        &m_NvSetHashTable, 1, 0);
   QKT_CHECK_HR(hr, "QKTHashTableUtil::Insert");
-  pAttr.release();  // the set owns it now
   QKT_RETURN_OK;
 }
 

@@ -1,60 +1,104 @@
 #include "QKTHashTableUtil.h"
 
+#include <cstdint>
+#include <cstring>
+#include <string>
+
 #include "QKTFailureChecks.h"
 #include "QKTMessageUtil.h"
+#include "QKTTextHash.h"
 
 int QKTHashTableUtil::s_NbFoundByHashKey = 0;
 int QKTHashTableUtil::s_NbFoundByTraversingTable = 0;
 int QKTHashTableUtil::s_NbNotFound = 0;
+
+namespace {
+
+// Exact equality of two texts, inline: keys are short, and a call of the library's byte
+// comparison costs more than comparing them here a word at a time; the last word of a text of
+// eight bytes or more is the one that ends with it (overlapping the one before).
+inline bool SameKey(const CATUnicodeString& iA, const CATUnicodeString& iB) {
+  const std::string& a = iA.StdString();
+  const std::string& b = iB.StdString();
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* pa = a.data();
+  const char* pb = b.data();
+  if (n < 8) return std::memcmp(pa, pb, n) == 0;
+  uint64_t wa, wb;
+  for (size_t i = 0; i + 8 < n; i += 8) {
+    std::memcpy(&wa, pa + i, 8);
+    std::memcpy(&wb, pb + i, 8);
+    if (wa != wb) return false;
+  }
+  std::memcpy(&wa, pa + n - 8, 8);
+  std::memcpy(&wb, pb + n - 8, 8);
+  return wa == wb;
+}
+
+// The stored entry of the key whose text hash is iHash, or null; counts a hit by the way it
+// was found.
+inline QKTHashTableAttribute* Lookup(const CATUnicodeString& iKey, unsigned int iHash,
+                                     const CATHashTabQKTHashTableAttribute* pHashTable) {
+  QKTHashTableAttribute* pLocated = pHashTable->LocateByHash(iHash);
+  if (!pLocated) return NULL;
+  if (SameKey(pLocated->GetKey(), iKey)) {
+    ++QKTHashTableUtil::s_NbFoundByHashKey;
+    return pLocated;
+  }
+  // Another key with the same hash was located first: look at the later entries of that
+  // hash, in the table's order.
+  for (QKTHashTableAttribute* p = pHashTable->LocateByHash(iHash, pLocated); p; p = pHashTable->LocateByHash(iHash, p)) {
+    if (p->GetKeyHash() == iHash && SameKey(p->GetKey(), iKey)) {
+      ++QKTHashTableUtil::s_NbFoundByTraversingTable;
+      return p;
+    }
+  }
+  return NULL;
+}
+
+}  // namespace
 
 HRESULT QKTHashTableUtil::Find(const CATUnicodeString& iKey, const CATHashTabQKTHashTableAttribute* pHashTable,
                                QKTHashTableAttribute** ppAttribute, const unsigned char& iCountNotFound) {
   QKTDebugUtil debug("QKTHashTableUtil::Find", 0);
   QKT_ASSERT(pHashTable != NULL);
   QKT_ASSERT(ppAttribute != NULL);
-  unsigned int hash = 0;
-  hash %= iKey;
-  QKTHashTableAttribute* pLocated = pHashTable->LocateByHash(hash);
-  if (pLocated) {
-    if (pLocated->GetKey() == iKey) {
-      *ppAttribute = pLocated;
-      ++s_NbFoundByHashKey;
-      QKT_RETURN_OK;
-    }
-    // Another key with the same hash was located first: look at the later entries of that
-    // hash, in the table's order.
-    for (QKTHashTableAttribute* p = pHashTable->LocateByHash(hash, pLocated); p; p = pHashTable->LocateByHash(hash, p)) {
-      if (p->GetKeyHash() == hash && p->GetKey() == iKey) {
-        *ppAttribute = p;
-        ++s_NbFoundByTraversingTable;
-        QKT_RETURN_OK;
-      }
-    }
-  }
-  *ppAttribute = NULL;
+  *ppAttribute = Lookup(iKey, QKTTextHash(iKey), pHashTable);
+  if (*ppAttribute) QKT_RETURN_OK;
   if (iCountNotFound) ++s_NbNotFound;
   QKT_RETURN_FAIL;
 }
 
-HRESULT QKTHashTableUtil::Insert(QKTHashTableAttribute* pAttribute, CATHashTabQKTHashTableAttribute* pHashTable,
-                                 const unsigned char& iDeleteReplaced, const unsigned char& iFailIfExists) {
+HRESULT QKTHashTableUtil::Insert(std::unique_ptr<QKTHashTableAttribute> pAttribute,
+                                 CATHashTabQKTHashTableAttribute* pHashTable, const unsigned char& iDeleteReplaced,
+                                 const unsigned char& iFailIfExists) {
   QKTDebugUtil debug("QKTHashTableUtil::Insert", 0);
   QKT_ASSERT(pAttribute != NULL);
   QKT_ASSERT(pHashTable != NULL);
-  QKTHashTableAttribute* pStored = NULL;
-  if (FAILED(Find(pAttribute->GetKey(), pHashTable, &pStored, 0))) {
-    pHashTable->Insert(pAttribute);
+  // The entry's cached hash is the hash of its key: no need to compute it again.
+  QKTHashTableAttribute* pStored = Lookup(pAttribute->GetKey(), pAttribute->GetKeyHash(), pHashTable);
+  if (!pStored) {
+    const int stored = pHashTable->Insert(pAttribute.get());
+    QKT_ASSERT(stored == 1);  // else the entry goes with pAttribute
+    pAttribute.release();     // the table's now
     QKT_RETURN_OK;
   }
   if (iFailIfExists) {
     QKT_TRACE("QKTHashTableUtil::Insert -> the key '" + pAttribute->GetKey() + "' already exists in this hash table !");
     QKT_RETURN_ERROR(QKTMessageUtil::KeyAlreadyExistsInTableError(pAttribute->GetKey()));
   }
-  // The very entry is stored already: replacing it by itself must not destroy it.
-  if (pStored == pAttribute) QKT_RETURN_OK;
+  if (pStored == pAttribute.get()) {
+    // The very entry is stored already (the table owns it twice over): replacing it by itself
+    // changes nothing, and it must stay alive.
+    pAttribute.release();
+    QKT_RETURN_OK;
+  }
   HRESULT hr = Remove(pStored, pHashTable, iDeleteReplaced);
   QKT_CHECK_HR(hr, "Remove");
-  pHashTable->Insert(pAttribute);
+  const int stored = pHashTable->Insert(pAttribute.get());
+  QKT_ASSERT(stored == 1);
+  pAttribute.release();
   QKT_RETURN_OK;
 }
 

@@ -34,8 +34,17 @@ class CATHashTable {
   int Insert(void* iElem);
   // The stored element that compares equal to iElem, or null.
   void* Locate(void* iElem) const;
-  // The first stored element (in insertion order) whose hash is iHash, or null.
-  void* LocateByHash(unsigned int iHash) const;
+  // The first stored element (in insertion order) whose hash is iHash, or null. Inline: it is
+  // the first step of every keyed lookup.
+  void* LocateByHash(unsigned int iHash) const {
+    if (m_size == 0) return nullptr;
+    const Head& head = m_buckets[Bucket(iHash)];
+    if (head.first < 0) return nullptr;
+    if (head.hash == iHash) return head.elem;
+    for (int s = m_slots[head.first].chain; s >= 0; s = m_slots[s].chain)
+      if (m_slots[s].hash == iHash) return m_slots[s].elem;
+    return nullptr;
+  }
   // The next stored element (in insertion order) after iAfter whose hash is iHash, or null;
   // the first one when iAfter is null; null when iAfter is not stored or has another hash.
   void* LocateByHash(unsigned int iHash, void* iAfter) const;
@@ -69,7 +78,8 @@ class CATHashTable {
 
   unsigned int CallHash(void* iElem) const { return m_hashCall(m_hash, iElem); }
   int CallCompare(void* a, void* b) const { return m_compareCall(m_compare, a, b); }
-  int Bucket(unsigned int iHash) const;
+  // Fibonacci hashing spreads hash values that differ only in their high or low bits.
+  int Bucket(unsigned int iHash) const { return static_cast<int>((iHash * 2654435769u) >> (32 - m_bits)); }
   int SlotOf(void* iElem) const;  // slot holding this very pointer, or -1
   void Init(int iEstimatedSize);
   void Grow();
@@ -84,7 +94,20 @@ class CATHashTable {
   PFCompareCall m_compareCall;
   int m_initialBits = 3;
   int m_bits = 3;
-  std::vector<int> m_buckets;  // first slot of each bucket, -1 when empty
+  // The first slot of a bucket's chain (-1 when empty), with a copy of that slot's hash and
+  // element: most lookups end at the head, without reading the slot.
+  struct Head {
+    int first;
+    unsigned int hash;
+    void* elem;
+  };
+  void SetHead(int iBucket, int iSlot) {
+    Head& head = m_buckets[iBucket];
+    head.first = iSlot;
+    head.hash = iSlot >= 0 ? m_slots[iSlot].hash : 0;
+    head.elem = iSlot >= 0 ? m_slots[iSlot].elem : nullptr;
+  }
+  std::vector<Head> m_buckets;
   std::vector<Slot> m_slots;
   int m_free = -1;
   int m_first = -1;

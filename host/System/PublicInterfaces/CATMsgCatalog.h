@@ -16,6 +16,11 @@ class CATMsgCatalog {
   static CATUnicodeString BuildMessage(const char* iCatalog, const char* iKey, const CATUnicodeString* iParams = nullptr,
                                        int iNbParams = 0, const char* iDefault = nullptr);
   static bool HasKey(const char* iCatalog, const char* iKey);
+  // The text of iKey with the parameters filled in, in *oMessage, when the catalog holds the
+  // key (true); false and *oMessage unchanged otherwise. One look-up, for callers that would
+  // otherwise ask HasKey first.
+  static bool BuildKnownMessage(const char* iCatalog, const char* iKey, const CATUnicodeString* iParams, int iNbParams,
+                                CATUnicodeString* oMessage);
   // Forgets the loaded catalogs (they are read again on next use).
   static void Reset();
 };

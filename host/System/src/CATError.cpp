@@ -132,10 +132,11 @@ void CATError::SetNLSParameters(int iCount, const CATUnicodeString* iP1, ...) {
 }
 
 CATUnicodeString CATError::GetNLSMessage() const {
-  if (CATMsgCatalog::HasKey(m_catalog.c_str(), m_msgId.c_str()))
-    return CATMsgCatalog::BuildMessage(m_catalog.c_str(), m_msgId.c_str(), m_params.data(),
-                                       static_cast<int>(m_params.size()));
-  CATUnicodeString text(m_msgId);
+  CATUnicodeString text;
+  if (CATMsgCatalog::BuildKnownMessage(m_catalog.c_str(), m_msgId.c_str(), m_params.data(),
+                                       static_cast<int>(m_params.size()), &text))
+    return text;
+  text = CATUnicodeString(m_msgId);
   for (const CATUnicodeString& p : m_params) text += CATUnicodeString(" ") + p;
   return text;
 }

@@ -34,15 +34,10 @@ int CATHashTable::CallPlainCompare(PFAny iFn, void* a, void* b) {
 
 void CATHashTable::Init(int iEstimatedSize) {
   int bits = 3;
-  while (bits < kMaxBits && (1 << bits) < iEstimatedSize) ++bits;
+  while (bits < kMaxBits && (1 << bits) < 2 * static_cast<long long>(iEstimatedSize)) ++bits;
   m_initialBits = bits;
   m_bits = bits;
-  m_buckets.assign(static_cast<size_t>(1) << bits, -1);
-}
-
-int CATHashTable::Bucket(unsigned int iHash) const {
-  // Fibonacci hashing spreads hash values that differ only in their high or low bits.
-  return static_cast<int>((iHash * 2654435769u) >> (32 - m_bits));
+  m_buckets.assign(static_cast<size_t>(1) << bits, Head{-1, 0, nullptr});
 }
 
 int CATHashTable::Insert(void* iElem) {
@@ -50,7 +45,7 @@ int CATHashTable::Insert(void* iElem) {
   unsigned int h = CallHash(iElem);
   int b = Bucket(h);
   int tail = -1;
-  for (int s = m_buckets[b]; s >= 0; s = m_slots[s].chain) {
+  for (int s = m_buckets[b].first; s >= 0; s = m_slots[s].chain) {
     if (m_slots[s].hash == h && CallCompare(m_slots[s].elem, iElem) == 0) return 0;
     tail = s;
   }
@@ -76,35 +71,29 @@ int CATHashTable::Insert(void* iElem) {
   if (tail >= 0)
     m_slots[tail].chain = s;
   else
-    m_buckets[b] = s;
+    SetHead(b, s);
   ++m_size;
-  if (m_size > static_cast<int>(m_buckets.size()) && m_bits < kMaxBits) Grow();
+  // At most one element per two buckets: most lookups then end at the head of the bucket.
+  if (m_size > static_cast<int>(m_buckets.size() / 2) && m_bits < kMaxBits) Grow();
   return 1;
 }
 
 void CATHashTable::Grow() {
   ++m_bits;
-  m_buckets.assign(static_cast<size_t>(1) << m_bits, -1);
+  m_buckets.assign(static_cast<size_t>(1) << m_bits, Head{-1, 0, nullptr});
   // Prepending from the last element to the first leaves every chain in insertion order.
   for (int s = m_last; s >= 0; s = m_slots[s].prev) {
     int b = Bucket(m_slots[s].hash);
-    m_slots[s].chain = m_buckets[b];
-    m_buckets[b] = s;
+    m_slots[s].chain = m_buckets[b].first;
+    SetHead(b, s);
   }
 }
 
 void* CATHashTable::Locate(void* iElem) const {
   if (!iElem || !m_hash || !m_compare || m_size == 0) return nullptr;
   unsigned int h = CallHash(iElem);
-  for (int s = m_buckets[Bucket(h)]; s >= 0; s = m_slots[s].chain)
+  for (int s = m_buckets[Bucket(h)].first; s >= 0; s = m_slots[s].chain)
     if (m_slots[s].hash == h && CallCompare(m_slots[s].elem, iElem) == 0) return m_slots[s].elem;
-  return nullptr;
-}
-
-void* CATHashTable::LocateByHash(unsigned int iHash) const {
-  if (m_size == 0) return nullptr;
-  for (int s = m_buckets[Bucket(iHash)]; s >= 0; s = m_slots[s].chain)
-    if (m_slots[s].hash == iHash) return m_slots[s].elem;
   return nullptr;
 }
 
@@ -122,7 +111,7 @@ void CATHashTable::Unlink(int iSlot, int iChainPrev) {
   if (iChainPrev >= 0)
     m_slots[iChainPrev].chain = slot.chain;
   else
-    m_buckets[Bucket(slot.hash)] = slot.chain;
+    SetHead(Bucket(slot.hash), slot.chain);
   if (slot.prev >= 0)
     m_slots[slot.prev].next = slot.next;
   else
@@ -143,7 +132,7 @@ void* CATHashTable::Remove(void* iElem) {
   if (!iElem || !m_hash || !m_compare || m_size == 0) return nullptr;
   unsigned int h = CallHash(iElem);
   int chainPrev = -1;
-  for (int s = m_buckets[Bucket(h)]; s >= 0; chainPrev = s, s = m_slots[s].chain) {
+  for (int s = m_buckets[Bucket(h)].first; s >= 0; chainPrev = s, s = m_slots[s].chain) {
     if (m_slots[s].hash == h && CallCompare(m_slots[s].elem, iElem) == 0) {
       void* stored = m_slots[s].elem;
       Unlink(s, chainPrev);
@@ -158,14 +147,14 @@ void CATHashTable::RemoveAll() {
   m_free = m_first = m_last = -1;
   m_size = 0;
   m_bits = m_initialBits;
-  m_buckets.assign(static_cast<size_t>(1) << m_bits, -1);
+  m_buckets.assign(static_cast<size_t>(1) << m_bits, Head{-1, 0, nullptr});
 }
 
 int CATHashTable::SlotOf(void* iElem) const {
   if (!iElem || m_size == 0) return -1;
   if (m_hash) {
     unsigned int h = CallHash(iElem);
-    for (int s = m_buckets[Bucket(h)]; s >= 0; s = m_slots[s].chain)
+    for (int s = m_buckets[Bucket(h)].first; s >= 0; s = m_slots[s].chain)
       if (m_slots[s].elem == iElem) return s;
   }
   // The element's hash changed while it was stored: look for the pointer itself.

@@ -8,7 +8,8 @@
 
 namespace {
 
-typedef std::map<std::string, std::string> Catalog;
+// Keys are looked up by the caller's char pointer, without a std::string made for the look-up.
+typedef std::map<std::string, std::string, std::less<>> Catalog;
 
 // Parses `Key = "text";` lines; anything else is skipped.
 Catalog ReadCatalog(const std::string& path) {
@@ -43,35 +44,33 @@ Catalog ReadCatalog(const std::string& path) {
   return c;
 }
 
-std::map<std::string, Catalog>& Catalogs() {
-  static std::map<std::string, Catalog> catalogs;
+std::map<std::string, Catalog, std::less<>>& Catalogs() {
+  static std::map<std::string, Catalog, std::less<>> catalogs;
   return catalogs;
 }
 
-const Catalog& GetCatalog(const std::string& name) {
+// The catalog of that name, read on first use (a catalog that cannot be read stays empty).
+const Catalog& GetCatalog(const char* iName) {
   auto& all = Catalogs();
-  auto it = all.find(name);
+  auto it = all.find(iName);
   if (it != all.end()) return it->second;
+  const std::string name(iName);
   Catalog c;
   if (!name.empty() && name.find('/') == std::string::npos)
     c = ReadCatalog(CATGetResourcesPath() + "/msgcatalog/" + name + ".CATNls");
   return all.emplace(name, std::move(c)).first->second;
 }
 
-}  // namespace
-
-bool CATMsgCatalog::HasKey(const char* iCatalog, const char* iKey) {
-  if (!iCatalog || !iKey) return false;
-  return GetCatalog(iCatalog).count(iKey) != 0;
+// The raw text of the key, or null: one look-up of the catalog and one of the key.
+const std::string* FindText(const char* iCatalog, const char* iKey) {
+  if (!iKey) return nullptr;
+  const Catalog& c = GetCatalog(iCatalog ? iCatalog : "");
+  auto it = c.find(iKey);
+  return it == c.end() ? nullptr : &it->second;
 }
 
-CATUnicodeString CATMsgCatalog::BuildMessage(const char* iCatalog, const char* iKey, const CATUnicodeString* iParams,
-                                             int iNbParams, const char* iDefault) {
-  std::string key = iKey ? iKey : "";
-  const Catalog& c = GetCatalog(iCatalog ? iCatalog : "");
-  auto it = c.find(key);
-  if (it == c.end()) return CATUnicodeString(iDefault ? iDefault : key.c_str());
-  const std::string& t = it->second;
+// The text with /p1 ... /p9 replaced by the parameters.
+CATUnicodeString Fill(const std::string& t, const CATUnicodeString* iParams, int iNbParams) {
   std::string out;
   for (size_t i = 0; i < t.size(); ++i) {
     if (t[i] == '/' && i + 2 < t.size() + 1 && i + 1 < t.size() && t[i + 1] == 'p' && i + 2 < t.size() &&
@@ -84,6 +83,29 @@ CATUnicodeString CATMsgCatalog::BuildMessage(const char* iCatalog, const char* i
     }
   }
   return CATUnicodeString(out);
+}
+
+}  // namespace
+
+bool CATMsgCatalog::HasKey(const char* iCatalog, const char* iKey) {
+  if (!iCatalog) return false;
+  return FindText(iCatalog, iKey) != nullptr;
+}
+
+CATUnicodeString CATMsgCatalog::BuildMessage(const char* iCatalog, const char* iKey, const CATUnicodeString* iParams,
+                                             int iNbParams, const char* iDefault) {
+  const std::string* pText = FindText(iCatalog, iKey ? iKey : "");
+  if (!pText) return CATUnicodeString(iDefault ? iDefault : (iKey ? iKey : ""));
+  return Fill(*pText, iParams, iNbParams);
+}
+
+bool CATMsgCatalog::BuildKnownMessage(const char* iCatalog, const char* iKey, const CATUnicodeString* iParams,
+                                      int iNbParams, CATUnicodeString* oMessage) {
+  if (!iCatalog || !oMessage) return false;
+  const std::string* pText = FindText(iCatalog, iKey);
+  if (!pText) return false;
+  *oMessage = Fill(*pText, iParams, iNbParams);
+  return true;
 }
 
 void CATMsgCatalog::Reset() { Catalogs().clear(); }

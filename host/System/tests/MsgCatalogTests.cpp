@@ -76,6 +76,11 @@ TEST_F(MsgCatalog, TextsWithEscapesAndPlaceholders) {
   for (const Case& c : cases) {
     EXPECT_TRUE(CATMsgCatalog::HasKey("TSTCatalog", c.key)) << c.key;
     EXPECT_EQ(Build(c.key, c.params), c.expected) << c.key;
+    std::vector<CATUnicodeString> params(c.params.begin(), c.params.end());
+    CATUnicodeString known;
+    EXPECT_TRUE(CATMsgCatalog::BuildKnownMessage("TSTCatalog", c.key, params.data(), static_cast<int>(params.size()),
+                                                 &known)) << c.key;
+    EXPECT_EQ(known, c.expected) << c.key;
   }
   // Parameters are inserted as they are, never read as placeholders themselves.
   EXPECT_EQ(Build("Spaced", {"/p2", "Y"}), "With /p2 and Y and /p2 again");
@@ -86,6 +91,9 @@ TEST_F(MsgCatalog, MissingKeyOrCatalogFallsBack) {
     EXPECT_FALSE(CATMsgCatalog::HasKey("TSTCatalog", key)) << key;
     EXPECT_EQ(Build(key), key);
     EXPECT_EQ(Build(key, {}, "default text"), "default text");
+    CATUnicodeString untouched("before");
+    EXPECT_FALSE(CATMsgCatalog::BuildKnownMessage("TSTCatalog", key, nullptr, 0, &untouched)) << key;
+    EXPECT_EQ(untouched, "before");
   }
   EXPECT_FALSE(CATMsgCatalog::HasKey("TSTNoSuchCatalog", "Plain"));
   EXPECT_EQ(Build("Plain", {}, nullptr, "TSTNoSuchCatalog"), "Plain");

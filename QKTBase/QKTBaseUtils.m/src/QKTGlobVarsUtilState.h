@@ -1,0 +1,97 @@
+// The process state of QKTGlobVarsUtil: one object holding every member with its load value.
+// The members keep the names they are known by (s_ for the process-wide values). Resetting
+// the process state assigns a fresh object, so a member added here is reset with the others.
+#ifndef QKTGlobVarsUtilState_h
+#define QKTGlobVarsUtilState_h
+
+#include <memory>
+
+#include "CATIDOMDocument.h"
+#include "CATListOfCATUnicodeString.h"
+#include "CATUnicodeString.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTHashTableStringAttribute.h"
+#include "QKTIPdmNode.h"
+#include "QKTIRepNode.h"
+#include "QKTPlaceToAdd.h"
+
+// Deletes the update-parameter table with every entry it holds. Works on the table directly,
+// without trace scopes: it also runs when the library unloads.
+struct QKTUpdateParameterTableDeleter {
+  void operator()(CATHashTabQKTHashTableStringAttribute* pTable) const {
+    if (!pTable) return;
+    while (QKTHashTableStringAttribute* pEntry = pTable->Next(NULL)) {
+      pTable->Remove(pEntry);
+      delete pEntry;
+    }
+    delete pTable;
+  }
+};
+typedef std::unique_ptr<CATHashTabQKTHashTableStringAttribute, QKTUpdateParameterTableDeleter>
+    QKTUpdateParameterTable;
+
+inline QKTUpdateParameterTable QKTNewUpdateParameterTable() {
+  return QKTUpdateParameterTable(new CATHashTabQKTHashTableStringAttribute(
+      QKTHashTableStringAttribute::Hash, QKTHashTableStringAttribute::Compare, 100));
+}
+
+struct QKTGlobVarsUtil::ProcessState {
+  // Host level
+  int s_Version = 0;
+  int s_Release = 0;
+  int s_ServicePack = 0;
+  int s_HotFix = 0;
+  CATUnicodeString s_usBuildDate;
+  // Language, PDM system and customization
+  CATUnicodeString s_usLanguageId;
+  CATUnicodeString s_usLanguageDisplay;
+  CATUnicodeString s_usDateFormat;
+  CATUnicodeString s_usPdmSystem;
+  CATUnicodeString s_usPdmCustomization;
+  CATUnicodeString s_usPdmDisplayName;
+  CATListValCATUnicodeString s_SynchronizeContextStack;
+  // Client file transceiver, place of new relations
+  unsigned char s_bUseCft = 0;
+  CATUnicodeString s_usCftMode;
+  QKTPlaceToAdd s_AddNewNodeRelationsAt = QKT_ADD_AT_END;
+  // Options of "QKTOptions" (1 until read or set)
+  unsigned char s_bShowRelations = 1;
+  unsigned char s_bShowRelationsInitialized = 0;
+  unsigned char s_bShowCATDrawings = 1;
+  unsigned char s_bShowCATDrawingsInitialized = 0;
+  unsigned char s_bHideShow = 1;
+  unsigned char s_bHideShowInitialized = 0;
+  unsigned char s_bActivateDeactivate = 1;
+  unsigned char s_bActivateDeactivateInitialized = 0;
+  // Flags of commands and of the update of the PDM, debug flag as the login found it
+  unsigned char s_bWritePsnNodeStdProps = 0;
+  unsigned char s_bDebugStatus = 0;
+  int s_DebugTraceLevel = 0;
+  unsigned char s_bReOpenAfterUpdate = 0;
+  unsigned char s_bConfigurableCatiaNodeBehaviorIsOn = 0;
+  unsigned char s_bConfigurableCatiaNodeBehaviorIsOnInitialized = 0;
+  // Counters
+  int s_CurrentActionIndex = 0;
+  int s_AddTempPrefixNumber = 0;
+  // State handed between operations
+  CATListValCATUnicodeString s_PdmPartNodeKeys;
+  QKTIRepNode_var s_spIRepNodeOnExpandSource;
+  CATUnicodeString s_usPartNumberBeingLoaded;
+  QKTUpdateParameterTable m_UpdateParameterStringHashTable = QKTNewUpdateParameterTable();
+  QKTIPdmNode_var s_spIPdmNodeOnSourcePartForDuplicate;
+  QKTIPdmNode_var s_spIPdmNodeOnSourceFileForDuplicate;
+  unsigned char s_bDuplicateDelete = 0;
+  QKTIPdmNode_var s_spIPdmNodeOnTargetPartForDuplicate;
+  unsigned char s_bPerformPostUpdateActions = 0;
+  // Environment switches, read once
+  unsigned char s_bUseRV8 = 0;
+  unsigned char s_bUseRV8Initialized = 0;
+  unsigned char s_bReplaceWrongPrdAuto = 0;
+  unsigned char s_bReplaceWrongPrdAutoInitialized = 0;
+  QKTIPdmNode_var s_spClipboardIPdmNode;
+  // The kept record documents of the exchange map (empty until first used)
+  CATIDOMDocument_var s_spIDOMDocumentOnDownloadedFilesXml;
+  CATIDOMDocument_var s_spIDOMDocumentOnUsedAttrValsXml;
+};
+
+#endif
