@@ -578,8 +578,10 @@ HRESULT QKTFileUtil::SetTimestampOnFile(const CATUnicodeString& usFileName, cons
   CATUnicodeString usExMapFilePath;
   hr = CreateExMapFilePath(usFileName, &usExMapFilePath);
   QKT_CHECK_HR(hr, "CreateExMapFilePath");
-  if (CATSetFileTimes(usExMapFilePath.ConvertToChar(), clientTime) != CATLibSuccess) {
-    QKT_TRACE("QKTFileUtil::SetTimestampOnFile failed to set DateTime");
+  // The exchange map is shared with other programs: a link planted at the name is not
+  // followed, so only the exchange-map file itself is ever stamped.
+  if (CATSetFileTimesNoFollow(usExMapFilePath.ConvertToChar(), clientTime) != CATLibSuccess) {
+    QKT_TRACE(CATUnicodeString("QKTFileUtil::SetTimestampOnFile failed to set DateTime: ") + std::strerror(errno));
     QKT_RETURN_FAIL;
   }
   QKT_RETURN_OK;

@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "CATISAXEntityResolver.h"
+#include "CATLib.h"
 #include "CATISAXErrorHandler.h"
 #include "CATISAXInputSource.h"
 #include "CATXMLInput.h"
@@ -205,55 +206,13 @@ HRESULT Serialize(xmlNode* iNode, bool iIndent, bool iForFile, std::string& oTex
   return S_OK;
 }
 
+// Through the host's safe write: the old file stays whole until the new one is on disk.
 HRESULT WriteFileSafely(const std::string& iPath, const std::string& iContent) {
-  auto fail = [&](const char* what, int err) {
-    return CATXML_FAIL(CATXML_ERR_WRITE, CATUnicodeString(iPath),
-                       CATUnicodeString(std::string(what) + ": " + std::strerror(err)));
-  };
   if (iPath.empty()) return CATXML_FAIL(CATXML_ERR_WRITE, CATUnicodeString(iPath), CATUnicodeString("empty path"));
-  std::string tmpl = iPath + ".tmpXXXXXX";
-  int fd = mkstemp(&tmpl[0]);
-  if (fd < 0) return fail("cannot create a temporary file", errno);
-  // The new file gets the permissions of the one it replaces, or the usual ones.
-  struct stat st;
-  mode_t mode;
-  if (stat(iPath.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-  fchmod(fd, mode);
-  const char* p = iContent.data();
-  size_t left = iContent.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      ::unlink(tmpl.c_str());
-      return fail("cannot write", err);
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0) {
-    int err = errno;
-    ::close(fd);
-    ::unlink(tmpl.c_str());
-    return fail("cannot flush", err);
-  }
-  if (::close(fd) != 0) {
-    int err = errno;
-    ::unlink(tmpl.c_str());
-    return fail("cannot close", err);
-  }
-  if (std::rename(tmpl.c_str(), iPath.c_str()) != 0) {
-    int err = errno;
-    ::unlink(tmpl.c_str());
-    return fail("cannot replace the file", err);
+  if (CATWriteFileSafely(iPath.c_str(), iContent.data(), iContent.size()) != CATLibSuccess) {
+    const int err = errno;
+    return CATXML_FAIL(CATXML_ERR_WRITE, CATUnicodeString(iPath),
+                       CATUnicodeString(std::string("cannot write the file: ") + std::strerror(err)));
   }
   return S_OK;
 }

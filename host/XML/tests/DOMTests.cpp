@@ -275,6 +275,17 @@ TEST_F(XMLTest, PredefinedEntitiesAndCharacterReferencesAreRead) {
   EXPECT_EQ(text, "<A\xE2\x98\xBA&");
 }
 
+TEST_F(XMLTest, WritesFilesOfTheLongestLegalNames) {
+  CATIDOMDocument_var doc;
+  ASSERT_EQ(m_builder->CreateDocument("root", doc), S_OK);
+  for (size_t length : {245u, 246u, 255u}) {
+    const std::string path = Path(std::string(length - 4, 'n') + ".xml");
+    HRESULT hr = m_builder->WriteToFile(doc, path.c_str(), m_none, m_none);
+    EXPECT_EQ(hr, S_OK) << length << ": " << AttachedMessage(hr);
+    EXPECT_EQ(ReadTextFile(path), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root/>\n") << length;
+  }
+}
+
 TEST_F(XMLTest, WritingToAMissingFolderFailsCleanly) {
   CATIDOMDocument_var doc;
   ASSERT_EQ(m_builder->CreateDocument("root", doc), S_OK);
