@@ -95,8 +95,8 @@ int FormatNumber(std::string& out, const char* fmt, T value) {
   return 1;
 }
 
-// Range of the number read into a T: integers must fit T exactly; a double may be anything
-// but an overflow past the largest double.
+// Stores the integer of that sign and magnitude when T holds it exactly (a T that is no
+// integer type takes none).
 template <typename T>
 bool StoreInteger(bool iNegative, unsigned long long iMagnitude, T* oValue) {
   if constexpr (!std::numeric_limits<T>::is_integer) {
