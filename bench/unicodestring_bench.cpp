@@ -81,12 +81,15 @@ void BM_FindAllNonAscii(benchmark::State& state) {
 }
 BENCHMARK(BM_FindAllNonAscii)->Arg(kChars)->Arg(10 * kChars)->Unit(benchmark::kMicrosecond);
 
-// Keeps the real time per iteration of every run, for the target lines.
+// Keeps the processor time per iteration of every run, for the target lines (less disturbed by
+// other work on the machine than the real time).
 class TargetReporter : public benchmark::ConsoleReporter {
  public:
+  // Without colours, so that the target lines start their lines.
+  TargetReporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& iRuns) override {
     for (const Run& r : iRuns)
-      if (r.run_type == Run::RT_Iteration) m_seconds[r.benchmark_name()] = r.real_accumulated_time / r.iterations;
+      if (r.run_type == Run::RT_Iteration) m_seconds[r.benchmark_name()] = r.cpu_accumulated_time / r.iterations;
     ConsoleReporter::ReportRuns(iRuns);
   }
   double Seconds(const std::string& iName) const {
