@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 #include "CATError.h"
@@ -114,6 +115,21 @@ TEST_F(TimestampTest, StampsExchangeMapFilesWithThePdmTime) {
   EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.FileOperationFailed_1160"));
   EXPECT_EQ(AttachedParameter(hr, 1), xmap.File("missing.CATPart"));
   EXPECT_EQ(AttachedParameter(hr, 2), std::strerror(ENOENT));
+}
+
+TEST_F(TimestampTest, ALinkPlantedInTheExchangeMapIsNotStamped) {
+  qkt_file_test::ExchangeMap xmap;
+  TempFolder outside;
+  WriteTextFile(outside.File("elsewhere.CATPart"), "not ours");
+  struct utimbuf old = {1000000000, 1000000000};
+  ASSERT_EQ(::utime(outside.File("elsewhere.CATPart").c_str(), &old), 0);
+  ASSERT_EQ(::symlink(outside.File("elsewhere.CATPart").c_str(), xmap.File("Part1.CATPart").c_str()), 0);
+
+  const HRESULT hr = QKTFileUtil::SetTimestampOnFile("Part1.CATPart", "2024-02-29T12:00:00");
+  EXPECT_TRUE(FAILED(hr));
+  struct stat status;
+  ASSERT_EQ(::stat(outside.File("elsewhere.CATPart").c_str(), &status), 0);
+  EXPECT_EQ(static_cast<long long>(status.st_mtime), 1000000000LL);
 }
 
 TEST_F(TimestampTest, ModificationTimeOfAFileIsPlainDecimalText) {

@@ -193,6 +193,29 @@ TEST_F(XmlFileTest, PersistentDocumentsAreReadOrCreatedInMemory) {
             "AssertionFailedERR_1003");
 }
 
+// The exchange map is shared with other programs: a link planted there under an expected name
+// is refused, and the file it leads to is not read.
+TEST_F(XmlFileTest, ALinkPlantedInTheExchangeMapIsNotFollowed) {
+  TempFolder outside;
+  WriteTextFile(outside.File("secret.xml"), "<secret>TOPSECRET</secret>");
+  ASSERT_EQ(::symlink(outside.File("secret.xml").c_str(), m_xmap.File("Records.xml").c_str()), 0);
+  CATIDOMDocument_var spDocument;
+  HRESULT hr = QKTXmlUtil::GetDocumentInExchangeMap("Records.xml", &spDocument, nullptr);
+  EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.UnsafeFileName_1150");
+  EXPECT_TRUE(spDocument == NULL_var);
+  hr = QKTXmlUtil::GetPersistentDomDocumentFromExMap("Records.xml", &spDocument);
+  EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.UnsafeFileName_1150");
+  EXPECT_TRUE(spDocument == NULL_var);
+
+  // The real file of that name reads as before, and a missing one is an error of its own.
+  ASSERT_EQ(::unlink(m_xmap.File("Records.xml").c_str()), 0);
+  WriteTextFile(m_xmap.File("Records.xml"), "<records/>");
+  ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::GetDocumentInExchangeMap("Records.xml", &spDocument, nullptr)));
+  EXPECT_EQ(RootName(spDocument), "records");
+  EXPECT_EQ(AttachedMessageId(QKTXmlUtil::GetDocumentInExchangeMap("Missing.xml", &spDocument, nullptr)),
+            "QKTMessageUtil.FileCannotBeOpened_1018");
+}
+
 TEST_F(XmlFileTest, ReadsFromAGivenFolderWithoutAnExchangeMap) {
   TempFolder other;
   WriteTextFile(other.File("downloadResult.xml"), "<results/>");

@@ -583,7 +583,9 @@ HRESULT QKTFileUtil::SetTimestampOnFile(const CATUnicodeString& usFileName, cons
   CATUnicodeString usExMapFilePath;
   hr = CreateExMapFilePath(usFileName, &usExMapFilePath);
   QKT_CHECK_HR(hr, "CreateExMapFilePath");
-  if (CATSetFileTimes(usExMapFilePath.ConvertToChar(), clientTime) != CATLibSuccess) {
+  // The exchange map is shared with other programs: a link planted at the name is not
+  // followed, so only the exchange-map file itself is ever stamped.
+  if (CATSetFileTimesNoFollow(usExMapFilePath.ConvertToChar(), clientTime) != CATLibSuccess) {
     const int error = errno;
     QKT_TRACE("QKTFileUtil::SetTimestampOnFile failed to set DateTime");
     QKT_RETURN_ERROR(FileError("Setting the times of the file", usExMapFilePath, error));

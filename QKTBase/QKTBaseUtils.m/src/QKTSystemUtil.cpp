@@ -49,8 +49,8 @@ HRESULT QKTSystemUtil::SystemCall(const CATListValCATUnicodeString& iArguments, 
 
   CATProcessRequest request;
   for (int i = 1; i <= iArguments.Size(); ++i) request.arguments.push_back(iArguments[i].StdString());
-  // Without a console of its own the program's output is not shown.
-  request.captureOutput = iNewConsole ? false : true;
+  // Without a console of its own the program's output is not shown: it goes nowhere.
+  request.discardOutput = iNewConsole ? false : true;
   request.timeLimitMs = static_cast<long long>(timeLimitSeconds) * 1000LL;
   CATProcessResult result;
   // The outcome, a program that could not be started included, is result.status, read below.

@@ -1,6 +1,11 @@
 // XML documents and exchange-map files (see QKTXmlUtil.h).
 #include "QKTXmlUtil.h"
 
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "CATLib.h"
 #include "CATIDOMDocument.h"
 #include "CATIDOMElement.h"
 #include "CATIDOMNode.h"
@@ -13,6 +18,7 @@
 #include "CATListOfCATUnicodeString.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
+#include "QKTMessageUtil.h"
 #include "QKTSchemaUtil.h"
 
 namespace {
@@ -63,6 +69,41 @@ HRESULT ParseFailure(HRESULT hrParse, const char* pPrefix) {
     return hrParse;
   }
   return E_FAIL;
+}
+
+// A file of the exchange map (or of a folder given in its place) as a document. The folder is
+// shared with other programs, so the file is opened without following a link at its name: a
+// link planted there after the name was checked is refused, never read through. The text is
+// then parsed from memory under the file's path.
+HRESULT ReadExchangeMapDocument(const CATUnicodeString& usFileName, const CATUnicodeString& usFilePath,
+                                CATIDOMDocument_var* pspIDOMDocument) {
+  QKTDebugUtil debug("QKTXmlUtil::ReadExchangeMapDocument", 0);
+  std::string content;
+  if (CATReadFileNoFollow(usFilePath.ConvertToChar(), &content) != CATLibSuccess) {
+    const int error = errno;
+    QKT_TRACE(CATUnicodeString("QKTXmlUtil -> cannot read ") + usFilePath + ": " + std::strerror(error));
+    if (error == ELOOP) QKT_RETURN_ERROR(QKTMessageUtil::UnsafeFileNameError(usFileName));
+    QKT_RETURN_ERROR(QKTMessageUtil::FileCanNotBeOpenedError(usFilePath));
+  }
+  CATIXMLSAXFactory_var spISAXFactory;
+  HRESULT hr = ::CreateCATIXMLSAXFactory(CLSID_XML4C_SAX, spISAXFactory);
+  QKT_CHECK_HR(hr, "::CreateCATIXMLSAXFactory");
+  QKT_CHECK_VAR(spISAXFactory);
+  CATISAXInputSource_var spIInputSource;
+  hr = spISAXFactory->CreateInputSourceFromMemoryBuffer(CATUnicodeString(std::move(content)), usFilePath,
+                                                        spIInputSource);
+  QKT_CHECK_HR(hr, "spISAXFactory->CreateInputSourceFromMemoryBuffer");
+  QKT_CHECK_VAR(spIInputSource);
+  CATIXMLDOMDocumentBuilder_var spIBuilder;
+  CATListOfCATUnicodeString ReadOptionNames;
+  CATListOfCATUnicodeString ReadOptionValues;
+  hr = CreateReadingBuilder(&spIBuilder, &ReadOptionNames, &ReadOptionValues);
+  QKT_CHECK_HR(hr, "QKTXmlUtil::CreateXmlParser");
+  hr = spIBuilder->Parse(spIInputSource, *pspIDOMDocument, CATISAXEntityResolver_var(), CATISAXErrorHandler_var(),
+                         ReadOptionNames, ReadOptionValues);
+  if (FAILED(hr) || *pspIDOMDocument == NULL_var)
+    return ParseFailure(hr, "QKTXmlUtil::ReadExchangeMapDocument -> spIBuilder->Parse (");
+  QKT_RETURN_OK;
 }
 
 }  // namespace
@@ -185,8 +226,8 @@ HRESULT QKTXmlUtil::GetDocumentInExchangeMap(const CATUnicodeString& usFileName,
   CATUnicodeString usFilePath;
   hr = QKTFileUtil::JoinExternalFileName(usDirPath, usFileName, &usFilePath);
   QKT_CHECK_HR(hr, "QKTFileUtil::JoinExternalFileName");
-  hr = GetDomDocument(usFilePath, pspIDOMDocument);
-  QKT_CHECK_HR(hr, "QKTXmlUtil::GetDomDocument");
+  hr = ReadExchangeMapDocument(usFileName, usFilePath, pspIDOMDocument);
+  QKT_CHECK_HR(hr, "QKTXmlUtil::ReadExchangeMapDocument");
   QKT_RETURN_OK;
 }
 
@@ -204,8 +245,8 @@ HRESULT QKTXmlUtil::GetPersistentDomDocumentFromExMap(const CATUnicodeString& us
   unsigned char bFileExists = 0;
   QKTFileUtil::FileExists(usFilePath, &bFileExists);
   if (bFileExists) {
-    hr = GetDomDocument(usFilePath, pspIDOMDocument);
-    QKT_CHECK_HR(hr, "QKTXmlUtil::GetDomDocument");
+    hr = ReadExchangeMapDocument(usFileName, usFilePath, pspIDOMDocument);
+    QKT_CHECK_HR(hr, "QKTXmlUtil::ReadExchangeMapDocument");
   } else {
     hr = CreateEmptyDOMDocument("root", pspIDOMDocument);
     QKT_CHECK_HR(hr, "QKTXmlUtil::CreateEmptyDOMDocument");

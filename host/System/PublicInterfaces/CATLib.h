@@ -47,10 +47,21 @@ CATLibStatus CATGetFileModificationTime(const char* iPath, CATLONG64* oSeconds);
 // Sets the access and modification times of a file to iSeconds since 1970-01-01 00:00:00 UTC.
 CATLibStatus CATSetFileTimes(const char* iPath, CATLONG64 iSeconds);
 
+// For names in folders that others may write to: a symbolic link at the last name of iPath is
+// not followed (the call fails with errno ELOOP), and only a regular file is accepted (EINVAL
+// otherwise). The file is opened first and then worked on through what was opened, so a link
+// planted after a check of the name changes nothing. Reading the file needs read permission.
+//
+// Sets the access and modification times, as CATSetFileTimes.
+CATLibStatus CATSetFileTimesNoFollow(const char* iPath, CATLONG64 iSeconds);
+// The whole content of the file into *oContent (left unchanged on failure).
+CATLibStatus CATReadFileNoFollow(const char* iPath, std::string* oContent);
+
 // Replaces the content of iPath by iSize bytes of iData, safely: the bytes go to a new
 // temporary file in the same folder, which is flushed to disk and then renamed over the
 // target. Every write and the close are checked; on any failure the temporary file is removed
-// and the target keeps its former content (or stays absent). A replaced file keeps its
+// and the target keeps its former content (or stays absent). The temporary name is short, so
+// any legal target name (up to 255 bytes) can be written. A replaced file keeps its
 // permission bits; a new one gets the defaults of the process (umask). A symbolic link at
 // iPath is replaced by the file.
 CATLibStatus CATWriteFileSafely(const char* iPath, const char* iData, size_t iSize);

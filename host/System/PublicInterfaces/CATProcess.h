@@ -8,6 +8,7 @@
 #ifndef CATProcess_h
 #define CATProcess_h
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,15 @@ struct CATProcessRequest {
   std::vector<std::string> arguments;
   // Folder the program starts in; empty: the current folder of this process.
   std::string workingFolder;
-  // Capture standard output and standard error; otherwise the program writes to ours.
+  // Capture standard output and standard error; otherwise the program writes to ours, or
+  // nowhere (/dev/null) with discardOutput.
   bool captureOutput = false;
-  // Time limit in milliseconds; zero or less is taken as the default limit.
+  bool discardOutput = false;
+  // Most bytes kept of each captured stream (CATProcessDefaultCaptureLimit when zero). What the
+  // program writes past it is read and dropped, so that the program is never blocked.
+  size_t captureLimitBytes = 0;
+  // Time limit in milliseconds; zero or less is taken as the default limit, more than
+  // CATProcessMaxTimeLimitMs as that.
   long long timeLimitMs = 0;
 };
 
@@ -38,11 +45,17 @@ struct CATProcessResult {
   int signal = 0;
   std::string stdoutText;  // with captureOutput
   std::string stderrText;  // with captureOutput
+  bool stdoutTruncated = false;  // the program wrote more than the capture limit
+  bool stderrTruncated = false;
   std::string error;       // why the run did not end normally; empty when it did
 };
 
 // The default time limit of a run: one hour.
 const long long CATProcessDefaultTimeLimitMs = 3600LL * 1000LL;
+// The longest time limit: 30 days (a longer one would overflow the clock's arithmetic).
+const long long CATProcessMaxTimeLimitMs = 30LL * 24LL * 3600LL * 1000LL;
+// The default capture limit of each output stream: 4 MiB.
+const size_t CATProcessDefaultCaptureLimit = 4u * 1024u * 1024u;
 
 // Runs the program and waits until it ends or the time limit is reached. S_OK when the program
 // ran and ended by itself (whatever its exit status); E_FAIL otherwise, with oResult->error

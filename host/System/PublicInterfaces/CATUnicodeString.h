@@ -23,9 +23,9 @@ class CATUnicodeString {
   CATUnicodeString(const CATUnicodeChar& iChar);
   CATUnicodeString(int iCount, const CATUnicodeChar& iChar);
   CATUnicodeString(const CATUnicodeString&) = default;
-  CATUnicodeString(CATUnicodeString&&) noexcept = default;
+  CATUnicodeString(CATUnicodeString&& ioOther) noexcept;
   CATUnicodeString& operator=(const CATUnicodeString&) = default;
-  CATUnicodeString& operator=(CATUnicodeString&&) noexcept = default;
+  CATUnicodeString& operator=(CATUnicodeString&& ioOther) noexcept;
   CATUnicodeString& operator=(const char* iUtf8);
   ~CATUnicodeString() = default;
 
@@ -76,7 +76,9 @@ class CATUnicodeString {
   int BuildFromNum(long long iValue, const char* iFormat = "%lld");
   int BuildFromNum(double iValue, const char* iFormat = "%g");
   // Text to number, scanf style, independent of the process locale: the count of values read
-  // (0 when the text holds no number). Leading and trailing blanks are allowed.
+  // (0 when the text holds no number). Leading and trailing blanks are allowed. The format
+  // holds one numeric conversion; the number must fit the type of oValue: a number out of its
+  // range (or past the largest double) reads as no number, and oValue is left unchanged.
   int ConvertToNum(int* oValue, const char* iFormat = "%d") const;
   int ConvertToNum(unsigned int* oValue, const char* iFormat = "%u") const;
   int ConvertToNum(long* oValue, const char* iFormat = "%ld") const;
@@ -101,10 +103,18 @@ class CATUnicodeString {
 
  private:
   size_t ByteOffset(int iCharPos) const;  // clamped to the size
+  int CharIndexOfByte(size_t iByte) const;  // iByte at the start of a character or the end
   void Rescan();
+  void Changed();  // forgets what was remembered of the text's positions
 
   std::string m_s;
   bool m_ascii = true;
+  // Outside ASCII, positions in characters are found by walking the UTF-8 bytes. The last
+  // position found (a character and its byte) and the length in characters are remembered, so
+  // that a walk over the text, forward or backward, or a run of searches costs one pass.
+  mutable int m_charCount = -1;  // unknown
+  mutable int m_markChar = 0;
+  mutable size_t m_markByte = 0;
 };
 
 std::ostream& operator<<(std::ostream& os, const CATUnicodeString& s);

@@ -11,13 +11,20 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <thread>
 #include <unordered_map>
 
 #include "CATDictionaryInternal.h"
+#include "CATHostThread.h"
 
 #ifndef QKT_RESOURCES_DIR
 #define QKT_RESOURCES_DIR "resources"
 #endif
+
+bool CATIsHostThread() {
+  static const std::thread::id host = std::this_thread::get_id();
+  return std::this_thread::get_id() == host;
+}
 
 namespace {
 
@@ -49,6 +56,7 @@ struct Registry {
   std::set<std::string> failedLibraries;
 
   static Registry& Get() {
+    CATAssertHostThread();
     static Registry* r = new Registry;  // kept until exit: libraries may still be unloading
     return *r;
   }

@@ -57,15 +57,15 @@ bool WriteAll(int fd, const char* data, size_t size) {
 }
 
 // A new, empty temporary file next to iTarget, opened for writing; its path in oTempPath.
+// Its name is short whatever the target's ("." and at most 36 more bytes), so that it fits
+// beside any legal file name.
 int CreateTempNextTo(const std::string& iTarget, std::string& oTempPath) {
   static std::atomic<unsigned> counter{0};
   std::string folder = FolderOf(iTarget);
-  // A long name is shortened so that the temporary name stays within the system's limit.
-  std::string base = LastNameOf(iTarget).substr(0, 128);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    char suffix[64];
-    std::snprintf(suffix, sizeof suffix, ".%ld.%u.tmp", static_cast<long>(::getpid()), counter++);
-    oTempPath = (folder == "/" ? "/" : folder + "/") + "." + base + suffix;
+    char name[64];
+    std::snprintf(name, sizeof name, ".qkt-write.%ld.%u.tmp", static_cast<long>(::getpid()), counter++);
+    oTempPath = (folder == "/" ? "/" : folder + "/") + name;
     int fd = ::open(oTempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
@@ -203,6 +203,62 @@ CATLibStatus CATSetFileTimes(const char* iPath, CATLONG64 iSeconds) {
   times[0].tv_nsec = 0;
   times[1] = times[0];
   return Status(::utimensat(AT_FDCWD, iPath, times, 0) == 0);
+}
+
+CATLibStatus CATSetFileTimesNoFollow(const char* iPath, CATLONG64 iSeconds) {
+  if (!iPath || !*iPath) return CATLibError;
+  // Opened without following a link at the last name, and without waiting for a writer should
+  // it be a pipe; the times are set on what was opened.
+  int fd = ::open(iPath, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return CATLibError;
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0;
+  if (ok && !S_ISREG(st.st_mode)) {
+    ok = false;
+    errno = EINVAL;
+  }
+  if (ok) {
+    struct timespec times[2];
+    times[0].tv_sec = static_cast<time_t>(iSeconds);
+    times[0].tv_nsec = 0;
+    times[1] = times[0];
+    ok = ::futimens(fd, times) == 0;
+  }
+  const int savedErrno = errno;
+  ::close(fd);
+  errno = savedErrno;
+  return Status(ok);
+}
+
+CATLibStatus CATReadFileNoFollow(const char* iPath, std::string* oContent) {
+  if (!iPath || !*iPath || !oContent) return CATLibError;
+  int fd = ::open(iPath, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return CATLibError;
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0;
+  if (ok && !S_ISREG(st.st_mode)) {
+    ok = false;
+    errno = EINVAL;
+  }
+  std::string content;
+  char buf[1 << 16];
+  while (ok) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+    } else if (n == 0) {
+      break;
+    } else {
+      content.append(buf, static_cast<size_t>(n));
+    }
+  }
+  const int savedErrno = errno;
+  ::close(fd);
+  errno = savedErrno;
+  if (!ok) return CATLibError;
+  oContent->swap(content);
+  return CATLibSuccess;
 }
 
 CATLibStatus CATWriteFileSafely(const char* iPath, const char* iData, size_t iSize) {

@@ -11,12 +11,16 @@ namespace {
 // Keys are looked up by the caller's char pointer, without a std::string made for the look-up.
 typedef std::map<std::string, std::string, std::less<>> Catalog;
 
-// Parses `Key = "text";` lines; anything else is skipped.
+// Parses `Key = "text";` lines; anything else is skipped. The file is UTF-8.
 Catalog ReadCatalog(const std::string& path) {
   Catalog c;
   std::ifstream in(path);
   std::string line;
+  bool first = true;
   while (std::getline(in, line)) {
+    // A byte-order mark (editors on Windows write one) is no part of the first key.
+    if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+    first = false;
     size_t b = line.find_first_not_of(" \t\r");
     if (b == std::string::npos || line.compare(b, 2, "//") == 0) continue;
     size_t eq = line.find('=', b);

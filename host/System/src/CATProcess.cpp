@@ -62,13 +62,26 @@ bool MakePipe(Fd* oRead, Fd* oWrite) {
   return true;
 }
 
-// Reads what is available; closes the descriptor at its end.
-void Drain(Fd* ioFd, std::string* oText) {
+// One captured output stream: its pipe, the text kept and the limit of that text.
+struct Capture {
+  Fd read;
+  std::string* text = nullptr;
+  bool* truncated = nullptr;
+  size_t limit = 0;
+};
+
+// Reads what is available, keeping at most the limit; closes the descriptor at its end.
+void Drain(Capture* ioCapture) {
+  Fd* ioFd = &ioCapture->read;
+  std::string* oText = ioCapture->text;
   char buf[8192];
   while (ioFd->Get() >= 0) {
     ssize_t n = ::read(ioFd->Get(), buf, sizeof buf);
     if (n > 0) {
-      oText->append(buf, static_cast<size_t>(n));
+      const size_t room = ioCapture->limit - std::min(ioCapture->limit, oText->size());
+      const size_t keep = std::min(room, static_cast<size_t>(n));
+      oText->append(buf, keep);
+      if (keep < static_cast<size_t>(n)) *ioCapture->truncated = true;
     } else if (n == 0) {
       ioFd->Close();
     } else if (errno == EINTR) {
@@ -107,7 +120,9 @@ HRESULT CATRunProcess(const CATProcessRequest& iRequest, CATProcessResult* oResu
     return E_INVALIDARG;
   }
   const std::string& program = iRequest.arguments[0];
-  const long long limitMs = iRequest.timeLimitMs > 0 ? iRequest.timeLimitMs : CATProcessDefaultTimeLimitMs;
+  const long long limitMs = iRequest.timeLimitMs <= 0 ? CATProcessDefaultTimeLimitMs
+                            : std::min(iRequest.timeLimitMs, CATProcessMaxTimeLimitMs);
+  const size_t captureLimit = iRequest.captureLimitBytes > 0 ? iRequest.captureLimitBytes : CATProcessDefaultCaptureLimit;
 
   std::vector<char*> argv;
   argv.reserve(iRequest.arguments.size() + 1);
@@ -116,14 +131,19 @@ HRESULT CATRunProcess(const CATProcessRequest& iRequest, CATProcessResult* oResu
 
   SpawnSetup setup;
   posix_spawn_file_actions_addopen(&setup.actions, 0, "/dev/null", O_RDONLY, 0);
-  Fd outRead, outWrite, errRead, errWrite;
+  Capture out{Fd(), &oResult->stdoutText, &oResult->stdoutTruncated, captureLimit};
+  Capture err{Fd(), &oResult->stderrText, &oResult->stderrTruncated, captureLimit};
+  Fd outWrite, errWrite;
   if (iRequest.captureOutput) {
-    if (!MakePipe(&outRead, &outWrite) || !MakePipe(&errRead, &errWrite)) {
+    if (!MakePipe(&out.read, &outWrite) || !MakePipe(&err.read, &errWrite)) {
       oResult->error = std::string("cannot create pipes for program '") + program + "': " + std::strerror(errno);
       return E_FAIL;
     }
     posix_spawn_file_actions_adddup2(&setup.actions, outWrite.Get(), 1);
     posix_spawn_file_actions_adddup2(&setup.actions, errWrite.Get(), 2);
+  } else if (iRequest.discardOutput) {
+    posix_spawn_file_actions_addopen(&setup.actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&setup.actions, 2, "/dev/null", O_WRONLY, 0);
   }
   if (!iRequest.workingFolder.empty())
     posix_spawn_file_actions_addchdir_np(&setup.actions, iRequest.workingFolder.c_str());
@@ -178,8 +198,8 @@ HRESULT CATRunProcess(const CATProcessRequest& iRequest, CATProcessResult* oResu
       ::kill(-pid, SIGKILL);
       ::kill(pid, SIGKILL);
       WaitBlocking(pid, &wstatus);
-      Drain(&outRead, &oResult->stdoutText);
-      Drain(&errRead, &oResult->stderrText);
+      Drain(&out);
+      Drain(&err);
       oResult->status = CATProcessTimedOut;
       oResult->error = "program '" + program + "' did not end within " + std::to_string(limitMs) +
                        " ms and was killed";
@@ -188,19 +208,19 @@ HRESULT CATRunProcess(const CATProcessRequest& iRequest, CATProcessResult* oResu
     pollfd fds[3];
     nfds_t n = 0;
     if (pidFd.Get() >= 0) fds[n++] = {pidFd.Get(), POLLIN, 0};
-    if (outRead.Get() >= 0) fds[n++] = {outRead.Get(), POLLIN, 0};
-    if (errRead.Get() >= 0) fds[n++] = {errRead.Get(), POLLIN, 0};
+    if (out.read.Get() >= 0) fds[n++] = {out.read.Get(), POLLIN, 0};
+    if (err.read.Get() >= 0) fds[n++] = {err.read.Get(), POLLIN, 0};
     // Without a process descriptor the end of the program is noticed by polling, more slowly
     // the longer it runs.
     long long waitMs = pidFd.Get() >= 0 ? 1000 : sleepMs;
     if (pidFd.Get() < 0) sleepMs = std::min(sleepMs * 2, 50);
     waitMs = std::min<long long>(waitMs, remaining);
     ::poll(fds, n, static_cast<int>(waitMs));
-    Drain(&outRead, &oResult->stdoutText);
-    Drain(&errRead, &oResult->stderrText);
+    Drain(&out);
+    Drain(&err);
   }
-  Drain(&outRead, &oResult->stdoutText);
-  Drain(&errRead, &oResult->stderrText);
+  Drain(&out);
+  Drain(&err);
 
   if (WIFEXITED(wstatus)) {
     oResult->status = CATProcessExited;

@@ -1,9 +1,14 @@
 #include "CATUnicodeString.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cmath>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <locale.h>
 #include <ostream>
 
@@ -90,14 +95,99 @@ int FormatNumber(std::string& out, const char* fmt, T value) {
   return 1;
 }
 
+// Stores the integer of that sign and magnitude when T holds it exactly (a T that is no
+// integer type takes none).
+template <typename T>
+bool StoreInteger(bool iNegative, unsigned long long iMagnitude, T* oValue) {
+  if constexpr (!std::numeric_limits<T>::is_integer) {
+    return false;
+  } else {
+    const unsigned long long largest = static_cast<unsigned long long>(std::numeric_limits<T>::max());
+    if (!iNegative || iMagnitude == 0) {
+      if (iMagnitude > largest) return false;
+      *oValue = static_cast<T>(iMagnitude);
+      return true;
+    }
+    if constexpr (!std::numeric_limits<T>::is_signed) {
+      return false;
+    } else {
+      if (iMagnitude > largest + 1ULL) return false;
+      // Down to the smallest value, -(largest + 1), without overflowing T on the way.
+      *oValue = static_cast<T>(-static_cast<T>(iMagnitude - 1) - 1);
+      return true;
+    }
+  }
+}
+
+// Reads the one numeric conversion of a scanf format. sscanf finds where the number stands
+// (with the conversion suppressed, so nothing of the wrong type is stored); the number itself
+// is then converted with a range check, since sscanf's result for a number out of range is
+// undefined.
 template <typename T>
 int ScanNumber(const std::string& s, const char* fmt, T* out) {
   if (!out || !fmt) return 0;
+  // The literal part before the conversion, then the conversion itself.
+  std::string scan;
+  const char* p = fmt;
+  for (; *p; ++p) {
+    if (*p == '%') {
+      if (p[1] != '%') break;
+      scan += "%%";
+      ++p;
+    } else {
+      scan += *p;
+    }
+  }
+  if (*p != '%' || p[1] == '*') return 0;
+  ++p;
+  std::string spec;
+  while (*p >= '0' && *p <= '9') spec += *p++;
+  while (*p && std::strchr("hlLqjzt", *p)) spec += *p++;
+  const char conversion = *p;
+  if (conversion == '\0' || !std::strchr("diouxXeEfFgGaA", conversion)) return 0;
+  spec += conversion;
+  // A second conversion would have nowhere to go.
+  for (const char* q = p + 1; *q; ++q) {
+    if (*q != '%') continue;
+    if (q[1] != '%') return 0;
+    ++q;
+  }
+  scan += "%n%*" + spec + "%n";
+
   ScopedCLocale c;
-  T v{};
-  int n = std::sscanf(s.c_str(), fmt, &v);
-  if (n == 1) *out = v;
-  return n == 1 ? 1 : 0;
+  int begin = -1, end = -1;
+  std::sscanf(s.c_str(), scan.c_str(), &begin, &end);
+  if (begin < 0 || end < begin) return 0;
+  std::string token = s.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
+  size_t first = token.find_first_not_of(" \t\n\v\f\r");
+  if (first == std::string::npos) return 0;
+  token.erase(0, first);
+
+  if (std::strchr("eEfFgGaA", conversion)) {
+    if constexpr (std::numeric_limits<T>::is_integer) {
+      return 0;
+    } else {
+      errno = 0;
+      char* stop = nullptr;
+      const double v = std::strtod(token.c_str(), &stop);
+      if (stop == token.c_str()) return 0;
+      if (errno == ERANGE && (v == HUGE_VAL || v == -HUGE_VAL)) return 0;
+      *out = static_cast<T>(v);
+      return 1;
+    }
+  }
+  const int base = conversion == 'i' ? 0 : conversion == 'o' ? 8 : (conversion == 'x' || conversion == 'X') ? 16 : 10;
+  bool negative = false;
+  size_t digits = 0;
+  if (token[0] == '+' || token[0] == '-') {
+    negative = token[0] == '-';
+    digits = 1;
+  }
+  errno = 0;
+  char* stop = nullptr;
+  const unsigned long long magnitude = std::strtoull(token.c_str() + digits, &stop, base);
+  if (stop == token.c_str() + digits || errno == ERANGE) return 0;
+  return StoreInteger(negative, magnitude, out) ? 1 : 0;
 }
 
 }  // namespace
@@ -126,6 +216,7 @@ void CATUnicodeString::BuildFromChar(const char* iUtf8) {
   if (!iUtf8) {
     m_s.clear();
     m_ascii = true;
+    Changed();
     return;
   }
   BuildFromUTF8(iUtf8, std::char_traits<char>::length(iUtf8));
@@ -138,6 +229,7 @@ void CATUnicodeString::BuildFromUTF8(const char* iUtf8, size_t n) {
 
 // Checks the bytes; invalid sequences are re-encoded byte by byte as Latin-1 characters.
 void CATUnicodeString::Rescan() {
+  Changed();
   m_ascii = true;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(m_s.data());
   size_t size = m_s.size();
@@ -168,23 +260,123 @@ void CATUnicodeString::Rescan() {
 
 int CATUnicodeString::GetLengthInChar() const {
   if (m_ascii) return static_cast<int>(m_s.size());
-  int count = 0;
-  for (unsigned char c : m_s)
-    if ((c & 0xC0) != 0x80) ++count;
-  return count;
+  if (m_charCount < 0) {
+    int count = 0;
+    for (unsigned char c : m_s)
+      if ((c & 0xC0) != 0x80) ++count;
+    m_charCount = count;
+  }
+  return m_charCount;
 }
 
+void CATUnicodeString::Changed() {
+  m_charCount = -1;
+  m_markChar = 0;
+  m_markByte = 0;
+}
+
+CATUnicodeString::CATUnicodeString(CATUnicodeString&& ioOther) noexcept
+    : m_s(std::move(ioOther.m_s)),
+      m_ascii(ioOther.m_ascii),
+      m_charCount(ioOther.m_charCount),
+      m_markChar(ioOther.m_markChar),
+      m_markByte(ioOther.m_markByte) {
+  ioOther.m_s.clear();
+  ioOther.m_ascii = true;
+  ioOther.Changed();
+}
+
+CATUnicodeString& CATUnicodeString::operator=(CATUnicodeString&& ioOther) noexcept {
+  if (this != &ioOther) {
+    m_s = std::move(ioOther.m_s);
+    m_ascii = ioOther.m_ascii;
+    m_charCount = ioOther.m_charCount;
+    m_markChar = ioOther.m_markChar;
+    m_markByte = ioOther.m_markByte;
+    ioOther.m_s.clear();
+    ioOther.m_ascii = true;
+    ioOther.Changed();
+  }
+  return *this;
+}
+
+namespace {
+
+// Byte count of the character whose first byte is c (the text is valid UTF-8).
+inline size_t SequenceLengthOfLead(unsigned char c) { return c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4; }
+
+inline size_t Distance(size_t a, size_t b) { return a < b ? b - a : a - b; }
+
+}  // namespace
+
+// Walks from the nearest known place (the start, the remembered mark, the end when the length
+// is known) and remembers where it arrived.
 size_t CATUnicodeString::ByteOffset(int iCharPos) const {
   if (iCharPos <= 0) return 0;
-  if (m_ascii) return std::min(static_cast<size_t>(iCharPos), m_s.size());
-  int chars = 0;
-  for (size_t i = 0; i < m_s.size(); ++i) {
-    if ((static_cast<unsigned char>(m_s[i]) & 0xC0) != 0x80) {
-      if (chars == iCharPos) return i;
-      ++chars;
+  const size_t size = m_s.size();
+  if (m_ascii) return std::min(static_cast<size_t>(iCharPos), size);
+  if (iCharPos == m_markChar) return m_markByte;
+  if (m_charCount >= 0 && iCharPos >= m_charCount) return size;
+  const size_t target = static_cast<size_t>(iCharPos);
+  size_t c = 0, b = 0;
+  size_t best = target;
+  if (Distance(static_cast<size_t>(m_markChar), target) < best) {
+    c = static_cast<size_t>(m_markChar);
+    b = m_markByte;
+    best = Distance(c, target);
+  }
+  if (m_charCount >= 0 && static_cast<size_t>(m_charCount) - target < best) {
+    c = static_cast<size_t>(m_charCount);
+    b = size;
+  }
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(m_s.data());
+  if (c <= target) {
+    while (c < target && b < size) {
+      b += SequenceLengthOfLead(p[b]);
+      ++c;
+    }
+    if (b >= size) {
+      // The text ends before the position: now its length is known.
+      b = size;
+      m_charCount = static_cast<int>(c);
+    }
+  } else {
+    while (c > target) {
+      do --b;
+      while ((p[b] & 0xC0) == 0x80);
+      --c;
     }
   }
-  return m_s.size();
+  m_markChar = static_cast<int>(c);
+  m_markByte = b;
+  return b;
+}
+
+int CATUnicodeString::CharIndexOfByte(size_t iByte) const {
+  if (m_ascii) return static_cast<int>(iByte);
+  const size_t size = m_s.size();
+  size_t c = 0, b = 0;
+  size_t best = iByte;
+  if (Distance(m_markByte, iByte) < best) {
+    c = static_cast<size_t>(m_markChar);
+    b = m_markByte;
+    best = Distance(b, iByte);
+  }
+  if (m_charCount >= 0 && size - iByte < best) {
+    c = static_cast<size_t>(m_charCount);
+    b = size;
+  }
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(m_s.data());
+  if (b <= iByte) {
+    for (; b < iByte; ++b)
+      if ((p[b] & 0xC0) != 0x80) ++c;
+  } else {
+    for (; b > iByte; --b)
+      if ((p[b - 1] & 0xC0) != 0x80) --c;
+  }
+  m_markChar = static_cast<int>(c);
+  m_markByte = iByte;
+  return static_cast<int>(c);
 }
 
 CATUnicodeChar CATUnicodeString::operator[](int iPos) const {
@@ -192,7 +384,13 @@ CATUnicodeChar CATUnicodeString::operator[](int iPos) const {
   size_t off = ByteOffset(iPos);
   if (off >= m_s.size()) return CATUnicodeChar();
   size_t len;
-  return CATUnicodeChar(DecodeAt(m_s, off, &len));
+  const char32_t cp = DecodeAt(m_s, off, &len);
+  if (!m_ascii) {
+    // A walk goes on with the next character: remember where it starts.
+    m_markChar = iPos + 1;
+    m_markByte = off + len;
+  }
+  return CATUnicodeChar(cp);
 }
 
 // The position iLength characters after iFirst (both not negative), at most INT_MAX.
@@ -213,14 +411,6 @@ CATUnicodeString CATUnicodeString::SubString(int iFirst, int iLength) const {
   return r;
 }
 
-static int CharIndexOfByte(const std::string& s, size_t byte, bool ascii) {
-  if (ascii) return static_cast<int>(byte);
-  int count = 0;
-  for (size_t i = 0; i < byte; ++i)
-    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) ++count;
-  return count;
-}
-
 int CATUnicodeString::SearchSubString(const CATUnicodeString& iSub, int iStart, CATSearchMode iMode) const {
   size_t found;
   if (iMode == CATSearchModeBackward) {
@@ -233,7 +423,7 @@ int CATUnicodeString::SearchSubString(const CATUnicodeString& iSub, int iStart, 
     found = m_s.find(iSub.m_s, from);
   }
   if (found == std::string::npos) return -1;
-  return CharIndexOfByte(m_s, found, m_ascii);
+  return CharIndexOfByte(found);
 }
 
 int CATUnicodeString::ReplaceSubString(const CATUnicodeString& iOld, const CATUnicodeString& iNew) {
@@ -252,6 +442,7 @@ int CATUnicodeString::ReplaceSubString(const CATUnicodeString& iOld, const CATUn
   if (count == 0) return 0;
   out.append(m_s, pos, std::string::npos);
   m_s.swap(out);
+  Changed();
   // The replaced parts may have held every non-ASCII character.
   if (!m_ascii || !iNew.m_ascii) Rescan();
   return count;
@@ -263,6 +454,7 @@ void CATUnicodeString::ReplaceSubString(int iFirst, int iLength, const CATUnicod
   size_t b = ByteOffset(iFirst);
   size_t e = ByteOffset(EndPosition(iFirst, iLength));
   m_s.replace(b, e - b, iNew.m_s);
+  Changed();
   if (m_ascii && !iNew.m_ascii) m_ascii = false;
   else if (!m_ascii) Rescan();
 }
@@ -273,6 +465,8 @@ void CATUnicodeString::Remove(int iFirst, int iLength) { ReplaceSubString(iFirst
 CATUnicodeString& CATUnicodeString::Append(const CATUnicodeString& iText) {
   m_s += iText.m_s;
   m_ascii = m_ascii && iText.m_ascii;
+  // The text before stays as it was, and with it the remembered position.
+  m_charCount = -1;
   return *this;
 }
 
@@ -307,6 +501,7 @@ void CATUnicodeString::ToUpper() {
     i += len;
   }
   m_s.swap(out);
+  Changed();
 }
 
 void CATUnicodeString::ToLower() {
@@ -324,6 +519,7 @@ void CATUnicodeString::ToLower() {
     i += len;
   }
   m_s.swap(out);
+  Changed();
 }
 
 void CATUnicodeString::Resize(int iLength, const CATUnicodeChar& iPad) {
@@ -331,6 +527,7 @@ void CATUnicodeString::Resize(int iLength, const CATUnicodeChar& iPad) {
   int have = GetLengthInChar();
   if (iLength <= have) {
     m_s.resize(ByteOffset(iLength));
+    Changed();
     if (!m_ascii) Rescan();
   } else {
     Append(CATUnicodeString(iLength - have, iPad));

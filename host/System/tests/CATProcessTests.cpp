@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <climits>
 #include <unistd.h>
 
 #include <cstdio>
@@ -75,6 +76,53 @@ TEST(ProcessTest, TimeLimitKillsTheWholeProcessGroup) {
   EXPECT_EQ(E_FAIL, rc);
   EXPECT_EQ(CATProcessTimedOut, res.status);
   EXPECT_EQ("started\n", res.stdoutText);
+}
+
+TEST(ProcessTest, TimeLimitsNearTheTopOfTheirTypeAreCapped) {
+  // Such a limit used to overflow the deadline and kill the program at once.
+  for (long long limitMs : {LLONG_MAX, LLONG_MAX / 1000, 9223372036855LL, CATProcessMaxTimeLimitMs + 1}) {
+    HRESULT rc;
+    CATProcessResult res = RunProgram({"sh", "-c", "sleep 0.1; echo done"}, true, limitMs, "", &rc);
+    EXPECT_EQ(S_OK, rc) << limitMs << ": " << res.error;
+    EXPECT_EQ(CATProcessExited, res.status) << limitMs;
+    EXPECT_EQ("done\n", res.stdoutText) << limitMs;
+  }
+}
+
+TEST(ProcessTest, CapturedOutputIsCappedAndTheProgramStillEnds) {
+  CATProcessRequest req;
+  req.arguments = {"sh", "-c", "head -c 300000 /dev/zero | tr '\\0' x; echo err >&2; echo tail"};
+  req.captureOutput = true;
+  req.captureLimitBytes = 1000;
+  CATProcessResult res;
+  ASSERT_EQ(S_OK, CATRunProcess(req, &res)) << res.error;
+  EXPECT_EQ(CATProcessExited, res.status);
+  EXPECT_EQ(std::string(1000, 'x'), res.stdoutText);
+  EXPECT_TRUE(res.stdoutTruncated);
+  EXPECT_EQ("err\n", res.stderrText);
+  EXPECT_FALSE(res.stderrTruncated);
+
+  // Without a limit of its own a run keeps the default.
+  res = RunProgram({"head", "-c", std::to_string(CATProcessDefaultCaptureLimit + 100000), "/dev/zero"});
+  EXPECT_EQ(CATProcessExited, res.status) << res.error;
+  EXPECT_EQ(CATProcessDefaultCaptureLimit, res.stdoutText.size());
+  EXPECT_TRUE(res.stdoutTruncated);
+}
+
+TEST(ProcessTest, DiscardedOutputGoesNowhere) {
+  TempFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  const std::string report = folder.File("fds.txt");
+  // The shell tells where its own standard output and error lead.
+  CATProcessRequest req;
+  req.arguments = {"sh", "-c", "a=$(readlink /proc/$$/fd/1); b=$(readlink /proc/$$/fd/2); echo \"$a $b\" > \"$0\"; echo lost; echo lost >&2", report};
+  req.discardOutput = true;
+  CATProcessResult res;
+  ASSERT_EQ(S_OK, CATRunProcess(req, &res)) << res.error;
+  EXPECT_EQ(0, res.exitCode);
+  EXPECT_EQ("/dev/null /dev/null\n", ReadTextFile(report));
+  EXPECT_TRUE(res.stdoutText.empty());
+  EXPECT_TRUE(res.stderrText.empty());
 }
 
 TEST(ProcessTest, MissingProgramGivesClearError) {

@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "CATDictionary.h"
+#include "CATHostThread.h"
 #include "DictionaryTestTypes.h"
 #include "QKTTestSupport.h"
 
@@ -131,5 +133,22 @@ TEST_F(Dictionary, MissingLibraryOrEntryGivesNoInterface) {
   EXPECT_EQ(CATCreateCommandByName("TSTNoSuchCmd"), nullptr);
   EXPECT_FALSE(Create("TSTNoSuchLateType"));
 }
+
+// The host and the add-in run on one thread: the one that first used the dictionary.
+TEST(HostThread, OnlyTheFirstThreadIsTheHostThread) {
+  EXPECT_NE(CATFindInterface("TSTIDrive"), nullptr);  // the dictionary is in use here
+  EXPECT_TRUE(CATIsHostThread());
+  bool other = true;
+  std::thread([&other] { other = CATIsHostThread(); }).join();
+  EXPECT_FALSE(other);
+  EXPECT_TRUE(CATIsHostThread());
+}
+
+#ifndef NDEBUG
+// Debug builds stop at a use of the dictionary from another thread.
+TEST(HostThreadDeathTest, DictionaryUseFromAnotherThreadStopsDebugBuilds) {
+  EXPECT_DEATH(std::thread([] { CATFindInterface("TSTIDrive"); }).join(), "one thread");
+}
+#endif
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <set>
@@ -179,6 +180,56 @@ TEST_F(Files, WriteFileSafelyFailingWriteLeavesTheOldFile) {
   EXPECT_EQ(hr, E_FAIL);
   EXPECT_EQ(ReadTextFile(P("copy")), "old content");
   EXPECT_EQ(Entries(m_dir.Path()), (std::set<std::string>{"big", "copy", "f"}));
+}
+
+// The temporary file of a safe write fits beside a target of the longest legal name.
+TEST_F(Files, WriteFileSafelyTakesNamesOfEveryLegalLength) {
+  for (size_t length : {1u, 128u, 200u, 246u, 250u, 255u}) {
+    const std::string name(length, 'n');
+    EXPECT_EQ(CATWriteFileSafely(P(name).c_str(), "new", 3), CATLibSuccess) << length;
+    EXPECT_EQ(CATWriteFileSafely(P(name).c_str(), "newer", 5), CATLibSuccess) << length;
+    EXPECT_EQ(ReadTextFile(P(name)), "newer") << length;
+    EXPECT_EQ(CATDeleteFile(P(name).c_str()), CATLibSuccess) << length;
+  }
+  EXPECT_TRUE(Entries(m_dir.Path()).empty());
+}
+
+// A link planted at a name is never followed by the no-follow functions: the file it leads to
+// keeps its times and is not read.
+TEST_F(Files, NoFollowFunctionsRefuseLinksAndWhatIsNoRegularFile) {
+  ASSERT_TRUE(WriteTextFile(P("secret"), "TOPSECRET"));
+  ASSERT_EQ(CATSetFileTimes(P("secret").c_str(), 1000000000), CATLibSuccess);
+  ASSERT_EQ(::symlink(P("secret").c_str(), P("link").c_str()), 0);
+  ASSERT_EQ(::mkfifo(P("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir(P("d").c_str(), 0755), 0);
+  struct Case {
+    std::string path;
+    int error;
+  } cases[] = {{P("link"), ELOOP}, {P("fifo"), EINVAL}, {P("d"), EINVAL}, {P("missing"), ENOENT}};
+  for (const Case& c : cases) {
+    errno = 0;
+    EXPECT_EQ(CATSetFileTimesNoFollow(c.path.c_str(), 2000000000), CATLibError) << c.path;
+    EXPECT_EQ(errno, c.error) << c.path;
+    std::string content = "unchanged";
+    errno = 0;
+    EXPECT_EQ(CATReadFileNoFollow(c.path.c_str(), &content), CATLibError) << c.path;
+    EXPECT_EQ(errno, c.error) << c.path;
+    EXPECT_EQ(content, "unchanged");
+  }
+  CATLONG64 seconds = 0;
+  ASSERT_EQ(CATGetFileModificationTime(P("secret").c_str(), &seconds), CATLibSuccess);
+  EXPECT_EQ(seconds, 1000000000);
+
+  // A regular file is worked on as usual.
+  EXPECT_EQ(CATSetFileTimesNoFollow(P("secret").c_str(), 2000000000), CATLibSuccess);
+  ASSERT_EQ(CATGetFileModificationTime(P("secret").c_str(), &seconds), CATLibSuccess);
+  EXPECT_EQ(seconds, 2000000000);
+  std::string content;
+  EXPECT_EQ(CATReadFileNoFollow(P("secret").c_str(), &content), CATLibSuccess);
+  EXPECT_EQ(content, "TOPSECRET");
+  EXPECT_EQ(CATReadFileNoFollow(nullptr, &content), CATLibError);
+  EXPECT_EQ(CATReadFileNoFollow(P("secret").c_str(), nullptr), CATLibError);
+  EXPECT_EQ(CATSetFileTimesNoFollow(nullptr, 0), CATLibError);
 }
 
 TEST_F(Files, CopyReplacesOnlyWhenAsked) {

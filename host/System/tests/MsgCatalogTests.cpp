@@ -48,6 +48,18 @@ class MsgCatalog : public QKTHostTest {
   TempFolder m_dir;
 };
 
+TEST_F(MsgCatalog, AByteOrderMarkDoesNotHideTheFirstKey) {
+  ASSERT_TRUE(WriteTextFile(m_dir.File("msgcatalog/TSTBom.CATNls"),
+                            "\xEF\xBB\xBF" "First = \"one\";\nSecond = \"two \xEF\xBB\xBF\";\n"));
+  ASSERT_TRUE(WriteTextFile(m_dir.File("msgcatalog/TSTBomComment.CATNls"),
+                            "\xEF\xBB\xBF// comment\nFirst = \"one\";\n"));
+  EXPECT_TRUE(CATMsgCatalog::HasKey("TSTBom", "First"));
+  EXPECT_EQ(Build("First", {}, nullptr, "TSTBom").StdString(), "one");
+  // Only a mark at the very start is skipped.
+  EXPECT_EQ(Build("Second", {}, nullptr, "TSTBom").StdString(), "two \xEF\xBB\xBF");
+  EXPECT_EQ(Build("First", {}, nullptr, "TSTBomComment").StdString(), "one");
+}
+
 TEST_F(MsgCatalog, ResourcesPathFollowsTheEnvironment) {
   EXPECT_EQ(CATGetResourcesPath(), m_dir.Path());
   ScopedEnv unset("CAT_RESOURCES_PATH", nullptr);

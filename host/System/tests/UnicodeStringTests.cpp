@@ -4,7 +4,9 @@
 #include <clocale>
 #include <cstdio>
 #include <locale.h>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "CATUnicodeString.h"
 #include "QKTTestSupport.h"
@@ -123,6 +125,70 @@ TEST(UnicodeString, SearchSubStringForwardAndBackward) {
   EXPECT_EQ(s.SearchSubString("\xC3\xA9-"), 1);
 }
 
+// Positions are remembered between calls: any order of reads, searches and changes must give
+// what a fresh string gives.
+TEST(UnicodeString, PositionsStayRightInAnyOrderOfAccess) {
+  const std::vector<std::string> pieces = {"a", "-", "\xC3\xA9", "\xE6\x97\xA5", "\xF0\x9F\x98\x80", "ab"};
+  std::mt19937 random(20240229u);
+  for (int round = 0; round < 20; ++round) {
+    std::string bytes;
+    for (int i = 0; i < 60; ++i) bytes += pieces[random() % pieces.size()];
+    CATUnicodeString s(bytes);
+    const CATUnicodeString sub(pieces[random() % pieces.size()] + pieces[random() % pieces.size()]);
+    for (int step = 0; step < 400; ++step) {
+      SCOPED_TRACE(testing::Message() << "round " << round << " step " << step);
+      const CATUnicodeString fresh(s.StdString());  // knows nothing of earlier calls
+      const int n = fresh.GetLengthInChar();
+      const int pos = static_cast<int>(random() % static_cast<unsigned>(n + 3)) - 1;
+      switch (random() % 7) {
+        case 0: ASSERT_EQ(s[pos], fresh[pos]); break;
+        case 1: ASSERT_EQ(s.SubString(pos, 3), fresh.SubString(pos, 3)); break;
+        case 2: ASSERT_EQ(s.SearchSubString(sub, pos), fresh.SearchSubString(sub, pos)); break;
+        case 3:
+          ASSERT_EQ(s.SearchSubString(sub, pos, CATUnicodeString::CATSearchModeBackward),
+                    fresh.SearchSubString(sub, pos, CATUnicodeString::CATSearchModeBackward));
+          break;
+        case 4: ASSERT_EQ(s.GetLengthInChar(), n); break;
+        case 5:
+          // A change now and then; the string must forget what it remembered of the old text.
+          if (random() % 4 == 0) s.Insert(pos, pieces[random() % pieces.size()].c_str());
+          else if (random() % 3 == 0) s.Remove(pos, 2);
+          else s.Append(pieces[random() % pieces.size()].c_str());
+          break;
+        default: {
+          CATUnicodeString moved(std::move(s));
+          ASSERT_EQ(moved[pos], fresh[pos]);
+          ASSERT_EQ(s.GetLengthInChar(), 0);  // NOLINT: a moved-from string is empty
+          s = std::move(moved);
+          break;
+        }
+      }
+    }
+  }
+}
+
+TEST(UnicodeString, EveryHitOfASubStringIsFoundForwardAndBackward) {
+  std::string bytes;
+  std::vector<int> expected;
+  for (int i = 0; i < 50; ++i) {
+    if (i % 7 == 3) {
+      expected.push_back(i * 2);
+      bytes += "\xC3\xA9x";  // the searched "éx", two characters
+    } else {
+      bytes += "\xE6\x97\xA5\xC3\xA9";  // two characters
+    }
+  }
+  const CATUnicodeString s(bytes), sub("\xC3\xA9x");
+  std::vector<int> forward;
+  for (int p = s.SearchSubString(sub); p >= 0; p = s.SearchSubString(sub, p + 1)) forward.push_back(p);
+  EXPECT_EQ(forward, expected);
+  std::vector<int> backward;
+  for (int p = s.SearchSubString(sub, -1, CATUnicodeString::CATSearchModeBackward); p >= 0;
+       p = p == 0 ? -1 : s.SearchSubString(sub, p - 1, CATUnicodeString::CATSearchModeBackward))
+    backward.insert(backward.begin(), p);
+  EXPECT_EQ(backward, expected);
+}
+
 TEST(UnicodeString, ReplaceSubStringEveryOccurrenceAndByPosition) {
   CATUnicodeString s("x\xE2\x86\x92y\xE2\x86\x92z");  // x→y→z
   EXPECT_EQ(s.ReplaceSubString("\xE2\x86\x92", "->"), 2);
@@ -220,6 +286,70 @@ TEST(UnicodeString, NumbersToTextAndBack) {
   EXPECT_EQ(CATUnicodeString("9000000000").ConvertToNum(&ll), 1);
   EXPECT_EQ(ll, 9000000000LL);
   EXPECT_EQ(CATUnicodeString("1").ConvertToNum(static_cast<int*>(nullptr)), 0);
+}
+
+// A number out of the range of its type reads as no number (sscanf would wrap it or worse);
+// what fits reads as before.
+TEST(UnicodeString, ConvertToNumRefusesNumbersOutOfRange) {
+  struct IntCase {
+    const char* text;
+    const char* format;
+    int count;
+    int value;
+  } ints[] = {
+      {"2147483647", "%d", 1, INT_MAX},     {"-2147483648", "%d", 1, INT_MIN},
+      {"2147483648", "%d", 0, 7},           {"-2147483649", "%d", 0, 7},
+      {"99999999999999999999", "%d", 0, 7}, {"4294967296", "%d", 0, 7},
+      {" +12 ", "%d", 1, 12},               {"-0", "%d", 1, 0},
+      {"0x7fffffff", "%i", 1, INT_MAX},     {"0x80000000", "%i", 0, 7},
+      {"017", "%i", 1, 15},                 {"-0x10", "%i", 1, -16},
+      {"ff", "%x", 1, 255},                 {"123456", "%3d", 1, 123},
+      {"n=5", "n=%d", 1, 5},                {"5 6", "%d %d", 0, 7},
+      {"12", "%s", 0, 7},                   {"12", "no conversion", 0, 7},
+      {"  ", "%d", 0, 7},                   {"-", "%d", 0, 7},
+  };
+  for (const IntCase& c : ints) {
+    int v = 7;
+    EXPECT_EQ(CATUnicodeString(c.text).ConvertToNum(&v, c.format), c.count) << c.text << " " << c.format;
+    EXPECT_EQ(v, c.value) << c.text << " " << c.format;
+  }
+
+  unsigned int u = 7;
+  EXPECT_EQ(CATUnicodeString("4294967295").ConvertToNum(&u), 1);
+  EXPECT_EQ(u, 4294967295u);
+  for (const char* text : {"4294967296", "-1", "-4294967295"}) {
+    u = 7;
+    EXPECT_EQ(CATUnicodeString(text).ConvertToNum(&u), 0) << text;
+    EXPECT_EQ(u, 7u) << text;
+  }
+
+  long long ll = 7;
+  EXPECT_EQ(CATUnicodeString("-9223372036854775808").ConvertToNum(&ll), 1);
+  EXPECT_EQ(ll, LLONG_MIN);
+  EXPECT_EQ(CATUnicodeString("9223372036854775807").ConvertToNum(&ll), 1);
+  EXPECT_EQ(ll, LLONG_MAX);
+  EXPECT_EQ(CATUnicodeString("9223372036854775808").ConvertToNum(&ll), 0);
+  EXPECT_EQ(CATUnicodeString("-9223372036854775809").ConvertToNum(&ll), 0);
+  EXPECT_EQ(ll, LLONG_MAX);
+  long l = 7;
+  EXPECT_EQ(CATUnicodeString("18446744073709551616").ConvertToNum(&l), 0);
+  EXPECT_EQ(l, 7);
+
+  struct DoubleCase {
+    const char* text;
+    const char* format;
+    int count;
+    double value;
+  } doubles[] = {
+      {"1e308", "%lf", 1, 1e308}, {"1e309", "%lf", 0, 7},    {"-1e309", "%le", 0, 7},
+      {"2.5e-3", "%le", 1, 0.0025}, {"1e-400", "%lf", 1, 0}, {"12", "%d", 0, 7},
+      {"x", "%lf", 0, 7},
+  };
+  for (const DoubleCase& c : doubles) {
+    double d = 7;
+    EXPECT_EQ(CATUnicodeString(c.text).ConvertToNum(&d, c.format), c.count) << c.text << " " << c.format;
+    EXPECT_DOUBLE_EQ(d, c.value) << c.text << " " << c.format;
+  }
 }
 
 // Sets the numeric conventions of the whole process to a locale with a decimal comma.

@@ -2,6 +2,7 @@
 #include "CATIXMLDOMDocumentBuilder.h"
 
 #include <fcntl.h>
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 
 #include "CATISAXEntityResolver.h"
+#include "CATLib.h"
 #include "CATISAXErrorHandler.h"
 #include "CATISAXInputSource.h"
 #include "CATLib.h"
@@ -34,6 +36,7 @@ struct ParseReport {
   std::string name;
   const CATISAXErrorHandler_var* handler = nullptr;
   bool haveFatal = false;
+  bool refused = false;  // the document declares entities
   std::string message;
   int line = 0;
 };
@@ -45,6 +48,19 @@ std::string Trim(const char* s) {
   return m;
 }
 
+void ForwardToHandler(const ParseReport& iReport, xmlErrorLevel iLevel, const std::string& iMessage, int iLine,
+                      int iColumn) {
+  if (!iReport.handler || !*iReport.handler) return;
+  CATISAXErrorHandler* h = *iReport.handler;
+  CATUnicodeString text(iMessage), name(iReport.name);
+  if (iLevel == XML_ERR_WARNING)
+    h->Warning(text, name, iLine, iColumn);
+  else if (iLevel == XML_ERR_ERROR)
+    h->Error(text, name, iLine, iColumn);
+  else
+    h->FatalError(text, name, iLine, iColumn);
+}
+
 void OnParserError(void*, xmlErrorPtr iError) {
   ParseReport* r = t_report;
   if (!r || !iError) return;
@@ -54,16 +70,34 @@ void OnParserError(void*, xmlErrorPtr iError) {
     r->message = message;
     r->line = iError->line;
   }
-  if (r->handler && !!*r->handler) {
-    CATISAXErrorHandler* h = *r->handler;
-    CATUnicodeString text(message), name(r->name);
-    if (iError->level == XML_ERR_WARNING)
-      h->Warning(text, name, iError->line, iError->int2);
-    else if (iError->level == XML_ERR_ERROR)
-      h->Error(text, name, iError->line, iError->int2);
-    else
-      h->FatalError(text, name, iError->line, iError->int2);
+  ForwardToHandler(*r, iError->level, message, iError->line, iError->int2);
+}
+
+// A document that declares entities is refused as soon as the first declaration is read.
+// Nothing this system reads needs them, and their references (in attribute values above all)
+// would be expanded on every read, without bound: a few declarations make gigabytes.
+void RefuseEntityDeclaration(void* iContext, const xmlChar* iName) {
+  xmlParserCtxtPtr ctxt = static_cast<xmlParserCtxtPtr>(iContext);
+  ParseReport* r = t_report;
+  if (r && !r->refused) {
+    r->refused = true;
+    r->haveFatal = true;
+    r->message = std::string("the document declares the entity '") +
+                 (iName ? reinterpret_cast<const char*>(iName) : "") +
+                 "'; documents with entity declarations are not accepted";
+    r->line = xmlSAX2GetLineNumber(ctxt);
+    ForwardToHandler(*r, XML_ERR_FATAL, r->message, r->line, xmlSAX2GetColumnNumber(ctxt));
   }
+  xmlStopParser(ctxt);
+}
+
+void OnEntityDeclaration(void* iContext, const xmlChar* iName, int, const xmlChar*, const xmlChar*, xmlChar*) {
+  RefuseEntityDeclaration(iContext, iName);
+}
+
+void OnUnparsedEntityDeclaration(void* iContext, const xmlChar* iName, const xmlChar*, const xmlChar*,
+                                 const xmlChar*) {
+  RefuseEntityDeclaration(iContext, iName);
 }
 
 }  // namespace
@@ -75,19 +109,22 @@ HRESULT CATXMLParseBuffer(const char* iData, size_t iSize, const std::string& iN
     return CATXML_FAIL(CATXML_ERR_READ, CATUnicodeString(iName), CATUnicodeString("the input is too large"));
   xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
   if (!ctxt) return E_OUTOFMEMORY;
-  // Errors come to us instead of standard error.
+  // Errors come to us instead of standard error; entity declarations end the parse.
   ctxt->sax->serror = OnParserError;
+  ctxt->sax->entityDecl = OnEntityDeclaration;
+  ctxt->sax->unparsedEntityDecl = OnUnparsedEntityDeclaration;
   ParseReport report;
   report.name = iName;
   report.handler = &iHandler;
   ParseReport* previous = t_report;
   t_report = &report;
   // No network, no external DTD, no entity substitution (so no external entity is read), and
-  // libxml2's default limits against entity expansion.
+  // no entity declarations at all (see RefuseEntityDeclaration); the five predefined entities
+  // and character references are read as usual.
   int options = XML_PARSE_NONET;
   if (iEncoding) options |= XML_PARSE_IGNORE_ENC;
   xmlDoc* doc = xmlCtxtReadMemory(ctxt, iData, static_cast<int>(iSize), iName.c_str(), iEncoding, options);
-  bool wellFormed = ctxt->wellFormed != 0;
+  bool wellFormed = ctxt->wellFormed != 0 && !report.refused;
   t_report = previous;
   xmlFreeParserCtxt(ctxt);
   if (!doc || !wellFormed) {
@@ -164,55 +201,13 @@ HRESULT Serialize(xmlNode* iNode, bool iIndent, bool iForFile, std::string& oTex
   return S_OK;
 }
 
+// Through the host's safe write: the old file stays whole until the new one is on disk.
 HRESULT WriteFileSafely(const std::string& iPath, const std::string& iContent) {
-  auto fail = [&](const char* what, int err) {
-    return CATXML_FAIL(CATXML_ERR_WRITE, CATUnicodeString(iPath),
-                       CATUnicodeString(std::string(what) + ": " + std::strerror(err)));
-  };
   if (iPath.empty()) return CATXML_FAIL(CATXML_ERR_WRITE, CATUnicodeString(iPath), CATUnicodeString("empty path"));
-  std::string tmpl = iPath + ".tmpXXXXXX";
-  int fd = mkstemp(&tmpl[0]);
-  if (fd < 0) return fail("cannot create a temporary file", errno);
-  // The new file gets the permissions of the one it replaces, or the usual ones.
-  struct stat st;
-  mode_t mode;
-  if (stat(iPath.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-  fchmod(fd, mode);
-  const char* p = iContent.data();
-  size_t left = iContent.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      ::unlink(tmpl.c_str());
-      return fail("cannot write", err);
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0) {
-    int err = errno;
-    ::close(fd);
-    ::unlink(tmpl.c_str());
-    return fail("cannot flush", err);
-  }
-  if (::close(fd) != 0) {
-    int err = errno;
-    ::unlink(tmpl.c_str());
-    return fail("cannot close", err);
-  }
-  if (std::rename(tmpl.c_str(), iPath.c_str()) != 0) {
-    int err = errno;
-    ::unlink(tmpl.c_str());
-    return fail("cannot replace the file", err);
+  if (CATWriteFileSafely(iPath.c_str(), iContent.data(), iContent.size()) != CATLibSuccess) {
+    const int err = errno;
+    return CATXML_FAIL(CATXML_ERR_WRITE, CATUnicodeString(iPath),
+                       CATUnicodeString(std::string("cannot write the file: ") + std::strerror(err)));
   }
   return S_OK;
 }

@@ -232,27 +232,58 @@ TEST_F(XMLTest, ExternalEntitiesAndDtdsAreNeverLoaded) {
   }
 }
 
-TEST_F(XMLTest, EntityExpansionBombFailsOrStaysBounded) {
-  std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [\n<!ENTITY lol \"lol\">\n";
-  text += "<!ENTITY lol1 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">\n";
-  for (int i = 2; i <= 9; ++i) {
-    std::string prev = "&lol" + std::to_string(i - 1) + ";";
-    std::string body;
-    for (int k = 0; k < 10; ++k) body += prev;
-    text += "<!ENTITY lol" + std::to_string(i) + " \"" + body + "\">\n";
-  }
-  text += "]>\n<lolz a=\"&lol9;\">&lol9;</lolz>\n";
+// Entity references in attribute values would be expanded on every read: a document that
+// declares entities is refused at its first declaration, from a file and from a text alike.
+TEST_F(XMLTest, DocumentsThatDeclareEntitiesAreRefused) {
+  const std::string bomb = std::string(QKT_SOURCE_DIR) + "/host/XML/tests/data/entity_bomb.xml";
   CATIDOMDocument_var doc;
-  HRESULT hr = m_builder->ParseText(text.c_str(), doc, m_none, m_none);
-  if (FAILED(hr)) {
-    EXPECT_FALSE(AttachedMessage(hr).empty());
-    return;
+  HRESULT hr = m_builder->Parse(bomb.c_str(), doc, NULL_var, NULL_var, m_none, m_none);
+  ASSERT_TRUE(FAILED(hr));
+  EXPECT_TRUE(!doc);
+  EXPECT_NE(AttachedMessage(hr).find("declares the entity 'a'"), std::string::npos) << AttachedMessage(hr);
+  EXPECT_NE(AttachedMessage(hr).find("entity_bomb.xml"), std::string::npos) << AttachedMessage(hr);
+
+  const char* const texts[] = {
+      "<!DOCTYPE r [<!ENTITY a \"x\">]><r v=\"&a;\"/>",
+      "<!DOCTYPE r [<!ENTITY a SYSTEM \"a.txt\">]><r/>",
+      "<!DOCTYPE r [<!ENTITY % a \"<!ENTITY b 'x'>\"> %a;]><r>&b;</r>",
+      "<!DOCTYPE r [<!NOTATION n SYSTEM \"n\"><!ENTITY a SYSTEM \"a.bin\" NDATA n>]><r/>",
+  };
+  for (const char* text : texts) {
+    hr = m_builder->ParseText(text, doc, m_none, m_none);
+    EXPECT_TRUE(FAILED(hr)) << text;
+    EXPECT_NE(AttachedMessage(hr).find("declares the entity 'a'"), std::string::npos) << AttachedMessage(hr);
   }
+}
+
+TEST_F(XMLTest, PredefinedEntitiesAndCharacterReferencesAreRead) {
+  CATIDOMDocument_var doc = ParseText(
+      "<!DOCTYPE r [<!ELEMENT r ANY><!ATTLIST r a CDATA #IMPLIED>]>"
+      "<r a=\"&lt;&amp;&gt;&quot;&apos;&#233;&#x41;\">&lt;&#65;&#x263A;&amp;</r>");
+  ASSERT_FALSE(!doc);
   CATIDOMElement_var root = Root(doc);
+  ASSERT_FALSE(!root);
   CATUnicodeString value;
   ASSERT_EQ(root->GetAttribute("a", value), S_OK);
-  EXPECT_LT(value.GetLengthInByte(), 1 << 20);
-  EXPECT_LT(WriteText(doc).size(), static_cast<size_t>(1 << 20));
+  EXPECT_EQ(value.StdString(), "<&>\"'\xC3\xA9" "A");
+  std::string text;
+  for (const CATIDOMNode_var& c : Children(root)) {
+    CATUnicodeString v;
+    c->GetNodeValue(v);
+    text += v.StdString();
+  }
+  EXPECT_EQ(text, "<A\xE2\x98\xBA&");
+}
+
+TEST_F(XMLTest, WritesFilesOfTheLongestLegalNames) {
+  CATIDOMDocument_var doc;
+  ASSERT_EQ(m_builder->CreateDocument("root", doc), S_OK);
+  for (size_t length : {245u, 246u, 255u}) {
+    const std::string path = Path(std::string(length - 4, 'n') + ".xml");
+    HRESULT hr = m_builder->WriteToFile(doc, path.c_str(), m_none, m_none);
+    EXPECT_EQ(hr, S_OK) << length << ": " << AttachedMessage(hr);
+    EXPECT_EQ(ReadTextFile(path), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root/>\n") << length;
+  }
 }
 
 TEST_F(XMLTest, WritingToAMissingFolderFailsCleanly) {

@@ -136,6 +136,31 @@ TEST_F(SAXTest, FeaturesAreNotKnown) {
   EXPECT_TRUE(!other);
 }
 
+TEST_F(SAXTest, DocumentsThatDeclareEntitiesAreRefused) {
+  const std::string bomb = std::string(QKT_SOURCE_DIR) + "/host/XML/tests/data/entity_bomb.xml";
+  HRESULT hr = m_parser->Parse(CATUnicodeString(bomb.c_str()));
+  EXPECT_TRUE(FAILED(hr));
+  EXPECT_NE(AttachedMessage(hr).find("declares the entity 'a'"), std::string::npos) << AttachedMessage(hr);
+  ASSERT_EQ(m_handler->m_fatal.size(), 1u);
+  EXPECT_NE(m_handler->m_fatal[0].find("declares the entity 'a'"), std::string::npos) << m_handler->m_fatal[0];
+  EXPECT_EQ(m_handler->m_fatalLine, 3);
+  EXPECT_TRUE(m_handler->m_events.empty());
+
+  CATISAXInputSource_var source;
+  ASSERT_EQ(m_factory->CreateInputSourceFromMemoryBuffer("<!DOCTYPE r [<!ENTITY a \"x\">]><r v=\"&a;\">&a;</r>",
+                                                         "InputSourceId", source),
+            S_OK);
+  EXPECT_TRUE(FAILED(m_parser->Parse(source)));
+  EXPECT_TRUE(m_handler->m_events.empty());
+
+  // The predefined entities and character references are read as ever.
+  ASSERT_EQ(m_factory->CreateInputSourceFromMemoryBuffer("<r v=\"&lt;&#x41;\">&amp;&#66;</r>", "InputSourceId", source),
+            S_OK);
+  ASSERT_EQ(m_parser->Parse(source), S_OK);
+  EXPECT_EQ(m_handler->m_events,
+            (std::vector<std::string>{"start-document", "<r v=<A", "text:&B", "</r", "end-document"}));
+}
+
 // The DOM builder reads memory input sources and reports to an error handler too.
 TEST_F(SAXTest, BuilderParsesMemoryInputAndTellsTheErrorHandler) {
   CATISAXInputSource_var source;
