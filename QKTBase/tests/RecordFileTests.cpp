@@ -47,7 +47,7 @@ class RecordFileTest : public QKTProcessTest {
   // and the files read again.
   void Reopen() {
     QKTGlobVarsUtil::ResetProcessState();
-    qkt_file_test::ExchangeMap::Use(m_xmap.Path());
+    m_xmap.Use(m_xmap.Path());
   }
 
   static std::vector<std::string> UsedValues(const char* attribute) {

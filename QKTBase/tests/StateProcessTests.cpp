@@ -645,7 +645,7 @@ TEST_F(StateTest, ResetBringsEveryMemberBackToItsLoadValue) {
   EXPECT_EQ(G::UpdateParameterIsSet("Versioning"), 0);
   // The record documents were dropped unwritten: the records are read from the (missing) files
   // (the schema is read anew, the reset having cleared the PDM system it had set).
-  qkt_file_test::ExchangeMap::Use(xmap.Path());
+  xmap.Use(xmap.Path());
   CATListValCATUnicodeString values, names;
   ASSERT_EQ(G::GetUsedAttrValueList("Material", &values), S_OK);
   EXPECT_EQ(values.Size(), 0);
