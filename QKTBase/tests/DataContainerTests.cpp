@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "QKTCatiaProperties.h"
 #include "QKTContextMenuInfo.h"
 #include "QKTCreateRelationInfo.h"
+#include "QKTDebugUtil.h"
 #include "QKTDialogAttributeList.h"
 #include "QKTDialogObjContainer.h"
 #include "QKTGlobVarsUtil.h"
@@ -304,6 +306,32 @@ TEST_F(DataContainerTest, AttributeValuesContainerKeepsWhatItIsGiven) {
   EXPECT_TRUE(IsPlainFailure(copy.GetEmbeddedInformation(&obj, nullptr)));
 }
 
+
+TEST_F(DataContainerTest, StrippedSingleValuesAreTraced) {
+  std::ostringstream out;
+  std::ostream* previous = QKTDebugUtil::SetOutputStream(&out);
+  QKTDebugUtil::ResetForTest();
+  {
+    ScopedEnv debug("QKT_DEBUG", "ON");
+    Values v;
+    v.Single("Description", " Bolt ");
+    v.Single("Kept", "as is");
+    CATUnicodeString xml;
+    ASSERT_EQ(v.AsList().ToXml(&xml, 0), S_OK);
+    QKTDialogObjContainer container;
+    container.AddStringAttribute("Folder", "F1 ");
+    ASSERT_EQ(container.ToXml(&xml, 0), S_OK);
+  }
+  QKTDebugUtil::ResetForTest();
+  QKTDebugUtil::SetOutputStream(previous);
+  const std::string text = out.str();
+  EXPECT_NE(text.find("QKTXmlUtil::AddDialogAttributesToXml -> stripped attribute \"Description\": [ Bolt ] -> [Bolt]"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("QKTXmlUtil::AddDialogAttributesToXml -> stripped attribute \"Folder\": [F1 ] -> [F1]"),
+            std::string::npos);
+  EXPECT_EQ(text.find("stripped attribute \"Kept\""), std::string::npos);
+}
 
 // ---- Dialog object container ------------------------------------------------------------
 
