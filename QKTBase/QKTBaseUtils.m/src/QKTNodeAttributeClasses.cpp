@@ -1,6 +1,7 @@
 // Typed views over one attribute element of a node's XML (see QKTNodeAttributeClasses.h).
 #include "QKTNodeAttributeClasses.h"
 
+#include "CATDOMDirectAccess.h"
 #include "CATIDOMNode.h"
 #include "CATIXMLDOMDocumentBuilder.h"
 #include "CATListOfCATBaseUnknown.h"
@@ -156,18 +157,9 @@ HRESULT QKTSimpleListAttr::GetValues(CATListValCATUnicodeString* pValues) const 
   QKTDebugUtil debug("QKTSimpleListAttr::GetValues", 0);
   QKT_ASSERT(m_bIsValid);
   QKT_ASSERT(pValues != NULL);
-  CATListValCATBaseUnknown_var ValueNodes;
-  HRESULT hr = QKTXmlUtil::GetElements(m_spIDOMElement, "v", "", "", &ValueNodes);
-  QKT_CHECK_HR(hr, "QKTXmlUtil::GetElements");
-  pValues->RemoveAll();
-  for (int i = 1; i <= ValueNodes.Size(); ++i) {
-    CATIDOMElement_var spIDOMElementOnNode = ElementAt(ValueNodes, i);
-    QKT_CHECK_VAR(spIDOMElementOnNode);
-    CATUnicodeString usValue;
-    hr = QKTXmlUtil::GetCharData(spIDOMElementOnNode, &usValue);
-    QKT_CHECK_HR(hr, "QKTXmlUtil::GetCharData");
-    pValues->Append(usValue);
-  }
+  // The character data of the "v" children, read in place.
+  HRESULT hr = ::CATDOMGetChildElementData(m_spIDOMElement, "v", "", NULL, pValues);
+  QKT_CHECK_HR(hr, "::CATDOMGetChildElementData");
   QKT_RETURN_OK;
 }
 
@@ -259,23 +251,10 @@ HRESULT QKTNameValueListAttr::GetNamesAndValues(CATListValCATUnicodeString* pNam
   QKT_ASSERT(m_bIsValid);
   QKT_ASSERT(pNames != NULL);
   QKT_ASSERT(pValues != NULL);
-  CATListValCATBaseUnknown_var NameValueNodes;
-  HRESULT hr = QKTXmlUtil::GetElements(m_spIDOMElement, "v", "", "", &NameValueNodes);
-  QKT_CHECK_HR(hr, "QKTXmlUtil::GetElements");
-  pNames->RemoveAll();
-  pValues->RemoveAll();
-  for (int i = 1; i <= NameValueNodes.Size(); ++i) {
-    CATIDOMElement_var spIDOMElementOnNode = ElementAt(NameValueNodes, i);
-    QKT_CHECK_VAR(spIDOMElementOnNode);
-    CATUnicodeString usName;
-    hr = spIDOMElementOnNode->GetAttribute("name", usName);
-    QKT_CHECK_HR(hr, "spIDOMElementOnNode->GetAttribute");
-    pNames->Append(usName);
-    CATUnicodeString usValue;
-    hr = QKTXmlUtil::GetCharData(spIDOMElementOnNode, &usValue);
-    QKT_CHECK_HR(hr, "QKTXmlUtil::GetCharData");
-    pValues->Append(usValue);
-  }
+  // Entry names and values of the "v" children, read in place (this is the hot read of every
+  // "QktInfo" of a response).
+  HRESULT hr = ::CATDOMGetChildElementData(m_spIDOMElement, "v", "name", pNames, pValues);
+  QKT_CHECK_HR(hr, "::CATDOMGetChildElementData");
   QKT_RETURN_OK;
 }
 
@@ -294,18 +273,8 @@ HRESULT QKTNameValueListAttr::GetNvNames(CATListValCATUnicodeString* pNames) con
   QKTDebugUtil debug("QKTNameValueListAttr::GetNvNames", 0);
   QKT_ASSERT(m_bIsValid);
   QKT_ASSERT(pNames != NULL);
-  CATListValCATBaseUnknown_var NameValueNodes;
-  HRESULT hr = QKTXmlUtil::GetElements(m_spIDOMElement, "v", "", "", &NameValueNodes);
-  QKT_CHECK_HR(hr, "QKTXmlUtil::GetElements");
-  pNames->RemoveAll();
-  for (int i = 1; i <= NameValueNodes.Size(); ++i) {
-    CATIDOMElement_var spIDOMElementOnNode = ElementAt(NameValueNodes, i);
-    QKT_CHECK_VAR(spIDOMElementOnNode);
-    CATUnicodeString usName;
-    hr = spIDOMElementOnNode->GetAttribute("name", usName);
-    QKT_CHECK_HR(hr, "spIDOMElementOnNode->GetAttribute");
-    pNames->Append(usName);
-  }
+  HRESULT hr = ::CATDOMGetChildElementData(m_spIDOMElement, "v", "name", pNames, NULL);
+  QKT_CHECK_HR(hr, "::CATDOMGetChildElementData");
   QKT_RETURN_OK;
 }
 

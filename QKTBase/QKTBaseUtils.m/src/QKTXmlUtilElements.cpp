@@ -1,6 +1,7 @@
 // Element access of QKTXmlUtil: character data, direct child elements, single elements,
 // attributes of child elements and the report of an element that failed to parse.
 #include "CATIDOMAttr.h"
+#include "CATDOMDirectAccess.h"
 #include "CATIDOMCharacterData.h"
 #include "CATIDOMDocument.h"
 #include "CATIDOMElement.h"
@@ -81,10 +82,21 @@ HRESULT QKTXmlUtil::GetCharacterChildNode(const CATIDOMNode_var& spIDOMNode,
 HRESULT QKTXmlUtil::GetCharData(const CATIDOMNode_var& spIDOMNode, CATUnicodeString* pusCharData) {
   QKTDebugUtil debug("QKTXmlUtil::GetCharData", 0);
   QKT_ASSERT(pusCharData != NULL);
+  // No node, or no text child, simply means no character data.
+  if (!spIDOMNode) {
+    *pusCharData = "";
+    QKT_RETURN_OK;
+  }
+  // Read in place: the children passed over need no components of their own.
   CATUnicodeString usCharData;
+  CATBoolean bFound = FALSE;
+  if (SUCCEEDED(::CATDOMGetCharacterData(spIDOMNode, usCharData, bFound))) {
+    *pusCharData = usCharData;
+    QKT_RETURN_OK;
+  }
+  // Refused only for a node of another DOM implementation: read it through its interfaces.
   CATIDOMCharacterData_var spIDOMCharacterData;
-  // No text child (or no node at all) simply means no character data.
-  if (!!spIDOMNode && SUCCEEDED(GetCharacterChildNode(spIDOMNode, &spIDOMCharacterData))) {
+  if (SUCCEEDED(GetCharacterChildNode(spIDOMNode, &spIDOMCharacterData))) {
     HRESULT hr = spIDOMCharacterData->GetData(usCharData);
     QKT_CHECK_HR(hr, "spIDOMCharacterData->GetData");
   }
@@ -99,25 +111,9 @@ HRESULT QKTXmlUtil::GetElements(const CATIDOMElement_var& spIDOMElement, const C
   QKT_ASSERT(pElements != NULL);
   QKT_ASSERT(usTagName != "");
   QKT_CHECK_VAR(spIDOMElement);
-  pElements->RemoveAll();
-  HRESULT hr =
-      ForEachChildElement(spIDOMElement, usTagName, [&](const CATIDOMElement_var& spIDOMChild, bool&) -> HRESULT {
-        if (usAttrName != "") {
-          CATBoolean bHasAttribute = FALSE;
-          HRESULT hrAttr = spIDOMChild->HasAttribute(usAttrName, bHasAttribute);
-          QKT_CHECK_HR(hrAttr, "spIDOMElementOnChild->HasAttribute");
-          if (!bHasAttribute) return S_OK;
-          if (usAttrValue != "") {
-            CATUnicodeString usValue;
-            hrAttr = spIDOMChild->GetAttribute(usAttrName, usValue);
-            QKT_CHECK_HR(hrAttr, "spIDOMElementOnChild->GetAttribute");
-            if (usValue != usAttrValue) return S_OK;
-          }
-        }
-        pElements->Append(spIDOMChild);
-        return S_OK;
-      });
-  if (FAILED(hr)) return hr;
+  // The children are selected in place; only the elements taken get components.
+  HRESULT hr = ::CATDOMGetChildElements(spIDOMElement, usTagName, usAttrName, usAttrValue, *pElements);
+  QKT_CHECK_HR(hr, "::CATDOMGetChildElements");
   QKT_RETURN_OK;
 }
 
