@@ -2,8 +2,8 @@
 //
 // They give the same results as walking GetChildNodes and asking each child for its type, tag
 // and attributes, but create no component for the children they pass over: only the elements
-// handed out are wrapped. Both work on the nodes of this DOM only; any other node (a null
-// handle, an object of another implementation) fails with E_INVALIDARG and an error attached.
+// handed out are wrapped. They work on the nodes of this DOM only; any other node (a null
+// handle, an object of another implementation) is a failure with an error attached.
 #ifndef CATDOMDirectAccess_h
 #define CATDOMDirectAccess_h
 
