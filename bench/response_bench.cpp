@@ -118,12 +118,12 @@ int main() {
   mallopt(M_MXFAST, 0);
 
   // Each size is measured in its own block (a large document left behind changes the cost of
-  // the next small one); at 10^5 the bare parse and the full read alternate, and the best run of
-  // each measure is kept.
+  // the next small one); at 10^5 the bare parse and the full read alternate. The best run of each
+  // measure is kept.
   double smallRead = 1e30, largeParse = 1e30, largeRead = 1e30;
   long smallResult = 0, parseResult = 0, largeResult = 0;
-  for (int run = 0; run < 8; ++run) smallRead = std::min(smallRead, Seconds(ReadThroughViews, usSmall, &smallResult));
-  for (int run = 0; run < 5; ++run) {
+  for (int run = 0; run < 9; ++run) smallRead = std::min(smallRead, Seconds(ReadThroughViews, usSmall, &smallResult));
+  for (int run = 0; run < 7; ++run) {
     largeParse = std::min(largeParse, Seconds(BareParse, large, &parseResult));
     largeRead = std::min(largeRead, Seconds(ReadThroughViews, usLarge, &largeResult));
   }
