@@ -1,0 +1,37 @@
+// Direct reads of a DOM tree for loops over many nodes.
+//
+// They give the same results as walking GetChildNodes and asking each child for its type, tag
+// and attributes, but create no component for the children they pass over: only the elements
+// handed out are wrapped. They work on the nodes of this DOM only; any other node (a null
+// handle, an object of another implementation) is a failure with an error attached.
+#ifndef CATDOMDirectAccess_h
+#define CATDOMDirectAccess_h
+
+#include "CATBaseUnknown.h"
+#include "CATListOfCATBaseUnknown.h"
+#include "CATListOfCATUnicodeString.h"
+#include "CATUnicodeString.h"
+
+class CATIDOMNode_var;
+
+// Empties the list, then appends the direct child elements of iParent whose name as written
+// (prefix included) is iTagName, in document order. With iAttrName not empty only children that
+// have that attribute, and with iAttrValue not empty too only those whose attribute's value
+// equals it exactly.
+HRESULT CATDOMGetChildElements(const CATIDOMNode_var& iParent, const CATUnicodeString& iTagName,
+                               const CATUnicodeString& iAttrName, const CATUnicodeString& iAttrValue,
+                               CATListValCATBaseUnknown_var& oElements);
+
+// The data of the first child of iNode that is a text node or a CDATA section; oFound tells
+// whether there is one (the data is then left empty).
+HRESULT CATDOMGetCharacterData(const CATIDOMNode_var& iNode, CATUnicodeString& oData, CATBoolean& oFound);
+
+// Empties the lists, then appends for every direct child element of iParent named iTagName, in
+// document order, the value of its attribute iAttrName (the empty text when it has none) to
+// oAttrValues, when that is given, and its character data (as CATDOMGetCharacterData) to
+// oCharData, when that is given.
+HRESULT CATDOMGetChildElementData(const CATIDOMNode_var& iParent, const CATUnicodeString& iTagName,
+                                  const CATUnicodeString& iAttrName, CATListValCATUnicodeString* oAttrValues,
+                                  CATListValCATUnicodeString* oCharData);
+
+#endif

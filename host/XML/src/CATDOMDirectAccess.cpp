@@ -1,0 +1,123 @@
+// Direct reads of a DOM tree (see CATDOMDirectAccess.h).
+#include "CATDOMDirectAccess.h"
+
+#include <libxml/tree.h>
+
+#include <cstring>
+#include <string>
+
+#include "CATXMLInternal.h"
+
+namespace {
+
+// Whether the node's name as written ("prefix:local" or "local") is iName.
+bool NameIs(const xmlNode* n, const std::string& iName) {
+  const char* local = n->name ? reinterpret_cast<const char*>(n->name) : "";
+  if (n->ns && n->ns->prefix) {
+    const char* prefix = reinterpret_cast<const char*>(n->ns->prefix);
+    const size_t lp = std::strlen(prefix);
+    return iName.size() > lp && iName.compare(0, lp, prefix) == 0 && iName[lp] == ':' &&
+           iName.compare(lp + 1, std::string::npos, local) == 0;
+  }
+  return iName == local;
+}
+
+const xmlAttr* FindAttribute(const xmlNode* iElement, const std::string& iName) {
+  for (const xmlAttr* a = iElement->properties; a; a = a->next)
+    if (NameIs(reinterpret_cast<const xmlNode*>(a), iName)) return a;
+  return nullptr;
+}
+
+// Whether the attribute's value is iValue; a value held in one text node is compared in place.
+bool AttributeValueIs(const xmlAttr* a, const std::string& iValue) {
+  const xmlNode* c = a->children;
+  if (!c) return iValue.empty();
+  if (c->type == XML_TEXT_NODE && !c->next) return iValue == (c->content ? reinterpret_cast<const char*>(c->content) : "");
+  xmlChar* v = xmlNodeListGetString(a->doc, a->children, 1);
+  const bool equal = iValue == (v ? reinterpret_cast<const char*>(v) : "");
+  if (v) xmlFree(v);
+  return equal;
+}
+
+// The attribute's value (entity and character references already resolved by the parser).
+CATUnicodeString AttributeText(const xmlAttr* a) {
+  const xmlNode* c = a->children;
+  if (!c) return CATUnicodeString();
+  if (c->type == XML_TEXT_NODE && !c->next)
+    return c->content ? CATUnicodeString(reinterpret_cast<const char*>(c->content)) : CATUnicodeString();
+  xmlChar* v = xmlNodeListGetString(a->doc, a->children, 1);
+  CATUnicodeString text(v ? reinterpret_cast<const char*>(v) : "");
+  if (v) xmlFree(v);
+  return text;
+}
+
+// The data of the first text or CDATA child, or null.
+const xmlNode* FirstCharacterChild(const xmlNode* iNode) {
+  for (const xmlNode* c = iNode->children; c; c = c->next)
+    if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) return c;
+  return nullptr;
+}
+
+}  // namespace
+
+HRESULT CATDOMGetChildElements(const CATIDOMNode_var& iParent, const CATUnicodeString& iTagName,
+                               const CATUnicodeString& iAttrName, const CATUnicodeString& iAttrValue,
+                               CATListValCATBaseUnknown_var& oElements) {
+  oElements.RemoveAll();
+  xmlNode* parent = CATDOMNodeOf(iParent);
+  CATDOMDocument* owner = CATDOMOwnerOf(iParent);
+  if (!parent || !owner) return CATXML_FAIL(CATXML_ERR_ARGUMENT, "The node is null or no node of this DOM.");
+  if (parent->type != XML_ELEMENT_NODE && parent->type != XML_DOCUMENT_NODE) return S_OK;
+  const std::string& tag = iTagName.StdString();
+  const std::string& attrName = iAttrName.StdString();
+  const std::string& attrValue = iAttrValue.StdString();
+  for (xmlNode* c = parent->children; c; c = c->next) {
+    if (c->type != XML_ELEMENT_NODE || !NameIs(c, tag)) continue;
+    if (!attrName.empty()) {
+      const xmlAttr* a = FindAttribute(c, attrName);
+      if (!a || (!attrValue.empty() && !AttributeValueIs(a, attrValue))) continue;
+    }
+    CATIDOMNode_var spChild;
+    owner->Assign(c, spChild);
+    oElements.Append(spChild);
+  }
+  return S_OK;
+}
+
+HRESULT CATDOMGetCharacterData(const CATIDOMNode_var& iNode, CATUnicodeString& oData, CATBoolean& oFound) {
+  oData = CATUnicodeString();
+  oFound = FALSE;
+  xmlNode* node = CATDOMNodeOf(iNode);
+  if (!node) return CATXML_FAIL(CATXML_ERR_ARGUMENT, "The node is null or no node of this DOM.");
+  if (node->type != XML_ELEMENT_NODE && node->type != XML_DOCUMENT_NODE) return S_OK;
+  if (const xmlNode* c = FirstCharacterChild(node)) {
+    if (c->content) oData = CATUnicodeString(reinterpret_cast<const char*>(c->content));
+    oFound = TRUE;
+  }
+  return S_OK;
+}
+
+HRESULT CATDOMGetChildElementData(const CATIDOMNode_var& iParent, const CATUnicodeString& iTagName,
+                                  const CATUnicodeString& iAttrName, CATListValCATUnicodeString* oAttrValues,
+                                  CATListValCATUnicodeString* oCharData) {
+  if (oAttrValues) oAttrValues->RemoveAll();
+  if (oCharData) oCharData->RemoveAll();
+  xmlNode* parent = CATDOMNodeOf(iParent);
+  if (!parent) return CATXML_FAIL(CATXML_ERR_ARGUMENT, "The node is null or no node of this DOM.");
+  if (parent->type != XML_ELEMENT_NODE && parent->type != XML_DOCUMENT_NODE) return S_OK;
+  const std::string& tag = iTagName.StdString();
+  const std::string& attrName = iAttrName.StdString();
+  for (const xmlNode* c = parent->children; c; c = c->next) {
+    if (c->type != XML_ELEMENT_NODE || !NameIs(c, tag)) continue;
+    if (oAttrValues) {
+      const xmlAttr* a = attrName.empty() ? nullptr : FindAttribute(c, attrName);
+      oAttrValues->Append(a ? AttributeText(a) : CATUnicodeString());
+    }
+    if (oCharData) {
+      const xmlNode* t = FirstCharacterChild(c);
+      oCharData->Append(t && t->content ? CATUnicodeString(reinterpret_cast<const char*>(t->content))
+                                        : CATUnicodeString());
+    }
+  }
+  return S_OK;
+}

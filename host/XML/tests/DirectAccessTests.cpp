@@ -1,0 +1,114 @@
+// Direct reads of child elements and character data: the same results as the interfaces give.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CATDOMDirectAccess.h"
+#include "CATIDOMDocument.h"
+#include "CATIDOMElement.h"
+#include "XMLTestSupport.h"
+
+namespace {
+
+std::vector<std::string> Names(const CATListValCATBaseUnknown_var& iNodes) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= iNodes.Size(); ++i) {
+    CATIDOMElement_var spElement(iNodes[i]);
+    CATUnicodeString usTag, usId;
+    if (!!spElement) {
+      spElement->GetTagName(usTag);
+      spElement->GetAttribute("id", usId);
+    }
+    names.push_back(usTag.StdString() + "#" + usId.StdString());
+  }
+  return names;
+}
+
+std::vector<std::string> Texts(const CATListValCATUnicodeString& iList) {
+  std::vector<std::string> texts;
+  for (int i = 1; i <= iList.Size(); ++i) texts.push_back(iList[i].StdString());
+  return texts;
+}
+
+const char* const kDoc =
+    "<r xmlns:p=\"urn:p\">text<v id=\"1\" name=\"a&amp;b\">one</v><!--c--><V id=\"2\" name=\"x\"/>"
+    "<v id=\"3\" name=\"\"><!--c--><![CDATA[c<d]]>tail</v><p:v id=\"4\" name=\"x\">pre</p:v>"
+    "<w><v id=\"5\" name=\"x\"/></w><v id=\"6\">six</v></r>";
+
+TEST_F(XMLTest, ChildElementsAreSelectedByTagAndAttributeWithoutWalkingComponents) {
+  CATIDOMDocument_var spDoc = ParseText(kDoc);
+  CATIDOMElement_var spRoot;
+  ASSERT_EQ(spDoc->GetDocumentElement(spRoot), S_OK);
+  struct Case {
+    const char* tag;
+    const char* attrName;
+    const char* attrValue;
+    std::vector<std::string> names;
+  };
+  const std::vector<Case> cases = {
+      {"v", "", "", {"v#1", "v#3", "v#6"}},
+      {"v", "name", "", {"v#1", "v#3"}},
+      {"v", "name", "a&b", {"v#1"}},
+      {"p:v", "name", "x", {"p:v#4"}},
+      {"V", "", "", {"V#2"}},
+      {"none", "", "", {}},
+  };
+  CATListValCATBaseUnknown_var found;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tag) + " " + c.attrName + "=" + c.attrValue);
+    found.Append(spRoot);
+    ASSERT_EQ(CATDOMGetChildElements(spRoot, c.tag, c.attrName, c.attrValue, found), S_OK);
+    EXPECT_EQ(Names(found), c.names);
+  }
+  // The same node gives the same component as the interfaces do.
+  CATIDOMNode_var spFirst;
+  ASSERT_EQ(spRoot->GetFirstChild(spFirst), S_OK);
+  CATIDOMNode_var spSecond;
+  ASSERT_EQ(spFirst->GetNextSibling(spSecond), S_OK);
+  ASSERT_EQ(CATDOMGetChildElements(spRoot, "v", "", "", found), S_OK);
+  EXPECT_TRUE(CATBaseUnknown_var(spSecond) == found[1]);
+}
+
+TEST_F(XMLTest, CharacterDataAndChildElementDataAreReadInPlace) {
+  CATIDOMDocument_var spDoc = ParseText(kDoc);
+  CATIDOMElement_var spRoot;
+  ASSERT_EQ(spDoc->GetDocumentElement(spRoot), S_OK);
+  CATUnicodeString usData("stale");
+  CATBoolean bFound = FALSE;
+  ASSERT_EQ(CATDOMGetCharacterData(spRoot, usData, bFound), S_OK);
+  EXPECT_TRUE(bFound);
+  EXPECT_EQ(usData.StdString(), "text");
+
+  CATListValCATUnicodeString names, data;
+  names.Append("stale");
+  ASSERT_EQ(CATDOMGetChildElementData(spRoot, "v", "name", &names, &data), S_OK);
+  EXPECT_EQ(Texts(names), (std::vector<std::string>{"a&b", "", ""}));
+  EXPECT_EQ(Texts(data), (std::vector<std::string>{"one", "c<d", "six"}));
+  ASSERT_EQ(CATDOMGetChildElementData(spRoot, "V", "", nullptr, &data), S_OK);
+  EXPECT_EQ(Texts(data), (std::vector<std::string>{""}));
+
+  CATListValCATBaseUnknown_var found;
+  ASSERT_EQ(CATDOMGetChildElements(spRoot, "V", "", "", found), S_OK);
+  ASSERT_EQ(found.Size(), 1);
+  ASSERT_EQ(CATDOMGetCharacterData(CATIDOMNode_var(found[1]), usData, bFound), S_OK);
+  EXPECT_FALSE(bFound);
+  EXPECT_EQ(usData.StdString(), "");
+}
+
+TEST_F(XMLTest, DirectReadsRefuseANullNode) {
+  CATListValCATBaseUnknown_var found;
+  CATListValCATUnicodeString data;
+  CATUnicodeString usData;
+  CATBoolean bFound = TRUE;
+  HRESULT hr = CATDOMGetChildElements(CATIDOMNode_var(), "v", "", "", found);
+  EXPECT_TRUE(FAILED(hr));
+  EXPECT_NE(AttachedMessage(hr), "");
+  hr = CATDOMGetCharacterData(CATIDOMNode_var(), usData, bFound);
+  EXPECT_TRUE(FAILED(hr));
+  EXPECT_NE(AttachedMessage(hr), "");
+  EXPECT_FALSE(bFound);
+  EXPECT_TRUE(FAILED(CATDOMGetChildElementData(CATIDOMNode_var(), "v", "", nullptr, &data)));
+}
+
+}  // namespace
