@@ -1,6 +1,12 @@
 // XML documents of the add-in: parsing files and texts into host DOM documents, creating empty
-// documents, writing nodes and texts as files of the exchange map, and reading the entries of
-// the record files.
+// documents, writing nodes and texts as files of the exchange map, reading the entries of the
+// record files, and writing the requests to the PDM service.
+//
+// Requests are built by appending to one text that the caller owns: the envelope head, the body
+// fragments, the envelope tail. Every fragment is written through QKTXmlWriter, so every name,
+// key, class and value (from the node model, the parameters, the schema or the server) is
+// escaped exactly once and text stays UTF-8 throughout. A failed fragment leaves what it
+// appended before the failure in the text; the caller abandons the request.
 //
 // Every operation is static, keeps no state and creates the host parser or writer it needs.
 // Files of the exchange map are named by plain file names, which are checked
@@ -20,6 +26,9 @@ class CATIDOMNodeList_var;
 class CATListValCATBaseUnknown_var;
 class CATListValCATUnicodeString;
 class CATListValQKTPdmMessage;
+class QKTINodeAttributes_var;
+class QKTInvokeMethodContainer;
+class QKTIPdmRelNode_var;
 
 class QKTXmlUtil {
  public:
@@ -114,7 +123,45 @@ class QKTXmlUtil {
   // nothing is appended; a message with empty text is skipped.
   static HRESULT GetMessagesFromPdm(const CATIDOMDocument_var& spIDOMDocument, CATListValQKTPdmMessage* pMessagesFromPdm);
 
+  // ---- Request envelope and CATIA fragments ----
+  // The head: the XML declaration and a line feed, the "request" start tag with the PDM
+  // customization of the session and a line feed, the "function" start tag with the function
+  // name and the information text ("-" when it is empty); no line feed after it.
+  static HRESULT OpenXmlRequest(const CATUnicodeString& usFunctionName, CATUnicodeString* pusXmlRequest,
+                                const CATUnicodeString& usInformation);
+  // The tail: "</function></request>".
+  static HRESULT CloseXmlRequest(CATUnicodeString* pusXmlRequest);
+  // One CATIA property as an attribute element; the name must not be empty.
+  static HRESULT AddCatiaPropertyAttrToXml(const CATUnicodeString& usPropName, const CATUnicodeString& usPropValue,
+                                           CATUnicodeString* pusXmlRequest);
+
+  // ---- Node fragments ----
+  // The node's string attribute of that name (read with data-source display texts) as an
+  // attribute element; nothing when the value is empty, also when the read failed. The two
+  // differ only in their names.
+  static HRESULT AddKeyAttributeToXml(const CATUnicodeString& usAttrName, const QKTINodeAttributes_var& spINodeAttributes,
+                                      CATUnicodeString* pusXmlRequest);
+  static HRESULT AddObjectClassToXml(const CATUnicodeString& usAttrName, const QKTINodeAttributes_var& spINodeAttributes,
+                                     CATUnicodeString* pusXmlRequest);
+  // The relation's left relation class, resp. left relationship, under the attribute name of
+  // the schema's setting; nothing when the value is empty.
+  static HRESULT AddLeftRelationClassAttrToXml(const QKTIPdmRelNode_var& spIPdmRelNode, CATUnicodeString* pusXmlRequest);
+  static HRESULT AddLeftRelationshipAttrToXml(const QKTIPdmRelNode_var& spIPdmRelNode, CATUnicodeString* pusXmlRequest);
+  // The key element and the class element of a node: for an object node under the schema's
+  // class attribute name, for a relation node under its relation attribute name.
+  static HRESULT AddKeyAndClassAttributesToXml(const QKTINodeAttributes_var& spINodeAttributes,
+                                               CATUnicodeString* pusXmlRequest);
+
+  // ---- Requests ----
+  // The "dynamicInvoke" request of a prepared server method call.
+  static HRESULT CreateInvokeXml(const QKTInvokeMethodContainer& InvokeMethodContainer, CATUnicodeString* pusXmlRequest);
+
  private:
+  // "NodeType" ("OBJECT" or "RELATION"), for a relation after "Left" and "Right" (the end keys).
+  static HRESULT AddNodeTypeToXml(const QKTINodeAttributes_var& spINodeAttributes, CATUnicodeString* pusXmlRequest);
+  // Class, method, in-arguments and expected out-arguments of a server method call.
+  static HRESULT AddMethodWithClassAndInputArgsToXml(const QKTInvokeMethodContainer& InvokeMethodContainer,
+                                                     CATUnicodeString* pusXmlRequest);
   static HRESULT GetPdmMessagesFromXml(const CATIDOMElement_var& spIDOMElementOnPdmMessages,
                                        CATListValQKTPdmMessage* pMessagesFromPdm);
   QKTXmlUtil() = delete;
