@@ -42,7 +42,6 @@ class QKTPdmTree : public QKTSchemaElementBase {
   // The top-level relations, or every relation of the tree in depth-first pre-order.
   HRESULT GetAllPdmTreeRelPtrs(CATListPtrQKTPdmTreeRel* pPdmTreeRels, const unsigned char& ibAllLevels);
   // The distinct (class, direction) pairs of those relations, in order of first occurrence.
-  // Defined once the relation-pair list (QKTNodeRelationInfo.h) is part of the build.
   HRESULT GetAllPdmTreeRels(CATListValQKTNodeRelationInfo* pNodeRelationInfoList, const unsigned char& ibAllLevels);
 
   // The file class of the part class's main CATIA file.

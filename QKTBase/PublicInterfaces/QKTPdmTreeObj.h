@@ -40,8 +40,7 @@ class QKTPdmTreeObj : public QKTSchemaElementBase {
 
   // The directly nested relations, one level only.
   HRESULT GetAllPdmTreeRelPtrs(CATListPtrQKTPdmTreeRel* pPdmTreeRels) const;
-  // The distinct (class, direction) pairs of the directly nested relations. Defined once the
-  // relation-pair list (QKTNodeRelationInfo.h) is part of the build.
+  // The distinct (class, direction) pairs of the directly nested relations.
   HRESULT GetAllPdmTreeRels(CATListValQKTNodeRelationInfo* pNodeRelationInfoList) const;
 
   static QKTSchemaElementBase* CreateObject();

@@ -17,6 +17,7 @@
 #include "QKTIPdmNode.h"
 #include "QKTIPdmObjNode.h"
 #include "QKTInvokeMethodContainer.h"
+#include "QKTNodeRelationInfo.h"
 #include "QKTOutArg.h"
 #include "QKTPdmTree.h"
 #include "QKTPdmTreeObj.h"
@@ -350,6 +351,39 @@ TEST_F(SchemaDefLoadedTest, TreeReadsOnlyDirectChildrenAndFlattensThemInPreOrder
   QKTPdmTree* pEmpty = Tree(pSchema, "Empty");
   ASSERT_EQ(pEmpty->GetAllPdmTreeRelPtrs(&Rels, 1), S_OK);
   EXPECT_EQ(Rels.Size(), 0);
+}
+
+TEST_F(SchemaDefLoadedTest, TreeRelationPairsAreDistinctInOrderOfFirstOccurrence) {
+  QKTSchema* pSchema = Load();
+  ASSERT_NE(pSchema, nullptr);
+  QKTPdmTree* pTree = Tree(pSchema, "T1");
+  ASSERT_NE(pTree, nullptr);
+  auto pairs = [](const CATListValQKTNodeRelationInfo& iInfos) {
+    std::vector<std::string> out;
+    for (const QKTNodeRelationInfo& info : iInfos)
+      out.push_back(info.GetRelationName().StdString() + "/" + info.GetRelationDirection().StdString());
+    return out;
+  };
+  CATListValQKTNodeRelationInfo Infos;
+  Infos.Append(QKTNodeRelationInfo("stale", "LEFT_TO_RIGHT"));
+  // Top level R, S (lower case direction), R again: the second R is the same pair.
+  ASSERT_EQ(pTree->GetAllPdmTreeRels(&Infos, 0), S_OK);
+  EXPECT_EQ(pairs(Infos), (std::vector<std::string>{"R/LEFT_TO_RIGHT", "S/right_to_left"}));
+  // Every level: the nested S in upper case is a pair of its own (directions compare with case).
+  ASSERT_EQ(pTree->GetAllPdmTreeRels(&Infos, 1), S_OK);
+  EXPECT_EQ(pairs(Infos), (std::vector<std::string>{"R/LEFT_TO_RIGHT", "S/RIGHT_TO_LEFT", "S/right_to_left"}));
+
+  QKTPdmTreeRel* pR = NULL;
+  ASSERT_EQ(pTree->GetPdmTreeRelPtr(1, &pR), S_OK);
+  QKTPdmTreeObj* pAB = NULL;
+  ASSERT_EQ(pR->GetPdmTreeObjPtr(1, &pAB), S_OK);
+  ASSERT_EQ(pAB->GetAllPdmTreeRels(&Infos), S_OK);
+  EXPECT_EQ(pairs(Infos), (std::vector<std::string>{"S/RIGHT_TO_LEFT"}));
+
+  ASSERT_EQ(Tree(pSchema, "Empty")->GetAllPdmTreeRels(&Infos, 1), S_OK);
+  EXPECT_EQ(Infos.Size(), 0);
+  EXPECT_EQ(FirstParam(pTree->GetAllPdmTreeRels(NULL, 1)), "pNodeRelationInfoList != NULL");
+  EXPECT_EQ(FirstParam(pAB->GetAllPdmTreeRels(NULL)), "pNodeRelationInfoList != NULL");
 }
 
 TEST_F(SchemaDefLoadedTest, PartToFileResolutionFollowsTreeOrder) {

@@ -6,12 +6,7 @@
 #include "QKTFailureChecks.h"
 #include "QKTPdmTreeObj.h"
 #include "QKTPdmTreeRel.h"
-// The relation-pair list comes with the data containers of a later library; the pair operations
-// below are compiled only once it is part of the build.
-#if __has_include("QKTNodeRelationInfo.h")
 #include "QKTNodeRelationInfo.h"
-#define QKT_HAS_NODE_RELATION_INFO 1
-#endif
 
 HRESULT QKTPdmTree::AddUnique(QKTPdmTreeRel* pPdmTreeRel, CATListPtrQKTPdmTreeRel* pPdmTreeRelList) {
   QKTDebugUtil debug("QKTPdmTree::AddUnique", 0);
@@ -100,7 +95,6 @@ HRESULT QKTPdmTreeRel::GetAllPdmTreeObjsClassNames(CATListValCATUnicodeString* p
   QKT_RETURN_OK;
 }
 
-#ifdef QKT_HAS_NODE_RELATION_INFO
 // The distinct (class, direction) pairs of the relations, at the place of their first occurrence.
 static HRESULT CollectRelationPairs(const CATListPtrQKTPdmTreeRel& iPdmTreeRels,
                                     CATListValQKTNodeRelationInfo* pNodeRelationInfoList) {
@@ -133,4 +127,3 @@ HRESULT QKTPdmTreeObj::GetAllPdmTreeRels(CATListValQKTNodeRelationInfo* pNodeRel
   QKT_CHECK_HR(CollectRelationPairs(PdmTreeRels, pNodeRelationInfoList), "CollectRelationPairs");
   QKT_RETURN_OK;
 }
-#endif
