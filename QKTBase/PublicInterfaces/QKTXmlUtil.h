@@ -23,8 +23,10 @@ class CATIDOMDocument_var;
 class CATIDOMElement_var;
 class CATIDOMNode_var;
 class CATIDOMNodeList_var;
+class CATIXMLDOMDocumentBuilder_var;
 class CATListValCATBaseUnknown_var;
 class CATListValCATUnicodeString;
+class CATListValQKTCftResultMessage;
 class CATListValQKTPdmMessage;
 class QKTINodeAttributes_var;
 class QKTInvokeMethodContainer;
@@ -116,12 +118,86 @@ class QKTXmlUtil {
   // With tracing on, prints the report of an element that failed to parse: the reason and the
   // element's path. Raises no error of its own.
   static HRESULT OutputParsingError(const CATIDOMElement_var& spIDOMElement, CATUnicodeString usReason);
+  // Removes the direct children that GetElements selects with the same arguments, in document
+  // order; children removed before a failing removal stay removed.
+  static HRESULT RemoveElements(const CATIDOMElement_var& spIDOMElement, const CATUnicodeString& usTagName,
+                                const CATUnicodeString& usAttrName, const CATUnicodeString& usAttrValue);
+  // The only element with the tag below the element: among all descendants, or, with
+  // bOnlyDirectChildren set, among the direct children (deeper ones never count). None or
+  // several: a failure without an error object, the handle unchanged.
+  static HRESULT GetSingleChildElement(const CATIDOMElement_var& spIDOMElement, const CATUnicodeString& usTagName,
+                                       CATIDOMElement_var* pspIDOMElementOnChildNode,
+                                       const unsigned char& bOnlyDirectChildren);
+  // The "type" of an attribute element (an empty value included); "GenericString" without one.
+  static HRESULT GetNodeAttributeDataType(const CATIDOMElement_var& spIDOMElement, CATUnicodeString* pusDataType);
+  // Whether the element has the attribute, and its value when pusXmlAttrValue is given (only
+  // written when the attribute is there).
+  static HRESULT XmlNodeHasAttribute(const CATIDOMElement_var& spIDOMElement, const CATUnicodeString& usXmlAttrName,
+                                     unsigned char* pbHasAttribute, CATUnicodeString* pusXmlAttrValue);
+  // Empties the list, then appends the non-empty character data of every descendant element
+  // with the tag (the element itself excluded), in document order.
+  static HRESULT GetRecurringElementCharData(const CATIDOMElement_var& spIDOMElement, const CATUnicodeString& usTagName,
+                                             CATListValCATUnicodeString* pCharDataList);
+  // The character data of the only descendant element with the tag; the empty text when there
+  // is none. Several: the parsing-error report and a failure without an error object.
+  static HRESULT GetElementCharData(const CATIDOMElement_var& spIDOMElement, const CATUnicodeString& usTagName,
+                                    CATUnicodeString* pusCharData);
+  // The only direct child "a" whose "name" is the attribute name. None or several: a failure
+  // without an error object, the handle unchanged.
+  static HRESULT GetSingleAttributeElement(const CATIDOMElement_var& spIDOMElement, const CATUnicodeString& usAttrName,
+                                           CATIDOMElement_var* pspIDOMElementOnAttribute);
+
+  // ---- Element writing ----
+  // Sets the data of the element's first text or CDATA child, or appends a new text node.
+  static HRESULT SetCharDataToXmlNode(const CATUnicodeString& usCharData, CATIDOMElement_var* pspIDOMElement);
+  // Appends a new element with the tag as the parent's last child; with character data unless
+  // it is empty. The new-child handle must be null on entry.
+  static HRESULT CreateChildNode(const CATUnicodeString& usTagName, const CATUnicodeString& usCharData,
+                                 CATIDOMElement_var* pspIDOMElementOnParent, CATIDOMElement_var* pspIDOMElementOnChild);
+  // Appends a "v" holding the value (no text child for an empty value) as the parent's last
+  // child. The position is the caller's count of the value; it does not change the result.
+  static HRESULT AppendNewValueNode(const CATUnicodeString& usValue, int iPosition,
+                                    CATIDOMElement_var* pspIDOMElementOnParent);
+  // The same, the new "v" with the attribute "name".
+  static HRESULT AppendNewNameValueNode(const CATUnicodeString& usName, const CATUnicodeString& usValue, int iPosition,
+                                        CATIDOMElement_var* pspIDOMElementOnParent);
+
+  // ---- Parser ----
+  // A new DOM builder and its read options (the lists are emptied first): validation off.
+  // A builder that cannot be created is a failure without an error object.
+  static HRESULT CreateXmlParser(CATIXMLDOMDocumentBuilder_var* pspIXMLDOMDocumentBuilder,
+                                 CATListValCATUnicodeString* pReadOptionNames,
+                                 CATListValCATUnicodeString* pReadOptionValues);
 
   // ---- Response readers ----
   // Appends the messages of the response's single "pdmMessages" element (each "pdmMessage":
   // its character data and its "type"), in document order. Without exactly one "pdmMessages"
   // nothing is appended; a message with empty text is skipped.
   static HRESULT GetMessagesFromPdm(const CATIDOMDocument_var& spIDOMDocument, CATListValQKTPdmMessage* pMessagesFromPdm);
+  // The only direct child "function" of the response's document element; a missing document
+  // element and none or several "function" elements are failures.
+  static HRESULT GetSingleFunctionXmlNode(const CATIDOMDocument_var& spIDOMDocument,
+                                          CATIDOMElement_var* pspIDOMElementOnFunctionNode);
+  // The only direct child "o" of the response's "function"; none or several are failures.
+  static HRESULT GetSingleObjectXmlNode(const CATIDOMDocument_var& spIDOMDocument,
+                                        CATIDOMElement_var* pspIDOMElementOnObject);
+  // Empties the list, then appends the result objects of a "dynamicInvoke" function element:
+  // for every direct child "output" (whose only child node must be an "argument" element) all
+  // child nodes of its "argument", in document order.
+  static HRESULT GetOutArgObjectsOfInvokeFunction(const CATIDOMElement_var& spIDOMElementOnFunctionNode,
+                                                  CATListValCATBaseUnknown_var* pspINodeList);
+  // The character data of the only "return" below the document element; the empty text without
+  // one; several are a failure.
+  static HRESULT GetPdmResponseReturnString(const CATIDOMDocument_var& spIDOMDocument, CATUnicodeString* pusReturn);
+  // The same for a response file of the exchange map (a folder part of the name is dropped).
+  static HRESULT GetPdmResponseReturnString(const CATUnicodeString& usFileName, CATUnicodeString* pusReturn);
+
+  // ---- Client file transceiver ----
+  // Appends one result per "message" of the file's single "messages" element (a direct child of
+  // the document element): its "id", "fileName", "result" and "message". The file lies in the
+  // given folder, or in the exchange map when pusDirPath is null. The list is not emptied.
+  static HRESULT ReadCftResponse(const CATUnicodeString& usFileName, CATListValQKTCftResultMessage* pCftResultMessages,
+                                 const CATUnicodeString* pusDirPath);
 
   // ---- Request envelope and CATIA fragments ----
   // The head: the XML declaration and a line feed, the "request" start tag with the PDM

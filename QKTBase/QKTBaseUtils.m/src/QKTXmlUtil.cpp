@@ -34,18 +34,6 @@ bool IsCdataWrapped(const CATUnicodeString& usText, int iTrailing) {
          usText.SubString(length - iTrailing - kCdataCloseLength, kCdataCloseLength) == kCdataClose;
 }
 
-// A DOM builder with the read options of every parse: validation off.
-HRESULT CreateReadingBuilder(CATIXMLDOMDocumentBuilder_var* pspIBuilder, CATListOfCATUnicodeString* pOptionNames,
-                             CATListOfCATUnicodeString* pOptionValues) {
-  pOptionNames->RemoveAll();
-  pOptionValues->RemoveAll();
-  HRESULT hr = ::CreateCATIXMLDOMDocumentBuilder(CLSID_XML4C_DOM, *pspIBuilder);
-  if (FAILED(hr) || *pspIBuilder == NULL_var) return E_FAIL;
-  pOptionNames->Append("CATDoValidation");
-  pOptionValues->Append("false");
-  return S_OK;
-}
-
 // A DOM builder for creating and writing documents; no builder is an internal error.
 HRESULT CreateWritingBuilder(CATIXMLDOMDocumentBuilder_var& spIBuilder) {
   HRESULT hr = ::CreateCATIXMLDOMDocumentBuilder(CLSID_XML4C_DOM, spIBuilder);
@@ -67,6 +55,23 @@ HRESULT ParseFailure(HRESULT hrParse, const char* pPrefix) {
 
 }  // namespace
 
+HRESULT QKTXmlUtil::CreateXmlParser(CATIXMLDOMDocumentBuilder_var* pspIXMLDOMDocumentBuilder,
+                                    CATListValCATUnicodeString* pReadOptionNames,
+                                    CATListValCATUnicodeString* pReadOptionValues) {
+  QKTDebugUtil debug("QKTXmlUtil::CreateXmlParser", 0);
+  QKT_ASSERT(pspIXMLDOMDocumentBuilder != NULL);
+  QKT_ASSERT(pReadOptionNames != NULL);
+  QKT_ASSERT(pReadOptionValues != NULL);
+  pReadOptionNames->RemoveAll();
+  pReadOptionValues->RemoveAll();
+  HRESULT hr = ::CreateCATIXMLDOMDocumentBuilder(CLSID_XML4C_DOM, *pspIXMLDOMDocumentBuilder);
+  if (FAILED(hr) || *pspIXMLDOMDocumentBuilder == NULL_var) QKT_RETURN_FAIL;
+  // No document of the add-in is validated against a DTD or schema while it is read.
+  pReadOptionNames->Append("CATDoValidation");
+  pReadOptionValues->Append("false");
+  QKT_RETURN_OK;
+}
+
 HRESULT QKTXmlUtil::GetDomDocument(const CATUnicodeString& usFilePath, CATIDOMDocument_var* pspIDOMDocument) {
   QKTDebugUtil debug("QKTXmlUtil::GetDomDocument", 0);
   QKT_ASSERT(usFilePath != "");
@@ -74,7 +79,7 @@ HRESULT QKTXmlUtil::GetDomDocument(const CATUnicodeString& usFilePath, CATIDOMDo
   CATIXMLDOMDocumentBuilder_var spIBuilder;
   CATListOfCATUnicodeString ReadOptionNames;
   CATListOfCATUnicodeString ReadOptionValues;
-  HRESULT hr = CreateReadingBuilder(&spIBuilder, &ReadOptionNames, &ReadOptionValues);
+  HRESULT hr = CreateXmlParser(&spIBuilder, &ReadOptionNames, &ReadOptionValues);
   QKT_CHECK_HR(hr, "QKTXmlUtil::CreateXmlParser");
   hr = spIBuilder->Parse(usFilePath, *pspIDOMDocument, CATISAXEntityResolver_var(), CATISAXErrorHandler_var(), ReadOptionNames, ReadOptionValues);
   if (FAILED(hr) || *pspIDOMDocument == NULL_var)
@@ -109,7 +114,7 @@ HRESULT QKTXmlUtil::GetDomDocumentFromXmlString(CATUnicodeString* pusXmlString, 
   CATIXMLDOMDocumentBuilder_var spIBuilder;
   CATListOfCATUnicodeString ReadOptionNames;
   CATListOfCATUnicodeString ReadOptionValues;
-  hr = CreateReadingBuilder(&spIBuilder, &ReadOptionNames, &ReadOptionValues);
+  hr = CreateXmlParser(&spIBuilder, &ReadOptionNames, &ReadOptionValues);
   QKT_CHECK_HR(hr, "QKTXmlUtil::CreateXmlParser");
   hr = spIBuilder->Parse(spIInputSource, *pspIDOMDocument, CATISAXEntityResolver_var(), CATISAXErrorHandler_var(), ReadOptionNames, ReadOptionValues);
   if (FAILED(hr) || *pspIDOMDocument == NULL_var)

@@ -6,6 +6,7 @@
 #include "CATIDOMElement.h"
 #include "CATIDOMNamedNodeMap.h"
 #include "CATIDOMNodeList.h"
+#include "CATIDOMText.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "CATListOfCATUnicodeString.h"
 #include "QKTDebugUtil.h"
@@ -275,5 +276,254 @@ HRESULT QKTXmlUtil::OutputParsingError(const CATIDOMElement_var& spIDOMElement, 
   const CATUnicodeString lines[] = {" ",      usStars, "Element parsing failed. ", usStars, "Reason: ",
                                     usReason, " ",     "Path to failed element:",  usPath,  " "};
   for (const CATUnicodeString& usLine : lines) QKTDebugUtil::OutputString(usLine);
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTXmlUtil::RemoveElements(const CATIDOMElement_var& spIDOMElement, const CATUnicodeString& usTagName,
+                                   const CATUnicodeString& usAttrName, const CATUnicodeString& usAttrValue) {
+  QKTDebugUtil debug("QKTXmlUtil::RemoveElements", 0);
+  CATListValCATBaseUnknown_var Elements;
+  HRESULT hr = GetElements(spIDOMElement, usTagName, usAttrName, usAttrValue, &Elements);
+  QKT_CHECK_HR(hr, "QKTXmlUtil::GetElements");
+  for (int i = 1; i <= Elements.Size(); ++i) {
+    CATIDOMNode_var spIDOMNodeOnChild(Elements[i]);
+    QKT_CHECK_VAR(spIDOMNodeOnChild);
+    hr = spIDOMElement->RemoveChild(spIDOMNodeOnChild);
+    QKT_CHECK_HR(hr, "spIDOMElement->RemoveChild");
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTXmlUtil::GetSingleChildElement(const CATIDOMElement_var& spIDOMElement, const CATUnicodeString& usTagName,
+                                          CATIDOMElement_var* pspIDOMElementOnChildNode,
+                                          const unsigned char& bOnlyDirectChildren) {
+  QKTDebugUtil debug("QKTXmlUtil::GetSingleChildElement", 0);
+  QKT_CHECK_VAR(spIDOMElement);
+  QKT_ASSERT(usTagName != "");
+  QKT_ASSERT(pspIDOMElementOnChildNode != NULL);
+  CATIDOMNodeList_var spIDOMNodeList;
+  HRESULT hr = spIDOMElement->GetElementsByTagName(usTagName, spIDOMNodeList);
+  QKT_CHECK_HR(hr, "spIDOMElement->GetElementsByTagName");
+  QKT_CHECK_VAR(spIDOMNodeList);
+  unsigned int length = 0;
+  hr = spIDOMNodeList->GetLength(length);
+  QKT_CHECK_HR(hr, "spIDOMNodeList->GetLength");
+  if (length == 0) QKT_RETURN_FAIL;
+  CATIDOMNode_var spIDOMNodeFound;
+  if (!bOnlyDirectChildren) {
+    if (length > 1) {
+      CATUnicodeString usCount;
+      usCount.BuildFromNum(static_cast<int>(length));
+      QKT_TRACE("QKTXmlUtil::GetSingleChildElement (all children) -> usTagName:'" + usTagName + "' occurs " + usCount +
+                " times, which is more than once !");
+      QKT_RETURN_FAIL;
+    }
+    hr = spIDOMNodeList->Item(0, spIDOMNodeFound);
+    QKT_CHECK_HR(hr, "spIDOMNodeList->Item");
+  } else {
+    // Only candidates whose parent is this very element count.
+    const CATBaseUnknown_var spSelf(spIDOMElement);
+    for (unsigned int i = 0; i < length; ++i) {
+      CATIDOMNode_var spIDOMCandidate;
+      hr = spIDOMNodeList->Item(i, spIDOMCandidate);
+      QKT_CHECK_HR(hr, "spIDOMNodeList->Item");
+      QKT_CHECK_VAR(spIDOMCandidate);
+      CATIDOMNode_var spIDOMParent;
+      hr = spIDOMCandidate->GetParentNode(spIDOMParent);
+      QKT_CHECK_HR(hr, "spIDOMCandidate->GetParentNode");
+      QKT_CHECK_VAR(spIDOMParent);
+      if (CATBaseUnknown_var(spIDOMParent) != spSelf) continue;
+      if (!!spIDOMNodeFound) {
+        QKT_TRACE("QKTXmlUtil::GetSingleChildElement (only direct children) -> usTagName:'" + usTagName +
+                  "' occurs more than once !");
+        QKT_RETURN_FAIL;
+      }
+      spIDOMNodeFound = spIDOMCandidate;
+    }
+    if (!spIDOMNodeFound) QKT_RETURN_FAIL;
+  }
+  CATIDOMElement_var spIDOMElementFound(spIDOMNodeFound);
+  QKT_CHECK_VAR(spIDOMElementFound);
+  *pspIDOMElementOnChildNode = spIDOMElementFound;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTXmlUtil::GetNodeAttributeDataType(const CATIDOMElement_var& spIDOMElement, CATUnicodeString* pusDataType) {
+  QKTDebugUtil debug("QKTXmlUtil::GetNodeAttributeDataType", 0);
+  QKT_CHECK_VAR(spIDOMElement);
+  QKT_ASSERT(pusDataType != NULL);
+  CATBoolean bHasType = FALSE;
+  HRESULT hr = spIDOMElement->HasAttribute("type", bHasType);
+  QKT_CHECK_HR(hr, "spIDOMElement->HasAttribute");
+  if (!bHasType) {
+    *pusDataType = "GenericString";
+    QKT_RETURN_OK;
+  }
+  hr = spIDOMElement->GetAttribute("type", *pusDataType);
+  QKT_CHECK_HR(hr, "spIDOMElement->GetAttribute");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTXmlUtil::XmlNodeHasAttribute(const CATIDOMElement_var& spIDOMElement, const CATUnicodeString& usXmlAttrName,
+                                        unsigned char* pbHasAttribute, CATUnicodeString* pusXmlAttrValue) {
+  QKTDebugUtil debug("QKTXmlUtil::XmlNodeHasAttribute", 0);
+  QKT_CHECK_VAR(spIDOMElement);
+  QKT_ASSERT(usXmlAttrName != "");
+  QKT_ASSERT(pbHasAttribute != NULL);
+  CATBoolean bHasAttribute = FALSE;
+  HRESULT hr = spIDOMElement->HasAttribute(usXmlAttrName, bHasAttribute);
+  QKT_CHECK_HR(hr, "spIDOMElement->HasAttribute");
+  *pbHasAttribute = bHasAttribute ? 1 : 0;
+  if (bHasAttribute && pusXmlAttrValue != NULL) {
+    hr = spIDOMElement->GetAttribute(usXmlAttrName, *pusXmlAttrValue);
+    QKT_CHECK_HR(hr, "spIDOMElement->GetAttribute");
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTXmlUtil::GetRecurringElementCharData(const CATIDOMElement_var& spIDOMElement,
+                                                const CATUnicodeString& usTagName,
+                                                CATListValCATUnicodeString* pCharDataList) {
+  QKTDebugUtil debug("QKTXmlUtil::GetRecurringElementCharData", 0);
+  QKT_ASSERT(pCharDataList != NULL);
+  QKT_ASSERT(usTagName != "");
+  QKT_CHECK_VAR(spIDOMElement);
+  pCharDataList->RemoveAll();
+  CATIDOMNodeList_var spIDOMNodeList;
+  HRESULT hr = spIDOMElement->GetElementsByTagName(usTagName, spIDOMNodeList);
+  QKT_CHECK_HR(hr, "spIDOMElement->GetElementsByTagName");
+  QKT_CHECK_VAR(spIDOMNodeList);
+  unsigned int length = 0;
+  hr = spIDOMNodeList->GetLength(length);
+  QKT_CHECK_HR(hr, "spIDOMNodeList->GetLength");
+  for (unsigned int i = 0; i < length; ++i) {
+    CATIDOMNode_var spIDOMNode;
+    hr = spIDOMNodeList->Item(i, spIDOMNode);
+    QKT_CHECK_HR(hr, "spIDOMNodeList->Item");
+    QKT_CHECK_VAR(spIDOMNode);
+    CATUnicodeString usCharData;
+    hr = GetCharData(spIDOMNode, &usCharData);
+    QKT_CHECK_HR(hr, "QKTXmlUtil::GetCharData");
+    if (usCharData != "") pCharDataList->Append(usCharData);
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTXmlUtil::GetElementCharData(const CATIDOMElement_var& spIDOMElement, const CATUnicodeString& usTagName,
+                                       CATUnicodeString* pusCharData) {
+  QKTDebugUtil debug("QKTXmlUtil::GetElementCharData", 0);
+  QKT_ASSERT(pusCharData != NULL);
+  QKT_CHECK_VAR(spIDOMElement);
+  *pusCharData = "";
+  CATIDOMNodeList_var spIDOMNodeList;
+  HRESULT hr = spIDOMElement->GetElementsByTagName(usTagName, spIDOMNodeList);
+  QKT_CHECK_HR(hr, "spIDOMElement->GetElementsByTagName");
+  QKT_CHECK_VAR(spIDOMNodeList);
+  unsigned int length = 0;
+  hr = spIDOMNodeList->GetLength(length);
+  QKT_CHECK_HR(hr, "spIDOMNodeList->GetLength");
+  if (length == 0) QKT_RETURN_OK;
+  if (length > 1) {
+    OutputParsingError(spIDOMElement, "More than one element of this type found");
+    QKT_RETURN_FAIL;
+  }
+  CATIDOMNode_var spIDOMNode;
+  hr = spIDOMNodeList->Item(0, spIDOMNode);
+  QKT_CHECK_HR(hr, "spIDOMNodeList->Item");
+  QKT_CHECK_VAR(spIDOMNode);
+  hr = GetCharData(spIDOMNode, pusCharData);
+  QKT_CHECK_HR(hr, "QKTXmlUtil::GetCharData");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTXmlUtil::GetSingleAttributeElement(const CATIDOMElement_var& spIDOMElement,
+                                              const CATUnicodeString& usAttrName,
+                                              CATIDOMElement_var* pspIDOMElementOnAttribute) {
+  QKTDebugUtil debug("QKTXmlUtil::GetSingleAttributeElement", 0);
+  QKT_CHECK_VAR(spIDOMElement);
+  QKT_ASSERT(usAttrName != "");
+  QKT_ASSERT(pspIDOMElementOnAttribute != NULL);
+  CATListValCATBaseUnknown_var Elements;
+  HRESULT hr = GetElements(spIDOMElement, "a", "name", usAttrName, &Elements);
+  QKT_CHECK_HR(hr, "QKTXmlUtil::GetElements");
+  if (Elements.Size() != 1) {
+    QKT_TRACE(Elements.Size() == 0 ? "WARNING: QKTXmlUtil::GetElements returned no attribute"
+                                   : "WARNING: QKTXmlUtil::GetElements returned more than one attribute");
+    QKT_TRACE("         with name " + usAttrName);
+    QKT_RETURN_FAIL;
+  }
+  CATIDOMElement_var spIDOMElementOnAttribute(Elements[1]);
+  QKT_CHECK_VAR(spIDOMElementOnAttribute);
+  *pspIDOMElementOnAttribute = spIDOMElementOnAttribute;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTXmlUtil::SetCharDataToXmlNode(const CATUnicodeString& usCharData, CATIDOMElement_var* pspIDOMElement) {
+  QKTDebugUtil debug("QKTXmlUtil::SetCharDataToXmlNode", 0);
+  QKT_ASSERT(pspIDOMElement != NULL);
+  CATIDOMElement_var& spIDOMElement = *pspIDOMElement;
+  QKT_CHECK_VAR(spIDOMElement);
+  CATIDOMCharacterData_var spIDOMCharacterData;
+  if (SUCCEEDED(GetCharacterChildNode(spIDOMElement, &spIDOMCharacterData))) {
+    HRESULT hr = spIDOMCharacterData->SetData(usCharData);
+    QKT_CHECK_HR(hr, "spIDOMCharacterData->SetData");
+    QKT_RETURN_OK;
+  }
+  CATIDOMDocument_var spIDOMDocument;
+  HRESULT hr = spIDOMElement->GetOwnerDocument(spIDOMDocument);
+  QKT_CHECK_HR(hr, "spIDOMElement->GetOwnerDocument");
+  QKT_CHECK_VAR(spIDOMDocument);
+  CATIDOMText_var spIDOMText;
+  hr = spIDOMDocument->CreateTextNode(usCharData, spIDOMText);
+  QKT_CHECK_HR(hr, "spIDOMDocument->CreateTextNode");
+  QKT_CHECK_VAR(spIDOMText);
+  hr = spIDOMElement->AppendChild(spIDOMText);
+  QKT_CHECK_HR(hr, "spIDOMElement->AppendChild");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTXmlUtil::CreateChildNode(const CATUnicodeString& usTagName, const CATUnicodeString& usCharData,
+                                    CATIDOMElement_var* pspIDOMElementOnParent,
+                                    CATIDOMElement_var* pspIDOMElementOnChild) {
+  QKTDebugUtil debug("QKTXmlUtil::CreateChildNode", 0);
+  QKT_ASSERT(pspIDOMElementOnParent != NULL);
+  QKT_ASSERT(pspIDOMElementOnChild != NULL);
+  QKT_CHECK_VAR(*pspIDOMElementOnParent);
+  QKT_ASSERT(*pspIDOMElementOnChild == NULL_var);
+  CATIDOMDocument_var spIDOMDocument;
+  HRESULT hr = (*pspIDOMElementOnParent)->GetOwnerDocument(spIDOMDocument);
+  QKT_CHECK_HR(hr, "spIDOMElementOnParent->GetOwnerDocument");
+  QKT_CHECK_VAR(spIDOMDocument);
+  CATIDOMElement_var spIDOMElementOnNewChild;
+  hr = spIDOMDocument->CreateElement(usTagName, spIDOMElementOnNewChild);
+  QKT_CHECK_HR(hr, "spIDOMDocument->CreateElement");
+  QKT_CHECK_VAR(spIDOMElementOnNewChild);
+  if (usCharData != "") {
+    hr = SetCharDataToXmlNode(usCharData, &spIDOMElementOnNewChild);
+    QKT_CHECK_HR(hr, "QKTXmlUtil::SetCharDataToXmlNode");
+  }
+  hr = (*pspIDOMElementOnParent)->AppendChild(spIDOMElementOnNewChild);
+  QKT_CHECK_HR(hr, "spIDOMElementOnParent->AppendChild");
+  *pspIDOMElementOnChild = spIDOMElementOnNewChild;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTXmlUtil::AppendNewValueNode(const CATUnicodeString& usValue, int /*iPosition*/,
+                                       CATIDOMElement_var* pspIDOMElementOnParent) {
+  QKTDebugUtil debug("QKTXmlUtil::AppendNewValueNode", 0);
+  CATIDOMElement_var spIDOMElementOnValue;
+  HRESULT hr = CreateChildNode("v", usValue, pspIDOMElementOnParent, &spIDOMElementOnValue);
+  QKT_CHECK_HR(hr, "QKTXmlUtil::CreateChildNode");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTXmlUtil::AppendNewNameValueNode(const CATUnicodeString& usName, const CATUnicodeString& usValue,
+                                           int /*iPosition*/, CATIDOMElement_var* pspIDOMElementOnParent) {
+  QKTDebugUtil debug("QKTXmlUtil::AppendNewNameValueNode", 0);
+  CATIDOMElement_var spIDOMElementOnValue;
+  HRESULT hr = CreateChildNode("v", usValue, pspIDOMElementOnParent, &spIDOMElementOnValue);
+  QKT_CHECK_HR(hr, "QKTXmlUtil::CreateChildNode");
+  hr = spIDOMElementOnValue->SetAttribute("name", usName);
+  QKT_CHECK_HR(hr, "spIDOMElementOnValue->SetAttribute");
   QKT_RETURN_OK;
 }
