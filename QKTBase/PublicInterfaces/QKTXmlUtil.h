@@ -28,6 +28,8 @@ class CATListValCATBaseUnknown_var;
 class CATListValCATUnicodeString;
 class CATListValQKTCftResultMessage;
 class CATListValQKTPdmMessage;
+class CATMathTransformation;
+class QKTDialogObjContainer;
 class QKTINodeAttributes_var;
 class QKTInvokeMethodContainer;
 class QKTIPdmRelNode_var;
@@ -207,6 +209,11 @@ class QKTXmlUtil {
                                 const CATUnicodeString& usInformation);
   // The tail: "</function></request>".
   static HRESULT CloseXmlRequest(CATUnicodeString* pusXmlRequest);
+  // A placement as "<catiaMatrix>", a line feed, the sixteen elements "CatiaMatrix11" to
+  // "CatiaMatrix44" (row by row; the twelve coefficients, 0 in the fourth column of rows 1 to 3,
+  // 1 in "CatiaMatrix44"; "%.16g" with a decimal point whatever the locale), "</catiaMatrix>"
+  // and a line feed.
+  static HRESULT AddCatiaMatrixToXml(const CATMathTransformation& Trafo, CATUnicodeString* pusXmlRequest);
   // One CATIA property as an attribute element; the name must not be empty.
   static HRESULT AddCatiaPropertyAttrToXml(const CATUnicodeString& usPropName, const CATUnicodeString& usPropValue,
                                            CATUnicodeString* pusXmlRequest);
@@ -229,12 +236,50 @@ class QKTXmlUtil {
                                                CATUnicodeString* pusXmlRequest);
 
   // ---- Requests ----
+  // The whole request of one PDM function: head, the function's body, tail. "count" is sent as
+  // "query" with onlyCount set. A name outside the request functions is a failed precondition
+  // (nothing is written); a schema name that the body needs and the schema leaves empty fails
+  // without an error object, or as a failed precondition for the bodies that cannot do without.
+  static HRESULT CreateRequestXml(const CATUnicodeString& usFunctionName, const QKTINodeAttributes_var& spINodeAttributes,
+                                  const QKTDialogObjContainer& DialogObjectContainer, CATUnicodeString* pusXmlRequest);
   // The "dynamicInvoke" request of a prepared server method call.
   static HRESULT CreateInvokeXml(const QKTInvokeMethodContainer& InvokeMethodContainer, CATUnicodeString* pusXmlRequest);
 
  private:
   // "NodeType" ("OBJECT" or "RELATION"), for a relation after "Left" and "Right" (the end keys).
   static HRESULT AddNodeTypeToXml(const QKTINodeAttributes_var& spINodeAttributes, CATUnicodeString* pusXmlRequest);
+  // "QktUploadFileName": the node's "QktInfo" entry "CatiaFileName".
+  static HRESULT AddFileNameToXml(const QKTINodeAttributes_var& spINodeAttributes, CATUnicodeString* pusXmlRequest);
+  // The node's "QktInfo" list as a "GenericNameValueList" attribute element.
+  static HRESULT AddQktInfoToXml(const QKTINodeAttributes_var& spINodeAttributes, CATUnicodeString* pusXmlRequest);
+  // "<r>" with the expand relation class, relationship, expected object class and additional
+  // information of the parameters, "</r>".
+  static HRESULT AddRelationObjectToXml(const CATUnicodeString& usRelationAttr, const CATUnicodeString& usRelationshipAttr,
+                                        const QKTDialogObjContainer& DialogObjectContainer,
+                                        CATUnicodeString* pusXmlRequest);
+  // The class of the parameters, also when it is empty.
+  static HRESULT AddObjectClassToXml(const CATUnicodeString& usClassAttr, const QKTDialogObjContainer& DialogObjectContainer,
+                                     CATUnicodeString* pusXmlRequest);
+  // The XML form of the parameters' custom-expand PDM tree, which must be set.
+  static HRESULT AddCustomExpandPdmTreeToXml(const QKTDialogObjContainer& DialogObjectContainer,
+                                             CATUnicodeString* pusXmlRequest);
+  // One "GenericObject" attribute element per object attribute of the node that changed values
+  // of the parameters embed into, with the embedded object's key, class and changed attributes.
+  static HRESULT AddGenericObjectAttributesToXml(const QKTDialogObjContainer& DialogObjectContainer,
+                                                 const QKTINodeAttributes_var& spINodeAttributes,
+                                                 CATUnicodeString usKeyAttribute, CATUnicodeString usClassAttribute,
+                                                 CATUnicodeString usLeftRelationClassAttribute,
+                                                 CATUnicodeString usLeftRelationshipAttribute,
+                                                 CATUnicodeString* pusXmlRequest);
+  // One "o" per multi-quantity relation of the parameters: key, class, left relation class and
+  // relationship of the relation node, then its instance placements and properties.
+  static HRESULT AddUpdateMultiQuantityRelationToXml(const QKTDialogObjContainer& DialogObjectContainer,
+                                                     CATUnicodeString* pusXmlRequest);
+  // One "o" of a metadata request: key, class (under usClassAttr), the left relation elements
+  // of a relation, the "QktInfo" list.
+  static HRESULT AddMetaDataObjectToXml(const QKTINodeAttributes_var& spINodeAttributes,
+                                        const CATUnicodeString& usKeyAttr, const CATUnicodeString& usClassAttr,
+                                        CATUnicodeString* pusXmlRequest);
   // Class, method, in-arguments and expected out-arguments of a server method call.
   static HRESULT AddMethodWithClassAndInputArgsToXml(const QKTInvokeMethodContainer& InvokeMethodContainer,
                                                      CATUnicodeString* pusXmlRequest);

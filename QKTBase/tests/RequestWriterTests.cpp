@@ -10,10 +10,14 @@
 #include "CATIDOMDocument.h"
 #include "CATIDOMElement.h"
 #include "CATListOfCATBaseUnknown.h"
+#include "QKTAttributeValuesContainer.h"
+#include "QKTCatiaProperties.h"
+#include "QKTDialogObjContainer.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTINodeAttributes.h"
 #include "QKTIPdmRelNode.h"
 #include "QKTInvokeMethodContainer.h"
+#include "QKTPdmTree.h"
 #include "QKTSchemaUtil.h"
 #include "QKTXmlUtil.h"
 #include "SchemaTestSupport.h"
@@ -35,6 +39,9 @@ const char* const kRequestSchema = R"(<?xml version="1.0" encoding="UTF-8"?>
     <leftRelationClassAttribute name="LeftClass"/>
     <rightRelationClassAttribute name="RightClass"/>
     <qktWindowColor red="1" green="2" blue="3"/>
+    <pdmTree name="Docs"><pdmTreeRel class="PartDoc" direction="LEFT_TO_RIGHT"><pdmTreeObj class="Doc"/></pdmTreeRel></pdmTree>
+    <relation name="PartDoc" displayName="PD" icon="pd.bmp" createAllowed="true" expandAllowed="true"><leftToRightRelationship name="documents"/>
+      <leftObject name="Part"/><rightObject name="Doc"/></relation>
     <form name="Login"/>
   </QKTSchema>
 </QKTSchemata>
@@ -66,10 +73,15 @@ class RequestWriterTest : public schematest::SchemaFileTest {
   }
 
   QKTINodeAttributes_var m_spPart = TSTMakeObjNode(
-      "<o><a name=\"Key\">K1</a><a name=\"Class\">Part</a><a name=\"Name\">Bolt</a></o>");
+      "<o><a name=\"Key\">K1</a><a name=\"Class\">Part</a><a name=\"Name\">Bolt</a>"
+      "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"CatiaFileName\">bolt.CATPart</v>"
+      "<v name=\"QktLocked\">false</v></a>"
+      "<a name=\"Material\" type=\"GenericObject\"><o><a name=\"Key\">M1</a><a name=\"Class\">Steel</a>"
+      "<a name=\"Density\">7.8</a><a name=\"Grade\">S235</a></o></a></o>");
   QKTINodeAttributes_var m_spRel = TSTMakeRelNode(
       "<r><a name=\"Key\">R1</a><a name=\"Class\">Uses</a><a name=\"RelClass\">PartUses</a>"
-      "<a name=\"LeftClass\">Part</a><a name=\"LeftShip\">uses</a></r>",
+      "<a name=\"LeftClass\">Part</a><a name=\"LeftShip\">uses</a>"
+      "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"QktLocked\">true</v></a></r>",
       "K1", "K2");
   QKTINodeAttributes_var m_spBare = TSTMakeObjNode("<o><a name=\"Key\"></a></o>");
 };
@@ -157,6 +169,154 @@ TEST_F(RequestWriterTest, EveryRequestGivesItsExactText) {
     ASSERT_TRUE(SUCCEEDED(hr)) << row.m_What << ": " << AttachedMessage(hr);
     EXPECT_EQ(usText.StdString(), row.m_Expected) << row.m_What;
     if (row.m_Complete) ExpectWellFormed(usText, row.m_What);
+  }
+}
+
+#define PART_KC "<a name=\"Key\">K1</a><a name=\"Class\">Part</a>"
+#define PART_INFO                                                                                       \
+  "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"CatiaFileName\">bolt.CATPart</v>" \
+  "<v name=\"QktLocked\">false</v></a>"
+#define REL_LEFT "<a name=\"LeftClass\">Part</a><a name=\"LeftShip\">uses</a>"
+#define REL_INFO "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"QktLocked\">true</v></a>"
+#define DIALOG "<a name=\"Name\">Bolt</a><a name=\"Mode\">fast</a>"
+
+TEST_F(RequestWriterTest, EveryFunctionGivesItsExactBody) {
+  QKTAttributeValuesContainer Name;
+  Name.SetIsSingleAttributeValue(1);
+  Name.SetAttributeValue("Bolt");
+  CATListValCATUnicodeString AttrNames;
+  AttrNames.Append("Name");
+  CATListPtrQKTAttributeValuesContainer AttrValues;
+  AttrValues.Append(&Name);
+  QKTCatiaProperties First, Second;
+  First.AppendCatiaProperty("CatiaPartNumber", "PN-1");
+  Second.AppendCatiaProperty("CatiaPartNumber", "PN-2");
+  CATListValQKTCatiaProperties OneSet, TwoSets;
+  OneSet.Append(First);
+  TwoSets.Append(First);
+  TwoSets.Append(Second);
+
+  // The parameters of a form: class, one form attribute, one string attribute.
+  QKTDialogObjContainer Form;
+  Form.SetClass("Part");
+  Form.SetAttributeNamesList(AttrNames);
+  Form.SetAttributeValuesList(AttrValues);
+  Form.AddStringAttribute("Mode", "fast");
+  QKTDialogObjContainer FormOneSet(Form), FormTwoSets(Form);
+  FormOneSet.SetCatiaPropertiesList(OneSet);
+  FormTwoSets.SetCatiaPropertiesList(TwoSets);
+  QKTDialogObjContainer Empty;
+  QKTDialogObjContainer Expand;
+  Expand.SetExpandRelationInformation("PartDoc", "documents", "Doc", "");
+  QKTDialogObjContainer Custom;
+  QKTPdmTree* pTree = NULL;
+  ASSERT_EQ(QKTSchemaUtil::GetPdmTreePtr("Docs", &pTree), S_OK);
+  Custom.SetCustomExpandPdmTreePtr(pTree);
+  QKTDialogObjContainer Metas;
+  CATListValCATBaseUnknown_var Nodes, RelNodes;
+  Nodes.Append(m_spPart);
+  RelNodes.Append(m_spRel);
+  Metas.SetQktNodeList(Nodes);
+  Metas.SetQktRelationNodeList(RelNodes);
+  // A changed value of the embedded material's density.
+  QKTAttributeValuesContainer Density;
+  Density.SetIsSingleAttributeValue(1);
+  Density.SetAttributeValue("7.9");
+  Density.SetEmbeddedInformation("Material", "Density");
+  QKTAttributeValuesContainer Grade(Density);
+  Grade.SetAttributeValue("S355");
+  Grade.SetEmbeddedInformation("Material", "Grade");
+  QKTAttributeValuesContainer Missing(Density);
+  Missing.SetEmbeddedInformation("Coating", "Thickness");
+  CATListValCATUnicodeString ChangedNames;
+  for (const char* n : {"MatDensity", "Coat", "MatGrade"}) ChangedNames.Append(n);
+  CATListPtrQKTAttributeValuesContainer ChangedValues;
+  ChangedValues.Append(&Density);
+  ChangedValues.Append(&Missing);
+  ChangedValues.Append(&Grade);
+  QKTDialogObjContainer Changed;
+  Changed.SetAttributeNamesList(ChangedNames);
+  Changed.SetAttributeValuesList(ChangedValues);
+
+  struct Call {
+    const char* m_Function;
+    QKTINodeAttributes_var m_Node;
+    const QKTDialogObjContainer* m_Params;
+    const char* m_Expected;
+  };
+  const QKTINodeAttributes_var none;
+  const Call calls[] = {
+      {"query", none, &Form, HEAD("query") "<o><a name=\"Class\">Part</a><d>" DIALOG "</d></o>" TAIL},
+      {"count", none, &Form, HEAD("query") "<o onlyCount=\"true\"><a name=\"Class\">Part</a><d>" DIALOG "</d></o>" TAIL},
+      {"query", none, &Empty, HEAD("query") "<o><a name=\"Class\"></a><d></d></o>" TAIL},
+      {"setQktSessionConfig", none, &Form,
+       HEAD("setQktSessionConfig") "<o><a name=\"Class\">QKTCatPrd</a><d>" DIALOG "</d></o>" TAIL},
+      {"execute", m_spPart, &Empty, HEAD("execute") "<o>" PART_KC "</o>" TAIL},
+      {"execute", m_spBare, &Empty, HEAD("execute") "<o></o>" TAIL},
+      {"download", m_spPart, &Empty, HEAD("download") "<o>" PART_KC "</o>" TAIL},
+      {"upload", m_spPart, &Empty,
+       HEAD("upload") "<o>" PART_KC "<a name=\"QktUploadFileName\">bolt.CATPart</a></o>" TAIL},
+      {"expand", m_spPart, &Expand,
+       HEAD("expand") "<o>" PART_KC "<r><a name=\"RelClass\">PartDoc</a><a name=\"Relationship\">documents</a>"
+       "<a name=\"ExpectedObjectClass\">Doc</a><a name=\"AdditionalInfo\"></a></r></o>" TAIL},
+      {"multiExpand", m_spPart, &Empty,
+       HEAD("multiExpand") "<o>" PART_KC "<r><a name=\"RelClass\"></a><a name=\"Relationship\"></a>"
+       "<a name=\"ExpectedObjectClass\"></a><a name=\"AdditionalInfo\"></a></r></o>" TAIL},
+      {"customExpand", m_spPart, &Custom,
+       HEAD("customExpand") "<o>" PART_KC "</o><pdmTree name=\"Docs\"><pdmTreeRel class=\"PartDoc\" "
+       "direction=\"LEFT_TO_RIGHT\" relationship=\"documents\"><pdmTreeObj class=\"{ Doc }\"></pdmTreeObj>"
+       "</pdmTreeRel><pdmTreeAsciiString value=\"( PartDoc documents ( { Doc } ) ) \"/></pdmTree>" TAIL},
+      {"checkIn", m_spPart, &Form, HEAD("checkIn") "<o>" PART_KC DIALOG "</o>" TAIL},
+      {"checkOut", m_spPart, &Form, HEAD("checkOut") "<o>" PART_KC PART_INFO DIALOG "</o>" TAIL},
+      {"checkOut2", m_spPart, &Empty, HEAD("checkOut2") "<o>" PART_KC PART_INFO "</o>" TAIL},
+      {"uploadAndRegister", none, &FormOneSet,
+       HEAD("uploadAndRegister") "<o><a name=\"Class\">Part</a><d>" DIALOG "</d><catiaProperties>"
+       "<a name=\"CatiaPartNumber\">PN-1</a></catiaProperties></o>" TAIL},
+      {"uploadAndRegister", none, &FormTwoSets,
+       HEAD("uploadAndRegister") "<o><a name=\"Class\">Part</a><d>" DIALOG "</d></o>" TAIL},
+      {"uploadAndRegister", none, &Empty, HEAD("uploadAndRegister") "<o><a name=\"Class\"></a></o>" TAIL},
+      {"createItem", none, &FormTwoSets,
+       HEAD("createItem") "<o><a name=\"Class\">Part</a><d>" DIALOG "</d><catiaProperties>"
+       "<a name=\"CatiaPartNumber\">PN-1</a></catiaProperties></o>" TAIL},
+      {"createItemDP", none, &Form, HEAD("createItemDP") "<o><a name=\"Class\">Part</a><d>" DIALOG "</d></o>" TAIL},
+      {"contextCreateItem", m_spPart, &FormOneSet,
+       HEAD("contextCreateItem") "<o><parentObject>" PART_KC "</parentObject><a name=\"Class\">Part</a><d>" DIALOG
+       "</d><catiaProperties><a name=\"CatiaPartNumber\">PN-1</a></catiaProperties></o>" TAIL},
+      {"delete", m_spPart, &Empty, HEAD("delete") "<o>" PART_KC "<a name=\"NodeType\">OBJECT</a></o>" TAIL},
+      {"delete", m_spRel, &Empty,
+       HEAD("delete") "<o><a name=\"Key\">R1</a><a name=\"Class\">Uses</a><a name=\"Left\">K1</a>"
+       "<a name=\"Right\">K2</a><a name=\"NodeType\">RELATION</a></o>" TAIL},
+      {"getMetaDataOfObject", m_spPart, &Empty, HEAD("getMetaDataOfObject") "<o>" PART_KC PART_INFO "</o>" TAIL},
+      {"getMetaDataOfObject", m_spRel, &Empty,
+       HEAD("getMetaDataOfObject") "<o><a name=\"Key\">R1</a><a name=\"Class\">Uses</a>" REL_LEFT REL_INFO "</o>" TAIL},
+      {"getMetaDataOfObjects", none, &Metas,
+       HEAD("getMetaDataOfObjects") "<o>" PART_KC PART_INFO "</o><o><a name=\"Key\">R1</a>"
+       "<a name=\"RelClass\">PartUses</a>" REL_LEFT REL_INFO "</o>" TAIL},
+      {"getMetaDataOfObjects", none, &Empty, HEAD("getMetaDataOfObjects") TAIL},
+      {"updateItem", m_spPart, &Changed,
+       HEAD("updateItem") "<o>" PART_KC "<a name=\"Name\">Bolt</a><a name=\"NodeType\">OBJECT</a>"
+       "<a name=\"Material\" type=\"GenericObject\"><o><a name=\"Key\">M1</a><a name=\"Class\">Steel</a>"
+       "<a name=\"Density\">7.8</a><a name=\"Grade\">S235</a></o></a>"
+       "<d><a name=\"MatDensity\" embeddedObjAttr=\"Material\" embeddedAttribute=\"Density\">7.9</a>"
+       "<a name=\"Coat\" embeddedObjAttr=\"Coating\" embeddedAttribute=\"Thickness\">7.9</a>"
+       "<a name=\"MatGrade\" embeddedObjAttr=\"Material\" embeddedAttribute=\"Grade\">S355</a></d>"
+       "<a name=\"NodeType\">OBJECT</a></o>" TAIL},
+      {"updateItem", m_spRel, &Empty,
+       HEAD("updateItem") "<r><a name=\"Key\">R1</a><a name=\"Class\">Uses</a><a name=\"RelClass\">PartUses</a>"
+       REL_LEFT "<a name=\"Left\">K1</a><a name=\"Right\">K2</a><a name=\"NodeType\">RELATION</a>" REL_LEFT
+       "<d></d><a name=\"NodeType\">RELATION</a></r>" TAIL},
+      {"getQktSessionInformation", none, &Empty, HEAD("getQktSessionInformation") TAIL},
+      {"updatePdmFileData", none, &Empty, HEAD("updatePdmFileData") TAIL},
+      {"createNewMinorObjects", none, &Empty, HEAD("createNewMinorObjects") TAIL},
+      {"createRelation", none, &Empty, HEAD("createRelation") TAIL},
+  };
+  for (const Call& c : calls) {
+    const std::string what = std::string(c.m_Function) + " -> " + c.m_Expected;
+    CATUnicodeString usText;
+    HRESULT hr = QKTXmlUtil::CreateRequestXml(c.m_Function, c.m_Node, *c.m_Params, &usText);
+    ASSERT_TRUE(SUCCEEDED(hr)) << what << ": " << AttachedMessage(hr);
+    EXPECT_EQ(usText.StdString(), c.m_Expected) << c.m_Function;
+    ExpectWellFormed(usText, what);
   }
 }
 

@@ -40,7 +40,7 @@ CATIDOMElement_var Attribute(const TSTReqNodeData& iData, const CATUnicodeString
 }
 
 HRESULT ReadString(const TSTReqNodeData& iData, const CATUnicodeString& iusName, CATUnicodeString* pusValue) {
-  if (pusValue == NULL || iData.m_bReadsFail) return E_FAIL;
+  if (pusValue == NULL) return E_FAIL;
   CATIDOMElement_var spA = Attribute(iData, iusName);
   if (!spA) return E_FAIL;
   return QKTXmlUtil::GetCharData(spA, pusValue);
@@ -108,6 +108,57 @@ HRESULT TSTReqNodeAttributes::GetAttributeDataType(const CATUnicodeString& iusAt
 HRESULT TSTReqNodeAttributes::GetStringAttributeValue(const CATUnicodeString& iusAttrName,
                                                       CATUnicodeString* pusAttrValue, unsigned char, unsigned char) {
   return ReadString(*Data(), iusAttrName, pusAttrValue);
+}
+
+HRESULT TSTReqNodeAttributes::SetXmlElement(const CATIDOMElement_var& ispIDOMElement) {
+  Data()->m_spElement = ispIDOMElement;
+  return !ispIDOMElement ? E_FAIL : S_OK;
+}
+
+namespace {
+
+// A view of type View over the "a" child of that name, kept by the node.
+template <class View>
+HRESULT HandOutView(TSTReqNodeData& ioData, const CATUnicodeString& iusName, const char* iType, View** ppView) {
+  if (ppView == NULL || *ppView != NULL) return E_FAIL;
+  CATIDOMElement_var spA = Attribute(ioData, iusName);
+  if (!spA) return E_FAIL;
+  CATUnicodeString usType;
+  spA->GetAttribute("type", usType);
+  if (usType != iType && !(usType.IsNull() && CATUnicodeString(iType) == "GenericString")) return E_FAIL;
+  auto pView = std::make_unique<View>(&spA);
+  *ppView = pView.get();
+  ioData.m_Views.push_back(std::move(pView));
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT TSTReqNodeAttributes::GetStringAttributePtr(const CATUnicodeString& iusAttrName, QKTStringAttr** ppStringAttr) {
+  return HandOutView(*Data(), iusAttrName, "GenericString", ppStringAttr);
+}
+
+HRESULT TSTReqNodeAttributes::GetNameValueListAttributePtr(const CATUnicodeString& iusAttrName,
+                                                           QKTNameValueListAttr** ppNameValueListAttr) {
+  return HandOutView(*Data(), iusAttrName, "GenericNameValueList", ppNameValueListAttr);
+}
+
+HRESULT TSTReqNodeAttributes::GetObjectAttributePtr(const CATUnicodeString& iusAttrName, QKTObjectAttr** ppObjectAttr) {
+  if (ppObjectAttr == NULL || *ppObjectAttr != NULL) return E_FAIL;
+  CATIDOMElement_var spA = Attribute(*Data(), iusAttrName);
+  if (!spA) return E_FAIL;
+  CATListValCATBaseUnknown_var Objects;
+  if (FAILED(QKTXmlUtil::GetElements(spA, "o", "", "", &Objects)) || Objects.Size() != 1) return E_FAIL;
+  CATIDOMElement_var spO(Objects[1]);
+  // The embedded object is a node of its own over the "o" element.
+  TSTReqObjNode* pObject = new TSTReqObjNode();
+  CATBaseUnknown_var spObject(pObject);
+  pObject->Release();
+  auto pView = std::make_unique<QKTObjectAttr>(&spO, &spObject);
+  if (!pView->IsValid()) return E_FAIL;
+  *ppObjectAttr = pView.get();
+  Data()->m_Views.push_back(std::move(pView));
+  return S_OK;
 }
 
 HRESULT TSTEPdmObjNodeOnReqObj::ToXml(CATUnicodeString* pusXmlString, const CATUnicodeString& iusInnerXml,

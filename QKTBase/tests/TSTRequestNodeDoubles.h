@@ -7,11 +7,14 @@
 #ifndef TSTRequestNodeDoubles_h
 #define TSTRequestNodeDoubles_h
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "CATBaseUnknown.h"
 #include "CATIDOMDocument.h"
 #include "CATIDOMElement.h"
+#include "QKTNodeAttributeClasses.h"
 #include "TSTNodeInterfaceStubs.h"
 
 struct TSTReqNodeData {
@@ -20,7 +23,7 @@ struct TSTReqNodeData {
   CATIDOMElement_var m_spElement;
   CATUnicodeString m_usLeftKey;
   CATUnicodeString m_usRightKey;
-  bool m_bReadsFail = false;  // every attribute read fails
+  std::vector<std::unique_ptr<QKTNodeAttr>> m_Views;  // the views handed out, owned by the node
 };
 
 class TSTReqObjNode : public CATBaseUnknown, public TSTReqNodeData {
@@ -45,6 +48,11 @@ class TSTReqNodeAttributes : public TSTStubNodeAttributes {
   HRESULT GetStringAttributeValue(const CATUnicodeString& iusAttrName, CATUnicodeString* pusAttrValue,
                                   unsigned char ibUseFirstSimpleListValue,
                                   unsigned char ibUseDataSourceDisplayText) override;
+  HRESULT SetXmlElement(const CATIDOMElement_var& ispIDOMElement) override;
+  HRESULT GetStringAttributePtr(const CATUnicodeString& iusAttrName, QKTStringAttr** ppStringAttr) override;
+  HRESULT GetNameValueListAttributePtr(const CATUnicodeString& iusAttrName,
+                                       QKTNameValueListAttr** ppNameValueListAttr) override;
+  HRESULT GetObjectAttributePtr(const CATUnicodeString& iusAttrName, QKTObjectAttr** ppObjectAttr) override;
   TSTReqNodeData* Data() const;
 };
 
