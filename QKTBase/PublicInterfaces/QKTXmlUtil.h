@@ -28,6 +28,7 @@ class CATListValCATBaseUnknown_var;
 class CATListValCATUnicodeString;
 class CATListValQKTCftResultMessage;
 class CATListValQKTPdmMessage;
+class CATListValQKTChangedCatiaPropertiesInfo;
 class CATMathTransformation;
 class QKTDialogObjContainer;
 class QKTINodeAttributes_var;
@@ -242,6 +243,15 @@ class QKTXmlUtil {
   // without an error object, or as a failed precondition for the bodies that cannot do without.
   static HRESULT CreateRequestXml(const CATUnicodeString& usFunctionName, const QKTINodeAttributes_var& spINodeAttributes,
                                   const QKTDialogObjContainer& DialogObjectContainer, CATUnicodeString* pusXmlRequest);
+  // The update of changed CATIA values: one "o" per record with the node's key, class (and left
+  // relation elements) and its changed properties; one "o" per node of the parameters with its
+  // placement (only when the parameters hold one placement per node) and "CatiaUnit" 1.0; one
+  // "o" per multi-quantity relation with its instances. An empty key or class attribute name of
+  // the schema fails without an error object.
+  static HRESULT CreateUpdateRequestXml(const CATUnicodeString& usFunctionName,
+                                        const CATListValQKTChangedCatiaPropertiesInfo& ChangedProperties,
+                                        const QKTDialogObjContainer& DialogObjectContainer,
+                                        CATUnicodeString* pusXmlRequest);
   // The "dynamicInvoke" request of a prepared server method call.
   static HRESULT CreateInvokeXml(const QKTInvokeMethodContainer& InvokeMethodContainer, CATUnicodeString* pusXmlRequest);
 
@@ -280,6 +290,10 @@ class QKTXmlUtil {
   static HRESULT AddMetaDataObjectToXml(const QKTINodeAttributes_var& spINodeAttributes,
                                         const CATUnicodeString& usKeyAttr, const CATUnicodeString& usClassAttr,
                                         CATUnicodeString* pusXmlRequest);
+  // Key and class elements, for a relation node also its left relation class and relationship.
+  static HRESULT AddKeyClassAndLeftRelationToXml(const QKTINodeAttributes_var& spINodeAttributes,
+                                                 const CATUnicodeString& usKeyAttr, const CATUnicodeString& usClassAttr,
+                                                 CATUnicodeString* pusXmlRequest);
   // Class, method, in-arguments and expected out-arguments of a server method call.
   static HRESULT AddMethodWithClassAndInputArgsToXml(const QKTInvokeMethodContainer& InvokeMethodContainer,
                                                      CATUnicodeString* pusXmlRequest);

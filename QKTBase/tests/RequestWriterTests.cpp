@@ -11,7 +11,9 @@
 #include "CATIDOMElement.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "QKTAttributeValuesContainer.h"
+#include "CATMathTransformation.h"
 #include "QKTCatiaProperties.h"
+#include "QKTChangedCatiaPropertiesInfo.h"
 #include "QKTDialogObjContainer.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTINodeAttributes.h"
@@ -317,6 +319,73 @@ TEST_F(RequestWriterTest, EveryFunctionGivesItsExactBody) {
     ASSERT_TRUE(SUCCEEDED(hr)) << what << ": " << AttachedMessage(hr);
     EXPECT_EQ(usText.StdString(), c.m_Expected) << c.m_Function;
     ExpectWellFormed(usText, what);
+  }
+}
+
+#define MATRIX_ROW(a, b, c, d)                                                                               \
+  "<a name=\"CatiaMatrix" a "\">" b "</a><a name=\"CatiaMatrix" c "\">" d "</a>"
+#define UNIT "<catiaProperties><a name=\"CatiaUnit\">1.0</a></catiaProperties>"
+
+TEST_F(RequestWriterTest, UpdateOfChangedCatiaValuesGivesItsExactText) {
+  const double coef[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 10.5, 0.1, -2};
+  const double third[12] = {1.0 / 3, 0, 0, 0, 1, 0, 0, 0, 1, 2.5e-20, 0, 0};
+  CATListValCATMathTransformation Trafos;
+  Trafos.Append(CATMathTransformation(coef));
+  Trafos.Append(CATMathTransformation(third));
+  CATListValCATBaseUnknown_var Nodes;
+  Nodes.Append(m_spPart);
+  Nodes.Append(m_spRel);
+  QKTDialogObjContainer Placed;
+  Placed.SetQktNodeList(Nodes);
+  Placed.SetTrafoList(Trafos);
+  QKTDialogObjContainer Unplaced(Placed);
+  Trafos.RemovePosition(2);
+  Unplaced.SetTrafoList(Trafos);
+
+  QKTChangedCatiaPropertiesInfo PartInfo, RelInfo, Nothing;
+  PartInfo.SetPdmProdStrucNode(QKTIPdmNode_var(m_spPart));
+  PartInfo.AppendChangedCatiaProperty("CatiaNomenclature", "Bolt M8");
+  PartInfo.AppendChangedCatiaProperty("CatiaRevision", "");
+  RelInfo.SetPdmProdStrucNode(QKTIPdmNode_var(m_spRel));
+  RelInfo.AppendChangedCatiaProperty("CatiaInstanceName", "Bolt.1");
+  Nothing.SetPdmProdStrucNode(QKTIPdmNode_var(m_spPart));
+  CATListValQKTChangedCatiaPropertiesInfo Records, NoRecords;
+  Records.Append(PartInfo);
+  Records.Append(RelInfo);
+  Records.Append(Nothing);
+  QKTDialogObjContainer Empty;
+
+  struct Call {
+    const char* m_What;
+    const CATListValQKTChangedCatiaPropertiesInfo* m_Records;
+    const QKTDialogObjContainer* m_Params;
+    const char* m_Expected;
+  } calls[] = {
+      {"nothing to update", &NoRecords, &Empty, HEAD("updateCatiaValues") TAIL},
+      {"changed properties", &Records, &Empty,
+       HEAD("updateCatiaValues") "<o>" PART_KC "<catiaProperties><a name=\"CatiaNomenclature\">Bolt M8</a>"
+       "<a name=\"CatiaRevision\"></a></catiaProperties></o><o><a name=\"Key\">R1</a><a name=\"Class\">Uses</a>"
+       REL_LEFT "<catiaProperties><a name=\"CatiaInstanceName\">Bolt.1</a></catiaProperties></o><o>" PART_KC "</o>" TAIL},
+      {"placements", &NoRecords, &Placed,
+       HEAD("updateCatiaValues") "<o>" PART_KC "<catiaMatrix>\n" MATRIX_ROW("11", "1", "12", "0")
+       MATRIX_ROW("13", "0", "14", "0") MATRIX_ROW("21", "0", "22", "1") MATRIX_ROW("23", "0", "24", "0")
+       MATRIX_ROW("31", "0", "32", "0") MATRIX_ROW("33", "1", "34", "0") MATRIX_ROW("41", "10.5", "42", "0.1")
+       MATRIX_ROW("43", "-2", "44", "1") "</catiaMatrix>\n" UNIT "</o>"
+       "<o><a name=\"Key\">R1</a><a name=\"Class\">Uses</a>" REL_LEFT "<catiaMatrix>\n"
+       MATRIX_ROW("11", "0.3333333333333333", "12", "0") MATRIX_ROW("13", "0", "14", "0")
+       MATRIX_ROW("21", "0", "22", "1") MATRIX_ROW("23", "0", "24", "0") MATRIX_ROW("31", "0", "32", "0")
+       MATRIX_ROW("33", "1", "34", "0") MATRIX_ROW("41", "2.5e-20", "42", "0") MATRIX_ROW("43", "0", "44", "1")
+       "</catiaMatrix>\n" UNIT "</o>" TAIL},
+      {"fewer placements than nodes: none", &NoRecords, &Unplaced,
+       HEAD("updateCatiaValues") "<o>" PART_KC UNIT "</o><o><a name=\"Key\">R1</a><a name=\"Class\">Uses</a>"
+       REL_LEFT UNIT "</o>" TAIL},
+  };
+  for (const Call& c : calls) {
+    CATUnicodeString usText;
+    HRESULT hr = QKTXmlUtil::CreateUpdateRequestXml("updateCatiaValues", *c.m_Records, *c.m_Params, &usText);
+    ASSERT_TRUE(SUCCEEDED(hr)) << c.m_What << ": " << AttachedMessage(hr);
+    EXPECT_EQ(usText.StdString(), c.m_Expected) << c.m_What;
+    ExpectWellFormed(usText, c.m_What);
   }
 }
 

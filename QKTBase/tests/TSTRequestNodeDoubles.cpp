@@ -15,6 +15,10 @@ CATImplementClass(TSTEPdmObjNodeOnReqObj, DataExtension, CATBaseUnknown, TSTReqO
 CATImplementTIE(QKTIPdmObjNode, TSTEPdmObjNodeOnReqObj)
 CATImplementClass(TSTEPdmRelNodeOnReqRel, DataExtension, CATBaseUnknown, TSTReqRelNode)
 CATImplementTIE(QKTIPdmRelNode, TSTEPdmRelNodeOnReqRel)
+CATImplementClass(TSTEPdmNodeOnReqObj, DataExtension, CATBaseUnknown, TSTReqObjNode)
+CATImplementTIE(QKTIPdmNode, TSTEPdmNodeOnReqObj)
+CATImplementClass(TSTEPdmNodeOnReqRel, DataExtension, CATBaseUnknown, TSTReqRelNode)
+CATImplementTIE(QKTIPdmNode, TSTEPdmNodeOnReqRel)
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "CATIDOMDocument.h"
 #include "CATIDOMElement.h"
 #include "QKTNodeAttributeClasses.h"
+#include "TSTInterfaceStubs.h"
 #include "TSTNodeInterfaceStubs.h"
 
 struct TSTReqNodeData {
@@ -78,6 +79,14 @@ class TSTEPdmRelNodeOnReqRel : public TSTStubPdmRelNode {
   HRESULT GetLeftRelationshipAttr(CATUnicodeString* pusAttrValue, CATUnicodeString* pusAttrName) override;
   HRESULT ToXml(CATUnicodeString* pusXmlString, const CATUnicodeString& iusInnerXml,
                 const CATUnicodeString& iusOpeningTagText, const unsigned char& ibAddLeftObjectXml) override;
+};
+
+// Both nodes also answer QKTIPdmNode, without behaviour, so records can hold them.
+class TSTEPdmNodeOnReqObj : public TSTStubPdmNode {
+  CATDeclareClass
+};
+class TSTEPdmNodeOnReqRel : public TSTStubPdmNode {
+  CATDeclareClass
 };
 
 #endif

@@ -2,7 +2,9 @@
 #include <string>
 
 #include "CATListOfCATBaseUnknown.h"
+#include "CATMathTransformation.h"
 #include "QKTCatiaProperties.h"
+#include "QKTChangedCatiaPropertiesInfo.h"
 #include "QKTDialogObjContainer.h"
 #include "QKTFailureChecks.h"
 #include "QKTINodeAttributes.h"
@@ -296,5 +298,78 @@ HRESULT QKTXmlUtil::AddMetaDataObjectToXml(const QKTINodeAttributes_var& spINode
   }
   QKT_CHECK_HR(AddQktInfoToXml(spINodeAttributes, pusXmlRequest), "AddQktInfoToXml");
   xml.End("o");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTXmlUtil::AddKeyClassAndLeftRelationToXml(const QKTINodeAttributes_var& spINodeAttributes,
+                                                    const CATUnicodeString& usKeyAttr,
+                                                    const CATUnicodeString& usClassAttr,
+                                                    CATUnicodeString* pusXmlRequest) {
+  QKT_CHECK_HR(AddKeyAttributeToXml(usKeyAttr, spINodeAttributes, pusXmlRequest), "AddKeyAttributeToXml");
+  QKT_CHECK_HR(AddObjectClassToXml(usClassAttr, spINodeAttributes, pusXmlRequest), "AddObjectClassToXml");
+  QKTIPdmRelNode_var spIPdmRelNode(spINodeAttributes);
+  if (!!spIPdmRelNode) {
+    QKT_CHECK_HR(AddLeftRelationClassAttrToXml(spIPdmRelNode, pusXmlRequest), "AddLeftRelationClassAttrToXml");
+    QKT_CHECK_HR(AddLeftRelationshipAttrToXml(spIPdmRelNode, pusXmlRequest), "AddLeftRelationshipAttrToXml");
+  }
+  return S_OK;
+}
+
+HRESULT QKTXmlUtil::CreateUpdateRequestXml(const CATUnicodeString& usFunctionName,
+                                           const CATListValQKTChangedCatiaPropertiesInfo& ChangedProperties,
+                                           const QKTDialogObjContainer& DialogObjectContainer,
+                                           CATUnicodeString* pusXmlRequest) {
+  QKTDebugUtil debug("QKTXmlUtil::CreateUpdateRequestXml", 0);
+  QKT_ASSERT(pusXmlRequest != NULL);
+  QKT_ASSERT(usFunctionName != "");
+  QKT_CHECK_HR(OpenXmlRequest(usFunctionName, pusXmlRequest, ""), "QKTXmlUtil::OpenXmlRequest");
+  CATUnicodeString usKA, usCA;
+  QKT_CHECK_HR(QKTSchemaUtil::GetKeyAttr(&usKA), "QKTSchemaUtil::GetKeyAttr");
+  QKT_CHECK_HR(QKTSchemaUtil::GetClassAttr(&usCA), "QKTSchemaUtil::GetClassAttr");
+  QKT_NEEDS_NAME(usKA);
+  QKT_NEEDS_NAME(usCA);
+  QKTXmlWriter xml(*pusXmlRequest);
+
+  // The changed CATIA properties of each product-structure node.
+  for (int i = 1; i <= ChangedProperties.Size(); ++i) {
+    QKTIPdmNode_var spIPdmNode;
+    QKT_CHECK_HR(ChangedProperties[i].GetPdmProdStrucNode(&spIPdmNode), "ChangedProperties[i].GetPdmProdStrucNode");
+    QKTINodeAttributes_var spINodeAttributes(spIPdmNode);
+    QKT_CHECK_VAR(spINodeAttributes);
+    xml.Start("o");
+    QKT_CHECK_HR(AddKeyClassAndLeftRelationToXml(spINodeAttributes, usKA, usCA, pusXmlRequest),
+                 "AddKeyClassAndLeftRelationToXml");
+    CATListValCATUnicodeString Names, Values;
+    QKT_CHECK_HR(ChangedProperties[i].GetChangedCatiaProperties(&Names, &Values),
+                 "ChangedProperties[i].GetChangedCatiaProperties");
+    QKT_ASSERT(Names.Size() == Values.Size());
+    QKTCatiaProperties Properties;
+    for (int j = 1; j <= Names.Size(); ++j) Properties.AppendCatiaProperty(Names[j], Values[j]);
+    QKT_CHECK_HR(Properties.ToXml(pusXmlRequest), "CatiaProperties.ToXml");
+    xml.End("o");
+  }
+
+  // The placements of the nodes; written only when every node has its placement.
+  CATListValCATBaseUnknown_var Nodes;
+  QKT_CHECK_HR(DialogObjectContainer.GetQktNodeList(&Nodes), "DialogObjectContainer.GetQktNodeList");
+  CATListValCATMathTransformation Trafos;
+  QKT_CHECK_HR(DialogObjectContainer.GetTrafoList(&Trafos), "DialogObjectContainer.GetTrafoList");
+  const bool bWithPlacements = Trafos.Size() == Nodes.Size();
+  QKTCatiaProperties Unit;
+  Unit.AppendCatiaProperty("CatiaUnit", "1.0");
+  for (int i = 1; i <= Nodes.Size(); ++i) {
+    QKTINodeAttributes_var spINodeAttributes(Nodes[i]);
+    QKT_CHECK_VAR(spINodeAttributes);
+    xml.Start("o");
+    QKT_CHECK_HR(AddKeyClassAndLeftRelationToXml(spINodeAttributes, usKA, usCA, pusXmlRequest),
+                 "AddKeyClassAndLeftRelationToXml");
+    if (bWithPlacements) QKT_CHECK_HR(AddCatiaMatrixToXml(Trafos[i], pusXmlRequest), "QKTXmlUtil::AddCatiaMatrixToXml");
+    QKT_CHECK_HR(Unit.ToXml(pusXmlRequest), "CatiaProperties.ToXml");
+    xml.End("o");
+  }
+
+  QKT_CHECK_HR(AddUpdateMultiQuantityRelationToXml(DialogObjectContainer, pusXmlRequest),
+               "QKTXmlUtil::AddUpdateMultiQuantityRelationToXml");
+  QKT_CHECK_HR(CloseXmlRequest(pusXmlRequest), "QKTXmlUtil::CloseXmlRequest");
   QKT_RETURN_OK;
 }
