@@ -389,6 +389,26 @@ TEST_F(RequestWriterTest, UpdateOfChangedCatiaValuesGivesItsExactText) {
   }
 }
 
+TEST_F(RequestWriterTest, ARequestThatCannotBeWrittenFailsClearly) {
+  QKTDialogObjContainer Empty;
+  // An unknown function name writes nothing and names itself in the error.
+  CATUnicodeString usText("kept");
+  HRESULT hr = QKTXmlUtil::CreateRequestXml("promote", m_spPart, Empty, &usText);
+  EXPECT_TRUE(FAILED(hr));
+  EXPECT_EQ(AttachedMessageId(hr), "AssertionFailedERR_1003");
+  EXPECT_NE(AttachedParameter(hr).find("\"promote\""), std::string::npos) << AttachedParameter(hr);
+  EXPECT_EQ(usText, "kept");
+  // A node without "QktInfo" cannot be checked out; a custom expand needs its tree.
+  usText = "";
+  EXPECT_TRUE(FAILED(QKTXmlUtil::CreateRequestXml("checkOut", m_spBare, Empty, &usText)));
+  usText = "";
+  hr = QKTXmlUtil::CreateRequestXml("customExpand", m_spPart, Empty, &usText);
+  EXPECT_EQ(AttachedParameter(hr), "pCustomExpandPdmTree != NULL");
+  // An update of a node that is neither object nor relation: no interface.
+  hr = QKTXmlUtil::CreateRequestXml("updateItem", QKTINodeAttributes_var(), Empty, &usText);
+  EXPECT_EQ(AttachedParameter(hr), "spNode");
+}
+
 TEST_F(RequestWriterTest, FragmentsAppendToWhatTheTextHolds) {
   CATUnicodeString usText("<x>");
   ASSERT_EQ(QKTXmlUtil::OpenXmlRequest("a", &usText, ""), S_OK);
