@@ -1,6 +1,12 @@
 // XML documents of the add-in: parsing files and texts into host DOM documents, creating empty
-// documents, writing nodes and texts as files of the exchange map, and reading the entries of
-// the record files.
+// documents, writing nodes and texts as files of the exchange map, reading the entries of the
+// record files, and writing the requests to the PDM service.
+//
+// Requests are built by appending to one text that the caller owns: the envelope head, the body
+// fragments, the envelope tail. Every fragment is written through QKTXmlWriter, so every name,
+// key, class and value (from the node model, the parameters, the schema or the server) is
+// escaped exactly once and text stays UTF-8 throughout. A failed fragment leaves what it
+// appended before the failure in the text; the caller abandons the request.
 //
 // Every operation is static, keeps no state and creates the host parser or writer it needs.
 // Files of the exchange map are named by plain file names, which are checked
@@ -22,6 +28,12 @@ class CATListValCATBaseUnknown_var;
 class CATListValCATUnicodeString;
 class CATListValQKTCftResultMessage;
 class CATListValQKTPdmMessage;
+class CATListValQKTChangedCatiaPropertiesInfo;
+class CATMathTransformation;
+class QKTDialogObjContainer;
+class QKTINodeAttributes_var;
+class QKTInvokeMethodContainer;
+class QKTIPdmRelNode_var;
 
 class QKTXmlUtil {
  public:
@@ -190,7 +202,101 @@ class QKTXmlUtil {
   static HRESULT ReadCftResponse(const CATUnicodeString& usFileName, CATListValQKTCftResultMessage* pCftResultMessages,
                                  const CATUnicodeString* pusDirPath);
 
+  // ---- Request envelope and CATIA fragments ----
+  // The head: the XML declaration and a line feed, the "request" start tag with the PDM
+  // customization of the session and a line feed, the "function" start tag with the function
+  // name and the information text ("-" when it is empty); no line feed after it.
+  static HRESULT OpenXmlRequest(const CATUnicodeString& usFunctionName, CATUnicodeString* pusXmlRequest,
+                                const CATUnicodeString& usInformation);
+  // The tail: "</function></request>".
+  static HRESULT CloseXmlRequest(CATUnicodeString* pusXmlRequest);
+  // A placement as "<catiaMatrix>", a line feed, the sixteen elements "CatiaMatrix11" to
+  // "CatiaMatrix44" (row by row; the twelve coefficients, 0 in the fourth column of rows 1 to 3,
+  // 1 in "CatiaMatrix44"; "%.16g" with a decimal point whatever the locale), "</catiaMatrix>"
+  // and a line feed.
+  static HRESULT AddCatiaMatrixToXml(const CATMathTransformation& Trafo, CATUnicodeString* pusXmlRequest);
+  // One CATIA property as an attribute element; the name must not be empty.
+  static HRESULT AddCatiaPropertyAttrToXml(const CATUnicodeString& usPropName, const CATUnicodeString& usPropValue,
+                                           CATUnicodeString* pusXmlRequest);
+
+  // ---- Node fragments ----
+  // The node's string attribute of that name (read with data-source display texts) as an
+  // attribute element; nothing when the value is empty, also when the read failed. The two
+  // differ only in their names.
+  static HRESULT AddKeyAttributeToXml(const CATUnicodeString& usAttrName, const QKTINodeAttributes_var& spINodeAttributes,
+                                      CATUnicodeString* pusXmlRequest);
+  static HRESULT AddObjectClassToXml(const CATUnicodeString& usAttrName, const QKTINodeAttributes_var& spINodeAttributes,
+                                     CATUnicodeString* pusXmlRequest);
+  // The relation's left relation class, resp. left relationship, under the attribute name of
+  // the schema's setting; nothing when the value is empty.
+  static HRESULT AddLeftRelationClassAttrToXml(const QKTIPdmRelNode_var& spIPdmRelNode, CATUnicodeString* pusXmlRequest);
+  static HRESULT AddLeftRelationshipAttrToXml(const QKTIPdmRelNode_var& spIPdmRelNode, CATUnicodeString* pusXmlRequest);
+  // The key element and the class element of a node: for an object node under the schema's
+  // class attribute name, for a relation node under its relation attribute name.
+  static HRESULT AddKeyAndClassAttributesToXml(const QKTINodeAttributes_var& spINodeAttributes,
+                                               CATUnicodeString* pusXmlRequest);
+
+  // ---- Requests ----
+  // The whole request of one PDM function: head, the function's body, tail. "count" is sent as
+  // "query" with onlyCount set. A name outside the request functions is a failed precondition
+  // (nothing is written); a schema name that the body needs and the schema leaves empty fails
+  // without an error object, or as a failed precondition for the bodies that cannot do without.
+  static HRESULT CreateRequestXml(const CATUnicodeString& usFunctionName, const QKTINodeAttributes_var& spINodeAttributes,
+                                  const QKTDialogObjContainer& DialogObjectContainer, CATUnicodeString* pusXmlRequest);
+  // The update of changed CATIA values: one "o" per record with the node's key, class (and left
+  // relation elements) and its changed properties; one "o" per node of the parameters with its
+  // placement (only when the parameters hold one placement per node) and "CatiaUnit" 1.0; one
+  // "o" per multi-quantity relation with its instances. An empty key or class attribute name of
+  // the schema fails without an error object.
+  static HRESULT CreateUpdateRequestXml(const CATUnicodeString& usFunctionName,
+                                        const CATListValQKTChangedCatiaPropertiesInfo& ChangedProperties,
+                                        const QKTDialogObjContainer& DialogObjectContainer,
+                                        CATUnicodeString* pusXmlRequest);
+  // The "dynamicInvoke" request of a prepared server method call.
+  static HRESULT CreateInvokeXml(const QKTInvokeMethodContainer& InvokeMethodContainer, CATUnicodeString* pusXmlRequest);
+
  private:
+  // "NodeType" ("OBJECT" or "RELATION"), for a relation after "Left" and "Right" (the end keys).
+  static HRESULT AddNodeTypeToXml(const QKTINodeAttributes_var& spINodeAttributes, CATUnicodeString* pusXmlRequest);
+  // "QktUploadFileName": the node's "QktInfo" entry "CatiaFileName".
+  static HRESULT AddFileNameToXml(const QKTINodeAttributes_var& spINodeAttributes, CATUnicodeString* pusXmlRequest);
+  // The node's "QktInfo" list as a "GenericNameValueList" attribute element.
+  static HRESULT AddQktInfoToXml(const QKTINodeAttributes_var& spINodeAttributes, CATUnicodeString* pusXmlRequest);
+  // "<r>" with the expand relation class, relationship, expected object class and additional
+  // information of the parameters, "</r>".
+  static HRESULT AddRelationObjectToXml(const CATUnicodeString& usRelationAttr, const CATUnicodeString& usRelationshipAttr,
+                                        const QKTDialogObjContainer& DialogObjectContainer,
+                                        CATUnicodeString* pusXmlRequest);
+  // The class of the parameters, also when it is empty.
+  static HRESULT AddObjectClassToXml(const CATUnicodeString& usClassAttr, const QKTDialogObjContainer& DialogObjectContainer,
+                                     CATUnicodeString* pusXmlRequest);
+  // The XML form of the parameters' custom-expand PDM tree, which must be set.
+  static HRESULT AddCustomExpandPdmTreeToXml(const QKTDialogObjContainer& DialogObjectContainer,
+                                             CATUnicodeString* pusXmlRequest);
+  // One "GenericObject" attribute element per object attribute of the node that changed values
+  // of the parameters embed into, with the embedded object's key, class and changed attributes.
+  static HRESULT AddGenericObjectAttributesToXml(const QKTDialogObjContainer& DialogObjectContainer,
+                                                 const QKTINodeAttributes_var& spINodeAttributes,
+                                                 CATUnicodeString usKeyAttribute, CATUnicodeString usClassAttribute,
+                                                 CATUnicodeString usLeftRelationClassAttribute,
+                                                 CATUnicodeString usLeftRelationshipAttribute,
+                                                 CATUnicodeString* pusXmlRequest);
+  // One "o" per multi-quantity relation of the parameters: key, class, left relation class and
+  // relationship of the relation node, then its instance placements and properties.
+  static HRESULT AddUpdateMultiQuantityRelationToXml(const QKTDialogObjContainer& DialogObjectContainer,
+                                                     CATUnicodeString* pusXmlRequest);
+  // One "o" of a metadata request: key, class (under usClassAttr), the left relation elements
+  // of a relation, the "QktInfo" list.
+  static HRESULT AddMetaDataObjectToXml(const QKTINodeAttributes_var& spINodeAttributes,
+                                        const CATUnicodeString& usKeyAttr, const CATUnicodeString& usClassAttr,
+                                        CATUnicodeString* pusXmlRequest);
+  // Key and class elements, for a relation node also its left relation class and relationship.
+  static HRESULT AddKeyClassAndLeftRelationToXml(const QKTINodeAttributes_var& spINodeAttributes,
+                                                 const CATUnicodeString& usKeyAttr, const CATUnicodeString& usClassAttr,
+                                                 CATUnicodeString* pusXmlRequest);
+  // Class, method, in-arguments and expected out-arguments of a server method call.
+  static HRESULT AddMethodWithClassAndInputArgsToXml(const QKTInvokeMethodContainer& InvokeMethodContainer,
+                                                     CATUnicodeString* pusXmlRequest);
   static HRESULT GetPdmMessagesFromXml(const CATIDOMElement_var& spIDOMElementOnPdmMessages,
                                        CATListValQKTPdmMessage* pMessagesFromPdm);
   QKTXmlUtil() = delete;

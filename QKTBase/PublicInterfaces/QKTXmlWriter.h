@@ -4,9 +4,10 @@
 // a key, class or value from the server holding "&", "<", ">" or a double quote can neither break
 // the request nor add markup to it. Text without those characters is appended byte for byte.
 //
-// Elements are always written with a start and an end tag, also when empty; a start tag is
-// written whole, with its attributes, so that a fragment written by another function in between
-// never lands inside an open tag. The writer keeps no state besides the text it appends to.
+// Elements are written with a start and an end tag, also when empty, except where the request
+// vocabulary has an empty-element tag of its own (EmptyElement); a start tag is written whole,
+// with its attributes, so that a fragment written by another function in between never lands
+// inside an open tag. The writer keeps no state besides the text it appends to.
 #ifndef QKTXmlWriter_h
 #define QKTXmlWriter_h
 
@@ -37,8 +38,12 @@ class QKTXmlWriter {
   QKTXmlWriter& End(const char* iTag);
   // <tag a1="v1" ...>value</tag>
   QKTXmlWriter& Element(const char* iTag, std::initializer_list<QKTXmlAttr> iAttrs, const CATUnicodeString& iValue);
+  // <tag a1="v1" .../>
+  QKTXmlWriter& EmptyElement(const char* iTag, std::initializer_list<QKTXmlAttr> iAttrs);
   // The attribute element of a request: <a name="N">V</a>.
   QKTXmlWriter& AttrElement(const CATUnicodeString& iName, const CATUnicodeString& iValue);
+  // An XML fragment that another writer already wrote (its values escaped there), as it stands.
+  QKTXmlWriter& Fragment(const CATUnicodeString& iXml);
 
   // "&", "<", ">" and the double quote become "&amp;", "&lt;", "&gt;" and "&quot;"; the apostrophe
   // stays (every attribute value is written between double quotes).

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "CATBaseUnknown.h"
+#include "CATIDOMDocument.h"
+#include "CATIDOMElement.h"
 #include "QKTContextAction.h"
 #include "QKTDataSourceContainer.h"
 #include "QKTDataSourceUtil.h"
@@ -36,6 +38,7 @@
 #include "QKTSchemaRelation.h"
 #include "QKTSchemaRelationship.h"
 #include "QKTSchemaUtil.h"
+#include "QKTXmlUtil.h"
 #include "SchemaDefSupport.h"
 #include "SchemaTestSupport.h"
 #include "TSTCommDouble.h"
@@ -472,6 +475,28 @@ TEST_F(SchemaDefLoadedTest, TreeTextFormsNameTheRelationshipsOfTheSchema) {
   EXPECT_EQ(usXml, "unchanged");
   CATUnicodeString usAscii;
   EXPECT_TRUE(FAILED(pBroken->ToAsciiString(&usAscii)));
+}
+
+// Names of the schema reach the tree's XML form escaped once and parse back unchanged.
+TEST_F(SchemaDefLoadedTest, TreeXmlFormEscapesSchemaNames) {
+  QKTSchema* pSchema = Load(With(R"(<pdmTree name="T&amp;&lt;x&gt;&quot;y&quot; &#xE9;">
+      <pdmTreeRel class="R" direction="LEFT_TO_RIGHT"><pdmTreeObj class="A&amp;B|&lt;C&gt;"/></pdmTreeRel></pdmTree>)"));
+  ASSERT_NE(pSchema, nullptr);
+  QKTPdmTree* pTree = Tree(pSchema, "T&<x>\"y\" \xC3\xA9");
+  ASSERT_NE(pTree, nullptr);
+  CATUnicodeString usXml;
+  ASSERT_EQ(pTree->ToXmlString(&usXml), S_OK);
+  EXPECT_EQ(usXml,
+            "<pdmTree name=\"T&amp;&lt;x&gt;&quot;y&quot; \xC3\xA9\"><pdmTreeRel class=\"R\" direction=\"LEFT_TO_RIGHT\" "
+            "relationship=\"r\"><pdmTreeObj class=\"{ A&amp;B &lt;C&gt; }\"></pdmTreeObj></pdmTreeRel>"
+            "<pdmTreeAsciiString value=\"( R r ( { A&amp;B &lt;C&gt; } ) ) \"/></pdmTree>");
+  CATIDOMDocument_var spDoc;
+  ASSERT_EQ(QKTXmlUtil::GetDomDocumentFromXmlString(&usXml, &spDoc, 0), S_OK);
+  CATIDOMElement_var spRoot;
+  ASSERT_TRUE(SUCCEEDED(spDoc->GetDocumentElement(spRoot)) && !!spRoot);
+  CATUnicodeString usName;
+  ASSERT_TRUE(SUCCEEDED(spRoot->GetAttribute("name", usName)));
+  EXPECT_EQ(usName, "T&<x>\"y\" \xC3\xA9");
 }
 
 // ---- Form defaults ------------------------------------------------------------------------------

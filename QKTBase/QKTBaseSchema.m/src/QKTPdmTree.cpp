@@ -19,6 +19,7 @@
 #include "QKTSchemaUtil.h"
 #include "QKTSchemaXmlUtil.h"
 #include "QKTStringUtil.h"
+#include "QKTXmlWriter.h"
 
 namespace {
 
@@ -91,18 +92,19 @@ int QKTPdmTree::operator!=(const QKTPdmTree& iOther) const { return (*this == iO
 HRESULT QKTPdmTree::ToXmlString(CATUnicodeString* pusXmlString) {
   QKTDebugUtil debug("QKTPdmTree::ToXmlString", 0);
   QKT_ASSERT(pusXmlString != NULL);
-  CATUnicodeString usXml = "<pdmTree name=\"" + m_usName + "\">";
+  CATUnicodeString usXml;
+  QKTXmlWriter xml(usXml);
+  xml.Start("pdmTree", {{"name", m_usName}});
   for (int i = 1; i <= GetPdmTreeRelCount(); ++i) {
     QKTPdmTreeRel* pPdmTreeRel = NULL;
     QKT_CHECK_HR(GetPdmTreeRelPtr(i, &pPdmTreeRel), "GetPdmTreeRelPtr");
     CATUnicodeString usRelXml;
     QKT_CHECK_HR(pPdmTreeRel->ToXmlString(&usRelXml), "pPdmTreeRel->ToXmlString");
-    usXml += usRelXml;
+    xml.Fragment(usRelXml);
   }
   CATUnicodeString usAscii;
   QKT_CHECK_HR(ToAsciiString(&usAscii), "ToAsciiString");
-  usXml += "<pdmTreeAsciiString value=\"" + usAscii + "\"/>";
-  usXml += "</pdmTree>";
+  xml.EmptyElement("pdmTreeAsciiString", {{"value", usAscii}}).End("pdmTree");
   *pusXmlString = usXml;
   QKT_RETURN_OK;
 }
@@ -359,16 +361,17 @@ HRESULT QKTPdmTreeRel::ToXmlString(CATUnicodeString* pusXmlString) {
   QKT_ASSERT(pusXmlString != NULL);
   CATUnicodeString usRelationship;
   QKT_CHECK_HR(GetRelationship(&usRelationship), "GetRelationship");
-  CATUnicodeString usXml = "<pdmTreeRel class=\"" + m_usClass + "\"" + " direction=\"" + m_usDirection + "\"" +
-                           " relationship=\"" + usRelationship + "\">";
+  CATUnicodeString usXml;
+  QKTXmlWriter xml(usXml);
+  xml.Start("pdmTreeRel", {{"class", m_usClass}, {"direction", m_usDirection}, {"relationship", usRelationship}});
   for (int i = 1; i <= GetPdmTreeObjCount(); ++i) {
     QKTPdmTreeObj* pPdmTreeObj = NULL;
     QKT_CHECK_HR(GetPdmTreeObjPtr(i, &pPdmTreeObj), "GetPdmTreeObjPtr");
     CATUnicodeString usObjXml;
     QKT_CHECK_HR(pPdmTreeObj->ToXmlString(&usObjXml), "pPdmTreeObj->ToXmlString");
-    usXml += usObjXml;
+    xml.Fragment(usObjXml);
   }
-  usXml += "</pdmTreeRel>";
+  xml.End("pdmTreeRel");
   *pusXmlString = usXml;
   QKT_RETURN_OK;
 }
@@ -439,15 +442,17 @@ HRESULT QKTPdmTreeObj::ToXmlString(CATUnicodeString* pusXmlString) {
   CATListValCATUnicodeString* pClassNames = NULL;
   QKT_CHECK_HR(GetClassNameListPtr(&pClassNames), "GetClassNameListPtr");
   QKT_ASSERT(pClassNames != NULL);
-  CATUnicodeString usXml = "<pdmTreeObj class=\"" + BracedList(*pClassNames) + "\">";
+  CATUnicodeString usXml;
+  QKTXmlWriter xml(usXml);
+  xml.Start("pdmTreeObj", {{"class", BracedList(*pClassNames)}});
   for (int i = 1; i <= GetPdmTreeRelCount(); ++i) {
     QKTPdmTreeRel* pPdmTreeRel = NULL;
     QKT_CHECK_HR(GetPdmTreeRelPtr(i, &pPdmTreeRel), "GetPdmTreeRelPtr");
     CATUnicodeString usRelXml;
     QKT_CHECK_HR(pPdmTreeRel->ToXmlString(&usRelXml), "pPdmTreeRel->ToXmlString");
-    usXml += usRelXml;
+    xml.Fragment(usRelXml);
   }
-  usXml += "</pdmTreeObj>";
+  xml.End("pdmTreeObj");
   *pusXmlString = usXml;
   QKT_RETURN_OK;
 }
@@ -514,8 +519,11 @@ HRESULT QKTPdmTreeObjPartToFileInfo::ToXmlString(CATUnicodeString* pusXmlString)
   QKT_CHECK_HR(GetPartClassNames(&PartClassNames), "GetPartClassNames");
   CATListValCATUnicodeString FileClassNames;
   QKT_CHECK_HR(GetFileClassNames(&FileClassNames), "GetFileClassNames");
-  *pusXmlString = "<pdmTreeObjPartToFileInfo partClass=\"" + BracedList(PartClassNames) + "\"" + " fileClass=\"" +
-                  BracedList(FileClassNames) + "\"" + " fileType=\"" + m_usFileType + "\"/>";
+  CATUnicodeString usXml;
+  QKTXmlWriter(usXml).EmptyElement("pdmTreeObjPartToFileInfo", {{"partClass", BracedList(PartClassNames)},
+                                                                {"fileClass", BracedList(FileClassNames)},
+                                                                {"fileType", m_usFileType}});
+  *pusXmlString = usXml;
   QKT_RETURN_OK;
 }
 
@@ -556,6 +564,8 @@ HRESULT QKTPdmTreeRef::GetPdmTreePtr(QKTPdmTree** ppPdmTree) {
 HRESULT QKTPdmTreeRef::ToXmlString(CATUnicodeString* pusXmlString) {
   QKTDebugUtil debug("QKTPdmTreeRef::ToXmlString", 0);
   QKT_ASSERT(pusXmlString != NULL);
-  *pusXmlString = "<pdmTreeRef name=\"" + m_usName + "\"/>";
+  CATUnicodeString usXml;
+  QKTXmlWriter(usXml).EmptyElement("pdmTreeRef", {{"name", m_usName}});
+  *pusXmlString = usXml;
   QKT_RETURN_OK;
 }

@@ -30,16 +30,24 @@ CATUnicodeString QKTXmlWriter::Escape(const CATUnicodeString& iText) {
   return CATUnicodeString(std::move(out));
 }
 
-void QKTXmlWriter::AppendStartTag(std::string& ioOut, const char* iTag, std::initializer_list<QKTXmlAttr> iAttrs) {
+namespace {
+
+void AppendTagAndAttributes(std::string& ioOut, const char* iTag, std::initializer_list<QKTXmlAttr> iAttrs) {
   ioOut += '<';
   ioOut += iTag;
   for (const QKTXmlAttr& attr : iAttrs) {
     ioOut += ' ';
     ioOut += attr.name;
     ioOut += "=\"";
-    AppendEscaped(ioOut, attr.value.StdString());
+    QKTXmlWriter::AppendEscaped(ioOut, attr.value.StdString());
     ioOut += '"';
   }
+}
+
+}  // namespace
+
+void QKTXmlWriter::AppendStartTag(std::string& ioOut, const char* iTag, std::initializer_list<QKTXmlAttr> iAttrs) {
+  AppendTagAndAttributes(ioOut, iTag, iAttrs);
   ioOut += '>';
 }
 
@@ -82,6 +90,19 @@ QKTXmlWriter& QKTXmlWriter::Element(const char* iTag, std::initializer_list<QKTX
   piece += iTag;
   piece += '>';
   Append(std::move(piece));
+  return *this;
+}
+
+QKTXmlWriter& QKTXmlWriter::EmptyElement(const char* iTag, std::initializer_list<QKTXmlAttr> iAttrs) {
+  std::string piece;
+  AppendTagAndAttributes(piece, iTag, iAttrs);
+  piece += "/>";
+  Append(std::move(piece));
+  return *this;
+}
+
+QKTXmlWriter& QKTXmlWriter::Fragment(const CATUnicodeString& iXml) {
+  m_text.Append(iXml);
   return *this;
 }
 

@@ -1,0 +1,507 @@
+// The request writers: one table of requests and the exact texts they must give, then the
+// failures, then names and values with markup characters and non-ASCII text, which must arrive
+// escaped once and parse back unchanged.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CATIDOMDocument.h"
+#include "CATIDOMElement.h"
+#include "CATListOfCATBaseUnknown.h"
+#include "QKTAttributeValuesContainer.h"
+#include "CATMathTransformation.h"
+#include "QKTCatiaProperties.h"
+#include "QKTChangedCatiaPropertiesInfo.h"
+#include "QKTDialogObjContainer.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTINodeAttributes.h"
+#include "QKTIPdmRelNode.h"
+#include "QKTInvokeMethodContainer.h"
+#include "QKTPdmTree.h"
+#include "QKTSchemaUtil.h"
+#include "QKTXmlUtil.h"
+#include "SchemaTestSupport.h"
+#include "TSTRequestNodeDoubles.h"
+
+namespace {
+
+const char* const kRequestSchema = R"(<?xml version="1.0" encoding="UTF-8"?>
+<QKTSchemata>
+  <QKTSchema system="Aras" customization="Std" displayName="Std">
+    <soapTargetUrl value="http://127.0.0.1:1/"/>
+    <externalFileClientCallPathEnvVar value="QKT_CFT"/>
+    <keyAttribute name="Key"/>
+    <classAttribute name="Class"/>
+    <relationAttribute name="RelClass"/>
+    <relationshipAttribute name="Relationship"/>
+    <leftRelationshipAttribute name="LeftShip"/>
+    <rightRelationshipAttribute name="RightShip"/>
+    <leftRelationClassAttribute name="LeftClass"/>
+    <rightRelationClassAttribute name="RightClass"/>
+    <qktWindowColor red="1" green="2" blue="3"/>
+    <pdmTree name="Docs"><pdmTreeRel class="PartDoc" direction="LEFT_TO_RIGHT"><pdmTreeObj class="Doc"/></pdmTreeRel></pdmTree>
+    <relation name="PartDoc" displayName="PD" icon="pd.bmp" createAllowed="true" expandAllowed="true"><leftToRightRelationship name="documents"/>
+      <leftObject name="Part"/><rightObject name="Doc"/></relation>
+    <form name="Login"/>
+  </QKTSchema>
+</QKTSchemata>
+)";
+
+#define HEAD(fn) "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<request customization=\"Std\">\n<function name=\"" fn "\" information=\"-\">"
+#define TAIL "</function></request>"
+
+using Writer = std::function<HRESULT(CATUnicodeString*)>;
+
+class RequestWriterTest : public schematest::SchemaFileTest {
+ protected:
+  void SetUp() override {
+    schematest::SchemaFileTest::SetUp();
+    UseSchemaText(kRequestSchema);
+    QKTGlobVarsUtil::SetPdmSystem("Aras");
+    QKTGlobVarsUtil::SetPdmCustomization("Std");
+    QKTSchema* pSchema = NULL;
+    HRESULT hr = QKTSchemaUtil::GetCurrentSchemaPtr(&pSchema);
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  }
+
+  // The request text parses, and its document element is "request".
+  static void ExpectWellFormed(CATUnicodeString usText, const std::string& iWhat) {
+    CATIDOMDocument_var spDoc;
+    ASSERT_EQ(QKTXmlUtil::GetDomDocumentFromXmlString(&usText, &spDoc, 0), S_OK) << iWhat;
+    CATIDOMElement_var spRoot;
+    ASSERT_TRUE(SUCCEEDED(spDoc->GetDocumentElement(spRoot)) && !!spRoot) << iWhat;
+  }
+
+  QKTINodeAttributes_var m_spPart = TSTMakeObjNode(
+      "<o><a name=\"Key\">K1</a><a name=\"Class\">Part</a><a name=\"Name\">Bolt</a>"
+      "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"CatiaFileName\">bolt.CATPart</v>"
+      "<v name=\"QktLocked\">false</v></a>"
+      "<a name=\"Material\" type=\"GenericObject\"><o><a name=\"Key\">M1</a><a name=\"Class\">Steel</a>"
+      "<a name=\"Density\">7.8</a><a name=\"Grade\">S235</a></o></a></o>");
+  QKTINodeAttributes_var m_spRel = TSTMakeRelNode(
+      "<r><a name=\"Key\">R1</a><a name=\"Class\">Uses</a><a name=\"RelClass\">PartUses</a>"
+      "<a name=\"LeftClass\">Part</a><a name=\"LeftShip\">uses</a>"
+      "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"QktLocked\">true</v></a></r>",
+      "K1", "K2");
+  QKTINodeAttributes_var m_spBare = TSTMakeObjNode("<o><a name=\"Key\"></a></o>");
+};
+
+struct Row {
+  const char* m_What;
+  Writer m_Write;
+  const char* m_Expected;
+  bool m_Complete;  // a whole request, which must parse
+};
+
+TEST_F(RequestWriterTest, EveryRequestGivesItsExactText) {
+  QKTInvokeMethodContainer Bare;
+  Bare.SetClass("Part");
+  Bare.SetName("getStates");
+  QKTInvokeMethodContainer Full;
+  Full.SetClass("Part");
+  Full.SetName("promote");
+  CATListValCATUnicodeString Names, Types, Values, Sources;
+  for (const char* n : {"sKey", "sEmpty", "lStates", "lNone", "bFlag", "sCase"}) Names.Append(n);
+  for (const char* t : {"GenericString", "GenericString", "GenericSimpleList", "GenericSimpleList", "GenericBoolean",
+                        "genericstring"})
+    Types.Append(t);
+  for (const char* v : {"K1", "", "", "", "true", "x"}) Values.Append(v);
+  for (int i = 0; i < 6; ++i) Sources.Append("");
+  Full.SetInArgs(Names, Types, Values, Sources);
+  CATListValCATUnicodeString States;
+  States.Append("Released");
+  States.Append("In Work");
+  Full.GetInArgs()[3]->SetValueSet(States);
+  Full.SetOutArg("oResult", "GenericObjectList");
+
+  const std::vector<Row> rows = {
+      {"envelope",
+       [](CATUnicodeString* p) {
+         HRESULT hr = QKTXmlUtil::OpenXmlRequest("query", p, "");
+         return SUCCEEDED(hr) ? QKTXmlUtil::CloseXmlRequest(p) : hr;
+       },
+       HEAD("query") TAIL, true},
+      {"envelope with information",
+       [](CATUnicodeString* p) { return QKTXmlUtil::OpenXmlRequest("synchronizePart", p, "x"); },
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<request customization=\"Std\">\n"
+       "<function name=\"synchronizePart\" information=\"x\">",
+       false},
+      {"CATIA property", [](CATUnicodeString* p) { return QKTXmlUtil::AddCatiaPropertyAttrToXml("CatiaUnit", "1.0", p); },
+       "<a name=\"CatiaUnit\">1.0</a>", false},
+      {"CATIA property, empty value",
+       [](CATUnicodeString* p) { return QKTXmlUtil::AddCatiaPropertyAttrToXml("CatiaRevision", "", p); },
+       "<a name=\"CatiaRevision\"></a>", false},
+      {"invoke, no arguments", [&](CATUnicodeString* p) { return QKTXmlUtil::CreateInvokeXml(Bare, p); },
+       HEAD("dynamicInvoke") "<class_of_method>Part</class_of_method><method_of_class>getStates</method_of_class>"
+       "<input></input><output><argument name=\"sMessage\" type=\"GenericString\"></argument></output>" TAIL,
+       true},
+      {"invoke, every kind of argument", [&](CATUnicodeString* p) { return QKTXmlUtil::CreateInvokeXml(Full, p); },
+       HEAD("dynamicInvoke") "<class_of_method>Part</class_of_method><method_of_class>promote</method_of_class>"
+       "<input><argument name=\"sKey\" type=\"GenericString\">K1</argument>"
+       "<argument name=\"sEmpty\" type=\"GenericString\">none</argument>"
+       "<argument name=\"lStates\" type=\"GenericSimpleList\"><v>Released</v><v>In Work</v></argument>"
+       "<argument name=\"lNone\" type=\"GenericSimpleList\"></argument>"
+       "<argument name=\"bFlag\" type=\"GenericBoolean\"></argument>"
+       "<argument name=\"sCase\" type=\"genericstring\"></argument></input>"
+       "<output><argument name=\"sMessage\" type=\"GenericString\"></argument>"
+       "<argument name=\"oResult\" type=\"GenericObjectList\"></argument></output>" TAIL,
+       true},
+      {"key and class of an object",
+       [&](CATUnicodeString* p) { return QKTXmlUtil::AddKeyAndClassAttributesToXml(m_spPart, p); },
+       "<a name=\"Key\">K1</a><a name=\"Class\">Part</a>", false},
+      {"key and class of a relation: the relation class",
+       [&](CATUnicodeString* p) { return QKTXmlUtil::AddKeyAndClassAttributesToXml(m_spRel, p); },
+       "<a name=\"Key\">R1</a><a name=\"RelClass\">PartUses</a>", false},
+      {"empty key, missing class: nothing",
+       [&](CATUnicodeString* p) { return QKTXmlUtil::AddKeyAndClassAttributesToXml(m_spBare, p); }, "", false},
+      {"other string attribute", [&](CATUnicodeString* p) { return QKTXmlUtil::AddObjectClassToXml("Name", m_spPart, p); },
+       "<a name=\"Name\">Bolt</a>", false},
+      {"left relation class and relationship",
+       [&](CATUnicodeString* p) {
+         HRESULT hr = QKTXmlUtil::AddLeftRelationClassAttrToXml(m_spRel, p);
+         return SUCCEEDED(hr) ? QKTXmlUtil::AddLeftRelationshipAttrToXml(m_spRel, p) : hr;
+       },
+       "<a name=\"LeftClass\">Part</a><a name=\"LeftShip\">uses</a>", false},
+  };
+  for (const Row& row : rows) {
+    CATUnicodeString usText;
+    HRESULT hr = row.m_Write(&usText);
+    ASSERT_TRUE(SUCCEEDED(hr)) << row.m_What << ": " << AttachedMessage(hr);
+    EXPECT_EQ(usText.StdString(), row.m_Expected) << row.m_What;
+    if (row.m_Complete) ExpectWellFormed(usText, row.m_What);
+  }
+}
+
+#define PART_KC "<a name=\"Key\">K1</a><a name=\"Class\">Part</a>"
+#define PART_INFO                                                                                       \
+  "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"CatiaFileName\">bolt.CATPart</v>" \
+  "<v name=\"QktLocked\">false</v></a>"
+#define REL_LEFT "<a name=\"LeftClass\">Part</a><a name=\"LeftShip\">uses</a>"
+#define REL_INFO "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"QktLocked\">true</v></a>"
+#define DIALOG "<a name=\"Name\">Bolt</a><a name=\"Mode\">fast</a>"
+
+TEST_F(RequestWriterTest, EveryFunctionGivesItsExactBody) {
+  QKTAttributeValuesContainer Name;
+  Name.SetIsSingleAttributeValue(1);
+  Name.SetAttributeValue("Bolt");
+  CATListValCATUnicodeString AttrNames;
+  AttrNames.Append("Name");
+  CATListPtrQKTAttributeValuesContainer AttrValues;
+  AttrValues.Append(&Name);
+  QKTCatiaProperties First, Second;
+  First.AppendCatiaProperty("CatiaPartNumber", "PN-1");
+  Second.AppendCatiaProperty("CatiaPartNumber", "PN-2");
+  CATListValQKTCatiaProperties OneSet, TwoSets;
+  OneSet.Append(First);
+  TwoSets.Append(First);
+  TwoSets.Append(Second);
+
+  // The parameters of a form: class, one form attribute, one string attribute.
+  QKTDialogObjContainer Form;
+  Form.SetClass("Part");
+  Form.SetAttributeNamesList(AttrNames);
+  Form.SetAttributeValuesList(AttrValues);
+  Form.AddStringAttribute("Mode", "fast");
+  QKTDialogObjContainer FormOneSet(Form), FormTwoSets(Form);
+  FormOneSet.SetCatiaPropertiesList(OneSet);
+  FormTwoSets.SetCatiaPropertiesList(TwoSets);
+  QKTDialogObjContainer Empty;
+  QKTDialogObjContainer Expand;
+  Expand.SetExpandRelationInformation("PartDoc", "documents", "Doc", "");
+  QKTDialogObjContainer Custom;
+  QKTPdmTree* pTree = NULL;
+  ASSERT_EQ(QKTSchemaUtil::GetPdmTreePtr("Docs", &pTree), S_OK);
+  Custom.SetCustomExpandPdmTreePtr(pTree);
+  QKTDialogObjContainer Metas;
+  CATListValCATBaseUnknown_var Nodes, RelNodes;
+  Nodes.Append(m_spPart);
+  RelNodes.Append(m_spRel);
+  Metas.SetQktNodeList(Nodes);
+  Metas.SetQktRelationNodeList(RelNodes);
+  // A changed value of the embedded material's density.
+  QKTAttributeValuesContainer Density;
+  Density.SetIsSingleAttributeValue(1);
+  Density.SetAttributeValue("7.9");
+  Density.SetEmbeddedInformation("Material", "Density");
+  QKTAttributeValuesContainer Grade(Density);
+  Grade.SetAttributeValue("S355");
+  Grade.SetEmbeddedInformation("Material", "Grade");
+  QKTAttributeValuesContainer Missing(Density);
+  Missing.SetEmbeddedInformation("Coating", "Thickness");
+  CATListValCATUnicodeString ChangedNames;
+  for (const char* n : {"MatDensity", "Coat", "MatGrade"}) ChangedNames.Append(n);
+  CATListPtrQKTAttributeValuesContainer ChangedValues;
+  ChangedValues.Append(&Density);
+  ChangedValues.Append(&Missing);
+  ChangedValues.Append(&Grade);
+  QKTDialogObjContainer Changed;
+  Changed.SetAttributeNamesList(ChangedNames);
+  Changed.SetAttributeValuesList(ChangedValues);
+
+  struct Call {
+    const char* m_Function;
+    QKTINodeAttributes_var m_Node;
+    const QKTDialogObjContainer* m_Params;
+    const char* m_Expected;
+  };
+  const QKTINodeAttributes_var none;
+  const Call calls[] = {
+      {"query", none, &Form, HEAD("query") "<o><a name=\"Class\">Part</a><d>" DIALOG "</d></o>" TAIL},
+      {"count", none, &Form, HEAD("query") "<o onlyCount=\"true\"><a name=\"Class\">Part</a><d>" DIALOG "</d></o>" TAIL},
+      {"query", none, &Empty, HEAD("query") "<o><a name=\"Class\"></a><d></d></o>" TAIL},
+      {"setQktSessionConfig", none, &Form,
+       HEAD("setQktSessionConfig") "<o><a name=\"Class\">QKTCatPrd</a><d>" DIALOG "</d></o>" TAIL},
+      {"execute", m_spPart, &Empty, HEAD("execute") "<o>" PART_KC "</o>" TAIL},
+      {"execute", m_spBare, &Empty, HEAD("execute") "<o></o>" TAIL},
+      {"download", m_spPart, &Empty, HEAD("download") "<o>" PART_KC "</o>" TAIL},
+      {"upload", m_spPart, &Empty,
+       HEAD("upload") "<o>" PART_KC "<a name=\"QktUploadFileName\">bolt.CATPart</a></o>" TAIL},
+      {"expand", m_spPart, &Expand,
+       HEAD("expand") "<o>" PART_KC "<r><a name=\"RelClass\">PartDoc</a><a name=\"Relationship\">documents</a>"
+       "<a name=\"ExpectedObjectClass\">Doc</a><a name=\"AdditionalInfo\"></a></r></o>" TAIL},
+      {"multiExpand", m_spPart, &Empty,
+       HEAD("multiExpand") "<o>" PART_KC "<r><a name=\"RelClass\"></a><a name=\"Relationship\"></a>"
+       "<a name=\"ExpectedObjectClass\"></a><a name=\"AdditionalInfo\"></a></r></o>" TAIL},
+      {"customExpand", m_spPart, &Custom,
+       HEAD("customExpand") "<o>" PART_KC "</o><pdmTree name=\"Docs\"><pdmTreeRel class=\"PartDoc\" "
+       "direction=\"LEFT_TO_RIGHT\" relationship=\"documents\"><pdmTreeObj class=\"{ Doc }\"></pdmTreeObj>"
+       "</pdmTreeRel><pdmTreeAsciiString value=\"( PartDoc documents ( { Doc } ) ) \"/></pdmTree>" TAIL},
+      {"checkIn", m_spPart, &Form, HEAD("checkIn") "<o>" PART_KC DIALOG "</o>" TAIL},
+      {"checkOut", m_spPart, &Form, HEAD("checkOut") "<o>" PART_KC PART_INFO DIALOG "</o>" TAIL},
+      {"checkOut2", m_spPart, &Empty, HEAD("checkOut2") "<o>" PART_KC PART_INFO "</o>" TAIL},
+      {"uploadAndRegister", none, &FormOneSet,
+       HEAD("uploadAndRegister") "<o><a name=\"Class\">Part</a><d>" DIALOG "</d><catiaProperties>"
+       "<a name=\"CatiaPartNumber\">PN-1</a></catiaProperties></o>" TAIL},
+      {"uploadAndRegister", none, &FormTwoSets,
+       HEAD("uploadAndRegister") "<o><a name=\"Class\">Part</a><d>" DIALOG "</d></o>" TAIL},
+      {"uploadAndRegister", none, &Empty, HEAD("uploadAndRegister") "<o><a name=\"Class\"></a></o>" TAIL},
+      {"createItem", none, &FormTwoSets,
+       HEAD("createItem") "<o><a name=\"Class\">Part</a><d>" DIALOG "</d><catiaProperties>"
+       "<a name=\"CatiaPartNumber\">PN-1</a></catiaProperties></o>" TAIL},
+      {"createItemDP", none, &Form, HEAD("createItemDP") "<o><a name=\"Class\">Part</a><d>" DIALOG "</d></o>" TAIL},
+      {"contextCreateItem", m_spPart, &FormOneSet,
+       HEAD("contextCreateItem") "<o><parentObject>" PART_KC "</parentObject><a name=\"Class\">Part</a><d>" DIALOG
+       "</d><catiaProperties><a name=\"CatiaPartNumber\">PN-1</a></catiaProperties></o>" TAIL},
+      {"delete", m_spPart, &Empty, HEAD("delete") "<o>" PART_KC "<a name=\"NodeType\">OBJECT</a></o>" TAIL},
+      {"delete", m_spRel, &Empty,
+       HEAD("delete") "<o><a name=\"Key\">R1</a><a name=\"Class\">Uses</a><a name=\"Left\">K1</a>"
+       "<a name=\"Right\">K2</a><a name=\"NodeType\">RELATION</a></o>" TAIL},
+      {"getMetaDataOfObject", m_spPart, &Empty, HEAD("getMetaDataOfObject") "<o>" PART_KC PART_INFO "</o>" TAIL},
+      {"getMetaDataOfObject", m_spRel, &Empty,
+       HEAD("getMetaDataOfObject") "<o><a name=\"Key\">R1</a><a name=\"Class\">Uses</a>" REL_LEFT REL_INFO "</o>" TAIL},
+      {"getMetaDataOfObjects", none, &Metas,
+       HEAD("getMetaDataOfObjects") "<o>" PART_KC PART_INFO "</o><o><a name=\"Key\">R1</a>"
+       "<a name=\"RelClass\">PartUses</a>" REL_LEFT REL_INFO "</o>" TAIL},
+      {"getMetaDataOfObjects", none, &Empty, HEAD("getMetaDataOfObjects") TAIL},
+      {"updateItem", m_spPart, &Changed,
+       HEAD("updateItem") "<o>" PART_KC "<a name=\"Name\">Bolt</a><a name=\"NodeType\">OBJECT</a>"
+       "<a name=\"Material\" type=\"GenericObject\"><o><a name=\"Key\">M1</a><a name=\"Class\">Steel</a>"
+       "<a name=\"Density\">7.8</a><a name=\"Grade\">S235</a></o></a>"
+       "<d><a name=\"MatDensity\" embeddedObjAttr=\"Material\" embeddedAttribute=\"Density\">7.9</a>"
+       "<a name=\"Coat\" embeddedObjAttr=\"Coating\" embeddedAttribute=\"Thickness\">7.9</a>"
+       "<a name=\"MatGrade\" embeddedObjAttr=\"Material\" embeddedAttribute=\"Grade\">S355</a></d>"
+       "<a name=\"NodeType\">OBJECT</a></o>" TAIL},
+      {"updateItem", m_spRel, &Empty,
+       HEAD("updateItem") "<r><a name=\"Key\">R1</a><a name=\"Class\">Uses</a><a name=\"RelClass\">PartUses</a>"
+       REL_LEFT "<a name=\"Left\">K1</a><a name=\"Right\">K2</a><a name=\"NodeType\">RELATION</a>" REL_LEFT
+       "<d></d><a name=\"NodeType\">RELATION</a></r>" TAIL},
+      {"getQktSessionInformation", none, &Empty, HEAD("getQktSessionInformation") TAIL},
+      {"updatePdmFileData", none, &Empty, HEAD("updatePdmFileData") TAIL},
+      {"createNewMinorObjects", none, &Empty, HEAD("createNewMinorObjects") TAIL},
+      {"createRelation", none, &Empty, HEAD("createRelation") TAIL},
+  };
+  for (const Call& c : calls) {
+    const std::string what = std::string(c.m_Function) + " -> " + c.m_Expected;
+    CATUnicodeString usText;
+    HRESULT hr = QKTXmlUtil::CreateRequestXml(c.m_Function, c.m_Node, *c.m_Params, &usText);
+    ASSERT_TRUE(SUCCEEDED(hr)) << what << ": " << AttachedMessage(hr);
+    EXPECT_EQ(usText.StdString(), c.m_Expected) << c.m_Function;
+    ExpectWellFormed(usText, what);
+  }
+}
+
+#define MATRIX_ROW(a, b, c, d)                                                                               \
+  "<a name=\"CatiaMatrix" a "\">" b "</a><a name=\"CatiaMatrix" c "\">" d "</a>"
+#define UNIT "<catiaProperties><a name=\"CatiaUnit\">1.0</a></catiaProperties>"
+
+TEST_F(RequestWriterTest, UpdateOfChangedCatiaValuesGivesItsExactText) {
+  const double coef[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 10.5, 0.1, -2};
+  const double third[12] = {1.0 / 3, 0, 0, 0, 1, 0, 0, 0, 1, 2.5e-20, 0, 0};
+  CATListValCATMathTransformation Trafos;
+  Trafos.Append(CATMathTransformation(coef));
+  Trafos.Append(CATMathTransformation(third));
+  CATListValCATBaseUnknown_var Nodes;
+  Nodes.Append(m_spPart);
+  Nodes.Append(m_spRel);
+  QKTDialogObjContainer Placed;
+  Placed.SetQktNodeList(Nodes);
+  Placed.SetTrafoList(Trafos);
+  QKTDialogObjContainer Unplaced(Placed);
+  Trafos.RemovePosition(2);
+  Unplaced.SetTrafoList(Trafos);
+
+  QKTChangedCatiaPropertiesInfo PartInfo, RelInfo, Nothing;
+  PartInfo.SetPdmProdStrucNode(QKTIPdmNode_var(m_spPart));
+  PartInfo.AppendChangedCatiaProperty("CatiaNomenclature", "Bolt M8");
+  PartInfo.AppendChangedCatiaProperty("CatiaRevision", "");
+  RelInfo.SetPdmProdStrucNode(QKTIPdmNode_var(m_spRel));
+  RelInfo.AppendChangedCatiaProperty("CatiaInstanceName", "Bolt.1");
+  Nothing.SetPdmProdStrucNode(QKTIPdmNode_var(m_spPart));
+  CATListValQKTChangedCatiaPropertiesInfo Records, NoRecords;
+  Records.Append(PartInfo);
+  Records.Append(RelInfo);
+  Records.Append(Nothing);
+  QKTDialogObjContainer Empty;
+
+  struct Call {
+    const char* m_What;
+    const CATListValQKTChangedCatiaPropertiesInfo* m_Records;
+    const QKTDialogObjContainer* m_Params;
+    const char* m_Expected;
+  } calls[] = {
+      {"nothing to update", &NoRecords, &Empty, HEAD("updateCatiaValues") TAIL},
+      {"changed properties", &Records, &Empty,
+       HEAD("updateCatiaValues") "<o>" PART_KC "<catiaProperties><a name=\"CatiaNomenclature\">Bolt M8</a>"
+       "<a name=\"CatiaRevision\"></a></catiaProperties></o><o><a name=\"Key\">R1</a><a name=\"Class\">Uses</a>"
+       REL_LEFT "<catiaProperties><a name=\"CatiaInstanceName\">Bolt.1</a></catiaProperties></o><o>" PART_KC "</o>" TAIL},
+      {"placements", &NoRecords, &Placed,
+       HEAD("updateCatiaValues") "<o>" PART_KC "<catiaMatrix>\n" MATRIX_ROW("11", "1", "12", "0")
+       MATRIX_ROW("13", "0", "14", "0") MATRIX_ROW("21", "0", "22", "1") MATRIX_ROW("23", "0", "24", "0")
+       MATRIX_ROW("31", "0", "32", "0") MATRIX_ROW("33", "1", "34", "0") MATRIX_ROW("41", "10.5", "42", "0.1")
+       MATRIX_ROW("43", "-2", "44", "1") "</catiaMatrix>\n" UNIT "</o>"
+       "<o><a name=\"Key\">R1</a><a name=\"Class\">Uses</a>" REL_LEFT "<catiaMatrix>\n"
+       MATRIX_ROW("11", "0.3333333333333333", "12", "0") MATRIX_ROW("13", "0", "14", "0")
+       MATRIX_ROW("21", "0", "22", "1") MATRIX_ROW("23", "0", "24", "0") MATRIX_ROW("31", "0", "32", "0")
+       MATRIX_ROW("33", "1", "34", "0") MATRIX_ROW("41", "2.5e-20", "42", "0") MATRIX_ROW("43", "0", "44", "1")
+       "</catiaMatrix>\n" UNIT "</o>" TAIL},
+      {"fewer placements than nodes: none", &NoRecords, &Unplaced,
+       HEAD("updateCatiaValues") "<o>" PART_KC UNIT "</o><o><a name=\"Key\">R1</a><a name=\"Class\">Uses</a>"
+       REL_LEFT UNIT "</o>" TAIL},
+  };
+  for (const Call& c : calls) {
+    CATUnicodeString usText;
+    HRESULT hr = QKTXmlUtil::CreateUpdateRequestXml("updateCatiaValues", *c.m_Records, *c.m_Params, &usText);
+    ASSERT_TRUE(SUCCEEDED(hr)) << c.m_What << ": " << AttachedMessage(hr);
+    EXPECT_EQ(usText.StdString(), c.m_Expected) << c.m_What;
+    ExpectWellFormed(usText, c.m_What);
+  }
+}
+
+TEST_F(RequestWriterTest, ARequestThatCannotBeWrittenFailsClearly) {
+  QKTDialogObjContainer Empty;
+  // An unknown function name writes nothing and names itself in the error.
+  CATUnicodeString usText("kept");
+  HRESULT hr = QKTXmlUtil::CreateRequestXml("promote", m_spPart, Empty, &usText);
+  EXPECT_TRUE(FAILED(hr));
+  EXPECT_EQ(AttachedMessageId(hr), "AssertionFailedERR_1003");
+  EXPECT_NE(AttachedParameter(hr).find("\"promote\""), std::string::npos) << AttachedParameter(hr);
+  EXPECT_EQ(usText, "kept");
+  // A node without "QktInfo" cannot be checked out; a custom expand needs its tree.
+  usText = "";
+  EXPECT_TRUE(FAILED(QKTXmlUtil::CreateRequestXml("checkOut", m_spBare, Empty, &usText)));
+  usText = "";
+  hr = QKTXmlUtil::CreateRequestXml("customExpand", m_spPart, Empty, &usText);
+  EXPECT_EQ(AttachedParameter(hr), "pCustomExpandPdmTree != NULL");
+  // An update of a node that is neither object nor relation: no interface.
+  hr = QKTXmlUtil::CreateRequestXml("updateItem", QKTINodeAttributes_var(), Empty, &usText);
+  EXPECT_EQ(AttachedParameter(hr), "spNode");
+}
+
+TEST_F(RequestWriterTest, FragmentsAppendToWhatTheTextHolds) {
+  CATUnicodeString usText("<x>");
+  ASSERT_EQ(QKTXmlUtil::OpenXmlRequest("a", &usText, ""), S_OK);
+  ASSERT_EQ(QKTXmlUtil::OpenXmlRequest("b", &usText, ""), S_OK);
+  EXPECT_EQ(usText.StdString(), "<x>" HEAD("a") HEAD("b"));
+}
+
+TEST_F(RequestWriterTest, PreconditionsFailWithTheirTextAndWriteNothing) {
+  QKTInvokeMethodContainer Call;
+  CATUnicodeString usText("kept");
+  struct Case {
+    HRESULT m_HR;
+    const char* m_Param;
+  } cases[] = {
+      {QKTXmlUtil::OpenXmlRequest("query", nullptr, ""), "pusXmlRequest != NULL"},
+      {QKTXmlUtil::CloseXmlRequest(nullptr), "pusXmlRequest != NULL"},
+      {QKTXmlUtil::AddCatiaPropertyAttrToXml("", "v", &usText), "usPropName != \"\""},
+      {QKTXmlUtil::CreateInvokeXml(Call, nullptr), "pusXmlRequest != NULL"},
+      {QKTXmlUtil::AddKeyAttributeToXml("Key", m_spPart, nullptr), "pusXmlRequest != NULL"},
+      {QKTXmlUtil::AddKeyAttributeToXml("Key", QKTINodeAttributes_var(), &usText), "spINodeAttributesOnRefObject"},
+      {QKTXmlUtil::AddLeftRelationClassAttrToXml(QKTIPdmRelNode_var(), &usText), "spIPdmRelNode"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(FAILED(c.m_HR)) << c.m_Param;
+    EXPECT_EQ(AttachedParameter(c.m_HR), c.m_Param);
+  }
+  EXPECT_EQ(usText, "kept");
+}
+
+// Names, keys, classes and values with markup characters and non-ASCII text reach the request
+// escaped once and parse back to the very same texts.
+TEST_F(RequestWriterTest, MarkupAndNonAsciiArriveEscapedOnceAndParseBack) {
+  const std::string key = "K&1 <\"x\"> 'q' \xC3\xA9\xE2\x82\xAC\xF0\x9F\x94\xA9";
+  const std::string cls = "Bolt & Nut <M8>";
+  QKTINodeAttributes_var spNode = TSTMakeObjNode("<o><a name=\"Key\">K&amp;1 &lt;&quot;x&quot;&gt; 'q' \xC3\xA9\xE2\x82\xAC\xF0\x9F\x94\xA9</a>"
+                                                 "<a name=\"Class\">Bolt &amp; Nut &lt;M8&gt;</a></o>");
+  QKTInvokeMethodContainer Call;
+  Call.SetClass(cls.c_str());
+  Call.SetName("m&<\"");
+  CATListValCATUnicodeString Names, Types, Values, Sources;
+  Names.Append("a<b");
+  Types.Append("GenericString");
+  Values.Append(key.c_str());
+  Sources.Append("");
+  Call.SetInArgs(Names, Types, Values, Sources);
+  CATUnicodeString usText;
+  // The customization names the current schema, so it is changed only for the head.
+  QKTGlobVarsUtil::SetPdmCustomization("Std&\"Co\"");
+  ASSERT_EQ(QKTXmlUtil::OpenXmlRequest("f<&>", &usText, "i\"&'\xC3\xBC"), S_OK);
+  QKTGlobVarsUtil::SetPdmCustomization("Std");
+  ASSERT_EQ(QKTXmlUtil::AddKeyAndClassAttributesToXml(spNode, &usText), S_OK);
+  ASSERT_EQ(QKTXmlUtil::AddCatiaPropertyAttrToXml("P&<", "v\">", &usText), S_OK);
+  ASSERT_EQ(QKTXmlUtil::CloseXmlRequest(&usText), S_OK);
+  EXPECT_EQ(usText.StdString(),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<request customization=\"Std&amp;&quot;Co&quot;\">\n"
+            "<function name=\"f&lt;&amp;&gt;\" information=\"i&quot;&amp;'\xC3\xBC\">"
+            "<a name=\"Key\">K&amp;1 &lt;&quot;x&quot;&gt; 'q' \xC3\xA9\xE2\x82\xAC\xF0\x9F\x94\xA9</a>"
+            "<a name=\"Class\">Bolt &amp; Nut &lt;M8&gt;</a><a name=\"P&amp;&lt;\">v&quot;&gt;</a>" TAIL);
+
+  CATIDOMDocument_var spDoc;
+  ASSERT_EQ(QKTXmlUtil::GetDomDocumentFromXmlString(&usText, &spDoc, 0), S_OK);
+  CATIDOMElement_var spRequest, spFunction;
+  ASSERT_TRUE(SUCCEEDED(spDoc->GetDocumentElement(spRequest)) && !!spRequest);
+  CATUnicodeString usValue;
+  spRequest->GetAttribute("customization", usValue);
+  EXPECT_EQ(usValue, "Std&\"Co\"");
+  ASSERT_EQ(QKTXmlUtil::GetSingleChildElement(spDoc, "function", &spFunction, 0), S_OK);
+  spFunction->GetAttribute("name", usValue);
+  EXPECT_EQ(usValue, "f<&>");
+  spFunction->GetAttribute("information", usValue);
+  EXPECT_EQ(usValue, "i\"&'\xC3\xBC");
+  CATListValCATBaseUnknown_var As;
+  ASSERT_EQ(QKTXmlUtil::GetElements(spFunction, "a", "", "", &As), S_OK);
+  ASSERT_EQ(As.Size(), 3);
+  const char* names[] = {"Key", "Class", "P&<"};
+  const std::string values[] = {key, cls, "v\">"};
+  for (int i = 0; i < 3; ++i) {
+    CATIDOMElement_var spA(As[i + 1]);
+    spA->GetAttribute("name", usValue);
+    EXPECT_EQ(usValue, names[i]);
+    ASSERT_EQ(QKTXmlUtil::GetCharData(spA, &usValue), S_OK);
+    EXPECT_EQ(usValue.StdString(), values[i]);
+  }
+
+  // The invoke request carries class, method, argument names and values the same way.
+  usText = "";
+  ASSERT_EQ(QKTXmlUtil::CreateInvokeXml(Call, &usText), S_OK);
+  ExpectWellFormed(usText, "invoke");
+  EXPECT_NE(usText.StdString().find("<class_of_method>Bolt &amp; Nut &lt;M8&gt;</class_of_method>"
+                                    "<method_of_class>m&amp;&lt;&quot;</method_of_class>"
+                                    "<input><argument name=\"a&lt;b\" type=\"GenericString\">K&amp;1 &lt;"),
+            std::string::npos)
+      << usText;
+}
+
+}  // namespace
