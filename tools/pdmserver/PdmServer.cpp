@@ -161,14 +161,21 @@ int PdmServer::Impl::Answer(const char* iOperation, std::initializer_list<PartTe
     soap->header = soap_new_SOAP_ENV__Header(soap);
     soap->header->ns4__sessionID = soap_strdup(soap, rule.sessionId->c_str());
   }
-  int n = 0;
+  // Attachments that no part refers to go after the SOAP part; the answer becomes a DIME
+  // message only when there are some (Run switches the mode off again).
+  std::vector<size_t> sizes;
   for (const PdmAttachment& attachment : rule.attachments) {
-    auto source = std::make_unique<AttachmentSource>(attachment);
     size_t size = 0;
-    if (!source->Size(size))
+    if (!AttachmentSource(attachment).Size(size))
       return soap_receiver_fault(soap, "pdmserver: the attachment file cannot be read", nullptr);
-    std::string id = attachment.id.empty() ? "pdmserver-attachment-" + std::to_string(++n) : attachment.id;
-    if (soap_set_dime_attachment(soap, reinterpret_cast<char*>(source.get()), size,
+    sizes.push_back(size);
+  }
+  if (!rule.attachments.empty()) soap_set_dime(soap);
+  for (size_t i = 0; i < rule.attachments.size(); ++i) {
+    const PdmAttachment& attachment = rule.attachments[i];
+    auto source = std::make_unique<AttachmentSource>(attachment);
+    std::string id = attachment.id.empty() ? "pdmserver-attachment-" + std::to_string(i + 1) : attachment.id;
+    if (soap_set_dime_attachment(soap, reinterpret_cast<char*>(source.get()), sizes[i],
                                  soap_strdup(soap, attachment.type.c_str()), soap_strdup(soap, id.c_str()), 0,
                                  attachment.options.empty() ? nullptr : soap_strdup(soap, attachment.options.c_str())))
       return soap->error;
@@ -194,6 +201,7 @@ void PdmServer::Impl::Run() {
     }
     // A request that fails (bad XML, a client that hangs up) only ends its own connection.
     soap_serve(soap);
+    soap_clr_dime(soap);
     soap_destroy(soap);
     soap_end(soap);
     sources.clear();

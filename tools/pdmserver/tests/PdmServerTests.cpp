@@ -229,6 +229,7 @@ TEST_F(PdmServerTest, EveryOperationCarriesItsPartsAndItsAnswer) {
     data.__ptr = reinterpret_cast<unsigned char*>(&bytes[0]);
     data.__size = static_cast<int>(bytes.size());
     data.type = client.Dup("");
+    if (op.hasData) soap_set_omode(client.soap, SOAP_ENC_DIME);
 
     server.ClearReceived();
     std::optional<std::string> ret;
@@ -443,7 +444,11 @@ TEST_F(PdmServerTest, UploadedBytesArriveIntact) {
       data.__ptr = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data()));
       data.__size = static_cast<int>(bytes.size());
     }
-    if (form != Form::Inline) data.type = client.Dup("");
+    if (form != Form::Inline) {
+      // Document/literal messages carry attachments only in DIME mode, which the caller sets.
+      soap_set_omode(client.soap, SOAP_ENC_DIME);
+      data.type = client.Dup("");
+    }
 
     std::optional<std::string> ret;
     ASSERT_EQ(Call(client, "upload", "x", ret, &data), SOAP_OK) << client.FaultString();
@@ -453,7 +458,7 @@ TEST_F(PdmServerTest, UploadedBytesArriveIntact) {
     ASSERT_TRUE(received[0].data.has_value());
     EXPECT_EQ(received[0].data->bytes.size(), bytes.size());
     EXPECT_TRUE(received[0].data->bytes == bytes);
-    EXPECT_EQ(received[0].data->type.has_value(), form != Form::Inline);
+    EXPECT_EQ(received[0].data->id.has_value(), form != Form::Inline);
   }
 }
 
