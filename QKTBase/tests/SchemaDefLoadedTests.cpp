@@ -380,8 +380,8 @@ TEST_F(SchemaDefLoadedTest, TreeRelationPairsAreDistinctInOrderOfFirstOccurrence
 
   ASSERT_EQ(Tree(pSchema, "Empty")->GetAllPdmTreeRels(&Infos, 1), S_OK);
   EXPECT_EQ(Infos.Size(), 0);
-  EXPECT_EQ(FirstParam(pTree->GetAllPdmTreeRels(NULL, 1)), "pNodeRelationInfoList != NULL");
-  EXPECT_EQ(FirstParam(pAB->GetAllPdmTreeRels(NULL)), "pNodeRelationInfoList != NULL");
+  EXPECT_THAT(pTree->GetAllPdmTreeRels(NULL, 1), IsPreconditionFailure("pNodeRelationInfoList != NULL"));
+  EXPECT_THAT(pAB->GetAllPdmTreeRels(NULL), IsPreconditionFailure("pNodeRelationInfoList != NULL"));
 }
 
 TEST_F(SchemaDefLoadedTest, PartToFileResolutionFollowsTreeOrder) {

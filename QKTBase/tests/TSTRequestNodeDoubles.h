@@ -16,7 +16,7 @@
 #include "CATIDOMElement.h"
 #include "QKTNodeAttributeClasses.h"
 #include "TSTInterfaceStubs.h"
-#include "TSTNodeInterfaceStubs.h"
+#include "TSTInterfaceStubs.h"
 
 struct TSTReqNodeData {
   virtual ~TSTReqNodeData() = default;

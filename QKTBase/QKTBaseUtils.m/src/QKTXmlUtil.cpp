@@ -85,7 +85,7 @@ HRESULT ReadExchangeMapDocument(const CATUnicodeString& usFileName, const CATUni
   CATIXMLDOMDocumentBuilder_var spIBuilder;
   CATListOfCATUnicodeString ReadOptionNames;
   CATListOfCATUnicodeString ReadOptionValues;
-  hr = CreateReadingBuilder(&spIBuilder, &ReadOptionNames, &ReadOptionValues);
+  hr = QKTXmlUtil::CreateXmlParser(&spIBuilder, &ReadOptionNames, &ReadOptionValues);
   QKT_CHECK_HR(hr, "QKTXmlUtil::CreateXmlParser");
   hr = spIBuilder->Parse(spIInputSource, *pspIDOMDocument, CATISAXEntityResolver_var(), CATISAXErrorHandler_var(),
                          ReadOptionNames, ReadOptionValues);

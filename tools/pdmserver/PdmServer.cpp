@@ -1,0 +1,384 @@
+#include "PdmServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include "soapH.h"
+
+namespace pdmserver {
+
+namespace {
+
+// Accept waits this long before it looks whether the service is to stop.
+constexpr int kAcceptPollUsec = 50000;
+// A client that stalls in the middle of a request or an answer is dropped after this.
+constexpr int kIoTimeoutSec = 10;
+
+// Where the runtime reads a DIME attachment of an answer from: a byte string of the script,
+// or a file streamed from disk piece by piece.
+class AttachmentSource {
+ public:
+  explicit AttachmentSource(const PdmAttachment& iAttachment) : m_attachment(iAttachment) {}
+  ~AttachmentSource() { Close(); }
+  AttachmentSource(const AttachmentSource&) = delete;
+  AttachmentSource& operator=(const AttachmentSource&) = delete;
+
+  bool Size(size_t& oSize) const {
+    if (m_attachment.file.empty()) {
+      oSize = m_attachment.bytes.size();
+      return true;
+    }
+    struct stat st;
+    if (::stat(m_attachment.file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    oSize = static_cast<size_t>(st.st_size);
+    return true;
+  }
+  bool Open() {
+    m_offset = 0;
+    if (m_attachment.file.empty()) return true;
+    m_file = std::fopen(m_attachment.file.c_str(), "rb");
+    return m_file != nullptr;
+  }
+  size_t Read(char* oBuffer, size_t iLength) {
+    if (m_file) return std::fread(oBuffer, 1, iLength, m_file);
+    size_t n = std::min(iLength, m_attachment.bytes.size() - m_offset);
+    m_attachment.bytes.copy(oBuffer, n, m_offset);
+    m_offset += n;
+    return n;
+  }
+  void Close() {
+    if (m_file) std::fclose(m_file);
+    m_file = nullptr;
+  }
+
+ private:
+  PdmAttachment m_attachment;
+  std::FILE* m_file = nullptr;
+  size_t m_offset = 0;
+};
+
+std::optional<std::string> Text(const char* iText) {
+  return iText ? std::optional<std::string>(iText) : std::nullopt;
+}
+
+// The text of DIME options as the runtime hands them over: two bytes of option type, two of
+// length (big endian), then the text.
+std::optional<std::string> DimeOptionText(const char* iOptions) {
+  if (!iOptions) return std::nullopt;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(iOptions);
+  size_t length = (static_cast<size_t>(p[2]) << 8) | p[3];
+  return std::string(iOptions + 4, length);
+}
+
+}  // namespace
+
+struct PdmServer::Impl {
+  mutable std::mutex mutex;
+  std::condition_variable wake;
+  bool stopping = false;
+  PdmScript script;
+  std::vector<PdmReceivedRequest> received;
+
+  // Used by the serving thread only, once started.
+  struct soap* soap = nullptr;
+  int port = 0;
+  std::thread thread;
+  std::vector<std::unique_ptr<AttachmentSource>> sources;  // of the answer in hand
+
+  struct PartText {
+    const char* name;
+    const char* value;
+  };
+  int Answer(const char* iOperation, std::initializer_list<PartText> iParts, const ns5__Data* iData,
+             char** oReturn);
+  void Run();
+};
+
+int PdmServer::Impl::Answer(const char* iOperation, std::initializer_list<PartText> iParts,
+                            const ns5__Data* iData, char** oReturn) {
+  PdmReceivedRequest request;
+  request.operation = iOperation;
+  if (const SOAP_ENV__Header* header = soap->header) {
+    request.hadHeader = true;
+    request.sessionId = Text(header->ns4__sessionID);
+    request.clientId = Text(header->ns6__ClientID);
+  }
+  std::string function;
+  std::vector<std::string> texts;
+  for (const PartText& part : iParts) {
+    request.parts.emplace_back(part.name, Text(part.value));
+    if (!part.value) continue;
+    texts.emplace_back(part.value);
+    if (function.empty() && std::string(part.name) == "request") function = FunctionNameOf(part.value);
+  }
+  if (iData) {
+    PdmReceivedRequest::Data data;
+    if (iData->__ptr && iData->__size > 0)
+      data.bytes.assign(reinterpret_cast<const char*>(iData->__ptr), static_cast<size_t>(iData->__size));
+    data.id = Text(iData->id);
+    data.type = Text(iData->type);
+    data.options = DimeOptionText(iData->options);
+    request.data = std::move(data);
+  }
+
+  PdmRule rule;
+  bool scripted = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    received.push_back(std::move(request));
+    if (const PdmRule* found = script.Find(iOperation, function, texts)) {
+      rule = *found;
+      scripted = true;
+    }
+  }
+
+  // The answer carries a header only when the rule gives a session.
+  soap->header = nullptr;
+  if (!scripted) {
+    std::string why = std::string("pdmserver: nothing is scripted for the operation \"") + iOperation + "\"";
+    return soap_receiver_fault(soap, soap_strdup(soap, why.c_str()), nullptr);
+  }
+  if (rule.delayMs > 0) {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (wake.wait_for(lock, std::chrono::milliseconds(rule.delayMs), [this] { return stopping; }))
+      return soap_receiver_fault(soap, "pdmserver: stopping", nullptr);
+  }
+  if (!rule.faultString.empty()) {
+    soap_receiver_fault(soap, soap_strdup(soap, rule.faultString.c_str()),
+                        rule.faultDetail.empty() ? nullptr : soap_strdup(soap, rule.faultDetail.c_str()));
+    *soap_faultcode(soap) = soap_strdup(soap, rule.faultCode.c_str());
+    return SOAP_FAULT;
+  }
+  if (rule.sessionId) {
+    soap->header = soap_new_SOAP_ENV__Header(soap);
+    soap->header->ns4__sessionID = soap_strdup(soap, rule.sessionId->c_str());
+  }
+  // Attachments that no part refers to go after the SOAP part; the answer becomes a DIME
+  // message only when there are some (Run switches the mode off again).
+  std::vector<size_t> sizes;
+  for (const PdmAttachment& attachment : rule.attachments) {
+    size_t size = 0;
+    if (!AttachmentSource(attachment).Size(size))
+      return soap_receiver_fault(soap, "pdmserver: the attachment file cannot be read", nullptr);
+    sizes.push_back(size);
+  }
+  if (!rule.attachments.empty()) soap_set_dime(soap);
+  for (size_t i = 0; i < rule.attachments.size(); ++i) {
+    const PdmAttachment& attachment = rule.attachments[i];
+    auto source = std::make_unique<AttachmentSource>(attachment);
+    std::string id = attachment.id.empty() ? "pdmserver-attachment-" + std::to_string(i + 1) : attachment.id;
+    if (soap_set_dime_attachment(soap, reinterpret_cast<char*>(source.get()), sizes[i],
+                                 soap_strdup(soap, attachment.type.c_str()), soap_strdup(soap, id.c_str()), 0,
+                                 attachment.options.empty() ? nullptr : soap_strdup(soap, attachment.options.c_str())))
+      return soap->error;
+    sources.push_back(std::move(source));
+  }
+  *oReturn = rule.returnText ? soap_strdup(soap, rule.returnText->c_str()) : nullptr;
+  return SOAP_OK;
+}
+
+void PdmServer::Impl::Run() {
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (stopping) break;
+    }
+    if (!soap_valid_socket(soap_accept(soap))) {
+      if (soap->errnum != 0) {
+        // A failed accept (no descriptors left, say): wait a little and look again.
+        std::unique_lock<std::mutex> lock(mutex);
+        wake.wait_for(lock, std::chrono::milliseconds(50), [this] { return stopping; });
+      }
+      continue;
+    }
+    // A request that fails (bad XML, a client that hangs up) only ends its own connection.
+    soap_serve(soap);
+    soap_clr_dime(soap);
+    soap_destroy(soap);
+    soap_end(soap);
+    sources.clear();
+  }
+}
+
+std::optional<std::string> PdmReceivedRequest::Part(const std::string& iName) const {
+  for (const auto& [name, value] : parts)
+    if (name == iName) return value;
+  return std::nullopt;
+}
+
+PdmServer::PdmServer() : m_impl(std::make_unique<Impl>()) {}
+
+PdmServer::~PdmServer() { Stop(); }
+
+bool PdmServer::Start(int iPort, std::string* oError) {
+  auto fail = [&](const std::string& iWhy) {
+    if (oError) *oError = iWhy;
+    return false;
+  };
+  Impl& d = *m_impl;
+  if (d.soap) return fail("the service already runs");
+  if (iPort < 0 || iPort > 65535) return fail("port " + std::to_string(iPort) + " is out of range");
+
+  struct soap* soap = soap_new1(SOAP_C_UTFSTRING);
+  if (!soap) return fail("out of memory");
+  soap_set_omode(soap, SOAP_IO_CHUNK);
+  soap->bind_flags = SO_REUSEADDR;
+  soap->socket_flags = MSG_NOSIGNAL;  // a client that hung up is an error, not a SIGPIPE
+  soap->accept_timeout = -kAcceptPollUsec;
+  soap->recv_timeout = kIoTimeoutSec;
+  soap->send_timeout = kIoTimeoutSec;
+  soap->user = &d;
+  soap->fdimereadopen = [](struct soap* s, void* h, const char*, const char*, const char*) -> void* {
+    if (static_cast<AttachmentSource*>(h)->Open()) return h;
+    s->error = SOAP_EOF;
+    return nullptr;
+  };
+  soap->fdimeread = [](struct soap*, void* h, char* buf, size_t len) -> size_t {
+    return static_cast<AttachmentSource*>(h)->Read(buf, len);
+  };
+  soap->fdimereadclose = [](struct soap*, void* h) { static_cast<AttachmentSource*>(h)->Close(); };
+
+  if (!soap_valid_socket(soap_bind(soap, "127.0.0.1", iPort, 16))) {
+    const char** why = soap_faultstring(soap);
+    std::string text = "cannot listen on 127.0.0.1:" + std::to_string(iPort) + (why && *why ? std::string(": ") + *why : "");
+    soap_destroy(soap);
+    soap_end(soap);
+    soap_free(soap);
+    return fail(text);
+  }
+  sockaddr_storage addr{};
+  socklen_t len = sizeof addr;
+  int port = iPort;
+  if (::getsockname(soap->master, reinterpret_cast<sockaddr*>(&addr), &len) == 0 && addr.ss_family == AF_INET)
+    port = ntohs(reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
+
+  {
+    std::lock_guard<std::mutex> lock(d.mutex);
+    d.stopping = false;
+  }
+  d.soap = soap;
+  d.port = port;
+  d.thread = std::thread([&d] { d.Run(); });
+  return true;
+}
+
+void PdmServer::Stop() {
+  Impl& d = *m_impl;
+  {
+    std::lock_guard<std::mutex> lock(d.mutex);
+    d.stopping = true;
+  }
+  d.wake.notify_all();
+  if (d.thread.joinable()) d.thread.join();
+  if (d.soap) {
+    soap_destroy(d.soap);
+    soap_end(d.soap);
+    soap_free(d.soap);
+    d.soap = nullptr;
+  }
+  d.sources.clear();
+}
+
+int PdmServer::Port() const { return m_impl->port; }
+
+std::string PdmServer::Endpoint() const {
+  return "http://127.0.0.1:" + std::to_string(m_impl->port) + "/ZORTA/services/VantrellService";
+}
+
+void PdmServer::SetScript(PdmScript iScript) {
+  std::lock_guard<std::mutex> lock(m_impl->mutex);
+  m_impl->script = std::move(iScript);
+}
+
+void PdmServer::AddRule(PdmRule iRule) {
+  std::lock_guard<std::mutex> lock(m_impl->mutex);
+  m_impl->script.Add(std::move(iRule));
+}
+
+std::vector<PdmReceivedRequest> PdmServer::Received() const {
+  std::lock_guard<std::mutex> lock(m_impl->mutex);
+  return m_impl->received;
+}
+
+void PdmServer::ClearReceived() {
+  std::lock_guard<std::mutex> lock(m_impl->mutex);
+  m_impl->received.clear();
+}
+
+}  // namespace pdmserver
+
+// The operations of the service skeleton that soapcpp2 generates: each records its request
+// and answers from the script of the server that owns the context.
+namespace {
+
+pdmserver::PdmServer::Impl& ServerOf(struct soap* iSoap) {
+  return *static_cast<pdmserver::PdmServer::Impl*>(iSoap->user);
+}
+
+}  // namespace
+
+#define QKT_PDM_OPERATION(NAME)                                                                    \
+  int __ns3__##NAME(struct soap* soap, _ns1__##NAME* req, _ns1__##NAME##Response* resp) {          \
+    return ServerOf(soap).Answer(#NAME, {{"system", req ? req->system : nullptr},                  \
+                                         {"request", req ? req->request : nullptr}},               \
+                                 nullptr, &resp->NAME##Return);                                    \
+  }
+
+QKT_PDM_OPERATION(query)
+QKT_PDM_OPERATION(expand)
+QKT_PDM_OPERATION(answerDialogDP)
+QKT_PDM_OPERATION(checkIn)
+QKT_PDM_OPERATION(checkOut)
+QKT_PDM_OPERATION(createItem)
+QKT_PDM_OPERATION(createItemDP)
+QKT_PDM_OPERATION(download)
+QKT_PDM_OPERATION(dynamicInvoke)
+QKT_PDM_OPERATION(getFilteredModelsForPartSet)
+QKT_PDM_OPERATION(multiExpand)
+QKT_PDM_OPERATION(synchronizePart)
+QKT_PDM_OPERATION(synchronizeSubPart)
+QKT_PDM_OPERATION(updateItem)
+#undef QKT_PDM_OPERATION
+
+int __ns3__invoke(struct soap* soap, _ns1__invoke* req, _ns1__invokeResponse* resp) {
+  return ServerOf(soap).Answer("invoke",
+                               {{"system", req ? req->system : nullptr},
+                                {"functionName", req ? req->functionName : nullptr},
+                                {"request", req ? req->request : nullptr}},
+                               nullptr, &resp->invokeReturn);
+}
+
+int __ns3__login(struct soap* soap, _ns1__login* req, _ns1__loginResponse* resp) {
+  return ServerOf(soap).Answer("login",
+                               {{"system", req ? req->system : nullptr},
+                                {"user", req ? req->user : nullptr},
+                                {"password", req ? req->password : nullptr},
+                                {"arguments", req ? req->arguments : nullptr},
+                                {"languageID", req ? req->languageID : nullptr}},
+                               nullptr, &resp->loginReturn);
+}
+
+int __ns3__logout(struct soap* soap, _ns1__logout* req, _ns1__logoutResponse* resp) {
+  return ServerOf(soap).Answer("logout", {{"system", req ? req->system : nullptr}}, nullptr, &resp->logoutReturn);
+}
+
+int __ns3__upload(struct soap* soap, _ns1__upload* req, _ns1__uploadResponse* resp) {
+  return ServerOf(soap).Answer("upload",
+                               {{"system", req ? req->system : nullptr}, {"request", req ? req->request : nullptr}},
+                               req ? req->uploadData : nullptr, &resp->uploadReturn);
+}
+
+int __ns3__uploadAndRegister(struct soap* soap, _ns1__uploadAndRegister* req,
+                             _ns1__uploadAndRegisterResponse* resp) {
+  return ServerOf(soap).Answer("uploadAndRegister",
+                               {{"system", req ? req->system : nullptr}, {"request", req ? req->request : nullptr}},
+                               req ? req->uploadAndRegisterData : nullptr, &resp->uploadAndRegisterReturn);
+}

@@ -1,0 +1,66 @@
+// The loopback PDM service in scripted mode: a SOAP service of the PDM web service's binding
+// on 127.0.0.1 that answers from a script (PdmScript.h) and records every request it got.
+// It serves on a thread of its own, one request at a time; all of its methods may be called
+// from any thread.
+#ifndef PdmServer_h
+#define PdmServer_h
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "PdmScript.h"
+
+namespace pdmserver {
+
+// One request as the service received it.
+struct PdmReceivedRequest {
+  struct Data {  // the data part of an upload
+    std::string bytes;
+    std::optional<std::string> id, type, options;
+  };
+
+  std::string operation;
+  bool hadHeader = false;
+  std::optional<std::string> sessionId;  // "ns4:sessionID"
+  std::optional<std::string> clientId;   // "ns6:ClientID"
+  std::vector<std::pair<std::string, std::optional<std::string>>> parts;  // text parts in order
+  std::optional<Data> data;                                              // data part, when sent
+
+  // The text of a part; none when the request did not carry it.
+  std::optional<std::string> Part(const std::string& iName) const;
+};
+
+class PdmServer {
+ public:
+  PdmServer();
+  ~PdmServer();  // stops the service
+  PdmServer(const PdmServer&) = delete;
+  PdmServer& operator=(const PdmServer&) = delete;
+
+  // Listens on 127.0.0.1:iPort (0: a free port) and starts serving. False with the reason in
+  // oError when the port cannot be bound or the service already runs.
+  bool Start(int iPort, std::string* oError = nullptr);
+  // Ends waiting delays, finishes the request in hand and stops. Safe to call twice.
+  void Stop();
+  int Port() const;
+  std::string Endpoint() const;  // "http://127.0.0.1:<port>/ZORTA/services/VantrellService"
+
+  // Replaces the script, or adds one rule to it.
+  void SetScript(PdmScript iScript);
+  void AddRule(PdmRule iRule);
+
+  std::vector<PdmReceivedRequest> Received() const;
+  void ClearReceived();
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace pdmserver
+
+#endif

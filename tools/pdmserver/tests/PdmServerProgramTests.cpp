@@ -1,0 +1,162 @@
+// The pdmserver program: port on standard output, script file, stop on SIGTERM and SIGINT.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "QKTTestSupport.h"
+#include "soapH.h"
+
+extern char** environ;
+
+namespace {
+
+// The program started with an argument vector, its standard output and error on pipes.
+class Program {
+ public:
+  explicit Program(std::vector<std::string> iArgs) {
+    int out[2], err[2];
+    if (::pipe(out) != 0 || ::pipe(err) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, err[0]);
+    iArgs.insert(iArgs.begin(), PDMSERVER_PROGRAM);
+    std::vector<char*> argv;
+    for (std::string& a : iArgs) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    if (posix_spawn(&m_pid, PDMSERVER_PROGRAM, &actions, nullptr, argv.data(), environ) != 0) m_pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    ::close(err[1]);
+    m_out = out[0];
+    m_err = err[0];
+  }
+  ~Program() {
+    if (m_pid > 0) {
+      ::kill(m_pid, SIGKILL);
+      ::waitpid(m_pid, nullptr, 0);
+    }
+    if (m_out >= 0) ::close(m_out);
+    if (m_err >= 0) ::close(m_err);
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  bool Started() const { return m_pid > 0; }
+  // A line of standard output, waiting at most 5 s.
+  std::string OutputLine() {
+    std::string line;
+    char c;
+    while (Readable(m_out) && ::read(m_out, &c, 1) == 1 && c != '\n') line += c;
+    return line;
+  }
+  std::string ErrorText() {
+    std::string text;
+    char buf[256];
+    ssize_t n;
+    while (Readable(m_err) && (n = ::read(m_err, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+    return text;
+  }
+  // The exit code, or -1 when the program does not end within 5 s or ends by a signal.
+  int Wait() {
+    for (int i = 0; i < 500; ++i) {
+      int status = 0;
+      if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+  }
+  void Signal(int iSignal) { ::kill(m_pid, iSignal); }
+
+ private:
+  static bool Readable(int iFd) {
+    pollfd p{iFd, POLLIN, 0};
+    return ::poll(&p, 1, 5000) == 1;
+  }
+  pid_t m_pid = -1;
+  int m_out = -1;
+  int m_err = -1;
+};
+
+std::string Login(int iPort) {
+  struct soap* soap = soap_new1(SOAP_C_UTFSTRING);
+  soap->socket_flags = MSG_NOSIGNAL;
+  soap->connect_timeout = soap->send_timeout = soap->recv_timeout = 5;
+  std::string url = "http://127.0.0.1:" + std::to_string(iPort) + "/ZORTA/services/VantrellService";
+  _ns1__login req;
+  req.soap_default(soap);
+  req.user = soap_strdup(soap, "anna");
+  _ns1__loginResponse resp;
+  std::string result;
+  if (soap_call___ns3__login(soap, url.c_str(), nullptr, &req, &resp) == SOAP_OK)
+    result = resp.loginReturn ? resp.loginReturn : "(null)";
+  else
+    result = std::string("fault: ") + *soap_faultstring(soap);
+  soap_destroy(soap);
+  soap_end(soap);
+  soap_free(soap);
+  return result;
+}
+
+TEST(PdmServerProgram, ServesItsScriptOnThePortItPrintsUntilStopped) {
+  TempFolder folder;
+  ASSERT_TRUE(WriteTextFile(folder.File("answer.xml"), "<session user=\"anna\"/>"));
+  ASSERT_TRUE(WriteTextFile(folder.File("demo.script"), "[login]\nreturn-file = answer.xml\nsession = S-1\n"));
+  for (int signal : {SIGTERM, SIGINT}) {
+    Program program({"--port", "0", "--script", folder.File("demo.script")});
+    ASSERT_TRUE(program.Started());
+    int port = std::atoi(program.OutputLine().c_str());
+    ASSERT_GT(port, 0);
+    EXPECT_EQ(Login(port), "<session user=\"anna\"/>");
+    program.Signal(signal);
+    EXPECT_EQ(program.Wait(), 0);
+  }
+}
+
+TEST(PdmServerProgram, WithoutAScriptEveryOperationIsAFault) {
+  Program program({});
+  ASSERT_TRUE(program.Started());
+  int port = std::atoi(program.OutputLine().c_str());
+  ASSERT_GT(port, 0);
+  EXPECT_EQ(Login(port), "fault: pdmserver: nothing is scripted for the operation \"login\"");
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.Wait(), 0);
+}
+
+TEST(PdmServerProgram, BadArgumentsAndScriptsEndItWithAClearMessage) {
+  TempFolder folder;
+  ASSERT_TRUE(WriteTextFile(folder.File("bad.script"), "[login]\nreturn = ok\n[nonsense]\n"));
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string message;
+  } cases[] = {
+      {{"--script", folder.File("bad.script")}, 1, folder.File("bad.script") + ": line 3: \"nonsense\" is no operation"},
+      {{"--script", folder.File("missing.script")}, 1, "cannot read"},
+      {{"--port", "70000"}, 2, "bad port \"70000\""},
+      {{"--port", "12x"}, 2, "bad port"},
+      {{"--colour"}, 2, "usage: pdmserver"},
+  };
+  for (const Case& c : cases) {
+    Program program(c.args);
+    ASSERT_TRUE(program.Started());
+    EXPECT_EQ(program.Wait(), c.exitCode) << c.message;
+    EXPECT_NE(program.ErrorText().find(c.message), std::string::npos) << c.message;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,479 @@
+// The loopback PDM service against a client made of the generated call stubs: every
+// operation, the session header, faults, delays, and DIME attachments both ways.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "PdmServer.h"
+#include "QKTTestSupport.h"
+#include "soapH.h"
+
+using pdmserver::PdmAttachment;
+using pdmserver::PdmReceivedRequest;
+using pdmserver::PdmRule;
+using pdmserver::PdmServer;
+
+namespace {
+
+// A SOAP context as the client uses it: UTF-8 texts, bounded waits.
+class Client {
+ public:
+  Client() : soap(soap_new1(SOAP_C_UTFSTRING)) {
+    soap->socket_flags = MSG_NOSIGNAL;
+    soap->connect_timeout = 5;
+    soap->send_timeout = 5;
+    soap->recv_timeout = 5;
+  }
+  ~Client() {
+    soap_destroy(soap);
+    soap_end(soap);
+    soap_free(soap);
+  }
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+
+  char* Dup(const std::string& iText) { return soap_strdup(soap, iText.c_str()); }
+  std::string FaultString() {
+    const char** s = soap_faultstring(soap);
+    return s && *s ? *s : "";
+  }
+  std::string FaultCode() {
+    const char** s = soap_faultcode(soap);
+    return s && *s ? *s : "";
+  }
+  std::string FaultDetail() {
+    const char** s = soap_faultdetail(soap);
+    return s && *s ? *s : "";
+  }
+  void SetHeader(const char* iSessionId, const char* iClientId) {
+    soap->header = soap_new_SOAP_ENV__Header(soap);
+    soap->header->ns4__sessionID = iSessionId ? Dup(iSessionId) : nullptr;
+    soap->header->ns6__ClientID = iClientId ? Dup(iClientId) : nullptr;
+  }
+
+  struct soap* soap;
+};
+
+std::optional<std::string> Text(const char* iText) {
+  return iText ? std::optional<std::string>(iText) : std::nullopt;
+}
+
+// Bytes with every value from 0 to 255, in an order that is not a plain cycle.
+std::string TestBytes(size_t iSize) {
+  std::string bytes(iSize, '\0');
+  unsigned int x = 12345;
+  for (size_t i = 0; i < iSize; ++i) {
+    x = x * 1103515245u + 12345u;
+    bytes[i] = static_cast<char>(i < 256 ? i : (x >> 16) & 0xFF);
+  }
+  return bytes;
+}
+
+// One operation of the binding called through its generated stub. `parts` are the names of
+// its text parts in order; `call` fills them from the values, calls, and hands back the
+// return text of a successful call.
+struct Operation {
+  const char* name;
+  std::vector<const char*> parts;
+  bool hasData;
+  std::function<int(Client&, const char*, const std::vector<std::string>&, ns5__Data*, std::optional<std::string>&)>
+      call;
+};
+
+#define QKT_SYSTEM_REQUEST_OPERATION(NAME)                                                                  \
+  Operation {                                                                                               \
+    #NAME, {"system", "request"}, false,                                                                    \
+        [](Client& c, const char* url, const std::vector<std::string>& v, ns5__Data*,                       \
+           std::optional<std::string>& ret) {                                                               \
+          _ns1__##NAME req;                                                                                 \
+          req.soap_default(c.soap);                                                                         \
+          req.system = c.Dup(v[0]);                                                                         \
+          req.request = c.Dup(v[1]);                                                                        \
+          _ns1__##NAME##Response resp;                                                                      \
+          int rc = soap_call___ns3__##NAME(c.soap, url, nullptr, &req, &resp);                              \
+          ret = Text(resp.NAME##Return);                                                                    \
+          return rc;                                                                                        \
+        }                                                                                                   \
+  }
+
+#define QKT_UPLOAD_OPERATION(NAME, DATA)                                                                    \
+  Operation {                                                                                               \
+    #NAME, {"system", "request"}, true,                                                                     \
+        [](Client& c, const char* url, const std::vector<std::string>& v, ns5__Data* data,                  \
+           std::optional<std::string>& ret) {                                                               \
+          _ns1__##NAME req;                                                                                 \
+          req.soap_default(c.soap);                                                                         \
+          req.system = c.Dup(v[0]);                                                                         \
+          req.request = c.Dup(v[1]);                                                                        \
+          req.DATA = data;                                                                                  \
+          _ns1__##NAME##Response resp;                                                                      \
+          int rc = soap_call___ns3__##NAME(c.soap, url, nullptr, &req, &resp);                              \
+          ret = Text(resp.NAME##Return);                                                                    \
+          return rc;                                                                                        \
+        }                                                                                                   \
+  }
+
+const std::vector<Operation>& Operations() {
+  static const std::vector<Operation> operations = {
+      {"invoke", {"system", "functionName", "request"}, false,
+       [](Client& c, const char* url, const std::vector<std::string>& v, ns5__Data*, std::optional<std::string>& ret) {
+         _ns1__invoke req;
+         req.soap_default(c.soap);
+         req.system = c.Dup(v[0]);
+         req.functionName = c.Dup(v[1]);
+         req.request = c.Dup(v[2]);
+         _ns1__invokeResponse resp;
+         int rc = soap_call___ns3__invoke(c.soap, url, nullptr, &req, &resp);
+         ret = Text(resp.invokeReturn);
+         return rc;
+       }},
+      QKT_SYSTEM_REQUEST_OPERATION(query),
+      QKT_SYSTEM_REQUEST_OPERATION(expand),
+      QKT_SYSTEM_REQUEST_OPERATION(answerDialogDP),
+      QKT_SYSTEM_REQUEST_OPERATION(checkIn),
+      QKT_SYSTEM_REQUEST_OPERATION(checkOut),
+      QKT_SYSTEM_REQUEST_OPERATION(createItem),
+      QKT_SYSTEM_REQUEST_OPERATION(createItemDP),
+      QKT_SYSTEM_REQUEST_OPERATION(download),
+      QKT_SYSTEM_REQUEST_OPERATION(dynamicInvoke),
+      QKT_SYSTEM_REQUEST_OPERATION(getFilteredModelsForPartSet),
+      {"login", {"system", "user", "password", "arguments", "languageID"}, false,
+       [](Client& c, const char* url, const std::vector<std::string>& v, ns5__Data*, std::optional<std::string>& ret) {
+         _ns1__login req;
+         req.soap_default(c.soap);
+         req.system = c.Dup(v[0]);
+         req.user = c.Dup(v[1]);
+         req.password = c.Dup(v[2]);
+         req.arguments = c.Dup(v[3]);
+         req.languageID = c.Dup(v[4]);
+         _ns1__loginResponse resp;
+         int rc = soap_call___ns3__login(c.soap, url, nullptr, &req, &resp);
+         ret = Text(resp.loginReturn);
+         return rc;
+       }},
+      {"logout", {"system"}, false,
+       [](Client& c, const char* url, const std::vector<std::string>& v, ns5__Data*, std::optional<std::string>& ret) {
+         _ns1__logout req;
+         req.soap_default(c.soap);
+         req.system = c.Dup(v[0]);
+         _ns1__logoutResponse resp;
+         int rc = soap_call___ns3__logout(c.soap, url, nullptr, &req, &resp);
+         ret = Text(resp.logoutReturn);
+         return rc;
+       }},
+      QKT_SYSTEM_REQUEST_OPERATION(multiExpand),
+      QKT_SYSTEM_REQUEST_OPERATION(synchronizePart),
+      QKT_SYSTEM_REQUEST_OPERATION(synchronizeSubPart),
+      QKT_SYSTEM_REQUEST_OPERATION(updateItem),
+      QKT_UPLOAD_OPERATION(upload, uploadData),
+      QKT_UPLOAD_OPERATION(uploadAndRegister, uploadAndRegisterData),
+  };
+  return operations;
+}
+
+const Operation& OperationNamed(const std::string& iName) {
+  for (const Operation& op : Operations())
+    if (iName == op.name) return op;
+  throw std::runtime_error("no operation " + iName);
+}
+
+class PdmServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(server.Start(0, &error)) << error;
+    ASSERT_GT(server.Port(), 0);
+    url = server.Endpoint();
+  }
+  // Calls an operation whose text parts all get `iValue`.
+  int Call(Client& c, const std::string& iOperation, const std::string& iValue, std::optional<std::string>& oReturn,
+           ns5__Data* iData = nullptr) {
+    const Operation& op = OperationNamed(iOperation);
+    std::vector<std::string> values(op.parts.size(), iValue);
+    return op.call(c, url.c_str(), values, iData, oReturn);
+  }
+  static PdmRule Rule(const char* iOperation, const char* iReturn) {
+    PdmRule rule;
+    rule.operation = iOperation;
+    rule.returnText = iReturn;
+    return rule;
+  }
+
+  PdmServer server;
+  std::string url;
+};
+
+// Text that must survive the wire both ways: markup characters, line ends, and characters
+// beyond Latin-1.
+const std::string kAwkwardText = "Gr\xC3\xBC\xC3\x9F" "e <a name=\"k\">&amp; 'x'</a>\r\n\t\xE6\x97\xA5\xE6\x9C\xAC \xE2\x9C\x93";
+
+TEST_F(PdmServerTest, EveryOperationCarriesItsPartsAndItsAnswer) {
+  const std::vector<std::string>& names = pdmserver::OperationNames();
+  ASSERT_EQ(names.size(), Operations().size());
+  for (const Operation& op : Operations()) {
+    SCOPED_TRACE(op.name);
+    std::string answer = std::string("<function name=\"") + op.name + "\">" + kAwkwardText + "</function>";
+    server.AddRule(Rule(op.name, answer.c_str()));
+
+    Client client;
+    std::vector<std::string> values;
+    for (const char* part : op.parts) values.push_back(std::string(part) + " of " + op.name + ": " + kAwkwardText);
+    std::string bytes = TestBytes(3000);
+    ns5__Data data;
+    data.soap_default(client.soap);
+    data.__ptr = reinterpret_cast<unsigned char*>(&bytes[0]);
+    data.__size = static_cast<int>(bytes.size());
+    data.type = client.Dup("");
+    if (op.hasData) soap_set_omode(client.soap, SOAP_ENC_DIME);
+
+    server.ClearReceived();
+    std::optional<std::string> ret;
+    ASSERT_EQ(op.call(client, url.c_str(), values, op.hasData ? &data : nullptr, ret), SOAP_OK) << client.FaultString();
+    EXPECT_EQ(ret, answer);
+
+    std::vector<PdmReceivedRequest> received = server.Received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].operation, op.name);
+    ASSERT_EQ(received[0].parts.size(), op.parts.size());
+    for (size_t i = 0; i < op.parts.size(); ++i) {
+      EXPECT_EQ(received[0].parts[i].first, op.parts[i]);
+      EXPECT_EQ(received[0].parts[i].second, values[i]);
+    }
+    EXPECT_EQ(received[0].data.has_value(), op.hasData);
+    if (op.hasData) {
+      EXPECT_TRUE(received[0].data->bytes == bytes);
+    }
+  }
+}
+
+TEST_F(PdmServerTest, NullPartsStayAwayAndEmptyPartsArriveEmpty) {
+  server.AddRule(Rule("query", ""));
+  Client client;
+  _ns1__query req;
+  req.soap_default(client.soap);
+  req.system = client.Dup("");
+  _ns1__queryResponse resp;
+  ASSERT_EQ(soap_call___ns3__query(client.soap, url.c_str(), nullptr, &req, &resp), SOAP_OK) << client.FaultString();
+  ASSERT_NE(resp.queryReturn, nullptr);
+  EXPECT_STREQ(resp.queryReturn, "");
+
+  std::vector<PdmReceivedRequest> received = server.Received();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].Part("system"), "");
+  EXPECT_FALSE(received[0].Part("request").has_value());
+  EXPECT_FALSE(received[0].hadHeader);
+
+  // A rule without a return text answers without the return element: the client reads null.
+  PdmRule silent;
+  silent.operation = "expand";
+  server.AddRule(silent);
+  _ns1__expand expand;
+  expand.soap_default(client.soap);
+  _ns1__expandResponse expandResp;
+  ASSERT_EQ(soap_call___ns3__expand(client.soap, url.c_str(), nullptr, &expand, &expandResp), SOAP_OK);
+  EXPECT_EQ(expandResp.expandReturn, nullptr);
+}
+
+TEST_F(PdmServerTest, SessionHeaderGoesBothWays) {
+  PdmRule login = Rule("login", "<ok/>");
+  login.sessionId = "S-\xC3\xA4-42";
+  server.AddRule(login);
+  server.AddRule(Rule("query", "<q/>"));
+
+  Client client;
+  client.SetHeader("", "VantrellClient");
+  std::optional<std::string> ret;
+  ASSERT_EQ(Call(client, "login", "x", ret), SOAP_OK) << client.FaultString();
+  ASSERT_NE(client.soap->header, nullptr);
+  EXPECT_STREQ(client.soap->header->ns4__sessionID, "S-\xC3\xA4-42");
+
+  // The next request carries the session; an answer without a header leaves none behind.
+  client.SetHeader("S-\xC3\xA4-42", "VantrellClient");
+  ASSERT_EQ(Call(client, "query", "x", ret), SOAP_OK) << client.FaultString();
+  EXPECT_EQ(client.soap->header, nullptr);
+
+  std::vector<PdmReceivedRequest> received = server.Received();
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_TRUE(received[0].hadHeader);
+  EXPECT_EQ(received[0].sessionId, "");
+  EXPECT_EQ(received[0].clientId, "VantrellClient");
+  EXPECT_EQ(received[1].sessionId, "S-\xC3\xA4-42");
+}
+
+TEST_F(PdmServerTest, FaultsComeBackWithCodeStringAndDetail) {
+  struct Case {
+    const char* operation;
+    const char* code;
+    const char* string;
+    const char* detail;
+  } cases[] = {
+      {"invoke", "SOAP-ENV:Server", "SESSION_TIMEOUT", ""},
+      {"query", "SOAP-ENV:Server", "VCMUX_CLOSED_EXCEPTION", "<ns1:fault>back end \xC3\xA4 is not running</ns1:fault>"},
+      {"download", "SOAP-ENV:Client", "no such file \xE2\x9C\x93", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.string);
+    PdmRule rule;
+    rule.operation = c.operation;
+    rule.faultCode = c.code;
+    rule.faultString = c.string;
+    rule.faultDetail = c.detail;
+    server.AddRule(rule);
+
+    Client client;
+    std::optional<std::string> ret;
+    EXPECT_NE(Call(client, c.operation, "x", ret), SOAP_OK);
+    EXPECT_EQ(client.FaultCode(), c.code);
+    EXPECT_EQ(client.FaultString(), c.string);
+    if (*c.detail) {
+      EXPECT_NE(client.FaultDetail().find("back end \xC3\xA4 is not running"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(PdmServerTest, AnOperationWithoutScriptIsAFault) {
+  for (const char* op : {"login", "upload"}) {
+    Client client;
+    std::optional<std::string> ret;
+    EXPECT_NE(Call(client, op, "x", ret), SOAP_OK);
+    EXPECT_EQ(client.FaultString(), std::string("pdmserver: nothing is scripted for the operation \"") + op + "\"");
+  }
+  EXPECT_EQ(server.Received().size(), 2u);
+}
+
+TEST_F(PdmServerTest, ADelayLongerThanTheReceiveTimeoutEndsInATimeout) {
+  PdmRule slow = Rule("query", "<late/>");
+  slow.delayMs = 5000;
+  server.AddRule(slow);
+
+  Client client;
+  client.soap->recv_timeout = -300000;  // 0.3 s
+  std::optional<std::string> ret;
+  auto start = std::chrono::steady_clock::now();
+  int rc = Call(client, "query", "x", ret);
+  auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(rc, SOAP_EOF);
+  EXPECT_LT(elapsed, std::chrono::seconds(3));
+  // Stopping ends the delay in hand instead of waiting it out (the fixture stops the server).
+}
+
+TEST_F(PdmServerTest, ADelayWithinTheTimeoutIsWaitedFor) {
+  PdmRule slow = Rule("query", "<late/>");
+  slow.delayMs = 200;
+  server.AddRule(slow);
+  Client client;
+  std::optional<std::string> ret;
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(Call(client, "query", "x", ret), SOAP_OK) << client.FaultString();
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+  EXPECT_EQ(ret, "<late/>");
+}
+
+TEST_F(PdmServerTest, DownloadAttachmentsArriveIntact) {
+  TempFolder folder;
+  std::string fileBytes = TestBytes(700000);
+  ASSERT_TRUE(WriteTextFile(folder.File("model.CATPart"), fileBytes));
+  PdmRule download = Rule("download", "<done/>");
+  PdmAttachment fromFile;
+  fromFile.file = folder.File("model.CATPart");
+  fromFile.id = "file-1";
+  fromFile.options = "../evil.CATPart";
+  PdmAttachment inMemory;
+  inMemory.bytes = TestBytes(5000);
+  inMemory.type = "text/plain";
+  download.attachments = {fromFile, inMemory};
+  server.AddRule(download);
+
+  Client client;
+  std::optional<std::string> ret;
+  ASSERT_EQ(Call(client, "download", "x", ret), SOAP_OK) << client.FaultString();
+  EXPECT_EQ(ret, "<done/>");
+
+  std::vector<soap_multipart*> parts;
+  for (soap_multipart* p = client.soap->dime.list; p; p = p->next) parts.push_back(p);
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_STREQ(parts[0]->id, "file-1");
+  EXPECT_TRUE(std::string(parts[0]->ptr, parts[0]->size) == fileBytes);
+  EXPECT_STREQ(parts[1]->type, "text/plain");
+  EXPECT_TRUE(std::string(parts[1]->ptr, parts[1]->size) == inMemory.bytes);
+  ASSERT_NE(parts[0]->options, nullptr);
+  EXPECT_EQ(std::string(parts[0]->options + 4, 15), "../evil.CATPart");
+}
+
+// A client that streams an upload from a handle through the DIME read callbacks, in chunks,
+// with the length not known ahead.
+struct UploadStream {
+  const std::string* bytes;
+  size_t offset;
+};
+
+TEST_F(PdmServerTest, UploadedBytesArriveIntact) {
+  enum class Form { Inline, Attachment, Streamed };
+  const std::string bytes = TestBytes(600000);
+  for (Form form : {Form::Inline, Form::Attachment, Form::Streamed}) {
+    SCOPED_TRACE(static_cast<int>(form));
+    server.AddRule(Rule("upload", "<stored/>"));
+    server.ClearReceived();
+
+    Client client;
+    UploadStream stream{&bytes, 0};
+    ns5__Data data;
+    data.soap_default(client.soap);
+    if (form == Form::Streamed) {
+      client.soap->fdimereadopen = [](struct soap*, void* h, const char*, const char*, const char*) -> void* {
+        static_cast<UploadStream*>(h)->offset = 0;
+        return h;
+      };
+      client.soap->fdimeread = [](struct soap*, void* h, char* buf, size_t len) -> size_t {
+        UploadStream* s = static_cast<UploadStream*>(h);
+        size_t n = std::min(len, s->bytes->size() - s->offset);
+        s->bytes->copy(buf, n, s->offset);
+        s->offset += n;
+        return n;
+      };
+      client.soap->fdimereadclose = [](struct soap*, void*) {};
+      soap_set_omode(client.soap, SOAP_IO_CHUNK);
+      data.__ptr = reinterpret_cast<unsigned char*>(&stream);
+      data.__size = 0;
+    } else {
+      data.__ptr = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.data()));
+      data.__size = static_cast<int>(bytes.size());
+    }
+    if (form != Form::Inline) {
+      // Document/literal messages carry attachments only in DIME mode, which the caller sets.
+      soap_set_omode(client.soap, SOAP_ENC_DIME);
+      data.type = client.Dup("");
+    }
+
+    std::optional<std::string> ret;
+    ASSERT_EQ(Call(client, "upload", "x", ret, &data), SOAP_OK) << client.FaultString();
+    EXPECT_EQ(ret, "<stored/>");
+    std::vector<PdmReceivedRequest> received = server.Received();
+    ASSERT_EQ(received.size(), 1u);
+    ASSERT_TRUE(received[0].data.has_value());
+    EXPECT_EQ(received[0].data->bytes.size(), bytes.size());
+    EXPECT_TRUE(received[0].data->bytes == bytes);
+    EXPECT_EQ(received[0].data->id.has_value(), form != Form::Inline);
+  }
+}
+
+TEST(PdmServerLifecycle, StopsWhenToldAndFreesItsPort) {
+  PdmServer first;
+  std::string error;
+  ASSERT_TRUE(first.Start(0, &error)) << error;
+  int port = first.Port();
+  PdmServer second;
+  EXPECT_FALSE(second.Start(port, &error));
+  EXPECT_NE(error.find("cannot listen on 127.0.0.1:" + std::to_string(port)), std::string::npos) << error;
+  EXPECT_FALSE(first.Start(0, &error));
+  first.Stop();
+  first.Stop();
+  EXPECT_TRUE(second.Start(port, &error)) << error;
+}
+
+}  // namespace
