@@ -29,6 +29,19 @@ class TSTLateVan : public CATBaseUnknown {
 };
 CATImplementClass(TSTLateVan, Implementation, CATBaseUnknown, CATNull)
 
+// A late type whose TSTIDrive extension the test registers itself, after a query has missed.
+class TSTLateScooter : public CATBaseUnknown {
+  CATDeclareClass
+};
+CATImplementClass(TSTLateScooter, Implementation, CATBaseUnknown, CATNull)
+
+class TSTEDriveOnScooter : public TSTIDrive {
+  CATDeclareClass
+ public:
+  int Wheels() override { return 2; }
+};
+CATImplementClass(TSTEDriveOnScooter, DataExtension, CATBaseUnknown, TSTLateScooter)
+
 namespace {
 
 bool DictionaryHas(const std::string& iText) {
@@ -132,6 +145,22 @@ TEST_F(Dictionary, MissingLibraryOrEntryGivesNoInterface) {
   EXPECT_FALSE(CATLoadLibraryFor("NotInTheDictionary", "TSTIDrive"));
   EXPECT_EQ(CATCreateCommandByName("TSTNoSuchCmd"), nullptr);
   EXPECT_FALSE(Create("TSTNoSuchLateType"));
+}
+
+// A query that missed is not searched again, but a registration made after the miss answers
+// the next query.
+TEST_F(Dictionary, AQueryThatMissedIsAnsweredOnceAnExtensionIsRegistered) {
+  CATBaseUnknown_var scooter = Create("TSTLateScooter");
+  ASSERT_FALSE(!scooter);
+  EXPECT_TRUE(!TSTIDrive_var(scooter));
+  EXPECT_TRUE(!TSTIDrive_var(scooter));
+  ASSERT_TRUE(CATRegisterExtension(TSTEDriveOnScooter::MetaObject(), TSTIDrive::MetaObject(),
+                                   [](CATBaseUnknown* iImpl) -> CATBaseUnknown* {
+                                     return CATCreateExtension<TSTEDriveOnScooter, TSTIDrive>(iImpl);
+                                   }));
+  TSTIDrive_var scooterDrive(scooter);
+  ASSERT_FALSE(!scooterDrive);
+  EXPECT_EQ(scooterDrive->Wheels(), 2);
 }
 
 }  // namespace

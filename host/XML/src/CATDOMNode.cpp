@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CATError.h"
+#include "CATListOfCATUnicodeString.h"
 #include "CATXMLInternal.h"
 
 // ---- Interface identifiers and metaclasses --------------------------------------------------------
@@ -170,6 +171,32 @@ HRESULT ElementsByTagName(CATDOMDocument* d, xmlNode* iStart, bool iIncludeStart
   return S_OK;
 }
 
+// The direct child elements of iParent, or all the elements below it, whose name is among
+// iNames ("*" in iNames: every element); only those become components.
+HRESULT ElementsByTagNames(CATDOMDocument* d, xmlNode* iParent, const std::vector<std::string>& iNames,
+                           bool iDirectChildrenOnly, CATIDOMNodeList_var& oList) {
+  bool all = false;
+  for (const std::string& name : iNames) all = all || name == "*";
+  CATDOMNodeList* list = new CATDOMNodeList;
+  auto visit = [&](xmlNode* e) {
+    bool match = all;
+    for (size_t i = 0; i < iNames.size() && !match; ++i) match = QNameEquals(e, iNames[i]);
+    if (!match) return;
+    CATIDOMNode_var h;
+    d->Assign(e, h);
+    list->m_nodes.push_back(h);
+  };
+  if (iDirectChildrenOnly) {
+    for (xmlNode* c = iParent->children; c; c = c->next)
+      if (c->type == XML_ELEMENT_NODE) visit(c);
+  } else {
+    ForEachDescendantElement(iParent, visit);
+  }
+  oList = static_cast<CATBaseUnknown*>(list);
+  list->Release();
+  return S_OK;
+}
+
 }  // namespace
 
 xmlNode* CATDOMNodeOf(const CATIDOMNode_var& iNode) {
@@ -311,6 +338,16 @@ class CATDOMElement : public CATDOMNodeT<CATIDOMElement> {
   }
   HRESULT GetElementsByTagName(const CATUnicodeString& iName, CATIDOMNodeList_var& o) override {
     return ElementsByTagName(m_owner, m_node, false, iName, o);
+  }
+  HRESULT GetChildElementsByTagName(const CATUnicodeString& iName, CATIDOMNodeList_var& o) override {
+    return ElementsByTagNames(m_owner, m_node, {iName.StdString()}, true, o);
+  }
+  HRESULT GetElementsByTagNames(const CATListValCATUnicodeString& iNames, CATBoolean iDirectChildrenOnly,
+                                CATIDOMNodeList_var& o) override {
+    std::vector<std::string> names;
+    names.reserve(iNames.Size());
+    for (const CATUnicodeString& name : iNames) names.push_back(name.StdString());
+    return ElementsByTagNames(m_owner, m_node, names, iDirectChildrenOnly != FALSE, o);
   }
 };
 CATImplementClass(CATDOMElement, Implementation, CATIDOMElement, CATNull)

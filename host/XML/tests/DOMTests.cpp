@@ -12,6 +12,7 @@
 #include "CATIDOMNamedNodeMap.h"
 #include "CATIDOMNodeList.h"
 #include "CATIDOMText.h"
+#include "CATListOfCATUnicodeString.h"
 #include "XMLTestSupport.h"
 
 namespace {
@@ -511,6 +512,66 @@ TEST_F(XMLTest, NavigationSeesEveryNodeInDocumentOrder) {
   CATUnicodeString tag;
   ASSERT_EQ(root->GetTagName(tag), S_OK);
   EXPECT_EQ(tag.StdString(), "r");
+}
+
+// The searches that compare names first give the same elements, in the same order and as the
+// same components, as the searches and navigation above.
+TEST_F(XMLTest, SearchesByNameFindChildAndDescendantElementsInDocumentOrder) {
+  CATIDOMDocument_var doc = ParseText(
+      "<r>\n <a id='1'><a id='inner'/><c id='deep'/></a>\n <!--a-->text<b id='2'/>"
+      "<x:a xmlns:x='urn:x' id='prefixed'/><c id='3'/><a id='4'/></r>");
+  ASSERT_FALSE(!doc);
+  CATIDOMElement_var root = Root(doc);
+  auto ids = [](const CATIDOMNodeList_var& list) {
+    std::vector<std::string> out;
+    for (const CATIDOMNode_var& n : Items(list)) out.push_back(Attr(CATIDOMElement_var(n), "id"));
+    return out;
+  };
+  auto names = [](std::vector<const char*> iNames) {
+    CATListOfCATUnicodeString list;
+    for (const char* n : iNames) list.Append(n);
+    return list;
+  };
+  struct Case {
+    const char* what;
+    std::vector<const char*> tags;
+    CATBoolean direct;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"one name, any depth", {"a"}, FALSE, {"1", "inner", "4"}},
+      {"two names, any depth, document order", {"c", "a"}, FALSE, {"1", "inner", "deep", "3", "4"}},
+      {"two names, direct children", {"c", "a"}, TRUE, {"1", "3", "4"}},
+      {"prefixed name", {"x:a"}, FALSE, {"prefixed"}},
+      {"every element", {"*"}, TRUE, {"1", "2", "prefixed", "3", "4"}},
+      {"no such name", {"A", "d"}, FALSE, {}},
+      {"no names", {}, FALSE, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CATIDOMNodeList_var list;
+    ASSERT_EQ(root->GetElementsByTagNames(names(c.tags), c.direct, list), S_OK);
+    EXPECT_EQ(ids(list), c.expected);
+  }
+
+  CATIDOMNodeList_var list;
+  ASSERT_EQ(root->GetChildElementsByTagName("a", list), S_OK);
+  EXPECT_EQ(ids(list), (std::vector<std::string>{"1", "4"}));
+  ASSERT_EQ(root->GetChildElementsByTagName("*", list), S_OK);
+  EXPECT_EQ(ids(list), (std::vector<std::string>{"1", "2", "prefixed", "3", "4"}));
+  ASSERT_EQ(root->GetChildElementsByTagName("comment", list), S_OK);
+  EXPECT_EQ(Items(list).size(), 0u);
+
+  // The same nodes as navigation gives, as the same components.
+  ASSERT_EQ(root->GetChildElementsByTagName("b", list), S_OK);
+  std::vector<CATIDOMNode_var> found = Items(list);
+  ASSERT_EQ(found.size(), 1u);
+  std::vector<CATIDOMNode_var> children = Children(root);
+  ASSERT_EQ(children.size(), 9u);
+  EXPECT_EQ(found[0].GetPointer(), children[5].GetPointer());
+  // A leaf element has no children to find.
+  CATIDOMElement_var leaf(found[0]);
+  ASSERT_EQ(leaf->GetElementsByTagNames(names({"*"}), FALSE, list), S_OK);
+  EXPECT_EQ(Items(list).size(), 0u);
 }
 
 TEST_F(XMLTest, EditsMoveRemoveAndReinsertNodes) {
