@@ -84,6 +84,9 @@ xmlAttr* FindAttribute(xmlNode* iElement, const std::string& iName) {
 }
 
 CATUnicodeString AttributeValue(xmlAttr* a) {
+  // The common case, a value of one text node, needs no copy by libxml2.
+  if (!a->children) return CATUnicodeString();
+  if (!a->children->next && a->children->type == XML_TEXT_NODE) return Text(a->children->content);
   xmlChar* v = xmlNodeListGetString(a->doc, a->children, 1);
   CATUnicodeString s = Text(v);
   if (v) xmlFree(v);
