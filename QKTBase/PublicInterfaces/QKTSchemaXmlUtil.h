@@ -7,7 +7,7 @@
 #define QKTSchemaXmlUtil_h
 
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "CATDataType.h"
@@ -35,7 +35,9 @@ class QKTSchemaElementsByTag {
   const std::vector<CATIDOMElement_var>& Get(const CATUnicodeString& iusTag) const;
 
  private:
-  std::unordered_map<std::string, std::vector<CATIDOMElement_var>> m_ByTag;
+  // A few tags per reader: a list searched from the front is enough.
+  std::vector<std::pair<std::string, std::vector<CATIDOMElement_var>>> m_ByTag;
+  std::vector<CATIDOMElement_var>* Find(const std::string& iTag);
 };
 
 class QKTSchemaXmlUtil {

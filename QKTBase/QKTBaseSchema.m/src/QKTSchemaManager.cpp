@@ -35,7 +35,7 @@ void QKTSchemata::Empty() {
 HRESULT QKTSchemata::InitFromElement(const CATIDOMElement_var& ispRootElement) {
   QKTDebugUtil debug("QKTSchemata::InitFromElement", 0);
   Empty();
-  m_usSchemaInitErrorString = "";
+  m_usSchemaInitErrorString = CATUnicodeString();
   // A schema element that fails is not appended; the reading stops there.
   HRESULT hr = QKTSchemaXmlUtil::ParseRecurringElement(ispRootElement, "QKTSchema", &m_ListOfSchema, NULL,
                                                        QKTSchema::CreateObject, 0);

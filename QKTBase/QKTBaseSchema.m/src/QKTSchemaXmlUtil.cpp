@@ -60,18 +60,29 @@ const std::vector<CATIDOMElement_var> kNoElements;
 
 }  // namespace
 
+std::vector<CATIDOMElement_var>* QKTSchemaElementsByTag::Find(const std::string& iTag) {
+  for (auto& entry : m_ByTag)
+    if (entry.first == iTag) return &entry.second;
+  return nullptr;
+}
+
 HRESULT QKTSchemaElementsByTag::Collect(const CATIDOMElement_var& ispParent, const std::vector<const char*>& iTags,
                                         unsigned char ibDirectChildrenOnly) {
   QKTDebugUtil debug("QKTSchemaElementsByTag::Collect", 0);
   m_ByTag.clear();
   QKT_CHECK_VAR(ispParent);
+  CATBoolean bHasChildren = FALSE;
+  HRESULT hr = ispParent->HasChildNodes(bHasChildren);
+  QKT_CHECK_HR(hr, "spIDOMDocument->HasChildNodes");
+  if (!bHasChildren) return S_OK;
   CATListValCATUnicodeString Tags;
+  m_ByTag.reserve(iTags.size());
   for (const char* tag : iTags) {
     Tags.Append(tag);
-    m_ByTag[tag];
+    m_ByTag.emplace_back(tag, std::vector<CATIDOMElement_var>());
   }
   CATIDOMNodeList_var ListOfXmlNodes;
-  HRESULT hr = ispParent->GetElementsByTagNames(Tags, ibDirectChildrenOnly ? TRUE : FALSE, ListOfXmlNodes);
+  hr = ispParent->GetElementsByTagNames(Tags, ibDirectChildrenOnly ? TRUE : FALSE, ListOfXmlNodes);
   QKT_CHECK_HR(hr, "spIDOMDocument->GetElementsByTagName");
   std::vector<CATIDOMElement_var> Found;
   hr = ElementsOf(ListOfXmlNodes, "ListOfXmlNodes->Item", Found);
@@ -80,14 +91,16 @@ HRESULT QKTSchemaElementsByTag::Collect(const CATIDOMElement_var& ispParent, con
     CATUnicodeString usTag;
     hr = spElement->GetTagName(usTag);
     QKT_CHECK_HR(hr, "spIDOMElementOnDirectChild->GetNodeName");
-    m_ByTag[usTag.StdString()].push_back(spElement);
+    std::vector<CATIDOMElement_var>* pElements = Find(usTag.StdString());
+    if (pElements) pElements->push_back(spElement);
   }
   return S_OK;
 }
 
 const std::vector<CATIDOMElement_var>& QKTSchemaElementsByTag::Get(const CATUnicodeString& iusTag) const {
-  auto it = m_ByTag.find(iusTag.StdString());
-  return it == m_ByTag.end() ? kNoElements : it->second;
+  for (const auto& entry : m_ByTag)
+    if (entry.first == iusTag.StdString()) return entry.second;
+  return kNoElements;
 }
 
 HRESULT QKTSchemaXmlUtil::ParseElement(const CATIDOMElement_var& ispParent, const CATUnicodeString& iusTagName,

@@ -57,13 +57,12 @@ std::string QName(xmlNode* n) {
 
 bool QNameEquals(xmlNode* n, const std::string& iName) {
   const char* local = n->name ? reinterpret_cast<const char*>(n->name) : "";
-  if (n->ns && n->ns->prefix) {
-    const char* prefix = reinterpret_cast<const char*>(n->ns->prefix);
-    size_t lp = std::strlen(prefix);
-    return iName.size() > lp && iName.compare(0, lp, prefix) == 0 && iName[lp] == ':' &&
-           iName.compare(lp + 1, std::string::npos, local) == 0;
-  }
-  return iName == local;
+  // Most names differ in their first character already.
+  if (!(n->ns && n->ns->prefix)) return local[0] == iName.c_str()[0] && std::strcmp(local, iName.c_str()) == 0;
+  const char* prefix = reinterpret_cast<const char*>(n->ns->prefix);
+  size_t lp = std::strlen(prefix);
+  return iName.size() > lp && iName.compare(0, lp, prefix) == 0 && iName[lp] == ':' &&
+         iName.compare(lp + 1, std::string::npos, local) == 0;
 }
 
 bool IsCharacterData(xmlNode* n) {
