@@ -173,17 +173,49 @@ HRESULT ElementsByTagName(CATDOMDocument* d, xmlNode* iStart, bool iIncludeStart
   return S_OK;
 }
 
+// Tells whether an element's name is among a set of names ("*": every element). A parsed
+// document keeps each name once in its dictionary: a name found there is matched by comparing
+// pointers, and an element whose name is in the dictionary but none of those pointers has
+// another name. Everything else is compared as text.
+class NameMatcher {
+ public:
+  NameMatcher(xmlDoc* iDoc, const std::vector<std::string>& iNames) : m_names(iNames) {
+    m_dict = iDoc ? iDoc->dict : nullptr;
+    for (const std::string& name : iNames) {
+      if (name == "*") m_all = true;
+      const xmlChar* interned =
+          m_dict ? xmlDictExists(m_dict, reinterpret_cast<const xmlChar*>(name.c_str()), -1) : nullptr;
+      if (interned) m_interned.push_back(interned);
+    }
+  }
+  bool Matches(xmlNode* e) const {
+    if (m_all) return true;
+    const bool prefixed = e->ns && e->ns->prefix;
+    if (!prefixed) {
+      for (const xmlChar* name : m_interned)
+        if (e->name == name) return true;
+      if (m_dict && e->name && xmlDictOwns(m_dict, e->name) == 1) return false;
+    }
+    for (const std::string& name : m_names)
+      if (QNameEquals(e, name)) return true;
+    return false;
+  }
+
+ private:
+  const std::vector<std::string>& m_names;
+  xmlDict* m_dict = nullptr;
+  bool m_all = false;
+  std::vector<const xmlChar*> m_interned;
+};
+
 // The direct child elements of iParent, or all the elements below it, whose name is among
 // iNames ("*" in iNames: every element); only those become components.
 HRESULT ElementsByTagNames(CATDOMDocument* d, xmlNode* iParent, const std::vector<std::string>& iNames,
                            bool iDirectChildrenOnly, CATIDOMNodeList_var& oList) {
-  bool all = false;
-  for (const std::string& name : iNames) all = all || name == "*";
+  const NameMatcher matcher(d->GetXmlDoc(), iNames);
   CATDOMNodeList* list = new CATDOMNodeList;
   auto visit = [&](xmlNode* e) {
-    bool match = all;
-    for (size_t i = 0; i < iNames.size() && !match; ++i) match = QNameEquals(e, iNames[i]);
-    if (!match) return;
+    if (!matcher.Matches(e)) return;
     CATIDOMNode_var h;
     d->Assign(e, h);
     list->m_nodes.push_back(h);

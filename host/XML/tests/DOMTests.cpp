@@ -568,6 +568,17 @@ TEST_F(XMLTest, SearchesByNameFindChildAndDescendantElementsInDocumentOrder) {
   std::vector<CATIDOMNode_var> children = Children(root);
   ASSERT_EQ(children.size(), 9u);
   EXPECT_EQ(found[0].GetPointer(), children[5].GetPointer());
+  // A document built here (no dictionary of names) and an element added to a parsed one.
+  CATIDOMDocument_var built;
+  ASSERT_EQ(m_builder->CreateDocument("r", built), S_OK);
+  CATIDOMElement_var builtRoot = Root(built);
+  for (const char* tag : {"a", "b", "a"}) ASSERT_EQ(builtRoot->AppendChild(NewElement(built, tag)), S_OK);
+  ASSERT_EQ(builtRoot->GetElementsByTagNames(names({"a"}), FALSE, list), S_OK);
+  EXPECT_EQ(Items(list).size(), 2u);
+  ASSERT_EQ(root->AppendChild(NewElement(doc, "added")), S_OK);
+  ASSERT_EQ(root->GetElementsByTagNames(names({"added", "b"}), TRUE, list), S_OK);
+  EXPECT_EQ(Items(list).size(), 2u);
+
   // A leaf element has no children to find.
   CATIDOMElement_var leaf(found[0]);
   ASSERT_EQ(leaf->GetElementsByTagNames(names({"*"}), FALSE, list), S_OK);
