@@ -3,6 +3,10 @@
 #include <vector>
 
 #include "CATGetEnv.h"
+#include "CATIDOMDocument.h"
+#include "CATIDOMElement.h"
+#include "CATIDOMNodeList.h"
+#include "CATIXMLDOMDocumentBuilder.h"
 #include "CATMsgCatalog.h"
 #include "QKTBoundingBoxAttributes.h"
 #include "QKTPdmTree.h"
@@ -216,6 +220,86 @@ TEST_F(SchemaDemoTest, DefinitionsAttributesAndDataSources) {
   ASSERT_EQ(pDateFormat->GetValuePtr(1, &pValue), S_OK);
   EXPECT_EQ(pValue->GetName(), "day");
   EXPECT_EQ(pValue->GetLength(), "2");
+}
+
+// Every list of definitions, walked by position: the names in order.
+std::vector<std::string> WalkDefinitions(QKTSchema* pSchema) {
+  std::vector<std::string> names;
+  auto walk = [&](const char* iKind, int iCount, auto iGet) {
+    names.push_back(std::string(iKind) + ":" + std::to_string(iCount));
+    for (int i = 1; i <= iCount; ++i) {
+      QKTSchemaElementBase* pElement = nullptr;
+      EXPECT_EQ(iGet(i, &pElement), S_OK) << iKind << " " << i;
+      if (pElement) names.push_back(pElement->GetName().StdString());
+    }
+  };
+  walk("objects", pSchema->GetObjectCount(), [&](int i, QKTSchemaElementBase** o) {
+    QKTSchemaObject* p = nullptr;
+    HRESULT hr = pSchema->GetObjectPtr(i, &p);
+    *o = p;
+    return hr;
+  });
+  walk("relations", pSchema->GetRelationCount(), [&](int i, QKTSchemaElementBase** o) {
+    QKTSchemaRelation* p = nullptr;
+    HRESULT hr = pSchema->GetRelationPtr(i, &p);
+    *o = p;
+    return hr;
+  });
+  walk("trees", pSchema->GetPdmTreeCount(), [&](int i, QKTSchemaElementBase** o) {
+    QKTPdmTree* p = nullptr;
+    HRESULT hr = pSchema->GetPdmTreePtr(i, &p);
+    *o = p;
+    return hr;
+  });
+  walk("forms", pSchema->GetFormCount(), [&](int i, QKTSchemaElementBase** o) {
+    QKTSchemaForm* p = nullptr;
+    HRESULT hr = pSchema->GetFormPtr(i, &p);
+    *o = p;
+    return hr;
+  });
+  walk("data sources", pSchema->GetDataSourceCount(), [&](int i, QKTSchemaElementBase** o) {
+    QKTSchemaDataSource* p = nullptr;
+    HRESULT hr = pSchema->GetDataSourcePtr(i, &p);
+    *o = p;
+    return hr;
+  });
+  walk("attributes", pSchema->GetAttributeCount(), [&](int i, QKTSchemaElementBase** o) {
+    QKTSchemaAttribute* p = nullptr;
+    HRESULT hr = pSchema->GetAttributePtr(i, &p);
+    *o = p;
+    return hr;
+  });
+  return names;
+}
+
+// A schema that reads its element a second time holds what it read the second time only: no
+// list keeps definitions of the first reading (freed when the second began).
+TEST_F(SchemaDemoTest, ASchemaReadTwiceHoldsOnlyTheSecondReading) {
+  QKTSchema* pSchema = Current();
+  ASSERT_NE(pSchema, nullptr);
+  const std::vector<std::string> first = WalkDefinitions(pSchema);
+  ASSERT_GT(pSchema->GetAttributeCount(), 0);
+  ASSERT_GT(pSchema->GetDataSourceCount(), 0);
+
+  CATIXMLDOMDocumentBuilder_var spBuilder;
+  ASSERT_EQ(CreateCATIXMLDOMDocumentBuilder(CLSID_XML4C_DOM, spBuilder), S_OK);
+  CATIDOMDocument_var spDoc;
+  CATListOfCATUnicodeString names, values;
+  const std::string text = ReadTextFile(std::string(QKT_SOURCE_DIR) + "/demo/schema.xml");
+  ASSERT_EQ(spBuilder->ParseText(text.c_str(), spDoc, names, values), S_OK);
+  CATIDOMNodeList_var spElements;
+  ASSERT_EQ(spDoc->GetElementsByTagName("QKTSchema", spElements), S_OK);
+  CATIDOMNode_var spNode;
+  ASSERT_EQ(spElements->Item(0, spNode), S_OK);
+  ASSERT_EQ(pSchema->InitFromElement(CATIDOMElement_var(spNode)), S_OK);
+
+  EXPECT_EQ(WalkDefinitions(pSchema), first);
+  // The lookups by name answer from the second reading too.
+  QKTSchemaAttribute* pByPosition = nullptr;
+  ASSERT_EQ(pSchema->GetAttributePtr(1, &pByPosition), S_OK);
+  QKTSchemaAttribute* pByName = nullptr;
+  ASSERT_EQ(pSchema->GetAttributePtr(pByPosition->GetName(), &pByName), S_OK);
+  EXPECT_EQ(pByName, pByPosition);
 }
 
 TEST_F(SchemaDemoTest, DisplayTextsComeFromTheSchemaCatalog) {
