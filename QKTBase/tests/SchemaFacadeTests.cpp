@@ -1,5 +1,7 @@
 // The settings, definitions and lookups that the facade hands out from the current schema.
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CATGetEnv.h"
@@ -22,7 +24,13 @@
 #include "QKTSchemaObject.h"
 #include "QKTSchemaRelation.h"
 #include "QKTSchemaUtil.h"
+#include "QKTIPdmNode.h"
+#include "QKTIPdmObjNode.h"
+#include "QKTIPdmRelNode.h"
+#include "QKTIRepNode.h"
+#include "QKTUtilTestSupport.h"
 #include "SchemaTestSupport.h"
+#include "TSTNodeDoubles.h"
 
 
 namespace {
@@ -300,6 +308,98 @@ TEST_F(SchemaDemoTest, ASchemaReadTwiceHoldsOnlyTheSecondReading) {
   QKTSchemaAttribute* pByName = nullptr;
   ASSERT_EQ(pSchema->GetAttributePtr(pByPosition->GetName(), &pByName), S_OK);
   EXPECT_EQ(pByName, pByPosition);
+}
+
+// Every member of the facade that hands something back fails cleanly on a null out-pointer:
+// the assertion error naming it, before anything is read or written.
+TEST_F(SchemaDemoTest, NullOutPointersAreBrokenPreconditionsOfEveryGetter) {
+  ASSERT_NE(Current(), nullptr);
+  using U = QKTSchemaUtil;
+  CATBaseUnknown_var spNode = TSTNode::Create("node");
+  const QKTIPdmNode_var spPdmNode(spNode);
+  const QKTIRepNode_var spRepNode(spNode);
+  ASSERT_FALSE(!spPdmNode);
+  ASSERT_FALSE(!spRepNode);
+  QKTSchemaNode* pNode = nullptr;
+  ASSERT_EQ(Current()->GetNodePtr("Part", &pNode), S_OK);
+  CATUnicodeString usText;
+  CATListValCATUnicodeString list;
+  float colour = 0;
+  const std::vector<std::pair<const char*, std::function<HRESULT()>>> cases = {
+      {"ppSchema != NULL", [] { return U::GetCurrentSchemaPtr(nullptr); }},
+      {"pusCatalogName != NULL", [] { return U::GetCurrentSchemaCatalogName(nullptr); }},
+      {"pSchemaNode != NULL", [] { return U::GetNlsClassName(static_cast<const QKTSchemaNode*>(nullptr), nullptr); }},
+      {"pusNlsClassName != NULL", [&] { return U::GetNlsClassName(pNode, nullptr); }},
+      {"pusNlsClassName != NULL", [] { return U::GetNlsClassName(CATUnicodeString("Part"), nullptr); }},
+      {"pusNlsClassName != NULL", [&] { return U::GetNlsClassName(spPdmNode, nullptr); }},
+      {"pusNlsClassName != NULL", [&] { return U::GetNlsClassName(spRepNode, nullptr); }},
+      {"pusCorrespondingIconString != NULL", [] { return U::GetPdmNodeTypeIconString("Part", nullptr); }},
+      {"pusCorrespondingNlsString != NULL", [] { return U::GetPdmNodeTypeNlsString(0, "Part", nullptr, 0); }},
+      {"pusCorrespondingCommandHeaderIdString != NULL",
+       [] { return U::GetPdmNodeTypeCommandHeaderIdString(0, "Part", nullptr); }},
+      {"pusSystem != NULL", [] { return U::GetSystem(static_cast<CATUnicodeString*>(nullptr)); }},
+      {"pusCustomization != NULL", [] { return U::GetCustomization(nullptr); }},
+      {"pusSystemDisplayName != NULL", [] { return U::GetSystemDisplayName(nullptr); }},
+      {"pusExMapPath != NULL", [] { return U::GetExMapPath(nullptr); }},
+      {"pusSoapTargetUrl != NULL", [] { return U::GetSoapTargetUrl(nullptr); }},
+      {"pusAddTempPrefix != NULL", [] { return U::GetAddTempPrefix(nullptr); }},
+      {"pusExternalExec != NULL", [] { return U::GetExternalExec(nullptr); }},
+      {"pusSoapClientCallPathEnvVar != NULL", [] { return U::GetExtSoapClientCallPathEnvVar(nullptr); }},
+      {"pusFileClientCallPathEnvVar != NULL", [] { return U::GetExtFileClientCallPathEnvVar(nullptr); }},
+      {"pusKeyAttr != NULL", [] { return U::GetKeyAttr(nullptr); }},
+      {"pusClassAttr != NULL", [] { return U::GetClassAttr(nullptr); }},
+      {"pusRelationAttr != NULL", [] { return U::GetRelationAttr(nullptr); }},
+      {"pusRelationshipAttr != NULL", [] { return U::GetRelationshipAttr(nullptr); }},
+      {"pusLeftRelationshipAttr != NULL", [] { return U::GetLeftRelationshipAttr(nullptr); }},
+      {"pusRightRelationshipAttr != NULL", [] { return U::GetRightRelationshipAttr(nullptr); }},
+      {"pusLeftRelationClassAttribute != NULL", [] { return U::GetLeftRelationClassAttribute(nullptr); }},
+      {"pusRightRelationClassAttribute != NULL", [] { return U::GetRightRelationClassAttribute(nullptr); }},
+      {"pusExtendedRelationClassAttribute != NULL", [] { return U::GetExtendedRelationClassAttribute(nullptr); }},
+      {"pusStandardPartUserDefPropAttribute != NULL", [] { return U::GetStandardPartUserDefPropAttribute(nullptr); }},
+      {"pusTemplateCatiaFilePath != NULL", [] { return U::GetTemplateCatiaFilePath(nullptr); }},
+      {"pusSystemVisibleLength != NULL", [&] { return U::GetSystemVisibleAndAllowedLength(nullptr, &usText); }},
+      {"pToolbarIconsToRemove != NULL", [] { return U::GetToolbarIconsToRemove(nullptr); }},
+      {"pQueryDialogActionsToAdd != NULL", [] { return U::GetQueryDialogActionsToAdd(nullptr); }},
+      {"pbShowDisplayString != NULL", [] { return U::ShowDisplayStringInListView(nullptr); }},
+      {"pbShowNlsValues != NULL", [] { return U::ShowDataSourceNlsValues(nullptr); }},
+      {"pMaxDescAttrLength != NULL", [] { return U::MaxDescAttrLength(nullptr); }},
+      {"pbDownload != NULL", [&] { return U::GetStandardPartFileInfo(nullptr, &usText); }},
+      {"pCount != NULL", [] { return U::GetPdmTreeCount(nullptr); }},
+      {"ppPdmTree != NULL", [] { return U::GetPdmTreePtr(1, nullptr); }},
+      {"ppPdmTree != NULL", [] { return U::GetPdmTreePtr(CATUnicodeString("PartTree"), nullptr); }},
+      {"pRed != NULL", [&] { return U::GetQktWindowBackgroundColor(nullptr, &colour, &colour); }},
+      {"pGreen != NULL", [&] { return U::GetQktWindowBackgroundColor(&colour, nullptr, &colour); }},
+      {"pBlue != NULL", [&] { return U::GetQktWindowBackgroundColor(&colour, &colour, nullptr); }},
+      {"ppCatiaNodeBehaviorDefinitions != NULL", [] { return U::GetCatiaNodeBehaviorDefinitionsPtr(nullptr); }},
+      {"ppForm != NULL", [] { return U::GetLoginFormPtr(nullptr); }},
+      {"ppForm != NULL", [] { return U::GetPdmSessionConfigFormPtr(nullptr); }},
+      {"pusQueryMode != NULL", [] { return U::GetQueryMode(nullptr); }},
+      {"pusRelationDisplayMode != NULL", [] { return U::GetRelationDisplayMode(nullptr); }},
+      {"pusPasswordEncryption != NULL", [] { return U::GetPasswordEncryption(nullptr); }},
+      {"ppSchemaObject != NULL", [] { return U::GetSchemaObjectPtr(CATUnicodeString("Part"), nullptr); }},
+      {"ppSchemaRelation != NULL", [] { return U::GetSchemaRelationPtr(CATUnicodeString("Uses"), nullptr); }},
+      {"pbIsDefined != NULL", [] { return U::PdmClassIsDefined("Part", nullptr); }},
+      {"ppAttribute != NULL", [] { return U::GetAttributePtr("item_number", nullptr); }},
+      {"ppDataSource != NULL", [] { return U::GetDataSourcePtr("States", nullptr); }},
+      {"pbApplicable != NULL", [] { return U::CheckRelationApplicability("Uses", "Part", "Part", nullptr); }},
+      {"pRelationNames != NULL", [&] { return U::GetApplicableRelations("Part", "Part", nullptr, &list); }},
+      {"pRelationDisplayNames != NULL", [&] { return U::GetApplicableRelations("Part", "Part", &list, nullptr); }},
+      {"pPdmSystem != NULL", [] { return U::GetSystem(static_cast<QKTPdmSystem*>(nullptr)); }},
+      {"pSchemaNode != NULL", [] { return U::GetContextActionsEnabled(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr); }},
+      {"pbEnabled != NULL", [&] { return U::IsContextActionEnabled(spPdmNode, "Properties", nullptr); }},
+      {"pusContextAction != NULL", [&] { return U::GetDefaultContextAction(spPdmNode, nullptr); }},
+      {"pbExists != NULL", [] { return U::SchemaObjectsHavingActionExist("Query", nullptr); }},
+      {"pUdpCatiaInfos != NULL", [&] { return U::GetUpdateUdpInformation(nullptr, &list); }},
+      {"pUdpDisplayNames != NULL", [&] { return U::GetUpdateUdpInformation(&list, nullptr); }},
+      {"pbEnabled != NULL", [] { return U::IsBoundingBoxEnabled(nullptr); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    EXPECT_TRUE(qkt_util_test::IsAssertion(c.second(), c.first));
+  }
+  // The members that take an object or relation node check the node first, then the pointer.
+  EXPECT_TRUE(FAILED(U::GetSchemaObjectPtr(QKTIPdmObjNode_var(), nullptr)));
+  EXPECT_TRUE(FAILED(U::GetSchemaRelationPtr(QKTIPdmRelNode_var(), nullptr)));
 }
 
 TEST_F(SchemaDemoTest, DisplayTextsComeFromTheSchemaCatalog) {

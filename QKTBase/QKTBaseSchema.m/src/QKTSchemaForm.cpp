@@ -250,9 +250,10 @@ HRESULT QKTSchemaFormAttributesFromPreceedingForm::InitFromElement(const CATIDOM
 
 HRESULT QKTSchemaFormAttributesFromPreceedingForm::GetFormAttributePtr(int Index, QKTSchemaFormAttr** ppFormAttr) const {
   QKTDebugUtil debug("QKTSchemaFormAttributesFromPreceedingForm::GetFormAttributePtr", 0);
-  if (ppFormAttr == NULL || Index < 1 || Index > GetFormAttributeCount()) return E_FAIL;
+  // Misuse and positions outside the list are plain failures: callers walk by count.
+  if (ppFormAttr == NULL || Index < 1 || Index > GetFormAttributeCount()) QKT_RETURN_FAIL;
   QKTSchemaFormAttr* pFormAttr = m_ListOfFormAttributes[Index - 1].get();
-  if (pFormAttr == NULL) return E_FAIL;
+  if (pFormAttr == NULL) QKT_RETURN_FAIL;
   *ppFormAttr = pFormAttr;
   QKT_RETURN_OK;
 }

@@ -148,21 +148,23 @@ void QKTSchemaFormAttr::GetVisibleAndAllowedLength(int* piVisibleLength, int* pi
 
 HRESULT QKTSchemaFormAttr::GetSchemaDataSourcePointer(int Index, QKTSchemaDataSourcePointer** ppPointer) const {
   QKTDebugUtil debug("QKTSchemaFormAttr::GetSchemaDataSourcePointer", 0);
-  if (ppPointer == NULL) return E_FAIL;
+  // Misuse and positions outside the list are plain failures: callers walk by count.
+  if (ppPointer == NULL) QKT_RETURN_FAIL;
   *ppPointer = NULL;
-  if (Index < 1 || Index > GetSchemaDataSourcePointerCount()) return E_FAIL;
+  if (Index < 1 || Index > GetSchemaDataSourcePointerCount()) QKT_RETURN_FAIL;
   *ppPointer = m_ListOfDataSourcePointers[Index - 1].get();
-  if (*ppPointer == NULL) return E_FAIL;
+  if (*ppPointer == NULL) QKT_RETURN_FAIL;
   QKT_RETURN_OK;
 }
 
 HRESULT QKTSchemaFormAttr::GetSchemaOKAYPointer(int Index, QKTSchemaOKAYPointer** ppPointer) const {
   QKTDebugUtil debug("QKTSchemaFormAttr::GetSchemaOKAYPointer", 0);
-  if (ppPointer == NULL) return E_FAIL;
+  // The same plain failures as GetSchemaDataSourcePointer.
+  if (ppPointer == NULL) QKT_RETURN_FAIL;
   *ppPointer = NULL;
-  if (Index < 1 || Index > GetSchemaOKAYPointerCount()) return E_FAIL;
+  if (Index < 1 || Index > GetSchemaOKAYPointerCount()) QKT_RETURN_FAIL;
   *ppPointer = m_ListOfOKAYPointers[Index - 1].get();
-  if (*ppPointer == NULL) return E_FAIL;
+  if (*ppPointer == NULL) QKT_RETURN_FAIL;
   QKT_RETURN_OK;
 }
 
