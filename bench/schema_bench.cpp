@@ -218,7 +218,7 @@ double Seconds(void (*iRun)(const std::string&), const std::string& iPath) {
 void PrintLoadTarget(const char* iForm, bool iIndented) {
   const std::string& path = Files().Path(iIndented);
   double parse = 1e9, load = 1e9;
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < 60; ++i) {
     parse = std::min(parse, Seconds(BareParse, path));
     GlobalSchemaManager.Empty();  // the schema objects of the last run go before the clock starts
     CATReleaseErrorPool();
