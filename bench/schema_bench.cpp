@@ -53,7 +53,8 @@ std::string CompactSchema(const std::string& iExMap) {
   }
   for (int i = 0; i < kForms; ++i) {
     s += std::string("<form name=\"") + (i == 0 ? "Login" : "Form" + std::to_string(i)) + "\">";
-    for (int f = 0; f < 10; ++f) s += "<formAttribute name=\"attr" + std::to_string((i * 10 + f) % kAttributes) + "\"/>";
+    for (int f = 0; f < 10; ++f) s += "<formAttribute name=\"attr" + std::to_string((i * 10 + f) % kAttributes)
+        + "\"/>";
     s += "</form>";
   }
   s += "</QKTSchema></QKTSchemata>\n";

@@ -52,8 +52,12 @@ class QKTSchema : public QKTSchemaElementBase {
   const CATUnicodeString& GetSystemAllowedLength() const { return m_Settings.m_usSystemAllowedLength; }
   // Returns the setting's text (not a flag).
   const CATUnicodeString& SetReadOnlyFlagIsSet() const { return m_Settings.m_usSetReadOnly; }
-  const CATUnicodeString& NeverReloadCatiaDocAfterUpdate() const { return m_Settings.m_usNeverReloadCatiaDocAfterUpdate; }
-  const CATUnicodeString& GetShowDisplayStringInListView() const { return m_Settings.m_usShowDisplayStringInQueryListView; }
+  const CATUnicodeString& NeverReloadCatiaDocAfterUpdate() const {
+    return m_Settings.m_usNeverReloadCatiaDocAfterUpdate;
+  }
+  const CATUnicodeString& GetShowDisplayStringInListView() const {
+    return m_Settings.m_usShowDisplayStringInQueryListView;
+  }
   const CATUnicodeString& GetShowDataSourceNlsValues() const { return m_Settings.m_usShowDataSourceNlsValues; }
   const CATListValCATUnicodeString& GetToolbarIconsToRemove() const { return m_Settings.m_ToolbarIconsToRemove; }
   const CATListValCATUnicodeString& GetQueryDialogActionsToAdd() const { return m_Settings.m_QueryDialogActionsToAdd; }
@@ -71,8 +75,12 @@ class QKTSchema : public QKTSchemaElementBase {
   const CATUnicodeString& GetRightRelationshipAttr() const { return m_Settings.m_usRightRelationshipAttr; }
   const CATUnicodeString& GetLeftRelationClassAttribute() const { return m_Settings.m_usLeftRelationClassAttribute; }
   const CATUnicodeString& GetRightRelationClassAttribute() const { return m_Settings.m_usRightRelationClassAttribute; }
-  const CATUnicodeString& GetExtendedRelationClassAttribute() const { return m_Settings.m_usExtendedRelationClassAttribute; }
-  const CATUnicodeString& GetStandardPartUserDefPropAttribute() const { return m_Settings.m_usStandardPartUserDefPropAttribute; }
+  const CATUnicodeString& GetExtendedRelationClassAttribute() const {
+    return m_Settings.m_usExtendedRelationClassAttribute;
+  }
+  const CATUnicodeString& GetStandardPartUserDefPropAttribute() const {
+    return m_Settings.m_usStandardPartUserDefPropAttribute;
+  }
   const CATUnicodeString& GetTemplateCatiaFilePath() const { return m_Settings.m_usTemplateCatiaFilePath; }
   int GetObjectCount() const { return m_Definitions.m_Objects.Size(); }
   int GetRelationCount() const { return m_Definitions.m_Relations.Size(); }

@@ -115,7 +115,8 @@ TEST_F(SchemaDemoTest, ClassAndRelationLookups) {
   QKTSchemaObject* pPart = nullptr;
   ASSERT_EQ(QKTSchemaUtil::GetSchemaObjectPtr("Part", &pPart), S_OK);
   EXPECT_EQ(pPart->GetIcon(), "I_QKTPart");
-  EXPECT_EQ(AttachedMessageId(QKTSchemaUtil::GetSchemaObjectPtr("part", &pPart)), "QKTMessageUtil.XmlElementMissing_1006");
+  EXPECT_EQ(AttachedMessageId(QKTSchemaUtil::GetSchemaObjectPtr("part", &pPart)),
+      "QKTMessageUtil.XmlElementMissing_1006");
   EXPECT_EQ(pPart, nullptr);
 
   unsigned char bDefined = 9;
@@ -184,7 +185,8 @@ TEST_F(SchemaDemoTest, DefinitionsAttributesAndDataSources) {
   QKTPdmTree* pOther = pTree;
   EXPECT_TRUE(FAILED(QKTSchemaUtil::GetPdmTreePtr("PartStructure", &pOther)));  // must point to null
   pOther = nullptr;
-  EXPECT_EQ(AttachedMessageId(QKTSchemaUtil::GetPdmTreePtr("documents", &pOther)), "QKTMessageUtil.XmlElementMissing_1006");
+  EXPECT_EQ(AttachedMessageId(QKTSchemaUtil::GetPdmTreePtr("documents", &pOther)),
+      "QKTMessageUtil.XmlElementMissing_1006");
 
   QKTSchemaForm* pForm = nullptr;
   ASSERT_EQ(QKTSchemaUtil::GetPdmSessionConfigFormPtr(&pForm), S_OK);
@@ -385,7 +387,8 @@ TEST_F(SchemaDemoTest, NullOutPointersAreBrokenPreconditionsOfEveryGetter) {
       {"pRelationNames != NULL", [&] { return U::GetApplicableRelations("Part", "Part", nullptr, &list); }},
       {"pRelationDisplayNames != NULL", [&] { return U::GetApplicableRelations("Part", "Part", &list, nullptr); }},
       {"pPdmSystem != NULL", [] { return U::GetSystem(static_cast<QKTPdmSystem*>(nullptr)); }},
-      {"pSchemaNode != NULL", [] { return U::GetContextActionsEnabled(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr); }},
+      {"pSchemaNode != NULL", [] { return U::GetContextActionsEnabled(nullptr, nullptr, nullptr, nullptr, nullptr,
+          nullptr); }},
       {"pbEnabled != NULL", [&] { return U::IsContextActionEnabled(spPdmNode, "Properties", nullptr); }},
       {"pusContextAction != NULL", [&] { return U::GetDefaultContextAction(spPdmNode, nullptr); }},
       {"pbExists != NULL", [] { return U::SchemaObjectsHavingActionExist("Query", nullptr); }},

@@ -118,7 +118,8 @@ HRESULT QKTSchema::GetBoundingBoxAttributesPtr(QKTBoundingBoxAttributes** ppBoun
 
 HRESULT QKTSchema::GetQktWindowColor(float* opRed, float* opGreen, float* opBlue) {
   QKTDebugUtil debug("QKTSchema::GetQktWindowColor", 0);
-  if (m_Settings.m_usQktWindowColorRed.IsNull() || m_Settings.m_usQktWindowColorGreen.IsNull() || m_Settings.m_usQktWindowColorBlue.IsNull()) {
+  if (m_Settings.m_usQktWindowColorRed.IsNull() || m_Settings.m_usQktWindowColorGreen.IsNull()
+      || m_Settings.m_usQktWindowColorBlue.IsNull()) {
     // The colour of the host's current viewer; the headless host has no layout and no viewer,
     // so the outputs stay as they were.
     QKT_RETURN_OK;

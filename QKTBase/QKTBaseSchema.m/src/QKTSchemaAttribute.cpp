@@ -43,7 +43,8 @@ static HRESULT ReadFlag(const CATIDOMElement_var& spIDOMElement, const CATUnicod
 HRESULT QKTSchemaAttribute::InitFromElement(const CATIDOMElement_var& spIDOMElement) {
   QKTDebugUtil debug("QKTSchemaAttribute::InitFromElement", 0);
   Empty();
-  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, QKT_SCHEMA_NAME("name"), &m_usName), "spIDOMElement->GetAttribute name");
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, QKT_SCHEMA_NAME("name"), &m_usName),
+      "spIDOMElement->GetAttribute name");
   QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, QKT_SCHEMA_NAME("displayName"), &m_usDisplayName),
                "spIDOMElement->GetAttribute displayName");
   QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, QKT_SCHEMA_NAME("dataSource"), &m_usDataSource),
@@ -52,10 +53,14 @@ HRESULT QKTSchemaAttribute::InitFromElement(const CATIDOMElement_var& spIDOMElem
                "spIDOMElement->GetAttribute qktDataSource");
   QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, QKT_SCHEMA_NAME("qktAttrInfo"), &m_usQktAttrInfo),
                "spIDOMElement->GetAttribute qktAttrInfo");
-  QKT_CHECK_HR(ReadFlag(spIDOMElement, QKT_SCHEMA_NAME("isFileName"), &m_bIsFileName), "spIDOMElement->GetAttribute isFileName");
-  QKT_CHECK_HR(ReadFlag(spIDOMElement, QKT_SCHEMA_NAME("isPartNumber"), &m_bIsPartNumber), "spIDOMElement->GetAttribute isPartNumber");
-  QKT_CHECK_HR(ReadFlag(spIDOMElement, QKT_SCHEMA_NAME("autoName"), &m_bAutoName), "spIDOMElement->GetAttribute autoName");
-  QKT_CHECK_HR(ReadFlag(spIDOMElement, QKT_SCHEMA_NAME("isDerived"), &m_bIsDerived), "spIDOMElement->GetAttribute isDerived");
+  QKT_CHECK_HR(ReadFlag(spIDOMElement, QKT_SCHEMA_NAME("isFileName"), &m_bIsFileName),
+      "spIDOMElement->GetAttribute isFileName");
+  QKT_CHECK_HR(ReadFlag(spIDOMElement, QKT_SCHEMA_NAME("isPartNumber"), &m_bIsPartNumber),
+      "spIDOMElement->GetAttribute isPartNumber");
+  QKT_CHECK_HR(ReadFlag(spIDOMElement, QKT_SCHEMA_NAME("autoName"), &m_bAutoName),
+      "spIDOMElement->GetAttribute autoName");
+  QKT_CHECK_HR(ReadFlag(spIDOMElement, QKT_SCHEMA_NAME("isDerived"), &m_bIsDerived),
+      "spIDOMElement->GetAttribute isDerived");
   QKT_RETURN_OK;
 }
 

@@ -84,7 +84,8 @@ HRESULT QKTSchemaFormAttr::InitFromElement(const CATIDOMElement_var& spIDOMEleme
   QKT_CHECK_HR(hr, "ParseRecurringElement QKTSchemaDataSourcePointer");
   if (!m_ListOfDataSourcePointers.empty()) m_bIsInputForMethod = 1;
 
-  hr = QKTSchemaXmlUtil::ParseRecurringElement(Pointers, "OKAYpointer", &Parsed, NULL, QKTSchemaOKAYPointer::CreateObject);
+  hr = QKTSchemaXmlUtil::ParseRecurringElement(Pointers, "OKAYpointer", &Parsed, NULL,
+      QKTSchemaOKAYPointer::CreateObject);
   QKTAdoptParsed(Parsed, m_ListOfOKAYPointers);
   QKT_CHECK_HR(hr, "ParseRecurringElement QKTSchemaOKAYPointer");
   if (!m_ListOfOKAYPointers.empty()) m_bIsInputForMethod = 1;

@@ -124,7 +124,8 @@ HRESULT QKTSchemaNode::InitFromElement(const CATIDOMElement_var& spIDOMElement) 
   HRESULT hr = Elements.Collect(spIDOMElement, {"contextAction", "form", "description"}, bAnyDepth);
   if (FAILED(hr)) return hr;
   CATListPtrQKTSchemaElementBase Parsed;
-  hr = QKTSchemaXmlUtil::ParseRecurringElement(Elements, "contextAction", &Parsed, NULL, QKTContextAction::CreateObject);
+  hr = QKTSchemaXmlUtil::ParseRecurringElement(Elements, "contextAction", &Parsed, NULL,
+      QKTContextAction::CreateObject);
   QKTAdoptParsed(Parsed, m_ListOfContextActions);
   QKT_CHECK_HR(hr, "ParseRecurringElement contextAction");
 

@@ -126,7 +126,8 @@ HRESULT QKTSchema::InitFromElement(const CATIDOMElement_var& ispElement) {
   hr = QKTGetSchemaElementAttribute(ispElement, "displayName", &usDisplayName);
   QKT_CHECK_HR(hr, "GetAttribute displayName");
   QKT_ASSERT(usDisplayName != "");
-  m_Settings.m_usSchemaNlsCatalogName = "QKTSchemaDisplayNames_" + m_Settings.m_usSystem + "_" + m_Settings.m_usCustomization;
+  m_Settings.m_usSchemaNlsCatalogName = "QKTSchemaDisplayNames_" + m_Settings.m_usSystem + "_"
+      + m_Settings.m_usCustomization;
   m_Settings.m_usSystemDisplayName = CATMsgCatalog::BuildMessage(m_Settings.m_usSchemaNlsCatalogName.ConvertToChar(),
                                                       usDisplayName.ConvertToChar(), NULL, 0, "");
   hr = QKTGetSchemaElementAttribute(ispElement, "visibleLength", &m_Settings.m_usSystemVisibleLength);
@@ -255,14 +256,18 @@ HRESULT QKTSchema::ReadSettings(const CATIDOMElement_var& ispElement, const QKTS
   }
 
   // Standard-part files: a failed read leaves the setting empty.
-  if (FAILED(ReadSetting(ispElement, iChildren, "standardPartFiles", "download", m_Settings.m_usDownloadStandardPartFiles, 0)))
+  if (FAILED(ReadSetting(ispElement, iChildren, "standardPartFiles", "download",
+      m_Settings.m_usDownloadStandardPartFiles, 0)))
     m_Settings.m_usDownloadStandardPartFiles = "";
-  if (FAILED(ReadSetting(ispElement, iChildren, "standardPartFiles", "localDir", m_Settings.m_usLocalStandardPartFileDir, 0)))
+  if (FAILED(ReadSetting(ispElement, iChildren, "standardPartFiles", "localDir",
+      m_Settings.m_usLocalStandardPartFileDir, 0)))
     m_Settings.m_usLocalStandardPartFileDir = "";
 
-  hr = ReadSingle(ispElement, iDescendants, "sessionSettings", m_Definitions.m_pSessionSettings, QKTSessionSettings::CreateObject);
+  hr = ReadSingle(ispElement, iDescendants, "sessionSettings", m_Definitions.m_pSessionSettings,
+      QKTSessionSettings::CreateObject);
   if (FAILED(hr)) return hr;
-  hr = ReadSingle(ispElement, iDescendants, "catiaNodeBehaviorDefinitions", m_Definitions.m_pCatiaNodeBehaviorDefinitions,
+  hr = ReadSingle(ispElement, iDescendants, "catiaNodeBehaviorDefinitions",
+      m_Definitions.m_pCatiaNodeBehaviorDefinitions,
                   QKTCatiaNodeBehaviorDefinitions::CreateObject);
   if (FAILED(hr)) return hr;
 
@@ -276,7 +281,8 @@ HRESULT QKTSchema::ReadSettings(const CATIDOMElement_var& ispElement, const QKTS
 
   hr = ReadListElement(iChildren, "partClasses", "partClassName", "name", m_Settings.m_PartClassNames);
   if (FAILED(hr)) return hr;
-  hr = ReadListElement(iChildren, "partClasses", "partClassName", "canHaveSubParts", m_Settings.m_PartClassCanHaveSubParts);
+  hr = ReadListElement(iChildren, "partClasses", "partClassName", "canHaveSubParts",
+      m_Settings.m_PartClassCanHaveSubParts);
   if (FAILED(hr)) return hr;
   hr = ReadListElement(iChildren, "updateCatiaUserDefinedProperties", "userDefinedProperty", "catiaInfo",
                        m_Settings.m_UdpCatiaInfos);
@@ -291,7 +297,8 @@ HRESULT QKTSchema::ReadDefinitions(const CATIDOMElement_var& ispElement, const Q
                                    const QKTSchemaElementsByTag& iDescendants) {
   QKTDebugUtil debug("QKTSchema::ReadDefinitions", 0);
   // Data sources first: the definitions read after them resolve data-source names at once.
-  HRESULT hr = ReadRecurring(iDescendants, "dateFormat", m_Definitions.m_DateFormats, NULL, QKTSchemaDateFormat::CreateObject);
+  HRESULT hr = ReadRecurring(iDescendants, "dateFormat", m_Definitions.m_DateFormats, NULL,
+      QKTSchemaDateFormat::CreateObject);
   if (FAILED(hr)) return hr;
   hr = ReadRecurring(iDescendants, "dataSource", m_Definitions.m_DataSources, m_Definitions.m_DataSourceTable.get(),
                      QKTSchemaDataSource::CreateObject);
@@ -301,7 +308,8 @@ HRESULT QKTSchema::ReadDefinitions(const CATIDOMElement_var& ispElement, const Q
   if (FAILED(hr)) return hr;
   hr = ReadRecurring(iDescendants, "pdmTree", m_Definitions.m_PdmTrees, NULL, QKTPdmTree::CreateObject);
   if (FAILED(hr)) return hr;
-  hr = ReadRecurring(iDescendants, "dynamicAction", m_Definitions.m_DynamicActions, NULL, QKTSchemaDynamicAction::CreateObject);
+  hr = ReadRecurring(iDescendants, "dynamicAction", m_Definitions.m_DynamicActions, NULL,
+      QKTSchemaDynamicAction::CreateObject);
   if (FAILED(hr)) return hr;
   hr = ReadSetting(ispElement, iChildren, "templateCatiaFilePath", "value", m_Settings.m_usTemplateCatiaFilePath, 0);
   if (FAILED(hr)) return hr;
@@ -312,7 +320,8 @@ HRESULT QKTSchema::ReadDefinitions(const CATIDOMElement_var& ispElement, const Q
   hr = ReadRecurring(iDescendants, "attribute", m_Definitions.m_Attributes, m_Definitions.m_AttributeTable.get(),
                      QKTSchemaAttribute::CreateObject);
   if (FAILED(hr)) return hr;
-  hr = ReadRecurring(iDescendants, "qktAttribute", m_Definitions.m_QktAttributes, NULL, QKTSchemaAttribute::CreateObject);
+  hr = ReadRecurring(iDescendants, "qktAttribute", m_Definitions.m_QktAttributes, NULL,
+      QKTSchemaAttribute::CreateObject);
   if (FAILED(hr)) return hr;
   hr = ReadRecurring(iDescendants, "form", m_Definitions.m_Forms, NULL, QKTSchemaForm::CreateObject);
   if (FAILED(hr)) return hr;

@@ -208,7 +208,8 @@ HRESULT QKTSchemaUtil::GetPdmNodeTypeIconString(const CATUnicodeString& usIntern
   QKT_RETURN_OK;
 }
 
-HRESULT QKTSchemaUtil::GetPdmNodeTypeNlsString(const unsigned char& bActive, const CATUnicodeString& usInternalClassName,
+HRESULT QKTSchemaUtil::GetPdmNodeTypeNlsString(const unsigned char& bActive,
+    const CATUnicodeString& usInternalClassName,
                                                CATUnicodeString* pusCorrespondingNlsString, unsigned char bAddBomNote) {
   QKTDebugUtil debug("QKTSchemaUtil::GetPdmNodeTypeNlsString", 0);
   QKT_ASSERT(pusCorrespondingNlsString != NULL);

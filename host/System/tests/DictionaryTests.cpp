@@ -69,7 +69,8 @@ class Dictionary : public ::testing::Test {
     ASSERT_EQ(::mkdir((m_dir.File("lib")).c_str(), 0755), 0);
     ASSERT_EQ(::mkdir((m_dir.File("lib/libx")).c_str(), 0755), 0);
     for (const char* lib : {"libTSTDictionaryModule.so", "libTSTRefusedModule.so"})
-      ASSERT_EQ(::symlink((std::string(QKT_TEST_LIBRARY_DIR) + "/" + lib).c_str(), (m_dir.File("lib/") + lib).c_str()), 0);
+      ASSERT_EQ(::symlink((std::string(QKT_TEST_LIBRARY_DIR) + "/" + lib).c_str(), (m_dir.File("lib/")
+          + lib).c_str()), 0);
     ASSERT_TRUE(WriteTextFile(m_dir.File("dico/test.dico"),
                               "# libraries of the dictionary tests\n"
                               "\n"

@@ -120,7 +120,8 @@ TEST_F(XMLTest, FileRoundTripAndIndentation) {
   values.Append("UTF-8");
   const std::string path = Path("QKTDownloadedFiles.xml");
   ASSERT_EQ(m_builder->WriteToFile(doc, path.c_str(), names, values), S_OK);
-  EXPECT_EQ(ReadTextFile(path), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root><file name=\"a.CATPart\"/></root>\n");
+  EXPECT_EQ(ReadTextFile(path),
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root><file name=\"a.CATPart\"/></root>\n");
 
   CATIDOMDocument_var read;
   ASSERT_EQ(m_builder->Parse(path.c_str(), read, NULL_var, NULL_var, m_none, m_none), S_OK);
@@ -130,7 +131,8 @@ TEST_F(XMLTest, FileRoundTripAndIndentation) {
   values.Append("true");
   CATUnicodeString indented;
   ASSERT_EQ(m_builder->Write(doc, indented, names, values), S_OK);
-  EXPECT_EQ(indented.StdString(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n  <file name=\"a.CATPart\"/>\n</root>");
+  EXPECT_EQ(indented.StdString(),
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n  <file name=\"a.CATPart\"/>\n</root>");
 
   // A single element: its markup alone into a text, a whole XML file on disk.
   EXPECT_EQ(WriteText(file), "<file name=\"a.CATPart\"/>");
