@@ -1,9 +1,14 @@
-// Loading a large schema file, and the facade lookups that node merges call in their loops.
+// Loading a large schema file against a bare libxml2 parse of the same file, indented and
+// compact, and the facade lookups that node merges call in their loops.
 #include <benchmark/benchmark.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <algorithm>
+#include <ctime>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -24,7 +29,7 @@ constexpr int kDataSources = 100;
 
 // A synthetic schema: 500 object classes, 3,000 attribute definitions, 300 schema-level forms
 // (the login form among them) whose fields name those attributes, 100 data sources.
-std::string SyntheticSchema(const std::string& iExMap) {
+std::string CompactSchema(const std::string& iExMap) {
   std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QKTSchemata><QKTSchema system=\"Aras\" "
                   "customization=\"Bench\" displayName=\"NLS_Bench\">";
   s += "<xmap value=\"" + iExMap + "\"/><soapTargetUrl value=\"http://127.0.0.1:1/ws\"/>"
@@ -48,29 +53,64 @@ std::string SyntheticSchema(const std::string& iExMap) {
   }
   for (int i = 0; i < kForms; ++i) {
     s += std::string("<form name=\"") + (i == 0 ? "Login" : "Form" + std::to_string(i)) + "\">";
-    for (int f = 0; f < 10; ++f) s += "<formAttribute name=\"attr" + std::to_string((i * 10 + f) % kAttributes) + "\"/>";
+    for (int f = 0; f < 10; ++f) s += "<formAttribute name=\"attr" + std::to_string((i * 10 + f) % kAttributes)
+        + "\"/>";
     s += "</form>";
   }
   s += "</QKTSchema></QKTSchemata>\n";
   return s;
 }
 
-// The temporary folder with the schema file and its exchange map, for the whole run.
+// The same document with every element on a line of its own, indented by two spaces a level
+// (the compact form holds no text, so every "<" starts a tag).
+std::string Indented(const std::string& iCompact) {
+  std::string out;
+  out.reserve(iCompact.size() * 2);
+  int depth = 0;
+  size_t i = iCompact.find("<QKTSchemata>");
+  out.append(iCompact, 0, i);
+  while (i < iCompact.size()) {
+    size_t end = iCompact.find('>', i);
+    if (end == std::string::npos) break;
+    const bool closing = iCompact[i + 1] == '/';
+    const bool empty = iCompact[end - 1] == '/';
+    if (closing) --depth;
+    if (!out.empty() && out.back() != '\n') out += '\n';
+    out.append(2 * depth, ' ');
+    out.append(iCompact, i, end + 1 - i);
+    if (!closing && !empty) ++depth;
+    i = iCompact.find('<', end);
+  }
+  out += '\n';
+  return out;
+}
+
+// The temporary folder with both schema files and their exchange map, for the whole run.
 struct BenchFiles {
-  std::string dir, exMap, schema;
+  std::filesystem::path dir;
+  std::string indented, compact;
   BenchFiles() {
     char tmpl[] = "/tmp/qkt-schema-bench-XXXXXX";
-    dir = mkdtemp(tmpl);
-    exMap = dir + "/xmap";
-    mkdir(exMap.c_str(), 0700);
-    schema = dir + "/schema.xml";
-    std::ofstream(schema) << SyntheticSchema(exMap);
-    CATSetEnvValue("QKT_SCHEMA_FILE", schema.c_str());
+    if (!mkdtemp(tmpl)) {
+      std::perror("mkdtemp");
+      std::abort();
+    }
+    dir = tmpl;
+    const std::filesystem::path exMap = dir / "xmap";
+    std::filesystem::create_directory(exMap);
+    const std::string text = CompactSchema(exMap.string());
+    compact = (dir / "schema-compact.xml").string();
+    indented = (dir / "schema-indented.xml").string();
+    std::ofstream(compact) << text;
+    std::ofstream(indented) << Indented(text);
+    CATSetEnvValue("QKT_SCHEMA_FILE", indented.c_str());
   }
   ~BenchFiles() {
     GlobalSchemaManager.Empty();
-    std::system(("rm -rf '" + dir + "'").c_str());
+    std::error_code ignored;  // a folder left in /tmp is no reason to fail the run
+    std::filesystem::remove_all(dir, ignored);
   }
+  const std::string& Path(bool iIndented) const { return iIndented ? indented : compact; }
 };
 
 BenchFiles& Files() {
@@ -78,27 +118,53 @@ BenchFiles& Files() {
   return files;
 }
 
+// The parse the host's DOM builder makes, with nothing of the DOM or the schema around it.
+void BareParse(const std::string& iPath) {
+  xmlDoc* doc = xmlReadFile(iPath.c_str(), nullptr, XML_PARSE_NONET);
+  if (!doc) {
+    std::fprintf(stderr, "libxml2 cannot parse %s\n", iPath.c_str());
+    std::abort();
+  }
+  xmlFreeDoc(doc);
+}
+
+// Reads the file into the schema manager, which must be empty.
+void LoadSchema(const std::string& iPath) {
+  HRESULT hr = GlobalSchemaManager.InitFromFile(iPath.c_str());
+  if (FAILED(hr)) {
+    CATError* pError = CATError::CATGetLastError(hr);
+    std::fprintf(stderr, "schema load failed: %s\n", pError ? pError->GetNLSMessage().ConvertToChar() : "?");
+    std::abort();
+  }
+}
+
 void LoadOnce() {
   Files();
   QKTSchema* pSchema = NULL;
   if (FAILED(QKTSchemaUtil::GetCurrentSchemaPtr(&pSchema))) {
     CATError* pError = CATError::CATGetLastError(QKTSchemaUtil::GetCurrentSchemaPtr(&pSchema));
-    fprintf(stderr, "schema load failed: %s\n", pError ? pError->GetNLSMessage().ConvertToChar() : "?");
-    abort();
+    std::fprintf(stderr, "schema load failed: %s\n", pError ? pError->GetNLSMessage().ConvertToChar() : "?");
+    std::abort();
   }
 }
 
+void BM_BareParse(benchmark::State& state) {
+  const std::string& path = Files().Path(state.range(0) != 0);
+  for (auto _ : state) BareParse(path);
+}
+BENCHMARK(BM_BareParse)->Arg(1)->Arg(0)->ArgName("indented")->Unit(benchmark::kMillisecond);
+
 void BM_LoadSchemaFile(benchmark::State& state) {
-  BenchFiles& files = Files();
+  const std::string& path = Files().Path(state.range(0) != 0);
   for (auto _ : state) {
     GlobalSchemaManager.Empty();
-    HRESULT hr = GlobalSchemaManager.InitFromFile(files.schema.c_str());
+    HRESULT hr = GlobalSchemaManager.InitFromFile(path.c_str());
     benchmark::DoNotOptimize(hr);
     CATReleaseErrorPool();
   }
   GlobalSchemaManager.Empty();
 }
-BENCHMARK(BM_LoadSchemaFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSchemaFile)->Arg(1)->Arg(0)->ArgName("indented")->Unit(benchmark::kMillisecond);
 
 void BM_ClassByName(benchmark::State& state) {
   LoadOnce();
@@ -134,6 +200,47 @@ void BM_AttributeByName(benchmark::State& state) {
 }
 BENCHMARK(BM_AttributeByName);
 
+// The target: schema load at most 3x the bare parse of the same file. Both are timed in turn,
+// many times, and the fastest run of each counts, so that other work on the machine weighs on
+// neither.
+// The processor time of this thread, so that the time the thread waits for others is not counted.
+double ThreadSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double Seconds(void (*iRun)(const std::string&), const std::string& iPath) {
+  const double start = ThreadSeconds();
+  iRun(iPath);
+  return ThreadSeconds() - start;
+}
+
+void PrintLoadTarget(const char* iForm, bool iIndented) {
+  const std::string& path = Files().Path(iIndented);
+  double parse = 1e9, load = 1e9;
+  for (int i = 0; i < 60; ++i) {
+    parse = std::min(parse, Seconds(BareParse, path));
+    GlobalSchemaManager.Empty();  // the schema objects of the last run go before the clock starts
+    CATReleaseErrorPool();
+    load = std::min(load, Seconds(LoadSchema, path));
+  }
+  GlobalSchemaManager.Empty();
+  const double ratio = load / parse;
+  std::printf("schema load %s: %.2f ms, bare libxml2 parse %.2f ms\n", iForm, load * 1e3, parse * 1e3);
+  std::printf("target schema_load%s: %.2f (goal <= 3) %s\n", iIndented ? "" : "_compact", ratio,
+              ratio <= 3.0 ? "ok" : "MISS");
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  PrintLoadTarget("indented", true);
+  PrintLoadTarget("compact", false);
+  std::fflush(stdout);
+  return 0;
+}

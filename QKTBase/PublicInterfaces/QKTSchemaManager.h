@@ -8,6 +8,7 @@
 #define QKTSchemaManager_h
 
 #include <memory>
+#include <vector>
 
 #include "QKTSchemaElementBase.h"
 
@@ -49,8 +50,8 @@ class QKTSchemata : public QKTSchemaElementBase {
   CATListPtrQKTSchemaElementBase m_ListOfSchema;  // QKTSchema objects, document order
   QKTSchema* m_pCurrentlyParsedSchemaPtr = nullptr;
   CATUnicodeString m_usSchemaInitErrorString;
-  // Owner of every schema read, also of one whose reading failed.
-  QKTSchemaOwnedElements m_Owned;
+  // Owner of every schema read, in document order (the list above is a view of it).
+  std::vector<std::unique_ptr<QKTSchema>> m_OwnedSchemas;
 };
 
 class QKTSchemaManager {

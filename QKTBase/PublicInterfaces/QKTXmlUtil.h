@@ -115,6 +115,13 @@ class QKTXmlUtil {
                                           const CATUnicodeString& usChildTagName,
                                           const CATUnicodeString& usChildAttrName, CATUnicodeString* pusChildAttrValue,
                                           unsigned char bRequired);
+  // The same for the first direct child element with the tag when the caller has found it
+  // already (a null spIDOMChild: there is none).
+  static HRESULT GetChildElementAttrValue(const CATIDOMElement_var& spIDOMElement,
+                                          const CATIDOMElement_var& spIDOMChild,
+                                          const CATUnicodeString& usChildTagName,
+                                          const CATUnicodeString& usChildAttrName, CATUnicodeString* pusChildAttrValue,
+                                          unsigned char bRequired);
   // Appends the element's path to the text: one line per element from the document element
   // down, each "<name attr=value ...> " and a line feed.
   static HRESULT GetElementPath(const CATIDOMElement_var& spIDOMElement, CATUnicodeString* pusPath);

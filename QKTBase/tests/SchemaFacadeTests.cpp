@@ -1,7 +1,14 @@
 // The settings, definitions and lookups that the facade hands out from the current schema.
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "CATGetEnv.h"
+#include "CATIDOMDocument.h"
+#include "CATIDOMElement.h"
+#include "CATIDOMNodeList.h"
+#include "CATIXMLDOMDocumentBuilder.h"
 #include "CATMsgCatalog.h"
 #include "QKTBoundingBoxAttributes.h"
 #include "QKTPdmTree.h"
@@ -17,7 +24,12 @@
 #include "QKTSchemaObject.h"
 #include "QKTSchemaRelation.h"
 #include "QKTSchemaUtil.h"
+#include "QKTIPdmNode.h"
+#include "QKTIPdmObjNode.h"
+#include "QKTIPdmRelNode.h"
+#include "QKTIRepNode.h"
 #include "SchemaTestSupport.h"
+#include "TSTNodeDoubles.h"
 
 namespace {
 
@@ -101,7 +113,8 @@ TEST_F(SchemaDemoTest, ClassAndRelationLookups) {
   QKTSchemaObject* pPart = nullptr;
   ASSERT_EQ(QKTSchemaUtil::GetSchemaObjectPtr("Part", &pPart), S_OK);
   EXPECT_EQ(pPart->GetIcon(), "I_QKTPart");
-  EXPECT_EQ(AttachedMessageId(QKTSchemaUtil::GetSchemaObjectPtr("part", &pPart)), "QKTMessageUtil.XmlElementMissing_1006");
+  EXPECT_EQ(AttachedMessageId(QKTSchemaUtil::GetSchemaObjectPtr("part", &pPart)),
+      "QKTMessageUtil.XmlElementMissing_1006");
   EXPECT_EQ(pPart, nullptr);
 
   unsigned char bDefined = 9;
@@ -170,7 +183,8 @@ TEST_F(SchemaDemoTest, DefinitionsAttributesAndDataSources) {
   QKTPdmTree* pOther = pTree;
   EXPECT_TRUE(FAILED(QKTSchemaUtil::GetPdmTreePtr("PartStructure", &pOther)));  // must point to null
   pOther = nullptr;
-  EXPECT_EQ(AttachedMessageId(QKTSchemaUtil::GetPdmTreePtr("documents", &pOther)), "QKTMessageUtil.XmlElementMissing_1006");
+  EXPECT_EQ(AttachedMessageId(QKTSchemaUtil::GetPdmTreePtr("documents", &pOther)),
+      "QKTMessageUtil.XmlElementMissing_1006");
 
   QKTSchemaForm* pForm = nullptr;
   ASSERT_EQ(QKTSchemaUtil::GetPdmSessionConfigFormPtr(&pForm), S_OK);
@@ -214,6 +228,179 @@ TEST_F(SchemaDemoTest, DefinitionsAttributesAndDataSources) {
   ASSERT_EQ(pDateFormat->GetValuePtr(1, &pValue), S_OK);
   EXPECT_EQ(pValue->GetName(), "day");
   EXPECT_EQ(pValue->GetLength(), "2");
+}
+
+// Every list of definitions, walked by position: the names in order.
+std::vector<std::string> WalkDefinitions(QKTSchema* pSchema) {
+  std::vector<std::string> names;
+  auto walk = [&](const char* iKind, int iCount, auto iGet) {
+    names.push_back(std::string(iKind) + ":" + std::to_string(iCount));
+    for (int i = 1; i <= iCount; ++i) {
+      QKTSchemaElementBase* pElement = nullptr;
+      EXPECT_EQ(iGet(i, &pElement), S_OK) << iKind << " " << i;
+      if (pElement) names.push_back(pElement->GetName().StdString());
+    }
+  };
+  walk("objects", pSchema->GetObjectCount(), [&](int i, QKTSchemaElementBase** o) {
+    QKTSchemaObject* p = nullptr;
+    HRESULT hr = pSchema->GetObjectPtr(i, &p);
+    *o = p;
+    return hr;
+  });
+  walk("relations", pSchema->GetRelationCount(), [&](int i, QKTSchemaElementBase** o) {
+    QKTSchemaRelation* p = nullptr;
+    HRESULT hr = pSchema->GetRelationPtr(i, &p);
+    *o = p;
+    return hr;
+  });
+  walk("trees", pSchema->GetPdmTreeCount(), [&](int i, QKTSchemaElementBase** o) {
+    QKTPdmTree* p = nullptr;
+    HRESULT hr = pSchema->GetPdmTreePtr(i, &p);
+    *o = p;
+    return hr;
+  });
+  walk("forms", pSchema->GetFormCount(), [&](int i, QKTSchemaElementBase** o) {
+    QKTSchemaForm* p = nullptr;
+    HRESULT hr = pSchema->GetFormPtr(i, &p);
+    *o = p;
+    return hr;
+  });
+  walk("data sources", pSchema->GetDataSourceCount(), [&](int i, QKTSchemaElementBase** o) {
+    QKTSchemaDataSource* p = nullptr;
+    HRESULT hr = pSchema->GetDataSourcePtr(i, &p);
+    *o = p;
+    return hr;
+  });
+  walk("attributes", pSchema->GetAttributeCount(), [&](int i, QKTSchemaElementBase** o) {
+    QKTSchemaAttribute* p = nullptr;
+    HRESULT hr = pSchema->GetAttributePtr(i, &p);
+    *o = p;
+    return hr;
+  });
+  return names;
+}
+
+// A schema that reads its element a second time holds what it read the second time only: no
+// list keeps definitions of the first reading (freed when the second began).
+TEST_F(SchemaDemoTest, ASchemaReadTwiceHoldsOnlyTheSecondReading) {
+  QKTSchema* pSchema = Current();
+  ASSERT_NE(pSchema, nullptr);
+  const std::vector<std::string> first = WalkDefinitions(pSchema);
+  ASSERT_GT(pSchema->GetAttributeCount(), 0);
+  ASSERT_GT(pSchema->GetDataSourceCount(), 0);
+
+  CATIXMLDOMDocumentBuilder_var spBuilder;
+  ASSERT_EQ(CreateCATIXMLDOMDocumentBuilder(CLSID_XML4C_DOM, spBuilder), S_OK);
+  CATIDOMDocument_var spDoc;
+  CATListOfCATUnicodeString names, values;
+  const std::string text = ReadTextFile(std::string(QKT_SOURCE_DIR) + "/demo/schema.xml");
+  ASSERT_EQ(spBuilder->ParseText(text.c_str(), spDoc, names, values), S_OK);
+  CATIDOMNodeList_var spElements;
+  ASSERT_EQ(spDoc->GetElementsByTagName("QKTSchema", spElements), S_OK);
+  CATIDOMNode_var spNode;
+  ASSERT_EQ(spElements->Item(0, spNode), S_OK);
+  ASSERT_EQ(pSchema->InitFromElement(CATIDOMElement_var(spNode)), S_OK);
+
+  EXPECT_EQ(WalkDefinitions(pSchema), first);
+  // The lookups by name answer from the second reading too.
+  QKTSchemaAttribute* pByPosition = nullptr;
+  ASSERT_EQ(pSchema->GetAttributePtr(1, &pByPosition), S_OK);
+  QKTSchemaAttribute* pByName = nullptr;
+  ASSERT_EQ(pSchema->GetAttributePtr(pByPosition->GetName(), &pByName), S_OK);
+  EXPECT_EQ(pByName, pByPosition);
+}
+
+// Every member of the facade that hands something back fails cleanly on a null out-pointer:
+// the assertion error naming it, before anything is read or written.
+TEST_F(SchemaDemoTest, NullOutPointersAreBrokenPreconditionsOfEveryGetter) {
+  ASSERT_NE(Current(), nullptr);
+  using U = QKTSchemaUtil;
+  CATBaseUnknown_var spNode = TSTNode::Create("node");
+  const QKTIPdmNode_var spPdmNode(spNode);
+  const QKTIRepNode_var spRepNode(spNode);
+  ASSERT_FALSE(!spPdmNode);
+  ASSERT_FALSE(!spRepNode);
+  QKTSchemaNode* pNode = nullptr;
+  ASSERT_EQ(Current()->GetNodePtr("Part", &pNode), S_OK);
+  CATUnicodeString usText;
+  CATListValCATUnicodeString list;
+  float colour = 0;
+  const std::vector<std::pair<const char*, std::function<HRESULT()>>> cases = {
+      {"ppSchema != NULL", [] { return U::GetCurrentSchemaPtr(nullptr); }},
+      {"pusCatalogName != NULL", [] { return U::GetCurrentSchemaCatalogName(nullptr); }},
+      {"pSchemaNode != NULL", [] { return U::GetNlsClassName(static_cast<const QKTSchemaNode*>(nullptr), nullptr); }},
+      {"pusNlsClassName != NULL", [&] { return U::GetNlsClassName(pNode, nullptr); }},
+      {"pusNlsClassName != NULL", [] { return U::GetNlsClassName(CATUnicodeString("Part"), nullptr); }},
+      {"pusNlsClassName != NULL", [&] { return U::GetNlsClassName(spPdmNode, nullptr); }},
+      {"pusNlsClassName != NULL", [&] { return U::GetNlsClassName(spRepNode, nullptr); }},
+      {"pusCorrespondingIconString != NULL", [] { return U::GetPdmNodeTypeIconString("Part", nullptr); }},
+      {"pusCorrespondingNlsString != NULL", [] { return U::GetPdmNodeTypeNlsString(0, "Part", nullptr, 0); }},
+      {"pusCorrespondingCommandHeaderIdString != NULL",
+       [] { return U::GetPdmNodeTypeCommandHeaderIdString(0, "Part", nullptr); }},
+      {"pusSystem != NULL", [] { return U::GetSystem(static_cast<CATUnicodeString*>(nullptr)); }},
+      {"pusCustomization != NULL", [] { return U::GetCustomization(nullptr); }},
+      {"pusSystemDisplayName != NULL", [] { return U::GetSystemDisplayName(nullptr); }},
+      {"pusExMapPath != NULL", [] { return U::GetExMapPath(nullptr); }},
+      {"pusSoapTargetUrl != NULL", [] { return U::GetSoapTargetUrl(nullptr); }},
+      {"pusAddTempPrefix != NULL", [] { return U::GetAddTempPrefix(nullptr); }},
+      {"pusExternalExec != NULL", [] { return U::GetExternalExec(nullptr); }},
+      {"pusSoapClientCallPathEnvVar != NULL", [] { return U::GetExtSoapClientCallPathEnvVar(nullptr); }},
+      {"pusFileClientCallPathEnvVar != NULL", [] { return U::GetExtFileClientCallPathEnvVar(nullptr); }},
+      {"pusKeyAttr != NULL", [] { return U::GetKeyAttr(nullptr); }},
+      {"pusClassAttr != NULL", [] { return U::GetClassAttr(nullptr); }},
+      {"pusRelationAttr != NULL", [] { return U::GetRelationAttr(nullptr); }},
+      {"pusRelationshipAttr != NULL", [] { return U::GetRelationshipAttr(nullptr); }},
+      {"pusLeftRelationshipAttr != NULL", [] { return U::GetLeftRelationshipAttr(nullptr); }},
+      {"pusRightRelationshipAttr != NULL", [] { return U::GetRightRelationshipAttr(nullptr); }},
+      {"pusLeftRelationClassAttribute != NULL", [] { return U::GetLeftRelationClassAttribute(nullptr); }},
+      {"pusRightRelationClassAttribute != NULL", [] { return U::GetRightRelationClassAttribute(nullptr); }},
+      {"pusExtendedRelationClassAttribute != NULL", [] { return U::GetExtendedRelationClassAttribute(nullptr); }},
+      {"pusStandardPartUserDefPropAttribute != NULL", [] { return U::GetStandardPartUserDefPropAttribute(nullptr); }},
+      {"pusTemplateCatiaFilePath != NULL", [] { return U::GetTemplateCatiaFilePath(nullptr); }},
+      {"pusSystemVisibleLength != NULL", [&] { return U::GetSystemVisibleAndAllowedLength(nullptr, &usText); }},
+      {"pToolbarIconsToRemove != NULL", [] { return U::GetToolbarIconsToRemove(nullptr); }},
+      {"pQueryDialogActionsToAdd != NULL", [] { return U::GetQueryDialogActionsToAdd(nullptr); }},
+      {"pbShowDisplayString != NULL", [] { return U::ShowDisplayStringInListView(nullptr); }},
+      {"pbShowNlsValues != NULL", [] { return U::ShowDataSourceNlsValues(nullptr); }},
+      {"pMaxDescAttrLength != NULL", [] { return U::MaxDescAttrLength(nullptr); }},
+      {"pbDownload != NULL", [&] { return U::GetStandardPartFileInfo(nullptr, &usText); }},
+      {"pCount != NULL", [] { return U::GetPdmTreeCount(nullptr); }},
+      {"ppPdmTree != NULL", [] { return U::GetPdmTreePtr(1, nullptr); }},
+      {"ppPdmTree != NULL", [] { return U::GetPdmTreePtr(CATUnicodeString("PartTree"), nullptr); }},
+      {"pRed != NULL", [&] { return U::GetQktWindowBackgroundColor(nullptr, &colour, &colour); }},
+      {"pGreen != NULL", [&] { return U::GetQktWindowBackgroundColor(&colour, nullptr, &colour); }},
+      {"pBlue != NULL", [&] { return U::GetQktWindowBackgroundColor(&colour, &colour, nullptr); }},
+      {"ppCatiaNodeBehaviorDefinitions != NULL", [] { return U::GetCatiaNodeBehaviorDefinitionsPtr(nullptr); }},
+      {"ppForm != NULL", [] { return U::GetLoginFormPtr(nullptr); }},
+      {"ppForm != NULL", [] { return U::GetPdmSessionConfigFormPtr(nullptr); }},
+      {"pusQueryMode != NULL", [] { return U::GetQueryMode(nullptr); }},
+      {"pusRelationDisplayMode != NULL", [] { return U::GetRelationDisplayMode(nullptr); }},
+      {"pusPasswordEncryption != NULL", [] { return U::GetPasswordEncryption(nullptr); }},
+      {"ppSchemaObject != NULL", [] { return U::GetSchemaObjectPtr(CATUnicodeString("Part"), nullptr); }},
+      {"ppSchemaRelation != NULL", [] { return U::GetSchemaRelationPtr(CATUnicodeString("Uses"), nullptr); }},
+      {"pbIsDefined != NULL", [] { return U::PdmClassIsDefined("Part", nullptr); }},
+      {"ppAttribute != NULL", [] { return U::GetAttributePtr("item_number", nullptr); }},
+      {"ppDataSource != NULL", [] { return U::GetDataSourcePtr("States", nullptr); }},
+      {"pbApplicable != NULL", [] { return U::CheckRelationApplicability("Uses", "Part", "Part", nullptr); }},
+      {"pRelationNames != NULL", [&] { return U::GetApplicableRelations("Part", "Part", nullptr, &list); }},
+      {"pRelationDisplayNames != NULL", [&] { return U::GetApplicableRelations("Part", "Part", &list, nullptr); }},
+      {"pPdmSystem != NULL", [] { return U::GetSystem(static_cast<QKTPdmSystem*>(nullptr)); }},
+      {"pSchemaNode != NULL", [] { return U::GetContextActionsEnabled(nullptr, nullptr, nullptr, nullptr, nullptr,
+          nullptr); }},
+      {"pbEnabled != NULL", [&] { return U::IsContextActionEnabled(spPdmNode, "Properties", nullptr); }},
+      {"pusContextAction != NULL", [&] { return U::GetDefaultContextAction(spPdmNode, nullptr); }},
+      {"pbExists != NULL", [] { return U::SchemaObjectsHavingActionExist("Query", nullptr); }},
+      {"pUdpCatiaInfos != NULL", [&] { return U::GetUpdateUdpInformation(nullptr, &list); }},
+      {"pUdpDisplayNames != NULL", [&] { return U::GetUpdateUdpInformation(&list, nullptr); }},
+      {"pbEnabled != NULL", [] { return U::IsBoundingBoxEnabled(nullptr); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    EXPECT_THAT(c.second(), IsPreconditionFailure(c.first));
+  }
+  // The members that take an object or relation node check the node first, then the pointer.
+  EXPECT_TRUE(FAILED(U::GetSchemaObjectPtr(QKTIPdmObjNode_var(), nullptr)));
+  EXPECT_TRUE(FAILED(U::GetSchemaRelationPtr(QKTIPdmRelNode_var(), nullptr)));
 }
 
 TEST_F(SchemaDemoTest, DisplayTextsComeFromTheSchemaCatalog) {

@@ -164,6 +164,8 @@ TEST_F(StateTest, NullOutParametersAreBrokenPreconditions) {
       {"pbPerformPostUpdateActions != NULL", [] { return G::GetPerformPostUpdateActions(nullptr); }},
       {"pspIPdmNode != NULL", [] { return G::GetClipboardPdmNode(nullptr); }},
       {"pbUseRV8 != NULL", [] { return G::GetUseRV8(nullptr); }},
+      {"pbReplaceWrongPrdAuto != NULL", [] { return G::GetReplaceWrongPrdAuto(nullptr); }},
+      {"pusSynchronizeContext != NULL", [] { return G::PopSynchronizeContext(nullptr); }},
       {"usAttrName != \"\"", [] { return G::SetUpdateParameter("", "x"); }},
       {"usAttrName != \"\"", [] { return G::RemoveUpdateParameter(""); }},
       {"usAttrName != \"\"", [] { return G::GetUpdateParameter("", nullptr, 1); }},

@@ -18,11 +18,11 @@ QKTSchemaAttribute::~QKTSchemaAttribute() {}
 QKTSchemaElementBase* QKTSchemaAttribute::CreateObject() { return new (std::nothrow) QKTSchemaAttribute(); }
 
 void QKTSchemaAttribute::Empty() {
-  m_usName = "";
-  m_usDisplayName = "";
-  m_usDataSource = "";
-  m_usQktDataSource = "";
-  m_usQktAttrInfo = "";
+  m_usName = CATUnicodeString();
+  m_usDisplayName = CATUnicodeString();
+  m_usDataSource = CATUnicodeString();
+  m_usQktDataSource = CATUnicodeString();
+  m_usQktAttrInfo = CATUnicodeString();
   m_bIsFileName = 0;
   m_bIsPartNumber = 0;
   m_bAutoName = 0;
@@ -30,7 +30,8 @@ void QKTSchemaAttribute::Empty() {
 }
 
 // A flag attribute is set when its value is "true" in any mix of capital and small letters.
-static HRESULT ReadFlag(const CATIDOMElement_var& spIDOMElement, const char* iName, unsigned char* opFlag) {
+static HRESULT ReadFlag(const CATIDOMElement_var& spIDOMElement, const CATUnicodeString& iName,
+                        unsigned char* opFlag) {
   CATUnicodeString usValue;
   HRESULT hr = QKTGetSchemaElementAttribute(spIDOMElement, iName, &usValue);
   if (FAILED(hr)) return hr;
@@ -42,19 +43,24 @@ static HRESULT ReadFlag(const CATIDOMElement_var& spIDOMElement, const char* iNa
 HRESULT QKTSchemaAttribute::InitFromElement(const CATIDOMElement_var& spIDOMElement) {
   QKTDebugUtil debug("QKTSchemaAttribute::InitFromElement", 0);
   Empty();
-  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "name", &m_usName), "spIDOMElement->GetAttribute name");
-  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "displayName", &m_usDisplayName),
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, QKT_SCHEMA_NAME("name"), &m_usName),
+      "spIDOMElement->GetAttribute name");
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, QKT_SCHEMA_NAME("displayName"), &m_usDisplayName),
                "spIDOMElement->GetAttribute displayName");
-  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "dataSource", &m_usDataSource),
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, QKT_SCHEMA_NAME("dataSource"), &m_usDataSource),
                "spIDOMElement->GetAttribute dataSource");
-  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "qktDataSource", &m_usQktDataSource),
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, QKT_SCHEMA_NAME("qktDataSource"), &m_usQktDataSource),
                "spIDOMElement->GetAttribute qktDataSource");
-  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "qktAttrInfo", &m_usQktAttrInfo),
+  QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, QKT_SCHEMA_NAME("qktAttrInfo"), &m_usQktAttrInfo),
                "spIDOMElement->GetAttribute qktAttrInfo");
-  QKT_CHECK_HR(ReadFlag(spIDOMElement, "isFileName", &m_bIsFileName), "spIDOMElement->GetAttribute isFileName");
-  QKT_CHECK_HR(ReadFlag(spIDOMElement, "isPartNumber", &m_bIsPartNumber), "spIDOMElement->GetAttribute isPartNumber");
-  QKT_CHECK_HR(ReadFlag(spIDOMElement, "autoName", &m_bAutoName), "spIDOMElement->GetAttribute autoName");
-  QKT_CHECK_HR(ReadFlag(spIDOMElement, "isDerived", &m_bIsDerived), "spIDOMElement->GetAttribute isDerived");
+  QKT_CHECK_HR(ReadFlag(spIDOMElement, QKT_SCHEMA_NAME("isFileName"), &m_bIsFileName),
+      "spIDOMElement->GetAttribute isFileName");
+  QKT_CHECK_HR(ReadFlag(spIDOMElement, QKT_SCHEMA_NAME("isPartNumber"), &m_bIsPartNumber),
+      "spIDOMElement->GetAttribute isPartNumber");
+  QKT_CHECK_HR(ReadFlag(spIDOMElement, QKT_SCHEMA_NAME("autoName"), &m_bAutoName),
+      "spIDOMElement->GetAttribute autoName");
+  QKT_CHECK_HR(ReadFlag(spIDOMElement, QKT_SCHEMA_NAME("isDerived"), &m_bIsDerived),
+      "spIDOMElement->GetAttribute isDerived");
   QKT_RETURN_OK;
 }
 
@@ -72,9 +78,9 @@ QKTSchemaAttributeRep::~QKTSchemaAttributeRep() {}
 QKTSchemaElementBase* QKTSchemaAttributeRep::CreateObject() { return new (std::nothrow) QKTSchemaAttributeRep(); }
 
 void QKTSchemaAttributeRep::Empty() {
-  m_usName = "";
-  m_usEmbeddedObjAttr = "";
-  m_usEmbeddedAttribute = "";
+  m_usName = CATUnicodeString();
+  m_usEmbeddedObjAttr = CATUnicodeString();
+  m_usEmbeddedAttribute = CATUnicodeString();
 }
 
 HRESULT QKTSchemaAttributeRep::InitFromElement(const CATIDOMElement_var& spIDOMElement) {

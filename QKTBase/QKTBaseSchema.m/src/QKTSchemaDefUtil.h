@@ -23,6 +23,13 @@
     QKT_ASSERT_TEXT((Index) > 0, "Index > 0");                                \
   } while (0)
 
+// A name that the readers look up in every element of a kind, as a text made once.
+#define QKT_SCHEMA_NAME(literal)                                   \
+  ([]() -> const CATUnicodeString& {                               \
+    static const CATUnicodeString s_Name(literal);                 \
+    return s_Name;                                                 \
+  }())
+
 // The attribute's text as a schema element holds it; the empty text when the element lacks it.
 HRESULT QKTGetSchemaElementAttribute(const CATIDOMElement_var& ispElement, const CATUnicodeString& iusName,
                                      CATUnicodeString* opusValue);

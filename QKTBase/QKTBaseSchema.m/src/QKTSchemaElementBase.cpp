@@ -4,6 +4,8 @@
 #include "CATIDOMElement.h"
 #include "QKTSchemaDefUtil.h"
 
+#include <utility>
+
 QKTSchemaElementBase::QKTSchemaElementBase() = default;
 
 QKTSchemaElementBase::QKTSchemaElementBase(const QKTSchemaElementBase& iOther) : m_usName(iOther.m_usName) {}
@@ -40,6 +42,6 @@ HRESULT QKTGetSchemaElementAttribute(const CATIDOMElement_var& ispElement, const
   CATUnicodeString usValue;
   HRESULT hr = ispElement->GetAttribute(iusName, usValue);
   QKT_CHECK_HR(hr, "spIDOMElement->GetAttribute");
-  *opusValue = usValue;
+  *opusValue = std::move(usValue);
   return S_OK;
 }

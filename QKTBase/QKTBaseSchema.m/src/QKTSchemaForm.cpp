@@ -39,8 +39,8 @@ QKTSchemaForm::~QKTSchemaForm() {}
 QKTSchemaElementBase* QKTSchemaForm::CreateObject() { return new (std::nothrow) QKTSchemaForm(); }
 
 void QKTSchemaForm::Empty() {
-  m_usName = "";
-  m_usInfo = "";
+  m_usName = CATUnicodeString();
+  m_usInfo = CATUnicodeString();
   m_ListOfFormElements.clear();
 }
 
@@ -73,7 +73,7 @@ QKTSchemaFormFrame::~QKTSchemaFormFrame() {}
 QKTSchemaElementBase* QKTSchemaFormFrame::CreateObject() { return new (std::nothrow) QKTSchemaFormFrame(); }
 
 void QKTSchemaFormFrame::Empty() {
-  m_usDisplayName = "";
+  m_usDisplayName = CATUnicodeString();
   m_ListOfFormElements.clear();
 }
 
@@ -193,13 +193,16 @@ void QKTSchemaFormOKAY::Empty() {
 HRESULT QKTSchemaFormOKAY::InitFromElement(const CATIDOMElement_var& spIDOMElement) {
   QKTDebugUtil debug("QKTSchemaFormOKAY::InitFromElement", 0);
   Empty();
+  QKTSchemaElementsByTag Elements;
+  HRESULT hr = Elements.Collect(spIDOMElement, {"invokeMethod", "nextForm"}, 0);
+  if (FAILED(hr)) return hr;
   QKTSchemaElementBase* pParsed = NULL;
-  HRESULT hr =
-      QKTSchemaXmlUtil::ParseElement(spIDOMElement, "invokeMethod", &pParsed, QKTSchemaInvokeMethod::CreateObject);
+  hr = QKTSchemaXmlUtil::ParseElement(spIDOMElement, Elements, "invokeMethod", &pParsed,
+                                      QKTSchemaInvokeMethod::CreateObject);
   QKTAdoptParsed(pParsed, m_pInvokeMethod);
   QKT_CHECK_HR(hr, "ParseElement invokeMethod");
   pParsed = NULL;
-  hr = QKTSchemaXmlUtil::ParseElement(spIDOMElement, "nextForm", &pParsed, QKTSchemaNextForm::CreateObject);
+  hr = QKTSchemaXmlUtil::ParseElement(spIDOMElement, Elements, "nextForm", &pParsed, QKTSchemaNextForm::CreateObject);
   QKTAdoptParsed(pParsed, m_pNextForm);
   QKT_CHECK_HR(hr, "ParseElement nextForm");
   QKT_RETURN_OK;
@@ -247,9 +250,10 @@ HRESULT QKTSchemaFormAttributesFromPreceedingForm::InitFromElement(const CATIDOM
 
 HRESULT QKTSchemaFormAttributesFromPreceedingForm::GetFormAttributePtr(int Index, QKTSchemaFormAttr** ppFormAttr) const {
   QKTDebugUtil debug("QKTSchemaFormAttributesFromPreceedingForm::GetFormAttributePtr", 0);
-  if (ppFormAttr == NULL || Index < 1 || Index > GetFormAttributeCount()) return E_FAIL;
+  // Misuse and positions outside the list are plain failures: callers walk by count.
+  if (ppFormAttr == NULL || Index < 1 || Index > GetFormAttributeCount()) QKT_RETURN_FAIL;
   QKTSchemaFormAttr* pFormAttr = m_ListOfFormAttributes[Index - 1].get();
-  if (pFormAttr == NULL) return E_FAIL;
+  if (pFormAttr == NULL) QKT_RETURN_FAIL;
   *ppFormAttr = pFormAttr;
   QKT_RETURN_OK;
 }

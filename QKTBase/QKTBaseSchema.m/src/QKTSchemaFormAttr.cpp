@@ -24,18 +24,18 @@ QKTSchemaElementBase* QKTSchemaFormAttr::CreateObject() { return new (std::nothr
 
 void QKTSchemaFormAttr::Empty() {
   QKTSchemaAttribute::Empty();
-  m_usWidgetType = "";
-  m_usMode = "";
-  m_usRequired = "";
-  m_usVisibleLength = "";
-  m_usAllowedLength = "";
-  m_usEmbeddedObjAttr = "";
-  m_usEmbeddedAttribute = "";
-  m_usListViewRelevant = "";
-  m_usSort = "";
-  m_usDisplayOnly = "";
-  m_usEntryAllowed = "";
-  m_usDisplayNlsValue = "";
+  m_usWidgetType = CATUnicodeString();
+  m_usMode = CATUnicodeString();
+  m_usRequired = CATUnicodeString();
+  m_usVisibleLength = CATUnicodeString();
+  m_usAllowedLength = CATUnicodeString();
+  m_usEmbeddedObjAttr = CATUnicodeString();
+  m_usEmbeddedAttribute = CATUnicodeString();
+  m_usListViewRelevant = CATUnicodeString();
+  m_usSort = CATUnicodeString();
+  m_usDisplayOnly = CATUnicodeString();
+  m_usEntryAllowed = CATUnicodeString();
+  m_usDisplayNlsValue = CATUnicodeString();
   m_bIsInputForMethod = 0;
   m_pDefaultAttrValues = NULL;
   m_pDefaultQktAttrValues = NULL;
@@ -49,39 +49,43 @@ HRESULT QKTSchemaFormAttr::InitFromElement(const CATIDOMElement_var& spIDOMEleme
   QKT_CHECK_HR(QKTSchemaAttribute::InitFromElement(spIDOMElement), "QKTSchemaAttribute::InitFromElement");
 
   struct FormSetting {
-    const char* m_Name;
+    const CATUnicodeString& m_Name;
     CATUnicodeString* m_pValue;
     const char* m_CallText;
   };
   const FormSetting Settings[] = {
-      {"displayName", &m_usDisplayName, "spIDOMElement->GetAttribute displayName"},
-      {"widgetType", &m_usWidgetType, "spIDOMElement->GetAttribute widgetType"},
-      {"mode", &m_usMode, "spIDOMElement->GetAttribute mode"},
-      {"required", &m_usRequired, "spIDOMElement->GetAttribute required"},
-      {"visibleLength", &m_usVisibleLength, "spIDOMElement->GetAttribute visibleLength"},
-      {"allowedLength", &m_usAllowedLength, "spIDOMElement->GetAttribute allowedLength"},
-      {"embeddedObjAttr", &m_usEmbeddedObjAttr, "spIDOMElement->GetAttribute embeddedObjAttr"},
-      {"embeddedAttribute", &m_usEmbeddedAttribute, "spIDOMElement->GetAttribute embeddedAttribute"},
-      {"listViewRelevant", &m_usListViewRelevant, "spIDOMElement->GetAttribute listViewRelevant"},
-      {"sort", &m_usSort, "spIDOMElement->GetAttribute sort"},
-      {"displayOnly", &m_usDisplayOnly, "spIDOMElement->GetAttribute displayOnly"},
-      {"entryAllowed", &m_usEntryAllowed, "spIDOMElement->GetAttribute entryAllowed"},
-      {"displayNlsValue", &m_usDisplayNlsValue, "spIDOMElement->GetAttribute displayNlsValue"},
+      {QKT_SCHEMA_NAME("displayName"), &m_usDisplayName, "spIDOMElement->GetAttribute displayName"},
+      {QKT_SCHEMA_NAME("widgetType"), &m_usWidgetType, "spIDOMElement->GetAttribute widgetType"},
+      {QKT_SCHEMA_NAME("mode"), &m_usMode, "spIDOMElement->GetAttribute mode"},
+      {QKT_SCHEMA_NAME("required"), &m_usRequired, "spIDOMElement->GetAttribute required"},
+      {QKT_SCHEMA_NAME("visibleLength"), &m_usVisibleLength, "spIDOMElement->GetAttribute visibleLength"},
+      {QKT_SCHEMA_NAME("allowedLength"), &m_usAllowedLength, "spIDOMElement->GetAttribute allowedLength"},
+      {QKT_SCHEMA_NAME("embeddedObjAttr"), &m_usEmbeddedObjAttr, "spIDOMElement->GetAttribute embeddedObjAttr"},
+      {QKT_SCHEMA_NAME("embeddedAttribute"), &m_usEmbeddedAttribute, "spIDOMElement->GetAttribute embeddedAttribute"},
+      {QKT_SCHEMA_NAME("listViewRelevant"), &m_usListViewRelevant, "spIDOMElement->GetAttribute listViewRelevant"},
+      {QKT_SCHEMA_NAME("sort"), &m_usSort, "spIDOMElement->GetAttribute sort"},
+      {QKT_SCHEMA_NAME("displayOnly"), &m_usDisplayOnly, "spIDOMElement->GetAttribute displayOnly"},
+      {QKT_SCHEMA_NAME("entryAllowed"), &m_usEntryAllowed, "spIDOMElement->GetAttribute entryAllowed"},
+      {QKT_SCHEMA_NAME("displayNlsValue"), &m_usDisplayNlsValue, "spIDOMElement->GetAttribute displayNlsValue"},
   };
   for (const FormSetting& Setting : Settings)
     QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, Setting.m_Name, Setting.m_pValue), Setting.m_CallText);
 
   m_bIsInputForMethod = 0;
+  // Both kinds of pointers at any depth, found in one walk.
   const unsigned char bAnyDepth = 0;
+  QKTSchemaElementsByTag Pointers;
+  HRESULT hr = Pointers.Collect(spIDOMElement, {"dataSourcepointer", "OKAYpointer"}, bAnyDepth);
+  if (FAILED(hr)) return hr;
   CATListPtrQKTSchemaElementBase Parsed;
-  HRESULT hr = QKTSchemaXmlUtil::ParseRecurringElement(spIDOMElement, "dataSourcepointer", &Parsed, NULL,
-                                                       QKTSchemaDataSourcePointer::CreateObject, bAnyDepth);
+  hr = QKTSchemaXmlUtil::ParseRecurringElement(Pointers, "dataSourcepointer", &Parsed, NULL,
+                                               QKTSchemaDataSourcePointer::CreateObject);
   QKTAdoptParsed(Parsed, m_ListOfDataSourcePointers);
   QKT_CHECK_HR(hr, "ParseRecurringElement QKTSchemaDataSourcePointer");
   if (!m_ListOfDataSourcePointers.empty()) m_bIsInputForMethod = 1;
 
-  hr = QKTSchemaXmlUtil::ParseRecurringElement(spIDOMElement, "OKAYpointer", &Parsed, NULL,
-                                               QKTSchemaOKAYPointer::CreateObject, bAnyDepth);
+  hr = QKTSchemaXmlUtil::ParseRecurringElement(Pointers, "OKAYpointer", &Parsed, NULL,
+      QKTSchemaOKAYPointer::CreateObject);
   QKTAdoptParsed(Parsed, m_ListOfOKAYPointers);
   QKT_CHECK_HR(hr, "ParseRecurringElement QKTSchemaOKAYPointer");
   if (!m_ListOfOKAYPointers.empty()) m_bIsInputForMethod = 1;
@@ -145,21 +149,23 @@ void QKTSchemaFormAttr::GetVisibleAndAllowedLength(int* piVisibleLength, int* pi
 
 HRESULT QKTSchemaFormAttr::GetSchemaDataSourcePointer(int Index, QKTSchemaDataSourcePointer** ppPointer) const {
   QKTDebugUtil debug("QKTSchemaFormAttr::GetSchemaDataSourcePointer", 0);
-  if (ppPointer == NULL) return E_FAIL;
+  // Misuse and positions outside the list are plain failures: callers walk by count.
+  if (ppPointer == NULL) QKT_RETURN_FAIL;
   *ppPointer = NULL;
-  if (Index < 1 || Index > GetSchemaDataSourcePointerCount()) return E_FAIL;
+  if (Index < 1 || Index > GetSchemaDataSourcePointerCount()) QKT_RETURN_FAIL;
   *ppPointer = m_ListOfDataSourcePointers[Index - 1].get();
-  if (*ppPointer == NULL) return E_FAIL;
+  if (*ppPointer == NULL) QKT_RETURN_FAIL;
   QKT_RETURN_OK;
 }
 
 HRESULT QKTSchemaFormAttr::GetSchemaOKAYPointer(int Index, QKTSchemaOKAYPointer** ppPointer) const {
   QKTDebugUtil debug("QKTSchemaFormAttr::GetSchemaOKAYPointer", 0);
-  if (ppPointer == NULL) return E_FAIL;
+  // The same plain failures as GetSchemaDataSourcePointer.
+  if (ppPointer == NULL) QKT_RETURN_FAIL;
   *ppPointer = NULL;
-  if (Index < 1 || Index > GetSchemaOKAYPointerCount()) return E_FAIL;
+  if (Index < 1 || Index > GetSchemaOKAYPointerCount()) QKT_RETURN_FAIL;
   *ppPointer = m_ListOfOKAYPointers[Index - 1].get();
-  if (*ppPointer == NULL) return E_FAIL;
+  if (*ppPointer == NULL) QKT_RETURN_FAIL;
   QKT_RETURN_OK;
 }
 
@@ -197,7 +203,7 @@ QKTSchemaElementBase* QKTSchemaInvokeMethodPointer::CreateObject() {
   return new (std::nothrow) QKTSchemaInvokeMethodPointer();
 }
 void QKTSchemaInvokeMethodPointer::Empty() {
-  m_usName = "";
+  m_usName = CATUnicodeString();
   m_pInArgPointer.reset();
 }
 
@@ -219,7 +225,7 @@ QKTSchemaElementBase* QKTSchemaDataSourcePointer::CreateObject() {
   return new (std::nothrow) QKTSchemaDataSourcePointer();
 }
 void QKTSchemaDataSourcePointer::Empty() {
-  m_usName = "";
+  m_usName = CATUnicodeString();
   m_pInvokeMethodPointer.reset();
 }
 

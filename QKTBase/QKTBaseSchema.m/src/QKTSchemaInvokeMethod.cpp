@@ -20,8 +20,8 @@ QKTSchemaDynamicAction::~QKTSchemaDynamicAction() {}
 QKTSchemaElementBase* QKTSchemaDynamicAction::CreateObject() { return new (std::nothrow) QKTSchemaDynamicAction(); }
 
 void QKTSchemaDynamicAction::Empty() {
-  m_usName = "";
-  m_usDisplayName = "";
+  m_usName = CATUnicodeString();
+  m_usDisplayName = CATUnicodeString();
 }
 
 HRESULT QKTSchemaDynamicAction::InitFromElement(const CATIDOMElement_var& spIDOMElement) {
@@ -40,8 +40,8 @@ QKTSchemaOutArg::~QKTSchemaOutArg() {}
 QKTSchemaElementBase* QKTSchemaOutArg::CreateObject() { return new (std::nothrow) QKTSchemaOutArg(); }
 
 void QKTSchemaOutArg::Empty() {
-  m_usName = "";
-  m_usType = "";
+  m_usName = CATUnicodeString();
+  m_usType = CATUnicodeString();
 }
 
 HRESULT QKTSchemaOutArg::InitFromElement(const CATIDOMElement_var& spIDOMElement) {
@@ -59,10 +59,10 @@ QKTSchemaInArg::~QKTSchemaInArg() {}
 QKTSchemaElementBase* QKTSchemaInArg::CreateObject() { return new (std::nothrow) QKTSchemaInArg(); }
 
 void QKTSchemaInArg::Empty() {
-  m_usName = "";
-  m_usType = "";
-  m_usValue = "";
-  m_usDataSource = "";
+  m_usName = CATUnicodeString();
+  m_usType = CATUnicodeString();
+  m_usValue = CATUnicodeString();
+  m_usDataSource = CATUnicodeString();
   m_bHasValue = 0;
   m_pDataSource = NULL;
 }
@@ -110,8 +110,8 @@ QKTSchemaInvokeMethod::~QKTSchemaInvokeMethod() {}
 QKTSchemaElementBase* QKTSchemaInvokeMethod::CreateObject() { return new (std::nothrow) QKTSchemaInvokeMethod(); }
 
 void QKTSchemaInvokeMethod::Empty() {
-  m_usName = "";
-  m_usClass = "";
+  m_usName = CATUnicodeString();
+  m_usClass = CATUnicodeString();
   m_ListOfInArgs.clear();
   m_pOutArg.reset();
 }
@@ -123,14 +123,16 @@ HRESULT QKTSchemaInvokeMethod::InitFromElement(const CATIDOMElement_var& spIDOME
   QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "class", &m_usClass), "spIDOMElement->GetAttribute");
 
   const unsigned char bAnyDepth = 0;
+  QKTSchemaElementsByTag Arguments;
+  HRESULT hr = Arguments.Collect(spIDOMElement, {"inArg", "outArg"}, bAnyDepth);
+  if (FAILED(hr)) return hr;
   CATListPtrQKTSchemaElementBase Parsed;
-  HRESULT hr = QKTSchemaXmlUtil::ParseRecurringElement(spIDOMElement, "inArg", &Parsed, NULL,
-                                                       QKTSchemaInArg::CreateObject, bAnyDepth);
+  hr = QKTSchemaXmlUtil::ParseRecurringElement(Arguments, "inArg", &Parsed, NULL, QKTSchemaInArg::CreateObject);
   QKTAdoptParsed(Parsed, m_ListOfInArgs);
   QKT_CHECK_HR(hr, "ParseRecurringElement inArg");
 
   QKTSchemaElementBase* pParsed = NULL;
-  hr = QKTSchemaXmlUtil::ParseElement(spIDOMElement, "outArg", &pParsed, QKTSchemaOutArg::CreateObject);
+  hr = QKTSchemaXmlUtil::ParseElement(spIDOMElement, Arguments, "outArg", &pParsed, QKTSchemaOutArg::CreateObject);
   QKTAdoptParsed(pParsed, m_pOutArg);
   QKT_CHECK_HR(hr, "ParseElement outArg");
   QKT_RETURN_OK;

@@ -29,17 +29,17 @@ QKTSchemaElementBase* QKTSchemata::CreateObject() { return new QKTSchemata(); }
 void QKTSchemata::Empty() {
   m_ListOfSchema.RemoveAll();
   m_pCurrentlyParsedSchemaPtr = NULL;
-  m_Owned.DeleteAll();
+  m_OwnedSchemas.clear();
 }
 
 HRESULT QKTSchemata::InitFromElement(const CATIDOMElement_var& ispRootElement) {
   QKTDebugUtil debug("QKTSchemata::InitFromElement", 0);
   Empty();
-  m_usSchemaInitErrorString = "";
+  m_usSchemaInitErrorString = CATUnicodeString();
   // A schema element that fails is not appended; the reading stops there.
   HRESULT hr = QKTSchemaXmlUtil::ParseRecurringElement(ispRootElement, "QKTSchema", &m_ListOfSchema, NULL,
                                                        QKTSchema::CreateObject, 0);
-  m_Owned.AdoptFrom(m_ListOfSchema);
+  for (int i = 1; i <= m_ListOfSchema.Size(); ++i) m_OwnedSchemas.emplace_back(static_cast<QKTSchema*>(m_ListOfSchema[i]));
   if (FAILED(hr)) {
     QKT_TRACE("QKTSchemata::InitFromElement -> QKTSchemaXmlUtil::ParseRecurringElement failed.");
     CATError* pError = CATError::CATGetLastError(hr);

@@ -25,8 +25,8 @@ QKTContextAction::~QKTContextAction() {}
 QKTSchemaElementBase* QKTContextAction::CreateObject() { return new (std::nothrow) QKTContextAction(); }
 
 void QKTContextAction::Empty() {
-  m_usName = "";
-  m_usUsedIn = "";
+  m_usName = CATUnicodeString();
+  m_usUsedIn = CATUnicodeString();
   m_bDefaultAction = 0;
 }
 
@@ -53,9 +53,9 @@ QKTSchemaRelationship::~QKTSchemaRelationship() {}
 QKTSchemaElementBase* QKTSchemaRelationship::CreateObject() { return new (std::nothrow) QKTSchemaRelationship(); }
 
 void QKTSchemaRelationship::Empty() {
-  m_usName = "";
-  m_usDisplayName = "";
-  m_usMultipleExpand = "";
+  m_usName = CATUnicodeString();
+  m_usDisplayName = CATUnicodeString();
+  m_usMultipleExpand = CATUnicodeString();
 }
 
 HRESULT QKTSchemaRelationship::InitFromElement(const CATIDOMElement_var& spIDOMElement) {
@@ -77,13 +77,13 @@ QKTSchemaNode::~QKTSchemaNode() {}
 QKTSchemaElementBase* QKTSchemaNode::CreateObject() { return new (std::nothrow) QKTSchemaNode(); }
 
 void QKTSchemaNode::Empty() {
-  m_usName = "";
-  m_usDisplayName = "";
-  m_usIcon = "";
-  m_usPdmSettingFilter = "";
-  m_usPdmSettingName = "";
-  m_usPdmSettingValue = "";
-  m_usTooltipAttribute = "";
+  m_usName = CATUnicodeString();
+  m_usDisplayName = CATUnicodeString();
+  m_usIcon = CATUnicodeString();
+  m_usPdmSettingFilter = CATUnicodeString();
+  m_usPdmSettingName = CATUnicodeString();
+  m_usPdmSettingValue = CATUnicodeString();
+  m_usTooltipAttribute = CATUnicodeString();
   m_ListOfActions.RemoveAll();
   m_ListOfContextActions.clear();
   m_ListOfForms.clear();
@@ -118,20 +118,24 @@ HRESULT QKTSchemaNode::InitFromElement(const CATIDOMElement_var& spIDOMElement) 
   QKT_CHECK_HR(QKTXmlUtil::GetRecurringChildElementAttrValues(spIDOMElement, "action", "name", &m_ListOfActions),
                "QKTXmlUtil::GetRecurringChildElementAttrValues action");
 
+  // The three kinds of elements below the class at any depth, found in one walk.
   const unsigned char bAnyDepth = 0;
+  QKTSchemaElementsByTag Elements;
+  HRESULT hr = Elements.Collect(spIDOMElement, {"contextAction", "form", "description"}, bAnyDepth);
+  if (FAILED(hr)) return hr;
   CATListPtrQKTSchemaElementBase Parsed;
-  HRESULT hr = QKTSchemaXmlUtil::ParseRecurringElement(spIDOMElement, "contextAction", &Parsed, NULL,
-                                                       QKTContextAction::CreateObject, bAnyDepth);
+  hr = QKTSchemaXmlUtil::ParseRecurringElement(Elements, "contextAction", &Parsed, NULL,
+      QKTContextAction::CreateObject);
   QKTAdoptParsed(Parsed, m_ListOfContextActions);
   QKT_CHECK_HR(hr, "ParseRecurringElement contextAction");
 
-  hr = QKTSchemaXmlUtil::ParseRecurringElement(spIDOMElement, "form", &Parsed, NULL, QKTSchemaForm::CreateObject,
-                                               bAnyDepth);
+  hr = QKTSchemaXmlUtil::ParseRecurringElement(Elements, "form", &Parsed, NULL, QKTSchemaForm::CreateObject);
   QKTAdoptParsed(Parsed, m_ListOfForms);
   QKT_CHECK_HR(hr, "ParseRecurringElement form");
 
   QKTSchemaElementBase* pDescription = NULL;
-  hr = QKTSchemaXmlUtil::ParseElement(spIDOMElement, "description", &pDescription, QKTSchemaDescription::CreateObject);
+  hr = QKTSchemaXmlUtil::ParseElement(spIDOMElement, Elements, "description", &pDescription,
+                                      QKTSchemaDescription::CreateObject);
   QKTAdoptParsed(pDescription, m_pDescription);
   QKT_CHECK_HR(hr, "ParseElement description");
 
@@ -213,9 +217,9 @@ QKTSchemaElementBase* QKTSchemaRelation::CreateObject() { return new (std::nothr
 
 void QKTSchemaRelation::Empty() {
   QKTSchemaNode::Empty();
-  m_usCreateAllowed = "";
-  m_usExpandAllowed = "";
-  m_usInfo = "";
+  m_usCreateAllowed = CATUnicodeString();
+  m_usExpandAllowed = CATUnicodeString();
+  m_usInfo = CATUnicodeString();
   m_pLeftToRightRelationship.reset();
   m_pRightToLeftRelationship.reset();
   m_ListOfLeftObjectNames.RemoveAll();
@@ -235,13 +239,16 @@ HRESULT QKTSchemaRelation::InitFromElement(const CATIDOMElement_var& spIDOMEleme
   QKT_ASSERT(m_usExpandAllowed != "");
   QKT_CHECK_HR(QKTGetSchemaElementAttribute(spIDOMElement, "info", &m_usInfo), "spIDOMElement->GetAttribute info");
 
+  QKTSchemaElementsByTag Relationships;
+  HRESULT hr = Relationships.Collect(spIDOMElement, {"leftToRightRelationship", "rightToLeftRelationship"}, 0);
+  if (FAILED(hr)) return hr;
   QKTSchemaElementBase* pRelationship = NULL;
-  HRESULT hr = QKTSchemaXmlUtil::ParseElement(spIDOMElement, "leftToRightRelationship", &pRelationship,
-                                              QKTSchemaRelationship::CreateObject);
+  hr = QKTSchemaXmlUtil::ParseElement(spIDOMElement, Relationships, "leftToRightRelationship", &pRelationship,
+                                      QKTSchemaRelationship::CreateObject);
   QKTAdoptParsed(pRelationship, m_pLeftToRightRelationship);
   QKT_CHECK_HR(hr, "ParseElement leftToRightRelationship");
   pRelationship = NULL;
-  hr = QKTSchemaXmlUtil::ParseElement(spIDOMElement, "rightToLeftRelationship", &pRelationship,
+  hr = QKTSchemaXmlUtil::ParseElement(spIDOMElement, Relationships, "rightToLeftRelationship", &pRelationship,
                                       QKTSchemaRelationship::CreateObject);
   QKTAdoptParsed(pRelationship, m_pRightToLeftRelationship);
   QKT_CHECK_HR(hr, "ParseElement rightToLeftRelationship");

@@ -21,9 +21,11 @@ static HRESULT ReadQktPartType(const QKTIPdmObjNode_var& spIPdmObjNode, CATUnico
   QKTIPdmNode_var spIPdmNode(spIPdmObjNode);
   return QKTInfoUtil::GetQktPartType(spIPdmNode, pusQktPartType);
 #else
-  // The PDM information attributes are not part of this build: the part type cannot be read.
+  // The PDM information attributes are not part of this build: the part type cannot be read,
+  // which is an error the caller's log can name.
   *pusQktPartType = "";
-  return E_FAIL;
+  QKT_CHECK_HR(E_NOTIMPL, "QKTInfoUtil::GetQktPartType");
+  return S_OK;
 #endif
 }
 

@@ -6,6 +6,7 @@
 #include "CATIDOMElement.h"
 #include "CATIDOMNodeList.h"
 #include "CATListOfCATBaseUnknown.h"
+#include "CATListOfCATUnicodeString.h"
 #include "QKTFailureChecks.h"
 #include "QKTHashTableAttribute.h"
 #include "QKTHashTableSchemaElementBasePtrAttribute.h"
@@ -34,50 +35,101 @@ HRESULT ReadOne(const CATIDOMElement_var& ispElement, QKTSchemaElementFactory iF
   return S_OK;
 }
 
-// The elements with the tag at any depth below the parent (the parent itself excluded), in
-// document order.
-HRESULT GetDescendantElements(const CATIDOMElement_var& ispParent, const CATUnicodeString& iusTagName,
-                              CATListValCATBaseUnknown_var* opElements) {
-  CATIDOMNodeList_var ListOfXmlNodes;
-  HRESULT hr = ispParent->GetElementsByTagName(iusTagName, ListOfXmlNodes);
-  QKT_CHECK_HR(hr, "spIDOMDocument->GetElementsByTagName");
-  QKT_CHECK_VAR(ListOfXmlNodes);
+// The elements of a node list as element handles, in the list's order.
+HRESULT ElementsOf(const CATIDOMNodeList_var& iList, const char* iItemCall,
+                   std::vector<CATIDOMElement_var>& oElements) {
+  QKT_CHECK_VAR(iList);
   unsigned int count = 0;
-  hr = ListOfXmlNodes->GetLength(count);
+  HRESULT hr = iList->GetLength(count);
   QKT_CHECK_HR(hr, "ListOfXmlNodes->GetLength");
+  oElements.reserve(count);
   for (unsigned int i = 0; i < count; ++i) {
     CATIDOMNode_var spNode;
-    hr = ListOfXmlNodes->Item(i, spNode);
-    QKT_CHECK_HR(hr, "ListOfXmlNodes->Item");
-    CATIDOMElement_var spIDOMSubElement = spNode;
-    QKT_ASSERT(spIDOMSubElement != NULL_var);
-    opElements->Append(spIDOMSubElement);
+    hr = iList->Item(i, spNode);
+    QKT_CHECK_HR(hr, iItemCall);
+    CATIDOMElement_var spIDOMElementOnSubElement = spNode;
+    QKT_ASSERT(spIDOMElementOnSubElement != NULL_var);
+    oElements.push_back(spIDOMElementOnSubElement);
   }
   return S_OK;
 }
 
+const std::vector<CATIDOMElement_var> kNoElements;
+
 }  // namespace
+
+std::vector<CATIDOMElement_var>* QKTSchemaElementsByTag::Find(const std::string& iTag) {
+  for (auto& entry : m_ByTag)
+    if (entry.first == iTag) return &entry.second;
+  return nullptr;
+}
+
+HRESULT QKTSchemaElementsByTag::Collect(const CATIDOMElement_var& ispParent, const std::vector<const char*>& iTags,
+                                        unsigned char ibDirectChildrenOnly) {
+  QKTDebugUtil debug("QKTSchemaElementsByTag::Collect", 0);
+  m_ByTag.clear();
+  QKT_CHECK_VAR(ispParent);
+  CATBoolean bHasChildren = FALSE;
+  HRESULT hr = ispParent->HasChildNodes(bHasChildren);
+  QKT_CHECK_HR(hr, "spIDOMDocument->HasChildNodes");
+  if (!bHasChildren) return S_OK;
+  CATListValCATUnicodeString Tags;
+  m_ByTag.reserve(iTags.size());
+  for (const char* tag : iTags) {
+    Tags.Append(tag);
+    m_ByTag.emplace_back(tag, std::vector<CATIDOMElement_var>());
+  }
+  CATIDOMNodeList_var ListOfXmlNodes;
+  hr = ispParent->GetElementsByTagNames(Tags, ibDirectChildrenOnly ? TRUE : FALSE, ListOfXmlNodes);
+  QKT_CHECK_HR(hr, "spIDOMDocument->GetElementsByTagName");
+  std::vector<CATIDOMElement_var> Found;
+  hr = ElementsOf(ListOfXmlNodes, "ListOfXmlNodes->Item", Found);
+  if (FAILED(hr)) return hr;
+  for (const CATIDOMElement_var& spElement : Found) {
+    CATUnicodeString usTag;
+    hr = spElement->GetTagName(usTag);
+    QKT_CHECK_HR(hr, "spIDOMElementOnDirectChild->GetNodeName");
+    std::vector<CATIDOMElement_var>* pElements = Find(usTag.StdString());
+    if (pElements) pElements->push_back(spElement);
+  }
+  return S_OK;
+}
+
+const std::vector<CATIDOMElement_var>& QKTSchemaElementsByTag::Get(const CATUnicodeString& iusTag) const {
+  for (const auto& entry : m_ByTag)
+    if (entry.first == iusTag.StdString()) return entry.second;
+  return kNoElements;
+}
 
 HRESULT QKTSchemaXmlUtil::ParseElement(const CATIDOMElement_var& ispParent, const CATUnicodeString& iusTagName,
                                        QKTSchemaElementBase** pObjectToCreate, QKTSchemaElementFactory iFactory) {
+  QKT_ASSERT(pObjectToCreate != NULL);
+  *pObjectToCreate = NULL;
+  QKTSchemaElementsByTag Collected;
+  HRESULT hr = Collected.Collect(ispParent, {iusTagName.ConvertToChar()}, 0);
+  if (FAILED(hr)) return hr;
+  return ParseElement(ispParent, Collected, iusTagName, pObjectToCreate, iFactory);
+}
+
+HRESULT QKTSchemaXmlUtil::ParseElement(const CATIDOMElement_var& ispParent, const QKTSchemaElementsByTag& iCollected,
+                                       const CATUnicodeString& iusTagName, QKTSchemaElementBase** pObjectToCreate,
+                                       QKTSchemaElementFactory iFactory) {
   QKTDebugUtil debug("QKTSchemaXmlUtil::ParseElement", 0);
   QKT_ASSERT(pObjectToCreate != NULL);
   *pObjectToCreate = NULL;
-  QKT_CHECK_VAR(ispParent);
-  CATListValCATBaseUnknown_var ListOfElements;
-  HRESULT hr = GetDescendantElements(ispParent, iusTagName, &ListOfElements);
-  if (FAILED(hr)) return hr;
-  if (ListOfElements.Size() == 0) return S_OK;
-  if (ListOfElements.Size() > 1) {
+  const std::vector<CATIDOMElement_var>& ListOfElements = iCollected.Get(iusTagName);
+  if (ListOfElements.empty()) return S_OK;
+  if (ListOfElements.size() > 1) {
     QKTXmlUtil::OutputParsingError(ispParent, "More than one element of this type found");
-    QKT_RETURN_FAIL;  // no error object: the reader wraps it with its call text
+    // Callers tell this answer from an error by the missing error object.
+    QKT_RETURN_FAIL;
   }
-  CATIDOMElement_var spIDOMSubElement = ListOfElements[1];
+  const CATIDOMElement_var& spIDOMSubElement = ListOfElements[0];
 
   std::unique_ptr<QKTSchemaElementBase> pObject(iFactory ? iFactory() : NULL);
   *pObjectToCreate = pObject.get();
   QKT_ASSERT(*pObjectToCreate != NULL);
-  hr = pObject->InitFromElement(spIDOMSubElement);
+  HRESULT hr = pObject->InitFromElement(spIDOMSubElement);
   if (FAILED(hr)) *pObjectToCreate = NULL;  // the object is destroyed on return
   QKT_CHECK_HR(hr, "*pObjectToCreate->InitFromElement");
   pObject.release();
@@ -90,16 +142,24 @@ HRESULT QKTSchemaXmlUtil::ParseRecurringElement(const CATIDOMElement_var& ispPar
                                                 CATHashTabQKTHashTableAttribute* ipTable,
                                                 QKTSchemaElementFactory iFactory,
                                                 const unsigned char& ibDirectChildrenOnly) {
-  QKTDebugUtil debug("QKTSchemaXmlUtil::ParseRecurringElement", 0);
   QKT_ASSERT(usElementName != "");
   QKT_CHECK_VAR(ispParent);
   // Any depth, or (the PDM tree levels, which nest the same tags) the direct children only.
-  CATListValCATBaseUnknown_var ListOfElements;
-  HRESULT hr = ibDirectChildrenOnly ? QKTXmlUtil::GetElements(ispParent, usElementName, "", "", &ListOfElements)
-                                    : GetDescendantElements(ispParent, usElementName, &ListOfElements);
+  QKTSchemaElementsByTag Collected;
+  HRESULT hr = Collected.Collect(ispParent, {usElementName.ConvertToChar()}, ibDirectChildrenOnly);
   if (FAILED(hr)) return hr;
-  for (int i = 1; i <= ListOfElements.Size(); ++i) {
-    hr = ReadOne(ListOfElements[i], iFactory, ipList, ipTable);
+  return ParseRecurringElement(Collected, usElementName, ipList, ipTable, iFactory);
+}
+
+HRESULT QKTSchemaXmlUtil::ParseRecurringElement(const QKTSchemaElementsByTag& iCollected,
+                                                const CATUnicodeString& usElementName,
+                                                CATListPtrQKTSchemaElementBase* ipList,
+                                                CATHashTabQKTHashTableAttribute* ipTable,
+                                                QKTSchemaElementFactory iFactory) {
+  QKTDebugUtil debug("QKTSchemaXmlUtil::ParseRecurringElement", 0);
+  QKT_ASSERT(usElementName != "");
+  for (const CATIDOMElement_var& spElement : iCollected.Get(usElementName)) {
+    HRESULT hr = ReadOne(spElement, iFactory, ipList, ipTable);
     if (FAILED(hr)) return hr;
   }
   return S_OK;
@@ -112,23 +172,14 @@ HRESULT QKTSchemaXmlUtil::GetAllChildren(const CATIDOMElement_var& ispParent,
   QKT_ASSERT(pListObjects != NULL);
   pListObjects->RemoveAll();
   QKT_CHECK_VAR(ispParent);
+  // Only the element children: the DOM passes over text and comments without making nodes of them.
   CATIDOMNodeList_var AllDirectChildren;
-  HRESULT hr = ispParent->GetChildNodes(AllDirectChildren);
+  HRESULT hr = ispParent->GetChildElementsByTagName("*", AllDirectChildren);
   QKT_CHECK_HR(hr, "spIDOMDocument->GetChildNodes");
-  QKT_CHECK_VAR(AllDirectChildren);
-  unsigned int count = 0;
-  hr = AllDirectChildren->GetLength(count);
-  QKT_CHECK_HR(hr, "ListOfXmlNodes->GetLength");
-  for (unsigned int i = 0; i < count; ++i) {
-    CATIDOMNode_var spIDOMSubElement;
-    hr = AllDirectChildren->Item(i, spIDOMSubElement);
-    QKT_CHECK_HR(hr, "AllDirectChildren->Item");
-    QKT_ASSERT(spIDOMSubElement != NULL_var);
-    unsigned short type = 0;
-    hr = spIDOMSubElement->GetNodeType(type);
-    QKT_CHECK_HR(hr, "spIDOMSubElement->GetNodeType");
-    if (type != CATIDOMNode::ELEMENT_NODE) continue;
-    CATIDOMElement_var spElement = spIDOMSubElement;
+  std::vector<CATIDOMElement_var> Children;
+  hr = ElementsOf(AllDirectChildren, "AllDirectChildren->Item", Children);
+  if (FAILED(hr)) return hr;
+  for (const CATIDOMElement_var& spElement : Children) {
     hr = ReadOne(spElement, iFactory, pListObjects, NULL);
     if (FAILED(hr)) return hr;
   }

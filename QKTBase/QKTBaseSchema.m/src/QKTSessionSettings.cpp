@@ -104,12 +104,12 @@ QKTBoundingBoxAttributes::~QKTBoundingBoxAttributes() = default;
 QKTSchemaElementBase* QKTBoundingBoxAttributes::CreateObject() { return new QKTBoundingBoxAttributes(); }
 
 void QKTBoundingBoxAttributes::Empty() {
-  m_usXMinAttr = "";
-  m_usXMaxAttr = "";
-  m_usYMinAttr = "";
-  m_usYMaxAttr = "";
-  m_usZMinAttr = "";
-  m_usZMaxAttr = "";
+  m_usXMinAttr = CATUnicodeString();
+  m_usXMaxAttr = CATUnicodeString();
+  m_usYMinAttr = CATUnicodeString();
+  m_usYMaxAttr = CATUnicodeString();
+  m_usZMinAttr = CATUnicodeString();
+  m_usZMaxAttr = CATUnicodeString();
 }
 
 HRESULT QKTBoundingBoxAttributes::InitFromElement(const CATIDOMElement_var& ispElement) {

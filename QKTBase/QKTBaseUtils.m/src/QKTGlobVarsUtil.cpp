@@ -163,6 +163,7 @@ HRESULT QKTGlobVarsUtil::GetSynchronizeContext(CATUnicodeString* pusSynchronizeC
 
 HRESULT QKTGlobVarsUtil::PopSynchronizeContext(CATUnicodeString* pusSynchronizeContext) {
   QKTDebugUtil debug("QKTGlobVarsUtil::PopSynchronizeContext", 0);
+  QKT_ASSERT(pusSynchronizeContext != NULL);
   const int Size = State().s_SynchronizeContextStack.Size();
   QKT_ASSERT(Size > 0);
   *pusSynchronizeContext = State().s_SynchronizeContextStack[Size];
@@ -378,6 +379,7 @@ HRESULT QKTGlobVarsUtil::GetUseRV8(unsigned char* pbUseRV8) {
 
 HRESULT QKTGlobVarsUtil::GetReplaceWrongPrdAuto(unsigned char* pbReplaceWrongPrdAuto) {
   QKTDebugUtil debug("QKTGlobVarsUtil::GetReplaceWrongPrdAuto", 0);
+  QKT_ASSERT(pbReplaceWrongPrdAuto != NULL);
   ReadSwitch("QKT_REPLACE_WRONG_PRD_AUTO", &State().s_bReplaceWrongPrdAuto, &State().s_bReplaceWrongPrdAutoInitialized);
   *pbReplaceWrongPrdAuto = State().s_bReplaceWrongPrdAuto;
   QKT_RETURN_OK;

@@ -55,15 +55,22 @@ bool IsCatiaFileType(const CATUnicodeString& iusType) {
 
 }  // namespace
 
+// The step every member starts with once its arguments are checked: the current schema, asked
+// anew at each call; a failure (no schema file, no schema of the PDM system) is passed on.
+#define QKT_GET_CURRENT_SCHEMA(pSchema)                                        \
+  QKTSchema* pSchema = NULL;                                                   \
+  do {                                                                         \
+    const HRESULT qktSchemaRC_ = GetCurrentSchemaPtr(&pSchema);                \
+    QKT_CHECK_HR(qktSchemaRC_, "GetCurrentSchemaPtr");                         \
+  } while (0)
+
 // The getter pattern of the values the current schema holds: trace scope, out-parameter check,
 // current schema, copy.
 #define QKT_SCHEMA_SETTING_GETTER(Member, Type, Param, Getter)                 \
   HRESULT QKTSchemaUtil::Member(Type* Param) {                                 \
     QKTDebugUtil debug("QKTSchemaUtil::" #Member, 0);                          \
     QKT_ASSERT(Param != NULL);                                                 \
-    QKTSchema* pSchema = NULL;                                                 \
-    HRESULT hr = GetCurrentSchemaPtr(&pSchema);                                \
-    QKT_CHECK_HR(hr, "GetCurrentSchemaPtr");                                   \
+    QKT_GET_CURRENT_SCHEMA(pSchema);                                           \
     *Param = pSchema->Getter();                                                \
     QKT_RETURN_OK;                                                             \
   }
@@ -109,9 +116,7 @@ HRESULT QKTSchemaUtil::SetCurrentlyParsedSchemaPtr(QKTSchema* ipSchema) {
 HRESULT QKTSchemaUtil::GetCurrentSchemaCatalogName(CATUnicodeString* pusCatalogName) {
   QKTDebugUtil debug("QKTSchemaUtil::GetCurrentSchemaCatalogName", 0);
   QKT_ASSERT(pusCatalogName != NULL);
-  QKTSchema* pSchema = NULL;
-  HRESULT hr = GetCurrentSchemaPtr(&pSchema);
-  QKT_CHECK_HR(hr, "GetCurrentSchemaPtr");
+  QKT_GET_CURRENT_SCHEMA(pSchema);
   *pusCatalogName = pSchema->GetSchemaNlsCatalogName();
   QKT_RETURN_OK;
 }
@@ -148,11 +153,9 @@ HRESULT QKTSchemaUtil::GetNlsClassName(const QKTSchemaNode* pSchemaNode, CATUnic
 HRESULT QKTSchemaUtil::GetNlsClassName(const CATUnicodeString& usClassName, CATUnicodeString* pusNlsClassName) {
   QKTDebugUtil debug("QKTSchemaUtil::GetNlsClassName", 0);
   QKT_ASSERT(pusNlsClassName != NULL);
-  QKTSchema* pSchema = NULL;
-  HRESULT hr = GetCurrentSchemaPtr(&pSchema);
-  QKT_CHECK_HR(hr, "GetCurrentSchemaPtr");
+  QKT_GET_CURRENT_SCHEMA(pSchema);
   QKTSchemaNode* pSchemaNode = NULL;
-  hr = pSchema->GetNodePtr(usClassName, &pSchemaNode);
+  HRESULT hr = pSchema->GetNodePtr(usClassName, &pSchemaNode);
   if (FAILED(hr)) {
     QKT_TRACE("QKTSchemaUtil::GetNlsClassName (" + pSchema->GetSystem() + ")/(" + pSchema->GetCustomization() +
               ")/(" + usClassName + ") -> pSchema->GetNodePtr !");
@@ -195,11 +198,9 @@ HRESULT QKTSchemaUtil::GetPdmNodeTypeIconString(const CATUnicodeString& usIntern
   if (IsCatiaFileType(usInternalClassName)) {
     *pusCorrespondingIconString = usInternalClassName;
   } else {
-    QKTSchema* pSchema = NULL;
-    HRESULT hr = GetCurrentSchemaPtr(&pSchema);
-    QKT_CHECK_HR(hr, "GetCurrentSchemaPtr");
+    QKT_GET_CURRENT_SCHEMA(pSchema);
     QKTSchemaNode* pSchemaNode = NULL;
-    hr = pSchema->GetNodePtr(usInternalClassName, &pSchemaNode);
+    HRESULT hr = pSchema->GetNodePtr(usInternalClassName, &pSchemaNode);
     QKT_CHECK_HR(hr, "pSchema->GetNodePtr");
     *pusCorrespondingIconString = pSchemaNode->GetIcon();
   }
@@ -207,7 +208,8 @@ HRESULT QKTSchemaUtil::GetPdmNodeTypeIconString(const CATUnicodeString& usIntern
   QKT_RETURN_OK;
 }
 
-HRESULT QKTSchemaUtil::GetPdmNodeTypeNlsString(const unsigned char& bActive, const CATUnicodeString& usInternalClassName,
+HRESULT QKTSchemaUtil::GetPdmNodeTypeNlsString(const unsigned char& bActive,
+    const CATUnicodeString& usInternalClassName,
                                                CATUnicodeString* pusCorrespondingNlsString, unsigned char bAddBomNote) {
   QKTDebugUtil debug("QKTSchemaUtil::GetPdmNodeTypeNlsString", 0);
   QKT_ASSERT(pusCorrespondingNlsString != NULL);
@@ -215,11 +217,9 @@ HRESULT QKTSchemaUtil::GetPdmNodeTypeNlsString(const unsigned char& bActive, con
   if (IsCatiaFileType(usInternalClassName)) {
     usNlsString = "NLS_" + usInternalClassName;
   } else {
-    QKTSchema* pSchema = NULL;
-    HRESULT hr = GetCurrentSchemaPtr(&pSchema);
-    QKT_CHECK_HR(hr, "GetCurrentSchemaPtr");
+    QKT_GET_CURRENT_SCHEMA(pSchema);
     QKTSchemaNode* pSchemaNode = NULL;
-    hr = pSchema->GetNodePtr(usInternalClassName, &pSchemaNode);
+    HRESULT hr = pSchema->GetNodePtr(usInternalClassName, &pSchemaNode);
     QKT_CHECK_HR(hr, "pSchema->GetNodePtr");
     usNlsString = pSchemaNode->GetDisplayName();
   }
@@ -291,9 +291,7 @@ HRESULT QKTSchemaUtil::GetSystemVisibleAndAllowedLength(CATUnicodeString* pusSys
                                                         CATUnicodeString* pusSystemAllowedLength) {
   QKTDebugUtil debug("QKTSchemaUtil::GetSystemVisibleAndAllowedLength", 0);
   QKT_ASSERT(pusSystemVisibleLength != NULL);
-  QKTSchema* pSchema = NULL;
-  HRESULT hr = GetCurrentSchemaPtr(&pSchema);
-  QKT_CHECK_HR(hr, "GetCurrentSchemaPtr");
+  QKT_GET_CURRENT_SCHEMA(pSchema);
   *pusSystemVisibleLength = pSchema->GetSystemVisibleLength();
   if (pusSystemAllowedLength) *pusSystemAllowedLength = pSchema->GetSystemAllowedLength();
   QKT_RETURN_OK;
@@ -302,9 +300,7 @@ HRESULT QKTSchemaUtil::GetSystemVisibleAndAllowedLength(CATUnicodeString* pusSys
 HRESULT QKTSchemaUtil::ShowDisplayStringInListView(unsigned char* pbShowDisplayString) {
   QKTDebugUtil debug("QKTSchemaUtil::ShowDisplayStringInListView", 0);
   QKT_ASSERT(pbShowDisplayString != NULL);
-  QKTSchema* pSchema = NULL;
-  HRESULT hr = GetCurrentSchemaPtr(&pSchema);
-  QKT_CHECK_HR(hr, "GetCurrentSchemaPtr");
+  QKT_GET_CURRENT_SCHEMA(pSchema);
   *pbShowDisplayString = (pSchema->GetShowDisplayStringInListView() == "false") ? 0 : 1;
   QKT_RETURN_OK;
 }
@@ -312,9 +308,7 @@ HRESULT QKTSchemaUtil::ShowDisplayStringInListView(unsigned char* pbShowDisplayS
 HRESULT QKTSchemaUtil::ShowDataSourceNlsValues(unsigned char* pbShowNlsValues) {
   QKTDebugUtil debug("QKTSchemaUtil::ShowDataSourceNlsValues", 0);
   QKT_ASSERT(pbShowNlsValues != NULL);
-  QKTSchema* pSchema = NULL;
-  HRESULT hr = GetCurrentSchemaPtr(&pSchema);
-  QKT_CHECK_HR(hr, "GetCurrentSchemaPtr");
+  QKT_GET_CURRENT_SCHEMA(pSchema);
   *pbShowNlsValues = (pSchema->GetShowDataSourceNlsValues() == "true") ? 1 : 0;
   QKT_RETURN_OK;
 }
@@ -341,9 +335,8 @@ unsigned char QKTSchemaUtil::NeverReloadCatiaDocAfterUpdate() {
 
 HRESULT QKTSchemaUtil::GetStandardPartFileInfo(unsigned char* pbDownload, CATUnicodeString* pusLocalDir) {
   QKTDebugUtil debug("QKTSchemaUtil::GetStandardPartFileInfo", 0);
-  QKTSchema* pSchema = NULL;
-  HRESULT hr = GetCurrentSchemaPtr(&pSchema);
-  QKT_CHECK_HR(hr, "GetCurrentSchemaPtr");
+  QKT_ASSERT(pbDownload != NULL);
+  QKT_GET_CURRENT_SCHEMA(pSchema);
   return pSchema->GetStandardPartFileInfo(pbDownload, pusLocalDir);
 }
 
@@ -361,10 +354,8 @@ HRESULT QKTSchemaUtil::GetPdmTreePtr(int Index, QKTPdmTree** ppPdmTree) {
   QKTDebugUtil debug("QKTSchemaUtil::GetPdmTreePtr", 0);
   QKT_ASSERT(ppPdmTree != NULL);
   QKT_ASSERT(*ppPdmTree == NULL);
-  QKTSchema* pSchema = NULL;
-  HRESULT hr = GetCurrentSchemaPtr(&pSchema);
-  QKT_CHECK_HR(hr, "GetCurrentSchemaPtr");
-  hr = pSchema->GetPdmTreePtr(Index, ppPdmTree);
+  QKT_GET_CURRENT_SCHEMA(pSchema);
+  HRESULT hr = pSchema->GetPdmTreePtr(Index, ppPdmTree);
   QKT_CHECK_HR(hr, "pSchema->GetPdmTreePtr");
   QKT_RETURN_OK;
 }
@@ -373,10 +364,8 @@ HRESULT QKTSchemaUtil::GetPdmTreePtr(const CATUnicodeString& usPdmTreeName, QKTP
   QKTDebugUtil debug("QKTSchemaUtil::GetPdmTreePtr", 0);
   QKT_ASSERT(ppPdmTree != NULL);
   QKT_ASSERT(*ppPdmTree == NULL);
-  QKTSchema* pSchema = NULL;
-  HRESULT hr = GetCurrentSchemaPtr(&pSchema);
-  QKT_CHECK_HR(hr, "GetCurrentSchemaPtr");
-  hr = pSchema->GetPdmTreePtr(usPdmTreeName, ppPdmTree);
+  QKT_GET_CURRENT_SCHEMA(pSchema);
+  HRESULT hr = pSchema->GetPdmTreePtr(usPdmTreeName, ppPdmTree);
   QKT_CHECK_HR(hr, "pSchema->GetPdmTreePtr");
   QKT_RETURN_OK;
 }
@@ -386,9 +375,7 @@ HRESULT QKTSchemaUtil::GetQktWindowBackgroundColor(float* pRed, float* pGreen, f
   QKT_ASSERT(pRed != NULL);
   QKT_ASSERT(pGreen != NULL);
   QKT_ASSERT(pBlue != NULL);
-  QKTSchema* pSchema = NULL;
-  HRESULT hr = GetCurrentSchemaPtr(&pSchema);
-  QKT_CHECK_HR(hr, "GetCurrentSchemaPtr");
+  QKT_GET_CURRENT_SCHEMA(pSchema);
   return pSchema->GetQktWindowColor(pRed, pGreen, pBlue);
 }
 
@@ -396,19 +383,15 @@ HRESULT QKTSchemaUtil::GetCatiaNodeBehaviorDefinitionsPtr(
     QKTCatiaNodeBehaviorDefinitions** ppCatiaNodeBehaviorDefinitions) {
   QKTDebugUtil debug("QKTSchemaUtil::GetCatiaNodeBehaviorDefinitionsPtr", 0);
   QKT_ASSERT(ppCatiaNodeBehaviorDefinitions != NULL);
-  QKTSchema* pSchema = NULL;
-  HRESULT hr = GetCurrentSchemaPtr(&pSchema);
-  QKT_CHECK_HR(hr, "GetCurrentSchemaPtr");
+  QKT_GET_CURRENT_SCHEMA(pSchema);
   return pSchema->GetCatiaNodeBehaviorDefinitionsPtr(ppCatiaNodeBehaviorDefinitions);
 }
 
 HRESULT QKTSchemaUtil::GetLoginFormPtr(QKTSchemaForm** ppForm) {
   QKTDebugUtil debug("QKTSchemaUtil::GetLoginFormPtr", 0);
   QKT_ASSERT(ppForm != NULL);
-  QKTSchema* pSchema = NULL;
-  HRESULT hr = GetCurrentSchemaPtr(&pSchema);
-  QKT_CHECK_HR(hr, "GetCurrentSchemaPtr");
-  hr = pSchema->GetLoginFormPtr(ppForm);
+  QKT_GET_CURRENT_SCHEMA(pSchema);
+  HRESULT hr = pSchema->GetLoginFormPtr(ppForm);
   QKT_CHECK_HR(hr, "pSchema->GetLoginFormPtr");
   QKT_RETURN_OK;
 }
@@ -416,10 +399,8 @@ HRESULT QKTSchemaUtil::GetLoginFormPtr(QKTSchemaForm** ppForm) {
 HRESULT QKTSchemaUtil::GetPdmSessionConfigFormPtr(QKTSchemaForm** ppForm) {
   QKTDebugUtil debug("QKTSchemaUtil::GetPdmSessionConfigFormPtr", 0);
   QKT_ASSERT(ppForm != NULL);
-  QKTSchema* pSchema = NULL;
-  HRESULT hr = GetCurrentSchemaPtr(&pSchema);
-  QKT_CHECK_HR(hr, "GetCurrentSchemaPtr");
-  hr = pSchema->GetPdmSessionConfigFormPtr(ppForm);
+  QKT_GET_CURRENT_SCHEMA(pSchema);
+  HRESULT hr = pSchema->GetPdmSessionConfigFormPtr(ppForm);
   QKT_CHECK_HR(hr, "pSchema->GetPdmSessionConfigFormPtr");
   QKT_RETURN_OK;
 }
@@ -468,10 +449,8 @@ HRESULT QKTSchemaUtil::GetPasswordEncryption(CATUnicodeString* pusPasswordEncryp
 HRESULT QKTSchemaUtil::GetSchemaObjectPtr(const CATUnicodeString& usClassName, QKTSchemaObject** ppSchemaObject) {
   QKTDebugUtil debug("QKTSchemaUtil::GetSchemaObjectPtr", 0);
   QKT_ASSERT(ppSchemaObject != NULL);
-  QKTSchema* pSchema = NULL;
-  HRESULT hr = GetCurrentSchemaPtr(&pSchema);
-  QKT_CHECK_HR(hr, "GetCurrentSchemaPtr");
-  hr = pSchema->GetObjectPtr(usClassName, ppSchemaObject);
+  QKT_GET_CURRENT_SCHEMA(pSchema);
+  HRESULT hr = pSchema->GetObjectPtr(usClassName, ppSchemaObject);
   QKT_CHECK_HR(hr, "pSchema->GetObjectPtr");
   QKT_ASSERT(*ppSchemaObject != NULL);
   QKT_RETURN_OK;
@@ -480,6 +459,7 @@ HRESULT QKTSchemaUtil::GetSchemaObjectPtr(const CATUnicodeString& usClassName, Q
 HRESULT QKTSchemaUtil::GetSchemaObjectPtr(const QKTIPdmObjNode_var& spIPdmObjNode, QKTSchemaObject** ppSchemaObject) {
   QKTDebugUtil debug("QKTSchemaUtil::GetSchemaObjectPtr", 0);
   QKT_CHECK_VAR(spIPdmObjNode);
+  QKT_ASSERT(ppSchemaObject != NULL);
   CATUnicodeString usClassName;
   HRESULT hr = spIPdmObjNode->GetClassAttr(&usClassName, NULL);
   QKT_CHECK_HR(hr, "spIPdmObjNode->GetClassAttr");
@@ -492,10 +472,8 @@ HRESULT QKTSchemaUtil::GetSchemaRelationPtr(const CATUnicodeString& usRelationNa
                                             QKTSchemaRelation** ppSchemaRelation) {
   QKTDebugUtil debug("QKTSchemaUtil::GetSchemaRelationPtr", 0);
   QKT_ASSERT(ppSchemaRelation != NULL);
-  QKTSchema* pSchema = NULL;
-  HRESULT hr = GetCurrentSchemaPtr(&pSchema);
-  QKT_CHECK_HR(hr, "GetCurrentSchemaPtr");
-  hr = pSchema->GetRelationPtr(usRelationName, ppSchemaRelation);
+  QKT_GET_CURRENT_SCHEMA(pSchema);
+  HRESULT hr = pSchema->GetRelationPtr(usRelationName, ppSchemaRelation);
   QKT_CHECK_HR(hr, "pSchema->GetRelationPtr");
   QKT_ASSERT(*ppSchemaRelation != NULL);
   QKT_RETURN_OK;
@@ -505,6 +483,7 @@ HRESULT QKTSchemaUtil::GetSchemaRelationPtr(const QKTIPdmRelNode_var& spIPdmRelN
                                             QKTSchemaRelation** ppSchemaRelation) {
   QKTDebugUtil debug("QKTSchemaUtil::GetSchemaRelationPtr", 0);
   QKT_CHECK_VAR(spIPdmRelNode);
+  QKT_ASSERT(ppSchemaRelation != NULL);
   CATUnicodeString usRelationName;
   HRESULT hr = spIPdmRelNode->GetRelationAttr(&usRelationName, NULL);
   QKT_CHECK_HR(hr, "spIPdmRelNode->GetRelationAttr");
@@ -517,9 +496,7 @@ HRESULT QKTSchemaUtil::PdmClassIsDefined(CATUnicodeString usClassName, unsigned 
                                          QKTSchemaNode** ppSchemaNode) {
   QKTDebugUtil debug("QKTSchemaUtil::PdmClassIsDefined", 0);
   QKT_ASSERT(pbIsDefined != NULL);
-  QKTSchema* pSchema = NULL;
-  HRESULT hr = GetCurrentSchemaPtr(&pSchema);
-  QKT_CHECK_HR(hr, "GetCurrentSchemaPtr");
+  QKT_GET_CURRENT_SCHEMA(pSchema);
   QKTSchemaNode* pSchemaNode = NULL;
   if (FAILED(pSchema->GetNodePtr(usClassName, &pSchemaNode))) {
     *pbIsDefined = 0;
@@ -537,9 +514,7 @@ HRESULT QKTSchemaUtil::GetAttributePtr(const CATUnicodeString& usAttributeName, 
                                        unsigned char bTraceWhenMissing) {
   QKTDebugUtil debug("QKTSchemaUtil::GetAttributePtr", 0);
   QKT_ASSERT(ppAttribute != NULL);
-  QKTSchema* pSchema = NULL;
-  HRESULT hr = GetCurrentSchemaPtr(&pSchema);
-  QKT_CHECK_HR(hr, "GetCurrentSchemaPtr");
+  QKT_GET_CURRENT_SCHEMA(pSchema);
   if (FAILED(pSchema->GetAttributePtr(usAttributeName, ppAttribute))) {
     if (bTraceWhenMissing)
       QKT_TRACE("QKTSchemaUtil::GetAttributePtr -> did not find attribute '" + usAttributeName + "'");
@@ -551,20 +526,16 @@ HRESULT QKTSchemaUtil::GetAttributePtr(const CATUnicodeString& usAttributeName, 
 HRESULT QKTSchemaUtil::GetDataSourcePtr(const CATUnicodeString& usDataSourceName, QKTSchemaDataSource** ppDataSource) {
   QKTDebugUtil debug("QKTSchemaUtil::GetDataSourcePtr", 0);
   QKT_ASSERT(ppDataSource != NULL);
-  QKTSchema* pSchema = NULL;
-  HRESULT hr = GetCurrentSchemaPtr(&pSchema);
-  QKT_CHECK_HR(hr, "GetCurrentSchemaPtr");
-  hr = pSchema->GetDataSourcePtr(usDataSourceName, ppDataSource);
+  QKT_GET_CURRENT_SCHEMA(pSchema);
+  HRESULT hr = pSchema->GetDataSourcePtr(usDataSourceName, ppDataSource);
   QKT_CHECK_HR(hr, "pSchema->GetDataSourcePtr");
   QKT_RETURN_OK;
 }
 
 HRESULT QKTSchemaUtil::RemovePdmSessionDataSourceValues() {
   QKTDebugUtil debug("QKTSchemaUtil::RemovePdmSessionDataSourceValues", 0);
-  QKTSchema* pSchema = NULL;
-  HRESULT hr = GetCurrentSchemaPtr(&pSchema);
-  QKT_CHECK_HR(hr, "GetCurrentSchemaPtr");
-  hr = pSchema->RemovePdmSessionDataSourceValues();
+  QKT_GET_CURRENT_SCHEMA(pSchema);
+  HRESULT hr = pSchema->RemovePdmSessionDataSourceValues();
   QKT_CHECK_HR(hr, "pSchema->RemovePdmSessionDataSourceValues");
   QKT_RETURN_OK;
 }
@@ -577,6 +548,7 @@ HRESULT QKTSchemaUtil::CheckRelationApplicability(const CATUnicodeString& usRela
   QKT_ASSERT(usRelationName != "");
   QKT_ASSERT(usLeftObjectName != "");
   QKT_ASSERT(usRightObjectName != "");
+  QKT_ASSERT(pbApplicable != NULL);
   QKTSchemaRelation* pRelation = NULL;
   HRESULT hr = GetSchemaRelationPtr(usRelationName, &pRelation);
   QKT_CHECK_HR(hr, "GetSchemaRelationPtr");
@@ -610,12 +582,10 @@ HRESULT QKTSchemaUtil::GetApplicableRelations(const CATUnicodeString& usLeftObje
   QKT_ASSERT(pRelationDisplayNames != NULL);
   pRelationNames->RemoveAll();
   pRelationDisplayNames->RemoveAll();
-  QKTSchema* pSchema = NULL;
-  HRESULT hr = GetCurrentSchemaPtr(&pSchema);
-  QKT_CHECK_HR(hr, "GetCurrentSchemaPtr");
+  QKT_GET_CURRENT_SCHEMA(pSchema);
   for (int i = 1; i <= pSchema->GetRelationCount(); ++i) {
     QKTSchemaRelation* pRelation = NULL;
-    hr = pSchema->GetRelationPtr(i, &pRelation);
+    HRESULT hr = pSchema->GetRelationPtr(i, &pRelation);
     QKT_CHECK_HR(hr, "pSchema->GetRelationPtr");
     if (pRelation->GetCreateAllowed() != "true") continue;
     unsigned char bApplicable = 0;
@@ -712,9 +682,7 @@ HRESULT QKTSchemaUtil::SchemaObjectsHavingActionExist(const CATUnicodeString& us
   QKTDebugUtil debug("QKTSchemaUtil::SchemaObjectsHavingActionExist", 0);
   QKT_ASSERT(pbExists != NULL);
   *pbExists = 0;
-  QKTSchema* pSchema = NULL;
-  HRESULT hr = GetCurrentSchemaPtr(&pSchema);
-  QKT_CHECK_HR(hr, "GetCurrentSchemaPtr");
+  QKT_GET_CURRENT_SCHEMA(pSchema);
   QKT_ASSERT(pSchema != NULL);
   for (int i = 1; i <= pSchema->GetObjectCount(); ++i) {
     QKTSchemaObject* pSchemaObject = NULL;
@@ -741,11 +709,9 @@ HRESULT QKTSchemaUtil::GetPartClassNames(CATListValCATUnicodeString* pAllPartCla
   if (pAllPartClassNames) pAllPartClassNames->RemoveAll();
   if (pSubPartClassNames) pSubPartClassNames->RemoveAll();
   if (pNoSubPartClassNames) pNoSubPartClassNames->RemoveAll();
-  QKTSchema* pSchema = NULL;
-  HRESULT hr = GetCurrentSchemaPtr(&pSchema);
-  QKT_CHECK_HR(hr, "GetCurrentSchemaPtr");
+  QKT_GET_CURRENT_SCHEMA(pSchema);
   CATListValCATUnicodeString names, canHaveSubParts;
-  hr = pSchema->GetPartClassInformation(&names, &canHaveSubParts);
+  HRESULT hr = pSchema->GetPartClassInformation(&names, &canHaveSubParts);
   QKT_CHECK_HR(hr, "pSchema->GetPartClassInformation");
   QKT_ASSERT(names.Size() == canHaveSubParts.Size());
   for (int i = 1; i <= names.Size(); ++i) {
@@ -763,10 +729,8 @@ HRESULT QKTSchemaUtil::GetUpdateUdpInformation(CATListValCATUnicodeString* pUdpC
   QKT_ASSERT(pUdpDisplayNames != NULL);
   pUdpCatiaInfos->RemoveAll();
   pUdpDisplayNames->RemoveAll();
-  QKTSchema* pSchema = NULL;
-  HRESULT hr = GetCurrentSchemaPtr(&pSchema);
-  QKT_CHECK_HR(hr, "GetCurrentSchemaPtr");
-  hr = pSchema->GetUpdateUdpInformation(pUdpCatiaInfos, pUdpDisplayNames);
+  QKT_GET_CURRENT_SCHEMA(pSchema);
+  HRESULT hr = pSchema->GetUpdateUdpInformation(pUdpCatiaInfos, pUdpDisplayNames);
   QKT_CHECK_HR(hr, "pSchema->GetUpdateUdpInformation");
   QKT_ASSERT(pUdpCatiaInfos->Size() == pUdpDisplayNames->Size());
   QKT_RETURN_OK;
@@ -776,9 +740,7 @@ HRESULT QKTSchemaUtil::IsBoundingBoxEnabled(unsigned char* pbEnabled) {
   QKTDebugUtil debug("QKTSchemaUtil::IsBoundingBoxEnabled", 0);
   QKT_ASSERT(pbEnabled != NULL);
   *pbEnabled = 0;
-  QKTSchema* pSchema = NULL;
-  HRESULT hr = GetCurrentSchemaPtr(&pSchema);
-  QKT_CHECK_HR(hr, "GetCurrentSchemaPtr");
+  QKT_GET_CURRENT_SCHEMA(pSchema);
   QKT_ASSERT(pSchema != NULL);
   QKTBoundingBoxAttributes* pBoundingBoxAttributes = NULL;
   if (FAILED(pSchema->GetBoundingBoxAttributesPtr(&pBoundingBoxAttributes))) {

@@ -41,18 +41,28 @@ HRESULT ForEachChildNode(const CATIDOMNode_var& spIDOMNode, Visit iVisit) {
 }
 
 // The same over the direct child elements whose tag is usTagName. Other nodes (the text between
-// the elements, comments) and elements with other tags are passed over.
+// the elements, comments) and elements with other tags are passed over by the DOM itself, which
+// compares the names before it hands out any node.
 template <class Visit>
 HRESULT ForEachChildElement(const CATIDOMElement_var& spIDOMElement, const CATUnicodeString& usTagName, Visit iVisit) {
-  return ForEachChildNode(spIDOMElement, [&](const CATIDOMNode_var& spIDOMChild, bool& bGoOn) -> HRESULT {
+  CATIDOMNodeList_var spIDOMNodeList;
+  HRESULT hr = spIDOMElement->GetChildElementsByTagName(usTagName, spIDOMNodeList);
+  QKT_CHECK_HR(hr, "spIDOMElement->GetChildElementsByTagName");
+  QKT_CHECK_VAR(spIDOMNodeList);
+  unsigned int length = 0;
+  hr = spIDOMNodeList->GetLength(length);
+  QKT_CHECK_HR(hr, "spIDOMNodeList->GetLength");
+  for (unsigned int i = 0; i < length; ++i) {
+    CATIDOMNode_var spIDOMChild;
+    hr = spIDOMNodeList->Item(i, spIDOMChild);
+    QKT_CHECK_HR(hr, "spIDOMNodeList->Item");
     CATIDOMElement_var spIDOMElementOnChild(spIDOMChild);
-    if (!spIDOMElementOnChild) return S_OK;
-    CATUnicodeString usChildTagName;
-    HRESULT hr = spIDOMElementOnChild->GetTagName(usChildTagName);
-    QKT_CHECK_HR(hr, "spIDOMElementOnChild->GetTagName");
-    if (usChildTagName != usTagName) return S_OK;
-    return iVisit(spIDOMElementOnChild, bGoOn);
-  });
+    QKT_CHECK_VAR(spIDOMElementOnChild);
+    bool bGoOn = true;
+    hr = iVisit(spIDOMElementOnChild, bGoOn);
+    if (FAILED(hr) || !bGoOn) return hr;
+  }
+  return S_OK;
 }
 
 }  // namespace
@@ -201,13 +211,26 @@ HRESULT QKTXmlUtil::GetChildElementAttrValue(const CATIDOMElement_var& spIDOMEle
                                      return S_OK;
                                    });
   if (FAILED(hr)) return hr;
+  return GetChildElementAttrValue(spIDOMElement, spIDOMChild, usChildTagName, usChildAttrName, pusChildAttrValue,
+                                  bRequired);
+}
+
+HRESULT QKTXmlUtil::GetChildElementAttrValue(const CATIDOMElement_var& spIDOMElement,
+                                             const CATIDOMElement_var& spIDOMChild,
+                                             const CATUnicodeString& usChildTagName,
+                                             const CATUnicodeString& usChildAttrName,
+                                             CATUnicodeString* pusChildAttrValue, unsigned char bRequired) {
+  QKTDebugUtil debug("QKTXmlUtil::GetChildElementAttrValue", 0);
+  QKT_CHECK_VAR(spIDOMElement);
+  QKT_ASSERT(usChildTagName != "");
+  QKT_ASSERT(pusChildAttrValue != NULL);
   if (!spIDOMChild) {
     if (!bRequired) QKT_RETURN_OK;
     (void)OutputParsingError(spIDOMElement, "Child element not found");  // a trace line only
     QKT_RETURN_ERROR(QKTMessageUtil::XmlElementMissingError(usChildTagName));
   }
   CATBoolean bHasAttribute = FALSE;
-  hr = spIDOMChild->HasAttribute(usChildAttrName, bHasAttribute);
+  HRESULT hr = spIDOMChild->HasAttribute(usChildAttrName, bHasAttribute);
   if (FAILED(hr)) QKT_TRACE("usChildAttrName:" + usChildAttrName);
   QKT_CHECK_HR(hr, "spIDOMElementOnChild->HasAttribute");
   if (!bHasAttribute) {

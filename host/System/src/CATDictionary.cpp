@@ -51,6 +51,10 @@ struct Registry {
   std::map<std::string, LateType> lateTypes;
   std::map<std::string, CATCommandFactory> commands;
   bool dicoRead = false;
+  // Interfaces that no extension answers for a late type, so that a query that failed once
+  // (a DOM text node asked for an element, say) does not search the dictionary files again.
+  // Any registration, library load or re-read of the dictionary files forgets them.
+  std::unordered_map<std::string, std::vector<GUID>> misses;
   std::vector<DicoLine> dico;
   std::set<std::string> loadedLibraries;
   std::set<std::string> failedLibraries;
@@ -135,6 +139,7 @@ bool CATLoadLibrary(const char* iLibraryName, std::string* oError) {
     return false;
   }
   r.loadedLibraries.insert(name);  // never unloaded: its registrations stay in use
+  r.misses.clear();
   return true;
 }
 
@@ -155,6 +160,7 @@ void CATResetDictionaryFiles() {
   r.dicoRead = false;
   r.dico.clear();
   r.failedLibraries.clear();
+  r.misses.clear();
 }
 
 void CATLoadAllDictionaryLibraries() {
@@ -168,6 +174,7 @@ void CATLoadAllDictionaryLibraries() {
 CATMetaClass* CATRegisterClass(const char* iClassName, ENUMTypeOfClass iKind, CATMetaClass* iBase,
                                const char* iLateType, CATComponentFactory iFactory) {
   CATMetaClass* meta = new CATMetaClass(nullptr, iClassName, iBase, nullptr, iKind, iLateType);
+  Registry::Get().misses.clear();
   if (iKind == Implementation) {
     LateType& lt = Registry::Get().lateTypes[meta->GetLateType()];
     // The base late type is the late type of the nearest base class that defines one.
@@ -195,6 +202,7 @@ void AddDictionary(const GUID& iIID, const GUID&, const char* iName, const char*
                    void*, int, int, int, void*) {
   if (!iMeta) return;
   Registry& r = Registry::Get();
+  r.misses.clear();
   r.interfacesById[iIID] = iMeta;
   r.interfacesByName[iName ? iName : iMeta->GetClassName()] = iMeta;
 }
@@ -207,6 +215,7 @@ CATFillDictionary::CATFillDictionary(const GUID& iIID, const GUID& iCLSID, CATMe
 
 bool CATRegisterExtension(CATMetaClass* iExtension, CATMetaClass* iInterface, CATExtensionCreator iCreator) {
   if (!iExtension || !iInterface || !iCreator) return false;
+  Registry::Get().misses.clear();
   LateType& lt = Registry::Get().lateTypes[iExtension->GetLateType()];
   lt.extensions[iInterface->GetClassId()] = ExtensionEntry{iExtension, iCreator};
   return true;
@@ -246,19 +255,27 @@ static const ExtensionEntry* FindExtension(const std::string& lateType, const II
 }
 
 CATBaseUnknown* CreateExtension(CATBaseUnknown* iImpl, const char* iLateType, const IID& iIID) {
+  Registry& r = Registry::Get();
   std::string lateType = iLateType ? iLateType : "";
+  auto known = r.misses.find(lateType);
+  if (known != r.misses.end() && std::find(known->second.begin(), known->second.end(), iIID) != known->second.end())
+    return nullptr;
   const ExtensionEntry* e = FindExtension(lateType, iIID);
   if (!e) {
     // Not registered yet: the dictionary may name a library that implements it, for this
     // late type or one of its bases.
+    auto miss = [&]() -> CATBaseUnknown* {
+      r.misses[lateType].push_back(iIID);
+      return nullptr;
+    };
     CATMetaClass* itf = CATFindInterface(iIID);
-    if (!itf) return nullptr;
+    if (!itf) return miss();
     bool loaded = false;
     for (std::string lt = lateType; !lt.empty(); lt = CATGetBaseLateType(lt.c_str()))
       if (CATLoadLibraryFor(lt.c_str(), itf->GetClassName())) loaded = true;
-    if (!loaded) return nullptr;
+    if (!loaded) return miss();
     e = FindExtension(lateType, iIID);
-    if (!e) return nullptr;
+    if (!e) return miss();
   }
   return e->creator(iImpl);
 }

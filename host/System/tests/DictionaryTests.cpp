@@ -31,6 +31,19 @@ class TSTLateVan : public CATBaseUnknown {
 };
 CATImplementClass(TSTLateVan, Implementation, CATBaseUnknown, CATNull)
 
+// A late type whose TSTIDrive extension the test registers itself, after a query has missed.
+class TSTLateScooter : public CATBaseUnknown {
+  CATDeclareClass
+};
+CATImplementClass(TSTLateScooter, Implementation, CATBaseUnknown, CATNull)
+
+class TSTEDriveOnScooter : public TSTIDrive {
+  CATDeclareClass
+ public:
+  int Wheels() override { return 2; }
+};
+CATImplementClass(TSTEDriveOnScooter, DataExtension, CATBaseUnknown, TSTLateScooter)
+
 namespace {
 
 bool DictionaryHas(const std::string& iText) {
@@ -58,7 +71,8 @@ class Dictionary : public QKTHostTest {
     ASSERT_EQ(::mkdir((m_dir.File("lib")).c_str(), 0755), 0);
     ASSERT_EQ(::mkdir((m_dir.File("lib/libx")).c_str(), 0755), 0);
     for (const char* lib : {"libTSTDictionaryModule.so", "libTSTRefusedModule.so"})
-      ASSERT_EQ(::symlink((std::string(QKT_TEST_LIBRARY_DIR) + "/" + lib).c_str(), (m_dir.File("lib/") + lib).c_str()), 0);
+      ASSERT_EQ(::symlink((std::string(QKT_TEST_LIBRARY_DIR) + "/" + lib).c_str(), (m_dir.File("lib/")
+          + lib).c_str()), 0);
     ASSERT_TRUE(WriteTextFile(m_dir.File("dico/test.dico"),
                               "# libraries of the dictionary tests\n"
                               "\n"
@@ -132,6 +146,22 @@ TEST_F(Dictionary, MissingLibraryOrEntryGivesNoInterface) {
   EXPECT_FALSE(CATLoadLibraryFor("NotInTheDictionary", "TSTIDrive"));
   EXPECT_EQ(CATCreateCommandByName("TSTNoSuchCmd"), nullptr);
   EXPECT_FALSE(Create("TSTNoSuchLateType"));
+}
+
+// A query that missed is not searched again, but a registration made after the miss answers
+// the next query.
+TEST_F(Dictionary, AQueryThatMissedIsAnsweredOnceAnExtensionIsRegistered) {
+  CATBaseUnknown_var scooter = Create("TSTLateScooter");
+  ASSERT_FALSE(!scooter);
+  EXPECT_TRUE(!TSTIDrive_var(scooter));
+  EXPECT_TRUE(!TSTIDrive_var(scooter));
+  ASSERT_TRUE(CATRegisterExtension(TSTEDriveOnScooter::MetaObject(), TSTIDrive::MetaObject(),
+                                   [](CATBaseUnknown* iImpl) -> CATBaseUnknown* {
+                                     return CATCreateExtension<TSTEDriveOnScooter, TSTIDrive>(iImpl);
+                                   }));
+  TSTIDrive_var scooterDrive(scooter);
+  ASSERT_FALSE(!scooterDrive);
+  EXPECT_EQ(scooterDrive->Wheels(), 2);
 }
 
 // The host and the add-in run on one thread: the one that first used the dictionary.

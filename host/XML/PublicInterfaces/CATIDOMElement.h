@@ -5,6 +5,8 @@
 #include "CATIDOMNode.h"
 
 class CATIDOMAttr_var;
+class CATIDOMNodeList_var;
+class CATListValCATUnicodeString;
 
 CATDeclareHandler(CATIDOMElement, CATIDOMNode)
 
@@ -26,6 +28,18 @@ class CATIDOMElement : public CATIDOMNode {
   // All descendant elements (this element excluded) with that tag name, in document order;
   // "*" matches every element.
   virtual HRESULT GetElementsByTagName(const CATUnicodeString& iName, CATIDOMNodeList_var& oElements) = 0;
+
+  // The searches below compare the names of the nodes before anything else: only the elements
+  // they give become node components, so that a search over a large element costs no more than
+  // the walk itself.
+  //
+  // The direct child elements with that tag name, in document order; "*" matches every child
+  // element. Text, comments and the other nodes between them are passed over.
+  virtual HRESULT GetChildElementsByTagName(const CATUnicodeString& iName, CATIDOMNodeList_var& oElements) = 0;
+  // In one walk: the descendant elements (this element excluded) whose tag name is any of
+  // iNames, in document order; with iDirectChildrenOnly set, only the direct child elements.
+  virtual HRESULT GetElementsByTagNames(const CATListValCATUnicodeString& iNames, CATBoolean iDirectChildrenOnly,
+                                        CATIDOMNodeList_var& oElements) = 0;
 };
 
 #endif

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CATError.h"
+#include "CATListOfCATUnicodeString.h"
 #include "CATXMLInternal.h"
 
 // ---- Interface identifiers and metaclasses --------------------------------------------------------
@@ -56,13 +57,12 @@ std::string QName(xmlNode* n) {
 
 bool QNameEquals(xmlNode* n, const std::string& iName) {
   const char* local = n->name ? reinterpret_cast<const char*>(n->name) : "";
-  if (n->ns && n->ns->prefix) {
-    const char* prefix = reinterpret_cast<const char*>(n->ns->prefix);
-    size_t lp = std::strlen(prefix);
-    return iName.size() > lp && iName.compare(0, lp, prefix) == 0 && iName[lp] == ':' &&
-           iName.compare(lp + 1, std::string::npos, local) == 0;
-  }
-  return iName == local;
+  // Most names differ in their first character already.
+  if (!(n->ns && n->ns->prefix)) return local[0] == iName.c_str()[0] && std::strcmp(local, iName.c_str()) == 0;
+  const char* prefix = reinterpret_cast<const char*>(n->ns->prefix);
+  size_t lp = std::strlen(prefix);
+  return iName.size() > lp && iName.compare(0, lp, prefix) == 0 && iName[lp] == ':' &&
+         iName.compare(lp + 1, std::string::npos, local) == 0;
 }
 
 bool IsCharacterData(xmlNode* n) {
@@ -83,6 +83,9 @@ xmlAttr* FindAttribute(xmlNode* iElement, const std::string& iName) {
 }
 
 CATUnicodeString AttributeValue(xmlAttr* a) {
+  // The common case, a value of one text node, needs no copy by libxml2.
+  if (!a->children) return CATUnicodeString();
+  if (!a->children->next && a->children->type == XML_TEXT_NODE) return Text(a->children->content);
   xmlChar* v = xmlNodeListGetString(a->doc, a->children, 1);
   CATUnicodeString s = Text(v);
   if (v) xmlFree(v);
@@ -165,6 +168,64 @@ HRESULT ElementsByTagName(CATDOMDocument* d, xmlNode* iStart, bool iIncludeStart
   };
   if (iIncludeStart && iStart->type == XML_ELEMENT_NODE) visit(iStart);
   ForEachDescendantElement(iStart, visit);
+  oList = static_cast<CATBaseUnknown*>(list);
+  list->Release();
+  return S_OK;
+}
+
+// Tells whether an element's name is among a set of names ("*": every element). A parsed
+// document keeps each name once in its dictionary: a name found there is matched by comparing
+// pointers, and an element whose name is in the dictionary but none of those pointers has
+// another name. Everything else is compared as text.
+class NameMatcher {
+ public:
+  NameMatcher(xmlDoc* iDoc, const std::vector<std::string>& iNames) : m_names(iNames) {
+    m_dict = iDoc ? iDoc->dict : nullptr;
+    for (const std::string& name : iNames) {
+      if (name == "*") m_all = true;
+      const xmlChar* interned =
+          m_dict ? xmlDictExists(m_dict, reinterpret_cast<const xmlChar*>(name.c_str()), -1) : nullptr;
+      if (interned) m_interned.push_back(interned);
+    }
+  }
+  bool Matches(xmlNode* e) const {
+    if (m_all) return true;
+    const bool prefixed = e->ns && e->ns->prefix;
+    if (!prefixed) {
+      for (const xmlChar* name : m_interned)
+        if (e->name == name) return true;
+      if (m_dict && e->name && xmlDictOwns(m_dict, e->name) == 1) return false;
+    }
+    for (const std::string& name : m_names)
+      if (QNameEquals(e, name)) return true;
+    return false;
+  }
+
+ private:
+  const std::vector<std::string>& m_names;
+  xmlDict* m_dict = nullptr;
+  bool m_all = false;
+  std::vector<const xmlChar*> m_interned;
+};
+
+// The direct child elements of iParent, or all the elements below it, whose name is among
+// iNames ("*" in iNames: every element); only those become components.
+HRESULT ElementsByTagNames(CATDOMDocument* d, xmlNode* iParent, const std::vector<std::string>& iNames,
+                           bool iDirectChildrenOnly, CATIDOMNodeList_var& oList) {
+  const NameMatcher matcher(d->GetXmlDoc(), iNames);
+  CATDOMNodeList* list = new CATDOMNodeList;
+  auto visit = [&](xmlNode* e) {
+    if (!matcher.Matches(e)) return;
+    CATIDOMNode_var h;
+    d->Assign(e, h);
+    list->m_nodes.push_back(h);
+  };
+  if (iDirectChildrenOnly) {
+    for (xmlNode* c = iParent->children; c; c = c->next)
+      if (c->type == XML_ELEMENT_NODE) visit(c);
+  } else {
+    ForEachDescendantElement(iParent, visit);
+  }
   oList = static_cast<CATBaseUnknown*>(list);
   list->Release();
   return S_OK;
@@ -311,6 +372,16 @@ class CATDOMElement : public CATDOMNodeT<CATIDOMElement> {
   }
   HRESULT GetElementsByTagName(const CATUnicodeString& iName, CATIDOMNodeList_var& o) override {
     return ElementsByTagName(m_owner, m_node, false, iName, o);
+  }
+  HRESULT GetChildElementsByTagName(const CATUnicodeString& iName, CATIDOMNodeList_var& o) override {
+    return ElementsByTagNames(m_owner, m_node, {iName.StdString()}, true, o);
+  }
+  HRESULT GetElementsByTagNames(const CATListValCATUnicodeString& iNames, CATBoolean iDirectChildrenOnly,
+                                CATIDOMNodeList_var& o) override {
+    std::vector<std::string> names;
+    names.reserve(iNames.Size());
+    for (const CATUnicodeString& name : iNames) names.push_back(name.StdString());
+    return ElementsByTagNames(m_owner, m_node, names, iDirectChildrenOnly != FALSE, o);
   }
 };
 CATImplementClass(CATDOMElement, Implementation, CATIDOMElement, CATNull)

@@ -12,6 +12,7 @@
 #include "CATIDOMNamedNodeMap.h"
 #include "CATIDOMNodeList.h"
 #include "CATIDOMText.h"
+#include "CATListOfCATUnicodeString.h"
 #include "XMLTestSupport.h"
 
 namespace {
@@ -119,7 +120,8 @@ TEST_F(XMLTest, FileRoundTripAndIndentation) {
   values.Append("UTF-8");
   const std::string path = Path("QKTDownloadedFiles.xml");
   ASSERT_EQ(m_builder->WriteToFile(doc, path.c_str(), names, values), S_OK);
-  EXPECT_EQ(ReadTextFile(path), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root><file name=\"a.CATPart\"/></root>\n");
+  EXPECT_EQ(ReadTextFile(path),
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root><file name=\"a.CATPart\"/></root>\n");
 
   CATIDOMDocument_var read;
   ASSERT_EQ(m_builder->Parse(path.c_str(), read, NULL_var, NULL_var, m_none, m_none), S_OK);
@@ -129,7 +131,8 @@ TEST_F(XMLTest, FileRoundTripAndIndentation) {
   values.Append("true");
   CATUnicodeString indented;
   ASSERT_EQ(m_builder->Write(doc, indented, names, values), S_OK);
-  EXPECT_EQ(indented.StdString(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n  <file name=\"a.CATPart\"/>\n</root>");
+  EXPECT_EQ(indented.StdString(),
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<root>\n  <file name=\"a.CATPart\"/>\n</root>");
 
   // A single element: its markup alone into a text, a whole XML file on disk.
   EXPECT_EQ(WriteText(file), "<file name=\"a.CATPart\"/>");
@@ -542,6 +545,77 @@ TEST_F(XMLTest, NavigationSeesEveryNodeInDocumentOrder) {
   CATUnicodeString tag;
   ASSERT_EQ(root->GetTagName(tag), S_OK);
   EXPECT_EQ(tag.StdString(), "r");
+}
+
+// The searches that compare names first give the same elements, in the same order and as the
+// same components, as the searches and navigation above.
+TEST_F(XMLTest, SearchesByNameFindChildAndDescendantElementsInDocumentOrder) {
+  CATIDOMDocument_var doc = ParseText(
+      "<r>\n <a id='1'><a id='inner'/><c id='deep'/></a>\n <!--a-->text<b id='2'/>"
+      "<x:a xmlns:x='urn:x' id='prefixed'/><c id='3'/><a id='4'/></r>");
+  ASSERT_FALSE(!doc);
+  CATIDOMElement_var root = Root(doc);
+  auto ids = [](const CATIDOMNodeList_var& list) {
+    std::vector<std::string> out;
+    for (const CATIDOMNode_var& n : Items(list)) out.push_back(Attr(CATIDOMElement_var(n), "id"));
+    return out;
+  };
+  auto names = [](std::vector<const char*> iNames) {
+    CATListOfCATUnicodeString list;
+    for (const char* n : iNames) list.Append(n);
+    return list;
+  };
+  struct Case {
+    const char* what;
+    std::vector<const char*> tags;
+    CATBoolean direct;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"one name, any depth", {"a"}, FALSE, {"1", "inner", "4"}},
+      {"two names, any depth, document order", {"c", "a"}, FALSE, {"1", "inner", "deep", "3", "4"}},
+      {"two names, direct children", {"c", "a"}, TRUE, {"1", "3", "4"}},
+      {"prefixed name", {"x:a"}, FALSE, {"prefixed"}},
+      {"every element", {"*"}, TRUE, {"1", "2", "prefixed", "3", "4"}},
+      {"no such name", {"A", "d"}, FALSE, {}},
+      {"no names", {}, FALSE, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CATIDOMNodeList_var list;
+    ASSERT_EQ(root->GetElementsByTagNames(names(c.tags), c.direct, list), S_OK);
+    EXPECT_EQ(ids(list), c.expected);
+  }
+
+  CATIDOMNodeList_var list;
+  ASSERT_EQ(root->GetChildElementsByTagName("a", list), S_OK);
+  EXPECT_EQ(ids(list), (std::vector<std::string>{"1", "4"}));
+  ASSERT_EQ(root->GetChildElementsByTagName("*", list), S_OK);
+  EXPECT_EQ(ids(list), (std::vector<std::string>{"1", "2", "prefixed", "3", "4"}));
+  ASSERT_EQ(root->GetChildElementsByTagName("comment", list), S_OK);
+  EXPECT_EQ(Items(list).size(), 0u);
+
+  // The same nodes as navigation gives, as the same components.
+  ASSERT_EQ(root->GetChildElementsByTagName("b", list), S_OK);
+  std::vector<CATIDOMNode_var> found = Items(list);
+  ASSERT_EQ(found.size(), 1u);
+  std::vector<CATIDOMNode_var> children = Children(root);
+  ASSERT_EQ(children.size(), 9u);
+  EXPECT_EQ(found[0].GetPointer(), children[5].GetPointer());
+  // A document built here (no dictionary of names) and an element added to a parsed one.
+  CATIDOMDocument_var built;
+  ASSERT_EQ(m_builder->CreateDocument("r", built), S_OK);
+  CATIDOMElement_var builtRoot = Root(built);
+  for (const char* tag : {"a", "b", "a"}) ASSERT_EQ(builtRoot->AppendChild(NewElement(built, tag)), S_OK);
+  ASSERT_EQ(builtRoot->GetElementsByTagNames(names({"a"}), FALSE, list), S_OK);
+  EXPECT_EQ(Items(list).size(), 2u);
+  ASSERT_EQ(root->AppendChild(NewElement(doc, "added")), S_OK);
+  ASSERT_EQ(root->GetElementsByTagNames(names({"added", "b"}), TRUE, list), S_OK);
+  EXPECT_EQ(Items(list).size(), 2u);
+
+  // A leaf element has no children to find.
+  CATIDOMElement_var leaf(found[0]);
+  ASSERT_EQ(leaf->GetElementsByTagNames(names({"*"}), FALSE, list), S_OK);
+  EXPECT_EQ(Items(list).size(), 0u);
 }
 
 TEST_F(XMLTest, EditsMoveRemoveAndReinsertNodes) {
