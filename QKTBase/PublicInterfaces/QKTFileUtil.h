@@ -39,6 +39,8 @@ class QKTFileUtil {
   // come from outside the client use JoinExternalFileName.
   static HRESULT MakePath(const CATUnicodeString& usDirPath, const CATUnicodeString& usFileName,
                           CATUnicodeString* pusFilePath);
+  // 1 when the path ends with a separator, "/" or "\".
+  static unsigned char EndsWithSeparator(const CATUnicodeString& usPath);
 
   // ---- Names from outside the client ----
   // The one check of a file name that comes from outside the client (PDM server, archive,
@@ -70,6 +72,8 @@ class QKTFileUtil {
   // error "FileOperationFailed_1160" (the system's reason); a missing out flag is a failure
   // without error object.
   static HRESULT FileExists(const CATUnicodeString& usFilePath, unsigned char* pbFileExists);
+  // 1 when the path names an existing directory (a link to one included); 0 for an empty path.
+  static unsigned char DirectoryExists(const CATUnicodeString& usDirPath);
 
   // ---- File kinds ----
   // 1 for the read-only formats: the extensions "cgr" and "model" (exact case).

@@ -1,6 +1,4 @@
 // Reading one "QKTSchema" element of the configuration schema file.
-#include <sys/stat.h>
-
 #include "CATIDOMElement.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "CATMsgCatalog.h"
@@ -8,6 +6,7 @@
 #include "QKTCatiaNodeBehaviorDefinitions.h"
 #include "QKTEnvVarUtil.h"
 #include "QKTFailureChecks.h"
+#include "QKTFileUtil.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTHashTableAttribute.h"
 #include "QKTMessageUtil.h"
@@ -29,17 +28,6 @@
 #include "QKTXmlUtil.h"
 
 namespace {
-
-bool IsExistingDirectory(const CATUnicodeString& iusPath) {
-  struct stat info;
-  return !iusPath.IsNull() && ::stat(iusPath.ConvertToChar(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// The path separators a configured path may end with ("/" here, "\" from Windows settings).
-bool EndsWithSeparator(const CATUnicodeString& iusPath) {
-  const std::string& s = iusPath.StdString();
-  return !s.empty() && (s.back() == '/' || s.back() == '\\');
-}
 
 // The tags of the settings, read from the direct children of the schema element.
 const std::vector<const char*> kSettingTags = {
@@ -117,8 +105,9 @@ HRESULT QKTSchema::InitFromElement(const CATIDOMElement_var& ispElement) {
   hr = QKTGetSchemaElementAttribute(ispElement, "customization", &m_Settings.m_usCustomization);
   QKT_CHECK_HR(hr, "GetAttribute customization");
   QKT_ASSERT(m_Settings.m_usCustomization != "");
-  QKTGlobVarsUtil::SetPdmSystem(m_Settings.m_usSystem);
-  QKTGlobVarsUtil::SetPdmCustomization(m_Settings.m_usCustomization);
+  QKT_CHECK_HR(QKTGlobVarsUtil::SetPdmSystem(m_Settings.m_usSystem), "QKTGlobVarsUtil::SetPdmSystem");
+  QKT_CHECK_HR(QKTGlobVarsUtil::SetPdmCustomization(m_Settings.m_usCustomization),
+               "QKTGlobVarsUtil::SetPdmCustomization");
   hr = QKTSchemaUtil::SetCurrentlyParsedSchemaPtr(this);
   QKT_CHECK_HR(hr, "QKTSchemaUtil::SetCurrentlyParsedSchemaPtr");
 
@@ -156,7 +145,8 @@ HRESULT QKTSchema::ReadSettings(const CATIDOMElement_var& ispElement, const QKTS
                                 const QKTSchemaElementsByTag& iDescendants) {
   QKTDebugUtil debug("QKTSchema::ReadSettings", 0);
   // Exchange map: the environment wins when set and not empty.
-  QKTEnvVarUtil::GetOptionalEnvVarValue("QKT_XMAP", &m_Settings.m_usExMapPath);
+  HRESULT hrEnv = QKTEnvVarUtil::GetOptionalEnvVarValue("QKT_XMAP", &m_Settings.m_usExMapPath);
+  QKT_CHECK_HR(hrEnv, "QKTEnvVarUtil::GetOptionalEnvVarValue");
   if (!m_Settings.m_usExMapPath.IsNull()) {
     QKT_TRACE("Exchange map set from environment: " + m_Settings.m_usExMapPath);
   } else {
@@ -167,17 +157,19 @@ HRESULT QKTSchema::ReadSettings(const CATIDOMElement_var& ispElement, const QKTS
     }
     QKT_TRACE("Exchange map set from schema file: " + m_Settings.m_usExMapPath);
   }
-  if (!IsExistingDirectory(m_Settings.m_usExMapPath)) {
+  if (!QKTFileUtil::DirectoryExists(m_Settings.m_usExMapPath)) {
     QKT_TRACE("Error: Exchange map directory does not exist.");
     QKT_RETURN_ERROR(QKTMessageUtil::ExMapDirDoesNotExistWarning(m_Settings.m_usExMapPath));
   }
-  if (EndsWithSeparator(m_Settings.m_usExMapPath)) {
+  // "/" here, "\" from Windows settings.
+  if (QKTFileUtil::EndsWithSeparator(m_Settings.m_usExMapPath)) {
     QKT_TRACE("Error: Exchange map directory ends with separator.");
     QKT_RETURN_ERROR(QKTMessageUtil::ExMapDirPathEndsWithSeparator(m_Settings.m_usExMapPath));
   }
 
   // Web service URL.
-  QKTEnvVarUtil::GetOptionalEnvVarValue("QKT_SOAP_TARGET_URL", &m_Settings.m_usSoapTargetUrl);
+  hrEnv = QKTEnvVarUtil::GetOptionalEnvVarValue("QKT_SOAP_TARGET_URL", &m_Settings.m_usSoapTargetUrl);
+  QKT_CHECK_HR(hrEnv, "QKTEnvVarUtil::GetOptionalEnvVarValue");
   if (!m_Settings.m_usSoapTargetUrl.IsNull()) {
     QKT_TRACE("Soap target url set from environment: " + m_Settings.m_usSoapTargetUrl);
     QKTSchemata* pSchemata = NULL;
@@ -208,7 +200,7 @@ HRESULT QKTSchema::ReadSettings(const CATIDOMElement_var& ispElement, const QKTS
   const Defaulted defaulted[] = {{"QKT_ADDTEMP_PREFIX", "addTempPrefix", "TMP", &m_Settings.m_usAddTempPrefix},
                                  {"QKT_EXTERNAL_EXEC", "externalExec", "QKTExternal", &m_Settings.m_usExternalExec}};
   for (const Defaulted& d : defaulted) {
-    QKTEnvVarUtil::GetOptionalEnvVarValue(d.envVar, d.value);
+    QKT_CHECK_HR(QKTEnvVarUtil::GetOptionalEnvVarValue(d.envVar, d.value), "QKTEnvVarUtil::GetOptionalEnvVarValue");
     if (!d.value->IsNull()) continue;
     HRESULT hr = ReadChildAttr(ispElement, iChildren, d.tag, "value", *d.value, 0);
     if (FAILED(hr) || d.value->IsNull()) *d.value = d.fallback;

@@ -48,11 +48,6 @@ CATError* FileError(const char* iOperation, const CATUnicodeString& usPath, int 
   return QKTMessageUtil::FileOperationError(iOperation, usPath, CATUnicodeString(std::strerror(iErrno)));
 }
 
-bool EndsWithSeparator(const CATUnicodeString& usPath) {
-  const std::string& s = usPath.StdString();
-  return !s.empty() && (s.back() == '/' || s.back() == '\\');
-}
-
 // Three-way comparison of the host string: 0 different, 1 equal but for case, 2 identical.
 int CompareTexts(const CATUnicodeString& usText1, const CATUnicodeString& usText2) {
   if (usText1 == usText2) return 2;
@@ -209,6 +204,11 @@ HRESULT QKTFileUtil::GetDirPathFromPathString(const CATUnicodeString& usPath, CA
   QKT_RETURN_OK;
 }
 
+unsigned char QKTFileUtil::EndsWithSeparator(const CATUnicodeString& usPath) {
+  const std::string& s = usPath.StdString();
+  return !s.empty() && (s.back() == '/' || s.back() == '\\') ? 1 : 0;
+}
+
 HRESULT QKTFileUtil::MakePath(const CATUnicodeString& usDirPath, const CATUnicodeString& usFileName,
                               CATUnicodeString* pusFilePath) {
   QKTDebugUtil debug("QKTFileUtil::MakePath", 0);
@@ -337,6 +337,11 @@ HRESULT QKTFileUtil::FileExists(const CATUnicodeString& usFilePath, unsigned cha
   usDirPath += usSEPARATOR;
   *pbFileExists = CATFindPath(usFileName.ConvertToChar(), usDirPath.ConvertToChar(), NULL) == CATLibSuccess ? 1 : 0;
   QKT_RETURN_OK;
+}
+
+unsigned char QKTFileUtil::DirectoryExists(const CATUnicodeString& usDirPath) {
+  struct stat info;
+  return !usDirPath.IsNull() && ::stat(usDirPath.ConvertToChar(), &info) == 0 && S_ISDIR(info.st_mode) ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------------------------
