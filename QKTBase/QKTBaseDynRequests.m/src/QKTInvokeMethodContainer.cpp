@@ -81,7 +81,8 @@ void QKTInvokeMethodContainer::SetOutArg(const CATUnicodeString& iusName, const 
 HRESULT QKTInvokeMethodContainer::Invoke() {
   QKTDebugUtil debug("QKTInvokeMethodContainer::Invoke", 0);
   m_bWasInvoked = true;
-  if (m_usName == "") return E_FAIL;
+  // Nothing to call: a plain failure, and nothing is sent.
+  if (m_usName == "") QKT_RETURN_FAIL;
 
   // The arguments as they stand when the call starts.
   const std::vector<QKTInArg*> InArgs(m_InArgs.begin(), m_InArgs.end());
@@ -123,7 +124,8 @@ HRESULT QKTInvokeMethodContainer::Invoke() {
       QKT_ASSERT(usListOfBooleanValues.Size() > 0);
       pInArg->SetValueSet(usListOfBooleanValues);
     } else if (pContainer->IsNameValueSet()) {
-      return E_FAIL;
+      // A name-value set cannot feed a method argument.
+      QKT_RETURN_FAIL;
     } else if (pContainer->IsInvokeMethod()) {
       QKTInvokeMethodContainer* pInvokeMethod = pContainer->GetInvokeMethod();
       QKT_ASSERT(pInvokeMethod != NULL);
@@ -136,7 +138,7 @@ HRESULT QKTInvokeMethodContainer::Invoke() {
       else if (pInArg->GetType() == "GenericString")
         pInArg->SetValue(pNestedOutArg->GetValue());
       else
-        return E_FAIL;
+        QKT_RETURN_FAIL;  // an argument type that takes no method result
     }
     // Context copy, table and other kinds leave the argument's own value in place.
   }

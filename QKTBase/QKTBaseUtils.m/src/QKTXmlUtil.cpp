@@ -49,14 +49,16 @@ HRESULT CreateWritingBuilder(CATIXMLDOMDocumentBuilder_var& spIBuilder) {
 }
 
 // After a failed parse: the trace line with the parser's message, and the failure to return.
-// The parser's failure value carries its error (file, line, message), so it is handed on.
+// The parser's failure value carries its error (file, line, message), so it is handed on. A
+// parse that left no error (a null document) is a plain failure: the caller that checks it
+// names the parse as the failed call.
 HRESULT ParseFailure(HRESULT hrParse, const char* pPrefix) {
   CATError* pError = FAILED(hrParse) ? CATError::CATGetLastError(hrParse) : NULL;
   if (pError != NULL) {
     QKT_TRACE(CATUnicodeString(pPrefix) + "\"" + pError->GetNLSMessage() + "\") !");
     return hrParse;
   }
-  return E_FAIL;
+  QKT_RETURN_FAIL;
 }
 
 // A file of the exchange map (or of a folder given in its place) as a document. The folder is
@@ -146,7 +148,8 @@ HRESULT QKTXmlUtil::GetDomDocumentFromXmlString(CATUnicodeString* pusXmlString, 
 
   CATIXMLSAXFactory_var spISAXFactory;
   HRESULT hr = ::CreateCATIXMLSAXFactory(CLSID_XML4C_SAX, spISAXFactory);
-  if (FAILED(hr) || spISAXFactory == NULL_var) return E_FAIL;
+  // No factory is a plain failure, like a parse that left no error; its caller names the call.
+  if (FAILED(hr) || spISAXFactory == NULL_var) QKT_RETURN_FAIL;
   CATISAXInputSource_var spIInputSource;
   hr = spISAXFactory->CreateInputSourceFromMemoryBuffer(*pusXmlString, "InputSourceId", spIInputSource);
   QKT_CHECK_HR(hr, "spISAXFactory->CreateInputSourceFromMemoryBuffer");
@@ -248,7 +251,7 @@ HRESULT QKTXmlUtil::GetPersistentDomDocumentFromExMap(const CATUnicodeString& us
   QKT_CHECK_HR(hr, "QKTFileUtil::JoinExternalFileName");
   // The result of the existence test is not examined: "exists" stays false unless it is set.
   unsigned char bFileExists = 0;
-  QKTFileUtil::FileExists(usFilePath, &bFileExists);
+  (void)QKTFileUtil::FileExists(usFilePath, &bFileExists);
   if (bFileExists) {
     hr = ReadExchangeMapDocument(usFileName, usFilePath, pspIDOMDocument);
     QKT_CHECK_HR(hr, "QKTXmlUtil::ReadExchangeMapDocument");
