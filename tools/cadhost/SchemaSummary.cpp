@@ -25,10 +25,16 @@ int Fail(HRESULT iRC, const char* iWhat) {
   return 1;
 }
 
-template <class GetName>
-void PrintNames(const char* iLabel, int iCount, GetName iGetName) {
+// The names of one kind of definition, by the schema's index getter of that kind.
+template <class T>
+void PrintNames(const char* iLabel, QKTSchema* pSchema, int iCount, HRESULT (QKTSchema::*iGetByIndex)(int, T**)) {
   std::printf("  %s (%d):", iLabel, iCount);
-  for (int i = 1; i <= iCount; ++i) std::printf("%s \"%s\"", i == 1 ? "" : ",", iGetName(i).ConvertToChar());
+  for (int i = 1; i <= iCount; ++i) {
+    T* p = NULL;
+    // An index within the count always answers; a missing entry would print an empty name.
+    (void)(pSchema->*iGetByIndex)(i, &p);
+    std::printf("%s \"%s\"", i == 1 ? "" : ",", p ? p->GetName().ConvertToChar() : "");
+  }
   std::printf("\n");
 }
 
@@ -57,36 +63,12 @@ int PrintSchemaSummary(const char* iSchemaFile) {
     if (FAILED(hr)) return Fail(hr, "schema by index");
     std::printf("Schema %d: system \"%s\", customization \"%s\"\n", s, pSchema->GetSystem().ConvertToChar(),
                 pSchema->GetCustomization().ConvertToChar());
-    PrintNames("classes", pSchema->GetObjectCount(), [&](int i) {
-      QKTSchemaObject* p = NULL;
-      pSchema->GetObjectPtr(i, &p);
-      return p ? p->GetName() : CATUnicodeString();
-    });
-    PrintNames("relations", pSchema->GetRelationCount(), [&](int i) {
-      QKTSchemaRelation* p = NULL;
-      pSchema->GetRelationPtr(i, &p);
-      return p ? p->GetName() : CATUnicodeString();
-    });
-    PrintNames("forms", pSchema->GetFormCount(), [&](int i) {
-      QKTSchemaForm* p = NULL;
-      pSchema->GetFormPtr(i, &p);
-      return p ? p->GetName() : CATUnicodeString();
-    });
-    PrintNames("PDM trees", pSchema->GetPdmTreeCount(), [&](int i) {
-      QKTPdmTree* p = NULL;
-      pSchema->GetPdmTreePtr(i, &p);
-      return p ? p->GetName() : CATUnicodeString();
-    });
-    PrintNames("data sources", pSchema->GetDataSourceCount(), [&](int i) {
-      QKTSchemaDataSource* p = NULL;
-      pSchema->GetDataSourcePtr(i, &p);
-      return p ? p->GetName() : CATUnicodeString();
-    });
-    PrintNames("dynamic actions", pSchema->GetDynamicActionCount(), [&](int i) {
-      QKTSchemaDynamicAction* p = NULL;
-      pSchema->GetDynamicActionPtr(i, &p);
-      return p ? p->GetName() : CATUnicodeString();
-    });
+    PrintNames("classes", pSchema, pSchema->GetObjectCount(), &QKTSchema::GetObjectPtr);
+    PrintNames("relations", pSchema, pSchema->GetRelationCount(), &QKTSchema::GetRelationPtr);
+    PrintNames("forms", pSchema, pSchema->GetFormCount(), &QKTSchema::GetFormPtr);
+    PrintNames("PDM trees", pSchema, pSchema->GetPdmTreeCount(), &QKTSchema::GetPdmTreePtr);
+    PrintNames("data sources", pSchema, pSchema->GetDataSourceCount(), &QKTSchema::GetDataSourcePtr);
+    PrintNames("dynamic actions", pSchema, pSchema->GetDynamicActionCount(), &QKTSchema::GetDynamicActionPtr);
   }
   // A schema element that failed stopped the reading: report it as the add-in would.
   CATUnicodeString usInitError = pSchemata->GetSchemaInitErrorString();

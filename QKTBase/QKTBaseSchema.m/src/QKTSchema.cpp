@@ -41,7 +41,8 @@ void TraceMiss(const char* iText, const CATUnicodeString& iusName) {
 
 void QKTSchema::TableDeleter::operator()(CATHashTabQKTHashTableAttribute* ipTable) const {
   // The entries are the table's; the definitions they point to are not.
-  QKTHashTableUtil::RemoveAll(ipTable, 1);
+  // Fails only for a null table; a deleter is not called with one.
+  (void)QKTHashTableUtil::RemoveAll(ipTable, 1);
   delete ipTable;
 }
 
@@ -328,7 +329,7 @@ HRESULT QKTSchema::RemovePdmSessionDataSourceValues() {
     QKT_ASSERT(pSchemaDataSource != NULL);
     const CATUnicodeString& usType = pSchemaDataSource->GetType();
     if (usType == "PdmSessionAttrSingleValue" || usType == "PdmSessionAttrValueList") {
-      pSchemaDataSource->EmptyValuesList();
+      (void)pSchemaDataSource->EmptyValuesList();  // emptying a list always succeeds
       QKT_TRACE("QKTSchema::RemovePdmSessionDataSourceValues -> emptied data source value list of data source '" +
                 pSchemaDataSource->GetName() + "' with type '" + usType + "'.");
     }

@@ -97,7 +97,7 @@ HRESULT QKTSchemaInArg::ResolveDataSource(const CATIDOMElement_var& spIDOMElemen
   QKT_ASSERT(pSchema != NULL);
   // Only the outcome counts: a data source not (yet) in the table leaves the pointer null.
   QKTSchemaDataSource* pDataSource = NULL;
-  pSchema->GetDataSourcePtr(m_usDataSource, &pDataSource);
+  (void)pSchema->GetDataSourcePtr(m_usDataSource, &pDataSource);
   m_pDataSource = pDataSource;
   QKT_ASSERT(m_pDataSource != NULL);
   QKT_RETURN_OK;

@@ -195,7 +195,9 @@ HRESULT QKTSchemaManager::InitFromFile(const CATUnicodeString& iusPathToSchemaFi
   // themselves reach the schemata being filled.
   m_pSchemata.reset(static_cast<QKTSchemata*>(QKTSchemata::CreateObject()));
   QKT_ASSERT(m_pSchemata != NULL);
-  m_pSchemata->InitFromElement(spRoot);
+  // A schema element that cannot be read ends the reading there; its message is kept as the
+  // schemata's init error and the schemas read before it stay usable, so the load goes on.
+  (void)m_pSchemata->InitFromElement(spRoot);
 
   for (int i = 1; i <= m_pSchemata->GetSchemaCount(); ++i) {
     QKTSchema* pSchema = NULL;

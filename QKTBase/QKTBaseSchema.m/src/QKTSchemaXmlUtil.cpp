@@ -120,7 +120,8 @@ HRESULT QKTSchemaXmlUtil::ParseElement(const CATIDOMElement_var& ispParent, cons
   const std::vector<CATIDOMElement_var>& ListOfElements = iCollected.Get(iusTagName);
   if (ListOfElements.empty()) return S_OK;
   if (ListOfElements.size() > 1) {
-    QKTXmlUtil::OutputParsingError(ispParent, "More than one element of this type found");
+    // The report only prints; the plain failure below is the answer.
+    (void)QKTXmlUtil::OutputParsingError(ispParent, "More than one element of this type found");
     // Callers tell this answer from an error by the missing error object.
     QKT_RETURN_FAIL;
   }

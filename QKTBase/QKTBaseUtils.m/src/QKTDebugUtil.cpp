@@ -62,7 +62,8 @@ void QKTDebugUtil::ReadDebugLevel() {
   s_bInitialized = 1;
 
   CATUnicodeString usValue;
-  QKTEnvVarUtil::GetEnvVarValue("QKT_DEBUG", &usValue);  // unset: empty value
+  // Unset, the variable gives a warning, dropped: tracing is simply off.
+  (void)QKTEnvVarUtil::GetEnvVarValue("QKT_DEBUG", &usValue);  // unset: empty value
   usValue = usValue.Strip();
 
   const char* pLine = "debug off";

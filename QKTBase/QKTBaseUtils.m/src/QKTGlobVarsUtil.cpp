@@ -363,7 +363,8 @@ HRESULT QKTGlobVarsUtil::GetConfigurableCatiaNodeBehaviorState(unsigned char* pb
 void QKTGlobVarsUtil::ReadSwitch(const char* iName, unsigned char* ioValue, unsigned char* ioRead) {
   if (*ioRead) return;
   CATUnicodeString usValue;
-  QKTEnvVarUtil::GetOptionalEnvVarValue(iName, &usValue);
+  // Fails only without its out-parameter, which is given; an unset variable reads as empty.
+  (void)QKTEnvVarUtil::GetOptionalEnvVarValue(iName, &usValue);
   usValue.ToUpper();
   *ioValue = usValue == "ON" ? 1 : 0;
   *ioRead = 1;
@@ -501,7 +502,7 @@ HRESULT QKTGlobVarsUtil::RemoveUpdateParameter(const CATUnicodeString& usAttrNam
   QKTDebugUtil debug("QKTGlobVarsUtil::RemoveUpdateParameter", 0);
   QKT_ASSERT(usAttrName != "");
   // A name that is not set is no failure (the table utility traces it).
-  QKTHashTableUtil::Remove(usAttrName, State().m_UpdateParameterStringHashTable.get(), 1, 1);
+  (void)QKTHashTableUtil::Remove(usAttrName, State().m_UpdateParameterStringHashTable.get(), 1, 1);
   QKT_RETURN_OK;
 }
 

@@ -85,7 +85,7 @@ HRESULT QKTSchemaUtil::GetCurrentSchemaPtr(QKTSchema** ppSchema) {
   if (FAILED(hr)) return hr;
 
   s_pCurrentSchema = NULL;
-  pSchemata->GetCurrentSchemaPtr(&s_pCurrentSchema);  // no schema of that system: null
+  (void)pSchemata->GetCurrentSchemaPtr(&s_pCurrentSchema);  // no schema of that system: null, tried next
   if (s_pCurrentSchema == NULL) {
     hr = pSchemata->GetCurrentlyParsedSchemaPtr(&s_pCurrentSchema);
     QKT_CHECK_HR_TRACE(hr, "pSchemata->GetCurrentlyParsedSchemaPtr");

@@ -82,7 +82,7 @@ HRESULT QKTXmlUtil::AddGenericObjectAttributesToXml(const QKTDialogObjContainer&
     if (!bDefined) continue;
     CATUnicodeString usDataType;
     // A type that cannot be read stays empty and the entry is skipped like any other type.
-    spINodeAttributesOnRefObject->GetAttributeDataType(usObjAttr, &usDataType);
+    (void)spINodeAttributesOnRefObject->GetAttributeDataType(usObjAttr, &usDataType);
     if (usDataType != "GenericObject") continue;
 
     xml.Start("a", {{"name", usObjAttr}, {"type", "GenericObject"}}).Start("o");

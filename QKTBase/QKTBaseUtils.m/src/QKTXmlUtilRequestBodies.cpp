@@ -356,7 +356,7 @@ HRESULT QKTXmlUtil::CreateUpdateRequestXml(const CATUnicodeString& usFunctionNam
   QKT_CHECK_HR(DialogObjectContainer.GetTrafoList(&Trafos), "DialogObjectContainer.GetTrafoList");
   const bool bWithPlacements = Trafos.Size() == Nodes.Size();
   QKTCatiaProperties Unit;
-  Unit.AppendCatiaProperty("CatiaUnit", "1.0");
+  (void)Unit.AppendCatiaProperty("CatiaUnit", "1.0");  // appending to a list always succeeds
   for (int i = 1; i <= Nodes.Size(); ++i) {
     QKTINodeAttributes_var spINodeAttributes(Nodes[i]);
     QKT_CHECK_VAR(spINodeAttributes);

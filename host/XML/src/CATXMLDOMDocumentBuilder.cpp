@@ -53,12 +53,13 @@ void ForwardToHandler(const ParseReport& iReport, xmlErrorLevel iLevel, const st
   if (!iReport.handler || !*iReport.handler) return;
   CATISAXErrorHandler* h = *iReport.handler;
   CATUnicodeString text(iMessage), name(iReport.name);
+  // The handler is told; the parse's own result decides the outcome, so its answer is not used.
   if (iLevel == XML_ERR_WARNING)
-    h->Warning(text, name, iLine, iColumn);
+    (void)h->Warning(text, name, iLine, iColumn);
   else if (iLevel == XML_ERR_ERROR)
-    h->Error(text, name, iLine, iColumn);
+    (void)h->Error(text, name, iLine, iColumn);
   else
-    h->FatalError(text, name, iLine, iColumn);
+    (void)h->FatalError(text, name, iLine, iColumn);
 }
 
 void OnParserError(void*, xmlErrorPtr iError) {

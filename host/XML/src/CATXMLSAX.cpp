@@ -141,7 +141,9 @@ class CATSAXParser : public CATISAXParser {
   void ReportFatal(HRESULT iHR, const std::string& iName) {
     if (!m_error) return;
     CATError* e = CATError::CATGetLastError(iHR);
-    m_error->FatalError(e ? e->GetNLSMessage() : CATUnicodeString("read error"), CATUnicodeString(iName), 0, 0);
+    // The handler is told; the failed read is reported by its own result whatever it answers.
+    (void)m_error->FatalError(e ? e->GetNLSMessage() : CATUnicodeString("read error"), CATUnicodeString(iName), 0,
+                              0);
   }
 
   HRESULT Run(const std::string& iContent, const std::string& iName, const char* iEncoding) {
