@@ -17,27 +17,35 @@
 
 namespace {
 
-// Visits the direct children of the node in document order. iVisit(child, bGoOn) returns a
-// result; a failure, or bGoOn cleared, ends the visit with that result.
+// Visits the nodes of the list in order. iVisit(node, bGoOn) returns a result; a failure, or
+// bGoOn cleared, ends the visit with that result.
+template <class Visit>
+HRESULT ForEachListNode(const CATIDOMNodeList_var& spIDOMNodeList, Visit iVisit) {
+  QKT_CHECK_VAR(spIDOMNodeList);
+  unsigned int length = 0;
+  HRESULT hr = spIDOMNodeList->GetLength(length);
+  QKT_CHECK_HR(hr, "spIDOMNodeList->GetLength");
+  for (unsigned int i = 0; i < length; ++i) {
+    CATIDOMNode_var spIDOMListNode;
+    hr = spIDOMNodeList->Item(i, spIDOMListNode);
+    QKT_CHECK_HR(hr, "spIDOMNodeList->Item");
+    bool bGoOn = true;
+    hr = iVisit(spIDOMListNode, bGoOn);
+    if (FAILED(hr) || !bGoOn) return hr;
+  }
+  return S_OK;
+}
+
+// Visits the direct children of the node in document order (see ForEachListNode).
 template <class Visit>
 HRESULT ForEachChildNode(const CATIDOMNode_var& spIDOMNode, Visit iVisit) {
   CATIDOMNodeList_var spIDOMNodeList;
   HRESULT hr = spIDOMNode->GetChildNodes(spIDOMNodeList);
   QKT_CHECK_HR(hr, "spIDOMNode->GetChildNodes");
-  QKT_CHECK_VAR(spIDOMNodeList);
-  unsigned int length = 0;
-  hr = spIDOMNodeList->GetLength(length);
-  QKT_CHECK_HR(hr, "spIDOMNodeList->GetLength");
-  for (unsigned int i = 0; i < length; ++i) {
-    CATIDOMNode_var spIDOMChild;
-    hr = spIDOMNodeList->Item(i, spIDOMChild);
-    QKT_CHECK_HR(hr, "spIDOMNodeList->Item");
+  return ForEachListNode(spIDOMNodeList, [&](const CATIDOMNode_var& spIDOMChild, bool& bGoOn) -> HRESULT {
     QKT_CHECK_VAR(spIDOMChild);
-    bool bGoOn = true;
-    hr = iVisit(spIDOMChild, bGoOn);
-    if (FAILED(hr) || !bGoOn) return hr;
-  }
-  return S_OK;
+    return iVisit(spIDOMChild, bGoOn);
+  });
 }
 
 // The same over the direct child elements whose tag is usTagName. Other nodes (the text between
@@ -48,21 +56,11 @@ HRESULT ForEachChildElement(const CATIDOMElement_var& spIDOMElement, const CATUn
   CATIDOMNodeList_var spIDOMNodeList;
   HRESULT hr = spIDOMElement->GetChildElementsByTagName(usTagName, spIDOMNodeList);
   QKT_CHECK_HR(hr, "spIDOMElement->GetChildElementsByTagName");
-  QKT_CHECK_VAR(spIDOMNodeList);
-  unsigned int length = 0;
-  hr = spIDOMNodeList->GetLength(length);
-  QKT_CHECK_HR(hr, "spIDOMNodeList->GetLength");
-  for (unsigned int i = 0; i < length; ++i) {
-    CATIDOMNode_var spIDOMChild;
-    hr = spIDOMNodeList->Item(i, spIDOMChild);
-    QKT_CHECK_HR(hr, "spIDOMNodeList->Item");
+  return ForEachListNode(spIDOMNodeList, [&](const CATIDOMNode_var& spIDOMChild, bool& bGoOn) -> HRESULT {
     CATIDOMElement_var spIDOMElementOnChild(spIDOMChild);
     QKT_CHECK_VAR(spIDOMElementOnChild);
-    bool bGoOn = true;
-    hr = iVisit(spIDOMElementOnChild, bGoOn);
-    if (FAILED(hr) || !bGoOn) return hr;
-  }
-  return S_OK;
+    return iVisit(spIDOMElementOnChild, bGoOn);
+  });
 }
 
 }  // namespace
@@ -411,20 +409,14 @@ HRESULT QKTXmlUtil::GetRecurringElementCharData(const CATIDOMElement_var& spIDOM
   CATIDOMNodeList_var spIDOMNodeList;
   HRESULT hr = spIDOMElement->GetElementsByTagName(usTagName, spIDOMNodeList);
   QKT_CHECK_HR(hr, "spIDOMElement->GetElementsByTagName");
-  QKT_CHECK_VAR(spIDOMNodeList);
-  unsigned int length = 0;
-  hr = spIDOMNodeList->GetLength(length);
-  QKT_CHECK_HR(hr, "spIDOMNodeList->GetLength");
-  for (unsigned int i = 0; i < length; ++i) {
-    CATIDOMNode_var spIDOMNode;
-    hr = spIDOMNodeList->Item(i, spIDOMNode);
-    QKT_CHECK_HR(hr, "spIDOMNodeList->Item");
+  hr = ForEachListNode(spIDOMNodeList, [&](const CATIDOMNode_var& spIDOMNode, bool&) -> HRESULT {
     QKT_CHECK_VAR(spIDOMNode);
     CATUnicodeString usCharData;
-    hr = GetCharData(spIDOMNode, &usCharData);
-    QKT_CHECK_HR(hr, "QKTXmlUtil::GetCharData");
+    QKT_CHECK_HR(GetCharData(spIDOMNode, &usCharData), "QKTXmlUtil::GetCharData");
     if (usCharData != "") pCharDataList->Append(usCharData);
-  }
+    return S_OK;
+  });
+  if (FAILED(hr)) return hr;
   QKT_RETURN_OK;
 }
 
@@ -443,7 +435,8 @@ HRESULT QKTXmlUtil::GetElementCharData(const CATIDOMElement_var& spIDOMElement, 
   QKT_CHECK_HR(hr, "spIDOMNodeList->GetLength");
   if (length == 0) QKT_RETURN_OK;
   if (length > 1) {
-    OutputParsingError(spIDOMElement, "More than one element of this type found");
+    // The report only prints; the plain failure below is the answer.
+    (void)OutputParsingError(spIDOMElement, "More than one element of this type found");
     QKT_RETURN_FAIL;
   }
   CATIDOMNode_var spIDOMNode;
