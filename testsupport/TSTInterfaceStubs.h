@@ -239,8 +239,10 @@ class TSTStubNodeRelations : public QKTINodeRelations {
   HRESULT GetFirstNodeOfEachLeftPdmRelation(CATListValCATBaseUnknown_var* pNodeList) override { return E_NOTIMPL; }
 };
 
-// Every operation of QKTIPdmNode answers E_NOTIMPL; a test double overrides what it needs.
-class TSTStubPdmNode : public QKTIPdmNode {
+// The operations of QKTIPdmNode, which QKTIPdmObjNode and QKTIPdmRelNode repeat, each answering
+// E_NOTIMPL, on top of the interface Itf.
+template <class Itf>
+class TSTStubPdmNodeOperations : public Itf {
  public:
   HRESULT GetNodeDescriptionString(CATUnicodeString* pusNodeDescriptionString) override { return E_NOTIMPL; }
   HRESULT GetPdmClass(CATUnicodeString* pusPdmClass) override { return E_NOTIMPL; }
@@ -267,6 +269,9 @@ class TSTStubPdmNode : public QKTIPdmNode {
   const CATUnicodeString& GetPdmKey() override { static const CATUnicodeString s_empty; return s_empty; }
   unsigned int GetPdmKeyHash() override { return 0; }
 };
+
+// Every operation of QKTIPdmNode answers E_NOTIMPL; a test double overrides what it needs.
+class TSTStubPdmNode : public TSTStubPdmNodeOperations<QKTIPdmNode> {};
 
 // Every operation of QKTIPdmNodeCont answers E_NOTIMPL; a test double overrides what it needs.
 class TSTStubPdmNodeCont : public QKTIPdmNodeCont {
@@ -296,32 +301,8 @@ class TSTStubPdmNodeCont : public QKTIPdmNodeCont {
 };
 
 // Every operation of QKTIPdmObjNode answers E_NOTIMPL; a test double overrides what it needs.
-class TSTStubPdmObjNode : public QKTIPdmObjNode {
+class TSTStubPdmObjNode : public TSTStubPdmNodeOperations<QKTIPdmObjNode> {
  public:
-  HRESULT GetNodeDescriptionString(CATUnicodeString* pusNodeDescriptionString) override { return E_NOTIMPL; }
-  HRESULT GetPdmClass(CATUnicodeString* pusPdmClass) override { return E_NOTIMPL; }
-  HRESULT GetRepNodes(CATListValCATBaseUnknown_var* pListOfRepNodes, const QKTIRepNodeCont_var& ispIRepNodeCont) override { return E_NOTIMPL; }
-  HRESULT RedrawRepNodes(const unsigned char& ibRedrawAllChildren) override { return E_NOTIMPL; }
-  HRESULT PreselectRepNodes() override { return E_NOTIMPL; }
-  HRESULT HighlightRepNodes(const unsigned char& ibHighlightFlag, const unsigned char& ibHighlightRelationChildren) override { return E_NOTIMPL; }
-  HRESULT GetClassName(CATUnicodeString* pusClassName) override { return E_NOTIMPL; }
-  HRESULT GetDescriptionString(CATUnicodeString* pusDescriptionString) override { return E_NOTIMPL; }
-  HRESULT GetQktAttr(const CATUnicodeString& iusAttrName, unsigned char* pbAttrValue, const unsigned char& ibReportMissing, unsigned char* pbFound, const unsigned char& ibEmptyCountsAsFound) override { return E_NOTIMPL; }
-  HRESULT GetQktAttr(const CATUnicodeString& iusAttrName, CATListValCATUnicodeString* pAttrValues, const unsigned char& ibReportMissing, unsigned char* pbFound, const unsigned char& ibEmptyCountsAsFound) override { return E_NOTIMPL; }
-  HRESULT GetQktAttr(const CATUnicodeString& iusAttrName, CATUnicodeString* pusAttrValue, const unsigned char& ibReportMissing, unsigned char* pbFound, const unsigned char& ibEmptyCountsAsFound) override { return E_NOTIMPL; }
-  HRESULT SetQktInfoAttr(const CATUnicodeString& usAttrName, const CATUnicodeString& iusAttrValue) override { return E_NOTIMPL; }
-  HRESULT GetQktInfoAttr(const CATUnicodeString& iusAttrName, unsigned char* pbAttrValue, const unsigned char& ibReportMissing, unsigned char* pbFound, const unsigned char& ibEmptyCountsAsFound) override { return E_NOTIMPL; }
-  HRESULT GetQktInfoAttr(const CATUnicodeString& iusAttrName, CATListValCATUnicodeString* pAttrValues, const unsigned char& ibReportMissing, unsigned char* pbFound, const unsigned char& ibEmptyCountsAsFound) override { return E_NOTIMPL; }
-  HRESULT GetQktInfoAttr(const CATUnicodeString& usAttrName, CATUnicodeString* pusAttrValue, const unsigned char& ibReportMissing, unsigned char* pbFound, const unsigned char& ibEmptyCountsAsFound) override { return E_NOTIMPL; }
-  HRESULT GetQktInfoAttrXmlAttrVal(const CATUnicodeString& iusEntryName, const CATUnicodeString& iusXmlAttrName, CATUnicodeString* pusXmlAttrValue) override { return E_NOTIMPL; }
-  HRESULT SetSchemaNodePtr(QKTSchemaNode* pSchemaNode) override { return E_NOTIMPL; }
-  HRESULT GetSchemaNodePtr(QKTSchemaNode** ppSchemaNode) override { return E_NOTIMPL; }
-  HRESULT SetPdmNodeContainer(const QKTIPdmNodeCont_var& ispIPdmNodeCont) override { return E_NOTIMPL; }
-  HRESULT GetPdmNodeContainer(QKTIPdmNodeCont_var* pspIPdmNodeCont) override { return E_NOTIMPL; }
-  HRESULT IsAffectedByCurrentAction(unsigned char* pbIsAffected) override { return E_NOTIMPL; }
-  HRESULT SetPdmKey() override { return E_NOTIMPL; }
-  const CATUnicodeString& GetPdmKey() override { static const CATUnicodeString s_empty; return s_empty; }
-  unsigned int GetPdmKeyHash() override { return 0; }
   HRESULT IsPdmRootNode(unsigned char* pbIsPdmRootNode) override { return E_NOTIMPL; }
   HRESULT GetRightNodes(const CATUnicodeString& iusRelationClass, CATListValCATBaseUnknown_var* pObjNodes, CATListValCATBaseUnknown_var* pRelNodes, const QKTNodesToRetrieve& NodesToRetrieve, const unsigned char& ibIncludeDerivedRelationClasses, const CATListValCATUnicodeString& iObjectClassesToKeep, const unsigned char& ibNewestVersionsOnly) override { return E_NOTIMPL; }
   HRESULT GetLeftNodes(const CATUnicodeString& iusRelationClass, CATListValCATBaseUnknown_var* pObjNodes, CATListValCATBaseUnknown_var* pRelNodes, const QKTNodesToRetrieve& NodesToRetrieve, const unsigned char& ibIncludeDerivedRelationClasses, const CATListValCATUnicodeString& iObjectClassesToKeep, const unsigned char& ibNewestVersionsOnly) override { return E_NOTIMPL; }
@@ -334,32 +315,8 @@ class TSTStubPdmObjNode : public QKTIPdmObjNode {
 };
 
 // Every operation of QKTIPdmRelNode answers E_NOTIMPL; a test double overrides what it needs.
-class TSTStubPdmRelNode : public QKTIPdmRelNode {
+class TSTStubPdmRelNode : public TSTStubPdmNodeOperations<QKTIPdmRelNode> {
  public:
-  HRESULT GetNodeDescriptionString(CATUnicodeString* pusNodeDescriptionString) override { return E_NOTIMPL; }
-  HRESULT GetPdmClass(CATUnicodeString* pusPdmClass) override { return E_NOTIMPL; }
-  HRESULT GetRepNodes(CATListValCATBaseUnknown_var* pListOfRepNodes, const QKTIRepNodeCont_var& ispIRepNodeCont) override { return E_NOTIMPL; }
-  HRESULT RedrawRepNodes(const unsigned char& ibRedrawAllChildren) override { return E_NOTIMPL; }
-  HRESULT PreselectRepNodes() override { return E_NOTIMPL; }
-  HRESULT HighlightRepNodes(const unsigned char& ibHighlightFlag, const unsigned char& ibHighlightRelationChildren) override { return E_NOTIMPL; }
-  HRESULT GetClassName(CATUnicodeString* pusClassName) override { return E_NOTIMPL; }
-  HRESULT GetDescriptionString(CATUnicodeString* pusDescriptionString) override { return E_NOTIMPL; }
-  HRESULT GetQktAttr(const CATUnicodeString& iusAttrName, unsigned char* pbAttrValue, const unsigned char& ibReportMissing, unsigned char* pbFound, const unsigned char& ibEmptyCountsAsFound) override { return E_NOTIMPL; }
-  HRESULT GetQktAttr(const CATUnicodeString& iusAttrName, CATListValCATUnicodeString* pAttrValues, const unsigned char& ibReportMissing, unsigned char* pbFound, const unsigned char& ibEmptyCountsAsFound) override { return E_NOTIMPL; }
-  HRESULT GetQktAttr(const CATUnicodeString& iusAttrName, CATUnicodeString* pusAttrValue, const unsigned char& ibReportMissing, unsigned char* pbFound, const unsigned char& ibEmptyCountsAsFound) override { return E_NOTIMPL; }
-  HRESULT SetQktInfoAttr(const CATUnicodeString& usAttrName, const CATUnicodeString& iusAttrValue) override { return E_NOTIMPL; }
-  HRESULT GetQktInfoAttr(const CATUnicodeString& iusAttrName, unsigned char* pbAttrValue, const unsigned char& ibReportMissing, unsigned char* pbFound, const unsigned char& ibEmptyCountsAsFound) override { return E_NOTIMPL; }
-  HRESULT GetQktInfoAttr(const CATUnicodeString& iusAttrName, CATListValCATUnicodeString* pAttrValues, const unsigned char& ibReportMissing, unsigned char* pbFound, const unsigned char& ibEmptyCountsAsFound) override { return E_NOTIMPL; }
-  HRESULT GetQktInfoAttr(const CATUnicodeString& usAttrName, CATUnicodeString* pusAttrValue, const unsigned char& ibReportMissing, unsigned char* pbFound, const unsigned char& ibEmptyCountsAsFound) override { return E_NOTIMPL; }
-  HRESULT GetQktInfoAttrXmlAttrVal(const CATUnicodeString& iusEntryName, const CATUnicodeString& iusXmlAttrName, CATUnicodeString* pusXmlAttrValue) override { return E_NOTIMPL; }
-  HRESULT SetSchemaNodePtr(QKTSchemaNode* pSchemaNode) override { return E_NOTIMPL; }
-  HRESULT GetSchemaNodePtr(QKTSchemaNode** ppSchemaNode) override { return E_NOTIMPL; }
-  HRESULT SetPdmNodeContainer(const QKTIPdmNodeCont_var& ispIPdmNodeCont) override { return E_NOTIMPL; }
-  HRESULT GetPdmNodeContainer(QKTIPdmNodeCont_var* pspIPdmNodeCont) override { return E_NOTIMPL; }
-  HRESULT IsAffectedByCurrentAction(unsigned char* pbIsAffected) override { return E_NOTIMPL; }
-  HRESULT SetPdmKey() override { return E_NOTIMPL; }
-  const CATUnicodeString& GetPdmKey() override { static const CATUnicodeString s_empty; return s_empty; }
-  unsigned int GetPdmKeyHash() override { return 0; }
   HRESULT SetLeftObject(const QKTIPdmObjNode_var& ispIPdmObjNodeOnLeft) override { return E_NOTIMPL; }
   HRESULT SetRightObject(const QKTIPdmObjNode_var& ispIPdmObjNodeOnRight) override { return E_NOTIMPL; }
   HRESULT GetLeftObject(QKTIPdmObjNode_var* pspIPdmObjNodeOnLeft) override { return E_NOTIMPL; }

@@ -222,26 +222,25 @@ HRESULT QKTXmlUtil::CreateRequestXml(const CATUnicodeString& usFunctionName,
       QKT_CHECK_HR(DialogObjectContainer.GetQktNodeList(&Nodes), "DialogObjectContainer.GetQktNodeList");
       QKT_CHECK_HR(DialogObjectContainer.GetQktRelationNodeList(&RelationNodes),
                    "DialogObjectContainer.GetQktRelationNodeList");
-      if (Nodes.Size() > 0) {
-        QKT_NEEDS_NAME(usKA);
-        QKT_NEEDS_NAME(usCA);
-      }
-      for (int i = 1; i <= Nodes.Size(); ++i) {
-        QKTINodeAttributes_var spINodeAttributesOnEntry(Nodes[i]);
-        QKT_CHECK_VAR(spINodeAttributesOnEntry);
-        QKT_CHECK_HR(AddMetaDataObjectToXml(spINodeAttributesOnEntry, usKA, usCA, pusXmlRequest),
-                     "AddMetaDataObjectToXml");
-      }
-      if (RelationNodes.Size() > 0) {
-        QKT_NEEDS_NAME(usKA);
-        QKT_NEEDS_NAME(usRA);
-      }
-      for (int i = 1; i <= RelationNodes.Size(); ++i) {
-        QKTINodeAttributes_var spINodeAttributesOnEntry(RelationNodes[i]);
-        QKT_CHECK_VAR(spINodeAttributesOnEntry);
-        QKT_CHECK_HR(AddMetaDataObjectToXml(spINodeAttributesOnEntry, usKA, usRA, pusXmlRequest),
-                     "AddMetaDataObjectToXml");
-      }
+      // The nodes with their class under CA, then the relation nodes with theirs under RA; a
+      // list that is not empty needs both names.
+      auto AddEntries = [&](const CATListValCATBaseUnknown_var& Entries,
+                            const CATUnicodeString& usClassName) -> HRESULT {
+        if (Entries.Size() > 0) {
+          QKT_NEEDS_NAME(usKA);
+          QKT_NEEDS_NAME(usClassName);
+        }
+        for (int i = 1; i <= Entries.Size(); ++i) {
+          QKTINodeAttributes_var spINodeAttributesOnEntry(Entries[i]);
+          QKT_CHECK_VAR(spINodeAttributesOnEntry);
+          QKT_CHECK_HR(AddMetaDataObjectToXml(spINodeAttributesOnEntry, usKA, usClassName, pusXmlRequest),
+                       "AddMetaDataObjectToXml");
+        }
+        return S_OK;
+      };
+      HRESULT hrEntries = AddEntries(Nodes, usCA);
+      if (SUCCEEDED(hrEntries)) hrEntries = AddEntries(RelationNodes, usRA);
+      if (FAILED(hrEntries)) return hrEntries;
       break;
     }
     case Body::UpdateItem: {
