@@ -1,0 +1,65 @@
+// Base of the node containers (the PDM graph and the rep node containers). Nodes sit in 256
+// buckets chosen by the low byte of their key hash, each bucket in order of appending; walking
+// all nodes goes bucket 0 to 255, each from first to last. Beside the buckets an index by key
+// text and one by node answer lookups and removals without walking a bucket.
+//
+// The container holds one reference on each node. Derived containers create a node, set its key
+// and call AppendNode; the base adds no node by itself. When the container goes, the relations
+// of its nodes are removed first, so related nodes do not keep each other alive.
+#ifndef QKTNodeContainer_h
+#define QKTNodeContainer_h
+
+#include <list>
+#include <string>
+#include <unordered_map>
+
+#include "CATBaseUnknown.h"
+#include "CATListOfCATBaseUnknown.h"
+#include "CATIDOMElement.h"
+#include "CATUnicodeString.h"
+
+class QKTNodeContainer : public CATBaseUnknown {
+ public:
+  QKTNodeContainer();
+  ~QKTNodeContainer() override;
+  QKTNodeContainer(const QKTNodeContainer&) = delete;
+  QKTNodeContainer& operator=(const QKTNodeContainer&) = delete;
+
+  // The node of exactly this key: the flag set and the handle filled; otherwise the flag cleared
+  // and the handle left as it was.
+  virtual HRESULT GetNodeByKey(const CATUnicodeString& iusKey, CATBaseUnknown_var* pspBaseUnknownOnNode,
+                               unsigned char* pbNodeFound);
+  // Removes the node's relations (handing them to the second node when one is given), takes it
+  // out of its bucket and its XML element out of its parent. Also succeeds for a node that is
+  // not in the container.
+  virtual HRESULT RemoveNodeFromContainer(CATBaseUnknown_var* pspBaseUnknownOnNode,
+                                          CATBaseUnknown_var* pspBaseUnknownOnNodeToTransferRelationsTo);
+  // Failure without an error object when no node has the key.
+  virtual HRESULT RemoveNodeFromContainer(const CATUnicodeString& iusKey);
+  virtual unsigned char NodeExists(const CATUnicodeString& iusKey);
+  // The root element "root" of the container's own document, created on the first call.
+  virtual HRESULT GetXmlDocumentRootElement(CATIDOMElement_var* pspIDOMElement);
+
+  // Every node, bucket 0 to 255, each bucket from first to last.
+  HRESULT GetAllNodes(CATListValCATBaseUnknown_var* pNodes) const;
+
+ protected:
+  // Appends the node at the end of the bucket of its key (read once from QKTINodeAttributes).
+  // A key already held is refused with an assertion.
+  HRESULT AppendNode(const CATBaseUnknown_var& ispNode);
+
+ private:
+  struct Entry {
+    unsigned int uiHash;
+    std::string key;
+    CATBaseUnknown_var spNode;
+  };
+  typedef std::list<Entry> Bucket;
+
+  Bucket m_NodeLists[256];
+  std::unordered_map<std::string, Bucket::iterator> m_ByKey;
+  std::unordered_map<const CATBaseUnknown*, Bucket::iterator> m_ByNode;
+  CATIDOMElement_var m_spIDOMElementOnXmlDocumentRoot;
+};
+
+#endif

@@ -1,0 +1,556 @@
+#include "QKTENodeAttributesOnNode.h"
+
+#include "CATIDOMNode.h"
+#include "CATListOfCATBaseUnknown.h"
+#include "QKTFailureChecks.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTHashTableAttribute.h"
+#include "QKTINode.h"
+#include "QKTIPdmNode.h"
+#include "QKTIPdmNodeCont.h"
+#include "QKTIPdmObjNode.h"
+#include "QKTMessageUtil.h"
+#include "QKTSchemaAttribute.h"
+#include "QKTSchemaDataSource.h"
+#include "QKTSchemaUtil.h"
+#include "QKTSchemaValue.h"
+#include "QKTXmlUtil.h"
+#include "QKTXmlWriter.h"
+
+CATImplementClass(QKTENodeAttributesOnNode, DataExtension, CATBaseUnknown, QKTNode)
+CATImplementTIE(QKTINodeAttributes, QKTENodeAttributesOnNode)
+
+namespace {
+const char* const kString = "GenericString";
+const char* const kSimpleList = "GenericSimpleList";
+const char* const kNameValueList = "GenericNameValueList";
+const char* const kTable = "GenericTable";
+const char* const kObject = "GenericObject";
+const char* const kObjectList = "GenericObjectList";
+
+// The view of the name in one kind list, names compared exactly; null when there is none.
+template <class View>
+HRESULT FindView(const CATListPtr<View>& iList, const CATUnicodeString& iusName, View** ppView) {
+  for (int i = 1; i <= iList.Size(); ++i) {
+    if (!iList[i]) continue;
+    CATUnicodeString usName;
+    QKT_CHECK_HR(iList[i]->GetName(&usName), "GetName");
+    if (usName == iusName) {
+      *ppView = iList[i];
+      break;
+    }
+  }
+  QKT_RETURN_OK;
+}
+
+template <class View>
+HRESULT ListNames(const CATListPtr<View>& iList, CATListValCATUnicodeString* pNames) {
+  QKT_ASSERT(pNames != NULL);
+  pNames->RemoveAll();
+  for (int i = 1; i <= iList.Size(); ++i) {
+    CATUnicodeString usName;
+    QKT_CHECK_HR(iList[i]->GetName(&usName), "GetName");
+    pNames->Append(usName);
+  }
+  QKT_RETURN_OK;
+}
+}  // namespace
+
+QKTENodeAttributesOnNode::QKTENodeAttributesOnNode() : m_uiKeyHash(0) {}
+
+// The views and nested nodes go; the element stays in its document.
+QKTENodeAttributesOnNode::~QKTENodeAttributesOnNode() { CleanUpLists(); }
+
+void QKTENodeAttributesOnNode::CleanUpLists() {
+  m_AttributeNames.RemoveAll();
+  m_AttributeDataTypes.RemoveAll();
+  m_StringAttrs.RemoveAll();
+  m_SimpleListAttrs.RemoveAll();
+  m_NameValueListAttrs.RemoveAll();
+  m_TableAttrs.RemoveAll();
+  m_ObjectAttrs.RemoveAll();
+  m_AllAttrs.clear();
+}
+
+HRESULT QKTENodeAttributesOnNode::SetKey(const CATUnicodeString& iusKey) {
+  m_usKey = iusKey;
+  m_uiKeyHash = 0;
+  m_uiKeyHash %= m_usKey;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTENodeAttributesOnNode::GetKey(CATUnicodeString* pusKey) {
+  QKT_ASSERT(pusKey != NULL);
+  *pusKey = m_usKey;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTENodeAttributesOnNode::GetXmlElement(CATIDOMElement_var* pspIDOMElement) {
+  QKT_ASSERT(pspIDOMElement != NULL);
+  *pspIDOMElement = m_spIDOMElementOnNode;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTENodeAttributesOnNode::SetXmlElement(const CATIDOMElement_var& ispIDOMElement) {
+  QKTDebugUtil debug("QKTENodeAttributesOnNode::SetXmlElement", 0);
+  // A node bound to nothing would answer every later call with a null element.
+  QKT_ASSERT(!!ispIDOMElement);
+  CleanUpLists();
+  m_spIDOMElementOnNode = ispIDOMElement;
+  CATListValCATBaseUnknown_var attributeElements;
+  QKT_CHECK_HR(QKTXmlUtil::GetElements(m_spIDOMElementOnNode, "a", "", "", &attributeElements),
+               "QKTXmlUtil::GetElements");
+  for (int i = 1; i <= attributeElements.Size(); ++i) {
+    CATIDOMElement_var spIDOMElementOnChildAttributeNode(attributeElements[i]);
+    QKT_CHECK_VAR(spIDOMElementOnChildAttributeNode);
+    QKT_CHECK_HR(SetAttributeAsXmlNode(spIDOMElementOnChildAttributeNode), "SetAttributeAsXmlNode");
+  }
+  QKT_ASSERT(m_AttributeNames.Size() == m_AttributeDataTypes.Size());
+  QKT_RETURN_OK;
+}
+
+template <class View>
+HRESULT QKTENodeAttributesOnNode::RegisterView(std::unique_ptr<View> ipView, CATListPtr<View>& ioKindList,
+                                               const CATUnicodeString& iusDataType) {
+  CATUnicodeString usName;
+  QKT_CHECK_HR(ipView->GetName(&usName), "pNewAttr->GetName");
+  ioKindList.Append(ipView.get());
+  m_AllAttrs.push_back(std::move(ipView));
+  m_AttributeNames.Append(usName);
+  m_AttributeDataTypes.Append(iusDataType);
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTENodeAttributesOnNode::SetAttributeAsXmlNode(const CATIDOMElement_var& ispIDOMElementOnAttribute) {
+  QKTDebugUtil debug("QKTENodeAttributesOnNode::SetAttributeAsXmlNode", 0);
+  CATIDOMElement_var spIDOMElement(ispIDOMElementOnAttribute);
+  QKT_CHECK_VAR(spIDOMElement);
+  CATBoolean bHasNameAttribute = 0;
+  QKT_CHECK_HR(spIDOMElement->HasAttribute("name", bHasNameAttribute), "spIDOMElement->HasAttribute");
+  QKT_ASSERT(bHasNameAttribute);
+  CATUnicodeString usName;
+  QKT_CHECK_HR(spIDOMElement->GetAttribute("name", usName), "spIDOMElement->GetAttribute");
+  unsigned char bAttributeIsAlreadyDefined = 0;
+  QKT_CHECK_HR(AttributeIsDefined(usName, &bAttributeIsAlreadyDefined), "AttributeIsDefined");
+  QKT_ASSERT(bAttributeIsAlreadyDefined == FALSE);
+  CATUnicodeString usDataType;
+  QKT_CHECK_HR(QKTXmlUtil::GetNodeAttributeDataType(spIDOMElement, &usDataType),
+               "QKTXmlUtil::GetNodeAttributeDataType");
+
+  if (usDataType == kString) {
+    auto pNewStringAttr = std::make_unique<QKTStringAttr>(&spIDOMElement);
+    QKT_ASSERT(pNewStringAttr->IsValid());
+    QKT_CHECK_HR(RegisterView(std::move(pNewStringAttr), m_StringAttrs, usDataType), "pNewStringAttr->GetName");
+  } else if (usDataType == kSimpleList) {
+    auto pNewSimpleListAttr = std::make_unique<QKTSimpleListAttr>(&spIDOMElement);
+    QKT_ASSERT(pNewSimpleListAttr->IsValid());
+    QKT_CHECK_HR(RegisterView(std::move(pNewSimpleListAttr), m_SimpleListAttrs, usDataType),
+                 "pNewSimpleListAttr->GetName");
+  } else if (usDataType == kNameValueList) {
+    auto pNewNameValueListAttr = std::make_unique<QKTNameValueListAttr>(&spIDOMElement);
+    QKT_ASSERT(pNewNameValueListAttr->IsValid());
+    QKT_CHECK_HR(RegisterView(std::move(pNewNameValueListAttr), m_NameValueListAttrs, usDataType),
+                 "pNewNameValueListAttr->GetName");
+  } else if (usDataType == kTable) {
+    auto pNewTableAttr = std::make_unique<QKTTableAttr>(&spIDOMElement);
+    QKT_ASSERT(pNewTableAttr->IsValid());
+    QKT_CHECK_HR(RegisterView(std::move(pNewTableAttr), m_TableAttrs, usDataType), "pNewTableAttr->GetName");
+  } else if (usDataType == kObject) {
+    QKT_CHECK_HR(AddObjectAttribute(spIDOMElement, usName), "AddObjectAttribute");
+  } else if (usDataType == kObjectList) {
+    // Object lists are accepted and not kept.
+  } else {
+    QKT_ASSERT(FALSE);
+  }
+  QKT_RETURN_OK;
+}
+
+// The nested node of an object attribute is a PDM object node that the session's PDM graph
+// creates without entering it; without a PDM graph the attribute cannot be read.
+HRESULT QKTENodeAttributesOnNode::AddObjectAttribute(const CATIDOMElement_var& ispIDOMElement,
+                                                     const CATUnicodeString& iusAttrName) {
+  QKTDebugUtil debug("QKTENodeAttributesOnNode::AddObjectAttribute", 0);
+  const CATUnicodeString usNestedKey = m_usKey + "." + iusAttrName;
+  QKTIPdmNodeCont_var spIPdmNodeCont;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
+  QKT_CHECK_VAR(spIPdmNodeCont);
+  QKTIPdmObjNode_var spIPdmObjNode;
+  QKT_CHECK_HR(spIPdmNodeCont->CreatePdmObjNode(usNestedKey, &spIPdmObjNode, 0), "spIPdmNodeCont->CreatePdmObjNode");
+  QKTINodeAttributes_var spINodeAttributesOnNewPdmObjNode(spIPdmObjNode);
+  QKT_CHECK_VAR(spINodeAttributesOnNewPdmObjNode);
+
+  CATListValCATBaseUnknown_var ChildXmlNodes;
+  QKT_CHECK_HR(QKTXmlUtil::GetElements(ispIDOMElement, "o", "", "", &ChildXmlNodes), "QKTXmlUtil::GetElements");
+  QKT_ASSERT(ChildXmlNodes.Size() <= 1);
+  if (ChildXmlNodes.Size() == 0) {
+    QKT_CHECK_HR(QKTXmlUtil::GetElements(ispIDOMElement, "embedded", "", "", &ChildXmlNodes),
+                 "QKTXmlUtil::GetElements");
+    QKT_ASSERT(ChildXmlNodes.Size() == 1);
+  }
+  CATIDOMElement_var spIDOMElementOnChildObjectNode(ChildXmlNodes[1]);
+  QKT_CHECK_VAR(spIDOMElementOnChildObjectNode);
+  CATBaseUnknown_var spObject(spINodeAttributesOnNewPdmObjNode);
+  auto pNewObjectAttr = std::make_unique<QKTObjectAttr>(&spIDOMElementOnChildObjectNode, &spObject);
+  QKT_ASSERT(pNewObjectAttr->IsValid());
+  QKT_CHECK_HR(RegisterView(std::move(pNewObjectAttr), m_ObjectAttrs, CATUnicodeString(kObject)),
+               "pNewObjectAttr->GetName");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTENodeAttributesOnNode::GetAllAttributeNames(CATListValCATUnicodeString* pNames) {
+  QKT_ASSERT(pNames != NULL);
+  *pNames = m_AttributeNames;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTENodeAttributesOnNode::AttributeIsDefined(const CATUnicodeString& iusAttrName,
+                                                     unsigned char* pbAttributeIsDefined) {
+  QKT_ASSERT(pbAttributeIsDefined != NULL);
+  *pbAttributeIsDefined = m_AttributeNames.Locate(iusAttrName) > 0 ? 1 : 0;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTENodeAttributesOnNode::GetAttributeDataType(const CATUnicodeString& iusAttrName,
+                                                       CATUnicodeString* pusDataType) {
+  const int position = m_AttributeNames.Locate(iusAttrName);
+  if (position <= 0 || !pusDataType) QKT_RETURN_FAIL;
+  *pusDataType = m_AttributeDataTypes[position];
+  QKT_RETURN_OK;
+}
+
+// ---- Lookups ---------------------------------------------------------------------------------
+
+HRESULT QKTENodeAttributesOnNode::GetAttribute(const CATUnicodeString& iusAttrName, QKTNodeAttr** ppNodeAttr) {
+  QKTDebugUtil debug("QKTENodeAttributesOnNode::GetAttribute", 0);
+  QKT_ASSERT(ppNodeAttr != NULL);
+  QKT_ASSERT(*ppNodeAttr == NULL);
+  for (size_t i = 0; i < m_AllAttrs.size(); ++i) {
+    CATUnicodeString usName;
+    QKT_CHECK_HR(m_AllAttrs[i]->GetName(&usName), "m_AllAttrs[i]->GetName");
+    if (usName == iusAttrName) {
+      *ppNodeAttr = m_AllAttrs[i].get();
+      QKT_RETURN_OK;
+    }
+  }
+  QKTINode_var spINodeOnThis(this);
+  QKT_CHECK_VAR(spINodeOnThis);
+  CATUnicodeString usDescription;
+  QKT_CHECK_HR(spINodeOnThis->GetNodeDescriptionString(&usDescription), "spINodeOnThis->GetNodeDescriptionString");
+  QKT_RETURN_ERROR(QKTMessageUtil::AttributeNotDefinedError(usDescription, iusAttrName));
+}
+
+HRESULT QKTENodeAttributesOnNode::GetStringAttributePtr(const CATUnicodeString& iusAttrName,
+                                                        QKTStringAttr** ppStringAttr) {
+  QKTDebugUtil debug("QKTENodeAttributesOnNode::GetStringAttributePtr", 0);
+  QKT_ASSERT(ppStringAttr != NULL);
+  QKT_ASSERT(*ppStringAttr == NULL);
+  unsigned int uiHash = 0;
+  uiHash %= iusAttrName;
+  for (int i = 1; i <= m_StringAttrs.Size(); ++i) {
+    QKTStringAttr* pStringAttr = m_StringAttrs[i];
+    if (!pStringAttr || pStringAttr->GetHashKey() != uiHash) continue;
+    CATUnicodeString usName;
+    QKT_CHECK_HR(pStringAttr->GetName(&usName), "m_StringAttrs[i]->GetName");
+    if (usName == iusAttrName) {
+      *ppStringAttr = pStringAttr;
+      QKT_RETURN_OK;
+    }
+  }
+  QKT_RETURN_ERROR(QKTMessageUtil::AttributeNotDefinedError(m_usKey, iusAttrName));
+}
+
+HRESULT QKTENodeAttributesOnNode::GetSimpleListAttributePtr(const CATUnicodeString& iusAttrName,
+                                                            QKTSimpleListAttr** ppSimpleListAttr) {
+  QKTDebugUtil debug("QKTENodeAttributesOnNode::GetSimpleListAttributePtr", 0);
+  QKT_ASSERT(ppSimpleListAttr != NULL);
+  QKT_ASSERT(*ppSimpleListAttr == NULL);
+  QKT_CHECK_HR(FindView(m_SimpleListAttrs, iusAttrName, ppSimpleListAttr), "m_SimpleListAttrs[i]->GetName");
+  if (*ppSimpleListAttr) QKT_RETURN_OK;
+  QKTINode_var spINodeOnThis(this);
+  QKT_CHECK_VAR(spINodeOnThis);
+  CATUnicodeString usPdmClass;
+  QKT_CHECK_HR(spINodeOnThis->GetPdmClass(&usPdmClass), "spINodeOnThis->GetPdmClass");
+  QKT_RETURN_ERROR(QKTMessageUtil::AttributeNotDefinedError(usPdmClass, iusAttrName));
+}
+
+HRESULT QKTENodeAttributesOnNode::GetNameValueListAttributePtr(const CATUnicodeString& iusAttrName,
+                                                               QKTNameValueListAttr** ppNameValueListAttr) {
+  QKTDebugUtil debug("QKTENodeAttributesOnNode::GetNameValueListAttributePtr", 0);
+  QKT_ASSERT(ppNameValueListAttr != NULL);
+  QKT_ASSERT(*ppNameValueListAttr == NULL);
+  QKT_CHECK_HR(FindView(m_NameValueListAttrs, iusAttrName, ppNameValueListAttr), "m_NameValueListAttrs[i]->GetName");
+  if (*ppNameValueListAttr) QKT_RETURN_OK;
+  QKT_RETURN_ERROR(QKTMessageUtil::AttributeNotDefinedError("Key:<" + m_usKey + ">", iusAttrName));
+}
+
+HRESULT QKTENodeAttributesOnNode::GetTableAttributePtr(const CATUnicodeString& iusAttrName,
+                                                       QKTTableAttr** ppTableAttr) {
+  QKTDebugUtil debug("QKTENodeAttributesOnNode::GetTableAttributePtr", 0);
+  QKT_ASSERT(ppTableAttr != NULL);
+  QKT_ASSERT(*ppTableAttr == NULL);
+  QKT_CHECK_HR(FindView(m_TableAttrs, iusAttrName, ppTableAttr), "m_TableAttrs[i]->GetName");
+  if (*ppTableAttr) QKT_RETURN_OK;
+  QKTINode_var spINodeOnThis(this);
+  QKT_CHECK_VAR(spINodeOnThis);
+  CATUnicodeString usDescription;
+  QKT_CHECK_HR(spINodeOnThis->GetNodeDescriptionString(&usDescription), "spINodeOnThis->GetNodeDescriptionString");
+  QKT_RETURN_ERROR(QKTMessageUtil::AttributeNotDefinedError(usDescription, iusAttrName));
+}
+
+HRESULT QKTENodeAttributesOnNode::GetObjectAttributePtr(const CATUnicodeString& iusAttrName,
+                                                        QKTObjectAttr** ppObjectAttr) {
+  QKTDebugUtil debug("QKTENodeAttributesOnNode::GetObjectAttributePtr", 0);
+  QKT_ASSERT(ppObjectAttr != NULL);
+  QKT_ASSERT(*ppObjectAttr == NULL);
+  QKT_CHECK_HR(FindView(m_ObjectAttrs, iusAttrName, ppObjectAttr), "m_ObjectAttrs[i]->GetName");
+  if (*ppObjectAttr) QKT_RETURN_OK;
+  QKT_RETURN_ERROR(QKTMessageUtil::AttributeNotDefinedError(m_usKey, iusAttrName));
+}
+
+HRESULT QKTENodeAttributesOnNode::GetStringAttributeNames(CATListValCATUnicodeString* pNames) {
+  QKTDebugUtil debug("QKTENodeAttributesOnNode::GetStringAttributeNames", 0);
+  QKT_CHECK_HR(ListNames(m_StringAttrs, pNames), "m_StringAttrs[i]->GetName");
+  QKT_RETURN_OK;
+}
+HRESULT QKTENodeAttributesOnNode::GetSimpleListAttributeNames(CATListValCATUnicodeString* pNames) {
+  QKTDebugUtil debug("QKTENodeAttributesOnNode::GetSimpleListAttributeNames", 0);
+  QKT_CHECK_HR(ListNames(m_SimpleListAttrs, pNames), "m_SimpleListAttrs[i]->GetName");
+  QKT_RETURN_OK;
+}
+HRESULT QKTENodeAttributesOnNode::GetNameValueListAttributeNames(CATListValCATUnicodeString* pNames) {
+  QKTDebugUtil debug("QKTENodeAttributesOnNode::GetNameValueListAttributeNames", 0);
+  QKT_CHECK_HR(ListNames(m_NameValueListAttrs, pNames), "m_NameValueListAttrs[i]->GetName");
+  QKT_RETURN_OK;
+}
+HRESULT QKTENodeAttributesOnNode::GetTableAttributeNames(CATListValCATUnicodeString* pNames) {
+  QKTDebugUtil debug("QKTENodeAttributesOnNode::GetTableAttributeNames", 0);
+  QKT_CHECK_HR(ListNames(m_TableAttrs, pNames), "m_TableAttrs[i]->GetName");
+  QKT_RETURN_OK;
+}
+HRESULT QKTENodeAttributesOnNode::GetObjectAttributeNames(CATListValCATUnicodeString* pNames) {
+  QKTDebugUtil debug("QKTENodeAttributesOnNode::GetObjectAttributeNames", 0);
+  QKT_CHECK_HR(ListNames(m_ObjectAttrs, pNames), "m_ObjectAttrs[i]->GetName");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTENodeAttributesOnNode::GetStringAttributes(CATListPtrQKTStringAttr* pStringAttrs) {
+  QKT_ASSERT(pStringAttrs != NULL);
+  *pStringAttrs = m_StringAttrs;
+  QKT_RETURN_OK;
+}
+HRESULT QKTENodeAttributesOnNode::GetSimpleListAttributes(CATListPtrQKTSimpleListAttr* pSimpleListAttrs) {
+  QKT_ASSERT(pSimpleListAttrs != NULL);
+  *pSimpleListAttrs = m_SimpleListAttrs;
+  QKT_RETURN_OK;
+}
+HRESULT QKTENodeAttributesOnNode::GetNameValueListAttributes(CATListPtrQKTNameValueListAttr* pNameValueListAttrs) {
+  QKT_ASSERT(pNameValueListAttrs != NULL);
+  *pNameValueListAttrs = m_NameValueListAttrs;
+  QKT_RETURN_OK;
+}
+HRESULT QKTENodeAttributesOnNode::GetTableAttributes(CATListPtrQKTTableAttr* pTableAttrs) {
+  QKT_ASSERT(pTableAttrs != NULL);
+  *pTableAttrs = m_TableAttrs;
+  QKT_RETURN_OK;
+}
+HRESULT QKTENodeAttributesOnNode::GetObjectAttributes(CATListPtrQKTObjectAttr* pObjectAttrs) {
+  QKT_ASSERT(pObjectAttrs != NULL);
+  *pObjectAttrs = m_ObjectAttrs;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTENodeAttributesOnNode::GetStringAttributeValues(CATListValCATUnicodeString* pValues) {
+  QKTDebugUtil debug("QKTENodeAttributesOnNode::GetStringAttributeValues", 0);
+  QKT_ASSERT(pValues);
+  pValues->RemoveAll();
+  for (int i = 1; i <= m_StringAttrs.Size(); ++i) {
+    CATUnicodeString usValue;
+    QKT_CHECK_HR(m_StringAttrs[i]->GetValue(&usValue), "m_StringAttrs[i]->GetValue");
+    pValues->Append(usValue);
+  }
+  QKT_RETURN_OK;
+}
+
+// ---- String values ---------------------------------------------------------------------------
+
+HRESULT QKTENodeAttributesOnNode::GetStringAttributeValue(const CATUnicodeString& iusAttrName,
+                                                          CATUnicodeString* pusAttrValue,
+                                                          unsigned char ibUseFirstSimpleListValue,
+                                                          unsigned char ibUseDataSourceDisplayText) {
+  QKTDebugUtil debug("QKTENodeAttributesOnNode::GetStringAttributeValue", 0);
+  QKT_ASSERT(pusAttrValue != NULL);
+  QKTStringAttr* pStringAttr = NULL;
+  const HRESULT hrLookup = GetStringAttributePtr(iusAttrName, &pStringAttr);
+  if (FAILED(hrLookup) || !pStringAttr) {
+    if (!ibUseFirstSimpleListValue) return hrLookup;  // the missing attribute's error, unchanged
+    QKTSimpleListAttr* pSimpleListAttr = NULL;
+    QKT_CHECK_HR(GetSimpleListAttributePtr(iusAttrName, &pSimpleListAttr), "GetSimpleListAttributePtr");
+    int size = 0;
+    QKT_CHECK_HR(pSimpleListAttr->GetSize(&size), "pSimpleListAttr->GetSize");
+    if (size > 0) QKT_CHECK_HR(pSimpleListAttr->GetValue(1, pusAttrValue), "pSimpleListAttr->GetValue");
+    QKT_RETURN_OK;
+  }
+  QKT_CHECK_HR(pStringAttr->GetValue(pusAttrValue), "pStringAttr->GetValue");
+  if (!ibUseDataSourceDisplayText) QKT_RETURN_OK;
+
+  // The display value of the schema's data source, when the schema asks for them.
+  unsigned char bShowNlsValues = 0;
+  if (FAILED(QKTSchemaUtil::ShowDataSourceNlsValues(&bShowNlsValues)) || !bShowNlsValues) QKT_RETURN_OK;
+  QKTSchemaAttribute* pSchemaAttribute = NULL;
+  if (FAILED(QKTSchemaUtil::GetAttributePtr(iusAttrName, &pSchemaAttribute, 0)) || !pSchemaAttribute) QKT_RETURN_OK;
+  const CATUnicodeString& usDataSourceName = pSchemaAttribute->GetDataSourceName();
+  if (usDataSourceName.GetLengthInChar() == 0) QKT_RETURN_OK;
+  QKTSchemaDataSource* pDataSource = NULL;
+  if (FAILED(QKTSchemaUtil::GetDataSourcePtr(usDataSourceName, &pDataSource)) || !pDataSource) QKT_RETURN_OK;
+  const int count = pDataSource->GetValuesCount();
+  for (int i = 1; i <= count; ++i) {
+    QKTSchemaValue* pValue = NULL;
+    if (FAILED(pDataSource->GetValuePtr(i, &pValue)) || !pValue) {
+      CATUnicodeString usIndex;
+      usIndex.BuildFromNum(i);
+      QKT_TRACE("QKTENodeAttributesOnNode::GetStringAttributeValue -> pDataSource->GetValuePtr (" + usIndex + ") !");
+      continue;
+    }
+    const CATUnicodeString usDisplayName = pValue->GetDisplayName();
+    if (pValue->GetName() == *pusAttrValue && usDisplayName.GetLengthInChar() > 0) {
+      const CATUnicodeString usNew = QKTSchemaUtil::GetCurrentSchemaNlsString(usDisplayName);
+      QKT_TRACE("QKTENodeAttributesOnNode::GetStringAttributeValue -> changing attribute value from '" +
+                *pusAttrValue + "' to '" + usNew + "'.");
+      *pusAttrValue = usNew;
+    }
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTENodeAttributesOnNode::SetStringAttributeValue(const CATUnicodeString& iusAttrName,
+                                                          const CATUnicodeString& iusAttrValue) {
+  QKTDebugUtil debug("QKTENodeAttributesOnNode::SetStringAttributeValue", 0);
+  QKTStringAttr* pStringAttr = NULL;
+  QKT_CHECK_HR(GetStringAttributePtr(iusAttrName, &pStringAttr), "GetStringAttributePtr");
+  QKT_CHECK_HR(pStringAttr->SetValue(iusAttrValue), "pStringAttr->SetValue");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTENodeAttributesOnNode::AddStringAttributeValue(const CATUnicodeString& iusAttrName,
+                                                          const CATUnicodeString& iusAttrValue) {
+  QKTDebugUtil debug("QKTENodeAttributesOnNode::AddStringAttributeValue", 0);
+  unsigned char bAttributeIsDefined = 0;
+  QKT_CHECK_HR(AttributeIsDefined(iusAttrName, &bAttributeIsDefined), "AttributeIsDefined");
+  QKT_ASSERT(bAttributeIsDefined == FALSE);
+  CATIDOMElement_var spIDOMElementOnNewAttributeXmlNode;
+  QKT_CHECK_HR(QKTXmlUtil::CreateChildNode("a", iusAttrValue, &m_spIDOMElementOnNode, &spIDOMElementOnNewAttributeXmlNode),
+               "QKTXmlUtil::CreateChildNode");
+  QKT_CHECK_HR(spIDOMElementOnNewAttributeXmlNode->SetAttribute("name", iusAttrName),
+               "spIDOMElementOnNewAttributeXmlNode->SetAttribute");
+  QKT_CHECK_HR(SetAttributeAsXmlNode(spIDOMElementOnNewAttributeXmlNode), "SetAttributeAsXmlNode");
+  CATUnicodeString usValueForCheck;
+  QKT_CHECK_HR(GetStringAttributeValue(iusAttrName, &usValueForCheck, 0, 1), "GetStringAttributeValue");
+  const CATUnicodeString& usValue = iusAttrValue;
+  QKT_ASSERT(usValueForCheck == usValue);
+  QKT_RETURN_OK;
+}
+
+// ---- XML text --------------------------------------------------------------------------------
+
+// Writes one "QktInfo" entry of the PDM node as an XML attribute of the start tag; a missing
+// entry writes nothing. The value is escaped like every other value of a request.
+static HRESULT AddQktNodeAttribute(const QKTIPdmNode_var& spIPdmNode, const CATUnicodeString& iusName,
+                                   CATUnicodeString* pusXmlString) {
+  QKT_CHECK_VAR(spIPdmNode);
+  QKT_ASSERT(pusXmlString != NULL);
+  CATUnicodeString usValue;
+  unsigned char bFound = 0;
+  QKT_CHECK_HR_TRACE(spIPdmNode->GetQktInfoAttr(iusName, &usValue, 0, &bFound, 1), "spIPdmNodeOnThis->GetQktInfoAttr");
+  if (bFound) *pusXmlString += " " + iusName + "=\"" + QKTXmlWriter::Escape(usValue) + "\" ";
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTENodeAttributesOnNode::AddAttributesToXmlString(const CATListValCATUnicodeString& iAttributeNames,
+                                                           CATUnicodeString* pusXmlString,
+                                                           const CATUnicodeString& iusInnerXml,
+                                                           const CATUnicodeString& iusOpeningTagText,
+                                                           const CATUnicodeString& iusElementName) {
+  QKTDebugUtil debug("QKTENodeAttributesOnNode::AddAttributesToXmlString", 0);
+  QKT_ASSERT(pusXmlString != NULL);
+  CATUnicodeString usResult = "<" + iusElementName;
+  QKTIPdmNode_var spIPdmNodeOnThis(this);
+  QKT_CHECK_VAR(spIPdmNodeOnThis);
+  QKT_CHECK_HR_TRACE(AddQktNodeAttribute(spIPdmNodeOnThis, "QktCreateNewVersion", &usResult), "AddQktNodeAttribute");
+  QKT_CHECK_HR_TRACE(AddQktNodeAttribute(spIPdmNodeOnThis, "QktCreatedNewRevision", &usResult), "AddQktNodeAttribute");
+  usResult += iusOpeningTagText;
+  usResult += ">";
+  for (int i = 1; i <= iAttributeNames.Size(); ++i) {
+    QKTNodeAttr* pCurrentAttribute = NULL;
+    QKT_CHECK_HR(GetAttribute(iAttributeNames[i], &pCurrentAttribute), "GetAttribute");
+    CATUnicodeString usAttributeXml;
+    QKT_CHECK_HR(pCurrentAttribute->WriteXmlToString(&usAttributeXml, 0), "CurrentAttribute.WriteXmlToString");
+    usResult += usAttributeXml;
+  }
+  usResult += iusInnerXml;
+  usResult += "</" + iusElementName + ">";
+  *pusXmlString += usResult;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTENodeAttributesOnNode::ToXmlString(const CATListValCATUnicodeString& iAttributeNames,
+                                              CATUnicodeString* pusXmlString, const CATUnicodeString& iusInnerXml,
+                                              const CATUnicodeString& iusOpeningTagText,
+                                              const CATUnicodeString& iusElementName) {
+  QKTDebugUtil debug("QKTENodeAttributesOnNode::ToXmlString", 0);
+  QKT_ASSERT(pusXmlString != NULL);
+  QKT_CHECK_HR(AddAttributesToXmlString(iAttributeNames, pusXmlString, iusInnerXml, iusOpeningTagText, iusElementName),
+               "AddAttributesToXmlString");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTENodeAttributesOnNode::ToXmlString(CATUnicodeString* pusXmlString, const CATUnicodeString& iusInnerXml,
+                                              const CATUnicodeString& iusOpeningTagText,
+                                              const CATUnicodeString& iusElementName) {
+  QKTDebugUtil debug("QKTENodeAttributesOnNode::ToXmlString", 0);
+  QKT_ASSERT(pusXmlString != NULL);
+  CATListValCATUnicodeString names;
+  QKT_CHECK_HR(GetAllAttributeNames(&names), "GetAllAttributeNames");
+  QKT_CHECK_HR(AddAttributesToXmlString(names, pusXmlString, iusInnerXml, iusOpeningTagText, iusElementName),
+               "AddAttributesToXmlString");
+  QKT_RETURN_OK;
+}
+
+// ---- CATIA attributes ------------------------------------------------------------------------
+// They live in the session index under the node's key; until it exists these calls fail with
+// an error that names the missing index.
+
+HRESULT QKTENodeAttributesOnNode::SetCatiaAttribute(const CATUnicodeString& iusAttrName,
+                                                    const CATUnicodeString& iusAttrValue) {
+  QKTDebugUtil debug("QKTENodeAttributesOnNode::SetCatiaAttribute", 0);
+  QKT_ASSERT(iusAttrName != "");
+  QKT_CHECK_HR(E_NOTIMPL, "g_QKTLoadManager.SetCatiaAttr");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTENodeAttributesOnNode::GetCatiaAttribute(const CATUnicodeString& iusAttrName, CATUnicodeString* pusValue) {
+  QKTDebugUtil debug("QKTENodeAttributesOnNode::GetCatiaAttribute", 0);
+  QKT_ASSERT(iusAttrName != "");
+  QKT_ASSERT(pusValue != NULL);
+  QKT_CHECK_HR(E_NOTIMPL, "g_QKTLoadManager.GetCatiaAttr");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTENodeAttributesOnNode::SetCatiaAttributes(const CATListValCATUnicodeString& iNames,
+                                                     const CATListValCATUnicodeString& iValues) {
+  QKTDebugUtil debug("QKTENodeAttributesOnNode::SetCatiaAttributes", 0);
+  QKT_CHECK_HR(E_NOTIMPL, "g_QKTLoadManager.GetCatiaAttributesNvSetPtr");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTENodeAttributesOnNode::GetCatiaAttributes(CATListValCATUnicodeString* pNames,
+                                                     CATListValCATUnicodeString* pValues) {
+  QKTDebugUtil debug("QKTENodeAttributesOnNode::GetCatiaAttributes", 0);
+  QKT_CHECK_HR(E_NOTIMPL, "g_QKTLoadManager.GetCatiaAttributesNvSetPtr");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTENodeAttributesOnNode::PrintCatiaAttributes() {
+  QKTDebugUtil debug("QKTENodeAttributesOnNode::PrintCatiaAttributes", 0);
+  QKT_CHECK_HR(E_NOTIMPL, "g_QKTLoadManager.GetCatiaAttributesNvSetPtr");
+  QKT_RETURN_OK;
+}

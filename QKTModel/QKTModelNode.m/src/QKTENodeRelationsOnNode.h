@@ -1,0 +1,82 @@
+// QKTINodeRelations on every node: named right and left relations, kept symmetric. Each side
+// keeps its relations in order of creation; a relation, once created, stays (possibly empty).
+#ifndef QKTENodeRelationsOnNode_h
+#define QKTENodeRelationsOnNode_h
+
+#include <memory>
+#include <vector>
+
+#include "QKTINodeRelations.h"
+
+class QKTNodeRelationList;
+
+class QKTENodeRelationsOnNode : public QKTINodeRelations {
+  CATDeclareClass
+
+ public:
+  QKTENodeRelationsOnNode();
+  ~QKTENodeRelationsOnNode() override;
+  QKTENodeRelationsOnNode(const QKTENodeRelationsOnNode&) = delete;
+  QKTENodeRelationsOnNode& operator=(const QKTENodeRelationsOnNode&) = delete;
+
+  HRESULT SetRightNodeList(const CATUnicodeString& iusRelationName, const CATListValCATBaseUnknown_var& iNodes) override;
+  HRESULT AddRightNode(const CATUnicodeString& iusRelationName, const CATBaseUnknown_var& ispNode,
+                       QKTPlaceToAdd iPlaceToAdd, const unsigned char& ibFailedInsertIsError) override;
+  HRESULT RemoveRightNode(const CATUnicodeString& iusRelationName, const CATBaseUnknown_var& ispNode) override;
+  HRESULT RightNodeExists(const CATUnicodeString& iusRelationName, const CATBaseUnknown_var& ispNode,
+                          unsigned char* pbExists) override;
+  HRESULT SetLeftNodeList(const CATUnicodeString& iusRelationName, const CATListValCATBaseUnknown_var& iNodes) override;
+  HRESULT AddLeftNode(const CATUnicodeString& iusRelationName, const CATBaseUnknown_var& ispNode,
+                      QKTPlaceToAdd iPlaceToAdd, const unsigned char& ibFailedInsertIsError) override;
+  HRESULT RemoveLeftNode(const CATUnicodeString& iusRelationName, const CATBaseUnknown_var& ispNode) override;
+  HRESULT LeftNodeExists(const CATUnicodeString& iusRelationName, const CATBaseUnknown_var& ispNode,
+                         unsigned char* pbExists) override;
+  HRESULT RemoveAllRels(QKTINodeRelations_var* pspINodeRelationsOnNodeToTransferRelationsTo) override;
+  HRESULT GetRightNodeList(const CATUnicodeString& iusRelationName, CATListValCATBaseUnknown_var* pNodeList,
+                           const QKTNodesToRetrieve& NodesToRetrieve) override;
+  HRESULT GetLeftNodeList(const CATUnicodeString& iusRelationName, CATListValCATBaseUnknown_var* pNodeList,
+                          const QKTNodesToRetrieve& NodesToRetrieve) override;
+  HRESULT GetRightRelationNames(CATListValCATUnicodeString* pRelationNames, const unsigned char& ibSkipPdmToRep) override;
+  HRESULT GetLeftRelationNames(CATListValCATUnicodeString* pRelationNames, const unsigned char& ibSkipPdmToRep) override;
+  HRESULT GetRightRelationsCount(int* pCount, const unsigned char& ibSkipPdmToRepAndRepToRep) override;
+  HRESULT GetLeftRelationsCount(int* pCount, const unsigned char& ibSkipPdmToRepAndRepToRep) override;
+  HRESULT GetAllRightRelations(CATListValCATBaseUnknown_var* pNodeList, const unsigned char& ibSkipPdmToRep,
+                               const QKTNodesToRetrieve& NodesToRetrieve) override;
+  HRESULT GetAllLeftRelations(CATListValCATBaseUnknown_var* pNodeList, const unsigned char& ibSkipPdmToRep,
+                              const QKTNodesToRetrieve& NodesToRetrieve) override;
+  HRESULT GetFirstNodeOfEachRightPdmRelation(CATListValCATBaseUnknown_var* pNodeList) override;
+  HRESULT GetFirstNodeOfEachLeftPdmRelation(CATListValCATBaseUnknown_var* pNodeList) override;
+
+ private:
+  typedef std::vector<std::unique_ptr<QKTNodeRelationList>> RelationLists;
+  enum Side { RIGHT, LEFT };
+
+  RelationLists& Lists(Side iSide) { return iSide == RIGHT ? m_RightRelations : m_LeftRelations; }
+  QKTNodeRelationList* FindRelationList(Side iSide, const CATUnicodeString& iusRelationName);
+  CATBaseUnknown_var ThisNode() const;
+
+  HRESULT SetNodeList(Side iSide, const CATUnicodeString& iusRelationName, const CATListValCATBaseUnknown_var& iNodes);
+  HRESULT AddNode(Side iSide, const CATUnicodeString& iusRelationName, const CATBaseUnknown_var& ispNode,
+                  QKTPlaceToAdd iPlaceToAdd, unsigned char ibFailedInsertIsError);
+  HRESULT RemoveNode(Side iSide, const CATUnicodeString& iusRelationName, const CATBaseUnknown_var& ispNode);
+  HRESULT NodeExists(Side iSide, const CATUnicodeString& iusRelationName, const CATBaseUnknown_var& ispNode,
+                     unsigned char* pbExists);
+  HRESULT GetNodeList(Side iSide, const CATUnicodeString& iusRelationName, CATListValCATBaseUnknown_var* pNodeList,
+                      const QKTNodesToRetrieve& NodesToRetrieve);
+  HRESULT GetRelationNames(Side iSide, CATListValCATUnicodeString* pRelationNames, unsigned char ibSkipPdmToRep);
+  HRESULT GetRelationsCount(Side iSide, int* pCount, unsigned char ibSkipPdmToRepAndRepToRep);
+  HRESULT GetAllRelations(Side iSide, CATListValCATBaseUnknown_var* pNodeList, unsigned char ibSkipPdmToRep,
+                          const QKTNodesToRetrieve& NodesToRetrieve);
+  HRESULT GetFirstNodeOfEachPdmRelation(Side iSide, CATListValCATBaseUnknown_var* pNodeList);
+
+  HRESULT FilterNodesIfNecessary(const CATListValCATBaseUnknown_var& iNodes, const CATUnicodeString& iusRelationName,
+                                 const QKTNodesToRetrieve& NodesToRetrieve, CATListValCATBaseUnknown_var* pFilteredNodes);
+  HRESULT FilterForMostRecentlyUpdatedNodes(const CATListValCATBaseUnknown_var& iNodes,
+                                            CATListValCATBaseUnknown_var* pMostRecentlyUpdatedNodes);
+  HRESULT FilterForCurrentNodes(const CATListValCATBaseUnknown_var& iNodes, CATListValCATBaseUnknown_var* pCurrentNodes);
+
+  RelationLists m_RightRelations;
+  RelationLists m_LeftRelations;
+};
+
+#endif

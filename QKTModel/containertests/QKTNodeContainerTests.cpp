@@ -1,0 +1,121 @@
+// The node container base, through a container derived the way the PDM graph and the rep node
+// containers derive theirs.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "CATIDOMNode.h"
+#include "CATListOfCATBaseUnknown.h"
+#include "QKTHashTableAttribute.h"
+#include "QKTINodeAttributes.h"
+#include "QKTINodeRelations.h"
+#include "QKTNodeContainer.h"
+#include "QKTProcessTest.h"
+#include "QKTTestSupport.h"
+#include "QKTXmlUtil.h"
+
+namespace {
+
+class TSTContainer : public QKTNodeContainer {
+ public:
+  CATBaseUnknown_var Add(const char* iKey, bool iWithElement = false) {
+    CATBaseUnknown* p = nullptr;
+    EXPECT_EQ(S_OK, CATInstantiateComponent("QKTNode", IID_CATBaseUnknown, reinterpret_cast<void**>(&p)));
+    CATBaseUnknown_var spNode(p);
+    p->Release();
+    QKTINodeAttributes_var spAttrs(spNode);
+    EXPECT_EQ(S_OK, spAttrs->SetKey(iKey));
+    if (iWithElement) {
+      CATIDOMElement_var spRoot, spChild;
+      EXPECT_EQ(S_OK, GetXmlDocumentRootElement(&spRoot));
+      EXPECT_TRUE(SUCCEEDED(QKTXmlUtil::CreateChildNode("n", "", &spRoot, &spChild)));
+      EXPECT_EQ(S_OK, spAttrs->SetXmlElement(spChild));
+    }
+    EXPECT_EQ(S_OK, AppendNode(spNode));
+    return spNode;
+  }
+  std::vector<std::string> Keys() {
+    CATListValCATBaseUnknown_var nodes;
+    EXPECT_EQ(S_OK, GetAllNodes(&nodes));
+    std::vector<std::string> keys;
+    for (int i = 1; i <= nodes.Size(); ++i) {
+      CATUnicodeString usKey;
+      EXPECT_EQ(S_OK, QKTINodeAttributes_var(nodes[i])->GetKey(&usKey));
+      keys.push_back(usKey.ConvertToChar());
+    }
+    return keys;
+  }
+};
+
+unsigned int Hash(const char* iText) {
+  unsigned int h = 0;
+  h %= CATUnicodeString(iText);
+  return h;
+}
+
+class NodeContainerTest : public QKTProcessTest {
+ protected:
+  NodeContainerTest() : m_pCont(new TSTContainer), m_spHold(m_pCont) { m_pCont->Release(); }
+  TSTContainer* m_pCont;
+  CATBaseUnknown_var m_spHold;
+};
+
+TEST_F(NodeContainerTest, LookupIsExactAndWalkFollowsBucketsThenAppendOrder) {
+  // Keys of one bucket and keys of others, appended out of bucket order.
+  std::vector<const char*> keys = {"b", "a", "A", "", "ab", "ba"};
+  for (const char* k : keys) m_pCont->Add(k);
+  std::vector<std::pair<unsigned int, int>> order;
+  for (int i = 0; i < static_cast<int>(keys.size()); ++i) order.push_back({Hash(keys[i]) & 0xFF, i});
+  std::stable_sort(order.begin(), order.end(),
+                   [](const std::pair<unsigned int, int>& x, const std::pair<unsigned int, int>& y) { return x.first < y.first; });
+  std::vector<std::string> expected;
+  for (auto& o : order) expected.push_back(keys[o.second]);
+  EXPECT_EQ(expected, m_pCont->Keys());
+
+  EXPECT_TRUE(m_pCont->NodeExists("A"));
+  EXPECT_TRUE(m_pCont->NodeExists(""));
+  EXPECT_FALSE(m_pCont->NodeExists("B"));
+  CATBaseUnknown_var spPrevious = m_pCont->Add("keep");
+  unsigned char bFound = 1;
+  ASSERT_EQ(S_OK, m_pCont->GetNodeByKey("absent", &spPrevious, &bFound));
+  EXPECT_EQ(0, bFound);
+  EXPECT_FALSE(!spPrevious);  // untouched
+  EXPECT_THAT(m_pCont->GetNodeByKey("a", nullptr, &bFound), IsPreconditionFailure("pspBaseUnknownOnNode != NULL"));
+}
+
+TEST_F(NodeContainerTest, RemovalDetachesElementAndKeepsOrder) {
+  m_pCont->Add("x1");
+  CATBaseUnknown_var spNode = m_pCont->Add("x2", true);
+  m_pCont->Add("x3");
+  CATIDOMElement_var spElement;
+  ASSERT_EQ(S_OK, QKTINodeAttributes_var(spNode)->GetXmlElement(&spElement));
+  const std::vector<std::string> before = m_pCont->Keys();
+
+  ASSERT_EQ(S_OK, m_pCont->RemoveNodeFromContainer("x2"));
+  EXPECT_FALSE(m_pCont->NodeExists("x2"));
+  std::vector<std::string> after = before;
+  after.erase(std::find(after.begin(), after.end(), "x2"));
+  EXPECT_EQ(after, m_pCont->Keys());
+  CATIDOMNode_var spParent;
+  ASSERT_TRUE(SUCCEEDED(CATIDOMNode_var(spElement)->GetParentNode(spParent)));
+  EXPECT_TRUE(!spParent);
+
+  EXPECT_THAT(m_pCont->RemoveNodeFromContainer("x2"), IsPlainFailure());
+  // A node outside the container is accepted: its relations still go.
+  EXPECT_EQ(S_OK, m_pCont->RemoveNodeFromContainer(&spNode, nullptr));
+}
+
+TEST_F(NodeContainerTest, RemovingANodeDropsOrTransfersItsRelations) {
+  CATBaseUnknown_var spParent = m_pCont->Add("p"), spChild = m_pCont->Add("c"), spNew = m_pCont->Add("n");
+  ASSERT_EQ(S_OK, QKTINodeRelations_var(spParent)->AddRightNode("Rel", spChild, QKT_ADD_AT_END, 1));
+  ASSERT_EQ(S_OK, m_pCont->RemoveNodeFromContainer(&spParent, &spNew));
+  unsigned char bExists = 0;
+  ASSERT_EQ(S_OK, QKTINodeRelations_var(spChild)->LeftNodeExists("Rel", spNew, &bExists));
+  EXPECT_EQ(1, bExists);
+  ASSERT_EQ(S_OK, QKTINodeRelations_var(spChild)->LeftNodeExists("Rel", spParent, &bExists));
+  EXPECT_EQ(0, bExists);
+  // spParent is held here only: it can go. Related nodes left in the container are freed with
+  // it (the sanitizer build reports a leak otherwise).
+  EXPECT_EQ(1u, spParent->GetRefCount());
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+// The node late types as the add-in sees them: created by name, reached through interfaces, the
+// library loaded through the dictionary.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "CATIDOMDocument.h"
+#include "CATIDOMElement.h"
+#include "CATListOfCATBaseUnknown.h"
+#include "CATListOfCATUnicodeString.h"
+#include "QKTIInfoNode.h"
+#include "QKTINode.h"
+#include "QKTINodeAttributes.h"
+#include "QKTINodeRelations.h"
+#include "QKTNodeAttributeClasses.h"
+#include "QKTProcessTest.h"
+#include "QKTTestSupport.h"
+#include "QKTXmlUtil.h"
+
+namespace {
+
+CATBaseUnknown_var Create(const char* iLateType) {
+  CATBaseUnknown* pNode = nullptr;
+  EXPECT_EQ(S_OK, CATInstantiateComponent(iLateType, IID_CATBaseUnknown, reinterpret_cast<void**>(&pNode)));
+  CATBaseUnknown_var spNode(pNode);
+  if (pNode) pNode->Release();
+  return spNode;
+}
+
+class NodeTest : public QKTProcessTest {
+ protected:
+  // A node with the key, bound to the document element of the XML text.
+  QKTINodeAttributes_var Bind(const char* iKey, const char* iXml) {
+    QKTINodeAttributes_var spAttrs(Create("QKTNode"));
+    EXPECT_FALSE(!spAttrs);
+    EXPECT_EQ(S_OK, spAttrs->SetKey(iKey));
+    CATUnicodeString usXml(iXml);
+    EXPECT_TRUE(SUCCEEDED(QKTXmlUtil::GetDomDocumentFromXmlString(&usXml, &m_spDoc, 0)));
+    CATIDOMElement_var spRoot;
+    EXPECT_TRUE(SUCCEEDED(m_spDoc->GetDocumentElement(spRoot)));
+    m_hrBind = spAttrs->SetXmlElement(spRoot);
+    return spAttrs;
+  }
+  CATIDOMDocument_var m_spDoc;
+  HRESULT m_hrBind = E_FAIL;
+};
+
+TEST_F(NodeTest, LateTypesAnswerTheirInterfacesAndNodesAreDistinct) {
+  CATBaseUnknown_var spNode = Create("QKTNode");
+  CATBaseUnknown_var spInfo = Create("QKTInfoNode");
+  for (const CATBaseUnknown_var& sp : {spNode, spInfo}) {
+    EXPECT_FALSE(!QKTINode_var(sp));
+    EXPECT_FALSE(!QKTINodeAttributes_var(sp));
+    EXPECT_FALSE(!QKTINodeRelations_var(sp));
+  }
+  EXPECT_TRUE(!QKTIInfoNode_var(spNode));
+  EXPECT_FALSE(!QKTIInfoNode_var(spInfo));
+
+  QKTINodeAttributes_var spA(spNode), spB(Create("QKTNode"));
+  ASSERT_EQ(S_OK, spA->SetKey("K1"));
+  CATUnicodeString usKeyB;
+  ASSERT_EQ(S_OK, spB->GetKey(&usKeyB));
+  EXPECT_EQ(CATUnicodeString(""), usKeyB);
+  // The same node through two interfaces is the same data extension.
+  CATUnicodeString usKeyA;
+  ASSERT_EQ(S_OK, QKTINodeAttributes_var(QKTINode_var(spNode))->GetKey(&usKeyA));
+  EXPECT_EQ(CATUnicodeString("K1"), usKeyA);
+
+  CATUnicodeString usText("x");
+  EXPECT_TRUE(SUCCEEDED(QKTINode_var(spInfo)->GetNodeDescriptionString(&usText)));
+  EXPECT_EQ(CATUnicodeString("?"), usText);
+  EXPECT_TRUE(SUCCEEDED(QKTINode_var(spNode)->GetPdmClass(&usText)));
+  EXPECT_EQ(CATUnicodeString("?"), usText);
+  EXPECT_THAT(QKTINode_var(spNode)->GetPdmClass(nullptr), IsPreconditionFailure("pusPdmClass != NULL"));
+}
+
+TEST_F(NodeTest, BindingRegistersTheKindsInDocumentOrder) {
+  QKTINodeAttributes_var spAttrs = Bind("K",
+      "<o><a name=\"R\">r-value</a><a name=\"U\" type=\"GenericSimpleList\"><v>u1</v><v>u2</v></a>"
+      "<a name=\"skip\" type=\"GenericObjectList\"/><x name=\"notAnAttr\"/>"
+      "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"n\">1</v></a>"
+      "<a name=\"r\">lower</a></o>");
+  ASSERT_EQ(S_OK, m_hrBind);
+  CATListValCATUnicodeString names;
+  ASSERT_EQ(S_OK, spAttrs->GetAllAttributeNames(&names));
+  EXPECT_EQ((std::vector<CATUnicodeString>{"R", "U", "QktInfo", "r"}), names.Vector());
+  CATUnicodeString usType;
+  EXPECT_EQ(S_OK, spAttrs->GetAttributeDataType("U", &usType));
+  EXPECT_EQ(CATUnicodeString("GenericSimpleList"), usType);
+  EXPECT_THAT(spAttrs->GetAttributeDataType("skip", &usType), IsPlainFailure());
+  unsigned char bDefined = 1;
+  EXPECT_EQ(S_OK, spAttrs->AttributeIsDefined("skip", &bDefined));
+  EXPECT_EQ(0, bDefined);
+
+  ASSERT_EQ(S_OK, spAttrs->GetStringAttributeNames(&names));
+  EXPECT_EQ((std::vector<CATUnicodeString>{"R", "r"}), names.Vector());
+  CATListValCATUnicodeString values;
+  ASSERT_EQ(S_OK, spAttrs->GetStringAttributeValues(&values));
+  EXPECT_EQ((std::vector<CATUnicodeString>{"r-value", "lower"}), values.Vector());
+
+  // A simple list is found by the general lookup, not by the string lookup.
+  QKTNodeAttr* pAttr = nullptr;
+  EXPECT_EQ(S_OK, spAttrs->GetAttribute("U", &pAttr));
+  QKTStringAttr* pString = nullptr;
+  EXPECT_THAT(spAttrs->GetStringAttributePtr("U", &pString),
+              FailsWithMessageId("QKTMessageUtil.AttributeNotDefined_1007"));
+  EXPECT_EQ(nullptr, pString);
+  QKTNameValueListAttr* pNv = nullptr;
+  HRESULT hr = spAttrs->GetNameValueListAttributePtr("missing", &pNv);
+  EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.AttributeNotDefined_1007"));
+  EXPECT_EQ("missing", AttachedParameter(hr, 0));
+  EXPECT_EQ("Key:<K>", AttachedParameter(hr, 1));
+
+  // Fallback to the first simple-list value.
+  CATUnicodeString usValue("unchanged");
+  EXPECT_EQ(S_OK, spAttrs->GetStringAttributeValue("U", &usValue, 1, 0));
+  EXPECT_EQ(CATUnicodeString("u1"), usValue);
+}
+
+TEST_F(NodeTest, BindingFailuresNameTheBrokenRule) {
+  struct Case {
+    const char* xml;
+    const char* condition;
+  } cases[] = {
+      {"<o><a name=\"A\">1</a><a name=\"A\">2</a></o>", "bAttributeIsAlreadyDefined == FALSE"},
+      {"<o><a>1</a></o>", "bHasNameAttribute"},
+      {"<o><a name=\"A\" type=\"genericstring\">1</a></o>", "FALSE"},
+  };
+  for (const Case& c : cases) {
+    QKTINodeAttributes_var spAttrs = Bind("K", c.xml);
+    EXPECT_THAT(m_hrBind, IsPreconditionFailure(c.condition)) << c.xml;
+  }
+  // The attributes before the duplicate stay registered.
+  QKTINodeAttributes_var spAttrs = Bind("K", cases[0].xml);
+  unsigned char bDefined = 0;
+  EXPECT_EQ(S_OK, spAttrs->AttributeIsDefined("A", &bDefined));
+  EXPECT_EQ(1, bDefined);
+}
+
+TEST_F(NodeTest, ObjectAttributeWithoutPdmGraphFailsCleanly) {
+  QKTINodeAttributes_var spAttrs =
+      Bind("K", "<o><a name=\"A\">1</a><a name=\"O\" type=\"GenericObject\"><o><a name=\"x\">1</a></o></a></o>");
+  EXPECT_TRUE(FAILED(m_hrBind));
+  EXPECT_NE(nullptr, CATError::CATGetLastError(m_hrBind));
+}
+
+TEST_F(NodeTest, ValuesArePlainTextThroughSetGetAddAndRebinding) {
+  QKTINodeAttributes_var spAttrs = Bind("K", "<o><a name=\"S\">old</a></o>");
+  ASSERT_EQ(S_OK, m_hrBind);
+  for (const char* text : {"A&B", "1<2", "&amp;", "\"q\" > 'p'"}) {
+    ASSERT_EQ(S_OK, spAttrs->SetStringAttributeValue("S", text));
+    CATUnicodeString usValue;
+    ASSERT_EQ(S_OK, spAttrs->GetStringAttributeValue("S", &usValue, 0, 0));
+    EXPECT_EQ(CATUnicodeString(text), usValue);
+  }
+  ASSERT_EQ(S_OK, spAttrs->AddStringAttributeValue("New", "&amp; and A&B"));
+  EXPECT_THAT(spAttrs->AddStringAttributeValue("New", "x"), IsPreconditionFailure("bAttributeIsDefined == FALSE"));
+
+  // Written out and parsed again, the values come back unchanged.
+  CATIDOMElement_var spElement;
+  ASSERT_EQ(S_OK, spAttrs->GetXmlElement(&spElement));
+  CATUnicodeString usXml;
+  ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::WriteElementToString(spElement, &usXml)));
+  QKTINodeAttributes_var spCopy = Bind("K2", usXml.ConvertToChar());
+  ASSERT_EQ(S_OK, m_hrBind);
+  CATListValCATUnicodeString values;
+  ASSERT_EQ(S_OK, spCopy->GetStringAttributeValues(&values));
+  EXPECT_EQ((std::vector<CATUnicodeString>{"\"q\" > 'p'", "&amp; and A&B"}), values.Vector());
+
+  // Writing a non-PDM node as request XML is refused.
+  CATUnicodeString usOut("keep");
+  EXPECT_TRUE(FAILED(spCopy->ToXmlString(&usOut, "", "", "o")));
+  EXPECT_EQ(CATUnicodeString("keep"), usOut);
+}
+
+TEST_F(NodeTest, RelationsStaySymmetricAndTransfer) {
+  QKTINodeRelations_var spA(Create("QKTNode")), spB(Create("QKTNode")), spC(Create("QKTNode")),
+      spT(Create("QKTNode"));
+  ASSERT_EQ(S_OK, spA->AddRightNode("Rel", spB, QKT_ADD_AT_END, 1));
+  ASSERT_EQ(S_OK, spA->AddRightNode("Rel", spC, QKT_ADD_AT_FRONT, 1));
+  EXPECT_TRUE(FAILED(spA->AddRightNode("Rel", QKTINode_var(spB), QKT_ADD_AT_END, 1)));  // same node, other interface
+  EXPECT_EQ(S_OK, spA->AddRightNode("Rel", spB, QKT_ADD_AT_END, 0));
+
+  CATListValCATBaseUnknown_var nodes;
+  ASSERT_EQ(S_OK, spA->GetRightNodeList("Rel", &nodes, ALL_NODES));
+  ASSERT_EQ(2, nodes.Size());
+  EXPECT_TRUE(nodes[1] == CATBaseUnknown_var(spC));
+  EXPECT_TRUE(nodes[2] == CATBaseUnknown_var(spB));
+  unsigned char bExists = 0;
+  ASSERT_EQ(S_OK, spB->LeftNodeExists("Rel", spA, &bExists));
+  EXPECT_EQ(1, bExists);
+
+  // Everything of A goes over to T, on both ends.
+  ASSERT_EQ(S_OK, spA->RemoveAllRels(&spT));
+  int count = -1;
+  ASSERT_EQ(S_OK, spA->GetRightRelationsCount(&count, 0));
+  EXPECT_EQ(0, count);
+  CATListValCATUnicodeString relNames;
+  ASSERT_EQ(S_OK, spA->GetRightRelationNames(&relNames, 0));
+  EXPECT_EQ(1, relNames.Size());  // the relation stays, empty
+  ASSERT_EQ(S_OK, spT->GetRightRelationsCount(&count, 0));
+  EXPECT_EQ(2, count);
+  ASSERT_EQ(S_OK, spB->LeftNodeExists("Rel", spT, &bExists));
+  EXPECT_EQ(1, bExists);
+  ASSERT_EQ(S_OK, spB->LeftNodeExists("Rel", spA, &bExists));
+  EXPECT_EQ(0, bExists);
+
+  EXPECT_THAT(spA->RemoveRightNode("Nope", spB), IsPreconditionFailure("pRelationList != NULL"));
+  QKTINodeRelations_var spNull;
+  EXPECT_TRUE(FAILED(spA->RemoveAllRels(&spNull)));
+
+  // The relations hold counted handles: dropping them frees the nodes.
+  ASSERT_EQ(S_OK, spT->RemoveAllRels(nullptr));
+}
+
+}  // namespace
