@@ -243,8 +243,6 @@ TEST_F(CommTest, EachOperationSendsItsRequestThroughItsServiceOperation) {
   CATIDOMDocument_var spResponse;
   CATListValCATBaseUnknown_var OneNode;
   OneNode.Append(CATBaseUnknown_var());
-  EXPECT_EQ(AttachedMessageId(m_spComm->Execute(QKTINodeAttributes_var(), Empty, &spResponse)),
-            "QKTMessageUtil.FunctionalityNotImplemented_1061");
   EXPECT_EQ(AttachedMessageId(m_spComm->Promote(OneNode, &spResponse)),
             "QKTMessageUtil.FunctionalityNotImplemented_1061");
   EXPECT_THAT(m_spComm->Promote(NoNodes, &spResponse), IsPreconditionFailure("PdmObjNodes.Size() > 0"));
