@@ -1,0 +1,145 @@
+// The communication services of the component "QKTComm": every request of the add-in to the
+// PDM web service. Each operation writes its request, sends it through StartSoapRequest (the
+// in-process SOAP client; an external client program where the schema names one) and hands the
+// answer back as a DOM document.
+#ifndef QKTECommunicationServicesOnComm_h
+#define QKTECommunicationServicesOnComm_h
+
+#include "QKTICommunicationServices.h"
+#include "QKTSoapComm.h"
+
+class CATError;
+class CATIDOMDocument_var;
+
+// The component itself; it holds no data.
+class QKTComm : public CATBaseUnknown {
+  CATDeclareClass
+ public:
+  QKTComm();
+  ~QKTComm() override;
+};
+
+class QKTECommunicationServicesOnComm : public QKTICommunicationServices {
+  CATDeclareClass
+ public:
+  QKTECommunicationServicesOnComm();
+  ~QKTECommunicationServicesOnComm() override;
+  QKTECommunicationServicesOnComm(const QKTECommunicationServicesOnComm&) = delete;
+  QKTECommunicationServicesOnComm& operator=(const QKTECommunicationServicesOnComm&) = delete;
+
+  HRESULT Login() override;
+  HRESULT Logout(unsigned char ibShortTimeOuts) override;
+  HRESULT GetPdmSessionInformation() override;
+  HRESULT Query(const QKTDialogObjContainer& iDialogObjContainer, CATIDOMDocument_var* pspIDOMDocumentOnResponse,
+                unsigned char ibCountOnly) override;
+  HRESULT Expand(const QKTINodeAttributes_var& ispINodeAttributes, const QKTDialogObjContainer& iDialogObjContainer,
+                 CATIDOMDocument_var* pspIDOMDocumentOnResponse) override;
+  HRESULT MultiExpand(const QKTINodeAttributes_var& ispINodeAttributes,
+                      const QKTDialogObjContainer& iDialogObjContainer,
+                      CATIDOMDocument_var* pspIDOMDocumentOnResponse) override;
+  HRESULT CheckIn(const CATListValCATBaseUnknown_var& iNodes, CATIDOMDocument_var* pspIDOMDocumentOnResponse) override;
+  HRESULT CheckOut(const CATListValCATBaseUnknown_var& iNodes, CATIDOMDocument_var* pspIDOMDocumentOnResponse) override;
+  HRESULT CheckOut2(const QKTINodeAttributes_var& ispINodeAttributes, const QKTDialogObjContainer& iDialogObjContainer,
+                    CATIDOMDocument_var* pspIDOMDocumentOnResponse) override;
+  HRESULT Promote(const CATListValCATBaseUnknown_var& PdmObjNodes, CATIDOMDocument_var* pspIDOMDocumentOnResponse) override;
+  HRESULT CreateRelation(const CATUnicodeString& iusRelationClass, const QKTIPdmObjNode_var& ispIPdmObjNodeOnLeft,
+                         const QKTIPdmObjNode_var& ispIPdmObjNodeOnRight,
+                         const QKTDialogAttributeList& iRelationAttributes,
+                         CATIDOMDocument_var* pspIDOMDocumentOnResponse) override;
+  HRESULT CreateItem(const QKTDialogObjContainer& iDialogObjContainer, CATIDOMDocument_var* pspIDOMDocumentOnResponse,
+                     const CATIProduct_var& ispIProduct) override;
+  HRESULT Delete(const CATListValCATBaseUnknown_var& iNodes, CATIDOMDocument_var* pspIDOMDocumentOnResponse) override;
+  HRESULT Delete(const CATBaseUnknown_var& ispNode, CATIDOMDocument_var* pspIDOMDocumentOnResponse) override;
+  HRESULT UpdateItem(const QKTINodeAttributes_var& ispINodeAttributes, const QKTDialogObjContainer& iDialogObjContainer,
+                     CATIDOMDocument_var* pspIDOMDocumentOnResponse) override;
+  HRESULT SetPdmSessionConfig(const QKTDialogObjContainer& iDialogObjContainer,
+                              CATIDOMDocument_var* pspIDOMDocumentOnResponse) override;
+  HRESULT UpdatePdmFileData(CATListValCATBaseUnknown_var* pPdmFileNodes,
+                            const CATListValCATUnicodeString& iPdmFileNodeTexts,
+                            const CATListValCATBaseUnknown_var& AllQktPdmRelNodes,
+                            const CATListValCATUnicodeString& AllTrafoMatrixInfos,
+                            CATIDOMDocument_var* pspIDOMDocumentOnResponse, const CATUnicodeString& iusInformation,
+                            const CATListValCATBaseUnknown_var* pPsnNodes) override;
+  HRESULT CustomExpand(const QKTINodeAttributes_var& ispINodeAttributes,
+                       const QKTDialogObjContainer& iDialogObjContainer,
+                       CATIDOMDocument_var* pspIDOMDocumentOnResponse) override;
+  HRESULT GetFilteredModelsForPartSet(const CATListValCATBaseUnknown_var& iPartNodes,
+                                      const QKTDialogObjContainer& iDialogObjContainer,
+                                      CATIDOMDocument_var* pspIDOMDocumentOnResponse) override;
+  HRESULT SynchronizePart(const CATUnicodeString& iusRequestXml, QKTIPsnNode_var* pspPsnNodeForSync,
+                          CATIDOMDocument_var* pspIDOMDocumentOnResponse) override;
+  HRESULT SynchronizeSubParts(const CATUnicodeString& iusRequestXml, QKTIPsnNode_var* pspPsnNodeForSync,
+                              CATIDOMDocument_var* pspIDOMDocumentOnResponse) override;
+  HRESULT DownloadWithClientFileTransceiver(CATListValCATBaseUnknown_var* pPdmObjFileNodesToDownload,
+                                            CATListValQKTCftResultMessage* pCftResultMessages,
+                                            CATUnicodeString* pusTransferText) override;
+  HRESULT DownloadWithClientFileTransceiver(const CATBaseUnknown_var& ispPdmObjFileNode) override;
+  HRESULT UploadWithClientFileTransceiver(const CATListValCATUnicodeString& iList1,
+                                          const CATListValCATUnicodeString& iList2,
+                                          const CATListValCATUnicodeString& iList3,
+                                          const CATListValCATUnicodeString& iList4,
+                                          const CATListValCATUnicodeString& iList5,
+                                          CATListValQKTCftResultMessage* pCftResultMessages) override;
+  HRESULT UploadWithClientFileTransceiver(const QKTIPdmNode_var& ispIPdmNodeOnFileObject,
+                                          const CATUnicodeString& usExMapFilePath) override;
+  HRESULT Download(const CATUnicodeString& iusFileName, const CATBaseUnknown_var& ispPdmObjFileNode,
+                   const unsigned char& ibUseClientFileTransceiver, CATUnicodeString iusNamePart,
+                   CATUnicodeString iusTargetDirectory) override;
+  HRESULT Upload(const CATUnicodeString& iusFilePath, const CATBaseUnknown_var& ispPdmObjFileNode) override;
+  HRESULT InitSoapCommunication() override;
+  HRESULT CreateNewMinorObjects(const CATListValCATBaseUnknown_var& iPdmObjFileNodes,
+                                CATIDOMDocument_var* pspIDOMDocumentOnResponse) override;
+  HRESULT DeleteNewestFileOfBusinessObject(const CATListValCATBaseUnknown_var& iNodes,
+                                           CATIDOMDocument_var* pspIDOMDocumentOnResponse) override;
+  HRESULT Revise(const CATListValCATBaseUnknown_var& iNodes, CATIDOMDocument_var* pspIDOMDocumentOnResponse) override;
+  HRESULT UpdateSubCmpRels(const QKTIPdmObjNode_var& ispIPdmObjNode, CATIDOMDocument_var* pspIDOMDocumentOnResponse,
+                           const CATUnicodeString& iusCatiaPartNumber) override;
+  HRESULT DoInvoke(QKTInvokeMethodContainer* pInvokeMethodContainer) override;
+  HRESULT ContextCreateItem(const QKTINodeAttributes_var& ispINodeAttributes,
+                            const QKTDialogObjContainer& iDialogObjContainer) override;
+  HRESULT Execute(const QKTINodeAttributes_var& ispINodeAttributes, const QKTDialogObjContainer& iDialogObjContainer,
+                  CATIDOMDocument_var* pspIDOMDocumentOnResponse) override;
+
+  // ---- Request frame ----
+  // The request of one of the simple request functions ("GetPdmSessionInformation", "Query",
+  // "Count", "Expand", "MultiExpand", "Execute"); any other action is a plain failure.
+  HRESULT GetRequestXmlString(const CATUnicodeString& iusAction, const QKTINodeAttributes_var& ispINodeAttributes,
+                              const QKTDialogObjContainer& iDialogObjContainer, CATUnicodeString* pusRequestXmlString);
+  // Sends the request through the transport and hands the answer's PDM messages on.
+  HRESULT StartSoapRequest(const CATUnicodeString& iusAction, const CATUnicodeString& iusRequestXml,
+                           CATIDOMDocument_var* pspIDOMDocumentOnResponse, unsigned char ibShortTimeOuts,
+                           QKTIPsnNode_var* pspPsnNodeForSync);
+
+  // ---- In-process transport ----
+  HRESULT StartInternalSoapClientRequest(const CATUnicodeString& iusAction, const CATUnicodeString& iusRequestXml,
+                                         CATIDOMDocument_var* pspIDOMDocumentOnResponse,
+                                         unsigned char ibShortTimeOuts);
+  static HRESULT SplitSoapTargetUrl(const CATUnicodeString& iusSoapTargetUrl,
+                                    CATUnicodeString* pusSoapTargetUrlWithoutWsString,
+                                    CATUnicodeString* pusWebServiceString);
+  HRESULT HandleSoapError(const CATUnicodeString& iusFaultCode, const CATUnicodeString& iusFaultString,
+                          const CATUnicodeString& iusFaultDetail);
+  HRESULT HandleFaultString(const CATUnicodeString& iusFaultString);
+
+  // The login XML as a file copy may hold it: the content of every attribute element whose
+  // name is "password" (any case, any quoting) replaced by a fixed mask.
+  static CATUnicodeString MaskPasswords(const CATUnicodeString& iusXml);
+
+  const QKTSoapComm& GetSoapComm() const { return m_SoapComm; }
+
+ private:
+  // A copy of a request or answer in the exchange map, readable by the user only.
+  HRESULT WriteDebugCopy(const CATUnicodeString& iusText, const CATUnicodeString& iusFileName);
+  // The check of a login or logout answer: one "status" element with "success" "true"/"false".
+  HRESULT CheckStatusAnswer(const CATIDOMDocument_var& ispIDOMDocumentOnResponse, CATError* (*iRefused)());
+  // The requests written from a list of nodes (check-in, check-out, promote, delete).
+  HRESULT SendNodeListRequest(const char* iAction, const char* iFunction, const CATListValCATBaseUnknown_var& iNodes,
+                              unsigned char ibWithRelations, CATIDOMDocument_var* pspIDOMDocumentOnResponse);
+  HRESULT NotAvailable(const char* iOperation);
+
+  QKTSoapComm m_SoapComm;
+  unsigned char m_DebugFlag = 0;
+  int m_DebugTraceLevel = 0;
+};
+
+#endif

@@ -1,0 +1,98 @@
+// The proxy of the PDM web service: one SOAP context (made once, with the component, and
+// cleaned after every call, so nothing of an answer stays behind), the endpoint, the session
+// header, one call per operation that turns texts into the request and the answer into a
+// text, and the fault of a failed call as three texts.
+//
+// Texts travel in UTF-8. Every call returns 0 on success and -1 on failure; a failure fills
+// the fault triple (code, string, detail). A fault string "Session timeout" is reported as
+// "SESSION_TIMEOUT", and that fault ends the session: endpoint and session id are emptied.
+#ifndef QKTSoapComm_h
+#define QKTSoapComm_h
+
+#include <memory>
+#include <string>
+
+#include "CATUnicodeString.h"
+
+struct soap;
+
+class QKTSoapComm {
+ public:
+  QKTSoapComm();
+  virtual ~QKTSoapComm();
+  QKTSoapComm(const QKTSoapComm&) = delete;
+  QKTSoapComm& operator=(const QKTSoapComm&) = delete;
+
+  // Shortest and longest time-out in seconds; every value given is clamped into this range,
+  // so no call waits forever.
+  static constexpr int kMinTimeout = 1;
+  static constexpr int kMaxTimeout = 3600;
+  static int ClampTimeout(int iSeconds);
+
+  // The connect, send and receive time-outs (seconds, clamped) of the calls from now on.
+  int InitSoap(int iConnectTimeout, int iSendTimeout, int iRecvTimeout);
+  // The endpoint: "http://" in front of a URL without scheme, then the URL, then the path, or
+  // the service's default path when the path is null or empty.
+  int SetEndpoint(const char* iUrlWithoutWs, const char* iWebServicePath);
+  const CATUnicodeString& GetEndpoint() const { return m_usEndpoint; }
+  const CATUnicodeString& GetSessionId() const { return m_usSessionId; }
+  void GetTimeouts(int* oConnect, int* oSend, int* oRecv) const;
+
+  int Invoke(const char* iSystem, const char* iFunctionName, const char* iRequest, CATUnicodeString* oReturn,
+             CATUnicodeString* oFaultCode, CATUnicodeString* oFaultString, CATUnicodeString* oFaultDetail);
+  // The operations with the parts system and request: "query", "expand", "multiExpand",
+  // "createItem", "updateItem", "getFilteredModelsForPartSet", "synchronizePart".
+  int Query(const char* iSystem, const char* iRequest, CATUnicodeString* oReturn, CATUnicodeString* oFaultCode,
+            CATUnicodeString* oFaultString, CATUnicodeString* oFaultDetail);
+  int Expand(const char* iSystem, const char* iRequest, CATUnicodeString* oReturn, CATUnicodeString* oFaultCode,
+             CATUnicodeString* oFaultString, CATUnicodeString* oFaultDetail);
+  int MultiExpand(const char* iSystem, const char* iRequest, CATUnicodeString* oReturn,
+                  CATUnicodeString* oFaultCode, CATUnicodeString* oFaultString, CATUnicodeString* oFaultDetail);
+  int CreateItem(const char* iSystem, const char* iRequest, CATUnicodeString* oReturn,
+                 CATUnicodeString* oFaultCode, CATUnicodeString* oFaultString, CATUnicodeString* oFaultDetail);
+  int UpdateItem(const char* iSystem, const char* iRequest, CATUnicodeString* oReturn,
+                 CATUnicodeString* oFaultCode, CATUnicodeString* oFaultString, CATUnicodeString* oFaultDetail);
+  int GetFilteredModelsForPartSet(const char* iSystem, const char* iRequest, CATUnicodeString* oReturn,
+                                  CATUnicodeString* oFaultCode, CATUnicodeString* oFaultString,
+                                  CATUnicodeString* oFaultDetail);
+  int SynchronizePart(const char* iSystem, const char* iRequest, CATUnicodeString* oReturn,
+                      CATUnicodeString* oFaultCode, CATUnicodeString* oFaultString, CATUnicodeString* oFaultDetail);
+  // A login sends an empty session id; the session id of the answer's header, when it has
+  // one, is kept for the calls that follow.
+  int Login(const char* iUser, const char* iPassword, const char* iSystem, const char* iLanguageId,
+            const char* iArguments, CATUnicodeString* oReturn, CATUnicodeString* oFaultCode,
+            CATUnicodeString* oFaultString, CATUnicodeString* oFaultDetail);
+  // A successful logout empties the session id and the endpoint.
+  int Logout(const char* iSystem, CATUnicodeString* oReturn, CATUnicodeString* oFaultCode,
+             CATUnicodeString* oFaultString, CATUnicodeString* oFaultDetail);
+
+  // The client id every request carries in its header.
+  static const char* const kClientId;
+  // The fault string a call reports when no endpoint is set (no login, or the session ended).
+  static const char* const kNoEndpointFault;
+
+ private:
+  struct Faults {
+    CATUnicodeString* code;
+    CATUnicodeString* string;
+    CATUnicodeString* detail;
+  };
+  template <typename Call>
+  int CallWithSession(const char* iOperation, Call&& iCall, CATUnicodeString* oReturn, Faults iFaults);
+  int SetSoapHeader(const char* iSessionId);
+  void StripString(Faults iFaults);
+  void EndSession();
+  void CleanContext();
+
+  struct SoapDeleter {
+    void operator()(soap* p) const;
+  };
+  std::unique_ptr<soap, SoapDeleter> m_pSoap;
+  CATUnicodeString m_usSessionId;
+  CATUnicodeString m_usEndpoint;
+  int m_ConnectTimeout = 300;
+  int m_SendTimeout = 300;
+  int m_RecvTimeout = 300;
+};
+
+#endif

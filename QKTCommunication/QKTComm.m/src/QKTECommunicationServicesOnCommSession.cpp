@@ -1,0 +1,120 @@
+// Login, logout and the session information.
+#include "CATIDOMDocument.h"
+#include "CATIDOMElement.h"
+#include "CATIDOMNodeList.h"
+#include "QKTCommSessionData.h"
+#include "QKTDebugUtil.h"
+#include "QKTDialogObjContainer.h"
+#include "QKTECommunicationServicesOnComm.h"
+#include "QKTFailureChecks.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTINodeAttributes.h"
+#include "QKTMessageUtil.h"
+#include "QKTXmlUtil.h"
+
+HRESULT QKTECommunicationServicesOnComm::CheckStatusAnswer(const CATIDOMDocument_var& ispIDOMDocumentOnResponse,
+                                                           CATError* (*iRefused)()) {
+  QKTDebugUtil debug("QKTECommunicationServicesOnComm::CheckStatusAnswer", 0);
+  QKT_CHECK_VAR(ispIDOMDocumentOnResponse);
+  CATIDOMNodeList_var spStatusList;
+  QKT_CHECK_HR(ispIDOMDocumentOnResponse->GetElementsByTagName("status", spStatusList),
+               "spIDOMDocument->GetElementsByTagName");
+  QKT_CHECK_VAR(spStatusList);
+  unsigned int SizeOfXmlNodeList = 0;
+  QKT_CHECK_HR(spStatusList->GetLength(SizeOfXmlNodeList), "spStatusList->GetLength");
+  QKT_ASSERT(SizeOfXmlNodeList == 1);
+  CATIDOMNode_var spNode;
+  QKT_CHECK_HR(spStatusList->Item(0, spNode), "spStatusList->Item");
+  CATIDOMElement_var spIDOMElement(spNode);
+  QKT_CHECK_VAR(spIDOMElement);
+  CATUnicodeString usResult;
+  QKT_CHECK_HR(spIDOMElement->GetAttribute("success", usResult), "spIDOMElement->GetAttribute");
+  if (usResult == "false") QKT_RETURN_ERROR(iRefused());
+  QKT_ASSERT(usResult == "true");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTECommunicationServicesOnComm::Login() {
+  QKTDebugUtil debug("QKTECommunicationServicesOnComm::Login", 0);
+  CATIDOMDocument_var spResponse;
+  HRESULT hr = S_OK;
+  // The exchange: a failure of any step empties the stored login information.
+  [&]() {
+    hr = QKTGlobVarsUtil::GetDebugFlagStatus(&m_DebugFlag, &m_DebugTraceLevel);
+    if (FAILED(hr)) {
+      hr = QKTReturnFailedCall(hr, "QKTGlobVarsUtil::GetDebugFlagStatus", __LINE__, __FILE__);
+      return;
+    }
+    if (m_DebugFlag) {
+      // The copy of the login form's values never holds a password.
+      CATUnicodeString usLoginXml;
+      QKTCommSessionData::GetSessionLoginInformation(NULL, NULL, &usLoginXml, NULL, NULL);
+      hr = WriteDebugCopy(MaskPasswords(usLoginXml), "QKTLoginRequest.xml");
+      if (FAILED(hr)) {
+        hr = QKTReturnFailedCall(hr, "QKTFileUtil::WriteToExMap", __LINE__, __FILE__);
+        return;
+      }
+    }
+    hr = StartSoapRequest("Login", "<request><function name=\"login\"></function></request>", &spResponse, 0, NULL);
+    if (FAILED(hr)) hr = QKTReturnFailedCall(hr, "StartSoapRequest", __LINE__, __FILE__);
+  }();
+  if (FAILED(hr)) {
+    // Never the error's parameters here: they could name what was sent.
+    QKT_TRACE("QKTECommunicationServicesOnComm::Login -> login exchange failed !");
+    QKTCommSessionData::ClearSessionLoginInformation();
+    return hr;
+  }
+  QKT_CHECK_HR(CheckStatusAnswer(spResponse, &QKTMessageUtil::LoginFailedError), "CheckStatusAnswer");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTECommunicationServicesOnComm::Logout(unsigned char ibShortTimeOuts) {
+  QKTDebugUtil debug("QKTECommunicationServicesOnComm::Logout", 0);
+  CATIDOMDocument_var spResponse;
+  QKT_CHECK_HR(StartSoapRequest("Logout", "<request><function name=\"logout\"></function></request>", &spResponse,
+                                ibShortTimeOuts, NULL),
+               "StartSoapRequest");
+  QKT_CHECK_HR(CheckStatusAnswer(spResponse, &QKTMessageUtil::LogoutFailedError), "CheckStatusAnswer");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTECommunicationServicesOnComm::GetPdmSessionInformation() {
+  QKTDebugUtil debug("QKTECommunicationServicesOnComm::GetPdmSessionInformation", 0);
+  CATUnicodeString usRequest;
+  QKT_CHECK_HR(GetRequestXmlString("GetPdmSessionInformation", QKTINodeAttributes_var(), QKTDialogObjContainer(),
+                                   &usRequest),
+               "GetRequestXmlString");
+  CATIDOMDocument_var spResponse;
+  QKT_CHECK_HR(StartSoapRequest("GetPdmSessionInformation", usRequest, &spResponse, 0, NULL), "StartSoapRequest");
+  CATIDOMElement_var spObject;
+  QKT_CHECK_HR(QKTXmlUtil::GetSingleObjectXmlNode(spResponse, &spObject), "QKTXmlUtil::GetSingleObjectXmlNode");
+  QKTCommSessionData::SetSessionInformation(spObject);
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTECommunicationServicesOnComm::SetPdmSessionConfig(const QKTDialogObjContainer& iDialogObjContainer,
+                                                             CATIDOMDocument_var* pspIDOMDocumentOnResponse) {
+  QKTDebugUtil debug("QKTECommunicationServicesOnComm::SetPdmSessionConfig", 0);
+  QKT_ASSERT(pspIDOMDocumentOnResponse != NULL);
+  CATUnicodeString usRequest;
+  QKT_CHECK_HR(QKTXmlUtil::CreateRequestXml("setQktSessionConfig", QKTINodeAttributes_var(), iDialogObjContainer,
+                                            &usRequest),
+               "QKTXmlUtil::CreateRequestXml");
+  QKT_CHECK_HR(StartSoapRequest("SetPdmSessionConfig", usRequest, pspIDOMDocumentOnResponse, 0, NULL),
+               "StartSoapRequest");
+  CATIDOMElement_var spObject;
+  QKT_CHECK_HR(QKTXmlUtil::GetSingleObjectXmlNode(*pspIDOMDocumentOnResponse, &spObject),
+               "QKTXmlUtil::GetSingleObjectXmlNode");
+  CATUnicodeString usReturn;
+  QKT_CHECK_HR(QKTXmlUtil::GetPdmResponseReturnString(*pspIDOMDocumentOnResponse, &usReturn),
+               "QKTXmlUtil::GetPdmResponseReturnString");
+  if (usReturn != "OK") {
+    // The server did not take the configuration: the session keeps the information it had.
+    QKT_TRACE("QKTECommunicationServicesOnComm::SetPdmSessionConfig -> PDM session configuration NOT set successfully !");
+    QKT_RETURN_ERROR(QKTMessageUtil::XmlResponseError("", usReturn, "", 0));
+  }
+  // Swapped in only once the whole answer has been read.
+  QKTCommSessionData::SetSessionInformation(spObject);
+  QKT_TRACE("QKTECommunicationServicesOnComm::SetPdmSessionConfig -> PDM session configuration set successfully");
+  QKT_RETURN_OK;
+}

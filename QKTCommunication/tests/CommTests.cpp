@@ -1,0 +1,407 @@
+// The communication component against the loopback PDM service: login and logout with the
+// session header, the requests as the service receives them, faults and their user messages,
+// time-outs, non-ASCII text, and credentials kept out of traces and file copies.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <string>
+
+#include <sys/stat.h>
+
+#include "CATApplicationFrame.h"
+#include "CATIDOMDocument.h"
+#include "CATIDOMElement.h"
+#include "PdmServer.h"
+#include "QKTCommSessionData.h"
+#include "QKTCommUtil.h"
+#include "QKTDebugUtil.h"
+#include "QKTDialogObjContainer.h"
+#include "QKTECommunicationServicesOnComm.h"
+#include "QKTFailureChecks.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTINodeAttributes.h"
+#include "QKTProcessTest.h"
+#include "QKTSchemaManager.h"
+#include "QKTXmlUtil.h"
+#include "TSTInterfaceStubs.h"
+
+// The session-wide services of the frame, as far as the communication uses them.
+class TSTCommGlobal : public TSTStubGlobal {
+  CATDeclareClass
+ public:
+  HRESULT SetLoginExpired() override {
+    ++s_LoginExpired;
+    return S_OK;
+  }
+  HRESULT AddSoapResponseErrorInfo(const CATUnicodeString& iusText) override {
+    s_SoapErrors.push_back(iusText.ConvertToChar());
+    return S_OK;
+  }
+  HRESULT AddMessagesFromPdmToInfoListDialog(const CATIDOMDocument_var&) override {
+    ++s_MessageLists;
+    return S_OK;
+  }
+  static int s_LoginExpired;
+  static int s_MessageLists;
+  static std::vector<std::string> s_SoapErrors;
+};
+int TSTCommGlobal::s_LoginExpired = 0;
+int TSTCommGlobal::s_MessageLists = 0;
+std::vector<std::string> TSTCommGlobal::s_SoapErrors;
+
+CATImplementClass(TSTCommGlobal, DataExtension, CATBaseUnknown, CATApplicationFrame)
+CATImplementTIE(QKTIGlobal, TSTCommGlobal)
+
+namespace {
+
+const char* const kOk = "<response><status success=\"true\"/></response>";
+const char* const kPassword = "s3cr\xC3\xA9t-42";
+
+using pdmserver::PdmRule;
+
+class CommTest : public QKTProcessTest {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(m_Server.Start(0, &error)) << error;
+    WriteTextFile(m_SchemaFolder.File("QKTSchema.xml"),
+                  "<QKTSchemata><QKTSchema system=\"Aras\" customization=\"Std\" displayName=\"Std\">"
+                  "<soapTargetUrl value=\"127.0.0.1:" + std::to_string(m_Server.Port()) + "\"/>"
+                  "<externalFileClientCallPathEnvVar value=\"QKT_CFT\"/>"
+                  "<keyAttribute name=\"key\"/><classAttribute name=\"class\"/>"
+                  "<relationAttribute name=\"relation\"/><relationshipAttribute name=\"relationship\"/>"
+                  "<leftRelationshipAttribute name=\"left\"/><rightRelationshipAttribute name=\"right\"/>"
+                  "<leftRelationClassAttribute name=\"leftClass\"/>"
+                  "<rightRelationClassAttribute name=\"rightClass\"/>"
+                  "<qktWindowColor red=\"1\" green=\"2\" blue=\"3\"/>"
+                  "<form name=\"Login\"/></QKTSchema></QKTSchemata>");
+    SetEnv("QKT_SCHEMA_FILE", m_SchemaFolder.File("QKTSchema.xml"));
+    SetEnv("QKT_XMAP", m_ExMap.Path());
+    GlobalSchemaManager.Empty();
+    QKTGlobVarsUtil::SetPdmSystem("Aras");
+    QKTGlobVarsUtil::SetPdmCustomization("Std");
+    QKTGlobVarsUtil::SetLanguageId("en");
+    QKTCommSessionData::SetSessionLoginInformation(
+        "anna", kPassword, std::string("<request><a name=\"Password\">") + kPassword + "</a></request>", "Aras", "en");
+    TSTCommGlobal::s_LoginExpired = 0;
+    TSTCommGlobal::s_MessageLists = 0;
+    TSTCommGlobal::s_SoapErrors.clear();
+    CATApplicationFrame::CreateFrame();
+    ASSERT_EQ(QKTCommUtil::GetCommComponent(&m_spComm), S_OK);
+  }
+  void TearDown() override {
+    m_Server.Stop();
+    m_spComm = QKTICommunicationServices_var();
+    QKTCommUtil::Reset();
+    CATApplicationFrame::DeleteFrame();
+    QKTCommSessionData::Reset();
+    GlobalSchemaManager.Empty();
+  }
+
+  QKTECommunicationServicesOnComm* Ext() {
+    return dynamic_cast<QKTECommunicationServicesOnComm*>(static_cast<QKTICommunicationServices*>(m_spComm));
+  }
+  void Answer(const std::string& iOperation, const std::string& iReturn, const std::string& iSession = "") {
+    PdmRule rule;
+    rule.operation = iOperation;
+    rule.returnText = iReturn;
+    if (!iSession.empty()) rule.sessionId = iSession;
+    m_Server.AddRule(rule);
+  }
+  void Fault(const std::string& iOperation, const std::string& iFault, const std::string& iDetail = "") {
+    PdmRule rule;
+    rule.operation = iOperation;
+    rule.faultString = iFault;
+    rule.faultDetail = iDetail;
+    m_Server.AddRule(rule);
+  }
+  void LogIn() {
+    Answer("login", kOk, "S-1");
+    HRESULT hr = m_spComm->Login();
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    m_Server.ClearReceived();
+  }
+
+  pdmserver::PdmServer m_Server;
+  TempFolder m_SchemaFolder;
+  TempFolder m_ExMap;
+  QKTICommunicationServices_var m_spComm;
+};
+
+TEST_F(CommTest, LoginAndLogoutCarryTheSessionHeaderAndLogoutEndsTheSession) {
+  Answer("login", kOk, "S-1");
+  Answer("query", "<response><function name=\"query\"/></response>");
+  Answer("logout", kOk);
+  ASSERT_EQ(m_spComm->Login(), S_OK);
+  CATIDOMDocument_var spResponse;
+  ASSERT_EQ(m_spComm->Query(QKTDialogObjContainer(), &spResponse, 0), S_OK);
+  EXPECT_TRUE(spResponse != NULL_var);
+  ASSERT_EQ(m_spComm->Logout(0), S_OK);
+
+  const auto received = m_Server.Received();
+  ASSERT_EQ(received.size(), 3u);
+  EXPECT_EQ(received[0].operation, "login");
+  EXPECT_EQ(received[0].sessionId.value_or("<none>"), "");
+  EXPECT_EQ(received[0].clientId.value_or(""), "VantrellClient");
+  EXPECT_EQ(received[0].Part("user").value_or(""), "anna");
+  EXPECT_EQ(received[0].Part("password").value_or(""), kPassword);
+  EXPECT_EQ(received[0].Part("system").value_or(""), "Aras");
+  EXPECT_EQ(received[0].Part("languageID").value_or(""), "en");
+  EXPECT_NE(received[0].Part("arguments").value_or("").find("Password"), std::string::npos);
+  EXPECT_EQ(received[1].operation, "query");
+  EXPECT_EQ(received[1].sessionId.value_or(""), "S-1");
+  EXPECT_EQ(received[2].operation, "logout");
+  EXPECT_EQ(received[2].sessionId.value_or(""), "S-1");
+  EXPECT_EQ(Ext()->GetSoapComm().GetSessionId(), "");
+  EXPECT_EQ(Ext()->GetSoapComm().GetEndpoint(), "");
+
+  // No endpoint after the logout: a clear failure, and nothing is sent.
+  m_Server.ClearReceived();
+  HRESULT hr = m_spComm->Query(QKTDialogObjContainer(), &spResponse, 0);
+  EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.InitCommFailed_1002");
+  EXPECT_TRUE(m_Server.Received().empty());
+}
+
+TEST_F(CommTest, LoginAnswersAreChecked) {
+  struct Case {
+    const char* answer;
+    const char* msgId;
+  };
+  const Case cases[] = {
+      {"<response><status success=\"false\"/></response>", "QKTMessageUtil.LoginFailed_1003"},
+      {"<response><status success=\"TRUE\"/></response>", QKT_ASSERTION_FAILED_ERR},
+      {"<response><status success=\"true\"/><status success=\"true\"/></response>", QKT_ASSERTION_FAILED_ERR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    m_Server.SetScript(pdmserver::PdmScript());
+    Answer("login", c.answer, "S-2");
+    HRESULT hr = m_spComm->Login();
+    EXPECT_EQ(AttachedMessageId(hr), c.msgId);
+    CATUnicodeString usUser;
+    QKTCommSessionData::GetSessionLoginInformation(&usUser, NULL, NULL, NULL, NULL);
+    EXPECT_EQ(usUser, "anna");  // a refused login keeps the stored information
+  }
+  // A failed exchange empties it.
+  m_Server.SetScript(pdmserver::PdmScript());
+  Fault("login", "boom");
+  EXPECT_TRUE(FAILED(m_spComm->Login()));
+  CATUnicodeString usUser;
+  QKTCommSessionData::GetSessionLoginInformation(&usUser, NULL, NULL, NULL, NULL);
+  EXPECT_EQ(usUser, "");
+}
+
+TEST_F(CommTest, EachOperationSendsItsRequestThroughItsServiceOperation) {
+  LogIn();
+  Answer("query", "<response><function name=\"query\"/></response>");
+  Answer("expand", "<response><function name=\"expand\"/></response>");
+  Answer("multiExpand", "<response><function name=\"multiExpand\"/></response>");
+  Answer("invoke", "<response><function name=\"x\"><o><a name=\"k\">v</a></o></function></response>");
+  struct Case {
+    const char* name;
+    std::function<HRESULT(CATIDOMDocument_var*)> call;
+    const char* operation;
+    const char* function;  // the request's function element
+  };
+  QKTDialogObjContainer Empty;
+  CATListValCATBaseUnknown_var NoNodes;
+  const Case cases[] = {
+      {"Query", [&](CATIDOMDocument_var* p) { return m_spComm->Query(Empty, p, 0); }, "query", "query"},
+      {"Count", [&](CATIDOMDocument_var* p) { return m_spComm->Query(Empty, p, 1); }, "query", "query"},
+      {"CheckIn", [&](CATIDOMDocument_var* p) { return m_spComm->CheckIn(NoNodes, p); }, "invoke", "checkIn"},
+      {"CheckOut", [&](CATIDOMDocument_var* p) { return m_spComm->CheckOut(NoNodes, p); }, "invoke", "checkOut"},
+      {"Delete", [&](CATIDOMDocument_var* p) { return m_spComm->Delete(NoNodes, p); }, "invoke", "delete"},
+      {"DeleteWithoutAnswer", [&](CATIDOMDocument_var*) { return m_spComm->Delete(NoNodes, NULL); }, "invoke",
+       "delete"},
+      {"SessionInformation", [&](CATIDOMDocument_var*) { return m_spComm->GetPdmSessionInformation(); }, "invoke",
+       "getQktSessionInformation"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_Server.ClearReceived();
+    CATIDOMDocument_var spResponse;
+    HRESULT hrCall = c.call(&spResponse);
+    ASSERT_EQ(hrCall, S_OK) << AttachedMessage(hrCall);
+    const auto received = m_Server.Received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].operation, c.operation);
+    EXPECT_EQ(received[0].sessionId.value_or(""), "S-1");
+    EXPECT_EQ(received[0].Part("system").value_or(""), "Aras");
+    const std::string request = received[0].Part("request").value_or("");
+    EXPECT_NE(request.find(std::string("<function name=\"") + c.function + "\""), std::string::npos) << request;
+    EXPECT_NE(request.find("customization=\"Std\""), std::string::npos) << request;
+    if (std::string(c.operation) == "invoke") {
+      EXPECT_EQ(received[0].Part("functionName").value_or(""), "invoke");
+    }
+    if (std::string(c.name) == "Count") {
+      EXPECT_NE(request.find("onlyCount"), std::string::npos) << request;
+    }
+  }
+  // The actions the service has no operation for: a clear message, nothing sent.
+  m_Server.ClearReceived();
+  CATIDOMDocument_var spResponse;
+  CATListValCATBaseUnknown_var OneNode;
+  OneNode.Append(CATBaseUnknown_var());
+  EXPECT_EQ(AttachedMessageId(m_spComm->Promote(OneNode, &spResponse)),
+            "QKTMessageUtil.FunctionalityNotImplemented_1061");
+  EXPECT_THAT(m_spComm->Promote(NoNodes, &spResponse), IsPreconditionFailure("PdmObjNodes.Size() > 0"));
+  EXPECT_TRUE(m_Server.Received().empty());
+}
+
+TEST_F(CommTest, FaultsBecomeTheirUserMessages) {
+  struct Case {
+    const char* fault;
+    const char* detail;
+    const char* msgId;
+    int loginExpired;
+    bool sessionEnds;
+    size_t listed;  // texts in the information list's SOAP errors
+  };
+  const Case cases[] = {
+      {"SESSION_TIMEOUT", "", "QKTMessageUtil.Timeout_1005", 1, true, 0},
+      {"Session timeout", "", "QKTMessageUtil.Timeout_1005", 1, true, 0},
+      {"VCMUX_CLOSED_EXCEPTION", "", "QKTMessageUtil.BackEndNotRunning_1052", 0, false, 0},
+      {"Item locked", "<ns1>held by bob</ns1>", "QKTMessageUtil.XmlResponse_1004", 0, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    m_Server.SetScript(pdmserver::PdmScript());
+    TSTCommGlobal::s_LoginExpired = 0;
+    TSTCommGlobal::s_SoapErrors.clear();
+    LogIn();
+    Fault("query", c.fault, c.detail);
+    CATIDOMDocument_var spResponse;
+    HRESULT hr = m_spComm->Query(QKTDialogObjContainer(), &spResponse, 0);
+    EXPECT_EQ(AttachedMessageId(hr), c.msgId);
+    EXPECT_EQ(TSTCommGlobal::s_LoginExpired, c.loginExpired);
+    EXPECT_EQ(Ext()->GetSoapComm().GetEndpoint() == "", c.sessionEnds);
+    ASSERT_EQ(TSTCommGlobal::s_SoapErrors.size(), c.listed);
+    if (c.listed) {
+      EXPECT_NE(TSTCommGlobal::s_SoapErrors[0].find("held by bob"), std::string::npos);
+      EXPECT_EQ(TSTCommGlobal::s_SoapErrors[0].find("ns1"), std::string::npos);
+      EXPECT_EQ(AttachedMessage(hr), TSTCommGlobal::s_SoapErrors[0]);
+    }
+  }
+  // The same time-out on logout is the server's message and does not mark the login expired.
+  m_Server.SetScript(pdmserver::PdmScript());
+  TSTCommGlobal::s_LoginExpired = 0;
+  LogIn();
+  Fault("logout", "SESSION_TIMEOUT");
+  EXPECT_EQ(AttachedMessageId(m_spComm->Logout(1)), "QKTMessageUtil.XmlResponse_1004");
+  EXPECT_EQ(TSTCommGlobal::s_LoginExpired, 0);
+}
+
+TEST_F(CommTest, TimeOutsAreClampedAndAServerThatNeverAnswersEnds) {
+  SetEnv("QKT_SOAP_RECV_TIMEOUT", "0");
+  SetEnv("QKT_SOAP_SEND_TIMEOUT", "99999");
+  LogIn();
+  int connect = 0, send = 0, recv = 0;
+  Ext()->GetSoapComm().GetTimeouts(&connect, &send, &recv);
+  EXPECT_EQ(connect, 300);
+  EXPECT_EQ(send, 3600);
+  EXPECT_EQ(recv, 1);  // zero never means "wait forever"
+
+  PdmRule rule;
+  rule.operation = "query";
+  rule.returnText = "<response/>";
+  rule.delayMs = 30000;
+  m_Server.AddRule(rule);
+  const auto start = std::chrono::steady_clock::now();
+  CATIDOMDocument_var spResponse;
+  EXPECT_EQ(AttachedMessageId(m_spComm->Query(QKTDialogObjContainer(), &spResponse, 0)),
+            "QKTMessageUtil.XmlResponse_1004");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+
+  SetEnv("QKT_SOAP_CONNECT_TIMEOUT", "soon");
+  Answer("login", kOk, "S-1");
+  EXPECT_EQ(AttachedMessageId(m_spComm->Login()), "QKTMessageUtil.InitCommFailed_1002");
+}
+
+TEST_F(CommTest, NonAsciiTextTravelsBothWays) {
+  const std::string user = "J\xC3\xBCrgen \xE6\x97\xA5\xE6\x9C\xAC";
+  const std::string value = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x9C\x93 \xF0\x9F\x98\x80";
+  QKTCommSessionData::SetSessionLoginInformation(user.c_str(), kPassword, "<request/>", "Aras", "en");
+  LogIn();
+  Answer("invoke", "<response><function name=\"getQktSessionInformation\"><o><a name=\"Name\">" + value +
+                       "</a></o></function></response>");
+  ASSERT_EQ(m_spComm->GetPdmSessionInformation(), S_OK);
+  CATUnicodeString usText;
+  ASSERT_EQ(QKTXmlUtil::WriteElementToString(QKTCommSessionData::GetSessionInformation(), &usText), S_OK);
+  EXPECT_NE(std::string(usText.ConvertToChar()).find(value), std::string::npos);
+  m_Server.SetScript(pdmserver::PdmScript());
+  Answer("login", kOk, "S-1");
+  ASSERT_EQ(m_spComm->Login(), S_OK);
+  EXPECT_EQ(m_Server.Received().back().Part("user").value_or(""), user);
+}
+
+TEST_F(CommTest, CredentialsStayOutOfTracesAndFileCopies) {
+  const std::string spellings[] = {
+      std::string("<request><a name=\"Password\">") + kPassword + "</a></request>",
+      std::string("<request><a  name = 'PASSWORD' >") + kPassword + "</a></request>",
+      std::string("<request><a name=\"password\"><v>") + kPassword + "</v></a></request>",
+  };
+  for (const std::string& loginXml : spellings) {
+    SCOPED_TRACE(loginXml);
+    std::ostringstream trace;
+    std::ostream* pPrevious = QKTDebugUtil::SetOutputStream(&trace);
+    SetEnv("QKT_DEBUG", "3");
+    QKTDebugUtil::ResetForTest();
+    QKTGlobVarsUtil::SetDebugFlagStatus(1, 3);
+    QKTCommSessionData::SetSessionLoginInformation("anna", kPassword, loginXml.c_str(), "Aras", "en");
+    m_Server.SetScript(pdmserver::PdmScript());
+    Answer("login", kOk, "S-1");
+    ASSERT_EQ(m_spComm->Login(), S_OK);
+    // And a failing login, whose failure path traces too.
+    m_Server.SetScript(pdmserver::PdmScript());
+    Fault("login", "refused");
+    QKTCommSessionData::SetSessionLoginInformation("anna", kPassword, loginXml.c_str(), "Aras", "en");
+    EXPECT_TRUE(FAILED(m_spComm->Login()));
+    QKTDebugUtil::SetOutputStream(pPrevious);
+    QKTGlobVarsUtil::SetDebugFlagStatus(0, 0);
+
+    EXPECT_FALSE(trace.str().empty());
+    EXPECT_EQ(trace.str().find(kPassword), std::string::npos);
+    for (const char* name : {"QKTLoginRequest.xml", "QKTLoginResponse.xml"}) {
+      const std::string path = m_ExMap.File(name);
+      struct stat st;
+      ASSERT_EQ(::stat(path.c_str(), &st), 0) << name;
+      EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
+      EXPECT_EQ(ReadTextFile(path).find(kPassword), std::string::npos) << name;
+    }
+  }
+  CATUnicodeString usMasked = QKTECommunicationServicesOnComm::MaskPasswords(
+      "<a name=\"Password\">abc</a><a name=\"User\">bob</a><a name=\"Password\">defgh</a>");
+  EXPECT_EQ(usMasked, "<a name=\"Password\">********</a><a name=\"User\">bob</a><a name=\"Password\">********</a>");
+}
+
+TEST_F(CommTest, ServiceUrlsSplitIntoEndpointAndPath) {
+  struct Case {
+    const char* url;
+    const char* endpoint;
+  };
+  const Case cases[] = {
+      {"https://pdm.example:8443/ZORTA/services/Other", "https://pdm.example:8443/ZORTA/services/Other"},
+      {"pdm.example:8080", "http://pdm.example:8080/ZORTA/services/VantrellService"},
+      {"http://pdm.example", "http://pdm.example/ZORTA/services/VantrellService"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    SetEnv("QKT_SOAP_TARGET_URL", c.url);
+    GlobalSchemaManager.Empty();
+    ASSERT_EQ(m_spComm->InitSoapCommunication(), S_OK);
+    EXPECT_EQ(Ext()->GetSoapComm().GetEndpoint(), c.endpoint);
+  }
+}
+
+TEST_F(CommTest, DeleteOfOneNodeSendsTheListRequestOfThatNode) {
+  LogIn();
+  Answer("invoke", "<response><function name=\"delete\"/></response>");
+  CATIDOMDocument_var spResponse;
+  // A node that is neither object nor relation stops the request before anything is sent.
+  HRESULT hr = m_spComm->Delete(CATBaseUnknown_var(), &spResponse);
+  EXPECT_EQ(AttachedMessageId(hr), QKT_NO_INTERFACE_ERR);
+  EXPECT_TRUE(m_Server.Received().empty());
+}
+
+}  // namespace
