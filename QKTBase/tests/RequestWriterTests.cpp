@@ -624,6 +624,32 @@ TEST_F(SubPartRequestTest, MarkupAndNonAsciiArriveEscapedOnceAndParseBack) {
   EXPECT_EQ(usType, "multi");
 }
 
+TEST_F(RequestWriterTest, ChangeRecordsWriteTheirNodeAroundTheChangedProperties) {
+  QKTINodeAttributes_var spBareRel = TSTMakeRelNode("<r><a name=\"Key\">R2</a></r>", "K1", "K2");
+  QKTChangedCatiaPropertiesInfo NoNode, Part, Rel, BareRel;
+  Part.SetPdmProdStrucNode(QKTIPdmNode_var(m_spPart));
+  Part.AppendChangedCatiaProperty("CatiaRevision", "B&<");
+  Rel.SetPdmProdStrucNode(QKTIPdmNode_var(m_spRel));
+  BareRel.SetPdmProdStrucNode(QKTIPdmNode_var(spBareRel));
+  const struct {
+    const QKTChangedCatiaPropertiesInfo* m_Record;
+    const char* m_Expected;
+  } rows[] = {
+      {&NoNode, "<catiaProperties></catiaProperties><x/>"},
+      {&Part, "<o>" PART_KC "<a name=\"Name\">Bolt</a><catiaProperties><a name=\"CatiaRevision\">B&amp;&lt;</a>"
+              "</catiaProperties><x/><a name=\"NodeType\">OBJECT</a></o>"},
+      {&Rel, "<r><a name=\"Key\">R1</a><a name=\"Class\">Uses</a><a name=\"RelClass\">PartUses</a>" REL_LEFT REL_LEFT
+             "<catiaProperties></catiaProperties><x/><a name=\"NodeType\">RELATION</a></r>"},
+      {&BareRel, "<r><a name=\"Key\">R2</a><catiaProperties></catiaProperties><x/><a name=\"NodeType\">RELATION</a></r>"},
+  };
+  for (const auto& row : rows) {
+    CATUnicodeString usText("replaced");
+    HRESULT hr = row.m_Record->ToXml(&usText, "<x/>");
+    ASSERT_EQ(hr, S_OK) << row.m_Expected << ": " << AttachedMessage(hr);
+    EXPECT_EQ(usText.StdString(), row.m_Expected);
+  }
+}
+
 TEST_F(RequestWriterTest, ARequestThatCannotBeWrittenFailsClearly) {
   QKTDialogObjContainer Empty;
   // An unknown function name writes nothing and names itself in the error.
