@@ -16,12 +16,12 @@
 #include "CATListOfCATUnicodeString.h"
 #include "CATMathTransformation.h"
 #include "CATUnicodeString.h"
+#include "QKTAdditionalChildren.h"
 #include "QKTAttributeValuesContainer.h"
 #include "QKTCatiaProperties.h"
+#include "QKTMissingChildren.h"
 #include "QKTPartToPartRelInstanceInfo.h"
 
-class QKTAdditionalChildren;
-class QKTMissingChildren;
 class QKTPdmTree;
 
 class QKTDialogObjContainer {

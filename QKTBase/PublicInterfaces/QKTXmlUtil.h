@@ -259,6 +259,18 @@ class QKTXmlUtil {
                                         const CATListValQKTChangedCatiaPropertiesInfo& ChangedProperties,
                                         const QKTDialogObjContainer& DialogObjectContainer,
                                         CATUnicodeString* pusXmlRequest);
+  // The request of the sub-part synchronization of one part: the part node's own element, then
+  // in "children" one element per additional child of the parameters (the child node's element
+  // with action="create", holding its placement and CATIA properties for a single relation, its
+  // relation instances for a multi-quantity relation, a relation marker and the parameters'
+  // dialog block) and one "r" with action="delete" per missing child (key, relation class, left
+  // relation class and relationship, and for a "multi" relation its CATIA properties). An empty
+  // key, relation, left relation class or left relationship attribute name of the schema fails
+  // without an error object.
+  static HRESULT CreateSynchronizeSubPartRequestXml(const CATUnicodeString& usFunctionName,
+                                                    const QKTINodeAttributes_var& spINodeAttributesOnPart,
+                                                    const QKTDialogObjContainer& DialogObjectContainer,
+                                                    CATUnicodeString* pusXmlRequest);
   // The "dynamicInvoke" request of a prepared server method call.
   static HRESULT CreateInvokeXml(const QKTInvokeMethodContainer& InvokeMethodContainer, CATUnicodeString* pusXmlRequest);
 

@@ -456,11 +456,13 @@ TEST_F(DataContainerTest, ObjectContainerCopiesShareOnlyWhatTheCallerOwns) {
   QKTDialogObjContainer original;
   original.SetAttributeNamesList(v.m_Names);
   original.SetAttributeValuesList(v.m_Containers);
-  // Stand-ins for the caller's tree and children records: only their addresses are kept.
-  int tree = 0, added = 0, missing = 0;
+  // A stand-in for the caller's tree (only its address is kept) and the caller's children lists.
+  int tree = 0;
+  QKTAdditionalChildren added;
+  QKTMissingChildren missing;
   original.SetCustomExpandPdmTreePtr(reinterpret_cast<QKTPdmTree*>(&tree));
-  original.SetAdditionalChildrenList(reinterpret_cast<const QKTAdditionalChildren*>(&added));
-  original.SetMissingChildrenList(reinterpret_cast<const QKTMissingChildren*>(&missing));
+  original.SetAdditionalChildrenList(&added);
+  original.SetMissingChildrenList(&missing);
   CATListValCATMathTransformation trafos;
   trafos.Append(CATMathTransformation());
   original.SetTrafoList(trafos);
@@ -487,8 +489,8 @@ TEST_F(DataContainerTest, ObjectContainerCopiesShareOnlyWhatTheCallerOwns) {
     const QKTMissingChildren* pMissing = nullptr;
     ASSERT_EQ(p->GetAdditionalChildrenList(pAdded), S_OK);
     ASSERT_EQ(p->GetMissingChildrenList(pMissing), S_OK);
-    EXPECT_EQ(static_cast<const void*>(pAdded), static_cast<const void*>(&added));
-    EXPECT_EQ(static_cast<const void*>(pMissing), static_cast<const void*>(&missing));
+    EXPECT_EQ(pAdded, &added);
+    EXPECT_EQ(pMissing, &missing);
     CATListValCATMathTransformation out;
     ASSERT_EQ(p->GetTrafoList(&out), S_OK);
     ASSERT_EQ(out.Size(), 1);

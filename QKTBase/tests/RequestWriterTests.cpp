@@ -4,14 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "CATIDOMDocument.h"
 #include "CATIDOMElement.h"
 #include "CATListOfCATBaseUnknown.h"
-#include "QKTAttributeValuesContainer.h"
 #include "CATMathTransformation.h"
+#include "QKTAdditionalChildren.h"
+#include "QKTAttributeValuesContainer.h"
 #include "QKTCatiaProperties.h"
 #include "QKTChangedCatiaPropertiesInfo.h"
 #include "QKTDialogObjContainer.h"
@@ -19,7 +21,10 @@
 #include "QKTINodeAttributes.h"
 #include "QKTIPdmRelNode.h"
 #include "QKTInvokeMethodContainer.h"
+#include "QKTMissingChildren.h"
+#include "QKTPartToPartRelInstanceInfo.h"
 #include "QKTPdmTree.h"
+#include "QKTSchemaManager.h"
 #include "QKTSchemaUtil.h"
 #include "QKTXmlUtil.h"
 #include "SchemaTestSupport.h"
@@ -386,6 +391,262 @@ TEST_F(RequestWriterTest, UpdateOfChangedCatiaValuesGivesItsExactText) {
     ASSERT_TRUE(SUCCEEDED(hr)) << c.m_What << ": " << AttachedMessage(hr);
     EXPECT_EQ(usText.StdString(), c.m_Expected) << c.m_What;
     ExpectWellFormed(usText, c.m_What);
+  }
+}
+
+#define IDENTITY                                                                                         \
+  "<catiaMatrix>\n" MATRIX_ROW("11", "1", "12", "0") MATRIX_ROW("13", "0", "14", "0")                   \
+      MATRIX_ROW("21", "0", "22", "1") MATRIX_ROW("23", "0", "24", "0") MATRIX_ROW("31", "0", "32", "0") \
+          MATRIX_ROW("33", "1", "34", "0") MATRIX_ROW("41", "0", "42", "0") MATRIX_ROW("43", "0", "44", "1") \
+              "</catiaMatrix>\n"
+#define SYNC_PART "<o>" PART_KC "<a name=\"Name\">Bolt</a><a name=\"NodeType\">OBJECT</a></o>"
+#define SCREW "<o action=\"create\"><a name=\"Key\">C1</a><a name=\"Class\">Screw</a>"
+#define NUT "<o action=\"create\"><a name=\"Key\">C2</a><a name=\"Class\">Nut</a>"
+#define NODE_END "<a name=\"NodeType\">OBJECT</a></o>"
+#define SCREW_PROPS "<catiaProperties><a name=\"CatiaInstanceName\">Screw.1</a></catiaProperties>"
+
+// The sub-part synchronization request over node doubles: the part and each new child write
+// themselves, the writer puts the children's contents and the relations to delete around them.
+class SubPartRequestTest : public RequestWriterTest {
+ protected:
+  void SetUp() override {
+    RequestWriterTest::SetUp();
+    m_ScrewProps.AppendCatiaProperty("CatiaInstanceName", "Screw.1");
+    const CATMathTransformation identity;
+    ASSERT_EQ(m_NutInstances.AppendTrafoMatrixInfo(&identity, 1, "Nut.1"), S_OK);
+    ASSERT_EQ(m_NutInstances.ToXml(&m_usNutInstancesXml, 0), S_OK);
+    // The form of the new children: class, one form attribute, one string attribute.
+    m_Name.SetIsSingleAttributeValue(1);
+    m_Name.SetAttributeValue("Bolt");
+    CATListValCATUnicodeString AttrNames;
+    AttrNames.Append("Name");
+    CATListPtrQKTAttributeValuesContainer AttrValues;
+    AttrValues.Append(&m_Name);
+    m_Form.SetClass("Part");
+    m_Form.SetAttributeNamesList(AttrNames);
+    m_Form.SetAttributeValuesList(AttrValues);
+    m_Form.AddStringAttribute("Mode", "fast");
+  }
+
+  HRESULT AddChild(QKTAdditionalChildren& ioList, const QKTINodeAttributes_var& iNode, const char* iType,
+                   const CATMathTransformation* ipTrafo) {
+    return ioList.AppendAdditionalChild(QKTIPdmNode_var(iNode), ipTrafo, iType, "inst", m_NutInstances,
+                                        &m_ScrewProps);
+  }
+
+  QKTINodeAttributes_var m_spScrew = TSTMakeObjNode("<o><a name=\"Key\">C1</a><a name=\"Class\">Screw</a></o>");
+  QKTINodeAttributes_var m_spNut = TSTMakeObjNode("<o><a name=\"Key\">C2</a><a name=\"Class\">Nut</a></o>");
+  CATMathTransformation m_Identity;
+  QKTCatiaProperties m_ScrewProps;
+  QKTPartToPartRelInstanceInfo m_NutInstances;
+  CATUnicodeString m_usNutInstancesXml;
+  QKTAttributeValuesContainer m_Name;
+  QKTDialogObjContainer m_Form;
+};
+
+TEST_F(SubPartRequestTest, SynchronizeSubPartRequestGivesItsExactText) {
+  // New children of every relation type, each with the same dialog block.
+  QKTAdditionalChildren Added;
+  for (const char* type : {"newSingle", "newMulti", "single", "multi", "standard"})
+    ASSERT_EQ(AddChild(Added, std::string(type).find("ingle") != std::string::npos ? m_spScrew : m_spNut, type,
+                       &m_Identity),
+              S_OK);
+  // Lost children: a single relation (no properties written) and a multi relation (written).
+  auto pSingleProps = std::make_shared<QKTCatiaProperties>();
+  pSingleProps->AppendCatiaProperty("CatiaInstanceName", "Screw.2");
+  auto pMultiProps = std::make_shared<QKTCatiaProperties>();
+  pMultiProps->AppendCatiaProperty("CatiaInstanceNames", "{Nut.2}");
+  QKTMissingChildren Missing;
+  ASSERT_EQ(Missing.AppendMissingChild("Screw", "K7", "Part", "uses", "single", "Screw.2", pSingleProps), S_OK);
+  ASSERT_EQ(Missing.AppendMissingChild("Nut", "K8", "Part", "uses", "multi", "Nut.2", pMultiProps), S_OK);
+
+  QKTDialogObjContainer Empty;
+  QKTDialogObjContainer Both(m_Form);
+  Both.SetAdditionalChildrenList(&Added);
+  Both.SetMissingChildrenList(&Missing);
+  QKTDialogObjContainer OnlyMissing;
+  OnlyMissing.SetMissingChildrenList(&Missing);
+  QKTAdditionalChildren NoneAdded;
+  QKTMissingChildren NoneMissing;
+  QKTDialogObjContainer EmptyLists;
+  EmptyLists.SetAdditionalChildrenList(&NoneAdded);
+  EmptyLists.SetMissingChildrenList(&NoneMissing);
+
+  const std::string dialog = "<d>" DIALOG "</d>";
+  const std::string nutInstances = m_usNutInstancesXml.StdString();
+  const std::string missing =
+      "<r action=\"delete\" relationType=\"single\"><a name=\"Key\">K7</a>\n<a name=\"RelClass\">Screw</a>\n"
+      "<a name=\"LeftClass\">Part</a>\n<a name=\"LeftShip\">uses</a>\n</r>"
+      "<r action=\"delete\" relationType=\"multi\"><a name=\"Key\">K8</a>\n<a name=\"RelClass\">Nut</a>\n"
+      "<a name=\"LeftClass\">Part</a>\n<a name=\"LeftShip\">uses</a>\n"
+      "<catiaProperties><a name=\"CatiaInstanceNames\">{Nut.2}</a></catiaProperties></r>";
+  const std::string single = SCREW IDENTITY SCREW_PROPS "<r relationType=\"single\"/>" + dialog + NODE_END;
+  const std::string multi = NUT + nutInstances + "<r relationType=\"multi\"/>" + dialog + NODE_END;
+  const struct {
+    const char* m_What;
+    const QKTDialogObjContainer* m_Params;
+    std::string m_Expected;
+  } rows[] = {
+      {"no children", &Empty, HEAD("synchronizeSubParts") SYNC_PART "<children></children>" TAIL},
+      {"empty lists", &EmptyLists, HEAD("synchronizeSubParts") SYNC_PART "<children></children>" TAIL},
+      {"only missing children", &OnlyMissing,
+       HEAD("synchronizeSubParts") SYNC_PART "<children>" + missing + "</children>" TAIL},
+      {"new and missing children", &Both,
+       HEAD("synchronizeSubParts") SYNC_PART "<children>" + single + multi + single + multi + NUT + dialog +
+           NODE_END + missing + "</children>" TAIL},
+  };
+  for (const auto& row : rows) {
+    CATUnicodeString usText;
+    HRESULT hr = QKTXmlUtil::CreateSynchronizeSubPartRequestXml("synchronizeSubParts", m_spPart, *row.m_Params, &usText);
+    ASSERT_EQ(hr, S_OK) << row.m_What << ": " << AttachedMessage(hr);
+    EXPECT_EQ(usText.StdString(), row.m_Expected) << row.m_What;
+    ExpectWellFormed(usText, row.m_What);
+  }
+}
+
+TEST_F(SubPartRequestTest, AnEmptySchemaNameEndsTheRequestWithAPlainFailure) {
+  QKTAdditionalChildren Added;
+  ASSERT_EQ(AddChild(Added, m_spScrew, "standard", &m_Identity), S_OK);
+  QKTDialogObjContainer Params;
+  Params.SetAdditionalChildrenList(&Added);
+  for (const char* setting : {"keyAttribute", "relationAttribute", "leftRelationClassAttribute",
+                              "leftRelationshipAttribute"}) {
+    std::string schema = kRequestSchema;
+    // The setting stays, with an empty name.
+    const size_t at = schema.find(std::string("<") + setting + " name=\"");
+    ASSERT_NE(at, std::string::npos) << setting;
+    const size_t from = schema.find('"', at) + 1;
+    schema.erase(from, schema.find('"', from) - from);
+    UseSchemaText(schema);
+    GlobalSchemaManager.Empty();
+    CATUnicodeString usText;
+    HRESULT hr = QKTXmlUtil::CreateSynchronizeSubPartRequestXml("synchronizeSubParts", m_spPart, Params, &usText);
+    EXPECT_THAT(hr, IsPlainFailure()) << setting;
+    // The new children were written before the names were fetched.
+    EXPECT_NE(usText.StdString().find("<children><o action=\"create\">"), std::string::npos) << setting;
+  }
+}
+
+TEST_F(SubPartRequestTest, NodesThatCannotTakePartFailClearly) {
+  QKTDialogObjContainer Empty;
+  CATUnicodeString usText;
+  // The part must be an object node.
+  HRESULT hr = QKTXmlUtil::CreateSynchronizeSubPartRequestXml("synchronizeSubParts", m_spRel, Empty, &usText);
+  EXPECT_EQ(AttachedMessageId(hr), "NoInterfaceERR_1002");
+  EXPECT_EQ(AttachedParameter(hr), "spIPdmObjNodeOnPart");
+  hr = QKTXmlUtil::CreateSynchronizeSubPartRequestXml("synchronizeSubParts", QKTINodeAttributes_var(), Empty, &usText);
+  EXPECT_EQ(AttachedParameter(hr), "spINodeAttributesOnPart");
+  hr = QKTXmlUtil::CreateSynchronizeSubPartRequestXml("", m_spPart, Empty, &usText);
+  EXPECT_EQ(AttachedParameter(hr), "usFunctionName != \"\"");
+  // A new child must be an object node and must have its position.
+  QKTAdditionalChildren Unplaced, Relation;
+  ASSERT_EQ(AddChild(Unplaced, m_spScrew, "single", nullptr), S_OK);
+  ASSERT_EQ(AddChild(Relation, m_spRel, "single", &m_Identity), S_OK);
+  QKTDialogObjContainer Params;
+  Params.SetAdditionalChildrenList(&Unplaced);
+  hr = QKTXmlUtil::CreateSynchronizeSubPartRequestXml("synchronizeSubParts", m_spPart, Params, &usText);
+  EXPECT_EQ(AttachedParameter(hr), "pAdditionalChildrenMathTransformation != NULL");
+  Params.SetAdditionalChildrenList(&Relation);
+  hr = QKTXmlUtil::CreateSynchronizeSubPartRequestXml("synchronizeSubParts", m_spPart, Params, &usText);
+  EXPECT_EQ(AttachedParameter(hr), "spIPdmObjNodeOnChild");
+}
+
+// Keys, classes, property names and values, dialog values and relation types with markup
+// characters and non-ASCII text reach the request escaped once and parse back unchanged.
+TEST_F(SubPartRequestTest, MarkupAndNonAsciiArriveEscapedOnceAndParseBack) {
+  const std::string key = "C&1 <\"x\"> \xC3\xA9\xE2\x82\xAC";
+  QKTINodeAttributes_var spChild = TSTMakeObjNode(
+      "<o><a name=\"Key\">C&amp;1 &lt;&quot;x&quot;&gt; \xC3\xA9\xE2\x82\xAC</a><a name=\"Class\">S&amp;N</a></o>");
+  QKTCatiaProperties Props;
+  Props.AppendCatiaProperty("P&<", "v\"> \xC3\xBC");
+  QKTAdditionalChildren Added;
+  ASSERT_EQ(Added.AppendAdditionalChild(QKTIPdmNode_var(spChild), &m_Identity, "single", "i", m_NutInstances, &Props),
+            S_OK);
+  auto pMultiProps = std::make_shared<QKTCatiaProperties>();
+  pMultiProps->AppendCatiaProperty("CatiaInstanceNames", "{N<1>}");
+  QKTMissingChildren Missing;
+  ASSERT_EQ(Missing.AppendMissingChild("Nut&Co", key.c_str(), "P\"art", "u<ses", "multi", "N", pMultiProps), S_OK);
+  QKTDialogObjContainer Params;
+  Params.AddStringAttribute("Mode", "a&b<c>\"d\"");
+  Params.SetAdditionalChildrenList(&Added);
+  Params.SetMissingChildrenList(&Missing);
+
+  CATUnicodeString usText;
+  HRESULT hr = QKTXmlUtil::CreateSynchronizeSubPartRequestXml("synchronizeSubParts", m_spPart, Params, &usText);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  EXPECT_EQ(usText.StdString(),
+            HEAD("synchronizeSubParts") SYNC_PART "<children><o action=\"create\">"
+            "<a name=\"Key\">C&amp;1 &lt;&quot;x&quot;&gt; \xC3\xA9\xE2\x82\xAC</a><a name=\"Class\">S&amp;N</a>"
+            IDENTITY "<catiaProperties><a name=\"P&amp;&lt;\">v&quot;&gt; \xC3\xBC</a></catiaProperties>"
+            "<r relationType=\"single\"/><d><a name=\"Mode\">a&amp;b&lt;c&gt;&quot;d&quot;</a></d>" NODE_END
+            "<r action=\"delete\" relationType=\"multi\">"
+            "<a name=\"Key\">C&amp;1 &lt;&quot;x&quot;&gt; \xC3\xA9\xE2\x82\xAC</a>\n<a name=\"RelClass\">Nut&amp;Co</a>\n"
+            "<a name=\"LeftClass\">P&quot;art</a>\n<a name=\"LeftShip\">u&lt;ses</a>\n"
+            "<catiaProperties><a name=\"CatiaInstanceNames\">{N&lt;1&gt;}</a></catiaProperties></r>"
+            "</children>" TAIL);
+
+  CATIDOMDocument_var spDoc;
+  ASSERT_EQ(QKTXmlUtil::GetDomDocumentFromXmlString(&usText, &spDoc, 0), S_OK);
+  CATIDOMElement_var spChildren;
+  ASSERT_EQ(QKTXmlUtil::GetSingleChildElement(spDoc, "children", &spChildren, 0), S_OK);
+  CATListValCATBaseUnknown_var Os, Rs;
+  ASSERT_EQ(QKTXmlUtil::GetElements(spChildren, "o", "action", "create", &Os), S_OK);
+  ASSERT_EQ(QKTXmlUtil::GetElements(spChildren, "r", "action", "delete", &Rs), S_OK);
+  ASSERT_EQ(Os.Size(), 1);
+  ASSERT_EQ(Rs.Size(), 1);
+  // Each "a" below the new child and the deleted relation, read back as plain text.
+  auto values = [](const CATIDOMElement_var& spParent, const char* iTag) {
+    std::vector<std::pair<std::string, std::string>> out;
+    CATListValCATBaseUnknown_var Inner, As;
+    CATIDOMElement_var spFrom = spParent;
+    if (iTag && SUCCEEDED(QKTXmlUtil::GetElements(spParent, iTag, "", "", &Inner)) && Inner.Size() == 1)
+      spFrom = CATIDOMElement_var(Inner[1]);
+    QKTXmlUtil::GetElements(spFrom, "a", "", "", &As);
+    for (int i = 1; i <= As.Size(); ++i) {
+      CATIDOMElement_var spA(As[i]);
+      CATUnicodeString usName, usValue;
+      spA->GetAttribute("name", usName);
+      QKTXmlUtil::GetCharData(spA, &usValue);
+      out.emplace_back(usName.StdString(), usValue.StdString());
+    }
+    return out;
+  };
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
+  const CATIDOMElement_var spO(Os[1]), spR(Rs[1]);
+  EXPECT_EQ(values(spO, nullptr), (Pairs{{"Key", key}, {"Class", "S&N"}, {"NodeType", "OBJECT"}}));
+  EXPECT_EQ(values(spO, "catiaProperties"), (Pairs{{"P&<", "v\"> \xC3\xBC"}}));
+  EXPECT_EQ(values(spO, "d"), (Pairs{{"Mode", "a&b<c>\"d\""}}));
+  EXPECT_EQ(values(spR, nullptr),
+            (Pairs{{"Key", key}, {"RelClass", "Nut&Co"}, {"LeftClass", "P\"art"}, {"LeftShip", "u<ses"}}));
+  EXPECT_EQ(values(spR, "catiaProperties"), (Pairs{{"CatiaInstanceNames", "{N<1>}"}}));
+  CATUnicodeString usType;
+  spR->GetAttribute("relationType", usType);
+  EXPECT_EQ(usType, "multi");
+}
+
+TEST_F(RequestWriterTest, ChangeRecordsWriteTheirNodeAroundTheChangedProperties) {
+  QKTINodeAttributes_var spBareRel = TSTMakeRelNode("<r><a name=\"Key\">R2</a></r>", "K1", "K2");
+  QKTChangedCatiaPropertiesInfo NoNode, Part, Rel, BareRel;
+  Part.SetPdmProdStrucNode(QKTIPdmNode_var(m_spPart));
+  Part.AppendChangedCatiaProperty("CatiaRevision", "B&<");
+  Rel.SetPdmProdStrucNode(QKTIPdmNode_var(m_spRel));
+  BareRel.SetPdmProdStrucNode(QKTIPdmNode_var(spBareRel));
+  const struct {
+    const QKTChangedCatiaPropertiesInfo* m_Record;
+    const char* m_Expected;
+  } rows[] = {
+      {&NoNode, "<catiaProperties></catiaProperties><x/>"},
+      {&Part, "<o>" PART_KC "<a name=\"Name\">Bolt</a><catiaProperties><a name=\"CatiaRevision\">B&amp;&lt;</a>"
+              "</catiaProperties><x/><a name=\"NodeType\">OBJECT</a></o>"},
+      {&Rel, "<r><a name=\"Key\">R1</a><a name=\"Class\">Uses</a><a name=\"RelClass\">PartUses</a>" REL_LEFT REL_LEFT
+             "<catiaProperties></catiaProperties><x/><a name=\"NodeType\">RELATION</a></r>"},
+      {&BareRel, "<r><a name=\"Key\">R2</a><catiaProperties></catiaProperties><x/><a name=\"NodeType\">RELATION</a></r>"},
+  };
+  for (const auto& row : rows) {
+    CATUnicodeString usText("replaced");
+    HRESULT hr = row.m_Record->ToXml(&usText, "<x/>");
+    ASSERT_EQ(hr, S_OK) << row.m_Expected << ": " << AttachedMessage(hr);
+    EXPECT_EQ(usText.StdString(), row.m_Expected);
   }
 }
 

@@ -50,12 +50,16 @@ HRESULT ReadString(const TSTReqNodeData& iData, const CATUnicodeString& iusName,
   return QKTXmlUtil::GetCharData(spA, pusValue);
 }
 
-// The node's element as "<tag>", every string attribute, the inner XML, the node type, "</tag>".
+// The node's element as "<tag>" (with the extra start-tag text after a blank), every string
+// attribute, the inner XML, the node type, "</tag>".
 HRESULT WriteNode(const TSTReqNodeData& iData, const char* iTag, const char* iType, const CATUnicodeString& iusInner,
-                  CATUnicodeString* pusXml) {
+                  const CATUnicodeString& iusOpeningTagText, CATUnicodeString* pusXml) {
   if (pusXml == NULL || !iData.m_spElement) return E_FAIL;
   QKTXmlWriter xml(*pusXml);
-  xml.Start(iTag);
+  if (iusOpeningTagText.IsNull())
+    xml.Start(iTag);
+  else
+    xml.Markup("<").Markup(iTag).Markup(" ").Fragment(iusOpeningTagText).Markup(">");
   CATListValCATBaseUnknown_var Elements;
   if (FAILED(QKTXmlUtil::GetElements(iData.m_spElement, "a", "", "", &Elements))) return E_FAIL;
   for (int i = 1; i <= Elements.Size(); ++i) {
@@ -166,8 +170,9 @@ HRESULT TSTReqNodeAttributes::GetObjectAttributePtr(const CATUnicodeString& iusA
 }
 
 HRESULT TSTEPdmObjNodeOnReqObj::ToXml(CATUnicodeString* pusXmlString, const CATUnicodeString& iusInnerXml,
-                                      const CATUnicodeString&, const unsigned char&) {
-  return WriteNode(*dynamic_cast<TSTReqNodeData*>(GetImpl()), "o", "OBJECT", iusInnerXml, pusXmlString);
+                                      const CATUnicodeString& iusOpeningTagText, const unsigned char&) {
+  return WriteNode(*dynamic_cast<TSTReqNodeData*>(GetImpl()), "o", "OBJECT", iusInnerXml, iusOpeningTagText,
+                   pusXmlString);
 }
 
 HRESULT TSTEPdmRelNodeOnReqRel::GetObjectKeys(CATUnicodeString* pusLeftObjKey, CATUnicodeString* pusRightObjKey) {
@@ -198,6 +203,7 @@ HRESULT TSTEPdmRelNodeOnReqRel::GetLeftRelationshipAttr(CATUnicodeString* pusAtt
 }
 
 HRESULT TSTEPdmRelNodeOnReqRel::ToXml(CATUnicodeString* pusXmlString, const CATUnicodeString& iusInnerXml,
-                                      const CATUnicodeString&, const unsigned char&) {
-  return WriteNode(*dynamic_cast<TSTReqNodeData*>(GetImpl()), "r", "RELATION", iusInnerXml, pusXmlString);
+                                      const CATUnicodeString& iusOpeningTagText, const unsigned char&) {
+  return WriteNode(*dynamic_cast<TSTReqNodeData*>(GetImpl()), "r", "RELATION", iusInnerXml, iusOpeningTagText,
+                   pusXmlString);
 }

@@ -3,7 +3,8 @@
 // as the node model does: a string attribute is the character data of the "a" child of that
 // name. A relation node knows the keys of its two ends; its left relation class and left
 // relationship are its string attributes named by the schema's settings. Both write themselves
-// as "<o>" or "<r>" with their string attributes, the inner XML given and their node type.
+// as "<o>" or "<r>" (with the start-tag text given after a blank) with their string attributes,
+// the inner XML given and their node type.
 #ifndef TSTRequestNodeDoubles_h
 #define TSTRequestNodeDoubles_h
 
@@ -15,7 +16,6 @@
 #include "CATIDOMDocument.h"
 #include "CATIDOMElement.h"
 #include "QKTNodeAttributeClasses.h"
-#include "TSTInterfaceStubs.h"
 #include "TSTInterfaceStubs.h"
 
 struct TSTReqNodeData {

@@ -3,10 +3,56 @@
 #include "QKTFailureChecks.h"
 #include "QKTXmlWriter.h"
 
+namespace {
+const char* const kInstanceNames = "CatiaInstanceNames";
+const char* const kMatrixIndices = "CatiaMatrixIndices";
+}  // namespace
+
 HRESULT QKTCatiaProperties::AppendCatiaProperty(const CATUnicodeString& iusName, const CATUnicodeString& iusValue) {
   m_CatiaPropertiesNames.Append(iusName);
   m_CatiaPropertiesValues.Append(iusValue);
   return S_OK;
+}
+
+int QKTCatiaProperties::Locate(const char* iName) const {
+  const CATUnicodeString usName(iName);
+  for (int i = 1; i <= m_CatiaPropertiesNames.Size() && i <= m_CatiaPropertiesValues.Size(); ++i)
+    if (m_CatiaPropertiesNames[i] == usName) return i;
+  return 0;
+}
+
+HRESULT QKTCatiaProperties::GetFirstValue(const char* iName, CATUnicodeString* pusValue) const {
+  QKT_ASSERT(pusValue != NULL);
+  const int pos = Locate(iName);
+  if (pos > 0) *pusValue = m_CatiaPropertiesValues[pos];
+  return S_OK;
+}
+
+HRESULT QKTCatiaProperties::ReplaceFirstValue(const char* iName, const CATUnicodeString& iusValue) {
+  QKT_ASSERT(iusValue != "");
+  const int pos = Locate(iName);
+  if (pos > 0) m_CatiaPropertiesValues.Replace(pos, iusValue);
+  return S_OK;
+}
+
+HRESULT QKTCatiaProperties::GetCatiaInstanceNames(CATUnicodeString* pusInstanceNames) const {
+  QKTDebugUtil debug("QKTCatiaProperties::GetCatiaInstanceNames", 0);
+  return GetFirstValue(kInstanceNames, pusInstanceNames);
+}
+
+HRESULT QKTCatiaProperties::SetCatiaInstanceNames(const CATUnicodeString& iusInstanceNames) {
+  QKTDebugUtil debug("QKTCatiaProperties::SetCatiaInstanceNames", 0);
+  return ReplaceFirstValue(kInstanceNames, iusInstanceNames);
+}
+
+HRESULT QKTCatiaProperties::GetCatiaMatrixIndices(CATUnicodeString* pusMatrixIndices) const {
+  QKTDebugUtil debug("QKTCatiaProperties::GetCatiaMatrixIndices", 0);
+  return GetFirstValue(kMatrixIndices, pusMatrixIndices);
+}
+
+HRESULT QKTCatiaProperties::SetCatiaMatrixIndices(const CATUnicodeString& iusMatrixIndices) {
+  QKTDebugUtil debug("QKTCatiaProperties::SetCatiaMatrixIndices", 0);
+  return ReplaceFirstValue(kMatrixIndices, iusMatrixIndices);
 }
 
 HRESULT QKTCatiaProperties::GetCatiaPropertiesNamesList(CATListValCATUnicodeString* pNames) const {
