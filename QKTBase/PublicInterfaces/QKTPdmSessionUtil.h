@@ -22,8 +22,11 @@
 #include "QKTINodeAttributes.h"
 #include "QKTNodeAttributeClasses.h"
 
+// The enumerations have int as their underlying type: a value out of their range can be passed
+// and is refused by the operations, not undefined.
+
 // Kinds of CATIA file stored in the PDM.
-enum QKTCatiaFileClass {
+enum QKTCatiaFileClass : int {
   QKT_CATIAFILECLASS_INVALID = 0,
   QKT_CATIAFILECLASS_CATPRODUCT = 1,
   QKT_CATIAFILECLASS_CATPART = 2,
@@ -37,7 +40,7 @@ enum QKTCatiaFileClass {
 };
 
 // Relation classes the server defines for the client's structures.
-enum QKTPdmRelClass {
+enum QKTPdmRelClass : int {
   QKT_PDM_REL_CLASS_INVALID = 0,
   QKT_PDM_REL_CLASS_DOC_STRUCT = 1,       // "CatiaDocStructRelType"
   QKT_PDM_REL_CLASS_DOC_TO_DRW = 2,       // "CatiaDocToDrwRelType"
@@ -46,7 +49,7 @@ enum QKTPdmRelClass {
   QKT_PDM_REL_CLASS_BOM_PART_STRUCT = 5   // "BomPartStructRelType"
 };
 
-enum QKTPdmSessionStringAttr {
+enum QKTPdmSessionStringAttr : int {
   PDMSESSION_STRINGATTR_CATIA_INSTANCE_NAME = 1,
   PDMSESSION_STRINGATTR_CATIA_INSTANCE_DESCRIPTION = 2,
   PDMSESSION_STRINGATTR_CATIA_PART_NUMBER = 3,
@@ -62,7 +65,7 @@ enum QKTPdmSessionStringAttr {
   PDMSESSION_STRINGATTR_LAST = 11
 };
 
-enum QKTPdmSessionListAttr {
+enum QKTPdmSessionListAttr : int {
   PDMSESSION_LISTATTR_ONE = 1,
   PDMSESSION_LISTATTR_TWO = 2,
   PDMSESSION_LISTATTR_THREE = 3,
@@ -70,7 +73,7 @@ enum QKTPdmSessionListAttr {
   PDMSESSION_LISTATTR_LAST = 3
 };
 
-enum QKTPdmSessionBooleanAttr {
+enum QKTPdmSessionBooleanAttr : int {
   PDMSESSION_BOOLATTR_USE_BOM_PART_STRUCTURE = 1,
   PDMSESSION_BOOLATTR_MULTI_QUANTITY_RELATION_ALLOWED = 2,
   PDMSESSION_BOOLATTR_THREE = 3,
