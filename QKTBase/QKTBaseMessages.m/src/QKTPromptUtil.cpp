@@ -11,10 +11,7 @@
 #include "QKTFailureChecks.h"
 #include "QKTMessage.h"
 #include "QKTStringUtil.h"
-#if __has_include("QKTPdmSessionUtil.h")
 #include "QKTPdmSessionUtil.h"
-#define QKT_HAS_PDM_SESSION_UTIL 1
-#endif
 
 namespace {
 
@@ -58,14 +55,8 @@ int AskQuestion(CATDlgStyle iStyle, const CATUnicodeString& iusMessage, const CA
 }
 
 // The sentence on related CATIA files applies only while parts carry their files (BOM part
-// structure). Without a PDM session store in the process no session attribute says otherwise.
-bool UseBomPartStructure() {
-#ifdef QKT_HAS_PDM_SESSION_UTIL
-  return QKTPdmSessionUtil::UseBomPartStructure() ? true : false;
-#else
-  return true;
-#endif
-}
+// structure).
+bool UseBomPartStructure() { return QKTPdmSessionUtil::UseBomPartStructure() ? true : false; }
 
 void AppendRelatedFilesSentence(CATUnicodeString* pusMessage, const CATBoolean& ibRelatedCatiaFiles) {
   if (ibRelatedCatiaFiles && UseBomPartStructure()) *pusMessage += "\n\n" + Prompt("RelatedCatiaFilesWillBeDeleted");

@@ -6,25 +6,11 @@
 #include "CATListOfCATUnicodeString.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
-// The PDM session store comes with a later library; until it is part of the build the session
-// data sources find no attribute.
-#if __has_include("QKTPdmSessionUtil.h")
 #include "QKTPdmSessionUtil.h"
-#define QKT_HAS_PDM_SESSION_UTIL 1
-#endif
 #include "QKTSchemaValue.h"
 
 HRESULT QKTSchemaDataSource::InitFromPdmSessionAttribute() {
   QKTDebugUtil debug("QKTSchemaDataSource::InitFromPdmSessionAttribute", 0);
-  if (m_usType == "PdmSessionAttrSingleValue" || m_usType == "PdmSessionAttrValueList") {
-#ifndef QKT_HAS_PDM_SESSION_UTIL
-    // The PDM session store is not part of this build: no session attribute is ever set.
-    QKT_TRACE("QKTSchemaDataSource::InitFromPdmSessionAttribute -> usAttrName [" + m_usName + "] is not set !");
-    QKT_CHECK_HR(E_FAIL, m_usType == "PdmSessionAttrSingleValue" ? "QKTPdmSessionUtil::GetPdmSessionStringAttribute"
-                                                                 : "QKTPdmSessionUtil::GetPdmSessionListAttribute");
-#endif
-  }
-#ifdef QKT_HAS_PDM_SESSION_UTIL
   const unsigned char bErrorWhenNotSet = 1;
   if (m_usType == "PdmSessionAttrSingleValue") {
     CATUnicodeString usValue;
@@ -54,7 +40,6 @@ HRESULT QKTSchemaDataSource::InitFromPdmSessionAttribute() {
     }
     QKT_RETURN_OK;
   }
-#endif
   QKT_TRACE("QKTSchemaDataSource::InitFromPdmSessionAttribute -> invalid m_usType:<" + m_usType + "> !");
   QKT_RETURN_FAIL;
 }

@@ -1,5 +1,6 @@
 // Process-wide state of the add-in (see QKTGlobVarsUtil.h).
 #include "QKTGlobVarsUtil.h"
+#include "QKTPdmSessionUtil.h"
 
 #include "CATSettingRepository.h"
 #include "QKTEnvVarUtil.h"
@@ -539,4 +540,5 @@ void QKTGlobVarsUtil::ResetProcessState() {
   // The update parameters are deleted with the old table, the handles and the record
   // documents released unwritten.
   State() = ProcessState();
+  QKTPdmSessionUtil::ResetSessionState();
 }
