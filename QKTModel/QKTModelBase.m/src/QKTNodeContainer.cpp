@@ -1,4 +1,5 @@
 #include "QKTNodeContainer.h"
+#include "QKTNodeContainerMember.h"
 
 #include "CATIDOMDocument.h"
 #include "CATIDOMNode.h"
@@ -21,6 +22,8 @@ QKTNodeContainer::~QKTNodeContainer() {
       QKTINodeRelations_var spINodeRelations(entry.spNode);
       // Nothing can be reported from a destructor: a node whose relations fail keeps them.
       if (!!spINodeRelations) (void)spINodeRelations->RemoveAllRels(NULL);
+      // A node that outlives the container must not refer to it any more.
+      if (QKTNodeContainerMember* pMember = QKTFindContainerMember(entry.spNode)) pMember->LeaveContainer(GetImpl());
     }
 }
 
@@ -92,6 +95,7 @@ HRESULT QKTNodeContainer::RemoveNodeFromContainer(CATBaseUnknown_var* pspBaseUnk
   m_ByKey.erase(itEntry->key);
   m_ByNode.erase(itNode);
   m_NodeLists[itEntry->uiHash & 0xFF].erase(itEntry);
+  if (QKTNodeContainerMember* pMember = QKTFindContainerMember(spNode)) pMember->LeaveContainer(GetImpl());
   QKT_RETURN_OK;
 }
 

@@ -202,7 +202,10 @@ void AddDictionary(const GUID& iIID, const GUID& iCLSID, const char* iName, cons
 
 template <typename Class>
 CATComponentFactory CATMakeFactory() {
-  if constexpr (std::is_default_constructible<Class>::value && !std::is_abstract<Class>::value) {
+  // A class with several interface bases (one extension for several interfaces) has no single
+  // CATBaseUnknown to hand out and is only created as an extension.
+  if constexpr (std::is_default_constructible<Class>::value && !std::is_abstract<Class>::value &&
+                std::is_convertible<Class*, CATBaseUnknown*>::value) {
     return []() -> CATBaseUnknown* { return new Class(); };
   } else {
     return nullptr;

@@ -1,0 +1,413 @@
+#include "QKTPdmNodeState.h"
+
+#include <cstdlib>
+
+#include "QKTDebugUtil.h"
+#include "QKTFailureChecks.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTHashTableAttribute.h"
+#include "QKTINode.h"
+#include "QKTINodeAttributes.h"
+#include "QKTINodeRelations.h"
+#include "QKTIPdmObjNode.h"
+#include "QKTIPdmRelNode.h"
+#include "QKTIRepNode.h"
+#include "QKTNodeAttributeClasses.h"
+#include "QKTNodesToRetrieve.h"
+#include "QKTSchemaAttributeRep.h"
+#include "QKTSchemaDescription.h"
+#include "QKTSchemaNode.h"
+#include "QKTSchemaUtil.h"
+#include "QKTStringUtil.h"
+
+namespace {
+const char* const kDefaultRootNode = "DEFAULT_ROOT_NODE";
+const char* const kPdmToRep = "PdmToRep";
+}  // namespace
+
+QKTNodeContainerMember* QKTFindContainerMember(const CATBaseUnknown* ipNode) {
+  if (!ipNode) return nullptr;
+  QKTIPdmNode_var spIPdmNode(const_cast<CATBaseUnknown*>(ipNode));
+  if (!spIPdmNode) return nullptr;
+  // Every extension behind QKTIPdmNode in this library carries the shared state.
+  return dynamic_cast<QKTNodeContainerMember*>(static_cast<QKTIPdmNode*>(spIPdmNode));
+}
+
+HRESULT QKTPdmNodeNoQktAttr(const void* ipOut, const char* iCondition) {
+  QKTDebugUtil debug("QKTEPdmNodeOnPdmNode::GetQktAttr", 0);
+  if (!ipOut) return QKTReturnAssertionFailed(iCondition, __LINE__, __FILE__);
+  QKT_RETURN_FAIL;
+}
+
+QKTPdmNodeState::QKTPdmNodeState() : m_pSchemaNode(NULL), m_pPdmNodeCont(NULL), m_PdmKeyHash(0) {}
+QKTPdmNodeState::~QKTPdmNodeState() = default;
+
+void QKTPdmNodeState::LeaveContainer(const CATBaseUnknown* ipContainer) {
+  if (m_pPdmNodeCont == ipContainer) m_pPdmNodeCont = NULL;
+}
+
+HRESULT QKTPdmNodeState::GetNodeKey(CATUnicodeString* pusKey) {
+  QKTINodeAttributes_var spINodeAttributesOnThis(Component());
+  QKT_CHECK_VAR(spINodeAttributesOnThis);
+  QKT_CHECK_HR(spINodeAttributesOnThis->GetKey(pusKey), "spINodeAttributesOnThis->GetKey");
+  QKT_RETURN_OK;
+}
+
+// ---- Description and class --------------------------------------------------------------------
+
+HRESULT QKTPdmNodeState::DoGetNodeDescriptionString(CATUnicodeString* pusNodeDescriptionString) {
+  QKTINode_var spINodeOnThis(Component());
+  QKT_CHECK_VAR(spINodeOnThis);
+  QKT_CHECK_HR(spINodeOnThis->GetNodeDescriptionString(pusNodeDescriptionString),
+               "spINodeOnThis->GetNodeDescriptionString");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPdmNodeState::DoGetPdmClass(CATUnicodeString* pusPdmClass) {
+  QKTINode_var spINodeOnThis(Component());
+  QKT_CHECK_VAR(spINodeOnThis);
+  QKT_CHECK_HR(spINodeOnThis->GetPdmClass(pusPdmClass), "spINodeOnThis->GetPdmClass");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPdmNodeState::DoGetClassName(CATUnicodeString* pusClassName) {
+  QKTDebugUtil debug("QKTEPdmNodeOnPdmNode::GetClassName", 0);
+  QKT_ASSERT(pusClassName != NULL);
+  CATUnicodeString usKey;
+  QKT_CHECK_HR(GetNodeKey(&usKey), "spINodeAttributesOnThis->GetKey");
+  if (usKey == kDefaultRootNode) {
+    *pusClassName = kDefaultRootNode;
+    QKT_RETURN_OK;
+  }
+  QKTIPdmObjNode_var spIPdmObjNodeOnThis(Component());
+  QKTIPdmRelNode_var spIPdmRelNodeOnThis(Component());
+  QKT_ASSERT((spIPdmObjNodeOnThis != NULL_var) || (spIPdmRelNodeOnThis != NULL_var));
+  if (!!spIPdmObjNodeOnThis)
+    QKT_CHECK_HR(spIPdmObjNodeOnThis->GetClassAttr(pusClassName, NULL), "spIPdmObjNodeOnThis->GetClassAttr");
+  else
+    QKT_CHECK_HR(spIPdmRelNodeOnThis->GetRelationAttr(pusClassName, NULL), "spIPdmRelNodeOnThis->GetRelationAttr");
+  QKT_RETURN_OK;
+}
+
+// Built from the description attributes of the schema node. The suffix of an object node (newer
+// version, checked out by another user) needs the readers of the session index and is not
+// written yet.
+HRESULT QKTPdmNodeState::DoGetDescriptionString(CATUnicodeString* pusDescriptionString) {
+  QKTDebugUtil debug("QKTEPdmNodeOnPdmNode::GetDescriptionString", 0);
+  QKT_ASSERT(pusDescriptionString != NULL);
+  QKTSchemaNode* pSchemaNode = NULL;
+  if (FAILED(SchemaNodeOf(&pSchemaNode)) || pSchemaNode == NULL) {
+    // No schema node: the class name, or at least the key, still names the node.
+    CATUnicodeString usClassName;
+    if (SUCCEEDED(DoGetClassName(&usClassName))) {
+      *pusDescriptionString = usClassName;
+      QKT_RETURN_OK;
+    }
+    QKT_CHECK_HR(GetNodeKey(pusDescriptionString), "spINodeAttributesOnThis->GetKey");
+    QKT_RETURN_OK;
+  }
+  QKTSchemaDescription* pDescription = pSchemaNode->GetDescriptionPtr();
+  if (pDescription == NULL) {
+    QKT_CHECK_HR(QKTSchemaUtil::GetNlsClassName(pSchemaNode, pusDescriptionString), "QKTSchemaUtil::GetNlsClassName");
+    QKT_RETURN_OK;
+  }
+  QKTINodeAttributes_var spINodeAttributes(Component());
+  QKT_CHECK_VAR(spINodeAttributes);
+  CATUnicodeString usJoined;
+  const int iCount = pDescription->GetDescAttrCount();
+  for (int i = 1; i <= iCount; ++i) {
+    QKTSchemaAttributeRep* pDescAttr = NULL;
+    QKT_CHECK_HR(pDescription->GetDescAttrPtr(i, &pDescAttr), "pDescription->GetDescAttrPtr");
+    QKT_ASSERT(pDescAttr != NULL);
+    CATUnicodeString usValue;
+    if (pDescAttr->GetEmbeddedObjAttr() == "") {
+      // A missing attribute shows as an empty value.
+      if (FAILED(spINodeAttributes->GetStringAttributeValue(pDescAttr->GetName(), &usValue, 1, 1))) usValue = "";
+    } else {
+      // The values of embedded objects come with the PDM graph; until then they show empty.
+      usValue = "";
+    }
+    int iMax = -1;
+    if (FAILED(QKTSchemaUtil::MaxDescAttrLength(&iMax)))
+      QKT_TRACE("QKTEPdmNodeOnPdmNode::GetDescriptionString -> QKTSchemaUtil::MaxDescAttrLength !");
+    if (iMax < 0) iMax = 0;
+    if (iMax > 0 && usValue.GetLengthInChar() > iMax) usValue = usValue.SubString(0, iMax) + "...";
+    usJoined += usValue;
+    if (i < iCount) usJoined += ", ";
+  }
+  if (usJoined == "")
+    QKT_CHECK_HR(QKTSchemaUtil::GetNlsClassName(pSchemaNode, &usJoined), "QKTSchemaUtil::GetNlsClassName");
+  *pusDescriptionString = usJoined;
+  QKT_RETURN_OK;
+}
+
+// ---- Rep nodes --------------------------------------------------------------------------------
+
+HRESULT QKTPdmNodeState::DoGetRepNodes(CATListValCATBaseUnknown_var* pListOfRepNodes,
+                                       const QKTIRepNodeCont_var& ispIRepNodeCont) {
+  QKTDebugUtil debug("QKTEPdmNodeOnPdmNode::GetRepNodes", 0);
+  QKT_ASSERT(pListOfRepNodes != NULL);
+  pListOfRepNodes->RemoveAll();
+  QKTINodeRelations_var spINodeRelationsOnThis(Component());
+  QKT_CHECK_VAR(spINodeRelationsOnThis);
+  if (!ispIRepNodeCont) {
+    QKT_CHECK_HR(spINodeRelationsOnThis->GetRightNodeList(kPdmToRep, pListOfRepNodes, ALL_NODES),
+                 "spINodeRelationsOnThis->GetRightNodeList");
+    QKT_RETURN_OK;
+  }
+  CATListValCATBaseUnknown_var RepNodes;
+  QKT_CHECK_HR(spINodeRelationsOnThis->GetRightNodeList(kPdmToRep, &RepNodes, ALL_NODES),
+               "spINodeRelationsOnThis->GetRightNodeList");
+  for (int i = 1; i <= RepNodes.Size(); ++i) {
+    QKTIRepNode_var spIRepNode(RepNodes[i]);
+    QKT_CHECK_VAR(spIRepNode);
+    QKTIRepNodeCont_var spIRepNodeCont;
+    QKT_CHECK_HR(spIRepNode->GetRepNodeContainer(&spIRepNodeCont), "spIRepNode->GetRepNodeContainer");
+    if (spIRepNodeCont == ispIRepNodeCont) pListOfRepNodes->Append(RepNodes[i]);
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPdmNodeState::DoRedrawRepNodes(const unsigned char& ibRedrawAllChildren) {
+  QKTDebugUtil debug("QKTEPdmNodeOnPdmNode::RedrawRepNodes", 0);
+  CATListValCATBaseUnknown_var RepNodes;
+  QKT_CHECK_HR(DoGetRepNodes(&RepNodes, NULL_var), "GetRepNodes");
+  for (int i = 1; i <= RepNodes.Size(); ++i) {
+    QKTIRepNode_var spIRepNode(RepNodes[i]);
+    QKT_CHECK_VAR(spIRepNode);
+    QKT_CHECK_HR(spIRepNode->Redraw(ibRedrawAllChildren), "spIRepNode->Redraw");
+  }
+  QKT_RETURN_OK;
+}
+
+// Selection sets live in the editors of the PDM windows, which are not built yet: both
+// operations fail with an error that names the missing call when the node has a rep node.
+HRESULT QKTPdmNodeState::DoPreselectRepNodes() {
+  QKTDebugUtil debug("QKTEPdmNodeOnPdmNode::PreselectRepNodes", 0);
+  CATListValCATBaseUnknown_var RepNodes;
+  QKT_CHECK_HR(DoGetRepNodes(&RepNodes, NULL_var), "GetRepNodes");
+  if (RepNodes.Size() == 0) QKT_RETURN_OK;
+  QKT_CHECK_HR(E_NOTIMPL, "CATFrmEditor::GetPSO");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPdmNodeState::DoHighlightRepNodes(const unsigned char&, const unsigned char&) {
+  QKTDebugUtil debug("QKTEPdmNodeOnPdmNode::HighlightRepNodes", 0);
+  CATListValCATBaseUnknown_var RepNodes;
+  QKT_CHECK_HR(DoGetRepNodes(&RepNodes, NULL_var), "GetRepNodes");
+  if (RepNodes.Size() == 0) QKT_RETURN_OK;
+  QKT_CHECK_HR(E_NOTIMPL, "CATFrmEditor::GetHSO");
+  QKT_RETURN_OK;
+}
+
+// ---- "QktInfo" entries ------------------------------------------------------------------------
+
+HRESULT QKTPdmNodeState::DoSetQktInfoAttr(const CATUnicodeString& usAttrName, const CATUnicodeString& iusAttrValue) {
+  QKTDebugUtil debug("QKTEPdmNodeOnPdmNode::SetQktInfoAttr", 0);
+  QKT_ASSERT(usAttrName != "");
+  QKTINodeAttributes_var spINodeAttributesOnThis(Component());
+  QKT_CHECK_VAR(spINodeAttributesOnThis);
+  QKTNameValueListAttr* pQktInfo = NULL;
+  QKT_CHECK_HR(spINodeAttributesOnThis->GetNameValueListAttributePtr("QktInfo", &pQktInfo),
+               "spINodeAttributesOnThis->GetNameValueListAttributePtr");
+  QKT_CHECK_HR(pQktInfo->SetNvValue(usAttrName, iusAttrValue), "pQktInfo->SetNvValue");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPdmNodeState::DoGetQktInfoAttr(const CATUnicodeString& usAttrName, CATUnicodeString* pusAttrValue,
+                                          const unsigned char& ibReportMissing, unsigned char* pbFound,
+                                          const unsigned char& ibEmptyCountsAsFound) {
+  QKTDebugUtil debug("QKTEPdmNodeOnPdmNode::GetQktInfoAttr", 0);
+  QKT_ASSERT(usAttrName != "");
+  QKT_ASSERT(pusAttrValue != NULL);
+  QKTINodeAttributes_var spINodeAttributesOnThis(Component());
+  QKT_CHECK_VAR(spINodeAttributesOnThis);
+  QKTNameValueListAttr* pQktInfo = NULL;
+  QKT_CHECK_HR(spINodeAttributesOnThis->GetNameValueListAttributePtr("QktInfo", &pQktInfo),
+               "spINodeAttributesOnThis->GetNameValueListAttributePtr");
+  unsigned char bDefined = 0;
+  QKT_CHECK_HR(pQktInfo->NvValueIsDefined(usAttrName, &bDefined), "pQktInfo->NvValueIsDefined");
+  CATUnicodeString usValue;
+  if (bDefined) QKT_CHECK_HR(pQktInfo->GetNvValue(usAttrName, &usValue), "pQktInfo->GetNvValue");
+  if (bDefined && (usValue != "" || ibEmptyCountsAsFound)) {
+    *pusAttrValue = usValue;
+    if (pbFound) *pbFound = 1;
+    QKT_RETURN_OK;
+  }
+  if (pbFound) {
+    *pusAttrValue = "";
+    *pbFound = 0;
+    QKT_RETURN_OK;
+  }
+  if (ibReportMissing) (void)PrintAttributeDoesNotExistError(usAttrName);  // a trace only
+  QKT_RETURN_FAIL;
+}
+
+HRESULT QKTPdmNodeState::DoGetQktInfoAttr(const CATUnicodeString& usAttrName, unsigned char* pbAttrValue,
+                                          const unsigned char& ibReportMissing, unsigned char* pbFound,
+                                          const unsigned char& ibEmptyCountsAsFound) {
+  QKTDebugUtil debug("QKTEPdmNodeOnPdmNode::GetQktInfoAttr", 0);
+  QKT_ASSERT(pbAttrValue != NULL);
+  QKT_ASSERT(usAttrName != "");
+  CATUnicodeString usValue;
+  QKT_CHECK_HR(DoGetQktInfoAttr(usAttrName, &usValue, ibReportMissing, pbFound, ibEmptyCountsAsFound),
+               "GetQktInfoAttr");
+  if (usValue == "true" || usValue == "True" || usValue == "TRUE") {
+    *pbAttrValue = 1;
+    QKT_RETURN_OK;
+  }
+  if (usValue == "false" || usValue == "False" || usValue == "FALSE") {
+    *pbAttrValue = 0;
+    QKT_RETURN_OK;
+  }
+  if (ibReportMissing)
+    QKT_TRACE("QKTEPdmNodeOnPdmNode::GetQktInfoAttr -> boolean value expected for '" + usAttrName + "': '" +
+              usValue + "'");
+  QKT_RETURN_FAIL;
+}
+
+HRESULT QKTPdmNodeState::DoGetQktInfoAttr(const CATUnicodeString& usAttrName, CATListValCATUnicodeString* pAttrValues,
+                                          const unsigned char& ibReportMissing, unsigned char* pbFound,
+                                          const unsigned char& ibEmptyCountsAsFound) {
+  QKTDebugUtil debug("QKTEPdmNodeOnPdmNode::GetQktInfoAttr", 0);
+  QKT_ASSERT(pAttrValues != NULL);
+  CATUnicodeString usValue;
+  QKT_CHECK_HR(DoGetQktInfoAttr(usAttrName, &usValue, ibReportMissing, pbFound, ibEmptyCountsAsFound),
+               "GetQktInfoAttr");
+  QKT_CHECK_HR(QKTStringUtil::ConvertQktInfoListAttrString(usValue, pAttrValues),
+               "QKTStringUtil::ConvertQktInfoListAttrString");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPdmNodeState::DoGetQktInfoAttrXmlAttrVal(const CATUnicodeString& iusEntryName,
+                                                    const CATUnicodeString& iusXmlAttrName,
+                                                    CATUnicodeString* pusXmlAttrValue) {
+  QKTDebugUtil debug("QKTEPdmNodeOnPdmNode::GetQktInfoAttrXmlAttrVal", 0);
+  QKT_ASSERT(pusXmlAttrValue != NULL);
+  QKTINodeAttributes_var spINodeAttributesOnThis(Component());
+  QKT_CHECK_VAR(spINodeAttributesOnThis);
+  QKTNameValueListAttr* pQktInfo = NULL;
+  QKT_CHECK_HR(spINodeAttributesOnThis->GetNameValueListAttributePtr("QktInfo", &pQktInfo),
+               "spINodeAttributesOnThis->GetNameValueListAttributePtr");
+  unsigned char bDefined = 0;
+  QKT_CHECK_HR(pQktInfo->NvValueIsDefined(iusEntryName, &bDefined), "pQktInfo->NvValueIsDefined");
+  if (!bDefined) QKT_RETURN_FAIL;
+  CATUnicodeString usValue;
+  // An entry without the XML attribute answers the empty text.
+  if (FAILED(pQktInfo->GetNvEntryXmlAttrVal(iusEntryName, iusXmlAttrName, &usValue))) usValue = "";
+  *pusXmlAttrValue = usValue;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPdmNodeState::PrintAttributeDoesNotExistError(const CATUnicodeString& usAttrName) {
+  QKTDebugUtil debug("QKTEPdmNodeOnPdmNode::PrintAttributeDoesNotExistError", 0);
+  CATUnicodeString usKey;
+  QKT_CHECK_HR(GetNodeKey(&usKey), "spINodeAttributesOnThis->GetKey");
+  QKT_TRACE("QKTEPdmNodeOnPdmNode::PrintAttributeDoesNotExistError -> QKT Info attribute '" + usAttrName +
+            "' not found on node '" + usKey + "' !");
+  QKT_RETURN_OK;
+}
+
+// ---- Schema node, container, action ------------------------------------------------------------
+
+HRESULT QKTPdmNodeState::DoSetSchemaNodePtr(QKTSchemaNode* pSchemaNode) {
+  QKTDebugUtil debug("QKTEPdmNodeOnPdmNode::SetSchemaNodePtr", 0);
+  QKT_ASSERT(pSchemaNode != NULL);
+  m_pSchemaNode = pSchemaNode;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPdmNodeState::SchemaNodeOf(QKTSchemaNode** ppSchemaNode) { return DoGetSchemaNodePtr(ppSchemaNode); }
+
+HRESULT QKTPdmNodeState::DoGetSchemaNodePtr(QKTSchemaNode** ppSchemaNode) {
+  QKTDebugUtil debug("QKTEPdmNodeOnPdmNode::GetSchemaNodePtr", 0);
+  QKT_ASSERT(ppSchemaNode != NULL);
+  CATUnicodeString usKey;
+  QKT_CHECK_HR(GetNodeKey(&usKey), "spINodeAttributesOnThis->GetKey");
+  if (usKey != kDefaultRootNode && m_pSchemaNode == NULL) {
+    CATUnicodeString usClassName;
+    QKT_CHECK_HR(DoGetClassName(&usClassName), "GetClassName");
+    QKT_TRACE("QKTEPdmNodeOnPdmNode::GetSchemaNodePtr Class:[" + usClassName + "], Key:[" + usKey +
+              "] -> m_pSchemaNode == NULL");
+    QKT_ASSERT(m_pSchemaNode != NULL);
+  }
+  *ppSchemaNode = m_pSchemaNode;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPdmNodeState::DoSetPdmNodeContainer(const QKTIPdmNodeCont_var& ispIPdmNodeCont) {
+  QKTDebugUtil debug("QKTEPdmNodeOnPdmNode::SetPdmNodeContainer", 0);
+  const QKTIPdmNodeCont_var& spIPdmNodeCont = ispIPdmNodeCont;
+  QKT_CHECK_VAR(spIPdmNodeCont);
+  m_pPdmNodeCont = spIPdmNodeCont.Impl();
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPdmNodeState::DoGetPdmNodeContainer(QKTIPdmNodeCont_var* pspIPdmNodeCont) {
+  QKTDebugUtil debug("QKTEPdmNodeOnPdmNode::GetPdmNodeContainer", 0);
+  QKT_ASSERT(pspIPdmNodeCont != NULL);
+  QKTIPdmNodeCont_var m_spIPdmNodeCont(m_pPdmNodeCont);
+  QKT_CHECK_VAR(m_spIPdmNodeCont);
+  *pspIPdmNodeCont = m_spIPdmNodeCont;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPdmNodeState::DoIsAffectedByCurrentAction(unsigned char* pbIsAffected) {
+  QKTDebugUtil debug("QKTEPdmNodeOnPdmNode::IsAffectedByCurrentAction", 0);
+  QKT_ASSERT(pbIsAffected != NULL);
+  int iCurrent = 0;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetCurrentActionIndex(&iCurrent), "QKTGlobVarsUtil::GetCurrentActionIndex");
+  CATUnicodeString usIndex;
+  QKT_CHECK_HR(DoGetQktInfoAttr("QktActionIndex", &usIndex, 1, NULL, 1), "GetQktInfoAttr");
+  int iNode = 0;
+  const HRESULT rc = usIndex.ConvertToNum(&iNode, "%d") ? S_OK : E_FAIL;
+  QKT_ASSERT(rc == S_OK);
+  *pbIsAffected = iNode == iCurrent ? 1 : 0;
+  QKT_RETURN_OK;
+}
+
+// ---- PDM key and request XML ---------------------------------------------------------------------
+
+HRESULT QKTPdmNodeState::DoSetPdmKey() {
+  QKTDebugUtil debug("QKTEPdmNodeOnPdmNode::SetPdmKey", 0);
+  CATUnicodeString usKeyAttr;
+  QKT_CHECK_HR(QKTSchemaUtil::GetKeyAttr(&usKeyAttr), "QKTSchemaUtil::GetKeyAttr");
+  QKTINodeAttributes_var spINodeAttributesOnThis(Component());
+  QKT_CHECK_VAR(spINodeAttributesOnThis);
+  CATUnicodeString usPdmKey;
+  QKT_CHECK_HR(spINodeAttributesOnThis->GetStringAttributeValue(usKeyAttr, &usPdmKey, 0, 1),
+               "spINodeAttributesOnThis->GetStringAttributeValue");
+  m_usPdmKey = usPdmKey;
+  m_PdmKeyHash = 0;
+  m_PdmKeyHash %= m_usPdmKey;
+  return S_OK;
+}
+
+HRESULT QKTPdmNodeState::GetIdentifyingAttributes(CATListValCATUnicodeString* pAttrList) {
+  QKTDebugUtil debug("QKTEPdmNodeOnPdmNode::GetIdentifyingAttributes", 0);
+  QKT_ASSERT(pAttrList != NULL);
+  pAttrList->RemoveAll();
+  CATUnicodeString usName;
+  QKT_CHECK_HR(QKTSchemaUtil::GetClassAttr(&usName), "QKTSchemaUtil::GetClassAttr");
+  pAttrList->Append(usName);
+  QKT_CHECK_HR(QKTSchemaUtil::GetKeyAttr(&usName), "QKTSchemaUtil::GetKeyAttr");
+  pAttrList->Append(usName);
+  QKTIPdmRelNode_var spIPdmRelNodeOnThis(Component());
+  if (!!spIPdmRelNodeOnThis) {
+    for (const char* pName : {"Left", "Right", "Class1", "Class2"}) pAttrList->Append(pName);
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPdmNodeState::PdmNodeToXml(CATUnicodeString* pusXmlString, const CATUnicodeString& iusInnerXml,
+                                      const CATUnicodeString& iusOpeningTagText, const CATUnicodeString& iusTagName) {
+  QKTDebugUtil debug("QKTEPdmNodeOnPdmNode::ToXml", 0);
+  QKT_ASSERT(pusXmlString != NULL);
+  CATListValCATUnicodeString Names;
+  QKT_CHECK_HR(GetIdentifyingAttributes(&Names), "GetIdentifyingAttributes");
+  QKTINodeAttributes_var spINodeAttributesOnThis(Component());
+  QKT_CHECK_VAR(spINodeAttributesOnThis);
+  QKT_CHECK_HR(spINodeAttributesOnThis->ToXmlString(Names, pusXmlString, iusInnerXml, iusOpeningTagText, iusTagName),
+               "spINodeAttributesOnThis->ToXmlString");
+  QKT_RETURN_OK;
+}
