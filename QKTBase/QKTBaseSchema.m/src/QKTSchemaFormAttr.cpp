@@ -45,7 +45,7 @@ void QKTSchemaFormAttr::Empty() {
 
 HRESULT QKTSchemaFormAttr::InitFromElement(const CATIDOMElement_var& spIDOMElement) {
   QKTDebugUtil debug("QKTSchemaFormAttr::InitFromElement", 0);
-  Empty();
+  // The attribute's own reading starts with Empty(), which empties the form settings too.
   QKT_CHECK_HR(QKTSchemaAttribute::InitFromElement(spIDOMElement), "QKTSchemaAttribute::InitFromElement");
 
   struct FormSetting {

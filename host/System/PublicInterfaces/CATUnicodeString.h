@@ -23,9 +23,27 @@ class CATUnicodeString {
   CATUnicodeString(const CATUnicodeChar& iChar);
   CATUnicodeString(int iCount, const CATUnicodeChar& iChar);
   CATUnicodeString(const CATUnicodeString&) = default;
-  CATUnicodeString(CATUnicodeString&& ioOther) noexcept;
+  // A moved-from text is empty.
+  CATUnicodeString(CATUnicodeString&& ioOther) noexcept
+      : m_s(std::move(ioOther.m_s)),
+        m_ascii(ioOther.m_ascii),
+        m_charCount(ioOther.m_charCount),
+        m_markChar(ioOther.m_markChar),
+        m_markByte(ioOther.m_markByte) {
+    ioOther.MakeEmpty();
+  }
   CATUnicodeString& operator=(const CATUnicodeString&) = default;
-  CATUnicodeString& operator=(CATUnicodeString&& ioOther) noexcept;
+  CATUnicodeString& operator=(CATUnicodeString&& ioOther) noexcept {
+    if (this != &ioOther) {
+      m_s = std::move(ioOther.m_s);
+      m_ascii = ioOther.m_ascii;
+      m_charCount = ioOther.m_charCount;
+      m_markChar = ioOther.m_markChar;
+      m_markByte = ioOther.m_markByte;
+      ioOther.MakeEmpty();
+    }
+    return *this;
+  }
   CATUnicodeString& operator=(const char* iUtf8);
   ~CATUnicodeString() = default;
 
@@ -105,7 +123,17 @@ class CATUnicodeString {
   size_t ByteOffset(int iCharPos) const;  // clamped to the size
   int CharIndexOfByte(size_t iByte) const;  // iByte at the start of a character or the end
   void Rescan();
-  void Changed();  // forgets what was remembered of the text's positions
+  // Forgets what was remembered of the text's positions.
+  void Changed() {
+    m_charCount = -1;
+    m_markChar = 0;
+    m_markByte = 0;
+  }
+  void MakeEmpty() {
+    m_s.clear();
+    m_ascii = true;
+    Changed();
+  }
 
   std::string m_s;
   bool m_ascii = true;

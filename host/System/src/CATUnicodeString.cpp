@@ -269,37 +269,6 @@ int CATUnicodeString::GetLengthInChar() const {
   return m_charCount;
 }
 
-void CATUnicodeString::Changed() {
-  m_charCount = -1;
-  m_markChar = 0;
-  m_markByte = 0;
-}
-
-CATUnicodeString::CATUnicodeString(CATUnicodeString&& ioOther) noexcept
-    : m_s(std::move(ioOther.m_s)),
-      m_ascii(ioOther.m_ascii),
-      m_charCount(ioOther.m_charCount),
-      m_markChar(ioOther.m_markChar),
-      m_markByte(ioOther.m_markByte) {
-  ioOther.m_s.clear();
-  ioOther.m_ascii = true;
-  ioOther.Changed();
-}
-
-CATUnicodeString& CATUnicodeString::operator=(CATUnicodeString&& ioOther) noexcept {
-  if (this != &ioOther) {
-    m_s = std::move(ioOther.m_s);
-    m_ascii = ioOther.m_ascii;
-    m_charCount = ioOther.m_charCount;
-    m_markChar = ioOther.m_markChar;
-    m_markByte = ioOther.m_markByte;
-    ioOther.m_s.clear();
-    ioOther.m_ascii = true;
-    ioOther.Changed();
-  }
-  return *this;
-}
-
 namespace {
 
 // Byte count of the character whose first byte is c (the text is valid UTF-8).
