@@ -21,12 +21,6 @@
 #include "QKTSchemaOutArg.h"
 #include "QKTSchemaUtil.h"
 #include "QKTSchemaValue.h"
-// The CATIA document services come with a later library; until they are part of the build no
-// product of the CATIA session is known, so no loaded part is offered.
-#if __has_include("QKTDocUtil.h")
-#include "QKTDocUtil.h"
-#define QKT_HAS_DOC_UTIL 1
-#endif
 
 CATImplementClass(QKTDataSourceContainer, Implementation, CATBaseUnknown, CATNull)
 
@@ -70,15 +64,12 @@ CATUnicodeString UserMessage(const char* iKey, const CATUnicodeString* iParams =
   return usText != "" ? usText : CATUnicodeString(iKey);
 }
 
-// The PDM part nodes of the products loaded in the CATIA session.
+// The PDM part nodes of the products loaded in the CATIA session. The CATIA document services
+// that know them are not built yet, so no loaded part is offered until they are.
 HRESULT GetLoadedParts(CATListValCATBaseUnknown_var* opParts, bool ibSort) {
   QKTDebugUtil debug("QKTDataSourceUtil::GetLoadedParts", 0);
   opParts->RemoveAll();
-#ifdef QKT_HAS_DOC_UTIL
-  QKT_CHECK_HR(QKTDocUtil::GetLoadedPartsInSession(opParts, ibSort), "QKTDocUtil::GetLoadedPartsInSession");
-#else
   (void)ibSort;
-#endif
   QKT_RETURN_OK;
 }
 

@@ -8,25 +8,13 @@
 #include "QKTMessageUtil.h"
 #include "QKTPdmTreeRef.h"
 #include "QKTSchemaDefUtil.h"
-// The PDM information attributes come with a later library; until they are part of the build
-// the part type of a node cannot be read.
-#if __has_include("QKTInfoUtil.h")
-#include "QKTInfoUtil.h"
-#define QKT_HAS_INFO_UTIL 1
-#endif
-
-// The part type of a part node: its "QktPartType" information entry, empty when it has none.
+// The part type of a part node is its "QktPartType" information entry, read through the PDM
+// information attributes, which are not built yet: until they are, reading it is an error the
+// caller's log can name, and no part-type tree is chosen.
 static HRESULT ReadQktPartType(const QKTIPdmObjNode_var& spIPdmObjNode, CATUnicodeString* pusQktPartType) {
-#ifdef QKT_HAS_INFO_UTIL
-  QKTIPdmNode_var spIPdmNode(spIPdmObjNode);
-  return QKTInfoUtil::GetQktPartType(spIPdmNode, pusQktPartType);
-#else
-  // The PDM information attributes are not part of this build: the part type cannot be read,
-  // which is an error the caller's log can name.
   *pusQktPartType = "";
   QKT_CHECK_HR(E_NOTIMPL, "QKTInfoUtil::GetQktPartType");
   return S_OK;
-#endif
 }
 
 HRESULT QKTSchemaObject::GetFilteredModelsForPartPdmTreePtr(QKTPdmTree** ppFilteredModelsForPartPdmTree,
