@@ -29,18 +29,18 @@ QKTSchemaElementBase* QKTSchemaFormAttr::CreateObject() { return new (std::nothr
 
 void QKTSchemaFormAttr::Empty() {
   QKTSchemaAttribute::Empty();
-  m_usWidgetType = CATUnicodeString();
-  m_usMode = CATUnicodeString();
-  m_usRequired = CATUnicodeString();
-  m_usVisibleLength = CATUnicodeString();
-  m_usAllowedLength = CATUnicodeString();
-  m_usEmbeddedObjAttr = CATUnicodeString();
-  m_usEmbeddedAttribute = CATUnicodeString();
-  m_usListViewRelevant = CATUnicodeString();
-  m_usSort = CATUnicodeString();
-  m_usDisplayOnly = CATUnicodeString();
-  m_usEntryAllowed = CATUnicodeString();
-  m_usDisplayNlsValue = CATUnicodeString();
+  QKTEmptySchemaText(m_usWidgetType);
+  QKTEmptySchemaText(m_usMode);
+  QKTEmptySchemaText(m_usRequired);
+  QKTEmptySchemaText(m_usVisibleLength);
+  QKTEmptySchemaText(m_usAllowedLength);
+  QKTEmptySchemaText(m_usEmbeddedObjAttr);
+  QKTEmptySchemaText(m_usEmbeddedAttribute);
+  QKTEmptySchemaText(m_usListViewRelevant);
+  QKTEmptySchemaText(m_usSort);
+  QKTEmptySchemaText(m_usDisplayOnly);
+  QKTEmptySchemaText(m_usEntryAllowed);
+  QKTEmptySchemaText(m_usDisplayNlsValue);
   m_bIsInputForMethod = 0;
   m_pDefaultAttrValues = NULL;
   m_pDefaultQktAttrValues = NULL;
