@@ -78,9 +78,9 @@ QKTSchemaAttributeRep::~QKTSchemaAttributeRep() {}
 QKTSchemaElementBase* QKTSchemaAttributeRep::CreateObject() { return new (std::nothrow) QKTSchemaAttributeRep(); }
 
 void QKTSchemaAttributeRep::Empty() {
-  m_usName = CATUnicodeString();
-  m_usEmbeddedObjAttr = CATUnicodeString();
-  m_usEmbeddedAttribute = CATUnicodeString();
+  QKTEmptySchemaText(m_usName);
+  QKTEmptySchemaText(m_usEmbeddedObjAttr);
+  QKTEmptySchemaText(m_usEmbeddedAttribute);
 }
 
 HRESULT QKTSchemaAttributeRep::InitFromElement(const CATIDOMElement_var& spIDOMElement) {

@@ -220,7 +220,7 @@ QKTSchemaElementBase* QKTSchemaInvokeMethodPointer::CreateObject() {
   return new (std::nothrow) QKTSchemaInvokeMethodPointer();
 }
 void QKTSchemaInvokeMethodPointer::Empty() {
-  m_usName = CATUnicodeString();
+  QKTEmptySchemaText(m_usName);
   m_pInArgPointer.reset();
 }
 
@@ -242,7 +242,7 @@ QKTSchemaElementBase* QKTSchemaDataSourcePointer::CreateObject() {
   return new (std::nothrow) QKTSchemaDataSourcePointer();
 }
 void QKTSchemaDataSourcePointer::Empty() {
-  m_usName = CATUnicodeString();
+  QKTEmptySchemaText(m_usName);
   m_pInvokeMethodPointer.reset();
 }
 
