@@ -42,9 +42,9 @@ class QKTSchemaFormAttr : public QKTSchemaAttribute {
   const CATUnicodeString& GetDataSourceName() const override;
   virtual unsigned char IsInputForMethod();
 
-  int GetSchemaDataSourcePointerCount() const { return static_cast<int>(m_ListOfDataSourcePointers.size()); }
+  int GetSchemaDataSourcePointerCount() const;
   HRESULT GetSchemaDataSourcePointer(int Index, QKTSchemaDataSourcePointer** ppPointer) const;
-  int GetSchemaOKAYPointerCount() const { return static_cast<int>(m_ListOfOKAYPointers.size()); }
+  int GetSchemaOKAYPointerCount() const;
   HRESULT GetSchemaOKAYPointer(int Index, QKTSchemaOKAYPointer** ppPointer) const;
 
   // The schema's "attribute" / "qktAttribute" definition of the same name (not owned).
@@ -56,6 +56,8 @@ class QKTSchemaFormAttr : public QKTSchemaAttribute {
   static QKTSchemaElementBase* CreateObject();
 
  private:
+  struct MethodPointers;
+
   const CATUnicodeString& OwnDataSourceName() const;
 
   CATUnicodeString m_usWidgetType;
@@ -73,8 +75,10 @@ class QKTSchemaFormAttr : public QKTSchemaAttribute {
   QKTSchemaAttribute* m_pDefaultAttrValues;
   QKTSchemaAttribute* m_pDefaultQktAttrValues;
   unsigned char m_bIsInputForMethod;
-  std::vector<std::unique_ptr<QKTSchemaDataSourcePointer>> m_ListOfDataSourcePointers;
-  std::vector<std::unique_ptr<QKTSchemaOKAYPointer>> m_ListOfOKAYPointers;
+  // The data source and OKAY pointers, made only for a field that has any: most fields have
+  // none, and keeping the lists out of line keeps the field small enough for the allocator's
+  // fast small-object path (a schema holds many fields).
+  std::unique_ptr<MethodPointers> m_pMethodPointers;
 };
 
 #endif

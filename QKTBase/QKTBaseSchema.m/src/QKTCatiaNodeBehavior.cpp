@@ -17,9 +17,9 @@ QKTCatiaNodeBehavior::~QKTCatiaNodeBehavior() {}
 QKTSchemaElementBase* QKTCatiaNodeBehavior::CreateObject() { return new (std::nothrow) QKTCatiaNodeBehavior(); }
 
 void QKTCatiaNodeBehavior::Empty() {
-  m_usCatiaNodeType = CATUnicodeString();
-  m_usPartNumberPrefix = CATUnicodeString();
-  m_usBehavior = CATUnicodeString();
+  QKTEmptySchemaText(m_usCatiaNodeType);
+  QKTEmptySchemaText(m_usPartNumberPrefix);
+  QKTEmptySchemaText(m_usBehavior);
 }
 
 HRESULT QKTCatiaNodeBehavior::InitFromElement(const CATIDOMElement_var& spIDOMElement) {

@@ -58,7 +58,7 @@ QKTPdmTree::~QKTPdmTree() {}
 QKTSchemaElementBase* QKTPdmTree::CreateObject() { return new (std::nothrow) QKTPdmTree(); }
 
 void QKTPdmTree::Empty() {
-  m_usName = CATUnicodeString();
+  QKTEmptySchemaText(m_usName);
   m_PdmTreeRels.clear();
   // The cache points into the relations just dropped.
   m_PartToFileInfoObjs.clear();
@@ -469,9 +469,9 @@ QKTSchemaElementBase* QKTPdmTreeObjPartToFileInfo::CreateObject() {
 void QKTPdmTreeObjPartToFileInfo::Empty() {
   m_PartClassNames.RemoveAll();
   m_FileClassNames.RemoveAll();
-  m_usFileType = CATUnicodeString();
-  m_usPartClass = CATUnicodeString();
-  m_usFileClass = CATUnicodeString();
+  QKTEmptySchemaText(m_usFileType);
+  QKTEmptySchemaText(m_usPartClass);
+  QKTEmptySchemaText(m_usFileClass);
 }
 
 HRESULT QKTPdmTreeObjPartToFileInfo::InitFromElement(const CATIDOMElement_var& spIDOMElement) {
@@ -535,7 +535,7 @@ QKTPdmTreeRef::~QKTPdmTreeRef() {}
 QKTSchemaElementBase* QKTPdmTreeRef::CreateObject() { return new (std::nothrow) QKTPdmTreeRef(); }
 
 void QKTPdmTreeRef::Empty() {
-  m_usName = CATUnicodeString();
+  QKTEmptySchemaText(m_usName);
   m_pPdmTree = NULL;
 }
 

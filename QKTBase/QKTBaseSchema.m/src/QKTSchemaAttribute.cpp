@@ -18,11 +18,11 @@ QKTSchemaAttribute::~QKTSchemaAttribute() {}
 QKTSchemaElementBase* QKTSchemaAttribute::CreateObject() { return new (std::nothrow) QKTSchemaAttribute(); }
 
 void QKTSchemaAttribute::Empty() {
-  m_usName = CATUnicodeString();
-  m_usDisplayName = CATUnicodeString();
-  m_usDataSource = CATUnicodeString();
-  m_usQktDataSource = CATUnicodeString();
-  m_usQktAttrInfo = CATUnicodeString();
+  QKTEmptySchemaText(m_usName);
+  QKTEmptySchemaText(m_usDisplayName);
+  QKTEmptySchemaText(m_usDataSource);
+  QKTEmptySchemaText(m_usQktDataSource);
+  QKTEmptySchemaText(m_usQktAttrInfo);
   m_bIsFileName = 0;
   m_bIsPartNumber = 0;
   m_bAutoName = 0;
@@ -78,9 +78,9 @@ QKTSchemaAttributeRep::~QKTSchemaAttributeRep() {}
 QKTSchemaElementBase* QKTSchemaAttributeRep::CreateObject() { return new (std::nothrow) QKTSchemaAttributeRep(); }
 
 void QKTSchemaAttributeRep::Empty() {
-  m_usName = CATUnicodeString();
-  m_usEmbeddedObjAttr = CATUnicodeString();
-  m_usEmbeddedAttribute = CATUnicodeString();
+  QKTEmptySchemaText(m_usName);
+  QKTEmptySchemaText(m_usEmbeddedObjAttr);
+  QKTEmptySchemaText(m_usEmbeddedAttribute);
 }
 
 HRESULT QKTSchemaAttributeRep::InitFromElement(const CATIDOMElement_var& spIDOMElement) {

@@ -17,11 +17,11 @@ QKTSchemaValue::~QKTSchemaValue() {}
 QKTSchemaElementBase* QKTSchemaValue::CreateObject() { return new (std::nothrow) QKTSchemaValue(); }
 
 void QKTSchemaValue::Empty() {
-  m_usName = CATUnicodeString();
-  m_usDisplayName = CATUnicodeString();
-  m_usValueName = CATUnicodeString();
-  m_usDisplayValue = CATUnicodeString();
-  m_usBooleanValue = CATUnicodeString();
+  QKTEmptySchemaText(m_usName);
+  QKTEmptySchemaText(m_usDisplayName);
+  QKTEmptySchemaText(m_usValueName);
+  QKTEmptySchemaText(m_usDisplayValue);
+  QKTEmptySchemaText(m_usBooleanValue);
 }
 
 HRESULT QKTSchemaValue::InitFromElement(const CATIDOMElement_var& spIDOMElement) {
@@ -50,9 +50,9 @@ QKTSchemaDataSource::~QKTSchemaDataSource() {}
 QKTSchemaElementBase* QKTSchemaDataSource::CreateObject() { return new (std::nothrow) QKTSchemaDataSource(); }
 
 void QKTSchemaDataSource::Empty() {
-  m_usName = CATUnicodeString();
-  m_usType = CATUnicodeString();
-  m_usAdditionalValues = CATUnicodeString();
+  QKTEmptySchemaText(m_usName);
+  QKTEmptySchemaText(m_usType);
+  QKTEmptySchemaText(m_usAdditionalValues);
   m_ListOfValues.clear();
 }
 

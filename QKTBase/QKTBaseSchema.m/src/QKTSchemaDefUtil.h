@@ -30,6 +30,12 @@
     return s_Name;                                                 \
   }())
 
+// Empties a text field of a definition. Most fields are empty already when a definition is
+// emptied (a new one empties itself before it reads), and those are left as they are.
+inline void QKTEmptySchemaText(CATUnicodeString& ioText) {
+  if (!ioText.IsNull()) ioText = CATUnicodeString();
+}
+
 // The attribute's text as a schema element holds it; the empty text when the element lacks it.
 HRESULT QKTGetSchemaElementAttribute(const CATIDOMElement_var& ispElement, const CATUnicodeString& iusName,
                                      CATUnicodeString* opusValue);

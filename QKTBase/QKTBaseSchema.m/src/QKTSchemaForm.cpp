@@ -39,8 +39,8 @@ QKTSchemaForm::~QKTSchemaForm() {}
 QKTSchemaElementBase* QKTSchemaForm::CreateObject() { return new (std::nothrow) QKTSchemaForm(); }
 
 void QKTSchemaForm::Empty() {
-  m_usName = CATUnicodeString();
-  m_usInfo = CATUnicodeString();
+  QKTEmptySchemaText(m_usName);
+  QKTEmptySchemaText(m_usInfo);
   m_ListOfFormElements.clear();
 }
 
@@ -73,7 +73,7 @@ QKTSchemaFormFrame::~QKTSchemaFormFrame() {}
 QKTSchemaElementBase* QKTSchemaFormFrame::CreateObject() { return new (std::nothrow) QKTSchemaFormFrame(); }
 
 void QKTSchemaFormFrame::Empty() {
-  m_usDisplayName = CATUnicodeString();
+  QKTEmptySchemaText(m_usDisplayName);
   m_ListOfFormElements.clear();
 }
 

@@ -16,6 +16,11 @@
 
 // ---- QKTSchemaFormAttr ------------------------------------------------------------------------
 
+struct QKTSchemaFormAttr::MethodPointers {
+  std::vector<std::unique_ptr<QKTSchemaDataSourcePointer>> m_ListOfDataSourcePointers;
+  std::vector<std::unique_ptr<QKTSchemaOKAYPointer>> m_ListOfOKAYPointers;
+};
+
 QKTSchemaFormAttr::QKTSchemaFormAttr()
     : m_pDefaultAttrValues(NULL), m_pDefaultQktAttrValues(NULL), m_bIsInputForMethod(0) {}
 QKTSchemaFormAttr::~QKTSchemaFormAttr() {}
@@ -24,23 +29,22 @@ QKTSchemaElementBase* QKTSchemaFormAttr::CreateObject() { return new (std::nothr
 
 void QKTSchemaFormAttr::Empty() {
   QKTSchemaAttribute::Empty();
-  m_usWidgetType = CATUnicodeString();
-  m_usMode = CATUnicodeString();
-  m_usRequired = CATUnicodeString();
-  m_usVisibleLength = CATUnicodeString();
-  m_usAllowedLength = CATUnicodeString();
-  m_usEmbeddedObjAttr = CATUnicodeString();
-  m_usEmbeddedAttribute = CATUnicodeString();
-  m_usListViewRelevant = CATUnicodeString();
-  m_usSort = CATUnicodeString();
-  m_usDisplayOnly = CATUnicodeString();
-  m_usEntryAllowed = CATUnicodeString();
-  m_usDisplayNlsValue = CATUnicodeString();
+  QKTEmptySchemaText(m_usWidgetType);
+  QKTEmptySchemaText(m_usMode);
+  QKTEmptySchemaText(m_usRequired);
+  QKTEmptySchemaText(m_usVisibleLength);
+  QKTEmptySchemaText(m_usAllowedLength);
+  QKTEmptySchemaText(m_usEmbeddedObjAttr);
+  QKTEmptySchemaText(m_usEmbeddedAttribute);
+  QKTEmptySchemaText(m_usListViewRelevant);
+  QKTEmptySchemaText(m_usSort);
+  QKTEmptySchemaText(m_usDisplayOnly);
+  QKTEmptySchemaText(m_usEntryAllowed);
+  QKTEmptySchemaText(m_usDisplayNlsValue);
   m_bIsInputForMethod = 0;
   m_pDefaultAttrValues = NULL;
   m_pDefaultQktAttrValues = NULL;
-  m_ListOfDataSourcePointers.clear();
-  m_ListOfOKAYPointers.clear();
+  m_pMethodPointers.reset();
 }
 
 HRESULT QKTSchemaFormAttr::InitFromElement(const CATIDOMElement_var& spIDOMElement) {
@@ -77,18 +81,23 @@ HRESULT QKTSchemaFormAttr::InitFromElement(const CATIDOMElement_var& spIDOMEleme
   QKTSchemaElementsByTag Pointers;
   HRESULT hr = Pointers.Collect(spIDOMElement, {"dataSourcepointer", "OKAYpointer"}, bAnyDepth);
   if (FAILED(hr)) return hr;
+  m_pMethodPointers.reset();
+  if (Pointers.Get(QKT_SCHEMA_NAME("dataSourcepointer")).empty() && Pointers.Get(QKT_SCHEMA_NAME("OKAYpointer")).empty())
+    QKT_RETURN_OK;
+  m_pMethodPointers.reset(new (std::nothrow) MethodPointers());
+  QKT_ASSERT(m_pMethodPointers != NULL);
   CATListPtrQKTSchemaElementBase Parsed;
   hr = QKTSchemaXmlUtil::ParseRecurringElement(Pointers, "dataSourcepointer", &Parsed, NULL,
                                                QKTSchemaDataSourcePointer::CreateObject);
-  QKTAdoptParsed(Parsed, m_ListOfDataSourcePointers);
+  QKTAdoptParsed(Parsed, m_pMethodPointers->m_ListOfDataSourcePointers);
   QKT_CHECK_HR(hr, "ParseRecurringElement QKTSchemaDataSourcePointer");
-  if (!m_ListOfDataSourcePointers.empty()) m_bIsInputForMethod = 1;
+  if (!m_pMethodPointers->m_ListOfDataSourcePointers.empty()) m_bIsInputForMethod = 1;
 
   hr = QKTSchemaXmlUtil::ParseRecurringElement(Pointers, "OKAYpointer", &Parsed, NULL,
       QKTSchemaOKAYPointer::CreateObject);
-  QKTAdoptParsed(Parsed, m_ListOfOKAYPointers);
+  QKTAdoptParsed(Parsed, m_pMethodPointers->m_ListOfOKAYPointers);
   QKT_CHECK_HR(hr, "ParseRecurringElement QKTSchemaOKAYPointer");
-  if (!m_ListOfOKAYPointers.empty()) m_bIsInputForMethod = 1;
+  if (!m_pMethodPointers->m_ListOfOKAYPointers.empty()) m_bIsInputForMethod = 1;
   QKT_RETURN_OK;
 }
 
@@ -147,13 +156,21 @@ void QKTSchemaFormAttr::GetVisibleAndAllowedLength(int* piVisibleLength, int* pi
   CATEndTry
 }
 
+int QKTSchemaFormAttr::GetSchemaDataSourcePointerCount() const {
+  return m_pMethodPointers ? static_cast<int>(m_pMethodPointers->m_ListOfDataSourcePointers.size()) : 0;
+}
+
+int QKTSchemaFormAttr::GetSchemaOKAYPointerCount() const {
+  return m_pMethodPointers ? static_cast<int>(m_pMethodPointers->m_ListOfOKAYPointers.size()) : 0;
+}
+
 HRESULT QKTSchemaFormAttr::GetSchemaDataSourcePointer(int Index, QKTSchemaDataSourcePointer** ppPointer) const {
   QKTDebugUtil debug("QKTSchemaFormAttr::GetSchemaDataSourcePointer", 0);
   // Misuse and positions outside the list are plain failures: callers walk by count.
   if (ppPointer == NULL) QKT_RETURN_FAIL;
   *ppPointer = NULL;
   if (Index < 1 || Index > GetSchemaDataSourcePointerCount()) QKT_RETURN_FAIL;
-  *ppPointer = m_ListOfDataSourcePointers[Index - 1].get();
+  *ppPointer = m_pMethodPointers->m_ListOfDataSourcePointers[Index - 1].get();
   if (*ppPointer == NULL) QKT_RETURN_FAIL;
   QKT_RETURN_OK;
 }
@@ -164,7 +181,7 @@ HRESULT QKTSchemaFormAttr::GetSchemaOKAYPointer(int Index, QKTSchemaOKAYPointer*
   if (ppPointer == NULL) QKT_RETURN_FAIL;
   *ppPointer = NULL;
   if (Index < 1 || Index > GetSchemaOKAYPointerCount()) QKT_RETURN_FAIL;
-  *ppPointer = m_ListOfOKAYPointers[Index - 1].get();
+  *ppPointer = m_pMethodPointers->m_ListOfOKAYPointers[Index - 1].get();
   if (*ppPointer == NULL) QKT_RETURN_FAIL;
   QKT_RETURN_OK;
 }
@@ -203,7 +220,7 @@ QKTSchemaElementBase* QKTSchemaInvokeMethodPointer::CreateObject() {
   return new (std::nothrow) QKTSchemaInvokeMethodPointer();
 }
 void QKTSchemaInvokeMethodPointer::Empty() {
-  m_usName = CATUnicodeString();
+  QKTEmptySchemaText(m_usName);
   m_pInArgPointer.reset();
 }
 
@@ -225,7 +242,7 @@ QKTSchemaElementBase* QKTSchemaDataSourcePointer::CreateObject() {
   return new (std::nothrow) QKTSchemaDataSourcePointer();
 }
 void QKTSchemaDataSourcePointer::Empty() {
-  m_usName = CATUnicodeString();
+  QKTEmptySchemaText(m_usName);
   m_pInvokeMethodPointer.reset();
 }
 

@@ -20,8 +20,8 @@ QKTSchemaDynamicAction::~QKTSchemaDynamicAction() {}
 QKTSchemaElementBase* QKTSchemaDynamicAction::CreateObject() { return new (std::nothrow) QKTSchemaDynamicAction(); }
 
 void QKTSchemaDynamicAction::Empty() {
-  m_usName = CATUnicodeString();
-  m_usDisplayName = CATUnicodeString();
+  QKTEmptySchemaText(m_usName);
+  QKTEmptySchemaText(m_usDisplayName);
 }
 
 HRESULT QKTSchemaDynamicAction::InitFromElement(const CATIDOMElement_var& spIDOMElement) {
@@ -40,8 +40,8 @@ QKTSchemaOutArg::~QKTSchemaOutArg() {}
 QKTSchemaElementBase* QKTSchemaOutArg::CreateObject() { return new (std::nothrow) QKTSchemaOutArg(); }
 
 void QKTSchemaOutArg::Empty() {
-  m_usName = CATUnicodeString();
-  m_usType = CATUnicodeString();
+  QKTEmptySchemaText(m_usName);
+  QKTEmptySchemaText(m_usType);
 }
 
 HRESULT QKTSchemaOutArg::InitFromElement(const CATIDOMElement_var& spIDOMElement) {
@@ -59,10 +59,10 @@ QKTSchemaInArg::~QKTSchemaInArg() {}
 QKTSchemaElementBase* QKTSchemaInArg::CreateObject() { return new (std::nothrow) QKTSchemaInArg(); }
 
 void QKTSchemaInArg::Empty() {
-  m_usName = CATUnicodeString();
-  m_usType = CATUnicodeString();
-  m_usValue = CATUnicodeString();
-  m_usDataSource = CATUnicodeString();
+  QKTEmptySchemaText(m_usName);
+  QKTEmptySchemaText(m_usType);
+  QKTEmptySchemaText(m_usValue);
+  QKTEmptySchemaText(m_usDataSource);
   m_bHasValue = 0;
   m_pDataSource = NULL;
 }
@@ -110,8 +110,8 @@ QKTSchemaInvokeMethod::~QKTSchemaInvokeMethod() {}
 QKTSchemaElementBase* QKTSchemaInvokeMethod::CreateObject() { return new (std::nothrow) QKTSchemaInvokeMethod(); }
 
 void QKTSchemaInvokeMethod::Empty() {
-  m_usName = CATUnicodeString();
-  m_usClass = CATUnicodeString();
+  QKTEmptySchemaText(m_usName);
+  QKTEmptySchemaText(m_usClass);
   m_ListOfInArgs.clear();
   m_pOutArg.reset();
 }

@@ -17,7 +17,7 @@ QKTSchemaLanguages::~QKTSchemaLanguages() = default;
 QKTSchemaElementBase* QKTSchemaLanguages::CreateObject() { return new QKTSchemaLanguages(); }
 
 void QKTSchemaLanguages::Empty() {
-  m_usVisibleLength = CATUnicodeString();
+  QKTEmptySchemaText(m_usVisibleLength);
   m_ListOfLanguageItems.RemoveAll();
   m_Owned.DeleteAll();
 }
@@ -53,9 +53,9 @@ QKTSchemaLanguageItem::~QKTSchemaLanguageItem() = default;
 QKTSchemaElementBase* QKTSchemaLanguageItem::CreateObject() { return new QKTSchemaLanguageItem(); }
 
 void QKTSchemaLanguageItem::Empty() {
-  m_usName = CATUnicodeString();
-  m_usDisplayName = CATUnicodeString();
-  m_usDateFormat = CATUnicodeString();
+  QKTEmptySchemaText(m_usName);
+  QKTEmptySchemaText(m_usDisplayName);
+  QKTEmptySchemaText(m_usDateFormat);
 }
 
 HRESULT QKTSchemaLanguageItem::InitFromElement(const CATIDOMElement_var& ispElement) {
@@ -81,8 +81,8 @@ QKTSchemaDateFormat::~QKTSchemaDateFormat() = default;
 QKTSchemaElementBase* QKTSchemaDateFormat::CreateObject() { return new QKTSchemaDateFormat(); }
 
 void QKTSchemaDateFormat::Empty() {
-  m_usName = CATUnicodeString();
-  m_usSeparator = CATUnicodeString();
+  QKTEmptySchemaText(m_usName);
+  QKTEmptySchemaText(m_usSeparator);
   m_ListOfValues.RemoveAll();
   m_Owned.DeleteAll();
 }
@@ -119,8 +119,8 @@ QKTSchemaDateValue::~QKTSchemaDateValue() = default;
 QKTSchemaElementBase* QKTSchemaDateValue::CreateObject() { return new QKTSchemaDateValue(); }
 
 void QKTSchemaDateValue::Empty() {
-  m_usName = CATUnicodeString();
-  m_usLength = CATUnicodeString();
+  QKTEmptySchemaText(m_usName);
+  QKTEmptySchemaText(m_usLength);
 }
 
 HRESULT QKTSchemaDateValue::InitFromElement(const CATIDOMElement_var& ispElement) {

@@ -25,8 +25,8 @@ QKTContextAction::~QKTContextAction() {}
 QKTSchemaElementBase* QKTContextAction::CreateObject() { return new (std::nothrow) QKTContextAction(); }
 
 void QKTContextAction::Empty() {
-  m_usName = CATUnicodeString();
-  m_usUsedIn = CATUnicodeString();
+  QKTEmptySchemaText(m_usName);
+  QKTEmptySchemaText(m_usUsedIn);
   m_bDefaultAction = 0;
 }
 
@@ -53,9 +53,9 @@ QKTSchemaRelationship::~QKTSchemaRelationship() {}
 QKTSchemaElementBase* QKTSchemaRelationship::CreateObject() { return new (std::nothrow) QKTSchemaRelationship(); }
 
 void QKTSchemaRelationship::Empty() {
-  m_usName = CATUnicodeString();
-  m_usDisplayName = CATUnicodeString();
-  m_usMultipleExpand = CATUnicodeString();
+  QKTEmptySchemaText(m_usName);
+  QKTEmptySchemaText(m_usDisplayName);
+  QKTEmptySchemaText(m_usMultipleExpand);
 }
 
 HRESULT QKTSchemaRelationship::InitFromElement(const CATIDOMElement_var& spIDOMElement) {
@@ -77,13 +77,13 @@ QKTSchemaNode::~QKTSchemaNode() {}
 QKTSchemaElementBase* QKTSchemaNode::CreateObject() { return new (std::nothrow) QKTSchemaNode(); }
 
 void QKTSchemaNode::Empty() {
-  m_usName = CATUnicodeString();
-  m_usDisplayName = CATUnicodeString();
-  m_usIcon = CATUnicodeString();
-  m_usPdmSettingFilter = CATUnicodeString();
-  m_usPdmSettingName = CATUnicodeString();
-  m_usPdmSettingValue = CATUnicodeString();
-  m_usTooltipAttribute = CATUnicodeString();
+  QKTEmptySchemaText(m_usName);
+  QKTEmptySchemaText(m_usDisplayName);
+  QKTEmptySchemaText(m_usIcon);
+  QKTEmptySchemaText(m_usPdmSettingFilter);
+  QKTEmptySchemaText(m_usPdmSettingName);
+  QKTEmptySchemaText(m_usPdmSettingValue);
+  QKTEmptySchemaText(m_usTooltipAttribute);
   m_ListOfActions.RemoveAll();
   m_ListOfContextActions.clear();
   m_ListOfForms.clear();
@@ -217,9 +217,9 @@ QKTSchemaElementBase* QKTSchemaRelation::CreateObject() { return new (std::nothr
 
 void QKTSchemaRelation::Empty() {
   QKTSchemaNode::Empty();
-  m_usCreateAllowed = CATUnicodeString();
-  m_usExpandAllowed = CATUnicodeString();
-  m_usInfo = CATUnicodeString();
+  QKTEmptySchemaText(m_usCreateAllowed);
+  QKTEmptySchemaText(m_usExpandAllowed);
+  QKTEmptySchemaText(m_usInfo);
   m_pLeftToRightRelationship.reset();
   m_pRightToLeftRelationship.reset();
   m_ListOfLeftObjectNames.RemoveAll();

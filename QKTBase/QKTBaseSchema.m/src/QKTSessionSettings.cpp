@@ -104,12 +104,12 @@ QKTBoundingBoxAttributes::~QKTBoundingBoxAttributes() = default;
 QKTSchemaElementBase* QKTBoundingBoxAttributes::CreateObject() { return new QKTBoundingBoxAttributes(); }
 
 void QKTBoundingBoxAttributes::Empty() {
-  m_usXMinAttr = CATUnicodeString();
-  m_usXMaxAttr = CATUnicodeString();
-  m_usYMinAttr = CATUnicodeString();
-  m_usYMaxAttr = CATUnicodeString();
-  m_usZMinAttr = CATUnicodeString();
-  m_usZMaxAttr = CATUnicodeString();
+  QKTEmptySchemaText(m_usXMinAttr);
+  QKTEmptySchemaText(m_usXMaxAttr);
+  QKTEmptySchemaText(m_usYMinAttr);
+  QKTEmptySchemaText(m_usYMaxAttr);
+  QKTEmptySchemaText(m_usZMinAttr);
+  QKTEmptySchemaText(m_usZMaxAttr);
 }
 
 HRESULT QKTBoundingBoxAttributes::InitFromElement(const CATIDOMElement_var& ispElement) {

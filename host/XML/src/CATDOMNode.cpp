@@ -336,6 +336,11 @@ class CATDOMElement : public CATDOMNodeT<CATIDOMElement> {
   }
   HRESULT GetAttribute(const CATUnicodeString& iName, CATUnicodeString& o) override {
     xmlAttr* a = FindAttribute(m_node, iName.StdString());
+    // A value of one text node goes straight into the caller's text, which keeps its buffer.
+    if (a && a->children && !a->children->next && a->children->type == XML_TEXT_NODE) {
+      o = reinterpret_cast<const char*>(a->children->content);
+      return S_OK;
+    }
     o = a ? AttributeValue(a) : CATUnicodeString();
     return S_OK;
   }
