@@ -127,6 +127,17 @@ class QKTECommunicationServicesOnComm : public QKTICommunicationServices {
 
   const QKTSoapComm& GetSoapComm() const { return m_SoapComm; }
 
+  // ---- Client file transceiver ----
+  // The check-in/out formats of the session for the transceiver: CATProduct, CATPart,
+  // CATDrawing, archive, cgr, design table, CGM and PDF, joined by "|"; cgr, CGM and PDF read
+  // "<none>" when the session has none.
+  HRESULT GetCheckInOutFormatString(CATUnicodeString* pusCheckInOutFormat);
+  // The file in the run's folder through which the transceiver gets the password and the login
+  // XML (mode 0600, removed after every run); the command line carries kCredentialsMarker in
+  // their places instead.
+  static const char* const kCredentialsFileName;
+  static const char* const kCredentialsMarker;
+
  private:
   // A copy of a request or answer in the exchange map, readable by the user only.
   HRESULT WriteDebugCopy(const CATUnicodeString& iusText, const CATUnicodeString& iusFileName);
@@ -136,6 +147,16 @@ class QKTECommunicationServicesOnComm : public QKTICommunicationServices {
   HRESULT SendNodeListRequest(const char* iAction, const char* iFunction, const CATListValCATBaseUnknown_var& iNodes,
                               unsigned char ibWithRelations, CATIDOMDocument_var* pspIDOMDocumentOnResponse);
   HRESULT NotAvailable(const char* iOperation);
+  // One run of the transceiver for a download ("download") or an upload ("upload"): the
+  // records of "FilesToTransfer.txt", the command line, the result file and the exit code.
+  HRESULT RunClientFileTransceiver(const char* iDirection, const CATUnicodeString& iusFolder,
+                                   const CATUnicodeString& iusRecords, int iFileCount,
+                                   CATListValQKTCftResultMessage* pCftResultMessages);
+  // Puts the first failed entry of a transceiver download into the information list.
+  HRESULT ReportFailedDownloadEntry(const CATListValQKTCftResultMessage& iResults);
+  // Sets the SOAP endpoint up for a file transfer when the logins go through an external
+  // client program, which leaves the in-process client without one.
+  HRESULT PrepareSoapForTransfer();
 
   QKTSoapComm m_SoapComm;
   unsigned char m_DebugFlag = 0;

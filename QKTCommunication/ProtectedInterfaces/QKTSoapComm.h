@@ -66,6 +66,25 @@ class QKTSoapComm {
   int Logout(const char* iSystem, CATUnicodeString* oReturn, CATUnicodeString* oFaultCode,
              CATUnicodeString* oFaultString, CATUnicodeString* oFaultDetail);
 
+  // ---- Files ----
+  // The file the next Download writes: the path the caller decides. A file name the server
+  // names in the attachment's DIME options is ignored.
+  int SetDownloadFileNameWithPath(const char* iFileNameWithPath);
+  // "download": the answer's first DIME attachment is streamed into a temporary file in the
+  // target's folder, which is renamed over the target only when the whole attachment and the
+  // answer have arrived. A call that fails, or an answer without an attachment, leaves no
+  // file behind and the target as it was.
+  int Download(const char* iSystem, const char* iRequest, CATUnicodeString* oReturn, CATUnicodeString* oFaultCode,
+               CATUnicodeString* oFaultString, CATUnicodeString* oFaultDetail);
+  // "upload": the local file travels as the DIME attachment "uploadData", read piece by piece
+  // from the file while the request is sent (chunked, its length not given ahead).
+  int Upload(const char* iSystem, const char* iFilePath, const char* iRequest, CATUnicodeString* oReturn,
+             CATUnicodeString* oFaultCode, CATUnicodeString* oFaultString, CATUnicodeString* oFaultDetail);
+  // Why the last Download or Upload failed on this side or on the way, rather than by a fault
+  // the server sent: the local file could not be read or written, the connection broke, or
+  // the answer held no file. Empty after a success or a server fault.
+  const CATUnicodeString& GetTransferProblem() const { return m_usTransferProblem; }
+
   // The client id every request carries in its header.
   static const char* const kClientId;
   // The fault string a call reports when no endpoint is set (no login, or the session ended).
@@ -87,7 +106,13 @@ class QKTSoapComm {
   struct SoapDeleter {
     void operator()(soap* p) const;
   };
+  struct Transfer;
+  int CallWithTransfer(const char* iOperation, Transfer& ioTransfer, const char* iSystem, const char* iRequest,
+                       CATUnicodeString* oReturn, Faults iFaults);
+
   std::unique_ptr<soap, SoapDeleter> m_pSoap;
+  std::string m_DownloadFileName;
+  CATUnicodeString m_usTransferProblem;
   CATUnicodeString m_usSessionId;
   CATUnicodeString m_usEndpoint;
   int m_ConnectTimeout = 300;

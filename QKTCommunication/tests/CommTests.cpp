@@ -26,29 +26,12 @@
 #include "QKTXmlUtil.h"
 #include "TSTInterfaceStubs.h"
 
-// The session-wide services of the frame, as far as the communication uses them.
-class TSTCommGlobal : public TSTStubGlobal {
-  CATDeclareClass
- public:
-  HRESULT SetLoginExpired() override {
-    ++s_LoginExpired;
-    return S_OK;
-  }
-  HRESULT AddSoapResponseErrorInfo(const CATUnicodeString& iusText) override {
-    s_SoapErrors.push_back(iusText.ConvertToChar());
-    return S_OK;
-  }
-  HRESULT AddMessagesFromPdmToInfoListDialog(const CATIDOMDocument_var&) override {
-    ++s_MessageLists;
-    return S_OK;
-  }
-  static int s_LoginExpired;
-  static int s_MessageLists;
-  static std::vector<std::string> s_SoapErrors;
-};
+#include "TSTCommGlobal.h"
+
 int TSTCommGlobal::s_LoginExpired = 0;
 int TSTCommGlobal::s_MessageLists = 0;
 std::vector<std::string> TSTCommGlobal::s_SoapErrors;
+std::vector<std::string> TSTCommGlobal::s_CouldNotDownload;
 
 CATImplementClass(TSTCommGlobal, DataExtension, CATBaseUnknown, CATApplicationFrame)
 CATImplementTIE(QKTIGlobal, TSTCommGlobal)

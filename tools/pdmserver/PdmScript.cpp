@@ -216,6 +216,12 @@ bool PdmScript::Parse(const std::string& iText, const std::string& iBaseFolder, 
       if (!IsRegularFile(path)) return fail("\"" + path + "\" is not a readable file");
       rule.attachments.emplace_back();
       rule.attachments.back().file = path;
+    } else if (key == "attach-cut-after") {
+      PdmAttachment* a = lastAttachment();
+      if (!a) return fail(key + " before attach-text or attach-file");
+      int bytes = 0;
+      if (!ParseInt(value, 2147483647, bytes)) return fail("attach-cut-after must be a number of bytes");
+      a->cutAfter = bytes;
     } else if (key == "attach-id" || key == "attach-type" || key == "attach-options") {
       PdmAttachment* a = lastAttachment();
       if (!a) return fail(key + " before attach-text or attach-file");

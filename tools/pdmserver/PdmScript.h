@@ -21,6 +21,9 @@ struct PdmAttachment {
   std::string id;       // empty: the runtime generates one
   std::string type = "application/octet-stream";
   std::string options;  // DIME options text (a file name, say); empty: none
+  // When not negative: the service drops the connection once this many bytes of the
+  // attachment have gone out, as a server that dies in the middle of a download.
+  long long cutAfter = -1;
 };
 
 struct PdmRule {

@@ -4,10 +4,14 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <openssl/evp.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -43,15 +47,31 @@ class AttachmentSource {
   }
   bool Open() {
     m_offset = 0;
+    m_sent = 0;
     if (m_attachment.file.empty()) return true;
     m_file = std::fopen(m_attachment.file.c_str(), "rb");
     return m_file != nullptr;
   }
-  size_t Read(char* oBuffer, size_t iLength) {
-    if (m_file) return std::fread(oBuffer, 1, iLength, m_file);
-    size_t n = std::min(iLength, m_attachment.bytes.size() - m_offset);
-    m_attachment.bytes.copy(oBuffer, n, m_offset);
-    m_offset += n;
+  size_t Read(struct soap* iSoap, char* oBuffer, size_t iLength) {
+    if (m_attachment.cutAfter >= 0) {
+      const size_t left = static_cast<size_t>(m_attachment.cutAfter) > m_sent
+                              ? static_cast<size_t>(m_attachment.cutAfter) - m_sent : 0;
+      if (left == 0) {
+        // The server "dies": the connection goes down in the middle of the attachment.
+        ::shutdown(iSoap->socket, SHUT_RDWR);
+        return 0;
+      }
+      iLength = std::min(iLength, left);
+    }
+    size_t n = 0;
+    if (m_file) {
+      n = std::fread(oBuffer, 1, iLength, m_file);
+    } else {
+      n = std::min(iLength, m_attachment.bytes.size() - m_offset);
+      m_attachment.bytes.copy(oBuffer, n, m_offset);
+      m_offset += n;
+    }
+    m_sent += n;
     return n;
   }
   void Close() {
@@ -63,7 +83,77 @@ class AttachmentSource {
   PdmAttachment m_attachment;
   std::FILE* m_file = nullptr;
   size_t m_offset = 0;
+  size_t m_sent = 0;
 };
+
+std::string Hex(const unsigned char* iBytes, unsigned int iLength) {
+  static const char digits[] = "0123456789abcdef";
+  std::string text;
+  for (unsigned int i = 0; i < iLength; ++i) {
+    text += digits[iBytes[i] >> 4];
+    text += digits[iBytes[i] & 15];
+  }
+  return text;
+}
+
+// Where the runtime writes a DIME attachment of a request (an upload): counted, digested,
+// written to a file of the upload folder when there is one, and kept in memory only while
+// it is small.
+class UploadSink {
+ public:
+  explicit UploadSink(const std::string& iFile) : m_file(iFile), m_digest(EVP_MD_CTX_new()) {
+    if (m_digest) EVP_DigestInit_ex(m_digest, EVP_sha256(), nullptr);
+  }
+  ~UploadSink() {
+    if (m_out) std::fclose(m_out);
+    EVP_MD_CTX_free(m_digest);
+  }
+  UploadSink(const UploadSink&) = delete;
+  UploadSink& operator=(const UploadSink&) = delete;
+
+  bool Open() {
+    if (!m_digest) return false;
+    if (m_file.empty()) return true;
+    m_out = std::fopen(m_file.c_str(), "wb");
+    return m_out != nullptr;
+  }
+  bool Write(const char* iBytes, size_t iLength) {
+    m_size += iLength;
+    EVP_DigestUpdate(m_digest, iBytes, iLength);
+    if (m_size <= PdmReceivedRequest::kKeptUploadBytes) m_kept.append(iBytes, iLength);
+    else m_kept.clear();
+    return !m_out || std::fwrite(iBytes, 1, iLength, m_out) == iLength;
+  }
+  void Close() {
+    if (m_out) std::fclose(m_out);
+    m_out = nullptr;
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(m_digest, digest, &length);
+    m_sha256 = Hex(digest, length);
+  }
+  void Fill(PdmReceivedRequest::Data& oData) const {
+    oData.size = m_size;
+    oData.sha256 = m_sha256;
+    oData.file = m_file;
+    if (m_size <= PdmReceivedRequest::kKeptUploadBytes) oData.bytes = m_kept;
+  }
+
+ private:
+  std::string m_file;
+  EVP_MD_CTX* m_digest;
+  std::FILE* m_out = nullptr;
+  size_t m_size = 0;
+  std::string m_kept;
+  std::string m_sha256;
+};
+
+std::string BytesSha256(const std::string& iBytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_Digest(iBytes.data(), iBytes.size(), digest, &length, EVP_sha256(), nullptr);
+  return Hex(digest, length);
+}
 
 std::optional<std::string> Text(const char* iText) {
   return iText ? std::optional<std::string>(iText) : std::nullopt;
@@ -92,6 +182,9 @@ struct PdmServer::Impl {
   int port = 0;
   std::thread thread;
   std::vector<std::unique_ptr<AttachmentSource>> sources;  // of the answer in hand
+  std::vector<std::unique_ptr<UploadSink>> sinks;          // of the request in hand
+  std::string uploadFolder;                                // under the mutex
+  int uploads = 0;
 
   struct PartText {
     const char* name;
@@ -121,8 +214,17 @@ int PdmServer::Impl::Answer(const char* iOperation, std::initializer_list<PartTe
   }
   if (iData) {
     PdmReceivedRequest::Data data;
-    if (iData->__ptr && iData->__size > 0)
+    const UploadSink* sink = nullptr;
+    for (const auto& s : sinks)
+      if (static_cast<const void*>(s.get()) == static_cast<const void*>(iData->__ptr)) sink = s.get();
+    if (sink) {
+      // A DIME attachment: the runtime streamed it into the sink, whose handle is __ptr.
+      sink->Fill(data);
+    } else if (iData->__ptr && iData->__size > 0) {
       data.bytes.assign(reinterpret_cast<const char*>(iData->__ptr), static_cast<size_t>(iData->__size));
+      data.size = data.bytes.size();
+    }
+    if (!sink) data.sha256 = BytesSha256(data.bytes);
     data.id = Text(iData->id);
     data.type = Text(iData->type);
     data.options = DimeOptionText(iData->options);
@@ -205,6 +307,7 @@ void PdmServer::Impl::Run() {
     soap_destroy(soap);
     soap_end(soap);
     sources.clear();
+    sinks.clear();
   }
 }
 
@@ -241,10 +344,31 @@ bool PdmServer::Start(int iPort, std::string* oError) {
     s->error = SOAP_EOF;
     return nullptr;
   };
-  soap->fdimeread = [](struct soap*, void* h, char* buf, size_t len) -> size_t {
-    return static_cast<AttachmentSource*>(h)->Read(buf, len);
+  soap->fdimeread = [](struct soap* s, void* h, char* buf, size_t len) -> size_t {
+    return static_cast<AttachmentSource*>(h)->Read(s, buf, len);
   };
   soap->fdimereadclose = [](struct soap*, void* h) { static_cast<AttachmentSource*>(h)->Close(); };
+  // Uploads are streamed: nothing of a large file stays in memory.
+  soap->fdimewriteopen = [](struct soap* s, const char*, const char*, const char*) -> void* {
+    Impl& impl = *static_cast<Impl*>(s->user);
+    std::string file;
+    {
+      std::lock_guard<std::mutex> lock(impl.mutex);
+      if (!impl.uploadFolder.empty())
+        file = impl.uploadFolder + "/upload-" + std::to_string(++impl.uploads) + ".bin";
+    }
+    auto sink = std::make_unique<UploadSink>(file);
+    if (!sink->Open()) {
+      s->error = SOAP_EOF;
+      return nullptr;
+    }
+    impl.sinks.push_back(std::move(sink));
+    return impl.sinks.back().get();
+  };
+  soap->fdimewrite = [](struct soap*, void* h, const char* buf, size_t len) -> int {
+    return static_cast<UploadSink*>(h)->Write(buf, len) ? SOAP_OK : SOAP_EOF;
+  };
+  soap->fdimewriteclose = [](struct soap*, void* h) { static_cast<UploadSink*>(h)->Close(); };
 
   if (!soap_valid_socket(soap_bind(soap, "127.0.0.1", iPort, 16))) {
     const char** why = soap_faultstring(soap);
@@ -285,6 +409,30 @@ void PdmServer::Stop() {
     d.soap = nullptr;
   }
   d.sources.clear();
+  d.sinks.clear();
+}
+
+void PdmServer::SetUploadFolder(const std::string& iFolder) {
+  std::lock_guard<std::mutex> lock(m_impl->mutex);
+  m_impl->uploadFolder = iFolder;
+}
+
+std::string FileSha256(const std::string& iPath) {
+  std::ifstream in(iPath, std::ios::binary);
+  if (!in) return std::string();
+  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+  if (!ctx) return std::string();
+  EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
+  std::vector<char> buffer(1 << 16);
+  while (in) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    if (in.gcount() > 0) EVP_DigestUpdate(ctx, buffer.data(), static_cast<size_t>(in.gcount()));
+  }
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_DigestFinal_ex(ctx, digest, &length);
+  EVP_MD_CTX_free(ctx);
+  return Hex(digest, length);
 }
 
 int PdmServer::Port() const { return m_impl->port; }

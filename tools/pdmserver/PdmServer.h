@@ -18,9 +18,15 @@ namespace pdmserver {
 // One request as the service received it.
 struct PdmReceivedRequest {
   struct Data {  // the data part of an upload
+    // The bytes themselves only up to kKeptUploadBytes; a larger upload is streamed to its
+    // digest (and to a file when the server has an upload folder) and not kept in memory.
     std::string bytes;
+    size_t size = 0;       // bytes received
+    std::string sha256;    // lower-case hex digest of the bytes received
+    std::string file;      // where they were written; empty without an upload folder
     std::optional<std::string> id, type, options;
   };
+  static constexpr size_t kKeptUploadBytes = 1 << 20;
 
   std::string operation;
   bool hadHeader = false;
@@ -52,6 +58,10 @@ class PdmServer {
   void SetScript(PdmScript iScript);
   void AddRule(PdmRule iRule);
 
+  // A folder where every uploaded attachment is written as it arrives ("upload-N.bin");
+  // empty (the default): uploads are only counted and digested.
+  void SetUploadFolder(const std::string& iFolder);
+
   std::vector<PdmReceivedRequest> Received() const;
   void ClearReceived();
 
@@ -60,6 +70,10 @@ class PdmServer {
  private:
   std::unique_ptr<Impl> m_impl;
 };
+
+// The SHA-256 digest (lower-case hex) of a file, read piece by piece; empty when the file
+// cannot be read. Tests compare it with the digest of what the service received.
+std::string FileSha256(const std::string& iPath);
 
 }  // namespace pdmserver
 

@@ -1,10 +1,11 @@
 // pdmserver: the loopback PDM service in scripted mode.
 //
-//   pdmserver [--port N] [--script FILE]
+//   pdmserver [--port N] [--script FILE] [--upload-folder DIR]
 //
 // Listens on 127.0.0.1:N (0, the default, picks a free port), prints the port on a line of
 // its own on standard output and serves until SIGTERM or SIGINT. Without a script every
-// operation answers with a SOAP fault saying that nothing is scripted.
+// operation answers with a SOAP fault saying that nothing is scripted. With an upload folder
+// every uploaded file is written there as "upload-N.bin" while it arrives.
 #include <signal.h>
 
 #include <charconv>
@@ -17,7 +18,7 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: pdmserver [--port N] [--script FILE]\n");
+  std::fprintf(stderr, "usage: pdmserver [--port N] [--script FILE] [--upload-folder DIR]\n");
   return 2;
 }
 
@@ -26,6 +27,7 @@ int Usage() {
 int main(int argc, char** argv) {
   int port = 0;
   std::string scriptFile;
+  std::string uploadFolder;
   for (int i = 1; i < argc; ++i) {
     bool hasValue = i + 1 < argc;
     if (std::strcmp(argv[i], "--port") == 0 && hasValue) {
@@ -38,6 +40,8 @@ int main(int argc, char** argv) {
       }
     } else if (std::strcmp(argv[i], "--script") == 0 && hasValue) {
       scriptFile = argv[++i];
+    } else if (std::strcmp(argv[i], "--upload-folder") == 0 && hasValue) {
+      uploadFolder = argv[++i];
     } else {
       return Usage();
     }
@@ -61,6 +65,7 @@ int main(int argc, char** argv) {
 
   pdmserver::PdmServer server;
   server.SetScript(std::move(script));
+  server.SetUploadFolder(uploadFolder);
   if (!server.Start(port, &error)) {
     std::fprintf(stderr, "pdmserver: %s\n", error.c_str());
     return 1;

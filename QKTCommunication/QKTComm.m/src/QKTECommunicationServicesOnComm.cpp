@@ -60,30 +60,6 @@ HRESULT QKTECommunicationServicesOnComm::SynchronizeSubParts(const CATUnicodeStr
                                                              CATIDOMDocument_var*) {
   return NotAvailable("SynchronizeSubParts");
 }
-HRESULT QKTECommunicationServicesOnComm::DownloadWithClientFileTransceiver(CATListValCATBaseUnknown_var*,
-                                                                           CATListValQKTCftResultMessage*,
-                                                                           CATUnicodeString*) {
-  return NotAvailable("DownloadWithClientFileTransceiver");
-}
-HRESULT QKTECommunicationServicesOnComm::DownloadWithClientFileTransceiver(const CATBaseUnknown_var&) {
-  return NotAvailable("DownloadWithClientFileTransceiver");
-}
-HRESULT QKTECommunicationServicesOnComm::UploadWithClientFileTransceiver(
-    const CATListValCATUnicodeString&, const CATListValCATUnicodeString&, const CATListValCATUnicodeString&,
-    const CATListValCATUnicodeString&, const CATListValCATUnicodeString&, CATListValQKTCftResultMessage*) {
-  return NotAvailable("UploadWithClientFileTransceiver");
-}
-HRESULT QKTECommunicationServicesOnComm::UploadWithClientFileTransceiver(const QKTIPdmNode_var&,
-                                                                         const CATUnicodeString&) {
-  return NotAvailable("UploadWithClientFileTransceiver");
-}
-HRESULT QKTECommunicationServicesOnComm::Download(const CATUnicodeString&, const CATBaseUnknown_var&,
-                                                  const unsigned char&, CATUnicodeString, CATUnicodeString) {
-  return NotAvailable("Download");
-}
-HRESULT QKTECommunicationServicesOnComm::Upload(const CATUnicodeString&, const CATBaseUnknown_var&) {
-  return NotAvailable("Upload");
-}
 HRESULT QKTECommunicationServicesOnComm::CreateNewMinorObjects(const CATListValCATBaseUnknown_var&,
                                                                CATIDOMDocument_var*) {
   return NotAvailable("CreateNewMinorObjects");

@@ -1,8 +1,17 @@
 #include "QKTSoapComm.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "QKTDebugUtil.h"
+#include "QKTFailureChecks.h"
 #include "soapH.h"
 
 const char* const QKTSoapComm::kClientId = "VantrellClient";
@@ -236,4 +245,272 @@ int QKTSoapComm::Logout(const char* iSystem, CATUnicodeString* oReturn, CATUnico
     EndSession();
   }
   return rc;
+}
+
+// ---- Files: DIME attachments streamed between the connection and local files ----
+
+namespace {
+
+// The runtime hands every further attachment of a download answer to this handle: its bytes
+// are read and dropped, only the first attachment is the file.
+char g_DiscardedAttachment = 0;
+
+std::string DirectoryOf(const std::string& iPath) {
+  const size_t slash = iPath.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? std::string("/") : iPath.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string& iPath) {
+  const size_t slash = iPath.rfind('/');
+  return slash == std::string::npos ? iPath : iPath.substr(slash + 1);
+}
+
+std::string SystemReason(int iErrno) { return std::strerror(iErrno); }
+
+}  // namespace
+
+// What one Download or Upload streams, reached by the DIME callbacks through the context's
+// user pointer while the call runs.
+struct QKTSoapComm::Transfer {
+  // Download: the target, and the temporary file the first attachment goes to.
+  std::string target;
+  std::string temp;
+  int writeFd = -1;
+  int attachments = 0;
+  bool complete = false;
+  // Upload: the file read while the request is sent.
+  int readFd = -1;
+  // Both: what went wrong on this side, in words for the user's message and the trace.
+  std::string problem;
+
+  void Fail(struct soap* pSoap, const std::string& iWhat, int iErrno) {
+    if (problem.empty()) problem = iErrno ? iWhat + ": " + SystemReason(iErrno) : iWhat;
+    pSoap->errnum = iErrno;
+  }
+
+  static void* WriteOpen(struct soap* pSoap, const char*, const char*, const char*) {
+    // The DIME options may name a file; the client decides where the file goes, so they are
+    // not read at all.
+    Transfer* t = static_cast<Transfer*>(pSoap->user);
+    if (!t || t->target.empty()) {
+      pSoap->error = SOAP_EOF;
+      return nullptr;
+    }
+    if (++t->attachments > 1) return &g_DiscardedAttachment;
+    std::string pattern = DirectoryOf(t->target) + "/." + BaseNameOf(t->target) + ".part-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+      t->Fail(pSoap, "the temporary file in \"" + DirectoryOf(t->target) + "\" cannot be created", errno);
+      pSoap->error = SOAP_EOF;
+      return nullptr;
+    }
+    t->writeFd = fd;
+    t->temp = name.data();
+    return t;
+  }
+
+  static int Write(struct soap* pSoap, void* pHandle, const char* pBuffer, size_t iLength) {
+    if (pHandle == &g_DiscardedAttachment) return SOAP_OK;
+    Transfer* t = static_cast<Transfer*>(pHandle);
+    while (iLength > 0) {
+      const ssize_t n = ::write(t->writeFd, pBuffer, iLength);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        t->Fail(pSoap, "writing the file \"" + t->temp + "\" failed", n < 0 ? errno : EIO);
+        return SOAP_EOF;
+      }
+      pBuffer += n;
+      iLength -= static_cast<size_t>(n);
+    }
+    return SOAP_OK;
+  }
+
+  static void WriteClose(struct soap*, void* pHandle) {
+    if (pHandle == &g_DiscardedAttachment) return;
+    static_cast<Transfer*>(pHandle)->complete = true;
+  }
+
+  // After the call: the temporary file becomes the target when everything arrived, and is
+  // removed otherwise.
+  bool FinishDownload(bool ibCallSucceeded) {
+    if (writeFd < 0) {
+      if (ibCallSucceeded && problem.empty()) problem = "the answer of the PDM service holds no file";
+      return false;
+    }
+    bool ok = ibCallSucceeded && complete && problem.empty();
+    if (ok && ::fsync(writeFd) != 0) {
+      problem = "writing the file \"" + temp + "\" failed: " + SystemReason(errno);
+      ok = false;
+    }
+    if (ok) {
+      // The mode a newly created file would get; the temporary file was made private.
+      const mode_t mask = ::umask(0);
+      (void)::umask(mask);  // returns the mask just set
+      (void)::fchmod(writeFd, 0666 & ~mask);  // a file that keeps 0600 is still complete
+    }
+    if (::close(writeFd) != 0 && ok) {
+      problem = "writing the file \"" + temp + "\" failed: " + SystemReason(errno);
+      ok = false;
+    }
+    writeFd = -1;
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+      problem = "the file \"" + target + "\" cannot be replaced: " + SystemReason(errno);
+      ok = false;
+    }
+    if (!ok) (void)::unlink(temp.c_str());  // nothing half-written stays behind
+    return ok;
+  }
+
+  static void* ReadOpen(struct soap* pSoap, void* pHandle, const char*, const char*, const char*) {
+    Transfer* t = static_cast<Transfer*>(pSoap->user);
+    const char* pPath = static_cast<const char*>(pHandle);
+    if (!t || !pPath) {
+      pSoap->error = SOAP_EOF;
+      return nullptr;
+    }
+    const int fd = ::open(pPath, O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      const int err = fd < 0 ? errno : EISDIR;
+      if (fd >= 0) ::close(fd);
+      t->Fail(pSoap, std::string("the file \"") + pPath + "\" cannot be read", err);
+      pSoap->error = SOAP_EOF;
+      return nullptr;
+    }
+    t->readFd = fd;
+    return t;
+  }
+
+  // Fills the whole buffer unless the file ends: a short count tells the runtime that the
+  // attachment is complete.
+  static size_t Read(struct soap* pSoap, void* pHandle, char* pBuffer, size_t iLength) {
+    Transfer* t = static_cast<Transfer*>(pHandle);
+    size_t done = 0;
+    while (done < iLength) {
+      const ssize_t n = ::read(t->readFd, pBuffer + done, iLength - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        // The runtime would take the short count for the end of the file: the call is
+        // judged a failure afterwards by the problem noted here.
+        t->Fail(pSoap, "reading the file to upload failed", errno);
+        break;
+      }
+      if (n == 0) break;
+      done += static_cast<size_t>(n);
+    }
+    return done;
+  }
+
+  static void ReadClose(struct soap*, void* pHandle) {
+    Transfer* t = static_cast<Transfer*>(pHandle);
+    if (t->readFd >= 0) ::close(t->readFd);
+    t->readFd = -1;
+  }
+};
+
+int QKTSoapComm::SetDownloadFileNameWithPath(const char* iFileNameWithPath) {
+  if (!m_DownloadFileName.empty()) QKT_TRACE("WARNING: QKTSoapComm::SetDownloadFileNameWithPath -> a name was still set");
+  m_DownloadFileName = iFileNameWithPath ? iFileNameWithPath : "";
+  return m_DownloadFileName.empty() ? -1 : 0;
+}
+
+int QKTSoapComm::CallWithTransfer(const char* iOperation, Transfer& ioTransfer, const char* iSystem,
+                                  const char* iRequest, CATUnicodeString* oReturn, Faults iFaults) {
+  soap* pSoap = m_pSoap.get();
+  m_usTransferProblem = "";
+  if (!pSoap) return -1;
+  // A service that goes away in the middle of a file is an error of this call, not a signal
+  // that ends the process.
+  pSoap->socket_flags |= MSG_NOSIGNAL;
+  pSoap->user = &ioTransfer;
+  pSoap->fdimewriteopen = &Transfer::WriteOpen;
+  pSoap->fdimewrite = &Transfer::Write;
+  pSoap->fdimewriteclose = &Transfer::WriteClose;
+  pSoap->fdimereadopen = &Transfer::ReadOpen;
+  pSoap->fdimeread = &Transfer::Read;
+  pSoap->fdimereadclose = &Transfer::ReadClose;
+  const bool bUpload = std::string(iOperation) == "upload";
+  bool bBroken = false;
+  const int rc = CallWithSession(
+      iOperation,
+      [&](soap* s, const char* iEndpoint, const char** oText) {
+        int callRc = SOAP_OK;
+        if (bUpload) {
+          // The path is the handle the read callbacks open; no id (the runtime makes one)
+          // and an empty media type make the record an attachment, size 0 a streamed one.
+          _ns1__upload request;
+          _ns1__uploadResponse response;
+          request.system = Part(s, iSystem);
+          request.request = Part(s, iRequest);
+          ns5__Data* pData = soap_new_ns5__Data(s);
+          if (!pData) return s->error = SOAP_EOM;
+          pData->__ptr = reinterpret_cast<unsigned char*>(Part(s, ioTransfer.target.c_str()));
+          pData->__size = 0;
+          pData->id = nullptr;
+          pData->type = Part(s, "");
+          pData->options = nullptr;
+          request.uploadData = pData;
+          soap_set_omode(s, SOAP_ENC_DIME);
+          callRc = soap_call___ns3__upload(s, iEndpoint, nullptr, &request, &response);
+          soap_clr_omode(s, SOAP_ENC_DIME);
+          *oText = response.uploadReturn;
+        } else {
+          _ns1__download request;
+          _ns1__downloadResponse response;
+          request.system = Part(s, iSystem);
+          request.request = Part(s, iRequest);
+          callRc = soap_call___ns3__download(s, iEndpoint, nullptr, &request, &response);
+          *oText = response.downloadReturn;
+        }
+        // Not a fault of the server: the connection broke, timed out or a local file failed.
+        bBroken = callRc != SOAP_OK && callRc != SOAP_FAULT && callRc != SOAP_CLI_FAULT &&
+                  callRc != SOAP_SVR_FAULT && callRc != SOAP_MUSTUNDERSTAND;
+        if (callRc == SOAP_OK && !ioTransfer.problem.empty()) callRc = s->error = SOAP_EOF;
+        return callRc;
+      },
+      oReturn, iFaults);
+  if (ioTransfer.readFd >= 0) Transfer::ReadClose(pSoap, &ioTransfer);
+  pSoap->user = nullptr;
+  pSoap->fdimewriteopen = nullptr;
+  pSoap->fdimewrite = nullptr;
+  pSoap->fdimewriteclose = nullptr;
+  pSoap->fdimereadopen = nullptr;
+  pSoap->fdimeread = nullptr;
+  pSoap->fdimereadclose = nullptr;
+  int result = rc;
+  if (!bUpload && !ioTransfer.FinishDownload(rc == 0)) result = -1;
+  if (result != 0 && (bBroken || !ioTransfer.problem.empty())) {
+    std::string problem = ioTransfer.problem;
+    if (problem.empty()) {
+      problem = "the connection to the PDM service broke";
+      if (iFaults.string && *iFaults.string != "") problem += std::string(" (") + iFaults.string->ConvertToChar() + ")";
+    }
+    m_usTransferProblem = problem.c_str();
+  }
+  return result;
+}
+
+int QKTSoapComm::Download(const char* iSystem, const char* iRequest, CATUnicodeString* oReturn,
+                          CATUnicodeString* oFaultCode, CATUnicodeString* oFaultString,
+                          CATUnicodeString* oFaultDetail) {
+  Transfer transfer;
+  transfer.target = m_DownloadFileName;
+  // The name serves this one download, whatever its outcome.
+  m_DownloadFileName.clear();
+  if (transfer.target.empty()) return -1;
+  return CallWithTransfer("download", transfer, iSystem, iRequest, oReturn,
+                          Faults{oFaultCode, oFaultString, oFaultDetail});
+}
+
+int QKTSoapComm::Upload(const char* iSystem, const char* iFilePath, const char* iRequest, CATUnicodeString* oReturn,
+                        CATUnicodeString* oFaultCode, CATUnicodeString* oFaultString,
+                        CATUnicodeString* oFaultDetail) {
+  Transfer transfer;
+  transfer.target = iFilePath ? iFilePath : "";
+  if (transfer.target.empty()) return -1;
+  return CallWithTransfer("upload", transfer, iSystem, iRequest, oReturn,
+                          Faults{oFaultCode, oFaultString, oFaultDetail});
 }

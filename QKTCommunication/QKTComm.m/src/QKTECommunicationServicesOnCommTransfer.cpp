@@ -1,0 +1,624 @@
+// File download and upload: through the SOAP service with the file as a DIME attachment, or
+// through the external client file transceiver when the login switched it on.
+//
+// Neither road holds a whole file in memory: the SOAP client streams attachments between the
+// connection and the file, and the transceiver moves the files itself. A download lands where
+// the caller said (never where the server names it), and a transfer that breaks leaves no
+// partial file behind.
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "CATError.h"
+#include "CATListOfCATUnicodeString.h"
+#include "CATMsgCatalog.h"
+#include "QKTCftResultMessage.h"
+#include "QKTCommSessionData.h"
+#include "QKTDebugUtil.h"
+#include "QKTDialogObjContainer.h"
+#include "QKTECommunicationServicesOnComm.h"
+#include "QKTEnvVarUtil.h"
+#include "QKTFailureChecks.h"
+#include "QKTFileUtil.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTIGlobal.h"
+#include "QKTINodeAttributes.h"
+#include "QKTIPdmNode.h"
+#include "QKTIPdmObjNode.h"
+#include "QKTMessageUtil.h"
+#include "QKTPdmSessionUtil.h"
+#include "QKTPromptUtil.h"
+#include "QKTSchemaUtil.h"
+#include "QKTSystemUtil.h"
+#include "QKTXmlUtil.h"
+#include "QKTXmlWriter.h"
+
+const char* const QKTECommunicationServicesOnComm::kCredentialsFileName = "QktCftCredentials.xml";
+const char* const QKTECommunicationServicesOnComm::kCredentialsMarker = "@QktCftCredentials.xml";
+
+namespace {
+
+const char* const kFilesToTransfer = "FilesToTransfer.txt";
+const char* const kCftLog = "cft.log";
+
+// A "QktInfo" value of a PDM node; the empty text when the node has none.
+CATUnicodeString QktInfo(const QKTIPdmNode_var& ispIPdmNode, const char* iName) {
+  CATUnicodeString usValue;
+  unsigned char bFound = 0;
+  // A missing entry reads as the empty text; the callers decide what that means.
+  (void)ispIPdmNode->GetQktInfoAttr(iName, &usValue, 0, &bFound, 1);
+  return bFound ? usValue : CATUnicodeString();
+}
+
+// What the transceiver needs of a PDM file node: its key, its file object id ("-" when it has
+// none), the path of its file in the folder, its create-new-version flag ("-" when none) and
+// the versioning flag. The file name is the server's: it is checked as an outside name before
+// it is joined to the folder; a node without a file name gets an empty path.
+HRESULT GetFileClientData(const QKTIPdmNode_var& ispIPdmNode, const CATUnicodeString& iusFolder, CATUnicodeString* pusKey,
+                          CATUnicodeString* pusFileObjectId, CATUnicodeString* pusFilePath,
+                          CATUnicodeString* pusCreateNewVersion, CATUnicodeString* pusVersioning) {
+  QKTDebugUtil debug("QKTECommunicationServicesOnComm::GetFileClientData", 0);
+  QKT_CHECK_VAR(ispIPdmNode);
+  *pusKey = ispIPdmNode->GetPdmKey();
+  *pusFileObjectId = QktInfo(ispIPdmNode, "QktFileObjectId");
+  if (*pusFileObjectId == "") *pusFileObjectId = "-";
+  const CATUnicodeString usFileName = QktInfo(ispIPdmNode, "CatiaFileName");
+  *pusFilePath = "";
+  if (usFileName != "")
+    QKT_CHECK_HR(QKTFileUtil::JoinExternalFileName(iusFolder, usFileName, pusFilePath),
+                 "QKTFileUtil::JoinExternalFileName");
+  if (pusCreateNewVersion || pusVersioning) {
+    CATUnicodeString usCreateNewVersion = QktInfo(ispIPdmNode, "QktCreateNewVersion");
+    if (usCreateNewVersion == "") usCreateNewVersion = "-";
+    auto isTrue = [](const CATUnicodeString& iusText) {
+      return iusText == "true" || iusText == "True" || iusText == "TRUE";
+    };
+    CATUnicodeString usVersioning;
+    // Not set: no versioning asked for.
+    (void)QKTGlobVarsUtil::GetUpdateParameter("Versioning", &usVersioning, 0);
+    if (pusCreateNewVersion) *pusCreateNewVersion = usCreateNewVersion;
+    if (pusVersioning) *pusVersioning = (isTrue(usVersioning) && !isTrue(usCreateNewVersion)) ? "true" : "false";
+  }
+  QKT_RETURN_OK;
+}
+
+// Removes an exchange file of a run unless the session's debug flag keeps it for inspection;
+// a missing file is no failure.
+HRESULT DeleteUnlessDebug(const char* iFileName, const CATUnicodeString& iusFolder) {
+  QKTDebugUtil debug("QKTECommunicationServicesOnComm::DeleteUnlessDebug", 0);
+  unsigned char bDebug = 0;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetDebugFlagStatus(&bDebug, NULL), "QKTGlobVarsUtil::GetDebugFlagStatus");
+  if (bDebug) QKT_RETURN_OK;
+  CATUnicodeString usPath;
+  QKT_CHECK_HR(QKTFileUtil::MakePath(iusFolder, iFileName, &usPath), "QKTFileUtil::MakePath");
+  if (::unlink(usPath.ConvertToChar()) != 0 && errno != ENOENT)
+    QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Deleting the file", usPath, std::strerror(errno)));
+  QKT_RETURN_OK;
+}
+
+// The vault text of a "Matrix" login: the value of the login field "qktLoginVault", or empty.
+CATUnicodeString MatrixVault(const CATUnicodeString& iusLoginXml) {
+  const std::string xml = iusLoginXml.ConvertToChar();
+  const std::string open = "<a name=\"qktLoginVault\"";
+  const size_t at = xml.find(open);
+  if (at == std::string::npos) return CATUnicodeString();
+  const size_t start = at + open.size() + 1;
+  if (start > xml.size()) return CATUnicodeString();
+  const size_t end = xml.find("</a>", start);
+  if (end == std::string::npos || end <= start) return CATUnicodeString();
+  return CATUnicodeString(xml.substr(start, end - start).c_str());
+}
+
+// Writes the credentials of a run into a new file that only the user can read. Any older
+// file of that name goes first, so the content never lands in a file of looser mode.
+HRESULT WriteCredentialsFile(const CATUnicodeString& iusPath, const CATUnicodeString& iusPassword,
+                             const CATUnicodeString& iusLoginXml) {
+  QKTDebugUtil debug("QKTECommunicationServicesOnComm::WriteCredentialsFile", 0);
+  CATUnicodeString usXml;
+  QKTXmlWriter(usXml)
+      .Markup("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")
+      .Start("credentials")
+      .Element("password", {}, iusPassword)
+      .Element("loginXml", {}, iusLoginXml)
+      .End("credentials");
+  const std::string path = iusPath.ConvertToChar();
+  const std::string text = usXml.ConvertToChar();
+  (void)::unlink(path.c_str());  // a missing file is what we want
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Writing the file", iusPath, std::strerror(errno)));
+  size_t done = 0;
+  int err = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      err = n < 0 ? errno : EIO;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err != 0) {
+    (void)::unlink(path.c_str());  // never leave half a secret behind
+    QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Writing the file", iusPath, std::strerror(err)));
+  }
+  QKT_RETURN_OK;
+}
+
+CATUnicodeString PromptText(const char* iKey) {
+  return CATMsgCatalog::BuildMessage("QKTUserPrompts", iKey, NULL, 0, iKey);
+}
+
+}  // namespace
+
+// ---- SOAP ----
+
+HRESULT QKTECommunicationServicesOnComm::PrepareSoapForTransfer() {
+  QKTDebugUtil debug("QKTECommunicationServicesOnComm::PrepareSoapForTransfer", 0);
+  if (m_SoapComm.GetEndpoint() != "") QKT_RETURN_OK;
+  CATUnicodeString usExtClientVar;
+  QKT_CHECK_HR(QKTSchemaUtil::GetExtSoapClientCallPathEnvVar(&usExtClientVar),
+               "QKTSchemaUtil::GetExtSoapClientCallPathEnvVar");
+  // With in-process logins an empty endpoint means that no session runs: the call reports it.
+  if (usExtClientVar == "") QKT_RETURN_OK;
+  QKT_CHECK_HR(InitSoapCommunication(), "InitSoapCommunication");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTECommunicationServicesOnComm::Download(const CATUnicodeString& iusFileName,
+                                                  const CATBaseUnknown_var& ispPdmObjFileNode,
+                                                  const unsigned char& ibUseClientFileTransceiver,
+                                                  CATUnicodeString iusNamePart, CATUnicodeString iusTargetDirectory) {
+  QKTDebugUtil debug("QKTECommunicationServicesOnComm::Download", 0);
+  CATUnicodeString usSystem;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetPdmSystem(&usSystem), "QKTGlobVarsUtil::GetPdmSystem");
+  unsigned char bUseCft = 0;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetClientFileTransceiverUse(&bUseCft), "QKTGlobVarsUtil::GetClientFileTransceiverUse");
+
+  if (bUseCft) {
+    // The third argument asks for the temporary folder of the add-under-temporary-names
+    // command: the file is fetched there and moved into the exchange map under the prefix.
+    const unsigned char bTempFolder = ibUseClientFileTransceiver;
+    CATListValCATBaseUnknown_var Nodes;
+    Nodes.Append(ispPdmObjFileNode);
+    CATListValQKTCftResultMessage Results;
+    const HRESULT hrRun =
+        DownloadWithClientFileTransceiver(&Nodes, &Results, bTempFolder ? &iusTargetDirectory : NULL);
+    QKT_CHECK_HR(ReportFailedDownloadEntry(Results), "ReportFailedDownloadEntry");
+    // A failed run is a failed download, whatever entries it left.
+    QKT_CHECK_HR(hrRun, "DownloadWithClientFileTransceiver");
+    if (bTempFolder) {
+      for (int i = Nodes.Size(); i >= 1; --i) {
+        QKTIPdmNode_var spIPdmNodeOnDownloadedFileObj(Nodes[i]);
+        QKT_CHECK_VAR(spIPdmNodeOnDownloadedFileObj);
+        const CATUnicodeString usName = QktInfo(spIPdmNodeOnDownloadedFileObj, "CatiaFileName");
+        if (usName == "") continue;  // nothing was fetched for a node without a file name
+        CATUnicodeString usSource, usTarget;
+        QKT_CHECK_HR(QKTFileUtil::JoinExternalFileName(iusTargetDirectory, usName, &usSource),
+                     "QKTFileUtil::JoinExternalFileName");
+        QKT_CHECK_HR(QKTFileUtil::CreateExMapFilePath(iusNamePart + usName, &usTarget),
+                     "QKTFileUtil::CreateExMapFilePath");
+        unsigned char bExists = 0;
+        QKT_CHECK_HR(QKTFileUtil::FileExists(usSource, &bExists), "QKTFileUtil::FileExists");
+        // The transceiver did not produce this one: its result entry tells.
+        if (!bExists) continue;
+        // Replaces an older file of that name in one step.
+        QKT_CHECK_HR(QKTFileUtil::MoveFile(usSource, usTarget), "QKTFileUtil::MoveFile");
+      }
+    }
+    for (int i = 1; i <= Results.Size(); ++i)
+      if (Results[i].m_usResult != "OK") QKT_RETURN_FAIL;  // reported above
+    QKT_RETURN_OK;
+  }
+
+  QKT_ASSERT(iusFileName != "");
+  QKT_CHECK_HR(PrepareSoapForTransfer(), "PrepareSoapForTransfer");
+  const std::string target = iusFileName.ConvertToChar();
+  const int rc = m_SoapComm.SetDownloadFileNameWithPath(target.c_str());
+  QKT_ASSERT(rc == 0);
+  CATUnicodeString usRequest;
+  QKT_CHECK_HR(QKTXmlUtil::CreateRequestXml("download", QKTINodeAttributes_var(ispPdmObjFileNode),
+                                            QKTDialogObjContainer(), &usRequest),
+               "QKTXmlUtil::CreateRequestXml");
+  if (m_DebugFlag) QKT_CHECK_HR(WriteDebugCopy(usRequest, "QKTDownloadRequest.xml"), "QKTFileUtil::WriteToExMap");
+
+  const std::string system = usSystem.ConvertToChar();
+  const std::string request = usRequest.ConvertToChar();
+  CATUnicodeString usReturn, usFaultCode, usFaultString, usFaultDetail;
+  if (m_SoapComm.Download(system.c_str(), request.c_str(), &usReturn, &usFaultCode, &usFaultString,
+                          &usFaultDetail) != 0) {
+    if (m_SoapComm.GetTransferProblem() != "") {
+      // The file did not arrive whole; nothing of it was kept.
+      QKT_TRACE("QKTECommunicationServicesOnComm::Download -> " + m_SoapComm.GetTransferProblem());
+      CATListValCATUnicodeString FileNames;
+      FileNames.Append(iusFileName);
+      CATError* pError = QKTMessageUtil::FileDownloadError(FileNames);
+      QKT_RETURN_ERROR(pError);
+    }
+    if (usFaultString == QKTSoapComm::kNoEndpointFault) QKT_RETURN_ERROR(QKTMessageUtil::InitCommError());
+    return HandleSoapError(usFaultCode, usFaultString, usFaultDetail);
+  }
+  QKT_CHECK_HR(QKTMessageUtil::AddMessagesFromPdmToInfoListDialog(&usReturn),
+               "QKTMessageUtil::AddMessagesFromPdmToInfoListDialog");
+  QKTIPdmObjNode_var spIPdmObjNode(ispPdmObjFileNode);
+  QKT_CHECK_VAR(spIPdmObjNode);
+  QKT_CHECK_HR(spIPdmObjNode->SetQktInfoAttr("QktDownloaded", "true"), "QKTInfoUtil::SetDownloadedAttribute");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTECommunicationServicesOnComm::Upload(const CATUnicodeString& iusFilePath,
+                                                const CATBaseUnknown_var& ispPdmObjFileNode) {
+  QKTDebugUtil debug("QKTECommunicationServicesOnComm::Upload", 0);
+  CATUnicodeString usSystem;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetPdmSystem(&usSystem), "QKTGlobVarsUtil::GetPdmSystem");
+  unsigned char bUseCft = 0;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetClientFileTransceiverUse(&bUseCft), "QKTGlobVarsUtil::GetClientFileTransceiverUse");
+
+  if (bUseCft) {
+    QKTIPdmNode_var spIPdmNode(ispPdmObjFileNode);
+    QKT_CHECK_VAR(spIPdmNode);
+    CATUnicodeString usExMap;
+    QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMap), "QKTSchemaUtil::GetExMapPath");
+    CATUnicodeString usKey, usFileObjectId, usPath, usCreateNewVersion, usVersioning;
+    QKT_CHECK_HR(GetFileClientData(spIPdmNode, usExMap, &usKey, &usFileObjectId, &usPath, &usCreateNewVersion,
+                                   &usVersioning),
+                 "QKTFileUtil::GetFileClientData");
+    CATListValCATUnicodeString Keys, Ids, Paths, NewVersions, Versionings;
+    Keys.Append(usKey);
+    Ids.Append("");  // the transceiver looks the file object up itself
+    Paths.Append(usPath);
+    NewVersions.Append(usCreateNewVersion);
+    Versionings.Append(usVersioning);
+    QKT_CHECK_HR(UploadWithClientFileTransceiver(Keys, Ids, Paths, NewVersions, Versionings, NULL),
+                 "UploadWithClientFileTransceiver");
+    QKT_RETURN_OK;
+  }
+
+  QKT_ASSERT(iusFilePath != "");
+  QKT_CHECK_HR(PrepareSoapForTransfer(), "PrepareSoapForTransfer");
+  CATUnicodeString usRequest;
+  QKT_CHECK_HR(QKTXmlUtil::CreateRequestXml("upload", QKTINodeAttributes_var(ispPdmObjFileNode),
+                                            QKTDialogObjContainer(), &usRequest),
+               "QKTXmlUtil::CreateRequestXml");
+  if (m_DebugFlag) QKT_CHECK_HR(WriteDebugCopy(usRequest, "QKTUploadRequest.xml"), "QKTFileUtil::WriteToExMap");
+
+  const std::string system = usSystem.ConvertToChar();
+  const std::string path = iusFilePath.ConvertToChar();
+  const std::string request = usRequest.ConvertToChar();
+  CATUnicodeString usReturn, usFaultCode, usFaultString, usFaultDetail;
+  if (m_SoapComm.Upload(system.c_str(), path.c_str(), request.c_str(), &usReturn, &usFaultCode, &usFaultString,
+                        &usFaultDetail) != 0) {
+    if (m_SoapComm.GetTransferProblem() != "") {
+      QKT_TRACE("QKTECommunicationServicesOnComm::Upload -> " + m_SoapComm.GetTransferProblem());
+      QKT_RETURN_ERROR(QKTMessageUtil::FileUploadError(iusFilePath));
+    }
+    if (usFaultString == QKTSoapComm::kNoEndpointFault) QKT_RETURN_ERROR(QKTMessageUtil::InitCommError());
+    return HandleSoapError(usFaultCode, usFaultString, usFaultDetail);
+  }
+  QKT_CHECK_HR(QKTMessageUtil::AddMessagesFromPdmToInfoListDialog(&usReturn),
+               "QKTMessageUtil::AddMessagesFromPdmToInfoListDialog");
+  QKT_CHECK_HR(WriteDebugCopy(usReturn, "QKTUploadResponse.xml"), "QKTFileUtil::WriteToExMap");
+  QKT_RETURN_OK;
+}
+
+// ---- Client file transceiver ----
+
+HRESULT QKTECommunicationServicesOnComm::GetCheckInOutFormatString(CATUnicodeString* pusCheckInOutFormat) {
+  QKTDebugUtil debug("QKTECommunicationServicesOnComm::GetCheckInOutFormatString", 0);
+  QKT_ASSERT(pusCheckInOutFormat != NULL);
+  *pusCheckInOutFormat = "";
+  const QKTCatiaFileClass kClasses[] = {QKT_CATIAFILECLASS_CATPRODUCT, QKT_CATIAFILECLASS_CATPART,
+                                        QKT_CATIAFILECLASS_CATDRAWING, QKT_CATIAFILECLASS_ARCHIVE,
+                                        QKT_CATIAFILECLASS_CGR,        QKT_CATIAFILECLASS_DESIGNTABLE};
+  for (QKTCatiaFileClass FileClass : kClasses) {
+    CATUnicodeString usClass, usFormat;
+    const HRESULT hr = QKTPdmSessionUtil::GetCatiaPdmDocumentInformation(FileClass, &usClass, &usFormat);
+    if (FileClass == QKT_CATIAFILECLASS_CGR) {
+      if (FAILED(hr) || usFormat == "") usFormat = "<none>";
+    } else {
+      QKT_CHECK_HR(hr, "QKTPdmSessionUtil::GetCatiaPdmDocumentInformation");
+    }
+    if (FileClass != QKT_CATIAFILECLASS_CATPRODUCT) *pusCheckInOutFormat += "|";
+    *pusCheckInOutFormat += usFormat;
+  }
+  CATUnicodeString usCgm, usPdf;
+  if (FAILED(QKTPdmSessionUtil::GetCatCgmFileFormat(&usCgm)) || usCgm == "") usCgm = "<none>";
+  if (FAILED(QKTPdmSessionUtil::GetPdfFileFormat(&usPdf)) || usPdf == "") usPdf = "<none>";
+  *pusCheckInOutFormat += "|" + usCgm + "|" + usPdf;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTECommunicationServicesOnComm::DownloadWithClientFileTransceiver(
+    CATListValCATBaseUnknown_var* pPdmObjFileNodesToDownload, CATListValQKTCftResultMessage* pCftResultMessages,
+    CATUnicodeString* pusTransferText) {
+  QKTDebugUtil debug("QKTECommunicationServicesOnComm::DownloadWithClientFileTransceiver", 0);
+  QKT_ASSERT(pPdmObjFileNodesToDownload != NULL);
+  if (QKTPdmSessionUtil::UpdatePdmFileDataBeforeDownload()) {
+    // The refresh of the nodes from the PDM graph needs the graph's update of file data,
+    // which this build does not have: the nodes go as the caller holds them.
+    QKT_TRACE("QKTECommunicationServicesOnComm::DownloadWithClientFileTransceiver -> nodes not refreshed");
+  }
+  CATUnicodeString usFolder;
+  if (pusTransferText != NULL) {
+    usFolder = *pusTransferText;
+  } else {
+    QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usFolder), "QKTSchemaUtil::GetExMapPath");
+  }
+  CATUnicodeString usRecords;
+  for (int i = 1; i <= pPdmObjFileNodesToDownload->Size(); ++i) {
+    QKTIPdmNode_var spIPdmNodeOnDownloadFileObj((*pPdmObjFileNodesToDownload)[i]);
+    QKT_CHECK_VAR(spIPdmNodeOnDownloadFileObj);
+    CATUnicodeString usKey, usFileObjectId, usPath;
+    QKT_CHECK_HR(GetFileClientData(spIPdmNodeOnDownloadFileObj, usFolder, &usKey, &usFileObjectId, &usPath, NULL,
+                                   NULL),
+                 "QKTFileUtil::GetFileClientData");
+    usRecords += usKey + "|" + usFileObjectId + "|" + usPath + "||\n";
+  }
+  QKT_CHECK_HR(RunClientFileTransceiver("download", usFolder, usRecords, pPdmObjFileNodesToDownload->Size(),
+                                        pCftResultMessages),
+               "RunClientFileTransceiver");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTECommunicationServicesOnComm::DownloadWithClientFileTransceiver(const CATBaseUnknown_var& ispPdmObjFileNode) {
+  QKTDebugUtil debug("QKTECommunicationServicesOnComm::DownloadWithClientFileTransceiver", 0);
+  QKTIPdmNode_var spIPdmNodeOnFileObj(ispPdmObjFileNode);
+  QKT_CHECK_VAR(spIPdmNodeOnFileObj);
+  CATListValCATBaseUnknown_var Nodes;
+  Nodes.Append(ispPdmObjFileNode);
+  CATListValQKTCftResultMessage Results;
+  const HRESULT hrRun = DownloadWithClientFileTransceiver(&Nodes, &Results, NULL);
+  QKT_CHECK_HR(ReportFailedDownloadEntry(Results), "ReportFailedDownloadEntry");
+  // A failed run is a failed download, whatever entries it left.
+  QKT_CHECK_HR(hrRun, "DownloadWithClientFileTransceiver");
+  for (int i = 1; i <= Results.Size(); ++i)
+    if (Results[i].m_usResult != "OK") QKT_RETURN_FAIL;  // reported above
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTECommunicationServicesOnComm::ReportFailedDownloadEntry(const CATListValQKTCftResultMessage& iResults) {
+  QKTDebugUtil debug("QKTECommunicationServicesOnComm::ReportFailedDownloadEntry", 0);
+  // The first entry that is not exactly "OK" goes to the information list; the later ones
+  // are not looked at.
+  for (int i = 1; i <= iResults.Size(); ++i) {
+    if (iResults[i].m_usResult == "OK") continue;
+    QKTIGlobal_var spIGlobal;
+    QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalInterface(&spIGlobal), "QKTGlobVarsUtil::GetGlobalInterface");
+    QKT_CHECK_HR_TRACE(spIGlobal->AddCouldNotDownloadFileInfo(iResults[i].m_usFileName, iResults[i].m_usMessage),
+                       "spIGlobal->AddCouldNotDownloadFileInfo");
+    break;
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTECommunicationServicesOnComm::UploadWithClientFileTransceiver(
+    const CATListValCATUnicodeString& iList1, const CATListValCATUnicodeString& iList2,
+    const CATListValCATUnicodeString& iList3, const CATListValCATUnicodeString& iList4,
+    const CATListValCATUnicodeString& iList5, CATListValQKTCftResultMessage* pCftResultMessages) {
+  QKTDebugUtil debug("QKTECommunicationServicesOnComm::UploadWithClientFileTransceiver", 0);
+  const int Count = iList1.Size();
+  QKT_ASSERT(iList2.Size() == Count && iList3.Size() == Count && iList4.Size() == Count && iList5.Size() == Count);
+  CATUnicodeString usExMap;
+  QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMap), "QKTSchemaUtil::GetExMapPath");
+  CATUnicodeString usRecords;
+  for (int i = 1; i <= Count; ++i)
+    usRecords += iList1[i] + "|" + iList2[i] + "|" + iList3[i] + "|" + iList4[i] + "|" + iList5[i] + "\n";
+  QKT_CHECK_HR(RunClientFileTransceiver("upload", usExMap, usRecords, Count, pCftResultMessages),
+               "RunClientFileTransceiver");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTECommunicationServicesOnComm::UploadWithClientFileTransceiver(const QKTIPdmNode_var& ispIPdmNodeOnFileObj,
+                                                                         const CATUnicodeString& usExMapFilePath) {
+  QKTDebugUtil debug("QKTECommunicationServicesOnComm::UploadWithClientFileTransceiver", 0);
+  QKT_CHECK_VAR(ispIPdmNodeOnFileObj);
+  QKT_ASSERT(usExMapFilePath != "");
+  CATUnicodeString usExMap;
+  QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMap), "QKTSchemaUtil::GetExMapPath");
+  CATUnicodeString usKey, usFileObjectId, usPath, usCreateNewVersion, usVersioning;
+  QKT_CHECK_HR(GetFileClientData(ispIPdmNodeOnFileObj, usExMap, &usKey, &usFileObjectId, &usPath,
+                                 &usCreateNewVersion, &usVersioning),
+               "QKTFileUtil::GetFileClientData");
+  CATListValCATUnicodeString Keys, Ids, Paths, NewVersions, Versionings;
+  Keys.Append(usKey);
+  Ids.Append(usFileObjectId);
+  Paths.Append(usPath);
+  NewVersions.Append(usCreateNewVersion);
+  Versionings.Append(usVersioning);
+  CATListValQKTCftResultMessage Results;
+  QKT_CHECK_HR(UploadWithClientFileTransceiver(Keys, Ids, Paths, NewVersions, Versionings, &Results),
+               "UploadWithClientFileTransceiver");
+  for (int i = 1; i <= Results.Size(); ++i) {
+    if (Results[i].m_usResult == "OK") continue;
+    QKT_TRACE("QKTECommunicationServicesOnComm::UploadWithClientFileTransceiver -> '" + Results[i].m_usFileName +
+              "' -> '" + Results[i].m_usMessage + "' !");
+    QKT_RETURN_FAIL;
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTECommunicationServicesOnComm::RunClientFileTransceiver(const char* iDirection,
+                                                                 const CATUnicodeString& iusFolder,
+                                                                 const CATUnicodeString& iusRecords, int iFileCount,
+                                                                 CATListValQKTCftResultMessage* pCftResultMessages) {
+  QKTDebugUtil debug("QKTECommunicationServicesOnComm::RunClientFileTransceiver", 0);
+  const bool bDownload = std::string(iDirection) == "download";
+  CATUnicodeString usUser, usPassword, usLoginXml;
+  QKTCommSessionData::GetSessionLoginInformation(&usUser, &usPassword, &usLoginXml, NULL, NULL);
+  CATUnicodeString usSystem;
+  QKT_CHECK_HR(QKTSchemaUtil::GetSystem(&usSystem), "QKTSchemaUtil::GetSystem");
+  const bool bAras = usSystem == "Aras";
+  QKT_ASSERT(bAras || usSystem == "Matrix");
+
+  CATUnicodeString usListPath;
+  QKT_CHECK_HR(QKTFileUtil::MakePath(iusFolder, kFilesToTransfer, &usListPath), "QKTFileUtil::MakePath");
+  QKT_CHECK_HR(QKTFileUtil::WriteStringToFile(iusRecords, usListPath), "QKTFileUtil::WriteStringToFile");
+
+  CATUnicodeString usEnvVar, usProgram;
+  QKT_CHECK_HR(QKTSchemaUtil::GetExtFileClientCallPathEnvVar(&usEnvVar), "QKTSchemaUtil::GetExtFileClientCallPathEnvVar");
+  QKT_CHECK_HR(QKTEnvVarUtil::GetEnvVarValue(usEnvVar, &usProgram), "QKTEnvVarUtil::GetEnvVarValue");
+  QKT_ASSERT(usProgram != "");
+  CATListValCATUnicodeString Arguments;
+  QKT_CHECK_HR(QKTSystemUtil::SplitCommandLine(usProgram, &Arguments), "QKTSystemUtil::SplitCommandLine");
+  QKT_ASSERT(Arguments.Size() > 0);
+
+  CATUnicodeString usProtocol, usHost, usPort, usWebApp;
+  QKT_CHECK_HR(QKTPdmSessionUtil::GetPdmSessionInformation(&usProtocol, &usHost, &usPort, &usWebApp),
+               "QKTPdmSessionUtil::GetPdmSessionInformation");
+  CATUnicodeString usShowDebug, usCftMode;
+  QKT_CHECK_HR(QKTEnvVarUtil::GetOptionalEnvVarValue("QKT_SHOW_CFT_DEBUG", &usShowDebug),
+               "QKTEnvVarUtil::GetOptionalEnvVarValue");
+  std::string showDebug = usShowDebug.ConvertToChar();
+  for (char& c : showDebug) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetClientFileTransceiverMode(&usCftMode),
+               "QKTGlobVarsUtil::GetClientFileTransceiverMode");
+  CATUnicodeString usCheckInMode = "BOM";
+  if (!QKTPdmSessionUtil::UseBomPartStructure())
+    QKT_CHECK_HR(QKTPdmSessionUtil::GetVersionObjectCheckInMode(&usCheckInMode),
+                 "QKTPdmSessionUtil::GetVersionObjectCheckInMode");
+  CATUnicodeString usFormats, usExternalAuth, usFileType, usThumbnails, usCatiaLevel;
+  QKT_CHECK_HR(GetCheckInOutFormatString(&usFormats), "GetCheckInOutFormatString");
+  QKT_CHECK_HR(QKTPdmSessionUtil::GetExternalAuthenticationString(&usExternalAuth),
+               "QKTPdmSessionUtil::GetExternalAuthenticationString");
+  if (bAras) {
+    QKT_CHECK_HR(QKTPdmSessionUtil::GetPdmSessionStringAttribute("CatiaFileType", &usFileType, 1),
+                 "QKTPdmSessionUtil::GetPdmSessionStringAttribute");
+    if (!bDownload)
+      QKT_CHECK_HR(QKTPdmSessionUtil::GetPdmSessionStringAttribute("CreateThumbnailsFromTypes", &usThumbnails, 1),
+                   "QKTPdmSessionUtil::GetPdmSessionStringAttribute");
+  }
+  QKTGlobVarsUtil::GetCatiaInformation(&usCatiaLevel);
+
+  // The password, and for "Aras" the login XML that holds it, reach the program through a file
+  // only the user can read; their places on the command line carry the marker.
+  CATUnicodeString usCredentialsPath;
+  QKT_CHECK_HR(QKTFileUtil::MakePath(iusFolder, kCredentialsFileName, &usCredentialsPath), "QKTFileUtil::MakePath");
+  QKT_CHECK_HR(WriteCredentialsFile(usCredentialsPath, usPassword, usLoginXml), "WriteCredentialsFile");
+
+  Arguments.Append(iDirection);
+  Arguments.Append(iusFolder);                                  // 1
+  Arguments.Append(kFilesToTransfer);                           // 2
+  Arguments.Append(usUser);                                     // 3
+  Arguments.Append(kCredentialsMarker);                         // 4 password
+  Arguments.Append(bAras ? CATUnicodeString(kCredentialsMarker) : MatrixVault(usLoginXml));  // 5
+  Arguments.Append(usProtocol + "://" + usHost + ":" + usPort + "/" + usWebApp);  // 6
+  Arguments.Append(showDebug == "YES" ? "yes" : "no");          // 7
+  Arguments.Append(m_DebugFlag ? "true" : "false");             // 8
+  Arguments.Append(usCftMode);                                  // 9
+  Arguments.Append(QKTPdmSessionUtil::IsFcsEnabled() ? "yes" : "no");  // 10
+  Arguments.Append(usCheckInMode);                              // 11
+  Arguments.Append(usFormats);                                  // 12
+  Arguments.Append(usExternalAuth);                             // 13
+  Arguments.Append(usFileType);                                 // 14
+  if (!bDownload) {
+    Arguments.Append(usThumbnails);                             // 15
+    Arguments.Append(usCatiaLevel);                             // 16
+  }
+
+  unsigned int ExitCode = 22;
+  const unsigned char bNewConsole = m_DebugTraceLevel >= 2 ? 1 : 0;
+  const HRESULT hrRun = QKTSystemUtil::SystemCall(Arguments, &ExitCode, bNewConsole);
+  if (FAILED(hrRun)) {
+    QKT_TRACE(CATUnicodeString("QKTECommunicationServicesOnComm::RunClientFileTransceiver -> ") + iDirection +
+              " -> QKTSystemUtil::SystemCall failed with exit code '" + CATUnicodeString(std::to_string(ExitCode).c_str()) +
+              "' !");
+  }
+  // The secret goes at once, whatever the debug flag says.
+  if (::unlink(usCredentialsPath.ConvertToChar()) != 0 && errno != ENOENT)
+    QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Deleting the file", usCredentialsPath, std::strerror(errno)));
+  if (bDownload) QKT_CHECK_HR(DeleteUnlessDebug(kFilesToTransfer, iusFolder), "QKTFileUtil::DeleteFileInExmapIfDebugIsOff");
+
+  const CATUnicodeString usTitle = PromptText("ClientFileTransceiverProblemTitle");
+  const char* pResultFile = bDownload ? "downloadResult.xml" : "uploadResult.xml";
+  const int FirstNewResult = pCftResultMessages ? pCftResultMessages->Size() + 1 : 1;
+  if (pCftResultMessages != NULL) {
+    const HRESULT hrRead = QKTXmlUtil::ReadCftResponse(pResultFile, pCftResultMessages, &iusFolder);
+    if (FAILED(hrRead)) {
+      CATError* pProblem = bDownload ? QKTMessageUtil::ClientFileTransceiverDownloadProblem()
+                                     : QKTMessageUtil::ClientFileTransceiverUploadProblem();
+      QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialog(pProblem),
+                         "QKTGlobVarsUtil::AddMessageToInfoListDialog");
+      if (pProblem) pProblem->Release();
+      QKT_CHECK_HR(hrRead, "QKTXmlUtil::ReadCftResponse");
+    }
+  }
+  QKT_CHECK_HR(DeleteUnlessDebug(pResultFile, iusFolder), "QKTFileUtil::DeleteFileInExmapIfDebugIsOff");
+  if (!bDownload) QKT_CHECK_HR(DeleteUnlessDebug(kFilesToTransfer, iusFolder), "QKTFileUtil::DeleteFileInExmapIfDebugIsOff");
+  QKT_CHECK_HR(DeleteUnlessDebug(kCftLog, iusFolder), "QKTFileUtil::DeleteFileInExmapIfDebugIsOff");
+
+  if (ExitCode == 0 && SUCCEEDED(hrRun)) QKT_RETURN_OK;
+
+  // Whether a file entry of this run failed, and whether any succeeded.
+  bool bFailedEntry = pCftResultMessages == NULL;  // without entries nobody can tell: assume so
+  bool bOkEntry = false;
+  if (pCftResultMessages != NULL) {
+    for (int i = FirstNewResult; i <= pCftResultMessages->Size(); ++i) {
+      if ((*pCftResultMessages)[i].m_usResult == "OK")
+        bOkEntry = true;
+      else
+        bFailedEntry = true;
+    }
+  }
+  const char* pBoxKey = "ClientFileTransceiverUnknownProblemMessage";
+  CATUnicodeString usBoxText;
+  CATError* (*pMessage)() = &QKTMessageUtil::ClientFileTransceiverUnknownProblem;
+  bool bShowBox = true;
+  bool bFails = true;
+  switch (ExitCode) {
+    case 1:
+      pBoxKey = "ClientFileTransceiverCallFailedMessage";
+      pMessage = &QKTMessageUtil::ClientFileTransceiverCallFailed;
+      break;
+    case 2:
+      pBoxKey = "ClientFileTransceiverLoginProblemMessage";
+      pMessage = &QKTMessageUtil::ClientFileTransceiverLoginProblem;
+      break;
+    case 3:
+      pBoxKey = "ClientFileTransceiverLogoutProblemMessage";
+      pMessage = &QKTMessageUtil::ClientFileTransceiverLogoutProblem;
+      break;
+    case 4:
+      if (!bDownload) break;
+      pBoxKey = "ClientFileTransceiverDownloadProblemMessage";
+      pMessage = &QKTMessageUtil::ClientFileTransceiverDownloadProblem;
+      // With several files the entries tell which failed; a run with a failed entry has failed.
+      bFails = iFileCount < 2 || bFailedEntry;
+      break;
+    case 5:
+      if (bDownload) break;
+      pBoxKey = "ClientFileTransceiverUploadProblemMessage";
+      pMessage = &QKTMessageUtil::ClientFileTransceiverUploadProblem;
+      bShowBox = pCftResultMessages == NULL || !bOkEntry;
+      bFails = iFileCount < 2 || bFailedEntry;
+      break;
+    case 7:
+      pBoxKey = "ClientFileTransceiverInitProblemMessage";
+      pMessage = &QKTMessageUtil::ClientFileTransceiverInitProblem;
+      break;
+    case 11:
+      pBoxKey = "ClientFileTransceiverJavaPathNotFoundProblemMessage";
+      pMessage = &QKTMessageUtil::ClientFileTransceiverJavaPathNotFoundProblem;
+      break;
+    case 12:
+      pBoxKey = "ClientFileTransceiverCftJarPathNotFoundProblemMessage";
+      pMessage = &QKTMessageUtil::ClientFileTransceiverCftJarPathNotFoundProblem;
+      break;
+    case 15:
+      if (bDownload) break;
+      pBoxKey = NULL;
+      usBoxText =
+          "Multiple upload not yet supported - please set environment \n"
+          "variable \"QKT_USE_CFT\" to \"YES_SINGLE\" and restart Catia.";
+      pMessage = &QKTMessageUtil::ClientFileTransceiverUploadProblem;
+      break;
+    default:
+      break;
+  }
+  if (pBoxKey != NULL) usBoxText = PromptText(pBoxKey);
+  if (bShowBox) QKT_CHECK_HR(QKTPromptUtil::ConfirmBoxOK(usTitle, usBoxText), "QKTPromptUtil::ConfirmBoxOK");
+  if (!bFails) QKT_RETURN_OK;
+  QKT_RETURN_ERROR(pMessage());
+}

@@ -1,0 +1,39 @@
+// The session-wide services of the frame as the communication tests see them (one data
+// extension of the application frame for the whole test program; CommTests.cpp implements it).
+#ifndef TSTCommGlobal_h
+#define TSTCommGlobal_h
+
+#include <string>
+#include <vector>
+
+#include "CATIDOMDocument.h"
+#include "TSTInterfaceStubs.h"
+
+// The session-wide services of the frame, as far as the communication uses them.
+class TSTCommGlobal : public TSTStubGlobal {
+  CATDeclareClass
+ public:
+  HRESULT SetLoginExpired() override {
+    ++s_LoginExpired;
+    return S_OK;
+  }
+  HRESULT AddSoapResponseErrorInfo(const CATUnicodeString& iusText) override {
+    s_SoapErrors.push_back(iusText.ConvertToChar());
+    return S_OK;
+  }
+  HRESULT AddMessagesFromPdmToInfoListDialog(const CATIDOMDocument_var&) override {
+    ++s_MessageLists;
+    return S_OK;
+  }
+  HRESULT AddCouldNotDownloadFileInfo(const CATUnicodeString& iusFileName,
+                                      const CATUnicodeString& iusErrorMessage) override {
+    s_CouldNotDownload.push_back(std::string(iusFileName.ConvertToChar()) + ": " + iusErrorMessage.ConvertToChar());
+    return S_OK;
+  }
+  static int s_LoginExpired;
+  static int s_MessageLists;
+  static std::vector<std::string> s_SoapErrors;
+  static std::vector<std::string> s_CouldNotDownload;
+};
+
+#endif

@@ -1,0 +1,570 @@
+// File download and upload against the loopback PDM service: the bytes arrive intact
+// (checksums) both ways, a download lands where the caller said and never where the server
+// names it, a transfer that breaks leaves no partial file, and the client file transceiver
+// program is started with its contract (less the credentials) and judged by its result file
+// and exit code.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "CATApplicationFrame.h"
+#include "CATDialogDriver.h"
+#include "CATIDOMDocument.h"
+#include "CATIDOMElement.h"
+#include "CATListOfCATUnicodeString.h"
+#include "PdmServer.h"
+#include "QKTCftResultMessage.h"
+#include "QKTCommSessionData.h"
+#include "QKTCommUtil.h"
+#include "QKTECommunicationServicesOnComm.h"
+#include "QKTFailureChecks.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTINodeAttributes.h"
+#include "QKTIPdmNode.h"
+#include "QKTIPdmObjNode.h"
+#include "QKTPdmSessionUtil.h"
+#include "QKTProcessTest.h"
+#include "QKTSchemaManager.h"
+#include "QKTXmlUtil.h"
+#include "TSTCommGlobal.h"
+
+namespace {
+
+using pdmserver::PdmAttachment;
+using pdmserver::PdmRule;
+
+const char* const kOk = "<response><status success=\"true\"/></response>";
+const char* const kPassword = "pa\"ss<w>rd-\xC3\xA9";
+
+// Bytes that no simple pattern reproduces: a shifted or truncated copy changes the digest.
+std::string RandomBytes(size_t iSize, unsigned iSeed) {
+  std::mt19937 gen(iSeed);
+  std::string bytes(iSize, '\0');
+  for (char& c : bytes) c = static_cast<char>(gen() & 0xFF);
+  return bytes;
+}
+
+void WriteBytes(const std::string& iPath, const std::string& iBytes) {
+  std::ofstream out(iPath, std::ios::binary);
+  out.write(iBytes.data(), static_cast<std::streamsize>(iBytes.size()));
+}
+
+std::vector<std::string> FolderEntries(const std::string& iFolder) {
+  std::vector<std::string> names;
+  if (DIR* dir = ::opendir(iFolder.c_str())) {
+    while (dirent* e = ::readdir(dir)) {
+      const std::string name = e->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool Exists(const std::string& iPath) {
+  struct stat st;
+  return ::lstat(iPath.c_str(), &st) == 0;
+}
+
+class TransferTest : public QKTProcessTest {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(m_Server.Start(0, &error)) << error;
+    m_Server.SetUploadFolder(m_Uploads.Path());
+    WriteTextFile(m_SchemaFolder.File("QKTSchema.xml"),
+                  "<QKTSchemata><QKTSchema system=\"Aras\" customization=\"Std\" displayName=\"Std\">"
+                  "<soapTargetUrl value=\"127.0.0.1:" + std::to_string(m_Server.Port()) + "\"/>"
+                  "<externalFileClientCallPathEnvVar value=\"QKT_CFT\"/>"
+                  "<keyAttribute name=\"key\"/><classAttribute name=\"class\"/>"
+                  "<relationAttribute name=\"relation\"/><relationshipAttribute name=\"relationship\"/>"
+                  "<leftRelationshipAttribute name=\"left\"/><rightRelationshipAttribute name=\"right\"/>"
+                  "<leftRelationClassAttribute name=\"leftClass\"/>"
+                  "<rightRelationClassAttribute name=\"rightClass\"/>"
+                  "<qktWindowColor red=\"1\" green=\"2\" blue=\"3\"/>"
+                  "<form name=\"Login\"/></QKTSchema></QKTSchemata>");
+    SetEnv("QKT_SCHEMA_FILE", m_SchemaFolder.File("QKTSchema.xml"));
+    m_ExMapPath = m_Root.Path() + "/exmap";
+    ASSERT_EQ(::mkdir(m_ExMapPath.c_str(), 0700), 0);
+    SetEnv("QKT_XMAP", m_ExMapPath);
+    GlobalSchemaManager.Empty();
+    QKTGlobVarsUtil::SetPdmSystem("Aras");
+    QKTGlobVarsUtil::SetPdmCustomization("Std");
+    QKTGlobVarsUtil::SetLanguageId("en");
+    QKTCommSessionData::SetSessionLoginInformation(
+        "anna", kPassword, std::string("<request><a name=\"Password\">") + kPassword + "</a></request>", "Aras", "en");
+    TSTCommGlobal::s_CouldNotDownload.clear();
+    TSTCommGlobal::s_SoapErrors.clear();
+    CATApplicationFrame::CreateFrame();
+    ASSERT_EQ(QKTCommUtil::GetCommComponent(&m_spComm), S_OK);
+  }
+  void TearDown() override {
+    m_Server.Stop();
+    m_spComm = QKTICommunicationServices_var();
+    m_Nodes.clear();
+    m_Docs.clear();
+    QKTCommUtil::Reset();
+    CATApplicationFrame::DeleteFrame();
+    QKTCommSessionData::Reset();
+    QKTPdmSessionUtil::ResetSessionState();
+    GlobalSchemaManager.Empty();
+  }
+
+  void LogIn() {
+    PdmRule rule;
+    rule.operation = "login";
+    rule.returnText = kOk;
+    rule.sessionId = "S-1";
+    m_Server.AddRule(rule);
+    HRESULT hr = m_spComm->Login();
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    m_Server.ClearReceived();
+  }
+
+  // A PDM file node of the model library, reached by its late-type name as the add-in does.
+  CATBaseUnknown_var FileNode(const std::string& iKey, const std::string& iFileName, const std::string& iExtraInfo = "") {
+    CATBaseUnknown* pNode = nullptr;
+    EXPECT_EQ(S_OK, CATInstantiateComponent("QKTPdmObjNode", IID_CATBaseUnknown, reinterpret_cast<void**>(&pNode)));
+    CATBaseUnknown_var spNode(pNode);
+    if (pNode) pNode->Release();
+    QKTINodeAttributes_var spAttrs(spNode);
+    EXPECT_FALSE(!spAttrs);
+    if (!spAttrs) return spNode;
+    EXPECT_EQ(S_OK, spAttrs->SetKey(iKey.c_str()));
+    CATUnicodeString usXml(("<o><a name=\"key\">" + iKey + "</a><a name=\"class\">CATPart</a>"
+                            "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"CatiaFileName\">" +
+                            iFileName + "</v>" + iExtraInfo + "</a></o>")
+                               .c_str());
+    CATIDOMDocument_var spDoc;
+    EXPECT_TRUE(SUCCEEDED(QKTXmlUtil::GetDomDocumentFromXmlString(&usXml, &spDoc, 0)));
+    CATIDOMElement_var spRoot;
+    EXPECT_TRUE(SUCCEEDED(spDoc->GetDocumentElement(spRoot)));
+    EXPECT_EQ(S_OK, spAttrs->SetXmlElement(spRoot));
+    QKTIPdmObjNode_var spObj(spNode);
+    EXPECT_EQ(S_OK, spObj->SetPdmKey());
+    m_Docs.push_back(spDoc);
+    m_Nodes.push_back(spNode);
+    return spNode;
+  }
+
+  void ScriptDownload(const std::string& iFile, const std::string& iOptions = "", long long iCutAfter = -1) {
+    PdmRule rule;
+    rule.operation = "download";
+    rule.returnText = "<response><function name=\"download\"/></response>";
+    PdmAttachment attachment;
+    attachment.file = iFile;
+    attachment.options = iOptions;
+    attachment.cutAfter = iCutAfter;
+    rule.attachments.push_back(attachment);
+    m_Server.AddRule(rule);
+  }
+
+  static std::string QktInfo(const CATBaseUnknown_var& ispNode, const char* iName) {
+    QKTIPdmNode_var spPdm(ispNode);
+    CATUnicodeString usValue;
+    unsigned char bFound = 0;
+    (void)spPdm->GetQktInfoAttr(iName, &usValue, 0, &bFound, 1);
+    return usValue.ConvertToChar();
+  }
+
+  pdmserver::PdmServer m_Server;
+  TempFolder m_Root;
+  TempFolder m_SchemaFolder;
+  TempFolder m_Uploads;
+  std::string m_ExMapPath;
+  QKTICommunicationServices_var m_spComm;
+  std::vector<CATBaseUnknown_var> m_Nodes;
+  std::vector<CATIDOMDocument_var> m_Docs;
+};
+
+TEST_F(TransferTest, DownloadWritesTheWholeFileWhereTheCallerSaysWhateverNameTheServerSends) {
+  LogIn();
+  const std::string source = m_Root.Path() + "/server-file.bin";
+  WriteBytes(source, RandomBytes(3 * 1024 * 1024 + 17, 1));
+  const std::string sum = pdmserver::FileSha256(source);
+  // A hostile name in the DIME options must neither decide nor touch anything.
+  const std::string absoluteVictim = m_Root.Path() + "/abs-victim";
+  struct Case {
+    std::string options;
+    std::string target;
+  };
+  const Case cases[] = {
+      {"", "Bauteil-\xC3\xA4\xC3\xB6\xC3\xBC-\xE6\x97\xA5.CATPart"},
+      {"../escaped.CATPart", "plain.CATPart"},
+      {absoluteVictim, "plain.CATPart"},  // an existing file is replaced
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    m_Server.SetScript(pdmserver::PdmScript());
+    ScriptDownload(source, c.options);
+    m_Server.ClearReceived();
+    CATBaseUnknown_var spNode = FileNode("F-1", c.target);
+    const std::string target = m_ExMapPath + "/" + c.target;
+    HRESULT hr = m_spComm->Download(target.c_str(), spNode, 0, "", "");
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    EXPECT_EQ(pdmserver::FileSha256(target), sum);
+    EXPECT_EQ(QktInfo(spNode, "QktDownloaded"), "true");
+    const auto received = m_Server.Received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].sessionId.value_or(""), "S-1");
+    EXPECT_NE(received[0].Part("request").value_or("").find(">F-1<"), std::string::npos);
+  }
+  EXPECT_FALSE(Exists(m_Root.Path() + "/escaped.CATPart"));
+  EXPECT_FALSE(Exists(absoluteVictim));
+  // Only the two targets: no temporary file stays behind.
+  EXPECT_THAT(FolderEntries(m_ExMapPath),
+              testing::ElementsAre("Bauteil-\xC3\xA4\xC3\xB6\xC3\xBC-\xE6\x97\xA5.CATPart", "plain.CATPart"));
+}
+
+TEST_F(TransferTest, ADownloadThatBreaksLeavesNoPartialFileAndTheOldFileIntact) {
+  LogIn();
+  const std::string source = m_Root.Path() + "/server-file.bin";
+  WriteBytes(source, RandomBytes(4 * 1024 * 1024, 2));
+  const std::string target = m_ExMapPath + "/part.CATPart";
+  WriteBytes(target, "the version the user has");
+
+  struct Case {
+    const char* name;
+    long long cutAfter;  // where the server dies; -1: it answers with a fault instead
+    const char* msgId;
+  };
+  const Case cases[] = {
+      {"dies mid-file", 1024 * 1024 + 3, "QKTMessageUtil.FileListDownloadFailed_1016"},
+      {"dies before the file", 0, "QKTMessageUtil.FileListDownloadFailed_1016"},
+      {"fault", -1, "QKTMessageUtil.XmlResponse_1004"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_Server.SetScript(pdmserver::PdmScript());
+    if (c.cutAfter >= 0) {
+      ScriptDownload(source, "", c.cutAfter);
+    } else {
+      PdmRule rule;
+      rule.operation = "download";
+      rule.faultString = "no such file";
+      m_Server.AddRule(rule);
+    }
+    CATBaseUnknown_var spNode = FileNode("F-2", "part.CATPart");
+    const auto start = std::chrono::steady_clock::now();
+    HRESULT hr = m_spComm->Download(target.c_str(), spNode, 0, "", "");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_EQ(AttachedMessageId(hr), c.msgId);
+    EXPECT_EQ(ReadTextFile(target), "the version the user has");
+    EXPECT_THAT(FolderEntries(m_ExMapPath), testing::ElementsAre("part.CATPart"));
+    EXPECT_EQ(QktInfo(spNode, "QktDownloaded"), "");
+  }
+  // An answer without any file is no download either.
+  m_Server.SetScript(pdmserver::PdmScript());
+  PdmRule empty;
+  empty.operation = "download";
+  empty.returnText = "<response/>";
+  m_Server.AddRule(empty);
+  EXPECT_EQ(AttachedMessageId(m_spComm->Download(target.c_str(), FileNode("F-3", "part.CATPart"), 0, "", "")),
+            "QKTMessageUtil.FileListDownloadFailed_1016");
+  EXPECT_EQ(ReadTextFile(target), "the version the user has");
+}
+
+TEST_F(TransferTest, UploadStreamsTheFileAndItsBytesArriveIntact) {
+  LogIn();
+  PdmRule rule;
+  rule.operation = "upload";
+  rule.returnText = "<response><function name=\"upload\"/></response>";
+  m_Server.AddRule(rule);
+  const std::string name = "Zeichnung-\xC3\x9F-\xE2\x82\xAC.CATDrawing";
+  const std::string local = m_ExMapPath + "/" + name;
+  WriteBytes(local, RandomBytes(5 * 1024 * 1024 + 5, 3));
+  HRESULT hr = m_spComm->Upload(local.c_str(), FileNode("F-4", name));
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+
+  const auto received = m_Server.Received();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].operation, "upload");
+  EXPECT_EQ(received[0].sessionId.value_or(""), "S-1");
+  ASSERT_TRUE(received[0].data.has_value());
+  EXPECT_EQ(received[0].data->size, 5u * 1024 * 1024 + 5);
+  EXPECT_EQ(received[0].data->sha256, pdmserver::FileSha256(local));
+  EXPECT_EQ(pdmserver::FileSha256(received[0].data->file), pdmserver::FileSha256(local));
+  EXPECT_TRUE(received[0].data->id.has_value());  // a DIME attachment, not inline base64
+  EXPECT_NE(received[0].Part("request").value_or("").find("QktUploadFileName\">" + name), std::string::npos)
+      << received[0].Part("request").value_or("");
+  // The answer is kept for the caller whatever the debug flag says; no request copy without it.
+  EXPECT_TRUE(Exists(m_ExMapPath + "/QKTUploadResponse.xml"));
+  EXPECT_FALSE(Exists(m_ExMapPath + "/QKTUploadRequest.xml"));
+
+  // A file that cannot be read sends nothing in its place.
+  m_Server.ClearReceived();
+  hr = m_spComm->Upload((m_ExMapPath + "/missing.CATPart").c_str(), FileNode("F-5", "missing.CATPart"));
+  EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.FileUploadFailed_1017");
+  for (const auto& r : m_Server.Received()) EXPECT_FALSE(r.data.has_value() && r.data->size > 0);
+}
+
+TEST_F(TransferTest, TransfersWithoutASessionFailClearly) {
+  // No login: nothing is sent and no file appears.
+  const std::string target = m_ExMapPath + "/x.CATPart";
+  EXPECT_EQ(AttachedMessageId(m_spComm->Download(target.c_str(), FileNode("F-6", "x.CATPart"), 0, "", "")),
+            "QKTMessageUtil.InitCommFailed_1002");
+  EXPECT_FALSE(Exists(target));
+  EXPECT_TRUE(m_Server.Received().empty());
+}
+
+// ---- The client file transceiver ----
+
+class TransceiverTest : public TransferTest {
+ protected:
+  void SetUp() override {
+    TransferTest::SetUp();
+    if (HasFatalFailure()) return;
+    SetEnv("QKT_CFT", QKT_TRANSCEIVER_PROGRAM);
+    m_Record = m_Root.Path() + "/argv.txt";
+    m_ScriptFile = m_Root.Path() + "/transceiver-script.txt";
+    SetEnv("QKT_TRANSCEIVER_RECORD", m_Record);
+    SetEnv("QKT_TRANSCEIVER_SCRIPT", m_ScriptFile);
+    WriteTextFile(m_ScriptFile, "");
+    QKTGlobVarsUtil::SetClientFileTransceiverUse(1);
+    QKTGlobVarsUtil::SetClientFileTransceiverMode("YES_MULTI");
+    QKTGlobVarsUtil::SetCatiaInformation(5, 19, 0, 0, "");
+    // The session information that names the file service (the loopback service) and formats.
+    const std::string info =
+        "<o><a name=\"FileServiceRequestTarget_Protocol\">http</a>"
+        "<a name=\"FileServiceRequestTarget_Host\">127.0.0.1</a>"
+        "<a name=\"FileServiceRequestTarget_Port\">" + std::to_string(m_Server.Port()) + "</a>"
+        "<a name=\"FileServiceRequestTarget_WebAppRoot\">ZORTA/services/VantrellService</a>"
+        "<a name=\"CATProductType\">CatProduct</a><a name=\"CATProductCheckInOutFormat\">prd</a>"
+        "<a name=\"CATPartType\">CatPart</a><a name=\"CATPartCheckInOutFormat\">prt</a>"
+        "<a name=\"CATDrawingType\">CatDrawing</a><a name=\"CATDrawingCheckInOutFormat\">drw</a>"
+        "<a name=\"CATDesignTableType\">CatDesignTable</a><a name=\"CATDesignTableCheckInOutFormat\">dt</a>"
+        "<a name=\"UseBomPartStructure\">true</a>"
+        "<a name=\"CatiaFileType\">CAD Document</a><a name=\"CreateThumbnailsFromTypes\">CATPart</a></o>";
+    CATUnicodeString usInfo(info.c_str());
+    ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::GetDomDocumentFromXmlString(&usInfo, &m_spInfo, 0)));
+    CATIDOMElement_var spRoot;
+    ASSERT_TRUE(SUCCEEDED(m_spInfo->GetDocumentElement(spRoot)));
+    HRESULT hr = QKTPdmSessionUtil::SetPdmSessionInfoNode(spRoot);
+    ASSERT_TRUE(SUCCEEDED(hr)) << AttachedMessage(hr);
+    // The transceiver logs in and out by itself.
+    for (const char* op : {"login", "logout"}) {
+      PdmRule rule;
+      rule.operation = op;
+      rule.returnText = kOk;
+      rule.sessionId = "T-1";
+      m_Server.AddRule(rule);
+    }
+  }
+  void TearDown() override {
+    m_spInfo = CATIDOMDocument_var();
+    TransferTest::TearDown();
+  }
+  std::vector<std::string> RecordedArguments() {
+    std::vector<std::string> lines;
+    std::ifstream in(m_Record);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+  }
+
+  std::string m_Record;
+  std::string m_ScriptFile;
+  CATIDOMDocument_var m_spInfo;
+};
+
+TEST_F(TransceiverTest, DownloadRunsTheProgramWithItsContractAndNoCredentialOnTheCommandLine) {
+  const std::string source = m_Root.Path() + "/server-file.bin";
+  WriteBytes(source, RandomBytes(700000, 4));
+  ScriptDownload(source, "../evil");
+  ScriptDownload(source);
+  CATListValCATBaseUnknown_var Nodes;
+  Nodes.Append(FileNode("K-1", "a-\xC3\xA4.CATPart", "<v name=\"QktFileObjectId\">FO-1</v>"));
+  Nodes.Append(FileNode("K-2", "b.CATPart"));
+  CATListValQKTCftResultMessage Results;
+  HRESULT hr = m_spComm->DownloadWithClientFileTransceiver(&Nodes, &Results, NULL);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+
+  const std::vector<std::string> args = RecordedArguments();
+  const std::string port = std::to_string(m_Server.Port());
+  EXPECT_THAT(args, testing::ElementsAre(m_ExMapPath, "FilesToTransfer.txt", "anna", "@QktCftCredentials.xml",
+                                         "@QktCftCredentials.xml",
+                                         "http://127.0.0.1:" + port + "/ZORTA/services/VantrellService", "no",
+                                         "false", "YES_MULTI", "no", "BOM", "prd|prt|drw||<none>|dt|<none>|<none>",
+                                         "extAuthType=-|extAuthJPOUserParam=-|extAuthJscURL=-|"
+                                         "extAuthJscSuccessCookie=-|extAuthLdapURL=-|extAuthLdapUserPattern=-",
+                                         "CAD Document",
+                                         "password-length=" + std::to_string(std::string(kPassword).size()),
+                                         testing::StartsWith("login-xml-length=")));
+  // The program got the credentials; the file holding them is gone with the other exchange files.
+  EXPECT_NE(args.back(), "login-xml-length=0");
+  ASSERT_EQ(Results.Size(), 2);
+  EXPECT_EQ(Results[1].m_usId, "K-1");
+  EXPECT_EQ(Results[1].m_usResult, "OK");
+  EXPECT_EQ(Results[2].m_usResult, "OK");
+  EXPECT_EQ(pdmserver::FileSha256(m_ExMapPath + "/a-\xC3\xA4.CATPart"), pdmserver::FileSha256(source));
+  EXPECT_EQ(pdmserver::FileSha256(m_ExMapPath + "/b.CATPart"), pdmserver::FileSha256(source));
+  EXPECT_THAT(FolderEntries(m_ExMapPath), testing::ElementsAre("a-\xC3\xA4.CATPart", "b.CATPart"));
+  EXPECT_FALSE(Exists(m_Root.Path() + "/evil"));
+  // What the program talked to the service: its own login, two downloads, its logout.
+  const auto received = m_Server.Received();
+  ASSERT_EQ(received.size(), 4u);
+  EXPECT_EQ(received[0].Part("password").value_or(""), kPassword);
+  EXPECT_EQ(received[1].operation, "download");
+  EXPECT_EQ(received[1].sessionId.value_or(""), "T-1");
+}
+
+TEST_F(TransceiverTest, TheListFileAndTheUploadCommandLineFollowTheContract) {
+  // Debug on (the component takes the flag at its login): the exchange files stay for
+  // inspection, the credentials file never does.
+  QKTGlobVarsUtil::SetDebugFlagStatus(1, 0);
+  LogIn();
+  PdmRule rule;
+  rule.operation = "upload";
+  rule.returnText = "<response/>";
+  m_Server.AddRule(rule);
+  const std::string local = m_ExMapPath + "/up.CATPart";
+  WriteBytes(local, RandomBytes(300000, 5));
+  CATListValCATUnicodeString Keys, Ids, Paths, NewVersions, Versionings;
+  Keys.Append("K-9");
+  Ids.Append("FO-9");
+  Paths.Append(local.c_str());
+  NewVersions.Append("-");
+  Versionings.Append("false");
+  CATListValQKTCftResultMessage Results;
+  HRESULT hr = m_spComm->UploadWithClientFileTransceiver(Keys, Ids, Paths, NewVersions, Versionings, &Results);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  EXPECT_EQ(ReadTextFile(m_ExMapPath + "/FilesToTransfer.txt"), "K-9|FO-9|" + local + "|-|false\n\n\n");
+  const std::vector<std::string> args = RecordedArguments();
+  ASSERT_EQ(args.size(), 18u);
+  EXPECT_EQ(args[7], "true");  // the debug flag
+  EXPECT_EQ(args[14], "CATPart");
+  EXPECT_EQ(args[15], "V5R19");
+  EXPECT_FALSE(Exists(m_ExMapPath + "/QktCftCredentials.xml"));
+  EXPECT_TRUE(Exists(m_ExMapPath + "/uploadResult.xml"));
+  EXPECT_TRUE(Exists(m_ExMapPath + "/cft.log"));
+  const auto received = m_Server.Received();
+  ASSERT_EQ(received.size(), 3u);  // the program's login, upload and logout
+  ASSERT_TRUE(received[1].data.has_value());
+  EXPECT_EQ(received[1].data->sha256, pdmserver::FileSha256(local));
+}
+
+TEST_F(TransceiverTest, EachExitCodeGivesItsBoxAndItsOutcome) {
+  struct Case {
+    const char* direction;
+    const char* script;
+    int files;
+    const char* msgId;     // empty: success
+    bool box;
+  };
+  const Case cases[] = {
+      {"download", "exit = 1", 1, "QKTMessageUtil.ClientFileTransceiverCallFailed_1113", true},
+      {"download", "exit = 2", 1, "QKTMessageUtil.ClientFileTransceiverLoginProblem_1107", true},
+      {"upload", "exit = 3", 1, "QKTMessageUtil.ClientFileTransceiverLogoutProblem_1108", true},
+      {"download", "exit = 4", 1, "QKTMessageUtil.ClientFileTransceiverDownloadProblem_1109", true},
+      // Several files, all of them "OK": the program's problem did not touch them.
+      {"download", "exit = 4", 2, "", true},
+      // Several files and one failed: a failure, not a success.
+      {"download", "fail = K-2|locked", 2, "QKTMessageUtil.ClientFileTransceiverDownloadProblem_1109", true},
+      {"upload", "fail = K-2|locked", 2, "QKTMessageUtil.ClientFileTransceiverUploadProblem_1110", false},
+      {"upload", "exit = 4", 1, "QKTMessageUtil.ClientFileTransceiverUnknownProblem_1111", true},
+      {"download", "exit = 5", 1, "QKTMessageUtil.ClientFileTransceiverUnknownProblem_1111", true},
+      {"upload", "exit = 5", 1, "QKTMessageUtil.ClientFileTransceiverUploadProblem_1110", false},
+      {"download", "exit = 7", 1, "QKTMessageUtil.ClientFileTransceiverInitProblem_1106", true},
+      {"download", "exit = 11", 1, "QKTMessageUtil.ClientFileTransceiverJavaPathNotFoundProblem_1114", true},
+      {"upload", "exit = 12", 1, "QKTMessageUtil.ClientFileTransceiverCftJarPathNotFoundProblem_1115", true},
+      {"upload", "exit = 15", 1, "QKTMessageUtil.ClientFileTransceiverUploadProblem_1110", true},
+      {"download", "exit = 15", 1, "QKTMessageUtil.ClientFileTransceiverUnknownProblem_1111", true},
+      {"download", "exit = 99", 1, "QKTMessageUtil.ClientFileTransceiverUnknownProblem_1111", true},
+  };
+  const std::string source = m_Root.Path() + "/server-file.bin";
+  WriteBytes(source, RandomBytes(1000, 6));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.direction) + " " + c.script + " files " + std::to_string(c.files));
+    WriteTextFile(m_ScriptFile, c.script);
+    CATDialogDriver::Reset();
+    if (c.box) CATDialogDriver::QueueAnswer(CATDlgNfyAnswerOK);
+    CATListValQKTCftResultMessage Results;
+    HRESULT hr = S_OK;
+    if (std::string(c.direction) == "download") {
+      for (int i = 0; i < c.files; ++i) ScriptDownload(source);
+      CATListValCATBaseUnknown_var Nodes;
+      for (int i = 1; i <= c.files; ++i)
+        Nodes.Append(FileNode("K-" + std::to_string(i), "d" + std::to_string(i) + ".CATPart"));
+      hr = m_spComm->DownloadWithClientFileTransceiver(&Nodes, &Results, NULL);
+    } else {
+      PdmRule rule;
+      rule.operation = "upload";
+      rule.returnText = "<response/>";
+      m_Server.AddRule(rule);
+      CATListValCATUnicodeString Keys, Ids, Paths, NewVersions, Versionings;
+      for (int i = 1; i <= c.files; ++i) {
+        const std::string local = m_ExMapPath + "/u" + std::to_string(i) + ".CATPart";
+        WriteBytes(local, "bytes");
+        Keys.Append(("K-" + std::to_string(i)).c_str());
+        Ids.Append("");
+        Paths.Append(local.c_str());
+        NewVersions.Append("-");
+        Versionings.Append("false");
+      }
+      hr = m_spComm->UploadWithClientFileTransceiver(Keys, Ids, Paths, NewVersions, Versionings, &Results);
+    }
+    if (*c.msgId == '\0') {
+      EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+    } else {
+      EXPECT_EQ(AttachedMessageId(hr), c.msgId);
+    }
+    EXPECT_EQ(CATDialogDriver::GetShownBoxes().size(), c.box ? 1u : 0u);
+    EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty());
+    EXPECT_FALSE(Exists(m_ExMapPath + "/QktCftCredentials.xml"));
+  }
+}
+
+TEST_F(TransceiverTest, ResultsDecideTheOneNodeFormsAndAMissingResultFileIsAFailure) {
+  const std::string source = m_Root.Path() + "/server-file.bin";
+  WriteBytes(source, RandomBytes(1000, 7));
+  // The one-node download: a failed entry goes to the information list and fails the call.
+  // The program ends with 4 for it and shows its box.
+  WriteTextFile(m_ScriptFile, "fail = K-1|checked out by bob");
+  CATBaseUnknown_var spNode = FileNode("K-1", "one.CATPart");
+  CATDialogDriver::QueueAnswer(CATDlgNfyAnswerOK);
+  EXPECT_EQ(AttachedMessageId(m_spComm->DownloadWithClientFileTransceiver(spNode)),
+            "QKTMessageUtil.ClientFileTransceiverDownloadProblem_1109");
+  EXPECT_THAT(TSTCommGlobal::s_CouldNotDownload, testing::ElementsAre("one.CATPart: checked out by bob"));
+  // A failed entry of a run that itself ended well: a plain failure after the entry.
+  TSTCommGlobal::s_CouldNotDownload.clear();
+  WriteTextFile(m_ScriptFile, "fail = K-1|checked out by bob\nexit = 0");
+  EXPECT_THAT(m_spComm->DownloadWithClientFileTransceiver(spNode), IsPlainFailure());
+  EXPECT_EQ(TSTCommGlobal::s_CouldNotDownload.size(), 1u);
+  // Download through the transceiver: the same judgement.
+  TSTCommGlobal::s_CouldNotDownload.clear();
+  EXPECT_THAT(m_spComm->Download((m_ExMapPath + "/one.CATPart").c_str(), spNode, 0, "", ""), IsPlainFailure());
+  EXPECT_EQ(TSTCommGlobal::s_CouldNotDownload.size(), 1u);
+  EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty());
+
+  // No result file: the read failure, and the exchange files stay for inspection.
+  CATDialogDriver::Reset();
+  WriteTextFile(m_ScriptFile, "no-result-file = 1");
+  ScriptDownload(source);
+  CATListValCATBaseUnknown_var Nodes;
+  Nodes.Append(FileNode("K-2", "two.CATPart"));
+  CATListValQKTCftResultMessage Results;
+  EXPECT_TRUE(FAILED(m_spComm->DownloadWithClientFileTransceiver(&Nodes, &Results, NULL)));
+  EXPECT_TRUE(Exists(m_ExMapPath + "/cft.log"));
+  EXPECT_FALSE(Exists(m_ExMapPath + "/QktCftCredentials.xml"));
+  EXPECT_TRUE(CATDialogDriver::GetShownBoxes().empty());
+
+  // A program that cannot be started is judged by the last row of the table.
+  CATDialogDriver::Reset();
+  CATDialogDriver::QueueAnswer(CATDlgNfyAnswerOK);
+  SetEnv("QKT_CFT", m_Root.Path() + "/no-such-program");
+  CATListValCATBaseUnknown_var More;
+  More.Append(FileNode("K-3", "three.CATPart"));
+  EXPECT_EQ(AttachedMessageId(m_spComm->DownloadWithClientFileTransceiver(&More, NULL, NULL)),
+            "QKTMessageUtil.ClientFileTransceiverUnknownProblem_1111");
+}
+
+}  // namespace

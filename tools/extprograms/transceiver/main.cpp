@@ -1,0 +1,433 @@
+// transceiver: the client file transceiver. Moves the files listed in a folder's
+// "FilesToTransfer.txt" between that folder and the PDM service, reports one entry per file in
+// "downloadResult.xml" or "uploadResult.xml" and ends with an exit code the add-in reads.
+//
+//   transceiver download FOLDER LIST USER PASSWORD VAULT URL SHOWDEBUG DEBUG MODE FCS CHECKIN
+//                        FORMATS EXTAUTH FILETYPE
+//   transceiver upload   (the same) THUMBNAILTYPES CATIALEVEL
+//
+// URL is the endpoint of the service. PASSWORD (and VAULT, when it holds the login XML) is the
+// marker "@QktCftCredentials.xml": the password and the login XML are read from that file in
+// FOLDER, which must be readable by the user only. Each list record is
+// "key|file object id|path|create-new-version|versioning"; a download writes its file to the
+// path (through a temporary file renamed into place), an upload reads it from there.
+//
+// Exit codes: 0 all files moved; 1 bad call; 2 login failed; 3 logout failed; 4 a download
+// failed; 5 an upload failed; 7 the list or the credentials cannot be read.
+//
+// For tests, the environment variable QKT_TRANSCEIVER_SCRIPT may name a file of lines
+//   exit = N            end with N whatever happened
+//   fail = KEY|MESSAGE  report the file of that key as failed without moving it
+//   no-result-file = 1  write no result file
+// and QKT_TRANSCEIVER_RECORD a file that gets the arguments, one per line, and what the
+// credentials file held (lengths only, never the secret).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlwriter.h>
+
+#include "soapH.h"
+
+namespace {
+
+const char* const kMarker = "@QktCftCredentials.xml";
+
+struct Record {
+  std::string key, objectId, path, newVersion, versioning;
+};
+
+struct Result {
+  std::string id, fileName, result, message;
+};
+
+struct Script {
+  int exitCode = -1;
+  std::map<std::string, std::string> failures;
+  bool noResultFile = false;
+};
+
+std::vector<std::string> Split(const std::string& iText, char iSeparator) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t at = iText.find(iSeparator, start);
+    parts.push_back(iText.substr(start, at == std::string::npos ? std::string::npos : at - start));
+    if (at == std::string::npos) return parts;
+    start = at + 1;
+  }
+}
+
+std::string Trim(const std::string& iText) {
+  const size_t b = iText.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return std::string();
+  return iText.substr(b, iText.find_last_not_of(" \t\r") - b + 1);
+}
+
+Script ReadScript() {
+  Script script;
+  const char* path = std::getenv("QKT_TRANSCEIVER_SCRIPT");
+  if (!path || !*path) return script;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = Trim(line.substr(0, eq)), value = Trim(line.substr(eq + 1));
+    if (key == "exit") script.exitCode = std::atoi(value.c_str());
+    if (key == "no-result-file") script.noResultFile = value == "1";
+    if (key == "fail") {
+      const size_t bar = value.find('|');
+      script.failures[value.substr(0, bar)] = bar == std::string::npos ? "failed" : value.substr(bar + 1);
+    }
+  }
+  return script;
+}
+
+// The password and the login XML from the credentials file, which only the user may read.
+bool ReadCredentials(const std::string& iPath, std::string& oPassword, std::string& oLoginXml, std::string& oWhy) {
+  struct stat st;
+  if (::lstat(iPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    oWhy = "no credentials file";
+    return false;
+  }
+  if ((st.st_mode & 077) != 0 || st.st_uid != ::getuid()) {
+    oWhy = "the credentials file is readable by others";
+    return false;
+  }
+  xmlDocPtr doc = xmlReadFile(iPath.c_str(), nullptr, XML_PARSE_NONET);
+  if (!doc) {
+    oWhy = "the credentials file is no XML";
+    return false;
+  }
+  xmlNodePtr root = xmlDocGetRootElement(doc);
+  for (xmlNodePtr n = root ? root->children : nullptr; n; n = n->next) {
+    if (n->type != XML_ELEMENT_NODE) continue;
+    xmlChar* text = xmlNodeGetContent(n);
+    const std::string value = text ? reinterpret_cast<const char*>(text) : "";
+    xmlFree(text);
+    if (xmlStrEqual(n->name, BAD_CAST "password")) oPassword = value;
+    if (xmlStrEqual(n->name, BAD_CAST "loginXml")) oLoginXml = value;
+  }
+  xmlFreeDoc(doc);
+  return true;
+}
+
+// XML text of the system's own request: the key escaped once.
+std::string Escaped(const std::string& iText) {
+  std::string out;
+  for (char c : iText) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string FileRequest(const char* iFunction, const std::string& iKey, const std::string& iFileName) {
+  std::string request = std::string("<request><function name=\"") + iFunction + "\"><o><a name=\"key\">" +
+                        Escaped(iKey) + "</a>";
+  if (!iFileName.empty()) request += "<a name=\"QktUploadFileName\">" + Escaped(iFileName) + "</a>";
+  return request + "</o></function></request>";
+}
+
+std::string BaseName(const std::string& iPath) {
+  const size_t slash = iPath.rfind('/');
+  return slash == std::string::npos ? iPath : iPath.substr(slash + 1);
+}
+
+// ---- the SOAP client with streamed attachments ----
+
+struct Stream {
+  std::string path, temp;
+  int fd = -1;
+  int attachments = 0;
+  bool complete = false;
+  bool failed = false;
+};
+
+class Client {
+ public:
+  explicit Client(const std::string& iEndpoint) : m_endpoint(iEndpoint), m_soap(soap_new1(SOAP_IO_CHUNK | SOAP_C_UTFSTRING)) {
+    m_soap->connect_timeout = m_soap->send_timeout = m_soap->recv_timeout = 60;
+    m_soap->socket_flags = MSG_NOSIGNAL;
+    m_soap->fdimewriteopen = [](struct soap* s, const char*, const char*, const char*) -> void* {
+      Stream* st = static_cast<Stream*>(s->user);
+      if (++st->attachments > 1) return &st->attachments;  // later attachments are dropped
+      std::string pattern = st->path.substr(0, st->path.rfind('/') + 1) + ".transceiver-XXXXXX";
+      std::vector<char> name(pattern.begin(), pattern.end());
+      name.push_back('\0');
+      st->fd = ::mkostemp(name.data(), O_CLOEXEC);
+      if (st->fd < 0) {
+        s->error = SOAP_EOF;
+        return nullptr;
+      }
+      st->temp = name.data();
+      return st;
+    };
+    m_soap->fdimewrite = [](struct soap* s, void* h, const char* buf, size_t len) -> int {
+      Stream* st = static_cast<Stream*>(s->user);
+      if (h != st) return SOAP_OK;
+      while (len > 0) {
+        const ssize_t n = ::write(st->fd, buf, len);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+          st->failed = true;
+          return SOAP_EOF;
+        }
+        buf += n;
+        len -= static_cast<size_t>(n);
+      }
+      return SOAP_OK;
+    };
+    m_soap->fdimewriteclose = [](struct soap* s, void* h) {
+      Stream* st = static_cast<Stream*>(s->user);
+      if (h == st) st->complete = true;
+    };
+    m_soap->fdimereadopen = [](struct soap* s, void* h, const char*, const char*, const char*) -> void* {
+      Stream* st = static_cast<Stream*>(s->user);
+      st->fd = ::open(static_cast<const char*>(h), O_RDONLY | O_CLOEXEC);
+      if (st->fd < 0) {
+        s->error = SOAP_EOF;
+        return nullptr;
+      }
+      return st;
+    };
+    m_soap->fdimeread = [](struct soap*, void* h, char* buf, size_t len) -> size_t {
+      Stream* st = static_cast<Stream*>(h);
+      size_t done = 0;
+      while (done < len) {
+        const ssize_t n = ::read(st->fd, buf + done, len - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) st->failed = true;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+      }
+      return done;
+    };
+    m_soap->fdimereadclose = [](struct soap*, void* h) {
+      Stream* st = static_cast<Stream*>(h);
+      if (st->fd >= 0) ::close(st->fd);
+      st->fd = -1;
+    };
+  }
+  ~Client() {
+    soap_destroy(m_soap);
+    soap_end(m_soap);
+    soap_free(m_soap);
+  }
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+
+  bool Login(const std::string& iUser, const std::string& iPassword, const std::string& iLoginXml, std::string& oWhy) {
+    _ns1__login req;
+    _ns1__loginResponse resp;
+    Header("");
+    req.user = Dup(iUser);
+    req.password = Dup(iPassword);
+    req.arguments = Dup(iLoginXml);
+    req.system = Dup("");
+    req.languageID = Dup("en");
+    if (soap_call___ns3__login(m_soap, m_endpoint.c_str(), nullptr, &req, &resp) != SOAP_OK) return Fail(oWhy);
+    if (!resp.loginReturn || !std::strstr(resp.loginReturn, "success=\"true\"")) {
+      oWhy = "the login was refused";
+      return Clean(false);
+    }
+    if (m_soap->header && m_soap->header->ns4__sessionID) m_session = m_soap->header->ns4__sessionID;
+    return Clean(true);
+  }
+  bool Logout(std::string& oWhy) {
+    _ns1__logout req;
+    _ns1__logoutResponse resp;
+    Header(m_session);
+    req.system = Dup("");
+    if (soap_call___ns3__logout(m_soap, m_endpoint.c_str(), nullptr, &req, &resp) != SOAP_OK) return Fail(oWhy);
+    return Clean(true);
+  }
+  bool Download(const Record& iRecord, std::string& oWhy) {
+    Stream st;
+    st.path = iRecord.path;
+    m_soap->user = &st;
+    _ns1__download req;
+    _ns1__downloadResponse resp;
+    Header(m_session);
+    req.system = Dup("");
+    req.request = Dup(FileRequest("download", iRecord.key, ""));
+    const int rc = soap_call___ns3__download(m_soap, m_endpoint.c_str(), nullptr, &req, &resp);
+    bool ok = rc == SOAP_OK && st.fd >= 0 && st.complete && !st.failed;
+    if (rc != SOAP_OK) Fail(oWhy);
+    else if (!ok) oWhy = st.fd < 0 ? "the answer holds no file" : "the file could not be written";
+    if (st.fd >= 0) {
+      ok = ok && ::fsync(st.fd) == 0;
+      ok = (::close(st.fd) == 0) && ok;
+      ok = ok && ::rename(st.temp.c_str(), st.path.c_str()) == 0;
+      if (!ok) ::unlink(st.temp.c_str());
+      if (!ok && oWhy.empty()) oWhy = std::string("the file could not be stored: ") + std::strerror(errno);
+    }
+    m_soap->user = nullptr;
+    return Clean(ok);
+  }
+  bool Upload(const Record& iRecord, std::string& oWhy) {
+    Stream st;
+    m_soap->user = &st;
+    _ns1__upload req;
+    _ns1__uploadResponse resp;
+    Header(m_session);
+    req.system = Dup("");
+    req.request = Dup(FileRequest("upload", iRecord.key, BaseName(iRecord.path)));
+    ns5__Data* data = soap_new_ns5__Data(m_soap);
+    data->__ptr = reinterpret_cast<unsigned char*>(Dup(iRecord.path));
+    data->__size = 0;
+    data->id = nullptr;
+    data->type = Dup("");
+    data->options = nullptr;
+    req.uploadData = data;
+    soap_set_omode(m_soap, SOAP_ENC_DIME);
+    const int rc = soap_call___ns3__upload(m_soap, m_endpoint.c_str(), nullptr, &req, &resp);
+    soap_clr_omode(m_soap, SOAP_ENC_DIME);
+    if (st.fd >= 0) ::close(st.fd);
+    m_soap->user = nullptr;
+    if (rc != SOAP_OK) return Fail(oWhy);
+    if (st.failed) {
+      oWhy = "the file could not be read";
+      return Clean(false);
+    }
+    return Clean(true);
+  }
+
+ private:
+  char* Dup(const std::string& iText) { return soap_strdup(m_soap, iText.c_str()); }
+  void Header(const std::string& iSession) {
+    m_soap->header = soap_new_SOAP_ENV__Header(m_soap);
+    m_soap->header->ns4__sessionID = Dup(iSession);
+    m_soap->header->ns6__ClientID = Dup("VantrellFileTransceiver");
+  }
+  bool Fail(std::string& oWhy) {
+    const char** s = soap_faultstring(m_soap);
+    oWhy = (s && *s) ? *s : "the service did not answer";
+    return Clean(false);
+  }
+  bool Clean(bool iResult) {
+    soap_destroy(m_soap);
+    soap_end(m_soap);
+    return iResult;
+  }
+
+  std::string m_endpoint;
+  struct soap* m_soap;
+  std::string m_session;
+};
+
+bool WriteResults(const std::string& iPath, const std::vector<Result>& iResults) {
+  xmlTextWriterPtr writer = xmlNewTextWriterFilename((iPath + ".part").c_str(), 0);
+  if (!writer) return false;
+  bool ok = xmlTextWriterStartDocument(writer, nullptr, "UTF-8", nullptr) >= 0 &&
+            xmlTextWriterStartElement(writer, BAD_CAST "cftResult") >= 0 &&
+            xmlTextWriterStartElement(writer, BAD_CAST "messages") >= 0;
+  for (const Result& r : iResults) {
+    ok = ok && xmlTextWriterStartElement(writer, BAD_CAST "message") >= 0 &&
+         xmlTextWriterWriteAttribute(writer, BAD_CAST "id", BAD_CAST r.id.c_str()) >= 0 &&
+         xmlTextWriterWriteAttribute(writer, BAD_CAST "fileName", BAD_CAST r.fileName.c_str()) >= 0 &&
+         xmlTextWriterWriteAttribute(writer, BAD_CAST "result", BAD_CAST r.result.c_str()) >= 0 &&
+         xmlTextWriterWriteAttribute(writer, BAD_CAST "message", BAD_CAST r.message.c_str()) >= 0 &&
+         xmlTextWriterEndElement(writer) >= 0;
+  }
+  ok = ok && xmlTextWriterEndDocument(writer) >= 0;
+  xmlFreeTextWriter(writer);
+  return ok && std::rename((iPath + ".part").c_str(), iPath.c_str()) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 1;
+  const std::string direction = argv[1];
+  const bool download = direction == "download";
+  if ((!download && direction != "upload") || argc != (download ? 16 : 18)) {
+    std::fprintf(stderr, "transceiver: expected download with 14 or upload with 16 arguments\n");
+    return 1;
+  }
+  std::vector<std::string> args(argv + 2, argv + argc);  // args[0] is argument 1
+  const std::string folder = args[0];
+  const Script script = ReadScript();
+  std::ofstream log(folder + "/cft.log");
+
+  std::string password = args[3], loginXml = args[4], why;
+  if (args[3] == kMarker) {
+    std::string filedLoginXml;
+    if (!ReadCredentials(folder + "/" + std::string(kMarker + 1), password, filedLoginXml, why)) {
+      log << "credentials: " << why << "\n";
+      return 7;
+    }
+    if (args[4] == kMarker) loginXml = filedLoginXml;
+  }
+  if (const char* record = std::getenv("QKT_TRANSCEIVER_RECORD")) {
+    std::ofstream out(record);
+    for (const std::string& a : args) out << a << "\n";
+    out << "password-length=" << password.size() << "\n";
+    out << "login-xml-length=" << loginXml.size() << "\n";
+  }
+
+  std::ifstream list(folder + "/" + args[1]);
+  if (!list) {
+    log << "cannot read the list " << args[1] << "\n";
+    return 7;
+  }
+  std::vector<Record> records;
+  std::string line;
+  while (std::getline(list, line)) {
+    if (line.empty()) continue;
+    std::vector<std::string> f = Split(line, '|');
+    f.resize(5);
+    records.push_back(Record{f[0], f[1], f[2], f[3], f[4]});
+  }
+
+  Client client(args[5]);
+  if (!client.Login(args[2], password, loginXml, why)) {
+    log << "login: " << why << "\n";
+    return script.exitCode >= 0 ? script.exitCode : 2;
+  }
+  std::vector<Result> results;
+  bool allOk = true;
+  for (const Record& r : records) {
+    Result result{r.key, BaseName(r.path), "OK", ""};
+    auto failure = script.failures.find(r.key);
+    std::string reason;
+    if (failure != script.failures.end()) {
+      reason = failure->second;
+    } else if (r.path.empty()) {
+      reason = "no file name";
+    } else if (!(download ? client.Download(r, reason) : client.Upload(r, reason))) {
+      if (reason.empty()) reason = "failed";
+    }
+    if (!reason.empty()) {
+      result.result = "ERROR";
+      result.message = reason;
+      allOk = false;
+    }
+    log << direction << " " << r.key << ": " << result.result << " " << result.message << "\n";
+    results.push_back(result);
+  }
+  if (!script.noResultFile && !WriteResults(folder + (download ? "/downloadResult.xml" : "/uploadResult.xml"), results))
+    return 7;
+  if (!client.Logout(why)) {
+    log << "logout: " << why << "\n";
+    return script.exitCode >= 0 ? script.exitCode : 3;
+  }
+  if (script.exitCode >= 0) return script.exitCode;
+  return allOk ? 0 : (download ? 4 : 5);
+}
