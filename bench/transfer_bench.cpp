@@ -209,9 +209,12 @@ int main() {
     return 1;
   }
   bool ok = true;
-  // Best of three at 100 MB for the speed; memory from each size's first run.
+  // Best of three at 100 MB for the speed; memory from each size's first run, the small size
+  // first, so that what the first transfer of all sets up counts against the small one.
   double rawDown = 1e30, svcDown = 1e30, rawUp = 1e30, svcUp = 1e30;
   long memSvcDown[2] = {0, 0}, memSvcUp[2] = {0, 0}, memRawDown = 0;
+  memSvcDown[0] = Measure([&] { return service.Download(small, Path("svc-down-small.bin")); }, &ok).peakGrowthKb;
+  memSvcUp[0] = Measure([&] { return service.Upload(small); }, &ok).peakGrowthKb;
   for (int run = 0; run < 3; ++run) {
     Run r = Measure([&] { return RawCopy(large, Path("raw-down.bin"), true); }, &ok);
     rawDown = std::min(rawDown, r.seconds);
@@ -225,8 +228,6 @@ int main() {
     svcUp = std::min(svcUp, r.seconds);
     if (run == 0) memSvcUp[1] = r.peakGrowthKb;
   }
-  memSvcDown[0] = Measure([&] { return service.Download(small, Path("svc-down-small.bin")); }, &ok).peakGrowthKb;
-  memSvcUp[0] = Measure([&] { return service.Upload(small); }, &ok).peakGrowthKb;
   if (!ok || !SameFile(large, Path("svc-down.bin")) || !SameFile(large, Path("raw-down.bin"))) {
     std::printf("a transfer failed or its bytes differ\n");
     return 1;

@@ -120,8 +120,9 @@ class UploadSink {
   bool Write(const char* iBytes, size_t iLength) {
     m_size += iLength;
     EVP_DigestUpdate(m_digest, iBytes, iLength);
-    if (m_size <= PdmReceivedRequest::kKeptUploadBytes) m_kept.append(iBytes, iLength);
-    else m_kept.clear();
+    // With a file the bytes are there; without one a small upload is kept for the tests.
+    if (m_file.empty() && m_size <= PdmReceivedRequest::kKeptUploadBytes) m_kept.append(iBytes, iLength);
+    else if (!m_kept.empty()) std::string().swap(m_kept);
     return !m_out || std::fwrite(iBytes, 1, iLength, m_out) == iLength;
   }
   void Close() {
@@ -136,7 +137,7 @@ class UploadSink {
     oData.size = m_size;
     oData.sha256 = m_sha256;
     oData.file = m_file;
-    if (m_size <= PdmReceivedRequest::kKeptUploadBytes) oData.bytes = m_kept;
+    if (m_file.empty() && m_size <= PdmReceivedRequest::kKeptUploadBytes) oData.bytes = m_kept;
   }
 
  private:

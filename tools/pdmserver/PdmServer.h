@@ -18,8 +18,8 @@ namespace pdmserver {
 // One request as the service received it.
 struct PdmReceivedRequest {
   struct Data {  // the data part of an upload
-    // The bytes themselves only up to kKeptUploadBytes; a larger upload is streamed to its
-    // digest (and to a file when the server has an upload folder) and not kept in memory.
+    // A streamed attachment goes to its digest and, when the server has an upload folder, to
+    // a file; only without a folder are its bytes kept, and only up to kKeptUploadBytes.
     std::string bytes;
     size_t size = 0;       // bytes received
     std::string sha256;    // lower-case hex digest of the bytes received
