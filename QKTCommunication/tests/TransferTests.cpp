@@ -33,6 +33,7 @@
 #include "QKTPdmSessionUtil.h"
 #include "QKTProcessTest.h"
 #include "QKTSchemaManager.h"
+#include "QKTSystemUtil.h"
 #include "QKTXmlUtil.h"
 #include "TSTCommGlobal.h"
 
@@ -316,6 +317,22 @@ TEST_F(TransferTest, TransfersWithoutASessionFailClearly) {
   EXPECT_TRUE(m_Server.Received().empty());
 }
 
+TEST_F(TransferTest, WithLoginsThroughAnExternalClientTheTransferFindsTheServiceFromTheSchema) {
+  // The external client logged in; the in-process client has no endpoint of its own yet.
+  std::string schema = ReadTextFile(m_SchemaFolder.File("QKTSchema.xml"));
+  const std::string anchor = "<keyAttribute";
+  schema.insert(schema.find(anchor), "<externalSoapClientCallPathEnvVar value=\"QKT_EXT_SOAP\"/>");
+  WriteTextFile(m_SchemaFolder.File("QKTSchema.xml"), schema);
+  GlobalSchemaManager.Empty();
+  const std::string source = m_Root.Path() + "/server-file.bin";
+  WriteBytes(source, RandomBytes(100000, 8));
+  ScriptDownload(source);
+  const std::string target = m_ExMapPath + "/ext.CATPart";
+  HRESULT hr = m_spComm->Download(target.c_str(), FileNode("F-7", "ext.CATPart"), 0, "", "");
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  EXPECT_EQ(pdmserver::FileSha256(target), pdmserver::FileSha256(source));
+}
+
 // ---- The client file transceiver ----
 
 class TransceiverTest : public TransferTest {
@@ -415,6 +432,19 @@ TEST_F(TransceiverTest, DownloadRunsTheProgramWithItsContractAndNoCredentialOnTh
   EXPECT_EQ(received[0].Part("password").value_or(""), kPassword);
   EXPECT_EQ(received[1].operation, "download");
   EXPECT_EQ(received[1].sessionId.value_or(""), "T-1");
+}
+
+TEST_F(TransceiverTest, DownloadIntoATemporaryFolderMovesTheFileUnderItsPrefix) {
+  const std::string source = m_Root.Path() + "/server-file.bin";
+  WriteBytes(source, RandomBytes(200000, 9));
+  ScriptDownload(source);
+  const std::string temp = m_ExMapPath + "/add-temp-1";
+  ASSERT_EQ(::mkdir(temp.c_str(), 0700), 0);
+  WriteBytes(m_ExMapPath + "/T1_part.CATPart", "an older file of that name");
+  HRESULT hr = m_spComm->Download("", FileNode("K-1", "part.CATPart"), 1, "T1_", temp.c_str());
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  EXPECT_EQ(pdmserver::FileSha256(m_ExMapPath + "/T1_part.CATPart"), pdmserver::FileSha256(source));
+  EXPECT_TRUE(FolderEntries(temp).empty());
 }
 
 TEST_F(TransceiverTest, TheListFileAndTheUploadCommandLineFollowTheContract) {
@@ -565,6 +595,62 @@ TEST_F(TransceiverTest, ResultsDecideTheOneNodeFormsAndAMissingResultFileIsAFail
   More.Append(FileNode("K-3", "three.CATPart"));
   EXPECT_EQ(AttachedMessageId(m_spComm->DownloadWithClientFileTransceiver(&More, NULL, NULL)),
             "QKTMessageUtil.ClientFileTransceiverUnknownProblem_1111");
+}
+
+// The program on its own: its exit codes for what goes wrong in its own run, and its result
+// file for a file the service refuses.
+TEST_F(TransceiverTest, TheProgramJudgesItsOwnRun) {
+  const std::string folder = m_Root.Path() + "/run";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  WriteTextFile(folder + "/FilesToTransfer.txt", "K-1|-|" + folder + "/one.CATPart||\n\n\n");
+  const std::string credentials = folder + "/QktCftCredentials.xml";
+  auto writeCredentials = [&](mode_t iMode) {
+    (void)::unlink(credentials.c_str());
+    WriteTextFile(credentials, "<credentials><password>p&amp;w</password><loginXml>&lt;x/&gt;</loginXml></credentials>");
+    ::chmod(credentials.c_str(), iMode);
+  };
+  auto run = [&](int iArguments) {
+    CATListValCATUnicodeString Arguments;
+    Arguments.Append(QKT_TRANSCEIVER_PROGRAM);
+    Arguments.Append("download");
+    const std::string url = "http://127.0.0.1:" + std::to_string(m_Server.Port()) + "/ZORTA/services/VantrellService";
+    const std::string values[] = {folder, "FilesToTransfer.txt", "anna", "@QktCftCredentials.xml",
+                                  "@QktCftCredentials.xml", url, "no", "false", "YES_MULTI", "no", "BOM", "f",
+                                  "a", "t"};
+    for (int i = 0; i < iArguments; ++i) Arguments.Append(values[i].c_str());
+    unsigned int ExitCode = 99;
+    (void)QKTSystemUtil::SystemCall(Arguments, &ExitCode, 0, 60);  // judged by the exit code
+    return ExitCode;
+  };
+  writeCredentials(0600);
+  EXPECT_EQ(run(13), 1u);  // one argument short
+  writeCredentials(0644);
+  EXPECT_EQ(run(14), 7u);  // a credentials file others can read is refused
+  writeCredentials(0600);
+  PdmRule fault;
+  fault.operation = "download";
+  fault.faultString = "K-1 is locked";
+  m_Server.AddRule(fault);
+  EXPECT_EQ(run(14), 4u);
+  CATListValQKTCftResultMessage Results;
+  CATUnicodeString usFolder(folder.c_str());
+  ASSERT_EQ(QKTXmlUtil::ReadCftResponse("downloadResult.xml", &Results, &usFolder), S_OK);
+  ASSERT_EQ(Results.Size(), 1);
+  EXPECT_EQ(Results[1].m_usResult, "ERROR");
+  EXPECT_EQ(Results[1].m_usMessage, "K-1 is locked");
+  EXPECT_FALSE(Exists(folder + "/one.CATPart"));
+  const auto received = m_Server.Received();
+  ASSERT_FALSE(received.empty());
+  EXPECT_EQ(received[0].Part("password").value_or(""), "p&w");
+  EXPECT_EQ(received[0].Part("arguments").value_or(""), "<x/>");
+  // A refused login.
+  m_Server.SetScript(pdmserver::PdmScript());
+  PdmRule refused;
+  refused.operation = "login";
+  refused.returnText = "<response><status success=\"false\"/></response>";
+  m_Server.AddRule(refused);
+  writeCredentials(0600);
+  EXPECT_EQ(run(14), 2u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -268,6 +269,23 @@ std::string BaseNameOf(const std::string& iPath) {
 
 std::string SystemReason(int iErrno) { return std::strerror(iErrno); }
 
+// The process's file-creation mask, read without changing it (umask() would, for a moment, for
+// every thread); 022 when the system does not tell.
+mode_t ProcessUmask() {
+  std::FILE* pStatus = std::fopen("/proc/self/status", "r");
+  if (!pStatus) return 022;
+  char line[256];
+  mode_t mask = 022;
+  while (std::fgets(line, sizeof line, pStatus)) {
+    if (std::strncmp(line, "Umask:", 6) == 0) {
+      mask = static_cast<mode_t>(std::strtoul(line + 6, nullptr, 8));
+      break;
+    }
+  }
+  std::fclose(pStatus);
+  return mask;
+}
+
 }  // namespace
 
 // What one Download or Upload streams, reached by the DIME callbacks through the context's
@@ -347,9 +365,7 @@ struct QKTSoapComm::Transfer {
     }
     if (ok) {
       // The mode a newly created file would get; the temporary file was made private.
-      const mode_t mask = ::umask(0);
-      (void)::umask(mask);  // returns the mask just set
-      (void)::fchmod(writeFd, 0666 & ~mask);  // a file that keeps 0600 is still complete
+      (void)::fchmod(writeFd, 0666 & ~ProcessUmask());  // a file that keeps 0600 is still complete
     }
     if (::close(writeFd) != 0 && ok) {
       problem = "writing the file \"" + temp + "\" failed: " + SystemReason(errno);
