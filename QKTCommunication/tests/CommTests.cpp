@@ -24,6 +24,7 @@
 #include "QKTProcessTest.h"
 #include "QKTSchemaManager.h"
 #include "QKTXmlUtil.h"
+#include "TSTCertificates.h"
 #include "TSTInterfaceStubs.h"
 
 // The session-wide services of the frame, as far as the communication uses them.
@@ -402,6 +403,84 @@ TEST_F(CommTest, DeleteOfOneNodeSendsTheListRequestOfThatNode) {
   HRESULT hr = m_spComm->Delete(CATBaseUnknown_var(), &spResponse);
   EXPECT_EQ(AttachedMessageId(hr), QKT_NO_INTERFACE_ERR);
   EXPECT_TRUE(m_Server.Received().empty());
+}
+
+// HTTPS: the server's certificate must come from a trusted CA and name the host the endpoint
+// names; a certificate that fails either check ends the call before anything is sent, with
+// the reason in the user's message.
+TEST_F(CommTest, HttpsVerifiesTheServerCertificateAndHostName) {
+  TempFolder pki;
+  TSTCertificateAuthority trustedCa("QKT test CA"), otherCa("QKT other CA");
+  ASSERT_TRUE(trustedCa.IsValid() && otherCa.IsValid());
+  ASSERT_TRUE(trustedCa.WriteCertificate(pki.File("ca.pem")));
+  ASSERT_TRUE(trustedCa.IssueServerCertificate("DNS:localhost,IP:127.0.0.1", pki.File("good.pem"), pki.File("good.key")));
+  ASSERT_TRUE(trustedCa.IssueServerCertificate("DNS:pdm.example", pki.File("other-host.pem"), pki.File("other-host.key")));
+  ASSERT_TRUE(trustedCa.IssueServerCertificate("DNS:localhost", pki.File("localhost-only.pem"),
+                                              pki.File("localhost-only.key")));
+  ASSERT_TRUE(otherCa.IssueServerCertificate("DNS:localhost", pki.File("untrusted.pem"), pki.File("untrusted.key")));
+  SetEnv("QKT_SOAP_CA_FILE", pki.File("ca.pem"));
+
+  struct Case {
+    const char* certificate;
+    const char* host;
+    const char* reason;  // in the user's message; none: the connection works
+  };
+  const Case cases[] = {
+      {"good", "localhost", nullptr},
+      {"other-host", "localhost", "not issued for the host name \"localhost\""},
+      {"localhost-only", "127.0.0.1", "not issued for the host name \"127.0.0.1\""},
+      {"untrusted", "localhost", "not signed by a trusted authority"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.certificate) + " at " + c.host);
+    m_Server.Stop();
+    m_Server.SetScript(pdmserver::PdmScript());
+    m_Server.ClearReceived();
+    m_Server.UseTls(pki.File(std::string(c.certificate) + ".pem"), pki.File(std::string(c.certificate) + ".key"));
+    std::string error;
+    ASSERT_TRUE(m_Server.Start(0, &error)) << error;
+    SetEnv("QKT_SOAP_TARGET_URL", std::string("https://") + c.host + ":" + std::to_string(m_Server.Port()));
+    GlobalSchemaManager.Empty();
+    TSTCommGlobal::s_SoapErrors.clear();
+    Answer("login", kOk, "S-1");
+    Answer("query", "<response><function name=\"query\"/></response>");
+    QKTCommSessionData::SetSessionLoginInformation("anna", kPassword, "<request/>", "Aras", "en");
+
+    HRESULT hr = m_spComm->Login();
+    if (!c.reason) {
+      ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+      CATIDOMDocument_var spResponse;
+      EXPECT_EQ(m_spComm->Query(QKTDialogObjContainer(), &spResponse, 0), S_OK);
+      const auto received = m_Server.Received();
+      ASSERT_EQ(received.size(), 2u);
+      EXPECT_EQ(received[1].sessionId.value_or(""), "S-1");
+      continue;
+    }
+    EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.XmlResponse_1004");
+    EXPECT_NE(AttachedMessage(hr).find(c.reason), std::string::npos) << AttachedMessage(hr);
+    EXPECT_TRUE(m_Server.Received().empty());
+  }
+
+  // Without the CA file the test CA is not trusted (the system's store does not hold it); a
+  // CA file that cannot be read is a clear failure of the login.
+  SetEnv("QKT_SOAP_CA_FILE", "");
+  m_Server.Stop();
+  m_Server.UseTls(pki.File("good.pem"), pki.File("good.key"));
+  ASSERT_TRUE(m_Server.Start(0));
+  SetEnv("QKT_SOAP_TARGET_URL", "https://localhost:" + std::to_string(m_Server.Port()));
+  GlobalSchemaManager.Empty();
+  Answer("login", kOk, "S-1");
+  QKTCommSessionData::SetSessionLoginInformation("anna", kPassword, "<request/>", "Aras", "en");
+  HRESULT hr = m_spComm->Login();
+  EXPECT_NE(AttachedMessage(hr).find("not signed by a trusted authority"), std::string::npos) << AttachedMessage(hr);
+  SetEnv("QKT_SOAP_CA_FILE", pki.File("missing.pem"));
+  QKTCommSessionData::SetSessionLoginInformation("anna", kPassword, "<request/>", "Aras", "en");
+  hr = m_spComm->Login();
+  EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.FileOperationFailed_1160");
+  EXPECT_NE(AttachedMessage(hr).find("missing.pem"), std::string::npos) << AttachedMessage(hr);
+  SetEnv("QKT_SOAP_CA_FILE", pki.File("good.key"));  // a file, but no certificate in it
+  QKTCommSessionData::SetSessionLoginInformation("anna", kPassword, "<request/>", "Aras", "en");
+  EXPECT_EQ(AttachedMessageId(m_spComm->Login()), "QKTMessageUtil.FileOperationFailed_1160");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "PdmServerTls.h"
 #include "soapH.h"
 
 namespace pdmserver {
@@ -86,6 +87,7 @@ struct PdmServer::Impl {
   bool stopping = false;
   PdmScript script;
   std::vector<PdmReceivedRequest> received;
+  std::string tlsCertificateFile, tlsKeyFile;  // HTTPS when set
 
   // Used by the serving thread only, once started.
   struct soap* soap = nullptr;
@@ -186,6 +188,7 @@ int PdmServer::Impl::Answer(const char* iOperation, std::initializer_list<PartTe
 }
 
 void PdmServer::Impl::Run() {
+  HoldBackBrokenPipeSignal();
   for (;;) {
     {
       std::lock_guard<std::mutex> lock(mutex);
@@ -199,6 +202,7 @@ void PdmServer::Impl::Run() {
       }
       continue;
     }
+    if (!tlsCertificateFile.empty() && !AcceptTls(soap)) continue;
     // A request that fails (bad XML, a client that hangs up) only ends its own connection.
     soap_serve(soap);
     soap_clr_dime(soap);
@@ -245,6 +249,13 @@ bool PdmServer::Start(int iPort, std::string* oError) {
     return static_cast<AttachmentSource*>(h)->Read(buf, len);
   };
   soap->fdimereadclose = [](struct soap*, void* h) { static_cast<AttachmentSource*>(h)->Close(); };
+  std::string tlsError;
+  if (!d.tlsCertificateFile.empty() && !SetUpServerTls(soap, d.tlsCertificateFile, d.tlsKeyFile, &tlsError)) {
+    soap_destroy(soap);
+    soap_end(soap);
+    soap_free(soap);
+    return fail(tlsError);
+  }
 
   if (!soap_valid_socket(soap_bind(soap, "127.0.0.1", iPort, 16))) {
     const char** why = soap_faultstring(soap);
@@ -289,8 +300,13 @@ void PdmServer::Stop() {
 
 int PdmServer::Port() const { return m_impl->port; }
 
+void PdmServer::UseTls(std::string iCertificateFile, std::string iKeyFile) {
+  m_impl->tlsCertificateFile = std::move(iCertificateFile);
+  m_impl->tlsKeyFile = std::move(iKeyFile);
+}
+
 std::string PdmServer::Endpoint() const {
-  return "http://127.0.0.1:" + std::to_string(m_impl->port) + "/ZORTA/services/VantrellService";
+  return std::string(m_impl->tlsCertificateFile.empty() ? "http" : "https") + "://127.0.0.1:" + std::to_string(m_impl->port) + "/ZORTA/services/VantrellService";
 }
 
 void PdmServer::SetScript(PdmScript iScript) {

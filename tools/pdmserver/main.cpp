@@ -1,10 +1,11 @@
 // pdmserver: the loopback PDM service in scripted mode.
 //
-//   pdmserver [--port N] [--script FILE]
+//   pdmserver [--port N] [--script FILE] [--tls-cert FILE --tls-key FILE]
 //
 // Listens on 127.0.0.1:N (0, the default, picks a free port), prints the port on a line of
 // its own on standard output and serves until SIGTERM or SIGINT. Without a script every
-// operation answers with a SOAP fault saying that nothing is scripted.
+// operation answers with a SOAP fault saying that nothing is scripted. With a certificate and
+// its key (PEM files) it serves HTTPS instead of HTTP.
 #include <signal.h>
 
 #include <charconv>
@@ -17,7 +18,7 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: pdmserver [--port N] [--script FILE]\n");
+  std::fprintf(stderr, "usage: pdmserver [--port N] [--script FILE] [--tls-cert FILE --tls-key FILE]\n");
   return 2;
 }
 
@@ -26,6 +27,7 @@ int Usage() {
 int main(int argc, char** argv) {
   int port = 0;
   std::string scriptFile;
+  std::string tlsCertificateFile, tlsKeyFile;
   for (int i = 1; i < argc; ++i) {
     bool hasValue = i + 1 < argc;
     if (std::strcmp(argv[i], "--port") == 0 && hasValue) {
@@ -38,9 +40,18 @@ int main(int argc, char** argv) {
       }
     } else if (std::strcmp(argv[i], "--script") == 0 && hasValue) {
       scriptFile = argv[++i];
+    } else if (std::strcmp(argv[i], "--tls-cert") == 0 && hasValue) {
+      tlsCertificateFile = argv[++i];
+    } else if (std::strcmp(argv[i], "--tls-key") == 0 && hasValue) {
+      tlsKeyFile = argv[++i];
     } else {
       return Usage();
     }
+  }
+
+  if (tlsCertificateFile.empty() != tlsKeyFile.empty()) {
+    std::fprintf(stderr, "pdmserver: --tls-cert and --tls-key go together\n");
+    return 2;
   }
 
   pdmserver::PdmScript script;
@@ -61,6 +72,7 @@ int main(int argc, char** argv) {
 
   pdmserver::PdmServer server;
   server.SetScript(std::move(script));
+  if (!tlsCertificateFile.empty()) server.UseTls(tlsCertificateFile, tlsKeyFile);
   if (!server.Start(port, &error)) {
     std::fprintf(stderr, "pdmserver: %s\n", error.c_str());
     return 1;
