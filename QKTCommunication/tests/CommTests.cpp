@@ -21,6 +21,7 @@
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTINodeAttributes.h"
+#include "QKTPdmSessionUtil.h"
 #include "QKTProcessTest.h"
 #include "QKTSchemaManager.h"
 #include "QKTXmlUtil.h"
@@ -76,6 +77,8 @@ class CommTest : public QKTProcessTest {
                   "<leftRelationClassAttribute name=\"leftClass\"/>"
                   "<rightRelationClassAttribute name=\"rightClass\"/>"
                   "<qktWindowColor red=\"1\" green=\"2\" blue=\"3\"/>"
+                  "<sessionSettings><queryMode name=\"listViewWindow\"/>"
+                  "<relationDisplayMode name=\"relDisplay\"/></sessionSettings>"
                   "<form name=\"Login\"/></QKTSchema></QKTSchemata>");
     SetEnv("QKT_SCHEMA_FILE", m_SchemaFolder.File("QKTSchema.xml"));
     SetEnv("QKT_XMAP", m_ExMap.Path());
@@ -83,8 +86,9 @@ class CommTest : public QKTProcessTest {
     QKTGlobVarsUtil::SetPdmSystem("Aras");
     QKTGlobVarsUtil::SetPdmCustomization("Std");
     QKTGlobVarsUtil::SetLanguageId("en");
-    QKTCommSessionData::SetSessionLoginInformation(
+    HRESULT hr = QKTCommSessionData::SetSessionLoginInformation(
         "anna", kPassword, std::string("<request><a name=\"Password\">") + kPassword + "</a></request>", "Aras", "en");
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
     TSTCommGlobal::s_LoginExpired = 0;
     TSTCommGlobal::s_MessageLists = 0;
     TSTCommGlobal::s_SoapErrors.clear();
@@ -310,9 +314,11 @@ TEST_F(CommTest, TimeOutsAreClampedAndAServerThatNeverAnswersEnds) {
   m_Server.AddRule(rule);
   const auto start = std::chrono::steady_clock::now();
   CATIDOMDocument_var spResponse;
-  EXPECT_EQ(AttachedMessageId(m_spComm->Query(QKTDialogObjContainer(), &spResponse, 0)),
-            "QKTMessageUtil.XmlResponse_1004");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  HRESULT hr = m_spComm->Query(QKTDialogObjContainer(), &spResponse, 0);
+  EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.XmlResponse_1004");
+  EXPECT_NE(AttachedMessage(hr).find("timed out"), std::string::npos) << AttachedMessage(hr);
+  // One second of silence ends the call; the bound leaves room for a loaded machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 
   SetEnv("QKT_SOAP_CONNECT_TIMEOUT", "soon");
   Answer("login", kOk, "S-1");
@@ -403,6 +409,63 @@ TEST_F(CommTest, DeleteOfOneNodeSendsTheListRequestOfThatNode) {
   HRESULT hr = m_spComm->Delete(CATBaseUnknown_var(), &spResponse);
   EXPECT_EQ(AttachedMessageId(hr), QKT_NO_INTERFACE_ERR);
   EXPECT_TRUE(m_Server.Received().empty());
+}
+
+// The session information: GetPdmSessionInformation adds the answer's attributes to the
+// session; a new session configuration replaces them only when the server took it and its
+// answer can be stored whole; any failure leaves the session information as it was.
+TEST_F(CommTest, ANewSessionConfigurationReplacesTheSessionInformationOrLeavesIt) {
+  auto attribute = [](const char* iName) {
+    CATUnicodeString usValue;
+    HRESULT hr = QKTPdmSessionUtil::GetPdmSessionStringAttribute(iName, &usValue, 0);
+    return SUCCEEDED(hr) ? std::string(usValue.ConvertToChar()) : std::string("<none>");
+  };
+  LogIn();
+  Answer("invoke", "<response><function name=\"getQktSessionInformation\"><o><a name=\"Mode\">old</a>"
+                   "<a name=\"Extra\">x</a></o></function></response>");
+  ASSERT_EQ(m_spComm->GetPdmSessionInformation(), S_OK);
+  ASSERT_EQ(attribute("Mode"), "old");
+
+  auto config = [](const std::string& iObjects, const char* iReturn) {
+    return "<response><function name=\"setQktSessionConfig\">" + iObjects + "</function><return>" + iReturn +
+           "</return></response>";
+  };
+  struct Case {
+    const char* name;
+    std::string answer;
+    const char* msgId;
+  };
+  const Case cases[] = {
+      {"refused by the server", config("<o><a name=\"Mode\">new</a></o>", "NOT OK"),
+       "QKTMessageUtil.XmlResponse_1004"},
+      {"no object", config("", "OK"), QKT_ASSERTION_FAILED_ERR},
+      {"two objects", config("<o><a name=\"Mode\">new</a></o><o/>", "OK"), QKT_ASSERTION_FAILED_ERR},
+      {"an attribute without name", config("<o><a name=\"Mode\">new</a><a name=\"\">v</a></o>", "OK"),
+       QKT_ASSERTION_FAILED_ERR},
+  };
+  QKTDialogObjContainer Config;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_Server.SetScript(pdmserver::PdmScript());
+    Answer("invoke", c.answer);
+    CATIDOMDocument_var spResponse;
+    HRESULT hr = m_spComm->SetPdmSessionConfig(Config, &spResponse);
+    EXPECT_EQ(AttachedMessageId(hr), c.msgId);
+    EXPECT_EQ(attribute("Mode"), "old");
+    EXPECT_EQ(attribute("Extra"), "x");
+  }
+  m_Server.SetScript(pdmserver::PdmScript());
+  m_Server.ClearReceived();
+  Answer("invoke", config("<o><a name=\"Mode\">new</a></o>", "OK"));
+  CATIDOMDocument_var spResponse;
+  ASSERT_EQ(m_spComm->SetPdmSessionConfig(Config, &spResponse), S_OK);
+  EXPECT_TRUE(spResponse != NULL_var);
+  EXPECT_EQ(attribute("Mode"), "new");
+  EXPECT_EQ(attribute("Extra"), "<none>");
+  const auto received = m_Server.Received();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_NE(received[0].Part("request").value_or("").find("<function name=\"setQktSessionConfig\""),
+            std::string::npos);
 }
 
 // HTTPS: the server's certificate must come from a trusted CA and name the host the endpoint
