@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>
@@ -202,6 +203,8 @@ void QKTSoapComm::StripString(Faults iFaults) {
   soap* pSoap = m_pSoap.get();
   if (QKTDebugUtil::GetDebugStatus()) soap_print_fault(pSoap, stderr);
   const bool bTlsRefused = pSoap->error == SOAP_SSL_ERROR;
+  const bool bUnreachable = pSoap->error == SOAP_TCP_ERROR;
+  const int systemError = pSoap->errnum;
   soap_set_fault(pSoap);
   const char** ppCode = soap_faultcode(pSoap);
   const char** ppString = soap_faultstring(pSoap);
@@ -232,6 +235,12 @@ void QKTSoapComm::StripString(Faults iFaults) {
       reason = std::string(ppString && *ppString ? *ppString : "TLS error") +
                (runtimeDetail.empty() ? "" : " (" + runtimeDetail + ")");
     *iFaults.detail = ("The secure connection to " + host + " was refused: " + reason + ".").c_str();
+  }
+  if (bUnreachable && iFaults.detail) {
+    const std::string host = HostOf(m_usEndpoint.ConvertToChar());
+    *iFaults.detail = ("The PDM server at " + host + " cannot be reached" +
+                       (systemError ? std::string(" (") + std::strerror(systemError) + ")" : std::string()) + ".")
+                          .c_str();
   }
   if (iFaults.string && *iFaults.string == "Session timeout") *iFaults.string = "SESSION_TIMEOUT";
   if (iFaults.string && *iFaults.string == "SESSION_TIMEOUT") EndSession();
