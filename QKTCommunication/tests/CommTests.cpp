@@ -476,33 +476,31 @@ TEST_F(CommTest, HttpsVerifiesTheServerCertificateAndHostName) {
   TSTCertificateAuthority trustedCa("QKT test CA"), otherCa("QKT other CA");
   ASSERT_TRUE(trustedCa.IsValid() && otherCa.IsValid());
   ASSERT_TRUE(trustedCa.WriteCertificate(pki.File("ca.pem")));
-  ASSERT_TRUE(trustedCa.IssueServerCertificate("DNS:localhost,IP:127.0.0.1", pki.File("good.pem"), pki.File("good.key")));
-  ASSERT_TRUE(trustedCa.IssueServerCertificate("DNS:pdm.example", pki.File("other-host.pem"), pki.File("other-host.key")));
-  ASSERT_TRUE(trustedCa.IssueServerCertificate("DNS:localhost", pki.File("localhost-only.pem"),
-                                              pki.File("localhost-only.key")));
-  ASSERT_TRUE(otherCa.IssueServerCertificate("DNS:localhost", pki.File("untrusted.pem"), pki.File("untrusted.key")));
+  // The service listens on 127.0.0.1 only; "localhost" may name ::1 first on some machines.
+  ASSERT_TRUE(trustedCa.IssueServerCertificate("IP:127.0.0.1", pki.File("good.pem"), pki.File("good.key")));
+  ASSERT_TRUE(trustedCa.IssueServerCertificate("DNS:pdm.example,IP:127.0.0.2", pki.File("other-host.pem"),
+                                              pki.File("other-host.key")));
+  ASSERT_TRUE(otherCa.IssueServerCertificate("IP:127.0.0.1", pki.File("untrusted.pem"), pki.File("untrusted.key")));
   SetEnv("QKT_SOAP_CA_FILE", pki.File("ca.pem"));
 
   struct Case {
     const char* certificate;
-    const char* host;
     const char* reason;  // in the user's message; none: the connection works
   };
   const Case cases[] = {
-      {"good", "localhost", nullptr},
-      {"other-host", "localhost", "not issued for the host name \"localhost\""},
-      {"localhost-only", "127.0.0.1", "not issued for the host name \"127.0.0.1\""},
-      {"untrusted", "localhost", "not signed by a trusted authority"},
+      {"good", nullptr},
+      {"other-host", "not issued for the host name \"127.0.0.1\""},
+      {"untrusted", "not signed by a trusted authority"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.certificate) + " at " + c.host);
+    SCOPED_TRACE(c.certificate);
     m_Server.Stop();
     m_Server.SetScript(pdmserver::PdmScript());
     m_Server.ClearReceived();
     m_Server.UseTls(pki.File(std::string(c.certificate) + ".pem"), pki.File(std::string(c.certificate) + ".key"));
     std::string error;
     ASSERT_TRUE(m_Server.Start(0, &error)) << error;
-    SetEnv("QKT_SOAP_TARGET_URL", std::string("https://") + c.host + ":" + std::to_string(m_Server.Port()));
+    SetEnv("QKT_SOAP_TARGET_URL", "https://127.0.0.1:" + std::to_string(m_Server.Port()));
     GlobalSchemaManager.Empty();
     TSTCommGlobal::s_SoapErrors.clear();
     Answer("login", kOk, "S-1");
@@ -530,7 +528,7 @@ TEST_F(CommTest, HttpsVerifiesTheServerCertificateAndHostName) {
   m_Server.Stop();
   m_Server.UseTls(pki.File("good.pem"), pki.File("good.key"));
   ASSERT_TRUE(m_Server.Start(0));
-  SetEnv("QKT_SOAP_TARGET_URL", "https://localhost:" + std::to_string(m_Server.Port()));
+  SetEnv("QKT_SOAP_TARGET_URL", "https://127.0.0.1:" + std::to_string(m_Server.Port()));
   GlobalSchemaManager.Empty();
   Answer("login", kOk, "S-1");
   QKTCommSessionData::SetSessionLoginInformation("anna", kPassword, "<request/>", "Aras", "en");

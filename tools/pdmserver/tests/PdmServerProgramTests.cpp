@@ -93,7 +93,7 @@ class Program {
   int m_err = -1;
 };
 
-// A login over HTTP, or over HTTPS to "localhost" trusting the CA file when one is given.
+// A login over HTTP, or over HTTPS trusting the CA file when one is given.
 std::string Login(int iPort, const std::string& iCaFile = "") {
   struct soap* soap = soap_new1(SOAP_C_UTFSTRING);
   soap->socket_flags = MSG_NOSIGNAL;
@@ -101,7 +101,7 @@ std::string Login(int iPort, const std::string& iCaFile = "") {
   std::string url = "http://127.0.0.1:" + std::to_string(iPort) + "/ZORTA/services/VantrellService";
   if (!iCaFile.empty()) {
     soap_ssl_client_context(soap, SOAP_SSL_DEFAULT, nullptr, nullptr, iCaFile.c_str(), nullptr, nullptr);
-    url = "https://localhost:" + std::to_string(iPort) + "/ZORTA/services/VantrellService";
+    url = "https://127.0.0.1:" + std::to_string(iPort) + "/ZORTA/services/VantrellService";
   }
   _ns1__login req;
   req.soap_default(soap);
@@ -140,7 +140,7 @@ TEST(PdmServerProgram, ServesHttpsWithTheCertificateItIsGiven) {
   TempFolder folder;
   TSTCertificateAuthority ca("pdmserver test CA");
   ASSERT_TRUE(ca.WriteCertificate(folder.File("ca.pem")));
-  ASSERT_TRUE(ca.IssueServerCertificate("DNS:localhost", folder.File("server.pem"), folder.File("server.key")));
+  ASSERT_TRUE(ca.IssueServerCertificate("IP:127.0.0.1", folder.File("server.pem"), folder.File("server.key")));
   ASSERT_TRUE(WriteTextFile(folder.File("demo.script"), "[login]\nreturn = welcome\n"));
   Program program({"--script", folder.File("demo.script"), "--tls-cert", folder.File("server.pem"), "--tls-key",
                    folder.File("server.key")});
