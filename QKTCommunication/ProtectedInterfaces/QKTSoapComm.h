@@ -35,6 +35,11 @@ class QKTSoapComm {
   // the service's default path when the path is null or empty.
   int SetEndpoint(const char* iUrlWithoutWs, const char* iWebServicePath);
   const CATUnicodeString& GetEndpoint() const { return m_usEndpoint; }
+  // The certificates an "https://" endpoint is checked against: the system's CA store and,
+  // when iCaFile is neither null nor empty, the CA certificates of that PEM file. The server's
+  // certificate and its host name are always verified. -1 with the reason in oWhy when the
+  // file cannot be used.
+  int SetTrustedCaFile(const char* iCaFile, std::string* oWhy);
   const CATUnicodeString& GetSessionId() const { return m_usSessionId; }
   void GetTimeouts(int* oConnect, int* oSend, int* oRecv) const;
 
@@ -115,6 +120,7 @@ class QKTSoapComm {
   CATUnicodeString m_usTransferProblem;
   CATUnicodeString m_usSessionId;
   CATUnicodeString m_usEndpoint;
+  std::string m_CaFile;  // the runtime keeps a pointer to this text
   int m_ConnectTimeout = 300;
   int m_SendTimeout = 300;
   int m_RecvTimeout = 300;

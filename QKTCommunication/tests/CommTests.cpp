@@ -21,9 +21,11 @@
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTINodeAttributes.h"
+#include "QKTPdmSessionUtil.h"
 #include "QKTProcessTest.h"
 #include "QKTSchemaManager.h"
 #include "QKTXmlUtil.h"
+#include "TSTCertificates.h"
 #include "TSTInterfaceStubs.h"
 
 #include "TSTCommGlobal.h"
@@ -58,6 +60,8 @@ class CommTest : public QKTProcessTest {
                   "<leftRelationClassAttribute name=\"leftClass\"/>"
                   "<rightRelationClassAttribute name=\"rightClass\"/>"
                   "<qktWindowColor red=\"1\" green=\"2\" blue=\"3\"/>"
+                  "<sessionSettings><queryMode name=\"listViewWindow\"/>"
+                  "<relationDisplayMode name=\"relDisplay\"/></sessionSettings>"
                   "<form name=\"Login\"/></QKTSchema></QKTSchemata>");
     SetEnv("QKT_SCHEMA_FILE", m_SchemaFolder.File("QKTSchema.xml"));
     SetEnv("QKT_XMAP", m_ExMap.Path());
@@ -65,8 +69,9 @@ class CommTest : public QKTProcessTest {
     QKTGlobVarsUtil::SetPdmSystem("Aras");
     QKTGlobVarsUtil::SetPdmCustomization("Std");
     QKTGlobVarsUtil::SetLanguageId("en");
-    QKTCommSessionData::SetSessionLoginInformation(
+    HRESULT hr = QKTCommSessionData::SetSessionLoginInformation(
         "anna", kPassword, std::string("<request><a name=\"Password\">") + kPassword + "</a></request>", "Aras", "en");
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
     TSTCommGlobal::s_LoginExpired = 0;
     TSTCommGlobal::s_MessageLists = 0;
     TSTCommGlobal::s_SoapErrors.clear();
@@ -292,9 +297,11 @@ TEST_F(CommTest, TimeOutsAreClampedAndAServerThatNeverAnswersEnds) {
   m_Server.AddRule(rule);
   const auto start = std::chrono::steady_clock::now();
   CATIDOMDocument_var spResponse;
-  EXPECT_EQ(AttachedMessageId(m_spComm->Query(QKTDialogObjContainer(), &spResponse, 0)),
-            "QKTMessageUtil.XmlResponse_1004");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  HRESULT hr = m_spComm->Query(QKTDialogObjContainer(), &spResponse, 0);
+  EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.XmlResponse_1004");
+  EXPECT_NE(AttachedMessage(hr).find("timed out"), std::string::npos) << AttachedMessage(hr);
+  // One second of silence ends the call; the bound leaves room for a loaded machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 
   SetEnv("QKT_SOAP_CONNECT_TIMEOUT", "soon");
   Answer("login", kOk, "S-1");
@@ -385,6 +392,139 @@ TEST_F(CommTest, DeleteOfOneNodeSendsTheListRequestOfThatNode) {
   HRESULT hr = m_spComm->Delete(CATBaseUnknown_var(), &spResponse);
   EXPECT_EQ(AttachedMessageId(hr), QKT_NO_INTERFACE_ERR);
   EXPECT_TRUE(m_Server.Received().empty());
+}
+
+// The session information: GetPdmSessionInformation adds the answer's attributes to the
+// session; a new session configuration replaces them only when the server took it and its
+// answer can be stored whole; any failure leaves the session information as it was.
+TEST_F(CommTest, ANewSessionConfigurationReplacesTheSessionInformationOrLeavesIt) {
+  auto attribute = [](const char* iName) {
+    CATUnicodeString usValue;
+    HRESULT hr = QKTPdmSessionUtil::GetPdmSessionStringAttribute(iName, &usValue, 0);
+    return SUCCEEDED(hr) ? std::string(usValue.ConvertToChar()) : std::string("<none>");
+  };
+  LogIn();
+  Answer("invoke", "<response><function name=\"getQktSessionInformation\"><o><a name=\"Mode\">old</a>"
+                   "<a name=\"Extra\">x</a></o></function></response>");
+  ASSERT_EQ(m_spComm->GetPdmSessionInformation(), S_OK);
+  ASSERT_EQ(attribute("Mode"), "old");
+
+  auto config = [](const std::string& iObjects, const char* iReturn) {
+    return "<response><function name=\"setQktSessionConfig\">" + iObjects + "</function><return>" + iReturn +
+           "</return></response>";
+  };
+  struct Case {
+    const char* name;
+    std::string answer;
+    const char* msgId;
+  };
+  const Case cases[] = {
+      {"refused by the server", config("<o><a name=\"Mode\">new</a></o>", "NOT OK"),
+       "QKTMessageUtil.XmlResponse_1004"},
+      {"no object", config("", "OK"), QKT_ASSERTION_FAILED_ERR},
+      {"two objects", config("<o><a name=\"Mode\">new</a></o><o/>", "OK"), QKT_ASSERTION_FAILED_ERR},
+      {"an attribute without name", config("<o><a name=\"Mode\">new</a><a name=\"\">v</a></o>", "OK"),
+       QKT_ASSERTION_FAILED_ERR},
+  };
+  QKTDialogObjContainer Config;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_Server.SetScript(pdmserver::PdmScript());
+    Answer("invoke", c.answer);
+    CATIDOMDocument_var spResponse;
+    HRESULT hr = m_spComm->SetPdmSessionConfig(Config, &spResponse);
+    EXPECT_EQ(AttachedMessageId(hr), c.msgId);
+    EXPECT_EQ(attribute("Mode"), "old");
+    EXPECT_EQ(attribute("Extra"), "x");
+  }
+  m_Server.SetScript(pdmserver::PdmScript());
+  m_Server.ClearReceived();
+  Answer("invoke", config("<o><a name=\"Mode\">new</a></o>", "OK"));
+  CATIDOMDocument_var spResponse;
+  ASSERT_EQ(m_spComm->SetPdmSessionConfig(Config, &spResponse), S_OK);
+  EXPECT_TRUE(spResponse != NULL_var);
+  EXPECT_EQ(attribute("Mode"), "new");
+  EXPECT_EQ(attribute("Extra"), "<none>");
+  const auto received = m_Server.Received();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_NE(received[0].Part("request").value_or("").find("<function name=\"setQktSessionConfig\""),
+            std::string::npos);
+}
+
+// HTTPS: the server's certificate must come from a trusted CA and name the host the endpoint
+// names; a certificate that fails either check ends the call before anything is sent, with
+// the reason in the user's message.
+TEST_F(CommTest, HttpsVerifiesTheServerCertificateAndHostName) {
+  TempFolder pki;
+  TSTCertificateAuthority trustedCa("QKT test CA"), otherCa("QKT other CA");
+  ASSERT_TRUE(trustedCa.IsValid() && otherCa.IsValid());
+  ASSERT_TRUE(trustedCa.WriteCertificate(pki.File("ca.pem")));
+  // The service listens on 127.0.0.1 only; "localhost" may name ::1 first on some machines.
+  ASSERT_TRUE(trustedCa.IssueServerCertificate("IP:127.0.0.1", pki.File("good.pem"), pki.File("good.key")));
+  ASSERT_TRUE(trustedCa.IssueServerCertificate("DNS:pdm.example,IP:127.0.0.2", pki.File("other-host.pem"),
+                                              pki.File("other-host.key")));
+  ASSERT_TRUE(otherCa.IssueServerCertificate("IP:127.0.0.1", pki.File("untrusted.pem"), pki.File("untrusted.key")));
+  SetEnv("QKT_SOAP_CA_FILE", pki.File("ca.pem"));
+
+  struct Case {
+    const char* certificate;
+    const char* reason;  // in the user's message; none: the connection works
+  };
+  const Case cases[] = {
+      {"good", nullptr},
+      {"other-host", "not issued for the host name \"127.0.0.1\""},
+      {"untrusted", "not signed by a trusted authority"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.certificate);
+    m_Server.Stop();
+    m_Server.SetScript(pdmserver::PdmScript());
+    m_Server.ClearReceived();
+    m_Server.UseTls(pki.File(std::string(c.certificate) + ".pem"), pki.File(std::string(c.certificate) + ".key"));
+    std::string error;
+    ASSERT_TRUE(m_Server.Start(0, &error)) << error;
+    SetEnv("QKT_SOAP_TARGET_URL", "https://127.0.0.1:" + std::to_string(m_Server.Port()));
+    GlobalSchemaManager.Empty();
+    TSTCommGlobal::s_SoapErrors.clear();
+    Answer("login", kOk, "S-1");
+    Answer("query", "<response><function name=\"query\"/></response>");
+    QKTCommSessionData::SetSessionLoginInformation("anna", kPassword, "<request/>", "Aras", "en");
+
+    HRESULT hr = m_spComm->Login();
+    if (!c.reason) {
+      ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+      CATIDOMDocument_var spResponse;
+      EXPECT_EQ(m_spComm->Query(QKTDialogObjContainer(), &spResponse, 0), S_OK);
+      const auto received = m_Server.Received();
+      ASSERT_EQ(received.size(), 2u);
+      EXPECT_EQ(received[1].sessionId.value_or(""), "S-1");
+      continue;
+    }
+    EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.XmlResponse_1004");
+    EXPECT_NE(AttachedMessage(hr).find(c.reason), std::string::npos) << AttachedMessage(hr);
+    EXPECT_TRUE(m_Server.Received().empty());
+  }
+
+  // Without the CA file the test CA is not trusted (the system's store does not hold it); a
+  // CA file that cannot be read is a clear failure of the login.
+  SetEnv("QKT_SOAP_CA_FILE", "");
+  m_Server.Stop();
+  m_Server.UseTls(pki.File("good.pem"), pki.File("good.key"));
+  ASSERT_TRUE(m_Server.Start(0));
+  SetEnv("QKT_SOAP_TARGET_URL", "https://127.0.0.1:" + std::to_string(m_Server.Port()));
+  GlobalSchemaManager.Empty();
+  Answer("login", kOk, "S-1");
+  QKTCommSessionData::SetSessionLoginInformation("anna", kPassword, "<request/>", "Aras", "en");
+  HRESULT hr = m_spComm->Login();
+  EXPECT_NE(AttachedMessage(hr).find("not signed by a trusted authority"), std::string::npos) << AttachedMessage(hr);
+  SetEnv("QKT_SOAP_CA_FILE", pki.File("missing.pem"));
+  QKTCommSessionData::SetSessionLoginInformation("anna", kPassword, "<request/>", "Aras", "en");
+  hr = m_spComm->Login();
+  EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.FileOperationFailed_1160");
+  EXPECT_NE(AttachedMessage(hr).find("missing.pem"), std::string::npos) << AttachedMessage(hr);
+  SetEnv("QKT_SOAP_CA_FILE", pki.File("good.key"));  // a file, but no certificate in it
+  QKTCommSessionData::SetSessionLoginInformation("anna", kPassword, "<request/>", "Aras", "en");
+  EXPECT_EQ(AttachedMessageId(m_spComm->Login()), "QKTMessageUtil.FileOperationFailed_1160");
 }
 
 }  // namespace

@@ -6,12 +6,14 @@
 
 #include "CATDictionary.h"
 #include "CATError.h"
+#include "PdmSession.h"
 #include "SchemaSummary.h"
 
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: cadhost --registry | --schema FILE\n");
+  std::fprintf(stderr, "usage: cadhost --registry | --schema FILE | --pdm-session SCHEMA_FILE USER\n"
+                       "       (--pdm-session reads the password from standard input)\n");
   return 2;
 }
 
@@ -30,6 +32,8 @@ int main(int argc, char** argv) {
     rc = PrintRegistry();
   else if (std::strcmp(argv[1], "--schema") == 0 && argc == 3)
     rc = PrintSchemaSummary(argv[2]);
+  else if (std::strcmp(argv[1], "--pdm-session") == 0 && argc == 4)
+    rc = RunPdmSession(argv[2], argv[3]);
   else
     rc = Usage();
   CATError::CATCleanLastError();

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <thread>
 
+#include "PdmServerTls.h"
 #include "soapH.h"
 
 namespace pdmserver {
@@ -177,6 +178,7 @@ struct PdmServer::Impl {
   bool stopping = false;
   PdmScript script;
   std::vector<PdmReceivedRequest> received;
+  std::string tlsCertificateFile, tlsKeyFile;  // HTTPS when set
 
   // Used by the serving thread only, once started.
   struct soap* soap = nullptr;
@@ -289,6 +291,7 @@ int PdmServer::Impl::Answer(const char* iOperation, std::initializer_list<PartTe
 }
 
 void PdmServer::Impl::Run() {
+  HoldBackBrokenPipeSignal();
   for (;;) {
     {
       std::lock_guard<std::mutex> lock(mutex);
@@ -302,6 +305,7 @@ void PdmServer::Impl::Run() {
       }
       continue;
     }
+    if (!tlsCertificateFile.empty() && !AcceptTls(soap)) continue;
     // A request that fails (bad XML, a client that hangs up) only ends its own connection.
     soap_serve(soap);
     soap_clr_dime(soap);
@@ -370,6 +374,13 @@ bool PdmServer::Start(int iPort, std::string* oError) {
     return static_cast<UploadSink*>(h)->Write(buf, len) ? SOAP_OK : SOAP_EOF;
   };
   soap->fdimewriteclose = [](struct soap*, void* h) { static_cast<UploadSink*>(h)->Close(); };
+  std::string tlsError;
+  if (!d.tlsCertificateFile.empty() && !SetUpServerTls(soap, d.tlsCertificateFile, d.tlsKeyFile, &tlsError)) {
+    soap_destroy(soap);
+    soap_end(soap);
+    soap_free(soap);
+    return fail(tlsError);
+  }
 
   if (!soap_valid_socket(soap_bind(soap, "127.0.0.1", iPort, 16))) {
     const char** why = soap_faultstring(soap);
@@ -438,8 +449,13 @@ std::string FileSha256(const std::string& iPath) {
 
 int PdmServer::Port() const { return m_impl->port; }
 
+void PdmServer::UseTls(std::string iCertificateFile, std::string iKeyFile) {
+  m_impl->tlsCertificateFile = std::move(iCertificateFile);
+  m_impl->tlsKeyFile = std::move(iKeyFile);
+}
+
 std::string PdmServer::Endpoint() const {
-  return "http://127.0.0.1:" + std::to_string(m_impl->port) + "/ZORTA/services/VantrellService";
+  return std::string(m_impl->tlsCertificateFile.empty() ? "http" : "https") + "://127.0.0.1:" + std::to_string(m_impl->port) + "/ZORTA/services/VantrellService";
 }
 
 void PdmServer::SetScript(PdmScript iScript) {

@@ -52,7 +52,12 @@ class PdmServer {
   // Ends waiting delays, finishes the request in hand and stops. Safe to call twice.
   void Stop();
   int Port() const;
-  std::string Endpoint() const;  // "http://127.0.0.1:<port>/ZORTA/services/VantrellService"
+  // "http://127.0.0.1:<port>/ZORTA/services/VantrellService" ("https://" when serving TLS).
+  std::string Endpoint() const;
+
+  // Serves HTTPS instead of HTTP with the certificate (chain) and its private key, PEM files;
+  // call before Start, which fails when they cannot be used.
+  void UseTls(std::string iCertificateFile, std::string iKeyFile);
 
   // Replaces the script, or adds one rule to it.
   void SetScript(PdmScript iScript);

@@ -1,11 +1,12 @@
 // pdmserver: the loopback PDM service in scripted mode.
 //
-//   pdmserver [--port N] [--script FILE] [--upload-folder DIR]
+//   pdmserver [--port N] [--script FILE] [--upload-folder DIR] [--tls-cert FILE --tls-key FILE]
 //
 // Listens on 127.0.0.1:N (0, the default, picks a free port), prints the port on a line of
 // its own on standard output and serves until SIGTERM or SIGINT. Without a script every
 // operation answers with a SOAP fault saying that nothing is scripted. With an upload folder
-// every uploaded file is written there as "upload-N.bin" while it arrives.
+// every uploaded file is written there as "upload-N.bin" while it arrives. With a certificate
+// and its key (PEM files) it serves HTTPS instead of HTTP.
 #include <signal.h>
 
 #include <charconv>
@@ -18,7 +19,8 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: pdmserver [--port N] [--script FILE] [--upload-folder DIR]\n");
+  std::fprintf(stderr,
+               "usage: pdmserver [--port N] [--script FILE] [--upload-folder DIR] [--tls-cert FILE --tls-key FILE]\n");
   return 2;
 }
 
@@ -28,6 +30,7 @@ int main(int argc, char** argv) {
   int port = 0;
   std::string scriptFile;
   std::string uploadFolder;
+  std::string tlsCertificateFile, tlsKeyFile;
   for (int i = 1; i < argc; ++i) {
     bool hasValue = i + 1 < argc;
     if (std::strcmp(argv[i], "--port") == 0 && hasValue) {
@@ -42,9 +45,18 @@ int main(int argc, char** argv) {
       scriptFile = argv[++i];
     } else if (std::strcmp(argv[i], "--upload-folder") == 0 && hasValue) {
       uploadFolder = argv[++i];
+    } else if (std::strcmp(argv[i], "--tls-cert") == 0 && hasValue) {
+      tlsCertificateFile = argv[++i];
+    } else if (std::strcmp(argv[i], "--tls-key") == 0 && hasValue) {
+      tlsKeyFile = argv[++i];
     } else {
       return Usage();
     }
+  }
+
+  if (tlsCertificateFile.empty() != tlsKeyFile.empty()) {
+    std::fprintf(stderr, "pdmserver: --tls-cert and --tls-key go together\n");
+    return 2;
   }
 
   pdmserver::PdmScript script;
@@ -66,6 +78,7 @@ int main(int argc, char** argv) {
   pdmserver::PdmServer server;
   server.SetScript(std::move(script));
   server.SetUploadFolder(uploadFolder);
+  if (!tlsCertificateFile.empty()) server.UseTls(tlsCertificateFile, tlsKeyFile);
   if (!server.Start(port, &error)) {
     std::fprintf(stderr, "pdmserver: %s\n", error.c_str());
     return 1;

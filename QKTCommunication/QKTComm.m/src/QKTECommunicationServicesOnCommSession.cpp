@@ -88,7 +88,7 @@ HRESULT QKTECommunicationServicesOnComm::GetPdmSessionInformation() {
   QKT_CHECK_HR(StartSoapRequest("GetPdmSessionInformation", usRequest, &spResponse, 0, NULL), "StartSoapRequest");
   CATIDOMElement_var spObject;
   QKT_CHECK_HR(QKTXmlUtil::GetSingleObjectXmlNode(spResponse, &spObject), "QKTXmlUtil::GetSingleObjectXmlNode");
-  QKTCommSessionData::SetSessionInformation(spObject);
+  QKT_CHECK_HR(QKTCommSessionData::AddSessionInformation(spObject), "QKTPdmSessionUtil::SetPdmSessionInfoNode");
   QKT_RETURN_OK;
 }
 
@@ -113,8 +113,9 @@ HRESULT QKTECommunicationServicesOnComm::SetPdmSessionConfig(const QKTDialogObjC
     QKT_TRACE("QKTECommunicationServicesOnComm::SetPdmSessionConfig -> PDM session configuration NOT set successfully !");
     QKT_RETURN_ERROR(QKTMessageUtil::XmlResponseError("", usReturn, "", 0));
   }
-  // Swapped in only once the whole answer has been read.
-  QKTCommSessionData::SetSessionInformation(spObject);
+  // The new tables replace the old ones only once the whole answer has been read and its
+  // information checked; any failure keeps the session information as it was.
+  QKT_CHECK_HR(QKTCommSessionData::ReplaceSessionInformation(spObject), "QKTPdmSessionUtil::SetPdmSessionInfoNode");
   QKT_TRACE("QKTECommunicationServicesOnComm::SetPdmSessionConfig -> PDM session configuration set successfully");
   QKT_RETURN_OK;
 }

@@ -1,5 +1,7 @@
 // The request frame and the in-process SOAP transport of the communication services.
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include <fcntl.h>
@@ -25,6 +27,10 @@
 #include "QKTXmlUtil.h"
 
 namespace {
+
+// Names the PEM file of CA certificates that "https://" endpoints are verified against, in
+// addition to the system's store.
+const char* const kCaFileVariable = "QKT_SOAP_CA_FILE";
 
 // The request function of each simple action (exact comparison, case included).
 const char* RequestFunctionOf(const CATUnicodeString& iusAction) {
@@ -253,6 +259,20 @@ HRESULT QKTECommunicationServicesOnComm::InitSoapCommunication() {
   // Clamped to [1 s, 1 h]: zero or a negative value never means "wait forever".
   if (m_SoapComm.InitSoap(timeouts[0], timeouts[1], timeouts[2]) != 0)
     QKT_RETURN_ERROR(QKTMessageUtil::InitCommError());
+
+  // An "https://" endpoint must show a certificate for its host name, signed by a CA of the
+  // system's store or of the PEM file that "QKT_SOAP_CA_FILE" names.
+  CATUnicodeString usCaFile;
+  QKT_CHECK_HR(QKTEnvVarUtil::GetOptionalEnvVarValue(kCaFileVariable, &usCaFile),
+               "QKTEnvVarUtil::GetOptionalEnvVarValue");
+  const std::string caFile = usCaFile.ConvertToChar();
+  if (!caFile.empty() && ::access(caFile.c_str(), R_OK) != 0) {
+    const int error = errno;
+    QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Reading the CA file", usCaFile, std::strerror(error)));
+  }
+  std::string why;
+  if (m_SoapComm.SetTrustedCaFile(caFile.c_str(), &why) != 0)
+    QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Reading the CA file", usCaFile, why.c_str()));
   QKT_RETURN_OK;
 }
 

@@ -1,54 +1,96 @@
 #include "QKTCommSessionData.h"
 
+#include "CATBaseUnknown.h"
+#include "QKTDebugUtil.h"
+#include "QKTFailureChecks.h"
+#include "QKTINodeAttributes.h"
+#include "QKTPdmSessionUtil.h"
+
 namespace {
 
-struct SessionData {
-  CATUnicodeString user, password, loginXml, pdmSystem, languageId;
-  CATIDOMElement_var sessionInformation;
-};
+CATIDOMElement_var& StoredElement() {
+  static CATIDOMElement_var s_spElement;
+  return s_spElement;
+}
 
-SessionData& Data() {
-  static SessionData s_Data;
-  return s_Data;
+// Reads the session attributes of the element as the PDM session will store them, without
+// storing anything: an element that fails here would fail there.
+HRESULT CheckSessionInformation(const CATIDOMElement_var& ispIDOMElementOnObject) {
+  QKTDebugUtil debug("QKTCommSessionData::CheckSessionInformation", 0);
+  QKT_CHECK_VAR(ispIDOMElementOnObject);
+  QKTINodeAttributes* pINodeAttributes = NULL;
+  QKT_CHECK_HR(::CATInstantiateComponent("QKTNode", IID_QKTINodeAttributes, reinterpret_cast<void**>(&pINodeAttributes)),
+               "::CATInstantiateComponent");
+  QKTINodeAttributes_var spINodeAttributes(pINodeAttributes);
+  if (pINodeAttributes) pINodeAttributes->Release();
+  QKT_CHECK_VAR(spINodeAttributes);
+  QKT_CHECK_HR(spINodeAttributes->SetXmlElement(ispIDOMElementOnObject), "spINodeAttributes->SetXmlElement");
+  CATListValCATUnicodeString Names, Values;
+  QKT_CHECK_HR(spINodeAttributes->GetStringAttributeNames(&Names), "spINodeAttributes->GetStringAttributeNames");
+  QKT_CHECK_HR(spINodeAttributes->GetStringAttributeValues(&Values), "spINodeAttributes->GetStringAttributeValues");
+  QKT_ASSERT(Names.Size() == Values.Size());
+  for (int i = 1; i <= Names.Size(); ++i) {
+    const CATUnicodeString& usAttrName = Names[i];
+    QKT_ASSERT(usAttrName != "");
+  }
+  QKT_RETURN_OK;
 }
 
 }  // namespace
 
-void QKTCommSessionData::SetSessionLoginInformation(const CATUnicodeString& iusUser,
-                                                    const CATUnicodeString& iusPassword,
-                                                    const CATUnicodeString& iusLoginXml,
-                                                    const CATUnicodeString& iusPdmSystem,
-                                                    const CATUnicodeString& iusLanguageId) {
-  SessionData& d = Data();
-  d.user = iusUser;
-  d.password = iusPassword;
-  d.loginXml = iusLoginXml;
-  d.pdmSystem = iusPdmSystem;
-  d.languageId = iusLanguageId;
+HRESULT QKTCommSessionData::SetSessionLoginInformation(const CATUnicodeString& iusUser,
+                                                       const CATUnicodeString& iusPassword,
+                                                       const CATUnicodeString& iusLoginXml,
+                                                       const CATUnicodeString& iusPdmSystem,
+                                                       const CATUnicodeString& iusLanguageId) {
+  return QKTPdmSessionUtil::SetSessionLoginInformation(iusUser, iusPassword, iusLoginXml, iusPdmSystem,
+                                                       iusLanguageId);
 }
 
 void QKTCommSessionData::GetSessionLoginInformation(CATUnicodeString* pusUser, CATUnicodeString* pusPassword,
                                                     CATUnicodeString* pusLoginXml, CATUnicodeString* pusPdmSystem,
                                                     CATUnicodeString* pusLanguageId) {
-  const SessionData& d = Data();
-  if (pusUser) *pusUser = d.user;
-  if (pusPassword) *pusPassword = d.password;
-  if (pusLoginXml) *pusLoginXml = d.loginXml;
-  if (pusPdmSystem) *pusPdmSystem = d.pdmSystem;
-  if (pusLanguageId) *pusLanguageId = d.languageId;
+  // Copies of stored texts: it cannot fail.
+  (void)QKTPdmSessionUtil::GetSessionLoginInformation(pusUser, pusPassword, pusLoginXml, pusPdmSystem,
+                                                      pusLanguageId);
 }
 
 void QKTCommSessionData::ClearSessionLoginInformation() {
-  SetSessionLoginInformation("", "", "", "", "");
+  // Emptying stored texts: it cannot fail.
+  (void)QKTPdmSessionUtil::ClearSessionLoginInformation();
 }
 
-void QKTCommSessionData::SetSessionInformation(const CATIDOMElement_var& ispIDOMElementOnObject) {
-  Data().sessionInformation = ispIDOMElementOnObject;
+HRESULT QKTCommSessionData::AddSessionInformation(const CATIDOMElement_var& ispIDOMElementOnObject) {
+  QKTDebugUtil debug("QKTCommSessionData::AddSessionInformation", 0);
+  QKT_CHECK_HR(CheckSessionInformation(ispIDOMElementOnObject), "CheckSessionInformation");
+  QKT_CHECK_HR(QKTPdmSessionUtil::SetPdmSessionInfoNode(ispIDOMElementOnObject),
+               "QKTPdmSessionUtil::SetPdmSessionInfoNode");
+  StoredElement() = ispIDOMElementOnObject;
+  QKT_RETURN_OK;
 }
 
-CATIDOMElement_var QKTCommSessionData::GetSessionInformation() { return Data().sessionInformation; }
+HRESULT QKTCommSessionData::ReplaceSessionInformation(const CATIDOMElement_var& ispIDOMElementOnObject) {
+  QKTDebugUtil debug("QKTCommSessionData::ReplaceSessionInformation", 0);
+  QKT_CHECK_HR(CheckSessionInformation(ispIDOMElementOnObject), "CheckSessionInformation");
+  QKTPdmSessionUtil::RemoveAllPdmSessionAttributes();
+  HRESULT hr = QKTPdmSessionUtil::SetPdmSessionInfoNode(ispIDOMElementOnObject);
+  if (FAILED(hr)) {
+    // Only running out of memory gets here after the check: put the former information back.
+    hr = QKTReturnFailedCall(hr, "QKTPdmSessionUtil::SetPdmSessionInfoNode", __LINE__, __FILE__);
+    QKTPdmSessionUtil::RemoveAllPdmSessionAttributes();
+    if (StoredElement() != NULL_var) {
+      QKT_CHECK_HR_TRACE(QKTPdmSessionUtil::SetPdmSessionInfoNode(StoredElement()),
+                         "QKTPdmSessionUtil::SetPdmSessionInfoNode");
+    }
+    return hr;
+  }
+  StoredElement() = ispIDOMElementOnObject;
+  QKT_RETURN_OK;
+}
+
+CATIDOMElement_var QKTCommSessionData::GetSessionInformation() { return StoredElement(); }
 
 void QKTCommSessionData::Reset() {
-  ClearSessionLoginInformation();
-  Data().sessionInformation = CATIDOMElement_var();
+  QKTPdmSessionUtil::ResetSessionState();
+  StoredElement() = CATIDOMElement_var();
 }

@@ -9,7 +9,13 @@
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <pthread.h>
+#include <signal.h>
+#include <time.h>
 #include <unistd.h>
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
 
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
@@ -25,6 +31,57 @@ const char* const kDefaultWebServicePath = "/ZORTA/services/VantrellService";
 // A part of a request: the text as the runtime keeps it (UTF-8), in the context's memory.
 char* Part(soap* pSoap, const char* iText) { return soap_strdup(pSoap, iText ? iText : ""); }
 
+// Why OpenSSL refused the server's certificate in the last handshake (empty: it did not).
+// One context on one thread: a plain static is enough.
+std::string& LastCertificateProblem() {
+  static std::string s_Problem;
+  return s_Problem;
+}
+
+int VerifyServerCertificate(int iOk, X509_STORE_CTX* ipStore) {
+  if (!iOk && LastCertificateProblem().empty())
+    LastCertificateProblem() = X509_verify_cert_error_string(X509_STORE_CTX_get_error(ipStore));
+  return iOk;
+}
+
+// A server that hangs up while a request is written makes the write fail instead of ending
+// the host: SIGPIPE is held back on this thread for the call (TLS writes to the socket
+// without the flag that prevents the signal), and one that the call raised is taken away.
+class BrokenPipeGuard {
+ public:
+  BrokenPipeGuard() {
+    sigemptyset(&m_BrokenPipe);
+    sigaddset(&m_BrokenPipe, SIGPIPE);
+    sigset_t pending;
+    sigpending(&pending);
+    m_bPendingBefore = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &m_BrokenPipe, &m_Previous);
+  }
+  ~BrokenPipeGuard() {
+    sigset_t pending;
+    sigpending(&pending);
+    if (!m_bPendingBefore && sigismember(&pending, SIGPIPE) == 1) {
+      const timespec now = {0, 0};
+      (void)sigtimedwait(&m_BrokenPipe, nullptr, &now);  // takes the one signal the call raised
+    }
+    pthread_sigmask(SIG_SETMASK, &m_Previous, nullptr);
+  }
+  BrokenPipeGuard(const BrokenPipeGuard&) = delete;
+  BrokenPipeGuard& operator=(const BrokenPipeGuard&) = delete;
+
+ private:
+  sigset_t m_BrokenPipe;
+  sigset_t m_Previous;
+  bool m_bPendingBefore = false;
+};
+
+// "host:port" of an endpoint URL.
+std::string HostOf(const std::string& iEndpoint) {
+  const size_t scheme = iEndpoint.find("://");
+  const size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+  return iEndpoint.substr(start, iEndpoint.find('/', start) - start);
+}
+
 }  // namespace
 
 void QKTSoapComm::SoapDeleter::operator()(soap* p) const {
@@ -35,11 +92,17 @@ void QKTSoapComm::SoapDeleter::operator()(soap* p) const {
 
 QKTSoapComm::QKTSoapComm() : m_pSoap(soap_new1(SOAP_IO_CHUNK | SOAP_C_UTFSTRING)) {
   // HTTP/1.1 with chunked requests, so that their length is not computed ahead; answers may
-  // come chunked or not. Plain HTTP only for now; the context is the SSL-capable one.
+  // come chunked or not. "https://" endpoints are verified against the system's CA store
+  // until a login names a CA file.
+  static const bool s_bSslReady = (soap_ssl_init(), true);
+  (void)s_bSslReady;
   if (m_pSoap) {
     m_pSoap->connect_timeout = m_ConnectTimeout;
     m_pSoap->send_timeout = m_SendTimeout;
     m_pSoap->recv_timeout = m_RecvTimeout;
+    m_pSoap->socket_flags = MSG_NOSIGNAL;  // a server that hung up is an error, not a signal
+    // The system's store is always readable; a failure shows at the first "https://" call.
+    (void)SetTrustedCaFile(nullptr, nullptr);
   }
 }
 
@@ -79,6 +142,47 @@ int QKTSoapComm::SetEndpoint(const char* iUrlWithoutWs, const char* iWebServiceP
   return 0;
 }
 
+int QKTSoapComm::SetTrustedCaFile(const char* iCaFile, std::string* oWhy) {
+  soap* pSoap = m_pSoap.get();
+  if (!pSoap) return -1;
+  // A new TLS context, so that a CA file named before is trusted no longer.
+  soap_closesock(pSoap);
+  if (pSoap->session) {
+    SSL_SESSION_free(pSoap->session);
+    pSoap->session = nullptr;
+  }
+  if (pSoap->ctx) {
+    SSL_CTX_free(pSoap->ctx);
+    pSoap->ctx = nullptr;
+  }
+  m_CaFile = iCaFile ? iCaFile : "";
+  ERR_clear_error();
+  // The server must show a certificate that a trusted CA signed for the endpoint's host name.
+  const int rc = soap_ssl_client_context(pSoap, SOAP_SSL_DEFAULT | SOAP_TLSv1_2 | SOAP_TLSv1_3, nullptr, nullptr,
+                                         m_CaFile.empty() ? nullptr : m_CaFile.c_str(), nullptr, nullptr);
+  if (rc == SOAP_OK && pSoap->ctx) {
+    // The same check as the runtime's, with the reason of a refusal kept for the message.
+    SSL_CTX_set_verify(pSoap->ctx, SSL_VERIFY_PEER, &VerifyServerCertificate);
+    return 0;
+  }
+  if (oWhy) {
+    const char** ppString = soap_faultstring(pSoap);
+    const char** ppDetail = soap_faultdetail(pSoap);
+    *oWhy = ppString && *ppString ? *ppString : "the TLS context cannot be set up";
+    if (ppDetail && *ppDetail) *oWhy += std::string(" (") + *ppDetail + ")";
+  }
+  ERR_clear_error();
+  pSoap->error = SOAP_OK;
+  // No context is left behind: a later "https://" call makes one with the system's store.
+  if (pSoap->ctx) {
+    SSL_CTX_free(pSoap->ctx);
+    pSoap->ctx = nullptr;
+  }
+  pSoap->cafile = nullptr;
+  m_CaFile.clear();
+  return -1;
+}
+
 int QKTSoapComm::SetSoapHeader(const char* iSessionId) {
   if (!m_pSoap) return -1;
   m_pSoap->header = nullptr;
@@ -106,6 +210,9 @@ void QKTSoapComm::EndSession() {
 void QKTSoapComm::StripString(Faults iFaults) {
   soap* pSoap = m_pSoap.get();
   if (QKTDebugUtil::GetDebugStatus()) soap_print_fault(pSoap, stderr);
+  const bool bTlsRefused = pSoap->error == SOAP_SSL_ERROR;
+  const bool bUnreachable = pSoap->error == SOAP_TCP_ERROR;
+  const int systemError = pSoap->errnum;
   soap_set_fault(pSoap);
   const char** ppCode = soap_faultcode(pSoap);
   const char** ppString = soap_faultstring(pSoap);
@@ -120,6 +227,29 @@ void QKTSoapComm::StripString(Faults iFaults) {
     if (detail.rfind(open, 0) == 0) detail.erase(0, open.size());
     *iFaults.detail = detail.c_str();
   }
+  if (bTlsRefused && iFaults.detail) {
+    // The runtime's words name a function of its own; the user learns what was refused.
+    const std::string runtimeDetail = ppDetail && *ppDetail ? *ppDetail : "";
+    const std::string host = HostOf(m_usEndpoint.ConvertToChar());
+    const size_t colon = host.rfind(':'), bracket = host.rfind(']');
+    const std::string hostName =
+        colon != std::string::npos && (bracket == std::string::npos || colon > bracket) ? host.substr(0, colon) : host;
+    std::string reason;
+    if (runtimeDetail.find("host name") != std::string::npos)
+      reason = "the server's certificate is not issued for the host name \"" + hostName + "\"";
+    else if (!LastCertificateProblem().empty())
+      reason = "the server's certificate is not signed by a trusted authority (" + LastCertificateProblem() + ")";
+    else
+      reason = std::string(ppString && *ppString ? *ppString : "TLS error") +
+               (runtimeDetail.empty() ? "" : " (" + runtimeDetail + ")");
+    *iFaults.detail = ("The secure connection to " + host + " was refused: " + reason + ".").c_str();
+  }
+  if (bUnreachable && iFaults.detail) {
+    const std::string host = HostOf(m_usEndpoint.ConvertToChar());
+    *iFaults.detail = ("The PDM server at " + host + " cannot be reached" +
+                       (systemError ? std::string(" (") + std::strerror(systemError) + ")" : std::string()) + ".")
+                          .c_str();
+  }
   if (iFaults.string && *iFaults.string == "Session timeout") *iFaults.string = "SESSION_TIMEOUT";
   if (iFaults.string && *iFaults.string == "SESSION_TIMEOUT") EndSession();
 }
@@ -133,10 +263,15 @@ int QKTSoapComm::CallWithSession(const char* iOperation, Call&& iCall, CATUnicod
     return -1;
   }
   CleanContext();
+  LastCertificateProblem().clear();
   if (SetSoapHeader(m_usSessionId.ConvertToChar()) != 0) return -1;
   const std::string endpoint = m_usEndpoint.ConvertToChar();
   const char* pReturn = nullptr;
-  const int rc = iCall(m_pSoap.get(), endpoint.c_str(), &pReturn);
+  int rc = SOAP_OK;
+  {
+    BrokenPipeGuard guard;
+    rc = iCall(m_pSoap.get(), endpoint.c_str(), &pReturn);
+  }
   int result = 0;
   if (rc == SOAP_OK) {
     if (oReturn) *oReturn = pReturn ? pReturn : "";

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "QKTTestSupport.h"
+#include "TSTCertificates.h"
 #include "soapH.h"
 
 extern char** environ;
@@ -92,11 +93,16 @@ class Program {
   int m_err = -1;
 };
 
-std::string Login(int iPort) {
+// A login over HTTP, or over HTTPS trusting the CA file when one is given.
+std::string Login(int iPort, const std::string& iCaFile = "") {
   struct soap* soap = soap_new1(SOAP_C_UTFSTRING);
   soap->socket_flags = MSG_NOSIGNAL;
   soap->connect_timeout = soap->send_timeout = soap->recv_timeout = 5;
   std::string url = "http://127.0.0.1:" + std::to_string(iPort) + "/ZORTA/services/VantrellService";
+  if (!iCaFile.empty()) {
+    soap_ssl_client_context(soap, SOAP_SSL_DEFAULT, nullptr, nullptr, iCaFile.c_str(), nullptr, nullptr);
+    url = "https://127.0.0.1:" + std::to_string(iPort) + "/ZORTA/services/VantrellService";
+  }
   _ns1__login req;
   req.soap_default(soap);
   req.user = soap_strdup(soap, "anna");
@@ -104,8 +110,11 @@ std::string Login(int iPort) {
   std::string result;
   if (soap_call___ns3__login(soap, url.c_str(), nullptr, &req, &resp) == SOAP_OK)
     result = resp.loginReturn ? resp.loginReturn : "(null)";
-  else
-    result = std::string("fault: ") + *soap_faultstring(soap);
+  else {
+    soap_set_fault(soap);
+    const char** why = soap_faultstring(soap);
+    result = std::string("fault: ") + (why && *why ? *why : "(no fault string)");
+  }
   soap_destroy(soap);
   soap_end(soap);
   soap_free(soap);
@@ -127,6 +136,25 @@ TEST(PdmServerProgram, ServesItsScriptOnThePortItPrintsUntilStopped) {
   }
 }
 
+TEST(PdmServerProgram, ServesHttpsWithTheCertificateItIsGiven) {
+  TempFolder folder;
+  TSTCertificateAuthority ca("pdmserver test CA");
+  ASSERT_TRUE(ca.WriteCertificate(folder.File("ca.pem")));
+  ASSERT_TRUE(ca.IssueServerCertificate("IP:127.0.0.1", folder.File("server.pem"), folder.File("server.key")));
+  ASSERT_TRUE(WriteTextFile(folder.File("demo.script"), "[login]\nreturn = welcome\n"));
+  Program program({"--script", folder.File("demo.script"), "--tls-cert", folder.File("server.pem"), "--tls-key",
+                   folder.File("server.key")});
+  ASSERT_TRUE(program.Started());
+  int port = std::atoi(program.OutputLine().c_str());
+  ASSERT_GT(port, 0);
+  EXPECT_EQ(Login(port, folder.File("ca.pem")), "welcome");
+  // A plain HTTP client gets no answer, and the service goes on serving.
+  EXPECT_EQ(Login(port).rfind("fault: ", 0), 0u);
+  EXPECT_EQ(Login(port, folder.File("ca.pem")), "welcome");
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.Wait(), 0);
+}
+
 TEST(PdmServerProgram, WithoutAScriptEveryOperationIsAFault) {
   Program program({});
   ASSERT_TRUE(program.Started());
@@ -140,6 +168,9 @@ TEST(PdmServerProgram, WithoutAScriptEveryOperationIsAFault) {
 TEST(PdmServerProgram, BadArgumentsAndScriptsEndItWithAClearMessage) {
   TempFolder folder;
   ASSERT_TRUE(WriteTextFile(folder.File("bad.script"), "[login]\nreturn = ok\n[nonsense]\n"));
+  TSTCertificateAuthority ca("pdmserver test CA");
+  ASSERT_TRUE(ca.IssueServerCertificate("DNS:localhost", folder.File("a.pem"), folder.File("a.key")));
+  ASSERT_TRUE(ca.IssueServerCertificate("DNS:localhost", folder.File("b.pem"), folder.File("b.key")));
   struct Case {
     std::vector<std::string> args;
     int exitCode;
@@ -150,6 +181,11 @@ TEST(PdmServerProgram, BadArgumentsAndScriptsEndItWithAClearMessage) {
       {{"--port", "70000"}, 2, "bad port \"70000\""},
       {{"--port", "12x"}, 2, "bad port"},
       {{"--colour"}, 2, "usage: pdmserver"},
+      {{"--tls-cert", folder.File("a.pem")}, 2, "--tls-cert and --tls-key go together"},
+      {{"--tls-cert", folder.File("missing.pem"), "--tls-key", folder.File("a.key")}, 1,
+       "cannot read the certificate file \"" + folder.File("missing.pem") + "\""},
+      {{"--tls-cert", folder.File("a.pem"), "--tls-key", folder.File("b.key")}, 1,
+       "cannot read the key file \"" + folder.File("b.key") + "\""},
   };
   for (const Case& c : cases) {
     Program program(c.args);
