@@ -92,6 +92,8 @@ class TransferTest : public QKTProcessTest {
                   "<leftRelationClassAttribute name=\"leftClass\"/>"
                   "<rightRelationClassAttribute name=\"rightClass\"/>"
                   "<qktWindowColor red=\"1\" green=\"2\" blue=\"3\"/>"
+                  "<sessionSettings><queryMode name=\"listViewWindow\"/>"
+                  "<relationDisplayMode name=\"relDisplay\"/></sessionSettings>"
                   "<form name=\"Login\"/></QKTSchema></QKTSchemata>");
     SetEnv("QKT_SCHEMA_FILE", m_SchemaFolder.File("QKTSchema.xml"));
     m_ExMapPath = m_Root.Path() + "/exmap";
@@ -101,8 +103,10 @@ class TransferTest : public QKTProcessTest {
     QKTGlobVarsUtil::SetPdmSystem("Aras");
     QKTGlobVarsUtil::SetPdmCustomization("Std");
     QKTGlobVarsUtil::SetLanguageId("en");
-    QKTCommSessionData::SetSessionLoginInformation(
-        "anna", kPassword, std::string("<request><a name=\"Password\">") + kPassword + "</a></request>", "Aras", "en");
+    ASSERT_EQ(QKTCommSessionData::SetSessionLoginInformation(
+                  "anna", kPassword, std::string("<request><a name=\"Password\">") + kPassword + "</a></request>",
+                  "Aras", "en"),
+              S_OK);
     TSTCommGlobal::s_CouldNotDownload.clear();
     TSTCommGlobal::s_SoapErrors.clear();
     CATApplicationFrame::CreateFrame();
