@@ -6,12 +6,13 @@
 
 #include "CATDictionary.h"
 #include "CATError.h"
+#include "ProductTree.h"
 #include "SchemaSummary.h"
 
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: cadhost --registry | --schema FILE\n");
+  std::fprintf(stderr, "usage: cadhost --registry | --schema FILE | --tree FILE\n");
   return 2;
 }
 
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
     rc = PrintRegistry();
   else if (std::strcmp(argv[1], "--schema") == 0 && argc == 3)
     rc = PrintSchemaSummary(argv[2]);
+  else if (std::strcmp(argv[1], "--tree") == 0 && argc == 3)
+    rc = PrintProductTree(argv[2]);
   else
     rc = Usage();
   CATError::CATCleanLastError();
