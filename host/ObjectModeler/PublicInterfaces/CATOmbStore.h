@@ -12,6 +12,10 @@ CATUnicodeString CATOmbResolvePath(const CATDocument* iDocument, const CATUnicod
 // The file-name part of a path ("/" or "\" separated).
 CATUnicodeString CATOmbFileNameOf(const CATUnicodeString& iPath);
 // A function told about every document just before it leaves the session (its windows close).
+// (Observers are told in the order they were added; adding one twice adds it once.)
 void CATOmbAddRemovalObserver(void (*iObserver)(CATDocument*));
+// Tells the observers that a document leaves the session (the session and the document
+// services call it).
+void CATOmbNotifyRemoval(CATDocument* iDocument);
 
 #endif

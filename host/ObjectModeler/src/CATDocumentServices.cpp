@@ -143,11 +143,6 @@ HRESULT WriteTree(const CATDocument& iDocument, const CATUnicodeString& iPath) {
 
 // ---- Helpers -------------------------------------------------------------------------------
 
-std::vector<void (*)(CATDocument*)>& RemovalObservers() {
-  static std::vector<void (*)(CATDocument*)> s_observers;
-  return s_observers;
-}
-
 CATSession* SessionOnDemand() {
   CATSession* session = nullptr;
   (void)Create_Session("CATOmbSession", session);  // never fails: creates or hands out the session
@@ -204,12 +199,6 @@ CATUnicodeString CATOmbFileNameOf(const CATUnicodeString& iPath) {
   const std::string& s = iPath.StdString();
   size_t slash = s.find_last_of("/\\");
   return CATUnicodeString(slash == std::string::npos ? s : s.substr(slash + 1));
-}
-
-void CATOmbAddRemovalObserver(void (*iObserver)(CATDocument*)) {
-  for (auto* o : RemovalObservers())
-    if (o == iObserver) return;
-  RemovalObservers().push_back(iObserver);
 }
 
 // ---- Services ------------------------------------------------------------------------------
@@ -335,7 +324,7 @@ HRESULT CATDocumentServices::Remove(CATDocument& iDocument, CATBoolean) {
   CATSession* session = iDocument.GetSession();
   if (!session) return CATOmbFail("CATObjectModeler.NotInSession_1011", iDocument.DisplayName());
   iDocument.AddRef();
-  for (auto* observer : RemovalObservers()) observer(&iDocument);
+  CATOmbNotifyRemoval(&iDocument);
   session->Remove(&iDocument);
   iDocument.Release();
   return S_OK;

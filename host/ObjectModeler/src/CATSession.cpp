@@ -3,8 +3,27 @@
 #include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "CATOmbObject.h"
+#include "CATOmbStore.h"
+
+namespace {
+std::vector<void (*)(CATDocument*)>& RemovalObservers() {
+  static std::vector<void (*)(CATDocument*)> s_observers;
+  return s_observers;
+}
+}  // namespace
+
+void CATOmbAddRemovalObserver(void (*iObserver)(CATDocument*)) {
+  for (auto* o : RemovalObservers())
+    if (o == iObserver) return;
+  RemovalObservers().push_back(iObserver);
+}
+
+void CATOmbNotifyRemoval(CATDocument* iDocument) {
+  for (auto* observer : RemovalObservers()) observer(iDocument);
+}
 
 CATImplementClass(CATSession, Implementation, CATBaseUnknown, CATNull)
 
@@ -46,6 +65,7 @@ CATSession::~CATSession() {
   CATListPtrCATDocument docs = m_index->documents;
   m_index->documents.RemoveAll();
   for (int i = 1; i <= docs.Size(); ++i) {
+    CATOmbNotifyRemoval(docs[i]);
     docs[i]->SetSession(nullptr);
     docs[i]->Release();
   }
