@@ -1,5 +1,7 @@
 #include "CATDocumentServices.h"
 
+#include <unistd.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -256,28 +258,35 @@ HRESULT CATDocumentServices::New(const CATUnicodeString& iType, CATDocument*& oD
   return S_OK;
 }
 
-HRESULT CATDocumentServices::OpenDocument(const CATUnicodeString& iPath, CATDocument*& oDocument, CATBoolean iReadOnly) {
+HRESULT CATDocumentServices::OpenDocument(const CATUnicodeString& iPath, CATDocument*& oDocument,
+                                          CATBoolean iReadOnly) {
   oDocument = nullptr;
-  CATUnicodeString type = CATDocument::TypeOfFileName(iPath);
-  if (type.IsNull()) return CATOmbFail("CATObjectModeler.UnknownDocumentType_1001", iPath);
+  // The storage name is a full path: a relative one is taken from the current folder.
+  CATUnicodeString path = iPath;
+  if (!path.IsNull() && path.StdString()[0] != '/') {
+    char cwd[4096];
+    if (::getcwd(cwd, sizeof(cwd))) path = CATUnicodeString(cwd) + "/" + iPath;
+  }
+  CATUnicodeString type = CATDocument::TypeOfFileName(path);
+  if (type.IsNull()) return CATOmbFail("CATObjectModeler.UnknownDocumentType_1001", path);
   CATSession* session = SessionOnDemand();
-  if (CATDocument* open = session->FindByStorageName(iPath)) {
+  if (CATDocument* open = session->FindByStorageName(path)) {
     if (open->IsSaved()) {
       oDocument = open;
       return S_OK;
     }
   }
-  if (CATFileAccess(iPath.ConvertToChar(), 4) != 0)
-    return CATOmbFail("CATObjectModeler.CannotOpen_1002", iPath, CATOmbSystemReason());
-  CATDocFileStamp stamp = CATDocFileStamp::Of(iPath.StdString());
+  if (CATFileAccess(path.ConvertToChar(), 4) != 0)
+    return CATOmbFail("CATObjectModeler.CannotOpen_1002", path, CATOmbSystemReason());
+  CATDocFileStamp stamp = CATDocFileStamp::Of(path.StdString());
   CATOmbObject* root = nullptr;
-  HRESULT hr = ReadTree(iPath, type, root);
+  HRESULT hr = ReadTree(path, type, root);
   if (FAILED(hr)) return hr;
   CATDocument* doc = new CATDocument(type, root);
   root->Release();
-  doc->SetStorage(iPath);
+  doc->SetStorage(path);
   doc->SetFileStamp(stamp);
-  doc->SetReadOnly(iReadOnly || CATFileAccess(iPath.ConvertToChar(), 2) != 0);
+  doc->SetReadOnly(iReadOnly || CATFileAccess(path.ConvertToChar(), 2) != 0);
   doc->SetDirty(FALSE);
   session->Add(doc);
   doc->Release();  // the session holds it

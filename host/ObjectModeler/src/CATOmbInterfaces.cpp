@@ -212,3 +212,54 @@ class CATOmbExternalLink : public CATIExternalLink {
 };
 CATImplementClass(CATOmbExternalLink, DataExtension, CATBaseUnknown, Link)
 CATImplementTIE(CATIExternalLink, CATOmbExternalLink)
+
+// ---- Features, containers, redraw ------------------------------------------------------------
+
+#include "CATIContainer.h"
+#include "CATIRedrawEvent.h"
+#include "CATISpecObject.h"
+
+const IID IID_CATISpecObject = {0x3c0a7e10, 0x5d21, 0x4b6e, {0x8f, 0x01, 0x4f, 0x4d, 0x42, 0x00, 0x00, 0x0a}};
+const IID IID_CATIContainer = {0x3c0a7e10, 0x5d21, 0x4b6e, {0x8f, 0x01, 0x4f, 0x4d, 0x42, 0x00, 0x00, 0x0b}};
+const IID IID_CATIRedrawEvent = {0x3c0a7e10, 0x5d21, 0x4b6e, {0x8f, 0x01, 0x4f, 0x4d, 0x42, 0x00, 0x00, 0x0c}};
+CATImplementInterface(CATISpecObject, CATBaseUnknown)
+CATImplementInterface(CATIContainer, CATBaseUnknown)
+CATImplementInterface(CATIRedrawEvent, CATBaseUnknown)
+
+class CATOmbSpecObject : public CATISpecObject {
+  CATDeclareClass
+ public:
+  CATUnicodeString GetName() override {
+    CATOmbObject* self = ObjOf(this);
+    CATUnicodeString name = self->GetAttributeText("name");
+    if (name.IsNull()) name = self->GetAttributeText("partNumber");
+    return name.IsNull() ? CATUnicodeString(self->GetKind()) : name;
+  }
+  CATISpecObject_var GetFather() override { return CATISpecObject_var(ObjOf(this)->GetParent()); }
+  CATBaseUnknown_var GetFeatContainer() override { return CATBaseUnknown_var(ObjOf(this)->GetRoot()); }
+};
+CATImplementClass(CATOmbSpecObject, DataExtension, CATBaseUnknown, CATOmbObject)
+CATImplementTIE(CATISpecObject, CATOmbSpecObject)
+
+class CATOmbContainer : public CATIContainer {
+  CATDeclareClass
+ public:
+  CATDocument* GetContainerDocument() override { return ObjOf(this)->GetDocument(); }
+};
+CATImplementClass(CATOmbContainer, DataExtension, CATBaseUnknown, Document)
+CATImplementTIE(CATIContainer, CATOmbContainer)
+
+class CATOmbRedrawEvent : public CATIRedrawEvent {
+  CATDeclareClass
+ public:
+  HRESULT Redraw(int) override {
+    ++m_count;
+    return S_OK;
+  }
+  int GetRedrawCount() override { return m_count; }
+
+ private:
+  int m_count = 0;
+};
+CATImplementClass(CATOmbRedrawEvent, DataExtension, CATBaseUnknown, CATOmbObject)
+CATImplementTIE(CATIRedrawEvent, CATOmbRedrawEvent)

@@ -7,6 +7,7 @@
 
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
+#include "CATIContainer.h"
 #include "CATIDescendants.h"
 #include "CATIDocId.h"
 #include "CATIDocRoots.h"
@@ -15,6 +16,8 @@
 #include "CATILinkableObject.h"
 #include "CATIPersistent.h"
 #include "CATIPointedSymbols.h"
+#include "CATIRedrawEvent.h"
+#include "CATISpecObject.h"
 #include "CATInit.h"
 #include "CATLib.h"
 #include "CATOmbObject.h"
@@ -367,6 +370,29 @@ TEST_F(DocumentTest, DeletingTheSessionReleasesLockedDocuments) {
   EXPECT_EQ(Delete_Session("test"), S_OK);
   EXPECT_EQ(GetPtrSession(), nullptr);
   EXPECT_EQ(ListDocuments(), nullptr);
+}
+
+TEST_F(DocumentTest, ObjectsAreFeaturesOfTheirDocumentsContainer) {
+  Write("Bolt.CATPart", kPart);
+  CATDocument* doc = Open("Bolt.CATPart");
+  ASSERT_NE(doc, nullptr);
+  CATOmbObject* product = doc->GetRootObject()->GetFirstChildOfKind(CATOmbKinds::Product);
+  CATISpecObject_var feature(product);
+  ASSERT_TRUE(!!feature);
+  EXPECT_EQ(feature->GetName(), "BOLT");
+  CATILinkableObject_var container(feature->GetFeatContainer());
+  ASSERT_TRUE(!!container);
+  EXPECT_EQ(container->GetDocument(), doc);
+  CATIContainer_var root(doc->GetRootObject());
+  ASSERT_TRUE(!!root);
+  EXPECT_EQ(root->GetContainerDocument(), doc);
+  EXPECT_TRUE(!CATIContainer_var(product));
+  EXPECT_TRUE(!feature->GetFather()->GetFather());
+
+  CATIRedrawEvent_var redraw(product);
+  ASSERT_TRUE(!!redraw);
+  EXPECT_EQ(redraw->Redraw(), S_OK);
+  EXPECT_EQ(CATIRedrawEvent_var(product)->GetRedrawCount(), 1);
 }
 
 }  // namespace

@@ -495,3 +495,23 @@ class CATPrdShapeRepLinkable : public CATILinkableObject {
 };
 CATImplementClass(CATPrdShapeRepLinkable, DataExtension, CATBaseUnknown, ShapeRep)
 CATImplementTIE(CATILinkableObject, CATPrdShapeRepLinkable)
+
+// ---- Part container --------------------------------------------------------------------------
+
+#include "CATIPrtContainer.h"
+
+const IID IID_CATIPrtContainer = {0x3c0a7e11, 0x6e31, 0x4a1f, {0x91, 0x02, 0x50, 0x52, 0x44, 0x00, 0x00, 0x07}};
+CATImplementInterface(CATIPrtContainer, CATBaseUnknown)
+
+class CATPrdPartContainer : public CATIPrtContainer {
+  CATDeclareClass
+ public:
+  CATISpecObject_var GetPart() override {
+    CATOmbObject* root = ObjOf(this);
+    CATDocument* doc = root->GetDocument();
+    if (!doc || doc->GetType() != "CATPart") return CATISpecObject_var();
+    return CATISpecObject_var(root->GetFirstChildOfKind(CATOmbKinds::Product));
+  }
+};
+CATImplementClass(CATPrdPartContainer, DataExtension, CATBaseUnknown, Document)
+CATImplementTIE(CATIPrtContainer, CATPrdPartContainer)

@@ -13,6 +13,8 @@
 #include "CATIPrdModelBox.h"
 #include "CATIPrdProperties.h"
 #include "CATIProduct.h"
+#include "CATIPrtContainer.h"
+#include "CATInit.h"
 #include "CATMathBox.h"
 #include "CATMathTransformation.h"
 #include "CATSession.h"
@@ -285,6 +287,27 @@ TEST_F(ProductTest, AddingAndRemovingInstances) {
   EXPECT_EQ(nut2->GetPartNumber(), "NUT");
   EXPECT_TRUE(!!nut2->GetReferenceProduct());
   EXPECT_EQ(CATIProduct_var((*children)[7])->GetPartNumber(), "WASHER");
+}
+
+TEST_F(ProductTest, ThePartFeatureOfAPartDocument) {
+  CATDocument* bolt = nullptr;
+  CATDocument* asm_ = nullptr;
+  ASSERT_TRUE(!!OpenRoot("Bolt.CATPart", &bolt));
+  ASSERT_TRUE(!!OpenRoot("Asm.CATProduct", &asm_));
+  for (CATDocument* doc : {bolt, asm_}) {
+    CATInit_var init(doc);
+    CATBaseUnknown* container = init->GetRootContainer("CATIPrtContainer");
+    ASSERT_NE(container, nullptr);
+    CATIPrtContainer_var part(container);
+    container->Release();
+    ASSERT_TRUE(!!part);
+    if (doc == bolt) {
+      ASSERT_TRUE(!!part->GetPart());
+      EXPECT_EQ(part->GetPart()->GetName(), "BOLT");
+    } else {
+      EXPECT_TRUE(!part->GetPart());
+    }
+  }
 }
 
 }  // namespace
