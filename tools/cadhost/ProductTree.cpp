@@ -5,12 +5,14 @@
 //     Comp.1 [COMP] embedded
 //     Gone.1 [GONE] (Gone.CATPart) not loaded
 // An instance shows its name, its part number, the file of its reference and its state
-// ("hidden", "embedded", "not loaded").
+// ("hidden", "embedded", "not loaded", "(cycle)" for a structure that contains itself).
 #include "ProductTree.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
@@ -22,19 +24,28 @@
 
 namespace {
 
-std::string DocumentOf(const CATIProduct_var& iReference) {
+CATDocument* DocumentOf(const CATIProduct_var& iReference) {
   CATILinkableObject_var linkable(iReference);
-  CATDocument* doc = !!linkable ? linkable->GetDocument() : nullptr;
-  return doc ? doc->DisplayName().StdString() : std::string();
+  return !!linkable ? linkable->GetDocument() : nullptr;
 }
 
-void PrintChildren(const CATIProduct_var& iReference, int iDepth) {
-  if (iDepth > 64) {
-    std::printf("%*s...\n", 2 * iDepth, "");  // a structure that contains itself
-    return;
-  }
+// An embedded component's reference lives in its father's document without being one of the
+// document's root products.
+bool IsEmbedded(const CATIProduct_var& iReference, CATDocument* iFatherDoc) {
+  CATDocument* doc = DocumentOf(iReference);
+  if (!doc || doc != iFatherDoc) return false;
+  CATIDocRoots_var roots(doc);
+  std::unique_ptr<CATListValCATBaseUnknown_var> list(!!roots ? roots->GiveDocRoots() : nullptr);
+  return !list || !list->Locate(CATBaseUnknown_var(iReference));
+}
+
+// Prints the instances below iReference. ioPath holds the references being printed on the way
+// down: a reference met again there (a structure that contains itself) is marked "(cycle)"
+// and not entered.
+void PrintChildren(const CATIProduct_var& iReference, int iDepth, std::vector<CATBaseUnknown*>& ioPath) {
+  ioPath.push_back(iReference.Impl());
   std::unique_ptr<CATListValCATBaseUnknown_var> children(iReference->GetChildren());
-  const std::string fatherDoc = DocumentOf(iReference);
+  CATDocument* fatherDoc = DocumentOf(iReference);
   for (int i = 1; i <= children->Size(); ++i) {
     CATIProduct_var child((*children)[i]);
     if (!child) continue;
@@ -45,14 +56,18 @@ void PrintChildren(const CATIProduct_var& iReference, int iDepth) {
     if (!reference) {
       line += " not loaded";
     } else {
-      const std::string doc = DocumentOf(reference);
-      line += doc == fatherDoc ? " embedded" : " (" + doc + ")";
+      CATDocument* doc = DocumentOf(reference);
+      line += IsEmbedded(reference, fatherDoc) ? std::string(" embedded")
+                                               : " (" + (doc ? doc->DisplayName().StdString() : std::string("?")) + ")";
     }
     int shown = 1;
     if (SUCCEEDED(child->GetShow(&shown)) && !shown) line += " hidden";
+    const bool cycle = !!reference && std::find(ioPath.begin(), ioPath.end(), reference.Impl()) != ioPath.end();
+    if (cycle) line += " (cycle)";
     std::printf("%s\n", line.c_str());
-    if (!!reference) PrintChildren(reference, iDepth + 1);
+    if (!!reference && !cycle) PrintChildren(reference, iDepth + 1, ioPath);
   }
+  ioPath.pop_back();
 }
 
 }  // namespace
@@ -74,7 +89,8 @@ int PrintProductTree(const char* iFile) {
     return 1;
   }
   std::printf("%s (%s)\n", root->GetPartNumber().ConvertToChar(), doc->DisplayName().ConvertToChar());
-  PrintChildren(root, 1);
+  std::vector<CATBaseUnknown*> path;
+  PrintChildren(root, 1, path);
   (void)Delete_Session("cadhost");  // always succeeds
   return 0;
 }

@@ -4,6 +4,7 @@
 // "name", "partNumber" (recorded), "file" (the reference's document), "position" (twelve
 // numbers), "show", "descriptionInst". Children: instances, "ShapeRep" (attributes "name" and
 // "file"), "Property" ("name", "value"); an embedded component's instance holds its reference.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -78,12 +79,17 @@ void AppendAs(CATListValCATBaseUnknown_var& ioList, CATOmbObject* iObject, const
   static_cast<CATBaseUnknown*>(p)->Release();
 }
 
-void CollectAll(CATOmbObject* iReference, const char* iInterfaceName, CATListValCATBaseUnknown_var& ioList, int iDepth) {
-  if (!iReference || iDepth > 64) return;  // a structure that contains itself ends here
+// Every instance below iReference, each followed by what lies below it. A reference that is
+// already being walked on the way down (a structure that contains itself) is not entered again.
+void CollectAll(CATOmbObject* iReference, const char* iInterfaceName, CATListValCATBaseUnknown_var& ioList,
+                std::vector<CATOmbObject*>& ioPath) {
+  if (!iReference || std::find(ioPath.begin(), ioPath.end(), iReference) != ioPath.end()) return;
+  ioPath.push_back(iReference);
   for (CATOmbObject* instance : iReference->GetChildrenOfKind(CATOmbKinds::Instance)) {
     AppendAs(ioList, instance, iInterfaceName);
-    CollectAll(ReferenceOf(instance), iInterfaceName, ioList, iDepth + 1);
+    CollectAll(ReferenceOf(instance), iInterfaceName, ioList, ioPath);
   }
+  ioPath.pop_back();
 }
 
 CATUnicodeString NumbersText(const double* iValues, int iCount) {
@@ -174,7 +180,8 @@ class CATPrdProductExt : public CATIProduct {
 
   CATListValCATBaseUnknown_var* GetAllChildren(const char* iInterfaceName) override {
     auto* list = new CATListValCATBaseUnknown_var();
-    CollectAll(ReferenceOf(ObjOf(this)), iInterfaceName, *list, 0);
+    std::vector<CATOmbObject*> path;
+    CollectAll(ReferenceOf(ObjOf(this)), iInterfaceName, *list, path);
     return list;
   }
 

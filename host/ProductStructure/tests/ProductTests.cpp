@@ -289,6 +289,24 @@ TEST_F(ProductTest, AddingAndRemovingInstances) {
   EXPECT_EQ(CATIProduct_var((*children)[7])->GetPartNumber(), "WASHER");
 }
 
+TEST_F(ProductTest, AStructureThatContainsItselfIsWalkedOnce) {
+  ASSERT_TRUE(WriteTextFile(m_dir.File("Loop.CATProduct"),
+                            "<Document type=\"CATProduct\"><Product partNumber=\"LOOP\">"
+                            "<Instance name=\"Back.1\" file=\"Back.CATProduct\"/>"
+                            "<Instance name=\"Self.1\" file=\"Loop.CATProduct\"/>"
+                            "<Instance name=\"Self.2\" file=\"Loop.CATProduct\"/></Product></Document>"));
+  ASSERT_TRUE(WriteTextFile(m_dir.File("Back.CATProduct"),
+                            "<Document type=\"CATProduct\"><Product partNumber=\"BACK\">"
+                            "<Instance name=\"Loop.1\" file=\"Loop.CATProduct\"/></Product></Document>"));
+  CATIProduct_var root = OpenRoot("Loop.CATProduct");
+  ASSERT_TRUE(!!root);
+  EXPECT_EQ(GetPtrSession()->GetDocumentCount(), 2);
+  std::unique_ptr<CATListValCATBaseUnknown_var> all(root->GetAllChildren());
+  ASSERT_EQ(all->Size(), 4);
+  const char* names[] = {"Back.1", "Loop.1", "Self.1", "Self.2"};
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(Name(CATIProduct_var((*all)[i])), names[i - 1]);
+}
+
 TEST_F(ProductTest, ThePartFeatureOfAPartDocument) {
   CATDocument* bolt = nullptr;
   CATDocument* asm_ = nullptr;

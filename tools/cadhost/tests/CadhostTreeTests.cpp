@@ -74,6 +74,20 @@ TEST_F(CadhostTreeTest, APartPrintsItsRootAlone) {
   EXPECT_EQ(result.stdoutText, "BOLT (Bolt.CATPart)\n");
 }
 
+TEST_F(CadhostTreeTest, AStructureThatContainsItselfIsMarkedAndNotEntered) {
+  ASSERT_TRUE(WriteTextFile(m_dir.File("Loop.CATProduct"),
+                            "<Document type=\"CATProduct\"><Product partNumber=\"LOOP\">"
+                            "<Instance name=\"Self.1\" partNumber=\"LOOP\" file=\"Loop.CATProduct\"/>"
+                            "<Instance name=\"Bolt.1\" partNumber=\"BOLT\" file=\"Bolt.CATPart\"/>"
+                            "</Product></Document>"));
+  CATProcessResult result = RunCadhost({"--tree", m_dir.File("Loop.CATProduct")});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.stdoutText,
+            "LOOP (Loop.CATProduct)\n"
+            "  Self.1 [LOOP] (Loop.CATProduct) (cycle)\n"
+            "  Bolt.1 [BOLT] (Bolt.CATPart)\n");
+}
+
 TEST_F(CadhostTreeTest, BadFilesEndWithAMessageAndExitCodeOne) {
   ASSERT_TRUE(WriteTextFile(m_dir.File("Bad.CATProduct"), "<Document type=\"CATProduct\"><Product"));
   ASSERT_TRUE(WriteTextFile(m_dir.File("Empty.CATDrawing"), "<Document type=\"CATDrawing\"/>"));
