@@ -26,6 +26,10 @@ class CATIProduct : public CATBaseUnknown {
   // The reference product that holds an instance; NULL_var for a reference.
   virtual CATIProduct_var GetFatherProduct() = 0;
 
+  // The instance in the context of a reference product: this instance when that reference
+  // (or an instance of it) is its father's reference; NULL_var otherwise and for a reference.
+  virtual CATIProduct_var FindInstance(const CATIProduct_var& iContext) = 0;
+
   // The part number of the reference (an unloaded instance's recorded one).
   virtual CATUnicodeString GetPartNumber() = 0;
   // Sets the part number of the reference (and records it on an instance).

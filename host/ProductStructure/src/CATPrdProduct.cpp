@@ -135,6 +135,13 @@ class CATPrdProductExt : public CATIProduct {
     return CATIProduct_var(self->GetParent());
   }
 
+  CATIProduct_var FindInstance(const CATIProduct_var& iContext) override {
+    CATOmbObject* self = ObjOf(this);
+    CATOmbObject* context = ObjOf(iContext);
+    if (!IsInstance(self) || !context || !self->GetParent()) return CATIProduct_var();
+    return ReferenceOf(context) == self->GetParent() ? CATIProduct_var(self) : CATIProduct_var();
+  }
+
   CATUnicodeString GetPartNumber() override {
     CATOmbObject* self = ObjOf(this);
     CATOmbObject* reference = ReferenceOf(self);

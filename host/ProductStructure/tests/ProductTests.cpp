@@ -111,6 +111,16 @@ TEST_F(ProductTest, OpeningAProductLoadsTheDocumentsItNames) {
   ASSERT_TRUE(!!compRef);
   EXPECT_EQ(compRef->GetDocument()->DisplayName(), "Asm.CATProduct");
 
+  // An instance in the context of its father's reference, reached from the reference or from
+  // an instance of it.
+  CATIProduct_var sub((*children)[3]);
+  std::unique_ptr<CATListValCATBaseUnknown_var> subChildren(sub->GetChildren());
+  CATIProduct_var nut((*subChildren)[1]);
+  EXPECT_EQ(CATBaseUnknown_var(nut->FindInstance(sub)), CATBaseUnknown_var(nut));
+  EXPECT_EQ(CATBaseUnknown_var(nut->FindInstance(sub->GetReferenceProduct())), CATBaseUnknown_var(nut));
+  EXPECT_TRUE(!nut->FindInstance(root));
+  EXPECT_TRUE(!root->FindInstance(root));
+
   std::unique_ptr<CATListValCATBaseUnknown_var> all(root->GetAllChildren());
   ASSERT_EQ(all->Size(), 6);
   EXPECT_EQ(Name(CATIProduct_var((*all)[4])), "Nut.1");  // right after its father Sub.1
