@@ -7,12 +7,13 @@
 #include "CATDictionary.h"
 #include "CATError.h"
 #include "PdmSession.h"
+#include "ProductTree.h"
 #include "SchemaSummary.h"
 
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: cadhost --registry | --schema FILE | --pdm-session SCHEMA_FILE USER\n"
+  std::fprintf(stderr, "usage: cadhost --registry | --schema FILE | --tree FILE | --pdm-session SCHEMA_FILE USER\n"
                        "       (--pdm-session reads the password from standard input)\n");
   return 2;
 }
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
     rc = PrintSchemaSummary(argv[2]);
   else if (std::strcmp(argv[1], "--pdm-session") == 0 && argc == 4)
     rc = RunPdmSession(argv[2], argv[3]);
+  else if (std::strcmp(argv[1], "--tree") == 0 && argc == 3)
+    rc = PrintProductTree(argv[2]);
   else
     rc = Usage();
   CATError::CATCleanLastError();

@@ -1,0 +1,195 @@
+#include "CATFrmLayout.h"
+
+#include <unordered_map>
+
+#include "CATDocument.h"
+#include "CATDocumentServices.h"
+#include "CATError.h"
+#include "CATFrmEditor.h"
+#include "CATFrmWindow.h"
+#include "CATIEditor.h"
+#include "CATIIniInteractiveSession.h"
+#include "CATOmbStore.h"
+#include "CATSession.h"
+
+CATImplementClass(CATFrmEditor, Implementation, CATBaseUnknown, CATNull)
+CATImplementClass(CATFrmWindow, Implementation, CATBaseUnknown, CATNull)
+
+const IID IID_CATIEditor = {0x3c0a7e12, 0x7f41, 0x4d2a, {0xa3, 0x03, 0x46, 0x52, 0x4d, 0x00, 0x00, 0x01}};
+const IID IID_CATIIniInteractiveSession = {0x3c0a7e12, 0x7f41, 0x4d2a, {0xa3, 0x03, 0x46, 0x52, 0x4d, 0x00, 0x00, 0x02}};
+CATImplementInterface(CATIEditor, CATBaseUnknown)
+CATImplementInterface(CATIIniInteractiveSession, CATBaseUnknown)
+
+namespace {
+
+std::unique_ptr<CATFrmLayout>& TheLayout() {
+  static std::unique_ptr<CATFrmLayout> s_layout;
+  return s_layout;
+}
+
+// The editors of the documents, one per document (each holds a reference).
+std::unordered_map<CATDocument*, CATFrmEditor*>& Editors() {
+  static std::unordered_map<CATDocument*, CATFrmEditor*> s_editors;
+  return s_editors;
+}
+
+// A document leaves the session: its windows close and its editor forgets it.
+void DocumentLeaves(CATDocument* iDocument) {
+  auto it = Editors().find(iDocument);
+  if (it == Editors().end()) return;
+  CATFrmEditor* editor = it->second;
+  Editors().erase(it);
+  if (CATFrmLayout* layout = TheLayout().get()) {
+    CATListPtrCATFrmWindow windows = layout->GetWindowList();
+    for (int i = 1; i <= windows.Size(); ++i)
+      if (windows[i]->GetEditor() == editor) windows[i]->DeleteWindow();
+  }
+  editor->ForgetDocument();
+  editor->Release();
+}
+
+}  // namespace
+
+// ---- Layout ----------------------------------------------------------------------------------
+
+CATFrmLayout::CATFrmLayout() = default;
+
+CATFrmLayout::~CATFrmLayout() {
+  CATListPtrCATFrmWindow windows = m_windows;
+  m_windows.RemoveAll();
+  m_current = nullptr;
+  for (int i = 1; i <= windows.Size(); ++i) {
+    windows[i]->Detach();
+    windows[i]->Release();
+  }
+}
+
+CATFrmLayout* CATFrmLayout::GetCurrentLayout() { return TheLayout().get(); }
+
+CATFrmLayout* CATFrmLayout::CreateLayout() {
+  if (!TheLayout()) TheLayout().reset(new CATFrmLayout());
+  return TheLayout().get();
+}
+
+void CATFrmLayout::DeleteLayout() { TheLayout().reset(); }
+
+CATFrmWindow* CATFrmLayout::GetCurrentWindow() const { return m_current; }
+
+bool CATFrmLayout::SetCurrentWindow(CATFrmWindow* iWindow) {
+  if (!iWindow || !m_windows.Locate(iWindow)) return false;
+  m_current = iWindow;
+  return true;
+}
+
+CATListPtrCATFrmWindow CATFrmLayout::GetWindowList() const { return m_windows; }
+
+void CATFrmLayout::AddWindow(CATFrmWindow* iWindow) {
+  if (!iWindow || m_windows.Locate(iWindow)) return;
+  iWindow->AddRef();
+  m_windows.Append(iWindow);
+  m_current = iWindow;
+}
+
+void CATFrmLayout::RemoveWindow(CATFrmWindow* iWindow) {
+  int pos = m_windows.Locate(iWindow);
+  if (!pos) return;
+  m_windows.RemovePosition(pos);
+  if (m_current == iWindow) m_current = m_windows.Size() ? m_windows[pos > 1 ? pos - 1 : 1] : nullptr;
+  iWindow->Detach();
+  iWindow->Release();
+}
+
+// ---- Windows ---------------------------------------------------------------------------------
+
+CATFrmWindow::CATFrmWindow(CATFrmEditor* iEditor, const CATUnicodeString& iBaseName)
+    : m_editor(iEditor), m_baseName(iBaseName) {
+  if (m_editor) m_editor->AddRef();
+}
+
+CATFrmWindow::~CATFrmWindow() { Detach(); }
+
+void CATFrmWindow::Detach() {
+  CATFrmEditor* editor = m_editor;
+  m_editor = nullptr;
+  if (editor) editor->Release();
+}
+
+void CATFrmWindow::DeleteWindow() {
+  if (CATFrmLayout* layout = TheLayout().get()) layout->RemoveWindow(this);
+}
+
+// ---- Editors ---------------------------------------------------------------------------------
+
+CATFrmEditor::CATFrmEditor(CATDocument* iDocument) : m_document(iDocument) {}
+CATFrmEditor::~CATFrmEditor() = default;
+
+CATFrmEditor* CATFrmEditor::GetCurrentEditor() {
+  CATFrmLayout* layout = CATFrmLayout::GetCurrentLayout();
+  CATFrmWindow* window = layout ? layout->GetCurrentWindow() : nullptr;
+  return window ? window->GetEditor() : nullptr;
+}
+
+CATFrmEditor* CATFrmEditor::GetEditorOf(CATDocument* iDocument) {
+  if (!iDocument || !iDocument->GetSession()) return nullptr;
+  CATFrmEditor*& editor = Editors()[iDocument];
+  if (!editor) {
+    CATOmbAddRemovalObserver(&DocumentLeaves);
+    editor = new CATFrmEditor(iDocument);
+  }
+  return editor;
+}
+
+CATFrmWindow* CATFrmEditor::CreateDefaultWindow() {
+  if (!m_document) return nullptr;
+  CATFrmWindow* window = new CATFrmWindow(this, m_document->DisplayName());
+  CATFrmLayout::CreateLayout()->AddWindow(window);
+  window->Release();  // the layout holds it
+  return window;
+}
+
+// ---- CATIEditor on documents -----------------------------------------------------------------
+
+class CATFrmDocumentEditor : public CATIEditor {
+  CATDeclareClass
+ public:
+  CATFrmEditor* GetEditor() override { return CATFrmEditor::GetEditorOf(dynamic_cast<CATDocument*>(GetImpl())); }
+};
+CATImplementClass(CATFrmDocumentEditor, DataExtension, CATBaseUnknown, CATDocument)
+CATImplementTIE(CATIEditor, CATFrmDocumentEditor)
+
+// ---- CATIIniInteractiveSession on the session ------------------------------------------------
+
+class CATFrmInteractiveSession : public CATIIniInteractiveSession {
+  CATDeclareClass
+ public:
+  HRESULT New(const CATUnicodeString& iType, CATIEditor** oEditor) override {
+    if (oEditor) *oEditor = nullptr;
+    CATDocument* doc = nullptr;
+    HRESULT hr = CATDocumentServices::New(iType, doc);
+    if (FAILED(hr)) return hr;
+    return Show(doc, oEditor);
+  }
+  HRESULT Open(const CATUnicodeString& iPath, CATBoolean iReadOnly, CATIEditor** oEditor) override {
+    if (oEditor) *oEditor = nullptr;
+    CATDocument* doc = nullptr;
+    HRESULT hr = CATDocumentServices::OpenDocument(iPath, doc, iReadOnly);
+    if (FAILED(hr)) return hr;
+    return Show(doc, oEditor);
+  }
+  HRESULT Close(CATIEditor* iEditor) override {
+    CATFrmEditor* editor = iEditor ? iEditor->GetEditor() : CATFrmEditor::GetCurrentEditor();
+    CATDocument* doc = editor ? editor->GetDocument() : nullptr;
+    if (!doc) return E_FAIL;
+    return CATDocumentServices::Remove(*doc);
+  }
+
+ private:
+  static HRESULT Show(CATDocument* iDocument, CATIEditor** oEditor) {
+    CATFrmEditor* editor = CATFrmEditor::GetEditorOf(iDocument);
+    if (!editor || !editor->CreateDefaultWindow()) return E_FAIL;
+    if (oEditor) return iDocument->QueryInterface(IID_CATIEditor, reinterpret_cast<void**>(oEditor));
+    return S_OK;
+  }
+};
+CATImplementClass(CATFrmInteractiveSession, DataExtension, CATBaseUnknown, CATSession)
+CATImplementTIE(CATIIniInteractiveSession, CATFrmInteractiveSession)

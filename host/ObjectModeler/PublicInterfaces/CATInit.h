@@ -1,0 +1,18 @@
+// The initialisation interface of a document: its root container.
+#ifndef CATInit_h
+#define CATInit_h
+
+#include "CATBaseUnknown.h"
+
+
+CATDeclareHandler(CATInit, CATBaseUnknown)
+
+class CATInit : public CATBaseUnknown {
+  CATDeclareInterface
+ public:
+  // The root container of the document (its root object) as the interface named, with one
+  // reference; null when it does not have that interface.
+  virtual CATBaseUnknown* GetRootContainer(const char* iInterfaceName) = 0;
+};
+
+#endif

@@ -1,0 +1,531 @@
+// The product interfaces on the objects "Product" (references) and "Instance" of stand-in
+// documents. Attributes of a reference: "partNumber", "nomenclature", "definition",
+// "revision", "descriptionRef", "mass", "volume", "density", "area", "box"; of an instance:
+// "name", "partNumber" (recorded), "file" (the reference's document), "position" (twelve
+// numbers), "show", "descriptionInst". Children: instances, "ShapeRep" (attributes "name" and
+// "file"), "Property" ("name", "value"); an embedded component's instance holds its reference.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "CATDictionary.h"
+#include "CATDocument.h"
+#include "CATIAlias.h"
+#include "CATIInertia.h"
+#include "CATIMovable.h"
+#include "CATIPrdModelBox.h"
+#include "CATIPrdProperties.h"
+#include "CATIProduct.h"
+#include "CATMathBox.h"
+#include "CATOmbObject.h"
+#include "CATOmbStore.h"
+#include "CATSession.h"
+
+const IID IID_CATIProduct = {0x3c0a7e11, 0x6e31, 0x4a1f, {0x91, 0x02, 0x50, 0x52, 0x44, 0x00, 0x00, 0x01}};
+const IID IID_CATIMovable = {0x3c0a7e11, 0x6e31, 0x4a1f, {0x91, 0x02, 0x50, 0x52, 0x44, 0x00, 0x00, 0x02}};
+const IID IID_CATIPrdProperties = {0x3c0a7e11, 0x6e31, 0x4a1f, {0x91, 0x02, 0x50, 0x52, 0x44, 0x00, 0x00, 0x03}};
+const IID IID_CATIAlias = {0x3c0a7e11, 0x6e31, 0x4a1f, {0x91, 0x02, 0x50, 0x52, 0x44, 0x00, 0x00, 0x04}};
+const IID IID_CATIInertia = {0x3c0a7e11, 0x6e31, 0x4a1f, {0x91, 0x02, 0x50, 0x52, 0x44, 0x00, 0x00, 0x05}};
+const IID IID_CATIPrdModelBox = {0x3c0a7e11, 0x6e31, 0x4a1f, {0x91, 0x02, 0x50, 0x52, 0x44, 0x00, 0x00, 0x06}};
+
+CATImplementInterface(CATIProduct, CATBaseUnknown)
+CATImplementInterface(CATIMovable, CATBaseUnknown)
+CATImplementInterface(CATIPrdProperties, CATBaseUnknown)
+CATImplementInterface(CATIAlias, CATBaseUnknown)
+CATImplementInterface(CATIInertia, CATBaseUnknown)
+CATImplementInterface(CATIPrdModelBox, CATBaseUnknown)
+
+namespace {
+
+CATOmbObject* ObjOf(const CATBaseUnknown* iExtension) { return dynamic_cast<CATOmbObject*>(iExtension->GetImpl()); }
+CATOmbObject* ObjOf(const CATBaseUnknown_var& iHandle) {
+  return iHandle ? dynamic_cast<CATOmbObject*>(iHandle.Impl()) : nullptr;
+}
+
+bool IsInstance(const CATOmbObject* iObject) { return iObject->IsKindOf(CATOmbKinds::Instance); }
+
+// The reference of a product: itself, an embedded component's inner reference, or the root
+// product of the loaded document the instance names (null when that is not loaded).
+CATOmbObject* ReferenceOf(CATOmbObject* iObject) {
+  if (!IsInstance(iObject)) return iObject;
+  for (CATOmbObject* child : iObject->GetChildrenOfKind(CATOmbKinds::Product))
+    if (!IsInstance(child)) return child;
+  CATUnicodeString file = iObject->GetAttributeText("file");
+  CATSession* session = GetPtrSession();
+  if (file.IsNull() || !session) return nullptr;
+  CATDocument* doc = session->FindByStorageName(CATOmbResolvePath(iObject->GetDocument(), file));
+  if (!doc || !doc->GetRootObject()) return nullptr;
+  for (CATOmbObject* root : doc->GetRootObject()->GetChildrenOfKind(CATOmbKinds::Product))
+    if (!IsInstance(root)) return root;
+  return nullptr;
+}
+
+// The object that holds the shape representations of a product.
+CATOmbObject* ShapeHolderOf(CATOmbObject* iObject) {
+  CATOmbObject* reference = ReferenceOf(iObject);
+  return reference ? reference : iObject;
+}
+
+// The object as the interface named, appended to a list (nothing when it has none).
+void AppendAs(CATListValCATBaseUnknown_var& ioList, CATOmbObject* iObject, const char* iInterfaceName) {
+  if (!iInterfaceName || std::string(iInterfaceName) == "CATBaseUnknown") {
+    ioList.Append(CATBaseUnknown_var(iObject));
+    return;
+  }
+  CATMetaClass* itf = CATFindInterface(iInterfaceName);
+  void* p = nullptr;
+  if (!itf || FAILED(iObject->QueryInterface(itf->GetClassId(), &p)) || !p) return;
+  ioList.Append(CATBaseUnknown_var(static_cast<CATBaseUnknown*>(p)));
+  static_cast<CATBaseUnknown*>(p)->Release();
+}
+
+// Every instance below iReference, each followed by what lies below it. A reference that is
+// already being walked on the way down (a structure that contains itself) is not entered again.
+void CollectAll(CATOmbObject* iReference, const char* iInterfaceName, CATListValCATBaseUnknown_var& ioList,
+                std::vector<CATOmbObject*>& ioPath) {
+  if (!iReference || std::find(ioPath.begin(), ioPath.end(), iReference) != ioPath.end()) return;
+  ioPath.push_back(iReference);
+  for (CATOmbObject* instance : iReference->GetChildrenOfKind(CATOmbKinds::Instance)) {
+    AppendAs(ioList, instance, iInterfaceName);
+    CollectAll(ReferenceOf(instance), iInterfaceName, ioList, ioPath);
+  }
+  ioPath.pop_back();
+}
+
+CATUnicodeString NumbersText(const double* iValues, int iCount) {
+  CATUnicodeString text;
+  for (int i = 0; i < iCount; ++i) {
+    CATUnicodeString number;
+    number.BuildFromNum(iValues[i], "%.17g");
+    if (i) text += " ";
+    text += number;
+  }
+  return text;
+}
+
+// Reads iCount numbers separated by blanks; false when the text holds anything else.
+bool ParseNumbers(const CATUnicodeString& iText, double* oValues, int iCount) {
+  const std::string& s = iText.StdString();
+  size_t pos = 0;
+  for (int i = 0; i < iCount; ++i) {
+    pos = s.find_first_not_of(' ', pos);
+    if (pos == std::string::npos) return false;
+    size_t end = s.find(' ', pos);
+    CATUnicodeString token(s.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
+    if (token.ConvertToNum(&oValues[i], "%lf") != 1) return false;
+    pos = end;
+  }
+  return pos == std::string::npos || s.find_first_not_of(' ', pos) == std::string::npos;
+}
+
+}  // namespace
+
+// ---- CATIProduct -----------------------------------------------------------------------------
+
+class CATPrdProductExt : public CATIProduct {
+  CATDeclareClass
+ public:
+  HRESULT IsReference() override { return IsInstance(ObjOf(this)) ? E_FAIL : S_OK; }
+
+  CATIProduct_var GetReferenceProduct() override { return CATIProduct_var(ReferenceOf(ObjOf(this))); }
+
+  CATIProduct_var GetFatherProduct() override {
+    CATOmbObject* self = ObjOf(this);
+    if (!IsInstance(self) || !self->GetParent()) return CATIProduct_var();
+    return CATIProduct_var(self->GetParent());
+  }
+
+  CATIProduct_var FindInstance(const CATIProduct_var& iContext) override {
+    CATOmbObject* self = ObjOf(this);
+    CATOmbObject* context = ObjOf(iContext);
+    if (!IsInstance(self) || !context || !self->GetParent()) return CATIProduct_var();
+    return ReferenceOf(context) == self->GetParent() ? CATIProduct_var(self) : CATIProduct_var();
+  }
+
+  CATUnicodeString GetPartNumber() override {
+    CATOmbObject* self = ObjOf(this);
+    CATOmbObject* reference = ReferenceOf(self);
+    return (reference ? reference : self)->GetAttributeText("partNumber");
+  }
+
+  HRESULT SetPartNumber(const CATUnicodeString& iPartNumber) override {
+    if (iPartNumber.IsNull()) return E_FAIL;
+    CATOmbObject* self = ObjOf(this);
+    CATOmbObject* reference = ReferenceOf(self);
+    if (reference) reference->SetAttribute("partNumber", iPartNumber);
+    if (IsInstance(self)) self->SetAttribute("partNumber", iPartNumber);
+    return S_OK;
+  }
+
+  HRESULT GetPrdInstanceName(CATUnicodeString& oName) override {
+    CATOmbObject* self = ObjOf(this);
+    if (!IsInstance(self)) return E_FAIL;
+    oName = self->GetAttributeText("name");
+    return S_OK;
+  }
+
+  HRESULT SetPrdInstanceName(const CATUnicodeString& iName) override {
+    CATOmbObject* self = ObjOf(this);
+    if (!IsInstance(self) || iName.IsNull()) return E_FAIL;
+    self->SetAttribute("name", iName);
+    return S_OK;
+  }
+
+  int GetChildrenCount() override {
+    CATOmbObject* reference = ReferenceOf(ObjOf(this));
+    return reference ? static_cast<int>(reference->GetChildrenOfKind(CATOmbKinds::Instance).size()) : 0;
+  }
+
+  CATListValCATBaseUnknown_var* GetChildren(const char* iInterfaceName) override {
+    auto* list = new CATListValCATBaseUnknown_var();
+    CATOmbObject* reference = ReferenceOf(ObjOf(this));
+    if (reference)
+      for (CATOmbObject* instance : reference->GetChildrenOfKind(CATOmbKinds::Instance))
+        AppendAs(*list, instance, iInterfaceName);
+    return list;
+  }
+
+  CATListValCATBaseUnknown_var* GetAllChildren(const char* iInterfaceName) override {
+    auto* list = new CATListValCATBaseUnknown_var();
+    std::vector<CATOmbObject*> path;
+    CollectAll(ReferenceOf(ObjOf(this)), iInterfaceName, *list, path);
+    return list;
+  }
+
+  CATIProduct_var AddProduct(const CATIProduct_var& iReference) override {
+    CATOmbObject* self = ObjOf(this);
+    CATOmbObject* reference = ObjOf(iReference);
+    if (IsInstance(self) || !reference || IsInstance(reference)) return CATIProduct_var();
+    CATDocument* referenceDoc = reference->GetDocument();
+    if (!referenceDoc || referenceDoc == self->GetDocument()) return CATIProduct_var();
+    CATOmbObject* instance = NewInstance(self, reference->GetAttributeText("partNumber"));
+    instance->SetAttribute("file", referenceDoc->StorageName());
+    CATIProduct_var result(instance);
+    instance->Release();
+    return result;
+  }
+
+  CATIProduct_var AddProduct(const CATUnicodeString& iPartNumber) override {
+    CATOmbObject* self = ObjOf(this);
+    if (IsInstance(self) || iPartNumber.IsNull()) return CATIProduct_var();
+    CATOmbObject* instance = NewInstance(self, iPartNumber);
+    CATOmbObject* inner = CATOmbObject::Create(CATOmbKinds::Product);
+    inner->SetAttribute("partNumber", iPartNumber);
+    instance->AppendChild(inner);
+    inner->Release();
+    CATIProduct_var result(instance);
+    instance->Release();
+    return result;
+  }
+
+  HRESULT RemoveProduct(const CATIProduct_var& iInstance) override {
+    CATOmbObject* instance = ObjOf(iInstance);
+    if (!instance || !IsInstance(instance) || instance->GetParent() != ObjOf(this)) return E_FAIL;
+    return ObjOf(this)->RemoveChild(instance) ? S_OK : E_FAIL;
+  }
+
+  HRESULT IsAssociatedToShape(const CATUnicodeString& iShapeName, int* oAnswer, int) override {
+    if (!oAnswer) return E_POINTER;
+    *oAnswer = FindShapeRep(iShapeName) ? 1 : 0;
+    return S_OK;
+  }
+
+  HRESULT GetShapeRep(CATILinkableObject_var& oRep, const CATUnicodeString& iShapeName, int* ioType, int, int) override {
+    CATOmbObject* rep = FindShapeRep(iShapeName);
+    if (!rep) return E_FAIL;
+    oRep = CATBaseUnknown_var(rep);
+    if (ioType) {
+      CATUnicodeString type = CATDocument::TypeOfFileName(rep->GetAttributeText("file"));
+      *ioType = type == "CATPart" ? 0 : type == "cgr" ? 1 : type == "model" ? 2 : 3;
+    }
+    return !oRep ? E_FAIL : S_OK;
+  }
+
+  HRESULT AddShapeRep(const CATUnicodeString& iFilePath, const CATUnicodeString& iShapeName) override {
+    if (iFilePath.IsNull() || iShapeName.IsNull()) return E_FAIL;
+    CATOmbObject* rep = FindShapeRep(iShapeName);
+    if (!rep) {
+      rep = CATOmbObject::Create(CATOmbKinds::ShapeRep);
+      rep->SetAttribute("name", iShapeName);
+      ShapeHolderOf(ObjOf(this))->AppendChild(rep);
+      rep->Release();
+    }
+    rep->SetAttribute("file", iFilePath);
+    return S_OK;
+  }
+
+  HRESULT GetShow(int* oShown) override {
+    if (!oShown) return E_POINTER;
+    *oShown = ObjOf(this)->GetAttributeText("show") == "0" ? 0 : 1;
+    return S_OK;
+  }
+
+  HRESULT SetShow(int iShown) override {
+    CATOmbObject* self = ObjOf(this);
+    if (!IsInstance(self)) return E_FAIL;
+    self->SetAttribute("show", iShown ? "1" : "0");
+    return S_OK;
+  }
+
+ private:
+  CATOmbObject* FindShapeRep(const CATUnicodeString& iShapeName) {
+    CATOmbObject* holder = ShapeHolderOf(ObjOf(this));
+    for (CATOmbObject* rep : holder->GetChildrenOfKind(CATOmbKinds::ShapeRep))
+      if (rep->GetAttributeText("name") == iShapeName) return rep;
+    return nullptr;
+  }
+
+  // A new instance under iFather named after the part number and the next free number.
+  static CATOmbObject* NewInstance(CATOmbObject* iFather, const CATUnicodeString& iPartNumber) {
+    int next = 1;
+    const std::string prefix = iPartNumber.StdString() + ".";
+    for (CATOmbObject* sibling : iFather->GetChildrenOfKind(CATOmbKinds::Instance)) {
+      const std::string name = sibling->GetAttributeText("name").StdString();
+      if (name.compare(0, prefix.size(), prefix) != 0) continue;
+      int n = 0;
+      if (CATUnicodeString(name.substr(prefix.size())).ConvertToNum(&n) == 1 && n >= next) next = n + 1;
+    }
+    CATUnicodeString number;
+    number.BuildFromNum(next);
+    CATOmbObject* instance = CATOmbObject::Create(CATOmbKinds::Instance);
+    instance->SetAttribute("name", iPartNumber + "." + number);
+    instance->SetAttribute("partNumber", iPartNumber);
+    const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    instance->SetAttribute("position", NumbersText(identity, 12));
+    instance->SetAttribute("show", "1");
+    iFather->AppendChild(instance);
+    return instance;
+  }
+};
+CATImplementClass(CATPrdProductExt, DataExtension, CATBaseUnknown, Product)
+CATImplementTIE(CATIProduct, CATPrdProductExt)
+
+// ---- CATIMovable -----------------------------------------------------------------------------
+
+class CATPrdMovableExt : public CATIMovable {
+  CATDeclareClass
+ public:
+  HRESULT GetPosition(CATMathTransformation& oPosition, const CATIMovable_var& iAxis, int&, CATBoolean) override {
+    if (!!iAxis) return E_INVALIDARG;
+    CATOmbObject* self = ObjOf(this);
+    double coef[12];
+    CATUnicodeString text;
+    if (!IsInstance(self) || !self->GetAttribute("position", text)) {
+      oPosition = CATMathTransformation();
+      return S_OK;
+    }
+    if (!ParseNumbers(text, coef, 12)) return E_FAIL;
+    oPosition.SetCoef(coef, 12);
+    return S_OK;
+  }
+  HRESULT SetPosition(const CATMathTransformation& iPosition, const CATIMovable_var& iAxis, int&, CATBoolean) override {
+    if (!!iAxis) return E_INVALIDARG;
+    CATOmbObject* self = ObjOf(this);
+    if (!IsInstance(self)) return E_FAIL;
+    double coef[12];
+    iPosition.GetCoef(coef, 12);
+    self->SetAttribute("position", NumbersText(coef, 12));
+    return S_OK;
+  }
+};
+CATImplementClass(CATPrdMovableExt, DataExtension, CATBaseUnknown, Instance)
+CATImplementTIE(CATIMovable, CATPrdMovableExt)
+
+// ---- CATIPrdProperties -----------------------------------------------------------------------
+
+class CATPrdPropertiesExt : public CATIPrdProperties {
+  CATDeclareClass
+ public:
+  HRESULT GetNomenclature(CATUnicodeString& o) override { return GetRef("nomenclature", o); }
+  HRESULT SetNomenclature(const CATUnicodeString& i) override { return SetRef("nomenclature", i); }
+  HRESULT GetDefinition(CATUnicodeString& o) override { return GetRef("definition", o); }
+  HRESULT SetDefinition(const CATUnicodeString& i) override { return SetRef("definition", i); }
+  HRESULT GetRevision(CATUnicodeString& o) override { return GetRef("revision", o); }
+  HRESULT SetRevision(const CATUnicodeString& i) override { return SetRef("revision", i); }
+  HRESULT GetDescriptionRef(CATUnicodeString& o) override { return GetRef("descriptionRef", o); }
+  HRESULT SetDescriptionRef(const CATUnicodeString& i) override { return SetRef("descriptionRef", i); }
+  HRESULT GetDescriptionInst(CATUnicodeString& o) override {
+    CATOmbObject* self = ObjOf(this);
+    if (!IsInstance(self)) return E_FAIL;
+    o = self->GetAttributeText("descriptionInst");
+    return S_OK;
+  }
+  HRESULT SetDescriptionInst(const CATUnicodeString& i) override {
+    CATOmbObject* self = ObjOf(this);
+    if (!IsInstance(self)) return E_FAIL;
+    self->SetAttribute("descriptionInst", i);
+    return S_OK;
+  }
+
+  HRESULT GetUserProperties(CATListValCATUnicodeString& oNames, CATListValCATUnicodeString& oValues) override {
+    CATOmbObject* reference = ReferenceOf(ObjOf(this));
+    if (!reference) return E_FAIL;
+    oNames.RemoveAll();
+    oValues.RemoveAll();
+    for (CATOmbObject* p : reference->GetChildrenOfKind(CATOmbKinds::Property)) {
+      oNames.Append(p->GetAttributeText("name"));
+      oValues.Append(p->GetAttributeText("value"));
+    }
+    return S_OK;
+  }
+  HRESULT SetUserProperty(const CATUnicodeString& iName, const CATUnicodeString& iValue) override {
+    CATOmbObject* reference = ReferenceOf(ObjOf(this));
+    if (!reference || iName.IsNull()) return E_FAIL;
+    CATOmbObject* p = FindProperty(reference, iName);
+    if (!p) {
+      p = CATOmbObject::Create(CATOmbKinds::Property);
+      p->SetAttribute("name", iName);
+      reference->AppendChild(p);
+      p->Release();
+    }
+    p->SetAttribute("value", iValue);
+    return S_OK;
+  }
+  HRESULT GetUserProperty(const CATUnicodeString& iName, CATUnicodeString& oValue) override {
+    CATOmbObject* reference = ReferenceOf(ObjOf(this));
+    CATOmbObject* p = reference ? FindProperty(reference, iName) : nullptr;
+    if (!p) return E_FAIL;
+    oValue = p->GetAttributeText("value");
+    return S_OK;
+  }
+  HRESULT RemoveUserProperty(const CATUnicodeString& iName) override {
+    CATOmbObject* reference = ReferenceOf(ObjOf(this));
+    CATOmbObject* p = reference ? FindProperty(reference, iName) : nullptr;
+    return p && reference->RemoveChild(p) ? S_OK : E_FAIL;
+  }
+
+ private:
+  static CATOmbObject* FindProperty(CATOmbObject* iReference, const CATUnicodeString& iName) {
+    for (CATOmbObject* p : iReference->GetChildrenOfKind(CATOmbKinds::Property))
+      if (p->GetAttributeText("name") == iName) return p;
+    return nullptr;
+  }
+  HRESULT GetRef(const char* iName, CATUnicodeString& oValue) {
+    CATOmbObject* reference = ReferenceOf(ObjOf(this));
+    if (!reference) return E_FAIL;
+    oValue = reference->GetAttributeText(iName);
+    return S_OK;
+  }
+  HRESULT SetRef(const char* iName, const CATUnicodeString& iValue) {
+    CATOmbObject* reference = ReferenceOf(ObjOf(this));
+    if (!reference) return E_FAIL;
+    reference->SetAttribute(iName, iValue);
+    return S_OK;
+  }
+};
+CATImplementClass(CATPrdPropertiesExt, DataExtension, CATBaseUnknown, Product)
+CATImplementTIE(CATIPrdProperties, CATPrdPropertiesExt)
+
+// ---- CATIAlias -------------------------------------------------------------------------------
+
+class CATPrdAliasExt : public CATIAlias {
+  CATDeclareClass
+ public:
+  CATUnicodeString GetAlias() override {
+    CATOmbObject* self = ObjOf(this);
+    return self->GetAttributeText(IsInstance(self) ? "name" : "partNumber");
+  }
+  void SetAlias(const CATUnicodeString& iName) override {
+    if (iName.IsNull()) return;
+    CATOmbObject* self = ObjOf(this);
+    self->SetAttribute(IsInstance(self) ? "name" : "partNumber", iName);
+  }
+};
+CATImplementClass(CATPrdAliasExt, DataExtension, CATBaseUnknown, Product)
+CATImplementTIE(CATIAlias, CATPrdAliasExt)
+
+// ---- CATIInertia, CATIPrdModelBox ---------------------------------------------------------------
+
+class CATPrdInertiaExt : public CATIInertia {
+  CATDeclareClass
+ public:
+  HRESULT GetMass(double* o) override { return Get("mass", o); }
+  HRESULT GetVolume(double* o) override { return Get("volume", o); }
+  HRESULT GetDensity(double* o) override { return Get("density", o); }
+  HRESULT GetArea(double* o) override { return Get("area", o); }
+  HRESULT SetInertia(double iMass, double iVolume, double iDensity, double iArea) override {
+    CATOmbObject* reference = ReferenceOf(ObjOf(this));
+    if (!reference) return E_FAIL;
+    const char* names[4] = {"mass", "volume", "density", "area"};
+    const double values[4] = {iMass, iVolume, iDensity, iArea};
+    for (int i = 0; i < 4; ++i) reference->SetAttribute(names[i], NumbersText(&values[i], 1));
+    return S_OK;
+  }
+
+ private:
+  HRESULT Get(const char* iName, double* oValue) {
+    if (!oValue) return E_POINTER;
+    CATOmbObject* reference = ReferenceOf(ObjOf(this));
+    CATUnicodeString text;
+    if (!reference || !reference->GetAttribute(iName, text)) return E_FAIL;
+    return ParseNumbers(text, oValue, 1) ? S_OK : E_FAIL;
+  }
+};
+CATImplementClass(CATPrdInertiaExt, DataExtension, CATBaseUnknown, Product)
+CATImplementTIE(CATIInertia, CATPrdInertiaExt)
+
+class CATPrdModelBoxExt : public CATIPrdModelBox {
+  CATDeclareClass
+ public:
+  HRESULT GetModelBox(CATMathBox& oBox) override {
+    oBox.SetToEmpty();
+    CATOmbObject* reference = ReferenceOf(ObjOf(this));
+    if (!reference) return E_FAIL;
+    CATUnicodeString text;
+    if (!reference->GetAttribute("box", text)) return S_FALSE;
+    double v[6];
+    if (!ParseNumbers(text, v, 6)) return E_FAIL;
+    oBox.SetLimits(v[0], v[1], v[2], v[3], v[4], v[5]);
+    return S_OK;
+  }
+  HRESULT SetModelBox(const CATMathBox& iBox) override {
+    CATOmbObject* reference = ReferenceOf(ObjOf(this));
+    if (!reference) return E_FAIL;
+    double v[6];
+    if (!iBox.GetLimits(v[0], v[1], v[2], v[3], v[4], v[5])) {
+      reference->RemoveAttribute("box");
+      return S_OK;
+    }
+    reference->SetAttribute("box", NumbersText(v, 6));
+    return S_OK;
+  }
+};
+CATImplementClass(CATPrdModelBoxExt, DataExtension, CATBaseUnknown, Product)
+CATImplementTIE(CATIPrdModelBox, CATPrdModelBoxExt)
+
+// ---- Shape representations -----------------------------------------------------------------
+
+// A shape representation belongs to the document of the file it names, when that is loaded.
+class CATPrdShapeRepLinkable : public CATILinkableObject {
+  CATDeclareClass
+ public:
+  CATDocument* GetDocument() override {
+    CATOmbObject* rep = ObjOf(this);
+    CATUnicodeString file = rep->GetAttributeText("file");
+    CATSession* session = GetPtrSession();
+    if (file.IsNull() || !session) return nullptr;
+    return session->FindByStorageName(CATOmbResolvePath(rep->GetDocument(), file));
+  }
+};
+CATImplementClass(CATPrdShapeRepLinkable, DataExtension, CATBaseUnknown, ShapeRep)
+CATImplementTIE(CATILinkableObject, CATPrdShapeRepLinkable)
+
+// ---- Part container --------------------------------------------------------------------------
+
+#include "CATIPrtContainer.h"
+
+const IID IID_CATIPrtContainer = {0x3c0a7e11, 0x6e31, 0x4a1f, {0x91, 0x02, 0x50, 0x52, 0x44, 0x00, 0x00, 0x07}};
+CATImplementInterface(CATIPrtContainer, CATBaseUnknown)
+
+class CATPrdPartContainer : public CATIPrtContainer {
+  CATDeclareClass
+ public:
+  CATISpecObject_var GetPart() override {
+    CATOmbObject* root = ObjOf(this);
+    CATDocument* doc = root->GetDocument();
+    if (!doc || doc->GetType() != "CATPart") return CATISpecObject_var();
+    return CATISpecObject_var(root->GetFirstChildOfKind(CATOmbKinds::Product));
+  }
+};
+CATImplementClass(CATPrdPartContainer, DataExtension, CATBaseUnknown, Document)
+CATImplementTIE(CATIPrtContainer, CATPrdPartContainer)
