@@ -180,23 +180,52 @@ HRESULT QKTPdmNodeState::DoRedrawRepNodes(const unsigned char& ibRedrawAllChildr
   QKT_RETURN_OK;
 }
 
-// Selection sets live in the editors of the PDM windows, which are not built yet: both
-// operations fail with an error that names the missing call when the node has a rep node.
+// The rep nodes shown in a window have their window's selection set emptied once, before any
+// of them is added, so that rep nodes of one node in one window end up selected together. The
+// selection sets live in the editors of the PDM windows, which the host does not offer yet: a
+// rep node in a window fails with an error naming the missing call; rep nodes in no window are
+// handed on as they are.
+HRESULT QKTPdmNodeState::EmptySelectionSetsOfWindows(const CATListValCATBaseUnknown_var& iRepNodes,
+                                                    const char* iSetCall) {
+  for (int i = 1; i <= iRepNodes.Size(); ++i) {
+    QKTIRepNode_var spIRepNode(iRepNodes[i]);
+    QKT_CHECK_VAR(spIRepNode);
+    unsigned char bInWindow = 0;
+    QKT_CHECK_HR(spIRepNode->FrmWindowPtrExists(&bInWindow), "spIRepNode->FrmWindowPtrExists");
+    if (!bInWindow) continue;
+    QKT_CHECK_HR(E_NOTIMPL, iSetCall);
+  }
+  QKT_RETURN_OK;
+}
+
 HRESULT QKTPdmNodeState::DoPreselectRepNodes() {
   QKTDebugUtil debug("QKTEPdmNodeOnPdmNode::PreselectRepNodes", 0);
   CATListValCATBaseUnknown_var RepNodes;
   QKT_CHECK_HR(DoGetRepNodes(&RepNodes, NULL_var), "GetRepNodes");
   if (RepNodes.Size() == 0) QKT_RETURN_OK;
-  QKT_CHECK_HR(E_NOTIMPL, "CATFrmEditor::GetPSO");
+  QKT_CHECK_HR(EmptySelectionSetsOfWindows(RepNodes, "CATFrmEditor::GetPSO"), "CATFrmEditor::GetPSO");
+  for (int i = 1; i <= RepNodes.Size(); ++i) {
+    QKTIRepNode_var spIRepNode(RepNodes[i]);
+    QKT_CHECK_VAR(spIRepNode);
+    QKT_CHECK_HR(spIRepNode->Preselect(FALSE), "spIRepNode->Preselect");
+  }
   QKT_RETURN_OK;
 }
 
-HRESULT QKTPdmNodeState::DoHighlightRepNodes(const unsigned char&, const unsigned char&) {
+HRESULT QKTPdmNodeState::DoHighlightRepNodes(const unsigned char& ibHighlightFlag,
+                                             const unsigned char& ibHighlightRelationChildren) {
   QKTDebugUtil debug("QKTEPdmNodeOnPdmNode::HighlightRepNodes", 0);
   CATListValCATBaseUnknown_var RepNodes;
   QKT_CHECK_HR(DoGetRepNodes(&RepNodes, NULL_var), "GetRepNodes");
   if (RepNodes.Size() == 0) QKT_RETURN_OK;
-  QKT_CHECK_HR(E_NOTIMPL, "CATFrmEditor::GetHSO");
+  // Replacing the highlight empties the windows' sets first; otherwise the rep nodes are added.
+  if (ibHighlightFlag)
+    QKT_CHECK_HR(EmptySelectionSetsOfWindows(RepNodes, "CATFrmEditor::GetHSO"), "CATFrmEditor::GetHSO");
+  for (int i = 1; i <= RepNodes.Size(); ++i) {
+    QKTIRepNode_var spIRepNode(RepNodes[i]);
+    QKT_CHECK_VAR(spIRepNode);
+    QKT_CHECK_HR(spIRepNode->Highlight(FALSE, ibHighlightRelationChildren), "spIRepNode->Highlight");
+  }
   QKT_RETURN_OK;
 }
 
@@ -219,7 +248,7 @@ HRESULT QKTPdmNodeState::DoGetQktInfoAttr(const CATUnicodeString& usAttrName, CA
                                           const unsigned char& ibEmptyCountsAsFound) {
   QKTDebugUtil debug("QKTEPdmNodeOnPdmNode::GetQktInfoAttr", 0);
   QKT_ASSERT(usAttrName != "");
-  QKT_ASSERT(pusAttrValue != NULL);
+  // The value may be left out: a caller then asks only whether the entry is defined.
   QKTINodeAttributes_var spINodeAttributesOnThis(Component());
   QKT_CHECK_VAR(spINodeAttributesOnThis);
   QKTNameValueListAttr* pQktInfo = NULL;
@@ -230,12 +259,12 @@ HRESULT QKTPdmNodeState::DoGetQktInfoAttr(const CATUnicodeString& usAttrName, CA
   CATUnicodeString usValue;
   if (bDefined) QKT_CHECK_HR(pQktInfo->GetNvValue(usAttrName, &usValue), "pQktInfo->GetNvValue");
   if (bDefined && (usValue != "" || ibEmptyCountsAsFound)) {
-    *pusAttrValue = usValue;
+    if (pusAttrValue) *pusAttrValue = usValue;
     if (pbFound) *pbFound = 1;
     QKT_RETURN_OK;
   }
   if (pbFound) {
-    *pusAttrValue = "";
+    if (pusAttrValue) *pusAttrValue = "";
     *pbFound = 0;
     QKT_RETURN_OK;
   }
@@ -261,8 +290,8 @@ HRESULT QKTPdmNodeState::DoGetQktInfoAttr(const CATUnicodeString& usAttrName, un
     QKT_RETURN_OK;
   }
   if (ibReportMissing)
-    QKT_TRACE("QKTEPdmNodeOnPdmNode::GetQktInfoAttr -> boolean value expected for '" + usAttrName + "': '" +
-              usValue + "'");
+    QKT_TRACE("QKTEPdmNodeOnPdmNode::GetQktInfoAttr -> expected boolean value (\"true\" or \"false\", for \"" +
+              usAttrName + "\" got \"" + usValue + "\" !");
   QKT_RETURN_FAIL;
 }
 
