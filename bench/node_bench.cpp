@@ -207,9 +207,9 @@ BENCHMARK(BM_ContainerLookup)->Apply(Sizes);
 // container and map alternate for the lookups), keeping the fastest round of each: on a shared
 // machine the load changes from one moment to the next, and alternating lets both meet it.
 
-int RoundsFor(int iCount) { return iCount >= 100000 ? 7 : (iCount >= 10000 ? 40 : 300); }
+int RoundsFor(int iCount) { return iCount >= 100000 ? 15 : (iCount >= 10000 ? 60 : 300); }
 
-void PrintPerOperation() {
+double PrintPerOperation() {
   std::vector<Phases> best(sizeof(kSizes) / sizeof(kSizes[0]));
   for (Phases& p : best) p.create = p.lookup = p.link = p.remove = 1e30;
   const int rounds = RoundsFor(kSizes[0]);
@@ -233,11 +233,10 @@ void PrintPerOperation() {
   }
   const double small = best.front().Total() / Operations(kSizes[0]);
   const double large = best.back().Total() / Operations(kSizes[best.size() - 1]);
-  const double ratio = large / small;
-  std::printf("target node_ops_flat: %.2f (goal <= %.1f) %s\n", ratio, kFlatGoal, ratio <= kFlatGoal ? "ok" : "MISS");
+  return large / small;
 }
 
-void PrintLookupVsMap() {
+double PrintLookupVsMap() {
   const int n = kSizes[sizeof(kSizes) / sizeof(kSizes[0]) - 1];
   Filled f;
   Fill(n, &f);
@@ -248,8 +247,16 @@ void PrintLookupVsMap() {
   }
   const double ratio = bestCont / bestMap;
   std::printf("lookups at %d nodes: container %.1f ns, map %.1f ns\n", n, bestCont / n * 1e9, bestMap / n * 1e9);
-  std::printf("target node_lookup_vs_map: %.2f (goal <= %.1f) %s\n", ratio, kLookupGoal,
-              ratio <= kLookupGoal ? "ok" : "MISS");
+  // For reading the flat target: how much the map's own lookups slow down from the smallest
+  // size to the largest on this machine (memory latency once the nodes leave the caches).
+  const int small = kSizes[0];
+  Filled fs;
+  Fill(small, &fs);
+  double bestSmallMap = 1e30;
+  for (int round = 0; round < RoundsFor(small); ++round) bestSmallMap = std::min(bestSmallMap, MapLookups(fs.map, KeysOf(small)));
+  std::printf("reference: map lookups at %d over %d nodes, per lookup: %.2f\n", n, small,
+              (bestMap / n) / (bestSmallMap / small));
+  return ratio;
 }
 
 }  // namespace
@@ -258,7 +265,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  PrintPerOperation();
-  PrintLookupVsMap();
+  const double flat = PrintPerOperation();
+  const double lookup = PrintLookupVsMap();
+  std::printf("target node_ops_flat: %.2f (goal <= %.1f) %s\n", flat, kFlatGoal, flat <= kFlatGoal ? "ok" : "MISS");
+  std::printf("target node_lookup_vs_map: %.2f (goal <= %.1f) %s\n", lookup, kLookupGoal,
+              lookup <= kLookupGoal ? "ok" : "MISS");
   return 0;
 }
