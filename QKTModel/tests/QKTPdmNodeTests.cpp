@@ -252,4 +252,25 @@ TEST_F(PdmNodeTest, MostRecentlyUpdatedNodesByActionIndex) {
   EXPECT_EQ(S_OK, spOwner->RemoveAllRels(NULL));
 }
 
+// The class of an object is the relevant base class the server names, else its class attribute.
+TEST_F(PdmNodeTest, ClassAttrPrefersTheRelevantBaseClass) {
+  struct Case {
+    const char* info;  // "QktInfo" entries; null: no list
+    const char* cls;
+  };
+  const Case cases[] = {{"<v name=\"QktRelevantBaseClass\">Base</v>", "Base"},
+                        {"<v name=\"Other\">x</v>", "Part"},
+                        {nullptr, "Part"}};
+  for (const Case& c : cases) {
+    std::string xml = "<o><a name=\"Key\">P</a><a name=\"Class\">Part</a>";
+    if (c.info) xml += std::string("<a name=\"QktInfo\" type=\"GenericNameValueList\">") + c.info + "</a>";
+    QKTIPdmObjNode_var spObj(Make("QKTPdmObjNode", "P", (xml + "</o>").c_str()));
+    ASSERT_FALSE(!spObj);
+    CATUnicodeString usClass;
+    const HRESULT hr = spObj->GetClassAttr(&usClass, NULL);
+    EXPECT_EQ(S_OK, hr) << AttachedMessage(hr);
+    EXPECT_STREQ(c.cls, usClass.ConvertToChar()) << (c.info ? c.info : "<no list>");
+  }
+}
+
 }  // namespace
