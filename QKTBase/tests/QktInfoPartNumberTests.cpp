@@ -9,6 +9,7 @@
 #include "CATListOfCATBaseUnknown.h"
 #include "CATListOfCATUnicodeString.h"
 #include "QKTInfoUtil.h"
+#include "QKTMessageUtil.h"
 #include "QKTPdmSessionUtil.h"
 #include "QktInfoTestSupport.h"
 
@@ -256,6 +257,20 @@ TEST_F(QktInfoPartNumberTest, DrawingAttributes) {
                                                   &Names, &Values),
               IsPreconditionFailure("pDrwAttrNameList->Size() == pDrwAttrValueList->Size()"));
   EXPECT_TRUE(FAILED(QKTInfoUtil::GetDrawingAttrsFromPdm(Obj({{"CatiaDrwAttrNames", "{A}"}}), &Names, &Values)));
+}
+
+// The information that a used object was kept names its CATIA part number.
+TEST_F(QktInfoPartNumberTest, UsedNodeInformationNamesThePartNumber) {
+  CATError* pInfo = QKTMessageUtil::CouldNotDeleteUsedNodeInformation(QKTIPdmObjNode_var(Obj({{"CatiaPartNumber", "Gear <7>"}})));
+  ASSERT_NE(nullptr, pInfo);
+  EXPECT_TRUE(pInfo->IsAKindOf("QKTInformation"));
+  EXPECT_STREQ("QKTMessageUtil.CouldNotDeleteUsedNode_1146", pInfo->GetMsgId());
+  EXPECT_NE(std::string::npos, pInfo->GetNLSMessage().StdString().find("Gear <7>")) << pInfo->GetNLSMessage().StdString();
+  pInfo->Release();
+  // No part number (no fall-back to the file name): no message.
+  EXPECT_EQ(nullptr, QKTMessageUtil::CouldNotDeleteUsedNodeInformation(
+                         QKTIPdmObjNode_var(Obj({{"CatiaFileName", "Gear.CATPart"}}))));
+  EXPECT_EQ(nullptr, QKTMessageUtil::CouldNotDeleteUsedNodeInformation(QKTIPdmObjNode_var()));
 }
 
 }  // namespace
