@@ -2,6 +2,8 @@
 // interfaces, "QktInfo" entries, key, class and object links.
 #include <sys/stat.h>
 
+#include <string>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -340,7 +342,7 @@ TEST(PdmNodeLateTypes, EachAnswersTheInterfacesOfItsChain) {
 TEST_F(PdmNodeTest, QktInfoTellsMissingFromEmpty) {
   QKTIPdmNode_var spPdm(Make("QKTPdmObjNode", "P",
                              "<o><a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"Empty\"></v>"
-                             "<v name=\"Flag\">tRUE</v><v name=\"List\">{a}{b}{c}</v></a></o>"));
+                             "<v name=\"Flag\">yes</v><v name=\"List\">{a}{b}{c}</v></a></o>"));
   CATUnicodeString usValue("keep");
   unsigned char bFound = 9;
   // An empty entry counts only when the caller says so.
@@ -365,7 +367,7 @@ TEST_F(PdmNodeTest, QktInfoTellsMissingFromEmpty) {
   EXPECT_STREQ("", Values[1].ConvertToChar());
   EXPECT_TRUE(FAILED(spPdm->GetQktInfoAttr("Nope", &Values, 0, NULL, 0)));
 
-  // Booleans: only the three spellings of each; anything else leaves the flag as it was.
+  // Booleans: only a spelling of true or false; anything else leaves the flag as it was.
   unsigned char bFlag = 7;
   EXPECT_TRUE(FAILED(spPdm->GetQktInfoAttr("Flag", &bFlag, 1, NULL, 0)));
   EXPECT_EQ(7, bFlag);
@@ -666,6 +668,55 @@ TEST_F(PdmRepNodesTest, PreselectAndHighlightOfRepNodesOutsideWindows) {
   EXPECT_TRUE(FAILED(spPdm->PreselectRepNodes()));
   EXPECT_TRUE(FAILED(spPdm->HighlightRepNodes(1, 0)));
   EXPECT_EQ(0u, TSTRepNode::s_Calls.size());
+}
+
+// The newest of related PDM nodes are those of the highest "QktActionIndex"; a node that was
+// never stamped by a merge cannot be placed and fails the filter.
+TEST_F(PdmNodeTest, MostRecentlyUpdatedNodesByActionIndex) {
+  // A node with the index (null: a "QktInfo" list without it).
+  auto Stamped = [this](const char* iKey, const char* iIndex) {
+    std::string xml = std::string("<o><a name=\"Key\">") + iKey +
+                      "</a><a name=\"Class\">Part</a><a name=\"QktInfo\" type=\"GenericNameValueList\">";
+    xml += iIndex ? std::string("<v name=\"QktActionIndex\">") + iIndex + "</v>" : "<v name=\"Other\">x</v>";
+    xml += "</a>";
+    return Make("QKTPdmObjNode", iKey, (xml + "</o>").c_str());
+  };
+  QKTINodeRelations_var spOwner(Create("QKTNode"));
+  CATBaseUnknown_var spOld = Stamped("A", "3"), spNew1 = Stamped("B", "5"), spNew2 = Stamped("C", "5");
+  for (const CATBaseUnknown_var& spNode : {spOld, spNew1, spNew2})
+    ASSERT_EQ(S_OK, spOwner->AddRightNode("Uses", spNode, QKT_ADD_AT_END, 1));
+  CATListValCATBaseUnknown_var Nodes;
+  ASSERT_EQ(S_OK, spOwner->GetRightNodeList("Uses", &Nodes, MOST_RECENTLY_UPDATED_NODES));
+  ASSERT_EQ(2, Nodes.Size());
+  EXPECT_TRUE(Nodes[1] == spNew1);
+  EXPECT_TRUE(Nodes[2] == spNew2);
+
+  CATBaseUnknown_var spUnstamped = Stamped("D", nullptr);
+  ASSERT_EQ(S_OK, spOwner->AddRightNode("Uses", spUnstamped, QKT_ADD_AT_END, 1));
+  const HRESULT hr = spOwner->GetRightNodeList("Uses", &Nodes, MOST_RECENTLY_UPDATED_NODES);
+  EXPECT_EQ("spIPdmNodeOnQktNode->GetQktInfoAttr", AttachedParameter(hr)) << AttachedMessage(hr);
+  EXPECT_EQ(S_OK, spOwner->RemoveAllRels(NULL));
+}
+
+// The class of an object is the relevant base class the server names, else its class attribute.
+TEST_F(PdmNodeTest, ClassAttrPrefersTheRelevantBaseClass) {
+  struct Case {
+    const char* info;  // "QktInfo" entries; null: no list
+    const char* cls;
+  };
+  const Case cases[] = {{"<v name=\"QktRelevantBaseClass\">Base</v>", "Base"},
+                        {"<v name=\"Other\">x</v>", "Part"},
+                        {nullptr, "Part"}};
+  for (const Case& c : cases) {
+    std::string xml = "<o><a name=\"Key\">P</a><a name=\"Class\">Part</a>";
+    if (c.info) xml += std::string("<a name=\"QktInfo\" type=\"GenericNameValueList\">") + c.info + "</a>";
+    QKTIPdmObjNode_var spObj(Make("QKTPdmObjNode", "P", (xml + "</o>").c_str()));
+    ASSERT_FALSE(!spObj);
+    CATUnicodeString usClass;
+    const HRESULT hr = spObj->GetClassAttr(&usClass, NULL);
+    EXPECT_EQ(S_OK, hr) << AttachedMessage(hr);
+    EXPECT_STREQ(c.cls, usClass.ConvertToChar()) << (c.info ? c.info : "<no list>");
+  }
 }
 
 }  // namespace

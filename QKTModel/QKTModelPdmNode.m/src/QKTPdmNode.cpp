@@ -12,8 +12,10 @@
 #include "QKTIPdmNodeCont.h"
 #include "QKTINodeAttributes.h"
 #include "QKTINodeRelations.h"
+#include "QKTIPdmNode.h"
 #include "QKTIPdmObjNode.h"
 #include "QKTIPdmRelNode.h"
+#include "QKTInfoUtil.h"
 #include "QKTNode.h"
 #include "QKTNodesToRetrieve.h"
 #include "QKTPdmNodeState.h"
@@ -103,9 +105,10 @@ class QKTEPdmObjNodeOnPdmObjNode : public QKTPdmNodeExtension<QKTIPdmNode, QKTIP
         m_usClassAttrValue = kDefaultRootNode;
       } else {
         // The relevant base class the server names wins over the class attribute.
-        unsigned char bFound = 0;
+        QKTIPdmNode_var spIPdmNodeOnThis(Component());
+        QKT_CHECK_VAR(spIPdmNodeOnThis);
         CATUnicodeString usBaseClass;
-        if (SUCCEEDED(DoGetQktInfoAttr("QktRelevantBaseClass", &usBaseClass, 0, &bFound, 1)) && bFound) {
+        if (SUCCEEDED(QKTInfoUtil::GetRelevantBaseClassFromPdm(spIPdmNodeOnThis, &usBaseClass))) {
           m_usClassAttrValue = usBaseClass;
         } else {
           QKTINodeAttributes_var spINodeAttributesOnThis(Component());
