@@ -21,6 +21,8 @@
 #include "QKTProcessTest.h"
 #include "QKTTestSupport.h"
 #include "QKTXmlUtil.h"
+#include "QKTSchemaUtil.h"
+#include "QKTSchemaObject.h"
 #include "QKTIRepNode.h"
 #include "QKTIRepNodeCont.h"
 #include "TSTInterfaceStubs.h"
@@ -121,7 +123,12 @@ const char* const kSchema = R"(<?xml version="1.0" encoding="UTF-8"?>
     <leftRelationClassAttribute name="LeftClass"/>
     <rightRelationClassAttribute name="RightClass"/>
     <qktWindowColor red="1" green="2" blue="3"/>
+    <maximumDescriptionAttributeLength value="5"/>
     <form name="Login"/>
+    <object name="Described" displayName="NLS_Described" icon="d.bmp">
+      <description><descAttribute name="id"/><descAttribute name="name"/></description>
+    </object>
+    <object name="OneAttr" displayName="NLS_OneAttr" icon="o.bmp"><description><descAttribute name="id"/></description></object>
   </QKTSchema>
 </QKTSchemata>
 )";
@@ -717,6 +724,66 @@ TEST_F(PdmNodeTest, ClassAttrPrefersTheRelevantBaseClass) {
     EXPECT_EQ(S_OK, hr) << AttachedMessage(hr);
     EXPECT_STREQ(c.cls, usClass.ConvertToChar()) << (c.info ? c.info : "<no list>");
   }
+}
+
+
+// ---- Description string of a PDM object -------------------------------------------------------
+
+TEST_F(PdmNodeTest, DescriptionFromTheSchemaAttributesAndTheObjectState) {
+  // A node of the schema class with the attributes and "QktInfo" entries given.
+  auto Described = [this](const char* iClass, const std::string& iAttrs, const std::string& iInfo) {
+    const std::string xml = std::string("<o><a name=\"Key\">K</a><a name=\"Class\">") + iClass + "</a>" + iAttrs +
+                            "<a name=\"QktInfo\" type=\"GenericNameValueList\">" + iInfo + "</a></o>";
+    CATBaseUnknown_var spNode = Make("QKTPdmObjNode", "K", xml.c_str());
+    QKTSchemaObject* pSchemaObject = NULL;
+    EXPECT_TRUE(SUCCEEDED(QKTSchemaUtil::GetSchemaObjectPtr(iClass, &pSchemaObject)));
+    EXPECT_EQ(S_OK, QKTIPdmObjNode_var(spNode)->SetSchemaObjectPtr(pSchemaObject));
+    return QKTIPdmNode_var(spNode);
+  };
+  const std::string editable = "<v name=\"QktIsEditAllowed\">true</v>";
+  const std::string byAnna = "<v name=\"QktIsEditAllowed\">false</v><v name=\"QktIsCheckOutAllowed\">false</v>"
+                             "<v name=\"QktIsCheckedOutBy\">anna</v>";
+  const std::string newer = "<v name=\"QktHasVersion\">A</v><v name=\"QktHasLatestVersion\">B</v>";
+  const std::string twoAttrs = "<a name=\"id\">ABC-12345</a><a name=\"name\">Bolt</a>";
+  CATUnicodeString usDisplayName;
+  QKTSchemaObject* pOneAttr = NULL;
+  ASSERT_TRUE(SUCCEEDED(QKTSchemaUtil::GetSchemaObjectPtr("OneAttr", &pOneAttr)));
+  ASSERT_TRUE(SUCCEEDED(QKTSchemaUtil::GetNlsClassName(pOneAttr, &usDisplayName)));
+  const CATUnicodeString usCheckedOut = "The object is checked out by anna.";
+  struct Row {
+    const char* cls;
+    std::string attrs, info;
+    CATUnicodeString expected;
+  };
+  const Row rows[] = {
+      // Values longer than 5 characters are cut; a 5-character one stays whole.
+      {"Described", twoAttrs, editable, "ABC-1..., Bolt"},
+      {"Described", "<a name=\"id\">12345</a>", editable, "12345, "},
+      // Two empty values keep their separator; one empty value gives the class's display name.
+      {"Described", "", editable, ", "},
+      {"OneAttr", "", editable, usDisplayName},
+      // The object's state: newer version, checked out by someone else, both.
+      {"Described", twoAttrs, editable + newer, "ABC-1..., Bolt (newest version:B)"},
+      {"Described", twoAttrs, byAnna, "ABC-1..., Bolt (" + usCheckedOut + ")"},
+      {"Described", twoAttrs, byAnna + newer, "ABC-1..., Bolt (newest version:B, " + usCheckedOut + ")"},
+      // Check-out allowed: nobody holds it, whoever is named.
+      {"Described", twoAttrs,
+       "<v name=\"QktIsEditAllowed\">false</v><v name=\"QktIsCheckOutAllowed\">true</v><v name=\"QktIsCheckedOutBy\">x</v>",
+       "ABC-1..., Bolt"},
+  };
+  for (const Row& row : rows) {
+    CATUnicodeString usDescription;
+    const HRESULT hr = Described(row.cls, row.attrs, row.info)->GetDescriptionString(&usDescription);
+    EXPECT_EQ(S_OK, hr) << AttachedMessage(hr);
+    EXPECT_EQ(row.expected, usDescription) << row.attrs << row.info;
+  }
+  // Without its edit right the object cannot be described; the node's generic description
+  // still answers with a text.
+  CATUnicodeString usDescription;
+  QKTIPdmNode_var spNoRights = Described("Described", twoAttrs, "");
+  EXPECT_TRUE(FAILED(spNoRights->GetDescriptionString(&usDescription)));
+  EXPECT_EQ(S_OK, QKTINode_var(spNoRights)->GetNodeDescriptionString(&usDescription));
+  EXPECT_THAT(spNoRights->GetDescriptionString(NULL), IsPreconditionFailure("pusDescriptionString != NULL"));
 }
 
 }  // namespace

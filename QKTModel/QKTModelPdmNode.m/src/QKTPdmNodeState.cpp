@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "CATError.h"
+#include "CATMsgCatalog.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
@@ -13,6 +15,7 @@
 #include "QKTIPdmRelNode.h"
 #include "QKTIRepNode.h"
 #include "QKTInfoUtil.h"
+#include "QKTMessageUtil.h"
 #include "QKTNodeAttributeClasses.h"
 #include "QKTNodesToRetrieve.h"
 #include "QKTSchemaAttributeRep.h"
@@ -90,9 +93,10 @@ HRESULT QKTPdmNodeState::DoGetClassName(CATUnicodeString* pusClassName) {
   QKT_RETURN_OK;
 }
 
-// Built from the description attributes of the schema node. The suffix of an object node (newer
-// version, checked out by another user) needs the readers of the session index and is not
-// written yet.
+// Built from the description attributes of the schema node; an object node adds, in brackets,
+// that a newer version exists and who has it checked out. A description attribute taken from an
+// embedded object needs the schema's embedded-attribute reader, which is not there yet: it
+// shows empty.
 HRESULT QKTPdmNodeState::DoGetDescriptionString(CATUnicodeString* pusDescriptionString) {
   QKTDebugUtil debug("QKTEPdmNodeOnPdmNode::GetDescriptionString", 0);
   QKT_ASSERT(pusDescriptionString != NULL);
@@ -138,7 +142,54 @@ HRESULT QKTPdmNodeState::DoGetDescriptionString(CATUnicodeString* pusDescription
   }
   if (usJoined == "")
     QKT_CHECK_HR(QKTSchemaUtil::GetNlsClassName(pSchemaNode, &usJoined), "QKTSchemaUtil::GetNlsClassName");
+  QKTIPdmObjNode_var spIPdmObjNodeOnThis(Component());
+  if (!!spIPdmObjNodeOnThis) {
+    CATUnicodeString usSuffix;
+    QKT_CHECK_HR(GetObjectStateSuffix(&usSuffix), "GetObjectStateSuffix");
+    usJoined += usSuffix;
+  }
   *pusDescriptionString = usJoined;
+  QKT_RETURN_OK;
+}
+
+// " (" newest version ", " checked out by ")", each part only when it applies; empty when none
+// does. Missing version or check-out information leaves its part out; missing edit rights fail.
+HRESULT QKTPdmNodeState::GetObjectStateSuffix(CATUnicodeString* pusSuffix) {
+  QKTDebugUtil debug("QKTEPdmNodeOnPdmNode::GetDescriptionString", 0);
+  QKT_ASSERT(pusSuffix != NULL);
+  QKTIPdmNode_var spIPdmNodeOnThis(Component());
+  QKT_CHECK_VAR(spIPdmNodeOnThis);
+
+  CATUnicodeString usVersionPart;
+  unsigned char bIsCurrent = 1;
+  CATUnicodeString usLatestVersion;
+  if (SUCCEEDED(QKTInfoUtil::GetPdmVersionInfo(spIPdmNodeOnThis, &bIsCurrent, NULL, NULL, &usLatestVersion)) &&
+      !bIsCurrent)
+    usVersionPart = CATMsgCatalog::BuildMessage("QKTUserMessages", "NewestVersion", NULL, 0, "") + ":" + usLatestVersion;
+
+  CATUnicodeString usCheckedOutPart;
+  unsigned char bEditAllowed = 0;
+  QKT_CHECK_HR(QKTInfoUtil::PdmObjectIsEditAllowed(spIPdmNodeOnThis, &bEditAllowed),
+               "QKTInfoUtil::PdmObjectIsEditAllowed");
+  if (!bEditAllowed) {
+    unsigned char bCheckOutAllowed = 0;
+    CATUnicodeString usUser;
+    if (FAILED(QKTInfoUtil::PdmObjectIsCheckOutAllowed(spIPdmNodeOnThis, &bCheckOutAllowed, &usUser))) {
+      QKT_TRACE("QKTEPdmNodeOnPdmNode::GetDescriptionString -> QKTInfoUtil::PdmObjectIsCheckOutAllowed !");
+    } else if (!bCheckOutAllowed && usUser != "") {
+      // The message is made for its text only.
+      if (CATError* pMessage = QKTMessageUtil::ObjectIsCheckedOutByUser(usUser)) {
+        usCheckedOutPart = pMessage->GetNLSMessage();
+        pMessage->Release();
+      }
+    }
+  }
+
+  *pusSuffix = "";
+  if (usVersionPart == "" && usCheckedOutPart == "") QKT_RETURN_OK;
+  *pusSuffix = " (" + usVersionPart;
+  if (usVersionPart != "" && usCheckedOutPart != "") *pusSuffix += ", ";
+  *pusSuffix += usCheckedOutPart + ")";
   QKT_RETURN_OK;
 }
 

@@ -70,6 +70,7 @@ class QKTPdmNodeState : public QKTNodeContainerMember {
 
  protected:
   HRESULT GetNodeKey(CATUnicodeString* pusKey);
+  HRESULT GetObjectStateSuffix(CATUnicodeString* pusSuffix);
   HRESULT EmptySelectionSetsOfWindows(const CATListValCATBaseUnknown_var& iRepNodes, const char* iSetCall);
 
   QKTSchemaNode* m_pSchemaNode;  // not owned: the schema lives for the process
