@@ -300,6 +300,9 @@ class QKTMessageUtil {
                                const CATUnicodeString& iusFaultDetail, const unsigned char& ibReport);
   // QKTInformation "Timeout_1005" whose information text is "SESSION_TIMEOUT": the PDM session expired.
   static CATError* TimeoutInformation();
+  // QKTInformation "CouldNotDeleteUsedNode_1146": the PDM object (its CATIA part number) is still
+  // used in the CATIA session and was not deleted; null when the part number cannot be read.
+  static CATError* CouldNotDeleteUsedNodeInformation(const QKTIPdmObjNode_var& ispIPdmObjNode);
 
   // ---- Other operations ----
   // 1 when the error attached to iRC has exactly the message id iusMessageId, else 0.

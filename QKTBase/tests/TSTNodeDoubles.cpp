@@ -41,6 +41,12 @@ HRESULT TSTERepNodeOnNode::GetPdmNode(QKTIPdmNode_var* pspIPdmNode, unsigned cha
   return !*pspIPdmNode ? E_FAIL : S_OK;
 }
 
+HRESULT TSTERepNodeOnNode::GetParent(QKTIRepNode_var* pspIRepNode) {
+  if (!pspIRepNode) return E_FAIL;
+  *pspIRepNode = static_cast<TSTNode*>(GetImpl())->m_spParent;
+  return S_OK;
+}
+
 CATBaseUnknown_var TSTRepNodeCont::Create() {
   TSTRepNodeCont* pCont = new TSTRepNodeCont();
   CATBaseUnknown_var spCont(pCont);

@@ -26,6 +26,7 @@ class TSTNode : public CATBaseUnknown {
 
   std::string m_Display;
   CATBaseUnknown_var m_spPdmNode;
+  CATBaseUnknown_var m_spParent;  // the parent rep node (null: a root)
   bool m_bDisplayFails;
   static int s_Live;  // nodes alive in the process
 };
@@ -35,6 +36,7 @@ class TSTERepNodeOnNode : public TSTStubRepNode {
  public:
   HRESULT GetDisplayString(CATUnicodeString* pusDisplayString) override;
   HRESULT GetPdmNode(QKTIPdmNode_var* pspIPdmNode, unsigned char ibPrintDebugInfo, unsigned char* pbFound) override;
+  HRESULT GetParent(QKTIRepNode_var* pspIRepNode) override;
 };
 
 class TSTEPdmNodeOnNode : public TSTStubPdmNode {

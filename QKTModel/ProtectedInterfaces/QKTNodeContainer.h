@@ -1,7 +1,8 @@
 // Base of the node containers (the PDM graph and the rep node containers). Nodes sit in 256
 // buckets chosen by the low byte of their key hash, each bucket in order of appending; walking
 // all nodes goes bucket 0 to 255, each from first to last. Beside the buckets an index by key
-// text and one by node answer lookups and removals without walking a bucket.
+// and one by node answer lookups and removals without walking a bucket: each is one contiguous
+// table of (hash, entry) slots, so a lookup compares hashes in place and reads one entry.
 //
 // The container holds one reference on each node. Derived containers create a node, set its key
 // and call AppendNode; the base adds no node by itself. When the container goes, the relations
@@ -10,8 +11,8 @@
 #define QKTNodeContainer_h
 
 #include <list>
+#include <memory>
 #include <string>
-#include <unordered_map>
 
 #include "CATBaseUnknown.h"
 #include "CATListOfCATBaseUnknown.h"
@@ -53,12 +54,16 @@ class QKTNodeContainer : public CATBaseUnknown {
     unsigned int uiHash;
     std::string key;
     CATBaseUnknown_var spNode;
+    std::list<Entry>::iterator itSelf;  // its place in its bucket
   };
   typedef std::list<Entry> Bucket;
 
+  class EntryIndex;
+  Entry* FindEntry(const CATUnicodeString& iusKey) const;
+
   Bucket m_NodeLists[256];
-  std::unordered_map<std::string, Bucket::iterator> m_ByKey;
-  std::unordered_map<const CATBaseUnknown*, Bucket::iterator> m_ByNode;
+  std::unique_ptr<EntryIndex> m_pByKey;
+  std::unique_ptr<EntryIndex> m_pByNode;
   CATIDOMElement_var m_spIDOMElementOnXmlDocumentRoot;
 };
 

@@ -118,4 +118,36 @@ TEST_F(NodeContainerTest, RemovingANodeDropsOrTransfersItsRelations) {
   EXPECT_EQ(1u, spParent->GetRefCount());
 }
 
+
+TEST_F(NodeContainerTest, ManyKeysThroughGrowthRemovalAndRefill) {
+  // Enough keys for the indexes to grow several times and share buckets; every second one is
+  // removed and every fourth put back, so lookups run past removed places.
+  const int n = 3000;
+  for (int i = 0; i < n; ++i) m_pCont->Add(("K" + std::to_string(i)).c_str());
+  for (int i = 1; i < n; i += 2) ASSERT_EQ(S_OK, m_pCont->RemoveNodeFromContainer(("K" + std::to_string(i)).c_str()));
+  for (int i = 1; i < n; i += 4) m_pCont->Add(("K" + std::to_string(i)).c_str());
+  std::vector<std::string> expected;
+  for (int i = 0; i < n; ++i) {
+    const std::string key = "K" + std::to_string(i);
+    const bool bHeld = i % 2 == 0 || i % 4 == 1;
+    EXPECT_EQ(bHeld, !!m_pCont->NodeExists(key.c_str())) << key;
+    if (!bHeld) continue;
+    expected.push_back(key);
+    CATBaseUnknown_var spNode;
+    unsigned char bFound = 0;
+    ASSERT_EQ(S_OK, m_pCont->GetNodeByKey(key.c_str(), &spNode, &bFound));
+    CATUnicodeString usKey;
+    ASSERT_EQ(S_OK, QKTINodeAttributes_var(spNode)->GetKey(&usKey));
+    EXPECT_EQ(key, usKey.ConvertToChar());
+  }
+  // The walk holds each node once, bucket by bucket, re-added ones at the end of their bucket.
+  std::vector<std::string> walked = m_pCont->Keys();
+  EXPECT_EQ(expected.size(), walked.size());
+  for (size_t i = 1; i < walked.size(); ++i)
+    EXPECT_LE(Hash(walked[i - 1].c_str()) & 0xFF, Hash(walked[i].c_str()) & 0xFF);
+  std::sort(walked.begin(), walked.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(expected, walked);
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 // interfaces, "QktInfo" entries, key, class and object links.
 #include <sys/stat.h>
 
+#include <string>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include "CATIDOMElement.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "QKTGlobVarsUtil.h"
+#include "QKTINode.h"
 #include "QKTINodeAttributes.h"
 #include "QKTINodeRelations.h"
 #include "QKTIPdmNodeCont.h"
@@ -18,6 +21,91 @@
 #include "QKTProcessTest.h"
 #include "QKTTestSupport.h"
 #include "QKTXmlUtil.h"
+#include "QKTSchemaUtil.h"
+#include "QKTSchemaObject.h"
+#include "QKTIRepNode.h"
+#include "QKTIRepNodeCont.h"
+#include "TSTInterfaceStubs.h"
+#include "QKTNodesToRetrieve.h"
+#include "QKTPlaceToAdd.h"
+
+// A rep node as a PDM window shows it: in a rep node container, maybe in a window; it records
+// what it is asked to do. Its relations only acknowledge the reverse link of "PdmToRep".
+class TSTRepNode : public CATBaseUnknown {
+  CATDeclareClass
+ public:
+  static CATBaseUnknown_var Create(const std::string& iName, const CATBaseUnknown_var& iCont, bool iInWindow = false,
+                                   bool iRedrawFails = false) {
+    TSTRepNode* p = new TSTRepNode;
+    p->m_Name = iName;
+    p->m_spCont = iCont;
+    p->m_bInWindow = iInWindow;
+    p->m_bRedrawFails = iRedrawFails;
+    CATBaseUnknown_var sp(p);
+    p->Release();
+    return sp;
+  }
+  std::string m_Name;
+  CATBaseUnknown_var m_spCont;
+  bool m_bInWindow = false;
+  bool m_bRedrawFails = false;
+  static std::vector<std::string> s_Calls;
+};
+std::vector<std::string> TSTRepNode::s_Calls;
+
+class TSTERepNodeOnRepNode : public TSTStubRepNode {
+  CATDeclareClass
+ public:
+  TSTRepNode* Node() { return static_cast<TSTRepNode*>(GetImpl()); }
+  HRESULT GetRepNodeContainer(QKTIRepNodeCont_var* p) override {
+    *p = Node()->m_spCont;
+    return S_OK;
+  }
+  HRESULT Redraw(const unsigned char& b) override {
+    TSTRepNode::s_Calls.push_back(Node()->m_Name + " redraw " + std::to_string(b));
+    return Node()->m_bRedrawFails ? E_FAIL : S_OK;
+  }
+  HRESULT FrmWindowPtrExists(unsigned char* p) override {
+    *p = Node()->m_bInWindow ? 1 : 0;
+    return S_OK;
+  }
+  HRESULT Preselect(const unsigned char& b) override {
+    TSTRepNode::s_Calls.push_back(Node()->m_Name + " preselect " + std::to_string(b));
+    return S_OK;
+  }
+  HRESULT Highlight(const unsigned char& b1, const unsigned char& b2) override {
+    TSTRepNode::s_Calls.push_back(Node()->m_Name + " highlight " + std::to_string(b1) + std::to_string(b2));
+    return S_OK;
+  }
+};
+
+class TSTENodeRelationsOnRepNode : public TSTStubNodeRelations {
+  CATDeclareClass
+ public:
+  HRESULT LeftNodeExists(const CATUnicodeString&, const CATBaseUnknown_var&, unsigned char* p) override {
+    *p = 0;
+    return S_OK;
+  }
+  HRESULT AddLeftNode(const CATUnicodeString&, const CATBaseUnknown_var&, QKTPlaceToAdd, const unsigned char&) override {
+    return S_OK;
+  }
+};
+
+class TSTRepCont : public CATBaseUnknown {
+  CATDeclareClass
+};
+class TSTERepNodeContOnRepCont : public TSTStubRepNodeCont {
+  CATDeclareClass
+};
+
+CATImplementClass(TSTRepNode, Implementation, CATBaseUnknown, CATNull)
+CATImplementClass(TSTERepNodeOnRepNode, DataExtension, CATBaseUnknown, TSTRepNode)
+CATImplementTIE(QKTIRepNode, TSTERepNodeOnRepNode)
+CATImplementClass(TSTENodeRelationsOnRepNode, DataExtension, CATBaseUnknown, TSTRepNode)
+CATImplementTIE(QKTINodeRelations, TSTENodeRelationsOnRepNode)
+CATImplementClass(TSTRepCont, Implementation, CATBaseUnknown, CATNull)
+CATImplementClass(TSTERepNodeContOnRepCont, DataExtension, CATBaseUnknown, TSTRepCont)
+CATImplementTIE(QKTIRepNodeCont, TSTERepNodeContOnRepCont)
 
 namespace {
 
@@ -35,7 +123,12 @@ const char* const kSchema = R"(<?xml version="1.0" encoding="UTF-8"?>
     <leftRelationClassAttribute name="LeftClass"/>
     <rightRelationClassAttribute name="RightClass"/>
     <qktWindowColor red="1" green="2" blue="3"/>
+    <maximumDescriptionAttributeLength value="5"/>
     <form name="Login"/>
+    <object name="Described" displayName="NLS_Described" icon="d.bmp">
+      <description><descAttribute name="id"/><descAttribute name="name"/></description>
+    </object>
+    <object name="OneAttr" displayName="NLS_OneAttr" icon="o.bmp"><description><descAttribute name="id"/></description></object>
   </QKTSchema>
 </QKTSchemata>
 )";
@@ -74,8 +167,16 @@ class PdmNodeTest : public QKTProcessTest {
     EXPECT_TRUE(SUCCEEDED(spDoc->GetDocumentElement(spRoot)));
     EXPECT_EQ(S_OK, spAttrs->SetXmlElement(spRoot));
     m_Docs.push_back(spDoc);
+    m_Nodes.push_back(spNode);
     return spNode;
   }
+  // Relations hold handles both ways: dropped here so the nodes of a test go with it.
+  void TearDown() override {
+    for (const CATBaseUnknown_var& spNode : m_Nodes) (void)QKTINodeRelations_var(spNode)->RemoveAllRels(NULL);
+    m_Nodes.clear();
+    QKTProcessTest::TearDown();
+  }
+  std::vector<CATBaseUnknown_var> m_Nodes;
   TempFolder m_Folder;
   std::vector<CATIDOMDocument_var> m_Docs;
 };
@@ -220,6 +321,469 @@ TEST_F(PdmNodeTest, RelationLinksItsObjects) {
   EXPECT_TRUE(spGot == spRight);
   // Relations are dropped so the nodes do not keep each other alive.
   EXPECT_EQ(S_OK, QKTINodeRelations_var(spRel)->RemoveAllRels(NULL));
+}
+
+
+// ---- Late types ---------------------------------------------------------------------------------
+
+TEST(PdmNodeLateTypes, EachAnswersTheInterfacesOfItsChain) {
+  struct Row {
+    const char* lateType;
+    bool pdm, obj, rel;
+  };
+  for (const Row& row : {Row{"QKTNode", false, false, false}, Row{"QKTPdmNode", true, false, false},
+                         Row{"QKTPdmObjNode", true, true, false}, Row{"QKTPdmRelNode", true, false, true}}) {
+    CATBaseUnknown_var spNode = Create(row.lateType);
+    ASSERT_FALSE(!spNode) << row.lateType;
+    EXPECT_FALSE(!QKTINode_var(spNode)) << row.lateType;
+    EXPECT_FALSE(!QKTINodeAttributes_var(spNode)) << row.lateType;
+    EXPECT_FALSE(!QKTINodeRelations_var(spNode)) << row.lateType;
+    EXPECT_EQ(row.pdm, !!QKTIPdmNode_var(spNode)) << row.lateType;
+    EXPECT_EQ(row.obj, !!QKTIPdmObjNode_var(spNode)) << row.lateType;
+    EXPECT_EQ(row.rel, !!QKTIPdmRelNode_var(spNode)) << row.lateType;
+  }
+}
+
+// ---- "QktInfo" readers: defined, empty, missing -------------------------------------------------
+
+TEST_F(PdmNodeTest, QktInfoTellsMissingFromEmpty) {
+  QKTIPdmNode_var spPdm(Make("QKTPdmObjNode", "P",
+                             "<o><a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"Empty\"></v>"
+                             "<v name=\"Flag\">yes</v><v name=\"List\">{a}{b}{c}</v></a></o>"));
+  CATUnicodeString usValue("keep");
+  unsigned char bFound = 9;
+  // An empty entry counts only when the caller says so.
+  EXPECT_EQ(S_OK, spPdm->GetQktInfoAttr("Empty", &usValue, 0, NULL, 1));
+  EXPECT_STREQ("", usValue.ConvertToChar());
+  usValue = "keep";
+  EXPECT_THAT(spPdm->GetQktInfoAttr("Empty", &usValue, 1, NULL, 0), IsPlainFailure());
+  EXPECT_STREQ("keep", usValue.ConvertToChar());
+  // Only whether it is defined: no value wanted.
+  EXPECT_EQ(S_OK, spPdm->GetQktInfoAttr("List", static_cast<CATUnicodeString*>(NULL), 0, &bFound, 0));
+  EXPECT_EQ(1, bFound);
+  EXPECT_EQ(S_OK, spPdm->GetQktInfoAttr("Nope", static_cast<CATUnicodeString*>(NULL), 0, &bFound, 0));
+  EXPECT_EQ(0, bFound);
+  EXPECT_THAT(spPdm->GetQktInfoAttr("", &usValue, 0, NULL, 0), IsPreconditionFailure("usAttrName != \"\""));
+
+  // Lists: braces split; an empty value is one empty entry.
+  CATListValCATUnicodeString Values;
+  EXPECT_EQ(S_OK, spPdm->GetQktInfoAttr("List", &Values, 0, NULL, 0));
+  EXPECT_EQ(3, Values.Size());
+  EXPECT_EQ(S_OK, spPdm->GetQktInfoAttr("Empty", &Values, 0, NULL, 1));
+  ASSERT_EQ(1, Values.Size());
+  EXPECT_STREQ("", Values[1].ConvertToChar());
+  EXPECT_TRUE(FAILED(spPdm->GetQktInfoAttr("Nope", &Values, 0, NULL, 0)));
+
+  // Booleans: only a spelling of true or false; anything else leaves the flag as it was.
+  unsigned char bFlag = 7;
+  EXPECT_TRUE(FAILED(spPdm->GetQktInfoAttr("Flag", &bFlag, 1, NULL, 0)));
+  EXPECT_EQ(7, bFlag);
+  bFound = 9;
+  EXPECT_TRUE(FAILED(spPdm->GetQktInfoAttr("Nope", &bFlag, 0, &bFound, 0)));
+  EXPECT_EQ(0, bFound);
+  EXPECT_EQ(7, bFlag);
+  EXPECT_THAT(spPdm->GetQktInfoAttr("Flag", static_cast<unsigned char*>(NULL), 0, NULL, 0),
+              IsPreconditionFailure("pbAttrValue != NULL"));
+}
+
+// ---- Relation nodes: schema-named attributes and class test -------------------------------------
+
+TEST_F(PdmNodeTest, RelationAttributesNamedByTheSchema) {
+  QKTIPdmRelNode_var spRel(Make("QKTPdmRelNode", "R",
+                                "<r><a name=\"RelClass\">BOM</a><a name=\"LeftShip\">uses</a>"
+                                "<a name=\"RightShip\">used by</a><a name=\"LeftClass\">Part</a>"
+                                "<a name=\"RightClass\">A&amp;B</a></r>"));
+  typedef HRESULT (QKTIPdmRelNode::*Getter)(CATUnicodeString*, CATUnicodeString*);
+  struct Row {
+    Getter getter;
+    const char* name;
+    const char* value;
+  };
+  const Row rows[] = {{&QKTIPdmRelNode::GetRelationAttr, "RelClass", "BOM"},
+                      {&QKTIPdmRelNode::GetLeftRelationshipAttr, "LeftShip", "uses"},
+                      {&QKTIPdmRelNode::GetRightRelationshipAttr, "RightShip", "used by"},
+                      {&QKTIPdmRelNode::GetLeftRelationClassAttr, "LeftClass", "Part"},
+                      {&QKTIPdmRelNode::GetRightRelationClassAttr, "RightClass", "A&B"}};
+  QKTIPdmRelNode_var spBare(Make("QKTPdmRelNode", "B", "<r/>"));
+  for (const Row& row : rows) {
+    CATUnicodeString usValue, usName;
+    EXPECT_EQ(S_OK, (static_cast<QKTIPdmRelNode*>(spRel)->*row.getter)(&usValue, &usName)) << row.name;
+    EXPECT_STREQ(row.value, usValue.ConvertToChar());
+    EXPECT_STREQ(row.name, usName.ConvertToChar());
+    // Missing on the node: the name is known, the value untouched.
+    usValue = "keep";
+    usName = "";
+    EXPECT_THAT((static_cast<QKTIPdmRelNode*>(spBare)->*row.getter)(&usValue, &usName),
+                FailsWithMessageId("QKTMessageUtil.AttributeNotDefined_1007"));
+    EXPECT_STREQ(row.name, usName.ConvertToChar());
+    EXPECT_STREQ("keep", usValue.ConvertToChar());
+    EXPECT_THAT((static_cast<QKTIPdmRelNode*>(spRel)->*row.getter)(NULL, &usName), IsPreconditionFailure("pusAttrValue != NULL"));
+  }
+}
+
+TEST_F(PdmNodeTest, RelationIsOfItsClassAndOfTheParentClassesItsElementLists) {
+  CATBaseUnknown_var spNode = Make("QKTPdmRelNode", "R",
+                                   "<r><a name=\"RelClass\">X</a><parentClasses><class>Y</class><class/>"
+                                   "<class>Z</class></parentClasses></r>");
+  QKTIPdmRelNode_var spRel(spNode);
+  unsigned char bIsA = 9;
+  struct Row {
+    const char* name;
+    unsigned char expected;
+  };
+  for (const Row& row : {Row{"X", 1}, Row{"Y", 1}, Row{"Z", 1}, Row{"x", 0}, Row{"", 0}, Row{"W", 0}}) {
+    EXPECT_EQ(S_OK, spRel->IsA(row.name, &bIsA)) << row.name;
+    EXPECT_EQ(row.expected, bIsA) << row.name;
+  }
+  EXPECT_THAT(spRel->IsA("X", NULL), IsPreconditionFailure("pbIsA != NULL"));
+
+  // Without a list the element is asked again at every call: a list added later counts.
+  QKTIPdmRelNode_var spBom(Make("QKTPdmRelNode", "B", "<r><a name=\"RelClass\">BOM</a></r>"));
+  EXPECT_EQ(S_OK, spBom->IsA("Bom", &bIsA));
+  EXPECT_EQ(0, bIsA);
+  CATIDOMElement_var spElement, spList, spClass;
+  ASSERT_EQ(S_OK, QKTINodeAttributes_var(spBom)->GetXmlElement(&spElement));
+  ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::CreateChildNode("parentClasses", "", &spElement, &spList)));
+  ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::CreateChildNode("class", "Bom", &spList, &spClass)));
+  EXPECT_EQ(S_OK, spBom->IsA("Bom", &bIsA));
+  EXPECT_EQ(1, bIsA);
+
+  // Two lists are a broken element; the own class still answers.
+  QKTIPdmRelNode_var spTwo(Make("QKTPdmRelNode", "T",
+                                "<r><a name=\"RelClass\">X</a><parentClasses/><parentClasses/></r>"));
+  EXPECT_THAT(spTwo->IsA("Y", &bIsA), IsPreconditionFailure("ChildXmlNodeSize <= 1"));
+  EXPECT_EQ(S_OK, spTwo->IsA("X", &bIsA));
+  EXPECT_EQ(1, bIsA);
+}
+
+// ---- Navigation between objects through relation nodes -----------------------------------------
+
+class PdmGraphTest : public PdmNodeTest {
+ protected:
+  void SetUp() override {
+    PdmNodeTest::SetUp();
+    ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::GetCurrentActionIndex(&m_iCurrent)));
+    m_A = Obj("A", "Part");
+    m_B = Obj("B", "Doc");
+    m_C = Obj("C", "Part");
+    m_D = Obj("D", "Part");
+    m_R1 = Rel("r1", "BOM", m_A, m_B);
+    m_R2 = Rel("r2", "BOM", m_A, m_C);
+    m_R3 = Rel("r3", "SubBOM", m_A, m_D, "<parentClasses><class>BOM</class></parentClasses>");
+  }
+  CATBaseUnknown_var Obj(const std::string& iKey, const std::string& iClass) {
+    const std::string xml = "<o><a name=\"Key\">" + iKey + "</a><a name=\"Class\">" + iClass + "</a></o>";
+    return Make("QKTPdmObjNode", iKey.c_str(), xml.c_str());
+  }
+  // A relation node stamped with the current action, linked to its two objects.
+  CATBaseUnknown_var Rel(const std::string& iKey, const std::string& iClass, const CATBaseUnknown_var& iLeft,
+                         const CATBaseUnknown_var& iRight, const std::string& iMore = "") {
+    const std::string xml = "<r><a name=\"Key\">" + iKey + "</a><a name=\"RelClass\">" + iClass +
+                            "</a><a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"QktActionIndex\">" +
+                            std::to_string(m_iCurrent) + "</v></a>" + iMore + "</r>";
+    CATBaseUnknown_var spRel = Make("QKTPdmRelNode", iKey.c_str(), xml.c_str());
+    QKTIPdmRelNode_var spIPdmRelNode(spRel);
+    EXPECT_EQ(S_OK, spIPdmRelNode->SetLeftObject(QKTIPdmObjNode_var(iLeft)));
+    EXPECT_EQ(S_OK, spIPdmRelNode->SetRightObject(QKTIPdmObjNode_var(iRight)));
+    return spRel;
+  }
+  static std::vector<std::string> Keys(const CATListValCATBaseUnknown_var& iNodes) {
+    std::vector<std::string> keys;
+    for (int i = 1; i <= iNodes.Size(); ++i) {
+      CATUnicodeString usKey;
+      EXPECT_EQ(S_OK, QKTINodeAttributes_var(iNodes[i])->GetKey(&usKey));
+      keys.push_back(usKey.ConvertToChar());
+    }
+    return keys;
+  }
+  typedef std::vector<std::string> K;
+  int m_iCurrent = 0;
+  CATBaseUnknown_var m_A, m_B, m_C, m_D, m_R1, m_R2, m_R3;
+};
+
+TEST_F(PdmGraphTest, RightAndLeftNodesByRelationClassObjectClassAndDerivedRelations) {
+  QKTIPdmObjNode_var spA(m_A);
+  CATListValCATBaseUnknown_var Objs, Rels;
+  const CATListValCATUnicodeString All;
+  CATListValCATUnicodeString Parts;
+  Parts.Append("Part");
+  struct Row {
+    const char* relation;
+    unsigned char derived;
+    const CATListValCATUnicodeString* classes;
+    K rels, objs;
+  };
+  const Row rows[] = {
+      {"BOM", 0, &All, {"r1", "r2"}, {"B", "C"}},
+      {"BOM", 0, &Parts, {"r2"}, {"C"}},
+      {"BOM", 1, &All, {"r1", "r2", "r3"}, {"B", "C", "D"}},
+      {"BOM", 1, &Parts, {"r2", "r3"}, {"C", "D"}},
+      {"SubBOM", 1, &All, {"r3"}, {"D"}},
+      {"Other", 0, &All, {}, {}},
+  };
+  for (const Row& row : rows) {
+    Objs.Append(m_B);  // emptied first
+    EXPECT_EQ(S_OK, spA->GetRightNodes(row.relation, &Objs, &Rels, ALL_NODES, row.derived, *row.classes, 0))
+        << row.relation;
+    EXPECT_EQ(row.rels, Keys(Rels)) << row.relation << " derived " << int(row.derived);
+    EXPECT_EQ(row.objs, Keys(Objs)) << row.relation << " derived " << int(row.derived);
+  }
+  // The relation list may be left out.
+  EXPECT_EQ(S_OK, spA->GetRightNodes("BOM", &Objs, NULL, ALL_NODES, 0, Parts, 0));
+  EXPECT_EQ(K{"C"}, Keys(Objs));
+  EXPECT_THAT(spA->GetRightNodes("BOM", NULL, &Rels, ALL_NODES, 0, All, 0), IsPreconditionFailure("pPdmObjs != NULL"));
+
+  // Towards the left.
+  EXPECT_EQ(S_OK, QKTIPdmObjNode_var(m_D)->GetLeftNodes("BOM", &Objs, &Rels, ALL_NODES, 1, All, 0));
+  EXPECT_EQ(K{"r3"}, Keys(Rels));
+  EXPECT_EQ(K{"A"}, Keys(Objs));
+  EXPECT_EQ(S_OK, QKTIPdmObjNode_var(m_D)->GetLeftNodes("BOM", &Objs, &Rels, ALL_NODES, 0, All, 0));
+  EXPECT_EQ(K{}, Keys(Objs));
+}
+
+TEST_F(PdmGraphTest, ARelationLeadingToTwoObjectsFails) {
+  CATBaseUnknown_var spR4 = Rel("r4", "BOM", m_A, m_B);
+  ASSERT_EQ(S_OK, QKTINodeRelations_var(spR4)->AddRightNode("BOM", m_C, QKT_ADD_AT_END, 1));
+  QKTIPdmObjNode_var spA(m_A);
+  CATListValCATBaseUnknown_var Objs, Rels;
+  const CATListValCATUnicodeString All;
+  // Read as far as it went without derived relations, nothing with them.
+  EXPECT_TRUE(FAILED(spA->GetRightNodes("BOM", &Objs, &Rels, ALL_NODES, 0, All, 0)));
+  EXPECT_EQ((K{"B", "C"}), Keys(Objs));
+  EXPECT_TRUE(FAILED(spA->GetRightNodes("BOM", &Objs, &Rels, ALL_NODES, 1, All, 0)));
+  EXPECT_EQ(0, Objs.Size());
+  EXPECT_EQ(0, Rels.Size());
+}
+
+TEST_F(PdmGraphTest, RootsAndAdjacentRelationNodes) {
+  unsigned char bRoot = 9;
+  EXPECT_EQ(S_OK, QKTIPdmObjNode_var(m_A)->IsPdmRootNode(&bRoot));
+  EXPECT_EQ(1, bRoot);
+  EXPECT_EQ(S_OK, QKTIPdmObjNode_var(m_B)->IsPdmRootNode(&bRoot));
+  EXPECT_EQ(0, bRoot);
+  // A left relation the current action did not touch does not count, nor does a link to a rep node.
+  ASSERT_EQ(S_OK, QKTIPdmNode_var(m_R1)->SetQktInfoAttr("QktActionIndex", std::to_string(m_iCurrent - 1).c_str()));
+  EXPECT_EQ(S_OK, QKTIPdmObjNode_var(m_B)->IsPdmRootNode(&bRoot));
+  EXPECT_EQ(1, bRoot);
+  CATBaseUnknown_var spRep = Create("QKTNode");
+  ASSERT_EQ(S_OK, QKTINodeRelations_var(spRep)->AddRightNode("PdmToRep", m_A, QKT_ADD_AT_END, 1));
+  EXPECT_EQ(S_OK, QKTIPdmObjNode_var(m_A)->IsPdmRootNode(&bRoot));
+  EXPECT_EQ(1, bRoot);
+  EXPECT_THAT(QKTIPdmObjNode_var(m_A)->IsPdmRootNode(NULL), IsPreconditionFailure("pbIsPdmRootNode != NULL"));
+  (void)QKTINodeRelations_var(spRep)->RemoveAllRels(NULL);  // no cycle left behind
+
+  // Adjacent relations are the most recently updated of each kind: r1, stamped older, is left
+  // out until it is stamped again.
+  CATListValCATBaseUnknown_var Rels;
+  EXPECT_EQ(S_OK, QKTIPdmObjNode_var(m_A)->RetrieveAdjacentRelationNodes(&Rels, 1));
+  EXPECT_EQ((K{"r2", "r3"}), Keys(Rels));
+  ASSERT_EQ(S_OK, QKTIPdmNode_var(m_R1)->SetQktInfoAttr("QktActionIndex", std::to_string(m_iCurrent).c_str()));
+  struct Row {
+    CATBaseUnknown_var node;
+    int direction;
+    K rels;
+  };
+  // r3 derives from BOM: found under both names, listed once.
+  for (const Row& row : {Row{m_A, 1, {"r1", "r2", "r3"}}, Row{m_A, 0, {}}, Row{m_A, 2, {"r1", "r2", "r3"}},
+                         Row{m_C, 2, {"r2"}}, Row{m_A, 3, {}}}) {
+    EXPECT_EQ(S_OK, QKTIPdmObjNode_var(row.node)->RetrieveAdjacentRelationNodes(&Rels, row.direction));
+    EXPECT_EQ(row.rels, Keys(Rels)) << row.direction;
+  }
+}
+
+TEST_F(PdmGraphTest, RemovingAdjacentRelationsNeedsThePdmGraph) {
+  // Nothing to remove: no graph needed.
+  CATBaseUnknown_var spLone = Obj("L", "Part");
+  EXPECT_EQ(S_OK, QKTIPdmObjNode_var(spLone)->RemoveAllAdjacentPdmRelNodes(0, 0));
+  // Relations to remove and no PDM graph in the session: a clean failure, nothing removed.
+  EXPECT_TRUE(FAILED(QKTIPdmObjNode_var(m_A)->RemoveAllAdjacentPdmRelNodes(0, 0)));
+  CATListValCATBaseUnknown_var Rels;
+  EXPECT_EQ(S_OK, QKTIPdmObjNode_var(m_A)->RetrieveAdjacentRelationNodes(&Rels, 2));
+  EXPECT_EQ(3, Rels.Size());
+}
+
+
+// ---- Rep nodes of a PDM node ----------------------------------------------------------------------
+
+class PdmRepNodesTest : public PdmNodeTest {
+ protected:
+  void SetUp() override {
+    PdmNodeTest::SetUp();
+    TSTRepNode::s_Calls.clear();
+    m_spNode = Make("QKTPdmObjNode", "P", kPart);
+    m_spCont1 = NewCont();
+    m_spCont2 = NewCont();
+  }
+  static CATBaseUnknown_var NewCont() {
+    TSTRepCont* p = new TSTRepCont;
+    CATBaseUnknown_var sp(p);
+    p->Release();
+    return sp;
+  }
+  void Show(const CATBaseUnknown_var& iRep) {
+    ASSERT_EQ(S_OK, QKTINodeRelations_var(m_spNode)->AddRightNode("PdmToRep", iRep, QKT_ADD_AT_END, 1));
+  }
+  std::vector<std::string> Names(const CATListValCATBaseUnknown_var& iReps) {
+    std::vector<std::string> names;
+    for (int i = 1; i <= iReps.Size(); ++i) names.push_back(static_cast<TSTRepNode*>(iReps[i].Impl())->m_Name);
+    return names;
+  }
+  CATBaseUnknown_var m_spNode, m_spCont1, m_spCont2;
+};
+
+TEST_F(PdmRepNodesTest, RepNodesAllOrOfOneContainer) {
+  QKTIPdmNode_var spPdm(m_spNode);
+  CATListValCATBaseUnknown_var Reps;
+  Reps.Append(m_spCont1);  // emptied first
+  EXPECT_EQ(S_OK, spPdm->GetRepNodes(&Reps, NULL_var));
+  EXPECT_EQ(0, Reps.Size());
+  Show(TSTRepNode::Create("a", m_spCont1));
+  Show(TSTRepNode::Create("b", m_spCont2));
+  Show(TSTRepNode::Create("c", m_spCont1));
+  EXPECT_EQ(S_OK, spPdm->GetRepNodes(&Reps, NULL_var));
+  EXPECT_EQ((std::vector<std::string>{"a", "b", "c"}), Names(Reps));
+  EXPECT_EQ(S_OK, spPdm->GetRepNodes(&Reps, QKTIRepNodeCont_var(m_spCont1)));
+  EXPECT_EQ((std::vector<std::string>{"a", "c"}), Names(Reps));
+  EXPECT_EQ(S_OK, spPdm->GetRepNodes(&Reps, QKTIRepNodeCont_var(NewCont())));
+  EXPECT_EQ(0, Reps.Size());
+  EXPECT_THAT(spPdm->GetRepNodes(NULL, NULL_var), IsPreconditionFailure("pListOfRepNodes != NULL"));
+}
+
+TEST_F(PdmRepNodesTest, RedrawStopsAtTheFirstFailure) {
+  Show(TSTRepNode::Create("a", m_spCont1));
+  Show(TSTRepNode::Create("b", m_spCont1, false, true));
+  Show(TSTRepNode::Create("c", m_spCont1));
+  EXPECT_TRUE(FAILED(QKTIPdmNode_var(m_spNode)->RedrawRepNodes(1)));
+  EXPECT_EQ((std::vector<std::string>{"a redraw 1", "b redraw 1"}), TSTRepNode::s_Calls);
+}
+
+TEST_F(PdmRepNodesTest, PreselectAndHighlightOfRepNodesOutsideWindows) {
+  QKTIPdmNode_var spPdm(m_spNode);
+  EXPECT_EQ(S_OK, spPdm->PreselectRepNodes());  // no rep node: nothing to do
+  Show(TSTRepNode::Create("a", m_spCont1));
+  Show(TSTRepNode::Create("b", m_spCont2));
+  EXPECT_EQ(S_OK, spPdm->PreselectRepNodes());
+  EXPECT_EQ(S_OK, spPdm->HighlightRepNodes(1, 1));
+  EXPECT_EQ(S_OK, spPdm->HighlightRepNodes(0, 0));
+  // Each rep node is added without emptying the set again.
+  EXPECT_EQ((std::vector<std::string>{"a preselect 0", "b preselect 0", "a highlight 01", "b highlight 01",
+                                      "a highlight 00", "b highlight 00"}),
+            TSTRepNode::s_Calls);
+  // A rep node in a window needs the window's selection sets, which the host does not offer yet.
+  TSTRepNode::s_Calls.clear();
+  Show(TSTRepNode::Create("w", m_spCont1, true));
+  EXPECT_TRUE(FAILED(spPdm->PreselectRepNodes()));
+  EXPECT_TRUE(FAILED(spPdm->HighlightRepNodes(1, 0)));
+  EXPECT_EQ(0u, TSTRepNode::s_Calls.size());
+}
+
+// The newest of related PDM nodes are those of the highest "QktActionIndex"; a node that was
+// never stamped by a merge cannot be placed and fails the filter.
+TEST_F(PdmNodeTest, MostRecentlyUpdatedNodesByActionIndex) {
+  // A node with the index (null: a "QktInfo" list without it).
+  auto Stamped = [this](const char* iKey, const char* iIndex) {
+    std::string xml = std::string("<o><a name=\"Key\">") + iKey +
+                      "</a><a name=\"Class\">Part</a><a name=\"QktInfo\" type=\"GenericNameValueList\">";
+    xml += iIndex ? std::string("<v name=\"QktActionIndex\">") + iIndex + "</v>" : "<v name=\"Other\">x</v>";
+    xml += "</a>";
+    return Make("QKTPdmObjNode", iKey, (xml + "</o>").c_str());
+  };
+  QKTINodeRelations_var spOwner(Create("QKTNode"));
+  CATBaseUnknown_var spOld = Stamped("A", "3"), spNew1 = Stamped("B", "5"), spNew2 = Stamped("C", "5");
+  for (const CATBaseUnknown_var& spNode : {spOld, spNew1, spNew2})
+    ASSERT_EQ(S_OK, spOwner->AddRightNode("Uses", spNode, QKT_ADD_AT_END, 1));
+  CATListValCATBaseUnknown_var Nodes;
+  ASSERT_EQ(S_OK, spOwner->GetRightNodeList("Uses", &Nodes, MOST_RECENTLY_UPDATED_NODES));
+  ASSERT_EQ(2, Nodes.Size());
+  EXPECT_TRUE(Nodes[1] == spNew1);
+  EXPECT_TRUE(Nodes[2] == spNew2);
+
+  CATBaseUnknown_var spUnstamped = Stamped("D", nullptr);
+  ASSERT_EQ(S_OK, spOwner->AddRightNode("Uses", spUnstamped, QKT_ADD_AT_END, 1));
+  const HRESULT hr = spOwner->GetRightNodeList("Uses", &Nodes, MOST_RECENTLY_UPDATED_NODES);
+  EXPECT_EQ("spIPdmNodeOnQktNode->GetQktInfoAttr", AttachedParameter(hr)) << AttachedMessage(hr);
+  EXPECT_EQ(S_OK, spOwner->RemoveAllRels(NULL));
+}
+
+// The class of an object is the relevant base class the server names, else its class attribute.
+TEST_F(PdmNodeTest, ClassAttrPrefersTheRelevantBaseClass) {
+  struct Case {
+    const char* info;  // "QktInfo" entries; null: no list
+    const char* cls;
+  };
+  const Case cases[] = {{"<v name=\"QktRelevantBaseClass\">Base</v>", "Base"},
+                        {"<v name=\"Other\">x</v>", "Part"},
+                        {nullptr, "Part"}};
+  for (const Case& c : cases) {
+    std::string xml = "<o><a name=\"Key\">P</a><a name=\"Class\">Part</a>";
+    if (c.info) xml += std::string("<a name=\"QktInfo\" type=\"GenericNameValueList\">") + c.info + "</a>";
+    QKTIPdmObjNode_var spObj(Make("QKTPdmObjNode", "P", (xml + "</o>").c_str()));
+    ASSERT_FALSE(!spObj);
+    CATUnicodeString usClass;
+    const HRESULT hr = spObj->GetClassAttr(&usClass, NULL);
+    EXPECT_EQ(S_OK, hr) << AttachedMessage(hr);
+    EXPECT_STREQ(c.cls, usClass.ConvertToChar()) << (c.info ? c.info : "<no list>");
+  }
+}
+
+
+// ---- Description string of a PDM object -------------------------------------------------------
+
+TEST_F(PdmNodeTest, DescriptionFromTheSchemaAttributesAndTheObjectState) {
+  // A node of the schema class with the attributes and "QktInfo" entries given.
+  auto Described = [this](const char* iClass, const std::string& iAttrs, const std::string& iInfo) {
+    const std::string xml = std::string("<o><a name=\"Key\">K</a><a name=\"Class\">") + iClass + "</a>" + iAttrs +
+                            "<a name=\"QktInfo\" type=\"GenericNameValueList\">" + iInfo + "</a></o>";
+    CATBaseUnknown_var spNode = Make("QKTPdmObjNode", "K", xml.c_str());
+    QKTSchemaObject* pSchemaObject = NULL;
+    EXPECT_TRUE(SUCCEEDED(QKTSchemaUtil::GetSchemaObjectPtr(iClass, &pSchemaObject)));
+    EXPECT_EQ(S_OK, QKTIPdmObjNode_var(spNode)->SetSchemaObjectPtr(pSchemaObject));
+    return QKTIPdmNode_var(spNode);
+  };
+  const std::string editable = "<v name=\"QktIsEditAllowed\">true</v>";
+  const std::string byAnna = "<v name=\"QktIsEditAllowed\">false</v><v name=\"QktIsCheckOutAllowed\">false</v>"
+                             "<v name=\"QktIsCheckedOutBy\">anna</v>";
+  const std::string newer = "<v name=\"QktHasVersion\">A</v><v name=\"QktHasLatestVersion\">B</v>";
+  const std::string twoAttrs = "<a name=\"id\">ABC-12345</a><a name=\"name\">Bolt</a>";
+  CATUnicodeString usDisplayName;
+  QKTSchemaObject* pOneAttr = NULL;
+  ASSERT_TRUE(SUCCEEDED(QKTSchemaUtil::GetSchemaObjectPtr("OneAttr", &pOneAttr)));
+  ASSERT_TRUE(SUCCEEDED(QKTSchemaUtil::GetNlsClassName(pOneAttr, &usDisplayName)));
+  const CATUnicodeString usCheckedOut = "The object is checked out by anna.";
+  struct Row {
+    const char* cls;
+    std::string attrs, info;
+    CATUnicodeString expected;
+  };
+  const Row rows[] = {
+      // Values longer than 5 characters are cut; a 5-character one stays whole.
+      {"Described", twoAttrs, editable, "ABC-1..., Bolt"},
+      {"Described", "<a name=\"id\">12345</a>", editable, "12345, "},
+      // Two empty values keep their separator; one empty value gives the class's display name.
+      {"Described", "", editable, ", "},
+      {"OneAttr", "", editable, usDisplayName},
+      // The object's state: newer version, checked out by someone else, both.
+      {"Described", twoAttrs, editable + newer, "ABC-1..., Bolt (newest version:B)"},
+      {"Described", twoAttrs, byAnna, "ABC-1..., Bolt (" + usCheckedOut + ")"},
+      {"Described", twoAttrs, byAnna + newer, "ABC-1..., Bolt (newest version:B, " + usCheckedOut + ")"},
+      // Check-out allowed: nobody holds it, whoever is named.
+      {"Described", twoAttrs,
+       "<v name=\"QktIsEditAllowed\">false</v><v name=\"QktIsCheckOutAllowed\">true</v><v name=\"QktIsCheckedOutBy\">x</v>",
+       "ABC-1..., Bolt"},
+  };
+  for (const Row& row : rows) {
+    CATUnicodeString usDescription;
+    const HRESULT hr = Described(row.cls, row.attrs, row.info)->GetDescriptionString(&usDescription);
+    EXPECT_EQ(S_OK, hr) << AttachedMessage(hr);
+    EXPECT_EQ(row.expected, usDescription) << row.attrs << row.info;
+  }
+  // Without its edit right the object cannot be described; the node's generic description
+  // still answers with a text.
+  CATUnicodeString usDescription;
+  QKTIPdmNode_var spNoRights = Described("Described", twoAttrs, "");
+  EXPECT_TRUE(FAILED(spNoRights->GetDescriptionString(&usDescription)));
+  EXPECT_EQ(S_OK, QKTINode_var(spNoRights)->GetNodeDescriptionString(&usDescription));
+  EXPECT_THAT(spNoRights->GetDescriptionString(NULL), IsPreconditionFailure("pusDescriptionString != NULL"));
 }
 
 }  // namespace

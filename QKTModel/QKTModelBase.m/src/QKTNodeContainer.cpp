@@ -1,15 +1,95 @@
 #include "QKTNodeContainer.h"
 #include "QKTNodeContainerMember.h"
 
+#include <vector>
+
 #include "CATIDOMDocument.h"
 #include "CATIDOMNode.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "QKTFailureChecks.h"
+#include "QKTHashTableAttribute.h"
 #include "QKTINodeAttributes.h"
 #include "QKTINodeRelations.h"
 #include "QKTXmlUtil.h"
 
-QKTNodeContainer::QKTNodeContainer() {
+// Open addressing with linear probing over a power-of-two table, at most half full (removed
+// slots counted): a lookup reads contiguous slots and stops at the first empty one.
+class QKTNodeContainer::EntryIndex {
+ public:
+  template <class Match>
+  Entry* Find(unsigned int iHash, Match iMatch) const {
+    if (m_Slots.empty()) return nullptr;
+    const size_t mask = m_Slots.size() - 1;
+    for (size_t i = Home(iHash, mask);; i = (i + 1) & mask) {
+      const Slot& slot = m_Slots[i];
+      if (!slot.pEntry) return nullptr;
+      if (slot.pEntry != Removed() && slot.uiHash == iHash && iMatch(slot.pEntry)) return slot.pEntry;
+    }
+  }
+  // The caller makes sure the entry is not there yet.
+  void Insert(unsigned int iHash, Entry* ipEntry) {
+    if ((m_Used + 1) * 2 > m_Slots.size()) Rebuild();
+    const size_t mask = m_Slots.size() - 1;
+    size_t i = Home(iHash, mask);
+    while (m_Slots[i].pEntry && m_Slots[i].pEntry != Removed()) i = (i + 1) & mask;
+    if (!m_Slots[i].pEntry) ++m_Used;
+    m_Slots[i] = Slot{iHash, ipEntry};
+    ++m_Full;
+  }
+  void Erase(unsigned int iHash, const Entry* ipEntry) {
+    if (m_Slots.empty()) return;
+    const size_t mask = m_Slots.size() - 1;
+    for (size_t i = Home(iHash, mask); m_Slots[i].pEntry; i = (i + 1) & mask) {
+      if (m_Slots[i].pEntry == ipEntry) {
+        m_Slots[i].pEntry = Removed();
+        --m_Full;
+        return;
+      }
+    }
+  }
+
+ private:
+  struct Slot {
+    unsigned int uiHash;
+    Entry* pEntry;
+  };
+  static Entry* Removed() { return reinterpret_cast<Entry*>(&s_RemovedMark); }
+  // The key hash keeps its low byte for the buckets; the index spreads all its bits.
+  static size_t Home(unsigned int iHash, size_t iMask) { return (iHash * 2654435761u) & iMask; }
+  void Rebuild() {
+    size_t capacity = 16;
+    while (capacity < 4 * (m_Full + 1)) capacity *= 2;
+    std::vector<Slot> old(capacity, Slot{0, nullptr});
+    old.swap(m_Slots);
+    m_Used = m_Full = 0;
+    for (const Slot& slot : old)
+      if (slot.pEntry && slot.pEntry != Removed()) Insert(slot.uiHash, slot.pEntry);
+  }
+  static char s_RemovedMark;
+  std::vector<Slot> m_Slots;
+  size_t m_Used = 0;  // full and removed slots
+  size_t m_Full = 0;
+};
+char QKTNodeContainer::EntryIndex::s_RemovedMark = 0;
+
+namespace {
+unsigned int KeyHash(const CATUnicodeString& iusKey) {
+  unsigned int uiHash = 0;
+  uiHash %= iusKey;
+  return uiHash;
+}
+unsigned int NodeHash(const CATBaseUnknown* ipNode) {
+  const unsigned long long v = reinterpret_cast<unsigned long long>(ipNode) >> 4;
+  return static_cast<unsigned int>(v ^ (v >> 32));
+}
+}  // namespace
+
+QKTNodeContainer::Entry* QKTNodeContainer::FindEntry(const CATUnicodeString& iusKey) const {
+  const std::string& key = iusKey.StdString();
+  return m_pByKey->Find(KeyHash(iusKey), [&key](const Entry* ipEntry) { return ipEntry->key == key; });
+}
+
+QKTNodeContainer::QKTNodeContainer() : m_pByKey(new EntryIndex), m_pByNode(new EntryIndex) {
   CATIDOMElement_var spRoot;
   if (FAILED(QKTNodeContainer::GetXmlDocumentRootElement(&spRoot))) QKT_TRACE("GetXmlDocumentRootElement FAILED");
 }
@@ -33,15 +113,15 @@ HRESULT QKTNodeContainer::AppendNode(const CATBaseUnknown_var& ispNode) {
   QKT_CHECK_VAR(spINodeAttributesOnNode);
   CATUnicodeString usKey;
   QKT_CHECK_HR(spINodeAttributesOnNode->GetKey(&usKey), "spINodeAttributesOnNode->GetKey");
-  std::string key(usKey.ConvertToChar());
-  const bool bKeyIsNew = m_ByKey.find(key) == m_ByKey.end();
+  const bool bKeyIsNew = FindEntry(usKey) == nullptr;
   QKT_ASSERT(bKeyIsNew);
   const unsigned int uiHash = spINodeAttributesOnNode->GetKeyHash();
   Bucket& bucket = m_NodeLists[uiHash & 0xFF];
-  bucket.push_back(Entry{uiHash, key, ispNode});
-  const Bucket::iterator it = std::prev(bucket.end());
-  m_ByKey.emplace(std::move(key), it);
-  m_ByNode.emplace(ispNode.Impl(), it);
+  bucket.push_back(Entry{uiHash, usKey.StdString(), ispNode, Bucket::iterator()});
+  Entry* pEntry = &bucket.back();
+  pEntry->itSelf = std::prev(bucket.end());
+  m_pByKey->Insert(uiHash, pEntry);
+  m_pByNode->Insert(NodeHash(ispNode.Impl()), pEntry);
   QKT_RETURN_OK;
 }
 
@@ -50,9 +130,8 @@ HRESULT QKTNodeContainer::GetNodeByKey(const CATUnicodeString& iusKey, CATBaseUn
   QKT_ASSERT(pspBaseUnknownOnNode != NULL);
   QKT_ASSERT(pbNodeFound != NULL);
   *pbNodeFound = FALSE;
-  auto it = m_ByKey.find(iusKey.ConvertToChar());
-  if (it != m_ByKey.end()) {
-    *pspBaseUnknownOnNode = it->second->spNode;
+  if (const Entry* pEntry = FindEntry(iusKey)) {
+    *pspBaseUnknownOnNode = pEntry->spNode;
     *pbNodeFound = TRUE;
   }
   QKT_RETURN_OK;
@@ -78,8 +157,10 @@ HRESULT QKTNodeContainer::RemoveNodeFromContainer(CATBaseUnknown_var* pspBaseUnk
   }
   QKTINodeAttributes_var spINodeAttributesOnNode(spNode);
   QKT_CHECK_VAR(spINodeAttributesOnNode);
-  auto itNode = m_ByNode.find(spNode.Impl());
-  if (itNode == m_ByNode.end()) QKT_RETURN_OK;
+  const CATBaseUnknown* pImpl = spNode.Impl();
+  const unsigned int uiNodeHash = NodeHash(pImpl);
+  Entry* pEntry = m_pByNode->Find(uiNodeHash, [pImpl](const Entry* ipEntry) { return ipEntry->spNode.Impl() == pImpl; });
+  if (!pEntry) QKT_RETURN_OK;
 
   CATIDOMElement_var spIDOMElement;
   QKT_CHECK_HR(spINodeAttributesOnNode->GetXmlElement(&spIDOMElement), "spINodeAttributesOnNode->GetXmlElement");
@@ -91,10 +172,9 @@ HRESULT QKTNodeContainer::RemoveNodeFromContainer(CATBaseUnknown_var* pspBaseUnk
     if (!!spIDOMNodeOnParent)
       QKT_CHECK_HR(spIDOMNodeOnParent->RemoveChild(spIDOMNode), "spIDOMNodeOnParent->RemoveChild");
   }
-  const Bucket::iterator itEntry = itNode->second;
-  m_ByKey.erase(itEntry->key);
-  m_ByNode.erase(itNode);
-  m_NodeLists[itEntry->uiHash & 0xFF].erase(itEntry);
+  m_pByKey->Erase(pEntry->uiHash, pEntry);
+  m_pByNode->Erase(uiNodeHash, pEntry);
+  m_NodeLists[pEntry->uiHash & 0xFF].erase(pEntry->itSelf);
   if (QKTNodeContainerMember* pMember = QKTFindContainerMember(spNode)) pMember->LeaveContainer(GetImpl());
   QKT_RETURN_OK;
 }

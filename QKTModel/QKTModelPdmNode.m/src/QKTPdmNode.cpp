@@ -1,18 +1,28 @@
 // The PDM late types: "QKTPdmNode" and the object and relation nodes derived from it. Each late
 // type has ONE extension that answers all its PDM interfaces, so the PDM key, the container and
 // the schema node are shared by them.
+#include <unordered_set>
+
+#include "CATIDOMDocument.h"
+#include "CATIDOMElement.h"
+#include "CATListOfCATUnicodeString.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTIPdmNodeCont.h"
 #include "QKTINodeAttributes.h"
 #include "QKTINodeRelations.h"
+#include "QKTIPdmNode.h"
 #include "QKTIPdmObjNode.h"
 #include "QKTIPdmRelNode.h"
+#include "QKTInfoUtil.h"
 #include "QKTNode.h"
 #include "QKTNodesToRetrieve.h"
 #include "QKTPdmNodeState.h"
 #include "QKTSchemaObject.h"
 #include "QKTSchemaRelation.h"
 #include "QKTSchemaUtil.h"
+#include "QKTXmlUtil.h"
 
 namespace {
 const char* const kDefaultRootNode = "DEFAULT_ROOT_NODE";
@@ -60,26 +70,27 @@ class QKTEPdmObjNodeOnPdmObjNode : public QKTPdmNodeExtension<QKTIPdmNode, QKTIP
     QKT_RETURN_OK;
   }
 
-  HRESULT IsPdmRootNode(unsigned char*) override { return NotBuilt("QKTPdmGraphUtil::IsPdmRootNode"); }
-  HRESULT GetRightNodes(const CATUnicodeString&, CATListValCATBaseUnknown_var*, CATListValCATBaseUnknown_var*,
-                        const QKTNodesToRetrieve&, const unsigned char&, const CATListValCATUnicodeString&,
-                        const unsigned char&) override {
-    return NotBuilt("QKTPdmGraphUtil::FilterForNewestQktVersion");
+  HRESULT IsPdmRootNode(unsigned char* pbIsPdmRootNode) override;
+  HRESULT GetRightNodes(const CATUnicodeString& iusRelationName, CATListValCATBaseUnknown_var* pPdmObjs,
+                        CATListValCATBaseUnknown_var* pPdmRels, const QKTNodesToRetrieve& NodesToRetrieve,
+                        const unsigned char& ibWithDerivedRelations, const CATListValCATUnicodeString& iListOfClassNames,
+                        const unsigned char& ibOnlyNewestQktVersion) override {
+    return GetNodes(1, iusRelationName, pPdmObjs, pPdmRels, NodesToRetrieve, ibWithDerivedRelations,
+                    iListOfClassNames, ibOnlyNewestQktVersion);
   }
-  HRESULT GetLeftNodes(const CATUnicodeString&, CATListValCATBaseUnknown_var*, CATListValCATBaseUnknown_var*,
-                       const QKTNodesToRetrieve&, const unsigned char&, const CATListValCATUnicodeString&,
-                       const unsigned char&) override {
-    return NotBuilt("QKTPdmGraphUtil::FilterForNewestQktVersion");
+  HRESULT GetLeftNodes(const CATUnicodeString& iusRelationName, CATListValCATBaseUnknown_var* pPdmObjs,
+                       CATListValCATBaseUnknown_var* pPdmRels, const QKTNodesToRetrieve& NodesToRetrieve,
+                       const unsigned char& ibWithDerivedRelations, const CATListValCATUnicodeString& iListOfClassNames,
+                       const unsigned char& ibOnlyNewestQktVersion) override {
+    return GetNodes(0, iusRelationName, pPdmObjs, pPdmRels, NodesToRetrieve, ibWithDerivedRelations,
+                    iListOfClassNames, ibOnlyNewestQktVersion);
   }
   HRESULT ToXml(CATUnicodeString*, const CATUnicodeString&, const CATUnicodeString&, const unsigned char&) override {
     return NotBuilt("QKTPdmGraphUtil::IsPartNode");
   }
-  HRESULT RemoveAllAdjacentPdmRelNodes(const unsigned char&, const unsigned char&) override {
-    return NotBuilt("QKTIPdmNodeCont::RemoveNodeFromPdmGraph");
-  }
-  HRESULT RetrieveAdjacentRelationNodes(CATListValCATBaseUnknown_var*, int) override {
-    return NotBuilt("QKTIPdmRelNode::IsA");
-  }
+  HRESULT RemoveAllAdjacentPdmRelNodes(const unsigned char& ibRemoveRepNodesOnly,
+                                       const unsigned char& ibReportRemovedRepNodes) override;
+  HRESULT RetrieveAdjacentRelationNodes(CATListValCATBaseUnknown_var* pAdjacentRelationNodes, int iDirection) override;
 
   HRESULT GetClassAttr(CATUnicodeString* pusAttrValue, CATUnicodeString* pusAttrName) override {
     QKTDebugUtil debug("QKTEPdmObjNodeOnPdmObjNode::GetClassAttr", 0);
@@ -94,9 +105,10 @@ class QKTEPdmObjNodeOnPdmObjNode : public QKTPdmNodeExtension<QKTIPdmNode, QKTIP
         m_usClassAttrValue = kDefaultRootNode;
       } else {
         // The relevant base class the server names wins over the class attribute.
-        unsigned char bFound = 0;
+        QKTIPdmNode_var spIPdmNodeOnThis(Component());
+        QKT_CHECK_VAR(spIPdmNodeOnThis);
         CATUnicodeString usBaseClass;
-        if (SUCCEEDED(DoGetQktInfoAttr("QktRelevantBaseClass", &usBaseClass, 0, &bFound, 1)) && bFound) {
+        if (SUCCEEDED(QKTInfoUtil::GetRelevantBaseClassFromPdm(spIPdmNodeOnThis, &usBaseClass))) {
           m_usClassAttrValue = usBaseClass;
         } else {
           QKTINodeAttributes_var spINodeAttributesOnThis(Component());
@@ -126,6 +138,17 @@ class QKTEPdmObjNodeOnPdmObjNode : public QKTPdmNodeExtension<QKTIPdmNode, QKTIP
   }
 
  private:
+  // The object's relation nodes of one relation name on one side (iRight 1: right) and the
+  // objects they lead to, parallel, filtered by node selection, object class and version.
+  HRESULT GetNodesWithoutParentClasses(int iRight, const CATUnicodeString& iusRelationName,
+                                       CATListValCATBaseUnknown_var* pPdmRels, CATListValCATBaseUnknown_var* pPdmObjs,
+                                       const QKTNodesToRetrieve& NodesToRetrieve,
+                                       const CATListValCATUnicodeString& iListOfClassNames,
+                                       const unsigned char& ibOnlyNewestQktVersion);
+  HRESULT GetNodes(int iRight, const CATUnicodeString& iusRelationName, CATListValCATBaseUnknown_var* pPdmObjs,
+                   CATListValCATBaseUnknown_var* pPdmRels, const QKTNodesToRetrieve& NodesToRetrieve,
+                   const unsigned char& ibWithDerivedRelations, const CATListValCATUnicodeString& iListOfClassNames,
+                   const unsigned char& ibOnlyNewestQktVersion);
   // Operations that need the PDM graph utilities, which are not built yet.
   static HRESULT NotBuilt(const char* iCall) {
     QKT_CHECK_HR(E_NOTIMPL, iCall);
@@ -138,6 +161,200 @@ class QKTEPdmObjNodeOnPdmObjNode : public QKTPdmNodeExtension<QKTIPdmNode, QKTIP
 CATImplementClass(QKTEPdmObjNodeOnPdmObjNode, DataExtension, CATBaseUnknown, QKTPdmObjNode)
 CATImplementTIE(QKTIPdmNode, QKTEPdmObjNodeOnPdmObjNode)
 CATImplementTIE(QKTIPdmObjNode, QKTEPdmObjNodeOnPdmObjNode)
+
+// ---- Navigation of an object node -------------------------------------------------------------
+
+HRESULT QKTEPdmObjNodeOnPdmObjNode::IsPdmRootNode(unsigned char* pbIsPdmRootNode) {
+  QKTDebugUtil debug("QKTEPdmObjNodeOnPdmObjNode::IsPdmRootNode", 0);
+  QKT_ASSERT(pbIsPdmRootNode != NULL);
+  *pbIsPdmRootNode = 0;
+  QKTINodeRelations_var spINodeRelationsOnThis(Component());
+  QKT_CHECK_VAR(spINodeRelationsOnThis);
+  int iCount = 0;
+  QKT_CHECK_HR(spINodeRelationsOnThis->GetLeftRelationsCount(&iCount, 0), "spINodeRelationsOnThis->GetLeftRelationsCount");
+  if (iCount == 0) {
+    *pbIsPdmRootNode = 1;
+    QKT_RETURN_OK;
+  }
+  // Left relations that the current action did not touch do not make the object a child.
+  CATListValCATBaseUnknown_var LeftNodes;
+  QKT_CHECK_HR(spINodeRelationsOnThis->GetAllLeftRelations(&LeftNodes, 1, ONLY_CURRENT_NODES),
+               "spINodeRelationsOnThis->GetAllLeftRelations");
+  if (LeftNodes.Size() == 0) *pbIsPdmRootNode = 1;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTEPdmObjNodeOnPdmObjNode::GetNodesWithoutParentClasses(
+    int iRight, const CATUnicodeString& iusRelationName, CATListValCATBaseUnknown_var* pPdmRels,
+    CATListValCATBaseUnknown_var* pPdmObjs, const QKTNodesToRetrieve& NodesToRetrieve,
+    const CATListValCATUnicodeString& iListOfClassNames, const unsigned char& ibOnlyNewestQktVersion) {
+  const char* pScope = iRight ? "QKTEPdmObjNodeOnPdmObjNode::GetRightNodesWithoutParentClasses"
+                              : "QKTEPdmObjNodeOnPdmObjNode::GetLeftNodesWithoutParentClasses";
+  QKTDebugUtil debug(pScope, 0);
+  QKT_ASSERT(pPdmRels != NULL);
+  QKT_ASSERT(pPdmObjs != NULL);
+  QKTINodeRelations_var spINodeRelationsOnThis(Component());
+  QKT_CHECK_VAR(spINodeRelationsOnThis);
+  if (iRight)
+    QKT_CHECK_HR(spINodeRelationsOnThis->GetRightNodeList(iusRelationName, pPdmRels, NodesToRetrieve),
+                 "spINodeRelationsOnThis->GetRightNodeList");
+  else
+    QKT_CHECK_HR(spINodeRelationsOnThis->GetLeftNodeList(iusRelationName, pPdmRels, NodesToRetrieve),
+                 "spINodeRelationsOnThis->GetLeftNodeList");
+
+  // Each relation node leads on, under the same name, to exactly one object.
+  for (int i = 1; i <= pPdmRels->Size(); ++i) {
+    QKTINodeRelations_var spINodeRelationsOnRel((*pPdmRels)[i]);
+    QKT_CHECK_VAR(spINodeRelationsOnRel);
+    CATListValCATBaseUnknown_var ListOfPdmObjs;
+    if (iRight)
+      QKT_CHECK_HR(spINodeRelationsOnRel->GetRightNodeList(iusRelationName, &ListOfPdmObjs, NodesToRetrieve),
+                   "spINodeRelationsOnRel->GetRightNodeList");
+    else
+      QKT_CHECK_HR(spINodeRelationsOnRel->GetLeftNodeList(iusRelationName, &ListOfPdmObjs, NodesToRetrieve),
+                   "spINodeRelationsOnRel->GetLeftNodeList");
+    if (ListOfPdmObjs.Size() != 1) {
+      CATUnicodeString usCount;
+      usCount.BuildFromNum(ListOfPdmObjs.Size());
+      QKT_TRACE(CATUnicodeString(pScope) + " -> usRelationName:[" + iusRelationName +
+                "], ListOfPdmObjs.Size():" + usCount);
+      for (int j = 1; j <= iListOfClassNames.Size(); ++j) QKT_TRACE("  " + iListOfClassNames[j]);
+      QKT_RETURN_FAIL;
+    }
+    pPdmObjs->Append(ListOfPdmObjs[1]);
+  }
+  QKT_ASSERT(pPdmObjs->Size() == pPdmRels->Size());
+
+  if (iListOfClassNames.Size() > 0) {
+    // From the last position to the first, so that removing keeps the positions still to visit.
+    for (int i = pPdmObjs->Size(); i >= 1; --i) {
+      QKTIPdmObjNode_var spIPdmObjNode((*pPdmObjs)[i]);
+      QKT_CHECK_VAR(spIPdmObjNode);
+      CATUnicodeString usClass;
+      QKT_CHECK_HR(spIPdmObjNode->GetClassAttr(&usClass, NULL), "spIPdmObjNode->GetClassAttr");
+      if (iListOfClassNames.Locate(usClass) <= 0) {
+        pPdmObjs->RemovePosition(i);
+        pPdmRels->RemovePosition(i);
+      }
+    }
+  }
+
+  // Keeping only the newest versions needs the PDM graph utilities; a failed filter leaves the
+  // lists as they are and is only traced.
+  if (ibOnlyNewestQktVersion) QKT_CHECK_HR_TRACE(E_NOTIMPL, "QKTPdmGraphUtil::FilterForNewestQktVersion");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTEPdmObjNodeOnPdmObjNode::GetNodes(int iRight, const CATUnicodeString& iusRelationName,
+                                             CATListValCATBaseUnknown_var* pPdmObjs,
+                                             CATListValCATBaseUnknown_var* pPdmRels,
+                                             const QKTNodesToRetrieve& NodesToRetrieve,
+                                             const unsigned char& ibWithDerivedRelations,
+                                             const CATListValCATUnicodeString& iListOfClassNames,
+                                             const unsigned char& ibOnlyNewestQktVersion) {
+  QKTDebugUtil debug(iRight ? "QKTEPdmObjNodeOnPdmObjNode::GetRightNodes" : "QKTEPdmObjNodeOnPdmObjNode::GetLeftNodes",
+                     0);
+  QKT_ASSERT(pPdmObjs != NULL);
+  const char* pWithoutText =
+      iRight ? "GetRightNodesWithoutParentClasses" : "GetLeftNodesWithoutParentClasses";
+  pPdmObjs->RemoveAll();
+  if (pPdmRels) pPdmRels->RemoveAll();
+  CATListValCATBaseUnknown_var LocalRels;
+  CATListValCATBaseUnknown_var* pRels = pPdmRels ? pPdmRels : &LocalRels;
+
+  if (!ibWithDerivedRelations) {
+    QKT_CHECK_HR(GetNodesWithoutParentClasses(iRight, iusRelationName, pRels, pPdmObjs, NodesToRetrieve,
+                                              iListOfClassNames, ibOnlyNewestQktVersion),
+                 pWithoutText);
+    QKT_RETURN_OK;
+  }
+
+  // Every relation kind of the object whose class is the given one or derives from it.
+  QKTINodeRelations_var spINodeRelationsOnThis(Component());
+  QKT_CHECK_VAR(spINodeRelationsOnThis);
+  CATListValCATBaseUnknown_var FirstRelNodes;
+  if (iRight)
+    QKT_CHECK_HR(spINodeRelationsOnThis->GetFirstNodeOfEachRightPdmRelation(&FirstRelNodes),
+                 "spINodeRelationsOnThis->GetFirstNodeOfEachRightPdmRelation");
+  else
+    QKT_CHECK_HR(spINodeRelationsOnThis->GetFirstNodeOfEachLeftPdmRelation(&FirstRelNodes),
+                 "spINodeRelationsOnThis->GetFirstNodeOfEachLeftPdmRelation");
+  CATListValCATBaseUnknown_var CollectedRels, CollectedObjs;
+  for (int i = 1; i <= FirstRelNodes.Size(); ++i) {
+    QKTIPdmRelNode_var spIPdmRelNode(FirstRelNodes[i]);
+    QKT_CHECK_VAR(spIPdmRelNode);
+    unsigned char bIsA = 0;
+    QKT_CHECK_HR(spIPdmRelNode->IsA(iusRelationName, &bIsA), "spIPdmRelNode->IsA");
+    if (!bIsA) continue;
+    CATUnicodeString usRelationName;
+    QKT_CHECK_HR(spIPdmRelNode->GetRelationAttr(&usRelationName, NULL), "spIPdmRelNode->GetRelationAttr");
+    CATListValCATBaseUnknown_var Rels, Objs;
+    QKT_CHECK_HR(GetNodesWithoutParentClasses(iRight, usRelationName, &Rels, &Objs, NodesToRetrieve,
+                                              iListOfClassNames, ibOnlyNewestQktVersion),
+                 pWithoutText);
+    CollectedRels.Append(Rels);
+    CollectedObjs.Append(Objs);
+  }
+  *pRels = CollectedRels;
+  *pPdmObjs = CollectedObjs;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTEPdmObjNodeOnPdmObjNode::RetrieveAdjacentRelationNodes(CATListValCATBaseUnknown_var* pAdjacentRelationNodes,
+                                                                  int iDirection) {
+  QKTDebugUtil debug("QKTEPdmObjNodeOnPdmObjNode::RetrieveAdjacentRelationNodes", 0);
+  QKT_ASSERT(pAdjacentRelationNodes != NULL);
+  pAdjacentRelationNodes->RemoveAll();
+  QKTINodeRelations_var spINodeRelationsOnThis(Component());
+  QKT_CHECK_VAR(spINodeRelationsOnThis);
+  const CATListValCATUnicodeString AllClasses;
+  // A relation node whose class derives from another relation class on the same side is found
+  // under both names; it is listed once, where it is first found, so that no caller removes or
+  // writes it twice.
+  std::unordered_set<const CATBaseUnknown*> Listed;
+  // Left side first (direction 0 or 2), then the right side (1 or 2).
+  for (int iRight = 0; iRight <= 1; ++iRight) {
+    if (iDirection != 2 && iDirection != iRight) continue;
+    CATListValCATUnicodeString Names;
+    if (iRight)
+      QKT_CHECK_HR(spINodeRelationsOnThis->GetRightRelationNames(&Names, 1), "spINodeRelationsOnThis->GetRightRelationNames");
+    else
+      QKT_CHECK_HR(spINodeRelationsOnThis->GetLeftRelationNames(&Names, 1), "spINodeRelationsOnThis->GetLeftRelationNames");
+    for (int i = 1; i <= Names.Size(); ++i) {
+      CATListValCATBaseUnknown_var Objs, Rels;
+      if (iRight)
+        QKT_CHECK_HR(GetRightNodes(Names[i], &Objs, &Rels, MOST_RECENTLY_UPDATED_NODES, 1, AllClasses, 0),
+                     "GetRightNodes");
+      else
+        QKT_CHECK_HR(GetLeftNodes(Names[i], &Objs, &Rels, MOST_RECENTLY_UPDATED_NODES, 1, AllClasses, 0),
+                     "GetLeftNodes");
+      for (int j = 1; j <= Rels.Size(); ++j)
+        if (Listed.insert(Rels[j].Impl()).second) pAdjacentRelationNodes->Append(Rels[j]);
+    }
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTEPdmObjNodeOnPdmObjNode::RemoveAllAdjacentPdmRelNodes(const unsigned char& ibRemoveRepNodesOnly,
+                                                                 const unsigned char& ibReportRemovedRepNodes) {
+  QKTDebugUtil debug("QKTEPdmObjNodeOnPdmObjNode::RemoveAllAdjacentPdmRelNodes", 0);
+  CATListValCATBaseUnknown_var RelNodes;
+  QKT_CHECK_HR(RetrieveAdjacentRelationNodes(&RelNodes, 2), "RetrieveAdjacentRelationNodes");
+  // An object without relations has nothing to remove and needs no PDM graph.
+  if (RelNodes.Size() == 0) QKT_RETURN_OK;
+  QKTIPdmNodeCont_var spIPdmNodeCont;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
+  QKT_CHECK_VAR(spIPdmNodeCont);
+  for (int i = 1; i <= RelNodes.Size(); ++i) {
+    QKTIPdmNode_var spIPdmNodeOnRelNode(RelNodes[i]);
+    QKT_CHECK_VAR(spIPdmNodeOnRelNode);
+    CATIDOMDocument_var spIDOMDocumentOnResponse;
+    QKT_CHECK_HR(spIPdmNodeCont->RemoveNodeFromPdmGraph(&spIPdmNodeOnRelNode, 0, ibRemoveRepNodesOnly,
+                                                        ibReportRemovedRepNodes, &spIDOMDocumentOnResponse),
+                 "spIPdmNodeCont->RemoveNodeFromPdmGraph");
+  }
+  QKT_RETURN_OK;
+}
 
 // ---- "QKTPdmRelNode" ---------------------------------------------------------------------------
 
@@ -179,29 +396,43 @@ class QKTEPdmRelNodeOnPdmRelNode : public QKTPdmNodeExtension<QKTIPdmNode, QKTIP
   }
   HRESULT GetRelationAttr(CATUnicodeString* pusAttrValue, CATUnicodeString* pusAttrName) override {
     QKTDebugUtil debug("QKTEPdmRelNodeOnPdmRelNode::GetRelationAttr", 0);
-    QKT_ASSERT(pusAttrValue != NULL);
-    CATUnicodeString usName;
-    QKT_CHECK_HR(QKTSchemaUtil::GetRelationAttr(&usName), "QKTSchemaUtil::GetRelationAttr");
-    QKTINodeAttributes_var spINodeAttributesOnThis(Component());
-    QKT_CHECK_VAR(spINodeAttributesOnThis);
-    QKT_CHECK_HR(spINodeAttributesOnThis->GetStringAttributeValue(usName, pusAttrValue, 0, 1),
-                 "spINodeAttributesOnThis->GetStringAttributeValue");
-    if (pusAttrName) *pusAttrName = usName;
+    QKT_CHECK_HR(GetNamedAttr(&QKTSchemaUtil::GetRelationAttr, "QKTSchemaUtil::GetRelationAttr", pusAttrValue,
+                              pusAttrName),
+                 "GetRelationAttr");
     QKT_RETURN_OK;
   }
-  HRESULT GetLeftRelationshipAttr(CATUnicodeString*, CATUnicodeString*) override {
-    return NotBuilt("QKTSchemaUtil::GetLeftRelationshipAttr");
+  HRESULT GetLeftRelationshipAttr(CATUnicodeString* pusAttrValue, CATUnicodeString* pusAttrName) override {
+    QKTDebugUtil debug("QKTEPdmRelNodeOnPdmRelNode::GetLeftRelationshipAttr", 0);
+    QKT_CHECK_HR(GetNamedAttr(&QKTSchemaUtil::GetLeftRelationshipAttr, "QKTSchemaUtil::GetLeftRelationshipAttr",
+                              pusAttrValue, pusAttrName),
+                 "GetLeftRelationshipAttr");
+    QKT_RETURN_OK;
   }
-  HRESULT GetRightRelationshipAttr(CATUnicodeString*, CATUnicodeString*) override {
-    return NotBuilt("QKTSchemaUtil::GetRightRelationshipAttr");
+  HRESULT GetRightRelationshipAttr(CATUnicodeString* pusAttrValue, CATUnicodeString* pusAttrName) override {
+    QKTDebugUtil debug("QKTEPdmRelNodeOnPdmRelNode::GetRightRelationshipAttr", 0);
+    QKT_CHECK_HR(GetNamedAttr(&QKTSchemaUtil::GetRightRelationshipAttr, "QKTSchemaUtil::GetRightRelationshipAttr",
+                              pusAttrValue, pusAttrName),
+                 "GetRightRelationshipAttr");
+    QKT_RETURN_OK;
   }
-  HRESULT GetLeftRelationClassAttr(CATUnicodeString*, CATUnicodeString*) override {
-    return NotBuilt("QKTSchemaUtil::GetLeftRelationClassAttr");
+  HRESULT GetLeftRelationClassAttr(CATUnicodeString* pusAttrValue, CATUnicodeString* pusAttrName) override {
+    QKTDebugUtil debug("QKTEPdmRelNodeOnPdmRelNode::GetLeftRelationClassAttr", 0);
+    QKT_CHECK_HR(GetNamedAttr(&QKTSchemaUtil::GetLeftRelationClassAttribute,
+                              "QKTSchemaUtil::GetLeftRelationClassAttribute", pusAttrValue, pusAttrName),
+                 "GetLeftRelationClassAttr");
+    QKT_RETURN_OK;
   }
-  HRESULT GetRightRelationClassAttr(CATUnicodeString*, CATUnicodeString*) override {
-    return NotBuilt("QKTSchemaUtil::GetRightRelationClassAttr");
+  HRESULT GetRightRelationClassAttr(CATUnicodeString* pusAttrValue, CATUnicodeString* pusAttrName) override {
+    QKTDebugUtil debug("QKTEPdmRelNodeOnPdmRelNode::GetRightRelationClassAttr", 0);
+    QKT_CHECK_HR(GetNamedAttr(&QKTSchemaUtil::GetRightRelationClassAttribute,
+                              "QKTSchemaUtil::GetRightRelationClassAttribute", pusAttrValue, pusAttrName),
+                 "GetRightRelationClassAttr");
+    QKT_RETURN_OK;
   }
-  HRESULT IsA(const CATUnicodeString&, unsigned char*) override { return NotBuilt("QKTSchemaUtil::GetParentClasses"); }
+  HRESULT IsA(const CATUnicodeString& iusClassName, unsigned char* pbIsA) override;
+  // The classes the relation's class derives from, as the server lists them in the relation's
+  // element; read once and kept.
+  HRESULT GetParentClasses(CATListValCATUnicodeString* pParentClasses);
   HRESULT SetSchemaRelationPtr(QKTSchemaRelation* pSchemaRelation) override {
     QKTDebugUtil debug("QKTEPdmRelNodeOnPdmRelNode::SetSchemaRelationPtr", 0);
     QKT_ASSERT(pSchemaRelation != NULL);
@@ -222,6 +453,22 @@ class QKTEPdmRelNodeOnPdmRelNode : public QKTPdmNodeExtension<QKTIPdmNode, QKTIP
  private:
   static HRESULT NotBuilt(const char* iCall) {
     QKT_CHECK_HR(E_NOTIMPL, iCall);
+    QKT_RETURN_OK;
+  }
+  // The string attribute whose name the schema setting gives: the name out is written before
+  // the value is read.
+  HRESULT GetNamedAttr(HRESULT (*iSchemaCall)(CATUnicodeString*), const char* iCallText,
+                       CATUnicodeString* pusAttrValue, CATUnicodeString* pusAttrName) {
+    QKT_ASSERT(pusAttrValue != NULL);
+    CATUnicodeString usName;
+    QKT_CHECK_HR(iSchemaCall(&usName), iCallText);
+    if (pusAttrName) *pusAttrName = usName;
+    QKTINodeAttributes_var spINodeAttributesOnThis(Component());
+    QKT_CHECK_VAR(spINodeAttributesOnThis);
+    CATUnicodeString usValue;
+    QKT_CHECK_HR(spINodeAttributesOnThis->GetStringAttributeValue(usName, &usValue, 0, 1),
+                 "spINodeAttributesOnThis->GetStringAttributeValue");
+    *pusAttrValue = usValue;
     QKT_RETURN_OK;
   }
   // The relation keeps its objects as its node relation named after its class.
@@ -260,8 +507,58 @@ class QKTEPdmRelNodeOnPdmRelNode : public QKTPdmNodeExtension<QKTIPdmNode, QKTIP
     QKT_CHECK_VAR(*pspIPdmObjNode);
     QKT_RETURN_OK;
   }
+  unsigned char m_bParentClassesRead = 0;
+  CATListValCATUnicodeString m_ParentClasses;
   QKTSchemaRelation* m_pSchemaRelation = NULL;  // not owned: the schema lives for the process
 };
 CATImplementClass(QKTEPdmRelNodeOnPdmRelNode, DataExtension, CATBaseUnknown, QKTPdmRelNode)
 CATImplementTIE(QKTIPdmNode, QKTEPdmRelNodeOnPdmRelNode)
 CATImplementTIE(QKTIPdmRelNode, QKTEPdmRelNodeOnPdmRelNode)
+
+// ---- Class test of a relation node -------------------------------------------------------------
+
+HRESULT QKTEPdmRelNodeOnPdmRelNode::IsA(const CATUnicodeString& iusClassName, unsigned char* pbIsA) {
+  QKTDebugUtil debug("QKTEPdmRelNodeOnPdmRelNode::IsA", 0);
+  QKT_ASSERT(pbIsA != NULL);
+  CATUnicodeString usRelationClass;
+  QKT_CHECK_HR(GetRelationAttr(&usRelationClass, NULL), "GetRelationAttr");
+  if (usRelationClass == iusClassName) {
+    *pbIsA = 1;
+    QKT_RETURN_OK;
+  }
+  CATListValCATUnicodeString ParentClasses;
+  QKT_CHECK_HR(GetParentClasses(&ParentClasses), "GetParentClasses");
+  *pbIsA = ParentClasses.Locate(iusClassName) > 0 ? 1 : 0;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTEPdmRelNodeOnPdmRelNode::GetParentClasses(CATListValCATUnicodeString* pParentClasses) {
+  QKTDebugUtil debug("QKTEPdmRelNodeOnPdmRelNode::GetParentClasses", 0);
+  QKT_ASSERT(pParentClasses != NULL);
+  pParentClasses->RemoveAll();
+  if (m_bParentClassesRead) {
+    *pParentClasses = m_ParentClasses;
+    QKT_RETURN_OK;
+  }
+  QKTINodeAttributes_var spINodeAttributesOnThis(Component());
+  QKT_CHECK_VAR(spINodeAttributesOnThis);
+  CATIDOMElement_var spIDOMElementOnThis;
+  QKT_CHECK_HR(spINodeAttributesOnThis->GetXmlElement(&spIDOMElementOnThis), "spINodeAttributesOnThis->GetXmlElement");
+  QKT_CHECK_VAR(spIDOMElementOnThis);
+  CATListValCATBaseUnknown_var ChildXmlNodes;
+  QKT_CHECK_HR(QKTXmlUtil::GetElements(spIDOMElementOnThis, "parentClasses", "", "", &ChildXmlNodes),
+               "QKTXmlUtil::GetElements");
+  const int ChildXmlNodeSize = ChildXmlNodes.Size();
+  QKT_ASSERT(ChildXmlNodeSize <= 1);
+  // No list in the element yet: nothing is kept, the next call looks again.
+  if (ChildXmlNodeSize == 0) QKT_RETURN_OK;
+  CATIDOMElement_var spIDOMElementOnParentClassesTag(ChildXmlNodes[1]);
+  QKT_CHECK_VAR(spIDOMElementOnParentClassesTag);
+  CATListValCATUnicodeString ParentClasses;
+  QKT_CHECK_HR(QKTXmlUtil::GetRecurringElementCharData(spIDOMElementOnParentClassesTag, "class", &ParentClasses),
+               "QKTXmlUtil::GetRecurringElementCharData");
+  m_ParentClasses = ParentClasses;
+  m_bParentClassesRead = 1;
+  *pParentClasses = m_ParentClasses;
+  QKT_RETURN_OK;
+}

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "CATError.h"
+#include "CATMsgCatalog.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
@@ -12,6 +14,8 @@
 #include "QKTIPdmObjNode.h"
 #include "QKTIPdmRelNode.h"
 #include "QKTIRepNode.h"
+#include "QKTInfoUtil.h"
+#include "QKTMessageUtil.h"
 #include "QKTNodeAttributeClasses.h"
 #include "QKTNodesToRetrieve.h"
 #include "QKTSchemaAttributeRep.h"
@@ -89,9 +93,10 @@ HRESULT QKTPdmNodeState::DoGetClassName(CATUnicodeString* pusClassName) {
   QKT_RETURN_OK;
 }
 
-// Built from the description attributes of the schema node. The suffix of an object node (newer
-// version, checked out by another user) needs the readers of the session index and is not
-// written yet.
+// Built from the description attributes of the schema node; an object node adds, in brackets,
+// that a newer version exists and who has it checked out. A description attribute taken from an
+// embedded object needs the schema's embedded-attribute reader, which is not there yet: it
+// shows empty.
 HRESULT QKTPdmNodeState::DoGetDescriptionString(CATUnicodeString* pusDescriptionString) {
   QKTDebugUtil debug("QKTEPdmNodeOnPdmNode::GetDescriptionString", 0);
   QKT_ASSERT(pusDescriptionString != NULL);
@@ -137,7 +142,54 @@ HRESULT QKTPdmNodeState::DoGetDescriptionString(CATUnicodeString* pusDescription
   }
   if (usJoined == "")
     QKT_CHECK_HR(QKTSchemaUtil::GetNlsClassName(pSchemaNode, &usJoined), "QKTSchemaUtil::GetNlsClassName");
+  QKTIPdmObjNode_var spIPdmObjNodeOnThis(Component());
+  if (!!spIPdmObjNodeOnThis) {
+    CATUnicodeString usSuffix;
+    QKT_CHECK_HR(GetObjectStateSuffix(&usSuffix), "GetObjectStateSuffix");
+    usJoined += usSuffix;
+  }
   *pusDescriptionString = usJoined;
+  QKT_RETURN_OK;
+}
+
+// " (" newest version ", " checked out by ")", each part only when it applies; empty when none
+// does. Missing version or check-out information leaves its part out; missing edit rights fail.
+HRESULT QKTPdmNodeState::GetObjectStateSuffix(CATUnicodeString* pusSuffix) {
+  QKTDebugUtil debug("QKTEPdmNodeOnPdmNode::GetDescriptionString", 0);
+  QKT_ASSERT(pusSuffix != NULL);
+  QKTIPdmNode_var spIPdmNodeOnThis(Component());
+  QKT_CHECK_VAR(spIPdmNodeOnThis);
+
+  CATUnicodeString usVersionPart;
+  unsigned char bIsCurrent = 1;
+  CATUnicodeString usLatestVersion;
+  if (SUCCEEDED(QKTInfoUtil::GetPdmVersionInfo(spIPdmNodeOnThis, &bIsCurrent, NULL, NULL, &usLatestVersion)) &&
+      !bIsCurrent)
+    usVersionPart = CATMsgCatalog::BuildMessage("QKTUserMessages", "NewestVersion", NULL, 0, "") + ":" + usLatestVersion;
+
+  CATUnicodeString usCheckedOutPart;
+  unsigned char bEditAllowed = 0;
+  QKT_CHECK_HR(QKTInfoUtil::PdmObjectIsEditAllowed(spIPdmNodeOnThis, &bEditAllowed),
+               "QKTInfoUtil::PdmObjectIsEditAllowed");
+  if (!bEditAllowed) {
+    unsigned char bCheckOutAllowed = 0;
+    CATUnicodeString usUser;
+    if (FAILED(QKTInfoUtil::PdmObjectIsCheckOutAllowed(spIPdmNodeOnThis, &bCheckOutAllowed, &usUser))) {
+      QKT_TRACE("QKTEPdmNodeOnPdmNode::GetDescriptionString -> QKTInfoUtil::PdmObjectIsCheckOutAllowed !");
+    } else if (!bCheckOutAllowed && usUser != "") {
+      // The message is made for its text only.
+      if (CATError* pMessage = QKTMessageUtil::ObjectIsCheckedOutByUser(usUser)) {
+        usCheckedOutPart = pMessage->GetNLSMessage();
+        pMessage->Release();
+      }
+    }
+  }
+
+  *pusSuffix = "";
+  if (usVersionPart == "" && usCheckedOutPart == "") QKT_RETURN_OK;
+  *pusSuffix = " (" + usVersionPart;
+  if (usVersionPart != "" && usCheckedOutPart != "") *pusSuffix += ", ";
+  *pusSuffix += usCheckedOutPart + ")";
   QKT_RETURN_OK;
 }
 
@@ -180,23 +232,52 @@ HRESULT QKTPdmNodeState::DoRedrawRepNodes(const unsigned char& ibRedrawAllChildr
   QKT_RETURN_OK;
 }
 
-// Selection sets live in the editors of the PDM windows, which are not built yet: both
-// operations fail with an error that names the missing call when the node has a rep node.
+// The rep nodes shown in a window have their window's selection set emptied once, before any
+// of them is added, so that rep nodes of one node in one window end up selected together. The
+// selection sets live in the editors of the PDM windows, which the host does not offer yet: a
+// rep node in a window fails with an error naming the missing call; rep nodes in no window are
+// handed on as they are.
+HRESULT QKTPdmNodeState::EmptySelectionSetsOfWindows(const CATListValCATBaseUnknown_var& iRepNodes,
+                                                    const char* iSetCall) {
+  for (int i = 1; i <= iRepNodes.Size(); ++i) {
+    QKTIRepNode_var spIRepNode(iRepNodes[i]);
+    QKT_CHECK_VAR(spIRepNode);
+    unsigned char bInWindow = 0;
+    QKT_CHECK_HR(spIRepNode->FrmWindowPtrExists(&bInWindow), "spIRepNode->FrmWindowPtrExists");
+    if (!bInWindow) continue;
+    QKT_CHECK_HR(E_NOTIMPL, iSetCall);
+  }
+  QKT_RETURN_OK;
+}
+
 HRESULT QKTPdmNodeState::DoPreselectRepNodes() {
   QKTDebugUtil debug("QKTEPdmNodeOnPdmNode::PreselectRepNodes", 0);
   CATListValCATBaseUnknown_var RepNodes;
   QKT_CHECK_HR(DoGetRepNodes(&RepNodes, NULL_var), "GetRepNodes");
   if (RepNodes.Size() == 0) QKT_RETURN_OK;
-  QKT_CHECK_HR(E_NOTIMPL, "CATFrmEditor::GetPSO");
+  QKT_CHECK_HR(EmptySelectionSetsOfWindows(RepNodes, "CATFrmEditor::GetPSO"), "CATFrmEditor::GetPSO");
+  for (int i = 1; i <= RepNodes.Size(); ++i) {
+    QKTIRepNode_var spIRepNode(RepNodes[i]);
+    QKT_CHECK_VAR(spIRepNode);
+    QKT_CHECK_HR(spIRepNode->Preselect(FALSE), "spIRepNode->Preselect");
+  }
   QKT_RETURN_OK;
 }
 
-HRESULT QKTPdmNodeState::DoHighlightRepNodes(const unsigned char&, const unsigned char&) {
+HRESULT QKTPdmNodeState::DoHighlightRepNodes(const unsigned char& ibHighlightFlag,
+                                             const unsigned char& ibHighlightRelationChildren) {
   QKTDebugUtil debug("QKTEPdmNodeOnPdmNode::HighlightRepNodes", 0);
   CATListValCATBaseUnknown_var RepNodes;
   QKT_CHECK_HR(DoGetRepNodes(&RepNodes, NULL_var), "GetRepNodes");
   if (RepNodes.Size() == 0) QKT_RETURN_OK;
-  QKT_CHECK_HR(E_NOTIMPL, "CATFrmEditor::GetHSO");
+  // Replacing the highlight empties the windows' sets first; otherwise the rep nodes are added.
+  if (ibHighlightFlag)
+    QKT_CHECK_HR(EmptySelectionSetsOfWindows(RepNodes, "CATFrmEditor::GetHSO"), "CATFrmEditor::GetHSO");
+  for (int i = 1; i <= RepNodes.Size(); ++i) {
+    QKTIRepNode_var spIRepNode(RepNodes[i]);
+    QKT_CHECK_VAR(spIRepNode);
+    QKT_CHECK_HR(spIRepNode->Highlight(FALSE, ibHighlightRelationChildren), "spIRepNode->Highlight");
+  }
   QKT_RETURN_OK;
 }
 
@@ -219,7 +300,7 @@ HRESULT QKTPdmNodeState::DoGetQktInfoAttr(const CATUnicodeString& usAttrName, CA
                                           const unsigned char& ibEmptyCountsAsFound) {
   QKTDebugUtil debug("QKTEPdmNodeOnPdmNode::GetQktInfoAttr", 0);
   QKT_ASSERT(usAttrName != "");
-  QKT_ASSERT(pusAttrValue != NULL);
+  // The value may be left out: a caller then asks only whether the entry is defined.
   QKTINodeAttributes_var spINodeAttributesOnThis(Component());
   QKT_CHECK_VAR(spINodeAttributesOnThis);
   QKTNameValueListAttr* pQktInfo = NULL;
@@ -230,12 +311,12 @@ HRESULT QKTPdmNodeState::DoGetQktInfoAttr(const CATUnicodeString& usAttrName, CA
   CATUnicodeString usValue;
   if (bDefined) QKT_CHECK_HR(pQktInfo->GetNvValue(usAttrName, &usValue), "pQktInfo->GetNvValue");
   if (bDefined && (usValue != "" || ibEmptyCountsAsFound)) {
-    *pusAttrValue = usValue;
+    if (pusAttrValue) *pusAttrValue = usValue;
     if (pbFound) *pbFound = 1;
     QKT_RETURN_OK;
   }
   if (pbFound) {
-    *pusAttrValue = "";
+    if (pusAttrValue) *pusAttrValue = "";
     *pbFound = 0;
     QKT_RETURN_OK;
   }
@@ -252,17 +333,15 @@ HRESULT QKTPdmNodeState::DoGetQktInfoAttr(const CATUnicodeString& usAttrName, un
   CATUnicodeString usValue;
   QKT_CHECK_HR(DoGetQktInfoAttr(usAttrName, &usValue, ibReportMissing, pbFound, ibEmptyCountsAsFound),
                "GetQktInfoAttr");
-  if (usValue == "true" || usValue == "True" || usValue == "TRUE") {
-    *pbAttrValue = 1;
-    QKT_RETURN_OK;
-  }
-  if (usValue == "false" || usValue == "False" || usValue == "FALSE") {
-    *pbAttrValue = 0;
+  // Every flag of the list is read by the one parser of "QktInfo" flags.
+  unsigned char bFlag = 0;
+  if (SUCCEEDED(QKTInfoUtil::ParseQktInfoFlag(usValue, &bFlag))) {
+    *pbAttrValue = bFlag;
     QKT_RETURN_OK;
   }
   if (ibReportMissing)
-    QKT_TRACE("QKTEPdmNodeOnPdmNode::GetQktInfoAttr -> boolean value expected for '" + usAttrName + "': '" +
-              usValue + "'");
+    QKT_TRACE("QKTEPdmNodeOnPdmNode::GetQktInfoAttr -> expected boolean value (\"true\" or \"false\", for \"" +
+              usAttrName + "\" got \"" + usValue + "\" !");
   QKT_RETURN_FAIL;
 }
 

@@ -70,6 +70,8 @@ class QKTPdmNodeState : public QKTNodeContainerMember {
 
  protected:
   HRESULT GetNodeKey(CATUnicodeString* pusKey);
+  HRESULT GetObjectStateSuffix(CATUnicodeString* pusSuffix);
+  HRESULT EmptySelectionSetsOfWindows(const CATListValCATBaseUnknown_var& iRepNodes, const char* iSetCall);
 
   QKTSchemaNode* m_pSchemaNode;  // not owned: the schema lives for the process
   // Not owned: the container holds the node and clears this when it lets the node go.

@@ -1,19 +1,25 @@
-// An axis-aligned box: the limits of a model along X, Y and Z. A new box is empty (it has no
-// limits); extending an empty box by a point makes the box of that point.
+// An axis-aligned box: its lower and upper limit on each axis. A new box is empty (it holds no
+// point, it has no limits); extending an empty box by a point makes the box of that point.
 #ifndef CATMathBox_h
 #define CATMathBox_h
+
+#include "CATDataType.h"
 
 class CATMathBox {
  public:
   CATMathBox() = default;
+  // The box of the six limits (as SetLimits).
   CATMathBox(double iXMin, double iXMax, double iYMin, double iYMax, double iZMin, double iZMax);
 
-  bool IsEmpty() const { return m_empty; }
-  void SetToEmpty() { m_empty = true; }
-  // Sets the six limits; a minimum above its maximum is swapped with it.
+  int IsEmpty() const { return m_empty ? 1 : 0; }
+  void SetToEmpty();
+  // The six limits, in the order XMin, XMax, YMin, YMax, ZMin, ZMax, taken as given: a lower
+  // limit above its upper one stays so (the caller's data).
+  void SetExtremities(double iXMin, double iXMax, double iYMin, double iYMax, double iZMin, double iZMax);
+  // The six limits in the same order; a minimum above its maximum is swapped with it.
   void SetLimits(double iXMin, double iXMax, double iYMin, double iYMax, double iZMin, double iZMax);
-  // The six limits; false (outputs unchanged) for an empty box.
-  bool GetLimits(double& oXMin, double& oXMax, double& oYMin, double& oYMax, double& oZMin, double& oZMax) const;
+  // The six limits in the same order; E_FAIL (the outputs untouched) for an empty box.
+  HRESULT GetLimits(double& oXMin, double& oXMax, double& oYMin, double& oYMax, double& oZMin, double& oZMax) const;
   // Grows the box to hold the point.
   void AddInside(double iX, double iY, double iZ);
 

@@ -6,27 +6,38 @@ CATMathBox::CATMathBox(double iXMin, double iXMax, double iYMin, double iYMax, d
   SetLimits(iXMin, iXMax, iYMin, iYMax, iZMin, iZMax);
 }
 
-void CATMathBox::SetLimits(double iXMin, double iXMax, double iYMin, double iYMax, double iZMin, double iZMax) {
-  const double mins[3] = {iXMin, iYMin, iZMin};
-  const double maxs[3] = {iXMax, iYMax, iZMax};
-  for (int i = 0; i < 3; ++i) {
-    m_min[i] = mins[i];
-    m_max[i] = maxs[i];
-    if (m_min[i] > m_max[i]) std::swap(m_min[i], m_max[i]);
-  }
+void CATMathBox::SetToEmpty() {
+  m_empty = true;
+  for (int i = 0; i < 3; ++i) m_min[i] = m_max[i] = 0;
+}
+
+void CATMathBox::SetExtremities(double iXMin, double iXMax, double iYMin, double iYMax, double iZMin,
+                                double iZMax) {
+  m_min[0] = iXMin;
+  m_max[0] = iXMax;
+  m_min[1] = iYMin;
+  m_max[1] = iYMax;
+  m_min[2] = iZMin;
+  m_max[2] = iZMax;
   m_empty = false;
 }
 
-bool CATMathBox::GetLimits(double& oXMin, double& oXMax, double& oYMin, double& oYMax, double& oZMin,
-                           double& oZMax) const {
-  if (m_empty) return false;
+void CATMathBox::SetLimits(double iXMin, double iXMax, double iYMin, double iYMax, double iZMin, double iZMax) {
+  SetExtremities(iXMin, iXMax, iYMin, iYMax, iZMin, iZMax);
+  for (int i = 0; i < 3; ++i)
+    if (m_min[i] > m_max[i]) std::swap(m_min[i], m_max[i]);
+}
+
+HRESULT CATMathBox::GetLimits(double& oXMin, double& oXMax, double& oYMin, double& oYMax, double& oZMin,
+                              double& oZMax) const {
+  if (m_empty) return E_FAIL;
   oXMin = m_min[0];
   oXMax = m_max[0];
   oYMin = m_min[1];
   oYMax = m_max[1];
   oZMin = m_min[2];
   oZMax = m_max[2];
-  return true;
+  return S_OK;
 }
 
 void CATMathBox::AddInside(double iX, double iY, double iZ) {

@@ -2,15 +2,41 @@
 
 #include "CATMathBox.h"
 
+namespace {
+
+TEST(MathBox, NewAndEmptiedBoxesHaveNoLimits) {
+  CATMathBox box;
+  EXPECT_EQ(1, box.IsEmpty());
+  double l[6] = {7, 7, 7, 7, 7, 7};
+  EXPECT_EQ(E_FAIL, box.GetLimits(l[0], l[1], l[2], l[3], l[4], l[5]));
+  for (double v : l) EXPECT_EQ(7, v);
+  box.SetExtremities(1, 2, 3, 4, 5, 6);
+  box.SetToEmpty();
+  EXPECT_EQ(1, box.IsEmpty());
+  EXPECT_EQ(E_FAIL, box.GetLimits(l[0], l[1], l[2], l[3], l[4], l[5]));
+}
+
+TEST(MathBox, LimitsComeBackInTheOrderTheyWereSet) {
+  CATMathBox box;
+  box.SetExtremities(-1.5, 2, 3, 4.25, -5, 6);
+  EXPECT_EQ(0, box.IsEmpty());
+  double l[6] = {0};
+  ASSERT_EQ(S_OK, box.GetLimits(l[0], l[1], l[2], l[3], l[4], l[5]));
+  const double expected[6] = {-1.5, 2, 3, 4.25, -5, 6};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(expected[i], l[i]) << i;
+  CATMathBox copy(box);
+  box.SetToEmpty();
+  EXPECT_EQ(0, copy.IsEmpty());  // copies are independent
+}
 TEST(MathBoxTest, EmptyUntilLimitsOrPointsAreGiven) {
   CATMathBox box;
   double x0 = 7, x1 = 7, y0 = 7, y1 = 7, z0 = 7, z1 = 7;
   EXPECT_TRUE(box.IsEmpty());
-  EXPECT_FALSE(box.GetLimits(x0, x1, y0, y1, z0, z1));
+  EXPECT_EQ(E_FAIL, box.GetLimits(x0, x1, y0, y1, z0, z1));
   EXPECT_EQ(x0, 7);
   box.AddInside(1, -2, 3);
   box.AddInside(-1, 5, 3);
-  ASSERT_TRUE(box.GetLimits(x0, x1, y0, y1, z0, z1));
+  ASSERT_EQ(S_OK, box.GetLimits(x0, x1, y0, y1, z0, z1));
   EXPECT_EQ(x0, -1);
   EXPECT_EQ(x1, 1);
   EXPECT_EQ(y0, -2);
@@ -28,3 +54,5 @@ TEST(MathBoxTest, SwappedLimitsAreOrderedAndCompared) {
   EXPECT_NE(a, CATMathBox(0, 10, 0, 1, 0, 2));
   EXPECT_NE(a, CATMathBox());
 }
+
+}  // namespace

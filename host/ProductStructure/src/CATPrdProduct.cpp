@@ -482,7 +482,7 @@ class CATPrdModelBoxExt : public CATIPrdModelBox {
     CATOmbObject* reference = ReferenceOf(ObjOf(this));
     if (!reference) return E_FAIL;
     double v[6];
-    if (!iBox.GetLimits(v[0], v[1], v[2], v[3], v[4], v[5])) {
+    if (FAILED(iBox.GetLimits(v[0], v[1], v[2], v[3], v[4], v[5]))) {
       reference->RemoveAttribute("box");
       return S_OK;
     }

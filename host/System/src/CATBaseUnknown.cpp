@@ -73,13 +73,18 @@ int CATMetaClass::IsAKindOf(const char* iName) const {
 
 // ---- CATBaseUnknown --------------------------------------------------------------------------
 
+// The extensions of one component in order of creation. A component carries a few: they sit
+// in the set itself, so finding one reads one block; more go to an overflow list.
 struct CATBaseUnknown::ExtensionSet {
   struct Entry {
     const CATMetaClass* meta;
     void* object;
     void (*destroy)(void*);
   };
-  std::vector<Entry> entries;
+  static const int kInline = 4;
+  Entry inlineEntries[kInline];
+  int inlineCount = 0;
+  std::vector<Entry> more;
 };
 
 CATBaseUnknown::CATBaseUnknown() : m_cRef(1), m_pImpl(nullptr) {}
@@ -108,19 +113,28 @@ ULONG CATBaseUnknown::Release() {
 void CATBaseUnknown::DeleteExtensions() {
   if (!m_pExtensions) return;
   std::unique_ptr<ExtensionSet> set = std::move(m_pExtensions);
-  for (auto it = set->entries.rbegin(); it != set->entries.rend(); ++it) it->destroy(it->object);
+  // Last created, first destroyed.
+  for (auto it = set->more.rbegin(); it != set->more.rend(); ++it) it->destroy(it->object);
+  for (int i = set->inlineCount - 1; i >= 0; --i) set->inlineEntries[i].destroy(set->inlineEntries[i].object);
 }
 
 void* CATBaseUnknown::CATFindExtension(const CATMetaClass* iMeta) const {
   if (!m_pExtensions) return nullptr;
-  for (auto& e : m_pExtensions->entries)
+  const ExtensionSet& set = *m_pExtensions;
+  for (int i = 0; i < set.inlineCount; ++i)
+    if (set.inlineEntries[i].meta == iMeta) return set.inlineEntries[i].object;
+  for (auto& e : set.more)
     if (e.meta == iMeta) return e.object;
   return nullptr;
 }
 
 void CATBaseUnknown::CATAddExtension(const CATMetaClass* iMeta, void* iObject, void (*iDelete)(void*)) {
   if (!m_pExtensions) m_pExtensions.reset(new ExtensionSet);
-  m_pExtensions->entries.push_back({iMeta, iObject, iDelete});
+  ExtensionSet& set = *m_pExtensions;
+  if (set.inlineCount < ExtensionSet::kInline)
+    set.inlineEntries[set.inlineCount++] = {iMeta, iObject, iDelete};
+  else
+    set.more.push_back({iMeta, iObject, iDelete});
 }
 
 HRESULT CATBaseUnknown::QueryInterface(const IID& iIID, void** oPPV) {
