@@ -24,28 +24,9 @@
 #include "QKTProcessTest.h"
 #include "QKTSchemaManager.h"
 #include "QKTXmlUtil.h"
+#include "TSTCommGlobal.h"
 #include "TSTInterfaceStubs.h"
 
-// The session-wide services of the frame, as far as the communication uses them.
-class TSTCommGlobal : public TSTStubGlobal {
-  CATDeclareClass
- public:
-  HRESULT SetLoginExpired() override {
-    ++s_LoginExpired;
-    return S_OK;
-  }
-  HRESULT AddSoapResponseErrorInfo(const CATUnicodeString& iusText) override {
-    s_SoapErrors.push_back(iusText.ConvertToChar());
-    return S_OK;
-  }
-  HRESULT AddMessagesFromPdmToInfoListDialog(const CATIDOMDocument_var&) override {
-    ++s_MessageLists;
-    return S_OK;
-  }
-  static int s_LoginExpired;
-  static int s_MessageLists;
-  static std::vector<std::string> s_SoapErrors;
-};
 int TSTCommGlobal::s_LoginExpired = 0;
 int TSTCommGlobal::s_MessageLists = 0;
 std::vector<std::string> TSTCommGlobal::s_SoapErrors;
@@ -244,7 +225,7 @@ TEST_F(CommTest, EachOperationSendsItsRequestThroughItsServiceOperation) {
   CATListValCATBaseUnknown_var OneNode;
   OneNode.Append(CATBaseUnknown_var());
   EXPECT_EQ(AttachedMessageId(m_spComm->Promote(OneNode, &spResponse)),
-            "QKTMessageUtil.FunctionalityNotImplemented_1061");
+            "QKTMessageUtil.ActionNeedsExternalSoapClient_1171");
   EXPECT_THAT(m_spComm->Promote(NoNodes, &spResponse), IsPreconditionFailure("PdmObjNodes.Size() > 0"));
   EXPECT_TRUE(m_Server.Received().empty());
 }

@@ -31,35 +31,9 @@ HRESULT QKTECommunicationServicesOnComm::Delete(const CATBaseUnknown_var& ispNod
   QKT_RETURN_OK;
 }
 
-// ---- Operations of the file transfer, the external programs and the PDM graph, which this
-// build does not provide yet: each fails with the user message that the function is not
-// available. ----
+// ---- Operations of the file transfer, which this build does not provide yet: each fails with
+// the user message that the function is not available. ----
 
-HRESULT QKTECommunicationServicesOnComm::UpdatePdmFileData(CATListValCATBaseUnknown_var*,
-                                                           const CATListValCATUnicodeString&,
-                                                           const CATListValCATBaseUnknown_var&,
-                                                           const CATListValCATUnicodeString&, CATIDOMDocument_var*,
-                                                           const CATUnicodeString&,
-                                                           const CATListValCATBaseUnknown_var*) {
-  return NotAvailable("UpdatePdmFileData");
-}
-HRESULT QKTECommunicationServicesOnComm::CustomExpand(const QKTINodeAttributes_var&, const QKTDialogObjContainer&,
-                                                      CATIDOMDocument_var*) {
-  return NotAvailable("CustomExpand");
-}
-HRESULT QKTECommunicationServicesOnComm::GetFilteredModelsForPartSet(const CATListValCATBaseUnknown_var&,
-                                                                     const QKTDialogObjContainer&,
-                                                                     CATIDOMDocument_var*) {
-  return NotAvailable("GetFilteredModelsForPartSet");
-}
-HRESULT QKTECommunicationServicesOnComm::SynchronizePart(const CATUnicodeString&, QKTIPsnNode_var*,
-                                                         CATIDOMDocument_var*) {
-  return NotAvailable("SynchronizePart");
-}
-HRESULT QKTECommunicationServicesOnComm::SynchronizeSubParts(const CATUnicodeString&, QKTIPsnNode_var*,
-                                                             CATIDOMDocument_var*) {
-  return NotAvailable("SynchronizeSubParts");
-}
 HRESULT QKTECommunicationServicesOnComm::DownloadWithClientFileTransceiver(CATListValCATBaseUnknown_var*,
                                                                            CATListValQKTCftResultMessage*,
                                                                            CATUnicodeString*) {
@@ -83,24 +57,4 @@ HRESULT QKTECommunicationServicesOnComm::Download(const CATUnicodeString&, const
 }
 HRESULT QKTECommunicationServicesOnComm::Upload(const CATUnicodeString&, const CATBaseUnknown_var&) {
   return NotAvailable("Upload");
-}
-HRESULT QKTECommunicationServicesOnComm::CreateNewMinorObjects(const CATListValCATBaseUnknown_var&,
-                                                               CATIDOMDocument_var*) {
-  return NotAvailable("CreateNewMinorObjects");
-}
-HRESULT QKTECommunicationServicesOnComm::DeleteNewestFileOfBusinessObject(const CATListValCATBaseUnknown_var&,
-                                                                          CATIDOMDocument_var*) {
-  return NotAvailable("DeleteNewestFileOfBusinessObject");
-}
-HRESULT QKTECommunicationServicesOnComm::Revise(const CATListValCATBaseUnknown_var&, CATIDOMDocument_var*) {
-  return NotAvailable("Revise");
-}
-HRESULT QKTECommunicationServicesOnComm::UpdateSubCmpRels(const QKTIPdmObjNode_var&, CATIDOMDocument_var*,
-                                                          const CATUnicodeString&) {
-  return NotAvailable("UpdateSubCmpRels");
-}
-HRESULT QKTECommunicationServicesOnComm::DoInvoke(QKTInvokeMethodContainer*) { return NotAvailable("DoInvoke"); }
-HRESULT QKTECommunicationServicesOnComm::ContextCreateItem(const QKTINodeAttributes_var&,
-                                                           const QKTDialogObjContainer&) {
-  return NotAvailable("ContextCreateItem");
 }

@@ -1,0 +1,31 @@
+// The session-wide services of the frame as the communication tests see them: what the
+// component marks, lists and reports through QKTIGlobal, counted for the tests to read.
+#ifndef TSTCommGlobal_h
+#define TSTCommGlobal_h
+
+#include <string>
+#include <vector>
+
+#include "CATIDOMDocument.h"
+#include "TSTInterfaceStubs.h"
+
+class TSTCommGlobal : public TSTStubGlobal {
+  CATDeclareClass
+ public:
+  HRESULT SetLoginExpired() override {
+    ++s_LoginExpired;
+    return S_OK;
+  }
+  HRESULT AddSoapResponseErrorInfo(const CATUnicodeString& iusText) override {
+    s_SoapErrors.push_back(iusText.ConvertToChar());
+    return S_OK;
+  }
+  HRESULT AddMessagesFromPdmToInfoListDialog(const CATIDOMDocument_var&) override {
+    ++s_MessageLists;
+    return S_OK;
+  }
+  static int s_LoginExpired;
+  static int s_MessageLists;
+  static std::vector<std::string> s_SoapErrors;
+};
+#endif
