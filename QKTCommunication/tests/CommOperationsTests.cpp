@@ -612,6 +612,50 @@ TEST_F(CommOperationsTest, ExternalClientSendsEveryRequestWithoutCredentialsOnIt
     EXPECT_FALSE(Exists(m_ExMap.File(name))) << name;
 }
 
+TEST_F(CommOperationsTest, ExternalClientSendsTheActionsWithoutServiceOperationAsInvoke) {
+  UseExternalClient();
+  PdmRule any;
+  any.operation = "invoke";
+  any.returnText = "<response><function name=\"x\"/></response>";
+  m_Server.AddRule(any);
+  CATListValCATBaseUnknown_var Objects;
+  Objects.Append(ObjNode("R-1"));
+  CATIDOMDocument_var spResponse;
+  const std::string subParts = "<request><function name=\"synchronizeSubParts\"><o/></function></request>";
+  struct Case {
+    const char* action;
+    const char* function;  // of the request text
+    std::function<HRESULT()> call;
+  };
+  const Case cases[] = {
+      {"Revise", "revise", [&] { return m_spComm->Revise(Objects, &spResponse); }},
+      {"DelNewestFileOfBusObj", "delNewestFileOfBusObj",
+       [&] { return m_spComm->DeleteNewestFileOfBusinessObject(Objects, &spResponse); }},
+      {"UpdateSubCmpRels", "updateSubCmpRels",
+       [&] { return m_spComm->UpdateSubCmpRels(ObjNode("R-1"), &spResponse, "PN-1"); }},
+      {"SynchronizeSubParts", "synchronizeSubParts",
+       [&] { return m_spComm->SynchronizeSubParts(subParts.c_str(), NULL, &spResponse); }},
+      {"Execute", "execute", [&] { return m_spComm->Execute(ObjNode("E-1"), QKTDialogObjContainer(), &spResponse); }},
+      {"Promote", "promote", [&] { return m_spComm->Promote(Objects, &spResponse); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    m_Server.ClearReceived();
+    HRESULT hr = c.call();
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    const auto request = OnlyRequest();
+    EXPECT_EQ(request.operation, "invoke");
+    EXPECT_EQ(request.Part("functionName").value_or(""), c.action);
+    EXPECT_EQ(request.Part("system").value_or(""), "Aras");
+    const std::string body = request.Part("request").value_or("");
+    EXPECT_NE(body.find(std::string("<function name=\"") + c.function + "\""), std::string::npos) << body;
+    if (std::string(c.action) == "UpdateSubCmpRels") {
+      EXPECT_NE(body.find("information=\"PN-1\"><o><a name=\"key\">R-1</a>"), std::string::npos) << body;
+    }
+    EXPECT_EQ(Runs().back()[1], c.action);
+  }
+}
+
 TEST_F(CommOperationsTest, ExternalClientWithTheDebugFlagKeepsItsFilesButNoCredential) {
   UseExternalClient();
   QKTGlobVarsUtil::SetDebugFlagStatus(1, 0);
@@ -719,6 +763,11 @@ TEST_F(CommOperationsTest, SoapClientProgramRefusesBadCallsWithItsExitCodes) {
   WriteTextFile(m_ExMap.File("QktRequest.xml"), "<request/>");
   WriteTextFile(m_ExMap.File("QktCredentials.xml"), "<credentials><password>x</password></credentials>");
   ASSERT_EQ(::chmod(m_ExMap.File("QktCredentials.xml").c_str(), 0644), 0);
+  PdmRule login;
+  login.operation = "login";
+  login.returnText = kOk;
+  login.sessionId = "S-7";
+  m_Server.AddRule(login);
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -734,6 +783,8 @@ TEST_F(CommOperationsTest, SoapClientProgramRefusesBadCallsWithItsExitCodes) {
        {"Query", url, "u", "@QktCredentials.xml", "@QktCredentials.xml", "QktRequest.xml", exMap, "false"}, 3,
        "readable by other users"},
       {"fault of the service", {"Query", url, "u", "p", "x", "QktRequest.xml", exMap, "false"}, 1, "fault"},
+      {"credentials on the command line",
+       {"Login", url, "u", "pw", "<a name=\\\"Db\\\">x</a>", "QktRequest.xml", exMap, "false"}, 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -748,9 +799,19 @@ TEST_F(CommOperationsTest, SoapClientProgramRefusesBadCallsWithItsExitCodes) {
     ASSERT_EQ(CATRunProcess(request, &result), S_OK) << result.error;
     EXPECT_EQ(result.exitCode, c.exitCode) << result.stderrText;
     const std::string responseFile =
-        m_ExMap.File(std::string("QKT") + (c.args[0] == "Frobnicate" ? "Frobnicate" : "Query") + "Response.xml");
+        m_ExMap.File("QKT" + (c.args.size() > 2 ? c.args[0] : std::string("Query")) + "Response.xml");
     if (!c.errorText) {
       EXPECT_FALSE(Exists(responseFile));
+      continue;
+    }
+    if (c.exitCode == 0) {
+      // The contract's own form: the login XML with every double quote after a backslash.
+      const auto received = m_Server.Received();
+      ASSERT_FALSE(received.empty());
+      EXPECT_EQ(received.back().Part("arguments").value_or(""), "<a name=\"Db\">x</a>");
+      EXPECT_EQ(received.back().Part("password").value_or(""), "pw");
+      EXPECT_EQ(ReadTextFile(m_ExMap.File("QKTLoginResponse.xml")), kOk);
+      EXPECT_EQ(ReadTextFile(m_ExMap.File("QktSoapClientSession.txt")), "S-7");
       continue;
     }
     const std::string document = ReadTextFile(responseFile);
