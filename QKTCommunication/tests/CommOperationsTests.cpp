@@ -683,6 +683,24 @@ TEST_F(CommOperationsTest, ExternalClientWithTheDebugFlagKeepsItsFilesButNoCrede
   ASSERT_EQ(::stat(m_ExMap.File("QktRequest.xml").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_FALSE(Exists(m_ExMap.File("QktCredentials.xml")));
+
+  // A request that carries a password: the service gets it, no kept file does.
+  QKTGlobVarsUtil::SetDebugFlagStatus(1, 0);
+  ASSERT_EQ(m_spComm->Login(), S_OK);
+  Answer("synchronizePart", "<response><function name=\"synchronizePart\"/></response>");
+  m_Server.ClearReceived();
+  const std::string request =
+      "<request><function name=\"synchronizePart\"><a name=\"PASSWORD\">t0p-s3cret</a></function></request>";
+  ASSERT_EQ(m_spComm->SynchronizePart(request.c_str(), NULL, &spResponse), S_OK);
+  QKTGlobVarsUtil::SetDebugFlagStatus(0, 0);
+  // The request file holds the parsed request behind an XML declaration.
+  EXPECT_NE(OnlyRequest().Part("request").value_or("").find(request), std::string::npos);
+  for (const char* name : {"QktRequest.xml", "QKTSynchronizePartRequest.xml"}) {
+    SCOPED_TRACE(name);
+    const std::string text = ReadTextFile(m_ExMap.File(name));
+    EXPECT_NE(text.find("synchronizePart"), std::string::npos);
+    EXPECT_EQ(text.find("t0p-s3cret"), std::string::npos);
+  }
 }
 
 TEST_F(CommOperationsTest, ExternalClientExitCodesAndErrorDocumentsBecomeTheirMessages) {
@@ -725,6 +743,7 @@ TEST_F(CommOperationsTest, ExternalClientExitCodesAndErrorDocumentsBecomeTheirMe
        "QKTMessageUtil.ProcessCreationFailed_1105", 0, true},
       {"variable not set", [&] { SetEnv("QKT_TEST_SOAP_CLIENT", nullptr); }, "QKTMessageUtil.EnvVarNotDefined_1001",
        0, false},
+      {"variable empty", [&] { SetEnv("QKT_TEST_SOAP_CLIENT", ""); }, QKT_ASSERTION_FAILED_ERR, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

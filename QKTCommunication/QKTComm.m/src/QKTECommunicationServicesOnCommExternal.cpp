@@ -209,6 +209,12 @@ HRESULT QKTECommunicationServicesOnComm::CallExternalSoapClient(const CATUnicode
   const HRESULT hrRun = QKTSystemUtil::SystemCall(Arguments, &ExitCode, bConsole);
   // The credentials leave the disk as soon as the program is done, whatever its outcome.
   (void)std::remove(usCredentialsPath.ConvertToChar());  // a program may have removed it already
+  if (m_DebugFlag) {
+    // The request file stays for a look; like every kept copy of a request it holds no password.
+    const CATUnicodeString usMasked = MaskPasswords(iusRequestXml);
+    if (usMasked != iusRequestXml)
+      QKT_CHECK_HR(WriteDebugCopy(usMasked, kRequestFileName), "QKTFileUtil::WriteToExMap");
+  }
 
   if (SUCCEEDED(hrRun)) {
     HRESULT hrRead = QKTFileUtil::ReadStringFromFile(usResponsePath, pusResponse);
@@ -231,7 +237,13 @@ HRESULT QKTECommunicationServicesOnComm::CallExternalSoapClient(const CATUnicode
       GetExternalSoapClientErrorStrings(usResponsePath, &usErrorText, &usFaultCode, &usFaultString, &usFaultDetail);
   if (FAILED(hrError)) {
     // No error document: a program that could not be started or was stopped says so itself;
-    // otherwise the unreadable document is the reason. Both files stay for a look.
+    // otherwise the unreadable document is the reason. Both files stay for a look, the request
+    // without a password.
+    const CATUnicodeString usMasked = MaskPasswords(iusRequestXml);
+    if (usMasked != iusRequestXml) {
+      // A request file that cannot be masked goes instead.
+      if (FAILED(WriteDebugCopy(usMasked, kRequestFileName))) (void)std::remove(usRequestPath.ConvertToChar());
+    }
     if (CATError::CATGetLastError(hrRun) != NULL) return hrRun;
     return hrError;
   }
