@@ -27,7 +27,9 @@
 #include "QKTInvokeMethodContainer.h"
 #include "QKTIPdmObjNode.h"
 #include "QKTIPdmRelNode.h"
+#include "QKTIPsnNode.h"
 #include "QKTOutArg.h"
+#include "QKTPdmMessage.h"
 #include "QKTPdmTree.h"
 #include "QKTProcessTest.h"
 #include "QKTSchemaManager.h"
@@ -88,6 +90,24 @@ class TSTEPdmRelNodeOnOpsRel : public TSTStubPdmRelNode {
   CATDeclareClass
 };
 
+// A product-structure node that counts the PDM messages it is given.
+class TSTOpsPsnNode : public CATBaseUnknown {
+  CATDeclareClass
+ public:
+  int m_Messages = 0;
+};
+class TSTEPsnNodeOnOpsPsn : public TSTStubPsnNode {
+  CATDeclareClass
+ public:
+  HRESULT AddMessagesFromPdm(const CATListValQKTPdmMessage& iMessagesFromPdm) override {
+    static_cast<TSTOpsPsnNode*>(GetImpl())->m_Messages += iMessagesFromPdm.Size();
+    return S_OK;
+  }
+};
+
+CATImplementClass(TSTOpsPsnNode, Implementation, CATBaseUnknown, CATNull)
+CATImplementClass(TSTEPsnNodeOnOpsPsn, DataExtension, CATBaseUnknown, TSTOpsPsnNode)
+CATImplementTIE(QKTIPsnNode, TSTEPsnNodeOnOpsPsn)
 CATImplementClass(TSTOpsObjNode, Implementation, CATBaseUnknown, CATNull)
 CATImplementClass(TSTEPdmObjNodeOnOpsObj, DataExtension, CATBaseUnknown, TSTOpsObjNode)
 CATImplementTIE(QKTIPdmObjNode, TSTEPdmObjNodeOnOpsObj)
@@ -286,6 +306,47 @@ TEST_F(CommOperationsTest, UpdateCustomExpandAndSynchronizationReachTheirService
     if (std::string(c.name) == "SynchronizePart") {  // no envelope added
       EXPECT_EQ(body, syncRequest);
     }
+  }
+}
+
+TEST_F(CommOperationsTest, SynchronizationMessagesReachTheProductNodeOrTheInformationList) {
+  const char* const kAnswer =
+      "<response><function name=\"synchronizePart\"/><pdmMessages><pdmMessage type=\"info\">Synced</pdmMessage>"
+      "<pdmMessage type=\"warning\">Late</pdmMessage></pdmMessages></response>";
+  TSTOpsPsnNode* pPsn = new TSTOpsPsnNode();
+  QKTIPsnNode_var spPsnNode(static_cast<CATBaseUnknown*>(pPsn));
+  pPsn->Release();
+  ASSERT_TRUE(spPsnNode != NULL_var);
+  QKTIPsnNode_var spNone;
+  struct Case {
+    const char* name;
+    bool external;
+    QKTIPsnNode_var* pNode;
+    int nodeMessages;
+    int lists;
+  };
+  const Case cases[] = {
+      {"SynchronizePart to the node", false, &spPsnNode, 2, 0},
+      {"SynchronizePart without node", false, NULL, 0, 1},
+      {"SynchronizePart with an empty node", false, &spNone, 0, 1},
+      {"SynchronizeSubParts to the node", true, &spPsnNode, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_Server.SetScript(pdmserver::PdmScript());
+    if (c.external) UseExternalClient();
+    LogIn();
+    Answer("synchronizePart", kAnswer);
+    Answer("invoke", kAnswer);
+    pPsn->m_Messages = 0;
+    TSTCommGlobal::s_MessageLists = 0;
+    CATIDOMDocument_var spResponse;
+    const char* const request = "<request><function name=\"synchronizePart\"/></request>";
+    HRESULT hr = c.external ? m_spComm->SynchronizeSubParts(request, c.pNode, &spResponse)
+                            : m_spComm->SynchronizePart(request, c.pNode, &spResponse);
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    EXPECT_EQ(pPsn->m_Messages, c.nodeMessages);
+    EXPECT_EQ(TSTCommGlobal::s_MessageLists, c.lists);
   }
 }
 
