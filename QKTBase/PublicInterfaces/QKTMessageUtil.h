@@ -236,6 +236,10 @@ class QKTMessageUtil {
   static CATError* PdmObjectDoesNotContainFileWarning(const CATUnicodeString& iusObject);
   // QKTError "ExternalSoapClientError_1130": the external SOAP client failed.
   static CATError* ExternalSoapClientError(const CATUnicodeString& iusCommand, int iExitCode);
+  // QKTError "ActionNeedsExternalSoapClient_1171": the PDM action iusAction has no operation of
+  // its own in the service and is sent only by an external SOAP client, which the schema does
+  // not name.
+  static CATError* ActionNeedsExternalSoapClientError(const CATUnicodeString& iusAction);
   // QKTError "LockNotAllowed_1131": locking is not allowed.
   static CATError* LockNotAllowedError();
   // QKTError "UnlockNotAllowed_1132": unlocking is not allowed.

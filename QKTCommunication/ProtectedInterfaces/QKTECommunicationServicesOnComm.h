@@ -10,6 +10,7 @@
 
 class CATError;
 class CATIDOMDocument_var;
+class QKTDialogObjContainer;
 
 // The component itself; it holds no data.
 class QKTComm : public CATBaseUnknown {
@@ -133,10 +134,32 @@ class QKTECommunicationServicesOnComm : public QKTICommunicationServices {
   // "<none>" when the session has none.
   HRESULT GetCheckInOutFormatString(CATUnicodeString* pusCheckInOutFormat);
   // The file in the run's folder through which the transceiver gets the password and the login
-  // XML (mode 0600, removed after every run); the command line carries kCredentialsMarker in
+  // XML (mode 0600, removed after every run); the command line carries kCftCredentialsMarker in
   // their places instead.
-  static const char* const kCredentialsFileName;
+  static const char* const kCftCredentialsFileName;
+  static const char* const kCftCredentialsMarker;
+
+  // ---- External SOAP client program ----
+  // Sends the request through the program that the schema's variable names: the request in
+  // "QktRequest.xml", the credentials in a file for the user only (removed after the run), the
+  // answer from "QKT" + action + "Response.xml" of the exchange map.
+  HRESULT StartExternalSoapClientRequest(const CATUnicodeString& iusAction, const CATUnicodeString& iusRequestXml,
+                                         CATIDOMDocument_var* pspIDOMDocumentOnResponse,
+                                         unsigned char ibShortTimeOuts);
+  HRESULT GetExternalSoapCallArguments(CATUnicodeString* pusSoapTargetUrl, CATUnicodeString* pusUser,
+                                       CATUnicodeString* pusPassword, CATUnicodeString* pusLoginXml,
+                                       CATUnicodeString* pusExMapPath, CATUnicodeString* pusDebug);
+  HRESULT GetExternalSoapClientErrorStrings(CATUnicodeString usFilePath, CATUnicodeString* pusErrorText,
+                                            CATUnicodeString* pusFaultCode, CATUnicodeString* pusFaultString,
+                                            CATUnicodeString* pusFaultDetail);
+
+  // The marker that stands on the external client's command line in place of the password
+  // and of the login XML: both are in the credentials file of that name in the exchange map.
   static const char* const kCredentialsMarker;
+  static const char* const kCredentialsFileName;
+
+  // The update parameters of the PDM update as string attributes of the container.
+  static HRESULT AddUpdateInformation(QKTDialogObjContainer* pDialogObjectContainer);
 
  private:
   // A copy of a request or answer in the exchange map, readable by the user only.
@@ -157,6 +180,27 @@ class QKTECommunicationServicesOnComm : public QKTICommunicationServices {
   // Sets the SOAP endpoint up for a file transfer when the logins go through an external
   // client program, which leaves the in-process client without one.
   HRESULT PrepareSoapForTransfer();
+
+  // One run of the external client. A local failure (files, program, an error document without
+  // a fault) is a failed result; otherwise *pSoapRc is 0 with the answer's text, or -1 with the
+  // fault the program reported, as the in-process proxy gives them.
+  HRESULT CallExternalSoapClient(const CATUnicodeString& iusAction, const CATUnicodeString& iusRequestXml,
+                                 CATUnicodeString* pusResponse, CATUnicodeString* pusFaultCode,
+                                 CATUnicodeString* pusFaultString, CATUnicodeString* pusFaultDetail, int* pSoapRc);
+  // The service's "invoke" for the operations that call it directly: through the in-process
+  // proxy, or through the external client (under the action) when the schema names one, so that
+  // it works whichever way the login went. Results as CallExternalSoapClient.
+  HRESULT CallInvoke(const CATUnicodeString& iusAction, const CATUnicodeString& iusRequestXml,
+                     CATUnicodeString* pusResponse, CATUnicodeString* pusFaultCode, CATUnicodeString* pusFaultString,
+                     CATUnicodeString* pusFaultDetail, int* pSoapRc);
+  // The request of an action whose body is the objects' own elements (revise, delete newest
+  // file, sub-component relations, new minor objects); entries that are no PDM object are
+  // skipped, or refused with ibObjectsOnly.
+  HRESULT WriteObjectListRequest(const char* iFunction, const CATListValCATBaseUnknown_var& iNodes,
+                                 const CATUnicodeString& iusInformation, unsigned char ibObjectsOnly,
+                                 CATUnicodeString* pusRequest);
+  // A file of the exchange map removed unless the session's debug flag keeps it.
+  void RemoveExMapFileUnlessDebug(const CATUnicodeString& iusPath);
 
   QKTSoapComm m_SoapComm;
   unsigned char m_DebugFlag = 0;

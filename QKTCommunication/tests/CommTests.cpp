@@ -26,9 +26,8 @@
 #include "QKTSchemaManager.h"
 #include "QKTXmlUtil.h"
 #include "TSTCertificates.h"
-#include "TSTInterfaceStubs.h"
-
 #include "TSTCommGlobal.h"
+#include "TSTInterfaceStubs.h"
 
 int TSTCommGlobal::s_LoginExpired = 0;
 int TSTCommGlobal::s_MessageLists = 0;
@@ -232,7 +231,7 @@ TEST_F(CommTest, EachOperationSendsItsRequestThroughItsServiceOperation) {
   CATListValCATBaseUnknown_var OneNode;
   OneNode.Append(CATBaseUnknown_var());
   EXPECT_EQ(AttachedMessageId(m_spComm->Promote(OneNode, &spResponse)),
-            "QKTMessageUtil.FunctionalityNotImplemented_1061");
+            "QKTMessageUtil.ActionNeedsExternalSoapClient_1171");
   EXPECT_THAT(m_spComm->Promote(NoNodes, &spResponse), IsPreconditionFailure("PdmObjNodes.Size() > 0"));
   EXPECT_TRUE(m_Server.Received().empty());
 }

@@ -1,5 +1,5 @@
-// The session-wide services of the frame as the communication tests see them (one data
-// extension of the application frame for the whole test program; CommTests.cpp implements it).
+// The session-wide services of the frame as the communication tests see them: what the
+// component marks, lists and reports through QKTIGlobal, counted for the tests to read.
 #ifndef TSTCommGlobal_h
 #define TSTCommGlobal_h
 

@@ -474,6 +474,12 @@ CATError* QKTMessageUtil::ExternalSoapClientError(const CATUnicodeString& iusCom
   return QKTMakeUserMessage<QKTError>("QKTMessageUtil::ExternalSoapClientError", "QKTMessageUtil.ExternalSoapClientError_1130", {iusCommand, usExitCode});
 }
 
+CATError* QKTMessageUtil::ActionNeedsExternalSoapClientError(const CATUnicodeString& iusAction) {
+  QKTDebugUtil debug("QKTMessageUtil::ActionNeedsExternalSoapClientError", 0);
+  return QKTMakeUserMessage<QKTError>("QKTMessageUtil::ActionNeedsExternalSoapClientError",
+                                      "QKTMessageUtil.ActionNeedsExternalSoapClient_1171", {iusAction});
+}
+
 CATError* QKTMessageUtil::LockNotAllowedError() {
   QKTDebugUtil debug("QKTMessageUtil::LockNotAllowedError", 0);
   return QKTMakeUserMessage<QKTError>("QKTMessageUtil::LockNotAllowedError", "QKTMessageUtil.LockNotAllowed_1131", {});

@@ -36,8 +36,8 @@
 #include "QKTXmlUtil.h"
 #include "QKTXmlWriter.h"
 
-const char* const QKTECommunicationServicesOnComm::kCredentialsFileName = "QktCftCredentials.xml";
-const char* const QKTECommunicationServicesOnComm::kCredentialsMarker = "@QktCftCredentials.xml";
+const char* const QKTECommunicationServicesOnComm::kCftCredentialsFileName = "QktCftCredentials.xml";
+const char* const QKTECommunicationServicesOnComm::kCftCredentialsMarker = "@QktCftCredentials.xml";
 
 namespace {
 
@@ -495,15 +495,15 @@ HRESULT QKTECommunicationServicesOnComm::RunClientFileTransceiver(const char* iD
   // The password, and for "Aras" the login XML that holds it, reach the program through a file
   // only the user can read; their places on the command line carry the marker.
   CATUnicodeString usCredentialsPath;
-  QKT_CHECK_HR(QKTFileUtil::MakePath(iusFolder, kCredentialsFileName, &usCredentialsPath), "QKTFileUtil::MakePath");
+  QKT_CHECK_HR(QKTFileUtil::MakePath(iusFolder, kCftCredentialsFileName, &usCredentialsPath), "QKTFileUtil::MakePath");
   QKT_CHECK_HR(WriteCredentialsFile(usCredentialsPath, usPassword, usLoginXml), "WriteCredentialsFile");
 
   Arguments.Append(iDirection);
   Arguments.Append(iusFolder);                                  // 1
   Arguments.Append(kFilesToTransfer);                           // 2
   Arguments.Append(usUser);                                     // 3
-  Arguments.Append(kCredentialsMarker);                         // 4 password
-  Arguments.Append(bAras ? CATUnicodeString(kCredentialsMarker) : MatrixVault(usLoginXml));  // 5
+  Arguments.Append(kCftCredentialsMarker);                         // 4 password
+  Arguments.Append(bAras ? CATUnicodeString(kCftCredentialsMarker) : MatrixVault(usLoginXml));  // 5
   Arguments.Append(usProtocol + "://" + usHost + ":" + usPort + "/" + usWebApp);  // 6
   Arguments.Append(showDebug == "YES" ? "yes" : "no");          // 7
   Arguments.Append(m_DebugFlag ? "true" : "false");             // 8

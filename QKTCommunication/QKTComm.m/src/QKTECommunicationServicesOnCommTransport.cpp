@@ -111,12 +111,15 @@ HRESULT QKTECommunicationServicesOnComm::StartSoapRequest(const CATUnicodeString
   QKT_CHECK_HR(QKTSchemaUtil::GetExtSoapClientCallPathEnvVar(&usExtClientVar),
                "QKTSchemaUtil::GetExtSoapClientCallPathEnvVar");
   if (usExtClientVar != "") {
-    // The schema sends every request through an external client program, which this build
-    // does not drive yet; there is no fall-back to the in-process client.
-    return NotAvailable("StartExternalSoapClientRequest");
+    // Every request goes to the site's program; there is no fall-back to the in-process client.
+    QKT_CHECK_HR(
+        StartExternalSoapClientRequest(iusAction, iusRequestXml, pspIDOMDocumentOnResponse, ibShortTimeOuts),
+        "StartExternalSoapClientRequest");
+  } else {
+    QKT_CHECK_HR(
+        StartInternalSoapClientRequest(iusAction, iusRequestXml, pspIDOMDocumentOnResponse, ibShortTimeOuts),
+        "StartInternalSoapClientRequest");
   }
-  QKT_CHECK_HR(StartInternalSoapClientRequest(iusAction, iusRequestXml, pspIDOMDocumentOnResponse, ibShortTimeOuts),
-               "StartInternalSoapClientRequest");
   CATIDOMDocument_var& spResponse = *pspIDOMDocumentOnResponse;
   QKT_CHECK_VAR(spResponse);
   if (pspPsnNodeForSync != NULL && *pspPsnNodeForSync != NULL_var) {
@@ -207,9 +210,13 @@ HRESULT QKTECommunicationServicesOnComm::StartInternalSoapClientRequest(const CA
   } else {
     QKT_TRACE("QKTECommunicationServicesOnComm::StartInternalSoapClientRequest -> action:'" + iusAction +
               "' not supported !");
-    // The action has no operation of its own in the service (execute, promote, revise, ...):
-    // only an external client program serves it. Tell the user instead of failing silently.
-    return NotAvailable("StartInternalSoapClientRequest");
+    // The actions without an operation of their own in the service: only an external client
+    // program sends them. Tell the user instead of failing silently.
+    static const char* const kExternalOnly[] = {"Execute", "Promote", "Revise", "DelNewestFileOfBusObj",
+                                                "UpdateSubCmpRels", "SynchronizeSubParts"};
+    for (const char* pAction : kExternalOnly)
+      if (iusAction == pAction) QKT_RETURN_ERROR(QKTMessageUtil::ActionNeedsExternalSoapClientError(iusAction));
+    QKT_RETURN_FAIL;
   }
 
   if (rc != 0) {

@@ -1,0 +1,318 @@
+// The external SOAP client: a program of the site that sends each request to the PDM web
+// service in place of the in-process client.
+//
+// Command line (one argument each, no shell): the program, the action, the service URL, the
+// user, the password, the login XML, "QktRequest.xml", the exchange map, "true"/"false" for the
+// debug flag. No credential is put on the command line, where every user of the machine could
+// read it: the password and the login XML are written into the file "QktCredentials.xml" of the
+// exchange map, readable by the user only and removed when the program has ended, and their
+// arguments hold the marker "@QktCredentials.xml" instead.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "CATIDOMDocument.h"
+#include "CATIDOMElement.h"
+#include "CATListOfCATUnicodeString.h"
+#include "QKTCommSessionData.h"
+#include "QKTDebugUtil.h"
+#include "QKTECommunicationServicesOnComm.h"
+#include "QKTEnvVarUtil.h"
+#include "QKTFailureChecks.h"
+#include "QKTFileUtil.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTMessageUtil.h"
+#include "QKTSchemaUtil.h"
+#include "QKTSoapComm.h"
+#include "QKTSystemUtil.h"
+#include "QKTXmlUtil.h"
+#include "QKTXmlWriter.h"
+
+const char* const QKTECommunicationServicesOnComm::kCredentialsMarker = "@QktCredentials.xml";
+const char* const QKTECommunicationServicesOnComm::kCredentialsFileName = "QktCredentials.xml";
+
+namespace {
+
+const char* const kRequestFileName = "QktRequest.xml";
+
+// Writes the text into a new file that only the user may read (0600 from its creation on, so
+// no other user ever sees the content). A file left by an earlier run is replaced.
+HRESULT WriteUserOnlyFile(const CATUnicodeString& iusPath, const std::string& iText) {
+  QKTDebugUtil debug("QKTECommunicationServicesOnComm::WriteUserOnlyFile", 0);
+  const std::string path = iusPath.StdString();
+  // A leftover of an earlier run (removed normally) would make the exclusive create fail.
+  (void)::unlink(path.c_str());  // a missing file is the normal case
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  bool ok = fd >= 0;
+  size_t written = 0;
+  while (ok && written < iText.size()) {
+    const ssize_t n = ::write(fd, iText.data() + written, iText.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) written += static_cast<size_t>(n);
+  }
+  const int savedErrno = errno;
+  if (fd >= 0 && ::close(fd) != 0) ok = false;
+  if (!ok) {
+    (void)::unlink(path.c_str());  // nothing half written stays behind
+    QKT_RETURN_ERROR(
+        QKTMessageUtil::FileOperationError("Writing the file", iusPath, std::strerror(savedErrno ? savedErrno : EIO)));
+  }
+  QKT_RETURN_OK;
+}
+
+// Creates an empty file that only the user may read, so that a safe write over it keeps that
+// mode.
+void PrepareUserOnlyFile(const CATUnicodeString& iusPath) {
+  const int fd = ::open(iusPath.ConvertToChar(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    // A failed chmod leaves the mode the file had; the content is written all the same.
+    (void)::fchmod(fd, 0600);
+    ::close(fd);
+  }
+}
+
+}  // namespace
+
+void QKTECommunicationServicesOnComm::RemoveExMapFileUnlessDebug(const CATUnicodeString& iusPath) {
+  if (m_DebugFlag) return;
+  // A file that is already gone needs no removal; any other failure only leaves a file behind.
+  (void)std::remove(iusPath.ConvertToChar());
+}
+
+HRESULT QKTECommunicationServicesOnComm::GetExternalSoapCallArguments(
+    CATUnicodeString* pusSoapTargetUrl, CATUnicodeString* pusUser, CATUnicodeString* pusPassword,
+    CATUnicodeString* pusLoginXml, CATUnicodeString* pusExMapPath, CATUnicodeString* pusDebug) {
+  QKTDebugUtil debug("QKTECommunicationServicesOnComm::GetExternalSoapCallArguments", 0);
+  QKT_ASSERT(pusSoapTargetUrl != NULL && pusUser != NULL && pusPassword != NULL && pusLoginXml != NULL &&
+             pusExMapPath != NULL && pusDebug != NULL);
+  QKT_CHECK_HR(QKTSchemaUtil::GetSoapTargetUrl(pusSoapTargetUrl), "QKTSchemaUtil::GetSoapTargetUrl");
+  if (*pusSoapTargetUrl == "") QKT_RETURN_ERROR(QKTMessageUtil::XmlElementMissingError("soapTargetUrl"));
+  QKTCommSessionData::GetSessionLoginInformation(pusUser, pusPassword, pusLoginXml, NULL, NULL);
+  QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(pusExMapPath), "QKTSchemaUtil::GetExMapPath");
+  *pusDebug = m_DebugFlag ? "true" : "false";
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTECommunicationServicesOnComm::GetExternalSoapClientErrorStrings(CATUnicodeString usFilePath,
+                                                                           CATUnicodeString* pusErrorText,
+                                                                           CATUnicodeString* pusFaultCode,
+                                                                           CATUnicodeString* pusFaultString,
+                                                                           CATUnicodeString* pusFaultDetail) {
+  QKTDebugUtil debug("QKTECommunicationServicesOnComm::GetExternalSoapClientErrorStrings", 0);
+  QKT_ASSERT(pusErrorText != NULL);
+  QKT_ASSERT(pusFaultCode != NULL);
+  QKT_ASSERT(pusFaultString != NULL);
+  QKT_ASSERT(pusFaultDetail != NULL);
+  CATIDOMDocument_var spDocument;
+  QKT_CHECK_HR(QKTXmlUtil::GetDomDocument(usFilePath, &spDocument), "GetDomDocument");
+  CATIDOMElement_var spError;
+  QKT_CHECK_HR(QKTXmlUtil::GetSingleChildElement(spDocument, "error", &spError, 1),
+               "QKTXmlUtil::GetSingleChildElement");
+  QKT_CHECK_HR(QKTXmlUtil::GetCharData(spError, pusErrorText), "QKTXmlUtil::GetCharData");
+  CATIDOMElement_var spFault;
+  if (FAILED(QKTXmlUtil::GetSingleChildElement(spError, "soapFault", &spFault, 1))) QKT_RETURN_OK;
+  struct {
+    const char* tag;
+    CATUnicodeString* pText;
+  } const kParts[] = {{"soapFaultCode", pusFaultCode},
+                      {"soapFaultString", pusFaultString},
+                      {"soapFaultDetail", pusFaultDetail}};
+  for (const auto& part : kParts) {
+    CATIDOMElement_var spPart;
+    if (FAILED(QKTXmlUtil::GetSingleChildElement(spFault, part.tag, &spPart, 1))) {
+      QKT_TRACE("QKTECommunicationServicesOnComm::GetExternalSoapClientErrorStrings -> "
+                "QKTXmlUtil::GetSingleChildElement !");
+      continue;
+    }
+    QKT_CHECK_HR(QKTXmlUtil::GetCharData(spPart, part.pText), "QKTXmlUtil::GetCharData");
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTECommunicationServicesOnComm::CallExternalSoapClient(const CATUnicodeString& iusAction,
+                                                                const CATUnicodeString& iusRequestXml,
+                                                                CATUnicodeString* pusResponse,
+                                                                CATUnicodeString* pusFaultCode,
+                                                                CATUnicodeString* pusFaultString,
+                                                                CATUnicodeString* pusFaultDetail, int* pSoapRc) {
+  QKTDebugUtil debug("QKTECommunicationServicesOnComm::CallExternalSoapClient", 0);
+  QKT_ASSERT(pusResponse != NULL && pSoapRc != NULL);
+  *pSoapRc = -1;
+  CATUnicodeString usVariable;
+  QKT_CHECK_HR(QKTSchemaUtil::GetExtSoapClientCallPathEnvVar(&usVariable),
+               "QKTSchemaUtil::GetExtSoapClientCallPathEnvVar");
+  QKT_ASSERT(usVariable != "");
+  CATUnicodeString usProgram;
+  QKT_CHECK_HR(QKTEnvVarUtil::GetEnvVarValue(usVariable, &usProgram), "QKTEnvVarUtil::GetEnvVarValue");
+  QKT_ASSERT(usProgram != "");
+
+  CATUnicodeString usUrl, usUser, usPassword, usLoginXml, usExMapPath, usDebug;
+  QKT_CHECK_HR(GetExternalSoapCallArguments(&usUrl, &usUser, &usPassword, &usLoginXml, &usExMapPath, &usDebug),
+               "GetExternalSoapCallArguments");
+  if (m_DebugFlag) {
+    QKT_CHECK_HR(WriteDebugCopy(MaskPasswords(iusRequestXml), "QKT" + iusAction + "Request.xml"),
+                 "QKTXmlUtil::WriteXmlStringToExMapFile");
+  }
+  CATUnicodeString usResponsePath, usRequestPath, usCredentialsPath;
+  QKT_CHECK_HR(QKTFileUtil::MakePath(usExMapPath, "QKT" + iusAction + "Response.xml", &usResponsePath),
+               "QKTFileUtil::MakePath");
+  QKT_CHECK_HR(QKTFileUtil::MakePath(usExMapPath, kRequestFileName, &usRequestPath), "QKTFileUtil::MakePath");
+  QKT_CHECK_HR(QKTFileUtil::MakePath(usExMapPath, kCredentialsFileName, &usCredentialsPath),
+               "QKTFileUtil::MakePath");
+
+  // The hand-off files are for the user's eyes only.
+  PrepareUserOnlyFile(usRequestPath);
+  QKT_CHECK_HR(QKTXmlUtil::WriteXmlStringToExMapFile(iusRequestXml, kRequestFileName),
+               "QKTXmlUtil::WriteXmlStringToExMapFile");
+  // A stale answer of an earlier run must not pass for this run's.
+  (void)std::remove(usResponsePath.ConvertToChar());  // usually there is none
+
+  CATUnicodeString usPdmSystem, usLanguageId;
+  QKTCommSessionData::GetSessionLoginInformation(NULL, NULL, NULL, &usPdmSystem, &usLanguageId);
+  if (usPdmSystem == "") QKT_CHECK_HR(QKTGlobVarsUtil::GetPdmSystem(&usPdmSystem), "QKTGlobVarsUtil::GetPdmSystem");
+  CATUnicodeString usCredentials;
+  {
+    QKTXmlWriter xml(usCredentials);
+    xml.Markup("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n")
+        .Start("credentials")
+        .Element("password", {}, usPassword)
+        .Element("loginXml", {}, usLoginXml)
+        .Element("system", {}, usPdmSystem)
+        .Element("languageID", {}, usLanguageId)
+        .End("credentials");
+  }
+  QKT_CHECK_HR(WriteUserOnlyFile(usCredentialsPath, usCredentials.StdString()), "QKTFileUtil::WriteToExMap");
+
+  CATListValCATUnicodeString Arguments;
+  Arguments.Append(usProgram);
+  Arguments.Append(iusAction);
+  Arguments.Append(usUrl);
+  Arguments.Append(usUser);
+  Arguments.Append(kCredentialsMarker);
+  Arguments.Append(kCredentialsMarker);
+  Arguments.Append(kRequestFileName);
+  Arguments.Append(usExMapPath);
+  Arguments.Append(usDebug);
+
+  const unsigned char bConsole = m_DebugTraceLevel >= 2 ? 1 : 0;
+  CATUnicodeString usLevel;
+  usLevel.BuildFromNum(m_DebugTraceLevel);
+  QKT_TRACE("QKTECommunicationServicesOnComm::StartExternalSoapClientRequest -> m_DebugTraceLevel:'" + usLevel +
+            "' / '" + (bConsole ? "true" : "false") + "'");
+  unsigned int ExitCode = 0;
+  const HRESULT hrRun = QKTSystemUtil::SystemCall(Arguments, &ExitCode, bConsole);
+  // The credentials leave the disk as soon as the program is done, whatever its outcome.
+  (void)std::remove(usCredentialsPath.ConvertToChar());  // a program may have removed it already
+  if (m_DebugFlag) {
+    // The request file stays for a look; like every kept copy of a request it holds no password.
+    const CATUnicodeString usMasked = MaskPasswords(iusRequestXml);
+    if (usMasked != iusRequestXml)
+      QKT_CHECK_HR(WriteDebugCopy(usMasked, kRequestFileName), "QKTFileUtil::WriteToExMap");
+  }
+
+  if (SUCCEEDED(hrRun)) {
+    HRESULT hrRead = QKTFileUtil::ReadStringFromFile(usResponsePath, pusResponse);
+    if (FAILED(hrRead)) {
+      // The caller sees no answer and reports the missing document.
+      QKT_TRACE("QKTECommunicationServicesOnComm::StartExternalSoapClientRequest -> QKTXmlUtil::GetDomDocument !");
+      *pusResponse = "";
+    }
+    RemoveExMapFileUnlessDebug(usResponsePath);
+    RemoveExMapFileUnlessDebug(usRequestPath);
+    *pSoapRc = 0;
+    QKT_RETURN_OK;
+  }
+
+  CATUnicodeString usExitCode;
+  usExitCode.BuildFromNum(static_cast<int>(ExitCode));
+  QKT_TRACE("QKTECommunicationServicesOnComm::StartExternalSoapClientRequest -> ReturnCode:'" + usExitCode + "'.");
+  CATUnicodeString usErrorText, usFaultCode, usFaultString, usFaultDetail;
+  HRESULT hrError =
+      GetExternalSoapClientErrorStrings(usResponsePath, &usErrorText, &usFaultCode, &usFaultString, &usFaultDetail);
+  if (FAILED(hrError)) {
+    // No error document: a program that could not be started or was stopped says so itself;
+    // otherwise the unreadable document is the reason. Both files stay for a look, the request
+    // without a password.
+    const CATUnicodeString usMasked = MaskPasswords(iusRequestXml);
+    if (usMasked != iusRequestXml) {
+      // A request file that cannot be masked goes instead.
+      if (FAILED(WriteDebugCopy(usMasked, kRequestFileName))) (void)std::remove(usRequestPath.ConvertToChar());
+    }
+    if (CATError::CATGetLastError(hrRun) != NULL) return hrRun;
+    return hrError;
+  }
+  RemoveExMapFileUnlessDebug(usResponsePath);
+  RemoveExMapFileUnlessDebug(usRequestPath);
+  if (usFaultCode != "" || usFaultString != "" || usFaultDetail != "") {
+    if (usFaultString == "Session timeout") usFaultString = "SESSION_TIMEOUT";
+    if (pusFaultCode) *pusFaultCode = usFaultCode;
+    if (pusFaultString) *pusFaultString = usFaultString;
+    if (pusFaultDetail) *pusFaultDetail = usFaultDetail;
+    QKT_RETURN_OK;  // *pSoapRc stays -1: the service's fault
+  }
+  QKT_RETURN_ERROR(QKTMessageUtil::ExternalSoapClientError(usErrorText, static_cast<int>(ExitCode)));
+}
+
+HRESULT QKTECommunicationServicesOnComm::StartExternalSoapClientRequest(const CATUnicodeString& iusAction,
+                                                                        const CATUnicodeString& iusRequestXml,
+                                                                        CATIDOMDocument_var* pspIDOMDocumentOnResponse,
+                                                                        unsigned char ibShortTimeOuts) {
+  QKTDebugUtil debug("QKTECommunicationServicesOnComm::StartExternalSoapClientRequest", 0);
+  QKT_ASSERT(pspIDOMDocumentOnResponse != NULL);
+  // The program keeps its own time-outs.
+  (void)ibShortTimeOuts;
+  CATUnicodeString usResponse, usFaultCode, usFaultString, usFaultDetail;
+  int SoapRc = -1;
+  QKT_CHECK_HR(CallExternalSoapClient(iusAction, iusRequestXml, &usResponse, &usFaultCode, &usFaultString,
+                                      &usFaultDetail, &SoapRc),
+               "CallExternalSoapClient");
+  if (SoapRc != 0) return HandleSoapError(usFaultCode, usFaultString, usFaultDetail);
+  if (usResponse == "") QKT_RETURN_OK;  // no answer: the frame reports the missing document
+  CATIDOMDocument_var spResponse;
+  HRESULT hr = QKTXmlUtil::GetDomDocumentFromXmlString(&usResponse, &spResponse, 0);
+  if (FAILED(hr)) {
+    QKT_TRACE("QKTECommunicationServicesOnComm::StartExternalSoapClientRequest -> QKTXmlUtil::GetDomDocument !");
+    QKT_RETURN_OK;
+  }
+  if (m_DebugFlag) {
+    QKT_CHECK_HR(WriteDebugCopy(MaskPasswords(usResponse), "QKT" + iusAction + "Response.xml"),
+                 "QKTFileUtil::WriteToExMap");
+  }
+  *pspIDOMDocumentOnResponse = spResponse;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTECommunicationServicesOnComm::CallInvoke(const CATUnicodeString& iusAction,
+                                                    const CATUnicodeString& iusRequestXml,
+                                                    CATUnicodeString* pusResponse, CATUnicodeString* pusFaultCode,
+                                                    CATUnicodeString* pusFaultString,
+                                                    CATUnicodeString* pusFaultDetail, int* pSoapRc) {
+  QKTDebugUtil debug("QKTECommunicationServicesOnComm::CallInvoke", 0);
+  QKT_ASSERT(pSoapRc != NULL);
+  CATUnicodeString usVariable;
+  QKT_CHECK_HR(QKTSchemaUtil::GetExtSoapClientCallPathEnvVar(&usVariable),
+               "QKTSchemaUtil::GetExtSoapClientCallPathEnvVar");
+  if (usVariable != "") {
+    // The login went through the program, which holds the session: the in-process client has
+    // none, so the program sends this request as well.
+    QKT_CHECK_HR(CallExternalSoapClient(iusAction, iusRequestXml, pusResponse, pusFaultCode, pusFaultString,
+                                        pusFaultDetail, pSoapRc),
+                 "CallExternalSoapClient");
+    QKT_RETURN_OK;
+  }
+  CATUnicodeString usSystem;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetPdmSystem(&usSystem), "QKTGlobVarsUtil::GetPdmSystem");
+  *pSoapRc = m_SoapComm.Invoke(usSystem.ConvertToChar(), "invoke", iusRequestXml.ConvertToChar(), pusResponse,
+                               pusFaultCode, pusFaultString, pusFaultDetail);
+  if (*pSoapRc != 0 && pusFaultString && *pusFaultString == QKTSoapComm::kNoEndpointFault) {
+    // No login set the service up, or the session has ended.
+    QKT_RETURN_ERROR(QKTMessageUtil::InitCommError());
+  }
+  QKT_RETURN_OK;
+}

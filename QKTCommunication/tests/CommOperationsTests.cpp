@@ -1,0 +1,907 @@
+// The PDM update, structure filter, synchronization, revise, delete-newest-file, sub-component,
+// invoke, new-minor-object and context-create requests against the loopback PDM service, and
+// the external SOAP client program: its command line, its files, its exit codes, and the
+// requests it sends in place of the in-process client.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CATApplicationFrame.h"
+#include "CATIDOMDocument.h"
+#include "CATListOfCATUnicodeString.h"
+#include "CATProcess.h"
+#include "PdmServer.h"
+#include "QKTCommSessionData.h"
+#include "QKTCommUtil.h"
+#include "QKTDialogObjContainer.h"
+#include "QKTECommunicationServicesOnComm.h"
+#include "QKTFailureChecks.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTINodeAttributes.h"
+#include "QKTInvokeMethodContainer.h"
+#include "QKTIPdmObjNode.h"
+#include "QKTIPdmRelNode.h"
+#include "QKTIPsnNode.h"
+#include "QKTOutArg.h"
+#include "QKTPdmMessage.h"
+#include "QKTPdmTree.h"
+#include "QKTProcessTest.h"
+#include "QKTSchemaManager.h"
+#include "QKTXmlUtil.h"
+#include "QKTXmlWriter.h"
+#include "TSTCommGlobal.h"
+#include "TSTInterfaceStubs.h"
+
+// A PDM object node that writes itself as "<o>" with its key, class, the inner XML and its node
+// type, as the node model does.
+class TSTOpsObjNode : public CATBaseUnknown {
+  CATDeclareClass
+ public:
+  CATUnicodeString m_usKey;
+  CATUnicodeString m_usClass;
+};
+class TSTEPdmObjNodeOnOpsObj : public TSTStubPdmObjNode {
+  CATDeclareClass
+ public:
+  TSTOpsObjNode* Node() const { return static_cast<TSTOpsObjNode*>(GetImpl()); }
+  HRESULT ToXml(CATUnicodeString* pusXmlString, const CATUnicodeString& iusInnerXml, const CATUnicodeString&,
+                const unsigned char&) override {
+    QKTXmlWriter(*pusXmlString)
+        .Start("o")
+        .AttrElement("key", Node()->m_usKey)
+        .AttrElement("class", Node()->m_usClass)
+        .Fragment(iusInnerXml)
+        .AttrElement("NodeType", "OBJECT")
+        .End("o");
+    return S_OK;
+  }
+  HRESULT GetClassAttr(CATUnicodeString* pusAttrValue, CATUnicodeString* pusAttrName) override {
+    if (pusAttrValue) *pusAttrValue = Node()->m_usClass;
+    if (pusAttrName) *pusAttrName = "class";
+    return S_OK;
+  }
+  const CATUnicodeString& GetPdmKey() override { return Node()->m_usKey; }
+};
+// Its key and class as the request writers read them.
+class TSTENodeAttributesOnOpsObj : public TSTStubNodeAttributes {
+  CATDeclareClass
+ public:
+  HRESULT GetStringAttributeValue(const CATUnicodeString& iusAttrName, CATUnicodeString* pusAttrValue, unsigned char,
+                                  unsigned char) override {
+    TSTOpsObjNode* pNode = static_cast<TSTOpsObjNode*>(GetImpl());
+    if (pusAttrValue == NULL) return E_FAIL;
+    if (iusAttrName == "key") *pusAttrValue = pNode->m_usKey;
+    else if (iusAttrName == "class") *pusAttrValue = pNode->m_usClass;
+    else return E_FAIL;
+    return S_OK;
+  }
+};
+// A PDM relation node: no object.
+class TSTOpsRelNode : public CATBaseUnknown {
+  CATDeclareClass
+};
+class TSTEPdmRelNodeOnOpsRel : public TSTStubPdmRelNode {
+  CATDeclareClass
+};
+
+// A product-structure node that counts the PDM messages it is given.
+class TSTOpsPsnNode : public CATBaseUnknown {
+  CATDeclareClass
+ public:
+  int m_Messages = 0;
+};
+class TSTEPsnNodeOnOpsPsn : public TSTStubPsnNode {
+  CATDeclareClass
+ public:
+  HRESULT AddMessagesFromPdm(const CATListValQKTPdmMessage& iMessagesFromPdm) override {
+    static_cast<TSTOpsPsnNode*>(GetImpl())->m_Messages += iMessagesFromPdm.Size();
+    return S_OK;
+  }
+};
+
+CATImplementClass(TSTOpsPsnNode, Implementation, CATBaseUnknown, CATNull)
+CATImplementClass(TSTEPsnNodeOnOpsPsn, DataExtension, CATBaseUnknown, TSTOpsPsnNode)
+CATImplementTIE(QKTIPsnNode, TSTEPsnNodeOnOpsPsn)
+CATImplementClass(TSTOpsObjNode, Implementation, CATBaseUnknown, CATNull)
+CATImplementClass(TSTEPdmObjNodeOnOpsObj, DataExtension, CATBaseUnknown, TSTOpsObjNode)
+CATImplementTIE(QKTIPdmObjNode, TSTEPdmObjNodeOnOpsObj)
+CATImplementClass(TSTENodeAttributesOnOpsObj, DataExtension, CATBaseUnknown, TSTOpsObjNode)
+CATImplementTIE(QKTINodeAttributes, TSTENodeAttributesOnOpsObj)
+CATImplementClass(TSTOpsRelNode, Implementation, CATBaseUnknown, CATNull)
+CATImplementClass(TSTEPdmRelNodeOnOpsRel, DataExtension, CATBaseUnknown, TSTOpsRelNode)
+CATImplementTIE(QKTIPdmRelNode, TSTEPdmRelNodeOnOpsRel)
+
+namespace {
+
+using pdmserver::PdmRule;
+
+const char* const kOk = "<response><status success=\"true\"/></response>";
+const char* const kPassword = "pa\"ss<w>rd-\xC3\xA9";
+const char* const kLoginXml = "<request><a name=\"Password\">pa&quot;ss&lt;w&gt;rd</a><a name=\"Db\">x</a></request>";
+
+CATBaseUnknown_var ObjNode(const char* iKey, const char* iClass = "Part") {
+  TSTOpsObjNode* pNode = new TSTOpsObjNode();
+  pNode->m_usKey = iKey;
+  pNode->m_usClass = iClass;
+  CATBaseUnknown_var spNode(pNode);
+  pNode->Release();
+  return spNode;
+}
+
+CATBaseUnknown_var RelNode() {
+  TSTOpsRelNode* pNode = new TSTOpsRelNode();
+  CATBaseUnknown_var spNode(pNode);
+  pNode->Release();
+  return spNode;
+}
+
+bool Exists(const std::string& iPath) { return ::access(iPath.c_str(), F_OK) == 0; }
+
+std::string Between(const std::string& iText, const std::string& iOpen, const std::string& iClose) {
+  const size_t start = iText.find(iOpen);
+  if (start == std::string::npos) return "<none>";
+  const size_t end = iText.find(iClose, start + iOpen.size());
+  if (end == std::string::npos) return "<none>";
+  return iText.substr(start + iOpen.size(), end - start - iOpen.size());
+}
+
+class CommOperationsTest : public QKTProcessTest {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(m_Server.Start(0, &error)) << error;
+    QKTGlobVarsUtil::SetPdmSystem("Aras");
+    QKTGlobVarsUtil::SetPdmCustomization("Std");
+    QKTGlobVarsUtil::SetLanguageId("en");
+    QKTCommSessionData::SetSessionLoginInformation("anna", kPassword, kLoginXml, "Aras", "en");
+    TSTCommGlobal::s_LoginExpired = 0;
+    TSTCommGlobal::s_MessageLists = 0;
+    TSTCommGlobal::s_SoapErrors.clear();
+    CATApplicationFrame::CreateFrame();
+    UseSchema(false);
+    ASSERT_EQ(QKTCommUtil::GetCommComponent(&m_spComm), S_OK);
+  }
+  void TearDown() override {
+    m_Server.Stop();
+    m_spComm = QKTICommunicationServices_var();
+    QKTCommUtil::Reset();
+    CATApplicationFrame::DeleteFrame();
+    QKTCommSessionData::Reset();
+    GlobalSchemaManager.Empty();
+  }
+
+  // The schema, naming the external SOAP client's variable or not.
+  void UseSchema(bool ibExternalClient) {
+    WriteTextFile(m_SchemaFolder.File("QKTSchema.xml"),
+                  "<QKTSchemata><QKTSchema system=\"Aras\" customization=\"Std\" displayName=\"Std\">"
+                  "<soapTargetUrl value=\"127.0.0.1:" + std::to_string(m_Server.Port()) + "\"/>" +
+                      (ibExternalClient ? "<externalSoapClientCallPathEnvVar value=\"QKT_TEST_SOAP_CLIENT\"/>" : "") +
+                      "<externalFileClientCallPathEnvVar value=\"QKT_CFT\"/><keyAttribute name=\"key\"/><classAttribute name=\"class\"/>"
+                      "<relationAttribute name=\"relation\"/><relationshipAttribute name=\"relationship\"/>"
+                      "<leftRelationshipAttribute name=\"left\"/><rightRelationshipAttribute name=\"right\"/>"
+                      "<leftRelationClassAttribute name=\"leftClass\"/>"
+                      "<rightRelationClassAttribute name=\"rightClass\"/>"
+                      "<qktWindowColor red=\"1\" green=\"2\" blue=\"3\"/>"
+                      "<form name=\"Login\"/></QKTSchema></QKTSchemata>");
+    SetEnv("QKT_SCHEMA_FILE", m_SchemaFolder.File("QKTSchema.xml"));
+    SetEnv("QKT_XMAP", m_ExMap.Path());
+    GlobalSchemaManager.Empty();
+  }
+  // The external client: the soapclient program, recording its command lines.
+  void UseExternalClient() {
+    UseSchema(true);
+    SetEnv("QKT_TEST_SOAP_CLIENT", QKT_SOAPCLIENT_PROGRAM);
+    SetEnv("QKT_SOAPCLIENT_RECORD", m_Work.File("argv.txt"));
+  }
+  // The command lines recorded so far, each a list of lines (arguments, then the mode of the
+  // credentials file).
+  std::vector<std::vector<std::string>> Runs() const {
+    std::vector<std::vector<std::string>> runs(1);
+    std::istringstream in(ReadTextFile(m_Work.File("argv.txt")));
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line == "--")
+        runs.emplace_back();
+      else
+        runs.back().push_back(line);
+    }
+    runs.pop_back();
+    return runs;
+  }
+
+  QKTECommunicationServicesOnComm* Ext() {
+    return dynamic_cast<QKTECommunicationServicesOnComm*>(static_cast<QKTICommunicationServices*>(m_spComm));
+  }
+  void Answer(const std::string& iOperation, const std::string& iReturn, const std::string& iFunction = "") {
+    PdmRule rule;
+    rule.operation = iOperation;
+    rule.function = iFunction;
+    rule.returnText = iReturn;
+    m_Server.AddRule(rule);
+  }
+  void Fault(const std::string& iOperation, const std::string& iFault, const std::string& iDetail = "") {
+    PdmRule rule;
+    rule.operation = iOperation;
+    rule.faultString = iFault;
+    rule.faultDetail = iDetail;
+    m_Server.AddRule(rule);
+  }
+  void LogIn() {
+    PdmRule rule;
+    rule.operation = "login";
+    rule.returnText = kOk;
+    rule.sessionId = "S-1";
+    m_Server.AddRule(rule);
+    HRESULT hr = m_spComm->Login();
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    m_Server.ClearReceived();
+  }
+  // The one request the service received since the last clear.
+  pdmserver::PdmReceivedRequest OnlyRequest() {
+    const auto received = m_Server.Received();
+    EXPECT_EQ(received.size(), 1u);
+    return received.empty() ? pdmserver::PdmReceivedRequest() : received[0];
+  }
+
+  pdmserver::PdmServer m_Server;
+  TempFolder m_SchemaFolder;
+  TempFolder m_ExMap;
+  TempFolder m_Work;
+  QKTICommunicationServices_var m_spComm;
+};
+
+// ---- Requests through the in-process client ----
+
+TEST_F(CommOperationsTest, UpdateCustomExpandAndSynchronizationReachTheirServiceOperations) {
+  LogIn();
+  Answer("invoke", "<response><function name=\"x\"/></response>");
+  Answer("synchronizePart", "<response><function name=\"synchronizePart\"/></response>");
+  CATListValCATBaseUnknown_var FileNodes, NoNodes;
+  FileNodes.Append(ObjNode("F-1", "CATPart"));
+  QKTPdmTree Tree;
+  QKTDialogObjContainer WithTree;
+  ASSERT_EQ(WithTree.SetCustomExpandPdmTreePtr(&Tree), S_OK);
+  const std::string syncRequest = "<request><function name=\"synchronizePart\"><o>&amp;as sent</o></function></request>";
+  struct Case {
+    const char* name;
+    std::function<HRESULT(CATIDOMDocument_var*)> call;
+    const char* operation;
+    const char* function;
+  };
+  const Case cases[] = {
+      {"UpdatePdmFileData",
+       [&](CATIDOMDocument_var* p) {
+         return m_spComm->UpdatePdmFileData(&FileNodes, CATListValCATUnicodeString(), NoNodes,
+                                            CATListValCATUnicodeString(), p, "info", NULL);
+       },
+       "invoke", "updatePdmFileData"},
+      {"CustomExpand",
+       [&](CATIDOMDocument_var* p) { return m_spComm->CustomExpand(ObjNode("P-1"), WithTree, p); }, "invoke",
+       "customExpand"},
+      {"SynchronizePart",
+       [&](CATIDOMDocument_var* p) { return m_spComm->SynchronizePart(syncRequest.c_str(), NULL, p); },
+       "synchronizePart", "synchronizePart"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_Server.ClearReceived();
+    CATIDOMDocument_var spResponse;
+    HRESULT hr = c.call(&spResponse);
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    EXPECT_TRUE(spResponse != NULL_var);
+    const auto request = OnlyRequest();
+    EXPECT_EQ(request.operation, c.operation);
+    EXPECT_EQ(request.sessionId.value_or(""), "S-1");
+    const std::string body = request.Part("request").value_or("");
+    EXPECT_NE(body.find(std::string("<function name=\"") + c.function + "\""), std::string::npos) << body;
+    if (std::string(c.operation) == "invoke") {
+      EXPECT_EQ(request.Part("functionName").value_or(""), "invoke");
+    }
+    if (std::string(c.name) == "SynchronizePart") {  // no envelope added
+      EXPECT_EQ(body, syncRequest);
+    }
+  }
+}
+
+TEST_F(CommOperationsTest, SynchronizationMessagesReachTheProductNodeOrTheInformationList) {
+  const char* const kAnswer =
+      "<response><function name=\"synchronizePart\"/><pdmMessages><pdmMessage type=\"info\">Synced</pdmMessage>"
+      "<pdmMessage type=\"warning\">Late</pdmMessage></pdmMessages></response>";
+  TSTOpsPsnNode* pPsn = new TSTOpsPsnNode();
+  QKTIPsnNode_var spPsnNode(static_cast<CATBaseUnknown*>(pPsn));
+  pPsn->Release();
+  ASSERT_TRUE(spPsnNode != NULL_var);
+  QKTIPsnNode_var spNone;
+  struct Case {
+    const char* name;
+    bool external;
+    QKTIPsnNode_var* pNode;
+    int nodeMessages;
+    int lists;
+  };
+  const Case cases[] = {
+      {"SynchronizePart to the node", false, &spPsnNode, 2, 0},
+      {"SynchronizePart without node", false, NULL, 0, 1},
+      {"SynchronizePart with an empty node", false, &spNone, 0, 1},
+      {"SynchronizeSubParts to the node", true, &spPsnNode, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_Server.SetScript(pdmserver::PdmScript());
+    if (c.external) UseExternalClient();
+    LogIn();
+    Answer("synchronizePart", kAnswer);
+    Answer("invoke", kAnswer);
+    pPsn->m_Messages = 0;
+    TSTCommGlobal::s_MessageLists = 0;
+    CATIDOMDocument_var spResponse;
+    const char* const request = "<request><function name=\"synchronizePart\"/></request>";
+    HRESULT hr = c.external ? m_spComm->SynchronizeSubParts(request, c.pNode, &spResponse)
+                            : m_spComm->SynchronizePart(request, c.pNode, &spResponse);
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    EXPECT_EQ(pPsn->m_Messages, c.nodeMessages);
+    EXPECT_EQ(TSTCommGlobal::s_MessageLists, c.lists);
+  }
+}
+
+TEST_F(CommOperationsTest, UpdatePdmFileDataWritesTheUpdateParametersAndLinkTargetKeysOfEachNode) {
+  LogIn();
+  Answer("invoke", "<response><function name=\"updatePdmFileData\"/></response>");
+  CATListValCATBaseUnknown_var FileNodes, Additional, NoProducts;
+  FileNodes.Append(ObjNode("F-1", "CATPart"));
+  FileNodes.Append(RelNode());  // not an object: skipped
+  FileNodes.Append(ObjNode("F-2", "CATDrawing"));
+  Additional.Append(RelNode());
+  Additional.Append(ObjNode("A-1"));
+  struct Case {
+    const char* name;
+    std::vector<const char*> keys;
+    std::vector<std::pair<const char*, const char*>> parameters;
+    const char* firstFragment;  // the "<d>" block of F-1
+  };
+  const Case cases[] = {
+      {"no parameters, keys of another length", {"K1"}, {}, "<d></d>"},
+      {"one parameter, keys by position",
+       {"K1", "Kx", "K2"},
+       {{"WorkspaceName", "W & <1>"}},
+       "<d><a name=\"Versioning\"></a><a name=\"WorkspaceName\">W &amp; &lt;1&gt;</a><a name=\"FolderName\"></a>"
+       "<a name=\"QktLinkTargetKeys\">K1</a></d>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* name : {"Versioning", "WorkspaceName", "FolderName"})
+      (void)QKTGlobVarsUtil::RemoveUpdateParameter(name);  // may not be set
+    for (const auto& parameter : c.parameters)
+      ASSERT_EQ(QKTGlobVarsUtil::SetUpdateParameter(parameter.first, parameter.second), S_OK);
+    CATListValCATUnicodeString Keys;
+    for (const char* key : c.keys) Keys.Append(key);
+    m_Server.ClearReceived();
+    CATIDOMDocument_var spResponse;
+    HRESULT hr = m_spComm->UpdatePdmFileData(&FileNodes, Keys, NoProducts, CATListValCATUnicodeString(),
+                                             &spResponse, "", &Additional);
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    const std::string body = OnlyRequest().Part("request").value_or("");
+    EXPECT_EQ(Between(body, "<a name=\"key\">F-1</a><a name=\"class\">CATPart</a>", "<a name=\"NodeType\">"),
+              c.firstFragment);
+    // The drawing is written with its own element and fragment; the additional node with none.
+    EXPECT_NE(body.find("<a name=\"key\">F-2</a><a name=\"class\">CATDrawing</a><d>"), std::string::npos) << body;
+    EXPECT_NE(body.find("<o><a name=\"key\">A-1</a><a name=\"class\">Part</a><a name=\"NodeType\">OBJECT</a></o>"),
+              std::string::npos)
+        << body;
+    EXPECT_EQ(body.find("QktLinkTargetKeys\">Kx"), std::string::npos) << body;
+    EXPECT_NE(body.find("<function name=\"updatePdmFileData\" information=\"-\">"), std::string::npos) << body;
+  }
+
+  // Empty lists still send the bare envelope; products cannot be reported yet and send nothing.
+  m_Server.ClearReceived();
+  CATIDOMDocument_var spResponse;
+  ASSERT_EQ(m_spComm->UpdatePdmFileData(NULL, CATListValCATUnicodeString(), NoProducts, CATListValCATUnicodeString(),
+                                        &spResponse, "", NULL),
+            S_OK);
+  EXPECT_NE(OnlyRequest().Part("request").value_or("").find("information=\"-\"></function></request>"),
+            std::string::npos);
+  m_Server.ClearReceived();
+  CATListValCATBaseUnknown_var Products;
+  Products.Append(ObjNode("P-1"));
+  EXPECT_EQ(AttachedMessageId(m_spComm->UpdatePdmFileData(NULL, CATListValCATUnicodeString(), Products,
+                                                          CATListValCATUnicodeString(), &spResponse, "", NULL)),
+            "QKTMessageUtil.FunctionalityNotImplemented_1061");
+  EXPECT_TRUE(m_Server.Received().empty());
+}
+
+TEST_F(CommOperationsTest, ActionsWithoutAServiceOperationNeedTheExternalClient) {
+  LogIn();
+  CATListValCATBaseUnknown_var Objects, NoNodes;
+  Objects.Append(ObjNode("R-1"));
+  CATIDOMDocument_var spResponse;
+  struct Case {
+    const char* action;
+    std::function<HRESULT()> call;
+  };
+  const Case cases[] = {
+      {"Revise", [&] { return m_spComm->Revise(Objects, &spResponse); }},
+      {"DelNewestFileOfBusObj", [&] { return m_spComm->DeleteNewestFileOfBusinessObject(Objects, &spResponse); }},
+      {"UpdateSubCmpRels", [&] { return m_spComm->UpdateSubCmpRels(ObjNode("R-1"), &spResponse, "PN-1"); }},
+      {"SynchronizeSubParts",
+       [&] { return m_spComm->SynchronizeSubParts("<request/>", NULL, &spResponse); }},
+      {"Execute", [&] { return m_spComm->Execute(ObjNode("E-1"), QKTDialogObjContainer(), &spResponse); }},
+      {"Promote", [&] { return m_spComm->Promote(Objects, &spResponse); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    HRESULT hr = c.call();
+    EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.ActionNeedsExternalSoapClient_1171");
+    EXPECT_EQ(AttachedParameter(hr), c.action);
+  }
+  // The checks before anything is written.
+  EXPECT_THAT(m_spComm->Revise(NoNodes, &spResponse), IsPreconditionFailure("PdmObjNodes.Size() > 0"));
+  EXPECT_THAT(m_spComm->Revise(Objects, NULL), IsPreconditionFailure("pspIDOMDocumentOnResponse != NULL"));
+  EXPECT_THAT(m_spComm->DeleteNewestFileOfBusinessObject(Objects, NULL),
+              IsPreconditionFailure("pspIDOMDocumentOnResponse != NULL"));
+  HRESULT hr = m_spComm->UpdateSubCmpRels(RelNode(), NULL, "");
+  EXPECT_EQ(AttachedMessageId(hr), QKT_NO_INTERFACE_ERR);
+  EXPECT_EQ(AttachedParameter(hr), "spIPdmNode");
+  EXPECT_TRUE(m_Server.Received().empty());
+}
+
+TEST_F(CommOperationsTest, DoInvokeReadsTheResultOfTheMethod) {
+  LogIn();
+  struct Case {
+    const char* name;
+    std::string answer;
+    const char* type;        // the out-argument's type afterwards
+    const char* outName;     // its name afterwards
+    const char* value;       // its value, or its values joined by "|"
+    bool fileStays;          // "QKTInvokeResponse.xml" left in the exchange map
+    const char* resultFile;  // the file of result objects
+  };
+  const std::string head = "<response><function name=\"dynamicInvoke\"><return>OKAY</return><output>";
+  const std::string tail = "</output></function></response>";
+  const Case cases[] = {
+      {"string", head + "<a name=\"Revision\">B \xE2\x9C\x93</a>" + tail, "GenericString", "Revision",
+       "B \xE2\x9C\x93", false, ""},
+      {"list", head + "<a name=\"States\" type=\"GenericSimpleList\"><v>x</v><v>y</v></a>" + tail,
+       "GenericSimpleList", "States", "x|y", false, ""},
+      {"objects", head + "<a name=\"Found\" type=\"GenericObjectList\"><o/></a>" + tail, "GenericObjectList",
+       "Result", "", true, "QKTInvokeResponse.xml"},
+      {"no output", head + tail, "", "Result", "", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_Server.SetScript(pdmserver::PdmScript());
+    Answer("invoke", c.answer);
+    QKTInvokeMethodContainer Method;
+    Method.SetClass("Part");
+    Method.SetName("nextRevision");
+    Method.SetOutArg("Result", "");
+    HRESULT hr = m_spComm->DoInvoke(&Method);
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    const auto request = OnlyRequest();
+    EXPECT_EQ(request.operation, "invoke");
+    EXPECT_EQ(request.Part("functionName").value_or(""), "invoke");
+    const std::string body = request.Part("request").value_or("");
+    EXPECT_NE(body.find("<function name=\"dynamicInvoke\""), std::string::npos) << body;
+    EXPECT_NE(body.find("<method_of_class>nextRevision</method_of_class>"), std::string::npos) << body;
+    QKTOutArg* pOut = Method.GetOutArg();
+    EXPECT_EQ(pOut->GetType(), c.type);
+    EXPECT_EQ(pOut->GetName(), c.outName);
+    std::string values = pOut->GetValue().StdString();
+    for (int i = 1; i <= pOut->GetValueSet().Size(); ++i)
+      values += (i > 1 ? "|" : "") + pOut->GetValueSet()[i].StdString();
+    EXPECT_EQ(values, c.value);
+    EXPECT_EQ(pOut->GetFileForResultObjects(), c.resultFile);
+    EXPECT_EQ(Exists(m_ExMap.File("QKTInvokeResponse.xml")), c.fileStays);
+    m_Server.ClearReceived();
+  }
+
+  // Faults and malformed answers.
+  struct FaultCase {
+    const char* name;
+    const char* fault;  // empty: the answer below
+    std::string answer;
+    const char* msgId;
+    int loginExpired;
+  };
+  const FaultCase faults[] = {
+      {"time-out", "SESSION_TIMEOUT", "", "QKTMessageUtil.Timeout_1005", 1},
+      {"back end", "VCMUX_CLOSED_EXCEPTION", "", "QKTMessageUtil.BackEndNotRunning_1052", 0},
+      {"method failed", "No such method", "", "QKTMessageUtil.InvokeError_1068", 0},
+      {"not OKAY", "", "<response><function><return>FAILED</return><output/></function></response>",
+       QKT_ASSERTION_FAILED_ERR, 0},
+      {"two results", "", head + "<a name=\"x\">1</a><a name=\"y\">2</a>" + tail, QKT_ASSERTION_FAILED_ERR, 0},
+  };
+  for (const FaultCase& c : faults) {
+    SCOPED_TRACE(c.name);
+    m_Server.SetScript(pdmserver::PdmScript());
+    LogIn();
+    TSTCommGlobal::s_LoginExpired = 0;
+    if (*c.fault)
+      Fault("invoke", c.fault, "<ns1>detail text</ns1>");
+    else
+      Answer("invoke", c.answer);
+    QKTInvokeMethodContainer Method;
+    Method.SetClass("Part");
+    Method.SetName("nextRevision");
+    Method.SetOutArg("Result", "");
+    HRESULT hr = m_spComm->DoInvoke(&Method);
+    EXPECT_EQ(AttachedMessageId(hr), c.msgId);
+    EXPECT_EQ(TSTCommGlobal::s_LoginExpired, c.loginExpired);
+    if (std::string(c.msgId) == "QKTMessageUtil.InvokeError_1068") {
+      EXPECT_NE(AttachedMessage(hr).find("nextRevision"), std::string::npos) << AttachedMessage(hr);
+      EXPECT_NE(AttachedMessage(hr).find("detail text"), std::string::npos) << AttachedMessage(hr);
+    }
+    if (!*c.fault) {  // kept for a look
+      EXPECT_TRUE(Exists(m_ExMap.File("QKTInvokeResponse.xml")));
+    }
+  }
+  EXPECT_THAT(m_spComm->DoInvoke(NULL), IsPreconditionFailure("pInvokeMethodContainer != NULL"));
+}
+
+TEST_F(CommOperationsTest, NewMinorObjectsAndContextCreateGoThroughInvoke) {
+  LogIn();
+  Answer("invoke", "<response><function name=\"createNewMinorObjects\"><o><a name=\"key\">F-1.2</a></o></function></response>",
+         "createNewMinorObjects");
+  Answer("invoke", "<response><function name=\"contextCreateItem\"><o><a name=\"key\">N-1</a></o></function></response>",
+         "contextCreateItem");
+  CATListValCATBaseUnknown_var Objects;
+  Objects.Append(ObjNode("F-1", "CATPart"));
+  Objects.Append(ObjNode("F-2", "CATPart"));
+  CATIDOMDocument_var spResponse;
+  HRESULT hr = m_spComm->CreateNewMinorObjects(Objects, &spResponse);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  ASSERT_TRUE(spResponse != NULL_var);
+  CATIDOMElement_var spObject;
+  EXPECT_EQ(QKTXmlUtil::GetSingleObjectXmlNode(spResponse, &spObject), S_OK);
+  auto request = OnlyRequest();
+  EXPECT_EQ(request.Part("functionName").value_or(""), "invoke");
+  std::string body = request.Part("request").value_or("");
+  EXPECT_LT(body.find("F-1"), body.find("F-2")) << body;
+  EXPECT_NE(body.find("<function name=\"createNewMinorObjects\" information=\"-\"><o>"), std::string::npos) << body;
+  EXPECT_FALSE(Exists(m_ExMap.File("QKTCreateNewMinorObjectsResponse.xml")));
+
+  m_Server.ClearReceived();
+  QKTDialogObjContainer Values;
+  ASSERT_EQ(Values.SetClass("Document"), S_OK);
+  ASSERT_EQ(Values.AddStringAttribute("Name", "Plan & <A>"), S_OK);
+  hr = m_spComm->ContextCreateItem(ObjNode("C-1", "Folder"), Values);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  body = OnlyRequest().Part("request").value_or("");
+  EXPECT_NE(body.find("<function name=\"contextCreateItem\""), std::string::npos) << body;
+  EXPECT_NE(body.find("Plan &amp; &lt;A&gt;"), std::string::npos) << body;
+  EXPECT_NE(body.find("<parentObject><a name=\"key\">C-1</a><a name=\"class\">Folder</a></parentObject>"),
+            std::string::npos)
+      << body;
+  // The caller merges the answer from the file, which therefore stays.
+  EXPECT_NE(ReadTextFile(m_ExMap.File("QKTContextCreateItemResponse.xml")).find("N-1"), std::string::npos);
+
+  // A relation among the objects stops the request before it is sent; a fault is the
+  // server's message.
+  m_Server.ClearReceived();
+  Objects.Append(RelNode());
+  hr = m_spComm->CreateNewMinorObjects(Objects, &spResponse);
+  EXPECT_EQ(AttachedMessageId(hr), QKT_NO_INTERFACE_ERR);
+  EXPECT_EQ(AttachedParameter(hr), "spIPdmObjNodeOnFileObj");
+  EXPECT_TRUE(m_Server.Received().empty());
+  m_Server.SetScript(pdmserver::PdmScript());
+  Fault("invoke", "Item locked");
+  EXPECT_EQ(AttachedMessageId(m_spComm->ContextCreateItem(ObjNode("C-1", "Folder"), Values)),
+            "QKTMessageUtil.XmlResponse_1004");
+}
+
+// ---- The external SOAP client ----
+
+TEST_F(CommOperationsTest, ExternalClientSendsEveryRequestWithoutCredentialsOnItsCommandLine) {
+  UseExternalClient();
+  PdmRule login;
+  login.operation = "login";
+  login.returnText = kOk;
+  login.sessionId = "S-9";
+  m_Server.AddRule(login);
+  Answer("query", "<response><function name=\"query\"><o><a name=\"key\">Q-1</a></o></function></response>");
+  Answer("invoke", "<response><function name=\"revise\"/></response>", "revise");
+  Answer("invoke",
+         "<response><function name=\"dynamicInvoke\"><return>OKAY</return><output><a name=\"R\">B</a></output>"
+         "</function></response>",
+         "dynamicInvoke");
+  Answer("logout", kOk);
+
+  ASSERT_EQ(m_spComm->Login(), S_OK);
+  CATIDOMDocument_var spResponse;
+  HRESULT hr = m_spComm->Query(QKTDialogObjContainer(), &spResponse, 0);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  CATIDOMElement_var spObject;
+  EXPECT_EQ(QKTXmlUtil::GetSingleObjectXmlNode(spResponse, &spObject), S_OK);
+  CATListValCATBaseUnknown_var Objects;
+  Objects.Append(ObjNode("R-1"));
+  hr = m_spComm->Revise(Objects, &spResponse);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  // The in-process client holds no session here; the invoke goes through the program too.
+  QKTInvokeMethodContainer Method;
+  Method.SetClass("Part");
+  Method.SetName("nextRevision");
+  Method.SetOutArg("Result", "");
+  hr = m_spComm->DoInvoke(&Method);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  EXPECT_EQ(Method.GetOutArg()->GetValue(), "B");
+  ASSERT_EQ(m_spComm->Logout(0), S_OK);
+
+  const auto received = m_Server.Received();
+  ASSERT_EQ(received.size(), 5u);
+  EXPECT_EQ(received[0].operation, "login");
+  EXPECT_EQ(received[0].sessionId.value_or("<none>"), "");
+  EXPECT_EQ(received[0].Part("user").value_or(""), "anna");
+  EXPECT_EQ(received[0].Part("password").value_or(""), kPassword);
+  EXPECT_EQ(received[0].Part("arguments").value_or(""), kLoginXml);
+  EXPECT_EQ(received[0].Part("system").value_or(""), "Aras");
+  EXPECT_EQ(received[0].Part("languageID").value_or(""), "en");
+  const char* const operations[] = {"login", "query", "invoke", "invoke", "logout"};
+  const char* const functionNames[] = {"", "", "Revise", "invoke", ""};
+  for (size_t i = 1; i < received.size(); ++i) {
+    SCOPED_TRACE(operations[i]);
+    EXPECT_EQ(received[i].operation, operations[i]);
+    EXPECT_EQ(received[i].sessionId.value_or(""), "S-9");
+    EXPECT_EQ(received[i].clientId.value_or(""), "VantrellClient");
+    if (*functionNames[i]) {
+      EXPECT_EQ(received[i].Part("functionName").value_or(""), functionNames[i]);
+    }
+  }
+  EXPECT_NE(received[2].Part("request").value_or("").find("<function name=\"revise\" information=\"-\"><o>"),
+            std::string::npos);
+
+  // The command lines: exactly the contract's arguments, the credentials replaced by the marker,
+  // the credentials file readable by the user only while the program runs.
+  const std::string url = "127.0.0.1:" + std::to_string(m_Server.Port());
+  const char* const actions[] = {"Login", "Query", "Revise", "Invoke", "Logout"};
+  const auto runs = Runs();
+  ASSERT_EQ(runs.size(), 5u);
+  for (size_t i = 0; i < runs.size(); ++i) {
+    SCOPED_TRACE(actions[i]);
+    const std::vector<std::string> expected = {QKT_SOAPCLIENT_PROGRAM, actions[i], url, "anna",
+                                               "@QktCredentials.xml", "@QktCredentials.xml", "QktRequest.xml",
+                                               m_ExMap.Path(), "false", "credentials-mode=600"};
+    EXPECT_EQ(runs[i], expected);
+  }
+  // Nothing is left: no credentials, no request, no answer.
+  for (const char* name : {"QktCredentials.xml", "QktRequest.xml", "QKTLoginResponse.xml", "QKTQueryResponse.xml",
+                           "QKTInvokeResponse.xml", "QktSoapClientSession.txt"})
+    EXPECT_FALSE(Exists(m_ExMap.File(name))) << name;
+}
+
+TEST_F(CommOperationsTest, ExternalClientSendsTheActionsWithoutServiceOperationAsInvoke) {
+  UseExternalClient();
+  PdmRule any;
+  any.operation = "invoke";
+  any.returnText = "<response><function name=\"x\"/></response>";
+  m_Server.AddRule(any);
+  CATListValCATBaseUnknown_var Objects;
+  Objects.Append(ObjNode("R-1"));
+  CATIDOMDocument_var spResponse;
+  const std::string subParts = "<request><function name=\"synchronizeSubParts\"><o/></function></request>";
+  struct Case {
+    const char* action;
+    const char* function;  // of the request text
+    std::function<HRESULT()> call;
+  };
+  const Case cases[] = {
+      {"Revise", "revise", [&] { return m_spComm->Revise(Objects, &spResponse); }},
+      {"DelNewestFileOfBusObj", "delNewestFileOfBusObj",
+       [&] { return m_spComm->DeleteNewestFileOfBusinessObject(Objects, &spResponse); }},
+      {"UpdateSubCmpRels", "updateSubCmpRels",
+       [&] { return m_spComm->UpdateSubCmpRels(ObjNode("R-1"), &spResponse, "PN-1"); }},
+      {"SynchronizeSubParts", "synchronizeSubParts",
+       [&] { return m_spComm->SynchronizeSubParts(subParts.c_str(), NULL, &spResponse); }},
+      {"Execute", "execute", [&] { return m_spComm->Execute(ObjNode("E-1"), QKTDialogObjContainer(), &spResponse); }},
+      {"Promote", "promote", [&] { return m_spComm->Promote(Objects, &spResponse); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    m_Server.ClearReceived();
+    HRESULT hr = c.call();
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    const auto request = OnlyRequest();
+    EXPECT_EQ(request.operation, "invoke");
+    EXPECT_EQ(request.Part("functionName").value_or(""), c.action);
+    EXPECT_EQ(request.Part("system").value_or(""), "Aras");
+    const std::string body = request.Part("request").value_or("");
+    EXPECT_NE(body.find(std::string("<function name=\"") + c.function + "\""), std::string::npos) << body;
+    if (std::string(c.action) == "UpdateSubCmpRels") {
+      EXPECT_NE(body.find("information=\"PN-1\"><o><a name=\"key\">R-1</a>"), std::string::npos) << body;
+    }
+    EXPECT_EQ(Runs().back()[1], c.action);
+  }
+}
+
+TEST_F(CommOperationsTest, ExternalClientWithTheDebugFlagKeepsItsFilesButNoCredential) {
+  UseExternalClient();
+  QKTGlobVarsUtil::SetDebugFlagStatus(1, 0);
+  PdmRule login;
+  login.operation = "login";
+  login.returnText = kOk;
+  login.sessionId = "S-9";
+  m_Server.AddRule(login);
+  Answer("query", "<response><function name=\"query\"/></response>");
+  ASSERT_EQ(m_spComm->Login(), S_OK);
+  CATIDOMDocument_var spResponse;
+  ASSERT_EQ(m_spComm->Query(QKTDialogObjContainer(), &spResponse, 0), S_OK);
+  QKTGlobVarsUtil::SetDebugFlagStatus(0, 0);
+
+  EXPECT_EQ(Runs().back()[8], "true");
+  for (const char* name : {"QktRequest.xml", "QKTQueryRequest.xml", "QKTQueryResponse.xml", "QKTLoginRequest.xml"}) {
+    SCOPED_TRACE(name);
+    const std::string path = m_ExMap.File(name);
+    ASSERT_TRUE(Exists(path));
+    const std::string text = ReadTextFile(path);
+    EXPECT_EQ(text.find("pa\"ss"), std::string::npos);
+    EXPECT_EQ(text.find("pa&quot;ss"), std::string::npos);
+  }
+  struct stat st;
+  ASSERT_EQ(::stat(m_ExMap.File("QktRequest.xml").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_FALSE(Exists(m_ExMap.File("QktCredentials.xml")));
+
+  // A request that carries a password: the service gets it, no kept file does.
+  QKTGlobVarsUtil::SetDebugFlagStatus(1, 0);
+  ASSERT_EQ(m_spComm->Login(), S_OK);
+  Answer("synchronizePart", "<response><function name=\"synchronizePart\"/></response>");
+  m_Server.ClearReceived();
+  const std::string request =
+      "<request><function name=\"synchronizePart\"><a name=\"PASSWORD\">t0p-s3cret</a></function></request>";
+  ASSERT_EQ(m_spComm->SynchronizePart(request.c_str(), NULL, &spResponse), S_OK);
+  QKTGlobVarsUtil::SetDebugFlagStatus(0, 0);
+  // The request file holds the parsed request behind an XML declaration.
+  EXPECT_NE(OnlyRequest().Part("request").value_or("").find(request), std::string::npos);
+  for (const char* name : {"QktRequest.xml", "QKTSynchronizePartRequest.xml"}) {
+    SCOPED_TRACE(name);
+    const std::string text = ReadTextFile(m_ExMap.File(name));
+    EXPECT_NE(text.find("synchronizePart"), std::string::npos);
+    EXPECT_EQ(text.find("t0p-s3cret"), std::string::npos);
+  }
+}
+
+TEST_F(CommOperationsTest, ExternalClientExitCodesAndErrorDocumentsBecomeTheirMessages) {
+  UseExternalClient();
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    const char* msgId;
+    int loginExpired;
+    bool requestFileStays;
+  };
+  const Case cases[] = {
+      {"fault: session time-out", [&] { Fault("query", "Session timeout"); }, "QKTMessageUtil.Timeout_1005", 1,
+       false},
+      {"fault: back end", [&] { Fault("query", "VCMUX_CLOSED_EXCEPTION"); }, "QKTMessageUtil.BackEndNotRunning_1052",
+       0, false},
+      {"fault: other", [&] { Fault("query", "Item locked", "<ns1>held by bob</ns1>"); },
+       "QKTMessageUtil.XmlResponse_1004", 0, false},
+      {"service unreachable",
+       [&] {
+         // Nothing listens on the port of a server that has stopped.
+         pdmserver::PdmServer Gone;
+         std::string error;
+         ASSERT_TRUE(Gone.Start(0, &error)) << error;
+         SetEnv("QKT_SOAP_TARGET_URL", "127.0.0.1:" + std::to_string(Gone.Port()));
+         Gone.Stop();
+         GlobalSchemaManager.Empty();
+       },
+       "QKTMessageUtil.XmlResponse_1004", 0, false},
+      {"error without fault",
+       [&] {
+         SetEnv("QKT_SOAPCLIENT_EXIT_CODE", "5");
+         SetEnv("QKT_SOAPCLIENT_ERROR_TEXT", "disk <full>");
+       },
+       "QKTMessageUtil.ExternalSoapClientError_1130", 0, false},
+      {"no error document", [&] { SetEnv("QKT_SOAPCLIENT_EXIT_CODE", "4"); },
+       "CATXMLParser.ReadError_1002", 0, true},
+      {"success without answer", [&] { SetEnv("QKT_SOAPCLIENT_EXIT_CODE", "0"); }, QKT_NO_INTERFACE_ERR, 0, false},
+      {"program missing", [&] { SetEnv("QKT_TEST_SOAP_CLIENT", m_Work.File("no-such-program")); },
+       "QKTMessageUtil.ProcessCreationFailed_1105", 0, true},
+      {"variable not set", [&] { SetEnv("QKT_TEST_SOAP_CLIENT", nullptr); }, "QKTMessageUtil.EnvVarNotDefined_1001",
+       0, false},
+      {"variable empty", [&] { SetEnv("QKT_TEST_SOAP_CLIENT", ""); }, QKT_ASSERTION_FAILED_ERR, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSTCommGlobal::s_LoginExpired = 0;
+    TSTCommGlobal::s_SoapErrors.clear();
+    (void)std::remove(m_ExMap.File("QktRequest.xml").c_str());  // may not exist
+    c.arrange();
+    CATIDOMDocument_var spResponse;
+    HRESULT hr = m_spComm->Query(QKTDialogObjContainer(), &spResponse, 0);
+    EXPECT_EQ(AttachedMessageId(hr), c.msgId) << AttachedMessage(hr);
+    EXPECT_EQ(TSTCommGlobal::s_LoginExpired, c.loginExpired);
+    EXPECT_EQ(Exists(m_ExMap.File("QktRequest.xml")), c.requestFileStays);
+    EXPECT_FALSE(Exists(m_ExMap.File("QktCredentials.xml")));
+    if (std::string(c.name) == "fault: other") {
+      ASSERT_EQ(TSTCommGlobal::s_SoapErrors.size(), 1u);
+      EXPECT_NE(TSTCommGlobal::s_SoapErrors[0].find("held by bob"), std::string::npos);
+    }
+    if (std::string(c.name) == "error without fault") {
+      EXPECT_EQ(AttachedParameter(hr, 0), "disk <full>");
+      EXPECT_EQ(AttachedParameter(hr, 1), "5");
+    }
+    // Back to a working program and service for the next case.
+    m_Server.SetScript(pdmserver::PdmScript());
+    SetEnv("QKT_SOAP_TARGET_URL", nullptr);
+    GlobalSchemaManager.Empty();
+    SetEnv("QKT_SOAPCLIENT_EXIT_CODE", nullptr);
+    SetEnv("QKT_SOAPCLIENT_ERROR_TEXT", nullptr);
+    SetEnv("QKT_TEST_SOAP_CLIENT", QKT_SOAPCLIENT_PROGRAM);
+  }
+}
+
+// The program on its own: what it refuses and how it says so.
+TEST_F(CommOperationsTest, SoapClientProgramRefusesBadCallsWithItsExitCodes) {
+  const std::string exMap = m_ExMap.Path();
+  const std::string url = "127.0.0.1:" + std::to_string(m_Server.Port());
+  WriteTextFile(m_ExMap.File("QktRequest.xml"), "<request/>");
+  WriteTextFile(m_ExMap.File("QktCredentials.xml"), "<credentials><password>x</password></credentials>");
+  ASSERT_EQ(::chmod(m_ExMap.File("QktCredentials.xml").c_str(), 0644), 0);
+  PdmRule login;
+  login.operation = "login";
+  login.returnText = kOk;
+  login.sessionId = "S-7";
+  m_Server.AddRule(login);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int exitCode;
+    const char* errorText;  // a part of the error document's text; null: no response file
+  };
+  const Case cases[] = {
+      {"too few arguments", {"Query", url}, 2, nullptr},
+      {"unknown action", {"Frobnicate", url, "u", "p", "x", "QktRequest.xml", exMap, "false"}, 2, "not known"},
+      {"request outside the exchange map",
+       {"Query", url, "u", "p", "x", "../QktRequest.xml", exMap, "false"}, 2, "no plain name"},
+      {"credentials readable by others",
+       {"Query", url, "u", "@QktCredentials.xml", "@QktCredentials.xml", "QktRequest.xml", exMap, "false"}, 3,
+       "readable by other users"},
+      {"fault of the service", {"Query", url, "u", "p", "x", "QktRequest.xml", exMap, "false"}, 1, "fault"},
+      {"credentials on the command line",
+       {"Login", url, "u", "pw", "<a name=\\\"Db\\\">x</a>", "QktRequest.xml", exMap, "false"}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    (void)std::remove(m_ExMap.File("QKTQueryResponse.xml").c_str());  // may not exist
+    (void)std::remove(m_ExMap.File("QKTFrobnicateResponse.xml").c_str());
+    CATProcessRequest request;
+    request.arguments = {QKT_SOAPCLIENT_PROGRAM};
+    request.arguments.insert(request.arguments.end(), c.args.begin(), c.args.end());
+    request.captureOutput = true;
+    request.timeLimitMs = 60000;
+    CATProcessResult result;
+    ASSERT_EQ(CATRunProcess(request, &result), S_OK) << result.error;
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.stderrText;
+    const std::string responseFile =
+        m_ExMap.File("QKT" + (c.args.size() > 2 ? c.args[0] : std::string("Query")) + "Response.xml");
+    if (!c.errorText) {
+      EXPECT_FALSE(Exists(responseFile));
+      continue;
+    }
+    if (c.exitCode == 0) {
+      // The contract's own form: the login XML with every double quote after a backslash.
+      const auto received = m_Server.Received();
+      ASSERT_FALSE(received.empty());
+      EXPECT_EQ(received.back().Part("arguments").value_or(""), "<a name=\"Db\">x</a>");
+      EXPECT_EQ(received.back().Part("password").value_or(""), "pw");
+      EXPECT_EQ(ReadTextFile(m_ExMap.File("QKTLoginResponse.xml")), kOk);
+      EXPECT_EQ(ReadTextFile(m_ExMap.File("QktSoapClientSession.txt")), "S-7");
+      continue;
+    }
+    const std::string document = ReadTextFile(responseFile);
+    EXPECT_NE(document.find("<error>"), std::string::npos) << document;
+    EXPECT_NE(document.find(c.errorText), std::string::npos) << document;
+    if (c.exitCode == 1) {
+      // Nothing is scripted: the service's own fault, in the fault elements.
+      EXPECT_NE(document.find("<soapFaultString>pdmserver: nothing is scripted"), std::string::npos) << document;
+    }
+  }
+}
+
+}  // namespace
