@@ -159,12 +159,13 @@ class CommOperationsTest : public QKTProcessTest {
     QKTGlobVarsUtil::SetPdmSystem("Aras");
     QKTGlobVarsUtil::SetPdmCustomization("Std");
     QKTGlobVarsUtil::SetLanguageId("en");
-    QKTCommSessionData::SetSessionLoginInformation("anna", kPassword, kLoginXml, "Aras", "en");
     TSTCommGlobal::s_LoginExpired = 0;
     TSTCommGlobal::s_MessageLists = 0;
     TSTCommGlobal::s_SoapErrors.clear();
     CATApplicationFrame::CreateFrame();
     UseSchema(false);
+    // The login information is the PDM session's, which reads the schema's session settings.
+    ASSERT_EQ(QKTCommSessionData::SetSessionLoginInformation("anna", kPassword, kLoginXml, "Aras", "en"), S_OK);
     ASSERT_EQ(QKTCommUtil::GetCommComponent(&m_spComm), S_OK);
   }
   void TearDown() override {
@@ -188,6 +189,8 @@ class CommOperationsTest : public QKTProcessTest {
                       "<leftRelationClassAttribute name=\"leftClass\"/>"
                       "<rightRelationClassAttribute name=\"rightClass\"/>"
                       "<qktWindowColor red=\"1\" green=\"2\" blue=\"3\"/>"
+                      "<sessionSettings><queryMode name=\"listViewWindow\"/>"
+                      "<relationDisplayMode name=\"relDisplay\"/></sessionSettings>"
                       "<form name=\"Login\"/></QKTSchema></QKTSchemata>");
     SetEnv("QKT_SCHEMA_FILE", m_SchemaFolder.File("QKTSchema.xml"));
     SetEnv("QKT_XMAP", m_ExMap.Path());
