@@ -14,6 +14,7 @@
 #include "QKTContextAction.h"
 #include "QKTDataSourceContainer.h"
 #include "QKTDataSourceUtil.h"
+#include "QKTINodeAttributes.h"
 #include "QKTIPdmNode.h"
 #include "QKTIPdmObjNode.h"
 #include "QKTInvokeMethodContainer.h"
@@ -304,6 +305,54 @@ TEST_F(SchemaDefLoadedTest, ObjectClassResolvesItsTreeReferencesInOrder) {
   pTree = NULL;
   hr = pDoc->GetFilteredModelsForPartPdmTreePtr(&pTree, QKTIPdmObjNode_var());
   EXPECT_EQ(AttachedParameter(hr), "m_pFilteredModelsForPartPdmTrees.Size() > 0");
+}
+
+// The filtered-models tree of a part node is chosen by the node's "QktPartType" entry; a node
+// without one takes the tree without a part type.
+TEST_F(SchemaDefLoadedTest, FilteredModelsTreeFollowsThePartTypeOfTheNode) {
+  QKTSchema* pSchema = Load();
+  ASSERT_NE(pSchema, nullptr);
+  QKTSchemaObject* pPart = NULL;
+  ASSERT_EQ(pSchema->GetObjectPtr("Part", &pPart), S_OK);
+  std::vector<CATIDOMDocument_var> docs;
+  auto PartNode = [&docs](const char* iInfo) {
+    std::string xml = "<o><a name=\"id\">P1</a><a name=\"type\">Part</a>";
+    if (iInfo) xml += std::string("<a name=\"QktInfo\" type=\"GenericNameValueList\">") + iInfo + "</a>";
+    xml += "</o>";
+    CATBaseUnknown* pNode = nullptr;
+    EXPECT_EQ(S_OK, CATInstantiateComponent("QKTPdmObjNode", IID_CATBaseUnknown, reinterpret_cast<void**>(&pNode)));
+    CATBaseUnknown_var spNode(pNode);
+    if (pNode) pNode->Release();
+    QKTINodeAttributes_var spAttrs(spNode);
+    CATUnicodeString usXml(xml);
+    CATIDOMDocument_var spDoc;
+    EXPECT_TRUE(SUCCEEDED(QKTXmlUtil::GetDomDocumentFromXmlString(&usXml, &spDoc, 0)));
+    CATIDOMElement_var spRoot;
+    EXPECT_TRUE(SUCCEEDED(spDoc->GetDocumentElement(spRoot)));
+    EXPECT_EQ(S_OK, spAttrs->SetXmlElement(spRoot));
+    docs.push_back(spDoc);
+    return QKTIPdmObjNode_var(spNode);
+  };
+  struct Case {
+    const char* info;  // the "QktInfo" entries; null: no list
+    const char* tree;  // null: no fitting tree
+  };
+  const Case cases[] = {{"<v name=\"QktPartType\">Std</v>", "T1"},
+                        {"<v name=\"QktPartType\"></v>", "Empty"},
+                        {"<v name=\"Other\">x</v>", "Empty"},
+                        {nullptr, "Empty"},
+                        {"<v name=\"QktPartType\">std</v>", nullptr}};
+  for (const Case& c : cases) {
+    QKTPdmTree* pTree = NULL;
+    const HRESULT hr = pPart->GetFilteredModelsForPartPdmTreePtr(&pTree, PartNode(c.info));
+    if (c.tree) {
+      EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+      EXPECT_EQ(pTree, Tree(pSchema, c.tree)) << (c.info ? c.info : "<no list>");
+    } else {
+      EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.CouldNotFindFittingPdmTree_1067") << AttachedMessage(hr);
+      EXPECT_EQ(pTree, nullptr);
+    }
+  }
 }
 
 TEST_F(SchemaDefLoadedTest, TreeReadsOnlyDirectChildrenAndFlattensThemInPreOrder) {

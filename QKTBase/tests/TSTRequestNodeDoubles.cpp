@@ -207,3 +207,23 @@ HRESULT TSTEPdmRelNodeOnReqRel::ToXml(CATUnicodeString* pusXmlString, const CATU
   return WriteNode(*dynamic_cast<TSTReqNodeData*>(GetImpl()), "r", "RELATION", iusInnerXml, iusOpeningTagText,
                    pusXmlString);
 }
+
+HRESULT TSTReqPdmNode::GetQktInfoAttr(const CATUnicodeString& usAttrName, CATUnicodeString* pusAttrValue,
+                                      const unsigned char& /*ibReportMissing*/, unsigned char* pbFound,
+                                      const unsigned char& ibEmptyCountsAsFound) {
+  QKTINodeAttributes_var spAttributes(GetImpl());
+  QKTNameValueListAttr* pList = NULL;
+  if (!spAttributes || FAILED(spAttributes->GetNameValueListAttributePtr("QktInfo", &pList)) || !pList) return E_FAIL;
+  unsigned char bDefined = 0;
+  CATUnicodeString usValue;
+  if (SUCCEEDED(pList->NvValueIsDefined(usAttrName, &bDefined)) && bDefined &&
+      SUCCEEDED(pList->GetNvValue(usAttrName, &usValue)) && (usValue != "" || ibEmptyCountsAsFound)) {
+    *pusAttrValue = usValue;
+    if (pbFound) *pbFound = 1;
+    return S_OK;
+  }
+  if (!pbFound) return E_FAIL;
+  *pbFound = 0;
+  *pusAttrValue = "";
+  return S_OK;
+}

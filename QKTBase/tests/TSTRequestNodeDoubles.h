@@ -81,11 +81,19 @@ class TSTEPdmRelNodeOnReqRel : public TSTStubPdmRelNode {
                 const CATUnicodeString& iusOpeningTagText, const unsigned char& ibAddLeftObjectXml) override;
 };
 
-// Both nodes also answer QKTIPdmNode, without behaviour, so records can hold them.
-class TSTEPdmNodeOnReqObj : public TSTStubPdmNode {
+// Both nodes also answer QKTIPdmNode, so records can hold them; of its operations they read
+// single "QktInfo" entries (the character data of the "v" child of that name).
+class TSTReqPdmNode : public TSTStubPdmNode {
+ public:
+  HRESULT GetQktInfoAttr(const CATUnicodeString& usAttrName, CATUnicodeString* pusAttrValue,
+                         const unsigned char& ibReportMissing, unsigned char* pbFound,
+                         const unsigned char& ibEmptyCountsAsFound) override;
+  using TSTStubPdmNode::GetQktInfoAttr;
+};
+class TSTEPdmNodeOnReqObj : public TSTReqPdmNode {
   CATDeclareClass
 };
-class TSTEPdmNodeOnReqRel : public TSTStubPdmNode {
+class TSTEPdmNodeOnReqRel : public TSTReqPdmNode {
   CATDeclareClass
 };
 

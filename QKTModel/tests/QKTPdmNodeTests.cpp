@@ -2,6 +2,8 @@
 // interfaces, "QktInfo" entries, key, class and object links.
 #include <sys/stat.h>
 
+#include <string>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -220,6 +222,34 @@ TEST_F(PdmNodeTest, RelationLinksItsObjects) {
   EXPECT_TRUE(spGot == spRight);
   // Relations are dropped so the nodes do not keep each other alive.
   EXPECT_EQ(S_OK, QKTINodeRelations_var(spRel)->RemoveAllRels(NULL));
+}
+
+// The newest of related PDM nodes are those of the highest "QktActionIndex"; a node that was
+// never stamped by a merge cannot be placed and fails the filter.
+TEST_F(PdmNodeTest, MostRecentlyUpdatedNodesByActionIndex) {
+  // A node with the index (null: a "QktInfo" list without it).
+  auto Stamped = [this](const char* iKey, const char* iIndex) {
+    std::string xml = std::string("<o><a name=\"Key\">") + iKey +
+                      "</a><a name=\"Class\">Part</a><a name=\"QktInfo\" type=\"GenericNameValueList\">";
+    xml += iIndex ? std::string("<v name=\"QktActionIndex\">") + iIndex + "</v>" : "<v name=\"Other\">x</v>";
+    xml += "</a>";
+    return Make("QKTPdmObjNode", iKey, (xml + "</o>").c_str());
+  };
+  QKTINodeRelations_var spOwner(Create("QKTNode"));
+  CATBaseUnknown_var spOld = Stamped("A", "3"), spNew1 = Stamped("B", "5"), spNew2 = Stamped("C", "5");
+  for (const CATBaseUnknown_var& spNode : {spOld, spNew1, spNew2})
+    ASSERT_EQ(S_OK, spOwner->AddRightNode("Uses", spNode, QKT_ADD_AT_END, 1));
+  CATListValCATBaseUnknown_var Nodes;
+  ASSERT_EQ(S_OK, spOwner->GetRightNodeList("Uses", &Nodes, MOST_RECENTLY_UPDATED_NODES));
+  ASSERT_EQ(2, Nodes.Size());
+  EXPECT_TRUE(Nodes[1] == spNew1);
+  EXPECT_TRUE(Nodes[2] == spNew2);
+
+  CATBaseUnknown_var spUnstamped = Stamped("D", nullptr);
+  ASSERT_EQ(S_OK, spOwner->AddRightNode("Uses", spUnstamped, QKT_ADD_AT_END, 1));
+  const HRESULT hr = spOwner->GetRightNodeList("Uses", &Nodes, MOST_RECENTLY_UPDATED_NODES);
+  EXPECT_EQ("spIPdmNodeOnQktNode->GetQktInfoAttr", AttachedParameter(hr)) << AttachedMessage(hr);
+  EXPECT_EQ(S_OK, spOwner->RemoveAllRels(NULL));
 }
 
 }  // namespace

@@ -3,19 +3,12 @@
 
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
+#include "QKTInfoUtil.h"
 #include "QKTIPdmNode.h"
 #include "QKTIPdmObjNode.h"
 #include "QKTMessageUtil.h"
 #include "QKTPdmTreeRef.h"
 #include "QKTSchemaDefUtil.h"
-// The part type of a part node is its "QktPartType" information entry, read through the PDM
-// information attributes, which are not built yet: until they are, reading it is an error the
-// caller's log can name, and no part-type tree is chosen.
-static HRESULT ReadQktPartType(const QKTIPdmObjNode_var& spIPdmObjNode, CATUnicodeString* pusQktPartType) {
-  *pusQktPartType = "";
-  QKT_CHECK_HR(E_NOTIMPL, "QKTInfoUtil::GetQktPartType");
-  return S_OK;
-}
 
 HRESULT QKTSchemaObject::GetFilteredModelsForPartPdmTreePtr(QKTPdmTree** ppFilteredModelsForPartPdmTree,
                                                             const QKTIPdmObjNode_var& spIPdmObjNode) {
@@ -34,7 +27,8 @@ HRESULT QKTSchemaObject::GetFilteredModelsForPartPdmTreePtr(QKTPdmTree** ppFilte
   QKT_CHECK_HR(spIPdmObjNode->GetClassAttr(&usClassName, NULL), "spIPdmObjNode->GetClassAttr");
 
   CATUnicodeString usPartType;
-  if (SUCCEEDED(ReadQktPartType(spIPdmObjNode, &usPartType))) {
+  // The part type is the node's "QktPartType" information entry; a node without one has none.
+  if (SUCCEEDED(QKTInfoUtil::GetQktPartType(QKTIPdmNode_var(spIPdmObjNode), &usPartType))) {
     for (size_t n = 0; n < m_pFilteredModelsForPartPdmTrees.size(); ++n) {
       *ppFilteredModelsForPartPdmTree = m_pFilteredModelsForPartPdmTrees[n];
       QKT_ASSERT(*ppFilteredModelsForPartPdmTree != NULL);

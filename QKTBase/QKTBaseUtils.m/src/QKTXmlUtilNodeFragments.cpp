@@ -3,6 +3,8 @@
 #include "QKTDialogObjContainer.h"
 #include "QKTFailureChecks.h"
 #include "QKTINodeAttributes.h"
+#include "QKTIPdmNode.h"
+#include "QKTInfoUtil.h"
 #include "QKTIPdmObjNode.h"
 #include "QKTIPdmRelNode.h"
 #include "QKTNodeAttributeClasses.h"
@@ -93,12 +95,10 @@ HRESULT QKTXmlUtil::AddFileNameToXml(const QKTINodeAttributes_var& spINodeAttrib
   QKT_ASSERT(pusXmlRequest != NULL);
   QKT_CHECK_VAR(spINodeAttributesOnNode);
   // The CATIA file name of a PDM file node is its "QktInfo" entry "CatiaFileName".
-  QKTNameValueListAttr* pNameValueListAttr = NULL;
-  QKT_CHECK_HR(spINodeAttributesOnNode->GetNameValueListAttributePtr("QktInfo", &pNameValueListAttr),
-               "QKTFileUtil::GetFileName");
-  QKT_CHECK_VAR(pNameValueListAttr);
+  QKTIPdmNode_var spIPdmNode(spINodeAttributesOnNode);
+  QKT_CHECK_VAR(spIPdmNode);
   CATUnicodeString usFileName;
-  QKT_CHECK_HR(pNameValueListAttr->GetNvValue("CatiaFileName", &usFileName), "QKTFileUtil::GetFileName");
+  QKT_CHECK_HR(QKTInfoUtil::GetCatiaFileNameFromPdm(spIPdmNode, &usFileName), "QKTFileUtil::GetFileName");
   QKTXmlWriter(*pusXmlRequest).AttrElement("QktUploadFileName", usFileName);
   QKT_RETURN_OK;
 }

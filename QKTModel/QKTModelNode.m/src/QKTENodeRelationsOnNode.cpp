@@ -6,6 +6,7 @@
 #include "QKTHashTableAttribute.h"
 #include "QKTIPdmNode.h"
 #include "QKTIPdmRelNode.h"
+#include "QKTInfoUtil.h"
 #include "QKTNodeRelationList.h"
 
 CATImplementClass(QKTENodeRelationsOnNode, DataExtension, CATBaseUnknown, QKTNode)
@@ -209,19 +210,6 @@ HRESULT QKTENodeRelationsOnNode::FilterNodesIfNecessary(const CATListValCATBaseU
   QKT_RETURN_OK;
 }
 
-// The action index of a PDM node is its "QktInfo" entry "QktActionIndex" (decimal); a node
-// that was never stamped counts as 0.
-static HRESULT ReadActionIndex(const QKTIPdmNode_var& ispIPdmNode, int* pActionIndex) {
-  CATUnicodeString usValue;
-  unsigned char bFound = 0;
-  QKT_CHECK_HR(ispIPdmNode->GetQktInfoAttr("QktActionIndex", &usValue, 0, &bFound, 0),
-               "spIPdmNode->GetQktInfoAttr");
-  int value = 0;
-  if (bFound && usValue.ConvertToNum(&value) != 1) value = 0;
-  *pActionIndex = value;
-  QKT_RETURN_OK;
-}
-
 HRESULT QKTENodeRelationsOnNode::FilterForMostRecentlyUpdatedNodes(
     const CATListValCATBaseUnknown_var& iNodes, CATListValCATBaseUnknown_var* pMostRecentlyUpdatedNodes) {
   QKTDebugUtil debug("QKTENodeRelationsOnNode::FilterForMostRecentlyUpdatedNodes", 0);
@@ -232,7 +220,7 @@ HRESULT QKTENodeRelationsOnNode::FilterForMostRecentlyUpdatedNodes(
   for (int i = 1; i <= iNodes.Size(); ++i) {
     QKTIPdmNode_var spIPdmNode(iNodes[i]);
     if (!spIPdmNode) continue;
-    QKT_CHECK_HR(ReadActionIndex(spIPdmNode, &indexes[i - 1]), "QKTInfoUtil::GetActionIndex");
+    QKT_CHECK_HR(QKTInfoUtil::GetActionIndex(spIPdmNode, &indexes[i - 1]), "QKTInfoUtil::GetActionIndex");
     if (indexes[i - 1] > highest) highest = indexes[i - 1];
   }
   for (int i = 1; i <= iNodes.Size(); ++i)

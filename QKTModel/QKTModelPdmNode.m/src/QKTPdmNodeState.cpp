@@ -12,6 +12,7 @@
 #include "QKTIPdmObjNode.h"
 #include "QKTIPdmRelNode.h"
 #include "QKTIRepNode.h"
+#include "QKTInfoUtil.h"
 #include "QKTNodeAttributeClasses.h"
 #include "QKTNodesToRetrieve.h"
 #include "QKTSchemaAttributeRep.h"
@@ -252,12 +253,10 @@ HRESULT QKTPdmNodeState::DoGetQktInfoAttr(const CATUnicodeString& usAttrName, un
   CATUnicodeString usValue;
   QKT_CHECK_HR(DoGetQktInfoAttr(usAttrName, &usValue, ibReportMissing, pbFound, ibEmptyCountsAsFound),
                "GetQktInfoAttr");
-  if (usValue == "true" || usValue == "True" || usValue == "TRUE") {
-    *pbAttrValue = 1;
-    QKT_RETURN_OK;
-  }
-  if (usValue == "false" || usValue == "False" || usValue == "FALSE") {
-    *pbAttrValue = 0;
+  // Every flag of the list is read by the one parser of "QktInfo" flags.
+  unsigned char bFlag = 0;
+  if (SUCCEEDED(QKTInfoUtil::ParseQktInfoFlag(usValue, &bFlag))) {
+    *pbAttrValue = bFlag;
     QKT_RETURN_OK;
   }
   if (ibReportMissing)
