@@ -23,7 +23,7 @@ class QKTPdmTreeObj;
 
 class QKTPdmGraphUtil {
  public:
-  // ---- Graph update ------------------------------------------------------------------------
+  // ---- Graph update and action index --------------------------------------------------------
   // Merges the response file of that name (taken from the exchange map, whatever folder the
   // name carries) into the global PDM graph; the lists, when given, receive the object and
   // relation nodes the response carried.
@@ -31,6 +31,15 @@ class QKTPdmGraphUtil {
                                 CATListValCATBaseUnknown_var* pRelNodes);
   static HRESULT UpdatePdmGraph(const CATIDOMDocument_var& spIDOMDocumentOnResponse,
                                 CATListValCATBaseUnknown_var* pObjNodes, CATListValCATBaseUnknown_var* pRelNodes);
+
+  // Marks the node as touched by the current action: the action counter's value (not raised)
+  // becomes its "QktActionIndex".
+  static HRESULT SetCurrentActionIndex(QKTIPdmNode_var* pspIPdmNode);
+  // Keeps the nodes of the highest "QktActionIndex" of the list (never below 0), in their order;
+  // a node without a readable index fails before anything is removed.
+  static HRESULT FilterForNewestActionIndex(CATListValCATBaseUnknown_var* pListOfPdmNodesToBeFiltered);
+  // Keeps the nodes whose "QktDownloaded" is true (a missing entry is false).
+  static HRESULT FilterForDownloadedAttribute(CATListValCATBaseUnknown_var* pListOfPdmNodesToBeFiltered);
 
   // ---- Classification ----------------------------------------------------------------------
   // 1 when "QktIsStandardPart" reads as boolean true; never fails.
@@ -64,6 +73,13 @@ class QKTPdmGraphUtil {
   // The CATIA part number of the relation's left object and the relation's CATIA instance name.
   static HRESULT GetInstanceAttributes(const QKTIPdmRelNode_var& spIPdmRelNodeOnStructureRelation,
                                        CATUnicodeString* pusParentPartNumber, CATUnicodeString* pusInstanceName);
+  // The same with all CATIA instance names of the relation (those of a multi-quantity relation).
+  static HRESULT GetInstanceAttributes(const QKTIPdmRelNode_var& spIPdmRelNodeOnStructureRelation,
+                                       CATUnicodeString* pusParentPartNumber, CATListValCATUnicodeString* pInstanceNames);
+  // Whether a structure relation of the current mode to the right of the part (of the latest
+  // action) already carries the instance name.
+  static HRESULT InstanceNameInUse(const QKTIPdmObjNode_var& spIPdmObjNodeOnPart, const CATUnicodeString& usInstanceName,
+                                   unsigned char* pbInUse);
   // The first part-to-part relation of the list with that parent part number and instance
   // name; the plain failure when none fits.
   static HRESULT GetFittingPartToPartRelationFromList(const CATListValCATBaseUnknown_var& PdmRelNodes,

@@ -1,5 +1,7 @@
 // The part-to-file groups and their request fragment "partToFileInfo".
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -106,6 +108,80 @@ TEST_F(GraphTest, PartsWithoutAFittingTreeAreLeftOutWithAWarning) {
   }
   Parts.Append(TSTNode::Create("rep"));
   EXPECT_THAT(Info.SetPartNodes(Parts), FailsWithMessageId(QKT_NO_INTERFACE_ERR));
+}
+
+// Parts of one tree given apart end up together; groups follow the first appearance of their tree.
+TEST_F(GraphTest, PartsAreGroupedByTheirFilteredModelsTree) {
+  BomSession();
+  CATListValCATBaseUnknown_var Parts;
+  for (const auto& p : std::vector<std::pair<const char*, const char*>>{{"P1", "Doc"}, {"P3", ""}, {"P2", "Doc"}}) {
+    std::map<std::string, std::string> info;
+    if (*p.second) info["QktPartType"] = p.second;
+    CATBaseUnknown_var spPart = TSTGraphObj::Create(p.first, "Part", info);
+    TSTGraph(spPart).schemaObject = SchemaObject("Part");
+    Parts.Append(spPart);
+  }
+  QKTPartToFileInfo Info;
+  HRESULT hr = QKTPartToFileUtil::GetPartToFileInfo(Parts, &Info);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  EXPECT_TRUE(TSTGlobalOnFrame::s_Entries.empty());
+  CATListValQKTPartToFilePdmTreeInfo Groups;
+  ASSERT_EQ(Info.GetPartToFilePdmTreeInfoList(&Groups), S_OK);
+  ASSERT_EQ(Groups.Size(), 2);
+  CATListValCATBaseUnknown_var Nodes;
+  ASSERT_EQ(Groups[1].GetPdmObjNodes(&Nodes), S_OK);
+  EXPECT_EQ(Keys(Nodes), std::vector<std::string>({"P1", "P2"}));
+  CATUnicodeString usXml;
+  ASSERT_EQ(Info.ToXmlString(&usXml), S_OK);
+  auto O = [](const char* iKey) {
+    return std::string("<o><a name=\"id\">") + iKey + "</a><a name=\"type\">Part</a></o>";
+  };
+  EXPECT_EQ(usXml.StdString(), "<partToFileInfo><partToFilePdmTreeInfo pdmTreeName=\"Files &amp; &quot;Docs&quot;\">" +
+                                   O("P1") + O("P2") + TreeXml(kTreeName) +
+                                   "</partToFilePdmTreeInfo><partToFilePdmTreeInfo pdmTreeName=\"Plain\">" + O("P3") +
+                                   TreeXml("Plain") + "</partToFilePdmTreeInfo></partToFileInfo>");
+  // A second call adds to the groups it holds.
+  ASSERT_EQ(Info.SetPartNodes(Parts), S_OK);
+  ASSERT_EQ(Info.GetPartToFilePdmTreeInfoList(&Groups), S_OK);
+  ASSERT_EQ(Groups[2].GetPdmObjNodes(&Nodes), S_OK);
+  EXPECT_EQ(Keys(Nodes), std::vector<std::string>({"P3", "P3"}));
+
+  // The relations of both trees, nested ones included, each once; an earlier entry stays first.
+  CATListValQKTNodeRelationInfo Relations;
+  Relations.Append(QKTNodeRelationInfo("PartNote", "LEFT_TO_RIGHT"));
+  hr = QKTPartToFileUtil::GetAllPartToFileRelations(Parts, &Relations);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  std::vector<std::string> pairs;
+  for (int i = 1; i <= Relations.Size(); ++i)
+    pairs.push_back(Relations[i].GetRelationName().StdString() + " " + Relations[i].GetRelationDirection().StdString());
+  EXPECT_EQ(pairs, std::vector<std::string>({"PartNote LEFT_TO_RIGHT", "PartDoc LEFT_TO_RIGHT",
+                                             "DocStruct LEFT_TO_RIGHT", "DocDrw right_to_left"}));
+}
+
+// Built from rep nodes, the groups hold the rep nodes and write no "o" elements.
+TEST_F(GraphTest, RepNodesAreGroupedByTheTreeOfThePartTheyShow) {
+  BomSession();
+  CATBaseUnknown_var spPart = TSTGraphObj::Create("P1", "Part", {{"QktPartType", "Doc"}});
+  TSTGraph(spPart).schemaObject = SchemaObject("Part");
+  CATListValCATBaseUnknown_var Reps;
+  Reps.Append(TSTNode::Create("rep 1", spPart));
+  Reps.Append(TSTNode::Create("rep 2", spPart));
+  QKTPartToFileInfo Info;
+  const HRESULT hr = Info.SetPartNodes(Reps);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  CATListValQKTPartToFilePdmTreeInfo Groups;
+  ASSERT_EQ(Info.GetPartToFilePdmTreeInfoList(&Groups), S_OK);
+  ASSERT_EQ(Groups.Size(), 1);
+  CATListValCATBaseUnknown_var Nodes;
+  ASSERT_EQ(Groups[1].GetRepNodes(&Nodes), S_OK);
+  EXPECT_EQ(Nodes.Size(), 2);
+  CATUnicodeString usXml;
+  ASSERT_EQ(Info.ToXmlString(&usXml), S_OK);
+  EXPECT_EQ(usXml.StdString(), "<partToFileInfo><partToFilePdmTreeInfo pdmTreeName=\"Files &amp; &quot;Docs&quot;\">" +
+                                   TreeXml(kTreeName) + "</partToFilePdmTreeInfo></partToFileInfo>");
+  // A rep node that shows no PDM node fails the call.
+  Reps.Append(TSTNode::Create("orphan"));
+  EXPECT_TRUE(FAILED(Info.SetPartNodes(Reps)));
 }
 
 }  // namespace

@@ -71,6 +71,7 @@ inline const char* BaseSchema() {
       <action name="Create"/><action name="Query"/>
       <contextAction name="Properties"/><contextAction name="Duplicate"/>
       <getFilteredModelsForPart><pdmTreeRef name="Plain"/></getFilteredModelsForPart>
+      <getFilteredModelsForPart><pdmTreeRef name="Files &amp; &quot;Docs&quot;" partType="Doc"/></getFilteredModelsForPart>
     </object>
     <object name="Std" displayName="NLS_Std" icon="std.bmp" pdmSettingFilter="Edition=Full">
       <action name="Create"/>

@@ -10,6 +10,7 @@
 
 #include "CATListOfCATUnicodeString.h"
 #include "QKTFailureChecks.h"
+#include "QKTGlobVarsUtil.h"
 #include "QKTIPdmNode.h"
 #include "QKTIPdmObjNode.h"
 #include "QKTIPdmRelNode.h"
@@ -51,6 +52,72 @@ TEST_F(GraphTest, WithoutAGraphTheUpdateFails) {
   TSTGlobalOnFrame::s_spPdmNodeCont = NULL_var;
   CATListValCATBaseUnknown_var Objs;
   EXPECT_TRUE(FAILED(G::UpdatePdmGraph(CATUnicodeString("resp.xml"), &Objs, NULL)));
+}
+
+TEST_F(GraphTest, CurrentActionIndexMarksANodeWithoutRaisingTheCounter) {
+  ASSERT_EQ(QKTGlobVarsUtil::IncActionIndex(), S_OK);
+  ASSERT_EQ(QKTGlobVarsUtil::IncActionIndex(), S_OK);
+  int current = 0;
+  ASSERT_EQ(QKTGlobVarsUtil::GetCurrentActionIndex(&current), S_OK);
+  QKTIPdmNode_var spNode(TSTGraphObj::Create("K", "Part", {{"QktActionIndex", "0"}}));
+  ASSERT_EQ(G::SetCurrentActionIndex(&spNode), S_OK);
+  ASSERT_EQ(G::SetCurrentActionIndex(&spNode), S_OK);
+  EXPECT_EQ(TSTGraph(spNode).info["QktActionIndex"], std::to_string(current));
+  int after = 0;
+  ASSERT_EQ(QKTGlobVarsUtil::GetCurrentActionIndex(&after), S_OK);
+  EXPECT_EQ(after, current);
+}
+
+TEST_F(GraphTest, NewestActionIndexFilterKeepsTheHighestInOrder) {
+  struct Case {
+    std::vector<const char*> indices;  // nullptr: no entry
+    std::vector<std::string> kept;     // empty with ok false: failure, list unchanged
+    bool ok;
+  } cases[] = {{{"3", "5", "2", "5"}, {"N2", "N4"}, true},
+               {{"0", "0"}, {"N1", "N2"}, true},
+               {{"-1", "-4"}, {}, true},
+               {{}, {}, true},
+               {{"3", nullptr, "5"}, {}, false},
+               {{"3", "x"}, {}, false}};
+  for (const Case& c : cases) {
+    CATListValCATBaseUnknown_var List;
+    std::vector<std::string> all;
+    for (size_t i = 0; i < c.indices.size(); ++i) {
+      std::map<std::string, std::string> info;
+      if (c.indices[i]) info["QktActionIndex"] = c.indices[i];
+      all.push_back("N" + std::to_string(i + 1));
+      List.Append(TSTGraphObj::Create(all.back(), "Part", info));
+    }
+    const HRESULT hr = G::FilterForNewestActionIndex(&List);
+    if (c.ok) {
+      ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+      EXPECT_EQ(Keys(List), c.kept);
+    } else {
+      EXPECT_TRUE(FAILED(hr));
+      EXPECT_EQ(Keys(List), all);
+    }
+  }
+}
+
+TEST_F(GraphTest, DownloadedFilterKeepsTheDownloadedNodes) {
+  CATListValCATBaseUnknown_var List;
+  List.Append(TSTGraphObj::Create("A", "Model", {{"QktDownloaded", "true"}}));
+  List.Append(TSTGraphObj::Create("B", "Model", {{"QktDownloaded", "false"}}));
+  List.Append(TSTGraphObj::Create("C", "Model"));
+  List.Append(TSTGraphObj::Create("D", "Model", {{"QktDownloaded", "true"}}));
+  ASSERT_EQ(G::FilterForDownloadedAttribute(&List), S_OK);
+  EXPECT_EQ(Keys(List), std::vector<std::string>({"A", "D"}));
+  // A value that is no flag stops the walk there: the nodes after it are filtered already.
+  List.RemoveAll();
+  List.Append(TSTGraphObj::Create("A", "Model", {{"QktDownloaded", "false"}}));
+  List.Append(TSTGraphObj::Create("B", "Model", {{"QktDownloaded", "maybe"}}));
+  List.Append(TSTGraphObj::Create("C", "Model"));
+  EXPECT_TRUE(FAILED(G::FilterForDownloadedAttribute(&List)));
+  EXPECT_EQ(Keys(List), std::vector<std::string>({"A", "B"}));
+  // A relation node is no file node.
+  List.RemoveAll();
+  List.Append(TSTGraphRel::Create("R", "DocStruct", {{"QktDownloaded", "true"}}));
+  EXPECT_TRUE(FAILED(G::FilterForDownloadedAttribute(&List)));
 }
 
 // ---- Classification ----------------------------------------------------------------------------
@@ -257,6 +324,40 @@ TEST_F(GraphTest, FittingPartToPartRelationByParentNumberAndInstanceName) {
   Rels.InsertAt(1, spTop);
   EXPECT_THAT(G::GetFittingPartToPartRelationFromList(Rels, "Top", "Sub.2", &spFound),
               FailsWithMessageId(QKT_NO_INTERFACE_ERR));
+}
+
+TEST_F(GraphTest, InstanceNamesInUseBelowAPartFollowTheStructureRelationsOfTheMode) {
+  CATBaseUnknown_var spTop = TSTGraphObj::Create("TOP", "Part", {{"CatiaPartNumber", "Top"}});
+  CATBaseUnknown_var spSub = TSTGraphObj::Create("SUB", "Part");
+  Link(spTop, TSTGraphRel::Create("R1", "PartStruct", {{"CatiaInstanceName", "Sub.1"}}), spSub);
+  Link(spTop,
+       TSTGraphRel::Create("R2", "PartStruct",
+                           {{"CatiaInstanceName", "Sub.2"},
+                            {"CatiaMatrixIndices", "{1}{2}"},
+                            {"CatiaInstanceNames", "{Sub.2}{Sub.3}"}}),
+       spSub);
+  Link(spTop, TSTGraphRel::Create("D1", "DocStruct", {{"CatiaInstanceName", "Doc.1"}}), spSub);
+  struct Case {
+    const char* bom;
+    const char* name;
+    unsigned char inUse;
+  } cases[] = {{"true", "Sub.1", 1}, {"true", "Sub.3", 1}, {"true", "Doc.1", 0}, {"true", "sub.1", 0},
+               {"false", "Doc.1", 1}, {"false", "Sub.1", 0}};
+  for (const Case& c : cases) {
+    Session({{"UseBomPartStructure", c.bom},
+             {"BomPartStructRelType", "PartStruct"},
+             {"CatiaDocStructRelType", "DocStruct"}});
+    unsigned char b = 9;
+    const HRESULT hr = G::InstanceNameInUse(spTop, c.name, &b);
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    EXPECT_EQ(b, c.inUse) << c.bom << " " << c.name;
+  }
+  CATUnicodeString usNumber;
+  CATListValCATUnicodeString Names;
+  ASSERT_EQ(G::GetInstanceAttributes(TSTGraph(spTop).right[1].rel, &usNumber, &Names), S_OK);
+  EXPECT_EQ(usNumber, "Top");
+  ASSERT_EQ(Names.Size(), 2);
+  EXPECT_EQ(Names[2], "Sub.3");
 }
 
 // ---- Newest versions --------------------------------------------------------------------------------

@@ -91,6 +91,24 @@ TEST_F(TreeSearchTest, WithATreeObjectAnEmptyClassListListsEveryObjectAsNonFile)
   EXPECT_EQ(NonFileObjs.Size(), 3);
 }
 
+// From a part without a tree object: the part type's filtered-models tree from its top, with the
+// session's CATIA file classes when no class list is given.
+TEST_F(TreeSearchTest, AtThePartTheFilteredModelsTreeIsWalkedFromTheTop) {
+  CATBaseUnknown_var spPart = TSTGraphObj::Create("P", "Part", {{"QktPartType", "Doc"}});
+  TSTGraph(spPart).schemaObject = SchemaObject("Part");
+  Link(spPart, TSTGraphRel::Create("PD-1", "PartDoc"), m_spAsm);
+  Link(spPart, TSTGraphRel::Create("PN-1", "PartNote"), TSTGraphObj::Create("NOTE", "Note"));
+  CATListValCATBaseUnknown_var NonFileObjs, Rels, FileObjs;
+  const HRESULT hr = G::RecursiveSearchTree(spPart, NULL, &NonFileObjs, &Rels, &FileObjs);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  // Assembly, Model and Drawing are CATIA file classes of the session; the note is not, and its
+  // relation without object patterns applies no class filter and descends no further.
+  EXPECT_EQ(Keys(FileObjs), Strings({"ASM", "M1", "M2", "D1"}));
+  EXPECT_EQ(Keys(NonFileObjs), Strings({"NOTE"}));
+  EXPECT_EQ(Keys(Rels), Strings({"PD-1", "DS-a", "DS-b", "DS-c", "DD-a", "PN-1"}));
+  EXPECT_TRUE(TSTGraph(spPart).lastClassesToKeep.empty());
+}
+
 TEST_F(TreeSearchTest, StartingAtTheTopNeedsAPart) {
   CATListValCATBaseUnknown_var NonFileObjs, Rels, FileObjs;
   const HRESULT hr = G::RecursiveSearchTree(m_spAsm, NULL, &NonFileObjs, &Rels, &FileObjs);

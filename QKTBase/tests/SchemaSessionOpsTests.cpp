@@ -148,6 +148,38 @@ TEST_F(GraphTest, MainFileClassOfAPartNeedsAPartWithAFittingTree) {
               IsPreconditionFailure("*ppPdmTree == NULL"));
 }
 
+TEST_F(GraphTest, MainFileClassOfAPartIsTheDocumentTypeOfItsMainFileClass) {
+  BomSession();
+  CATBaseUnknown_var spPart = TSTGraphObj::Create("P", "Part", {{"QktPartType", "Doc"}});
+  TSTGraph(spPart).schemaObject = SchemaObject("Part");
+  CATUnicodeString usClass;
+  HRESULT hr = QKTSchemaUtil::GetMainCatiaFileClassForPart(spPart, &usClass);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  EXPECT_EQ(usClass.StdString(), "CATProduct");  // the tree's main file class "Assembly"
+  QKTPdmTree* pTree = NULL;
+  ASSERT_EQ(QKTSchemaUtil::GetFilteredModelsForPartInfoForPartNode(spPart, &pTree), S_OK);
+  EXPECT_EQ(pTree->GetName().StdString(), "Files & \"Docs\"");
+  // The tree of the part type "" names no main file class.
+  TSTGraph(spPart).info.erase("QktPartType");
+  EXPECT_THAT(QKTSchemaUtil::GetMainCatiaFileClassForPart(spPart, &usClass),
+              FailsWithMessageId("QKTMessageUtil.NoMainCatiaFileClassDefined_1026"));
+  // A main file class that the session lists under no CATIA document type.
+  Session({{"CATPartType", "Model"}});
+  TSTGraph(spPart).info["QktPartType"] = "Doc";
+  EXPECT_TRUE(FAILED(QKTSchemaUtil::GetMainCatiaFileClassForPart(spPart, &usClass)));
+}
+
+TEST_F(GraphTest, AttributeTypeNamesAreExact) {
+  EXPECT_EQ(usSTRING.StdString(), "GenericString");
+  EXPECT_EQ(usSIMPLE_LIST.StdString(), "GenericSimpleList");
+  EXPECT_EQ(usNAME_VALUE_LIST.StdString(), "GenericNameValueList");
+  EXPECT_EQ(usTABLE.StdString(), "GenericTable");
+  EXPECT_EQ(usOBJECT.StdString(), "GenericObject");
+  EXPECT_EQ(usOBJECT_LIST.StdString(), "GenericObjectList");
+  EXPECT_FALSE(usSTRING == "genericstring");
+  EXPECT_FALSE(usSTRING == "GenericString ");
+}
+
 TEST_F(GraphTest, PdmFileClassOfAFileNameByItsDocumentType) {
   BomSession();
   struct Case {

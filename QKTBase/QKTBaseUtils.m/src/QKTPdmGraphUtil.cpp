@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "CATIDOMDocument.h"
 #include "CATListOfCATBaseUnknown.h"
@@ -21,6 +23,7 @@
 #include "QKTIPdmRelNode.h"
 #include "QKTIRepNode.h"
 #include "QKTIRepNodeCont.h"
+#include "QKTInfoUtil.h"
 #include "QKTMessageUtil.h"
 #include "QKTNodesToRetrieve.h"
 #include "QKTSchemaNode.h"
@@ -31,21 +34,6 @@
 namespace {
 
 const char* const kDefaultRootNodeKey = "DEFAULT_ROOT_NODE";
-
-// One text entry of the node's "QktInfo" list: missing fails plainly (traced when reporting),
-// an empty value is handed out.
-HRESULT ReadQktInfoText(const QKTIPdmNode_var& spIPdmNode, const char* iName, unsigned char ibReport,
-                        CATUnicodeString* pusValue) {
-  return spIPdmNode->GetQktInfoAttr(iName, pusValue, ibReport, NULL, 1);
-}
-
-// "CatiaPartNumber" without derivation from the file name: missing or empty is the plain failure.
-HRESULT ReadCatiaPartNumber(const QKTIPdmNode_var& spIPdmNode, CATUnicodeString* pusPartNumber) {
-  CATUnicodeString usValue;
-  if (FAILED(ReadQktInfoText(spIPdmNode, "CatiaPartNumber", 1, &usValue)) || usValue == "") QKT_RETURN_FAIL;
-  *pusPartNumber = usValue;
-  QKT_RETURN_OK;
-}
 
 bool IsNumber(const std::string& iText) {
   if (iText.empty()) return false;
@@ -84,6 +72,46 @@ HRESULT QKTPdmGraphUtil::UpdatePdmGraph(const CATIDOMDocument_var& spIDOMDocumen
   QKT_RETURN_OK;
 }
 
+HRESULT QKTPdmGraphUtil::SetCurrentActionIndex(QKTIPdmNode_var* pspIPdmNode) {
+  QKTDebugUtil debug("QKTPdmGraphUtil::SetCurrentActionIndex", 0);
+  int CurrentActionIndex = 0;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetCurrentActionIndex(&CurrentActionIndex), "QKTGlobVarsUtil::GetCurrentActionIndex");
+  QKT_CHECK_HR(QKTInfoUtil::SetActionIndex(CurrentActionIndex, pspIPdmNode), "QKTInfoUtil::SetActionIndex");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPdmGraphUtil::FilterForNewestActionIndex(CATListValCATBaseUnknown_var* pListOfPdmNodesToBeFiltered) {
+  QKTDebugUtil debug("QKTPdmGraphUtil::FilterForNewestActionIndex", 0);
+  QKT_ASSERT(pListOfPdmNodesToBeFiltered != NULL);
+  std::vector<int> Indices;
+  int Maximum = 0;
+  for (int i = 1; i <= pListOfPdmNodesToBeFiltered->Size(); ++i) {
+    QKTIPdmNode_var spIPdmNode((*pListOfPdmNodesToBeFiltered)[i]);
+    QKT_CHECK_VAR(spIPdmNode);
+    int ActionIndex = 0;
+    QKT_CHECK_HR(QKTInfoUtil::GetActionIndex(spIPdmNode, &ActionIndex), "QKTInfoUtil::GetActionIndex");
+    Indices.push_back(ActionIndex);
+    if (ActionIndex > Maximum) Maximum = ActionIndex;
+  }
+  for (int i = pListOfPdmNodesToBeFiltered->Size(); i >= 1; --i)
+    if (Indices[i - 1] != Maximum) pListOfPdmNodesToBeFiltered->RemovePosition(i);
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPdmGraphUtil::FilterForDownloadedAttribute(CATListValCATBaseUnknown_var* pListOfPdmNodesToBeFiltered) {
+  QKTDebugUtil debug("QKTPdmGraphUtil::FilterForDownloadedAttribute", 0);
+  QKT_ASSERT(pListOfPdmNodesToBeFiltered != NULL);
+  for (int i = pListOfPdmNodesToBeFiltered->Size(); i >= 1; --i) {
+    QKTIPdmNode_var spIPdmNode((*pListOfPdmNodesToBeFiltered)[i]);
+    QKT_CHECK_VAR(spIPdmNode);
+    unsigned char bDownloaded = 0;
+    QKT_CHECK_HR(QKTInfoUtil::GetDownloadedAttribute(QKTIPdmObjNode_var(spIPdmNode), &bDownloaded),
+                 "QKTInfoUtil::GetDownloadedAttribute");
+    if (!bDownloaded) pListOfPdmNodesToBeFiltered->RemovePosition(i);
+  }
+  QKT_RETURN_OK;
+}
+
 // ---- Classification ----------------------------------------------------------------------------
 
 unsigned char QKTPdmGraphUtil::IsStandardPart(const QKTIPdmNode_var& spIPdmNode) {
@@ -114,7 +142,8 @@ HRESULT QKTPdmGraphUtil::IsPartNode(const QKTIPdmObjNode_var& spIPdmObjNode, uns
   if (pusPartNumber) {
     QKTIPdmNode_var spIPdmNodeOnPart(spIPdmObjNode);
     QKT_CHECK_VAR(spIPdmNodeOnPart);
-    QKT_CHECK_HR(ReadCatiaPartNumber(spIPdmNodeOnPart, pusPartNumber), "QKTInfoUtil::GetCatiaPartNumberFromPdm");
+    QKT_CHECK_HR(QKTInfoUtil::GetCatiaPartNumberFromPdm(spIPdmNodeOnPart, pusPartNumber, 0, 1),
+                 "QKTInfoUtil::GetCatiaPartNumberFromPdm");
   }
   if (pbCanHaveSubParts) *pbCanHaveSubParts = SubPartClasses.Locate(usClass) > 0 ? 1 : 0;
   QKT_RETURN_OK;
@@ -154,7 +183,7 @@ HRESULT QKTPdmGraphUtil::IsCatiaFileNode(const QKTIPdmObjNode_var& spIPdmObjNode
   if (FAILED(QKTPdmSessionUtil::CatDocTypePdmToCat(usClassName, &usDocType, pCatiaFileClass))) QKT_RETURN_OK;
   CATUnicodeString usFileName;
   // A node without "CatiaFileName" is no CATIA file node.
-  if (FAILED(ReadQktInfoText(spIPdmNode, "CatiaFileName", 1, &usFileName))) QKT_RETURN_OK;
+  if (FAILED(QKTInfoUtil::GetCatiaFileNameFromPdm(spIPdmNode, &usFileName))) QKT_RETURN_OK;
   *pbIsCatiaFileNode = 1;
   if (pusCatiaFileName) *pusCatiaFileName = usFileName;
   QKT_RETURN_OK;
@@ -319,11 +348,64 @@ HRESULT QKTPdmGraphUtil::GetInstanceAttributes(const QKTIPdmRelNode_var& spIPdmR
                "spIPdmRelNodeOnStructureRelation->GetLeftObject");
   QKTIPdmNode_var spIPdmNodeOnLeft(spIPdmObjNodeOnLeft);
   QKT_CHECK_VAR(spIPdmNodeOnLeft);
-  QKT_CHECK_HR(ReadCatiaPartNumber(spIPdmNodeOnLeft, pusParentPartNumber), "QKTInfoUtil::GetCatiaPartNumberFromPdm");
+  QKT_CHECK_HR(QKTInfoUtil::GetCatiaPartNumberFromPdm(spIPdmNodeOnLeft, pusParentPartNumber, 0, 1),
+               "QKTInfoUtil::GetCatiaPartNumberFromPdm");
   QKTIPdmNode_var spIPdmNodeOnStructureRelation(spIPdmRelNodeOnStructureRelation);
   QKT_CHECK_VAR(spIPdmNodeOnStructureRelation);
-  QKT_CHECK_HR(ReadQktInfoText(spIPdmNodeOnStructureRelation, "CatiaInstanceName", 1, pusInstanceName),
+  QKT_CHECK_HR(QKTInfoUtil::GetCatiaInstanceNameFromPdm(spIPdmNodeOnStructureRelation, pusInstanceName, 1),
                "QKTInfoUtil::GetCatiaInstanceNameFromPdm");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPdmGraphUtil::GetInstanceAttributes(const QKTIPdmRelNode_var& spIPdmRelNodeOnStructureRelation,
+                                               CATUnicodeString* pusParentPartNumber,
+                                               CATListValCATUnicodeString* pInstanceNames) {
+  QKTDebugUtil debug("QKTPdmGraphUtil::GetInstanceAttributes", 0);
+  QKT_CHECK_VAR(spIPdmRelNodeOnStructureRelation);
+  QKT_ASSERT(pusParentPartNumber != NULL);
+  QKT_ASSERT(pInstanceNames != NULL);
+  QKTIPdmObjNode_var spIPdmObjNodeOnLeft;
+  QKT_CHECK_HR(spIPdmRelNodeOnStructureRelation->GetLeftObject(&spIPdmObjNodeOnLeft),
+               "spIPdmRelNodeOnStructureRelation->GetLeftObject");
+  QKTIPdmNode_var spIPdmNodeOnLeft(spIPdmObjNodeOnLeft);
+  QKT_CHECK_VAR(spIPdmNodeOnLeft);
+  QKT_CHECK_HR(QKTInfoUtil::GetCatiaPartNumberFromPdm(spIPdmNodeOnLeft, pusParentPartNumber, 0, 1),
+               "QKTInfoUtil::GetCatiaPartNumberFromPdm");
+  QKTIPdmNode_var spIPdmNodeOnStructureRelation(spIPdmRelNodeOnStructureRelation);
+  QKT_CHECK_VAR(spIPdmNodeOnStructureRelation);
+  QKT_CHECK_HR(QKTInfoUtil::GetCatiaInstanceNameListFromPdm(spIPdmNodeOnStructureRelation, pInstanceNames),
+               "QKTInfoUtil::GetCatiaInstanceNameListFromPdm");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPdmGraphUtil::InstanceNameInUse(const QKTIPdmObjNode_var& spIPdmObjNodeOnPart,
+                                           const CATUnicodeString& usInstanceName, unsigned char* pbInUse) {
+  QKTDebugUtil debug("QKTPdmGraphUtil::InstanceNameInUse", 0);
+  QKT_ASSERT(pbInUse != NULL);
+  *pbInUse = 0;
+  QKT_CHECK_VAR(spIPdmObjNodeOnPart);
+  CATListValCATUnicodeString ClassNames;
+  QKT_CHECK_HR(QKTPdmSessionUtil::GetStructureRelationClassNames(&ClassNames),
+               "QKTPdmSessionUtil::GetStructureRelationClassNames");
+  const CATListValCATUnicodeString AllClasses;
+  for (int c = 1; c <= ClassNames.Size(); ++c) {
+    CATListValCATBaseUnknown_var RightObjects;
+    CATListValCATBaseUnknown_var RightRelations;
+    QKT_CHECK_HR(spIPdmObjNodeOnPart->GetRightNodes(ClassNames[c], &RightObjects, &RightRelations,
+                                                    MOST_RECENTLY_UPDATED_NODES, 1, AllClasses, 0),
+                 "spIPdmObjNodeOnPart->GetRightNodes");
+    for (int i = 1; i <= RightRelations.Size(); ++i) {
+      QKTIPdmNode_var spIPdmNodeOnPdmRelNode(RightRelations[i]);
+      QKT_CHECK_VAR(spIPdmNodeOnPdmRelNode);
+      unsigned char bUsed = 0;
+      QKT_CHECK_HR(QKTInfoUtil::CatiaInstanceNameIsUsedInRelation(spIPdmNodeOnPdmRelNode, usInstanceName, &bUsed),
+                   "QKTInfoUtil::CatiaInstanceNameIsUsedInRelation");
+      if (bUsed) {
+        *pbInUse = 1;
+        QKT_RETURN_OK;
+      }
+    }
+  }
   QKT_RETURN_OK;
 }
 
@@ -381,11 +463,12 @@ HRESULT QKTPdmGraphUtil::FilterForNewestQktVersion(CATListValCATBaseUnknown_var*
   if (pListOfCorrespondingPdmRelNodes)
     QKT_ASSERT(pListOfCorrespondingPdmRelNodes->Size() == pListOfPdmObjNodesToBeFiltered->Size());
 
+  // Per position its group and version; per group (looked up by its text) its highest version.
   const int n = pListOfPdmObjNodesToBeFiltered->Size();
-  CATListValCATUnicodeString PositionGroups;
-  CATListValCATUnicodeString PositionVersions;
-  CATListValCATUnicodeString GroupNames;
-  CATListValCATUnicodeString GroupHighest;
+  std::vector<size_t> PositionGroups;
+  std::vector<CATUnicodeString> PositionVersions;
+  std::unordered_map<std::string, size_t> GroupIndex;
+  std::vector<CATUnicodeString> GroupHighest;
   for (int i = 1; i <= n; ++i) {
     QKTIPdmNode_var spIPdmNode((*pListOfPdmObjNodesToBeFiltered)[i]);
     QKT_CHECK_VAR(spIPdmNode);
@@ -396,22 +479,18 @@ HRESULT QKTPdmGraphUtil::FilterForNewestQktVersion(CATListValCATBaseUnknown_var*
     if (FAILED(hrFile) || !bIsCatiaFileNode)
       QKT_TRACE("QKTPdmGraphUtil::FilterForNewestQktVersion -> FAILED(hr) || (!bIsCatiaFileNode) !");
     CATUnicodeString usGroup;
-    QKT_CHECK_HR(ReadQktInfoText(spIPdmNode, "QktPdmFileObjInfo", 1, &usGroup), "QKTInfoUtil::GetPdmFileObjInfo");
-    int g = GroupNames.Locate(usGroup);
-    if (g <= 0) {
-      GroupNames.Append(usGroup);
-      GroupHighest.Append(usSeed);
-      g = GroupNames.Size();
-    }
+    QKT_CHECK_HR(QKTInfoUtil::GetPdmFileObjInfo(spIPdmNode, &usGroup, NULL), "QKTInfoUtil::GetPdmFileObjInfo");
+    auto Inserted = GroupIndex.emplace(usGroup.StdString(), GroupHighest.size());
+    if (Inserted.second) GroupHighest.push_back(usSeed);
+    const size_t g = Inserted.first->second;
     CATUnicodeString usVersion;
-    QKT_CHECK_HR(ReadQktInfoText(spIPdmNode, "QktVersion", 0, &usVersion), "QKTInfoUtil::GetQktVersion");
+    QKT_CHECK_HR(QKTInfoUtil::GetQktVersion(spIPdmNode, &usVersion), "QKTInfoUtil::GetQktVersion");
     if (CompareQktVersions(usVersion, GroupHighest[g]) > 0) GroupHighest[g] = usVersion;
-    PositionGroups.Append(usGroup);
-    PositionVersions.Append(usVersion);
+    PositionGroups.push_back(g);
+    PositionVersions.push_back(usVersion);
   }
   for (int i = n; i >= 1; --i) {
-    const int g = GroupNames.Locate(PositionGroups[i]);
-    if (CompareQktVersions(PositionVersions[i], GroupHighest[g]) < 0) {
+    if (CompareQktVersions(PositionVersions[i - 1], GroupHighest[PositionGroups[i - 1]]) < 0) {
       pListOfPdmObjNodesToBeFiltered->RemovePosition(i);
       if (pListOfCorrespondingPdmRelNodes) pListOfCorrespondingPdmRelNodes->RemovePosition(i);
     }
