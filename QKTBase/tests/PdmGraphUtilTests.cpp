@@ -48,6 +48,17 @@ TEST_F(GraphTest, ResponsesGoToTheGlobalGraphAndTheFileIsTakenFromTheExchangeMap
   EXPECT_EQ(Objs.Size(), 1);
 }
 
+TEST_F(GraphTest, AResponseFileNameThatIsNoPlainNameIsRefused) {
+  TSTGraphCont* pCont = TSTGraphContOf(m_spCont);
+  for (const char* name : {"..", "dir/..", "", "x\\"}) {
+    CATListValCATBaseUnknown_var Objs;
+    EXPECT_TRUE(FAILED(G::UpdatePdmGraph(CATUnicodeString(name), &Objs, NULL))) << name;
+  }
+  EXPECT_THAT(G::UpdatePdmGraph(CATUnicodeString("dir/.."), NULL, NULL),
+              FailsWithMessageId("QKTMessageUtil.UnsafeFileName_1150"));
+  EXPECT_TRUE(pCont->m_Files.empty());
+}
+
 TEST_F(GraphTest, WithoutAGraphTheUpdateFails) {
   TSTGlobalOnFrame::s_spPdmNodeCont = NULL_var;
   CATListValCATBaseUnknown_var Objs;
