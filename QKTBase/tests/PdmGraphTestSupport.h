@@ -116,6 +116,11 @@ class GraphTest : public schematest::SchemaFileTest {
     m_spCont = TSTGraphCont::Create();
     TSTGlobalOnFrame::s_spPdmNodeCont = m_spCont;
   }
+  void TearDown() override {
+    TSTGlobalOnFrame::s_spPdmNodeCont = NULL_var;
+    TSTGraphClear();
+    schematest::SchemaFileTest::TearDown();
+  }
   // Stores the string attributes as the session information of a login.
   void Session(const Attrs& iAttrs) {
     QKTPdmSessionUtil::RemoveAllPdmSessionAttributes();

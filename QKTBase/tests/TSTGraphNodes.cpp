@@ -282,6 +282,30 @@ CATImplementTIE(QKTIPdmNode, TSTEGraphRelPdmNode)
 CATImplementClass(TSTEGraphRelNode, DataExtension, CATBaseUnknown, TSTGraphRel)
 CATImplementTIE(QKTIPdmRelNode, TSTEGraphRelNode)
 
+// Every node and container double made since the last clear.
+static std::vector<CATBaseUnknown_var>& Made() {
+  static std::vector<CATBaseUnknown_var> s_made;
+  return s_made;
+}
+
+void TSTGraphClear() {
+  for (const CATBaseUnknown_var& sp : Made()) {
+    CATBaseUnknown* pImpl = sp->GetImpl();
+    if (TSTGraphCont* pCont = dynamic_cast<TSTGraphCont*>(pImpl)) {
+      pCont->m_Nodes.clear();
+      pCont->m_ObjsToReturn.RemoveAll();
+      pCont->m_RelsToReturn.RemoveAll();
+      continue;
+    }
+    TSTGraphState& state = StateOf(pImpl);
+    state.left.clear();
+    state.right.clear();
+    state.leftObject = NULL_var;
+    state.repNodes.RemoveAll();
+  }
+  Made().clear();
+}
+
 template <class T>
 static CATBaseUnknown_var Make(const std::string& iKey, const std::string& iClass,
                                const std::map<std::string, std::string>& iInfo) {
@@ -293,6 +317,7 @@ static CATBaseUnknown_var Make(const std::string& iKey, const std::string& iClas
   p->m_State.strings["type"] = iClass;
   CATBaseUnknown_var sp(p);
   p->Release();
+  Made().push_back(sp);
   return sp;
 }
 
@@ -310,6 +335,7 @@ CATBaseUnknown_var TSTGraphCont::Create() {
   TSTGraphCont* p = new TSTGraphCont();
   CATBaseUnknown_var sp(p);
   p->Release();
+  Made().push_back(sp);
   return sp;
 }
 

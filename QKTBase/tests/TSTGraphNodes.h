@@ -80,5 +80,8 @@ TSTGraphState& TSTGraph(const CATBaseUnknown_var& iNode);
 // Joins left and right by the relation (of the relation's class).
 void Link(const CATBaseUnknown_var& iLeft, const CATBaseUnknown_var& iRel, const CATBaseUnknown_var& iRight);
 TSTGraphCont* TSTGraphContOf(const CATBaseUnknown_var& iCont);
+// Links make objects and relations hold each other; this drops every link, rep node and lookup
+// entry of the doubles made so far, so that they go when the test lets go of them.
+void TSTGraphClear();
 
 #endif

@@ -159,9 +159,11 @@ HRESULT QKTPartToFileInfo::SetPartNodes(const CATListValCATBaseUnknown_var& Part
     if (FAILED(QKTSchemaUtil::GetFilteredModelsForPartInfoForPartNode(spIPdmObjNode, &pPdmTree)) || !pPdmTree) {
       QKT_TRACE("QKTPartToFileInfo::SetPartNodes -> QKTSchemaUtil::GetFilteredModelsForPartInfoForPartNode -> "
                 "continuing !");
-      // The warning only informs the user; a list that cannot take it changes nothing here.
-      (void)QKTGlobVarsUtil::AddMessageToInfoListDialog(
-          QKTMessageUtil::CouldNotRetrieveCatiaFilesRelatedToPartWarning(NodeText(spIPdmObjNode)));
+      // The warning only informs the user; a list that cannot take it changes nothing here. The
+      // list copies its text, so the warning is released here.
+      CATError* pWarning = QKTMessageUtil::CouldNotRetrieveCatiaFilesRelatedToPartWarning(NodeText(spIPdmObjNode));
+      (void)QKTGlobVarsUtil::AddMessageToInfoListDialog(pWarning);
+      if (pWarning) pWarning->Release();
       continue;
     }
     const CATUnicodeString& usTreeName = pPdmTree->GetName();
