@@ -80,6 +80,8 @@ class QKTFileUtil {
   static HRESULT IsReadOnlyFile(const CATUnicodeString& usFileName, unsigned char* pbIsReadOnlyFile);
   // The name of the geometry document that a cgr file shows: the cgr name up to and including
   // its last ".CATPart", else its last ".model"; a failure without error object otherwise.
+  // The PDM class of the file's CATIA document type (its extension), as the PDM session names it.
+  static HRESULT GetPdmFileClass(const CATUnicodeString& usFileName, CATUnicodeString* pusPdmFileClass);
   static HRESULT GetCatGeomDocFileNameFromCgrFileName(const CATUnicodeString& usCgrFileName,
                                                       CATUnicodeString* pusCatGeomDocFileName);
 

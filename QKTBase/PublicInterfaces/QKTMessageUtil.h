@@ -248,6 +248,12 @@ class QKTMessageUtil {
   static CATError* TemplateFileNotFoundError(const CATUnicodeString& iusFileName);
   // QKTError "CouldNotRetrieveCatiaFilesRelatedToParts_1134": the CATIA files of the parts could not be found.
   static CATError* CouldNotRetrieveCatiaFilesRelatedToPartsError();
+  // QKTWarning "CouldNotRetrieveCatiaFilesRelatedToPart_1135": no fitting filtered-models tree for
+  // the part shown by iusNodeText, so its CATIA files cannot be asked for.
+  static CATError* CouldNotRetrieveCatiaFilesRelatedToPartWarning(const CATUnicodeString& iusNodeText);
+  // QKTError "PartStructureCycle_1175": the part-to-part relations of the PDM data lead from the
+  // part iusKey back to itself.
+  static CATError* PartStructureCycleError(const CATUnicodeString& iusKey);
   // QKTError "ObjectAlreadyExistsInPdm_1136": the object already exists in the PDM.
   static CATError* ObjectAlreadyExistsInPdm(const CATUnicodeString& iusObject);
   // QKTWarning "NoStandardPartAdmin_1138": standard parts are not administered.

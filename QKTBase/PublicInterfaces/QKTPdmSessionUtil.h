@@ -22,6 +22,15 @@
 #include "QKTINodeAttributes.h"
 #include "QKTNodeAttributeClasses.h"
 
+// The data types of node attributes: the values of the "type" of an attribute element "a" (an
+// element without "type" holds a "GenericString"). Compared exactly.
+extern const CATUnicodeString usSTRING;            // "GenericString"
+extern const CATUnicodeString usSIMPLE_LIST;       // "GenericSimpleList"
+extern const CATUnicodeString usNAME_VALUE_LIST;   // "GenericNameValueList"
+extern const CATUnicodeString usTABLE;             // "GenericTable"
+extern const CATUnicodeString usOBJECT;            // "GenericObject"
+extern const CATUnicodeString usOBJECT_LIST;       // "GenericObjectList"
+
 // The enumerations have int as their underlying type: a value out of their range can be passed
 // and is refused by the operations, not undefined.
 

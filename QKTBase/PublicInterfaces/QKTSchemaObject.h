@@ -35,4 +35,7 @@ class QKTSchemaObject : public QKTSchemaNode {
   std::vector<QKTPdmTree*> m_pFilteredModelsForPartPdmTrees;  // owned by the schema
 };
 
+// Object classes pointed to, owned by the schema.
+CATLISTP_DECLARE(QKTSchemaObject)
+
 #endif

@@ -24,6 +24,8 @@ class QKTIPdmNode_var;
 class QKTIPdmObjNode_var;
 class QKTIPdmRelNode_var;
 class QKTIRepNode_var;
+class QKTINodeAttributes_var;
+class CATListPtrQKTSchemaObject;
 
 // The PDM systems the add-in serves.
 enum QKTPdmSystem { QKT_PDMSYSTEM_ARAS_INNOVATOR = 1, QKT_PDMSYSTEM_ENOVIA_MATRIX = 2 };
@@ -49,6 +51,13 @@ class QKTSchemaUtil {
   static HRESULT GetPdmNodeTypeCommandHeaderIdString(const unsigned char& bActive,
                                                      const CATUnicodeString& usInternalClassName,
                                                      CATUnicodeString* pusCorrespondingCommandHeaderIdString);
+  // The node types to offer, each with its display text, header identifier and icon at the same
+  // position of the four lists.
+  static HRESULT GetPdmNodeTypeClasses(const unsigned char& bActive, CATListValCATUnicodeString* pInternalClassNames,
+                                       CATListValCATUnicodeString* pCorrespondingDisplayClassNames,
+                                       CATListValCATUnicodeString* pCorrespondingCommandHeaderIdStrings,
+                                       CATListValCATUnicodeString* pCorrespondingIconStrings,
+                                       unsigned char bAllTypes);
 
   // ---- Settings ------------------------------------------------------------------------------
   static HRESULT GetSystem(CATUnicodeString* pusSystem);
@@ -114,6 +123,11 @@ class QKTSchemaUtil {
                                         CATListValCATUnicodeString* pRelationNames,
                                         CATListValCATUnicodeString* pRelationDisplayNames);
   static HRESULT GetSystem(QKTPdmSystem* pPdmSystem);
+  // The relation class used between two files by default: the PDM session's first file-to-file
+  // relation class, looked up in the schema.
+  static HRESULT GetDefaultFileToFileSchemaRelationPtr(QKTSchemaRelation** ppSchemaRelation);
+  static HRESULT GetDefaultFileToFileRelationInfo(CATUnicodeString* pusRelationName,
+                                                  CATUnicodeString* pusLeftToRightRelationshipName);
 
   // ---- Context actions and class actions ---------------------------------------------------
   static HRESULT GetContextActionsEnabled(QKTSchemaNode* pSchemaNode, unsigned char* pbProperties,
@@ -123,6 +137,10 @@ class QKTSchemaUtil {
                                         unsigned char* pbEnabled);
   static HRESULT GetDefaultContextAction(const QKTIPdmNode_var& spIPdmNode, CATUnicodeString* pusContextAction);
   static HRESULT SchemaObjectsHavingActionExist(const CATUnicodeString& usAction, unsigned char* pbExists);
+  // The object classes that list the action and whose PDM setting filter the PDM session passes
+  // (a setting the session does not hold passes), in schema order.
+  static HRESULT GetSchemaObjectsHavingAction(const CATUnicodeString& usAction,
+                                              CATListPtrQKTSchemaObject* pSchemaObjects);
 
   // ---- Part classes and bounding box ---------------------------------------------------------
   static HRESULT GetPartClassNames(CATListValCATUnicodeString* pAllPartClassNames,
@@ -131,7 +149,48 @@ class QKTSchemaUtil {
   static HRESULT GetUpdateUdpInformation(CATListValCATUnicodeString* pUdpCatiaInfos,
                                          CATListValCATUnicodeString* pUdpDisplayNames);
   static HRESULT IsBoundingBoxEnabled(unsigned char* pbEnabled);
+  // The filtered-models tree of a part node (the tree of its part type); *ppPdmTree must be null.
+  static HRESULT GetFilteredModelsForPartInfoForPartNode(const QKTIPdmObjNode_var& spIPdmObjNode,
+                                                         QKTPdmTree** ppPdmTree);
+  // The CATIA document type of the part's main file.
+  static HRESULT GetMainCatiaFileClassForPart(const QKTIPdmObjNode_var& spIPdmObjNode,
+                                              CATUnicodeString* pusMainCatiaFileClass);
 
+  // ---- Embedded attributes of PDM nodes -------------------------------------------------------
+  // A value inside the embedded object that the node's object attribute usObjAttr carries. With
+  // the only-if-defined flag a getter answers empty when usObjAttr or usAttr is absent.
+  static HRESULT SetEmbeddedStringAttributeValue(const QKTIPdmNode_var& spIPdmNode, const CATUnicodeString& usObjAttr,
+                                                 const CATUnicodeString& usAttr, const CATUnicodeString& usValue);
+  static HRESULT GetEmbeddedStringAttributeValue(const QKTIPdmNode_var& spIPdmNode, const CATUnicodeString& usObjAttr,
+                                                 const CATUnicodeString& usAttr, const unsigned char& bOnlyIfDefined,
+                                                 CATUnicodeString* pusValue);
+  static HRESULT SetEmbeddedSimpleListValues(const QKTIPdmNode_var& spIPdmNode, const CATUnicodeString& usObjAttr,
+                                             const CATUnicodeString& usAttr, const CATListValCATUnicodeString& Values);
+  static HRESULT GetEmbeddedSimpleListValues(const QKTIPdmNode_var& spIPdmNode, const CATUnicodeString& usObjAttr,
+                                             const CATUnicodeString& usAttr, const unsigned char& bOnlyIfDefined,
+                                             CATListValCATUnicodeString* pValues);
+  static HRESULT SetEmbeddedNameValueListElements(const QKTIPdmNode_var& spIPdmNode,
+                                                  const CATUnicodeString& usObjAttr, const CATUnicodeString& usAttr,
+                                                  const CATListValCATUnicodeString& Names,
+                                                  const CATListValCATUnicodeString& Values);
+  static HRESULT GetEmbeddedNameValueListElements(const QKTIPdmNode_var& spIPdmNode,
+                                                  const CATUnicodeString& usObjAttr, const CATUnicodeString& usAttr,
+                                                  const unsigned char& bOnlyIfDefined,
+                                                  CATListValCATUnicodeString* pNames,
+                                                  CATListValCATUnicodeString* pValues);
+  // The value of a description attribute of the node's class that the schema maps into an
+  // embedded object (the first of that name); empty on failure.
+  static HRESULT GetEmbeddedDescriptionAttributeValue(const QKTIPdmNode_var& spIPdmNode,
+                                                      const CATUnicodeString& usDescAttr, CATUnicodeString* pusValue);
+
+ private:
+  static HRESULT GetEmbeddedObject(const QKTIPdmNode_var& spIPdmNode, const CATUnicodeString& usObjAttr,
+                                   const unsigned char& bOnlyIfDefined, QKTINodeAttributes_var* pspEmbeddedObject);
+  static HRESULT GetEmbeddedDescriptionAttributeInfo(const QKTIPdmNode_var& spIPdmNode,
+                                                     const CATUnicodeString& usDescAttr, CATUnicodeString* pusObjAttr,
+                                                     CATUnicodeString* pusAttr);
+
+ public:
   // Scratch slot of GetCurrentSchemaPtr (recomputed on every call).
   static QKTSchema* s_pCurrentSchema;
 };

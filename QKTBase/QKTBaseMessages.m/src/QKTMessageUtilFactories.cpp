@@ -500,6 +500,16 @@ CATError* QKTMessageUtil::CouldNotRetrieveCatiaFilesRelatedToPartsError() {
   return QKTMakeUserMessage<QKTError>("QKTMessageUtil::CouldNotRetrieveCatiaFilesRelatedToPartsError", "QKTMessageUtil.CouldNotRetrieveCatiaFilesRelatedToParts_1134", {});
 }
 
+CATError* QKTMessageUtil::CouldNotRetrieveCatiaFilesRelatedToPartWarning(const CATUnicodeString& iusNodeText) {
+  QKTDebugUtil debug("QKTMessageUtil::CouldNotRetrieveCatiaFilesRelatedToPartWarning", 0);
+  return QKTMakeUserMessage<QKTWarning>("QKTMessageUtil::CouldNotRetrieveCatiaFilesRelatedToPartWarning", "QKTMessageUtil.CouldNotRetrieveCatiaFilesRelatedToPart_1135", {iusNodeText});
+}
+
+CATError* QKTMessageUtil::PartStructureCycleError(const CATUnicodeString& iusKey) {
+  QKTDebugUtil debug("QKTMessageUtil::PartStructureCycleError", 0);
+  return QKTMakeUserMessage<QKTError>("QKTMessageUtil::PartStructureCycleError", "QKTMessageUtil.PartStructureCycle_1175", {iusKey});
+}
+
 CATError* QKTMessageUtil::ObjectAlreadyExistsInPdm(const CATUnicodeString& iusObject) {
   QKTDebugUtil debug("QKTMessageUtil::ObjectAlreadyExistsInPdm", 0);
   return QKTMakeUserMessage<QKTError>("QKTMessageUtil::ObjectAlreadyExistsInPdm", "QKTMessageUtil.ObjectAlreadyExistsInPdm_1136", {iusObject});

@@ -13,6 +13,15 @@
 #include "QKTSchemaUtil.h"
 #include "QKTStringUtil.h"
 
+// The attribute data types, made with the other constant texts of the library before any other
+// start-up object, in this order.
+const CATUnicodeString usSTRING __attribute__((init_priority(101)))("GenericString");
+const CATUnicodeString usSIMPLE_LIST __attribute__((init_priority(101)))("GenericSimpleList");
+const CATUnicodeString usNAME_VALUE_LIST __attribute__((init_priority(101)))("GenericNameValueList");
+const CATUnicodeString usTABLE __attribute__((init_priority(101)))("GenericTable");
+const CATUnicodeString usOBJECT __attribute__((init_priority(101)))("GenericObject");
+const CATUnicodeString usOBJECT_LIST __attribute__((init_priority(101)))("GenericObjectList");
+
 namespace {
 
 const char* const kSessionInformationKey = "QktSessionInformation";

@@ -1,0 +1,131 @@
+// Static services over the client copy of the PDM graph: handing responses to the global PDM
+// node container, telling what a PDM node is, identity by key, CATIA instances of structure
+// relations, the newest versions of file objects, relation ends, the part structure and the
+// walk of the graph along a schema PDM tree.
+//
+// Nodes are reached only through the node interfaces; lists are host lists of handles
+// (1-based). Keys, class names, part numbers and instance names compare exactly.
+#ifndef QKTPdmGraphUtil_h
+#define QKTPdmGraphUtil_h
+
+#include "CATBaseUnknown.h"
+#include "CATUnicodeString.h"
+#include "QKTPdmSessionUtil.h"
+
+class CATIDOMDocument_var;
+class CATListValCATBaseUnknown_var;
+class CATListValCATUnicodeString;
+class QKTIPdmNode_var;
+class QKTIPdmObjNode_var;
+class QKTIPdmRelNode_var;
+class QKTIRepNode_var;
+class QKTPdmTreeObj;
+
+class QKTPdmGraphUtil {
+ public:
+  // ---- Graph update and action index --------------------------------------------------------
+  // Merges the response file of that name (taken from the exchange map, whatever folder the
+  // name carries) into the global PDM graph; the lists, when given, receive the object and
+  // relation nodes the response carried.
+  static HRESULT UpdatePdmGraph(const CATUnicodeString& usResponseFileName, CATListValCATBaseUnknown_var* pObjNodes,
+                                CATListValCATBaseUnknown_var* pRelNodes);
+  static HRESULT UpdatePdmGraph(const CATIDOMDocument_var& spIDOMDocumentOnResponse,
+                                CATListValCATBaseUnknown_var* pObjNodes, CATListValCATBaseUnknown_var* pRelNodes);
+
+  // Marks the node as touched by the current action: the action counter's value (not raised)
+  // becomes its "QktActionIndex".
+  static HRESULT SetCurrentActionIndex(QKTIPdmNode_var* pspIPdmNode);
+  // Keeps the nodes of the highest "QktActionIndex" of the list (never below 0), in their order;
+  // a node without a readable index fails before anything is removed.
+  static HRESULT FilterForNewestActionIndex(CATListValCATBaseUnknown_var* pListOfPdmNodesToBeFiltered);
+  // Keeps the nodes whose "QktDownloaded" is true (a missing entry is false).
+  static HRESULT FilterForDownloadedAttribute(CATListValCATBaseUnknown_var* pListOfPdmNodesToBeFiltered);
+
+  // ---- Classification ----------------------------------------------------------------------
+  // 1 when "QktIsStandardPart" reads as boolean true; never fails.
+  static unsigned char IsStandardPart(const QKTIPdmNode_var& spIPdmNode);
+  // For a part node also its class's can-have-sub-parts flag. The part number
+  // ("CatiaPartNumber") is read through the info attributes, which are not built here: asking
+  // for it fails until they are.
+  static HRESULT IsPartNode(const QKTIPdmObjNode_var& spIPdmObjNode, unsigned char* pbIsPartNode,
+                            CATUnicodeString* pusPartNumber = NULL, unsigned char* pbCanHaveSubParts = NULL);
+  static HRESULT IsPartToPartRelationNode(const QKTIPdmRelNode_var& spIPdmRelNode,
+                                          unsigned char* pbIsPartToPartRelationNode);
+  // A node of a CATIA file class of the session that carries "CatiaFileName" (empty counts).
+  static HRESULT IsCatiaFileNode(const QKTIPdmObjNode_var& spIPdmObjNode, unsigned char* pbIsCatiaFileNode,
+                                 CATUnicodeString* pusCatiaFileName = NULL,
+                                 QKTCatiaFileClass* pCatiaFileClass = NULL);
+  static HRESULT IsCatProductNode(const QKTIPdmObjNode_var& spIPdmObjNode, unsigned char* pbIsCatProductNode);
+  static HRESULT IsDefaultRootNode(const QKTIPdmNode_var& spIPdmNode, unsigned char* pbIsDefaultRootNode);
+  static HRESULT GetContextActionState(const QKTIPdmRelNode_var& spIPdmRelNodeOnPartRel,
+                                       const QKTIPdmObjNode_var& spIPdmObjNodeOnPartObj,
+                                       const QKTIPdmObjNode_var& spIPdmObjNodeOnFileObj, unsigned char* pbProperties,
+                                       unsigned char* pbCheckIn, unsigned char* pbCheckOut,
+                                       unsigned char* pbDuplicate, unsigned char* pbDuplicateDelete);
+
+  // ---- Keys, instances and version filter --------------------------------------------------
+  static HRESULT KeysAreEqual(const QKTIPdmNode_var& spIPdmNode1, const QKTIPdmNode_var& spIPdmNode2,
+                              unsigned char* pbKeysAreEqual);
+  static HRESULT CheckIfExistsInObjList(const QKTIPdmNode_var& spIPdmNode, const CATListValCATBaseUnknown_var& PdmNodes,
+                                        unsigned char* pbExists);
+  static HRESULT GetKeyStrings(const CATListValCATBaseUnknown_var& Nodes, CATListValCATUnicodeString* pKeyStrings);
+  static HRESULT GetFirstRepNode(const QKTIPdmNode_var& spIPdmNode, QKTIRepNode_var* pspIRepNode);
+  // The CATIA part number of the relation's left object and the relation's CATIA instance name.
+  static HRESULT GetInstanceAttributes(const QKTIPdmRelNode_var& spIPdmRelNodeOnStructureRelation,
+                                       CATUnicodeString* pusParentPartNumber, CATUnicodeString* pusInstanceName);
+  // The same with all CATIA instance names of the relation (those of a multi-quantity relation).
+  static HRESULT GetInstanceAttributes(const QKTIPdmRelNode_var& spIPdmRelNodeOnStructureRelation,
+                                       CATUnicodeString* pusParentPartNumber, CATListValCATUnicodeString* pInstanceNames);
+  // Whether a structure relation of the current mode to the right of the part (of the latest
+  // action) already carries the instance name.
+  static HRESULT InstanceNameInUse(const QKTIPdmObjNode_var& spIPdmObjNodeOnPart, const CATUnicodeString& usInstanceName,
+                                   unsigned char* pbInUse);
+  // The first part-to-part relation of the list with that parent part number and instance
+  // name; the plain failure when none fits.
+  static HRESULT GetFittingPartToPartRelationFromList(const CATListValCATBaseUnknown_var& PdmRelNodes,
+                                                      const CATUnicodeString& usParentPartNumber,
+                                                      const CATUnicodeString& usInstanceName,
+                                                      QKTIPdmRelNode_var* pspIPdmRelNodeOnPartToPartRelation);
+  // Keeps, per file object ("QktPdmFileObjInfo"), the nodes of its newest "QktVersion" and cuts
+  // the parallel relation list (when given) at the same positions. Versions compare as numbers
+  // where both are numbers ("10" is newer than "9"), else as texts.
+  static HRESULT FilterForNewestQktVersion(CATListValCATBaseUnknown_var* pListOfPdmObjNodesToBeFiltered,
+                                           CATListValCATBaseUnknown_var* pListOfCorrespondingPdmRelNodes = NULL);
+  // Negative, zero or positive as version 1 is older than, equal to or newer than version 2.
+  static int CompareQktVersions(const CATUnicodeString& usVersion1, const CATUnicodeString& usVersion2);
+
+  // ---- Relation ends, sub-parts, sets --------------------------------------------------------
+  // Both ends by the PDM keys the relation carries; the plain failure when an end is missing.
+  static HRESULT GetCorrespondingObjNodesByPdmKey(const QKTIPdmNode_var& spIPdmNodeOnRelation,
+                                                  QKTIPdmNode_var* pspIPdmNodeOnLeftObj,
+                                                  QKTIPdmNode_var* pspIPdmNodeOnRightObj);
+  // Whether the super-part is reached from the sub-part along part-to-part relations towards
+  // their left ends. Every part is walked once; a cycle in the part structure is an error.
+  static HRESULT IsSubPartOf(const QKTIPdmNode_var& spIPdmNodeOnSubPart, const QKTIPdmNode_var& spIPdmNodeOnSuperPart,
+                             unsigned char* pbIsSubPart);
+  // Appends the node unless a node of the same key is in the list.
+  static HRESULT SetAdd(const QKTIPdmNode_var& spIPdmNode, CATListValCATBaseUnknown_var* pPdmNodeList);
+
+  // ---- PDM tree search -------------------------------------------------------------------------
+  // Collects below the start object what the PDM tree allows: objects of the class list (the
+  // session's CATIA file classes when the list is null or empty at the top), other objects and
+  // the followed relations, each node once per list (by key). Without a tree object the start
+  // object must be a part and its filtered-models tree is walked.
+  static HRESULT RecursiveSearchTree(const QKTIPdmObjNode_var& spIPdmObjNodeOnStartNode,
+                                     const QKTPdmTreeObj* pCorrespondingPdmTreeObj,
+                                     CATListValCATBaseUnknown_var* pNonFilePdmObjNodes,
+                                     CATListValCATBaseUnknown_var* pNonFilePdmRelNodes,
+                                     CATListValCATBaseUnknown_var* pCatiaFilePdmObjNodes,
+                                     CATListValCATUnicodeString* pCatiaFileClasses = NULL);
+
+ private:
+  static HRESULT IsSubPartOfWalk(const QKTIPdmNode_var& spIPdmNodeOnSubPart,
+                                 const QKTIPdmNode_var& spIPdmNodeOnSuperPart,
+                                 const CATListValCATUnicodeString& RelationClasses, void* pWalkState,
+                                 unsigned char* pbIsSubPart);
+  static HRESULT SearchTreeLevel(const QKTIPdmObjNode_var& spIPdmObjNodeOnStartNode,
+                                 const QKTPdmTreeObj* pCorrespondingPdmTreeObj, void* pSearchState,
+                                 CATListValCATUnicodeString* pCatiaFileClasses);
+};
+
+#endif
