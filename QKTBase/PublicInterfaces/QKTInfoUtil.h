@@ -16,6 +16,7 @@
 
 #include "CATDataType.h"
 
+class CATBaseUnknown;
 class CATDialog;
 class CATListOfInt;
 class CATListValCATBaseUnknown_var;
@@ -195,6 +196,9 @@ class QKTInfoUtil {
   // ---- Kinds ----
   // TRUE for the system's own dialogs: names that begin with "QKT" and end with "Dialog".
   static HRESULT IsQktDialog(CATDialog* pDialog, unsigned char* pbIsQktDialog);
+  // The class name of the object's component: its own class, or for an extension the
+  // implementation class of the late type it extends. Without a metaclass the name stays.
+  static HRESULT GetComponentName(CATBaseUnknown* pBaseUnknown, CATUnicodeString* pusName);
 };
 
 #endif

@@ -175,4 +175,20 @@ TEST(QktInfoDialogTest, SystemDialogsByName) {
   EXPECT_THAT(QKTInfoUtil::IsQktDialog(NULL, NULL), IsPreconditionFailure("pDialog != NULL"));
 }
 
+TEST(QktInfoComponentNameTest, ExtensionsNameTheirImplementation) {
+  CATBaseUnknown_var spNode = TSTNode::Create("N");
+  CATUnicodeString usName("before");
+  ASSERT_EQ(S_OK, QKTInfoUtil::GetComponentName(spNode->GetImpl(), &usName));
+  EXPECT_STREQ("TSTNode", usName.ConvertToChar());
+  // The rep-node interface is answered by a data extension of the node.
+  QKTIRepNode_var spRep(spNode);
+  ASSERT_FALSE(!spRep);
+  CATBaseUnknown* pExtension = spRep.operator->();
+  ASSERT_STREQ("TSTERepNodeOnNode", pExtension->GetMetaObject()->IsA());
+  usName = "before";
+  ASSERT_EQ(S_OK, QKTInfoUtil::GetComponentName(pExtension, &usName));
+  EXPECT_STREQ("TSTNode", usName.ConvertToChar());
+  EXPECT_THAT(QKTInfoUtil::GetComponentName(NULL, &usName), IsPreconditionFailure("pBaseUnknown != NULL"));
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 #include <cstring>
 
 #include "CATDialog.h"
+#include "CATMetaClass.h"
+#include "CATUnicodeString.h"
 #include "QKTFailureChecks.h"
 #include "QKTInfoUtil.h"
 
@@ -17,5 +19,21 @@ HRESULT QKTInfoUtil::IsQktDialog(CATDialog* pDialog, unsigned char* pbIsQktDialo
   const bool bPrefix = length >= 3 && std::strncmp(pName, "QKT", 3) == 0;
   const bool bSuffix = length >= 6 && std::strcmp(pName + length - 6, "Dialog") == 0;
   *pbIsQktDialog = (bPrefix && bSuffix) ? 1 : 0;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTInfoUtil::GetComponentName(CATBaseUnknown* pBaseUnknown, CATUnicodeString* pusName) {
+  QKTDebugUtil debug("QKTInfoUtil::GetComponentName", 0);
+  QKT_ASSERT(pBaseUnknown != NULL);
+  QKT_ASSERT(pusName != NULL);
+  // From an extension to the implementation it extends, until a class that extends nothing.
+  for (CATMetaClass* pMeta = pBaseUnknown->GetMetaObject(); pMeta;) {
+    CATMetaClass* pExtended = pMeta->IsExtensionOf();
+    if (!pExtended) {
+      *pusName = pMeta->IsA();
+      break;
+    }
+    pMeta = pExtended;
+  }
   QKT_RETURN_OK;
 }

@@ -29,6 +29,8 @@ CATBaseUnknown* CATCreateCommandByName(const char* iCommandClass, void* iArgumen
 // The interface registered under a name or an IID; null when unknown.
 CATMetaClass* CATFindInterface(const char* iName);
 CATMetaClass* CATFindInterface(const IID& iIID);
+// The implementation class registered for a late type (the first one), or null.
+CATMetaClass* CATFindImplementation(const char* iLateType);
 // The base late type of a late type ("" when it has none or is unknown).
 std::string CATGetBaseLateType(const char* iLateType);
 // Loads the library that the dictionary files name for (iEntry, iInterface); false when no

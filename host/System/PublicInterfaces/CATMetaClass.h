@@ -33,6 +33,9 @@ class CATMetaClass {
   const char* GetLateType() const { return m_lateType.c_str(); }
   // 1 when iName is this class's name or the name of one of its bases.
   int IsAKindOf(const char* iName) const;
+  // For an extension: the implementation class of the late type it extends, once that is
+  // registered (null otherwise, and for every other kind of class).
+  CATMetaClass* IsExtensionOf() const;
   void SetFWname(const char* iName) { m_fw = iName ? iName : ""; }
   const char* GetFWname() const { return m_fw.c_str(); }
 

@@ -71,6 +71,18 @@ int CATMetaClass::IsAKindOf(const char* iName) const {
   return 0;
 }
 
+CATMetaClass* CATMetaClass::IsExtensionOf() const {
+  switch (m_type) {
+    case DataExtension:
+    case CodeExtension:
+    case TransientExtension:
+    case CacheExtension:
+      return m_lateType.empty() ? nullptr : CATFindImplementation(m_lateType.c_str());
+    default:
+      return nullptr;
+  }
+}
+
 // ---- CATBaseUnknown --------------------------------------------------------------------------
 
 // The extensions of one component in order of creation. A component carries a few: they sit

@@ -36,6 +36,7 @@ struct ExtensionEntry {
 struct LateType {
   std::string base;
   CATComponentFactory factory = nullptr;
+  CATMetaClass* implementation = nullptr;     // the first implementation class of the late type
   std::map<GUID, ExtensionEntry> extensions;  // by interface IID
 };
 
@@ -187,8 +188,16 @@ CATMetaClass* CATRegisterClass(const char* iClassName, ENUMTypeOfClass iKind, CA
     }
     if (lt.base == meta->GetLateType()) lt.base.clear();
     if (iFactory) lt.factory = iFactory;
+    if (!lt.implementation) lt.implementation = meta;
   }
   return meta;
+}
+
+CATMetaClass* CATFindImplementation(const char* iLateType) {
+  if (!iLateType) return nullptr;
+  const Registry& r = Registry::Get();
+  const auto it = r.lateTypes.find(iLateType);
+  return it == r.lateTypes.end() ? nullptr : it->second.implementation;
 }
 
 CATMetaClass* CATRegisterInterface(const IID& iIID, const char* iName, CATMetaClass* iBase) {

@@ -164,6 +164,17 @@ TEST_F(Dictionary, AQueryThatMissedIsAnsweredOnceAnExtensionIsRegistered) {
   EXPECT_EQ(scooterDrive->Wheels(), 2);
 }
 
+// An extension names the implementation class of the late type it extends; an implementation
+// (and an interface) extends nothing.
+TEST(MetaClass, ExtensionKnowsTheImplementationItExtends) {
+  EXPECT_EQ(TSTEDriveOnScooter::MetaObject()->IsExtensionOf(), TSTLateScooter::MetaObject());
+  EXPECT_EQ(TSTLateScooter::MetaObject()->IsExtensionOf(), nullptr);
+  EXPECT_EQ(TSTIDrive::MetaObject()->IsExtensionOf(), nullptr);
+  EXPECT_EQ(CATFindImplementation("TSTLateScooter"), TSTLateScooter::MetaObject());
+  EXPECT_EQ(CATFindImplementation("NoSuchLateType"), nullptr);
+  EXPECT_EQ(CATFindImplementation(nullptr), nullptr);
+}
+
 // The host and the add-in run on one thread: the one that first used the dictionary.
 TEST(HostThread, OnlyTheFirstThreadIsTheHostThread) {
   EXPECT_NE(CATFindInterface("TSTIDrive"), nullptr);  // the dictionary is in use here
