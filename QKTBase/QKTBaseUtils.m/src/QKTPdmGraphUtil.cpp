@@ -336,13 +336,16 @@ HRESULT QKTPdmGraphUtil::GetFirstRepNode(const QKTIPdmNode_var& spIPdmNode, QKTI
   QKT_RETURN_OK;
 }
 
-HRESULT QKTPdmGraphUtil::GetInstanceAttributes(const QKTIPdmRelNode_var& spIPdmRelNodeOnStructureRelation,
-                                               CATUnicodeString* pusParentPartNumber,
-                                               CATUnicodeString* pusInstanceName) {
-  QKTDebugUtil debug("QKTPdmGraphUtil::GetInstanceAttributes", 0);
+namespace {
+
+// The part number of a structure relation's parent (its left object), and the relation as a
+// PDM node: what both forms of GetInstanceAttributes start from.
+HRESULT GetParentPartNumberOfRelation(const QKTIPdmRelNode_var& spIPdmRelNodeOnStructureRelation,
+                                             CATUnicodeString* pusParentPartNumber,
+                                             QKTIPdmNode_var* pspIPdmNodeOnStructureRelation) {
+  QKTDebugUtil debug("QKTPdmGraphUtil::GetParentPartNumberOfRelation", 0);
   QKT_CHECK_VAR(spIPdmRelNodeOnStructureRelation);
   QKT_ASSERT(pusParentPartNumber != NULL);
-  QKT_ASSERT(pusInstanceName != NULL);
   QKTIPdmObjNode_var spIPdmObjNodeOnLeft;
   QKT_CHECK_HR(spIPdmRelNodeOnStructureRelation->GetLeftObject(&spIPdmObjNodeOnLeft),
                "spIPdmRelNodeOnStructureRelation->GetLeftObject");
@@ -350,8 +353,22 @@ HRESULT QKTPdmGraphUtil::GetInstanceAttributes(const QKTIPdmRelNode_var& spIPdmR
   QKT_CHECK_VAR(spIPdmNodeOnLeft);
   QKT_CHECK_HR(QKTInfoUtil::GetCatiaPartNumberFromPdm(spIPdmNodeOnLeft, pusParentPartNumber, 0, 1),
                "QKTInfoUtil::GetCatiaPartNumberFromPdm");
-  QKTIPdmNode_var spIPdmNodeOnStructureRelation(spIPdmRelNodeOnStructureRelation);
-  QKT_CHECK_VAR(spIPdmNodeOnStructureRelation);
+  *pspIPdmNodeOnStructureRelation = spIPdmRelNodeOnStructureRelation;
+  QKT_CHECK_VAR(*pspIPdmNodeOnStructureRelation);
+  QKT_RETURN_OK;
+}
+
+}  // namespace
+
+HRESULT QKTPdmGraphUtil::GetInstanceAttributes(const QKTIPdmRelNode_var& spIPdmRelNodeOnStructureRelation,
+                                               CATUnicodeString* pusParentPartNumber,
+                                               CATUnicodeString* pusInstanceName) {
+  QKTDebugUtil debug("QKTPdmGraphUtil::GetInstanceAttributes", 0);
+  QKT_ASSERT(pusInstanceName != NULL);
+  QKTIPdmNode_var spIPdmNodeOnStructureRelation;
+  QKT_CHECK_HR(GetParentPartNumberOfRelation(spIPdmRelNodeOnStructureRelation, pusParentPartNumber,
+                                             &spIPdmNodeOnStructureRelation),
+               "GetParentPartNumberOfRelation");
   QKT_CHECK_HR(QKTInfoUtil::GetCatiaInstanceNameFromPdm(spIPdmNodeOnStructureRelation, pusInstanceName, 1),
                "QKTInfoUtil::GetCatiaInstanceNameFromPdm");
   QKT_RETURN_OK;
@@ -361,18 +378,11 @@ HRESULT QKTPdmGraphUtil::GetInstanceAttributes(const QKTIPdmRelNode_var& spIPdmR
                                                CATUnicodeString* pusParentPartNumber,
                                                CATListValCATUnicodeString* pInstanceNames) {
   QKTDebugUtil debug("QKTPdmGraphUtil::GetInstanceAttributes", 0);
-  QKT_CHECK_VAR(spIPdmRelNodeOnStructureRelation);
-  QKT_ASSERT(pusParentPartNumber != NULL);
   QKT_ASSERT(pInstanceNames != NULL);
-  QKTIPdmObjNode_var spIPdmObjNodeOnLeft;
-  QKT_CHECK_HR(spIPdmRelNodeOnStructureRelation->GetLeftObject(&spIPdmObjNodeOnLeft),
-               "spIPdmRelNodeOnStructureRelation->GetLeftObject");
-  QKTIPdmNode_var spIPdmNodeOnLeft(spIPdmObjNodeOnLeft);
-  QKT_CHECK_VAR(spIPdmNodeOnLeft);
-  QKT_CHECK_HR(QKTInfoUtil::GetCatiaPartNumberFromPdm(spIPdmNodeOnLeft, pusParentPartNumber, 0, 1),
-               "QKTInfoUtil::GetCatiaPartNumberFromPdm");
-  QKTIPdmNode_var spIPdmNodeOnStructureRelation(spIPdmRelNodeOnStructureRelation);
-  QKT_CHECK_VAR(spIPdmNodeOnStructureRelation);
+  QKTIPdmNode_var spIPdmNodeOnStructureRelation;
+  QKT_CHECK_HR(GetParentPartNumberOfRelation(spIPdmRelNodeOnStructureRelation, pusParentPartNumber,
+                                             &spIPdmNodeOnStructureRelation),
+               "GetParentPartNumberOfRelation");
   QKT_CHECK_HR(QKTInfoUtil::GetCatiaInstanceNameListFromPdm(spIPdmNodeOnStructureRelation, pInstanceNames),
                "QKTInfoUtil::GetCatiaInstanceNameListFromPdm");
   QKT_RETURN_OK;
