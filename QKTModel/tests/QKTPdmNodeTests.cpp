@@ -7,10 +7,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "CATApplicationFrame.h"
 #include "CATIDOMDocument.h"
 #include "CATIDOMElement.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "QKTGlobVarsUtil.h"
+#include "QKTIGlobal.h"
 #include "QKTINode.h"
 #include "QKTINodeAttributes.h"
 #include "QKTINodeRelations.h"
@@ -107,6 +109,45 @@ CATImplementClass(TSTRepCont, Implementation, CATBaseUnknown, CATNull)
 CATImplementClass(TSTERepNodeContOnRepCont, DataExtension, CATBaseUnknown, TSTRepCont)
 CATImplementTIE(QKTIRepNodeCont, TSTERepNodeContOnRepCont)
 
+// The session's PDM graph as far as nested object attributes need it: it creates PDM object
+// nodes by late type and keys them, without keeping them. The application frame hands it out
+// while a test has set it.
+class TSTNestedGraph : public CATBaseUnknown {
+  CATDeclareClass
+};
+class TSTEPdmNodeContOnNestedGraph : public TSTStubPdmNodeCont {
+  CATDeclareClass
+ public:
+  HRESULT CreatePdmObjNode(const CATUnicodeString& iusKey, QKTIPdmObjNode_var* pspNode, const unsigned char&) override {
+    CATBaseUnknown* pNode = NULL;
+    if (FAILED(CATInstantiateComponent("QKTPdmObjNode", IID_CATBaseUnknown, reinterpret_cast<void**>(&pNode))) || !pNode)
+      return E_FAIL;
+    CATBaseUnknown_var spNode(pNode);
+    pNode->Release();
+    QKTINodeAttributes_var spAttrs(spNode);
+    if (!spAttrs || FAILED(spAttrs->SetKey(iusKey))) return E_FAIL;
+    *pspNode = spNode;
+    return S_OK;
+  }
+};
+class TSTEGlobalOnFrame : public TSTStubGlobal {
+  CATDeclareClass
+ public:
+  HRESULT GetGlobalPdmNodeContainer(QKTIPdmNodeCont_var* pspIPdmNodeCont) override {
+    if (!s_spPdmNodeCont) return E_FAIL;
+    *pspIPdmNodeCont = s_spPdmNodeCont;
+    return S_OK;
+  }
+  static QKTIPdmNodeCont_var s_spPdmNodeCont;
+};
+QKTIPdmNodeCont_var TSTEGlobalOnFrame::s_spPdmNodeCont;
+
+CATImplementClass(TSTNestedGraph, Implementation, CATBaseUnknown, CATNull)
+CATImplementClass(TSTEPdmNodeContOnNestedGraph, DataExtension, CATBaseUnknown, TSTNestedGraph)
+CATImplementTIE(QKTIPdmNodeCont, TSTEPdmNodeContOnNestedGraph)
+CATImplementClass(TSTEGlobalOnFrame, DataExtension, CATBaseUnknown, CATApplicationFrame)
+CATImplementTIE(QKTIGlobal, TSTEGlobalOnFrame)
+
 namespace {
 
 const char* const kSchema = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -129,6 +170,10 @@ const char* const kSchema = R"(<?xml version="1.0" encoding="UTF-8"?>
       <description><descAttribute name="id"/><descAttribute name="name"/></description>
     </object>
     <object name="OneAttr" displayName="NLS_OneAttr" icon="o.bmp"><description><descAttribute name="id"/></description></object>
+    <object name="WithMaker" displayName="NLS_WithMaker" icon="m.bmp">
+      <description><descAttribute name="id"/><descAttribute name="maker" embeddedObjAttr="Emb" embeddedAttribute="s"/></description>
+    </object>
+    <partClasses><partClassName name="Part" canHaveSubParts="true"/></partClasses>
   </QKTSchema>
 </QKTSchemata>
 )";
@@ -784,6 +829,196 @@ TEST_F(PdmNodeTest, DescriptionFromTheSchemaAttributesAndTheObjectState) {
   EXPECT_TRUE(FAILED(spNoRights->GetDescriptionString(&usDescription)));
   EXPECT_EQ(S_OK, QKTINode_var(spNoRights)->GetNodeDescriptionString(&usDescription));
   EXPECT_THAT(spNoRights->GetDescriptionString(NULL), IsPreconditionFailure("pusDescriptionString != NULL"));
+}
+
+// ---- Request XML of objects and relations -------------------------------------------------------
+
+// A part P with one right relation r1 (BOM) to the document D; the relation carries the class,
+// key and both ends as a request names them. Values hold markup characters, kept as plain text
+// in the nodes and escaped once when written.
+class PdmXmlTest : public PdmGraphTest {
+ protected:
+  void SetUp() override {
+    PdmGraphTest::SetUp();
+    m_P = Make("QKTPdmObjNode", "P&1",
+               "<o><a name=\"Key\">P&amp;1</a><a name=\"Class\">Part</a>"
+               "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"QktCreateNewVersion\">a\"b&lt;&amp;</v>"
+               "</a></o>");
+    m_D = Make("QKTPdmObjNode", "D<2", "<o><a name=\"Key\">D&lt;2</a><a name=\"Class\">Doc</a></o>");
+    m_R = XmlRel("r1", m_P, m_D, "<a name=\"Left\">P&amp;1</a><a name=\"Right\">D&lt;2</a>"
+                 "<a name=\"Class1\">Part</a><a name=\"Class2\">Doc</a>");
+  }
+  CATBaseUnknown_var XmlRel(const std::string& iKey, const CATBaseUnknown_var& iLeft, const CATBaseUnknown_var& iRight,
+                            const std::string& iEnds) {
+    return Rel(iKey, "BOM", iLeft, iRight, "<a name=\"Class\">BOM</a>" + iEnds);
+  }
+  CATBaseUnknown_var m_P, m_D, m_R;
+};
+
+const char* const kRelationR1 =
+    "<r><a name=\"Class\">BOM</a><a name=\"Key\">r1</a><a name=\"Left\">P&amp;1</a><a name=\"Right\">D&lt;2</a>"
+    "<a name=\"Class1\">Part</a><a name=\"Class2\">Doc</a><a name=\"NodeType\">RELATION</a>";
+const char* const kObjectPStart =
+    "<o QktCreateNewVersion=\"a&quot;b&lt;&amp;\" ><a name=\"Class\">Part</a><a name=\"Key\">P&amp;1</a>";
+
+TEST_F(PdmXmlTest, ObjectWritesItsIdentityAndTheRightRelationsOfAPart) {
+  QKTIPdmObjNode_var spP(m_P);
+  // Appended to what the text holds; the caller's inner XML goes before the node type.
+  CATUnicodeString usXml("<before/>");
+  HRESULT hr = spP->ToXml(&usXml, "<x>1</x>", "", 1);
+  ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
+  EXPECT_EQ(std::string("<before/>") + kObjectPStart + "<x>1</x><a name=\"NodeType\">OBJECT</a><rightRelations>" +
+                kRelationR1 + "</r></rightRelations></o>",
+            usXml.StdString());
+  // Without its right relations; tag attributes go into the start tag.
+  usXml = "";
+  hr = spP->ToXml(&usXml, "", " t=\"1\"", 0);
+  ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
+  EXPECT_EQ("<o QktCreateNewVersion=\"a&quot;b&lt;&amp;\"  t=\"1\"><a name=\"Class\">Part</a><a name=\"Key\">P&amp;1</a>"
+            "<a name=\"NodeType\">OBJECT</a></o>",
+            usXml.StdString());
+  // A document is no part: no relations, whatever the flag says.
+  usXml = "";
+  hr = QKTIPdmObjNode_var(m_D)->ToXml(&usXml, "", "", 1);
+  ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
+  EXPECT_EQ("<o><a name=\"Class\">Doc</a><a name=\"Key\">D&lt;2</a><a name=\"NodeType\">OBJECT</a></o>", usXml.StdString());
+  // A part without right relations writes the empty list.
+  usXml = "";
+  hr = QKTIPdmObjNode_var(m_C)->ToXml(&usXml, "", "", 1);
+  ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
+  EXPECT_EQ("<o><a name=\"Class\">Part</a><a name=\"Key\">C</a><a name=\"NodeType\">OBJECT</a><rightRelations>"
+            "</rightRelations></o>",
+            usXml.StdString());
+  EXPECT_THAT(spP->ToXml(NULL, "", "", 0), IsPreconditionFailure("pusPdmObjectXmlString != NULL"));
+}
+
+TEST_F(PdmXmlTest, RelationWritesItsLeftPartOnlyWhenAsked) {
+  QKTIPdmRelNode_var spR(m_R);
+  CATUnicodeString usXml("<before/>");
+  HRESULT hr = spR->ToXml(&usXml, "<x/>", "", 0);
+  ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
+  EXPECT_EQ(std::string("<before/><r><a name=\"Class\">BOM</a><a name=\"Key\">r1</a><a name=\"Left\">P&amp;1</a>"
+                        "<a name=\"Right\">D&lt;2</a><a name=\"Class1\">Part</a><a name=\"Class2\">Doc</a><x/>"
+                        "<a name=\"NodeType\">RELATION</a></r>"),
+            usXml.StdString());
+  // The left part comes with its right relations, those without their left object.
+  usXml = "";
+  hr = spR->ToXml(&usXml, "", "", 1);
+  ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
+  EXPECT_EQ(std::string(kRelationR1) + "<leftObject>" + kObjectPStart + "<a name=\"NodeType\">OBJECT</a><rightRelations>" +
+                kRelationR1 + "</r></rightRelations></o></leftObject></r>",
+            usXml.StdString());
+  // A left object that is no part is left out.
+  CATBaseUnknown_var spFromDoc = XmlRel("r9", m_D, m_C, "<a name=\"Left\">D</a><a name=\"Right\">C</a>"
+                                        "<a name=\"Class1\">Doc</a><a name=\"Class2\">Part</a>");
+  usXml = "";
+  hr = QKTIPdmRelNode_var(spFromDoc)->ToXml(&usXml, "", "", 1);
+  ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
+  EXPECT_EQ(std::string::npos, usXml.StdString().find("leftObject")) << usXml.StdString();
+}
+
+TEST_F(PdmXmlTest, AFailedElementLeavesTheTextUnchanged) {
+  // A relation without its ends' attributes cannot be written, nor the part that lists it.
+  CATBaseUnknown_var spBare = Rel("r8", "BOM", m_P, m_C, "<a name=\"Class\">BOM</a>");
+  CATUnicodeString usXml("<before/>");
+  EXPECT_TRUE(FAILED(QKTIPdmRelNode_var(spBare)->ToXml(&usXml, "", "", 0)));
+  EXPECT_TRUE(FAILED(QKTIPdmObjNode_var(m_P)->ToXml(&usXml, "", "", 1)));
+  EXPECT_EQ("<before/>", usXml.StdString());
+  // A relation without a left object fails even when it would not write it.
+  QKTIPdmRelNode_var spLoose(Make("QKTPdmRelNode", "r7",
+                                  "<r><a name=\"Key\">r7</a><a name=\"RelClass\">BOM</a><a name=\"Class\">BOM</a></r>"));
+  EXPECT_THAT(spLoose->ToXml(&usXml, "", "", 0), IsPreconditionFailure("LeftNodes.Size() == 1"));
+  // An object without its key attribute.
+  QKTIPdmObjNode_var spNoKey(Make("QKTPdmObjNode", "N", "<o><a name=\"Class\">Doc</a></o>"));
+  EXPECT_TRUE(FAILED(spNoKey->ToXml(&usXml, "", "", 0)));
+  EXPECT_EQ("<before/>", usXml.StdString());
+}
+
+// ---- Newest versions of the objects reached ----------------------------------------------------
+
+TEST_F(PdmGraphTest, OnlyTheNewestVersionOfEachFileObjectWhenAsked) {
+  // Versions compare as numbers: "10" is newer than "9".
+  auto Version = [this](const std::string& iKey, const std::string& iFile, const std::string& iVersion) {
+    const std::string xml = "<o><a name=\"Key\">" + iKey + "</a><a name=\"Class\">Doc</a>"
+                            "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"QktPdmFileObjInfo\">" + iFile +
+                            "</v>" + (iVersion.empty() ? "" : "<v name=\"QktVersion\">" + iVersion + "</v>") +
+                            "</a></o>";
+    return Make("QKTPdmObjNode", iKey.c_str(), xml.c_str());
+  };
+  CATBaseUnknown_var spOwner = Obj("O", "Part");
+  (void)Rel("v9", "BOM", spOwner, Version("F9", "f/Doc", "9"));
+  (void)Rel("v10", "BOM", spOwner, Version("F10", "f/Doc", "10"));
+  (void)Rel("g3", "BOM", spOwner, Version("G3", "g/Doc", "3"));
+  QKTIPdmObjNode_var spO(spOwner);
+  const CATListValCATUnicodeString All;
+  CATListValCATBaseUnknown_var Objs, Rels;
+  struct Row {
+    unsigned char newest, derived;
+    K rels, objs;
+  };
+  for (const Row& row : {Row{0, 0, {"v9", "v10", "g3"}, {"F9", "F10", "G3"}}, Row{1, 0, {"v10", "g3"}, {"F10", "G3"}},
+                         Row{1, 1, {"v10", "g3"}, {"F10", "G3"}}}) {
+    const HRESULT hr = spO->GetRightNodes("BOM", &Objs, &Rels, ALL_NODES, row.derived, All, row.newest);
+    ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
+    EXPECT_EQ(row.rels, Keys(Rels)) << int(row.newest) << int(row.derived);
+    EXPECT_EQ(row.objs, Keys(Objs)) << int(row.newest) << int(row.derived);
+  }
+  // Towards the left: the owner carries no version, so the filter fails and the list stays.
+  EXPECT_EQ(S_OK, QKTIPdmObjNode_var(Objs[1])->GetLeftNodes("BOM", &Objs, &Rels, ALL_NODES, 0, All, 1));
+  EXPECT_EQ(K{"O"}, Keys(Objs));
+
+  // An object without a version cannot be placed: the filter fails, is only traced, and the
+  // lists come back whole.
+  (void)Rel("nv", "BOM", spOwner, Version("NV", "f/Doc", ""));
+  const HRESULT hr = spO->GetRightNodes("BOM", &Objs, &Rels, ALL_NODES, 0, All, 1);
+  ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
+  EXPECT_EQ((K{"v9", "v10", "g3", "nv"}), Keys(Rels));
+  EXPECT_EQ((K{"F9", "F10", "G3", "NV"}), Keys(Objs));
+}
+
+// ---- Description attributes read in an embedded object ----------------------------------------
+
+TEST_F(PdmNodeTest, DescriptionAttributeOfAnEmbeddedObject) {
+  // The frame hands out the graph for this test only.
+  struct GraphScope {
+    GraphScope() {
+      CATApplicationFrame::CreateFrame();
+      CATBaseUnknown* pGraph = new TSTNestedGraph;
+      TSTEGlobalOnFrame::s_spPdmNodeCont = QKTIPdmNodeCont_var(pGraph);
+      pGraph->Release();
+    }
+    ~GraphScope() {
+      TSTEGlobalOnFrame::s_spPdmNodeCont = NULL_var;
+      CATApplicationFrame::DeleteFrame();
+    }
+  } Scope;
+  ASSERT_FALSE(!TSTEGlobalOnFrame::s_spPdmNodeCont);
+  QKTSchemaObject* pSchemaObject = NULL;
+  ASSERT_TRUE(SUCCEEDED(QKTSchemaUtil::GetSchemaObjectPtr("WithMaker", &pSchemaObject)));
+  struct Row {
+    const char* embedded;  // the object attribute "Emb" of the node
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"<a name=\"Emb\" type=\"GenericObject\"><o><a name=\"s\">A&amp;B&lt;</a></o></a>", "P1, A&B<"},
+      // Values longer than the maximum are cut there too.
+      {"<a name=\"Emb\" type=\"GenericObject\"><o><a name=\"s\">ACME &amp; Co</a></o></a>", "P1, ACME ..."},
+      // No such attribute in the embedded object, or no embedded object: an empty value.
+      {"<a name=\"Emb\" type=\"GenericObject\"><o><a name=\"t\">x</a></o></a>", "P1, "},
+      {"", "P1, "},
+  };
+  for (const Row& row : rows) {
+    const std::string xml = std::string("<o><a name=\"Key\">K</a><a name=\"Class\">WithMaker</a><a name=\"id\">P1</a>") +
+                            row.embedded +
+                            "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"QktIsEditAllowed\">true</v>"
+                            "</a></o>";
+    CATBaseUnknown_var spNode = Make("QKTPdmObjNode", "K", xml.c_str());
+    ASSERT_EQ(S_OK, QKTIPdmObjNode_var(spNode)->SetSchemaObjectPtr(pSchemaObject));
+    CATUnicodeString usDescription;
+    const HRESULT hr = QKTIPdmNode_var(spNode)->GetDescriptionString(&usDescription);
+    EXPECT_EQ(S_OK, hr) << AttachedMessage(hr);
+    EXPECT_EQ(std::string(row.expected), usDescription.StdString()) << row.embedded;
+  }
 }
 
 }  // namespace

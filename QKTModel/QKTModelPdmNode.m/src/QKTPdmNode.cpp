@@ -18,11 +18,13 @@
 #include "QKTInfoUtil.h"
 #include "QKTNode.h"
 #include "QKTNodesToRetrieve.h"
+#include "QKTPdmGraphUtil.h"
 #include "QKTPdmNodeState.h"
 #include "QKTSchemaObject.h"
 #include "QKTSchemaRelation.h"
 #include "QKTSchemaUtil.h"
 #include "QKTXmlUtil.h"
+#include "QKTXmlWriter.h"
 
 namespace {
 const char* const kDefaultRootNode = "DEFAULT_ROOT_NODE";
@@ -85,9 +87,8 @@ class QKTEPdmObjNodeOnPdmObjNode : public QKTPdmNodeExtension<QKTIPdmNode, QKTIP
     return GetNodes(0, iusRelationName, pPdmObjs, pPdmRels, NodesToRetrieve, ibWithDerivedRelations,
                     iListOfClassNames, ibOnlyNewestQktVersion);
   }
-  HRESULT ToXml(CATUnicodeString*, const CATUnicodeString&, const CATUnicodeString&, const unsigned char&) override {
-    return NotBuilt("QKTPdmGraphUtil::IsPartNode");
-  }
+  HRESULT ToXml(CATUnicodeString* pusPdmObjectXmlString, const CATUnicodeString& iusInnerXml,
+                const CATUnicodeString& iusTagAttributes, const unsigned char& ibWithRightRelations) override;
   HRESULT RemoveAllAdjacentPdmRelNodes(const unsigned char& ibRemoveRepNodesOnly,
                                        const unsigned char& ibReportRemovedRepNodes) override;
   HRESULT RetrieveAdjacentRelationNodes(CATListValCATBaseUnknown_var* pAdjacentRelationNodes, int iDirection) override;
@@ -149,11 +150,6 @@ class QKTEPdmObjNodeOnPdmObjNode : public QKTPdmNodeExtension<QKTIPdmNode, QKTIP
                    CATListValCATBaseUnknown_var* pPdmRels, const QKTNodesToRetrieve& NodesToRetrieve,
                    const unsigned char& ibWithDerivedRelations, const CATListValCATUnicodeString& iListOfClassNames,
                    const unsigned char& ibOnlyNewestQktVersion);
-  // Operations that need the PDM graph utilities, which are not built yet.
-  static HRESULT NotBuilt(const char* iCall) {
-    QKT_CHECK_HR(E_NOTIMPL, iCall);
-    QKT_RETURN_OK;
-  }
   QKTSchemaObject* m_pSchemaObject = NULL;  // not owned: the schema lives for the process
   CATUnicodeString m_usClassAttrName;
   CATUnicodeString m_usClassAttrValue;
@@ -239,9 +235,15 @@ HRESULT QKTEPdmObjNodeOnPdmObjNode::GetNodesWithoutParentClasses(
     }
   }
 
-  // Keeping only the newest versions needs the PDM graph utilities; a failed filter leaves the
-  // lists as they are and is only traced.
-  if (ibOnlyNewestQktVersion) QKT_CHECK_HR_TRACE(E_NOTIMPL, "QKTPdmGraphUtil::FilterForNewestQktVersion");
+  // Per file object only the nodes of its newest version, the relation list cut alike. The
+  // filter removes nothing when it fails; its failure is only traced.
+  if (ibOnlyNewestQktVersion) {
+    const HRESULT hrFilter = QKTPdmGraphUtil::FilterForNewestQktVersion(pPdmObjs, pPdmRels);
+    if (FAILED(hrFilter)) {
+      QKT_CHECK_HR_TRACE(hrFilter, "QKTPdmGraphUtil::FilterForNewestQktVersion");
+      QKT_TRACE(CATUnicodeString(pScope) + " -> QKTPdmGraphUtil::FilterForNewestQktVersion !");
+    }
+  }
   QKT_RETURN_OK;
 }
 
@@ -297,6 +299,37 @@ HRESULT QKTEPdmObjNodeOnPdmObjNode::GetNodes(int iRight, const CATUnicodeString&
   }
   *pRels = CollectedRels;
   *pPdmObjs = CollectedObjs;
+  QKT_RETURN_OK;
+}
+
+// The object's element of a request: its identifying attributes, the caller's inner XML, its
+// node type and, for a part asked with its right relations, those relations (each without its
+// left object, so the writing stops there). Nothing is appended unless the whole element is.
+HRESULT QKTEPdmObjNodeOnPdmObjNode::ToXml(CATUnicodeString* pusPdmObjectXmlString, const CATUnicodeString& iusInnerXml,
+                                          const CATUnicodeString& iusTagAttributes,
+                                          const unsigned char& ibWithRightRelations) {
+  QKTDebugUtil debug("QKTEPdmObjNodeOnPdmObjNode::ToXml", 0);
+  QKT_ASSERT(pusPdmObjectXmlString != NULL);
+  QKTIPdmObjNode_var spIPdmObjNodeOnThis(Component());
+  QKT_CHECK_VAR(spIPdmObjNodeOnThis);
+  unsigned char bIsPart = 0;
+  QKT_CHECK_HR(QKTPdmGraphUtil::IsPartNode(spIPdmObjNodeOnThis, &bIsPart), "QKTPdmGraphUtil::IsPartNode");
+
+  CATUnicodeString usInnerXml;
+  QKTXmlWriter Writer(usInnerXml);
+  Writer.Fragment(iusInnerXml).AttrElement("NodeType", "OBJECT");
+  if (ibWithRightRelations && bIsPart) {
+    Writer.Markup("<rightRelations>");
+    CATListValCATBaseUnknown_var RightRelations;
+    QKT_CHECK_HR(RetrieveAdjacentRelationNodes(&RightRelations, 1), "RetrieveAdjacentRelationNodes");
+    for (int i = 1; i <= RightRelations.Size(); ++i) {
+      QKTIPdmRelNode_var spIPdmRelNodeOnRightRelation(RightRelations[i]);
+      QKT_CHECK_VAR(spIPdmRelNodeOnRightRelation);
+      QKT_CHECK_HR(spIPdmRelNodeOnRightRelation->ToXml(&usInnerXml, "", "", 0), "spIPdmRelNodeOnRightRelation->ToXml");
+    }
+    Writer.Markup("</rightRelations>");
+  }
+  QKT_CHECK_HR(PdmNodeToXml(pusPdmObjectXmlString, usInnerXml, iusTagAttributes, "o"), "QKTEPdmNodeOnPdmNode::ToXml");
   QKT_RETURN_OK;
 }
 
@@ -446,15 +479,10 @@ class QKTEPdmRelNodeOnPdmRelNode : public QKTPdmNodeExtension<QKTIPdmNode, QKTIP
     *ppSchemaRelation = m_pSchemaRelation;
     QKT_RETURN_OK;
   }
-  HRESULT ToXml(CATUnicodeString*, const CATUnicodeString&, const CATUnicodeString&, const unsigned char&) override {
-    return NotBuilt("QKTPdmGraphUtil::IsPartNode");
-  }
+  HRESULT ToXml(CATUnicodeString* pusXmlString, const CATUnicodeString& iusInnerXml,
+                const CATUnicodeString& iusTagAttributes, const unsigned char& ibWithLeftObject) override;
 
  private:
-  static HRESULT NotBuilt(const char* iCall) {
-    QKT_CHECK_HR(E_NOTIMPL, iCall);
-    QKT_RETURN_OK;
-  }
   // The string attribute whose name the schema setting gives: the name out is written before
   // the value is read.
   HRESULT GetNamedAttr(HRESULT (*iSchemaCall)(CATUnicodeString*), const char* iCallText,
@@ -493,17 +521,17 @@ class QKTEPdmRelNodeOnPdmRelNode : public QKTPdmNodeExtension<QKTIPdmNode, QKTIP
     QKT_CHECK_HR(GetRelationAttr(&usRelationClass, NULL), "GetRelationAttr");
     QKTINodeRelations_var spINodeRelationsOnThis(Component());
     QKT_CHECK_VAR(spINodeRelationsOnThis);
-    CATListValCATBaseUnknown_var Nodes;
+    CATListValCATBaseUnknown_var LeftNodes, RightNodes;
     if (iLeft) {
-      QKT_CHECK_HR(spINodeRelationsOnThis->GetLeftNodeList(usRelationClass, &Nodes, MOST_RECENTLY_UPDATED_NODES),
+      QKT_CHECK_HR(spINodeRelationsOnThis->GetLeftNodeList(usRelationClass, &LeftNodes, MOST_RECENTLY_UPDATED_NODES),
                    "spINodeRelationsOnThis->GetLeftNodeList");
-      QKT_ASSERT(Nodes.Size() == 1);
+      QKT_ASSERT(LeftNodes.Size() == 1);
     } else {
-      QKT_CHECK_HR(spINodeRelationsOnThis->GetRightNodeList(usRelationClass, &Nodes, MOST_RECENTLY_UPDATED_NODES),
+      QKT_CHECK_HR(spINodeRelationsOnThis->GetRightNodeList(usRelationClass, &RightNodes, MOST_RECENTLY_UPDATED_NODES),
                    "spINodeRelationsOnThis->GetRightNodeList");
-      QKT_ASSERT(Nodes.Size() == 1);
+      QKT_ASSERT(RightNodes.Size() == 1);
     }
-    *pspIPdmObjNode = Nodes[1];
+    *pspIPdmObjNode = iLeft ? LeftNodes[1] : RightNodes[1];
     QKT_CHECK_VAR(*pspIPdmObjNode);
     QKT_RETURN_OK;
   }
@@ -514,6 +542,36 @@ class QKTEPdmRelNodeOnPdmRelNode : public QKTPdmNodeExtension<QKTIPdmNode, QKTIP
 CATImplementClass(QKTEPdmRelNodeOnPdmRelNode, DataExtension, CATBaseUnknown, QKTPdmRelNode)
 CATImplementTIE(QKTIPdmNode, QKTEPdmRelNodeOnPdmRelNode)
 CATImplementTIE(QKTIPdmRelNode, QKTEPdmRelNodeOnPdmRelNode)
+
+// ---- Request XML of a relation node -------------------------------------------------------------
+
+// The relation's element of a request: its identifying attributes (class, key, both ends), the
+// caller's inner XML, its node type and, when asked and the left object is a part, that object
+// with its right relations. The left object is needed in every case. Nothing is appended unless
+// the whole element is.
+HRESULT QKTEPdmRelNodeOnPdmRelNode::ToXml(CATUnicodeString* pusXmlString, const CATUnicodeString& iusInnerXml,
+                                          const CATUnicodeString& iusTagAttributes,
+                                          const unsigned char& ibWithLeftObject) {
+  QKTDebugUtil debug("QKTEPdmRelNodeOnPdmRelNode::ToXml", 0);
+  QKT_ASSERT(pusXmlString != NULL);
+  QKTIPdmRelNode_var spIPdmRelNodeOnThis(Component());
+  QKT_CHECK_VAR(spIPdmRelNodeOnThis);
+  QKTIPdmObjNode_var spIPdmObjNodeOnLeftObject;
+  QKT_CHECK_HR(spIPdmRelNodeOnThis->GetLeftObject(&spIPdmObjNodeOnLeftObject), "spIPdmRelNodeOnThis->GetLeftObject");
+  unsigned char bLeftIsPart = 0;
+  QKT_CHECK_HR(QKTPdmGraphUtil::IsPartNode(spIPdmObjNodeOnLeftObject, &bLeftIsPart), "QKTPdmGraphUtil::IsPartNode");
+
+  CATUnicodeString usInnerXml;
+  QKTXmlWriter Writer(usInnerXml);
+  Writer.Fragment(iusInnerXml).AttrElement("NodeType", "RELATION");
+  if (ibWithLeftObject && bLeftIsPart) {
+    CATUnicodeString usLeftObjectXml;
+    QKT_CHECK_HR(spIPdmObjNodeOnLeftObject->ToXml(&usLeftObjectXml, "", "", 1), "spIPdmObjNodeOnLeftObject->ToXml");
+    Writer.Markup("<leftObject>").Fragment(usLeftObjectXml).Markup("</leftObject>");
+  }
+  QKT_CHECK_HR(PdmNodeToXml(pusXmlString, usInnerXml, iusTagAttributes, "r"), "QKTEPdmNodeOnPdmNode::ToXml");
+  QKT_RETURN_OK;
+}
 
 // ---- Class test of a relation node -------------------------------------------------------------
 

@@ -93,10 +93,9 @@ HRESULT QKTPdmNodeState::DoGetClassName(CATUnicodeString* pusClassName) {
   QKT_RETURN_OK;
 }
 
-// Built from the description attributes of the schema node; an object node adds, in brackets,
-// that a newer version exists and who has it checked out. A description attribute taken from an
-// embedded object needs the schema's embedded-attribute reader, which is not there yet: it
-// shows empty.
+// Built from the description attributes of the schema node, each read on the node itself or in
+// the embedded object the schema names for it; an object node adds, in brackets, that a newer
+// version exists and who has it checked out.
 HRESULT QKTPdmNodeState::DoGetDescriptionString(CATUnicodeString* pusDescriptionString) {
   QKTDebugUtil debug("QKTEPdmNodeOnPdmNode::GetDescriptionString", 0);
   QKT_ASSERT(pusDescriptionString != NULL);
@@ -116,6 +115,8 @@ HRESULT QKTPdmNodeState::DoGetDescriptionString(CATUnicodeString* pusDescription
     QKT_CHECK_HR(QKTSchemaUtil::GetNlsClassName(pSchemaNode, pusDescriptionString), "QKTSchemaUtil::GetNlsClassName");
     QKT_RETURN_OK;
   }
+  QKTIPdmNode_var spIPdmNodeOnThis(Component());
+  QKT_CHECK_VAR(spIPdmNodeOnThis);
   QKTINodeAttributes_var spINodeAttributes(Component());
   QKT_CHECK_VAR(spINodeAttributes);
   CATUnicodeString usJoined;
@@ -128,8 +129,9 @@ HRESULT QKTPdmNodeState::DoGetDescriptionString(CATUnicodeString* pusDescription
     if (pDescAttr->GetEmbeddedObjAttr() == "") {
       // A missing attribute shows as an empty value.
       if (FAILED(spINodeAttributes->GetStringAttributeValue(pDescAttr->GetName(), &usValue, 1, 1))) usValue = "";
-    } else {
-      // The values of embedded objects come with the PDM graph; until then they show empty.
+    } else if (FAILED(QKTSchemaUtil::GetEmbeddedDescriptionAttributeValue(spIPdmNodeOnThis, pDescAttr->GetName(),
+                                                                         &usValue))) {
+      // A missing embedded object or attribute shows as an empty value too.
       usValue = "";
     }
     int iMax = -1;
