@@ -44,9 +44,8 @@ class QKTPdmGraphUtil {
   // ---- Classification ----------------------------------------------------------------------
   // 1 when "QktIsStandardPart" reads as boolean true; never fails.
   static unsigned char IsStandardPart(const QKTIPdmNode_var& spIPdmNode);
-  // For a part node also its class's can-have-sub-parts flag. The part number
-  // ("CatiaPartNumber") is read through the info attributes, which are not built here: asking
-  // for it fails until they are.
+  // For a part node also its part number (read through the info attributes) and its class's
+  // can-have-sub-parts flag.
   static HRESULT IsPartNode(const QKTIPdmObjNode_var& spIPdmObjNode, unsigned char* pbIsPartNode,
                             CATUnicodeString* pusPartNumber = NULL, unsigned char* pbCanHaveSubParts = NULL);
   static HRESULT IsPartToPartRelationNode(const QKTIPdmRelNode_var& spIPdmRelNode,
