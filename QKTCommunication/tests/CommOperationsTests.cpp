@@ -14,6 +14,7 @@
 
 #include "CATApplicationFrame.h"
 #include "CATIDOMDocument.h"
+#include "CATIDOMElement.h"
 #include "CATListOfCATUnicodeString.h"
 #include "CATProcess.h"
 #include "PdmServer.h"
@@ -32,6 +33,7 @@
 #include "QKTPdmMessage.h"
 #include "QKTPdmTree.h"
 #include "QKTProcessTest.h"
+#include "QKTSchemaUtil.h"
 #include "QKTSchemaManager.h"
 #include "QKTXmlUtil.h"
 #include "QKTXmlWriter.h"
@@ -310,6 +312,106 @@ TEST_F(CommOperationsTest, UpdateCustomExpandAndSynchronizationReachTheirService
       EXPECT_EQ(body, syncRequest);
     }
   }
+}
+
+// The filtered models of a part set: one request for the parts of the container, grouped by the
+// schema's PDM tree of each part, the tree name escaped once on the wire.
+TEST_F(CommOperationsTest, FilteredModelsOfAPartSetSendThePartToFileGroupsOfTheContainer) {
+  WriteTextFile(m_SchemaFolder.File("QKTSchema.xml"),
+                "<QKTSchemata><QKTSchema system=\"Aras\" customization=\"Std\" displayName=\"Std\">"
+                "<soapTargetUrl value=\"127.0.0.1:" + std::to_string(m_Server.Port()) + "\"/>"
+                "<externalFileClientCallPathEnvVar value=\"QKT_CFT\"/>"
+                "<keyAttribute name=\"key\"/><classAttribute name=\"class\"/>"
+                "<relationAttribute name=\"relation\"/><relationshipAttribute name=\"relationship\"/>"
+                "<leftRelationshipAttribute name=\"left\"/><rightRelationshipAttribute name=\"right\"/>"
+                "<leftRelationClassAttribute name=\"leftClass\"/><rightRelationClassAttribute name=\"rightClass\"/>"
+                "<qktWindowColor red=\"1\" green=\"2\" blue=\"3\"/>"
+                "<sessionSettings><queryMode name=\"listViewWindow\"/><relationDisplayMode name=\"relDisplay\"/>"
+                "</sessionSettings>"
+                "<partClasses><partClassName name=\"Part\" canHaveSubParts=\"true\"/></partClasses>"
+                "<pdmTree name=\"Files &amp; &quot;Docs&quot;\"><pdmTreeRel class=\"PartDoc\" direction=\"LEFT_TO_RIGHT\">"
+                "<pdmTreeObj class=\"Model\"/></pdmTreeRel></pdmTree>"
+                "<object name=\"Part\" displayName=\"P\" icon=\"p.bmp\"><getFilteredModelsForPart>"
+                "<pdmTreeRef name=\"Files &amp; &quot;Docs&quot;\" partType=\"Doc\"/></getFilteredModelsForPart></object>"
+                "<object name=\"Model\" displayName=\"M\" icon=\"m.bmp\"/>"
+                "<relation name=\"PartDoc\" displayName=\"PD\" icon=\"pd.bmp\" createAllowed=\"true\" expandAllowed=\"true\">"
+                "<leftToRightRelationship name=\"described by\"/></relation>"
+                "<form name=\"Login\"/></QKTSchema></QKTSchemata>");
+  GlobalSchemaManager.Empty();
+  LogIn();
+  // Parts of the node model, as the loading commands hand them over.
+  std::vector<CATIDOMDocument_var> docs;
+  QKTSchemaObject* pPartClass = NULL;
+  ASSERT_EQ(QKTSchemaUtil::GetSchemaObjectPtr("Part", &pPartClass), S_OK);
+  auto Part = [&](const char* iKey, const char* iKeyXml) {
+    CATBaseUnknown* pNode = nullptr;
+    EXPECT_EQ(S_OK, CATInstantiateComponent("QKTPdmObjNode", IID_CATBaseUnknown, reinterpret_cast<void**>(&pNode)));
+    CATBaseUnknown_var spNode(pNode);
+    if (pNode) pNode->Release();
+    QKTINodeAttributes_var spAttrs(spNode);
+    EXPECT_FALSE(!spAttrs);
+    if (!spAttrs) return spNode;
+    CATUnicodeString usXml((std::string("<o><a name=\"key\">") + iKeyXml + "</a><a name=\"class\">Part</a>"
+                            "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"QktPartType\">Doc</v></a></o>")
+                               .c_str());
+    CATIDOMDocument_var spDoc;
+    EXPECT_TRUE(SUCCEEDED(QKTXmlUtil::GetDomDocumentFromXmlString(&usXml, &spDoc, 0)));
+    CATIDOMElement_var spRoot;
+    EXPECT_TRUE(SUCCEEDED(spDoc->GetDocumentElement(spRoot)));
+    EXPECT_EQ(S_OK, spAttrs->SetXmlElement(spRoot));
+    EXPECT_EQ(S_OK, spAttrs->SetKey(iKey));
+    QKTIPdmObjNode_var spObj(spNode);
+    EXPECT_EQ(S_OK, spObj->SetSchemaObjectPtr(pPartClass));
+    EXPECT_EQ(S_OK, spObj->SetPdmKey());
+    docs.push_back(spDoc);
+    return spNode;
+  };
+  CATListValCATBaseUnknown_var Parts;
+  Parts.Append(Part("P&1", "P&amp;1"));
+  Parts.Append(Part("P\"2", "P&quot;2"));
+  QKTDialogObjContainer Container;
+  ASSERT_EQ(Container.SetQktNodeList(Parts), S_OK);
+  Answer("getFilteredModelsForPartSet",
+         "<response><function name=\"getFilteredModelsForPartSet\"><o><a name=\"key\">M-1</a></o></function>"
+         "<pdmMessages><pdmMessage type=\"info\">Filtered</pdmMessage></pdmMessages></response>");
+
+  // The list argument only names the first part; the request holds every part of the container.
+  CATListValCATBaseUnknown_var First;
+  First.Append(Parts[1]);
+  TSTCommGlobal::s_MessageLists = 0;
+  CATIDOMDocument_var spResponse;
+  HRESULT hr = m_spComm->GetFilteredModelsForPartSet(First, Container, &spResponse);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  CATIDOMElement_var spObject;
+  EXPECT_EQ(QKTXmlUtil::GetSingleObjectXmlNode(spResponse, &spObject), S_OK);
+  EXPECT_EQ(TSTCommGlobal::s_MessageLists, 1);
+
+  const auto request = OnlyRequest();
+  EXPECT_EQ(request.operation, "getFilteredModelsForPartSet");
+  EXPECT_EQ(request.sessionId.value_or(""), "S-1");
+  EXPECT_EQ(request.Part("system").value_or(""), "Aras");
+  CATUnicodeString usHead;
+  ASSERT_EQ(QKTXmlUtil::OpenXmlRequest("getFilteredModelsForPartSet", &usHead, ""), S_OK);
+  QKTPdmTree* pTree = NULL;
+  ASSERT_EQ(QKTSchemaUtil::GetPdmTreePtr("Files & \"Docs\"", &pTree), S_OK);
+  CATUnicodeString usTree;
+  ASSERT_EQ(pTree->ToXmlString(&usTree), S_OK);
+  EXPECT_EQ(request.Part("request").value_or(""),
+            usHead.StdString() + "<partToFileInfo><partToFilePdmTreeInfo pdmTreeName=\"Files &amp; &quot;Docs&quot;\">"
+                                 "<o><a name=\"key\">P&amp;1</a><a name=\"class\">Part</a></o>"
+                                 "<o><a name=\"key\">P\"2</a><a name=\"class\">Part</a></o>" +
+                usTree.StdString() + "</partToFilePdmTreeInfo></partToFileInfo></function></request>");
+
+  // Nothing is sent without a first node that has node attributes.
+  m_Server.ClearReceived();
+  EXPECT_THAT(m_spComm->GetFilteredModelsForPartSet(CATListValCATBaseUnknown_var(), Container, &spResponse),
+              IsPreconditionFailure("PdmNodes.Size() > 0"));
+  CATListValCATBaseUnknown_var Bare;
+  Bare.Append(RelNode());
+  hr = m_spComm->GetFilteredModelsForPartSet(Bare, Container, &spResponse);
+  EXPECT_EQ(AttachedMessageId(hr), QKT_NO_INTERFACE_ERR);
+  EXPECT_EQ(AttachedParameter(hr), "spINodeAttributesOnPdmNode");
+  EXPECT_TRUE(m_Server.Received().empty());
 }
 
 TEST_F(CommOperationsTest, SynchronizationMessagesReachTheProductNodeOrTheInformationList) {
