@@ -177,9 +177,15 @@ class QKTECommunicationServicesOnComm : public QKTICommunicationServices {
                                    CATListValQKTCftResultMessage* pCftResultMessages);
   // Puts the first failed entry of a transceiver download into the information list.
   HRESULT ReportFailedDownloadEntry(const CATListValQKTCftResultMessage& iResults);
-  // Sets the SOAP endpoint up for a file transfer when the logins go through an external
-  // client program, which leaves the in-process client without one.
+  // Makes sure the in-process client has a session for a file transfer. With in-process
+  // logins that is the login's session. When the logins go through an external client
+  // program, that program's session is its own: the in-process client then logs in once with
+  // the stored login information and keeps its session until the logout or until the server
+  // ends it.
   HRESULT PrepareSoapForTransfer();
+  // Ends the in-process client's own session of PrepareSoapForTransfer at a logout through the
+  // external client program; a failure only leaves the server to end it.
+  void EndTransferSession(unsigned char ibShortTimeOuts);
 
   // One run of the external client. A local failure (files, program, an error document without
   // a fault) is a failed result; otherwise *pSoapRc is 0 with the answer's text, or -1 with the
