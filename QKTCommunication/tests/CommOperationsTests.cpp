@@ -707,6 +707,10 @@ TEST_F(CommOperationsTest, ExternalClientSendsEveryRequestWithoutCredentialsOnIt
   login.operation = "login";
   login.returnText = kOk;
   login.sessionId = "S-9";
+  login.times = 1;  // the program's login
+  m_Server.AddRule(login);
+  login.sessionId = "S-OWN";  // the in-process client's own login for the invoke
+  login.times = 0;
   m_Server.AddRule(login);
   Answer("query", "<response><function name=\"query\"><o><a name=\"key\">Q-1</a></o></function></response>");
   Answer("invoke", "<response><function name=\"revise\"/></response>", "revise");
@@ -726,7 +730,8 @@ TEST_F(CommOperationsTest, ExternalClientSendsEveryRequestWithoutCredentialsOnIt
   Objects.Append(ObjNode("R-1"));
   hr = m_spComm->Revise(Objects, &spResponse);
   ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
-  // The in-process client holds no session here; the invoke goes through the program too.
+  // The program's contract knows no invoke: the in-process client sends it, in a session of its
+  // own that it opens with the stored login information and ends with the logout.
   QKTInvokeMethodContainer Method;
   Method.SetClass("Part");
   Method.SetName("nextRevision");
@@ -737,20 +742,23 @@ TEST_F(CommOperationsTest, ExternalClientSendsEveryRequestWithoutCredentialsOnIt
   ASSERT_EQ(m_spComm->Logout(0), S_OK);
 
   const auto received = m_Server.Received();
-  ASSERT_EQ(received.size(), 5u);
-  EXPECT_EQ(received[0].operation, "login");
-  EXPECT_EQ(received[0].sessionId.value_or("<none>"), "");
-  EXPECT_EQ(received[0].Part("user").value_or(""), "anna");
-  EXPECT_EQ(received[0].Part("password").value_or(""), kPassword);
-  EXPECT_EQ(received[0].Part("arguments").value_or(""), kLoginXml);
-  EXPECT_EQ(received[0].Part("system").value_or(""), "Aras");
-  EXPECT_EQ(received[0].Part("languageID").value_or(""), "en");
-  const char* const operations[] = {"login", "query", "invoke", "invoke", "logout"};
-  const char* const functionNames[] = {"", "", "Revise", "invoke", ""};
+  ASSERT_EQ(received.size(), 7u);
+  for (size_t i : {0u, 3u}) {  // both logins send the stored login information
+    EXPECT_EQ(received[i].operation, "login");
+    EXPECT_EQ(received[i].sessionId.value_or("<none>"), "");
+    EXPECT_EQ(received[i].Part("user").value_or(""), "anna");
+    EXPECT_EQ(received[i].Part("password").value_or(""), kPassword);
+    EXPECT_EQ(received[i].Part("arguments").value_or(""), kLoginXml);
+    EXPECT_EQ(received[i].Part("system").value_or(""), "Aras");
+    EXPECT_EQ(received[i].Part("languageID").value_or(""), "en");
+  }
+  const char* const operations[] = {"login", "query", "invoke", "login", "invoke", "logout", "logout"};
+  const char* const functionNames[] = {"", "", "Revise", "", "invoke", "", ""};
+  const char* const sessions[] = {"", "S-9", "S-9", "", "S-OWN", "S-OWN", "S-9"};
   for (size_t i = 1; i < received.size(); ++i) {
     SCOPED_TRACE(operations[i]);
     EXPECT_EQ(received[i].operation, operations[i]);
-    EXPECT_EQ(received[i].sessionId.value_or(""), "S-9");
+    EXPECT_EQ(received[i].sessionId.value_or(""), sessions[i]);
     EXPECT_EQ(received[i].clientId.value_or(""), "VantrellClient");
     if (*functionNames[i]) {
       EXPECT_EQ(received[i].Part("functionName").value_or(""), functionNames[i]);
@@ -762,9 +770,9 @@ TEST_F(CommOperationsTest, ExternalClientSendsEveryRequestWithoutCredentialsOnIt
   // The command lines: exactly the contract's arguments, the credentials replaced by the marker,
   // the credentials file readable by the user only while the program runs.
   const std::string url = "127.0.0.1:" + std::to_string(m_Server.Port());
-  const char* const actions[] = {"Login", "Query", "Revise", "Invoke", "Logout"};
+  const char* const actions[] = {"Login", "Query", "Revise", "Logout"};
   const auto runs = Runs();
-  ASSERT_EQ(runs.size(), 5u);
+  ASSERT_EQ(runs.size(), 4u);
   for (size_t i = 0; i < runs.size(); ++i) {
     SCOPED_TRACE(actions[i]);
     const std::vector<std::string> expected = {QKT_SOAPCLIENT_PROGRAM, actions[i], url, "anna",

@@ -157,18 +157,18 @@ CATUnicodeString PromptText(const char* iKey) {
 
 // ---- SOAP ----
 
-HRESULT QKTECommunicationServicesOnComm::PrepareSoapForTransfer() {
-  QKTDebugUtil debug("QKTECommunicationServicesOnComm::PrepareSoapForTransfer", 0);
+HRESULT QKTECommunicationServicesOnComm::PrepareSoapSession() {
+  QKTDebugUtil debug("QKTECommunicationServicesOnComm::PrepareSoapSession", 0);
   CATUnicodeString usExtClientVar;
   QKT_CHECK_HR(QKTSchemaUtil::GetExtSoapClientCallPathEnvVar(&usExtClientVar),
                "QKTSchemaUtil::GetExtSoapClientCallPathEnvVar");
-  // With in-process logins the transfer runs in the login's session; an empty endpoint means
-  // that no session runs, which the call reports.
+  // With in-process logins the call runs in the login's session; an empty endpoint means that
+  // no session runs, which the call reports.
   if (usExtClientVar == "") QKT_RETURN_OK;
   // The session a login through the program opened is the program's own, and its contract
   // hands no session id back: the in-process client needs a session of its own.
   if (m_SoapComm.GetSessionId() != "") QKT_RETURN_OK;
-  QKT_TRACE("QKTECommunicationServicesOnComm::PrepareSoapForTransfer -> logging in for the file transfer");
+  QKT_TRACE("QKTECommunicationServicesOnComm::PrepareSoapSession -> logging in for a session of its own");
   QKT_CHECK_HR(InitSoapCommunication(), "InitSoapCommunication");
   CATUnicodeString usUser, usPassword, usLoginXml, usLoginSystem, usLanguageId;
   QKTCommSessionData::GetSessionLoginInformation(&usUser, &usPassword, &usLoginXml, &usLoginSystem, &usLanguageId);
@@ -183,7 +183,7 @@ HRESULT QKTECommunicationServicesOnComm::PrepareSoapForTransfer() {
   CATIDOMDocument_var spResponse;
   HRESULT hr = QKTXmlUtil::GetDomDocumentFromXmlString(&usReturn, &spResponse, 0);
   if (SUCCEEDED(hr)) hr = CheckStatusAnswer(spResponse, &QKTMessageUtil::LoginFailedError);
-  // A transfer without a session would go out anonymously: a login that gave none is refused.
+  // A call without a session would go out anonymously: a login that gave none is refused.
   if (SUCCEEDED(hr) && m_SoapComm.GetSessionId() == "")
     hr = CATError::GetReturn(2, QKTMessageUtil::LoginFailedError(), NULL, __FILE__, __LINE__);
   if (FAILED(hr)) {
@@ -255,7 +255,7 @@ HRESULT QKTECommunicationServicesOnComm::Download(const CATUnicodeString& iusFil
   }
 
   QKT_ASSERT(iusFileName != "");
-  QKT_CHECK_HR(PrepareSoapForTransfer(), "PrepareSoapForTransfer");
+  QKT_CHECK_HR(PrepareSoapSession(), "PrepareSoapSession");
   const std::string target = iusFileName.ConvertToChar();
   const int rc = m_SoapComm.SetDownloadFileNameWithPath(target.c_str());
   QKT_ASSERT(rc == 0);
@@ -318,7 +318,7 @@ HRESULT QKTECommunicationServicesOnComm::Upload(const CATUnicodeString& iusFileP
   }
 
   QKT_ASSERT(iusFilePath != "");
-  QKT_CHECK_HR(PrepareSoapForTransfer(), "PrepareSoapForTransfer");
+  QKT_CHECK_HR(PrepareSoapSession(), "PrepareSoapSession");
   CATUnicodeString usRequest;
   QKT_CHECK_HR(QKTXmlUtil::CreateRequestXml("upload", QKTINodeAttributes_var(ispPdmObjFileNode),
                                             QKTDialogObjContainer(), &usRequest),
