@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "QKTDialogObjContainer.h"
 #include "QKTFailureChecks.h"
 #include "QKTIPdmObjNode.h"
 #include "QKTIRepNode.h"
@@ -182,6 +183,41 @@ TEST_F(GraphTest, RepNodesAreGroupedByTheTreeOfThePartTheyShow) {
   // A rep node that shows no PDM node fails the call.
   Reps.Append(TSTNode::Create("orphan"));
   EXPECT_TRUE(FAILED(Info.SetPartNodes(Reps)));
+}
+
+// The request of the filtered models of a part set: the envelope around the part-to-file groups
+// of the container's node list, whatever node the request is written for.
+TEST_F(GraphTest, TheFilteredModelsRequestCarriesThePartToFileGroupsOfTheContainersParts) {
+  BomSession();
+  CATListValCATBaseUnknown_var Parts;
+  for (const auto& p : std::vector<std::pair<const char*, const char*>>{{"P&1", "Doc"}, {"P2", ""}}) {
+    std::map<std::string, std::string> info;
+    if (*p.second) info["QktPartType"] = p.second;
+    CATBaseUnknown_var spPart = TSTGraphObj::Create(p.first, "Part", info);
+    TSTGraph(spPart).schemaObject = SchemaObject("Part");
+    Parts.Append(spPart);
+  }
+  QKTDialogObjContainer Container;
+  ASSERT_EQ(Container.SetQktNodeList(Parts), S_OK);
+  CATUnicodeString usRequest;
+  HRESULT hr = QKTXmlUtil::CreateRequestXml("getFilteredModelsForPartSet", QKTINodeAttributes_var(Parts[2]),
+                                            Container, &usRequest);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  CATUnicodeString usHead;
+  ASSERT_EQ(QKTXmlUtil::OpenXmlRequest("getFilteredModelsForPartSet", &usHead, ""), S_OK);
+  auto O = [](const char* iKey) {
+    return std::string("<o><a name=\"id\">") + iKey + "</a><a name=\"type\">Part</a></o>";
+  };
+  EXPECT_EQ(usRequest.StdString(),
+            usHead.StdString() + "<partToFileInfo><partToFilePdmTreeInfo pdmTreeName=\"Files &amp; &quot;Docs&quot;\">" +
+                O("P&amp;1") + TreeXml(kTreeName) + "</partToFilePdmTreeInfo><partToFilePdmTreeInfo pdmTreeName=\"Plain\">" +
+                O("P2") + TreeXml("Plain") + "</partToFilePdmTreeInfo></partToFileInfo></function></request>");
+  // An empty part set still writes the (empty) fragment.
+  usRequest = "";
+  ASSERT_EQ(QKTXmlUtil::CreateRequestXml("getFilteredModelsForPartSet", QKTINodeAttributes_var(),
+                                         QKTDialogObjContainer(), &usRequest),
+            S_OK);
+  EXPECT_EQ(usRequest.StdString(), usHead.StdString() + "<partToFileInfo></partToFileInfo></function></request>");
 }
 
 }  // namespace

@@ -177,9 +177,15 @@ class QKTECommunicationServicesOnComm : public QKTICommunicationServices {
                                    CATListValQKTCftResultMessage* pCftResultMessages);
   // Puts the first failed entry of a transceiver download into the information list.
   HRESULT ReportFailedDownloadEntry(const CATListValQKTCftResultMessage& iResults);
-  // Sets the SOAP endpoint up for a file transfer when the logins go through an external
-  // client program, which leaves the in-process client without one.
-  HRESULT PrepareSoapForTransfer();
+  // Makes sure the in-process client has a session for the calls that always go through it
+  // (download, upload, invoke). With in-process logins that is the login's session. When the
+  // logins go through an external client program, that program's session is its own: the
+  // in-process client then logs in once with the stored login information and keeps its
+  // session until the logout or until the server ends it.
+  HRESULT PrepareSoapSession();
+  // Ends the in-process client's own session of PrepareSoapSession at a logout through the
+  // external client program; a failure only leaves the server to end it.
+  void EndTransferSession(unsigned char ibShortTimeOuts);
 
   // One run of the external client. A local failure (files, program, an error document without
   // a fault) is a failed result; otherwise *pSoapRc is 0 with the answer's text, or -1 with the
@@ -187,9 +193,9 @@ class QKTECommunicationServicesOnComm : public QKTICommunicationServices {
   HRESULT CallExternalSoapClient(const CATUnicodeString& iusAction, const CATUnicodeString& iusRequestXml,
                                  CATUnicodeString* pusResponse, CATUnicodeString* pusFaultCode,
                                  CATUnicodeString* pusFaultString, CATUnicodeString* pusFaultDetail, int* pSoapRc);
-  // The service's "invoke" for the operations that call it directly: through the in-process
-  // proxy, or through the external client (under the action) when the schema names one, so that
-  // it works whichever way the login went. Results as CallExternalSoapClient.
+  // The service's "invoke" for the operations that call it directly, always through the
+  // in-process proxy (in a session of its own when the logins go through the external client,
+  // whose contract knows no such action). Results as CallExternalSoapClient.
   HRESULT CallInvoke(const CATUnicodeString& iusAction, const CATUnicodeString& iusRequestXml,
                      CATUnicodeString* pusResponse, CATUnicodeString* pusFaultCode, CATUnicodeString* pusFaultString,
                      CATUnicodeString* pusFaultDetail, int* pSoapRc);

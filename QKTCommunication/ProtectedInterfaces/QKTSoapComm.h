@@ -70,6 +70,8 @@ class QKTSoapComm {
   // A successful logout empties the session id and the endpoint.
   int Logout(const char* iSystem, CATUnicodeString* oReturn, CATUnicodeString* oFaultCode,
              CATUnicodeString* oFaultString, CATUnicodeString* oFaultDetail);
+  // Forgets the session: session id and endpoint are emptied, as after a logout.
+  void EndSession();
 
   // ---- Files ----
   // The file the next Download writes: the path the caller decides. A file name the server
@@ -105,7 +107,6 @@ class QKTSoapComm {
   int CallWithSession(const char* iOperation, Call&& iCall, CATUnicodeString* oReturn, Faults iFaults);
   int SetSoapHeader(const char* iSessionId);
   void StripString(Faults iFaults);
-  void EndSession();
   void CleanContext();
 
   struct SoapDeleter {

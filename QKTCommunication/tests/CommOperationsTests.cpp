@@ -14,6 +14,7 @@
 
 #include "CATApplicationFrame.h"
 #include "CATIDOMDocument.h"
+#include "CATIDOMElement.h"
 #include "CATListOfCATUnicodeString.h"
 #include "CATProcess.h"
 #include "PdmServer.h"
@@ -32,6 +33,7 @@
 #include "QKTPdmMessage.h"
 #include "QKTPdmTree.h"
 #include "QKTProcessTest.h"
+#include "QKTSchemaUtil.h"
 #include "QKTSchemaManager.h"
 #include "QKTXmlUtil.h"
 #include "QKTXmlWriter.h"
@@ -310,6 +312,106 @@ TEST_F(CommOperationsTest, UpdateCustomExpandAndSynchronizationReachTheirService
       EXPECT_EQ(body, syncRequest);
     }
   }
+}
+
+// The filtered models of a part set: one request for the parts of the container, grouped by the
+// schema's PDM tree of each part, the tree name escaped once on the wire.
+TEST_F(CommOperationsTest, FilteredModelsOfAPartSetSendThePartToFileGroupsOfTheContainer) {
+  WriteTextFile(m_SchemaFolder.File("QKTSchema.xml"),
+                "<QKTSchemata><QKTSchema system=\"Aras\" customization=\"Std\" displayName=\"Std\">"
+                "<soapTargetUrl value=\"127.0.0.1:" + std::to_string(m_Server.Port()) + "\"/>"
+                "<externalFileClientCallPathEnvVar value=\"QKT_CFT\"/>"
+                "<keyAttribute name=\"key\"/><classAttribute name=\"class\"/>"
+                "<relationAttribute name=\"relation\"/><relationshipAttribute name=\"relationship\"/>"
+                "<leftRelationshipAttribute name=\"left\"/><rightRelationshipAttribute name=\"right\"/>"
+                "<leftRelationClassAttribute name=\"leftClass\"/><rightRelationClassAttribute name=\"rightClass\"/>"
+                "<qktWindowColor red=\"1\" green=\"2\" blue=\"3\"/>"
+                "<sessionSettings><queryMode name=\"listViewWindow\"/><relationDisplayMode name=\"relDisplay\"/>"
+                "</sessionSettings>"
+                "<partClasses><partClassName name=\"Part\" canHaveSubParts=\"true\"/></partClasses>"
+                "<pdmTree name=\"Files &amp; &quot;Docs&quot;\"><pdmTreeRel class=\"PartDoc\" direction=\"LEFT_TO_RIGHT\">"
+                "<pdmTreeObj class=\"Model\"/></pdmTreeRel></pdmTree>"
+                "<object name=\"Part\" displayName=\"P\" icon=\"p.bmp\"><getFilteredModelsForPart>"
+                "<pdmTreeRef name=\"Files &amp; &quot;Docs&quot;\" partType=\"Doc\"/></getFilteredModelsForPart></object>"
+                "<object name=\"Model\" displayName=\"M\" icon=\"m.bmp\"/>"
+                "<relation name=\"PartDoc\" displayName=\"PD\" icon=\"pd.bmp\" createAllowed=\"true\" expandAllowed=\"true\">"
+                "<leftToRightRelationship name=\"described by\"/></relation>"
+                "<form name=\"Login\"/></QKTSchema></QKTSchemata>");
+  GlobalSchemaManager.Empty();
+  LogIn();
+  // Parts of the node model, as the loading commands hand them over.
+  std::vector<CATIDOMDocument_var> docs;
+  QKTSchemaObject* pPartClass = NULL;
+  ASSERT_EQ(QKTSchemaUtil::GetSchemaObjectPtr("Part", &pPartClass), S_OK);
+  auto Part = [&](const char* iKey, const char* iKeyXml) {
+    CATBaseUnknown* pNode = nullptr;
+    EXPECT_EQ(S_OK, CATInstantiateComponent("QKTPdmObjNode", IID_CATBaseUnknown, reinterpret_cast<void**>(&pNode)));
+    CATBaseUnknown_var spNode(pNode);
+    if (pNode) pNode->Release();
+    QKTINodeAttributes_var spAttrs(spNode);
+    EXPECT_FALSE(!spAttrs);
+    if (!spAttrs) return spNode;
+    CATUnicodeString usXml((std::string("<o><a name=\"key\">") + iKeyXml + "</a><a name=\"class\">Part</a>"
+                            "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"QktPartType\">Doc</v></a></o>")
+                               .c_str());
+    CATIDOMDocument_var spDoc;
+    EXPECT_TRUE(SUCCEEDED(QKTXmlUtil::GetDomDocumentFromXmlString(&usXml, &spDoc, 0)));
+    CATIDOMElement_var spRoot;
+    EXPECT_TRUE(SUCCEEDED(spDoc->GetDocumentElement(spRoot)));
+    EXPECT_EQ(S_OK, spAttrs->SetXmlElement(spRoot));
+    EXPECT_EQ(S_OK, spAttrs->SetKey(iKey));
+    QKTIPdmObjNode_var spObj(spNode);
+    EXPECT_EQ(S_OK, spObj->SetSchemaObjectPtr(pPartClass));
+    EXPECT_EQ(S_OK, spObj->SetPdmKey());
+    docs.push_back(spDoc);
+    return spNode;
+  };
+  CATListValCATBaseUnknown_var Parts;
+  Parts.Append(Part("P&1", "P&amp;1"));
+  Parts.Append(Part("P\"2", "P&quot;2"));
+  QKTDialogObjContainer Container;
+  ASSERT_EQ(Container.SetQktNodeList(Parts), S_OK);
+  Answer("getFilteredModelsForPartSet",
+         "<response><function name=\"getFilteredModelsForPartSet\"><o><a name=\"key\">M-1</a></o></function>"
+         "<pdmMessages><pdmMessage type=\"info\">Filtered</pdmMessage></pdmMessages></response>");
+
+  // The list argument only names the first part; the request holds every part of the container.
+  CATListValCATBaseUnknown_var First;
+  First.Append(Parts[1]);
+  TSTCommGlobal::s_MessageLists = 0;
+  CATIDOMDocument_var spResponse;
+  HRESULT hr = m_spComm->GetFilteredModelsForPartSet(First, Container, &spResponse);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  CATIDOMElement_var spObject;
+  EXPECT_EQ(QKTXmlUtil::GetSingleObjectXmlNode(spResponse, &spObject), S_OK);
+  EXPECT_EQ(TSTCommGlobal::s_MessageLists, 1);
+
+  const auto request = OnlyRequest();
+  EXPECT_EQ(request.operation, "getFilteredModelsForPartSet");
+  EXPECT_EQ(request.sessionId.value_or(""), "S-1");
+  EXPECT_EQ(request.Part("system").value_or(""), "Aras");
+  CATUnicodeString usHead;
+  ASSERT_EQ(QKTXmlUtil::OpenXmlRequest("getFilteredModelsForPartSet", &usHead, ""), S_OK);
+  QKTPdmTree* pTree = NULL;
+  ASSERT_EQ(QKTSchemaUtil::GetPdmTreePtr("Files & \"Docs\"", &pTree), S_OK);
+  CATUnicodeString usTree;
+  ASSERT_EQ(pTree->ToXmlString(&usTree), S_OK);
+  EXPECT_EQ(request.Part("request").value_or(""),
+            usHead.StdString() + "<partToFileInfo><partToFilePdmTreeInfo pdmTreeName=\"Files &amp; &quot;Docs&quot;\">"
+                                 "<o><a name=\"key\">P&amp;1</a><a name=\"class\">Part</a></o>"
+                                 "<o><a name=\"key\">P\"2</a><a name=\"class\">Part</a></o>" +
+                usTree.StdString() + "</partToFilePdmTreeInfo></partToFileInfo></function></request>");
+
+  // Nothing is sent without a first node that has node attributes.
+  m_Server.ClearReceived();
+  EXPECT_THAT(m_spComm->GetFilteredModelsForPartSet(CATListValCATBaseUnknown_var(), Container, &spResponse),
+              IsPreconditionFailure("PdmNodes.Size() > 0"));
+  CATListValCATBaseUnknown_var Bare;
+  Bare.Append(RelNode());
+  hr = m_spComm->GetFilteredModelsForPartSet(Bare, Container, &spResponse);
+  EXPECT_EQ(AttachedMessageId(hr), QKT_NO_INTERFACE_ERR);
+  EXPECT_EQ(AttachedParameter(hr), "spINodeAttributesOnPdmNode");
+  EXPECT_TRUE(m_Server.Received().empty());
 }
 
 TEST_F(CommOperationsTest, SynchronizationMessagesReachTheProductNodeOrTheInformationList) {
@@ -605,6 +707,10 @@ TEST_F(CommOperationsTest, ExternalClientSendsEveryRequestWithoutCredentialsOnIt
   login.operation = "login";
   login.returnText = kOk;
   login.sessionId = "S-9";
+  login.times = 1;  // the program's login
+  m_Server.AddRule(login);
+  login.sessionId = "S-OWN";  // the in-process client's own login for the invoke
+  login.times = 0;
   m_Server.AddRule(login);
   Answer("query", "<response><function name=\"query\"><o><a name=\"key\">Q-1</a></o></function></response>");
   Answer("invoke", "<response><function name=\"revise\"/></response>", "revise");
@@ -624,7 +730,8 @@ TEST_F(CommOperationsTest, ExternalClientSendsEveryRequestWithoutCredentialsOnIt
   Objects.Append(ObjNode("R-1"));
   hr = m_spComm->Revise(Objects, &spResponse);
   ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
-  // The in-process client holds no session here; the invoke goes through the program too.
+  // The program's contract knows no invoke: the in-process client sends it, in a session of its
+  // own that it opens with the stored login information and ends with the logout.
   QKTInvokeMethodContainer Method;
   Method.SetClass("Part");
   Method.SetName("nextRevision");
@@ -635,20 +742,23 @@ TEST_F(CommOperationsTest, ExternalClientSendsEveryRequestWithoutCredentialsOnIt
   ASSERT_EQ(m_spComm->Logout(0), S_OK);
 
   const auto received = m_Server.Received();
-  ASSERT_EQ(received.size(), 5u);
-  EXPECT_EQ(received[0].operation, "login");
-  EXPECT_EQ(received[0].sessionId.value_or("<none>"), "");
-  EXPECT_EQ(received[0].Part("user").value_or(""), "anna");
-  EXPECT_EQ(received[0].Part("password").value_or(""), kPassword);
-  EXPECT_EQ(received[0].Part("arguments").value_or(""), kLoginXml);
-  EXPECT_EQ(received[0].Part("system").value_or(""), "Aras");
-  EXPECT_EQ(received[0].Part("languageID").value_or(""), "en");
-  const char* const operations[] = {"login", "query", "invoke", "invoke", "logout"};
-  const char* const functionNames[] = {"", "", "Revise", "invoke", ""};
+  ASSERT_EQ(received.size(), 7u);
+  for (size_t i : {0u, 3u}) {  // both logins send the stored login information
+    EXPECT_EQ(received[i].operation, "login");
+    EXPECT_EQ(received[i].sessionId.value_or("<none>"), "");
+    EXPECT_EQ(received[i].Part("user").value_or(""), "anna");
+    EXPECT_EQ(received[i].Part("password").value_or(""), kPassword);
+    EXPECT_EQ(received[i].Part("arguments").value_or(""), kLoginXml);
+    EXPECT_EQ(received[i].Part("system").value_or(""), "Aras");
+    EXPECT_EQ(received[i].Part("languageID").value_or(""), "en");
+  }
+  const char* const operations[] = {"login", "query", "invoke", "login", "invoke", "logout", "logout"};
+  const char* const functionNames[] = {"", "", "Revise", "", "invoke", "", ""};
+  const char* const sessions[] = {"", "S-9", "S-9", "", "S-OWN", "S-OWN", "S-9"};
   for (size_t i = 1; i < received.size(); ++i) {
     SCOPED_TRACE(operations[i]);
     EXPECT_EQ(received[i].operation, operations[i]);
-    EXPECT_EQ(received[i].sessionId.value_or(""), "S-9");
+    EXPECT_EQ(received[i].sessionId.value_or(""), sessions[i]);
     EXPECT_EQ(received[i].clientId.value_or(""), "VantrellClient");
     if (*functionNames[i]) {
       EXPECT_EQ(received[i].Part("functionName").value_or(""), functionNames[i]);
@@ -660,9 +770,9 @@ TEST_F(CommOperationsTest, ExternalClientSendsEveryRequestWithoutCredentialsOnIt
   // The command lines: exactly the contract's arguments, the credentials replaced by the marker,
   // the credentials file readable by the user only while the program runs.
   const std::string url = "127.0.0.1:" + std::to_string(m_Server.Port());
-  const char* const actions[] = {"Login", "Query", "Revise", "Invoke", "Logout"};
+  const char* const actions[] = {"Login", "Query", "Revise", "Logout"};
   const auto runs = Runs();
-  ASSERT_EQ(runs.size(), 5u);
+  ASSERT_EQ(runs.size(), 4u);
   for (size_t i = 0; i < runs.size(); ++i) {
     SCOPED_TRACE(actions[i]);
     const std::vector<std::string> expected = {QKT_SOAPCLIENT_PROGRAM, actions[i], url, "anna",

@@ -321,20 +321,91 @@ TEST_F(TransferTest, TransfersWithoutASessionFailClearly) {
   EXPECT_TRUE(m_Server.Received().empty());
 }
 
-TEST_F(TransferTest, WithLoginsThroughAnExternalClientTheTransferFindsTheServiceFromTheSchema) {
-  // The external client logged in; the in-process client has no endpoint of its own yet.
+// Logins through the external client: that program's session is its own. The in-process client
+// logs in once with the stored login information and transfers in that session of its own,
+// which ends with the program's logout.
+TEST_F(TransferTest, AfterALoginThroughTheExternalClientTransfersRunInASessionOfTheirOwn) {
   std::string schema = ReadTextFile(m_SchemaFolder.File("QKTSchema.xml"));
   const std::string anchor = "<keyAttribute";
   schema.insert(schema.find(anchor), "<externalSoapClientCallPathEnvVar value=\"QKT_EXT_SOAP\"/>");
   WriteTextFile(m_SchemaFolder.File("QKTSchema.xml"), schema);
+  SetEnv("QKT_EXT_SOAP", QKT_SOAPCLIENT_PROGRAM);
   GlobalSchemaManager.Empty();
+  auto Login = [&](const char* iSessionId, const char* iAnswer, int iTimes) {
+    PdmRule rule;
+    rule.operation = "login";
+    rule.returnText = iAnswer;
+    rule.sessionId = iSessionId;
+    rule.times = iTimes;
+    m_Server.AddRule(rule);
+  };
+  Login("S-EXT", kOk, 1);  // the program's login
+  Login("S-OWN", kOk, 0);  // the in-process client's
+  PdmRule logout;
+  logout.operation = "logout";
+  logout.returnText = kOk;
+  m_Server.AddRule(logout);
+  PdmRule upload;
+  upload.operation = "upload";
+  upload.returnText = "<response><function name=\"upload\"/></response>";
+  m_Server.AddRule(upload);
   const std::string source = m_Root.Path() + "/server-file.bin";
   WriteBytes(source, RandomBytes(100000, 8));
   ScriptDownload(source);
+
+  HRESULT hr = m_spComm->Login();
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
   const std::string target = m_ExMapPath + "/ext.CATPart";
-  HRESULT hr = m_spComm->Download(target.c_str(), FileNode("F-7", "ext.CATPart"), 0, "", "");
+  // The loading commands set the endpoint up before their downloads; that makes no session.
+  ASSERT_EQ(m_spComm->InitSoapCommunication(), S_OK);
+  hr = m_spComm->Download(target.c_str(), FileNode("F-7", "ext.CATPart"), 0, "", "");
   ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
   EXPECT_EQ(pdmserver::FileSha256(target), pdmserver::FileSha256(source));
+  hr = m_spComm->Upload(target.c_str(), FileNode("F-8", "ext.CATPart"));
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  ASSERT_EQ(m_spComm->Logout(0), S_OK);
+
+  const auto received = m_Server.Received();
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"login", ""}, {"login", ""}, {"download", "S-OWN"}, {"upload", "S-OWN"}, {"logout", "S-OWN"}, {"logout", "S-EXT"}};
+  ASSERT_EQ(received.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(received[i].operation, expected[i].first);
+    EXPECT_EQ(received[i].sessionId.value_or("<none>"), expected[i].second);
+  }
+  // The in-process login sends the stored login information as a login of its own does.
+  EXPECT_EQ(received[1].Part("user").value_or(""), "anna");
+  EXPECT_EQ(received[1].Part("password").value_or(""), kPassword);
+  EXPECT_EQ(received[1].Part("system").value_or(""), "Aras");
+  EXPECT_EQ(received[3].data.value_or(pdmserver::PdmReceivedRequest::Data()).sha256, pdmserver::FileSha256(target));
+
+  // An in-process login that the server refuses, or that gives no session, stops the transfer
+  // before anything is sent or written.
+  struct Case {
+    const char* name;
+    const char* sessionId;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"refused", "S-X", "<response><status success=\"false\"/></response>"},
+      {"no session", "", kOk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_Server.SetScript(pdmserver::PdmScript());
+    Login("S-EXT2", kOk, 1);
+    Login(c.sessionId, c.answer, 0);
+    ScriptDownload(source);
+    hr = m_spComm->Login();
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    m_Server.ClearReceived();
+    const std::string other = m_ExMapPath + "/other.CATPart";
+    hr = m_spComm->Download(other.c_str(), FileNode("F-9", "other.CATPart"), 0, "", "");
+    EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.LoginFailed_1003");
+    EXPECT_FALSE(Exists(other));
+    for (const auto& r : m_Server.Received()) EXPECT_EQ(r.operation, "login");
+  }
 }
 
 // ---- The client file transceiver ----

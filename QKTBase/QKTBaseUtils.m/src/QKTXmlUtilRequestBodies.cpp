@@ -10,6 +10,8 @@
 #include "QKTINodeAttributes.h"
 #include "QKTIPdmObjNode.h"
 #include "QKTIPdmRelNode.h"
+#include "QKTPartToFileInfo.h"
+#include "QKTPartToFileUtil.h"
 #include "QKTSchema.h"
 #include "QKTSchemaUtil.h"
 #include "QKTXmlUtil.h"
@@ -35,6 +37,7 @@ enum class Body {
   MetaDataOfObjects,
   SetSessionConfig,
   UpdateItem,
+  FilteredModels,
   Empty,
   None
 };
@@ -64,6 +67,7 @@ Body BodyOf(const CATUnicodeString& usFunctionName) {
       {"getMetaDataOfObjects", Body::MetaDataOfObjects},
       {"setQktSessionConfig", Body::SetSessionConfig},
       {"updateItem", Body::UpdateItem},
+      {"getFilteredModelsForPartSet", Body::FilteredModels},
       {"getQktSessionInformation", Body::Empty},
       {"updatePdmFileData", Body::Empty},
       {"createNewMinorObjects", Body::Empty},
@@ -271,6 +275,19 @@ HRESULT QKTXmlUtil::CreateRequestXml(const CATUnicodeString& usFunctionName,
         QKT_CHECK_VAR(spIPdmObjNode);
         QKT_CHECK_HR(spIPdmObjNode->ToXml(pusXmlRequest, usExtra, "", 1), "spIPdmObjNode->ToXml");
       }
+      break;
+    }
+    case Body::FilteredModels: {
+      // The parts of the container grouped by the PDM tree along which their CATIA files are
+      // found; the fragment escapes the tree names itself.
+      CATListValCATBaseUnknown_var PartNodes;
+      QKT_CHECK_HR(DialogObjectContainer.GetQktNodeList(&PartNodes), "DialogObjectContainer.GetQktNodeList");
+      QKTPartToFileInfo PartToFileInfo;
+      QKT_CHECK_HR(QKTPartToFileUtil::GetPartToFileInfo(PartNodes, &PartToFileInfo),
+                   "QKTPartToFileUtil::GetPartToFileInfo");
+      CATUnicodeString usPartToFileXml;
+      QKT_CHECK_HR(PartToFileInfo.ToXmlString(&usPartToFileXml), "PartToFileInfo.ToXmlString");
+      xml.Fragment(usPartToFileXml);
       break;
     }
     case Body::Empty:

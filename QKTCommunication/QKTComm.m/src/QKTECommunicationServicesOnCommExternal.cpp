@@ -295,17 +295,8 @@ HRESULT QKTECommunicationServicesOnComm::CallInvoke(const CATUnicodeString& iusA
                                                     CATUnicodeString* pusFaultDetail, int* pSoapRc) {
   QKTDebugUtil debug("QKTECommunicationServicesOnComm::CallInvoke", 0);
   QKT_ASSERT(pSoapRc != NULL);
-  CATUnicodeString usVariable;
-  QKT_CHECK_HR(QKTSchemaUtil::GetExtSoapClientCallPathEnvVar(&usVariable),
-               "QKTSchemaUtil::GetExtSoapClientCallPathEnvVar");
-  if (usVariable != "") {
-    // The login went through the program, which holds the session: the in-process client has
-    // none, so the program sends this request as well.
-    QKT_CHECK_HR(CallExternalSoapClient(iusAction, iusRequestXml, pusResponse, pusFaultCode, pusFaultString,
-                                        pusFaultDetail, pSoapRc),
-                 "CallExternalSoapClient");
-    QKT_RETURN_OK;
-  }
+  QKT_TRACE("QKTECommunicationServicesOnComm::CallInvoke -> " + iusAction);
+  QKT_CHECK_HR(PrepareSoapSession(), "PrepareSoapSession");
   CATUnicodeString usSystem;
   QKT_CHECK_HR(QKTGlobVarsUtil::GetPdmSystem(&usSystem), "QKTGlobVarsUtil::GetPdmSystem");
   *pSoapRc = m_SoapComm.Invoke(usSystem.ConvertToChar(), "invoke", iusRequestXml.ConvertToChar(), pusResponse,

@@ -88,9 +88,9 @@ HRESULT QKTECommunicationServicesOnComm::UpdatePdmFileData(CATListValCATBaseUnkn
       if (spIPdmObjNode == NULL_var) continue;
       CATUnicodeString usFragment;
       QKT_CHECK_HR(UpdateParameterFragment(bKeys ? &FileKeys : NULL, i, &usFragment), "UpdateParameterFragment");
-      // A drawing's changed drawing properties are checked by the PDM graph services, which
-      // this build does not have; a drawing is written with its own element, as when that
-      // check fails.
+      // A drawing's changed drawing properties come from the drawing check of the PDM graph
+      // utilities, which do not have it yet; a drawing is written with its own element, as
+      // when that check fails.
       QKT_CHECK_HR(spIPdmObjNode->ToXml(&usRequest, usFragment, "", 1), "spIPdmObjNode->ToXml");
     }
   }
@@ -124,12 +124,22 @@ HRESULT QKTECommunicationServicesOnComm::CustomExpand(const QKTINodeAttributes_v
   QKT_RETURN_OK;
 }
 
-HRESULT QKTECommunicationServicesOnComm::GetFilteredModelsForPartSet(const CATListValCATBaseUnknown_var&,
-                                                                     const QKTDialogObjContainer&,
-                                                                     CATIDOMDocument_var*) {
-  // The request is the part-to-file information of the parts, which the base library cannot
-  // write yet.
-  return NotAvailable("GetFilteredModelsForPartSet");
+HRESULT QKTECommunicationServicesOnComm::GetFilteredModelsForPartSet(const CATListValCATBaseUnknown_var& PdmNodes,
+                                                                     const QKTDialogObjContainer& iDialogObjContainer,
+                                                                     CATIDOMDocument_var* pspIDOMDocumentOnResponse) {
+  QKTDebugUtil debug("QKTECommunicationServicesOnComm::GetFilteredModelsForPartSet", 0);
+  // One request for all parts of the container's node list; the list itself only names the
+  // node the request is written for.
+  QKT_ASSERT(PdmNodes.Size() > 0);
+  QKTINodeAttributes_var spINodeAttributesOnPdmNode(PdmNodes[1]);
+  QKT_CHECK_VAR(spINodeAttributesOnPdmNode);
+  CATUnicodeString usRequest;
+  QKT_CHECK_HR(QKTXmlUtil::CreateRequestXml("getFilteredModelsForPartSet", spINodeAttributesOnPdmNode,
+                                            iDialogObjContainer, &usRequest),
+               "QKTXmlUtil::CreateRequestXml");
+  QKT_CHECK_HR(StartSoapRequest("GetFilteredModelsForPartSet", usRequest, pspIDOMDocumentOnResponse, 0, NULL),
+               "StartSoapRequest");
+  QKT_RETURN_OK;
 }
 
 HRESULT QKTECommunicationServicesOnComm::SynchronizePart(const CATUnicodeString& iusRequestXml,

@@ -10,6 +10,7 @@
 #include "QKTGlobVarsUtil.h"
 #include "QKTINodeAttributes.h"
 #include "QKTMessageUtil.h"
+#include "QKTSchemaUtil.h"
 #include "QKTXmlUtil.h"
 
 HRESULT QKTECommunicationServicesOnComm::CheckStatusAnswer(const CATIDOMDocument_var& ispIDOMDocumentOnResponse,
@@ -64,12 +65,23 @@ HRESULT QKTECommunicationServicesOnComm::Login() {
     QKTCommSessionData::ClearSessionLoginInformation();
     return hr;
   }
+  // A transfer session the in-process client kept from an earlier login through the external
+  // program belongs to that login and ends here (the frame found the schema a moment ago).
+  CATUnicodeString usExtClientVar;
+  if (SUCCEEDED(QKTSchemaUtil::GetExtSoapClientCallPathEnvVar(&usExtClientVar)) && usExtClientVar != "")
+    EndTransferSession(1);
   QKT_CHECK_HR(CheckStatusAnswer(spResponse, &QKTMessageUtil::LoginFailedError), "CheckStatusAnswer");
   QKT_RETURN_OK;
 }
 
 HRESULT QKTECommunicationServicesOnComm::Logout(unsigned char ibShortTimeOuts) {
   QKTDebugUtil debug("QKTECommunicationServicesOnComm::Logout", 0);
+  // The session the in-process client opened for file transfers while the logins went through
+  // the external client program ends with the program's.
+  CATUnicodeString usExtClientVar;
+  QKT_CHECK_HR(QKTSchemaUtil::GetExtSoapClientCallPathEnvVar(&usExtClientVar),
+               "QKTSchemaUtil::GetExtSoapClientCallPathEnvVar");
+  if (usExtClientVar != "") EndTransferSession(ibShortTimeOuts);
   CATIDOMDocument_var spResponse;
   QKT_CHECK_HR(StartSoapRequest("Logout", "<request><function name=\"logout\"></function></request>", &spResponse,
                                 ibShortTimeOuts, NULL),

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "CATError.h"
+#include "CATIDOMDocument.h"
 #include "CATListOfCATUnicodeString.h"
 #include "CATMsgCatalog.h"
 #include "QKTCftResultMessage.h"
@@ -156,16 +157,55 @@ CATUnicodeString PromptText(const char* iKey) {
 
 // ---- SOAP ----
 
-HRESULT QKTECommunicationServicesOnComm::PrepareSoapForTransfer() {
-  QKTDebugUtil debug("QKTECommunicationServicesOnComm::PrepareSoapForTransfer", 0);
-  if (m_SoapComm.GetEndpoint() != "") QKT_RETURN_OK;
+HRESULT QKTECommunicationServicesOnComm::PrepareSoapSession() {
+  QKTDebugUtil debug("QKTECommunicationServicesOnComm::PrepareSoapSession", 0);
   CATUnicodeString usExtClientVar;
   QKT_CHECK_HR(QKTSchemaUtil::GetExtSoapClientCallPathEnvVar(&usExtClientVar),
                "QKTSchemaUtil::GetExtSoapClientCallPathEnvVar");
-  // With in-process logins an empty endpoint means that no session runs: the call reports it.
+  // With in-process logins the call runs in the login's session; an empty endpoint means that
+  // no session runs, which the call reports.
   if (usExtClientVar == "") QKT_RETURN_OK;
+  // The session a login through the program opened is the program's own, and its contract
+  // hands no session id back: the in-process client needs a session of its own.
+  if (m_SoapComm.GetSessionId() != "") QKT_RETURN_OK;
+  QKT_TRACE("QKTECommunicationServicesOnComm::PrepareSoapSession -> logging in for a session of its own");
   QKT_CHECK_HR(InitSoapCommunication(), "InitSoapCommunication");
+  CATUnicodeString usUser, usPassword, usLoginXml, usLoginSystem, usLanguageId;
+  QKTCommSessionData::GetSessionLoginInformation(&usUser, &usPassword, &usLoginXml, &usLoginSystem, &usLanguageId);
+  CATUnicodeString usReturn, usFaultCode, usFaultString, usFaultDetail;
+  const int rc = m_SoapComm.Login(usUser.ConvertToChar(), usPassword.ConvertToChar(), usLoginSystem.ConvertToChar(),
+                                  usLanguageId.ConvertToChar(), usLoginXml.ConvertToChar(), &usReturn, &usFaultCode,
+                                  &usFaultString, &usFaultDetail);
+  if (rc != 0) {
+    m_SoapComm.EndSession();
+    return HandleSoapError(usFaultCode, usFaultString, usFaultDetail);
+  }
+  CATIDOMDocument_var spResponse;
+  HRESULT hr = QKTXmlUtil::GetDomDocumentFromXmlString(&usReturn, &spResponse, 0);
+  if (SUCCEEDED(hr)) hr = CheckStatusAnswer(spResponse, &QKTMessageUtil::LoginFailedError);
+  // A call without a session would go out anonymously: a login that gave none is refused.
+  if (SUCCEEDED(hr) && m_SoapComm.GetSessionId() == "")
+    hr = CATError::GetReturn(2, QKTMessageUtil::LoginFailedError(), NULL, __FILE__, __LINE__);
+  if (FAILED(hr)) {
+    m_SoapComm.EndSession();
+    QKT_CHECK_HR(hr, "CheckStatusAnswer");
+  }
   QKT_RETURN_OK;
+}
+
+void QKTECommunicationServicesOnComm::EndTransferSession(unsigned char ibShortTimeOuts) {
+  QKTDebugUtil debug("QKTECommunicationServicesOnComm::EndTransferSession", 0);
+  if (m_SoapComm.GetSessionId() == "") return;
+  CATUnicodeString usSystem;
+  if (FAILED(QKTGlobVarsUtil::GetPdmSystem(&usSystem))) usSystem = "";
+  // Always succeeds on a context that exists.
+  if (ibShortTimeOuts) (void)m_SoapComm.InitSoap(10, 10, 10);
+  CATUnicodeString usReturn, usFaultCode, usFaultString, usFaultDetail;
+  if (m_SoapComm.Logout(usSystem.ConvertToChar(), &usReturn, &usFaultCode, &usFaultString, &usFaultDetail) != 0) {
+    QKT_TRACE("QKTECommunicationServicesOnComm::EndTransferSession -> logout failed: " + usFaultString);
+  }
+  // Whatever the server said, this session is over for the client.
+  m_SoapComm.EndSession();
 }
 
 HRESULT QKTECommunicationServicesOnComm::Download(const CATUnicodeString& iusFileName,
@@ -215,7 +255,7 @@ HRESULT QKTECommunicationServicesOnComm::Download(const CATUnicodeString& iusFil
   }
 
   QKT_ASSERT(iusFileName != "");
-  QKT_CHECK_HR(PrepareSoapForTransfer(), "PrepareSoapForTransfer");
+  QKT_CHECK_HR(PrepareSoapSession(), "PrepareSoapSession");
   const std::string target = iusFileName.ConvertToChar();
   const int rc = m_SoapComm.SetDownloadFileNameWithPath(target.c_str());
   QKT_ASSERT(rc == 0);
@@ -278,7 +318,7 @@ HRESULT QKTECommunicationServicesOnComm::Upload(const CATUnicodeString& iusFileP
   }
 
   QKT_ASSERT(iusFilePath != "");
-  QKT_CHECK_HR(PrepareSoapForTransfer(), "PrepareSoapForTransfer");
+  QKT_CHECK_HR(PrepareSoapSession(), "PrepareSoapSession");
   CATUnicodeString usRequest;
   QKT_CHECK_HR(QKTXmlUtil::CreateRequestXml("upload", QKTINodeAttributes_var(ispPdmObjFileNode),
                                             QKTDialogObjContainer(), &usRequest),
