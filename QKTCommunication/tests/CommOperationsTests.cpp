@@ -182,18 +182,9 @@ class CommOperationsTest : public QKTProcessTest {
   // The schema, naming the external SOAP client's variable or not.
   void UseSchema(bool ibExternalClient) {
     WriteTextFile(m_SchemaFolder.File("QKTSchema.xml"),
-                  "<QKTSchemata><QKTSchema system=\"Aras\" customization=\"Std\" displayName=\"Std\">"
-                  "<soapTargetUrl value=\"127.0.0.1:" + std::to_string(m_Server.Port()) + "\"/>" +
-                      (ibExternalClient ? "<externalSoapClientCallPathEnvVar value=\"QKT_TEST_SOAP_CLIENT\"/>" : "") +
-                      "<externalFileClientCallPathEnvVar value=\"QKT_CFT\"/><keyAttribute name=\"key\"/><classAttribute name=\"class\"/>"
-                      "<relationAttribute name=\"relation\"/><relationshipAttribute name=\"relationship\"/>"
-                      "<leftRelationshipAttribute name=\"left\"/><rightRelationshipAttribute name=\"right\"/>"
-                      "<leftRelationClassAttribute name=\"leftClass\"/>"
-                      "<rightRelationClassAttribute name=\"rightClass\"/>"
-                      "<qktWindowColor red=\"1\" green=\"2\" blue=\"3\"/>"
-                      "<sessionSettings><queryMode name=\"listViewWindow\"/>"
-                      "<relationDisplayMode name=\"relDisplay\"/></sessionSettings>"
-                      "<form name=\"Login\"/></QKTSchema></QKTSchemata>");
+                  CommTestSchema(m_Server.Port(), ibExternalClient
+                                                      ? "<externalSoapClientCallPathEnvVar value=\"QKT_TEST_SOAP_CLIENT\"/>"
+                                                      : ""));
     SetEnv("QKT_SCHEMA_FILE", m_SchemaFolder.File("QKTSchema.xml"));
     SetEnv("QKT_XMAP", m_ExMap.Path());
     GlobalSchemaManager.Empty();
@@ -318,16 +309,7 @@ TEST_F(CommOperationsTest, UpdateCustomExpandAndSynchronizationReachTheirService
 // schema's PDM tree of each part, the tree name escaped once on the wire.
 TEST_F(CommOperationsTest, FilteredModelsOfAPartSetSendThePartToFileGroupsOfTheContainer) {
   WriteTextFile(m_SchemaFolder.File("QKTSchema.xml"),
-                "<QKTSchemata><QKTSchema system=\"Aras\" customization=\"Std\" displayName=\"Std\">"
-                "<soapTargetUrl value=\"127.0.0.1:" + std::to_string(m_Server.Port()) + "\"/>"
-                "<externalFileClientCallPathEnvVar value=\"QKT_CFT\"/>"
-                "<keyAttribute name=\"key\"/><classAttribute name=\"class\"/>"
-                "<relationAttribute name=\"relation\"/><relationshipAttribute name=\"relationship\"/>"
-                "<leftRelationshipAttribute name=\"left\"/><rightRelationshipAttribute name=\"right\"/>"
-                "<leftRelationClassAttribute name=\"leftClass\"/><rightRelationClassAttribute name=\"rightClass\"/>"
-                "<qktWindowColor red=\"1\" green=\"2\" blue=\"3\"/>"
-                "<sessionSettings><queryMode name=\"listViewWindow\"/><relationDisplayMode name=\"relDisplay\"/>"
-                "</sessionSettings>"
+                CommTestSchema(m_Server.Port(),
                 "<partClasses><partClassName name=\"Part\" canHaveSubParts=\"true\"/></partClasses>"
                 "<pdmTree name=\"Files &amp; &quot;Docs&quot;\"><pdmTreeRel class=\"PartDoc\" direction=\"LEFT_TO_RIGHT\">"
                 "<pdmTreeObj class=\"Model\"/></pdmTreeRel></pdmTree>"
@@ -335,8 +317,7 @@ TEST_F(CommOperationsTest, FilteredModelsOfAPartSetSendThePartToFileGroupsOfTheC
                 "<pdmTreeRef name=\"Files &amp; &quot;Docs&quot;\" partType=\"Doc\"/></getFilteredModelsForPart></object>"
                 "<object name=\"Model\" displayName=\"M\" icon=\"m.bmp\"/>"
                 "<relation name=\"PartDoc\" displayName=\"PD\" icon=\"pd.bmp\" createAllowed=\"true\" expandAllowed=\"true\">"
-                "<leftToRightRelationship name=\"described by\"/></relation>"
-                "<form name=\"Login\"/></QKTSchema></QKTSchemata>");
+                "<leftToRightRelationship name=\"described by\"/></relation>"));
   GlobalSchemaManager.Empty();
   LogIn();
   // Parts of the node model, as the loading commands hand them over.

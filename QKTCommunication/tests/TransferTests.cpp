@@ -82,19 +82,7 @@ class TransferTest : public QKTProcessTest {
     std::string error;
     ASSERT_TRUE(m_Server.Start(0, &error)) << error;
     m_Server.SetUploadFolder(m_Uploads.Path());
-    WriteTextFile(m_SchemaFolder.File("QKTSchema.xml"),
-                  "<QKTSchemata><QKTSchema system=\"Aras\" customization=\"Std\" displayName=\"Std\">"
-                  "<soapTargetUrl value=\"127.0.0.1:" + std::to_string(m_Server.Port()) + "\"/>"
-                  "<externalFileClientCallPathEnvVar value=\"QKT_CFT\"/>"
-                  "<keyAttribute name=\"key\"/><classAttribute name=\"class\"/>"
-                  "<relationAttribute name=\"relation\"/><relationshipAttribute name=\"relationship\"/>"
-                  "<leftRelationshipAttribute name=\"left\"/><rightRelationshipAttribute name=\"right\"/>"
-                  "<leftRelationClassAttribute name=\"leftClass\"/>"
-                  "<rightRelationClassAttribute name=\"rightClass\"/>"
-                  "<qktWindowColor red=\"1\" green=\"2\" blue=\"3\"/>"
-                  "<sessionSettings><queryMode name=\"listViewWindow\"/>"
-                  "<relationDisplayMode name=\"relDisplay\"/></sessionSettings>"
-                  "<form name=\"Login\"/></QKTSchema></QKTSchemata>");
+    WriteTextFile(m_SchemaFolder.File("QKTSchema.xml"), CommTestSchema(m_Server.Port()));
     SetEnv("QKT_SCHEMA_FILE", m_SchemaFolder.File("QKTSchema.xml"));
     m_ExMapPath = m_Root.Path() + "/exmap";
     ASSERT_EQ(::mkdir(m_ExMapPath.c_str(), 0700), 0);
