@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <malloc.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -59,6 +60,8 @@ const Names& NamesOf(int iCount) {
   return n;
 }
 
+// The graph holds the nodes of the largest size; the names of a smaller size are the first ones
+// of the larger, so every size looks its nodes up in the same graph.
 void FillGraph(const Names& n) {
   TSTLmGraph::s_Nodes.clear();
   TSTLmGraph::s_Nodes.reserve(n.partKeys.size() * 3);
@@ -129,7 +132,6 @@ void Replace(QKTLoadManager& lm) {
 // One round at one size: a fresh index, every operation timed once; seconds per operation.
 void Round(int iCount, double oPerOp[kNbOps]) {
   const Names& n = NamesOf(iCount);
-  FillGraph(n);
   const double count = static_cast<double>(iCount);
   QKTLoadManager lm;
   oPerOp[kRegister] = TimeOf([&] { Register(lm, n); }) / (5 * count);
@@ -159,19 +161,24 @@ int main(int argc, char** argv) {
   TSTGlobalOnFrame::Reset();
   CATApplicationFrame::CreateFrame();
   TSTGlobalOnFrame::s_spPdmNodeCont = TSTLmGraph::Create();
+  FillGraph(NamesOf(kSizes[2]));
 
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  // Alternating rounds over the sizes, the same amount of work for each size in a round; the
-  // fastest time of each operation at each size is kept (a shared machine's load changes from
-  // one moment to the next, and alternating lets every size meet the same load).
+  // Alternating rounds over the sizes; the fastest time of each operation at each size is kept
+  // (a shared machine's load changes from one moment to the next, and alternating lets every size
+  // meet the same load). A small size is run more often per round, as its runs are short and
+  // their times scatter more. Freed memory stays with the process between runs (no trimming of
+  // the heap), so that no run pays the kernel for pages the run before gave back.
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
   std::map<int, std::vector<double>> best;
   for (int size : kSizes) best[size] = std::vector<double>(kNbOps, 1e30);
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < 5; ++round) {
     for (int size : kSizes) {
-      for (int repeat = 0; repeat < 100000 / size; ++repeat) {
+      for (int repeat = 0; repeat < (size == 1000 ? 20 : (size == 10000 ? 4 : 1)); ++repeat) {
         double perOp[kNbOps];
         Round(size, perOp);
         for (int op = 0; op < kNbOps; ++op) best[size][op] = std::min(best[size][op], perOp[op]);

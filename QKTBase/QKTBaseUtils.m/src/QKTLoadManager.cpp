@@ -47,94 +47,111 @@ const char* const kProcessedAtLoad = "ProcessedAtLoad";
 const char* const kIsDvzArchiveRoot = "IsDvzArchiveRoot";
 const char* const kDvzArchiveFileName = "DvzArchiveFileName";
 
-// A set of texts that keeps the order of first insertion; adding, removing and testing cost
-// O(1) (amortised). Most keys have one or two texts of a kind: those are searched in place, and
-// a hash index is built only once a set grows past a few texts. A removed text leaves a gap
-// that the next compaction closes.
-class OrderedTexts {
+// Everything that links to one PDM key: per kind (the four link kinds and the instance infos)
+// a set of texts in the order of first insertion. Adding, removing and testing cost O(1)
+// (amortised). Most keys have one or two texts in all: those are kept in one small array and
+// searched in place; a hash index is built only once a key gathers more than a few texts. A
+// removed text leaves a gap that the next compaction closes.
+class KeyRefs {
  public:
-  bool Add(const CATUnicodeString& iText) {
-    if (Find(iText) >= 0) return false;
-    m_slots.push_back(Slot{iText, true});
+  static const int kInstanceInfos = 4;
+
+  bool Add(int iKind, const CATUnicodeString& iText) {
+    if (Find(iKind, iText) >= 0) return false;
+    m_slots.push_back(Slot{iText, static_cast<unsigned char>(iKind), true});
     ++m_live;
+    ++m_liveOfKind[iKind];
     if (m_pIndex)
-      m_pIndex->emplace(iText.StdString(), m_slots.size() - 1);
+      m_pIndex->emplace(IndexKey(iKind, iText), m_slots.size() - 1);
     else if (m_slots.size() > kIndexFrom)
       Rebuild();
     return true;
   }
-  bool Remove(const CATUnicodeString& iText) {
-    const long pos = Find(iText);
+  bool Remove(int iKind, const CATUnicodeString& iText) {
+    const long pos = Find(iKind, iText);
     if (pos < 0) return false;
-    if (m_pIndex) m_pIndex->erase(iText.StdString());
-    m_slots[pos].live = false;
-    m_slots[pos].text = CATUnicodeString();
-    --m_live;
-    while (!m_slots.empty() && !m_slots.back().live) m_slots.pop_back();
-    if (m_slots.size() > 2 * m_live + kIndexFrom) Rebuild();
+    if (m_pIndex) m_pIndex->erase(IndexKey(iKind, iText));
+    Kill(static_cast<size_t>(pos));
+    Tidy();
     return true;
   }
-  bool Empty() const { return m_live == 0; }
-  // The text added last among those still in the set (the set must not be empty).
-  const CATUnicodeString& Last() const { return m_slots.back().text; }
-  std::vector<CATUnicodeString> Values() const {
-    std::vector<CATUnicodeString> out;
-    out.reserve(m_live);
-    for (const Slot& s : m_slots)
-      if (s.live) out.push_back(s.text);
-    return out;
+  // Takes every text of the kind out.
+  void Clear(int iKind) {
+    if (!m_liveOfKind[iKind]) return;
+    for (size_t i = 0; i < m_slots.size(); ++i) {
+      if (!m_slots[i].live || m_slots[i].kind != iKind) continue;
+      if (m_pIndex) m_pIndex->erase(IndexKey(iKind, m_slots[i].text));
+      Kill(i);
+    }
+    Tidy();
   }
-  void Clear() {
-    m_slots.clear();
-    m_pIndex.reset();
-    m_live = 0;
+  bool Empty() const { return m_live == 0; }
+  bool Empty(int iKind) const { return m_liveOfKind[iKind] == 0; }
+  // The text of the kind added last among those still there (the kind must not be empty).
+  const CATUnicodeString& Last(int iKind) const {
+    size_t i = m_slots.size();
+    while (i > 0 && !(m_slots[i - 1].live && m_slots[i - 1].kind == iKind)) --i;
+    return m_slots[i - 1].text;
+  }
+  std::vector<CATUnicodeString> Values(int iKind) const {
+    std::vector<CATUnicodeString> out;
+    out.reserve(m_liveOfKind[iKind]);
+    for (const Slot& slot : m_slots)
+      if (slot.live && slot.kind == iKind) out.push_back(slot.text);
+    return out;
   }
 
  private:
   struct Slot {
     CATUnicodeString text;
+    unsigned char kind;
     bool live;
   };
   static const size_t kIndexFrom = 8;
 
-  long Find(const CATUnicodeString& iText) const {
+  static std::string IndexKey(int iKind, const CATUnicodeString& iText) {
+    std::string key(1, static_cast<char>('0' + iKind));
+    key += iText.StdString();
+    return key;
+  }
+  long Find(int iKind, const CATUnicodeString& iText) const {
     if (m_pIndex) {
-      auto it = m_pIndex->find(iText.StdString());
+      auto it = m_pIndex->find(IndexKey(iKind, iText));
       return it == m_pIndex->end() ? -1 : static_cast<long>(it->second);
     }
     for (size_t i = 0; i < m_slots.size(); ++i)
-      if (m_slots[i].live && m_slots[i].text == iText) return static_cast<long>(i);
+      if (m_slots[i].live && m_slots[i].kind == iKind && m_slots[i].text == iText) return static_cast<long>(i);
     return -1;
   }
-  // Closes the gaps and indexes the set when it is large.
+  void Kill(size_t iPos) {
+    --m_liveOfKind[m_slots[iPos].kind];
+    --m_live;
+    m_slots[iPos].live = false;
+    m_slots[iPos].text = CATUnicodeString();
+  }
+  void Tidy() {
+    while (!m_slots.empty() && !m_slots.back().live) m_slots.pop_back();
+    if (m_slots.size() > 2 * m_live + kIndexFrom) Rebuild();
+  }
+  // Closes the gaps and indexes the texts when they are many.
   void Rebuild() {
     std::vector<Slot> live;
     live.reserve(m_live);
-    for (Slot& s : m_slots)
-      if (s.live) live.push_back(std::move(s));
+    for (Slot& slot : m_slots)
+      if (slot.live) live.push_back(std::move(slot));
     m_slots.swap(live);
     m_pIndex.reset();
     if (m_slots.size() > kIndexFrom) {
       m_pIndex.reset(new std::unordered_map<std::string, size_t>());
       m_pIndex->reserve(m_slots.size() * 2);
-      for (size_t i = 0; i < m_slots.size(); ++i) m_pIndex->emplace(m_slots[i].text.StdString(), i);
+      for (size_t i = 0; i < m_slots.size(); ++i) m_pIndex->emplace(IndexKey(m_slots[i].kind, m_slots[i].text), i);
     }
   }
 
   std::vector<Slot> m_slots;
   size_t m_live = 0;
+  unsigned int m_liveOfKind[5] = {0, 0, 0, 0, 0};
   std::unique_ptr<std::unordered_map<std::string, size_t>> m_pIndex;
-};
-
-// Everything that links to one PDM key: per link kind the source texts, and the instance infos.
-struct KeyRefs {
-  OrderedTexts links[4];
-  OrderedTexts instanceInfos;
-  bool Empty() const {
-    for (const OrderedTexts& t : links)
-      if (!t.Empty()) return false;
-    return instanceInfos.Empty();
-  }
 };
 
 // A record of a file known by its full path: the hash of the file-name part, the PDM key and
@@ -336,7 +353,7 @@ HRESULT QKTLoadManager::UpdateLink(LinkKind iKind, const CATUnicodeString& iusTe
   QKT_CHECK_HR(hr, "QKTHashTableUtil::Insert");
   // The back-reference: the text among the key's texts of this kind, and as the value shown
   // under the link name in the key's set.
-  m_pIndex->refs[iusPdmKey.StdString()].links[iKind].Add(iusText);
+  m_pIndex->refs[iusPdmKey.StdString()].Add(iKind, iusText);
   QKT_CHECK_HR(SetPdmKeyAttr(iusPdmKey, kLinkNames[iKind], iusText), "QKTLoadManager::SetPdmKeyAttr");
   QKT_RETURN_OK;
 }
@@ -354,8 +371,7 @@ HRESULT QKTLoadManager::RemoveLink(LinkKind iKind, const CATUnicodeString& iusTe
   const CATUnicodeString usOldKey = static_cast<QKTHashTableStringAttribute*>(pFound)->GetValue();
   KeyRefs* pRefs = m_pIndex->Find(usOldKey);
   if (pRefs) {
-    OrderedTexts& texts = pRefs->links[iKind];
-    texts.Remove(iusText);
+    pRefs->Remove(iKind, iusText);
     // The key's set shows the text linked last among those still linked.
     QKTHashTableNvSetAttribute* pSet = NULL;
     QKTHashTableAttribute* pSetEntry = NULL;
@@ -363,10 +379,10 @@ HRESULT QKTLoadManager::RemoveLink(LinkKind iKind, const CATUnicodeString& iusTe
       pSet = static_cast<QKTHashTableNvSetAttribute*>(pSetEntry);
       CATUnicodeString usShown;
       if (SUCCEEDED(pSet->GetValue(kLinkNames[iKind], &usShown)) && usShown == iusText) {
-        if (texts.Empty())
+        if (pRefs->Empty(iKind))
           QKT_CHECK_HR(RemovePdmKeyAttr(usOldKey, kLinkNames[iKind]), "QKTLoadManager::RemovePdmKeyAttr");
         else
-          QKT_CHECK_HR(pSet->SetValue(kLinkNames[iKind], texts.Last()), "QKTHashTableNvSetAttribute::SetValue");
+          QKT_CHECK_HR(pSet->SetValue(kLinkNames[iKind], pRefs->Last(iKind)), "QKTHashTableNvSetAttribute::SetValue");
       }
     } else {
       CATError::CATCleanLastError();
@@ -448,7 +464,7 @@ HRESULT QKTLoadManager::AddPdmKeyValueToList(const CATUnicodeString& iusKey, con
   QKT_TRACE("QKTLoadManager::AddPdmKeyValueToList -> adding value '" + iusValue + "' to key '" + iusKey + "'.");
   if (pHashTable == &m_PdmKeyToInstanceInfosHashTable) {
     // The key's instance infos are also a hashed set: testing for the value costs O(1).
-    if (m_pIndex->refs[iusKey.StdString()].instanceInfos.Add(iusValue)) pList->GetValuesPtr()->Append(iusValue);
+    if (m_pIndex->refs[iusKey.StdString()].Add(KeyRefs::kInstanceInfos, iusValue)) pList->GetValuesPtr()->Append(iusValue);
   } else {
     pList->AppendValue(iusValue);
   }
@@ -470,7 +486,7 @@ HRESULT QKTLoadManager::RemovePdmKeyValueFromList(const CATUnicodeString& iusKey
   pList->RemoveValue(iusValue);
   if (pHashTable == &m_PdmKeyToInstanceInfosHashTable) {
     if (KeyRefs* pRefs = m_pIndex->Find(iusKey)) {
-      pRefs->instanceInfos.Remove(iusValue);
+      pRefs->Remove(KeyRefs::kInstanceInfos, iusValue);
       m_pIndex->DropIfEmpty(iusKey);
     }
   }
@@ -724,8 +740,8 @@ HRESULT QKTLoadManager::RemoveAllLinksToPdmKey(const CATUnicodeString& iusPdmNod
   std::vector<CATUnicodeString> texts[kNbLinkKinds];
   std::vector<CATUnicodeString> instanceInfos;
   if (KeyRefs* pRefs = m_pIndex->Find(iusPdmNodeKey)) {
-    for (int k = 0; k < kNbLinkKinds; ++k) texts[k] = pRefs->links[k].Values();
-    instanceInfos = pRefs->instanceInfos.Values();
+    for (int k = 0; k < kNbLinkKinds; ++k) texts[k] = pRefs->Values(k);
+    instanceInfos = pRefs->Values(KeyRefs::kInstanceInfos);
   }
   for (int k = 0; k < kNbLinkKinds; ++k) {
     for (const CATUnicodeString& usText : texts[k]) {
@@ -747,7 +763,7 @@ HRESULT QKTLoadManager::RemoveAllLinksToPdmKey(const CATUnicodeString& iusPdmNod
   }
   // The key's whole list goes at once; each instance info then leaves (or changes) its link.
   (void)QKTHashTableUtil::Remove(iusPdmNodeKey, &m_PdmKeyToInstanceInfosHashTable, 1, 0);  // never fails with a table
-  if (KeyRefs* pRefs = m_pIndex->Find(iusPdmNodeKey)) pRefs->instanceInfos.Clear();
+  if (KeyRefs* pRefs = m_pIndex->Find(iusPdmNodeKey)) pRefs->Clear(KeyRefs::kInstanceInfos);
   m_pIndex->DropIfEmpty(iusPdmNodeKey);
   for (const CATUnicodeString& usInfo : instanceInfos) {
     if (bMove) {
