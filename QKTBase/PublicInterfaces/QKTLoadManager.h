@@ -146,6 +146,8 @@ class QKTLoadManager {
   HRESULT RemoveInstanceInfoToRelLink(const CATUnicodeString& iusInstanceInfo, const unsigned char& ibTraceMissing);
   HRESULT UpdateLink(LinkKind iKind, const CATUnicodeString& iusText, const CATUnicodeString& iusPdmKey);
   HRESULT RemoveLink(LinkKind iKind, const CATUnicodeString& iusText, const unsigned char& ibTraceMissing);
+  // Takes the text out of the back-references of the key it linked to.
+  HRESULT DropBackReference(LinkKind iKind, const CATUnicodeString& iusText, const CATUnicodeString& iusOldKey);
   HRESULT CheckPdmObjNameLink(LinkKind iKind, const char* iOperation, const CATUnicodeString& iusPdmObjName,
                               unsigned char* pbLinkExists, unsigned char* pbNodeExists, QKTIPdmNode_var* pspIPdmNode);
   HRESULT GetPdmNodeForPartNumber(LinkKind iKind, const CATUnicodeString& iusPartNumber, QKTIPdmNode_var* pspIPdmNode);

@@ -346,15 +346,47 @@ HRESULT QKTLoadManager::RemovePdmObjNameToPartLink(const CATUnicodeString& iusPd
 
 HRESULT QKTLoadManager::UpdateLink(LinkKind iKind, const CATUnicodeString& iusText, const CATUnicodeString& iusPdmKey) {
   QKTDebugUtil debug(kUpdateNames[iKind], 0);
-  // The text's current link goes first, with its back-reference.
-  QKT_CHECK_HR(RemoveLink(iKind, iusText, 0), kRemoveNames[iKind]);
-  HRESULT hr = QKTHashTableUtil::Insert(std::make_unique<QKTHashTableStringAttribute>(iusText, iusPdmKey),
-                                        &LinkTable(iKind), 1, 0);
-  QKT_CHECK_HR(hr, "QKTHashTableUtil::Insert");
+  CATHashTabQKTHashTableStringAttribute& table = LinkTable(iKind);
+  QKTHashTableAttribute* pFound = NULL;
+  if (SUCCEEDED(QKTHashTableUtil::Find(iusText, &table, &pFound, 1))) {
+    // The text's current link loses its back-reference and takes the new key in place.
+    QKTHashTableStringAttribute* pLink = static_cast<QKTHashTableStringAttribute*>(pFound);
+    QKT_CHECK_HR(DropBackReference(iKind, iusText, pLink->GetValue()), "QKTLoadManager::DropBackReference");
+    pLink->SetValue(iusPdmKey);
+  } else {
+    CATError::CATCleanLastError();
+    HRESULT hr = QKTHashTableUtil::Insert(std::make_unique<QKTHashTableStringAttribute>(iusText, iusPdmKey), &table, 1, 0);
+    QKT_CHECK_HR(hr, "QKTHashTableUtil::Insert");
+  }
   // The back-reference: the text among the key's texts of this kind, and as the value shown
   // under the link name in the key's set.
   m_pIndex->refs[iusPdmKey.StdString()].Add(iKind, iusText);
   QKT_CHECK_HR(SetPdmKeyAttr(iusPdmKey, kLinkNames[iKind], iusText), "QKTLoadManager::SetPdmKeyAttr");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTLoadManager::DropBackReference(LinkKind iKind, const CATUnicodeString& iusText,
+                                          const CATUnicodeString& iusOldKey) {
+  // A link whose key is empty is handled like any other: its back-reference is under "".
+  KeyRefs* pRefs = m_pIndex->Find(iusOldKey);
+  if (!pRefs) QKT_RETURN_OK;
+  pRefs->Remove(iKind, iusText);
+  // The key's set shows the text linked last among those still linked.
+  QKTHashTableAttribute* pSetEntry = NULL;
+  if (SUCCEEDED(QKTHashTableUtil::Find(iusOldKey, &m_PdmKeyAttrHashTable, &pSetEntry, 1))) {
+    QKTHashTableNvSetAttribute* pSet = static_cast<QKTHashTableNvSetAttribute*>(pSetEntry);
+    CATUnicodeString usShown;
+    if (SUCCEEDED(pSet->GetValue(kLinkNames[iKind], &usShown)) && usShown == iusText) {
+      if (pRefs->Empty(iKind))
+        QKT_CHECK_HR(RemovePdmKeyAttr(iusOldKey, kLinkNames[iKind]), "QKTLoadManager::RemovePdmKeyAttr");
+      else
+        QKT_CHECK_HR(pSet->SetValue(kLinkNames[iKind], pRefs->Last(iKind)), "QKTHashTableNvSetAttribute::SetValue");
+    }
+    CATError::CATCleanLastError();
+  } else {
+    CATError::CATCleanLastError();
+  }
+  m_pIndex->DropIfEmpty(iusOldKey);
   QKT_RETURN_OK;
 }
 
@@ -363,32 +395,13 @@ HRESULT QKTLoadManager::RemoveLink(LinkKind iKind, const CATUnicodeString& iusTe
   CATHashTabQKTHashTableStringAttribute& table = LinkTable(iKind);
   QKTHashTableAttribute* pFound = NULL;
   if (FAILED(QKTHashTableUtil::Find(iusText, &table, &pFound, 1))) {
+    CATError::CATCleanLastError();
     if (ibTraceMissing)
       QKT_TRACE(CATUnicodeString(kRemoveNames[iKind]) + kMissingTexts[iKind] + iusText + "] not found, returning");
     QKT_RETURN_OK;
   }
-  // A link whose key is empty is removed like any other: its back-reference is under "".
-  const CATUnicodeString usOldKey = static_cast<QKTHashTableStringAttribute*>(pFound)->GetValue();
-  KeyRefs* pRefs = m_pIndex->Find(usOldKey);
-  if (pRefs) {
-    pRefs->Remove(iKind, iusText);
-    // The key's set shows the text linked last among those still linked.
-    QKTHashTableNvSetAttribute* pSet = NULL;
-    QKTHashTableAttribute* pSetEntry = NULL;
-    if (SUCCEEDED(QKTHashTableUtil::Find(usOldKey, &m_PdmKeyAttrHashTable, &pSetEntry, 1))) {
-      pSet = static_cast<QKTHashTableNvSetAttribute*>(pSetEntry);
-      CATUnicodeString usShown;
-      if (SUCCEEDED(pSet->GetValue(kLinkNames[iKind], &usShown)) && usShown == iusText) {
-        if (pRefs->Empty(iKind))
-          QKT_CHECK_HR(RemovePdmKeyAttr(usOldKey, kLinkNames[iKind]), "QKTLoadManager::RemovePdmKeyAttr");
-        else
-          QKT_CHECK_HR(pSet->SetValue(kLinkNames[iKind], pRefs->Last(iKind)), "QKTHashTableNvSetAttribute::SetValue");
-      }
-    } else {
-      CATError::CATCleanLastError();
-    }
-    m_pIndex->DropIfEmpty(usOldKey);
-  }
+  QKT_CHECK_HR(DropBackReference(iKind, iusText, static_cast<QKTHashTableStringAttribute*>(pFound)->GetValue()),
+               "QKTLoadManager::DropBackReference");
   QKT_CHECK_HR_TRACE(QKTHashTableUtil::Remove(pFound, &table, 1), "QKTHashTableUtil::Remove");
   QKT_RETURN_OK;
 }
@@ -398,10 +411,19 @@ HRESULT QKTLoadManager::UpdateInstanceInfoToRelLink(const CATUnicodeString& iusI
   QKTDebugUtil debug("QKTLoadManager::UpdateInstanceInfoToRelLink", 0);
   QKT_TRACE("QKTLoadManager::UpdateInstanceInfoToRelLink -> usInstanceInfo:[" + iusInstanceInfo + "], usPdmKey:[" +
             iusPdmKey + "]");
-  QKT_CHECK_HR(RemoveInstanceInfoToRelLink(iusInstanceInfo, 0), "QKTLoadManager::RemoveInstanceInfoToRelLink");
-  HRESULT hr = QKTHashTableUtil::Insert(std::make_unique<QKTHashTableStringAttribute>(iusInstanceInfo, iusPdmKey),
-                                        &m_InstanceInfoToRelLinkHashTable, 1, 0);
-  QKT_CHECK_HR(hr, "QKTHashTableUtil::Insert");
+  QKTHashTableAttribute* pFound = NULL;
+  if (SUCCEEDED(QKTHashTableUtil::Find(iusInstanceInfo, &m_InstanceInfoToRelLinkHashTable, &pFound, 1))) {
+    // The info leaves the list of its current key and takes the new key in place.
+    QKTHashTableStringAttribute* pLink = static_cast<QKTHashTableStringAttribute*>(pFound);
+    QKT_CHECK_HR(RemovePdmKeyValueFromList(pLink->GetValue(), iusInstanceInfo, &m_PdmKeyToInstanceInfosHashTable),
+                 "QKTLoadManager::RemovePdmKeyValueFromList");
+    pLink->SetValue(iusPdmKey);
+  } else {
+    CATError::CATCleanLastError();
+    HRESULT hr = QKTHashTableUtil::Insert(std::make_unique<QKTHashTableStringAttribute>(iusInstanceInfo, iusPdmKey),
+                                          &m_InstanceInfoToRelLinkHashTable, 1, 0);
+    QKT_CHECK_HR(hr, "QKTHashTableUtil::Insert");
+  }
   QKT_CHECK_HR(AddPdmKeyValueToList(iusPdmKey, iusInstanceInfo, &m_PdmKeyToInstanceInfosHashTable),
                "QKTLoadManager::AddPdmKeyValueToList");
   QKT_RETURN_OK;
