@@ -34,6 +34,7 @@
 #include "QKTHashTableStringAttribute.h"
 #include "QKTHashTableStringListAttribute.h"
 
+class CATIProduct_var;
 class QKTIPdmNode_var;
 class QKTIPdmRelNode_var;
 
@@ -83,13 +84,33 @@ class QKTLoadManager {
   // path; S_OK with a null node when no record matches.
   HRESULT GetPdmItemForFullPath(const CATUnicodeString& iusFullPath, QKTIPdmNode_var& ospIPdmNode);
 
+  // ---- Registering PDM items ----
+  // Links the part node's CATIA part number to its key (the schema's key attribute). A node
+  // without a key value writes nothing and succeeds; a node that is no object node, no part or
+  // has no part number is a plain failure.
+  HRESULT AddPartPdmItem(const QKTIPdmNode_var& ispIPdmNode);
+  // Links the CATIA file node's PDM file object info to its key. With a product (a null pointer
+  // or null handle means none) also a part number to the file key: iusPartNumber when not
+  // empty, else the node's "CatiaPartNumber", the product's, the file name; the file node's
+  // CATIA attribute "CatiaPartNumber" and the product's link take it. Without a product but
+  // with a part node, the file object info is linked to the part's key.
+  HRESULT AddCatiaFilePdmItem(const QKTIPdmNode_var& ispIPdmNode, CATIProduct_var* pspProduct,
+                              const CATUnicodeString& iusPartNumber, const QKTIPdmNode_var& ispIPdmNodeOnPart);
+  // Links the instance info of the given instance product, or without one of every CATIA
+  // instance the relation places, to the relation's key (the schema's key attribute).
+  HRESULT AddStructurePdmRelation(const QKTIPdmRelNode_var& ispIPdmRelNode, const CATIProduct_var& ispInstance);
+
   // ---- Replacing and removing PDM items (each call all or nothing) ----
-  // Moves every link of the superseded key to the key of the superseding node.
-  HRESULT ReplacePdmItem(const QKTIPdmNode_var& ispIPdmNode, const CATUnicodeString& iusSupersededPdmNodeKey);
+  // Moves every link of the superseded key to the key of the superseding node; a part relinks
+  // its part number, a CATIA file node takes the superseded node's CATIA attributes and relinks
+  // its "CatiaPartNumber", which the given product's link (may be a null handle) also takes.
+  HRESULT ReplacePdmItem(const QKTIPdmNode_var& ispIPdmNode, const CATUnicodeString& iusSupersededPdmNodeKey,
+                         const CATIProduct_var& ispProduct);
   // Removes every link recorded while the root part number was being loaded; its list stays,
   // emptied. Never fails.
   HRESULT RemoveLinksForRootPartNumber(const CATUnicodeString& iusRootPartNumber);
-  // Removes every link to the node's key.
+  // Removes every link to the node's key; an object node with a CATIA part number also has the
+  // reference flags of that part number reset.
   HRESULT RemovePdmNodeData(const QKTIPdmNode_var& ispIPdmNode);
 
   // ---- Records of a load (reference attributes of a part number) ----
@@ -126,6 +147,36 @@ class QKTLoadManager {
   HRESULT GetCatiaFileIsDvzArchiveRoot(const CATUnicodeString& iusPartNumber,
                                        unsigned char* pbPsnReferenceIsDvzArchiveRoot,
                                        CATUnicodeString* pusArchiveFileName);
+  // The same for the part number of the product's link (read without loading; empty fails).
+  HRESULT SetCatiaFileIsDvzArchiveRoot(const CATIProduct_var& ispProduct, const unsigned char& ibIsRoot,
+                                       const CATUnicodeString& iusArchiveFileName);
+  HRESULT GetCatiaFileIsDvzArchiveRoot(const CATIProduct_var& ispProduct,
+                                       unsigned char* pbPsnReferenceIsDvzArchiveRoot,
+                                       CATUnicodeString* pusArchiveFileName);
+
+  // ---- Per-product flags ----
+  // Created by the current structure load: kept under the part number the product shows until
+  // the load ends; a product without a part number has none (false).
+  HRESULT SetCreatedAtLoad(const CATIProduct_var& ispProduct, const unsigned char& ibCreatedAtLoad);
+  HRESULT GetCreatedAtLoad(const CATIProduct_var& ispProduct, unsigned char* pbCreatedAtLoad);
+  // The update of the PDM leaves the instance alone (kept under its instance info; a reference
+  // product stores nothing and reads false).
+  HRESULT SetIgnoreAtUpdateInst(const CATIProduct_var& ispProduct, const unsigned char& ibIgnoreAtUpdate);
+  HRESULT GetIgnoreAtUpdateInst(const CATIProduct_var& ispProduct, unsigned char* pbIgnoreAtUpdate);
+  // The reference flags below are kept under the part number of the product's link, shared by
+  // every instance of a reference.
+  HRESULT SetIgnoreAtUpdateRef(const CATIProduct_var& ispProduct, const unsigned char& ibIgnoreAtUpdate,
+                               const unsigned char& ibLoadDocument);
+  HRESULT GetIgnoreAtUpdateRef(const CATIProduct_var& ispProduct, unsigned char* pbIgnoreAtUpdate,
+                               const unsigned char& ibLoadDocument);
+  // A reference never recorded: a plain failure, the flag left as it was.
+  HRESULT SetPsnReferenceIsAuxFile(const CATIProduct_var& ispProduct, const unsigned char& ibIsAuxFile);
+  HRESULT GetPsnReferenceIsAuxFile(const CATIProduct_var& ispProduct, unsigned char* pbPsnReferenceIsAuxFile);
+  // A reference never recorded reads "".
+  HRESULT SetPdmNodeType(const CATIProduct_var& ispProduct, const CATUnicodeString& iusPdmNodeType,
+                         const unsigned char& ibLoadDocument);
+  HRESULT GetPdmNodeType(const CATIProduct_var& ispProduct, CATUnicodeString* pusPdmNodeType,
+                         const unsigned char& ibLoadDocument);
 
  private:
   friend class QKTLoadManagerTestAccess;  // the tests and the benchmark drive the link steps
@@ -177,6 +228,21 @@ class QKTLoadManager {
                             const CATUnicodeString& iusAttrValue, const unsigned char& ibPersistent);
   HRESULT GetPsnNodeRefAttr(const CATUnicodeString& iusPartNumber, const CATUnicodeString& iusAttrName,
                             CATUnicodeString* pusAttrValue, const unsigned char& ibPersistent);
+  // Reference sets keyed by the part number of the product's link; instance sets keyed by the
+  // instance info of an instance product (a reference product: plain failure on writing,
+  // value untouched on reading).
+  HRESULT SetPsnNodeRefAttr(const CATIProduct_var& ispProduct, const CATUnicodeString& iusAttrName,
+                            const CATUnicodeString& iusAttrValue, const unsigned char& ibLoadDocument,
+                            const unsigned char& ibPersistent);
+  HRESULT GetPsnNodeRefAttr(const CATIProduct_var& ispProduct, const CATUnicodeString& iusAttrName,
+                            CATUnicodeString* pusAttrValue, const unsigned char& ibLoadDocument,
+                            const unsigned char& ibPersistent);
+  HRESULT SetPsnNodeInstAttr(const CATIProduct_var& ispProduct, const CATUnicodeString& iusAttrName,
+                             const CATUnicodeString& iusAttrValue, const unsigned char& ibPersistent);
+  HRESULT GetPsnNodeInstAttr(const CATIProduct_var& ispProduct, const CATUnicodeString& iusAttrName,
+                             CATUnicodeString* pusAttrValue, const unsigned char& ibPersistent);
+  static HRESULT GetLinkPartNumber(const CATIProduct_var& ispProduct, const unsigned char& ibLoadDocument,
+                                   CATUnicodeString* pusPartNumber);
   HRESULT SetFileNameAttr(const CATUnicodeString& iusFileName, const CATUnicodeString& iusAttrName,
                           const CATUnicodeString& iusAttrValue, const unsigned char& ibPersistent);
   HRESULT GetFileNameAttr(const CATUnicodeString& iusFileName, const CATUnicodeString& iusAttrName,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CATIProduct.h"
 #include "QKTDiagTestSupport.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTHashTableUtil.h"
@@ -292,24 +293,25 @@ TEST_F(LoadManagerGraphTest, FullPathLookupFindsNothingWithoutRecords) {
   EXPECT_FALSE(!!spNode);
 }
 
-TEST_F(LoadManagerGraphTest, ReplacingARelationMovesItsLinksAndAnObjectNodeChangesNothing) {
+TEST_F(LoadManagerGraphTest, ReplacingMovesTheLinksOfRelationsAndPlainObjectNodes) {
   const CATBaseUnknown_var spNew = AddRel("R2");
   ASSERT_EQ(S_OK, A::UpdateInstance(lm, "P/i.1", "R1"));
-  ASSERT_EQ(S_OK, lm.ReplacePdmItem(QKTIPdmNode_var(spNew), "R1"));
+  ASSERT_EQ(S_OK, lm.ReplacePdmItem(QKTIPdmNode_var(spNew), "R1", CATIProduct_var()));
   EXPECT_EQ(Text("R2"), A::InstanceLinkOf(lm, "P/i.1"));
 
-  // An object node would relink its part number and file data too: refused, nothing moved.
+  // An object node that is neither a part nor a CATIA file only moves its links.
   ASSERT_EQ(S_OK, A::Update(lm, A::PartNumberToPart, "PN", "O1"));
   const CATBaseUnknown_var spObj = AddObj("O2");
-  EXPECT_LT(lm.ReplacePdmItem(QKTIPdmNode_var(spObj), "O1"), 0);
-  EXPECT_EQ(Text("O1"), A::LinkOf(lm, A::PartNumberToPart, "PN"));
-  EXPECT_LT(lm.RemovePdmNodeData(QKTIPdmNode_var(AddObj("O1"))), 0);
-  EXPECT_EQ(Text("O1"), A::LinkOf(lm, A::PartNumberToPart, "PN"));
+  ASSERT_EQ(S_OK, lm.ReplacePdmItem(QKTIPdmNode_var(spObj), "O1", CATIProduct_var()));
+  EXPECT_EQ(Text("O2"), A::LinkOf(lm, A::PartNumberToPart, "PN"));
+  EXPECT_EQ(S_OK, lm.RemovePdmNodeData(QKTIPdmNode_var(spObj)));
+  EXPECT_EQ(Text(), A::LinkOf(lm, A::PartNumberToPart, "PN"));
 
   EXPECT_EQ(S_OK, lm.RemovePdmNodeData(QKTIPdmNode_var(spNew)));
   EXPECT_EQ(Text(), A::InstanceLinkOf(lm, "P/i.1"));
   EXPECT_EQ("NoInterfaceERR_1002", AttachedMessageId(lm.RemovePdmNodeData(QKTIPdmNode_var())));
-  EXPECT_EQ("NoInterfaceERR_1002", AttachedMessageId(lm.ReplacePdmItem(QKTIPdmNode_var(), "R1")));
+  EXPECT_EQ("NoInterfaceERR_1002",
+            AttachedMessageId(lm.ReplacePdmItem(QKTIPdmNode_var(), "R1", CATIProduct_var())));
 }
 
 // ---------------------------------------------------------------- lifecycle

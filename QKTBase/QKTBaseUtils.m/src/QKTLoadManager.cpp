@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CATError.h"
+#include "CATIProduct.h"
 #include "CATLib.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
@@ -16,6 +17,9 @@
 #include "QKTIPdmNodeCont.h"
 #include "QKTIPdmObjNode.h"
 #include "QKTIPdmRelNode.h"
+#include "QKTILinkToQkt.h"
+#include "QKTInfoUtil.h"
+#include "QKTPdmGraphUtil.h"
 #include "QKTStringUtil.h"
 
 // The texts first, then the index: the index goes first when the library unloads.
@@ -46,6 +50,10 @@ const char* const kChildInstanceNamesProcessed = "ChildInstanceNamesProcessed";
 const char* const kProcessedAtLoad = "ProcessedAtLoad";
 const char* const kIsDvzArchiveRoot = "IsDvzArchiveRoot";
 const char* const kDvzArchiveFileName = "DvzArchiveFileName";
+const char* const kIsAuxFile = "IsAuxFile";
+const char* const kIgnoreAtUpdateRef = "IgnoreAtUpdateRef";
+const char* const kPdmNodeType = "PdmNodeType";
+const char* const kCreatedAtLoad = "CreatedAtLoad";
 
 // Everything that links to one PDM key: per kind (the four link kinds and the instance infos)
 // a set of texts in the order of first insertion. Adding, removing and testing cost O(1)
@@ -799,7 +807,8 @@ HRESULT QKTLoadManager::RemoveAllLinksToPdmKey(const CATUnicodeString& iusPdmNod
   QKT_RETURN_OK;
 }
 
-HRESULT QKTLoadManager::ReplacePdmItem(const QKTIPdmNode_var& ispIPdmNode, const CATUnicodeString& iusSupersededPdmNodeKey) {
+HRESULT QKTLoadManager::ReplacePdmItem(const QKTIPdmNode_var& ispIPdmNode, const CATUnicodeString& iusSupersededPdmNodeKey,
+                                       const CATIProduct_var& ispProduct) {
   QKTDebugUtil debug("QKTLoadManager::ReplacePdmItem", 0);
   QKT_CHECK_VAR(ispIPdmNode);
   QKTINodeAttributes_var spINodeAttributes(ispIPdmNode);
@@ -807,12 +816,62 @@ HRESULT QKTLoadManager::ReplacePdmItem(const QKTIPdmNode_var& ispIPdmNode, const
   CATUnicodeString usNewKey;
   QKT_CHECK_HR(spINodeAttributes->GetKey(&usNewKey), "QKTINodeAttributes::GetKey");
   QKT_ASSERT(!iusSupersededPdmNodeKey.IsNull());
-  // An object node also relinks its part number and, for a CATIA file, its CATIA attributes;
-  // that needs the node classification of the PDM graph utilities, which this library does not
-  // have yet. Refused before anything changes.
+
+  // Everything that may refuse is asked before the first link moves: the call changes all or
+  // nothing.
   QKTIPdmObjNode_var spIPdmObjNode(ispIPdmNode);
-  if (!!spIPdmObjNode) QKT_CHECK_HR(E_NOTIMPL, "QKTPdmGraphUtil::IsPartNode");
+  unsigned char bIsPart = 0, bIsCatiaFile = 0;
+  CATUnicodeString usPartNumber;
+  CATListValCATUnicodeString catiaAttrNames, catiaAttrValues;
+  QKTILinkToQkt_var spILinkToQkt;
+  if (!!spIPdmObjNode) {
+    // A part without a part number, or a failed test, counts as no part.
+    if (FAILED(QKTPdmGraphUtil::IsPartNode(spIPdmObjNode, &bIsPart, &usPartNumber)) || usPartNumber.IsNull()) {
+      CATError::CATCleanLastError();
+      bIsPart = 0;
+    }
+    if (FAILED(QKTPdmGraphUtil::IsCatiaFileNode(spIPdmObjNode, &bIsCatiaFile))) {
+      CATError::CATCleanLastError();
+      bIsCatiaFile = 0;
+    }
+    if (bIsCatiaFile) {
+      // The superseded file node is still in the graph: its CATIA attributes go to the new one.
+      QKTIPdmNodeCont_var spIPdmNodeCont;
+      QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont),
+                   "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
+      QKT_CHECK_VAR(spIPdmNodeCont);
+      QKTIPdmNode_var spIPdmNodeOld;
+      unsigned char bFound = 0;
+      QKT_CHECK_HR(spIPdmNodeCont->GetPdmNodeByKey(iusSupersededPdmNodeKey, &spIPdmNodeOld, &bFound),
+                   "QKTIPdmNodeCont::GetPdmNodeByKey");
+      QKT_ASSERT(bFound && !!spIPdmNodeOld);
+      QKTINodeAttributes_var spINodeAttributesOld(spIPdmNodeOld);
+      QKT_CHECK_VAR(spINodeAttributesOld);
+      QKT_CHECK_HR(spINodeAttributesOld->GetCatiaAttributes(&catiaAttrNames, &catiaAttrValues),
+                   "QKTINodeAttributes::GetCatiaAttributes");
+      if (!!ispProduct) {
+        spILinkToQkt = ispProduct;
+        QKT_CHECK_VAR(spILinkToQkt);
+      }
+    }
+  }
+
   QKT_CHECK_HR(RemoveAllLinksToPdmKey(iusSupersededPdmNodeKey, usNewKey), "QKTLoadManager::RemoveAllLinksToPdmKey");
+  if (bIsPart)
+    QKT_CHECK_HR(UpdatePartNumberToPartLink(usPartNumber, usNewKey), "QKTLoadManager::UpdatePartNumberToPartLink");
+  if (!bIsCatiaFile) QKT_RETURN_OK;
+  QKT_CHECK_HR(spINodeAttributes->SetCatiaAttributes(catiaAttrNames, catiaAttrValues),
+               "QKTINodeAttributes::SetCatiaAttributes");
+  CATUnicodeString usFilePartNumber;
+  if (FAILED(spINodeAttributes->GetCatiaAttribute("CatiaPartNumber", &usFilePartNumber))) {
+    CATError::CATCleanLastError();
+    QKT_TRACE("QKTLoadManager::ReplacePdmItem -> CATIA file node '" + usNewKey +
+              "' does not have the QKT info attribute 'CatiaPartNumber'.");
+    QKT_RETURN_OK;
+  }
+  QKT_CHECK_HR(UpdatePartNumberToFileLink(usFilePartNumber, usNewKey), "QKTLoadManager::UpdatePartNumberToFileLink");
+  if (!!spILinkToQkt)
+    QKT_CHECK_HR(spILinkToQkt->SetCatiaPartNumberForLink(usFilePartNumber), "QKTILinkToQkt::SetCatiaPartNumberForLink");
   QKT_RETURN_OK;
 }
 
@@ -848,17 +907,47 @@ HRESULT QKTLoadManager::RemovePdmNodeData(const QKTIPdmNode_var& ispIPdmNode) {
   QKT_CHECK_VAR(spINodeAttributes);
   CATUnicodeString usKey;
   QKT_CHECK_HR(spINodeAttributes->GetKey(&usKey), "QKTINodeAttributes::GetKey");
-  // An object node also resets the reference flags of its CATIA part number, which needs the
-  // node classification of the PDM graph utilities and the node's info attributes; refused
-  // before anything changes.
-  QKTIPdmObjNode_var spIPdmObjNode(ispIPdmNode);
-  if (!!spIPdmObjNode) QKT_CHECK_HR(E_NOTIMPL, "QKTPdmGraphUtil::IsCatiaFileNode");
+  // From here on every failure is traced and the next step follows.
   if (usKey.IsNull()) {
-    QKT_TRACE("QKTLoadManager::RemovePdmNodeData -> node without key, nothing to remove");
-    QKT_RETURN_OK;
+    QKT_TRACE("QKTLoadManager::RemovePdmNodeData -> node without key, no link to remove");
+  } else {
+    QKT_CHECK_HR_TRACE(RemoveAllLinksToPdmKey(usKey, CATUnicodeString()), "QKTLoadManager::RemoveAllLinksToPdmKey");
+    CATError::CATCleanLastError();
   }
-  QKT_CHECK_HR_TRACE(RemoveAllLinksToPdmKey(usKey, CATUnicodeString()), "QKTLoadManager::RemoveAllLinksToPdmKey");
-  CATError::CATCleanLastError();
+  QKTIPdmObjNode_var spIPdmObjNode(ispIPdmNode);
+  if (!spIPdmObjNode) QKT_RETURN_OK;
+
+  // The reference flags of the node's CATIA part number go back to "nothing recorded".
+  unsigned char bIsCatiaFile = 0;
+  const HRESULT hrFile = QKTPdmGraphUtil::IsCatiaFileNode(spIPdmObjNode, &bIsCatiaFile);
+  if (FAILED(hrFile)) {
+    QKT_CHECK_HR_TRACE(hrFile, "QKTPdmGraphUtil::IsCatiaFileNode");
+    CATError::CATCleanLastError();
+    bIsCatiaFile = 0;
+  }
+  CATUnicodeString usPartNumber;
+  if (FAILED(QKTInfoUtil::GetCatiaPartNumberFromPdm(ispIPdmNode, &usPartNumber, 0, bIsCatiaFile))) {
+    CATError::CATCleanLastError();
+    usPartNumber = CATUnicodeString();
+  }
+  if (usPartNumber.IsNull()) QKT_RETURN_OK;
+  struct Reset {
+    const char* name;
+    CATUnicodeString value;
+    unsigned char persistent;
+    bool fileOnly;
+  };
+  const Reset resets[] = {{kIsDvzArchiveRoot, usFALSE, 1, true},  {kDvzArchiveFileName, CATUnicodeString(), 1, true},
+                          {kIsAuxFile, usFALSE, 1, false},         {kIgnoreAtUpdateRef, usFALSE, 1, false},
+                          {kPdmNodeType, CATUnicodeString(), 1, false}, {kCreatedAtLoad, usFALSE, 0, false}};
+  for (const Reset& r : resets) {
+    if (r.fileOnly && !bIsCatiaFile) continue;
+    const HRESULT hrSet = SetPsnNodeRefAttr(usPartNumber, r.name, r.value, r.persistent);
+    if (FAILED(hrSet)) {
+      QKT_CHECK_HR_TRACE(hrSet, "QKTLoadManager::SetPsnNodeRefAttr");
+      CATError::CATCleanLastError();
+    }
+  }
   QKT_RETURN_OK;
 }
 
