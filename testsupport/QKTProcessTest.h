@@ -9,6 +9,7 @@
 #include "QKTCommUtil.h"
 #include "QKTDebugUtil.h"
 #include "QKTGlobVarsUtil.h"
+#include "QKTLoadManager.h"
 #include "QKTSchemaManager.h"
 #include "QKTTestSupport.h"
 
@@ -31,6 +32,7 @@ class QKTProcessTest : public QKTHostTest {
     std::ostream* pPrevious = QKTDebugUtil::SetOutputStream(&discarded);
     GlobalSchemaManager.Empty();
     QKTGlobVarsUtil::ResetProcessState();
+    g_QKTLoadManager.Init();
     QKTCommUtil::Reset();
     CATDialogDriver::Reset();
     ResetHostState();

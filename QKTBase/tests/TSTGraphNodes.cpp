@@ -7,6 +7,7 @@
 #include "QKTIPdmObjNode.h"
 #include "QKTIPdmRelNode.h"
 #include "QKTIRepNodeCont.h"
+#include "QKTLoadManager.h"
 #include "QKTSchemaObject.h"
 #include "QKTSchemaRelation.h"
 #include "QKTXmlWriter.h"
@@ -41,6 +42,23 @@ class TSTEGraphAttributes : public TSTStubNodeAttributes {
     if (it == State().strings.end()) return E_FAIL;
     *pusAttrValue = it->second.c_str();
     return S_OK;
+  }
+  // CATIA attributes live in the session index under the node key, as with the real nodes.
+  HRESULT SetCatiaAttribute(const CATUnicodeString& iusName, const CATUnicodeString& iusValue) override {
+    return g_QKTLoadManager.SetCatiaAttr(State().key.c_str(), iusName, iusValue);
+  }
+  HRESULT GetCatiaAttribute(const CATUnicodeString& iusName, CATUnicodeString* pusValue) override {
+    return g_QKTLoadManager.GetCatiaAttr(State().key.c_str(), iusName, pusValue);
+  }
+  HRESULT SetCatiaAttributes(const CATListValCATUnicodeString& iNames, const CATListValCATUnicodeString& iValues) override {
+    for (int i = 1; i <= iNames.Size() && i <= iValues.Size(); ++i)
+      if (FAILED(SetCatiaAttribute(iNames[i], iValues[i]))) return E_FAIL;
+    return S_OK;
+  }
+  HRESULT GetCatiaAttributes(CATListValCATUnicodeString* pNames, CATListValCATUnicodeString* pValues) override {
+    QKTHashTableNvSetAttribute* pSet = NULL;
+    if (FAILED(g_QKTLoadManager.GetCatiaAttributesNvSetPtr(State().key.c_str(), &pSet)) || !pSet) return E_FAIL;
+    return pSet->GetNvSet(pNames, pValues);
   }
   // <TAG><a name="N">V</a>...</TAG> for the named string attributes; a missing one fails.
   HRESULT ToXmlString(const CATListValCATUnicodeString& iAttributeNames, CATUnicodeString* pusXmlString,

@@ -5,9 +5,12 @@
 #include "QKTFailureChecks.h"
 #include "QKTHashTableUtil.h"
 
+// A set usually holds a handful of names, and the session index keeps one per PDM key of a
+// load: the inner table starts small (it grows with its names) instead of with a hundred
+// buckets for every set.
 QKTHashTableNvSetAttribute::QKTHashTableNvSetAttribute(const CATUnicodeString& iKey)
     : QKTHashTableAttribute(iKey, "QKTHashTableNvSetAttribute"),
-      m_NvSetHashTable(&QKTHashTableAttribute::Hash, &QKTHashTableAttribute::Compare, 100) {}
+      m_NvSetHashTable(&QKTHashTableAttribute::Hash, &QKTHashTableAttribute::Compare, 4) {}
 
 QKTHashTableNvSetAttribute::~QKTHashTableNvSetAttribute() {
   QKTDebugUtil debug("QKTHashTableNvSetAttribute::~QKTHashTableNvSetAttribute", 0);

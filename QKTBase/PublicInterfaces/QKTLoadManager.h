@@ -1,0 +1,287 @@
+// The session index: what the structure loads brought into the CATIA session, tied to the keys
+// of the global PDM graph.
+//
+// One instance, g_QKTLoadManager. It links CATIA part numbers, PDM file object infos ("object
+// name/PDM type") and instance infos ("parent part number/instance name") to the keys of PDM
+// part, file and relation nodes, and holds name/value sets per reference (part number),
+// instance (instance info), file name, node key and PDM key. Reference, instance and file sets
+// come in two tables: persistent (kept until logout, CleanAllHashtables) and temporary (dropped
+// at the end of every structure load, CleanTemporaryHashtables).
+//
+// Every link leaves a back-reference under the PDM key it points at, so that all links to one
+// key can be moved to a superseding key or removed. Several texts linked to one key are all
+// remembered: removing one of them never strands another. The PDM key's set in the "PDM key
+// attributes" table shows, per link name, the text linked last that still links there.
+//
+// Lookups are hash lookups: registering n links costs O(n), a miss O(1). Every find in the
+// tables goes through QKTHashTableUtil::Find and is counted in its statistics.
+//
+// Lists held as one text ("NonBomRefChildPartNumbers", "ChildInstanceInfos") join their
+// entries with "|"; an entry holding "|" or "%" has them written as "%7C" and "%25", so every
+// entry reads back as it was written. Flags are stored as "true" or "false" and read as true
+// only for "true".
+//
+// Only the host's interactive thread calls the index; it takes no locks.
+#ifndef QKTLoadManager_h
+#define QKTLoadManager_h
+
+#include <memory>
+
+#include "CATDataType.h"
+#include "CATListOfCATUnicodeString.h"
+#include "CATUnicodeString.h"
+#include "QKTHashTableNvSetAttribute.h"
+#include "QKTHashTableStringAttribute.h"
+#include "QKTHashTableStringListAttribute.h"
+
+class CATIProduct_var;
+class QKTIPdmNode_var;
+class QKTIPdmRelNode_var;
+
+// Texts defined with the session index.
+extern const CATUnicodeString usTRUE;                       // "true"
+extern const CATUnicodeString usFALSE;                      // "false"
+extern const CATUnicodeString usMAIN_CATIA_FILE_IS_MARKED;  // "QktMainCatiaFileIsMarked"
+extern const CATUnicodeString usIS_MAIN_CATIA_FILE;         // "QktIsMainCatiaFile"
+
+class QKTLoadManager {
+ public:
+  QKTLoadManager();
+  virtual ~QKTLoadManager();
+  QKTLoadManager(const QKTLoadManager&) = delete;
+  QKTLoadManager& operator=(const QKTLoadManager&) = delete;
+
+  // ---- Tables and lifecycle ----
+  // Empties every table and the full-path records.
+  void Init();
+  // Empties the temporary reference, instance and file sets (end of a structure load).
+  HRESULT CleanTemporaryHashtables();
+  // Empties every table (logout).
+  HRESULT CleanAllHashtables();
+
+  // ---- Lookups ----
+  // Whether the object info has a link, whether its PDM node is in the graph, and the node;
+  // each output may be null. An unlinked info sets only the link flag (false).
+  HRESULT CheckPdmObjNameToFileLink(const CATUnicodeString& iusPdmObjName, unsigned char* pbLinkExists,
+                                    unsigned char* pbNodeExists, QKTIPdmNode_var* pspIPdmNode);
+  HRESULT CheckPdmObjNameToPartLink(const CATUnicodeString& iusPdmObjName, unsigned char* pbLinkExists,
+                                    unsigned char* pbNodeExists, QKTIPdmNode_var* pspIPdmNode);
+  // The node linked to the part number; an unlinked part number or a node no longer in the graph
+  // is a failure with an error object.
+  HRESULT GetPdmPartForPartNumber(const CATUnicodeString& iusPartNumber, QKTIPdmNode_var* pspIPdmNode);
+  HRESULT GetPdmFileForPartNumber(const CATUnicodeString& iusPartNumber, QKTIPdmNode_var* pspIPdmNode);
+  // The structure relation linked to the instance info (or to parent part number "/" name).
+  HRESULT GetPdmRelationForInstance(const CATUnicodeString& iusInstanceInfo, QKTIPdmRelNode_var* pspIPdmRelNode);
+  HRESULT GetPdmRelationForInstance(const CATUnicodeString& iusParentPartNumber,
+                                    const CATUnicodeString& iusInstanceName, QKTIPdmRelNode_var* pspIPdmRelNode);
+  // The node linked to the object info; no link or no node is a plain failure (no error object)
+  // that leaves the output as it was, traced when ibTrace is set.
+  HRESULT GetPdmFileForPdmObjName(const CATUnicodeString& iusPdmObjName, QKTIPdmNode_var* pspIPdmNode,
+                                  const unsigned char& ibTrace);
+  HRESULT GetPdmPartForPdmObjName(const CATUnicodeString& iusPdmObjName, QKTIPdmNode_var* pspIPdmNode,
+                                  const unsigned char& ibTrace);
+  // The node recorded for a full path (plain results, no error objects): E_FAIL for an empty
+  // path; S_OK with a null node when no record matches.
+  HRESULT GetPdmItemForFullPath(const CATUnicodeString& iusFullPath, QKTIPdmNode_var& ospIPdmNode);
+
+  // ---- Registering PDM items ----
+  // Links the part node's CATIA part number to its key (the schema's key attribute). A node
+  // without a key value writes nothing and succeeds; a node that is no object node, no part or
+  // has no part number is a plain failure.
+  HRESULT AddPartPdmItem(const QKTIPdmNode_var& ispIPdmNode);
+  // Links the CATIA file node's PDM file object info to its key. With a product (a null pointer
+  // or null handle means none) also a part number to the file key: iusPartNumber when not
+  // empty, else the node's "CatiaPartNumber", the product's, the file name; the file node's
+  // CATIA attribute "CatiaPartNumber" and the product's link take it. Without a product but
+  // with a part node, the file object info is linked to the part's key.
+  HRESULT AddCatiaFilePdmItem(const QKTIPdmNode_var& ispIPdmNode, CATIProduct_var* pspProduct,
+                              const CATUnicodeString& iusPartNumber, const QKTIPdmNode_var& ispIPdmNodeOnPart);
+  // Links the instance info of the given instance product, or without one of every CATIA
+  // instance the relation places, to the relation's key (the schema's key attribute).
+  HRESULT AddStructurePdmRelation(const QKTIPdmRelNode_var& ispIPdmRelNode, const CATIProduct_var& ispInstance);
+
+  // ---- Replacing and removing PDM items (each call all or nothing) ----
+  // Moves every link of the superseded key to the key of the superseding node; a part relinks
+  // its part number, a CATIA file node takes the superseded node's CATIA attributes and relinks
+  // its "CatiaPartNumber", which the given product's link (may be a null handle) also takes.
+  HRESULT ReplacePdmItem(const QKTIPdmNode_var& ispIPdmNode, const CATUnicodeString& iusSupersededPdmNodeKey,
+                         const CATIProduct_var& ispProduct);
+  // Removes every link recorded while the root part number was being loaded; its list stays,
+  // emptied. Never fails.
+  HRESULT RemoveLinksForRootPartNumber(const CATUnicodeString& iusRootPartNumber);
+  // Removes every link to the node's key; an object node with a CATIA part number also has the
+  // reference flags of that part number reset.
+  HRESULT RemovePdmNodeData(const QKTIPdmNode_var& ispIPdmNode);
+
+  // ---- Records of a load (reference attributes of a part number) ----
+  HRESULT SetNonBomRefChildPartNumbersAtLoad(const CATUnicodeString& iusPartNumber,
+                                             const CATListValCATUnicodeString& iPartNumbers);
+  HRESULT GetNonBomRefChildPartNumbersAtLoad(const CATUnicodeString& iusPartNumber,
+                                             CATListValCATUnicodeString* pPartNumbers);
+  HRESULT SetChildInstanceInfosAtLoad(const CATUnicodeString& iusPartNumber,
+                                      const CATListValCATUnicodeString& iInstanceInfos);
+  HRESULT GetChildInstanceInfosAtLoad(const CATUnicodeString& iusPartNumber,
+                                      CATListValCATUnicodeString* pInstanceInfos);
+  HRESULT ChildInstanceNamesAreProcessed(const CATUnicodeString& iusPartNumber, unsigned char* pbProcessed);
+  HRESULT SetPartNumberIsProcessed(const CATUnicodeString& iusPartNumber, const unsigned char& ibProcessed);
+  HRESULT GetPartNumberIsProcessed(const CATUnicodeString& iusPartNumber, unsigned char* pbPartNumberIsProcessed);
+
+  // ---- Attribute sets ----
+  HRESULT SetCatiaAttr(const CATUnicodeString& iusNodeKey, const CATUnicodeString& iusAttrName,
+                       const CATUnicodeString& iusAttrValue);
+  // Fails when the node has no set or the set no such name; never creates a set.
+  HRESULT GetCatiaAttr(const CATUnicodeString& iusNodeKey, const CATUnicodeString& iusAttrName,
+                       CATUnicodeString* pusAttrValue);
+  // The node's set (owned by the index), created when missing.
+  HRESULT GetCatiaAttributesNvSetPtr(const CATUnicodeString& iusNodeKey,
+                                     QKTHashTableNvSetAttribute** ppCatiaAttributesNvSet);
+  // Trace dump of every table and the lookup statistics, while tracing is on.
+  HRESULT PrintAttributes();
+
+  // ---- Per-reference flags ----
+  // Records whether the part number's file is the root of a DVZ archive, and the archive's
+  // file name (also when the flag is false).
+  HRESULT SetCatiaFileIsDvzArchiveRoot(const CATUnicodeString& iusPartNumber, const unsigned char& ibIsRoot,
+                                       const CATUnicodeString& iusArchiveFileName);
+  // False when nothing is recorded; the archive file name (when asked) only for a root.
+  HRESULT GetCatiaFileIsDvzArchiveRoot(const CATUnicodeString& iusPartNumber,
+                                       unsigned char* pbPsnReferenceIsDvzArchiveRoot,
+                                       CATUnicodeString* pusArchiveFileName);
+  // The same for the part number of the product's link (read without loading; empty fails).
+  HRESULT SetCatiaFileIsDvzArchiveRoot(const CATIProduct_var& ispProduct, const unsigned char& ibIsRoot,
+                                       const CATUnicodeString& iusArchiveFileName);
+  HRESULT GetCatiaFileIsDvzArchiveRoot(const CATIProduct_var& ispProduct,
+                                       unsigned char* pbPsnReferenceIsDvzArchiveRoot,
+                                       CATUnicodeString* pusArchiveFileName);
+
+  // ---- Per-product flags ----
+  // Created by the current structure load: kept under the part number the product shows until
+  // the load ends; a product without a part number has none (false).
+  HRESULT SetCreatedAtLoad(const CATIProduct_var& ispProduct, const unsigned char& ibCreatedAtLoad);
+  HRESULT GetCreatedAtLoad(const CATIProduct_var& ispProduct, unsigned char* pbCreatedAtLoad);
+  // The update of the PDM leaves the instance alone (kept under its instance info; a reference
+  // product stores nothing and reads false).
+  HRESULT SetIgnoreAtUpdateInst(const CATIProduct_var& ispProduct, const unsigned char& ibIgnoreAtUpdate);
+  HRESULT GetIgnoreAtUpdateInst(const CATIProduct_var& ispProduct, unsigned char* pbIgnoreAtUpdate);
+  // The reference flags below are kept under the part number of the product's link, shared by
+  // every instance of a reference.
+  HRESULT SetIgnoreAtUpdateRef(const CATIProduct_var& ispProduct, const unsigned char& ibIgnoreAtUpdate,
+                               const unsigned char& ibLoadDocument);
+  HRESULT GetIgnoreAtUpdateRef(const CATIProduct_var& ispProduct, unsigned char* pbIgnoreAtUpdate,
+                               const unsigned char& ibLoadDocument);
+  // A reference never recorded: a plain failure, the flag left as it was.
+  HRESULT SetPsnReferenceIsAuxFile(const CATIProduct_var& ispProduct, const unsigned char& ibIsAuxFile);
+  HRESULT GetPsnReferenceIsAuxFile(const CATIProduct_var& ispProduct, unsigned char* pbPsnReferenceIsAuxFile);
+  // A reference never recorded reads "".
+  HRESULT SetPdmNodeType(const CATIProduct_var& ispProduct, const CATUnicodeString& iusPdmNodeType,
+                         const unsigned char& ibLoadDocument);
+  HRESULT GetPdmNodeType(const CATIProduct_var& ispProduct, CATUnicodeString* pusPdmNodeType,
+                         const unsigned char& ibLoadDocument);
+
+ private:
+  friend class QKTLoadManagerTestAccess;  // the tests and the benchmark drive the link steps
+  struct Index;
+  enum LinkKind { kPartNumberToPart = 0, kPdmObjNameToFile = 1, kPdmObjNameToPart = 2, kPartNumberToFile = 3 };
+  static const int kNbLinkKinds = 4;
+
+  // ---- Links (registering steps) ----
+  HRESULT UpdatePartNumberToPartLink(const CATUnicodeString& iusPartNumber, const CATUnicodeString& iusPdmKey);
+  HRESULT UpdatePartNumberToFileLink(const CATUnicodeString& iusPartNumber, const CATUnicodeString& iusPdmKey);
+  HRESULT UpdatePdmObjNameToFileLink(const CATUnicodeString& iusPdmObjName, const CATUnicodeString& iusPdmKey);
+  HRESULT UpdatePdmObjNameToPartLink(const CATUnicodeString& iusPdmObjName, const CATUnicodeString& iusPdmKey);
+  HRESULT UpdateInstanceInfoToRelLink(const CATUnicodeString& iusInstanceInfo, const CATUnicodeString& iusPdmKey);
+  HRESULT RemovePartNumberToPartLink(const CATUnicodeString& iusPartNumber, const unsigned char& ibTraceMissing);
+  HRESULT RemovePartNumberToFileLink(const CATUnicodeString& iusPartNumber, const unsigned char& ibTraceMissing);
+  HRESULT RemovePdmObjNameToFileLink(const CATUnicodeString& iusPdmObjName, const unsigned char& ibTraceMissing);
+  HRESULT RemovePdmObjNameToPartLink(const CATUnicodeString& iusPdmObjName, const unsigned char& ibTraceMissing);
+  HRESULT RemoveInstanceInfoToRelLink(const CATUnicodeString& iusInstanceInfo, const unsigned char& ibTraceMissing);
+  HRESULT UpdateLink(LinkKind iKind, const CATUnicodeString& iusText, const CATUnicodeString& iusPdmKey);
+  HRESULT RemoveLink(LinkKind iKind, const CATUnicodeString& iusText, const unsigned char& ibTraceMissing);
+  // Takes the text out of the back-references of the key it linked to.
+  HRESULT DropBackReference(LinkKind iKind, const CATUnicodeString& iusText, const CATUnicodeString& iusOldKey);
+  HRESULT CheckPdmObjNameLink(LinkKind iKind, const char* iOperation, const CATUnicodeString& iusPdmObjName,
+                              unsigned char* pbLinkExists, unsigned char* pbNodeExists, QKTIPdmNode_var* pspIPdmNode);
+  HRESULT GetPdmNodeForPartNumber(LinkKind iKind, const CATUnicodeString& iusPartNumber, QKTIPdmNode_var* pspIPdmNode);
+  HRESULT GetPdmNodeForPdmObjName(LinkKind iKind, const char* iOperation, const CATUnicodeString& iusPdmObjName,
+                                  QKTIPdmNode_var* pspIPdmNode, const unsigned char& ibTrace);
+  CATHashTabQKTHashTableStringAttribute& LinkTable(LinkKind iKind);
+  // Moves (superseding key not empty) or removes every link to the key.
+  HRESULT RemoveAllLinksToPdmKey(const CATUnicodeString& iusPdmNodeKey, const CATUnicodeString& iusSupersedingPdmNodeKey);
+  // Takes the instance info out of the "ChildInstanceInfos" record of its parent.
+  void RemoveFromParentChildInstanceInfos(const CATUnicodeString& iusInstanceInfo);
+
+  // ---- String lists per PDM key ----
+  HRESULT GetPdmKeyStringListAttrPtr(const CATUnicodeString& iusKey,
+                                     CATHashTabQKTHashTableStringListAttribute* pHashTable,
+                                     QKTHashTableStringListAttribute** ppStringListAttr, unsigned char ibCreate);
+  HRESULT AddPdmKeyValueToList(const CATUnicodeString& iusKey, const CATUnicodeString& iusValue,
+                               CATHashTabQKTHashTableStringListAttribute* pHashTable);
+  HRESULT RemovePdmKeyValueFromList(const CATUnicodeString& iusKey, const CATUnicodeString& iusValue,
+                                    CATHashTabQKTHashTableStringListAttribute* pHashTable);
+  HRESULT MoveValueToNewPdmKey(const CATUnicodeString& iusValue, const CATUnicodeString& iusOldKey,
+                               const CATUnicodeString& iusNewKey, CATHashTabQKTHashTableStringListAttribute* pHashTable);
+  // Lists the key under the part number being loaded, once.
+  HRESULT RecordKeyForPartNumberBeingLoaded(const CATUnicodeString& iusPdmKey);
+
+  // ---- Attribute sets ----
+  HRESULT SetPsnNodeRefAttr(const CATUnicodeString& iusPartNumber, const CATUnicodeString& iusAttrName,
+                            const CATUnicodeString& iusAttrValue, const unsigned char& ibPersistent);
+  HRESULT GetPsnNodeRefAttr(const CATUnicodeString& iusPartNumber, const CATUnicodeString& iusAttrName,
+                            CATUnicodeString* pusAttrValue, const unsigned char& ibPersistent);
+  // Reference sets keyed by the part number of the product's link; instance sets keyed by the
+  // instance info of an instance product (a reference product: plain failure on writing,
+  // value untouched on reading).
+  HRESULT SetPsnNodeRefAttr(const CATIProduct_var& ispProduct, const CATUnicodeString& iusAttrName,
+                            const CATUnicodeString& iusAttrValue, const unsigned char& ibLoadDocument,
+                            const unsigned char& ibPersistent);
+  HRESULT GetPsnNodeRefAttr(const CATIProduct_var& ispProduct, const CATUnicodeString& iusAttrName,
+                            CATUnicodeString* pusAttrValue, const unsigned char& ibLoadDocument,
+                            const unsigned char& ibPersistent);
+  HRESULT SetPsnNodeInstAttr(const CATIProduct_var& ispProduct, const CATUnicodeString& iusAttrName,
+                             const CATUnicodeString& iusAttrValue, const unsigned char& ibPersistent);
+  HRESULT GetPsnNodeInstAttr(const CATIProduct_var& ispProduct, const CATUnicodeString& iusAttrName,
+                             CATUnicodeString* pusAttrValue, const unsigned char& ibPersistent);
+  static HRESULT GetLinkPartNumber(const CATIProduct_var& ispProduct, const unsigned char& ibLoadDocument,
+                                   CATUnicodeString* pusPartNumber);
+  HRESULT SetFileNameAttr(const CATUnicodeString& iusFileName, const CATUnicodeString& iusAttrName,
+                          const CATUnicodeString& iusAttrValue, const unsigned char& ibPersistent);
+  HRESULT GetFileNameAttr(const CATUnicodeString& iusFileName, const CATUnicodeString& iusAttrName,
+                          CATUnicodeString* pusAttrValue, const unsigned char& ibPersistent);
+  HRESULT SetPdmKeyAttr(const CATUnicodeString& iusPdmKey, const CATUnicodeString& iusAttrName,
+                        const CATUnicodeString& iusAttrValue);
+  HRESULT RemovePdmKeyAttr(const CATUnicodeString& iusPdmKey, const CATUnicodeString& iusAttrName);
+  HRESULT GetPdmKeyAttrNvSetPtr(const CATUnicodeString& iusPdmKey, QKTHashTableNvSetAttribute** ppPdmKeyAttributesNvSet);
+  HRESULT RemovePdmKeyAttrNvSetPtr(const CATUnicodeString& iusPdmKey);
+  static HRESULT GetOrCreateNvSet(CATHashTabQKTHashTableNvSetAttribute* pHashTable, const CATUnicodeString& iusKey,
+                                  QKTHashTableNvSetAttribute** ppNvSet);
+  static HRESULT SetNvSetValue(CATHashTabQKTHashTableNvSetAttribute* pHashTable, const CATUnicodeString& iusKey,
+                               const CATUnicodeString& iusAttrName, const CATUnicodeString& iusAttrValue);
+  static HRESULT GetNvSetValue(const CATHashTabQKTHashTableNvSetAttribute* pHashTable, const CATUnicodeString& iusKey,
+                               const CATUnicodeString& iusAttrName, CATUnicodeString* pusAttrValue);
+  HRESULT GetListRecord(const char* iOperation, const CATUnicodeString& iusPartNumber,
+                        const CATUnicodeString& iusAttrName, CATListValCATUnicodeString* pList);
+
+  // ---- Members: the fifteen tables, in this order ----
+  CATHashTabQKTHashTableStringAttribute m_PartNumberToPartLinkHashTable;
+  CATHashTabQKTHashTableStringAttribute m_InstanceInfoToRelLinkHashTable;
+  CATHashTabQKTHashTableStringAttribute m_PdmObjNameToFileLinkHashTable;
+  CATHashTabQKTHashTableStringAttribute m_PdmObjNameToPartLinkHashTable;
+  CATHashTabQKTHashTableStringAttribute m_PartNumberToFileLinkHashTable;
+  CATHashTabQKTHashTableNvSetAttribute m_PersistentRefAttrHashTable;
+  CATHashTabQKTHashTableNvSetAttribute m_PersistentInstAttrHashTable;
+  CATHashTabQKTHashTableNvSetAttribute m_PersistentFileAttrHashTable;
+  CATHashTabQKTHashTableNvSetAttribute m_TemporaryRefAttrHashTable;
+  CATHashTabQKTHashTableNvSetAttribute m_TemporaryInstAttrHashTable;
+  CATHashTabQKTHashTableNvSetAttribute m_TemporaryFileAttrHashTable;
+  CATHashTabQKTHashTableNvSetAttribute m_CatiaAttrHashTable;
+  CATHashTabQKTHashTableNvSetAttribute m_PdmKeyAttrHashTable;
+  CATHashTabQKTHashTableStringListAttribute m_PdmKeyToInstanceInfosHashTable;
+  CATHashTabQKTHashTableStringListAttribute m_LinksSetForPartNumberHashTable;
+  // The back-references of every PDM key, the keys listed per part number being loaded (as a
+  // set, beside table 14's list) and the full-path records.
+  std::unique_ptr<Index> m_pIndex;
+};
+
+extern QKTLoadManager g_QKTLoadManager;
+
+#endif

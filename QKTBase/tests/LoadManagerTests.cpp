@@ -1,0 +1,615 @@
+// The session index: links and their back-references, lookups through the PDM graph, moving
+// and removing the links of a key, records of a load, attribute sets, flags and the dump.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CATIProduct.h"
+#include "QKTDiagTestSupport.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTHashTableUtil.h"
+#include "QKTINodeAttributes.h"
+#include "QKTIPdmNode.h"
+#include "QKTIPdmNodeCont.h"
+#include "QKTIPdmRelNode.h"
+#include "QKTLoadManager.h"
+#include "QKTProcessTest.h"
+#include "TSTGlobalOnFrame.h"
+#include "TSTLoadManagerDoubles.h"
+
+namespace {
+
+typedef QKTLoadManagerTestAccess A;
+typedef std::vector<std::string> Strings;
+typedef std::optional<std::string> Text;
+
+CATListValCATUnicodeString ListOf(const Strings& iValues) {
+  CATListValCATUnicodeString list;
+  for (const std::string& v : iValues) list.Append(v.c_str());
+  return list;
+}
+
+Strings StringsOf(const CATListValCATUnicodeString& iList) {
+  Strings out;
+  for (int i = 1; i <= iList.Size(); ++i) out.push_back(iList[i].StdString());
+  return out;
+}
+
+const char* LinkName(A::Kind k) {
+  static const char* const names[] = {"PartNumberToPartLink", "PdmObjNameToFileLink", "PdmObjNameToPartLink",
+                                      "PartNumberToFileLink"};
+  return names[k];
+}
+
+class LoadManagerTest : public QKTProcessTest {
+ protected:
+  QKTLoadManager lm;
+};
+
+// ---------------------------------------------------------------- links and back-references
+
+class LinkKindTest : public LoadManagerTest, public ::testing::WithParamInterface<A::Kind> {};
+
+TEST_P(LinkKindTest, RelinkingMovesTheBackReferenceToTheNewKey) {
+  const A::Kind k = GetParam();
+  ASSERT_EQ(S_OK, A::Update(lm, k, "T", "A"));
+  ASSERT_EQ(S_OK, A::Update(lm, k, "T", "B"));
+  EXPECT_EQ(Text("B"), A::LinkOf(lm, k, "T"));
+  EXPECT_EQ(1, A::LinkCount(lm, k));
+  EXPECT_EQ(Text(), A::PdmKeyAttr(lm, "A", LinkName(k)));
+  EXPECT_EQ(Text("T"), A::PdmKeyAttr(lm, "B", LinkName(k)));
+  // The same update again changes nothing.
+  ASSERT_EQ(S_OK, A::Update(lm, k, "T", "B"));
+  EXPECT_EQ(Text("B"), A::LinkOf(lm, k, "T"));
+  EXPECT_EQ(Text("T"), A::PdmKeyAttr(lm, "B", LinkName(k)));
+}
+
+TEST_P(LinkKindTest, TwoTextsOnOneKeyAreBothRemembered) {
+  const A::Kind k = GetParam();
+  ASSERT_EQ(S_OK, A::Update(lm, k, "T1", "K"));
+  ASSERT_EQ(S_OK, A::Update(lm, k, "T2", "K"));
+  EXPECT_EQ(Text("T2"), A::PdmKeyAttr(lm, "K", LinkName(k)));  // the one linked last is shown
+  // Removing the shown link shows the other one, which keeps its back-reference.
+  ASSERT_EQ(S_OK, A::Remove(lm, k, "T2"));
+  EXPECT_EQ(Text("T1"), A::PdmKeyAttr(lm, "K", LinkName(k)));
+  EXPECT_EQ(Text("K"), A::LinkOf(lm, k, "T1"));
+  // Removing all links of the key finds it.
+  ASSERT_EQ(S_OK, A::Update(lm, k, "T3", "K"));
+  ASSERT_EQ(S_OK, A::RemoveAllLinks(lm, "K", ""));
+  EXPECT_EQ(0, A::LinkCount(lm, k));
+  EXPECT_FALSE(A::HasPdmKeySet(lm, "K"));
+}
+
+TEST_P(LinkKindTest, MovingAllLinksOfAKeyTakesEveryTextAlong) {
+  const A::Kind k = GetParam();
+  for (const char* t : {"T1", "T2", "T3"}) ASSERT_EQ(S_OK, A::Update(lm, k, t, "OLD"));
+  ASSERT_EQ(S_OK, A::Update(lm, k, "OTHER", "X"));
+  ASSERT_EQ(S_OK, A::RemoveAllLinks(lm, "OLD", "NEW"));
+  for (const char* t : {"T1", "T2", "T3"}) EXPECT_EQ(Text("NEW"), A::LinkOf(lm, k, t)) << t;
+  EXPECT_EQ(Text("X"), A::LinkOf(lm, k, "OTHER"));
+  EXPECT_EQ(Text("T3"), A::PdmKeyAttr(lm, "NEW", LinkName(k)));
+  // The old key keeps its emptied set; removing the new key's links now removes all three.
+  EXPECT_TRUE(A::HasPdmKeySet(lm, "OLD"));
+  EXPECT_EQ(Text(), A::PdmKeyAttr(lm, "OLD", LinkName(k)));
+  ASSERT_EQ(S_OK, A::RemoveAllLinks(lm, "NEW", ""));
+  EXPECT_EQ(1, A::LinkCount(lm, k));
+}
+
+TEST_P(LinkKindTest, ALinkToAnEmptyKeyCanBeRemovedAndRelinked) {
+  const A::Kind k = GetParam();
+  ASSERT_EQ(S_OK, A::Update(lm, k, "T", ""));
+  ASSERT_EQ(S_OK, A::Update(lm, k, "T", "K"));
+  EXPECT_EQ(Text("K"), A::LinkOf(lm, k, "T"));
+  ASSERT_EQ(S_OK, A::Update(lm, k, "U", ""));
+  ASSERT_EQ(S_OK, A::Remove(lm, k, "U"));
+  EXPECT_EQ(Text(), A::LinkOf(lm, k, "U"));
+  EXPECT_EQ(Text(), A::PdmKeyAttr(lm, "", LinkName(k)));
+}
+
+TEST_P(LinkKindTest, RemovingAMissingLinkSucceeds) {
+  EXPECT_EQ(S_OK, A::Remove(lm, GetParam(), "nothing"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LinkKindTest,
+                         ::testing::Values(A::PartNumberToPart, A::PdmObjNameToFile, A::PdmObjNameToPart,
+                                           A::PartNumberToFile));
+
+TEST_F(LoadManagerTest, OneKeyCarriesLinksOfEveryKindAndLosesThemTogether) {
+  ASSERT_EQ(S_OK, A::Update(lm, A::PartNumberToPart, "PN", "K"));
+  ASSERT_EQ(S_OK, A::Update(lm, A::PartNumberToFile, "PN", "F"));
+  ASSERT_EQ(S_OK, A::Update(lm, A::PdmObjNameToFile, "doc/CATPart", "F"));
+  ASSERT_EQ(S_OK, A::Update(lm, A::PdmObjNameToPart, "doc/CATPart", "K"));
+  ASSERT_EQ(S_OK, A::RemoveAllLinks(lm, "F", ""));
+  EXPECT_EQ(Text(), A::LinkOf(lm, A::PartNumberToFile, "PN"));
+  EXPECT_EQ(Text(), A::LinkOf(lm, A::PdmObjNameToFile, "doc/CATPart"));
+  EXPECT_EQ(Text("K"), A::LinkOf(lm, A::PartNumberToPart, "PN"));
+  EXPECT_EQ(Text("K"), A::LinkOf(lm, A::PdmObjNameToPart, "doc/CATPart"));
+  // The empty key is refused before anything is touched.
+  EXPECT_THAT(A::RemoveAllLinks(lm, "", ""), IsPreconditionFailure());
+  EXPECT_EQ(Text("K"), A::LinkOf(lm, A::PartNumberToPart, "PN"));
+}
+
+// ---------------------------------------------------------------- instance links
+
+TEST_F(LoadManagerTest, InstanceInfosAreListedUnderTheirRelationKey) {
+  ASSERT_EQ(S_OK, A::UpdateInstance(lm, "A/inst.1", "R"));
+  ASSERT_EQ(S_OK, A::UpdateInstance(lm, "A/inst.2", "R"));
+  EXPECT_EQ(Strings({"A/inst.1", "A/inst.2"}), A::InstanceInfosOf(lm, "R"));
+  ASSERT_EQ(S_OK, A::UpdateInstance(lm, "A/inst.1", "S"));
+  EXPECT_EQ(Strings({"A/inst.2"}), A::InstanceInfosOf(lm, "R"));
+  EXPECT_EQ(Strings({"A/inst.1"}), A::InstanceInfosOf(lm, "S"));
+  ASSERT_EQ(S_OK, A::UpdateInstance(lm, "A/inst.2", "S"));
+  EXPECT_EQ(std::nullopt, A::InstanceInfosOf(lm, "R"));  // emptied: gone
+  EXPECT_EQ(Text("S"), A::InstanceLinkOf(lm, "A/inst.2"));
+  ASSERT_EQ(S_OK, A::RemoveInstance(lm, "A/inst.1"));
+  EXPECT_EQ(Strings({"A/inst.2"}), A::InstanceInfosOf(lm, "S"));
+  EXPECT_EQ(S_OK, A::RemoveInstance(lm, "A/unknown"));
+}
+
+TEST_F(LoadManagerTest, RemovingARelationTakesItsInstancesOutOfTheirParentsRecords) {
+  ASSERT_EQ(S_OK, lm.SetChildInstanceInfosAtLoad("A", ListOf({"A/inst.0", "A/inst.1", "A/inst.2"})));
+  // Names holding "/" and "|": the parent is found all the same, and the removal goes on.
+  ASSERT_EQ(S_OK, lm.SetChildInstanceInfosAtLoad("B/1", ListOf({"B/1/x|y", "B/1/z"})));
+  ASSERT_EQ(S_OK, A::UpdateInstance(lm, "A/inst.1", "R"));
+  ASSERT_EQ(S_OK, A::UpdateInstance(lm, "B/1/x|y", "R"));
+  ASSERT_EQ(S_OK, A::UpdateInstance(lm, "A/inst.2", "R"));
+  ASSERT_EQ(S_OK, A::RemoveAllLinks(lm, "R", ""));
+  for (const char* info : {"A/inst.1", "B/1/x|y", "A/inst.2"}) EXPECT_EQ(Text(), A::InstanceLinkOf(lm, info)) << info;
+  EXPECT_EQ(std::nullopt, A::InstanceInfosOf(lm, "R"));
+  CATListValCATUnicodeString infos;
+  ASSERT_EQ(S_OK, lm.GetChildInstanceInfosAtLoad("A", &infos));
+  EXPECT_EQ(Strings({"A/inst.0"}), StringsOf(infos));
+  infos.RemoveAll();
+  ASSERT_EQ(S_OK, lm.GetChildInstanceInfosAtLoad("B/1", &infos));
+  EXPECT_EQ(Strings({"B/1/z"}), StringsOf(infos));
+}
+
+TEST_F(LoadManagerTest, MovingARelationKeyMovesItsInstanceLinks) {
+  for (const char* info : {"P/a", "P/b", "P/c"}) ASSERT_EQ(S_OK, A::UpdateInstance(lm, info, "R"));
+  ASSERT_EQ(S_OK, A::RemoveAllLinks(lm, "R", "S"));
+  EXPECT_EQ(std::nullopt, A::InstanceInfosOf(lm, "R"));
+  EXPECT_EQ(Strings({"P/a", "P/b", "P/c"}), A::InstanceInfosOf(lm, "S"));
+  for (const char* info : {"P/a", "P/b", "P/c"}) EXPECT_EQ(Text("S"), A::InstanceLinkOf(lm, info));
+}
+
+// ---------------------------------------------------------------- keys of a load
+
+TEST_F(LoadManagerTest, KeysLinkedDuringALoadAreListedOnceUnderItsRootAndRemovedWithIt) {
+  ASSERT_EQ(S_OK, A::Update(lm, A::PartNumberToPart, "OUTSIDE", "K0"));
+  EXPECT_EQ(std::nullopt, A::LinksSetOf(lm, ""));
+  ASSERT_EQ(S_OK, QKTGlobVarsUtil::SetPartNumberBeingLoaded("ROOT"));
+  ASSERT_EQ(S_OK, A::Update(lm, A::PartNumberToPart, "PN1", "K1"));
+  ASSERT_EQ(S_OK, A::Update(lm, A::PartNumberToFile, "PN1", "K1"));
+  ASSERT_EQ(S_OK, A::Update(lm, A::PdmObjNameToFile, "f/CATPart", "K2"));
+  ASSERT_EQ(S_OK, A::UpdateInstance(lm, "PN1/i.1", "R1"));
+  EXPECT_EQ(Strings({"K1", "K2", "R1"}), A::LinksSetOf(lm, "ROOT"));
+  ASSERT_EQ(S_OK, QKTGlobVarsUtil::SetPartNumberBeingLoaded(""));
+
+  ASSERT_EQ(S_OK, lm.RemoveLinksForRootPartNumber("ROOT"));
+  EXPECT_EQ(Text(), A::LinkOf(lm, A::PartNumberToPart, "PN1"));
+  EXPECT_EQ(Text(), A::LinkOf(lm, A::PartNumberToFile, "PN1"));
+  EXPECT_EQ(Text(), A::LinkOf(lm, A::PdmObjNameToFile, "f/CATPart"));
+  EXPECT_EQ(Text(), A::InstanceLinkOf(lm, "PN1/i.1"));
+  EXPECT_EQ(Text("K0"), A::LinkOf(lm, A::PartNumberToPart, "OUTSIDE"));
+  EXPECT_EQ(Strings(), A::LinksSetOf(lm, "ROOT"));  // emptied, still there
+  EXPECT_EQ(S_OK, lm.RemoveLinksForRootPartNumber("ROOT"));
+  EXPECT_EQ(S_OK, lm.RemoveLinksForRootPartNumber("NEVER"));
+  // A new load of the root lists its keys again.
+  ASSERT_EQ(S_OK, QKTGlobVarsUtil::SetPartNumberBeingLoaded("ROOT"));
+  ASSERT_EQ(S_OK, A::Update(lm, A::PartNumberToPart, "PN1", "K1"));
+  EXPECT_EQ(Strings({"K1"}), A::LinksSetOf(lm, "ROOT"));
+}
+
+// ---------------------------------------------------------------- lookups through the graph
+
+class LoadManagerGraphTest : public LoadManagerTest {
+ protected:
+  void SetUp() override {
+    TSTLmGraph::s_Nodes.clear();
+    TSTGlobalOnFrame::s_spPdmNodeCont = TSTLmGraph::Create();
+  }
+  void TearDown() override { TSTLmGraph::s_Nodes.clear(); }
+  CATBaseUnknown_var AddObj(const std::string& iKey) { return TSTLmGraph::s_Nodes[iKey] = TSTLmObjNode::Create(iKey); }
+  CATBaseUnknown_var AddRel(const std::string& iKey) { return TSTLmGraph::s_Nodes[iKey] = TSTLmRelNode::Create(iKey); }
+  static std::string KeyOf(const CATBaseUnknown_var& iNode) {
+    CATUnicodeString key;
+    QKTINodeAttributes_var(iNode)->GetKey(&key);
+    return key.StdString();
+  }
+
+  TSTFrameScope m_frame;
+};
+
+TEST_F(LoadManagerGraphTest, PartNumberLookupsFetchTheLinkedNode) {
+  AddObj("P1");
+  AddObj("F1");
+  ASSERT_EQ(S_OK, A::Update(lm, A::PartNumberToPart, "PN", "P1"));
+  ASSERT_EQ(S_OK, A::Update(lm, A::PartNumberToFile, "PN", "F1"));
+  QKTIPdmNode_var spNode;
+  ASSERT_EQ(S_OK, lm.GetPdmPartForPartNumber("PN", &spNode));
+  EXPECT_EQ("P1", KeyOf(spNode));
+  ASSERT_EQ(S_OK, lm.GetPdmFileForPartNumber("PN", &spNode));
+  EXPECT_EQ("F1", KeyOf(spNode));
+
+  // Unknown part number: an internal error; a node no longer in the graph: the precondition.
+  EXPECT_EQ("HResultFailedERR_1001", AttachedMessageId(lm.GetPdmPartForPartNumber("NONE", &spNode)));
+  ASSERT_EQ(S_OK, A::Update(lm, A::PartNumberToPart, "GONE", "P9"));
+  EXPECT_THAT(lm.GetPdmPartForPartNumber("GONE", &spNode), IsPreconditionFailure("bExists"));
+  EXPECT_THAT(lm.GetPdmPartForPartNumber("", &spNode), IsPreconditionFailure());
+  EXPECT_THAT(lm.GetPdmPartForPartNumber("PN", nullptr), IsPreconditionFailure());
+}
+
+TEST_F(LoadManagerGraphTest, ObjectNameLookupsAnswerAMissingLinkOrNodeWithoutAnError) {
+  AddObj("F1");
+  ASSERT_EQ(S_OK, A::Update(lm, A::PdmObjNameToFile, "doc/CATPart", "F1"));
+  ASSERT_EQ(S_OK, A::Update(lm, A::PdmObjNameToFile, "gone/CATPart", "F9"));
+  const CATBaseUnknown_var spBefore = AddObj("BEFORE");
+
+  QKTIPdmNode_var spNode(spBefore);
+  EXPECT_THAT(lm.GetPdmFileForPdmObjName("none/CATPart", &spNode, 1), IsPlainFailure());
+  EXPECT_EQ("BEFORE", KeyOf(spNode));  // untouched
+  EXPECT_THAT(lm.GetPdmFileForPdmObjName("gone/CATPart", &spNode, 1), IsPlainFailure());
+  EXPECT_FALSE(!!spNode);
+  ASSERT_EQ(S_OK, lm.GetPdmFileForPdmObjName("doc/CATPart", &spNode, 0));
+  EXPECT_EQ("F1", KeyOf(spNode));
+  EXPECT_THAT(lm.GetPdmPartForPdmObjName("doc/CATPart", &spNode, 0), IsPlainFailure());
+
+  struct Case {
+    const char* name;
+    unsigned char link, node;
+  };
+  for (const Case& c : {Case{"doc/CATPart", 1, 1}, Case{"gone/CATPart", 1, 0}, Case{"none/CATPart", 0, 7}}) {
+    unsigned char bLink = 9, bNode = 7;
+    ASSERT_EQ(S_OK, lm.CheckPdmObjNameToFileLink(c.name, &bLink, &bNode, nullptr)) << c.name;
+    EXPECT_EQ(c.link, bLink) << c.name;
+    EXPECT_EQ(c.node, bNode) << c.name;
+  }
+  EXPECT_THAT(lm.CheckPdmObjNameToPartLink("", nullptr, nullptr, nullptr), IsPreconditionFailure());
+}
+
+TEST_F(LoadManagerGraphTest, InstanceLookupsGiveTheRelationNode) {
+  AddRel("R1");
+  AddObj("O1");
+  ASSERT_EQ(S_OK, A::UpdateInstance(lm, "P/inst.1", "R1"));
+  ASSERT_EQ(S_OK, A::UpdateInstance(lm, "P/obj", "O1"));
+  QKTIPdmRelNode_var spRel;
+  ASSERT_EQ(S_OK, lm.GetPdmRelationForInstance("P", "inst.1", &spRel));
+  EXPECT_EQ("R1", KeyOf(spRel));
+  EXPECT_EQ("NoInterfaceERR_1002", AttachedMessageId(lm.GetPdmRelationForInstance("P/obj", &spRel)));
+  EXPECT_THAT(lm.GetPdmRelationForInstance("", "inst.1", &spRel), IsPreconditionFailure());
+  EXPECT_THAT(lm.GetPdmRelationForInstance("P", "", &spRel), IsPreconditionFailure());
+  EXPECT_EQ("HResultFailedERR_1001", AttachedMessageId(lm.GetPdmRelationForInstance("P/none", &spRel)));
+}
+
+TEST_F(LoadManagerGraphTest, FullPathLookupFindsNothingWithoutRecords) {
+  QKTIPdmNode_var spNode(AddObj("X"));
+  EXPECT_EQ(E_FAIL, lm.GetPdmItemForFullPath("", spNode));
+  EXPECT_FALSE(!!spNode);
+  spNode = AddObj("Y");
+  EXPECT_EQ(S_OK, lm.GetPdmItemForFullPath("/xmap/part.CATPart", spNode));
+  EXPECT_FALSE(!!spNode);
+}
+
+TEST_F(LoadManagerGraphTest, ReplacingMovesTheLinksOfRelationsAndPlainObjectNodes) {
+  const CATBaseUnknown_var spNew = AddRel("R2");
+  ASSERT_EQ(S_OK, A::UpdateInstance(lm, "P/i.1", "R1"));
+  ASSERT_EQ(S_OK, lm.ReplacePdmItem(QKTIPdmNode_var(spNew), "R1", CATIProduct_var()));
+  EXPECT_EQ(Text("R2"), A::InstanceLinkOf(lm, "P/i.1"));
+
+  // An object node that is neither a part nor a CATIA file only moves its links.
+  ASSERT_EQ(S_OK, A::Update(lm, A::PartNumberToPart, "PN", "O1"));
+  const CATBaseUnknown_var spObj = AddObj("O2");
+  ASSERT_EQ(S_OK, lm.ReplacePdmItem(QKTIPdmNode_var(spObj), "O1", CATIProduct_var()));
+  EXPECT_EQ(Text("O2"), A::LinkOf(lm, A::PartNumberToPart, "PN"));
+  EXPECT_EQ(S_OK, lm.RemovePdmNodeData(QKTIPdmNode_var(spObj)));
+  EXPECT_EQ(Text(), A::LinkOf(lm, A::PartNumberToPart, "PN"));
+
+  EXPECT_EQ(S_OK, lm.RemovePdmNodeData(QKTIPdmNode_var(spNew)));
+  EXPECT_EQ(Text(), A::InstanceLinkOf(lm, "P/i.1"));
+  EXPECT_EQ("NoInterfaceERR_1002", AttachedMessageId(lm.RemovePdmNodeData(QKTIPdmNode_var())));
+  EXPECT_EQ("NoInterfaceERR_1002",
+            AttachedMessageId(lm.ReplacePdmItem(QKTIPdmNode_var(), "R1", CATIProduct_var())));
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+TEST_F(LoadManagerTest, TemporarySetsGoAtTheEndOfALoadAndEverythingAtLogout) {
+  ASSERT_EQ(S_OK, A::SetRef(lm, "PN", "n", "persistent", 1));
+  ASSERT_EQ(S_OK, A::SetRef(lm, "PN", "n", "temporary", 0));
+  ASSERT_EQ(S_OK, A::SetFile(lm, "f.CATPart", "n", "persistent", 1));
+  ASSERT_EQ(S_OK, A::SetFile(lm, "f.CATPart", "n", "temporary", 0));
+  ASSERT_EQ(S_OK, lm.SetCatiaAttr("K", "n", "catia"));
+  ASSERT_EQ(S_OK, lm.SetPartNumberIsProcessed("PN", 1));
+  ASSERT_EQ(S_OK, A::Update(lm, A::PartNumberToPart, "PN", "K"));
+  ASSERT_EQ(S_OK, A::UpdateInstance(lm, "PN/i", "R"));
+
+  ASSERT_EQ(S_OK, lm.CleanTemporaryHashtables());
+  CATUnicodeString v;
+  EXPECT_EQ(S_OK, A::GetRef(lm, "PN", "n", &v, 1));
+  EXPECT_EQ("persistent", v.StdString());
+  EXPECT_LT(A::GetRef(lm, "PN", "n", &v, 0), 0);
+  EXPECT_EQ(S_OK, A::GetFile(lm, "f.CATPart", "n", &v, 1));
+  EXPECT_LT(A::GetFile(lm, "f.CATPart", "n", &v, 0), 0);
+  EXPECT_EQ(S_OK, lm.GetCatiaAttr("K", "n", &v));
+  unsigned char bProcessed = 1;
+  EXPECT_EQ(S_OK, lm.GetPartNumberIsProcessed("PN", &bProcessed));
+  EXPECT_EQ(0, bProcessed);
+  EXPECT_EQ(Text("K"), A::LinkOf(lm, A::PartNumberToPart, "PN"));
+  EXPECT_EQ(Text("PN"), A::PdmKeyAttr(lm, "K", "PartNumberToPartLink"));
+  EXPECT_EQ(Strings({"PN/i"}), A::InstanceInfosOf(lm, "R"));
+
+  ASSERT_EQ(S_OK, lm.CleanAllHashtables());
+  EXPECT_LT(A::GetRef(lm, "PN", "n", &v, 1), 0);
+  EXPECT_LT(lm.GetCatiaAttr("K", "n", &v), 0);
+  EXPECT_EQ(Text(), A::LinkOf(lm, A::PartNumberToPart, "PN"));
+  EXPECT_EQ(std::nullopt, A::InstanceInfosOf(lm, "R"));
+  EXPECT_FALSE(A::HasPdmKeySet(lm, "K"));
+  // After the logout a link to the same key starts afresh.
+  ASSERT_EQ(S_OK, A::Update(lm, A::PartNumberToPart, "PN2", "K"));
+  ASSERT_EQ(S_OK, A::RemoveAllLinks(lm, "K", ""));
+  EXPECT_EQ(0, A::LinkCount(lm, A::PartNumberToPart));
+  lm.Init();
+  lm.Init();
+  EXPECT_EQ(S_OK, lm.CleanTemporaryHashtables());
+}
+
+TEST(LoadManagerTexts, HaveTheirTexts) {
+  EXPECT_EQ("true", usTRUE.StdString());
+  EXPECT_EQ("false", usFALSE.StdString());
+  EXPECT_EQ("QktMainCatiaFileIsMarked", usMAIN_CATIA_FILE_IS_MARKED.StdString());
+  EXPECT_EQ("QktIsMainCatiaFile", usIS_MAIN_CATIA_FILE.StdString());
+}
+
+// ---------------------------------------------------------------- attribute sets
+
+TEST_F(LoadManagerTest, AttributeSetsReadWhatWasWrittenAndLeaveTheOutputOnAMiss) {
+  CATUnicodeString v("before");
+  EXPECT_LT(lm.GetCatiaAttr("K", "n", &v), 0);
+  EXPECT_EQ("before", v.StdString());
+  QKTHashTableNvSetAttribute* pSet = nullptr;
+  ASSERT_EQ(S_OK, lm.GetCatiaAttributesNvSetPtr("K", &pSet));
+  ASSERT_NE(nullptr, pSet);
+  EXPECT_LT(lm.GetCatiaAttr("K", "n", &v), 0);  // the set exists, the name does not
+  EXPECT_EQ("before", v.StdString());
+  ASSERT_EQ(S_OK, lm.SetCatiaAttr("K", "n", "1"));
+  ASSERT_EQ(S_OK, lm.SetCatiaAttr("K", "n", "2"));
+  ASSERT_EQ(S_OK, lm.GetCatiaAttr("K", "n", &v));
+  EXPECT_EQ("2", v.StdString());
+  QKTHashTableNvSetAttribute* pAgain = nullptr;
+  ASSERT_EQ(S_OK, lm.GetCatiaAttributesNvSetPtr("K", &pAgain));
+  EXPECT_EQ(pSet, pAgain);
+  EXPECT_EQ(1, pSet->GetNvSetTable().Size());
+
+  ASSERT_EQ(S_OK, A::SetRef(lm, "PN", "n", "temp", 0));
+  v = "before";
+  EXPECT_LT(A::GetRef(lm, "PN", "n", &v, 1), 0);
+  EXPECT_EQ("before", v.StdString());
+  EXPECT_THAT(lm.GetCatiaAttr("K", "n", nullptr), IsPreconditionFailure());
+  EXPECT_THAT(lm.GetCatiaAttributesNvSetPtr("K", nullptr), IsPreconditionFailure());
+  EXPECT_LT(lm.SetCatiaAttr("K", "", "x"), 0);
+}
+
+TEST_F(LoadManagerTest, PdmKeyAttributesListTheKeyOnceForTheRootBeingLoaded) {
+  ASSERT_EQ(S_OK, A::SetPdmKeyAttr(lm, "K", "a", "1"));
+  EXPECT_EQ(std::nullopt, A::LinksSetOf(lm, ""));
+  ASSERT_EQ(S_OK, QKTGlobVarsUtil::SetPartNumberBeingLoaded("ROOT"));
+  ASSERT_EQ(S_OK, A::SetPdmKeyAttr(lm, "K", "a", "2"));
+  ASSERT_EQ(S_OK, A::SetPdmKeyAttr(lm, "K", "b", "3"));
+  EXPECT_EQ(Strings({"K"}), A::LinksSetOf(lm, "ROOT"));
+  EXPECT_EQ(Text("2"), A::PdmKeyAttr(lm, "K", "a"));
+  EXPECT_EQ(S_OK, A::RemovePdmKeyAttr(lm, "K", "missing"));
+  EXPECT_EQ(S_OK, A::RemovePdmKeyAttr(lm, "NOKEY", "a"));
+  EXPECT_EQ(S_OK, A::RemovePdmKeyAttr(lm, "K", "a"));
+  EXPECT_EQ(Text(), A::PdmKeyAttr(lm, "K", "a"));
+  EXPECT_EQ(S_OK, A::RemovePdmKeyAttrNvSetPtr(lm, "NOKEY"));
+  EXPECT_EQ(S_OK, A::RemovePdmKeyAttrNvSetPtr(lm, "K"));
+  EXPECT_FALSE(A::HasPdmKeySet(lm, "K"));
+  EXPECT_EQ(Strings({"K"}), A::LinksSetOf(lm, "ROOT"));
+}
+
+// ---------------------------------------------------------------- records of a load
+
+struct ListCase {
+  Strings written;
+  std::string stored;
+  Strings read;
+};
+
+class ListRecordTest : public LoadManagerTest, public ::testing::WithParamInterface<ListCase> {};
+
+TEST_P(ListRecordTest, ChildListsAreStoredAsOneTextAndReadBack) {
+  const ListCase& c = GetParam();
+  ASSERT_EQ(S_OK, lm.SetChildInstanceInfosAtLoad("A", ListOf(c.written)));
+  ASSERT_EQ(S_OK, lm.SetNonBomRefChildPartNumbersAtLoad("A", ListOf(c.written)));
+  CATUnicodeString stored;
+  ASSERT_EQ(S_OK, A::GetRef(lm, "A", "ChildInstanceInfos", &stored, 1));
+  EXPECT_EQ(c.stored, stored.StdString());
+  ASSERT_EQ(S_OK, A::GetRef(lm, "A", "NonBomRefChildPartNumbers", &stored, 1));
+  EXPECT_EQ(c.stored, stored.StdString());
+  CATListValCATUnicodeString infos, partNumbers;
+  ASSERT_EQ(S_OK, lm.GetChildInstanceInfosAtLoad("A", &infos));
+  ASSERT_EQ(S_OK, lm.GetNonBomRefChildPartNumbersAtLoad("A", &partNumbers));
+  EXPECT_EQ(c.read, StringsOf(infos));
+  EXPECT_EQ(c.read, StringsOf(partNumbers));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ListRecordTest,
+    ::testing::Values(ListCase{{}, "", {}}, ListCase{{""}, "", {}},
+                      ListCase{{"A/inst.1", "A/inst.2"}, "A/inst.1|A/inst.2", {"A/inst.1", "A/inst.2"}},
+                      ListCase{{"a|b", "c"}, "a%7Cb|c", {"a|b", "c"}},
+                      ListCase{{"50%", "%7C"}, "50%25|%257C", {"50%", "%7C"}},
+                      ListCase{{"x", "", "y"}, "x||y", {"x", "", "y"}}));
+
+TEST_F(LoadManagerTest, RecordsOfALoadAnswerUnrecordedPartNumbersWithDefaults) {
+  CATListValCATUnicodeString list = ListOf({"stale"});
+  EXPECT_EQ(S_OK, lm.GetChildInstanceInfosAtLoad("NEVER", &list));
+  EXPECT_EQ(0, list.Size());
+  EXPECT_THAT(lm.GetNonBomRefChildPartNumbersAtLoad("A", nullptr), IsPreconditionFailure());
+
+  ASSERT_EQ(S_OK, lm.SetChildInstanceInfosAtLoad("A", ListOf({"A/i"})));
+  unsigned char bProcessed = 1;
+  ASSERT_EQ(S_OK, lm.ChildInstanceNamesAreProcessed("A", &bProcessed));
+  EXPECT_EQ(0, bProcessed);  // recorded in the temporary set, read from the persistent one
+  CATUnicodeString v;
+  ASSERT_EQ(S_OK, A::GetRef(lm, "A", "ChildInstanceNamesProcessed", &v, 0));
+  EXPECT_EQ("true", v.StdString());
+
+  ASSERT_EQ(S_OK, lm.SetPartNumberIsProcessed("A", 1));
+  ASSERT_EQ(S_OK, lm.GetPartNumberIsProcessed("A", &bProcessed));
+  EXPECT_EQ(1, bProcessed);
+  ASSERT_EQ(S_OK, lm.SetPartNumberIsProcessed("A", 0));
+  ASSERT_EQ(S_OK, lm.GetPartNumberIsProcessed("A", &bProcessed));
+  EXPECT_EQ(0, bProcessed);
+  EXPECT_THAT(lm.GetPartNumberIsProcessed("A", nullptr), IsPreconditionFailure());
+}
+
+// ---------------------------------------------------------------- archive-root flag
+
+struct ArchiveCase {
+  const char* name;
+  std::optional<unsigned char> set;  // none: never recorded
+  const char* archive;
+  std::optional<std::string> storedFlag;  // written straight into the set instead
+  unsigned char flag;
+  std::string fileName;  // out after the read (starts as "before")
+};
+
+class ArchiveRootTest : public LoadManagerTest, public ::testing::WithParamInterface<ArchiveCase> {};
+
+TEST_P(ArchiveRootTest, ReadsTrueOnlyForTrueAndGivesTheFileNameOnlyThen) {
+  const ArchiveCase& c = GetParam();
+  if (c.set) {
+    ASSERT_EQ(S_OK, lm.SetCatiaFileIsDvzArchiveRoot("PN", *c.set, c.archive));
+  }
+  if (c.storedFlag) {
+    ASSERT_EQ(S_OK, A::SetRef(lm, "PN", "IsDvzArchiveRoot", c.storedFlag->c_str(), 1));
+  }
+  unsigned char bRoot = 9;
+  CATUnicodeString fileName("before");
+  ASSERT_EQ(S_OK, lm.GetCatiaFileIsDvzArchiveRoot("PN", &bRoot, &fileName));
+  EXPECT_EQ(c.flag, bRoot);
+  EXPECT_EQ(c.fileName, fileName.StdString());
+  bRoot = 9;
+  ASSERT_EQ(S_OK, lm.GetCatiaFileIsDvzArchiveRoot("PN", &bRoot, nullptr));
+  EXPECT_EQ(c.flag, bRoot);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ArchiveRootTest,
+    ::testing::Values(ArchiveCase{"root", 1, "a.DVZArchive", std::nullopt, 1, "a.DVZArchive"},
+                      ArchiveCase{"rootWithoutName", 1, "", std::nullopt, 1, ""},
+                      ArchiveCase{"notRoot", 0, "a.DVZArchive", std::nullopt, 0, "before"},
+                      ArchiveCase{"never", std::nullopt, "", std::nullopt, 0, "before"},
+                      ArchiveCase{"otherText", 1, "a.DVZArchive", std::string("yes"), 0, "before"},
+                      ArchiveCase{"capitalTrue", 1, "a.DVZArchive", std::string("True"), 0, "before"}),
+    [](const ::testing::TestParamInfo<ArchiveCase>& i) { return std::string(i.param.name); });
+
+TEST_F(LoadManagerTest, ArchiveRootWithoutItsFileNameFailsToGiveTheName) {
+  ASSERT_EQ(S_OK, A::SetRef(lm, "PN", "IsDvzArchiveRoot", "true", 1));
+  unsigned char bRoot = 0;
+  CATUnicodeString fileName;
+  EXPECT_LT(lm.GetCatiaFileIsDvzArchiveRoot("PN", &bRoot, &fileName), 0);
+  EXPECT_EQ(1, bRoot);
+  EXPECT_THAT(lm.GetCatiaFileIsDvzArchiveRoot("PN", nullptr, &fileName), IsPreconditionFailure());
+}
+
+// ---------------------------------------------------------------- dump
+
+class LoadManagerDumpTest : public qkt_diag_test::DiagFixture {
+ protected:
+  QKTLoadManager lm;
+  static Strings Statistics() {
+    return {"QKTHashTableAttribute::PrintFindStatistics",
+            "Attributes found by hash key:                  [" + std::to_string(QKTHashTableUtil::s_NbFoundByHashKey) + "]",
+            "Attributes found by traversing the hash table: [" +
+                std::to_string(QKTHashTableUtil::s_NbFoundByTraversingTable) + "]",
+            "Attributes not found:                          [" + std::to_string(QKTHashTableUtil::s_NbNotFound) + "]",
+            ""};
+  }
+  static Strings Title(const std::string& iLabel) { return {"QKTLoadManager::PrintAttributes -> " + iLabel}; }
+  static void Add(Strings& ioLines, const Strings& iMore) { ioLines.insert(ioLines.end(), iMore.begin(), iMore.end()); }
+};
+
+TEST_F(LoadManagerDumpTest, WritesNothingWithTracingOff) {
+  StartLevel(nullptr);
+  EXPECT_EQ(S_OK, lm.PrintAttributes());
+  EXPECT_EQ("", Output());
+}
+
+TEST_F(LoadManagerDumpTest, DumpsEveryTableInItsOrder) {
+  StartLevel("ON");
+  ASSERT_EQ(S_OK, A::Update(lm, A::PartNumberToPart, "PN1", "P1"));
+  ASSERT_EQ(S_OK, A::Update(lm, A::PartNumberToPart, "PN2", "P1"));
+  ASSERT_EQ(S_OK, A::UpdateInstance(lm, "PN1/i.1", "R1"));
+  ASSERT_EQ(S_OK, A::UpdateInstance(lm, "PN1/i.2", "R1"));
+  ASSERT_EQ(S_OK, A::Update(lm, A::PdmObjNameToFile, "d/CATPart", "F1"));
+  ASSERT_EQ(S_OK, lm.SetCatiaFileIsDvzArchiveRoot("PN1", 1, "a.DVZArchive"));
+  ASSERT_EQ(S_OK, lm.SetPartNumberIsProcessed("PN2", 0));
+  ASSERT_EQ(S_OK, lm.SetCatiaAttr("F1", "CatiaPartNumber", "PN1"));
+  ASSERT_EQ(S_OK, QKTGlobVarsUtil::SetPartNumberBeingLoaded("PN1"));
+  ASSERT_EQ(S_OK, A::Update(lm, A::PartNumberToFile, "PN1", "F1"));
+  ASSERT_EQ(S_OK, QKTGlobVarsUtil::SetPartNumberBeingLoaded(""));
+  Clear();  // the trace of the filling is no part of the dump
+
+  Strings expected = {"", "CURRENT LOAD MANAGER CONTENT BEGIN"};
+  Add(expected, Title("part number to part PDM keys:"));
+  Add(expected, {"[PN1]->[P1], [PN2]->[P1]"});
+  Add(expected, Title("instance info to relation PDM keys:"));
+  Add(expected, {"[PN1/i.1]->[R1], [PN1/i.2]->[R1]"});
+  Add(expected, Title("file name to file PDM keys:"));
+  Add(expected, {"[d/CATPart]->[F1]"});
+  Add(expected, Title("file name to part PDM keys:"));
+  Add(expected, {""});
+  Add(expected, Title("part number to file PDM keys:"));
+  Add(expected, {"[PN1]->[F1]"});
+  Add(expected, Title("persistent reference attributes:"));
+  Add(expected, {"", "Name-Value-Set [PN1]:", "[IsDvzArchiveRoot]->[true], [DvzArchiveFileName]->[a.DVZArchive]", ""});
+  Add(expected, Title("persistent instance attributes:"));
+  Add(expected, {""});
+  Add(expected, Title("persistent file attributes:"));
+  Add(expected, {""});
+  Add(expected, Title("temporary reference attributes:"));
+  Add(expected, {"", "Name-Value-Set [PN2]:", "[ProcessedAtLoad]->[false]", ""});
+  Add(expected, Title("temporary instance attributes:"));
+  Add(expected, {""});
+  Add(expected, Title("temporary file attributes:"));
+  Add(expected, {""});
+  Add(expected, Title("CATIA attributes:"));
+  Add(expected, {"", "Name-Value-Set [F1]:", "[CatiaPartNumber]->[PN1]", ""});
+  Add(expected, Title("PDM key attributes:"));
+  Add(expected, {"", "Name-Value-Set [P1]:", "[PartNumberToPartLink]->[PN2]", "", "Name-Value-Set [F1]:",
+                 "[PdmObjNameToFileLink]->[d/CATPart], [PartNumberToFileLink]->[PN1]", ""});
+  Add(expected, Title("Instance info to relation attributes:"));
+  Add(expected, {"[R1]->[PN1/i.1 PN1/i.2]"});
+  Add(expected, Title("Links set for part number:"));
+  Add(expected, {"[PN1]->[F1]"});
+  Add(expected, Statistics());
+  Add(expected, {"CURRENT LOAD MANAGER CONTENT END", ""});
+
+  EXPECT_EQ(S_OK, lm.PrintAttributes());
+  EXPECT_EQ(expected, TraceLines());
+}
+
+TEST_F(LoadManagerDumpTest, AnEmptyIndexDumpsTitlesWithEmptyLines) {
+  StartLevel("ON");
+  Strings expected = {"", "CURRENT LOAD MANAGER CONTENT BEGIN"};
+  for (const char* label :
+       {"part number to part PDM keys:", "instance info to relation PDM keys:", "file name to file PDM keys:",
+        "file name to part PDM keys:", "part number to file PDM keys:", "persistent reference attributes:",
+        "persistent instance attributes:", "persistent file attributes:", "temporary reference attributes:",
+        "temporary instance attributes:", "temporary file attributes:", "CATIA attributes:", "PDM key attributes:",
+        "Instance info to relation attributes:", "Links set for part number:"}) {
+    Add(expected, Title(label));
+    Add(expected, {""});
+  }
+  Add(expected, Statistics());
+  Add(expected, {"CURRENT LOAD MANAGER CONTENT END", ""});
+  EXPECT_EQ(S_OK, lm.PrintAttributes());
+  EXPECT_EQ(expected, TraceLines());
+}
+
+}  // namespace
