@@ -11,6 +11,7 @@
 #include "QKTINode.h"
 #include "QKTINodeAttributes.h"
 #include "QKTINodeRelations.h"
+#include "QKTLoadManager.h"
 #include "QKTNodeAttributeClasses.h"
 #include "QKTProcessTest.h"
 #include "QKTTestSupport.h"
@@ -170,6 +171,56 @@ TEST_F(NodeTest, ValuesArePlainTextThroughSetGetAddAndRebinding) {
   CATUnicodeString usOut("keep");
   EXPECT_TRUE(FAILED(spCopy->ToXmlString(&usOut, "", "", "o")));
   EXPECT_EQ(CATUnicodeString("keep"), usOut);
+}
+
+// CATIA attributes belong to the node's key in the session index: nodes of one key share them,
+// they outlive the node, and logout empties them.
+TEST_F(NodeTest, CatiaAttributesBelongToTheKeyInTheSessionIndex) {
+  QKTINodeAttributes_var spA(Create("QKTNode")), spB(Create("QKTNode"));
+  ASSERT_EQ(S_OK, spA->SetKey("K1"));
+  ASSERT_EQ(S_OK, spB->SetKey("K1"));
+  CATUnicodeString usValue("unchanged");
+  EXPECT_TRUE(FAILED(spA->GetCatiaAttribute("Material", &usValue)));
+  EXPECT_EQ(CATUnicodeString("unchanged"), usValue);
+  CATListValCATUnicodeString names, values;
+  ASSERT_EQ(S_OK, spA->GetCatiaAttributes(&names, &values));
+  EXPECT_EQ(0, names.Size());
+
+  ASSERT_EQ(S_OK, spA->SetCatiaAttribute("Material", "Steel"));
+  ASSERT_EQ(S_OK, spA->SetCatiaAttribute("Material", "A&B <1>"));
+  ASSERT_EQ(S_OK, spB->GetCatiaAttribute("Material", &usValue));
+  EXPECT_EQ(CATUnicodeString("A&B <1>"), usValue);
+
+  CATListValCATUnicodeString setNames, setValues;
+  setNames.Append("Mass");
+  setNames.Append("Color");
+  setValues.Append("2.5");
+  setValues.Append("red");
+  ASSERT_EQ(S_OK, spB->SetCatiaAttributes(setNames, setValues));
+  setNames.Append("Extra");  // three names, two values: nothing stored
+  EXPECT_TRUE(FAILED(spB->SetCatiaAttributes(setNames, setValues)));
+  EXPECT_TRUE(FAILED(spA->GetCatiaAttribute("Extra", &usValue)));
+
+  ASSERT_EQ(S_OK, spA->GetCatiaAttributes(&names, &values));
+  ASSERT_EQ(3, names.Size());
+  ASSERT_EQ(3, values.Size());
+  for (int i = 1; i <= names.Size(); ++i) {
+    CATUnicodeString usOne;
+    ASSERT_EQ(S_OK, spB->GetCatiaAttribute(names[i], &usOne));
+    EXPECT_EQ(values[i], usOne) << names[i].ConvertToChar();
+  }
+
+  // A node made again for the key (after a response) finds them; logout empties them.
+  spA = QKTINodeAttributes_var();
+  QKTINodeAttributes_var spC(Create("QKTNode"));
+  ASSERT_EQ(S_OK, spC->SetKey("K1"));
+  ASSERT_EQ(S_OK, spC->GetCatiaAttribute("Mass", &usValue));
+  EXPECT_EQ(CATUnicodeString("2.5"), usValue);
+  EXPECT_EQ(S_OK, spC->PrintCatiaAttributes());
+  ASSERT_EQ(S_OK, g_QKTLoadManager.CleanAllHashtables());
+  EXPECT_TRUE(FAILED(spC->GetCatiaAttribute("Mass", &usValue)));
+  EXPECT_THAT(spC->GetCatiaAttribute("", &usValue), IsPreconditionFailure("iusAttrName != \"\""));
+  EXPECT_THAT(spC->GetCatiaAttribute("Mass", nullptr), IsPreconditionFailure("pusValue != NULL"));
 }
 
 TEST_F(NodeTest, RelationsStaySymmetricAndTransfer) {

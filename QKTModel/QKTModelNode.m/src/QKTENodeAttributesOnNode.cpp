@@ -1,14 +1,17 @@
 #include "QKTENodeAttributesOnNode.h"
 
+#include "CATError.h"
 #include "CATIDOMNode.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTHashTableAttribute.h"
+#include "QKTHashTableNvSetAttribute.h"
 #include "QKTINode.h"
 #include "QKTIPdmNode.h"
 #include "QKTIPdmNodeCont.h"
 #include "QKTIPdmObjNode.h"
+#include "QKTLoadManager.h"
 #include "QKTMessageUtil.h"
 #include "QKTSchemaAttribute.h"
 #include "QKTSchemaDataSource.h"
@@ -516,14 +519,14 @@ HRESULT QKTENodeAttributesOnNode::ToXmlString(CATUnicodeString* pusXmlString, co
 }
 
 // ---- CATIA attributes ------------------------------------------------------------------------
-// They live in the session index under the node's key; until it exists these calls fail with
-// an error that names the missing index.
+// They live in the session index, one name/value set per node key: two nodes of one key share
+// them, and they outlive the node until the index is emptied at logout.
 
 HRESULT QKTENodeAttributesOnNode::SetCatiaAttribute(const CATUnicodeString& iusAttrName,
                                                     const CATUnicodeString& iusAttrValue) {
   QKTDebugUtil debug("QKTENodeAttributesOnNode::SetCatiaAttribute", 0);
   QKT_ASSERT(iusAttrName != "");
-  QKT_CHECK_HR(E_NOTIMPL, "g_QKTLoadManager.SetCatiaAttr");
+  QKT_CHECK_HR(g_QKTLoadManager.SetCatiaAttr(m_usKey, iusAttrName, iusAttrValue), "g_QKTLoadManager.SetCatiaAttr");
   QKT_RETURN_OK;
 }
 
@@ -531,26 +534,43 @@ HRESULT QKTENodeAttributesOnNode::GetCatiaAttribute(const CATUnicodeString& iusA
   QKTDebugUtil debug("QKTENodeAttributesOnNode::GetCatiaAttribute", 0);
   QKT_ASSERT(iusAttrName != "");
   QKT_ASSERT(pusValue != NULL);
-  QKT_CHECK_HR(E_NOTIMPL, "g_QKTLoadManager.GetCatiaAttr");
+  QKT_CHECK_HR(g_QKTLoadManager.GetCatiaAttr(m_usKey, iusAttrName, pusValue), "g_QKTLoadManager.GetCatiaAttr");
   QKT_RETURN_OK;
 }
 
 HRESULT QKTENodeAttributesOnNode::SetCatiaAttributes(const CATListValCATUnicodeString& iNames,
                                                      const CATListValCATUnicodeString& iValues) {
   QKTDebugUtil debug("QKTENodeAttributesOnNode::SetCatiaAttributes", 0);
-  QKT_CHECK_HR(E_NOTIMPL, "g_QKTLoadManager.GetCatiaAttributesNvSetPtr");
+  QKTHashTableNvSetAttribute* pCatiaAttrsNvSet = NULL;
+  QKT_CHECK_HR(g_QKTLoadManager.GetCatiaAttributesNvSetPtr(m_usKey, &pCatiaAttrsNvSet),
+               "g_QKTLoadManager.GetCatiaAttributesNvSetPtr");
+  QKT_CHECK_HR(pCatiaAttrsNvSet->SetNvSet(iNames, iValues), "pCatiaAttrsNvSet->SetNvSet");
   QKT_RETURN_OK;
 }
 
 HRESULT QKTENodeAttributesOnNode::GetCatiaAttributes(CATListValCATUnicodeString* pNames,
                                                      CATListValCATUnicodeString* pValues) {
   QKTDebugUtil debug("QKTENodeAttributesOnNode::GetCatiaAttributes", 0);
-  QKT_CHECK_HR(E_NOTIMPL, "g_QKTLoadManager.GetCatiaAttributesNvSetPtr");
+  QKTHashTableNvSetAttribute* pCatiaAttrsNvSet = NULL;
+  // No set to be had: nothing to list, the caller's lists stay as they are.
+  if (FAILED(g_QKTLoadManager.GetCatiaAttributesNvSetPtr(m_usKey, &pCatiaAttrsNvSet)) || !pCatiaAttrsNvSet) {
+    CATError::CATCleanLastError();
+    QKT_RETURN_OK;
+  }
+  QKT_CHECK_HR(pCatiaAttrsNvSet->GetNvSet(pNames, pValues), "pCatiaAttrsNvSet->GetNvSet");
   QKT_RETURN_OK;
 }
 
 HRESULT QKTENodeAttributesOnNode::PrintCatiaAttributes() {
   QKTDebugUtil debug("QKTENodeAttributesOnNode::PrintCatiaAttributes", 0);
-  QKT_CHECK_HR(E_NOTIMPL, "g_QKTLoadManager.GetCatiaAttributesNvSetPtr");
+  // The node's trace text is its key until the node texts of the trace dumps exist.
+  QKTDebugUtil::OutputString(CATUnicodeString("CATIA attributes for [") + m_usKey + "]");
+  QKTHashTableNvSetAttribute* pCatiaAttrsNvSet = NULL;
+  if (SUCCEEDED(g_QKTLoadManager.GetCatiaAttributesNvSetPtr(m_usKey, &pCatiaAttrsNvSet)) && pCatiaAttrsNvSet) {
+    pCatiaAttrsNvSet->PrintValues();
+    QKTDebugUtil::OutputString("");
+  } else {
+    CATError::CATCleanLastError();
+  }
   QKT_RETURN_OK;
 }
