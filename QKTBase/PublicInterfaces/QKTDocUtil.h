@@ -66,6 +66,18 @@ class QKTDocUtil {
                                          CATIProduct_var* pspIProductOnDocRootProduct);
   static HRESULT PrintCatiaDocumentInSessionInfo();
 
+  // ---- Document windows ----
+  // The "Part" or "Product" document named by the part number (".CATPart" / ".CATProduct") in
+  // the current window: the window of that document when it is in the session, else a new
+  // document. The settings "IdentType" and "NewPartPanelMode" that are 1 are switched to 0
+  // while the document is created and set back to 1 on every path. The document is marked
+  // dirty and its root product carries the part number.
+  static HRESULT CreateNewCatiaDocumentWindow(const CATUnicodeString& usCatiaDocType,
+                                              const CATUnicodeString& usPartNumber,
+                                              CATIEditor_var* pspIEditorOnDocument);
+  // Closes the document of the current window.
+  static HRESULT CloseCurrentDocument();
+
  private:
   friend class TSTDocUtilAccess;
 

@@ -19,7 +19,9 @@
 #include "CATListOfCATBaseUnknown.h"
 #include "CATListOfCATUnicodeString.h"
 #include "CATSession.h"
+#include "CATSettingRepository.h"
 #include "FileTestSupport.h"
+#include "QKTCatiaAPI.h"
 #include "QKTDocUtil.h"
 #include "QKTIPsnNode.h"
 #include "QKTIRepNodeCont.h"
@@ -346,6 +348,148 @@ TEST_F(DocUtilTest, LinkListsAreFilteredByTheSourceDocumentType) {
   CATListValCATUnicodeString Paths;
   EXPECT_THAT(TSTDocUtilAccess::Filter("CATPart", &Types, &Paths), IsPreconditionFailure());
   EXPECT_EQ(Types.Size(), 1);
+}
+
+// The documents a document points to, with the kinds of the links that reach them.
+TEST_F(DocUtilTest, PointedDocumentsCarryTheirLinkKinds) {
+  ASSERT_TRUE(WriteTextFile(m_xmap.File("Linked.CATPart"),
+                            "<Document type=\"CATPart\"><Product partNumber=\"L\">"
+                            "<Instance name=\"Nut.1\" partNumber=\"NUT\" file=\"Nut.CATPart\"/>"
+                            "<ShapeRep name=\"Default\" file=\"Shape.model\"/></Product>"
+                            "<Link kind=\"Product\" target=\"Bolt.CATPart\"/>"
+                            "<Link kind=\"Design\" target=\"Bolt.CATPart\"/>"
+                            "<Link kind=\"DesignTable\" target=\"Sub.CATProduct\"/>"
+                            "<Link kind=\"Design\" target=\"Sub.CATProduct\"/>"
+                            "<Link kind=\"Context\" target=\"Linked.CATPart\"/>"
+                            "<Link kind=\"Result\" target=\"Skin.FEAT\"/>"
+                            "</Document>"));
+  CATDocument* pDoc = Open("Linked.CATPart");
+  ASSERT_NE(pDoc, nullptr);
+  CATListValCATUnicodeString Types{"stale"}, Paths{"stale"};
+  ASSERT_EQ(g_QKTCatiaAPI.GetAllPointedTypeAndPath(pDoc, &Types, &Paths), S_OK);
+  ASSERT_EQ(Types.Size(), 4);
+  ASSERT_EQ(Paths.Size(), 4);
+  // The link to the document itself and the feature file are left out; a kind already held
+  // in the recorded text is not added again; files only the structure names are "unknown".
+  EXPECT_EQ(Paths[1].StdString(), m_xmap.File("Bolt.CATPart"));
+  EXPECT_EQ(Types[1], "Product Design");
+  EXPECT_EQ(Paths[2].StdString(), m_xmap.File("Sub.CATProduct"));
+  EXPECT_EQ(Types[2], "DesignTable");
+  EXPECT_EQ(Paths[3], "Nut.CATPart");
+  EXPECT_EQ(Types[3], "unknown");
+  EXPECT_EQ(Paths[4], "Shape.model");
+  EXPECT_EQ(Types[4], "unknown");
+
+  // A document without links and pointed files gives two empty lists.
+  CATDocument* pNut = nullptr;
+  ASSERT_EQ(QKTDocUtil::GetDocumentPtrInSession("Nut.CATPart", &pNut), S_OK);
+  ASSERT_EQ(g_QKTCatiaAPI.GetAllPointedTypeAndPath(pNut, &Types, &Paths), S_OK);
+  EXPECT_EQ(Types.Size() + Paths.Size(), 0);
+}
+
+// Refreshing a document repairs a link whose file moved next to the document.
+TEST_F(DocUtilTest, RefreshRepairsBrokenLinks) {
+  ASSERT_TRUE(WriteTextFile(m_xmap.File("Broken.CATProduct"),
+                            "<Document type=\"CATProduct\"><Product partNumber=\"BR\"/>"
+                            "<Link kind=\"Product\" target=\"/no/such/folder/Nut.CATPart\"/></Document>"));
+  CATDocument* pDoc = Open("Broken.CATProduct");
+  ASSERT_NE(pDoc, nullptr);
+  EXPECT_EQ(g_QKTCatiaAPI.RefreshDocumentInformation(pDoc), S_OK);
+  CATListValCATUnicodeString Types, Paths;
+  ASSERT_EQ(g_QKTCatiaAPI.GetAllPointedTypeAndPath(pDoc, &Types, &Paths), S_OK);
+  ASSERT_GE(Paths.Size(), 1);
+  EXPECT_EQ(Paths[1].StdString(), m_xmap.File("Nut.CATPart"));
+  EXPECT_THAT(g_QKTCatiaAPI.RefreshDocumentInformation(nullptr), IsPreconditionFailure());
+}
+
+// New CATIA document windows, with the host settings switched off while a document is made.
+class NewWindowTest : public DocUtilTest {
+ protected:
+  void SetUp() override {
+    DocUtilTest::SetUp();
+    SetEnv("CAT_SETTINGS_PATH", m_settings.Path());
+    CATSettingRepository::ResetAll();
+  }
+  static void Write(const char* iRepository, const char* iSetting, int iValue) {
+    ASSERT_GT(CATSettingRepository::GetRepository(iRepository)->WriteSetting(iSetting, &iValue, 1, 0), 0);
+  }
+  static int Read(const char* iRepository, const char* iSetting) {
+    int iValue = -1;
+    (void)CATSettingRepository::GetRepository(iRepository)->ReadSetting(iSetting, &iValue, 1);  // -1: unset
+    return iValue;
+  }
+  TempFolder m_settings;
+};
+
+TEST_F(NewWindowTest, TypesOtherThanPartAndProductAreRefusedBeforeAnythingHappens) {
+  Write("ProductStructure", "IdentType", 1);
+  CATIEditor_var spEditor;
+  for (const char* type : {"part", "PRODUCT", "Drawing"}) {
+    SCOPED_TRACE(type);
+    EXPECT_THAT(QKTDocUtil::CreateNewCatiaDocumentWindow(type, "P-1", &spEditor), IsPreconditionFailure());
+  }
+  EXPECT_EQ(GetPtrSession(), nullptr);
+  EXPECT_EQ(Read("ProductStructure", "IdentType"), 1);
+  EXPECT_THAT(QKTDocUtil::CreateNewCatiaDocumentWindow("Part", "P-1", nullptr), IsPreconditionFailure());
+}
+
+TEST_F(NewWindowTest, ANewDocumentCarriesThePartNumberAndTheSettingsAreSetBack) {
+  const struct {
+    const char* type;
+    int identType;
+    int panelMode;
+    const char* name;
+  } cases[] = {
+      {"Part", 1, 1, "P-1.CATPart"},
+      {"Product", 1, 1, "P-1.CATProduct"},
+      {"Part", 0, 2, "P-1.CATPart"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.identType));
+    Write("ProductStructure", "IdentType", c.identType);
+    Write("PartDocument", "NewPartPanelMode", c.panelMode);
+    CATIEditor_var spEditor;
+    ASSERT_EQ(QKTDocUtil::CreateNewCatiaDocumentWindow(c.type, "P-1", &spEditor), S_OK);
+    ASSERT_TRUE(!!spEditor);
+    CATDocument* pDoc = spEditor->GetEditor()->GetDocument();
+    EXPECT_EQ(pDoc->DisplayName(), c.name);
+    EXPECT_TRUE(pDoc->IsDirty());
+    EXPECT_EQ(Root(pDoc)->GetPartNumber(), "P-1");
+    EXPECT_EQ(CATFrmEditor::GetCurrentEditor(), spEditor->GetEditor());
+    EXPECT_EQ(Read("ProductStructure", "IdentType"), c.identType);
+    EXPECT_EQ(Read("PartDocument", "NewPartPanelMode"), c.panelMode);
+    // Only the new document is left in the session.
+    EXPECT_EQ(GetPtrSession()->GetDocumentCount(), 1);
+    ASSERT_EQ(QKTDocUtil::CloseCurrentDocument(), S_OK);
+    EXPECT_EQ(GetPtrSession()->GetDocumentCount(), 0);
+  }
+}
+
+TEST_F(NewWindowTest, ADocumentOfThatNameInTheSessionIsShownAgain) {
+  Write("ProductStructure", "IdentType", 1);
+  CATIEditor_var spFirst;
+  ASSERT_EQ(QKTDocUtil::CreateNewCatiaDocumentWindow("Product", "ASM-7", &spFirst), S_OK);
+  CATFrmWindow* pFirstWindow = nullptr;
+  ASSERT_EQ(QKTDocUtil::GetCurrentFrmWindowPtr(&pFirstWindow), S_OK);
+  CATIEditor_var spOther = OpenInWindow("Nut.CATPart");
+  CATDocument* pAsm = spFirst->GetEditor()->GetDocument();
+  pAsm->SetDirty(FALSE);
+
+  CATIEditor_var spAgain;
+  ASSERT_EQ(QKTDocUtil::CreateNewCatiaDocumentWindow("Product", "ASM-7", &spAgain), S_OK);
+  EXPECT_EQ(spAgain->GetEditor(), spFirst->GetEditor());
+  CATFrmWindow* pCurrent = nullptr;
+  ASSERT_EQ(QKTDocUtil::GetCurrentFrmWindowPtr(&pCurrent), S_OK);
+  EXPECT_EQ(pCurrent, pFirstWindow);
+  EXPECT_TRUE(pAsm->IsDirty());
+  EXPECT_EQ(GetPtrSession()->GetDocumentCount(), 2);
+
+  // In the session but in no window: nothing is made.
+  CATDocument* pLoose = nullptr;
+  ASSERT_EQ(CATDocumentServices::New("Part", pLoose), S_OK);
+  const CATUnicodeString usPartNumber = Root(pLoose)->GetPartNumber();
+  EXPECT_TRUE(FAILED(QKTDocUtil::CreateNewCatiaDocumentWindow("Part", usPartNumber, &spAgain)));
+  EXPECT_EQ(GetPtrSession()->GetDocumentCount(), 3);
 }
 
 }  // namespace

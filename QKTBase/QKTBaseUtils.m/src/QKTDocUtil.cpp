@@ -20,7 +20,10 @@
 #include "CATInit.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "CATListOfCATUnicodeString.h"
+#include "CATIIniInteractiveSession.h"
+#include "CATIRedrawEvent.h"
 #include "CATSession.h"
+#include "CATSettingRepository.h"
 #include "QKTBaseConstants.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
@@ -499,5 +502,126 @@ HRESULT QKTDocUtil::PrintCatiaDocumentInSessionInfo() {
       QKT_TRACE("    no document root product");
     QKT_TRACE("");
   }
+  QKT_RETURN_OK;
+}
+
+// ---- Document windows ------------------------------------------------------------------------
+
+namespace {
+
+// Switches an integer setting from 1 to 0 for the life of the object and sets it back to 1
+// when the object goes, whichever way the creation it guards ends. A setting that was never
+// written holds no 1 and is left alone.
+class SettingSwitchedOff {
+ public:
+  SettingSwitchedOff(const char* iRepository, const char* iSetting) : m_setting(iSetting) {
+    m_pRepository = CATSettingRepository::GetRepository(iRepository, 0, 1, NULL);
+    if (m_pRepository == NULL) return;
+    int iValue = 0;
+    if (m_pRepository->ReadSetting(iSetting, &iValue, 1) <= 0 || iValue != 1) return;
+    const int iOff = 0;
+    m_bWritten = m_pRepository->WriteSetting(iSetting, &iOff, 1, 0) > 0;
+    m_bSwitched = true;
+  }
+  ~SettingSwitchedOff() { (void)Restore(); }  // a failed write-back was traced by Restore
+  SettingSwitchedOff(const SettingSwitchedOff&) = delete;
+  SettingSwitchedOff& operator=(const SettingSwitchedOff&) = delete;
+
+  // False when the repository is missing or the setting could not be switched.
+  bool Ok() const { return m_pRepository != NULL && (!m_bSwitched || m_bWritten); }
+  // Sets the value back to 1 now (once); false when that write fails.
+  bool Restore() {
+    if (!m_bSwitched) return true;
+    m_bSwitched = false;
+    const int iOn = 1;
+    if (m_pRepository->WriteSetting(m_setting, &iOn, 1, 0) > 0) return true;
+    QKT_TRACE(CATUnicodeString("QKTDocUtil::CreateNewCatiaDocumentWindow -> could not set '") + m_setting +
+              "' back to 1");
+    return false;
+  }
+
+ private:
+  const char* m_setting;
+  CATSettingRepository* m_pRepository = NULL;
+  bool m_bSwitched = false;
+  bool m_bWritten = false;
+};
+
+// A new document of the type in a new current window, through the interactive session.
+HRESULT NewInWindow(const CATUnicodeString& usType, CATIEditor_var* pspIEditor) {
+  CATSession* pSession = NULL;
+  QKT_CHECK_HR(QKTDocUtil::GetSessionPtr(usType, &pSession), "QKTDocUtil::GetSessionPtr");
+  CATIIniInteractiveSession_var spIIniInteractiveSession(pSession);
+  QKT_ASSERT(!!spIIniInteractiveSession);
+  CATIEditor* pEditor = NULL;
+  QKT_CHECK_HR(spIIniInteractiveSession->New(usType, &pEditor), "spIIniInteractiveSession->New");
+  QKT_ASSERT(pEditor != NULL);
+  *pspIEditor = pEditor;
+  pEditor->Release();
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT QKTDocUtil::CreateNewCatiaDocumentWindow(const CATUnicodeString& usCatiaDocType,
+                                                 const CATUnicodeString& usPartNumber,
+                                                 CATIEditor_var* pspIEditorOnDocument) {
+  QKTDebugUtil debug("QKTDocUtil::CreateNewCatiaDocumentWindow", 0);
+  QKT_ASSERT(pspIEditorOnDocument != NULL);
+  QKT_ASSERT(usCatiaDocType == "Part" || usCatiaDocType == "Product");
+  const bool bProduct = usCatiaDocType == "Product";
+  const CATUnicodeString usDocName = usPartNumber + (bProduct ? ".CATProduct" : ".CATPart");
+
+  CATIEditor_var spIEditor;
+  CATDocument* pExisting = NULL;
+  if (SUCCEEDED(CATDocumentServices::GetDocumentInSession(usDocName, pExisting)) && pExisting != NULL) {
+    CATFrmWindow* pWindow = NULL;
+    HRESULT hr = GetFirstWindowPtrOfEditor(static_cast<const CATDocument*>(pExisting), &pWindow);
+    if (FAILED(hr)) return hr;
+    CATFrmLayout* pLayout = CATFrmLayout::GetCurrentLayout();
+    QKT_ASSERT(pLayout != NULL);
+    (void)pLayout->SetCurrentWindow(pWindow);  // the window was found in this layout
+    spIEditor = pExisting;
+    QKT_CHECK_VAR(spIEditor);
+  } else {
+    SettingSwitchedOff IdentType("ProductStructure", "IdentType");
+    QKT_ASSERT(IdentType.Ok());
+    if (bProduct) {
+      QKT_CHECK_HR(NewInWindow("Product", &spIEditor), "NewInWindow");
+    } else {
+      // A part made and dropped first, as the host wants before its first part of a session.
+      CATDocument* pTemporary = NULL;
+      QKT_CHECK_HR(CATDocumentServices::New("Part", pTemporary), "CATDocumentServices::New");
+      if (pTemporary != NULL)
+        QKT_CHECK_HR(CATDocumentServices::Remove(*pTemporary, 1), "CATDocumentServices::Remove");
+      SettingSwitchedOff NewPartPanelMode("PartDocument", "NewPartPanelMode");
+      QKT_ASSERT(NewPartPanelMode.Ok());
+      QKT_CHECK_HR(NewInWindow("Part", &spIEditor), "NewInWindow");
+      QKT_ASSERT(NewPartPanelMode.Restore());
+    }
+    QKT_ASSERT(IdentType.Restore());
+  }
+
+  *pspIEditorOnDocument = spIEditor;
+  QKT_CHECK_VAR(*pspIEditorOnDocument);
+  CATIProduct_var spIProductOnRoot;
+  QKT_CHECK_HR(GetRootProductFromEditor(*pspIEditorOnDocument, &spIProductOnRoot),
+               "QKTDocUtil::GetRootProductFromEditor");
+  (void)spIProductOnRoot->SetPartNumber(usPartNumber);  // the name is the host's to refuse
+  CATIRedrawEvent_var spIRedrawEvent(spIProductOnRoot);
+  if (!!spIRedrawEvent) (void)spIRedrawEvent->Redraw();  // a redraw that fails changes nothing
+  CATFrmEditor* pFrmEditor = (*pspIEditorOnDocument)->GetEditor();
+  QKT_ASSERT(pFrmEditor != NULL && pFrmEditor->GetDocument() != NULL);
+  pFrmEditor->GetDocument()->SetDirty(TRUE);
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTDocUtil::CloseCurrentDocument() {
+  QKTDebugUtil debug("QKTDocUtil::CloseCurrentDocument", 0);
+  CATSession* pSession = NULL;
+  QKT_CHECK_HR(GetSessionPtr(&pSession), "QKTDocUtil::GetSessionPtr");
+  CATIIniInteractiveSession_var spIIniInteractiveSession(pSession);
+  QKT_CHECK_VAR(spIIniInteractiveSession);
+  QKT_CHECK_HR(spIIniInteractiveSession->Close(NULL), "spIIniInteractiveSession->Close");
   QKT_RETURN_OK;
 }
