@@ -1,0 +1,94 @@
+// CATIA documents, editors and windows for the rest of the add-in: lookups from editors,
+// windows, features and products to documents and root products, the documents of the host
+// session (found by path, by name and by root part number through the session's indexes),
+// their type, modified state and removal, and the rep node containers of PDM windows.
+//
+// Documents and windows handed back are borrowed from the host session and are never released
+// or deleted by the caller; handles carry their own reference. The class is static only.
+#ifndef QKTDocUtil_h
+#define QKTDocUtil_h
+
+#include "CATBaseUnknown.h"
+#include "CATUnicodeString.h"
+
+class CATDocument;
+class CATFrmEditor;
+class CATFrmWindow;
+class CATIEditor_var;
+class CATIProduct_var;
+class CATISpecObject_var;
+class CATListPtrCATDocument;
+class CATListValCATUnicodeString;
+class CATSession;
+class QKTIPsnNode_var;
+class QKTIRepNodeCont_var;
+
+class QKTDocUtil {
+ public:
+  // ---- Lookups from editors, windows, features and products ----
+  static HRESULT GetDocumentPtr(const CATIEditor_var& spIEditor, CATDocument** ppDocument);
+  static HRESULT GetCurrentFrmWindowPtr(CATFrmWindow** ppFrmWindow);
+  static HRESULT GetWindowDocStorageName(CATFrmWindow* pFrmWindow, CATUnicodeString* pusDocStorageName);
+  // The first window of the current layout that shows the document (plain E_FAIL: none).
+  static HRESULT GetFirstWindowPtrOfEditor(const CATDocument* pDocument, CATFrmWindow** ppFrmWindow);
+  static HRESULT GetFirstWindowPtrOfEditor(CATFrmEditor* pFrmEditor, CATFrmWindow** ppFrmWindow);
+  static HRESULT GetRootProductFromEditor(CATFrmEditor* pFrmEditor, CATIProduct_var* pspIProductOnRoot);
+  static HRESULT GetRootProductFromEditor(const CATIEditor_var& spIEditor, CATIProduct_var* pspIProductOnRoot);
+  static HRESULT GetRootContainerFromDocumentPtr(CATDocument* pDocument, CATBaseUnknown_var* pspBaseUnknownOnRootCont);
+  static HRESULT GetRootContainerFromFrmEditor(CATFrmEditor* pFrmEditor, CATBaseUnknown_var* pspBaseUnknownOnRootCont);
+  // The first root product of the document (plain E_FAIL with a null handle: none).
+  static HRESULT GetDocumentRootProduct(const CATDocument& Document, CATIProduct_var* pspIProductOnRoot);
+  static HRESULT GetRootSpecObjectFromDocumentPtr(CATDocument* pDocument, CATISpecObject_var* pspISpecObjectOnRoot);
+  static HRESULT GetDocumentNameFromSpecObject(const CATISpecObject_var& spISpecObject,
+                                               CATUnicodeString* pusDocumentName);
+  // The document behind a product: its "Default" shape representation or its reference's
+  // document, else the session document whose root product carries the part number. Success
+  // may leave *ppDocument null; *ppDocument must be null on entry.
+  static HRESULT DvzGetDocForProduct(const CATIProduct_var& spIProduct, const CATUnicodeString& usPartNumber,
+                                     CATDocument** ppDocument);
+  static HRESULT GetRepNodeContainer(CATFrmWindow* pQktFrmWindow, QKTIRepNodeCont_var* pspIRepNodeCont);
+  // A new rep node container, bound to no window.
+  static HRESULT CreateRepNodeContainer(QKTIRepNodeCont_var* pspIRepNodeCont);
+
+  // ---- Documents in the session ----
+  // The host's session, created on demand through a temporary document of the type that is
+  // removed again; *ppSession must be null on entry.
+  static HRESULT GetSessionPtr(const CATUnicodeString& usDocType, CATSession** ppSession);
+  static HRESULT GetSessionPtr(CATSession** ppSession);
+  static HRESULT DocumentIsModifiedInSession(const CATUnicodeString& usFilePath, unsigned char* pbIsModifiedInSession);
+  // The session document under the text, else under the exchange-map path of its file name.
+  static HRESULT GetDocumentPtrInSession(const CATUnicodeString& usFilePathOrName, CATDocument** ppDoc);
+  // Unlocks and removes the document; when the host refuses, it is locked again (plain E_FAIL).
+  static HRESULT RemoveDocumentFromSession(CATDocument* pDocument);
+  // The root product of the first product-structure document whose root product has the part
+  // number (plain E_FAIL: none).
+  static HRESULT GetPsnDocumentInSession(const CATUnicodeString& usPartNumber,
+                                         CATIProduct_var* pspIProductOnDocRootProduct);
+  static HRESULT PrintCatiaDocumentInSessionInfo();
+
+  // ---- Document windows ----
+  // The "Part" or "Product" document named by the part number (".CATPart" / ".CATProduct") in
+  // the current window: the window of that document when it is in the session, else a new
+  // document. The settings "IdentType" and "NewPartPanelMode" that are 1 are switched to 0
+  // while the document is created and set back to 1 on every path. The document is marked
+  // dirty and its root product carries the part number.
+  static HRESULT CreateNewCatiaDocumentWindow(const CATUnicodeString& usCatiaDocType,
+                                              const CATUnicodeString& usPartNumber,
+                                              CATIEditor_var* pspIEditorOnDocument);
+  // Closes the document of the current window.
+  static HRESULT CloseCurrentDocument();
+
+ private:
+  friend class TSTDocUtilAccess;
+
+  static HRESULT GetDocumentPtrFromSpecObject(const CATISpecObject_var& spISpecObject, CATDocument** ppDocument);
+  static HRESULT GetDocumentType(CATDocument* pDoc, CATUnicodeString* pusCatiaDocType);
+  static HRESULT GetPsnDocumentsInSession(CATListPtrCATDocument* pPsnDocumentsInSession);
+  static HRESULT GetQktDocumentsInSession(CATListPtrCATDocument* pQktDocumentsInSession);
+  static HRESULT GetAllCATPartDocumentsInSession(CATListPtrCATDocument* pCATPartDocuments);
+  static HRESULT GetPsnNodeFromPath(const CATUnicodeString& usCatiaDocumentPath, QKTIPsnNode_var* pspIPsnNodeOnDocRoot);
+  static HRESULT FilterDocLinks(const CATUnicodeString& usTypeOfSourceDocument, CATListValCATUnicodeString* pListOfTypes,
+                                CATListValCATUnicodeString* pListOfPaths);
+};
+
+#endif
