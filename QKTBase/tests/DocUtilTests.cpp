@@ -23,6 +23,7 @@
 #include "FileTestSupport.h"
 #include "QKTCatiaAPI.h"
 #include "QKTDocUtil.h"
+#include "QKTLoadManager.h"
 #include "QKTIPsnNode.h"
 #include "QKTIRepNodeCont.h"
 #include "QKTProcessTest.h"
@@ -455,6 +456,9 @@ TEST_F(NewWindowTest, ANewDocumentCarriesThePartNumberAndTheSettingsAreSetBack) 
     EXPECT_EQ(pDoc->DisplayName(), c.name);
     EXPECT_TRUE(pDoc->IsDirty());
     EXPECT_EQ(Root(pDoc)->GetPartNumber(), "P-1");
+    unsigned char bCreatedAtLoad = 0;
+    ASSERT_EQ(g_QKTLoadManager.GetCreatedAtLoad(CATIProduct_var(Root(pDoc)), &bCreatedAtLoad), S_OK);
+    EXPECT_EQ(bCreatedAtLoad, 1);
     EXPECT_EQ(CATFrmEditor::GetCurrentEditor(), spEditor->GetEditor());
     EXPECT_EQ(Read("ProductStructure", "IdentType"), c.identType);
     EXPECT_EQ(Read("PartDocument", "NewPartPanelMode"), c.panelMode);
@@ -482,6 +486,11 @@ TEST_F(NewWindowTest, ADocumentOfThatNameInTheSessionIsShownAgain) {
   ASSERT_EQ(QKTDocUtil::GetCurrentFrmWindowPtr(&pCurrent), S_OK);
   EXPECT_EQ(pCurrent, pFirstWindow);
   EXPECT_TRUE(pAsm->IsDirty());
+  ASSERT_EQ(g_QKTLoadManager.SetCreatedAtLoad(CATIProduct_var(Root(pAsm)), 0), S_OK);
+  ASSERT_EQ(QKTDocUtil::CreateNewCatiaDocumentWindow("Product", "ASM-7", &spAgain), S_OK);
+  unsigned char bCreatedAtLoad = 0;
+  ASSERT_EQ(g_QKTLoadManager.GetCreatedAtLoad(CATIProduct_var(Root(pAsm)), &bCreatedAtLoad), S_OK);
+  EXPECT_EQ(bCreatedAtLoad, 1);
   EXPECT_EQ(GetPtrSession()->GetDocumentCount(), 2);
 
   // In the session but in no window: nothing is made.

@@ -31,6 +31,7 @@
 #include "QKTIPsnNode.h"
 #include "QKTIQktFrmWindow.h"
 #include "QKTIRepNodeCont.h"
+#include "QKTLoadManager.h"
 
 namespace {
 
@@ -613,6 +614,7 @@ HRESULT QKTDocUtil::CreateNewCatiaDocumentWindow(const CATUnicodeString& usCatia
   CATFrmEditor* pFrmEditor = (*pspIEditorOnDocument)->GetEditor();
   QKT_ASSERT(pFrmEditor != NULL && pFrmEditor->GetDocument() != NULL);
   pFrmEditor->GetDocument()->SetDirty(TRUE);
+  QKT_CHECK_HR(g_QKTLoadManager.SetCreatedAtLoad(spIProductOnRoot, 1), "g_QKTLoadManager.SetCreatedAtLoad");
   QKT_RETURN_OK;
 }
 
