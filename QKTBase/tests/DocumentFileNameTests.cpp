@@ -13,7 +13,9 @@
 #include "QKTBaseConstants.h"
 #include "QKTFileUtil.h"
 #include "QKTGlobVarsUtil.h"
+#include "CATError.h"
 #include "QKTINode.h"
+#include "QKTMessageUtil.h"
 #include "QKTINodeAttributes.h"
 #include "QKTIPdmObjNode.h"
 #include "QKTTraceUtil.h"
@@ -214,6 +216,63 @@ TEST_F(DocumentFileNameTest, TransferDataOfAFileNode) {
   ASSERT_EQ(S_OK, QKTFileUtil::GetFileClientData(Obj({{"CatiaFileName", "G.CATPart"}}), &usKey, &usInfo, &usPath,
                                                  nullptr, nullptr, &usBase));
   EXPECT_EQ(m_Folder.Path() + "/out/G.CATPart", usPath.StdString());
+}
+
+// Kind, id and parameters of the messages about products and documents.
+TEST_F(DocumentFileNameTest, MessagesAboutProductsAndDocuments) {
+  CATIProduct_var spRoot = Root();
+  CATIProduct_var spBolt = Child(spRoot, "Bolt.1");
+  CATDocument* pAsm = GetPtrSession()->FindByDisplayName("Asm.CATProduct");
+  ASSERT_NE(pAsm, nullptr);
+  struct Case {
+    const char* what;
+    CATError* pMessage;
+    const char* kind;
+    const char* id;
+    std::vector<std::string> params;
+  } cases[] = {
+      {"no link", QKTMessageUtil::PsnNodeHasNoLinkToQkt(spBolt), "QKTInformation",
+       "QKTMessageUtil.PsnNodeHasNoLinkToQkt_1049", {"BOLT ( Bolt.1 )"}},
+      {"no link, reference", QKTMessageUtil::PsnNodeHasNoLinkToQkt(spRoot), "QKTInformation",
+       "QKTMessageUtil.PsnNodeHasNoLinkToQkt_1049", {"ASM (  )"}},
+      {"no link, null", QKTMessageUtil::PsnNodeHasNoLinkToQkt(CATIProduct_var()), "QKTInformation",
+       "QKTMessageUtil.PsnNodeHasNoLinkToQkt_1049", {""}},
+      {"embedded", QKTMessageUtil::PsnEmbeddedComponentNotSupported(Child(spRoot, "Comp.1")), "QKTWarning",
+       "QKTMessageUtil.PsnEmbeddedComponentNotSupported_1050", {"COMP ( Comp.1 )"}},
+      {"no shape", QKTMessageUtil::PsnNodeHasNoShapeRep(spBolt), "QKTWarning",
+       "QKTMessageUtil.PsnNodeHasNoShapeRep_1051", {"BOLT ( Bolt.1 )"}},
+      {"part number", QKTMessageUtil::PartNumberAlreadyExistsWarning(*pAsm, "P-1"), "QKTWarning",
+       "QKTMessageUtil.PartNumberAlreadyExistsInStructure_1083", {"Asm.CATProduct", "P-1"}},
+      {"not opened", QKTMessageUtil::CatiaDocumentCouldNotBeOpened(pAsm), "QKTError",
+       "QKTMessageUtil.CatiaDocumentCouldNotBeOpened_1094", {"Asm.CATProduct"}},
+      {"not opened, null", QKTMessageUtil::CatiaDocumentCouldNotBeOpened(nullptr), "QKTError",
+       "QKTMessageUtil.CatiaDocumentCouldNotBeOpened_1094", {""}},
+      {"not in PDM, product", QKTMessageUtil::NoDuplicateFileNotExistingInPdmInformation(spBolt), "QKTInformation",
+       "QKTMessageUtil.NoDuplicateFileNotExistingInPdm_1143", {"<no PSN node interface>/Bolt.1"}},
+      {"not in PDM, document", QKTMessageUtil::NoDuplicateFileNotExistingInPdmInformation(pAsm), "QKTInformation",
+       "QKTMessageUtil.NoDuplicateFileNotExistingInPdm_1143", {"Asm.CATProduct"}},
+      {"not loaded, product", QKTMessageUtil::NoDuplicateNotLoadedFromPdmInformation(spRoot), "QKTInformation",
+       "QKTMessageUtil.NoDuplicateNotLoadedFromPdm_1144", {"ASM"}},
+      {"not loaded, document", QKTMessageUtil::NoDuplicateNotLoadedFromPdmInformation(pAsm), "QKTInformation",
+       "QKTMessageUtil.NoDuplicateNotLoadedFromPdm_1144", {"Asm.CATProduct"}},
+      {"dirty, product", QKTMessageUtil::NoDuplicateFileIsDirtyInformation(spRoot), "QKTInformation",
+       "QKTMessageUtil.NoDuplicateFileIsDirty_1145", {"ASM"}},
+      {"dirty, document", QKTMessageUtil::NoDuplicateFileIsDirtyInformation(pAsm), "QKTInformation",
+       "QKTMessageUtil.NoDuplicateFileIsDirty_1145", {"Asm.CATProduct"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NE(c.pMessage, nullptr);
+    CATErrorPoolAdopt(c.pMessage);
+    EXPECT_STREQ(c.kind, c.pMessage->IsA());
+    EXPECT_EQ(std::string(c.id), c.pMessage->GetMsgId());
+    std::vector<std::string> params;
+    for (const CATUnicodeString& p : c.pMessage->GetNLSParameters()) params.push_back(p.StdString());
+    EXPECT_EQ(c.params, params);
+  }
+  // Without a document or a product there is nothing to name.
+  EXPECT_EQ(nullptr, QKTMessageUtil::NoDuplicateFileIsDirtyInformation(static_cast<const CATDocument*>(nullptr)));
+  EXPECT_EQ(nullptr, QKTMessageUtil::NoDuplicateFileIsDirtyInformation(CATIProduct_var()));
 }
 
 }  // namespace
