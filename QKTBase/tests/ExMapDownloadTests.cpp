@@ -194,6 +194,12 @@ TEST_F(ExMapTest, WritingDeletingRenamingAndLocalChanges) {
   ASSERT_EQ(S_OK, QKTFileUtil::FileExistsInExMap("U.CATPart", &bExists, &bModified));
   EXPECT_EQ(1, bModified);
 
+  CATUnicodeString usTime;
+  ASSERT_EQ(S_OK, QKTFileUtil::GetLastModificationFromCatiaFileQktNode(FileNode("U.CATPart"), &usTime));
+  EXPECT_EQ(TimeOf("U.CATPart"), usTime.StdString());
+  EXPECT_THAT(QKTFileUtil::GetLastModificationFromCatiaFileQktNode(FileNode("Missing.CATPart"), &usTime),
+              FailsWithMessageId("QKTMessageUtil.FileOperationFailed_1160"));
+
   Put("V.CATPart", "v");
   EXPECT_THAT(QKTFileUtil::RenameFileInExMap("Missing.CATPart", "W.CATPart", 0),
               IsPreconditionFailure("Result == CATLibSuccess"));
