@@ -1,5 +1,6 @@
 // The CATIA file of documents, editors, windows, products and PDM nodes (see QKTFileUtil.h).
 #include "CATDocument.h"
+#include "CATError.h"
 #include "CATFrmEditor.h"
 #include "CATFrmWindow.h"
 #include "CATIDocId.h"
@@ -20,6 +21,13 @@
 #include "QKTMessageUtil.h"
 
 namespace {
+
+// Lists the message in the information list, which copies its text, and releases it.
+HRESULT AddToInfoList(CATError* pMessage) {
+  HRESULT hr = QKTGlobVarsUtil::AddMessageToInfoListDialog(pMessage);
+  if (pMessage) pMessage->Release();
+  return hr;
+}
 
 // The document that holds the object, null when it has none.
 CATDocument* DocumentOf(const CATBaseUnknown_var& spObject) {
@@ -238,7 +246,7 @@ HRESULT QKTFileUtil::FindDocumentInSession(const CATUnicodeString& usPath, CATDo
       usUpperStorage.ToUpper();
       usUpperPath.ToUpper();
       if (usUpperStorage != usUpperPath)
-        QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialog(
+        QKT_CHECK_HR(AddToInfoList(
                          QKTMessageUtil::DocumentInSessionNotInExMapInformation(usDocFileName)),
                      "QKTGlobVarsUtil::AddMessageToInfoListDialog");
     }

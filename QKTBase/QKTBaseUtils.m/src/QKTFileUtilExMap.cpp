@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "CATDocument.h"
+#include "CATError.h"
 #include "CATSession.h"
 #include "CATLib.h"
 #include "CATListOfCATBaseUnknown.h"
@@ -29,6 +30,13 @@
 #include "QKTTraceUtil.h"
 
 namespace {
+
+// Lists the message in the information list, which copies its text, and releases it.
+HRESULT AddToInfoList(CATError* pMessage) {
+  HRESULT hr = QKTGlobVarsUtil::AddMessageToInfoListDialog(pMessage);
+  if (pMessage) pMessage->Release();
+  return hr;
+}
 
 const CATUnicodeString kBackupPrefix = "QKTBACKUP_";
 const int kBackupPrefixLength = 10;
@@ -314,7 +322,7 @@ HRESULT QKTFileUtil::RemovePrefixFromFilesInExMap() {
       QKT_TRACE("QKTFileUtil::RemovePrefixFromFilesInExMap -> Could not delete backup file " + usBackupPath);
   }
   if (KeptBackups.Size() > 0)
-    QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialog(QKTMessageUtil::RestoreBackupFileError(KeptBackups)),
+    QKT_CHECK_HR(AddToInfoList(QKTMessageUtil::RestoreBackupFileError(KeptBackups)),
                  "QKTGlobVarsUtil::AddMessageToInfoListDialog");
   QKT_RETURN_OK;
 }
@@ -346,8 +354,7 @@ HRESULT QKTFileUtil::CollectAllFilesWhereDownloadNecessary(const CATListValCATBa
       usIndex.BuildFromNum(i, "%d");
       QKT_TRACE("QKTFileUtil::CollectAllFilesWhereDownloadNecessary -> i:'" + usIndex + "' : " + usNode +
                 " -> QKTPdmGraphUtil::GetCatiaFileNodeInformation !");
-      QKT_CHECK_HR(
-          QKTGlobVarsUtil::AddMessageToInfoListDialog(QKTMessageUtil::PdmObjectDoesNotContainFileWarning(usNode)),
+      QKT_CHECK_HR(AddToInfoList(QKTMessageUtil::PdmObjectDoesNotContainFileWarning(usNode)),
           "QKTGlobVarsUtil::AddMessageToInfoListDialog");
       continue;
     }
