@@ -4,6 +4,7 @@
 #ifndef QKTCreateRelationNotif_h
 #define QKTCreateRelationNotif_h
 
+#include "CATIProduct.h"
 #include "CATNotification.h"
 #include "CATUnicodeString.h"
 #include "QKTIRepNode.h"
@@ -19,6 +20,9 @@ class QKTCreateRelationNotif : public CATNotification {
   HRESULT SetLeftAndRightObject(const QKTIRepNode_var& spIRepNodeOnLeftObject,
                                 const QKTIRepNode_var& spIRepNodeOnRightObject);
   HRESULT GetLeftAndRightObject(QKTIRepNode_var* pspIRepNodeOnLeftObject, QKTIRepNode_var* pspIRepNodeOnRightObject);
+  // The product instance the pasted node stands for; an empty handle is stored as well.
+  HRESULT SetPsnInstanceNode(const CATIProduct_var& spIProductOnPsnInstanceNode);
+  HRESULT GetPsnInstanceNode(CATIProduct_var* pspIProductOnPsnInstanceNode);
   // "QKTCreateRelationNotif".
   virtual CATUnicodeString GetNotificationName();
 
@@ -28,6 +32,7 @@ class QKTCreateRelationNotif : public CATNotification {
 
   QKTIRepNode_var m_spIRepNodeOnLeftObject;
   QKTIRepNode_var m_spIRepNodeOnRightObject;
+  CATIProduct_var m_spIProductOnPsnInstanceNode;
 };
 
 #endif

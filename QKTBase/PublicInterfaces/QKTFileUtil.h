@@ -21,6 +21,18 @@
 #include "CATDataType.h"
 #include "CATUnicodeString.h"
 
+class CATBaseUnknown_var;
+class CATDocument;
+class CATFrmEditor;
+class CATFrmWindow;
+class CATIEditor_var;
+class CATIProduct_var;
+class CATListValCATBaseUnknown_var;
+class QKTINodeAttributes_var;
+class QKTIPdmNode_var;
+class QKTIPdmObjNode_var;
+class QKTIRepNode_var;
+
 class QKTFileUtil {
  public:
   // ---- Names and paths ----
@@ -123,6 +135,98 @@ class QKTFileUtil {
   // Sets access and modification time of the exchange-map file of that name to the PDM time.
   // A PDM text of the wrong length is a failure without error object (ConvertTimestampPdmToClient).
   static HRESULT SetTimestampOnFile(const CATUnicodeString& usFileName, const CATUnicodeString& usPdmTimeStamp);
+
+  // ---- CATIA files of documents, products and PDM nodes ----
+  // The "CatiaFileName" of the node's "QktInfo" (the node must be a PDM node; a node without
+  // the entry fails, an empty entry gives the empty name).
+  static HRESULT GetFileName(const QKTINodeAttributes_var& spINodeAttributesOnCatiaFileNode,
+                             CATUnicodeString* pusFileName);
+  // The same for the PDM node a rep node shows, and for a PDM object node.
+  static HRESULT GetFileName(const QKTIRepNode_var& spIRepNodeOnCatiaFileNode, CATUnicodeString* pusFileName);
+  static HRESULT GetFileName(const QKTIPdmObjNode_var& spIPdmObjNodeOnCatiaFileNode, CATUnicodeString* pusFileName);
+  // The file name of the document's storage name and, when asked, its document type.
+  static HRESULT GetFileName(CATDocument* pDocument, CATUnicodeString* pusFileName,
+                             CATUnicodeString* pusFileType = NULL);
+  static HRESULT GetFileName(const CATIEditor_var& spIEditor, CATUnicodeString* pusFileName,
+                             CATUnicodeString* pusFileType = NULL);
+  // The document that holds the product object itself (not the document of its reference).
+  static HRESULT GetFileName(const CATIProduct_var& spIProduct, CATUnicodeString* pusFileName,
+                             CATUnicodeString* pusFileType = NULL);
+  // File name and type of the product's reference: the reference's document; for an embedded
+  // component or an unloaded reference the document of its "Default" shape representation
+  // (the geometry document's name for a cgr); without one, the reference's file name with the
+  // type usEMBCOMP, or the empty name with usBROKENLINK when there is no reference either.
+  static HRESULT GetReferenceFileName(const CATIProduct_var& spIProduct, CATUnicodeString* pusFileName,
+                                      CATUnicodeString* pusFileType = NULL);
+  // A frame editor without document: a failure without error object, nothing written.
+  static HRESULT GetRootDocFileName(CATFrmEditor* pFrmEditor, CATUnicodeString* pusFileName,
+                                    CATUnicodeString* pusFileType = NULL);
+  // Any failure of the editor's form is reported as the failed call "GetRootDocFileName".
+  static HRESULT GetRootDocFileName(CATFrmWindow* pFrmWindow, CATUnicodeString* pusFileName,
+                                    CATUnicodeString* pusFileType = NULL);
+  static HRESULT GetFileType(CATDocument* pDocument, CATUnicodeString* pusFileType);
+  // An editor without document: a failure without error object.
+  static HRESULT GetFileType(CATFrmWindow* pFrmWindow, CATUnicodeString* pusFileType);
+  // The first session document (in session order) whose file name equals the path's file name
+  // exactly, or null. When its storage name differs from the path (even ignoring case), the
+  // information "DocumentInSessionNotInExMap_1148" goes to the information list.
+  static HRESULT FindDocumentInSession(const CATUnicodeString& usPath, CATDocument** ppDocument);
+  // The exchange-map path of the CATIA file of a rep node or a PDM node: E_FAIL for any other
+  // object and a failure without error object for an empty file name (no failure line either).
+  static HRESULT GetCatiaFileExMapPath(const CATBaseUnknown_var& spCatiaFileNode, CATUnicodeString* pusFullFilePath);
+  // Transfer data of a PDM file node: key, "QktFileObjectId" ("-" when missing), the file's
+  // path in the base directory (the exchange map without one; left unwritten for an empty file
+  // name) and, when asked, "QktCreateNewVersion" ("-" when missing) and the versioning flag
+  // ("true" when the update parameter "Versioning" is true and the node does not ask for a
+  // new version itself).
+  static HRESULT GetFileClientData(const QKTIPdmNode_var& spIPdmNodeOnCatiaFileNode, CATUnicodeString* pusPdmKey,
+                                   CATUnicodeString* pusInfo, CATUnicodeString* pusExMapFilePath,
+                                   CATUnicodeString* pusCreateNewVersion = NULL,
+                                   CATUnicodeString* pusVersioning = NULL,
+                                   const CATUnicodeString* pusBaseDirectory = NULL);
+
+  // ---- Files of the exchange map ----
+  // Writes the text (and two line feeds) safely into that file of the exchange map.
+  static HRESULT WriteToExMap(const CATUnicodeString& usString, const CATUnicodeString& usFileName);
+  // Deletes the file of the directory (the exchange map without one) unless the session's
+  // debug flag is set; a missing file is no failure. An empty name is a broken precondition.
+  static HRESULT DeleteFileInExmapIfDebugIsOff(const CATUnicodeString& usFileName,
+                                               const CATUnicodeString* pusDirectory = NULL);
+  // Deletes that file of the exchange map unless the session's debug flag is set.
+  static HRESULT DeleteResponseXmlIfNecessary(const CATUnicodeString& usFileName);
+  // Whether the file is in the directory (the exchange map without one) and, when asked,
+  // whether its exchange-map copy changed since the PDM was last updated from it (its time
+  // differs from the record's; an unrecorded file counts as unchanged).
+  static HRESULT FileExistsInExMap(const CATUnicodeString& usFileName, unsigned char* pbFileExistsInExMap,
+                                   unsigned char* pbIsModifiedInExMap = NULL, CATUnicodeString* pusDirectory = NULL);
+  // Renames a file inside the exchange map; with the replace flag a file of the new name is
+  // deleted first. A refused rename is a broken precondition.
+  static HRESULT RenameFileInExMap(const CATUnicodeString& usOldFileName, const CATUnicodeString& usNewFileName,
+                                   const unsigned char& ibReplace);
+  // Sets the CATIA files of the exchange map aside under the prefix "QKTBACKUP_", but for those
+  // of the keep list (PDM file object nodes), those of session documents and earlier backups.
+  // A backup is never renamed over an existing file.
+  static HRESULT AddPrefixToFilesInExMap(const CATListValCATBaseUnknown_var& KeepList);
+  // Gives every "QKTBACKUP_" file its name back. When a file of that name exists meanwhile, the
+  // backup is deleted only when it holds no local work (same content, or unchanged since the
+  // PDM was last updated from it); otherwise it stays and the information list names it.
+  static HRESULT RemovePrefixFromFilesInExMap();
+  // The download decision: appends the PDM file object nodes whose files must be downloaded.
+  // The record of downloaded files is indexed once per call. A file changed in the exchange
+  // map (or present there without a record) is overwritten only after the user said yes to
+  // the one question of the call; a kept file's node gets "QktDownloaded" "true". A file loaded
+  // in the session is not downloaded.
+  static HRESULT CollectAllFilesWhereDownloadNecessary(const CATListValCATBaseUnknown_var& Nodes,
+                                                       CATListValCATBaseUnknown_var* pCatiaFilesToDownload);
+  // The same decision for one node.
+  static HRESULT DownloadIsNecessary(const QKTIPdmNode_var& spIPdmNodeOnFile, unsigned char* pbDownloadIsNecessary);
+
+  // ---- File times of documents and nodes ----
+  // The modification time (client time text) of the node's CATIA file in the exchange map.
+  static HRESULT GetLastModificationFromCatiaFileQktNode(const CATBaseUnknown_var& spINode,
+                                                         CATUnicodeString* pusLastModDate);
+  // The modification time (client time text) of the document's storage file.
+  static HRESULT GetLastModificationFromDocument(CATDocument* pDocument, CATUnicodeString* pusLastModDate);
 
  private:
   QKTFileUtil() = delete;

@@ -9,7 +9,9 @@
 
 #include "CATDataType.h"
 
+class CATDocument;
 class CATError;
+class CATIProduct_var;
 class CATIDOMDocument_var;
 class CATListValCATBaseUnknown_var;
 class CATListValCATUnicodeString;
@@ -323,7 +325,38 @@ class QKTMessageUtil {
                                           const CATUnicodeString& iusAutonameRule,
                                           CATUnicodeString* pusUpdateMsgString);
 
+  // ---- Messages about products and documents ----
+  // Product text: part number, " ( ", instance name, " )" (an empty name when it cannot be read;
+  // an empty text when the product cannot be read at all).
+  // QKTInformation "PsnNodeHasNoLinkToQkt_1049": the product is not linked to the PDM.
+  static CATError* PsnNodeHasNoLinkToQkt(const CATIProduct_var& spIProduct);
+  // QKTWarning "PsnEmbeddedComponentNotSupported_1050".
+  static CATError* PsnEmbeddedComponentNotSupported(const CATIProduct_var& spIProduct);
+  // QKTWarning "PsnNodeHasNoShapeRep_1051".
+  static CATError* PsnNodeHasNoShapeRep(const CATIProduct_var& spIProduct);
+  // QKTWarning "PartNumberAlreadyExistsInStructure_1083": the document's file name and iusPartNumber.
+  static CATError* PartNumberAlreadyExistsWarning(const CATDocument& iDocument, const CATUnicodeString& iusPartNumber);
+  // QKTInformation "CreatePdmFileObjectAndRelateToPart_1086": the display name of the class and
+  // the product's part number (empty for a null product).
+  static CATError* CreatePdmFileObjectAndRelateToPart(const CATUnicodeString& iusClassName,
+                                                      const CATIProduct_var& spIProduct);
+  // QKTError "CatiaDocumentCouldNotBeOpened_1094": the document's display name (empty for null).
+  static CATError* CatiaDocumentCouldNotBeOpened(const CATDocument* pDocument);
+  // QKTInformation "NoDuplicateFileNotExistingInPdm_1143", "NoDuplicateNotLoadedFromPdm_1144",
+  // "NoDuplicateFileIsDirty_1145": the product's node text, or the document's file name (a null
+  // document gives null).
+  static CATError* NoDuplicateFileNotExistingInPdmInformation(const CATIProduct_var& spIProduct);
+  static CATError* NoDuplicateFileNotExistingInPdmInformation(const CATDocument* pDocument);
+  static CATError* NoDuplicateNotLoadedFromPdmInformation(const CATIProduct_var& spIProduct);
+  static CATError* NoDuplicateNotLoadedFromPdmInformation(const CATDocument* pDocument);
+  static CATError* NoDuplicateFileIsDirtyInformation(const CATIProduct_var& spIProduct);
+  static CATError* NoDuplicateFileIsDirtyInformation(const CATDocument* pDocument);
+
  private:
+  // The product text: the part number and, with the flag, " ( " instance name " )". Failures
+  // are traced and leave the text as it was.
+  static void PsnNodeToString(const CATIProduct_var& spIProductOnPsnNode, CATUnicodeString* pusPsnNodeString,
+                              unsigned char ibWithInstanceName);
   // Appends the entries to *pusString, each followed by ", " and a line break (the last by a line
   // break alone); after entry iLimit + 1 "..." and a line break end the text.
   static void StringListToString(const CATListValCATUnicodeString& iList, CATUnicodeString* pusString, int iLimit);

@@ -2,10 +2,15 @@
 // update request, and the login events dispatched through a callback manager.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "CATCallbackManager.h"
+#include "CATDocumentServices.h"
+#include "CATIDocRoots.h"
+#include "CATIProduct.h"
+#include "CATSession.h"
 #include "CATError.h"
 #include "QKTCreateRelationNotif.h"
 #include "QKTLoginNotification.h"
@@ -151,4 +156,28 @@ TEST_F(NotifTest, CreateRelationRequestKeepsItsLastCompletePair) {
   }
   // The request released its nodes with it.
   EXPECT_EQ(TSTNode::s_Live, liveBefore);
+}
+
+TEST_F(NotifTest, CreateRelationRequestCarriesTheProductInstance) {
+  CATDocument* pDoc = nullptr;
+  ASSERT_EQ(S_OK, CATDocumentServices::New("Part", pDoc));
+  CATIDocRoots_var spRoots(pDoc);
+  std::unique_ptr<CATListValCATBaseUnknown_var> pRoots(spRoots->GiveDocRoots());
+  CATIProduct_var spProduct((*pRoots)[1]);
+  ASSERT_TRUE(!!spProduct);
+  QKTCreateRelationNotif* pNotif = new QKTCreateRelationNotif();
+  CATIProduct_var spOut;
+  ASSERT_EQ(S_OK, pNotif->GetPsnInstanceNode(&spOut));
+  EXPECT_TRUE(!spOut);  // empty after construction
+  ASSERT_EQ(S_OK, pNotif->SetPsnInstanceNode(spProduct));
+  ASSERT_EQ(S_OK, pNotif->GetPsnInstanceNode(&spOut));
+  EXPECT_TRUE(spOut == spProduct);
+  EXPECT_THAT(pNotif->GetPsnInstanceNode(nullptr), IsPreconditionFailure("pspIProductOnPsnInstanceNode != NULL"));
+  // An empty handle is stored like any other.
+  ASSERT_EQ(S_OK, pNotif->SetPsnInstanceNode(CATIProduct_var()));
+  ASSERT_EQ(S_OK, pNotif->GetPsnInstanceNode(&spOut));
+  EXPECT_TRUE(!spOut);
+  pNotif->Release();
+  spProduct = CATIProduct_var();
+  (void)Delete_Session("test");  // always succeeds
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CATError.h"
+#include "CATIProduct.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "CATListOfCATUnicodeString.h"
 #include "CATMsgCatalog.h"
@@ -249,6 +250,7 @@ class UserMessageTableTest : public schematest::SchemaFileTest {
       {"ActivateCatiaNodeInformation", [] { return QKTMessageUtil::ActivateCatiaNodeInformation(); }, "QKTInformation", "QKTMessageUtil.ActivateCatiaNode_1149", 1149, {}},
       {"NecessaryInternalAttributeMissingError", [] { return QKTMessageUtil::NecessaryInternalAttributeMissingError(MakePdmNode("n"), "v2"); }, "QKTError", "QKTMessageUtil.NecessaryInternalAttributeMissing_1043", 1043, {part, "v2"}},
       {"CouldNotCreatePdmObject", [] { return QKTMessageUtil::CouldNotCreatePdmObject("Part"); }, "QKTInformation", "QKTMessageUtil.CouldNotCreatePdmObject_1085", 1085, {part}},
+      {"CreatePdmFileObjectAndRelateToPart", [] { return QKTMessageUtil::CreatePdmFileObjectAndRelateToPart("Part", CATIProduct_var()); }, "QKTInformation", "QKTMessageUtil.CreatePdmFileObjectAndRelateToPart_1086", 1086, {part, ""}},
       {"AddSubPartPdmRelation", [] { return QKTMessageUtil::AddSubPartPdmRelation("ASM/P1.1"); }, "QKTInformation", "QKTMessageUtil.AddSubPartPdmRelation_1089", 1089, {"P1.1"}},
       {"RemoveSubPartPdmRelation", [] { return QKTMessageUtil::RemoveSubPartPdmRelation("P2.1"); }, "QKTInformation", "QKTMessageUtil.RemoveSubPartPdmRelation_1090", 1090, {"P2.1"}},
       {"NoBomChildNodesAllowed", [] {

@@ -28,4 +28,17 @@ HRESULT QKTCreateRelationNotif::GetLeftAndRightObject(QKTIRepNode_var* pspIRepNo
   QKT_RETURN_OK;
 }
 
+HRESULT QKTCreateRelationNotif::SetPsnInstanceNode(const CATIProduct_var& spIProductOnPsnInstanceNode) {
+  QKTDebugUtil debug("QKTCreateRelationNotif::SetPsnInstanceNode", 0);
+  m_spIProductOnPsnInstanceNode = spIProductOnPsnInstanceNode;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTCreateRelationNotif::GetPsnInstanceNode(CATIProduct_var* pspIProductOnPsnInstanceNode) {
+  QKTDebugUtil debug("QKTCreateRelationNotif::GetPsnInstanceNode", 0);
+  QKT_ASSERT(pspIProductOnPsnInstanceNode != NULL);
+  *pspIProductOnPsnInstanceNode = m_spIProductOnPsnInstanceNode;
+  QKT_RETURN_OK;
+}
+
 CATUnicodeString QKTCreateRelationNotif::GetNotificationName() { return "QKTCreateRelationNotif"; }

@@ -1,0 +1,439 @@
+// Files of the exchange map: writing and deleting, existence and local changes, the backup
+// pair around a load, and the download decision (see QKTFileUtil.h).
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "CATDocument.h"
+#include "CATError.h"
+#include "CATSession.h"
+#include "CATLib.h"
+#include "CATListOfCATBaseUnknown.h"
+#include "CATListOfCATUnicodeString.h"
+#include "CATMsgCatalog.h"
+#include "QKTDebugUtil.h"
+#include "QKTFailureChecks.h"
+#include "QKTFileUtil.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTIGlobal.h"
+#include "QKTINode.h"
+#include "QKTIPdmNode.h"
+#include "QKTIPdmObjNode.h"
+#include "QKTInfoUtil.h"
+#include "QKTMessageUtil.h"
+#include "QKTPromptUtil.h"
+#include "QKTSchemaUtil.h"
+#include "QKTTraceUtil.h"
+
+namespace {
+
+// Lists the message in the information list, which copies its text, and releases it.
+HRESULT AddToInfoList(CATError* pMessage) {
+  HRESULT hr = QKTGlobVarsUtil::AddMessageToInfoListDialog(pMessage);
+  if (pMessage) pMessage->Release();
+  return hr;
+}
+
+const CATUnicodeString kBackupPrefix = "QKTBACKUP_";
+const int kBackupPrefixLength = 10;
+
+// The record of downloaded files, read once, with an index from file name to its first entry.
+struct DownloadRecord {
+  CATListValCATUnicodeString names, pdmDates, atDownload, atLastPdmUpdate;
+  std::unordered_map<std::string, int> firstIndex;  // 1-based
+
+  HRESULT Read() {
+    QKT_CHECK_HR(QKTGlobVarsUtil::GetDownloadedFileInformation(&names, &pdmDates, &atDownload, &atLastPdmUpdate),
+                 "QKTGlobVarsUtil::GetDownloadedFileInformation");
+    for (int i = names.Size(); i >= 1; --i) firstIndex[names[i].StdString()] = i;
+    QKT_RETURN_OK;
+  }
+  int Find(const CATUnicodeString& usFileName) const {
+    auto found = firstIndex.find(usFileName.StdString());
+    return found == firstIndex.end() ? 0 : found->second;
+  }
+};
+
+// Whether the exchange-map file of the name changed since the PDM was last updated from it:
+// its modification time differs from the recorded one. A name without record is unchanged.
+HRESULT IsModifiedInExMap(const CATUnicodeString& usFileName, const DownloadRecord& record,
+                          unsigned char* pbIsModified) {
+  *pbIsModified = 0;
+  CATUnicodeString usPath, usLastModDate;
+  QKT_CHECK_HR(QKTFileUtil::CreateExMapFilePath(usFileName, &usPath), "CreateExMapFilePath");
+  QKT_CHECK_HR(QKTFileUtil::GetLastModificationFromFile(usPath, &usLastModDate), "GetLastModificationFromFile");
+  QKT_ASSERT(record.atLastPdmUpdate.Size() == record.atDownload.Size());
+  const int index = record.Find(usFileName);
+  if (index == 0) QKT_RETURN_OK;
+  QKT_ASSERT(record.atDownload.Size() >= index);
+  if (usLastModDate != record.atLastPdmUpdate[index]) {
+    QKT_TRACE("QKTFileUtil::FileExistsInExMap -> usLastModDate != usLocalLastPdmUpdateTimeStamp -> "
+              "*pbIsModifiedInExMap = TRUE");
+    *pbIsModified = 1;
+  }
+  QKT_RETURN_OK;
+}
+
+// Renames without ever replacing an existing file: false (errno EEXIST) when the new name is
+// taken.
+bool RenameNoReplace(const CATUnicodeString& usOldPath, const CATUnicodeString& usNewPath) {
+  const std::string oldPath = usOldPath.StdString(), newPath = usNewPath.StdString();
+  if (::renameat2(AT_FDCWD, oldPath.c_str(), AT_FDCWD, newPath.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the flag: a second name, then the old one goes.
+  if (::link(oldPath.c_str(), newPath.c_str()) != 0) return false;
+  (void)::unlink(oldPath.c_str());  // the file is safe under its new name either way
+  return true;
+}
+
+bool SameContent(const CATUnicodeString& usPath1, const CATUnicodeString& usPath2) {
+  std::string content1, content2;
+  return CATReadWholeFile(usPath1.ConvertToChar(), &content1) == CATLibSuccess &&
+         CATReadWholeFile(usPath2.ConvertToChar(), &content2) == CATLibSuccess && content1 == content2;
+}
+
+// The set-aside CATIA file types, in the order they are tested.
+bool IsCatiaFileType(const CATUnicodeString& usName) {
+  static const char* const kTypes[] = {"model", "CATPart", "CATDrawing", "cgr", "CATProduct"};
+  for (const char* type : kTypes)
+    if (QKTFileUtil::FileHasExtension(usName, type)) return true;
+  return false;
+}
+
+// An open directory, closed on every path.
+class OpenDirectory {
+ public:
+  explicit OpenDirectory(const CATUnicodeString& usPath)
+      : m_open(CATOpenDirectory(usPath.ConvertToChar(), &m_directory) == CATLibSuccess) {}
+  ~OpenDirectory() {
+    if (m_open) (void)CATCloseDirectory(&m_directory);  // reading is over either way
+  }
+  OpenDirectory(const OpenDirectory&) = delete;
+  OpenDirectory& operator=(const OpenDirectory&) = delete;
+  bool IsOpen() const { return m_open; }
+  // The next entry name; false at the end or when reading fails.
+  bool Next(CATUnicodeString* pusName) {
+    CATDirectoryEntry entry;
+    int end = 0;
+    if (CATReadDirectory(&m_directory, &entry, &end) != CATLibSuccess || end) return false;
+    *pusName = entry.name;
+    return true;
+  }
+
+ private:
+  CATDirectory m_directory;
+  bool m_open;
+};
+
+// What the download decision needs of a file node: file name, the PDM's last modification
+// date, and whether a document of that file name is in the session.
+HRESULT GetFileNodeInformation(const QKTIPdmObjNode_var& spIPdmObjNode, CATUnicodeString* pusFileName,
+                               CATUnicodeString* pusPdmDate, unsigned char* pbInSession) {
+  QKTIPdmNode_var spIPdmNode(spIPdmObjNode);
+  QKT_CHECK_VAR(spIPdmNode);
+  QKT_CHECK_HR(QKTInfoUtil::GetCatiaFileNameFromPdm(spIPdmNode, pusFileName), "QKTInfoUtil::GetCatiaFileNameFromPdm");
+  QKT_CHECK_HR(QKTInfoUtil::GetLastModificationDateFromPdm(spIPdmNode, pusPdmDate),
+               "QKTInfoUtil::GetLastModificationDateFromPdm");
+  CATUnicodeString usPath;
+  QKT_CHECK_HR(QKTFileUtil::GetCatiaFileExMapPath(spIPdmObjNode, &usPath), "QKTFileUtil::GetCatiaFileExMapPath");
+  CATDocument* pDocument = NULL;
+  *pbInSession = SUCCEEDED(QKTFileUtil::FindDocumentInSession(usPath, &pDocument)) && pDocument != NULL ? 1 : 0;
+  QKT_RETURN_OK;
+}
+
+// Whether a document of the session is stored under the path.
+bool IsStoredInSession(const CATUnicodeString& usPath) {
+  CATSession* pSession = GetPtrSession();
+  return pSession && pSession->FindByStorageName(usPath) != NULL;
+}
+
+}  // namespace
+
+HRESULT QKTFileUtil::WriteToExMap(const CATUnicodeString& usString, const CATUnicodeString& usFileName) {
+  QKTDebugUtil debug("QKTFileUtil::WriteToExMap", 0);
+  CATUnicodeString usExMapPath, usFilePath;
+  QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMapPath), "QKTSchemaUtil::GetExMapPath");
+  QKT_CHECK_HR(JoinExternalFileName(usExMapPath, usFileName, &usFilePath), "MakePath");
+  QKT_CHECK_HR(WriteStringToFile(usString, usFilePath), "WriteStringToFile");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTFileUtil::DeleteFileInExmapIfDebugIsOff(const CATUnicodeString& usFileName,
+                                                   const CATUnicodeString* pusDirectory) {
+  QKTDebugUtil debug("QKTFileUtil::DeleteFileInExmapIfDebugIsOff", 0);
+  QKT_ASSERT(usFileName != "");
+  unsigned char bDebug = 0;
+  int level = 0;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetDebugFlagStatus(&bDebug, &level), "QKTGlobVarsUtil::GetDebugFlagStatus");
+  if (bDebug) QKT_RETURN_OK;
+  CATUnicodeString usDirectory, usFilePath;
+  if (pusDirectory) {
+    usDirectory = *pusDirectory;
+  } else {
+    QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usDirectory), "QKTSchemaUtil::GetExMapPath");
+  }
+  QKT_CHECK_HR(JoinExternalFileName(usDirectory, usFileName, &usFilePath), "QKTFileUtil::MakePath");
+  (void)CATDeleteFile(usFilePath.ConvertToChar());  // a missing file is nothing to delete
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTFileUtil::DeleteResponseXmlIfNecessary(const CATUnicodeString& usFileName) {
+  QKTDebugUtil debug("QKTFileUtil::DeleteResponseXmlIfNecessary", 0);
+  unsigned char bDebug = 0;
+  int level = 0;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetDebugFlagStatus(&bDebug, &level), "QKTGlobVarsUtil::GetDebugFlagStatus");
+  if (bDebug) QKT_RETURN_OK;
+  CATUnicodeString usExMapPath, usFilePath;
+  QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMapPath), "QKTSchemaUtil::GetExMapPath");
+  QKT_CHECK_HR(JoinExternalFileName(usExMapPath, usFileName, &usFilePath), "QKTFileUtil::MakePath");
+  (void)CATDeleteFile(usFilePath.ConvertToChar());  // a missing file is nothing to delete
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTFileUtil::FileExistsInExMap(const CATUnicodeString& usFileName, unsigned char* pbFileExistsInExMap,
+                                       unsigned char* pbIsModifiedInExMap, CATUnicodeString* pusDirectory) {
+  QKTDebugUtil debug("QKTFileUtil::FileExistsInExMap", 0);
+  QKT_ASSERT(pbFileExistsInExMap != NULL);
+  CATUnicodeString usDirectory, usFilePath;
+  if (pusDirectory) {
+    usDirectory = *pusDirectory;
+  } else {
+    QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usDirectory), "QKTSchemaUtil::GetExMapPath");
+  }
+  QKT_CHECK_HR(JoinExternalFileName(usDirectory, usFileName, &usFilePath), "QKTFileUtil::MakePath");
+  *pbFileExistsInExMap = CATFileAccess(usFilePath.ConvertToChar(), 0) == 0 ? 1 : 0;
+  if (!pbIsModifiedInExMap) QKT_RETURN_OK;
+  *pbIsModifiedInExMap = 0;
+  if (!*pbFileExistsInExMap) QKT_RETURN_OK;
+  DownloadRecord record;
+  QKT_CHECK_HR(record.Read(), "QKTGlobVarsUtil::GetDownloadedFileInformation");
+  QKT_CHECK_HR(IsModifiedInExMap(usFileName, record, pbIsModifiedInExMap), "GetLastModificationFromFile");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTFileUtil::RenameFileInExMap(const CATUnicodeString& usOldFileName, const CATUnicodeString& usNewFileName,
+                                       const unsigned char& ibReplace) {
+  QKTDebugUtil debug("QKTFileUtil::RenameFileInExMap", 0);
+  QKT_ASSERT(usOldFileName != "");
+  QKT_ASSERT(usNewFileName != "");
+  CATUnicodeString usOldPath, usNewPath;
+  QKT_CHECK_HR(CreateExMapFilePath(usOldFileName, &usOldPath), "CreateExMapFilePath");
+  QKT_CHECK_HR(CreateExMapFilePath(usNewFileName, &usNewPath), "CreateExMapFilePath");
+  if (ibReplace) {
+    unsigned char bExists = 0;
+    QKT_CHECK_HR(FileExistsInExMap(usNewFileName, &bExists), "FileExistsInExMap");
+    if (bExists) (void)CATDeleteFile(usNewPath.ConvertToChar());  // the rename replaces it anyway
+  }
+  const CATLibStatus Result = CATRenameFile(usOldPath.ConvertToChar(), usNewPath.ConvertToChar());
+  QKT_ASSERT(Result == CATLibSuccess);
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTFileUtil::AddPrefixToFilesInExMap(const CATListValCATBaseUnknown_var& KeepList) {
+  QKTDebugUtil debug("QKTFileUtil::AddPrefixToFilesInExMap", 0);
+  CATUnicodeString usExMapPath;
+  QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMapPath), "QKTSchemaUtil::GetExMapPath");
+  OpenDirectory directory(usExMapPath);
+  const CATLibStatus LibStatus = directory.IsOpen() ? CATLibSuccess : CATLibError;
+  QKT_ASSERT(LibStatus == CATLibSuccess);
+  std::unordered_map<std::string, bool> namesToKeep;
+  for (int i = 1; i <= KeepList.Size(); ++i) {
+    QKTIPdmObjNode_var spIPdmObjNodeOnFile(KeepList[i]);
+    QKT_CHECK_VAR(spIPdmObjNodeOnFile);
+    CATUnicodeString usName;
+    QKT_CHECK_HR(GetFileName(spIPdmObjNodeOnFile, &usName), "GetFileName");
+    namesToKeep[usName.StdString()] = true;
+  }
+  CATUnicodeString usName;
+  while (directory.Next(&usName)) {
+    CATUnicodeString usPath, usBackupPath;
+    if (FAILED(MakePath(usExMapPath, usName, &usPath))) continue;
+    if (IsStoredInSession(usPath)) continue;
+    if (namesToKeep.count(usName.StdString())) continue;
+    if (usName.SearchSubString(kBackupPrefix) >= 0) continue;
+    if (!IsCatiaFileType(usName)) continue;
+    if (FAILED(MakePath(usExMapPath, kBackupPrefix + usName, &usBackupPath))) continue;
+    // An older backup of the same name is never replaced: the file then keeps its name.
+    if (RenameNoReplace(usPath, usBackupPath)) {
+      QKT_TRACE("QKTFileUtil::AddPrefixToFilesInExMap -> Renamed " + usPath + " to " + usBackupPath);
+    } else {
+      QKT_TRACE("QKTFileUtil::AddPrefixToFilesInExMap -> Could not rename " + usPath + " to " + usBackupPath);
+    }
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTFileUtil::RemovePrefixFromFilesInExMap() {
+  QKTDebugUtil debug("QKTFileUtil::RemovePrefixFromFilesInExMap", 0);
+  CATUnicodeString usExMapPath;
+  QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMapPath), "QKTSchemaUtil::GetExMapPath");
+  OpenDirectory directory(usExMapPath);
+  const CATLibStatus LibStatus = directory.IsOpen() ? CATLibSuccess : CATLibError;
+  QKT_ASSERT(LibStatus == CATLibSuccess);
+  DownloadRecord record;
+  bool bRecordRead = false;
+  CATListValCATUnicodeString KeptBackups;
+  CATUnicodeString usName;
+  while (directory.Next(&usName)) {
+    if (usName.SearchSubString(kBackupPrefix) != 0) continue;
+    const CATUnicodeString usPlainName =
+        usName.SubString(kBackupPrefixLength, usName.GetLengthInChar() - kBackupPrefixLength);
+    CATUnicodeString usBackupPath, usPlainPath;
+    if (usPlainName == "" || FAILED(MakePath(usExMapPath, usName, &usBackupPath)) ||
+        FAILED(MakePath(usExMapPath, usPlainName, &usPlainPath)))
+      continue;
+    if (CATFileAccess(usPlainPath.ConvertToChar(), 0) != 0) {
+      // Never over a file that appeared meanwhile.
+      if (RenameNoReplace(usBackupPath, usPlainPath)) {
+        QKT_TRACE("QKTFileUtil::RemovePrefixFromFilesInExMap -> Renamed " + usBackupPath + " to " + usPlainPath);
+        continue;
+      }
+      QKT_TRACE("QKTFileUtil::RemovePrefixFromFilesInExMap -> Could not rename " + usBackupPath + " to " +
+                usPlainPath);
+      if (CATFileAccess(usPlainPath.ConvertToChar(), 0) != 0) continue;
+    }
+    // A file of the plain name exists: the backup goes only when it holds no local work of
+    // its own, that is the same content, or no change since the PDM was last updated from it.
+    bool bLocalWork = !SameContent(usBackupPath, usPlainPath);
+    if (bLocalWork) {
+      if (!bRecordRead) {
+        bRecordRead = SUCCEEDED(record.Read());
+      }
+      const int index = bRecordRead ? record.Find(usPlainName) : 0;
+      CATUnicodeString usLastModDate;
+      if (index > 0 && index <= record.atLastPdmUpdate.Size() &&
+          SUCCEEDED(GetLastModificationFromFile(usBackupPath, &usLastModDate)) &&
+          usLastModDate == record.atLastPdmUpdate[index])
+        bLocalWork = false;
+    }
+    if (bLocalWork) {
+      QKT_TRACE("QKTFileUtil::RemovePrefixFromFilesInExMap -> \"" + usPlainPath +
+                "\" exists in exchangemap. Keeping " + usBackupPath + ": it holds local changes");
+      KeptBackups.Append(usName);
+      continue;
+    }
+    QKT_TRACE("QKTFileUtil::RemovePrefixFromFilesInExMap -> \"" + usPlainPath + "\" exists in exchangemap. Deleting " +
+              usBackupPath);
+    if (CATDeleteFile(usBackupPath.ConvertToChar()) != CATLibSuccess)
+      QKT_TRACE("QKTFileUtil::RemovePrefixFromFilesInExMap -> Could not delete backup file " + usBackupPath);
+  }
+  if (KeptBackups.Size() > 0)
+    QKT_CHECK_HR(AddToInfoList(QKTMessageUtil::RestoreBackupFileError(KeptBackups)),
+                 "QKTGlobVarsUtil::AddMessageToInfoListDialog");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTFileUtil::CollectAllFilesWhereDownloadNecessary(const CATListValCATBaseUnknown_var& Nodes,
+                                                           CATListValCATBaseUnknown_var* pCatiaFilesToDownload) {
+  QKTDebugUtil debug("QKTFileUtil::CollectAllFilesWhereDownloadNecessary", 0);
+  QKT_ASSERT(pCatiaFilesToDownload != NULL);
+  QKTIGlobal_var spIGlobal;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalInterface(&spIGlobal), "QKTGlobVarsUtil::GetGlobalInterface");
+  // The record is read and indexed once for all nodes.
+  DownloadRecord record;
+  QKT_CHECK_HR(record.Read(), "QKTGlobVarsUtil::GetDownloadedFileInformation");
+  QKT_ASSERT(record.names.Size() == record.pdmDates.Size());
+  QKT_ASSERT(record.atLastPdmUpdate.Size() == record.atDownload.Size());
+  CATUnicodeString usExMapPath;
+  QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMapPath), "QKTSchemaUtil::GetExMapPath");
+
+  bool bAsked = false;
+  bool bOverwrite = false;  // the answer to the one question of the call; no until asked
+  for (int i = 1; i <= Nodes.Size(); ++i) {
+    QKTIPdmObjNode_var spIPdmObjNodeOnDownloadFileObj(Nodes[i]);
+    QKT_CHECK_VAR(spIPdmObjNodeOnDownloadFileObj);
+    CATUnicodeString usFileName, usPdmDate;
+    unsigned char bInSession = 0;
+    if (FAILED(GetFileNodeInformation(spIPdmObjNodeOnDownloadFileObj, &usFileName, &usPdmDate, &bInSession))) {
+      const CATUnicodeString usNode = QKTTraceUtil::GetNodeString(Nodes[i], 0);
+      CATUnicodeString usIndex;
+      usIndex.BuildFromNum(i, "%d");
+      QKT_TRACE("QKTFileUtil::CollectAllFilesWhereDownloadNecessary -> i:'" + usIndex + "' : " + usNode +
+                " -> QKTPdmGraphUtil::GetCatiaFileNodeInformation !");
+      QKT_CHECK_HR(AddToInfoList(QKTMessageUtil::PdmObjectDoesNotContainFileWarning(usNode)),
+          "QKTGlobVarsUtil::AddMessageToInfoListDialog");
+      continue;
+    }
+    const CATUnicodeString usTrace = "Checking file to download [" + usFileName + "]: -> ";
+    if (bInSession) {
+      // A file open in the session is never downloaded over the open document.
+      QKT_TRACE(usTrace + "in session -> do not download");
+      continue;
+    }
+    const int index = record.Find(usFileName);
+    unsigned char bExists = 0, bModified = 0;
+    QKT_CHECK_HR(FileExistsInExMap(usFileName, &bExists, NULL, &usExMapPath), "FileExistsInExMap");
+    if (bExists && index > 0) QKT_CHECK_HR(IsModifiedInExMap(usFileName, record, &bModified), "FileExistsInExMap");
+    // A file in the exchange map that the record does not know is local work too.
+    const bool bLocalWork = bExists && (bModified || index == 0);
+    CATUnicodeString usReason;
+    bool bDownload = true;
+    if (index == 0) {
+      usReason = "not in exmap cache list";
+    } else if (record.pdmDates[index] != usPdmDate) {
+      usReason = "PDM modification date different (local:" + record.pdmDates[index] + " <-> PDM:" + usPdmDate +
+                 ") -> has been updated in PDM";
+    } else if (!bExists) {
+      usReason = "not in exchange map";
+    } else if (!bModified) {
+      usReason = "same PDM modification date (local:" + record.pdmDates[index] + " <-> PDM:" + usPdmDate +
+                 ") -> unmodified in exchange map";
+      bDownload = false;
+    }
+    if (bDownload && bLocalWork) {
+      if (!bAsked) {
+        bAsked = true;
+        bOverwrite = QKTPromptUtil::ConfirmBoxYesNo(
+                         CATMsgCatalog::BuildMessage("QKTUserPrompts", "OverwriteModifiedFilesTitle", NULL, 0, ""),
+                         CATMsgCatalog::BuildMessage("QKTUserPrompts", "OverwriteModifiedFilesMessage", NULL, 0, ""),
+                         "")
+                         ? true
+                         : false;
+      }
+      usReason = usReason == "" ? CATUnicodeString("modified in exchange map") : usReason + " -> modified in exchange map";
+      bDownload = bOverwrite;
+    }
+    QKT_TRACE(usTrace + usReason + (bDownload ? " -> download" : " -> do not download"));
+    if (bDownload) {
+      pCatiaFilesToDownload->Append(Nodes[i]);
+    } else {
+      QKT_CHECK_HR(QKTInfoUtil::SetDownloadedAttribute(1, &spIPdmObjNodeOnDownloadFileObj),
+                   "QKTInfoUtil::SetDownloadedAttribute");
+    }
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTFileUtil::DownloadIsNecessary(const QKTIPdmNode_var& spIPdmNodeOnFile, unsigned char* pbDownloadIsNecessary) {
+  QKTDebugUtil debug("QKTFileUtil::DownloadIsNecessary", 0);
+  QKT_CHECK_VAR(spIPdmNodeOnFile);
+  QKT_ASSERT(pbDownloadIsNecessary != NULL);
+  CATListValCATBaseUnknown_var Nodes, ToDownload;
+  Nodes.Append(spIPdmNodeOnFile);
+  QKT_CHECK_HR(CollectAllFilesWhereDownloadNecessary(Nodes, &ToDownload), "CollectAllFilesWhereDownloadNecessary");
+  *pbDownloadIsNecessary = ToDownload.Size() == 1 ? 1 : 0;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTFileUtil::GetLastModificationFromCatiaFileQktNode(const CATBaseUnknown_var& spINode,
+                                                             CATUnicodeString* pusLastModDate) {
+  QKTDebugUtil debug("QKTFileUtil::GetLastModificationFromCatiaFileQktNode", 0);
+  QKT_ASSERT(pusLastModDate != NULL);
+  CATUnicodeString usFullPath;
+  QKT_CHECK_HR(GetCatiaFileExMapPath(spINode, &usFullPath), "GetCatiaFileExMapPath");
+  QKT_ASSERT(usFullPath != "");
+  QKT_CHECK_HR(GetLastModificationFromFile(usFullPath, pusLastModDate), "GetLastModificationFromFile");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTFileUtil::GetLastModificationFromDocument(CATDocument* pDocument, CATUnicodeString* pusLastModDate) {
+  QKTDebugUtil debug("QKTFileUtil::GetLastModificationFromDocument", 0);
+  QKT_ASSERT(pDocument != NULL);
+  QKT_ASSERT(pusLastModDate != NULL);
+  QKT_CHECK_HR(GetLastModificationFromFile(pDocument->StorageName(), pusLastModDate), "GetLastModificationFromFile");
+  QKT_RETURN_OK;
+}

@@ -1,0 +1,220 @@
+// The exchange map: the backup pair around a load and the download decision, on real files in
+// a temporary exchange map with the record of downloaded files and scripted answers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <utime.h>
+
+#include "CATDialogDriver.h"
+#include "CATDlgNotify.h"
+#include "CATDocument.h"
+#include "CATDocumentServices.h"
+#include "CATListOfCATBaseUnknown.h"
+#include "CATSession.h"
+#include "FileTestSupport.h"
+#include "QKTFileUtil.h"
+#include "QKTGlobVarsUtil.h"
+#include "QktInfoTestSupport.h"
+#include "TSTGlobalOnFrame.h"
+
+using qkt_file_test::Exists;
+
+namespace {
+
+const char* const kPart = "<Document type=\"CATPart\" format=\"1\"><Product partNumber=\"P\"/></Document>";
+const char* const kPdmDate = "2024-05-06T07:08:09";
+
+class ExMapTest : public QktInfoTest {
+ protected:
+  void SetUp() override {
+    QktInfoTest::SetUp();
+    m_Xmap = m_Folder.Path() + "/xmap";
+    CATDialogDriver::SetMode(CATDialogDriver::Strict);
+    CATDialogDriver::Reset();
+  }
+  void TearDown() override {
+    EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty()) << "unexpected message box";
+    EXPECT_EQ(CATDialogDriver::GetQueuedAnswerCount(), 0) << "a scripted answer was not used";
+    CATDialogDriver::Reset();
+    CATDialogDriver::SetMode(CATDialogDriver::Default);
+    (void)Delete_Session("test");  // always succeeds
+    QktInfoTest::TearDown();
+  }
+  std::string Path(const std::string& iName) const { return m_Xmap + "/" + iName; }
+  void Put(const std::string& iName, const std::string& iText = kPart) { WriteTextFile(Path(iName), iText); }
+  std::string Read(const std::string& iName) const { return ReadTextFile(Path(iName)); }
+  // The client time text of the file (its modification time in seconds).
+  std::string TimeOf(const std::string& iName) const {
+    struct stat status;
+    return ::stat(Path(iName).c_str(), &status) == 0 ? std::to_string(status.st_mtime) : "";
+  }
+  // Records the file as downloaded with the PDM date; unchanged since then when iChanged is false.
+  void Record(const std::string& iName, const std::string& iPdmDate, bool iChanged) {
+    const std::string atUpdate = iChanged ? "1000" : TimeOf(iName).empty() ? "1000" : TimeOf(iName);
+    ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::SetDownloadedFileInformation(iName.c_str(), iPdmDate.c_str(), "1000",
+                                                                         atUpdate.c_str())));
+  }
+  QKTIPdmNode_var FileNode(const std::string& iName, const std::string& iPdmDate = kPdmDate) {
+    return Obj({{"CatiaFileName", iName}, {"QktLastUpdate", iPdmDate}});
+  }
+  static std::vector<std::string> Names(const CATListValCATBaseUnknown_var& iNodes) {
+    std::vector<std::string> names;
+    for (int i = 1; i <= iNodes.Size(); ++i) names.push_back(Entry(QKTIPdmNode_var(iNodes[i]), "CatiaFileName"));
+    return names;
+  }
+  std::string m_Xmap;
+  TSTFrameScope m_Frame;
+};
+
+// One row per case: what is on disk and in the record, the answer to a question, and what
+// the decision does: download or not, questions asked, the node's "QktDownloaded" entry.
+TEST_F(ExMapTest, DownloadDecisionTable) {
+  enum Disk { kNone, kUnchanged, kChanged };
+  struct Row {
+    const char* what;
+    bool recorded;
+    bool sameDate;
+    Disk disk;
+    int answer;  // 0: no question expected
+    bool download;
+    const char* downloadedEntry;
+  } rows[] = {
+      {"not recorded, not on disk", false, true, kNone, 0, true, "<missing>"},
+      {"not recorded, a local file there, keep it", false, true, kChanged, CATDlgNfyAnswerNo, false, "true"},
+      {"not recorded, a local file there, overwrite", false, true, kChanged, CATDlgNfyAnswerYes, true, "<missing>"},
+      {"new in the PDM, unchanged here", true, false, kUnchanged, 0, true, "<missing>"},
+      {"new in the PDM, changed here, keep it", true, false, kChanged, CATDlgNfyAnswerNo, false, "true"},
+      {"same date, deleted here", true, true, kNone, 0, true, "<missing>"},
+      {"same date, unchanged", true, true, kUnchanged, 0, false, "true"},
+      {"same date, changed here, overwrite", true, true, kChanged, CATDlgNfyAnswerYes, true, "<missing>"},
+      {"same date, changed here, keep it", true, true, kChanged, CATDlgNfyAnswerNo, false, "true"},
+  };
+  int n = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string name = "F" + std::to_string(++n) + ".CATPart";
+    if (row.disk != kNone) Put(name, std::string(kPart) + row.what);
+    if (row.recorded) Record(name, row.sameDate ? kPdmDate : "2020-01-01T00:00:00", row.disk == kChanged);
+    const std::string before = row.disk != kNone ? Read(name) : "";
+    if (row.answer) CATDialogDriver::QueueAnswer(row.answer);
+    const size_t boxes = CATDialogDriver::GetShownBoxes().size();
+
+    QKTIPdmNode_var spNode = FileNode(name);
+    unsigned char bDownload = 2;
+    ASSERT_EQ(S_OK, QKTFileUtil::DownloadIsNecessary(spNode, &bDownload));
+    EXPECT_EQ(row.download ? 1 : 0, bDownload);
+    EXPECT_EQ(row.answer ? 1u : 0u, CATDialogDriver::GetShownBoxes().size() - boxes);
+    EXPECT_EQ(row.downloadedEntry, Entry(spNode, "QktDownloaded"));
+    // The decision itself changes nothing on disk.
+    EXPECT_EQ(row.disk != kNone, Exists(Path(name)));
+    if (row.disk != kNone) {
+      EXPECT_EQ(before, Read(name));
+    }
+  }
+  EXPECT_TRUE(TSTGlobalOnFrame::s_Entries.empty());
+}
+
+TEST_F(ExMapTest, OneQuestionPerLoadAndNodesWithoutFileOrOpenInTheSession) {
+  CATListValCATBaseUnknown_var nodes, toDownload;
+  for (const char* name : {"A.CATPart", "B.CATPart", "C.CATPart"}) {
+    Put(name, std::string(kPart) + "changed");
+    Record(name, kPdmDate, true);
+    nodes.Append(FileNode(name));
+  }
+  nodes.Append(Obj({{"QktLastUpdate", kPdmDate}}));  // no CATIA file
+  Put("Open.CATPart");
+  Record("Open.CATPart", "2020-01-01T00:00:00", false);
+  CATDocument* pDoc = nullptr;
+  ASSERT_EQ(S_OK, CATDocumentServices::OpenDocument(Path("Open.CATPart").c_str(), pDoc));
+  nodes.Append(FileNode("Open.CATPart"));
+
+  CATDialogDriver::QueueAnswer(CATDlgNfyAnswerYes);
+  ASSERT_EQ(S_OK, QKTFileUtil::CollectAllFilesWhereDownloadNecessary(nodes, &toDownload));
+  EXPECT_EQ(1u, CATDialogDriver::GetShownBoxes().size());
+  EXPECT_EQ((std::vector<std::string>{"A.CATPart", "B.CATPart", "C.CATPart"}), Names(toDownload));
+  ASSERT_EQ(1u, TSTGlobalOnFrame::s_Entries.size());
+  EXPECT_EQ("warning", TSTGlobalOnFrame::s_Entries[0].kind);
+}
+
+TEST_F(ExMapTest, SettingFilesAsideKeepsTheLoadTheSessionAndOtherFiles) {
+  for (const char* name : {"A.CATPart", "B.CATPart", "C.CATPart", "D.xml", "QKTBACKUP_E.CATPart", "F.catpart",
+                           "G.CATProduct"})
+    Put(name);
+  Put("QKTBACKUP_G.CATProduct", "older backup");
+  CATDocument* pDoc = nullptr;
+  ASSERT_EQ(S_OK, CATDocumentServices::OpenDocument(Path("C.CATPart").c_str(), pDoc));
+  CATListValCATBaseUnknown_var keep;
+  keep.Append(FileNode("A.CATPart"));
+  ASSERT_EQ(S_OK, QKTFileUtil::AddPrefixToFilesInExMap(keep));
+  for (const char* name : {"A.CATPart", "C.CATPart", "D.xml", "QKTBACKUP_E.CATPart", "F.catpart", "QKTBACKUP_B.CATPart"})
+    EXPECT_TRUE(Exists(Path(name))) << name;
+  EXPECT_FALSE(Exists(Path("B.CATPart")));
+  // An older backup is never replaced: the file keeps its name.
+  EXPECT_EQ(kPart, Read("G.CATProduct"));
+  EXPECT_EQ("older backup", Read("QKTBACKUP_G.CATProduct"));
+}
+
+TEST_F(ExMapTest, RestoringBackupsNeverDropsTheOnlyCopyOfLocalWork) {
+  Put("QKTBACKUP_B.CATPart", "b");                                        // restored
+  Put("X_QKTBACKUP_B.CATPart", "x");                                      // not a backup
+  Put("QKTBACKUP_H.CATPart", "same");  Put("H.CATPart", "same");          // a copy: goes
+  Put("QKTBACKUP_J.CATPart", "local"); Put("J.CATPart", "downloaded");    // local work: stays
+  Put("QKTBACKUP_K.CATPart", "as in PDM"); Put("K.CATPart", "newer");     // unchanged: goes
+  ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::SetDownloadedFileInformation(
+      "K.CATPart", kPdmDate, "1000", TimeOf("QKTBACKUP_K.CATPart").c_str())));
+
+  ASSERT_EQ(S_OK, QKTFileUtil::RemovePrefixFromFilesInExMap());
+  EXPECT_EQ("b", Read("B.CATPart"));
+  EXPECT_FALSE(Exists(Path("QKTBACKUP_B.CATPart")));
+  EXPECT_TRUE(Exists(Path("X_QKTBACKUP_B.CATPart")));
+  EXPECT_FALSE(Exists(Path("QKTBACKUP_H.CATPart")));
+  EXPECT_EQ("local", Read("QKTBACKUP_J.CATPart"));
+  EXPECT_EQ("downloaded", Read("J.CATPart"));
+  EXPECT_FALSE(Exists(Path("QKTBACKUP_K.CATPart")));
+  EXPECT_EQ("newer", Read("K.CATPart"));
+  ASSERT_EQ(1u, TSTGlobalOnFrame::s_Entries.size());
+  EXPECT_NE(std::string::npos, TSTGlobalOnFrame::s_Entries[0].text.find("QKTBACKUP_J.CATPart"));
+}
+
+TEST_F(ExMapTest, WritingDeletingRenamingAndLocalChanges) {
+  ASSERT_EQ(S_OK, QKTFileUtil::WriteToExMap("text", "QKTRequest.xml"));
+  EXPECT_EQ("text\n\n", Read("QKTRequest.xml"));
+  EXPECT_THAT(QKTFileUtil::WriteToExMap("text", "../outside.xml"),
+              FailsWithMessageId("QKTMessageUtil.UnsafeFileName_1150"));
+
+  unsigned char bExists = 2, bModified = 2;
+  Put("U.CATPart");
+  ASSERT_EQ(S_OK, QKTFileUtil::FileExistsInExMap("U.CATPart", &bExists, &bModified));
+  EXPECT_EQ(1, bExists);
+  EXPECT_EQ(0, bModified);  // not recorded
+  Record("U.CATPart", kPdmDate, true);
+  ASSERT_EQ(S_OK, QKTFileUtil::FileExistsInExMap("U.CATPart", &bExists, &bModified));
+  EXPECT_EQ(1, bModified);
+
+  CATUnicodeString usTime;
+  ASSERT_EQ(S_OK, QKTFileUtil::GetLastModificationFromCatiaFileQktNode(FileNode("U.CATPart"), &usTime));
+  EXPECT_EQ(TimeOf("U.CATPart"), usTime.StdString());
+  EXPECT_THAT(QKTFileUtil::GetLastModificationFromCatiaFileQktNode(FileNode("Missing.CATPart"), &usTime),
+              FailsWithMessageId("QKTMessageUtil.FileOperationFailed_1160"));
+
+  Put("V.CATPart", "v");
+  EXPECT_THAT(QKTFileUtil::RenameFileInExMap("Missing.CATPart", "W.CATPart", 0),
+              IsPreconditionFailure("Result == CATLibSuccess"));
+  ASSERT_EQ(S_OK, QKTFileUtil::RenameFileInExMap("V.CATPart", "U.CATPart", 1));
+  EXPECT_EQ("v", Read("U.CATPart"));
+
+  // The debug flag keeps temporary files; without it a missing file is no failure.
+  ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::SetDebugFlagStatus(1, 1)));
+  ASSERT_EQ(S_OK, QKTFileUtil::DeleteResponseXmlIfNecessary("QKTRequest.xml"));
+  EXPECT_TRUE(Exists(Path("QKTRequest.xml")));
+  EXPECT_THAT(QKTFileUtil::DeleteFileInExmapIfDebugIsOff(""), IsPreconditionFailure("usFileName != \"\""));
+  ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::SetDebugFlagStatus(0, 0)));
+  ASSERT_EQ(S_OK, QKTFileUtil::DeleteFileInExmapIfDebugIsOff("QKTRequest.xml"));
+  EXPECT_FALSE(Exists(Path("QKTRequest.xml")));
+  ASSERT_EQ(S_OK, QKTFileUtil::DeleteResponseXmlIfNecessary("QKTRequest.xml"));
+}
+
+}  // namespace
