@@ -26,6 +26,7 @@
 #include "QKTFileUtil.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTIGlobal.h"
+#include "QKTInfoUtil.h"
 #include "QKTINodeAttributes.h"
 #include "QKTIPdmNode.h"
 #include "QKTIPdmObjNode.h"
@@ -83,20 +84,6 @@ HRESULT GetFileClientData(const QKTIPdmNode_var& ispIPdmNode, const CATUnicodeSt
     if (pusCreateNewVersion) *pusCreateNewVersion = usCreateNewVersion;
     if (pusVersioning) *pusVersioning = (isTrue(usVersioning) && !isTrue(usCreateNewVersion)) ? "true" : "false";
   }
-  QKT_RETURN_OK;
-}
-
-// Removes an exchange file of a run unless the session's debug flag keeps it for inspection;
-// a missing file is no failure.
-HRESULT DeleteUnlessDebug(const char* iFileName, const CATUnicodeString& iusFolder) {
-  QKTDebugUtil debug("QKTECommunicationServicesOnComm::DeleteUnlessDebug", 0);
-  unsigned char bDebug = 0;
-  QKT_CHECK_HR(QKTGlobVarsUtil::GetDebugFlagStatus(&bDebug, NULL), "QKTGlobVarsUtil::GetDebugFlagStatus");
-  if (bDebug) QKT_RETURN_OK;
-  CATUnicodeString usPath;
-  QKT_CHECK_HR(QKTFileUtil::MakePath(iusFolder, iFileName, &usPath), "QKTFileUtil::MakePath");
-  if (::unlink(usPath.ConvertToChar()) != 0 && errno != ENOENT)
-    QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Deleting the file", usPath, std::strerror(errno)));
   QKT_RETURN_OK;
 }
 
@@ -285,7 +272,7 @@ HRESULT QKTECommunicationServicesOnComm::Download(const CATUnicodeString& iusFil
                "QKTMessageUtil::AddMessagesFromPdmToInfoListDialog");
   QKTIPdmObjNode_var spIPdmObjNode(ispPdmObjFileNode);
   QKT_CHECK_VAR(spIPdmObjNode);
-  QKT_CHECK_HR(spIPdmObjNode->SetQktInfoAttr("QktDownloaded", "true"), "QKTInfoUtil::SetDownloadedAttribute");
+  QKT_CHECK_HR(QKTInfoUtil::SetDownloadedAttribute(1, &spIPdmObjNode), "QKTInfoUtil::SetDownloadedAttribute");
   QKT_RETURN_OK;
 }
 
@@ -569,7 +556,8 @@ HRESULT QKTECommunicationServicesOnComm::RunClientFileTransceiver(const char* iD
   // The secret goes at once, whatever the debug flag says.
   if (::unlink(usCredentialsPath.ConvertToChar()) != 0 && errno != ENOENT)
     QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Deleting the file", usCredentialsPath, std::strerror(errno)));
-  if (bDownload) QKT_CHECK_HR(DeleteUnlessDebug(kFilesToTransfer, iusFolder), "QKTFileUtil::DeleteFileInExmapIfDebugIsOff");
+  if (bDownload) QKT_CHECK_HR(QKTFileUtil::DeleteFileInExmapIfDebugIsOff(kFilesToTransfer, &iusFolder),
+                 "QKTFileUtil::DeleteFileInExmapIfDebugIsOff");
 
   const CATUnicodeString usTitle = PromptText("ClientFileTransceiverProblemTitle");
   const char* pResultFile = bDownload ? "downloadResult.xml" : "uploadResult.xml";
@@ -585,9 +573,12 @@ HRESULT QKTECommunicationServicesOnComm::RunClientFileTransceiver(const char* iD
       QKT_CHECK_HR(hrRead, "QKTXmlUtil::ReadCftResponse");
     }
   }
-  QKT_CHECK_HR(DeleteUnlessDebug(pResultFile, iusFolder), "QKTFileUtil::DeleteFileInExmapIfDebugIsOff");
-  if (!bDownload) QKT_CHECK_HR(DeleteUnlessDebug(kFilesToTransfer, iusFolder), "QKTFileUtil::DeleteFileInExmapIfDebugIsOff");
-  QKT_CHECK_HR(DeleteUnlessDebug(kCftLog, iusFolder), "QKTFileUtil::DeleteFileInExmapIfDebugIsOff");
+  QKT_CHECK_HR(QKTFileUtil::DeleteFileInExmapIfDebugIsOff(pResultFile, &iusFolder),
+                 "QKTFileUtil::DeleteFileInExmapIfDebugIsOff");
+  if (!bDownload) QKT_CHECK_HR(QKTFileUtil::DeleteFileInExmapIfDebugIsOff(kFilesToTransfer, &iusFolder),
+                 "QKTFileUtil::DeleteFileInExmapIfDebugIsOff");
+  QKT_CHECK_HR(QKTFileUtil::DeleteFileInExmapIfDebugIsOff(kCftLog, &iusFolder),
+                 "QKTFileUtil::DeleteFileInExmapIfDebugIsOff");
 
   if (ExitCode == 0 && SUCCEEDED(hrRun)) QKT_RETURN_OK;
 
