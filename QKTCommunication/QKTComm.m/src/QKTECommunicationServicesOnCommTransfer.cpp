@@ -55,38 +55,6 @@ CATUnicodeString QktInfo(const QKTIPdmNode_var& ispIPdmNode, const char* iName) 
   return bFound ? usValue : CATUnicodeString();
 }
 
-// What the transceiver needs of a PDM file node: its key, its file object id ("-" when it has
-// none), the path of its file in the folder, its create-new-version flag ("-" when none) and
-// the versioning flag. The file name is the server's: it is checked as an outside name before
-// it is joined to the folder; a node without a file name gets an empty path.
-HRESULT GetFileClientData(const QKTIPdmNode_var& ispIPdmNode, const CATUnicodeString& iusFolder, CATUnicodeString* pusKey,
-                          CATUnicodeString* pusFileObjectId, CATUnicodeString* pusFilePath,
-                          CATUnicodeString* pusCreateNewVersion, CATUnicodeString* pusVersioning) {
-  QKTDebugUtil debug("QKTECommunicationServicesOnComm::GetFileClientData", 0);
-  QKT_CHECK_VAR(ispIPdmNode);
-  *pusKey = ispIPdmNode->GetPdmKey();
-  *pusFileObjectId = QktInfo(ispIPdmNode, "QktFileObjectId");
-  if (*pusFileObjectId == "") *pusFileObjectId = "-";
-  const CATUnicodeString usFileName = QktInfo(ispIPdmNode, "CatiaFileName");
-  *pusFilePath = "";
-  if (usFileName != "")
-    QKT_CHECK_HR(QKTFileUtil::JoinExternalFileName(iusFolder, usFileName, pusFilePath),
-                 "QKTFileUtil::JoinExternalFileName");
-  if (pusCreateNewVersion || pusVersioning) {
-    CATUnicodeString usCreateNewVersion = QktInfo(ispIPdmNode, "QktCreateNewVersion");
-    if (usCreateNewVersion == "") usCreateNewVersion = "-";
-    auto isTrue = [](const CATUnicodeString& iusText) {
-      return iusText == "true" || iusText == "True" || iusText == "TRUE";
-    };
-    CATUnicodeString usVersioning;
-    // Not set: no versioning asked for.
-    (void)QKTGlobVarsUtil::GetUpdateParameter("Versioning", &usVersioning, 0);
-    if (pusCreateNewVersion) *pusCreateNewVersion = usCreateNewVersion;
-    if (pusVersioning) *pusVersioning = (isTrue(usVersioning) && !isTrue(usCreateNewVersion)) ? "true" : "false";
-  }
-  QKT_RETURN_OK;
-}
-
 // The vault text of a "Matrix" login: the value of the login field "qktLoginVault", or empty.
 CATUnicodeString MatrixVault(const CATUnicodeString& iusLoginXml) {
   const std::string xml = iusLoginXml.ConvertToChar();
@@ -290,8 +258,9 @@ HRESULT QKTECommunicationServicesOnComm::Upload(const CATUnicodeString& iusFileP
     CATUnicodeString usExMap;
     QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMap), "QKTSchemaUtil::GetExMapPath");
     CATUnicodeString usKey, usFileObjectId, usPath, usCreateNewVersion, usVersioning;
-    QKT_CHECK_HR(GetFileClientData(spIPdmNode, usExMap, &usKey, &usFileObjectId, &usPath, &usCreateNewVersion,
-                                   &usVersioning),
+    usPath = "";  // a node without a file name gets no path
+    QKT_CHECK_HR(QKTFileUtil::GetFileClientData(spIPdmNode, &usKey, &usFileObjectId, &usPath, &usCreateNewVersion,
+                                                &usVersioning, &usExMap),
                  "QKTFileUtil::GetFileClientData");
     CATListValCATUnicodeString Keys, Ids, Paths, NewVersions, Versionings;
     Keys.Append(usKey);
@@ -379,8 +348,9 @@ HRESULT QKTECommunicationServicesOnComm::DownloadWithClientFileTransceiver(
     QKTIPdmNode_var spIPdmNodeOnDownloadFileObj((*pPdmObjFileNodesToDownload)[i]);
     QKT_CHECK_VAR(spIPdmNodeOnDownloadFileObj);
     CATUnicodeString usKey, usFileObjectId, usPath;
-    QKT_CHECK_HR(GetFileClientData(spIPdmNodeOnDownloadFileObj, usFolder, &usKey, &usFileObjectId, &usPath, NULL,
-                                   NULL),
+    usPath = "";  // a node without a file name gets no path
+    QKT_CHECK_HR(QKTFileUtil::GetFileClientData(spIPdmNodeOnDownloadFileObj, &usKey, &usFileObjectId, &usPath, NULL,
+                                                NULL, &usFolder),
                  "QKTFileUtil::GetFileClientData");
     usRecords += usKey + "|" + usFileObjectId + "|" + usPath + "||\n";
   }
@@ -446,8 +416,9 @@ HRESULT QKTECommunicationServicesOnComm::UploadWithClientFileTransceiver(const Q
   CATUnicodeString usExMap;
   QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMap), "QKTSchemaUtil::GetExMapPath");
   CATUnicodeString usKey, usFileObjectId, usPath, usCreateNewVersion, usVersioning;
-  QKT_CHECK_HR(GetFileClientData(ispIPdmNodeOnFileObj, usExMap, &usKey, &usFileObjectId, &usPath,
-                                 &usCreateNewVersion, &usVersioning),
+  usPath = "";  // a node without a file name gets no path
+  QKT_CHECK_HR(QKTFileUtil::GetFileClientData(ispIPdmNodeOnFileObj, &usKey, &usFileObjectId, &usPath,
+                                              &usCreateNewVersion, &usVersioning, &usExMap),
                "QKTFileUtil::GetFileClientData");
   CATListValCATUnicodeString Keys, Ids, Paths, NewVersions, Versionings;
   Keys.Append(usKey);
