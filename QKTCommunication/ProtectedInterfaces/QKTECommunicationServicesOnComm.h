@@ -205,6 +205,11 @@ class QKTECommunicationServicesOnComm : public QKTICommunicationServices {
   HRESULT WriteObjectListRequest(const char* iFunction, const CATListValCATBaseUnknown_var& iNodes,
                                  const CATUnicodeString& iusInformation, unsigned char ibObjectsOnly,
                                  CATUnicodeString* pusRequest);
+  // Sends an invoke request under the action (a debug copy first when the session keeps them);
+  // a fault becomes its user message; the answer's PDM messages go to the information list and
+  // the answer into that file of the exchange map, whose path is handed back.
+  HRESULT InvokeAndWriteResponse(const char* iAction, const CATUnicodeString& iusRequest, const char* iRequestCopyName,
+                                 const char* iResponseFileName, CATUnicodeString* pusResponsePath);
   // A file of the exchange map removed unless the session's debug flag keeps it.
   void RemoveExMapFileUnlessDebug(const CATUnicodeString& iusPath);
 

@@ -123,6 +123,28 @@ HRESULT QKTECommunicationServicesOnComm::DoInvoke(QKTInvokeMethodContainer* pInv
   QKT_RETURN_OK;
 }
 
+// Sends the invoke request (a debug copy first when the session keeps them); a fault becomes
+// its user message; the PDM messages of the answer go to the information list and the answer
+// into that file of the exchange map.
+HRESULT QKTECommunicationServicesOnComm::InvokeAndWriteResponse(const char* iAction, const CATUnicodeString& iusRequest,
+                                                                const char* iRequestCopyName,
+                                                                const char* iResponseFileName,
+                                                                CATUnicodeString* pusResponsePath) {
+  QKTDebugUtil debug("QKTECommunicationServicesOnComm::InvokeAndWriteResponse", 0);
+  if (m_DebugFlag)
+    QKT_CHECK_HR(WriteDebugCopy(MaskPasswords(iusRequest), iRequestCopyName), "QKTFileUtil::WriteToExMap");
+  CATUnicodeString usResponse, usFaultCode, usFaultString, usFaultDetail;
+  int SoapRc = -1;
+  QKT_CHECK_HR(
+      CallInvoke(iAction, iusRequest, &usResponse, &usFaultCode, &usFaultString, &usFaultDetail, &SoapRc),
+      "CallInvoke");
+  if (SoapRc != 0) return HandleSoapError(usFaultCode, usFaultString, usFaultDetail);
+  QKT_CHECK_HR(QKTMessageUtil::AddMessagesFromPdmToInfoListDialog(&usResponse),
+               "QKTMessageUtil::AddMessagesFromPdmToInfoListDialog");
+  QKT_CHECK_HR(WriteResponseToExMap(usResponse, iResponseFileName, pusResponsePath), "WriteResponseToExMap");
+  QKT_RETURN_OK;
+}
+
 HRESULT QKTECommunicationServicesOnComm::CreateNewMinorObjects(const CATListValCATBaseUnknown_var& iPdmObjFileNodes,
                                                                CATIDOMDocument_var* pspIDOMDocumentOnResponse) {
   QKTDebugUtil debug("QKTECommunicationServicesOnComm::CreateNewMinorObjects", 0);
@@ -130,22 +152,10 @@ HRESULT QKTECommunicationServicesOnComm::CreateNewMinorObjects(const CATListValC
   CATUnicodeString usRequest;
   QKT_CHECK_HR(WriteObjectListRequest("createNewMinorObjects", iPdmObjFileNodes, "", 1, &usRequest),
                "WriteObjectListRequest");
-  if (m_DebugFlag) {
-    QKT_CHECK_HR(WriteDebugCopy(MaskPasswords(usRequest), "QKTCreateNewMinorObjectsRequest.xml"),
-                 "QKTFileUtil::WriteToExMap");
-  }
-  CATUnicodeString usResponse, usFaultCode, usFaultString, usFaultDetail;
-  int SoapRc = -1;
-  QKT_CHECK_HR(CallInvoke("CreateNewMinorObjects", usRequest, &usResponse, &usFaultCode, &usFaultString,
-                          &usFaultDetail, &SoapRc),
-               "CallInvoke");
-  if (SoapRc != 0) return HandleSoapError(usFaultCode, usFaultString, usFaultDetail);
-
-  QKT_CHECK_HR(QKTMessageUtil::AddMessagesFromPdmToInfoListDialog(&usResponse),
-               "QKTMessageUtil::AddMessagesFromPdmToInfoListDialog");
   CATUnicodeString usPath;
-  QKT_CHECK_HR(WriteResponseToExMap(usResponse, "QKTCreateNewMinorObjectsResponse.xml", &usPath),
-               "WriteResponseToExMap");
+  HRESULT hr = InvokeAndWriteResponse("CreateNewMinorObjects", usRequest, "QKTCreateNewMinorObjectsRequest.xml",
+                                      "QKTCreateNewMinorObjectsResponse.xml", &usPath);
+  if (FAILED(hr)) return hr;  // the fault's user message or the failed step, as it came
   QKT_CHECK_HR(
       QKTXmlUtil::GetDocumentInExchangeMap("QKTCreateNewMinorObjectsResponse.xml", pspIDOMDocumentOnResponse, NULL),
       "QKTXmlUtil::GetDocumentInExchangeMap");
@@ -160,20 +170,10 @@ HRESULT QKTECommunicationServicesOnComm::ContextCreateItem(const QKTINodeAttribu
   QKT_CHECK_HR(
       QKTXmlUtil::CreateRequestXml("contextCreateItem", ispINodeAttributes, iDialogObjContainer, &usRequest),
       "QKTXmlUtil::CreateRequestXml");
-  if (m_DebugFlag) {
-    QKT_CHECK_HR(WriteDebugCopy(MaskPasswords(usRequest), "QKTContextCreateItemRequest.xml"),
-                 "QKTFileUtil::WriteToExMap");
-  }
-  CATUnicodeString usResponse, usFaultCode, usFaultString, usFaultDetail;
-  int SoapRc = -1;
-  QKT_CHECK_HR(CallInvoke("ContextCreateItem", usRequest, &usResponse, &usFaultCode, &usFaultString,
-                          &usFaultDetail, &SoapRc),
-               "CallInvoke");
-  if (SoapRc != 0) return HandleSoapError(usFaultCode, usFaultString, usFaultDetail);
-  QKT_CHECK_HR(QKTMessageUtil::AddMessagesFromPdmToInfoListDialog(&usResponse),
-               "QKTMessageUtil::AddMessagesFromPdmToInfoListDialog");
   // The caller merges the answer from this file and removes it.
   CATUnicodeString usPath;
-  QKT_CHECK_HR(WriteResponseToExMap(usResponse, "QKTContextCreateItemResponse.xml", &usPath), "WriteResponseToExMap");
+  HRESULT hr = InvokeAndWriteResponse("ContextCreateItem", usRequest, "QKTContextCreateItemRequest.xml",
+                                      "QKTContextCreateItemResponse.xml", &usPath);
+  if (FAILED(hr)) return hr;  // the fault's user message or the failed step, as it came
   QKT_RETURN_OK;
 }
