@@ -49,7 +49,7 @@ HRESULT QKTCatiaAPI::QKTGetFullPath(CATIExternalLink& Link, CATUnicodeString* pu
 }
 
 HRESULT QKTCatiaAPI::GetExternalLinks(CATDocument* pDocument, CATListValCATBaseUnknown_var* pLinks) const {
-  if (pDocument == NULL) return E_FAIL;
+  if (pDocument == NULL) QKT_RETURN_FAIL;
   CATIExternalLinks* pIExternalLinks = NULL;
   HRESULT hr = pDocument->QueryInterface(IID_CATIExternalLinks, reinterpret_cast<void**>(&pIExternalLinks));
   if (FAILED(hr)) return hr;
@@ -62,17 +62,17 @@ HRESULT QKTCatiaAPI::GetExternalLinks(CATDocument* pDocument, CATListValCATBaseU
 
 HRESULT QKTCatiaAPI::GetExternalLink(const CATBaseUnknown_var& spEntry, CATIExternalLink*& pLink) const {
   pLink = NULL;
-  if (!spEntry) return E_FAIL;
+  if (!spEntry) QKT_RETURN_FAIL;
   HRESULT hr = spEntry->QueryInterface(IID_CATIExternalLink, reinterpret_cast<void**>(&pLink));
   if (FAILED(hr) || pLink == NULL) {
     pLink = NULL;
-    return E_FAIL;
+    QKT_RETURN_FAIL;
   }
   return S_OK;
 }
 
 HRESULT QKTCatiaAPI::GetPointedFileNames(CATDocument* pDocument, CATListValCATUnicodeString* pNames) const {
-  if (pDocument == NULL) return E_FAIL;
+  if (pDocument == NULL) QKT_RETURN_FAIL;
   CATIPointedSymbols* pIPointedSymbols = NULL;
   HRESULT hr = pDocument->QueryInterface(IID_CATIPointedSymbols, reinterpret_cast<void**>(&pIPointedSymbols));
   if (FAILED(hr)) return hr;

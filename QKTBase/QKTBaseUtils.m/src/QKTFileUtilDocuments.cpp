@@ -268,7 +268,7 @@ HRESULT QKTFileUtil::GetCatiaFileExMapPath(const CATBaseUnknown_var& spCatiaFile
   } else if (!!spINodeAttributes) {
     QKT_CHECK_HR(GetFileName(spINodeAttributes, &usFileName), "GetFileName");
   } else {
-    return E_FAIL;  // neither a rep node nor a node: no CATIA file, and nothing to report
+    QKT_RETURN_FAIL;  // neither a rep node nor a node: no CATIA file, and nothing to report
   }
   if (usFileName == "") QKT_RETURN_FAIL;
   QKT_CHECK_HR(CreateExMapFilePath(usFileName, pusFullFilePath), "CreateExMapFilePath");

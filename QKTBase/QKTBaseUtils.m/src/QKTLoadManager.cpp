@@ -700,12 +700,12 @@ HRESULT QKTLoadManager::GetPdmNodeForPdmObjName(LinkKind iKind, const char* iOpe
 HRESULT QKTLoadManager::GetPdmItemForFullPath(const CATUnicodeString& iusFullPath, QKTIPdmNode_var& ospIPdmNode) {
   QKTDebugUtil debug("QKTLoadManager::GetPdmItemForFullPath", 0);
   ospIPdmNode = QKTIPdmNode_var();
-  if (iusFullPath.IsNull()) return E_FAIL;
+  if (iusFullPath.IsNull()) QKT_RETURN_FAIL;
   // Buffers as long as the path itself: no path is cut short.
   const std::string& path = iusFullPath.StdString();
   std::vector<char> directory(path.size() + 2), fileName(path.size() + 2);
   if (CATSplitPath(path.c_str(), directory.data(), directory.size(), fileName.data(), fileName.size()) != CATLibSuccess)
-    return E_FAIL;
+    QKT_RETURN_FAIL;
   unsigned int hash = 0;
   hash %= CATUnicodeString(fileName.data());
   for (const std::unique_ptr<QKTFullPathInfo>& pInfo : m_pIndex->fullPaths) {
@@ -724,7 +724,7 @@ HRESULT QKTLoadManager::GetPdmItemForFullPath(const CATUnicodeString& iusFullPat
     if (FAILED(spIPdmNodeCont->GetPdmNodeByKey(pInfo->pdmKey, &ospIPdmNode, &bExists)) || !bExists) {
       CATError::CATCleanLastError();
       ospIPdmNode = QKTIPdmNode_var();
-      return E_FAIL;
+      QKT_RETURN_FAIL;
     }
     return S_OK;
   }

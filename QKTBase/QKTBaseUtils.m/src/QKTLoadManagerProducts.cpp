@@ -42,10 +42,10 @@ CATUnicodeString SchemaKeyOf(const CATBaseUnknown_var& ispNode) {
 // Parent part number "/" instance name of an instance product; a plain failure for a reference
 // or an instance without a father.
 HRESULT InstanceInfoOf(const CATIProduct_var& ispInstance, CATUnicodeString* pusInstanceInfo) {
-  if (!ispInstance || ispInstance->IsReference() == S_OK) return E_FAIL;
+  if (!ispInstance || ispInstance->IsReference() == S_OK) QKT_RETURN_FAIL;
   CATIProduct_var spFather = ispInstance->GetFatherProduct();
   CATUnicodeString usName;
-  if (!spFather || FAILED(ispInstance->GetPrdInstanceName(usName))) return E_FAIL;
+  if (!spFather || FAILED(ispInstance->GetPrdInstanceName(usName))) QKT_RETURN_FAIL;
   *pusInstanceInfo = spFather->GetPartNumber() + "/" + usName;
   return S_OK;
 }
@@ -57,7 +57,7 @@ HRESULT InstanceInfoOf(const CATIProduct_var& ispInstance, CATUnicodeString* pus
 HRESULT QKTLoadManager::AddPartPdmItem(const QKTIPdmNode_var& ispIPdmNode) {
   QKTDebugUtil debug("QKTLoadManager::AddPartPdmItem", 0);
   QKTIPdmObjNode_var spIPdmObjNode(ispIPdmNode);
-  if (!spIPdmObjNode) return E_FAIL;
+  if (!spIPdmObjNode) QKT_RETURN_FAIL;
   const CATUnicodeString usKey = SchemaKeyOf(ispIPdmNode);
   if (usKey.IsNull()) return S_OK;
   unsigned char bIsPart = 0;
@@ -65,7 +65,7 @@ HRESULT QKTLoadManager::AddPartPdmItem(const QKTIPdmNode_var& ispIPdmNode) {
   if (FAILED(QKTPdmGraphUtil::IsPartNode(spIPdmObjNode, &bIsPart, &usPartNumber)) || !bIsPart ||
       usPartNumber.IsNull()) {
     CATError::CATCleanLastError();
-    return E_FAIL;
+    QKT_RETURN_FAIL;
   }
   // A link that cannot be written leaves the part unregistered; callers go on without it.
   const HRESULT hr = UpdatePartNumberToPartLink(usPartNumber, usKey);
