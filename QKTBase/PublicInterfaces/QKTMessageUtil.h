@@ -352,6 +352,20 @@ class QKTMessageUtil {
   static CATError* NoDuplicateFileIsDirtyInformation(const CATIProduct_var& spIProduct);
   static CATError* NoDuplicateFileIsDirtyInformation(const CATDocument* pDocument);
 
+  // ---- Responses refused by the PDM graph (nothing of them was taken) ----
+  // QKTError "ResponseFunctionCount_1190": the response holds iCount "function" elements, not one.
+  static CATError* ResponseFunctionCountError(int iCount);
+  // QKTError "ResponseEmptyValue_1191": an element iElement of the response has an empty iWhat.
+  static CATError* ResponseEmptyValueError(const CATUnicodeString& iElement, const CATUnicodeString& iWhat);
+  // QKTError "ResponseKindMismatch_1192": the key iKey comes as iKind (object or relation) but is
+  // the other kind in the PDM data or elsewhere in the same response.
+  static CATError* ResponseKindMismatchError(const CATUnicodeString& iKey, const CATUnicodeString& iKind,
+                                             const CATUnicodeString& iOtherKind);
+  // QKTError "ResponseClassNotDefined_1193": the class iClass of iKey is no class of the schema.
+  static CATError* ResponseClassNotDefinedError(const CATUnicodeString& iClass, const CATUnicodeString& iKey);
+  // QKTError "ResponseRelationWithoutClass_1194": the relation iKey has no attribute iAttr.
+  static CATError* ResponseRelationWithoutClassError(const CATUnicodeString& iKey, const CATUnicodeString& iAttr);
+
  private:
   // The product text: the part number and, with the flag, " ( " instance name " )". Failures
   // are traced and leave the text as it was.

@@ -48,6 +48,9 @@ class QKTNodeContainer : public CATBaseUnknown {
   // Appends the node at the end of the bucket of its key (read once from QKTINodeAttributes).
   // A key already held is refused with an assertion.
   HRESULT AppendNode(const CATBaseUnknown_var& ispNode);
+  // Takes the node out of its bucket and the indexes, and nothing else: for a node whose
+  // relations or element could not be removed. Succeeds for a node that is not filed.
+  HRESULT DropNode(const CATBaseUnknown_var& ispNode);
 
  private:
   struct Entry {

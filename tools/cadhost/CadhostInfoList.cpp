@@ -23,6 +23,21 @@ HRESULT Print(const char* iKind, const CATUnicodeString& iusText) {
 CadhostInfoList::CadhostInfoList() = default;
 CadhostInfoList::~CadhostInfoList() = default;
 
+// The one PDM graph of the shell's session, made by its late type on first use.
+HRESULT CadhostInfoList::GetGlobalPdmNodeContainer(QKTIPdmNodeCont_var* pspIPdmNodeCont) {
+  if (!pspIPdmNodeCont) return E_POINTER;
+  if (!m_spIPdmNodeCont) {
+    CATBaseUnknown* pGraph = NULL;
+    const HRESULT hr = CATInstantiateComponent("QKTPdmNodeCont", IID_CATBaseUnknown, reinterpret_cast<void**>(&pGraph));
+    if (FAILED(hr)) return hr;
+    m_spIPdmNodeCont = pGraph;
+    pGraph->Release();
+    if (!m_spIPdmNodeCont) return E_NOINTERFACE;
+  }
+  *pspIPdmNodeCont = m_spIPdmNodeCont;
+  return S_OK;
+}
+
 HRESULT CadhostInfoList::SetLoginExpired() { return Print("information", "The PDM session has expired."); }
 
 HRESULT CadhostInfoList::AddMessageToInfoListDialog(CATError* pMessage) {
@@ -55,7 +70,6 @@ HRESULT CadhostInfoList::AddSoapResponseErrorInfo(const CATUnicodeString& iusSoa
 
 // What a session of the shell does not use: windows, dialogs and the file and node reports of
 // the commands that come with the UI library.
-HRESULT CadhostInfoList::GetGlobalPdmNodeContainer(QKTIPdmNodeCont_var*) { return E_NOTIMPL; }
 HRESULT CadhostInfoList::GetRepNodeClipboard(QKTIRepNodeCont_var*) { return E_NOTIMPL; }
 HRESULT CadhostInfoList::GetCreateRelationDialogPtr(QKTCreateRelationDialog**) { return E_NOTIMPL; }
 HRESULT CadhostInfoList::SetCreateRelationDialogPtrToNull() { return E_NOTIMPL; }

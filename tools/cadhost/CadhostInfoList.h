@@ -5,6 +5,7 @@
 #define CadhostInfoList_h
 
 #include "QKTIGlobal.h"
+#include "QKTIPdmNodeCont.h"
 
 class CadhostInfoList : public QKTIGlobal {
   CATDeclareClass
@@ -48,6 +49,9 @@ class CadhostInfoList : public QKTIGlobal {
   HRESULT AddCouldNotDeleteNodeInfo(const CATUnicodeString& iusNode, const CATUnicodeString& iusReason) override;
   HRESULT GetInfoListDialogPtr(QKTInfoListDialog** ppInfoListDialog, unsigned char ibCreate) override;
   HRESULT DeleteInfoListDialog() override;
+
+ private:
+  QKTIPdmNodeCont_var m_spIPdmNodeCont;  // the PDM graph, created on first use
 };
 
 #endif

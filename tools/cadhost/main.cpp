@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "CATDictionary.h"
 #include "CATError.h"
+#include "MergeGraph.h"
 #include "PdmSession.h"
 #include "ProductTree.h"
 #include "SchemaSummary.h"
@@ -14,6 +16,7 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr, "usage: cadhost --registry | --schema FILE | --tree FILE | --pdm-session SCHEMA_FILE USER\n"
+                       "       | --merge RESPONSE... --schema FILE\n"
                        "       (--pdm-session reads the password from standard input)\n");
   return 2;
 }
@@ -37,6 +40,8 @@ int main(int argc, char** argv) {
     rc = RunPdmSession(argv[2], argv[3]);
   else if (std::strcmp(argv[1], "--tree") == 0 && argc == 3)
     rc = PrintProductTree(argv[2]);
+  else if (std::strcmp(argv[1], "--merge") == 0 && argc >= 5 && std::strcmp(argv[argc - 2], "--schema") == 0)
+    rc = MergeResponses(std::vector<std::string>(argv + 2, argv + argc - 2), argv[argc - 1]);
   else
     rc = Usage();
   CATError::CATCleanLastError();

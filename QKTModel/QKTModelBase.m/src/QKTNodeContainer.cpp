@@ -179,6 +179,19 @@ HRESULT QKTNodeContainer::RemoveNodeFromContainer(CATBaseUnknown_var* pspBaseUnk
   QKT_RETURN_OK;
 }
 
+HRESULT QKTNodeContainer::DropNode(const CATBaseUnknown_var& ispNode) {
+  QKT_CHECK_VAR(ispNode);
+  const CATBaseUnknown* pImpl = ispNode.Impl();
+  const unsigned int uiNodeHash = NodeHash(pImpl);
+  Entry* pEntry = m_pByNode->Find(uiNodeHash, [pImpl](const Entry* ipEntry) { return ipEntry->spNode.Impl() == pImpl; });
+  if (!pEntry) QKT_RETURN_OK;
+  m_pByKey->Erase(pEntry->uiHash, pEntry);
+  m_pByNode->Erase(uiNodeHash, pEntry);
+  m_NodeLists[pEntry->uiHash & 0xFF].erase(pEntry->itSelf);
+  if (QKTNodeContainerMember* pMember = QKTFindContainerMember(ispNode)) pMember->LeaveContainer(GetImpl());
+  QKT_RETURN_OK;
+}
+
 HRESULT QKTNodeContainer::RemoveNodeFromContainer(const CATUnicodeString& iusKey) {
   QKTDebugUtil debug("QKTNodeContainer::RemoveNodeFromContainer", 0);
   CATBaseUnknown_var spNode;

@@ -1,0 +1,521 @@
+// Merging a server response into the PDM graph.
+//
+// A merge runs in two halves. The check reads the whole response and decides everything that
+// can make it fail on the response's account: the single "function" element, the class and key
+// of every object and relation (a class the schema does not define is judged by the relevant
+// base class that the server names in "QktRelevantBaseClass", for objects and relations alike),
+// the kind of every key against the graph and the rest of the response, and the keys of the
+// deletion lists. A response that fails the check changes nothing: not the graph, not the action
+// index, not the session index. Only then does the merge take a new action index and change the
+// graph: read the nodes (one node per key), stamp them, let them supersede older nodes, tie the
+// relations to their objects and remove what the response deletes.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "CATDOMDirectAccess.h"
+#include "CATIDOMDocument.h"
+#include "CATIDOMElement.h"
+#include "CATIDOMNode.h"
+#include "CATIDOMNodeList.h"
+#include "CATListOfCATUnicodeString.h"
+#include "QKTDebugUtil.h"
+#include "QKTEPdmNodeContOnPdmNodeCont.h"
+#include "QKTFailureChecks.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTINodeAttributes.h"
+#include "QKTINodeRelations.h"
+#include "QKTIPdmNode.h"
+#include "QKTIPdmObjNode.h"
+#include "QKTIPdmRelNode.h"
+#include "QKTInfoUtil.h"
+#include "CATIProduct.h"
+#include "QKTLoadManager.h"
+#include "QKTMessageUtil.h"
+#include "QKTSchema.h"
+#include "QKTSchemaObject.h"
+#include "QKTSchemaRelation.h"
+#include "QKTSchemaUtil.h"
+#include "QKTTraceUtil.h"
+#include "QKTXmlUtil.h"
+
+// One element of the response that the merge reads into a node, and what the check found out
+// about it.
+struct QKTPdmMergeItem {
+  CATIDOMElement_var spElement;  // the last element of this key in the response
+  CATUnicodeString usKey;
+  QKTSchemaObject* pSchemaObject = NULL;      // objects: the definition the node is bound to
+  QKTSchemaRelation* pSchemaRelation = NULL;  // relations: likewise
+};
+
+struct QKTPdmMergePlan {
+  std::vector<QKTPdmMergeItem> Objects;    // response order, one per key
+  std::vector<QKTPdmMergeItem> Relations;  // likewise
+  std::vector<CATUnicodeString> ObjectsToDelete;
+  std::vector<CATUnicodeString> RelationsToDelete;
+};
+
+namespace {
+
+const char* const kObject = "object";
+const char* const kRelation = "relation";
+
+// The "a" children of one element: names and character data, parallel.
+struct ElementAttributes {
+  CATListValCATUnicodeString Names;
+  CATListValCATUnicodeString Values;
+  // The value of the only attribute of that name; the number of attributes of that name.
+  int Find(const CATUnicodeString& iusName, CATUnicodeString* pusValue) const {
+    int n = 0;
+    for (int i = 1; i <= Names.Size(); ++i)
+      if (Names[i] == iusName) {
+        if (++n == 1) *pusValue = Values[i];
+      }
+    return n;
+  }
+};
+
+// The entry of the element's "QktInfo" list, or the empty text.
+HRESULT QktInfoEntry(const CATIDOMElement_var& ispElement, const CATUnicodeString& iusEntry, CATUnicodeString* pusValue) {
+  *pusValue = "";
+  CATListValCATBaseUnknown_var InfoLists;
+  QKT_CHECK_HR(CATDOMGetChildElements(ispElement, "a", "name", "QktInfo", InfoLists), "CATDOMGetChildElements");
+  if (InfoLists.Size() != 1) QKT_RETURN_OK;
+  CATListValCATUnicodeString Names, Values;
+  QKT_CHECK_HR(CATDOMGetChildElementData(CATIDOMNode_var(InfoLists[1]), "v", "name", &Names, &Values),
+               "CATDOMGetChildElementData");
+  const int i = Names.Locate(iusEntry);
+  if (i) *pusValue = Values[i];
+  QKT_RETURN_OK;
+}
+
+// The schema definitions by class name, looked up once per name and merge.
+class SchemaLookup {
+ public:
+  explicit SchemaLookup(QKTSchema* ipSchema) : m_pSchema(ipSchema) {}
+  QKTSchemaObject* Object(const CATUnicodeString& iusName) { return Find(iusName).pObject; }
+  QKTSchemaRelation* Relation(const CATUnicodeString& iusName) { return Find(iusName).pRelation; }
+  bool Defined(const CATUnicodeString& iusName) {
+    const Entry& e = Find(iusName);
+    return e.pObject || e.pRelation;
+  }
+
+ private:
+  struct Entry {
+    QKTSchemaObject* pObject = NULL;
+    QKTSchemaRelation* pRelation = NULL;
+  };
+  const Entry& Find(const CATUnicodeString& iusName) {
+    auto it = m_Cache.find(iusName.StdString());
+    if (it != m_Cache.end()) return it->second;
+    Entry e;
+    QKTSchemaNode* pNode = NULL;
+    if (m_pSchema && iusName != "" && SUCCEEDED(m_pSchema->GetNodePtr(iusName, &pNode)) && pNode) {
+      e.pObject = dynamic_cast<QKTSchemaObject*>(pNode);
+      e.pRelation = dynamic_cast<QKTSchemaRelation*>(pNode);
+    }
+    // A name the schema does not know is an answer here, not an error.
+    if (!pNode) CATError::CATCleanLastError();
+    return m_Cache.emplace(iusName.StdString(), e).first->second;
+  }
+  QKTSchema* m_pSchema;
+  std::unordered_map<std::string, Entry> m_Cache;
+};
+
+// The check of one response, building the plan of the merge.
+class ResponseCheck {
+ public:
+  ResponseCheck(QKTNodeContainer& iGraph, QKTSchema* ipSchema, QKTPdmMergePlan& oPlan)
+      : m_Graph(iGraph), m_Schema(ipSchema), m_Plan(oPlan) {}
+
+  HRESULT Run(const CATIDOMDocument_var& ispIDOMDocument) {
+    QKTDebugUtil debug("QKTEPdmNodeContOnPdmNodeCont::CheckResponse", 0);
+    QKT_CHECK_HR(QKTSchemaUtil::GetClassAttr(&m_usClassAttr), "QKTSchemaUtil::GetClassAttr");
+    QKT_CHECK_HR(QKTSchemaUtil::GetKeyAttr(&m_usKeyAttr), "QKTSchemaUtil::GetKeyAttr");
+    QKT_CHECK_HR(QKTSchemaUtil::GetRelationAttr(&m_usRelationAttr), "QKTSchemaUtil::GetRelationAttr");
+    QKT_ASSERT(m_usClassAttr != "");
+    QKT_ASSERT(m_usKeyAttr != "");
+
+    CATIDOMElement_var spIDOMElementOnDocumentRoot;
+    QKT_CHECK_HR(ispIDOMDocument->GetDocumentElement(spIDOMElementOnDocumentRoot), "spIDOMDocument->GetDocumentElement");
+    QKT_ASSERT(spIDOMElementOnDocumentRoot != NULL_var);
+    CATListValCATBaseUnknown_var Functions;
+    QKT_CHECK_HR(CATDOMGetChildElements(spIDOMElementOnDocumentRoot, "function", "", "", Functions),
+                 "QKTXmlUtil::GetElements");
+    if (Functions.Size() != 1) QKT_RETURN_ERROR(QKTMessageUtil::ResponseFunctionCountError(Functions.Size()));
+    CATIDOMElement_var spIDOMElementOnFunctionNode(Functions[1]);
+    QKT_CHECK_VAR(spIDOMElementOnFunctionNode);
+    CATUnicodeString usFunctionName;
+    // A function without a name reads as an empty name.
+    if (FAILED(spIDOMElementOnFunctionNode->GetAttribute("name", usFunctionName))) {
+      CATError::CATCleanLastError();
+      usFunctionName = "";
+    }
+    CATListValCATBaseUnknown_var ObjectElements;
+    if (usFunctionName == "dynamicInvoke")
+      QKT_CHECK_HR(QKTXmlUtil::GetOutArgObjectsOfInvokeFunction(spIDOMElementOnFunctionNode, &ObjectElements),
+                   "QKTXmlUtil::GetOutArgObjectsOfInvokeFunction");
+    else
+      QKT_CHECK_HR(CATDOMGetChildElements(spIDOMElementOnFunctionNode, "o", "", "", ObjectElements),
+                   "QKTXmlUtil::GetElements");
+    QKT_CHECK_HR(ReadCandidates(ObjectElements, true), "ReadPdmNodesOfType object");
+
+    CATListValCATBaseUnknown_var RelationElements;
+    QKT_CHECK_HR(ElementsByTagName(ispIDOMDocument, "r", &RelationElements), "spIDOMDocument->GetElementsByTagName");
+    QKT_CHECK_HR(ReadCandidates(RelationElements, false), "ReadPdmNodesOfType relation");
+
+    QKT_CHECK_HR(ReadDeletions(ispIDOMDocument, "objectToDelete", true, &m_Plan.ObjectsToDelete), "objectToDelete");
+    QKT_CHECK_HR(ReadDeletions(ispIDOMDocument, "relationToDelete", false, &m_Plan.RelationsToDelete),
+                 "relationToDelete");
+    QKT_RETURN_OK;
+  }
+
+ private:
+  static HRESULT ElementsByTagName(const CATIDOMDocument_var& ispIDOMDocument, const char* iTag,
+                                   CATListValCATBaseUnknown_var* pElements) {
+    CATIDOMNodeList_var spIDOMNodeList;
+    QKT_CHECK_HR(ispIDOMDocument->GetElementsByTagName(iTag, spIDOMNodeList), "spIDOMDocument->GetElementsByTagName");
+    unsigned int uiLength = 0;
+    if (!!spIDOMNodeList) QKT_CHECK_HR(spIDOMNodeList->GetLength(uiLength), "spIDOMNodeList->GetLength");
+    for (unsigned int i = 0; i < uiLength; ++i) {
+      CATIDOMNode_var spIDOMNode;
+      QKT_CHECK_HR(spIDOMNodeList->Item(i, spIDOMNode), "spIDOMNodeList->Item");
+      pElements->Append(spIDOMNode);
+    }
+    QKT_RETURN_OK;
+  }
+
+  // The kind a key has in the graph: 0 none, 1 object, 2 relation.
+  int KindInGraph(const CATUnicodeString& iusKey) {
+    CATBaseUnknown_var spNode;
+    unsigned char bFound = FALSE;
+    if (FAILED(m_Graph.GetNodeByKey(iusKey, &spNode, &bFound)) || !bFound) return 0;
+    return QKTIPdmObjNode_var(spNode) != NULL_var ? 1 : 2;
+  }
+
+  HRESULT ReadCandidates(const CATListValCATBaseUnknown_var& iElements, bool ibObjects) {
+    const char* usXmlType = ibObjects ? "o" : "r";
+    std::unordered_map<std::string, size_t>& Seen = ibObjects ? m_ObjectKeys : m_RelationKeys;
+    std::vector<QKTPdmMergeItem>& Items = ibObjects ? m_Plan.Objects : m_Plan.Relations;
+    for (int i = 1; i <= iElements.Size(); ++i) {
+      CATIDOMElement_var spIDOMElement(iElements[i]);
+      QKT_CHECK_VAR(spIDOMElement);
+      ElementAttributes Attrs;
+      QKT_CHECK_HR(CATDOMGetChildElementData(spIDOMElement, "a", "name", &Attrs.Names, &Attrs.Values),
+                   "CATDOMGetChildElementData");
+      CATUnicodeString usClass;
+      if (Attrs.Find(m_usClassAttr, &usClass) != 1) continue;  // not a PDM node of the schema's form
+      CATUnicodeString usIndex;
+      usIndex.BuildFromNum(i);
+      if (usClass == "") QKT_RETURN_ERROR(QKTMessageUtil::ResponseEmptyValueError(usXmlType, m_usClassAttr));
+      CATUnicodeString usBaseClass;
+      QKT_CHECK_HR(QktInfoEntry(spIDOMElement, "QktRelevantBaseClass", &usBaseClass), "QktInfoAttr.GetNvValue");
+      if (!m_Schema.Defined(usClass)) {
+        QKT_TRACE("QKTEPdmNodeContOnPdmNodeCont::ReadPdmNodesOfType -> using relevant base class [" + usBaseClass +
+                  "] instead of actual class [" + usClass + "]");
+        if (usBaseClass == "" || !m_Schema.Defined(usBaseClass)) {
+          QKT_TRACE(CATUnicodeString("QKTEPdmNodeContOnPdmNodeCont::ReadPdmNodesOfType(") + usXmlType + ") i:" +
+                    usIndex + " -> class [" + usClass + "] is not defined in QKTSchema, ignoring node.");
+          continue;
+        }
+      }
+      CATUnicodeString usKey;
+      const int nKeys = Attrs.Find(m_usKeyAttr, &usKey);
+      if (nKeys != 1) {
+        QKT_TRACE(nKeys == 0 ? "WARNING: QKTXmlUtil::GetElements returned no attribute"
+                             : "WARNING: QKTXmlUtil::GetElements returned more than one attribute");
+        QKT_TRACE("         with name " + m_usKeyAttr);
+        continue;
+      }
+      if (usKey == "") QKT_RETURN_ERROR(QKTMessageUtil::ResponseEmptyValueError(usXmlType, m_usKeyAttr));
+
+      // The kind of a key is fixed: by the graph and by the rest of this response.
+      const int iKind = KindInGraph(usKey);
+      const std::string key = usKey.StdString();
+      const bool bOtherKindInResponse =
+          ibObjects ? m_RelationKeys.count(key) > 0 : m_ObjectKeys.count(key) > 0;
+      if ((iKind != 0 && iKind != (ibObjects ? 1 : 2)) || bOtherKindInResponse)
+        QKT_RETURN_ERROR(QKTMessageUtil::ResponseKindMismatchError(usKey, ibObjects ? kObject : kRelation,
+                                                                   ibObjects ? kRelation : kObject));
+
+      // The definition the node will be bound to, by the class the node reports.
+      QKTPdmMergeItem Item;
+      Item.spElement = spIDOMElement;
+      Item.usKey = usKey;
+      if (ibObjects) {
+        const CATUnicodeString& usBindClass = usBaseClass != "" ? usBaseClass : usClass;
+        Item.pSchemaObject = m_Schema.Object(usBindClass);
+        if (!Item.pSchemaObject) QKT_RETURN_ERROR(QKTMessageUtil::ResponseClassNotDefinedError(usBindClass, usKey));
+      } else {
+        CATUnicodeString usRelationClass;
+        if (Attrs.Find(m_usRelationAttr, &usRelationClass) != 1 || usRelationClass == "")
+          QKT_RETURN_ERROR(QKTMessageUtil::ResponseRelationWithoutClassError(usKey, m_usRelationAttr));
+        Item.pSchemaRelation = m_Schema.Relation(usRelationClass);
+        if (!Item.pSchemaRelation && usBaseClass != "") Item.pSchemaRelation = m_Schema.Relation(usBaseClass);
+        if (!Item.pSchemaRelation)
+          QKT_RETURN_ERROR(QKTMessageUtil::ResponseClassNotDefinedError(usRelationClass, usKey));
+      }
+      // The same key again: one node, carrying the last element sent for it.
+      auto it = Seen.find(key);
+      if (it != Seen.end()) {
+        Items[it->second] = Item;
+      } else {
+        Seen.emplace(key, Items.size());
+        Items.push_back(Item);
+      }
+    }
+    QKT_RETURN_OK;
+  }
+
+  HRESULT ReadDeletions(const CATIDOMDocument_var& ispIDOMDocument, const char* iTag, bool ibObjects,
+                        std::vector<CATUnicodeString>* pKeys) {
+    CATListValCATBaseUnknown_var Elements;
+    QKT_CHECK_HR(ElementsByTagName(ispIDOMDocument, iTag, &Elements), "spIDOMDocument->GetElementsByTagName");
+    for (int i = 1; i <= Elements.Size(); ++i) {
+      CATUnicodeString usKey;
+      QKT_CHECK_HR(QKTXmlUtil::GetCharData(CATIDOMNode_var(Elements[i]), &usKey), "QKTXmlUtil::GetCharData");
+      if (usKey == "") QKT_RETURN_ERROR(QKTMessageUtil::ResponseEmptyValueError(iTag, "key"));
+      const int iKind = KindInGraph(usKey);
+      const std::string key = usKey.StdString();
+      const bool bOtherKindInResponse = ibObjects ? m_RelationKeys.count(key) > 0 : m_ObjectKeys.count(key) > 0;
+      if ((iKind != 0 && iKind != (ibObjects ? 1 : 2)) || bOtherKindInResponse)
+        QKT_RETURN_ERROR(QKTMessageUtil::ResponseKindMismatchError(usKey, ibObjects ? kObject : kRelation,
+                                                                   ibObjects ? kRelation : kObject));
+      pKeys->push_back(usKey);
+    }
+    QKT_RETURN_OK;
+  }
+
+  QKTNodeContainer& m_Graph;
+  SchemaLookup m_Schema;
+  QKTPdmMergePlan& m_Plan;
+  CATUnicodeString m_usClassAttr, m_usKeyAttr, m_usRelationAttr;
+  std::unordered_map<std::string, size_t> m_ObjectKeys, m_RelationKeys;
+};
+
+}  // namespace
+
+// ---- The merge --------------------------------------------------------------------------------
+
+HRESULT QKTEPdmNodeContOnPdmNodeCont::UpdatePdmGraph(const CATIDOMDocument_var& ispIDOMDocumentOnResponse,
+                                                     CATListValCATBaseUnknown_var* pObjNodesRead,
+                                                     CATListValCATBaseUnknown_var* pRelNodesRead) {
+  QKTDebugUtil debug("QKTEPdmNodeContOnPdmNodeCont::UpdatePdmGraph", 0);
+  QKTPdmMergePlan Plan;
+  if (!!ispIDOMDocumentOnResponse) {
+    QKT_CHECK_HR(QKTSchemaUtil::GetCurrentSchemaPtr(&m_pSchema), "QKTSchemaUtil::GetCurrentSchemaPtr");
+    ResponseCheck Check(*this, m_pSchema, Plan);
+    QKT_CHECK_HR(Check.Run(ispIDOMDocumentOnResponse), "ReadPdmNodes");
+  }
+  QKT_CHECK_HR(QKTGlobVarsUtil::IncActionIndex(), "QKTGlobVarsUtil::IncActionIndex");
+  if (m_bDefaultRootNodeCreated) QKT_CHECK_HR(RemoveDefaultRootNode(), "RemoveDefaultRootNode");
+  if (!ispIDOMDocumentOnResponse) QKT_RETURN_OK;
+  CATListValCATBaseUnknown_var Objs, Rels;
+  QKT_CHECK_HR(ApplyMergePlan(Plan, &Objs, &Rels), "ApplyMergePlan");
+  if (pObjNodesRead) *pObjNodesRead = Objs;
+  if (pRelNodesRead) *pRelNodesRead = Rels;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTEPdmNodeContOnPdmNodeCont::UpdatePdmGraph(const CATUnicodeString& iusFilePath,
+                                                     CATListValCATBaseUnknown_var* pObjNodesRead,
+                                                     CATListValCATBaseUnknown_var* pRelNodesRead) {
+  QKTDebugUtil debug("QKTEPdmNodeContOnPdmNodeCont::UpdatePdmGraph", 0);
+  CATIDOMDocument_var spIDOMDocument;
+  if (iusFilePath != "") QKT_CHECK_HR(QKTXmlUtil::GetDomDocument(iusFilePath, &spIDOMDocument), "GetDomDocument");
+  QKT_CHECK_HR(UpdatePdmGraph(spIDOMDocument, pObjNodesRead, pRelNodesRead), "UpdatePdmGraph");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTEPdmNodeContOnPdmNodeCont::ApplyMergePlan(QKTPdmMergePlan& ioPlan, CATListValCATBaseUnknown_var* pObjNodes,
+                                                     CATListValCATBaseUnknown_var* pRelNodes) {
+  QKTDebugUtil debug("QKTEPdmNodeContOnPdmNodeCont::ReadPdmNodes", 0);
+  // Read: one node per key, a fresh one in place of a node the graph already holds.
+  for (int iKind = 0; iKind < 2; ++iKind) {
+    std::vector<QKTPdmMergeItem>& Items = iKind == 0 ? ioPlan.Objects : ioPlan.Relations;
+    CATListValCATBaseUnknown_var* pNodes = iKind == 0 ? pObjNodes : pRelNodes;
+    for (QKTPdmMergeItem& Item : Items) {
+      CATBaseUnknown_var spOldNode;
+      unsigned char bFound = FALSE;
+      QKT_CHECK_HR(GetNodeByKey(Item.usKey, &spOldNode, &bFound), "GetNodeByKey");
+      CATBaseUnknown_var spNode;
+      if (bFound) {
+        QKTIPdmNode_var spIPdmNodeOnOldNode(spOldNode), spIPdmNodeOnNewNode;
+        QKT_CHECK_VAR(spIPdmNodeOnOldNode);
+        QKT_CHECK_HR(ReplacePdmNode(&spIPdmNodeOnOldNode, &spIPdmNodeOnNewNode), "ReplacePdmNode");
+        spNode = spIPdmNodeOnNewNode;
+      } else {
+        QKT_CHECK_HR(CreatePdmNode(iKind == 0 ? "QKTPdmObjNode" : "QKTPdmRelNode", Item.usKey, &spNode, TRUE),
+                     iKind == 0 ? "CreatePdmObjNode" : "CreatePdmRelNode");
+      }
+      QKTINodeAttributes_var spINodeAttributesOnQktNode(spNode);
+      QKT_CHECK_VAR(spINodeAttributesOnQktNode);
+      QKT_CHECK_HR(spINodeAttributesOnQktNode->SetXmlElement(Item.spElement), "spINodeAttributesOnQktNode->SetXmlElement");
+      pNodes->Append(spNode);
+      QKTIPdmNode_var spIPdmNodeOnNode(spNode);
+      QKT_CHECK_VAR(spIPdmNodeOnNode);
+      QKT_CHECK_HR(spIPdmNodeOnNode->SetPdmKey(), "spIPdmNodeOnNode->SetPdmKey");
+      if (iKind == 0) {
+        QKT_CHECK_HR(spIPdmNodeOnNode->SetSchemaNodePtr(Item.pSchemaObject), "UpdateNodeSchemaPtr");
+        QKT_CHECK_HR(QKTIPdmObjNode_var(spNode)->SetSchemaObjectPtr(Item.pSchemaObject), "UpdateNodeSchemaPtr");
+      } else {
+        QKT_CHECK_HR(spIPdmNodeOnNode->SetSchemaNodePtr(Item.pSchemaRelation), "UpdateNodeSchemaPtr");
+        QKT_CHECK_HR(QKTIPdmRelNode_var(spNode)->SetSchemaRelationPtr(Item.pSchemaRelation), "UpdateNodeSchemaPtr");
+      }
+    }
+  }
+
+  // Stamp every node read with this merge's action index.
+  int iActionIndex = 0;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetCurrentActionIndex(&iActionIndex), "QKTGlobVarsUtil::GetCurrentActionIndex");
+  int i = 0;
+  for (const CATListValCATBaseUnknown_var* pNodes : {pObjNodes, pRelNodes})
+    for (int j = 1; j <= pNodes->Size(); ++j) {
+      ++i;
+      QKTIPdmNode_var spIPdmNode((*pNodes)[j]);
+      QKT_CHECK_VAR(spIPdmNode);
+      if (FAILED(QKTInfoUtil::SetActionIndex(iActionIndex, &spIPdmNode))) {
+        CATUnicodeString usIndex;
+        usIndex.BuildFromNum(i);
+        QKT_TRACE("QKTEPdmNodeContOnPdmNodeCont::UpdatePdmGraph -> i:" + usIndex + ": QKTInfoUtil::SetActionIndex !");
+        CATError::CATCleanLastError();
+      }
+    }
+
+  QKT_CHECK_HR(ReplaceNodesIfNecessary(*pObjNodes), "ReplaceNodesIfNecessary");
+  QKT_CHECK_HR(ReplaceNodesIfNecessary(*pRelNodes), "ReplaceNodesIfNecessary");
+  QKT_CHECK_HR(UpdateNodeRelations(pRelNodes), "UpdateNodeRelations");
+
+  // Deletions: objects first (they take their relations along), then relations. A deleted node
+  // leaves the session index too.
+  for (int iKind = 0; iKind < 2; ++iKind) {
+    const std::vector<CATUnicodeString>& Keys = iKind == 0 ? ioPlan.ObjectsToDelete : ioPlan.RelationsToDelete;
+    for (size_t k = 0; k < Keys.size(); ++k) {
+      CATUnicodeString usIndex;
+      usIndex.BuildFromNum(static_cast<int>(k));
+      CATBaseUnknown_var spNode;
+      unsigned char bFound = FALSE;
+      QKT_CHECK_HR(GetNodeByKey(Keys[k], &spNode, &bFound), "GetNodeByKey");
+      if (!bFound) {
+        QKT_TRACE("QKTEPdmNodeContOnPdmNodeCont::RemoveNodesToBeDeleted -> i:" + usIndex + ": PDM node to be deleted with key [" +
+                  Keys[k] + "] was not found, ignoring it");
+        continue;
+      }
+      QKTIPdmNode_var spIPdmNodeToBeDeleted(spNode);
+      QKT_CHECK_VAR(spIPdmNodeToBeDeleted);
+      QKT_TRACE("QKTEPdmNodeContOnPdmNodeCont::RemoveNodesToBeDeleted -> i:" + usIndex + ": removing PDM node [" +
+                QKTTraceUtil::GetNodeString(spNode, FALSE) + "] from PDM graph");
+      QKT_CHECK_HR(RemoveNodeFromPdmGraph(&spIPdmNodeToBeDeleted, FALSE, FALSE, TRUE, NULL), "RemoveNodesToBeDeleted");
+    }
+  }
+  QKT_RETURN_OK;
+}
+
+// ---- Replacing, superseding and relinking ----------------------------------------------------
+
+HRESULT QKTEPdmNodeContOnPdmNodeCont::ReplacePdmNode(QKTIPdmNode_var* pspIPdmNodeOnOldNode,
+                                                     QKTIPdmNode_var* pspIPdmNodeOnNewNode) {
+  QKTDebugUtil debug("QKTEPdmNodeContOnPdmNodeCont::ReplacePdmNode", 0);
+  QKT_ASSERT(pspIPdmNodeOnOldNode != NULL);
+  QKT_CHECK_VAR(*pspIPdmNodeOnOldNode);
+  QKT_ASSERT(pspIPdmNodeOnNewNode != NULL);
+  QKTINodeAttributes_var spINodeAttributesOnOldPdmNode(*pspIPdmNodeOnOldNode);
+  QKT_CHECK_VAR(spINodeAttributesOnOldPdmNode);
+  CATUnicodeString usKey;
+  QKT_CHECK_HR(spINodeAttributesOnOldPdmNode->GetKey(&usKey), "spINodeAttributesOnOldPdmNode->GetKey");
+  CATBaseUnknown_var spOldNode(*pspIPdmNodeOnOldNode);
+  const bool bObject = QKTIPdmObjNode_var(spOldNode) != NULL_var;
+  // The fresh node is made aside and filed once the old one has left: one node per key.
+  CATBaseUnknown_var spBaseUnknownOnNewPdmNode;
+  QKT_CHECK_HR(CreatePdmNode(bObject ? "QKTPdmObjNode" : "QKTPdmRelNode", usKey, &spBaseUnknownOnNewPdmNode, FALSE),
+               bObject ? "CreatePdmObjNode" : "CreatePdmRelNode");
+  QKT_CHECK_VAR(spBaseUnknownOnNewPdmNode);
+  QKT_CHECK_HR(RemoveNodeFromContainer(&spOldNode, &spBaseUnknownOnNewPdmNode), "RemoveNodeFromContainer");
+  QKT_CHECK_HR(AppendNode(spBaseUnknownOnNewPdmNode), "AppendNode");
+  *pspIPdmNodeOnNewNode = spBaseUnknownOnNewPdmNode;
+  QKT_CHECK_VAR(*pspIPdmNodeOnNewNode);
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTEPdmNodeContOnPdmNodeCont::ReplaceNodesIfNecessary(CATListValCATBaseUnknown_var ListOfNodes) {
+  QKTDebugUtil debug("QKTEPdmNodeContOnPdmNodeCont::ReplaceNodesIfNecessary", 0);
+  const CATUnicodeString usPrefix("QKTEPdmNodeContOnPdmNodeCont::ReplaceNodesIfNecessary -> i:");
+  for (int i = 1; i <= ListOfNodes.Size(); ++i) {
+    QKTIPdmNode_var spIPdmNode(ListOfNodes[i]);
+    QKT_CHECK_VAR(spIPdmNode);
+    CATUnicodeString usSupersedes;
+    unsigned char bFound = FALSE;
+    if (FAILED(spIPdmNode->GetQktInfoAttr("QktSupersedes", &usSupersedes, FALSE, &bFound, TRUE))) {
+      CATError::CATCleanLastError();
+      continue;
+    }
+    if (!bFound || usSupersedes == "") continue;
+    CATUnicodeString usIndex;
+    usIndex.BuildFromNum(i);
+    QKT_TRACE(usPrefix + usIndex + " -> checking whether superseding node is necessary:");
+    // A node never supersedes itself, whatever its "QktKey" says.
+    if (usSupersedes == spIPdmNode->GetPdmKey()) {
+      QKT_TRACE(usPrefix + usIndex + " -> keys are equal, not superseding node");
+      continue;
+    }
+    QKT_TRACE(usPrefix + usIndex + " -> superseding node");
+    QKTIPdmNode_var spSuperseded;
+    unsigned char bExists = FALSE;
+    QKT_CHECK_HR(GetPdmNodeByKey(usSupersedes, &spSuperseded, &bExists), "GetPdmNodeByKey");
+    if (!bExists) {
+      QKT_TRACE(usPrefix + usIndex + ": node superseded by " + QKTTraceUtil::GetNodeString(spIPdmNode, FALSE) +
+                " not found, continuing !");
+      continue;
+    }
+    QKT_TRACE("QKTEPdmNodeContOnPdmNodeCont::ReplaceNodesIfNecessary -> replacing object " +
+              QKTTraceUtil::GetNodeString(spSuperseded, FALSE) + " with " + QKTTraceUtil::GetNodeString(spIPdmNode, FALSE));
+    // The session index reads the superseded node from the graph: it goes first.
+    QKT_CHECK_HR(g_QKTLoadManager.ReplacePdmItem(spIPdmNode, usSupersedes, CATIProduct_var()), "g_QKTLoadManager.ReplacePdmItem");
+    CATBaseUnknown_var spOld(spSuperseded), spNew(spIPdmNode);
+    QKT_CHECK_HR(RemoveNodeFromContainer(&spOld, &spNew), "RemoveNodeFromContainer");
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTEPdmNodeContOnPdmNodeCont::UpdateNodeRelations(QKTIPdmRelNode_var* pspIPdmRelNodeOnNode) {
+  QKTDebugUtil debug("QKTEPdmNodeContOnPdmNodeCont::UpdateNodeRelations", 0);
+  QKT_ASSERT(pspIPdmRelNodeOnNode != NULL);
+  QKT_CHECK_VAR(*pspIPdmRelNodeOnNode);
+  // The objects are looked up in this graph by the keys the relation carries.
+  CATUnicodeString usLeftKey, usRightKey;
+  CATBaseUnknown_var spLeft, spRight;
+  unsigned char bLeft = FALSE, bRight = FALSE;
+  const bool bKeysRead = SUCCEEDED((*pspIPdmRelNodeOnNode)->GetLeftRelationshipAttr(&usLeftKey, NULL)) &&
+                         SUCCEEDED((*pspIPdmRelNodeOnNode)->GetRightRelationshipAttr(&usRightKey, NULL));
+  if (bKeysRead) {
+    QKT_CHECK_HR(GetNodeByKey(usLeftKey, &spLeft, &bLeft), "GetNodeByKey");
+    QKT_CHECK_HR(GetNodeByKey(usRightKey, &spRight, &bRight), "GetNodeByKey");
+  }
+  QKTIPdmObjNode_var spLeftObj(spLeft), spRightObj(spRight);
+  if (!bKeysRead || !bLeft || !bRight || !spLeftObj || !spRightObj) {
+    CATError::CATCleanLastError();
+    QKT_TRACE("QKTEPdmNodeContOnPdmNodeCont::UpdateNodeRelations -> QKTPdmGraphUtil::GetCorrespondingObjNodesByPdmKey "
+              "not successful, returning !");
+    QKT_RETURN_FAIL;
+  }
+  QKT_CHECK_HR((*pspIPdmRelNodeOnNode)->SetLeftObject(spLeftObj), "(*pspIPdmRelNodeOnNode)->SetLeftObject");
+  QKT_CHECK_HR((*pspIPdmRelNodeOnNode)->SetRightObject(spRightObj), "(*pspIPdmRelNodeOnNode)->SetRightObject");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTEPdmNodeContOnPdmNodeCont::UpdateNodeRelations(CATListValCATBaseUnknown_var* pListOfNodes) {
+  QKTDebugUtil debug("QKTEPdmNodeContOnPdmNodeCont::UpdateNodeRelations", 0);
+  QKT_ASSERT(pListOfNodes);
+  for (int i = pListOfNodes->Size(); i >= 1; --i) {
+    QKTIPdmRelNode_var spIPdmRelNode((*pListOfNodes)[i]);
+    if (!spIPdmRelNode) continue;  // an object stays
+    if (SUCCEEDED(UpdateNodeRelations(&spIPdmRelNode))) continue;
+    CATError::CATCleanLastError();
+    // A relation that cannot be tied to its two objects leaves the graph and the result.
+    QKTIPdmNode_var spIPdmNode(spIPdmRelNode);
+    QKT_CHECK_VAR(spIPdmNode);
+    QKT_CHECK_HR(RemovePdmNodeFromContainer(&spIPdmNode, FALSE, FALSE), "RemovePdmNodeFromContainer");
+    pListOfNodes->RemovePosition(i);
+  }
+  QKT_RETURN_OK;
+}
