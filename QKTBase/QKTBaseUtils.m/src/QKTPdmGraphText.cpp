@@ -19,6 +19,18 @@
 
 namespace {
 
+std::string KeyOf(const CATBaseUnknown_var& ispNode) {
+  QKTINodeAttributes_var spAttrs(ispNode);
+  CATUnicodeString usKey;
+  if (!!spAttrs && FAILED(spAttrs->GetKey(&usKey))) CATError::CATCleanLastError();
+  return usKey.StdString();
+}
+
+void SortByKey(std::vector<CATBaseUnknown_var>& ioNodes) {
+  std::stable_sort(ioNodes.begin(), ioNodes.end(),
+                   [](const CATBaseUnknown_var& a, const CATBaseUnknown_var& b) { return KeyOf(a) < KeyOf(b); });
+}
+
 class GraphText {
  public:
   std::string m_Text;
@@ -35,16 +47,9 @@ class GraphText {
       index = std::to_string(iActionIndex);
     else
       CATError::CATCleanLastError();  // never stamped: shown as such
-    m_Text += std::string(2 * iDepth, ' ') + iKind + " " + Key(ispNode) + " (" + usClass.StdString() + ") #" + index +
+    m_Text += std::string(2 * iDepth, ' ') + iKind + " " + KeyOf(ispNode) + " (" + usClass.StdString() + ") #" + index +
               iSuffix + "\n";
     return S_OK;
-  }
-
-  static std::string Key(const CATBaseUnknown_var& ispNode) {
-    QKTINodeAttributes_var spAttrs(ispNode);
-    CATUnicodeString usKey;
-    if (!!spAttrs && FAILED(spAttrs->GetKey(&usKey))) CATError::CATCleanLastError();
-    return usKey.StdString();
   }
 
   HRESULT Object(const CATBaseUnknown_var& ispObj, int iDepth, std::vector<const CATBaseUnknown*>& ioPath) {
@@ -58,13 +63,18 @@ class GraphText {
     QKT_CHECK_VAR(spRelations);
     CATListValCATUnicodeString Names;
     QKT_CHECK_HR(spRelations->GetRightRelationNames(&Names, TRUE), "GetRightRelationNames");
+    std::vector<CATBaseUnknown_var> Rels;
     for (int i = 1; i <= Names.Size(); ++i) {
-      CATListValCATBaseUnknown_var Rels;
-      QKT_CHECK_HR(spRelations->GetRightNodeList(Names[i], &Rels, ALL_NODES), "GetRightNodeList");
-      for (int j = 1; j <= Rels.Size(); ++j) {
-        QKTIPdmRelNode_var spRel(Rels[j]);
-        if (!spRel) continue;
-        QKT_CHECK_HR(Line(Rels[j], "r", iDepth + 1, ""), "Line");
+      CATListValCATBaseUnknown_var Named;
+      QKT_CHECK_HR(spRelations->GetRightNodeList(Names[i], &Named, ALL_NODES), "GetRightNodeList");
+      for (int j = 1; j <= Named.Size(); ++j)
+        if (!!QKTIPdmRelNode_var(Named[j])) Rels.push_back(Named[j]);
+    }
+    SortByKey(Rels);
+    {
+      for (const CATBaseUnknown_var& spRelNode : Rels) {
+        QKTIPdmRelNode_var spRel(spRelNode);
+        QKT_CHECK_HR(Line(spRelNode, "r", iDepth + 1, ""), "Line");
         QKTIPdmObjNode_var spRight;
         if (FAILED(spRel->GetRightObject(&spRight))) {
           CATError::CATCleanLastError();  // a relation without its object shows alone
@@ -77,12 +87,6 @@ class GraphText {
     QKT_RETURN_OK;
   }
 };
-
-void SortByKey(std::vector<CATBaseUnknown_var>& ioNodes) {
-  std::stable_sort(ioNodes.begin(), ioNodes.end(), [](const CATBaseUnknown_var& a, const CATBaseUnknown_var& b) {
-    return GraphText::Key(a) < GraphText::Key(b);
-  });
-}
 
 }  // namespace
 

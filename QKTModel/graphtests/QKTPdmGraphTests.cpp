@@ -1,0 +1,633 @@
+// The PDM graph ("QKTPdmNodeCont", reached through the dictionary as the add-in reaches it):
+// merging responses, refusing bad ones whole, lookups and queries, removal with rep nodes, the
+// registry of rep node containers, the default root node and cleanup.
+#include <sys/stat.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "CATApplicationFrame.h"
+#include "CATIDOMDocument.h"
+#include "CATListOfCATBaseUnknown.h"
+#include "CATListOfCATUnicodeString.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTIGlobal.h"
+#include "QKTINodeAttributes.h"
+#include "QKTINodeRelations.h"
+#include "QKTIPdmNode.h"
+#include "QKTIPdmNodeCont.h"
+#include "QKTIPdmObjNode.h"
+#include "QKTIPdmRelNode.h"
+#include "QKTIRepNode.h"
+#include "QKTIRepNodeCont.h"
+#include "QKTNodesToRetrieve.h"
+#include "QKTPdmGraphText.h"
+#include "QKTPlaceToAdd.h"
+#include "QKTProcessTest.h"
+#include "QKTTestSupport.h"
+#include "QKTXmlUtil.h"
+#include "TSTInterfaceStubs.h"
+
+// ---- The application frame hands out the graph of the running test ------------------------------
+
+class TSTEGlobalOnGraphFrame : public TSTStubGlobal {
+  CATDeclareClass
+ public:
+  HRESULT GetGlobalPdmNodeContainer(QKTIPdmNodeCont_var* pspIPdmNodeCont) override {
+    if (!s_spGraph) return E_FAIL;
+    *pspIPdmNodeCont = s_spGraph;
+    return S_OK;
+  }
+  static QKTIPdmNodeCont_var s_spGraph;
+};
+QKTIPdmNodeCont_var TSTEGlobalOnGraphFrame::s_spGraph;
+CATImplementClass(TSTEGlobalOnGraphFrame, DataExtension, CATBaseUnknown, CATApplicationFrame)
+CATImplementTIE(QKTIGlobal, TSTEGlobalOnGraphFrame)
+
+// ---- Rep nodes and rep node containers as the graph sees them ----------------------------------
+
+// A rep node shows one PDM node in one container; it keeps the PDM node to take the link away
+// when its container removes it.
+class TSTGraphRepNode : public CATBaseUnknown {
+  CATDeclareClass
+ public:
+  CATBaseUnknown_var m_spCont;
+  CATBaseUnknown_var m_spPdmNode;
+  std::string m_Name;
+};
+class TSTEGraphRepNode : public TSTStubRepNode {
+  CATDeclareClass
+ public:
+  TSTGraphRepNode* Node() { return static_cast<TSTGraphRepNode*>(GetImpl()); }
+  HRESULT GetRepNodeContainer(QKTIRepNodeCont_var* p) override {
+    *p = Node()->m_spCont;
+    return S_OK;
+  }
+  HRESULT AddDebugInfoString(const CATUnicodeString& iusText, const unsigned char&) override {
+    s_Debug.push_back(iusText.StdString());
+    return S_OK;
+  }
+  static std::vector<std::string> s_Debug;
+};
+std::vector<std::string> TSTEGraphRepNode::s_Debug;
+// The reverse side of the "PdmToRep" link: accepted and forgotten.
+class TSTEGraphRepNodeRelations : public TSTStubNodeRelations {
+  CATDeclareClass
+ public:
+  HRESULT LeftNodeExists(const CATUnicodeString&, const CATBaseUnknown_var&, unsigned char* p) override {
+    *p = 0;
+    return S_OK;
+  }
+  HRESULT AddLeftNode(const CATUnicodeString&, const CATBaseUnknown_var&, QKTPlaceToAdd, const unsigned char&) override {
+    return S_OK;
+  }
+  HRESULT RemoveLeftNode(const CATUnicodeString&, const CATBaseUnknown_var&) override { return S_OK; }
+};
+
+// A rep node container: records what the graph asks of it. A "stubborn" one reports removals
+// as done without taking the rep node's link away.
+class TSTGraphRepCont : public CATBaseUnknown {
+  CATDeclareClass
+ public:
+  std::string m_Name;
+  bool m_bWindow = false;
+  bool m_bStubborn = false;
+  static std::vector<std::string> s_Calls;
+};
+std::vector<std::string> TSTGraphRepCont::s_Calls;
+class TSTEGraphRepCont : public TSTStubRepNodeCont {
+  CATDeclareClass
+ public:
+  TSTGraphRepCont* Cont() { return static_cast<TSTGraphRepCont*>(GetImpl()); }
+  HRESULT UpdateAllRepTrees(const unsigned char& b1, const unsigned char& b2, const QKTNodeRelationInfo&,
+                            CATListValCATBaseUnknown_var*, CATListValCATBaseUnknown_var*, const unsigned char& b3) override {
+    TSTGraphRepCont::s_Calls.push_back(Cont()->m_Name + " update " + std::to_string(b1) + std::to_string(b2) +
+                                       std::to_string(b3));
+    return QKTGlobVarsUtil::IncActionIndex();
+  }
+  HRESULT QktFrmWindowPtrIsSet(unsigned char* p) override {
+    *p = Cont()->m_bWindow ? 1 : 0;
+    return S_OK;
+  }
+  HRESULT Cleanup() override {
+    TSTGraphRepCont::s_Calls.push_back(Cont()->m_Name + " cleanup");
+    CATBaseUnknown_var spThis(GetImpl());
+    return TSTEGlobalOnGraphFrame::s_spGraph->RemoveRepNodeContainer(&spThis);
+  }
+  HRESULT RecursiveRemoveRepTree(QKTIRepNode_var* pspIRepNode, const unsigned char& ibReport) override {
+    TSTGraphRepNode* pRep = static_cast<TSTGraphRepNode*>(pspIRepNode->Impl());
+    TSTGraphRepCont::s_Calls.push_back(Cont()->m_Name + " remove " + pRep->m_Name + " " + std::to_string(ibReport));
+    if (Cont()->m_bStubborn) return S_OK;
+    return QKTINodeRelations_var(pRep->m_spPdmNode)->RemoveRightNode("PdmToRep", CATBaseUnknown_var(pRep));
+  }
+};
+
+CATImplementClass(TSTGraphRepNode, Implementation, CATBaseUnknown, CATNull)
+CATImplementClass(TSTEGraphRepNode, DataExtension, CATBaseUnknown, TSTGraphRepNode)
+CATImplementTIE(QKTIRepNode, TSTEGraphRepNode)
+CATImplementClass(TSTEGraphRepNodeRelations, DataExtension, CATBaseUnknown, TSTGraphRepNode)
+CATImplementTIE(QKTINodeRelations, TSTEGraphRepNodeRelations)
+CATImplementClass(TSTGraphRepCont, Implementation, CATBaseUnknown, CATNull)
+CATImplementClass(TSTEGraphRepCont, DataExtension, CATBaseUnknown, TSTGraphRepCont)
+CATImplementTIE(QKTIRepNodeCont, TSTEGraphRepCont)
+
+namespace {
+
+const char* const kSchema = R"(<?xml version="1.0" encoding="UTF-8"?>
+<QKTSchemata>
+  <QKTSchema system="Aras" customization="Std" displayName="Std">
+    <soapTargetUrl value="http://127.0.0.1:1/"/>
+    <externalFileClientCallPathEnvVar value="QKT_CFT"/>
+    <keyAttribute name="Key"/>
+    <classAttribute name="Class"/>
+    <relationAttribute name="Class"/>
+    <relationshipAttribute name="Relationship"/>
+    <leftRelationshipAttribute name="Left"/>
+    <rightRelationshipAttribute name="Right"/>
+    <leftRelationClassAttribute name="LeftClass"/>
+    <rightRelationClassAttribute name="RightClass"/>
+    <qktWindowColor red="1" green="2" blue="3"/>
+    <maximumDescriptionAttributeLength value="20"/>
+    <form name="Login"/>
+    <object name="Part" displayName="Part" icon="p.bmp"/>
+    <object name="Assembly" displayName="Assembly" icon="a.bmp"/>
+    <relation name="BOM" displayName="BOM" icon="b.bmp" createAllowed="true" expandAllowed="true">
+      <leftObject name="Assembly"/>
+      <rightObject name="Part"/>
+    </relation>
+  </QKTSchema>
+</QKTSchemata>
+)";
+
+// Response fixtures.
+std::string V(const std::string& iName, const std::string& iValue) {
+  return "<v name=\"" + iName + "\">" + iValue + "</v>";
+}
+std::string Info(const std::string& iEntries) {
+  return "<a name=\"QktInfo\" type=\"GenericNameValueList\">" + iEntries + "</a>";
+}
+std::string A(const std::string& iName, const std::string& iValue) {
+  return "<a name=\"" + iName + "\">" + iValue + "</a>";
+}
+std::string O(const std::string& iKey, const std::string& iClass, const std::string& iInfo = "",
+              const std::string& iMore = "") {
+  return "<o>" + A("Key", iKey) + A("Class", iClass) + iMore + Info(iInfo) + "</o>";
+}
+std::string R(const std::string& iKey, const std::string& iClass, const std::string& iLeft, const std::string& iRight,
+              const std::string& iInfo = "") {
+  return "<r>" + A("Key", iKey) + A("Class", iClass) + A("Left", iLeft) + A("Right", iRight) + Info(iInfo) + "</r>";
+}
+std::string Resp(const std::string& iBody, const std::string& iTail = "") {
+  return "<response><function name=\"expand\">" + iBody + "</function>" + iTail + "</response>";
+}
+
+const std::string kBase = Resp(O("A", "Assembly") + O("P1", "Part") + O("P2", "Part") + R("R1", "BOM", "A", "P1") +
+                               R("R2", "BOM", "A", "P2"));
+const char* const kBaseDump =
+    "o A (Assembly) #1\n"
+    "  r R1 (BOM) #1\n"
+    "    o P1 (Part) #1\n"
+    "  r R2 (BOM) #1\n"
+    "    o P2 (Part) #1\n";
+
+class PdmGraphTest : public QKTProcessTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_Folder.Ok());
+    const std::string xmap = m_Folder.Path() + "/xmap";
+    ASSERT_EQ(mkdir(xmap.c_str(), 0700), 0);
+    SetEnv("QKT_XMAP", xmap);
+    const std::string schema = m_Folder.File("schema.xml");
+    ASSERT_TRUE(WriteTextFile(schema, kSchema));
+    SetEnv("QKT_SCHEMA_FILE", schema);
+    QKTGlobVarsUtil::SetPdmSystem("Aras");
+    QKTGlobVarsUtil::SetPdmCustomization("Std");
+    CATApplicationFrame::CreateFrame();
+    CATBaseUnknown* pGraph = nullptr;
+    ASSERT_EQ(S_OK, CATInstantiateComponent("QKTPdmNodeCont", IID_CATBaseUnknown, reinterpret_cast<void**>(&pGraph)));
+    m_spGraph = pGraph;
+    pGraph->Release();
+    ASSERT_FALSE(!m_spGraph);
+    TSTEGlobalOnGraphFrame::s_spGraph = m_spGraph;
+    TSTGraphRepCont::s_Calls.clear();
+    TSTEGraphRepNode::s_Debug.clear();
+  }
+  void TearDown() override {
+    m_RepNodes.clear();
+    if (!!m_spGraph) {
+      EXPECT_EQ(S_OK, m_spGraph->Cleanup());
+    }
+    TSTEGlobalOnGraphFrame::s_spGraph = NULL_var;
+    m_spGraph = NULL_var;
+    CATApplicationFrame::DeleteFrame();
+  }
+
+  HRESULT Merge(const std::string& iXml, CATListValCATBaseUnknown_var* pObjs = nullptr,
+                CATListValCATBaseUnknown_var* pRels = nullptr) {
+    CATUnicodeString usXml(iXml.c_str());
+    CATIDOMDocument_var spDoc;
+    EXPECT_TRUE(SUCCEEDED(QKTXmlUtil::GetDomDocumentFromXmlString(&usXml, &spDoc, 0))) << iXml;
+    return m_spGraph->UpdatePdmGraph(spDoc, pObjs, pRels);
+  }
+  std::string Dump() {
+    CATUnicodeString usText;
+    EXPECT_EQ(S_OK, QKTPdmGraphText(m_spGraph, &usText));
+    return usText.StdString();
+  }
+  int ActionIndex() {
+    int i = -1;
+    EXPECT_EQ(S_OK, QKTGlobVarsUtil::GetCurrentActionIndex(&i));
+    return i;
+  }
+  int NodeCount() {
+    CATListValCATBaseUnknown_var All;
+    EXPECT_EQ(S_OK, m_spGraph->GetAllPdmNodes(&All));
+    return All.Size();
+  }
+  QKTIPdmNode_var Node(const char* iKey) {
+    QKTIPdmNode_var spNode;
+    unsigned char bFound = 0;
+    EXPECT_EQ(S_OK, m_spGraph->GetPdmNodeByKey(iKey, &spNode, &bFound));
+    return spNode;
+  }
+  static std::vector<std::string> Keys(const CATListValCATBaseUnknown_var& iNodes) {
+    std::vector<std::string> keys;
+    for (int i = 1; i <= iNodes.Size(); ++i) {
+      CATUnicodeString usKey;
+      EXPECT_EQ(S_OK, QKTINodeAttributes_var(iNodes[i])->GetKey(&usKey));
+      keys.push_back(usKey.StdString());
+    }
+    return keys;
+  }
+  CATBaseUnknown_var RepCont(const std::string& iName, bool iWindow = false, bool iStubborn = false) {
+    TSTGraphRepCont* p = new TSTGraphRepCont;
+    p->m_Name = iName;
+    p->m_bWindow = iWindow;
+    p->m_bStubborn = iStubborn;
+    CATBaseUnknown_var sp(p);
+    p->Release();
+    return sp;
+  }
+  // A rep node of the container showing the PDM node.
+  void Show(const char* iKey, const CATBaseUnknown_var& iCont, const std::string& iName) {
+    TSTGraphRepNode* p = new TSTGraphRepNode;
+    p->m_spCont = iCont;
+    p->m_spPdmNode = Node(iKey);
+    p->m_Name = iName;
+    CATBaseUnknown_var sp(p);
+    p->Release();
+    ASSERT_EQ(S_OK, QKTINodeRelations_var(p->m_spPdmNode)->AddRightNode("PdmToRep", sp, QKT_ADD_AT_END, 1));
+    m_RepNodes.push_back(sp);
+  }
+
+  TempFolder m_Folder;
+  QKTIPdmNodeCont_var m_spGraph;
+  std::vector<CATBaseUnknown_var> m_RepNodes;
+};
+
+// ---- Merging: accepted responses ----------------------------------------------------------------
+
+TEST_F(PdmGraphTest, MergesIntoTheGraphAsTheResponseSays) {
+  struct Row {
+    const char* name;
+    std::string response;
+    std::string dump;  // the graph after merging the base response, then this one
+    int nodes;
+  };
+  const std::vector<Row> rows = {
+      {"new object and relation", Resp(O("P3", "Part") + R("R3", "BOM", "A", "P3")),
+       std::string(kBaseDump) + "  r R3 (BOM) #2\n    o P3 (Part) #2\n", 7},
+      {"changed object keeps its place", Resp(O("P1", "Part", V("Rev", "B"))),
+       "o A (Assembly) #1\n  r R1 (BOM) #1\n    o P1 (Part) #2\n  r R2 (BOM) #1\n    o P2 (Part) #1\n", 5},
+      {"superseded object", Resp(O("P1b", "Part", V("QktSupersedes", "P1"))),
+       "o A (Assembly) #1\n  r R1 (BOM) #1\n    o P1b (Part) #2\n  r R2 (BOM) #1\n    o P2 (Part) #1\n", 5},
+      {"superseded relation", Resp(R("R2b", "BOM", "A", "P2", V("QktSupersedes", "R2"))),
+       "o A (Assembly) #1\n  r R1 (BOM) #1\n    o P1 (Part) #1\n  r R2b (BOM) #2\n    o P2 (Part) #1\n", 5},
+      {"replaced relation leads elsewhere", Resp(R("R1", "BOM", "A", "P2")),
+       "o A (Assembly) #1\n  r R1 (BOM) #2\n    o P2 (Part) #1\n  r R2 (BOM) #1\n    o P2 (Part) #1\n"
+       "o P1 (Part) #1\n",
+       5},
+      {"deleted object takes its relations", Resp("", "<x><objectToDelete>P2</objectToDelete></x>"),
+       "o A (Assembly) #1\n  r R1 (BOM) #1\n    o P1 (Part) #1\n", 3},
+      {"deleted relation", Resp("", "<relationToDelete>R2</relationToDelete>"),
+       "o A (Assembly) #1\n  r R1 (BOM) #1\n    o P1 (Part) #1\no P2 (Part) #1\n", 4},
+      {"deletion of an unknown key is passed over", Resp("", "<objectToDelete>NOPE</objectToDelete>"), kBaseDump, 5},
+      {"same key twice is one node", Resp(O("P3", "Part", V("n", "1")) + O("P3", "Part", V("n", "2")) +
+                                          R("R3", "BOM", "A", "P3")),
+       std::string(kBaseDump) + "  r R3 (BOM) #2\n    o P3 (Part) #2\n", 7},
+      {"relation admitted through its relevant base class",
+       Resp(R("R3", "Special BOM", "A", "P1", V("QktRelevantBaseClass", "BOM"))),
+       "o A (Assembly) #1\n  r R1 (BOM) #1\n    o P1 (Part) #1\n  r R2 (BOM) #1\n    o P2 (Part) #1\n"
+       "  r R3 (Special BOM) #2\n    o P1 (Part) #1\n",
+       6},
+      {"object admitted through its relevant base class", Resp(O("W1", "Widget", V("QktRelevantBaseClass", "Part"))),
+       std::string(kBaseDump) + "o W1 (Part) #2\n", 6},
+      {"unknown classes are left out", Resp(O("G1", "Gizmo") + R("R9", "Gizmo BOM", "A", "P1") + O("P3", "Part")),
+       std::string(kBaseDump) + "o P3 (Part) #2\n", 6},
+      {"a node never supersedes itself", Resp(O("P1", "Part", V("QktSupersedes", "P1"))),
+       "o A (Assembly) #1\n  r R1 (BOM) #1\n    o P1 (Part) #2\n  r R2 (BOM) #1\n    o P2 (Part) #1\n", 5},
+      {"relation to a missing object is dropped", Resp(R("R3", "BOM", "A", "NOPE")), kBaseDump, 5},
+      {"elements without one class or key are left out",
+       Resp("<o>" + A("Key", "X1") + Info("") + "</o>" + "<o>" + A("Class", "Part") + Info("") + "</o>" +
+            "<o>" + A("Key", "X2") + A("Key", "X3") + A("Class", "Part") + Info("") + "</o>"),
+       kBaseDump, 5},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_EQ(S_OK, m_spGraph->Cleanup());
+    QKTGlobVarsUtil::ResetProcessState();  // the action index starts again
+    QKTGlobVarsUtil::SetPdmSystem("Aras");
+    QKTGlobVarsUtil::SetPdmCustomization("Std");
+    const HRESULT hrBase = Merge(kBase);
+    ASSERT_EQ(S_OK, hrBase) << AttachedMessage(hrBase);
+    ASSERT_EQ(kBaseDump, Dump());
+    const HRESULT hr = Merge(row.response);
+    ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
+    EXPECT_EQ(row.dump, Dump());
+    EXPECT_EQ(row.nodes, NodeCount());
+    EXPECT_EQ(2, ActionIndex());
+  }
+}
+
+TEST_F(PdmGraphTest, AResponseThatFailsTheCheckChangesNothing) {
+  struct Row {
+    const char* name;
+    std::string response;
+    const char* messageId;
+  };
+  const std::vector<Row> rows = {
+      {"relation with an object's key", Resp(R("P1", "BOM", "A", "P2")), "QKTMessageUtil.ResponseKindMismatch_1192"},
+      {"object with a relation's key", Resp(O("R1", "Part")), "QKTMessageUtil.ResponseKindMismatch_1192"},
+      {"one key as object and relation", Resp(O("X", "Part") + R("X", "BOM", "A", "P1")),
+       "QKTMessageUtil.ResponseKindMismatch_1192"},
+      {"object deletion naming a relation", Resp(O("P3", "Part"), "<objectToDelete>R1</objectToDelete>"),
+       "QKTMessageUtil.ResponseKindMismatch_1192"},
+      {"no function", "<response><o/></response>", "QKTMessageUtil.ResponseFunctionCount_1190"},
+      {"two functions", "<response><function name=\"a\"/><function name=\"b\"/></response>",
+       "QKTMessageUtil.ResponseFunctionCount_1190"},
+      {"empty key", Resp(O("P3", "Part") + O("", "Part")), "QKTMessageUtil.ResponseEmptyValue_1191"},
+      {"empty class", Resp(O("P3", "Part") + O("P4", "")), "QKTMessageUtil.ResponseEmptyValue_1191"},
+      {"empty deletion after a valid one",
+       Resp(O("P3", "Part"), "<objectToDelete>P1</objectToDelete><objectToDelete/>"),
+       "QKTMessageUtil.ResponseEmptyValue_1191"},
+      {"relevant base class the schema lacks", Resp(O("P3", "Part", V("QktRelevantBaseClass", "Widget"))),
+       "QKTMessageUtil.ResponseClassNotDefined_1193"},
+  };
+  ASSERT_EQ(S_OK, Merge(kBase));
+  ASSERT_EQ(S_OK, m_spGraph->CreateDefaultRootNode());
+  const std::string before = Dump();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    CATListValCATBaseUnknown_var Objs, Rels;
+    Objs.Append(CATBaseUnknown_var(Node("A")));
+    EXPECT_THAT(Merge(row.response, &Objs, &Rels), FailsWithMessageId(row.messageId));
+    EXPECT_EQ(before, Dump());
+    EXPECT_EQ(6, NodeCount());  // the default root node is still there too
+    EXPECT_EQ(1, ActionIndex());
+    EXPECT_EQ(1, Objs.Size());  // the caller's lists are left alone
+  }
+  // The graph stays usable: the next good response goes in, and takes the placeholder out.
+  ASSERT_EQ(S_OK, Merge(Resp(O("P3", "Part"))));
+  EXPECT_EQ(std::string(kBaseDump) + "o P3 (Part) #2\n", Dump());
+}
+
+TEST_F(PdmGraphTest, ResponseFilesAndNullDocuments) {
+  const std::string file = m_Folder.File("resp.xml");
+  ASSERT_TRUE(WriteTextFile(file, kBase));
+  CATListValCATBaseUnknown_var Objs, Rels;
+  ASSERT_EQ(S_OK, m_spGraph->UpdatePdmGraph(CATUnicodeString(file.c_str()), &Objs, &Rels));
+  EXPECT_EQ(kBaseDump, Dump());
+  EXPECT_EQ((std::vector<std::string>{"A", "P1", "P2"}), Keys(Objs));
+  EXPECT_EQ((std::vector<std::string>{"R1", "R2"}), Keys(Rels));
+  // A file that cannot be read or parsed changes nothing, the action index included.
+  ASSERT_TRUE(WriteTextFile(m_Folder.File("broken.xml"), "<response><function>"));
+  for (const std::string& bad : {m_Folder.File("none.xml"), m_Folder.File("broken.xml")}) {
+    EXPECT_TRUE(FAILED(m_spGraph->UpdatePdmGraph(CATUnicodeString(bad.c_str()), &Objs, &Rels))) << bad;
+    EXPECT_EQ(1, ActionIndex());
+    EXPECT_EQ(3, Objs.Size());
+  }
+  // No document: a new action, nothing read, the lists left as they were.
+  EXPECT_EQ(S_OK, m_spGraph->UpdatePdmGraph(CATUnicodeString(""), &Objs, &Rels));
+  EXPECT_EQ(2, ActionIndex());
+  EXPECT_EQ(3, Objs.Size());
+  EXPECT_EQ(kBaseDump, Dump());
+}
+
+TEST_F(PdmGraphTest, DynamicInvokeReadsItsOutArgumentsAsObjects) {
+  const std::string response =
+      "<response><function name=\"dynamicInvoke\"><output><argument>" + O("P7", "Part") +
+      "<item>" + A("Key", "P8") + A("Class", "Part") + Info("") + "</item></argument></output>" + O("P9", "Part") +
+      "</function></response>";
+  CATListValCATBaseUnknown_var Objs;
+  ASSERT_EQ(S_OK, Merge(response, &Objs));
+  EXPECT_EQ((std::vector<std::string>{"P7", "P8"}), Keys(Objs));
+  EXPECT_EQ("o P7 (Part) #1\no P8 (Part) #1\n", Dump());
+}
+
+// ---- Action index and the node filters ----------------------------------------------------------
+
+TEST_F(PdmGraphTest, EachMergeStampsItsNodesAndTheFiltersSelectByIt) {
+  ASSERT_EQ(S_OK, Merge(kBase));
+  ASSERT_EQ(S_OK, Merge(Resp(O("P3", "Part") + R("R3", "BOM", "A", "P3"))));
+  QKTINodeRelations_var spA(Node("A"));
+  ASSERT_FALSE(!spA);
+  struct Row {
+    QKTNodesToRetrieve filter;
+    std::vector<std::string> keys;
+  };
+  auto check = [&](const std::vector<Row>& iRows) {
+    for (const Row& row : iRows) {
+      CATListValCATBaseUnknown_var Rels;
+      ASSERT_EQ(S_OK, spA->GetRightNodeList("BOM", &Rels, row.filter));
+      std::vector<std::string> keys = Keys(Rels);
+      std::sort(keys.begin(), keys.end());
+      EXPECT_EQ(row.keys, keys) << int(row.filter);
+    }
+  };
+  check({{ALL_NODES, {"R1", "R2", "R3"}}, {MOST_RECENTLY_UPDATED_NODES, {"R3"}}, {ONLY_CURRENT_NODES, {"R3"}}});
+  // A later action (a rep tree update) leaves the newest nodes newest, but no longer current.
+  ASSERT_EQ(S_OK, QKTGlobVarsUtil::IncActionIndex());
+  check({{ALL_NODES, {"R1", "R2", "R3"}}, {MOST_RECENTLY_UPDATED_NODES, {"R3"}}, {ONLY_CURRENT_NODES, {}}});
+  unsigned char bAffected = 1;
+  ASSERT_EQ(S_OK, Node("P3")->IsAffectedByCurrentAction(&bAffected));
+  EXPECT_EQ(0, bAffected);
+}
+
+// ---- Lookups, creation, refresh ---------------------------------------------------------------
+
+TEST_F(PdmGraphTest, LookupsCreationAndRefresh) {
+  QKTIPdmNode_var spNode = Node("P1");
+  unsigned char bFound = 1;
+  ASSERT_EQ(S_OK, m_spGraph->GetPdmNodeByKey("P1", &spNode, &bFound));
+  EXPECT_EQ(0, bFound);
+  EXPECT_TRUE(!spNode);
+  EXPECT_THAT(m_spGraph->GetAllPdmNodes(nullptr), IsPreconditionFailure("pListOfNodes != NULL"));
+
+  // A node made aside is nowhere in the graph.
+  QKTIPdmObjNode_var spAside;
+  ASSERT_EQ(S_OK, m_spGraph->CreatePdmObjNode("ASIDE", &spAside, 0));
+  ASSERT_FALSE(!spAside);
+  EXPECT_EQ(0, NodeCount());
+
+  ASSERT_EQ(S_OK, Merge(kBase));
+  QKTIPdmNode_var spOld = Node("P1"), spNew;
+  ASSERT_EQ(S_OK, m_spGraph->RefreshPdmNode(&spOld, &spNew));
+  EXPECT_EQ(spOld.Impl(), spNew.Impl());
+  // Read again: a fresh node under the key, bound to the new element; the old handle refreshes to it.
+  ASSERT_EQ(S_OK, Merge(Resp(O("P1", "Part", "", A("Rev", "B")))));
+  ASSERT_EQ(S_OK, m_spGraph->RefreshPdmNode(&spOld, &spNew));
+  EXPECT_NE(spOld.Impl(), spNew.Impl());
+  CATUnicodeString usRev;
+  ASSERT_EQ(S_OK, QKTINodeAttributes_var(spNew)->GetStringAttributeValue("Rev", &usRev, 0, 0));
+  EXPECT_EQ("B", usRev.StdString());
+  // Superseded: the old key is gone.
+  ASSERT_EQ(S_OK, Merge(Resp(O("P1b", "Part", V("QktSupersedes", "P1")))));
+  EXPECT_THAT(m_spGraph->RefreshPdmNode(&spOld, &spNew), IsPreconditionFailure("bNodeExists"));
+}
+
+TEST_F(PdmGraphTest, QueriesByClassAndAttributeValues) {
+  ASSERT_EQ(S_OK, Merge(Resp(O("P1", "Part", "", A("Name", "Bolt")) + O("P2", "Part", "", A("Name", "")) +
+                             O("P3", "Part") + O("A", "Assembly", "", A("Name", "Bolt")))));
+  ASSERT_EQ(S_OK, Merge(Resp(O("P9", "Part", "", A("Name", "Bolt")))));
+  struct Row {
+    std::vector<const char*> classes;
+    const char* name;
+    const char* value;
+    std::vector<std::string> keys;
+  };
+  const std::vector<Row> rows = {
+      {{"Part"}, "", "ignored", {"P1", "P2", "P3", "P9"}},
+      {{"Part"}, "Name", "Bolt", {"P1", "P9"}},
+      {{"Part", "Assembly"}, "Name", "Bolt", {"A", "P1", "P9"}},
+      {{"Part"}, "Name", "", {"P2"}},  // an empty value, not a missing attribute
+      {{"PART"}, "", "", {}},          // case counts
+      {{}, "", "", {}},
+  };
+  for (const Row& row : rows) {
+    CATListValCATUnicodeString Classes, Names, Values;
+    for (const char* c : row.classes) Classes.Append(c);
+    if (*row.name) {
+      Names.Append(row.name);
+      Values.Append(row.value);
+    }
+    CATListValCATBaseUnknown_var Found;
+    ASSERT_EQ(S_OK, m_spGraph->GetPdmNodes(Classes, Names, Values, &Found));
+    std::vector<std::string> keys = Keys(Found);
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(row.keys, keys) << row.name << "=" << row.value;
+  }
+  CATListValCATUnicodeString Classes, Names, NoValues;
+  Classes.Append("Part");
+  Names.Append("Name");
+  CATListValCATBaseUnknown_var Found;
+  Found.Append(CATBaseUnknown_var(Node("A")));
+  EXPECT_THAT(m_spGraph->GetPdmNodes(Classes, Names, NoValues, &Found),
+              IsPreconditionFailure("PdmAttributeNames.Size() == PdmAttributeValues.Size()"));
+  EXPECT_EQ(1, Found.Size());
+
+  // One node: the newest of several.
+  QKTIPdmNode_var spNode;
+  ASSERT_EQ(S_OK, m_spGraph->GetPdmNode("Part", "Name", "Bolt", &spNode));
+  EXPECT_EQ(Node("P9").Impl(), spNode.Impl());
+  QKTIPdmNode_var spKept = Node("A");
+  EXPECT_THAT(m_spGraph->GetPdmNode("Part", "Name", "Nut", &spKept), IsPlainFailure());
+  EXPECT_EQ(Node("A").Impl(), spKept.Impl());
+  EXPECT_THAT(m_spGraph->GetPdmPartByPartNumber("", &spKept), IsPreconditionFailure("usPartNumber != \"\""));
+}
+
+// ---- Removal ----------------------------------------------------------------------------------
+
+TEST_F(PdmGraphTest, RemovingANodeRemovesItsRepNodesEverywhereAndItsRelations) {
+  ASSERT_EQ(S_OK, Merge(kBase));
+  // An older relation to P2 and a newer one: both go with P2.
+  ASSERT_EQ(S_OK, Merge(Resp(R("R3", "BOM", "A", "P2"))));
+  const CATBaseUnknown_var spWin = RepCont("win"), spClip = RepCont("clip");
+  Show("P2", spWin, "p2w");
+  Show("P2", spClip, "p2c");
+  Show("R2", spWin, "r2w");
+  ASSERT_EQ(S_OK, m_spGraph->RemoveNodeFromPdmGraph("P2", 0, 0, 1, nullptr));
+  EXPECT_EQ("o A (Assembly) #1\n  r R1 (BOM) #1\n    o P1 (Part) #1\n", Dump());
+  EXPECT_THAT(TSTGraphRepCont::s_Calls, ::testing::UnorderedElementsAre("win remove r2w 1", "clip remove p2c 1",
+                                                                        "win remove p2w 1"));
+  EXPECT_THAT(TSTEGraphRepNode::s_Debug, ::testing::Contains("Removing PDM node with Key [P2]"));
+
+  // Rep nodes only: the PDM node stays.
+  TSTGraphRepCont::s_Calls.clear();
+  Show("P1", spWin, "p1w");
+  ASSERT_EQ(S_OK, m_spGraph->RemoveNodeFromPdmGraph("P1", 0, 1, 0, nullptr));
+  EXPECT_EQ((std::vector<std::string>{"win remove p1w 0"}), TSTGraphRepCont::s_Calls);
+  EXPECT_FALSE(!Node("P1"));
+
+  EXPECT_THAT(m_spGraph->RemoveNodeFromPdmGraph("NOPE", 0, 0, 0, nullptr), IsPreconditionFailure("bNodeExists"));
+}
+
+TEST_F(PdmGraphTest, ARepNodeContainerThatKeepsItsLinkMakesTheRemovalFailInsteadOfLooping) {
+  ASSERT_EQ(S_OK, Merge(kBase));
+  const CATBaseUnknown_var spStubborn = RepCont("stubborn", false, true);
+  Show("P1", spStubborn, "p1s");
+  const HRESULT hr = m_spGraph->RemoveNodeFromPdmGraph("P1", 0, 0, 0, nullptr);
+  EXPECT_THAT(hr, IsPreconditionFailure("nLeft == 0"));
+  EXPECT_EQ((std::vector<std::string>{"stubborn remove p1s 0"}), TSTGraphRepCont::s_Calls);
+  EXPECT_FALSE(!Node("P1"));
+}
+
+// ---- Registry, default root node, cleanup -----------------------------------------------------
+
+TEST_F(PdmGraphTest, RegistryOfRepNodeContainers) {
+  CATBaseUnknown_var spWin = RepCont("win", true), spWork = RepCont("work"), spOther = RepCont("other");
+  ASSERT_EQ(S_OK, m_spGraph->AddRepNodeContainer(&spWin));
+  ASSERT_EQ(S_OK, m_spGraph->AddRepNodeContainer(&spWork));
+  ASSERT_EQ(S_OK, m_spGraph->AddRepNodeContainer(&spWork));
+  ASSERT_EQ(S_OK, m_spGraph->RemoveRepNodeContainer(&spOther));  // not registered: nothing happens
+  CATBaseUnknown_var spNull;
+  EXPECT_THAT(m_spGraph->AddRepNodeContainer(&spNull), FailsWithMessageId("NoInterfaceERR_1002"));
+  ASSERT_EQ(S_OK, m_spGraph->UpdateAllRepNodeContainers(0));
+  EXPECT_EQ((std::vector<std::string>{"win update 100", "work update 100", "work update 100"}), TSTGraphRepCont::s_Calls);
+  EXPECT_EQ(3, ActionIndex());  // each tree update is an action of its own
+
+  // The window-less container goes, with both its entries; the windowed one stays.
+  TSTGraphRepCont::s_Calls.clear();
+  ASSERT_EQ(S_OK, m_spGraph->CheckRepNodeContainers());
+  EXPECT_EQ((std::vector<std::string>{"work cleanup"}), TSTGraphRepCont::s_Calls);
+  TSTGraphRepCont::s_Calls.clear();
+  ASSERT_EQ(S_OK, m_spGraph->UpdateAllRepNodeContainers(1));
+  EXPECT_EQ((std::vector<std::string>{"win update 101"}), TSTGraphRepCont::s_Calls);
+}
+
+TEST_F(PdmGraphTest, DefaultRootNodeAndCleanup) {
+  // Two PDM windows share one placeholder.
+  ASSERT_EQ(S_OK, m_spGraph->CreateDefaultRootNode());
+  ASSERT_EQ(S_OK, m_spGraph->CreateDefaultRootNode());
+  CATListValCATBaseUnknown_var Found, Roots;
+  ASSERT_EQ(S_OK, m_spGraph->GetPdmNodes("DEFAULT_ROOT_NODE", "", "", &Found));
+  EXPECT_EQ(1, Found.Size());
+  ASSERT_EQ(S_OK, m_spGraph->GetPdmRootNodes(&Roots));
+  EXPECT_EQ((std::vector<std::string>{"DEFAULT_ROOT_NODE"}), Keys(Roots));
+  // The next merge removes it wholly.
+  ASSERT_EQ(S_OK, Merge(kBase));
+  EXPECT_FALSE(m_spGraph->GetPdmNodes("DEFAULT_ROOT_NODE", "", "", &Found) != S_OK);
+  EXPECT_EQ(0, Found.Size());
+  EXPECT_EQ(kBaseDump, Dump());
+
+  // Logout's cleanup: containers cleaned last first, graph and placeholder flag emptied; the next
+  // login's first merge works.
+  CATBaseUnknown_var spA = RepCont("a", true), spB = RepCont("b", true);
+  ASSERT_EQ(S_OK, m_spGraph->AddRepNodeContainer(&spA));
+  ASSERT_EQ(S_OK, m_spGraph->AddRepNodeContainer(&spB));
+  ASSERT_EQ(S_OK, m_spGraph->CreateDefaultRootNode());
+  ASSERT_EQ(S_OK, m_spGraph->Cleanup());
+  EXPECT_EQ((std::vector<std::string>{"b cleanup", "a cleanup"}), TSTGraphRepCont::s_Calls);
+  EXPECT_EQ(0, NodeCount());
+  TSTGraphRepCont::s_Calls.clear();
+  ASSERT_EQ(S_OK, m_spGraph->UpdateAllRepNodeContainers(0));
+  EXPECT_TRUE(TSTGraphRepCont::s_Calls.empty());
+  const HRESULT hr = Merge(kBase);
+  ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
+  EXPECT_EQ(5, NodeCount());
+}
+
+}  // namespace
