@@ -144,6 +144,7 @@ int main() {
   QKTGlobVarsUtil::SetPdmCustomization("Std");
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  mallopt(M_MXFAST, 0);
 
   int rc = 0;
   {

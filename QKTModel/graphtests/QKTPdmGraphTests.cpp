@@ -11,6 +11,15 @@
 #include <gtest/gtest.h>
 
 #include "CATApplicationFrame.h"
+#include "CATDialogDriver.h"
+#include "CATDocument.h"
+#include "CATDocumentServices.h"
+#include "CATFrmEditor.h"
+#include "CATIEditor.h"
+#include "CATIPersistent.h"
+#include "CATInit.h"
+#include "CATLib.h"
+#include "CATSession.h"
 #include "CATIDOMDocument.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "CATListOfCATUnicodeString.h"
@@ -628,6 +637,65 @@ TEST_F(PdmGraphTest, DefaultRootNodeAndCleanup) {
   const HRESULT hr = Merge(kBase);
   ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
   EXPECT_EQ(5, NodeCount());
+}
+
+// ---- The PDM window document ------------------------------------------------------------------
+
+TEST_F(PdmGraphTest, APdmWindowDocumentMakesTheDefaultRootNodeOnceAndIsNeverDirty) {
+  CATDocument* pDoc1 = nullptr;
+  CATDocument* pDoc2 = nullptr;
+  ASSERT_EQ(S_OK, CATDocumentServices::New("QKTDoc", pDoc1));
+  ASSERT_EQ(S_OK, CATDocumentServices::New("QKTDoc", pDoc2));
+  EXPECT_STREQ("QKTDoc", pDoc1->GetLateType());
+  // Both windows show the same placeholder.
+  CATListValCATBaseUnknown_var Found;
+  ASSERT_EQ(S_OK, m_spGraph->GetPdmNodes("DEFAULT_ROOT_NODE", "", "", &Found));
+  EXPECT_EQ(1, Found.Size());
+  // A second initialisation of the same document adds nothing.
+  CATInit_var spInit(pDoc1);
+  ASSERT_FALSE(!spInit);
+  spInit->Init(FALSE);
+  EXPECT_EQ(1, NodeCount());
+  // Without a rep node container type the document has no root container, and says so by null.
+  EXPECT_EQ(nullptr, spInit->GetRootContainer("QKTIRepNodeCont"));
+  CATIPersistent_var spPersistent(pDoc1);
+  ASSERT_FALSE(!spPersistent);
+  EXPECT_EQ(FALSE, spPersistent->Dirty());
+  CATIEditor_var spEditor(pDoc1);
+  ASSERT_FALSE(!spEditor);
+  CATFrmEditor* pEditor = spEditor->GetEditor();
+  EXPECT_NE(nullptr, pEditor);
+  EXPECT_EQ(pEditor, spEditor->GetEditor());
+  EXPECT_EQ(pDoc1, pEditor->GetDocument());
+  // The next merge takes the placeholder out wholly.
+  ASSERT_EQ(S_OK, Merge(kBase));
+  EXPECT_EQ(kBaseDump, Dump());
+  (void)Delete_Session("test");  // always succeeds
+}
+
+TEST_F(PdmGraphTest, SavingAPdmWindowDocumentIsRefusedWithAMessageAndWritesNothing) {
+  CATDialogDriver::SetMode(CATDialogDriver::Strict);
+  const std::string placeholder = m_Folder.File("1.QKTDoc");
+  ASSERT_TRUE(WriteTextFile(placeholder, "<dummy/>"));
+  CATDocument* pDoc = nullptr;
+  ASSERT_EQ(S_OK, CATDocumentServices::OpenDocument(placeholder.c_str(), pDoc));
+  EXPECT_EQ(1, NodeCount());  // opened documents are initialised too
+  const std::string target = m_Folder.File("2.QKTDoc");
+  for (int i = 0; i < 2; ++i) {
+    CATDialogDriver::QueueAnswer(CATDlgNfyAnswerOK);
+    const HRESULT hr = i == 0 ? CATDocumentServices::Save(*pDoc) : CATDocumentServices::SaveAs(*pDoc, target.c_str());
+    EXPECT_EQ(S_FALSE, hr);
+  }
+  ASSERT_EQ(2u, CATDialogDriver::GetShownBoxes().size());
+  for (const CATDialogDriver::Box& box : CATDialogDriver::GetShownBoxes()) {
+    EXPECT_EQ("PDM window", box.title.StdString());
+    EXPECT_THAT(box.message.StdString(), ::testing::HasSubstr("PDM window documents are not saved"));
+  }
+  EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty());
+  EXPECT_EQ("<dummy/>", ReadTextFile(placeholder));
+  EXPECT_NE(0, CATFileAccess(target.c_str(), 0));
+  CATDialogDriver::EndEvent();
+  (void)Delete_Session("test");  // always succeeds
 }
 
 }  // namespace

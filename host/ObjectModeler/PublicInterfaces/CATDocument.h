@@ -66,6 +66,10 @@ class CATDocument : public CATBaseUnknown {
   // True once the document has a file of its own.
   bool IsSaved() const { return !m_storage.IsNull(); }
 
+  // Whether the document writes its content itself, through its CATIPersistent (the services'
+  // Save and SaveAs hand it over), instead of as a stand-in file.
+  virtual bool SavesItself() const { return false; }
+
   // The root object of the content (borrowed).
   CATOmbObject* GetRootObject() const { return m_root; }
   CATSession* GetSession() const { return m_session; }
@@ -98,5 +102,16 @@ class CATDocument : public CATBaseUnknown {
 };
 
 CATLISTP_DECLARE(CATDocument)
+
+// The PDM window document (type "QKTDoc"): a late type of its own, based on "CATDocument", so that
+// the library the dictionary names for it gives it its editor, initialisation and persistence.
+// Its file is a placeholder; it saves itself.
+class CATQKTDocument : public CATDocument {
+  CATDeclareClass
+ public:
+  CATQKTDocument() : CATDocument("QKTDoc", nullptr) {}
+  explicit CATQKTDocument(CATOmbObject* iRoot) : CATDocument("QKTDoc", iRoot) {}
+  bool SavesItself() const override { return true; }
+};
 
 #endif

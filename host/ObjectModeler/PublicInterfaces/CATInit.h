@@ -1,4 +1,5 @@
-// The initialisation interface of a document: its root container.
+// The initialisation interface of a document: building its content when the session takes it
+// in (New and Open call Init), and its root container.
 #ifndef CATInit_h
 #define CATInit_h
 
@@ -13,6 +14,8 @@ class CATInit : public CATBaseUnknown {
   // The root container of the document (its root object) as the interface named, with one
   // reference; null when it does not have that interface.
   virtual CATBaseUnknown* GetRootContainer(const char* iInterfaceName) = 0;
+  // Builds what the document holds beyond its file; the stand-in documents need nothing.
+  virtual void Init(CATBoolean iDestroyExistingData) = 0;
 };
 
 #endif

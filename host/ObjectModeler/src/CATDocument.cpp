@@ -13,6 +13,7 @@
 #include "CATSession.h"
 
 CATImplementClass(CATDocument, Implementation, CATBaseUnknown, CATNull)
+CATImplementClass(CATQKTDocument, Implementation, CATDocument, QKTDoc)
 
 HRESULT CATOmbFailure(const char* iMsgId, const std::vector<CATUnicodeString>& iParams, const char* iFile, int iLine) {
   CATError* error = new CATError(iMsgId, "CATObjectModeler");

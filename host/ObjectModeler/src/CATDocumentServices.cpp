@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "CATDocument.h"
+#include "CATIPersistent.h"
+#include "CATInit.h"
 #include "CATIDOMAttr.h"
 #include "CATIDOMDocument.h"
 #include "CATIDOMElement.h"
@@ -214,6 +216,21 @@ CATUnicodeString CATDocumentServices::ResolveType(const CATUnicodeString& iType)
   return it == s_aliases.end() ? CATUnicodeString() : CATUnicodeString(it->second);
 }
 
+namespace {
+
+CATDocument* MakeDocument(const CATUnicodeString& iType, CATOmbObject* iRoot) {
+  if (iType == "QKTDoc") return new CATQKTDocument(iRoot);
+  return new CATDocument(iType, iRoot);
+}
+
+// The document builds what it holds beyond its file, once the session holds it.
+void InitDocument(CATDocument* iDocument) {
+  CATInit_var init(iDocument);
+  if (!!init) init->Init(FALSE);
+}
+
+}  // namespace
+
 HRESULT CATDocumentServices::New(const CATUnicodeString& iType, CATDocument*& oDocument) {
   oDocument = nullptr;
   CATUnicodeString type = ResolveType(iType);
@@ -249,11 +266,12 @@ HRESULT CATDocumentServices::New(const CATUnicodeString& iType, CATDocument*& oD
       drawing->Release();
     }
   }
-  CATDocument* doc = new CATDocument(type, root);
+  CATDocument* doc = MakeDocument(type, root);
   root->Release();
   doc->SetDirty(FALSE);
   session->Add(doc);
   doc->Release();  // the session holds it
+  InitDocument(doc);
   oDocument = doc;
   return S_OK;
 }
@@ -282,7 +300,7 @@ HRESULT CATDocumentServices::OpenDocument(const CATUnicodeString& iPath, CATDocu
   CATOmbObject* root = nullptr;
   HRESULT hr = ReadTree(path, type, root);
   if (FAILED(hr)) return hr;
-  CATDocument* doc = new CATDocument(type, root);
+  CATDocument* doc = MakeDocument(type, root);
   root->Release();
   doc->SetStorage(path);
   doc->SetFileStamp(stamp);
@@ -290,6 +308,7 @@ HRESULT CATDocumentServices::OpenDocument(const CATUnicodeString& iPath, CATDocu
   doc->SetDirty(FALSE);
   session->Add(doc);
   doc->Release();  // the session holds it
+  InitDocument(doc);
 
   // The documents the product structure names come along when their files exist; one that
   // cannot be read stays unloaded, as a missing one does.
@@ -313,7 +332,19 @@ HRESULT CATDocumentServices::OpenDocument(const CATUnicodeString& iPath, CATDocu
   return S_OK;
 }
 
+namespace {
+
+// A document that saves itself does so through its CATIPersistent (a null path: Save).
+HRESULT SaveThroughPersistent(CATDocument& iDocument, const CATUnicodeString* iPath) {
+  CATIPersistent_var persistent(&iDocument);
+  if (!persistent) return E_NOINTERFACE;
+  return iPath ? persistent->SaveAs(iPath->ConvertToChar(), TRUE) : persistent->Save();
+}
+
+}  // namespace
+
 HRESULT CATDocumentServices::Save(CATDocument& iDocument, CATBoolean) {
+  if (iDocument.SavesItself()) return SaveThroughPersistent(iDocument, nullptr);
   if (iDocument.IsReadOnly()) return CATOmbFail("CATObjectModeler.ReadOnly_1009", iDocument.StorageName());
   if (!iDocument.IsSaved()) return CATOmbFail("CATObjectModeler.NoFileName_1006", iDocument.DisplayName());
   return SaveTo(iDocument, iDocument.StorageName(), "", false);
@@ -321,10 +352,12 @@ HRESULT CATDocumentServices::Save(CATDocument& iDocument, CATBoolean) {
 
 HRESULT CATDocumentServices::SaveAs(CATDocument& iDocument, const CATUnicodeString& iPath, const CATUnicodeString& iFormat,
                                     CATBoolean) {
+  if (iDocument.SavesItself()) return SaveThroughPersistent(iDocument, &iPath);
   return SaveTo(iDocument, iPath, iFormat, false);
 }
 
 HRESULT CATDocumentServices::SaveAsNew(CATDocument& iDocument, const CATUnicodeString& iPath, CATBoolean) {
+  if (iDocument.SavesItself()) return SaveThroughPersistent(iDocument, &iPath);
   return SaveTo(iDocument, iPath, "", true);
 }
 

@@ -5,6 +5,7 @@
 
 #include "CATDictionary.h"
 #include "CATDocument.h"
+#include "CATDocumentServices.h"
 #include "CATIDescendants.h"
 #include "CATIDocId.h"
 #include "CATIDocRoots.h"
@@ -100,6 +101,11 @@ class CATOmbPersistent : public CATIPersistent {
   CATDeclareClass
  public:
   CATBoolean Dirty() override { return DocOf(this)->IsDirty(); }
+  HRESULT Save() override { return CATDocumentServices::Save(*DocOf(this), FALSE); }
+  HRESULT SaveAs(const char* iStoragePrintableName, CATBoolean) override {
+    return CATDocumentServices::SaveAs(*DocOf(this), iStoragePrintableName ? iStoragePrintableName : "", "", FALSE);
+  }
+  HRESULT Load(const char*, CATBoolean) override { return E_NOTIMPL; }
 };
 CATImplementClass(CATOmbPersistent, DataExtension, CATBaseUnknown, CATDocument)
 CATImplementTIE(CATIPersistent, CATOmbPersistent)
@@ -115,6 +121,7 @@ class CATOmbInit : public CATInit {
     if (p) p->AddRef();  // the caller's reference
     return p;
   }
+  void Init(CATBoolean) override {}  // the stand-in's content is its file
 };
 CATImplementClass(CATOmbInit, DataExtension, CATBaseUnknown, CATDocument)
 CATImplementTIE(CATInit, CATOmbInit)

@@ -56,6 +56,9 @@ struct Registry {
   // (a DOM text node asked for an element, say) does not search the dictionary files again.
   // Any registration, library load or re-read of the dictionary files forgets them.
   std::unordered_map<std::string, std::vector<GUID>> misses;
+  // Pairs (late type, interface) answered by a base's extension whose own dictionary line was
+  // looked for already.
+  std::unordered_map<std::string, std::vector<GUID>> ownChecked;
   std::vector<DicoLine> dico;
   std::set<std::string> loadedLibraries;
   std::set<std::string> failedLibraries;
@@ -141,6 +144,7 @@ bool CATLoadLibrary(const char* iLibraryName, std::string* oError) {
   }
   r.loadedLibraries.insert(name);  // never unloaded: its registrations stay in use
   r.misses.clear();
+  r.ownChecked.clear();
   return true;
 }
 
@@ -162,6 +166,7 @@ void CATResetDictionaryFiles() {
   r.dico.clear();
   r.failedLibraries.clear();
   r.misses.clear();
+  r.ownChecked.clear();
 }
 
 void CATLoadAllDictionaryLibraries() {
@@ -212,6 +217,7 @@ void AddDictionary(const GUID& iIID, const GUID&, const char* iName, const char*
   if (!iMeta) return;
   Registry& r = Registry::Get();
   r.misses.clear();
+  r.ownChecked.clear();
   r.interfacesById[iIID] = iMeta;
   r.interfacesByName[iName ? iName : iMeta->GetClassName()] = iMeta;
 }
@@ -270,6 +276,19 @@ CATBaseUnknown* CreateExtension(CATBaseUnknown* iImpl, const char* iLateType, co
   if (known != r.misses.end() && std::find(known->second.begin(), known->second.end(), iIID) != known->second.end())
     return nullptr;
   const ExtensionEntry* e = FindExtension(lateType, iIID);
+  // An extension inherited from a base late type answers only when the dictionary names no
+  // library of its own for this late type and interface: a derived late type's own extension
+  // (in a library not loaded yet) wins. Each pair is looked up in the dictionary once.
+  if (e && !lateType.empty()) {
+    auto own = r.lateTypes.find(lateType);
+    const bool bOwn = own != r.lateTypes.end() && own->second.extensions.count(iIID) > 0;
+    std::vector<GUID>& checked = r.ownChecked[lateType];
+    if (!bOwn && std::find(checked.begin(), checked.end(), iIID) == checked.end()) {
+      checked.push_back(iIID);
+      CATMetaClass* itf = CATFindInterface(iIID);
+      if (itf && CATLoadLibraryFor(lateType.c_str(), itf->GetClassName())) e = FindExtension(lateType, iIID);
+    }
+  }
   if (!e) {
     // Not registered yet: the dictionary may name a library that implements it, for this
     // late type or one of its bases.
