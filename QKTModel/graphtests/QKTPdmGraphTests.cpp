@@ -15,7 +15,12 @@
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
 #include "CATFrmEditor.h"
+#include "CATI3DGeoVisu.h"
+#include "CATIAlias.h"
 #include "CATIEditor.h"
+#include "CATMathPoint.h"
+#include "CATRep.h"
+#include "QKTIBndBox.h"
 #include "CATIPersistent.h"
 #include "CATInit.h"
 #include "CATLib.h"
@@ -696,6 +701,63 @@ TEST_F(PdmGraphTest, SavingAPdmWindowDocumentIsRefusedWithAMessageAndWritesNothi
   EXPECT_NE(0, CATFileAccess(target.c_str(), 0));
   CATDialogDriver::EndEvent();
   (void)Delete_Session("test");  // always succeeds
+}
+
+// ---- The bounding-box object ----------------------------------------------------------------
+
+TEST(BndBox, ANewBoxIsTheUnmarkedUnitCubeAndItsRepresentationFollowsItsData) {
+  CATBaseUnknown* pBox = nullptr;
+  ASSERT_EQ(S_OK, CATInstantiateComponent("QKTBndBox", IID_QKTIBndBox, reinterpret_cast<void**>(&pBox)));
+  QKTIBndBox_var spBox(pBox);
+  pBox->Release();
+  ASSERT_FALSE(!spBox);
+  CATMathPoint Origin(9, 9, 9);
+  CATMathVector V1, V2, V3;
+  ASSERT_EQ(S_OK, spBox->GetOrigin(Origin));
+  ASSERT_EQ(S_OK, spBox->GetVector1(V1));
+  ASSERT_EQ(S_OK, spBox->GetVector2(V2));
+  ASSERT_EQ(S_OK, spBox->GetVector3(V3));
+  EXPECT_EQ(CATMathPoint(0, 0, 0), Origin);
+  EXPECT_EQ(CATMathVector(1, 0, 0), V1);
+  EXPECT_EQ(CATMathVector(0, 1, 0), V2);
+  EXPECT_EQ(CATMathVector(0, 0, 1), V3);
+  EXPECT_EQ(0, spBox->IsMarked());
+  EXPECT_EQ("", spBox->GetRepNodeId().StdString());
+  CATIAlias_var spAlias(spBox);
+  ASSERT_FALSE(!spAlias);
+  EXPECT_EQ("", spAlias->GetAlias().StdString());
+  CATI3DGeoVisu_var spVisu(spBox);
+  ASSERT_FALSE(!spVisu);
+
+  struct Row {
+    unsigned char marked;
+    int color;
+  };
+  for (const Row& row : {Row{0, 244}, Row{1, 245}, Row{0, 244}}) {
+    ASSERT_EQ(S_OK, spBox->SetMarked(row.marked));
+    CATRep* pRep = spVisu->BuildRep();
+    ASSERT_NE(nullptr, pRep);
+    EXPECT_EQ(row.color, pRep->GetColor());
+    EXPECT_EQ(row.marked, spBox->IsMarked());
+    pRep->Destroy();
+  }
+  // The representation is built from the data as it stands.
+  ASSERT_EQ(S_OK, spBox->SetOrigin(CATMathPoint(10, 20, 30)));
+  ASSERT_EQ(S_OK, spBox->SetVector1(CATMathVector(5, 0, 0)));
+  ASSERT_EQ(S_OK, spBox->SetVector3(CATMathVector(0, 0, -2)));
+  ASSERT_EQ(S_OK, spBox->SetRepNodeId("1|A/B"));
+  spAlias->SetAlias("Bolt.1");
+  EXPECT_EQ("1|A/B", spBox->GetRepNodeId().StdString());
+  EXPECT_EQ("Bolt.1", spAlias->GetAlias().StdString());
+  CATRep* pRep = spVisu->BuildRep();
+  ASSERT_NE(nullptr, pRep);
+  CATMathPointf v[8];
+  static_cast<CAT3DCuboidRep*>(pRep)->GetVertices(v);
+  EXPECT_FLOAT_EQ(10, v[0].x);
+  EXPECT_FLOAT_EQ(15, v[7].x);
+  EXPECT_FLOAT_EQ(21, v[7].y);
+  EXPECT_FLOAT_EQ(28, v[7].z);
+  pRep->Destroy();
 }
 
 }  // namespace

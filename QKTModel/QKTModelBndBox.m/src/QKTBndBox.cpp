@@ -1,0 +1,106 @@
+// The bounding-box object "QKTBndBox": a cuboid (a corner and the three edges leaving it), a
+// marked flag and the identifier of the rep node it stands for; shown as a cuboid whose colour
+// tells marked (245) from unmarked (244) boxes, named by its alias.
+#include "CATI3DGeoVisu.h"
+#include "CATIAlias.h"
+#include "CATMathPoint.h"
+#include "CATRep.h"
+#include "QKTDebugUtil.h"
+#include "QKTIBndBox.h"
+
+class QKTBndBox : public CATBaseUnknown {
+  CATDeclareClass
+};
+CATImplementClass(QKTBndBox, Implementation, CATBaseUnknown, CATNull)
+
+class QKTEBndBoxOnBndBox : public QKTIBndBox {
+  CATDeclareClass
+ public:
+  HRESULT SetOrigin(const CATMathPoint& iOrigin) override {
+    m_Origin = iOrigin;
+    return S_OK;
+  }
+  HRESULT SetVector1(const CATMathVector& iVector) override {
+    m_Vector1 = iVector;
+    return S_OK;
+  }
+  HRESULT SetVector2(const CATMathVector& iVector) override {
+    m_Vector2 = iVector;
+    return S_OK;
+  }
+  HRESULT SetVector3(const CATMathVector& iVector) override {
+    m_Vector3 = iVector;
+    return S_OK;
+  }
+  HRESULT GetOrigin(CATMathPoint& oOrigin) override {
+    oOrigin = m_Origin;
+    return S_OK;
+  }
+  HRESULT GetVector1(CATMathVector& oVector) override {
+    oVector = m_Vector1;
+    return S_OK;
+  }
+  HRESULT GetVector2(CATMathVector& oVector) override {
+    oVector = m_Vector2;
+    return S_OK;
+  }
+  HRESULT GetVector3(CATMathVector& oVector) override {
+    oVector = m_Vector3;
+    return S_OK;
+  }
+  unsigned char IsMarked() override { return m_bMarked; }
+  HRESULT SetMarked(const unsigned char& ibMarked) override {
+    m_bMarked = ibMarked;
+    return S_OK;
+  }
+  CATUnicodeString GetRepNodeId() override { return m_usRepNodeId; }
+  HRESULT SetRepNodeId(const CATUnicodeString& iusRepNodeId) override {
+    m_usRepNodeId = iusRepNodeId;
+    return S_OK;
+  }
+
+ private:
+  CATMathPoint m_Origin{0, 0, 0};
+  CATMathVector m_Vector1{1, 0, 0};
+  CATMathVector m_Vector2{0, 1, 0};
+  CATMathVector m_Vector3{0, 0, 1};
+  unsigned char m_bMarked = 0;
+  CATUnicodeString m_usRepNodeId;
+};
+CATImplementClass(QKTEBndBoxOnBndBox, DataExtension, CATBaseUnknown, QKTBndBox)
+CATImplementTIE(QKTIBndBox, QKTEBndBoxOnBndBox)
+
+class QKTEAliasOnBndBox : public CATIAlias {
+  CATDeclareClass
+ public:
+  CATUnicodeString GetAlias() override { return m_usAlias; }
+  void SetAlias(const CATUnicodeString& iName) override { m_usAlias = iName; }
+
+ private:
+  CATUnicodeString m_usAlias;
+};
+CATImplementClass(QKTEAliasOnBndBox, DataExtension, CATBaseUnknown, QKTBndBox)
+CATImplementTIE(CATIAlias, QKTEAliasOnBndBox)
+
+class QKTE3DGeoVisuOnBndBox : public CATI3DGeoVisu {
+  CATDeclareClass
+ public:
+  CATRep* BuildRep() override {
+    QKTDebugUtil debug("QKTE3DGeoVisuOnBndBox::BuildRep", 0);
+    QKTIBndBox_var spIBndBox(this);
+    if (!spIBndBox) return nullptr;
+    CATMathPoint Origin;
+    CATMathVector Vector1, Vector2, Vector3;
+    // The accessors cannot fail; a box reads its own fields.
+    (void)spIBndBox->GetOrigin(Origin);
+    (void)spIBndBox->GetVector1(Vector1);
+    (void)spIBndBox->GetVector2(Vector2);
+    (void)spIBndBox->GetVector3(Vector3);
+    CAT3DCuboidRep* pRep = new CAT3DCuboidRep(CATMathPointf(Origin), CATMathVectorf(Vector1), CATMathVectorf(Vector2),
+                                              CATMathVectorf(Vector3), 2);
+    pRep->SetColor(spIBndBox->IsMarked() ? 245 : 244);
+    return pRep;
+  }
+};
+CATImplementClass(QKTE3DGeoVisuOnBndBox, DataExtension, CATBaseUnknown, QKTBndBox)
+CATImplementTIE(CATI3DGeoVisu, QKTE3DGeoVisuOnBndBox)
