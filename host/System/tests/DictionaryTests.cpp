@@ -44,6 +44,24 @@ class TSTEDriveOnScooter : public TSTIDrive {
 };
 CATImplementClass(TSTEDriveOnScooter, DataExtension, CATBaseUnknown, TSTLateScooter)
 
+// A moped drives on two wheels; the racer derived from it has a TSTIDrive of its own that comes
+// with a test library.
+class TSTLateMoped : public CATBaseUnknown {
+  CATDeclareClass
+};
+CATImplementClass(TSTLateMoped, Implementation, CATBaseUnknown, CATNull)
+class TSTEDriveOnMoped : public TSTIDrive {
+  CATDeclareClass
+ public:
+  int Wheels() override { return 2; }
+};
+CATImplementClass(TSTEDriveOnMoped, DataExtension, CATBaseUnknown, TSTLateMoped)
+CATImplementTIE(TSTIDrive, TSTEDriveOnMoped)
+class TSTLateRacer : public TSTLateMoped {
+  CATDeclareClass
+};
+CATImplementClass(TSTLateRacer, Implementation, TSTLateMoped, CATNull)
+
 namespace {
 
 bool DictionaryHas(const std::string& iText) {
@@ -77,6 +95,7 @@ class Dictionary : public QKTHostTest {
                               "# libraries of the dictionary tests\n"
                               "\n"
                               "TSTLateCar TSTIDrive TSTDictionaryModule\n"
+                              "TSTLateRacer TSTIDrive TSTDictionaryModule\n"
                               "TSTLateBike CATICreateInstance TSTDictionaryModule\n"
                               "TSTHornCmd CATCommand TSTDictionaryModule\n"
                               "TSTLateTruck TSTIDrive x/../libTSTRefusedModule\n"
@@ -113,6 +132,17 @@ TEST_F(Dictionary, QueryThatMissesLoadsTheLibraryAndSucceeds) {
   ASSERT_NE(horn, nullptr);
   EXPECT_STREQ(horn->IsA(), "TSTHornCmd");
   horn->Release();
+}
+
+TEST_F(Dictionary, ADerivedLateTypesOwnExtensionWinsOverTheInheritedOne) {
+  // The racer inherits the moped's extension, but the dictionary names a library with an
+  // extension of its own: that library is loaded and its extension answers.
+  TSTIDrive_var racer(Create("TSTLateRacer"));
+  ASSERT_FALSE(!racer);
+  EXPECT_EQ(racer->Wheels(), 3);
+  TSTIDrive_var moped(Create("TSTLateMoped"));
+  ASSERT_FALSE(!moped);
+  EXPECT_EQ(moped->Wheels(), 2);
 }
 
 TEST_F(Dictionary, LibraryNameWithSlashIsRefused) {

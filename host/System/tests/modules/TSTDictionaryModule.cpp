@@ -12,6 +12,15 @@ class TSTEDriveOnCar : public TSTIDrive {
 CATImplementClass(TSTEDriveOnCar, DataExtension, CATBaseUnknown, TSTLateCar)
 CATImplementTIE(TSTIDrive, TSTEDriveOnCar)
 
+// The derived late type "TSTLateRacer" of the test program gets an extension of its own here.
+class TSTEDriveOnRacer : public TSTIDrive {
+  CATDeclareClass
+ public:
+  int Wheels() override { return 3; }
+};
+CATImplementClass(TSTEDriveOnRacer, DataExtension, CATBaseUnknown, TSTLateRacer)
+CATImplementTIE(TSTIDrive, TSTEDriveOnRacer)
+
 class TSTLateBike : public CATBaseUnknown {
   CATDeclareClass
 };
