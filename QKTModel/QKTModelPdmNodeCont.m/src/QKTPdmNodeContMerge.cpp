@@ -405,7 +405,16 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::ApplyMergePlan(QKTPdmMergePlan& ioPlan, CA
       QKT_CHECK_VAR(spIPdmNodeToBeDeleted);
       QKT_TRACE("QKTEPdmNodeContOnPdmNodeCont::RemoveNodesToBeDeleted -> i:" + usIndex + ": removing PDM node [" +
                 QKTTraceUtil::GetNodeString(spNode, FALSE) + "] from PDM graph");
-      QKT_CHECK_HR(RemoveNodeFromPdmGraph(&spIPdmNodeToBeDeleted, FALSE, FALSE, TRUE, NULL), "RemoveNodesToBeDeleted");
+      const HRESULT hr = RemoveNodeFromPdmGraph(&spIPdmNodeToBeDeleted, FALSE, FALSE, TRUE, NULL);
+      // A deleted object that cannot be removed is reported in the trace and the others go on;
+      // a deleted relation that cannot be removed ends the merge.
+      if (FAILED(hr) && iKind == 0) {
+        QKT_TRACE("QKTEPdmNodeContOnPdmNodeCont::RemoveNodesToBeDeleted -> i:" + usIndex + ": " +
+                  QKTTraceUtil::GetNodeString(spNode, FALSE) + ": RemovePdmNodeFromContainer !");
+        CATError::CATCleanLastError();
+        continue;
+      }
+      QKT_CHECK_HR(hr, "RemovePdmNodeFromContainer");
     }
   }
   QKT_RETURN_OK;
