@@ -160,27 +160,49 @@ class ResponseCheck {
                    "QKTXmlUtil::GetElements");
     QKT_CHECK_HR(ReadCandidates(ObjectElements, true), "ReadPdmNodesOfType object");
 
-    CATListValCATBaseUnknown_var RelationElements;
-    QKT_CHECK_HR(ElementsByTagName(ispIDOMDocument, "r", &RelationElements), "spIDOMDocument->GetElementsByTagName");
+    // The relations and the deletion lists, at any depth, in one walk of the document.
+    CATListValCATBaseUnknown_var RelationElements, ObjectDeletions, RelationDeletions;
+    QKT_CHECK_HR(ElementsAnywhere(spIDOMElementOnDocumentRoot, &RelationElements, &ObjectDeletions, &RelationDeletions),
+                 "spIDOMDocument->GetElementsByTagName");
     QKT_CHECK_HR(ReadCandidates(RelationElements, false), "ReadPdmNodesOfType relation");
-
-    QKT_CHECK_HR(ReadDeletions(ispIDOMDocument, "objectToDelete", true, &m_Plan.ObjectsToDelete), "objectToDelete");
-    QKT_CHECK_HR(ReadDeletions(ispIDOMDocument, "relationToDelete", false, &m_Plan.RelationsToDelete),
+    QKT_CHECK_HR(ReadDeletions(ObjectDeletions, "objectToDelete", true, &m_Plan.ObjectsToDelete), "objectToDelete");
+    QKT_CHECK_HR(ReadDeletions(RelationDeletions, "relationToDelete", false, &m_Plan.RelationsToDelete),
                  "relationToDelete");
     QKT_RETURN_OK;
   }
 
  private:
-  static HRESULT ElementsByTagName(const CATIDOMDocument_var& ispIDOMDocument, const char* iTag,
-                                   CATListValCATBaseUnknown_var* pElements) {
+  // Every "r", "objectToDelete" and "relationToDelete" element of the document, the document
+  // element included, each kind in document order.
+  static HRESULT ElementsAnywhere(const CATIDOMElement_var& ispRoot, CATListValCATBaseUnknown_var* pRelations,
+                                  CATListValCATBaseUnknown_var* pObjectDeletions,
+                                  CATListValCATBaseUnknown_var* pRelationDeletions) {
+    auto sort = [&](const CATIDOMElement_var& ispElement) -> HRESULT {
+      CATUnicodeString usTag;
+      QKT_CHECK_HR(ispElement->GetTagName(usTag), "spIDOMElement->GetTagName");
+      if (usTag == "r")
+        pRelations->Append(ispElement);
+      else if (usTag == "objectToDelete")
+        pObjectDeletions->Append(ispElement);
+      else if (usTag == "relationToDelete")
+        pRelationDeletions->Append(ispElement);
+      QKT_RETURN_OK;
+    };
+    QKT_CHECK_HR(sort(ispRoot), "GetTagName");
+    CATListValCATUnicodeString Tags;
+    Tags.Append("r");
+    Tags.Append("objectToDelete");
+    Tags.Append("relationToDelete");
     CATIDOMNodeList_var spIDOMNodeList;
-    QKT_CHECK_HR(ispIDOMDocument->GetElementsByTagName(iTag, spIDOMNodeList), "spIDOMDocument->GetElementsByTagName");
+    QKT_CHECK_HR(ispRoot->GetElementsByTagNames(Tags, FALSE, spIDOMNodeList), "spIDOMDocument->GetElementsByTagName");
     unsigned int uiLength = 0;
     if (!!spIDOMNodeList) QKT_CHECK_HR(spIDOMNodeList->GetLength(uiLength), "spIDOMNodeList->GetLength");
     for (unsigned int i = 0; i < uiLength; ++i) {
       CATIDOMNode_var spIDOMNode;
       QKT_CHECK_HR(spIDOMNodeList->Item(i, spIDOMNode), "spIDOMNodeList->Item");
-      pElements->Append(spIDOMNode);
+      CATIDOMElement_var spIDOMElement(spIDOMNode);
+      QKT_CHECK_VAR(spIDOMElement);
+      QKT_CHECK_HR(sort(spIDOMElement), "GetTagName");
     }
     QKT_RETURN_OK;
   }
@@ -267,10 +289,8 @@ class ResponseCheck {
     QKT_RETURN_OK;
   }
 
-  HRESULT ReadDeletions(const CATIDOMDocument_var& ispIDOMDocument, const char* iTag, bool ibObjects,
+  HRESULT ReadDeletions(const CATListValCATBaseUnknown_var& Elements, const char* iTag, bool ibObjects,
                         std::vector<CATUnicodeString>* pKeys) {
-    CATListValCATBaseUnknown_var Elements;
-    QKT_CHECK_HR(ElementsByTagName(ispIDOMDocument, iTag, &Elements), "spIDOMDocument->GetElementsByTagName");
     for (int i = 1; i <= Elements.Size(); ++i) {
       CATUnicodeString usKey;
       QKT_CHECK_HR(QKTXmlUtil::GetCharData(CATIDOMNode_var(Elements[i]), &usKey), "QKTXmlUtil::GetCharData");
