@@ -285,10 +285,7 @@ unsigned char QKTArchiveManager::Read(const CATUnicodeString& iusPath) {
   if (pErrHandler->m_bError || FAILED(hr)) {
     QKT_TRACE("Parse error in structure file");
     if (FAILED(hr)) {
-      if (CATError* pError = CATError::CATGetLastError(hr)) {
-        QKT_TRACE(pError->GetNLSMessage());
-        pError->Release();
-      }
+      if (CATError* pError = CATError::CATGetLastError(hr)) QKT_TRACE(pError->GetNLSMessage());
     }
     CATError::CATCleanLastError();
     return 0;

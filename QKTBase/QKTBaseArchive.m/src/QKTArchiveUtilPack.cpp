@@ -68,6 +68,14 @@ CATUnicodeString Catalog(const char* iKey, const CATUnicodeString& iParam1, cons
 
 CATUnicodeString Number(long long iValue) { return CATUnicodeString(std::to_string(iValue)); }
 
+// Hands a new message to the information list and releases it. The failure it reports is
+// what counts for the caller; a list that cannot take it is only traced.
+void AddToInfoList(CATError* pMessage) {
+  const HRESULT hr = QKTGlobVarsUtil::AddMessageToInfoListDialog(pMessage);
+  if (pMessage) pMessage->Release();
+  QKT_CHECK_HR_TRACE(hr, "QKTGlobVarsUtil::AddMessageToInfoListDialog");
+}
+
 // A command: its argument vector and the command-line text that stands for it.
 struct Command {
   CATListValCATUnicodeString args;
@@ -152,9 +160,7 @@ HRESULT RunCommand(const Command& iCommand) {
   const HRESULT hr = QKTSystemUtil::SystemCall(iCommand.args, &exitCode, 0);
   if (SUCCEEDED(hr)) QKT_RETURN_OK;
   QKT_TRACE("SYSTEM UnzipCommand failed with " + Number(static_cast<int>(exitCode)) + " errno: 0");
-  QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialog(
-                   QKTMessageUtil::DvzArchiveCommandFailed(iCommand.text, static_cast<int>(exitCode), 0)),
-               "QKTGlobVarsUtil::AddMessageToInfoListDialog");
+  AddToInfoList(QKTMessageUtil::DvzArchiveCommandFailed(iCommand.text, static_cast<int>(exitCode), 0));
   QKT_CHECK_HR(hr, "QKTSystemUtil::SystemCall");
   QKT_RETURN_OK;
 }
@@ -235,9 +241,8 @@ HRESULT ListMembers(const CATUnicodeString& iusUnzip, const CATUnicodeString& iu
   const CATUnicodeString usCommand = iusUnzip + " -Z -s -T \"" + iusArchive + "\"";
   if (result.status != CATProcessExited || result.exitCode != 0 || result.stdoutTruncated) {
     QKT_TRACE("QKT: listing the archive failed: " + CATUnicodeString(result.error + result.stderrText));
-    QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialog(QKTMessageUtil::DvzArchiveCommandFailed(
-                     usCommand, result.status == CATProcessExited ? result.exitCode : 0, 0)),
-                 "QKTGlobVarsUtil::AddMessageToInfoListDialog");
+    AddToInfoList(QKTMessageUtil::DvzArchiveCommandFailed(
+        usCommand, result.status == CATProcessExited ? result.exitCode : 0, 0));
     QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Reading the archive", iusArchive, "it is not a valid zip file"));
   }
   long long declared = -1;
@@ -449,9 +454,7 @@ HRESULT QKTArchiveUtil::UnpackArchive(QKTIPdmNode_var& spIPdmNodeOnArchive) {
 
   QKTArchiveManager& manager = QKTArchiveManager::Get();
   if (!manager.Read(usStructureFile)) {
-    QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialog(
-                     QKTMessageUtil::DvzArchiveStructureFileCorrupted(usContentName, usArchivePath)),
-                 "QKTGlobVarsUtil::AddMessageToInfoListDialog");
+    AddToInfoList(QKTMessageUtil::DvzArchiveStructureFileCorrupted(usContentName, usArchivePath));
     QKT_RETURN_FAIL;
   }
 
