@@ -74,6 +74,8 @@ class QKTTimeStampManager {
   CATUnicodeString GetTimeStamp(const CATUnicodeString& iusPath) const;
   // Records the file's current stamp; nothing changes when it cannot be read.
   void Update(const CATUnicodeString& iusPath);
+  // Drops the stamp of the path: the file counts as changed until it is stamped again.
+  void Forget(const CATUnicodeString& iusPath) { m_Stamps.erase(iusPath.StdString()); }
   void Reset() { m_Stamps.clear(); }
 
   // The file's stamp now: "<seconds>.<nanoseconds>:<size>" of its modification time; E_FAIL

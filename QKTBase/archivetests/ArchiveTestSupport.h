@@ -73,3 +73,26 @@ class ArchiveTest : public QKTProcessTest {
 };
 
 #endif
+
+#include "CATListOfCATUnicodeString.h"
+#include "QKTArchiveUtil.h"
+
+// The private operations of QKTArchiveUtil that the tests drive directly.
+class TSTArchiveUtilAccess {
+ public:
+  static HRESULT Unpack(QKTIPdmNode_var& ispNode) { return QKTArchiveUtil::UnpackArchive(ispNode); }
+  static HRESULT Pack(const CATUnicodeString& iArchive, const CATUnicodeString& iStructure,
+                      const CATListValCATUnicodeString& iFiles) {
+    return QKTArchiveUtil::PackArchive(iArchive, iStructure, iFiles);
+  }
+  static HRESULT Pack(const QKTIPdmNode_var& ispNode, const CATListValCATUnicodeString& iFiles) {
+    return QKTArchiveUtil::PackArchive(ispNode, iFiles);
+  }
+  static HRESULT WriteStructureFile(const CATIProduct_var& ispRoot, const CATUnicodeString& iPath,
+                                    const CATUnicodeString& iDtdDir) {
+    return QKTArchiveUtil::WriteStructureFile(ispRoot, iPath, iDtdDir);
+  }
+  static HRESULT ConvertToString(const double* iCoef, CATUnicodeString* oText) {
+    return QKTArchiveUtil::ConvertToString(iCoef, oText);
+  }
+};

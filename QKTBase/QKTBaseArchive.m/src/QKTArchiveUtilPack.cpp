@@ -369,7 +369,7 @@ bool IsLocallyChanged(const CATUnicodeString& iusTarget, const std::string& iSta
 // Moves the staged members into the exchange map; locally changed files are replaced only
 // when the user agrees (one question for all of them).
 HRESULT MoveMembers(const std::string& iStaging, const std::vector<Member>& iMembers,
-                    const CATUnicodeString& iusExMap) {
+                    const CATUnicodeString& iusExMap, std::unordered_set<std::string>* pKept) {
   QKTDebugUtil debug("QKTArchiveUtil::MoveMembers", 0);
   std::vector<CATUnicodeString> targets;
   std::vector<bool> changed;
@@ -393,6 +393,7 @@ HRESULT MoveMembers(const std::string& iStaging, const std::vector<Member>& iMem
   for (size_t i = 0; i < iMembers.size(); ++i) {
     if (changed[i] && !bReplaceChanged) {
       QKT_TRACE("QKT: kept the locally changed file " + targets[i]);
+      pKept->insert(iMembers[i].name);
       continue;
     }
     const std::string source = iStaging + "/" + iMembers[i].name;
@@ -450,7 +451,9 @@ HRESULT QKTArchiveUtil::UnpackArchive(QKTIPdmNode_var& spIPdmNodeOnArchive) {
     QKT_CHECK_HR(hrUnzip, "RunCommand");
   }
   QKT_CHECK_HR(CheckStaged(staging.Path(), members, usArchivePath), "CheckStaged");
-  QKT_CHECK_HR(MoveMembers(staging.Path(), members, usExMap), "MoveMembers");
+  // Kept local files keep their stamps too: they still count as changed.
+  std::unordered_set<std::string> kept;
+  QKT_CHECK_HR(MoveMembers(staging.Path(), members, usExMap, &kept), "MoveMembers");
 
   QKTArchiveManager& manager = QKTArchiveManager::Get();
   if (!manager.Read(usStructureFile)) {
@@ -482,11 +485,18 @@ HRESULT QKTArchiveUtil::UnpackArchive(QKTIPdmNode_var& spIPdmNodeOnArchive) {
   manager.GetFileNamesAndCgrFileNames(usStructureFile, fileNames, cgrNames);
   for (const CATUnicodeString& usName : fileNames) {
     CATUnicodeString usPath;
-    if (usName != "" && SUCCEEDED(QKTFileUtil::JoinExternalFileName(usExMap, usName, &usPath)))
+    if (usName != "" && !kept.count(usName.StdString()) &&
+        SUCCEEDED(QKTFileUtil::JoinExternalFileName(usExMap, usName, &usPath)))
       QKTTimeStampManager::Get().Update(usPath);
     CATError::CATCleanLastError();
   }
   QKT_CHECK_HR(manager.SetTimeStampForNonCatiaFiles(usStructureFile), "QKTArchiveManager::SetTimeStampForNonCatiaFiles");
+  for (const std::string& name : kept) {
+    CATUnicodeString usPath;
+    for (const CATUnicodeString* pDir : std::vector<const CATUnicodeString*>{&usExMap, &usExtraDir})
+      if (*pDir != "" && SUCCEEDED(QKTFileUtil::JoinExternalFileName(*pDir, name, &usPath)))
+        QKTTimeStampManager::Get().Forget(usPath);
+  }
   QKT_RETURN_OK;
 }
 
@@ -550,7 +560,9 @@ HRESULT QKTArchiveUtil::PackArchive(const CATUnicodeString& usArchivePath, const
   QKT_CHECK_HR(StartOfCommand(kPackVar, kPackDefault, kZipFallback, &create), "StartOfCommand");
   QKT_CHECK_HR(StartOfCommand(kPackAddVar, kPackDefault, kZipFallback, &add), "StartOfCommand");
   CATListValCATUnicodeString work = Files;
-  QKT_CHECK_HR(CollectNonCatiaFiles(usStructureFile, &work), "QKTArchiveUtil::CollectNonCatiaFiles");
+  // A refused question ends the packing with the plain failure of the question.
+  const HRESULT hrCollect = CollectNonCatiaFiles(usStructureFile, &work);
+  if (FAILED(hrCollect)) return hrCollect;
   QKT_CHECK_HR(CheckArgumentPath(usArchivePath), "CheckArgumentPath");
   QKT_CHECK_HR(CheckArgumentPath(usStructureFile), "CheckArgumentPath");
   QKT_CHECK_HR(CheckArgumentPath(usDtdPath), "CheckArgumentPath");
