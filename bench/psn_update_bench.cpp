@@ -28,6 +28,7 @@
 #include "CATListOfCATUnicodeString.h"
 #include "CATSession.h"
 #include "QKTDocUtil.h"
+#include "QKTIPsnNode.h"
 #include "QKTPdmSessionUtil.h"
 #include "QKTPsnNodeForUpdateInfo.h"
 #include "QKTXmlUtil.h"
@@ -149,6 +150,17 @@ double SecondsOf(const CATIProduct_var& iRoot) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The walk alone, as the product extensions give it (every node after its descendants), for
+// comparison: what the host's structure costs per instance before the collection does anything.
+double WalkSecondsOf(const CATIProduct_var& iRoot) {
+  const auto start = std::chrono::steady_clock::now();
+  QKTIPsnNode_var spIPsnNode(iRoot);
+  CATListValCATBaseUnknown_var all;
+  if (!spIPsnNode || FAILED(spIPsnNode->GetAllChildren(&all, 1, 1, QKT_BOM_TYPE_ALL, 0, 0))) Fail("the walk");
+  benchmark::DoNotOptimize(all.Size());
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -166,13 +178,17 @@ int main(int argc, char** argv) {
 
   // Alternating rounds over the sizes; the fastest time per instance at each size is kept, so
   // that both sizes meet the same load of a shared machine.
-  std::map<int, double> best;
-  for (int size : kSizes) best[size] = 1e30;
-  for (int round = 0; round < 5; ++round)
+  std::map<int, double> best, walk;
+  for (int size : kSizes) best[size] = walk[size] = 1e30;
+  for (int round = 0; round < 9; ++round)
     for (int size : kSizes)
-      for (int repeat = 0; repeat < (size == 1000 ? 10 : 1); ++repeat)
+      for (int repeat = 0; repeat < (size == 1000 ? 10 : 2); ++repeat) {
         best[size] = std::min(best[size], SecondsOf(Assemblies()[size].root) / size);
-  for (int size : kSizes) std::printf("psn update collection at %d: %.3f us per instance\n", size, best[size] * 1e6);
+        walk[size] = std::min(walk[size], WalkSecondsOf(Assemblies()[size].root) / size);
+      }
+  for (int size : kSizes)
+    std::printf("psn update collection at %d: %.3f us per instance (the walk alone: %.3f us)\n", size,
+                best[size] * 1e6, walk[size] * 1e6);
   const double ratio = best[10000] / best[1000];
   std::printf("target psn_update_flat: %.2f (goal <= %.1f) %s\n", ratio, kGoal, ratio <= kGoal ? "ok" : "MISS");
 

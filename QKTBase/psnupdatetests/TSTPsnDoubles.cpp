@@ -8,6 +8,7 @@
 #include "TSTInterfaceStubs.h"
 
 std::unordered_map<std::string, TSTPsnPart> TSTPsnWorld::s_Parts;
+unsigned TSTPsnWorld::s_Generation = 0;
 
 namespace {
 
@@ -16,6 +17,20 @@ CATIProduct_var ProductOf(CATBaseUnknown* pImpl) { return CATIProduct_var(pImpl)
 TSTPsnPart& PartOf(CATBaseUnknown* pImpl) {
   return TSTPsnWorld::Part(ProductOf(pImpl)->GetPartNumber().StdString());
 }
+
+// The table entry of a product, remembered by its extension until the table is reset (entries
+// of an unordered map keep their place while the map grows).
+struct TSTPsnPartCache {
+  TSTPsnPart* m_pPart = nullptr;
+  unsigned m_Generation = 0;
+  TSTPsnPart& Of(CATBaseUnknown* pImpl) {
+    if (!m_pPart || m_Generation != TSTPsnWorld::s_Generation) {
+      m_pPart = &PartOf(pImpl);
+      m_Generation = TSTPsnWorld::s_Generation;
+    }
+    return *m_pPart;
+  }
+};
 
 void DirectChildren(const CATIProduct_var& spProduct, CATListValCATBaseUnknown_var& oChildren) {
   std::unique_ptr<CATListValCATBaseUnknown_var> children(spProduct->GetChildren());
@@ -68,17 +83,20 @@ class TSTPsnEPsnNode : public TSTStubPsnNode {
     return S_OK;
   }
   HRESULT GetPsnNodeType(CATUnicodeString* pusPsnNodeType, CATUnicodeString*) override {
-    *pusPsnNodeType = PartOf(GetImpl()).m_Type.c_str();
+    *pusPsnNodeType = m_Part.Of(GetImpl()).m_Type.c_str();
     return S_OK;
   }
   HRESULT DocumentIsDirty(unsigned char* pbIsDirty, unsigned char* pbDesignTablesDirty) override {
     *pbIsDirty = 0;
-    const TSTPsnPart& part = PartOf(GetImpl());
+    const TSTPsnPart& part = m_Part.Of(GetImpl());
     if (part.m_bDirtyFails) return E_FAIL;
     *pbIsDirty = part.m_bDirty ? 1 : 0;
     if (pbDesignTablesDirty) *pbDesignTablesDirty = (!part.m_bDirty && part.m_bTablesDirty) ? 1 : 0;
     return S_OK;
   }
+
+ private:
+  TSTPsnPartCache m_Part;
 };
 CATImplementClass(TSTPsnEPsnNode, DataExtension, CATBaseUnknown, Product)
 CATImplementTIE(QKTIPsnNode, TSTPsnEPsnNode)
@@ -87,16 +105,19 @@ class TSTPsnELinkToQkt : public TSTStubLinkToQkt {
   CATDeclareClass
  public:
   HRESULT CatiaFilePdmNodeExists(unsigned char* pbExists, QKTIPdmNode_var* pspIPdmNode) override {
-    const TSTPsnPart& part = PartOf(GetImpl());
+    const TSTPsnPart& part = m_Part.Of(GetImpl());
     *pbExists = !!part.m_spFile ? 1 : 0;
     if (pspIPdmNode) *pspIPdmNode = part.m_spFile;
     return S_OK;
   }
   HRESULT GetCatiaPartNumberForLink(CATUnicodeString* pusPartNumber, const unsigned char&) override {
-    if (PartOf(GetImpl()).m_bLinkFails) return E_FAIL;
+    if (m_Part.Of(GetImpl()).m_bLinkFails) return E_FAIL;
     *pusPartNumber = ProductOf(GetImpl())->GetPartNumber();
     return S_OK;
   }
+
+ private:
+  TSTPsnPartCache m_Part;
 };
 CATImplementClass(TSTPsnELinkToQkt, DataExtension, CATBaseUnknown, Product)
 CATImplementTIE(QKTILinkToQkt, TSTPsnELinkToQkt)

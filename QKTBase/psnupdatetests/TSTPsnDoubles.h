@@ -26,8 +26,12 @@ struct TSTPsnPart {
 class TSTPsnWorld {
  public:
   static TSTPsnPart& Part(const std::string& iPartNumber) { return s_Parts[iPartNumber]; }
-  static void Reset() { s_Parts.clear(); }
+  static void Reset() {
+    s_Parts.clear();
+    ++s_Generation;
+  }
   static std::unordered_map<std::string, TSTPsnPart> s_Parts;
+  static unsigned s_Generation;  // changes with every reset: entries remembered before are gone
 };
 
 // A PDM file node: its text (QKTINode description) and its "QktInfo" entries.
