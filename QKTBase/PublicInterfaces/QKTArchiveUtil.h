@@ -32,6 +32,7 @@ class CATListValCATUnicodeString;
 class CATString;
 class CATListValCATString;
 class QKTIPdmNode_var;
+class QKTPsnNodeForUpdate;
 
 class QKTArchiveUtil {
  public:
@@ -66,6 +67,9 @@ class QKTArchiveUtil {
   // named "<part number>.xml").
   static HRESULT SaveAndPackArchive(const CATIProduct_var& spIProductOnArchiveRoot,
                                     const QKTIPdmNode_var& spIPdmNodeOnArchive);
+  // The same for the archive root of an update entry (its one instance, else its reference)
+  // with the entry's CATIA file node.
+  static HRESULT SaveAndPackArchive(const QKTPsnNodeForUpdate& PsnNodeForUpdate);
 
   // The full path and the type of the product's document (type may be null). Nothing found:
   // S_OK and empty texts.

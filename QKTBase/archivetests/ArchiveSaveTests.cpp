@@ -14,6 +14,7 @@
 #include "CATListOfCATBaseUnknown.h"
 #include "QKTArchiveManager.h"
 #include "QKTDocUtil.h"
+#include "QKTPsnNodeForUpdate.h"
 #include "CATDocumentServices.h"
 #include <clocale>
 #include "QKTLoadManager.h"
@@ -140,6 +141,21 @@ TEST_F(ArchiveSaveTest, RootContentAndChangeTestsFollowTheSession) {
   ASSERT_FALSE(!spUnter->GetReferenceProduct()->AddProduct(CATUnicodeString("NEU")));
   ASSERT_EQ(QKTArchiveUtil::IsArchiveDirty(m_Root, &bDirty), S_OK);
   EXPECT_EQ(bDirty, 1);
+}
+
+TEST_F(ArchiveSaveTest, AnUpdateEntrySavesItsArchiveUnderItsCatiaFileNode) {
+  QKTPsnNodeForUpdate entry;
+  ASSERT_EQ(entry.SetReferenceNode(m_Root), S_OK);
+  // No CATIA file node yet: the entry cannot be saved as an archive.
+  EXPECT_TRUE(FAILED(QKTArchiveUtil::SaveAndPackArchive(entry)));
+  EXPECT_NE(access(XmapFile(ArchiveName()).c_str(), F_OK), 0);
+
+  // The node names the structure file; the archive itself is named after the part number.
+  TSTArcLinks::s_FileNodes[kRootPartNumber] = ArchiveNode(ArchiveName(), "content.xml");
+  ASSERT_EQ(QKTArchiveUtil::SaveAndPackArchive(entry), S_OK);
+  EXPECT_EQ(ReadTextFile(XmapFile("content.xml")),
+            ReadTextFile(std::string(QKT_SOURCE_DIR) + "/QKTBase/archivetests/data/structure3level.xml"));
+  EXPECT_EQ(access(XmapFile(ArchiveName()).c_str(), F_OK), 0);
 }
 
 TEST_F(ArchiveSaveTest, TestsWithoutARecordOrNodeAnswerAsDocumented) {

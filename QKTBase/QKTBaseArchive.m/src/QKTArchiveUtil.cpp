@@ -20,6 +20,7 @@
 #include "QKTIPdmNode.h"
 #include "QKTLoadManager.h"
 #include "QKTPdmSessionUtil.h"
+#include "QKTPsnNodeForUpdate.h"
 #include "QKTSchemaUtil.h"
 
 namespace {
@@ -397,5 +398,23 @@ HRESULT QKTArchiveUtil::SaveAndPackArchive(const CATIProduct_var& spIProductOnAr
   (void)QKTArchiveManager::Get().Read(usStructureFile);  // just written by us; a failure shows in the next test
   QKT_CHECK_HR(QKTArchiveManager::Get().SetTimeStampForNonCatiaFiles(usStructureFile),
                "QKTArchiveManager::SetTimeStampForNonCatiaFiles");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTArchiveUtil::SaveAndPackArchive(const QKTPsnNodeForUpdate& PsnNodeForUpdate) {
+  QKTDebugUtil debug("QKTArchiveUtil::SaveAndPackArchive", 0);
+  CATListValCATBaseUnknown_var instances;
+  QKT_CHECK_HR(PsnNodeForUpdate.GetInstanceNodeList(&instances), "QKTPsnNodeForUpdate::GetInstanceNodeList");
+  CATIProduct_var spIProduct;
+  if (instances.Size() == 1) {
+    spIProduct = instances[1];
+  } else {
+    QKT_CHECK_HR(PsnNodeForUpdate.GetReferenceNode(&spIProduct), "QKTPsnNodeForUpdate::GetReferenceNode");
+  }
+  QKT_CHECK_VAR(spIProduct);
+  QKTIPdmNode_var spIPdmNodeOnArchive;
+  QKT_CHECK_HR(PsnNodeForUpdate.GetCorrespondingCatiaFilePdmNode(&spIPdmNodeOnArchive, NULL),
+               "QKTPsnNodeForUpdate::GetCorrespondingCatiaFilePdmNode");
+  QKT_CHECK_HR(SaveAndPackArchive(spIProduct, spIPdmNodeOnArchive), "QKTArchiveUtil::SaveAndPackArchive");
   QKT_RETURN_OK;
 }
