@@ -9,6 +9,7 @@
 
 #include "ArchiveTestSupport.h"
 #include "CATProcess.h"
+#include "CATListOfCATBaseUnknown.h"
 #include "CATListOfCATUnicodeString.h"
 #include "QKTArchiveManager.h"
 
@@ -112,8 +113,12 @@ TEST_F(ArchivePackTest, PackedFilesComeBackByteForByteInTheExchangeMap) {
   QKTTimeStampManager::Get().Reset();
   for (const char* pName : {"S.xml", "DVZArchive.dtd", kPiece, "Root.CATProduct", "note.txt"})
     ASSERT_EQ(unlink(XmapFile(pName).c_str()), 0) << pName;
+  // Loading unpacks every archive among the nodes before anything is opened.
   QKTIPdmNode_var spNode = ArchiveNode("R.DVZArchive", "S.xml");
-  ASSERT_EQ(A::Unpack(spNode), S_OK) << AttachedMessage(S_OK);
+  CATListValCATBaseUnknown_var nodes;
+  nodes.Append(Node("Part", {{"CatiaFileName", "Root.CATProduct"}}));
+  nodes.Append(spNode);
+  ASSERT_EQ(QKTArchiveUtil::ProcessArchivesBeforeOpen(nodes), S_OK);
   EXPECT_EQ(ReadTextFile(XmapFile("Root.CATProduct")), root);
   EXPECT_EQ(ReadTextFile(XmapFile(kPiece)), piece);
   EXPECT_EQ(Leftovers({"S.xml", "DVZArchive.dtd", kPiece, "Root.CATProduct", "note.txt", "R.DVZArchive"}),

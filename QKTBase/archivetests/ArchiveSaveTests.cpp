@@ -186,6 +186,23 @@ TEST_F(ArchiveSaveTest, TestsWithoutARecordOrNodeAnswerAsDocumented) {
   EXPECT_EQ(QKTArchiveUtil::ProcessArchivesBeforeOpen(nodes), S_OK);
 }
 
+TEST_F(ArchiveSaveTest, ADescendantWithoutPartNumberEndsTheStructureFileEarlyWithoutDtd) {
+  WriteTextFile(m_Work + "/Leer.CATProduct",
+                "<Document type=\"CATProduct\"><Product partNumber=\"LEER\">"
+                "<Instance name=\"Ohne.1\" file=\"Ohne.CATPart\"/></Product></Document>\n");
+  WriteTextFile(m_Work + "/Ohne.CATPart", "<Document type=\"CATPart\"><Product partNumber=\"\"/></Document>\n");
+  CATDocument* pDoc = Open(m_Work + "/Leer.CATProduct");
+  ASSERT_NE(pDoc, nullptr);
+  CATIProduct_var spRoot;
+  ASSERT_EQ(QKTDocUtil::GetDocumentRootProduct(*pDoc, &spRoot), S_OK);
+  EXPECT_TRUE(FAILED(A::WriteStructureFile(spRoot, CATUnicodeString(XmapFile("L.xml")), CATUnicodeString(m_Xmap))));
+  const std::string text = ReadTextFile(XmapFile("L.xml"));
+  const std::string tail = "  <Part Id = \"\">\n</DVZArchive>\n";
+  ASSERT_GE(text.size(), tail.size());
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+  EXPECT_NE(access(XmapFile("DVZArchive.dtd").c_str(), F_OK), 0);
+}
+
 TEST_F(ArchiveSaveTest, PlacementsAreWrittenWithAPointWhateverTheLocale) {
   const double coef[12] = {0.5, 0, 0, 0, 1, 0, 0, 0, 1, 100, -2.25, 0.125};
   CATUnicodeString usText;
