@@ -203,6 +203,16 @@ TEST_F(ArchiveSaveTest, ADescendantWithoutPartNumberEndsTheStructureFileEarlyWit
   EXPECT_NE(access(XmapFile("DVZArchive.dtd").c_str(), F_OK), 0);
 }
 
+TEST_F(ArchiveSaveTest, AStructureFileThatCannotBeWrittenIsAFailure) {
+  // A folder stands where the structure file should go: it cannot be replaced by a file.
+  ASSERT_EQ(mkdir(XmapFile("S.xml").c_str(), 0700), 0);
+  ASSERT_TRUE(WriteTextFile(XmapFile("S.xml") + "/inside", "kept"));
+  EXPECT_THAT(A::WriteStructureFile(m_Root, CATUnicodeString(XmapFile("S.xml")), CATUnicodeString(m_Xmap)),
+              FailsWithMessageId("QKTMessageUtil.FileOperationFailed_1160"));
+  EXPECT_EQ(ReadTextFile(XmapFile("S.xml") + "/inside"), "kept");
+  EXPECT_NE(access(XmapFile("DVZArchive.dtd").c_str(), F_OK), 0);
+}
+
 TEST_F(ArchiveSaveTest, PlacementsAreWrittenWithAPointWhateverTheLocale) {
   const double coef[12] = {0.5, 0, 0, 0, 1, 0, 0, 0, 1, 100, -2.25, 0.125};
   CATUnicodeString usText;

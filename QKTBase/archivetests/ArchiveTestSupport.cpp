@@ -87,8 +87,8 @@ ArchiveTest::ArchiveTest() {
 }
 
 ArchiveTest::~ArchiveTest() {
-  m_Docs.clear();
   ResetArchiveState();
+  m_Docs.clear();
   CATApplicationFrame::DeleteFrame();
 }
 

@@ -1,6 +1,8 @@
 // The archive structure file: the writer that describes a root product and everything below
 // it, and the full path of a product's document that the writer and the tests share.
+#include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -22,6 +24,7 @@
 #include "QKTDocUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
+#include "QKTMessageUtil.h"
 #include "QKTXmlWriter.h"
 
 namespace {
@@ -310,14 +313,16 @@ HRESULT QKTArchiveUtil::WriteStructureFile(const CATIProduct_var& spIProductOnRo
 
   // The file is replaced in one step, so a failed write leaves the former file whole.
   if (CATWriteFileSafely(usStructureFile.ConvertToChar(), text.data(), text.size()) != CATLibSuccess) {
+    const CATUnicodeString usReason(strerror(errno));
     const CATUnicodeString usParam = usStructureFile;
     QKT_TRACE("QKT: " + CATMsgCatalog::BuildMessage("QKTUserMessages", "QKTMessageUtil.NoFileAccess_1055", &usParam, 1, ""));
-    QKT_RETURN_FAIL;
+    QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Writing the file", usStructureFile, usReason));
   }
   if (FAILED(hrParts)) QKT_RETURN_FAIL;
 
   CATUnicodeString usDtdPath;
   QKT_CHECK_HR(QKTFileUtil::MakePath(usDtdDir, kDtdFileName, &usDtdPath), "QKTFileUtil::MakePath");
-  if (!QKTArchiveManager::Get().WriteDTD(usDtdPath)) QKT_RETURN_FAIL;
+  if (!QKTArchiveManager::Get().WriteDTD(usDtdPath))
+    QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Writing the file", usDtdPath, CATUnicodeString(strerror(errno))));
   QKT_RETURN_OK;
 }
