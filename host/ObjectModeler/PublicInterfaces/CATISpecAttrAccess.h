@@ -8,7 +8,7 @@
 //   a single value in "value"; a list as child elements "Item", each with its "value";
 //   a feature (SpecObject, Component) in "target": the name of a feature of the same document;
 //   an external link in "document" (the file name of a document of the session, whose root
-//   object it points to) and "binary" (its binary name, stored as text).
+//   product, or else root object, it points to) and "binary" (its binary name, stored as text).
 // Single values are read at index 0, list elements at indexes 1 to the list size.
 #ifndef CATISpecAttrAccess_h
 #define CATISpecAttrAccess_h

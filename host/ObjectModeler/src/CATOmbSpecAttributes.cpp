@@ -123,8 +123,10 @@ class CATOmbSpecAttrAccess : public CATISpecAttrAccess {
     const CATListPtrCATDocument& documents = session->GetDocuments();
     for (int i = 1; i <= documents.Size(); ++i) {
       CATDocument* document = documents[i];
-      if (document && document->GetRootObject() && CATOmbFileNameOf(document->StorageName()) == file)
-        return CATILinkableObject_var(document->GetRootObject());
+      CATOmbObject* root = document ? document->GetRootObject() : nullptr;
+      if (!root || CATOmbFileNameOf(document->StorageName()) != file) continue;
+      CATOmbObject* product = root->GetFirstChildOfKind(CATOmbKinds::Product);
+      return CATILinkableObject_var(product ? product : root);
     }
     return CATILinkableObject_var();
   }
