@@ -240,7 +240,7 @@ void DumpProducts(const CATIProduct_var& iFrame, const CATIProduct_var& iBolt1, 
 }
 
 TEST_F(ProductDumpTest, WindowsAndProductsPrintTheirGoldenText) {
-  StartLevel("ON");
+  Trace("ON");
   std::vector<HRESULT> results;
   DumpProducts(m_Frame, m_Bolt1, m_Gone1, m_Children, results);
   for (size_t i = 0; i < results.size(); ++i) EXPECT_EQ(S_OK, results[i]) << i << ": " << AttachedMessage(results[i]);
@@ -253,11 +253,10 @@ TEST_F(ProductDumpTest, WindowsAndProductsPrintTheirGoldenText) {
 }
 
 TEST_F(ProductDumpTest, WithTracingOffTheDumpsPrintNothingAndReturnTheSame) {
-  StartLevel("ON");
+  Trace("ON");
   std::vector<HRESULT> on;
   DumpProducts(m_Frame, m_Bolt1, m_Gone1, m_Children, on);
-  QKTDebugUtil::ResetForTest();
-  StartLevel("OFF");
+  Trace("OFF");
   std::vector<HRESULT> off;
   DumpProducts(m_Frame, m_Bolt1, m_Gone1, m_Children, off);
   EXPECT_EQ(on, off);
@@ -265,7 +264,7 @@ TEST_F(ProductDumpTest, WithTracingOffTheDumpsPrintNothingAndReturnTheSame) {
 }
 
 TEST_F(ProductDumpTest, NullWindowsNodesAndProductsAreFailures) {
-  StartLevel("ON");
+  Trace("ON");
   CATListPtrCATFrmWindow windows;
   windows.Append(nullptr);
   struct Case {

@@ -20,6 +20,12 @@ inline std::string GoldenFile(const std::string& iName) {
 
 class TraceFixture : public qkt_diag_test::DiagFixture {
  protected:
+  // Tracing at level 1 (or off) from now on, whatever the level read before; the capture
+  // starts empty.
+  void Trace(const char* iLevel) {
+    QKTDebugUtil::ResetForTest();
+    StartLevel(iLevel);
+  }
   void ExpectGolden(const std::string& iName) {
     if (std::getenv("QKT_WRITE_GOLDEN")) {
       ASSERT_TRUE(WriteTextFile(GoldenFile(iName), Output()));
