@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "CATISpecObject.h"
-#include "QKTSpecObjectDump.h"
+#include "QKTFeatureAttributeDump.h"
 #include "QKTTracePrint.h"
 
 namespace {
@@ -25,8 +25,8 @@ class QKTSpecObjectTraceUtilAccess {
   static HRESULT PrintAttribute(const CATISpecObject_var& ispISpecObject, int iDepth) {
     return QKTSpecObjectTraceUtil::PrintSpecObjectAttribute(ispISpecObject, iDepth);
   }
-  static QKTSpecObjectDump::Context Context() {
-    return QKTSpecObjectDump::Context{kTraceSourceFile, ProcessedSpecObjects(), &PrintTabs,
+  static QKTFeatureAttributeDump::Context Context() {
+    return QKTFeatureAttributeDump::Context{kTraceSourceFile, ProcessedSpecObjects(), &PrintTabs,
                                       &QKTSpecObjectTraceUtil::PrintSpecObjectAttributes, &PrintAttribute};
   }
 };
@@ -39,11 +39,11 @@ void QKTSpecObjectTraceUtil::PrintTabs(int iCount) {
 HRESULT QKTSpecObjectTraceUtil::PrintSpecObjectAttributes(const CATISpecObject_var& ispISpecObject,
                                                           unsigned char ibAttributes, int iDepth) {
   QKTDebugUtil debug("QKTSpecObjectTraceUtil::PrintSpecObjectAttributes", 0);
-  return QKTSpecObjectDump::PrintAttributes(QKTSpecObjectTraceUtilAccess::Context(), ispISpecObject, ibAttributes,
+  return QKTFeatureAttributeDump::PrintAttributes(QKTSpecObjectTraceUtilAccess::Context(), ispISpecObject, ibAttributes,
                                             iDepth);
 }
 
 HRESULT QKTSpecObjectTraceUtil::PrintSpecObjectAttribute(const CATISpecObject_var& ispISpecObject, int iDepth) {
   QKTDebugUtil debug("QKTSpecObjectTraceUtil::PrintSpecObjectAttribute", 0);
-  return QKTSpecObjectDump::PrintAttribute(QKTSpecObjectTraceUtilAccess::Context(), ispISpecObject, iDepth);
+  return QKTFeatureAttributeDump::PrintAttribute(QKTSpecObjectTraceUtilAccess::Context(), ispISpecObject, iDepth);
 }

@@ -12,7 +12,7 @@
 
 namespace QKTTracePrint {
 
-// A piece of a line.
+// Text that a later print completes into a line.
 inline void Text(const CATUnicodeString& iText) { QKTDebugUtil::OutputText(iText); }
 // The rest of a line and its end.
 inline void Line(const CATUnicodeString& iText) { QKTDebugUtil::OutputString(iText); }

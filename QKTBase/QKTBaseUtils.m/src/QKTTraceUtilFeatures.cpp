@@ -6,7 +6,7 @@
 #include "CATPathElement.h"
 #include "QKTDocUtil.h"
 #include "QKTInfoUtil.h"
-#include "QKTSpecObjectDump.h"
+#include "QKTFeatureAttributeDump.h"
 #include "QKTTracePrint.h"
 #include "QKTTraceUtil.h"
 
@@ -77,8 +77,8 @@ class QKTTraceUtilFeatureAccess {
   static HRESULT PrintAttribute(const CATISpecObject_var& ispISpecObject, int iDepth) {
     return QKTTraceUtil::PrintSpecObjectAttribute(ispISpecObject, iDepth);
   }
-  static QKTSpecObjectDump::Context Context() {
-    return QKTSpecObjectDump::Context{kTraceSourceFile, ProcessedSpecObjects(), &PrintTabs,
+  static QKTFeatureAttributeDump::Context Context() {
+    return QKTFeatureAttributeDump::Context{kTraceSourceFile, ProcessedSpecObjects(), &PrintTabs,
                                       &QKTTraceUtil::PrintSpecObjectAttributes, &PrintAttribute};
   }
 };
@@ -86,11 +86,11 @@ class QKTTraceUtilFeatureAccess {
 HRESULT QKTTraceUtil::PrintSpecObjectAttributes(const CATISpecObject_var& ispISpecObject, unsigned char ibAttributes,
                                                 int iDepth) {
   QKTDebugUtil debug("QKTTraceUtil::PrintSpecObjectAttributes", 0);
-  return QKTSpecObjectDump::PrintAttributes(QKTTraceUtilFeatureAccess::Context(), ispISpecObject, ibAttributes, iDepth);
+  return QKTFeatureAttributeDump::PrintAttributes(QKTTraceUtilFeatureAccess::Context(), ispISpecObject, ibAttributes, iDepth);
 }
 
 HRESULT QKTTraceUtil::PrintSpecObjectAttribute(const CATISpecObject_var& ispISpecObject, int iDepth) {
   QKTDebugUtil debug("QKTTraceUtil::PrintSpecObjectAttribute", 0);
-  return QKTSpecObjectDump::PrintAttribute(QKTTraceUtilFeatureAccess::Context(), ispISpecObject, iDepth);
+  return QKTFeatureAttributeDump::PrintAttribute(QKTTraceUtilFeatureAccess::Context(), ispISpecObject, iDepth);
 }
 

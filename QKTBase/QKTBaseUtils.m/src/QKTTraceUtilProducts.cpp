@@ -150,7 +150,7 @@ HRESULT QKTTraceUtil::PrintPsnNodeInformation(const CATIProduct_var& ispIProduct
     Line("NULL_var");
     QKT_RETURN_OK;
   }
-  // The product's own pieces are reported and passed over.
+  // Failures of the product's own parts are reported and passed over.
   if (FAILED(PrintPsnAttributes(ispIProduct))) Line("QKTTraceUtil::PrintPsnNodeInformation -> PrintPsnAttributes !");
   CATUnicodeString usComponentName;
   if (FAILED(QKTInfoUtil::GetComponentName(ispIProduct, &usComponentName))) {

@@ -1,14 +1,14 @@
 // The feature-attribute dump shared by QKTTraceUtil and QKTSpecObjectTraceUtil: one algorithm,
 // run with each class's names, indentation, recursion and list of printed features.
-#ifndef QKTSpecObjectDump_h
-#define QKTSpecObjectDump_h
+#ifndef QKTFeatureAttributeDump_h
+#define QKTFeatureAttributeDump_h
 
 #include <vector>
 
 #include "CATBaseUnknown.h"
 #include "CATISpecObject.h"
 
-namespace QKTSpecObjectDump {
+namespace QKTFeatureAttributeDump {
 
 struct Context {
   const char* file;  // source file named in the failure texts
@@ -22,6 +22,6 @@ HRESULT PrintAttributes(const Context& iContext, const CATISpecObject_var& ispIS
                         int iDepth);
 HRESULT PrintAttribute(const Context& iContext, const CATISpecObject_var& ispISpecObject, int iDepth);
 
-}  // namespace QKTSpecObjectDump
+}  // namespace QKTFeatureAttributeDump
 
 #endif

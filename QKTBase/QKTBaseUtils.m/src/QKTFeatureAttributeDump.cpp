@@ -1,5 +1,5 @@
-// The feature-attribute dump (see QKTSpecObjectDump.h and QKTTraceUtil.h).
-#include "QKTSpecObjectDump.h"
+// The feature-attribute dump (see QKTFeatureAttributeDump.h and QKTTraceUtil.h).
+#include "QKTFeatureAttributeDump.h"
 
 #include "CATDocument.h"
 #include "CATISpecAttrAccess.h"
@@ -85,7 +85,7 @@ CATUnicodeString AttributeValueAsString(const CATISpecAttrAccess_var& ispISpecAt
 
 }  // namespace
 
-namespace QKTSpecObjectDump {
+namespace QKTFeatureAttributeDump {
 
 HRESULT PrintAttributes(const Context& iContext, const CATISpecObject_var& ispISpecObject, unsigned char ibAttributes,
                         int iDepth) {
@@ -183,4 +183,4 @@ HRESULT PrintAttribute(const Context& iContext, const CATISpecObject_var& ispISp
   QKT_RETURN_OK;
 }
 
-}  // namespace QKTSpecObjectDump
+}  // namespace QKTFeatureAttributeDump
