@@ -32,6 +32,9 @@ class QKTDebugUtil {
   static unsigned char GetSuperDebugMode() { return s_bSuperDebugMode; }
   // Prints the text as one line when the gate is open.
   static void OutputString(const CATUnicodeString& iText);
+  // Prints the text without a line end when the gate is open: a line printed in pieces, ended
+  // by the next OutputString (an empty one ends it alone).
+  static void OutputText(const CATUnicodeString& iText);
 
   // ---- Process state and test support ----
   // Back to the state before the first scope of the process: the level is read again by the

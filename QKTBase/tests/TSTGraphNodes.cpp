@@ -242,6 +242,11 @@ class TSTEGraphContOnCont : public TSTStubPdmNodeCont {
     if (*pbFound) *pspNode = it->second;
     return S_OK;
   }
+  // Every node given, in key order.
+  HRESULT GetAllPdmNodes(CATListValCATBaseUnknown_var* pListOfNodes) override {
+    for (const auto& node : Cont()->m_Nodes) pListOfNodes->Append(node.second);
+    return S_OK;
+  }
   // A PDM object node of the node model (through the dictionary), as the real graph makes it.
   HRESULT CreatePdmObjNode(const CATUnicodeString& iusKey, QKTIPdmObjNode_var* pspNode, const unsigned char&) override {
     CATBaseUnknown* pNode = NULL;

@@ -176,6 +176,12 @@ void QKTDebugUtil::OutputString(const CATUnicodeString& iText) {
   WriteLine(iText.ConvertToChar());
 }
 
+void QKTDebugUtil::OutputText(const CATUnicodeString& iText) {
+  if (!s_bGlobalDebugStatus) return;
+  std::ostream& os = s_pOutputStream ? *s_pOutputStream : std::cout;
+  os << iText.ConvertToChar();
+}
+
 void QKTDebugUtil::WriteLine(const char* iText, bool iHold) {
   std::ostream& os = s_pOutputStream ? *s_pOutputStream : std::cout;
   os << iText << '\n';

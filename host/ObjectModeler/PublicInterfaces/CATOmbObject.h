@@ -92,6 +92,7 @@ extern const char* const DesignTable;  // a design table and its sheet file
 extern const char* const Drawing;      // the drawing of a drawing document
 extern const char* const Sheet;        // a sheet of a drawing
 extern const char* const Link;         // a link to another document
+extern const char* const Feature;      // a feature of a part (a pad, a hole), with its attributes
 }  // namespace CATOmbKinds
 
 #endif

@@ -242,6 +242,10 @@ class CATOmbSpecObject : public CATISpecObject {
     if (name.IsNull()) name = self->GetAttributeText("partNumber");
     return name.IsNull() ? CATUnicodeString(self->GetKind()) : name;
   }
+  CATUnicodeString GetDisplayName() override {
+    CATUnicodeString name = ObjOf(this)->GetAttributeText("displayName");
+    return name.IsNull() ? GetName() : name;
+  }
   CATISpecObject_var GetFather() override { return CATISpecObject_var(ObjOf(this)->GetParent()); }
   CATBaseUnknown_var GetFeatContainer() override { return CATBaseUnknown_var(ObjOf(this)->GetRoot()); }
 };

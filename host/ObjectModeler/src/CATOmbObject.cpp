@@ -22,6 +22,7 @@ const char* const DesignTable = "DesignTable";
 const char* const Drawing = "Drawing";
 const char* const Sheet = "Sheet";
 const char* const Link = "Link";
+const char* const Feature = "Feature";
 }  // namespace CATOmbKinds
 
 // One implementation class per kind, so that each kind is a late type based on CATOmbObject
@@ -46,6 +47,7 @@ CATOmbDeclareKind(CATOmbDesignTable, CATOmbObject, DesignTable)
 CATOmbDeclareKind(CATOmbDrawing, CATOmbObject, Drawing)
 CATOmbDeclareKind(CATOmbSheet, CATOmbObject, Sheet)
 CATOmbDeclareKind(CATOmbLink, CATOmbObject, Link)
+CATOmbDeclareKind(CATOmbFeature, CATOmbObject, Feature)
 
 namespace {
 
@@ -63,6 +65,7 @@ const std::map<std::string, KindFactory>& KindFactories() {
       {"Drawing", [] { return new CATOmbDrawing(); }},
       {"Sheet", [] { return new CATOmbSheet(); }},
       {"Link", [] { return new CATOmbLink(); }},
+      {"Feature", [] { return new CATOmbFeature(); }},
   };
   return s_factories;
 }
