@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "CATDictionary.h"
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
 #include "CATIAlias.h"
@@ -17,6 +18,7 @@
 #include "CATInit.h"
 #include "CATMathBox.h"
 #include "CATMathTransformation.h"
+#include "CATOmbObject.h"
 #include "CATSession.h"
 #include "QKTTestSupport.h"
 
@@ -339,3 +341,19 @@ TEST_F(ProductTest, ThePartFeatureOfAPartDocument) {
 }
 
 }  // namespace
+
+// Add-ins extend the host's product late type "ASMPRODUCT"; references and instances (loaded
+// or not, embedded or not) are all of it.
+TEST_F(ProductTest, ReferencesAndInstancesAreOfTheProductLateType) {
+  CATIProduct_var root = OpenRoot("Asm.CATProduct");
+  ASSERT_TRUE(!!root);
+  EXPECT_EQ(CATGetBaseLateType("Product"), "ASMPRODUCT");
+  EXPECT_EQ(CATGetBaseLateType("Instance"), "Product");
+  std::unique_ptr<CATListValCATBaseUnknown_var> all(root->GetAllChildren());
+  all->Append(CATBaseUnknown_var(root));
+  for (int i = 1; i <= all->Size(); ++i) {
+    CATOmbObject* object = dynamic_cast<CATOmbObject*>((*all)[i].Impl());
+    ASSERT_NE(object, nullptr);
+    EXPECT_TRUE(object->IsKindOf("ASMPRODUCT")) << object->GetKind();
+  }
+}
