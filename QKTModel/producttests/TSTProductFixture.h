@@ -13,6 +13,7 @@
 #ifndef TSTProductFixture_h
 #define TSTProductFixture_h
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -156,6 +157,42 @@ class ProductTest : public schematest::SchemaFileTest {
              {"CATDrawingType", "Drawing"},
              {"CATCgrType", "CgrDoc"},
              {"DVZArchiveType", "Archive"}});
+  }
+  // A PDM part of the class with that CATIA part number, known to the session index and the graph.
+  CATBaseUnknown_var KnownPart(const std::string& iKey, const std::string& iClass, const std::string& iPartNumber) {
+    CATBaseUnknown_var spPart = TSTGraphObj::Create(iKey, iClass, {{"CatiaPartNumber", iPartNumber}});
+    Register(spPart);
+    const HRESULT hr = g_QKTLoadManager.AddPartPdmItem(QKTIPdmNode_var(spPart));
+    EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+    return spPart;
+  }
+  // A CATIA file object of the product, known to the session index and the graph.
+  CATBaseUnknown_var KnownFile(const std::string& iKey, const std::string& iClass, const CATIProduct_var& iProduct,
+                               const std::string& iFileName, std::map<std::string, std::string> iInfo = {}) {
+    const std::string base = iFileName.substr(0, iFileName.rfind('.'));
+    iInfo["CatiaFileName"] = iFileName;
+    iInfo["QktPdmFileObjInfo"] = base + "/" + iClass;
+    iInfo["CatiaPartNumber"] = iProduct->GetPartNumber().StdString();
+    CATBaseUnknown_var spFile = TSTGraphObj::Create(iKey, iClass, iInfo);
+    Register(spFile);
+    CATIProduct_var spProduct = iProduct;
+    const HRESULT hr = g_QKTLoadManager.AddCatiaFilePdmItem(QKTIPdmNode_var(spFile), &spProduct, "", QKTIPdmNode_var());
+    EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+    return spFile;
+  }
+  // A structure relation that places the instance, from the parent part to the child part.
+  CATBaseUnknown_var KnownRelation(const std::string& iKey, const CATBaseUnknown_var& iParent,
+                                   const CATBaseUnknown_var& iChild, const CATIProduct_var& iInstance,
+                                   std::map<std::string, std::string> iInfo = {}) {
+    CATUnicodeString usName;
+    (void)iInstance->GetPrdInstanceName(usName);  // an instance always has a name
+    if (!iInfo.count("CatiaInstanceName")) iInfo["CatiaInstanceName"] = usName.StdString();
+    CATBaseUnknown_var spRel = TSTGraphRel::Create(iKey, "PartStruct", iInfo);
+    Link(iParent, spRel, iChild);
+    Register(spRel);
+    const HRESULT hr = g_QKTLoadManager.AddStructurePdmRelation(QKTIPdmRelNode_var(spRel), iInstance);
+    EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+    return spRel;
   }
   // Makes the node findable by key in the PDM graph.
   void Register(const CATBaseUnknown_var& iNode) { TSTGraphContOf(m_spCont)->m_Nodes[TSTGraph(iNode).key] = iNode; }

@@ -307,7 +307,8 @@ HRESULT QKTELinkToQktOnASMPRODUCT::CatiaFilePdmNodeExists(unsigned char* pbExist
   QKT_CHECK_VAR(spIPsnNodeOnThis);
   CATUnicodeString usNodeType;
   QKT_CHECK_HR(spIPsnNodeOnThis->GetPsnNodeType(&usNodeType, NULL), "spIPsnNodeOnThis->GetPsnNodeType");
-  if (usNodeType == usBROKENLINK) QKT_RETURN_OK;
+  // A broken link has no document, an embedded component none of its own: no CATIA file node.
+  if (usNodeType == usBROKENLINK || usNodeType == usEMBCOMP) QKT_RETURN_OK;
   if (usNodeType != usCATPRODUCT && usNodeType != usCATPART && usNodeType != usDVZARCHIVE) {
     CATUnicodeString usPdmFileObjInfo;
     QKT_CHECK_HR(spIPsnNodeOnThis->GetPdmFileObjInfo(&usPdmFileObjInfo), "spIPsnNodeOnThis->GetPdmFileObjInfo");
