@@ -45,14 +45,13 @@ CATUnicodeString SchemaKeyOf(const CATBaseUnknown_var& ispNode) {
 HRESULT InstanceInfoOf(const CATIProduct_var& ispInstance, CATUnicodeString* pusInstanceInfo) {
   if (!ispInstance || ispInstance->IsReference() == S_OK) QKT_RETURN_FAIL;
   // The PDM knows no product that the schema skips or ignores: an instance is registered and
-  // found under its nearest father without special behaviour.
+  // found under its nearest father without special behaviour (its direct father when every
+  // father above it has one).
   CATIProduct_var spFather;
   QKTIPsnNode_var spIPsnNode(ispInstance);
-  if (!spIPsnNode) {
-    spFather = ispInstance->GetFatherProduct();
-  } else if (FAILED(spIPsnNode->GetFatherProduct(&spFather, 1))) {
+  if (!spIPsnNode || FAILED(spIPsnNode->GetFatherProduct(&spFather, 1)) || !spFather) {
     CATError::CATCleanLastError();
-    QKT_RETURN_FAIL;
+    spFather = ispInstance->GetFatherProduct();
   }
   CATUnicodeString usName;
   if (!spFather || FAILED(ispInstance->GetPrdInstanceName(usName))) QKT_RETURN_FAIL;

@@ -182,12 +182,14 @@ HRESULT QKTPsnInstanceAttributes(const CATIProduct_var& spIProduct, CATUnicodeSt
   if (!spIProduct || !pusParentPartNumber || !pusInstanceName) QKT_RETURN_FAIL;
   if (spIProduct->IsReference() == S_OK) QKT_RETURN_FAIL;
   // The PDM knows no product that the schema skips or ignores: an instance belongs to the
-  // nearest father without special behaviour, for registering its relation and for finding it.
+  // nearest father without special behaviour, for registering its relation and for finding it;
+  // when every father above it has a special behaviour, to its direct father.
   QKTIPsnNode_var spIPsnNode(spIProduct);
   CATIProduct_var spIProductOnFather;
   if (!spIPsnNode || FAILED(spIPsnNode->GetFatherProduct(&spIProductOnFather, 1)) || !spIProductOnFather) {
     CATError::CATCleanLastError();
-    QKT_RETURN_FAIL;
+    spIProductOnFather = spIProduct->GetFatherProduct();
+    if (!spIProductOnFather) QKT_RETURN_FAIL;
   }
   CATIProduct_var spIProductOnFatherReference;
   if (FAILED(QKTPsnReferenceOf(spIProductOnFather, &spIProductOnFatherReference))) QKT_RETURN_FAIL;
