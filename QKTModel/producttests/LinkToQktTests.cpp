@@ -38,10 +38,10 @@ TEST_F(ProductTest, ProductStructureNodeOfInstancesAndReferences) {
   KnownRelation("R2", spRootPart, spOther, Path("Bolt.2"));     // leads to another part number
   struct Case {
     const char* path;
-    const char* node;  // nullptr: not found
+    const char* part;  // nullptr: not found
     const char* rel;
   } cases[] = {
-      {"Bolt.1", "R1", "R1"},          // the relation of the instance
+      {"Bolt.1", "PB", "R1"},          // the relation of the instance and the part it leads to
       {"Bolt.2", "PB", "<none>"},      // the relation is refused: the part of its part number
       {"Sub.1", nullptr, nullptr},     // nothing known
       {"Gone.1", nullptr, nullptr},    // a broken link
@@ -52,9 +52,9 @@ TEST_F(ProductTest, ProductStructureNodeOfInstancesAndReferences) {
     QKTIPdmRelNode_var spRel;
     const HRESULT hr = Link(Path(c.path))->ProdStrucPdmNodeExists(&bExists, &spNode, &spRel);
     ASSERT_EQ(hr, S_OK) << AttachedMessage(hr) << c.path;
-    EXPECT_EQ(bExists, c.node ? 1 : 0) << c.path;
-    if (c.node) {
-      EXPECT_EQ(KeyOf(spNode), c.node) << c.path;
+    EXPECT_EQ(bExists, c.part ? 1 : 0) << c.path;
+    if (c.part) {
+      EXPECT_EQ(KeyOf(spNode), c.part) << c.path;
       EXPECT_EQ(KeyOf(spRel), c.rel) << c.path;
     } else {
       EXPECT_TRUE(!spNode) << c.path;

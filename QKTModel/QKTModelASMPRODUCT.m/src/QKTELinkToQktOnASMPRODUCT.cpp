@@ -215,9 +215,10 @@ HRESULT QKTELinkToQktOnASMPRODUCT::ProdStrucPdmNodeExists(unsigned char* pbExist
                                                           QKTIPdmRelNode_var* pspIPdmRelNodeOnInstance) {
   QKTDebugUtil debug("QKTELinkToQktOnASMPRODUCT::ProdStrucPdmNodeExists", 0);
   QKTIPdmNode_var spIPdmNode;
-  QKT_CHECK_HR(ProdStrucPdmNodeAndPart(pbExists, &spIPdmNode, NULL), "ProdStrucPdmNodeAndPart");
+  QKTIPdmObjNode_var spIPdmObjNodeOnPart;
+  QKT_CHECK_HR(ProdStrucPdmNodeAndPart(pbExists, &spIPdmNode, &spIPdmObjNodeOnPart), "ProdStrucPdmNodeAndPart");
   if (*pbExists) {
-    if (pspIPdmNode) *pspIPdmNode = spIPdmNode;
+    if (pspIPdmNode) *pspIPdmNode = spIPdmObjNodeOnPart;
     if (pspIPdmRelNodeOnInstance) *pspIPdmRelNodeOnInstance = spIPdmNode;  // NULL_var for a part
   }
   QKT_RETURN_OK;

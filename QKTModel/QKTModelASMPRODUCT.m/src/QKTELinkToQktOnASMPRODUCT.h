@@ -20,8 +20,9 @@ class QKTELinkToQktOnASMPRODUCT : public QKTILinkToQkt {
   QKTELinkToQktOnASMPRODUCT(const QKTELinkToQktOnASMPRODUCT&) = delete;
   QKTELinkToQktOnASMPRODUCT& operator=(const QKTELinkToQktOnASMPRODUCT&) = delete;
 
-  // The product-structure PDM node (the structure relation of an instance, or the PDM part)
-  // in pspIPdmNode; pspIPdmRelNodeOnInstance receives it when it is a relation, NULL_var else.
+  // The PDM part of the product in pspIPdmNode, and the structure relation that places the
+  // instance into its parent part in pspIPdmRelNodeOnInstance (NULL_var when the part was found
+  // by its part number). The product-structure node is the relation when there is one.
   HRESULT ProdStrucPdmNodeExists(unsigned char* pbExists, QKTIPdmNode_var* pspIPdmNode,
                                  QKTIPdmRelNode_var* pspIPdmRelNodeOnInstance) override;
   HRESULT HighlightProdStrucNode(unsigned char bEmptyFirst, unsigned char bMakeCurrent,
