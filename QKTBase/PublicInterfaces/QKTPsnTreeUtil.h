@@ -21,6 +21,9 @@ class CATDocument;
 class CATFrmEditor;
 class CATInit_var;
 class CATIProduct_var;
+class CATListValQKTPartToPartRelInstanceInfo;
+class QKTIPdmNode_var;
+class QKTIPdmRelNode_var;
 
 class QKTPsnTreeUtil {
   friend class TSTPsnTreeUtilAccess;
@@ -59,7 +62,48 @@ class QKTPsnTreeUtil {
   // The initialisation interface of the product's document.
   static HRESULT GetDocumentFromPsnNode(const CATIProduct_var& spIProduct, CATInit_var* pspInitOnDoc);
 
+  // ---- Classification and PDM lookups ---------------------------------------------------------
+
+  // Whether the product's own "Default" representation lies in a document of type "model"
+  // (V4 model) or "cgr". A product without such a shape is neither, without failure.
+  static HRESULT IsV4ModelNode(const CATIProduct_var& spIProduct, unsigned char* pbIsV4ModelNode);
+  static HRESULT IsCgrNode(const CATIProduct_var& spIProduct, unsigned char* pbIsCgrNode);
+  // Whether the product is a PDM standard part and, if so, whether the user may update it
+  // (administrator and standard-part files downloaded). A standard part whose document was
+  // changed in this session and may not be updated puts a warning into the information list.
+  static HRESULT IsStandardPartNode(const CATIProduct_var& spIProduct, unsigned char* pbIsStandardPartNode,
+                                    unsigned char* pbUpdatePossible);
+  // The part number of the reference of the instance's nearest father that needs no special
+  // behaviour, and the instance name; references are refused.
+  static HRESULT GetInstanceAttributes(const CATIProduct_var& spIProductOnPsnInstanceNode,
+                                       CATUnicodeString* pusParentPartNumber, CATUnicodeString* pusInstanceName);
+  // The structure relation the session index holds for the instance under its direct father.
+  static HRESULT GetPdmRelationForInstance(const CATIProduct_var& spIProductOnPsnInstanceNode,
+                                           QKTIPdmRelNode_var* pspIPdmRelNodeOnStructureRelation);
+  // Whether a child already bears the instance name: the direct children, and the children of
+  // direct children marked "SkipNode". The child is handed back when asked for.
+  static HRESULT InstanceNameInUse(const CATIProduct_var& spIProductOnPsnNode, const CATUnicodeString& usInstanceName,
+                                   unsigned char* pbInUse, CATIProduct_var* pspIProductOnChild,
+                                   const unsigned char& bSearchDirectChildren,
+                                   const unsigned char& bSearchBelowSkipNodes);
+
  private:
+  // The type of the document of the product or of its reference; failures of the document
+  // lookup come back as they are.
+  static HRESULT GetDocumentTypeFromPsnNode(const CATIProduct_var& spIProduct, CATUnicodeString* pusDocType,
+                                            const unsigned char& bUseReferenceNode,
+                                            const unsigned char& bLoadShapeRep);
+  // The product-structure PDM node (part node of a reference, structure relation of an
+  // instance) and the CATIA-file PDM node; a plain failure with NULL_var when there is none.
+  static HRESULT GetPdmProdStrucNode(const CATIProduct_var& spIProductOnPsnNode,
+                                     QKTIPdmNode_var* pspIPdmNodeOnProdStrucNode);
+  static HRESULT GetPdmCatiaFileNode(const CATIProduct_var& spIProductOnPsnNode,
+                                     QKTIPdmNode_var* pspIPdmNodeOnCatiaFileNode);
+  // Whether the relation node object is the relation of an entry; its 1-based position.
+  static HRESULT PdmRelNodeAlreadyExistsInList(const QKTIPdmNode_var& spIPdmNodeOnMultiQtyRelNode,
+                                               const CATListValQKTPartToPartRelInstanceInfo& MultiQtyRelInfo,
+                                               unsigned char* pbExists, int* pIndex);
+
   QKTPsnTreeUtil() = delete;
 };
 
