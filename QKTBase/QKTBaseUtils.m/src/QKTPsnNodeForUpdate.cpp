@@ -1,0 +1,397 @@
+// One CATIA file that the update of the PDM writes back (see the header).
+#include "QKTPsnNodeForUpdate.h"
+
+#include <unordered_set>
+
+#include "CATDocument.h"
+#include "CATIDocId.h"
+#include "CATListOfCATUnicodeString.h"
+#include "QKTBaseConstants.h"
+#include "QKTDebugUtil.h"
+#include "QKTDocUtil.h"
+#include "QKTFailureChecks.h"
+#include "QKTFileUtil.h"
+#include "QKTILinkToQkt.h"
+#include "QKTIPdmNode.h"
+#include "QKTIPdmObjNode.h"
+#include "QKTIPsnNode.h"
+#include "QKTInfoUtil.h"
+#include "QKTLoadManager.h"
+#include "QKTPdmSessionUtil.h"
+#include "QKTPsnNodeForUpdateRefs.h"
+#include "QKTTraceUtil.h"
+
+namespace {
+
+CATUnicodeString NodeText(const CATBaseUnknown_var& spNode) { return QKTTraceUtil::GetNodeString(spNode, 0); }
+
+CATUnicodeString Number(int iValue) {
+  CATUnicodeString usText;
+  usText.BuildFromNum(iValue);
+  return usText;
+}
+
+}  // namespace
+
+QKTPsnNodeForUpdate::QKTPsnNodeForUpdate() = default;
+
+QKTPsnNodeForUpdate::QKTPsnNodeForUpdate(const QKTPsnNodeForUpdate& iOther)
+    : m_spIProductOnReference(iOther.m_spIProductOnReference),
+      m_PsnInstanceNodes(iOther.m_PsnInstanceNodes),
+      m_usDocumentFilePath(iOther.m_usDocumentFilePath),
+      m_usDocumentFileName(iOther.m_usDocumentFileName),
+      m_usPdmFileObjInfo(iOther.m_usPdmFileObjInfo) {}
+
+QKTPsnNodeForUpdate& QKTPsnNodeForUpdate::operator=(const QKTPsnNodeForUpdate& iOther) {
+  if (this == &iOther) return *this;
+  m_spIProductOnReference = iOther.m_spIProductOnReference;
+  m_PsnInstanceNodes = iOther.m_PsnInstanceNodes;
+  m_usDocumentFilePath = iOther.m_usDocumentFilePath;
+  m_usDocumentFileName = iOther.m_usDocumentFileName;
+  m_usPdmFileObjInfo = iOther.m_usPdmFileObjInfo;
+  return *this;
+}
+
+QKTPsnNodeForUpdate::~QKTPsnNodeForUpdate() { m_PsnInstanceNodes.RemoveAll(); }
+
+int QKTPsnNodeForUpdate::operator==(const QKTPsnNodeForUpdate& iOther) const {
+  if (!(CATBaseUnknown_var(m_spIProductOnReference) == CATBaseUnknown_var(iOther.m_spIProductOnReference))) return 0;
+  if (m_PsnInstanceNodes.Size() != iOther.m_PsnInstanceNodes.Size()) return 0;
+  for (int i = 1; i <= m_PsnInstanceNodes.Size(); ++i)
+    if (!(m_PsnInstanceNodes[i] == iOther.m_PsnInstanceNodes[i])) return 0;
+  return 1;
+}
+
+int QKTPsnNodeForUpdate::operator!=(const QKTPsnNodeForUpdate& iOther) const { return operator==(iOther) ? 0 : 1; }
+
+HRESULT QKTPsnNodeForUpdate::SetDocumentFilePath(const CATUnicodeString& iusDocumentFilePath) {
+  QKTDebugUtil debug("QKTPsnNodeForUpdate::SetDocumentFilePath", 0);
+  QKT_ASSERT(iusDocumentFilePath != "");
+  m_usDocumentFilePath = iusDocumentFilePath;
+  QKT_CHECK_HR(QKTFileUtil::GetFileNameFromPathString(m_usDocumentFilePath, &m_usDocumentFileName),
+               "QKTFileUtil::GetFileNameFromPathString");
+  CATUnicodeString usPdmFileObjInfo;
+  QKT_CHECK_HR(QKTInfoUtil::GetPdmFileObjInfo(m_usDocumentFileName, &usPdmFileObjInfo), "QKTInfoUtil::GetPdmFileObjInfo");
+  m_usPdmFileObjInfo = usPdmFileObjInfo;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPsnNodeForUpdate::SetReferenceNode(const CATIProduct_var& ispIProduct) {
+  QKTDebugUtil debug("QKTPsnNodeForUpdate::SetReferenceNode", 0);
+  QKT_CHECK_VAR(ispIProduct);
+  QKT_ASSERT(m_PsnInstanceNodes.Size() == 0);
+
+  CATIProduct_var spIProductOnReference;
+  QKT_CHECK_HR(QKTPsnNodeForUpdateRefs::LoadedReference(ispIProduct, &spIProductOnReference), "GetReferencePsnNode");
+  m_spIProductOnReference = spIProductOnReference;
+
+  const CATUnicodeString usPartNumber = m_spIProductOnReference->GetPartNumber();
+  QKT_TRACE("QKTPsnNodeForUpdate::SetReferenceNode -> part number: " + usPartNumber);
+
+  CATDocument* pDocument = NULL;
+  if (FAILED(QKTDocUtil::DvzGetDocForProduct(m_spIProductOnReference, usPartNumber, &pDocument)) || pDocument == NULL) {
+    QKT_TRACE("QKTPsnNodeForUpdate::SetReferenceNode -> QKTDocUtil::DvzGetDocForProduct not successful.");
+    QKT_RETURN_OK;
+  }
+  const CATUnicodeString usStorageName = pDocument->StorageName();
+  QKT_TRACE("QKTPsnNodeForUpdate::SetReferenceNode -> document: " + usStorageName);
+  // A path whose PDM file object info cannot be made keeps path and name; the entry is still
+  // usable for the session lookups.
+  QKT_CHECK_HR_TRACE(SetDocumentFilePath(usStorageName), "SetDocumentFilePath");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPsnNodeForUpdate::HasSameReferenceNode(const CATIProduct_var& ispIProduct,
+                                                  unsigned char* pbSameReference) const {
+  QKTDebugUtil debug("QKTPsnNodeForUpdate::HasSameReferenceNode", 0);
+  QKT_CHECK_VAR(ispIProduct);
+  QKT_ASSERT(pbSameReference != NULL);
+  *pbSameReference = 0;
+  CATIProduct_var spIProductOnReference;
+  QKT_CHECK_HR(QKTPsnNodeForUpdateRefs::LoadedReference(ispIProduct, &spIProductOnReference), "GetReferencePsnNode");
+  if (!!m_spIProductOnReference &&
+      CATBaseUnknown_var(spIProductOnReference) == CATBaseUnknown_var(m_spIProductOnReference))
+    *pbSameReference = 1;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPsnNodeForUpdate::AddInstanceNode(const CATIProduct_var& ispIProductOnInstance) {
+  QKTDebugUtil debug("QKTPsnNodeForUpdate::AddInstanceNode", 0);
+  QKT_CHECK_VAR(ispIProductOnInstance);
+  const HRESULT IsReference = ispIProductOnInstance->IsReference();
+  QKT_ASSERT(IsReference == E_FAIL);
+  unsigned char bHasSameReferenceNode = 0;
+  QKT_CHECK_HR(HasSameReferenceNode(ispIProductOnInstance, &bHasSameReferenceNode), "HasSameReferenceNode");
+  QKT_ASSERT(bHasSameReferenceNode);
+  m_PsnInstanceNodes.Append(CATBaseUnknown_var(ispIProductOnInstance));
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPsnNodeForUpdate::GetReferenceNode(CATIProduct_var* pspIProductOnReference) const {
+  QKTDebugUtil debug("QKTPsnNodeForUpdate::GetReferenceNode", 0);
+  QKT_ASSERT(pspIProductOnReference != NULL);
+  *pspIProductOnReference = m_spIProductOnReference;
+  if (!m_spIProductOnReference) QKT_RETURN_FAIL;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPsnNodeForUpdate::GetFirstInstanceNode(CATIProduct_var* pspIProductOnFirstInstance) const {
+  QKTDebugUtil debug("QKTPsnNodeForUpdate::GetFirstInstanceNode", 0);
+  QKT_ASSERT(pspIProductOnFirstInstance != NULL);
+  if (m_PsnInstanceNodes.Size() == 0) {
+    *pspIProductOnFirstInstance = CATIProduct_var();
+    QKT_RETURN_FAIL;
+  }
+  *pspIProductOnFirstInstance = CATIProduct_var(m_PsnInstanceNodes[1]);
+  QKT_CHECK_VAR(*pspIProductOnFirstInstance);
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPsnNodeForUpdate::GetInstanceNodeList(CATListValCATBaseUnknown_var* pPsnInstanceNodes) const {
+  QKTDebugUtil debug("QKTPsnNodeForUpdate::GetInstanceNodeList", 0);
+  QKT_ASSERT(pPsnInstanceNodes != NULL);
+  *pPsnInstanceNodes = m_PsnInstanceNodes;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPsnNodeForUpdate::GetPsnNode(CATIProduct_var* pspIProductOnPsnNode) const {
+  QKTDebugUtil debug("QKTPsnNodeForUpdate::GetPsnNode", 0);
+  QKT_ASSERT(pspIProductOnPsnNode != NULL);
+  CATIProduct_var spIProductOnFirstInstance;
+  if (SUCCEEDED(GetFirstInstanceNode(&spIProductOnFirstInstance)) && !!spIProductOnFirstInstance) {
+    *pspIProductOnPsnNode = spIProductOnFirstInstance;
+    QKT_RETURN_OK;
+  }
+  CATIProduct_var spIProductOnReference;
+  QKT_CHECK_HR(GetReferenceNode(&spIProductOnReference), "GetReferenceNode");
+  *pspIProductOnPsnNode = spIProductOnReference;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPsnNodeForUpdate::GetDocumentFileInformation(CATUnicodeString* pusDocumentFilePath,
+                                                        CATUnicodeString* pusDocumentFileName) const {
+  if (pusDocumentFilePath) *pusDocumentFilePath = m_usDocumentFilePath;
+  if (pusDocumentFileName) *pusDocumentFileName = m_usDocumentFileName;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPsnNodeForUpdate::GetCatDocPtrInSession(CATDocument** ppDrwDoc) const {
+  QKTDebugUtil debug("QKTPsnNodeForUpdate::GetCatDocPtrInSession", 0);
+  QKT_ASSERT(ppDrwDoc != NULL);
+  QKT_ASSERT(m_usDocumentFilePath != "");
+  QKT_CHECK_HR(QKTDocUtil::GetDocumentPtrInSession(m_usDocumentFilePath, ppDrwDoc), "QKTDocUtil::GetDocumentPtrInSession");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPsnNodeForUpdate::GetCorrespondingCatiaFilePdmNodeFromLink(QKTIPdmNode_var* pspIPdmNodeOnCatiaFileNode) const {
+  QKTDebugUtil debug("QKTPsnNodeForUpdate::GetCorrespondingCatiaFilePdmNodeFromLink", 0);
+  QKT_ASSERT(pspIPdmNodeOnCatiaFileNode != NULL);
+  unsigned char bFound = 0;
+  CATBaseUnknown_var spLinked;
+  if (m_PsnInstanceNodes.Size() > 0)
+    spLinked = m_PsnInstanceNodes[1];
+  else if (!!m_spIProductOnReference)
+    spLinked = m_spIProductOnReference;
+
+  if (!!spLinked) {
+    QKTILinkToQkt_var spILinkToQkt(spLinked);
+    QKT_CHECK_VAR(spILinkToQkt);
+    QKT_CHECK_HR(spILinkToQkt->CatiaFilePdmNodeExists(&bFound, pspIPdmNodeOnCatiaFileNode),
+                 "spILinkToQkt->CatiaFilePdmNodeExists");
+  } else {
+    // A drawing entry is known to the session index by its PDM file object info.
+    QKT_ASSERT(m_usPdmFileObjInfo != "");
+    unsigned char bLinked = 0;
+    QKT_CHECK_HR(g_QKTLoadManager.CheckPdmObjNameToFileLink(m_usPdmFileObjInfo, &bLinked, &bFound,
+                                                            pspIPdmNodeOnCatiaFileNode),
+                 "g_QKTLoadManager.CheckPdmObjNameToFileLink");
+  }
+  if (!bFound) QKT_RETURN_FAIL;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPsnNodeForUpdate::GetCorrespondingCatiaFilePdmNode(QKTIPdmNode_var* pspIPdmNodeOnCatiaFileNode,
+                                                              unsigned char* pbReadOnly) const {
+  QKTDebugUtil debug("QKTPsnNodeForUpdate::GetCorrespondingCatiaFilePdmNode", 0);
+  QKT_ASSERT(pspIPdmNodeOnCatiaFileNode != NULL);
+  if (FAILED(GetCorrespondingCatiaFilePdmNodeFromLink(pspIPdmNodeOnCatiaFileNode)) || !*pspIPdmNodeOnCatiaFileNode)
+    QKT_RETURN_FAIL;
+  if (pbReadOnly) {
+    // Only an edit right that says so makes the file writable. A node whose right cannot be read
+    // exists in the PDM all the same: it is read-only, never taken for a file new to the PDM.
+    unsigned char bEditAllowed = 0;
+    if (FAILED(QKTInfoUtil::PdmObjectIsEditAllowed(*pspIPdmNodeOnCatiaFileNode, &bEditAllowed))) {
+      QKT_TRACE("QKTPsnNodeForUpdate::GetCorrespondingCatiaFilePdmNode -> edit right of " +
+                NodeText(*pspIPdmNodeOnCatiaFileNode) + " cannot be read -> read-only");
+      bEditAllowed = 0;
+    }
+    *pbReadOnly = bEditAllowed ? 0 : 1;
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPsnNodeForUpdate::GetCgrChildNodeInformation(CATListValCATBaseUnknown_var* pDirtyChildCgrPsnNodes,
+                                                        CATListValCATBaseUnknown_var* pDirtyChildCgrPdmObjNodes,
+                                                        CATListValCATUnicodeString* pDirtyChildCgrNodePartNumbers) {
+  QKTDebugUtil debug("QKTPsnNodeForUpdate::GetCgrChildNodeInformation", 0);
+  QKT_ASSERT(pDirtyChildCgrPsnNodes != NULL);
+  QKT_ASSERT(pDirtyChildCgrPdmObjNodes != NULL);
+  QKT_ASSERT(pDirtyChildCgrNodePartNumbers != NULL);
+  pDirtyChildCgrPsnNodes->RemoveAll();
+  pDirtyChildCgrPdmObjNodes->RemoveAll();
+  pDirtyChildCgrNodePartNumbers->RemoveAll();
+  if (!m_spIProductOnReference) QKT_RETURN_OK;
+
+  QKTIPsnNode_var spIPsnNodeOnReference(m_spIProductOnReference);
+  QKT_CHECK_VAR(spIPsnNodeOnReference);
+  CATListValCATBaseUnknown_var Children;
+  QKT_CHECK_HR(spIPsnNodeOnReference->GetDirectChildren(&Children, 1, 1, QKT_BOM_TYPE_ALL, 0),
+               "spIPsnNodeOnReference->GetDirectChildren");
+
+  std::unordered_set<std::string> Listed;  // part numbers already in the third list
+  for (int i = 1; i <= Children.Size(); ++i) {
+    QKTIPsnNode_var spIPsnNodeOnChild(Children[i]);
+    QKT_CHECK_VAR(spIPsnNodeOnChild);
+    CATUnicodeString usNodeType;
+    QKT_CHECK_HR(spIPsnNodeOnChild->GetPsnNodeType(&usNodeType, NULL), "spIPsnNodeOnChild->GetPsnNodeType");
+    if (usNodeType != usCGR) continue;
+    QKT_TRACE("QKTPsnNodeForUpdate::GetCgrChildNodeInformation -> CGR node '" + NodeText(Children[i]) +
+              "' on position " + Number(i) + ".");
+    QKTILinkToQkt_var spILinkToQktOnChild(Children[i]);
+    QKT_CHECK_VAR(spILinkToQktOnChild);
+    unsigned char bFound = 0;
+    QKTIPdmNode_var spIPdmNode;
+    QKT_CHECK_HR(spILinkToQktOnChild->CatiaFilePdmNodeExists(&bFound, &spIPdmNode),
+                 "spILinkToQktOnChild->CatiaFilePdmNodeExists");
+    if (!bFound) {
+      QKT_TRACE("QKTPsnNodeForUpdate::GetCgrChildNodeInformation -> '" + NodeText(Children[i]) +
+                "' has no corresponding PDM node -> ERROR !");
+      continue;
+    }
+    CATUnicodeString usPartNumber;
+    QKT_CHECK_HR(spILinkToQktOnChild->GetCatiaPartNumberForLink(&usPartNumber, 0),
+                 "spILinkToQktOnChild->GetCatiaPartNumberForLink");
+    if (!Listed.insert(usPartNumber.StdString()).second) continue;
+    pDirtyChildCgrPsnNodes->Append(CATBaseUnknown_var(spILinkToQktOnChild));
+    pDirtyChildCgrPdmObjNodes->Append(CATBaseUnknown_var(spIPdmNode));
+    pDirtyChildCgrNodePartNumbers->Append(usPartNumber);
+  }
+  QKT_ASSERT(pDirtyChildCgrPsnNodes->Size() == pDirtyChildCgrPdmObjNodes->Size());
+  QKT_ASSERT(pDirtyChildCgrPdmObjNodes->Size() == pDirtyChildCgrNodePartNumbers->Size());
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPsnNodeForUpdate::GetFileUpdateInfoString(const CATIProduct_var& ispIProduct,
+                                                     CATUnicodeString* pusFileUpdateInfoString) {
+  QKTDebugUtil debug("QKTPsnNodeForUpdate::GetFileUpdateInfoString", 0);
+  QKT_CHECK_VAR(ispIProduct);
+  QKT_ASSERT(pusFileUpdateInfoString != NULL);
+  QKTILinkToQkt_var spILinkToQkt(ispIProduct);
+  QKT_CHECK_VAR(spILinkToQkt);
+  CATUnicodeString usPartNumberForLink;
+  QKT_CHECK_HR(spILinkToQkt->GetCatiaPartNumberForLink(&usPartNumberForLink, 0), "spILinkToQkt->GetCatiaPartNumberForLink");
+
+  CATDocument* pDocument = NULL;
+  HRESULT hr = QKTDocUtil::DvzGetDocForProduct(ispIProduct, ispIProduct->GetPartNumber(), &pDocument);
+  if (SUCCEEDED(hr) && pDocument == NULL) hr = E_FAIL;
+  QKT_CHECK_HR(hr, "QKTDocUtil::DvzGetDocForProduct");
+
+  CATIDocId* pIDocId = NULL;
+  QKT_CHECK_HR(pDocument->GetDocId(&pIDocId), "pDocument->GetDocId");
+  QKT_ASSERT(pIDocId != NULL);
+  CATUnicodeString usDocType;
+  hr = pIDocId->GetType(usDocType);
+  pIDocId->Release();
+  QKT_CHECK_HR(hr, "pIDocId->GetType");
+
+  CATUnicodeString usPdmClass;
+  QKT_CHECK_HR(QKTPdmSessionUtil::CatDocTypeCatToPdm(usDocType, &usPdmClass, 0), "QKTPdmSessionUtil::CatDocTypeCatToPdm");
+  *pusFileUpdateInfoString = usPartNumberForLink + " (" + usPdmClass + ")";
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPsnNodeForUpdate::GetAffectedCatiaFileInfo(CATListValCATUnicodeString* pCatiaFileInfoStrings,
+                                                      unsigned char ibNewFilesOnly) {
+  QKTDebugUtil debug("QKTPsnNodeForUpdate::GetAffectedCatiaFileInfo", 0);
+  QKT_ASSERT(pCatiaFileInfoStrings != NULL);
+  pCatiaFileInfoStrings->RemoveAll();
+
+  if (!!m_spIProductOnReference) {
+    const CATUnicodeString usReferencePartNumber = m_spIProductOnReference->GetPartNumber();
+    CATUnicodeString usInfo;
+    if (m_PsnInstanceNodes.Size() == 0) {
+      if (!ibNewFilesOnly) {
+        QKT_CHECK_HR(GetFileUpdateInfoString(m_spIProductOnReference, &usInfo), "GetFileUpdateInfoString");
+        pCatiaFileInfoStrings->Append(usInfo);
+      }
+    } else {
+      unsigned char bReferenceAffected = 0;
+      for (int i = 1; i <= m_PsnInstanceNodes.Size(); ++i) {
+        CATIProduct_var spIProductOnInstance(m_PsnInstanceNodes[i]);
+        QKT_CHECK_VAR(spIProductOnInstance);
+        const CATUnicodeString usPartNumber = spIProductOnInstance->GetPartNumber();
+        if (usPartNumber == usReferencePartNumber || usPartNumber == "") {
+          bReferenceAffected = 1;
+        } else if (!ibNewFilesOnly) {
+          QKT_CHECK_HR(GetFileUpdateInfoString(spIProductOnInstance, &usInfo), "GetFileUpdateInfoString");
+          pCatiaFileInfoStrings->Append(usInfo);
+        }
+      }
+      if (bReferenceAffected && !ibNewFilesOnly) {
+        QKT_CHECK_HR(GetFileUpdateInfoString(m_spIProductOnReference, &usInfo), "GetFileUpdateInfoString");
+        pCatiaFileInfoStrings->Append(usInfo);
+      }
+    }
+    QKT_RETURN_OK;
+  }
+
+  // A drawing entry.
+  if (ibNewFilesOnly) QKT_RETURN_OK;
+  CATUnicodeString usName;
+  CATUnicodeString usExtension;
+  CATUnicodeString usPdmClass;
+  QKT_CHECK_HR(QKTFileUtil::GetFileNameWithoutExtension(m_usDocumentFileName, &usName),
+               "QKTFileUtil::GetFileNameWithoutExtension");
+  QKT_CHECK_HR(QKTFileUtil::GetFileExtensionFromFileName(m_usDocumentFileName, &usExtension),
+               "QKTFileUtil::GetFileExtensionFromFileName");
+  QKT_CHECK_HR(QKTPdmSessionUtil::CatDocTypeCatToPdm(usExtension, &usPdmClass, 0), "QKTPdmSessionUtil::CatDocTypeCatToPdm");
+  pCatiaFileInfoStrings->Append(usName + " (" + usPdmClass + ")");
+  QKT_RETURN_OK;
+}
+
+CATUnicodeString QKTPsnNodeForUpdate::ToString(const unsigned char& ibVerbose) {
+  QKTDebugUtil debug("QKTPsnNodeForUpdate::ToString", 0);
+  CATUnicodeString usText;
+  if (ibVerbose) {
+    CATBaseUnknown_var spFirstInstance;
+    if (m_PsnInstanceNodes.Size() > 0) spFirstInstance = m_PsnInstanceNodes[1];
+    usText = NodeText(m_spIProductOnReference) + " / " + NodeText(spFirstInstance) + " / [";
+  }
+  QKTIPdmNode_var spIPdmNodeOnCatiaFileNode;
+  (void)GetCorrespondingCatiaFilePdmNodeFromLink(&spIPdmNodeOnCatiaFileNode);  // none: "<NULL_var>"
+  usText += NodeText(spIPdmNodeOnCatiaFileNode);
+  if (ibVerbose) {
+    CATUnicodeString usFileName;
+    QKTIPdmObjNode_var spIPdmObjNode(spIPdmNodeOnCatiaFileNode);
+    if (!spIPdmObjNode) {
+      usFileName = "<NULL_var>";
+    } else if (FAILED(QKTFileUtil::GetFileName(spIPdmObjNode, &usFileName))) {
+      usFileName = "";
+    }
+    usText += "] /[" + usFileName + "] / [" + m_usDocumentFilePath + "]";
+  }
+  return usText;
+}
+
+HRESULT QKTPsnNodeForUpdate::Print() const {
+  QKTDebugUtil debug("QKTPsnNodeForUpdate::Print", 0);
+  if (!QKTDebugUtil::GetDebugStatus()) QKT_RETURN_OK;
+  QKT_TRACE("QKTPsnNodeForUpdate::Print -> ");
+  QKT_TRACE("-> Reference PSN node:");
+  QKT_TRACE("   " + NodeText(m_spIProductOnReference));
+  QKT_TRACE("-> Instance PSN nodes:");
+  for (int i = 1; i <= m_PsnInstanceNodes.Size(); ++i)
+    QKT_TRACE(Number(i) + ". PSN Node: " + NodeText(m_PsnInstanceNodes[i]));
+  QKT_TRACE("-> Document: [" + m_usDocumentFilePath + "]");
+  QKT_RETURN_OK;
+}

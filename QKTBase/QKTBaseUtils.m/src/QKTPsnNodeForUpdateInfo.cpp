@@ -1,0 +1,236 @@
+// The collection of the documents that the update of the PDM writes back (see the header).
+#include "QKTPsnNodeForUpdateInfo.h"
+
+#include "CATDocument.h"
+#include "CATFrmEditor.h"
+#include "CATFrmWindow.h"
+#include "CATListOfCATUnicodeString.h"
+#include "QKTBaseConstants.h"
+#include "QKTDebugUtil.h"
+#include "QKTDocUtil.h"
+#include "QKTFailureChecks.h"
+#include "QKTFileUtil.h"
+#include "QKTIPdmNode.h"
+#include "QKTIPsnNode.h"
+#include "QKTLoadManager.h"
+#include "QKTMessageUtil.h"
+#include "QKTPsnNodeForUpdateRefs.h"
+#include "QKTTraceUtil.h"
+
+namespace {
+
+CATUnicodeString NodeText(const CATBaseUnknown_var& spNode) { return QKTTraceUtil::GetNodeString(spNode, 0); }
+
+CATUnicodeString Number(int iValue) {
+  CATUnicodeString usText;
+  usText.BuildFromNum(iValue);
+  return usText;
+}
+
+}  // namespace
+
+void QKTPsnNodeForUpdateInfo::Clear() {
+  m_PsnNodesForUpdate.RemoveAll();
+  m_CatPartInstanceNodesInVisMode.RemoveAll();
+  m_EntryOfReference.clear();
+}
+
+HRESULT QKTPsnNodeForUpdateInfo::GetUpdateInformationAboutCurrentPsnWindow(unsigned char bRemoveCgrNodes) {
+  QKTDebugUtil debug("QKTPsnNodeForUpdateInfo::GetUpdateInformationAboutCurrentPsnWindow", 0);
+  Clear();
+
+  CATFrmWindow* pFrmWindow = NULL;
+  QKT_CHECK_HR(QKTDocUtil::GetCurrentFrmWindowPtr(&pFrmWindow), "QKTDocUtil::GetCurrentFrmWindowPtr");
+  CATUnicodeString usFileType;
+  QKT_CHECK_HR(QKTFileUtil::GetFileType(pFrmWindow, &usFileType), "QKTFileUtil::GetFileType");
+  CATFrmEditor* pFrmEditor = pFrmWindow->GetEditor();
+  QKT_ASSERT(pFrmEditor != NULL);
+
+  if (usFileType == usCATDRAWING) {
+    // Deciding whether a drawing must be written back needs the PDM state of documents in the
+    // session, which the document services do not offer yet.
+    QKT_RETURN_ERROR(QKTMessageUtil::FunctionalityNotImplemented());
+  }
+
+  CATIProduct_var spIProductOnRoot;
+  QKT_CHECK_HR(QKTDocUtil::GetRootProductFromEditor(pFrmEditor, &spIProductOnRoot), "QKTDocUtil::GetRootProductFromEditor");
+  QKT_CHECK_HR(GetUpdateInformationAboutPsnRefNode(spIProductOnRoot, bRemoveCgrNodes),
+               "GetUpdateInformationAboutPsnRefNode");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPsnNodeForUpdateInfo::GetUpdateInformationAboutPsnRefNode(const CATIProduct_var& ispIProductOnReference,
+                                                                     unsigned char bRemoveCgrNodes) {
+  QKTDebugUtil debug("QKTPsnNodeForUpdateInfo::GetUpdateInformationAboutPsnRefNode", 0);
+  QKT_CHECK_VAR(ispIProductOnReference);
+  const HRESULT IsReference = ispIProductOnReference->IsReference();
+  QKT_ASSERT(IsReference == S_OK);
+
+  QKTIPsnNode_var spIPsnNodeReferenceNode(ispIProductOnReference);
+  QKT_CHECK_VAR(spIPsnNodeReferenceNode);
+  CATListValCATBaseUnknown_var Children;
+  QKT_CHECK_HR(spIPsnNodeReferenceNode->GetAllChildren(&Children, 1, 1, QKT_BOM_TYPE_ALL, 0, 0),
+               "spIPsnNodeReferenceNode->GetAllChildren");
+
+  // The cgr children are left out by the simple update; the list is rebuilt rather than shrunk
+  // position by position, so the walk stays linear. Trace positions are those of the list as it
+  // shrinks.
+  CATListValCATBaseUnknown_var Kept(Children.Size());
+  int iRemoved = 0;
+  for (int i = 1; i <= Children.Size(); ++i) {
+    QKTIPsnNode_var spIPsnNodeOnChildInstance(Children[i]);
+    QKT_CHECK_VAR(spIPsnNodeOnChildInstance);
+    CATUnicodeString usNodeType;
+    QKT_CHECK_HR(spIPsnNodeOnChildInstance->GetPsnNodeType(&usNodeType, NULL),
+                 "spIPsnNodeOnChildInstance->GetPsnNodeType");
+    if (usNodeType == usCGR) {
+      const CATUnicodeString usWhere =
+          "CGR node '" + NodeText(Children[i]) + "' on position " + Number(i - iRemoved) + ".";
+      if (bRemoveCgrNodes) {
+        QKT_TRACE("QKTPsnNodeForUpdateInfo::GetUpdateInformationAboutCurrentPsnWindow -> removing " + usWhere);
+        ++iRemoved;
+        continue;
+      }
+      QKT_TRACE("QKTPsnNodeForUpdateInfo::GetUpdateInformationAboutCurrentPsnWindow -> not removing " + usWhere);
+    }
+    Kept.Append(Children[i]);
+  }
+  QKT_CHECK_HR(AddPsnNodesToList(Kept), "AddPsnNodesToList");
+
+  unsigned char bIsDirty = 0;
+  unsigned char bDesignTablesDirty = 0;
+  QKT_CHECK_HR(spIPsnNodeReferenceNode->DocumentIsDirty(&bIsDirty, &bDesignTablesDirty),
+               "spIPsnNodeReferenceNode->DocumentIsDirty");
+  if (bIsDirty || bDesignTablesDirty) {
+    QKTPsnNodeForUpdate PsnNodeForUpdate;
+    QKT_CHECK_HR(PsnNodeForUpdate.SetReferenceNode(ispIProductOnReference), "PsnNodeForUpdate.SetReferenceNode");
+    m_PsnNodesForUpdate.Append(PsnNodeForUpdate);
+    m_EntryOfReference.emplace(CATBaseUnknown_var(ispIProductOnReference), m_PsnNodesForUpdate.Size());
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPsnNodeForUpdateInfo::AddPsnNodesToList(const CATListValCATBaseUnknown_var& iPsnNodes) {
+  QKTDebugUtil debug("QKTPsnNodeForUpdateInfo::AddPsnNodesToList", 0);
+  for (int i = 1; i <= iPsnNodes.Size(); ++i) {
+    CATIProduct_var spIProduct(iPsnNodes[i]);
+    QKT_CHECK_VAR(spIProduct);
+    QKTIPsnNode_var spIPsnNode(spIProduct);
+    QKT_CHECK_VAR(spIPsnNode);
+    unsigned char bIsDirty = 0;
+    unsigned char bDesignTablesDirty = 0;
+    QKT_CHECK_HR(spIPsnNode->DocumentIsDirty(&bIsDirty, &bDesignTablesDirty), "spIPsnNode->DocumentIsDirty");
+    if (!bIsDirty && !bDesignTablesDirty) continue;
+    QKT_CHECK_HR(AddPsnNodeToList(spIProduct), "AddPsnNodeToList");
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPsnNodeForUpdateInfo::AddPsnNodeToList(const CATIProduct_var& spIProductOnInstance) {
+  QKTDebugUtil debug("QKTPsnNodeForUpdateInfo::AddPsnNodeToList", 0);
+  QKT_CHECK_VAR(spIProductOnInstance);
+
+  CATIProduct_var spIProductOnReference;
+  HRESULT hr = QKTPsnNodeForUpdateRefs::LoadedReference(spIProductOnInstance, &spIProductOnReference);
+  QKT_TRACE("QKTPsnNodeForUpdateInfo::AddPsnNodeToList -> '" + NodeText(spIProductOnInstance) + "' -> '" +
+            NodeText(SUCCEEDED(hr) ? CATBaseUnknown_var(spIProductOnReference) : NULL_var) + "'");
+  if (FAILED(hr) || !spIProductOnReference) {
+    // The reference is not loaded: a changed document is loaded to be written back; one that
+    // stays unloaded (or is unchanged) is handed back apart.
+    QKTIPsnNode_var spIPsnNodeOnInstance(spIProductOnInstance);
+    QKT_CHECK_VAR(spIPsnNodeOnInstance);
+    unsigned char bIsDirty = 0;
+    if (FAILED(spIPsnNodeOnInstance->DocumentIsDirty(&bIsDirty, NULL))) {
+      QKT_TRACE("QKTPsnNodeForUpdateInfo::AddPsnNodeToList -> spIPsnNodeOnInstance->DocumentIsDirty !");
+      bIsDirty = 0;
+    }
+    if (!bIsDirty ||
+        FAILED(QKTPsnNodeForUpdateRefs::ReferenceLoadedIfNeeded(spIProductOnInstance, &spIProductOnReference)) ||
+        !spIProductOnReference) {
+      m_CatPartInstanceNodesInVisMode.Append(CATBaseUnknown_var(spIProductOnInstance));
+      QKT_RETURN_OK;
+    }
+  }
+
+  // The entry of that reference, found through the index.
+  auto found = m_EntryOfReference.find(CATBaseUnknown_var(spIProductOnReference));
+  if (found != m_EntryOfReference.end()) {
+    // A reference product given as instance is refused by the entry and simply not added.
+    (void)m_PsnNodesForUpdate[found->second].AddInstanceNode(spIProductOnInstance);
+    QKT_RETURN_OK;
+  }
+
+  QKTPsnNodeForUpdate PsnNodeForUpdate;
+  QKT_CHECK_HR(PsnNodeForUpdate.SetReferenceNode(spIProductOnInstance), "PsnNodeForUpdate.SetReferenceNode");
+  (void)PsnNodeForUpdate.AddInstanceNode(spIProductOnInstance);  // refused for a reference product, as above
+  m_PsnNodesForUpdate.Append(PsnNodeForUpdate);
+  m_EntryOfReference.emplace(CATBaseUnknown_var(spIProductOnReference), m_PsnNodesForUpdate.Size());
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPsnNodeForUpdateInfo::GetPsnNodeUpdateInformation(CATListValQKTPsnNodeForUpdate* pWritablePsnNodes,
+                                                             CATListValQKTPsnNodeForUpdate* pReadOnlyPsnNodes,
+                                                             CATListValQKTPsnNodeForUpdate* pIsolatedPsnNodes,
+                                                             CATListValCATBaseUnknown_var* pCatPartInstanceNodesInVisMode,
+                                                             CATListValCATUnicodeString* pWritableDocNames,
+                                                             CATListValCATUnicodeString* pReadOnlyDocNames,
+                                                             CATListValCATUnicodeString* pIsolatedDocNames) {
+  QKTDebugUtil debug("QKTPsnNodeForUpdateInfo::GetPsnNodeUpdateInformation", 0);
+  QKT_ASSERT(pWritablePsnNodes != NULL);
+  QKT_ASSERT(pReadOnlyPsnNodes != NULL);
+  QKT_ASSERT(pIsolatedPsnNodes != NULL);
+  QKT_ASSERT(pCatPartInstanceNodesInVisMode != NULL);
+  pWritablePsnNodes->RemoveAll();
+  pReadOnlyPsnNodes->RemoveAll();
+  pIsolatedPsnNodes->RemoveAll();
+  pCatPartInstanceNodesInVisMode->RemoveAll();
+  if (pWritableDocNames) pWritableDocNames->RemoveAll();
+  if (pReadOnlyDocNames) pReadOnlyDocNames->RemoveAll();
+  if (pIsolatedDocNames) pIsolatedDocNames->RemoveAll();
+
+  for (int i = 1; i <= m_PsnNodesForUpdate.Size(); ++i) {
+    QKTPsnNodeForUpdate& PsnNodeForUpdate = m_PsnNodesForUpdate[i];
+    QKTIPdmNode_var spIPdmNodeOnCatiaFileNode;
+    unsigned char bReadOnly = 0;
+    if (FAILED(PsnNodeForUpdate.GetCorrespondingCatiaFilePdmNode(&spIPdmNodeOnCatiaFileNode, &bReadOnly))) {
+      // No CATIA-file PDM node: new to the PDM, unless the reference is to be left alone.
+      CATIProduct_var spIProductOnReference;
+      const HRESULT hrReference = PsnNodeForUpdate.GetReferenceNode(&spIProductOnReference);
+      if (SUCCEEDED(hrReference)) {
+        unsigned char bIgnoreAtUpdate = 0;
+        if (SUCCEEDED(g_QKTLoadManager.GetIgnoreAtUpdateRef(spIProductOnReference, &bIgnoreAtUpdate, 0)) &&
+            bIgnoreAtUpdate)
+          continue;
+      }
+      pIsolatedPsnNodes->Append(PsnNodeForUpdate);
+      if (pIsolatedDocNames) {
+        CATUnicodeString usName = "<reference node not found>";
+        if (SUCCEEDED(hrReference))
+          QKT_CHECK_HR(QKTFileUtil::GetFileName(spIProductOnReference, &usName), "QKTFileUtil::GetFileName");
+        pIsolatedDocNames->Append(usName);
+      }
+    } else if (bReadOnly) {
+      pReadOnlyPsnNodes->Append(PsnNodeForUpdate);
+      if (pReadOnlyDocNames) pReadOnlyDocNames->Append(PsnNodeForUpdate.ToString(0));
+    } else {
+      pWritablePsnNodes->Append(PsnNodeForUpdate);
+      if (pWritableDocNames) pWritableDocNames->Append(PsnNodeForUpdate.ToString(0));
+    }
+  }
+  *pCatPartInstanceNodesInVisMode = m_CatPartInstanceNodesInVisMode;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPsnNodeForUpdateInfo::Print() {
+  QKTDebugUtil debug("QKTPsnNodeForUpdateInfo::Print", 0);
+  QKT_TRACE("QKTPsnNodeForUpdateInfo::Print ->");
+  QKT_TRACE("-> PSN nodes for update:");
+  for (int i = 1; i <= m_PsnNodesForUpdate.Size(); ++i) {
+    QKT_TRACE("   i:[" + Number(i) + "]");
+    QKT_CHECK_HR(m_PsnNodesForUpdate[i].Print(), "PsnNodeForUpdate.Print");
+  }
+  QKT_TRACE("-> CATPart instance nodes in visualization mode:");
+  for (int i = 1; i <= m_CatPartInstanceNodesInVisMode.Size(); ++i)
+    QKT_TRACE(Number(i) + ". PSN Node: " + NodeText(m_CatPartInstanceNodesInVisMode[i]));
+  QKT_RETURN_OK;
+}

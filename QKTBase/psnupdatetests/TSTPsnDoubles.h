@@ -1,0 +1,46 @@
+// Test doubles of the product extensions for the update entries and their collection: every
+// product of a stand-in document answers QKTIPsnNode and QKTILinkToQkt from a table kept per
+// part number (node type, changed document, changed design tables, CATIA-file PDM node), and
+// PDM file nodes answer their "QktInfo" entries and their text from what a test gives them.
+#ifndef TSTPsnDoubles_h
+#define TSTPsnDoubles_h
+
+#include <map>
+#include <string>
+#include <unordered_map>
+
+#include "CATBaseUnknown.h"
+#include "QKTIPdmNode.h"
+
+// What the doubles answer for the products of one part number.
+struct TSTPsnPart {
+  std::string m_Type = "CATPart";  // node type
+  bool m_bDirty = false;           // document changed
+  bool m_bTablesDirty = false;     // design tables to update
+  bool m_bDirtyFails = false;      // the dirty test fails
+  bool m_bBom = false;             // a part of the PDM part structure (else a non-BOM child)
+  bool m_bLinkFails = false;       // the part number for the link cannot be read
+  QKTIPdmNode_var m_spFile;        // CATIA-file PDM node (null: none)
+};
+
+class TSTPsnWorld {
+ public:
+  static TSTPsnPart& Part(const std::string& iPartNumber) { return s_Parts[iPartNumber]; }
+  static void Reset() {
+    s_Parts.clear();
+    ++s_Generation;
+  }
+  static std::unordered_map<std::string, TSTPsnPart> s_Parts;
+  static unsigned s_Generation;  // changes with every reset: entries remembered before are gone
+};
+
+// A PDM file node: its text (QKTINode description) and its "QktInfo" entries.
+class TSTPsnFileNode : public CATBaseUnknown {
+  CATDeclareClass
+ public:
+  static QKTIPdmNode_var Create(const std::string& iText, const std::map<std::string, std::string>& iInfo);
+  std::string m_Text;
+  std::map<std::string, std::string> m_Info;
+};
+
+#endif
