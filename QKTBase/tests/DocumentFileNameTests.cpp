@@ -125,8 +125,8 @@ TEST_F(DocumentFileNameTest, NodeTexts) {
   EXPECT_EQ("[<NULL_var>]", QKTTraceUtil::GetNodeString(CATBaseUnknown_var(), 1).StdString());
   EXPECT_EQ("ASM", QKTTraceUtil::GetNodeString(spRoot, 0).StdString());
   EXPECT_EQ("[ASM]", QKTTraceUtil::GetNodeString(spRoot, 1).StdString());
-  // Products know no father of their own here: the product-structure interface is missing.
-  EXPECT_EQ("<no PSN node interface>/Bolt.1", QKTTraceUtil::GetNodeString(Child(spRoot, "Bolt.1"), 0).StdString());
+  // An instance: the part number of its father (through the product-structure node) and its name.
+  EXPECT_EQ("ASM/Bolt.1", QKTTraceUtil::GetNodeString(Child(spRoot, "Bolt.1"), 0).StdString());
   // A document is neither a node nor a product.
   CATBaseUnknown_var spDoc(GetPtrSession()->FindByDisplayName("Asm.CATProduct"));
   EXPECT_EQ("<?}", QKTTraceUtil::GetNodeString(spDoc, 0).StdString());
@@ -248,7 +248,7 @@ TEST_F(DocumentFileNameTest, MessagesAboutProductsAndDocuments) {
       {"not opened, null", QKTMessageUtil::CatiaDocumentCouldNotBeOpened(nullptr), "QKTError",
        "QKTMessageUtil.CatiaDocumentCouldNotBeOpened_1094", {""}},
       {"not in PDM, product", QKTMessageUtil::NoDuplicateFileNotExistingInPdmInformation(spBolt), "QKTInformation",
-       "QKTMessageUtil.NoDuplicateFileNotExistingInPdm_1143", {"<no PSN node interface>/Bolt.1"}},
+       "QKTMessageUtil.NoDuplicateFileNotExistingInPdm_1143", {"ASM/Bolt.1"}},
       {"not in PDM, document", QKTMessageUtil::NoDuplicateFileNotExistingInPdmInformation(pAsm), "QKTInformation",
        "QKTMessageUtil.NoDuplicateFileNotExistingInPdm_1143", {"Asm.CATProduct"}},
       {"not loaded, product", QKTMessageUtil::NoDuplicateNotLoadedFromPdmInformation(spRoot), "QKTInformation",

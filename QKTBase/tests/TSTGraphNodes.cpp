@@ -212,6 +212,10 @@ class TSTEGraphRelNode : public TSTStubPdmRelNode {
     *pspLeft = State().leftObject;
     return !*pspLeft ? E_FAIL : S_OK;
   }
+  HRESULT GetRightObject(QKTIPdmObjNode_var* pspRight) override {
+    *pspRight = State().rightObject;
+    return !*pspRight ? E_FAIL : S_OK;
+  }
   HRESULT GetRelationAttr(CATUnicodeString* pusAttrValue, CATUnicodeString* pusAttrName) override {
     *pusAttrValue = State().cls.c_str();
     if (pusAttrName) *pusAttrName = "relType";
@@ -324,6 +328,7 @@ void TSTGraphClear() {
     state.left.clear();
     state.right.clear();
     state.leftObject = NULL_var;
+    state.rightObject = NULL_var;
     state.repNodes.RemoveAll();
   }
   Made().clear();
@@ -367,6 +372,7 @@ TSTGraphCont* TSTGraphContOf(const CATBaseUnknown_var& iCont) { return static_ca
 void Link(const CATBaseUnknown_var& iLeft, const CATBaseUnknown_var& iRel, const CATBaseUnknown_var& iRight) {
   TSTGraphState& rel = TSTGraph(iRel);
   rel.leftObject = iLeft;
+  rel.rightObject = iRight;
   TSTGraph(iLeft).right.push_back({rel.cls, iRel, iRight});
   TSTGraph(iRight).left.push_back({rel.cls, iRel, iLeft});
 }

@@ -39,6 +39,7 @@ struct TSTGraphState {
   std::vector<TSTGraphLink> left;   // of an object: relations ending at it
   std::vector<TSTGraphLink> right;  // of an object: relations starting at it
   CATBaseUnknown_var leftObject;    // of a relation
+  CATBaseUnknown_var rightObject;   // of a relation
   CATListValCATBaseUnknown_var repNodes;
   // Arguments of the last neighbour read: relation class, classes to keep, newest-versions flag.
   std::string lastRelClass;

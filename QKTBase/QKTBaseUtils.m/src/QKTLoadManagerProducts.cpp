@@ -6,6 +6,7 @@
 #include "QKTFailureChecks.h"
 #include "QKTINodeAttributes.h"
 #include "QKTILinkToQkt.h"
+#include "QKTIPsnNode.h"
 #include "QKTIPdmNode.h"
 #include "QKTIPdmObjNode.h"
 #include "QKTIPdmRelNode.h"
@@ -43,7 +44,15 @@ CATUnicodeString SchemaKeyOf(const CATBaseUnknown_var& ispNode) {
 // or an instance without a father.
 HRESULT InstanceInfoOf(const CATIProduct_var& ispInstance, CATUnicodeString* pusInstanceInfo) {
   if (!ispInstance || ispInstance->IsReference() == S_OK) QKT_RETURN_FAIL;
-  CATIProduct_var spFather = ispInstance->GetFatherProduct();
+  // The PDM knows no product that the schema skips or ignores: an instance is registered and
+  // found under its nearest father without special behaviour (its direct father when every
+  // father above it has one).
+  CATIProduct_var spFather;
+  QKTIPsnNode_var spIPsnNode(ispInstance);
+  if (!spIPsnNode || FAILED(spIPsnNode->GetFatherProduct(&spFather, 1)) || !spFather) {
+    CATError::CATCleanLastError();
+    spFather = ispInstance->GetFatherProduct();
+  }
   CATUnicodeString usName;
   if (!spFather || FAILED(ispInstance->GetPrdInstanceName(usName))) QKT_RETURN_FAIL;
   *pusInstanceInfo = spFather->GetPartNumber() + "/" + usName;

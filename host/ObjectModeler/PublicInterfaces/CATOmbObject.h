@@ -79,7 +79,7 @@ class CATOmbObject : public CATBaseUnknown {
 };
 
 // The kinds of stand-in documents, each a late type based on "CATOmbObject"; "Instance" is
-// based on "Product".
+// based on "Product", and "Product" on the host's product late type "ASMPRODUCT".
 namespace CATOmbKinds {
 extern const char* const Document;     // the root object of every stand-in document
 extern const char* const Product;      // a reference product

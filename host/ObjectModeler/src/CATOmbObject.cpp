@@ -37,7 +37,10 @@ const char* const Feature = "Feature";
   CATImplementClass(Class, Implementation, Base, Kind)
 
 CATOmbDeclareKind(CATOmbDocumentRoot, CATOmbObject, Document)
-CATOmbDeclareKind(CATOmbProduct, CATOmbObject, Product)
+// Every product object (reference or instance) is also of the host's product late type
+// "ASMPRODUCT", so that extensions registered for it serve both.
+CATOmbDeclareKind(CATOmbAsmProduct, CATOmbObject, ASMPRODUCT)
+CATOmbDeclareKind(CATOmbProduct, CATOmbAsmProduct, Product)
 CATOmbDeclareKind(CATOmbInstance, CATOmbProduct, Instance)
 CATOmbDeclareKind(CATOmbShapeRep, CATOmbObject, ShapeRep)
 CATOmbDeclareKind(CATOmbProperty, CATOmbObject, Property)

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "CATDictionary.h"
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
 #include "CATIAlias.h"
@@ -17,6 +18,7 @@
 #include "CATInit.h"
 #include "CATMathBox.h"
 #include "CATMathTransformation.h"
+#include "CATOmbObject.h"
 #include "CATSession.h"
 #include "QKTTestSupport.h"
 
@@ -261,6 +263,28 @@ TEST_F(ProductTest, ShapeRepresentationsInertiaAndModelBox) {
   EXPECT_TRUE(limits.IsEmpty());
 }
 
+TEST_F(ProductTest, AskingForARepresentationWithLoadingLoadsAnUnloadedReference) {
+  CATIProduct_var root = OpenRoot("Asm.CATProduct");
+  ASSERT_TRUE(!!root);
+  std::unique_ptr<CATListValCATBaseUnknown_var> children(root->GetChildren());
+  CATIProduct_var gone((*children)[5]);
+  ASSERT_TRUE(!gone->GetReferenceProduct());
+  // The file appears after the assembly was opened.
+  ASSERT_TRUE(WriteTextFile(m_dir.File("Gone.CATPart"),
+                            "<Document type=\"CATPart\"><Product partNumber=\"GONE\">"
+                            "<ShapeRep name=\"Default\" file=\"Gone.CATPart\"/></Product></Document>"));
+  CATILinkableObject_var rep;
+  int type = -1;
+  ASSERT_EQ(gone->GetShapeRep(rep, "Default", &type, 0, 0), S_OK);  // the instance's own, nothing loaded
+  EXPECT_TRUE(!gone->GetReferenceProduct());
+  ASSERT_EQ(gone->GetShapeRep(rep, "Default", &type, 1, 1), S_OK);
+  CATIProduct_var reference = gone->GetReferenceProduct();
+  ASSERT_TRUE(!!reference);
+  EXPECT_EQ(reference->GetPartNumber(), "GONE");
+  ASSERT_NE(rep->GetDocument(), nullptr);
+  EXPECT_EQ(rep->GetDocument()->DisplayName(), "Gone.CATPart");
+}
+
 TEST_F(ProductTest, AddingAndRemovingInstances) {
   CATDocument* doc = nullptr;
   CATIProduct_var root = OpenRoot("Asm.CATProduct", &doc);
@@ -339,3 +363,19 @@ TEST_F(ProductTest, ThePartFeatureOfAPartDocument) {
 }
 
 }  // namespace
+
+// Add-ins extend the host's product late type "ASMPRODUCT"; references and instances (loaded
+// or not, embedded or not) are all of it.
+TEST_F(ProductTest, ReferencesAndInstancesAreOfTheProductLateType) {
+  CATIProduct_var root = OpenRoot("Asm.CATProduct");
+  ASSERT_TRUE(!!root);
+  EXPECT_EQ(CATGetBaseLateType("Product"), "ASMPRODUCT");
+  EXPECT_EQ(CATGetBaseLateType("Instance"), "Product");
+  std::unique_ptr<CATListValCATBaseUnknown_var> all(root->GetAllChildren());
+  all->Append(CATBaseUnknown_var(root));
+  for (int i = 1; i <= all->Size(); ++i) {
+    CATOmbObject* object = dynamic_cast<CATOmbObject*>((*all)[i].Impl());
+    ASSERT_NE(object, nullptr);
+    EXPECT_TRUE(object->IsKindOf("ASMPRODUCT")) << object->GetKind();
+  }
+}

@@ -1,0 +1,110 @@
+// Navigation, classification, PDM lookups, placements and change detection on the CATIA
+// product structure. Every operation is static, keeps no state and returns an HRESULT; flags
+// are unsigned char used as booleans (0 false, 1 true).
+//
+// Three outcomes: success; plain failure (E_FAIL without error object: the thing asked for is
+// absent, such as an unloaded reference or a product without document); error (E_FAIL with an
+// internal error or a user message attached).
+//
+// Vocabulary: a product is reference (IsReference S_OK) or instance (anything else); the
+// reference of an instance is NULL_var while its document is not loaded; the root of a
+// structure is the last product reached through QKTIPsnNode::GetFatherProduct with the skip
+// flag; an embedded component is a product whose reference lies in the same document as its
+// father's reference; a root CATPart node is a fatherless product whose node type is "CATPart".
+#ifndef QKTPsnTreeUtil_h
+#define QKTPsnTreeUtil_h
+
+#include "CATBaseUnknown.h"
+#include "CATUnicodeString.h"
+
+class CATDocument;
+class CATFrmEditor;
+class CATInit_var;
+class CATIProduct_var;
+class CATListValQKTPartToPartRelInstanceInfo;
+class QKTIPdmNode_var;
+class QKTIPdmRelNode_var;
+
+class QKTPsnTreeUtil {
+  friend class TSTPsnTreeUtilAccess;
+
+ public:
+  // ---- Navigation ----------------------------------------------------------------------------
+
+  // Whether the product's reference lies in the document of its father's reference. False
+  // without father, while the reference is not loaded or has no document.
+  static HRESULT IsEmbeddedComponentNode(const CATIProduct_var& spIProduct, unsigned char* pbIsEmbeddedComponentNode);
+  // Whether the product has no father (skip flag set) and its node type is "CATPart".
+  static HRESULT IsRootCatPartNode(const CATIProduct_var& spIProduct, unsigned char* pbIsRootCatPartNode);
+  // The root of the product's structure, passing over fathers that need special behaviour.
+  static HRESULT GetPsnRootNode(const CATIProduct_var& spIProduct, CATIProduct_var* pspIProductOnRoot);
+  // The reference product. A reference is its own reference. An unloaded reference is loaded
+  // (through the "Default" shape representation) with bLoadShapeRep, or with
+  // bLoadShapeRepIfDirty when the instance's document is dirty; otherwise a plain failure with
+  // NULL_var.
+  static HRESULT GetReferencePsnNode(const CATIProduct_var& spIProduct, CATIProduct_var* pspIProductOnReference,
+                                     const unsigned char& bLoadShapeRep, const unsigned char& bLoadShapeRepIfDirty);
+  // The same instance as its father's reference holds it.
+  static HRESULT GetInstanceInParentContext(const CATIProduct_var& spIProductOnInstanceInUnknownContext,
+                                            CATIProduct_var* pspIProductOnInstanceInParentContext);
+  // The document that holds the product, or its reference with bUseReferenceNode (a reference
+  // that cannot be had gives a plain failure). The document belongs to the session.
+  static HRESULT GetDocumentPtrFromPsnNode(const CATIProduct_var& spIProduct, CATDocument** ppDocument,
+                                           const unsigned char& bUseReferenceNode,
+                                           const unsigned char& bLoadShapeRep);
+  // The document of the "Default" shape representation of the product or of its reference; a
+  // representation that cannot be read gives the warning "PsnNodeHasNoShapeRep_1051".
+  static HRESULT GetShapeRepDocumentPtrFromPsnNode(const CATIProduct_var& spIProduct, CATDocument** ppDocument,
+                                                   const unsigned char& bUseReferenceNode);
+  // The frame editor of the product's document; plain failure (out pointer untouched) when the
+  // product has no document.
+  static HRESULT GetFrmEditorPtrFromPsnNode(const CATIProduct_var& spIProduct, CATFrmEditor** ppFrmEditor);
+  // The initialisation interface of the product's document.
+  static HRESULT GetDocumentFromPsnNode(const CATIProduct_var& spIProduct, CATInit_var* pspInitOnDoc);
+
+  // ---- Classification and PDM lookups ---------------------------------------------------------
+
+  // Whether the product's own "Default" representation lies in a document of type "model"
+  // (V4 model) or "cgr". A product without such a shape is neither, without failure.
+  static HRESULT IsV4ModelNode(const CATIProduct_var& spIProduct, unsigned char* pbIsV4ModelNode);
+  static HRESULT IsCgrNode(const CATIProduct_var& spIProduct, unsigned char* pbIsCgrNode);
+  // Whether the product is a PDM standard part and, if so, whether the user may update it
+  // (administrator and standard-part files downloaded). A standard part whose document was
+  // changed in this session and may not be updated puts a warning into the information list.
+  static HRESULT IsStandardPartNode(const CATIProduct_var& spIProduct, unsigned char* pbIsStandardPartNode,
+                                    unsigned char* pbUpdatePossible);
+  // The part number of the reference of the instance's nearest father that needs no special
+  // behaviour, and the instance name; references are refused.
+  static HRESULT GetInstanceAttributes(const CATIProduct_var& spIProductOnPsnInstanceNode,
+                                       CATUnicodeString* pusParentPartNumber, CATUnicodeString* pusInstanceName);
+  // The structure relation the session index holds for the instance under its direct father.
+  static HRESULT GetPdmRelationForInstance(const CATIProduct_var& spIProductOnPsnInstanceNode,
+                                           QKTIPdmRelNode_var* pspIPdmRelNodeOnStructureRelation);
+  // Whether a child already bears the instance name: the direct children, and the children of
+  // direct children marked "SkipNode". The child is handed back when asked for.
+  static HRESULT InstanceNameInUse(const CATIProduct_var& spIProductOnPsnNode, const CATUnicodeString& usInstanceName,
+                                   unsigned char* pbInUse, CATIProduct_var* pspIProductOnChild,
+                                   const unsigned char& bSearchDirectChildren,
+                                   const unsigned char& bSearchBelowSkipNodes);
+
+ private:
+  // The type of the document of the product or of its reference; failures of the document
+  // lookup come back as they are.
+  static HRESULT GetDocumentTypeFromPsnNode(const CATIProduct_var& spIProduct, CATUnicodeString* pusDocType,
+                                            const unsigned char& bUseReferenceNode,
+                                            const unsigned char& bLoadShapeRep);
+  // The product-structure PDM node (part node of a reference, structure relation of an
+  // instance) and the CATIA-file PDM node; a plain failure with NULL_var when there is none.
+  static HRESULT GetPdmProdStrucNode(const CATIProduct_var& spIProductOnPsnNode,
+                                     QKTIPdmNode_var* pspIPdmNodeOnProdStrucNode);
+  static HRESULT GetPdmCatiaFileNode(const CATIProduct_var& spIProductOnPsnNode,
+                                     QKTIPdmNode_var* pspIPdmNodeOnCatiaFileNode);
+  // Whether the relation node object is the relation of an entry; its 1-based position.
+  static HRESULT PdmRelNodeAlreadyExistsInList(const QKTIPdmNode_var& spIPdmNodeOnMultiQtyRelNode,
+                                               const CATListValQKTPartToPartRelInstanceInfo& MultiQtyRelInfo,
+                                               unsigned char* pbExists, int* pIndex);
+
+  QKTPsnTreeUtil() = delete;
+};
+
+#endif

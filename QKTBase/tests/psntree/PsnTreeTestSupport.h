@@ -1,0 +1,105 @@
+// Fixture of the product-structure tests: stand-in product files in a temporary exchange map,
+// the doubles of the add-in's product views reset, products found by name, failure matchers
+// for the internal errors by their texts, and a trace capture.
+#ifndef PsnTreeTestSupport_h
+#define PsnTreeTestSupport_h
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "CATDocument.h"
+#include "CATDocumentServices.h"
+#include "CATIProduct.h"
+#include "CATListOfCATBaseUnknown.h"
+#include "CATSession.h"
+#include "QktInfoTestSupport.h"
+#include "QKTDebugUtil.h"
+#include "QKTDocUtil.h"
+#include "QKTFailureChecks.h"
+#include "QKTProcessTest.h"
+#include "TSTPsnDoubles.h"
+
+// The internal error of a missing interface (QKT_CHECK_VAR) on the handle named iHandle.
+MATCHER_P(IsNullHandleFailure, iHandle, std::string(negation ? "is not" : "is") + " the null handle " + std::string(iHandle)) {
+  if (!FAILED(arg)) {
+    *result_listener << "which is a success";
+    return false;
+  }
+  const std::string id = AttachedMessageId(arg);
+  const std::string handle = AttachedParameter(arg);
+  *result_listener << "whose attached message id is \"" << id << "\" with the first parameter \"" << handle << "\"";
+  return id == QKT_NO_INTERFACE_ERR && handle == std::string(iHandle);
+}
+
+// The internal error of a failed call named iCall (QKT_CHECK_HR on a failure without error).
+MATCHER_P(IsFailedCall, iCall, std::string(negation ? "is not" : "is") + " the failed call " + std::string(iCall)) {
+  if (!FAILED(arg)) {
+    *result_listener << "which is a success";
+    return false;
+  }
+  const std::string id = AttachedMessageId(arg);
+  const std::string call = AttachedParameter(arg);
+  *result_listener << "whose attached message id is \"" << id << "\" with the first parameter \"" << call << "\"";
+  return id == QKT_HRESULT_FAILED_ERR && call == std::string(iCall);
+}
+
+// Stand-in files live in the exchange map of the "QktInfo" fixture, whose real PDM nodes the
+// tests link to products through the doubles.
+class PsnTreeTest : public QktInfoTest {
+ protected:
+  explicit PsnTreeTest(const std::string& iExtraSchemaSettings = "") : QktInfoTest(iExtraSchemaSettings) {
+    // The PDM nodes' library may bring views of products of its own: it is loaded first, so
+    // that the doubles registered after it are the ones asked.
+    CATBaseUnknown* pNode = nullptr;
+    if (SUCCEEDED(CATInstantiateComponent("QKTPdmObjNode", IID_CATBaseUnknown, reinterpret_cast<void**>(&pNode))) &&
+        pNode)
+      pNode->Release();
+    TSTPsnWorld::Reset();
+  }
+  ~PsnTreeTest() override {
+    TSTPsnWorld::Reset();
+    (void)Delete_Session("test");  // always succeeds
+  }
+
+  std::string File(const std::string& iName) const { return m_Folder.Path() + "/xmap/" + iName; }
+  void Write(const std::string& iName, const std::string& iText) { ASSERT_TRUE(WriteTextFile(File(iName), iText)); }
+  CATDocument* Open(const std::string& iName) {
+    CATDocument* pDoc = nullptr;
+    HRESULT hr = CATDocumentServices::OpenDocument(File(iName).c_str(), pDoc);
+    EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+    return pDoc;
+  }
+  // The document of that file in the session, null when it is not loaded.
+  CATDocument* Loaded(const std::string& iName) {
+    CATSession* pSession = GetPtrSession();
+    return pSession ? pSession->FindByStorageName(File(iName).c_str()) : nullptr;
+  }
+  static CATIProduct_var Root(CATDocument* pDoc);
+  // The instance of that name anywhere below the product (host children, all levels).
+  static CATIProduct_var Find(const CATIProduct_var& spTop, const std::string& iName) {
+    std::unique_ptr<CATListValCATBaseUnknown_var> all(spTop->GetAllChildren());
+    for (int i = 1; i <= all->Size(); ++i) {
+      CATIProduct_var spChild((*all)[i]);
+      CATUnicodeString usName;
+      if (!!spChild && SUCCEEDED(spChild->GetPrdInstanceName(usName)) && usName.StdString() == iName) return spChild;
+    }
+    ADD_FAILURE() << "no instance " << iName;
+    return CATIProduct_var();
+  }
+  std::string Trace() const { return m_Trace.str(); }
+};
+
+inline CATIProduct_var PsnTreeTest::Root(CATDocument* pDoc) {
+  CATIProduct_var spRoot;
+  if (pDoc) {
+    EXPECT_EQ(QKTDocUtil::GetDocumentRootProduct(*pDoc, &spRoot), S_OK);
+  }
+  return spRoot;
+}
+
+#endif

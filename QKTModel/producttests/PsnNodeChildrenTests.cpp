@@ -1,0 +1,106 @@
+// Children of a product: special behaviour, archive roots, BOM filter, invalid nodes, instance
+// names and one child per reference document.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "TSTProductFixture.h"
+
+using producttest::ProductTest;
+
+namespace {
+
+QKTIPsnNode_var Psn(const CATIProduct_var& iProduct) { return QKTIPsnNode_var(iProduct); }
+
+TEST_F(ProductTest, DirectChildrenWithAndWithoutSpecialBehaviour) {
+  struct Case {
+    unsigned char special;
+    unsigned char removeInvalid;
+    const char* names;
+    int warnings;
+  } cases[] = {
+      // Skip.1 is replaced by its child, Ign.1 is left out with what is below it.
+      {1, 0, "Bolt.1 Bolt.2 Nut.1 Sub.1 Comp.1 Gone.1", 0},
+      {0, 0, "Bolt.1 Bolt.2 Skip.1 Ign.1 Sub.1 Comp.1 Gone.1", 0},
+      // The embedded component and the broken link are dropped with a warning each.
+      {1, 1, "Bolt.1 Bolt.2 Nut.1 Sub.1", 2},
+  };
+  for (const Case& c : cases) {
+    TSTGlobalOnFrame::Reset();
+    CATListValCATBaseUnknown_var Children;
+    Children.Append(CATBaseUnknown_var(m_Root));  // emptied first
+    const HRESULT hr = Psn(m_Root)->GetDirectChildren(&Children, c.special, 1, QKT_BOM_TYPE_ALL, c.removeInvalid);
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    EXPECT_EQ(Names(Children), c.names);
+    ASSERT_EQ(TSTGlobalOnFrame::s_Entries.size(), size_t(c.warnings));
+    if (c.warnings) {
+      // Walked from the end: the later child's warning comes first.
+      EXPECT_THAT(TSTGlobalOnFrame::s_Entries[0].text, ::testing::HasSubstr("Gone.1"));
+      EXPECT_THAT(TSTGlobalOnFrame::s_Entries[1].text, ::testing::HasSubstr("Comp.1"));
+      EXPECT_EQ(TSTGlobalOnFrame::s_Entries[0].kind, "warning");
+    }
+  }
+  CATListValCATBaseUnknown_var Children;
+  EXPECT_THAT(Psn(m_Root)->GetDirectChildren(&Children, 1, 1, QKT_BOM_TYPE_INVALID, 0),
+              IsPreconditionFailure("WantedBomType != QKT_BOM_TYPE_INVALID"));
+  EXPECT_THAT(Psn(m_Root)->GetDirectChildren(NULL, 1, 1, QKT_BOM_TYPE_ALL, 0), IsPreconditionFailure());
+  ASSERT_EQ(Psn(Path("Bolt.1"))->GetDirectChildren(&Children, 1, 1, QKT_BOM_TYPE_ALL, 0), S_OK);
+  EXPECT_EQ(Children.Size(), 0);
+}
+
+TEST_F(ProductTest, OnlyTheWantedBomTypeStays) {
+  FileSession(true);
+  ASSERT_EQ(Psn(Path("Sub.1"))->SetPdmNodeType("Assembly"), S_OK);  // an auxiliary file: non-BOM
+  ASSERT_EQ(Psn(Path("Bolt.1"))->SetPdmNodeType("Std"), S_OK);      // a part class: BOM
+  CATListValCATBaseUnknown_var Children;
+  ASSERT_EQ(Psn(m_Root)->GetDirectChildren(&Children, 0, 1, QKT_BOM_TYPE_BOM, 0), S_OK);
+  // Bolt.2 shares Bolt.1's reference; Skip.1 and Ign.1 are new CATProducts (BOM); the embedded
+  // component and the broken link have no PDM type and are no CATProduct: non-BOM.
+  EXPECT_EQ(Names(Children), "Bolt.1 Bolt.2 Skip.1 Ign.1");
+  ASSERT_EQ(Psn(m_Root)->GetDirectChildren(&Children, 0, 1, QKT_BOM_TYPE_NONBOM, 0), S_OK);
+  EXPECT_EQ(Names(Children), "Sub.1 Comp.1 Gone.1");
+}
+
+TEST_F(ProductTest, AllChildrenListEachNodesDescendantsBeforeItsOwnChildren) {
+  CATListValCATBaseUnknown_var All;
+  ASSERT_EQ(Psn(m_Root)->GetAllChildren(&All, 0, 1, QKT_BOM_TYPE_ALL, 0, 0), S_OK);
+  EXPECT_EQ(Names(All), "Nut.1 Nut.1 Nut.1 Nut.2 Bolt.1 Bolt.2 Skip.1 Ign.1 Sub.1 Comp.1 Gone.1");
+  ASSERT_EQ(Psn(m_Root)->GetAllChildren(&All, 1, 1, QKT_BOM_TYPE_ALL, 0, 1), S_OK);
+  EXPECT_EQ(Names(All), "Nut.1 Nut.2 Bolt.1 Bolt.2 Nut.1 Sub.1 Comp.1 Gone.1");
+}
+
+TEST_F(ProductTest, TwoSiblingsWithOneInstanceNameFailTheCheck) {
+  // Renaming Nut.2 of Sub to Nut.1: two siblings of that name.
+  CATIProduct_var spNut2 = Path("Sub.1", "Nut.2");
+  ASSERT_EQ(spNut2->SetPrdInstanceName("Nut.1"), S_OK);
+  CATListValCATBaseUnknown_var All;
+  const HRESULT hr = Psn(m_Root)->GetAllChildren(&All, 1, 1, QKT_BOM_TYPE_ALL, 0, 1);
+  EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.InstanceNameOccursMoreThanOnce_1023"));
+  EXPECT_EQ(AttachedParameter(hr, 0), "ASM/Sub.1");  // the node whose children clash
+  EXPECT_EQ(AttachedParameter(hr, 1), "Nut.1");
+  ASSERT_EQ(TSTGlobalOnFrame::s_Entries.size(), 1u);
+  EXPECT_EQ(TSTGlobalOnFrame::s_Entries[0].operation, "AddErrorToInfoListDialog");
+  // Without the check both are listed.
+  ASSERT_EQ(Psn(m_Root)->GetAllChildren(&All, 1, 1, QKT_BOM_TYPE_ALL, 0, 0), S_OK);
+  EXPECT_EQ(Names(All), "Nut.1 Nut.1 Bolt.1 Bolt.2 Nut.1 Sub.1 Comp.1 Gone.1");
+}
+
+TEST_F(ProductTest, ReferenceChildrenAreOneInstancePerDocument) {
+  CATListValCATBaseUnknown_var Direct;
+  CATListValCATUnicodeString Files;
+  Files.Append("stale");
+  ASSERT_EQ(Psn(m_Root)->GetDirectReferenceChildNodes(&Direct, QKT_BOM_TYPE_ALL, &Files), S_OK);
+  EXPECT_EQ(Names(Direct), "Bolt.1 Nut.1 Sub.1 Comp.1 Gone.1");
+  ASSERT_EQ(Files.Size(), 5);
+  EXPECT_EQ(Files[1], "Bolt.CATPart");
+  EXPECT_EQ(Files[2], "Nut.CATPart");
+  EXPECT_EQ(Files[5], "");  // the broken link has no file and stays
+  CATListValCATBaseUnknown_var All;
+  ASSERT_EQ(Psn(m_Root)->GetAllReferenceChildNodes(&All, QKT_BOM_TYPE_ALL, &Files), S_OK);
+  // Sub's two nuts are one reference; the nut below Skip.1 is listed (and expanded) again.
+  EXPECT_EQ(Names(All), "Nut.1 Bolt.1 Nut.1 Sub.1 Comp.1 Gone.1");
+  ASSERT_EQ(Files.Size(), All.Size());
+  EXPECT_EQ(Files[1], "Nut.CATPart");
+  EXPECT_EQ(Files[4], "Sub.CATProduct");
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+// Child instances saved at load against the current ones; the path to the PDM part main node;
+// the node-type command headers of a product.
+#include <gmock/gmock.h>
+#include <set>
+#include <sstream>
+#include <gtest/gtest.h>
+
+#include "QKTPartInstanceInfo.h"
+#include "TSTProductFixture.h"
+
+using producttest::ProductTest;
+
+namespace {
+
+QKTIPsnNode_var Psn(const CATIProduct_var& iProduct) { return QKTIPsnNode_var(iProduct); }
+
+std::string Joined(const CATListValCATUnicodeString& iList) {
+  std::string text;
+  for (int i = 1; i <= iList.Size(); ++i) text += (i > 1 ? " " : "") + iList[i].StdString();
+  return text;
+}
+
+std::set<std::string> Sorted(const CATListValCATUnicodeString& iList) {
+  std::set<std::string> set;
+  for (int i = 1; i <= iList.Size(); ++i) set.insert(iList[i].StdString());
+  EXPECT_EQ(set.size(), size_t(iList.Size())) << "no info string is listed twice";
+  return set;
+}
+std::set<std::string> Sorted(const std::string& iText) {
+  std::set<std::string> set;
+  std::istringstream in(iText);
+  for (std::string word; in >> word;) set.insert(word);
+  return set;
+}
+
+// The bolts and the sub-assembly were loaded from the PDM (parts and relations known); after
+// the load the structure is changed in CATIA in one way per case.
+TEST_F(ProductTest, ChildInstancesAddedRemovedRenamedAndChangedSinceTheLoad) {
+  struct Case {
+    const char* what;
+    int change;  // 0 none, 1 add an instance, 2 remove Bolt.2, 3 rename Bolt.2, 4 Bolt.2's relation leads
+                 // to another part number
+    const char* additional;
+    const char* missing;
+  } cases[] = {
+      {"unchanged", 0, "", ""},
+      {"added", 1, "ASM/BOLT.1", ""},
+      {"removed", 2, "", "ASM/Bolt.2"},
+      {"renamed", 3, "ASM/Bolt.9", "ASM/Bolt.2"},
+      // The relation leads to another part number: it is refused, the part is found without it.
+      {"part number changed", 4, "ASM/Bolt.2", "ASM/Bolt.2"},
+  };
+  for (const Case& c : cases) {
+    g_QKTLoadManager.Init();
+    TSTGraphContOf(m_spCont)->m_Nodes.clear();
+    (void)Delete_Session("test");  // always succeeds
+    m_Root = Open("Asm.CATProduct");
+    FileSession(true);
+    const CATBaseUnknown_var spRootPart = KnownPart("PA", "Part", "ASM");
+    const CATBaseUnknown_var spBoltPart = KnownPart("PB", "Std", "BOLT");
+    const CATBaseUnknown_var spSubPart = KnownPart("PS", "Part", "SUB");
+    KnownRelation("R1", spRootPart, spBoltPart, Path("Bolt.1"));
+    const CATBaseUnknown_var spR2 = KnownRelation("R2", spRootPart, spBoltPart, Path("Bolt.2"));
+    KnownRelation("R3", spRootPart, spSubPart, Path("Sub.1"));
+    ASSERT_EQ(Psn(m_Root)->SaveCurrentChildInstanceInfoStrings(), S_OK) << c.what;
+    switch (c.change) {
+      case 1: ASSERT_TRUE(!!m_Root->AddProduct(Path("Bolt.1")->GetReferenceProduct())); break;
+      case 2: ASSERT_EQ(m_Root->RemoveProduct(Path("Bolt.2")), S_OK); break;
+      case 3: ASSERT_EQ(Path("Bolt.2")->SetPrdInstanceName("Bolt.9"), S_OK); break;
+      case 4: {
+        const CATBaseUnknown_var spOther = TSTGraphObj::Create("PO", "Std", {{"CatiaPartNumber", "OTHER"}});
+        TSTGraph(spR2).rightObject = spOther;
+        break;
+      }
+      default: break;
+    }
+    CATListValCATUnicodeString Additional, Missing;
+    Additional.Append("stale");
+    const HRESULT hr = Psn(m_Root)->CheckCurrentChildInstanceInfoLists(&Additional, &Missing, 0);
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr) << c.what;
+    // The skipped, ignored, embedded and broken children have no PDM relation: saved, present and
+    // found without part, they appear in both lists every time.
+    const std::string unknown = "ASM/Skip.1 ASM/Ign.1 ASM/Comp.1 ASM/Gone.1";
+    EXPECT_EQ(Sorted(Additional), Sorted(unknown + (*c.additional ? std::string(" ") + c.additional : ""))) << c.what;
+    EXPECT_EQ(Sorted(Missing), Sorted(unknown + (*c.missing ? std::string(" ") + c.missing : ""))) << c.what;
+  }
+}
+
+TEST_F(ProductTest, SavingRecordsTheChildrenOfEveryProductBelow) {
+  ASSERT_EQ(Psn(m_Root)->SaveCurrentChildInstanceInfoStrings(), S_OK);
+  CATListValCATUnicodeString Infos;
+  ASSERT_EQ(g_QKTLoadManager.GetChildInstanceInfosAtLoad("ASM", &Infos), S_OK);
+  EXPECT_EQ(Joined(Infos), "ASM/Bolt.1 ASM/Bolt.2 ASM/Skip.1 ASM/Ign.1 ASM/Sub.1 ASM/Comp.1 ASM/Gone.1");
+  // The save went down into the sub-assemblies.
+  ASSERT_EQ(g_QKTLoadManager.GetChildInstanceInfosAtLoad("SUB", &Infos), S_OK);
+  EXPECT_EQ(Joined(Infos), "SUB/Nut.1 SUB/Nut.2");
+  // A part saves nothing and reports nothing.
+  ASSERT_EQ(Psn(Path("Bolt.1"))->SaveCurrentChildInstanceInfoStrings(), S_OK);
+  ASSERT_EQ(g_QKTLoadManager.GetChildInstanceInfosAtLoad("BOLT", &Infos), S_OK);
+  EXPECT_EQ(Infos.Size(), 0);
+  CATListValCATUnicodeString Additional, Missing;
+  ASSERT_EQ(Psn(Path("Bolt.1"))->CheckCurrentChildInstanceInfoLists(&Additional, &Missing, 0), S_OK);
+  EXPECT_EQ(Additional.Size() + Missing.Size(), 0);
+  EXPECT_THAT(Psn(m_Root)->CheckCurrentChildInstanceInfoLists(NULL, &Missing, 0),
+              IsPreconditionFailure("pAdditionalPsnNodes != NULL"));
+}
+
+TEST_F(ProductTest, NothingSavedMakesEveryChildAdditional) {
+  CATListValCATUnicodeString Additional, Missing;
+  ASSERT_EQ(Psn(Path("Sub.1"))->CheckCurrentChildInstanceInfoLists(&Additional, &Missing, 0), S_OK);
+  EXPECT_EQ(Joined(Additional), "SUB/Nut.1 SUB/Nut.2");
+  EXPECT_EQ(Missing.Size(), 0);
+}
+
+TEST_F(ProductTest, ThePathToThePdmPartMainNode) {
+  FileSession(true);
+  CATListValQKTPartInstanceInfo Path_;
+  CATIProduct_var spMain;
+  // No PDM part at or above: no main node.
+  EXPECT_THAT(Psn(Path("Bolt.1"))->GetPathToRootPartInstanceInfo(&Path_, &spMain), IsPlainFailure());
+  EXPECT_EQ(Path_.Size(), 0);
+  // The top product is a part: one record, its part number and the instance name.
+  KnownPart("PA", "Part", "ASM");
+  ASSERT_EQ(Psn(Path("Bolt.1"))->GetPathToRootPartInstanceInfo(&Path_, &spMain), S_OK);
+  EXPECT_EQ(spMain->GetPartNumber(), "ASM");
+  EXPECT_EQ(Path_.Size(), 0);  // the main node is the top product itself
+  // The bolt is a part of its own: it is its own main node, with its father's record.
+  KnownPart("PB", "Std", "BOLT");
+  ASSERT_EQ(Psn(Path("Bolt.1"))->GetPathToRootPartInstanceInfo(&Path_, &spMain), S_OK);
+  ASSERT_EQ(Path_.Size(), 1);
+  CATUnicodeString usPartNumber, usInstance;
+  ASSERT_EQ(Path_[1].GetInstanceInfo(&usPartNumber, &usInstance), S_OK);
+  EXPECT_EQ(usPartNumber, "ASM");
+  EXPECT_EQ(usInstance, "Bolt.1");
+  EXPECT_EQ(spMain->GetPartNumber(), "BOLT");
+}
+
+TEST_F(ProductTest, NodeTypeCommandHeadersOfNewProducts) {
+  FileSession(true);
+  struct Case {
+    const char* path;
+    const char* ids;
+  } cases[] = {
+      // Aras: the part classes with sub-parts for a sub-assembly, those without for a part; the
+      // derived type is the active one.
+      {"Sub.1", "QKTPdmNodeType_Aras_Graph_Part_Active"},
+      {"Bolt.1", "QKTPdmNodeType_Aras_Graph_Std_Active"},
+      {"Gone.1", ""},
+  };
+  for (const Case& c : cases) {
+    CATListValCATUnicodeString Ids;
+    const HRESULT hr = Psn(Path(c.path))->GetPdmNodeTypeCommandHeaderIds(&Ids);
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr) << c.path;
+    EXPECT_EQ(Joined(Ids), c.ids) << c.path;
+  }
+  // A product the PDM knows offers nothing; ids follow what the list held.
+  KnownPart("PS", "Part", "SUB");
+  CATListValCATUnicodeString Ids;
+  Ids.Append("kept");
+  ASSERT_EQ(Psn(Path("Sub.1"))->GetPdmNodeTypeCommandHeaderIds(&Ids), S_OK);
+  EXPECT_EQ(Joined(Ids), "kept");
+}
+
+}  // namespace
