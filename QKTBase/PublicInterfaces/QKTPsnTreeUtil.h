@@ -21,7 +21,10 @@ class CATDocument;
 class CATFrmEditor;
 class CATInit_var;
 class CATIProduct_var;
+class CATListPtrCATMathTransformation;
+class CATListValCATBaseUnknown_var;
 class CATListValQKTPartToPartRelInstanceInfo;
+class CATMathTransformation;
 class QKTIPdmNode_var;
 class QKTIPdmRelNode_var;
 
@@ -86,6 +89,37 @@ class QKTPsnTreeUtil {
                                    unsigned char* pbInUse, CATIProduct_var* pspIProductOnChild,
                                    const unsigned char& bSearchDirectChildren,
                                    const unsigned char& bSearchBelowSkipNodes);
+
+  // ---- Placements --------------------------------------------------------------------------
+  // Placements travel as 12 numbers: the 3x3 matrix by rows, then the translation. Two
+  // placements are equal when every pair of numbers differs by at most 1e-7.
+
+  // A new placement of the instance relative to its nearest father that needs no special
+  // behaviour (*ppRelativePosition must be null; the caller deletes the result). An instance
+  // that is not movable gives a plain failure.
+  static HRESULT GetTrafoMatrixFromPsnNode(const CATIProduct_var& spIProductOnPsnNode,
+                                           CATMathTransformation** ppRelativePosition);
+  // Compares the instance's placement with its PDM relation's. Changed single-quantity
+  // instance: the relation and a new placement (the caller deletes it). Changed instance of a
+  // multi-quantity relation: appended to the relation's entry of the list (a new entry at the
+  // end for a relation not listed yet), nothing handed back.
+  static HRESULT GetTrafoInfoOfPsnNodeChild(const CATIProduct_var& spIProductOnPsnNodeChild,
+                                            QKTIPdmNode_var* pspIPdmNodeOnRelation,
+                                            CATMathTransformation** ppRelativePosition,
+                                            CATListValQKTPartToPartRelInstanceInfo* pMultiQtyRelInfo);
+  // Whether a single-quantity instance's placement differs from its PDM relation's.
+  static HRESULT TrafoMatrixHasChanged(const CATIProduct_var& spIProductOnPsnNode, unsigned char* pbHasChanged);
+  // The relations and new placements of the changed single-quantity children, appended in
+  // step to the two lists (the caller owns the placements); the given multi-quantity list is
+  // emptied first and receives the changed instances of multi-quantity relations.
+  static HRESULT GetTrafoInfoOfPsnObject(const CATIProduct_var& spIProductOnPsnNode,
+                                         CATListValCATBaseUnknown_var* pQktPdmRelNodeList,
+                                         CATListPtrCATMathTransformation* pMathTransformationList,
+                                         CATListValQKTPartToPartRelInstanceInfo* pMultiQtyRelInfo);
+  // Places the child under the parent at the 12 numbers and marks the parent's reference
+  // document changed; a placement equal to the current one changes nothing.
+  static HRESULT MoveProduct(const CATIProduct_var& spIProductOnChild, double* const pMatrix,
+                             CATIProduct_var* pspIProductOnParent);
 
  private:
   // The type of the document of the product or of its reference; failures of the document
