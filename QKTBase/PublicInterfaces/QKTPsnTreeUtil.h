@@ -23,7 +23,9 @@ class CATInit_var;
 class CATIProduct_var;
 class CATListPtrCATMathTransformation;
 class CATListValCATBaseUnknown_var;
+class CATListValQKTChangedCatiaPropertiesInfo;
 class CATListValQKTPartToPartRelInstanceInfo;
+class QKTChangedCatiaPropertiesInfo;
 class CATMathTransformation;
 class QKTIPdmNode_var;
 class QKTIPdmRelNode_var;
@@ -120,6 +122,58 @@ class QKTPsnTreeUtil {
   // document changed; a placement equal to the current one changes nothing.
   static HRESULT MoveProduct(const CATIProduct_var& spIProductOnChild, double* const pMatrix,
                              CATIProduct_var* pspIProductOnParent);
+
+  // ---- Change detection of CATIA properties ---------------------------------------------------
+  // CATIA values compared with the "QktInfo" entries of the PDM nodes linked to the product,
+  // exactly (case counts). Records name the PDM node that receives the values. The optional
+  // PDM-to-CATIA flag is only ever set: true when a CATIA value differs from one the PDM owns
+  // (direction "PdmToCad"). Nothing in CATIA is changed.
+
+  // Appends the records of the product (reference properties; user-defined properties) and of
+  // its direct child instances (instance descriptions) to the list, in this order.
+  static HRESULT CollectChangedCatiaProperties(const CATIProduct_var& spIProduct,
+                                               CATListValQKTChangedCatiaPropertiesInfo* pChangedProperties,
+                                               unsigned char* pbPdmToCatia);
+  // The records CollectChangedCatiaProperties joins; a failure of the reference properties is
+  // only traced.
+  static HRESULT GetChangedCatiaProperties(const CATIProduct_var& spIProduct,
+                                           QKTChangedCatiaPropertiesInfo* pReferenceInfo,
+                                           CATListValQKTChangedCatiaPropertiesInfo* pChildInstanceInfos,
+                                           QKTChangedCatiaPropertiesInfo* pBoundingBoxInfo,
+                                           QKTChangedCatiaPropertiesInfo* pUserDefinedInfo, unsigned char* pbPdmToCatia);
+  // The instance record of the product, its reference record and, when given, its user-defined
+  // record.
+  static HRESULT GetChangedCatiaProperties(const CATIProduct_var& spIProduct,
+                                           QKTChangedCatiaPropertiesInfo* pInstanceInfo,
+                                           QKTChangedCatiaPropertiesInfo* pReferenceInfo,
+                                           QKTChangedCatiaPropertiesInfo* pUserDefinedInfo);
+  // One record per direct child whose instance description changed, appended.
+  static HRESULT GetChangedInstancePropertiesOfChildNodes(const CATIProduct_var& spIProduct,
+                                                          CATListValQKTChangedCatiaPropertiesInfo* pChildInstanceInfos);
+  // "CatiaDescriptionInstance" of the product against its structure relation.
+  static HRESULT GetChangedInstanceProperties(const CATIProduct_var& spIProduct,
+                                              QKTChangedCatiaPropertiesInfo* pInstanceInfo);
+  // Nomenclature, definition, revision and reference description of the product's reference,
+  // recorded when the entry's "direction" is empty or "CadToPdm". A differing part number is
+  // traced, never recorded and never written.
+  static HRESULT GetChangedReferenceProperties(const CATIProduct_var& spIProduct,
+                                               QKTChangedCatiaPropertiesInfo* pReferenceInfo,
+                                               unsigned char ibLoadReference, unsigned char* pbPdmToCatia);
+  // The user-defined properties of the reference that differ from the PDM's and that the PDM
+  // does not own, as "CatiaUDPDisplayNames", "CatiaUDPNames" and "CatiaUDPValues" ({a}{b}...).
+  static HRESULT GetChangedUserDefinedProperties(const CATIProduct_var& spIProduct,
+                                                 QKTChangedCatiaPropertiesInfo* pUserDefinedInfo,
+                                                 unsigned char* pbPdmToCatia);
+  // Every user-defined property of the reference, changed or not, as the three entries above.
+  static HRESULT GetAllUserDefinedProperties(const CATIProduct_var& spIProduct,
+                                             QKTChangedCatiaPropertiesInfo* pUserDefinedInfo);
+  // Whether the reference has a user-defined property of that short name, and its value.
+  static HRESULT UserDefinedPropertyExists(const CATIProduct_var& spIProduct, const CATUnicodeString& usName,
+                                           unsigned char* pbExists, CATUnicodeString* pusValue);
+  // Whether the reference carries the schema's standard-part property with "1", "true" or
+  // "TRUE".
+  static HRESULT ContainsStandardPartUserDefPropAttribute(const CATIProduct_var& spIProduct,
+                                                          unsigned char* pbContainsAttribute);
 
  private:
   // The type of the document of the product or of its reference; failures of the document
