@@ -65,3 +65,4 @@ TEST_F(PsnTreeMessageTest, RefreshAndReplaceMessagesNameTheInstanceAndItsRoot) {
 }
 
 }  // namespace
+
