@@ -92,6 +92,37 @@ class PsnTreeTest : public QktInfoTest {
     return CATIProduct_var();
   }
   std::string Trace() const { return m_Trace.str(); }
+
+  // A PDM object whose "QktInfo" entries carry an XML attribute "direction" where one is given.
+  QKTIPdmNode_var ObjWithDirections(const TSTInfoEntries& iEntries, const std::map<std::string, std::string>& iDirections) {
+    std::string xml = "<o><a name=\"Key\">D" + std::to_string(m_Docs.size()) +
+                      "</a><a name=\"Class\">Part</a><a name=\"QktInfo\" type=\"GenericNameValueList\">";
+    for (const auto& entry : iEntries) {
+      auto it = iDirections.find(entry.first);
+      xml += "<v name=\"" + Escaped(entry.first) + "\"" +
+             (it == iDirections.end() ? std::string() : " direction=\"" + Escaped(it->second) + "\"") + ">" +
+             Escaped(entry.second) + "</v>";
+    }
+    xml += "</a></o>";
+    CATBaseUnknown* pNode = nullptr;
+    EXPECT_EQ(S_OK, CATInstantiateComponent("QKTPdmObjNode", IID_CATBaseUnknown, reinterpret_cast<void**>(&pNode)));
+    CATBaseUnknown_var spNode(pNode);
+    if (pNode) pNode->Release();
+    QKTINodeAttributes_var spAttrs(spNode);
+    if (!spAttrs) {
+      ADD_FAILURE() << "no node attributes";
+      return QKTIPdmNode_var();
+    }
+    EXPECT_EQ(S_OK, spAttrs->SetKey(CATUnicodeString("D") + CATUnicodeString(std::to_string(m_Docs.size()))));
+    CATUnicodeString usXml(xml);
+    CATIDOMDocument_var spDoc;
+    EXPECT_TRUE(SUCCEEDED(QKTXmlUtil::GetDomDocumentFromXmlString(&usXml, &spDoc, 0)));
+    CATIDOMElement_var spRoot;
+    EXPECT_TRUE(SUCCEEDED(spDoc->GetDocumentElement(spRoot)));
+    EXPECT_EQ(S_OK, spAttrs->SetXmlElement(spRoot));
+    m_Docs.push_back(spDoc);
+    return QKTIPdmNode_var(spNode);
+  }
 };
 
 inline CATIProduct_var PsnTreeTest::Root(CATDocument* pDoc) {
