@@ -110,6 +110,10 @@ class TSTPsnELinkToQkt : public TSTStubLinkToQkt {
     if (pspIPdmNode) *pspIPdmNode = part.m_spFile;
     return S_OK;
   }
+  HRESULT ProdStrucPdmNodeExists(unsigned char* pbExists, QKTIPdmNode_var*, QKTIPdmRelNode_var*) override {
+    *pbExists = m_Part.Of(GetImpl()).m_bInStructure ? 1 : 0;
+    return S_OK;
+  }
   HRESULT GetCatiaPartNumberForLink(CATUnicodeString* pusPartNumber, const unsigned char&) override {
     if (m_Part.Of(GetImpl()).m_bLinkFails) return E_FAIL;
     *pusPartNumber = ProductOf(GetImpl())->GetPartNumber();
