@@ -32,7 +32,7 @@
 #include "QKTPdmSessionUtil.h"
 #include "QKTPsnNodeForUpdateInfo.h"
 #include "QKTXmlUtil.h"
-#include "TSTPsnDoubles.h"
+#include "TSTPsnUpdateDoubles.h"
 
 namespace {
 

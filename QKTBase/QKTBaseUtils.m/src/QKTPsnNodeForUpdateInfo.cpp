@@ -14,7 +14,7 @@
 #include "QKTIPsnNode.h"
 #include "QKTLoadManager.h"
 #include "QKTMessageUtil.h"
-#include "QKTPsnNodeForUpdateRefs.h"
+#include "QKTPsnTreeUtil.h"
 #include "QKTTraceUtil.h"
 
 namespace {
@@ -131,7 +131,7 @@ HRESULT QKTPsnNodeForUpdateInfo::AddPsnNodeToList(const CATIProduct_var& spIProd
   QKT_CHECK_VAR(spIProductOnInstance);
 
   CATIProduct_var spIProductOnReference;
-  HRESULT hr = QKTPsnNodeForUpdateRefs::LoadedReference(spIProductOnInstance, &spIProductOnReference);
+  HRESULT hr = QKTPsnTreeUtil::GetReferencePsnNode(spIProductOnInstance, &spIProductOnReference, 0, 0);
   QKT_TRACE("QKTPsnNodeForUpdateInfo::AddPsnNodeToList -> '" + NodeText(spIProductOnInstance) + "' -> '" +
             NodeText(SUCCEEDED(hr) ? CATBaseUnknown_var(spIProductOnReference) : NULL_var) + "'");
   if (FAILED(hr) || !spIProductOnReference) {
@@ -145,7 +145,7 @@ HRESULT QKTPsnNodeForUpdateInfo::AddPsnNodeToList(const CATIProduct_var& spIProd
       bIsDirty = 0;
     }
     if (!bIsDirty ||
-        FAILED(QKTPsnNodeForUpdateRefs::ReferenceLoadedIfNeeded(spIProductOnInstance, &spIProductOnReference)) ||
+        FAILED(QKTPsnTreeUtil::GetReferencePsnNode(spIProductOnInstance, &spIProductOnReference, 1, 0)) ||
         !spIProductOnReference) {
       m_CatPartInstanceNodesInVisMode.Append(CATBaseUnknown_var(spIProductOnInstance));
       QKT_RETURN_OK;

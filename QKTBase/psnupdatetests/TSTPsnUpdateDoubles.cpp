@@ -1,4 +1,4 @@
-#include "TSTPsnDoubles.h"
+#include "TSTPsnUpdateDoubles.h"
 
 #include <memory>
 #include <set>

@@ -2,8 +2,8 @@
 // product of a stand-in document answers QKTIPsnNode and QKTILinkToQkt from a table kept per
 // part number (node type, changed document, changed design tables, CATIA-file PDM node), and
 // PDM file nodes answer their "QktInfo" entries and their text from what a test gives them.
-#ifndef TSTPsnDoubles_h
-#define TSTPsnDoubles_h
+#ifndef TSTPsnUpdateDoubles_h
+#define TSTPsnUpdateDoubles_h
 
 #include <map>
 #include <string>
