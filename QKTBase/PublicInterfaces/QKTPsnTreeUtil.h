@@ -21,6 +21,8 @@ class CATDocument;
 class CATFrmEditor;
 class CATInit_var;
 class CATIProduct_var;
+class CATListValCATBaseUnknown_var;
+class CATListValCATUnicodeString;
 
 class QKTPsnTreeUtil {
   friend class TSTPsnTreeUtilAccess;
@@ -61,6 +63,48 @@ class QKTPsnTreeUtil {
 
  private:
   QKTPsnTreeUtil() = delete;
+
+ public:
+  // ---- Edits of the product structure ----------------------------------------------------------
+
+  // Sets the user-defined property of the reference whose own name (the text after the last
+  // backslash of its name) is the given one, or creates it; *pbChanged (may be null) is set only
+  // when something was written. A product without user-defined properties: plain failure.
+  static HRESULT SetUserDefinedPropertyValue(const CATUnicodeString& usPropertyName,
+                                             const CATUnicodeString& usPropertyValue,
+                                             CATIProduct_var* pspIProductOnReference, unsigned char* pbChanged);
+  // Shows or hides the product; nothing is written and nothing redrawn when it already is so.
+  static HRESULT SetShowFlag(const unsigned char& ibShow, CATIProduct_var* pspIProductOnPsnNode);
+  // SetShowFlag on each node while the hide/show option is on.
+  static HRESULT SetShowFlagsIfEnabled(const unsigned char& ibShow, CATListValCATBaseUnknown_var* pPsnNodes);
+  // From the root down through shown products: shows the products that have a PDM
+  // product-structure node, hides the others and does not descend below them.
+  static HRESULT UpdatePsnNodeShowStates(CATIProduct_var* pspIProductOnRootPsnNode);
+  // Replaces the child instance by an instance of the root product of the file (this instance
+  // only); the child handle then holds the new product and the father's reference document is
+  // marked changed.
+  static HRESULT ReplaceProduct(CATIProduct_var& spIProductOnFatherNode, const CATUnicodeString& usFilePath,
+                                CATIProduct_var* pspIProductOnChildNode);
+  // Renames the instance in its father's context; the current name renames nothing.
+  static HRESULT SetInstanceName(const CATUnicodeString& usNewInstanceName, CATIProduct_var* pspIProduct);
+  // Sets the dirty flag of the document of the product's reference, and with ibFathersToo of
+  // every father's up to the top of the structure; a reference without document ends the walk.
+  static HRESULT SetDirtyFlagToReferenceDocument(const unsigned char& ibDirty, CATIProduct_var* pspIProduct,
+                                                 const unsigned char& ibFathersToo);
+
+  // ---- Non-BOM reference children --------------------------------------------------------------
+
+  // Stores the part numbers of the product's non-BOM reference children in the session index as
+  // the list at load of its part number; nothing for a product whose node type is not CATProduct.
+  static HRESULT SetCurrentNonBomRefChildPartNumbers(const CATIProduct_var& spIProductOnPsnNode);
+  // The part numbers of the list at load of usPartNumber that the product no longer has.
+  static HRESULT GetDeletedNonBomRefChildPartNumbers(const CATIProduct_var& spIProductOnPsnNode,
+                                                     const CATUnicodeString& usPartNumber,
+                                                     CATListValCATUnicodeString* pPartNumbers);
+
+ private:
+  static HRESULT GetCurrentNonBomRefChildPartNumbers(const CATIProduct_var& spIProductOnPsnNode,
+                                                     CATListValCATUnicodeString* pPartNumbers);
 };
 
 #endif
