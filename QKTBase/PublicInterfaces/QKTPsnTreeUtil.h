@@ -92,6 +92,30 @@ class QKTPsnTreeUtil {
   static HRESULT SetDirtyFlagToReferenceDocument(const unsigned char& ibDirty, CATIProduct_var* pspIProduct,
                                                  const unsigned char& ibFathersToo);
 
+  // ---- Attaching products from files -----------------------------------------------------------
+
+  // Puts a new child below the parent's reference: a further instance of the product of that
+  // part number in the session, a new component (bCreateNewComponent, "CATProduct"/"CATPart"),
+  // a new empty product (add-temp mode, "CATProduct"), or the root product of the child's file
+  // (usCatiaFileNameOfChildNode, else "<part number>.<type>") opened from the directory or the
+  // exchange map; for "cgr" and "model" a new product whose shape representation is the file of
+  // the exchange map. The parent's reference must be a CATProduct unless in add-temp mode. On
+  // success the reference documents up to the root are marked changed and the child is recorded
+  // as created at load. Refusals listed in the information list end with a plain failure.
+  static HRESULT AttachPsnNode(const CATUnicodeString& usCatiaDocTypeOfChildNode,
+                               const CATUnicodeString& usCatiaPartNumberOfChildNode,
+                               const CATUnicodeString& usCatiaFileNameOfChildNode, const unsigned char& bAddTempMode,
+                               CATIProduct_var* pspIProductOnParentPsnNode,
+                               CATIProduct_var* pspIProductOnNewChildPsnNode, unsigned char bCreateNewComponent,
+                               const CATUnicodeString& usChildNodeDocumentDirectory);
+  // A new product of the part number below the parent whose shape representation of that name
+  // is the file; only the parent's reference document is marked changed.
+  static HRESULT AttachShapeRepNodeFromFile(const CATUnicodeString& usShapeName,
+                                            const CATUnicodeString& usPathToChildNodeDocument,
+                                            const CATUnicodeString& usPartNumber,
+                                            CATIProduct_var* pspIProductOnParentPsnNode,
+                                            CATIProduct_var* pspIProductOnNewPsnNode);
+
   // ---- Non-BOM reference children --------------------------------------------------------------
 
   // Stores the part numbers of the product's non-BOM reference children in the session index as
