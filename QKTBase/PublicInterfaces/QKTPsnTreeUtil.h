@@ -21,8 +21,15 @@ class CATDocument;
 class CATFrmEditor;
 class CATInit_var;
 class CATIProduct_var;
+class CATListPtrCATMathTransformation;
 class CATListValCATBaseUnknown_var;
 class CATListValCATUnicodeString;
+class CATListValQKTChangedCatiaPropertiesInfo;
+class CATListValQKTPartToPartRelInstanceInfo;
+class QKTChangedCatiaPropertiesInfo;
+class CATMathTransformation;
+class QKTIPdmNode_var;
+class QKTIPdmRelNode_var;
 
 class QKTPsnTreeUtil {
   friend class TSTPsnTreeUtilAccess;
@@ -61,7 +68,131 @@ class QKTPsnTreeUtil {
   // The initialisation interface of the product's document.
   static HRESULT GetDocumentFromPsnNode(const CATIProduct_var& spIProduct, CATInit_var* pspInitOnDoc);
 
+  // ---- Classification and PDM lookups ---------------------------------------------------------
+
+  // Whether the product's own "Default" representation lies in a document of type "model"
+  // (V4 model) or "cgr". A product without such a shape is neither, without failure.
+  static HRESULT IsV4ModelNode(const CATIProduct_var& spIProduct, unsigned char* pbIsV4ModelNode);
+  static HRESULT IsCgrNode(const CATIProduct_var& spIProduct, unsigned char* pbIsCgrNode);
+  // Whether the product is a PDM standard part and, if so, whether the user may update it
+  // (administrator and standard-part files downloaded). A standard part whose document was
+  // changed in this session and may not be updated puts a warning into the information list.
+  static HRESULT IsStandardPartNode(const CATIProduct_var& spIProduct, unsigned char* pbIsStandardPartNode,
+                                    unsigned char* pbUpdatePossible);
+  // The part number of the reference of the instance's nearest father that needs no special
+  // behaviour, and the instance name; references are refused.
+  static HRESULT GetInstanceAttributes(const CATIProduct_var& spIProductOnPsnInstanceNode,
+                                       CATUnicodeString* pusParentPartNumber, CATUnicodeString* pusInstanceName);
+  // The structure relation the session index holds for the instance under its direct father.
+  static HRESULT GetPdmRelationForInstance(const CATIProduct_var& spIProductOnPsnInstanceNode,
+                                           QKTIPdmRelNode_var* pspIPdmRelNodeOnStructureRelation);
+  // Whether a child already bears the instance name: the direct children, and the children of
+  // direct children marked "SkipNode". The child is handed back when asked for.
+  static HRESULT InstanceNameInUse(const CATIProduct_var& spIProductOnPsnNode, const CATUnicodeString& usInstanceName,
+                                   unsigned char* pbInUse, CATIProduct_var* pspIProductOnChild,
+                                   const unsigned char& bSearchDirectChildren,
+                                   const unsigned char& bSearchBelowSkipNodes);
+
+  // ---- Placements --------------------------------------------------------------------------
+  // Placements travel as 12 numbers: the 3x3 matrix by rows, then the translation. Two
+  // placements are equal when every pair of numbers differs by at most 1e-7.
+
+  // A new placement of the instance relative to its nearest father that needs no special
+  // behaviour (*ppRelativePosition must be null; the caller deletes the result). An instance
+  // that is not movable gives a plain failure.
+  static HRESULT GetTrafoMatrixFromPsnNode(const CATIProduct_var& spIProductOnPsnNode,
+                                           CATMathTransformation** ppRelativePosition);
+  // Compares the instance's placement with its PDM relation's. Changed single-quantity
+  // instance: the relation and a new placement (the caller deletes it). Changed instance of a
+  // multi-quantity relation: appended to the relation's entry of the list (a new entry at the
+  // end for a relation not listed yet), nothing handed back.
+  static HRESULT GetTrafoInfoOfPsnNodeChild(const CATIProduct_var& spIProductOnPsnNodeChild,
+                                            QKTIPdmNode_var* pspIPdmNodeOnRelation,
+                                            CATMathTransformation** ppRelativePosition,
+                                            CATListValQKTPartToPartRelInstanceInfo* pMultiQtyRelInfo);
+  // Whether a single-quantity instance's placement differs from its PDM relation's.
+  static HRESULT TrafoMatrixHasChanged(const CATIProduct_var& spIProductOnPsnNode, unsigned char* pbHasChanged);
+  // The relations and new placements of the changed single-quantity children, appended in
+  // step to the two lists (the caller owns the placements); the given multi-quantity list is
+  // emptied first and receives the changed instances of multi-quantity relations.
+  static HRESULT GetTrafoInfoOfPsnObject(const CATIProduct_var& spIProductOnPsnNode,
+                                         CATListValCATBaseUnknown_var* pQktPdmRelNodeList,
+                                         CATListPtrCATMathTransformation* pMathTransformationList,
+                                         CATListValQKTPartToPartRelInstanceInfo* pMultiQtyRelInfo);
+  // Places the child under the parent at the 12 numbers and marks the parent's reference
+  // document changed; a placement equal to the current one changes nothing.
+  static HRESULT MoveProduct(const CATIProduct_var& spIProductOnChild, double* const pMatrix,
+                             CATIProduct_var* pspIProductOnParent);
+
+  // ---- Change detection of CATIA properties ---------------------------------------------------
+  // CATIA values compared with the "QktInfo" entries of the PDM nodes linked to the product,
+  // exactly (case counts). Records name the PDM node that receives the values. The optional
+  // PDM-to-CATIA flag is only ever set: true when a CATIA value differs from one the PDM owns
+  // (direction "PdmToCad"). Nothing in CATIA is changed.
+
+  // Appends the records of the product (reference properties; user-defined properties) and of
+  // its direct child instances (instance descriptions) to the list, in this order.
+  static HRESULT CollectChangedCatiaProperties(const CATIProduct_var& spIProduct,
+                                               CATListValQKTChangedCatiaPropertiesInfo* pChangedProperties,
+                                               unsigned char* pbPdmToCatia);
+  // The records CollectChangedCatiaProperties joins; a failure of the reference properties is
+  // only traced.
+  static HRESULT GetChangedCatiaProperties(const CATIProduct_var& spIProduct,
+                                           QKTChangedCatiaPropertiesInfo* pReferenceInfo,
+                                           CATListValQKTChangedCatiaPropertiesInfo* pChildInstanceInfos,
+                                           QKTChangedCatiaPropertiesInfo* pBoundingBoxInfo,
+                                           QKTChangedCatiaPropertiesInfo* pUserDefinedInfo, unsigned char* pbPdmToCatia);
+  // The instance record of the product, its reference record and, when given, its user-defined
+  // record.
+  static HRESULT GetChangedCatiaProperties(const CATIProduct_var& spIProduct,
+                                           QKTChangedCatiaPropertiesInfo* pInstanceInfo,
+                                           QKTChangedCatiaPropertiesInfo* pReferenceInfo,
+                                           QKTChangedCatiaPropertiesInfo* pUserDefinedInfo);
+  // One record per direct child whose instance description changed, appended.
+  static HRESULT GetChangedInstancePropertiesOfChildNodes(const CATIProduct_var& spIProduct,
+                                                          CATListValQKTChangedCatiaPropertiesInfo* pChildInstanceInfos);
+  // "CatiaDescriptionInstance" of the product against its structure relation.
+  static HRESULT GetChangedInstanceProperties(const CATIProduct_var& spIProduct,
+                                              QKTChangedCatiaPropertiesInfo* pInstanceInfo);
+  // Nomenclature, definition, revision and reference description of the product's reference,
+  // recorded when the entry's "direction" is empty or "CadToPdm". A differing part number is
+  // traced, never recorded and never written.
+  static HRESULT GetChangedReferenceProperties(const CATIProduct_var& spIProduct,
+                                               QKTChangedCatiaPropertiesInfo* pReferenceInfo,
+                                               unsigned char ibLoadReference, unsigned char* pbPdmToCatia);
+  // The user-defined properties of the reference that differ from the PDM's and that the PDM
+  // does not own, as "CatiaUDPDisplayNames", "CatiaUDPNames" and "CatiaUDPValues" ({a}{b}...).
+  static HRESULT GetChangedUserDefinedProperties(const CATIProduct_var& spIProduct,
+                                                 QKTChangedCatiaPropertiesInfo* pUserDefinedInfo,
+                                                 unsigned char* pbPdmToCatia);
+  // Every user-defined property of the reference, changed or not, as the three entries above.
+  static HRESULT GetAllUserDefinedProperties(const CATIProduct_var& spIProduct,
+                                             QKTChangedCatiaPropertiesInfo* pUserDefinedInfo);
+  // Whether the reference has a user-defined property of that short name, and its value.
+  static HRESULT UserDefinedPropertyExists(const CATIProduct_var& spIProduct, const CATUnicodeString& usName,
+                                           unsigned char* pbExists, CATUnicodeString* pusValue);
+  // Whether the reference carries the schema's standard-part property with "1", "true" or
+  // "TRUE".
+  static HRESULT ContainsStandardPartUserDefPropAttribute(const CATIProduct_var& spIProduct,
+                                                          unsigned char* pbContainsAttribute);
+
  private:
+  // The type of the document of the product or of its reference; failures of the document
+  // lookup come back as they are.
+  static HRESULT GetDocumentTypeFromPsnNode(const CATIProduct_var& spIProduct, CATUnicodeString* pusDocType,
+                                            const unsigned char& bUseReferenceNode,
+                                            const unsigned char& bLoadShapeRep);
+  // The product-structure PDM node (part node of a reference, structure relation of an
+  // instance) and the CATIA-file PDM node; a plain failure with NULL_var when there is none.
+  static HRESULT GetPdmProdStrucNode(const CATIProduct_var& spIProductOnPsnNode,
+                                     QKTIPdmNode_var* pspIPdmNodeOnProdStrucNode);
+  static HRESULT GetPdmCatiaFileNode(const CATIProduct_var& spIProductOnPsnNode,
+                                     QKTIPdmNode_var* pspIPdmNodeOnCatiaFileNode);
+  // Whether the relation node object is the relation of an entry; its 1-based position.
+  static HRESULT PdmRelNodeAlreadyExistsInList(const QKTIPdmNode_var& spIPdmNodeOnMultiQtyRelNode,
+                                               const CATListValQKTPartToPartRelInstanceInfo& MultiQtyRelInfo,
+                                               unsigned char* pbExists, int* pIndex);
+
   QKTPsnTreeUtil() = delete;
 
  public:

@@ -21,6 +21,7 @@ struct TSTPsnPart {
   bool m_bBom = false;             // a part of the PDM part structure (else a non-BOM child)
   bool m_bLinkFails = false;       // the part number for the link cannot be read
   bool m_bInStructure = false;     // a PDM product-structure node belongs to the products
+  QKTIPdmNode_var m_spPartNode;    // the PDM part node (also makes m_bInStructure true)
   QKTIPdmNode_var m_spFile;        // CATIA-file PDM node (null: none)
 };
 

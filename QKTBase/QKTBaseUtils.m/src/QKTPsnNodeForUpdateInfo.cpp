@@ -66,6 +66,17 @@ HRESULT QKTPsnNodeForUpdateInfo::GetUpdateInformationAboutPsnRefNode(const CATIP
   const HRESULT IsReference = ispIProductOnReference->IsReference();
   QKT_ASSERT(IsReference == S_OK);
 
+  // A standard part that the user may not update is left out with all below it.
+  unsigned char bIsStandardPartNode = 0;
+  unsigned char bUpdatePossible = 1;
+  QKT_CHECK_HR(QKTPsnTreeUtil::IsStandardPartNode(ispIProductOnReference, &bIsStandardPartNode, &bUpdatePossible),
+               "QKTPsnTreeUtil::IsStandardPartNode");
+  if (bIsStandardPartNode && !bUpdatePossible) {
+    QKT_TRACE("QKTPsnNodeForUpdateInfo::AddPsnNodesToList -> update not possible because the root node " +
+              NodeText(ispIProductOnReference) + " is a standard part node.");
+    QKT_RETURN_OK;
+  }
+
   QKTIPsnNode_var spIPsnNodeReferenceNode(ispIProductOnReference);
   QKT_CHECK_VAR(spIPsnNodeReferenceNode);
   CATListValCATBaseUnknown_var Children;
@@ -115,6 +126,15 @@ HRESULT QKTPsnNodeForUpdateInfo::AddPsnNodesToList(const CATListValCATBaseUnknow
   for (int i = 1; i <= iPsnNodes.Size(); ++i) {
     CATIProduct_var spIProduct(iPsnNodes[i]);
     QKT_CHECK_VAR(spIProduct);
+    unsigned char bIsStandardPartNode = 0;
+    unsigned char bUpdatePossible = 1;
+    QKT_CHECK_HR(QKTPsnTreeUtil::IsStandardPartNode(spIProduct, &bIsStandardPartNode, &bUpdatePossible),
+                 "QKTPsnTreeUtil::IsStandardPartNode");
+    if (bIsStandardPartNode && !bUpdatePossible) {
+      QKT_TRACE("QKTPsnNodeForUpdateInfo::AddPsnNodesToList -> update not possible because the child node " +
+                NodeText(iPsnNodes[i]) + " is a standard part node.");
+      continue;
+    }
     QKTIPsnNode_var spIPsnNode(spIProduct);
     QKT_CHECK_VAR(spIPsnNode);
     unsigned char bIsDirty = 0;

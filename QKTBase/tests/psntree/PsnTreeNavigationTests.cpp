@@ -34,6 +34,7 @@ const char* const kGone =
 class PsnTreeNavigationTest : public PsnTreeTest {
  protected:
   void SetUp() override {
+    PsnTreeTest::SetUp();
     Write("Asm.CATProduct", kAsm);
     Write("Sub.CATProduct", kSub);
     Write("Bolt.CATPart", kBolt);

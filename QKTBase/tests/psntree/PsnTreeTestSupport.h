@@ -17,7 +17,7 @@
 #include "CATIProduct.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "CATSession.h"
-#include "FileTestSupport.h"
+#include "QktInfoTestSupport.h"
 #include "QKTDebugUtil.h"
 #include "QKTDocUtil.h"
 #include "QKTFailureChecks.h"
@@ -48,28 +48,36 @@ MATCHER_P(IsFailedCall, iCall, std::string(negation ? "is not" : "is") + " the f
   return id == QKT_HRESULT_FAILED_ERR && call == std::string(iCall);
 }
 
-class PsnTreeTest : public QKTProcessTest {
+// Stand-in files live in the exchange map of the "QktInfo" fixture, whose real PDM nodes the
+// tests link to products through the doubles.
+class PsnTreeTest : public QktInfoTest {
  protected:
-  PsnTreeTest() { TSTPsnWorld::Reset(); }
+  explicit PsnTreeTest(const std::string& iExtraSchemaSettings = "") : QktInfoTest(iExtraSchemaSettings) {
+    // The PDM nodes' library may bring views of products of its own: it is loaded first, so
+    // that the doubles registered after it are the ones asked.
+    CATBaseUnknown* pNode = nullptr;
+    if (SUCCEEDED(CATInstantiateComponent("QKTPdmObjNode", IID_CATBaseUnknown, reinterpret_cast<void**>(&pNode))) &&
+        pNode)
+      pNode->Release();
+    TSTPsnWorld::Reset();
+  }
   ~PsnTreeTest() override {
-    if (m_bRedirected) QKTDebugUtil::SetOutputStream(m_pPreviousStream);
     TSTPsnWorld::Reset();
     (void)Delete_Session("test");  // always succeeds
   }
 
-  void Write(const std::string& iName, const std::string& iText) {
-    ASSERT_TRUE(WriteTextFile(m_xmap.File(iName), iText));
-  }
+  std::string File(const std::string& iName) const { return m_Folder.Path() + "/xmap/" + iName; }
+  void Write(const std::string& iName, const std::string& iText) { ASSERT_TRUE(WriteTextFile(File(iName), iText)); }
   CATDocument* Open(const std::string& iName) {
     CATDocument* pDoc = nullptr;
-    HRESULT hr = CATDocumentServices::OpenDocument(m_xmap.File(iName).c_str(), pDoc);
+    HRESULT hr = CATDocumentServices::OpenDocument(File(iName).c_str(), pDoc);
     EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
     return pDoc;
   }
   // The document of that file in the session, null when it is not loaded.
   CATDocument* Loaded(const std::string& iName) {
     CATSession* pSession = GetPtrSession();
-    return pSession ? pSession->FindByStorageName(m_xmap.File(iName).c_str()) : nullptr;
+    return pSession ? pSession->FindByStorageName(File(iName).c_str()) : nullptr;
   }
   static CATIProduct_var Root(CATDocument* pDoc);
   // The instance of that name anywhere below the product (host children, all levels).
@@ -83,23 +91,38 @@ class PsnTreeTest : public QKTProcessTest {
     ADD_FAILURE() << "no instance " << iName;
     return CATIProduct_var();
   }
-
-  // Opens the print gate and collects the trace until the end of the test.
-  void TraceOn() {
-    QKTDebugUtil::ResetForTest();
-    SetEnv("QKT_DEBUG", "ON");
-    m_pPreviousStream = QKTDebugUtil::SetOutputStream(&m_Trace);
-    m_bRedirected = true;
-    { QKTDebugUtil first("PsnTreeTest::TraceOn", 0); }
-  }
   std::string Trace() const { return m_Trace.str(); }
 
-  qkt_file_test::ExchangeMap m_xmap;
-
- private:
-  std::ostringstream m_Trace;
-  std::ostream* m_pPreviousStream = nullptr;
-  bool m_bRedirected = false;
+  // A PDM object whose "QktInfo" entries carry an XML attribute "direction" where one is given.
+  QKTIPdmNode_var ObjWithDirections(const TSTInfoEntries& iEntries, const std::map<std::string, std::string>& iDirections) {
+    std::string xml = "<o><a name=\"Key\">D" + std::to_string(m_Docs.size()) +
+                      "</a><a name=\"Class\">Part</a><a name=\"QktInfo\" type=\"GenericNameValueList\">";
+    for (const auto& entry : iEntries) {
+      auto it = iDirections.find(entry.first);
+      xml += "<v name=\"" + Escaped(entry.first) + "\"" +
+             (it == iDirections.end() ? std::string() : " direction=\"" + Escaped(it->second) + "\"") + ">" +
+             Escaped(entry.second) + "</v>";
+    }
+    xml += "</a></o>";
+    CATBaseUnknown* pNode = nullptr;
+    EXPECT_EQ(S_OK, CATInstantiateComponent("QKTPdmObjNode", IID_CATBaseUnknown, reinterpret_cast<void**>(&pNode)));
+    CATBaseUnknown_var spNode(pNode);
+    if (pNode) pNode->Release();
+    QKTINodeAttributes_var spAttrs(spNode);
+    if (!spAttrs) {
+      ADD_FAILURE() << "no node attributes";
+      return QKTIPdmNode_var();
+    }
+    EXPECT_EQ(S_OK, spAttrs->SetKey(CATUnicodeString("D") + CATUnicodeString(std::to_string(m_Docs.size()))));
+    CATUnicodeString usXml(xml);
+    CATIDOMDocument_var spDoc;
+    EXPECT_TRUE(SUCCEEDED(QKTXmlUtil::GetDomDocumentFromXmlString(&usXml, &spDoc, 0)));
+    CATIDOMElement_var spRoot;
+    EXPECT_TRUE(SUCCEEDED(spDoc->GetDocumentElement(spRoot)));
+    EXPECT_EQ(S_OK, spAttrs->SetXmlElement(spRoot));
+    m_Docs.push_back(spDoc);
+    return QKTIPdmNode_var(spNode);
+  }
 };
 
 inline CATIProduct_var PsnTreeTest::Root(CATDocument* pDoc) {

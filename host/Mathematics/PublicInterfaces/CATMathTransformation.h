@@ -25,5 +25,6 @@ class CATMathTransformation {
 };
 
 CATLISTV_DECLARE(CATMathTransformation)
+CATLISTP_DECLARE(CATMathTransformation)
 
 #endif

@@ -1,0 +1,215 @@
+// Placements of instances against their PDM relations: changed or not at the tolerance, units,
+// relations without placement, multi-quantity relations, and moving an instance.
+#include <vector>
+
+#include "CATIMovable.h"
+#include "CATMathTransformation.h"
+#include "PsnTreeTestSupport.h"
+#include "QKTPartToPartRelInstanceInfo.h"
+#include "QKTPsnTreeUtil.h"
+
+namespace {
+
+const char* const kAsm =
+    "<Document type=\"CATProduct\"><Product partNumber=\"ASM\">"
+    " <Instance name=\"Bolt.1\" partNumber=\"BOLT\" file=\"Bolt.CATPart\" position=\"1 0 0 0 1 0 0 0 1 10 20 30\"/>"
+    " <Instance name=\"Bolt.2\" partNumber=\"BOLT\" file=\"Bolt.CATPart\" position=\"1 0 0 0 1 0 0 0 1 40 0 0\"/>"
+    " <Instance name=\"Bolt.3\" partNumber=\"BOLT\" file=\"Bolt.CATPart\" position=\"1 0 0 0 1 0 0 0 1 50 0 0\"/>"
+    "</Product></Document>";
+const char* const kBolt = "<Document type=\"CATPart\"><Product partNumber=\"BOLT\"/></Document>";
+
+const std::vector<double> kBolt1 = {1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 20, 30};
+
+std::string Num(double v) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof(buffer), "%.17g", v);
+  return buffer;
+}
+
+// The 16 "QktInfo" entries of one placement (the fourth column 0 0 0 1).
+TSTInfoEntries Placement(const std::vector<double>& m) {
+  TSTInfoEntries entries;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) {
+      const std::string name = "CatiaMatrix" + std::to_string(r + 1) + std::to_string(c + 1);
+      entries.push_back({name, c == 3 ? (r == 3 ? "1" : "0") : Num(m[r * 3 + c])});
+    }
+  return entries;
+}
+
+std::vector<double> Coef(const CATMathTransformation& t) {
+  double v[12];
+  t.GetCoef(v, 12);
+  return std::vector<double>(v, v + 12);
+}
+
+class PsnTreePlacementTest : public PsnTreeTest {
+ protected:
+  void SetUp() override {
+    PsnTreeTest::SetUp();
+    Write("Asm.CATProduct", kAsm);
+    Write("Bolt.CATPart", kBolt);
+    m_pAsm = Open("Asm.CATProduct");
+    m_spAsm = Root(m_pAsm);
+    ASSERT_TRUE(!!m_spAsm);
+  }
+  CATIProduct_var Inst(const std::string& iName) { return Find(m_spAsm, iName); }
+  QKTIPdmRelNode_var Link(const std::string& iInstance, const TSTInfoEntries& iEntries) {
+    QKTIPdmRelNode_var spRel(Rel(iEntries));
+    TSTPsnWorld::s_Links[iInstance].spRelation = spRel;
+    return spRel;
+  }
+
+  CATDocument* m_pAsm = nullptr;
+  CATIProduct_var m_spAsm;
+};
+
+TEST_F(PsnTreePlacementTest, PlacementIsReadRelativeToTheFather) {
+  CATMathTransformation* pPosition = nullptr;
+  ASSERT_EQ(QKTPsnTreeUtil::GetTrafoMatrixFromPsnNode(Inst("Bolt.1"), &pPosition), S_OK);
+  ASSERT_NE(pPosition, nullptr);
+  EXPECT_EQ(Coef(*pPosition), kBolt1);
+  EXPECT_THAT(QKTPsnTreeUtil::GetTrafoMatrixFromPsnNode(Inst("Bolt.1"), &pPosition),
+              IsPreconditionFailure("*ppRelativePosition == NULL"));
+  delete pPosition;
+  pPosition = nullptr;
+  EXPECT_THAT(QKTPsnTreeUtil::GetTrafoMatrixFromPsnNode(m_spAsm, &pPosition),
+              IsFailedCall("spIPsnNodeOnPsnNode->GetFatherProduct"));
+  EXPECT_EQ(pPosition, nullptr);
+}
+
+TEST_F(PsnTreePlacementTest, SingleQuantityPlacementsChangeBeyondTheTolerance) {
+  auto Shifted = [](int iPosition, double iDelta) {
+    std::vector<double> m = kBolt1;
+    m[iPosition] += iDelta;
+    return m;
+  };
+  const struct {
+    const char* what;
+    TSTInfoEntries entries;
+    bool changed;
+  } cases[] = {
+      {"same placement", Placement(kBolt1), false},
+      {"1e-7 off in a matrix number", Placement(Shifted(1, 1e-7)), false},
+      {"2e-7 off in a matrix number", Placement(Shifted(1, 2e-7)), true},
+      {"2e-7 off in the translation", Placement(Shifted(11, -2e-7)), true},
+      {"moved", Placement(Shifted(9, 5)), true},
+      {"translation in another unit",
+       [] {
+         TSTInfoEntries e = Placement({1, 0, 0, 0, 1, 0, 0, 0, 1, 0.01, 0.02, 0.03});
+         e.push_back({"CatiaUnit", "1000"});
+         return e;
+       }(),
+       false},
+      {"unit 1.0 leaves the translation alone",
+       [] {
+         TSTInfoEntries e = Placement({1, 0, 0, 0, 1, 0, 0, 0, 1, 0.01, 0.02, 0.03});
+         e.push_back({"CatiaUnit", "1.0"});
+         return e;
+       }(),
+       true},
+      {"relation without placement", {{"CatiaInstanceName", "Bolt.1"}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QKTIPdmRelNode_var spRel = Link("Bolt.1", c.entries);
+    QKTIPdmNode_var spRelation;
+    CATMathTransformation* pPosition = nullptr;
+    ASSERT_EQ(QKTPsnTreeUtil::GetTrafoInfoOfPsnNodeChild(Inst("Bolt.1"), &spRelation, &pPosition, nullptr), S_OK);
+    std::unique_ptr<CATMathTransformation> owned(pPosition);
+    unsigned char bChanged = 7;
+    ASSERT_EQ(QKTPsnTreeUtil::TrafoMatrixHasChanged(Inst("Bolt.1"), &bChanged), S_OK);
+    EXPECT_EQ(bChanged, c.changed ? 1 : 0);
+    if (c.changed) {
+      EXPECT_TRUE(spRelation == QKTIPdmNode_var(spRel));
+      ASSERT_NE(pPosition, nullptr);
+      EXPECT_EQ(Coef(*pPosition), kBolt1);  // the placement CATIA has now
+    } else {
+      EXPECT_TRUE(!spRelation);
+      EXPECT_EQ(pPosition, nullptr);
+    }
+  }
+  // No relation at all: nothing to compare.
+  TSTPsnWorld::s_Links.clear();
+  unsigned char bChanged = 7;
+  ASSERT_EQ(QKTPsnTreeUtil::TrafoMatrixHasChanged(Inst("Bolt.1"), &bChanged), S_OK);
+  EXPECT_EQ(bChanged, 0);
+}
+
+TEST_F(PsnTreePlacementTest, ChangedChildrenAreCollectedAndMultiQuantityInstancesGrouped) {
+  // Bolt.1 single quantity and moved; Bolt.2 and Bolt.3 one multi-quantity relation, both moved.
+  QKTIPdmRelNode_var spSingle = Link("Bolt.1", Placement({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0}));
+  TSTInfoEntries multi = {{"CatiaMatrixIndices", "{0}{1}"}, {"CatiaInstanceNames", "{Bolt.2}{Bolt.3}"}};
+  for (const auto& e : Placement({1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0})) multi.push_back({e.first, "{" + e.second + "}{" + e.second + "}"});
+  QKTIPdmRelNode_var spMulti = Link("Bolt.2", multi);
+  TSTPsnWorld::s_Links["Bolt.3"].spRelation = spMulti;
+
+  CATListValCATBaseUnknown_var Relations;
+  Relations.Append(CATBaseUnknown_var(spMulti));  // what the caller had: kept, appended behind
+  CATListPtrCATMathTransformation Placements;
+  Placements.Append(nullptr);
+  CATListValQKTPartToPartRelInstanceInfo MultiInfo;
+  MultiInfo.Append(QKTPartToPartRelInstanceInfo());  // emptied first
+  ASSERT_EQ(QKTPsnTreeUtil::GetTrafoInfoOfPsnObject(m_spAsm, &Relations, &Placements, &MultiInfo), S_OK);
+  ASSERT_EQ(Relations.Size(), 2);
+  ASSERT_EQ(Placements.Size(), 2);
+  EXPECT_TRUE(QKTIPdmNode_var(Relations[2]) == QKTIPdmNode_var(spSingle));
+  ASSERT_NE(Placements[2], nullptr);
+  EXPECT_EQ(Coef(*Placements[2]), kBolt1);
+  delete Placements[2];
+
+  ASSERT_EQ(MultiInfo.Size(), 1);
+  QKTIPdmRelNode_var spEntryRelation;
+  ASSERT_EQ(MultiInfo[1].GetPartToPartPdmRelation(&spEntryRelation), S_OK);
+  EXPECT_TRUE(spEntryRelation == spMulti);
+  CATListValCATMathTransformation Trafos;
+  CATRawCollint Indices;
+  CATListValCATUnicodeString Names;
+  ASSERT_EQ(MultiInfo[1].GetTrafoMatrixInfos(&Trafos, &Indices, &Names), S_OK);
+  ASSERT_EQ(Trafos.Size(), 2);
+  EXPECT_EQ(Indices[1], 0);
+  EXPECT_EQ(Indices[2], 1);
+  EXPECT_EQ(Names[1], "Bolt.2");
+  EXPECT_EQ(Names[2], "Bolt.3");
+  EXPECT_EQ(Coef(Trafos[2])[9], 50);
+
+  // A changed instance of a multi-quantity relation is not a single-quantity change.
+  unsigned char bChanged = 7;
+  ASSERT_EQ(QKTPsnTreeUtil::TrafoMatrixHasChanged(Inst("Bolt.2"), &bChanged), S_OK);
+  EXPECT_EQ(bChanged, 0);
+}
+
+TEST_F(PsnTreePlacementTest, MovingUsesTheToleranceThatDecidedTheMove) {
+  const struct {
+    const char* what;
+    std::vector<double> target;
+    bool moves;
+  } cases[] = {
+      {"the current placement", kBolt1, false},
+      {"within 1e-7", {1, 1e-7, 0, 0, 1, 0, 0, 0, 1, 10, 20, 30}, false},
+      {"a matrix number 0 against 2e-7", {1, 2e-7, 0, 0, 1, 0, 0, 0, 1, 10, 20, 30}, true},
+      // Six significant digits would call these equal; the comparison that asked for the move
+      // does not.
+      {"translation 10.0004", {1, 0, 0, 0, 1, 0, 0, 0, 1, 10.0004, 20, 30}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_pAsm->SetDirty(FALSE);
+    CATIMovable_var spMovable(Inst("Bolt.1"));
+    CATMathTransformation Start(kBolt1.data());
+    int mode = 0;
+    ASSERT_EQ(spMovable->SetPosition(Start, CATIMovable_var(), mode), S_OK);
+    std::vector<double> target = c.target;
+    CATIProduct_var spParent = m_spAsm;
+    ASSERT_EQ(QKTPsnTreeUtil::MoveProduct(Inst("Bolt.1"), target.data(), &spParent), S_OK);
+    CATMathTransformation Now;
+    ASSERT_EQ(spMovable->GetPosition(Now, CATIMovable_var(), mode), S_OK);
+    EXPECT_EQ(Coef(Now), c.moves ? c.target : kBolt1);
+    EXPECT_EQ(m_pAsm->IsDirty(), c.moves ? TRUE : FALSE);
+  }
+  std::vector<double> target = kBolt1;
+  EXPECT_THAT(QKTPsnTreeUtil::MoveProduct(Inst("Bolt.1"), target.data(), nullptr),
+              IsPreconditionFailure("pspIProductOnParent != NULL"));
+}
+
+}  // namespace
