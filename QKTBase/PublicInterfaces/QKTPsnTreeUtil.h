@@ -211,6 +211,9 @@ class QKTPsnTreeUtil {
   // From the root down through shown products: shows the products that have a PDM
   // product-structure node, hides the others and does not descend below them.
   static HRESULT UpdatePsnNodeShowStates(CATIProduct_var* pspIProductOnRootPsnNode);
+  // Activates the product's default shape representation when none is active, or deactivates
+  // the active one; a product without active one deactivates those of all its descendants.
+  static HRESULT SetActivateFlag(const unsigned char& ibActivate, CATIProduct_var* pspIProductOnPsnNode);
   // Replaces the child instance by an instance of the root product of the file (this instance
   // only); the child handle then holds the new product and the father's reference document is
   // marked changed.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "CATIPrdProperties.h"
+#include "CATIProductInSession.h"
 #include "CATIRedrawEvent.h"
 #include "QKTPsnTreeUtil.h"
 #include "TSTPsnUpdateFixture.h"
@@ -23,7 +24,7 @@ const char* const kSub =
     " <Instance name=\"Nut.2\" partNumber=\"NUT\" file=\"Nut.CATPart\"/>"
     "</Product></Document>";
 const char* const kBolt =
-    "<Document type=\"CATPart\"><Product partNumber=\"BOLT\">"
+    "<Document type=\"CATPart\"><Product partNumber=\"BOLT\"><ShapeRep name=\"Default\" file=\"Bolt.cgr\"/>"
     " <Property name=\"Bolt\\Params\\Mass\" value=\"1\"/>"
     " <Property name=\"Other\\Mass\" value=\"2\"/>"
     " <Property name=\"mass\" value=\"3\"/>"
@@ -150,6 +151,26 @@ TEST_F(PsnTreeEditsTest, ReplacedChildTakesTheFileAndMarksTheFathersDocument) {
   EXPECT_THAT(QKTPsnTreeUtil::ReplaceProduct(spSub, m_xmap.File("None.CATPart").c_str(), &spNut2),
               FailsWithMessageId("HResultFailedERR_1001"));
   EXPECT_EQ("NUT", spNut2->GetReferenceProduct()->GetPartNumber().StdString());
+}
+
+TEST_F(PsnTreeEditsTest, ActivationOfShapeRepresentations) {
+  auto Active = [](const CATIProduct_var& spProduct) {
+    CATILinkableObject_var spRep;
+    EXPECT_EQ(S_OK, CATIProductInSession_var(spProduct)->GetActiveShapeRep(spRep));
+    return !!spRep;
+  };
+  // A product without representations: activation asks nothing more.
+  CATIProduct_var spSub1 = m_spSub1;
+  ASSERT_EQ(S_OK, QKTPsnTreeUtil::SetActivateFlag(1, &spSub1));
+  EXPECT_FALSE(Active(spSub1));
+  // The default representation is activated, once.
+  ASSERT_EQ(S_OK, QKTPsnTreeUtil::SetActivateFlag(1, &m_spBolt1));
+  EXPECT_TRUE(Active(m_spBolt1));
+  ASSERT_EQ(S_OK, QKTPsnTreeUtil::SetActivateFlag(1, &m_spBolt1));
+  EXPECT_TRUE(Active(m_spBolt1));
+  // Deactivating an assembly without active representation deactivates its descendants.
+  ASSERT_EQ(S_OK, QKTPsnTreeUtil::SetActivateFlag(0, &m_spAsm));
+  EXPECT_FALSE(Active(m_spBolt1));
 }
 
 TEST_F(PsnTreeEditsTest, InstanceNameIsChangedInItsFathersContext) {

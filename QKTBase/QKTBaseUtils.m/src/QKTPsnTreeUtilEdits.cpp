@@ -9,6 +9,7 @@
 #include "CATIAProducts.h"
 #include "CATIPrdProperties.h"
 #include "CATIProduct.h"
+#include "CATIProductInSession.h"
 #include "CATIRedrawEvent.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "CATListOfCATUnicodeString.h"
@@ -44,6 +45,63 @@ HRESULT QKTPsnTreeUtil::SetInstanceName(const CATUnicodeString& usNewInstanceNam
   CATIRedrawEvent_var spIRedrawEvent(*pspIProduct);
   QKT_CHECK_VAR(spIRedrawEvent);
   QKT_CHECK_HR(spIRedrawEvent->Redraw(), "spIRedrawEvent->Redraw");
+  QKT_RETURN_OK;
+}
+
+// ---- Activation of shape representations ----
+
+namespace {
+
+// Deactivates the product's active shape representation, when it has one.
+HRESULT DeactivateIfActive(const CATIProduct_var& spIProduct) {
+  CATIProductInSession_var spIProductInSession(spIProduct);
+  QKT_CHECK_VAR(spIProductInSession);
+  CATILinkableObject_var spIActiveShapeRep;
+  QKT_CHECK_HR(spIProductInSession->GetActiveShapeRep(spIActiveShapeRep), "spIProductInSession->GetActiveShapeRep");
+  if (!spIActiveShapeRep) return S_OK;
+  QKT_TRACE("Deactivate " + spIProduct->GetPartNumber());
+  QKT_CHECK_HR(spIProductInSession->SetActiveShapeRep(CATILinkableObject_var()), "spIProductInSession->SetActiveShapeRep");
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT QKTPsnTreeUtil::SetActivateFlag(const unsigned char& ibActivate, CATIProduct_var* pspIProductOnPsnNode) {
+  QKTDebugUtil debug("QKTPsnTreeUtil::SetActivateFlag", 0);
+  QKT_ASSERT(pspIProductOnPsnNode != NULL);
+  CATIProduct_var spIProduct(*pspIProductOnPsnNode);
+  QKT_CHECK_VAR(spIProduct);
+  CATIProductInSession_var spIProductInSession(spIProduct);
+  QKT_CHECK_VAR(spIProductInSession);
+  CATListValCATUnicodeString ShapeNames;
+  QKT_CHECK_HR(spIProductInSession->GetShapeRepNames(ShapeNames), "spIProductInSession->GetShapeRepNames");
+  if (ShapeNames.Size() == 0 && ibActivate) QKT_RETURN_OK;
+
+  CATILinkableObject_var spIActiveShapeRep;
+  QKT_CHECK_HR(spIProductInSession->GetActiveShapeRep(spIActiveShapeRep), "spIProductInSession->GetActiveShapeRep");
+  if (!!spIActiveShapeRep) {
+    if (ibActivate) QKT_RETURN_OK;
+    QKT_CHECK_HR(DeactivateIfActive(spIProduct), "DeactivateIfActive");
+    QKT_RETURN_OK;
+  }
+  if (ibActivate) {
+    QKT_TRACE("Activate " + spIProduct->GetPartNumber());
+    CATUnicodeString usDefaultShapeName;
+    (void)spIProductInSession->GetDefaultRepName(usDefaultShapeName);  // no name: the check below
+    QKT_ASSERT(usDefaultShapeName.GetLengthInChar());
+    QKT_CHECK_HR(spIProductInSession->SetActiveShapeRep(usDefaultShapeName), "spIProductInSession->SetActiveShapeRep");
+    QKT_RETURN_OK;
+  }
+  // Nothing active here: every descendant that has an active representation is deactivated.
+  QKTIPsnNode_var spIPsnNode(spIProduct);
+  QKT_CHECK_VAR(spIPsnNode);
+  CATListValCATBaseUnknown_var Descendants;
+  QKT_CHECK_HR(spIPsnNode->GetAllChildren(&Descendants, 1, 1, QKT_BOM_TYPE_ALL, 0, 0), "spIPsnNode->GetAllChildren");
+  for (int i = 1; i <= Descendants.Size(); ++i) {
+    CATIProduct_var spIProductOnDescendant(Descendants[i]);
+    QKT_CHECK_VAR(spIProductOnDescendant);
+    QKT_CHECK_HR(DeactivateIfActive(spIProductOnDescendant), "DeactivateIfActive");
+  }
   QKT_RETURN_OK;
 }
 

@@ -13,6 +13,7 @@
 #include "CATIAProducts.h"
 #include "CATIDocRoots.h"
 #include "CATIProduct.h"
+#include "CATIProductInSession.h"
 #include "CATSession.h"
 #include "QKTTestSupport.h"
 
@@ -150,6 +151,52 @@ TEST_F(AutomationTest, ReplacesOneOrAllInstancesKeepingPlaceAndName) {
   EXPECT_EQ(E_FAIL, m_spProducts->ReplaceComponent(CATIAProduct_var(m_spAsm), m_dir.File("Nut.CATPart").c_str(), FALSE,
                                                    pNew));
   EXPECT_EQ(nullptr, pNew);
+}
+
+}  // namespace
+
+namespace {
+
+// The session state of shape representations: names, the default one, activation.
+class ProductInSessionTest : public QKTHostTest {};
+
+TEST_F(ProductInSessionTest, ActivatesAndDeactivatesRepresentations) {
+  TempFolder dir;
+  ASSERT_TRUE(WriteTextFile(dir.File("Bolt.CATPart"),
+                            "<Document type=\"CATPart\"><Product partNumber=\"BOLT\">"
+                            "<ShapeRep name=\"Light\" file=\"Bolt.cgr\"/><ShapeRep name=\"Default\" file=\"B.cgr\"/>"
+                            "</Product></Document>"));
+  ASSERT_TRUE(WriteTextFile(dir.File("Bare.CATPart"), "<Document type=\"CATPart\"><Product partNumber=\"BARE\"/></Document>"));
+  for (const char* name : {"Bolt.CATPart", "Bare.CATPart"}) {
+    CATDocument* pDoc = nullptr;
+    ASSERT_EQ(S_OK, CATDocumentServices::OpenDocument(dir.File(name).c_str(), pDoc));
+    CATIDocRoots_var roots(pDoc);
+    std::unique_ptr<CATListValCATBaseUnknown_var> list(roots->GiveDocRoots());
+    CATIProductInSession_var spInSession((*list)[1]);
+    ASSERT_TRUE(!!spInSession);
+    CATListValCATUnicodeString names;
+    ASSERT_EQ(S_OK, spInSession->GetShapeRepNames(names));
+    CATUnicodeString usDefault;
+    CATILinkableObject_var spActive;
+    ASSERT_EQ(S_OK, spInSession->GetActiveShapeRep(spActive));
+    EXPECT_TRUE(!spActive);
+    if (std::string(name) == "Bare.CATPart") {
+      EXPECT_EQ(0, names.Size());
+      EXPECT_EQ(E_FAIL, spInSession->GetDefaultRepName(usDefault));
+      EXPECT_EQ(E_FAIL, spInSession->SetActiveShapeRep(CATUnicodeString("Default")));
+      continue;
+    }
+    EXPECT_EQ(2, names.Size());
+    ASSERT_EQ(S_OK, spInSession->GetDefaultRepName(usDefault));
+    EXPECT_EQ("Default", usDefault.StdString());
+    ASSERT_EQ(S_OK, spInSession->SetActiveShapeRep(usDefault));
+    ASSERT_EQ(S_OK, spInSession->GetActiveShapeRep(spActive));
+    EXPECT_TRUE(!!spActive);
+    ASSERT_EQ(S_OK, spInSession->SetActiveShapeRep(CATILinkableObject_var()));
+    ASSERT_EQ(S_OK, spInSession->GetActiveShapeRep(spActive));
+    EXPECT_TRUE(!spActive);
+  }
+  (void)Delete_Session("test");  // always succeeds
 }
 
 }  // namespace
