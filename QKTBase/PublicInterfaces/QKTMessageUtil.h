@@ -351,6 +351,15 @@ class QKTMessageUtil {
   static CATError* NoDuplicateNotLoadedFromPdmInformation(const CATDocument* pDocument);
   static CATError* NoDuplicateFileIsDirtyInformation(const CATIProduct_var& spIProduct);
   static CATError* NoDuplicateFileIsDirtyInformation(const CATDocument* pDocument);
+  // QKTInformation "RefreshPsnNode1_1072": the instance text (parent part number "/" instance
+  // name), the text and the file name of the structure's root. The list form takes the key
+  // "RefreshPsnNode2_1073" with the list joined when it has two or more entries, else 1072 with
+  // its one entry or "-".
+  static CATError* RefreshPsnNode(const CATIProduct_var& spIProduct, const CATUnicodeString& iusText);
+  static CATError* RefreshPsnNode(const CATIProduct_var& spIProduct, const CATListValCATUnicodeString& iTexts);
+  // QKTInformation "ReplacePsnNode_1076": the instance name and the parent part number (the text
+  // takes no part).
+  static CATError* ReplacePsnNode(const CATIProduct_var& spIProduct, const CATUnicodeString& iusText);
 
  private:
   // The product text: the part number and, with the flag, " ( " instance name " )". Failures

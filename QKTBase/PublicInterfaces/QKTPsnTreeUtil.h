@@ -176,6 +176,13 @@ class QKTPsnTreeUtil {
   static HRESULT ContainsStandardPartUserDefPropAttribute(const CATIProduct_var& spIProduct,
                                                           unsigned char* pbContainsAttribute);
 
+  // ---- Geometry ------------------------------------------------------------------------------
+
+  // Mass, volume, density and area of the product as the host's inertia data gives them,
+  // unconverted; each pointer may be null. Data that cannot be read gives zeros and success.
+  static HRESULT GetInertiaInformation(const CATIProduct_var& spIProduct, double* pMass, double* pVolume,
+                                       double* pDensity, double* pArea);
+
  private:
   // The type of the document of the product or of its reference; failures of the document
   // lookup come back as they are.

@@ -68,7 +68,12 @@ class TSTEPsnNodeOnProduct : public TSTStubPsnNode {
     AppendChildren(Self(), ibHonour, *pChildren);
     return S_OK;
   }
-  HRESULT GetPsnNodeType(CATUnicodeString* pusType, CATUnicodeString*) override {
+  HRESULT GetPsnNodeType(CATUnicodeString* pusType, CATUnicodeString* pusFileName) override {
+    if (pusFileName) {
+      CATILinkableObject_var spLink(Self()->GetReferenceProduct());
+      CATDocument* pDoc = !spLink ? nullptr : spLink->GetDocument();
+      *pusFileName = pDoc ? pDoc->DisplayName() : CATUnicodeString();
+    }
     auto it = TSTPsnWorld::s_NodeType.find(TSTPsnWorld::KeyOf(Self()));
     if (it != TSTPsnWorld::s_NodeType.end()) {
       *pusType = it->second.c_str();

@@ -9,7 +9,8 @@
 // - Direct children: the host's children; with special behaviour honoured a "SkipNode" child
 //   gives its own children in its place and an "IgnoreNode" child is left out; an archive root
 //   gives no children when asked so.
-// - Node type: the one set, else the type of the reference's document, else "".
+// - Node type: the one set, else the type of the reference's document, else ""; the file
+//   name is that document's.
 // - Dirty: the names set dirty.
 // - PDM nodes: the nodes set per name; a name without nodes has none.
 #ifndef TSTPsnDoubles_h
