@@ -1,9 +1,9 @@
-// The update collection over a synthetic assembly of N instances (N = 10^3 and 10^4): stand-in
-// documents of N/2 parts, each instantiated twice below one root product; 10% of the part
-// documents changed, half of those with a CATIA-file PDM node. One round walks the structure,
-// tests every instance's document for changes, merges the changed instances into one entry per
-// reference and splits the entries into writable, read-only and isolated lists. Time per
-// instance at each N.
+// The update collection and the change detection over a synthetic assembly of N instances
+// (N = 10^3 and 10^4): stand-in documents of N/2 parts, each instantiated twice below one root
+// product; 10% of the part documents changed, half of those with a CATIA-file PDM node. One round
+// walks the structure, tests every instance's document for changes, merges the changed instances
+// into one entry per reference, splits the entries into writable, read-only and isolated lists
+// and collects the changed CATIA properties of each entry's product. Time per instance at each N.
 //
 // Ends with the target line: the time per instance at 10^4 over the time per instance at 10^3
 // (flat: the entries are found through an index by reference, never by a walk of the entries).
@@ -30,9 +30,11 @@
 #include "QKTDocUtil.h"
 #include "QKTIPsnNode.h"
 #include "QKTPdmSessionUtil.h"
+#include "QKTChangedCatiaPropertiesInfo.h"
 #include "QKTPsnNodeForUpdateInfo.h"
+#include "QKTPsnTreeUtil.h"
 #include "QKTXmlUtil.h"
-#include "TSTPsnDoubles.h"
+#include "TSTPsnUpdateDoubles.h"
 
 namespace {
 
@@ -127,6 +129,18 @@ int Collect(const CATIProduct_var& iRoot) {
   if (FAILED(info.GetPsnNodeUpdateInformation(&writable, &readOnly, &isolated, &visMode, &writableNames, NULL,
                                               &isolatedNames)))
     Fail("the split");
+  // The change detection of CATIA properties that the update runs on each entry before it
+  // uploads the entry's file.
+  for (const CATListValQKTPsnNodeForUpdate* list : {&writable, &readOnly, &isolated}) {
+    for (int i = 1; i <= list->Size(); ++i) {
+      CATIProduct_var spIProduct;
+      if (FAILED((*list)[i].GetPsnNode(&spIProduct))) Fail("an entry without product");
+      CATListValQKTChangedCatiaPropertiesInfo changed;
+      unsigned char bPdmToCatia = 0;
+      if (FAILED(QKTPsnTreeUtil::CollectChangedCatiaProperties(spIProduct, &changed, &bPdmToCatia)))
+        Fail("the change detection");
+    }
+  }
   return writable.Size() + readOnly.Size() + isolated.Size();
 }
 
@@ -187,7 +201,7 @@ int main(int argc, char** argv) {
         walk[size] = std::min(walk[size], WalkSecondsOf(Assemblies()[size].root) / size);
       }
   for (int size : kSizes)
-    std::printf("psn update collection at %d: %.3f us per instance (the walk alone: %.3f us)\n", size,
+    std::printf("psn update collection and change detection at %d: %.3f us per instance (the walk alone: %.3f us)\n", size,
                 best[size] * 1e6, walk[size] * 1e6);
   const double ratio = best[10000] / best[1000];
   std::printf("target psn_update_flat: %.2f (goal <= %.1f) %s\n", ratio, kGoal, ratio <= kGoal ? "ok" : "MISS");

@@ -23,6 +23,7 @@ class CATInit_var;
 class CATIProduct_var;
 class CATListPtrCATMathTransformation;
 class CATListValCATBaseUnknown_var;
+class CATListValCATUnicodeString;
 class CATListValQKTChangedCatiaPropertiesInfo;
 class CATListValQKTPartToPartRelInstanceInfo;
 class QKTChangedCatiaPropertiesInfo;
@@ -200,6 +201,75 @@ class QKTPsnTreeUtil {
                                                unsigned char* pbExists, int* pIndex);
 
   QKTPsnTreeUtil() = delete;
+
+ public:
+  // ---- Edits of the product structure ----------------------------------------------------------
+
+  // Sets the user-defined property of the reference whose own name (the text after the last
+  // backslash of its name) is the given one, or creates it; *pbChanged (may be null) is set only
+  // when something was written. A product without user-defined properties: plain failure.
+  static HRESULT SetUserDefinedPropertyValue(const CATUnicodeString& usPropertyName,
+                                             const CATUnicodeString& usPropertyValue,
+                                             CATIProduct_var* pspIProductOnReference, unsigned char* pbChanged);
+  // Shows or hides the product; nothing is written and nothing redrawn when it already is so.
+  static HRESULT SetShowFlag(const unsigned char& ibShow, CATIProduct_var* pspIProductOnPsnNode);
+  // SetShowFlag on each node while the hide/show option is on.
+  static HRESULT SetShowFlagsIfEnabled(const unsigned char& ibShow, CATListValCATBaseUnknown_var* pPsnNodes);
+  // From the root down through shown products: shows the products that have a PDM
+  // product-structure node, hides the others and does not descend below them.
+  static HRESULT UpdatePsnNodeShowStates(CATIProduct_var* pspIProductOnRootPsnNode);
+  // Activates the product's default shape representation when none is active, or deactivates
+  // the active one; a product without active one deactivates those of all its descendants.
+  static HRESULT SetActivateFlag(const unsigned char& ibActivate, CATIProduct_var* pspIProductOnPsnNode);
+  // Replaces the child instance by an instance of the root product of the file (this instance
+  // only); the child handle then holds the new product and the father's reference document is
+  // marked changed.
+  static HRESULT ReplaceProduct(CATIProduct_var& spIProductOnFatherNode, const CATUnicodeString& usFilePath,
+                                CATIProduct_var* pspIProductOnChildNode);
+  // Renames the instance in its father's context; the current name renames nothing.
+  static HRESULT SetInstanceName(const CATUnicodeString& usNewInstanceName, CATIProduct_var* pspIProduct);
+  // Sets the dirty flag of the document of the product's reference, and with ibFathersToo of
+  // every father's up to the top of the structure; a reference without document ends the walk.
+  static HRESULT SetDirtyFlagToReferenceDocument(const unsigned char& ibDirty, CATIProduct_var* pspIProduct,
+                                                 const unsigned char& ibFathersToo);
+
+  // ---- Attaching products from files -----------------------------------------------------------
+
+  // Puts a new child below the parent's reference: a further instance of the product of that
+  // part number in the session, a new component (bCreateNewComponent, "CATProduct"/"CATPart"),
+  // a new empty product (add-temp mode, "CATProduct"), or the root product of the child's file
+  // (usCatiaFileNameOfChildNode, else "<part number>.<type>") opened from the directory or the
+  // exchange map; for "cgr" and "model" a new product whose shape representation is the file of
+  // the exchange map. The parent's reference must be a CATProduct unless in add-temp mode. On
+  // success the reference documents up to the root are marked changed and the child is recorded
+  // as created at load. Refusals listed in the information list end with a plain failure.
+  static HRESULT AttachPsnNode(const CATUnicodeString& usCatiaDocTypeOfChildNode,
+                               const CATUnicodeString& usCatiaPartNumberOfChildNode,
+                               const CATUnicodeString& usCatiaFileNameOfChildNode, const unsigned char& bAddTempMode,
+                               CATIProduct_var* pspIProductOnParentPsnNode,
+                               CATIProduct_var* pspIProductOnNewChildPsnNode, unsigned char bCreateNewComponent,
+                               const CATUnicodeString& usChildNodeDocumentDirectory);
+  // A new product of the part number below the parent whose shape representation of that name
+  // is the file; only the parent's reference document is marked changed.
+  static HRESULT AttachShapeRepNodeFromFile(const CATUnicodeString& usShapeName,
+                                            const CATUnicodeString& usPathToChildNodeDocument,
+                                            const CATUnicodeString& usPartNumber,
+                                            CATIProduct_var* pspIProductOnParentPsnNode,
+                                            CATIProduct_var* pspIProductOnNewPsnNode);
+
+  // ---- Non-BOM reference children --------------------------------------------------------------
+
+  // Stores the part numbers of the product's non-BOM reference children in the session index as
+  // the list at load of its part number; nothing for a product whose node type is not CATProduct.
+  static HRESULT SetCurrentNonBomRefChildPartNumbers(const CATIProduct_var& spIProductOnPsnNode);
+  // The part numbers of the list at load of usPartNumber that the product no longer has.
+  static HRESULT GetDeletedNonBomRefChildPartNumbers(const CATIProduct_var& spIProductOnPsnNode,
+                                                     const CATUnicodeString& usPartNumber,
+                                                     CATListValCATUnicodeString* pPartNumbers);
+
+ private:
+  static HRESULT GetCurrentNonBomRefChildPartNumbers(const CATIProduct_var& spIProductOnPsnNode,
+                                                     CATListValCATUnicodeString* pPartNumbers);
 };
 
 #endif

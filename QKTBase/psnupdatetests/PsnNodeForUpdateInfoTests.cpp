@@ -180,6 +180,20 @@ TEST_F(PsnNodeForUpdateInfoTest, ReferencesMarkedToBeIgnoredAreInNoList) {
   EXPECT_THAT(Entries(s.writable), ElementsAre("BOLT SUB/Bolt.1 ASM/Bolt.1 ASM/Bolt.2"));
 }
 
+TEST_F(PsnNodeForUpdateInfoTest, StandardPartsTheUserMayNotUpdateAreLeftOut) {
+  Dirty({"ASM", "BOLT", "NUT"});
+  // BOLT is a standard part; the user is no standard-part administrator.
+  TSTPsnWorld::Part("BOLT").m_spPartNode = TSTPsnFileNode::Create("Part BOLT", {{"QktIsStandardPart", "true"}});
+  QKTPsnNodeForUpdateInfo info;
+  ASSERT_EQ(S_OK, info.GetUpdateInformationAboutPsnRefNode(Asm(), 0));
+  EXPECT_THAT(Entries(SplitOf(info).isolated), ElementsAre("NUT SUB/Nut.1", "ASM"));
+  // A standard part as root: nothing at all.
+  TSTPsnWorld::Part("ASM").m_spPartNode = TSTPsnFileNode::Create("Part ASM", {{"QktIsStandardPart", "true"}});
+  QKTPsnNodeForUpdateInfo root;
+  ASSERT_EQ(S_OK, root.GetUpdateInformationAboutPsnRefNode(Asm(), 0));
+  EXPECT_THAT(Entries(SplitOf(root).isolated), IsEmpty());
+}
+
 TEST_F(PsnNodeForUpdateInfoTest, CollectingAgainMergesIntoTheEntriesHeld) {
   Dirty({"BOLT", "SUB"});
   QKTPsnNodeForUpdateInfo info;

@@ -24,7 +24,7 @@
 #include "QKTPdmSessionUtil.h"
 #include "QKTProcessTest.h"
 #include "QKTXmlUtil.h"
-#include "TSTPsnDoubles.h"
+#include "TSTPsnUpdateDoubles.h"
 
 class TSTPsnUpdateTest : public QKTProcessTest {
  protected:

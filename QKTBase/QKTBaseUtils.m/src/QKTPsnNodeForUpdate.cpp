@@ -18,7 +18,7 @@
 #include "QKTInfoUtil.h"
 #include "QKTLoadManager.h"
 #include "QKTPdmSessionUtil.h"
-#include "QKTPsnNodeForUpdateRefs.h"
+#include "QKTPsnTreeUtil.h"
 #include "QKTTraceUtil.h"
 
 namespace {
@@ -82,7 +82,7 @@ HRESULT QKTPsnNodeForUpdate::SetReferenceNode(const CATIProduct_var& ispIProduct
   QKT_ASSERT(m_PsnInstanceNodes.Size() == 0);
 
   CATIProduct_var spIProductOnReference;
-  QKT_CHECK_HR(QKTPsnNodeForUpdateRefs::LoadedReference(ispIProduct, &spIProductOnReference), "GetReferencePsnNode");
+  QKT_CHECK_HR(QKTPsnTreeUtil::GetReferencePsnNode(ispIProduct, &spIProductOnReference, 0, 0), "GetReferencePsnNode");
   m_spIProductOnReference = spIProductOnReference;
 
   const CATUnicodeString usPartNumber = m_spIProductOnReference->GetPartNumber();
@@ -108,7 +108,7 @@ HRESULT QKTPsnNodeForUpdate::HasSameReferenceNode(const CATIProduct_var& ispIPro
   QKT_ASSERT(pbSameReference != NULL);
   *pbSameReference = 0;
   CATIProduct_var spIProductOnReference;
-  QKT_CHECK_HR(QKTPsnNodeForUpdateRefs::LoadedReference(ispIProduct, &spIProductOnReference), "GetReferencePsnNode");
+  QKT_CHECK_HR(QKTPsnTreeUtil::GetReferencePsnNode(ispIProduct, &spIProductOnReference, 0, 0), "GetReferencePsnNode");
   if (!!m_spIProductOnReference &&
       CATBaseUnknown_var(spIProductOnReference) == CATBaseUnknown_var(m_spIProductOnReference))
     *pbSameReference = 1;

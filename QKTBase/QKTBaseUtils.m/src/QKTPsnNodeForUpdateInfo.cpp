@@ -14,7 +14,7 @@
 #include "QKTIPsnNode.h"
 #include "QKTLoadManager.h"
 #include "QKTMessageUtil.h"
-#include "QKTPsnNodeForUpdateRefs.h"
+#include "QKTPsnTreeUtil.h"
 #include "QKTTraceUtil.h"
 
 namespace {
@@ -66,6 +66,17 @@ HRESULT QKTPsnNodeForUpdateInfo::GetUpdateInformationAboutPsnRefNode(const CATIP
   const HRESULT IsReference = ispIProductOnReference->IsReference();
   QKT_ASSERT(IsReference == S_OK);
 
+  // A standard part that the user may not update is left out with all below it.
+  unsigned char bIsStandardPartNode = 0;
+  unsigned char bUpdatePossible = 1;
+  QKT_CHECK_HR(QKTPsnTreeUtil::IsStandardPartNode(ispIProductOnReference, &bIsStandardPartNode, &bUpdatePossible),
+               "QKTPsnTreeUtil::IsStandardPartNode");
+  if (bIsStandardPartNode && !bUpdatePossible) {
+    QKT_TRACE("QKTPsnNodeForUpdateInfo::AddPsnNodesToList -> update not possible because the root node " +
+              NodeText(ispIProductOnReference) + " is a standard part node.");
+    QKT_RETURN_OK;
+  }
+
   QKTIPsnNode_var spIPsnNodeReferenceNode(ispIProductOnReference);
   QKT_CHECK_VAR(spIPsnNodeReferenceNode);
   CATListValCATBaseUnknown_var Children;
@@ -115,6 +126,15 @@ HRESULT QKTPsnNodeForUpdateInfo::AddPsnNodesToList(const CATListValCATBaseUnknow
   for (int i = 1; i <= iPsnNodes.Size(); ++i) {
     CATIProduct_var spIProduct(iPsnNodes[i]);
     QKT_CHECK_VAR(spIProduct);
+    unsigned char bIsStandardPartNode = 0;
+    unsigned char bUpdatePossible = 1;
+    QKT_CHECK_HR(QKTPsnTreeUtil::IsStandardPartNode(spIProduct, &bIsStandardPartNode, &bUpdatePossible),
+                 "QKTPsnTreeUtil::IsStandardPartNode");
+    if (bIsStandardPartNode && !bUpdatePossible) {
+      QKT_TRACE("QKTPsnNodeForUpdateInfo::AddPsnNodesToList -> update not possible because the child node " +
+                NodeText(iPsnNodes[i]) + " is a standard part node.");
+      continue;
+    }
     QKTIPsnNode_var spIPsnNode(spIProduct);
     QKT_CHECK_VAR(spIPsnNode);
     unsigned char bIsDirty = 0;
@@ -131,7 +151,7 @@ HRESULT QKTPsnNodeForUpdateInfo::AddPsnNodeToList(const CATIProduct_var& spIProd
   QKT_CHECK_VAR(spIProductOnInstance);
 
   CATIProduct_var spIProductOnReference;
-  HRESULT hr = QKTPsnNodeForUpdateRefs::LoadedReference(spIProductOnInstance, &spIProductOnReference);
+  HRESULT hr = QKTPsnTreeUtil::GetReferencePsnNode(spIProductOnInstance, &spIProductOnReference, 0, 0);
   QKT_TRACE("QKTPsnNodeForUpdateInfo::AddPsnNodeToList -> '" + NodeText(spIProductOnInstance) + "' -> '" +
             NodeText(SUCCEEDED(hr) ? CATBaseUnknown_var(spIProductOnReference) : NULL_var) + "'");
   if (FAILED(hr) || !spIProductOnReference) {
@@ -145,7 +165,7 @@ HRESULT QKTPsnNodeForUpdateInfo::AddPsnNodeToList(const CATIProduct_var& spIProd
       bIsDirty = 0;
     }
     if (!bIsDirty ||
-        FAILED(QKTPsnNodeForUpdateRefs::ReferenceLoadedIfNeeded(spIProductOnInstance, &spIProductOnReference)) ||
+        FAILED(QKTPsnTreeUtil::GetReferencePsnNode(spIProductOnInstance, &spIProductOnReference, 1, 0)) ||
         !spIProductOnReference) {
       m_CatPartInstanceNodesInVisMode.Append(CATBaseUnknown_var(spIProductOnInstance));
       QKT_RETURN_OK;

@@ -1,4 +1,4 @@
-#include "TSTPsnDoubles.h"
+#include "TSTPsnUpdateDoubles.h"
 
 #include <memory>
 #include <set>
@@ -110,6 +110,13 @@ class TSTPsnELinkToQkt : public TSTStubLinkToQkt {
     if (pspIPdmNode) *pspIPdmNode = part.m_spFile;
     return S_OK;
   }
+  HRESULT ProdStrucPdmNodeExists(unsigned char* pbExists, QKTIPdmNode_var* pspIPdmNodeOnPart,
+                                 QKTIPdmRelNode_var*) override {
+    const TSTPsnPart& part = m_Part.Of(GetImpl());
+    *pbExists = (part.m_bInStructure || !!part.m_spPartNode) ? 1 : 0;
+    if (pspIPdmNodeOnPart) *pspIPdmNodeOnPart = part.m_spPartNode;
+    return S_OK;
+  }
   HRESULT GetCatiaPartNumberForLink(CATUnicodeString* pusPartNumber, const unsigned char&) override {
     if (m_Part.Of(GetImpl()).m_bLinkFails) return E_FAIL;
     *pusPartNumber = ProductOf(GetImpl())->GetPartNumber();
@@ -142,6 +149,13 @@ HRESULT InfoEntry(CATBaseUnknown* pImpl, const CATUnicodeString& usName, CATUnic
 class TSTPsnEPdmNodeOnFile : public TSTStubPdmNode {
   CATDeclareClass
  public:
+  HRESULT GetQktInfoAttr(const CATUnicodeString& usAttrName, unsigned char* pbAttrValue, const unsigned char&,
+                         unsigned char* pbFound, const unsigned char&) override {
+    CATUnicodeString usValue;
+    const HRESULT hr = InfoEntry(GetImpl(), usAttrName, &usValue, pbFound);
+    if (SUCCEEDED(hr) && pbAttrValue) *pbAttrValue = usValue == "true" ? 1 : 0;
+    return hr;
+  }
   HRESULT GetQktInfoAttr(const CATUnicodeString& usAttrName, CATUnicodeString* pusAttrValue, const unsigned char&,
                          unsigned char* pbFound, const unsigned char&) override {
     return InfoEntry(GetImpl(), usAttrName, pusAttrValue, pbFound);

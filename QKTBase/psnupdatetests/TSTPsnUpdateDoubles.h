@@ -2,8 +2,8 @@
 // product of a stand-in document answers QKTIPsnNode and QKTILinkToQkt from a table kept per
 // part number (node type, changed document, changed design tables, CATIA-file PDM node), and
 // PDM file nodes answer their "QktInfo" entries and their text from what a test gives them.
-#ifndef TSTPsnDoubles_h
-#define TSTPsnDoubles_h
+#ifndef TSTPsnUpdateDoubles_h
+#define TSTPsnUpdateDoubles_h
 
 #include <map>
 #include <string>
@@ -20,6 +20,8 @@ struct TSTPsnPart {
   bool m_bDirtyFails = false;      // the dirty test fails
   bool m_bBom = false;             // a part of the PDM part structure (else a non-BOM child)
   bool m_bLinkFails = false;       // the part number for the link cannot be read
+  bool m_bInStructure = false;     // a PDM product-structure node belongs to the products
+  QKTIPdmNode_var m_spPartNode;    // the PDM part node (also makes m_bInStructure true)
   QKTIPdmNode_var m_spFile;        // CATIA-file PDM node (null: none)
 };
 
