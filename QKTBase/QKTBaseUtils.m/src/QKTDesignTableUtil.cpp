@@ -59,7 +59,8 @@ HRESULT QKTDesignTableUtil::GetDesignTables(const CATIParmPublisher_var& spIParm
 
   CATListValCATBaseUnknown_var Candidates;
   if (bDirectlyFromPublisher) {
-    spIParmPublisher->GetDirectChildren("CATIDesignTable", Candidates);
+    // A part or drawing: every design table it publishes, wherever it sits below it.
+    spIParmPublisher->GetAllChildren("CATIDesignTable", Candidates);
   } else {
     CATListValCATBaseUnknown_var RelationSets;
     spIParmPublisher->GetDirectChildren("CATICkeRelationSet", RelationSets);
