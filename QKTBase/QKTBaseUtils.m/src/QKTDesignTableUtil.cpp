@@ -23,6 +23,7 @@
 #include "QKTLoadManager.h"
 #include "QKTMessageUtil.h"
 #include "QKTPdmSessionUtil.h"
+#include "QKTPsnTreeUtil.h"
 #include "QKTTraceUtil.h"
 
 namespace {
@@ -118,10 +119,10 @@ HRESULT QKTDesignTableUtil::GetDesignTables(const CATIProduct_var& spIProductOnR
                                             unsigned char* pbReferenceFound) {
   QKTDebugUtil debug("QKTDesignTableUtil::GetDesignTables", 0);
   QKT_CHECK_VAR(spIProductOnReference);
-  // The reference as the product has it at hand; an unloaded reference is not loaded here.
-  CATIProduct_var spIProductOnRef =
-      spIProductOnReference->IsReference() == S_OK ? spIProductOnReference : spIProductOnReference->GetReferenceProduct();
-  if (!spIProductOnRef) {
+  // The reference at hand, loaded only when the product's document is dirty; none is no failure.
+  CATIProduct_var spIProductOnRef;
+  if (FAILED(QKTPsnTreeUtil::GetReferencePsnNode(spIProductOnReference, &spIProductOnRef, 0, 1)) || !spIProductOnRef) {
+    CATError::CATCleanLastError();
     if (pbReferenceFound) *pbReferenceFound = 0;
     QKT_RETURN_OK;
   }
