@@ -97,6 +97,7 @@ class QKTDocUtil {
 
  private:
   friend class TSTDocUtilAccess;
+  friend class TSTDocUtilPropertiesAccess;
 
   static HRESULT GetDocumentPtrFromSpecObject(const CATISpecObject_var& spISpecObject, CATDocument** ppDocument);
   static HRESULT GetDocumentType(CATDocument* pDoc, CATUnicodeString* pusCatiaDocType);
