@@ -106,6 +106,20 @@ class TSTEGraphAttributes : public TSTStubNodeAttributes {
     m_usKey = State().key.c_str();                                                                     \
     return m_usKey;                                                                                    \
   }                                                                                                    \
+  /* The description is the string attribute "description", else the key. */                         \
+  HRESULT GetDescriptionString(CATUnicodeString* pusDescription) override {                            \
+    auto it = State().strings.find("description");                                                     \
+    *pusDescription = (it != State().strings.end() ? it->second : State().key).c_str();                \
+    return S_OK;                                                                                       \
+  }                                                                                                    \
+  /* An XML attribute of a "QktInfo" entry is the entry "<entry>@<attribute>". */                      \
+  HRESULT GetQktInfoAttrXmlAttrVal(const CATUnicodeString& iusEntry, const CATUnicodeString& iusAttr,  \
+                                   CATUnicodeString* pusValue) override {                              \
+    if (!State().info.count(iusEntry.StdString())) return E_FAIL;                                      \
+    auto it = State().info.find(iusEntry.StdString() + "@" + iusAttr.StdString());                    \
+    *pusValue = it != State().info.end() ? it->second.c_str() : "";                                    \
+    return S_OK;                                                                                       \
+  }                                                                                                    \
   CATUnicodeString m_usKey;
 
 namespace {
