@@ -208,7 +208,7 @@ const char* const kBaseDump =
     "  r R2 (BOM) #1\n"
     "    o P2 (Part) #1\n";
 
-class PdmGraphTest : public QKTProcessTest {
+class PdmGraphContTest : public QKTProcessTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_Folder.Ok());
@@ -305,7 +305,7 @@ class PdmGraphTest : public QKTProcessTest {
 
 // ---- Merging: accepted responses ----------------------------------------------------------------
 
-TEST_F(PdmGraphTest, MergesIntoTheGraphAsTheResponseSays) {
+TEST_F(PdmGraphContTest, MergesIntoTheGraphAsTheResponseSays) {
   struct Row {
     const char* name;
     std::string response;
@@ -367,7 +367,7 @@ TEST_F(PdmGraphTest, MergesIntoTheGraphAsTheResponseSays) {
   }
 }
 
-TEST_F(PdmGraphTest, AResponseThatFailsTheCheckChangesNothing) {
+TEST_F(PdmGraphContTest, AResponseThatFailsTheCheckChangesNothing) {
   struct Row {
     const char* name;
     std::string response;
@@ -409,7 +409,7 @@ TEST_F(PdmGraphTest, AResponseThatFailsTheCheckChangesNothing) {
   EXPECT_EQ(std::string(kBaseDump) + "o P3 (Part) #2\n", Dump());
 }
 
-TEST_F(PdmGraphTest, ResponseFilesAndNullDocuments) {
+TEST_F(PdmGraphContTest, ResponseFilesAndNullDocuments) {
   const std::string file = m_Folder.File("resp.xml");
   ASSERT_TRUE(WriteTextFile(file, kBase));
   CATListValCATBaseUnknown_var Objs, Rels;
@@ -431,7 +431,7 @@ TEST_F(PdmGraphTest, ResponseFilesAndNullDocuments) {
   EXPECT_EQ(kBaseDump, Dump());
 }
 
-TEST_F(PdmGraphTest, DynamicInvokeReadsItsOutArgumentsAsObjects) {
+TEST_F(PdmGraphContTest, DynamicInvokeReadsItsOutArgumentsAsObjects) {
   const std::string response =
       "<response><function name=\"dynamicInvoke\"><output><argument>" + O("P7", "Part") +
       "<item>" + A("Key", "P8") + A("Class", "Part") + Info("") + "</item></argument></output>" + O("P9", "Part") +
@@ -444,7 +444,7 @@ TEST_F(PdmGraphTest, DynamicInvokeReadsItsOutArgumentsAsObjects) {
 
 // ---- Action index and the node filters ----------------------------------------------------------
 
-TEST_F(PdmGraphTest, EachMergeStampsItsNodesAndTheFiltersSelectByIt) {
+TEST_F(PdmGraphContTest, EachMergeStampsItsNodesAndTheFiltersSelectByIt) {
   ASSERT_EQ(S_OK, Merge(kBase));
   ASSERT_EQ(S_OK, Merge(Resp(O("P3", "Part") + R("R3", "BOM", "A", "P3"))));
   QKTINodeRelations_var spA(Node("A"));
@@ -473,7 +473,7 @@ TEST_F(PdmGraphTest, EachMergeStampsItsNodesAndTheFiltersSelectByIt) {
 
 // ---- Lookups, creation, refresh ---------------------------------------------------------------
 
-TEST_F(PdmGraphTest, LookupsCreationAndRefresh) {
+TEST_F(PdmGraphContTest, LookupsCreationAndRefresh) {
   QKTIPdmNode_var spNode = Node("P1");
   unsigned char bFound = 1;
   ASSERT_EQ(S_OK, m_spGraph->GetPdmNodeByKey("P1", &spNode, &bFound));
@@ -503,7 +503,7 @@ TEST_F(PdmGraphTest, LookupsCreationAndRefresh) {
   EXPECT_THAT(m_spGraph->RefreshPdmNode(&spOld, &spNew), IsPreconditionFailure("bNodeExists"));
 }
 
-TEST_F(PdmGraphTest, QueriesByClassAndAttributeValues) {
+TEST_F(PdmGraphContTest, QueriesByClassAndAttributeValues) {
   ASSERT_EQ(S_OK, Merge(Resp(O("P1", "Part", "", A("Name", "Bolt")) + O("P2", "Part", "", A("Name", "")) +
                              O("P3", "Part") + O("A", "Assembly", "", A("Name", "Bolt")))));
   ASSERT_EQ(S_OK, Merge(Resp(O("P9", "Part", "", A("Name", "Bolt")))));
@@ -555,7 +555,7 @@ TEST_F(PdmGraphTest, QueriesByClassAndAttributeValues) {
 
 // ---- Removal ----------------------------------------------------------------------------------
 
-TEST_F(PdmGraphTest, RemovingANodeRemovesItsRepNodesEverywhereAndItsRelations) {
+TEST_F(PdmGraphContTest, RemovingANodeRemovesItsRepNodesEverywhereAndItsRelations) {
   ASSERT_EQ(S_OK, Merge(kBase));
   // An older relation to P2 and a newer one: both go with P2.
   ASSERT_EQ(S_OK, Merge(Resp(R("R3", "BOM", "A", "P2"))));
@@ -579,7 +579,7 @@ TEST_F(PdmGraphTest, RemovingANodeRemovesItsRepNodesEverywhereAndItsRelations) {
   EXPECT_THAT(m_spGraph->RemoveNodeFromPdmGraph("NOPE", 0, 0, 0, nullptr), IsPreconditionFailure("bNodeExists"));
 }
 
-TEST_F(PdmGraphTest, ARepNodeContainerThatKeepsItsLinkMakesTheRemovalFailInsteadOfLooping) {
+TEST_F(PdmGraphContTest, ARepNodeContainerThatKeepsItsLinkMakesTheRemovalFailInsteadOfLooping) {
   ASSERT_EQ(S_OK, Merge(kBase));
   const CATBaseUnknown_var spStubborn = RepCont("stubborn", false, true);
   Show("P1", spStubborn, "p1s");
@@ -591,7 +591,7 @@ TEST_F(PdmGraphTest, ARepNodeContainerThatKeepsItsLinkMakesTheRemovalFailInstead
 
 // ---- Registry, default root node, cleanup -----------------------------------------------------
 
-TEST_F(PdmGraphTest, RegistryOfRepNodeContainers) {
+TEST_F(PdmGraphContTest, RegistryOfRepNodeContainers) {
   CATBaseUnknown_var spWin = RepCont("win", true), spWork = RepCont("work"), spOther = RepCont("other");
   ASSERT_EQ(S_OK, m_spGraph->AddRepNodeContainer(&spWin));
   ASSERT_EQ(S_OK, m_spGraph->AddRepNodeContainer(&spWork));
@@ -612,7 +612,7 @@ TEST_F(PdmGraphTest, RegistryOfRepNodeContainers) {
   EXPECT_EQ((std::vector<std::string>{"win update 101"}), TSTGraphRepCont::s_Calls);
 }
 
-TEST_F(PdmGraphTest, DefaultRootNodeAndCleanup) {
+TEST_F(PdmGraphContTest, DefaultRootNodeAndCleanup) {
   // Two PDM windows share one placeholder.
   ASSERT_EQ(S_OK, m_spGraph->CreateDefaultRootNode());
   ASSERT_EQ(S_OK, m_spGraph->CreateDefaultRootNode());
@@ -646,7 +646,7 @@ TEST_F(PdmGraphTest, DefaultRootNodeAndCleanup) {
 
 // ---- The PDM window document ------------------------------------------------------------------
 
-TEST_F(PdmGraphTest, APdmWindowDocumentMakesTheDefaultRootNodeOnceAndIsNeverDirty) {
+TEST_F(PdmGraphContTest, APdmWindowDocumentMakesTheDefaultRootNodeOnceAndIsNeverDirty) {
   CATDocument* pDoc1 = nullptr;
   CATDocument* pDoc2 = nullptr;
   ASSERT_EQ(S_OK, CATDocumentServices::New("QKTDoc", pDoc1));
@@ -678,7 +678,7 @@ TEST_F(PdmGraphTest, APdmWindowDocumentMakesTheDefaultRootNodeOnceAndIsNeverDirt
   (void)Delete_Session("test");  // always succeeds
 }
 
-TEST_F(PdmGraphTest, SavingAPdmWindowDocumentIsRefusedWithAMessageAndWritesNothing) {
+TEST_F(PdmGraphContTest, SavingAPdmWindowDocumentIsRefusedWithAMessageAndWritesNothing) {
   CATDialogDriver::SetMode(CATDialogDriver::Strict);
   const std::string placeholder = m_Folder.File("1.QKTDoc");
   ASSERT_TRUE(WriteTextFile(placeholder, "<dummy/>"));
