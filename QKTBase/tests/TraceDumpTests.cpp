@@ -19,6 +19,8 @@
 #include "CATPathElement.h"
 #include "CATSession.h"
 #include "QKTGlobVarsUtil.h"
+#include "QKTHashTableFileStructureInfoAttribute.h"
+#include "QKTHashTableNvSetAttribute.h"
 #include "QKTHashTableStringAttribute.h"
 #include "QKTHashTableStringListAttribute.h"
 #include "QKTINodeAttributes.h"
@@ -27,6 +29,7 @@
 #include "QKTIPdmRelNode.h"
 #include "QKTNodeRelationInfo.h"
 #include "QKTPartInstanceInfo.h"
+#include "QKTPartToPartRelInstanceInfo.h"
 #include "QKTSchemaUtil.h"
 #include "QKTSpecObjectTraceUtil.h"
 #include "QKTTraceUtil.h"
@@ -355,6 +358,24 @@ void DumpNodes(const CATBaseUnknown_var& iAsm, const CATBaseUnknown_var& iBolt, 
   colors.GetValuesPtr()->Append("green");
   lists.Insert(&colors);
   QKTTraceUtil::PrintHashTable(lists, 1);
+
+  CATHashTabQKTHashTableNvSetAttribute sets(&QKTHashTableNvSetAttribute::Hash, &QKTHashTableNvSetAttribute::Compare);
+  QKTHashTableNvSetAttribute bolt("Bolt.1"), nut("Nut.1");
+  (void)bolt.SetValue("Mass", "2");  // a new name is always added
+  (void)nut.SetValue("Mass", "1");   // a new name is always added
+  sets.Insert(&bolt);
+  sets.Insert(&nut);
+  QKTTraceUtil::PrintHashTable(sets);
+  CATHashTabQKTHashTableFileStructureInfoAttribute files(&QKTHashTableFileStructureInfoAttribute::Hash,
+                                                         &QKTHashTableFileStructureInfoAttribute::Compare);
+  QKTHashTableFileStructureInfoAttribute frame("A-1", "Frame.CATProduct"), boltFile("B-2", "Bolt.CATPart");
+  files.Insert(&frame);
+  files.Insert(&boltFile);
+  QKTTraceUtil::PrintHashTable(files, 1);
+  QKTTraceUtil::PrintHashTable(files, 0);
+  CATListValQKTPartToPartRelInstanceInfo relInstances;
+  relInstances.Append(QKTPartToPartRelInstanceInfo());
+  oResults.push_back(QKTTraceUtil::PrintRelationInstanceInfoList(relInstances));
 }
 
 TEST_F(TraceDumpTest, NodesRelationsListsAndTablesPrintTheirGoldenText) {
