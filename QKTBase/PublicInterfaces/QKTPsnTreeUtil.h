@@ -195,6 +195,14 @@ class QKTPsnTreeUtil {
                                      QKTIPdmNode_var* pspIPdmNodeOnProdStrucNode);
   static HRESULT GetPdmCatiaFileNode(const CATIProduct_var& spIProductOnPsnNode,
                                      QKTIPdmNode_var* pspIPdmNodeOnCatiaFileNode);
+  // The placement comparison of one child; with an index of the multi-quantity list (relation
+  // object -> 1-based position, kept in step with the list) entries are found without a walk.
+  struct MultiQtyRelIndex;
+  static HRESULT GetTrafoInfoOfPsnNodeChild(const CATIProduct_var& spIProductOnPsnNodeChild,
+                                            QKTIPdmNode_var* pspIPdmNodeOnRelation,
+                                            CATMathTransformation** ppRelativePosition,
+                                            CATListValQKTPartToPartRelInstanceInfo* pMultiQtyRelInfo,
+                                            MultiQtyRelIndex* pIndex);
   // Whether the relation node object is the relation of an entry; its 1-based position.
   static HRESULT PdmRelNodeAlreadyExistsInList(const QKTIPdmNode_var& spIPdmNodeOnMultiQtyRelNode,
                                                const CATListValQKTPartToPartRelInstanceInfo& MultiQtyRelInfo,

@@ -2,6 +2,7 @@
 // the instance's PDM relation carries, collecting the changed ones of a product's children and
 // moving an instance (see QKTPsnTreeUtil.h).
 #include <memory>
+#include <unordered_map>
 
 #include "CATDocument.h"
 #include "CATIMovable.h"
@@ -18,6 +19,10 @@
 #include "QKTPartToPartRelInstanceInfo.h"
 #include "QKTPdmSessionUtil.h"
 #include "QKTPsnTreeUtil.h"
+
+struct QKTPsnTreeUtil::MultiQtyRelIndex {
+  std::unordered_map<const CATBaseUnknown*, int> Positions;
+};
 
 namespace {
 
@@ -85,6 +90,15 @@ HRESULT QKTPsnTreeUtil::GetTrafoInfoOfPsnNodeChild(const CATIProduct_var& spIPro
                                                    QKTIPdmNode_var* pspIPdmNodeOnRelation,
                                                    CATMathTransformation** ppRelativePosition,
                                                    CATListValQKTPartToPartRelInstanceInfo* pMultiQtyRelInfo) {
+  return GetTrafoInfoOfPsnNodeChild(spIProductOnPsnNodeChild, pspIPdmNodeOnRelation, ppRelativePosition,
+                                    pMultiQtyRelInfo, NULL);
+}
+
+HRESULT QKTPsnTreeUtil::GetTrafoInfoOfPsnNodeChild(const CATIProduct_var& spIProductOnPsnNodeChild,
+                                                   QKTIPdmNode_var* pspIPdmNodeOnRelation,
+                                                   CATMathTransformation** ppRelativePosition,
+                                                   CATListValQKTPartToPartRelInstanceInfo* pMultiQtyRelInfo,
+                                                   MultiQtyRelIndex* pIndex) {
   QKTDebugUtil debug("QKTPsnTreeUtil::GetTrafoInfoOfPsnNodeChild", 0);
   QKT_CHECK_VAR(spIProductOnPsnNodeChild);
   QKT_ASSERT(pspIPdmNodeOnRelation != NULL);
@@ -134,8 +148,16 @@ HRESULT QKTPsnTreeUtil::GetTrafoInfoOfPsnNodeChild(const CATIProduct_var& spIPro
   }
   unsigned char bListed = 0;
   int Position1Based = 0;
-  QKT_CHECK_HR(PdmRelNodeAlreadyExistsInList(spIPdmNodeOnRelation, *pMultiQtyRelInfo, &bListed, &Position1Based),
-               "QKTPsnTreeUtil::PdmRelNodeAlreadyExistsInList");
+  if (pIndex) {
+    auto it = pIndex->Positions.find(spIPdmNodeOnRelation.Impl());
+    if (it != pIndex->Positions.end()) {
+      bListed = 1;
+      Position1Based = it->second;
+    }
+  } else {
+    QKT_CHECK_HR(PdmRelNodeAlreadyExistsInList(spIPdmNodeOnRelation, *pMultiQtyRelInfo, &bListed, &Position1Based),
+                 "QKTPsnTreeUtil::PdmRelNodeAlreadyExistsInList");
+  }
   if (bListed) {
     // The entry keeps its own copy of the placement.
     (void)(*pMultiQtyRelInfo)[Position1Based].AppendTrafoMatrixInfo(Position.get(), MatrixIndex, usInstanceName);  // fails only for a null placement
@@ -149,6 +171,7 @@ HRESULT QKTPsnTreeUtil::GetTrafoInfoOfPsnNodeChild(const CATIProduct_var& spIPro
   QKT_CHECK_HR(NewMultiQtyRelInfo.AppendTrafoMatrixInfo(Position.get(), MatrixIndex, usInstanceName),
                "NewMultiQtyRelInfo.AppendTrafoMatrixInfo");
   pMultiQtyRelInfo->Append(NewMultiQtyRelInfo);
+  if (pIndex) pIndex->Positions[spIPdmNodeOnRelation.Impl()] = pMultiQtyRelInfo->Size();
   QKT_RETURN_OK;
 }
 
@@ -180,12 +203,15 @@ HRESULT QKTPsnTreeUtil::GetTrafoInfoOfPsnObject(const CATIProduct_var& spIProduc
   CATListValCATBaseUnknown_var Children;
   QKT_CHECK_HR(spIPsnNodeOnPsnNode->GetDirectChildren(&Children, 1, 1, QKT_BOM_TYPE_ALL, 0),
                "spIPsnNodeOnPsnNode->GetDirectChildren");
+  // The multi-quantity entries are found through an index, so that n children take O(n).
+  MultiQtyRelIndex Index;
   for (int i = 1; i <= Children.Size(); ++i) {
     CATIProduct_var spIProductOnChild(Children[i]);
     QKT_CHECK_VAR(spIProductOnChild);
     QKTIPdmNode_var spIPdmNodeOnRelation;
     CATMathTransformation* pPosition = NULL;
-    QKT_CHECK_HR(GetTrafoInfoOfPsnNodeChild(spIProductOnChild, &spIPdmNodeOnRelation, &pPosition, pMultiQtyRelInfo),
+    QKT_CHECK_HR(GetTrafoInfoOfPsnNodeChild(spIProductOnChild, &spIPdmNodeOnRelation, &pPosition, pMultiQtyRelInfo,
+                                            &Index),
                  "GetTrafoInfoOfPsnNodeChild");
     if (!spIPdmNodeOnRelation) {
       delete pPosition;  // nothing comes back without its relation

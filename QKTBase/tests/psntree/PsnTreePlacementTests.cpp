@@ -173,6 +173,16 @@ TEST_F(PsnTreePlacementTest, ChangedChildrenAreCollectedAndMultiQuantityInstance
   EXPECT_EQ(Names[2], "Bolt.3");
   EXPECT_EQ(Coef(Trafos[2])[9], 50);
 
+  // Asked child by child, an instance goes into the entry its relation already has.
+  QKTIPdmNode_var spNone;
+  CATMathTransformation* pNone = nullptr;
+  ASSERT_EQ(QKTPsnTreeUtil::GetTrafoInfoOfPsnNodeChild(Inst("Bolt.3"), &spNone, &pNone, &MultiInfo), S_OK);
+  EXPECT_TRUE(!spNone);
+  EXPECT_EQ(pNone, nullptr);
+  ASSERT_EQ(MultiInfo.Size(), 1);
+  ASSERT_EQ(MultiInfo[1].GetTrafoMatrixInfos(&Trafos, &Indices, &Names), S_OK);
+  EXPECT_EQ(Names.Size(), 3);
+
   // A changed instance of a multi-quantity relation is not a single-quantity change.
   unsigned char bChanged = 7;
   ASSERT_EQ(QKTPsnTreeUtil::TrafoMatrixHasChanged(Inst("Bolt.2"), &bChanged), S_OK);
