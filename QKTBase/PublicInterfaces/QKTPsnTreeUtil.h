@@ -219,6 +219,10 @@ class QKTPsnTreeUtil {
   static HRESULT SetUserDefinedPropertyValue(const CATUnicodeString& usPropertyName,
                                              const CATUnicodeString& usPropertyValue,
                                              CATIProduct_var* pspIProductOnReference, unsigned char* pbChanged);
+  // Writes the CATIA data the schema selects ("updateCatiaUserDefinedProperties") into the
+  // user-defined properties of the reference: the host level for every reference, mass, volume,
+  // density and area ("%g") for a CATPart.
+  static HRESULT UpdateUserDefinedPropertyValues(CATIProduct_var* pspIProductOnReference);
   // Shows or hides the product; nothing is written and nothing redrawn when it already is so.
   static HRESULT SetShowFlag(const unsigned char& ibShow, CATIProduct_var* pspIProductOnPsnNode);
   // SetShowFlag on each node while the hide/show option is on.

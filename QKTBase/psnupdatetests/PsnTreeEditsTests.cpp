@@ -6,7 +6,9 @@
 #include "CATIPrdProperties.h"
 #include "CATIProductInSession.h"
 #include "CATIRedrawEvent.h"
+#include "QKTGlobVarsUtil.h"
 #include "QKTPsnTreeUtil.h"
+#include "QKTSchemaManager.h"
 #include "TSTPsnUpdateFixture.h"
 
 namespace {
@@ -24,7 +26,8 @@ const char* const kSub =
     " <Instance name=\"Nut.2\" partNumber=\"NUT\" file=\"Nut.CATPart\"/>"
     "</Product></Document>";
 const char* const kBolt =
-    "<Document type=\"CATPart\"><Product partNumber=\"BOLT\"><ShapeRep name=\"Default\" file=\"Bolt.cgr\"/>"
+    "<Document type=\"CATPart\"><Product partNumber=\"BOLT\" mass=\"0.25\" volume=\"3.2e-05\" density=\"7850\""
+    " area=\"0.004\"><ShapeRep name=\"Default\" file=\"Bolt.cgr\"/>"
     " <Property name=\"Bolt\\Params\\Mass\" value=\"1\"/>"
     " <Property name=\"Other\\Mass\" value=\"2\"/>"
     " <Property name=\"mass\" value=\"3\"/>"
@@ -96,6 +99,43 @@ TEST_F(PsnTreeEditsTest, UserDefinedPropertiesByTheirOwnName) {
   CATIProduct_var spNothing;
   EXPECT_THAT(QKTPsnTreeUtil::SetUserDefinedPropertyValue("Mass", "1", &spNothing, NULL),
               FailsWithMessageId("NoInterfaceERR_1002"));
+}
+
+TEST_F(PsnTreeEditsTest, SchemaSelectedCatiaDataGoesIntoUserDefinedProperties) {
+  // A schema that selects the host level, the four inertia values and a kind no one knows.
+  TempFolder schemaFolder;
+  ASSERT_TRUE(WriteTextFile(schemaFolder.File("schema.xml"),
+      "<QKTSchemata><QKTSchema system=\"Aras\" customization=\"Udp\" displayName=\"Udp\">"
+      "<soapTargetUrl value=\"http://127.0.0.1:1/\"/><externalFileClientCallPathEnvVar value=\"QKT_CFT\"/>"
+      "<keyAttribute name=\"key\"/><classAttribute name=\"class\"/>"
+      "<relationAttribute name=\"relation\"/><relationshipAttribute name=\"relationship\"/>"
+      "<leftRelationshipAttribute name=\"left\"/><rightRelationshipAttribute name=\"right\"/>"
+      "<leftRelationClassAttribute name=\"leftClass\"/><rightRelationClassAttribute name=\"rightClass\"/>"
+      "<qktWindowColor red=\"1\" green=\"2\" blue=\"3\"/>"
+      "<updateCatiaUserDefinedProperties>"
+      "<userDefinedProperty catiaInfo=\"CatiaLevel\" propertyDisplayName=\"Level\"/>"
+      "<userDefinedProperty catiaInfo=\"Mass\" propertyDisplayName=\"Mass\"/>"
+      "<userDefinedProperty catiaInfo=\"Volume\" propertyDisplayName=\"Vol\"/>"
+      "<userDefinedProperty catiaInfo=\"Density\" propertyDisplayName=\"Dens\"/>"
+      "<userDefinedProperty catiaInfo=\"Area\" propertyDisplayName=\"Area\"/>"
+      "<userDefinedProperty catiaInfo=\"Colour\" propertyDisplayName=\"X\"/>"
+      "</updateCatiaUserDefinedProperties><form name=\"Login\"/></QKTSchema></QKTSchemata>"));
+  SetEnv("QKT_SCHEMA_FILE", schemaFolder.File("schema.xml"));
+  GlobalSchemaManager.Empty();
+  QKTGlobVarsUtil::SetCatiaInformation(5, 21, 0, 0, "");
+
+  // A part gets every known kind; the first property named Mass takes the mass.
+  CATIProduct_var spBolt = m_spBolt1->GetReferenceProduct();
+  ASSERT_EQ(S_OK, QKTPsnTreeUtil::UpdateUserDefinedPropertyValues(&spBolt));
+  EXPECT_EQ((std::vector<std::string>{"Bolt\\Params\\Mass=0.25", "Other\\Mass=2", "mass=3", "Level=V5R21",
+                                      "Vol=3.2e-05", "Dens=7850", "Area=0.004"}),
+            Properties(spBolt));
+  // A product gets the host level only.
+  CATIProduct_var spSub = m_spSub1->GetReferenceProduct();
+  TSTPsnWorld::Part("SUB").m_Type = "CATProduct";
+  ASSERT_EQ(S_OK, QKTPsnTreeUtil::UpdateUserDefinedPropertyValues(&spSub));
+  EXPECT_EQ((std::vector<std::string>{"Level=V5R21"}), Properties(spSub));
+  GlobalSchemaManager.Empty();
 }
 
 TEST_F(PsnTreeEditsTest, ShowFlagChangesOnlyWhatDiffers) {

@@ -13,6 +13,7 @@
 #include "CATIRedrawEvent.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "CATListOfCATUnicodeString.h"
+#include "QKTBaseConstants.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
@@ -20,6 +21,7 @@
 #include "QKTIPsnNode.h"
 #include "QKTMessageUtil.h"
 #include "QKTPsnTreeUtil.h"
+#include "QKTSchemaUtil.h"
 #include "QKTTraceUtil.h"
 
 HRESULT QKTPsnTreeUtil::SetInstanceName(const CATUnicodeString& usNewInstanceName, CATIProduct_var* pspIProduct) {
@@ -198,6 +200,54 @@ HRESULT QKTPsnTreeUtil::SetUserDefinedPropertyValue(const CATUnicodeString& usPr
   if (FAILED(spIPrdProperties->SetUserProperty(usPropertyName, usPropertyValue))) {
     QKT_TRACE("QKTPsnTreeUtil::SetUserDefinedPropertyValue -> could not create '" + usPropertyName + "'");
     QKT_RETURN_FAIL;
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPsnTreeUtil::UpdateUserDefinedPropertyValues(CATIProduct_var* pspIProductOnReference) {
+  QKTDebugUtil debug("QKTPsnTreeUtil::UpdateUserDefinedPropertyValues", 0);
+  QKT_ASSERT(pspIProductOnReference != NULL);
+  QKT_CHECK_VAR(*pspIProductOnReference);
+  CATListValCATUnicodeString CatiaInfos;
+  CATListValCATUnicodeString PropertyNames;
+  QKT_CHECK_HR(QKTSchemaUtil::GetUpdateUdpInformation(&CatiaInfos, &PropertyNames), "QKTSchemaUtil::GetUpdateUdpInformation");
+
+  QKTIPsnNode_var spIPsnNode(*pspIProductOnReference);
+  QKT_CHECK_VAR(spIPsnNode);
+  CATUnicodeString usPsnNodeType;
+  QKT_CHECK_HR(spIPsnNode->GetPsnNodeType(&usPsnNodeType, NULL), "spIPsnNode->GetPsnNodeType");
+  const bool bIsPart = usPsnNodeType == usCATPART;
+
+  // The inertia data, read once when a part asks for any of it.
+  const char* const InertiaKinds[] = {"Mass", "Volume", "Density", "Area"};
+  double Inertia[4] = {0, 0, 0, 0};
+  bool bInertiaAsked = false;
+  for (int i = 1; bIsPart && i <= CatiaInfos.Size(); ++i)
+    for (const char* kind : InertiaKinds) bInertiaAsked = bInertiaAsked || CatiaInfos[i] == kind;
+  if (bInertiaAsked &&
+      FAILED(GetInertiaInformation(*pspIProductOnReference, &Inertia[0], &Inertia[1], &Inertia[2], &Inertia[3])))
+    QKT_TRACE("QKTPsnTreeUtil::UpdateUserDefinedPropertyValues -> could not retrieve inertia information !");
+
+  for (int i = 1; i <= CatiaInfos.Size() && i <= PropertyNames.Size(); ++i) {
+    QKT_TRACE("QKTPsnTreeUtil::UpdateUserDefinedPropertyValues -> catiaInfo [" + CatiaInfos[i] + "], property [" +
+              PropertyNames[i] + "]");
+    CATUnicodeString usValue;
+    if (CatiaInfos[i] == "CatiaLevel") {
+      QKTGlobVarsUtil::GetCatiaInformation(&usValue);
+    } else if (!bIsPart) {
+      continue;
+    } else {
+      int kind = -1;
+      for (int k = 0; k < 4; ++k)
+        if (CatiaInfos[i] == InertiaKinds[k]) kind = k;
+      if (kind < 0) {
+        QKT_TRACE("QKTPsnTreeUtil::UpdateUserDefinedPropertyValues -> invalid CATIA info [" + CatiaInfos[i] + "]");
+        continue;
+      }
+      usValue.BuildFromNum(Inertia[kind], "%g");  // the host's number texts do not follow the locale
+    }
+    QKT_CHECK_HR(SetUserDefinedPropertyValue(PropertyNames[i], usValue, pspIProductOnReference, NULL),
+                 "SetUserDefinedPropertyValue");
   }
   QKT_RETURN_OK;
 }
