@@ -151,3 +151,24 @@ TEST_F(ProductTest, StandardAttributesAreWrittenOnTheReferenceOnlyWhenTheyDiffer
 }
 
 }  // namespace
+
+namespace {
+
+// An archive whose structure cannot be read (nothing was unpacked) is judged by its root
+// document: clean while that is unchanged, dirty once it is changed in the session.
+TEST_F(ProductTest, AnArchiveThatCannotBeExaminedIsJudgedByItsRootDocument) {
+  FileSession(true);
+  CATIProduct_var spSub = Path("Sub.1");
+  KnownFile("FS", "Archive", spSub, "Sub.CATProduct", {{"QktHasFile", "true"}});
+  ASSERT_EQ(g_QKTLoadManager.SetCatiaFileIsDvzArchiveRoot(spSub, 1, "Sub.DVZArchive"), S_OK);
+  for (bool modified : {false, true}) {
+    DocOf(spSub)->SetDirty(modified ? TRUE : FALSE);
+    unsigned char bDirty = 7, bTables = 0;
+    const HRESULT hr = Psn(spSub)->DocumentIsDirty(&bDirty, &bTables);
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    EXPECT_EQ(bDirty, modified ? 1 : 0);
+    EXPECT_EQ(bTables, 0);
+  }
+}
+
+}  // namespace

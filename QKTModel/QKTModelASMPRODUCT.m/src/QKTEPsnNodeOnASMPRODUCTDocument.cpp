@@ -5,6 +5,7 @@
 #include "CATIPrdProperties.h"
 #include "CATIProduct.h"
 #include "CATSession.h"
+#include "QKTArchiveUtil.h"
 #include "QKTBaseConstants.h"
 #include "QKTDebugUtil.h"
 #include "QKTDocUtil.h"
@@ -93,8 +94,13 @@ HRESULT QKTEPsnNodeOnASMPRODUCT::DocumentIsDirty(unsigned char* pbIsDirty, unsig
   QKT_CHECK_VAR(spIProductOnThis);
   unsigned char bIsRoot = 0;
   QKT_CHECK_HR(IsDvzArchiveRoot(&bIsRoot, NULL), "IsDvzArchiveRoot");
-  // An archive root is judged by its root document until the archive change test is available
-  // here; the design tables of an archive are not looked at.
+  if (bIsRoot) {
+    // The archive decides as a whole; when it cannot be examined, its root document does.
+    if (SUCCEEDED(QKTArchiveUtil::IsArchiveDirty(spIProductOnThis, pbIsDirty))) QKT_RETURN_OK;
+    CATError::CATCleanLastError();
+    QKT_CHECK_HR(PsnDocumentIsDirty(spIProductOnThis, pbIsDirty), "PsnDocumentIsDirty");
+    QKT_RETURN_OK;
+  }
   QKT_CHECK_HR(PsnDocumentIsDirty(spIProductOnThis, pbIsDirty), "PsnDocumentIsDirty");
   (void)pbDesignTablesDirty;  // the design-table records are not available to this library yet
   QKT_RETURN_OK;
