@@ -12,6 +12,7 @@
 #include "CATUnicodeString.h"
 #include "QKTPdmSessionUtil.h"
 
+class CATDocument;
 class CATIDOMDocument_var;
 class CATListValCATBaseUnknown_var;
 class CATListValCATUnicodeString;
@@ -104,6 +105,20 @@ class QKTPdmGraphUtil {
                              unsigned char* pbIsSubPart);
   // Appends the node unless a node of the same key is in the list.
   static HRESULT SetAdd(const QKTIPdmNode_var& spIPdmNode, CATListValCATBaseUnknown_var* pPdmNodeList);
+
+  // ---- CATIA files of file nodes -------------------------------------------------------------
+  // The wanted values of a CATIA file node (null outs are not wanted), in this order: file
+  // name, CATIA document type, PDM modification date, local modification time of its file in
+  // the exchange map (fails when the file is missing) and whether a document of that file name
+  // is loaded in the session.
+  static HRESULT GetCatiaFileNodeInformation(const QKTIPdmObjNode_var& spIPdmObjNodeOnCatiaFileNode,
+                                             CATUnicodeString* pusFileName, CATUnicodeString* pusCatiaDocType,
+                                             CATUnicodeString* pusPdmModDate, CATUnicodeString* pusLocalModDate,
+                                             unsigned char* pbLoadedInSession);
+  // The session document of the node's file (plain E_FAIL: not loaded); *ppDocument must be
+  // null on entry.
+  static HRESULT GetCatiaDocumentPtrInSession(const QKTIPdmObjNode_var& spIPdmObjNodeOnCatiaFileNode,
+                                              CATDocument** ppDocument);
 
   // ---- PDM tree search -------------------------------------------------------------------------
   // Collects below the start object what the PDM tree allows: objects of the class list (the
