@@ -100,3 +100,7 @@ HRESULT TSTGlobalOnFrame::DeleteInfoListDialog() {
   ++s_DeleteInfoListCount;
   return s_Result;
 }
+
+HRESULT TSTGlobalOnFrame::AddQktFrmWindowToList(const QKTIQktFrmWindow_var& ispIQktFrmWindow) {
+  return Record("AddQktFrmWindowToList", !ispIQktFrmWindow ? "null" : "window", "");
+}

@@ -43,6 +43,7 @@ class TSTGlobalOnFrame : public TSTStubGlobal {
   HRESULT AddFileAlreadyInLocalDirInfo(const CATUnicodeString& iusFileName) override;
   HRESULT AddFileOpenedInCatiaInfo(const CATUnicodeString& iusFileName) override;
   HRESULT AddDocumentCouldNotBeSavedInfo(const CATUnicodeString& iusDocumentName) override;
+  HRESULT AddQktFrmWindowToList(const QKTIQktFrmWindow_var& ispIQktFrmWindow) override;
   HRESULT DeleteInfoListDialog() override;
 
   // ---- State of the double, shared by the frame's one extension ----
