@@ -8,6 +8,7 @@
 
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
+#include "CATIEditor.h"
 #include "CATIProduct.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "CATListOfCATUnicodeString.h"
@@ -126,6 +127,44 @@ TEST_F(DocLinksTest, LinksOfPartsAndDrawingsBecomeTheirFileNodes) {
   CATListValCATBaseUnknown_var Nodes;
   EXPECT_THAT(QKTDocUtil::GetCatiaLinks(nullptr, &Nodes, nullptr), IsPreconditionFailure());
   EXPECT_THAT(QKTDocUtil::GetCatiaLinks(m_Docs["D.CATDrawing"], nullptr, nullptr), IsPreconditionFailure());
+}
+
+TEST_F(DocLinksTest, ADrawingLeadsToItsPartAndADocumentToItsFileObjectInfo) {
+  const CATBaseUnknown_var spPart = TSTGraphObj::Create("K-PART", "Part", {{"CatiaPartNumber", "PP"}});
+  Register(spPart);
+  CATUnicodeString usInfo;
+  ASSERT_EQ(S_OK, QKTInfoUtil::GetPdmFileObjInfo(m_Docs["D.CATDrawing"], &usInfo));
+  CATUnicodeString usByName;
+  ASSERT_EQ(S_OK, QKTInfoUtil::GetPdmFileObjInfo(CATUnicodeString("D.CATDrawing"), &usByName));
+  EXPECT_EQ(usInfo, usByName);
+  EXPECT_THAT(QKTInfoUtil::GetPdmFileObjInfo(static_cast<CATDocument*>(nullptr), &usInfo),
+              IsPreconditionFailure("pDocument != NULL"));
+
+  // The drawing was opened as an auxiliary file of the part: its info is linked to the part.
+  const CATBaseUnknown_var spDrawing = TSTGraphObj::Create("K-DRW", "Drawing", {{"CatiaFileName", "D.CATDrawing"},
+                                                                                 {"QktPdmFileObjInfo", usInfo.StdString()}});
+  Register(spDrawing);
+  CATIProduct_var spNoProduct;
+  ASSERT_EQ(S_OK, g_QKTLoadManager.AddCatiaFilePdmItem(QKTIPdmNode_var(spDrawing), &spNoProduct, "",
+                                                       QKTIPdmNode_var(spPart)));
+  CATIEditor_var spEditor(m_Docs["D.CATDrawing"]);
+  ASSERT_TRUE(!!spEditor);
+  QKTIPdmNode_var spFound;
+  HRESULT hr = g_QKTLoadManager.GetPartFromDrwNode(spEditor, &spFound);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  EXPECT_TRUE(CATBaseUnknown_var(spFound)->GetImpl() == CATBaseUnknown_var(spPart)->GetImpl());
+  // A drawing of no part, a null editor and a missing output fail.
+  CATIEditor_var spQ(m_Docs["Q.CATPart"]);
+  EXPECT_TRUE(FAILED(g_QKTLoadManager.GetPartFromDrwNode(spQ, &spFound)));
+  EXPECT_THAT(g_QKTLoadManager.GetPartFromDrwNode(CATIEditor_var(), &spFound), FailsWithMessageId("NoInterfaceERR_1002"));
+  EXPECT_THAT(g_QKTLoadManager.GetPartFromDrwNode(spEditor, nullptr), IsPreconditionFailure());
+}
+
+TEST_F(DocLinksTest, TheAuxiliaryFileFlagNeedsAProductWithAReference) {
+  unsigned char bAux = 2;
+  EXPECT_THAT(g_QKTLoadManager.SetPsnReferenceIsAuxFile(CATIProduct_var(), 1), FailsWithMessageId("NoInterfaceERR_1002"));
+  EXPECT_THAT(g_QKTLoadManager.GetPsnReferenceIsAuxFile(CATIProduct_var(), &bAux), FailsWithMessageId("NoInterfaceERR_1002"));
+  EXPECT_EQ(bAux, 2);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "CATSession.h"
 #include "FileTestSupport.h"
 #include "QKTDocUtil.h"
+#include "QKTInfoUtil.h"
 #include "QKTIPsnFrmWindow.h"
 #include "QKTIQktFrmWindow.h"
 #include "QKTProcessTest.h"
@@ -37,7 +38,6 @@ class TSTPsnWindowOnFrm : public TSTStubPsnFrmWindow {
   CATFrmWindow* m_pWindow = nullptr;
 };
 CATImplementClass(TSTPsnWindowOnFrm, DataExtension, CATBaseUnknown, CATFrmWindow)
-CATImplementTIE(QKTIPsnFrmWindow, TSTPsnWindowOnFrm)
 
 // A PDM window as far as its creation goes: it counts its initialisations.
 class TSTQktWindowOnFrm : public TSTStubQktFrmWindow {
@@ -51,7 +51,28 @@ class TSTQktWindowOnFrm : public TSTStubQktFrmWindow {
 };
 int TSTQktWindowOnFrm::s_Initialized = 0;
 CATImplementClass(TSTQktWindowOnFrm, DataExtension, CATBaseUnknown, CATFrmWindow)
-CATImplementTIE(QKTIQktFrmWindow, TSTQktWindowOnFrm)
+
+// The two window sides exist only while a test of this file runs (other tests see plain host
+// windows): windows of PDM window documents are PDM windows, the others CATIA windows.
+namespace {
+bool s_bWindowSidesOn = false;
+bool ShowsPdmWindowDocument(CATBaseUnknown* iImpl) {
+  CATFrmWindow* pWindow = dynamic_cast<CATFrmWindow*>(iImpl);
+  CATFrmEditor* pEditor = pWindow ? pWindow->GetEditor() : nullptr;
+  CATDocument* pDoc = pEditor ? pEditor->GetDocument() : nullptr;
+  return pDoc && pDoc->GetType() == "QKTDoc";
+}
+const bool s_bPsnSideRegistered = CATRegisterExtension(
+    TSTPsnWindowOnFrm::MetaObject(), QKTIPsnFrmWindow::MetaObject(), [](CATBaseUnknown* iImpl) -> CATBaseUnknown* {
+      if (!s_bWindowSidesOn || ShowsPdmWindowDocument(iImpl)) return nullptr;
+      return CATCreateExtension<TSTPsnWindowOnFrm, QKTIPsnFrmWindow>(iImpl);
+    });
+const bool s_bQktSideRegistered = CATRegisterExtension(
+    TSTQktWindowOnFrm::MetaObject(), QKTIQktFrmWindow::MetaObject(), [](CATBaseUnknown* iImpl) -> CATBaseUnknown* {
+      if (!s_bWindowSidesOn || !ShowsPdmWindowDocument(iImpl)) return nullptr;
+      return CATCreateExtension<TSTQktWindowOnFrm, QKTIQktFrmWindow>(iImpl);
+    });
+}  // namespace
 
 namespace {
 
@@ -66,6 +87,7 @@ class DocWindowTest : public QKTProcessTest {
     CATDialogDriver::SetMode(CATDialogDriver::Strict);
     CATDialogDriver::Reset();
     TSTQktWindowOnFrm::s_Initialized = 0;
+    s_bWindowSidesOn = true;
     ASSERT_TRUE(WriteTextFile(X("A.CATPart"), kPart));
   }
   void TearDown() override {
@@ -75,6 +97,7 @@ class DocWindowTest : public QKTProcessTest {
     CATDialogDriver::SetMode(CATDialogDriver::Default);
     (void)Delete_Session("test");  // always succeeds
     CATFrmLayout::DeleteLayout();
+    s_bWindowSidesOn = false;
   }
   std::string X(const std::string& iName) const { return m_xmap.File(iName); }
   static CATFrmWindow* Current() {
@@ -240,6 +263,49 @@ TEST_F(DocWindowTest, NewPdmWindowsComeFromNumberedPlaceholderFiles) {
   TSTGlobalOnFrame::s_Result = S_OK;
   EXPECT_EQ(QKTDocUtil::CreateNewQktDocument(nullptr, nullptr), S_OK);
   EXPECT_EQ(QKTDocUtil::s_DocIndex, first + 3);
+}
+
+TEST_F(DocWindowTest, WindowsAreToldApartByTheirDocuments) {
+  ASSERT_TRUE(WriteTextFile(X("D.CATDrawing"), "<Document type=\"CATDrawing\"><Drawing/></Document>"));
+  ASSERT_TRUE(WriteTextFile(X("M.model"), "<Document type=\"model\"/>"));
+  ASSERT_TRUE(WriteTextFile(X("R.CATProduct"), "<Document type=\"CATProduct\"><Product partNumber=\"R\"/></Document>"));
+  struct Row {
+    const char* file;  // null: a new PDM window
+    unsigned char qkt, part, product, drawing, model;
+  } rows[] = {
+      {"A.CATPart", 0, 1, 0, 0, 0},    {"R.CATProduct", 0, 0, 1, 0, 0}, {"D.CATDrawing", 0, 0, 0, 1, 0},
+      {"M.model", 0, 0, 0, 0, 1},      {nullptr, 1, 0, 0, 0, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.file ? row.file : "PDM window");
+    if (row.file) {
+      ASSERT_EQ(QKTDocUtil::OpenDocumentInNewWindow(X(row.file).c_str(), nullptr, nullptr, 0), S_OK);
+    } else {
+      ASSERT_EQ(QKTDocUtil::CreateNewQktDocument(nullptr, nullptr), S_OK);
+    }
+    CATFrmWindow* pWindow = Current();
+    unsigned char qkt = 2, part = 2, product = 2, drawing = 2, model = 2;
+    ASSERT_EQ(QKTInfoUtil::IsQktWindow(pWindow, &qkt), S_OK);
+    ASSERT_EQ(QKTInfoUtil::IsCatPartWindow(pWindow, &part), S_OK);
+    ASSERT_EQ(QKTInfoUtil::IsCatProductWindow(pWindow, &product), S_OK);
+    ASSERT_EQ(QKTInfoUtil::IsCatDrwWindow(pWindow, &drawing), S_OK);
+    ASSERT_EQ(QKTInfoUtil::IsV4ModelWindow(pWindow, &model), S_OK);
+    EXPECT_EQ(row.qkt, qkt);
+    EXPECT_EQ(row.part, part);
+    EXPECT_EQ(row.product, product);
+    EXPECT_EQ(row.drawing, drawing);
+    EXPECT_EQ(row.model, model);
+  }
+  unsigned char flag = 2;
+  EXPECT_THAT(QKTInfoUtil::IsQktWindow(nullptr, &flag), IsPreconditionFailure("pFrmWindow != NULL"));
+  EXPECT_THAT(QKTInfoUtil::IsCatPartWindow(Current(), nullptr), IsPreconditionFailure("pbIsCatPartWindow != NULL"));
+  // A window whose document left the session: the type cannot be read, the flag stays.
+  CATFrmWindow* pWindow = Current();
+  pWindow->AddRef();
+  ASSERT_EQ(CATDocumentServices::Remove(*pWindow->GetEditor()->GetDocument()), S_OK);
+  EXPECT_TRUE(FAILED(QKTInfoUtil::IsCatPartWindow(pWindow, &flag)));
+  EXPECT_EQ(flag, 2);
+  pWindow->Release();
 }
 
 }  // namespace
