@@ -44,6 +44,7 @@ class TSTGlobalOnFrame : public TSTStubGlobal {
   HRESULT AddFileOpenedInCatiaInfo(const CATUnicodeString& iusFileName) override;
   HRESULT AddDocumentCouldNotBeSavedInfo(const CATUnicodeString& iusDocumentName) override;
   HRESULT DeleteInfoListDialog() override;
+  HRESULT AddUpdatedPdmNodeInfo(const QKTIPdmNode_var& ispIPdmNode) override;
 
   // ---- State of the double, shared by the frame's one extension ----
   static std::vector<TSTInfoListEntry> s_Entries;
