@@ -127,8 +127,24 @@ class QKTDocUtil {
                                                const QKTIPdmObjNode_var* pspIPdmObjNode,
                                                CATIEditor_var* pspIEditorOnNewDocument, CATDocument** ppDocument);
 
+  // ---- PDM state of documents ----
+  // Whether the document stored at the path must be written back to the PDM: read-only formats
+  // never, files outside the exchange map always, else when the exchange-map copy changed, the
+  // session holds it only unsaved, it is missing from the exchange map or it is dirty. A
+  // design-table file (flag set) counts only while the document owning it is in the session,
+  // and its session state is never asked.
+  static HRESULT DocumentNeedsToBeSavedInPdm(const CATUnicodeString& usFilePath, unsigned char* pbNeedsToBeSaved,
+                                             const unsigned char& ibIsDesignTable,
+                                             const unsigned char& ibParentIsInSession);
+  // Whether the PDM knows the editor's document as a CATIA file.
+  static HRESULT DocumentExistsInPdm(CATFrmEditor* pFrmEditor, unsigned char* pbExistsInPdm);
+  // The PDM part objects of the products loaded in the session, each once; with the sorted flag
+  // in ascending order of their descriptions.
+  static HRESULT GetLoadedPartsInSession(CATListValCATBaseUnknown_var* pLoadedPartPdmNodes, unsigned char ibSorted);
+
  private:
   friend class TSTDocUtilAccess;
+  friend class TSTDocUtilPropertiesAccess;
 
   static HRESULT GetDocumentPtrFromSpecObject(const CATISpecObject_var& spISpecObject, CATDocument** ppDocument);
   static HRESULT GetDocumentType(CATDocument* pDoc, CATUnicodeString* pusCatiaDocType);
@@ -152,6 +168,12 @@ class QKTDocUtil {
   // Appends such links (the child documents of the first linked document) to a link list.
   static HRESULT SimulateMmlApiError(CATListValCATUnicodeString* pListOfTypes,
                                      CATListValCATUnicodeString* pListOfPaths);
+
+  // Writes the PDM file node's standard properties (part number only with the flag) into the
+  // root product of a new document.
+  static HRESULT SetCatiaPropertiesFromPdm(const QKTIPdmObjNode_var& spIPdmObjNode,
+                                           CATIProduct_var* pspIProductOnRootProduct,
+                                           const unsigned char& ibSetPartNumber);
 };
 
 #endif

@@ -14,6 +14,7 @@
 
 class CATDocument;
 class CATIDOMDocument_var;
+class QKTChangedCatiaPropertiesInfo;
 class CATListValCATBaseUnknown_var;
 class CATListValCATUnicodeString;
 class QKTIPdmNode_var;
@@ -106,20 +107,6 @@ class QKTPdmGraphUtil {
   // Appends the node unless a node of the same key is in the list.
   static HRESULT SetAdd(const QKTIPdmNode_var& spIPdmNode, CATListValCATBaseUnknown_var* pPdmNodeList);
 
-  // ---- CATIA files of file nodes -------------------------------------------------------------
-  // The wanted values of a CATIA file node (null outs are not wanted), in this order: file
-  // name, CATIA document type, PDM modification date, local modification time of its file in
-  // the exchange map (fails when the file is missing) and whether a document of that file name
-  // is loaded in the session.
-  static HRESULT GetCatiaFileNodeInformation(const QKTIPdmObjNode_var& spIPdmObjNodeOnCatiaFileNode,
-                                             CATUnicodeString* pusFileName, CATUnicodeString* pusCatiaDocType,
-                                             CATUnicodeString* pusPdmModDate, CATUnicodeString* pusLocalModDate,
-                                             unsigned char* pbLoadedInSession);
-  // The session document of the node's file (plain E_FAIL: not loaded); *ppDocument must be
-  // null on entry.
-  static HRESULT GetCatiaDocumentPtrInSession(const QKTIPdmObjNode_var& spIPdmObjNodeOnCatiaFileNode,
-                                              CATDocument** ppDocument);
-
   // ---- PDM tree search -------------------------------------------------------------------------
   // Collects below the start object what the PDM tree allows: objects of the class list (the
   // session's CATIA file classes when the list is null or empty at the top), other objects and
@@ -132,7 +119,47 @@ class QKTPdmGraphUtil {
                                      CATListValCATBaseUnknown_var* pCatiaFilePdmObjNodes,
                                      CATListValCATUnicodeString* pCatiaFileClasses = NULL);
 
+  // ---- CATIA file nodes and PDM file data ----------------------------------------------------
+  // The wanted file data of a CATIA file node (every out may be null): file name, CATIA
+  // document type, the PDM's time stamp, the local file's modification time and whether a
+  // session document has the file's name.
+  static HRESULT GetCatiaFileNodeInformation(const QKTIPdmObjNode_var& spIPdmObjNodeOnCatiaFileNode,
+                                             CATUnicodeString* pusFileName, CATUnicodeString* pusCatiaDocType,
+                                             CATUnicodeString* pusPdmLastModDate, CATUnicodeString* pusLocalLastModDate,
+                                             unsigned char* pbLoadedInSession);
+  // The session document of the node's file (borrowed); the plain failure when it is not open.
+  // *ppDocument must be null on entry.
+  static HRESULT GetCatiaDocumentPtrInSession(const QKTIPdmObjNode_var& spIPdmObjNodeOnCatiaFileNode,
+                                              CATDocument** ppDocument);
+  // Records the node's PDM time stamp and the local file's time in "QKTDownloadedFiles.xml" (in
+  // memory); a node without a file in the exchange map is reported as a warning instead.
+  static HRESULT UpdateLastPdmUpdateTimeStamp(const QKTIPdmObjNode_var& spIPdmObjNodeOnCatiaFileNode);
+  // Merges the response into the PDM graph, redraws the rep nodes of its objects and, with the
+  // flag, records the file data of its CATIA file nodes and writes the PDM's drawing attributes
+  // into open drawings; the record file is written in every case. With the report flag the
+  // merged nodes go to the information list.
+  static HRESULT UpdateCatiaFileAttrsFromPdm(const CATIDOMDocument_var& spIDOMDocumentOnResponse,
+                                             unsigned char ibUpdateFileAttributes, unsigned char ibReport);
+  // Asks the server for the current file data of the file nodes and products and merges the
+  // answer (UpdateCatiaFileAttrsFromPdm); nothing is sent when both lists are empty. With the
+  // replace-list flag the file-node list is replaced by the merged objects.
+  static HRESULT UpdatePdmFileData(CATListValCATBaseUnknown_var* pCatiaFilePdmNodes,
+                                   const CATListValCATUnicodeString& CatiaFilePdmNodeLinkTexts,
+                                   const CATListValCATBaseUnknown_var& PsnNodes,
+                                   const CATListValCATUnicodeString& PsnNodeLinkTexts, unsigned char ibUpdateFileAttributes,
+                                   unsigned char ibReport, unsigned char ibReplaceList,
+                                   CATIDOMDocument_var* pspIDOMDocumentOnResponse, const CATUnicodeString& usInformation,
+                                   const CATListValCATBaseUnknown_var* pPartPdmNodes);
+  static HRESULT UpdatePdmFileData(CATListValCATBaseUnknown_var* pCatiaFilePdmNodes,
+                                   CATIDOMDocument_var* pspIDOMDocumentOnResponse, const CATUnicodeString& usInformation);
+  // Records in the caller's record the drawing attributes whose values in the drawing of the
+  // current window differ from the PDM's ("CatiaDrwAttrNames", "CatiaDrwAttrValues"); nothing
+  // when the window shows another document or nothing differs.
+  static HRESULT CheckCatDrawingProperties(const QKTIPdmObjNode_var& spIPdmObjNodeOnFileObj,
+                                           QKTChangedCatiaPropertiesInfo* pChangedDrwPropertiesInfo);
+
  private:
+  static HRESULT UpdateCatDrawingProperties(const QKTIPdmObjNode_var& spIPdmObjNodeOnCatDrw);
   static HRESULT IsSubPartOfWalk(const QKTIPdmNode_var& spIPdmNodeOnSubPart,
                                  const QKTIPdmNode_var& spIPdmNodeOnSuperPart,
                                  const CATListValCATUnicodeString& RelationClasses, void* pWalkState,

@@ -1,5 +1,7 @@
 #include "TSTGlobalOnFrame.h"
 
+#include "QKTTraceUtil.h"
+
 #include "CATError.h"
 
 CATImplementClass(TSTGlobalOnFrame, DataExtension, CATBaseUnknown, CATApplicationFrame)
@@ -52,6 +54,11 @@ HRESULT TSTGlobalOnFrame::AddMessageToInfoListDialog(CATError* pMessage) {
 
 HRESULT TSTGlobalOnFrame::AddInformationToInfoListDialog(const CATUnicodeString& iusInformation) {
   return Record("AddInformationToInfoListDialog", "", iusInformation);
+}
+
+// The node's trace text stands for it.
+HRESULT TSTGlobalOnFrame::AddUpdatedPdmNodeInfo(const QKTIPdmNode_var& ispIPdmNode) {
+  return Record("AddUpdatedPdmNodeInfo", "", QKTTraceUtil::GetNodeString(ispIPdmNode, 0));
 }
 
 HRESULT TSTGlobalOnFrame::AddWarningToInfoListDialog(const CATUnicodeString& iusWarning) {

@@ -45,6 +45,7 @@ class TSTGlobalOnFrame : public TSTStubGlobal {
   HRESULT AddDocumentCouldNotBeSavedInfo(const CATUnicodeString& iusDocumentName) override;
   HRESULT AddQktFrmWindowToList(const QKTIQktFrmWindow_var& ispIQktFrmWindow) override;
   HRESULT DeleteInfoListDialog() override;
+  HRESULT AddUpdatedPdmNodeInfo(const QKTIPdmNode_var& ispIPdmNode) override;
 
   // ---- State of the double, shared by the frame's one extension ----
   static std::vector<TSTInfoListEntry> s_Entries;

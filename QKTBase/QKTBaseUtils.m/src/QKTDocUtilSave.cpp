@@ -239,9 +239,12 @@ HRESULT QKTDocUtil::CreateNewCatiaDocumentInExMap(const CATUnicodeString& usDocT
   CATDocument* pNewDocument = NULL;
   QKT_CHECK_HR(CATDocumentServices::New(usDocType, pNewDocument), "CATDocumentServices::New");
   QKT_ASSERT(pNewDocument != NULL);
-  // The CATIA properties of the PDM node are written by the property services, which are not
-  // part of this library yet: a node given here is refused rather than silently ignored.
-  QKT_ASSERT(pspIPdmObjNode == NULL || usDocType == usCATDRAWING);
+  if (pspIPdmObjNode != NULL && usDocType != usCATDRAWING) {
+    CATIProduct_var spIProductOnRoot;
+    QKT_CHECK_HR(GetDocumentRootProduct(*pNewDocument, &spIProductOnRoot), "QKTDocUtil::GetDocumentRootProduct");
+    QKT_CHECK_HR(SetCatiaPropertiesFromPdm(*pspIPdmObjNode, &spIProductOnRoot, TRUE),
+                 "QKTDocUtil::SetCatiaPropertiesFromPdm");
+  }
   QKT_CHECK_HR(SaveDocumentInExMap(usFileName, pNewDocument, "", FALSE), "QKTDocUtil::SaveDocumentInExMap");
   if (pspIEditorOnNewDocument != NULL) {
     *pspIEditorOnNewDocument = pNewDocument;

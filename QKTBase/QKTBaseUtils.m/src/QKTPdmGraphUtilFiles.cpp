@@ -1,58 +1,86 @@
-// The CATIA file of a PDM file node: its names and dates and its document in the session.
+// CATIA file nodes of the PDM graph and their file data: what a node says of its file, the
+// session document of the file, the record of PDM time stamps, the update of file data from the
+// server and the drawing attributes of drawings that differ from the PDM.
 #include "CATDocument.h"
 #include "CATError.h"
+#include "CATFrmEditor.h"
+#include "CATFrmWindow.h"
+#include "CATIDOMDocument.h"
+#include "CATListOfCATBaseUnknown.h"
+#include "CATListOfCATUnicodeString.h"
+#include "QKTChangedCatiaPropertiesInfo.h"
+#include "QKTCommUtil.h"
 #include "QKTDebugUtil.h"
+#include "QKTDocUtil.h"
+#include "QKTDrawingUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTICommunicationServices.h"
+#include "QKTIGlobal.h"
 #include "QKTINode.h"
 #include "QKTINodeAttributes.h"
 #include "QKTIPdmNode.h"
+#include "QKTIPdmNodeCont.h"
 #include "QKTIPdmObjNode.h"
 #include "QKTInfoUtil.h"
 #include "QKTPdmGraphUtil.h"
+#include "QKTPdmSessionUtil.h"
+#include "QKTStringUtil.h"
+#include "QKTTraceUtil.h"
+
+namespace {
+
+const char* const kDownloadedFiles = "QKTDownloadedFiles.xml";
+
+CATUnicodeString Num(int i) {
+  CATUnicodeString usNum;
+  usNum.BuildFromNum(i);
+  return usNum;
+}
+
+}  // namespace
 
 HRESULT QKTPdmGraphUtil::GetCatiaFileNodeInformation(const QKTIPdmObjNode_var& spIPdmObjNodeOnCatiaFileNode,
                                                      CATUnicodeString* pusFileName, CATUnicodeString* pusCatiaDocType,
-                                                     CATUnicodeString* pusPdmModDate,
-                                                     CATUnicodeString* pusLocalModDate,
+                                                     CATUnicodeString* pusPdmLastModDate,
+                                                     CATUnicodeString* pusLocalLastModDate,
                                                      unsigned char* pbLoadedInSession) {
   QKTDebugUtil debug("QKTPdmGraphUtil::GetCatiaFileNodeInformation", 0);
   QKTINodeAttributes_var spINodeAttributesOnCatiaFileNode(spIPdmObjNodeOnCatiaFileNode);
   QKT_CHECK_VAR(spINodeAttributesOnCatiaFileNode);
   QKTIPdmNode_var spIPdmNodeOnCatiaFileNode(spIPdmObjNodeOnCatiaFileNode);
-  if (pusFileName != NULL) {
+  if (pusFileName) {
     QKT_CHECK_VAR(spIPdmNodeOnCatiaFileNode);
     QKT_CHECK_HR(QKTInfoUtil::GetCatiaFileNameFromPdm(spIPdmNodeOnCatiaFileNode, pusFileName),
                  "QKTInfoUtil::GetCatiaFileNameFromPdm");
   }
-  if (pusCatiaDocType != NULL) {
+  if (pusCatiaDocType) {
     QKT_CHECK_VAR(spIPdmNodeOnCatiaFileNode);
     CATUnicodeString usClassName;
     QKT_CHECK_HR(spIPdmNodeOnCatiaFileNode->GetClassName(&usClassName), "spIPdmNodeOnCatiaFileNode->GetClassName");
     QKT_CHECK_HR(QKTPdmSessionUtil::CatDocTypePdmToCat(usClassName, pusCatiaDocType, NULL),
                  "QKTPdmSessionUtil::CatDocTypePdmToCat");
   }
-  if (pusPdmModDate != NULL) {
+  if (pusPdmLastModDate) {
     QKT_CHECK_VAR(spIPdmNodeOnCatiaFileNode);
-    QKT_CHECK_HR(QKTInfoUtil::GetLastModificationDateFromPdm(spIPdmNodeOnCatiaFileNode, pusPdmModDate),
+    QKT_CHECK_HR(QKTInfoUtil::GetLastModificationDateFromPdm(spIPdmNodeOnCatiaFileNode, pusPdmLastModDate),
                  "QKTInfoUtil::GetLastModificationDateFromPdm");
   }
-  if (pusLocalModDate != NULL) {
+  if (pusLocalLastModDate) {
     QKTINode_var spINodeOnCatiaFileNode(spIPdmObjNodeOnCatiaFileNode);
     QKT_CHECK_VAR(spINodeOnCatiaFileNode);
-    QKT_CHECK_HR(QKTFileUtil::GetLastModificationFromCatiaFileQktNode(spINodeOnCatiaFileNode, pusLocalModDate),
+    QKT_CHECK_HR(QKTFileUtil::GetLastModificationFromCatiaFileQktNode(spINodeOnCatiaFileNode, pusLocalLastModDate),
                  "QKTFileUtil::GetLastModificationFromCatiaFileQktNode");
   }
-  if (pbLoadedInSession != NULL) {
+  if (pbLoadedInSession) {
     CATUnicodeString usPath;
     QKT_CHECK_HR(QKTFileUtil::GetCatiaFileExMapPath(spIPdmObjNodeOnCatiaFileNode, &usPath),
                  "QKTFileUtil::GetCatiaFileExMapPath");
     CATDocument* pDocument = NULL;
-    if (FAILED(QKTFileUtil::FindDocumentInSession(usPath, &pDocument))) {
-      CATError::CATCleanLastError();  // a failed search counts as not loaded
-      pDocument = NULL;
-    }
-    *pbLoadedInSession = pDocument != NULL ? 1 : 0;
+    // A failing search counts as "not loaded".
+    *pbLoadedInSession = SUCCEEDED(QKTFileUtil::FindDocumentInSession(usPath, &pDocument)) && pDocument ? 1 : 0;
+    if (!*pbLoadedInSession) CATError::CATCleanLastError();
   }
   QKT_RETURN_OK;
 }
@@ -71,5 +99,213 @@ HRESULT QKTPdmGraphUtil::GetCatiaDocumentPtrInSession(const QKTIPdmObjNode_var& 
     *ppDocument = NULL;
     QKT_RETURN_FAIL;
   }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPdmGraphUtil::UpdateLastPdmUpdateTimeStamp(const QKTIPdmObjNode_var& spIPdmObjNodeOnCatiaFileNode) {
+  QKTDebugUtil debug("QKTPdmGraphUtil::UpdateLastPdmUpdateTimeStamp", 0);
+  QKTIPdmNode_var spIPdmNodeOnCatiaFileNode(spIPdmObjNodeOnCatiaFileNode);
+  QKT_CHECK_VAR(spIPdmNodeOnCatiaFileNode);
+  CATUnicodeString usPdmDate;
+  QKT_CHECK_HR(QKTInfoUtil::GetLastModificationDateFromPdm(spIPdmNodeOnCatiaFileNode, &usPdmDate),
+               "QKTInfoUtil::GetLastModificationDateFromPdm");
+  QKTINode_var spINodeOnCatiaFileNode(spIPdmObjNodeOnCatiaFileNode);
+  QKT_CHECK_VAR(spINodeOnCatiaFileNode);
+  CATUnicodeString usLocalTime;
+  if (FAILED(QKTFileUtil::GetLastModificationFromCatiaFileQktNode(spINodeOnCatiaFileNode, &usLocalTime))) {
+    CATError::CATCleanLastError();
+    QKT_CHECK_HR(QKTGlobVarsUtil::AddWarningToInfoListDialog(
+                     "QKTPdmGraphUtil::UpdateLastPdmUpdateTimeStamp failed because the file object does not contain a "
+                     "file!"),
+                 "QKTGlobVarsUtil::AddWarningToInfoListDialog");
+    QKT_RETURN_OK;
+  }
+  CATUnicodeString usFileName;
+  QKT_CHECK_HR(QKTInfoUtil::GetCatiaFileNameFromPdm(spIPdmNodeOnCatiaFileNode, &usFileName),
+               "QKTInfoUtil::GetCatiaFileNameFromPdm");
+  QKT_CHECK_HR(QKTGlobVarsUtil::SetDownloadedFileInformation(usFileName, usPdmDate, "", usLocalTime),
+               "QKTGlobVarsUtil::SetDownloadedFileInformation");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPdmGraphUtil::UpdateCatDrawingProperties(const QKTIPdmObjNode_var& spIPdmObjNodeOnCatDrw) {
+  QKTDebugUtil debug("QKTPdmGraphUtil::UpdateCatDrawingProperties", 1);
+  QKT_CHECK_VAR(spIPdmObjNodeOnCatDrw);
+  CATDocument* pDocument = NULL;
+  if (FAILED(GetCatiaDocumentPtrInSession(spIPdmObjNodeOnCatDrw, &pDocument))) {
+    QKT_TRACE("QKTPdmGraphUtil::UpdateCatDrawingProperties -> GetCatiaDocumentPtrInSession !");
+    QKT_RETURN_FAIL;
+  }
+  QKTIPdmNode_var spIPdmNodeOnCatDrw(spIPdmObjNodeOnCatDrw);
+  QKT_CHECK_VAR(spIPdmNodeOnCatDrw);
+  QKT_CHECK_HR(QKTDrawingUtil::SetDrawingAttributesFromPdm(spIPdmNodeOnCatDrw, pDocument,
+                                                           QKT_DRW_ATTR_MODIF_CHANGE_EXISTING, NULL),
+               "QKTDrawingUtil::SetDrawingAttributesFromPdm");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPdmGraphUtil::UpdateCatiaFileAttrsFromPdm(const CATIDOMDocument_var& spIDOMDocumentOnResponse,
+                                                     unsigned char ibUpdateFileAttributes, unsigned char ibReport) {
+  QKTDebugUtil debug("QKTPdmGraphUtil::UpdateCatiaFileAttrsFromPdm", 0);
+  CATListValCATBaseUnknown_var ObjNodes, RelNodes;
+  QKT_CHECK_HR(UpdatePdmGraph(spIDOMDocumentOnResponse, &ObjNodes, &RelNodes), "UpdatePdmGraph");
+  QKTIGlobal_var spIGlobal;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalInterface(&spIGlobal), "QKTGlobVarsUtil::GetGlobalInterface");
+  QKT_CHECK_VAR(spIGlobal);
+  for (int i = 1; i <= ObjNodes.Size(); ++i) {
+    QKTIPdmNode_var spIPdmNode(ObjNodes[i]);
+    QKT_CHECK_VAR(spIPdmNode);
+    if (ibReport) QKT_CHECK_HR(spIGlobal->AddUpdatedPdmNodeInfo(spIPdmNode), "spIGlobal->AddUpdatedPdmNodeInfo");
+    QKT_CHECK_HR(spIPdmNode->RedrawRepNodes(0), "spIPdmNode->RedrawRepNodes");
+    QKTIPdmObjNode_var spIPdmObjNode(ObjNodes[i]);
+    if (!ibUpdateFileAttributes || !spIPdmObjNode) continue;
+    unsigned char bIsCatiaFile = 0;
+    QKTCatiaFileClass FileClass = QKT_CATIAFILECLASS_INVALID;
+    QKT_CHECK_HR(IsCatiaFileNode(spIPdmObjNode, &bIsCatiaFile, NULL, &FileClass), "IsCatiaFileNode");
+    if (!bIsCatiaFile) {
+      QKT_TRACE("QKTPdmGraphUtil::UpdateCatiaFileAttrsFromPdm -> not a CATIA file node -> continuing");
+      continue;
+    }
+    CATUnicodeString usFileName;
+    QKT_CHECK_HR(QKTInfoUtil::GetCatiaFileNameFromPdm(spIPdmNode, &usFileName), "QKTInfoUtil::GetCatiaFileNameFromPdm");
+    if (usFileName != "") {
+      CATUnicodeString usPdmDate;
+      if (SUCCEEDED(QKTInfoUtil::GetLastModificationDateFromPdm(spIPdmNode, &usPdmDate)) && usPdmDate != "") {
+        QKT_CHECK_HR(UpdateLastPdmUpdateTimeStamp(spIPdmObjNode), "UpdateLastPdmUpdateTimeStamp");
+      } else {
+        CATError::CATCleanLastError();
+        QKT_TRACE("QKTPdmGraphUtil::UpdateCatiaFileAttrsFromPdm -> coult not retrieve internal attribute "
+                  "'QktLastUpdate' from " +
+                  QKTTraceUtil::GetNodeString(spIPdmNode, 1) +
+                  ", not calling QKTPdmGraphUtil::UpdateLastPdmUpdateTimeStamp.");
+      }
+    }
+    if (FileClass == QKT_CATIAFILECLASS_CATDRAWING && FAILED(UpdateCatDrawingProperties(spIPdmObjNode))) {
+      // A drawing that is not open, or that cannot take the values, does not stop the update.
+      CATError::CATCleanLastError();
+      QKT_TRACE("QKTPdmGraphUtil::UpdateCatiaFileAttrsFromPdm -> UpdateCatDrawingProperties");
+    }
+  }
+  QKT_CHECK_HR(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(kDownloadedFiles),
+               "QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile");
+  if (ibReport) {
+    for (int i = 1; i <= RelNodes.Size(); ++i) {
+      QKTIPdmNode_var spIPdmNode(RelNodes[i]);
+      QKT_CHECK_VAR(spIPdmNode);
+      QKT_CHECK_HR(spIGlobal->AddUpdatedPdmNodeInfo(spIPdmNode), "spIGlobal->AddUpdatedPdmNodeInfo");
+    }
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPdmGraphUtil::UpdatePdmFileData(CATListValCATBaseUnknown_var* pCatiaFilePdmNodes,
+                                           const CATListValCATUnicodeString& CatiaFilePdmNodeLinkTexts,
+                                           const CATListValCATBaseUnknown_var& PsnNodes,
+                                           const CATListValCATUnicodeString& PsnNodeLinkTexts,
+                                           unsigned char ibUpdateFileAttributes, unsigned char ibReport,
+                                           unsigned char ibReplaceList, CATIDOMDocument_var* pspIDOMDocumentOnResponse,
+                                           const CATUnicodeString& usInformation,
+                                           const CATListValCATBaseUnknown_var* pPartPdmNodes) {
+  QKTDebugUtil debug("QKTPdmGraphUtil::UpdatePdmFileData", 0);
+  QKT_ASSERT(pCatiaFilePdmNodes != NULL);
+  if (pCatiaFilePdmNodes->Size() == 0 && PsnNodes.Size() == 0) {
+    QKT_TRACE("QKTPdmGraphUtil::UpdatePdmFileData -> no PDM or PSN nodes to update, returning.");
+    QKT_RETURN_OK;
+  }
+  QKTICommunicationServices_var spICommunicationServicesOnComm;
+  QKT_CHECK_HR(QKTCommUtil::GetCommComponent(&spICommunicationServicesOnComm), "QKTCommUtil::GetCommComponent");
+  QKT_CHECK_VAR(spICommunicationServicesOnComm);
+  CATIDOMDocument_var spIDOMDocumentOnResponse;
+  const CATListValCATBaseUnknown_var NoPartNodes;
+  QKT_CHECK_HR(spICommunicationServicesOnComm->UpdatePdmFileData(pCatiaFilePdmNodes, CatiaFilePdmNodeLinkTexts, PsnNodes,
+                                                                  PsnNodeLinkTexts, &spIDOMDocumentOnResponse,
+                                                                  usInformation,
+                                                                  pPartPdmNodes ? pPartPdmNodes : &NoPartNodes),
+               "spICommunicationServicesOnComm->UpdatePdmFileData");
+  if (ibReplaceList) {
+    QKTIPdmNodeCont_var spIPdmNodeCont;
+    QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
+    QKT_CHECK_VAR(spIPdmNodeCont);
+    CATListValCATBaseUnknown_var ObjNodes;
+    QKT_CHECK_HR(spIPdmNodeCont->UpdatePdmGraph(spIDOMDocumentOnResponse, &ObjNodes, NULL),
+                 "spIPdmNodeCont->UpdatePdmGraph");
+    *pCatiaFilePdmNodes = ObjNodes;
+    QKT_TRACE("QKTPdmGraphUtil::UpdatePdmFileData -> updated " + Num(ObjNodes.Size()) + " objects in the PDM graph.");
+  }
+  QKT_CHECK_HR(UpdateCatiaFileAttrsFromPdm(spIDOMDocumentOnResponse, ibUpdateFileAttributes, ibReport),
+               "UpdateCatiaFileAttrsFromPdm");
+  if (pspIDOMDocumentOnResponse) {
+    *pspIDOMDocumentOnResponse = spIDOMDocumentOnResponse;
+    QKT_CHECK_VAR(*pspIDOMDocumentOnResponse);
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPdmGraphUtil::UpdatePdmFileData(CATListValCATBaseUnknown_var* pCatiaFilePdmNodes,
+                                           CATIDOMDocument_var* pspIDOMDocumentOnResponse,
+                                           const CATUnicodeString& usInformation) {
+  QKTDebugUtil debug("QKTPdmGraphUtil::UpdatePdmFileData", 0);
+  QKT_CHECK_HR(UpdatePdmFileData(pCatiaFilePdmNodes, CATListValCATUnicodeString(), CATListValCATBaseUnknown_var(),
+                                 CATListValCATUnicodeString(), 1, 0, 0, pspIDOMDocumentOnResponse, usInformation, NULL),
+               "UpdatePdmFileData");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPdmGraphUtil::CheckCatDrawingProperties(const QKTIPdmObjNode_var& spIPdmObjNodeOnFileObj,
+                                                   QKTChangedCatiaPropertiesInfo* pChangedDrwPropertiesInfo) {
+  QKTDebugUtil debug("QKTPdmGraphUtil::CheckCatDrawingProperties", 1);
+  QKT_CHECK_VAR(spIPdmObjNodeOnFileObj);
+  QKT_ASSERT(pChangedDrwPropertiesInfo != NULL);
+  QKTIPdmNode_var spIPdmNodeOnFileObj(spIPdmObjNodeOnFileObj);
+  QKT_CHECK_VAR(spIPdmNodeOnFileObj);
+  CATUnicodeString usFileName;
+  QKT_CHECK_HR(QKTInfoUtil::GetCatiaFileNameFromPdm(spIPdmNodeOnFileObj, &usFileName),
+               "QKTInfoUtil::GetCatiaFileNameFromPdm");
+  CATFrmWindow* pFrmWindow = NULL;
+  QKT_CHECK_HR(QKTDocUtil::GetCurrentFrmWindowPtr(&pFrmWindow), "QKTDocUtil::GetCurrentFrmWindowPtr");
+  QKT_ASSERT(pFrmWindow != NULL);
+  CATFrmEditor* pFrmEditor = pFrmWindow->GetEditor();
+  QKT_ASSERT(pFrmEditor != NULL);
+  CATDocument* pDrwDoc = pFrmEditor->GetDocument();
+  QKT_ASSERT(pDrwDoc != NULL);
+  const CATUnicodeString usDocStorageName = pDrwDoc->StorageName();
+  QKT_TRACE("QKTPdmGraphUtil::CheckCatDrawingProperties -> usDocStorageName:'" + usDocStorageName + "'");
+  CATUnicodeString usDocFileName;
+  QKT_CHECK_HR(QKTFileUtil::GetFileNameFromPathString(usDocStorageName, &usDocFileName),
+               "QKTFileUtil::GetFileNameFromPathString");
+  if (usDocFileName != usFileName) {
+    QKT_TRACE("QKTPdmGraphUtil::CheckCatDrawingProperties -> '" + usDocStorageName + "' != '" + usFileName +
+              "', returning");
+    QKT_RETURN_OK;
+  }
+  CATListValCATUnicodeString Names, PdmValues;
+  QKT_CHECK_HR(QKTInfoUtil::GetDrawingAttrsFromPdm(spIPdmNodeOnFileObj, &Names, &PdmValues),
+               "QKTInfoUtil::GetDrawingAttrsFromPdm");
+  CATListValCATUnicodeString DrwAttrValueListFromCatDrw;
+  CATRawCollint Found;
+  QKT_CHECK_HR(QKTDrawingUtil::GetParameterFromDrawing(pDrwDoc, Names, &DrwAttrValueListFromCatDrw, &Found),
+               "QKTDrawingUtil::GetParameterFromDrawing");
+  const CATListValCATUnicodeString& DrwAttrValueListFromPdm = PdmValues;
+  QKT_ASSERT(DrwAttrValueListFromCatDrw.Size() == DrwAttrValueListFromPdm.Size());
+  CATListValCATUnicodeString ChangedDrwAttrNameList, ChangedDrwAttrValueList;
+  for (int i = 1; i <= DrwAttrValueListFromCatDrw.Size(); ++i) {
+    if (Found[i] == 1 && DrwAttrValueListFromCatDrw[i] != DrwAttrValueListFromPdm[i]) {
+      ChangedDrwAttrNameList.Append(Names[i]);
+      ChangedDrwAttrValueList.Append(DrwAttrValueListFromCatDrw[i]);
+    }
+  }
+  QKT_ASSERT(ChangedDrwAttrNameList.Size() == ChangedDrwAttrValueList.Size());
+  if (ChangedDrwAttrNameList.Size() == 0) QKT_RETURN_OK;
+  QKT_CHECK_HR(pChangedDrwPropertiesInfo->SetPdmProdStrucNode(spIPdmNodeOnFileObj),
+               "pChangedDrwPropertiesInfo->SetPdmProdStrucNode");
+  CATUnicodeString usNames, usValues;
+  QKT_CHECK_HR(QKTStringUtil::ConvertQktInfoStringList(ChangedDrwAttrNameList, &usNames),
+               "QKTStringUtil::ConvertQktInfoStringList");
+  QKT_CHECK_HR(QKTStringUtil::ConvertQktInfoStringList(ChangedDrwAttrValueList, &usValues),
+               "QKTStringUtil::ConvertQktInfoStringList");
+  QKT_CHECK_HR(pChangedDrwPropertiesInfo->AppendChangedCatiaProperty("CatiaDrwAttrNames", usNames),
+               "pChangedDrwPropertiesInfo->AppendChangedCatiaProperty");
+  QKT_CHECK_HR(pChangedDrwPropertiesInfo->AppendChangedCatiaProperty("CatiaDrwAttrValues", usValues),
+               "pChangedDrwPropertiesInfo->AppendChangedCatiaProperty");
   QKT_RETURN_OK;
 }

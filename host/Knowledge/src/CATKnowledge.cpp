@@ -4,6 +4,7 @@
 #include "CATDictionary.h"
 #include "CATICkeParm.h"
 #include "CATICkeParmFactory.h"
+#include "CATICkeRelationSet.h"
 #include "CATIDesignTable.h"
 #include "CATIParmPublisher.h"
 #include "CATOmbObject.h"
@@ -14,12 +15,14 @@ const IID IID_CATIParmPublisher = {0x3c0a7e13, 0x8a51, 0x4e3b, {0xb4, 0x04, 0x4b
 const IID IID_CATICkeParmFactory = {0x3c0a7e13, 0x8a51, 0x4e3b, {0xb4, 0x04, 0x4b, 0x57, 0x45, 0x00, 0x00, 0x03}};
 const IID IID_CATIDesignTable = {0x3c0a7e13, 0x8a51, 0x4e3b, {0xb4, 0x04, 0x4b, 0x57, 0x45, 0x00, 0x00, 0x04}};
 const IID IID_CATICkeSheet = {0x3c0a7e13, 0x8a51, 0x4e3b, {0xb4, 0x04, 0x4b, 0x57, 0x45, 0x00, 0x00, 0x05}};
+const IID IID_CATICkeRelationSet = {0x3c0a7e13, 0x8a51, 0x4e3b, {0xb4, 0x04, 0x4b, 0x57, 0x45, 0x00, 0x00, 0x06}};
 
 CATImplementInterface(CATICkeParm, CATBaseUnknown)
 CATImplementInterface(CATIParmPublisher, CATBaseUnknown)
 CATImplementInterface(CATICkeParmFactory, CATBaseUnknown)
 CATImplementInterface(CATIDesignTable, CATBaseUnknown)
 CATImplementInterface(CATICkeSheet, CATBaseUnknown)
+CATImplementInterface(CATICkeRelationSet, CATBaseUnknown)
 
 namespace {
 
@@ -186,3 +189,13 @@ class CATKweSheet : public CATICkeSheet {
 };
 CATImplementClass(CATKweSheet, DataExtension, CATBaseUnknown, DesignTable)
 CATImplementTIE(CATICkeSheet, CATKweSheet)
+
+class CATKweRelationSet : public CATICkeRelationSet {
+  CATDeclareClass
+ public:
+  int GetDesignTableCount() override {
+    return static_cast<int>(ObjOf(this)->GetChildrenOfKind(CATOmbKinds::DesignTable).size());
+  }
+};
+CATImplementClass(CATKweRelationSet, DataExtension, CATBaseUnknown, Relations)
+CATImplementTIE(CATICkeRelationSet, CATKweRelationSet)

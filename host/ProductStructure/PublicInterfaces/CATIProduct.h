@@ -55,7 +55,8 @@ class CATIProduct : public CATBaseUnknown {
   // reference is not loaded: of the instance itself). oAnswer 1 when one of that name exists.
   virtual HRESULT IsAssociatedToShape(const CATUnicodeString& iShapeName, int* oAnswer, int iLoaded = 1) = 0;
   // The representation (its CATILinkableObject gives the document of its file when that is
-  // loaded); ioType receives 0 for a CATPart file, 1 for cgr, 2 for model, 3 otherwise.
+  // loaded); ioType receives 0 for a CATPart file, 1 for cgr, 2 for model, 3 otherwise. With
+  // iLoad an instance whose reference is not loaded first opens the reference's document.
   virtual HRESULT GetShapeRep(CATILinkableObject_var& oRep, const CATUnicodeString& iShapeName, int* ioType,
                               int iLoad = 1, int iMode = 0) = 0;
   // Adds or replaces a representation pointing at a file.

@@ -10,6 +10,8 @@
 
 #include "CATDictionary.h"
 #include "CATDocument.h"
+#include "CATDocumentServices.h"
+#include "CATError.h"
 #include "CATIAlias.h"
 #include "CATIInertia.h"
 #include "CATIMovable.h"
@@ -230,7 +232,9 @@ class CATPrdProductExt : public CATIProduct {
     return S_OK;
   }
 
-  HRESULT GetShapeRep(CATILinkableObject_var& oRep, const CATUnicodeString& iShapeName, int* ioType, int, int) override {
+  HRESULT GetShapeRep(CATILinkableObject_var& oRep, const CATUnicodeString& iShapeName, int* ioType, int iLoad,
+                      int) override {
+    if (iLoad) LoadReference();
     CATOmbObject* rep = FindShapeRep(iShapeName);
     if (!rep) return E_FAIL;
     oRep = CATBaseUnknown_var(rep);
@@ -268,6 +272,18 @@ class CATPrdProductExt : public CATIProduct {
   }
 
  private:
+  // Opens the document of an instance's reference when it is not in the session yet and its
+  // file can be read; an unreadable file leaves the reference unloaded.
+  void LoadReference() {
+    CATOmbObject* self = ObjOf(this);
+    if (!IsInstance(self) || ReferenceOf(self)) return;
+    CATUnicodeString file = self->GetAttributeText("file");
+    if (file.IsNull()) return;
+    CATDocument* doc = nullptr;
+    if (FAILED(CATDocumentServices::OpenDocument(CATOmbResolvePath(self->GetDocument(), file), doc)))
+      CATError::CATCleanLastError();
+  }
+
   CATOmbObject* FindShapeRep(const CATUnicodeString& iShapeName) {
     CATOmbObject* holder = ShapeHolderOf(ObjOf(this));
     for (CATOmbObject* rep : holder->GetChildrenOfKind(CATOmbKinds::ShapeRep))

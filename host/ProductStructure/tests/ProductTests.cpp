@@ -261,6 +261,28 @@ TEST_F(ProductTest, ShapeRepresentationsInertiaAndModelBox) {
   EXPECT_TRUE(limits.IsEmpty());
 }
 
+TEST_F(ProductTest, AskingForARepresentationWithLoadingLoadsAnUnloadedReference) {
+  CATIProduct_var root = OpenRoot("Asm.CATProduct");
+  ASSERT_TRUE(!!root);
+  std::unique_ptr<CATListValCATBaseUnknown_var> children(root->GetChildren());
+  CATIProduct_var gone((*children)[5]);
+  ASSERT_TRUE(!gone->GetReferenceProduct());
+  // The file appears after the assembly was opened.
+  ASSERT_TRUE(WriteTextFile(m_dir.File("Gone.CATPart"),
+                            "<Document type=\"CATPart\"><Product partNumber=\"GONE\">"
+                            "<ShapeRep name=\"Default\" file=\"Gone.CATPart\"/></Product></Document>"));
+  CATILinkableObject_var rep;
+  int type = -1;
+  ASSERT_EQ(gone->GetShapeRep(rep, "Default", &type, 0, 0), S_OK);  // the instance's own, nothing loaded
+  EXPECT_TRUE(!gone->GetReferenceProduct());
+  ASSERT_EQ(gone->GetShapeRep(rep, "Default", &type, 1, 1), S_OK);
+  CATIProduct_var reference = gone->GetReferenceProduct();
+  ASSERT_TRUE(!!reference);
+  EXPECT_EQ(reference->GetPartNumber(), "GONE");
+  ASSERT_NE(rep->GetDocument(), nullptr);
+  EXPECT_EQ(rep->GetDocument()->DisplayName(), "Gone.CATPart");
+}
+
 TEST_F(ProductTest, AddingAndRemovingInstances) {
   CATDocument* doc = nullptr;
   CATIProduct_var root = OpenRoot("Asm.CATProduct", &doc);
