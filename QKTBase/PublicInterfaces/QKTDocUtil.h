@@ -18,11 +18,14 @@ class CATIEditor_var;
 class CATIProduct_var;
 class CATISpecObject_var;
 class CATListPtrCATDocument;
-class CATListValCATUnicodeString;
 class CATListValCATBaseUnknown_var;
+class CATListValCATUnicodeString;
 class CATSession;
 class QKTIPdmObjNode_var;
+class QKTIPsnFrmWindow_var;
 class QKTIPsnNode_var;
+class QKTIQktFrmWindow_var;
+class QKTIRepNode_var;
 class QKTIRepNodeCont_var;
 
 class QKTDocUtil {
@@ -80,6 +83,50 @@ class QKTDocUtil {
   // Closes the document of the current window.
   static HRESULT CloseCurrentDocument();
 
+  // ---- PDM windows and files in windows ----
+  // Running number of the placeholder files of PDM windows ("<n>.QKTDoc"); only grows.
+  static int s_DocIndex;
+  // Set once the first PDM window document of the process was made and closed again.
+  static unsigned char s_bFirstQktDocOpened;
+  // A new PDM window: a placeholder ".QKTDoc" file in the exchange map is opened through the
+  // interactive session and deleted again; the window is initialised and registered with the
+  // session-wide services.
+  static HRESULT CreateNewQktDocument(QKTIQktFrmWindow_var* pspIQktFrmWindow, CATIEditor_var* pspIEditorOnNewDocument);
+  // Opens the file in a new current window. A document of the same file name already in the
+  // session is taken out of it first; when that document is changed or lives in another
+  // folder the user is asked first (no: the document stays and its window is shown). A
+  // document that cannot be taken out is shown in its window (a new one when it has none).
+  // A file that cannot be opened fails with "QKTMessageUtil.FileCannotBeOpened_1018".
+  static HRESULT OpenDocumentInNewWindow(const CATUnicodeString& usFilePath, CATIEditor_var* pspIEditorOnDocument,
+                                         QKTIPsnFrmWindow_var* pspIPsnFrmWindow, const unsigned char& ibReadOnly);
+  // Opens the CATIA file of a rep node's PDM file node from the exchange map; read-only when
+  // the schema's "setReadOnly" is "true" and the node's "QktIsEditAllowed" reads false.
+  static HRESULT OpenDocumentInNewWindow(const QKTIRepNode_var& spIRepNodeOnCatiaFileNode,
+                                         CATIEditor_var* pspIEditorOnDocument, const CATUnicodeString* pusFileNamePrefix,
+                                         QKTIPsnFrmWindow_var* pspIPsnFrmWindow);
+
+  // ---- Links between documents ----
+  // The CATIA file nodes (as the session index holds them) of the files a part or drawing
+  // links to, in link order, and when asked their link types; empty for other documents.
+  static HRESULT GetCatiaLinks(CATDocument* pDoc, CATListValCATBaseUnknown_var* pPdmFileNodes,
+                               CATListValCATUnicodeString* pLinkTypes);
+
+  // ---- Saving into the exchange map ----
+  // Saves the document into the exchange map under its own file name.
+  static HRESULT SaveCatDocInExMap(CATDocument* pDocument);
+  // The same for the session document stored under the path; a document no longer in the
+  // session is fine when its file is in the exchange map (plain E_FAIL otherwise).
+  static HRESULT SaveCatDocInExMap(const CATUnicodeString& usDocumentPath);
+  // Saves the document under another file name, or in the format "cgm" or "pdf" (then named
+  // after the document, the suffix and the format when no file name is given).
+  static HRESULT SaveCatDocInExMapAs(CATDocument* pDocument, const CATUnicodeString& usFileName,
+                                     const CATUnicodeString& usFormat, const CATUnicodeString& usSuffix,
+                                     CATUnicodeString* pusSavedFileName, unsigned char bSaveAsNew);
+  // A new document of the type saved into the exchange map under the file name.
+  static HRESULT CreateNewCatiaDocumentInExMap(const CATUnicodeString& usDocType, const CATUnicodeString& usFileName,
+                                               const QKTIPdmObjNode_var* pspIPdmObjNode,
+                                               CATIEditor_var* pspIEditorOnNewDocument, CATDocument** ppDocument);
+
   // ---- PDM state of documents ----
   // Whether the document stored at the path must be written back to the PDM: read-only formats
   // never, files outside the exchange map always, else when the exchange-map copy changed, the
@@ -107,6 +154,21 @@ class QKTDocUtil {
   static HRESULT GetPsnNodeFromPath(const CATUnicodeString& usCatiaDocumentPath, QKTIPsnNode_var* pspIPsnNodeOnDocRoot);
   static HRESULT FilterDocLinks(const CATUnicodeString& usTypeOfSourceDocument, CATListValCATUnicodeString* pListOfTypes,
                                 CATListValCATUnicodeString* pListOfPaths);
+  // The one routine that saves a document into the exchange map (see QKTDocUtilSave.cpp for the
+  // decision between Save, SaveAs and refusing). A refused or failed save is listed in the
+  // information list and returned as a plain E_FAIL.
+  static HRESULT SaveDocumentInExMap(const CATUnicodeString& usSaveAsFileName, CATDocument* pDocument,
+                                     const CATUnicodeString& usFormat, unsigned char bSaveAsNew);
+  // The file names of the reference documents below the session document at the path, each
+  // once, depth first.
+  static HRESULT GetAllChildDocFileNames(const CATUnicodeString& usCatiaDocumentPath,
+                                         CATListValCATUnicodeString* pFileNames);
+  // Drops "Downstream" links to files that are child documents of another linked document.
+  static HRESULT FixMmlApiError(CATListValCATUnicodeString* pListOfTypes, CATListValCATUnicodeString* pListOfPaths);
+  // Appends such links (the child documents of the first linked document) to a link list.
+  static HRESULT SimulateMmlApiError(CATListValCATUnicodeString* pListOfTypes,
+                                     CATListValCATUnicodeString* pListOfPaths);
+
   // Writes the PDM file node's standard properties (part number only with the flag) into the
   // root product of a new document.
   static HRESULT SetCatiaPropertiesFromPdm(const QKTIPdmObjNode_var& spIPdmObjNode,

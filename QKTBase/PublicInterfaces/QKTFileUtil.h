@@ -184,6 +184,11 @@ class QKTFileUtil {
                                    CATUnicodeString* pusCreateNewVersion = NULL,
                                    CATUnicodeString* pusVersioning = NULL,
                                    const CATUnicodeString* pusBaseDirectory = NULL);
+  // Makes the path end with "." + the document type (the document's own type when usDocType is
+  // empty), unless it already does; a path whose file name equals the part number of the
+  // document's root product gets the extension once more.
+  static HRESULT AddFileExtensionIfNecessary(CATDocument* pDocument, CATUnicodeString* pusFilePath,
+                                             const CATUnicodeString& usDocType);
 
   // ---- Files of the exchange map ----
   // Writes the text (and two line feeds) safely into that file of the exchange map.
@@ -214,8 +219,10 @@ class QKTFileUtil {
   // The download decision: appends the PDM file object nodes whose files must be downloaded.
   // The record of downloaded files is indexed once per call. A file changed in the exchange
   // map (or present there without a record) is overwritten only after the user said yes to
-  // the one question of the call; a kept file's node gets "QktDownloaded" "true". A file loaded
-  // in the session is not downloaded.
+  // the one question of the call; a kept file's node gets "QktDownloaded" "true". A document of
+  // the file in the session is taken out of it first and the file decided as above; a document
+  // that holds unsaved changes, or that the host does not let go, stays and its file is not
+  // downloaded (the information list names a changed one).
   static HRESULT CollectAllFilesWhereDownloadNecessary(const CATListValCATBaseUnknown_var& Nodes,
                                                        CATListValCATBaseUnknown_var* pCatiaFilesToDownload);
   // The same decision for one node.

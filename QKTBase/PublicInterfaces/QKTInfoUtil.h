@@ -18,6 +18,8 @@
 
 class CATBaseUnknown;
 class CATDialog;
+class CATDocument;
+class CATFrmWindow;
 class CATListOfInt;
 class CATListValCATBaseUnknown_var;
 class CATListValCATUnicodeString;
@@ -199,6 +201,19 @@ class QKTInfoUtil {
   // The class name of the object's component: its own class, or for an extension the
   // implementation class of the late type it extends. Without a metaclass the name stays.
   static HRESULT GetComponentName(CATBaseUnknown* pBaseUnknown, CATUnicodeString* pusName);
+  // TRUE when the window is a PDM window (offers QKTIQktFrmWindow).
+  static HRESULT IsQktWindow(CATFrmWindow* pFrmWindow, unsigned char* pbIsQktWindow);
+  // TRUE when the window's document is of that type ("CATPart", "CATProduct", "CATDrawing",
+  // "model"); a window without document fails as QKTFileUtil::GetFileType does, flag unwritten.
+  static HRESULT IsCatPartWindow(CATFrmWindow* pFrmWindow, unsigned char* pbIsCatPartWindow);
+  static HRESULT IsCatProductWindow(CATFrmWindow* pFrmWindow, unsigned char* pbIsCatProductWindow);
+  static HRESULT IsCatDrwWindow(CATFrmWindow* pFrmWindow, unsigned char* pbIsCatDrwWindow);
+  static HRESULT IsV4ModelWindow(CATFrmWindow* pFrmWindow, unsigned char* pbIsV4ModelWindow);
+  // The file object info of an open document: the file-name form for its file.
+  static HRESULT GetPdmFileObjInfo(CATDocument* pDocument, CATUnicodeString* pusPdmFileObjInfo);
+
+ private:
+  static HRESULT IsWindowOfType(CATFrmWindow* pFrmWindow, const CATUnicodeString& usType, unsigned char* pbIsOfType);
 };
 
 #endif

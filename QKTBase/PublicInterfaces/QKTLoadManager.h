@@ -34,6 +34,7 @@
 #include "QKTHashTableStringAttribute.h"
 #include "QKTHashTableStringListAttribute.h"
 
+class CATIEditor_var;
 class CATIProduct_var;
 class QKTIPdmNode_var;
 class QKTIPdmRelNode_var;
@@ -99,6 +100,8 @@ class QKTLoadManager {
   // Links the instance info of the given instance product, or without one of every CATIA
   // instance the relation places, to the relation's key (the schema's key attribute).
   HRESULT AddStructurePdmRelation(const QKTIPdmRelNode_var& ispIPdmRelNode, const CATIProduct_var& ispInstance);
+  // The part node linked to the PDM file object info of the drawing the editor shows.
+  HRESULT GetPartFromDrwNode(const CATIEditor_var& ispIEditorOnDrawing, QKTIPdmNode_var* pspIPdmNodeOnPart);
 
   // ---- Replacing and removing PDM items (each call all or nothing) ----
   // Moves every link of the superseded key to the key of the superseding node; a part relinks

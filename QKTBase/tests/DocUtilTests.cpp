@@ -3,8 +3,10 @@
 // interactive session.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
@@ -44,6 +46,15 @@ class TSTDocUtilAccess {
   }
   static HRESULT DocOfFeature(const CATISpecObject_var& spFeature, CATDocument** ppDoc) {
     return QKTDocUtil::GetDocumentPtrFromSpecObject(spFeature, ppDoc);
+  }
+  static HRESULT ChildNames(const CATUnicodeString& usPath, CATListValCATUnicodeString* pNames) {
+    return QKTDocUtil::GetAllChildDocFileNames(usPath, pNames);
+  }
+  static HRESULT Fix(CATListValCATUnicodeString* pTypes, CATListValCATUnicodeString* pPaths) {
+    return QKTDocUtil::FixMmlApiError(pTypes, pPaths);
+  }
+  static HRESULT Simulate(CATListValCATUnicodeString* pTypes, CATListValCATUnicodeString* pPaths) {
+    return QKTDocUtil::SimulateMmlApiError(pTypes, pPaths);
   }
 };
 
@@ -499,6 +510,91 @@ TEST_F(NewWindowTest, ADocumentOfThatNameInTheSessionIsShownAgain) {
   const CATUnicodeString usPartNumber = Root(pLoose)->GetPartNumber();
   EXPECT_TRUE(FAILED(QKTDocUtil::CreateNewCatiaDocumentWindow("Part", usPartNumber, &spAgain)));
   EXPECT_EQ(GetPtrSession()->GetDocumentCount(), 3);
+}
+
+// ---- Link lists and the child documents below a document ----
+
+std::vector<std::string> Sorted(const CATListValCATUnicodeString& iList) {
+  std::vector<std::string> v;
+  for (int i = 1; i <= iList.Size(); ++i) v.push_back(iList[i].StdString());
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+std::vector<std::string> Texts(const CATListValCATUnicodeString& iList) {
+  std::vector<std::string> v;
+  for (int i = 1; i <= iList.Size(); ++i) v.push_back(iList[i].StdString());
+  return v;
+}
+
+TEST_F(DocUtilTest, ChildDocumentsAreTheReferenceDocumentsAtEveryDepth) {
+  ASSERT_NE(Open("Asm.CATProduct"), nullptr);
+  CATListValCATUnicodeString Names{"stale"};
+  ASSERT_EQ(TSTDocUtilAccess::ChildNames(m_xmap.File("Asm.CATProduct").c_str(), &Names), S_OK);
+  // The unloaded instance has no document to name.
+  EXPECT_EQ(Sorted(Names), (std::vector<std::string>{"Bolt.CATPart", "Nut.CATPart", "Sub.CATProduct"}));
+  ASSERT_EQ(TSTDocUtilAccess::ChildNames(m_xmap.File("Nut.CATPart").c_str(), &Names), S_OK);
+  EXPECT_EQ(Names.Size(), 0);
+  EXPECT_TRUE(FAILED(TSTDocUtilAccess::ChildNames(m_xmap.File("Asm.CATDrawing").c_str(), &Names)));
+}
+
+// The host lists the child documents of a linked document as links of their own; the repair
+// drops those "Downstream" entries and nothing else.
+TEST_F(DocUtilTest, LinkListsLoseTheChildDocumentsOfOtherLinkedDocuments) {
+  ASSERT_NE(Open("Asm.CATProduct"), nullptr);
+  const std::string asm_ = m_xmap.File("Asm.CATProduct"), bolt = m_xmap.File("Bolt.CATPart");
+  const std::string nut = m_xmap.File("Nut.CATPart"), sub = m_xmap.File("Sub.CATProduct");
+  struct Case {
+    const char* what;
+    std::vector<std::string> types, paths;
+    std::vector<std::string> keptPaths;
+  } cases[] = {
+      {"a child of a linked product", {"Downstream", "Downstream"}, {asm_, bolt}, {asm_}},
+      {"a child at depth two", {"Downstream", "Downstream", "Downstream"}, {nut, sub, asm_}, {asm_}},
+      {"not Downstream", {"Downstream", "unknown"}, {asm_, bolt}, {asm_, bolt}},
+      {"twice among the links, once a child", {"Downstream", "Downstream", "Downstream"}, {bolt, bolt, asm_},
+       {bolt, bolt, asm_}},
+      {"one entry", {"Downstream"}, {bolt}, {bolt}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CATListValCATUnicodeString Types, Paths;
+    for (size_t i = 0; i < c.paths.size(); ++i) {
+      Types.Append(c.types[i].c_str());
+      Paths.Append(c.paths[i].c_str());
+    }
+    ASSERT_EQ(TSTDocUtilAccess::Fix(&Types, &Paths), S_OK);
+    EXPECT_EQ(Texts(Paths), c.keptPaths);
+    EXPECT_EQ(Types.Size(), Paths.Size());
+  }
+
+  // A linked document that is not in the session: nothing can be checked, nothing changes.
+  CATListValCATUnicodeString Types{"Downstream", "Downstream"};
+  CATListValCATUnicodeString Paths{asm_.c_str(), m_xmap.File("Elsewhere.CATPart").c_str()};
+  EXPECT_TRUE(FAILED(TSTDocUtilAccess::Fix(&Types, &Paths)));
+  EXPECT_EQ(Paths.Size(), 2);
+  CATListValCATUnicodeString Short{"Downstream"};
+  EXPECT_THAT(TSTDocUtilAccess::Fix(&Short, &Paths), IsPreconditionFailure());
+  EXPECT_THAT(TSTDocUtilAccess::Fix(nullptr, &Paths), IsPreconditionFailure());
+}
+
+TEST_F(DocUtilTest, TheListingFaultCanBeReproduced) {
+  ASSERT_NE(Open("Asm.CATProduct"), nullptr);
+  CATListValCATUnicodeString Types{"Downstream"}, Paths{m_xmap.File("Asm.CATProduct").c_str()};
+  ASSERT_EQ(TSTDocUtilAccess::Simulate(&Types, &Paths), S_OK);
+  EXPECT_EQ(Sorted(Paths), (std::vector<std::string>{m_xmap.File("Asm.CATProduct"), m_xmap.File("Bolt.CATPart"),
+                                                     m_xmap.File("Nut.CATPart"), m_xmap.File("Sub.CATProduct")}));
+  EXPECT_EQ(Texts(Types), std::vector<std::string>(4, "Downstream"));
+  // And the repair takes it back out.
+  ASSERT_EQ(TSTDocUtilAccess::Fix(&Types, &Paths), S_OK);
+  EXPECT_EQ(Texts(Paths), std::vector<std::string>{m_xmap.File("Asm.CATProduct")});
+
+  CATListValCATUnicodeString NutTypes{"Downstream"}, NutPaths{m_xmap.File("Nut.CATPart").c_str()};
+  ASSERT_EQ(TSTDocUtilAccess::Simulate(&NutTypes, &NutPaths), S_OK);
+  EXPECT_EQ(NutPaths.Size(), 1);
+  CATListValCATUnicodeString NoTypes, NoPaths;
+  EXPECT_EQ(TSTDocUtilAccess::Simulate(&NoTypes, &NoPaths), S_OK);
+  EXPECT_THAT(TSTDocUtilAccess::Simulate(nullptr, &NoPaths), IsPreconditionFailure());
 }
 
 }  // namespace

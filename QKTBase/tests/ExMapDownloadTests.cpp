@@ -139,6 +139,61 @@ TEST_F(ExMapTest, OneQuestionPerLoadAndNodesWithoutFileOrOpenInTheSession) {
   EXPECT_EQ("warning", TSTGlobalOnFrame::s_Entries[0].kind);
 }
 
+// A document of the file in the session: one row per case, with how often the host has it
+// locked (a document it shows holds one lock, which the decision may release), whether it is
+// changed in the session and whether the PDM has a newer file.
+TEST_F(ExMapTest, DownloadDecisionForDocumentsInTheSession) {
+  struct Row {
+    const char* what;
+    int locks;
+    bool changedInSession;
+    bool newerInPdm;
+    bool download;
+    bool stillInSession;
+    bool fileOpenedInfo;
+    const char* downloadedEntry;
+  } rows[] = {
+      {"let go, newer in the PDM: downloaded", 1, false, true, true, false, false, "<missing>"},
+      {"let go, same file: kept", 1, false, false, false, false, false, "true"},
+      {"the host keeps it", 2, false, true, false, true, false, "<missing>"},
+      {"the host keeps it, changed there", 2, true, true, false, true, true, "<missing>"},
+      {"changed in the session: never dropped", 1, true, true, false, true, true, "<missing>"},
+  };
+  int n = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    TSTGlobalOnFrame::s_Entries.clear();
+    const std::string name = "S" + std::to_string(++n) + ".CATPart";
+    Put(name);
+    Record(name, row.newerInPdm ? "2020-01-01T00:00:00" : kPdmDate, false);
+    CATDocument* pDoc = nullptr;
+    ASSERT_EQ(S_OK, CATDocumentServices::OpenDocument(Path(name).c_str(), pDoc));
+    for (int i = 0; i < row.locks; ++i) ASSERT_EQ(S_OK, CATLockDocument(*pDoc));
+    pDoc->SetDirty(row.changedInSession ? TRUE : FALSE);
+    const std::string before = Read(name);
+
+    QKTIPdmNode_var spNode = FileNode(name);
+    unsigned char bDownload = 2;
+    ASSERT_EQ(S_OK, QKTFileUtil::DownloadIsNecessary(spNode, &bDownload));
+    EXPECT_EQ(row.download ? 1 : 0, bDownload);
+    CATDocument* pNow = nullptr;
+    EXPECT_EQ(row.stillInSession, SUCCEEDED(CATDocumentServices::GetDocumentInSession(Path(name).c_str(), pNow)));
+    if (row.stillInSession) {
+      EXPECT_EQ(bool(pDoc->IsDirty()), row.changedInSession);
+      EXPECT_EQ(pDoc->GetLockCount(), row.locks);
+    }
+    EXPECT_EQ(row.fileOpenedInfo ? 1u : 0u, TSTGlobalOnFrame::s_Entries.size());
+    if (row.fileOpenedInfo && !TSTGlobalOnFrame::s_Entries.empty()) {
+      EXPECT_EQ("AddFileOpenedInCatiaInfo", TSTGlobalOnFrame::s_Entries[0].operation);
+      EXPECT_EQ(name, TSTGlobalOnFrame::s_Entries[0].text);
+    }
+    EXPECT_EQ(row.downloadedEntry, Entry(spNode, "QktDownloaded"));
+    EXPECT_EQ(before, Read(name));  // the decision itself changes nothing on disk
+    CATError::CATCleanLastError();
+  }
+  EXPECT_TRUE(CATDialogDriver::GetShownBoxes().empty());
+}
+
 TEST_F(ExMapTest, SettingFilesAsideKeepsTheLoadTheSessionAndOtherFiles) {
   for (const char* name : {"A.CATPart", "B.CATPart", "C.CATPart", "D.xml", "QKTBACKUP_E.CATPart", "F.catpart",
                            "G.CATProduct"})

@@ -21,10 +21,6 @@
 #include "TSTInterfaceStubs.h"
 #include "TSTLoadManagerDoubles.h"
 
-// The PDM nodes linked to a product (TSTProductLinks.cpp).
-HRESULT TSTProductLinkLookup(const CATBaseUnknown* iImpl, bool iFile, unsigned char* pbExists,
-                             QKTIPdmNode_var* pspNode);
-
 // The link of a CATIA product to the PDM, as the product extensions give it: the part number
 // of the product's reference; the part numbers handed to it are recorded per product.
 class TSTLmLinkToQkt : public TSTStubLinkToQkt {
@@ -39,13 +35,6 @@ class TSTLmLinkToQkt : public TSTStubLinkToQkt {
     CATIProduct_var spRef = Product()->GetReferenceProduct();
     *pusPartNumber = (!!spRef ? spRef : Product())->GetPartNumber();
     return S_OK;
-  }
-
- HRESULT CatiaFilePdmNodeExists(unsigned char* pbExists, QKTIPdmNode_var* pspNode) override {
-    return TSTProductLinkLookup(GetImpl(), true, pbExists, pspNode);
-  }
-  HRESULT ProdStrucPdmNodeExists(unsigned char* pbExists, QKTIPdmNode_var* pspNode, QKTIPdmRelNode_var*) override {
-    return TSTProductLinkLookup(GetImpl(), false, pbExists, pspNode);
   }
 
  private:

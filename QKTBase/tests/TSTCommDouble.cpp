@@ -21,6 +21,8 @@ std::map<std::string, Answer> g_Answers;
 Failure g_Failure = Failure::None;
 int g_Instantiations = 0;
 int g_Live = 0;
+CATIDOMDocument_var g_FileDataResponse;
+std::vector<FileDataCall> g_FileDataCalls;
 
 void Reset() {
   QKTCommUtil::Reset();
@@ -28,6 +30,8 @@ void Reset() {
   g_Answers.clear();
   g_Failure = Failure::None;
   g_Instantiations = 0;
+  g_FileDataResponse = NULL_var;
+  g_FileDataCalls.clear();
 }
 
 }  // namespace tstcomm
@@ -80,5 +84,19 @@ HRESULT TSTECommunicationServicesOnComm::DoInvoke(QKTInvokeMethodContainer* pInv
   CATListValCATUnicodeString values;
   for (const std::string& v : it->second.m_Values) values.Append(v.c_str());
   pOutArg->SetValueSet(values);
+  return S_OK;
+}
+
+HRESULT TSTECommunicationServicesOnComm::UpdatePdmFileData(CATListValCATBaseUnknown_var* pPdmFileNodes,
+                                                           const CATListValCATUnicodeString&,
+                                                           const CATListValCATBaseUnknown_var& PsnNodes,
+                                                           const CATListValCATUnicodeString&,
+                                                           CATIDOMDocument_var* pspIDOMDocumentOnResponse,
+                                                           const CATUnicodeString& iusInformation,
+                                                           const CATListValCATBaseUnknown_var* pPartNodes) {
+  tstcomm::g_FileDataCalls.push_back(
+      {pPdmFileNodes->Size(), PsnNodes.Size(), pPartNodes ? pPartNodes->Size() : -1, iusInformation.StdString()});
+  if (!tstcomm::g_FileDataResponse) return E_FAIL;
+  *pspIDOMDocumentOnResponse = tstcomm::g_FileDataResponse;
   return S_OK;
 }

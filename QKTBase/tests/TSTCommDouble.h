@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "CATBaseUnknown.h"
+#include "CATIDOMDocument.h"
 #include "TSTInterfaceStubs.h"
 
 class QKTInvokeMethodContainer;
@@ -52,6 +53,14 @@ extern std::map<std::string, Answer> g_Answers;  // by method name; a method wit
 extern Failure g_Failure;
 extern int g_Instantiations;  // components the host created (successful or not)
 extern int g_Live;            // components alive now
+// UpdatePdmFileData: the response it hands out (null: it fails) and the file nodes, product
+// nodes and part nodes of each call.
+extern CATIDOMDocument_var g_FileDataResponse;
+struct FileDataCall {
+  int fileNodes, psnNodes, partNodes;
+  std::string information;
+};
+extern std::vector<FileDataCall> g_FileDataCalls;
 
 // Empties the table and the recorded calls, clears the failure and the counters, and forgets
 // the bound component (QKTCommUtil::Reset).
@@ -81,6 +90,10 @@ class TSTECommunicationServicesOnComm : public TSTStubCommunicationServices {
   CATDeclareClass
  public:
   HRESULT DoInvoke(QKTInvokeMethodContainer* pInvokeMethodContainer) override;
+  HRESULT UpdatePdmFileData(CATListValCATBaseUnknown_var* pPdmFileNodes, const CATListValCATUnicodeString&,
+                            const CATListValCATBaseUnknown_var& PsnNodes, const CATListValCATUnicodeString&,
+                            CATIDOMDocument_var* pspIDOMDocumentOnResponse, const CATUnicodeString& iusInformation,
+                            const CATListValCATBaseUnknown_var* pPartNodes) override;
 };
 
 #endif

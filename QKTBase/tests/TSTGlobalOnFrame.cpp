@@ -1,5 +1,7 @@
 #include "TSTGlobalOnFrame.h"
 
+#include "QKTTraceUtil.h"
+
 #include "CATError.h"
 
 CATImplementClass(TSTGlobalOnFrame, DataExtension, CATBaseUnknown, CATApplicationFrame)
@@ -54,6 +56,11 @@ HRESULT TSTGlobalOnFrame::AddInformationToInfoListDialog(const CATUnicodeString&
   return Record("AddInformationToInfoListDialog", "", iusInformation);
 }
 
+// The node's trace text stands for it.
+HRESULT TSTGlobalOnFrame::AddUpdatedPdmNodeInfo(const QKTIPdmNode_var& ispIPdmNode) {
+  return Record("AddUpdatedPdmNodeInfo", "", QKTTraceUtil::GetNodeString(ispIPdmNode, 0));
+}
+
 HRESULT TSTGlobalOnFrame::AddWarningToInfoListDialog(const CATUnicodeString& iusWarning) {
   return Record("AddWarningToInfoListDialog", "", iusWarning);
 }
@@ -99,4 +106,8 @@ HRESULT TSTGlobalOnFrame::AddDocumentCouldNotBeSavedInfo(const CATUnicodeString&
 HRESULT TSTGlobalOnFrame::DeleteInfoListDialog() {
   ++s_DeleteInfoListCount;
   return s_Result;
+}
+
+HRESULT TSTGlobalOnFrame::AddQktFrmWindowToList(const QKTIQktFrmWindow_var& ispIQktFrmWindow) {
+  return Record("AddQktFrmWindowToList", !ispIQktFrmWindow ? "null" : "window", "");
 }

@@ -43,7 +43,9 @@ class TSTGlobalOnFrame : public TSTStubGlobal {
   HRESULT AddFileAlreadyInLocalDirInfo(const CATUnicodeString& iusFileName) override;
   HRESULT AddFileOpenedInCatiaInfo(const CATUnicodeString& iusFileName) override;
   HRESULT AddDocumentCouldNotBeSavedInfo(const CATUnicodeString& iusDocumentName) override;
+  HRESULT AddQktFrmWindowToList(const QKTIQktFrmWindow_var& ispIQktFrmWindow) override;
   HRESULT DeleteInfoListDialog() override;
+  HRESULT AddUpdatedPdmNodeInfo(const QKTIPdmNode_var& ispIPdmNode) override;
 
   // ---- State of the double, shared by the frame's one extension ----
   static std::vector<TSTInfoListEntry> s_Entries;

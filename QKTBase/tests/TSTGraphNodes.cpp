@@ -1,6 +1,7 @@
 #include "TSTGraphNodes.h"
 
 #include "CATListOfCATUnicodeString.h"
+#include "QKTINode.h"
 #include "QKTINodeAttributes.h"
 #include "QKTIPdmNode.h"
 #include "QKTIPdmNodeCont.h"
@@ -105,6 +106,10 @@ class TSTEGraphAttributes : public TSTStubNodeAttributes {
   const CATUnicodeString& GetPdmKey() override {                                                       \
     m_usKey = State().key.c_str();                                                                     \
     return m_usKey;                                                                                    \
+  }                                                                                                    \
+  HRESULT RedrawRepNodes(const unsigned char&) override {                                              \
+    ++State().redraws;                                                                                 \
+    return S_OK;                                                                                       \
   }                                                                                                    \
   /* The description is the string attribute "description", else the key. */                         \
   HRESULT GetDescriptionString(CATUnicodeString* pusDescription) override {                            \
@@ -300,6 +305,12 @@ class TSTEGraphContOnCont : public TSTStubPdmNodeCont {
 CATImplementClass(TSTGraphObj, Implementation, CATBaseUnknown, CATNull)
 CATImplementClass(TSTGraphRel, Implementation, CATBaseUnknown, CATNull)
 CATImplementClass(TSTGraphCont, Implementation, CATBaseUnknown, CATNull)
+// Object nodes are nodes of the node model too.
+class TSTEGraphNode : public TSTStubNode {
+  CATDeclareClass
+};
+CATImplementClass(TSTEGraphNode, DataExtension, CATBaseUnknown, TSTGraphObj)
+CATImplementTIE(QKTINode, TSTEGraphNode)
 CATImplementClass(TSTEGraphAttributes, DataExtension, CATBaseUnknown, TSTGraphObj)
 CATImplementTIE(QKTINodeAttributes, TSTEGraphAttributes)
 CATImplementClass(TSTEGraphPdmNode, DataExtension, CATBaseUnknown, TSTGraphObj)

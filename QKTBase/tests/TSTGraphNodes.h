@@ -46,6 +46,7 @@ struct TSTGraphState {
   std::vector<std::string> lastClassesToKeep;
   int lastNewestOnly = -1;
   int neighbourReads = 0;
+  int redraws = 0;  // RedrawRepNodes calls
 };
 
 class TSTGraphObj : public CATBaseUnknown {

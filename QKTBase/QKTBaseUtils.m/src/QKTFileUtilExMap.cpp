@@ -17,6 +17,7 @@
 #include "CATMsgCatalog.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
+#include "QKTDocUtil.h"
 #include "QKTFileUtil.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTIGlobal.h"
@@ -25,6 +26,7 @@
 #include "QKTIPdmObjNode.h"
 #include "QKTInfoUtil.h"
 #include "QKTMessageUtil.h"
+#include "QKTPdmGraphUtil.h"
 #include "QKTPromptUtil.h"
 #include "QKTSchemaUtil.h"
 #include "QKTTraceUtil.h"
@@ -131,20 +133,6 @@ class OpenDirectory {
 
 // What the download decision needs of a file node: file name, the PDM's last modification
 // date, and whether a document of that file name is in the session.
-HRESULT GetFileNodeInformation(const QKTIPdmObjNode_var& spIPdmObjNode, CATUnicodeString* pusFileName,
-                               CATUnicodeString* pusPdmDate, unsigned char* pbInSession) {
-  QKTIPdmNode_var spIPdmNode(spIPdmObjNode);
-  QKT_CHECK_VAR(spIPdmNode);
-  QKT_CHECK_HR(QKTInfoUtil::GetCatiaFileNameFromPdm(spIPdmNode, pusFileName), "QKTInfoUtil::GetCatiaFileNameFromPdm");
-  QKT_CHECK_HR(QKTInfoUtil::GetLastModificationDateFromPdm(spIPdmNode, pusPdmDate),
-               "QKTInfoUtil::GetLastModificationDateFromPdm");
-  CATUnicodeString usPath;
-  QKT_CHECK_HR(QKTFileUtil::GetCatiaFileExMapPath(spIPdmObjNode, &usPath), "QKTFileUtil::GetCatiaFileExMapPath");
-  CATDocument* pDocument = NULL;
-  *pbInSession = SUCCEEDED(QKTFileUtil::FindDocumentInSession(usPath, &pDocument)) && pDocument != NULL ? 1 : 0;
-  QKT_RETURN_OK;
-}
-
 // Whether a document of the session is stored under the path.
 bool IsStoredInSession(const CATUnicodeString& usPath) {
   CATSession* pSession = GetPtrSession();
@@ -348,7 +336,9 @@ HRESULT QKTFileUtil::CollectAllFilesWhereDownloadNecessary(const CATListValCATBa
     QKT_CHECK_VAR(spIPdmObjNodeOnDownloadFileObj);
     CATUnicodeString usFileName, usPdmDate;
     unsigned char bInSession = 0;
-    if (FAILED(GetFileNodeInformation(spIPdmObjNodeOnDownloadFileObj, &usFileName, &usPdmDate, &bInSession))) {
+    if (FAILED(QKTPdmGraphUtil::GetCatiaFileNodeInformation(spIPdmObjNodeOnDownloadFileObj, &usFileName, NULL,
+                                                            &usPdmDate, NULL, &bInSession))) {
+      CATError::CATCleanLastError();  // the warning below tells the user
       const CATUnicodeString usNode = QKTTraceUtil::GetNodeString(Nodes[i], 0);
       CATUnicodeString usIndex;
       usIndex.BuildFromNum(i, "%d");
@@ -360,9 +350,31 @@ HRESULT QKTFileUtil::CollectAllFilesWhereDownloadNecessary(const CATListValCATBa
     }
     const CATUnicodeString usTrace = "Checking file to download [" + usFileName + "]: -> ";
     if (bInSession) {
-      // A file open in the session is never downloaded over the open document.
-      QKT_TRACE(usTrace + "in session -> do not download");
-      continue;
+      // The document is taken out of the session so that its file can be brought up to date,
+      // unless it holds unsaved changes: those are never dropped here, and such a document
+      // stays like one the host does not let go.
+      CATDocument* pDocument = NULL;
+      QKT_CHECK_HR(QKTPdmGraphUtil::GetCatiaDocumentPtrInSession(spIPdmObjNodeOnDownloadFileObj, &pDocument),
+                   "QKTPdmGraphUtil::GetCatiaDocumentPtrInSession");
+      unsigned char bModifiedInSession = 0;
+      HRESULT hrModified = QKTDocUtil::DocumentIsModifiedInSession(pDocument->StorageName(), &bModifiedInSession);
+      QKT_CHECK_HR_TRACE(hrModified, "QKTDocUtil::DocumentIsModifiedInSession");
+      if (FAILED(hrModified)) {
+        CATError::CATCleanLastError();
+        bModifiedInSession = 0;
+      }
+      bool bRemoved = false;
+      if (!bModifiedInSession) {
+        bRemoved = SUCCEEDED(QKTDocUtil::RemoveDocumentFromSession(pDocument));
+        if (!bRemoved) CATError::CATCleanLastError();
+      }
+      if (!bRemoved) {
+        QKT_TRACE(usTrace + "in session -> do not download");
+        if (bModifiedInSession)
+          QKT_CHECK_HR(spIGlobal->AddFileOpenedInCatiaInfo(usFileName), "spIGlobal->AddFileOpenedInCatiaInfo");
+        continue;
+      }
+      QKT_TRACE(usTrace + "in session -> removed from session");
     }
     const int index = record.Find(usFileName);
     unsigned char bExists = 0, bModified = 0;

@@ -4,6 +4,7 @@
 #include "CATError.h"
 #include "CATIProduct.h"
 #include "QKTFailureChecks.h"
+#include "QKTFileUtil.h"
 #include "QKTINodeAttributes.h"
 #include "QKTILinkToQkt.h"
 #include "QKTIPsnNode.h"
@@ -316,6 +317,10 @@ HRESULT QKTLoadManager::GetCatiaFileIsDvzArchiveRoot(const CATIProduct_var& ispP
 
 HRESULT QKTLoadManager::SetPsnReferenceIsAuxFile(const CATIProduct_var& ispProduct, const unsigned char& ibIsAuxFile) {
   QKTDebugUtil debug("QKTLoadManager::SetPsnReferenceIsAuxFile", 0);
+  // The product must lead to a reference file (of whatever type) before the flag is kept.
+  CATUnicodeString usFileName, usFileType;
+  QKT_CHECK_HR(QKTFileUtil::GetReferenceFileName(ispProduct, &usFileName, &usFileType),
+               "QKTFileUtil::GetReferenceFileName");
   QKT_CHECK_HR(SetPsnNodeRefAttr(ispProduct, kIsAuxFile, FlagText(ibIsAuxFile), 0, 1),
                "QKTLoadManager::SetPsnNodeRefAttr");
   QKT_RETURN_OK;
@@ -325,6 +330,9 @@ HRESULT QKTLoadManager::GetPsnReferenceIsAuxFile(const CATIProduct_var& ispProdu
                                                  unsigned char* pbPsnReferenceIsAuxFile) {
   QKTDebugUtil debug("QKTLoadManager::GetPsnReferenceIsAuxFile", 0);
   QKT_ASSERT(pbPsnReferenceIsAuxFile != NULL);
+  CATUnicodeString usFileName, usFileType;
+  QKT_CHECK_HR(QKTFileUtil::GetReferenceFileName(ispProduct, &usFileName, &usFileType),
+               "QKTFileUtil::GetReferenceFileName");
   CATUnicodeString usValue;
   if (FAILED(GetPsnNodeRefAttr(ispProduct, kIsAuxFile, &usValue, 0, 1))) {
     // Nothing recorded: callers read this plain failure as "unknown".

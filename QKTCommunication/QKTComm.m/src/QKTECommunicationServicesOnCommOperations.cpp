@@ -3,6 +3,8 @@
 // the answer document to its caller.
 #include "CATIDOMDocument.h"
 #include "CATListOfCATUnicodeString.h"
+#include "CATError.h"
+#include "QKTChangedCatiaPropertiesInfo.h"
 #include "QKTDebugUtil.h"
 #include "QKTDialogObjContainer.h"
 #include "QKTECommunicationServicesOnComm.h"
@@ -13,6 +15,8 @@
 #include "QKTIPdmObjNode.h"
 #include "QKTIPsnNode.h"
 #include "QKTMessageUtil.h"
+#include "QKTPdmGraphUtil.h"
+#include "QKTPdmSessionUtil.h"
 #include "QKTXmlUtil.h"
 
 namespace {
@@ -88,9 +92,27 @@ HRESULT QKTECommunicationServicesOnComm::UpdatePdmFileData(CATListValCATBaseUnkn
       if (spIPdmObjNode == NULL_var) continue;
       CATUnicodeString usFragment;
       QKT_CHECK_HR(UpdateParameterFragment(bKeys ? &FileKeys : NULL, i, &usFragment), "UpdateParameterFragment");
-      // A drawing's changed drawing properties come from the drawing check of the PDM graph
-      // utilities, which do not have it yet; a drawing is written with its own element, as
-      // when that check fails.
+      // A drawing shown in the current window carries the drawing attributes that differ from
+      // the PDM; when the check fails the drawing is written with its own element.
+      QKTIPdmNode_var spIPdmNode(spIPdmObjNode);
+      CATUnicodeString usClassName;
+      unsigned char bIsDrawing = 0;
+      if (!!spIPdmNode && SUCCEEDED(spIPdmNode->GetClassName(&usClassName)) && usClassName != "" &&
+          SUCCEEDED(QKTPdmSessionUtil::IsCatiaFileClass(QKT_CATIAFILECLASS_CATDRAWING, usClassName, &bIsDrawing)) &&
+          bIsDrawing) {
+        QKTChangedCatiaPropertiesInfo ChangedDrwProperties;
+        const HRESULT hrCheck = QKTPdmGraphUtil::CheckCatDrawingProperties(spIPdmObjNode, &ChangedDrwProperties);
+        QKT_CHECK_HR_TRACE(hrCheck, "QKTPdmGraphUtil::CheckCatDrawingProperties");
+        if (FAILED(hrCheck)) CATError::CATCleanLastError();
+        CATListValCATUnicodeString Names, Values;
+        if (SUCCEEDED(hrCheck) && SUCCEEDED(ChangedDrwProperties.GetChangedCatiaProperties(&Names, &Values)) &&
+            Names.Size() > 0) {
+          CATUnicodeString usDrawingXml;
+          QKT_CHECK_HR(ChangedDrwProperties.ToXml(&usDrawingXml, usFragment), "ChangedDrwProperties.ToXml");
+          usRequest.Append(usDrawingXml);
+          continue;
+        }
+      }
       QKT_CHECK_HR(spIPdmObjNode->ToXml(&usRequest, usFragment, "", 1), "spIPdmObjNode->ToXml");
     }
   }

@@ -7,7 +7,9 @@
 #include "CATDocumentServices.h"
 #include "CATICkeParm.h"
 #include "CATICkeParmFactory.h"
+#include "CATICkeRelationSet.h"
 #include "CATIDesignTable.h"
+#include "CATIDescendants.h"
 #include "CATIParmPublisher.h"
 #include "CATInit.h"
 #include "CATOmbObject.h"
@@ -139,6 +141,20 @@ TEST_F(KnowledgeTest, DesignTablesAndTheirChangeableSheetPath) {
   ASSERT_TRUE(!!nuts);
   ASSERT_EQ(CATIParmPublisher_var(m_product->GetFirstChildOfKind(CATOmbKinds::Relations))->Append(nuts), S_OK);
   EXPECT_EQ(All(m_product, "CATIDesignTable").Size(), 4);
+}
+
+TEST_F(KnowledgeTest, RelationSetIsFoundBelowItsProduct) {
+  CATListValCATBaseUnknown_var sets;
+  CATIParmPublisher_var(m_product)->GetDirectChildren("CATICkeRelationSet", sets);
+  ASSERT_EQ(sets.Size(), 1);
+  CATICkeRelationSet_var set(sets[1]);
+  ASSERT_TRUE(!!set);
+  EXPECT_EQ(set->GetDesignTableCount(), 3);
+  CATListValCATBaseUnknown_var tables;
+  ASSERT_EQ(CATIDescendants_var(sets[1])->GetAllChildren("CATIDesignTable", tables), S_OK);
+  EXPECT_EQ(tables.Size(), 3);
+  // The product itself is no relation set.
+  EXPECT_TRUE(!CATICkeRelationSet_var(m_product));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// What the product extensions tell of the CATIA products of stand-in documents, for the tests
+// What the product extensions tell of the CATIA products of stand-in documents (QKTIPsnNode and
+// QKTILinkToQkt on the host's "Product" objects, so in a test program of their own), for the tests
 // of the document and design-table services: the PDM nodes a product is linked to (its CATIA
 // file node and its part node, by the part number of the product's reference), its node type
 // (its document's type) and its BOM reference children (the references below it, each once).

@@ -8,6 +8,8 @@
 #include "CATListOfCATBaseUnknown.h"
 #include "CATListOfCATUnicodeString.h"
 #include "QKTBomType.h"
+#include "QKTILinkToQkt.h"
+#include "QKTIPdmNode.h"
 #include "QKTIPsnNode.h"
 #include "TSTInterfaceStubs.h"
 
@@ -80,9 +82,10 @@ class TSTProductPsnNode : public TSTStubPsnNode {
 CATImplementClass(TSTProductPsnNode, DataExtension, CATBaseUnknown, Product)
 CATImplementTIE(QKTIPsnNode, TSTProductPsnNode)
 
-// The link of a product to its PDM nodes, for the LoadManager item tests' link double.
-HRESULT TSTProductLinkLookup(const CATBaseUnknown* iImpl, bool iFile, unsigned char* pbExists,
-                             QKTIPdmNode_var* pspNode) {
+namespace {
+
+// The PDM node linked to the product's reference.
+HRESULT LinkLookup(const CATBaseUnknown* iImpl, bool iFile, unsigned char* pbExists, QKTIPdmNode_var* pspNode) {
   CATIProduct_var spRef = ReferenceOf(CATIProduct_var(const_cast<CATBaseUnknown*>(iImpl)));
   const auto& nodes = iFile ? TSTProductLinks::FileNodes() : TSTProductLinks::PartNodes();
   auto it = !!spRef ? nodes.find(spRef->GetPartNumber().StdString()) : nodes.end();
@@ -90,3 +93,18 @@ HRESULT TSTProductLinkLookup(const CATBaseUnknown* iImpl, bool iFile, unsigned c
   if (pspNode) *pspNode = *pbExists ? QKTIPdmNode_var(it->second) : QKTIPdmNode_var();
   return S_OK;
 }
+
+}  // namespace
+
+class TSTProductLinkToQkt : public TSTStubLinkToQkt {
+  CATDeclareClass
+ public:
+  HRESULT CatiaFilePdmNodeExists(unsigned char* pbExists, QKTIPdmNode_var* pspNode) override {
+    return LinkLookup(GetImpl(), true, pbExists, pspNode);
+  }
+  HRESULT ProdStrucPdmNodeExists(unsigned char* pbExists, QKTIPdmNode_var* pspNode, QKTIPdmRelNode_var*) override {
+    return LinkLookup(GetImpl(), false, pbExists, pspNode);
+  }
+};
+CATImplementClass(TSTProductLinkToQkt, DataExtension, CATBaseUnknown, Product)
+CATImplementTIE(QKTILinkToQkt, TSTProductLinkToQkt)

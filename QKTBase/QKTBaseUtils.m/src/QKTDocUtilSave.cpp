@@ -1,0 +1,284 @@
+// Saving documents of the session into the exchange map.
+//
+// The decision of the one routine that saves (SaveDocumentInExMap), for the target path in the
+// exchange map:
+// - the document lives at the target: Save; when the file there was changed by someone else
+//   since the document read or wrote it (another size, or another content; an unchanged size
+//   and sub-second time count as unchanged), the user is asked first and "no" leaves the file;
+// - the target is another session document's file, or a file on disk that holds another
+//   document (another type, or another root part number): refused, the file is left alone;
+// - otherwise SaveAs to the target (tried twice), Save As New when asked for.
+// A refused or failed save goes to the information list and is a plain failure. The document's
+// read-only state is the same afterwards as before, and its lock is released on every path.
+#include "QKTDocUtil.h"
+
+#include <memory>
+
+#include "CATDocument.h"
+#include "CATDocumentServices.h"
+#include "CATIDOMDocument.h"
+#include "CATIDOMElement.h"
+#include "CATIDOMNode.h"
+#include "CATIDOMNodeList.h"
+#include "CATIEditor.h"
+#include "CATIProduct.h"
+#include "CATListOfCATBaseUnknown.h"
+#include "CATListOfCATUnicodeString.h"
+#include "CATMsgCatalog.h"
+#include "CATSession.h"
+#include "QKTBaseConstants.h"
+#include "QKTDebugUtil.h"
+#include "QKTFailureChecks.h"
+#include "QKTFileUtil.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTIGlobal.h"
+#include "QKTPromptUtil.h"
+#include "QKTXmlUtil.h"
+
+namespace {
+
+// Holds the document locked against removal and gives it back its read-only state, whichever
+// way the save ends.
+class SaveScope {
+ public:
+  explicit SaveScope(CATDocument& Document) : m_document(Document), m_bReadOnly(Document.IsReadOnly()) {}
+  SaveScope(const SaveScope&) = delete;
+  SaveScope& operator=(const SaveScope&) = delete;
+  ~SaveScope() {
+    if (m_bLocked) (void)CATUnLockDocument(m_document);  // only fails for a document not locked
+    m_document.SetReadOnly(m_bReadOnly);
+  }
+  HRESULT Lock() {
+    HRESULT hr = CATLockDocument(m_document);
+    m_bLocked = SUCCEEDED(hr);
+    return hr;
+  }
+  // Releases the lock now; the result of the unlock.
+  HRESULT Unlock() {
+    m_bLocked = false;
+    return CATUnLockDocument(m_document);
+  }
+
+ private:
+  CATDocument& m_document;
+  const bool m_bReadOnly;
+  bool m_bLocked = false;
+};
+
+// The root part number of the document, empty when it has no root product.
+CATUnicodeString RootPartNumber(CATDocument* pDocument) {
+  CATIProduct_var spIProductOnRoot;
+  if (FAILED(QKTDocUtil::GetDocumentRootProduct(*pDocument, &spIProductOnRoot)) || !spIProductOnRoot) {
+    CATError::CATCleanLastError();
+    return CATUnicodeString();
+  }
+  return spIProductOnRoot->GetPartNumber();
+}
+
+// Whether the file on disk holds this document: the same type and, for product-structure
+// documents, the same root part number. A file that cannot be read as a document is not.
+bool FileHoldsDocument(const CATUnicodeString& usPath, CATDocument* pDocument) {
+  CATIDOMDocument_var spIDOMDocument;
+  CATIDOMElement_var spIDOMElementOnRoot;
+  if (FAILED(QKTXmlUtil::GetDomDocument(usPath, &spIDOMDocument)) || !spIDOMDocument ||
+      FAILED(spIDOMDocument->GetDocumentElement(spIDOMElementOnRoot)) || !spIDOMElementOnRoot) {
+    CATError::CATCleanLastError();
+    return false;
+  }
+  CATUnicodeString usType;
+  if (FAILED(spIDOMElementOnRoot->GetAttribute("type", usType)) || usType != pDocument->GetType()) return false;
+  if (usType != usCATPRODUCT && usType != usCATPART && usType != usCGR) return true;
+  CATIDOMNodeList_var spProducts;
+  unsigned int count = 0;
+  if (FAILED(spIDOMElementOnRoot->GetChildElementsByTagName("Product", spProducts)) || !spProducts ||
+      FAILED(spProducts->GetLength(count)) || count < 1)
+    return false;
+  CATIDOMNode_var spIDOMNodeOnProduct;
+  if (FAILED(spProducts->Item(0, spIDOMNodeOnProduct))) return false;
+  CATIDOMElement_var spIDOMElementOnProduct(spIDOMNodeOnProduct);
+  CATUnicodeString usPartNumber;
+  if (!spIDOMElementOnProduct || FAILED(spIDOMElementOnProduct->GetAttribute("partNumber", usPartNumber))) return false;
+  return usPartNumber == RootPartNumber(pDocument);
+}
+
+enum class SaveChoice { kSave, kSaveAs, kRefuse };
+
+// Decides how the document goes to the target path (see the top of this file).
+SaveChoice DecideSave(CATDocument* pDocument, const CATUnicodeString& usTargetPath) {
+  if (pDocument->StorageName() == usTargetPath) {
+    if (!pDocument->FileChangedOnDisk()) return SaveChoice::kSave;
+    QKT_TRACE("QKTDocUtil::SaveDocumentInExMap -> '" + usTargetPath + "' changed on disk -> asking the user");
+    const CATBoolean bOverwrite = QKTPromptUtil::ConfirmBoxYesNo(
+        CATMsgCatalog::BuildMessage("QKTUserPrompts", "OverwriteFileChangedOnDiskTitle", NULL, 0, ""),
+        CATMsgCatalog::BuildMessage("QKTUserPrompts", "OverwriteFileChangedOnDiskMessage", NULL, 0, ""),
+        usTargetPath);
+    return bOverwrite ? SaveChoice::kSave : SaveChoice::kRefuse;
+  }
+  CATSession* pSession = GetPtrSession();
+  CATDocument* pOther = pSession != NULL ? pSession->FindByStorageName(usTargetPath) : NULL;
+  if (pOther != NULL && pOther != pDocument) {
+    QKT_TRACE("QKTDocUtil::SaveDocumentInExMap -> '" + usTargetPath + "' is the file of another document -> refused");
+    return SaveChoice::kRefuse;
+  }
+  unsigned char bExists = 0;
+  if (FAILED(QKTFileUtil::FileExists(usTargetPath, &bExists))) {
+    CATError::CATCleanLastError();
+    return SaveChoice::kSaveAs;  // the save itself reports an unusable folder
+  }
+  if (bExists && !FileHoldsDocument(usTargetPath, pDocument)) {
+    QKT_TRACE("QKTDocUtil::SaveDocumentInExMap -> '" + usTargetPath + "' holds another document -> refused");
+    return SaveChoice::kRefuse;
+  }
+  return SaveChoice::kSaveAs;
+}
+
+}  // namespace
+
+HRESULT QKTDocUtil::SaveDocumentInExMap(const CATUnicodeString& usSaveAsFileName, CATDocument* pDocument,
+                                        const CATUnicodeString& usFormat, unsigned char bSaveAsNew) {
+  QKTDebugUtil debug("QKTDocUtil::SaveDocumentInExMap", 0);
+  QKT_ASSERT(usSaveAsFileName != "");
+  QKT_ASSERT(pDocument != NULL);
+  SaveScope scope(*pDocument);
+  pDocument->SetReadOnly(FALSE);
+  QKT_CHECK_HR(scope.Lock(), "::CATLockDocument");
+
+  CATUnicodeString usExMapFilePath;
+  QKT_CHECK_HR(QKTFileUtil::CreateExMapFilePath(usSaveAsFileName, &usExMapFilePath), "QKTFileUtil::CreateExMapFilePath");
+  QKT_CHECK_HR(QKTFileUtil::AddFileExtensionIfNecessary(pDocument, &usExMapFilePath, usFormat),
+               "QKTFileUtil::AddFileExtensionIfNecessary");
+
+  HRESULT hrSave = E_FAIL;
+  const SaveChoice choice = usFormat == "" ? DecideSave(pDocument, usExMapFilePath)
+                            : pDocument->StorageName() == usExMapFilePath ? SaveChoice::kSave
+                                                                          : SaveChoice::kSaveAs;
+  if (choice == SaveChoice::kSave) {
+    QKT_TRACE("QKTDocUtil::SaveDocumentInExMap -> usExMapFilePath == usDocStorageName == '" + usExMapFilePath +
+              "' -> Save, not SaveAs");
+    hrSave = CATDocumentServices::Save(*pDocument, FALSE);
+  } else if (choice == SaveChoice::kSaveAs) {
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+      hrSave = bSaveAsNew ? CATDocumentServices::SaveAsNew(*pDocument, usExMapFilePath, FALSE)
+                          : CATDocumentServices::SaveAs(*pDocument, usExMapFilePath, usFormat, FALSE);
+      if (SUCCEEDED(hrSave)) break;
+    }
+  }
+  if (FAILED(hrSave)) {
+    CATError::CATCleanLastError();  // the information list tells the user; the failure is plain
+    QKTIGlobal_var spIGlobal;
+    QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalInterface(&spIGlobal), "QKTGlobVarsUtil::GetGlobalInterface");
+    QKT_CHECK_HR(spIGlobal->AddDocumentCouldNotBeSavedInfo(usSaveAsFileName),
+                 "spIGlobal->AddDocumentCouldNotBeSavedInfo");
+    QKT_RETURN_FAIL;
+  }
+  QKT_CHECK_HR(scope.Unlock(), "::CATUnLockDocument");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTDocUtil::SaveCatDocInExMap(CATDocument* pDocument) {
+  QKTDebugUtil debug("QKTDocUtil::SaveCatDocInExMap", 0);
+  QKT_ASSERT(pDocument != NULL);
+  CATUnicodeString usFileName;
+  QKT_CHECK_HR(QKTFileUtil::GetFileName(pDocument, &usFileName), "QKTFileUtil::GetFileName");
+  QKT_CHECK_HR(SaveDocumentInExMap(usFileName, pDocument, "", FALSE), "QKTDocUtil::SaveDocumentInExMap");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTDocUtil::SaveCatDocInExMap(const CATUnicodeString& usDocumentPath) {
+  QKTDebugUtil debug("QKTDocUtil::SaveCatDocInExMap", 0);
+  CATDocument* pDocument = NULL;
+  if (SUCCEEDED(CATDocumentServices::GetDocumentInSession(usDocumentPath, pDocument)) && pDocument != NULL) {
+    QKT_CHECK_HR(SaveCatDocInExMap(pDocument), "QKTDocUtil::SaveCatDocInExMap");
+    QKT_RETURN_OK;
+  }
+  QKT_TRACE("QKTDocUtil::SaveCatDocInExMap -> document not in session -> can not be saved");
+  CATUnicodeString usFileName;
+  QKT_CHECK_HR(QKTFileUtil::GetFileNameFromPathString(usDocumentPath, &usFileName),
+               "QKTFileUtil::GetFileNameFromPathString");
+  unsigned char bExists = 0;
+  QKT_CHECK_HR(QKTFileUtil::FileExistsInExMap(usFileName, &bExists), "QKTFileUtil::FileExistsInExMap");
+  if (!bExists) {
+    QKT_TRACE("QKTDocUtil::SaveCatDocInExMap -> file does not exist in exchange map -> not okay");
+    QKT_RETURN_FAIL;
+  }
+  QKT_TRACE("QKTDocUtil::SaveCatDocInExMap -> file exists in exchange map -> okay");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTDocUtil::SaveCatDocInExMapAs(CATDocument* pDocument, const CATUnicodeString& usFileName,
+                                        const CATUnicodeString& usFormat, const CATUnicodeString& usSuffix,
+                                        CATUnicodeString* pusSavedFileName, unsigned char bSaveAsNew) {
+  QKTDebugUtil debug("QKTDocUtil::SaveCatDocInExMapAs", 0);
+  QKT_ASSERT(pDocument != NULL);
+  QKT_ASSERT(usFormat == "" || usFormat == "cgm" || usFormat == "pdf");
+  CATUnicodeString usCurrentFileName;
+  QKT_CHECK_HR(QKTFileUtil::GetFileName(pDocument, &usCurrentFileName), "QKTFileUtil::GetFileName");
+  CATUnicodeString usTarget = usFileName;
+  if (usTarget == "") {
+    if (usFormat != "") {
+      CATUnicodeString usBaseName;
+      QKT_CHECK_HR(QKTFileUtil::GetFileNameWithoutExtension(usCurrentFileName, &usBaseName),
+                   "QKTFileUtil::GetFileNameWithoutExtension");
+      usTarget = usBaseName + usSuffix + "." + usFormat;
+    } else {
+      usTarget = usCurrentFileName;
+    }
+  }
+  QKT_TRACE("QKTDocUtil::SaveCatDocInExMapAs -> saving <" + usCurrentFileName + "> as <" + usTarget + ">");
+  QKT_CHECK_HR(SaveDocumentInExMap(usTarget, pDocument, usFormat, bSaveAsNew), "QKTDocUtil::SaveDocumentInExMap");
+  if (pusSavedFileName != NULL)
+    QKT_CHECK_HR(QKTFileUtil::GetFileNameFromPathString(pDocument->StorageName(), pusSavedFileName),
+                 "QKTFileUtil::GetFileNameFromPathString");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTDocUtil::CreateNewCatiaDocumentInExMap(const CATUnicodeString& usDocType, const CATUnicodeString& usFileName,
+                                                  const QKTIPdmObjNode_var* pspIPdmObjNode,
+                                                  CATIEditor_var* pspIEditorOnNewDocument, CATDocument** ppDocument) {
+  QKTDebugUtil debug("QKTDocUtil::CreateNewCatiaDocumentInExMap", 0);
+  CATDocument* pNewDocument = NULL;
+  QKT_CHECK_HR(CATDocumentServices::New(usDocType, pNewDocument), "CATDocumentServices::New");
+  QKT_ASSERT(pNewDocument != NULL);
+  if (pspIPdmObjNode != NULL && usDocType != usCATDRAWING) {
+    CATIProduct_var spIProductOnRoot;
+    QKT_CHECK_HR(GetDocumentRootProduct(*pNewDocument, &spIProductOnRoot), "QKTDocUtil::GetDocumentRootProduct");
+    QKT_CHECK_HR(SetCatiaPropertiesFromPdm(*pspIPdmObjNode, &spIProductOnRoot, TRUE),
+                 "QKTDocUtil::SetCatiaPropertiesFromPdm");
+  }
+  QKT_CHECK_HR(SaveDocumentInExMap(usFileName, pNewDocument, "", FALSE), "QKTDocUtil::SaveDocumentInExMap");
+  if (pspIEditorOnNewDocument != NULL) {
+    *pspIEditorOnNewDocument = pNewDocument;
+    QKT_CHECK_VAR(*pspIEditorOnNewDocument);
+  }
+  if (ppDocument != NULL) *ppDocument = pNewDocument;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTDocUtil::GetAllChildDocFileNames(const CATUnicodeString& usCatiaDocumentPath,
+                                            CATListValCATUnicodeString* pFileNames) {
+  QKTDebugUtil debug("QKTDocUtil::GetAllChildDocFileNames", 0);
+  QKT_ASSERT(usCatiaDocumentPath != "");
+  QKT_ASSERT(pFileNames != NULL);
+  pFileNames->RemoveAll();
+  CATDocument* pDocument = NULL;
+  if (FAILED(CATDocumentServices::GetDocumentInSession(usCatiaDocumentPath, pDocument)) || pDocument == NULL) {
+    QKT_TRACE("QKTDocUtil::GetAllChildDocFileNames -> could not retrieve CATIA document [" + usCatiaDocumentPath +
+              "] in session");
+    QKT_RETURN_FAIL;
+  }
+  CATIProduct_var spIProductOnRoot;
+  QKT_CHECK_HR(GetDocumentRootProduct(*pDocument, &spIProductOnRoot), "QKTDocUtil::GetDocumentRootProduct");
+  // Every product below the root at every depth; each reference document counts once.
+  std::unique_ptr<CATListValCATBaseUnknown_var> pChildren(spIProductOnRoot->GetAllChildren());
+  if (!pChildren) QKT_RETURN_OK;
+  for (int i = 1; i <= pChildren->Size(); ++i) {
+    CATIProduct_var spIProductOnChild((*pChildren)[i]);
+    if (!spIProductOnChild) continue;
+    CATUnicodeString usFileName, usFileType;
+    QKT_CHECK_HR(QKTFileUtil::GetReferenceFileName(spIProductOnChild, &usFileName, &usFileType),
+                 "QKTFileUtil::GetReferenceFileName");
+    if (usFileName == "" || usFileType == usEMBCOMP || usFileType == usBROKENLINK) continue;
+    if (pFileNames->Locate(usFileName) == 0) pFileNames->Append(usFileName);
+  }
+  QKT_RETURN_OK;
+}

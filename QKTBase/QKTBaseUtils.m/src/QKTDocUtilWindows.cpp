@@ -1,0 +1,225 @@
+// PDM windows and CATIA files opened in windows of the interactive session.
+#include "QKTDocUtil.h"
+
+#include "CATDocument.h"
+#include "CATError.h"
+#include "CATFrmEditor.h"
+#include "CATFrmLayout.h"
+#include "CATFrmWindow.h"
+#include "CATIEditor.h"
+#include "CATIIniInteractiveSession.h"
+#include "CATLib.h"
+#include "CATMsgCatalog.h"
+#include "CATSession.h"
+#include "QKTDebugUtil.h"
+#include "QKTFailureChecks.h"
+#include "QKTFileUtil.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTIGlobal.h"
+#include "QKTINodeAttributes.h"
+#include "QKTIPdmNode.h"
+#include "QKTIPdmObjNode.h"
+#include "QKTIPsnFrmWindow.h"
+#include "QKTIQktFrmWindow.h"
+#include "QKTIRepNode.h"
+#include "QKTMessageUtil.h"
+#include "QKTPromptUtil.h"
+#include "QKTSchemaUtil.h"
+
+int QKTDocUtil::s_DocIndex = 0;
+unsigned char QKTDocUtil::s_bFirstQktDocOpened = 0;
+
+namespace {
+
+// The interactive session of the host's session.
+HRESULT GetInteractiveSession(CATIIniInteractiveSession_var* pspIIniInteractiveSession) {
+  CATSession* pSession = NULL;
+  QKT_CHECK_HR(QKTDocUtil::GetSessionPtr(&pSession), "QKTDocUtil::GetSessionPtr");
+  QKT_ASSERT(pSession != NULL);
+  *pspIIniInteractiveSession = pSession;
+  QKT_ASSERT(!!*pspIIniInteractiveSession);
+  return S_OK;
+}
+
+// Takes an editor handed out with one reference into a handle.
+CATIEditor_var AdoptEditor(CATIEditor* pEditor) {
+  CATIEditor_var spIEditor(pEditor);
+  if (pEditor != NULL) pEditor->Release();
+  return spIEditor;
+}
+
+// Gives the window of a file shown in the current window its PDM side and fills the outputs.
+HRESULT HandOutWindow(CATFrmWindow* pFrmWindow, const CATIEditor_var& spIEditor, CATIEditor_var* pspIEditorOnDocument,
+                      QKTIPsnFrmWindow_var* pspIPsnFrmWindow) {
+  QKTIPsnFrmWindow_var spIPsnFrmWindow(pFrmWindow);
+  QKT_CHECK_VAR(spIPsnFrmWindow);
+  QKT_CHECK_HR(spIPsnFrmWindow->SetFrmWindowPtr(pFrmWindow), "spIPsnFrmWindow->SetFrmWindowPtr");
+  if (pspIEditorOnDocument != NULL) {
+    *pspIEditorOnDocument = spIEditor;
+    QKT_CHECK_VAR(*pspIEditorOnDocument);
+  }
+  if (pspIPsnFrmWindow != NULL) {
+    *pspIPsnFrmWindow = spIPsnFrmWindow;
+    QKT_CHECK_VAR(*pspIPsnFrmWindow);
+  }
+  return S_OK;
+}
+
+// Whether the user lets a document of the session go for the file of the same name: asked only
+// when the document is changed or lives in another folder, so that neither unsaved work nor a
+// document from elsewhere is dropped without the user's answer.
+bool MayReplace(CATDocument* pDocument, const CATUnicodeString& usFilePath) {
+  unsigned char bSamePath = 0;
+  (void)QKTFileUtil::CompareFullPath(pDocument->StorageName(), usFilePath, &bSamePath);  // fails only without out flag
+  if (!pDocument->IsDirty() && bSamePath) return true;
+  QKT_TRACE("QKTDocUtil::OpenDocumentInNewWindow -> [" + pDocument->StorageName() +
+            "] is changed or comes from another folder -> asking the user");
+  return QKTPromptUtil::ConfirmBoxYesNo(
+             CATMsgCatalog::BuildMessage("QKTUserPrompts", "ReplaceDocumentInSessionTitle", NULL, 0, ""),
+             CATMsgCatalog::BuildMessage("QKTUserPrompts", "ReplaceDocumentInSessionMessage", NULL, 0, ""),
+             pDocument->StorageName())
+             ? true
+             : false;
+}
+
+}  // namespace
+
+HRESULT QKTDocUtil::CreateNewQktDocument(QKTIQktFrmWindow_var* pspIQktFrmWindow,
+                                         CATIEditor_var* pspIEditorOnNewDocument) {
+  QKTDebugUtil debug("QKTDocUtil::CreateNewQktDocument", 0);
+  ++s_DocIndex;
+  CATUnicodeString usFileName;
+  usFileName.BuildFromNum(s_DocIndex, "%d");
+  usFileName = usFileName + ".QKTDoc";
+  QKT_CHECK_HR(QKTFileUtil::WriteToExMap("<dummy/>", usFileName), "QKTFileUtil::WriteToExMap");
+
+  CATSession* pSession = NULL;
+  QKT_CHECK_HR(GetSessionPtr(&pSession), "QKTDocUtil::GetSessionPtr");
+  CATIIniInteractiveSession_var spIIniInteractiveSession(pSession);
+  QKT_ASSERT(!!spIIniInteractiveSession);
+  if (!s_bFirstQktDocOpened) {
+    CATIEditor* pFirstEditor = NULL;
+    QKT_CHECK_HR(spIIniInteractiveSession->New("QKTDocument", &pFirstEditor), "spIIniInteractiveSession->New");
+    (void)AdoptEditor(pFirstEditor);  // only made to be closed again
+    QKT_CHECK_HR(spIIniInteractiveSession->Close(NULL), "spIIniInteractiveSession->Close");
+    s_bFirstQktDocOpened = 1;
+  }
+  CATUnicodeString usFilePath;
+  QKT_CHECK_HR(QKTFileUtil::CreateExMapFilePath(usFileName, &usFilePath), "QKTFileUtil::CreateExMapFilePath");
+  CATIEditor* pEditor = NULL;
+  const HRESULT hrOpen = spIIniInteractiveSession->Open(usFilePath, FALSE, &pEditor);
+  spIIniInteractiveSession = NULL_var;
+  const CATIEditor_var spIEditor = AdoptEditor(pEditor);
+  QKT_CHECK_HR(hrOpen, "spIIniInteractiveSession->Open");
+  QKT_ASSERT(!!spIEditor);
+
+  unsigned char bExists = 0;
+  QKT_CHECK_HR(QKTFileUtil::FileExistsInExMap(usFileName, &bExists), "QKTFileUtil::FileExistsInExMap");
+  if (bExists) QKT_ASSERT(CATDeleteFile(usFilePath.ConvertToChar()) == CATLibSuccess);
+
+  CATFrmLayout* pLayout = CATFrmLayout::GetCurrentLayout();
+  QKT_ASSERT(pLayout != NULL);
+  CATFrmWindow* pWindow = pLayout->GetCurrentWindow();
+  QKT_ASSERT(pWindow != NULL);
+  QKTIQktFrmWindow_var spIQktFrmWindow(pWindow);
+  QKT_CHECK_VAR(spIQktFrmWindow);
+  QKT_CHECK_HR(spIQktFrmWindow->Initialize(), "spIQktFrmWindow->Initialize");
+  QKTIGlobal_var spIGlobal;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalInterface(&spIGlobal), "QKTGlobVarsUtil::GetGlobalInterface");
+  QKT_CHECK_HR(spIGlobal->AddQktFrmWindowToList(spIQktFrmWindow), "spIGlobal->AddQktFrmWindowToList");
+  if (pspIQktFrmWindow != NULL) {
+    *pspIQktFrmWindow = spIQktFrmWindow;
+    QKT_CHECK_VAR(*pspIQktFrmWindow);
+  }
+  if (pspIEditorOnNewDocument != NULL) {
+    *pspIEditorOnNewDocument = spIEditor;
+    QKT_CHECK_VAR(*pspIEditorOnNewDocument);
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTDocUtil::OpenDocumentInNewWindow(const CATUnicodeString& usFilePath, CATIEditor_var* pspIEditorOnDocument,
+                                            QKTIPsnFrmWindow_var* pspIPsnFrmWindow, const unsigned char& ibReadOnly) {
+  QKTDebugUtil debug("QKTDocUtil::OpenDocumentInNewWindow", 0);
+  CATDocument* pDocInSession = NULL;
+  if (FAILED(QKTFileUtil::FindDocumentInSession(usFilePath, &pDocInSession))) {
+    CATError::CATCleanLastError();  // a failed search counts as no document found
+    pDocInSession = NULL;
+  }
+  if (pDocInSession != NULL) {
+    bool bRemoved = false;
+    if (MayReplace(pDocInSession, usFilePath)) {
+      bRemoved = SUCCEEDED(RemoveDocumentFromSession(pDocInSession));
+      if (!bRemoved) CATError::CATCleanLastError();
+    }
+    if (!bRemoved) {
+      QKT_TRACE("QKTDocUtil::OpenDocumentInNewWindow -> [" + pDocInSession->StorageName() +
+                "] stays in the session -> showing it");
+      CATIEditor_var spIEditor(pDocInSession);
+      QKT_CHECK_VAR(spIEditor);
+      CATFrmWindow* pWindow = NULL;
+      if (SUCCEEDED(GetFirstWindowPtrOfEditor(static_cast<const CATDocument*>(pDocInSession), &pWindow))) {
+        CATFrmLayout* pLayout = CATFrmLayout::GetCurrentLayout();
+        if (pLayout != NULL) (void)pLayout->SetCurrentWindow(pWindow);  // the window is of this layout
+        QKT_CHECK_HR(HandOutWindow(pWindow, spIEditor, pspIEditorOnDocument, pspIPsnFrmWindow), "HandOutWindow");
+        QKT_RETURN_OK;
+      }
+      CATError::CATCleanLastError();  // shown in no window: it gets one
+      CATFrmEditor* pFrmEditor = spIEditor->GetEditor();
+      QKT_ASSERT(pFrmEditor != NULL);
+      (void)pFrmEditor->CreateDefaultWindow();  // the window is looked up as the current one below
+      CATFrmWindow* pCurrent = NULL;
+      QKT_CHECK_HR(GetCurrentFrmWindowPtr(&pCurrent), "QKTDocUtil::GetCurrentFrmWindowPtr");
+      QKT_CHECK_HR(HandOutWindow(pCurrent, spIEditor, pspIEditorOnDocument, pspIPsnFrmWindow), "HandOutWindow");
+      QKT_RETURN_OK;
+    }
+  }
+
+  CATIIniInteractiveSession_var spIIniInteractiveSession;
+  QKT_CHECK_HR(GetInteractiveSession(&spIIniInteractiveSession), "GetInteractiveSession");
+  CATIEditor* pEditor = NULL;
+  const HRESULT hrOpen = spIIniInteractiveSession->Open(usFilePath, ibReadOnly ? TRUE : FALSE, &pEditor);
+  const CATIEditor_var spIEditor = AdoptEditor(pEditor);
+  if (FAILED(hrOpen)) {
+    CATError::CATCleanLastError();  // the user's message below says what failed
+    CATUnicodeString usFileName;
+    QKT_CHECK_HR(QKTFileUtil::GetFileNameFromPathString(usFilePath, &usFileName),
+                 "QKTFileUtil::GetFileNameFromPathString");
+    QKT_RETURN_ERROR(QKTMessageUtil::FileCanNotBeOpenedError(usFileName));
+  }
+  QKT_ASSERT(!!spIEditor);
+  CATFrmWindow* pWindow = NULL;
+  QKT_CHECK_HR(GetCurrentFrmWindowPtr(&pWindow), "QKTDocUtil::GetCurrentFrmWindowPtr");
+  QKT_CHECK_HR(HandOutWindow(pWindow, spIEditor, pspIEditorOnDocument, pspIPsnFrmWindow), "HandOutWindow");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTDocUtil::OpenDocumentInNewWindow(const QKTIRepNode_var& spIRepNodeOnCatiaFileNode,
+                                            CATIEditor_var* pspIEditorOnDocument,
+                                            const CATUnicodeString* pusFileNamePrefix,
+                                            QKTIPsnFrmWindow_var* pspIPsnFrmWindow) {
+  QKTDebugUtil debug("QKTDocUtil::OpenDocumentInNewWindow", 0);
+  QKT_CHECK_VAR(spIRepNodeOnCatiaFileNode);
+  QKTIPdmNode_var spIPdmNode;
+  QKT_CHECK_HR(spIRepNodeOnCatiaFileNode->GetPdmNode(&spIPdmNode, 1, NULL), "spIRepNodeOnCatiaFileNode->GetPdmNode");
+  QKTIPdmObjNode_var spIPdmObjNode(spIPdmNode);
+  QKT_CHECK_VAR(spIPdmObjNode);
+  unsigned char bReadOnly = 0;
+  if (QKTSchemaUtil::SetReadOnlyFlagIsSet()) {
+    unsigned char bEditAllowed = 0;
+    QKT_CHECK_HR(spIPdmNode->GetQktInfoAttr("QktIsEditAllowed", &bEditAllowed, 1, NULL, 1),
+                 "spIPdmNode->GetQktInfoAttr");
+    bReadOnly = bEditAllowed ? 0 : 1;
+  }
+  QKTINodeAttributes_var spINodeAttributes(spIPdmNode);
+  QKT_CHECK_VAR(spINodeAttributes);
+  // A prefixed file name comes from the rep tree's file names, which this library does not
+  // offer yet.
+  if (pusFileNamePrefix != NULL) QKT_RETURN_ERROR(QKTMessageUtil::FunctionalityNotImplemented());
+  CATUnicodeString usFilePath;
+  QKT_CHECK_HR(QKTFileUtil::GetCatiaFileExMapPath(spINodeAttributes, &usFilePath), "QKTFileUtil::GetCatiaFileExMapPath");
+  QKT_CHECK_HR(OpenDocumentInNewWindow(usFilePath, pspIEditorOnDocument, pspIPsnFrmWindow, bReadOnly),
+               "QKTDocUtil::OpenDocumentInNewWindow");
+  if (pspIEditorOnDocument != NULL) QKT_CHECK_VAR(*pspIEditorOnDocument);
+  QKT_RETURN_OK;
+}

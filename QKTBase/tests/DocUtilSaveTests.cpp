@@ -1,0 +1,301 @@
+// Saving documents into the exchange map, on real stand-in files in a temporary exchange map:
+// the decision between Save, SaveAs and refusing, with the questions asked and the files that
+// changed on disk; saving under other names and formats; new documents; the extension of the
+// file a document is saved to.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "CATDialogDriver.h"
+#include "CATDlgNotify.h"
+#include "CATDocument.h"
+#include "CATDocumentServices.h"
+#include "CATFrmEditor.h"
+#include "CATFrmLayout.h"
+#include "CATIEditor.h"
+#include "CATIProduct.h"
+#include "CATSession.h"
+#include "FileTestSupport.h"
+#include "QKTDocUtil.h"
+#include "QKTFileUtil.h"
+#include "QKTProcessTest.h"
+#include "TSTGlobalOnFrame.h"
+
+namespace {
+
+using qkt_file_test::Exists;
+using qkt_file_test::ExchangeMap;
+
+std::string Part(const std::string& iPartNumber, const std::string& iExtra = "") {
+  return "<Document type=\"CATPart\" format=\"1\"><Product partNumber=\"" + iPartNumber + "\"/>" + iExtra +
+         "</Document>";
+}
+
+class DocSaveTest : public QKTProcessTest {
+ public:
+  std::string X(const std::string& iName) const { return m_xmap.File(iName); }
+  std::string Elsewhere(const std::string& iName) const { return m_other.File(iName); }
+
+ protected:
+  void SetUp() override {
+    CATDialogDriver::SetMode(CATDialogDriver::Strict);
+    CATDialogDriver::Reset();
+  }
+  void TearDown() override {
+    EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty()) << "unexpected message box";
+    EXPECT_EQ(CATDialogDriver::GetQueuedAnswerCount(), 0) << "a scripted answer was not used";
+    CATDialogDriver::Reset();
+    CATDialogDriver::SetMode(CATDialogDriver::Default);
+    (void)Delete_Session("test");  // always succeeds
+    CATFrmLayout::DeleteLayout();
+  }
+
+ public:
+  static CATDocument* Open(const std::string& iPath) {
+    CATDocument* pDoc = nullptr;
+    const HRESULT hr = CATDocumentServices::OpenDocument(iPath.c_str(), pDoc);
+    EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+    return pDoc;
+  }
+ protected:
+  static std::vector<std::string> CouldNotBeSaved() {
+    std::vector<std::string> names;
+    for (const TSTInfoListEntry& e : TSTGlobalOnFrame::s_Entries)
+      if (e.operation == "AddDocumentCouldNotBeSavedInfo") names.push_back(e.text);
+    return names;
+  }
+
+  ExchangeMap m_xmap;
+  TempFolder m_other;
+  TSTFrameScope m_frame;
+};
+
+// One row per case of the save decision: what is in the session and on disk, the answer to
+// the one question (0: none expected), whether the save succeeds, and which files changed.
+TEST_F(DocSaveTest, SaveDecisionTable) {
+  struct Row {
+    const char* what;
+    // Prepares disk and session; returns the document to save.
+    std::function<CATDocument*(DocSaveTest&)> setUp;
+    int answer;
+    bool saved;
+    bool exMapFileChanged;   // A.CATPart in the exchange map
+    bool otherFileChanged;   // A.CATPart in the other folder (when there is one)
+  };
+  const Row rows[] = {
+      {"opened from the exchange map: Save in place",
+       [](DocSaveTest& t) {
+         WriteTextFile(t.X("A.CATPart"), Part("A"));
+         return Open(t.X("A.CATPart"));
+       },
+       0, true, true, false},
+      {"its file changed on disk since it was opened, the user keeps the file",
+       [](DocSaveTest& t) {
+         WriteTextFile(t.X("A.CATPart"), Part("A"));
+         CATDocument* pDoc = Open(t.X("A.CATPart"));
+         WriteTextFile(t.X("A.CATPart"), Part("A", "<Link kind=\"Downstream\" target=\"Other.CATPart\"/>"));
+         return pDoc;
+       },
+       CATDlgNfyAnswerNo, false, false, false},
+      {"its file changed on disk since it was opened, the user saves over it",
+       [](DocSaveTest& t) {
+         WriteTextFile(t.X("A.CATPart"), Part("A"));
+         CATDocument* pDoc = Open(t.X("A.CATPart"));
+         WriteTextFile(t.X("A.CATPart"), Part("A", "<Link kind=\"Downstream\" target=\"Other.CATPart\"/>"));
+         return pDoc;
+       },
+       CATDlgNfyAnswerYes, true, true, false},
+      {"opened from elsewhere, nothing in the exchange map: SaveAs",
+       [](DocSaveTest& t) {
+         WriteTextFile(t.Elsewhere("A.CATPart"), Part("A"));
+         return Open(t.Elsewhere("A.CATPart"));
+       },
+       0, true, true, false},
+      {"opened from elsewhere, the exchange map holds an older file of the same document",
+       [](DocSaveTest& t) {
+         WriteTextFile(t.Elsewhere("A.CATPart"), Part("A", "<Link kind=\"Downstream\" target=\"New.CATPart\"/>"));
+         WriteTextFile(t.X("A.CATPart"), Part("A"));
+         return Open(t.Elsewhere("A.CATPart"));
+       },
+       0, true, true, false},
+      {"opened from elsewhere, the exchange map holds another document of that name",
+       [](DocSaveTest& t) {
+         WriteTextFile(t.Elsewhere("A.CATPart"), Part("A"));
+         WriteTextFile(t.X("A.CATPart"), Part("SOMETHING-ELSE"));
+         return Open(t.Elsewhere("A.CATPart"));
+       },
+       0, false, false, false},
+      {"opened from elsewhere, the exchange map file is not a document at all",
+       [](DocSaveTest& t) {
+         WriteTextFile(t.Elsewhere("A.CATPart"), Part("A"));
+         WriteTextFile(t.X("A.CATPart"), "local notes, not a part");
+         return Open(t.Elsewhere("A.CATPart"));
+       },
+       0, false, false, false},
+      {"the exchange map file is open as another document of the session",
+       [](DocSaveTest& t) {
+         WriteTextFile(t.Elsewhere("A.CATPart"), Part("A"));
+         WriteTextFile(t.X("A.CATPart"), Part("A"));
+         (void)Open(t.X("A.CATPart"));
+         return Open(t.Elsewhere("A.CATPart"));
+       },
+       0, false, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    TSTGlobalOnFrame::s_Entries.clear();
+    CATDocument* pDoc = row.setUp(*this);
+    ASSERT_NE(pDoc, nullptr);
+    pDoc->SetDirty(TRUE);
+    const std::string xBefore = Exists(X("A.CATPart")) ? ReadTextFile(X("A.CATPart")) : "<none>";
+    const std::string oBefore = Exists(Elsewhere("A.CATPart")) ? ReadTextFile(Elsewhere("A.CATPart")) : "<none>";
+    if (row.answer) CATDialogDriver::QueueAnswer(row.answer);
+    const size_t boxes = CATDialogDriver::GetShownBoxes().size();
+
+    const HRESULT hr = QKTDocUtil::SaveCatDocInExMap(pDoc);
+    if (row.saved) {
+      EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+      EXPECT_EQ(pDoc->StorageName().StdString(), X("A.CATPart"));
+      EXPECT_FALSE(pDoc->IsDirty());
+      EXPECT_TRUE(CouldNotBeSaved().empty());
+    } else {
+      EXPECT_EQ(AttachedMessageId(hr), "HResultFailedERR_1001");
+      EXPECT_EQ(CouldNotBeSaved(), std::vector<std::string>{"A.CATPart"});
+    }
+    EXPECT_EQ(row.answer ? 1u : 0u, CATDialogDriver::GetShownBoxes().size() - boxes);
+    const std::string xAfter = Exists(X("A.CATPart")) ? ReadTextFile(X("A.CATPart")) : "<none>";
+    const std::string oAfter = Exists(Elsewhere("A.CATPart")) ? ReadTextFile(Elsewhere("A.CATPart")) : "<none>";
+    EXPECT_EQ(row.exMapFileChanged, xAfter != xBefore);
+    EXPECT_EQ(row.otherFileChanged, oAfter != oBefore);
+    // The document is never left locked: it can leave the session.
+    EXPECT_EQ(pDoc->GetLockCount(), 0);
+    (void)Delete_Session("test");  // next row starts with an empty session
+    ::unlink(X("A.CATPart").c_str());
+    ::unlink(Elsewhere("A.CATPart").c_str());
+  }
+}
+
+TEST_F(DocSaveTest, ReadOnlyStateAndLocksAreKept) {
+  WriteTextFile(X("A.CATPart"), Part("A"));
+  WriteTextFile(Elsewhere("B.CATPart"), Part("B"));
+  CATDocument* pA = Open(X("A.CATPart"));
+  CATDocument* pB = Open(Elsewhere("B.CATPart"));
+  ASSERT_TRUE(pA && pB);
+  pA->SetReadOnly(TRUE);
+  ASSERT_EQ(CATLockDocument(*pB), S_OK);
+  ASSERT_EQ(QKTDocUtil::SaveCatDocInExMap(pA), S_OK);
+  EXPECT_TRUE(pA->IsReadOnly());
+  ASSERT_EQ(QKTDocUtil::SaveCatDocInExMap(pB), S_OK);
+  EXPECT_FALSE(pB->IsReadOnly());
+  EXPECT_EQ(pB->GetLockCount(), 1);
+  EXPECT_TRUE(Exists(X("B.CATPart")));
+
+  // A refused save keeps them too.
+  WriteTextFile(Elsewhere("C.CATPart"), Part("C"));
+  WriteTextFile(X("C.CATPart"), Part("NOT-C"));
+  CATDocument* pC = Open(Elsewhere("C.CATPart"));
+  pC->SetReadOnly(TRUE);
+  EXPECT_TRUE(FAILED(QKTDocUtil::SaveCatDocInExMap(pC)));
+  EXPECT_TRUE(pC->IsReadOnly());
+  EXPECT_EQ(pC->GetLockCount(), 0);
+}
+
+TEST_F(DocSaveTest, SavingUnderOtherNamesAndFormats) {
+  WriteTextFile(Elsewhere("A.CATDrawing"),
+                "<Document type=\"CATDrawing\" format=\"1\"><Drawing><Sheet name=\"Sheet.1\"/></Drawing></Document>");
+  CATDocument* pDrw = Open(Elsewhere("A.CATDrawing"));
+  ASSERT_NE(pDrw, nullptr);
+  struct Case {
+    const char* fileName;
+    const char* format;
+    const char* suffix;
+    const char* written;  // file of the exchange map that appears
+  } cases[] = {
+      {"", "pdf", "_sheet", "A_sheet.pdf"},
+      {"", "cgm", "", "A.cgm"},
+      {"Given.pdf", "pdf", "_ignored", "Given.pdf"},
+      {"/some/folder/Copy", "", "", "Copy.CATDrawing"},  // the folder is dropped, the type added
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    CATUnicodeString usSaved("before");
+    const HRESULT hr = QKTDocUtil::SaveCatDocInExMapAs(pDrw, c.fileName, c.format, c.suffix, &usSaved, FALSE);
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    EXPECT_TRUE(Exists(X(c.written)));
+    // A derived format leaves the document where it is.
+    EXPECT_EQ(usSaved.StdString(), std::string(c.format).empty() ? c.written : "A.CATDrawing");
+  }
+  EXPECT_EQ(pDrw->StorageName().StdString(), X("Copy.CATDrawing"));
+
+  // Empty name and format: saved under its own name.
+  ASSERT_EQ(QKTDocUtil::SaveCatDocInExMapAs(pDrw, "", "", "", nullptr, FALSE), S_OK);
+  // Formats are exact; a derived name needs an extension to replace.
+  EXPECT_THAT(QKTDocUtil::SaveCatDocInExMapAs(pDrw, "", "PDF", "", nullptr, FALSE), IsPreconditionFailure());
+  EXPECT_THAT(QKTDocUtil::SaveCatDocInExMapAs(nullptr, "", "", "", nullptr, FALSE), IsPreconditionFailure());
+
+  // Save As New gives the document a new identity at the new place.
+  const CATUnicodeString usIdentifier = pDrw->GetIdentifier();
+  ASSERT_EQ(QKTDocUtil::SaveCatDocInExMapAs(pDrw, "Fresh.CATDrawing", "", "", nullptr, TRUE), S_OK);
+  EXPECT_NE(pDrw->GetIdentifier(), usIdentifier);
+  EXPECT_EQ(pDrw->StorageName().StdString(), X("Fresh.CATDrawing"));
+}
+
+TEST_F(DocSaveTest, SavingByPathToleratesADocumentThatLeftTheSession) {
+  WriteTextFile(X("A.CATPart"), Part("A"));
+  CATDocument* pDoc = Open(X("A.CATPart"));
+  pDoc->SetDirty(TRUE);
+  EXPECT_EQ(QKTDocUtil::SaveCatDocInExMap(CATUnicodeString(X("A.CATPart").c_str())), S_OK);
+  EXPECT_FALSE(pDoc->IsDirty());
+  ASSERT_EQ(CATDocumentServices::Remove(*pDoc), S_OK);
+  EXPECT_EQ(QKTDocUtil::SaveCatDocInExMap(CATUnicodeString(X("A.CATPart").c_str())), S_OK);
+  EXPECT_THAT(QKTDocUtil::SaveCatDocInExMap(CATUnicodeString(Elsewhere("Gone.CATPart").c_str())), IsPlainFailure());
+  EXPECT_THAT(QKTDocUtil::SaveCatDocInExMap(static_cast<CATDocument*>(nullptr)), IsPreconditionFailure());
+}
+
+TEST_F(DocSaveTest, ANewDocumentIsSavedIntoTheExchangeMap) {
+  CATIEditor_var spEditor;
+  CATDocument* pDoc = nullptr;
+  HRESULT hr = QKTDocUtil::CreateNewCatiaDocumentInExMap("CATPart", "NewPart", nullptr, &spEditor, &pDoc);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  ASSERT_NE(pDoc, nullptr);
+  EXPECT_EQ(pDoc->StorageName().StdString(), X("NewPart.CATPart"));
+  EXPECT_TRUE(Exists(X("NewPart.CATPart")));
+  ASSERT_TRUE(!!spEditor);
+  EXPECT_EQ(spEditor->GetEditor()->GetDocument(), pDoc);
+  // Without outputs it still saves; an unknown type fails before anything is written.
+  ASSERT_EQ(QKTDocUtil::CreateNewCatiaDocumentInExMap("CATDrawing", "D.CATDrawing", nullptr, nullptr, nullptr), S_OK);
+  EXPECT_TRUE(Exists(X("D.CATDrawing")));
+  EXPECT_TRUE(FAILED(QKTDocUtil::CreateNewCatiaDocumentInExMap("Sketch", "S", nullptr, nullptr, nullptr)));
+}
+
+TEST_F(DocSaveTest, TheSavedFileCarriesTheDocumentType) {
+  CATDocument* pDoc = nullptr;
+  ASSERT_EQ(CATDocumentServices::New("Part", pDoc), S_OK);
+  CATIProduct_var spRoot;
+  ASSERT_EQ(QKTDocUtil::GetDocumentRootProduct(*pDoc, &spRoot), S_OK);
+  ASSERT_EQ(spRoot->SetPartNumber("P1"), S_OK);
+  struct Case {
+    const char* path;
+    const char* type;
+    const char* result;
+  } cases[] = {
+      {"/xy/Part1", "CATPart", "/xy/Part1.CATPart"},
+      {"/xy/Part1.CATPart", "CATPart", "/xy/Part1.CATPart"},
+      {"P1", "CATPart", "P1.CATPart"},          // shorter than the extension: only as the part number
+      {"P2", "CATPart", "P2"},
+      {"/xyz/P1", "", "/xyz/P1.CATPart"},      // the document's own type
+      {"/x/Drw", "pdf", "/x/Drw.pdf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    CATUnicodeString usPath(c.path);
+    ASSERT_EQ(QKTFileUtil::AddFileExtensionIfNecessary(pDoc, &usPath, c.type), S_OK);
+    EXPECT_EQ(usPath, c.result);
+  }
+  CATUnicodeString usPath("x");
+  EXPECT_THAT(QKTFileUtil::AddFileExtensionIfNecessary(nullptr, &usPath, "CATPart"), IsPreconditionFailure());
+  EXPECT_THAT(QKTFileUtil::AddFileExtensionIfNecessary(pDoc, nullptr, "CATPart"), IsPreconditionFailure());
+}
+
+}  // namespace

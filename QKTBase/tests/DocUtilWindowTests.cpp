@@ -1,0 +1,311 @@
+// CATIA files opened in windows and new PDM windows, on real stand-in files in a temporary
+// exchange map, with the interactive session of the host and scripted answers.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "CATDialogDriver.h"
+#include "CATDlgNotify.h"
+#include "CATDocument.h"
+#include "CATDocumentServices.h"
+#include "CATFrmEditor.h"
+#include "CATFrmLayout.h"
+#include "CATFrmWindow.h"
+#include "CATIEditor.h"
+#include "CATSession.h"
+#include "FileTestSupport.h"
+#include "QKTDocUtil.h"
+#include "QKTInfoUtil.h"
+#include "QKTIPsnFrmWindow.h"
+#include "QKTIQktFrmWindow.h"
+#include "QKTProcessTest.h"
+#include "TSTGlobalOnFrame.h"
+
+// The PDM side of a CATIA window as the windows code gives it: it remembers its frame window.
+class TSTPsnWindowOnFrm : public TSTStubPsnFrmWindow {
+  CATDeclareClass
+ public:
+  HRESULT SetFrmWindowPtr(CATFrmWindow* pFrmWindow) override {
+    m_pWindow = pFrmWindow;
+    return S_OK;
+  }
+  HRESULT GetFrmWindowPtr(CATFrmWindow** ppFrmWindow) override {
+    *ppFrmWindow = m_pWindow;
+    return m_pWindow ? S_OK : E_FAIL;
+  }
+
+ private:
+  CATFrmWindow* m_pWindow = nullptr;
+};
+CATImplementClass(TSTPsnWindowOnFrm, DataExtension, CATBaseUnknown, CATFrmWindow)
+
+// A PDM window as far as its creation goes: it counts its initialisations.
+class TSTQktWindowOnFrm : public TSTStubQktFrmWindow {
+  CATDeclareClass
+ public:
+  HRESULT Initialize() override {
+    ++s_Initialized;
+    return S_OK;
+  }
+  static int s_Initialized;
+};
+int TSTQktWindowOnFrm::s_Initialized = 0;
+CATImplementClass(TSTQktWindowOnFrm, DataExtension, CATBaseUnknown, CATFrmWindow)
+
+// The two window sides exist only while a test of this file runs (other tests see plain host
+// windows): windows of PDM window documents are PDM windows, the others CATIA windows.
+namespace {
+bool s_bWindowSidesOn = false;
+bool ShowsPdmWindowDocument(CATBaseUnknown* iImpl) {
+  CATFrmWindow* pWindow = dynamic_cast<CATFrmWindow*>(iImpl);
+  CATFrmEditor* pEditor = pWindow ? pWindow->GetEditor() : nullptr;
+  CATDocument* pDoc = pEditor ? pEditor->GetDocument() : nullptr;
+  return pDoc && pDoc->GetType() == "QKTDoc";
+}
+const bool s_bPsnSideRegistered = CATRegisterExtension(
+    TSTPsnWindowOnFrm::MetaObject(), QKTIPsnFrmWindow::MetaObject(), [](CATBaseUnknown* iImpl) -> CATBaseUnknown* {
+      if (!s_bWindowSidesOn || ShowsPdmWindowDocument(iImpl)) return nullptr;
+      return CATCreateExtension<TSTPsnWindowOnFrm, QKTIPsnFrmWindow>(iImpl);
+    });
+const bool s_bQktSideRegistered = CATRegisterExtension(
+    TSTQktWindowOnFrm::MetaObject(), QKTIQktFrmWindow::MetaObject(), [](CATBaseUnknown* iImpl) -> CATBaseUnknown* {
+      if (!s_bWindowSidesOn || !ShowsPdmWindowDocument(iImpl)) return nullptr;
+      return CATCreateExtension<TSTQktWindowOnFrm, QKTIQktFrmWindow>(iImpl);
+    });
+}  // namespace
+
+namespace {
+
+using qkt_file_test::Exists;
+using qkt_file_test::ExchangeMap;
+
+const char* const kPart = "<Document type=\"CATPart\" format=\"1\"><Product partNumber=\"A\"/></Document>";
+
+class DocWindowTest : public QKTProcessTest {
+ protected:
+  void SetUp() override {
+    CATDialogDriver::SetMode(CATDialogDriver::Strict);
+    CATDialogDriver::Reset();
+    TSTQktWindowOnFrm::s_Initialized = 0;
+    s_bWindowSidesOn = true;
+    ASSERT_TRUE(WriteTextFile(X("A.CATPart"), kPart));
+  }
+  void TearDown() override {
+    EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty()) << "unexpected message box";
+    EXPECT_EQ(CATDialogDriver::GetQueuedAnswerCount(), 0) << "a scripted answer was not used";
+    CATDialogDriver::Reset();
+    CATDialogDriver::SetMode(CATDialogDriver::Default);
+    (void)Delete_Session("test");  // always succeeds
+    CATFrmLayout::DeleteLayout();
+    s_bWindowSidesOn = false;
+  }
+  std::string X(const std::string& iName) const { return m_xmap.File(iName); }
+  static CATFrmWindow* Current() {
+    CATFrmLayout* pLayout = CATFrmLayout::GetCurrentLayout();
+    return pLayout ? pLayout->GetCurrentWindow() : nullptr;
+  }
+  static int WindowCount() {
+    CATFrmLayout* pLayout = CATFrmLayout::GetCurrentLayout();
+    return pLayout ? pLayout->GetWindowList().Size() : 0;
+  }
+  // Opens the file in a window; the document is locked once as the host does for documents
+  // it shows, so that it can be taken out of the session again.
+  CATDocument* OpenShown(const std::string& iPath) {
+    CATIEditor_var spEditor;
+    QKTIPsnFrmWindow_var spWindow;
+    const HRESULT hr = QKTDocUtil::OpenDocumentInNewWindow(iPath.c_str(), &spEditor, &spWindow, 0);
+    EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+    if (FAILED(hr)) return nullptr;
+    CATDocument* pDoc = spEditor->GetEditor()->GetDocument();
+    EXPECT_EQ(CATLockDocument(*pDoc), S_OK);
+    return pDoc;
+  }
+
+  ExchangeMap m_xmap;
+  TempFolder m_other;
+  TSTFrameScope m_frame;
+};
+
+TEST_F(DocWindowTest, AFileOpensInANewCurrentWindow) {
+  for (const unsigned char bReadOnly : {0, 1}) {
+    SCOPED_TRACE(int(bReadOnly));
+    CATIEditor_var spEditor;
+    QKTIPsnFrmWindow_var spWindow;
+    const HRESULT hr = QKTDocUtil::OpenDocumentInNewWindow(X("A.CATPart").c_str(), &spEditor, &spWindow, bReadOnly);
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    ASSERT_TRUE(!!spEditor && !!spWindow);
+    CATDocument* pDoc = spEditor->GetEditor()->GetDocument();
+    EXPECT_EQ(pDoc->StorageName().StdString(), X("A.CATPart"));
+    EXPECT_EQ(bool(pDoc->IsReadOnly()), bReadOnly == 1);
+    CATFrmWindow* pWindow = nullptr;
+    ASSERT_EQ(spWindow->GetFrmWindowPtr(&pWindow), S_OK);
+    EXPECT_EQ(pWindow, Current());
+    EXPECT_EQ(pWindow->GetEditor(), spEditor->GetEditor());
+    ASSERT_EQ(CATDocumentServices::Remove(*pDoc), S_OK);
+  }
+  // Outputs are optional.
+  EXPECT_EQ(QKTDocUtil::OpenDocumentInNewWindow(X("A.CATPart").c_str(), nullptr, nullptr, 0), S_OK);
+}
+
+TEST_F(DocWindowTest, AFileThatCannotBeOpenedNamesItsFile) {
+  ASSERT_TRUE(WriteTextFile(X("Broken.CATPart"), "<Document type=\"CATPart\"><Product"));
+  for (const char* name : {"Missing.CATPart", "Broken.CATPart"}) {
+    SCOPED_TRACE(name);
+    CATIEditor_var spEditor;
+    const HRESULT hr = QKTDocUtil::OpenDocumentInNewWindow(X(name).c_str(), &spEditor, nullptr, 0);
+    EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.FileCannotBeOpened_1018"));
+    EXPECT_EQ(AttachedParameter(hr), name);
+    EXPECT_FALSE(!!spEditor);
+  }
+  EXPECT_EQ(WindowCount(), 0);
+}
+
+// A document of the same file name in the session: one row per case, with the answer to the
+// question (0: none asked), whether the file is opened anew, and whether a window is added.
+TEST_F(DocWindowTest, ADocumentOfTheSameNameInTheSession) {
+  struct Row {
+    const char* what;
+    bool fromOtherFolder;
+    bool changed;
+    bool removable;   // the host lets the document go
+    bool shown;       // it is shown in a window
+    int answer;
+    bool reopened;
+    int newWindows;  // net: a document taken out of the session closes its window
+  } rows[] = {
+      {"unchanged, same file: opened anew", false, false, true, true, 0, true, 0},
+      {"changed, the user lets it go", false, true, true, true, CATDlgNfyAnswerYes, true, 0},
+      {"changed, the user keeps it: its window is shown", false, true, true, true, CATDlgNfyAnswerNo, false, 0},
+      {"from another folder, the user keeps it", true, false, true, true, CATDlgNfyAnswerNo, false, 0},
+      {"from another folder, the user lets it go", true, false, true, true, CATDlgNfyAnswerYes, true, 0},
+      {"the host keeps it, shown: its window", false, false, false, true, 0, false, 0},
+      {"the host keeps it, in no window: a window is made", false, false, false, false, 0, false, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string path = row.fromOtherFolder ? m_other.File("A.CATPart") : X("A.CATPart");
+    ASSERT_TRUE(WriteTextFile(path, kPart));
+    CATDocument* pOld = nullptr;
+    if (row.shown) {
+      pOld = OpenShown(path);
+    } else {
+      ASSERT_EQ(CATDocumentServices::OpenDocument(path.c_str(), pOld), S_OK);
+    }
+    ASSERT_NE(pOld, nullptr);
+    if (!row.removable) {
+      ASSERT_EQ(CATLockDocument(*pOld), S_OK);
+    }
+    pOld->SetDirty(row.changed ? TRUE : FALSE);
+    CATFrmWindow* pOldWindow = Current();
+    // Another document becomes current, so that showing the old window is a change.
+    ASSERT_TRUE(WriteTextFile(m_other.File("B.CATPart"), kPart));
+    ASSERT_EQ(QKTDocUtil::OpenDocumentInNewWindow(m_other.File("B.CATPart").c_str(), nullptr, nullptr, 0), S_OK);
+    const int windowsBefore = WindowCount();
+    if (row.answer) CATDialogDriver::QueueAnswer(row.answer);
+    const size_t boxes = CATDialogDriver::GetShownBoxes().size();
+
+    CATIEditor_var spEditor;
+    QKTIPsnFrmWindow_var spWindow;
+    const HRESULT hr = QKTDocUtil::OpenDocumentInNewWindow(X("A.CATPart").c_str(), &spEditor, &spWindow, 0);
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    EXPECT_EQ(row.answer ? 1u : 0u, CATDialogDriver::GetShownBoxes().size() - boxes);
+    CATDocument* pNow = spEditor->GetEditor()->GetDocument();
+    if (row.reopened) {
+      EXPECT_EQ(pNow->StorageName().StdString(), X("A.CATPart"));
+      EXPECT_FALSE(pNow->IsDirty());
+    } else {
+      EXPECT_EQ(pNow, pOld);
+      EXPECT_EQ(bool(pNow->IsDirty()), row.changed);
+    }
+    EXPECT_EQ(WindowCount() - windowsBefore, row.newWindows);
+    CATFrmWindow* pWindow = nullptr;
+    ASSERT_EQ(spWindow->GetFrmWindowPtr(&pWindow), S_OK);
+    EXPECT_EQ(pWindow, Current());
+    EXPECT_EQ(pWindow->GetEditor()->GetDocument(), pNow);
+    if (!row.reopened && row.shown) {
+      EXPECT_EQ(pWindow, pOldWindow);
+    }
+    // One document of that name, whichever way.
+    EXPECT_EQ(GetPtrSession()->GetDocumentCount(), 2);
+    (void)Delete_Session("test");  // the next row starts with an empty session
+    CATFrmLayout::DeleteLayout();
+  }
+}
+
+TEST_F(DocWindowTest, NewPdmWindowsComeFromNumberedPlaceholderFiles) {
+  const int first = QKTDocUtil::s_DocIndex + 1;
+  const std::string leftOver = X(std::to_string(first + 1) + ".QKTDoc");
+  ASSERT_TRUE(WriteTextFile(leftOver, "old content of an earlier process"));
+  QKTIQktFrmWindow_var spWindow;
+  CATIEditor_var spEditor;
+  for (int n = 0; n < 2; ++n) {
+    SCOPED_TRACE(n);
+    const HRESULT hr = QKTDocUtil::CreateNewQktDocument(&spWindow, &spEditor);
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    ASSERT_TRUE(!!spWindow && !!spEditor);
+    EXPECT_EQ(QKTDocUtil::s_DocIndex, first + n);
+    EXPECT_EQ(spEditor->GetEditor()->GetDocument()->GetType(), "QKTDoc");
+    EXPECT_FALSE(Exists(X(std::to_string(first + n) + ".QKTDoc")));
+    EXPECT_EQ(TSTQktWindowOnFrm::s_Initialized, n + 1);
+    EXPECT_EQ(CATFrmEditor::GetCurrentEditor(), spEditor->GetEditor());
+  }
+  EXPECT_TRUE(QKTDocUtil::s_bFirstQktDocOpened);
+  ASSERT_EQ(TSTGlobalOnFrame::s_Entries.size(), 2u);
+  EXPECT_EQ(TSTGlobalOnFrame::s_Entries[0].operation, "AddQktFrmWindowToList");
+  EXPECT_EQ(TSTGlobalOnFrame::s_Entries[1].kind, "window");
+  // Only the two PDM window documents stay; the first one made and closed is gone.
+  EXPECT_EQ(GetPtrSession()->GetDocumentCount(), 2);
+
+  // A failure after the number was taken still uses it up; its file stays.
+  TSTGlobalOnFrame::s_Result = E_FAIL;
+  EXPECT_TRUE(FAILED(QKTDocUtil::CreateNewQktDocument(nullptr, nullptr)));
+  EXPECT_EQ(QKTDocUtil::s_DocIndex, first + 2);
+  TSTGlobalOnFrame::s_Result = S_OK;
+  EXPECT_EQ(QKTDocUtil::CreateNewQktDocument(nullptr, nullptr), S_OK);
+  EXPECT_EQ(QKTDocUtil::s_DocIndex, first + 3);
+}
+
+TEST_F(DocWindowTest, WindowsAreToldApartByTheirDocuments) {
+  ASSERT_TRUE(WriteTextFile(X("D.CATDrawing"), "<Document type=\"CATDrawing\"><Drawing/></Document>"));
+  ASSERT_TRUE(WriteTextFile(X("M.model"), "<Document type=\"model\"/>"));
+  ASSERT_TRUE(WriteTextFile(X("R.CATProduct"), "<Document type=\"CATProduct\"><Product partNumber=\"R\"/></Document>"));
+  struct Row {
+    const char* file;  // null: a new PDM window
+    unsigned char qkt, part, product, drawing, model;
+  } rows[] = {
+      {"A.CATPart", 0, 1, 0, 0, 0},    {"R.CATProduct", 0, 0, 1, 0, 0}, {"D.CATDrawing", 0, 0, 0, 1, 0},
+      {"M.model", 0, 0, 0, 0, 1},      {nullptr, 1, 0, 0, 0, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.file ? row.file : "PDM window");
+    if (row.file) {
+      ASSERT_EQ(QKTDocUtil::OpenDocumentInNewWindow(X(row.file).c_str(), nullptr, nullptr, 0), S_OK);
+    } else {
+      ASSERT_EQ(QKTDocUtil::CreateNewQktDocument(nullptr, nullptr), S_OK);
+    }
+    CATFrmWindow* pWindow = Current();
+    unsigned char qkt = 2, part = 2, product = 2, drawing = 2, model = 2;
+    ASSERT_EQ(QKTInfoUtil::IsQktWindow(pWindow, &qkt), S_OK);
+    ASSERT_EQ(QKTInfoUtil::IsCatPartWindow(pWindow, &part), S_OK);
+    ASSERT_EQ(QKTInfoUtil::IsCatProductWindow(pWindow, &product), S_OK);
+    ASSERT_EQ(QKTInfoUtil::IsCatDrwWindow(pWindow, &drawing), S_OK);
+    ASSERT_EQ(QKTInfoUtil::IsV4ModelWindow(pWindow, &model), S_OK);
+    EXPECT_EQ(row.qkt, qkt);
+    EXPECT_EQ(row.part, part);
+    EXPECT_EQ(row.product, product);
+    EXPECT_EQ(row.drawing, drawing);
+    EXPECT_EQ(row.model, model);
+  }
+  unsigned char flag = 2;
+  EXPECT_THAT(QKTInfoUtil::IsQktWindow(nullptr, &flag), IsPreconditionFailure("pFrmWindow != NULL"));
+  EXPECT_THAT(QKTInfoUtil::IsCatPartWindow(Current(), nullptr), IsPreconditionFailure("pbIsCatPartWindow != NULL"));
+  // A window whose document left the session: the type cannot be read, the flag stays.
+  CATFrmWindow* pWindow = Current();
+  pWindow->AddRef();
+  ASSERT_EQ(CATDocumentServices::Remove(*pWindow->GetEditor()->GetDocument()), S_OK);
+  EXPECT_TRUE(FAILED(QKTInfoUtil::IsCatPartWindow(pWindow, &flag)));
+  EXPECT_EQ(flag, 2);
+  pWindow->Release();
+}
+
+}  // namespace
