@@ -13,7 +13,8 @@ class CATListValCATUnicodeString;
 class QKTIPdmNode_var;
 
 // How drawing parameters are written from the PDM; missing parameters are created in every mode.
-enum QKTDrwAttrModification {
+// Any other value is accepted as an argument and changes no existing parameter.
+enum QKTDrwAttrModification : int {
   QKT_DRW_ATTR_MODIF_CHANGE_EXISTING = 0,  // a parameter with another value takes the PDM's
   QKT_DRW_ATTR_MODIF_ONLY_CREATE_NEW = 1   // a parameter that exists keeps its value
 };
