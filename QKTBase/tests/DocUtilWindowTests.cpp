@@ -193,6 +193,9 @@ TEST_F(DocWindowTest, ADocumentOfTheSameNameInTheSession) {
     }
     ASSERT_NE(pOld, nullptr);
     if (!row.removable) {
+      // Taking a document out of the session releases the one lock of the interactive open
+      // first; a second lock is someone else's, so the host keeps the document.
+      ASSERT_EQ(CATLockDocument(*pOld), S_OK);
       ASSERT_EQ(CATLockDocument(*pOld), S_OK);
     }
     pOld->SetDirty(row.changed ? TRUE : FALSE);
