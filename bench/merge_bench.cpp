@@ -29,34 +29,11 @@
 #include "QKTGlobVarsUtil.h"
 #include "QKTIPdmNodeCont.h"
 #include "QKTXmlUtil.h"
+#include "TSTGraphResponses.h"
 
 namespace {
 
-const char* const kSchema = R"(<?xml version="1.0" encoding="UTF-8"?>
-<QKTSchemata>
-  <QKTSchema system="Aras" customization="Std" displayName="Std">
-    <soapTargetUrl value="http://127.0.0.1:1/"/>
-    <externalFileClientCallPathEnvVar value="QKT_CFT"/>
-    <keyAttribute name="Key"/>
-    <classAttribute name="Class"/>
-    <relationAttribute name="Class"/>
-    <relationshipAttribute name="Relationship"/>
-    <leftRelationshipAttribute name="Left"/>
-    <rightRelationshipAttribute name="Right"/>
-    <leftRelationClassAttribute name="LeftClass"/>
-    <rightRelationClassAttribute name="RightClass"/>
-    <qktWindowColor red="1" green="2" blue="3"/>
-    <maximumDescriptionAttributeLength value="20"/>
-    <form name="Login"/>
-    <object name="Part" displayName="Part" icon="p.bmp"/>
-    <object name="Assembly" displayName="Assembly" icon="a.bmp"/>
-    <relation name="BOM" displayName="BOM" icon="b.bmp" createAllowed="true" expandAllowed="true">
-      <leftObject name="Assembly"/>
-      <rightObject name="Part"/>
-    </relation>
-  </QKTSchema>
-</QKTSchemata>
-)";
+const char* const kSchema = tst::GraphSchema();
 
 std::string Info(const std::string& iN) {
   return "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"QktIsEditAllowed\">true</v>"

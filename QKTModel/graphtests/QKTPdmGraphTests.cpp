@@ -43,6 +43,7 @@
 #include "QKTPlaceToAdd.h"
 #include "QKTProcessTest.h"
 #include "QKTTestSupport.h"
+#include "TSTGraphResponses.h"
 #include "QKTXmlUtil.h"
 #include "TSTInterfaceStubs.h"
 
@@ -151,53 +152,14 @@ CATImplementTIE(QKTIRepNodeCont, TSTEGraphRepCont)
 
 namespace {
 
-const char* const kSchema = R"(<?xml version="1.0" encoding="UTF-8"?>
-<QKTSchemata>
-  <QKTSchema system="Aras" customization="Std" displayName="Std">
-    <soapTargetUrl value="http://127.0.0.1:1/"/>
-    <externalFileClientCallPathEnvVar value="QKT_CFT"/>
-    <keyAttribute name="Key"/>
-    <classAttribute name="Class"/>
-    <relationAttribute name="Class"/>
-    <relationshipAttribute name="Relationship"/>
-    <leftRelationshipAttribute name="Left"/>
-    <rightRelationshipAttribute name="Right"/>
-    <leftRelationClassAttribute name="LeftClass"/>
-    <rightRelationClassAttribute name="RightClass"/>
-    <qktWindowColor red="1" green="2" blue="3"/>
-    <maximumDescriptionAttributeLength value="20"/>
-    <form name="Login"/>
-    <object name="Part" displayName="Part" icon="p.bmp"/>
-    <object name="Assembly" displayName="Assembly" icon="a.bmp"/>
-    <relation name="BOM" displayName="BOM" icon="b.bmp" createAllowed="true" expandAllowed="true">
-      <leftObject name="Assembly"/>
-      <rightObject name="Part"/>
-    </relation>
-  </QKTSchema>
-</QKTSchemata>
-)";
+const char* const kSchema = tst::GraphSchema();
 
-// Response fixtures.
-std::string V(const std::string& iName, const std::string& iValue) {
-  return "<v name=\"" + iName + "\">" + iValue + "</v>";
-}
-std::string Info(const std::string& iEntries) {
-  return "<a name=\"QktInfo\" type=\"GenericNameValueList\">" + iEntries + "</a>";
-}
-std::string A(const std::string& iName, const std::string& iValue) {
-  return "<a name=\"" + iName + "\">" + iValue + "</a>";
-}
-std::string O(const std::string& iKey, const std::string& iClass, const std::string& iInfo = "",
-              const std::string& iMore = "") {
-  return "<o>" + A("Key", iKey) + A("Class", iClass) + iMore + Info(iInfo) + "</o>";
-}
-std::string R(const std::string& iKey, const std::string& iClass, const std::string& iLeft, const std::string& iRight,
-              const std::string& iInfo = "") {
-  return "<r>" + A("Key", iKey) + A("Class", iClass) + A("Left", iLeft) + A("Right", iRight) + Info(iInfo) + "</r>";
-}
-std::string Resp(const std::string& iBody, const std::string& iTail = "") {
-  return "<response><function name=\"expand\">" + iBody + "</function>" + iTail + "</response>";
-}
+using tst::A;
+using tst::Info;
+using tst::O;
+using tst::R;
+using tst::Resp;
+using tst::V;
 
 const std::string kBase = Resp(O("A", "Assembly") + O("P1", "Part") + O("P2", "Part") + R("R1", "BOM", "A", "P1") +
                                R("R2", "BOM", "A", "P2"));

@@ -10,46 +10,19 @@
 #include "CATLib.h"
 #include "CATProcess.h"
 #include "QKTTestSupport.h"
+#include "TSTGraphResponses.h"
 
 namespace {
 
-const char* const kSchema = R"(<?xml version="1.0" encoding="UTF-8"?>
-<QKTSchemata>
-  <QKTSchema system="Aras" customization="Std" displayName="Std">
-    <soapTargetUrl value="http://127.0.0.1:1/"/>
-    <externalFileClientCallPathEnvVar value="QKT_CFT"/>
-    <keyAttribute name="Key"/>
-    <classAttribute name="Class"/>
-    <relationAttribute name="Class"/>
-    <relationshipAttribute name="Relationship"/>
-    <leftRelationshipAttribute name="Left"/>
-    <rightRelationshipAttribute name="Right"/>
-    <leftRelationClassAttribute name="LeftClass"/>
-    <rightRelationClassAttribute name="RightClass"/>
-    <qktWindowColor red="1" green="2" blue="3"/>
-    <maximumDescriptionAttributeLength value="20"/>
-    <form name="Login"/>
-    <object name="Part" displayName="Part" icon="p.bmp"/>
-    <object name="Assembly" displayName="Assembly" icon="a.bmp"/>
-    <relation name="BOM" displayName="BOM" icon="b.bmp" createAllowed="true" expandAllowed="true">
-      <leftObject name="Assembly"/>
-      <rightObject name="Part"/>
-    </relation>
-  </QKTSchema>
-</QKTSchemata>
-)";
+const char* const kSchema = tst::GraphSchema();
 
 std::string Obj(const std::string& iKey, const std::string& iClass, const std::string& iInfo = "") {
-  return "<o><a name=\"Key\">" + iKey + "</a><a name=\"Class\">" + iClass +
-         "</a><a name=\"QktInfo\" type=\"GenericNameValueList\">" + iInfo + "</a></o>";
+  return tst::O(iKey, iClass, iInfo);
 }
 std::string Rel(const std::string& iKey, const std::string& iLeft, const std::string& iRight) {
-  return "<r><a name=\"Key\">" + iKey + "</a><a name=\"Class\">BOM</a><a name=\"Left\">" + iLeft +
-         "</a><a name=\"Right\">" + iRight + "</a><a name=\"QktInfo\" type=\"GenericNameValueList\"/></r>";
+  return tst::R(iKey, "BOM", iLeft, iRight);
 }
-std::string Resp(const std::string& iBody, const std::string& iTail = "") {
-  return "<response><function name=\"expand\">" + iBody + "</function>" + iTail + "</response>";
-}
+using tst::Resp;
 
 const char* const kFirstGraph =
     "o ASM (Assembly) #1\n"
