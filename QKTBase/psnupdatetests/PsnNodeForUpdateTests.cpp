@@ -6,7 +6,9 @@
 #include "QKTCreateRelationInfo.h"
 #include "QKTIPdmNode.h"
 #include "QKTPsnNodeForUpdate.h"
+#include "QKTTraceUtil.h"
 #include "TSTPsnUpdateFixture.h"
+#include "TraceDumpTestSupport.h"
 
 namespace {
 
@@ -50,6 +52,16 @@ class PsnNodeForUpdateTest : public TSTPsnUpdateTest {
     QKTPsnNodeForUpdate entry;
     EXPECT_EQ(S_OK, entry.SetDocumentFilePath(iPath));
     return entry;
+  }
+
+  // Tracing on or off from now on; the line that reports the level read is not kept.
+  void TraceLevel(const char* iLevel) {
+    QKTDebugUtil::ResetForTest();
+    SetEnv("QKT_DEBUG", iLevel);
+    std::ostringstream discarded;
+    std::ostream* pPrevious = QKTDebugUtil::SetOutputStream(&discarded);
+    { QKTDebugUtil first("PsnNodeForUpdateTest::TraceLevel", 0); }
+    QKTDebugUtil::SetOutputStream(pPrevious);
   }
 
   CATIProduct_var m_spAsm, m_spBolt1, m_spBolt2, m_spNut1;
@@ -253,6 +265,41 @@ TEST_F(PsnNodeForUpdateTest, DirtyDesignTablesOfAnEntry) {
   names.Append("old");
   EXPECT_EQ(S_OK, copy.GetDesignTableInformation(NULL, NULL, &names, NULL));
   EXPECT_EQ(0, names.Size());
+}
+
+// The list dump gives each entry's verbose text; an entry's own dump gives its reference and
+// instances. Both are compared with their golden text (the exchange map shown as "<folder>").
+TEST_F(PsnNodeForUpdateTest, TraceDumpsOfEntriesPrintTheirGoldenText) {
+  CATListValQKTPsnNodeForUpdate entries;
+  entries.Append(EntryOf({m_spBolt1, m_spBolt2}));
+  entries.Append(DrawingEntry("/x/Plan.CATDrawing"));
+
+  std::ostringstream out;
+  std::ostream* pPrevious = QKTDebugUtil::SetOutputStream(&out);
+  TraceLevel("ON");
+  QKTTraceUtil::PrintPsnNodeForUpdateList(entries, "Entries to update:");
+  const HRESULT hr = entries[1].Print();
+  QKTTraceUtil::PrintPsnNodeForUpdateList(CATListValQKTPsnNodeForUpdate(), "");
+  QKTDebugUtil::SetOutputStream(pPrevious);
+  ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
+
+  std::string text = out.str();
+  const std::string folder = m_xmap.File("");
+  for (size_t at; (at = text.find(folder)) != std::string::npos;) text.replace(at, folder.size(), "<folder>/");
+  const std::string golden = qkt_trace_test::GoldenFile("updateentries.txt");
+  if (std::getenv("QKT_WRITE_GOLDEN")) {
+    ASSERT_TRUE(WriteTextFile(golden, text));
+    return;
+  }
+  EXPECT_EQ(ReadTextFile(golden), text);
+
+  // Tracing off: nothing is printed.
+  std::ostringstream silent;
+  pPrevious = QKTDebugUtil::SetOutputStream(&silent);
+  TraceLevel("OFF");
+  QKTTraceUtil::PrintPsnNodeForUpdateList(entries, "Entries to update:");
+  QKTDebugUtil::SetOutputStream(pPrevious);
+  EXPECT_EQ("", silent.str());
 }
 
 TEST_F(PsnNodeForUpdateTest, CatiaFilePdmNodeAndReadOnlyAnswer) {

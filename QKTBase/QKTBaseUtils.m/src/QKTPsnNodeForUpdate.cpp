@@ -527,13 +527,10 @@ CATUnicodeString QKTPsnNodeForUpdate::ToString(const unsigned char& ibVerbose) {
 
 HRESULT QKTPsnNodeForUpdate::Print() const {
   QKTDebugUtil debug("QKTPsnNodeForUpdate::Print", 0);
-  if (!QKTDebugUtil::GetDebugStatus()) QKT_RETURN_OK;
   QKT_TRACE("QKTPsnNodeForUpdate::Print -> ");
   QKT_TRACE("-> Reference PSN node:");
-  QKT_TRACE("   " + NodeText(m_spIProductOnReference));
+  QKT_CHECK_HR(QKTTraceUtil::PrintPsnNodeInformation(m_spIProductOnReference), "QKTTraceUtil::PrintPsnNodeInformation");
   QKT_TRACE("-> Instance PSN nodes:");
-  for (int i = 1; i <= m_PsnInstanceNodes.Size(); ++i)
-    QKT_TRACE(Number(i) + ". PSN Node: " + NodeText(m_PsnInstanceNodes[i]));
-  QKT_TRACE("-> Document: [" + m_usDocumentFilePath + "]");
+  QKT_CHECK_HR(QKTTraceUtil::PrintPsnNodeList(m_PsnInstanceNodes), "QKTTraceUtil::PrintPsnNodeList");
   QKT_RETURN_OK;
 }
