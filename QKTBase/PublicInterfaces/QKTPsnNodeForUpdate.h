@@ -13,10 +13,12 @@
 #include "CATDataType.h"
 #include "CATIProduct.h"
 #include "CATListOfCATBaseUnknown.h"
+#include "CATListOfCATUnicodeString.h"
 #include "CATUnicodeString.h"
+#include "QKTDesignTable.h"
 
 class CATDocument;
-class CATListValCATUnicodeString;
+class CATListValQKTCreateRelationInfo;
 class QKTIPdmNode_var;
 
 class QKTPsnNodeForUpdate {
@@ -66,6 +68,19 @@ class QKTPsnNodeForUpdate {
   // One text "part number (PDM class)" per CATIA file the update touches; with the flag only the
   // files new to the PDM.
   HRESULT GetAffectedCatiaFileInfo(CATListValCATUnicodeString* pCatiaFileInfoStrings, unsigned char ibNewFilesOnly);
+  // The dirty design tables of the reference, their PDM objects, sheet file names and PDM file
+  // object infos, parallel; each output may be null. Worked out once per entry; a drawing entry
+  // has none and leaves the outputs untouched.
+  HRESULT GetDesignTableInformation(CATListValQKTDesignTable* pDirtyDesignTables,
+                                    CATListValCATBaseUnknown_var* pDirtyDesignTablesPdmObjNodes,
+                                    CATListValCATUnicodeString* pDirtyDesignTableFileNames,
+                                    CATListValCATUnicodeString* pDirtyDesignTablePdmFileObjInfos);
+  // The "|"-joined keys of the PDM file objects the entry's document links to and, when a list is
+  // given, the relations to create to them (appended): model links from a CATPart, document to
+  // drawing links towards a drawing. Other product entries give nothing. A document or source
+  // PDM node that cannot be found is a plain failure.
+  HRESULT GetRelationsToBeCreated(CATUnicodeString* pusRelatedObjectKeys,
+                                  CATListValQKTCreateRelationInfo* pRelationsToBeCreated) const;
 
   // Short: the text of the CATIA-file PDM node; verbose: reference / first instance / [PDM node]
   // /[file name] / [path].
@@ -81,6 +96,11 @@ class QKTPsnNodeForUpdate {
   CATUnicodeString m_usDocumentFilePath;
   CATUnicodeString m_usDocumentFileName;
   CATUnicodeString m_usPdmFileObjInfo;
+  unsigned char m_bDesignTableInfoRetrieved = 0;
+  CATListValQKTDesignTable m_DirtyDesignTables;
+  CATListValCATBaseUnknown_var m_DirtyDesignTablesPdmObjNodes;
+  CATListValCATUnicodeString m_DirtyDesignTableFileNames;
+  CATListValCATUnicodeString m_DirtyDesignTablePdmFileObjInfos;
 };
 
 CATLISTV_DECLARE(QKTPsnNodeForUpdate)

@@ -20,6 +20,7 @@ class CATListValCATUnicodeString;
 class CATListValQKTNodeRelationInfo;
 class CATListValQKTPartInstanceInfo;
 class CATListValQKTPartToPartRelInstanceInfo;
+class CATListValQKTPsnNodeForUpdate;
 class CATHashTabQKTHashTableStringAttribute;
 class CATHashTabQKTHashTableStringListAttribute;
 class CATHashTabQKTHashTableNvSetAttribute;
@@ -102,6 +103,8 @@ class QKTTraceUtil {
   // One line: instance or reference, part number, instance name (and the father's part number).
   static HRESULT PrintPsnAttributes(const CATIProduct_var& ispIProduct);
   static HRESULT PrintPsnNodeList(const CATListValCATBaseUnknown_var& iProducts);
+  // The title (when not empty), the verbose text of each update entry, then an empty line.
+  static void PrintPsnNodeForUpdateList(const CATListValQKTPsnNodeForUpdate& iEntries, const CATUnicodeString& iusTitle);
   // The component and storage names of the product's document and of its shape representation.
   static HRESULT PrintPsnDocumentInformation(const CATIProduct_var& ispIProduct);
   // The product and, for an instance, its reference; "NULL_var" for a null handle.

@@ -243,4 +243,27 @@ TEST_F(PsnNodeForUpdateInfoTest, CurrentWindowOfAProduct) {
   EXPECT_THAT(Entries(SplitOf(info).isolated), ElementsAre("NUT SUB/Nut.1", "ASM"));
 }
 
+TEST_F(PsnNodeForUpdateInfoTest, CurrentWindowOfADrawingNewToThePdm) {
+  Write("Plan.CATDrawing", "<Document type=\"CATDrawing\"></Document>");
+  CATSession* pSession = nullptr;
+  ASSERT_EQ(S_OK, QKTDocUtil::GetSessionPtr(&pSession));
+  CATIIniInteractiveSession_var spSession(pSession);
+  CATIEditor* pEditor = nullptr;
+  ASSERT_EQ(S_OK, spSession->Open(m_xmap.File("Plan.CATDrawing").c_str(), FALSE, &pEditor));
+  if (pEditor) pEditor->Release();
+
+  // Unknown to the session index: the drawing is one entry, filed as a new document.
+  QKTPsnNodeForUpdateInfo info;
+  const HRESULT hr = info.GetUpdateInformationAboutCurrentPsnWindow(0);
+  ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
+  Split s = SplitOf(info);
+  EXPECT_EQ(0, s.writable.Size());
+  EXPECT_EQ(0, s.readOnly.Size());
+  ASSERT_THAT(Entries(s.isolated), ElementsAre("<drawing>"));
+  CATUnicodeString usPath, usName;
+  ASSERT_EQ(S_OK, s.isolated[1].GetDocumentFileInformation(&usPath, &usName));
+  EXPECT_EQ("Plan.CATDrawing", usName.StdString());
+  EXPECT_EQ(m_xmap.File("Plan.CATDrawing"), usPath.StdString());
+}
+
 }  // namespace

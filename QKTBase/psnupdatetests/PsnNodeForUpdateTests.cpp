@@ -3,9 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "QKTCreateRelationInfo.h"
 #include "QKTIPdmNode.h"
 #include "QKTPsnNodeForUpdate.h"
+#include "QKTTraceUtil.h"
 #include "TSTPsnUpdateFixture.h"
+#include "TraceDumpTestSupport.h"
 
 namespace {
 
@@ -49,6 +52,16 @@ class PsnNodeForUpdateTest : public TSTPsnUpdateTest {
     QKTPsnNodeForUpdate entry;
     EXPECT_EQ(S_OK, entry.SetDocumentFilePath(iPath));
     return entry;
+  }
+
+  // Tracing on or off from now on; the line that reports the level read is not kept.
+  void TraceLevel(const char* iLevel) {
+    QKTDebugUtil::ResetForTest();
+    SetEnv("QKT_DEBUG", iLevel);
+    std::ostringstream discarded;
+    std::ostream* pPrevious = QKTDebugUtil::SetOutputStream(&discarded);
+    { QKTDebugUtil first("PsnNodeForUpdateTest::TraceLevel", 0); }
+    QKTDebugUtil::SetOutputStream(pPrevious);
   }
 
   CATIProduct_var m_spAsm, m_spBolt1, m_spBolt2, m_spNut1;
@@ -192,6 +205,101 @@ TEST_F(PsnNodeForUpdateTest, DrawingEntryHasNoProduct) {
   EXPECT_EQ(0, texts.Size());
   ASSERT_EQ(S_OK, entry.GetAffectedCatiaFileInfo(&texts, 0));
   EXPECT_THAT(Std(texts), ::testing::ElementsAre("Plan (DrawingDoc)"));
+}
+
+TEST_F(PsnNodeForUpdateTest, RelationsToBeCreatedOnlyForPartsAndDrawingsWithPdmFile) {
+  QKTPsnNodeForUpdate bolt = EntryOf({m_spBolt1});
+  CATListValQKTCreateRelationInfo relations;
+  EXPECT_THAT(bolt.GetRelationsToBeCreated(NULL, &relations), IsPreconditionFailure("pusRelatedObjectKeys != NULL"));
+
+  // A product reference links to nothing that becomes a relation: success, nothing written.
+  QKTPsnNodeForUpdate asm_;
+  ASSERT_EQ(S_OK, asm_.SetReferenceNode(m_spAsm));
+  CATUnicodeString usKeys("old");
+  EXPECT_EQ(S_OK, asm_.GetRelationsToBeCreated(&usKeys, &relations));
+  EXPECT_EQ("old", usKeys.StdString());
+  EXPECT_EQ(0, relations.Size());
+
+  // A CATPart without CATIA-file PDM node has no source for a relation.
+  EXPECT_THAT(bolt.GetRelationsToBeCreated(&usKeys, &relations), IsPlainFailure());
+  EXPECT_EQ("old", usKeys.StdString());
+
+  // With its file node and no links in its document: the empty keys text, no relation.
+  GiveFile("BOLT", "true");
+  const HRESULT hr = bolt.GetRelationsToBeCreated(&usKeys, &relations);
+  ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
+  EXPECT_EQ("", usKeys.StdString());
+  EXPECT_EQ(0, relations.Size());
+
+  // A drawing entry whose document is not in the session cannot be read.
+  QKTPsnNodeForUpdate drawing = DrawingEntry("/x/Plan.CATDrawing");
+  usKeys = "old";
+  EXPECT_TRUE(FAILED(drawing.GetRelationsToBeCreated(&usKeys, NULL)));
+  EXPECT_EQ("old", usKeys.StdString());
+}
+
+TEST_F(PsnNodeForUpdateTest, DirtyDesignTablesOfAnEntry) {
+  CATListValQKTDesignTable tables;
+  CATListValCATBaseUnknown_var nodes;
+  CATListValCATUnicodeString names, infos;
+  nodes.Append(CATBaseUnknown_var(m_spAsm));
+  names.Append("old");
+  infos.Append("old");
+
+  // A drawing has no design tables: the caller's lists stay as they were.
+  QKTPsnNodeForUpdate drawing = DrawingEntry("/x/Plan.CATDrawing");
+  EXPECT_EQ(S_OK, drawing.GetDesignTableInformation(&tables, &nodes, &names, &infos));
+  EXPECT_EQ(1, nodes.Size());
+  EXPECT_THAT(Std(names), ::testing::ElementsAre("old"));
+
+  // A session that does not use design tables: every given list comes back empty, and a copy
+  // of the entry answers the same.
+  QKTPsnNodeForUpdate bolt = EntryOf({m_spBolt1});
+  const HRESULT hr = bolt.GetDesignTableInformation(&tables, &nodes, &names, &infos);
+  ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
+  EXPECT_EQ(0, tables.Size());
+  EXPECT_EQ(0, nodes.Size());
+  EXPECT_EQ(0, names.Size());
+  EXPECT_EQ(0, infos.Size());
+  QKTPsnNodeForUpdate copy(bolt);
+  names.Append("old");
+  EXPECT_EQ(S_OK, copy.GetDesignTableInformation(NULL, NULL, &names, NULL));
+  EXPECT_EQ(0, names.Size());
+}
+
+// The list dump gives each entry's verbose text; an entry's own dump gives its reference and
+// instances. Both are compared with their golden text (the exchange map shown as "<folder>").
+TEST_F(PsnNodeForUpdateTest, TraceDumpsOfEntriesPrintTheirGoldenText) {
+  CATListValQKTPsnNodeForUpdate entries;
+  entries.Append(EntryOf({m_spBolt1, m_spBolt2}));
+  entries.Append(DrawingEntry("/x/Plan.CATDrawing"));
+
+  std::ostringstream out;
+  std::ostream* pPrevious = QKTDebugUtil::SetOutputStream(&out);
+  TraceLevel("ON");
+  QKTTraceUtil::PrintPsnNodeForUpdateList(entries, "Entries to update:");
+  const HRESULT hr = entries[1].Print();
+  QKTTraceUtil::PrintPsnNodeForUpdateList(CATListValQKTPsnNodeForUpdate(), "");
+  QKTDebugUtil::SetOutputStream(pPrevious);
+  ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
+
+  std::string text = out.str();
+  const std::string folder = m_xmap.File("");
+  for (size_t at; (at = text.find(folder)) != std::string::npos;) text.replace(at, folder.size(), "<folder>/");
+  const std::string golden = qkt_trace_test::GoldenFile("updateentries.txt");
+  if (std::getenv("QKT_WRITE_GOLDEN")) {
+    ASSERT_TRUE(WriteTextFile(golden, text));
+    return;
+  }
+  EXPECT_EQ(ReadTextFile(golden), text);
+
+  // Tracing off: nothing is printed.
+  std::ostringstream silent;
+  pPrevious = QKTDebugUtil::SetOutputStream(&silent);
+  TraceLevel("OFF");
+  QKTTraceUtil::PrintPsnNodeForUpdateList(entries, "Entries to update:");
+  QKTDebugUtil::SetOutputStream(pPrevious);
+  EXPECT_EQ("", silent.str());
 }
 
 TEST_F(PsnNodeForUpdateTest, CatiaFilePdmNodeAndReadOnlyAnswer) {

@@ -14,10 +14,12 @@
 #include "CATListOfCATUnicodeString.h"
 #include "CATSession.h"
 #include "PdmGraphTestSupport.h"
+#include "QKTCreateRelationInfo.h"
 #include "QKTDocUtil.h"
 #include "QKTIPdmNode.h"
 #include "QKTInfoUtil.h"
 #include "QKTLoadManager.h"
+#include "QKTPsnNodeForUpdate.h"
 #include "TSTGraphNodes.h"
 
 namespace {
@@ -165,6 +167,51 @@ TEST_F(DocLinksTest, TheAuxiliaryFileFlagNeedsAProductWithAReference) {
   EXPECT_THAT(g_QKTLoadManager.SetPsnReferenceIsAuxFile(CATIProduct_var(), 1), FailsWithMessageId("NoInterfaceERR_1002"));
   EXPECT_THAT(g_QKTLoadManager.GetPsnReferenceIsAuxFile(CATIProduct_var(), &bAux), FailsWithMessageId("NoInterfaceERR_1002"));
   EXPECT_EQ(bAux, 2);
+}
+
+// An update entry of a drawing relates every document the drawing shows to it (document on the
+// left, drawing on the right) and names their keys in link order.
+TEST_F(DocLinksTest, ADrawingEntryRelatesTheDocumentsItShows) {
+  Session({{"UseBomPartStructure", "true"},
+           {"CATProductType", "Assembly"},
+           {"CATPartType", "Model|Sheet"},
+           {"CATDrawingType", "Drawing"},
+           {"CatiaDocToDrwRelType", "DocToDrw"}});
+  QKTPsnNodeForUpdate drawing;
+  ASSERT_EQ(S_OK, drawing.SetDocumentFilePath(m_Dir.File("D.CATDrawing").c_str()));
+  const auto Node = [this](const char* iKey) {
+    return QKTIPdmObjNode_var(TSTGraphContOf(m_spCont)->m_Nodes[iKey]);
+  };
+  CATListValQKTCreateRelationInfo relations;
+  const QKTCreateRelationInfo earlier("Earlier", Node("K-P.CATPart"), Node("K-T.CATPart"));
+  relations.Append(earlier);  // the caller's list is added to, not emptied
+  CATUnicodeString usKeys;
+  HRESULT hr = drawing.GetRelationsToBeCreated(&usKeys, &relations);
+  ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
+  EXPECT_EQ("K-R.CATProduct|K-Q.CATPart", usKeys.StdString());
+  // Relations compare by the request text they make.
+  const auto Xml = [](const QKTCreateRelationInfo& iInfo) {
+    CATUnicodeString usXml;
+    EXPECT_EQ(S_OK, iInfo.ToXml(&usXml));
+    return usXml.StdString();
+  };
+  ASSERT_EQ(3, relations.Size());
+  EXPECT_EQ(Xml(earlier), Xml(relations[1]));
+  EXPECT_EQ(Xml(QKTCreateRelationInfo("DocToDrw", Node("K-R.CATProduct"), Node("K-D.CATDrawing"))), Xml(relations[2]));
+  EXPECT_EQ(Xml(QKTCreateRelationInfo("DocToDrw", Node("K-Q.CATPart"), Node("K-D.CATDrawing"))), Xml(relations[3]));
+  EXPECT_NE(Xml(relations[2]), Xml(relations[3]));
+
+  // Without a relation class in the session the keys alone can still be had; asking for the
+  // relations fails and leaves the keys text as it was.
+  Session({{"UseBomPartStructure", "true"}, {"CATPartType", "Model|Sheet"}, {"CATDrawingType", "Drawing"},
+           {"CATProductType", "Assembly"}});
+  usKeys = "";
+  ASSERT_EQ(S_OK, drawing.GetRelationsToBeCreated(&usKeys, NULL));
+  EXPECT_EQ("K-R.CATProduct|K-Q.CATPart", usKeys.StdString());
+  usKeys = "old";
+  relations.RemoveAll();
+  EXPECT_TRUE(FAILED(drawing.GetRelationsToBeCreated(&usKeys, &relations)));
+  EXPECT_EQ("old", usKeys.StdString());
 }
 
 }  // namespace

@@ -26,9 +26,14 @@
 #include "CATLib.h"
 #include "CATSession.h"
 #include "CATIDOMDocument.h"
+#include "CATIDOMElement.h"
+#include "CATIProduct.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "CATListOfCATUnicodeString.h"
 #include "QKTGlobVarsUtil.h"
+#include "QKTInfoUtil.h"
+#include "QKTLoadManager.h"
+#include "QKTPdmSessionUtil.h"
 #include "QKTIGlobal.h"
 #include "QKTINodeAttributes.h"
 #include "QKTINodeRelations.h"
@@ -327,6 +332,47 @@ TEST_F(PdmGraphContTest, MergesIntoTheGraphAsTheResponseSays) {
     EXPECT_EQ(row.nodes, NodeCount());
     EXPECT_EQ(2, ActionIndex());
   }
+}
+
+// The session index keeps no link to a node that a merged response deleted; the other links
+// stay.
+TEST_F(PdmGraphContTest, NodesAResponseDeletesLeaveTheSessionIndex) {
+  CATUnicodeString usSession(
+      "<response><function name=\"getQktSessionInformation\"><o><a name=\"CATPartType\">Part</a>"
+      "<a name=\"CATProductType\">Assembly</a></o></function></response>");
+  CATIDOMDocument_var spSessionDoc;
+  ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::GetDomDocumentFromXmlString(&usSession, &spSessionDoc, 0)));
+  CATIDOMElement_var spSessionObject;
+  ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::GetSingleObjectXmlNode(spSessionDoc, &spSessionObject)));
+  ASSERT_EQ(S_OK, QKTPdmSessionUtil::SetPdmSessionInfoNode(spSessionObject));
+
+  CATUnicodeString usInfo1, usInfo2;
+  ASSERT_EQ(S_OK, QKTInfoUtil::GetPdmFileObjInfo(CATUnicodeString("P1.CATPart"), &usInfo1));
+  ASSERT_EQ(S_OK, QKTInfoUtil::GetPdmFileObjInfo(CATUnicodeString("P2.CATPart"), &usInfo2));
+  const auto FileInfo = [](const char* iFileName, const CATUnicodeString& iusInfo) {
+    return V("CatiaFileName", iFileName) + V("QktPdmFileObjInfo", iusInfo.StdString());
+  };
+  ASSERT_EQ(S_OK, Merge(Resp(O("A", "Assembly") + O("P1", "Part", FileInfo("P1.CATPart", usInfo1)) +
+                             O("P2", "Part", FileInfo("P2.CATPart", usInfo2)) + R("R1", "BOM", "A", "P1") +
+                             R("R2", "BOM", "A", "P2"))));
+  for (const char* key : {"P1", "P2"}) {
+    CATIProduct_var spNoProduct;
+    const HRESULT hr = g_QKTLoadManager.AddCatiaFilePdmItem(Node(key), &spNoProduct, "", QKTIPdmNode_var());
+    ASSERT_EQ(S_OK, hr) << key << AttachedMessage(hr);
+  }
+  unsigned char bLinked = 0, bInGraph = 0;
+  QKTIPdmNode_var spLinked;
+  ASSERT_EQ(S_OK, g_QKTLoadManager.CheckPdmObjNameToFileLink(usInfo2, &bLinked, &bInGraph, &spLinked));
+  ASSERT_TRUE(bLinked && bInGraph);
+
+  const HRESULT hr = Merge(Resp("", "<x><objectToDelete>P2</objectToDelete></x>"));
+  ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
+  ASSERT_EQ(S_OK, g_QKTLoadManager.CheckPdmObjNameToFileLink(usInfo2, &bLinked, &bInGraph, NULL));
+  EXPECT_FALSE(bLinked);
+  ASSERT_EQ(S_OK, g_QKTLoadManager.CheckPdmObjNameToFileLink(usInfo1, &bLinked, &bInGraph, &spLinked));
+  EXPECT_TRUE(bLinked && bInGraph);
+  EXPECT_TRUE(CATBaseUnknown_var(spLinked) == CATBaseUnknown_var(Node("P1")));
+  g_QKTLoadManager.Init();
 }
 
 TEST_F(PdmGraphContTest, AResponseThatFailsTheCheckChangesNothing) {

@@ -7,18 +7,22 @@
 #include "CATIDocId.h"
 #include "CATListOfCATUnicodeString.h"
 #include "QKTBaseConstants.h"
+#include "QKTCreateRelationInfo.h"
 #include "QKTDebugUtil.h"
+#include "QKTDesignTableUtil.h"
 #include "QKTDocUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
 #include "QKTILinkToQkt.h"
 #include "QKTIPdmNode.h"
+#include "QKTINodeAttributes.h"
 #include "QKTIPdmObjNode.h"
 #include "QKTIPsnNode.h"
 #include "QKTInfoUtil.h"
 #include "QKTLoadManager.h"
 #include "QKTPdmSessionUtil.h"
 #include "QKTPsnTreeUtil.h"
+#include "QKTStringUtil.h"
 #include "QKTTraceUtil.h"
 
 namespace {
@@ -40,7 +44,12 @@ QKTPsnNodeForUpdate::QKTPsnNodeForUpdate(const QKTPsnNodeForUpdate& iOther)
       m_PsnInstanceNodes(iOther.m_PsnInstanceNodes),
       m_usDocumentFilePath(iOther.m_usDocumentFilePath),
       m_usDocumentFileName(iOther.m_usDocumentFileName),
-      m_usPdmFileObjInfo(iOther.m_usPdmFileObjInfo) {}
+      m_usPdmFileObjInfo(iOther.m_usPdmFileObjInfo),
+      m_bDesignTableInfoRetrieved(iOther.m_bDesignTableInfoRetrieved),
+      m_DirtyDesignTables(iOther.m_DirtyDesignTables),
+      m_DirtyDesignTablesPdmObjNodes(iOther.m_DirtyDesignTablesPdmObjNodes),
+      m_DirtyDesignTableFileNames(iOther.m_DirtyDesignTableFileNames),
+      m_DirtyDesignTablePdmFileObjInfos(iOther.m_DirtyDesignTablePdmFileObjInfos) {}
 
 QKTPsnNodeForUpdate& QKTPsnNodeForUpdate::operator=(const QKTPsnNodeForUpdate& iOther) {
   if (this == &iOther) return *this;
@@ -49,6 +58,11 @@ QKTPsnNodeForUpdate& QKTPsnNodeForUpdate::operator=(const QKTPsnNodeForUpdate& i
   m_usDocumentFilePath = iOther.m_usDocumentFilePath;
   m_usDocumentFileName = iOther.m_usDocumentFileName;
   m_usPdmFileObjInfo = iOther.m_usPdmFileObjInfo;
+  m_bDesignTableInfoRetrieved = iOther.m_bDesignTableInfoRetrieved;
+  m_DirtyDesignTables = iOther.m_DirtyDesignTables;
+  m_DirtyDesignTablesPdmObjNodes = iOther.m_DirtyDesignTablesPdmObjNodes;
+  m_DirtyDesignTableFileNames = iOther.m_DirtyDesignTableFileNames;
+  m_DirtyDesignTablePdmFileObjInfos = iOther.m_DirtyDesignTablePdmFileObjInfos;
   return *this;
 }
 
@@ -342,6 +356,20 @@ HRESULT QKTPsnNodeForUpdate::GetAffectedCatiaFileInfo(CATListValCATUnicodeString
         pCatiaFileInfoStrings->Append(usInfo);
       }
     }
+    // Design tables new to the PDM become PDM objects whatever the flag.
+    CATListValQKTDesignTable NewDesignTables;
+    QKT_CHECK_HR(QKTDesignTableUtil::GetDesignTableInformation(m_spIProductOnReference, NULL, NULL, &NewDesignTables, NULL,
+                                                               NULL, NULL, NULL, NULL, ""),
+                 "QKTDesignTableUtil::GetDesignTableInformation");
+    for (int i = 1; i <= NewDesignTables.Size(); ++i) {
+      CATUnicodeString usName;
+      QKT_CHECK_HR(NewDesignTables[i].GetFileName(&usName, false), "QKTDesignTable::GetFileName");
+      CATUnicodeString usPdmClass;
+      QKT_CHECK_HR(QKTPdmSessionUtil::GetCatiaFileClassInfo(QKT_CATIAFILECLASS_DESIGNTABLE, &usPdmClass, NULL, NULL,
+                                                            QKT_BOM_TYPE_NONBOM, NULL),
+                   "QKTPdmSessionUtil::GetCatiaFileClassInfo");
+      pCatiaFileInfoStrings->Append(usName + " (" + usPdmClass + ")");
+    }
     QKT_RETURN_OK;
   }
 
@@ -356,6 +384,120 @@ HRESULT QKTPsnNodeForUpdate::GetAffectedCatiaFileInfo(CATListValCATUnicodeString
                "QKTFileUtil::GetFileExtensionFromFileName");
   QKT_CHECK_HR(QKTPdmSessionUtil::CatDocTypeCatToPdm(usExtension, &usPdmClass, 0), "QKTPdmSessionUtil::CatDocTypeCatToPdm");
   pCatiaFileInfoStrings->Append(usName + " (" + usPdmClass + ")");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPsnNodeForUpdate::GetDesignTableInformation(CATListValQKTDesignTable* pDirtyDesignTables,
+                                                       CATListValCATBaseUnknown_var* pDirtyDesignTablesPdmObjNodes,
+                                                       CATListValCATUnicodeString* pDirtyDesignTableFileNames,
+                                                       CATListValCATUnicodeString* pDirtyDesignTablePdmFileObjInfos) {
+  QKTDebugUtil debug("QKTPsnNodeForUpdate::GetDesignTableInformation", 0);
+  if (!m_bDesignTableInfoRetrieved) {
+    if (!m_spIProductOnReference) QKT_RETURN_OK;  // a drawing has no design tables
+    m_DirtyDesignTableFileNames.RemoveAll();
+    m_DirtyDesignTablePdmFileObjInfos.RemoveAll();
+    QKT_CHECK_HR(QKTDesignTableUtil::GetDesignTableInformation(
+                     m_spIProductOnReference, &m_DirtyDesignTables, &m_DirtyDesignTablesPdmObjNodes, NULL, NULL, NULL,
+                     NULL, NULL, NULL, "QKTPsnNodeForUpdate::GetDesignTableInformation"),
+                 "QKTDesignTableUtil::GetDesignTableInformation");
+    for (int i = 1; i <= m_DirtyDesignTables.Size(); ++i) {
+      CATUnicodeString usFileName;
+      QKT_CHECK_HR(m_DirtyDesignTables[i].GetFileName(&usFileName, true), "QKTDesignTable::GetFileName");
+      CATUnicodeString usPdmFileObjInfo;
+      QKT_CHECK_HR(m_DirtyDesignTables[i].GetPdmFileObjInfo(&usPdmFileObjInfo), "QKTDesignTable::GetPdmFileObjInfo");
+      m_DirtyDesignTableFileNames.Append(usFileName);
+      m_DirtyDesignTablePdmFileObjInfos.Append(usPdmFileObjInfo);
+    }
+    if (m_DirtyDesignTablesPdmObjNodes.Size() != m_DirtyDesignTableFileNames.Size()) {
+      QKT_TRACE("QKTPsnNodeForUpdate::GetDesignTableInformation -> m_DirtyDesignTablesPdmObjNodes.Size() (" +
+                Number(m_DirtyDesignTablesPdmObjNodes.Size()) + ") != m_DirtyDesignTableFileNames.Size() (" +
+                Number(m_DirtyDesignTableFileNames.Size()) + ") !");
+      QKTTraceUtil::PrintNodeStrings(m_DirtyDesignTablesPdmObjNodes, "m_DirtyDesignTablesPdmObjNodes");
+      QKTTraceUtil::PrintStringList(m_DirtyDesignTableFileNames);
+      QKTTraceUtil::PrintStringList(m_DirtyDesignTablePdmFileObjInfos);
+      QKT_ASSERT(m_DirtyDesignTablesPdmObjNodes.Size() == m_DirtyDesignTableFileNames.Size());
+    }
+    m_bDesignTableInfoRetrieved = 1;
+  }
+  if (pDirtyDesignTables) *pDirtyDesignTables = m_DirtyDesignTables;
+  if (pDirtyDesignTablesPdmObjNodes) *pDirtyDesignTablesPdmObjNodes = m_DirtyDesignTablesPdmObjNodes;
+  if (pDirtyDesignTableFileNames) *pDirtyDesignTableFileNames = m_DirtyDesignTableFileNames;
+  if (pDirtyDesignTablePdmFileObjInfos) *pDirtyDesignTablePdmFileObjInfos = m_DirtyDesignTablePdmFileObjInfos;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPsnNodeForUpdate::GetRelationsToBeCreated(CATUnicodeString* pusRelatedObjectKeys,
+                                                     CATListValQKTCreateRelationInfo* pRelationsToBeCreated) const {
+  QKTDebugUtil debug("QKTPsnNodeForUpdate::GetRelationsToBeCreated", 0);
+  QKT_ASSERT(pusRelatedObjectKeys != NULL);
+
+  // A CATPart relates its file to the files it links to by model links; a drawing is the right
+  // side of one document-to-drawing relation per document it shows.
+  CATDocument* pDocument = NULL;
+  unsigned char bModelLink = 0;
+  if (!!m_spIProductOnReference) {
+    QKTIPsnNode_var spIPsnNodeOnReference(m_spIProductOnReference);
+    QKT_CHECK_VAR(spIPsnNodeOnReference);
+    CATUnicodeString usNodeType;
+    QKT_CHECK_HR(spIPsnNodeOnReference->GetPsnNodeType(&usNodeType, NULL), "spIPsnNodeOnReference->GetPsnNodeType");
+    if (usNodeType != usCATPART) QKT_RETURN_OK;
+    if (FAILED(QKTDocUtil::DvzGetDocForProduct(m_spIProductOnReference, m_spIProductOnReference->GetPartNumber(),
+                                               &pDocument)) ||
+        pDocument == NULL) {
+      QKT_TRACE("QKTPsnNodeForUpdate::GetRelationsToBeCreated -> could not retrieve document pointer of " +
+                NodeText(m_spIProductOnReference) + " (PSN)");
+      QKT_RETURN_FAIL;
+    }
+    bModelLink = 1;
+  } else {
+    QKT_CHECK_HR(GetCatDocPtrInSession(&pDocument), "GetCatDocPtrInSession");
+  }
+
+  QKTIPdmNode_var spIPdmNodeOnSource;
+  if (FAILED(GetCorrespondingCatiaFilePdmNode(&spIPdmNodeOnSource, NULL)) || !spIPdmNodeOnSource) {
+    QKT_TRACE("QKTPsnNodeForUpdate::GetRelationsToBeCreated -> could not retrieve the source file PDM object");
+    QKT_RETURN_FAIL;
+  }
+  QKTIPdmObjNode_var spIPdmObjNodeOnSource(spIPdmNodeOnSource);
+  QKT_CHECK_VAR(spIPdmObjNodeOnSource);
+
+  CATListValCATBaseUnknown_var LinkedFileNodes;
+  CATListValCATUnicodeString LinkTypes;
+  QKT_CHECK_HR(QKTDocUtil::GetCatiaLinks(pDocument, &LinkedFileNodes, &LinkTypes), "QKTDocUtil::GetCatiaLinks");
+
+  CATListValCATUnicodeString Keys;
+  for (int i = 1; i <= LinkedFileNodes.Size(); ++i) {
+    QKTIPdmObjNode_var spIPdmObjNodeOnTarget(LinkedFileNodes[i]);
+    QKT_CHECK_VAR(spIPdmObjNodeOnTarget);
+    const CATUnicodeString usLinkType = i <= LinkTypes.Size() ? LinkTypes[i] : CATUnicodeString();
+    QKT_TRACE("QKTPsnNodeForUpdate::GetRelationsToBeCreated -> " + NodeText(LinkedFileNodes[i]) + ", link type [" +
+              usLinkType + "] ");
+    QKTINodeAttributes_var spINodeAttributesOnTarget(LinkedFileNodes[i]);
+    QKT_CHECK_VAR(spINodeAttributesOnTarget);
+    CATUnicodeString usKey;
+    QKT_CHECK_HR(spINodeAttributesOnTarget->GetKey(&usKey), "spINodeAttributesOnTarget->GetKey");
+    Keys.Append(usKey);
+    if (pRelationsToBeCreated) {
+      QKTCreateRelationInfo RelationInfo;
+      CATUnicodeString usRelationClass;
+      if (bModelLink) {
+        QKT_CHECK_HR(QKTPdmSessionUtil::GetPdmRelationType(QKT_PDM_REL_CLASS_MODEL_LINK, &usRelationClass),
+                     "QKTPdmSessionUtil::GetPdmRelationType");
+        QKT_CHECK_HR(RelationInfo.SetPdmObjectNodes(spIPdmObjNodeOnSource, spIPdmObjNodeOnTarget),
+                     "RelationInfo.SetPdmObjectNodes");
+      } else {
+        QKT_CHECK_HR(QKTPdmSessionUtil::GetPdmRelationType(QKT_PDM_REL_CLASS_DOC_TO_DRW, &usRelationClass),
+                     "QKTPdmSessionUtil::GetPdmRelationType");
+        QKT_CHECK_HR(RelationInfo.SetPdmObjectNodes(spIPdmObjNodeOnTarget, spIPdmObjNodeOnSource),
+                     "RelationInfo.SetPdmObjectNodes");
+      }
+      RelationInfo.SetRelationClass(usRelationClass);
+      pRelationsToBeCreated->Append(RelationInfo);
+    }
+  }
+  CATUnicodeString usKeys;
+  QKT_CHECK_HR(QKTStringUtil::ConvertListToString(Keys, "|", &usKeys), "QKTStringUtil::ConvertListToString");
+  *pusRelatedObjectKeys = usKeys;
   QKT_RETURN_OK;
 }
 
@@ -385,13 +527,10 @@ CATUnicodeString QKTPsnNodeForUpdate::ToString(const unsigned char& ibVerbose) {
 
 HRESULT QKTPsnNodeForUpdate::Print() const {
   QKTDebugUtil debug("QKTPsnNodeForUpdate::Print", 0);
-  if (!QKTDebugUtil::GetDebugStatus()) QKT_RETURN_OK;
   QKT_TRACE("QKTPsnNodeForUpdate::Print -> ");
   QKT_TRACE("-> Reference PSN node:");
-  QKT_TRACE("   " + NodeText(m_spIProductOnReference));
+  QKT_CHECK_HR(QKTTraceUtil::PrintPsnNodeInformation(m_spIProductOnReference), "QKTTraceUtil::PrintPsnNodeInformation");
   QKT_TRACE("-> Instance PSN nodes:");
-  for (int i = 1; i <= m_PsnInstanceNodes.Size(); ++i)
-    QKT_TRACE(Number(i) + ". PSN Node: " + NodeText(m_PsnInstanceNodes[i]));
-  QKT_TRACE("-> Document: [" + m_usDocumentFilePath + "]");
+  QKT_CHECK_HR(QKTTraceUtil::PrintPsnNodeList(m_PsnInstanceNodes), "QKTTraceUtil::PrintPsnNodeList");
   QKT_RETURN_OK;
 }

@@ -47,9 +47,22 @@ HRESULT QKTPsnNodeForUpdateInfo::GetUpdateInformationAboutCurrentPsnWindow(unsig
   QKT_ASSERT(pFrmEditor != NULL);
 
   if (usFileType == usCATDRAWING) {
-    // Deciding whether a drawing must be written back needs the PDM state of documents in the
-    // session, which the document services do not offer yet.
-    QKT_RETURN_ERROR(QKTMessageUtil::FunctionalityNotImplemented());
+    // A drawing is one entry: new to the PDM, or known there and changed since.
+    unsigned char bExistsInPdm = 0;
+    QKT_CHECK_HR(QKTDocUtil::DocumentExistsInPdm(pFrmEditor, &bExistsInPdm), "QKTDocUtil::DocumentExistsInPdm");
+    CATDocument* pDrwDoc = pFrmEditor->GetDocument();
+    QKT_ASSERT(pDrwDoc != NULL);
+    const CATUnicodeString usDrwPath = pDrwDoc->StorageName();
+    if (bExistsInPdm) {
+      unsigned char bNeedsToBeSaved = 0;
+      QKT_CHECK_HR(QKTDocUtil::DocumentNeedsToBeSavedInPdm(usDrwPath, &bNeedsToBeSaved, 0, 0),
+                   "QKTDocUtil::DocumentNeedsToBeSavedInPdm");
+      if (!bNeedsToBeSaved) QKT_RETURN_OK;
+    }
+    QKTPsnNodeForUpdate DrawingEntry;
+    QKT_CHECK_HR(DrawingEntry.SetDocumentFilePath(usDrwPath), "PsnNodeForUpdate.SetDocumentFilePath");
+    m_PsnNodesForUpdate.Append(DrawingEntry);
+    QKT_RETURN_OK;
   }
 
   CATIProduct_var spIProductOnRoot;

@@ -4,7 +4,6 @@
 #include <memory>
 #include <unordered_map>
 
-#include "CATDocument.h"
 #include "CATIMovable.h"
 #include "CATIProduct.h"
 #include "CATListOfCATBaseUnknown.h"
@@ -43,15 +42,6 @@ HRESULT InstanceRelation(const QKTILinkToQkt_var& spILinkToQktOnPsnNode, unsigne
                  "spILinkToQktOnRefPsnNode->FileStrucPdmNodeExists");
   }
   if (!*pspIPdmNodeOnRelation) *pbExists = 0;
-  QKT_RETURN_OK;
-}
-
-// Marks the document that holds the parent's reference as changed.
-HRESULT MarkReferenceDocumentDirty(const CATIProduct_var& spIProductOnParentRefProd) {
-  CATDocument* pDocument = NULL;
-  QKT_CHECK_HR(QKTPsnTreeUtil::GetDocumentPtrFromPsnNode(spIProductOnParentRefProd, &pDocument, 0, 0),
-               "GetDocumentPtrFromPsnNode");
-  pDocument->SetDirty(TRUE);
   QKT_RETURN_OK;
 }
 
@@ -255,6 +245,6 @@ HRESULT QKTPsnTreeUtil::MoveProduct(const CATIProduct_var& spIProductOnChild, do
   iMode = 0;
   QKT_CHECK_HR(spIMovableOnMovableInstanceInContext->SetPosition(NewPosition, CATIMovable_var(), iMode, TRUE),
                "spIMovableOnMovableInstanceInContext->SetPosition");
-  QKT_CHECK_HR(MarkReferenceDocumentDirty(spIProductOnParentRefProd), "SetDirtyFlagToReferenceDocument");
+  QKT_CHECK_HR(SetDirtyFlagToReferenceDocument(1, &spIProductOnParentRefProd, 0), "SetDirtyFlagToReferenceDocument");
   QKT_RETURN_OK;
 }

@@ -1,8 +1,8 @@
 // Trace dumps of frame windows and of the products of the product structure (see
 // QKTTraceUtil.h).
 #include "CATDocument.h"
+#include "CATError.h"
 #include "CATFrmWindow.h"
-#include "CATILinkableObject.h"
 #include "CATIProduct.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "CATListOfCATUnicodeString.h"
@@ -13,6 +13,8 @@
 #include "QKTIPsnNode.h"
 #include "QKTIQktFrmWindow.h"
 #include "QKTInfoUtil.h"
+#include "QKTPsnNodeForUpdate.h"
+#include "QKTPsnTreeUtil.h"
 #include "QKTTracePrint.h"
 #include "QKTTraceUtil.h"
 
@@ -34,23 +36,6 @@ CATUnicodeString BomTypeText(QKTBomType iBomType) {
       return "QKT_BOM_TYPE_ALL";
   }
   return CATUnicodeString();
-}
-
-// The document that holds the product object itself (null when there is none).
-CATDocument* OwnDocument(const CATIProduct_var& ispIProduct) {
-  CATILinkableObject_var spILinkableObject(ispIProduct);
-  return !spILinkableObject ? NULL : spILinkableObject->GetDocument();
-}
-
-// The document of the product's "Default" shape representation (null when there is none).
-CATDocument* ShapeRepDocument(const CATIProduct_var& ispIProduct) {
-  if (!ispIProduct) return NULL;
-  CATILinkableObject_var spILinkableObjectOnShapeRep;
-  int type = 0;
-  if (FAILED(ispIProduct->GetShapeRep(spILinkableObjectOnShapeRep, "Default", &type, 1, 0)) ||
-      !spILinkableObjectOnShapeRep)
-    return NULL;
-  return spILinkableObjectOnShapeRep->GetDocument();
 }
 
 // A product is an instance unless it says it is a reference.
@@ -124,17 +109,36 @@ HRESULT QKTTraceUtil::PrintPsnNodeList(const CATListValCATBaseUnknown_var& iProd
   QKT_RETURN_OK;
 }
 
+void QKTTraceUtil::PrintPsnNodeForUpdateList(const CATListValQKTPsnNodeForUpdate& iEntries,
+                                             const CATUnicodeString& iusTitle) {
+  QKTDebugUtil debug("QKTTraceUtil::PrintPsnNodeForUpdateList", 0);
+  if (!QKTDebugUtil::GetDebugStatus()) return;  // texts are built only to be printed
+  if (!iusTitle.IsNull()) Line(iusTitle);
+  for (int i = 1; i <= iEntries.Size(); ++i) {
+    QKTPsnNodeForUpdate Entry(iEntries[i]);  // the entry's text is made on a copy of it
+    Line(Entry.ToString(1));
+  }
+  EmptyLine();
+}
+
 HRESULT QKTTraceUtil::PrintPsnDocumentInformation(const CATIProduct_var& ispIProduct) {
   QKTDebugUtil debug("QKTTraceUtil::PrintPsnDocumentInformation", 0);
-  CATDocument* pPsnNodeDoc = OwnDocument(ispIProduct);
+  // A null product has no document: that is the failure reported below.
+  CATDocument* pPsnNodeDoc = NULL;
+  if (!!ispIProduct)
+    QKT_TRACE_CHECK_HR(QKTPsnTreeUtil::GetDocumentPtrFromPsnNode(ispIProduct, &pPsnNodeDoc, 0, 0),
+                       "QKTPsnTreeUtil::GetDocumentPtrFromPsnNode");
   QKT_TRACE_ASSERT(pPsnNodeDoc != NULL, "pPsnNodeDoc");
   CATUnicodeString usComponentName;
   QKT_TRACE_CHECK_HR(QKTInfoUtil::GetComponentName(pPsnNodeDoc, &usComponentName), "QKTInfoUtil::GetComponentName");
   Line("component name of PSN node document:" + usComponentName);
   Line("storage name of PSN node document:" + pPsnNodeDoc->StorageName());
 
-  CATDocument* pShapeRepDoc = ShapeRepDocument(ispIProduct);
-  if (!pShapeRepDoc) {
+  // A product without shape representation is normal here; the warning the lookup leaves is
+  // not meant for anyone.
+  CATDocument* pShapeRepDoc = NULL;
+  if (FAILED(QKTPsnTreeUtil::GetShapeRepDocumentPtrFromPsnNode(ispIProduct, &pShapeRepDoc, 0)) || !pShapeRepDoc) {
+    CATError::CATCleanLastError();
     Line("no shape rep document");
     QKT_RETURN_OK;
   }

@@ -4,10 +4,11 @@
 #include "CATILinkableObject.h"
 #include "CATIPrdProperties.h"
 #include "CATIProduct.h"
-#include "CATSession.h"
 #include "QKTArchiveUtil.h"
 #include "QKTBaseConstants.h"
 #include "QKTDebugUtil.h"
+#include "QKTDesignTable.h"
+#include "QKTDesignTableUtil.h"
 #include "QKTDocUtil.h"
 #include "QKTEPsnNodeOnASMPRODUCT.h"
 #include "QKTFailureChecks.h"
@@ -17,52 +18,8 @@
 #include "QKTIPdmObjNode.h"
 #include "QKTInfoUtil.h"
 #include "QKTMessageUtil.h"
+#include "QKTPdmGraphUtil.h"
 #include "QKTSchemaUtil.h"
-
-namespace {
-
-CATUnicodeString UpperExtension(const CATUnicodeString& usFileName) {
-  CATUnicodeString usExtension;
-  if (FAILED(QKTFileUtil::GetFileExtensionFromFileName(usFileName, &usExtension))) {
-    CATError::CATCleanLastError();
-    return CATUnicodeString();
-  }
-  usExtension.ToUpper();
-  return usExtension;
-}
-
-// Whether the CATIA file at the path must be written back into the PDM: never a read-only
-// format (cgr, V4 model); always a file outside the exchange map or changed there since the
-// PDM was last updated from it; a document of the session when it was never saved into the
-// exchange map or is modified in the session; nothing else.
-HRESULT FileNeedsToBeSavedInPdm(const CATUnicodeString& usPath, unsigned char* pbNeedsToBeSaved) {
-  QKTDebugUtil debug("QKTEPsnNodeOnASMPRODUCT::FileNeedsToBeSavedInPdm", 0);
-  QKT_ASSERT(pbNeedsToBeSaved != NULL);
-  *pbNeedsToBeSaved = 0;
-  CATUnicodeString usFileName;
-  QKT_CHECK_HR(QKTFileUtil::GetFileNameFromPathString(usPath, &usFileName), "QKTFileUtil::GetFileNameFromPathString");
-  const CATUnicodeString usExtension = UpperExtension(usFileName);
-  if (usExtension == "CGR" || usExtension == "MODEL") QKT_RETURN_OK;
-  CATUnicodeString usExMapPath;
-  QKT_CHECK_HR(QKTFileUtil::CreateExMapFilePath(usFileName, &usExMapPath), "QKTFileUtil::CreateExMapFilePath");
-  if (usExMapPath != usPath) {
-    *pbNeedsToBeSaved = 1;  // stored outside the exchange map
-    QKT_RETURN_OK;
-  }
-  unsigned char bExists = 0, bModifiedInExMap = 0;
-  QKT_CHECK_HR(QKTFileUtil::FileExistsInExMap(usFileName, &bExists, &bModifiedInExMap), "QKTFileUtil::FileExistsInExMap");
-  if (bExists && bModifiedInExMap) {
-    *pbNeedsToBeSaved = 1;
-    QKT_RETURN_OK;
-  }
-  CATSession* pSession = GetPtrSession();
-  CATDocument* pDocument = pSession ? pSession->FindByStorageName(usPath) : NULL;
-  if (!pDocument) QKT_RETURN_OK;  // not in the session: nothing to write back
-  *pbNeedsToBeSaved = (!bExists || pDocument->IsDirty()) ? 1 : 0;
-  QKT_RETURN_OK;
-}
-
-}  // namespace
 
 HRESULT QKTEPsnNodeOnASMPRODUCT::DocumentIsDirty(unsigned char* pbIsDirty, unsigned char* pbDesignTablesDirty) {
   QKTDebugUtil debug("QKTEPsnNodeOnASMPRODUCT::DocumentIsDirty", 0);
@@ -102,7 +59,20 @@ HRESULT QKTEPsnNodeOnASMPRODUCT::DocumentIsDirty(unsigned char* pbIsDirty, unsig
     QKT_RETURN_OK;
   }
   QKT_CHECK_HR(PsnDocumentIsDirty(spIProductOnThis, pbIsDirty), "PsnDocumentIsDirty");
-  (void)pbDesignTablesDirty;  // the design-table records are not available to this library yet
+  if (*pbIsDirty || pbDesignTablesDirty == NULL) QKT_RETURN_OK;
+
+  // An unchanged document still goes to the PDM when its design tables changed, are new, newly
+  // related to it or no longer used. The flag is only ever raised here.
+  CATListValQKTDesignTable DirtyDesignTables, NewDesignTables, NewlyRelatedDesignTables;
+  CATListValCATBaseUnknown_var DirtyPdmObjNodes, NewlyRelatedPdmObjNodes, SurplusPdmRelNodes;
+  QKT_CHECK_HR(QKTDesignTableUtil::GetDesignTableInformation(spIProductOnThis, &DirtyDesignTables, &DirtyPdmObjNodes,
+                                                             &NewDesignTables, &NewlyRelatedDesignTables,
+                                                             &NewlyRelatedPdmObjNodes, &SurplusPdmRelNodes, NULL, NULL,
+                                                             "QKTEPsnNodeOnASMPRODUCT::DocumentIsDirty"),
+               "QKTDesignTableUtil::GetDesignTableInformation");
+  if (DirtyDesignTables.Size() > 0 || NewDesignTables.Size() > 0 || NewlyRelatedDesignTables.Size() > 0 ||
+      SurplusPdmRelNodes.Size() > 0)
+    *pbDesignTablesDirty = 1;
   QKT_RETURN_OK;
 }
 
@@ -126,8 +96,8 @@ HRESULT QKTEPsnNodeOnASMPRODUCT::PsnDocumentIsDirty(const CATIProduct_var& spIPr
     QKTIPdmObjNode_var spIPdmObjNodeOnFile(spIPdmNodeOnFile);
     QKT_CHECK_VAR(spIPdmObjNodeOnFile);
     CATUnicodeString usPdmFileName;
-    QKT_CHECK_HR(QKTInfoUtil::GetCatiaFileNameFromPdm(spIPdmNodeOnFile, &usPdmFileName),
-                 "QKTInfoUtil::GetCatiaFileNameFromPdm");
+    QKT_CHECK_HR(QKTPdmGraphUtil::GetCatiaFileNodeInformation(spIPdmObjNodeOnFile, &usPdmFileName, NULL, NULL, NULL, NULL),
+                 "QKTPdmGraphUtil::GetCatiaFileNodeInformation");
     if (usPdmFileName != usReferenceFileName) {
       *pbIsDirty = 1;  // the file was renamed in CATIA
       QKT_RETURN_OK;
@@ -153,7 +123,7 @@ HRESULT QKTEPsnNodeOnASMPRODUCT::PsnDocumentIsDirty(const CATIProduct_var& spIPr
     CATError::CATCleanLastError();
     QKT_CHECK_HR(QKTFileUtil::CreateExMapFilePath(usReferenceFileName, &usPath), "QKTFileUtil::CreateExMapFilePath");
   }
-  QKT_CHECK_HR(FileNeedsToBeSavedInPdm(usPath, pbIsDirty), "FileNeedsToBeSavedInPdm");
+  QKT_CHECK_HR(QKTDocUtil::DocumentNeedsToBeSavedInPdm(usPath, pbIsDirty, 0, 0), "QKTDocUtil::DocumentNeedsToBeSavedInPdm");
   QKT_RETURN_OK;
 }
 
