@@ -170,6 +170,11 @@ class QKTECommunicationServicesOnComm : public QKTICommunicationServices {
   HRESULT SendNodeListRequest(const char* iAction, const char* iFunction, const CATListValCATBaseUnknown_var& iNodes,
                               unsigned char ibWithRelations, CATIDOMDocument_var* pspIDOMDocumentOnResponse);
   HRESULT NotAvailable(const char* iOperation);
+  // The products' part of the PDM update request (changed properties, file nodes, changed
+  // placements of the children), appended to the request only when complete.
+  static HRESULT AppendProductsToUpdateRequest(const CATListValCATBaseUnknown_var& Products,
+                                               const CATListValCATUnicodeString& ProductKeys,
+                                               CATUnicodeString* pusRequest);
   // One run of the transceiver for a download ("download") or an upload ("upload"): the
   // records of "FilesToTransfer.txt", the command line, the result file and the exit code.
   HRESULT RunClientFileTransceiver(const char* iDirection, const CATUnicodeString& iusFolder,

@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "CATApplicationFrame.h"
+#include "CATDocument.h"
+#include "CATDocumentServices.h"
+#include "CATIProduct.h"
 #include "CATIDOMDocument.h"
 #include "CATIDOMElement.h"
 #include "CATListOfCATUnicodeString.h"
@@ -21,6 +24,7 @@
 #include "QKTCommSessionData.h"
 #include "QKTCommUtil.h"
 #include "QKTDialogObjContainer.h"
+#include "QKTDocUtil.h"
 #include "QKTECommunicationServicesOnComm.h"
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
@@ -484,7 +488,7 @@ TEST_F(CommOperationsTest, UpdatePdmFileDataWritesTheUpdateParametersAndLinkTarg
     EXPECT_NE(body.find("<function name=\"updatePdmFileData\" information=\"-\">"), std::string::npos) << body;
   }
 
-  // Empty lists still send the bare envelope; products cannot be reported yet and send nothing.
+  // Empty lists still send the bare envelope.
   m_Server.ClearReceived();
   CATIDOMDocument_var spResponse;
   ASSERT_EQ(m_spComm->UpdatePdmFileData(NULL, CATListValCATUnicodeString(), NoProducts, CATListValCATUnicodeString(),
@@ -492,13 +496,67 @@ TEST_F(CommOperationsTest, UpdatePdmFileDataWritesTheUpdateParametersAndLinkTarg
             S_OK);
   EXPECT_NE(OnlyRequest().Part("request").value_or("").find("information=\"-\"></function></request>"),
             std::string::npos);
-  m_Server.ClearReceived();
-  CATListValCATBaseUnknown_var Products;
-  Products.Append(ObjNode("P-1"));
-  EXPECT_EQ(AttachedMessageId(m_spComm->UpdatePdmFileData(NULL, CATListValCATUnicodeString(), Products,
-                                                          CATListValCATUnicodeString(), &spResponse, "", NULL)),
-            "QKTMessageUtil.FunctionalityNotImplemented_1061");
-  EXPECT_TRUE(m_Server.Received().empty());
+}
+
+TEST_F(CommOperationsTest, UpdatePdmFileDataRefusesAProductListEntryThatIsNoProductAndSendsNothing) {
+  LogIn();
+  Answer("invoke", "<response><function name=\"updatePdmFileData\"/></response>");
+  CATListValCATBaseUnknown_var FileNodes;
+  FileNodes.Append(ObjNode("F-1", "CATPart"));
+  struct Case {
+    const char* name;
+    CATBaseUnknown_var entry;
+  };
+  const Case cases[] = {{"a PDM object node", ObjNode("P-1")}, {"a null entry", CATBaseUnknown_var()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CATListValCATBaseUnknown_var Products;
+    Products.Append(c.entry);
+    m_Server.ClearReceived();
+    CATIDOMDocument_var spResponse;
+    const HRESULT hr = m_spComm->UpdatePdmFileData(&FileNodes, CATListValCATUnicodeString(), Products,
+                                                   CATListValCATUnicodeString(), &spResponse, "", NULL);
+    EXPECT_EQ(AttachedMessageId(hr), QKT_NO_INTERFACE_ERR);
+    EXPECT_EQ(AttachedParameter(hr), "spIProduct");
+    EXPECT_TRUE(m_Server.Received().empty());
+  }
+}
+
+TEST_F(CommOperationsTest, UpdatePdmFileDataSendsAProductWithoutPdmLinksAsNothingButItsNeighbours) {
+  // A product whose structure the PDM does not know yet has no changed properties, no file node
+  // and no changed placements: the request holds the file nodes around it and nothing of it.
+  LogIn();
+  Answer("invoke", "<response><function name=\"updatePdmFileData\"/></response>");
+  ASSERT_TRUE(WriteTextFile(m_ExMap.File("Asm.CATProduct"),
+                            "<Document type=\"CATProduct\"><Product partNumber=\"ASM\">"
+                            "<Instance name=\"Bolt.1\" partNumber=\"BOLT\" file=\"Bolt.CATPart\""
+                            " position=\"1 0 0 0 1 0 0 0 1 10 20 30\"/></Product></Document>"));
+  ASSERT_TRUE(WriteTextFile(m_ExMap.File("Bolt.CATPart"),
+                            "<Document type=\"CATPart\"><Product partNumber=\"BOLT\"/></Document>"));
+  CATDocument* pDoc = nullptr;
+  HRESULT hr = CATDocumentServices::OpenDocument(m_ExMap.File("Asm.CATProduct").c_str(), pDoc);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  ASSERT_NE(pDoc, nullptr);
+  CATIProduct_var spRoot;
+  ASSERT_EQ(QKTDocUtil::GetDocumentRootProduct(*pDoc, &spRoot), S_OK);
+  ASSERT_TRUE(!!spRoot);
+
+  CATListValCATBaseUnknown_var FileNodes, Products;
+  FileNodes.Append(ObjNode("F-1", "CATPart"));
+  Products.Append(spRoot);
+  CATListValCATUnicodeString ProductKeys;
+  ProductKeys.Append("PK");
+  CATIDOMDocument_var spResponse;
+  hr = m_spComm->UpdatePdmFileData(&FileNodes, CATListValCATUnicodeString(), Products, ProductKeys, &spResponse,
+                                   "", NULL);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  EXPECT_TRUE(!!spResponse);
+  const std::string body = OnlyRequest().Part("request").value_or("");
+  EXPECT_NE(body.find("<a name=\"key\">F-1</a>"), std::string::npos) << body;
+  for (const char* absent : {"PK", "<r>", "catiaMatrix", "CatiaUnit"})
+    EXPECT_EQ(body.find(absent), std::string::npos) << absent << " in " << body;
+  EXPECT_NE(body.find("</o></function></request>"), std::string::npos) << body;
+  (void)CATDocumentServices::Remove(*pDoc);  // the session is discarded with the test anyway
 }
 
 TEST_F(CommOperationsTest, ActionsWithoutAServiceOperationNeedTheExternalClient) {

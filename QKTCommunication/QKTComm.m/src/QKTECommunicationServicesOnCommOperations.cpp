@@ -2,6 +2,8 @@
 // sub-component requests: each writes its request, sends it through the request frame and hands
 // the answer document to its caller.
 #include "CATIDOMDocument.h"
+#include "CATIProduct.h"
+#include "CATMathTransformation.h"
 #include "CATListOfCATUnicodeString.h"
 #include "CATError.h"
 #include "QKTChangedCatiaPropertiesInfo.h"
@@ -11,12 +13,16 @@
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTINodeAttributes.h"
+#include "QKTILinkToQkt.h"
 #include "QKTIPdmNode.h"
 #include "QKTIPdmObjNode.h"
+#include "QKTIPdmRelNode.h"
 #include "QKTIPsnNode.h"
 #include "QKTMessageUtil.h"
 #include "QKTPdmGraphUtil.h"
+#include "QKTPartToPartRelInstanceInfo.h"
 #include "QKTPdmSessionUtil.h"
+#include "QKTPsnTreeUtil.h"
 #include "QKTXmlUtil.h"
 
 namespace {
@@ -37,7 +43,122 @@ HRESULT UpdateParameterFragment(const CATListValCATUnicodeString* pLinkTargetKey
   QKT_RETURN_OK;
 }
 
+// Owns the placements the product structure hands back for one update request.
+struct PlacementList {
+  CATListPtrCATMathTransformation List;
+  PlacementList() = default;
+  PlacementList(const PlacementList&) = delete;
+  PlacementList& operator=(const PlacementList&) = delete;
+  ~PlacementList() {
+    for (int i = 1; i <= List.Size(); ++i) delete List[i];
+  }
+};
+
+// The PDM node of the product's CATIA file: the file-structure node (the right object when that
+// is a relation) or else the CATIA-file node; NULL_var when the product has neither.
+HRESULT GetFileNodeOfProduct(const CATIProduct_var& spIProduct, QKTIPdmNode_var* pspIPdmNodeOnFile) {
+  QKTDebugUtil debug("QKTECommunicationServicesOnComm::GetFileNodeOfProduct", 0);
+  *pspIPdmNodeOnFile = NULL_var;
+  QKTILinkToQkt_var spILinkToQkt(spIProduct);
+  QKT_CHECK_VAR(spILinkToQkt);
+  unsigned char bExists = 0, bFileStruc = 0;
+  QKTIPdmNode_var spIPdmNode;
+  QKT_CHECK_HR(spILinkToQkt->FileStrucPdmNodeExists(&bExists, &spIPdmNode, &bFileStruc),
+               "spILinkToQkt->FileStrucPdmNodeExists");
+  if (bExists && !!spIPdmNode) {
+    QKTIPdmRelNode_var spIPdmRelNode(spIPdmNode);
+    if (!!spIPdmRelNode) {
+      QKTIPdmObjNode_var spIPdmObjNodeOnRight;
+      QKT_CHECK_HR(spIPdmRelNode->GetRightObject(&spIPdmObjNodeOnRight), "spIPdmRelNode->GetRightObject");
+      *pspIPdmNodeOnFile = spIPdmObjNodeOnRight;
+    } else {
+      *pspIPdmNodeOnFile = spIPdmNode;
+    }
+    QKT_RETURN_OK;
+  }
+  bExists = 0;
+  spIPdmNode = NULL_var;
+  QKT_CHECK_HR(spILinkToQkt->CatiaFilePdmNodeExists(&bExists, &spIPdmNode), "spILinkToQkt->CatiaFilePdmNodeExists");
+  if (bExists) *pspIPdmNodeOnFile = spIPdmNode;
+  QKT_RETURN_OK;
+}
+
 }  // namespace
+
+// The products' part of the PDM update: per product its changed CATIA properties and its file
+// node, then the changed placements of all products' children, single-quantity relations as
+// "<r>" with their matrix, multi-quantity relations with their changed instances.
+HRESULT QKTECommunicationServicesOnComm::AppendProductsToUpdateRequest(const CATListValCATBaseUnknown_var& Products,
+                                                                       const CATListValCATUnicodeString& ProductKeys,
+                                                                       CATUnicodeString* pusRequest) {
+  QKTDebugUtil debug("QKTECommunicationServicesOnComm::AppendProductsToUpdateRequest", 0);
+  QKT_ASSERT(pusRequest != NULL);
+  const bool bKeys = Products.Size() > 0 && ProductKeys.Size() == Products.Size();
+  CATListValCATBaseUnknown_var AllQktPdmRelNodes;
+  PlacementList AllTrafoMatrixInfos;
+  CATListValQKTPartToPartRelInstanceInfo AllMultiQtyRelInfos;
+  // The request is built aside and appended only once every product has been written.
+  CATUnicodeString usXml;
+  for (int i = 1; i <= Products.Size(); ++i) {
+    CATIProduct_var spIProduct(Products[i]);
+    QKT_CHECK_VAR(spIProduct);
+    CATUnicodeString usFragment;
+    QKT_CHECK_HR(UpdateParameterFragment(bKeys ? &ProductKeys : NULL, i, &usFragment), "UpdateParameterFragment");
+
+    CATListValQKTPartToPartRelInstanceInfo MultiQtyRelInfos;
+    QKT_CHECK_HR(QKTPsnTreeUtil::GetTrafoInfoOfPsnObject(spIProduct, &AllQktPdmRelNodes, &AllTrafoMatrixInfos.List,
+                                                         &MultiQtyRelInfos),
+                 "QKTPsnTreeUtil::GetTrafoInfoOfPsnObject");
+    for (int j = 1; j <= MultiQtyRelInfos.Size(); ++j) AllMultiQtyRelInfos.Append(MultiQtyRelInfos[j]);
+
+    CATListValQKTChangedCatiaPropertiesInfo ChangedProperties;
+    QKT_CHECK_HR(QKTPsnTreeUtil::CollectChangedCatiaProperties(spIProduct, &ChangedProperties, NULL),
+                 "QKTPsnTreeUtil::CollectChangedCatiaProperties");
+    CATListValCATBaseUnknown_var WrittenNodes;
+    for (int j = 1; j <= ChangedProperties.Size(); ++j) {
+      CATUnicodeString usRecordXml;
+      QKT_CHECK_HR(ChangedProperties[j].ToXml(&usRecordXml, usFragment), "ChangedProperties.ToXml");
+      usXml.Append(usRecordXml);
+      QKTIPdmNode_var spIPdmNodeOfRecord;
+      QKT_CHECK_HR(ChangedProperties[j].GetPdmProdStrucNode(&spIPdmNodeOfRecord), "ChangedProperties.GetPdmProdStrucNode");
+      QKT_CHECK_HR(QKTPdmGraphUtil::SetAdd(spIPdmNodeOfRecord, &WrittenNodes), "QKTPdmGraphUtil::SetAdd");
+    }
+
+    QKTIPdmNode_var spIPdmNodeOnFile;
+    QKT_CHECK_HR(GetFileNodeOfProduct(spIProduct, &spIPdmNodeOnFile), "GetFileNodeOfProduct");
+    if (!!spIPdmNodeOnFile) {
+      unsigned char bWritten = 0;
+      QKT_CHECK_HR(QKTPdmGraphUtil::CheckIfExistsInObjList(spIPdmNodeOnFile, WrittenNodes, &bWritten),
+                   "QKTPdmGraphUtil::CheckIfExistsInObjList");
+      if (!bWritten) {
+        QKTIPdmObjNode_var spIPdmObjNodeOnFileObj(spIPdmNodeOnFile);
+        QKT_CHECK_VAR(spIPdmObjNodeOnFileObj);
+        QKT_CHECK_HR(spIPdmObjNodeOnFileObj->ToXml(&usXml, usFragment, "", 1), "spIPdmObjNodeOnFileObj->ToXml");
+      }
+    }
+  }
+
+  QKT_ASSERT(AllQktPdmRelNodes.Size() == AllTrafoMatrixInfos.List.Size());
+  for (int i = 1; i <= AllQktPdmRelNodes.Size(); ++i) {
+    QKTINodeAttributes_var spINodeAttributesOnStrucRelNode(AllQktPdmRelNodes[i]);
+    QKT_CHECK_VAR(spINodeAttributesOnStrucRelNode);
+    const CATMathTransformation* pTrafo = AllTrafoMatrixInfos.List[i];
+    QKT_ASSERT(pTrafo != NULL);
+    usXml.Append("<r>");
+    QKT_CHECK_HR(QKTXmlUtil::AddKeyAndClassAttributesToXml(spINodeAttributesOnStrucRelNode, &usXml),
+                 "QKTXmlUtil::AddKeyAndClassAttributesToXml");
+    QKT_CHECK_HR(QKTXmlUtil::AddCatiaMatrixToXml(*pTrafo, &usXml), "QKTXmlUtil::AddCatiaMatrixToXml");
+    usXml.Append("<catiaProperties>");
+    // The placements are handed over in the unit the PDM keeps them in.
+    QKT_CHECK_HR(QKTXmlUtil::AddCatiaPropertyAttrToXml("CatiaUnit", "1.0", &usXml),
+                 "QKTXmlUtil::AddCatiaPropertyAttrToXml");
+    usXml.Append("</catiaProperties></r>");
+  }
+  for (int i = 1; i <= AllMultiQtyRelInfos.Size(); ++i)
+    QKT_CHECK_HR(AllMultiQtyRelInfos[i].ToXml(&usXml, 1), "QKTPartToPartRelInstanceInfo::ToXml");
+  pusRequest->Append(usXml);
+  QKT_RETURN_OK;
+}
 
 HRESULT QKTECommunicationServicesOnComm::AddUpdateInformation(QKTDialogObjContainer* pDialogObjectContainer) {
   QKTDebugUtil debug("QKTECommunicationServicesOnComm::AddUpdateInformation", 0);
@@ -72,15 +193,6 @@ HRESULT QKTECommunicationServicesOnComm::UpdatePdmFileData(CATListValCATBaseUnkn
   const CATListValCATBaseUnknown_var& Products = AllQktPdmRelNodes;
   const CATListValCATUnicodeString& ProductKeys = AllTrafoMatrixInfos;
   const CATListValCATBaseUnknown_var* pAdditionalNodes = pPsnNodes;
-
-  if (Products.Size() > 0) {
-    // The products' changed properties, child placements and file nodes come from the product
-    // structure services, which this build does not have: refusing is better than an update
-    // that silently leaves the products out.
-    (void)ProductKeys;
-    QKT_TRACE("QKTECommunicationServicesOnComm::UpdatePdmFileData -> products cannot be reported yet !");
-    return NotAvailable("UpdatePdmFileData (products)");
-  }
 
   CATUnicodeString usRequest;
   QKT_CHECK_HR(QKTXmlUtil::OpenXmlRequest("updatePdmFileData", &usRequest, iusInformation),
@@ -129,6 +241,8 @@ HRESULT QKTECommunicationServicesOnComm::UpdatePdmFileData(CATListValCATBaseUnkn
       QKT_CHECK_HR(spIPdmObjNodeOnPartObj->ToXml(&usRequest, "", "", 1), "spIPdmObjNode->ToXml");
     }
   }
+  if (Products.Size() > 0)
+    QKT_CHECK_HR(AppendProductsToUpdateRequest(Products, ProductKeys, &usRequest), "AppendProductsToUpdateRequest");
   QKT_CHECK_HR(QKTXmlUtil::CloseXmlRequest(&usRequest), "QKTXmlUtil::CloseXmlRequest");
   QKT_CHECK_HR(StartSoapRequest("UpdatePdmFileData", usRequest, pspIDOMDocumentOnResponse, 0, NULL),
                "StartSoapRequest");
