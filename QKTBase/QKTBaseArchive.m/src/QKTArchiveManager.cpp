@@ -412,7 +412,7 @@ QKTTimeStampManager& QKTTimeStampManager::Get() {
 
 HRESULT QKTTimeStampManager::ReadStamp(const CATUnicodeString& iusPath, CATUnicodeString* pusStamp) {
   struct stat st;
-  if (pusStamp == NULL || stat(iusPath.ConvertToChar(), &st) != 0 || !S_ISREG(st.st_mode)) return E_FAIL;
+  if (pusStamp == NULL || stat(iusPath.ConvertToChar(), &st) != 0 || !S_ISREG(st.st_mode)) QKT_RETURN_FAIL;
   *pusStamp = CATUnicodeString(std::to_string(static_cast<long long>(st.st_mtim.tv_sec)) + "." +
                                std::to_string(static_cast<long long>(st.st_mtim.tv_nsec)) + ":" +
                                std::to_string(static_cast<long long>(st.st_size)));

@@ -159,18 +159,18 @@ HRESULT QKTArchiveUtil::ConvertToString(const double* pCoef, CATUnicodeString* p
 
 HRESULT QKTArchiveUtil::GetProductPosition(const CATIProduct_var& spIProductParent,
                                            const CATIProduct_var& spIProductChild, double* pCoef) {
-  if (!spIProductParent || !spIProductChild || pCoef == NULL) return E_FAIL;
+  if (!spIProductParent || !spIProductChild || pCoef == NULL) QKT_RETURN_FAIL;
   CATIProduct_var spReference = spIProductParent->GetReferenceProduct();
-  if (!spReference) return E_FAIL;
+  if (!spReference) QKT_RETURN_FAIL;
   CATIProduct_var spInstance = spIProductChild->FindInstance(spReference);
-  if (!spInstance) return E_FAIL;
+  if (!spInstance) QKT_RETURN_FAIL;
   CATIMovable_var spMovable(spInstance);
-  if (!spMovable) return E_FAIL;
+  if (!spMovable) QKT_RETURN_FAIL;
   CATMathTransformation position;
   int mode = 0;
   if (FAILED(spMovable->GetPosition(position, CATIMovable_var(), mode))) {
     CATError::CATCleanLastError();
-    return E_FAIL;
+    QKT_RETURN_FAIL;
   }
   position.GetCoef(pCoef, 12);
   return S_OK;
@@ -194,7 +194,7 @@ HRESULT QKTArchiveUtil::WritePartDataTag(std::string* pText, const CATIProduct_v
   (void)QKTFileUtil::GetFileNameFromPathString(usPath, &usFileName);  // always succeeds with a name out
   if (usPartNumber == "") {
     QKT_TRACE("Warning: Empty partnumber found");
-    return E_FAIL;
+    QKT_RETURN_FAIL;
   }
   Line(pText, "    <PartData>");
   Line(pText, "      <AttributeList>");

@@ -67,7 +67,7 @@ HRESULT AskProdStrucNodes(const QKTILinkToQkt_var& spILinkToQkt, unsigned char* 
     QKTIPdmRelNode_var spIPdmRelNodeOnPart(spIPdmNodeOnPart);
     if (!!spIPdmRelNodeOnPart) {
       QKTIPdmObjNode_var spIPdmObjNodeOnRight;
-      if (FAILED(spIPdmRelNodeOnPart->GetRightObject(&spIPdmObjNodeOnRight))) return E_FAIL;
+      QKT_CHECK_HR(spIPdmRelNodeOnPart->GetRightObject(&spIPdmObjNodeOnRight), "spIPdmRelNodeOnPart->GetRightObject");
       *pspPart = QKTIPdmNode_var(spIPdmObjNodeOnRight);
     } else {
       *pspPart = spIPdmNodeOnPart;

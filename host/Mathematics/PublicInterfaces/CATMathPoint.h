@@ -3,9 +3,12 @@
 #ifndef CATMathPoint_h
 #define CATMathPoint_h
 
-class CATMathPoint {
+// Three coordinates. Points and vectors share them but stay distinct types: a point compares
+// only with a point and a vector only with a vector.
+template <class Derived>
+class CATMathCoordinates {
  public:
-  CATMathPoint(double iX = 0, double iY = 0, double iZ = 0) : m_x(iX), m_y(iY), m_z(iZ) {}
+  CATMathCoordinates(double iX = 0, double iY = 0, double iZ = 0) : m_x(iX), m_y(iY), m_z(iZ) {}
   void GetCoord(double& oX, double& oY, double& oZ) const {
     oX = m_x;
     oY = m_y;
@@ -19,32 +22,20 @@ class CATMathPoint {
   double GetX() const { return m_x; }
   double GetY() const { return m_y; }
   double GetZ() const { return m_z; }
-  bool operator==(const CATMathPoint& o) const { return m_x == o.m_x && m_y == o.m_y && m_z == o.m_z; }
+  bool operator==(const Derived& o) const { return m_x == o.GetX() && m_y == o.GetY() && m_z == o.GetZ(); }
 
  private:
   double m_x, m_y, m_z;
 };
 
-class CATMathVector {
+class CATMathPoint : public CATMathCoordinates<CATMathPoint> {
  public:
-  CATMathVector(double iX = 0, double iY = 0, double iZ = 0) : m_x(iX), m_y(iY), m_z(iZ) {}
-  void GetCoord(double& oX, double& oY, double& oZ) const {
-    oX = m_x;
-    oY = m_y;
-    oZ = m_z;
-  }
-  void SetCoord(double iX, double iY, double iZ) {
-    m_x = iX;
-    m_y = iY;
-    m_z = iZ;
-  }
-  double GetX() const { return m_x; }
-  double GetY() const { return m_y; }
-  double GetZ() const { return m_z; }
-  bool operator==(const CATMathVector& o) const { return m_x == o.m_x && m_y == o.m_y && m_z == o.m_z; }
+  using CATMathCoordinates::CATMathCoordinates;
+};
 
- private:
-  double m_x, m_y, m_z;
+class CATMathVector : public CATMathCoordinates<CATMathVector> {
+ public:
+  using CATMathCoordinates::CATMathCoordinates;
 };
 
 struct CATMathPointf {
