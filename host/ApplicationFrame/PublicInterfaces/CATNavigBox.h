@@ -42,7 +42,7 @@ class CATNavigBox {
 
   // The root nodes in order (borrowed).
   const std::vector<CATNavigInstance*>& GetRootInstances() const { return m_roots; }
-  // The nodes that show an object, in tree order (borrowed).
+  // The nodes that show an object, in the order they were made (borrowed).
   std::vector<CATNavigInstance*> FindInstances(const CATBaseUnknown* iObject) const;
   // Expands every node down to iMaxDepth levels below the roots (roots are level 0: 1 expands
   // the roots only); a negative or larger value means MaxExpandDepth. Recursions stay closed.

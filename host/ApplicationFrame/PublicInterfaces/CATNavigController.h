@@ -14,7 +14,7 @@ class CATNavigController {
   CATNavigController& operator=(const CATNavigController&) = delete;
 
   // The elements (tree nodes answering CATIGraphNode and CATINavigElement) that show the object,
-  // in tree order: a new list the caller deletes, null when none does.
+  // in the order they were made: a new list the caller deletes, null when none does.
   CATListValCATBaseUnknown_var* GetAssociatedElements(const CATBaseUnknown_var& iObject) const;
   CATNavigBox* GetNavigBox() const { return m_box; }
 

@@ -41,6 +41,8 @@ class CATNavigInstance : public CATBaseUnknown {
   // Asks the reference for its children and shows them (again when expanded already; nodes of
   // objects still listed keep their state). Nothing for a recursion or a node out of its tree.
   void Expand();
+  // The same; the nodes made (and drawn) for it are appended to oNewNodes.
+  void Expand(std::vector<CATNavigInstance*>* oNewNodes);
   // Drops the children.
   void Collapse();
 

@@ -37,6 +37,12 @@ CATCmdAccess::~CATCmdAccess() {
 }
 
 bool CATCmdAccess::HasAbove(const CATCmdAccess* iAccess) const {
+  if (!iAccess) return false;
+  // An access with nothing behind or below it is above no other: the common case of appending
+  // a new access needs no walk.
+  const bool bLeaf = !iAccess->m_next && (iAccess->GetAccessKind() != ContainerKind ||
+                                          !static_cast<const CATCmdContainer*>(iAccess)->m_child);
+  if (bLeaf) return iAccess == this;
   for (const CATCmdAccess* p = this; p;) {
     if (p == iAccess) return true;
     if (p->m_previous) {

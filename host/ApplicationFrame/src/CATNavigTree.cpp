@@ -188,7 +188,9 @@ void CATNavigInstance::RefreshLook() {
   if (!!modify) modify->UpdateElem(this);
 }
 
-void CATNavigInstance::Expand() {
+void CATNavigInstance::Expand() { Expand(nullptr); }
+
+void CATNavigInstance::Expand(std::vector<CATNavigInstance*>* oNewNodes) {
   if (!m_box || m_recursion) return;
   CATBaseUnknown_var keep(this);  // the node stays while its object's code runs
   std::vector<CATBaseUnknown*> objects;
@@ -235,6 +237,7 @@ void CATNavigInstance::Expand() {
     }
   for (CATNavigInstance* node : fresh)
     if (node->m_box) node->RefreshLook();
+  if (oNewNodes) oNewNodes->insert(oNewNodes->end(), fresh.begin(), fresh.end());
 }
 
 void CATNavigInstance::Collapse() {
@@ -298,14 +301,19 @@ void PrintNode(const CATNavigInstance* iNode, bool iWithLook, std::string& ioTex
   for (const CATNavigInstance* child : iNode->GetChildInstances()) PrintNode(child, iWithLook, ioText);
 }
 
-void ExpandNode(CATNavigInstance* iNode, int iLevels) {
-  if (iLevels <= 0 || !iNode->GetNavigBox()) return;
+// Draws a node (unless it was just made, and so drawn) and expands it iLevels deep.
+void ExpandNode(CATNavigInstance* iNode, int iLevels, bool iDrawn) {
+  if (!iNode->GetNavigBox()) return;
   CATBaseUnknown_var keep(iNode);
-  iNode->RefreshLook();
-  iNode->Expand();
+  if (!iDrawn) iNode->RefreshLook();
+  if (iLevels <= 0) return;
+  std::vector<CATNavigInstance*> made;
+  iNode->Expand(&made);
   std::vector<CATBaseUnknown_var> children(iNode->GetChildInstances().begin(), iNode->GetChildInstances().end());
-  for (const CATBaseUnknown_var& child : children)
-    ExpandNode(static_cast<CATNavigInstance*>(child.GetPointer()), iLevels - 1);
+  for (const CATBaseUnknown_var& child : children) {
+    CATNavigInstance* node = static_cast<CATNavigInstance*>(child.GetPointer());
+    ExpandNode(node, iLevels - 1, std::find(made.begin(), made.end(), node) != made.end());
+  }
 }
 
 }  // namespace
@@ -370,7 +378,7 @@ std::vector<CATNavigInstance*> CATNavigBox::FindInstances(const CATBaseUnknown* 
 void CATNavigBox::ExpandAll(int iMaxDepth) {
   const int levels = (iMaxDepth < 0 || iMaxDepth > MaxExpandDepth) ? MaxExpandDepth : iMaxDepth;
   std::vector<CATNavigInstance*> roots = m_roots;
-  for (CATNavigInstance* root : roots) ExpandNode(root, levels);
+  for (CATNavigInstance* root : roots) ExpandNode(root, levels, false);
 }
 
 void CATNavigBox::UpdateAll() {
