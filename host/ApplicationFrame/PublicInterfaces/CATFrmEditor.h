@@ -14,6 +14,7 @@
 class CATCallbackManager;
 class CATCSO;
 class CATHSO;
+class CATPathElement;
 class CATPSO;
 
 class CATDocument;
@@ -43,6 +44,10 @@ class CATFrmEditor : public CATBaseUnknown {
   CATCSO* GetCSO() const { return m_cso.get(); }
   CATHSO* GetHSO() const { return m_hso.get(); }
   CATPSO* GetPSO() const { return m_pso.get(); }
+  // The UI-active object: a path owned by the editor, holding the document's first root
+  // object (the root product of a product document) until somebody changes it; empty when the
+  // document has no root or the editor none.
+  CATPathElement& GetUIActiveObject();
   // The editor's own callback manager (made on first request, released with the editor).
   CATCallbackManager* GetDefaultCallbackManager();
 
@@ -54,6 +59,8 @@ class CATFrmEditor : public CATBaseUnknown {
   std::unique_ptr<CATCSO> m_cso;
   std::unique_ptr<CATHSO> m_hso;
   std::unique_ptr<CATPSO> m_pso;
+  CATPathElement* m_uiActive = nullptr;  // counted
+  bool m_uiActiveSet = false;
 };
 
 #endif

@@ -9,9 +9,11 @@
 #include "CATFrmEditor.h"
 #include "CATFrmWindow.h"
 #include "CATHSO.h"
+#include "CATIDocRoots.h"
 #include "CATIEditor.h"
 #include "CATIIniInteractiveSession.h"
 #include "CATOmbStore.h"
+#include "CATPathElement.h"
 #include "CATPSO.h"
 #include "CATSession.h"
 #include "CATViewer.h"
@@ -135,7 +137,23 @@ void CATFrmWindow::DeleteWindow() {
 CATFrmEditor::CATFrmEditor(CATDocument* iDocument)
     : m_document(iDocument), m_cso(new CATCSO()), m_hso(new CATHSO()), m_pso(new CATPSO()) {}
 
-CATFrmEditor::~CATFrmEditor() { CATReleaseDefaultCallbackManager(this); }
+CATFrmEditor::~CATFrmEditor() {
+  CATReleaseDefaultCallbackManager(this);
+  if (m_uiActive) m_uiActive->Release();
+}
+
+CATPathElement& CATFrmEditor::GetUIActiveObject() {
+  if (!m_uiActive) m_uiActive = new CATPathElement();
+  if (!m_uiActiveSet && m_document) {
+    // Made once, from the document's first root as the editor finds it on first request.
+    m_uiActiveSet = true;
+    CATIDocRoots_var roots(m_document);
+    CATListValCATBaseUnknown_var* list = !!roots ? roots->GiveDocRoots() : nullptr;
+    if (list && list->Size() > 0) m_uiActive->AddChildElement((*list)[1]);
+    delete list;
+  }
+  return *m_uiActive;
+}
 
 CATCallbackManager* CATFrmEditor::GetDefaultCallbackManager() { return ::GetDefaultCallbackManager(this); }
 

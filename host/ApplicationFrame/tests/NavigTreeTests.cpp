@@ -18,6 +18,7 @@
 #include "CATNodeExtension.h"
 #include "CATPathElement.h"
 #include "CATViewer.h"
+#include "CATViewpoint.h"
 
 // A small object graph: each object has a name; its children and an optional label suffix
 // live in the maps below, so that a test changes the graph between two looks at the tree.
@@ -327,4 +328,7 @@ TEST(Viewer, BackgroundIsClampedAndReadBack) {
   EXPECT_FLOAT_EQ(b, 0.0f);
   viewer.GetBackgroundColor(nullptr, &g, nullptr);
   EXPECT_FLOAT_EQ(g, 1.0f);
+  ASSERT_NE(viewer.GetMain3DViewpoint(), nullptr);
+  EXPECT_EQ(viewer.GetMain3DViewpoint()->IsMain3DViewpoint(), 1);
+  EXPECT_EQ(&viewer.GetSupport(), &viewer.GetSupport());
 }

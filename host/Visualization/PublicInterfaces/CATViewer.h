@@ -1,14 +1,25 @@
-// A viewer: the drawing area of a window. Headless: it keeps its background colour and counts
-// the redraws asked of it.
+// A viewer: the drawing area of a window. Headless: it keeps its background colour, its
+// drawing surface and its main 3D viewpoint (the representations it shows), and counts the
+// redraws asked of it.
 #ifndef CATViewer_h
 #define CATViewer_h
 
+#include <memory>
+
+class CATSupport;
+class CAT3DViewpoint;
+
 class CATViewer {
  public:
-  CATViewer() = default;
+  CATViewer();
   CATViewer(const CATViewer&) = delete;
   CATViewer& operator=(const CATViewer&) = delete;
-  virtual ~CATViewer() = default;
+  virtual ~CATViewer();
+
+  // The drawing surface (owned by the viewer).
+  CATSupport& GetSupport() { return *m_support; }
+  // The main 3D viewpoint (owned by the viewer; IsMain3DViewpoint() is 1).
+  CAT3DViewpoint* GetMain3DViewpoint() { return m_main3D.get(); }
 
   // The background colour, each component 0 to 1; a null pointer is skipped.
   void GetBackgroundColor(float* oRed, float* oGreen, float* oBlue) const;
@@ -28,6 +39,8 @@ class CATViewer {
   float m_green = DefaultGreen;
   float m_blue = DefaultBlue;
   int m_drawCount = 0;
+  std::unique_ptr<CATSupport> m_support;
+  std::unique_ptr<CAT3DViewpoint> m_main3D;
 };
 
 #endif

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "CATSupport.h"
+#include "CATViewpoint.h"
+
 namespace {
 
 float Clamp01(float iValue) {
@@ -10,6 +13,10 @@ float Clamp01(float iValue) {
 }
 
 }  // namespace
+
+CATViewer::CATViewer() : m_support(new CATSupport()), m_main3D(new CAT3DViewpoint(1)) {}
+
+CATViewer::~CATViewer() = default;
 
 void CATViewer::GetBackgroundColor(float* oRed, float* oGreen, float* oBlue) const {
   if (oRed) *oRed = m_red;
