@@ -51,3 +51,25 @@ void CATExtIContextualMenu::SetDefaultMenuHeaderIDs(const std::vector<CATString>
 }
 
 void CATExtIContextualMenu::ResetDefaultMenuHeaderIDs() { DefaultHeaderIDs() = StandardHeaderIDs(); }
+
+// ---- The host's right click ------------------------------------------------------------------
+
+#include "CATAfrContextualMenuServices.h"
+
+HRESULT CATAfrShowContextualMenu(CATBaseUnknown* iObject, std::vector<CATCmdAccessRow>& oRows) {
+  oRows.clear();
+  if (!iObject) return E_INVALIDARG;
+  CATCmdContainer* subMenu = nullptr;
+  CATIContextualSubMenu_var sub(iObject);
+  if (!!sub) subMenu = sub->GetContextualSubMenu();
+  CATIContextualMenu_var menu(iObject);
+  if (!menu) return E_NOINTERFACE;
+  CATCmdContainer* container = nullptr;
+  HRESULT hr = menu->GetContextualMenu(&container);
+  oRows = CATCmdListContainer(container);
+  if (subMenu) {
+    std::vector<CATCmdAccessRow> subRows = CATCmdListChain(subMenu);
+    oRows.insert(oRows.end(), subRows.begin(), subRows.end());
+  }
+  return hr;
+}

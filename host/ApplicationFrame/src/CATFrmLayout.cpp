@@ -50,6 +50,13 @@ void DocumentLeaves(CATDocument* iDocument) {
     for (int i = 1; i <= windows.Size(); ++i)
       if (windows[i]->GetEditor() == editor) windows[i]->DeleteWindow();
   }
+  // The editor's sets and UI-active path let go of the document's objects while the document
+  // is still whole.
+  editor->GetCSO()->Empty();
+  editor->GetHSO()->Empty();
+  editor->GetPSO()->Empty();
+  CATPathElement& active = editor->GetUIActiveObject();
+  while (active.GetSize() > 0) active.RemoveLastElement();
   editor->ForgetDocument();
   editor->Release();
 }

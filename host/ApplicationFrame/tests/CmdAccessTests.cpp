@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "CATAfrContextualMenuServices.h"
 #include "CATCmdContainer.h"
 #include "CATCmdSeparator.h"
 #include "CATCmdStarter.h"
@@ -229,6 +230,47 @@ TEST(CmdAccess, ContextualMenuAdapterStartsWithTheDefaultEntries) {
   CATIContextualMenu_var menu(object);
   ASSERT_TRUE(!!menu);
   EXPECT_EQ(menu->GetContextualMenu(nullptr), E_POINTER);
-  EXPECT_TRUE(CATIContextualSubMenu_var(object) == NULL_var);
   object->Release();
+}
+
+// A right click lists the object's menu, then the sub-menu it contributes; the sub-menu is
+// asked first (an object may prepare its menu there).
+class TSTSubMenuOnMenuObject : public CATIContextualSubMenu {
+  CATDeclareClass
+ public:
+  TSTSubMenuOnMenuObject() : m_sub(new CATCmdContainer("Extra")) { m_sub->AddChild(Starter("ExtraStr", "TstExtraHdr")); }
+  ~TSTSubMenuOnMenuObject() override { m_sub->Release(); }
+  CATCmdContainer* GetContextualSubMenu() override {
+    ++asked;
+    return m_sub;
+  }
+  static int asked;
+
+ private:
+  CATCmdContainer* m_sub;
+};
+int TSTSubMenuOnMenuObject::asked = 0;
+CATImplementClass(TSTSubMenuOnMenuObject, DataExtension, CATBaseUnknown, TSTMenuObject)
+CATImplementTIE(CATIContextualSubMenu, TSTSubMenuOnMenuObject)
+
+TEST(CmdAccess, RightClickListsMenuAndSubMenu) {
+  CATExtIContextualMenu::SetDefaultMenuHeaderIDs({"Copy"});
+  CATCommandHeader copy("Copy");
+  TSTMenuObject* object = new TSTMenuObject();
+  std::vector<CATCmdAccessRow> rows;
+  TSTSubMenuOnMenuObject::asked = 0;
+  ASSERT_EQ(CATAfrShowContextualMenu(object, rows), S_OK);
+  EXPECT_EQ(TSTSubMenuOnMenuObject::asked, 1);
+  const std::vector<CATCmdAccessRow> expected = {
+      Row(0, "starter", "Copy", "Copy", true), Row(0, "starter", "OwnStr", "TstOwnHdr", false),
+      Row(0, "container", "Extra"), Row(1, "starter", "ExtraStr", "TstExtraHdr", false)};
+  EXPECT_EQ(rows, expected);
+  object->Release();
+  CATExtIContextualMenu::ResetDefaultMenuHeaderIDs();
+
+  CATBaseUnknown* plain = new CATBaseUnknown();
+  EXPECT_EQ(CATAfrShowContextualMenu(plain, rows), E_NOINTERFACE);
+  EXPECT_TRUE(rows.empty());
+  EXPECT_EQ(CATAfrShowContextualMenu(nullptr, rows), E_INVALIDARG);
+  plain->Release();
 }

@@ -4,7 +4,9 @@
 
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
+#include "CATCSO.h"
 #include "CATFrmEditor.h"
+#include "CATHSO.h"
 #include "CATFrmLayout.h"
 #include "CATFrmWindow.h"
 #include "CATIEditor.h"
@@ -142,7 +144,23 @@ TEST_F(LayoutTest, UiActiveObjectStartsAtTheDocumentRoot) {
   EXPECT_EQ(root->GetPartNumber(), "B");
   active.RemoveLastElement();
   EXPECT_EQ(bolt->GetEditor()->GetUIActiveObject().GetSize(), 0);
+  active.AddChildElement(root);
+
+  // When the document leaves the session, the editor's sets and path let go of its objects.
+  CATFrmEditor* editor = bolt->GetEditor();
+  editor->AddRef();
+  CATPathElement* picked = new CATPathElement(root);
+  editor->GetHSO()->AddElement(picked);
+  editor->GetCSO()->AddElement(picked);
+  picked->Release();
+  root = CATIProduct_var();
   bolt->Release();
+  ASSERT_EQ(m_session->Close(nullptr), S_OK);
+  EXPECT_EQ(editor->GetDocument(), nullptr);
+  EXPECT_EQ(editor->GetHSO()->GetSize(), 0);
+  EXPECT_EQ(editor->GetCSO()->GetSize(), 0);
+  EXPECT_EQ(editor->GetUIActiveObject().GetSize(), 0);
+  editor->Release();
 
   CATFrmEditor* bare = new CATFrmEditor(nullptr);
   EXPECT_EQ(bare->GetUIActiveObject().GetSize(), 0);
