@@ -57,23 +57,6 @@ QKTIPdmNodeCont_var TSTEGlobalOnRepFrame::s_spGraph;
 CATImplementClass(TSTEGlobalOnRepFrame, DataExtension, CATBaseUnknown, CATApplicationFrame)
 CATImplementTIE(QKTIGlobal, TSTEGlobalOnRepFrame)
 
-// ---- Redraw requests of rep nodes, counted per rep node ------------------------------------------
-
-class TSTERedrawEventOnRepNode : public CATIRedrawEvent {
-  CATDeclareClass
- public:
-  HRESULT Redraw(int) override {
-    ++m_count;
-    return S_OK;
-  }
-  int GetRedrawCount() override { return m_count; }
-
- private:
-  int m_count = 0;
-};
-CATImplementClass(TSTERedrawEventOnRepNode, DataExtension, CATBaseUnknown, QKTRepNode)
-CATImplementTIE(CATIRedrawEvent, TSTERedrawEventOnRepNode)
-
 // ---- A rep node container on the node container base ---------------------------------------------
 
 // Holds its rep nodes (one reference each) and removes subtrees as the container does: the rep
