@@ -1,9 +1,9 @@
-// CATIRedrawEvent on the late type "QKTRepNode": a redraw asked for a rep node is counted, so that
-// the host shell and the tests can see which rep nodes were asked to refresh their tree entry.
-#include "CATIRedrawEvent.h"
+// CATIRedrawEvent on the late type "QKTRepNode": the host's adapter counts the redraws asked for a
+// rep node and redraws the navigation-tree elements that show it.
+#include "CATExtIRedrawEvent.h"
 #include "QKTRepNode.h"
 
-class QKTERedrawEventOnRepNode : public CATIRedrawEvent {
+class QKTERedrawEventOnRepNode : public CATExtIRedrawEvent {
   CATDeclareClass
 
  public:
@@ -11,16 +11,7 @@ class QKTERedrawEventOnRepNode : public CATIRedrawEvent {
   ~QKTERedrawEventOnRepNode() override = default;
   QKTERedrawEventOnRepNode(const QKTERedrawEventOnRepNode&) = delete;
   QKTERedrawEventOnRepNode& operator=(const QKTERedrawEventOnRepNode&) = delete;
-
-  HRESULT Redraw(int /*iMode*/) override {
-    ++m_count;
-    return S_OK;
-  }
-  int GetRedrawCount() override { return m_count; }
-
- private:
-  int m_count = 0;
 };
 
-CATImplementClass(QKTERedrawEventOnRepNode, DataExtension, CATBaseUnknown, QKTRepNode)
+CATImplementClass(QKTERedrawEventOnRepNode, DataExtension, CATExtIRedrawEvent, QKTRepNode)
 CATImplementTIE(CATIRedrawEvent, QKTERedrawEventOnRepNode)

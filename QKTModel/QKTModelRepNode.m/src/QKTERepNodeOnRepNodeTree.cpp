@@ -2,6 +2,9 @@
 // title of the relationship a relation rep node shows, the lookups of the rep node and of its PDM
 // node by key, the debug print, and preselection and highlighting in the PDM window's editor.
 #include "CATFrmEditor.h"
+#include "CATHSO.h"
+#include "CATPSO.h"
+#include "CATPathElement.h"
 #include "CATFrmWindow.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "QKTDebugUtil.h"
@@ -14,11 +17,11 @@
 #include "QKTIPdmNodeCont.h"
 #include "QKTIPdmRelNode.h"
 #include "QKTIRepNodeCont.h"
-#include "QKTMessageUtil.h"
 #include "QKTNodesToRetrieve.h"
 #include "QKTSchemaRelation.h"
 #include "QKTSchemaRelationship.h"
 #include "QKTSchemaUtil.h"
+#include "QKTVisUtil.h"
 
 namespace {
 const char* const kRepToRep = "RepToRep";
@@ -221,13 +224,16 @@ HRESULT QKTERepNodeOnRepNode::GetFrmEditorPtr(CATFrmEditor** ppFrmEditor) {
   QKT_RETURN_OK;
 }
 
-// The editor's selection sets are not offered by the host yet: with an editor, the preselected
-// and highlighted sets cannot be reached, which is reported as such.
+// ---- Preselected and highlighted sets of the editor -------------------------------------------
+
 HRESULT QKTERepNodeOnRepNode::EmptyPSO() {
   QKTDebugUtil debug("QKTERepNodeOnRepNode::EmptyPSO", 0);
   CATFrmEditor* pFrmEditor = NULL;
   if (FAILED(GetFrmEditorPtr(&pFrmEditor))) QKT_RETURN_OK;
-  QKT_RETURN_ERROR(QKTMessageUtil::FunctionalityNotImplemented());
+  CATPSO* pPSO = pFrmEditor->GetPSO();
+  QKT_ASSERT(pPSO != NULL);
+  pPSO->Empty();
+  QKT_RETURN_OK;
 }
 
 HRESULT QKTERepNodeOnRepNode::Preselect(const unsigned char& ibEmptyPreselectionFirst) {
@@ -235,14 +241,36 @@ HRESULT QKTERepNodeOnRepNode::Preselect(const unsigned char& ibEmptyPreselection
   if (ibEmptyPreselectionFirst) QKT_CHECK_HR(EmptyPSO(), "EmptyPSO");
   CATFrmEditor* pFrmEditor = NULL;
   if (FAILED(GetFrmEditorPtr(&pFrmEditor))) QKT_RETURN_OK;
-  QKT_RETURN_ERROR(QKTMessageUtil::FunctionalityNotImplemented());
+  QKTIRepNode_var spIRepNodeOnThis(Component());
+  QKT_CHECK_VAR(spIRepNodeOnThis);
+  CATPathElement* pPathElementOnThisNode = NULL;
+  QKT_CHECK_HR(QKTVisUtil::GetPathElementPtrFromNode(spIRepNodeOnThis, pFrmEditor, &pPathElementOnThisNode),
+               "QKTVisUtil::GetPathElementFromNode");
+  QKT_ASSERT(pPathElementOnThisNode != NULL);
+  // The path element comes with a reference; the set takes one of its own.
+  CATBaseUnknown_var spPathElement(pPathElementOnThisNode);
+  pPathElementOnThisNode->Release();
+  CATPSO* pPSO = pFrmEditor->GetPSO();
+  QKT_ASSERT(pPSO != NULL);
+  pPSO->AddElement(spPathElement);
+  QKT_RETURN_OK;
 }
 
-HRESULT QKTERepNodeOnRepNode::Highlight(QKTIRepNode_var* pspIRepNode, const unsigned char& /*ibEmptyHighlightedSetFirst*/) {
+HRESULT QKTERepNodeOnRepNode::Highlight(QKTIRepNode_var* pspIRepNode, const unsigned char& ibEmptyHighlightedSetFirst) {
   QKTDebugUtil debug("QKTERepNodeOnRepNode::Highlight", 0);
   QKT_ASSERT(pspIRepNode != NULL);
   QKT_CHECK_VAR(*pspIRepNode);
   CATFrmEditor* pFrmEditor = NULL;
   if (FAILED((*pspIRepNode)->GetFrmEditorPtr(&pFrmEditor))) QKT_RETURN_OK;
-  QKT_RETURN_ERROR(QKTMessageUtil::FunctionalityNotImplemented());
+  CATPathElement* pPathElementOnRepNode = NULL;
+  QKT_CHECK_HR(QKTVisUtil::GetPathElementPtrFromNode(*pspIRepNode, pFrmEditor, &pPathElementOnRepNode),
+               "QKTVisUtil::GetPathElementFromNode");
+  QKT_ASSERT(pPathElementOnRepNode != NULL);
+  CATBaseUnknown_var spPathElement(pPathElementOnRepNode);
+  pPathElementOnRepNode->Release();
+  CATHSO* pHSO = pFrmEditor->GetHSO();
+  QKT_ASSERT(pHSO != NULL);
+  if (ibEmptyHighlightedSetFirst) pHSO->Empty();
+  pHSO->AddElement(spPathElement);
+  QKT_RETURN_OK;
 }
