@@ -17,6 +17,8 @@
 #include "CATApplicationFrame.h"
 #include "CATFrmEditor.h"
 #include "CATFrmWindow.h"
+#include "CATPSO.h"
+#include "CATPathElement.h"
 #include "CATIDOMDocument.h"
 #include "CATIRedrawEvent.h"
 #include "CATListOfCATBaseUnknown.h"
@@ -974,6 +976,24 @@ TEST_F(RepNodeTest, HighlightWithoutWindowDoesNothing) {
   Rep("P2", spR1, kBomDown);
   EXPECT_THAT(spR1->Highlight(1, 1), IsPreconditionFailure("DirectChildren.Size() == 1"));
   EXPECT_EQ(S_OK, spR1->Highlight(1, 0));
+}
+
+// Highlighting starts by emptying the preselection of the rep node's window; the highlight itself
+// never fails the caller.
+TEST_F(RepNodeTest, HighlightInAWindowEmptiesItsPreselection) {
+  QKTIRepNode_var spA = Rep("A");
+  CATFrmEditor* pEditor = new CATFrmEditor(nullptr);
+  CATFrmWindow* pWindow = new CATFrmWindow(pEditor, "PDM");
+  pEditor->Release();
+  ASSERT_EQ(S_OK, spA->SetFrmWindowPtr(pWindow));
+  CATPathElement* pPath = new CATPathElement(spA);
+  pEditor->GetPSO()->AddElement(pPath);
+  pPath->Release();
+  ASSERT_EQ(1, pEditor->GetPSO()->GetSize());
+  EXPECT_EQ(S_OK, spA->Highlight(1, 0));
+  EXPECT_EQ(0, pEditor->GetPSO()->GetSize());
+  EXPECT_EQ(S_OK, spA->SetFrmWindowPtr(nullptr));
+  pWindow->Release();
 }
 
 }  // namespace
