@@ -117,11 +117,18 @@ const char* const kSchema = R"(<?xml version="1.0" encoding="UTF-8"?>
     </object>
     <object name="Doc" displayName="Doc" icon="d.bmp"><form name="ContextCreate"/></object>
     <object name="Note" displayName="Note" icon="n.bmp"><form name="Create"/></object>
+    <object name="Kit" displayName="Kit" icon="k.bmp">
+      <contextAction name="Expand"/><contextAction name="MultipleExpand"/>
+    </object>
+    <relation name="Alt" displayName="Alt" icon="t.bmp" createAllowed="false" expandAllowed="false">
+      <rightToLeftRelationship name="alternative of" multipleExpand="true"/>
+      <leftObject name="Kit"/><rightObject name="Kit"/>
+    </relation>
     <relation name="BOM" displayName="BOM" icon="b.bmp" createAllowed="true" expandAllowed="true" info="Qty">
       <leftToRightRelationship name="uses" displayName="NLS_uses" multipleExpand="true"/>
       <rightToLeftRelationship name="used in" multipleExpand="true"/>
-      <leftObject name="Assembly"/>
-      <rightObject name="Part"/><rightObject name="Assembly"/>
+      <leftObject name="Assembly"/><leftObject name="Kit"/>
+      <rightObject name="Part"/><rightObject name="Assembly"/><rightObject name="Kit"/>
       <contextAction name="CheckIn"/>
       <contextAction name="OpenInNewPdmWindow"/>
       <contextAction name="ContextCreate"/>
@@ -389,6 +396,24 @@ TEST_F(RepNodeMenuTest, PdmWindowMenuFollowsClassVersionRightsAndSetting) {
     // The host's default entries come first.
     EXPECT_EQ(0u, menu.find("starter")) << menu;
   }
+}
+
+TEST_F(RepNodeMenuTest, FirstRightToLeftMatchSpendsTheSingleExpandSeparator) {
+  // The kit's first right-to-left match ("Alt") allows no single expansion: no separator
+  // between the two directions of the single-expand sub-menu; the multiple-expand sub-menu has
+  // starters of both passes and one separator between them.
+  ASSERT_EQ(S_OK, Merge(Resp(O("K", "Kit", Rights(true, true, true, true)))));
+  EXPECT_EQ(
+      "separator NULL\n"
+      "container Expand\n"
+      "  starter \"dummy\" SingleExpandArasBOM->Qty -\n"
+      "  starter \"dummy\" SingleExpandArasBOM<-Qty -\n"
+      "container Expand Multiple\n"
+      "  starter \"dummy\" MultiExpandArasBOM->Qty -\n"
+      "  separator NULL\n"
+      "  starter \"dummy\" MultiExpandArasAlt<- -\n"
+      "  starter \"dummy\" MultiExpandArasBOM<-Qty -\n",
+      PdmPart(ShowMenu(RepNode("K"))));
 }
 
 TEST_F(RepNodeMenuTest, MenuIsRebuiltFromTheCurrentStateEachTimeItIsShown) {
