@@ -224,13 +224,15 @@ class RepNodeMenuTest : public QKTProcessTest {
     // Assembly A uses part P through R; A is the latest version unless a test says otherwise.
     ASSERT_EQ(S_OK, Merge(Resp(O("A", "Assembly", Rights(true, false, true, false, "true")) +
                                O("P", "Part", Rights(false, true, false, true)) +
-                               R("R", "BOM", "A", "P", Rights(true, true, true, true)))));
+                               R("R", "BOM", "A", "P", Rights(true, true, true, true)) +
+                               O("D", "Doc", Rights(true, true, true, true)))));
     m_spA = RepNode("A");
     m_spR = RepNode("R", m_spA, QKTNodeRelationInfo("BOM", "LEFT_TO_RIGHT"));
     m_spP = RepNode("P", m_spR, QKTNodeRelationInfo("BOM", "LEFT_TO_RIGHT"));
+    m_spD = RepNode("D");
   }
   void TearDown() override {
-    m_spA = m_spR = m_spP = NULL_var;
+    m_spA = m_spR = m_spP = m_spD = NULL_var;
     m_RepNodes.clear();
     if (!!m_spGraph) {
       EXPECT_EQ(S_OK, m_spGraph->Cleanup());
@@ -325,7 +327,13 @@ class RepNodeMenuTest : public QKTProcessTest {
   QKTIPdmNodeCont_var m_spGraph;
   std::vector<std::unique_ptr<CATCommandHeader>> m_Headers;
   std::vector<CATBaseUnknown_var> m_RepNodes;
-  QKTIRepNode_var m_spA, m_spR, m_spP;
+  QKTIRepNode_var m_spA, m_spR, m_spP, m_spD;
+
+  // The rep node of the fixture named by its PDM key.
+  const QKTIRepNode_var& Node(const char* iKey) const {
+    const std::string key = iKey;
+    return key == "A" ? m_spA : key == "R" ? m_spR : key == "P" ? m_spP : m_spD;
+  }
 };
 
 // ---- The PDM window's menu ----------------------------------------------------------------------
@@ -368,7 +376,7 @@ TEST_F(RepNodeMenuTest, PdmWindowMenuFollowsClassVersionRightsAndSetting) {
       "starter QKTOpenSelectedBndBoxSubMenuStr QKTPdmWksCtxOpenSelectedBndBoxCmdHdr -\n";
   struct Row {
     const char* name;
-    const char* node;       // "A", "R" or "P"
+    const char* node;       // the PDM key: "A", "R", "P" or "D"
     const char* bndBox;     // QKT_BNDBOX_SUPPORT, null: not set
     std::string expected;   // the PDM part of the menu
   };
@@ -380,6 +388,8 @@ TEST_F(RepNodeMenuTest, PdmWindowMenuFollowsClassVersionRightsAndSetting) {
       {"relation: no object-only entries", "R", "ON",
        "separator NULL\n"
        "starter QKTCheckInSubMenuStr QKTPdmWksCtxCheckInCmdHdr +\n"},
+      {"class without context actions", "D", nullptr, "separator NULL\n"},
+      {"bounding boxes need no context action", "D", "ON", "separator NULL\n" + kBndBox},
       {"part below an editable relation shown left to right; no bounding boxes off the root", "P", "ON",
        "separator NULL\n"
        "starter QKTCheckInSubMenuStr QKTPdmWksCtxCheckInCmdHdr -\n"
@@ -390,7 +400,7 @@ TEST_F(RepNodeMenuTest, PdmWindowMenuFollowsClassVersionRightsAndSetting) {
     SCOPED_TRACE(row.name);
     SetEnv("QKT_BNDBOX_SUPPORT", row.bndBox);
     SetAllHeaders(true);
-    const QKTIRepNode_var& spNode = std::string(row.node) == "A" ? m_spA : std::string(row.node) == "R" ? m_spR : m_spP;
+    const QKTIRepNode_var& spNode = Node(row.node);
     const std::string menu = ShowMenu(spNode);
     EXPECT_EQ(row.expected, PdmPart(menu));
     // The host's default entries come first.
@@ -547,13 +557,14 @@ TEST_F(RepNodeMenuTest, QueryDialogEntriesCarryTheRights) {
       // follows the separator that is always there.
       {"part", "P", "", "", "0 Expand \"Expand\" QKT_Ctx_Expand on\n", "2 Sep1 \"Sep1\"  on\n1 used in \"used in\"  on <-\n"},
       {"relation", "R", "", "", kDefaultExpand, ""},
+      {"class without context actions", "D", "", "", kDefaultExpand, ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     if (!row.info.empty()) {
       ASSERT_EQ(S_OK, Merge(Resp(O("A", "Assembly", row.info))));
     }
-    const QKTIRepNode_var& spNode = std::string(row.node) == "A" ? m_spA : std::string(row.node) == "R" ? m_spR : m_spP;
+    const QKTIRepNode_var& spNode = Node(row.node);
     CATListValQKTContextMenuInfo Entries, Items;
     Entries.Append(QKTContextMenuInfo(QKT_CTX_MNU_COMMAND, "stale", "", "", 1));
     Items.Append(QKTContextMenuInfo(QKT_CTX_MNU_COMMAND, "stale", "", "", 1));
