@@ -6,6 +6,7 @@
 #include "CATMathBox.h"
 #include "CATRep.h"
 #include "CATViewpoint.h"
+#include "CATUnicodeString.h"
 #include "QKTDebugUtil.h"
 
 namespace {
@@ -103,5 +104,5 @@ void QKTBoundingBox::EndDraw(CATViewpoint& iViewpoint) {
     m_RunningMin[axis] = kHighest;
   }
   if (!complete && QKTDebugUtil::GetDebugStatus())
-    QKTDebugUtil::OutputString("QKT Warning: Bounding box is infinite -> zeroing all values");
+    QKTDebugUtil::OutputString(CATUnicodeString("QKT Warning: Bounding box is infinite -> zeroing all values"));
 }
