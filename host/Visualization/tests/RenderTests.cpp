@@ -77,7 +77,8 @@ TEST(Render, WalksViewpointsRepsAndPrimitivesSkippingHiddenOnes) {
   RecordingRender render(support);
   EXPECT_EQ(&support, &render.GetSupport());
   render.Draw(list, 1, 0.f);
-  EXPECT_EQ("BFEBPE", render.log);
+  // The planar face reaches the face entry too (the base renderer draws it as a face).
+  EXPECT_EQ("BFEBPFE", render.log);
   EXPECT_EQ(2, render.GetDrawnFaceCount());  // the planar face counts as a face
   EXPECT_EQ(1, render.GetDrawnLineCount());
   EXPECT_EQ(2, render.GetDrawnRepCount());  // the visible leaf representations, not the bag
