@@ -17,6 +17,7 @@
 #include "QKTIPdmNode.h"
 #include "QKTIRepNode.h"
 #include "QKTIRepNodeCont.h"
+#include "QKTCreateRelationNotif.h"
 #include "QKTRepTreeUtil.h"
 #include "PdmGraphTestSupport.h"
 #include "TSTRepTreeDoubles.h"
@@ -270,9 +271,20 @@ TEST_F(RepTreeTest, ReplacingAPdmNodeByItselfOrByANodeWithoutRelationsIsRefused)
   CATBaseUnknown_var spA = Obj("A");
   QKTIRepNode_var spRep(TSTTreeAdd(spCont, spA));
   QKTIPdmNode_var spOld(spA), spNew(Obj("B"));
-  // The graph doubles carry no node relations.
-  EXPECT_TRUE(FAILED(U::ReplacePdmNodeOfRepNode(spRep, spOld, spNew)));
-  EXPECT_TRUE(FAILED(U::ReplacePdmNodeOfRepNode(spRep, spOld, spOld)));
+  EXPECT_THAT(U::ReplacePdmNodeOfRepNode(spRep, spOld, spOld), IsPreconditionFailure("spOld != spNew"));
+  // The graph doubles carry no node relations: refused before anything changes.
+  EXPECT_EQ(AttachedParameter(U::ReplacePdmNodeOfRepNode(spRep, spOld, spNew), 0), "spINodeRelationsOnNewPdmNode");
+}
+
+TEST_F(RepTreeTest, APasteReachesNoDialogWhereTheFrameHasNone) {
+  Obj("A");
+  Obj("B");
+  CATBaseUnknown_var spCont = TSTTreeRepCont::Create();
+  QKTIRepNode_var spLeft(TSTTreeAdd(spCont, m_Pdm["A"])), spRight(TSTTreeAdd(spCont, m_Pdm["B"]));
+  EXPECT_TRUE(FAILED(U::SendCreateRelationNotification(spLeft, spRight, NULL_var)));
+  QKTIRepNode_var spL, spR;
+  ASSERT_EQ(U::s_CreateRelationNotif.GetLeftAndRightObject(&spL, &spR), S_OK);
+  EXPECT_TRUE(!spL && !spR);
 }
 
 // ---- Relations between rep nodes ---------------------------------------------------------------

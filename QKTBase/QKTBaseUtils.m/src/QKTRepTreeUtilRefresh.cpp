@@ -52,13 +52,14 @@ HRESULT QKTRepTreeUtil::ReplacePdmNodeOfRepNode(const QKTIRepNode_var& spIRepNod
                                                 QKTIPdmNode_var& spIPdmNodeOnNewNode) {
   QKTDebugUtil debug("QKTRepTreeUtil::ReplacePdmNodeOfRepNode", 0);
   QKT_CHECK_VAR(spIRepNode);
+  // Moving a rep node from a PDM node to the same node would only drop its one link.
+  const CATBaseUnknown_var spOld = spIPdmNodeOnOldNode, spNew = spIPdmNodeOnNewNode;
+  QKT_ASSERT(spOld != spNew);
+  // Both ends are checked before anything changes.
   QKTINodeRelations_var spINodeRelationsOnNewPdmNode = spIPdmNodeOnNewNode;
   QKT_CHECK_VAR(spINodeRelationsOnNewPdmNode);
   QKTINodeRelations_var spINodeRelationsOnOldPdmNode = spIPdmNodeOnOldNode;
   QKT_CHECK_VAR(spINodeRelationsOnOldPdmNode);
-  // Moving a rep node from a PDM node to the same node would only drop its one link.
-  const CATBaseUnknown_var spOld = spIPdmNodeOnOldNode, spNew = spIPdmNodeOnNewNode;
-  QKT_ASSERT(spOld != spNew);
 
   const CATBaseUnknown_var spRepNode = spIRepNode;
   unsigned char bExists = 0;
