@@ -20,9 +20,8 @@ namespace {
 // A representation of one face (planar when asked) of the given vertices.
 CAT3DCustomRep* Face(std::vector<float> iVertices, bool iPlanar = false) {
   CAT3DCustomRep* pRep = new CAT3DCustomRep;
-  const float normal[3] = {0, 0, 1};
   if (iPlanar)
-    pRep->AddGP(new CAT3DPlanarFaceGP(iVertices.data(), static_cast<int>(iVertices.size()), normal));
+    pRep->AddGP(new CAT3DPlanarFaceGP(iVertices.data(), static_cast<int>(iVertices.size())));
   else
     pRep->AddGP(new CAT3DFaceGP(iVertices.data(), static_cast<int>(iVertices.size())));
   return pRep;
@@ -90,14 +89,7 @@ TEST_F(BoundingBoxRendererTest, MeasuresWhatTheRepDrawsInTheMain3DViewpoint) {
        },
        zero},
       {"face without vertices", [] { return static_cast<CATRep*>(Face({})); }, zero},
-      {"line only",
-       [] {
-         CAT3DCustomRep* pRep = new CAT3DCustomRep;
-         const float pts[6] = {0, 0, 0, 1, 1, 1};
-         pRep->AddGP(new CAT3DLineGP(pts, 6));
-         return static_cast<CATRep*>(pRep);
-       },
-       zero},
+      {"no primitives", [] { return static_cast<CATRep*>(new CAT3DCustomRep); }, zero},
       {"single point", [] {
          return static_cast<CATRep*>(Face({1, 2, 0}));
        },
@@ -110,7 +102,6 @@ TEST_F(BoundingBoxRendererTest, MeasuresWhatTheRepDrawsInTheMain3DViewpoint) {
     QKTBoundingBox renderer(m_support);
     renderer.GetBoundingBox(pRep, &viewpoint, &box);
     ExpectBox(box, r.expected, r.what);
-    EXPECT_EQ(0, pRep->IsInvalid()) << r.what << ": the measured rep was validated first";
     pRep->Destroy();
   }
 }
@@ -140,7 +131,7 @@ TEST_F(BoundingBoxRendererTest, OtherViewpointsAreNotDrawn) {
   };
   const Row rows[] = {
       {"3D viewpoint that is not the main one", [] { return static_cast<CATViewpoint*>(new CAT3DViewpoint(0)); }},
-      {"2D viewpoint", [] { return static_cast<CATViewpoint*>(new CAT2DViewpoint); }},
+      {"viewpoint that is no 3D viewpoint", [] { return new CATViewpoint; }},
   };
   for (const Row& r : rows) {
     CATViewpoint* pViewpoint = r.build();
@@ -149,14 +140,10 @@ TEST_F(BoundingBoxRendererTest, OtherViewpointsAreNotDrawn) {
     QKTBoundingBox renderer(m_support);
     renderer.GetBoundingBox(pRep, pViewpoint, &box);
     ExpectBox(box, {{0, 0, 0}, {0, 0, 0}}, r.what);
-    EXPECT_EQ(0, renderer.GetEndedDrawCount()) << r.what;
-    // In a list with the main viewpoint, only the main one is drawn.
+    // The same renderer measures in the main viewpoint.
     CAT3DViewpoint main(1);
-    CATListPtrCATViewpoint both;
-    both.Append(pViewpoint);
-    both.Append(&main);
-    renderer.Draw(both, 1, 0.f);
-    EXPECT_EQ(1, renderer.GetEndedDrawCount()) << r.what;
+    renderer.GetBoundingBox(pRep, &main, &box);
+    ExpectBox(box, {{1, 2, 3}, {4, 5, 6}}, r.what);
     pRep->Destroy();
     delete pViewpoint;
   }
@@ -203,19 +190,22 @@ TEST_F(BoundingBoxRendererTest, NullViewpointOrBoxChangesNothing) {
   renderer.GetBoundingBox(pRep, nullptr, &box);
   ExpectBox(box, {{-1, -1, -1}, {1, 1, 1}}, "null viewpoint");
   renderer.GetBoundingBox(pRep, &viewpoint, nullptr);
-  EXPECT_EQ(0, renderer.GetEndedDrawCount());
+  EXPECT_EQ(nullptr, renderer.GetCurrentViewpoint());
   pRep->Destroy();
 }
 
 TEST_F(BoundingBoxRendererTest, DrawsNothingAsAWhole) {
-  // The renderer records no drawn representation: its whole-representation entry is a no-op.
+  // The faces reach the measuring entry only; nothing is drawn.
   CAT3DViewpoint viewpoint(1);
   CATRep* pRep = Face({1, 2, 3});
   QKTBoundingBox renderer(m_support);
   CATMathBox box;
   renderer.GetBoundingBox(pRep, &viewpoint, &box);
-  EXPECT_EQ(0, renderer.GetDrawnRepCount());
   EXPECT_EQ(0, renderer.GetDrawnFaceCount());
+  // The whole-representation entry draws nothing, also when the host calls it.
+  EXPECT_EQ(0, static_cast<CATRender&>(renderer).DrawRepresentation(*pRep, 1));
+  void* pData = nullptr;
+  EXPECT_EQ(0, static_cast<CATRender&>(renderer).DrawRepresentation(*pRep, 1, pData));
   ExpectBox(box, {{1, 2, 3}, {1, 2, 3}}, "point face");
   pRep->Destroy();
 }

@@ -4,6 +4,7 @@
 
 #include "CATGraphicPrimitive.h"
 #include "CATMathBox.h"
+#include "CATMathPoint.h"
 #include "CATRep.h"
 #include "CATViewpoint.h"
 #include "CATUnicodeString.h"
@@ -37,7 +38,8 @@ void QKTBoundingBox::GetBoundingBox(CATRep* pRep, CATViewpoint* pViewpoint, CATM
   CATListPtrCATViewpoint viewpoints;
   viewpoints.Append(pViewpoint);
   Draw(viewpoints, 1, 0.f);
-  pBox->SetExtremities(m_BoxLow[0], m_BoxHigh[0], m_BoxLow[1], m_BoxHigh[1], m_BoxLow[2], m_BoxHigh[2]);
+  pBox->SetLow(CATMathPoint(m_BoxLow[0], m_BoxLow[1], m_BoxLow[2]));
+  pBox->SetHigh(CATMathPoint(m_BoxHigh[0], m_BoxHigh[1], m_BoxHigh[2]));
 }
 
 void QKTBoundingBox::Draw(const CATListPtrCATViewpoint& iViewpoints, int iDrawMode, float iTime) {
@@ -61,7 +63,7 @@ void QKTBoundingBox::DrawRep(CATRep* pRep) {
   if (pRep->IsInvalid()) pRep->ComputeBoundingElement(1);
   if (pRep->IsHidden()) return;
   if (pRep->IsAKindOf("CAT3DBagRep") || pRep->IsAKindOf("CAT2DBagRep")) {
-    const CATListPtrCATRep* pChildren = pRep->GetChildren();
+    CATListPtrCATRep* pChildren = pRep->GetChildren();
     if (!pChildren) return;
     for (CATRep* pChild : *pChildren) DrawRep(pChild);
     return;
@@ -77,7 +79,8 @@ int QKTBoundingBox::DrawRepresentation(CATRep& iRep, int iInside) {
 void QKTBoundingBox::Draw3DFace(CAT3DFaceGP& iFace) {
   QKTDebugUtil debug("QKTBoundingBox::Draw3DFace", 0);
   int size = 0;
-  const float* pVertices = iFace.GetVertices(&size);
+  const float* pVertices = NULL;
+  iFace.GetVertices(&pVertices, &size);
   if (!pVertices) return;
   for (int i = 0; i + 2 < size; i += 3)
     for (int axis = 0; axis < 3; ++axis) {

@@ -1,53 +1,45 @@
-// A renderer: what draws the representations of viewpoints on a support. The headless host
-// draws nothing: the base renderer walks what it is given and counts what it would draw, and
-// derived renderers override the entries they need (to measure, to pick, ...).
+// A renderer: draws the representations of viewpoints on a support. Headless, the host's entries
+// draw nothing; they count what reached them, so that a derived renderer can take the entries
+// it needs (measuring, picking) and tests can see what was drawn.
 #ifndef CATRender_h
 #define CATRender_h
 
-class CATSupport;
-class CATViewpoint;
-class CATListPtrCATViewpoint;
-class CATRep;
+#include "CATViewpoint.h"
+
 class CAT3DFaceGP;
 class CAT3DPlanarFaceGP;
-class CAT3DLineGP;
+class CATRep;
+class CATSupport;
 
 class CATRender {
  public:
-  explicit CATRender(CATSupport& iSupport);
+  explicit CATRender(const CATSupport& iSupport);
   CATRender(const CATRender&) = delete;
   CATRender& operator=(const CATRender&) = delete;
   virtual ~CATRender();
 
-  CATSupport& GetSupport() const { return m_support; }
-
-  // Draws each viewpoint of the list in order (null entries skipped): BeginDraw, every
-  // representation of its rep list, EndDraw. iDrawMode and iTime are the host's drawing mode
-  // and the time of an animation frame (not interpreted headless).
-  virtual void Draw(const CATListPtrCATViewpoint& iViewpoints, int iDrawMode, float iTime);
+  // For each viewpoint of the list in order (null ones passed over): BeginDraw, every visible
+  // representation of the viewpoint drawn, EndDraw. iMode and iRatio are the host's (kept).
+  virtual void Draw(const CATListPtrCATViewpoint& iViewpoints, int iMode, float iRatio);
   virtual void BeginDraw(CATViewpoint& iViewpoint);
-  // Accepts a representation for drawing: 1 to draw it, 0 to skip it (the base renderer skips
-  // hidden ones); ioData is a per-representation datum of the renderer (the base sets null).
-  virtual int DrawRepresentation(CATRep& iRep, int iInside, void*& ioData);
-  // A representation whose primitives were drawn; returns 1 when the renderer counted it.
-  virtual int DrawRepresentation(CATRep& iRep, int iInside);
-  virtual void Draw3DFace(CAT3DFaceGP& iFace);
-  virtual void Draw3DPlanarFace(CAT3DPlanarFaceGP& iFace);
-  virtual void Draw3DLine(CAT3DLineGP& iLine);
   virtual void EndDraw(CATViewpoint& iViewpoint);
+  // Draws the representation (nothing for a hidden one); 1 when it was drawn.
+  virtual int DrawRepresentation(CATRep& iRep, int iInside);
+  // The same with the host's per-draw data (kept, not interpreted).
+  virtual int DrawRepresentation(CATRep& iRep, int iInside, void*& ioData);
+  virtual void Draw3DFace(CAT3DFaceGP& iFace);
+  // A planar face is a face.
+  virtual void Draw3DPlanarFace(CAT3DPlanarFaceGP& iFace);
 
-  // What the base entries counted.
-  int GetDrawnRepCount() const { return m_reps; }
+  const CATSupport& GetSupport() const { return m_support; }
+  // The viewpoint between BeginDraw and EndDraw, null outside a draw.
+  CATViewpoint* GetCurrentViewpoint() const { return m_current; }
   int GetDrawnFaceCount() const { return m_faces; }
-  int GetDrawnLineCount() const { return m_lines; }
-  int GetEndedDrawCount() const { return m_ended; }
-  // 1 between BeginDraw and EndDraw.
-  int IsDrawing() const { return m_drawing ? 1 : 0; }
 
  private:
-  CATSupport& m_support;
-  int m_reps = 0, m_faces = 0, m_lines = 0, m_ended = 0;
-  bool m_drawing = false;
+  const CATSupport& m_support;
+  CATViewpoint* m_current = nullptr;
+  int m_faces = 0;
 };
 
 #endif
