@@ -24,6 +24,7 @@
 #include "CATNavigController.h"
 #include "QKTCreateRelationNotif.h"
 #include "QKTRepTreeUtil.h"
+#include "QKTTraceUtil.h"
 #include "PdmGraphTestSupport.h"
 #include "TSTRepTreeDoubles.h"
 
@@ -343,8 +344,8 @@ TEST_F(RelationTest, ValidationRefusesSelfAndCyclesWhateverTheServerWouldSay) {
     EXPECT_EQ(pMessage ? std::string(pMessage->GetMsgId()) : std::string(), r.message) << r.target << "<-" << r.source;
     if (pMessage && std::string(r.message).find("SubPart") != std::string::npos) {
       // The source's text first, then the target's.
-      EXPECT_EQ(pMessage->GetNLSParameters()[0], CATUnicodeString(r.source));
-      EXPECT_EQ(pMessage->GetNLSParameters()[1], CATUnicodeString(r.target));
+      EXPECT_EQ(pMessage->GetNLSParameters()[0], QKTTraceUtil::GetNodeString(m_Pdm[r.source], 0));
+      EXPECT_EQ(pMessage->GetNLSParameters()[1], QKTTraceUtil::GetNodeString(m_Pdm[r.target], 0));
     }
     if (pMessage) pMessage->Release();
   }
