@@ -25,7 +25,7 @@ TSTTreeRepCont* TSTTreeCont(const CATBaseUnknown_var& iCont) { return dynamic_ca
 CATBaseUnknown_var TSTTreeRepNode::Create(const CATBaseUnknown_var& iPdmNode, const CATBaseUnknown_var& iCont) {
   TSTTreeRepNode* pNode = new TSTTreeRepNode();
   pNode->m_spPdmNode = iPdmNode;
-  pNode->m_spCont = iCont;
+  pNode->m_pCont = iCont.Impl();
   CATBaseUnknown_var sp(pNode);
   pNode->Release();
   return sp;
@@ -101,7 +101,7 @@ HRESULT TSTETreeRepNode::GetPdmRelationsToBeDisplayed(CATListValQKTNodeRelationI
 
 HRESULT TSTETreeRepNode::GetRepNodeContainer(QKTIRepNodeCont_var* pspIRepNodeCont) {
   if (!pspIRepNodeCont) return E_FAIL;
-  *pspIRepNodeCont = Self(GetImpl())->m_spCont;
+  *pspIRepNodeCont = CATBaseUnknown_var(Self(GetImpl())->m_pCont);
   return !*pspIRepNodeCont ? E_FAIL : S_OK;
 }
 

@@ -29,7 +29,8 @@ class TSTTreeRepNode : public CATBaseUnknown {
  public:
   static CATBaseUnknown_var Create(const CATBaseUnknown_var& iPdmNode, const CATBaseUnknown_var& iCont);
   CATBaseUnknown_var m_spPdmNode;
-  CATBaseUnknown_var m_spCont;
+  // Not counted: the container holds its rep nodes.
+  CATBaseUnknown* m_pCont = nullptr;
   CATListValCATBaseUnknown_var m_Children;
   CATListValQKTNodeRelationInfo m_Relations;
   CATFrmWindow* m_pWindow = nullptr;  // the window showing it (not counted)
