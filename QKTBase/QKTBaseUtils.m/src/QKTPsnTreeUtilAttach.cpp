@@ -65,8 +65,9 @@ HRESULT NewShapeRepProduct(const CATUnicodeString& usShapeName, const CATUnicode
     (void)spIReferenceProductOnNewPsnNode->AddShapeRep(usPathToChildNodeDocument, usShapeName);
   }
   CATCatch(CATError, pError) {
+    // The caught error belongs to the process's error pool: it is not released here.
+    (void)pError;
     QKT_TRACE("spIReferenceProduct->AddShapeRepresentation");
-    if (pError) pError->Release();
     hrShape = E_FAIL;
   }
   CATEndTry;
