@@ -1,0 +1,89 @@
+// The small host-side extensions of a rep node, reached through the dictionary: the alias, the
+// property editors and the UI activation.
+#include "CATExtIUIActivate.h"
+#include "CATIAlias.h"
+#include "CATIRootProperties.h"
+#include "TSTRepNavFixture.h"
+
+namespace repnav {
+namespace {
+
+const std::string kParts = Resp(O("P1", "Part", V("Title", "Top assembly")) + O("P2", "Part") + O("M1", "Model") +
+                                R("S1", "PartStruct", "P1", "P2") + R("D1", "PartDoc", "P1", "M1"));
+
+class RepNodeHostExtensionTest : public RepNavTest {
+ protected:
+  void SetUp() override {
+    RepNavTest::SetUp();
+    Merge(kParts);
+  }
+  static std::string Alias(const QKTIRepNode_var& iRep) {
+    CATIAlias_var spAlias(iRep);
+    EXPECT_FALSE(!spAlias);
+    return !spAlias ? "<no alias>" : spAlias->GetAlias().StdString();
+  }
+  static std::string Display(const QKTIRepNode_var& iRep) {
+    CATUnicodeString usText;
+    EXPECT_EQ(S_OK, iRep->GetDisplayString(&usText));
+    return usText.StdString();
+  }
+  static std::string Editors(const QKTIRepNode_var& iRep) {
+    CATIRootProperties_var spProps(iRep);
+    EXPECT_FALSE(!spProps);
+    if (!spProps) return "<none>";
+    const CATListValCATString Names = spProps->GetListOfEditors();
+    std::string text;
+    for (int i = 1; i <= Names.Size(); ++i) text += (i > 1 ? " " : "") + std::string(Names[i].CastToCharPtr());
+    return text;
+  }
+};
+
+TEST_F(RepNodeHostExtensionTest, AliasIsTheDisplayStringAndNeverFails) {
+  QKTIRepNode_var spTop = Rep("P1");
+  QKTIRepNode_var spRel = Rep("S1", spTop);
+  QKTIRepNode_var spLost = Rep("GONE");
+  EXPECT_EQ(Alias(spTop), Display(spTop));
+  EXPECT_EQ(Alias(spRel), Display(spRel));
+  EXPECT_FALSE(Alias(spTop).empty());
+  // A rep node without PDM node names its own key.
+  EXPECT_EQ(Alias(spLost), "GONE-Rep-3: PDM node not found!");
+  // Renaming through the alias changes nothing.
+  CATIAlias_var(spTop)->SetAlias("Renamed");
+  EXPECT_EQ(Alias(spTop), Display(spTop));
+}
+
+TEST_F(RepNodeHostExtensionTest, AliasOfTheDefaultRootNode) {
+  CATBaseUnknown* pRep = nullptr;
+  ASSERT_EQ(S_OK, CATInstantiateComponent("QKTRepNode", IID_CATBaseUnknown, reinterpret_cast<void**>(&pRep)));
+  CATBaseUnknown_var spRep(pRep);
+  pRep->Release();
+  ASSERT_EQ(S_OK, QKTINodeAttributes_var(spRep)->SetKey("DEFAULT_ROOT_NODE-Rep-7"));
+  EXPECT_EQ(Alias(spRep), "Default Node");
+}
+
+TEST_F(RepNodeHostExtensionTest, PropertyEditorsFollowTheFormsOfTheClass) {
+  struct Row {
+    const char* key;
+    const char* editors;
+  } rows[] = {
+      {"P1", "QKTPropertyEditor QKTUpdateItemEditor"},  // both forms
+      {"M1", ""},                                       // "properties" is not "Properties"
+      {"S1", ""},                                       // a relation class has no forms
+      {"GONE", ""},                                     // no PDM node: an empty list, no failure
+  };
+  for (const Row& row : rows) EXPECT_EQ(Editors(Rep(row.key)), row.editors) << row.key;
+}
+
+TEST_F(RepNodeHostExtensionTest, UIActivationNamesThePdmWorkshopAndTheSelectCommand) {
+  QKTIRepNode_var spTop = Rep("P1");
+  CATIUIActivate_var spActivate(spTop);
+  ASSERT_FALSE(!spActivate);
+  EXPECT_STREQ(spActivate->GetWorkshop().CastToCharPtr(), "QKTPdmWks");
+  EXPECT_STREQ(spActivate->GetDefaultCommand().CastToCharPtr(), "CATAfrSelectHdr");
+  // The rest is the adapter's.
+  EXPECT_EQ(spActivate->GetContextualMenu(), nullptr);
+  EXPECT_EQ(spActivate->GetDocument(), nullptr);
+}
+
+}  // namespace
+}  // namespace repnav
