@@ -4,19 +4,7 @@
 
 #include "QKTFailureChecks.h"
 #include "QKTIRepNodeCont.h"
-#include "QKTNode.h"
-
-// The component all rep node extensions attach to. Its key, attributes and relations are those
-// of every node (late type "QKTNode"); it adds no data.
-class QKTRepNode : public QKTNode {
-  CATDeclareClass
-
- public:
-  QKTRepNode() = default;
-  ~QKTRepNode() override = default;
-  QKTRepNode(const QKTRepNode&) = delete;
-  QKTRepNode& operator=(const QKTRepNode&) = delete;
-};
+#include "QKTRepNode.h"
 
 CATImplementClass(QKTRepNode, Implementation, QKTNode, CATNull)
 
