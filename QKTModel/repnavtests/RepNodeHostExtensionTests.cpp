@@ -8,7 +8,8 @@
 namespace repnav {
 namespace {
 
-const std::string kParts = Resp(O("P1", "Part", V("Title", "Top assembly")) + O("P2", "Part") + O("M1", "Model") +
+const std::string kEdit = V("QktIsEditAllowed", "true");
+const std::string kParts = Resp(O("P1", "Part", kEdit) + O("P2", "Part", kEdit) + O("M1", "Model", kEdit) +
                                 R("S1", "PartStruct", "P1", "P2") + R("D1", "PartDoc", "P1", "M1"));
 
 class RepNodeHostExtensionTest : public RepNavTest {
@@ -24,7 +25,8 @@ class RepNodeHostExtensionTest : public RepNavTest {
   }
   static std::string Display(const QKTIRepNode_var& iRep) {
     CATUnicodeString usText;
-    EXPECT_EQ(S_OK, iRep->GetDisplayString(&usText));
+    const HRESULT hr = iRep->GetDisplayString(&usText);
+    EXPECT_EQ(S_OK, hr) << AttachedMessage(hr);
     return usText.StdString();
   }
   static std::string Editors(const QKTIRepNode_var& iRep) {
@@ -44,7 +46,8 @@ TEST_F(RepNodeHostExtensionTest, AliasIsTheDisplayStringAndNeverFails) {
   QKTIRepNode_var spLost = Rep("GONE");
   EXPECT_EQ(Alias(spTop), Display(spTop));
   EXPECT_EQ(Alias(spRel), Display(spRel));
-  EXPECT_FALSE(Alias(spTop).empty());
+  EXPECT_EQ(Alias(spTop), "P1");
+  EXPECT_EQ(Alias(spRel), "uses");
   // A rep node without PDM node names its own key.
   EXPECT_EQ(Alias(spLost), "GONE-Rep-3: PDM node not found!");
   // Renaming through the alias changes nothing.

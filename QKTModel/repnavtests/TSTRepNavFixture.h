@@ -62,12 +62,15 @@ inline const char* Schema() {
     <partClasses><partClassName name="Part" canHaveSubParts="true"/></partClasses>
     <form name="Login"/>
     <object name="Part" displayName="Part" icon="part.bmp">
+      <description><descAttribute name="Key"/></description>
       <tooltipAttribute name="Title"/>
       <form name="Properties"/><form name="UpdateItem"/>
     </object>
-    <object name="Model" displayName="Model" icon="model.bmp"><form name="properties"/></object>
+    <object name="Model" displayName="Model" icon="model.bmp">
+      <description><descAttribute name="Key"/></description><form name="properties"/>
+    </object>
     <object name="Assembly" displayName="Assembly" icon="asm.bmp"/>
-    <object name="Note" displayName="Note"/>
+    <object name="Note" displayName="Note" icon="note.bmp"><description><descAttribute name="Key"/></description></object>
     <relation name="PartStruct" displayName="PS" icon="ps.bmp" createAllowed="true" expandAllowed="true">
       <leftToRightRelationship name="uses"/><rightToLeftRelationship name="used in"/>
       <leftObject name="Part"/><rightObject name="Part"/>
@@ -125,7 +128,9 @@ class RepNavTest : public QKTProcessTest {
       if (!!spRelations) (void)spRelations->RemoveAllRels(NULL);  // a test may have cut links already
     }
     m_Reps.clear();
-    if (!!m_spGraph) EXPECT_EQ(S_OK, m_spGraph->Cleanup());
+    if (!!m_spGraph) {
+      EXPECT_EQ(S_OK, m_spGraph->Cleanup());
+    }
     TSTEGlobalOnRepNavFrame::s_spGraph = NULL_var;
     m_spGraph = NULL_var;
     CATApplicationFrame::DeleteFrame();
@@ -190,8 +195,9 @@ class RepNavTest : public QKTProcessTest {
         EXPECT_EQ(S_OK, spIRepNode->SetPdmRelationToLeftNode(Info));
       }
     }
-    if (!!iParent)
+    if (!!iParent) {
       EXPECT_EQ(S_OK, QKTINodeRelations_var(iParent)->AddRightNode("RepToRep", spRep, QKT_ADD_AT_END, 1));
+    }
     return spIRepNode;
   }
   // A relation rep node below the parent and the object rep node below it.
