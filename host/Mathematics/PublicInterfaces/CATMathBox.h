@@ -5,6 +5,8 @@
 
 #include "CATDataType.h"
 
+class CATMathPoint;
+
 class CATMathBox {
  public:
   CATMathBox() = default;
@@ -20,6 +22,13 @@ class CATMathBox {
   void SetLimits(double iXMin, double iXMax, double iYMin, double iYMax, double iZMin, double iZMax);
   // The six limits in the same order; E_FAIL (the outputs untouched) for an empty box.
   HRESULT GetLimits(double& oXMin, double& oXMax, double& oYMin, double& oYMax, double& oZMin, double& oZMax) const;
+  // The low corner (XMin, YMin, ZMin) or the high corner (XMax, YMax, ZMax) as given; the other
+  // corner keeps its values (0 in a box that was empty), and the box is no longer empty.
+  void SetLow(const CATMathPoint& iLow);
+  void SetHigh(const CATMathPoint& iHigh);
+  // The corners; the origin for an empty box.
+  void GetLow(CATMathPoint& oLow) const;
+  void GetHigh(CATMathPoint& oHigh) const;
   // Grows the box to hold the point.
   void AddInside(double iX, double iY, double iZ);
 

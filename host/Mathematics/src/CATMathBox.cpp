@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "CATMathPoint.h"
+
 CATMathBox::CATMathBox(double iXMin, double iXMax, double iYMin, double iYMax, double iZMin, double iZMax) {
   SetLimits(iXMin, iXMax, iYMin, iYMax, iZMin, iZMax);
 }
@@ -55,3 +57,17 @@ bool CATMathBox::operator==(const CATMathBox& iOther) const {
     if (m_min[i] != iOther.m_min[i] || m_max[i] != iOther.m_max[i]) return false;
   return true;
 }
+
+void CATMathBox::SetLow(const CATMathPoint& iLow) {
+  iLow.GetCoord(m_min[0], m_min[1], m_min[2]);
+  m_empty = false;
+}
+
+void CATMathBox::SetHigh(const CATMathPoint& iHigh) {
+  iHigh.GetCoord(m_max[0], m_max[1], m_max[2]);
+  m_empty = false;
+}
+
+void CATMathBox::GetLow(CATMathPoint& oLow) const { oLow.SetCoord(m_min[0], m_min[1], m_min[2]); }
+
+void CATMathBox::GetHigh(CATMathPoint& oHigh) const { oHigh.SetCoord(m_max[0], m_max[1], m_max[2]); }
