@@ -47,7 +47,7 @@ TEST_F(RepNodeHostExtensionTest, AliasIsTheDisplayStringAndNeverFails) {
   EXPECT_EQ(Alias(spTop), Display(spTop));
   EXPECT_EQ(Alias(spRel), Display(spRel));
   EXPECT_EQ(Alias(spTop), "P1");
-  EXPECT_EQ(Alias(spRel), "uses");
+  EXPECT_EQ(Alias(spRel), "uses (S1)");
   // A rep node without PDM node names its own key.
   EXPECT_EQ(Alias(spLost), "GONE-Rep-3: PDM node not found!");
   // Renaming through the alias changes nothing.

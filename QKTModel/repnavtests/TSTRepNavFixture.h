@@ -72,6 +72,7 @@ inline const char* Schema() {
     <object name="Assembly" displayName="Assembly" icon="asm.bmp"/>
     <object name="Note" displayName="Note" icon="note.bmp"><description><descAttribute name="Key"/></description></object>
     <relation name="PartStruct" displayName="PS" icon="ps.bmp" createAllowed="true" expandAllowed="true">
+      <description><descAttribute name="Key"/></description>
       <leftToRightRelationship name="uses"/><rightToLeftRelationship name="used in"/>
       <leftObject name="Part"/><rightObject name="Part"/>
     </relation>
