@@ -57,23 +57,6 @@ QKTIPdmNodeCont_var TSTEGlobalOnRepFrame::s_spGraph;
 CATImplementClass(TSTEGlobalOnRepFrame, DataExtension, CATBaseUnknown, CATApplicationFrame)
 CATImplementTIE(QKTIGlobal, TSTEGlobalOnRepFrame)
 
-// ---- Redraw requests of rep nodes, counted per rep node ------------------------------------------
-
-class TSTERedrawEventOnRepNode : public CATIRedrawEvent {
-  CATDeclareClass
- public:
-  HRESULT Redraw(int) override {
-    ++m_count;
-    return S_OK;
-  }
-  int GetRedrawCount() override { return m_count; }
-
- private:
-  int m_count = 0;
-};
-CATImplementClass(TSTERedrawEventOnRepNode, DataExtension, CATBaseUnknown, QKTRepNode)
-CATImplementTIE(CATIRedrawEvent, TSTERedrawEventOnRepNode)
-
 // ---- A rep node container on the node container base ---------------------------------------------
 
 // Holds its rep nodes (one reference each) and removes subtrees as the container does: the rep
@@ -176,10 +159,14 @@ std::string RQ(const std::string& iKey, const std::string& iLeft, const std::str
          Info("") + "</r>";
 }
 
+// The rights every object of the graph carries.
+const std::string kEditable = V("QktIsEditAllowed", "true");
+
 // An assembly with two parts and a manual; the wheel is used twice (R1 and R3).
 const std::string kGraph =
-    Resp(O("A", "Assembly", "", A("Name", "Bike")) + O("P1", "Part", "", A("Name", "Wheel")) +
-         O("P2", "Part", "", A("Name", "Frame")) + O("D1", "Doc", "", A("Name", "Manual")) + RQ("R1", "A", "P1", "2") +
+    Resp(O("A", "Assembly", kEditable, A("Name", "Bike")) + O("P1", "Part", kEditable, A("Name", "Wheel")) +
+         O("P2", "Part", kEditable, A("Name", "Frame")) + O("D1", "Doc", kEditable, A("Name", "Manual")) +
+         RQ("R1", "A", "P1", "2") +
          R("R2", "BOM", "A", "P2") + RQ("R3", "A", "P1", "1") + R("X1", "Describes", "A", "D1"));
 
 const QKTNodeRelationInfo kBomDown("BOM", "LEFT_TO_RIGHT");
@@ -300,6 +287,11 @@ class RepNodeTest : public QKTProcessTest {
     int i = -1;
     EXPECT_EQ(S_OK, QKTGlobVarsUtil::GetCurrentActionIndex(&i));
     return i;
+  }
+  // Tracing back off, as the test started.
+  void QuietAgain() {
+    SetEnv("QKT_DEBUG", static_cast<const char*>(nullptr));
+    QKTDebugUtil::ResetForTest();
   }
   void Stamp(const std::string& iPdmKey, int iIndex) {
     QKTIPdmNode_var spPdm = Pdm(iPdmKey);
@@ -437,6 +429,7 @@ TEST_F(RepNodeTest, WindowContainerAndDebugAccessors) {
   std::ostream* pPrevious = QKTDebugUtil::SetOutputStream(&out);
   const HRESULT hr = spRep->PrintDebugInfo();
   QKTDebugUtil::SetOutputStream(pPrevious);
+  QuietAgain();
   EXPECT_EQ(S_OK, hr);
   const std::string text = out.str();
   EXPECT_THAT(text, testing::HasSubstr("Debug Info for Rep Node:[A-Rep-1]"));
@@ -510,6 +503,7 @@ TEST_F(RepNodeTest, PdmNodeThroughTheLinkElseThroughTheStoredKey) {
   std::ostream* pPrevious = QKTDebugUtil::SetOutputStream(&out);
   const HRESULT hr = spRep->GetPdmNode(&spPdm, 1, nullptr);
   QKTDebugUtil::SetOutputStream(pPrevious);
+  QuietAgain();
   EXPECT_THAT(hr, IsPlainFailure());
   EXPECT_THAT(out.str(), testing::HasSubstr("GetPdmNode -> Could not retrieve PDM Node (1)"));
   EXPECT_THAT(out.str(), testing::HasSubstr("GetPdmNode -> Could not retrieve PDM Node (2)"));
@@ -587,6 +581,7 @@ TEST_F(RepNodeTest, DebugTextForEveryRepNodeOfThePdmNode) {
     EXPECT_EQ(sp == spElse ? 0u : 1u, static_cast<unsigned>(out.str().find("1: merged") != std::string::npos))
         << out.str();
   }
+  QuietAgain();
 }
 
 }  // namespace
@@ -693,8 +688,7 @@ TEST_F(RepNodeTest, RelationshipTitleFollowsTheDisplayedDirection) {
   }
   // An object rep node shows no single relation: the title is refused, the text unchanged.
   CATUnicodeString usName("kept");
-  EXPECT_THAT(pExt->GetRelationshipName(spA, &usName),
-              FailedCall("spIRepNode->GetSinglePdmRelationToBeDisplayed"));
+  EXPECT_THAT(pExt->GetRelationshipName(spA, &usName), IsPreconditionFailure("m_PdmRelationsToBeDisplayed.Size() == 1"));
   EXPECT_EQ("kept", usName.StdString());
   EXPECT_EQ("Error", pExt->GetSchemaRelationshipDisplayName(nullptr).StdString());
 }
