@@ -95,5 +95,31 @@ TEST_F(RepNavigationTest, AnObjectWhoseRelationLostItsChildShowsNoChildrenAtAll)
   EXPECT_EQ(pChildren->Size(), 1);
 }
 
+TEST_F(RepNavigationTest, WithRelationsHiddenARelationWithSeveralObjectsShowsTheNewest) {
+  // One relation rep node above two object rep nodes (the update drivers prune such surplus
+  // children; the tree only reads what is there).
+  QKTIRepNode_var spTop = Rep("P1");
+  QKTIRepNode_var spRelation = Rep("S1", spTop);
+  Rep("P2", spRelation);
+  Rep("P3", spRelation);
+  auto Shown = [&]() {
+    EXPECT_EQ(S_OK, QKTGlobVarsUtil::SetShowRelations(0));
+    std::unique_ptr<CATListValCATBaseUnknown_var> pChildren(CATINavigateObject_var(spTop)->GetChildren());
+    if (!pChildren || pChildren->Size() != 1) return std::string("<not one child>");
+    CATUnicodeString usText;
+    EXPECT_EQ(S_OK, QKTIRepNode_var((*pChildren)[1])->GetDisplayString(&usText));
+    return usText.StdString();
+  };
+  // Both touched by the same merge: the first.
+  EXPECT_EQ(Shown(), "P2");
+  // P3 touched by a later action, then P2 by a still later one.
+  ASSERT_EQ(S_OK, QKTGlobVarsUtil::IncActionIndex());
+  Merge(Resp(O("P3", "Part", kEdit)));
+  EXPECT_EQ(Shown(), "P3");
+  ASSERT_EQ(S_OK, QKTGlobVarsUtil::IncActionIndex());
+  Merge(Resp(O("P2", "Part", kEdit)));
+  EXPECT_EQ(Shown(), "P2");
+}
+
 }  // namespace
 }  // namespace repnav

@@ -1,7 +1,10 @@
 // The small host-side extensions of a rep node, reached through the dictionary: the alias, the
 // property editors and the UI activation.
 #include "CATExtIUIActivate.h"
+#include "CATFormat.h"
 #include "CATIAlias.h"
+#include "CATICreateInstance.h"
+#include "CATICutAndPastable.h"
 #include "CATIRootProperties.h"
 #include "TSTRepNavFixture.h"
 
@@ -86,6 +89,58 @@ TEST_F(RepNodeHostExtensionTest, UIActivationNamesThePdmWorkshopAndTheSelectComm
   // The rest is the adapter's.
   EXPECT_EQ(spActivate->GetContextualMenu(), nullptr);
   EXPECT_EQ(spActivate->GetDocument(), nullptr);
+}
+
+TEST_F(RepNodeHostExtensionTest, ClipboardFormatsAreAnnouncedAndNoTransferIsMade) {
+  QKTIRepNode_var spTop = Rep("P1");
+  CATICutAndPastable_var spClip(spTop);
+  ASSERT_FALSE(!spClip);
+  CATFormat* pFormat = CATFormat::GetRegisteredFormat("QKTRepNode");
+  ASSERT_NE(pFormat, nullptr);
+  CATListValCATBaseUnknown_var Objects;
+  Objects.Append(CATBaseUnknown_var(spTop));
+  const CATBaseUnknown_var spThis(spTop);
+  const CATListPtrCATFormat Lists[] = {spClip->ListExtractFormats(&Objects), spClip->ListPasteFormats(spThis),
+                                       spClip->ListLinkFormats(spThis), spClip->ListRemoveFormats(&Objects)};
+  for (const CATListPtrCATFormat& Formats : Lists) {
+    ASSERT_EQ(Formats.Size(), 1);
+    EXPECT_EQ(Formats[1], pFormat);  // the registry's one format of that name
+  }
+  CATListValCATBaseUnknown_var Boundary;
+  Boundary.Append(spThis);
+  EXPECT_EQ(spClip->BoundaryExtract(Boundary, &Objects, pFormat), 0);
+  EXPECT_TRUE(!spClip->Extract(Boundary, pFormat));
+  EXPECT_EQ(spClip->Paste(spThis, &Objects, pFormat).Size(), 0);
+  EXPECT_EQ(spClip->Create(spThis, pFormat), 0);
+  EXPECT_EQ(spClip->Update(spThis, pFormat), 0);
+  EXPECT_EQ(spClip->Link(spThis, &Objects, pFormat).Size(), 0);
+  EXPECT_EQ(spClip->BoundaryRemove(Boundary, &Objects, pFormat), 0);
+  EXPECT_EQ(spClip->Remove(Boundary, pFormat), 0);
+  // Nothing was added to or taken from the boundary, and the rep node still shows its PDM node.
+  EXPECT_EQ(Boundary.Size(), 1);
+  EXPECT_EQ(Display(spTop), "P1");
+}
+
+TEST_F(RepNodeHostExtensionTest, InstanceCreationMakesANewRepNodeEachTime) {
+  CATICreateInstance_var spCreate(Rep("P1"));
+  ASSERT_FALSE(!spCreate);
+  void* pFirst = nullptr;
+  void* pSecond = nullptr;
+  ASSERT_EQ(S_OK, spCreate->CreateInstance(&pFirst));
+  ASSERT_EQ(S_OK, spCreate->CreateInstance(&pSecond));
+  ASSERT_NE(pFirst, nullptr);
+  ASSERT_NE(pSecond, nullptr);
+  EXPECT_NE(pFirst, pSecond);
+  CATBaseUnknown_var spFirst(static_cast<CATBaseUnknown*>(pFirst));
+  CATBaseUnknown_var spSecond(static_cast<CATBaseUnknown*>(pSecond));
+  static_cast<CATBaseUnknown*>(pFirst)->Release();   // the handles hold them now
+  static_cast<CATBaseUnknown*>(pSecond)->Release();
+  // Each is a rep node of its own: a key set on one is not the other's.
+  ASSERT_FALSE(!QKTIRepNode_var(spFirst));
+  ASSERT_EQ(S_OK, QKTINodeAttributes_var(spFirst)->SetKey("DEFAULT_ROOT_NODE-Rep-1"));
+  EXPECT_EQ(Alias(spFirst), "Default Node");
+  EXPECT_NE(Alias(spSecond), "Default Node");
+  EXPECT_EQ(spCreate->CreateInstance(nullptr), E_POINTER);
 }
 
 }  // namespace

@@ -317,9 +317,11 @@ HRESULT QKTELinkToQktOnASMPRODUCT::HighlightCatiaFileNode(unsigned char bEmptyFi
   for (int i = 1; i <= CatiaFileRepNodes.Size(); ++i) {
     QKTIRepNode_var spIRepNodeOnCatiaFileNode(CatiaFileRepNodes[i]);
     QKT_CHECK_VAR(spIRepNodeOnCatiaFileNode);
+    // The set is emptied before the first rep node only, so that every rep node of the file
+    // stays highlighted.
+    const unsigned char bEmpty = i == 1 ? bEmptyFirst : 0;
     const unsigned char bRelationChild = 1;
-    QKT_CHECK_HR(spIRepNodeOnCatiaFileNode->Highlight(bEmptyFirst, bRelationChild),
-                 "spIRepNodeOnCatiaFileNode->Highlight");
+    QKT_CHECK_HR(spIRepNodeOnCatiaFileNode->Highlight(bEmpty, bRelationChild), "spIRepNodeOnCatiaFileNode->Highlight");
     int containerId = 0;
     QKT_CHECK_HR(spIRepNodeOnCatiaFileNode->GetContainerId(&containerId), "spIRepNodeOnCatiaFileNode->GetContainerId");
     CATUnicodeString usDisplayString;
