@@ -138,11 +138,13 @@ TEST_F(ProductTest, FileStructureRelationsAreCheckedForPartNumberAndVersion) {
   EXPECT_EQ(bExists, 0);
 }
 
-TEST_F(ProductTest, HighlightingIsNotAvailableYetAndSaysSo) {
-  EXPECT_THAT(Link(m_Root)->HighlightProdStrucNode(1, 1, NULL),
-              FailsWithMessageId("QKTMessageUtil.FunctionalityNotImplemented_1061"));
-  EXPECT_THAT(Link(m_Root)->HighlightCatiaFileNode(1, 1, NULL),
-              FailsWithMessageId("QKTMessageUtil.FunctionalityNotImplemented_1061"));
+TEST_F(ProductTest, AProductThatNoPdmWindowShowsIsNotHighlighted) {
+  // The session index knows no PDM part of the product: its product-structure rep node cannot
+  // be searched, and no PDM window shows its CATIA file as a root.
+  EXPECT_THAT(Link(m_Root)->HighlightProdStrucNode(1, 1, NULL), FailsWithMessageId("HResultFailedERR_1001"));
+  EXPECT_TRUE(FAILED(Link(m_Root)->HighlightCatiaFileNode(1, 1, NULL)));
+  // A broken link has no CATIA file: nothing to highlight, no failure.
+  EXPECT_EQ(S_OK, Link(Path("Gone.1"))->HighlightCatiaFileNode(1, 1, NULL));
 }
 
 }  // namespace

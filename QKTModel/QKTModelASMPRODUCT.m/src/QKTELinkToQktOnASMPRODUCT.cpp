@@ -445,14 +445,3 @@ HRESULT QKTELinkToQktOnASMPRODUCT::CorrespondingPdmNodesExist(unsigned char* pbE
   }
   QKT_RETURN_OK;
 }
-
-// Highlighting needs the rep nodes of the PDM windows, which this library does not build yet.
-HRESULT QKTELinkToQktOnASMPRODUCT::HighlightProdStrucNode(unsigned char, unsigned char, CATFrmWindow**) {
-  QKTDebugUtil debug("QKTELinkToQktOnASMPRODUCT::HighlightProdStrucNode", 0);
-  QKT_RETURN_ERROR(QKTMessageUtil::FunctionalityNotImplemented());
-}
-
-HRESULT QKTELinkToQktOnASMPRODUCT::HighlightCatiaFileNode(unsigned char, unsigned char, CATFrmWindow**) {
-  QKTDebugUtil debug("QKTELinkToQktOnASMPRODUCT::HighlightCatiaFileNode", 0);
-  QKT_RETURN_ERROR(QKTMessageUtil::FunctionalityNotImplemented());
-}

@@ -8,8 +8,13 @@
 #include "CATUnicodeString.h"
 #include "QKTILinkToQkt.h"
 
+class CATBaseUnknown_var;
 class CATIProduct_var;
+class CATListValCATBaseUnknown_var;
+class CATListValQKTPartInstanceInfo;
 class QKTIPdmObjNode_var;
+class QKTIRepNode_var;
+class QKTPartInstanceInfo;
 
 class QKTELinkToQktOnASMPRODUCT : public QKTILinkToQkt {
   CATDeclareClass
@@ -48,6 +53,26 @@ class QKTELinkToQktOnASMPRODUCT : public QKTILinkToQkt {
                               const QKTIPdmRelNode_var& spIPdmRelNodeOnFileToFileRelation, unsigned char* pbIsEqual);
   HRESULT GetCorrespondingPartPdmObjNode(const CATIProduct_var& spIProductOnReference,
                                          QKTIPdmObjNode_var* pspIPdmObjNodeOnPart);
+
+  // ---- The product's rep nodes in PDM windows (each call searches the rep trees again) ----
+  // The rep nodes of the product's place in the product structure: below the root rep nodes of
+  // the PDM window that shows the product's root part (appended); the window, when the pointer
+  // given holds NULL.
+  HRESULT GetCorrespondingProdStrucRepNodes(CATListValCATBaseUnknown_var* pProdStrucRepNodes,
+                                            CATFrmWindow** ppFrmWindow);
+  // Below one root rep node, along the path: the relation rep node that places the product's
+  // part, or the root itself for an empty path. A plain failure when the path leaves the tree.
+  HRESULT GetTargetProdStrucRepNode(const CATBaseUnknown_var& spRootRepNode,
+                                    const CATListValQKTPartInstanceInfo& PathToRootPartInstanceInfoList,
+                                    QKTIRepNode_var* pspIRepNodeOnTargetProdStrucNode);
+  // One step down the path: the rep node of the child part that the entry's instance name places.
+  HRESULT ExpandToChildPart(const QKTIRepNode_var& spIRepNodeOnPartNode, const QKTPartInstanceInfo& PartInstanceInfo,
+                            QKTIRepNode_var* pspIRepNodeOnChildPart);
+  // The rep nodes of the product's CATIA document (the list is emptied first).
+  HRESULT GetCorrespondingCatiaFileRepNodes(CATListValCATBaseUnknown_var* pCatiaFileRepNodes);
+  // The rep nodes of the file below a product-structure rep node's part (emptied first).
+  HRESULT GetRelatedCatiaFileNodes(const QKTIRepNode_var& spIRepNodeOnProdStrucNode, const CATUnicodeString& usFileName,
+                                   CATListValCATBaseUnknown_var* pCatiaFileRepNodes);
 
  private:
   CATUnicodeString m_usCatiaPartNumberForLink;
