@@ -32,9 +32,12 @@ const char* const kPdmToRep = "PdmToRep";
 QKTNodeContainerMember* QKTFindContainerMember(const CATBaseUnknown* ipNode) {
   if (!ipNode) return nullptr;
   QKTIPdmNode_var spIPdmNode(const_cast<CATBaseUnknown*>(ipNode));
-  if (!spIPdmNode) return nullptr;
   // Every extension behind QKTIPdmNode in this library carries the shared state.
-  return dynamic_cast<QKTNodeContainerMember*>(static_cast<QKTIPdmNode*>(spIPdmNode));
+  if (!!spIPdmNode) return dynamic_cast<QKTNodeContainerMember*>(static_cast<QKTIPdmNode*>(spIPdmNode));
+  // The rep node extension of this library refers to its rep node container the same way.
+  QKTIRepNode_var spIRepNode(const_cast<CATBaseUnknown*>(ipNode));
+  if (!!spIRepNode) return dynamic_cast<QKTNodeContainerMember*>(static_cast<QKTIRepNode*>(spIRepNode));
+  return nullptr;
 }
 
 HRESULT QKTPdmNodeNoQktAttr(const void* ipOut, const char* iCondition) {
