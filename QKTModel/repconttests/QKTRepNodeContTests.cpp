@@ -107,7 +107,9 @@ class RepContTest : public QKTProcessTest {
     TSTEGlobalOnRepContFrame::s_InfoList.clear();
   }
   void EndSession() {
-    if (!!m_spGraph) EXPECT_EQ(S_OK, m_spGraph->Cleanup());  // cleans up every registered container
+    if (!!m_spGraph) {
+      EXPECT_EQ(S_OK, m_spGraph->Cleanup());  // cleans up every registered container
+    }
     TSTEGlobalOnRepContFrame::s_spGraph = NULL_var;
     m_spGraph = NULL_var;
     CATApplicationFrame::DeleteFrame();
@@ -138,7 +140,9 @@ class RepContTest : public QKTProcessTest {
     QKTIRepNodeCont_var spCont(pCont);
     if (pCont) pCont->Release();
     EXPECT_FALSE(!spCont);
-    if (!!spCont) EXPECT_EQ(S_OK, spCont->SetPdmNodesToConsider(iFilter));
+    if (!!spCont) {
+      EXPECT_EQ(S_OK, spCont->SetPdmNodesToConsider(iFilter));
+    }
     return spCont;
   }
   // The rep node of the container that shows the PDM node at the given path of PDM keys below

@@ -7,11 +7,25 @@
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
+#include "QKTHashTableUtil.h"
 
 // ---- The component and its extensions ------------------------------------------------------------
 
+// The component registers its container with the PDM graph as soon as it exists: the extension
+// knows its component only once the host has made it, so the component asks for it here.
 class QKTRepNodeCont : public CATBaseUnknown {
   CATDeclareClass
+
+ public:
+  QKTRepNodeCont() {
+    QKTIRepNodeCont* pIRepNodeCont = NULL;
+    if (FAILED(QueryInterface(IID_QKTIRepNodeCont, reinterpret_cast<void**>(&pIRepNodeCont))) || !pIRepNodeCont) return;
+    if (FAILED(static_cast<QKTERepNodeContOnRepNodeCont*>(pIRepNodeCont)->SetLinkToGlobalPdmNodeContainer()))
+      QKT_TRACE("QKTERepNodeContOnRepNodeCont::QKTERepNodeContOnRepNodeCont -> SetLinkToGlobalPdmNodeContainer FAILED");
+    pIRepNodeCont->Release();
+  }
+  QKTRepNodeCont(const QKTRepNodeCont&) = delete;
+  QKTRepNodeCont& operator=(const QKTRepNodeCont&) = delete;
 };
 CATImplementClass(QKTRepNodeCont, Implementation, CATBaseUnknown, CATNull)
 
@@ -47,8 +61,7 @@ QKTERepNodeContOnRepNodeCont::QKTERepNodeContOnRepNodeCont()
       m_Id(0),
       m_PdmNodesInCurrentBranch(QKTHashTableQktNodeAttribute::Hash, QKTHashTableQktNodeAttribute::Compare, 100) {
   QKTDebugUtil debug("QKTERepNodeContOnRepNodeCont::QKTERepNodeContOnRepNodeCont", 0);
-  if (FAILED(SetLinkToGlobalPdmNodeContainer()))
-    QKT_TRACE("QKTERepNodeContOnRepNodeCont::QKTERepNodeContOnRepNodeCont -> SetLinkToGlobalPdmNodeContainer FAILED");
+  // The link to the PDM graph is made by the component right after this (QKTRepNodeCont).
   m_Id = s_NextRepNodeContId++;
   CATUnicodeString usId;
   usId.BuildFromNum(m_Id);

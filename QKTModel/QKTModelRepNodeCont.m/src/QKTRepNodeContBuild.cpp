@@ -91,6 +91,8 @@ HRESULT QKTERepNodeContOnRepNodeCont::CreateRepNode(const QKTIRepNode_var& spIRe
   QKT_CHECK_HR(AppendNode(spNewRepNode), "AppendNode");
   QKTIRepNode_var spIRepNodeOnNew(spNewRepNode);
   QKT_CHECK_VAR(spIRepNodeOnNew);
+  // The rep node finds its PDM node again by this key when the link is gone.
+  QKT_CHECK_HR(spIRepNodeOnNew->AddPdmNodeKeyForDebug(usPdmKey), "spIRepNodeOnNew->AddPdmNodeKeyForDebug");
 
   QKTINodeRelations_var spINodeRelationsOnPdmNode(spIPdmNode);
   QKT_CHECK_VAR(spINodeRelationsOnPdmNode);

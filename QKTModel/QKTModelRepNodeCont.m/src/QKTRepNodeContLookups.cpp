@@ -161,6 +161,8 @@ HRESULT QKTERepNodeContOnRepNodeCont::RemoveRepNodeFromContainer(QKTIRepNode_var
       }
     }
   }
+  // The node base tells the rep node it lets go of by the container's component.
+  QKTNodeContainer::CATSetImpl(Component());
   CATBaseUnknown_var spNode(spIRepNode);
   QKT_CHECK_HR(RemoveNodeFromContainer(&spNode, NULL), "RemoveNodeFromContainer");
   QKT_RETURN_OK;
