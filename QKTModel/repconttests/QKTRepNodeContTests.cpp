@@ -176,14 +176,18 @@ class RepContTest : public QKTProcessTest {
     return usKey.StdString();
   }
   // One line per rep node, two spaces deeper per level: "o" for an object, "r" for a relation,
-  // and the PDM key; the root trees in the order of their keys.
+  // and the PDM key; siblings and root trees in the order of their keys (the order of relations
+  // is the graph's).
   static std::string Print(const QKTIRepNode_var& iRep, int iDepth) {
     unsigned char bObject = 0;
     const bool bKnown = SUCCEEDED(iRep->RepresentsPdmObjNode(&bObject));
     std::string text = std::string(2 * iDepth, ' ') + (bKnown ? (bObject ? "o " : "r ") : "? ") + PdmKey(iRep) + "\n";
     CATListValCATBaseUnknown_var children;
     EXPECT_EQ(S_OK, iRep->GetDirectChildren(&children));
-    for (int i = 1; i <= children.Size(); ++i) text += Print(QKTIRepNode_var(children[i]), iDepth + 1);
+    std::vector<std::string> blocks;
+    for (int i = 1; i <= children.Size(); ++i) blocks.push_back(Print(QKTIRepNode_var(children[i]), iDepth + 1));
+    std::sort(blocks.begin(), blocks.end());
+    for (const std::string& block : blocks) text += block;
     return text;
   }
   static std::string Tree(const QKTIRepNodeCont_var& iCont) {
@@ -376,6 +380,34 @@ TEST_F(RepContTest, ARelationThatNowLeadsElsewhereShowsOnlyItsNewObject) {
   ASSERT_EQ(S_OK, UpdateAll(spCont, kBom));
   EXPECT_EQ("o A\n  r R1\n    o P2\n  r R2\n    o P2\n", Tree(spCont));
   EXPECT_EQ(5, Count(spCont));
+}
+
+// ---- Marking and clean-up by age -----------------------------------------------------------------
+
+TEST_F(RepContTest, ChildrenMarkedBeforeAnUpdateAndNotRenewedByItAreCleanedUp) {
+  struct Row {
+    const char* name;
+    std::string update;  // merged between the marking and the clean-up
+    std::string tree;
+  };
+  const std::vector<Row> rows = {
+      {"older relation goes", Resp(O("P2", "Part") + R("R2", "BOM", "A", "P2")), "o A\n  r R2\n    o P2\n"},
+      {"renewed relation stays", Resp(O("P2", "Part") + R("R2", "BOM", "A", "P2") + R("R1", "BOM", "A", "P1")),
+       "o A\n  r R1\n    o P1\n  r R2\n    o P2\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Restart("");
+    Merge(Resp(O("A", "Assembly") + O("P1", "Part") + R("R1", "BOM", "A", "P1")));
+    QKTIRepNodeCont_var spCont = NewCont();
+    ASSERT_EQ(S_OK, UpdateAll(spCont, kBom));
+    ASSERT_EQ("o A\n  r R1\n    o P1\n", Tree(spCont));
+    ASSERT_EQ(S_OK, Rep(spCont, "A")->MarkChildrenForRemoval(kBom, FALSE));
+    Merge(row.update);
+    ASSERT_EQ(S_OK, UpdateAll(spCont, kBom));
+    ASSERT_EQ(S_OK, Rep(spCont, "A")->CleanUpChildren(FALSE));
+    EXPECT_EQ(row.tree, Tree(spCont));
+  }
 }
 
 // ---- Removal ---------------------------------------------------------------------------------------

@@ -9,6 +9,9 @@
 #ifndef QKTERepNodeContOnRepNodeCont_h
 #define QKTERepNodeContOnRepNodeCont_h
 
+#include <string>
+#include <unordered_set>
+
 #include "CATCallbackManager.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "QKTHashTableQktNodeAttribute.h"
@@ -146,6 +149,11 @@ class QKTERepNodeContOnRepNodeCont : public QKTIRepNodeCont, public QKTNodeConta
   // The maximum-expansion information when a build of this call stopped at the level limit
   // (cleared), else S_OK.
   HRESULT ReportMaxExpansionLevel();
+  // Whether a result carries the maximum-expansion information.
+  static bool IsMaxExpansionLevelInfo(HRESULT iRC);
+  // Enters the PDM keys of the rep nodes above the start rep node into the branch of the build.
+  HRESULT EnterStartAncestors(const QKTIRepNode_var& spIRepNodeOnStart);
+  void LeaveStartAncestors();
   // The bound window as the rep nodes hold it (null without a window).
   CATFrmWindow* FrameWindow() const;
   // The roots shown in the bound window's navigation box, in the box's order.
@@ -158,6 +166,9 @@ class QKTERepNodeContOnRepNodeCont : public QKTIRepNodeCont, public QKTNodeConta
   QKTRepChildRelationsToUpdate m_RepChildRelationsToUpdate;
   int m_Id;
   CATHashTabQKTHashTableQktNodeAttribute m_PdmNodesInCurrentBranch;
+  // The PDM keys of the rep nodes above the start rep node of the build under way (entered into
+  // m_PdmNodesInCurrentBranch too), so that a build started below a cycle stops at it.
+  std::unordered_set<std::string> m_StartAncestorPdmKeys;
 
  public:
   static int s_NextRepNodeContId;

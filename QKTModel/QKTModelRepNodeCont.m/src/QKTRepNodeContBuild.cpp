@@ -371,7 +371,11 @@ HRESULT QKTERepNodeContOnRepNodeCont::RecursiveUpdateRepTreeAdd(
         if (!pFound &&
             FAILED(QKTHashTableUtil::Find(spIPdmNodeOnChildObj->GetPdmKey(), &m_PdmNodesInCurrentBranch, &pFound, FALSE)))
           pFound = NULL;
-        if (pFound && !bFirstLevel) {
+        // At the first level a node repeats only when it lies above the start rep node: a
+        // start rep node below a cycle would otherwise grow the tree by one turn per update.
+        const bool bRepeats =
+            pFound && (!bFirstLevel || m_StartAncestorPdmKeys.count(pFound->GetKey().StdString()) > 0);
+        if (bRepeats) {
           const CATUnicodeString usText =
               QKTTraceUtil::GetNodeString(static_cast<QKTHashTableQktNodeAttribute*>(pFound)->GetValue(), FALSE);
           QKT_TRACE("QKTERepNodeContOnRepNodeCont::RecursiveUpdateRepTreeAdd -> The node '" + usText +

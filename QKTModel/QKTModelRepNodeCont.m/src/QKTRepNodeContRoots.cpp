@@ -162,7 +162,8 @@ HRESULT QKTERepNodeContOnRepNodeCont::DeExpandRelationNode(QKTIRepNode_var* pspI
   if (!bStillShown)
     QKT_CHECK_HR(spIRepNodeOnParent->RemovePdmRelationToBeDisplayed(Relation),
                  "spIRepNodeOnParent->RemovePdmRelationToBeDisplayed");
-  QKT_CHECK_HR(spIRepNodeOnParent->Redraw(FALSE), "spIRepNodeOnParent->Redraw");
+  // As in the updates, a redraw that cannot be made does not undo the collapse.
+  QKT_CHECK_HR_TRACE(spIRepNodeOnParent->Redraw(FALSE), "spIRepNodeOnParent->Redraw");
   QKT_RETURN_OK;
 }
 

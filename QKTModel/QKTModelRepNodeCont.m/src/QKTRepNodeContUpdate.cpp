@@ -4,7 +4,12 @@
 // index advances, and report once per update that an expansion stopped at the level limit.
 #include "QKTERepNodeContOnRepNodeCont.h"
 
+#include <memory>
+#include <string>
+
 #include "QKTDebugUtil.h"
+#include "QKTHashTableQktNodeAttribute.h"
+#include "QKTHashTableUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTIPdmNode.h"
@@ -20,6 +25,40 @@ HRESULT QKTERepNodeContOnRepNodeCont::ReportMaxExpansionLevel() {
   if (!s_bMaxExpansionLevelReached) QKT_RETURN_OK;
   s_bMaxExpansionLevelReached = FALSE;
   QKT_RETURN_ERROR(QKTMessageUtil::MaxExpansionLevelReached(s_ReachedExpansionLevel));
+}
+
+bool QKTERepNodeContOnRepNodeCont::IsMaxExpansionLevelInfo(HRESULT iRC) {
+  // The id is asked for in both spellings: with and without the catalog's prefix.
+  return QKTMessageUtil::ErrorHasMessageId(iRC, "MaxExpansionLevelReached_1014") ||
+         QKTMessageUtil::ErrorHasMessageId(iRC, "QKTMessageUtil.MaxExpansionLevelReached_1014");
+}
+
+HRESULT QKTERepNodeContOnRepNodeCont::EnterStartAncestors(const QKTIRepNode_var& spIRepNodeOnStart) {
+  QKTDebugUtil debug("QKTERepNodeContOnRepNodeCont::EnterStartAncestors", 0);
+  QKTIRepNode_var spIRepNode(spIRepNodeOnStart);
+  // A rep tree has no cycles; the bound only guards against a broken one.
+  for (int Steps = 0; Steps < 4 * s_HardExpansionLevelLimit + 4; ++Steps) {
+    QKTIRepNode_var spIRepNodeOnParent;
+    if (FAILED(spIRepNode->GetParent(&spIRepNodeOnParent)) || !spIRepNodeOnParent) break;  // a root
+    QKTIPdmNode_var spIPdmNodeOnParent;
+    // A parent whose PDM node is gone guards nothing.
+    if (SUCCEEDED(spIRepNodeOnParent->GetPdmNode(&spIPdmNodeOnParent, FALSE, NULL)) && !!spIPdmNodeOnParent) {
+      CATUnicodeString usKey;
+      QKT_CHECK_HR(spIRepNodeOnParent->GetPdmNodeKey(&usKey), "spIRepNodeOnParent->GetPdmNodeKey");
+      std::unique_ptr<QKTHashTableAttribute> pEntry(new QKTHashTableQktNodeAttribute(usKey, spIPdmNodeOnParent));
+      QKT_CHECK_HR(QKTHashTableUtil::Insert(std::move(pEntry), &m_PdmNodesInCurrentBranch, TRUE, FALSE),
+                   "QKTHashTableUtil::Insert");
+      m_StartAncestorPdmKeys.insert(usKey.StdString());
+    }
+    spIRepNode = spIRepNodeOnParent;
+  }
+  QKT_RETURN_OK;
+}
+
+void QKTERepNodeContOnRepNodeCont::LeaveStartAncestors() {
+  for (const std::string& Key : m_StartAncestorPdmKeys)
+    (void)QKTHashTableUtil::Remove(CATUnicodeString(Key.c_str()), &m_PdmNodesInCurrentBranch, TRUE, FALSE);
+  m_StartAncestorPdmKeys.clear();
 }
 
 HRESULT QKTERepNodeContOnRepNodeCont::UpdateRepTreeIntern(const QKTIRepNode_var& spIRepNode,
@@ -40,16 +79,21 @@ HRESULT QKTERepNodeContOnRepNodeCont::UpdateRepTreeIntern(const QKTIRepNode_var&
   if (bUpdateChildren) {
     unsigned char bWindowNeedsUpdate = FALSE;
     QKTIRepNode_var spIRepNodeOnStart(spIRepNode);
-    QKT_CHECK_HR(RecursiveUpdateRepTreeAdd(&spIRepNodeOnStart, RelationsToDisplay, bOnlyFirstLevel, TRUE,
-                                           &bWindowNeedsUpdate, pNewlyCreatedRelRepNodes, pNewlyCreatedObjRepNodes,
-                                           bCollectExisting, 0),
-                 "RecursiveUpdateRepTreeAdd");
+    HRESULT rc = EnterStartAncestors(spIRepNodeOnStart);
+    if (SUCCEEDED(rc))
+      rc = RecursiveUpdateRepTreeAdd(&spIRepNodeOnStart, RelationsToDisplay, bOnlyFirstLevel, TRUE,
+                                     &bWindowNeedsUpdate, pNewlyCreatedRelRepNodes, pNewlyCreatedObjRepNodes,
+                                     bCollectExisting, 0);
+    LeaveStartAncestors();
+    QKT_CHECK_HR(rc, "RecursiveUpdateRepTreeAdd");
     if (bWindowNeedsUpdate) {
       *pbWindowNeedsUpdate = TRUE;
       QKT_RETURN_OK;
     }
   }
-  QKT_CHECK_HR(spIRepNode->Redraw(FALSE), "spIRepNode->Redraw");
+  // Redrawing shows the tree, it does not change it: a rep node that cannot be redrawn (no
+  // window, no redraw support) leaves the update successful.
+  QKT_CHECK_HR_TRACE(spIRepNode->Redraw(FALSE), "spIRepNode->Redraw");
   QKT_RETURN_OK;
 }
 
@@ -149,7 +193,7 @@ HRESULT QKTERepNodeContOnRepNodeCont::UpdateAllRepTrees(const unsigned char& bUp
       const HRESULT rcTree = UpdateRepTree(spIRepNodeOnRoot, NoRelations, FALSE, pNewlyCreatedRelRepNodes,
                                            pNewlyCreatedObjRepNodes, bUpdateChildren, TRUE, FALSE);
       // The level limit is information, collected and reported once after every tree.
-      if (QKTMessageUtil::ErrorHasMessageId(rcTree, "MaxExpansionLevelReached_1014")) {
+      if (IsMaxExpansionLevelInfo(rcTree)) {
         bMaxLevelReached = TRUE;
         continue;
       }
@@ -162,7 +206,7 @@ HRESULT QKTERepNodeContOnRepNodeCont::UpdateAllRepTrees(const unsigned char& bUp
       QKT_CHECK_VAR(spIPdmNodeOnRoot);
       const HRESULT rcTrees = UpdateRepTrees(spIPdmNodeOnRoot, RelationsToDisplay, FALSE, pNewlyCreatedRelRepNodes,
                                              pNewlyCreatedObjRepNodes, bUpdateChildren);
-      if (QKTMessageUtil::ErrorHasMessageId(rcTrees, "MaxExpansionLevelReached_1014")) {
+      if (IsMaxExpansionLevelInfo(rcTrees)) {
         bMaxLevelReached = TRUE;
         continue;
       }
@@ -198,7 +242,7 @@ HRESULT QKTERepNodeContOnRepNodeCont::UpdateRepNodeList(const CATListValCATBaseU
       CATListValCATBaseUnknown_var NewObjRepNodes;
       const HRESULT rcTree = UpdateRepTree(spIRepNode, OneRelation, TRUE, NULL, &NewObjRepNodes, TRUE, FALSE, FALSE);
       // The level limit does not stop the walk: it is reported once at its end.
-      if (QKTMessageUtil::ErrorHasMessageId(rcTree, "MaxExpansionLevelReached_1014"))
+      if (IsMaxExpansionLevelInfo(rcTree))
         bMaxLevelReached = TRUE;
       else
         QKT_CHECK_HR(rcTree, "UpdateRepTree");
@@ -219,7 +263,7 @@ HRESULT QKTERepNodeContOnRepNodeCont::UpdateRepNodeList(const CATListValCATBaseU
         NestedInfos.Append(Infos);
       }
       const HRESULT rcNested = UpdateRepNodeList(&NewObjRepNodes, NestedRels, NestedInfos);
-      if (QKTMessageUtil::ErrorHasMessageId(rcNested, "MaxExpansionLevelReached_1014"))
+      if (IsMaxExpansionLevelInfo(rcNested))
         bMaxLevelReached = TRUE;
       else
         QKT_CHECK_HR(rcNested, "UpdateRepNodeList");
