@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "CATApplicationFrame.h"
+#include "CATFrmNavigGraphicWindow.h"
 #include "CATIDOMDocument.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "QKTGlobVarsUtil.h"
@@ -581,6 +582,91 @@ TEST_F(RepContTest, RootsMadeForTheObjectsOfOtherRepNodes) {
 
   ASSERT_EQ(S_OK, spTarget->AddAsRepRootNodes(CATListValCATBaseUnknown_var(), TRUE, FALSE, nullptr, nullptr));
   EXPECT_EQ("", Tree(spTarget));
+}
+
+
+TEST_F(RepContTest, TheDefaultRootNodeGetsOneRepNodeWhenTheGraphHasIt) {
+  QKTIRepNodeCont_var spCont = NewCont();
+  ASSERT_EQ(S_OK, spCont->CreateDefaultRootNode());
+  EXPECT_EQ(0, Count(spCont)) << "no default root node in the graph yet";
+  ASSERT_EQ(S_OK, m_spGraph->CreateDefaultRootNode());
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(S_OK, spCont->CreateDefaultRootNode());
+    ASSERT_EQ(1, Count(spCont));
+  }
+  CATListValCATBaseUnknown_var roots;
+  ASSERT_EQ(S_OK, spCont->GetRepRootNodes(&roots, FALSE, FALSE));
+  ASSERT_EQ(1, roots.Size());
+  unsigned char bDefault = 0;
+  ASSERT_EQ(S_OK, QKTIRepNode_var(roots[1])->IsRepDefaultNode(&bDefault));
+  EXPECT_EQ(1, bDefault);
+  // Only the roots the current action touched, when asked for.
+  ASSERT_EQ(S_OK, QKTGlobVarsUtil::IncActionIndex());
+  Merge(Resp(O("A", "Assembly")));
+  QKTIRepNodeCont_var spOther = NewCont(ALL_NODES);
+  ASSERT_EQ(S_OK, Expand(spOther, Pdm("A"), kBom));  // the update itself ends the action
+  ASSERT_EQ(S_OK, spOther->GetRepRootNodes(&roots, TRUE, FALSE));
+  EXPECT_EQ(0, roots.Size());
+  Merge(Resp(O("A", "Assembly")));
+  ASSERT_EQ(S_OK, spOther->GetRepRootNodes(&roots, TRUE, FALSE));
+  EXPECT_EQ(1, roots.Size());
+  ASSERT_EQ(S_OK, QKTGlobVarsUtil::IncActionIndex());
+  ASSERT_EQ(S_OK, spOther->GetRepRootNodes(&roots, TRUE, FALSE));
+  EXPECT_EQ(0, roots.Size());
+}
+
+// ---- The window ----------------------------------------------------------------------------------------
+
+TEST_F(RepContTest, AWindowClosedUnderAContainerLeavesNoPointerBehind) {
+  Merge(kAssembly);
+  QKTIRepNodeCont_var spCont = NewCont();
+  ASSERT_EQ(S_OK, UpdateAll(spCont, kBom));
+  unsigned char bSet = 2;
+  ASSERT_EQ(S_OK, spCont->QktFrmWindowPtrIsSet(&bSet));
+  EXPECT_EQ(0, bSet);
+  CATFrmNavigGraphicWindow* pNoWindow = reinterpret_cast<CATFrmNavigGraphicWindow*>(1);
+  EXPECT_THAT(spCont->GetQktFrmWindowPtr(&pNoWindow), IsPreconditionFailure("*ppFrmNavigGraphicWindow != NULL"));
+  EXPECT_EQ(nullptr, pNoWindow);
+  EXPECT_THAT(spCont->SetQktFrmWindowPtr(nullptr), IsPreconditionFailure("pFrmNavigGraphicWindow != NULL"));
+
+  CATFrmNavigGraphicWindow* pWindow = new CATFrmNavigGraphicWindow(nullptr, "PDM");
+  ASSERT_EQ(S_OK, spCont->SetQktFrmWindowPtr(pWindow));
+  ASSERT_EQ(S_OK, spCont->QktFrmWindowPtrIsSet(&bSet));
+  EXPECT_EQ(1, bSet);
+  // Every rep node, old or new, knows the window.
+  for (const char* path : {"A", "A/R1", "A/R2/P2"}) {
+    unsigned char bExists = 0;
+    ASSERT_EQ(S_OK, Rep(spCont, path)->FrmWindowPtrExists(&bExists));
+    EXPECT_EQ(1, bExists) << path;
+  }
+  // The window closes while the container lives on: both forget it.
+  pWindow->Release();
+  ASSERT_EQ(S_OK, spCont->QktFrmWindowPtrIsSet(&bSet));
+  EXPECT_EQ(0, bSet);
+  for (const char* path : {"A", "A/R1/P1"}) {
+    unsigned char bExists = 1;
+    ASSERT_EQ(S_OK, Rep(spCont, path)->FrmWindowPtrExists(&bExists));
+    EXPECT_EQ(0, bExists) << path;
+  }
+  ASSERT_EQ(S_OK, spCont->SetPdmNodesToConsider(ALL_NODES));
+  ASSERT_EQ(S_OK, UpdateAll(spCont, kBom));
+  EXPECT_EQ(kAssemblyTree, Tree(spCont));
+  EXPECT_EQ(S_OK, spCont->Cleanup());
+}
+
+TEST_F(RepContTest, ACleanedUpContainerUnbindsItsWindow) {
+  Merge(kAssembly);
+  QKTIRepNodeCont_var spCont = NewCont();
+  ASSERT_EQ(S_OK, UpdateAll(spCont, kBom));
+  CATFrmNavigGraphicWindow* pWindow = new CATFrmNavigGraphicWindow(nullptr, "PDM");
+  ASSERT_EQ(S_OK, spCont->SetQktFrmWindowPtr(pWindow));
+  ASSERT_EQ(S_OK, spCont->Cleanup());
+  unsigned char bSet = 2;
+  ASSERT_EQ(S_OK, spCont->QktFrmWindowPtrIsSet(&bSet));
+  EXPECT_EQ(0, bSet);
+  EXPECT_EQ("", Tree(spCont));
+  pWindow->Release();  // no one is told any more
+  ASSERT_EQ(S_OK, spCont->SetQktFrmWindowPtrToNull());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "QKTPartToFileUtil.h"
 #include "QKTPdmTree.h"
 #include "QKTPdmTreeRel.h"
+#include "QKTRepTreeUtil.h"
 
 // ---- Root nodes -----------------------------------------------------------------------------------
 
@@ -82,9 +83,46 @@ HRESULT QKTERepNodeContOnRepNodeCont::UpdateRepTreeAfterGetFilteredModels(QKTIRe
   QKTDebugUtil debug("QKTERepNodeContOnRepNodeCont::UpdateRepTreeAfterGetFilteredModels", 0);
   QKT_ASSERT(pspIRepNodeOnRootPartNode != NULL);
   QKT_CHECK_VAR(*pspIRepNodeOnRootPartNode);
-  // The part rep nodes below the root part come from the rep tree utilities' sub-structure
-  // collection, which this library does not have yet.
-  QKT_RETURN_ERROR(QKTMessageUtil::FunctionalityNotImplemented());
+  const QKTIRepNode_var spIRepNodeOnRootPart(*pspIRepNodeOnRootPartNode);
+
+  // A batch: the single-tree updates leave the action index alone, the batch advances it once;
+  // the flag is given back on every way out. The level limit is reported after every group.
+  m_bIncActionIndex = FALSE;
+  bool bMaxLevelReached = false;
+  const HRESULT rc = [&]() -> HRESULT {
+    CATListValCATBaseUnknown_var PartRepNodes;
+    QKT_CHECK_HR(QKTRepTreeUtil::GetAllSubStructureNodes(spIRepNodeOnRootPart, NULL, &PartRepNodes),
+                 "QKTRepTreeUtil::GetAllSubStructureNodes");
+    PartRepNodes.Append(spIRepNodeOnRootPart);
+    QKTPartToFileInfo PartToFileInfo;
+    QKT_CHECK_HR(QKTPartToFileUtil::GetPartToFileInfo(PartRepNodes, &PartToFileInfo),
+                 "QKTPartToFileUtil::GetPartToFileInfo");
+    CATListValQKTPartToFilePdmTreeInfo Groups;
+    QKT_CHECK_HR(PartToFileInfo.GetPartToFilePdmTreeInfoList(&Groups), "PartToFileInfo.GetPartToFilePdmTreeInfoList");
+    for (int i = 1; i <= Groups.Size(); ++i) {
+      CATListValCATBaseUnknown_var GroupRepNodes;
+      QKT_CHECK_HR(Groups[i].GetRepNodes(&GroupRepNodes), "GetRepNodes");
+      QKTPdmTree* pPdmTree = NULL;
+      QKT_CHECK_HR(Groups[i].GetPdmTreePtr(&pPdmTree), "GetPdmTreePtr");
+      QKT_ASSERT(pPdmTree != NULL);
+      CATListPtrQKTPdmTreeRel PdmTreeRels;
+      QKT_CHECK_HR(pPdmTree->GetAllPdmTreeRelPtrs(&PdmTreeRels, FALSE), "pPdmTree->GetAllPdmTreeRelPtrs");
+      CATListValQKTNodeRelationInfo NodeRelInfos;
+      QKT_CHECK_HR(pPdmTree->GetAllPdmTreeRels(&NodeRelInfos, FALSE), "pPdmTree->GetAllPdmTreeRels");
+      const HRESULT rcGroup = UpdateRepNodeList(&GroupRepNodes, PdmTreeRels, NodeRelInfos);
+      if (IsMaxExpansionLevelInfo(rcGroup)) {
+        bMaxLevelReached = true;
+        continue;
+      }
+      QKT_CHECK_HR(rcGroup, "UpdateRepNodeList");
+    }
+    QKT_RETURN_OK;
+  }();
+  m_bIncActionIndex = TRUE;
+  if (FAILED(rc)) return rc;
+  QKT_CHECK_HR(QKTGlobVarsUtil::IncActionIndex(), "QKTGlobVarsUtil::IncActionIndex");
+  if (bMaxLevelReached) QKT_RETURN_ERROR(QKTMessageUtil::MaxExpansionLevelReached(s_ReachedExpansionLevel));
+  QKT_RETURN_OK;
 }
 
 // ---- Collapse -------------------------------------------------------------------------------------
