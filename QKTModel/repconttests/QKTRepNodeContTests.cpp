@@ -12,6 +12,8 @@
 
 #include "CATApplicationFrame.h"
 #include "CATFrmNavigGraphicWindow.h"
+#include "CATICreateInstance.h"
+#include "CATIContainer.h"
 #include "CATIDOMDocument.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "QKTGlobVarsUtil.h"
@@ -372,15 +374,31 @@ TEST_F(RepContTest, TheNodeFiltersChooseTheChildrenByActionIndex) {
 }
 
 TEST_F(RepContTest, ARelationThatNowLeadsElsewhereShowsOnlyItsNewObject) {
-  Merge(kAssembly);
-  QKTIRepNodeCont_var spCont = NewCont();
-  ASSERT_EQ(S_OK, UpdateAll(spCont, kBom));
-  ASSERT_EQ(kAssemblyTree, Tree(spCont));
-  // R1 is merged again, now leading to P2: the newest state of the relation wins.
-  Merge(Resp(R("R1", "BOM", "A", "P2")));
-  ASSERT_EQ(S_OK, UpdateAll(spCont, kBom));
-  EXPECT_EQ("o A\n  r R1\n    o P2\n  r R2\n    o P2\n", Tree(spCont));
-  EXPECT_EQ(5, Count(spCont));
+  struct Row {
+    const char* name;
+    std::string update;
+    std::string tree;
+    int repNodes;
+  };
+  const std::vector<Row> rows = {
+      // The new object is newer than the old one: the action index and the relation agree.
+      {"to a new object", Resp(O("P3", "Part") + R("R1", "BOM", "A", "P3")),
+       "o A\n  r R1\n    o P3\n  r R2\n    o P2\n", 5},
+      // Both objects are of the first merge: the relation's own far end decides.
+      {"to an object of the same age", Resp(R("R1", "BOM", "A", "P2")), "o A\n  r R1\n    o P2\n  r R2\n    o P2\n", 5},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Restart("");
+    Merge(kAssembly);
+    QKTIRepNodeCont_var spCont = NewCont();
+    ASSERT_EQ(S_OK, UpdateAll(spCont, kBom));
+    ASSERT_EQ(kAssemblyTree, Tree(spCont));
+    Merge(row.update);
+    ASSERT_EQ(S_OK, UpdateAll(spCont, kBom));
+    EXPECT_EQ(row.tree, Tree(spCont));
+    EXPECT_EQ(row.repNodes, Count(spCont));
+  }
 }
 
 // ---- Marking and clean-up by age -----------------------------------------------------------------
@@ -540,6 +558,32 @@ TEST_F(RepContTest, IdsSettingsAndKeys) {
     EXPECT_EQ(row.found, bFound == 1) << row.key;
     EXPECT_EQ(row.found, !!spFound) << row.key;
   }
+}
+
+TEST_F(RepContTest, TheHostInterfacesOfTheComponent) {
+  QKTIRepNodeCont_var spCont = NewCont();
+  Merge(kAssembly);
+  ASSERT_EQ(S_OK, UpdateAll(spCont, kBom));
+  // The host's container interface holds no features whatever rep nodes the container has.
+  CATIContainer_var spIContainer(spCont);
+  ASSERT_FALSE(!spIContainer);
+  EXPECT_EQ(nullptr, spIContainer->GetContainerDocument());
+  // Creation through the host's instance creation gives a new, registered container.
+  CATICreateInstance_var spICreateInstance(spCont);
+  ASSERT_FALSE(!spICreateInstance);
+  void* pNew = nullptr;
+  ASSERT_EQ(S_OK, spICreateInstance->CreateInstance(&pNew));
+  ASSERT_NE(nullptr, pNew);
+  QKTIRepNodeCont_var spNew(static_cast<CATBaseUnknown*>(pNew));
+  static_cast<CATBaseUnknown*>(pNew)->Release();
+  ASSERT_FALSE(!spNew);
+  int first = -1, second = -1;
+  ASSERT_EQ(S_OK, spCont->GetId(&first));
+  ASSERT_EQ(S_OK, spNew->GetId(&second));
+  EXPECT_LT(first, second);
+  ASSERT_EQ(S_OK, spNew->SetPdmNodesToConsider(ALL_NODES));
+  ASSERT_EQ(S_OK, UpdateAll(spNew, kBom));
+  EXPECT_EQ(kAssemblyTree, Tree(spNew));
 }
 
 TEST_F(RepContTest, AContainerWithoutGraphFailsCleanly) {

@@ -3,6 +3,9 @@
 // nodes and which child relations a build considers, and Cleanup.
 #include "QKTERepNodeContOnRepNodeCont.h"
 
+#include <new>
+
+#include "CATICreateInstance.h"
 #include "CATIContainer.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
@@ -42,6 +45,22 @@ class QKTEContainerOnRepNodeCont : public CATIContainer {
 };
 CATImplementClass(QKTEContainerOnRepNodeCont, DataExtension, CATBaseUnknown, QKTRepNodeCont)
 CATImplementTIE(CATIContainer, QKTEContainerOnRepNodeCont)
+
+// Makes the implementation object when the late type is instantiated by name.
+class QKTECreateInstanceOnRepNodeCont : public CATICreateInstance {
+  CATDeclareClass
+
+ public:
+  HRESULT CreateInstance(void** oppInstance) override {
+    if (!oppInstance) return E_INVALIDARG;
+    QKTRepNodeCont* pRepNodeCont = new (std::nothrow) QKTRepNodeCont;
+    if (!pRepNodeCont) return E_OUTOFMEMORY;
+    *oppInstance = pRepNodeCont;
+    return S_OK;
+  }
+};
+CATImplementClass(QKTECreateInstanceOnRepNodeCont, CodeExtension, CATBaseUnknown, QKTRepNodeCont)
+CATImplementTIE(CATICreateInstance, QKTECreateInstanceOnRepNodeCont)
 
 // ---- Process-wide values --------------------------------------------------------------------------
 
