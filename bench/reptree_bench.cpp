@@ -43,7 +43,7 @@ std::string Schema() {
   std::string schema = tst::GraphSchema();
   schema.insert(schema.find("</QKTSchema>"),
                 "<object name=\"Item\" displayName=\"Item\" icon=\"i.bmp\"/>"
-                "<relation name=\"Link\" displayName=\"Link\" icon=\"l.bmp\" expandAllowed=\"true\">"
+                "<relation name=\"Link\" displayName=\"Link\" icon=\"l.bmp\" createAllowed=\"false\" expandAllowed=\"true\">"
                 "<leftObject name=\"Item\"/><rightObject name=\"Item\"/></relation>");
   return schema;
 }
@@ -89,6 +89,12 @@ struct Times {
   int repNodes = 0;
 };
 
+HRESULT g_LastFailure = S_OK;
+bool Failed(HRESULT iRC) {
+  if (FAILED(iRC)) g_LastFailure = iRC;
+  return FAILED(iRC);
+}
+
 bool Measure(const QKTIPdmNodeCont_var& ispGraph, const QKTIPdmNode_var& ispRoot, int iRuns, Times* pTimes) {
   CATListValQKTNodeRelationInfo Link;
   Link.Append(QKTNodeRelationInfo("Link", "LEFT_TO_RIGHT"));
@@ -98,14 +104,14 @@ bool Measure(const QKTIPdmNodeCont_var& ispGraph, const QKTIPdmNode_var& ispRoot
       QKTIRepNodeCont_var spCont = NewContainer();
       if (!spCont) return false;
       const double start = Now();
-      if (FAILED(spCont->UpdateRepTrees(ispRoot, Link, FALSE, nullptr, nullptr, TRUE))) return false;
+      if (Failed(spCont->UpdateRepTrees(ispRoot, Link, FALSE, nullptr, nullptr, TRUE))) return false;
       const double built = Now() - start;
       const int n = RepNodeCount(spCont);
       if (n <= 0) return false;
       if (c == 0) {
         pTimes->build = std::min(pTimes->build, built / n);
         const double again = Now();
-        if (FAILED(spCont->UpdateRepTrees(ispRoot, Link, FALSE, nullptr, nullptr, TRUE))) return false;
+        if (Failed(spCont->UpdateRepTrees(ispRoot, Link, FALSE, nullptr, nullptr, TRUE))) return false;
         pTimes->rebuild = std::min(pTimes->rebuild, (Now() - again) / n);
         if (RepNodeCount(spCont) != n) return false;  // a rebuild makes nothing new
         pTimes->repNodes = n;
@@ -114,12 +120,12 @@ bool Measure(const QKTIPdmNodeCont_var& ispGraph, const QKTIPdmNode_var& ispRoot
     }
     const double start = Now();
     for (const QKTIRepNodeCont_var& spCont : containers)
-      if (FAILED(spCont->UpdateAllRepTrees(TRUE, FALSE, QKTNodeRelationInfo("Link", "LEFT_TO_RIGHT"), nullptr,
+      if (Failed(spCont->UpdateAllRepTrees(TRUE, FALSE, QKTNodeRelationInfo("Link", "LEFT_TO_RIGHT"), nullptr,
                                            nullptr, TRUE)))
         return false;
     pTimes->updateAll = std::min(pTimes->updateAll, (Now() - start) / (3.0 * pTimes->repNodes));
     for (const QKTIRepNodeCont_var& spCont : containers)
-      if (FAILED(spCont->Cleanup())) return false;
+      if (Failed(spCont->Cleanup())) return false;
   }
   return true;
 }
@@ -163,11 +169,11 @@ int main() {
         QKTIPdmNode_var spRoot;
         unsigned char bFound = FALSE;
         Times times;
-        if (FAILED(QKTXmlUtil::GetDomDocumentFromXmlString(&usText, &spDoc, 0)) ||
-            FAILED(spGraph->UpdatePdmGraph(spDoc, nullptr, nullptr)) ||
-            FAILED(spGraph->GetPdmNodeByKey("I0", &spRoot, &bFound)) || !bFound ||
+        if (Failed(QKTXmlUtil::GetDomDocumentFromXmlString(&usText, &spDoc, 0)) ||
+            Failed(spGraph->UpdatePdmGraph(spDoc, nullptr, nullptr)) ||
+            Failed(spGraph->GetPdmNodeByKey("I0", &spRoot, &bFound)) || !bFound ||
             !Measure(spGraph, spRoot, items >= 100000 ? 2 : 4, &times)) {
-          CATError* pError = CATError::CATGetLastError(E_FAIL);
+          CATError* pError = CATError::CATGetLastError(g_LastFailure);
           std::printf("building failed: %s\n", pError ? pError->GetNLSMessage().ConvertToChar() : "");
           rc = 1;
           break;
