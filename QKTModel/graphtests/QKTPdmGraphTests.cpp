@@ -669,8 +669,12 @@ TEST_F(PdmGraphContTest, APdmWindowDocumentMakesTheDefaultRootNodeOnceAndIsNever
   ASSERT_FALSE(!spInit);
   spInit->Init(FALSE);
   EXPECT_EQ(1, NodeCount());
-  // Without a rep node container type the document has no root container, and says so by null.
-  EXPECT_EQ(nullptr, spInit->GetRootContainer("QKTIRepNodeCont"));
+  // The document's root container is a rep node container that shows the placeholder once.
+  QKTIRepNodeCont_var spRootCont(spInit->GetRootContainer("QKTIRepNodeCont"));
+  ASSERT_FALSE(!spRootCont);
+  CATListValCATBaseUnknown_var RootRepNodes;
+  ASSERT_EQ(S_OK, spRootCont->GetRepRootNodes(&RootRepNodes, FALSE, TRUE));
+  EXPECT_EQ(1, RootRepNodes.Size());
   CATIPersistent_var spPersistent(pDoc1);
   ASSERT_FALSE(!spPersistent);
   EXPECT_EQ(FALSE, spPersistent->Dirty());
@@ -680,9 +684,14 @@ TEST_F(PdmGraphContTest, APdmWindowDocumentMakesTheDefaultRootNodeOnceAndIsNever
   EXPECT_NE(nullptr, pEditor);
   EXPECT_EQ(pEditor, spEditor->GetEditor());
   EXPECT_EQ(pDoc1, pEditor->GetDocument());
-  // The next merge takes the placeholder out wholly.
+  // The next merge takes the placeholder out wholly; the containers' updates have moved the
+  // action index on, so the merge stamps the index after theirs.
+  const std::string stamp = "#" + std::to_string(ActionIndex() + 1);
+  std::string expected = kBaseDump;
+  for (size_t at = expected.find("#1"); at != std::string::npos; at = expected.find("#1", at + stamp.size()))
+    expected.replace(at, 2, stamp);
   ASSERT_EQ(S_OK, Merge(kBase));
-  EXPECT_EQ(kBaseDump, Dump());
+  EXPECT_EQ(expected, Dump());
   (void)Delete_Session("test");  // always succeeds
 }
 
