@@ -13,6 +13,7 @@
 #include "QKTIPdmNode.h"
 #include "QKTIRepNode.h"
 #include "QKTMessageUtil.h"
+#include "QKTRepTreeUtil.h"
 
 HRESULT QKTERepNodeContOnRepNodeCont::SetQktFrmWindowPtr(CATFrmNavigGraphicWindow* pFrmNavigGraphicWindow) {
   QKTDebugUtil debug("QKTERepNodeContOnRepNodeCont::SetQktFrmWindowPtr", 0);
@@ -55,10 +56,9 @@ HRESULT QKTERepNodeContOnRepNodeCont::UpdateQktWindow(const unsigned char& bUpda
   if (!bWindowIsSet) QKT_RETURN_OK;
   CATFrmNavigGraphicWindow* pFrmNavigGraphicWindow = NULL;
   QKT_CHECK_HR(GetQktFrmWindowPtr(&pFrmNavigGraphicWindow), "GetQktFrmWindowPtr");
-  (void)bUpdateRootNodeList;
-  (void)bResortRootNodes;
-  // The window refresh of the rep tree utilities is not in this library yet.
-  QKT_RETURN_ERROR(QKTMessageUtil::FunctionalityNotImplemented());
+  QKT_CHECK_HR(QKTRepTreeUtil::UpdateQktWindow(pFrmNavigGraphicWindow, bUpdateRootNodeList, bResortRootNodes),
+               "QKTRepTreeUtil::UpdateQktWindow");
+  QKT_RETURN_OK;
 }
 
 HRESULT QKTERepNodeContOnRepNodeCont::SetFrmWindowPtrToAllContainedRepNodes() {
