@@ -4,12 +4,15 @@
 #include <utility>
 #include <vector>
 
+#include "CATFrmLayout.h"
+#include "CATFrmWindow.h"
 #include "CATGetEnv.h"
 #include "CATIDOMDocument.h"
 #include "CATIDOMElement.h"
 #include "CATIDOMNodeList.h"
 #include "CATIXMLDOMDocumentBuilder.h"
 #include "CATMsgCatalog.h"
+#include "CATViewer.h"
 #include "QKTBoundingBoxAttributes.h"
 #include "QKTPdmTree.h"
 #include "QKTSchema.h"
@@ -570,6 +573,43 @@ TEST_F(SchemaFacadeTest, WindowColourComponentsAreIntegersOver255) {
   EXPECT_FLOAT_EQ(red, 1.0f);
   EXPECT_FLOAT_EQ(green, 128 / 255.0f);
   EXPECT_FLOAT_EQ(blue, 8 / 255.0f);
+}
+
+// A colour with an empty component is the background of the viewer of the current window;
+// without a layout or a current window the outputs stay as they were.
+TEST_F(SchemaFacadeTest, WindowColourWithAnEmptyComponentIsTheCurrentViewersBackground) {
+  std::string text = ReadTextFile(schematest::FixturePath("minimal.xml"));
+  const std::string written = "green=\"0x80\"";
+  text.replace(text.find(written), written.size(), "green=\"\"");
+  UseSchemaText(text);
+  float red = -1, green = -1, blue = -1;
+  ASSERT_EQ(QKTSchemaUtil::GetQktWindowBackgroundColor(&red, &green, &blue), S_OK);
+  EXPECT_EQ(red, -1);
+  EXPECT_EQ(green, -1);
+  EXPECT_EQ(blue, -1);
+
+  struct LayoutGone {
+    ~LayoutGone() { CATFrmLayout::DeleteLayout(); }
+  } layoutGone;
+  CATFrmLayout* pLayout = CATFrmLayout::CreateLayout();
+  ASSERT_EQ(QKTSchemaUtil::GetQktWindowBackgroundColor(&red, &green, &blue), S_OK);
+  EXPECT_EQ(red, -1);  // a layout without windows
+  CATFrmWindow* pFirst = new CATFrmWindow(nullptr, "first");
+  CATFrmWindow* pSecond = new CATFrmWindow(nullptr, "second");
+  pLayout->AddWindow(pFirst);
+  pLayout->AddWindow(pSecond);
+  pFirst->GetViewer()->SetBackgroundColor(0.1f, 0.2f, 0.3f);
+  pSecond->GetViewer()->SetBackgroundColor(0.7f, 0.8f, 0.9f);
+  pFirst->Release();  // the layout holds them
+  pSecond->Release();
+  ASSERT_EQ(QKTSchemaUtil::GetQktWindowBackgroundColor(&red, &green, &blue), S_OK);
+  EXPECT_FLOAT_EQ(red, 0.7f);
+  EXPECT_FLOAT_EQ(green, 0.8f);
+  EXPECT_FLOAT_EQ(blue, 0.9f);
+  ASSERT_TRUE(pLayout->SetCurrentWindow(pFirst));
+  ASSERT_EQ(QKTSchemaUtil::GetQktWindowBackgroundColor(&red, &green, &blue), S_OK);
+  EXPECT_FLOAT_EQ(red, 0.1f);
+  EXPECT_FLOAT_EQ(blue, 0.3f);
 }
 
 TEST_F(SchemaFacadeTest, EnvironmentOverridesAndDefaults) {

@@ -1,6 +1,9 @@
 // The schema element: construction, emptying, getters and lookups.
 #include "QKTSchema.h"
 
+#include "CATFrmLayout.h"
+#include "CATFrmWindow.h"
+#include "CATViewer.h"
 #include "QKTHashTableAttribute.h"
 #include "QKTBoundingBoxAttributes.h"
 #include "QKTCatiaNodeBehaviorDefinitions.h"
@@ -121,8 +124,12 @@ HRESULT QKTSchema::GetQktWindowColor(float* opRed, float* opGreen, float* opBlue
   QKTDebugUtil debug("QKTSchema::GetQktWindowColor", 0);
   if (m_Settings.m_usQktWindowColorRed.IsNull() || m_Settings.m_usQktWindowColorGreen.IsNull()
       || m_Settings.m_usQktWindowColorBlue.IsNull()) {
-    // The colour of the host's current viewer; the headless host has no layout and no viewer,
-    // so the outputs stay as they were.
+    // The background of the viewer of the current window; without a layout, a current window
+    // or a viewer the outputs stay as they were.
+    CATFrmLayout* pLayout = CATFrmLayout::GetCurrentLayout();
+    CATFrmWindow* pWindow = pLayout ? pLayout->GetCurrentWindow() : NULL;
+    CATViewer* pViewer = pWindow ? pWindow->GetViewer() : NULL;
+    if (pViewer) pViewer->GetBackgroundColor(opRed, opGreen, opBlue);
     QKT_RETURN_OK;
   }
   int red = 0, green = 0, blue = 0;

@@ -1,10 +1,21 @@
 // The editor of a document: one per document of the session, made on first request (the
 // document's CATIEditor), shown in windows. When its document leaves the session its windows
 // close and the editor keeps no document.
+//
+// An editor has three sets of objects: the current selection (GetCSO), the highlighted set
+// (GetHSO) and the preselected set (GetPSO); they live as long as the editor.
 #ifndef CATFrmEditor_h
 #define CATFrmEditor_h
 
+#include <memory>
+
 #include "CATBaseUnknown.h"
+
+class CATCallbackManager;
+class CATCSO;
+class CATHSO;
+class CATPathElement;
+class CATPSO;
 
 class CATDocument;
 class CATFrmWindow;
@@ -29,11 +40,27 @@ class CATFrmEditor : public CATBaseUnknown {
   CATFrmEditor& operator=(const CATFrmEditor&) = delete;
   ~CATFrmEditor() override;
 
+  // The sets of objects (borrowed; never null).
+  CATCSO* GetCSO() const { return m_cso.get(); }
+  CATHSO* GetHSO() const { return m_hso.get(); }
+  CATPSO* GetPSO() const { return m_pso.get(); }
+  // The UI-active object: a path owned by the editor, holding the document's first root
+  // object (the root product of a product document) until somebody changes it; empty when the
+  // document has no root or the editor none.
+  CATPathElement& GetUIActiveObject();
+  // The editor's own callback manager (made on first request, released with the editor).
+  CATCallbackManager* GetDefaultCallbackManager();
+
   // Used when the document leaves the session.
   void ForgetDocument() { m_document = nullptr; }
 
  private:
   CATDocument* m_document;
+  std::unique_ptr<CATCSO> m_cso;
+  std::unique_ptr<CATHSO> m_hso;
+  std::unique_ptr<CATPSO> m_pso;
+  CATPathElement* m_uiActive = nullptr;  // counted
+  bool m_uiActiveSet = false;
 };
 
 #endif

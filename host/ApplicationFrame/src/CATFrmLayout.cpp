@@ -2,15 +2,21 @@
 
 #include <unordered_map>
 
+#include "CATCSO.h"
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
 #include "CATError.h"
 #include "CATFrmEditor.h"
 #include "CATFrmWindow.h"
+#include "CATHSO.h"
+#include "CATIDocRoots.h"
 #include "CATIEditor.h"
 #include "CATIIniInteractiveSession.h"
 #include "CATOmbStore.h"
+#include "CATPathElement.h"
+#include "CATPSO.h"
 #include "CATSession.h"
+#include "CATViewer.h"
 
 CATImplementClass(CATFrmEditor, Implementation, CATBaseUnknown, CATNull)
 CATImplementClass(CATFrmWindow, Implementation, CATBaseUnknown, CATNull)
@@ -101,12 +107,20 @@ void CATFrmLayout::RemoveWindow(CATFrmWindow* iWindow) {
 
 // ---- Windows ---------------------------------------------------------------------------------
 
+CATImplementCBEvent(CATFrmWindow, WINDOW_DELETED)
+
 CATFrmWindow::CATFrmWindow(CATFrmEditor* iEditor, const CATUnicodeString& iBaseName)
-    : m_editor(iEditor), m_baseName(iBaseName) {
+    : m_editor(iEditor), m_baseName(iBaseName), m_viewer(new CATViewer()) {
   if (m_editor) m_editor->AddRef();
 }
 
-CATFrmWindow::~CATFrmWindow() { Detach(); }
+CATFrmWindow::~CATFrmWindow() {
+  // Whoever keeps a pointer on the window learns that it goes, then its subscriptions go too.
+  if (CATCallbackManager* manager = CATFindDefaultCallbackManager(CATCallbackObjectKey(this)))
+    manager->DispatchCallbacks(WINDOW_DELETED(), nullptr, this);
+  CATReleaseDefaultCallbackManager(this);
+  Detach();
+}
 
 void CATFrmWindow::Detach() {
   CATFrmEditor* editor = m_editor;
@@ -120,8 +134,28 @@ void CATFrmWindow::DeleteWindow() {
 
 // ---- Editors ---------------------------------------------------------------------------------
 
-CATFrmEditor::CATFrmEditor(CATDocument* iDocument) : m_document(iDocument) {}
-CATFrmEditor::~CATFrmEditor() = default;
+CATFrmEditor::CATFrmEditor(CATDocument* iDocument)
+    : m_document(iDocument), m_cso(new CATCSO()), m_hso(new CATHSO()), m_pso(new CATPSO()) {}
+
+CATFrmEditor::~CATFrmEditor() {
+  CATReleaseDefaultCallbackManager(this);
+  if (m_uiActive) m_uiActive->Release();
+}
+
+CATPathElement& CATFrmEditor::GetUIActiveObject() {
+  if (!m_uiActive) m_uiActive = new CATPathElement();
+  if (!m_uiActiveSet && m_document) {
+    // Made once, from the document's first root as the editor finds it on first request.
+    m_uiActiveSet = true;
+    CATIDocRoots_var roots(m_document);
+    CATListValCATBaseUnknown_var* list = !!roots ? roots->GiveDocRoots() : nullptr;
+    if (list && list->Size() > 0) m_uiActive->AddChildElement((*list)[1]);
+    delete list;
+  }
+  return *m_uiActive;
+}
+
+CATCallbackManager* CATFrmEditor::GetDefaultCallbackManager() { return ::GetDefaultCallbackManager(this); }
 
 CATFrmEditor* CATFrmEditor::GetCurrentEditor() {
   CATFrmLayout* layout = CATFrmLayout::GetCurrentLayout();

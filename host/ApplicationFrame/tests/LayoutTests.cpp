@@ -9,7 +9,9 @@
 #include "CATFrmWindow.h"
 #include "CATIEditor.h"
 #include "CATIIniInteractiveSession.h"
+#include "CATIProduct.h"
 #include "CATLib.h"
+#include "CATPathElement.h"
 #include "CATSession.h"
 #include "QKTTestSupport.h"
 
@@ -125,3 +127,24 @@ TEST_F(LayoutTest, DeletedWindowsLeaveTheLayout) {
 }
 
 }  // namespace
+
+// The UI-active object of an editor starts as the document's root product and stays what a
+// caller made of it; an editor without document has an empty one.
+TEST_F(LayoutTest, UiActiveObjectStartsAtTheDocumentRoot) {
+  ASSERT_TRUE(WriteTextFile(m_dir.File("Bolt.CATPart"), "<Document type=\"CATPart\"><Product partNumber=\"B\"/></Document>"));
+  CATIEditor* bolt = nullptr;
+  ASSERT_EQ(m_session->Open(m_dir.File("Bolt.CATPart").c_str(), TRUE, &bolt), S_OK);
+  ASSERT_NE(bolt, nullptr);
+  CATPathElement& active = bolt->GetEditor()->GetUIActiveObject();
+  ASSERT_EQ(active.GetSize(), 1);
+  CATIProduct_var root(active.CurrentElement());
+  ASSERT_TRUE(!!root);
+  EXPECT_EQ(root->GetPartNumber(), "B");
+  active.RemoveLastElement();
+  EXPECT_EQ(bolt->GetEditor()->GetUIActiveObject().GetSize(), 0);
+  bolt->Release();
+
+  CATFrmEditor* bare = new CATFrmEditor(nullptr);
+  EXPECT_EQ(bare->GetUIActiveObject().GetSize(), 0);
+  bare->Release();
+}

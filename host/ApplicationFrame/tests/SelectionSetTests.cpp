@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CATCSO.h"
+#include "CATFormat.h"
+#include "CATFrmEditor.h"
+#include "CATHSO.h"
+#include "CATICSOFilter.h"
+#include "CATPSO.h"
+#include "CATPathElement.h"
+
+class TSTPicked : public CATBaseUnknown {
+  CATDeclareClass
+};
+CATImplementClass(TSTPicked, Implementation, CATBaseUnknown, CATNull)
+
+// Refuses the command "Refused" and commands asked with a null selection.
+class TSTFilterOnPicked : public CATICSOFilter {
+  CATDeclareClass
+ public:
+  HRESULT AvailableElements(const char*, CATCSO*, CATListValCATBaseUnknown_var**) override { return S_OK; }
+  HRESULT CommandIsAvailable(const char* iName, CATCSO* iCSO) override {
+    if (!iCSO || std::string(iName ? iName : "") == "Refused") return S_FALSE;
+    // The filter walks the set itself, as the host's filters do.
+    iCSO->InitElementList();
+    while (iCSO->NextElement()) {
+    }
+    return S_OK;
+  }
+};
+CATImplementClass(TSTFilterOnPicked, DataExtension, CATBaseUnknown, TSTPicked)
+CATImplementTIE(CATICSOFilter, TSTFilterOnPicked)
+
+namespace {
+
+std::vector<CATBaseUnknown*> Walk(CATSO& ioSet) {
+  std::vector<CATBaseUnknown*> seen;
+  ioSet.InitElementList();
+  while (CATBaseUnknown* p = ioSet.NextElement()) seen.push_back(p);
+  return seen;
+}
+
+}  // namespace
+
+// A set holds each element once, in the order added, with a reference of its own, and logs
+// every change.
+TEST(SelectionSet, HoldsElementsOnceInOrderAndLogsChanges) {
+  CATHSO hso;
+  TSTPicked* a = new TSTPicked();
+  CATPathElement* path = new CATPathElement(a);
+  path->AddChildElement(a);
+  TSTPicked* b = new TSTPicked();
+  hso.AddElement(path);
+  hso.AddElement(b);
+  hso.AddElement(path);
+  hso.AddElement(nullptr);
+  path->Release();
+  a->Release();
+  ASSERT_EQ(hso.GetSize(), 2);
+  EXPECT_EQ(hso[0], path);  // still alive: the set holds it
+  EXPECT_EQ(hso[2], nullptr);
+  EXPECT_EQ(hso[-1], nullptr);
+  EXPECT_EQ(Walk(hso), (std::vector<CATBaseUnknown*>{path, b}));
+  EXPECT_EQ(hso.GetLog(), (std::vector<std::string>{"add TSTPicked/TSTPicked", "add TSTPicked"}));
+
+  hso.RemoveElement(b);
+  hso.RemoveElement(b);
+  EXPECT_FALSE(hso.Contains(b));
+  hso.Empty();
+  EXPECT_EQ(hso.GetSize(), 0);
+  EXPECT_EQ(hso.NextElement(), nullptr);
+  EXPECT_EQ(hso.GetLog().back(), "empty");
+  EXPECT_EQ(hso.GetLog()[2], "remove TSTPicked");
+  EXPECT_EQ(b->GetRefCount(), 1u);
+  b->Release();
+}
+
+// Removing an element during a walk neither skips nor repeats the others.
+TEST(SelectionSet, RemovalDuringAWalk) {
+  CATCSO cso;
+  std::vector<TSTPicked*> objects;
+  for (int i = 0; i < 4; ++i) {
+    objects.push_back(new TSTPicked());
+    cso.AddElement(objects.back());
+    objects.back()->Release();
+  }
+  std::vector<CATBaseUnknown*> seen;
+  cso.InitElementList();
+  while (CATBaseUnknown* p = cso.NextElement()) {
+    seen.push_back(p);
+    if (p == objects[1]) cso.RemoveElement(objects[0]);
+  }
+  EXPECT_EQ(seen, (std::vector<CATBaseUnknown*>{objects[0], objects[1], objects[2], objects[3]}));
+  EXPECT_EQ(cso.GetSize(), 3);
+}
+
+// An editor's three sets are its own and distinct.
+TEST(SelectionSet, EditorsHaveTheirOwnSets) {
+  CATFrmEditor* one = new CATFrmEditor(nullptr);
+  CATFrmEditor* two = new CATFrmEditor(nullptr);
+  ASSERT_NE(one->GetCSO(), nullptr);
+  ASSERT_NE(one->GetHSO(), nullptr);
+  ASSERT_NE(one->GetPSO(), nullptr);
+  EXPECT_NE(static_cast<CATSO*>(one->GetHSO()), static_cast<CATSO*>(one->GetPSO()));
+  TSTPicked* a = new TSTPicked();
+  one->GetHSO()->AddElement(a);
+  EXPECT_EQ(two->GetHSO()->GetSize(), 0);
+  EXPECT_EQ(one->GetPSO()->GetSize(), 0);
+  EXPECT_EQ(one->GetDefaultCallbackManager(), one->GetDefaultCallbackManager());
+  EXPECT_NE(one->GetDefaultCallbackManager(), two->GetDefaultCallbackManager());
+  one->Release();
+  EXPECT_EQ(a->GetRefCount(), 1u);  // the editor's sets went with it
+  a->Release();
+  two->Release();
+}
+
+// The host asks every selected object's filter; one refusal refuses the command.
+TEST(SelectionSet, CommandAvailabilityAsksTheSelectedObjects) {
+  CATCSO cso;
+  CATBaseUnknown* plain = new CATBaseUnknown();
+  TSTPicked* picked = new TSTPicked();
+  CATPathElement* path = new CATPathElement(plain);
+  path->AddChildElement(picked);
+  struct Case {
+    const char* command;
+    bool withPicked;
+    HRESULT expected;
+  };
+  const Case cases[] = {
+      {"Copy", false, S_OK}, {"Refused", false, S_OK}, {"Copy", true, S_OK}, {"Refused", true, S_FALSE},
+  };
+  cso.AddElement(plain);
+  for (const Case& c : cases) {
+    if (c.withPicked) cso.AddElement(path);
+    EXPECT_EQ(CATCSOCommandIsAvailable(c.command, &cso), c.expected) << c.command << " " << c.withPicked;
+  }
+  EXPECT_EQ(CATCSOCommandIsAvailable("Copy", nullptr), S_FALSE);
+  cso.Empty();
+  path->Release();
+  picked->Release();
+  plain->Release();
+}
+
+TEST(SelectionSet, FormatsAreRegisteredOncePerName) {
+  EXPECT_EQ(CATFormat::FindRegisteredFormat("TstFormatA"), nullptr);
+  CATFormat* a = CATFormat::GetRegisteredFormat("TstFormatA");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(CATFormat::GetRegisteredFormat("TstFormatA"), a);
+  EXPECT_EQ(CATFormat::FindRegisteredFormat("TstFormatA"), a);
+  EXPECT_NE(CATFormat::GetRegisteredFormat("tstformata"), a);
+  EXPECT_STREQ(a->GetName(), "TstFormatA");
+  EXPECT_EQ(CATFormat::GetRegisteredFormat(""), nullptr);
+}
