@@ -375,6 +375,12 @@ class QKTMessageUtil {
   // QKTError "ResponseRelationWithoutClass_1194": the relation iKey has no attribute iAttr.
   static CATError* ResponseRelationWithoutClassError(const CATUnicodeString& iKey, const CATUnicodeString& iAttr);
 
+  // ---- Relations created in PDM windows ----
+  // QKTInformation "RelationCreatedTreesRefreshed_1251": the relation of class iusRelationClass
+  // was created in the PDM system; showing it in the rep trees failed at first and the trees
+  // were refreshed.
+  static CATError* RelationCreatedTreesRefreshedInformation(const CATUnicodeString& iusRelationClass);
+
  private:
   // The product text: the part number and, with the flag, " ( " instance name " )". Failures
   // are traced and leave the text as it was.

@@ -733,3 +733,9 @@ void QKTMessageUtil::StringListToString(const CATListValCATUnicodeString& iList,
     }
   }
 }
+
+CATError* QKTMessageUtil::RelationCreatedTreesRefreshedInformation(const CATUnicodeString& iusRelationClass) {
+  QKTDebugUtil debug("QKTMessageUtil::RelationCreatedTreesRefreshedInformation", 0);
+  return QKTMakeUserMessage<QKTInformation>("QKTMessageUtil::RelationCreatedTreesRefreshedInformation",
+                                            "QKTMessageUtil.RelationCreatedTreesRefreshed_1251", {iusRelationClass});
+}

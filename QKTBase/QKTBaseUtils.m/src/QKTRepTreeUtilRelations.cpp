@@ -1,0 +1,232 @@
+// Relations between rep nodes: the paste of one rep node onto another reaches the
+// create-relation dialog, which checks the pair, validates the chosen relation class, may ask
+// for a free instance name and creates the relation, after which the rep trees show it.
+// Roles: left is the parent of the new relation (the rep node pasted onto), right the child
+// (the rep node that was copied).
+#include "CATCommand.h"
+#include "CATListOfCATBaseUnknown.h"
+#include "CATListOfCATUnicodeString.h"
+#include "QKTBaseConstants.h"
+#include "QKTCreateRelationNotif.h"
+#include "QKTFailureChecks.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTIGlobal.h"
+#include "QKTIPdmNode.h"
+#include "QKTIPdmObjNode.h"
+#include "QKTIRepNode.h"
+#include "QKTIRepNodeCont.h"
+#include "QKTMessageUtil.h"
+#include "QKTNodeRelationInfo.h"
+#include "QKTPdmGraphUtil.h"
+#include "QKTPdmSessionUtil.h"
+#include "QKTRepTreeUtil.h"
+#include "QKTSchemaUtil.h"
+#include "QKTTraceUtil.h"
+#include "QKTUpdateQktWindowNotif.h"
+
+CATCommand QKTRepTreeUtil::s_Command;
+QKTUpdateQktWindowNotif QKTRepTreeUtil::s_UpdateQktWindowNotif;
+QKTCreateRelationNotif QKTRepTreeUtil::s_CreateRelationNotif;
+
+HRESULT QKTRepTreeUtil::SendCreateRelationNotification(const QKTIRepNode_var& spIRepNodeOnLeftObject,
+                                                       const QKTIRepNode_var& spIRepNodeOnRightObject,
+                                                       const CATIProduct_var& spIProductOnPsnInstanceNode) {
+  QKTDebugUtil debug("QKTRepTreeUtil::SendCreateRelationNotification", 0);
+  QKT_CHECK_VAR(spIRepNodeOnLeftObject);
+  QKT_CHECK_VAR(spIRepNodeOnRightObject);
+  QKTIGlobal_var spIGlobal;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalInterface(&spIGlobal), "GetGlobalInterface");
+  QKT_CHECK_VAR(spIGlobal);
+  QKTCreateRelationDialog* pCreateRelationDialog = NULL;
+  QKT_CHECK_HR(spIGlobal->GetCreateRelationDialogPtr(&pCreateRelationDialog), "GetCreateRelationDialogPtr");
+  QKT_ASSERT(pCreateRelationDialog != NULL);
+
+  QKT_CHECK_HR(s_CreateRelationNotif.SetLeftAndRightObject(spIRepNodeOnLeftObject, spIRepNodeOnRightObject),
+               "SetLeftAndRightObject");
+  QKT_CHECK_HR(s_CreateRelationNotif.SetPsnInstanceNode(spIProductOnPsnInstanceNode), "SetPsnInstanceNode");
+
+  // The create-relation dialog of the user-interface library is not part of this build, so the
+  // filled notification cannot be delivered to it.
+  QKT_RETURN_ERROR(QKTMessageUtil::FunctionalityNotImplemented());
+}
+
+HRESULT QKTRepTreeUtil::CheckForCreateRelation(const QKTIRepNode_var& spIRepNodeOnLeftObject,
+                                               const QKTIRepNode_var& spIRepNodeOnRightObject) {
+  QKTDebugUtil debug("QKTRepTreeUtil::CheckForCreateRelation", 0);
+  QKT_CHECK_VAR(spIRepNodeOnLeftObject);
+  QKT_CHECK_VAR(spIRepNodeOnRightObject);
+  QKTIPdmNode_var spIPdmNodeOnLeft, spIPdmNodeOnRight;
+  QKT_CHECK_HR(spIRepNodeOnLeftObject->GetPdmNode(&spIPdmNodeOnLeft, 1, NULL), "GetPdmNode");
+  QKT_CHECK_HR(spIRepNodeOnRightObject->GetPdmNode(&spIPdmNodeOnRight, 1, NULL), "GetPdmNode");
+  QKTIPdmObjNode_var spIPdmObjNodeOnLeft = spIPdmNodeOnLeft, spIPdmObjNodeOnRight = spIPdmNodeOnRight;
+  if (!spIPdmObjNodeOnLeft || !spIPdmObjNodeOnRight) QKT_RETURN_ERROR(QKTMessageUtil::RelCreateObjectsNotValidError());
+
+  CATUnicodeString usLeftClassName, usRightClassName;
+  QKT_CHECK_HR(spIPdmNodeOnLeft->GetClassName(&usLeftClassName), "GetClassName");
+  QKT_CHECK_HR(spIPdmNodeOnRight->GetClassName(&usRightClassName), "GetClassName");
+  CATListValCATUnicodeString RelationNames, RelationDisplayNames;
+  QKT_CHECK_HR(QKTSchemaUtil::GetApplicableRelations(usLeftClassName, usRightClassName, &RelationNames,
+                                                     &RelationDisplayNames),
+               "GetApplicableRelations");
+  if (RelationNames.Size() == 0)
+    QKT_RETURN_ERROR(QKTMessageUtil::NoApplicableRelationsError(usLeftClassName, usRightClassName));
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTRepTreeUtil::ValidateForCreateRelation(const CATUnicodeString& usRelationClassName,
+                                                  const QKTIRepNode_var& spIRepNodeOnTargetNode,
+                                                  const QKTIRepNode_var& spIRepNodeOnSourceNode,
+                                                  unsigned char* pbCreateRelationAllowed, CATError** ppMessageToUser) {
+  QKTDebugUtil debug("QKTRepTreeUtil::ValidateForCreateRelation", 0);
+  QKT_ASSERT(usRelationClassName.GetLengthInChar() > 0);
+  QKT_CHECK_VAR(spIRepNodeOnTargetNode);
+  QKT_CHECK_VAR(spIRepNodeOnSourceNode);
+  QKT_ASSERT(pbCreateRelationAllowed != NULL);
+  QKT_ASSERT(ppMessageToUser != NULL);
+  *pbCreateRelationAllowed = 1;
+
+  QKTIPdmNode_var spIPdmNodeOnSource, spIPdmNodeOnTarget;
+  QKT_CHECK_HR(spIRepNodeOnSourceNode->GetPdmNode(&spIPdmNodeOnSource, 1, NULL), "GetPdmNode");
+  QKT_CHECK_HR(spIRepNodeOnTargetNode->GetPdmNode(&spIPdmNodeOnTarget, 1, NULL), "GetPdmNode");
+
+  // No relation class relates a node to itself.
+  unsigned char bKeysAreEqual = 0;
+  QKT_CHECK_HR(QKTPdmGraphUtil::KeysAreEqual(spIPdmNodeOnSource, spIPdmNodeOnTarget, &bKeysAreEqual), "KeysAreEqual");
+  if (bKeysAreEqual) {
+    *pbCreateRelationAllowed = 0;
+    *ppMessageToUser = QKTMessageUtil::CanNotRelateNodeToItselfError();
+    QKT_RETURN_OK;
+  }
+
+  CATListValCATUnicodeString PartToPartClassNames;
+  QKT_CHECK_HR(QKTPdmSessionUtil::GetPartToPartRelationClassNames(&PartToPartClassNames),
+               "GetPartToPartRelationClassNames");
+  if (!PartToPartClassNames.Locate(usRelationClassName)) QKT_RETURN_OK;
+
+  // A part that already lies below the source cannot become its parent: that would close a
+  // cycle in the part structure.
+  unsigned char bIsSubPart = 0;
+  QKT_CHECK_HR(QKTPdmGraphUtil::IsSubPartOf(spIPdmNodeOnTarget, spIPdmNodeOnSource, &bIsSubPart), "IsSubPartOf");
+  if (bIsSubPart) {
+    *pbCreateRelationAllowed = 0;
+    *ppMessageToUser = QKTMessageUtil::SubPartRelationNotPossible(QKTTraceUtil::GetNodeString(spIPdmNodeOnSource, 0),
+                                                                  QKTTraceUtil::GetNodeString(spIPdmNodeOnTarget, 0));
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTRepTreeUtil::SuggestInstanceName(const QKTIRepNode_var& spIRepNodeOnLeftPart,
+                                            const QKTIRepNode_var& spIRepNodeOnRightPart,
+                                            CATUnicodeString* pusSuggestedInstanceName) {
+  QKTDebugUtil debug("QKTRepTreeUtil::SuggestInstanceName", 0);
+  QKT_CHECK_VAR(spIRepNodeOnLeftPart);
+  QKT_CHECK_VAR(spIRepNodeOnRightPart);
+  QKT_ASSERT(pusSuggestedInstanceName != NULL);
+
+  // The relations below the left part are those of the latest action when names are compared.
+  QKTIRepNode_var spIRepNodeOnLeft = spIRepNodeOnLeftPart;
+  QKT_CHECK_HR(SetCurrentActionIndexToPdmNode(&spIRepNodeOnLeft, DIRECT_REP_CHILDREN), "SetCurrentActionIndexToPdmNode");
+
+  QKTIPdmNode_var spIPdmNodeOnLeft, spIPdmNodeOnRight;
+  QKT_CHECK_HR(spIRepNodeOnLeftPart->GetPdmNode(&spIPdmNodeOnLeft, 1, NULL), "GetPdmNode");
+  QKTIPdmObjNode_var spIPdmObjNodeOnLeft = spIPdmNodeOnLeft;
+  QKT_CHECK_VAR(spIPdmObjNodeOnLeft);
+  unsigned char bIsPart = 0;
+  QKT_CHECK_HR(QKTPdmGraphUtil::IsPartNode(spIPdmObjNodeOnLeft, &bIsPart), "IsPartNode");
+  if (!bIsPart) QKT_RETURN_FAIL;
+
+  QKT_CHECK_HR(spIRepNodeOnRightPart->GetPdmNode(&spIPdmNodeOnRight, 1, NULL), "GetPdmNode");
+  QKTIPdmObjNode_var spIPdmObjNodeOnRight = spIPdmNodeOnRight;
+  QKT_CHECK_VAR(spIPdmObjNodeOnRight);
+  CATUnicodeString usPartNumber;
+  QKT_CHECK_HR(QKTPdmGraphUtil::IsPartNode(spIPdmObjNodeOnRight, &bIsPart, &usPartNumber), "IsPartNode");
+  if (!bIsPart) QKT_RETURN_FAIL;
+
+  // Finitely many relations carry names, so a free number is found.
+  for (int n = 1;; n++) {
+    CATUnicodeString usNumber;
+    usNumber.BuildFromNum(n);
+    const CATUnicodeString usCandidate = usPartNumber + "." + usNumber;
+    unsigned char bInUse = 0;
+    QKT_CHECK_HR(QKTPdmGraphUtil::InstanceNameInUse(spIPdmObjNodeOnLeft, usCandidate, &bInUse), "InstanceNameInUse");
+    if (!bInUse) {
+      *pusSuggestedInstanceName = usCandidate;
+      QKT_RETURN_OK;
+    }
+  }
+}
+
+namespace {
+// Shows a relation just created in the rep trees of the left rep node's container: the right
+// subtree is stamped, the trees of the left PDM node are updated along the new relation and the
+// right rep node's expansion is copied into the object rep nodes made for it.
+HRESULT ShowCreatedRelation(const QKTIRepNodeCont_var& spIRepNodeCont, const CATUnicodeString& usRelationClassName,
+                            const QKTIRepNode_var& spIRepNodeOnLeftObject,
+                            const QKTIRepNode_var& spIRepNodeOnRightObject) {
+  QKTDebugUtil debug("QKTRepTreeUtil::ShowCreatedRelation", 0);
+  QKTIRepNode_var spIRepNodeOnRight = spIRepNodeOnRightObject;
+  QKT_CHECK_HR(QKTRepTreeUtil::SetCurrentActionIndexToPdmNode(&spIRepNodeOnRight, ALL_REP_CHILDREN),
+               "SetCurrentActionIndexToPdmNode");
+  CATListValQKTNodeRelationInfo Relations;
+  Relations.Append(QKTNodeRelationInfo(usRelationClassName, usLEFT_TO_RIGHT));
+  QKTIPdmNode_var spIPdmNodeOnLeft;
+  QKT_CHECK_HR(spIRepNodeOnLeftObject->GetPdmNode(&spIPdmNodeOnLeft, 1, NULL), "GetPdmNode");
+
+  CATListValCATBaseUnknown_var NewlyCreatedRelRepNodes, NewlyCreatedObjRepNodes;
+  const unsigned char bOnlyFirstLevel = 0, bUpdateChildren = 1;
+  QKT_CHECK_HR(spIRepNodeCont->UpdateRepTrees(spIPdmNodeOnLeft, Relations, bOnlyFirstLevel, &NewlyCreatedRelRepNodes,
+                                              &NewlyCreatedObjRepNodes, bUpdateChildren),
+               "UpdateRepTrees");
+  if (NewlyCreatedRelRepNodes.Size() != NewlyCreatedObjRepNodes.Size()) {
+    if (QKTDebugUtil::GetDebugStatus()) {
+      CATUnicodeString usRel, usObj;
+      usRel.BuildFromNum(NewlyCreatedRelRepNodes.Size());
+      usObj.BuildFromNum(NewlyCreatedObjRepNodes.Size());
+      QKTDebugUtil::OutputString("QKTRepTreeUtil::CreateRelationAndUpdateRep -> NewlyCreatedRelRepNodes.Size():" + usRel +
+                                 ", NewlyCreatedObjRepNodes.Size():" + usObj);
+    }
+    QKT_ASSERT(NewlyCreatedRelRepNodes.Size() == NewlyCreatedObjRepNodes.Size());
+  }
+  QKT_CHECK_HR(QKTRepTreeUtil::CopyRepTreeInformationToAppropriateNodes(spIRepNodeOnRightObject,
+                                                                        &NewlyCreatedObjRepNodes),
+               "CopyRepTreeInformationToAppropriateNodes");
+  QKT_RETURN_OK;
+}
+}  // namespace
+
+HRESULT QKTRepTreeUtil::CreateRelationAndUpdateRep(const CATUnicodeString& usRelationClassName,
+                                                   const QKTIRepNode_var& spIRepNodeOnLeftObject,
+                                                   const QKTIRepNode_var& spIRepNodeOnRightObject,
+                                                   CATIProduct_var* pspIProductOnPsnInstanceNode,
+                                                   const QKTDialogAttributeList& RelationAttributes) {
+  QKTDebugUtil debug("QKTRepTreeUtil::CreateRelationAndUpdateRep", 0);
+  QKT_CHECK_VAR(spIRepNodeOnLeftObject);
+  QKT_CHECK_VAR(spIRepNodeOnRightObject);
+  QKTIRepNodeCont_var spIRepNodeCont;
+  QKT_CHECK_HR(spIRepNodeOnLeftObject->GetRepNodeContainer(&spIRepNodeCont), "GetRepNodeContainer");
+  QKT_CHECK_VAR(spIRepNodeCont);
+  QKT_CHECK_HR(spIRepNodeCont->CreateRelation(usRelationClassName, spIRepNodeOnLeftObject, spIRepNodeOnRightObject,
+                                              RelationAttributes),
+               "CreateRelation");
+
+  // The relation exists from here on. When the trees cannot show it at once, the user learns
+  // that it was created (so that nobody creates it twice), every tree of the container is
+  // rebuilt from the PDM graph, and the creation is reported as the success it is.
+  const HRESULT rcShow =
+      ShowCreatedRelation(spIRepNodeCont, usRelationClassName, spIRepNodeOnLeftObject, spIRepNodeOnRightObject);
+  if (SUCCEEDED(rcShow)) QKT_RETURN_OK;
+
+  // The list copies the texts: the new information is released here, the error of the failed
+  // step stays with its failure value.
+  CATError* pCreated = QKTMessageUtil::RelationCreatedTreesRefreshedInformation(usRelationClassName);
+  QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialog(pCreated), "AddMessageToInfoListDialog");
+  if (pCreated) pCreated->Release();
+  CATError* pShowError = CATError::CATGetLastError(rcShow);
+  if (pShowError) QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialog(pShowError), "AddMessageToInfoListDialog");
+  const unsigned char bRebuildRootNodeList = 1, bResort = 0, bUpdateChildren = 1;
+  QKT_CHECK_HR_TRACE(spIRepNodeCont->UpdateAllRepTrees(bRebuildRootNodeList, bResort,
+                                                       QKTNodeRelationInfo(usRelationClassName, usLEFT_TO_RIGHT), NULL,
+                                                       NULL, bUpdateChildren),
+                     "UpdateAllRepTrees");
+  QKT_RETURN_OK;
+}
