@@ -134,7 +134,7 @@ TEST_F(PartFilesTest, WalkFailuresAndEmptyTrees) {
   unsigned char bExists = 0;
   CATBaseUnknown_var spOdd = Root(Part("Odd", {{"QktPartType", "Odd"}}));
   EXPECT_THAT(QKTRepTreeUtil::RelatedMainCatiaFileNodeExists(spOdd, &bExists, NULL),
-              FailsWithMessageId("CouldNotFindFittingPdmTree_1067"));
+              FailsWithMessageId("QKTMessageUtil.CouldNotFindFittingPdmTree_1067"));
   CATBaseUnknown_var spBare = Root(Part("Bare", {{"QktPartType", "Bare"}}));
   Below(spBare, "PartDoc", File("BM", "Model", "bm.CATPart"));
   bExists = 7;
@@ -212,7 +212,7 @@ TEST_F(PartFilesTest, ExpandToRelatedFilesGrowsTheTreeAlongThePdmTree) {
   TSTRepContOf(m_spRepCont)->m_OnUpdate = [](const TSTRepTreeUpdate&) {
     return CATError::GetReturn(2, QKTMessageUtil::MaxExpansionLevelReached(3), NULL, __FILE__, __LINE__);
   };
-  EXPECT_THAT(QKTRepTreeUtil::ExpandToRelatedFiles(&spPartRep), FailsWithMessageId("MaxExpansionLevelReached_1014"));
+  EXPECT_THAT(QKTRepTreeUtil::ExpandToRelatedFiles(&spPartRep), FailsWithMessageId("QKTMessageUtil.MaxExpansionLevelReached_1014"));
   QKTIRepNode_var spFileRep(spMain);
   EXPECT_THAT(QKTRepTreeUtil::ExpandToRelatedFiles(&spFileRep), IsPreconditionFailure("bRepresentsPdmPartNode"));
 }
@@ -338,7 +338,7 @@ TEST_F(SubStructureTest, DuplicateInstanceNames) {
     CATListValCATBaseUnknown_var rels, objs;
     const HRESULT hr = QKTRepTreeUtil::GetAllSubStructureNodes(spPartRep, &rels, &objs);
     if (*row.duplicate) {
-      EXPECT_THAT(hr, FailsWithMessageId("InstanceNameOccursMoreThanOnce_1023"));
+      EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.InstanceNameOccursMoreThanOnce_1023"));
       EXPECT_EQ(AttachedParameter(hr, 0), "Top part");
       EXPECT_EQ(AttachedParameter(hr, 1), row.duplicate);
       EXPECT_EQ(rels.Size(), 0);
@@ -358,12 +358,12 @@ TEST_F(SubStructureTest, DuplicateBelowEndsTheWalk) {
   Below(spBRep, "PartStruct", Part("D2"), {{"CatiaInstanceName", "d"}});
   CATListValCATBaseUnknown_var rels, objs;
   EXPECT_THAT(QKTRepTreeUtil::GetAllSubStructureNodes(spARep, &rels, &objs),
-              FailsWithMessageId("InstanceNameOccursMoreThanOnce_1023"));
+              FailsWithMessageId("QKTMessageUtil.InstanceNameOccursMoreThanOnce_1023"));
   EXPECT_THAT(PdmKeys(objs), ElementsAre("B"));
 
   CATListValCATBaseUnknown_var files = List({spARep});
   EXPECT_THAT(QKTRepTreeUtil::GetAllCatiaFileNodesOfTree(spARep, &files),
-              FailsWithMessageId("InstanceNameOccursMoreThanOnce_1023"));
+              FailsWithMessageId("QKTMessageUtil.InstanceNameOccursMoreThanOnce_1023"));
   EXPECT_EQ(files.Size(), 0);
 }
 

@@ -28,6 +28,7 @@ inline const char* RepTreeSchema() {
 <QKTSchemata>
   <QKTSchema system="Aras" customization="Graph" displayName="G">
     <soapTargetUrl value="http://127.0.0.1:1/"/>
+    <externalFileClientCallPathEnvVar value="QKT_CFT"/>
     <keyAttribute name="id"/>
     <classAttribute name="type"/>
     <relationAttribute name="relType"/>
@@ -36,6 +37,7 @@ inline const char* RepTreeSchema() {
     <rightRelationshipAttribute name="rightKey"/>
     <leftRelationClassAttribute name="leftType"/>
     <rightRelationClassAttribute name="rightType"/>
+    <qktWindowColor red="1" green="2" blue="3"/>
     <partClasses>
       <partClassName name="Part" canHaveSubParts="true"/>
     </partClasses>
