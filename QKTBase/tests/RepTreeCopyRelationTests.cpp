@@ -17,8 +17,14 @@
 #include "QKTIPdmNode.h"
 #include "QKTIRepNode.h"
 #include "QKTIRepNodeCont.h"
+#include <memory>
+
+#include "CATINavigElement.h"
+#include "CATNavigBox.h"
+#include "CATNavigController.h"
 #include "QKTCreateRelationNotif.h"
 #include "QKTRepTreeUtil.h"
+#include "QKTTraceUtil.h"
 #include "PdmGraphTestSupport.h"
 #include "TSTRepTreeDoubles.h"
 
@@ -338,8 +344,8 @@ TEST_F(RelationTest, ValidationRefusesSelfAndCyclesWhateverTheServerWouldSay) {
     EXPECT_EQ(pMessage ? std::string(pMessage->GetMsgId()) : std::string(), r.message) << r.target << "<-" << r.source;
     if (pMessage && std::string(r.message).find("SubPart") != std::string::npos) {
       // The source's text first, then the target's.
-      EXPECT_EQ(pMessage->GetNLSParameters()[0], CATUnicodeString(r.source));
-      EXPECT_EQ(pMessage->GetNLSParameters()[1], CATUnicodeString(r.target));
+      EXPECT_EQ(pMessage->GetNLSParameters()[0], QKTTraceUtil::GetNodeString(m_Pdm[r.source], 0));
+      EXPECT_EQ(pMessage->GetNLSParameters()[1], QKTTraceUtil::GetNodeString(m_Pdm[r.target], 0));
     }
     if (pMessage) pMessage->Release();
   }
@@ -447,6 +453,105 @@ TEST_F(RelationTest, CreatingARelationReportsTheServersAnswerAndThenShowsIt) {
       EXPECT_TRUE(pNewObj->m_Relations == TSTTreeNode(spRight)->m_Relations);
     }
   }
+}
+
+}  // namespace
+
+// ---- PDM window refresh ------------------------------------------------------------------------
+
+namespace {
+
+class WindowTest : public RepTreeTest {
+ public:
+  void SetUp() override {
+    RepTreeTest::SetUp();
+    m_pWindow = new TSTQktWindow();
+    m_spCont = TSTTreeRepCont::Create();
+    m_pWindow->m_spCont = m_spCont;
+    for (const char* k : {"a", "b", "c", "d", "n"}) m_Roots[k] = Root(k);
+  }
+  void TearDown() override {
+    m_Roots.clear();
+    m_spCont = NULL_var;
+    m_pWindow->Release();
+    RepTreeTest::TearDown();
+  }
+  CATBaseUnknown_var Root(const std::string& iKey) {
+    CATBaseUnknown_var sp = TSTTreeAdd(m_spCont, Obj(iKey));
+    TSTTreeNode(sp)->m_pWindow = m_pWindow;
+    return sp;
+  }
+  void ContainerRoots(const std::string& iKeys) {
+    TSTTreeCont(m_spCont)->m_Roots.RemoveAll();
+    for (char k : iKeys) TSTTreeCont(m_spCont)->m_Roots.Append(m_Roots[std::string(1, k)]);
+  }
+  std::string BoxRoots() {
+    std::unique_ptr<CATListValCATBaseUnknown_var> pRoots(m_pWindow->GetNavigBox()->GetAllRoots());
+    std::string s;
+    for (int i = 1; pRoots && i <= pRoots->Size(); ++i) s += TSTTreeKey((*pRoots)[i]);
+    return s;
+  }
+  HRESULT Refresh(unsigned char iRootList, unsigned char iResort) {
+    return U::UpdateQktWindow(m_pWindow, iRootList, iResort);
+  }
+  TSTQktWindow* m_pWindow = nullptr;
+  CATBaseUnknown_var m_spCont;
+  std::map<std::string, CATBaseUnknown_var> m_Roots;
+};
+
+TEST_F(WindowTest, TheBoxRootsFollowTheContainerAndAResortKeepsItsOrder) {
+  struct Step {
+    const char* containerRoots;
+    unsigned char rootList, resort;
+    const char* affected;
+    const char* box;
+  };
+  const Step steps[] = {
+      {"abc", 1, 0, "", "abc"},     // an empty box receives every root in the container's order
+      {"bcd", 0, 0, "", "abc"},     // without the root list the box is not touched
+      {"bcd", 1, 0, "", "bcd"},     // a removed root goes, a new one is appended
+      {"dbc", 1, 0, "", "bcd"},     // roots on both sides keep their places
+      {"dbc", 1, 1, "", "dbc"},     // a resort shows the container's order
+      {"dbc", 1, 1, "", "dbc"},     // ... every time alike
+      {"dbcn", 1, 1, "c", "ncdb"},  // new roots first, then the affected, then the rest
+  };
+  int titles = 0;
+  for (const Step& s : steps) {
+    ContainerRoots(s.containerRoots);
+    for (auto& r : m_Roots) TSTTreeNode(r.second)->m_bAffected = std::string(s.affected).find(r.first) != std::string::npos;
+    const HRESULT hr = Refresh(s.rootList, s.resort);
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    EXPECT_EQ(BoxRoots(), s.box) << s.containerRoots << " " << int(s.rootList) << int(s.resort);
+    EXPECT_EQ(m_pWindow->m_TitleUpdates, ++titles);
+  }
+}
+
+TEST_F(WindowTest, EveryShownRepNodeIsRefreshedAndOneWithoutWindowDoesNotStopIt) {
+  ContainerRoots("abc");
+  TSTTreeNode(m_Roots["b"])->m_pWindow = nullptr;
+  ASSERT_EQ(Refresh(1, 0), S_OK);
+  auto updates = [this](const char* iKey) {
+    std::unique_ptr<CATListValCATBaseUnknown_var> pElements(
+        m_pWindow->GetNavigBox()->GetController()->GetAssociatedElements(m_Roots[iKey]));
+    return pElements ? CATINavigElement_var((*pElements)[1])->GetUpdateCount() : -1;
+  };
+  const int a = updates("a"), b = updates("b"), c = updates("c");
+  ASSERT_EQ(Refresh(0, 0), S_OK);
+  EXPECT_EQ(updates("a"), a + 1);
+  EXPECT_EQ(updates("b"), b);  // no window: nothing to refresh for it
+  EXPECT_EQ(updates("c"), c + 1);
+}
+
+TEST_F(WindowTest, OnlyANavigationWindowIsRefreshed) {
+  EXPECT_THAT(U::UpdateQktWindow(NULL, 1, 1), IsPreconditionFailure("pFrmWindow != NULL"));
+  CATFrmWindow* pPlain = new CATFrmWindow(nullptr, "plain");
+  EXPECT_THAT(U::UpdateQktWindow(pPlain, 1, 1), IsPreconditionFailure());
+  pPlain->Release();
+  // A root that is no rep node is an error of the refresh.
+  ContainerRoots("a");
+  ASSERT_EQ(Refresh(1, 0), S_OK);
+  m_pWindow->GetNavigBox()->AddRoot(TSTGraphObj::Create("x", "Part"));
+  EXPECT_TRUE(FAILED(Refresh(0, 0)));
 }
 
 }  // namespace

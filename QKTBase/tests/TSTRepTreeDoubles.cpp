@@ -12,6 +12,9 @@ CATImplementTIE(QKTIRepNode, TSTETreeRepNode)
 CATImplementClass(TSTTreeRepCont, Implementation, CATBaseUnknown, CATNull)
 CATImplementClass(TSTETreeRepCont, DataExtension, CATBaseUnknown, TSTTreeRepCont)
 CATImplementTIE(QKTIRepNodeCont, TSTETreeRepCont)
+CATImplementClass(TSTQktWindow, Implementation, CATFrmNavigGraphicWindow, CATNull)
+CATImplementClass(TSTEQktWindow, DataExtension, CATBaseUnknown, TSTQktWindow)
+CATImplementTIE(QKTIQktFrmWindow, TSTEQktWindow)
 
 TSTTreeRepNode* TSTTreeNode(const CATBaseUnknown_var& iRepNode) {
   return dynamic_cast<TSTTreeRepNode*>(iRepNode.Impl());
@@ -22,7 +25,7 @@ TSTTreeRepCont* TSTTreeCont(const CATBaseUnknown_var& iCont) { return dynamic_ca
 CATBaseUnknown_var TSTTreeRepNode::Create(const CATBaseUnknown_var& iPdmNode, const CATBaseUnknown_var& iCont) {
   TSTTreeRepNode* pNode = new TSTTreeRepNode();
   pNode->m_spPdmNode = iPdmNode;
-  pNode->m_spCont = iCont;
+  pNode->m_pCont = iCont.Impl();
   CATBaseUnknown_var sp(pNode);
   pNode->Release();
   return sp;
@@ -98,7 +101,7 @@ HRESULT TSTETreeRepNode::GetPdmRelationsToBeDisplayed(CATListValQKTNodeRelationI
 
 HRESULT TSTETreeRepNode::GetRepNodeContainer(QKTIRepNodeCont_var* pspIRepNodeCont) {
   if (!pspIRepNodeCont) return E_FAIL;
-  *pspIRepNodeCont = Self(GetImpl())->m_spCont;
+  *pspIRepNodeCont = CATBaseUnknown_var(Self(GetImpl())->m_pCont);
   return !*pspIRepNodeCont ? E_FAIL : S_OK;
 }
 
@@ -202,5 +205,41 @@ HRESULT TSTETreeRepCont::UpdateAllRepTrees(const unsigned char&, const unsigned 
                                            CATListValCATBaseUnknown_var*, CATListValCATBaseUnknown_var*,
                                            const unsigned char&) {
   ++Cont(GetImpl())->m_UpdateAllCount;
+  return S_OK;
+}
+
+HRESULT TSTETreeRepNode::FrmWindowPtrExists(unsigned char* pbFrmWindowPtrExists) {
+  if (!pbFrmWindowPtrExists) return E_FAIL;
+  *pbFrmWindowPtrExists = Self(GetImpl())->m_pWindow ? 1 : 0;
+  return S_OK;
+}
+
+HRESULT TSTETreeRepNode::GetFrmWindowPtr(CATFrmWindow** ppFrmWindow) {
+  if (!ppFrmWindow || *ppFrmWindow) return E_FAIL;
+  *ppFrmWindow = Self(GetImpl())->m_pWindow;
+  return *ppFrmWindow ? S_OK : E_FAIL;
+}
+
+HRESULT TSTETreeRepNode::PdmNodeIsIsAffectedByCurrentAction(unsigned char* pbIsAffected) {
+  if (!pbIsAffected) return E_FAIL;
+  *pbIsAffected = Self(GetImpl())->m_bAffected ? 1 : 0;
+  return S_OK;
+}
+
+HRESULT TSTETreeRepCont::GetRepRootNodes(CATListValCATBaseUnknown_var* pListOfNodes, const unsigned char&,
+                                         const unsigned char&) {
+  if (!pListOfNodes) return E_FAIL;
+  *pListOfNodes = Cont(GetImpl())->m_Roots;
+  return S_OK;
+}
+
+HRESULT TSTEQktWindow::GetRepNodeContainer(QKTIRepNodeCont_var* pspIRepNodeCont) {
+  if (!pspIRepNodeCont) return E_FAIL;
+  *pspIRepNodeCont = static_cast<TSTQktWindow*>(GetImpl())->m_spCont;
+  return !*pspIRepNodeCont ? E_FAIL : S_OK;
+}
+
+HRESULT TSTEQktWindow::UpdateWindowTitle() {
+  ++static_cast<TSTQktWindow*>(GetImpl())->m_TitleUpdates;
   return S_OK;
 }

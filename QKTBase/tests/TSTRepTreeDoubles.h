@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "CATBaseUnknown.h"
+#include "CATFrmNavigGraphicWindow.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "QKTNodeRelationInfo.h"
 #include "TSTInterfaceStubs.h"
@@ -28,9 +29,12 @@ class TSTTreeRepNode : public CATBaseUnknown {
  public:
   static CATBaseUnknown_var Create(const CATBaseUnknown_var& iPdmNode, const CATBaseUnknown_var& iCont);
   CATBaseUnknown_var m_spPdmNode;
-  CATBaseUnknown_var m_spCont;
+  // Not counted: the container holds its rep nodes.
+  CATBaseUnknown* m_pCont = nullptr;
   CATListValCATBaseUnknown_var m_Children;
   CATListValQKTNodeRelationInfo m_Relations;
+  CATFrmWindow* m_pWindow = nullptr;  // the window showing it (not counted)
+  bool m_bAffected = false;            // its PDM node is affected by the current action
 };
 
 class TSTETreeRepNode : public TSTStubRepNode {
@@ -43,6 +47,9 @@ class TSTETreeRepNode : public TSTStubRepNode {
   HRESULT SetPdmRelationsToBeDisplayed(const CATListValQKTNodeRelationInfo& iNodeRelationInfos) override;
   HRESULT GetPdmRelationsToBeDisplayed(CATListValQKTNodeRelationInfo* pNodeRelationInfos) override;
   HRESULT GetRepNodeContainer(QKTIRepNodeCont_var* pspIRepNodeCont) override;
+  HRESULT FrmWindowPtrExists(unsigned char* pbFrmWindowPtrExists) override;
+  HRESULT GetFrmWindowPtr(CATFrmWindow** ppFrmWindow) override;
+  HRESULT PdmNodeIsIsAffectedByCurrentAction(unsigned char* pbIsAffected) override;
 };
 
 struct TSTTreeUpdateCall {
@@ -78,6 +85,8 @@ class TSTTreeRepCont : public CATBaseUnknown {
   int m_ExtraRelRepNodes = 0;
   std::vector<CATBaseUnknown_var> m_AllRepNodes;
   int m_UpdateAllCount = 0;
+  // What GetRepRootNodes hands out, in order.
+  CATListValCATBaseUnknown_var m_Roots;
 };
 
 class TSTETreeRepCont : public TSTStubRepNodeCont {
@@ -99,9 +108,28 @@ class TSTETreeRepCont : public TSTStubRepNodeCont {
   HRESULT UpdateRepTrees(const QKTIPdmNode_var& ispIPdmNodeOnStart, const CATListValQKTNodeRelationInfo& iNodeRelationInfos,
                          const unsigned char& ibFirstLevelOnly, CATListValCATBaseUnknown_var* pNewRelationRepNodes,
                          CATListValCATBaseUnknown_var* pNewObjectRepNodes, const unsigned char& ibAddNewChildren) override;
+  HRESULT GetRepRootNodes(CATListValCATBaseUnknown_var* pListOfNodes, const unsigned char& ibRootNodeFlag,
+                          const unsigned char& ibNavigationTreeOrder) override;
   HRESULT UpdateAllRepTrees(const unsigned char& ibRebuildRootNodeList, const unsigned char& ibRebuildFlag,
                             const QKTNodeRelationInfo& iNodeRelationInfo, CATListValCATBaseUnknown_var* pNewRelationRepNodes,
                             CATListValCATBaseUnknown_var* pNewObjectRepNodes, const unsigned char& ibTreeUpdateFlag) override;
+};
+
+// A PDM window: a navigation window whose QKTIQktFrmWindow hands out its container and counts
+// the title rebuilds.
+class TSTQktWindow : public CATFrmNavigGraphicWindow {
+  CATDeclareClass
+ public:
+  TSTQktWindow() : CATFrmNavigGraphicWindow(nullptr, "PDM") {}
+  CATBaseUnknown_var m_spCont;
+  int m_TitleUpdates = 0;
+};
+
+class TSTEQktWindow : public TSTStubQktFrmWindow {
+  CATDeclareClass
+ public:
+  HRESULT GetRepNodeContainer(QKTIRepNodeCont_var* pspIRepNodeCont) override;
+  HRESULT UpdateWindowTitle() override;
 };
 
 TSTTreeRepNode* TSTTreeNode(const CATBaseUnknown_var& iRepNode);

@@ -4,13 +4,11 @@
 
 CATImplementClass(QKTUpdateQktWindowNotif, Implementation, CATBaseUnknown, CATNull)
 
-QKTUpdateQktWindowNotif::QKTUpdateQktWindowNotif() : CATNotification(0), m_bRecreateRootNodes(FALSE) {
-  QKTDebugUtil debug("QKTUpdateQktWindowNotif::QKTUpdateQktWindowNotif", 0);
-}
+// The process-wide instance is built when the library loads and ends when it unloads: no trace
+// scope here, since a first scope reads the environment and announces the trace level.
+QKTUpdateQktWindowNotif::QKTUpdateQktWindowNotif() : CATNotification(0), m_bRecreateRootNodes(FALSE) {}
 
-QKTUpdateQktWindowNotif::~QKTUpdateQktWindowNotif() {
-  QKTDebugUtil debug("QKTUpdateQktWindowNotif::~QKTUpdateQktWindowNotif", 0);
-}
+QKTUpdateQktWindowNotif::~QKTUpdateQktWindowNotif() {}
 
 CATUnicodeString QKTUpdateQktWindowNotif::GetNotificationName() {
   QKTDebugUtil debug("QKTUpdateQktWindowNotif::GetNotificationName", 0);

@@ -1,13 +1,22 @@
 // PDM window refresh and action stamping: the roots of a PDM window's navigation box follow
 // the root rep nodes of its container, every tree element of a shown rep node is refreshed and
 // the title rebuilt; the current action index is stamped on the PDM nodes behind rep nodes.
+#include <memory>
+
+#include "CATFrmNavigGraphicWindow.h"
 #include "CATFrmWindow.h"
+#include "CATIGraphNode.h"
+#include "CATINavigElement.h"
 #include "CATListOfCATBaseUnknown.h"
+#include "CATNavigBox.h"
+#include "CATNavigController.h"
+#include "QKTDocUtil.h"
+#include "QKTIQktFrmWindow.h"
+#include "QKTIRepNodeCont.h"
 #include "QKTFailureChecks.h"
 #include "QKTINodeRelations.h"
 #include "QKTIPdmNode.h"
 #include "QKTIRepNode.h"
-#include "QKTMessageUtil.h"
 #include "QKTPdmGraphUtil.h"
 #include "QKTRepTreeUtil.h"
 
@@ -117,26 +126,115 @@ HRESULT QKTRepTreeUtil::UpdateQktWindow(CATFrmWindow* pFrmWindow, const unsigned
                                         const unsigned char& bResortRootNodes) {
   QKTDebugUtil debug("QKTRepTreeUtil::UpdateQktWindow", 0);
   QKT_ASSERT(pFrmWindow != NULL);
-  QKT_ASSERT(pFrmWindow->IsAKindOf("CATFrmNavigGraphicWindow"));
-  // The navigation box of PDM windows is not available in this build.
-  QKT_RETURN_ERROR(QKTMessageUtil::FunctionalityNotImplemented());
+  CATFrmNavigGraphicWindow* pFrmNavigGraphicWindow = dynamic_cast<CATFrmNavigGraphicWindow*>(pFrmWindow);
+  QKT_ASSERT(pFrmNavigGraphicWindow != NULL);
+  if (bUpdateRootNodeList) {
+    QKT_CHECK_HR(UpdateRepRootNodeListInQktWindow(pFrmNavigGraphicWindow, bResortRootNodes),
+                 "UpdateRepRootNodeListInQktWindow");
+  }
+  QKT_CHECK_HR(UpdateExistingRepNodesInQktWindow(pFrmNavigGraphicWindow), "UpdateExistingRepNodesInQktWindow");
+  QKTIQktFrmWindow_var spIQktFrmWindow(pFrmWindow);
+  QKT_CHECK_VAR(spIQktFrmWindow);
+  QKT_CHECK_HR(spIQktFrmWindow->UpdateWindowTitle(), "UpdateWindowTitle");
+  QKT_RETURN_OK;
 }
 
 HRESULT QKTRepTreeUtil::UpdateRepRootNodeListInQktWindow(CATFrmNavigGraphicWindow* pFrmNavigGraphicWindow,
                                                          const unsigned char& bResortRootNodes) {
   QKTDebugUtil debug("QKTRepTreeUtil::UpdateRepRootNodeListInQktWindow", 0);
   QKT_ASSERT(pFrmNavigGraphicWindow != NULL);
-  QKT_RETURN_ERROR(QKTMessageUtil::FunctionalityNotImplemented());
+  QKTIRepNodeCont_var spIRepNodeCont;
+  QKT_CHECK_HR(QKTDocUtil::GetRepNodeContainer(pFrmNavigGraphicWindow, &spIRepNodeCont), "GetRepNodeContainer");
+  QKT_CHECK_VAR(spIRepNodeCont);
+  // Every root rep node of the container, whatever the window shows.
+  CATListValCATBaseUnknown_var QktContainerRepRootNodes;
+  const unsigned char bOnlyAffectedByCurrentAction = 0, bIgnoreWindow = 1;
+  QKT_CHECK_HR(spIRepNodeCont->GetRepRootNodes(&QktContainerRepRootNodes, bOnlyAffectedByCurrentAction, bIgnoreWindow),
+               "GetRepRootNodes");
+  CATNavigBox* pNavigBox = pFrmNavigGraphicWindow->GetNavigBox();
+  QKT_ASSERT(pNavigBox != NULL);
+
+  CATListValCATBaseUnknown_var Fitting, SurplusContainerRoots, SurplusBoxRoots;
+  std::unique_ptr<CATListValCATBaseUnknown_var> pBoxRoots(pNavigBox->GetAllRoots());
+  if (pBoxRoots) {
+    QKT_CHECK_HR(CompareRepRootNodes(QktContainerRepRootNodes, *pBoxRoots, &Fitting, &SurplusContainerRoots,
+                                     &SurplusBoxRoots),
+                 "CompareRepRootNodes");
+  } else {
+    SurplusContainerRoots = QktContainerRepRootNodes;
+  }
+
+  if (bResortRootNodes) {
+    // The roots the current action affected are found before the box is emptied, so that a
+    // failing test leaves the box as it was.
+    CATListValCATBaseUnknown_var Affected, Others;
+    for (int i = 1; i <= Fitting.Size(); i++) {
+      QKTIRepNode_var spIRepNode = Fitting[i];
+      QKT_CHECK_VAR(spIRepNode);
+      unsigned char bIsAffected = 0;
+      QKT_CHECK_HR(spIRepNode->PdmNodeIsIsAffectedByCurrentAction(&bIsAffected), "PdmNodeIsIsAffectedByCurrentAction");
+      (bIsAffected ? Affected : Others).Append(Fitting[i]);
+    }
+    pNavigBox->RemoveAllRoots();
+    for (const CATListValCATBaseUnknown_var* pList : {&SurplusContainerRoots, &Affected, &Others})
+      for (int i = 1; i <= pList->Size(); i++) pNavigBox->AddRoot((*pList)[i]);
+  } else {
+    for (int i = 1; i <= SurplusBoxRoots.Size(); i++) pNavigBox->RemoveRoot(SurplusBoxRoots[i]);
+    for (int i = 1; i <= SurplusContainerRoots.Size(); i++) pNavigBox->AddRoot(SurplusContainerRoots[i]);
+  }
+  QKT_RETURN_OK;
 }
 
 HRESULT QKTRepTreeUtil::UpdateExistingRepNodesInQktWindow(CATFrmNavigGraphicWindow* pFrmNavigGraphicWindow) {
   QKTDebugUtil debug("QKTRepTreeUtil::UpdateExistingRepNodesInQktWindow", 0);
   QKT_ASSERT(pFrmNavigGraphicWindow != NULL);
-  QKT_RETURN_ERROR(QKTMessageUtil::FunctionalityNotImplemented());
+  CATNavigBox* pNavigBox = pFrmNavigGraphicWindow->GetNavigBox();
+  QKT_ASSERT(pNavigBox != NULL);
+  std::unique_ptr<CATListValCATBaseUnknown_var> pRoots(pNavigBox->GetAllRoots());
+  if (!pRoots) QKT_RETURN_OK;
+  CATListValCATBaseUnknown_var RepNodes = *pRoots;
+  for (int i = 1; i <= pRoots->Size(); i++) {
+    QKTIRepNode_var spIRepNode = (*pRoots)[i];
+    QKT_CHECK_VAR(spIRepNode);
+    CATListValCATBaseUnknown_var Descendants;
+    QKT_CHECK_HR(spIRepNode->GetAllChildren(&Descendants), "GetAllChildren");
+    RepNodes.Append(Descendants);
+  }
+  QKT_CHECK_HR(UpdateRepNodes(RepNodes), "UpdateRepNodes");
+  QKT_RETURN_OK;
 }
 
 HRESULT QKTRepTreeUtil::UpdateRepNode(const QKTIRepNode_var& spIRepNode) {
   QKTDebugUtil debug("QKTRepTreeUtil::UpdateRepNode", 0);
   QKT_CHECK_VAR(spIRepNode);
-  QKT_RETURN_ERROR(QKTMessageUtil::FunctionalityNotImplemented());
+  // A rep node that no window shows has no tree element to refresh; the others still are.
+  unsigned char bWindowExists = 0;
+  QKT_CHECK_HR(spIRepNode->FrmWindowPtrExists(&bWindowExists), "FrmWindowPtrExists");
+  if (!bWindowExists) {
+    QKT_TRACE("QKTRepTreeUtil::UpdateRepNode -> rep node without window, nothing to refresh");
+    QKT_RETURN_OK;
+  }
+  CATFrmWindow* pFrmWindow = NULL;
+  QKT_CHECK_HR(spIRepNode->GetFrmWindowPtr(&pFrmWindow), "GetFrmWindowPtr");
+  CATFrmNavigGraphicWindow* pFrmNavigGraphicWindow = dynamic_cast<CATFrmNavigGraphicWindow*>(pFrmWindow);
+  QKT_ASSERT(pFrmNavigGraphicWindow != NULL);
+  CATNavigBox* pNavigBox = pFrmNavigGraphicWindow->GetNavigBox();
+  QKT_ASSERT(pNavigBox != NULL);
+  CATNavigController* pNavigController = pNavigBox->GetController();
+  QKT_ASSERT(pNavigController != NULL);
+  std::unique_ptr<CATListValCATBaseUnknown_var> pElements(pNavigController->GetAssociatedElements(spIRepNode));
+  if (!pElements) QKT_RETURN_OK;
+  for (int i = 1; i <= pElements->Size(); i++) {
+    CATIGraphNode_var spIGraphNode = (*pElements)[i];
+    QKT_CHECK_VAR(spIGraphNode);
+    CATINavigElement_var spINavigElement = (*pElements)[i];
+    QKT_CHECK_VAR(spINavigElement);
+    // The first element is refreshed with its children; a further element of the same rep
+    // node only redraws its own label.
+    if (i == 1)
+      spINavigElement->Update();
+    else
+      spINavigElement->Update(0);
+  }
+  QKT_RETURN_OK;
 }
