@@ -2,7 +2,8 @@
 #ifndef QKTRepChildRelationsToUpdate_h
 #define QKTRepChildRelationsToUpdate_h
 
-enum QKTRepChildRelationsToUpdate {
+// An int underneath, so that a caller's out-of-range value can be refused without undefined behaviour.
+enum QKTRepChildRelationsToUpdate : int {
   ALL_RELATIONS_STORED_IN_REP_NODE = 0,
   ONLY_NEW_RELATIONS = 1
 };

@@ -12,7 +12,7 @@ CATImplementClass(QKTERepNodeOnRepNode, DataExtension, CATBaseUnknown, QKTRepNod
 CATImplementTIE(QKTIRepNode, QKTERepNodeOnRepNode)
 
 QKTERepNodeOnRepNode::QKTERepNodeOnRepNode()
-    : m_pFrmWindow(NULL), m_spIRepNodeCont(NULL), m_bMarkForRemoval(FALSE) {}
+    : m_pFrmWindow(NULL), m_spIRepNodeCont(NULL), m_pRepNodeContComponent(NULL), m_bMarkForRemoval(FALSE) {}
 
 QKTERepNodeOnRepNode::~QKTERepNodeOnRepNode() = default;
 
@@ -23,7 +23,11 @@ QKTERepNodeOnRepNode* QKTERepNodeOnRepNode::FromRepNode(const CATBaseUnknown_var
 }
 
 void QKTERepNodeOnRepNode::LeaveContainer(const CATBaseUnknown* ipContainer) {
-  if (m_spIRepNodeCont && m_spIRepNodeCont->GetImpl() == ipContainer) m_spIRepNodeCont = NULL;
+  // Compared by the component kept at binding time: the container's interface is not touched here.
+  if (m_pRepNodeContComponent != NULL && m_pRepNodeContComponent == ipContainer) {
+    m_spIRepNodeCont = NULL;
+    m_pRepNodeContComponent = NULL;
+  }
 }
 
 // ---- The node description and class, as every node gives them --------------------------------
@@ -151,6 +155,7 @@ HRESULT QKTERepNodeOnRepNode::SetRepNodeContainer(const QKTIRepNodeCont_var& isp
   const QKTIRepNodeCont_var& spIRepNodeCont = ispIRepNodeCont;
   QKT_CHECK_VAR(spIRepNodeCont);
   m_spIRepNodeCont = spIRepNodeCont;
+  m_pRepNodeContComponent = spIRepNodeCont->GetImpl();
   QKT_RETURN_OK;
 }
 

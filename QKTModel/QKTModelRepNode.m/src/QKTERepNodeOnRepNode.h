@@ -178,6 +178,9 @@ class QKTERepNodeOnRepNode : public QKTENodeOnNode, public QKTIRepNode, public Q
   // The container that created and holds the rep node (not counted: the container holds the rep
   // node, so a counted handle back would keep both alive; cleared when the container lets go).
   QKTIRepNodeCont* m_spIRepNodeCont;
+  // The component of that container, kept apart: its extensions go before the component itself,
+  // so when the container lets go the interface above may already be gone.
+  const CATBaseUnknown* m_pRepNodeContComponent;
   // Free texts and debug attributes (names and values in parallel) for the debug print.
   CATListValCATUnicodeString m_DebugInfoStrings;
   CATListValCATUnicodeString m_DebugAttrNames;

@@ -14,8 +14,10 @@ CATCallback NextCallbackId() {
 }
 
 std::map<const void*, std::unique_ptr<CATCallbackManager>>& DefaultManagers() {
-  static std::map<const void*, std::unique_ptr<CATCallbackManager>> s_Managers;
-  return s_Managers;
+  // Never destroyed: publishers held by other libraries' statics (the layout's windows) still
+  // look up their managers while the process exits, after this library's statics would be gone.
+  static auto* s_pManagers = new std::map<const void*, std::unique_ptr<CATCallbackManager>>;
+  return *s_pManagers;
 }
 
 }  // namespace
