@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CATMathBox.h"
+#include "CATMathPoint.h"
 
 namespace {
 
@@ -56,3 +57,23 @@ TEST(MathBoxTest, SwappedLimitsAreOrderedAndCompared) {
 }
 
 }  // namespace
+
+TEST(MathBoxCorners, LowAndHighCornersAreSetAsGiven) {
+  CATMathBox box;
+  box.SetLow(CATMathPoint(-1, 0, 2));
+  EXPECT_FALSE(box.IsEmpty());
+  box.SetHigh(CATMathPoint(1, 5, 2));
+  double x0, x1, y0, y1, z0, z1;
+  ASSERT_EQ(S_OK, box.GetLimits(x0, x1, y0, y1, z0, z1));
+  EXPECT_EQ(-1, x0);
+  EXPECT_EQ(1, x1);
+  EXPECT_EQ(0, y0);
+  EXPECT_EQ(5, y1);
+  EXPECT_EQ(2, z0);
+  EXPECT_EQ(2, z1);
+  CATMathPoint low, high;
+  box.GetLow(low);
+  box.GetHigh(high);
+  EXPECT_EQ(CATMathPoint(-1, 0, 2), low);
+  EXPECT_EQ(CATMathPoint(1, 5, 2), high);
+}
