@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -216,6 +217,15 @@ void AddDictionary(const GUID& iIID, const GUID&, const char* iName, const char*
                    void*, int, int, int, void*) {
   if (!iMeta) return;
   Registry& r = Registry::Get();
+  // Two interfaces under one IID would make every query of either answer with the other's
+  // object; that is a build fault, stopped as soon as the second library registers.
+  const auto taken = r.interfacesById.find(iIID);
+  if (taken != r.interfacesById.end() && taken->second != iMeta
+      && std::strcmp(taken->second->GetClassName(), iMeta->GetClassName()) != 0) {
+    std::fprintf(stderr, "CATDictionary: the IID of interface %s is already taken by %s\n", iMeta->GetClassName(),
+                 taken->second->GetClassName());
+    std::abort();
+  }
   r.misses.clear();
   r.ownChecked.clear();
   r.interfacesById[iIID] = iMeta;

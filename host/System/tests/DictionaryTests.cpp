@@ -223,3 +223,10 @@ TEST(HostThreadDeathTest, DictionaryUseFromAnotherThreadStopsDebugBuilds) {
 #endif
 
 }  // namespace
+
+// A second interface registered under an IID that another interface already has stops the
+// process at once: queries of either would otherwise answer with the other's objects.
+TEST(DictionaryDeathTest, ASecondInterfaceUnderATakenIidStopsTheProcess) {
+  EXPECT_DEATH(CATRegisterInterface(IID_TSTIDrive, "TSTIOtherDrive", CATBaseUnknown::MetaObject()),
+               "IID of interface TSTIOtherDrive is already taken by TSTIDrive");
+}
