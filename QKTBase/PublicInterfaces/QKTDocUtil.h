@@ -100,10 +100,18 @@ class QKTDocUtil {
   static HRESULT OpenDocumentInNewWindow(const CATUnicodeString& usFilePath, CATIEditor_var* pspIEditorOnDocument,
                                          QKTIPsnFrmWindow_var* pspIPsnFrmWindow, const unsigned char& ibReadOnly);
   // Opens the CATIA file of a rep node's PDM file node from the exchange map; read-only when
-  // the schema's "setReadOnly" is "true" and the node's "QktIsEditAllowed" reads false.
+  // the schema's "setReadOnly" is "true" and the node's "QktIsEditAllowed" reads false. With a
+  // prefix the file is the prefix followed by the rep tree's file name of the node.
   static HRESULT OpenDocumentInNewWindow(const QKTIRepNode_var& spIRepNodeOnCatiaFileNode,
                                          CATIEditor_var* pspIEditorOnDocument, const CATUnicodeString* pusFileNamePrefix,
                                          QKTIPsnFrmWindow_var* pspIPsnFrmWindow);
+  // Opens each auxiliary drawing of the part in a window of its own, titled after the part;
+  // the window current before is current again afterwards. With the flag set the file names
+  // are the prefix followed by the rep tree's file names and nothing is recorded in the
+  // session index; otherwise each drawing is recorded there with the part.
+  static HRESULT OpenCorrespondingAuxDrawingDocsInNewWindows(const QKTIRepNode_var& spIRepNodeOnPartNode,
+                                                             const unsigned char& ibFlag,
+                                                             const CATUnicodeString& usFileNamePrefix);
 
   // ---- Links between documents ----
   // The CATIA file nodes (as the session index holds them) of the files a part or drawing

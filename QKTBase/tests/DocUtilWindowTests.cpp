@@ -2,7 +2,10 @@
 // exchange map, with the interactive session of the host and scripted answers.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "CATDialogDriver.h"
 #include "CATDlgNotify.h"
@@ -15,10 +18,14 @@
 #include "CATSession.h"
 #include "FileTestSupport.h"
 #include "QKTDocUtil.h"
+#include "QKTFileUtil.h"
 #include "QKTInfoUtil.h"
 #include "QKTIPsnFrmWindow.h"
 #include "QKTIQktFrmWindow.h"
 #include "QKTProcessTest.h"
+#include "QKTLoadManager.h"
+#include "RepTreeTestSupport.h"
+#include "TSTLoadManagerDoubles.h"
 #include "TSTGlobalOnFrame.h"
 
 // The PDM side of a CATIA window as the windows code gives it: it remembers its frame window.
@@ -309,6 +316,147 @@ TEST_F(DocWindowTest, WindowsAreToldApartByTheirDocuments) {
   EXPECT_TRUE(FAILED(QKTInfoUtil::IsCatPartWindow(pWindow, &flag)));
   EXPECT_EQ(flag, 2);
   pWindow->Release();
+}
+
+}  // namespace
+
+// The files of a part in its rep tree opened in windows: the part's auxiliary drawings, and a
+// file rep node opened under a prefixed name.
+namespace {
+
+const char* const kDrawing = "<Document type=\"CATDrawing\" format=\"1\"><Drawing><Sheet name=\"S.1\"/></Drawing></Document>";
+
+class PartFileWindowTest : public reptreetest::RepTreeTest {
+ protected:
+  void SetUp() override {
+    reptreetest::RepTreeTest::SetUp();
+    CATDialogDriver::SetMode(CATDialogDriver::Strict);
+    CATDialogDriver::Reset();
+    s_bWindowSidesOn = true;
+    g_QKTLoadManager.Init();
+    for (const char* name : {"start.CATPart", "m.CATPart", "a.CATProduct", "w.CATDrawing", "w2.CATDrawing",
+                             "tmp_w.CATDrawing", "tmp_w2.CATDrawing"})
+      ASSERT_TRUE(WriteTextFile(m_ExMap + "/" + name, std::string(name).find("Drawing") != std::string::npos ? kDrawing : kPart));
+    // Part P: model M and assembly A (two main candidates, so both stay auxiliary files), the
+    // drawing W below a document, the drawing W2 drawn right to left.
+    m_spPartRep = Root(Part("P"));
+    TSTRep(m_spPartRep).display = "Part P";
+    Below(m_spPartRep, "PartDoc", File("M", "Model", "m.CATPart", {{"QktPdmFileObjInfo", "M/Doc"}}));
+    Below(m_spPartRep, "PartDoc", File("A", "Assembly", "a.CATProduct", {{"QktPdmFileObjInfo", "A/Doc"}}));
+    CATBaseUnknown_var spDocRep = Below(m_spPartRep, "PartDoc", Obj("D", "Doc"));
+    m_spDrawingRep = Below(spDocRep, "DocDrw",
+                           File("W", "Drawing", "w.CATDrawing", {{"QktPdmFileObjInfo", "W/Doc"}, {"CatiaPartNumber", "W-PN"}}));
+    Below(m_spPartRep, "PartDrw",
+          File("W2", "Drawing", "w2.CATDrawing", {{"QktPdmFileObjInfo", "W2/Doc"}, {"CatiaPartNumber", "W2-PN"}}), {},
+          nullptr, true);
+  }
+  void TearDown() override {
+    EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty()) << "unexpected message box";
+    CATDialogDriver::Reset();
+    CATDialogDriver::SetMode(CATDialogDriver::Default);
+    (void)Delete_Session("test");  // always succeeds
+    CATFrmLayout::DeleteLayout();
+    s_bWindowSidesOn = false;
+    g_QKTLoadManager.Init();
+    reptreetest::RepTreeTest::TearDown();
+  }
+  static CATFrmWindow* Current() {
+    CATFrmLayout* pLayout = CATFrmLayout::GetCurrentLayout();
+    return pLayout ? pLayout->GetCurrentWindow() : nullptr;
+  }
+  // "<file name of the window's document>|<window base name>" of every window but the one given.
+  static std::vector<std::string> OtherWindows(CATFrmWindow* pExcept) {
+    std::vector<std::string> out;
+    CATFrmLayout* pLayout = CATFrmLayout::GetCurrentLayout();
+    if (!pLayout) return out;
+    CATListPtrCATFrmWindow windows = pLayout->GetWindowList();
+    for (int i = 1; i <= windows.Size(); ++i) {
+      if (windows[i] == pExcept) continue;
+      CATDocument* pDoc = windows[i]->GetEditor()->GetDocument();
+      CATUnicodeString usName;
+      EXPECT_EQ(QKTFileUtil::GetFileNameFromPathString(pDoc->StorageName(), &usName), S_OK);
+      out.push_back(usName.StdString() + "|" + windows[i]->GetBaseName().StdString());
+    }
+    return out;
+  }
+  static std::optional<std::string> PartOfFileInfo(const std::string& iInfo) {
+    return QKTLoadManagerTestAccess::LinkOf(g_QKTLoadManager, QKTLoadManagerTestAccess::PdmObjNameToPart, iInfo);
+  }
+
+  CATBaseUnknown_var m_spPartRep, m_spDrawingRep;
+  TSTFrameScope m_frame;
+};
+
+// Only the drawings open, each in a window titled after the part, the former window is current
+// again; the flag switches between the recorded names and prefixed names left out of the index.
+TEST_F(PartFileWindowTest, AuxiliaryDrawingsOpenInWindowsTitledAfterThePart) {
+  struct Row {
+    const char* name;
+    unsigned char flag;
+    std::vector<std::string> windows;
+    bool recorded;
+  };
+  const std::vector<Row> rows = {
+      {"recorded names", 0, {"w.CATDrawing|w.CATDrawing (Part P)", "w2.CATDrawing|w2.CATDrawing (Part P)"}, true},
+      {"prefixed names", 1, {"tmp_w.CATDrawing|tmp_w.CATDrawing (Part P)", "tmp_w2.CATDrawing|tmp_w2.CATDrawing (Part P)"}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    (void)Delete_Session("test");  // always succeeds
+    CATFrmLayout::DeleteLayout();
+    g_QKTLoadManager.Init();
+    CATIEditor_var spStart;
+    ASSERT_EQ(QKTDocUtil::OpenDocumentInNewWindow((m_ExMap + "/start.CATPart").c_str(), &spStart, NULL, 0), S_OK);
+    CATFrmWindow* pStart = Current();
+    ASSERT_NE(pStart, nullptr);
+
+    const HRESULT hr = QKTDocUtil::OpenCorrespondingAuxDrawingDocsInNewWindows(m_spPartRep, row.flag, "tmp_");
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    EXPECT_EQ(Current(), pStart);
+    std::vector<std::string> windows = OtherWindows(pStart);
+    EXPECT_EQ(windows, row.windows);
+    for (const char* info : {"W/Doc", "W2/Doc"})
+      EXPECT_EQ(PartOfFileInfo(info), row.recorded ? std::optional<std::string>("P") : std::nullopt) << info;
+    EXPECT_EQ(PartOfFileInfo("M/Doc"), std::nullopt);
+  }
+}
+
+TEST_F(PartFileWindowTest, APartWithoutFilesOpensNothing) {
+  CATIEditor_var spStart;
+  ASSERT_EQ(QKTDocUtil::OpenDocumentInNewWindow((m_ExMap + "/start.CATPart").c_str(), &spStart, NULL, 0), S_OK);
+  CATFrmWindow* pStart = Current();
+  const HRESULT hr = QKTDocUtil::OpenCorrespondingAuxDrawingDocsInNewWindows(Root(Part("Lone")), 0, "tmp_");
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  EXPECT_EQ(Current(), pStart);
+  EXPECT_TRUE(OtherWindows(pStart).empty());
+  EXPECT_TRUE(FAILED(QKTDocUtil::OpenCorrespondingAuxDrawingDocsInNewWindows(QKTIRepNode_var(), 0, "")));
+}
+
+// A drawing that is missing on disk stops the walk with the user's message for that file.
+TEST_F(PartFileWindowTest, AMissingDrawingNamesItsFile) {
+  ASSERT_EQ(std::remove((m_ExMap + "/w2.CATDrawing").c_str()), 0);
+  EXPECT_THAT(QKTDocUtil::OpenCorrespondingAuxDrawingDocsInNewWindows(m_spPartRep, 0, ""),
+              FailsWithMessageId("QKTMessageUtil.FileCannotBeOpened_1018"));
+}
+
+// The rep node form opens the recorded file, or with a prefix the prefixed file name the rep
+// tree gives.
+TEST_F(PartFileWindowTest, AFileRepNodeOpensUnderItsRecordedOrPrefixedName) {
+  const CATUnicodeString usPrefix("tmp_");
+  for (const CATUnicodeString* pPrefix : {static_cast<const CATUnicodeString*>(nullptr), &usPrefix}) {
+    SCOPED_TRACE(pPrefix ? "prefixed" : "recorded");
+    CATIEditor_var spEditor;
+    const HRESULT hr = QKTDocUtil::OpenDocumentInNewWindow(m_spDrawingRep, &spEditor, pPrefix, NULL);
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    CATUnicodeString usName;
+    ASSERT_EQ(QKTFileUtil::GetFileNameFromPathString(spEditor->GetEditor()->GetDocument()->StorageName(), &usName),
+              S_OK);
+    EXPECT_EQ(usName.StdString(), pPrefix ? "tmp_w.CATDrawing" : "w.CATDrawing");
+  }
+  // The prefixed name is the one opened: without its file the open fails for that name.
+  const CATUnicodeString usMissing("none_");
+  EXPECT_THAT(QKTDocUtil::OpenDocumentInNewWindow(m_spDrawingRep, NULL, &usMissing, NULL),
+              FailsWithMessageId("QKTMessageUtil.FileCannotBeOpened_1018"));
 }
 
 }  // namespace

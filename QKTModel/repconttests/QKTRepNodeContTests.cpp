@@ -15,6 +15,7 @@
 #include "CATICreateInstance.h"
 #include "CATIContainer.h"
 #include "CATIDOMDocument.h"
+#include "CATIDOMElement.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTIGlobal.h"
@@ -25,6 +26,11 @@
 #include "QKTIRepNodeCont.h"
 #include "QKTNodeRelationInfo.h"
 #include "QKTNodesToRetrieve.h"
+#include "QKTPdmSessionUtil.h"
+#include "QKTCommUtil.h"
+#include "QKTDialogAttributeList.h"
+#include "QKTIPdmObjNode.h"
+#include "QKTRepTreeUtil.h"
 #include "QKTProcessTest.h"
 #include "QKTRepChildRelationsToUpdate.h"
 #include "QKTTestSupport.h"
@@ -57,6 +63,34 @@ std::vector<std::string> TSTEGlobalOnRepContFrame::s_InfoList;
 CATImplementClass(TSTEGlobalOnRepContFrame, DataExtension, CATBaseUnknown, CATApplicationFrame)
 CATImplementTIE(QKTIGlobal, TSTEGlobalOnRepContFrame)
 
+// The communication component of the relation tests: a relation created on the server comes
+// back as a response with the new relation; the calls are recorded.
+class TSTRelComm : public CATBaseUnknown {
+  CATDeclareClass
+};
+CATImplementClass(TSTRelComm, Implementation, CATBaseUnknown, CATNull)
+
+class TSTERelCommServices : public TSTStubCommunicationServices {
+  CATDeclareClass
+ public:
+  HRESULT CreateRelation(const CATUnicodeString& iusRelationClass, const QKTIPdmObjNode_var& ispIPdmObjNodeOnLeft,
+                         const QKTIPdmObjNode_var& ispIPdmObjNodeOnRight, const QKTDialogAttributeList&,
+                         CATIDOMDocument_var* pspIDOMDocumentOnResponse) override {
+    QKTIPdmNode_var spLeft(ispIPdmObjNodeOnLeft), spRight(ispIPdmObjNodeOnRight);
+    if (!spLeft || !spRight) return E_FAIL;
+    s_Calls.push_back(iusRelationClass.StdString() + " " + spLeft->GetPdmKey().StdString() + ">" +
+                      spRight->GetPdmKey().StdString());
+    CATUnicodeString usXml(s_Response.c_str());
+    return QKTXmlUtil::GetDomDocumentFromXmlString(&usXml, pspIDOMDocumentOnResponse, 0);
+  }
+  static std::string s_Response;
+  static std::vector<std::string> s_Calls;
+};
+std::string TSTERelCommServices::s_Response;
+std::vector<std::string> TSTERelCommServices::s_Calls;
+CATImplementClass(TSTERelCommServices, DataExtension, CATBaseUnknown, TSTRelComm)
+CATImplementTIE(QKTICommunicationServices, TSTERelCommServices)
+
 namespace {
 
 using tst::O;
@@ -64,9 +98,10 @@ using tst::R;
 using tst::Resp;
 
 // Assemblies hold parts by "BOM"; items link to items by "Link" (cycles and self-links).
-std::string Schema(const std::string& iMaxExpansionLevel) {
+// Further schema text (iMore) goes in front of the fixed part.
+std::string Schema(const std::string& iMaxExpansionLevel, const std::string& iMore = "") {
   std::string schema = tst::GraphSchema();
-  const std::string more =
+  const std::string more = iMore +
       (iMaxExpansionLevel.empty() ? std::string() : "<maxExpansionLevel value=\"" + iMaxExpansionLevel + "\"/>") +
       "<object name=\"Item\" displayName=\"Item\" icon=\"i.bmp\"/>"
       "<relation name=\"Link\" displayName=\"Link\" icon=\"l.bmp\" createAllowed=\"true\" expandAllowed=\"true\">"
@@ -93,10 +128,11 @@ class RepContTest : public QKTProcessTest {
   }
   void TearDown() override { EndSession(); }
 
-  // A new graph on a schema with the given maximum expansion level ("" for none).
-  void StartSession(const std::string& iMaxExpansionLevel) {
+  // A new graph on a schema with the given maximum expansion level ("" for none) and further
+  // schema text.
+  void StartSession(const std::string& iMaxExpansionLevel, const std::string& iMoreSchema = "") {
     const std::string schema = m_Folder.File("schema" + std::to_string(m_Sessions++) + ".xml");
-    ASSERT_TRUE(WriteTextFile(schema, Schema(iMaxExpansionLevel)));
+    ASSERT_TRUE(WriteTextFile(schema, Schema(iMaxExpansionLevel, iMoreSchema)));
     SetEnv("QKT_SCHEMA_FILE", schema);
     QKTGlobVarsUtil::SetPdmSystem("Aras");
     QKTGlobVarsUtil::SetPdmCustomization("Std");
@@ -118,9 +154,24 @@ class RepContTest : public QKTProcessTest {
     CATApplicationFrame::DeleteFrame();
     ResetProcessState();
   }
-  void Restart(const std::string& iMaxExpansionLevel) {
+  void Restart(const std::string& iMaxExpansionLevel, const std::string& iMoreSchema = "") {
     EndSession();
-    StartSession(iMaxExpansionLevel);
+    StartSession(iMaxExpansionLevel, iMoreSchema);
+  }
+  // The session attributes of a login.
+  void SessionAttributes(const std::vector<std::pair<std::string, std::string>>& iAttrs) {
+    QKTPdmSessionUtil::RemoveAllPdmSessionAttributes();
+    std::string text = "<response><function name=\"getQktSessionInformation\"><o>";
+    for (const auto& a : iAttrs) text += "<a name=\"" + a.first + "\">" + a.second + "</a>";
+    text += "</o></function></response>";
+    CATUnicodeString usXml(text.c_str());
+    CATIDOMDocument_var spDoc;
+    ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::GetDomDocumentFromXmlString(&usXml, &spDoc, 0)));
+    m_SessionDocs.push_back(spDoc);
+    CATIDOMElement_var spObject;
+    ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::GetSingleObjectXmlNode(spDoc, &spObject)));
+    const HRESULT hr = QKTPdmSessionUtil::SetPdmSessionInfoNode(spObject);
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
   }
 
   void Merge(const std::string& iXml) {
@@ -223,6 +274,7 @@ class RepContTest : public QKTProcessTest {
   TempFolder m_Folder;
   QKTIPdmNodeCont_var m_spGraph;
   int m_Sessions = 0;
+  std::vector<CATIDOMDocument_var> m_SessionDocs;
 };
 
 const std::string kAssembly = Resp(O("A", "Assembly") + O("P1", "Part") + O("P2", "Part") +
@@ -711,6 +763,98 @@ TEST_F(RepContTest, ACleanedUpContainerUnbindsItsWindow) {
   EXPECT_EQ("", Tree(spCont));
   pWindow->Release();  // no one is told any more
   ASSERT_EQ(S_OK, spCont->SetQktFrmWindowPtrToNull());
+}
+
+// ---- Files along the filtered-models PDM tree ----------------------------------------------------
+
+// Parts ("Piece") whose filtered models follow "PieceDoc" to their models; drawings hang by a
+// relation the tree does not name.
+const char* const kFilteredModelsSchema =
+    "<partClasses><partClassName name=\"Piece\" canHaveSubParts=\"true\"/></partClasses>"
+    "<pdmTree name=\"PieceFiles\"><pdmTreeRel class=\"PieceDoc\" direction=\"LEFT_TO_RIGHT\">"
+    "<pdmTreeObj class=\"Model\"><pdmTreeObjPartToFileInfo partClass=\"Piece\" fileClass=\"Model\" fileType=\"Main\"/>"
+    "</pdmTreeObj></pdmTreeRel></pdmTree>"
+    "<object name=\"Piece\" displayName=\"Piece\" icon=\"pc.bmp\">"
+    "<getFilteredModelsForPart><pdmTreeRef name=\"PieceFiles\"/></getFilteredModelsForPart></object>"
+    "<object name=\"Model\" displayName=\"Model\" icon=\"m.bmp\"/>"
+    "<object name=\"Drawing\" displayName=\"Drawing\" icon=\"d.bmp\"/>"
+    "<relation name=\"PieceBom\" displayName=\"PB\" icon=\"pb.bmp\" createAllowed=\"true\" expandAllowed=\"true\">"
+    "<leftObject name=\"Piece\"/><rightObject name=\"Piece\"/></relation>"
+    "<relation name=\"PieceDoc\" displayName=\"PD\" icon=\"pd.bmp\" createAllowed=\"true\" expandAllowed=\"true\">"
+    "<leftObject name=\"Piece\"/><rightObject name=\"Model\"/></relation>"
+    "<relation name=\"PieceDrw\" displayName=\"PW\" icon=\"pw.bmp\" createAllowed=\"true\" expandAllowed=\"true\">"
+    "<leftObject name=\"Piece\"/><rightObject name=\"Drawing\"/></relation>";
+
+// After the filtered models of a structure are in the graph, the rep tree of its root part gains
+// the files of every part along the PDM tree, in one action; relations outside the tree stay
+// hidden.
+TEST_F(RepContTest, FilteredModelsGrowEveryPartOfTheStructureAlongThePdmTree) {
+  Restart("", kFilteredModelsSchema);
+  SessionAttributes({{"UseBomPartStructure", "true"}, {"BomPartStructRelType", "PieceBom"},
+                     {"CATPartType", "Model"}, {"CATDrawingType", "Drawing"}});
+  const QKTNodeRelationInfo kPieceBom("PieceBom", "LEFT_TO_RIGHT");
+  Merge(Resp(O("P0", "Piece", tst::V("CatiaPartNumber", "PN0")) + O("P1", "Piece", tst::V("CatiaPartNumber", "PN1")) +
+             R("B1", "PieceBom", "P0", "P1")));
+  QKTIRepNodeCont_var spCont = NewCont();
+  ASSERT_EQ(S_OK, Expand(spCont, Pdm("P0"), kPieceBom));
+  ASSERT_EQ("o P0\n  r B1\n    o P1\n", Tree(spCont));
+
+  // The filtered models arrive: a model for each part, and a drawing of P1.
+  Merge(Resp(O("M0", "Model", tst::V("CatiaFileName", "m0.CATPart")) +
+             O("M1", "Model", tst::V("CatiaFileName", "m1.CATPart")) +
+             O("W1", "Drawing", tst::V("CatiaFileName", "w1.CATDrawing")) + R("D0", "PieceDoc", "P0", "M0") +
+             R("D1", "PieceDoc", "P1", "M1") + R("X1", "PieceDrw", "P1", "W1")));
+  QKTIRepNode_var spRoot = Rep(spCont, "P0");
+  const int before = ActionIndex();
+  const HRESULT hr = spCont->UpdateRepTreeAfterGetFilteredModels(&spRoot);
+  ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
+  EXPECT_EQ(before + 1, ActionIndex());
+  EXPECT_EQ("o P0\n"
+            "  r B1\n"
+            "    o P1\n"
+            "      r D1\n"
+            "        o M1\n"
+            "  r D0\n"
+            "    o M0\n",
+            Tree(spCont));
+  // Once more: nothing doubles.
+  ASSERT_EQ(S_OK, spCont->UpdateRepTreeAfterGetFilteredModels(&spRoot));
+  EXPECT_EQ(7, Count(spCont));
+
+  QKTIRepNode_var spNone;
+  EXPECT_TRUE(FAILED(spCont->UpdateRepTreeAfterGetFilteredModels(&spNone)));
+}
+
+// ---- Relations created from the rep trees ----------------------------------------------------------
+
+// A relation created between two rep nodes reaches the server, lands in the PDM graph and shows
+// at once below the left rep node, with the right rep node's expansion copied to the new object.
+TEST_F(RepContTest, ARelationCreatedBetweenRepNodesShowsBelowTheLeftOne) {
+  Merge(kAssembly);
+  Merge(Resp(O("B", "Assembly") + O("P3", "Part") + R("R3", "BOM", "B", "P3")));
+  QKTIRepNodeCont_var spCont = NewCont(ALL_NODES);
+  ASSERT_EQ(S_OK, Expand(spCont, Pdm("A"), kBom));
+  ASSERT_EQ(S_OK, Expand(spCont, Pdm("B"), kBom));
+  CATBaseUnknown* pComm = nullptr;
+  ASSERT_EQ(S_OK, CATInstantiateComponent("TSTRelComm", IID_CATBaseUnknown, reinterpret_cast<void**>(&pComm)));
+  QKTCommUtil::s_spICommunicationServicesOnComm = pComm;
+  pComm->Release();
+  TSTERelCommServices::s_Calls.clear();
+  TSTERelCommServices::s_Response = Resp(R("R9", "BOM", "A", "P3"));
+
+  const HRESULT hr = QKTRepTreeUtil::CreateRelationAndUpdateRep("BOM", Rep(spCont, "A"), Rep(spCont, "B/R3/P3"), NULL,
+                                                                QKTDialogAttributeList());
+  ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
+  EXPECT_EQ(std::vector<std::string>{"BOM A>P3"}, TSTERelCommServices::s_Calls);
+  EXPECT_EQ(std::string(kAssemblyTree) + "  r R9\n    o P3\n" + "o B\n  r R3\n    o P3\n", Tree(spCont));
+
+  // A server that refuses: nothing changes in the trees.
+  TSTERelCommServices::s_Response = "<no response";
+  const std::string before = Tree(spCont);
+  EXPECT_TRUE(FAILED(QKTRepTreeUtil::CreateRelationAndUpdateRep("BOM", Rep(spCont, "A"), Rep(spCont, "A/R1/P1"),
+                                                                NULL, QKTDialogAttributeList())));
+  EXPECT_EQ(before, Tree(spCont));
+  QKTCommUtil::Reset();
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
 // From a rep node to the CATIA products that stand for it (QKTILinkToPsn): the path of part
 // numbers and instance names up the rep tree, the loaded document the search starts in, the
 // products found below it, and their highlighting in the document's editor.
+#include <map>
 #include <memory>
+#include <vector>
 
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
 #include "CATFrmEditor.h"
 #include "CATFrmLayout.h"
+#include "CATFrmNavigGraphicWindow.h"
 #include "CATFrmWindow.h"
 #include "CATHSO.h"
+#include "CATPathElement.h"
 #include "CATIDocRoots.h"
 #include "CATIEditor.h"
 #include "CATIProduct.h"
@@ -17,8 +21,29 @@
 #include "QKTILinkToPsn.h"
 #include "QKTILinkToQkt.h"
 #include "QKTFailureChecks.h"
+#include "QKTIQktFrmWindow.h"
+#include "QKTIRepNodeCont.h"
+#include "QKTLoadManager.h"
+#include "QKTNodeRelationInfo.h"
 #include "QKTPartInstanceInfo.h"
 #include "TSTRepNavFixture.h"
+
+// A PDM window as far as the highlight search goes: it hands out the rep node container the
+// test bound to it.
+class TSTEQktWindowOnNavigWindow : public TSTStubQktFrmWindow {
+  CATDeclareClass
+ public:
+  HRESULT GetRepNodeContainer(QKTIRepNodeCont_var* pspIRepNodeCont) override {
+    auto it = s_Conts.find(GetImpl());
+    if (it == s_Conts.end()) return E_FAIL;
+    *pspIRepNodeCont = it->second;
+    return S_OK;
+  }
+  static std::map<CATBaseUnknown*, QKTIRepNodeCont_var> s_Conts;
+};
+std::map<CATBaseUnknown*, QKTIRepNodeCont_var> TSTEQktWindowOnNavigWindow::s_Conts;
+CATImplementClass(TSTEQktWindowOnNavigWindow, DataExtension, CATBaseUnknown, CATFrmNavigGraphicWindow)
+CATImplementTIE(QKTIQktFrmWindow, TSTEQktWindowOnNavigWindow)
 
 namespace repnav {
 namespace {
@@ -193,6 +218,43 @@ TEST_F(LinkToPsnTest, TheFirstProductAndTheListGivenByTheCaller) {
 
 // ---- The other direction: from a product to its rep nodes ----------------------------------------
 
+// The products go into the highlighted set of the editor of the first product's document: the
+// instances Low.1 and Low.2 belong to MID's document, Mid.1 to TOP's; the window found is the one
+// showing TOP. Emptying first leaves only the last rep node's products.
+TEST_F(LinkToPsnTest, HighlightingFillsTheSetOfTheFirstProductsEditor) {
+  CATDocument* pTop = Open("Top.CATProduct");
+  ASSERT_NE(pTop, nullptr);
+  CATFrmEditor* pTopEditor = CATFrmEditor::GetEditorOf(pTop);
+  ASSERT_NE(pTopEditor, nullptr);
+  CATFrmWindow* pWindow = pTopEditor->CreateDefaultWindow();
+  ASSERT_NE(pWindow, nullptr);
+  CATDocument* pMid = Open("Mid.CATProduct");  // the document the session already holds
+  ASSERT_NE(pMid, nullptr);
+  CATHSO* pTopHSO = pTopEditor->GetHSO();
+  CATHSO* pMidHSO = CATFrmEditor::GetEditorOf(pMid)->GetHSO();
+  struct Row {
+    const char* what;
+    QKTIRepNode_var rep;
+    unsigned char emptyFirst;
+    int top, mid;  // sizes of the two sets afterwards
+  };
+  const std::vector<Row> rows = {
+      {"multi-quantity: both instances in MID's editor", m_L, 1, 0, 2},
+      {"the root product in TOP's editor", m_T, 1, 1, 2},
+      {"an instance added to TOP's set", m_M, 0, 2, 2},
+      {"emptying first", m_M, 1, 1, 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    CATFrmWindow* pWhere = nullptr;
+    const HRESULT hr = QKTILinkToPsn_var(row.rep)->HighlightPsnNodes(row.emptyFirst, 1, &pWhere);
+    ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
+    EXPECT_EQ(pWhere, pWindow);
+    EXPECT_EQ(pTopHSO->GetSize(), row.top);
+    EXPECT_EQ(pMidHSO->GetSize(), row.mid);
+  }
+}
+
 TEST_F(LinkToPsnTest, AProductWithoutRepNodesIsNotHighlighted) {
   CATDocument* pTop = Open("Top.CATProduct");
   ASSERT_NE(pTop, nullptr);
@@ -209,6 +271,90 @@ TEST_F(LinkToPsnTest, AProductWithoutRepNodesIsNotHighlighted) {
   CATFrmWindow* pWhere = nullptr;
   EXPECT_EQ(S_OK, spLink->HighlightCatiaFileNode(1, 1, &pWhere));
   EXPECT_EQ(pWhere, nullptr);
+}
+
+// A product of an open document finds its place in the rep tree of the PDM window whose single
+// root shows its root part: the container's rep node is highlighted in that window's editor and
+// the window becomes current.
+TEST_F(LinkToPsnTest, AProductIsHighlightedInThePdmWindowShowingItsRootPart) {
+  // Only the container's rep trees from here on: the hand-built ones leave the graph.
+  for (auto& spRep : m_Reps) {
+    QKTINodeRelations_var spRelations(spRep);
+    if (!!spRelations) (void)spRelations->RemoveAllRels(NULL);  // every link goes, whatever it was
+  }
+  m_Reps.clear();
+  m_T = m_TM = m_M = m_ML = m_L = m_F = m_X = QKTIRepNode_var();
+  g_QKTLoadManager.Init();
+  for (const char* key : {"T", "M", "L"}) ASSERT_EQ(S_OK, g_QKTLoadManager.AddPartPdmItem(Pdm(key))) << key;
+  QKTIRepNodeCont* pCont = nullptr;
+  ASSERT_EQ(S_OK, CATInstantiateComponent("QKTRepNodeCont", IID_QKTIRepNodeCont, reinterpret_cast<void**>(&pCont)));
+  QKTIRepNodeCont_var spCont(pCont);
+  pCont->Release();
+  CATListValQKTNodeRelationInfo Rels;
+  Rels.Append(QKTNodeRelationInfo("PartStruct", "LEFT_TO_RIGHT"));
+  const HRESULT hrTree = spCont->UpdateRepTrees(Pdm("T"), Rels, 0, nullptr, nullptr, 1);
+  ASSERT_EQ(S_OK, hrTree) << AttachedMessage(hrTree);
+
+  CATDocument* pQktDoc = nullptr;
+  ASSERT_EQ(S_OK, CATDocumentServices::New("QKTDoc", pQktDoc));
+  CATFrmNavigGraphicWindow* pPdmWindow = new CATFrmNavigGraphicWindow(CATFrmEditor::GetEditorOf(pQktDoc), "PDM");
+  CATFrmLayout::CreateLayout()->AddWindow(pPdmWindow);
+  pPdmWindow->Release();  // the layout holds it
+  ASSERT_EQ(S_OK, spCont->SetQktFrmWindowPtr(pPdmWindow));
+  TSTEQktWindowOnNavigWindow::s_Conts[pPdmWindow] = spCont;
+  CATHSO* pHSO = pPdmWindow->GetEditor()->GetHSO();
+
+  CATDocument* pTop = Open("Top.CATProduct");
+  ASSERT_NE(pTop, nullptr);
+  CATFrmWindow* pTopWindow = CATFrmEditor::GetEditorOf(pTop)->CreateDefaultWindow();
+  CATIDocRoots_var spRoots(pTop);
+  std::unique_ptr<CATListValCATBaseUnknown_var> pRoots(spRoots->GiveDocRoots());
+  ASSERT_TRUE(pRoots && pRoots->Size() == 1);
+  // The product of M, as its rep node in the container finds it.
+  CATListValCATBaseUnknown_var All, Mids;
+  ASSERT_EQ(S_OK, spCont->GetAllRepNodes(&All));
+  for (int i = 1; i <= All.Size(); ++i) {
+    QKTIRepNode_var spRep(All[i]);
+    CATUnicodeString usKey;
+    ASSERT_EQ(S_OK, spRep->GetPdmNodeKey(&usKey));
+    unsigned char bExist = 0;
+    if (usKey == "M") {
+      ASSERT_EQ(S_OK, QKTILinkToPsn_var(spRep)->CorrespondingPsnNodesExist(&bExist, &Mids, NULL));
+    }
+  }
+  ASSERT_EQ(Mids.Size(), 1);
+
+  struct Row {
+    const char* what;
+    CATBaseUnknown_var product;
+    const char* highlighted;  // PDM key the highlighted path ends on
+  };
+  const std::vector<Row> rows = {
+      {"the root product: the root rep node", (*pRoots)[1], "T"},
+      {"an instance: the part below its relation", Mids[1], "M"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_TRUE(CATFrmLayout::GetCurrentLayout()->SetCurrentWindow(pTopWindow));
+    CATFrmWindow* pWhere = nullptr;
+    const HRESULT hr = QKTILinkToQkt_var(row.product)->HighlightProdStrucNode(1, 1, &pWhere);
+    ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
+    EXPECT_EQ(pWhere, pPdmWindow);
+    EXPECT_EQ(CATFrmLayout::GetCurrentLayout()->GetCurrentWindow(), pPdmWindow);
+    ASSERT_EQ(pHSO->GetSize(), 1);
+    CATPathElement* pPath = dynamic_cast<CATPathElement*>((*pHSO)[0]);
+    ASSERT_TRUE(pPath != nullptr && pPath->GetSize() > 0);
+    QKTIRepNode_var spEnd((*pPath)[pPath->GetSize() - 1]);
+    CATUnicodeString usKey;
+    ASSERT_FALSE(!spEnd);
+    ASSERT_EQ(S_OK, spEnd->GetPdmNodeKey(&usKey));
+    EXPECT_EQ(usKey.StdString(), row.highlighted);
+  }
+
+  TSTEQktWindowOnNavigWindow::s_Conts.clear();
+  EXPECT_EQ(S_OK, spCont->SetQktFrmWindowPtrToNull());
+  CATFrmLayout::DeleteLayout();
+  g_QKTLoadManager.Init();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "CATApplicationFrame.h"
 #include "CATFrmEditor.h"
 #include "CATFrmWindow.h"
+#include "CATHSO.h"
 #include "CATPSO.h"
 #include "CATPathElement.h"
 #include "CATIDOMDocument.h"
@@ -993,6 +994,58 @@ TEST_F(RepNodeTest, HighlightInAWindowEmptiesItsPreselection) {
   EXPECT_EQ(S_OK, spA->Highlight(1, 0));
   EXPECT_EQ(0, pEditor->GetPSO()->GetSize());
   EXPECT_EQ(S_OK, spA->SetFrmWindowPtr(nullptr));
+  pWindow->Release();
+}
+
+// The last object of the path the set holds at the index; nullptr when there is none.
+CATBaseUnknown* PathEnd(const CATSO& iSet, int iIndex) {
+  CATPathElement* pPath = dynamic_cast<CATPathElement*>(iSet[iIndex]);
+  if (pPath == nullptr || pPath->GetSize() == 0) return nullptr;
+  return (*pPath)[pPath->GetSize() - 1];
+}
+
+// A rep node in a window puts its path into the editor's preselected or highlighted set; a
+// relation rep node hands the highlight to its object when asked to; emptying first leaves only
+// the newest path.
+TEST_F(RepNodeTest, PreselectAndHighlightInAWindowPutTheRepNodesPathIntoTheEditorsSets) {
+  QKTIRepNode_var spA = Rep("A");
+  QKTIRepNode_var spR1;
+  QKTIRepNode_var spP1 = Hang(spA, "R1", "P1", kBomDown, &spR1);
+  CATFrmEditor* pEditor = new CATFrmEditor(nullptr);
+  CATFrmWindow* pWindow = new CATFrmWindow(pEditor, "PDM");
+  pEditor->Release();
+  for (const QKTIRepNode_var& sp : {spA, spR1, spP1}) ASSERT_EQ(S_OK, sp->SetFrmWindowPtr(pWindow));
+  enum Op { kPreselect, kHighlight };
+  struct Row {
+    const char* name;
+    Op op;
+    QKTIRepNode_var node;
+    unsigned char emptyFirst, relationChildren;
+    QKTIRepNode_var expectedEnd;  // the newest path of the set ends here
+    int psoSize, hsoSize;
+  };
+  const std::vector<Row> rows = {
+      {"preselect the root", kPreselect, spA, 1, 0, spA, 1, 0},
+      {"preselect a relation as well", kPreselect, spR1, 0, 0, spR1, 2, 0},
+      {"preselect emptying first", kPreselect, spP1, 1, 0, spP1, 1, 0},
+      {"highlight the root empties the preselection", kHighlight, spA, 1, 0, spA, 0, 1},
+      {"highlight a relation's object", kHighlight, spR1, 0, 1, spP1, 0, 2},
+      {"highlight the relation itself", kHighlight, spR1, 1, 0, spR1, 0, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const HRESULT hr = row.op == kPreselect ? row.node->Preselect(row.emptyFirst)
+                                            : row.node->Highlight(row.emptyFirst, row.relationChildren);
+    ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
+    EXPECT_EQ(row.psoSize, pEditor->GetPSO()->GetSize());
+    EXPECT_EQ(row.hsoSize, pEditor->GetHSO()->GetSize());
+    const CATSO& set = row.op == kPreselect ? static_cast<const CATSO&>(*pEditor->GetPSO())
+                                            : static_cast<const CATSO&>(*pEditor->GetHSO());
+    CATBaseUnknown* pEnd = PathEnd(set, set.GetSize() - 1);
+    ASSERT_NE(pEnd, nullptr);
+    EXPECT_EQ(pEnd->GetImpl(), row.expectedEnd->GetImpl());
+  }
+  for (const QKTIRepNode_var& sp : {spA, spR1, spP1}) EXPECT_EQ(S_OK, sp->SetFrmWindowPtr(nullptr));
   pWindow->Release();
 }
 

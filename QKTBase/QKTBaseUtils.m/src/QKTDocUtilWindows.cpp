@@ -7,6 +7,7 @@
 #include "CATFrmLayout.h"
 #include "CATFrmWindow.h"
 #include "CATIEditor.h"
+#include "CATListOfCATBaseUnknown.h"
 #include "CATIIniInteractiveSession.h"
 #include "CATLib.h"
 #include "CATMsgCatalog.h"
@@ -22,6 +23,9 @@
 #include "QKTIPsnFrmWindow.h"
 #include "QKTIQktFrmWindow.h"
 #include "QKTIRepNode.h"
+#include "QKTLoadManager.h"
+#include "QKTPdmSessionUtil.h"
+#include "QKTRepTreeUtil.h"
 #include "QKTMessageUtil.h"
 #include "QKTPromptUtil.h"
 #include "QKTSchemaUtil.h"
@@ -194,6 +198,27 @@ HRESULT QKTDocUtil::OpenDocumentInNewWindow(const CATUnicodeString& usFilePath, 
   QKT_RETURN_OK;
 }
 
+namespace {
+// The exchange-map path of a file rep node: with a prefix, the prefix followed by the file name
+// the rep tree gives for the node; without, the path recorded on the PDM node.
+HRESULT FileExMapPath(const QKTIRepNode_var& spIRepNodeOnFile, const QKTINodeAttributes_var& spINodeAttributes,
+                      const CATUnicodeString* pusFileNamePrefix, CATUnicodeString* pusFilePath) {
+  QKTDebugUtil debug("QKTDocUtil::FileExMapPath", 0);
+  QKT_ASSERT(pusFilePath != NULL);
+  if (pusFileNamePrefix == NULL) {
+    QKT_CHECK_HR(QKTFileUtil::GetCatiaFileExMapPath(spINodeAttributes, pusFilePath),
+                 "QKTFileUtil::GetCatiaFileExMapPath");
+    QKT_RETURN_OK;
+  }
+  CATUnicodeString usPartNumber, usFileName;
+  QKT_CHECK_HR(QKTRepTreeUtil::GetPartNumberAndFileName(spIRepNodeOnFile, &usPartNumber, &usFileName),
+               "QKTRepTreeUtil::GetPartNumberAndFileName");
+  QKT_CHECK_HR(QKTFileUtil::CreateExMapFilePath(*pusFileNamePrefix + usFileName, pusFilePath),
+               "QKTFileUtil::CreateExMapFilePath");
+  QKT_RETURN_OK;
+}
+}  // namespace
+
 HRESULT QKTDocUtil::OpenDocumentInNewWindow(const QKTIRepNode_var& spIRepNodeOnCatiaFileNode,
                                             CATIEditor_var* pspIEditorOnDocument,
                                             const CATUnicodeString* pusFileNamePrefix,
@@ -213,13 +238,78 @@ HRESULT QKTDocUtil::OpenDocumentInNewWindow(const QKTIRepNode_var& spIRepNodeOnC
   }
   QKTINodeAttributes_var spINodeAttributes(spIPdmNode);
   QKT_CHECK_VAR(spINodeAttributes);
-  // A prefixed file name comes from the rep tree's file names, which this library does not
-  // offer yet.
-  if (pusFileNamePrefix != NULL) QKT_RETURN_ERROR(QKTMessageUtil::FunctionalityNotImplemented());
   CATUnicodeString usFilePath;
-  QKT_CHECK_HR(QKTFileUtil::GetCatiaFileExMapPath(spINodeAttributes, &usFilePath), "QKTFileUtil::GetCatiaFileExMapPath");
+  QKT_CHECK_HR(FileExMapPath(spIRepNodeOnCatiaFileNode, spINodeAttributes, pusFileNamePrefix, &usFilePath),
+               "FileExMapPath");
   QKT_CHECK_HR(OpenDocumentInNewWindow(usFilePath, pspIEditorOnDocument, pspIPsnFrmWindow, bReadOnly),
                "QKTDocUtil::OpenDocumentInNewWindow");
   if (pspIEditorOnDocument != NULL) QKT_CHECK_VAR(*pspIEditorOnDocument);
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTDocUtil::OpenCorrespondingAuxDrawingDocsInNewWindows(const QKTIRepNode_var& spIRepNodeOnPartNode,
+                                                                const unsigned char& ibFlag,
+                                                                const CATUnicodeString& usFileNamePrefix) {
+  QKTDebugUtil debug("QKTDocUtil::OpenCorrespondingAuxDrawingDocsInNewWindows", 0);
+  QKT_CHECK_VAR(spIRepNodeOnPartNode);
+  unsigned char bExist = 0;
+  CATListValCATBaseUnknown_var AuxiliaryFileRepNodes;
+  QKT_CHECK_HR(QKTRepTreeUtil::RelatedAuxiliaryCatiaFileNodesExist(spIRepNodeOnPartNode, &bExist,
+                                                                   &AuxiliaryFileRepNodes, NULL),
+               "QKTRepTreeUtil::RelatedAuxiliaryCatiaFileNodesExist");
+
+  // The window current before the call is made current again at the end; without one nothing
+  // is restored.
+  CATFrmWindow* pFormerWindow = NULL;
+  if (FAILED(GetCurrentFrmWindowPtr(&pFormerWindow))) {
+    CATError::CATCleanLastError();
+    pFormerWindow = NULL;
+  }
+
+  for (int i = 1; i <= AuxiliaryFileRepNodes.Size(); i++) {
+    QKTIRepNode_var spIRepNodeOnFile(AuxiliaryFileRepNodes[i]);
+    QKT_CHECK_VAR(spIRepNodeOnFile);
+    CATUnicodeString usClassName;
+    QKT_CHECK_HR(spIRepNodeOnFile->GetPdmNodeClassName(&usClassName), "spIRepNodeOnFile->GetPdmNodeClassName");
+    unsigned char bIsDrawing = 0;
+    QKT_CHECK_HR(QKTPdmSessionUtil::IsCatiaFileClass(QKT_CATIAFILECLASS_CATDRAWING, usClassName, &bIsDrawing),
+                 "QKTPdmSessionUtil::IsCatiaFileClass");
+    if (!bIsDrawing) continue;
+
+    QKTIPdmNode_var spIPdmNodeOnFile;
+    QKT_CHECK_HR(spIRepNodeOnFile->GetPdmNode(&spIPdmNodeOnFile, 1, NULL), "spIRepNodeOnFile->GetPdmNode");
+    QKTINodeAttributes_var spINodeAttributes(spIPdmNodeOnFile);
+    QKT_CHECK_VAR(spINodeAttributes);
+    CATUnicodeString usFilePath;
+    QKT_CHECK_HR(FileExMapPath(spIRepNodeOnFile, spINodeAttributes, ibFlag ? &usFileNamePrefix : NULL, &usFilePath),
+                 "FileExMapPath");
+    CATIEditor_var spIEditor;
+    QKT_CHECK_HR(OpenDocumentInNewWindow(usFilePath, &spIEditor, NULL, 0), "QKTDocUtil::OpenDocumentInNewWindow");
+    QKT_CHECK_VAR(spIEditor);
+
+    // The drawing's window is titled after the part it draws.
+    CATFrmWindow* pWindow = NULL;
+    QKT_CHECK_HR(GetCurrentFrmWindowPtr(&pWindow), "QKTDocUtil::GetCurrentFrmWindowPtr");
+    QKT_ASSERT(pWindow != NULL);
+    CATUnicodeString usPartDisplay;
+    QKT_CHECK_HR(spIRepNodeOnPartNode->GetDisplayString(&usPartDisplay), "spIRepNodeOnPartNode->GetDisplayString");
+    pWindow->SetBaseName(pWindow->GetBaseName() + " (" + usPartDisplay + ")");
+    QKT_TRACE("Auxiliary geometry window opened: " + usFilePath);
+
+    if (!ibFlag) {
+      QKTIPdmNode_var spIPdmNodeOnPart;
+      QKT_CHECK_HR(spIRepNodeOnPartNode->GetPdmNode(&spIPdmNodeOnPart, 1, NULL), "spIRepNodeOnPartNode->GetPdmNode");
+      QKT_CHECK_HR(g_QKTLoadManager.AddCatiaFilePdmItem(spIPdmNodeOnFile, NULL, "", spIPdmNodeOnPart),
+                   "g_QKTLoadManager.AddCatiaFilePdmItem");
+    }
+  }
+
+  // Nothing to restore needs no layout: a part without drawings opened outside any layout
+  // succeeds.
+  if (pFormerWindow != NULL) {
+    CATFrmLayout* pLayout = CATFrmLayout::GetCurrentLayout();
+    QKT_ASSERT(pLayout != NULL);
+    (void)pLayout->SetCurrentWindow(pFormerWindow);  // the window is of this layout
+  }
   QKT_RETURN_OK;
 }
