@@ -105,16 +105,23 @@ inline const char* BaseSchema() {
 
 class GraphTest : public schematest::SchemaFileTest {
  protected:
-  void SetUp() override {
+  void SetUp() override { SetUpWithSchema(BaseSchema()); }
+  // The set-up over another schema text: the schema loaded and a PDM graph on the frame.
+  void SetUpWithSchema(const std::string& iSchemaText) {
     schematest::SchemaFileTest::SetUp();
-    UseSchemaText(BaseSchema());
+    LoadSchema(iSchemaText);
+    if (HasFatalFailure()) return;
+    m_spCont = TSTGraphCont::Create();
+    TSTGlobalOnFrame::s_spPdmNodeCont = m_spCont;
+  }
+  // Writes the schema text, chooses its system and customization and loads it as the current schema.
+  void LoadSchema(const std::string& iSchemaText) {
+    UseSchemaText(iSchemaText);
     QKTGlobVarsUtil::SetPdmSystem("Aras");
     QKTGlobVarsUtil::SetPdmCustomization("Graph");
     QKTSchema* pSchema = NULL;
     const HRESULT hr = QKTSchemaUtil::GetCurrentSchemaPtr(&pSchema);
     ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
-    m_spCont = TSTGraphCont::Create();
-    TSTGlobalOnFrame::s_spPdmNodeCont = m_spCont;
   }
   void TearDown() override {
     TSTGlobalOnFrame::s_spPdmNodeCont = NULL_var;

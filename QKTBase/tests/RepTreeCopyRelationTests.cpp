@@ -47,15 +47,7 @@ class RepTreeTest : public graphtest::GraphTest {
     std::string schema = graphtest::BaseSchema();
     const std::string anchor = "<leftToRightRelationship name=\"uses\"/>";
     schema.replace(schema.find(anchor), anchor.size(), anchor + "<leftObject name=\"Part\"/><rightObject name=\"Part\"/>");
-    schematest::SchemaFileTest::SetUp();
-    UseSchemaText(schema);
-    QKTGlobVarsUtil::SetPdmSystem("Aras");
-    QKTGlobVarsUtil::SetPdmCustomization("Graph");
-    QKTSchema* pSchema = NULL;
-    const HRESULT hr = QKTSchemaUtil::GetCurrentSchemaPtr(&pSchema);
-    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
-    m_spCont = TSTGraphCont::Create();
-    TSTGlobalOnFrame::s_spPdmNodeCont = m_spCont;
+    SetUpWithSchema(schema);
   }
   CATBaseUnknown_var Obj(const std::string& iKey, const std::string& iClass = "Part",
                          const std::map<std::string, std::string>& iInfo = {}) {

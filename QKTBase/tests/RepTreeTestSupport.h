@@ -94,12 +94,8 @@ class RepTreeTest : public graphtest::GraphTest {
   void SetUp() override {
     graphtest::GraphTest::SetUp();
     GlobalSchemaManager.Empty();
-    UseSchemaText(RepTreeSchema());
-    QKTGlobVarsUtil::SetPdmSystem("Aras");
-    QKTGlobVarsUtil::SetPdmCustomization("Graph");
-    QKTSchema* pSchema = NULL;
-    const HRESULT hr = QKTSchemaUtil::GetCurrentSchemaPtr(&pSchema);
-    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    LoadSchema(RepTreeSchema());
+    if (HasFatalFailure()) return;
     Session({{"UseBomPartStructure", "true"},
              {"BomPartStructRelType", "PartStruct"},
              {"CATProductType", "Assembly"},

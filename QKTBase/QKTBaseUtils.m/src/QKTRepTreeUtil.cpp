@@ -21,26 +21,11 @@
 #include "QKTIRepNode.h"
 #include "QKTInfoUtil.h"
 #include "QKTPdmGraphUtil.h"
+#include "QKTRepTreeUtilNodes.h"
 
 namespace {
-
-// The PDM node a rep node shows, read with its diagnostics; a rep node without one fails.
-HRESULT PdmNodeOf(const QKTIRepNode_var& spIRepNode, QKTIPdmNode_var* pspIPdmNode) {
-  QKT_CHECK_HR(spIRepNode->GetPdmNode(pspIPdmNode, 1, NULL), "spIRepNode->GetPdmNode");
-  QKT_CHECK_VAR(*pspIPdmNode);
-  return S_OK;
-}
-
-// The key of a node that answers QKTINodeAttributes, as a hashable text.
-HRESULT KeyOf(const CATBaseUnknown_var& spNode, std::string* pKey) {
-  QKTINodeAttributes_var spINodeAttributes(spNode);
-  QKT_CHECK_VAR(spINodeAttributes);
-  CATUnicodeString usKey;
-  QKT_CHECK_HR(spINodeAttributes->GetKey(&usKey), "spINodeAttributes->GetKey");
-  *pKey = usKey.StdString();
-  return S_OK;
-}
-
+using qktreptree::KeyOf;
+using qktreptree::PdmNodeOf;
 }  // namespace
 
 // ---- What one rep node shows ---------------------------------------------------------------------

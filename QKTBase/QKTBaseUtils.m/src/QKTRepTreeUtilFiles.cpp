@@ -25,16 +25,12 @@
 #include "QKTPdmTreeObj.h"
 #include "QKTPdmTreeObjPartToFileInfo.h"
 #include "QKTPdmTreeRel.h"
+#include "QKTRepTreeUtilNodes.h"
 #include "QKTSchemaObject.h"
 
 namespace {
 
-// The PDM node a rep node shows, read with its diagnostics; a rep node without one fails.
-HRESULT PdmNodeOf(const QKTIRepNode_var& spIRepNode, QKTIPdmNode_var* pspIPdmNode) {
-  QKT_CHECK_HR(spIRepNode->GetPdmNode(pspIPdmNode, 1, NULL), "spIRepNode->GetPdmNode");
-  QKT_CHECK_VAR(*pspIPdmNode);
-  return S_OK;
-}
+using qktreptree::PdmNodeOf;
 
 // The filtered-models PDM tree that fits the part's PDM object (by its part type), and that PDM
 // node. Any object rep node whose class has a fitting tree counts as a part here.

@@ -17,6 +17,7 @@
 #include "QKTInfoUtil.h"
 #include "QKTMessageUtil.h"
 #include "QKTPdmSessionUtil.h"
+#include "QKTRepTreeUtilNodes.h"
 #include "QKTTraceUtil.h"
 
 namespace {
@@ -30,11 +31,9 @@ HRESULT AddByKey(const CATBaseUnknown_var& spNode, CATListValCATBaseUnknown_var*
                  std::unordered_set<std::string>* pKeys) {
   QKTIRepNode_var spIRepNode(spNode);
   QKT_CHECK_VAR(spIRepNode);
-  QKTINodeAttributes_var spINodeAttributes(spIRepNode);
-  QKT_CHECK_VAR(spINodeAttributes);
-  CATUnicodeString usKey;
-  QKT_CHECK_HR(spINodeAttributes->GetKey(&usKey), "spINodeAttributes->GetKey");
-  if (pKeys->insert(usKey.StdString()).second) pList->Append(spNode);
+  std::string key;
+  QKT_CHECK_HR(qktreptree::KeyOf(spIRepNode, &key), "spINodeAttributes->GetKey");
+  if (pKeys->insert(key).second) pList->Append(spNode);
   return S_OK;
 }
 

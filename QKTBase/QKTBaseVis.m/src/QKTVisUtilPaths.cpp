@@ -71,6 +71,44 @@ bool PartNumbersAgree(const CATUnicodeString& iusWanted, const CATUnicodeString&
   QKT_TRACE(usPrefix + "same part number (" + iusWanted + ")");
   return true;
 }
+
+// The level a walk down an instance-name path stands on must lie on the path; the part numbers
+// run parallel to the instance names, so a shorter list is a broken path.
+HRESULT CheckPathLevel(const CATListValCATUnicodeString& iPathToRootInstanceNames,
+                       const CATListValCATUnicodeString& iPathToRootPartNumbers, int CurrentIndex) {
+  QKT_ASSERT(CurrentIndex > 0);
+  QKT_ASSERT(CurrentIndex <= iPathToRootInstanceNames.Size());
+  QKT_ASSERT(iPathToRootPartNumbers.Size() >= CurrentIndex);
+  QKT_TRACE("QKTVisUtil::GetTargetChildFileNodes -> CurrentIndex:" + Num(CurrentIndex) +
+            ", current instance name:[" + iPathToRootInstanceNames[CurrentIndex] + "]");
+  QKT_RETURN_OK;
+}
+
+// Levels 2 and above of the walk down, alike for products and rep nodes: the direct children
+// with the next level's instance name and part number are the targets at level 2; above it the
+// walk goes on in each of them.
+template <class NodeVar>
+HRESULT WalkDownBelow(const NodeVar& spNode, const CATListValCATUnicodeString& iPathToRootInstanceNames,
+                      const CATListValCATUnicodeString& iPathToRootPartNumbers, int CurrentIndex,
+                      CATListValCATBaseUnknown_var* pTargetChildNodes) {
+  CATListValCATBaseUnknown_var ChildNodes;
+  QKT_CHECK_HR(QKTVisUtil::GetDirectChildNodesHavingInstanceName(spNode, iPathToRootInstanceNames[CurrentIndex - 1],
+                                                                 iPathToRootPartNumbers[CurrentIndex - 1], &ChildNodes),
+               "QKTVisUtil::GetDirectChildNodesHavingInstanceName");
+  if (CurrentIndex == 2) {
+    pTargetChildNodes->Append(ChildNodes);
+    QKT_TRACE("-> Index == 2, adding child nodes and returning.");
+    QKT_RETURN_OK;
+  }
+  for (int i = 1; i <= ChildNodes.Size(); ++i) {
+    NodeVar spChildNode(ChildNodes[i]);
+    QKT_CHECK_VAR(spChildNode);
+    QKT_CHECK_HR(QKTVisUtil::GetTargetChildFileNodes(spChildNode, iPathToRootInstanceNames, iPathToRootPartNumbers,
+                                                     CurrentIndex - 1, pTargetChildNodes),
+                 "QKTVisUtil::GetTargetChildFileNodes");
+  }
+  QKT_RETURN_OK;
+}
 }  // namespace
 
 HRESULT QKTVisUtil::GetPathToRootInstanceNames(QKTIRepNode_var& spIRepNodeOnFileObj,
@@ -292,13 +330,7 @@ HRESULT QKTVisUtil::GetTargetChildFileNodes(const CATIProduct_var& spIProduct,
   QKTDebugUtil debug("QKTVisUtil::GetTargetChildFileNodes", 0);
   QKT_CHECK_VAR(spIProduct);
   QKT_ASSERT(pTargetPsnChildNodes != NULL);
-  const int SizeOfList = iPathToRootInstanceNames.Size();
-  QKT_ASSERT(CurrentIndex > 0);
-  QKT_ASSERT(CurrentIndex <= SizeOfList);
-  // The part numbers run parallel to the instance names; a shorter list is a broken path.
-  QKT_ASSERT(iPathToRootPartNumbers.Size() >= CurrentIndex);
-  QKT_TRACE("QKTVisUtil::GetTargetChildFileNodes -> CurrentIndex:" + Num(CurrentIndex) +
-            ", current instance name:[" + iPathToRootInstanceNames[CurrentIndex] + "]");
+  QKT_CHECK_HR(CheckPathLevel(iPathToRootInstanceNames, iPathToRootPartNumbers, CurrentIndex), "CheckPathLevel");
   if (QKTDebugUtil::GetDebugStatus()) (void)QKTTraceUtil::PrintPsnAttributes(spIProduct);  // trace only
 
   if (CurrentIndex == 1) {
@@ -309,23 +341,8 @@ HRESULT QKTVisUtil::GetTargetChildFileNodes(const CATIProduct_var& spIProduct,
     QKT_TRACE("-> Index == 1, adding this node and returning.");
     QKT_RETURN_OK;
   }
-  CATListValCATBaseUnknown_var ChildNodes;
-  QKT_CHECK_HR(GetDirectChildNodesHavingInstanceName(spIProduct, iPathToRootInstanceNames[CurrentIndex - 1],
-                                                     iPathToRootPartNumbers[CurrentIndex - 1], &ChildNodes),
-               "QKTVisUtil::GetDirectChildNodesHavingInstanceName");
-  if (CurrentIndex == 2) {
-    pTargetPsnChildNodes->Append(ChildNodes);
-    QKT_TRACE("-> Index == 2, adding child nodes and returning.");
-    QKT_RETURN_OK;
-  }
-  for (int i = 1; i <= ChildNodes.Size(); ++i) {
-    CATIProduct_var spIProductOnChildNode(ChildNodes[i]);
-    QKT_CHECK_VAR(spIProductOnChildNode);
-    QKT_CHECK_HR(GetTargetChildFileNodes(spIProductOnChildNode, iPathToRootInstanceNames, iPathToRootPartNumbers,
-                                         CurrentIndex - 1, pTargetPsnChildNodes),
-                 "QKTVisUtil::GetTargetChildFileNodes");
-  }
-  QKT_RETURN_OK;
+  return WalkDownBelow(spIProduct, iPathToRootInstanceNames, iPathToRootPartNumbers, CurrentIndex,
+                       pTargetPsnChildNodes);
 }
 
 HRESULT QKTVisUtil::GetTargetChildFileNodes(const QKTIRepNode_var& spIRepNodeOnFileObj,
@@ -335,12 +352,7 @@ HRESULT QKTVisUtil::GetTargetChildFileNodes(const QKTIRepNode_var& spIRepNodeOnF
   QKTDebugUtil debug("QKTVisUtil::GetTargetChildFileNodes", 0);
   QKT_CHECK_VAR(spIRepNodeOnFileObj);
   QKT_ASSERT(pTargetQktRepChildNodes != NULL);
-  const int SizeOfList = iPathToRootInstanceNames.Size();
-  QKT_ASSERT(CurrentIndex > 0);
-  QKT_ASSERT(CurrentIndex <= SizeOfList);
-  QKT_ASSERT(iPathToRootPartNumbers.Size() >= CurrentIndex);
-  QKT_TRACE("QKTVisUtil::GetTargetChildFileNodes -> CurrentIndex:" + Num(CurrentIndex) +
-            ", current instance name:[" + iPathToRootInstanceNames[CurrentIndex] + "]");
+  QKT_CHECK_HR(CheckPathLevel(iPathToRootInstanceNames, iPathToRootPartNumbers, CurrentIndex), "CheckPathLevel");
   if (QKTDebugUtil::GetDebugStatus()) (void)QKTTraceUtil::PrintDisplayString(spIRepNodeOnFileObj);  // trace only
 
   if (CurrentIndex == 1) {
@@ -353,23 +365,8 @@ HRESULT QKTVisUtil::GetTargetChildFileNodes(const QKTIRepNode_var& spIRepNodeOnF
     QKT_TRACE("-> Index == 1, adding this node and returning.");
     QKT_RETURN_OK;
   }
-  CATListValCATBaseUnknown_var ChildNodes;
-  QKT_CHECK_HR(GetDirectChildNodesHavingInstanceName(spIRepNodeOnFileObj, iPathToRootInstanceNames[CurrentIndex - 1],
-                                                     iPathToRootPartNumbers[CurrentIndex - 1], &ChildNodes),
-               "QKTVisUtil::GetDirectChildNodesHavingInstanceName");
-  if (CurrentIndex == 2) {
-    pTargetQktRepChildNodes->Append(ChildNodes);
-    QKT_TRACE("-> Index == 2, adding child nodes and returning.");
-    QKT_RETURN_OK;
-  }
-  for (int i = 1; i <= ChildNodes.Size(); ++i) {
-    QKTIRepNode_var spIRepNodeOnChildNode(ChildNodes[i]);
-    QKT_CHECK_VAR(spIRepNodeOnChildNode);
-    QKT_CHECK_HR(GetTargetChildFileNodes(spIRepNodeOnChildNode, iPathToRootInstanceNames, iPathToRootPartNumbers,
-                                         CurrentIndex - 1, pTargetQktRepChildNodes),
-                 "QKTVisUtil::GetTargetChildFileNodes");
-  }
-  QKT_RETURN_OK;
+  return WalkDownBelow(spIRepNodeOnFileObj, iPathToRootInstanceNames, iPathToRootPartNumbers, CurrentIndex,
+                       pTargetQktRepChildNodes);
 }
 
 HRESULT QKTVisUtil::PopFromStack(CATListValCATUnicodeString* pStack, CATUnicodeString* pPoppedString) {

@@ -41,6 +41,23 @@ struct ReleaseUnknown {
 };
 using PathElementPtr = std::unique_ptr<CATPathElement, ReleaseUnknown>;
 
+// The object a path element stands for is its last one; an empty path or a last object without
+// the wanted interface hands back a null handle and fails.
+template <class VarT>
+HRESULT LeafOfPath(const CATPathElement& iPathElement, VarT* pspLeaf) {
+  *pspLeaf = NULL_var;
+  if (iPathElement.GetSize() == 0) QKT_RETURN_FAIL;
+  *pspLeaf = iPathElement[iPathElement.GetSize() - 1];
+  if (!*pspLeaf) QKT_RETURN_FAIL;
+  QKT_RETURN_OK;
+}
+
+// The path element behind a handle, or NULL when the object is no path element (anything else is
+// refused instead of being misread).
+const CATPathElement* PathElementBehind(const CATBaseUnknown_var& spBaseUnknown) {
+  return dynamic_cast<const CATPathElement*>((CATBaseUnknown*)spBaseUnknown);
+}
+
 // Whether a root rep node matches the kind and identifier of a highlight.
 HRESULT RootMatches(const QKTIRepNode_var& spIRepNode, const QKTRootRepNodeType& iType,
                     const CATUnicodeString& iusIdentifier, bool* pbMatches) {
@@ -110,11 +127,7 @@ HRESULT QKTVisUtil::GetPathElementPtrFromQktRepNode(const QKTIRepNode_var& spIRe
 HRESULT QKTVisUtil::GetQktRepNodeFromPathElementObj(const CATPathElement& iPathElement, QKTIRepNode_var* pspIRepNode) {
   QKTDebugUtil debug("QKTVisUtil::GetQktRepNodeFromPathElementObj", 0);
   QKT_ASSERT(pspIRepNode != NULL);
-  *pspIRepNode = NULL_var;
-  if (iPathElement.GetSize() == 0) QKT_RETURN_FAIL;
-  *pspIRepNode = iPathElement[iPathElement.GetSize() - 1];
-  if (!*pspIRepNode) QKT_RETURN_FAIL;
-  QKT_RETURN_OK;
+  return LeafOfPath(iPathElement, pspIRepNode);
 }
 
 HRESULT QKTVisUtil::GetQktRepNodeFromPathElementObj(const CATBaseUnknown_var& spBaseUnknownOnPathElement,
@@ -122,8 +135,7 @@ HRESULT QKTVisUtil::GetQktRepNodeFromPathElementObj(const CATBaseUnknown_var& sp
   QKTDebugUtil debug("QKTVisUtil::GetQktRepNodeFromPathElementObj", 0);
   QKT_CHECK_VAR(spBaseUnknownOnPathElement);
   QKT_ASSERT(pspIRepNode != NULL);
-  // The object must be a path element; anything else is refused instead of being misread.
-  const CATPathElement* pPathElement = dynamic_cast<const CATPathElement*>((CATBaseUnknown*)spBaseUnknownOnPathElement);
+  const CATPathElement* pPathElement = PathElementBehind(spBaseUnknownOnPathElement);
   QKT_ASSERT(pPathElement != NULL);
   const CATPathElement PathElement(*pPathElement);
   if (FAILED(GetQktRepNodeFromPathElementObj(PathElement, pspIRepNode))) QKT_RETURN_FAIL;
@@ -133,11 +145,7 @@ HRESULT QKTVisUtil::GetQktRepNodeFromPathElementObj(const CATBaseUnknown_var& sp
 HRESULT QKTVisUtil::GetPsnNodeFromPathElementObj(const CATPathElement& iPathElement, CATIProduct_var* pspIProduct) {
   QKTDebugUtil debug("QKTVisUtil::GetPsnNodeFromPathElementObj", 0);
   QKT_ASSERT(pspIProduct != NULL);
-  *pspIProduct = NULL_var;
-  if (iPathElement.GetSize() == 0) QKT_RETURN_FAIL;
-  *pspIProduct = iPathElement[iPathElement.GetSize() - 1];
-  if (!*pspIProduct) QKT_RETURN_FAIL;
-  QKT_RETURN_OK;
+  return LeafOfPath(iPathElement, pspIProduct);
 }
 
 HRESULT QKTVisUtil::GetPsnNodeFromPathElementObj(const CATBaseUnknown_var& spBaseUnknownOnPathElement,
@@ -145,7 +153,7 @@ HRESULT QKTVisUtil::GetPsnNodeFromPathElementObj(const CATBaseUnknown_var& spBas
   QKTDebugUtil debug("QKTVisUtil::GetPsnNodeFromPathElementObj", 0);
   QKT_CHECK_VAR(spBaseUnknownOnPathElement);
   QKT_ASSERT(pspIProduct != NULL);
-  const CATPathElement* pPathElement = dynamic_cast<const CATPathElement*>((CATBaseUnknown*)spBaseUnknownOnPathElement);
+  const CATPathElement* pPathElement = PathElementBehind(spBaseUnknownOnPathElement);
   QKT_ASSERT(pPathElement != NULL);
   const CATPathElement PathElement(*pPathElement);
   QKT_CHECK_HR(GetPsnNodeFromPathElementObj(PathElement, pspIProduct), "GetPsnNodeFromPathElementObj");

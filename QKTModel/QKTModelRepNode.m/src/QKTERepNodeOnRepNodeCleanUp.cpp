@@ -75,18 +75,27 @@ HRESULT GetObjectChildOfRelationChild(const QKTIRepNode_var& ispIRepNodeOnChild,
   QKT_CHECK_VAR(spIRepNodeOnGrandChild);
   QKT_RETURN_OK;
 }
+
+// The direct children of an object rep node grouped by the relations given; only object rep
+// nodes hold relation children to group.
+HRESULT GroupedChildrenOfObject(QKTERepNodeOnRepNode* pRepNode, const CATListValQKTNodeRelationInfo& iNodeRelationInfos,
+                                CATListValQKTChildRepNodeInfo* pChildRepNodeInfos) {
+  unsigned char bRepresentsPdmObjNode = FALSE;
+  QKT_CHECK_HR(pRepNode->RepresentsPdmObjNode(&bRepresentsPdmObjNode), "RepresentsPdmObjNode");
+  QKT_ASSERT(bRepresentsPdmObjNode);
+  CATListValCATBaseUnknown_var DirectChildren;
+  QKT_CHECK_HR(pRepNode->GetDirectChildren(&DirectChildren), "GetDirectChildren");
+  QKT_CHECK_HR(pRepNode->GetChildRepNodeInfo(DirectChildren, iNodeRelationInfos, pChildRepNodeInfos),
+               "GetChildRepNodeInfo");
+  QKT_RETURN_OK;
+}
 }  // namespace
 
 HRESULT QKTERepNodeOnRepNode::MarkChildrenForRemoval(const CATListValQKTNodeRelationInfo& iNodeRelationInfos,
                                                      const unsigned char& ibRecursive) {
   QKTDebugUtil debug("QKTERepNodeOnRepNode::MarkChildrenForRemoval", 0);
-  unsigned char bRepresentsPdmObjNode = FALSE;
-  QKT_CHECK_HR(RepresentsPdmObjNode(&bRepresentsPdmObjNode), "RepresentsPdmObjNode");
-  QKT_ASSERT(bRepresentsPdmObjNode);
-  CATListValCATBaseUnknown_var DirectChildren;
-  QKT_CHECK_HR(GetDirectChildren(&DirectChildren), "GetDirectChildren");
   CATListValQKTChildRepNodeInfo ChildRepNodeInfos;
-  QKT_CHECK_HR(GetChildRepNodeInfo(DirectChildren, iNodeRelationInfos, &ChildRepNodeInfos), "GetChildRepNodeInfo");
+  QKT_CHECK_HR(GroupedChildrenOfObject(this, iNodeRelationInfos, &ChildRepNodeInfos), "GroupedChildrenOfObject");
   for (int g = 1; g <= ChildRepNodeInfos.Size(); ++g) {
     CATListValCATBaseUnknown_var ChildNodes;
     QKT_CHECK_HR(ChildRepNodeInfos[g].GetChildRepNodes(&ChildNodes), "ChildRepNodeInfo.GetChildRepNodes");
@@ -118,14 +127,9 @@ HRESULT QKTERepNodeOnRepNode::MarkChildrenForRemoval(const QKTNodeRelationInfo& 
 
 HRESULT QKTERepNodeOnRepNode::CleanUpChildren(const unsigned char& ibRecursive) {
   QKTDebugUtil debug("QKTERepNodeOnRepNode::CleanUpChildren", 0);
-  unsigned char bRepresentsPdmObjNode = FALSE;
-  QKT_CHECK_HR(RepresentsPdmObjNode(&bRepresentsPdmObjNode), "RepresentsPdmObjNode");
-  QKT_ASSERT(bRepresentsPdmObjNode);
-  CATListValCATBaseUnknown_var DirectChildren;
-  QKT_CHECK_HR(GetDirectChildren(&DirectChildren), "GetDirectChildren");
   CATListValQKTChildRepNodeInfo ChildRepNodeInfos;
-  QKT_CHECK_HR(GetChildRepNodeInfo(DirectChildren, m_PdmRelationsToBeDisplayed, &ChildRepNodeInfos),
-               "GetChildRepNodeInfo");
+  QKT_CHECK_HR(GroupedChildrenOfObject(this, m_PdmRelationsToBeDisplayed, &ChildRepNodeInfos),
+               "GroupedChildrenOfObject");
   QKTIRepNodeCont_var spIRepNodeCont;
   QKT_CHECK_HR(GetRepNodeContainer(&spIRepNodeCont), "GetRepNodeContainer");
   for (int g = 1; g <= ChildRepNodeInfos.Size(); ++g) {

@@ -9,6 +9,7 @@
 #ifndef QKTERepNodeContOnRepNodeCont_h
 #define QKTERepNodeContOnRepNodeCont_h
 
+#include <functional>
 #include <string>
 #include <unordered_set>
 
@@ -151,6 +152,10 @@ class QKTERepNodeContOnRepNodeCont : public QKTIRepNodeCont, public QKTNodeConta
   HRESULT ReportMaxExpansionLevel();
   // Whether a result carries the maximum-expansion information.
   static bool IsMaxExpansionLevelInfo(HRESULT iRC);
+  // Runs a batch of single-tree updates as one action: they leave the action index alone while
+  // the batch runs (the flag is given back on every way out), a batch that did not fail advances
+  // it once, and a level limit the batch met (flagged through its argument) is reported after it.
+  HRESULT RunBatch(const std::function<HRESULT(bool* pbMaxLevelReached)>& iBatch);
   // Enters the PDM keys of the rep nodes above the start rep node into the branch of the build.
   HRESULT EnterStartAncestors(const QKTIRepNode_var& spIRepNodeOnStart);
   void LeaveStartAncestors();

@@ -87,9 +87,7 @@ HRESULT QKTERepNodeContOnRepNodeCont::UpdateRepTreeAfterGetFilteredModels(QKTIRe
 
   // A batch: the single-tree updates leave the action index alone, the batch advances it once;
   // the flag is given back on every way out. The level limit is reported after every group.
-  m_bIncActionIndex = FALSE;
-  bool bMaxLevelReached = false;
-  const HRESULT rc = [&]() -> HRESULT {
+  return RunBatch([&](bool* pbMaxLevelReached) -> HRESULT {
     CATListValCATBaseUnknown_var PartRepNodes;
     QKT_CHECK_HR(QKTRepTreeUtil::GetAllSubStructureNodes(spIRepNodeOnRootPart, NULL, &PartRepNodes),
                  "QKTRepTreeUtil::GetAllSubStructureNodes");
@@ -111,18 +109,13 @@ HRESULT QKTERepNodeContOnRepNodeCont::UpdateRepTreeAfterGetFilteredModels(QKTIRe
       QKT_CHECK_HR(pPdmTree->GetAllPdmTreeRels(&NodeRelInfos, FALSE), "pPdmTree->GetAllPdmTreeRels");
       const HRESULT rcGroup = UpdateRepNodeList(&GroupRepNodes, PdmTreeRels, NodeRelInfos);
       if (IsMaxExpansionLevelInfo(rcGroup)) {
-        bMaxLevelReached = true;
+        *pbMaxLevelReached = true;
         continue;
       }
       QKT_CHECK_HR(rcGroup, "UpdateRepNodeList");
     }
     QKT_RETURN_OK;
-  }();
-  m_bIncActionIndex = TRUE;
-  if (FAILED(rc)) return rc;
-  QKT_CHECK_HR(QKTGlobVarsUtil::IncActionIndex(), "QKTGlobVarsUtil::IncActionIndex");
-  if (bMaxLevelReached) QKT_RETURN_ERROR(QKTMessageUtil::MaxExpansionLevelReached(s_ReachedExpansionLevel));
-  QKT_RETURN_OK;
+  });
 }
 
 // ---- Collapse -------------------------------------------------------------------------------------

@@ -182,9 +182,7 @@ HRESULT QKTERepNodeContOnRepNodeCont::UpdateAllRepTrees(const unsigned char& bUp
 
   // The single-tree updates below leave the action index alone; the batch advances it once. A
   // batch that fails half-way gives the flag back as well, so later single updates still count.
-  m_bIncActionIndex = FALSE;
-  unsigned char bMaxLevelReached = FALSE;
-  const HRESULT rc = [&]() -> HRESULT {
+  return RunBatch([&](bool* pbMaxLevelReached) -> HRESULT {
     CATListValCATBaseUnknown_var RootRepNodes;
     QKT_CHECK_HR(GetRepRootNodes(&RootRepNodes, FALSE, FALSE), "GetRepRootNodes");
     for (int i = 1; i <= RootRepNodes.Size(); ++i) {
@@ -194,7 +192,7 @@ HRESULT QKTERepNodeContOnRepNodeCont::UpdateAllRepTrees(const unsigned char& bUp
                                            pNewlyCreatedObjRepNodes, bUpdateChildren, TRUE, FALSE);
       // The level limit is information, collected and reported once after every tree.
       if (IsMaxExpansionLevelInfo(rcTree)) {
-        bMaxLevelReached = TRUE;
+        *pbMaxLevelReached = true;
         continue;
       }
       QKT_CHECK_HR(rcTree, "UpdateRepTree");
@@ -207,14 +205,20 @@ HRESULT QKTERepNodeContOnRepNodeCont::UpdateAllRepTrees(const unsigned char& bUp
       const HRESULT rcTrees = UpdateRepTrees(spIPdmNodeOnRoot, RelationsToDisplay, FALSE, pNewlyCreatedRelRepNodes,
                                              pNewlyCreatedObjRepNodes, bUpdateChildren);
       if (IsMaxExpansionLevelInfo(rcTrees)) {
-        bMaxLevelReached = TRUE;
+        *pbMaxLevelReached = true;
         continue;
       }
       QKT_CHECK_HR(rcTrees, "UpdateRepTrees");
     }
     QKT_CHECK_HR(UpdateQktWindow(bUpdateRootNodeList, bResortRootNodes), "UpdateQktWindow");
     QKT_RETURN_OK;
-  }();
+  });
+}
+
+HRESULT QKTERepNodeContOnRepNodeCont::RunBatch(const std::function<HRESULT(bool* pbMaxLevelReached)>& iBatch) {
+  m_bIncActionIndex = FALSE;
+  bool bMaxLevelReached = false;
+  const HRESULT rc = iBatch(&bMaxLevelReached);
   m_bIncActionIndex = TRUE;
   if (FAILED(rc)) return rc;
   QKT_CHECK_HR(QKTGlobVarsUtil::IncActionIndex(), "QKTGlobVarsUtil::IncActionIndex");
