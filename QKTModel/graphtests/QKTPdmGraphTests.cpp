@@ -670,7 +670,10 @@ TEST_F(PdmGraphContTest, APdmWindowDocumentMakesTheDefaultRootNodeOnceAndIsNever
   spInit->Init(FALSE);
   EXPECT_EQ(1, NodeCount());
   // The document's root container is a rep node container that shows the placeholder once.
-  QKTIRepNodeCont_var spRootCont(spInit->GetRootContainer("QKTIRepNodeCont"));
+  // The root container comes with a reference of its own for the caller.
+  CATBaseUnknown* pRootCont = spInit->GetRootContainer("QKTIRepNodeCont");
+  QKTIRepNodeCont_var spRootCont(pRootCont);
+  if (pRootCont) pRootCont->Release();
   ASSERT_FALSE(!spRootCont);
   CATListValCATBaseUnknown_var RootRepNodes;
   ASSERT_EQ(S_OK, spRootCont->GetRepRootNodes(&RootRepNodes, FALSE, TRUE));

@@ -219,6 +219,7 @@ class RepNodeMenuTest : public QKTProcessTest {
     // A window of a document in session: its editor is the current one.
     CATDocument* pDoc = nullptr;
     ASSERT_EQ(S_OK, CATDocumentServices::New("CATPart", pDoc));
+    m_pDoc = pDoc;
     ASSERT_NE(nullptr, CATFrmEditor::GetEditorOf(pDoc)->CreateDefaultWindow());
 
     // Assembly A uses part P through R; A is the latest version unless a test says otherwise.
@@ -233,6 +234,14 @@ class RepNodeMenuTest : public QKTProcessTest {
   }
   void TearDown() override {
     m_spA = m_spR = m_spP = m_spD = NULL_var;
+    // Rep nodes built by hand hold each other through their relations: untie them, or they
+    // keep each other alive after the test.
+    for (const CATBaseUnknown_var& spRep : m_RepNodes) {
+      QKTINodeRelations_var spRels(spRep);
+      if (!!spRels) {
+        EXPECT_EQ(S_OK, spRels->RemoveAllRels(NULL));
+      }
+    }
     m_RepNodes.clear();
     if (!!m_spGraph) {
       EXPECT_EQ(S_OK, m_spGraph->Cleanup());
@@ -241,8 +250,14 @@ class RepNodeMenuTest : public QKTProcessTest {
     m_spGraph = NULL_var;
     m_Headers.clear();
     CATExtIContextualMenu::ResetDefaultMenuHeaderIDs();
+    // The document's leaving takes its editor with it, and the editor's sets with their paths.
+    if (m_pDoc) {
+      EXPECT_EQ(S_OK, CATDocumentServices::Remove(*m_pDoc, TRUE));
+    }
+    m_pDoc = nullptr;
     CATApplicationFrame::DeleteFrame();
   }
+  CATDocument* m_pDoc = nullptr;
 
   // Stores the string attributes as the session information of a login.
   void Session(const std::vector<std::pair<std::string, std::string>>& iAttrs) {

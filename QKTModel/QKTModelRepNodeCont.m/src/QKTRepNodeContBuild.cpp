@@ -380,9 +380,11 @@ HRESULT QKTERepNodeContOnRepNodeCont::RecursiveUpdateRepTreeAdd(
               QKTTraceUtil::GetNodeString(static_cast<QKTHashTableQktNodeAttribute*>(pFound)->GetValue(), FALSE);
           QKT_TRACE("QKTERepNodeContOnRepNodeCont::RecursiveUpdateRepTreeAdd -> The node '" + usText +
                     "' is used recursively below itself. Expand is stopped at this node !");
-          QKT_CHECK_HR_THROW(
-              QKTGlobVarsUtil::AddMessageToInfoListDialog(QKTMessageUtil::CircleInRecursiveExpandWarning(usText)),
-              "QKTGlobVarsUtil::AddMessageToInfoListDialog");
+          // The information list copies the warning's text; the warning is ours to release.
+          CATError* pWarning = QKTMessageUtil::CircleInRecursiveExpandWarning(usText);
+          const HRESULT hrAdded = QKTGlobVarsUtil::AddMessageToInfoListDialog(pWarning);
+          if (pWarning) pWarning->Release();
+          QKT_CHECK_HR_THROW(hrAdded, "QKTGlobVarsUtil::AddMessageToInfoListDialog");
           continue;
         }
       }
