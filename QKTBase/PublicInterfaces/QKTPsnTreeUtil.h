@@ -182,6 +182,14 @@ class QKTPsnTreeUtil {
   // unconverted; each pointer may be null. Data that cannot be read gives zeros and success.
   static HRESULT GetInertiaInformation(const CATIProduct_var& spIProduct, double* pMass, double* pVolume,
                                        double* pDensity, double* pArea);
+  // The product's model box, measured in the current product or part window (else in the first
+  // window of the product's document), against the box the PDM holds for its CATIA file: when
+  // they differ, the six limits are appended under the schema's bounding-box attribute names
+  // ("%.16e"). The record gets the CATIA-file node. No node, no reference, an empty model box
+  // or equal boxes record nothing; a model box that cannot be measured is a plain failure.
+  static HRESULT GetChangedBoundingBoxProperties(const CATIProduct_var& spIProduct,
+                                                 QKTChangedCatiaPropertiesInfo* pBoundingBoxInfo,
+                                                 unsigned char ibLoadReference);
 
  private:
   // The type of the document of the product or of its reference; failures of the document

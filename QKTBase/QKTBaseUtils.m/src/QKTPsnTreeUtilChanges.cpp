@@ -198,9 +198,35 @@ HRESULT QKTPsnTreeUtil::GetChangedCatiaProperties(const CATIProduct_var& spIProd
                "GetChangedInstancePropertiesOfChildNodes");
   const HRESULT hr = GetChangedReferenceProperties(spIProduct, pReferenceInfo, 0, pbPdmToCatia);
   if (FAILED(hr)) QKT_TRACE("GetChangedCatPropsOfCatiaFileQktNode -> QKTPsnTreeUtil::GetChangedReferenceProperties !");
-  // The comparison of the bounding box needs the model box of the visualization, which this
-  // library does not compute yet: the bounding-box record stays empty.
-  (void)pBoundingBoxInfo;  // filled once the model box can be computed
+  unsigned char bBoundingBoxEnabled = 0;
+  if (FAILED(QKTSchemaUtil::IsBoundingBoxEnabled(&bBoundingBoxEnabled))) bBoundingBoxEnabled = 0;
+  if (bBoundingBoxEnabled && pBoundingBoxInfo) {
+    bool bCompareBox = false;
+    CATUnicodeString usDocType;
+    QKT_CHECK_HR(GetDocumentTypeFromPsnNode(spIProduct, &usDocType, 1, 0), "QKTPsnTreeUtil::GetDocumentTypeFromPsnNode");
+    bCompareBox = usDocType == "CATPart";
+    if (!bCompareBox) {
+      unsigned char bIsV4Model = 0;
+      QKT_CHECK_HR(IsV4ModelNode(spIProduct, &bIsV4Model), "QKTPsnTreeUtil::IsV4ModelNode");
+      bCompareBox = bIsV4Model != 0;
+    }
+    if (!bCompareBox) {
+      unsigned char bIsCgr = 0;
+      QKT_CHECK_HR(IsCgrNode(spIProduct, &bIsCgr), "QKTPsnTreeUtil::IsCgrNode");
+      bCompareBox = bIsCgr != 0;
+    }
+    if (!bCompareBox) {
+      QKTIPsnNode_var spIPsnNode(spIProduct);
+      QKT_CHECK_VAR(spIPsnNode);
+      unsigned char bIsArchiveRoot = 0;
+      CATUnicodeString usArchiveFileName;
+      QKT_CHECK_HR(spIPsnNode->IsDvzArchiveRoot(&bIsArchiveRoot, &usArchiveFileName), "spIPsnNode->IsDvzArchiveRoot");
+      bCompareBox = bIsArchiveRoot != 0;
+    }
+    // Products of other types (assemblies) have no box of their own to compare.
+    if (bCompareBox && FAILED(GetChangedBoundingBoxProperties(spIProduct, pBoundingBoxInfo, 1)))
+      QKT_TRACE("QKTPsnTreeUtil::GetChangedCatiaProperties -> QKTPsnTreeUtil::GetChangedBoundingBoxProperties !");
+  }
   if (pUserDefinedInfo)
     QKT_CHECK_HR(GetChangedUserDefinedProperties(spIProduct, pUserDefinedInfo, pbPdmToCatia),
                  "GetChangedUserDefinedProperties");

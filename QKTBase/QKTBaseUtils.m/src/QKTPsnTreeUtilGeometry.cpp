@@ -1,7 +1,26 @@
-// Geometric readings of a product for the update of the PDM: its inertia data (see
-// QKTPsnTreeUtil.h).
+// Geometric readings of a product for the update of the PDM: its inertia data and its model
+// box compared with the box the PDM holds (see QKTPsnTreeUtil.h).
+#include <clocale>
+#include <cstdio>
+#include <string>
+
+#include "CATFrmEditor.h"
+#include "CATFrmLayout.h"
+#include "CATFrmWindow.h"
 #include "CATIInertia.h"
 #include "CATIProduct.h"
+#include "CATMathBox.h"
+#include "QKTBoundingBoxAttributes.h"
+#include "QKTChangedCatiaPropertiesInfo.h"
+#include "QKTDocUtil.h"
+#include "QKTFileUtil.h"
+#include "QKTIPdmNode.h"
+#include "QKTIPdmObjNode.h"
+#include "QKTIPdmRelNode.h"
+#include "QKTInfoUtil.h"
+#include "QKTSchema.h"
+#include "QKTSchemaUtil.h"
+#include "QKTVisUtil.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTPsnTreeUtil.h"
@@ -29,5 +48,114 @@ HRESULT QKTPsnTreeUtil::GetInertiaInformation(const CATIProduct_var& spIProduct,
   if (pVolume) *pVolume = Volume;
   if (pDensity) *pDensity = Density;
   if (pArea) *pArea = Area;
+  QKT_RETURN_OK;
+}
+
+// ---- Bounding box ------------------------------------------------------------------------------
+
+namespace {
+
+// The number as the PDM stores bounding-box limits: scientific notation with sixteen digits
+// after a decimal point, whatever the process's numeric locale.
+CATUnicodeString BoxLimitText(double iValue) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof(buffer), "%.16e", iValue);
+  return CATUnicodeString(buffer);
+}
+
+// Keeps the process's numeric locale and sets "C" for the time it lives.
+class CNumericLocale {
+ public:
+  CNumericLocale() {
+    const char* pCurrent = std::setlocale(LC_NUMERIC, NULL);
+    if (pCurrent) m_saved = pCurrent;
+    std::setlocale(LC_NUMERIC, "C");
+  }
+  ~CNumericLocale() {
+    if (!m_saved.empty()) std::setlocale(LC_NUMERIC, m_saved.c_str());
+  }
+  CNumericLocale(const CNumericLocale&) = delete;
+  CNumericLocale& operator=(const CNumericLocale&) = delete;
+
+ private:
+  std::string m_saved;
+};
+
+}  // namespace
+
+HRESULT QKTPsnTreeUtil::GetChangedBoundingBoxProperties(const CATIProduct_var& spIProduct,
+                                                        QKTChangedCatiaPropertiesInfo* pBoundingBoxInfo,
+                                                        unsigned char ibLoadReference) {
+  QKTDebugUtil debug("QKTPsnTreeUtil::GetChangedBoundingBoxProperties", 0);
+  QKT_CHECK_VAR(spIProduct);
+  QKT_ASSERT(pBoundingBoxInfo != NULL);
+
+  // No CATIA-file node: nothing to compare with.
+  QKTIPdmNode_var spIPdmNode;
+  if (FAILED(GetPdmCatiaFileNode(spIProduct, &spIPdmNode)) || !spIPdmNode) QKT_RETURN_OK;
+  QKTIPdmRelNode_var spIPdmRelNode(spIPdmNode);
+  if (!!spIPdmRelNode) {
+    QKTIPdmObjNode_var spIPdmObjNodeOnRight;
+    QKT_CHECK_HR(spIPdmRelNode->GetRightObject(&spIPdmObjNodeOnRight), "spIPdmRelNode->GetRightObject");
+    QKTIPdmNode_var spIPdmNodeOnRight(spIPdmObjNodeOnRight);
+    QKT_CHECK_VAR(spIPdmNodeOnRight);
+    spIPdmNode = spIPdmNodeOnRight;
+  }
+  QKT_CHECK_HR(pBoundingBoxInfo->SetPdmProdStrucNode(spIPdmNode), "pBoundingBoxInfo->SetPdmProdStrucNode");
+
+  // The reference is fetched so that its shape is in the session when loading is asked; without
+  // it there is no geometry to measure.
+  CATIProduct_var spIProductOnReference;
+  if (FAILED(GetReferencePsnNode(spIProduct, &spIProductOnReference, ibLoadReference, 0))) QKT_RETURN_OK;
+
+  CATMathBox PdmBox;
+  unsigned char bPdmBoxIsValid = 0;
+  QKT_CHECK_HR(QKTInfoUtil::GetBoundingBoxFromPdm(spIPdmNode, &PdmBox, &bPdmBoxIsValid),
+               "QKTInfoUtil::GetBoundingBoxFromPdm");
+
+  // The window that measures: the current one when it shows a product or a part, else the first
+  // window of the product's document.
+  CATFrmLayout* pFrmLayout = CATFrmLayout::GetCurrentLayout();
+  QKT_ASSERT(pFrmLayout != NULL);
+  CATFrmWindow* pFrmWindow = pFrmLayout->GetCurrentWindow();
+  QKT_ASSERT(pFrmWindow != NULL);
+  CATUnicodeString usFileType;
+  QKT_CHECK_HR(QKTFileUtil::GetFileType(pFrmWindow, &usFileType), "QKTFileUtil::GetFileType");
+  CATFrmEditor* pFrmEditor = NULL;
+  if (usFileType == "CATProduct" || usFileType == "CATPart") {
+    pFrmEditor = pFrmWindow->GetEditor();
+    QKT_ASSERT(pFrmEditor != NULL);
+  } else {
+    QKT_CHECK_HR(GetFrmEditorPtrFromPsnNode(spIProduct, &pFrmEditor), "QKTPsnTreeUtil::GetFrmEditorPtrFromPsnNode");
+    QKT_CHECK_HR(QKTDocUtil::GetFirstWindowPtrOfEditor(pFrmEditor, &pFrmWindow),
+                 "QKTDocUtil::GetFirstWindowPtrOfEditor");
+  }
+
+  CATMathBox ModelBox;
+  if (FAILED(QKTVisUtil::GetModelBoundingBox(spIProduct, pFrmWindow, pFrmEditor, &ModelBox))) QKT_RETURN_FAIL;
+  double Limits[6];
+  if (ModelBox.IsEmpty() ||
+      FAILED(ModelBox.GetLimits(Limits[0], Limits[1], Limits[2], Limits[3], Limits[4], Limits[5])))
+    QKT_RETURN_OK;
+  if (bPdmBoxIsValid) {
+    unsigned char bEqual = 0;
+    QKT_CHECK_HR(QKTInfoUtil::CompareBoundingBoxInfo(ModelBox, PdmBox, &bEqual), "QKTInfoUtil::CompareBoundingBoxInfo");
+    if (bEqual) QKT_RETURN_OK;
+  }
+
+  CNumericLocale CLocale;
+  CATUnicodeString Texts[6];
+  for (int i = 0; i < 6; ++i) Texts[i] = BoxLimitText(Limits[i]);
+  QKTSchema* pSchema = NULL;
+  QKT_CHECK_HR(QKTSchemaUtil::GetCurrentSchemaPtr(&pSchema), "QKTSchemaUtil::GetCurrentSchemaPtr");
+  QKT_ASSERT(pSchema != NULL);
+  QKTBoundingBoxAttributes* pAttributes = NULL;
+  QKT_CHECK_HR(pSchema->GetBoundingBoxAttributesPtr(&pAttributes), "pSchema->GetBoundingBoxAttributesPtr");
+  QKT_ASSERT(pAttributes != NULL);
+  const CATUnicodeString Names[6] = {pAttributes->GetXMinAttr(), pAttributes->GetXMaxAttr(),
+                                     pAttributes->GetYMinAttr(), pAttributes->GetYMaxAttr(),
+                                     pAttributes->GetZMinAttr(), pAttributes->GetZMaxAttr()};
+  // A record refuses a pair without a name; the other limits are still recorded.
+  for (int i = 0; i < 6; ++i) (void)pBoundingBoxInfo->AppendChangedCatiaProperty(Names[i], Texts[i]);
   QKT_RETURN_OK;
 }

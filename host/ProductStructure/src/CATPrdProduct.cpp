@@ -12,6 +12,7 @@
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
 #include "CATError.h"
+#include "CATI3DGeoVisu.h"
 #include "CATIAlias.h"
 #include "CATIInertia.h"
 #include "CATIMovable.h"
@@ -21,7 +22,9 @@
 #include "CATMathBox.h"
 #include "CATOmbObject.h"
 #include "CATOmbStore.h"
+#include "CATRep.h"
 #include "CATSession.h"
+#include "CATVisManager.h"
 
 const IID IID_CATIProduct = {0x3c0a7e11, 0x6e31, 0x4a1f, {0x91, 0x02, 0x50, 0x52, 0x44, 0x00, 0x00, 0x01}};
 const IID IID_CATIMovable = {0x3c0a7e11, 0x6e31, 0x4a1f, {0x91, 0x02, 0x50, 0x52, 0x44, 0x00, 0x00, 0x02}};
@@ -318,6 +321,15 @@ CATImplementTIE(CATIProduct, CATPrdProductExt)
 
 // ---- CATIMovable -----------------------------------------------------------------------------
 
+namespace {
+// A moved instance drops the representations shown for it and for everything it holds, so that
+// the next request shows them where they now sit.
+void ShownMoved(CATOmbObject* iObject) {
+  CATVisManager::GetVisManager()->ObjectModified(iObject);
+  for (int i = 0; i < iObject->GetChildCount(); ++i) ShownMoved(iObject->GetChild(i));
+}
+}  // namespace
+
 class CATPrdMovableExt : public CATIMovable {
   CATDeclareClass
  public:
@@ -341,6 +353,7 @@ class CATPrdMovableExt : public CATIMovable {
     double coef[12];
     iPosition.GetCoef(coef, 12);
     self->SetAttribute("position", NumbersText(coef, 12));
+    ShownMoved(self);
     return S_OK;
   }
 };
@@ -508,6 +521,65 @@ class CATPrdModelBoxExt : public CATIPrdModelBox {
 };
 CATImplementClass(CATPrdModelBoxExt, DataExtension, CATBaseUnknown, Product)
 CATImplementTIE(CATIPrdModelBox, CATPrdModelBoxExt)
+
+// ---- CATI3DGeoVisu -----------------------------------------------------------------------------
+
+namespace {
+
+// The position an instance records relative to its father; identity for a reference or an
+// instance without a recorded position; false when the record is not twelve numbers.
+bool RecordedPosition(CATOmbObject* iObject, CATMathTransformation& oPosition) {
+  oPosition = CATMathTransformation();
+  CATUnicodeString text;
+  if (!IsInstance(iObject) || !iObject->GetAttribute("position", text)) return true;
+  double coef[12];
+  if (!ParseNumbers(text, coef, 12)) return false;
+  oPosition.SetCoef(coef, 12);
+  return true;
+}
+
+// The placement of a product in the root product of its document: its own position composed
+// with those of the embedded components that hold it. A reference of a loaded document is not
+// placed by any one of its instances, so the walk stops at the document's root product.
+bool AbsolutePosition(CATOmbObject* iObject, CATMathTransformation& oPosition) {
+  oPosition = CATMathTransformation();
+  for (CATOmbObject* current = iObject; current && IsInstance(current);) {
+    CATMathTransformation position;
+    if (!RecordedPosition(current, position)) return false;
+    oPosition = position * oPosition;
+    CATOmbObject* father = current->GetParent();  // the reference that holds the instance
+    current = father ? father->GetParent() : nullptr;
+  }
+  return true;
+}
+
+}  // namespace
+
+// A product shows the model box of its reference as a cuboid placed where the product sits in
+// its document's root product. Nothing is shown without a recorded box, or when the box or a
+// position on the way up cannot be read.
+class CATPrdGeoVisuExt : public CATI3DGeoVisu {
+  CATDeclareClass
+ public:
+  CATRep* BuildRep() override {
+    CATOmbObject* self = ObjOf(this);
+    CATOmbObject* reference = self ? ReferenceOf(self) : nullptr;
+    CATUnicodeString text;
+    if (!reference || !reference->GetAttribute("box", text)) return nullptr;
+    double v[6];
+    if (!ParseNumbers(text, v, 6) || v[0] > v[1] || v[2] > v[3] || v[4] > v[5]) return nullptr;
+    CATMathTransformation placement;
+    if (!AbsolutePosition(self, placement)) return nullptr;
+    const CATMathPoint corner = placement * CATMathPoint(v[0], v[2], v[4]);
+    const CATMathVector edge1 = placement * CATMathVector(v[1] - v[0], 0, 0);
+    const CATMathVector edge2 = placement * CATMathVector(0, v[3] - v[2], 0);
+    const CATMathVector edge3 = placement * CATMathVector(0, 0, v[5] - v[4]);
+    return new CAT3DCuboidRep(CATMathPointf(corner), CATMathVectorf(edge1), CATMathVectorf(edge2),
+                              CATMathVectorf(edge3), 0);
+  }
+};
+CATImplementClass(CATPrdGeoVisuExt, DataExtension, CATBaseUnknown, Product)
+CATImplementTIE(CATI3DGeoVisu, CATPrdGeoVisuExt)
 
 // ---- Shape representations -----------------------------------------------------------------
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "CATDictionary.h"
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
+#include "CATI3DGeoVisu.h"
 #include "CATIAlias.h"
 #include "CATIDocRoots.h"
 #include "CATIInertia.h"
@@ -19,6 +21,7 @@
 #include "CATMathBox.h"
 #include "CATMathTransformation.h"
 #include "CATOmbObject.h"
+#include "CATRep.h"
 #include "CATSession.h"
 #include "QKTTestSupport.h"
 
@@ -366,6 +369,76 @@ TEST_F(ProductTest, ThePartFeatureOfAPartDocument) {
 
 // Add-ins extend the host's product late type "ASMPRODUCT"; references and instances (loaded
 // or not, embedded or not) are all of it.
+// A product shows its reference's model box as a cuboid placed where it sits in its document's
+// root product: an embedded component's placement applies to the instances it holds.
+TEST_F(ProductTest, AProductShowsItsModelBoxWhereItIsPlaced) {
+  ASSERT_TRUE(WriteTextFile(m_dir.File("Rot.CATProduct"),
+                            "<Document type=\"CATProduct\"><Product partNumber=\"ROT\">"
+                            " <Instance name=\"Turn.1\" partNumber=\"TURN\" position=\"0 -1 0 1 0 0 0 0 1 100 0 0\">"
+                            "  <Product partNumber=\"TURN\">"
+                            "   <Instance name=\"Bolt.3\" partNumber=\"BOLT\" file=\"Bolt.CATPart\""
+                            "             position=\"1 0 0 0 1 0 0 0 1 5 0 0\"/></Product></Instance>"
+                            " <Instance name=\"Bad.1\" partNumber=\"BOLT\" file=\"Bolt.CATPart\" position=\"1 2 3\"/>"
+                            "</Product></Document>"));
+  CATIProduct_var asmRoot = OpenRoot("Asm.CATProduct");
+  CATIProduct_var rotRoot = OpenRoot("Rot.CATProduct");
+  ASSERT_TRUE(!!asmRoot && !!rotRoot);
+  std::unique_ptr<CATListValCATBaseUnknown_var> all(asmRoot->GetAllChildren());
+  std::unique_ptr<CATListValCATBaseUnknown_var> rotAll(rotRoot->GetAllChildren());
+  auto named = [](CATListValCATBaseUnknown_var& iList, const std::string& iName) {
+    for (int i = 1; i <= iList.Size(); ++i)
+      if (Name(CATIProduct_var(iList[i])) == iName) return CATBaseUnknown_var(iList[i]);
+    return CATBaseUnknown_var();
+  };
+  all->Append(asmRoot);
+  for (int i = 1; i <= rotAll->Size(); ++i) all->Append((*rotAll)[i]);
+  all->Append(rotRoot);
+
+  struct Row {
+    const char* name;
+    bool shown;
+    CATMathPointf corner;
+    CATMathVectorf edges[3];
+  } rows[] = {
+      {"Bolt.1", true, {9, 18, 30.5f}, {{2, 0, 0}, {0, 4, 0}, {0, 0, 40}}},
+      {"Bolt.2", true, {-1, -2, 0}, {{2, 0, 0}, {0, 4, 0}, {0, 0, 40}}},  // no position recorded
+      // Inside the turned component: moved by 5 along x, then turned a quarter about z and moved.
+      {"Bolt.3", true, {102, 4, 0}, {{0, 2, 0}, {-4, 0, 0}, {0, 0, 40}}},
+      {"Bad.1", false, {}, {}},     // a position that is not twelve numbers
+      {"Comp.1", false, {}, {}},    // a reference without a box
+      {"Gone.1", false, {}, {}},    // no reference loaded
+      {"<ref ASM>", false, {}, {}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    CATI3DGeoVisu_var visu(named(*all, r.name));
+    ASSERT_TRUE(!!visu);
+    CATRep* rep = visu->BuildRep();
+    ASSERT_EQ(r.shown, rep != nullptr);
+    if (!rep) continue;
+    ASSERT_TRUE(rep->IsAKindOf("CAT3DCuboidRep"));
+    const CAT3DCuboidRep* cuboid = static_cast<CAT3DCuboidRep*>(rep);
+    auto same = [](float a, float b) { return std::abs(a - b) < 1e-4f; };
+    const CATMathPointf& c = cuboid->GetCorner();
+    EXPECT_TRUE(same(c.x, r.corner.x) && same(c.y, r.corner.y) && same(c.z, r.corner.z))
+        << c.x << " " << c.y << " " << c.z;
+    for (int e = 1; e <= 3; ++e) {
+      const CATMathVectorf& v = cuboid->GetEdge(e);
+      const CATMathVectorf& x = r.edges[e - 1];
+      EXPECT_TRUE(same(v.x, x.x) && same(v.y, x.y) && same(v.z, x.z)) << e << ": " << v.x << " " << v.y << " " << v.z;
+    }
+    rep->Destroy();
+  }
+  // A box that is read back wrong shows nothing.
+  CATOmbObject* boltRef = dynamic_cast<CATOmbObject*>(
+      CATIProduct_var(named(*all, "Bolt.1"))->GetReferenceProduct().Impl());
+  ASSERT_NE(boltRef, nullptr);
+  for (const char* bad : {"1 2 3", "2 1 0 1 0 1", "a b c d e f"}) {
+    boltRef->SetAttribute("box", bad);
+    EXPECT_EQ(nullptr, CATI3DGeoVisu_var(named(*all, "Bolt.1"))->BuildRep()) << bad;
+  }
+}
+
 TEST_F(ProductTest, ReferencesAndInstancesAreOfTheProductLateType) {
   CATIProduct_var root = OpenRoot("Asm.CATProduct");
   ASSERT_TRUE(!!root);
