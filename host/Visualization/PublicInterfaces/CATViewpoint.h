@@ -11,7 +11,7 @@ class CATViewpoint {
   CATViewpoint() = default;
   CATViewpoint(const CATViewpoint&) = delete;
   CATViewpoint& operator=(const CATViewpoint&) = delete;
-  virtual ~CATViewpoint() = default;
+  virtual ~CATViewpoint();
 
   // "CATViewpoint", and the class names of derived viewpoints.
   virtual int IsAKindOf(const char* iClassName) const;

@@ -20,6 +20,8 @@ class CATVisManager {
   static CATVisManager* GetVisManager();
   // Drops every representation (test fixtures, the shell at its end).
   static void Reset();
+  // A viewpoint that goes away: the reps shown in it are no longer removed from it.
+  static void ViewpointGone(CATViewpoint* iViewpoint);
 
   // Fills oRepPath (emptied first) with the representation of each object of the path that has
   // one, from the root down, and shows the last one in the viewpoint when one is given. The

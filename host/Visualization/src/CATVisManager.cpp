@@ -16,8 +16,10 @@ CATImplementInterface(CATIModelEvents, CATBaseUnknown)
 
 namespace {
 std::unique_ptr<CATVisManager>& Instance() {
-  static std::unique_ptr<CATVisManager> s_manager;
-  return s_manager;
+  // Never destroyed at exit: the objects it holds belong to other libraries' statics; Reset
+  // lets it go while the session still stands.
+  static auto* s_pManager = new std::unique_ptr<CATVisManager>;
+  return *s_pManager;
 }
 
 // The component behind an interface pointer: the key of its representation.
@@ -30,6 +32,12 @@ CATVisManager* CATVisManager::GetVisManager() {
 }
 
 void CATVisManager::Reset() { Instance().reset(); }
+
+void CATVisManager::ViewpointGone(CATViewpoint* iViewpoint) {
+  if (!Instance() || !iViewpoint) return;
+  for (auto& kv : Instance()->m_reps)
+    if (kv.second.shownIn == iViewpoint) kv.second.shownIn = nullptr;
+}
 
 CATVisManager::~CATVisManager() {
   for (auto& kv : m_reps) {

@@ -5,6 +5,7 @@
 #include "CATRender.h"
 #include "CATRep.h"
 #include "CATViewpoint.h"
+#include "CATVisManager.h"
 
 namespace {
 bool Is(const char* iName, const char* iWanted) { return iName && std::strcmp(iName, iWanted) == 0; }
@@ -103,6 +104,9 @@ void CAT3DFaceGP::Draw(CATRender& iRender) { iRender.Draw3DFace(*this); }
 void CAT3DPlanarFaceGP::Draw(CATRender& iRender) { iRender.Draw3DPlanarFace(*this); }
 
 // ---- Viewpoints ---------------------------------------------------------------------------
+
+// The vis manager must not remove its reps from a viewpoint that no longer exists.
+CATViewpoint::~CATViewpoint() { CATVisManager::ViewpointGone(this); }
 
 int CATViewpoint::IsAKindOf(const char* iClassName) const { return Is(iClassName, "CATViewpoint") ? 1 : 0; }
 
