@@ -2,8 +2,12 @@
 // requests of several users and sessions, each checked by its answers and by the state the
 // service holds afterwards.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -462,6 +466,183 @@ TEST(PdmStatefulService, RequestSequencesGiveTheirAnswersAndState) {
     SCOPED_TRACE(sequence.name);
     RunSequence(sequence);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A copy of the test dataset in which one file is replaced (or, with an empty path, none).
+bool CopyDataset(const std::string& iTarget, const std::string& iFile, const std::string& iText) {
+  std::error_code ec;
+  fs::copy(kDataset, iTarget, fs::copy_options::recursive, ec);
+  if (ec) return false;
+  if (iFile.empty()) return true;
+  fs::create_directories(fs::path(iTarget + "/" + iFile).parent_path(), ec);
+  return WriteTextFile(iTarget + "/" + iFile, iText);
+}
+
+const char* const kItemsHead = "<?xml version=\"1.0\"?>\n<items>\n";
+
+TEST(PdmStatefulService, DatasetsAndUsersFilesWithAFaultAreRefusedWithFileAndLine) {
+  struct Case {
+    const char* name;
+    std::string file, text;  // the file of the dataset copy that is replaced
+    std::string users;       // the users file's text; empty: alice and bob
+    mode_t usersMode;
+    std::string message;     // after the copy's folder
+  } cases[] = {
+      {"an item without key", "items.xml", std::string(kItemsHead) + "<o><a name=\"itemtype\">Part</a></o>\n</items>\n", "", 0600,
+       "/items.xml:3: \"id\" is missing or empty"},
+      {"a key used twice", "items.xml",
+       std::string(kItemsHead) + "<o>" + A("id", "K") + A("itemtype", "Part") + "</o>\n<o>" + A("id", "K") +
+           A("itemtype", "Part") + "</o>\n</items>\n",
+       "", 0600, "/items.xml:4: the key \"K\" is used twice"},
+      {"a key that is no plain name", "items.xml",
+       std::string(kItemsHead) + "<o>" + A("id", "../K") + A("itemtype", "Part") + "</o>\n</items>\n", "", 0600,
+       "/items.xml:3: the key \"../K\" is not a plain name"},
+      {"not well-formed", "items.xml", std::string(kItemsHead) + "<o>\n</x>\n</items>\n", "", 0600,
+       "/items.xml:4: Opening and ending tag mismatch"},
+      {"a document type", "items.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE items [<!ENTITY e \"x\">]>\n<items/>\n", "", 0600,
+       "/items.xml: a document type declaration is not accepted"},
+      {"a relation to nowhere", "relations.xml",
+       "<?xml version=\"1.0\"?>\n<relations>\n\n<r>" + A("id", "R") + A("relationtype", "Part BOM") +
+           A("source_relationship", "T-1") + A("related_relationship", "NOPE") + "</r>\n</relations>\n",
+       "", 0600, "/relations.xml:4: the relation \"R\" joins an unknown item"},
+      {"an unknown rule", "rules.xml", "<?xml version=\"1.0\"?>\n<rules>\n  <magic/>\n</rules>\n", "", 0600,
+       "/rules.xml:3: unknown rule \"magic\""},
+      {"a file of no item", "files/NOPE/1", "x", "", 0600, "/files/NOPE: no item has the key \"NOPE\""},
+      {"a missing version", "files/TD-2/3", "x", "", 0600, "/files/TD-2: version 2 is missing"},
+      {"no session information", "session.xml", "<?xml version=\"1.0\"?>\n<session/>\n", "", 0600,
+       "/session.xml:2: the document element must be \"o\""},
+      {"a users file others may read", "", "", "", 0644, "users: readable by group or others"},
+      {"a users file with a bad line", "", "", "# users\nalice plain secret\n", 0600, "users:2: a user line is"},
+      {"a users file with a bad hash", "", "", "alice pbkdf2-sha256 10 zz 00\n", 0600, "users:1: the hash of \"alice\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::string dataset = folder.File("dataset");
+    ASSERT_TRUE(CopyDataset(dataset, c.file, c.text));
+    ASSERT_TRUE(c.users.empty() ? WriteUsers(folder.File("users")) : WriteTextFile(folder.File("users"), c.users));
+    ASSERT_EQ(::chmod(folder.File("users").c_str(), c.usersMode), 0);
+    PdmServer server;
+    PdmStatefulOptions options;
+    options.dataset = dataset;
+    options.users = folder.File("users");
+    std::string error;
+    EXPECT_FALSE(server.UseDataset(options, &error));
+    const std::string where = c.file.empty() ? folder.Path() + "/" : dataset;
+    EXPECT_NE(error.find(where + c.message), std::string::npos) << error;
+  }
+}
+
+TEST(PdmStatefulService, TheDemoDatasetLoadsAndAnswersItsQuery) {
+  Service service(60, PDMSERVER_DEMO_DATASET);
+  ASSERT_TRUE(service.ok) << service.error;
+  Client client;
+  std::string session;
+  const std::string url = service.server.Endpoint();
+  ASSERT_NE(client.Send(url, "login", "", "alice", "alice-secret", "", &session, nullptr).find("success=\"true\""),
+            std::string::npos);
+  const std::string answer = client.Send(url, "query", session, "", Request("query", QueryBody("Assembly", A("item_number", "A-*"))),
+                                         "", nullptr, nullptr);
+  EXPECT_NE(answer.find("<a name=\"id\">A-100</a>"), std::string::npos) << answer;
+  EXPECT_NE(answer.find("<a name=\"id\">A-200</a>"), std::string::npos) << answer;
+  EXPECT_EQ(answer.find("P-300"), std::string::npos) << answer;
+  // The structure below the gearbox, and the models of its parts through the demo's PDM tree.
+  const std::string expanded = client.Send(url, "multiExpand", session, "",
+                                           Request("multiExpand", O("A-100", A("itemtype", "Assembly") + "<r>" +
+                                                                                 A("relationtype", "Part BOM") + "</r>")),
+                                           "", nullptr, nullptr);
+  EXPECT_NE(expanded.find("<v name=\"CatiaInstanceNames\">{P-301.1}{P-301.2}</v>"), std::string::npos) << expanded;
+  const std::string models = client.Send(
+      url, "getFilteredModelsForPartSet", session, "",
+      Request("getFilteredModelsForPartSet",
+              "<partToFileInfo><partToFilePdmTreeInfo pdmTreeName=\"PartStructure\">" + O("A-200", A("itemtype", "Assembly")) +
+                  "<pdmTree name=\"PartStructure\"><pdmTreeRel class=\"Part BOM\" direction=\"LEFT_TO_RIGHT\">"
+                  "<pdmTreeObj class=\"Part|Assembly\"><pdmTreeRel class=\"Part CAD\" direction=\"LEFT_TO_RIGHT\">"
+                  "<pdmTreeObj class=\"CAD Document\"/></pdmTreeRel></pdmTreeObj></pdmTreeRel>"
+                  "<pdmTreeRel class=\"Part CAD\" direction=\"LEFT_TO_RIGHT\"><pdmTreeObj class=\"CAD Document\"/></pdmTreeRel>"
+                  "</pdmTree></partToFilePdmTreeInfo></partToFileInfo>"),
+      "", nullptr, nullptr);
+  for (const char* key : {"A-200", "P-301", "D-200", "D-301", "R-3", "R-11", "R-13"})
+    EXPECT_NE(models.find(std::string(">") + key + "<"), std::string::npos) << key << "\n" << models;
+  for (const char* key : {"A-100", "D-100", "W-100"})
+    EXPECT_EQ(models.find(std::string(">") + key + "<"), std::string::npos) << key << "\n" << models;
+  const std::string invoked = client.Send(
+      url, "invoke", session, "",
+      Request("dynamicInvoke", "<class_of_method>Part</class_of_method><method_of_class>GetWeight</method_of_class>"
+                               "<input></input><output><argument name=\"sMessage\" type=\"GenericString\"></argument></output>"),
+      "", nullptr, nullptr);
+  EXPECT_NE(invoked.find("<return>OKAY</return><output><a name=\"weight\">1.25</a></output>"), std::string::npos) << invoked;
+  // The dataset's folder is never written.
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(PDMSERVER_DEMO_DATASET, ec))
+    EXPECT_FALSE(e.path().filename().string().find(".tmp") != std::string::npos) << e.path();
+}
+
+// Runs a program with an argument vector and waits for it (at most 60 s); its exit code.
+int RunProgram(std::vector<std::string> iArgs) {
+  std::vector<char*> argv;
+  for (std::string& a : iArgs) argv.push_back(&a[0]);
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  for (int i = 0; i < 6000; ++i) {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  return -1;
+}
+
+TEST(PdmStatefulService, TheExternalClientAndTheFileTransceiverWorkAgainstIt) {
+  Service service(60, PDMSERVER_DEMO_DATASET);
+  ASSERT_TRUE(service.ok) << service.error;
+  const std::string url = service.server.Endpoint();
+  TempFolder exmap;
+  const std::string credentials = "<c><password>alice-secret</password><loginXml>&lt;request/&gt;</loginXml>"
+                                  "<system>Aras</system><languageID>en</languageID></c>";
+  ASSERT_TRUE(WriteTextFile(exmap.File("QktCredentials.xml"), credentials));
+  ASSERT_TRUE(WriteTextFile(exmap.File("QktCftCredentials.xml"), credentials));
+  ASSERT_EQ(::chmod(exmap.File("QktCredentials.xml").c_str(), 0600), 0);
+  ASSERT_EQ(::chmod(exmap.File("QktCftCredentials.xml").c_str(), 0600), 0);
+  auto soapclient = [&](const std::string& iAction, const std::string& iRequest) {
+    EXPECT_TRUE(WriteTextFile(exmap.File("QktRequest.xml"), iRequest));
+    return RunProgram({SOAPCLIENT_PROGRAM, iAction, url, "alice", "@QktCredentials.xml", "@QktCredentials.xml", "QktRequest.xml",
+                exmap.Path(), "false"});
+  };
+  auto transceiver = [&](const std::string& iDirection, const std::string& iList) {
+    EXPECT_TRUE(WriteTextFile(exmap.File("FilesToTransfer.txt"), iList));
+    std::vector<std::string> args{TRANSCEIVER_PROGRAM, iDirection, exmap.Path(), "FilesToTransfer.txt", "alice",
+                                  "@QktCftCredentials.xml", "@QktCftCredentials.xml", url, "no", "false", "YES_SINGLE",
+                                  "no", "BOM", "", "", ""};
+    if (iDirection == "upload") args.insert(args.end(), {"", "V5R21"});
+    return RunProgram(args);
+  };
+
+  ASSERT_EQ(soapclient("Login", ""), 0) << ReadTextFile(exmap.File("QKTLoginResponse.xml"));
+  EXPECT_EQ(soapclient("Query", Request("query", QueryBody("Assembly", A("item_number", "A-*")))), 0);
+  EXPECT_NE(ReadTextFile(exmap.File("QKTQueryResponse.xml")).find(">A-200<"), std::string::npos);
+  EXPECT_EQ(soapclient("CheckOut", Request("checkOut", O("D-300", A("itemtype", "CAD Document")))), 0);
+  EXPECT_NE(ReadTextFile(exmap.File("QKTCheckOutResponse.xml")).find("QktIsCheckedOutBy\">alice"), std::string::npos);
+
+  const std::string path = exmap.File("P-300.CATPart");
+  EXPECT_EQ(transceiver("download", "D-300|-|" + path + "||\n\n\n"), 0) << ReadTextFile(exmap.File("cft.log"));
+  EXPECT_NE(ReadTextFile(path).find("partNumber=\"P-300\""), std::string::npos);
+  ASSERT_TRUE(WriteTextFile(path, "<Document type=\"CATPart\" format=\"1\"><Product partNumber=\"P-300\"/></Document>\n"));
+  EXPECT_EQ(transceiver("upload", "D-300||" + path + "|-|false\n\n\n"), 0) << ReadTextFile(exmap.File("cft.log"));
+  service.server.ReadState([&](const PdmStateView& v) {
+    EXPECT_EQ(ReadTextFile(Item(v, "D-300").versions.back().path), ReadTextFile(path));
+  });
+  EXPECT_EQ(soapclient("Revise", Request("revise", O("P-300", A("itemtype", "Part")))), 0);
+  EXPECT_NE(ReadTextFile(exmap.File("QKTReviseResponse.xml")).find("<v name=\"QktSupersedes\">P-300</v>"), std::string::npos);
+  EXPECT_EQ(soapclient("Logout", ""), 0);
+  EXPECT_EQ(soapclient("Query", Request("query", QueryBody("Assembly", ""))), 1);
+  EXPECT_NE(ReadTextFile(exmap.File("QKTQueryResponse.xml")).find("SESSION_TIMEOUT"), std::string::npos);
 }
 
 }  // namespace
