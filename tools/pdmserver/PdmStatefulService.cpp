@@ -403,12 +403,12 @@ struct PdmStatefulService::Impl {
 
   // Relations from an item of a class (any when empty) to objects of a class (any when empty).
   void Expand(Call& c, const std::string& iRoot, const std::string& iRelation, const std::string& iExpected, bool iAllLevels) {
+    // Objects and relations go into the answer as they are met: the client reads the objects
+    // among the function's children and the relations wherever they are.
     PdmXmlOut out(c.body);
     std::unordered_set<std::string> seen{iRoot};
     std::deque<std::string> queue{iRoot};
     Item(c, iRoot);
-    std::string relations;
-    PdmXmlOut rout(relations);
     while (!queue.empty()) {
       const std::string key = queue.front();
       queue.pop_front();
@@ -417,14 +417,13 @@ struct PdmStatefulService::Impl {
         if (!iRelation.empty() && r->cls != iRelation) continue;
         const PdmItem* child = S().Item(r->right);
         if (!child || (!iExpected.empty() && child->cls != iExpected)) continue;
-        WriteRelation(rout, *r);
+        WriteRelation(out, *r);
         if (seen.insert(child->key).second) {
           WriteItem(out, *child, c.user);
           if (iAllLevels) queue.push_back(child->key);
         }
       }
     }
-    c.body += relations;
   }
 
   bool ExpandFunction(Call& c) {
@@ -446,9 +445,9 @@ struct PdmStatefulService::Impl {
 
   // Follows a PDM tree's relations ("pdmTreeRel" with "pdmTreeObj" below) from an item.
   void WalkTree(Call& c, const std::string& iKey, const xmlNode* iTreeLevel, std::unordered_set<std::string>& ioSeen,
-                std::string& ioRelations, int iDepth) {
+                int iDepth) {
     if (iDepth > 64) return;
-    PdmXmlOut out(c.body), rout(ioRelations);
+    PdmXmlOut out(c.body);
     for (xmlNode* rel : PdmChildren(iTreeLevel, "pdmTreeRel")) {
       const std::string cls = PdmAttr(rel, "class");
       const bool reverse = PdmAttr(rel, "direction") == "RIGHT_TO_LEFT";
@@ -460,9 +459,9 @@ struct PdmStatefulService::Impl {
           const PdmItem* other = S().Item(reverse ? r->left : r->right);
           if (!other || !ClassIn(other->cls, objClasses)) continue;
           if (!ioSeen.insert("r" + r->key).second) continue;
-          WriteRelation(rout, *r);
+          WriteRelation(out, *r);
           if (ioSeen.insert("o" + other->key).second) WriteItem(out, *other, c.user);
-          WalkTree(c, other->key, obj, ioSeen, ioRelations, iDepth + 1);
+          WalkTree(c, other->key, obj, ioSeen, iDepth + 1);
         }
       }
     }
@@ -475,10 +474,8 @@ struct PdmStatefulService::Impl {
     xmlNode* tree = PdmChild(c.fn, "pdmTree");
     if (!tree) return c.Refuse("The request names no PDM tree.");
     std::unordered_set<std::string> seen{"o" + key};
-    std::string relations;
     Item(c, key);
-    WalkTree(c, key, tree, seen, relations, 0);
-    c.body += relations;
+    WalkTree(c, key, tree, seen, 0);
     return true;
   }
 
@@ -488,7 +485,6 @@ struct PdmStatefulService::Impl {
     xmlNode* info = PdmChild(c.fn, "partToFileInfo");
     if (!info) return c.Refuse("The request holds no part-to-file information.");
     std::unordered_set<std::string> seen;
-    std::string relations;
     for (xmlNode* group : PdmChildren(info, "partToFilePdmTreeInfo")) {
       xmlNode* tree = PdmChild(group, "pdmTree");
       if (!tree) return c.Refuse("The group \"" + PdmAttr(group, "pdmTreeName") + "\" has no PDM tree.");
@@ -496,10 +492,9 @@ struct PdmStatefulService::Impl {
         const std::string key = KeyOf(o);
         if (!S().Item(key)) return c.Refuse("There is no item \"" + key + "\".");
         if (seen.insert("o" + key).second) Item(c, key);
-        WalkTree(c, key, tree, seen, relations, 0);
+        WalkTree(c, key, tree, seen, 0);
       }
     }
-    c.body += relations;
     return true;
   }
 
@@ -1284,28 +1279,28 @@ PdmRule PdmStatefulService::Impl::Answer(const PdmReceivedRequest& iRequest) {
   session->second.last = Clock::now();
   c.user = session->second.user;
 
+  // The answer is written in place: the handlers append to the open function element.
+  std::string head = "<response><function name=\"";
+  PdmEscape(head, c.function);
+  head += "\">";
+  c.body = head;
   const bool done = Dispatch(c);
   if (!c.fault.empty()) {
     rule.faultString = c.fault;
     return rule;
   }
   // A refused request answers its messages only.
-  std::string answer = "<response><function name=\"";
-  PdmEscape(answer, c.function);
-  answer += "\">";
-  if (done) {
-    answer += c.body;
-    if (c.hasReturn) PdmXmlOut(answer).Element("return", c.returnText);
-  }
-  answer += "</function>";
+  if (!done) c.body = head;
+  if (done && c.hasReturn) PdmXmlOut(c.body).Element("return", c.returnText);
+  c.body += "</function>";
   if (!c.messages.empty()) {
-    answer += "<pdmMessages>";
+    c.body += "<pdmMessages>";
     for (const auto& [type, message] : c.messages)
-      PdmXmlOut(answer).OpenWith("pdmMessage", "type", type).Text(message).Close("pdmMessage");
-    answer += "</pdmMessages>";
+      PdmXmlOut(c.body).OpenWith("pdmMessage", "type", type).Text(message).Close("pdmMessage");
+    c.body += "</pdmMessages>";
   }
-  answer += "</response>";
-  rule.returnText = answer;
+  c.body += "</response>";
+  rule.returnText = std::move(c.body);
   if (done) rule.attachments = c.attachments;
   // An upload that was not taken leaves nothing behind.
   if (iRequest.data && !iRequest.data->file.empty() &&
