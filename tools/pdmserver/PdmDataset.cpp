@@ -111,7 +111,7 @@ bool LoadDocument(const std::string& iFolder, const char* iName, const char* iRo
     oError = path + ": cannot be read";
     return false;
   }
-  oDoc = PdmParseXml(text, path, oError);
+  oDoc = PdmParseXml(text, path, oError, true);
   if (!oDoc) return false;
   xmlNode* root = xmlDocGetRootElement(oDoc.get());
   if (!PdmIs(root, iRoot)) {

@@ -7,7 +7,7 @@
 
 namespace pdmserver {
 
-PdmXmlDoc PdmParseXml(const std::string& iText, const std::string& iName, std::string& oError) {
+PdmXmlDoc PdmParseXml(const std::string& iText, const std::string& iName, std::string& oError, bool iDropBlanks) {
   if (iText.size() > static_cast<size_t>(INT32_MAX)) {
     oError = iName + ": too large";
     return nullptr;
@@ -20,7 +20,8 @@ PdmXmlDoc PdmParseXml(const std::string& iText, const std::string& iName, std::s
     return nullptr;
   }
   PdmXmlDoc doc(xmlCtxtReadMemory(ctxt, iText.data(), static_cast<int>(iText.size()), iName.c_str(), "UTF-8",
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA |
+                                      (iDropBlanks ? XML_PARSE_NOBLANKS : 0)));
   if (!doc) {
     const xmlError* error = xmlCtxtGetLastError(ctxt);
     std::string why = error && error->message ? error->message : "not well-formed XML";

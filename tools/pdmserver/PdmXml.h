@@ -19,7 +19,9 @@ using PdmXmlDoc = std::unique_ptr<xmlDoc, PdmXmlDocFree>;
 
 // Parses a text (a file's content, a request). A document with a document type declaration
 // is refused: no entity of it is ever expanded or fetched. `iName` names the text in oError.
-PdmXmlDoc PdmParseXml(const std::string& iText, const std::string& iName, std::string& oError);
+// CDATA sections become plain text; with `iDropBlanks` (dataset files) so do the blanks
+// between elements, so that what is copied from the file into answers stays compact.
+PdmXmlDoc PdmParseXml(const std::string& iText, const std::string& iName, std::string& oError, bool iDropBlanks = false);
 
 // The element children of a node with that tag (all element children when empty).
 std::vector<xmlNode*> PdmChildren(const xmlNode* iNode, const char* iTag = nullptr);

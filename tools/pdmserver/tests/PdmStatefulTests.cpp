@@ -646,3 +646,38 @@ TEST(PdmStatefulService, TheExternalClientAndTheFileTransceiverWorkAgainstIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PdmStatefulService, AnswersHoldNoCdataAndNoBlanksOfTheDatasetFiles) {
+  TempFolder folder;
+  const std::string dataset = folder.File("dataset");
+  ASSERT_TRUE(CopyDataset(dataset, "session.xml",
+                          "<?xml version=\"1.0\"?>\n<o>\n  <a name=\"Note\"><![CDATA[a <b> & c]]></a>\n  " +
+                              A("UseBomPartStructure", "true") + "\n</o>\n"));
+  ASSERT_TRUE(WriteTextFile(dataset + "/rules.xml",
+                            "<?xml version=\"1.0\"?>\n<rules>\n  <method class=\"Part\" name=\"M\">\n    "
+                            "<a name=\"out\"><![CDATA[x < y]]></a>\n  </method>\n</rules>\n"));
+  Service service(60, dataset);
+  ASSERT_TRUE(service.ok) << service.error;
+  Client client;
+  std::string session;
+  const std::string url = service.server.Endpoint();
+  ASSERT_NE(client.Send(url, "login", "", "bob", "bob-secret", "", &session, nullptr).find("success=\"true\""), std::string::npos);
+  struct Case {
+    std::string request, expect;
+  } cases[] = {
+      {Request("getQktSessionInformation", ""),
+       "<function name=\"getQktSessionInformation\"><o><a name=\"Note\">a &lt;b&gt; &amp; c</a><a name=\"UseBomPartStructure\">"
+       "true</a></o></function>"},
+      {Request("dynamicInvoke", "<class_of_method>Part</class_of_method><method_of_class>M</method_of_class>"),
+       "<return>OKAY</return><output><a name=\"out\">x &lt; y</a></output>"},
+  };
+  for (const Case& c : cases) {
+    const std::string answer = client.Send(url, "invoke", session, "", c.request, "", nullptr, nullptr);
+    EXPECT_NE(answer.find(c.expect), std::string::npos) << answer;
+    EXPECT_EQ(answer.find("CDATA"), std::string::npos) << answer;
+  }
+}
+
+}  // namespace
