@@ -1104,7 +1104,8 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
         if (!data.rules.partFileRelation.empty())
           tx.relations.push_back(PdmRelation{NewRelationKey(), data.rules.partFileRelation, partKey, fileKey, {}, {}});
       }
-      if (tx.Pending(fileKey)->versions.empty() && needsUpload.empty()) needsUpload = e.partNumber;
+      const PdmItem* pending = tx.Pending(fileKey);
+      if (pending && pending->versions.empty() && needsUpload.empty()) needsUpload = e.partNumber;
     } else if (e.file.status == "NEW_IN_TRANSACTION") {
       PdmItem* pending = tx.Pending(e.file.key);
       if (pending && pending->versions.empty() && needsUpload.empty()) needsUpload = e.partNumber;
@@ -1130,9 +1131,13 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
     if (const PdmItem* item = tx.Pending(iKey)) return item->cls;
     return std::string();
   };
+  auto created = [&](const std::string& iWhat) {
+    auto found = tx.created.find(iWhat);
+    return found == tx.created.end() ? std::string() : found->second;
+  };
   auto records = [&](const SyncEntry& e) {
-    auto partKey = e.part.status == "NOT_IN_PDM" ? tx.created["part:" + e.partNumber] : e.part.key;
-    auto fileKey = e.file.status == "NOT_IN_PDM" ? tx.created["file:" + e.partNumber] : e.file.key;
+    const std::string partKey = e.part.status == "NOT_IN_PDM" ? created("part:" + e.partNumber) : e.part.key;
+    const std::string fileKey = e.file.status == "NOT_IN_PDM" ? created("file:" + e.partNumber) : e.file.key;
     if (!partKey.empty()) SyncRecordOut(sec, "partPdmNodeForSync", keyStatus(partKey), classOf(partKey), partKey);
     if (!fileKey.empty())
       SyncRecordOut(sec, e.main ? "mainFilePdmNodeForSync" : "filePdmNodeForSync", keyStatus(fileKey), classOf(fileKey), fileKey);

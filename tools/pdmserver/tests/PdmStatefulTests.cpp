@@ -681,3 +681,54 @@ TEST(PdmStatefulService, AnswersHoldNoCdataAndNoBlanksOfTheDatasetFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every function with bodies it does not expect: a clear answer each time, and the service
+// goes on serving with its state whole.
+TEST(PdmStatefulService, OddRequestsGetAnAnswerAndChangeNothing) {
+  Service service(60);
+  ASSERT_TRUE(service.ok) << service.error;
+  Client client;
+  std::string session;
+  const std::string url = service.server.Endpoint();
+  ASSERT_NE(client.Send(url, "login", "", "bob", "bob-secret", "", &session, nullptr).find("success=\"true\""), std::string::npos);
+  const std::string before = service.SavedState();
+  const char* functions[] = {"query", "count", "expand", "multiExpand", "customExpand", "getFilteredModelsForPartSet",
+                             "execute", "checkOut", "checkOut2", "checkIn", "promote", "revise", "delNewestFileOfBusObj",
+                             "download", "upload", "createItem", "contextCreateItem", "uploadAndRegister", "updateItem",
+                             "createRelation", "delete", "getMetaDataOfObject", "getMetaDataOfObjects", "updatePdmFileData",
+                             "createNewMinorObjects", "updateSubCmpRels", "dynamicInvoke", "synchronizeSubParts",
+                             "synchronizePart", "getQktSessionInformation", "setQktSessionConfig"};
+  const std::string bodies[] = {
+      "",
+      "<o/><r/>",
+      "<o>" + A("id", "") + "</o><children><o action=\"create\"/><r action=\"delete\"/></children><partToFileInfo>"
+      "<partToFilePdmTreeInfo><o/></partToFilePdmTreeInfo></partToFileInfo>",
+      "<o>" + A("id", "NOPE") + A("itemtype", "") + "<parentObject/></o><partNumber>P</partNumber><mainPsnNodeForSync>"
+      "<partPdmNodeForSync pdmStatus=\"NEW_IN_TRANSACTION\"/></mainPsnNodeForSync><auxPsnNodesForSync><auxPsnNodeForSync>"
+      "<structRelPdmNodeForSync pdmStatus=\"TO_BE_MOVED\"/></auxPsnNodeForSync></auxPsnNodesForSync>",
+      "<o>" + A("id", "L-1") + "</o><o>" + A("key", "T-1") + "</o>",
+  };
+  for (const char* function : functions)
+    for (const std::string& body : bodies) {
+      SCOPED_TRACE(std::string(function) + ": " + body);
+      const std::string answer = client.Send(url, "invoke", session, "", Request(function, body), "", nullptr, nullptr);
+      const bool refused = answer.find("<pdmMessage type=\"ERROR\">") != std::string::npos;
+      const bool answered = answer.rfind("<response><function name=\"", 0) == 0;
+      EXPECT_TRUE(answered) << answer;
+      EXPECT_TRUE(refused || answer.find("FAILED") != std::string::npos || std::string(function) != "synchronizePart")
+          << answer;
+    }
+  EXPECT_TRUE(service.SavedState() == before) << service.SavedState();
+  service.server.ReadState([](const PdmStateView& v) {
+    EXPECT_EQ(v.state.Item("L-1")->lockedBy, "carol");
+    EXPECT_EQ(v.state.Item("NOPE"), nullptr);
+    EXPECT_TRUE(v.transactions.empty());
+  });
+  EXPECT_NE(client.Send(url, "query", session, "", Request("query", QueryBody("Part", A("name", "Beta"))), "", nullptr, nullptr)
+                .find(">Q-2<"),
+            std::string::npos);
+}
+
+}  // namespace
