@@ -264,8 +264,6 @@ std::string Derive(const std::string& iPassword, const std::string& iSalt, int i
   return std::string(reinterpret_cast<const char*>(out), sizeof out);
 }
 
-constexpr int kIterations = 100000;
-
 }  // namespace
 
 const std::string* PdmItem::Attr(const std::string& iName) const {
@@ -556,13 +554,13 @@ bool PdmLoadUsers(const std::string& iPath, std::vector<PdmUser>& oUsers, std::s
   return true;
 }
 
-std::string PdmUserLine(const std::string& iName, const std::string& iPassword) {
+std::string PdmUserLine(const std::string& iName, const std::string& iPassword, int iIterations) {
   unsigned char salt[16];
   if (RAND_bytes(salt, sizeof salt) != 1) return std::string();
   const std::string saltBytes(reinterpret_cast<const char*>(salt), sizeof salt);
-  const std::string hash = Derive(iPassword, saltBytes, kIterations);
+  const std::string hash = iIterations > 0 ? Derive(iPassword, saltBytes, iIterations) : std::string();
   if (hash.empty()) return std::string();
-  return iName + " pbkdf2-sha256 " + std::to_string(kIterations) + " " + Hex(saltBytes) + " " + Hex(hash);
+  return iName + " pbkdf2-sha256 " + std::to_string(iIterations) + " " + Hex(saltBytes) + " " + Hex(hash);
 }
 
 bool PdmPasswordFits(const PdmUser& iUser, const std::string& iPassword) {

@@ -12,6 +12,7 @@
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <unordered_set>
 
 #include "PdmServer.h"
@@ -58,6 +59,14 @@ PdmPairs AttributesOf(const xmlNode* iElement) {
   PdmPairs pairs;
   for (xmlNode* a : PdmChildren(iElement, "a")) Set(pairs, PdmAttr(a, "name"), PdmText(a));
   return pairs;
+}
+
+// The value of one "a" child of an element; none when it has no such child.
+std::optional<std::string> AttributeOf(const xmlNode* iElement, const std::string& iName) {
+  std::optional<std::string> value;
+  for (xmlNode* a : PdmChildren(iElement, "a"))
+    if (PdmAttr(a, "name") == iName) value = PdmText(a);
+  return value;
 }
 
 // The "a" elements anywhere below an element, by name.
@@ -360,7 +369,7 @@ struct PdmStatefulService::Impl {
     if (!o) return c.Refuse("The query names no class.");
     const bool onlyCount = PdmAttr(o, "onlyCount") == "true" || c.function == "count";
     std::string cls;
-    if (const std::string* found = Find(AttributesOf(o), N().cls)) cls = *found;
+    cls = AttributeOf(o, N().cls).value_or("");
     if (cls == "*") cls.clear();
     PdmPairs filters;
     for (const auto& [name, value] : AttributesOf(PdmChild(o, "d")))
@@ -682,7 +691,7 @@ struct PdmStatefulService::Impl {
     PdmFileVersion version{path, Now() + "/" + std::to_string(++serial)};
     if (WantsNewVersion(o) || versions->empty()) versions->push_back(version);
     else versions->back() = version;
-    const std::string* fileName = Find(AttributesOf(o), "QktUploadFileName");
+    const std::optional<std::string> fileName = AttributeOf(o, "QktUploadFileName");
     if (item) {
       if (fileName && !fileName->empty()) S().SetAttr(key, N().fileName, *fileName);
       Item(c, key);
@@ -706,7 +715,7 @@ struct PdmStatefulService::Impl {
 
   bool CreateItem(Call& c) {
     xmlNode* o = PdmChild(c.fn, "o");
-    const std::string* cls = o ? Find(AttributesOf(o), N().cls) : nullptr;
+    const std::optional<std::string> cls = AttributeOf(o, N().cls);
     if (!cls || cls->empty()) return c.Refuse("The request names no class.");
     PdmPairs values = AttributesOf(PdmChild(o, "d"));
     std::string parent, relationClass;

@@ -32,10 +32,11 @@ namespace fs = std::filesystem;
 
 const std::map<std::string, std::string> kPasswords = {{"alice", "alice-secret"}, {"bob", "bob-secret"}};
 
-// A users file of alice and bob, readable by its owner only.
+// A users file of alice and bob, readable by its owner only (with a cheaper hash than the
+// program's default: the tests log in often).
 bool WriteUsers(const std::string& iPath) {
   std::string text = "# test users\n";
-  for (const auto& [user, password] : kPasswords) text += pdmserver::PdmUserLine(user, password) + "\n";
+  for (const auto& [user, password] : kPasswords) text += pdmserver::PdmUserLine(user, password, 1000) + "\n";
   return WriteTextFile(iPath, text) && ::chmod(iPath.c_str(), 0600) == 0;
 }
 
@@ -331,12 +332,12 @@ std::vector<Sequence> Sequences() {
       {"idle past the time-out, then a new login",
        {{"alice", "login", "", "success=\"true\""},
         {"alice", "query", Request("query", QueryBody("Part", A("name", "Beta"))), ">Q-2<"},
-        {"alice", "sleep", "900", ""},
+        {"alice", "sleep", "2500", ""},
         {"alice", "query", Request("query", QueryBody("Part", A("name", "Beta"))), "FAULT SESSION_TIMEOUT"},
         {"alice", "synchronizePart", NewPartSync("NP-1"), "<transactionStatus>FAILED_SESSIONTIMEOUT</transactionStatus>"},
         {"alice", "login", "", "success=\"true\""},
         {"alice", "query", Request("query", QueryBody("Part", A("name", "Beta"))), ">Q-2<"}},
-       0.6},
+       2},
 
       {"a wrong password and an unknown session",
        {{"alice", "login", "bob-secret", "success=\"false\"", "bob-secret",
