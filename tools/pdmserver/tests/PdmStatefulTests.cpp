@@ -443,7 +443,30 @@ std::vector<Sequence> Sequences() {
         {"alice", "logout", "", "success=\"true\"", "",
          [](const PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); }}}},
 
+      {"items are created, related, promoted, expanded and deleted",
+       {{"bob", "login", "", "success=\"true\""},
+        {"bob", "createItem", Request("createItem", "<o>" + A("itemtype", "Part") + "<d>" + A("name", "Washer") + "</d></o>"),
+         "<a name=\"id\">N-1</a>", "", [](const PdmStateView& v) { EXPECT_EQ(Item(v, "N-1").lockedBy, "bob"); }},
+        {"bob", "invoke", Request("createRelation", "<o action=\"createRelation\">" + A("Class", "Part BOM") + A("Left", "T-2") +
+                                                        A("Right", "N-1") + "</o>"),
+         "<a name=\"source_relationship\">T-2</a>"},
+        {"bob", "expand", Request("expand", O("T-1", "<r>" + A("relationtype", "Part BOM") + "</r>")), ">T-2<", ">N-1<"},
+        {"bob", "multiExpand", Request("multiExpand", O("T-1", "<r>" + A("relationtype", "Part BOM") + "</r>")), ">N-1<"},
+        {"bob", "invoke", Request("promote", O("N-1")), "<v name=\"QktLifecycleState\">Released</v>"},
+        {"bob", "invoke", Request("promote", O("N-1")), "cannot be promoted from &quot;Released&quot;"},
+        {"bob", "invoke", Request("execute", O("N-1")), "<return>EXECUTED</return>"},
+        {"bob", "invoke", Request("updatePdmFileData", O("T-2", "<catiaProperties>" + A("CatiaDefinition", "IPE 100") +
+                                                                  "</catiaProperties>")),
+         "<v name=\"CatiaDefinition\">IPE 100</v>"},
+        {"bob", "invoke", Request("delete", O("N-1")), "1 deleted", "",
+         [](const PdmStateView& v) {
+           EXPECT_EQ(v.state.Item("N-1"), nullptr);
+           EXPECT_EQ(v.state.RelationsFrom("T-2").size(), 1u);  // only its file's relation stays
+         }},
+        {"bob", "invoke", Request("delete", O("L-1")), "checked out by carol"}}},
+
       {"sub-parts: added with a rename, removed",
+
        {{"alice", "login", "", "success=\"true\""},
         {"alice", "invoke",
          Request("synchronizeSubParts", O("T-1") + "<children><o action=\"create\">" + A("id", "Q-2") +
