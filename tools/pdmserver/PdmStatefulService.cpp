@@ -145,7 +145,7 @@ bool WriteSafely(const std::string& iPath, const std::string& iText) {
 }
 
 struct SyncRecord {
-  std::string status, cls, key;
+  std::string status, cls, info, key;
 };
 
 struct SyncEntry {
@@ -162,6 +162,7 @@ SyncRecord ReadRecord(const xmlNode* iEntry, const char* iTag, const PdmNames& i
   record.status = PdmAttr(e, "pdmStatus");
   record.cls = PdmAttr(e, "pdmClass");
   if (record.cls == "-") record.cls.clear();
+  record.info = PdmAttr(e, "pdmInfo");
   if (xmlNode* node = PdmChild(e, "pdmNode")) {
     PdmPairs attrs = AttributesOf(node);
     if (const std::string* key = Find(attrs, iNames.key)) record.key = *key;
@@ -1118,6 +1119,12 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
     } else if (e.file.status == "NEW_IN_TRANSACTION") {
       PdmItem* pending = tx.Pending(e.file.key);
       if (pending && pending->versions.empty() && needsUpload.empty()) needsUpload = e.partNumber;
+    }
+    // An existing file object not yet related to its part gets the relation.
+    if (e.file.status == "EXISTING" && e.file.info == "NOT_RELATED_TO_PART" && !data.rules.partFileRelation.empty() &&
+        !partKey.empty() && !tx.created.count("filerel:" + e.partNumber)) {
+      tx.created["filerel:" + e.partNumber] = "";
+      tx.relations.push_back(PdmRelation{NewRelationKey(), data.rules.partFileRelation, partKey, e.file.key, {}, {}});
     }
     if (!e.main && !tx.created.count("rel:" + e.partNumber) && e.rel.status == "NOT_IN_PDM" && !partKey.empty()) {
       tx.created["rel:" + e.partNumber] = "";

@@ -399,6 +399,12 @@ std::vector<Sequence> Sequences() {
            EXPECT_EQ(*nomenclature, "Long beam");
          }},
         {"alice", "synchronizePart",
+         Sync("Q-1", A("CatiaPartNumber", "Q-1"), Record("partPdmNodeForSync", "EXISTING", "Part", "Q-1"),
+              "<filePdmNodeForSync pdmStatus=\"EXISTING\" pdmClass=\"CAD Document\" pdmInfo=\"NOT_RELATED_TO_PART\" >"
+              "<pdmNode>" + A("itemtype", "CAD Document") + A("id", "TD-1") + "</pdmNode></filePdmNodeForSync>"),
+         "<a name=\"related_relationship\">TD-1</a>", "",
+         [](const PdmStateView& v) { EXPECT_EQ(v.state.RelationsTo("TD-1").size(), 2u); }},
+        {"alice", "synchronizePart",
          Sync("T-9", "", Record("partPdmNodeForSync", "EXISTING", "Part", "T-9"), ""),
          "<transactionStatus>FAILED</transactionStatus>"},
         {"alice", "synchronizePart", Sync("L-1", "", Record("partPdmNodeForSync", "EXISTING", "Part", "L-1"), ""),
