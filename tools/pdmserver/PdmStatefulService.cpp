@@ -252,7 +252,8 @@ struct PdmStatefulService::Impl {
   }
 
   // ---- keys -------------------------------------------------------------------------------
-  bool Taken(const std::string& iKey, const Transaction* iTx) const {
+  // Whether a key is used by the state or by an item or relation a transaction created.
+  bool Taken(const std::string& iKey) const {
     if (data.state.Item(iKey) || data.state.Relation(iKey)) return true;
     for (const auto& [id, tx] : transactions) {
       for (const PdmItem& item : tx.items)
@@ -260,7 +261,6 @@ struct PdmStatefulService::Impl {
       for (const PdmRelation& relation : tx.relations)
         if (relation.key == iKey) return true;
     }
-    (void)iTx;
     return false;
   }
   std::string NewItemKey(const std::string& iClass) {
@@ -268,13 +268,13 @@ struct PdmStatefulService::Impl {
     for (;;) {
       std::string key = rule != data.rules.itemNumbers.end() ? rule->second.prefix + std::to_string(rule->second.next++)
                                                              : "ITEM-" + std::to_string(++serial);
-      if (!Taken(key, nullptr)) return key;
+      if (!Taken(key)) return key;
     }
   }
   std::string NewRelationKey() {
     for (;;) {
       std::string key = "REL-" + std::to_string(++serial);
-      if (!Taken(key, nullptr)) return key;
+      if (!Taken(key)) return key;
     }
   }
 
@@ -587,7 +587,7 @@ struct PdmStatefulService::Impl {
       std::string base = old->key;
       for (const PdmItem* p = old; p && !p->supersedes.empty(); p = S().Item(p->supersedes)) base = p->supersedes;
       item.key = base + "-" + next;
-      while (Taken(item.key, nullptr)) item.key += "+";
+      while (Taken(item.key)) item.key += "+";
       Set(item.attrs, N().revision, next);
       Set(item.attrs, N().state, data.rules.lifecycle.front());
       item.lockedBy.clear();
@@ -635,10 +635,9 @@ struct PdmStatefulService::Impl {
     const PdmItem& item = *items[0];
     if (item.versions.empty()) return c.Refuse("\"" + item.key + "\" has no file.");
     PdmAttachment attachment;
+    // The client decides where the file goes: the attachment names no file.
     attachment.file = item.versions.back().path;
-    const std::string* name = item.Attr(N().fileName);
     attachment.id = "pdmserver-" + HexOf(item.key);
-    (void)name;
     c.attachments.push_back(attachment);
     Item(c, item.key);
     return true;
@@ -1007,7 +1006,6 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
   if (partNumber.empty() || !mainNode) return c.Refuse("The synchronization names no part number or main product.");
   const auto id = std::make_pair(c.user, partNumber);
   xmlNode* fromUser = PdmChild(c.fn, "dialogFromUser");
-  std::string status;
   std::string sections;
   PdmXmlOut out(c.body), sec(sections);
   auto finish = [&](const std::string& iStatus) {
@@ -1020,7 +1018,6 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
     c.Message("INFORMATION", "The synchronization of \"" + partNumber + "\" was cancelled; nothing of it is kept.");
     return finish("CANCELLED_BY_USER");
   }
-  const bool fresh = !transactions.count(id);
   Transaction& tx = transactions[id];
   auto fail = [&](const std::string& iWhy) {
     transactions.erase(id);
@@ -1028,7 +1025,6 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
     sections.clear();
     return finish("FAILED");
   };
-  (void)fresh;
 
   // The entries: the main product, then the auxiliary ones.
   std::vector<SyncEntry> entries;
