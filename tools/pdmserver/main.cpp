@@ -2,7 +2,7 @@
 //
 //   pdmserver [--port N] [--script FILE] [--upload-folder DIR] [--tls-cert FILE --tls-key FILE]
 //   pdmserver --dataset DIR --users FILE [--state-out DIR] [--session-timeout S] [--port N] ...
-//   pdmserver --make-user NAME       (reads the password from standard input)
+//   pdmserver --make-user NAME [--md5]   (reads the password from standard input)
 //
 // Listens on 127.0.0.1:N (0, the default, picks a free port), prints the port on a line of
 // its own on standard output and serves until SIGTERM or SIGINT. Without a script every
@@ -11,7 +11,9 @@
 // and its key (PEM files) it serves HTTPS instead of HTTP. With a dataset it is a small PDM of
 // its own (items, relations, files, users, sessions, locks, synchronization); --state-out saves
 // its state there after every change. --make-user prints the users-file line of a user whose
-// password (as the client sends it) is the first line of standard input.
+// password is the first line of standard input: as the client sends it, or, with --md5, as
+// typed by a user whose schema sends its MD5 digest (32 lower-case hex digits).
+#include <openssl/evp.h>
 #include <signal.h>
 
 #include <charconv>
@@ -29,7 +31,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: pdmserver [--port N] [--script FILE] [--upload-folder DIR] [--tls-cert FILE --tls-key FILE]\n"
                "       pdmserver --dataset DIR --users FILE [--state-out DIR] [--session-timeout S] [--port N] ...\n"
-               "       pdmserver --make-user NAME < password\n");
+               "       pdmserver --make-user NAME [--md5] < password\n");
   return 2;
 }
 
@@ -42,10 +44,22 @@ int main(int argc, char** argv) {
   std::string tlsCertificateFile, tlsKeyFile;
   pdmserver::PdmStatefulOptions stateful;
   bool sessionTimeoutGiven = false;
-  if (argc == 3 && std::strcmp(argv[1], "--make-user") == 0) {
+  if ((argc == 3 || (argc == 4 && std::strcmp(argv[3], "--md5") == 0)) && std::strcmp(argv[1], "--make-user") == 0) {
     std::string password;
     std::getline(std::cin, password);
     if (!password.empty() && password.back() == '\r') password.pop_back();
+    if (argc == 4) {
+      // What a client whose schema asks for MD5 sends: the digest in lower-case hex.
+      unsigned char digest[EVP_MAX_MD_SIZE];
+      unsigned int length = 0;
+      if (EVP_Digest(password.data(), password.size(), digest, &length, EVP_md5(), nullptr) != 1) return 1;
+      static const char digits[] = "0123456789abcdef";
+      password.clear();
+      for (unsigned int i = 0; i < length; ++i) {
+        password += digits[digest[i] >> 4];
+        password += digits[digest[i] & 15];
+      }
+    }
     const std::string line = pdmserver::PdmUserLine(argv[2], password);
     if (line.empty() || !pdmserver::PdmPlainName(argv[2]) || std::strchr(argv[2], ' ')) {
       std::fprintf(stderr, "pdmserver: no users-file line can be made for \"%s\"\n", argv[2]);

@@ -181,6 +181,20 @@ TEST(PdmServerProgram, ServesADatasetToItsUsersAndSavesItsState) {
     line = maker.OutputLine();
   }
   EXPECT_EQ(line.rfind("anna pbkdf2-sha256 ", 0), 0u) << line;
+  {
+    // With --md5 the line fits the digest that an MD5 schema sends for the typed password.
+    Program maker({"--make-user", "anna", "--md5"});
+    ASSERT_TRUE(maker.Started());
+    EXPECT_EQ(maker.Wait(), 0);
+    ASSERT_TRUE(WriteTextFile(folder.File("md5-users"), maker.OutputLine() + "\n"));
+    ASSERT_EQ(::chmod(folder.File("md5-users").c_str(), 0600), 0);
+    std::vector<pdmserver::PdmUser> users;
+    std::string error;
+    ASSERT_TRUE(pdmserver::PdmLoadUsers(folder.File("md5-users"), users, error)) << error;
+    ASSERT_EQ(users.size(), 1u);
+    EXPECT_TRUE(pdmserver::PdmPasswordFits(users[0], "d41d8cd98f00b204e9800998ecf8427e"));
+    EXPECT_FALSE(pdmserver::PdmPasswordFits(users[0], ""));
+  }
   ASSERT_TRUE(WriteTextFile(folder.File("users"), line + "\n"));
   ASSERT_EQ(::chmod(folder.File("users").c_str(), 0600), 0);
   Program program({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--state-out", folder.File("state"),
