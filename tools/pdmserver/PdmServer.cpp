@@ -179,6 +179,7 @@ struct PdmServer::Impl {
   PdmScript script;
   std::vector<PdmReceivedRequest> received;
   std::string tlsCertificateFile, tlsKeyFile;  // HTTPS when set
+  std::unique_ptr<PdmStatefulService> stateful;  // the stateful mode, when set before Start
 
   // Used by the serving thread only, once started.
   struct soap* soap = nullptr;
@@ -236,7 +237,10 @@ int PdmServer::Impl::Answer(const char* iOperation, std::initializer_list<PartTe
 
   PdmRule rule;
   bool scripted = false;
-  {
+  if (stateful) {
+    rule = stateful->Answer(request);
+    scripted = true;
+  } else {
     std::lock_guard<std::mutex> lock(mutex);
     received.push_back(std::move(request));
     if (const PdmRule* found = script.Find(iOperation, function, texts)) {
@@ -333,6 +337,11 @@ bool PdmServer::Start(int iPort, std::string* oError) {
   };
   Impl& d = *m_impl;
   if (d.soap) return fail("the service already runs");
+  if (d.stateful) {
+    // Uploads of the stateful mode are streamed into its store's incoming folder.
+    std::lock_guard<std::mutex> lock(d.mutex);
+    if (d.uploadFolder.empty()) d.uploadFolder = d.stateful->IncomingFolder();
+  }
   if (iPort < 0 || iPort > 65535) return fail("port " + std::to_string(iPort) + " is out of range");
 
   struct soap* soap = soap_new1(SOAP_C_UTFSTRING);
@@ -422,6 +431,25 @@ void PdmServer::Stop() {
   }
   d.sources.clear();
   d.sinks.clear();
+}
+
+bool PdmServer::UseDataset(const PdmStatefulOptions& iOptions, std::string* oError) {
+  if (m_impl->soap) {
+    if (oError) *oError = "the service already runs";
+    return false;
+  }
+  std::string error;
+  std::unique_ptr<PdmStatefulService> service = PdmStatefulService::Create(iOptions, error);
+  if (!service) {
+    if (oError) *oError = error;
+    return false;
+  }
+  m_impl->stateful = std::move(service);
+  return true;
+}
+
+void PdmServer::ReadState(const std::function<void(const PdmStateView&)>& iReader) const {
+  if (m_impl->stateful) m_impl->stateful->Read(iReader);
 }
 
 void PdmServer::SetUploadFolder(const std::string& iFolder) {

@@ -5,6 +5,7 @@
 #ifndef PdmServer_h
 #define PdmServer_h
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "PdmScript.h"
+#include "PdmStatefulService.h"
 
 namespace pdmserver {
 
@@ -58,6 +60,14 @@ class PdmServer {
   // Serves HTTPS instead of HTTP with the certificate (chain) and its private key, PEM files;
   // call before Start, which fails when they cannot be used.
   void UseTls(std::string iCertificateFile, std::string iKeyFile);
+
+  // Serves the stateful PDM of a dataset instead of the script (the stateful mode); call
+  // before Start. False with the file, line and reason in oError when the dataset, the users
+  // file or the state folder is refused. In this mode requests are not recorded.
+  bool UseDataset(const PdmStatefulOptions& iOptions, std::string* oError = nullptr);
+  // Hands the stateful mode's state to the reader while the service holds still; the reader
+  // is not called in the scripted mode.
+  void ReadState(const std::function<void(const PdmStateView&)>& iReader) const;
 
   // Replaces the script, or adds one rule to it.
   void SetScript(PdmScript iScript);

@@ -1,17 +1,21 @@
 // The pdmserver program: port on standard output, script file, stop on SIGTERM and SIGINT.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "PdmDataset.h"
 #include "QKTTestSupport.h"
 #include "TSTCertificates.h"
 #include "soapH.h"
@@ -28,6 +32,7 @@ class Program {
     if (::pipe(out) != 0 || ::pipe(err) != 0) return;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);  // an empty standard input
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
     posix_spawn_file_actions_addclose(&actions, out[0]);
@@ -165,12 +170,54 @@ TEST(PdmServerProgram, WithoutAScriptEveryOperationIsAFault) {
   EXPECT_EQ(program.Wait(), 0);
 }
 
+TEST(PdmServerProgram, ServesADatasetToItsUsersAndSavesItsState) {
+  TempFolder folder;
+  std::string line;
+  {
+    // The users-file line comes from the program itself, the password from its standard input.
+    Program maker({"--make-user", "anna"});
+    ASSERT_TRUE(maker.Started());
+    EXPECT_EQ(maker.Wait(), 0);
+    line = maker.OutputLine();
+  }
+  EXPECT_EQ(line.rfind("anna pbkdf2-sha256 ", 0), 0u) << line;
+  {
+    // With --md5 the line fits the digest that an MD5 schema sends for the typed password.
+    Program maker({"--make-user", "anna", "--md5"});
+    ASSERT_TRUE(maker.Started());
+    EXPECT_EQ(maker.Wait(), 0);
+    ASSERT_TRUE(WriteTextFile(folder.File("md5-users"), maker.OutputLine() + "\n"));
+    ASSERT_EQ(::chmod(folder.File("md5-users").c_str(), 0600), 0);
+    std::vector<pdmserver::PdmUser> users;
+    std::string error;
+    ASSERT_TRUE(pdmserver::PdmLoadUsers(folder.File("md5-users"), users, error)) << error;
+    ASSERT_EQ(users.size(), 1u);
+    EXPECT_TRUE(pdmserver::PdmPasswordFits(users[0], "d41d8cd98f00b204e9800998ecf8427e"));
+    EXPECT_FALSE(pdmserver::PdmPasswordFits(users[0], ""));
+  }
+  ASSERT_TRUE(WriteTextFile(folder.File("users"), line + "\n"));
+  ASSERT_EQ(::chmod(folder.File("users").c_str(), 0600), 0);
+  Program program({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--state-out", folder.File("state"),
+                   "--session-timeout", "60"});
+  ASSERT_TRUE(program.Started());
+  const int port = std::atoi(program.OutputLine().c_str());
+  ASSERT_GT(port, 0) << program.ErrorText();
+  EXPECT_NE(Login(port).find("success=\"true\""), std::string::npos);
+  EXPECT_NE(ReadTextFile(folder.File("state") + "/state.xml").find("<a name=\"id\">A-100</a>"), std::string::npos);
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.Wait(), 0);
+}
+
 TEST(PdmServerProgram, BadArgumentsAndScriptsEndItWithAClearMessage) {
   TempFolder folder;
   ASSERT_TRUE(WriteTextFile(folder.File("bad.script"), "[login]\nreturn = ok\n[nonsense]\n"));
   TSTCertificateAuthority ca("pdmserver test CA");
   ASSERT_TRUE(ca.IssueServerCertificate("DNS:localhost", folder.File("a.pem"), folder.File("a.key")));
   ASSERT_TRUE(ca.IssueServerCertificate("DNS:localhost", folder.File("b.pem"), folder.File("b.key")));
+  ASSERT_TRUE(WriteTextFile(folder.File("users"), pdmserver::PdmUserLine("anna", "") + "\n"));
+  ASSERT_EQ(::chmod(folder.File("users").c_str(), 0600), 0);
+  ASSERT_TRUE(WriteTextFile(folder.File("open-users"), pdmserver::PdmUserLine("anna", "") + "\n"));
+  ASSERT_EQ(::chmod(folder.File("open-users").c_str(), 0644), 0);
   struct Case {
     std::vector<std::string> args;
     int exitCode;
@@ -186,6 +233,15 @@ TEST(PdmServerProgram, BadArgumentsAndScriptsEndItWithAClearMessage) {
        "cannot read the certificate file \"" + folder.File("missing.pem") + "\""},
       {{"--tls-cert", folder.File("a.pem"), "--tls-key", folder.File("b.key")}, 1,
        "cannot read the key file \"" + folder.File("b.key") + "\""},
+      {{"--dataset", PDMSERVER_DEMO_DATASET, "--script", folder.File("bad.script")}, 2,
+       "--dataset and --script exclude each other"},
+      {{"--dataset", PDMSERVER_DEMO_DATASET}, 2, "--dataset and --users go together"},
+      {{"--state-out", folder.Path()}, 2, "--state-out and --session-timeout need --dataset"},
+      {{"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("open-users")}, 1,
+       folder.File("open-users") + ": readable by group or others"},
+      {{"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--session-timeout", "0"}, 2,
+       "bad session time-out \"0\""},
+      {{"--dataset", folder.File("none"), "--users", folder.File("users")}, 1, folder.File("none") + "/rules.xml: cannot be read"},
   };
   for (const Case& c : cases) {
     Program program(c.args);

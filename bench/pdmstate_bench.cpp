@@ -1,0 +1,254 @@
+// The stateful PDM service in this process, over generated datasets of 10^4 and 10^5 items,
+// driven through the generated call stubs: a query with 10 hits, a multiExpand of a structure
+// of 10^4 nodes, and 100 check-outs and check-ins. The baseline of the multiExpand is the
+// scripted mode serving the very same answer bytes.
+//
+// Targets: the query and the check-out/check-in cost no more at 10^5 items than at 10^4
+// (ratio of the times, goal <= 1.5 each: lookups go through indexes, never scans), and the
+// stateful multiExpand costs at most three times the scripted one (goal <= 3).
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "PdmServer.h"
+#include "QKTTestSupport.h"
+#include "soapH.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kStructureNodes = 10000;
+constexpr int kFanOut = 10;
+
+std::string A(const std::string& iName, const std::string& iValue) {
+  return "<a name=\"" + iName + "\">" + iValue + "</a>";
+}
+
+std::string Number(int i) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%06d", i);
+  return text;
+}
+
+// A dataset of `iItems` items: a structure of kStructureNodes parts below "S-000000" (each
+// with kFanOut children), the rest loose parts; every item numbered "B-" and six digits.
+bool MakeDataset(const std::string& iFolder, int iItems) {
+  std::string items = "<?xml version=\"1.0\"?>\n<items>\n";
+  std::string relations = "<?xml version=\"1.0\"?>\n<relations>\n";
+  for (int i = 0; i < iItems; ++i) {
+    const std::string key = (i < kStructureNodes ? "S-" : "L-") + Number(i);
+    items += "<o>" + A("id", key) + A("itemtype", "Part") + A("item_number", "B-" + Number(i)) + A("name", "Name " + Number(i)) +
+             A("revision", "A") + A("state", "In Work") + "</o>\n";
+    if (i > 0 && i < kStructureNodes) {
+      const std::string parent = "S-" + Number((i - 1) / kFanOut);
+      relations += "<r>" + A("id", "R-" + Number(i)) + A("relationtype", "Part BOM") + A("source_relationship", parent) +
+                   A("related_relationship", key) +
+                   "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"CatiaInstanceName\">" + key +
+                   ".1</v></a></r>\n";
+    }
+  }
+  items += "</items>\n";
+  relations += "</relations>\n";
+  const std::string rules =
+      "<rules><names key=\"id\" class=\"itemtype\" relation=\"relationtype\" left=\"source_relationship\" "
+      "right=\"related_relationship\" partNumber=\"item_number\"/><structure relation=\"Part BOM\"/></rules>\n";
+  return ::mkdir(iFolder.c_str(), 0700) == 0 && WriteTextFile(iFolder + "/items.xml", items) &&
+         WriteTextFile(iFolder + "/relations.xml", relations) && WriteTextFile(iFolder + "/rules.xml", rules) &&
+         WriteTextFile(iFolder + "/session.xml", "<o>" + A("UseBomPartStructure", "true") + "</o>\n");
+}
+
+std::string Request(const std::string& iFunction, const std::string& iBody) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<request customization=\"Bench\">\n<function name=\"" + iFunction +
+         "\" information=\"-\">" + iBody + "</function></request>";
+}
+
+class Client {
+ public:
+  explicit Client(std::string iUrl) : m_url(std::move(iUrl)), soap(soap_new1(SOAP_C_UTFSTRING)) {
+    soap->socket_flags = MSG_NOSIGNAL;
+    soap->connect_timeout = soap->send_timeout = soap->recv_timeout = 60;
+  }
+  ~Client() {
+    soap_destroy(soap);
+    soap_end(soap);
+    soap_free(soap);
+  }
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+
+  bool Login() {
+    _ns1__login in;
+    in.soap_default(soap);
+    in.user = soap_strdup(soap, "bench");
+    in.password = soap_strdup(soap, "bench-secret");
+    _ns1__loginResponse out;
+    bool ok = soap_call___ns3__login(soap, m_url.c_str(), nullptr, &in, &out) == SOAP_OK && soap->header &&
+              soap->header->ns4__sessionID;
+    if (ok) m_session = soap->header->ns4__sessionID;
+    soap_end(soap);
+    return ok;
+  }
+  // The answer of one call through the query, multiExpand or invoke operation; empty on a fault.
+  std::string Call(const std::string& iOperation, const std::string& iRequest) {
+    soap_header(soap);
+    soap->header->ns4__sessionID = soap_strdup(soap, m_session.c_str());
+    soap->header->ns6__ClientID = nullptr;
+    const char* answer = nullptr;
+    int rc = SOAP_OK;
+    if (iOperation == "query") {
+      _ns1__query in;
+      in.soap_default(soap);
+      in.request = soap_strdup(soap, iRequest.c_str());
+      _ns1__queryResponse out;
+      rc = soap_call___ns3__query(soap, m_url.c_str(), nullptr, &in, &out);
+      answer = out.queryReturn;
+    } else if (iOperation == "multiExpand") {
+      _ns1__multiExpand in;
+      in.soap_default(soap);
+      in.request = soap_strdup(soap, iRequest.c_str());
+      _ns1__multiExpandResponse out;
+      rc = soap_call___ns3__multiExpand(soap, m_url.c_str(), nullptr, &in, &out);
+      answer = out.multiExpandReturn;
+    } else {
+      _ns1__invoke in;
+      in.soap_default(soap);
+      in.functionName = soap_strdup(soap, "invoke");
+      in.request = soap_strdup(soap, iRequest.c_str());
+      _ns1__invokeResponse out;
+      rc = soap_call___ns3__invoke(soap, m_url.c_str(), nullptr, &in, &out);
+      answer = out.invokeReturn;
+    }
+    std::string text = rc == SOAP_OK && answer ? answer : "";
+    soap_destroy(soap);
+    soap_end(soap);
+    return text;
+  }
+
+ private:
+  std::string m_url;
+  std::string m_session;
+
+ public:
+  struct soap* soap;
+};
+
+double Median(std::vector<double> iTimes) {
+  std::sort(iTimes.begin(), iTimes.end());
+  return iTimes[iTimes.size() / 2];
+}
+
+// Seconds of one run of `iWork`, the median of `iRuns` runs.
+template <class Work>
+double Time(int iRuns, Work iWork) {
+  std::vector<double> times;
+  for (int i = 0; i < iRuns; ++i) {
+    const auto start = Clock::now();
+    iWork();
+    times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  return Median(times);
+}
+
+struct Result {
+  bool ok = false;
+  double query = 0, lock = 0, expand = 0;
+  std::string expandAnswer;
+};
+
+Result Measure(const TempFolder& iFolder, int iItems) {
+  Result result;
+  const std::string dataset = iFolder.File("dataset-" + std::to_string(iItems));
+  if (!MakeDataset(dataset, iItems)) return result;
+  pdmserver::PdmServer server;
+  pdmserver::PdmStatefulOptions options;
+  options.dataset = dataset;
+  options.users = iFolder.File("users");
+  std::string error;
+  if (!server.UseDataset(options, &error) || !server.Start(0, &error)) {
+    std::printf("the service did not start: %s\n", error.c_str());
+    return result;
+  }
+  Client client(server.Endpoint());
+  if (!client.Login()) return result;
+
+  const std::string query = Request("query", "<o>" + A("itemtype", "Part") + "<d>" + A("item_number", "B-00012*") + "</d></o>");
+  const std::string hits = client.Call("query", query);
+  size_t found = 0;
+  for (size_t at = hits.find("<o>"); at != std::string::npos; at = hits.find("<o>", at + 1)) ++found;
+  if (found != 10) {
+    std::printf("the query found %zu items, not 10\n", found);
+    return result;
+  }
+  result.query = Time(301, [&] { client.Call("query", query); });
+
+  // 100 check-outs and check-ins of items spread over the dataset.
+  std::vector<std::string> keys;
+  for (int i = 0; i < 100; ++i) keys.push_back("S-" + Number(i * 97));
+  bool locksOk = true;
+  result.lock = Time(5, [&] {
+    for (const std::string& key : keys) {
+      locksOk = locksOk && !client.Call("invoke", Request("checkOut", "<o>" + A("id", key) + "</o>")).empty();
+      locksOk = locksOk && !client.Call("invoke", Request("checkIn", "<o>" + A("id", key) + "</o>")).empty();
+    }
+  }) / 200;
+  if (!locksOk) return result;
+
+  const std::string expand =
+      Request("multiExpand", "<o>" + A("id", "S-000000") + A("itemtype", "Part") + "<r>" + A("relationtype", "Part BOM") + "</r></o>");
+  result.expandAnswer = client.Call("multiExpand", expand);
+  result.expand = Time(9, [&] { client.Call("multiExpand", expand); });
+  result.ok = !result.expandAnswer.empty();
+  return result;
+}
+
+double Scripted(const std::string& iAnswer) {
+  pdmserver::PdmServer server;
+  pdmserver::PdmRule rule;
+  rule.operation = "multiExpand";
+  rule.returnText = iAnswer;
+  server.AddRule(rule);
+  if (!server.Start(0)) return 0;
+  Client client(server.Endpoint());
+  if (client.Call("multiExpand", "<request/>") != iAnswer) return 0;
+  return Time(9, [&] { client.Call("multiExpand", "<request/>"); });
+}
+
+void Report(const char* iName, double iRatio, double iGoal) {
+  std::printf("target %s: %.2f (goal <= %g) %s\n", iName, iRatio, iGoal, iRatio <= iGoal ? "ok" : "MISS");
+}
+
+}  // namespace
+
+int main() {
+  TempFolder folder;
+  if (!folder.Ok() || !WriteTextFile(folder.File("users"), pdmserver::PdmUserLine("bench", "bench-secret") + "\n") ||
+      ::chmod(folder.File("users").c_str(), 0600) != 0) {
+    std::printf("no folder for the datasets\n");
+    return 1;
+  }
+  const Result small = Measure(folder, 10000);
+  const Result large = Measure(folder, 100000);
+  if (!small.ok || !large.ok) {
+    std::printf("a measurement failed\n");
+    return 1;
+  }
+  const double scripted = Scripted(small.expandAnswer);
+  if (scripted <= 0) {
+    std::printf("the scripted baseline failed\n");
+    return 1;
+  }
+  std::printf("query with 10 hits: %.1f us at 10^4 items, %.1f us at 10^5\n", small.query * 1e6, large.query * 1e6);
+  std::printf("check-out or check-in: %.1f us at 10^4 items, %.1f us at 10^5\n", small.lock * 1e6, large.lock * 1e6);
+  std::printf("multiExpand of %d nodes (%zu bytes): stateful %.1f ms, scripted %.1f ms\n", kStructureNodes,
+              small.expandAnswer.size(), small.expand * 1e3, scripted * 1e3);
+  Report("pdmstate_query_scaling", large.query / small.query, 1.5);
+  Report("pdmstate_expand_vs_scripted", small.expand / scripted, 3);
+  Report("pdmstate_lock_scaling", large.lock / small.lock, 1.5);
+  return 0;
+}

@@ -1,0 +1,153 @@
+// The data of the stateful PDM service: items, relations, file versions and locks, with the
+// indexes every lookup goes through (by key, by class and attribute value, by relation end),
+// the rules of a dataset and the users that may log in. PdmLoadDataset reads a dataset folder,
+// PdmLoadUsers a users file; both refuse a bad file with its name, line and reason.
+#ifndef PdmDataset_h
+#define PdmDataset_h
+
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace pdmserver {
+
+using PdmPairs = std::vector<std::pair<std::string, std::string>>;
+
+// The attribute names the service reads and writes; those of the client's schema.
+struct PdmNames {
+  std::string key = "id";
+  std::string cls = "itemtype";
+  std::string relation = "relationtype";
+  std::string relationship = "relationship";
+  std::string left = "source_relationship";
+  std::string right = "related_relationship";
+  std::string partNumber = "item_number";
+  std::string fileName = "native_file";
+  std::string revision = "revision";
+  std::string state = "state";
+};
+
+struct PdmFileVersion {
+  std::string path;        // where its bytes are
+  std::string lastUpdate;  // "QktLastUpdate": new at every upload
+};
+
+struct PdmItem {
+  std::string key, cls;
+  PdmPairs attrs;  // the other attributes, in order
+  PdmPairs info;   // fixed "QktInfo" entries of the dataset (CATIA texts and the like)
+  std::string lockedBy;
+  std::vector<PdmFileVersion> versions;
+  std::string supersedes;    // key of the revision this one replaced
+  std::string supersededBy;  // set when a newer revision exists: queries skip it
+
+  const std::string* Attr(const std::string& iName) const;
+};
+
+struct PdmRelation {
+  std::string key, cls, left, right;
+  PdmPairs attrs;
+  PdmPairs info;  // instance names, placements
+};
+
+struct PdmRules {
+  PdmNames names;
+  std::vector<std::string> lifecycle;  // states in promotion order; the first is a new item's
+  struct ItemNumber {
+    std::string prefix;
+    long long next = 1;
+  };
+  std::map<std::string, ItemNumber> itemNumbers;  // by class
+  std::set<std::string> structureRelations;        // part-to-part relation classes
+  std::string partFileRelation, fileClass;         // part to its CATIA file object
+  std::map<std::string, PdmPairs> dialogs;         // classes that ask for a dialog, defaults
+  std::map<std::string, std::string> methods;      // "class/method" -> compact output XML
+  std::string executeReturn = "OK";
+  std::map<std::string, std::string> contextRelations;  // parent class -> relation class
+  std::string defaultPartClass = "Part";
+};
+
+// Items and relations with their indexes. Every change goes through the members below, which
+// keep the indexes right; nothing walks all items or relations.
+class PdmState {
+ public:
+  explicit PdmState(const PdmNames& iNames) : m_names(iNames) {}
+
+  const PdmItem* Item(const std::string& iKey) const;
+  const PdmRelation* Relation(const std::string& iKey) const;
+  size_t ItemCount() const { return m_items.size(); }
+  size_t RelationCount() const { return m_relations.size(); }
+
+  // Keys of the relations with this left (right) end, in key order.
+  const std::set<std::string>& RelationsFrom(const std::string& iLeft) const;
+  const std::set<std::string>& RelationsTo(const std::string& iRight) const;
+  // Keys of the items of a class (every class when empty) whose attribute matches a pattern
+  // ("*" any text; no "*": the exact text). The search runs over the ordered index of that
+  // class and attribute, from the text before the first "*".
+  std::vector<std::string> Match(const std::string& iClass, const std::string& iAttr, const std::string& iPattern) const;
+  const std::set<std::string>& KeysOfClass(const std::string& iClass) const;
+  const std::map<std::string, std::set<std::string>>& Classes() const { return m_byClass; }
+
+  bool AddItem(PdmItem iItem);  // false when the key is taken
+  bool AddRelation(PdmRelation iRelation);
+  void RemoveItem(const std::string& iKey);  // with the relations at its ends
+  void RemoveRelation(const std::string& iKey);
+  void SetAttr(const std::string& iKey, const std::string& iName, const std::string& iValue);
+  void SetInfo(const std::string& iKey, const std::string& iName, const std::string& iValue);
+  void SetRelationInfo(const std::string& iKey, const std::string& iName, const std::string& iValue);
+  void SetLock(const std::string& iKey, const std::string& iUser);
+  void SetSupersededBy(const std::string& iKey, const std::string& iNewer);
+  std::vector<PdmFileVersion>* Versions(const std::string& iKey);
+
+  // Every item and relation, in key order: for saving the state only.
+  std::vector<const PdmItem*> SortedItems() const;
+  std::vector<const PdmRelation*> SortedRelations() const;
+
+ private:
+  void Index(const PdmItem& iItem, bool iAdd);
+  PdmNames m_names;
+  std::unordered_map<std::string, PdmItem> m_items;
+  std::unordered_map<std::string, PdmRelation> m_relations;
+  std::unordered_map<std::string, std::set<std::string>> m_from, m_to;
+  std::map<std::string, std::set<std::string>> m_byClass;
+  // class -> attribute -> value -> keys
+  std::unordered_map<std::string, std::unordered_map<std::string, std::map<std::string, std::set<std::string>>>> m_byValue;
+};
+
+struct PdmDataset {
+  PdmRules rules;
+  PdmState state{PdmNames()};
+  std::string sessionObject;  // the session information's "o" element, compact XML
+};
+
+// Reads a dataset folder: session.xml, items.xml, relations.xml, rules.xml and files/KEY/N.
+bool PdmLoadDataset(const std::string& iFolder, PdmDataset& oDataset, std::string& oError);
+
+struct PdmUser {
+  std::string name;
+  int iterations = 0;
+  std::string salt;  // bytes
+  std::string hash;  // bytes
+};
+
+// Reads a users file: one user a line, "NAME pbkdf2-sha256 ITERATIONS SALT HASH" (salt and
+// hash in hex); "#" starts a comment line. A file that group or others may read is refused.
+bool PdmLoadUsers(const std::string& iPath, std::vector<PdmUser>& oUsers, std::string& oError);
+// The users-file line for a user and the password as the client sends it, with a new salt.
+constexpr int kPdmHashIterations = 100000;
+std::string PdmUserLine(const std::string& iName, const std::string& iPassword, int iIterations = kPdmHashIterations);
+// Whether the password fits the user's salted hash (compared in constant time).
+bool PdmPasswordFits(const PdmUser& iUser, const std::string& iPassword);
+
+// Whether a text matches a pattern in which "*" stands for any text.
+bool PdmMatches(const std::string& iText, const std::string& iPattern);
+
+// A plain file or folder name: not empty, no separator, not "." or "..", no control character.
+bool PdmPlainName(const std::string& iName);
+
+}  // namespace pdmserver
+
+#endif

@@ -1,0 +1,1418 @@
+#include "PdmStatefulService.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <openssl/rand.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <unordered_set>
+
+#include "PdmServer.h"
+#include "PdmXml.h"
+
+namespace pdmserver {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+std::string Hex(const unsigned char* iBytes, size_t iLength) {
+  static const char digits[] = "0123456789abcdef";
+  std::string text;
+  for (size_t i = 0; i < iLength; ++i) {
+    text += digits[iBytes[i] >> 4];
+    text += digits[iBytes[i] & 15];
+  }
+  return text;
+}
+
+std::string HexOf(const std::string& iText) {
+  return Hex(reinterpret_cast<const unsigned char*>(iText.data()), iText.size());
+}
+
+const std::string* Find(const PdmPairs& iPairs, const std::string& iName) {
+  for (const auto& [name, value] : iPairs)
+    if (name == iName) return &value;
+  return nullptr;
+}
+
+void Set(PdmPairs& ioPairs, const std::string& iName, const std::string& iValue) {
+  for (auto& [name, value] : ioPairs)
+    if (name == iName) {
+      value = iValue;
+      return;
+    }
+  ioPairs.emplace_back(iName, iValue);
+}
+
+// The "a" children of an element by name (the last of equal names wins).
+PdmPairs AttributesOf(const xmlNode* iElement) {
+  PdmPairs pairs;
+  for (xmlNode* a : PdmChildren(iElement, "a")) Set(pairs, PdmAttr(a, "name"), PdmText(a));
+  return pairs;
+}
+
+// The value of one "a" child of an element; none when it has no such child.
+std::optional<std::string> AttributeOf(const xmlNode* iElement, const std::string& iName) {
+  std::optional<std::string> value;
+  for (xmlNode* a : PdmChildren(iElement, "a"))
+    if (PdmAttr(a, "name") == iName) value = PdmText(a);
+  return value;
+}
+
+// The "a" elements anywhere below an element, by name.
+void AllAttributes(const xmlNode* iElement, PdmPairs& oPairs) {
+  for (xmlNode* c : PdmChildren(iElement)) {
+    if (PdmIs(c, "a")) Set(oPairs, PdmAttr(c, "name"), PdmText(c));
+    else AllAttributes(c, oPairs);
+  }
+}
+
+std::vector<std::string> SplitBar(const std::string& iText) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    size_t bar = iText.find('|', start);
+    parts.push_back(iText.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  return parts;
+}
+
+// A list value of "QktInfo": {a}{b}{c}; a text without braces is a list of one.
+std::vector<std::string> SplitList(const std::string& iText) {
+  std::string text = iText;
+  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  while (!text.empty() && text.front() == '{') text.erase(0, 1);
+  while (!text.empty() && text.back() == '}') text.pop_back();
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    size_t sep = text.find("}{", start);
+    parts.push_back(text.substr(start, sep == std::string::npos ? std::string::npos : sep - start));
+    if (sep == std::string::npos) break;
+    start = sep + 2;
+  }
+  return parts;
+}
+
+std::string JoinList(const std::vector<std::string>& iParts) {
+  std::string text;
+  for (const std::string& part : iParts) text += "{" + part + "}";
+  return text;
+}
+
+std::string Now() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return text;
+}
+
+// Writes a file safely: a temporary file in the same folder, flushed to disk, renamed over
+// the target. A crash leaves the former file or the new one, never a part of one.
+bool WriteSafely(const std::string& iPath, const std::string& iText) {
+  const std::string temp = iPath + ".tmp";
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < iText.size()) {
+    ssize_t n = ::write(fd, iText.data() + done, iText.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  bool ok = done == iText.size() && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(temp.c_str(), iPath.c_str()) == 0;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+struct SyncRecord {
+  std::string status, cls, info, key;
+};
+
+struct SyncEntry {
+  bool main = false;
+  PdmPairs props;  // CATIA properties of the product
+  SyncRecord part, file, rel;
+  std::string partNumber;
+};
+
+SyncRecord ReadRecord(const xmlNode* iEntry, const char* iTag, const PdmNames& iNames) {
+  SyncRecord record;
+  xmlNode* e = PdmChild(iEntry, iTag);
+  if (!e) return record;
+  record.status = PdmAttr(e, "pdmStatus");
+  record.cls = PdmAttr(e, "pdmClass");
+  if (record.cls == "-") record.cls.clear();
+  record.info = PdmAttr(e, "pdmInfo");
+  if (xmlNode* node = PdmChild(e, "pdmNode")) {
+    PdmPairs attrs = AttributesOf(node);
+    if (const std::string* key = Find(attrs, iNames.key)) record.key = *key;
+  }
+  return record;
+}
+
+}  // namespace
+
+struct PdmStatefulService::Impl {
+  PdmStatefulOptions options;
+  PdmDataset data;
+  std::vector<PdmUser> users;
+  mutable std::mutex mutex;
+
+  struct Session {
+    std::string user;
+    Clock::time_point last;
+  };
+  std::map<std::string, Session> sessions;
+
+  // One synchronization transaction of a user and a part number.
+  struct Transaction {
+    std::map<std::string, std::string> created;  // "part:PN", "file:PN", "rel:PN" -> key
+    std::vector<PdmItem> items;                  // created, not yet in the state
+    std::vector<PdmRelation> relations;
+    std::map<std::string, PdmPairs> dialogAnswers;  // part number -> values
+    std::string waitingFor;                         // part number whose dialog is asked
+    PdmItem* Pending(const std::string& iKey) {
+      for (PdmItem& item : items)
+        if (item.key == iKey) return &item;
+      return nullptr;
+    }
+  };
+  std::map<std::pair<std::string, std::string>, Transaction> transactions;
+
+  std::string store;     // file store: uploaded versions
+  std::string incoming;  // uploads as they arrive
+  bool ownStore = false;
+  long long serial = 0;  // relation keys, file names, update stamps
+
+  // The request in hand.
+  struct Call {
+    const PdmReceivedRequest* request = nullptr;
+    std::string user, function;
+    xmlNode* fn = nullptr;  // the "function" element
+    std::string body;       // inside the answer's "function" element
+    std::string returnText;
+    bool hasReturn = false;
+    std::vector<std::pair<std::string, std::string>> messages;  // type, text
+    std::vector<PdmAttachment> attachments;
+    std::string fault;
+    bool changed = false;
+    void Message(const char* iType, const std::string& iText) { messages.emplace_back(iType, iText); }
+    bool Refuse(const std::string& iText) {
+      messages.emplace_back("ERROR", iText);
+      return false;
+    }
+  };
+
+  const PdmNames& N() const { return data.rules.names; }
+  PdmState& S() { return data.state; }
+
+  // ---- sessions ---------------------------------------------------------------------------
+  void EndSession(std::map<std::string, Session>::iterator iSession) {
+    const std::string user = iSession->second.user;
+    sessions.erase(iSession);
+    for (const auto& [id, session] : sessions)
+      if (session.user == user) return;
+    // The user's last session: the transactions go with it; the locks stay.
+    for (auto it = transactions.begin(); it != transactions.end();)
+      it = it->first.first == user ? transactions.erase(it) : std::next(it);
+  }
+  void ExpireSessions() {
+    const auto now = Clock::now();
+    const auto limit = std::chrono::duration<double>(options.sessionTimeoutSec);
+    for (auto it = sessions.begin(); it != sessions.end();) {
+      auto next = std::next(it);
+      if (now - it->second.last > limit) EndSession(it);
+      it = next;
+    }
+  }
+  std::string NewSessionId() {
+    unsigned char bytes[16];
+    if (RAND_bytes(bytes, sizeof bytes) != 1) return std::string();
+    return Hex(bytes, sizeof bytes);
+  }
+
+  // ---- keys -------------------------------------------------------------------------------
+  // Whether a key is used by the state or by an item or relation a transaction created.
+  bool Taken(const std::string& iKey) const {
+    if (data.state.Item(iKey) || data.state.Relation(iKey)) return true;
+    for (const auto& [id, tx] : transactions) {
+      for (const PdmItem& item : tx.items)
+        if (item.key == iKey) return true;
+      for (const PdmRelation& relation : tx.relations)
+        if (relation.key == iKey) return true;
+    }
+    return false;
+  }
+  std::string NewItemKey(const std::string& iClass) {
+    auto rule = data.rules.itemNumbers.find(iClass);
+    for (;;) {
+      std::string key = rule != data.rules.itemNumbers.end() ? rule->second.prefix + std::to_string(rule->second.next++)
+                                                             : "ITEM-" + std::to_string(++serial);
+      if (!Taken(key)) return key;
+    }
+  }
+  std::string NewRelationKey() {
+    for (;;) {
+      std::string key = "REL-" + std::to_string(++serial);
+      if (!Taken(key)) return key;
+    }
+  }
+
+  // ---- answers ----------------------------------------------------------------------------
+  void WriteItem(PdmXmlOut& out, const PdmItem& iItem, const std::string& iUser) const {
+    const PdmNames& n = N();
+    out.Open("o").A(n.key, iItem.key).A(n.cls, iItem.cls);
+    for (const auto& [name, value] : iItem.attrs) out.A(name, value);
+    PdmPairs info = iItem.info;
+    Set(info, "QktKey", iItem.key);
+    Set(info, "QktIsCheckedOutBy", iItem.lockedBy);
+    const bool holder = !iItem.lockedBy.empty() && iItem.lockedBy == iUser;
+    Set(info, "QktIsEditAllowed", holder ? "true" : "false");
+    Set(info, "QktIsCheckInAllowed", holder ? "true" : "false");
+    Set(info, "QktIsCheckOutAllowed", iItem.lockedBy.empty() && iItem.supersededBy.empty() ? "true" : "false");
+    Set(info, "QktIsUpdateSubCmpRelsAllowed", holder ? "true" : "false");
+    if (const std::string* state = iItem.Attr(n.state)) Set(info, "QktLifecycleState", *state);
+    Set(info, "QktVersion", std::to_string(iItem.versions.size()));
+    Set(info, "QktHasFile", iItem.versions.empty() ? "false" : "true");
+    if (!iItem.versions.empty()) Set(info, "QktLastUpdate", iItem.versions.back().lastUpdate);
+    if (const std::string* number = iItem.Attr(n.partNumber)) Set(info, "CatiaPartNumber", *number);
+    if (const std::string* file = iItem.Attr(n.fileName)) Set(info, "CatiaFileName", *file);
+    if (!iItem.supersedes.empty()) Set(info, "QktSupersedes", iItem.supersedes);
+    InfoList(out, info);
+    out.Close("o");
+  }
+  void WriteRelation(PdmXmlOut& out, const PdmRelation& iRelation, const PdmPairs& iExtraInfo = {}) const {
+    const PdmNames& n = N();
+    out.Open("r").A(n.key, iRelation.key).A(n.cls, iRelation.cls);
+    if (n.relation != n.cls) out.A(n.relation, iRelation.cls);
+    out.A(n.left, iRelation.left).A(n.right, iRelation.right);
+    for (const auto& [name, value] : iRelation.attrs) out.A(name, value);
+    PdmPairs info = iRelation.info;
+    Set(info, "QktKey", iRelation.key);
+    for (const auto& [name, value] : iExtraInfo) Set(info, name, value);
+    InfoList(out, info);
+    out.Close("r");
+  }
+  static void InfoList(PdmXmlOut& out, const PdmPairs& iInfo) {
+    out.Raw("<a name=\"QktInfo\" type=\"GenericNameValueList\">");
+    for (const auto& [name, value] : iInfo) out.V(name, value);
+    out.Close("a");
+  }
+
+  // The item of a request's object element: by the key attribute, or by "key" for a client
+  // that knows no schema (the file transceiver).
+  std::string KeyOf(const xmlNode* iObject) const {
+    PdmPairs attrs = AttributesOf(iObject);
+    if (const std::string* key = Find(attrs, N().key)) return *key;
+    if (const std::string* key = Find(attrs, "key")) return *key;
+    return std::string();
+  }
+  // The items the request's object elements name; a refusal when one is unknown.
+  bool Items(Call& c, std::vector<const PdmItem*>& oItems) {
+    for (xmlNode* o : PdmChildren(c.fn, "o")) {
+      const std::string key = KeyOf(o);
+      const PdmItem* item = S().Item(key);
+      if (!item) return c.Refuse("There is no item \"" + key + "\".");
+      oItems.push_back(item);
+    }
+    return true;
+  }
+  bool NotLockedByOther(Call& c, const PdmItem& iItem) {
+    if (!iItem.lockedBy.empty() && iItem.lockedBy != c.user)
+      return c.Refuse("\"" + iItem.key + "\" is checked out by " + iItem.lockedBy + ".");
+    return true;
+  }
+  bool Holder(Call& c, const PdmItem& iItem) {
+    if (iItem.lockedBy != c.user)
+      return c.Refuse(iItem.lockedBy.empty() ? "\"" + iItem.key + "\" is not checked out."
+                                             : "\"" + iItem.key + "\" is checked out by " + iItem.lockedBy + ".");
+    return true;
+  }
+  void Item(Call& c, const std::string& iKey) {
+    if (const PdmItem* item = S().Item(iKey)) {
+      PdmXmlOut out(c.body);
+      WriteItem(out, *item, c.user);
+    }
+  }
+
+  // ---- functions --------------------------------------------------------------------------
+  bool SessionInformation(Call& c) {
+    c.body += data.sessionObject;
+    if (c.function == "setQktSessionConfig") {
+      c.hasReturn = true;
+      c.returnText = "OK";
+    }
+    return true;
+  }
+
+  bool Query(Call& c) {
+    xmlNode* o = PdmChild(c.fn, "o");
+    if (!o) return c.Refuse("The query names no class.");
+    const bool onlyCount = PdmAttr(o, "onlyCount") == "true" || c.function == "count";
+    std::string cls;
+    cls = AttributeOf(o, N().cls).value_or("");
+    if (cls == "*") cls.clear();
+    PdmPairs filters;
+    for (const auto& [name, value] : AttributesOf(PdmChild(o, "d")))
+      if (!value.empty() && value != "*") filters.emplace_back(name, value);
+    std::vector<std::string> keys;
+    if (filters.empty()) {
+      if (!cls.empty()) {
+        keys.assign(S().KeysOfClass(cls).begin(), S().KeysOfClass(cls).end());
+      } else {
+        for (const auto& [name, members] : S().Classes()) keys.insert(keys.end(), members.begin(), members.end());
+      }
+    } else {
+      keys = S().Match(cls, filters[0].first, filters[0].second);
+    }
+    std::set<std::string> hits;
+    for (const std::string& key : keys) {
+      const PdmItem* item = S().Item(key);
+      if (!item || !item->supersededBy.empty()) continue;
+      bool all = true;
+      for (size_t i = 1; i < filters.size() && all; ++i) {
+        const std::string& name = filters[i].first;
+        const std::string* value = name == N().key ? &item->key : item->Attr(name);
+        all = value && PdmMatches(*value, filters[i].second);
+      }
+      if (all) hits.insert(key);
+    }
+    if (onlyCount) {
+      c.hasReturn = true;
+      c.returnText = std::to_string(hits.size());
+      return true;
+    }
+    if (hits.empty()) {
+      c.hasReturn = true;
+      c.returnText = "NO_OBJECTS_FOUND";
+      return true;
+    }
+    for (const std::string& key : hits) Item(c, key);
+    return true;
+  }
+
+  // Relations from an item of a class (any when empty) to objects of a class (any when empty).
+  void Expand(Call& c, const std::string& iRoot, const std::string& iRelation, const std::string& iExpected, bool iAllLevels) {
+    // Objects and relations go into the answer as they are met: the client reads the objects
+    // among the function's children and the relations wherever they are.
+    PdmXmlOut out(c.body);
+    std::unordered_set<std::string> seen{iRoot};
+    std::deque<std::string> queue{iRoot};
+    Item(c, iRoot);
+    while (!queue.empty()) {
+      const std::string key = queue.front();
+      queue.pop_front();
+      for (const std::string& rk : S().RelationsFrom(key)) {
+        const PdmRelation* r = S().Relation(rk);
+        if (!iRelation.empty() && r->cls != iRelation) continue;
+        const PdmItem* child = S().Item(r->right);
+        if (!child || (!iExpected.empty() && child->cls != iExpected)) continue;
+        WriteRelation(out, *r);
+        if (seen.insert(child->key).second) {
+          WriteItem(out, *child, c.user);
+          if (iAllLevels) queue.push_back(child->key);
+        }
+      }
+    }
+  }
+
+  bool ExpandFunction(Call& c) {
+    xmlNode* o = PdmChild(c.fn, "o");
+    const std::string key = o ? KeyOf(o) : std::string();
+    if (!S().Item(key)) return c.Refuse("There is no item \"" + key + "\".");
+    PdmPairs r = AttributesOf(PdmChild(o, "r"));
+    const std::string* relation = Find(r, N().relation);
+    const std::string* expected = Find(r, "ExpectedObjectClass");
+    Expand(c, key, relation ? *relation : "", expected ? *expected : "", c.function == "multiExpand");
+    return true;
+  }
+
+  static bool ClassIn(const std::string& iClass, const std::string& iList) {
+    for (const std::string& cls : SplitBar(iList))
+      if (cls == iClass) return true;
+    return false;
+  }
+
+  // Follows a PDM tree's relations ("pdmTreeRel" with "pdmTreeObj" below) from an item.
+  void WalkTree(Call& c, const std::string& iKey, const xmlNode* iTreeLevel, std::unordered_set<std::string>& ioSeen,
+                int iDepth) {
+    if (iDepth > 64) return;
+    PdmXmlOut out(c.body);
+    for (xmlNode* rel : PdmChildren(iTreeLevel, "pdmTreeRel")) {
+      const std::string cls = PdmAttr(rel, "class");
+      const bool reverse = PdmAttr(rel, "direction") == "RIGHT_TO_LEFT";
+      for (xmlNode* obj : PdmChildren(rel, "pdmTreeObj")) {
+        const std::string objClasses = PdmAttr(obj, "class");
+        for (const std::string& rk : reverse ? S().RelationsTo(iKey) : S().RelationsFrom(iKey)) {
+          const PdmRelation* r = S().Relation(rk);
+          if (!ClassIn(r->cls, cls)) continue;
+          const PdmItem* other = S().Item(reverse ? r->left : r->right);
+          if (!other || !ClassIn(other->cls, objClasses)) continue;
+          if (!ioSeen.insert("r" + r->key).second) continue;
+          WriteRelation(out, *r);
+          if (ioSeen.insert("o" + other->key).second) WriteItem(out, *other, c.user);
+          WalkTree(c, other->key, obj, ioSeen, iDepth + 1);
+        }
+      }
+    }
+  }
+
+  bool CustomExpand(Call& c) {
+    xmlNode* o = PdmChild(c.fn, "o");
+    const std::string key = o ? KeyOf(o) : std::string();
+    if (!S().Item(key)) return c.Refuse("There is no item \"" + key + "\".");
+    xmlNode* tree = PdmChild(c.fn, "pdmTree");
+    if (!tree) return c.Refuse("The request names no PDM tree.");
+    std::unordered_set<std::string> seen{"o" + key};
+    Item(c, key);
+    WalkTree(c, key, tree, seen, 0);
+    return true;
+  }
+
+  // The XML form of the part-to-file information: per group the parts ("o") and the PDM
+  // tree ("pdmTree") whose relations lead from a part to its CATIA file objects.
+  bool FilteredModels(Call& c) {
+    xmlNode* info = PdmChild(c.fn, "partToFileInfo");
+    if (!info) return c.Refuse("The request holds no part-to-file information.");
+    std::unordered_set<std::string> seen;
+    for (xmlNode* group : PdmChildren(info, "partToFilePdmTreeInfo")) {
+      xmlNode* tree = PdmChild(group, "pdmTree");
+      if (!tree) return c.Refuse("The group \"" + PdmAttr(group, "pdmTreeName") + "\" has no PDM tree.");
+      for (xmlNode* o : PdmChildren(group, "o")) {
+        const std::string key = KeyOf(o);
+        if (!S().Item(key)) return c.Refuse("There is no item \"" + key + "\".");
+        if (seen.insert("o" + key).second) Item(c, key);
+        WalkTree(c, key, tree, seen, 0);
+      }
+    }
+    return true;
+  }
+
+  bool Execute(Call& c) {
+    std::vector<const PdmItem*> items;
+    if (!Items(c, items)) return false;
+    for (const PdmItem* item : items) Item(c, item->key);
+    c.hasReturn = true;
+    c.returnText = data.rules.executeReturn;
+    return true;
+  }
+
+  bool CheckOut(Call& c) {
+    std::vector<const PdmItem*> items;
+    if (!Items(c, items)) return false;
+    for (const PdmItem* item : items)
+      if (!NotLockedByOther(c, *item)) return false;
+    for (const PdmItem* item : items) {
+      if (item->lockedBy != c.user) c.changed = true;
+      S().SetLock(item->key, c.user);
+      Item(c, item->key);
+    }
+    return true;
+  }
+
+  bool CheckIn(Call& c) {
+    std::vector<const PdmItem*> items;
+    if (!Items(c, items)) return false;
+    for (const PdmItem* item : items)
+      if (!Holder(c, *item)) return false;
+    for (const PdmItem* item : items) {
+      S().SetLock(item->key, "");
+      Item(c, item->key);
+    }
+    c.changed = true;
+    return true;
+  }
+
+  bool Promote(Call& c) {
+    std::vector<const PdmItem*> items;
+    if (!Items(c, items)) return false;
+    const std::vector<std::string>& states = data.rules.lifecycle;
+    std::vector<std::string> next;
+    for (const PdmItem* item : items) {
+      if (!NotLockedByOther(c, *item)) return false;
+      const std::string* state = item->Attr(N().state);
+      size_t at = 0;
+      while (at < states.size() && (!state || states[at] != *state)) ++at;
+      if (at + 1 >= states.size())
+        return c.Refuse("\"" + item->key + "\" cannot be promoted from \"" + (state ? *state : "") + "\".");
+      next.push_back(states[at + 1]);
+    }
+    for (size_t i = 0; i < items.size(); ++i) {
+      S().SetAttr(items[i]->key, N().state, next[i]);
+      Item(c, items[i]->key);
+    }
+    c.changed = true;
+    return true;
+  }
+
+  static std::string NextRevision(const std::string& iRevision) {
+    if (iRevision.size() == 1 && iRevision[0] >= 'A' && iRevision[0] < 'Z') return std::string(1, char(iRevision[0] + 1));
+    return iRevision.empty() ? "B" : iRevision + "+";
+  }
+
+  bool Revise(Call& c) {
+    std::vector<const PdmItem*> items;
+    if (!Items(c, items)) return false;
+    for (const PdmItem* item : items) {
+      if (!NotLockedByOther(c, *item)) return false;
+      if (!item->supersededBy.empty())
+        return c.Refuse("\"" + item->key + "\" is not the newest revision: \"" + item->supersededBy + "\" is.");
+    }
+    std::string relations;
+    PdmXmlOut rout(relations);
+    for (const PdmItem* old : items) {
+      PdmItem item = *old;
+      const std::string* revision = old->Attr(N().revision);
+      const std::string next = NextRevision(revision ? *revision : "A");
+      std::string base = old->key;
+      for (const PdmItem* p = old; p && !p->supersedes.empty(); p = S().Item(p->supersedes)) base = p->supersedes;
+      item.key = base + "-" + next;
+      while (Taken(item.key)) item.key += "+";
+      Set(item.attrs, N().revision, next);
+      Set(item.attrs, N().state, data.rules.lifecycle.front());
+      item.lockedBy.clear();
+      item.supersedes = old->key;
+      item.supersededBy.clear();
+      const std::string oldKey = old->key, newKey = item.key;
+      S().AddItem(item);
+      S().SetSupersededBy(oldKey, newKey);
+      // The new revision takes over the structure and files below the old one.
+      for (const std::string& rk : std::set<std::string>(S().RelationsFrom(oldKey))) {
+        PdmRelation r = *S().Relation(rk);
+        r.key = NewRelationKey();
+        r.left = newKey;
+        S().AddRelation(r);
+        WriteRelation(rout, r);
+      }
+      Item(c, newKey);
+      Item(c, oldKey);
+    }
+    c.body += relations;
+    c.changed = true;
+    return true;
+  }
+
+  bool DeleteNewestFile(Call& c) {
+    std::vector<const PdmItem*> items;
+    if (!Items(c, items)) return false;
+    for (const PdmItem* item : items) {
+      if (!NotLockedByOther(c, *item)) return false;
+      if (item->versions.size() < 2)
+        return c.Refuse("\"" + item->key + "\" keeps its last file version; it cannot be deleted.");
+    }
+    for (const PdmItem* item : items) {
+      S().Versions(item->key)->pop_back();
+      Item(c, item->key);
+    }
+    c.changed = true;
+    return true;
+  }
+
+  bool Download(Call& c) {
+    std::vector<const PdmItem*> items;
+    if (!Items(c, items)) return false;
+    if (items.size() != 1) return c.Refuse("A download names one item.");
+    const PdmItem& item = *items[0];
+    if (item.versions.empty()) return c.Refuse("\"" + item.key + "\" has no file.");
+    PdmAttachment attachment;
+    // The client decides where the file goes: the attachment names no file.
+    attachment.file = item.versions.back().path;
+    attachment.id = "pdmserver-" + HexOf(item.key);
+    c.attachments.push_back(attachment);
+    Item(c, item.key);
+    return true;
+  }
+
+  // Moves an uploaded file into the store and gives its path there; empty when it fails.
+  std::string Keep(const PdmReceivedRequest::Data& iData, const std::string& iKey) {
+    const fs::path folder = fs::path(store) / HexOf(iKey);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const std::string target = (folder / std::to_string(++serial)).string();
+    if (!iData.file.empty()) {
+      const bool ours = fs::path(iData.file).parent_path() == fs::path(incoming);
+      if (ours) fs::rename(iData.file, target, ec);
+      else fs::copy_file(iData.file, target, fs::copy_options::overwrite_existing, ec);
+      return ec ? std::string() : target;
+    }
+    return WriteSafely(target, iData.bytes) ? target : std::string();
+  }
+
+  static bool WantsNewVersion(const xmlNode* iObject) {
+    PdmPairs attrs = AttributesOf(iObject);
+    if (const std::string* flag = Find(attrs, "QktCreateNewVersion")) return *flag == "true";
+    for (xmlNode* a : PdmChildren(iObject, "a"))
+      if (PdmAttr(a, "name") == "QktInfo")
+        for (xmlNode* v : PdmChildren(a, "v"))
+          if (PdmAttr(v, "name") == "QktCreateNewVersion") return PdmText(v) == "true";
+    return false;
+  }
+
+  // Adds the uploaded file to an item (of the state, or one a transaction of the user created).
+  bool Upload(Call& c) {
+    const PdmReceivedRequest::Data* data = c.request->data ? &*c.request->data : nullptr;
+    xmlNode* o = PdmChild(c.fn, "o");
+    if (!o) return c.Refuse("The upload names no item.");
+    const std::string key = KeyOf(o);
+    std::vector<PdmFileVersion>* versions = nullptr;
+    const PdmItem* item = S().Item(key);
+    if (item) {
+      if (!Holder(c, *item)) return false;
+      versions = S().Versions(key);
+    } else {
+      for (auto& [id, tx] : transactions)
+        if (id.first == c.user)
+          if (PdmItem* pending = tx.Pending(key)) versions = &pending->versions;
+      if (!versions) return c.Refuse("There is no item \"" + key + "\".");
+    }
+    if (!data || (data->file.empty() && data->bytes.size() != data->size)) return c.Refuse("The upload carries no file.");
+    const std::string path = Keep(*data, key);
+    if (path.empty()) return c.Refuse("The uploaded file of \"" + key + "\" could not be stored.");
+    PdmFileVersion version{path, Now() + "/" + std::to_string(++serial)};
+    if (WantsNewVersion(o) || versions->empty()) versions->push_back(version);
+    else versions->back() = version;
+    const std::optional<std::string> fileName = AttributeOf(o, "QktUploadFileName");
+    if (item) {
+      if (fileName && !fileName->empty()) S().SetAttr(key, N().fileName, *fileName);
+      Item(c, key);
+      c.changed = true;
+    }
+    return true;
+  }
+
+  PdmItem NewItem(const std::string& iClass, const PdmPairs& iValues, const std::string& iUser) {
+    PdmItem item;
+    item.cls = iClass;
+    item.key = NewItemKey(iClass);
+    for (const auto& [name, value] : iValues)
+      if (name != N().key && name != N().cls && !value.empty()) Set(item.attrs, name, value);
+    if (!Find(item.attrs, N().partNumber)) Set(item.attrs, N().partNumber, item.key);
+    if (!Find(item.attrs, N().revision)) Set(item.attrs, N().revision, "A");
+    if (!Find(item.attrs, N().state)) Set(item.attrs, N().state, data.rules.lifecycle.front());
+    item.lockedBy = iUser;
+    return item;
+  }
+
+  bool CreateItem(Call& c) {
+    xmlNode* o = PdmChild(c.fn, "o");
+    const std::optional<std::string> cls = AttributeOf(o, N().cls);
+    if (!cls || cls->empty()) return c.Refuse("The request names no class.");
+    PdmPairs values = AttributesOf(PdmChild(o, "d"));
+    std::string parent, relationClass;
+    if (c.function == "contextCreateItem") {
+      parent = KeyOf(PdmChild(o, "parentObject"));
+      const PdmItem* p = S().Item(parent);
+      if (!p) return c.Refuse("There is no item \"" + parent + "\".");
+      if (!NotLockedByOther(c, *p)) return false;
+      auto rule = data.rules.contextRelations.find(p->cls);
+      if (rule == data.rules.contextRelations.end())
+        return c.Refuse("Nothing can be created below an item of the class \"" + p->cls + "\".");
+      relationClass = rule->second;
+    }
+    if (c.function == "uploadAndRegister" && !c.request->data) return c.Refuse("The upload carries no file.");
+    PdmItem item = NewItem(*cls, values, c.user);
+    const std::string key = item.key;
+    S().AddItem(item);
+    std::string relations;
+    if (!parent.empty()) {
+      PdmRelation r{NewRelationKey(), relationClass, parent, key, {}, {}};
+      S().AddRelation(r);
+      PdmXmlOut rout(relations);
+      WriteRelation(rout, r);
+    }
+    if (c.function == "uploadAndRegister") {
+      const std::string path = Keep(*c.request->data, key);
+      if (!path.empty()) S().Versions(key)->push_back(PdmFileVersion{path, Now() + "/" + std::to_string(++serial)});
+    }
+    Item(c, key);
+    c.body += relations;
+    c.changed = true;
+    return true;
+  }
+
+  bool UpdateItem(Call& c) {
+    xmlNode* e = PdmChild(c.fn, "o");
+    const bool relation = !e;
+    if (!e) e = PdmChild(c.fn, "r");
+    const std::string key = e ? KeyOf(e) : std::string();
+    PdmPairs values = AttributesOf(PdmChild(e, "d"));
+    if (relation) {
+      const PdmRelation* r = S().Relation(key);
+      if (!r) return c.Refuse("There is no relation \"" + key + "\".");
+      const PdmItem* left = S().Item(r->left);
+      if (left && !Holder(c, *left)) return false;
+      PdmRelation changed = *r;
+      for (const auto& [name, value] : values) Set(changed.attrs, name, value);
+      S().RemoveRelation(key);
+      S().AddRelation(changed);
+      PdmXmlOut out(c.body);
+      WriteRelation(out, changed);
+    } else {
+      const PdmItem* item = S().Item(key);
+      if (!item) return c.Refuse("There is no item \"" + key + "\".");
+      if (!Holder(c, *item)) return false;
+      for (const auto& [name, value] : values)
+        if (name != N().key && name != N().cls) S().SetAttr(key, name, value);
+      Item(c, key);
+    }
+    c.changed = true;
+    return true;
+  }
+
+  bool CreateRelation(Call& c) {
+    xmlNode* o = PdmChild(c.fn, "o");
+    PdmPairs attrs = AttributesOf(o);
+    const std::string* cls = Find(attrs, "Class");
+    const std::string* left = Find(attrs, "Left");
+    const std::string* right = Find(attrs, "Right");
+    if (!cls || !left || !right) return c.Refuse("The relation needs a class, a left and a right item.");
+    const PdmItem* l = S().Item(*left);
+    if (!l || !S().Item(*right)) return c.Refuse("The relation joins an unknown item.");
+    if (!NotLockedByOther(c, *l)) return false;
+    PdmRelation r{NewRelationKey(), *cls, *left, *right, {}, {}};
+    for (const auto& [name, value] : attrs)
+      if (name != "Class" && name != "Class1" && name != "Class2" && name != "Left" && name != "Right") Set(r.attrs, name, value);
+    S().AddRelation(r);
+    PdmXmlOut out(c.body);
+    WriteRelation(out, r);
+    c.changed = true;
+    return true;
+  }
+
+  bool Delete(Call& c) {
+    std::vector<std::string> items, relations;
+    for (xmlNode* e : PdmChildren(c.fn)) {
+      const std::string key = KeyOf(e);
+      if (PdmIs(e, "r") || S().Relation(key)) {
+        const PdmRelation* r = S().Relation(key);
+        if (!r) return c.Refuse("There is no relation \"" + key + "\".");
+        const PdmItem* left = S().Item(r->left);
+        if (left && !NotLockedByOther(c, *left)) return false;
+        relations.push_back(key);
+      } else {
+        const PdmItem* item = S().Item(key);
+        if (!item) return c.Refuse("There is no item \"" + key + "\".");
+        if (!NotLockedByOther(c, *item)) return false;
+        items.push_back(key);
+      }
+    }
+    for (const std::string& key : relations) S().RemoveRelation(key);
+    for (const std::string& key : items) S().RemoveItem(key);
+    c.Message("INFORMATION", std::to_string(items.size() + relations.size()) + " deleted.");
+    c.changed = true;
+    return true;
+  }
+
+  bool MetaData(Call& c) {
+    std::string relations;
+    PdmXmlOut rout(relations);
+    for (xmlNode* e : PdmChildren(c.fn)) {
+      const std::string key = KeyOf(e);
+      if (const PdmRelation* r = S().Relation(key)) WriteRelation(rout, *r);
+      else if (S().Item(key)) Item(c, key);
+      else return c.Refuse("There is no item \"" + key + "\".");
+    }
+    c.body += relations;
+    return true;
+  }
+
+  bool UpdateFileData(Call& c) {
+    std::vector<std::pair<std::string, PdmPairs>> updates;
+    for (xmlNode* o : PdmChildren(c.fn, "o")) {
+      const std::string key = KeyOf(o);
+      const PdmItem* item = S().Item(key);
+      if (!item) {
+        if (S().Relation(key)) continue;
+        return c.Refuse("There is no item \"" + key + "\".");
+      }
+      if (!NotLockedByOther(c, *item)) return false;
+      PdmPairs props = AttributesOf(PdmChild(o, "catiaProperties"));
+      updates.emplace_back(key, props);
+    }
+    for (const auto& [key, props] : updates) {
+      for (const auto& [name, value] : props) S().SetInfo(key, name, value);
+      Item(c, key);
+    }
+    c.changed = !updates.empty();
+    return true;
+  }
+
+  bool Objects(Call& c) {
+    std::vector<const PdmItem*> items;
+    if (!Items(c, items)) return false;
+    std::string relations;
+    PdmXmlOut rout(relations);
+    for (const PdmItem* item : items) {
+      Item(c, item->key);
+      if (c.function == "updateSubCmpRels")
+        for (const std::string& rk : S().RelationsFrom(item->key)) WriteRelation(rout, *S().Relation(rk));
+    }
+    c.body += relations;
+    return true;
+  }
+
+  bool DynamicInvoke(Call& c) {
+    const std::string cls = PdmText(PdmChild(c.fn, "class_of_method"));
+    const std::string method = PdmText(PdmChild(c.fn, "method_of_class"));
+    auto found = data.rules.methods.find(cls + "/" + method);
+    if (found == data.rules.methods.end()) return c.Refuse("There is no method \"" + method + "\" of \"" + cls + "\".");
+    PdmXmlOut(c.body).Element("return", "OKAY").Open("output").Raw(found->second).Close("output");
+    return true;
+  }
+
+  // ---- sub-parts --------------------------------------------------------------------------
+  std::set<std::string> InstanceNamesBelow(const std::string& iPart, const std::set<std::string>& iLeaving) const {
+    std::set<std::string> names;
+    for (const std::string& rk : data.state.RelationsFrom(iPart)) {
+      if (iLeaving.count(rk)) continue;
+      const PdmRelation* r = data.state.Relation(rk);
+      if (const std::string* name = Find(r->info, "CatiaInstanceName")) names.insert(*name);
+      if (const std::string* list = Find(r->info, "CatiaInstanceNames"))
+        for (const std::string& name : SplitList(*list)) names.insert(name);
+    }
+    return names;
+  }
+  static std::string FreeName(const std::string& iWanted, const std::string& iPartNumber, std::set<std::string>& ioUsed) {
+    std::string name = iWanted;
+    for (int n = 1; name.empty() || ioUsed.count(name); ++n) name = iPartNumber + "." + std::to_string(n);
+    ioUsed.insert(name);
+    return name;
+  }
+
+  bool SynchronizeSubParts(Call& c) {
+    xmlNode* o = PdmChild(c.fn, "o");
+    const std::string partKey = o ? KeyOf(o) : std::string();
+    const PdmItem* part = S().Item(partKey);
+    if (!part) return c.Refuse("There is no item \"" + partKey + "\".");
+    if (!NotLockedByOther(c, *part)) return false;
+    const std::string relationClass =
+        data.rules.structureRelations.empty() ? std::string("-") : *data.rules.structureRelations.begin();
+    xmlNode* children = PdmChild(c.fn, "children");
+    std::set<std::string> leaving;
+    for (xmlNode* r : PdmChildren(children, "r")) {
+      if (PdmAttr(r, "action") != "delete") continue;
+      const std::string key = KeyOf(r);
+      const PdmRelation* relation = S().Relation(key);
+      if (!relation || relation->left != partKey) return c.Refuse("\"" + key + "\" is no relation below \"" + partKey + "\".");
+      leaving.insert(key);
+    }
+    std::set<std::string> used = InstanceNamesBelow(partKey, leaving);
+    std::vector<std::pair<PdmRelation, PdmPairs>> added;  // relation, what the answer says beside
+    for (xmlNode* child : PdmChildren(children, "o")) {
+      if (PdmAttr(child, "action") != "create") continue;
+      const std::string childKey = KeyOf(child);
+      const PdmItem* item = S().Item(childKey);
+      if (!item) return c.Refuse("There is no item \"" + childKey + "\".");
+      const std::string* number = item->Attr(N().partNumber);
+      const std::string partNumber = number ? *number : childKey;
+      PdmPairs props = AttributesOf(PdmChild(child, "catiaProperties"));
+      PdmPairs matrix = AttributesOf(PdmChild(child, "catiaMatrix"));
+      xmlNode* marker = nullptr;
+      for (xmlNode* r : PdmChildren(child, "r"))
+        if (PdmHasAttr(r, "relationType")) marker = r;
+      const bool multi = marker && PdmAttr(marker, "relationType") == "multi";
+      PdmRelation r{NewRelationKey(), relationClass, partKey, childKey, {}, {}};
+      PdmPairs answer;
+      if (multi) {
+        PdmPairs all;
+        AllAttributes(child, all);
+        std::vector<std::string> wanted, given;
+        if (const std::string* names = Find(all, "CatiaInstanceNames")) wanted = SplitList(*names);
+        for (const std::string& name : wanted) given.push_back(FreeName(name, partNumber, used));
+        for (const auto& [name, value] : all)
+          if (name.compare(0, 5, "Catia") == 0) Set(r.info, name, value);
+        Set(r.info, "CatiaInstanceNames", JoinList(given));
+        Set(answer, "OrigCatiaInstanceNames", JoinList(wanted));
+      } else {
+        const std::string* wanted = Find(props, "CatiaInstanceName");
+        const std::string orig = wanted ? *wanted : std::string();
+        const std::string name = FreeName(orig, partNumber, used);
+        Set(r.info, "CatiaInstanceName", name);
+        for (const auto& [n, value] : matrix) Set(r.info, n, value);
+        Set(answer, "OrigCatiaInstanceName", orig.empty() ? name : orig);
+      }
+      added.emplace_back(r, answer);
+    }
+    for (const std::string& key : leaving) S().RemoveRelation(key);
+    std::map<std::string, PdmPairs> extra;
+    for (auto& [relation, answer] : added) {
+      extra[relation.key] = answer;
+      S().AddRelation(relation);
+    }
+    Item(c, partKey);
+    std::string relations;
+    PdmXmlOut out(c.body), rout(relations);
+    std::unordered_set<std::string> children2;
+    for (const std::string& rk : S().RelationsFrom(partKey)) {
+      const PdmRelation* r = S().Relation(rk);
+      if (!data.rules.structureRelations.count(r->cls)) continue;
+      PdmPairs more;
+      auto found = extra.find(rk);
+      if (found != extra.end()) {
+        more = found->second;
+      } else {
+        if (const std::string* name = Find(r->info, "CatiaInstanceName")) Set(more, "OrigCatiaInstanceName", *name);
+        if (const std::string* names = Find(r->info, "CatiaInstanceNames")) Set(more, "OrigCatiaInstanceNames", *names);
+      }
+      WriteRelation(rout, *r, more);
+      if (children2.insert(r->right).second)
+        if (const PdmItem* child = S().Item(r->right)) WriteItem(out, *child, c.user);
+    }
+    c.body += relations;
+    c.changed = !leaving.empty() || !added.empty();
+    return true;
+  }
+
+  // ---- synchronization --------------------------------------------------------------------
+  void SyncRecordOut(PdmXmlOut& out, const char* iTag, const std::string& iStatus, const std::string& iClass,
+                     const std::string& iKey) {
+    out.Raw(std::string("<") + iTag + " pdmStatus=\"").Text(iStatus).Raw("\" pdmClass=\"").Text(iClass).Raw("\">");
+    if (!iKey.empty()) out.Open("pdmNode").A(N().cls, iClass).A(N().key, iKey).Close("pdmNode");
+    out.Raw(std::string("</") + iTag + ">");
+  }
+
+  bool SynchronizePart(Call& c);
+
+  // ---- the whole request ------------------------------------------------------------------
+  bool Dispatch(Call& c);
+  PdmRule Answer(const PdmReceivedRequest& iRequest);
+  PdmRule Login(const PdmReceivedRequest& iRequest);
+  void Save();
+};
+
+bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
+  const std::string partNumber = PdmText(PdmChild(c.fn, "partNumber"));
+  xmlNode* mainNode = PdmChild(c.fn, "mainPsnNodeForSync");
+  if (partNumber.empty() || !mainNode) return c.Refuse("The synchronization names no part number or main product.");
+  const auto id = std::make_pair(c.user, partNumber);
+  xmlNode* fromUser = PdmChild(c.fn, "dialogFromUser");
+  std::string sections;
+  PdmXmlOut out(c.body), sec(sections);
+  auto finish = [&](const std::string& iStatus) {
+    c.body += sections;
+    out.Element("transactionStatus", iStatus);
+    return true;
+  };
+  if (fromUser && PdmAttr(fromUser, "pdmInfo") == "TRANSACTION_CANCELLED") {
+    transactions.erase(id);
+    c.Message("INFORMATION", "The synchronization of \"" + partNumber + "\" was cancelled; nothing of it is kept.");
+    return finish("CANCELLED_BY_USER");
+  }
+  Transaction& tx = transactions[id];
+  auto fail = [&](const std::string& iWhy) {
+    transactions.erase(id);
+    c.Message("ERROR", iWhy);
+    sections.clear();
+    return finish("FAILED");
+  };
+
+  // The entries: the main product, then the auxiliary ones.
+  std::vector<SyncEntry> entries;
+  auto read = [&](xmlNode* iNode, bool iMain) {
+    SyncEntry e;
+    e.main = iMain;
+    AllAttributes(PdmChild(iNode, "psnNode"), e.props);
+    e.part = ReadRecord(iNode, "partPdmNodeForSync", N());
+    e.file = ReadRecord(iNode, "filePdmNodeForSync", N());
+    e.rel = ReadRecord(iNode, "structRelPdmNodeForSync", N());
+    const std::string* number = Find(e.props, "CatiaPartNumber");
+    e.partNumber = number ? *number : (iMain ? partNumber : std::string());
+    entries.push_back(e);
+  };
+  read(mainNode, true);
+  for (xmlNode* aux : PdmChildren(PdmChild(c.fn, "auxPsnNodesForSync"), "auxPsnNodeForSync")) read(aux, false);
+
+  // Answers to the dialog the last round asked for.
+  if (fromUser && !tx.waitingFor.empty()) {
+    tx.dialogAnswers[tx.waitingFor] = AttributesOf(PdmChild(fromUser, "d"));
+    tx.waitingFor.clear();
+  }
+
+  // Every record that names a node must name a known one the user may change.
+  for (const SyncEntry& e : entries) {
+    for (const SyncRecord* r : {&e.part, &e.file}) {
+      if (r->status != "EXISTING" && r->status != "NEW_IN_TRANSACTION") continue;
+      const PdmItem* item = S().Item(r->key);
+      if (!item && !tx.Pending(r->key)) return fail("There is no item \"" + r->key + "\".");
+      if (item && !item->lockedBy.empty() && item->lockedBy != c.user)
+        return fail("\"" + item->key + "\" is checked out by " + item->lockedBy + ".");
+    }
+    if ((e.rel.status == "TO_BE_DELETED" || e.rel.status == "TO_BE_MOVED") && !S().Relation(e.rel.key))
+      return fail("There is no relation \"" + e.rel.key + "\".");
+  }
+
+  // New items, asking for the dialog of a class the rules name until its answers came.
+  std::string mainPartKey, needsUpload;
+  for (const SyncEntry& e : entries) {
+    std::string partKey = e.part.key;
+    if (e.part.status == "NOT_IN_PDM") {
+      auto made = tx.created.find("part:" + e.partNumber);
+      if (made != tx.created.end()) {
+        partKey = made->second;
+      } else {
+        const std::string cls = e.part.cls.empty() ? data.rules.defaultPartClass : e.part.cls;
+        auto dialog = data.rules.dialogs.find(cls);
+        if (dialog != data.rules.dialogs.end() && !tx.dialogAnswers.count(e.partNumber)) {
+          tx.waitingFor = e.partNumber;
+          PdmXmlOut(sections).OpenWith("dialogToUser", "pdmClass", cls).Open("d");
+          for (const auto& [name, value] : dialog->second) PdmXmlOut(sections).A(name, value);
+          PdmXmlOut(sections).A(N().partNumber, e.partNumber).Close("d").Close("dialogToUser");
+          return finish("WAITING_FOR_USER");
+        }
+        PdmPairs values{{N().partNumber, e.partNumber}};
+        if (const std::string* name = Find(e.props, "CatiaNomenclature")) values.emplace_back("name", *name);
+        if (const std::string* revision = Find(e.props, "CatiaRevision")) values.emplace_back(N().revision, *revision);
+        auto answers = tx.dialogAnswers.find(e.partNumber);
+        if (answers != tx.dialogAnswers.end())
+          for (const auto& [name, value] : answers->second) Set(values, name, value);
+        PdmItem item = NewItem(cls, values, c.user);
+        for (const auto& [name, value] : e.props)
+          if (name.compare(0, 5, "Catia") == 0 && name != "CatiaPartNumber") Set(item.info, name, value);
+        partKey = item.key;
+        tx.created["part:" + e.partNumber] = partKey;
+        tx.items.push_back(item);
+      }
+    }
+    if (e.main) mainPartKey = partKey;
+    // The CATIA file object of a product: created when missing, and uploaded before the end.
+    if (e.file.status == "NOT_IN_PDM" && !data.rules.fileClass.empty() && !partKey.empty()) {
+      std::string fileKey;
+      auto made = tx.created.find("file:" + e.partNumber);
+      if (made != tx.created.end()) {
+        fileKey = made->second;
+      } else {
+        PdmPairs values{{N().partNumber, e.partNumber}};
+        if (const std::string* file = Find(e.props, "CatiaFileName")) values.emplace_back(N().fileName, *file);
+        PdmItem item = NewItem(e.file.cls.empty() ? data.rules.fileClass : e.file.cls, values, c.user);
+        fileKey = item.key;
+        tx.created["file:" + e.partNumber] = fileKey;
+        tx.items.push_back(item);
+        if (!data.rules.partFileRelation.empty())
+          tx.relations.push_back(PdmRelation{NewRelationKey(), data.rules.partFileRelation, partKey, fileKey, {}, {}});
+      }
+      const PdmItem* pending = tx.Pending(fileKey);
+      if (pending && pending->versions.empty() && needsUpload.empty()) needsUpload = e.partNumber;
+    } else if (e.file.status == "NEW_IN_TRANSACTION") {
+      PdmItem* pending = tx.Pending(e.file.key);
+      if (pending && pending->versions.empty() && needsUpload.empty()) needsUpload = e.partNumber;
+    }
+    // An existing file object not yet related to its part gets the relation.
+    if (e.file.status == "EXISTING" && e.file.info == "NOT_RELATED_TO_PART" && !data.rules.partFileRelation.empty() &&
+        !partKey.empty() && !tx.created.count("filerel:" + e.partNumber)) {
+      tx.created["filerel:" + e.partNumber] = "";
+      tx.relations.push_back(PdmRelation{NewRelationKey(), data.rules.partFileRelation, partKey, e.file.key, {}, {}});
+    }
+    if (!e.main && !tx.created.count("rel:" + e.partNumber) && e.rel.status == "NOT_IN_PDM" && !partKey.empty()) {
+      tx.created["rel:" + e.partNumber] = "";
+      PdmRelation r{NewRelationKey(),
+                    data.rules.structureRelations.empty() ? std::string("-") : *data.rules.structureRelations.begin(),
+                    "", partKey, {}, {}};
+      if (const std::string* name = Find(e.props, "CatiaInstanceName")) Set(r.info, "CatiaInstanceName", *name);
+      tx.relations.push_back(r);
+    }
+  }
+  for (PdmRelation& r : tx.relations)
+    if (r.left.empty()) r.left = mainPartKey;
+
+  // What the answer tells about the records, whatever the status.
+  auto keyStatus = [&](const std::string& iKey) {
+    return tx.Pending(iKey) ? "NEW_IN_TRANSACTION" : "EXISTING";
+  };
+  auto classOf = [&](const std::string& iKey) {
+    if (const PdmItem* item = S().Item(iKey)) return item->cls;
+    if (const PdmItem* item = tx.Pending(iKey)) return item->cls;
+    return std::string();
+  };
+  auto created = [&](const std::string& iWhat) {
+    auto found = tx.created.find(iWhat);
+    return found == tx.created.end() ? std::string() : found->second;
+  };
+  auto records = [&](const SyncEntry& e) {
+    const std::string partKey = e.part.status == "NOT_IN_PDM" ? created("part:" + e.partNumber) : e.part.key;
+    const std::string fileKey = e.file.status == "NOT_IN_PDM" ? created("file:" + e.partNumber) : e.file.key;
+    if (!partKey.empty()) SyncRecordOut(sec, "partPdmNodeForSync", keyStatus(partKey), classOf(partKey), partKey);
+    if (!fileKey.empty())
+      SyncRecordOut(sec, e.main ? "mainFilePdmNodeForSync" : "filePdmNodeForSync", keyStatus(fileKey), classOf(fileKey), fileKey);
+  };
+  sec.Open("mainPsnNodeForSync");
+  records(entries[0]);
+  sec.Close("mainPsnNodeForSync").Open("auxPsnNodesForSync");
+  for (size_t i = 1; i < entries.size(); ++i) {
+    sec.Open("auxPsnNodeForSync").Open("psnNode").Open("catiaProperties").A("CatiaPartNumber", entries[i].partNumber);
+    sec.Close("catiaProperties").Close("psnNode");
+    records(entries[i]);
+    sec.Close("auxPsnNodeForSync");
+  }
+  sec.Close("auxPsnNodesForSync");
+
+  if (!needsUpload.empty()) {
+    for (const PdmItem& item : tx.items) WriteItem(out, item, c.user);
+    sec.Element("catiaFileToUpload", needsUpload);
+    return finish("WORKING");
+  }
+
+  // Everything is there: the transaction takes effect.
+  for (const PdmItem& item : tx.items) S().AddItem(item);
+  for (const PdmRelation& r : tx.relations) S().AddRelation(r);
+  std::set<std::string> touched;
+  for (const PdmItem& item : tx.items) touched.insert(item.key);
+  for (const SyncEntry& e : entries) {
+    if (e.part.status == "EXISTING") {
+      for (const auto& [name, value] : e.props)
+        if (name == "CatiaPartNumber") S().SetAttr(e.part.key, N().partNumber, value);
+        else if (name.compare(0, 5, "Catia") == 0) S().SetInfo(e.part.key, name, value);
+      touched.insert(e.part.key);
+    }
+    if (e.rel.status == "TO_BE_DELETED") S().RemoveRelation(e.rel.key);
+    if (e.rel.status == "TO_BE_MOVED" && !mainPartKey.empty()) {
+      PdmRelation moved = *S().Relation(e.rel.key);
+      S().RemoveRelation(moved.key);
+      moved.left = mainPartKey;
+      S().AddRelation(moved);
+      touched.insert(moved.right);
+    }
+  }
+  for (const std::string& key : touched) Item(c, key);
+  PdmXmlOut rout(c.body);
+  for (const PdmRelation& r : tx.relations) WriteRelation(rout, r);
+  transactions.erase(id);
+  c.changed = true;
+  return finish("SUCCEEDED");
+}
+
+bool PdmStatefulService::Impl::Dispatch(Call& c) {
+  const std::string& f = c.function;
+  if (f == "getQktSessionInformation" || f == "setQktSessionConfig") return SessionInformation(c);
+  if (f == "query" || f == "count") return Query(c);
+  if (f == "expand" || f == "multiExpand") return ExpandFunction(c);
+  if (f == "customExpand") return CustomExpand(c);
+  if (f == "getFilteredModelsForPartSet") return FilteredModels(c);
+  if (f == "execute") return Execute(c);
+  if (f == "checkOut" || f == "checkOut2") return CheckOut(c);
+  if (f == "checkIn") return CheckIn(c);
+  if (f == "promote") return Promote(c);
+  if (f == "revise") return Revise(c);
+  if (f == "delNewestFileOfBusObj") return DeleteNewestFile(c);
+  if (f == "download") return Download(c);
+  if (f == "upload") return Upload(c);
+  if (f == "createItem" || f == "createItemDP" || f == "contextCreateItem" || f == "uploadAndRegister") return CreateItem(c);
+  if (f == "updateItem") return UpdateItem(c);
+  if (f == "createRelation") return CreateRelation(c);
+  if (f == "delete") return Delete(c);
+  if (f == "getMetaDataOfObject" || f == "getMetaDataOfObjects") return MetaData(c);
+  if (f == "updatePdmFileData") return UpdateFileData(c);
+  if (f == "createNewMinorObjects" || f == "updateSubCmpRels") return Objects(c);
+  if (f == "dynamicInvoke") return DynamicInvoke(c);
+  if (f == "synchronizeSubParts" || f == "synchronizeSubPart") return SynchronizeSubParts(c);
+  if (f == "synchronizePart") return SynchronizePart(c);
+  c.fault = "pdmserver: the function \"" + f + "\" is not known";
+  return false;
+}
+
+PdmRule PdmStatefulService::Impl::Login(const PdmReceivedRequest& iRequest) {
+  PdmRule rule;
+  rule.operation = "login";
+  const std::string user = iRequest.Part("user").value_or("");
+  const std::string password = iRequest.Part("password").value_or("");
+  const PdmUser* known = nullptr;
+  for (const PdmUser& u : users)
+    if (u.name == user) known = &u;
+  // An unknown user costs as much as a wrong password, and both get the same answer.
+  const PdmUser stand{"", users.empty() ? 1 : users.front().iterations, "salt", std::string(32, '\0')};
+  const bool fits = PdmPasswordFits(known ? *known : stand, password) && known;
+  std::string id = fits ? NewSessionId() : std::string();
+  if (!fits || id.empty()) {
+    rule.returnText =
+        "<response><status success=\"false\"/><pdmMessages><pdmMessage type=\"ERROR\">The login was refused: "
+        "the user name or the password is wrong.</pdmMessage></pdmMessages></response>";
+    return rule;
+  }
+  sessions[id] = Session{user, Clock::now()};
+  rule.sessionId = id;
+  rule.returnText = "<response><status success=\"true\"/></response>";
+  return rule;
+}
+
+PdmRule PdmStatefulService::Impl::Answer(const PdmReceivedRequest& iRequest) {
+  std::lock_guard<std::mutex> lock(mutex);
+  ExpireSessions();
+  if (iRequest.operation == "login") return Login(iRequest);
+  PdmRule rule;
+  rule.operation = iRequest.operation;
+  auto session = sessions.end();
+  if (iRequest.sessionId) session = sessions.find(*iRequest.sessionId);
+  if (iRequest.operation == "logout") {
+    if (session != sessions.end()) EndSession(session);
+    rule.returnText = "<response><status success=\"true\"/></response>";
+    return rule;
+  }
+
+  Call c;
+  c.request = &iRequest;
+  const std::string text = iRequest.Part("request").value_or("");
+  std::string error;
+  PdmXmlDoc doc;
+  if (text.size() > PdmStatefulService::kMaxRequestBytes) error = "the request is larger than the service takes";
+  else doc = PdmParseXml(text, "request", error);
+  xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
+  c.fn = root ? PdmChild(root, "function") : nullptr;
+  if (doc && !c.fn) error = "the request has no \"function\" element";
+  if (!error.empty()) {
+    rule.faultString = "pdmserver: malformed request: " + error;
+    return rule;
+  }
+  c.function = PdmAttr(c.fn, "name");
+  if (c.function.empty() || c.function == "invoke") c.function = iRequest.Part("functionName").value_or("");
+
+  if (session == sessions.end()) {
+    if (c.function == "synchronizePart") {
+      rule.returnText = "<response><function name=\"synchronizePart\"><transactionStatus>FAILED_SESSIONTIMEOUT"
+                        "</transactionStatus></function></response>";
+    } else {
+      rule.faultString = "SESSION_TIMEOUT";
+    }
+    return rule;
+  }
+  session->second.last = Clock::now();
+  c.user = session->second.user;
+
+  // The answer is written in place: the handlers append to the open function element.
+  std::string head = "<response><function name=\"";
+  PdmEscape(head, c.function);
+  head += "\">";
+  c.body = head;
+  const bool done = Dispatch(c);
+  if (!c.fault.empty()) {
+    rule.faultString = c.fault;
+    return rule;
+  }
+  // A refused request answers its messages only.
+  if (!done) c.body = head;
+  if (done && c.hasReturn) PdmXmlOut(c.body).Element("return", c.returnText);
+  c.body += "</function>";
+  if (!c.messages.empty()) {
+    c.body += "<pdmMessages>";
+    for (const auto& [type, message] : c.messages)
+      PdmXmlOut(c.body).OpenWith("pdmMessage", "type", type).Text(message).Close("pdmMessage");
+    c.body += "</pdmMessages>";
+  }
+  c.body += "</response>";
+  rule.returnText = std::move(c.body);
+  if (done) rule.attachments = c.attachments;
+  // An upload that was not taken leaves nothing behind.
+  if (iRequest.data && !iRequest.data->file.empty() &&
+      fs::path(iRequest.data->file).parent_path() == fs::path(incoming)) {
+    std::error_code ec;
+    fs::remove(iRequest.data->file, ec);
+  }
+  if (done && c.changed) Save();
+  return rule;
+}
+
+void PdmStatefulService::Impl::Save() {
+  if (options.stateOut.empty()) return;
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<state>\n";
+  PdmXmlOut out(text);
+  for (const PdmItem* item : data.state.SortedItems()) {
+    out.Open("o").A(N().key, item->key).A(N().cls, item->cls);
+    for (const auto& [name, value] : item->attrs) out.A(name, value);
+    PdmPairs info = item->info;
+    if (!item->lockedBy.empty()) Set(info, "QktIsCheckedOutBy", item->lockedBy);
+    if (!item->supersedes.empty()) Set(info, "QktSupersedes", item->supersedes);
+    InfoList(out, info);
+    for (const PdmFileVersion& v : item->versions)
+      out.OpenWith("file", "path", v.path).Text(v.lastUpdate).Close("file");
+    out.Close("o");
+    text += '\n';
+  }
+  for (const PdmRelation* r : data.state.SortedRelations()) {
+    WriteRelation(out, *r);
+    text += '\n';
+  }
+  text += "</state>\n";
+  // A state that cannot be saved leaves the last good one; the service goes on.
+  (void)WriteSafely(options.stateOut + "/state.xml", text);
+}
+
+PdmStatefulService::PdmStatefulService() : m(std::make_unique<Impl>()) {}
+
+PdmStatefulService::~PdmStatefulService() {
+  if (m && m->ownStore) {
+    std::error_code ec;
+    fs::remove_all(m->store, ec);
+  }
+}
+
+std::unique_ptr<PdmStatefulService> PdmStatefulService::Create(const PdmStatefulOptions& iOptions, std::string& oError) {
+  std::unique_ptr<PdmStatefulService> service(new PdmStatefulService());
+  Impl& d = *service->m;
+  d.options = iOptions;
+  if (!(iOptions.sessionTimeoutSec > 0)) {
+    oError = "the session time-out must be more than 0 seconds";
+    return nullptr;
+  }
+  if (!PdmLoadDataset(iOptions.dataset, d.data, oError)) return nullptr;
+  if (!PdmLoadUsers(iOptions.users, d.users, oError)) return nullptr;
+  std::error_code ec;
+  if (!iOptions.stateOut.empty()) {
+    fs::create_directories(iOptions.stateOut, ec);
+    if (ec || !fs::is_directory(iOptions.stateOut)) {
+      oError = iOptions.stateOut + ": the state folder cannot be made";
+      return nullptr;
+    }
+    d.store = iOptions.stateOut + "/files";
+  } else {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/pdmserver-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+      oError = "no temporary folder for the file store";
+      return nullptr;
+    }
+    d.store = pattern;
+    d.ownStore = true;
+  }
+  d.incoming = d.store + "/incoming";
+  fs::create_directories(d.incoming, ec);
+  if (ec) {
+    oError = d.incoming + ": " + ec.message();
+    return nullptr;
+  }
+  d.incoming = fs::absolute(d.incoming).string();
+  d.store = fs::absolute(d.store).string();
+  d.Save();
+  return service;
+}
+
+PdmRule PdmStatefulService::Answer(const PdmReceivedRequest& iRequest) { return m->Answer(iRequest); }
+
+void PdmStatefulService::Read(const std::function<void(const PdmStateView&)>& iReader) const {
+  std::lock_guard<std::mutex> lock(m->mutex);
+  PdmStateView view{m->data.state, {}, {}};
+  for (const auto& [id, session] : m->sessions) ++view.sessionsPerUser[session.user];
+  for (const auto& [id, tx] : m->transactions) view.transactions.insert(id);
+  iReader(view);
+}
+
+const std::string& PdmStatefulService::IncomingFolder() const { return m->incoming; }
+
+}  // namespace pdmserver

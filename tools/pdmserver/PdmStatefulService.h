@@ -1,0 +1,64 @@
+// The stateful mode of the loopback PDM service: a small PDM loaded from a dataset folder, with
+// users, sessions, locks, file versions, revisions, queries, structures and synchronization
+// transactions. It answers each request of the service's operations by the function name of
+// its request text (or of the invoke call that carries it). Only the serving thread calls
+// Answer; readers of the state (tests) take the same lock through Read.
+#ifndef PdmStatefulService_h
+#define PdmStatefulService_h
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "PdmDataset.h"
+#include "PdmScript.h"
+
+namespace pdmserver {
+
+struct PdmReceivedRequest;
+
+struct PdmStatefulOptions {
+  std::string dataset;            // the dataset folder; never written
+  std::string users;              // the users file
+  std::string stateOut;           // when set: the state is saved there after every change
+  double sessionTimeoutSec = 1800;  // a session idle longer than this has expired
+};
+
+// What a test may see of the service's state while the service is held still.
+struct PdmStateView {
+  const PdmState& state;
+  std::map<std::string, int> sessionsPerUser;                // open sessions
+  std::set<std::pair<std::string, std::string>> transactions;  // (user, part number)
+};
+
+class PdmStatefulService {
+ public:
+  // Loads the dataset and the users file; none and the reason (file, line) in oError when
+  // one of them is refused.
+  static std::unique_ptr<PdmStatefulService> Create(const PdmStatefulOptions& iOptions, std::string& oError);
+  ~PdmStatefulService();
+  PdmStatefulService(const PdmStatefulService&) = delete;
+  PdmStatefulService& operator=(const PdmStatefulService&) = delete;
+
+  // The answer to one request, as a rule of the scripted mode would give it.
+  PdmRule Answer(const PdmReceivedRequest& iRequest);
+  void Read(const std::function<void(const PdmStateView&)>& iReader) const;
+  // Where uploads are streamed to while they arrive, before they join the file store.
+  const std::string& IncomingFolder() const;
+
+  // The longest request text taken; a longer one is refused whole.
+  static constexpr size_t kMaxRequestBytes = 32u << 20;
+
+  struct Impl;
+
+ private:
+  PdmStatefulService();
+  std::unique_ptr<Impl> m;
+};
+
+}  // namespace pdmserver
+
+#endif

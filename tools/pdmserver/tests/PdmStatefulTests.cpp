@@ -1,0 +1,764 @@
+// The stateful PDM service, driven through the generated call stubs alone: sequences of
+// requests of several users and sessions, each checked by its answers and by the state the
+// service holds afterwards.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PdmServer.h"
+#include "QKTTestSupport.h"
+#include "soapH.h"
+
+using pdmserver::PdmServer;
+using pdmserver::PdmStatefulOptions;
+using pdmserver::PdmStateView;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::map<std::string, std::string> kPasswords = {{"alice", "alice-secret"}, {"bob", "bob-secret"}};
+
+// A users file of alice and bob, readable by its owner only (with a cheaper hash than the
+// program's default: the tests log in often).
+bool WriteUsers(const std::string& iPath) {
+  std::string text = "# test users\n";
+  for (const auto& [user, password] : kPasswords) text += pdmserver::PdmUserLine(user, password, 1000) + "\n";
+  return WriteTextFile(iPath, text) && ::chmod(iPath.c_str(), 0600) == 0;
+}
+
+std::string Request(const std::string& iFunction, const std::string& iBody) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<request customization=\"Test\">\n<function name=\"" + iFunction +
+         "\" information=\"-\">" + iBody + "</function></request>";
+}
+std::string A(const std::string& iName, const std::string& iValue) {
+  return "<a name=\"" + iName + "\">" + iValue + "</a>";
+}
+std::string O(const std::string& iKey, const std::string& iMore = "") { return "<o>" + A("id", iKey) + iMore + "</o>"; }
+std::string QueryBody(const std::string& iClass, const std::string& iFilters, bool iCount = false) {
+  return std::string(iCount ? "<o onlyCount=\"true\">" : "<o>") + A("itemtype", iClass) + "<d>" + iFilters + "</d></o>";
+}
+std::string Record(const char* iTag, const std::string& iStatus, const std::string& iClass, const std::string& iKey = "") {
+  std::string text = std::string("<") + iTag + " pdmStatus=\"" + iStatus + "\" pdmClass=\"" + iClass + "\" >";
+  if (!iKey.empty()) text += "<pdmNode>" + A("itemtype", iClass) + A("id", iKey) + "</pdmNode>";
+  return text + "</" + iTag + ">";
+}
+// A synchronization request of one product group without auxiliary products.
+std::string Sync(const std::string& iPartNumber, const std::string& iProps, const std::string& iPart, const std::string& iFile,
+                 const std::string& iAux = "", const std::string& iDialog = "") {
+  return Request("synchronizePart", "<partNumber>" + iPartNumber + "</partNumber><mainPsnNodeForSync isBom=\"true\"  >" +
+                                        "<psnNode modified=\"true\">" + iProps + "</psnNode>" + iPart + iFile +
+                                        "</mainPsnNodeForSync><auxPsnNodesForSync>" + iAux +
+                                        "</auxPsnNodesForSync><auxDrwNodesForSync></auxDrwNodesForSync>"
+                                        "<bomChildPsnNodesForSync></bomChildPsnNodesForSync>"
+                                        "<refCatiaFileNodesForSync></refCatiaFileNodesForSync>" +
+                                        iDialog);
+}
+std::string NewPartSync(const std::string& iPartNumber, const std::string& iDialog = "") {
+  return Sync(iPartNumber, A("CatiaPartNumber", iPartNumber) + A("CatiaNomenclature", "Bracket"),
+              Record("partPdmNodeForSync", "NOT_IN_PDM", "Part"), Record("filePdmNodeForSync", "NOT_IN_PDM", "CAD Document"),
+              "", iDialog);
+}
+
+// One request of a sequence: who sends it (a session slot: the user, "#" and a number for a
+// further session of that user), through which operation, and what the answer must say.
+struct Step {
+  std::string who;
+  std::string op;  // an operation; "login"/"logout"; "sleep" (request: milliseconds);
+                   // "snapshot" / "unchanged": the saved state is taken / compared
+  std::string request;
+  std::string expect;         // a text the answer or the fault string holds
+  std::string expectNot = {};  // a text it must not hold
+  std::function<void(const PdmStateView&)> check = {};
+  std::string upload = {};  // bytes of the upload's attachment
+};
+struct Sequence {
+  const char* name;
+  std::vector<Step> steps;
+  double timeout = 120;
+};
+
+std::string UserOf(const std::string& iWho) { return iWho.substr(0, iWho.find('#')); }
+
+class Client {
+ public:
+  Client() : soap(soap_new1(SOAP_C_UTFSTRING)) {
+    soap->socket_flags = MSG_NOSIGNAL;
+    soap->connect_timeout = soap->send_timeout = soap->recv_timeout = 10;
+  }
+  ~Client() {
+    soap_destroy(soap);
+    soap_end(soap);
+    soap_free(soap);
+  }
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+  char* Dup(const std::string& iText) { return soap_strdup(soap, iText.c_str()); }
+
+  // Sends one step; the answer's return text, or the fault string.
+  std::string Send(const std::string& iUrl, const std::string& iOp, const std::string& iSession, const std::string& iUser,
+                   const std::string& iText, const std::string& iUpload, std::string* oSession, std::string* oAttachment) {
+    soap_header(soap);
+    soap->header->ns4__sessionID = Dup(iSession);
+    soap->header->ns6__ClientID = nullptr;
+    int rc = SOAP_OK;
+    const char* answer = nullptr;
+#define QKT_CALL(NAME)                                                   \
+  if (iOp == #NAME) {                                                    \
+    _ns1__##NAME in;                                                     \
+    in.soap_default(soap);                                               \
+    in.system = Dup("Aras");                                             \
+    in.request = Dup(iText);                                             \
+    _ns1__##NAME##Response out;                                          \
+    rc = soap_call___ns3__##NAME(soap, iUrl.c_str(), nullptr, &in, &out); \
+    answer = out.NAME##Return;                                           \
+  }
+    QKT_CALL(query)
+    QKT_CALL(expand)
+    QKT_CALL(multiExpand)
+    QKT_CALL(download)
+    QKT_CALL(synchronizePart)
+    QKT_CALL(getFilteredModelsForPartSet)
+    QKT_CALL(createItem)
+    QKT_CALL(updateItem)
+#undef QKT_CALL
+    if (iOp == "invoke") {
+      _ns1__invoke in;
+      in.soap_default(soap);
+      in.system = Dup("Aras");
+      in.functionName = Dup("invoke");
+      in.request = Dup(iText);
+      _ns1__invokeResponse out;
+      rc = soap_call___ns3__invoke(soap, iUrl.c_str(), nullptr, &in, &out);
+      answer = out.invokeReturn;
+    } else if (iOp == "login") {
+      _ns1__login in;
+      in.soap_default(soap);
+      in.system = Dup("Aras");
+      in.user = Dup(iUser);
+      in.password = Dup(iText);
+      in.arguments = Dup("<request><function name=\"login\"/></request>");
+      in.languageID = Dup("en");
+      _ns1__loginResponse out;
+      rc = soap_call___ns3__login(soap, iUrl.c_str(), nullptr, &in, &out);
+      answer = out.loginReturn;
+      if (rc == SOAP_OK && soap->header && soap->header->ns4__sessionID) *oSession = soap->header->ns4__sessionID;
+    } else if (iOp == "logout") {
+      _ns1__logout in;
+      in.soap_default(soap);
+      in.system = Dup("Aras");
+      _ns1__logoutResponse out;
+      rc = soap_call___ns3__logout(soap, iUrl.c_str(), nullptr, &in, &out);
+      answer = out.logoutReturn;
+    } else if (iOp == "upload") {
+      _ns1__upload in;
+      in.soap_default(soap);
+      in.system = Dup("Aras");
+      in.request = Dup(iText);
+      in.uploadData = soap_new_ns5__Data(soap);
+      in.uploadData->__ptr = reinterpret_cast<unsigned char*>(Dup(iUpload));
+      in.uploadData->__size = static_cast<int>(iUpload.size());
+      in.uploadData->type = Dup("");
+      soap_set_omode(soap, SOAP_ENC_DIME);
+      _ns1__uploadResponse out;
+      rc = soap_call___ns3__upload(soap, iUrl.c_str(), nullptr, &in, &out);
+      soap_clr_omode(soap, SOAP_ENC_DIME);
+      answer = out.uploadReturn;
+    }
+    std::string text;
+    if (rc != SOAP_OK) {
+      const char** s = soap_faultstring(soap);
+      text = std::string("FAULT ") + (s && *s ? *s : "");
+    } else {
+      text = answer ? answer : "";
+      if (oAttachment && soap->dime.list) *oAttachment = std::string(soap->dime.list->ptr, soap->dime.list->size);
+    }
+    soap_destroy(soap);
+    soap_end(soap);
+    return text;
+  }
+
+  struct soap* soap;
+};
+
+const std::string kDataset = PDMSERVER_TEST_DATASET;
+
+// A service of the test dataset, its users file and its state folder.
+struct Service {
+  explicit Service(double iTimeout, const std::string& iDataset = kDataset) {
+    if (!WriteUsers(folder.File("users"))) return;
+    PdmStatefulOptions options;
+    options.dataset = iDataset;
+    options.users = folder.File("users");
+    options.stateOut = folder.File("state");
+    options.sessionTimeoutSec = iTimeout;
+    ok = server.UseDataset(options, &error) && server.Start(0, &error);
+  }
+  std::string SavedState() const { return ReadTextFile(folder.File("state") + "/state.xml"); }
+  TempFolder folder;
+  PdmServer server;
+  std::string error;
+  bool ok = false;
+};
+
+const pdmserver::PdmItem& Item(const PdmStateView& v, const std::string& iKey) {
+  static const pdmserver::PdmItem none;
+  const pdmserver::PdmItem* item = v.state.Item(iKey);
+  EXPECT_NE(item, nullptr) << iKey;
+  return item ? *item : none;
+}
+
+void RunSequence(const Sequence& iSequence) {
+  Service service(iSequence.timeout);
+  ASSERT_TRUE(service.ok) << service.error;
+  const std::string url = service.server.Endpoint();
+  std::map<std::string, std::string> sessions;
+  std::string snapshot;
+  Client client;
+  for (size_t i = 0; i < iSequence.steps.size(); ++i) {
+    const Step& step = iSequence.steps[i];
+    SCOPED_TRACE("step " + std::to_string(i + 1) + ": " + step.who + " " + step.op);
+    if (step.op == "sleep") {
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(step.request)));
+      continue;
+    }
+    if (step.op == "snapshot") {
+      snapshot = service.SavedState();
+      EXPECT_FALSE(snapshot.empty());
+      continue;
+    }
+    if (step.op == "unchanged") {
+      EXPECT_TRUE(service.SavedState() == snapshot) << "the saved state changed";
+      continue;
+    }
+    std::string request = step.request;
+    const std::string user = UserOf(step.who);
+    if (step.op == "login" && request.empty()) request = kPasswords.at(user);
+    std::string session = sessions.count(step.who) ? sessions[step.who] : "no-such-session";
+    std::string attachment;
+    const std::string answer =
+        client.Send(url, step.op, session, user, request, step.upload, &session, &attachment);
+    if (step.op == "login") sessions[step.who] = session;
+    EXPECT_NE(answer.find(step.expect), std::string::npos) << answer;
+    if (!step.expectNot.empty()) {
+      EXPECT_EQ(answer.find(step.expectNot), std::string::npos) << answer;
+    }
+    if (step.op == "download") {
+      EXPECT_FALSE(attachment.empty());
+    }
+    if (step.check) service.server.ReadState(step.check);
+  }
+}
+
+std::vector<Sequence> Sequences() {
+  const std::string partQuery = Request("query", QueryBody("Part", A("name", "Alpha*")));
+  return {
+      {"two users want one lock",
+       {{"alice", "login", "", "success=\"true\""},
+        {"bob", "login", "", "success=\"true\""},
+        {"alice", "invoke", Request("checkOut", O("T-2")), "<v name=\"QktIsEditAllowed\">true</v>"},
+        {"bob", "invoke", Request("checkOut", O("T-2") + O("Q-2")), "checked out by alice", "<o>",
+         [](const PdmStateView& v) {
+           EXPECT_EQ(Item(v, "T-2").lockedBy, "alice");
+           EXPECT_EQ(Item(v, "Q-2").lockedBy, "");  // refused as a whole
+         }},
+        {"bob", "invoke", Request("getMetaDataOfObject", O("T-2")), "<v name=\"QktIsCheckedOutBy\">alice</v>",
+         "<v name=\"QktIsEditAllowed\">true</v>"},
+        {"bob", "invoke", Request("checkOut", O("L-1")), "checked out by carol"}}},
+
+      {"check-in and upload by a non-holder",
+       {{"alice", "login", "", "success=\"true\""},
+        {"bob", "login", "", "success=\"true\""},
+        {"alice", "invoke", Request("checkOut", O("TD-2")), "QktIsCheckedOutBy\">alice"},
+        {"bob", "invoke", Request("checkIn", O("TD-2")), "type=\"ERROR\""},
+        {"bob", "upload", Request("upload", O("TD-2", A("QktCreateNewVersion", "true"))), "type=\"ERROR\"", "",
+         [](const PdmStateView& v) {
+           EXPECT_EQ(Item(v, "TD-2").versions.size(), 1u);
+           EXPECT_EQ(Item(v, "TD-2").lockedBy, "alice");
+         },
+         "bob's bytes"},
+        {"alice", "upload", Request("upload", O("TD-2", A("QktCreateNewVersion", "true"))), "<v name=\"QktVersion\">2</v>", "",
+         [](const PdmStateView& v) { EXPECT_EQ(ReadTextFile(Item(v, "TD-2").versions.back().path), "alice's bytes"); },
+         "alice's bytes"},
+        {"alice", "upload", Request("upload", O("TD-2")), "<v name=\"QktVersion\">2</v>", "",
+         [](const PdmStateView& v) { EXPECT_EQ(ReadTextFile(Item(v, "TD-2").versions.back().path), "replaced"); },
+         "replaced"},
+        {"alice", "download", Request("download", O("TD-2")), "<v name=\"QktHasFile\">true</v>"},
+        {"alice", "invoke", Request("checkIn", O("TD-2")), "QktIsCheckedOutBy\"></v>",
+         "", [](const PdmStateView& v) { EXPECT_EQ(Item(v, "TD-2").lockedBy, ""); }}}},
+
+      {"wildcard query, count and no result",
+       {{"bob", "login", "", "success=\"true\""},
+        {"bob", "query", partQuery, "Alphabet &amp; Co", "Beta"},
+        {"bob", "query", partQuery, "<a name=\"id\">Q-1</a>"},
+        {"bob", "query", Request("query", QueryBody("Part", A("name", "Alpha*"), true)), "<return>2</return>"},
+        {"bob", "query", Request("query", QueryBody("Part", A("name", "*ta") + A("state", ""))), ">Q-2<", "Q-1"},
+        {"bob", "query", Request("query", QueryBody("Part", A("name", "Zeta*"))), "<return>NO_OBJECTS_FOUND</return>"},
+        {"bob", "query", Request("query", QueryBody("Part", A("item_number", "X-1"))), ">X-1-B<", "id\">X-1<"}}},
+
+      {"revise",
+       {{"alice", "login", "", "success=\"true\""},
+        {"alice", "invoke", Request("revise", O("T-1")), "<v name=\"QktSupersedes\">T-1</v>", "",
+         [](const PdmStateView& v) {
+           EXPECT_EQ(Item(v, "T-1-B").supersedes, "T-1");
+           EXPECT_EQ(Item(v, "T-1").supersededBy, "T-1-B");
+           EXPECT_EQ(*Item(v, "T-1-B").Attr("revision"), "B");
+           EXPECT_EQ(v.state.RelationsFrom("T-1-B").size(), v.state.RelationsFrom("T-1").size());
+         }},
+        {"alice", "query", Request("query", QueryBody("Assembly", A("item_number", "T-*"))), ">T-1-B<", "id\">T-1<"},
+        {"alice", "invoke", Request("revise", O("T-1")), "not the newest revision"},
+        {"alice", "invoke", Request("revise", O("L-1")), "checked out by carol"}}},
+
+      {"delete-newest keeps the last version",
+       {{"alice", "login", "", "success=\"true\""},
+        {"alice", "invoke", Request("delNewestFileOfBusObj", O("TD-1")), "<v name=\"QktVersion\">1</v>", "",
+         [](const PdmStateView& v) { EXPECT_EQ(ReadTextFile(Item(v, "TD-1").versions.back().path), "frame version 1\n"); }},
+        {"alice", "invoke", Request("delNewestFileOfBusObj", O("TD-1")), "keeps its last file version", "",
+         [](const PdmStateView& v) { EXPECT_EQ(Item(v, "TD-1").versions.size(), 1u); }}}},
+
+      {"idle past the time-out, then a new login",
+       {{"alice", "login", "", "success=\"true\""},
+        {"alice", "query", Request("query", QueryBody("Part", A("name", "Beta"))), ">Q-2<"},
+        {"alice", "sleep", "2500", ""},
+        {"alice", "query", Request("query", QueryBody("Part", A("name", "Beta"))), "FAULT SESSION_TIMEOUT"},
+        {"alice", "synchronizePart", NewPartSync("NP-1"), "<transactionStatus>FAILED_SESSIONTIMEOUT</transactionStatus>"},
+        {"alice", "login", "", "success=\"true\""},
+        {"alice", "query", Request("query", QueryBody("Part", A("name", "Beta"))), ">Q-2<"}},
+       2},
+
+      {"a wrong password and an unknown session",
+       {{"alice", "login", "bob-secret", "success=\"false\"", "bob-secret",
+         [](const PdmStateView& v) { EXPECT_TRUE(v.sessionsPerUser.empty()); }},
+        {"mallory", "login", "x", "success=\"false\""},
+        {"alice", "invoke", Request("checkOut", O("T-2")), "FAULT SESSION_TIMEOUT"}}},
+
+      {"one user, two sessions, one lock and one transaction",
+       {{"alice#1", "login", "", "success=\"true\""},
+        {"alice#2", "login", "", "success=\"true\""},
+        {"alice#1", "invoke", Request("checkOut", O("T-1")), "QktIsCheckedOutBy\">alice"},
+        {"alice#2", "invoke", Request("updateItem", O("T-1", "<d>" + A("name", "Frame 2") + "</d>")), ">Frame 2<"},
+        {"alice#1", "synchronizePart",
+         Sync("NA-1", A("CatiaPartNumber", "NA-1"), Record("partPdmNodeForSync", "NOT_IN_PDM", "Assembly"), ""),
+         "<dialogToUser pdmClass=\"Assembly\">"},
+        {"alice#1", "logout", "", "success=\"true\"", "",
+         [](const PdmStateView& v) {
+           EXPECT_EQ(v.sessionsPerUser.at("alice"), 1);
+           EXPECT_EQ(v.transactions.count({"alice", "NA-1"}), 1u);
+           EXPECT_EQ(Item(v, "T-1").lockedBy, "alice");
+         }},
+        {"alice#2", "synchronizePart",
+         Sync("NA-1", A("CatiaPartNumber", "NA-1"), Record("partPdmNodeForSync", "NOT_IN_PDM", "Assembly"), "", "",
+              "<dialogFromUser pdmInfo=\"\"><d>" + A("name", "Gear rack") + "</d></dialogFromUser>"),
+         "<transactionStatus>SUCCEEDED</transactionStatus>", "",
+         [](const PdmStateView& v) {
+           EXPECT_EQ(*Item(v, "M-1").Attr("name"), "Gear rack");
+           EXPECT_TRUE(v.transactions.empty());
+         }},
+        {"alice#2", "invoke", Request("checkIn", O("T-1")), "QktIsCheckedOutBy\"></v>"},
+        {"alice#2", "logout", "", "success=\"true\"", "",
+         [](const PdmStateView& v) { EXPECT_EQ(v.sessionsPerUser.count("alice"), 0u); }}}},
+
+      {"a malformed and a refused request leave the saved state",
+       {{"alice", "login", "", "success=\"true\""},
+        {"bob", "login", "", "success=\"true\""},
+        {"alice", "invoke", Request("checkOut", O("T-2")), "QktIsCheckedOutBy\">alice"},
+        {"alice", "snapshot", "", ""},
+        {"bob", "invoke", "<request><function name=\"checkOut\"><o>", "FAULT pdmserver: malformed request"},
+        {"bob", "invoke",
+         "<!DOCTYPE r [<!ENTITY x \"xx\">]><request><function name=\"checkIn\">" + O("T-2") + "</function></request>",
+         "FAULT pdmserver: malformed request"},
+        {"bob", "invoke", Request("checkIn", O("T-2")), "type=\"ERROR\""},
+        {"bob", "invoke", Request("revise", O("T-2")), "checked out by alice"},
+        {"bob", "invoke", Request("frobnicate", O("T-2")), "FAULT pdmserver: the function \"frobnicate\" is not known"},
+        {"alice", "unchanged", "", ""}}},
+
+      {"synchronization: an existing part takes its CATIA properties",
+       {{"alice", "login", "", "success=\"true\""},
+        {"alice", "synchronizePart",
+         Sync("T-2", A("CatiaPartNumber", "T-2") + A("CatiaNomenclature", "Long beam"),
+              Record("partPdmNodeForSync", "EXISTING", "Part", "T-2"), Record("filePdmNodeForSync", "EXISTING", "CAD Document", "TD-2")),
+         "<transactionStatus>SUCCEEDED</transactionStatus>", "",
+         [](const PdmStateView& v) {
+           const std::string* nomenclature = nullptr;
+           for (const auto& [name, value] : Item(v, "T-2").info)
+             if (name == "CatiaNomenclature") nomenclature = &value;
+           ASSERT_NE(nomenclature, nullptr);
+           EXPECT_EQ(*nomenclature, "Long beam");
+         }},
+        {"alice", "synchronizePart",
+         Sync("Q-1", A("CatiaPartNumber", "Q-1"), Record("partPdmNodeForSync", "EXISTING", "Part", "Q-1"),
+              "<filePdmNodeForSync pdmStatus=\"EXISTING\" pdmClass=\"CAD Document\" pdmInfo=\"NOT_RELATED_TO_PART\" >"
+              "<pdmNode>" + A("itemtype", "CAD Document") + A("id", "TD-1") + "</pdmNode></filePdmNodeForSync>"),
+         "<a name=\"related_relationship\">TD-1</a>", "",
+         [](const PdmStateView& v) { EXPECT_EQ(v.state.RelationsTo("TD-1").size(), 2u); }},
+        {"alice", "synchronizePart",
+         Sync("T-9", "", Record("partPdmNodeForSync", "EXISTING", "Part", "T-9"), ""),
+         "<transactionStatus>FAILED</transactionStatus>"},
+        {"alice", "synchronizePart", Sync("L-1", "", Record("partPdmNodeForSync", "EXISTING", "Part", "L-1"), ""),
+         "<transactionStatus>FAILED</transactionStatus>"}}},
+
+      {"synchronization: a new file is asked for, then uploaded",
+       {{"alice", "login", "", "success=\"true\""},
+        {"alice", "synchronizePart", NewPartSync("NP-1"), "<catiaFileToUpload>NP-1</catiaFileToUpload>", "SUCCEEDED",
+         [](const PdmStateView& v) {
+           EXPECT_EQ(v.state.Item("N-1"), nullptr);
+           EXPECT_EQ(v.transactions.count({"alice", "NP-1"}), 1u);
+         }},
+        {"alice", "upload", Request("upload", O("TD-100", A("QktUploadFileName", "NP-1.CATPart"))), "<function name=\"upload\">"},
+        {"alice", "synchronizePart",
+         Sync("NP-1", A("CatiaPartNumber", "NP-1"), Record("partPdmNodeForSync", "NOT_IN_PDM", "Part"),
+              Record("filePdmNodeForSync", "NEW_IN_TRANSACTION", "CAD Document", "TD-100")),
+         "<transactionStatus>SUCCEEDED</transactionStatus>", "",
+         [](const PdmStateView& v) {
+           EXPECT_EQ(*Item(v, "N-1").Attr("item_number"), "NP-1");
+           EXPECT_EQ(Item(v, "TD-100").versions.size(), 1u);
+           EXPECT_EQ(v.state.RelationsFrom("N-1").size(), 1u);
+           EXPECT_TRUE(v.transactions.empty());
+         }}}},
+
+      {"synchronization: cancel keeps nothing",
+       {{"alice", "login", "", "success=\"true\""},
+        {"alice", "synchronizePart", NewPartSync("NP-2"), "<catiaFileToUpload>NP-2</catiaFileToUpload>"},
+        {"alice", "upload", Request("upload", O("TD-100")), "<function name=\"upload\">", "", {}, "content"},
+        {"alice", "synchronizePart", NewPartSync("NP-2", "<dialogFromUser pdmInfo=\"TRANSACTION_CANCELLED\"><d></d></dialogFromUser>"),
+         "<transactionStatus>CANCELLED_BY_USER</transactionStatus>", "",
+         [](const PdmStateView& v) {
+           EXPECT_EQ(v.state.Item("N-1"), nullptr);
+           EXPECT_EQ(v.state.Item("TD-100"), nullptr);
+           EXPECT_TRUE(v.transactions.empty());
+         }},
+        {"bob", "login", "", "success=\"true\""},
+        {"bob", "upload", Request("upload", O("TD-100")), "There is no item", "", {}, "content"}}},
+
+      {"synchronization dies with the user's last session",
+       {{"alice", "login", "", "success=\"true\""},
+        {"alice", "synchronizePart", NewPartSync("NP-3"), "WORKING"},
+        {"alice", "logout", "", "success=\"true\"", "",
+         [](const PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); }}}},
+
+      {"items are created, related, promoted, expanded and deleted",
+       {{"bob", "login", "", "success=\"true\""},
+        {"bob", "createItem", Request("createItem", "<o>" + A("itemtype", "Part") + "<d>" + A("name", "Washer") + "</d></o>"),
+         "<a name=\"id\">N-1</a>", "", [](const PdmStateView& v) { EXPECT_EQ(Item(v, "N-1").lockedBy, "bob"); }},
+        {"bob", "invoke", Request("createRelation", "<o action=\"createRelation\">" + A("Class", "Part BOM") + A("Left", "T-2") +
+                                                        A("Right", "N-1") + "</o>"),
+         "<a name=\"source_relationship\">T-2</a>"},
+        {"bob", "expand", Request("expand", O("T-1", "<r>" + A("relationtype", "Part BOM") + "</r>")), ">T-2<", ">N-1<"},
+        {"bob", "multiExpand", Request("multiExpand", O("T-1", "<r>" + A("relationtype", "Part BOM") + "</r>")), ">N-1<"},
+        {"bob", "invoke", Request("promote", O("N-1")), "<v name=\"QktLifecycleState\">Released</v>"},
+        {"bob", "invoke", Request("promote", O("N-1")), "cannot be promoted from &quot;Released&quot;"},
+        {"bob", "invoke", Request("execute", O("N-1")), "<return>EXECUTED</return>"},
+        {"bob", "invoke", Request("updatePdmFileData", O("T-2", "<catiaProperties>" + A("CatiaDefinition", "IPE 100") +
+                                                                  "</catiaProperties>")),
+         "<v name=\"CatiaDefinition\">IPE 100</v>"},
+        {"bob", "invoke", Request("delete", O("N-1")), "1 deleted", "",
+         [](const PdmStateView& v) {
+           EXPECT_EQ(v.state.Item("N-1"), nullptr);
+           EXPECT_EQ(v.state.RelationsFrom("T-2").size(), 1u);  // only its file's relation stays
+         }},
+        {"bob", "invoke", Request("delete", O("L-1")), "checked out by carol"}}},
+
+      {"sub-parts: added with a rename, removed",
+
+       {{"alice", "login", "", "success=\"true\""},
+        {"alice", "invoke",
+         Request("synchronizeSubParts", O("T-1") + "<children><o action=\"create\">" + A("id", "Q-2") +
+                                            "<catiaMatrix>\n" + A("CatiaMatrix41", "5") + "</catiaMatrix>\n<catiaProperties>" +
+                                            A("CatiaInstanceName", "T-2.1") +
+                                            "</catiaProperties><r relationType=\"single\"/><d></d></o></children>"),
+         "<v name=\"CatiaInstanceName\">Q-2.1</v><v name=\"CatiaMatrix41\">5</v><v name=\"QktKey\">REL-1</v>"
+         "<v name=\"OrigCatiaInstanceName\">T-2.1</v>",
+         "", [](const PdmStateView& v) { EXPECT_EQ(v.state.RelationsFrom("T-1").size(), 3u); }},
+        {"alice", "invoke",
+         Request("synchronizeSubParts", O("T-1") + "<children><r action=\"delete\" relationType=\"single\">" + A("id", "TR-1") +
+                                            "\n</r></children>"),
+         ">REL-1<", ">TR-1<", [](const PdmStateView& v) { EXPECT_EQ(v.state.Relation("TR-1"), nullptr); }},
+        {"alice", "invoke", Request("synchronizeSubParts", O("T-1") + "<children><r action=\"delete\">" + A("id", "TR-3") + "</r></children>"),
+         "is no relation below"}}},
+  };
+}
+
+TEST(PdmStatefulService, RequestSequencesGiveTheirAnswersAndState) {
+  for (const Sequence& sequence : Sequences()) {
+    SCOPED_TRACE(sequence.name);
+    RunSequence(sequence);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A copy of the test dataset in which one file is replaced (or, with an empty path, none).
+bool CopyDataset(const std::string& iTarget, const std::string& iFile, const std::string& iText) {
+  std::error_code ec;
+  fs::copy(kDataset, iTarget, fs::copy_options::recursive, ec);
+  if (ec) return false;
+  if (iFile.empty()) return true;
+  fs::create_directories(fs::path(iTarget + "/" + iFile).parent_path(), ec);
+  return WriteTextFile(iTarget + "/" + iFile, iText);
+}
+
+const char* const kItemsHead = "<?xml version=\"1.0\"?>\n<items>\n";
+
+TEST(PdmStatefulService, DatasetsAndUsersFilesWithAFaultAreRefusedWithFileAndLine) {
+  struct Case {
+    const char* name;
+    std::string file, text;  // the file of the dataset copy that is replaced
+    std::string users;       // the users file's text; empty: alice and bob
+    mode_t usersMode;
+    std::string message;     // after the copy's folder
+  } cases[] = {
+      {"an item without key", "items.xml", std::string(kItemsHead) + "<o><a name=\"itemtype\">Part</a></o>\n</items>\n", "", 0600,
+       "/items.xml:3: \"id\" is missing or empty"},
+      {"a key used twice", "items.xml",
+       std::string(kItemsHead) + "<o>" + A("id", "K") + A("itemtype", "Part") + "</o>\n<o>" + A("id", "K") +
+           A("itemtype", "Part") + "</o>\n</items>\n",
+       "", 0600, "/items.xml:4: the key \"K\" is used twice"},
+      {"a key that is no plain name", "items.xml",
+       std::string(kItemsHead) + "<o>" + A("id", "../K") + A("itemtype", "Part") + "</o>\n</items>\n", "", 0600,
+       "/items.xml:3: the key \"../K\" is not a plain name"},
+      {"not well-formed", "items.xml", std::string(kItemsHead) + "<o>\n</x>\n</items>\n", "", 0600,
+       "/items.xml:4: Opening and ending tag mismatch"},
+      {"a document type", "items.xml", "<?xml version=\"1.0\"?>\n<!DOCTYPE items [<!ENTITY e \"x\">]>\n<items/>\n", "", 0600,
+       "/items.xml: a document type declaration is not accepted"},
+      {"a relation to nowhere", "relations.xml",
+       "<?xml version=\"1.0\"?>\n<relations>\n\n<r>" + A("id", "R") + A("relationtype", "Part BOM") +
+           A("source_relationship", "T-1") + A("related_relationship", "NOPE") + "</r>\n</relations>\n",
+       "", 0600, "/relations.xml:4: the relation \"R\" joins an unknown item"},
+      {"an unknown rule", "rules.xml", "<?xml version=\"1.0\"?>\n<rules>\n  <magic/>\n</rules>\n", "", 0600,
+       "/rules.xml:3: unknown rule \"magic\""},
+      {"a file of no item", "files/NOPE/1", "x", "", 0600, "/files/NOPE: no item has the key \"NOPE\""},
+      {"a missing version", "files/TD-2/3", "x", "", 0600, "/files/TD-2: version 2 is missing"},
+      {"no session information", "session.xml", "<?xml version=\"1.0\"?>\n<session/>\n", "", 0600,
+       "/session.xml:2: the document element must be \"o\""},
+      {"a users file others may read", "", "", "", 0644, "users: readable by group or others"},
+      {"a users file with a bad line", "", "", "# users\nalice plain secret\n", 0600, "users:2: a user line is"},
+      {"a users file with a bad hash", "", "", "alice pbkdf2-sha256 10 zz 00\n", 0600, "users:1: the hash of \"alice\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::string dataset = folder.File("dataset");
+    ASSERT_TRUE(CopyDataset(dataset, c.file, c.text));
+    ASSERT_TRUE(c.users.empty() ? WriteUsers(folder.File("users")) : WriteTextFile(folder.File("users"), c.users));
+    ASSERT_EQ(::chmod(folder.File("users").c_str(), c.usersMode), 0);
+    PdmServer server;
+    PdmStatefulOptions options;
+    options.dataset = dataset;
+    options.users = folder.File("users");
+    std::string error;
+    EXPECT_FALSE(server.UseDataset(options, &error));
+    const std::string where = c.file.empty() ? folder.Path() + "/" : dataset;
+    EXPECT_NE(error.find(where + c.message), std::string::npos) << error;
+  }
+}
+
+TEST(PdmStatefulService, TheDemoDatasetLoadsAndAnswersItsQuery) {
+  Service service(60, PDMSERVER_DEMO_DATASET);
+  ASSERT_TRUE(service.ok) << service.error;
+  Client client;
+  std::string session;
+  const std::string url = service.server.Endpoint();
+  ASSERT_NE(client.Send(url, "login", "", "alice", "alice-secret", "", &session, nullptr).find("success=\"true\""),
+            std::string::npos);
+  const std::string answer = client.Send(url, "query", session, "", Request("query", QueryBody("Assembly", A("item_number", "A-*"))),
+                                         "", nullptr, nullptr);
+  EXPECT_NE(answer.find("<a name=\"id\">A-100</a>"), std::string::npos) << answer;
+  EXPECT_NE(answer.find("<a name=\"id\">A-200</a>"), std::string::npos) << answer;
+  EXPECT_EQ(answer.find("P-300"), std::string::npos) << answer;
+  // The structure below the gearbox, and the models of its parts through the demo's PDM tree.
+  const std::string expanded = client.Send(url, "multiExpand", session, "",
+                                           Request("multiExpand", O("A-100", A("itemtype", "Assembly") + "<r>" +
+                                                                                 A("relationtype", "Part BOM") + "</r>")),
+                                           "", nullptr, nullptr);
+  EXPECT_NE(expanded.find("<v name=\"CatiaInstanceNames\">{P-301.1}{P-301.2}</v>"), std::string::npos) << expanded;
+  const std::string models = client.Send(
+      url, "getFilteredModelsForPartSet", session, "",
+      Request("getFilteredModelsForPartSet",
+              "<partToFileInfo><partToFilePdmTreeInfo pdmTreeName=\"PartStructure\">" + O("A-200", A("itemtype", "Assembly")) +
+                  "<pdmTree name=\"PartStructure\"><pdmTreeRel class=\"Part BOM\" direction=\"LEFT_TO_RIGHT\">"
+                  "<pdmTreeObj class=\"Part|Assembly\"><pdmTreeRel class=\"Part CAD\" direction=\"LEFT_TO_RIGHT\">"
+                  "<pdmTreeObj class=\"CAD Document\"/></pdmTreeRel></pdmTreeObj></pdmTreeRel>"
+                  "<pdmTreeRel class=\"Part CAD\" direction=\"LEFT_TO_RIGHT\"><pdmTreeObj class=\"CAD Document\"/></pdmTreeRel>"
+                  "</pdmTree></partToFilePdmTreeInfo></partToFileInfo>"),
+      "", nullptr, nullptr);
+  for (const char* key : {"A-200", "P-301", "D-200", "D-301", "R-3", "R-11", "R-13"})
+    EXPECT_NE(models.find(std::string(">") + key + "<"), std::string::npos) << key << "\n" << models;
+  for (const char* key : {"A-100", "D-100", "W-100"})
+    EXPECT_EQ(models.find(std::string(">") + key + "<"), std::string::npos) << key << "\n" << models;
+  const std::string invoked = client.Send(
+      url, "invoke", session, "",
+      Request("dynamicInvoke", "<class_of_method>Part</class_of_method><method_of_class>GetWeight</method_of_class>"
+                               "<input></input><output><argument name=\"sMessage\" type=\"GenericString\"></argument></output>"),
+      "", nullptr, nullptr);
+  EXPECT_NE(invoked.find("<return>OKAY</return><output><a name=\"weight\">1.25</a></output>"), std::string::npos) << invoked;
+  // The dataset's folder is never written.
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(PDMSERVER_DEMO_DATASET, ec))
+    EXPECT_FALSE(e.path().filename().string().find(".tmp") != std::string::npos) << e.path();
+}
+
+// Runs a program with an argument vector and waits for it (at most 60 s); its exit code.
+int RunProgram(std::vector<std::string> iArgs) {
+  std::vector<char*> argv;
+  for (std::string& a : iArgs) argv.push_back(&a[0]);
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  for (int i = 0; i < 6000; ++i) {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  return -1;
+}
+
+TEST(PdmStatefulService, TheExternalClientAndTheFileTransceiverWorkAgainstIt) {
+  Service service(60, PDMSERVER_DEMO_DATASET);
+  ASSERT_TRUE(service.ok) << service.error;
+  const std::string url = service.server.Endpoint();
+  TempFolder exmap;
+  const std::string credentials = "<c><password>alice-secret</password><loginXml>&lt;request/&gt;</loginXml>"
+                                  "<system>Aras</system><languageID>en</languageID></c>";
+  ASSERT_TRUE(WriteTextFile(exmap.File("QktCredentials.xml"), credentials));
+  ASSERT_TRUE(WriteTextFile(exmap.File("QktCftCredentials.xml"), credentials));
+  ASSERT_EQ(::chmod(exmap.File("QktCredentials.xml").c_str(), 0600), 0);
+  ASSERT_EQ(::chmod(exmap.File("QktCftCredentials.xml").c_str(), 0600), 0);
+  auto soapclient = [&](const std::string& iAction, const std::string& iRequest) {
+    EXPECT_TRUE(WriteTextFile(exmap.File("QktRequest.xml"), iRequest));
+    return RunProgram({SOAPCLIENT_PROGRAM, iAction, url, "alice", "@QktCredentials.xml", "@QktCredentials.xml", "QktRequest.xml",
+                exmap.Path(), "false"});
+  };
+  auto transceiver = [&](const std::string& iDirection, const std::string& iList) {
+    EXPECT_TRUE(WriteTextFile(exmap.File("FilesToTransfer.txt"), iList));
+    std::vector<std::string> args{TRANSCEIVER_PROGRAM, iDirection, exmap.Path(), "FilesToTransfer.txt", "alice",
+                                  "@QktCftCredentials.xml", "@QktCftCredentials.xml", url, "no", "false", "YES_SINGLE",
+                                  "no", "BOM", "", "", ""};
+    if (iDirection == "upload") args.insert(args.end(), {"", "V5R21"});
+    return RunProgram(args);
+  };
+
+  ASSERT_EQ(soapclient("Login", ""), 0) << ReadTextFile(exmap.File("QKTLoginResponse.xml"));
+  EXPECT_EQ(soapclient("Query", Request("query", QueryBody("Assembly", A("item_number", "A-*")))), 0);
+  EXPECT_NE(ReadTextFile(exmap.File("QKTQueryResponse.xml")).find(">A-200<"), std::string::npos);
+  EXPECT_EQ(soapclient("CheckOut", Request("checkOut", O("D-300", A("itemtype", "CAD Document")))), 0);
+  EXPECT_NE(ReadTextFile(exmap.File("QKTCheckOutResponse.xml")).find("QktIsCheckedOutBy\">alice"), std::string::npos);
+
+  const std::string path = exmap.File("P-300.CATPart");
+  EXPECT_EQ(transceiver("download", "D-300|-|" + path + "||\n\n\n"), 0) << ReadTextFile(exmap.File("cft.log"));
+  EXPECT_NE(ReadTextFile(path).find("partNumber=\"P-300\""), std::string::npos);
+  ASSERT_TRUE(WriteTextFile(path, "<Document type=\"CATPart\" format=\"1\"><Product partNumber=\"P-300\"/></Document>\n"));
+  EXPECT_EQ(transceiver("upload", "D-300||" + path + "|-|false\n\n\n"), 0) << ReadTextFile(exmap.File("cft.log"));
+  service.server.ReadState([&](const PdmStateView& v) {
+    EXPECT_EQ(ReadTextFile(Item(v, "D-300").versions.back().path), ReadTextFile(path));
+  });
+  EXPECT_EQ(soapclient("Revise", Request("revise", O("P-300", A("itemtype", "Part")))), 0);
+  EXPECT_NE(ReadTextFile(exmap.File("QKTReviseResponse.xml")).find("<v name=\"QktSupersedes\">P-300</v>"), std::string::npos);
+  EXPECT_EQ(soapclient("Logout", ""), 0);
+  EXPECT_EQ(soapclient("Query", Request("query", QueryBody("Assembly", ""))), 1);
+  EXPECT_NE(ReadTextFile(exmap.File("QKTQueryResponse.xml")).find("SESSION_TIMEOUT"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PdmStatefulService, AnswersHoldNoCdataAndNoBlanksOfTheDatasetFiles) {
+  TempFolder folder;
+  const std::string dataset = folder.File("dataset");
+  ASSERT_TRUE(CopyDataset(dataset, "session.xml",
+                          "<?xml version=\"1.0\"?>\n<o>\n  <a name=\"Note\"><![CDATA[a <b> & c]]></a>\n  " +
+                              A("UseBomPartStructure", "true") + "\n</o>\n"));
+  ASSERT_TRUE(WriteTextFile(dataset + "/rules.xml",
+                            "<?xml version=\"1.0\"?>\n<rules>\n  <method class=\"Part\" name=\"M\">\n    "
+                            "<a name=\"out\"><![CDATA[x < y]]></a>\n  </method>\n</rules>\n"));
+  Service service(60, dataset);
+  ASSERT_TRUE(service.ok) << service.error;
+  Client client;
+  std::string session;
+  const std::string url = service.server.Endpoint();
+  ASSERT_NE(client.Send(url, "login", "", "bob", "bob-secret", "", &session, nullptr).find("success=\"true\""), std::string::npos);
+  struct Case {
+    std::string request, expect;
+  } cases[] = {
+      {Request("getQktSessionInformation", ""),
+       "<function name=\"getQktSessionInformation\"><o><a name=\"Note\">a &lt;b&gt; &amp; c</a><a name=\"UseBomPartStructure\">"
+       "true</a></o></function>"},
+      {Request("dynamicInvoke", "<class_of_method>Part</class_of_method><method_of_class>M</method_of_class>"),
+       "<return>OKAY</return><output><a name=\"out\">x &lt; y</a></output>"},
+  };
+  for (const Case& c : cases) {
+    const std::string answer = client.Send(url, "invoke", session, "", c.request, "", nullptr, nullptr);
+    EXPECT_NE(answer.find(c.expect), std::string::npos) << answer;
+    EXPECT_EQ(answer.find("CDATA"), std::string::npos) << answer;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every function with bodies it does not expect: a clear answer each time, and the service
+// goes on serving with its state whole.
+TEST(PdmStatefulService, OddRequestsGetAnAnswerAndChangeNothing) {
+  Service service(60);
+  ASSERT_TRUE(service.ok) << service.error;
+  Client client;
+  std::string session;
+  const std::string url = service.server.Endpoint();
+  ASSERT_NE(client.Send(url, "login", "", "bob", "bob-secret", "", &session, nullptr).find("success=\"true\""), std::string::npos);
+  const std::string before = service.SavedState();
+  const char* functions[] = {"query", "count", "expand", "multiExpand", "customExpand", "getFilteredModelsForPartSet",
+                             "execute", "checkOut", "checkOut2", "checkIn", "promote", "revise", "delNewestFileOfBusObj",
+                             "download", "upload", "createItem", "contextCreateItem", "uploadAndRegister", "updateItem",
+                             "createRelation", "delete", "getMetaDataOfObject", "getMetaDataOfObjects", "updatePdmFileData",
+                             "createNewMinorObjects", "updateSubCmpRels", "dynamicInvoke", "synchronizeSubParts",
+                             "synchronizePart", "getQktSessionInformation", "setQktSessionConfig"};
+  const std::string bodies[] = {
+      "",
+      "<o/><r/>",
+      "<o>" + A("id", "") + "</o><children><o action=\"create\"/><r action=\"delete\"/></children><partToFileInfo>"
+      "<partToFilePdmTreeInfo><o/></partToFilePdmTreeInfo></partToFileInfo>",
+      "<o>" + A("id", "NOPE") + A("itemtype", "") + "<parentObject/></o><partNumber>P</partNumber><mainPsnNodeForSync>"
+      "<partPdmNodeForSync pdmStatus=\"NEW_IN_TRANSACTION\"/></mainPsnNodeForSync><auxPsnNodesForSync><auxPsnNodeForSync>"
+      "<structRelPdmNodeForSync pdmStatus=\"TO_BE_MOVED\"/></auxPsnNodeForSync></auxPsnNodesForSync>",
+      "<o>" + A("id", "L-1") + "</o><o>" + A("key", "T-1") + "</o>",
+  };
+  for (const char* function : functions)
+    for (const std::string& body : bodies) {
+      SCOPED_TRACE(std::string(function) + ": " + body);
+      const std::string answer = client.Send(url, "invoke", session, "", Request(function, body), "", nullptr, nullptr);
+      const bool refused = answer.find("<pdmMessage type=\"ERROR\">") != std::string::npos;
+      const bool answered = answer.rfind("<response><function name=\"", 0) == 0;
+      EXPECT_TRUE(answered) << answer;
+      EXPECT_TRUE(refused || answer.find("FAILED") != std::string::npos || std::string(function) != "synchronizePart")
+          << answer;
+    }
+  EXPECT_TRUE(service.SavedState() == before) << service.SavedState();
+  service.server.ReadState([](const PdmStateView& v) {
+    EXPECT_EQ(v.state.Item("L-1")->lockedBy, "carol");
+    EXPECT_EQ(v.state.Item("NOPE"), nullptr);
+    EXPECT_TRUE(v.transactions.empty());
+  });
+  EXPECT_NE(client.Send(url, "query", session, "", Request("query", QueryBody("Part", A("name", "Beta"))), "", nullptr, nullptr)
+                .find(">Q-2<"),
+            std::string::npos);
+}
+
+}  // namespace
