@@ -263,4 +263,35 @@ TEST_F(NodeTest, RelationsStaySymmetricAndTransfer) {
   ASSERT_EQ(S_OK, spT->RemoveAllRels(nullptr));
 }
 
+// A node that has no relations of its own can be related, one-sided: the change on this node
+// stays and the caller hears that the other end could not answer.
+TEST_F(NodeTest, ARelationToANodeWithoutRelationsIsOneSided) {
+  for (bool bRight : {true, false}) {
+    SCOPED_TRACE(bRight ? "right" : "left");
+    QKTINodeRelations_var spA(Create("QKTNode"));
+    CATBaseUnknown* pPlain = new CATBaseUnknown;
+    CATBaseUnknown_var spPlain(pPlain);
+    pPlain->Release();
+    ASSERT_TRUE(!QKTINodeRelations_var(spPlain));
+    const auto Listed = [&]() {
+      CATListValCATBaseUnknown_var nodes;
+      EXPECT_EQ(S_OK, bRight ? spA->GetRightNodeList("Rel", &nodes, ALL_NODES)
+                             : spA->GetLeftNodeList("Rel", &nodes, ALL_NODES));
+      return nodes.Size() == 1 && nodes[1] == spPlain;
+    };
+    const HRESULT hrAdd = bRight ? spA->AddRightNode("Rel", spPlain, QKT_ADD_AT_END, 1)
+                                 : spA->AddLeftNode("Rel", spPlain, QKT_ADD_AT_END, 1);
+    EXPECT_EQ(E_NOINTERFACE, hrAdd);
+    EXPECT_THAT(hrAdd, IsPlainFailure());
+    EXPECT_TRUE(Listed());
+    const HRESULT hrRemove = bRight ? spA->RemoveRightNode("Rel", spPlain) : spA->RemoveLeftNode("Rel", spPlain);
+    EXPECT_EQ(E_NOINTERFACE, hrRemove);
+    EXPECT_THAT(hrRemove, IsPlainFailure());
+    EXPECT_FALSE(Listed());
+    int count = -1;
+    EXPECT_EQ(S_OK, bRight ? spA->GetRightRelationsCount(&count, 0) : spA->GetLeftRelationsCount(&count, 0));
+    EXPECT_EQ(0, count);
+  }
+}
+
 }  // namespace
