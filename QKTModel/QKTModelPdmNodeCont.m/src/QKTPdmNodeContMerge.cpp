@@ -535,16 +535,36 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::UpdateNodeRelations(QKTIPdmRelNode_var* ps
 HRESULT QKTEPdmNodeContOnPdmNodeCont::UpdateNodeRelations(CATListValCATBaseUnknown_var* pListOfNodes) {
   QKTDebugUtil debug("QKTEPdmNodeContOnPdmNodeCont::UpdateNodeRelations", 0);
   QKT_ASSERT(pListOfNodes);
-  for (int i = pListOfNodes->Size(); i >= 1; --i) {
-    QKTIPdmRelNode_var spIPdmRelNode((*pListOfNodes)[i]);
+  // The relations are tied last to first. A relation that cannot be tied to its two objects
+  // leaves the graph and the result; the result is closed up once, at the end, in its order.
+  std::vector<CATBaseUnknown_var>& Nodes = pListOfNodes->Vector();
+  std::vector<unsigned char> Dropped(Nodes.size(), 0);
+  bool bAnyDropped = false;
+  const auto CloseUp = [&]() {
+    if (!bAnyDropped) return;
+    size_t kept = 0;
+    for (size_t i = 0; i < Nodes.size(); ++i)
+      if (!Dropped[i]) {
+        if (kept != i) Nodes[kept] = Nodes[i];
+        ++kept;
+      }
+    Nodes.resize(kept);
+  };
+  for (size_t i = Nodes.size(); i-- > 0;) {
+    QKTIPdmRelNode_var spIPdmRelNode(Nodes[i]);
     if (!spIPdmRelNode) continue;  // an object stays
     if (SUCCEEDED(UpdateNodeRelations(&spIPdmRelNode))) continue;
     CATError::CATCleanLastError();
-    // A relation that cannot be tied to its two objects leaves the graph and the result.
     QKTIPdmNode_var spIPdmNode(spIPdmRelNode);
-    QKT_CHECK_VAR(spIPdmNode);
-    QKT_CHECK_HR(RemovePdmNodeFromContainer(&spIPdmNode, FALSE, FALSE), "RemovePdmNodeFromContainer");
-    pListOfNodes->RemovePosition(i);
+    const HRESULT hr = !spIPdmNode ? E_FAIL : RemovePdmNodeFromContainer(&spIPdmNode, FALSE, FALSE);
+    if (FAILED(hr)) {
+      CloseUp();
+      QKT_CHECK_VAR(spIPdmNode);
+      QKT_CHECK_HR(hr, "RemovePdmNodeFromContainer");
+    }
+    Dropped[i] = 1;
+    bAnyDropped = true;
   }
+  CloseUp();
   QKT_RETURN_OK;
 }
