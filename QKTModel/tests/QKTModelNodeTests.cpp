@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "CATIDOMDocument.h"
 #include "CATIDOMElement.h"
 #include "CATListOfCATBaseUnknown.h"
@@ -291,6 +293,58 @@ TEST_F(NodeTest, ARelationToANodeWithoutRelationsIsOneSided) {
     int count = -1;
     EXPECT_EQ(S_OK, bRight ? spA->GetRightRelationsCount(&count, 0) : spA->GetLeftRelationsCount(&count, 0));
     EXPECT_EQ(0, count);
+  }
+}
+
+// Short and long relations alike keep their order, refuse a node twice and find every node
+// they hold, through additions at both ends and removals in the middle.
+TEST_F(NodeTest, RelationsOfAnyLengthKeepOrderAndMembership) {
+  for (int size : {3, 40}) {
+    SCOPED_TRACE(size);
+    QKTINodeRelations_var spA(Create("QKTNode"));
+    std::vector<CATBaseUnknown_var> expected;
+    for (int i = 0; i < size; ++i) {
+      CATBaseUnknown_var spNode = Create("QKTNode");
+      const bool bFront = i % 3 == 0;
+      ASSERT_EQ(S_OK, spA->AddRightNode("Rel", spNode, bFront ? QKT_ADD_AT_FRONT : QKT_ADD_AT_END, 1));
+      if (bFront)
+        expected.insert(expected.begin(), spNode);
+      else
+        expected.push_back(spNode);
+    }
+    for (size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_TRUE(FAILED(spA->AddRightNode("Rel", expected[i], QKT_ADD_AT_END, 1))) << i;
+      EXPECT_TRUE(FAILED(spA->AddRightNode("Rel", expected[i], QKT_ADD_AT_FRONT, 1))) << i;
+    }
+    // Every second node goes, from both ends.
+    std::vector<CATBaseUnknown_var> removed;
+    for (size_t i = 0; i < expected.size(); i += 2) removed.push_back(expected[i]);
+    for (const CATBaseUnknown_var& sp : removed) ASSERT_EQ(S_OK, spA->RemoveRightNode("Rel", sp));
+    std::vector<CATBaseUnknown_var> kept;
+    for (size_t i = 1; i < expected.size(); i += 2) kept.push_back(expected[i]);
+    CATListValCATBaseUnknown_var nodes;
+    ASSERT_EQ(S_OK, spA->GetRightNodeList("Rel", &nodes, ALL_NODES));
+    ASSERT_EQ(static_cast<int>(kept.size()), nodes.Size());
+    for (size_t i = 0; i < kept.size(); ++i) EXPECT_TRUE(nodes[static_cast<int>(i) + 1] == kept[i]) << i;
+    for (const CATBaseUnknown_var& sp : removed) {
+      unsigned char bExists = 1;
+      EXPECT_EQ(S_OK, spA->RightNodeExists("Rel", sp, &bExists));
+      EXPECT_EQ(0, bExists);
+      EXPECT_TRUE(FAILED(spA->RemoveRightNode("Rel", sp)));
+      EXPECT_EQ(S_OK, QKTINodeRelations_var(sp)->LeftNodeExists("Rel", spA, &bExists));
+      EXPECT_EQ(0, bExists);
+    }
+    for (const CATBaseUnknown_var& sp : kept) {
+      unsigned char bExists = 0;
+      EXPECT_EQ(S_OK, spA->RightNodeExists("Rel", sp, &bExists));
+      EXPECT_EQ(1, bExists);
+    }
+    // Removed nodes come back at the end.
+    for (const CATBaseUnknown_var& sp : removed) ASSERT_EQ(S_OK, spA->AddRightNode("Rel", sp, QKT_ADD_AT_END, 1));
+    ASSERT_EQ(S_OK, spA->GetRightNodeList("Rel", &nodes, ALL_NODES));
+    ASSERT_EQ(size, nodes.Size());
+    EXPECT_TRUE(nodes[size] == removed.back());
+    ASSERT_EQ(S_OK, spA->RemoveAllRels(nullptr));
   }
 }
 
