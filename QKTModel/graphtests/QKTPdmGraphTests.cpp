@@ -894,7 +894,8 @@ std::string OrderedDump(const QKTIPdmNodeCont_var& ispGraph) {
     }
     for (int side = 0; side < 2; ++side) {
       CATListValCATUnicodeString RelNames;
-      EXPECT_EQ(S_OK, side == 0 ? spRels->GetRightRelationNames(&RelNames, 0) : spRels->GetLeftRelationNames(&RelNames, 0));
+      EXPECT_EQ(S_OK, side == 0 ? spRels->GetRightRelationNames(&RelNames, 0)
+                                : spRels->GetLeftRelationNames(&RelNames, 0));
       for (int n = 1; n <= RelNames.Size(); ++n) {
         CATListValCATBaseUnknown_var Nodes;
         EXPECT_EQ(S_OK, side == 0 ? spRels->GetRightNodeList(RelNames[n], &Nodes, ALL_NODES)

@@ -227,8 +227,6 @@ class ResponseCheck {
                    "CATDOMGetChildElementData");
       CATUnicodeString usClass;
       if (Attrs.Find(m_usClassAttr, &usClass) != 1) continue;  // not a PDM node of the schema's form
-      CATUnicodeString usIndex;
-      usIndex.BuildFromNum(i);
       if (usClass == "") QKT_RETURN_ERROR(QKTMessageUtil::ResponseEmptyValueError(usXmlType, m_usClassAttr));
       CATUnicodeString usBaseClass;
       QKT_CHECK_HR(QktInfoEntry(spIDOMElement, "QktRelevantBaseClass", &usBaseClass), "QktInfoAttr.GetNvValue");
@@ -236,6 +234,8 @@ class ResponseCheck {
         QKT_TRACE("QKTEPdmNodeContOnPdmNodeCont::ReadPdmNodesOfType -> using relevant base class [" + usBaseClass +
                   "] instead of actual class [" + usClass + "]");
         if (usBaseClass == "" || !m_Schema.Defined(usBaseClass)) {
+          CATUnicodeString usIndex;
+          usIndex.BuildFromNum(i);
           QKT_TRACE(CATUnicodeString("QKTEPdmNodeContOnPdmNodeCont::ReadPdmNodesOfType(") + usXmlType + ") i:" +
                     usIndex + " -> class [" + usClass + "] is not defined in QKTSchema, ignoring node.");
           continue;
