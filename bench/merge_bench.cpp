@@ -1,17 +1,24 @@
-// Merging an expand response into the PDM graph, against libxml2 parsing the same bytes alone.
+// Merging an expand response into the PDM graph, against libxml2 parsing the same bytes alone,
+// with the process's default allocator settings on both sides.
 //
 // The response is a two-level structure of N nodes: assemblies, each with F parts (fan-out 10
 // and 1000), one relation per part; every object and relation carries a key, a class, a
 // "QktInfo" list and one more attribute. Measured, each as the best of several runs:
 //   - the bare parse: xmlReadMemory of the bytes, then xmlFreeDoc;
-//   - the merge into an empty graph: UpdatePdmGraph on the parsed response (check, nodes made,
-//     bound, stamped, relations tied);
+//   - the merge into an empty graph: the host DOM made from the text, then UpdatePdmGraph on it
+//     (check, nodes made, bound, stamped, relations tied); the merge alone for the scaling;
 //   - the merge into a graph that already holds the response (every node replaced by a fresh
-//     one that takes over its relations).
-// Targets: a merge of 10^5 nodes costs at most 3 times the bare parse of its bytes, and 10 times
-// the nodes (10^4 to 10^5) cost at most 12 times the time.
+//     one that takes over its relations);
+//   - a response whose relations point, half of them, at objects it does not hold: those
+//     relations are dropped, and the cost per relation must not grow with the size;
+//   - memory: the resident growth of the process over the nodes merged (the graph with the
+//     DOM it keeps) beside the response's bytes per node, and the resident size after merging
+//     and emptying the graph ten times beside the size after the first time.
+// Targets: DOM and merge of 10^5 nodes at most 3 times the bare parse (4 into a filled graph);
+// 10 times the nodes (10^4 to 10^5) at most 12 times the time; the graph at most twice the
+// response's bytes per node; a dropped relation costs at 10^5 at most 1.5 times what it costs
+// at 10^4; an emptied graph gives its memory back (within 10%).
 #include <libxml/parser.h>
-#include <malloc.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,8 +47,9 @@ std::string Info(const std::string& iN) {
          "<v name=\"CatiaPartNumber\">PN-" + iN + "</v></a>";
 }
 
-// About iNodes nodes: assemblies of iFanOut parts each, one relation per part.
-std::string ExpandResponse(int iNodes, int iFanOut) {
+// About iNodes nodes: assemblies of iFanOut parts each, one relation per part. With
+// ibHalfMissing, every second relation names a part the response does not hold.
+std::string ExpandResponse(int iNodes, int iFanOut, bool ibHalfMissing = false) {
   const int assemblies = std::max(1, iNodes / (1 + 2 * iFanOut));
   std::string objs, rels;
   objs.reserve(static_cast<size_t>(iNodes) * 200);
@@ -54,16 +62,30 @@ std::string ExpandResponse(int iNodes, int iFanOut) {
       const std::string pn = an + "-P" + std::to_string(p);
       objs += "<o><a name=\"Key\">" + pn + "</a><a name=\"Class\">Part</a><a name=\"Name\">Part " + pn + "</a>" +
               Info(pn) + "</o>";
+      const std::string right = ibHalfMissing && p % 2 == 1 ? "MISSING-" + pn : pn;
       rels += "<r><a name=\"Key\">R" + pn + "</a><a name=\"Class\">BOM</a><a name=\"Left\">" + an +
-              "</a><a name=\"Right\">" + pn + "</a>" + Info("R" + pn) + "</r>";
+              "</a><a name=\"Right\">" + right + "</a>" + Info("R" + pn) + "</r>";
     }
   }
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<response><function name=\"expand\">" + objs + rels +
          "</function></response>\n";
 }
 
+// Relations in a response of ExpandResponse.
+int RelationsOf(int iNodes, int iFanOut) { return std::max(1, iNodes / (1 + 2 * iFanOut)) * iFanOut; }
+
 double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The resident size of the process in bytes.
+double Resident() {
+  long pages = 0, resident = 0;
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+  std::fclose(f);
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
 
 double BareParse(const std::string& iText) {
@@ -74,31 +96,62 @@ double BareParse(const std::string& iText) {
 }
 
 struct MergeTimes {
-  double empty = 1e30;   // into an empty graph
-  double holds = 1e30;   // into a graph that already holds the response
+  double empty = 1e30;      // DOM and merge into an empty graph
+  double emptyMerge = 1e30;  // the merge alone
+  double holds = 1e30;      // DOM and merge into a graph that already holds the response
+  double holdsMerge = 1e30;  // the merge alone
   int nodes = 0;
 };
+
+// The DOM of the text, merged; the seconds of both and of the merge alone.
+bool DomAndMerge(const QKTIPdmNodeCont_var& ispGraph, const std::string& iText, double* pBoth, double* pMerge) {
+  const double start = Now();
+  CATUnicodeString usText(iText.c_str());
+  CATIDOMDocument_var spDoc;
+  if (FAILED(QKTXmlUtil::GetDomDocumentFromXmlString(&usText, &spDoc, 0))) return false;
+  const double merge = Now();
+  if (FAILED(ispGraph->UpdatePdmGraph(spDoc, nullptr, nullptr))) return false;
+  const double end = Now();
+  if (pBoth) *pBoth = end - start;
+  if (pMerge) *pMerge = end - merge;
+  return true;
+}
+
+int NodesIn(const QKTIPdmNodeCont_var& ispGraph) {
+  CATListValCATBaseUnknown_var All;
+  if (FAILED(ispGraph->GetAllPdmNodes(&All))) return -1;
+  return All.Size();
+}
 
 // Best of iRuns: merge into the empty graph, then again into the filled one; the graph is
 // emptied between runs (not timed).
 bool Merge(const QKTIPdmNodeCont_var& ispGraph, const std::string& iText, int iRuns, MergeTimes* pTimes) {
   for (int run = 0; run < iRuns; ++run) {
-    CATUnicodeString usText(iText.c_str());
-    CATIDOMDocument_var spDoc;
-    if (FAILED(QKTXmlUtil::GetDomDocumentFromXmlString(&usText, &spDoc, 0))) return false;
-    double start = Now();
-    if (FAILED(ispGraph->UpdatePdmGraph(spDoc, nullptr, nullptr))) return false;
-    pTimes->empty = std::min(pTimes->empty, Now() - start);
-    CATIDOMDocument_var spAgain;
-    if (FAILED(QKTXmlUtil::GetDomDocumentFromXmlString(&usText, &spAgain, 0))) return false;
-    start = Now();
-    if (FAILED(ispGraph->UpdatePdmGraph(spAgain, nullptr, nullptr))) return false;
-    pTimes->holds = std::min(pTimes->holds, Now() - start);
-    CATListValCATBaseUnknown_var All;
-    if (FAILED(ispGraph->GetAllPdmNodes(&All))) return false;
-    pTimes->nodes = All.Size();
+    double both = 0, merge = 0;
+    if (!DomAndMerge(ispGraph, iText, &both, &merge)) return false;
+    pTimes->empty = std::min(pTimes->empty, both);
+    pTimes->emptyMerge = std::min(pTimes->emptyMerge, merge);
+    if (!DomAndMerge(ispGraph, iText, &both, &merge)) return false;
+    pTimes->holds = std::min(pTimes->holds, both);
+    pTimes->holdsMerge = std::min(pTimes->holdsMerge, merge);
+    pTimes->nodes = NodesIn(ispGraph);
     if (FAILED(ispGraph->Cleanup())) return false;
   }
+  return true;
+}
+
+// The best seconds per relation of merging a response whose relations, half of them, are
+// dropped.
+bool DroppedPerRelation(const QKTIPdmNodeCont_var& ispGraph, int iNodes, int iRuns, double* pSeconds) {
+  const std::string text = ExpandResponse(iNodes, 10, true);
+  double best = 1e30;
+  for (int run = 0; run < iRuns; ++run) {
+    double merge = 0;
+    if (!DomAndMerge(ispGraph, text, nullptr, &merge)) return false;
+    best = std::min(best, merge);
+    if (FAILED(ispGraph->Cleanup())) return false;
+  }
+  *pSeconds = best / RelationsOf(iNodes, 10);
   return true;
 }
 
@@ -106,9 +159,70 @@ void Target(const char* iName, double iRatio, double iGoal) {
   std::printf("target %s: %.2f (goal <= %g) %s\n", iName, iRatio, iGoal, iRatio <= iGoal ? "ok" : "MISS");
 }
 
+bool Failed() {
+  CATError* pError = CATError::CATGetLastError(E_FAIL);
+  std::printf("merging failed: %s\n", pError ? pError->GetNLSMessage().ConvertToChar() : "");
+  return false;
+}
+
+bool Run(const QKTIPdmNodeCont_var& spGraph) {
+  // Memory first, in a process that has merged nothing yet.
+  const std::string large = ExpandResponse(100000, 10);
+  const double before = Resident();
+  if (!DomAndMerge(spGraph, large, nullptr, nullptr)) return Failed();
+  const double after = Resident();
+  const int nodes = NodesIn(spGraph);
+  if (nodes <= 0 || FAILED(spGraph->Cleanup())) return Failed();
+  const double graphPerNode = (after - before) / nodes, textPerNode = static_cast<double>(large.size()) / nodes;
+  std::printf("memory: %d nodes, graph %.0f bytes per node, response %.0f bytes per node\n", nodes, graphPerNode,
+              textPerNode);
+  double firstEmptied = 0, lastEmptied = 0;
+  for (int round = 1; round <= 10; ++round) {
+    if (!DomAndMerge(spGraph, large, nullptr, nullptr) || FAILED(spGraph->Cleanup())) return Failed();
+    (round == 1 ? firstEmptied : lastEmptied) = Resident();
+  }
+  std::printf("memory: resident after merging and emptying once %.1f MB, ten times %.1f MB\n", firstEmptied / 1e6,
+              lastEmptied / 1e6);
+
+  double worstVsParse = 0, worstFilledVsParse = 0, worstScaling = 0;
+  for (int fanOut : {10, 1000}) {
+    const std::string small = ExpandResponse(10000, fanOut), text = ExpandResponse(100000, fanOut);
+    double parse = 1e30;
+    for (int run = 0; run < 5; ++run) parse = std::min(parse, BareParse(text));
+    MergeTimes smallTimes, largeTimes;
+    if (parse < 0 || !Merge(spGraph, small, 3, &smallTimes) || !Merge(spGraph, text, 2, &largeTimes)) return Failed();
+    std::printf("fan-out %d: 10^4 nodes (%d in the graph): merge into empty %.1f ms, into filled %.1f ms\n", fanOut,
+                smallTimes.nodes, smallTimes.emptyMerge * 1e3, smallTimes.holdsMerge * 1e3);
+    std::printf("fan-out %d: 10^5 nodes (%d in the graph, %zu bytes): bare parse %.1f ms; merge into empty %.1f ms "
+                "(with the DOM %.1f ms), into filled %.1f ms (with the DOM %.1f ms)\n",
+                fanOut, largeTimes.nodes, text.size(), parse * 1e3, largeTimes.emptyMerge * 1e3,
+                largeTimes.empty * 1e3, largeTimes.holdsMerge * 1e3, largeTimes.holds * 1e3);
+    worstVsParse = std::max(worstVsParse, largeTimes.empty / parse);
+    worstFilledVsParse = std::max(worstFilledVsParse, largeTimes.holds / parse);
+    worstScaling = std::max(
+        {worstScaling, largeTimes.emptyMerge / smallTimes.emptyMerge, largeTimes.holdsMerge / smallTimes.holdsMerge});
+  }
+
+  double droppedSmall = 0, droppedLarge = 0;
+  if (!DroppedPerRelation(spGraph, 10000, 3, &droppedSmall) || !DroppedPerRelation(spGraph, 100000, 2, &droppedLarge))
+    return Failed();
+  std::printf("half the relations dropped: %.2f us per relation at 10^4 nodes, %.2f us at 10^5\n", droppedSmall * 1e6,
+              droppedLarge * 1e6);
+
+  Target("merge_vs_parse", worstVsParse, 3);
+  Target("merge_filled_vs_parse", worstFilledVsParse, 4);
+  Target("merge_scaling", worstScaling, 12);
+  Target("merge_memory_vs_text", graphPerNode / textPerNode, 2);
+  Target("merge_dropped_relations_flat", droppedLarge / droppedSmall, 1.5);
+  Target("merge_memory_returned", lastEmptied / firstEmptied, 1.1);
+  return true;
+}
+
 }  // namespace
 
 int main() {
+  // Each figure as soon as it is known.
+  setvbuf(stdout, nullptr, _IOLBF, 0);
   xmlInitParser();
   char folder[] = "/tmp/merge_bench.XXXXXX";
   if (!mkdtemp(folder)) return 1;
@@ -119,9 +233,6 @@ int main() {
   CATSetEnvValue("QKT_SCHEMA_FILE", schema.c_str());
   QKTGlobVarsUtil::SetPdmSystem("Aras");
   QKTGlobVarsUtil::SetPdmCustomization("Std");
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  mallopt(M_MMAP_THRESHOLD, 1 << 30);
-  mallopt(M_MXFAST, 0);
 
   int rc = 0;
   {
@@ -132,30 +243,7 @@ int main() {
     }
     QKTIPdmNodeCont_var spGraph(pGraph);
     pGraph->Release();
-    double worstVsParse = 0, worstScaling = 0;
-    for (int fanOut : {10, 1000}) {
-      const std::string small = ExpandResponse(10000, fanOut), large = ExpandResponse(100000, fanOut);
-      double parse = 1e30;
-      for (int run = 0; run < 5; ++run) parse = std::min(parse, BareParse(large));
-      MergeTimes smallTimes, largeTimes;
-      if (!Merge(spGraph, small, 3, &smallTimes) || !Merge(spGraph, large, 2, &largeTimes) || parse < 0) {
-        CATError* pError = CATError::CATGetLastError(E_FAIL);
-        std::printf("merging failed: %s\n", pError ? pError->GetNLSMessage().ConvertToChar() : "");
-        rc = 1;
-        break;
-      }
-      std::printf("fan-out %d: 10^4 nodes (%d in the graph): merge into empty %.1f ms, into filled %.1f ms\n", fanOut,
-                  smallTimes.nodes, smallTimes.empty * 1e3, smallTimes.holds * 1e3);
-      std::printf("fan-out %d: 10^5 nodes (%d in the graph, %zu bytes): bare parse %.1f ms, merge into empty %.1f ms, "
-                  "into filled %.1f ms\n",
-                  fanOut, largeTimes.nodes, large.size(), parse * 1e3, largeTimes.empty * 1e3, largeTimes.holds * 1e3);
-      worstVsParse = std::max({worstVsParse, largeTimes.empty / parse, largeTimes.holds / parse});
-      worstScaling = std::max({worstScaling, largeTimes.empty / smallTimes.empty, largeTimes.holds / smallTimes.holds});
-    }
-    if (rc == 0) {
-      Target("merge_vs_parse", worstVsParse, 3);
-      Target("merge_scaling", worstScaling, 12);
-    }
+    if (!Run(spGraph)) rc = 1;
   }
   std::remove(schema.c_str());
   rmdir(xmap.c_str());

@@ -780,4 +780,161 @@ TEST(BndBox, ANewBoxIsTheUnmarkedUnitCubeAndItsRepresentationFollowsItsData) {
   pRep->Destroy();
 }
 
+
+// The graph the responses of the test below leave, in the order of OrderedDump.
+const char* const kOrderedGraph = R"(o A
+  a Key GenericString <a name="Key">A</a>
+  a Class GenericString <a name="Class">Assembly</a>
+  a Name GenericString <a name="Name">Asm 2</a>
+  a Tags GenericSimpleList <a name="Tags" type="GenericSimpleList"><v>t1</v><v>t2</v></a>
+  a QktInfo GenericNameValueList <a name="QktInfo" type="GenericNameValueList"><v name="CatiaPartNumber">PN-A2</v><v name="QktActionIndex">3</v></a>
+  right BOM: R9 R1
+o B
+  a Key GenericString <a name="Key">B</a>
+  a Class GenericString <a name="Class">Assembly</a>
+  a Name GenericString <a name="Name">Second</a>
+  a QktInfo GenericNameValueList <a name="QktInfo" type="GenericNameValueList"><v name="QktActionIndex">2</v></a>
+  right BOM: R8 R6 R10
+r R1
+  a Key GenericString <a name="Key">R1</a>
+  a Class GenericString <a name="Class">BOM</a>
+  a Left GenericString <a name="Left">A</a>
+  a Right GenericString <a name="Right">P1b</a>
+  a QktInfo GenericNameValueList <a name="QktInfo" type="GenericNameValueList"><v name="QktActionIndex">3</v></a>
+  right BOM: P1b
+  left BOM: A
+r R6
+  a Key GenericString <a name="Key">R6</a>
+  a Class GenericString <a name="Class">BOM</a>
+  a Left GenericString <a name="Left">B</a>
+  a Right GenericString <a name="Right">P2</a>
+  a QktInfo GenericNameValueList <a name="QktInfo" type="GenericNameValueList"><v name="QktActionIndex">2</v></a>
+  right BOM: P2
+  left BOM: B
+r R8
+  a Key GenericString <a name="Key">R8</a>
+  a Class GenericString <a name="Class">BOM</a>
+  a Left GenericString <a name="Left">B</a>
+  a Right GenericString <a name="Right">P4</a>
+  a QktInfo GenericNameValueList <a name="QktInfo" type="GenericNameValueList"><v name="QktActionIndex">2</v></a>
+  right BOM: P4
+  left BOM: B
+r R9
+  a Key GenericString <a name="Key">R9</a>
+  a Class GenericString <a name="Class">BOM</a>
+  a Left GenericString <a name="Left">A</a>
+  a Right GenericString <a name="Right">P4</a>
+  a QktInfo GenericNameValueList <a name="QktInfo" type="GenericNameValueList"><v name="QktActionIndex">2</v></a>
+  right BOM: P4
+  left BOM: A
+r R10
+  a Key GenericString <a name="Key">R10</a>
+  a Class GenericString <a name="Class">BOM</a>
+  a Left GenericString <a name="Left">B</a>
+  a Right GenericString <a name="Right">P5</a>
+  a QktInfo GenericNameValueList <a name="QktInfo" type="GenericNameValueList"><v name="QktActionIndex">3</v></a>
+  right BOM: P5
+  left BOM: B
+o P1b
+  a Key GenericString <a name="Key">P1b</a>
+  a Class GenericString <a name="Class">Part</a>
+  a QktInfo GenericNameValueList <a name="QktInfo" type="GenericNameValueList"><v name="QktSupersedes">P1</v><v name="QktActionIndex">2</v></a>
+  left BOM: R1
+o P2
+  a Key GenericString <a name="Key">P2</a>
+  a Class GenericString <a name="Class">Part</a>
+  a Colour GenericString <a name="Colour">red</a>
+  a QktInfo GenericNameValueList <a name="QktInfo" type="GenericNameValueList"><v name="CatiaPartNumber">PN-2b</v><v name="QktActionIndex">2</v></a>
+  left BOM: R6
+o P4
+  a Key GenericString <a name="Key">P4</a>
+  a Class GenericString <a name="Class">Part</a>
+  a QktInfo GenericNameValueList <a name="QktInfo" type="GenericNameValueList"><v name="n">2</v><v name="QktActionIndex">2</v></a>
+  left BOM: R9 R8
+o P5
+  a Key GenericString <a name="Key">P5</a>
+  a Class GenericString <a name="Class">Part</a>
+  a QktInfo GenericNameValueList <a name="QktInfo" type="GenericNameValueList"><v name="QktActionIndex">3</v></a>
+  left BOM: R10
+)";
+
+// ---- The graph in document order --------------------------------------------------------------
+
+// Every node in the graph's order with its attributes (name, data type, XML as written) in the
+// order of its element, and its relations on both sides with their nodes in order.
+std::string OrderedDump(const QKTIPdmNodeCont_var& ispGraph) {
+  std::string out;
+  CATListValCATBaseUnknown_var All;
+  EXPECT_EQ(S_OK, ispGraph->GetAllPdmNodes(&All));
+  const auto KeyOf = [](const CATBaseUnknown_var& ispNode) {
+    CATUnicodeString usKey;
+    QKTINodeAttributes_var spAttrs(ispNode);
+    if (!spAttrs || FAILED(spAttrs->GetKey(&usKey))) return std::string("?");
+    return usKey.StdString();
+  };
+  for (int i = 1; i <= All.Size(); ++i) {
+    QKTINodeAttributes_var spAttrs(All[i]);
+    QKTINodeRelations_var spRels(All[i]);
+    if (!spAttrs || !spRels) {
+      out += "node without attributes or relations\n";
+      continue;
+    }
+    out += (QKTIPdmObjNode_var(All[i]) != NULL_var ? "o " : "r ") + KeyOf(All[i]) + "\n";
+    CATListValCATUnicodeString Names;
+    EXPECT_EQ(S_OK, spAttrs->GetAllAttributeNames(&Names));
+    for (int a = 1; a <= Names.Size(); ++a) {
+      CATUnicodeString usType, usXml;
+      QKTNodeAttr* pAttr = nullptr;
+      EXPECT_EQ(S_OK, spAttrs->GetAttributeDataType(Names[a], &usType));
+      EXPECT_EQ(S_OK, spAttrs->GetAttribute(Names[a], &pAttr));
+      if (pAttr) {
+        EXPECT_EQ(S_OK, pAttr->WriteXmlToString(&usXml, 0));
+      }
+      out += "  a " + Names[a].StdString() + " " + usType.StdString() + " " + usXml.StdString() + "\n";
+    }
+    for (int side = 0; side < 2; ++side) {
+      CATListValCATUnicodeString RelNames;
+      EXPECT_EQ(S_OK, side == 0 ? spRels->GetRightRelationNames(&RelNames, 0)
+                                : spRels->GetLeftRelationNames(&RelNames, 0));
+      for (int n = 1; n <= RelNames.Size(); ++n) {
+        CATListValCATBaseUnknown_var Nodes;
+        EXPECT_EQ(S_OK, side == 0 ? spRels->GetRightNodeList(RelNames[n], &Nodes, ALL_NODES)
+                                  : spRels->GetLeftNodeList(RelNames[n], &Nodes, ALL_NODES));
+        out += std::string(side == 0 ? "  right " : "  left ") + RelNames[n].StdString() + ":";
+        for (int k = 1; k <= Nodes.Size(); ++k) out += " " + KeyOf(Nodes[k]);
+        out += "\n";
+      }
+    }
+  }
+  return out;
+}
+
+// A sequence of responses (new nodes, replaced nodes, superseding nodes, the same key twice,
+// relations to missing objects, deletions) leaves the graph with its nodes, attributes and
+// relations in exactly this order.
+TEST_F(PdmGraphContTest, MergedGraphKeepsTheOrderOfItsNodesAttributesAndRelations) {
+  const std::string list = "<a name=\"Tags\" type=\"GenericSimpleList\"><v>t1</v><v>t2</v></a>";
+  const std::vector<std::string> responses = {
+      Resp(O("A", "Assembly", V("QktIsEditAllowed", "true") + V("CatiaPartNumber", "PN-A"), A("Name", "Asm")) +
+           O("P1", "Part", V("CatiaPartNumber", "PN-1"), list + A("Name", "Bolt")) +
+           O("P2", "Part", V("CatiaPartNumber", "PN-2")) + O("P3", "Part") + R("R1", "BOM", "A", "P1") +
+           R("R2", "BOM", "A", "P2", V("Qty", "2")) + R("R3", "BOM", "A", "P3") + R("R4", "BOM", "A", "GONE") +
+           R("R5", "BOM", "GONE", "P1")),
+      Resp(O("B", "Assembly", "", A("Name", "Second")) + O("P1b", "Part", V("QktSupersedes", "P1")) +
+           O("P2", "Part", V("CatiaPartNumber", "PN-2b"), A("Colour", "red")) + O("P4", "Part", V("n", "1")) +
+           O("P4", "Part", V("n", "2")) + R("R6", "BOM", "B", "P2") + R("R2", "BOM", "A", "P3") +
+           R("R7", "BOM", "B", "MISSING") + R("R8", "BOM", "B", "P4") + R("R9", "BOM", "A", "P4"),
+           "<relationToDelete>R3</relationToDelete>"),
+      Resp(O("A", "Assembly", V("CatiaPartNumber", "PN-A2"), A("Name", "Asm 2") + list) + O("P5", "Part") +
+           R("R10", "BOM", "B", "P5") + R("R1", "BOM", "A", "P1b") + R("R11", "BOM", "A", "NOPE"),
+           "<objectToDelete>P3</objectToDelete>"),
+  };
+  for (size_t i = 0; i < responses.size(); ++i) {
+    SCOPED_TRACE(i);
+    const HRESULT hr = Merge(responses[i]);
+    ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
+  }
+  EXPECT_EQ(kOrderedGraph, OrderedDump(m_spGraph));
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "CATIDOMDocument.h"
 #include "CATIDOMElement.h"
 #include "CATListOfCATBaseUnknown.h"
@@ -261,6 +263,89 @@ TEST_F(NodeTest, RelationsStaySymmetricAndTransfer) {
 
   // The relations hold counted handles: dropping them frees the nodes.
   ASSERT_EQ(S_OK, spT->RemoveAllRels(nullptr));
+}
+
+// A node that has no relations of its own can be related, one-sided: the change on this node
+// stays and the caller hears that the other end could not answer.
+TEST_F(NodeTest, ARelationToANodeWithoutRelationsIsOneSided) {
+  for (bool bRight : {true, false}) {
+    SCOPED_TRACE(bRight ? "right" : "left");
+    QKTINodeRelations_var spA(Create("QKTNode"));
+    CATBaseUnknown* pPlain = new CATBaseUnknown;
+    CATBaseUnknown_var spPlain(pPlain);
+    pPlain->Release();
+    ASSERT_TRUE(!QKTINodeRelations_var(spPlain));
+    const auto Listed = [&]() {
+      CATListValCATBaseUnknown_var nodes;
+      EXPECT_EQ(S_OK, bRight ? spA->GetRightNodeList("Rel", &nodes, ALL_NODES)
+                             : spA->GetLeftNodeList("Rel", &nodes, ALL_NODES));
+      return nodes.Size() == 1 && nodes[1] == spPlain;
+    };
+    const HRESULT hrAdd = bRight ? spA->AddRightNode("Rel", spPlain, QKT_ADD_AT_END, 1)
+                                 : spA->AddLeftNode("Rel", spPlain, QKT_ADD_AT_END, 1);
+    EXPECT_EQ(E_NOINTERFACE, hrAdd);
+    EXPECT_THAT(hrAdd, IsPlainFailure());
+    EXPECT_TRUE(Listed());
+    const HRESULT hrRemove = bRight ? spA->RemoveRightNode("Rel", spPlain) : spA->RemoveLeftNode("Rel", spPlain);
+    EXPECT_EQ(E_NOINTERFACE, hrRemove);
+    EXPECT_THAT(hrRemove, IsPlainFailure());
+    EXPECT_FALSE(Listed());
+    int count = -1;
+    EXPECT_EQ(S_OK, bRight ? spA->GetRightRelationsCount(&count, 0) : spA->GetLeftRelationsCount(&count, 0));
+    EXPECT_EQ(0, count);
+  }
+}
+
+// Short and long relations alike keep their order, refuse a node twice and find every node
+// they hold, through additions at both ends and removals in the middle.
+TEST_F(NodeTest, RelationsOfAnyLengthKeepOrderAndMembership) {
+  for (int size : {3, 40}) {
+    SCOPED_TRACE(size);
+    QKTINodeRelations_var spA(Create("QKTNode"));
+    std::vector<CATBaseUnknown_var> expected;
+    for (int i = 0; i < size; ++i) {
+      CATBaseUnknown_var spNode = Create("QKTNode");
+      const bool bFront = i % 3 == 0;
+      ASSERT_EQ(S_OK, spA->AddRightNode("Rel", spNode, bFront ? QKT_ADD_AT_FRONT : QKT_ADD_AT_END, 1));
+      if (bFront)
+        expected.insert(expected.begin(), spNode);
+      else
+        expected.push_back(spNode);
+    }
+    for (size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_TRUE(FAILED(spA->AddRightNode("Rel", expected[i], QKT_ADD_AT_END, 1))) << i;
+      EXPECT_TRUE(FAILED(spA->AddRightNode("Rel", expected[i], QKT_ADD_AT_FRONT, 1))) << i;
+    }
+    // Every second node goes, from both ends.
+    std::vector<CATBaseUnknown_var> removed;
+    for (size_t i = 0; i < expected.size(); i += 2) removed.push_back(expected[i]);
+    for (const CATBaseUnknown_var& sp : removed) ASSERT_EQ(S_OK, spA->RemoveRightNode("Rel", sp));
+    std::vector<CATBaseUnknown_var> kept;
+    for (size_t i = 1; i < expected.size(); i += 2) kept.push_back(expected[i]);
+    CATListValCATBaseUnknown_var nodes;
+    ASSERT_EQ(S_OK, spA->GetRightNodeList("Rel", &nodes, ALL_NODES));
+    ASSERT_EQ(static_cast<int>(kept.size()), nodes.Size());
+    for (size_t i = 0; i < kept.size(); ++i) EXPECT_TRUE(nodes[static_cast<int>(i) + 1] == kept[i]) << i;
+    for (const CATBaseUnknown_var& sp : removed) {
+      unsigned char bExists = 1;
+      EXPECT_EQ(S_OK, spA->RightNodeExists("Rel", sp, &bExists));
+      EXPECT_EQ(0, bExists);
+      EXPECT_TRUE(FAILED(spA->RemoveRightNode("Rel", sp)));
+      EXPECT_EQ(S_OK, QKTINodeRelations_var(sp)->LeftNodeExists("Rel", spA, &bExists));
+      EXPECT_EQ(0, bExists);
+    }
+    for (const CATBaseUnknown_var& sp : kept) {
+      unsigned char bExists = 0;
+      EXPECT_EQ(S_OK, spA->RightNodeExists("Rel", sp, &bExists));
+      EXPECT_EQ(1, bExists);
+    }
+    // Removed nodes come back at the end.
+    for (const CATBaseUnknown_var& sp : removed) ASSERT_EQ(S_OK, spA->AddRightNode("Rel", sp, QKT_ADD_AT_END, 1));
+    ASSERT_EQ(S_OK, spA->GetRightNodeList("Rel", &nodes, ALL_NODES));
+    ASSERT_EQ(size, nodes.Size());
+    EXPECT_TRUE(nodes[size] == removed.back());
+    ASSERT_EQ(S_OK, spA->RemoveAllRels(nullptr));
+  }
 }
 
 }  // namespace

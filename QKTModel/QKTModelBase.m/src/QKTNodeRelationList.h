@@ -1,6 +1,7 @@
 // One named relation on one side of one node: the related nodes in order, each at most once.
-// Membership is answered from an identity index beside the ordered list, so adding, testing
-// and removing a node cost the same whatever the length of the relation.
+// Most relations hold one node or a few: their membership is a walk of the list. A relation
+// that grows past a few nodes keeps an identity index beside the ordered list, so adding,
+// testing and removing a node cost the same whatever the length of the relation.
 #ifndef QKTNodeRelationList_h
 #define QKTNodeRelationList_h
 
@@ -33,9 +34,16 @@ class QKTNodeRelationList {
  private:
   CATUnicodeString m_usRelationName;
   unsigned int m_uiNameHash;
+  typedef std::list<CATBaseUnknown_var>::iterator Position;
+  // The place of the node's component in the list, or the end.
+  Position Find(const CATBaseUnknown* ipImpl);
+  void Indexed(Position iPosition);
+
   std::list<CATBaseUnknown_var> m_Nodes;
-  // The component of each node (handles are equal when they reach the same component).
-  std::unordered_map<const CATBaseUnknown*, std::list<CATBaseUnknown_var>::iterator> m_Index;
+  // The component of each node (handles are equal when they reach the same component); kept
+  // once the relation has grown past kIndexFrom nodes, empty before.
+  static const size_t kIndexFrom = 8;
+  std::unordered_map<const CATBaseUnknown*, Position> m_Index;
 };
 
 #endif

@@ -31,11 +31,14 @@ const char* const kTable = "GenericTable";
 const char* const kObject = "GenericObject";
 const char* const kObjectList = "GenericObjectList";
 
-// The view of the name in one kind list, names compared exactly; null when there is none.
+// The view of the name in one kind list, names compared exactly (their hashes first); null when
+// there is none.
 template <class View>
 HRESULT FindView(const CATListPtr<View>& iList, const CATUnicodeString& iusName, View** ppView) {
+  unsigned int uiHash = 0;
+  uiHash %= iusName;
   for (int i = 1; i <= iList.Size(); ++i) {
-    if (!iList[i]) continue;
+    if (!iList[i] || iList[i]->GetHashKey() != uiHash) continue;
     CATUnicodeString usName;
     QKT_CHECK_HR(iList[i]->GetName(&usName), "GetName");
     if (usName == iusName) {
@@ -114,9 +117,12 @@ HRESULT QKTENodeAttributesOnNode::SetXmlElement(const CATIDOMElement_var& ispIDO
 
 template <class View>
 HRESULT QKTENodeAttributesOnNode::RegisterView(std::unique_ptr<View> ipView, CATListPtr<View>& ioKindList,
-                                               const CATUnicodeString& iusDataType) {
+                                               const CATUnicodeString& iusDataType, const CATUnicodeString* ipusName) {
   CATUnicodeString usName;
-  QKT_CHECK_HR(ipView->GetName(&usName), "pNewAttr->GetName");
+  if (ipusName)
+    usName = *ipusName;
+  else
+    QKT_CHECK_HR(ipView->GetName(&usName), "pNewAttr->GetName");
   ioKindList.Append(ipView.get());
   m_AllAttrs.push_back(std::move(ipView));
   m_AttributeNames.Append(usName);
@@ -143,21 +149,22 @@ HRESULT QKTENodeAttributesOnNode::SetAttributeAsXmlNode(const CATIDOMElement_var
   if (usDataType == kString) {
     auto pNewStringAttr = std::make_unique<QKTStringAttr>(&spIDOMElement);
     QKT_ASSERT(pNewStringAttr->IsValid());
-    QKT_CHECK_HR(RegisterView(std::move(pNewStringAttr), m_StringAttrs, usDataType), "pNewStringAttr->GetName");
+    QKT_CHECK_HR(RegisterView(std::move(pNewStringAttr), m_StringAttrs, usDataType, &usName),
+                 "pNewStringAttr->GetName");
   } else if (usDataType == kSimpleList) {
     auto pNewSimpleListAttr = std::make_unique<QKTSimpleListAttr>(&spIDOMElement);
     QKT_ASSERT(pNewSimpleListAttr->IsValid());
-    QKT_CHECK_HR(RegisterView(std::move(pNewSimpleListAttr), m_SimpleListAttrs, usDataType),
+    QKT_CHECK_HR(RegisterView(std::move(pNewSimpleListAttr), m_SimpleListAttrs, usDataType, &usName),
                  "pNewSimpleListAttr->GetName");
   } else if (usDataType == kNameValueList) {
     auto pNewNameValueListAttr = std::make_unique<QKTNameValueListAttr>(&spIDOMElement);
     QKT_ASSERT(pNewNameValueListAttr->IsValid());
-    QKT_CHECK_HR(RegisterView(std::move(pNewNameValueListAttr), m_NameValueListAttrs, usDataType),
+    QKT_CHECK_HR(RegisterView(std::move(pNewNameValueListAttr), m_NameValueListAttrs, usDataType, &usName),
                  "pNewNameValueListAttr->GetName");
   } else if (usDataType == kTable) {
     auto pNewTableAttr = std::make_unique<QKTTableAttr>(&spIDOMElement);
     QKT_ASSERT(pNewTableAttr->IsValid());
-    QKT_CHECK_HR(RegisterView(std::move(pNewTableAttr), m_TableAttrs, usDataType), "pNewTableAttr->GetName");
+    QKT_CHECK_HR(RegisterView(std::move(pNewTableAttr), m_TableAttrs, usDataType, &usName), "pNewTableAttr->GetName");
   } else if (usDataType == kObject) {
     QKT_CHECK_HR(AddObjectAttribute(spIDOMElement, usName), "AddObjectAttribute");
   } else if (usDataType == kObjectList) {
@@ -227,7 +234,10 @@ HRESULT QKTENodeAttributesOnNode::GetAttribute(const CATUnicodeString& iusAttrNa
   QKTDebugUtil debug("QKTENodeAttributesOnNode::GetAttribute", 0);
   QKT_ASSERT(ppNodeAttr != NULL);
   QKT_ASSERT(*ppNodeAttr == NULL);
+  unsigned int uiHash = 0;
+  uiHash %= iusAttrName;
   for (size_t i = 0; i < m_AllAttrs.size(); ++i) {
+    if (m_AllAttrs[i]->GetHashKey() != uiHash) continue;
     CATUnicodeString usName;
     QKT_CHECK_HR(m_AllAttrs[i]->GetName(&usName), "m_AllAttrs[i]->GetName");
     if (usName == iusAttrName) {

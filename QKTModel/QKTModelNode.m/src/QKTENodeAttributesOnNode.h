@@ -70,9 +70,11 @@ class QKTENodeAttributesOnNode : public QKTINodeAttributes {
   HRESULT AddAttributesToXmlString(const CATListValCATUnicodeString& iAttributeNames, CATUnicodeString* pusXmlString,
                                    const CATUnicodeString& iusInnerXml, const CATUnicodeString& iusOpeningTagText,
                                    const CATUnicodeString& iusElementName);
-  // Registers an owned view under its name and data type; iKindList receives the view.
+  // Registers an owned view under its name and data type; iKindList receives the view. The name
+  // is the view's own unless the caller already read it from the same element.
   template <class View>
-  HRESULT RegisterView(std::unique_ptr<View> ipView, CATListPtr<View>& ioKindList, const CATUnicodeString& iusDataType);
+  HRESULT RegisterView(std::unique_ptr<View> ipView, CATListPtr<View>& ioKindList, const CATUnicodeString& iusDataType,
+                       const CATUnicodeString* ipusName = NULL);
 
   unsigned int m_uiKeyHash;
   CATUnicodeString m_usKey;

@@ -54,7 +54,8 @@ HRESULT QKTENodeRelationsOnNode::AddNode(Side iSide, const CATUnicodeString& ius
 
   // The reverse entry on the other node.
   QKTINodeRelations_var spINodeRelationsOnOtherNode(ispNode);
-  if (!spINodeRelationsOnOtherNode) QKT_RETURN_FAIL;  // one-sided relation: the other node has no relations
+  // A one-sided relation: the other node has no relations. The change here stays.
+  if (!spINodeRelationsOnOtherNode) return E_NOINTERFACE;
   const CATBaseUnknown_var spThis = ThisNode();
   unsigned char bExists = 0;
   if (iSide == RIGHT) {
@@ -82,7 +83,8 @@ HRESULT QKTENodeRelationsOnNode::RemoveNode(Side iSide, const CATUnicodeString& 
   QKT_CHECK_HR(pRelationList->RemoveValue(spNode), "pRelationList->RemoveValue");
 
   QKTINodeRelations_var spINodeRelationsOnOtherNode(spNode);
-  if (!spINodeRelationsOnOtherNode) QKT_RETURN_FAIL;  // one-sided relation: the other node has no relations
+  // A one-sided relation: the other node has no relations. The change here stays.
+  if (!spINodeRelationsOnOtherNode) return E_NOINTERFACE;
   const CATBaseUnknown_var spThis = ThisNode();
   unsigned char bExists = 0;
   if (iSide == RIGHT) {

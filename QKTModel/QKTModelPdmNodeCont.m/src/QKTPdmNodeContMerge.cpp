@@ -227,8 +227,6 @@ class ResponseCheck {
                    "CATDOMGetChildElementData");
       CATUnicodeString usClass;
       if (Attrs.Find(m_usClassAttr, &usClass) != 1) continue;  // not a PDM node of the schema's form
-      CATUnicodeString usIndex;
-      usIndex.BuildFromNum(i);
       if (usClass == "") QKT_RETURN_ERROR(QKTMessageUtil::ResponseEmptyValueError(usXmlType, m_usClassAttr));
       CATUnicodeString usBaseClass;
       QKT_CHECK_HR(QktInfoEntry(spIDOMElement, "QktRelevantBaseClass", &usBaseClass), "QktInfoAttr.GetNvValue");
@@ -236,6 +234,8 @@ class ResponseCheck {
         QKT_TRACE("QKTEPdmNodeContOnPdmNodeCont::ReadPdmNodesOfType -> using relevant base class [" + usBaseClass +
                   "] instead of actual class [" + usClass + "]");
         if (usBaseClass == "" || !m_Schema.Defined(usBaseClass)) {
+          CATUnicodeString usIndex;
+          usIndex.BuildFromNum(i);
           QKT_TRACE(CATUnicodeString("QKTEPdmNodeContOnPdmNodeCont::ReadPdmNodesOfType(") + usXmlType + ") i:" +
                     usIndex + " -> class [" + usClass + "] is not defined in QKTSchema, ignoring node.");
           continue;
@@ -535,16 +535,36 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::UpdateNodeRelations(QKTIPdmRelNode_var* ps
 HRESULT QKTEPdmNodeContOnPdmNodeCont::UpdateNodeRelations(CATListValCATBaseUnknown_var* pListOfNodes) {
   QKTDebugUtil debug("QKTEPdmNodeContOnPdmNodeCont::UpdateNodeRelations", 0);
   QKT_ASSERT(pListOfNodes);
-  for (int i = pListOfNodes->Size(); i >= 1; --i) {
-    QKTIPdmRelNode_var spIPdmRelNode((*pListOfNodes)[i]);
+  // The relations are tied last to first. A relation that cannot be tied to its two objects
+  // leaves the graph and the result; the result is closed up once, at the end, in its order.
+  std::vector<CATBaseUnknown_var>& Nodes = pListOfNodes->Vector();
+  std::vector<unsigned char> Dropped(Nodes.size(), 0);
+  bool bAnyDropped = false;
+  const auto CloseUp = [&]() {
+    if (!bAnyDropped) return;
+    size_t kept = 0;
+    for (size_t i = 0; i < Nodes.size(); ++i)
+      if (!Dropped[i]) {
+        if (kept != i) Nodes[kept] = Nodes[i];
+        ++kept;
+      }
+    Nodes.resize(kept);
+  };
+  for (size_t i = Nodes.size(); i-- > 0;) {
+    QKTIPdmRelNode_var spIPdmRelNode(Nodes[i]);
     if (!spIPdmRelNode) continue;  // an object stays
     if (SUCCEEDED(UpdateNodeRelations(&spIPdmRelNode))) continue;
     CATError::CATCleanLastError();
-    // A relation that cannot be tied to its two objects leaves the graph and the result.
     QKTIPdmNode_var spIPdmNode(spIPdmRelNode);
-    QKT_CHECK_VAR(spIPdmNode);
-    QKT_CHECK_HR(RemovePdmNodeFromContainer(&spIPdmNode, FALSE, FALSE), "RemovePdmNodeFromContainer");
-    pListOfNodes->RemovePosition(i);
+    const HRESULT hr = !spIPdmNode ? E_FAIL : RemovePdmNodeFromContainer(&spIPdmNode, FALSE, FALSE);
+    if (FAILED(hr)) {
+      CloseUp();
+      QKT_CHECK_VAR(spIPdmNode);
+      QKT_CHECK_HR(hr, "RemovePdmNodeFromContainer");
+    }
+    Dropped[i] = 1;
+    bAnyDropped = true;
   }
+  CloseUp();
   QKT_RETURN_OK;
 }
