@@ -113,8 +113,6 @@ class QKTSoapComm {
   void CleanContext();
   // Closes the connection kept alive between calls; the next call connects anew.
   void CloseConnection();
-  // Closes a kept connection that the server has closed meanwhile.
-  void DropStaleConnection();
   // The context's modes: keep-alive both ways, requests buffered with their length ahead.
   static const int kInputMode;
   static const int kOutputMode;

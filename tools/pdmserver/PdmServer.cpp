@@ -220,6 +220,7 @@ struct PdmServer::Impl {
 
 void PdmServer::Impl::EndRequest() {
   soap_clr_dime(soap);
+  soap->omode = (soap->omode & ~SOAP_IO) | SOAP_IO_BUFFER;
   soap_destroy(soap);
   soap_end(soap);
   sources.clear();
@@ -327,7 +328,12 @@ int PdmServer::Impl::Answer(const char* iOperation, std::initializer_list<PartTe
       return soap_receiver_fault(soap, "pdmserver: the attachment file cannot be read", nullptr);
     sizes.push_back(size);
   }
-  if (!rule.attachments.empty()) soap_set_dime(soap);
+  if (!rule.attachments.empty()) {
+    // Streamed from files: the answer goes out chunked, its length not computed ahead
+    // (EndRequest switches back).
+    soap_set_dime(soap);
+    soap->omode = (soap->omode & ~SOAP_IO) | SOAP_IO_CHUNK;
+  }
   for (size_t i = 0; i < rule.attachments.size(); ++i) {
     const PdmAttachment& attachment = rule.attachments[i];
     auto source = std::make_unique<AttachmentSource>(attachment);
@@ -389,7 +395,8 @@ bool PdmServer::Start(int iPort, std::string* oError) {
   // Connections are kept alive when the client asks for it.
   struct soap* soap = soap_new1(SOAP_C_UTFSTRING | SOAP_IO_KEEPALIVE);
   if (!soap) return fail("out of memory");
-  soap_set_omode(soap, SOAP_IO_CHUNK);
+  // Answers go out with their length ahead, in one piece; one with attachments goes chunked.
+  soap_set_omode(soap, SOAP_IO_BUFFER);
   soap->bind_flags = SO_REUSEADDR;
   soap->socket_flags = MSG_NOSIGNAL;  // a client that hung up is an error, not a SIGPIPE
   soap->accept_timeout = -kAcceptPollUsec;

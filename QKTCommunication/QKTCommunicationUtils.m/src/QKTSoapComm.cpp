@@ -9,7 +9,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <pthread.h>
@@ -157,15 +156,6 @@ void QKTSoapComm::CloseConnection() {
   if (m_pSoap) (void)soap_force_closesock(m_pSoap.get());  // closing a socket cannot fail usefully
 }
 
-void QKTSoapComm::DropStaleConnection() {
-  soap* pSoap = m_pSoap.get();
-  if (!soap_valid_socket(pSoap->socket)) return;
-  // Between two calls nothing is to be read: a readable connection is one the server has
-  // closed (or one with stray bytes), and is not used again.
-  pollfd fd = {pSoap->socket, POLLIN, 0};
-  if (::poll(&fd, 1, 0) != 0) CloseConnection();
-}
-
 int QKTSoapComm::SetTrustedCaFile(const char* iCaFile, std::string* oWhy) {
   soap* pSoap = m_pSoap.get();
   if (!pSoap) return -1;
@@ -289,7 +279,6 @@ int QKTSoapComm::CallWithSession(const char* iOperation, Call&& iCall, CATUnicod
     return -1;
   }
   CleanContext();
-  DropStaleConnection();
   LastCertificateProblem().clear();
   if (SetSoapHeader(m_usSessionId.ConvertToChar()) != 0) return -1;
   const std::string endpoint = m_usEndpoint.ConvertToChar();
