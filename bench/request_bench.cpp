@@ -2,8 +2,8 @@
 // properties and one placed node per object. The target compares 10^4 objects with 10^3 in the
 // same run: the request is appended piece by piece, so ten times the objects must cost about
 // ten times the time. The time is the writing thread's CPU time (its page faults included),
-// the best of rounds that alternate the two sizes, so that a busy machine, which preempts a
-// long run more often than a short one, does not tilt the ratio.
+// and the ratio the median of rounds that each pair the two sizes, so that a busy machine,
+// which preempts a long run more often than a short one, does not tilt it.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <stdlib.h>
@@ -15,6 +15,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CATGetEnv.h"
 #include "CATListOfCATBaseUnknown.h"
@@ -131,12 +132,16 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   Schema();
-  double small = 1e30, large = 1e30;
-  for (int round = 0; round < 9; ++round) {
-    small = std::min(small, WriteTime(UpdateOf(1000)));
-    large = std::min(large, WriteTime(UpdateOf(10000)));
+  // Each round pairs one large write with the best of three small ones written just before, so
+  // that both meet the same state of the machine; the median of the rounds' ratios counts.
+  std::vector<double> ratios;
+  for (int round = 0; round < 15; ++round) {
+    double small = 1e30;
+    for (int k = 0; k < 3; ++k) small = std::min(small, WriteTime(UpdateOf(1000)));
+    ratios.push_back(WriteTime(UpdateOf(10000)) / small);
   }
-  const double ratio = large / small;
+  std::sort(ratios.begin(), ratios.end());
+  const double ratio = ratios[ratios.size() / 2];
   std::printf("target request_write_scaling: %.2f (goal <= 12) %s\n", ratio, ratio <= 12.0 ? "ok" : "MISS");
   benchmark::Shutdown();
   return 0;
