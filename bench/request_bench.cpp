@@ -1,18 +1,21 @@
 // Writing the request of a large update of changed CATIA values: one record with two changed
 // properties and one placed node per object. The target compares 10^4 objects with 10^3 in the
 // same run: the request is appended piece by piece, so ten times the objects must cost about
-// ten times the time.
+// ten times the time. The time is the writing thread's CPU time (its page faults included),
+// and the ratio the median of rounds that each pair the two sizes, so that a busy machine,
+// which preempts a long run more often than a short one, does not tilt it.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <stdlib.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CATGetEnv.h"
 #include "CATListOfCATBaseUnknown.h"
@@ -109,15 +112,18 @@ void BM_WriteUpdateRequest(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteUpdateRequest)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// The best of several runs, in seconds.
-double BestTime(const Update& update, int runs) {
-  double best = 1e30;
-  for (int r = 0; r < runs; ++r) {
-    const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(update.Write());
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  return best;
+// CPU seconds of this thread.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The CPU time of one write, in seconds.
+double WriteTime(const Update& update) {
+  const double start = ThreadSeconds();
+  benchmark::DoNotOptimize(update.Write());
+  return ThreadSeconds() - start;
 }
 
 }  // namespace
@@ -126,9 +132,16 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   Schema();
-  const double small = BestTime(UpdateOf(1000), 7);
-  const double large = BestTime(UpdateOf(10000), 5);
-  const double ratio = large / small;
+  // Each round pairs one large write with the best of three small ones written just before, so
+  // that both meet the same state of the machine; the median of the rounds' ratios counts.
+  std::vector<double> ratios;
+  for (int round = 0; round < 15; ++round) {
+    double small = 1e30;
+    for (int k = 0; k < 3; ++k) small = std::min(small, WriteTime(UpdateOf(1000)));
+    ratios.push_back(WriteTime(UpdateOf(10000)) / small);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  const double ratio = ratios[ratios.size() / 2];
   std::printf("target request_write_scaling: %.2f (goal <= 12) %s\n", ratio, ratio <= 12.0 ? "ok" : "MISS");
   benchmark::Shutdown();
   return 0;

@@ -1,20 +1,28 @@
-// File transfer through the PDM service against a raw loopback socket copy of the same bytes.
+// File transfer and a small call through the communication component, against the same bytes
+// moved over a plain loopback socket.
 //
-// The service side is the SOAP proxy the communication component uses for its downloads and
-// uploads (QKTSoapComm), talking to the loopback PDM service in this process: a download is a
-// DIME attachment streamed from the server's file into a temporary file renamed over the
-// target; an upload streams the local file as a DIME attachment, which the service writes to
-// its upload folder and digests as it arrives. The baseline moves the same bytes over a plain
-// loopback TCP connection from file to file (written and synced the same way).
+// The service side is the communication component "QKTComm" logged in to the loopback PDM
+// service in this process: a download is a DIME attachment streamed from the server's file into
+// a temporary file that is synced and renamed over the target; an upload streams the local file
+// as a DIME attachment, which the service writes to its upload folder, syncs and digests as it
+// arrives. The raw baseline moves the same bytes over a plain loopback TCP connection from file
+// to file, and its receiver syncs and renames the same way, so both sides sync.
 //
-// Targets: throughput through the service at least half the raw copy's (ratio raw/service
-// time, goal <= 2) in each direction, and peak memory independent of the file's size: the
-// growth of the process's peak resident memory during a 100 MB transfer against a 10 MB one
-// (goal <= 1.5; growths below 1 MB count as 1 MB).
+// The small call is a query round trip through the component (request out, answer parsed into
+// a DOM) on the session's kept-alive connection; its baseline sends the very bytes of that
+// request over a kept-alive raw connection, whose other end answers with the very bytes of the
+// service's answer.
+//
+// Targets: service time over raw time for 100 MB each way (goal <= 1.5), and for the small call
+// (goal <= 1.3); the growth of the peak resident memory that each further byte of a transferred
+// file causes, from a 10 MB and a 100 MB transfer (goal <= 0.01: the memory does not grow with
+// the file).
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,21 +30,52 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "CATApplicationFrame.h"
+#include "CATGetEnv.h"
+#include "CATIDOMDocument.h"
+#include "CATIDOMElement.h"
 #include "PdmServer.h"
+#include "QKTCommSessionData.h"
+#include "QKTCommUtil.h"
+#include "QKTECommunicationServicesOnComm.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTICommunicationServices.h"
+#include "QKTINodeAttributes.h"
+#include "QKTIPdmObjNode.h"
+#include "QKTSchemaManager.h"
 #include "QKTSoapComm.h"
+#include "QKTXmlUtil.h"
+#include "TSTCommGlobal.h"
+
+// The frame's session services as the communication tests have them.
+int TSTCommGlobal::s_LoginExpired = 0;
+int TSTCommGlobal::s_MessageLists = 0;
+std::vector<std::string> TSTCommGlobal::s_SoapErrors;
+std::vector<std::string> TSTCommGlobal::s_CouldNotDownload;
+CATImplementClass(TSTCommGlobal, DataExtension, CATBaseUnknown, CATApplicationFrame)
+CATImplementTIE(QKTIGlobal, TSTCommGlobal)
 
 namespace {
 
 constexpr size_t kLarge = 100u << 20;
 constexpr size_t kSmall = 10u << 20;
 constexpr size_t kChunk = 64 * 1024;
+const char* const kQueryRequest =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<request customization=\"Std\">\n<function name=\"query\" "
+    "information=\"-\"><o><a name=\"class\">Part</a><a name=\"key\">P-1*</a></o></function></request>";
+const char* const kQueryAnswer =
+    "<response><function name=\"query\"><o><a name=\"key\">P-1</a><a name=\"class\">Part</a>"
+    "<a name=\"name\">Bracket</a></o><o><a name=\"key\">P-12</a><a name=\"class\">Part</a>"
+    "<a name=\"name\">Bolt M8</a></o></function></response>";
 
 std::string g_Folder;
 
@@ -80,7 +119,27 @@ Run Measure(const std::function<bool()>& iCall, bool* ioOk) {
   return Run{seconds, StatusKb("VmHWM:") - before};
 }
 
-// ---- the raw copy ----
+// ---- raw sockets ----
+
+bool SendAll(int iSocket, const char* iBytes, size_t iLength) {
+  while (iLength > 0) {
+    const ssize_t m = ::send(iSocket, iBytes, iLength, MSG_NOSIGNAL);
+    if (m <= 0) return false;
+    iBytes += m;
+    iLength -= static_cast<size_t>(m);
+  }
+  return true;
+}
+
+bool ReceiveExactly(int iSocket, char* oBytes, size_t iLength) {
+  while (iLength > 0) {
+    const ssize_t n = ::recv(iSocket, oBytes, iLength, 0);
+    if (n <= 0) return false;
+    oBytes += n;
+    iLength -= static_cast<size_t>(n);
+  }
+  return true;
+}
 
 bool SendFile(int iSocket, const std::string& iPath) {
   const int fd = ::open(iPath.c_str(), O_RDONLY | O_CLOEXEC);
@@ -93,10 +152,9 @@ bool SendFile(int iSocket, const std::string& iPath) {
       ok = n == 0;
       break;
     }
-    for (ssize_t sent = 0; sent < n;) {
-      const ssize_t m = ::send(iSocket, buffer.data() + sent, static_cast<size_t>(n - sent), MSG_NOSIGNAL);
-      if (m <= 0) return ::close(fd), false;
-      sent += m;
+    if (!SendAll(iSocket, buffer.data(), static_cast<size_t>(n))) {
+      ok = false;
+      break;
     }
   }
   ::close(fd);
@@ -123,16 +181,33 @@ bool ReceiveFile(int iSocket, const std::string& iPath) {
   return ok && ::rename(temp.c_str(), iPath.c_str()) == 0;
 }
 
+// A listening loopback socket; its port in ioAddr.
+int Listen(sockaddr_in* ioAddr) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  *ioAddr = sockaddr_in{};
+  ioAddr->sin_family = AF_INET;
+  ioAddr->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof *ioAddr;
+  if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(ioAddr), sizeof *ioAddr) != 0 ||
+      ::listen(listener, 4) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(ioAddr), &len) != 0) {
+    if (listener >= 0) ::close(listener);
+    return -1;
+  }
+  return listener;
+}
+
+int Connect(const sockaddr_in& iAddr) {
+  const int c = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (c >= 0 && ::connect(c, reinterpret_cast<const sockaddr*>(&iAddr), sizeof iAddr) == 0) return c;
+  if (c >= 0) ::close(c);
+  return -1;
+}
+
 // One raw transfer over loopback: the "server" thread sends (download) or receives (upload).
 bool RawCopy(const std::string& iSource, const std::string& iTarget, bool iServerSends) {
-  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::listen(listener, 1) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-    return false;
+  sockaddr_in addr;
+  const int listener = Listen(&addr);
+  if (listener < 0) return false;
   bool serverOk = false;
   std::thread server([&] {
     const int s = ::accept(listener, nullptr, nullptr);
@@ -140,31 +215,187 @@ bool RawCopy(const std::string& iSource, const std::string& iTarget, bool iServe
     serverOk = iServerSends ? SendFile(s, iSource) : ReceiveFile(s, iTarget);
     ::close(s);
   });
-  const int c = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  bool clientOk = c >= 0 && ::connect(c, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-  if (clientOk) clientOk = iServerSends ? ReceiveFile(c, iTarget) : SendFile(c, iSource);
+  const int c = Connect(addr);
+  bool clientOk = c >= 0 && (iServerSends ? ReceiveFile(c, iTarget) : SendFile(c, iSource));
   if (c >= 0) ::close(c);
   server.join();
   ::close(listener);
   return clientOk && serverOk;
 }
 
-// ---- through the service ----
+// Round trips of the given request and answer bytes on one kept-alive raw connection: seconds
+// per round trip.
+double RawRoundTrips(const std::string& iRequest, const std::string& iAnswer, int iCount, bool* ioOk) {
+  sockaddr_in addr;
+  const int listener = Listen(&addr);
+  if (listener < 0) return *ioOk = false, 0;
+  std::thread server([&] {
+    const int s = ::accept(listener, nullptr, nullptr);
+    if (s < 0) return;
+    std::string request(iRequest.size(), '\0');
+    while (ReceiveExactly(s, &request[0], request.size()) && SendAll(s, iAnswer.data(), iAnswer.size())) {
+    }
+    ::close(s);
+  });
+  const int c = Connect(addr);
+  std::string answer(iAnswer.size(), '\0');
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < iCount && c >= 0; ++i)
+    if (!SendAll(c, iRequest.data(), iRequest.size()) || !ReceiveExactly(c, &answer[0], answer.size()))
+      *ioOk = false;
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (c < 0 || answer != iAnswer) *ioOk = false;
+  if (c >= 0) ::close(c);
+  server.join();
+  ::close(listener);
+  return seconds / iCount;
+}
+
+// A loopback relay to the service that keeps the bytes going each way: the exact request and
+// answer of one call, for the raw baseline.
+class Recorder {
+ public:
+  bool Start(int iServicePort) {
+    m_Listener = Listen(&m_Addr);
+    if (m_Listener < 0) return false;
+    m_Service = sockaddr_in{};
+    m_Service.sin_family = AF_INET;
+    m_Service.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    m_Service.sin_port = htons(static_cast<uint16_t>(iServicePort));
+    m_Thread = std::thread([this] { Relay(); });
+    return true;
+  }
+  int Port() const { return ntohs(m_Addr.sin_port); }
+  void Clear() {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Up.clear();
+    m_Down.clear();
+  }
+  std::string Up() {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Up;
+  }
+  std::string Down() {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Down;
+  }
+  // After the client has closed its connection.
+  void Join() {
+    if (m_Thread.joinable()) m_Thread.join();
+    if (m_Listener >= 0) ::close(m_Listener);
+    m_Listener = -1;
+  }
+  ~Recorder() { Join(); }
+
+ private:
+  void Relay() {
+    const int client = ::accept(m_Listener, nullptr, nullptr);
+    const int service = client >= 0 ? Connect(m_Service) : -1;
+    char buffer[65536];
+    while (client >= 0 && service >= 0) {
+      pollfd fds[2] = {{client, POLLIN, 0}, {service, POLLIN, 0}};
+      if (::poll(fds, 2, 10000) <= 0) break;
+      bool open = true;
+      for (int i = 0; i < 2 && open; ++i) {
+        if (!fds[i].revents) continue;
+        const ssize_t n = ::recv(fds[i].fd, buffer, sizeof buffer, 0);
+        if (n <= 0 || !SendAll(fds[1 - i].fd, buffer, static_cast<size_t>(n))) {
+          open = false;
+          break;
+        }
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        (i == 0 ? m_Up : m_Down).append(buffer, static_cast<size_t>(n));
+      }
+      if (!open) break;
+    }
+    if (client >= 0) ::close(client);
+    if (service >= 0) ::close(service);
+  }
+
+  int m_Listener = -1;
+  sockaddr_in m_Addr{};
+  sockaddr_in m_Service{};
+  std::thread m_Thread;
+  std::mutex m_Mutex;
+  std::string m_Up, m_Down;
+};
+
+// ---- through the communication component ----
 
 struct Service {
   pdmserver::PdmServer server;
-  QKTSoapComm comm;
+  QKTICommunicationServices_var spComm;
+  CATBaseUnknown_var spNode;
+  CATIDOMDocument_var spNodeDoc;
+
   bool Start() {
-    if (!server.Start(0)) return false;
+    if (!server.Start(0)) return Problem("the loopback service does not start");
     server.SetUploadFolder(g_Folder);
+    pdmserver::PdmRule login;
+    login.operation = "login";
+    login.sessionId = "S-1";
+    login.returnText = "<response><status success=\"true\"/></response>";
+    server.AddRule(login);
     pdmserver::PdmRule upload;
     upload.operation = "upload";
     upload.returnText = "<response/>";
     server.AddRule(upload);
-    const std::string url = "127.0.0.1:" + std::to_string(server.Port());
-    comm.SetEndpoint(url.c_str(), nullptr);
-    return comm.InitSoap(60, 60, 60) == 0;
+    pdmserver::PdmRule query;
+    query.operation = "query";
+    query.returnText = kQueryAnswer;
+    server.AddRule(query);
+
+    const std::string schema = Path("schema.xml");
+    std::ofstream(schema) << CommTestSchema(server.Port());
+    const std::string exMap = Path("xmap");
+    ::mkdir(exMap.c_str(), 0700);
+    CATSetEnvValue("QKT_SCHEMA_FILE", schema.c_str());
+    CATSetEnvValue("QKT_XMAP", exMap.c_str());
+    QKTGlobVarsUtil::SetPdmSystem("Aras");
+    QKTGlobVarsUtil::SetPdmCustomization("Std");
+    QKTGlobVarsUtil::SetLanguageId("en");
+    if (FAILED(QKTCommSessionData::SetSessionLoginInformation("anna", "secret", "<request><a name=\"user\">anna</a></request>", "Aras", "en")))
+      return Problem("the login information is refused");
+    CATApplicationFrame::CreateFrame();
+    if (FAILED(QKTCommUtil::GetCommComponent(&spComm))) return Problem("the communication component is missing");
+    if (FAILED(spComm->Login())) return Problem("the login failed");
+    if (!MakeFileNode()) return Problem("the file node cannot be made");
+    return true;
   }
+  static bool Problem(const char* iWhat) {
+    std::printf("%s\n", iWhat);
+    return false;
+  }
+  void Stop() {
+    spNode = CATBaseUnknown_var();
+    spNodeDoc = CATIDOMDocument_var();
+    spComm = QKTICommunicationServices_var();
+    QKTCommUtil::Reset();
+    CATApplicationFrame::DeleteFrame();
+    QKTCommSessionData::Reset();
+    GlobalSchemaManager.Empty();
+    server.Stop();
+  }
+
+  // The PDM file node that the transfers name, of the model library.
+  bool MakeFileNode() {
+    CATBaseUnknown* pNode = nullptr;
+    if (FAILED(CATInstantiateComponent("QKTPdmObjNode", IID_CATBaseUnknown, reinterpret_cast<void**>(&pNode))))
+      return false;
+    spNode = pNode;
+    pNode->Release();
+    QKTINodeAttributes_var spAttrs(spNode);
+    QKTIPdmObjNode_var spObj(spNode);
+    CATUnicodeString usXml(
+        "<o><a name=\"key\">F-1</a><a name=\"class\">CATPart</a><a name=\"QktInfo\" type=\"GenericNameValueList\">"
+        "<v name=\"CatiaFileName\">part.CATPart</v></a></o>");
+    CATIDOMElement_var spRoot;
+    return !!spAttrs && !!spObj && SUCCEEDED(spAttrs->SetKey("F-1")) &&
+           SUCCEEDED(QKTXmlUtil::GetDomDocumentFromXmlString(&usXml, &spNodeDoc, 0)) &&
+           SUCCEEDED(spNodeDoc->GetDocumentElement(spRoot)) && SUCCEEDED(spAttrs->SetXmlElement(spRoot)) &&
+           SUCCEEDED(spObj->SetPdmKey());
+  }
+
   bool Download(const std::string& iSource, const std::string& iTarget) {
     pdmserver::PdmRule rule;
     rule.operation = "download";
@@ -174,23 +405,45 @@ struct Service {
     attachment.file = iSource;
     rule.attachments.push_back(attachment);
     server.AddRule(rule);
-    CATUnicodeString ret, code, text, detail;
-    if (comm.SetDownloadFileNameWithPath(iTarget.c_str()) != 0) return false;
-    return comm.Download("Aras", "<request/>", &ret, &code, &text, &detail) == 0;
+    return SUCCEEDED(spComm->Download(iTarget.c_str(), spNode, 0, "", ""));
   }
   bool Upload(const std::string& iSource) {
-    CATUnicodeString ret, code, text, detail;
     server.ClearReceived();
-    if (comm.Upload("Aras", iSource.c_str(), "<request/>", &ret, &code, &text, &detail) != 0) return false;
+    if (FAILED(spComm->Upload(iSource.c_str(), spNode))) return false;
     const auto received = server.Received();
     return received.size() == 1 && received[0].data && !received[0].data->file.empty();
   }
+  bool Query() {
+    QKTECommunicationServicesOnComm* pExt =
+        dynamic_cast<QKTECommunicationServicesOnComm*>(static_cast<QKTICommunicationServices*>(spComm));
+    CATIDOMDocument_var spAnswer;
+    return pExt && SUCCEEDED(pExt->StartSoapRequest("Query", kQueryRequest, &spAnswer, 0, NULL)) && !!spAnswer;
+  }
 };
 
-bool SameFile(const std::string& a, const std::string& b) { return pdmserver::FileSha256(a) == pdmserver::FileSha256(b); }
+// The bytes of one query round trip as the component's proxy sends and gets them, recorded
+// through a relay to the same service in the same session.
+bool RecordQuery(int iServicePort, std::string* oRequest, std::string* oAnswer) {
+  Recorder recorder;
+  if (!recorder.Start(iServicePort)) return false;
+  bool ok = false;
+  {
+    QKTSoapComm proxy;
+    proxy.SetEndpoint(("127.0.0.1:" + std::to_string(recorder.Port())).c_str(), nullptr);
+    CATUnicodeString ret, code, text, detail;
+    ok = proxy.InitSoap(60, 60, 60) == 0 &&
+         proxy.Login("anna", "secret", "Aras", "en", "<request/>", &ret, &code, &text, &detail) == 0;
+    recorder.Clear();
+    ok = ok && proxy.Query("Aras", kQueryRequest, &ret, &code, &text, &detail) == 0;
+    *oRequest = recorder.Up();
+    *oAnswer = recorder.Down();
+  }  // the proxy closes its connection, which ends the relay
+  recorder.Join();
+  return ok && !oRequest->empty() && !oAnswer->empty();
+}
 
 void Target(const char* iName, double iRatio, double iGoal) {
-  std::printf("target %s: %.2f (goal <= %g) %s\n", iName, iRatio, iGoal, iRatio <= iGoal ? "ok" : "MISS");
+  std::printf("target %s: %.3f (goal <= %g) %s\n", iName, iRatio, iGoal, iRatio <= iGoal ? "ok" : "MISS");
 }
 
 }  // namespace
@@ -205,53 +458,74 @@ int main() {
 
   Service service;
   if (!service.Start()) {
-    std::printf("the loopback service did not start\n");
+    std::printf("the service side did not start\n");
     return 1;
   }
   bool ok = true;
   // Best of three at 100 MB for the speed; memory from each size's first run, the small size
   // first, so that what the first transfer of all sets up counts against the small one.
   double rawDown = 1e30, svcDown = 1e30, rawUp = 1e30, svcUp = 1e30;
-  long memSvcDown[2] = {0, 0}, memSvcUp[2] = {0, 0}, memRawDown = 0;
-  memSvcDown[0] = Measure([&] { return service.Download(small, Path("svc-down-small.bin")); }, &ok).peakGrowthKb;
-  memSvcUp[0] = Measure([&] { return service.Upload(small); }, &ok).peakGrowthKb;
+  long memDown[2] = {0, 0}, memUp[2] = {0, 0}, memRawDown = 0;
+  memDown[0] = Measure([&] { return service.Download(small, Path("svc-down-small.bin")); }, &ok).peakGrowthKb;
+  memUp[0] = Measure([&] { return service.Upload(small); }, &ok).peakGrowthKb;
   for (int run = 0; run < 3; ++run) {
     Run r = Measure([&] { return RawCopy(large, Path("raw-down.bin"), true); }, &ok);
     rawDown = std::min(rawDown, r.seconds);
     if (run == 0) memRawDown = r.peakGrowthKb;
     r = Measure([&] { return service.Download(large, Path("svc-down.bin")); }, &ok);
     svcDown = std::min(svcDown, r.seconds);
-    if (run == 0) memSvcDown[1] = r.peakGrowthKb;
+    if (run == 0) memDown[1] = r.peakGrowthKb;
     r = Measure([&] { return RawCopy(large, Path("raw-up.bin"), false); }, &ok);
     rawUp = std::min(rawUp, r.seconds);
     r = Measure([&] { return service.Upload(large); }, &ok);
     svcUp = std::min(svcUp, r.seconds);
-    if (run == 0) memSvcUp[1] = r.peakGrowthKb;
+    if (run == 0) memUp[1] = r.peakGrowthKb;
   }
-  if (!ok || !SameFile(large, Path("svc-down.bin")) || !SameFile(large, Path("raw-down.bin"))) {
+  if (!ok || !pdmserver::FileSha256(large).size() ||
+      pdmserver::FileSha256(large) != pdmserver::FileSha256(Path("svc-down.bin")) ||
+      pdmserver::FileSha256(large) != pdmserver::FileSha256(Path("raw-down.bin"))) {
     std::printf("a transfer failed or its bytes differ\n");
     return 1;
   }
-  // Clean up the 100 MB files.
-  for (const char* name : {"large.bin", "small.bin", "raw-down.bin", "raw-up.bin", "svc-down.bin",
-                           "svc-down-small.bin"})
-    (void)::unlink(Path(name).c_str());
-  for (int i = 1; i <= 32; ++i) (void)::unlink(Path("upload-" + std::to_string(i) + ".bin").c_str());
-  (void)::rmdir(g_Folder.c_str());
+
+  // The small call: the best of several batches each way.
+  std::string request, answer;
+  if (!RecordQuery(service.server.Port(), &request, &answer)) {
+    std::printf("the query's bytes could not be recorded\n");
+    return 1;
+  }
+  constexpr int kCalls = 500;
+  double rawCall = 1e30, svcCall = 1e30;
+  for (int batch = 0; batch < 5; ++batch) {
+    rawCall = std::min(rawCall, RawRoundTrips(request, answer, kCalls, &ok));
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kCalls; ++i)
+      if (!service.Query()) ok = false;
+    svcCall = std::min(svcCall, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kCalls);
+  }
+  service.Stop();
+  if (!ok) {
+    std::printf("a query failed\n");
+    return 1;
+  }
+
+  std::error_code ec;
+  std::filesystem::remove_all(g_Folder, ec);  // best effort: a leftover temporary folder harms nothing
 
   const double mb = static_cast<double>(kLarge) / (1 << 20);
   std::printf("download of 100 MB: raw %.0f MB/s, service %.0f MB/s (peak memory growth: raw %ld kB, service "
               "%ld kB at 100 MB, %ld kB at 10 MB)\n",
-              mb / rawDown, mb / svcDown, memRawDown, memSvcDown[1], memSvcDown[0]);
+              mb / rawDown, mb / svcDown, memRawDown, memDown[1], memDown[0]);
   std::printf("upload of 100 MB: raw %.0f MB/s, service %.0f MB/s (peak memory growth: service %ld kB at 100 MB, "
               "%ld kB at 10 MB)\n",
-              mb / rawUp, mb / svcUp, memSvcUp[1], memSvcUp[0]);
-  auto memRatio = [](const long* iKb) {
-    return static_cast<double>(std::max(iKb[1], 1024L)) / static_cast<double>(std::max(iKb[0], 1024L));
-  };
-  Target("transfer_download_raw_vs_service", svcDown / rawDown, 2);
-  Target("transfer_upload_raw_vs_service", svcUp / rawUp, 2);
-  Target("transfer_download_peak_memory_100MB_vs_10MB", memRatio(memSvcDown), 1.5);
-  Target("transfer_upload_peak_memory_100MB_vs_10MB", memRatio(memSvcUp), 1.5);
+              mb / rawUp, mb / svcUp, memUp[1], memUp[0]);
+  std::printf("query round trip (%zu bytes out, %zu back): raw %.1f us, service %.1f us\n", request.size(),
+              answer.size(), rawCall * 1e6, svcCall * 1e6);
+  const double extraKb = static_cast<double>(kLarge - kSmall) / 1024;
+  Target("transfer_download_vs_raw", svcDown / rawDown, 1.5);
+  Target("transfer_upload_vs_raw", svcUp / rawUp, 1.5);
+  Target("soap_small_call_vs_raw", svcCall / rawCall, 1.3);
+  Target("transfer_download_memory_per_file_byte", static_cast<double>(memDown[1] - memDown[0]) / extraKb, 0.01);
+  Target("transfer_upload_memory_per_file_byte", static_cast<double>(memUp[1] - memUp[0]) / extraKb, 0.01);
   return 0;
 }

@@ -1,7 +1,9 @@
 // The proxy of the PDM web service: one SOAP context (made once, with the component, and
 // cleaned after every call, so nothing of an answer stays behind), the endpoint, the session
 // header, one call per operation that turns texts into the request and the answer into a
-// text, and the fault of a failed call as three texts.
+// text, and the fault of a failed call as three texts. The connection is kept alive from one
+// call to the next; a failed call, a new endpoint or CA file, a logout and the end of the
+// session close it, and a connection the server closed meanwhile is made anew.
 //
 // Texts travel in UTF-8. Every call returns 0 on success and -1 on failure; a failure fills
 // the fault triple (code, string, detail). A fault string "Session timeout" is reported as
@@ -70,7 +72,8 @@ class QKTSoapComm {
   // A successful logout empties the session id and the endpoint.
   int Logout(const char* iSystem, CATUnicodeString* oReturn, CATUnicodeString* oFaultCode,
              CATUnicodeString* oFaultString, CATUnicodeString* oFaultDetail);
-  // Forgets the session: session id and endpoint are emptied, as after a logout.
+  // Forgets the session: session id and endpoint are emptied and the connection is closed, as
+  // after a logout.
   void EndSession();
 
   // ---- Files ----
@@ -83,7 +86,7 @@ class QKTSoapComm {
   // file behind and the target as it was.
   int Download(const char* iSystem, const char* iRequest, CATUnicodeString* oReturn, CATUnicodeString* oFaultCode,
                CATUnicodeString* oFaultString, CATUnicodeString* oFaultDetail);
-  // "upload": the local file travels as the DIME attachment "uploadData", read piece by piece
+  // "upload": the local file travels as the DIME attachment "uploadData", read in large blocks
   // from the file while the request is sent (chunked, its length not given ahead).
   int Upload(const char* iSystem, const char* iFilePath, const char* iRequest, CATUnicodeString* oReturn,
              CATUnicodeString* oFaultCode, CATUnicodeString* oFaultString, CATUnicodeString* oFaultDetail);
@@ -108,6 +111,11 @@ class QKTSoapComm {
   int SetSoapHeader(const char* iSessionId);
   void StripString(Faults iFaults);
   void CleanContext();
+  // Closes the connection kept alive between calls; the next call connects anew.
+  void CloseConnection();
+  // The context's modes: keep-alive both ways, requests buffered with their length ahead.
+  static const int kInputMode;
+  static const int kOutputMode;
 
   struct SoapDeleter {
     void operator()(soap* p) const;

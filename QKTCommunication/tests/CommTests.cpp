@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -136,6 +137,58 @@ TEST_F(CommTest, LoginAndLogoutCarryTheSessionHeaderAndLogoutEndsTheSession) {
   HRESULT hr = m_spComm->Query(QKTDialogObjContainer(), &spResponse, 0);
   EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.InitCommFailed_1002");
   EXPECT_TRUE(m_Server.Received().empty());
+}
+
+// One connection serves the session's calls, each request with its length ahead; a failed call,
+// another client of the service and a logout each end it, and the next call connects anew.
+TEST_F(CommTest, ASessionKeepsItsConnectionAndSendsSmallRequestsWithTheirLength) {
+  Answer("login", kOk, "S-1");
+  Answer("query", "<response><function name=\"query\"/></response>");
+  Answer("logout", kOk);
+  Fault("invoke", "refused");
+  CATIDOMDocument_var spResponse;
+  CATListValCATBaseUnknown_var NoNodes;
+  QKTSoapComm other;
+  (void)other.SetEndpoint(("127.0.0.1:" + std::to_string(m_Server.Port())).c_str(), nullptr);
+  struct Step {
+    const char* name;
+    std::function<HRESULT()> call;
+    bool succeeds;
+    bool newConnection;
+  };
+  const Step steps[] = {
+      {"login", [&] { return m_spComm->Login(); }, true, true},
+      {"query", [&] { return m_spComm->Query(QKTDialogObjContainer(), &spResponse, 0); }, true, false},
+      {"query again", [&] { return m_spComm->Query(QKTDialogObjContainer(), &spResponse, 0); }, true, false},
+      {"refused", [&] { return m_spComm->Delete(NoNodes, &spResponse); }, false, false},
+      {"after the refusal", [&] { return m_spComm->Query(QKTDialogObjContainer(), &spResponse, 0); }, true, true},
+      {"another client",
+       [&] {
+         CATUnicodeString r, c, t, d;
+         return other.Query("Aras", "<request/>", &r, &c, &t, &d) == 0 ? S_OK : E_FAIL;
+       },
+       true, true},
+      {"after the other client", [&] { return m_spComm->Query(QKTDialogObjContainer(), &spResponse, 0); }, true,
+       true},
+      {"logout", [&] { return m_spComm->Logout(0); }, true, false},
+      {"login again", [&] { return m_spComm->Login(); }, true, true},
+  };
+  int connection = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    m_Server.ClearReceived();
+    const HRESULT hr = step.call();
+    EXPECT_EQ(SUCCEEDED(hr), step.succeeds) << AttachedMessage(hr);
+    const auto received = m_Server.Received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_FALSE(received[0].chunked);
+    if (step.newConnection) {
+      EXPECT_GT(received[0].connection, connection);
+    } else {
+      EXPECT_EQ(received[0].connection, connection);
+    }
+    connection = received[0].connection;
+  }
 }
 
 TEST_F(CommTest, LoginAnswersAreChecked) {

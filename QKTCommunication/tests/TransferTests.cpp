@@ -287,17 +287,50 @@ TEST_F(TransferTest, UploadStreamsTheFileAndItsBytesArriveIntact) {
   EXPECT_EQ(received[0].data->sha256, pdmserver::FileSha256(local));
   EXPECT_EQ(pdmserver::FileSha256(received[0].data->file), pdmserver::FileSha256(local));
   EXPECT_TRUE(received[0].data->id.has_value());  // a DIME attachment, not inline base64
+  EXPECT_TRUE(received[0].chunked);               // streamed: its length is not known ahead
   EXPECT_NE(received[0].Part("request").value_or("").find("QktUploadFileName\">" + name), std::string::npos)
       << received[0].Part("request").value_or("");
-  // The answer is kept for the caller whatever the debug flag says; no request copy without it.
-  EXPECT_TRUE(Exists(m_ExMapPath + "/QKTUploadResponse.xml"));
-  EXPECT_FALSE(Exists(m_ExMapPath + "/QKTUploadRequest.xml"));
+  // Copies of the exchange only with the debug flag, which the component takes at its login.
+  for (const unsigned char bDebug : {0, 1}) {
+    SCOPED_TRACE(bDebug ? "debug on" : "debug off");
+    QKTGlobVarsUtil::SetDebugFlagStatus(bDebug, 0);
+    LogIn();
+    hr = m_spComm->Upload(local.c_str(), FileNode("F-4", name));
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    EXPECT_EQ(Exists(m_ExMapPath + "/QKTUploadResponse.xml"), bDebug == 1);
+    EXPECT_EQ(Exists(m_ExMapPath + "/QKTUploadRequest.xml"), bDebug == 1);
+  }
+  QKTGlobVarsUtil::SetDebugFlagStatus(0, 0);
 
   // A file that cannot be read sends nothing in its place.
   m_Server.ClearReceived();
   hr = m_spComm->Upload((m_ExMapPath + "/missing.CATPart").c_str(), FileNode("F-5", "missing.CATPart"));
   EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.FileUploadFailed_1017");
   for (const auto& r : m_Server.Received()) EXPECT_FALSE(r.data.has_value() && r.data->size > 0);
+}
+
+// The file is read ahead in large blocks while the runtime takes small pieces: sizes around
+// both block lengths must arrive whole, with nothing repeated or lost at a boundary.
+TEST_F(TransferTest, UploadsOfSizesAroundTheReadBlocksArriveIntact) {
+  LogIn();
+  PdmRule rule;
+  rule.operation = "upload";
+  rule.returnText = "<response/>";
+  m_Server.AddRule(rule);
+  const size_t kSizes[] = {0, 1, 2047, 2048, 2049, (1u << 20) - 1, 1u << 20, (1u << 20) + 1, 3u << 20};
+  for (const size_t size : kSizes) {
+    SCOPED_TRACE(size);
+    const std::string local = m_ExMapPath + "/sized.CATPart";
+    WriteBytes(local, RandomBytes(size, static_cast<unsigned>(size)));
+    m_Server.ClearReceived();
+    HRESULT hr = m_spComm->Upload(local.c_str(), FileNode("F-7", "sized.CATPart"));
+    EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+    const auto received = m_Server.Received();
+    ASSERT_EQ(received.size(), 1u);
+    ASSERT_TRUE(received[0].data.has_value());
+    EXPECT_EQ(received[0].data->size, size);
+    EXPECT_EQ(received[0].data->sha256, pdmserver::FileSha256(local));
+  }
 }
 
 TEST_F(TransferTest, TransfersWithoutASessionFailClearly) {

@@ -2,12 +2,15 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <openssl/evp.h>
+#include <openssl/ssl.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -26,6 +29,8 @@ namespace {
 constexpr int kAcceptPollUsec = 50000;
 // A client that stalls in the middle of a request or an answer is dropped after this.
 constexpr int kIoTimeoutSec = 10;
+// Attachment files are read and written through buffers of this size.
+constexpr size_t kFileBuffer = 1 << 20;
 
 // Where the runtime reads a DIME attachment of an answer from: a byte string of the script,
 // or a file streamed from disk piece by piece.
@@ -51,6 +56,8 @@ class AttachmentSource {
     m_sent = 0;
     if (m_attachment.file.empty()) return true;
     m_file = std::fopen(m_attachment.file.c_str(), "rb");
+    // The runtime asks for a few kilobytes at a time: the file is read in large blocks.
+    if (m_file) (void)std::setvbuf(m_file, nullptr, _IOFBF, kFileBuffer);  // the default buffer serves too
     return m_file != nullptr;
   }
   size_t Read(struct soap* iSoap, char* oBuffer, size_t iLength) {
@@ -116,6 +123,8 @@ class UploadSink {
     if (!m_digest) return false;
     if (m_file.empty()) return true;
     m_out = std::fopen(m_file.c_str(), "wb");
+    // The runtime hands a few kilobytes at a time: the file is written in large blocks.
+    if (m_out) (void)std::setvbuf(m_out, nullptr, _IOFBF, kFileBuffer);  // the default buffer serves too
     return m_out != nullptr;
   }
   bool Write(const char* iBytes, size_t iLength) {
@@ -127,7 +136,11 @@ class UploadSink {
     return !m_out || std::fwrite(iBytes, 1, iLength, m_out) == iLength;
   }
   void Close() {
-    if (m_out) std::fclose(m_out);
+    if (m_out) {
+      // Kept as a vault keeps a file: on the disk before the answer goes out.
+      if (std::fflush(m_out) == 0) (void)::fsync(::fileno(m_out));  // a failed sync loses no byte received
+      std::fclose(m_out);
+    }
     m_out = nullptr;
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
@@ -189,6 +202,7 @@ struct PdmServer::Impl {
   std::vector<std::unique_ptr<UploadSink>> sinks;          // of the request in hand
   std::string uploadFolder;                                // under the mutex
   int uploads = 0;
+  int connections = 0;  // accepted so far
 
   struct PartText {
     const char* name;
@@ -197,12 +211,51 @@ struct PdmServer::Impl {
   int Answer(const char* iOperation, std::initializer_list<PartText> iParts, const ns5__Data* iData,
              char** oReturn);
   void Run();
+  void EndRequest();
+  bool Stopping() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return stopping;
+  }
+  int BetweenRequests();
 };
+
+void PdmServer::Impl::EndRequest() {
+  soap_clr_dime(soap);
+  soap->omode = (soap->omode & ~SOAP_IO) | SOAP_IO_BUFFER;
+  soap_destroy(soap);
+  soap_end(soap);
+  sources.clear();
+  sinks.clear();
+}
+
+// After an answer on a connection that the client keeps alive: what the request held goes,
+// and the connection waits for the client's next request. It ends when the client has been
+// idle for the time-out, when another client waits to be served (one connection is served at
+// a time; the idle client connects anew for its next call) and when the service stops.
+int PdmServer::Impl::BetweenRequests() {
+  EndRequest();
+  if (!soap->keep_alive) return SOAP_OK;
+  const auto idleEnd = std::chrono::steady_clock::now() + std::chrono::seconds(kIoTimeoutSec);
+  while (!Stopping() && std::chrono::steady_clock::now() < idleEnd) {
+    // Bytes of the next request that have arrived already.
+    if (soap->bufidx < soap->buflen || (soap->ssl && SSL_pending(soap->ssl) > 0)) return SOAP_OK;
+    pollfd fds[2] = {{soap->socket, POLLIN, 0}, {soap->master, POLLIN, 0}};
+    const int n = ::poll(fds, 2, kAcceptPollUsec / 1000);
+    if (n < 0 && errno != EINTR) break;
+    if (n <= 0) continue;
+    if (fds[1].revents & POLLIN) break;
+    if (fds[0].revents) return SOAP_OK;  // the next request, or the client's hang-up
+  }
+  soap->keep_alive = 0;
+  return SOAP_OK;
+}
 
 int PdmServer::Impl::Answer(const char* iOperation, std::initializer_list<PartText> iParts,
                             const ns5__Data* iData, char** oReturn) {
   PdmReceivedRequest request;
   request.operation = iOperation;
+  request.connection = connections;
+  request.chunked = (soap->mode & SOAP_IO) == SOAP_IO_CHUNK;  // as the request's header said
   if (const SOAP_ENV__Header* header = soap->header) {
     request.hadHeader = true;
     request.sessionId = Text(header->ns4__sessionID);
@@ -279,7 +332,12 @@ int PdmServer::Impl::Answer(const char* iOperation, std::initializer_list<PartTe
       return soap_receiver_fault(soap, "pdmserver: the attachment file cannot be read", nullptr);
     sizes.push_back(size);
   }
-  if (!rule.attachments.empty()) soap_set_dime(soap);
+  if (!rule.attachments.empty()) {
+    // Streamed from files: the answer goes out chunked, its length not computed ahead
+    // (EndRequest switches back).
+    soap_set_dime(soap);
+    soap->omode = (soap->omode & ~SOAP_IO) | SOAP_IO_CHUNK;
+  }
   for (size_t i = 0; i < rule.attachments.size(); ++i) {
     const PdmAttachment& attachment = rule.attachments[i];
     auto source = std::make_unique<AttachmentSource>(attachment);
@@ -309,14 +367,13 @@ void PdmServer::Impl::Run() {
       }
       continue;
     }
+    ++connections;
     if (!tlsCertificateFile.empty() && !AcceptTls(soap)) continue;
-    // A request that fails (bad XML, a client that hangs up) only ends its own connection.
+    // A request that fails (bad XML, a client that hangs up) only ends its own connection;
+    // a connection kept alive is served request after request (BetweenRequests).
     soap_serve(soap);
-    soap_clr_dime(soap);
-    soap_destroy(soap);
-    soap_end(soap);
-    sources.clear();
-    sinks.clear();
+    EndRequest();
+    (void)soap_force_closesock(soap);  // the connection is over whatever its state
   }
 }
 
@@ -344,15 +401,18 @@ bool PdmServer::Start(int iPort, std::string* oError) {
   }
   if (iPort < 0 || iPort > 65535) return fail("port " + std::to_string(iPort) + " is out of range");
 
-  struct soap* soap = soap_new1(SOAP_C_UTFSTRING);
+  // Connections are kept alive when the client asks for it.
+  struct soap* soap = soap_new1(SOAP_C_UTFSTRING | SOAP_IO_KEEPALIVE);
   if (!soap) return fail("out of memory");
-  soap_set_omode(soap, SOAP_IO_CHUNK);
+  // Answers go out with their length ahead, in one piece; one with attachments goes chunked.
+  soap_set_omode(soap, SOAP_IO_BUFFER);
   soap->bind_flags = SO_REUSEADDR;
   soap->socket_flags = MSG_NOSIGNAL;  // a client that hung up is an error, not a SIGPIPE
   soap->accept_timeout = -kAcceptPollUsec;
   soap->recv_timeout = kIoTimeoutSec;
   soap->send_timeout = kIoTimeoutSec;
   soap->user = &d;
+  soap->fserveloop = [](struct soap* s) { return static_cast<Impl*>(s->user)->BetweenRequests(); };
   soap->fdimereadopen = [](struct soap* s, void* h, const char*, const char*, const char*) -> void* {
     if (static_cast<AttachmentSource*>(h)->Open()) return h;
     s->error = SOAP_EOF;

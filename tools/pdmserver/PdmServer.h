@@ -1,7 +1,8 @@
 // The loopback PDM service in scripted mode: a SOAP service of the PDM web service's binding
 // on 127.0.0.1 that answers from a script (PdmScript.h) and records every request it got.
 // It serves on a thread of its own, one request at a time; all of its methods may be called
-// from any thread.
+// from any thread. A connection the client keeps alive is served until the client has been
+// idle for the I/O time-out or another client waits to connect.
 #ifndef PdmServer_h
 #define PdmServer_h
 
@@ -31,6 +32,8 @@ struct PdmReceivedRequest {
   static constexpr size_t kKeptUploadBytes = 1 << 20;
 
   std::string operation;
+  int connection = 0;    // the connection it came on: 1 for the service's first, and so on
+  bool chunked = false;  // it came with chunked transfer encoding (no length ahead)
   bool hadHeader = false;
   std::optional<std::string> sessionId;  // "ns4:sessionID"
   std::optional<std::string> clientId;   // "ns6:ClientID"

@@ -1,5 +1,6 @@
 // Request bodies of the PDM functions (see QKTXmlUtil.h).
 #include <string>
+#include <utility>
 
 #include "CATListOfCATBaseUnknown.h"
 #include "CATMathTransformation.h"
@@ -18,6 +19,24 @@
 #include "QKTXmlWriter.h"
 
 namespace {
+
+// Gives the request text room for iMore further bytes. A request of many objects then grows
+// in one step once the size of its first object is known, instead of being copied into ever
+// larger buffers, whose copies and fresh memory cost more per object the larger it gets.
+void MakeRoom(CATUnicodeString* ioText, size_t iMore) {
+  const std::string& text = ioText->StdString();
+  if (text.capacity() - text.size() >= iMore) return;
+  std::string grown;
+  grown.reserve(text.size() + iMore);
+  grown = text;  // fits: keeps the room
+  *ioText = CATUnicodeString(std::move(grown));
+}
+
+// The room for iCount - 1 further objects like the first, which took iFirstBytes, with a
+// quarter more for objects that are larger than the first.
+size_t RoomForMore(int iCount, size_t iFirstBytes) {
+  return iCount > 1 ? static_cast<size_t>(iCount - 1) * (iFirstBytes + iFirstBytes / 4) : 0;
+}
 
 enum class Body {
   Query,
@@ -348,6 +367,7 @@ HRESULT QKTXmlUtil::CreateUpdateRequestXml(const CATUnicodeString& usFunctionNam
 
   // The changed CATIA properties of each product-structure node.
   for (int i = 1; i <= ChangedProperties.Size(); ++i) {
+    const size_t before = pusXmlRequest->StdString().size();
     QKTIPdmNode_var spIPdmNode;
     QKT_CHECK_HR(ChangedProperties[i].GetPdmProdStrucNode(&spIPdmNode), "ChangedProperties[i].GetPdmProdStrucNode");
     QKTINodeAttributes_var spINodeAttributes(spIPdmNode);
@@ -363,6 +383,8 @@ HRESULT QKTXmlUtil::CreateUpdateRequestXml(const CATUnicodeString& usFunctionNam
     for (int j = 1; j <= Names.Size(); ++j) Properties.AppendCatiaProperty(Names[j], Values[j]);
     QKT_CHECK_HR(Properties.ToXml(pusXmlRequest), "CatiaProperties.ToXml");
     xml.End("o");
+    if (i == 1)
+      MakeRoom(pusXmlRequest, RoomForMore(ChangedProperties.Size(), pusXmlRequest->StdString().size() - before));
   }
 
   // The placements of the nodes; written only when every node has its placement.
@@ -374,6 +396,7 @@ HRESULT QKTXmlUtil::CreateUpdateRequestXml(const CATUnicodeString& usFunctionNam
   QKTCatiaProperties Unit;
   (void)Unit.AppendCatiaProperty("CatiaUnit", "1.0");  // appending to a list always succeeds
   for (int i = 1; i <= Nodes.Size(); ++i) {
+    const size_t before = pusXmlRequest->StdString().size();
     QKTINodeAttributes_var spINodeAttributes(Nodes[i]);
     QKT_CHECK_VAR(spINodeAttributes);
     xml.Start("o");
@@ -382,6 +405,7 @@ HRESULT QKTXmlUtil::CreateUpdateRequestXml(const CATUnicodeString& usFunctionNam
     if (bWithPlacements) QKT_CHECK_HR(AddCatiaMatrixToXml(Trafos[i], pusXmlRequest), "QKTXmlUtil::AddCatiaMatrixToXml");
     QKT_CHECK_HR(Unit.ToXml(pusXmlRequest), "CatiaProperties.ToXml");
     xml.End("o");
+    if (i == 1) MakeRoom(pusXmlRequest, RoomForMore(Nodes.Size(), pusXmlRequest->StdString().size() - before));
   }
 
   QKT_CHECK_HR(AddUpdateMultiQuantityRelationToXml(DialogObjectContainer, pusXmlRequest),

@@ -296,7 +296,9 @@ HRESULT QKTECommunicationServicesOnComm::Upload(const CATUnicodeString& iusFileP
   }
   QKT_CHECK_HR(QKTMessageUtil::AddMessagesFromPdmToInfoListDialog(&usReturn),
                "QKTMessageUtil::AddMessagesFromPdmToInfoListDialog");
-  QKT_CHECK_HR(WriteDebugCopy(usReturn, "QKTUploadResponse.xml"), "QKTFileUtil::WriteToExMap");
+  // Like every other copy of an exchange, the answer's copy is for debugging only: nobody reads
+  // it afterwards, and writing it safely (two syncs) would cost every upload.
+  if (m_DebugFlag) QKT_CHECK_HR(WriteDebugCopy(usReturn, "QKTUploadResponse.xml"), "QKTFileUtil::WriteToExMap");
   QKT_RETURN_OK;
 }
 

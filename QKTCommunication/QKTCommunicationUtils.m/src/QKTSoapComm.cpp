@@ -1,9 +1,11 @@
 #include "QKTSoapComm.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <fcntl.h>
@@ -45,8 +47,9 @@ int VerifyServerCertificate(int iOk, X509_STORE_CTX* ipStore) {
 }
 
 // A server that hangs up while a request is written makes the write fail instead of ending
-// the host: SIGPIPE is held back on this thread for the call (TLS writes to the socket
-// without the flag that prevents the signal), and one that the call raised is taken away.
+// the host: SIGPIPE is held back on this thread for a call over TLS (which writes to the
+// socket without the flag that prevents the signal), and one that the call raised is taken
+// away.
 class BrokenPipeGuard {
  public:
   BrokenPipeGuard() {
@@ -90,10 +93,15 @@ void QKTSoapComm::SoapDeleter::operator()(soap* p) const {
   soap_free(p);
 }
 
-QKTSoapComm::QKTSoapComm() : m_pSoap(soap_new1(SOAP_IO_CHUNK | SOAP_C_UTFSTRING)) {
-  // HTTP/1.1 with chunked requests, so that their length is not computed ahead; answers may
-  // come chunked or not. "https://" endpoints are verified against the system's CA store
-  // until a login names a CA file.
+// Requests go out buffered with their length ahead (small requests in one piece, no chunk
+// headers); only an upload, whose file is streamed, is sent chunked. The connection is kept
+// alive from one call to the next while the session lasts.
+const int QKTSoapComm::kInputMode = SOAP_IO_KEEPALIVE | SOAP_C_UTFSTRING;
+const int QKTSoapComm::kOutputMode = SOAP_IO_BUFFER | SOAP_IO_KEEPALIVE | SOAP_C_UTFSTRING;
+
+QKTSoapComm::QKTSoapComm() : m_pSoap(soap_new2(kInputMode, kOutputMode)) {
+  // HTTP/1.1; answers may come chunked or not. "https://" endpoints are verified against the
+  // system's CA store until a login names a CA file.
   static const bool s_bSslReady = (soap_ssl_init(), true);
   (void)s_bSslReady;
   if (m_pSoap) {
@@ -138,15 +146,22 @@ int QKTSoapComm::SetEndpoint(const char* iUrlWithoutWs, const char* iWebServiceP
   if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) endpoint = "http://";
   endpoint += url;
   endpoint += (iWebServicePath && *iWebServicePath) ? iWebServicePath : kDefaultWebServicePath;
+  // A connection kept to another endpoint serves no longer.
+  if (m_pSoap && m_usEndpoint != endpoint.c_str()) CloseConnection();
   m_usEndpoint = endpoint.c_str();
   return 0;
+}
+
+void QKTSoapComm::CloseConnection() {
+  if (m_pSoap) (void)soap_force_closesock(m_pSoap.get());  // closing a socket cannot fail usefully
 }
 
 int QKTSoapComm::SetTrustedCaFile(const char* iCaFile, std::string* oWhy) {
   soap* pSoap = m_pSoap.get();
   if (!pSoap) return -1;
-  // A new TLS context, so that a CA file named before is trusted no longer.
-  soap_closesock(pSoap);
+  // A new TLS context, so that a CA file named before is trusted no longer; a connection made
+  // under the old one goes with it.
+  CloseConnection();
   if (pSoap->session) {
     SSL_SESSION_free(pSoap->session);
     pSoap->session = nullptr;
@@ -205,6 +220,7 @@ void QKTSoapComm::CleanContext() {
 void QKTSoapComm::EndSession() {
   m_usSessionId = "";
   m_usEndpoint = "";
+  CloseConnection();
 }
 
 void QKTSoapComm::StripString(Faults iFaults) {
@@ -269,7 +285,9 @@ int QKTSoapComm::CallWithSession(const char* iOperation, Call&& iCall, CATUnicod
   const char* pReturn = nullptr;
   int rc = SOAP_OK;
   {
-    BrokenPipeGuard guard;
+    // Plain connections send with the flag that holds the signal back; only TLS needs the guard.
+    std::optional<BrokenPipeGuard> guard;
+    if (endpoint.rfind("https://", 0) == 0) guard.emplace();
     rc = iCall(m_pSoap.get(), endpoint.c_str(), &pReturn);
   }
   int result = 0;
@@ -278,6 +296,9 @@ int QKTSoapComm::CallWithSession(const char* iOperation, Call&& iCall, CATUnicod
   } else {
     StripString(iFaults);
     result = -1;
+    // What is left of a failed exchange on the connection (the rest of an answer, a half-sent
+    // request) must not be read as the next answer: the next call connects anew.
+    CloseConnection();
   }
   CleanContext();
   (void)iOperation;
@@ -376,16 +397,23 @@ int QKTSoapComm::Logout(const char* iSystem, CATUnicodeString* oReturn, CATUnico
         return callRc;
       },
       oReturn, Faults{oFaultCode, oFaultString, oFaultDetail});
-  if (rc == 0) {
-    soap_closesock(m_pSoap.get());
-    EndSession();
-  }
+  if (rc == 0) EndSession();
   return rc;
 }
 
 // ---- Files: DIME attachments streamed between the connection and local files ----
 
 namespace {
+
+// The size an upload's attachment announces: the file's size, so that it travels as one
+// record which the service takes in large pieces, or 0 (a record split into small pieces,
+// its end marked in the last) for a file whose size a record cannot hold or that cannot be
+// looked at now (reading it then reports why).
+int AttachmentRecordSize(const std::string& iPath) {
+  struct stat st;
+  if (::stat(iPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > 0x7FFFFFFF) return 0;
+  return static_cast<int>(st.st_size);
+}
 
 // The runtime hands every further attachment of a download answer to this handle: its bytes
 // are read and dropped, only the first attachment is the file.
@@ -432,8 +460,14 @@ struct QKTSoapComm::Transfer {
   int writeFd = -1;
   int attachments = 0;
   bool complete = false;
-  // Upload: the file read while the request is sent.
+  // Upload: the file read while the request is sent. The runtime asks for a few kilobytes at
+  // a time; the file is read ahead in large blocks, so that a large upload costs few reads.
+  static constexpr size_t kReadAhead = 1 << 20;
   int readFd = -1;
+  std::vector<char> ahead;
+  size_t aheadPos = 0;
+  size_t aheadEnd = 0;
+  bool readEnded = false;
   // Both: what went wrong on this side, in words for the user's message and the trace.
   std::string problem;
 
@@ -541,18 +575,37 @@ struct QKTSoapComm::Transfer {
     Transfer* t = static_cast<Transfer*>(pHandle);
     size_t done = 0;
     while (done < iLength) {
-      const ssize_t n = ::read(t->readFd, pBuffer + done, iLength - done);
+      if (t->aheadPos == t->aheadEnd && !t->Refill(pSoap)) break;
+      const size_t n = std::min(iLength - done, t->aheadEnd - t->aheadPos);
+      std::memcpy(pBuffer + done, t->ahead.data() + t->aheadPos, n);
+      t->aheadPos += n;
+      done += n;
+    }
+    return done;
+  }
+
+  // The next block of the file; false at its end or on a failure.
+  bool Refill(struct soap* pSoap) {
+    if (readEnded) return false;
+    if (ahead.empty()) ahead.resize(kReadAhead);
+    aheadPos = aheadEnd = 0;
+    while (aheadEnd < ahead.size()) {
+      const ssize_t n = ::read(readFd, ahead.data() + aheadEnd, ahead.size() - aheadEnd);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         // The runtime would take the short count for the end of the file: the call is
         // judged a failure afterwards by the problem noted here.
-        t->Fail(pSoap, "reading the file to upload failed", errno);
+        Fail(pSoap, "reading the file to upload failed", errno);
+        readEnded = true;
         break;
       }
-      if (n == 0) break;
-      done += static_cast<size_t>(n);
+      if (n == 0) {
+        readEnded = true;
+        break;
+      }
+      aheadEnd += static_cast<size_t>(n);
     }
-    return done;
+    return aheadEnd > 0;
   }
 
   static void ReadClose(struct soap*, void* pHandle) {
@@ -591,7 +644,7 @@ int QKTSoapComm::CallWithTransfer(const char* iOperation, Transfer& ioTransfer, 
         int callRc = SOAP_OK;
         if (bUpload) {
           // The path is the handle the read callbacks open; no id (the runtime makes one)
-          // and an empty media type make the record an attachment, size 0 a streamed one.
+          // and an empty media type make the record an attachment.
           _ns1__upload request;
           _ns1__uploadResponse response;
           request.system = Part(s, iSystem);
@@ -599,14 +652,15 @@ int QKTSoapComm::CallWithTransfer(const char* iOperation, Transfer& ioTransfer, 
           ns5__Data* pData = soap_new_ns5__Data(s);
           if (!pData) return s->error = SOAP_EOM;
           pData->__ptr = reinterpret_cast<unsigned char*>(Part(s, ioTransfer.target.c_str()));
-          pData->__size = 0;
+          pData->__size = AttachmentRecordSize(ioTransfer.target);
           pData->id = nullptr;
           pData->type = Part(s, "");
           pData->options = nullptr;
           request.uploadData = pData;
-          soap_set_omode(s, SOAP_ENC_DIME);
+          // The file's length is not computed ahead: the request goes out chunked.
+          s->omode = (s->omode & ~SOAP_IO) | SOAP_IO_CHUNK | SOAP_ENC_DIME;
           callRc = soap_call___ns3__upload(s, iEndpoint, nullptr, &request, &response);
-          soap_clr_omode(s, SOAP_ENC_DIME);
+          s->omode = kOutputMode;
           *oText = response.uploadReturn;
         } else {
           _ns1__download request;

@@ -462,6 +462,38 @@ TEST_F(PdmServerTest, UploadedBytesArriveIntact) {
   }
 }
 
+// A client that keeps its connection alive is served on it request after request; a second
+// client is served at once (the idle connection gives way, or its 5 s receive time-out would
+// end it), and the first one's next call connects anew.
+TEST_F(PdmServerTest, AKeptAliveConnectionServesRequestAfterRequestAndGivesWayToAnotherClient) {
+  server.AddRule(Rule("query", "<answer/>"));
+  Client kept;
+  soap_set_mode(kept.soap, SOAP_IO_KEEPALIVE);
+  Client other;
+  struct Step {
+    Client* client;
+    int connection;
+  };
+  const Step steps[] = {{&kept, 1}, {&kept, 1}, {&kept, 1}, {&other, 2}, {&kept, 3}, {&kept, 3}};
+  for (size_t i = 0; i < sizeof steps / sizeof steps[0]; ++i) {
+    SCOPED_TRACE(i);
+    server.ClearReceived();
+    std::optional<std::string> ret;
+    EXPECT_EQ(Call(*steps[i].client, "query", "x", ret), SOAP_OK) << steps[i].client->FaultString();
+    EXPECT_EQ(ret, "<answer/>");
+    soap_destroy(steps[i].client->soap);
+    soap_end(steps[i].client->soap);
+    const auto received = server.Received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].connection, steps[i].connection);
+    EXPECT_FALSE(received[0].chunked);
+  }
+  // Stopping does not wait for the idle connection to time out.
+  const auto start = std::chrono::steady_clock::now();
+  server.Stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
 TEST(PdmServerLifecycle, StopsWhenToldAndFreesItsPort) {
   PdmServer first;
   std::string error;
