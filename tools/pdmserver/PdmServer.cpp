@@ -10,12 +10,15 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <thread>
 
 #include "PdmServerTls.h"
+#include "QKTSoapGuard.h"
 #include "soapH.h"
 
 namespace pdmserver {
@@ -26,6 +29,8 @@ namespace {
 constexpr int kAcceptPollUsec = 50000;
 // A client that stalls in the middle of a request or an answer is dropped after this.
 constexpr int kIoTimeoutSec = 10;
+// One request and its answer, attachments included, end within this, unless configured.
+constexpr int kDefaultCallTimeoutSec = 600;
 
 // Where the runtime reads a DIME attachment of an answer from: a byte string of the script,
 // or a file streamed from disk piece by piece.
@@ -134,7 +139,11 @@ class UploadSink {
     EVP_DigestFinal_ex(m_digest, digest, &length);
     m_sha256 = Hex(digest, length);
   }
+  // The text of the attachment's DIME options, checked when the attachment began.
+  std::optional<std::string> options;
+
   void Fill(PdmReceivedRequest::Data& oData) const {
+    oData.options = options;
     oData.size = m_size;
     oData.sha256 = m_sha256;
     oData.file = m_file;
@@ -161,13 +170,55 @@ std::optional<std::string> Text(const char* iText) {
   return iText ? std::optional<std::string>(iText) : std::nullopt;
 }
 
-// The text of DIME options as the runtime hands them over: two bytes of option type, two of
-// length (big endian), then the text.
-std::optional<std::string> DimeOptionText(const char* iOptions) {
-  if (!iOptions) return std::nullopt;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(iOptions);
-  size_t length = (static_cast<size_t>(p[2]) << 8) | p[3];
-  return std::string(iOptions + 4, length);
+size_t Padded(size_t iLength) { return (iLength + 3) & ~static_cast<size_t>(3); }
+
+// The text of a DIME options field of iLength bytes as they arrived: two bytes of option type,
+// two of text length (big endian), then the text. A field too short for what its length bytes
+// say is refused with the reason.
+bool DimeOptionText(const unsigned char* iField, size_t iLength, std::string* oText, std::string* oWhy) {
+  if (iLength < 4) {
+    *oWhy = "its DIME options field holds " + std::to_string(iLength) +
+            " bytes, fewer than the four of its type and length";
+    return false;
+  }
+  const size_t textLength = (static_cast<size_t>(iField[2]) << 8) | iField[3];
+  if (textLength > iLength - 4) {
+    *oWhy = "its DIME options field says " + std::to_string(textLength) + " bytes of text where " +
+            std::to_string(iLength - 4) + " arrived";
+    return false;
+  }
+  oText->assign(reinterpret_cast<const char*>(iField) + 4, textLength);
+  return true;
+}
+
+// The options field of the DIME record whose data begins at the read position of the
+// context, exactly as it arrived. The runtime keeps only a copy of the field, without its
+// length; the record's header and fields lie just before the data in the receive buffer, and
+// the header found there must agree with the id and type the runtime read. False when they
+// cannot be found there (the request is then refused rather than trusted).
+bool ReceivedDimeOptions(const struct soap* ipSoap, const char* iId, const char* iType, std::string* oText,
+                         std::string* oWhy) {
+  const unsigned char* b = reinterpret_cast<const unsigned char*>(ipSoap->buf);
+  const size_t end = std::min(ipSoap->bufidx, sizeof ipSoap->buf);
+  const size_t idLength = iId ? std::strlen(iId) : 0;
+  const size_t typeLength = iType ? std::strlen(iType) : 0;
+  const size_t tail = Padded(idLength) + Padded(typeLength);
+  for (size_t padded = 4; padded <= Padded(0xFFFF) && 12 + padded + tail <= end; padded += 4) {
+    const size_t h = end - tail - padded - 12;
+    const size_t optionsLength = (static_cast<size_t>(b[h + 2]) << 8) | b[h + 3];
+    const size_t headerIdLength = (static_cast<size_t>(b[h + 4]) << 8) | b[h + 5];
+    const size_t headerTypeLength = (static_cast<size_t>(b[h + 6]) << 8) | b[h + 7];
+    if ((b[h] & 0xF8) != 0x08 || optionsLength == 0 || Padded(optionsLength) != padded ||
+        headerIdLength != idLength || headerTypeLength != typeLength)
+      continue;
+    const unsigned char* pId = b + h + 12 + padded;
+    if ((idLength && std::memcmp(pId, iId, idLength) != 0) ||
+        (typeLength && std::memcmp(pId + Padded(idLength), iType, typeLength) != 0))
+      continue;
+    return DimeOptionText(b + h + 12, optionsLength, oText, oWhy);
+  }
+  *oWhy = "its DIME options field cannot be checked against the bytes that arrived";
+  return false;
 }
 
 }  // namespace
@@ -179,6 +230,7 @@ struct PdmServer::Impl {
   PdmScript script;
   std::vector<PdmReceivedRequest> received;
   std::string tlsCertificateFile, tlsKeyFile;  // HTTPS when set
+  int callTimeoutSec = kDefaultCallTimeoutSec;  // set before Start
 
   // Used by the serving thread only, once started.
   struct soap* soap = nullptr;
@@ -230,7 +282,8 @@ int PdmServer::Impl::Answer(const char* iOperation, std::initializer_list<PartTe
     if (!sink) data.sha256 = BytesSha256(data.bytes);
     data.id = Text(iData->id);
     data.type = Text(iData->type);
-    data.options = DimeOptionText(iData->options);
+    // DIME options come only with an attachment, whose sink checked and kept them.
+    if (!sink && iData->options) return soap_sender_fault(soap, "pdmserver: DIME options without an attachment", nullptr);
     request.data = std::move(data);
   }
 
@@ -305,9 +358,16 @@ void PdmServer::Impl::Run() {
       }
       continue;
     }
-    if (!tlsCertificateFile.empty() && !AcceptTls(soap)) continue;
+    // The request and its answer share one deadline: a client that trickles its bytes is
+    // dropped when it is up, and so is one that sends more than a message may hold.
+    QKTSoapGuard::Begin(soap, callTimeoutSec);
+    if (!tlsCertificateFile.empty() && !AcceptTls(soap)) {
+      QKTSoapGuard::End(soap);
+      continue;
+    }
     // A request that fails (bad XML, a client that hangs up) only ends its own connection.
     soap_serve(soap);
+    QKTSoapGuard::End(soap);
     soap_clr_dime(soap);
     soap_destroy(soap);
     soap_end(soap);
@@ -343,6 +403,10 @@ bool PdmServer::Start(int iPort, std::string* oError) {
   soap->accept_timeout = -kAcceptPollUsec;
   soap->recv_timeout = kIoTimeoutSec;
   soap->send_timeout = kIoTimeoutSec;
+  if (!QKTSoapGuard::Install(soap, QKTSoapGuard::LimitsFromEnvironment())) {
+    soap_free(soap);
+    return fail("out of memory");
+  }
   soap->user = &d;
   soap->fdimereadopen = [](struct soap* s, void* h, const char*, const char*, const char*) -> void* {
     if (static_cast<AttachmentSource*>(h)->Open()) return h;
@@ -354,8 +418,20 @@ bool PdmServer::Start(int iPort, std::string* oError) {
   };
   soap->fdimereadclose = [](struct soap*, void* h) { static_cast<AttachmentSource*>(h)->Close(); };
   // Uploads are streamed: nothing of a large file stays in memory.
-  soap->fdimewriteopen = [](struct soap* s, const char*, const char*, const char*) -> void* {
+  soap->fdimewriteopen = [](struct soap* s, const char* id, const char* type, const char* options) -> void* {
     Impl& impl = *static_cast<Impl*>(s->user);
+    // Options whose lengths do not fit the bytes that arrived refuse the request.
+    std::optional<std::string> optionText;
+    if (options) {
+      std::string text, why;
+      if (!ReceivedDimeOptions(s, id, type, &text, &why)) {
+        soap_sender_fault(s, "pdmserver: the attachment is refused", soap_strdup(s, why.c_str()));
+        return nullptr;
+      }
+      optionText = text;
+    }
+    // An uploaded file is held to the deadline only, not to the limits of a message.
+    QKTSoapGuard::BeginStreamedAttachment(s);
     std::string file;
     {
       std::lock_guard<std::mutex> lock(impl.mutex);
@@ -363,6 +439,7 @@ bool PdmServer::Start(int iPort, std::string* oError) {
         file = impl.uploadFolder + "/upload-" + std::to_string(++impl.uploads) + ".bin";
     }
     auto sink = std::make_unique<UploadSink>(file);
+    sink->options = optionText;
     if (!sink->Open()) {
       s->error = SOAP_EOF;
       return nullptr;
@@ -448,6 +525,8 @@ std::string FileSha256(const std::string& iPath) {
 }
 
 int PdmServer::Port() const { return m_impl->port; }
+
+void PdmServer::SetCallTimeout(int iSeconds) { m_impl->callTimeoutSec = QKTSoapGuard::ClampTimeout(iSeconds); }
 
 void PdmServer::UseTls(std::string iCertificateFile, std::string iKeyFile) {
   m_impl->tlsCertificateFile = std::move(iCertificateFile);

@@ -59,6 +59,11 @@ class PdmServer {
   // call before Start, which fails when they cannot be used.
   void UseTls(std::string iCertificateFile, std::string iKeyFile);
 
+  // The time one request and its answer may take together, attachments included (seconds,
+  // clamped to 1 ... 3600; 600 unless set); call before Start. The limits of a request's size,
+  // depth, repetitions and attributes are the QKT_SOAP_MAX_* settings, read by Start.
+  void SetCallTimeout(int iSeconds);
+
   // Replaces the script, or adds one rule to it.
   void SetScript(PdmScript iScript);
   void AddRule(PdmRule iRule);
