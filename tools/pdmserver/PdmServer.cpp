@@ -333,7 +333,8 @@ int PdmServer::Impl::Answer(const char* iOperation, std::initializer_list<PartTe
     const PdmAttachment& attachment = rule.attachments[i];
     auto source = std::make_unique<AttachmentSource>(attachment);
     std::string id = attachment.id.empty() ? "pdmserver-attachment-" + std::to_string(i + 1) : attachment.id;
-    if (soap_set_dime_attachment(soap, reinterpret_cast<char*>(source.get()), sizes[i],
+    const size_t recordSize = static_cast<size_t>(DimeRecordLength(sizes[i]));
+    if (soap_set_dime_attachment(soap, reinterpret_cast<char*>(source.get()), recordSize,
                                  soap_strdup(soap, attachment.type.c_str()), soap_strdup(soap, id.c_str()), 0,
                                  attachment.options.empty() ? nullptr : soap_strdup(soap, attachment.options.c_str())))
       return soap->error;
@@ -504,6 +505,11 @@ void PdmServer::Stop() {
 void PdmServer::SetUploadFolder(const std::string& iFolder) {
   std::lock_guard<std::mutex> lock(m_impl->mutex);
   m_impl->uploadFolder = iFolder;
+}
+
+unsigned long long DimeRecordLength(unsigned long long iFileSize) {
+  // Length 0: not known ahead; the runtime sends the streamed file in chunked records.
+  return iFileSize > 0xFFFFFFFFull ? 0 : iFileSize;
 }
 
 std::string FileSha256(const std::string& iPath) {

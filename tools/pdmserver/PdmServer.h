@@ -81,6 +81,11 @@ class PdmServer {
   std::unique_ptr<Impl> m_impl;
 };
 
+// The length the DIME record of an answer's file declares: the file's size, or 0 for a file
+// larger than the 32 bits of a record's length hold, which then goes as a stream of chunked
+// records.
+unsigned long long DimeRecordLength(unsigned long long iFileSize);
+
 // The SHA-256 digest (lower-case hex) of a file, read piece by piece; empty when the file
 // cannot be read. Tests compare it with the digest of what the service received.
 std::string FileSha256(const std::string& iPath);

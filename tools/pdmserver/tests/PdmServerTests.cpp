@@ -611,6 +611,26 @@ TEST_F(PdmServerLimitsTest, RequestsOverALimitAreRefusedAtOnceWithTheLimitNamed)
   }
 }
 
+TEST(PdmServerSizes, FilesPastWhatADimeRecordCanSayGoInChunkedRecords) {
+  // Files over 2 GiB keep their length; past 4 GiB - 1 the 32-bit length of a record would
+  // wrap around and cut the file: such a file is streamed in chunked records instead.
+  struct Case {
+    unsigned long long size, declared;
+  } cases[] = {
+      {0, 0},
+      {(1ull << 31) - 1, (1ull << 31) - 1},
+      {(1ull << 31) + 5, (1ull << 31) + 5},
+      {(1ull << 32) - 1, (1ull << 32) - 1},
+      {1ull << 32, 0},
+      {(1ull << 32) + 5, 0},
+      {1ull << 40, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    EXPECT_EQ(pdmserver::DimeRecordLength(c.size), c.declared);
+  }
+}
+
 TEST(PdmServerLifecycle, StopsWhenToldAndFreesItsPort) {
   PdmServer first;
   std::string error;
