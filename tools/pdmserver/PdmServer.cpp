@@ -409,6 +409,11 @@ bool PdmServer::Start(int iPort, std::string* oError) {
     return fail("out of memory");
   }
   soap->user = &d;
+  // A connection kept alive serves its next request with a deadline of its own.
+  soap->fserveloop = [](struct soap* s) -> int {
+    QKTSoapGuard::Begin(s, static_cast<Impl*>(s->user)->callTimeoutSec);
+    return SOAP_OK;
+  };
   soap->fdimereadopen = [](struct soap* s, void* h, const char*, const char*, const char*) -> void* {
     if (static_cast<AttachmentSource*>(h)->Open()) return h;
     s->error = SOAP_EOF;
