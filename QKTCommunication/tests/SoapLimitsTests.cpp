@@ -205,6 +205,13 @@ TEST_F(SoapLimitsTest, TheExternalProgramsTrustTheConfiguredCaFileAndKeepTheCall
   EXPECT_EQ(runs.soapClient, 0) << runs.texts;
   EXPECT_EQ(runs.transceiver, 0) << runs.texts;
   EXPECT_EQ(ReadTextFile(m_Folder.File("got.bin")), "the file");
+  // A file the transceiver cannot store: its result names the system's reason.
+  WriteTextFile(m_Folder.File("FilesToTransfer.txt"), "K1|F1|" + m_Folder.File("missing/got.bin") + "|0|0\n");
+  EXPECT_EQ(RunProgram({QKT_TRANSCEIVER_PROGRAM, "download", m_Folder.Path(), "FilesToTransfer.txt", "anna", "pw",
+                        "<a/>", server.Endpoint(), "0", "0", "1", "0", "0", "", "0", ""}),
+            4);
+  const std::string result = ReadTextFile(m_Folder.File("downloadResult.xml"));
+  EXPECT_NE(result.find("No such file or directory"), std::string::npos) << result;
   SetEnv("QKT_SOAP_CA_FILE", nullptr);
   runs = RunBothPrograms(m_Folder, server.Endpoint());
   EXPECT_EQ(runs.soapClient, 1) << runs.texts;
