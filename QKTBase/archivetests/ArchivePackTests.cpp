@@ -325,4 +325,70 @@ TEST_F(ArchivePackTest, ALocallyChangedFileIsReplacedOnlyWhenTheUserAgrees) {
   EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty());
 }
 
+TEST_F(ArchivePackTest, ArchivesOfWindowsZipToolsAreUnpacked) {
+  // Their members carry FAT attributes ("-rw-a--" in the listing), no Unix mode.
+  ASSERT_TRUE(WriteZip(XmapFile("A.DVZArchive"), {{"S.xml", Structure(""), false, true},
+                                                  {"Root.CATProduct", "from windows", false, true}}));
+  QKTIPdmNode_var spNode = ArchiveNode("A.DVZArchive", "S.xml");
+  ASSERT_EQ(A::Unpack(spNode), S_OK);
+  EXPECT_EQ(ReadTextFile(XmapFile("Root.CATProduct")), "from windows");
+  EXPECT_NE(QKTArchiveManager::Get().Find(X("S.xml")), nullptr);
+}
+
+TEST_F(ArchivePackTest, AMemberLargerThanTheListSaysNeverFillsTheStagingFolderPastTheCap) {
+  SetEnv("QKT_UNPACK_ARCHIVE_MAX_BYTES", "100000");
+  // Two million zero bytes, deflated, whose list of members claims 100 bytes.
+  ASSERT_TRUE(WriteTextFile(m_Folder.Path() + "/zeros.CATPart", std::string(2000000, '\0')));
+  CATProcessRequest zip;
+  zip.arguments = {"zip", "-q", "-9", "lie.zip", "zeros.CATPart"};
+  zip.workingFolder = m_Folder.Path();
+  CATProcessResult zipped;
+  ASSERT_EQ(CATRunProcess(zip, &zipped), S_OK);
+  ASSERT_EQ(zipped.exitCode, 0);
+  std::string archive = ReadTextFile(m_Folder.Path() + "/lie.zip");
+  const std::string claimed("\x64\0\0\0", 4);  // 100, little endian
+  const size_t local = archive.find(std::string("PK\x03\x04", 4));
+  const size_t central = archive.find(std::string("PK\x01\x02", 4));
+  ASSERT_TRUE(local != std::string::npos && central != std::string::npos);
+  archive.replace(local + 22, 4, claimed);
+  archive.replace(central + 24, 4, claimed);
+  ASSERT_TRUE(WriteTextFile(XmapFile("A.DVZArchive"), archive));
+  // The unpack program: Info-ZIP unzip, and after each run a record of what the staging
+  // folder holds.
+  const std::string log = m_Folder.Path() + "/staged.log";
+  const std::string unzip = m_Folder.Path() + "/recording-unzip";
+  ASSERT_TRUE(WriteTextFile(unzip, "#!/bin/sh\nunzip \"$@\"\nrc=$?\nfor a in \"$@\"; do\n  if [ -d \"$a\" ]; then "
+                                   "cat \"$a\"/* 2>/dev/null | wc -c >> '" + log + "'; fi\ndone\nexit $rc\n"));
+  ASSERT_EQ(::chmod(unzip.c_str(), 0700), 0);
+  SetEnv("QKT_UNPACK_ARCHIVE_CMD", unzip + " -o -j -q -d");
+  const std::vector<std::string> before = List(m_Xmap);
+
+  QKTIPdmNode_var spNode = ArchiveNode("A.DVZArchive", "S.xml");
+  const HRESULT hr = A::Unpack(spNode);
+  EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.FileOperationFailed_1160"));
+  const std::string staged = ReadTextFile(log);
+  ASSERT_FALSE(staged.empty());
+  size_t from = 0;
+  while (from < staged.size()) {
+    const size_t end = staged.find('\n', from);
+    EXPECT_LE(std::stoll(staged.substr(from, end - from)), 100000) << staged;
+    from = end == std::string::npos ? staged.size() : end + 1;
+  }
+  EXPECT_EQ(List(m_Xmap), before);
+}
+
+TEST_F(ArchivePackTest, MembersAreUnpackedInRunsWhoseBoundsStayWithinTheCap) {
+  // Sizes that fit the cap only when the large member runs apart from the small ones.
+  SetEnv("QKT_UNPACK_ARCHIVE_MAX_BYTES", "3000");
+  ASSERT_TRUE(WriteZip(XmapFile("A.DVZArchive"), {{"S.xml", Structure("")},
+                                                  {"Root.CATProduct", std::string(2000, 'r')},
+                                                  {"a[1]*?.CATPart", "odd name"},
+                                                  {"small.txt", "s"}}));
+  QKTIPdmNode_var spNode = ArchiveNode("A.DVZArchive", "S.xml");
+  ASSERT_EQ(A::Unpack(spNode), S_OK);
+  EXPECT_EQ(ReadTextFile(XmapFile("Root.CATProduct")), std::string(2000, 'r'));
+  EXPECT_EQ(ReadTextFile(XmapFile("a[1]*?.CATPart")), "odd name");
+  EXPECT_EQ(ReadTextFile(XmapFile("small.txt")), "s");
+}
+
 }  // namespace

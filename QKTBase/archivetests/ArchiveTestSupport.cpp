@@ -235,7 +235,7 @@ bool ArchiveTest::WriteZip(const std::string& iPath, const std::vector<TSTZipMem
     out += m.name + m.data;
 
     Put32(central, 0x02014b50);
-    Put16(central, 0x031e);  // made by Unix, 3.0
+    Put16(central, m.fat ? 0x0014 : 0x031e);  // made by FAT 2.0, or by Unix 3.0
     Put16(central, 10);
     Put16(central, 0);
     Put16(central, 0);
@@ -249,7 +249,7 @@ bool ArchiveTest::WriteZip(const std::string& iPath, const std::vector<TSTZipMem
     Put16(central, 0);  // comment
     Put16(central, 0);  // disk
     Put16(central, 0);  // internal attributes
-    Put32(central, (m.symlink ? 0120777u : 0100644u) << 16);
+    Put32(central, m.fat ? 0x20u : (m.symlink ? 0120777u : 0100644u) << 16);  // FAT: the archive flag
     Put32(central, offset);
     central += m.name;
   }

@@ -39,6 +39,7 @@ struct TSTZipMember {
   std::string name;
   std::string data;
   bool symlink = false;  // the data is the link's target
+  bool fat = false;      // written as a Windows zip tool does: FAT attributes, no Unix mode
 };
 
 class ArchiveTest : public QKTProcessTest {

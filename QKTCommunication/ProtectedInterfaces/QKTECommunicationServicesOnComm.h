@@ -122,8 +122,9 @@ class QKTECommunicationServicesOnComm : public QKTICommunicationServices {
                           const CATUnicodeString& iusFaultDetail);
   HRESULT HandleFaultString(const CATUnicodeString& iusFaultString);
 
-  // The login XML as a file copy may hold it: the content of every attribute element whose
-  // name is "password" (any case, any quoting) replaced by a fixed mask.
+  // The login XML as a file copy may hold it: the content of every attribute element that is
+  // the login form's password field ("Password", "QKTLoginPassword" or "pwd"; any case, any
+  // quoting, character and entity references in the name resolved) replaced by a fixed mask.
   static CATUnicodeString MaskPasswords(const CATUnicodeString& iusXml);
 
   const QKTSoapComm& GetSoapComm() const { return m_SoapComm; }

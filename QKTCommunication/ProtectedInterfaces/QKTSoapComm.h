@@ -31,7 +31,9 @@ class QKTSoapComm {
   static constexpr int kMaxTimeout = 3600;
   static int ClampTimeout(int iSeconds);
 
-  // The connect, send and receive time-outs (seconds, clamped) of the calls from now on.
+  // The connect, send and receive time-outs (seconds, clamped) of the calls from now on; each
+  // call as a whole ends within the longest of them. The message limits (QKTSoapGuard.h) are
+  // read from the environment again.
   int InitSoap(int iConnectTimeout, int iSendTimeout, int iRecvTimeout);
   // The endpoint: "http://" in front of a URL without scheme, then the URL, then the path, or
   // the service's default path when the path is null or empty.

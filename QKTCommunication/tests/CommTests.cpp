@@ -403,6 +403,23 @@ TEST_F(CommTest, CredentialsStayOutOfTracesAndFileCopies) {
   CATUnicodeString usMasked = QKTECommunicationServicesOnComm::MaskPasswords(
       "<a name=\"Password\">abc</a><a name=\"User\">bob</a><a name=\"Password\">defgh</a>");
   EXPECT_EQ(usMasked, "<a name=\"Password\">********</a><a name=\"User\">bob</a><a name=\"Password\">********</a>");
+  struct Case {
+    const char* xml;
+    const char* masked;
+  } cases[] = {
+      {"<a name=\"QKTLoginPassword\">s3cret</a>", "<a name=\"QKTLoginPassword\">********</a>"},
+      {"<a name='pwd'>s3cret</a>", "<a name='pwd'>********</a>"},
+      {"<A  NAME = \"PWD\" >s3cret</a>", "<A  NAME = \"PWD\" >********</a>"},
+      {"<a name=\"Pass&#119;ord\">s3cret</a>", "<a name=\"Pass&#119;ord\">********</a>"},
+      {"<a name=\"&#x70;wd\">s3cret</a>", "<a name=\"&#x70;wd\">********</a>"},
+      {"<a id=\"x\" name=\"QKTLogin&#80;assword\">s3cret</a>", "<a id=\"x\" name=\"QKTLogin&#80;assword\">********</a>"},
+      {"<a name=\"User\" title=\"password\">bob</a>", "<a name=\"User\" title=\"password\">bob</a>"},
+      {"<a name=\"pwd2\">kept</a><abbr name=\"pwd\">kept</abbr>", "<a name=\"pwd2\">kept</a><abbr name=\"pwd\">kept</abbr>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.xml);
+    EXPECT_EQ(QKTECommunicationServicesOnComm::MaskPasswords(c.xml), c.masked);
+  }
 }
 
 TEST_F(CommTest, ServiceUrlsSplitIntoEndpointAndPath) {

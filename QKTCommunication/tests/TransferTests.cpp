@@ -8,6 +8,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -264,6 +265,35 @@ TEST_F(TransferTest, ADownloadThatBreaksLeavesNoPartialFileAndTheOldFileIntact) 
   EXPECT_EQ(AttachedMessageId(m_spComm->Download(target.c_str(), FileNode("F-3", "part.CATPart"), 0, "", "")),
             "QKTMessageUtil.FileListDownloadFailed_1016");
   EXPECT_EQ(ReadTextFile(target), "the version the user has");
+}
+
+TEST_F(TransferTest, ADownloadThatCannotBeStoredGivesTheSystemsReason) {
+  LogIn();
+  const std::string source = m_Root.Path() + "/server-file.bin";
+  WriteBytes(source, RandomBytes(1000, 3));
+  ScriptDownload(source);
+  WriteBytes(m_Root.Path() + "/a-file", "not a folder");
+  ASSERT_EQ(::mkdir((m_Root.Path() + "/read-only").c_str(), 0500), 0);
+  struct Case {
+    const char* what;
+    std::string target;
+    const char* reason;  // the system's words
+    bool needsPermissions;  // the row means nothing to a user who may write anywhere
+  } cases[] = {
+      {"a folder that does not exist", m_Root.Path() + "/missing/part.CATPart", "No such file or directory", false},
+      {"a file in place of the folder", m_Root.Path() + "/a-file/part.CATPart", "Not a directory", false},
+      {"a read-only folder", m_Root.Path() + "/read-only/part.CATPart", "Permission denied", true},
+  };
+  int key = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsPermissions && ::geteuid() == 0) continue;
+    const std::string nodeKey = "F-9" + std::to_string(++key);
+    HRESULT hr = m_spComm->Download(c.target.c_str(), FileNode(nodeKey, "part.CATPart"), 0, "", "");
+    EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.FileListDownloadFailed_1016");
+    EXPECT_NE(AttachedMessage(hr).find(c.reason), std::string::npos) << AttachedMessage(hr);
+    EXPECT_NE(AttachedMessage(hr).find("part.CATPart"), std::string::npos) << AttachedMessage(hr);
+  }
 }
 
 TEST_F(TransferTest, UploadStreamsTheFileAndItsBytesArriveIntact) {

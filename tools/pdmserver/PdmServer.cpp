@@ -13,12 +13,15 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <thread>
 
 #include "PdmServerTls.h"
+#include "QKTSoapGuard.h"
 #include "soapH.h"
 
 namespace pdmserver {
@@ -31,6 +34,8 @@ constexpr int kAcceptPollUsec = 50000;
 constexpr int kIoTimeoutSec = 10;
 // Attachment files are read and written through buffers of this size.
 constexpr size_t kFileBuffer = 1 << 20;
+// One request and its answer, attachments included, end within this, unless configured.
+constexpr int kDefaultCallTimeoutSec = 600;
 
 // Where the runtime reads a DIME attachment of an answer from: a byte string of the script,
 // or a file streamed from disk piece by piece.
@@ -147,7 +152,11 @@ class UploadSink {
     EVP_DigestFinal_ex(m_digest, digest, &length);
     m_sha256 = Hex(digest, length);
   }
+  // The text of the attachment's DIME options, checked when the attachment began.
+  std::optional<std::string> options;
+
   void Fill(PdmReceivedRequest::Data& oData) const {
+    oData.options = options;
     oData.size = m_size;
     oData.sha256 = m_sha256;
     oData.file = m_file;
@@ -174,13 +183,55 @@ std::optional<std::string> Text(const char* iText) {
   return iText ? std::optional<std::string>(iText) : std::nullopt;
 }
 
-// The text of DIME options as the runtime hands them over: two bytes of option type, two of
-// length (big endian), then the text.
-std::optional<std::string> DimeOptionText(const char* iOptions) {
-  if (!iOptions) return std::nullopt;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(iOptions);
-  size_t length = (static_cast<size_t>(p[2]) << 8) | p[3];
-  return std::string(iOptions + 4, length);
+size_t Padded(size_t iLength) { return (iLength + 3) & ~static_cast<size_t>(3); }
+
+// The text of a DIME options field of iLength bytes as they arrived: two bytes of option type,
+// two of text length (big endian), then the text. A field too short for what its length bytes
+// say is refused with the reason.
+bool DimeOptionText(const unsigned char* iField, size_t iLength, std::string* oText, std::string* oWhy) {
+  if (iLength < 4) {
+    *oWhy = "its DIME options field holds " + std::to_string(iLength) +
+            " bytes, fewer than the four of its type and length";
+    return false;
+  }
+  const size_t textLength = (static_cast<size_t>(iField[2]) << 8) | iField[3];
+  if (textLength > iLength - 4) {
+    *oWhy = "its DIME options field says " + std::to_string(textLength) + " bytes of text where " +
+            std::to_string(iLength - 4) + " arrived";
+    return false;
+  }
+  oText->assign(reinterpret_cast<const char*>(iField) + 4, textLength);
+  return true;
+}
+
+// The options field of the DIME record whose data begins at the read position of the
+// context, exactly as it arrived. The runtime keeps only a copy of the field, without its
+// length; the record's header and fields lie just before the data in the receive buffer, and
+// the header found there must agree with the id and type the runtime read. False when they
+// cannot be found there (the request is then refused rather than trusted).
+bool ReceivedDimeOptions(const struct soap* ipSoap, const char* iId, const char* iType, std::string* oText,
+                         std::string* oWhy) {
+  const unsigned char* b = reinterpret_cast<const unsigned char*>(ipSoap->buf);
+  const size_t end = std::min(ipSoap->bufidx, sizeof ipSoap->buf);
+  const size_t idLength = iId ? std::strlen(iId) : 0;
+  const size_t typeLength = iType ? std::strlen(iType) : 0;
+  const size_t tail = Padded(idLength) + Padded(typeLength);
+  for (size_t padded = 4; padded <= Padded(0xFFFF) && 12 + padded + tail <= end; padded += 4) {
+    const size_t h = end - tail - padded - 12;
+    const size_t optionsLength = (static_cast<size_t>(b[h + 2]) << 8) | b[h + 3];
+    const size_t headerIdLength = (static_cast<size_t>(b[h + 4]) << 8) | b[h + 5];
+    const size_t headerTypeLength = (static_cast<size_t>(b[h + 6]) << 8) | b[h + 7];
+    if ((b[h] & 0xF8) != 0x08 || optionsLength == 0 || Padded(optionsLength) != padded ||
+        headerIdLength != idLength || headerTypeLength != typeLength)
+      continue;
+    const unsigned char* pId = b + h + 12 + padded;
+    if ((idLength && std::memcmp(pId, iId, idLength) != 0) ||
+        (typeLength && std::memcmp(pId + Padded(idLength), iType, typeLength) != 0))
+      continue;
+    return DimeOptionText(b + h + 12, optionsLength, oText, oWhy);
+  }
+  *oWhy = "its DIME options field cannot be checked against the bytes that arrived";
+  return false;
 }
 
 }  // namespace
@@ -193,6 +244,7 @@ struct PdmServer::Impl {
   std::vector<PdmReceivedRequest> received;
   std::string tlsCertificateFile, tlsKeyFile;  // HTTPS when set
   std::unique_ptr<PdmStatefulService> stateful;  // the stateful mode, when set before Start
+  int callTimeoutSec = kDefaultCallTimeoutSec;  // set before Start
 
   // Used by the serving thread only, once started.
   struct soap* soap = nullptr;
@@ -284,7 +336,8 @@ int PdmServer::Impl::Answer(const char* iOperation, std::initializer_list<PartTe
     if (!sink) data.sha256 = BytesSha256(data.bytes);
     data.id = Text(iData->id);
     data.type = Text(iData->type);
-    data.options = DimeOptionText(iData->options);
+    // DIME options come only with an attachment, whose sink checked and kept them.
+    if (!sink && iData->options) return soap_sender_fault(soap, "pdmserver: DIME options without an attachment", nullptr);
     request.data = std::move(data);
   }
 
@@ -342,7 +395,8 @@ int PdmServer::Impl::Answer(const char* iOperation, std::initializer_list<PartTe
     const PdmAttachment& attachment = rule.attachments[i];
     auto source = std::make_unique<AttachmentSource>(attachment);
     std::string id = attachment.id.empty() ? "pdmserver-attachment-" + std::to_string(i + 1) : attachment.id;
-    if (soap_set_dime_attachment(soap, reinterpret_cast<char*>(source.get()), sizes[i],
+    const size_t recordSize = static_cast<size_t>(DimeRecordLength(sizes[i]));
+    if (soap_set_dime_attachment(soap, reinterpret_cast<char*>(source.get()), recordSize,
                                  soap_strdup(soap, attachment.type.c_str()), soap_strdup(soap, id.c_str()), 0,
                                  attachment.options.empty() ? nullptr : soap_strdup(soap, attachment.options.c_str())))
       return soap->error;
@@ -368,10 +422,18 @@ void PdmServer::Impl::Run() {
       continue;
     }
     ++connections;
-    if (!tlsCertificateFile.empty() && !AcceptTls(soap)) continue;
+    // The request and its answer share one deadline: a client that trickles its bytes is
+    // dropped when it is up, and so is one that sends more than a message may hold.
+    QKTSoapGuard::Begin(soap, callTimeoutSec);
+    if (!tlsCertificateFile.empty() && !AcceptTls(soap)) {
+      QKTSoapGuard::End(soap);
+      continue;
+    }
     // A request that fails (bad XML, a client that hangs up) only ends its own connection;
-    // a connection kept alive is served request after request (BetweenRequests).
+    // a connection kept alive is served request after request (BetweenRequests), each with a
+    // deadline of its own.
     soap_serve(soap);
+    QKTSoapGuard::End(soap);
     EndRequest();
     (void)soap_force_closesock(soap);  // the connection is over whatever its state
   }
@@ -411,8 +473,19 @@ bool PdmServer::Start(int iPort, std::string* oError) {
   soap->accept_timeout = -kAcceptPollUsec;
   soap->recv_timeout = kIoTimeoutSec;
   soap->send_timeout = kIoTimeoutSec;
+  if (!QKTSoapGuard::Install(soap, QKTSoapGuard::LimitsFromEnvironment())) {
+    soap_free(soap);
+    return fail("out of memory");
+  }
   soap->user = &d;
-  soap->fserveloop = [](struct soap* s) { return static_cast<Impl*>(s->user)->BetweenRequests(); };
+  // Between two requests of a connection kept alive: wait for the next one, which then gets a
+  // deadline of its own.
+  soap->fserveloop = [](struct soap* s) -> int {
+    Impl* impl = static_cast<Impl*>(s->user);
+    const int rc = impl->BetweenRequests();
+    QKTSoapGuard::Begin(s, impl->callTimeoutSec);
+    return rc;
+  };
   soap->fdimereadopen = [](struct soap* s, void* h, const char*, const char*, const char*) -> void* {
     if (static_cast<AttachmentSource*>(h)->Open()) return h;
     s->error = SOAP_EOF;
@@ -423,8 +496,20 @@ bool PdmServer::Start(int iPort, std::string* oError) {
   };
   soap->fdimereadclose = [](struct soap*, void* h) { static_cast<AttachmentSource*>(h)->Close(); };
   // Uploads are streamed: nothing of a large file stays in memory.
-  soap->fdimewriteopen = [](struct soap* s, const char*, const char*, const char*) -> void* {
+  soap->fdimewriteopen = [](struct soap* s, const char* id, const char* type, const char* options) -> void* {
     Impl& impl = *static_cast<Impl*>(s->user);
+    // Options whose lengths do not fit the bytes that arrived refuse the request.
+    std::optional<std::string> optionText;
+    if (options) {
+      std::string text, why;
+      if (!ReceivedDimeOptions(s, id, type, &text, &why)) {
+        soap_sender_fault(s, "pdmserver: the attachment is refused", soap_strdup(s, why.c_str()));
+        return nullptr;
+      }
+      optionText = text;
+    }
+    // An uploaded file is held to the deadline only, not to the limits of a message.
+    QKTSoapGuard::BeginStreamedAttachment(s);
     std::string file;
     {
       std::lock_guard<std::mutex> lock(impl.mutex);
@@ -432,6 +517,7 @@ bool PdmServer::Start(int iPort, std::string* oError) {
         file = impl.uploadFolder + "/upload-" + std::to_string(++impl.uploads) + ".bin";
     }
     auto sink = std::make_unique<UploadSink>(file);
+    sink->options = optionText;
     if (!sink->Open()) {
       s->error = SOAP_EOF;
       return nullptr;
@@ -517,6 +603,11 @@ void PdmServer::SetUploadFolder(const std::string& iFolder) {
   m_impl->uploadFolder = iFolder;
 }
 
+unsigned long long DimeRecordLength(unsigned long long iFileSize) {
+  // Length 0: not known ahead; the runtime sends the streamed file in chunked records.
+  return iFileSize > 0xFFFFFFFFull ? 0 : iFileSize;
+}
+
 std::string FileSha256(const std::string& iPath) {
   std::ifstream in(iPath, std::ios::binary);
   if (!in) return std::string();
@@ -536,6 +627,8 @@ std::string FileSha256(const std::string& iPath) {
 }
 
 int PdmServer::Port() const { return m_impl->port; }
+
+void PdmServer::SetCallTimeout(int iSeconds) { m_impl->callTimeoutSec = QKTSoapGuard::ClampTimeout(iSeconds); }
 
 void PdmServer::UseTls(std::string iCertificateFile, std::string iKeyFile) {
   m_impl->tlsCertificateFile = std::move(iCertificateFile);

@@ -72,6 +72,11 @@ class PdmServer {
   // is not called in the scripted mode.
   void ReadState(const std::function<void(const PdmStateView&)>& iReader) const;
 
+  // The time one request and its answer may take together, attachments included (seconds,
+  // clamped to 1 ... 3600; 600 unless set); call before Start. The limits of a request's size,
+  // depth, repetitions and attributes are the QKT_SOAP_MAX_* settings, read by Start.
+  void SetCallTimeout(int iSeconds);
+
   // Replaces the script, or adds one rule to it.
   void SetScript(PdmScript iScript);
   void AddRule(PdmRule iRule);
@@ -88,6 +93,11 @@ class PdmServer {
  private:
   std::unique_ptr<Impl> m_impl;
 };
+
+// The length the DIME record of an answer's file declares: the file's size, or 0 for a file
+// larger than the 32 bits of a record's length hold, which then goes as a stream of chunked
+// records.
+unsigned long long DimeRecordLength(unsigned long long iFileSize);
 
 // The SHA-256 digest (lower-case hex) of a file, read piece by piece; empty when the file
 // cannot be read. Tests compare it with the digest of what the service received.

@@ -5,9 +5,11 @@
 // interpreted. The command-line text built beside the argument vector serves the limit of one
 // pack command, the trace and the messages only.
 #include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -269,7 +271,10 @@ HRESULT ListMembers(const CATUnicodeString& iusUnzip, const CATUnicodeString& iu
       if (fieldEnd == std::string::npos) break;
       fields.push_back(line.substr(cursor, fieldEnd - cursor));
     }
-    if (fields.size() < 7 || fields[0].size() < 10 || fields[6].size() != 15 || fields[6][8] != '.') continue;
+    // The mode has the Unix form ("-rw-r--r--") or, for archives of Windows zip tools, the FAT
+    // form ("-rw-a--": read, write, execute, then archive, hidden and system flags).
+    const bool bModeForm = fields.size() >= 1 && (fields[0].size() == 10 || fields[0].size() == 7);
+    if (fields.size() < 7 || !bModeForm || fields[6].size() != 15 || fields[6][8] != '.') continue;
     Member member;
     member.kind = fields[0][0];
     member.size = atoll(fields[3].c_str());
@@ -314,6 +319,78 @@ HRESULT CheckMembers(const std::vector<Member>& iMembers, const CATUnicodeString
           "Unpacking the archive", iusArchive, "its content is larger than the limit of " + Number(cap) + " bytes"));
   }
   QKT_RETURN_OK;
+}
+
+// The members unpacked by one run of the unzip program, and the size no file of that run may
+// pass: the largest member of the run.
+struct UnpackRun {
+  std::vector<const Member*> members;
+  long long maxFileBytes = 0;
+};
+
+// Splits the members into runs so that the staging folder can never hold more than the cap,
+// whatever the archive's list of members claims: within a run every file is bounded by the
+// run's largest member, so a run costs its number of members times that size. The members go
+// in order of size, each into the current run while the bounds of all runs, plus the sizes
+// still to come, stay within the cap; otherwise it starts a run of its own (which costs its
+// own size only, so that a split always fits). An archive far under the cap is one run.
+std::vector<UnpackRun> PlanUnpackRuns(const std::vector<Member>& iMembers, long long iCap) {
+  std::vector<const Member*> sorted;
+  long long rest = 0;
+  for (const Member& member : iMembers) {
+    sorted.push_back(&member);
+    rest += std::max(0LL, member.size);
+  }
+  std::stable_sort(sorted.begin(), sorted.end(), [](const Member* a, const Member* b) { return a->size > b->size; });
+  std::vector<UnpackRun> runs;
+  long long bound = 0;
+  for (const Member* pMember : sorted) {
+    const long long size = std::max(0LL, pMember->size);
+    rest -= size;
+    if (!runs.empty() && bound + runs.back().maxFileBytes + rest <= iCap) {
+      runs.back().members.push_back(pMember);
+      bound += runs.back().maxFileBytes;
+      continue;
+    }
+    runs.push_back(UnpackRun{{pMember}, size});
+    bound += size;
+  }
+  return runs;
+}
+
+// A member name as a pattern of the unzip program that matches that name only.
+std::string ExactPattern(const std::string& iName) {
+  std::string pattern;
+  for (char c : iName) {
+    if (c == '[' || c == '*' || c == '?') pattern += std::string("[") + c + "]";
+    else pattern += c;
+  }
+  return pattern;
+}
+
+// Unpacks the members of one run into the staging folder (every member when the run holds
+// them all), no file growing beyond the run's bound. A failure goes to the information list
+// as well.
+HRESULT RunUnzip(const Command& iUnzip, const UnpackRun& iRun, bool ibAllMembers, const CATUnicodeString& iusArchive) {
+  QKTDebugUtil debug("QKTArchiveUtil::RunUnzip", 0);
+  CATProcessRequest request;
+  for (const CATUnicodeString& usArg : iUnzip.args) request.arguments.push_back(usArg.StdString());
+  if (!ibAllMembers)
+    for (const Member* pMember : iRun.members) request.arguments.push_back(ExactPattern(pMember->name));
+  request.captureOutput = true;
+  request.fileSizeLimitBytes = iRun.maxFileBytes;
+  CATProcessResult result;
+  (void)CATRunProcess(request, &result);  // the outcome is result.status, read below
+  if (result.status == CATProcessExited && result.exitCode == 0) QKT_RETURN_OK;
+  QKT_TRACE("SYSTEM UnzipCommand failed: " + CATUnicodeString(result.error + result.stderrText));
+  AddToInfoList(QKTMessageUtil::DvzArchiveCommandFailed(
+      iUnzip.text, result.status == CATProcessExited ? result.exitCode : 0, 0));
+  CATUnicodeString usReason = "the unpack program failed";
+  if (result.status == CATProcessSignalled && result.signal == SIGXFSZ)
+    usReason = "a member is larger than the archive's list of members says";
+  else if (result.error != "")
+    usReason = CATUnicodeString(result.error);
+  QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Unpacking the archive", iusArchive, usReason));
 }
 
 // After the unzip program ran: the staging folder holds exactly the listed members, each a
@@ -445,10 +522,15 @@ HRESULT QKTArchiveUtil::UnpackArchive(QKTIPdmNode_var& spIPdmNodeOnArchive) {
   unzip.Add(CATUnicodeString(staging.Path()));
   unzip.Add(usArchivePath);
   QKT_TRACE("UnzipCommand: '" + unzip.text + "'");
-  const HRESULT hrUnzip = RunCommand(unzip);
-  if (FAILED(hrUnzip)) {
-    QKT_TRACE("QKT: Failed to extract Archive");
-    QKT_CHECK_HR(hrUnzip, "RunCommand");
+  // No file grows past what the list of members allows, so the staging folder never holds
+  // more than the cap, even when the archive's list lies about the sizes.
+  const std::vector<UnpackRun> runs = PlanUnpackRuns(members, MaxUnpackBytes());
+  for (const UnpackRun& run : runs) {
+    const HRESULT hrUnzip = RunUnzip(unzip, run, runs.size() == 1, usArchivePath);
+    if (FAILED(hrUnzip)) {
+      QKT_TRACE("QKT: Failed to extract Archive");
+      QKT_CHECK_HR(hrUnzip, "RunUnzip");
+    }
   }
   QKT_CHECK_HR(CheckStaged(staging.Path(), members, usArchivePath), "CheckStaged");
   // Kept local files keep their stamps too: they still count as changed.

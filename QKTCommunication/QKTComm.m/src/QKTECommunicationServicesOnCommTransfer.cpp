@@ -228,8 +228,10 @@ HRESULT QKTECommunicationServicesOnComm::Download(const CATUnicodeString& iusFil
     if (m_SoapComm.GetTransferProblem() != "") {
       // The file did not arrive whole; nothing of it was kept.
       QKT_TRACE("QKTECommunicationServicesOnComm::Download -> " + m_SoapComm.GetTransferProblem());
+      // The file with the reason: the system's words when the local file failed (a full or
+      // read-only folder), the time-out or limit that stopped the call, or a broken connection.
       CATListValCATUnicodeString FileNames;
-      FileNames.Append(iusFileName);
+      FileNames.Append(iusFileName + " (" + m_SoapComm.GetTransferProblem() + ")");
       CATError* pError = QKTMessageUtil::FileDownloadError(FileNames);
       QKT_RETURN_ERROR(pError);
     }
@@ -289,7 +291,7 @@ HRESULT QKTECommunicationServicesOnComm::Upload(const CATUnicodeString& iusFileP
                         &usFaultDetail) != 0) {
     if (m_SoapComm.GetTransferProblem() != "") {
       QKT_TRACE("QKTECommunicationServicesOnComm::Upload -> " + m_SoapComm.GetTransferProblem());
-      QKT_RETURN_ERROR(QKTMessageUtil::FileUploadError(iusFilePath));
+      QKT_RETURN_ERROR(QKTMessageUtil::FileUploadError(iusFilePath + " (" + m_SoapComm.GetTransferProblem() + ")"));
     }
     if (usFaultString == QKTSoapComm::kNoEndpointFault) QKT_RETURN_ERROR(QKTMessageUtil::InitCommError());
     return HandleSoapError(usFaultCode, usFaultString, usFaultDetail);

@@ -1,5 +1,6 @@
 // The request frame and the in-process SOAP transport of the communication services.
 #include <cctype>
+#include <cstdlib>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -341,10 +342,110 @@ HRESULT QKTECommunicationServicesOnComm::HandleFaultString(const CATUnicodeStrin
   QKT_RETURN_OK;
 }
 
+namespace {
+
+// An attribute value with its character and entity references resolved, so that a name
+// written as "Pass&#119;ord" or "&#x70;wd" is recognised. An unknown or broken reference
+// stays as written.
+std::string DecodeReferences(const std::string& iValue) {
+  std::string out;
+  for (size_t i = 0; i < iValue.size(); ++i) {
+    const size_t semicolon = iValue[i] == '&' ? iValue.find(';', i) : std::string::npos;
+    if (semicolon == std::string::npos || semicolon - i > 12) {
+      out += iValue[i];
+      continue;
+    }
+    const std::string ref = iValue.substr(i + 1, semicolon - i - 1);
+    unsigned long code = 0;
+    bool known = true;
+    if (ref == "lt") code = '<';
+    else if (ref == "gt") code = '>';
+    else if (ref == "amp") code = '&';
+    else if (ref == "quot") code = '"';
+    else if (ref == "apos") code = '\'';
+    else if (ref.size() > 1 && ref[0] == '#') {
+      const bool hex = ref[1] == 'x' || ref[1] == 'X';
+      const std::string digits = ref.substr(hex ? 2 : 1);
+      char* pEnd = nullptr;
+      code = std::strtoul(digits.c_str(), &pEnd, hex ? 16 : 10);
+      known = !digits.empty() && pEnd && *pEnd == '\0' && code > 0 && code < 0x110000;
+    } else {
+      known = false;
+    }
+    if (!known) {
+      out += iValue[i];
+      continue;
+    }
+    // UTF-8 of the code point.
+    if (code < 0x80) {
+      out += static_cast<char>(code);
+    } else if (code < 0x800) {
+      out += static_cast<char>(0xC0 | (code >> 6));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+      out += static_cast<char>(0xE0 | (code >> 12));
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (code >> 18));
+      out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    i = semicolon;
+  }
+  return out;
+}
+
+// The value of the attribute "name" in the text of a start tag after its element name,
+// references resolved; none when the tag has no such attribute.
+bool NameAttribute(const std::string& iAttributes, std::string* oValue) {
+  size_t i = 0;
+  const size_t n = iAttributes.size();
+  auto blank = [&](size_t k) { return k < n && std::isspace(static_cast<unsigned char>(iAttributes[k])); };
+  while (i < n) {
+    while (blank(i)) ++i;
+    const size_t nameStart = i;
+    while (i < n && !blank(i) && iAttributes[i] != '=') ++i;
+    std::string attribute = iAttributes.substr(nameStart, i - nameStart);
+    for (char& c : attribute) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    while (blank(i)) ++i;
+    if (i >= n || iAttributes[i] != '=') {
+      if (i == nameStart) ++i;
+      continue;
+    }
+    ++i;
+    while (blank(i)) ++i;
+    if (i >= n) break;
+    const char quote = iAttributes[i];
+    if (quote != '"' && quote != '\'') break;  // not well-formed: no further attribute is read
+    const size_t valueEnd = iAttributes.find(quote, i + 1);
+    if (valueEnd == std::string::npos) break;
+    if (attribute == "name") {
+      *oValue = DecodeReferences(iAttributes.substr(i + 1, valueEnd - i - 1));
+      return true;
+    }
+    i = valueEnd + 1;
+  }
+  return false;
+}
+
+// The names the login form gives its password field: the field the form shows masked
+// ("QKTLoginPassword"), the element of the login-attribute XML ("Password") and its short form.
+bool IsPasswordFieldName(std::string iName) {
+  for (char& c : iName) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const size_t first = iName.find_first_not_of(" \t\r\n");
+  const size_t last = iName.find_last_not_of(" \t\r\n");
+  iName = first == std::string::npos ? std::string() : iName.substr(first, last - first + 1);
+  return iName == "password" || iName == "qktloginpassword" || iName == "pwd";
+}
+
+}  // namespace
+
 CATUnicodeString QKTECommunicationServicesOnComm::MaskPasswords(const CATUnicodeString& iusXml) {
-  // Attribute elements "a" whose name attribute says "password" in any case, with either
-  // quote and blanks around "=": their content up to the next "</a>" becomes a fixed mask,
-  // so that neither the password nor its length is left.
+  // Attribute elements "a" (any case) whose name attribute, references resolved, names the
+  // password field of the login form: their content up to the next "</a>" becomes a fixed
+  // mask, so that neither the password nor its length is left.
   std::string text = iusXml.ConvertToChar();
   std::string lower = text;
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -354,12 +455,9 @@ CATUnicodeString QKTECommunicationServicesOnComm::MaskPasswords(const CATUnicode
     const size_t tagEnd = lower.find('>', pos);
     if (tagEnd == std::string::npos) break;
     const std::string tag = lower.substr(pos, tagEnd - pos);
-    std::string squeezed;
-    for (char c : tag)
-      if (!std::isspace(static_cast<unsigned char>(c))) squeezed += c;
-    const bool bPassword = (tag.size() > 2 && std::isspace(static_cast<unsigned char>(tag[2]))) &&
-                           (squeezed.find("name=\"password\"") != std::string::npos ||
-                            squeezed.find("name='password'") != std::string::npos);
+    std::string name;
+    const bool bPassword = tag.size() > 2 && std::isspace(static_cast<unsigned char>(tag[2])) &&
+                           NameAttribute(text.substr(pos + 2, tagEnd - pos - 2), &name) && IsPasswordFieldName(name);
     if (!bPassword || tag.back() == '/') {
       pos = tagEnd + 1;
       continue;

@@ -21,6 +21,7 @@
 
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
+#include "QKTSoapGuard.h"
 #include "soapH.h"
 
 const char* const QKTSoapComm::kClientId = "VantrellClient";
@@ -109,6 +110,10 @@ QKTSoapComm::QKTSoapComm() : m_pSoap(soap_new2(kInputMode, kOutputMode)) {
     m_pSoap->send_timeout = m_SendTimeout;
     m_pSoap->recv_timeout = m_RecvTimeout;
     m_pSoap->socket_flags = MSG_NOSIGNAL;  // a server that hung up is an error, not a signal
+    // Every call gets one deadline and the message limits; the limits are read again at login.
+    if (!QKTSoapGuard::Install(m_pSoap.get(), QKTSoapGuard::Limits())) m_pSoap.reset();
+  }
+  if (m_pSoap) {
     // The system's store is always readable; a failure shows at the first "https://" call.
     (void)SetTrustedCaFile(nullptr, nullptr);
   }
@@ -131,7 +136,7 @@ int QKTSoapComm::InitSoap(int iConnectTimeout, int iSendTimeout, int iRecvTimeou
   m_pSoap->connect_timeout = m_ConnectTimeout;
   m_pSoap->send_timeout = m_SendTimeout;
   m_pSoap->recv_timeout = m_RecvTimeout;
-  return 0;
+  return QKTSoapGuard::Install(m_pSoap.get(), QKTSoapGuard::LimitsFromEnvironment()) ? 0 : -1;
 }
 
 void QKTSoapComm::GetTimeouts(int* oConnect, int* oSend, int* oRecv) const {
@@ -288,7 +293,10 @@ int QKTSoapComm::CallWithSession(const char* iOperation, Call&& iCall, CATUnicod
     // Plain connections send with the flag that holds the signal back; only TLS needs the guard.
     std::optional<BrokenPipeGuard> guard;
     if (endpoint.rfind("https://", 0) == 0) guard.emplace();
+    // The whole call, answer and attachment included, ends within the longest time-out.
+    QKTSoapGuard::Begin(m_pSoap.get(), std::max(m_ConnectTimeout, std::max(m_SendTimeout, m_RecvTimeout)));
     rc = iCall(m_pSoap.get(), endpoint.c_str(), &pReturn);
+    QKTSoapGuard::End(m_pSoap.get());
   }
   int result = 0;
   if (rc == SOAP_OK) {
@@ -484,6 +492,8 @@ struct QKTSoapComm::Transfer {
       pSoap->error = SOAP_EOF;
       return nullptr;
     }
+    // The file is held to the call's deadline only, not to the limits of a message.
+    QKTSoapGuard::BeginStreamedAttachment(pSoap);
     if (++t->attachments > 1) return &g_DiscardedAttachment;
     std::string pattern = DirectoryOf(t->target) + "/." + BaseNameOf(t->target) + ".part-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
@@ -689,6 +699,7 @@ int QKTSoapComm::CallWithTransfer(const char* iOperation, Transfer& ioTransfer, 
   if (!bUpload && !ioTransfer.FinishDownload(rc == 0)) result = -1;
   if (result != 0 && (bBroken || !ioTransfer.problem.empty())) {
     std::string problem = ioTransfer.problem;
+    if (problem.empty()) problem = QKTSoapGuard::Problem(pSoap);
     if (problem.empty()) {
       problem = "the connection to the PDM service broke";
       if (iFaults.string && *iFaults.string != "") problem += std::string(" (") + iFaults.string->ConvertToChar() + ")";

@@ -29,6 +29,10 @@ struct CATProcessRequest {
   // Time limit in milliseconds; zero or less is taken as the default limit, more than
   // CATProcessMaxTimeLimitMs as that.
   long long timeLimitMs = 0;
+  // When not negative: no file the program (or a program it starts) writes may grow beyond
+  // this many bytes (the system's file-size limit); a write past it fails, and the program is
+  // ended by SIGXFSZ unless it handles that signal.
+  long long fileSizeLimitBytes = -1;
 };
 
 enum CATProcessStatus {

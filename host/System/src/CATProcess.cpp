@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,6 +103,63 @@ int OpenPidFd(pid_t iPid) {
 #endif
 }
 
+// Starts the program with a file-size limit, which posix_spawn cannot set: fork, then in the
+// child only calls that are safe after a fork (the same set-up as the spawn attributes, then
+// the limit), then exec. The errno of a failed start comes back through a pipe; 0 on success.
+int ForkWithFileSizeLimit(pid_t* oPid, const std::string& iProgram, char* const* iArgv, int iOutFd, int iErrFd,
+                          bool ibDiscard, const std::string& iFolder, long long iLimit) {
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return errno;
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    const int err = errno;
+    ::close(report[0]);
+    ::close(report[1]);
+    return err;
+  }
+  if (pid == 0) {
+    ::close(report[0]);
+    (void)::setpgid(0, 0);
+    struct sigaction dfl;
+    std::memset(&dfl, 0, sizeof dfl);
+    dfl.sa_handler = SIG_DFL;
+    for (int sig = 1; sig < NSIG; ++sig) (void)::sigaction(sig, &dfl, nullptr);  // some cannot be set
+    sigset_t none;
+    sigemptyset(&none);
+    (void)::sigprocmask(SIG_SETMASK, &none, nullptr);
+    int err = 0;
+    const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (devNull < 0 || ::dup2(devNull, 0) < 0) err = errno;
+    if (!err && iOutFd >= 0 && (::dup2(iOutFd, 1) < 0 || ::dup2(iErrFd, 2) < 0)) err = errno;
+    if (!err && iOutFd < 0 && ibDiscard && (::dup2(devNull, 1) < 0 || ::dup2(devNull, 2) < 0)) err = errno;
+    if (!err && !iFolder.empty() && ::chdir(iFolder.c_str()) != 0) err = errno;
+    const rlimit limit = {static_cast<rlim_t>(iLimit), static_cast<rlim_t>(iLimit)};
+    if (!err && ::setrlimit(RLIMIT_FSIZE, &limit) != 0) err = errno;
+    if (!err) {
+      if (iProgram.find('/') != std::string::npos) ::execv(iProgram.c_str(), iArgv);
+      else ::execvp(iProgram.c_str(), iArgv);
+      err = errno;
+    }
+    (void)!::write(report[1], &err, sizeof err);
+    ::_exit(127);
+  }
+  ::close(report[1]);
+  int err = 0;
+  ssize_t n;
+  do {
+    n = ::read(report[0], &err, sizeof err);
+  } while (n < 0 && errno == EINTR);
+  ::close(report[0]);
+  if (n == static_cast<ssize_t>(sizeof err) && err != 0) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return err;
+  }
+  *oPid = pid;
+  return 0;
+}
+
 pid_t WaitBlocking(pid_t iPid, int* oStatus) {
   pid_t w;
   do {
@@ -159,9 +217,15 @@ HRESULT CATRunProcess(const CATProcessRequest& iRequest, CATProcessResult* oResu
   posix_spawnattr_setsigdefault(&setup.attr, &all);
 
   pid_t pid = -1;
-  int rc = program.find('/') != std::string::npos
-               ? posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attr, argv.data(), environ)
-               : posix_spawnp(&pid, program.c_str(), &setup.actions, &setup.attr, argv.data(), environ);
+  int rc = 0;
+  if (iRequest.fileSizeLimitBytes >= 0)
+    rc = ForkWithFileSizeLimit(&pid, program, argv.data(), iRequest.captureOutput ? outWrite.Get() : -1,
+                               iRequest.captureOutput ? errWrite.Get() : -1, iRequest.discardOutput,
+                               iRequest.workingFolder, iRequest.fileSizeLimitBytes);
+  else
+    rc = program.find('/') != std::string::npos
+             ? posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attr, argv.data(), environ)
+             : posix_spawnp(&pid, program.c_str(), &setup.actions, &setup.attr, argv.data(), environ);
   outWrite.Close();
   errWrite.Close();
   if (rc != 0) {

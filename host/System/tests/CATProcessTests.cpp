@@ -171,6 +171,47 @@ TEST(ProcessTest, SignalledProgramIsAFailure) {
   EXPECT_EQ(15, res.signal);
 }
 
+TEST(ProcessTest, AFileSizeLimitBoundsEveryFileTheProgramWrites) {
+  TempFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  struct Case {
+    const char* what;
+    long long limit;
+    int bytes;  // written by the program
+  } cases[] = {
+      {"no limit", -1, 100000},
+      {"under the limit", 5000, 4000},
+      {"at the limit", 4096, 4096},
+      {"over the limit", 1000, 100000},
+      {"a limit of nothing", 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    (void)std::remove(folder.File("out.bin").c_str());  // may not exist
+    CATProcessRequest req;
+    req.arguments = {"sh", "-c", "head -c " + std::to_string(c.bytes) + " /dev/zero > out.bin; echo went on"};
+    req.workingFolder = folder.Path();
+    req.captureOutput = true;
+    req.fileSizeLimitBytes = c.limit;
+    CATProcessResult res;
+    EXPECT_EQ(CATRunProcess(req, &res), S_OK) << res.error;
+    EXPECT_EQ(res.stdoutText, "went on\n");  // output and working folder as without a limit
+    const long long written = static_cast<long long>(ReadTextFile(folder.File("out.bin")).size());
+    if (c.limit < 0 || c.bytes <= c.limit) {
+      EXPECT_EQ(written, c.bytes);
+    } else {
+      EXPECT_LE(written, c.limit);
+    }
+  }
+  CATProcessRequest req;
+  req.arguments = {"qkt-no-such-program"};
+  req.fileSizeLimitBytes = 10;
+  CATProcessResult res;
+  EXPECT_EQ(CATRunProcess(req, &res), E_FAIL);
+  EXPECT_EQ(res.status, CATProcessNotStarted);
+  EXPECT_NE(res.error.find("program not found"), std::string::npos) << res.error;
+}
+
 TEST(SplitCommandLineTest, Cases) {
   struct Case {
     std::string line;

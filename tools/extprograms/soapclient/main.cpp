@@ -30,7 +30,10 @@
 // for a fault, "soapFault" with "soapFaultCode", "soapFaultString" and "soapFaultDetail".
 //
 // Time-outs: "QKT_SOAP_CONNECT_TIMEOUT", "QKT_SOAP_SEND_TIMEOUT", "QKT_SOAP_RECV_TIMEOUT" in
-// seconds (default 300, at least 1, at most 3600).
+// seconds (default 300, at least 1, at most 3600); the whole call ends within the longest of
+// them. The message limits are the "QKT_SOAP_MAX_*" settings, and an "https://" service is
+// verified against the system's CA store and the PEM file "QKT_SOAP_CA_FILE" names (a file
+// that cannot be used ends the program with 3), as in the add-in's own client.
 //
 // For tests: "QKT_SOAPCLIENT_EXIT_CODE" makes the program end with that code without calling
 // the service, writing the error document with the text of "QKT_SOAPCLIENT_ERROR_TEXT" (no
@@ -40,6 +43,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/socket.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +59,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include "QKTSoapGuard.h"
 #include "soapH.h"
 
 namespace {
@@ -173,17 +180,6 @@ bool ReadCredentials(const std::string& iPath, Credentials* oCredentials, std::s
   }
   xmlFreeDoc(doc);
   return true;
-}
-
-int TimeoutFromEnv(const char* iName) {
-  const char* value = std::getenv(iName);
-  if (!value || !*value) return 300;
-  char* end = nullptr;
-  const long seconds = std::strtol(value, &end, 10);
-  if (end == value) return 300;
-  if (seconds < 1) return 1;
-  if (seconds > 3600) return 3600;
-  return static_cast<int>(seconds);
 }
 
 std::string EndpointOf(const std::string& iUrl) {
@@ -326,9 +322,18 @@ int main(int argc, char** argv) {
   std::unique_ptr<soap, SoapDeleter> ctx(soap_new1(SOAP_IO_CHUNK | SOAP_C_UTFSTRING));
   if (!ctx) return fail(kServiceFault, "no SOAP context");
   soap* s = ctx.get();
-  s->connect_timeout = TimeoutFromEnv("QKT_SOAP_CONNECT_TIMEOUT");
-  s->send_timeout = TimeoutFromEnv("QKT_SOAP_SEND_TIMEOUT");
-  s->recv_timeout = TimeoutFromEnv("QKT_SOAP_RECV_TIMEOUT");
+  s->connect_timeout = QKTSoapGuard::TimeoutFromEnvironment("QKT_SOAP_CONNECT_TIMEOUT");
+  s->send_timeout = QKTSoapGuard::TimeoutFromEnvironment("QKT_SOAP_SEND_TIMEOUT");
+  s->recv_timeout = QKTSoapGuard::TimeoutFromEnvironment("QKT_SOAP_RECV_TIMEOUT");
+  s->socket_flags = MSG_NOSIGNAL;  // a service that hung up is an error, not a signal
+  // The same deadline and message limits as the add-in's own client, and the same CA file.
+  if (!QKTSoapGuard::Install(s, QKTSoapGuard::LimitsFromEnvironment())) return fail(kServiceFault, "no SOAP context");
+  {
+    const char* caFile = std::getenv("QKT_SOAP_CA_FILE");
+    std::string why;
+    if (QKTSoapGuard::SetUpClientTls(s, caFile, &why) != 0) return fail(kFileError, why);
+  }
+  QKTSoapGuard::Begin(s, std::max(s->connect_timeout, std::max(s->send_timeout, s->recv_timeout)));
   soap_header(s);
   s->header->ns4__sessionID = Dup(s, sessionId);
   s->header->ns6__ClientID = Dup(s, kClientId);

@@ -25,8 +25,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -37,6 +39,7 @@
 #include <libxml/tree.h>
 #include <libxml/xmlwriter.h>
 
+#include "QKTSoapGuard.h"
 #include "soapH.h"
 
 namespace {
@@ -158,21 +161,39 @@ struct Stream {
   int attachments = 0;
   bool complete = false;
   bool failed = false;
+  std::string problem;  // what failed on this side, with the system's reason
+  void Fail(const std::string& iWhat, int iErrno) {
+    failed = true;
+    if (problem.empty()) problem = iWhat + ": " + std::strerror(iErrno);
+  }
 };
 
 class Client {
  public:
   explicit Client(const std::string& iEndpoint) : m_endpoint(iEndpoint), m_soap(soap_new1(SOAP_IO_CHUNK | SOAP_C_UTFSTRING)) {
-    m_soap->connect_timeout = m_soap->send_timeout = m_soap->recv_timeout = 60;
+    // The add-in's settings: the time-outs (the whole call ends within the longest), the
+    // message limits and the CA file of "https://" services.
+    m_soap->connect_timeout = QKTSoapGuard::TimeoutFromEnvironment("QKT_SOAP_CONNECT_TIMEOUT");
+    m_soap->send_timeout = QKTSoapGuard::TimeoutFromEnvironment("QKT_SOAP_SEND_TIMEOUT");
+    m_soap->recv_timeout = QKTSoapGuard::TimeoutFromEnvironment("QKT_SOAP_RECV_TIMEOUT");
+    m_callSeconds = std::max(m_soap->connect_timeout, std::max(m_soap->send_timeout, m_soap->recv_timeout));
     m_soap->socket_flags = MSG_NOSIGNAL;
+    if (!QKTSoapGuard::Install(m_soap, QKTSoapGuard::LimitsFromEnvironment()))
+      m_setupProblem = "no SOAP context";
+    else if (QKTSoapGuard::SetUpClientTls(m_soap, std::getenv("QKT_SOAP_CA_FILE"), &m_setupProblem) != 0 &&
+             m_setupProblem.empty())
+      m_setupProblem = "the TLS context cannot be set up";
     m_soap->fdimewriteopen = [](struct soap* s, const char*, const char*, const char*) -> void* {
       Stream* st = static_cast<Stream*>(s->user);
+      QKTSoapGuard::BeginStreamedAttachment(s);  // the file is held to the deadline only
       if (++st->attachments > 1) return &st->attachments;  // later attachments are dropped
-      std::string pattern = st->path.substr(0, st->path.rfind('/') + 1) + ".transceiver-XXXXXX";
+      const std::string folder = st->path.substr(0, st->path.rfind('/') + 1);
+      std::string pattern = folder + ".transceiver-XXXXXX";
       std::vector<char> name(pattern.begin(), pattern.end());
       name.push_back('\0');
       st->fd = ::mkostemp(name.data(), O_CLOEXEC);
       if (st->fd < 0) {
+        st->Fail("the file cannot be created in \"" + (folder.empty() ? std::string(".") : folder) + "\"", errno);
         s->error = SOAP_EOF;
         return nullptr;
       }
@@ -186,7 +207,7 @@ class Client {
         const ssize_t n = ::write(st->fd, buf, len);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-          st->failed = true;
+          st->Fail("the file \"" + st->path + "\" cannot be written", n < 0 ? errno : EIO);
           return SOAP_EOF;
         }
         buf += n;
@@ -234,6 +255,10 @@ class Client {
   Client& operator=(const Client&) = delete;
 
   bool Login(const std::string& iUser, const std::string& iPassword, const std::string& iLoginXml, std::string& oWhy) {
+    if (!m_setupProblem.empty()) {
+      oWhy = m_setupProblem;
+      return false;
+    }
     _ns1__login req;
     _ns1__loginResponse resp;
     Header("");
@@ -269,14 +294,17 @@ class Client {
     req.request = Dup(FileRequest("download", iRecord.key, ""));
     const int rc = soap_call___ns3__download(m_soap, m_endpoint.c_str(), nullptr, &req, &resp);
     bool ok = rc == SOAP_OK && st.fd >= 0 && st.complete && !st.failed;
-    if (rc != SOAP_OK) Fail(oWhy);
+    if (!st.problem.empty()) oWhy = st.problem;
+    else if (rc != SOAP_OK) Fail(oWhy);
     else if (!ok) oWhy = st.fd < 0 ? "the answer holds no file" : "the file could not be written";
     if (st.fd >= 0) {
-      ok = ok && ::fsync(st.fd) == 0;
-      ok = (::close(st.fd) == 0) && ok;
-      ok = ok && ::rename(st.temp.c_str(), st.path.c_str()) == 0;
+      int err = 0;
+      if (ok && ::fsync(st.fd) != 0) err = errno;
+      if (::close(st.fd) != 0 && !err) err = errno;
+      if (ok && !err && ::rename(st.temp.c_str(), st.path.c_str()) != 0) err = errno;
+      ok = ok && !err;
       if (!ok) ::unlink(st.temp.c_str());
-      if (!ok && oWhy.empty()) oWhy = std::string("the file could not be stored: ") + std::strerror(errno);
+      if (!ok && oWhy.empty()) oWhy = std::string("the file could not be stored: ") + std::strerror(err ? err : EIO);
     }
     m_soap->user = nullptr;
     return Clean(ok);
@@ -312,22 +340,28 @@ class Client {
  private:
   char* Dup(const std::string& iText) { return soap_strdup(m_soap, iText.c_str()); }
   void Header(const std::string& iSession) {
+    // Every call starts here: it gets its deadline.
+    QKTSoapGuard::Begin(m_soap, m_callSeconds);
     m_soap->header = soap_new_SOAP_ENV__Header(m_soap);
     m_soap->header->ns4__sessionID = Dup(iSession);
     m_soap->header->ns6__ClientID = Dup("VantrellFileTransceiver");
   }
   bool Fail(std::string& oWhy) {
+    soap_set_fault(m_soap);  // a local failure (deadline, limit, connection) gets its words too
     const char** s = soap_faultstring(m_soap);
     oWhy = (s && *s) ? *s : "the service did not answer";
     return Clean(false);
   }
   bool Clean(bool iResult) {
+    QKTSoapGuard::End(m_soap);
     soap_destroy(m_soap);
     soap_end(m_soap);
     return iResult;
   }
 
   std::string m_endpoint;
+  std::string m_setupProblem;  // why the context cannot be used; empty when it can
+  int m_callSeconds = QKTSoapGuard::kDefaultTimeout;
   struct soap* m_soap;
   std::string m_session;
 };

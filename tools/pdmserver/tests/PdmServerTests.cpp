@@ -11,6 +11,7 @@
 
 #include "PdmServer.h"
 #include "QKTTestSupport.h"
+#include "TSTRawSocket.h"
 #include "soapH.h"
 
 using pdmserver::PdmAttachment;
@@ -492,6 +493,174 @@ TEST_F(PdmServerTest, AKeptAliveConnectionServesRequestAfterRequestAndGivesWayTo
   const auto start = std::chrono::steady_clock::now();
   server.Stop();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+// An upload request as raw bytes: the SOAP record, then one attachment record "id1" whose
+// options field is exactly iOptionsField.
+std::string RawUpload(const std::string& iOptionsField) {
+  auto put16 = [](std::string& out, size_t v) {
+    out += static_cast<char>((v >> 8) & 0xFF);
+    out += static_cast<char>(v & 0xFF);
+  };
+  auto pad = [](std::string& out) {
+    while (out.size() % 4) out += '\0';
+  };
+  auto record = [&](unsigned char flags, unsigned char format, const std::string& options, const std::string& id,
+                    const std::string& type, const std::string& data) {
+    std::string r;
+    r += static_cast<char>(0x08 | flags);
+    r += static_cast<char>(format);
+    put16(r, options.size());
+    put16(r, id.size());
+    put16(r, type.size());
+    put16(r, data.size() >> 16);
+    put16(r, data.size() & 0xFFFF);
+    r += options;
+    pad(r);
+    r += id;
+    pad(r);
+    r += type;
+    pad(r);
+    r += data;
+    pad(r);
+    return r;
+  };
+  const std::string envelope =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+      "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ns1=\"service:Vantrell\">"
+      "<SOAP-ENV:Body><ns1:upload><system>S</system><request>R</request><uploadData href=\"id1\"/>"
+      "</ns1:upload></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+  const std::string body = record(0x04, 0x20, "", "", "http://schemas.xmlsoap.org/soap/envelope/", envelope) +
+                           record(0x02, 0x10, iOptionsField, "id1", "application/octet-stream", "file bytes");
+  return "POST /ZORTA/services/VantrellService HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/dime\r\n"
+         "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+TEST_F(PdmServerTest, DimeOptionsAreCheckedAgainstTheBytesThatArrived) {
+  server.AddRule(Rule("upload", "<stored/>"));
+  server.AddRule(Rule("query", "<answer/>"));
+  struct Case {
+    const char* what;
+    std::string field;                 // the options field as sent
+    std::optional<std::string> text;   // recorded text; none: refused
+  } cases[] = {
+      {"type, length and text", std::string("\0\0\0\3abc", 7), "abc"},
+      {"an empty text", std::string("\0\1\0\0", 4), ""},
+      {"one byte", std::string("\0", 1), std::nullopt},
+      {"three bytes", std::string("\0\0\0", 3), std::nullopt},
+      {"a length one past the text", std::string("\0\0\0\4abc", 7), std::nullopt},
+      {"the largest length over four bytes", std::string("\0\0\xff\xff", 4), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    server.ClearReceived();
+    const std::string answer = TSTRawExchange(server.Port(), RawUpload(c.field));
+    const std::vector<PdmReceivedRequest> received = server.Received();
+    if (c.text) {
+      EXPECT_NE(answer.find("200 OK"), std::string::npos) << answer;
+      EXPECT_TRUE(received.size() == 1u && received[0].data && received[0].data->options == c.text);
+      EXPECT_TRUE(received.size() == 1u && received[0].data && received[0].data->bytes == "file bytes");
+    } else {
+      EXPECT_NE(answer.find("DIME options field"), std::string::npos) << answer.substr(0, 1500);
+      EXPECT_TRUE(received.empty());
+    }
+    // The service goes on serving.
+    Client client;
+    std::optional<std::string> ret;
+    EXPECT_EQ(Call(client, "query", "x", ret), SOAP_OK) << client.FaultString();
+    EXPECT_EQ(ret, "<answer/>");
+  }
+}
+
+TEST_F(PdmServerTest, AClientThatTricklesItsRequestIsDroppedAtTheDeadline) {
+  PdmServer slow;
+  slow.SetCallTimeout(1);
+  std::string error;
+  ASSERT_TRUE(slow.Start(0, &error)) << error;
+  slow.AddRule(Rule("query", "<answer/>"));
+  const std::string request =
+      "POST /ZORTA/services/VantrellService HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml\r\n"
+      "Content-Length: 100000\r\n\r\n" + std::string(100000, ' ');
+  // One byte every 50 ms: each far within the wait for one byte, all together far beyond.
+  const auto lasted = TSTTrickleRequest(slow.Port(), request, 50, 20000);
+  EXPECT_GE(lasted.count(), 900);
+  EXPECT_LT(lasted.count(), 4000);
+  Client client;
+  std::optional<std::string> ret;
+  EXPECT_EQ(OperationNamed("query").call(client, slow.Endpoint().c_str(), {"x", "x"}, nullptr, ret), SOAP_OK)
+      << client.FaultString();
+}
+
+// A query request as raw HTTP: iOpenTagExtra goes into the operation's start tag, iHeader into
+// the SOAP header, iRequest is the request part's content.
+std::string RawQuery(const std::string& iOpenTagExtra, const std::string& iHeader, const std::string& iRequest) {
+  const std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+      "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ns1=\"service:Vantrell\">"
+      "<SOAP-ENV:Header>" + iHeader + "</SOAP-ENV:Header><SOAP-ENV:Body><ns1:query" + iOpenTagExtra +
+      "><system>S</system><request>" + iRequest + "</request></ns1:query></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+  return "POST /ZORTA/services/VantrellService HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml; "
+         "charset=utf-8\r\nSOAPAction: \"\"\r\nContent-Length: " + std::to_string(xml.size()) +
+         "\r\nConnection: close\r\n\r\n" + xml;
+}
+
+class PdmServerLimitsTest : public QKTHostTest {};
+
+TEST_F(PdmServerLimitsTest, RequestsOverALimitAreRefusedAtOnceWithTheLimitNamed) {
+  SetEnv("QKT_SOAP_MAX_MESSAGE_BYTES", "200000");
+  SetEnv("QKT_SOAP_MAX_ATTRIBUTES", "50");
+  SetEnv("QKT_SOAP_MAX_DEPTH", "40");
+  PdmServer server;
+  std::string error;
+  ASSERT_TRUE(server.Start(0, &error)) << error;
+  PdmRule rule;
+  rule.operation = "query";
+  rule.returnText = "<answer/>";
+  server.AddRule(rule);
+  std::string attributes, deep;
+  for (int i = 0; i < 60; ++i) attributes += " a" + std::to_string(i) + "=\"v\"";
+  for (int i = 0; i < 60; ++i) deep = "<x>" + deep + "</x>";
+  std::string fewAttributes;
+  for (int i = 0; i < 40; ++i) fewAttributes += " a" + std::to_string(i) + "=\"v=\'\"";
+  struct Case {
+    const char* what;
+    std::string request;
+    const char* refusal;  // the setting the fault names; null: answered
+  } cases[] = {
+      {"a request within every limit", RawQuery(fewAttributes, "", std::string(150000, 'r')), nullptr},
+      {"a request over the size", RawQuery("", "", std::string(300000, 'r')), "QKT_SOAP_MAX_MESSAGE_BYTES"},
+      {"an element with too many attributes", RawQuery(attributes, "", "r"), "QKT_SOAP_MAX_ATTRIBUTES"},
+      {"elements nested too deep", RawQuery("", "", deep), "QKT_SOAP_MAX_DEPTH"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string answer = TSTRawExchange(server.Port(), c.request);
+    if (c.refusal) {
+      EXPECT_NE(answer.find(c.refusal), std::string::npos) << answer.substr(0, 2000);
+    } else {
+      EXPECT_NE(answer.find("&lt;answer/&gt;"), std::string::npos) << answer.substr(0, 2000);
+    }
+  }
+}
+
+TEST(PdmServerSizes, FilesPastWhatADimeRecordCanSayGoInChunkedRecords) {
+  // Files over 2 GiB keep their length; past 4 GiB - 1 the 32-bit length of a record would
+  // wrap around and cut the file: such a file is streamed in chunked records instead.
+  struct Case {
+    unsigned long long size, declared;
+  } cases[] = {
+      {0, 0},
+      {(1ull << 31) - 1, (1ull << 31) - 1},
+      {(1ull << 31) + 5, (1ull << 31) + 5},
+      {(1ull << 32) - 1, (1ull << 32) - 1},
+      {1ull << 32, 0},
+      {(1ull << 32) + 5, 0},
+      {1ull << 40, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    EXPECT_EQ(pdmserver::DimeRecordLength(c.size), c.declared);
+  }
 }
 
 TEST(PdmServerLifecycle, StopsWhenToldAndFreesItsPort) {

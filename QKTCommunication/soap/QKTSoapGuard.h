@@ -1,0 +1,67 @@
+// What every SOAP context of the PDM service binding is held to, on the add-in's side, in the
+// external programs and in the loopback service alike:
+//
+// - one deadline per call: the whole exchange (request, answer and the answer's attachment)
+//   ends when its time is up, however slowly the other side keeps trickling bytes; every
+//   single wait of the runtime is shortened to the time that is left;
+// - limits on what one message may hold: its size, the nesting depth of its elements, the
+//   repetitions of an element and the attributes of one element. A message over a limit is
+//   refused as soon as the limit is passed, with a fault string that names the limit and its
+//   setting. A DIME attachment that the receiver streams (a file) is held to the deadline only.
+//
+// The guard rides on the context as a runtime plug-in: its receive and send hooks wrap the
+// ones the context had, so TLS keeps working below them.
+#ifndef QKTSoapGuard_h
+#define QKTSoapGuard_h
+
+#include <cstddef>
+#include <string>
+
+struct soap;
+
+namespace QKTSoapGuard {
+
+// The limits of one message. Each has a setting of the environment; a value that is empty,
+// not a whole number or not positive leaves the default.
+struct Limits {
+  unsigned long long maxMessageBytes = 128ULL << 20;  // QKT_SOAP_MAX_MESSAGE_BYTES
+  unsigned int maxDepth = 100;                        // QKT_SOAP_MAX_DEPTH
+  size_t maxOccurs = 100000;                          // QKT_SOAP_MAX_OCCURS
+  size_t maxAttributes = 1000;                        // QKT_SOAP_MAX_ATTRIBUTES (of one element)
+};
+Limits LimitsFromEnvironment();
+
+// Time-outs in seconds: every value is clamped to 1 s ... 3600 s, so nothing waits forever;
+// a setting that is unset, empty or not a number is 300 s.
+constexpr int kMinTimeout = 1;
+constexpr int kMaxTimeout = 3600;
+constexpr int kDefaultTimeout = 300;
+int ClampTimeout(long long iSeconds);
+int TimeoutFromEnvironment(const char* iVariable);
+
+// Puts the guard on a context, or gives a guarded context new limits. False when the runtime
+// refuses the plug-in (no memory).
+bool Install(soap* ipSoap, const Limits& iLimits);
+
+// A call (client) or the exchange of one request (service) begins: the deadline is iSeconds
+// from now, the counters of the message start again. The waits the context has configured
+// (send_timeout, recv_timeout, connect_timeout) stay the longest single waits.
+void Begin(soap* ipSoap, int iSeconds);
+// The call has ended: no deadline until the next Begin.
+void End(soap* ipSoap);
+// The SOAP part has arrived and a DIME attachment that the receiver streams to a file
+// follows: its bytes count against no message limit, only against the deadline.
+void BeginStreamedAttachment(soap* ipSoap);
+
+// Why the guard stopped the last exchange (deadline or limit), in words; empty when it did not.
+std::string Problem(soap* ipSoap);
+
+// TLS of a client context: the server's certificate and host name are verified against the
+// system's CA store and, when iCaFile is neither null nor empty, the CA certificates of that
+// PEM file (the file named by QKT_SOAP_CA_FILE). -1 with the reason in oWhy when the file
+// cannot be used.
+int SetUpClientTls(soap* ipSoap, const char* iCaFile, std::string* oWhy);
+
+}  // namespace QKTSoapGuard
+
+#endif

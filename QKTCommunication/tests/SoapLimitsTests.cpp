@@ -1,0 +1,238 @@
+// The client's SOAP context against hostile services: one that trickles its answer is cut off
+// at the call's deadline, answers over a message limit are refused at once with the limit
+// named, and a file streamed as a DIME attachment is held to none of those limits.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "CATProcess.h"
+#include "CATUnicodeString.h"
+#include "PdmServer.h"
+#include "QKTProcessTest.h"
+#include "QKTSoapComm.h"
+#include "QKTTestSupport.h"
+#include "TSTCertificates.h"
+#include "TSTRawSocket.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool FolderIsEmpty(const std::string& iFolder) {
+  bool empty = true;
+  if (DIR* dir = ::opendir(iFolder.c_str())) {
+    while (dirent* e = ::readdir(dir))
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") empty = false;
+    ::closedir(dir);
+  }
+  return empty;
+}
+
+// A plain SOAP answer of the query operation around iReturnElement (raw markup inside it).
+std::string QueryAnswer(const std::string& iReturnElement) {
+  const std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+      "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ns1=\"service:Vantrell\">"
+      "<SOAP-ENV:Body><ns1:queryResponse>" + iReturnElement + "</ns1:queryResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+  return "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: " + std::to_string(xml.size()) +
+         "\r\nConnection: close\r\n\r\n" + xml;
+}
+
+class SoapLimitsTest : public QKTProcessTest {
+ protected:
+  // A client of the service at the port, with the given time-out for everything.
+  void Connect(QKTSoapComm& ioComm, int iPort, int iTimeout) {
+    ASSERT_EQ(ioComm.InitSoap(iTimeout, iTimeout, iTimeout), 0);
+    ASSERT_EQ(ioComm.SetEndpoint(("http://127.0.0.1:" + std::to_string(iPort)).c_str(), ""), 0);
+  }
+  TempFolder m_Folder;
+};
+
+TEST_F(SoapLimitsTest, AServiceThatTricklesItsAnswerIsCutOffAtTheCallDeadline) {
+  // Every byte comes well within the one-second wait for a byte; the whole would take 8 s.
+  std::string head, rest;
+  TSTDimeDownloadAnswer(40, &head, &rest);
+  struct Case {
+    const char* what;
+    std::string head, trickled;
+  } cases[] = {
+      {"a download whose file trickles", head, rest},
+      {"an answer that trickles", "", QueryAnswer("<queryReturn>" + std::string(40, 'x') + "</queryReturn>")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TSTTrickleServer server(c.head, c.trickled, 200);
+    QKTSoapComm comm;
+    Connect(comm, server.Port(), 1);
+    CATUnicodeString usReturn, usCode, usString, usDetail;
+    const std::string target = m_Folder.File("file.bin");
+    const auto start = Clock::now();
+    int rc = 0;
+    if (c.head.empty()) {
+      rc = comm.Query("S", "<q/>", &usReturn, &usCode, &usString, &usDetail);
+    } else {
+      ASSERT_EQ(comm.SetDownloadFileNameWithPath(target.c_str()), 0);
+      rc = comm.Download("S", "<q/>", &usReturn, &usCode, &usString, &usDetail);
+    }
+    const auto lasted = Clock::now() - start;
+    EXPECT_EQ(rc, -1);
+    EXPECT_LT(lasted, std::chrono::seconds(4));
+    EXPECT_NE(usString.StdString().find("time-out of 1 s"), std::string::npos) << usString.StdString();
+    if (!c.head.empty()) {
+      EXPECT_NE(comm.GetTransferProblem().StdString().find("time-out of 1 s"), std::string::npos)
+          << comm.GetTransferProblem().StdString();
+      EXPECT_TRUE(FolderIsEmpty(m_Folder.Path()));  // no partial file
+    }
+  }
+}
+
+TEST_F(SoapLimitsTest, AnswersOverALimitAreRefusedWithTheLimitNamedAndFilesAreNotLimited) {
+  SetEnv("QKT_SOAP_MAX_MESSAGE_BYTES", "200000");
+  SetEnv("QKT_SOAP_MAX_ATTRIBUTES", "50");
+  SetEnv("QKT_SOAP_MAX_DEPTH", "40");
+  std::string manyAttributes, fewAttributes, deep;
+  for (int i = 0; i < 60; ++i) manyAttributes += " a" + std::to_string(i) + "=\"v\"";
+  for (int i = 0; i < 40; ++i) fewAttributes += " a" + std::to_string(i) + "=\"v\"";
+  for (int i = 0; i < 60; ++i) deep = "<x>" + deep + "</x>";
+  std::string fileHead, fileRest;
+  TSTDimeDownloadAnswer(1000000, &fileHead, &fileRest);
+  struct Case {
+    const char* what;
+    std::string answer;
+    bool download;
+    const char* refusal;  // the setting the fault names; null: the call succeeds
+  } cases[] = {
+      {"an answer within every limit",
+       QueryAnswer("<queryReturn" + fewAttributes + ">" + std::string(150000, 'r') + "</queryReturn>"), false, nullptr},
+      {"an answer over the size", QueryAnswer("<queryReturn>" + std::string(300000, 'r') + "</queryReturn>"), false,
+       "QKT_SOAP_MAX_MESSAGE_BYTES"},
+      {"an element with too many attributes", QueryAnswer("<queryReturn" + manyAttributes + ">r</queryReturn>"), false,
+       "QKT_SOAP_MAX_ATTRIBUTES"},
+      {"elements nested too deep", QueryAnswer(deep + "<queryReturn>r</queryReturn>"), false, "QKT_SOAP_MAX_DEPTH"},
+      {"a file five times the message size", fileHead + fileRest, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TSTTrickleServer server(c.answer, "", 0);
+    QKTSoapComm comm;
+    Connect(comm, server.Port(), 10);
+    CATUnicodeString usReturn, usCode, usString, usDetail;
+    int rc = 0;
+    const auto start = Clock::now();
+    if (c.download) {
+      ASSERT_EQ(comm.SetDownloadFileNameWithPath(m_Folder.File("file.bin").c_str()), 0);
+      rc = comm.Download("S", "<q/>", &usReturn, &usCode, &usString, &usDetail);
+      EXPECT_EQ(ReadTextFile(m_Folder.File("file.bin")).size(), 1000000u);
+    } else {
+      rc = comm.Query("S", "<q/>", &usReturn, &usCode, &usString, &usDetail);
+    }
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+    if (c.refusal) {
+      EXPECT_EQ(rc, -1);
+      EXPECT_NE(usString.StdString().find(c.refusal), std::string::npos) << usString.StdString();
+    } else {
+      EXPECT_EQ(rc, 0) << usString.StdString();
+    }
+  }
+}
+
+// Runs an external program with its arguments; its exit code, or -1 when it did not end.
+int RunProgram(const std::vector<std::string>& iArguments, std::string* oOutput = nullptr) {
+  CATProcessRequest request;
+  request.arguments = iArguments;
+  request.captureOutput = true;
+  request.timeLimitMs = 60000;
+  CATProcessResult result;
+  (void)CATRunProcess(request, &result);  // the outcome is the status read below
+  if (oOutput) *oOutput = result.stdoutText + result.stderrText;
+  return result.status == CATProcessExited ? result.exitCode : -1;
+}
+
+// The external SOAP client logging in, and the file transceiver downloading one file ("K1"
+// into "got.bin"), against the service at iUrl. Their exit codes; the texts they left (the
+// error document, the transceiver's log) in oTexts.
+struct ProgramRuns {
+  int soapClient = -1;
+  int transceiver = -1;
+  std::string texts;
+};
+ProgramRuns RunBothPrograms(const TempFolder& iFolder, const std::string& iUrl) {
+  ProgramRuns runs;
+  (void)std::remove(iFolder.File("QKTLoginResponse.xml").c_str());  // may not exist
+  runs.soapClient = RunProgram({QKT_SOAPCLIENT_PROGRAM, "Login", iUrl, "anna", "pw", "<a/>", "QktRequest.xml",
+                                iFolder.Path(), "false"});
+  WriteTextFile(iFolder.File("FilesToTransfer.txt"), "K1|F1|" + iFolder.File("got.bin") + "|0|0\n");
+  runs.transceiver = RunProgram({QKT_TRANSCEIVER_PROGRAM, "download", iFolder.Path(), "FilesToTransfer.txt", "anna",
+                                 "pw", "<a/>", iUrl, "0", "0", "1", "0", "0", "", "0", ""});
+  runs.texts = ReadTextFile(iFolder.File("QKTLoginResponse.xml")) + ReadTextFile(iFolder.File("cft.log"));
+  return runs;
+}
+
+TEST_F(SoapLimitsTest, TheExternalProgramsTrustTheConfiguredCaFileAndKeepTheCallDeadline) {
+  TempFolder pki;
+  TSTCertificateAuthority ca("QKT test CA");
+  ASSERT_TRUE(ca.IsValid());
+  ASSERT_TRUE(ca.WriteCertificate(pki.File("ca.pem")));
+  ASSERT_TRUE(ca.IssueServerCertificate("IP:127.0.0.1", pki.File("server.pem"), pki.File("server.key")));
+  pdmserver::PdmServer server;
+  server.UseTls(pki.File("server.pem"), pki.File("server.key"));
+  std::string error;
+  ASSERT_TRUE(server.Start(0, &error)) << error;
+  for (const char* operation : {"login", "logout"}) {
+    pdmserver::PdmRule rule;
+    rule.operation = operation;
+    rule.returnText = "<response success=\"true\"/>";
+    rule.sessionId = "S-1";
+    server.AddRule(rule);
+  }
+  pdmserver::PdmRule download;
+  download.operation = "download";
+  download.returnText = "<response/>";
+  pdmserver::PdmAttachment file;
+  file.bytes = "the file";
+  download.attachments.push_back(file);
+  server.AddRule(download);
+  WriteTextFile(m_Folder.File("QktRequest.xml"), "<request/>");
+
+  // The test CA is in no system store: only the CA file makes the service trusted.
+  SetEnv("QKT_SOAP_CA_FILE", pki.File("ca.pem"));
+  ProgramRuns runs = RunBothPrograms(m_Folder, server.Endpoint());
+  EXPECT_EQ(runs.soapClient, 0) << runs.texts;
+  EXPECT_EQ(runs.transceiver, 0) << runs.texts;
+  EXPECT_EQ(ReadTextFile(m_Folder.File("got.bin")), "the file");
+  // A file the transceiver cannot store: its result names the system's reason.
+  WriteTextFile(m_Folder.File("FilesToTransfer.txt"), "K1|F1|" + m_Folder.File("missing/got.bin") + "|0|0\n");
+  EXPECT_EQ(RunProgram({QKT_TRANSCEIVER_PROGRAM, "download", m_Folder.Path(), "FilesToTransfer.txt", "anna", "pw",
+                        "<a/>", server.Endpoint(), "0", "0", "1", "0", "0", "", "0", ""}),
+            4);
+  const std::string result = ReadTextFile(m_Folder.File("downloadResult.xml"));
+  EXPECT_NE(result.find("No such file or directory"), std::string::npos) << result;
+  SetEnv("QKT_SOAP_CA_FILE", nullptr);
+  runs = RunBothPrograms(m_Folder, server.Endpoint());
+  EXPECT_EQ(runs.soapClient, 1) << runs.texts;
+  EXPECT_EQ(runs.transceiver, 2) << runs.texts;
+  SetEnv("QKT_SOAP_CA_FILE", pki.File("missing.pem"));
+  runs = RunBothPrograms(m_Folder, server.Endpoint());
+  EXPECT_EQ(runs.soapClient, 3) << runs.texts;
+  EXPECT_EQ(runs.transceiver, 2) << runs.texts;
+  EXPECT_NE(runs.texts.find("missing.pem"), std::string::npos) << runs.texts;
+
+  // A service that trickles its answer: each program gives up at its deadline.
+  SetEnv("QKT_SOAP_CA_FILE", nullptr);
+  for (const char* variable : {"QKT_SOAP_CONNECT_TIMEOUT", "QKT_SOAP_SEND_TIMEOUT", "QKT_SOAP_RECV_TIMEOUT"})
+    SetEnv(variable, "1");
+  TSTTrickleServer trickle("", QueryAnswer("<loginReturn>" + std::string(40, 'x') + "</loginReturn>"), 200);
+  const auto start = Clock::now();
+  runs = RunBothPrograms(m_Folder, "http://127.0.0.1:" + std::to_string(trickle.Port()));
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(8));
+  EXPECT_EQ(runs.soapClient, 1) << runs.texts;
+  EXPECT_EQ(runs.transceiver, 2) << runs.texts;
+  EXPECT_NE(runs.texts.find("time-out of 1 s"), std::string::npos) << runs.texts;
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+#include "TSTRawSocket.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int ConnectLoopback(int iPort) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(iPort));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool SendAll(int iFd, const char* iBytes, size_t iLength) {
+  while (iLength > 0) {
+    const ssize_t n = ::send(iFd, iBytes, iLength, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    iBytes += n;
+    iLength -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+void Put16(std::string& ioOut, size_t iValue) {
+  ioOut += static_cast<char>((iValue >> 8) & 0xFF);
+  ioOut += static_cast<char>(iValue & 0xFF);
+}
+
+void Pad(std::string& ioOut) {
+  while (ioOut.size() % 4) ioOut += '\0';
+}
+
+// The header and fields of one DIME record (its data follows, then padding).
+std::string DimeRecordHead(unsigned char iFlags, unsigned char iTypeFormat, const std::string& iId,
+                           const std::string& iType, size_t iDataSize) {
+  std::string r;
+  r += static_cast<char>(0x08 | iFlags);
+  r += static_cast<char>(iTypeFormat);
+  Put16(r, 0);
+  Put16(r, iId.size());
+  Put16(r, iType.size());
+  Put16(r, (iDataSize >> 16) & 0xFFFF);
+  Put16(r, iDataSize & 0xFFFF);
+  r += iId;
+  Pad(r);
+  r += iType;
+  Pad(r);
+  return r;
+}
+
+}  // namespace
+
+std::string TSTRawExchange(int iPort, const std::string& iBytes, int iTimeoutMs) {
+  const int fd = ConnectLoopback(iPort);
+  if (fd < 0) return std::string();
+  std::string answer;
+  if (SendAll(fd, iBytes.data(), iBytes.size())) {
+    const auto end = Clock::now() + std::chrono::milliseconds(iTimeoutMs);
+    char buffer[4096];
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+      if (left <= 0) break;
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>(left)) <= 0) break;
+      const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      answer.append(buffer, static_cast<size_t>(n));
+    }
+  }
+  ::close(fd);
+  return answer;
+}
+
+std::chrono::milliseconds TSTTrickleRequest(int iPort, const std::string& iBytes, int iIntervalMs, int iGiveUpMs) {
+  const auto start = Clock::now();
+  const int fd = ConnectLoopback(iPort);
+  if (fd < 0) return std::chrono::milliseconds(0);
+  const auto giveUp = start + std::chrono::milliseconds(iGiveUpMs);
+  for (size_t i = 0; i < iBytes.size() && Clock::now() < giveUp; ++i) {
+    if (!SendAll(fd, iBytes.data() + i, 1)) break;
+    // The service closing its end shows as readable (end of file or an answer).
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, iIntervalMs) > 0) {
+      char c;
+      if (::recv(fd, &c, 1, MSG_PEEK) <= 0) break;
+      // An answer before the request is complete: wait for the close that follows it.
+      pollfd q{fd, POLLIN, 0};
+      char buffer[4096];
+      while (Clock::now() < giveUp && ::poll(&q, 1, 100) > 0) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+      }
+      break;
+    }
+  }
+  ::close(fd);
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+}
+
+TSTTrickleServer::TSTTrickleServer(std::string iHead, std::string iTrickled, int iIntervalMs)
+    : m_head(std::move(iHead)), m_trickled_bytes(std::move(iTrickled)), m_interval(iIntervalMs) {
+  m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::listen(m_listen, 8) != 0 || ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+    return;
+  m_port = ntohs(addr.sin_port);
+  m_thread = std::thread([this] { Run(); });
+}
+
+TSTTrickleServer::~TSTTrickleServer() {
+  m_stop = true;
+  if (m_thread.joinable()) m_thread.join();
+  if (m_listen >= 0) ::close(m_listen);
+}
+
+void TSTTrickleServer::Run() {
+  while (!m_stop) {
+    pollfd p{m_listen, POLLIN, 0};
+    if (::poll(&p, 1, 50) <= 0) continue;
+    const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    // The request: its header, and whatever follows while the client keeps sending.
+    std::string request;
+    char buffer[4096];
+    for (;;) {
+      pollfd q{fd, POLLIN, 0};
+      const bool headerDone = request.find("\r\n\r\n") != std::string::npos;
+      if (m_stop || ::poll(&q, 1, headerDone ? 100 : 2000) <= 0) break;
+      const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      request.append(buffer, static_cast<size_t>(n));
+    }
+    bool open = SendAll(fd, m_head.data(), m_head.size());
+    for (size_t i = 0; open && !m_stop && i < m_trickled_bytes.size(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(m_interval));
+      open = SendAll(fd, m_trickled_bytes.data() + i, 1);
+      if (open) ++m_trickled;
+    }
+    ::close(fd);
+  }
+}
+
+void TSTDimeDownloadAnswer(size_t iSize, std::string* oHead, std::string* oRest) {
+  const std::string envelope =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+      "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+      "xmlns:ns1=\"service:Vantrell\"><SOAP-ENV:Body><ns1:downloadResponse>"
+      "<downloadReturn>&lt;ok/&gt;</downloadReturn></ns1:downloadResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+  std::string body = DimeRecordHead(0x04, 0x20, "", "http://schemas.xmlsoap.org/soap/envelope/", envelope.size());
+  body += envelope;
+  Pad(body);
+  body += DimeRecordHead(0x02, 0x10, "file-1", "application/octet-stream", iSize);
+  std::string data(iSize, 'x');
+  while (data.size() % 4) data += '\0';
+  const std::string header = "HTTP/1.1 200 OK\r\nContent-Type: application/dime\r\nContent-Length: " +
+                             std::to_string(body.size() + data.size()) + "\r\nConnection: close\r\n\r\n";
+  *oHead = header + body;
+  *oRest = data;
+}

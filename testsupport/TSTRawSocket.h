@@ -1,0 +1,46 @@
+// Raw loopback sockets for the tests of hostile peers: a request sent byte for byte as given,
+// a service that answers by trickling its bytes, a client that trickles its request.
+#ifndef TSTRawSocket_h
+#define TSTRawSocket_h
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+// Sends the bytes to 127.0.0.1:iPort and returns everything answered until the service closes
+// the connection or iTimeoutMs pass.
+std::string TSTRawExchange(int iPort, const std::string& iBytes, int iTimeoutMs = 5000);
+
+// A request of iBytes, sent one byte every iIntervalMs. Returns how long the service let it go
+// on: until it closed the connection or refused a byte (or iGiveUpMs passed).
+std::chrono::milliseconds TSTTrickleRequest(int iPort, const std::string& iBytes, int iIntervalMs, int iGiveUpMs);
+
+// A service on a free loopback port that reads each request's header and then answers with
+// iHead at once and iTrickled one byte every iIntervalMs, until it is through or stopped.
+class TSTTrickleServer {
+ public:
+  TSTTrickleServer(std::string iHead, std::string iTrickled, int iIntervalMs);
+  ~TSTTrickleServer();
+  TSTTrickleServer(const TSTTrickleServer&) = delete;
+  TSTTrickleServer& operator=(const TSTTrickleServer&) = delete;
+  int Port() const { return m_port; }
+  // Bytes trickled so far over all connections.
+  size_t Trickled() const { return m_trickled; }
+
+ private:
+  void Run();
+  std::string m_head, m_trickled_bytes;
+  int m_interval;
+  int m_listen = -1;
+  int m_port = 0;
+  std::atomic<bool> m_stop{false};
+  std::atomic<size_t> m_trickled{0};
+  std::thread m_thread;
+};
+
+// A download answer of the PDM service's binding with a DIME attachment of iSize bytes, split
+// into the HTTP head and its first bytes (iHead) and the rest (iRest), for TSTTrickleServer.
+void TSTDimeDownloadAnswer(size_t iSize, std::string* oHead, std::string* oRest);
+
+#endif
