@@ -60,6 +60,9 @@ class QKTMessageUtil {
   // QKTError "ProcessTimeLimitReached_1151": the external program iProgram did not end within
   // iSeconds seconds and was stopped.
   static CATError* ProcessTimeLimitReachedError(const CATUnicodeString& iProgram, const CATUnicodeString& iSeconds);
+  // QKTError "CommandLineUnreadable_1261": the configured command line iCommandLine cannot be
+  // split into words (iReason says why).
+  static CATError* CommandLineUnreadableError(const CATUnicodeString& iCommandLine, const CATUnicodeString& iReason);
 
   // ---- Messages whose parameters are their arguments (lists joined, numbers as decimal text) ----
   // QKTError "InitCommFailed_1002": the communication with the PDM could not be set up.

@@ -88,11 +88,16 @@ class QKTPdmGraphUtil {
                                                       const CATUnicodeString& usInstanceName,
                                                       QKTIPdmRelNode_var* pspIPdmRelNodeOnPartToPartRelation);
   // Keeps, per file object ("QktPdmFileObjInfo"), the nodes of its newest "QktVersion" and cuts
-  // the parallel relation list (when given) at the same positions. Versions compare as numbers
-  // where both are numbers ("10" is newer than "9"), else as texts.
+  // the parallel relation list (when given) at the same positions. Versions are ordered by
+  // CompareQktVersions.
   static HRESULT FilterForNewestQktVersion(CATListValCATBaseUnknown_var* pListOfPdmObjNodesToBeFiltered,
                                            CATListValCATBaseUnknown_var* pListOfCorrespondingPdmRelNodes = NULL);
   // Negative, zero or positive as version 1 is older than, equal to or newer than version 2.
+  // A version is read as a row of runs of digits and runs of other characters, compared run by
+  // run: two digit runs by their value ("10" is newer than "9", "010" equals "10"), two other
+  // runs as texts (bytes), and a digit run is older than any other run; a version that is the
+  // beginning of the other is older. This is one order over all versions, so the newest of a
+  // list does not depend on the list's order.
   static int CompareQktVersions(const CATUnicodeString& usVersion1, const CATUnicodeString& usVersion2);
 
   // ---- Relation ends, sub-parts, sets --------------------------------------------------------
@@ -142,7 +147,8 @@ class QKTPdmGraphUtil {
                                              unsigned char ibUpdateFileAttributes, unsigned char ibReport);
   // Asks the server for the current file data of the file nodes and products and merges the
   // answer (UpdateCatiaFileAttrsFromPdm); nothing is sent when both lists are empty. With the
-  // replace-list flag the file-node list is replaced by the merged objects.
+  // replace-list flag the file-node list is replaced by the objects of that one merge, the
+  // graph's own nodes.
   static HRESULT UpdatePdmFileData(CATListValCATBaseUnknown_var* pCatiaFilePdmNodes,
                                    const CATListValCATUnicodeString& CatiaFilePdmNodeLinkTexts,
                                    const CATListValCATBaseUnknown_var& PsnNodes,
@@ -160,6 +166,10 @@ class QKTPdmGraphUtil {
 
  private:
   static HRESULT UpdateCatDrawingProperties(const QKTIPdmObjNode_var& spIPdmObjNodeOnCatDrw);
+  // The client side of the nodes one merge gave: reports, redraws, time stamps, drawings.
+  static HRESULT UpdateCatiaFileAttrsOfMergedNodes(const CATListValCATBaseUnknown_var& ObjNodes,
+                                                   const CATListValCATBaseUnknown_var& RelNodes,
+                                                   unsigned char ibUpdateFileAttributes, unsigned char ibReport);
   static HRESULT IsSubPartOfWalk(const QKTIPdmNode_var& spIPdmNodeOnSubPart,
                                  const QKTIPdmNode_var& spIPdmNodeOnSuperPart,
                                  const CATListValCATUnicodeString& RelationClasses, void* pWalkState,

@@ -16,8 +16,8 @@
 #include "QKTDocUtil.h"
 #include "QKTPsnNodeForUpdate.h"
 #include "CATDocumentServices.h"
-#include <clocale>
 #include "QKTLoadManager.h"
+#include "TSTLocale.h"
 
 namespace {
 
@@ -215,13 +215,18 @@ TEST_F(ArchiveSaveTest, AStructureFileThatCannotBeWrittenIsAFailure) {
 
 TEST_F(ArchiveSaveTest, PlacementsAreWrittenWithAPointWhateverTheLocale) {
   const double coef[12] = {0.5, 0, 0, 0, 1, 0, 0, 0, 1, 100, -2.25, 0.125};
+  const char* const expected = "0.5 0 0 0 0 1 0 0 0 0 1 0 100 -2.25 0.125 1";
   CATUnicodeString usText;
   ASSERT_EQ(A::ConvertToString(coef, &usText), S_OK);
-  EXPECT_EQ(usText, "0.5 0 0 0 0 1 0 0 0 0 1 0 100 -2.25 0.125 1");
-  if (!setlocale(LC_NUMERIC, "de_DE.UTF-8")) QKT_SKIP_OR_FAIL_IN_CI("the locale de_DE.UTF-8 is not installed");
+  EXPECT_EQ(usText.StdString(), expected);
+  TSTCommaLocale comma;
+  if (!comma.Ok()) QKT_SKIP_OR_FAIL_IN_CI("the locale de_DE.UTF-8 is not installed");
   ASSERT_EQ(A::ConvertToString(coef, &usText), S_OK);
-  setlocale(LC_NUMERIC, "C");
-  EXPECT_EQ(usText, "0.5 0 0 0 0 1 0 0 0 0 1 0 100 -2.25 0.125 1");
+  EXPECT_EQ(usText.StdString(), expected);
+  // The process's locale is neither changed nor switched on the way.
+  EXPECT_EQ(0, comma.ProcessLocaleChanges());
+  EXPECT_EQ(TSTCommaLocale::Name(), TSTCommaLocale::ProcessNumericLocale());
+  EXPECT_EQ(",", TSTCommaLocale::ThreadDecimalPoint());
 }
 
 }  // namespace

@@ -99,6 +99,15 @@ TEST_F(PsnTreeEditsTest, UserDefinedPropertiesByTheirOwnName) {
   CATIProduct_var spNothing;
   EXPECT_THAT(QKTPsnTreeUtil::SetUserDefinedPropertyValue("Mass", "1", &spNothing, NULL),
               FailsWithMessageId("NoInterfaceERR_1002"));
+
+  // A property the host refuses to create: an error says which call failed, nothing changed.
+  const std::vector<std::string> before = Properties(spBolt);
+  bChanged = 0;
+  const HRESULT hr = QKTPsnTreeUtil::SetUserDefinedPropertyValue("", "1", &spBolt, &bChanged);
+  EXPECT_THAT(hr, FailsWithMessageId("HResultFailedERR_1001"));
+  EXPECT_EQ("spIPrdProperties->SetUserProperty", AttachedParameter(hr));
+  EXPECT_EQ(0, bChanged);
+  EXPECT_EQ(before, Properties(spBolt));
 }
 
 TEST_F(PsnTreeEditsTest, SchemaSelectedCatiaDataGoesIntoUserDefinedProperties) {

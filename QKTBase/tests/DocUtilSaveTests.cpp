@@ -241,6 +241,33 @@ TEST_F(DocSaveTest, SavingUnderOtherNamesAndFormats) {
   EXPECT_EQ(pDrw->StorageName().StdString(), X("Fresh.CATDrawing"));
 }
 
+// A derived copy replaces an earlier export at its target, but never a file that holds a
+// document: that one is refused, reported and left as it was.
+TEST_F(DocSaveTest, ADerivedCopyNeverReplacesADocument) {
+  WriteTextFile(Elsewhere("A.CATDrawing"),
+                "<Document type=\"CATDrawing\" format=\"1\"><Drawing><Sheet name=\"Sheet.1\"/></Drawing></Document>");
+  CATDocument* pDrw = Open(Elsewhere("A.CATDrawing"));
+  ASSERT_NE(pDrw, nullptr);
+  struct Case {
+    const char* what;
+    std::string before;  // the target's content before the save
+    bool saved;
+  } cases[] = {
+      {"an earlier export", "an earlier export\n", true},
+      {"a part saved under that name", Part("A_sheet"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TSTGlobalOnFrame::s_Entries.clear();
+    ASSERT_TRUE(WriteTextFile(X("A_sheet.pdf"), c.before));
+    const HRESULT hr = QKTDocUtil::SaveCatDocInExMapAs(pDrw, "", "pdf", "_sheet", nullptr, FALSE);
+    EXPECT_EQ(SUCCEEDED(hr), c.saved) << AttachedMessage(hr);
+    EXPECT_EQ(ReadTextFile(X("A_sheet.pdf")) == c.before, !c.saved);
+    EXPECT_EQ(CouldNotBeSaved(), c.saved ? std::vector<std::string>() : std::vector<std::string>{"A_sheet.pdf"});
+    EXPECT_EQ(pDrw->GetLockCount(), 0);
+  }
+}
+
 TEST_F(DocSaveTest, SavingByPathToleratesADocumentThatLeftTheSession) {
   WriteTextFile(X("A.CATPart"), Part("A"));
   CATDocument* pDoc = Open(X("A.CATPart"));

@@ -1,6 +1,7 @@
 // The PDM graph utilities over graph doubles: handing responses to the PDM graph, node
 // classification driven by the session attributes and the schema, keys, instance attributes,
 // the version filter, relation ends and the part structure.
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTIPdmNode.h"
+#include "QKTInfoUtil.h"
 #include "QKTIPdmObjNode.h"
 #include "QKTIPdmRelNode.h"
 #include "QKTIRepNode.h"
@@ -379,11 +381,32 @@ TEST_F(GraphTest, VersionsCompareByNumberWhereBothAreNumbers) {
     const char* b;
     int sign;
   } cases[] = {{"10", "9", 1}, {"9", "10", -1}, {"010", "10", 0}, {"B", "A", 1},  {"A", "B", -1},
-               {"A", "9", 1},  {"", "0", -1},   {"0", "0", 0},    {"9a", "10", 1}};
+               {"A", "9", 1},  {"", "0", -1},   {"0", "0", 0},    {"9a", "10", -1}, {"1a", "10", -1},
+               {"1a", "9", -1}, {"A.10", "A.9", 1}, {"2.1", "2.1a", -1}, {"R2", "R10", -1}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
     const int r = G::CompareQktVersions(c.a, c.b);
-    EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " vs " << c.b;
+    EXPECT_EQ((r > 0) - (r < 0), c.sign);
+    const int back = G::CompareQktVersions(c.b, c.a);
+    EXPECT_EQ((back > 0) - (back < 0), -c.sign);
   }
+}
+
+// Mixed versions, oldest first; the versions of one row are equal. Every pair must compare as
+// the rows say, which makes the order transitive over all of them (the former order had
+// "9" < "10" < "1a" < "9").
+TEST_F(GraphTest, VersionsFormOneOrder) {
+  const std::vector<std::vector<const char*>> ladder = {
+      {""}, {"0", "00"}, {"1"}, {"1a"}, {"1b"}, {"2"}, {"9"}, {"9a"}, {"10", "010"}, {"10.1"}, {"10.2"},
+      {"10.10"}, {"10a"}, {"100"}, {"A"}, {"A1"}, {"A2"}, {"A10"}, {"AB"}, {"B"}, {"a"}};
+  for (size_t i = 0; i < ladder.size(); ++i)
+    for (size_t j = 0; j < ladder.size(); ++j)
+      for (const char* a : ladder[i])
+        for (const char* b : ladder[j]) {
+          SCOPED_TRACE(std::string("'") + a + "' vs '" + b + "'");
+          const int r = G::CompareQktVersions(a, b);
+          EXPECT_EQ((r > 0) - (r < 0), (i > j) - (i < j));
+        }
 }
 
 TEST_F(GraphTest, NewestVersionFilterKeepsTheNewestOfEachFileObject) {
@@ -425,6 +448,44 @@ TEST_F(GraphTest, NewestVersionFilterKeepsTheNewestOfEachFileObject) {
     }
     EXPECT_EQ(Keys(Objs), objs) << c.name;
     EXPECT_EQ(Keys(Rels), rels) << c.name;
+  }
+}
+
+// The newest version of a group is the same whichever order the list has.
+TEST_F(GraphTest, NewestVersionFilterDoesNotDependOnTheListOrder) {
+  Session({{"CATPartType", "Model"}});
+  struct Case {
+    std::vector<const char*> versions;
+    std::vector<std::string> newest;
+  } cases[] = {
+      {{"9", "10", "1a", "2"}, {"10"}},
+      {{"1a", "9", "10", "10"}, {"10", "10"}},
+      {{"A", "9", "10", "B2"}, {"B2"}},
+      {{"2.9", "2.10", "2.1a"}, {"2.10"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<const char*> order = c.versions;
+    std::sort(order.begin(), order.end(), [](const char* a, const char* b) { return std::string(a) < b; });
+    do {
+      std::string text;
+      for (const char* v : order) text += std::string(v) + " ";
+      SCOPED_TRACE(text);
+      CATListValCATBaseUnknown_var Objs;
+      for (size_t i = 0; i < order.size(); ++i)
+        Objs.Append(TSTGraphObj::Create("O" + std::to_string(i + 1), "Model",
+                                        {{"QktPdmFileObjInfo", "G"}, {"QktVersion", order[i]},
+                                         {"CatiaFileName", "f.CATPart"}}));
+      const HRESULT hr = G::FilterForNewestQktVersion(&Objs);
+      ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+      std::vector<std::string> kept;
+      for (int i = 1; i <= Objs.Size(); ++i) {
+        CATUnicodeString usVersion;
+        EXPECT_EQ(QKTInfoUtil::GetQktVersion(QKTIPdmNode_var(Objs[i]), &usVersion), S_OK);
+        kept.push_back(usVersion.StdString());
+      }
+      EXPECT_EQ(kept, c.newest);
+    } while (std::next_permutation(order.begin(), order.end(),
+                                   [](const char* a, const char* b) { return std::string(a) < b; }));
   }
 }
 

@@ -101,7 +101,8 @@ TEST_F(SystemUtilTest, SplitCommandLine) {
   CATListValCATUnicodeString words({"stale"});
   EXPECT_EQ(S_OK, QKTSystemUtil::SplitCommandLine("dvz_unzip -o -j -q -d \"C:\\My Files\"", &words));
   EXPECT_EQ(CATListValCATUnicodeString({"dvz_unzip", "-o", "-j", "-q", "-d", "C:\\My Files"}), words);
-  EXPECT_TRUE(FAILED(QKTSystemUtil::SplitCommandLine("a \"b", &words)));
+  EXPECT_THAT(QKTSystemUtil::SplitCommandLine("a \"b", &words),
+              FailsWithMessageId("QKTMessageUtil.CommandLineUnreadable_1261"));
   EXPECT_THAT(QKTSystemUtil::SplitCommandLine("a", nullptr), IsPreconditionFailure("pWords != NULL"));
 }
 

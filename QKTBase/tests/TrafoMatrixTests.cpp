@@ -1,5 +1,4 @@
 // The placement matrix between the PDM's sixteen texts and the host's twelve coefficients.
-#include <clocale>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -15,6 +14,7 @@
 #include "QKTDiagTestSupport.h"
 #include "QKTTestSupport.h"
 #include "QKTTrafoMatrix.h"
+#include "TSTLocale.h"
 
 namespace {
 
@@ -108,26 +108,22 @@ TEST_F(TrafoMatrixTest, ABadTextStopsAtItsIndexAndKeepsTheTexts) {
   }
 }
 
+// Under a locale with a decimal comma the texts carry a decimal point both ways, and the
+// process's locale is neither changed nor switched on the way.
 TEST_F(TrafoMatrixTest, TextsAlwaysUseADecimalPointAndTheLocaleIsKept) {
-  const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-  const char* comma = nullptr;
-  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"})
-    if (std::setlocale(LC_NUMERIC, name)) {
-      comma = name;
-      break;
-    }
-  if (!comma) QKT_SKIP_OR_FAIL_IN_CI("no locale with a decimal comma is installed");
+  TSTCommaLocale comma;
+  if (!comma.Ok()) QKT_SKIP_OR_FAIL_IN_CI("the locale de_DE.UTF-8 is not installed");
   const QKTTrafoMatrix m = FromValues({0.5, 0, 0, 0, 1, 0, 0, 0, 1, 1.25, 0, 0});
   EXPECT_EQ("0.5", GetTexts(m)[0]);
   EXPECT_EQ("1.25", GetTexts(m)[12]);
-  EXPECT_STREQ(comma, std::setlocale(LC_NUMERIC, nullptr));
   QKTTrafoMatrix n;
   ASSERT_EQ(S_OK, SetTexts(n, GetTexts(m)));
   EXPECT_TRUE(n == m);
   EXPECT_THAT(SetTexts(n, {"1", "2", "3", "0", "4", "oops", "6", "0", "7", "8", "9", "0", "10", "11", "12", "1"}),
               IsPreconditionFailure());
-  EXPECT_STREQ(comma, std::setlocale(LC_NUMERIC, nullptr));
-  std::setlocale(LC_NUMERIC, previous.c_str());
+  EXPECT_EQ(0, comma.ProcessLocaleChanges());
+  EXPECT_EQ(TSTCommaLocale::Name(), TSTCommaLocale::ProcessNumericLocale());
+  EXPECT_EQ(",", TSTCommaLocale::ThreadDecimalPoint());
 }
 
 TEST_F(TrafoMatrixTest, EqualityComparesTheValuesOnly) {

@@ -51,6 +51,7 @@ class TSTOpsObjNode : public CATBaseUnknown {
  public:
   CATUnicodeString m_usKey;
   CATUnicodeString m_usClass;
+  bool m_bClassUnreadable = false;
 };
 class TSTEPdmObjNodeOnOpsObj : public TSTStubPdmObjNode {
   CATDeclareClass
@@ -68,6 +69,7 @@ class TSTEPdmObjNodeOnOpsObj : public TSTStubPdmObjNode {
     return S_OK;
   }
   HRESULT GetClassAttr(CATUnicodeString* pusAttrValue, CATUnicodeString* pusAttrName) override {
+    if (Node()->m_bClassUnreadable) return E_FAIL;
     if (pusAttrValue) *pusAttrValue = Node()->m_usClass;
     if (pusAttrName) *pusAttrName = "class";
     return S_OK;
@@ -496,6 +498,41 @@ TEST_F(CommOperationsTest, UpdatePdmFileDataWritesTheUpdateParametersAndLinkTarg
             S_OK);
   EXPECT_NE(OnlyRequest().Part("request").value_or("").find("information=\"-\"></function></request>"),
             std::string::npos);
+}
+
+// A file node whose class cannot be read, or cannot be told a drawing or not, ends the update
+// with an error before anything is sent.
+TEST_F(CommOperationsTest, UpdatePdmFileDataEndsWhenTheClassOfAFileNodeCannotBeRead) {
+  LogIn();
+  Answer("invoke", "<response><function name=\"updatePdmFileData\"/></response>");
+  struct Case {
+    const char* name;
+    const char* cls;
+    bool unreadable;
+    const char* msgId;
+    const char* parameter;
+  };
+  const Case cases[] = {
+      {"class attribute unreadable", "CATDrawing", true, QKT_HRESULT_FAILED_ERR, "spIPdmObjNode->GetClassAttr"},
+      {"empty class", "", false, QKT_ASSERTION_FAILED_ERR, "usClass != \"\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CATBaseUnknown_var spNode = ObjNode("F-1", c.cls);
+    static_cast<TSTOpsObjNode*>(spNode.Impl())->m_bClassUnreadable = c.unreadable;
+    CATListValCATBaseUnknown_var FileNodes;
+    FileNodes.Append(ObjNode("F-0", "CATPart"));
+    FileNodes.Append(spNode);
+    m_Server.ClearReceived();
+    CATIDOMDocument_var spResponse;
+    const HRESULT hr = m_spComm->UpdatePdmFileData(&FileNodes, CATListValCATUnicodeString(),
+                                                   CATListValCATBaseUnknown_var(), CATListValCATUnicodeString(),
+                                                   &spResponse, "", NULL);
+    EXPECT_EQ(AttachedMessageId(hr), c.msgId);
+    EXPECT_EQ(AttachedParameter(hr), c.parameter);
+    EXPECT_TRUE(m_Server.Received().empty());
+    EXPECT_TRUE(!spResponse);
+  }
 }
 
 TEST_F(CommOperationsTest, UpdatePdmFileDataRefusesAProductListEntryThatIsNoProductAndSendsNothing) {

@@ -34,6 +34,8 @@
 #include "QKTInfoUtil.h"
 #include "QKTLoadManager.h"
 #include "QKTPdmSessionUtil.h"
+#include "QKTPdmGraphUtil.h"
+#include "QKTICommunicationServices.h"
 #include "QKTIGlobal.h"
 #include "QKTINodeAttributes.h"
 #include "QKTINodeRelations.h"
@@ -285,6 +287,11 @@ TEST_F(PdmGraphContTest, MergesIntoTheGraphAsTheResponseSays) {
       {"changed object keeps its place", Resp(O("P1", "Part", V("Rev", "B"))),
        "o A (Assembly) #1\n  r R1 (BOM) #1\n    o P1 (Part) #2\n  r R2 (BOM) #1\n    o P2 (Part) #1\n", 5},
       {"superseded object", Resp(O("P1b", "Part", V("QktSupersedes", "P1"))),
+       "o A (Assembly) #1\n  r R1 (BOM) #1\n    o P1b (Part) #2\n  r R2 (BOM) #1\n    o P2 (Part) #1\n", 5},
+      {"superseding the item it is, as its \"QktKey\" states",
+       Resp(O("P1b", "Part", V("QktSupersedes", "P1") + V("QktKey", "P1"))),
+       std::string(kBaseDump) + "o P1b (Part) #2\n", 6},
+      {"superseding under another \"QktKey\"", Resp(O("P1b", "Part", V("QktSupersedes", "P1") + V("QktKey", "P1b"))),
        "o A (Assembly) #1\n  r R1 (BOM) #1\n    o P1b (Part) #2\n  r R2 (BOM) #1\n    o P2 (Part) #1\n", 5},
       {"superseded relation", Resp(R("R2b", "BOM", "A", "P2", V("QktSupersedes", "R2"))),
        "o A (Assembly) #1\n  r R1 (BOM) #1\n    o P1 (Part) #1\n  r R2b (BOM) #2\n    o P2 (Part) #1\n", 5},
@@ -935,6 +942,88 @@ TEST_F(PdmGraphContTest, MergedGraphKeepsTheOrderOfItsNodesAttributesAndRelation
     ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
   }
   EXPECT_EQ(kOrderedGraph, OrderedDump(m_spGraph));
+}
+
+}  // namespace
+
+// ---- The communication component answers the update of file data ------------------------------
+
+// "QKTComm" of this program: its update of file data hands out the response the test set and
+// counts the requests.
+class TSTGraphComm : public CATBaseUnknown {
+  CATDeclareClass
+};
+class TSTEGraphCommServices : public TSTStubCommunicationServices {
+  CATDeclareClass
+ public:
+  HRESULT UpdatePdmFileData(CATListValCATBaseUnknown_var*, const CATListValCATUnicodeString&,
+                            const CATListValCATBaseUnknown_var&, const CATListValCATUnicodeString&,
+                            CATIDOMDocument_var* pspIDOMDocumentOnResponse, const CATUnicodeString&,
+                            const CATListValCATBaseUnknown_var*) override {
+    ++s_Requests;
+    *pspIDOMDocumentOnResponse = s_spResponse;
+    return !s_spResponse ? E_FAIL : S_OK;
+  }
+  static CATIDOMDocument_var s_spResponse;
+  static int s_Requests;
+};
+CATIDOMDocument_var TSTEGraphCommServices::s_spResponse;
+int TSTEGraphCommServices::s_Requests = 0;
+CATImplementClass(TSTGraphComm, Implementation, CATBaseUnknown, QKTComm)
+CATImplementClass(TSTEGraphCommServices, DataExtension, CATBaseUnknown, QKTComm)
+CATImplementTIE(QKTICommunicationServices, TSTEGraphCommServices)
+
+namespace {
+
+class PdmFileDataTest : public PdmGraphContTest {
+ protected:
+  void TearDown() override {
+    TSTEGraphCommServices::s_spResponse = NULL_var;
+    TSTEGraphCommServices::s_Requests = 0;
+    PdmGraphContTest::TearDown();
+  }
+};
+
+// The file data the server sends back are merged into the graph once, and the list handed back
+// holds the graph's own nodes.
+TEST_F(PdmFileDataTest, TheReplacedListHoldsTheNodesOfOneMerge) {
+  ASSERT_EQ(S_OK, Merge(kBase));
+  const std::string answer = Resp(O("P1", "Part", V("QktLastUpdate", "2024-06-01")) + O("P3", "Part") +
+                                  R("R3", "BOM", "A", "P3"));
+  CATUnicodeString usAnswer(answer.c_str());
+  ASSERT_EQ(S_OK, QKTXmlUtil::GetDomDocumentFromXmlString(&usAnswer, &TSTEGraphCommServices::s_spResponse, 0));
+  CATListValCATBaseUnknown_var Nodes;
+  Nodes.Append(Node("P1"));
+  const int before = ActionIndex();
+  CATIDOMDocument_var spResponse;
+  const HRESULT hr = QKTPdmGraphUtil::UpdatePdmFileData(&Nodes, CATListValCATUnicodeString(),
+                                                        CATListValCATBaseUnknown_var(), CATListValCATUnicodeString(),
+                                                        0, 0, 1, &spResponse, "Refresh", nullptr);
+  ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
+  EXPECT_EQ(1, TSTEGraphCommServices::s_Requests);
+  EXPECT_EQ(before + 1, ActionIndex());
+  EXPECT_TRUE(spResponse == TSTEGraphCommServices::s_spResponse);
+  EXPECT_EQ((std::vector<std::string>{"P1", "P3"}), Keys(Nodes));
+  for (int i = 1; i <= Nodes.Size(); ++i) {
+    const std::string key = Keys(Nodes)[i - 1];
+    SCOPED_TRACE(key);
+    EXPECT_TRUE(Nodes[i] == CATBaseUnknown_var(Node(key.c_str())));
+    int index = -1;
+    EXPECT_EQ(S_OK, QKTInfoUtil::GetActionIndex(QKTIPdmNode_var(Nodes[i]), &index));
+    EXPECT_EQ(before + 1, index);
+  }
+  EXPECT_EQ("o A (Assembly) #1\n  r R1 (BOM) #1\n    o P1 (Part) #2\n  r R2 (BOM) #1\n    o P2 (Part) #1\n"
+            "  r R3 (BOM) #2\n    o P3 (Part) #2\n",
+            Dump());
+
+  // Without the flag the caller's list stays as it was; the response is merged once as well.
+  CATListValCATBaseUnknown_var Kept;
+  Kept.Append(Node("P2"));
+  ASSERT_EQ(S_OK, QKTPdmGraphUtil::UpdatePdmFileData(&Kept, CATListValCATUnicodeString(),
+                                                     CATListValCATBaseUnknown_var(), CATListValCATUnicodeString(), 0,
+                                                     0, 0, nullptr, "Refresh", nullptr));
+  EXPECT_EQ(before + 2, ActionIndex());
+  EXPECT_EQ((std::vector<std::string>{"P2"}), Keys(Kept));
 }
 
 }  // namespace

@@ -3,7 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "QKTDocUtil.h"
 #include "TSTProductFixture.h"
+
+// Reaches the listing of child documents that the document services keep for themselves.
+class TSTDocUtilAccess {
+ public:
+  static HRESULT ChildNames(const CATUnicodeString& usPath, CATListValCATUnicodeString* pNames) {
+    return QKTDocUtil::GetAllChildDocFileNames(usPath, pNames);
+  }
+};
 
 using producttest::ProductTest;
 
@@ -101,6 +110,25 @@ TEST_F(ProductTest, ReferenceChildrenAreOneInstancePerDocument) {
   ASSERT_EQ(Files.Size(), All.Size());
   EXPECT_EQ(Files[1], "Nut.CATPart");
   EXPECT_EQ(Files[4], "Sub.CATProduct");
+}
+
+// The child documents of a document are those of the product structure's walk: a skipped
+// product gives its children instead of itself, an ignored one nothing.
+TEST_F(ProductTest, ChildDocumentsOfADocumentFollowTheSpecialBehaviours) {
+  CATListValCATUnicodeString Files;
+  Files.Append("stale");
+  const HRESULT hr = TSTDocUtilAccess::ChildNames((m_ExMap + "/Asm.CATProduct").c_str(), &Files);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  CATListValCATBaseUnknown_var All;
+  CATListValCATUnicodeString Expected;
+  ASSERT_EQ(Psn(m_Root)->GetAllReferenceChildNodes(&All, QKT_BOM_TYPE_ALL, &Expected), S_OK);
+  while (Expected.RemoveValue("")) {
+  }  // the broken link names no document
+  EXPECT_EQ(Files.Vector(), Expected.Vector());
+  EXPECT_NE(Files.Locate("Nut.CATPart"), 0);
+  EXPECT_NE(Files.Locate("Sub.CATProduct"), 0);
+  EXPECT_EQ(Files.Locate("Skip.CATProduct"), 0);
+  EXPECT_EQ(Files.Locate("Ign.CATProduct"), 0);
 }
 
 }  // namespace

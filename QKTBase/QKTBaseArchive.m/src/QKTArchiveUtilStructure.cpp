@@ -1,9 +1,7 @@
 // The archive structure file: the writer that describes a root product and everything below
 // it, and the full path of a product's document that the writer and the tests share.
 #include <cerrno>
-#include <clocale>
 #include <cstring>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -50,20 +48,6 @@ class LineWriter {
 };
 
 void Line(std::string* pText, const char* iMarkup) { LineWriter(pText).M(iMarkup).End(); }
-
-// The numeric locale switched to "C" for the life of the object.
-class ClassicNumericLocale {
- public:
-  ClassicNumericLocale() {
-    const char* pCurrent = setlocale(LC_NUMERIC, NULL);
-    m_Saved = pCurrent ? pCurrent : "C";
-    setlocale(LC_NUMERIC, "C");
-  }
-  ~ClassicNumericLocale() { setlocale(LC_NUMERIC, m_Saved.c_str()); }
-
- private:
-  std::string m_Saved;
-};
 
 // Cache activation: read once per process from "CATIAV5Cache".
 bool CacheActivation() {
@@ -146,14 +130,18 @@ HRESULT QKTArchiveUtil::GetProductFullPathAndType(const CATIProduct_var& spIProd
 }
 
 HRESULT QKTArchiveUtil::ConvertToString(const double* pCoef, CATUnicodeString* pusMatrix) {
-  char buffer[1024];
-  {
-    ClassicNumericLocale classic;
-    snprintf(buffer, sizeof buffer,
-             "%.16g %.16g %.16g 0 %.16g %.16g %.16g 0 %.16g %.16g %.16g 0 %.16g %.16g %.16g 1", pCoef[0], pCoef[1],
-             pCoef[2], pCoef[3], pCoef[4], pCoef[5], pCoef[6], pCoef[7], pCoef[8], pCoef[9], pCoef[10], pCoef[11]);
+  // Rows of the rotation and the translation, each closed by its fourth column ("0", "0", "0",
+  // "1"); the host's number texts never depend on the process locale.
+  std::string text;
+  for (int row = 0; row < 4; ++row) {
+    for (int col = 0; col < 3; ++col) {
+      CATUnicodeString usNumber;
+      usNumber.BuildFromNum(pCoef[row * 3 + col], "%.16g");
+      text += usNumber.StdString() + " ";
+    }
+    text += row == 3 ? "1" : "0 ";
   }
-  if (pusMatrix) *pusMatrix = buffer;
+  if (pusMatrix) *pusMatrix = text.c_str();
   return S_OK;
 }
 

@@ -67,3 +67,10 @@ CATError* QKTMessageUtil::ProcessTimeLimitReachedError(const CATUnicodeString& i
   QKTDebugUtil debug("QKTMessageUtil::ProcessTimeLimitReachedError", 0);
   return QKTMakeUserMessage<QKTError>("QKTMessageUtil::ProcessTimeLimitReachedError", "QKTMessageUtil.ProcessTimeLimitReached_1151", {iProgram, iSeconds});
 }
+
+CATError* QKTMessageUtil::CommandLineUnreadableError(const CATUnicodeString& iCommandLine,
+                                                     const CATUnicodeString& iReason) {
+  QKTDebugUtil debug("QKTMessageUtil::CommandLineUnreadableError", 0);
+  return QKTMakeUserMessage<QKTError>("QKTMessageUtil::CommandLineUnreadableError",
+                                      "QKTMessageUtil.CommandLineUnreadable_1261", {iCommandLine, iReason});
+}

@@ -8,6 +8,8 @@
 // - the target is another session document's file, or a file on disk that holds another
 //   document (another type, or another root part number): refused, the file is left alone;
 // - otherwise SaveAs to the target (tried twice), Save As New when asked for.
+// A derived format ("cgm", "pdf") is an export that may replace an earlier export, but it is
+// refused as well when its target is a session document's file or a file that holds a document.
 // A refused or failed save goes to the information list and is a plain failure. The document's
 // read-only state is the same afterwards as before, and its lock is released on every path.
 #include "QKTDocUtil.h"
@@ -32,6 +34,7 @@
 #include "QKTFileUtil.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTIGlobal.h"
+#include "QKTIPsnNode.h"
 #include "QKTPromptUtil.h"
 #include "QKTXmlUtil.h"
 
@@ -101,6 +104,19 @@ bool FileHoldsDocument(const CATUnicodeString& usPath, CATDocument* pDocument) {
   return usPartNumber == RootPartNumber(pDocument);
 }
 
+// Whether the file on disk can be read as a document of the host (of any type).
+bool FileIsADocument(const CATUnicodeString& usPath) {
+  CATIDOMDocument_var spIDOMDocument;
+  CATIDOMElement_var spIDOMElementOnRoot;
+  if (FAILED(QKTXmlUtil::GetDomDocument(usPath, &spIDOMDocument)) || !spIDOMDocument ||
+      FAILED(spIDOMDocument->GetDocumentElement(spIDOMElementOnRoot)) || !spIDOMElementOnRoot) {
+    CATError::CATCleanLastError();
+    return false;
+  }
+  CATUnicodeString usType;
+  return SUCCEEDED(spIDOMElementOnRoot->GetAttribute("type", usType)) && usType != "";
+}
+
 enum class SaveChoice { kSave, kSaveAs, kRefuse };
 
 // Decides how the document goes to the target path (see the top of this file).
@@ -132,6 +148,25 @@ SaveChoice DecideSave(CATDocument* pDocument, const CATUnicodeString& usTargetPa
   return SaveChoice::kSaveAs;
 }
 
+// Decides how a derived copy of the document goes to the target path.
+SaveChoice DecideDerivedSave(const CATUnicodeString& usTargetPath) {
+  CATSession* pSession = GetPtrSession();
+  if (pSession != NULL && pSession->FindByStorageName(usTargetPath) != NULL) {
+    QKT_TRACE("QKTDocUtil::SaveDocumentInExMap -> '" + usTargetPath + "' is the file of a document -> refused");
+    return SaveChoice::kRefuse;
+  }
+  unsigned char bExists = 0;
+  if (FAILED(QKTFileUtil::FileExists(usTargetPath, &bExists))) {
+    CATError::CATCleanLastError();
+    return SaveChoice::kSaveAs;  // the save itself reports an unusable folder
+  }
+  if (bExists && FileIsADocument(usTargetPath)) {
+    QKT_TRACE("QKTDocUtil::SaveDocumentInExMap -> '" + usTargetPath + "' holds a document -> refused");
+    return SaveChoice::kRefuse;
+  }
+  return SaveChoice::kSaveAs;
+}
+
 }  // namespace
 
 HRESULT QKTDocUtil::SaveDocumentInExMap(const CATUnicodeString& usSaveAsFileName, CATDocument* pDocument,
@@ -149,9 +184,8 @@ HRESULT QKTDocUtil::SaveDocumentInExMap(const CATUnicodeString& usSaveAsFileName
                "QKTFileUtil::AddFileExtensionIfNecessary");
 
   HRESULT hrSave = E_FAIL;
-  const SaveChoice choice = usFormat == "" ? DecideSave(pDocument, usExMapFilePath)
-                            : pDocument->StorageName() == usExMapFilePath ? SaveChoice::kSave
-                                                                          : SaveChoice::kSaveAs;
+  const SaveChoice choice =
+      usFormat == "" ? DecideSave(pDocument, usExMapFilePath) : DecideDerivedSave(usExMapFilePath);
   if (choice == SaveChoice::kSave) {
     QKT_TRACE("QKTDocUtil::SaveDocumentInExMap -> usExMapFilePath == usDocStorageName == '" + usExMapFilePath +
               "' -> Save, not SaveAs");
@@ -259,26 +293,16 @@ HRESULT QKTDocUtil::GetAllChildDocFileNames(const CATUnicodeString& usCatiaDocum
   QKTDebugUtil debug("QKTDocUtil::GetAllChildDocFileNames", 0);
   QKT_ASSERT(usCatiaDocumentPath != "");
   QKT_ASSERT(pFileNames != NULL);
-  pFileNames->RemoveAll();
-  CATDocument* pDocument = NULL;
-  if (FAILED(CATDocumentServices::GetDocumentInSession(usCatiaDocumentPath, pDocument)) || pDocument == NULL) {
-    QKT_TRACE("QKTDocUtil::GetAllChildDocFileNames -> could not retrieve CATIA document [" + usCatiaDocumentPath +
-              "] in session");
-    QKT_RETURN_FAIL;
-  }
-  CATIProduct_var spIProductOnRoot;
-  QKT_CHECK_HR(GetDocumentRootProduct(*pDocument, &spIProductOnRoot), "QKTDocUtil::GetDocumentRootProduct");
-  // Every product below the root at every depth; each reference document counts once.
-  std::unique_ptr<CATListValCATBaseUnknown_var> pChildren(spIProductOnRoot->GetAllChildren());
-  if (!pChildren) QKT_RETURN_OK;
-  for (int i = 1; i <= pChildren->Size(); ++i) {
-    CATIProduct_var spIProductOnChild((*pChildren)[i]);
-    if (!spIProductOnChild) continue;
-    CATUnicodeString usFileName, usFileType;
-    QKT_CHECK_HR(QKTFileUtil::GetReferenceFileName(spIProductOnChild, &usFileName, &usFileType),
-                 "QKTFileUtil::GetReferenceFileName");
-    if (usFileName == "" || usFileType == usEMBCOMP || usFileType == usBROKENLINK) continue;
-    if (pFileNames->Locate(usFileName) == 0) pFileNames->Append(usFileName);
-  }
+  QKTIPsnNode_var spIPsnNodeOnRoot;
+  QKT_CHECK_HR(GetPsnNodeFromPath(usCatiaDocumentPath, &spIPsnNodeOnRoot), "QKTDocUtil::GetPsnNodeFromPath");
+  QKT_CHECK_VAR(spIPsnNodeOnRoot);
+  // The product structure's own walk: nodes with a special behaviour are applied as everywhere
+  // else. Only the file names are wanted here.
+  CATListValCATBaseUnknown_var ChildNodes;
+  QKT_CHECK_HR(spIPsnNodeOnRoot->GetAllReferenceChildNodes(&ChildNodes, QKT_BOM_TYPE_ALL, pFileNames),
+               "spIPsnNodeOnRoot->GetAllReferenceChildNodes");
+  // A child whose document is missing (a broken link) has an empty name: it names no document.
+  for (int i = pFileNames->Size(); i >= 1; --i)
+    if ((*pFileNames)[i] == "") pFileNames->RemovePosition(i);
   QKT_RETURN_OK;
 }

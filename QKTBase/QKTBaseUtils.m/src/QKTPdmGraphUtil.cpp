@@ -35,11 +35,23 @@ namespace {
 
 const char* const kDefaultRootNodeKey = "DEFAULT_ROOT_NODE";
 
-bool IsNumber(const std::string& iText) {
-  if (iText.empty()) return false;
-  for (char c : iText)
-    if (c < '0' || c > '9') return false;
-  return true;
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The end of the run that starts at i: digits or other characters.
+size_t RunEnd(const std::string& iText, size_t i) {
+  const bool bDigits = IsDigit(iText[i]);
+  while (i < iText.size() && IsDigit(iText[i]) == bDigits) ++i;
+  return i;
+}
+
+// Two digit runs by value without conversion: leading zeros off, then the longer is larger.
+int CompareDigitRuns(const std::string& a, size_t aBegin, size_t aEnd, const std::string& b, size_t bBegin,
+                     size_t bEnd) {
+  while (aBegin < aEnd && a[aBegin] == '0') ++aBegin;
+  while (bBegin < bEnd && b[bBegin] == '0') ++bBegin;
+  if (aEnd - aBegin != bEnd - bBegin) return aEnd - aBegin < bEnd - bBegin ? -1 : 1;
+  const int c = a.compare(aBegin, aEnd - aBegin, b, bBegin, bEnd - bBegin);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 }  // namespace
@@ -447,18 +459,28 @@ HRESULT QKTPdmGraphUtil::GetFittingPartToPartRelationFromList(const CATListValCA
 int QKTPdmGraphUtil::CompareQktVersions(const CATUnicodeString& usVersion1, const CATUnicodeString& usVersion2) {
   const std::string v1 = usVersion1.StdString();
   const std::string v2 = usVersion2.StdString();
-  if (IsNumber(v1) && IsNumber(v2)) {
-    // By value without conversion: leading zeros off, then the longer number is the larger.
-    const size_t s1 = std::min(v1.find_first_not_of('0'), v1.size());
-    const size_t s2 = std::min(v2.find_first_not_of('0'), v2.size());
-    const size_t l1 = v1.size() - s1;
-    const size_t l2 = v2.size() - s2;
-    if (l1 != l2) return l1 < l2 ? -1 : 1;
-    const int c = v1.compare(s1, l1, v2, s2, l2);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  size_t i1 = 0, i2 = 0;
+  while (i1 < v1.size() && i2 < v2.size()) {
+    const size_t e1 = RunEnd(v1, i1);
+    const size_t e2 = RunEnd(v2, i2);
+    const bool bDigits1 = IsDigit(v1[i1]);
+    const bool bDigits2 = IsDigit(v2[i2]);
+    int c = 0;
+    if (bDigits1 != bDigits2) {
+      c = bDigits1 ? -1 : 1;
+    } else if (bDigits1) {
+      c = CompareDigitRuns(v1, i1, e1, v2, i2, e2);
+    } else {
+      const int t = v1.compare(i1, e1 - i1, v2, i2, e2 - i2);
+      c = t < 0 ? -1 : (t > 0 ? 1 : 0);
+    }
+    if (c != 0) return c;
+    i1 = e1;
+    i2 = e2;
   }
-  const int c = v1.compare(v2);
-  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  if (i1 < v1.size()) return 1;
+  if (i2 < v2.size()) return -1;
+  return 0;
 }
 
 HRESULT QKTPdmGraphUtil::FilterForNewestQktVersion(CATListValCATBaseUnknown_var* pListOfPdmObjNodesToBeFiltered,

@@ -149,6 +149,16 @@ HRESULT QKTPdmGraphUtil::UpdateCatiaFileAttrsFromPdm(const CATIDOMDocument_var& 
   QKTDebugUtil debug("QKTPdmGraphUtil::UpdateCatiaFileAttrsFromPdm", 0);
   CATListValCATBaseUnknown_var ObjNodes, RelNodes;
   QKT_CHECK_HR(UpdatePdmGraph(spIDOMDocumentOnResponse, &ObjNodes, &RelNodes), "UpdatePdmGraph");
+  QKT_CHECK_HR(UpdateCatiaFileAttrsOfMergedNodes(ObjNodes, RelNodes, ibUpdateFileAttributes, ibReport),
+               "UpdateCatiaFileAttrsOfMergedNodes");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPdmGraphUtil::UpdateCatiaFileAttrsOfMergedNodes(const CATListValCATBaseUnknown_var& ObjNodes,
+                                                           const CATListValCATBaseUnknown_var& RelNodes,
+                                                           unsigned char ibUpdateFileAttributes,
+                                                           unsigned char ibReport) {
+  QKTDebugUtil debug("QKTPdmGraphUtil::UpdateCatiaFileAttrsFromPdm", 0);
   QKTIGlobal_var spIGlobal;
   QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalInterface(&spIGlobal), "QKTGlobVarsUtil::GetGlobalInterface");
   QKT_CHECK_VAR(spIGlobal);
@@ -223,17 +233,22 @@ HRESULT QKTPdmGraphUtil::UpdatePdmFileData(CATListValCATBaseUnknown_var* pCatiaF
                                                                   pPartPdmNodes ? pPartPdmNodes : &NoPartNodes),
                "spICommunicationServicesOnComm->UpdatePdmFileData");
   if (ibReplaceList) {
+    // One merge: a second merge of the same response would stamp a further action index and
+    // could replace the nodes handed back to the caller by new ones.
     QKTIPdmNodeCont_var spIPdmNodeCont;
     QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
     QKT_CHECK_VAR(spIPdmNodeCont);
-    CATListValCATBaseUnknown_var ObjNodes;
-    QKT_CHECK_HR(spIPdmNodeCont->UpdatePdmGraph(spIDOMDocumentOnResponse, &ObjNodes, NULL),
+    CATListValCATBaseUnknown_var ObjNodes, RelNodes;
+    QKT_CHECK_HR(spIPdmNodeCont->UpdatePdmGraph(spIDOMDocumentOnResponse, &ObjNodes, &RelNodes),
                  "spIPdmNodeCont->UpdatePdmGraph");
     *pCatiaFilePdmNodes = ObjNodes;
     QKT_TRACE("QKTPdmGraphUtil::UpdatePdmFileData -> updated " + Num(ObjNodes.Size()) + " objects in the PDM graph.");
+    QKT_CHECK_HR(UpdateCatiaFileAttrsOfMergedNodes(ObjNodes, RelNodes, ibUpdateFileAttributes, ibReport),
+                 "UpdateCatiaFileAttrsFromPdm");
+  } else {
+    QKT_CHECK_HR(UpdateCatiaFileAttrsFromPdm(spIDOMDocumentOnResponse, ibUpdateFileAttributes, ibReport),
+                 "UpdateCatiaFileAttrsFromPdm");
   }
-  QKT_CHECK_HR(UpdateCatiaFileAttrsFromPdm(spIDOMDocumentOnResponse, ibUpdateFileAttributes, ibReport),
-               "UpdateCatiaFileAttrsFromPdm");
   if (pspIDOMDocumentOnResponse) {
     *pspIDOMDocumentOnResponse = spIDOMDocumentOnResponse;
     QKT_CHECK_VAR(*pspIDOMDocumentOnResponse);

@@ -41,9 +41,9 @@ HRESULT RightObjectOfRelation(QKTIPdmNode_var* pspIPdmNode) {
   QKT_RETURN_OK;
 }
 
-// The product-structure node and the part node of the link. The link's first node output is the
-// part node and its second the instance's relation; a link that hands the relation back
-// through the first output is understood as well.
+// The product-structure node and the part node of the link: the link hands back the part node
+// and, for an instance placed by a structure relation, that relation. The product-structure
+// node is the relation when there is one, else the part.
 HRESULT ProdStrucNodes(const QKTILinkToQkt_var& spILinkToQkt, QKTIPdmNode_var* pspProdStruc, QKTIPdmNode_var* pspPart) {
   unsigned char bExists = 0;
   QKTIPdmNode_var spIPdmNodeOnPart;
@@ -53,10 +53,7 @@ HRESULT ProdStrucNodes(const QKTILinkToQkt_var& spILinkToQkt, QKTIPdmNode_var* p
   if (!bExists) QKT_RETURN_OK;
   if (pspProdStruc)
     *pspProdStruc = !!spIPdmRelNodeOnInstance ? QKTIPdmNode_var(spIPdmRelNodeOnInstance) : spIPdmNodeOnPart;
-  if (pspPart) {
-    *pspPart = spIPdmNodeOnPart;
-    QKT_CHECK_HR(RightObjectOfRelation(pspPart), "RightObjectOfRelation");
-  }
+  if (pspPart) *pspPart = spIPdmNodeOnPart;
   QKT_RETURN_OK;
 }
 

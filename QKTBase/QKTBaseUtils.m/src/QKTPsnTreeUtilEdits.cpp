@@ -177,11 +177,8 @@ HRESULT QKTPsnTreeUtil::SetUserDefinedPropertyValue(const CATUnicodeString& usPr
   CATIPrdProperties_var spIPrdProperties(*pspIProductOnReference);
   CATListValCATUnicodeString Names;
   CATListValCATUnicodeString Values;
-  if (!spIPrdProperties || FAILED(spIPrdProperties->GetUserProperties(Names, Values))) {
-    QKT_TRACE("QKTPsnTreeUtil::SetUserDefinedPropertyValue -> " +
-              QKTTraceUtil::GetNodeString(*pspIProductOnReference, 0) + ": could not retrieve user-defined properties !");
-    QKT_RETURN_FAIL;
-  }
+  QKT_CHECK_VAR(spIPrdProperties);
+  QKT_CHECK_HR(spIPrdProperties->GetUserProperties(Names, Values), "spIPrdProperties->GetUserProperties");
   // A property's own name is the text after the last backslash of its (path) name; the first
   // property of the wanted name, case counting, is the one compared and written.
   for (int i = 1; i <= Names.Size() && i <= Values.Size(); ++i) {
@@ -189,18 +186,12 @@ HRESULT QKTPsnTreeUtil::SetUserDefinedPropertyValue(const CATUnicodeString& usPr
     const size_t cut = name.rfind('\\');
     if ((cut == std::string::npos ? name : name.substr(cut + 1)) != usPropertyName.StdString()) continue;
     if (Values[i] == usPropertyValue) QKT_RETURN_OK;
+    QKT_CHECK_HR(spIPrdProperties->SetUserProperty(Names[i], usPropertyValue), "spIPrdProperties->SetUserProperty");
     if (pbChanged) *pbChanged = 1;
-    if (FAILED(spIPrdProperties->SetUserProperty(Names[i], usPropertyValue))) {
-      QKT_TRACE("QKTPsnTreeUtil::SetUserDefinedPropertyValue -> could not write '" + Names[i] + "'");
-      QKT_RETURN_FAIL;
-    }
     QKT_RETURN_OK;
   }
+  QKT_CHECK_HR(spIPrdProperties->SetUserProperty(usPropertyName, usPropertyValue), "spIPrdProperties->SetUserProperty");
   if (pbChanged) *pbChanged = 1;
-  if (FAILED(spIPrdProperties->SetUserProperty(usPropertyName, usPropertyValue))) {
-    QKT_TRACE("QKTPsnTreeUtil::SetUserDefinedPropertyValue -> could not create '" + usPropertyName + "'");
-    QKT_RETURN_FAIL;
-  }
   QKT_RETURN_OK;
 }
 

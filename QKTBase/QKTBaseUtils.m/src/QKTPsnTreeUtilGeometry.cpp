@@ -1,7 +1,5 @@
 // Geometric readings of a product for the update of the PDM: its inertia data and its model
 // box compared with the box the PDM holds (see QKTPsnTreeUtil.h).
-#include <clocale>
-#include <cstdio>
 #include <string>
 
 #include "CATFrmEditor.h"
@@ -56,30 +54,12 @@ HRESULT QKTPsnTreeUtil::GetInertiaInformation(const CATIProduct_var& spIProduct,
 namespace {
 
 // The number as the PDM stores bounding-box limits: scientific notation with sixteen digits
-// after a decimal point, whatever the process's numeric locale.
+// after a decimal point; the host's number texts never depend on the process locale.
 CATUnicodeString BoxLimitText(double iValue) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof(buffer), "%.16e", iValue);
-  return CATUnicodeString(buffer);
+  CATUnicodeString usText;
+  usText.BuildFromNum(iValue, "%.16e");
+  return usText;
 }
-
-// Keeps the process's numeric locale and sets "C" for the time it lives.
-class CNumericLocale {
- public:
-  CNumericLocale() {
-    const char* pCurrent = std::setlocale(LC_NUMERIC, NULL);
-    if (pCurrent) m_saved = pCurrent;
-    std::setlocale(LC_NUMERIC, "C");
-  }
-  ~CNumericLocale() {
-    if (!m_saved.empty()) std::setlocale(LC_NUMERIC, m_saved.c_str());
-  }
-  CNumericLocale(const CNumericLocale&) = delete;
-  CNumericLocale& operator=(const CNumericLocale&) = delete;
-
- private:
-  std::string m_saved;
-};
 
 }  // namespace
 
@@ -143,7 +123,6 @@ HRESULT QKTPsnTreeUtil::GetChangedBoundingBoxProperties(const CATIProduct_var& s
     if (bEqual) QKT_RETURN_OK;
   }
 
-  CNumericLocale CLocale;
   CATUnicodeString Texts[6];
   for (int i = 0; i < 6; ++i) Texts[i] = BoxLimitText(Limits[i]);
   QKTSchema* pSchema = NULL;

@@ -53,9 +53,9 @@ HRESULT ShapeRepDocumentHasType(const CATIProduct_var& spIProduct, const char* i
   QKT_RETURN_OK;
 }
 
-// The part node and structure relation of the product's link. The link's first node output is
-// the part node and its second the instance's relation; a link that hands the relation back
-// through the first output is understood as well.
+// The part node and the product-structure node of the product's link: the link hands back the
+// part node and, for an instance placed by a structure relation, that relation. The
+// product-structure node is the relation when there is one, else the part.
 HRESULT AskProdStrucNodes(const QKTILinkToQkt_var& spILinkToQkt, unsigned char* pbExists, QKTIPdmNode_var* pspProdStruc,
                           QKTIPdmNode_var* pspPart) {
   QKTIPdmNode_var spIPdmNodeOnPart;
@@ -63,16 +63,7 @@ HRESULT AskProdStrucNodes(const QKTILinkToQkt_var& spILinkToQkt, unsigned char* 
   const HRESULT hr = spILinkToQkt->ProdStrucPdmNodeExists(pbExists, &spIPdmNodeOnPart, &spIPdmRelNodeOnInstance);
   if (FAILED(hr)) return hr;
   if (pspProdStruc) *pspProdStruc = !!spIPdmRelNodeOnInstance ? QKTIPdmNode_var(spIPdmRelNodeOnInstance) : spIPdmNodeOnPart;
-  if (pspPart) {
-    QKTIPdmRelNode_var spIPdmRelNodeOnPart(spIPdmNodeOnPart);
-    if (!!spIPdmRelNodeOnPart) {
-      QKTIPdmObjNode_var spIPdmObjNodeOnRight;
-      QKT_CHECK_HR(spIPdmRelNodeOnPart->GetRightObject(&spIPdmObjNodeOnRight), "spIPdmRelNodeOnPart->GetRightObject");
-      *pspPart = QKTIPdmNode_var(spIPdmObjNodeOnRight);
-    } else {
-      *pspPart = spIPdmNodeOnPart;
-    }
-  }
+  if (pspPart) *pspPart = spIPdmNodeOnPart;
   return S_OK;
 }
 

@@ -25,9 +25,9 @@ struct QKTPsnTreeUtil::MultiQtyRelIndex {
 
 namespace {
 
-// The instance's relation as the structure mode links it: the structure relation in BOM mode,
-// the file-structure node otherwise. A relation handed back through the link's part output is
-// understood as well.
+// The instance's relation as the structure mode links it: in BOM mode the product-structure
+// node (the structure relation the link hands back, else the part), the file-structure node
+// otherwise.
 HRESULT InstanceRelation(const QKTILinkToQkt_var& spILinkToQktOnPsnNode, unsigned char* pbExists,
                          QKTIPdmNode_var* pspIPdmNodeOnRelation) {
   if (QKTPdmSessionUtil::UseBomPartStructure()) {

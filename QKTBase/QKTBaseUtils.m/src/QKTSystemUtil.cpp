@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "CATError.h"
 #include "CATProcess.h"
 #include "QKTFailureChecks.h"
 #include "QKTMessageUtil.h"
@@ -14,7 +15,7 @@ HRESULT QKTSystemUtil::SplitCommandLine(const CATUnicodeString& iCommandLine, CA
   std::string error;
   if (FAILED(CATSplitCommandLine(iCommandLine.StdString(), &words, &error))) {
     QKT_TRACE("QKTSystemUtil::SplitCommandLine -> " + CATUnicodeString(error) + ": [" + iCommandLine + "]");
-    QKT_RETURN_FAIL;
+    QKT_RETURN_ERROR(QKTMessageUtil::CommandLineUnreadableError(iCommandLine, CATUnicodeString(error)));
   }
   pWords->RemoveAll();
   for (const std::string& w : words) pWords->Append(CATUnicodeString(w));
@@ -29,6 +30,7 @@ HRESULT QKTSystemUtil::SystemCall(const CATUnicodeString& iCommandLine, unsigned
   usCommandLine.ReplaceSubString("\n", "");
   CATListValCATUnicodeString arguments;
   if (FAILED(SplitCommandLine(usCommandLine, &arguments)) || arguments.Size() == 0) {
+    CATError::CATCleanLastError();  // the reason goes to the trace; the user is told no program started
     QKT_TRACE("QKTSystemUtil::SystemCall -> no program in the command line [" + usCommandLine + "]");
     QKT_RETURN_ERROR(QKTMessageUtil::ProcessCreationFailed());
   }

@@ -1,6 +1,5 @@
 #include "QKTTrafoMatrix.h"
 
-#include <clocale>
 #include <cmath>
 #include <string>
 
@@ -9,25 +8,7 @@
 #include "QKTFailureChecks.h"
 
 namespace {
-// Keeps the process's numeric locale and sets "C" while it lives, so that texts always carry a
-// decimal point; the kept locale is set back on every way out.
-class CNumericLocale {
- public:
-  CNumericLocale() {
-    const char* pCurrent = std::setlocale(LC_NUMERIC, nullptr);
-    if (pCurrent) m_kept = pCurrent;
-    std::setlocale(LC_NUMERIC, "C");
-  }
-  ~CNumericLocale() {
-    if (!m_kept.empty()) std::setlocale(LC_NUMERIC, m_kept.c_str());
-  }
-  CNumericLocale(const CNumericLocale&) = delete;
-  CNumericLocale& operator=(const CNumericLocale&) = delete;
-
- private:
-  std::string m_kept;
-};
-
+// The host's number texts never depend on the process locale: always a decimal point.
 CATUnicodeString FormatValue(double iValue) {
   CATUnicodeString usText;
   usText.BuildFromNum(iValue, "%.16g");
@@ -72,7 +53,6 @@ HRESULT QKTTrafoMatrix::SetPdmMatrixValues(
   m_usMatrix43Value = iusMatrix43Value;
   m_usMatrix44Value = iusMatrix44Value;
 
-  CNumericLocale locale;
   // Each conversion is its own precondition, so that a failure names the element and its index.
   QKT_ASSERT(m_usMatrix11Value.ConvertToNum(&m_MatrixValues[0], "%le") == 1);
   QKT_ASSERT(m_usMatrix12Value.ConvertToNum(&m_MatrixValues[1], "%le") == 1);
@@ -95,13 +75,10 @@ HRESULT QKTTrafoMatrix::SetCatiaMatrixValues(const double* ipMatrixValues) {
   for (int i = 0; i < 12; ++i) m_MatrixValues[i] = ipMatrixValues[i];
 
   CATListValCATUnicodeString MatrixValueList;
-  {
-    CNumericLocale locale;
-    int next = 0;
-    for (int row = 0; row < 4; ++row) {
-      for (int col = 0; col < 3; ++col) MatrixValueList.Append(FormatValue(m_MatrixValues[next++]));
-      MatrixValueList.Append(FormatValue(row == 3 ? 1.0 : 0.0));
-    }
+  int next = 0;
+  for (int row = 0; row < 4; ++row) {
+    for (int col = 0; col < 3; ++col) MatrixValueList.Append(FormatValue(m_MatrixValues[next++]));
+    MatrixValueList.Append(FormatValue(row == 3 ? 1.0 : 0.0));
   }
   QKT_ASSERT(MatrixValueList.Size() == 16);
   CATUnicodeString* members[16] = {&m_usMatrix11Value, &m_usMatrix12Value, &m_usMatrix13Value, &m_usMatrix14Value,

@@ -8,6 +8,7 @@
 #include "QKTChangedCatiaPropertiesInfo.h"
 #include "QKTPsnTreeUtil.h"
 #include "TSTGlobalOnFrame.h"
+#include "TSTLocale.h"
 
 namespace {
 
@@ -150,6 +151,21 @@ TEST_F(PsnTreeBoxTest, AModelBoxThatDiffersFromThePdmsIsRecordedWithItsSixLimits
               IsNullHandleFailure("spIProduct"));
   EXPECT_THAT(QKTPsnTreeUtil::GetChangedBoundingBoxProperties(m_spAsm, nullptr, 0),
               IsPreconditionFailure("pBoundingBoxInfo != NULL"));
+}
+
+// The limits are written with a decimal point under a locale with a decimal comma, and the
+// process's locale is neither changed nor switched on the way.
+TEST_F(PsnTreeBoxTest, LimitsAreWrittenWithAPointAndTheLocaleIsLeftAlone) {
+  TSTCommaLocale comma;
+  if (!comma.Ok()) QKT_SKIP_OR_FAIL_IN_CI("the locale de_DE.UTF-8 is not installed");
+  TSTPsnWorld::s_Links["Bolt.1"].spCatiaFile = Obj(Box({"-1", "1", "-2", "2", "0", "40.5"}));
+  QKTChangedCatiaPropertiesInfo Info;
+  const HRESULT hr = QKTPsnTreeUtil::GetChangedBoundingBoxProperties(Find(m_spAsm, "Bolt.1"), &Info, 1);
+  ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
+  EXPECT_EQ(kMeasured, Recorded(Info));
+  EXPECT_EQ(0, comma.ProcessLocaleChanges());
+  EXPECT_EQ(TSTCommaLocale::Name(), TSTCommaLocale::ProcessNumericLocale());
+  EXPECT_EQ(",", TSTCommaLocale::ThreadDecimalPoint());
 }
 
 }  // namespace

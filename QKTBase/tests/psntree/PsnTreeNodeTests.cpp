@@ -142,6 +142,8 @@ TEST_F(PsnTreeNodeTest, StandardPartsMayBeUpdatedOnlyByAdministratorsWithDownloa
   TSTFrameScope frame;
   QKTIPdmNode_var spStandard = Obj({{"QktIsStandardPart", "true"}});
   QKTIPdmNode_var spOrdinary = Obj({{"CatiaPartNumber", "BOLT"}});
+  // The link's part output is the part node and is read as it stands, whatever its kind.
+  QKTIPdmNode_var spStandardRelation = Rel({{"QktIsStandardPart", "true"}});
   const struct {
     const char* what;
     QKTIPdmNode_var part;
@@ -152,6 +154,7 @@ TEST_F(PsnTreeNodeTest, StandardPartsMayBeUpdatedOnlyByAdministratorsWithDownloa
       {"no PDM part", QKTIPdmNode_var(), false, false, true, 0, 1, ""},
       {"part without the flag", spOrdinary, false, false, true, 0, 1, ""},
       {"administrator, files downloaded", spStandard, true, true, true, 1, 1, ""},
+      {"the part output read as it stands", spStandardRelation, true, true, true, 1, 1, ""},
       {"administrator, files not downloaded", spStandard, true, false, false, 1, 0, ""},
       {"administrator, files not downloaded, modified", spStandard, true, false, true, 1, 0,
        "QKTMessageUtil.StandardPartsAreNotDownloaded_1139"},

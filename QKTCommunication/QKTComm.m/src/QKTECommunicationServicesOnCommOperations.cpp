@@ -205,13 +205,14 @@ HRESULT QKTECommunicationServicesOnComm::UpdatePdmFileData(CATListValCATBaseUnkn
       CATUnicodeString usFragment;
       QKT_CHECK_HR(UpdateParameterFragment(bKeys ? &FileKeys : NULL, i, &usFragment), "UpdateParameterFragment");
       // A drawing shown in the current window carries the drawing attributes that differ from
-      // the PDM; when the check fails the drawing is written with its own element.
-      QKTIPdmNode_var spIPdmNode(spIPdmObjNode);
-      CATUnicodeString usClassName;
+      // the PDM; when the check fails the drawing is written with its own element. A class that
+      // cannot be read or classified ends the request: the node's file data would go unsaid.
+      CATUnicodeString usClass;
+      QKT_CHECK_HR(spIPdmObjNode->GetClassAttr(&usClass, NULL), "spIPdmObjNode->GetClassAttr");
       unsigned char bIsDrawing = 0;
-      if (!!spIPdmNode && SUCCEEDED(spIPdmNode->GetClassName(&usClassName)) && usClassName != "" &&
-          SUCCEEDED(QKTPdmSessionUtil::IsCatiaFileClass(QKT_CATIAFILECLASS_CATDRAWING, usClassName, &bIsDrawing)) &&
-          bIsDrawing) {
+      QKT_CHECK_HR(QKTPdmSessionUtil::IsCatiaFileClass(QKT_CATIAFILECLASS_CATDRAWING, usClass, &bIsDrawing),
+                   "QKTPdmSessionUtil::IsCatiaFileClass");
+      if (bIsDrawing) {
         QKTChangedCatiaPropertiesInfo ChangedDrwProperties;
         const HRESULT hrCheck = QKTPdmGraphUtil::CheckCatDrawingProperties(spIPdmObjNode, &ChangedDrwProperties);
         QKT_CHECK_HR_TRACE(hrCheck, "QKTPdmGraphUtil::CheckCatDrawingProperties");

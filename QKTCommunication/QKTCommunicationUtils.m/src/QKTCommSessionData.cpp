@@ -1,5 +1,7 @@
 #include "QKTCommSessionData.h"
 
+#include <vector>
+
 #include "CATBaseUnknown.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
@@ -8,9 +10,11 @@
 
 namespace {
 
-CATIDOMElement_var& StoredElement() {
-  static CATIDOMElement_var s_spElement;
-  return s_spElement;
+// The elements whose attributes the session tables hold, in the order they were stored: the
+// last replaced one and those added after it.
+std::vector<CATIDOMElement_var>& StoredElements() {
+  static std::vector<CATIDOMElement_var> s_Elements;
+  return s_Elements;
 }
 
 // Reads the session attributes of the element as the PDM session will store them, without
@@ -65,7 +69,7 @@ HRESULT QKTCommSessionData::AddSessionInformation(const CATIDOMElement_var& ispI
   QKT_CHECK_HR(CheckSessionInformation(ispIDOMElementOnObject), "CheckSessionInformation");
   QKT_CHECK_HR(QKTPdmSessionUtil::SetPdmSessionInfoNode(ispIDOMElementOnObject),
                "QKTPdmSessionUtil::SetPdmSessionInfoNode");
-  StoredElement() = ispIDOMElementOnObject;
+  StoredElements().push_back(ispIDOMElementOnObject);
   QKT_RETURN_OK;
 }
 
@@ -75,22 +79,24 @@ HRESULT QKTCommSessionData::ReplaceSessionInformation(const CATIDOMElement_var& 
   QKTPdmSessionUtil::RemoveAllPdmSessionAttributes();
   HRESULT hr = QKTPdmSessionUtil::SetPdmSessionInfoNode(ispIDOMElementOnObject);
   if (FAILED(hr)) {
-    // Only running out of memory gets here after the check: put the former information back.
+    // Only running out of memory gets here after the check: put the former information back,
+    // every element in the order it was stored.
     hr = QKTReturnFailedCall(hr, "QKTPdmSessionUtil::SetPdmSessionInfoNode", __LINE__, __FILE__);
     QKTPdmSessionUtil::RemoveAllPdmSessionAttributes();
-    if (StoredElement() != NULL_var) {
-      QKT_CHECK_HR_TRACE(QKTPdmSessionUtil::SetPdmSessionInfoNode(StoredElement()),
-                         "QKTPdmSessionUtil::SetPdmSessionInfoNode");
+    for (const CATIDOMElement_var& spStored : StoredElements()) {
+      QKT_CHECK_HR_TRACE(QKTPdmSessionUtil::SetPdmSessionInfoNode(spStored), "QKTPdmSessionUtil::SetPdmSessionInfoNode");
     }
     return hr;
   }
-  StoredElement() = ispIDOMElementOnObject;
+  StoredElements().assign(1, ispIDOMElementOnObject);
   QKT_RETURN_OK;
 }
 
-CATIDOMElement_var QKTCommSessionData::GetSessionInformation() { return StoredElement(); }
+CATIDOMElement_var QKTCommSessionData::GetSessionInformation() {
+  return StoredElements().empty() ? CATIDOMElement_var() : StoredElements().back();
+}
 
 void QKTCommSessionData::Reset() {
   QKTPdmSessionUtil::ResetSessionState();
-  StoredElement() = CATIDOMElement_var();
+  StoredElements().clear();
 }

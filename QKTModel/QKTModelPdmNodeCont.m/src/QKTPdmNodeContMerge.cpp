@@ -482,8 +482,14 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::ReplaceNodesIfNecessary(CATListValCATBaseU
     CATUnicodeString usIndex;
     usIndex.BuildFromNum(i);
     QKT_TRACE(usPrefix + usIndex + " -> checking whether superseding node is necessary:");
-    // A node never supersedes itself, whatever its "QktKey" says.
-    if (usSupersedes == spIPdmNode->GetPdmKey()) {
+    // The server states the node's own key in "QktKey": a node does not supersede the item it is.
+    CATUnicodeString usQktKey;
+    unsigned char bKeyFound = FALSE;
+    if (FAILED(spIPdmNode->GetQktInfoAttr("QktKey", &usQktKey, FALSE, &bKeyFound, TRUE))) {
+      CATError::CATCleanLastError();  // no such entry: the keys are not known to be equal
+      bKeyFound = FALSE;
+    }
+    if (bKeyFound && usQktKey != "" && usQktKey == usSupersedes) {
       QKT_TRACE(usPrefix + usIndex + " -> keys are equal, not superseding node");
       continue;
     }
@@ -494,6 +500,12 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::ReplaceNodesIfNecessary(CATListValCATBaseU
     if (!bExists) {
       QKT_TRACE(usPrefix + usIndex + ": node superseded by " + QKTTraceUtil::GetNodeString(spIPdmNode, FALSE) +
                 " not found, continuing !");
+      continue;
+    }
+    // The node found under that key may be the node itself, whatever its "QktKey" says: it
+    // cannot take its own place.
+    if (spSuperseded == spIPdmNode) {
+      QKT_TRACE(usPrefix + usIndex + " -> the node supersedes itself, not superseding node");
       continue;
     }
     QKT_TRACE("QKTEPdmNodeContOnPdmNodeCont::ReplaceNodesIfNecessary -> replacing object " +
