@@ -384,6 +384,11 @@ class QKTMessageUtil {
   // were refreshed.
   static CATError* RelationCreatedTreesRefreshedInformation(const CATUnicodeString& iusRelationClass);
 
+  // ---- Items created from a product ----
+  // QKTError "CreateItemWithProduct_1256": a create request cannot carry the CATIA properties of
+  // the product iusPartNumber, so nothing is sent.
+  static CATError* CreateItemWithProductError(const CATUnicodeString& iusPartNumber);
+
  private:
   // The product text: the part number and, with the flag, " ( " instance name " )". Failures
   // are traced and leave the text as it was.

@@ -243,6 +243,14 @@ class QKTXmlUtil {
   static HRESULT AddKeyAndClassAttributesToXml(const QKTINodeAttributes_var& spINodeAttributes,
                                                CATUnicodeString* pusXmlRequest);
 
+  // The sides of a relation as the parameters hold them, for a relation to create or a
+  // part-to-file relation: four attribute elements under the schema's names, in the order left
+  // class, left relationship, right class, right relationship, also when a value is empty.
+  static HRESULT AddCreateRelationInfoToXml(const QKTDialogObjContainer& DialogObjectContainer,
+                                            CATUnicodeString* pusXmlRequest);
+  static HRESULT AddRelatePartToFileInfoToXml(const QKTDialogObjContainer& DialogObjectContainer,
+                                              CATUnicodeString* pusXmlRequest);
+
   // ---- Requests ----
   // The whole request of one PDM function: head, the function's body, tail. "count" is sent as
   // "query" with onlyCount set. A name outside the request functions is a failed precondition

@@ -320,21 +320,47 @@ TEST_F(DocUtilTest, WindowsAndEditorsLeadToTheirDocuments) {
   EXPECT_THAT(QKTDocUtil::GetRepNodeContainer(pAsmWindow, &spCont), FailsWithMessageId("NoInterfaceERR_1002"));
 }
 
+// A document the host shows holds the host's one lock; taking it out of the session gives that
+// lock back first.
 TEST_F(DocUtilTest, RemovalUnlocksAndRelocksWhenTheHostRefuses) {
-  CATDocument* pNut = Open("Nut.CATPart");
-  ASSERT_NE(pNut, nullptr);
-  // Not locked: the unlock fails and the document stays.
-  EXPECT_THAT(QKTDocUtil::RemoveDocumentFromSession(pNut), IsPlainFailure());
-  EXPECT_EQ(GetPtrSession()->FindByDisplayName("Nut.CATPart"), pNut);
-  // Locked twice: one unlock leaves a lock, the host refuses, and the lock is taken again.
-  ASSERT_EQ(CATLockDocument(*pNut), S_OK);
-  ASSERT_EQ(CATLockDocument(*pNut), S_OK);
-  EXPECT_THAT(QKTDocUtil::RemoveDocumentFromSession(pNut), IsPlainFailure());
-  EXPECT_EQ(pNut->GetLockCount(), 2);
-  ASSERT_EQ(CATUnLockDocument(*pNut), S_OK);
-  // Locked once: removed.
-  EXPECT_EQ(QKTDocUtil::RemoveDocumentFromSession(pNut), S_OK);
-  EXPECT_EQ(GetPtrSession()->FindByDisplayName("Nut.CATPart"), nullptr);
+  struct Row {
+    const char* what;
+    bool shown;
+    bool otherHolder;  // someone else holds a lock as well
+    bool removed;
+    int locksKept;
+  };
+  const Row rows[] = {
+      {"shown in a window: removed", true, false, true, 0},
+      {"loaded in no window: nothing to unlock, kept", false, false, false, 0},
+      {"shown and held by someone else: refused, the lock taken again", true, true, false, 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    CATDocument* pNut = nullptr;
+    if (row.shown) {
+      CATIEditor_var spEditor = OpenInWindow("Nut.CATPart");
+      ASSERT_TRUE(!!spEditor);
+      pNut = spEditor->GetEditor()->GetDocument();
+    } else {
+      pNut = Open("Nut.CATPart");
+    }
+    ASSERT_NE(pNut, nullptr);
+    if (row.otherHolder) {
+      ASSERT_EQ(CATLockDocument(*pNut), S_OK);
+    }
+    const HRESULT hr = QKTDocUtil::RemoveDocumentFromSession(pNut);
+    if (row.removed) {
+      EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+      EXPECT_EQ(GetPtrSession()->FindByDisplayName("Nut.CATPart"), nullptr);
+      continue;
+    }
+    EXPECT_THAT(hr, IsPlainFailure());
+    EXPECT_EQ(GetPtrSession()->FindByDisplayName("Nut.CATPart"), pNut);
+    EXPECT_EQ(pNut->GetLockCount(), row.locksKept);
+    (void)Delete_Session("test");  // the next row starts with an empty session
+    CATFrmLayout::DeleteLayout();
+  }
 }
 
 TEST_F(DocUtilTest, LinkListsAreFilteredByTheSourceDocumentType) {

@@ -115,8 +115,7 @@ class DocWindowTest : public QKTProcessTest {
     CATFrmLayout* pLayout = CATFrmLayout::GetCurrentLayout();
     return pLayout ? pLayout->GetWindowList().Size() : 0;
   }
-  // Opens the file in a window; the document is locked once as the host does for documents
-  // it shows, so that it can be taken out of the session again.
+  // Opens the file in a window; the host locks a document it shows, once.
   CATDocument* OpenShown(const std::string& iPath) {
     CATIEditor_var spEditor;
     QKTIPsnFrmWindow_var spWindow;
@@ -124,7 +123,7 @@ class DocWindowTest : public QKTProcessTest {
     EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
     if (FAILED(hr)) return nullptr;
     CATDocument* pDoc = spEditor->GetEditor()->GetDocument();
-    EXPECT_EQ(CATLockDocument(*pDoc), S_OK);
+    EXPECT_EQ(pDoc->GetLockCount(), 1);
     return pDoc;
   }
 
@@ -148,7 +147,8 @@ TEST_F(DocWindowTest, AFileOpensInANewCurrentWindow) {
     ASSERT_EQ(spWindow->GetFrmWindowPtr(&pWindow), S_OK);
     EXPECT_EQ(pWindow, Current());
     EXPECT_EQ(pWindow->GetEditor(), spEditor->GetEditor());
-    ASSERT_EQ(CATDocumentServices::Remove(*pDoc), S_OK);
+    // Taking the shown document out gives the host's lock back first.
+    ASSERT_EQ(QKTDocUtil::RemoveDocumentFromSession(pDoc), S_OK);
   }
   // Outputs are optional.
   EXPECT_EQ(QKTDocUtil::OpenDocumentInNewWindow(X("A.CATPart").c_str(), nullptr, nullptr, 0), S_OK);
@@ -199,10 +199,10 @@ TEST_F(DocWindowTest, ADocumentOfTheSameNameInTheSession) {
       ASSERT_EQ(CATDocumentServices::OpenDocument(path.c_str(), pOld), S_OK);
     }
     ASSERT_NE(pOld, nullptr);
-    if (!row.removable) {
-      // Taking a document out of the session releases the one lock of the interactive open
-      // first; a second lock is someone else's, so the host keeps the document.
-      ASSERT_EQ(CATLockDocument(*pOld), S_OK);
+    if (!row.removable && row.shown) {
+      // Taking a document out of the session releases the host's lock of the shown document
+      // first; a second lock is someone else's, so the host keeps the document. A document in
+      // no window holds no lock of the host and stays as it is.
       ASSERT_EQ(CATLockDocument(*pOld), S_OK);
     }
     pOld->SetDirty(row.changed ? TRUE : FALSE);
@@ -312,7 +312,7 @@ TEST_F(DocWindowTest, WindowsAreToldApartByTheirDocuments) {
   // A window whose document left the session: the type cannot be read, the flag stays.
   CATFrmWindow* pWindow = Current();
   pWindow->AddRef();
-  ASSERT_EQ(CATDocumentServices::Remove(*pWindow->GetEditor()->GetDocument()), S_OK);
+  ASSERT_EQ(QKTDocUtil::RemoveDocumentFromSession(pWindow->GetEditor()->GetDocument()), S_OK);
   EXPECT_TRUE(FAILED(QKTInfoUtil::IsCatPartWindow(pWindow, &flag)));
   EXPECT_EQ(flag, 2);
   pWindow->Release();

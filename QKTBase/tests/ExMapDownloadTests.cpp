@@ -12,6 +12,10 @@
 #include "CATDlgNotify.h"
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
+#include "CATFrmEditor.h"
+#include "CATFrmLayout.h"
+#include "CATIEditor.h"
+#include "CATIIniInteractiveSession.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "CATSession.h"
 #include "FileTestSupport.h"
@@ -41,6 +45,7 @@ class ExMapTest : public QktInfoTest {
     CATDialogDriver::Reset();
     CATDialogDriver::SetMode(CATDialogDriver::Default);
     (void)Delete_Session("test");  // always succeeds
+    CATFrmLayout::DeleteLayout();
     QktInfoTest::TearDown();
   }
   std::string Path(const std::string& iName) const { return m_Xmap + "/" + iName; }
@@ -139,13 +144,14 @@ TEST_F(ExMapTest, OneQuestionPerLoadAndNodesWithoutFileOrOpenInTheSession) {
   EXPECT_EQ("warning", TSTGlobalOnFrame::s_Entries[0].kind);
 }
 
-// A document of the file in the session: one row per case, with how often the host has it
-// locked (a document it shows holds one lock, which the decision may release), whether it is
-// changed in the session and whether the PDM has a newer file.
+// A document of the file in the session: one row per case, with whether the host shows it in a
+// window (a shown document holds the host's one lock, which the decision may release; a
+// document loaded in no window is the session's, and the decision cannot take it out), whether
+// it is changed in the session and whether the PDM has a newer file.
 TEST_F(ExMapTest, DownloadDecisionForDocumentsInTheSession) {
   struct Row {
     const char* what;
-    int locks;
+    bool shown;
     bool changedInSession;
     bool newerInPdm;
     bool download;
@@ -153,12 +159,16 @@ TEST_F(ExMapTest, DownloadDecisionForDocumentsInTheSession) {
     bool fileOpenedInfo;
     const char* downloadedEntry;
   } rows[] = {
-      {"let go, newer in the PDM: downloaded", 1, false, true, true, false, false, "<missing>"},
-      {"let go, same file: kept", 1, false, false, false, false, false, "true"},
-      {"the host keeps it", 2, false, true, false, true, false, "<missing>"},
-      {"the host keeps it, changed there", 2, true, true, false, true, true, "<missing>"},
-      {"changed in the session: never dropped", 1, true, true, false, true, true, "<missing>"},
+      {"shown, newer in the PDM: let go and downloaded", true, false, true, true, false, false, "<missing>"},
+      {"shown, same file: let go and kept", true, false, false, false, false, false, "true"},
+      {"in no window: the host keeps it", false, false, true, false, true, false, "<missing>"},
+      {"in no window, changed there: the host keeps it", false, true, true, false, true, true, "<missing>"},
+      {"shown, changed in the session: never dropped", true, true, true, false, true, true, "<missing>"},
   };
+  CATSession* pSession = nullptr;
+  ASSERT_EQ(S_OK, Create_Session("test", pSession));
+  CATIIniInteractiveSession_var spSession(pSession);
+  ASSERT_TRUE(!!spSession);
   int n = 0;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -167,8 +177,16 @@ TEST_F(ExMapTest, DownloadDecisionForDocumentsInTheSession) {
     Put(name);
     Record(name, row.newerInPdm ? "2020-01-01T00:00:00" : kPdmDate, false);
     CATDocument* pDoc = nullptr;
-    ASSERT_EQ(S_OK, CATDocumentServices::OpenDocument(Path(name).c_str(), pDoc));
-    for (int i = 0; i < row.locks; ++i) ASSERT_EQ(S_OK, CATLockDocument(*pDoc));
+    if (row.shown) {
+      CATIEditor* pEditor = nullptr;
+      ASSERT_EQ(S_OK, spSession->Open(Path(name).c_str(), FALSE, &pEditor));
+      pDoc = pEditor->GetEditor()->GetDocument();
+      pEditor->Release();
+    } else {
+      ASSERT_EQ(S_OK, CATDocumentServices::OpenDocument(Path(name).c_str(), pDoc));
+    }
+    const int locks = pDoc->GetLockCount();
+    EXPECT_EQ(row.shown ? 1 : 0, locks);
     pDoc->SetDirty(row.changedInSession ? TRUE : FALSE);
     const std::string before = Read(name);
 
@@ -180,7 +198,7 @@ TEST_F(ExMapTest, DownloadDecisionForDocumentsInTheSession) {
     EXPECT_EQ(row.stillInSession, SUCCEEDED(CATDocumentServices::GetDocumentInSession(Path(name).c_str(), pNow)));
     if (row.stillInSession) {
       EXPECT_EQ(bool(pDoc->IsDirty()), row.changedInSession);
-      EXPECT_EQ(pDoc->GetLockCount(), row.locks);
+      EXPECT_EQ(pDoc->GetLockCount(), locks);
     }
     EXPECT_EQ(row.fileOpenedInfo ? 1u : 0u, TSTGlobalOnFrame::s_Entries.size());
     if (row.fileOpenedInfo && !TSTGlobalOnFrame::s_Entries.empty()) {

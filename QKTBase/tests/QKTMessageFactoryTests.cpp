@@ -189,6 +189,7 @@ class UserMessageTableTest : public schematest::SchemaFileTest {
       {"DvzArchiveStructureFileCorrupted", [] { return QKTMessageUtil::DvzArchiveStructureFileCorrupted("v1", "v2"); }, "QKTError", "QKTMessageUtil.StructureFileCorrupted_1053", 1053, {"v1", "v2"}},
       {"SavingQKTDocumentsNotYetImplemented", [] { return QKTMessageUtil::SavingQKTDocumentsNotYetImplemented(); }, "QKTInformation", "QKTMessageUtil.SavingQKTDocumentsNotYetImplemented_1060", 1060, {}},
       {"FunctionalityNotImplemented", [] { return QKTMessageUtil::FunctionalityNotImplemented(); }, "QKTInformation", "QKTMessageUtil.FunctionalityNotImplemented_1061", 1061, {}},
+      {"CreateItemWithProductError", [] { return QKTMessageUtil::CreateItemWithProductError("v1"); }, "QKTError", "QKTMessageUtil.CreateItemWithProduct_1256", 1256, {"v1"}},
       {"DidNotFindCorrespondingPsnWindowForHighlight", [] { return QKTMessageUtil::DidNotFindCorrespondingPsnWindowForHighlight(); }, "QKTInformation", "QKTMessageUtil.NoPsnWindowForHighlight_1063", 1063, {}},
       {"DidNotFindCorrespondingQktWindowForHighlight", [] { return QKTMessageUtil::DidNotFindCorrespondingQktWindowForHighlight(); }, "QKTInformation", "QKTMessageUtil.NoQktWindowForHighlight_1064", 1064, {}},
       {"DidNotFindCorrespondingNodesInWindow", [] { return QKTMessageUtil::DidNotFindCorrespondingNodesInWindow("v1"); }, "QKTInformation", "QKTMessageUtil.NoCorrespondingNodesForHighlight_1065", 1065, {"v1"}},

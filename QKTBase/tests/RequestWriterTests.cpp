@@ -121,6 +121,9 @@ TEST_F(RequestWriterTest, EveryRequestGivesItsExactText) {
   Full.GetInArgs()[3]->SetValueSet(States);
   Full.SetOutArg("oResult", "GenericObjectList");
 
+  QKTDialogObjContainer NoSides;
+  QKTDialogObjContainer Sides;
+  Sides.SetCreateRelationInfo("Part & Co", "documents", "Doc <x>", "\"documented\"");
   const std::vector<Row> rows = {
       {"envelope",
        [](CATUnicodeString* p) {
@@ -163,6 +166,29 @@ TEST_F(RequestWriterTest, EveryRequestGivesItsExactText) {
        [&](CATUnicodeString* p) { return QKTXmlUtil::AddKeyAndClassAttributesToXml(m_spBare, p); }, "", false},
       {"other string attribute", [&](CATUnicodeString* p) { return QKTXmlUtil::AddObjectClassToXml("Name", m_spPart, p); },
        "<a name=\"Name\">Bolt</a>", false},
+      {"relation to create: the schema's four names with the stored sides, escaped once",
+       [&](CATUnicodeString* p) { return QKTXmlUtil::AddCreateRelationInfoToXml(Sides, p); },
+       "<a name=\"LeftClass\">Part &amp; Co</a><a name=\"LeftShip\">documents</a>"
+       "<a name=\"RightClass\">Doc &lt;x&gt;</a><a name=\"RightShip\">&quot;documented&quot;</a>",
+       false},
+      {"relation to create, nothing stored: four empty elements",
+       [&](CATUnicodeString* p) { return QKTXmlUtil::AddCreateRelationInfoToXml(NoSides, p); },
+       "<a name=\"LeftClass\"></a><a name=\"LeftShip\"></a><a name=\"RightClass\"></a><a name=\"RightShip\"></a>",
+       false},
+      {"part-to-file relation",
+       [&](CATUnicodeString* p) { return QKTXmlUtil::AddRelatePartToFileInfoToXml(Sides, p); },
+       "<a name=\"LeftClass\">Part &amp; Co</a><a name=\"LeftShip\">documents</a>"
+       "<a name=\"RightClass\">Doc &lt;x&gt;</a><a name=\"RightShip\">&quot;documented&quot;</a>",
+       false},
+      {"part-to-file relation in a request",
+       [&](CATUnicodeString* p) {
+         HRESULT hr = QKTXmlUtil::OpenXmlRequest("createRelation", p, "");
+         if (SUCCEEDED(hr)) hr = QKTXmlUtil::AddRelatePartToFileInfoToXml(Sides, p);
+         return SUCCEEDED(hr) ? QKTXmlUtil::CloseXmlRequest(p) : hr;
+       },
+       HEAD("createRelation") "<a name=\"LeftClass\">Part &amp; Co</a><a name=\"LeftShip\">documents</a>"
+       "<a name=\"RightClass\">Doc &lt;x&gt;</a><a name=\"RightShip\">&quot;documented&quot;</a>" TAIL,
+       true},
       {"left relation class and relationship",
        [&](CATUnicodeString* p) {
          HRESULT hr = QKTXmlUtil::AddLeftRelationClassAttrToXml(m_spRel, p);
@@ -691,6 +717,8 @@ TEST_F(RequestWriterTest, PreconditionsFailWithTheirTextAndWriteNothing) {
       {QKTXmlUtil::AddKeyAttributeToXml("Key", m_spPart, nullptr), "pusXmlRequest != NULL"},
       {QKTXmlUtil::AddKeyAttributeToXml("Key", QKTINodeAttributes_var(), &usText), "spINodeAttributesOnRefObject"},
       {QKTXmlUtil::AddLeftRelationClassAttrToXml(QKTIPdmRelNode_var(), &usText), "spIPdmRelNode"},
+      {QKTXmlUtil::AddCreateRelationInfoToXml(QKTDialogObjContainer(), nullptr), "pusXmlRequest != NULL"},
+      {QKTXmlUtil::AddRelatePartToFileInfoToXml(QKTDialogObjContainer(), nullptr), "pusXmlRequest != NULL"},
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(FAILED(c.m_HR)) << c.m_Param;

@@ -170,7 +170,6 @@ class QKTECommunicationServicesOnComm : public QKTICommunicationServices {
   // The requests written from a list of nodes (check-in, check-out, promote, delete).
   HRESULT SendNodeListRequest(const char* iAction, const char* iFunction, const CATListValCATBaseUnknown_var& iNodes,
                               unsigned char ibWithRelations, CATIDOMDocument_var* pspIDOMDocumentOnResponse);
-  HRESULT NotAvailable(const char* iOperation);
   // The products' part of the PDM update request (changed properties, file nodes, changed
   // placements of the children), appended to the request only when complete.
   static HRESULT AppendProductsToUpdateRequest(const CATListValCATBaseUnknown_var& Products,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CATIDOMDocument.h"
+#include "QKTIPdmNodeCont.h"
 #include "TSTInterfaceStubs.h"
 
 // The schema of the communication tests: the service at 127.0.0.1:iPort, the node attributes,
@@ -47,6 +48,13 @@ class TSTCommGlobal : public TSTStubGlobal {
     s_CouldNotDownload.push_back(std::string(iusFileName.ConvertToChar()) + ": " + iusErrorMessage.ConvertToChar());
     return S_OK;
   }
+  // The PDM graph of the session, when a test has one.
+  HRESULT GetGlobalPdmNodeContainer(QKTIPdmNodeCont_var* pspIPdmNodeCont) override {
+    if (!s_spPdmNodeCont) return E_FAIL;
+    *pspIPdmNodeCont = s_spPdmNodeCont;
+    return S_OK;
+  }
+  static QKTIPdmNodeCont_var s_spPdmNodeCont;
   static int s_LoginExpired;
   static int s_MessageLists;
   static std::vector<std::string> s_SoapErrors;

@@ -252,6 +252,8 @@ class RepNodeMenuTest : public QKTProcessTest {
     CATExtIContextualMenu::ResetDefaultMenuHeaderIDs();
     // The document's leaving takes its editor with it, and the editor's sets with their paths.
     if (m_pDoc) {
+      // The host locked the document it shows; whoever takes it out unlocks it first.
+      EXPECT_EQ(S_OK, CATUnLockDocument(*m_pDoc));
       EXPECT_EQ(S_OK, CATDocumentServices::Remove(*m_pDoc, TRUE));
     }
     m_pDoc = nullptr;

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "CATApplicationFrame.h"
+#include "CATFrmEditor.h"
+#include "CATHSO.h"
+#include "CATPSO.h"
 #include "CATIDOMDocument.h"
 #include "CATIDOMElement.h"
 #include "CATListOfCATBaseUnknown.h"
@@ -37,20 +40,26 @@ class TSTRepNode : public CATBaseUnknown {
   CATDeclareClass
  public:
   static CATBaseUnknown_var Create(const std::string& iName, const CATBaseUnknown_var& iCont, bool iInWindow = false,
-                                   bool iRedrawFails = false) {
+                                   bool iRedrawFails = false, CATFrmEditor* iEditor = nullptr) {
     TSTRepNode* p = new TSTRepNode;
     p->m_Name = iName;
     p->m_spCont = iCont;
     p->m_bInWindow = iInWindow;
     p->m_bRedrawFails = iRedrawFails;
+    p->m_pEditor = iEditor;
     CATBaseUnknown_var sp(p);
     p->Release();
     return sp;
+  }
+  // A rep node in the window of that editor (borrowed: the test keeps it).
+  static CATBaseUnknown_var InWindow(const std::string& iName, const CATBaseUnknown_var& iCont, CATFrmEditor* iEditor) {
+    return Create(iName, iCont, true, false, iEditor);
   }
   std::string m_Name;
   CATBaseUnknown_var m_spCont;
   bool m_bInWindow = false;
   bool m_bRedrawFails = false;
+  CATFrmEditor* m_pEditor = nullptr;
   static std::vector<std::string> s_Calls;
 };
 std::vector<std::string> TSTRepNode::s_Calls;
@@ -71,12 +80,20 @@ class TSTERepNodeOnRepNode : public TSTStubRepNode {
     *p = Node()->m_bInWindow ? 1 : 0;
     return S_OK;
   }
+  HRESULT GetFrmEditorPtr(CATFrmEditor** pp) override {
+    if (Node()->m_pEditor == nullptr) return E_FAIL;
+    *pp = Node()->m_pEditor;
+    return S_OK;
+  }
+  // As the rep nodes of a window do: the node goes into its editor's set.
   HRESULT Preselect(const unsigned char& b) override {
     TSTRepNode::s_Calls.push_back(Node()->m_Name + " preselect " + std::to_string(b));
+    if (Node()->m_pEditor) Node()->m_pEditor->GetPSO()->AddElement(Node());
     return S_OK;
   }
   HRESULT Highlight(const unsigned char& b1, const unsigned char& b2) override {
     TSTRepNode::s_Calls.push_back(Node()->m_Name + " highlight " + std::to_string(b1) + std::to_string(b2));
+    if (Node()->m_pEditor) Node()->m_pEditor->GetHSO()->AddElement(Node());
     return S_OK;
   }
 };
@@ -714,12 +731,82 @@ TEST_F(PdmRepNodesTest, PreselectAndHighlightOfRepNodesOutsideWindows) {
   EXPECT_EQ((std::vector<std::string>{"a preselect 0", "b preselect 0", "a highlight 01", "b highlight 01",
                                       "a highlight 00", "b highlight 00"}),
             TSTRepNode::s_Calls);
-  // A rep node in a window needs the window's selection sets, which the host does not offer yet.
-  TSTRepNode::s_Calls.clear();
-  Show(TSTRepNode::Create("w", m_spCont1, true));
+}
+
+// The names of the rep nodes (or "other") in a selection set, in its order.
+std::vector<std::string> SetNames(const CATSO& iSet) {
+  std::vector<std::string> names;
+  for (int i = 0; i < iSet.GetSize(); ++i) {
+    TSTRepNode* pRep = dynamic_cast<TSTRepNode*>(iSet[i]);
+    names.push_back(pRep ? pRep->m_Name : "other");
+  }
+  return names;
+}
+
+// Rep nodes of one node in two windows: each window's set is emptied once, before any rep node
+// is added, and ends with exactly the node's rep nodes of that window; a rep node in no window
+// is left out. Highlighting without replacing keeps what the windows highlighted.
+TEST_F(PdmRepNodesTest, PreselectAndHighlightFillTheSelectionSetsOfTheWindows) {
+  QKTIPdmNode_var spPdm(m_spNode);
+  CATFrmEditor* pEditor1 = new CATFrmEditor(nullptr);
+  CATBaseUnknown_var spEditor1(pEditor1);
+  pEditor1->Release();
+  CATFrmEditor* pEditor2 = new CATFrmEditor(nullptr);
+  CATBaseUnknown_var spEditor2(pEditor2);
+  pEditor2->Release();
+  Show(TSTRepNode::InWindow("a", m_spCont1, pEditor1));
+  Show(TSTRepNode::InWindow("b", m_spCont2, pEditor2));
+  Show(TSTRepNode::Create("n", m_spCont1));
+  Show(TSTRepNode::InWindow("c", m_spCont1, pEditor1));
+  const CATBaseUnknown_var spOther = NewCont();
+
+  struct Row {
+    const char* what;
+    bool highlight;
+    unsigned char replace;
+    std::vector<std::string> set1, set2;  // the editors' sets afterwards
+    std::vector<std::string> log1;        // changes of the first editor's set
+  };
+  const Row rows[] = {
+      {"preselect", false, 1, {"a", "c"}, {"b"}, {"empty", "add TSTRepNode", "add TSTRepNode"}},
+      {"highlight, replacing", true, 1, {"a", "c"}, {"b"}, {"empty", "add TSTRepNode", "add TSTRepNode"}},
+      {"highlight, adding", true, 0, {"other", "a", "c"}, {"other", "b"}, {"add TSTRepNode", "add TSTRepNode"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    CATSO* pSet1 = row.highlight ? static_cast<CATSO*>(pEditor1->GetHSO()) : pEditor1->GetPSO();
+    CATSO* pSet2 = row.highlight ? static_cast<CATSO*>(pEditor2->GetHSO()) : pEditor2->GetPSO();
+    for (CATSO* pSet : {pSet1, pSet2}) {
+      pSet->Empty();
+      pSet->AddElement(spOther);  // what the window held before
+      pSet->ClearLog();
+    }
+    TSTRepNode::s_Calls.clear();
+    const HRESULT hr = row.highlight ? spPdm->HighlightRepNodes(row.replace, 1) : spPdm->PreselectRepNodes();
+    ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
+    EXPECT_EQ(row.set1, SetNames(*pSet1));
+    EXPECT_EQ(row.set2, SetNames(*pSet2));
+    EXPECT_EQ(row.log1, pSet1->GetLog());
+    // Every rep node is asked once, in order, the window-less one too, never to empty the set.
+    std::vector<std::string> calls;
+    for (const char* name : {"a", "b", "n", "c"})
+      calls.push_back(std::string(name) + (row.highlight ? " highlight 01" : " preselect 0"));
+    EXPECT_EQ(calls, TSTRepNode::s_Calls);
+  }
+  // The other set of each editor is left alone.
+  EXPECT_EQ((std::vector<std::string>{"a", "c"}), SetNames(*pEditor1->GetPSO()));
+}
+
+// A rep node in a window whose editor cannot be had ends the operation before anything is added.
+TEST_F(PdmRepNodesTest, ARepNodeInAWindowWithoutEditorFailsBeforeAnythingIsSelected) {
+  QKTIPdmNode_var spPdm(m_spNode);
+  Show(TSTRepNode::Create("a", m_spCont1));
+  Show(TSTRepNode::Create("w", m_spCont1, true));  // in a window, but no editor
   EXPECT_TRUE(FAILED(spPdm->PreselectRepNodes()));
   EXPECT_TRUE(FAILED(spPdm->HighlightRepNodes(1, 0)));
   EXPECT_EQ(0u, TSTRepNode::s_Calls.size());
+  // Adding to the highlight empties nothing, so it does not need the editor first.
+  EXPECT_EQ(S_OK, spPdm->HighlightRepNodes(0, 0));
 }
 
 // The newest of related PDM nodes are those of the highest "QktActionIndex"; a node that was

@@ -7,6 +7,7 @@
 #include "CATMsgCatalog.h"
 #include "QKTDataSourceContainer.h"
 #include "QKTDebugUtil.h"
+#include "QKTDocUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTINodeAttributes.h"
@@ -64,15 +65,6 @@ CATUnicodeString UserMessage(const char* iKey, const CATUnicodeString* iParams =
   return usText != "" ? usText : CATUnicodeString(iKey);
 }
 
-// The PDM part nodes of the products loaded in the CATIA session. The CATIA document services
-// that know them are not built yet, so no loaded part is offered until they are.
-HRESULT GetLoadedParts(CATListValCATBaseUnknown_var* opParts, bool ibSort) {
-  QKTDebugUtil debug("QKTDataSourceUtil::GetLoadedParts", 0);
-  opParts->RemoveAll();
-  (void)ibSort;
-  QKT_RETURN_OK;
-}
-
 // The choices offered in front of a part field: a duplicated part when a duplicate target part
 // is recorded; else one "create" entry per part class, "query", "select in session" and the
 // part nodes loaded in the CATIA session, whose keys become the process-wide part node keys.
@@ -102,7 +94,7 @@ HRESULT AddPartChoices(bool ibSort, CATListValCATUnicodeString& ioNames, CATList
   Add(UserMessage("SelectPartInSession"));
 
   CATListValCATBaseUnknown_var LoadedParts;
-  QKT_CHECK_HR(GetLoadedParts(&LoadedParts, ibSort), "QKTDocUtil::GetLoadedPartsInSession");
+  QKT_CHECK_HR(QKTDocUtil::GetLoadedPartsInSession(&LoadedParts, ibSort ? 1 : 0), "QKTDocUtil::GetLoadedPartsInSession");
   CATListValCATUnicodeString PartNodeKeys;
   for (int i = 1; i <= LoadedParts.Size(); ++i) {
     QKTIPdmObjNode_var spIPdmObjNodeOnPart(LoadedParts[i]);

@@ -739,3 +739,9 @@ CATError* QKTMessageUtil::RelationCreatedTreesRefreshedInformation(const CATUnic
   return QKTMakeUserMessage<QKTInformation>("QKTMessageUtil::RelationCreatedTreesRefreshedInformation",
                                             "QKTMessageUtil.RelationCreatedTreesRefreshed_1251", {iusRelationClass});
 }
+
+CATError* QKTMessageUtil::CreateItemWithProductError(const CATUnicodeString& iusPartNumber) {
+  QKTDebugUtil debug("QKTMessageUtil::CreateItemWithProductError", 0);
+  return QKTMakeUserMessage<QKTError>("QKTMessageUtil::CreateItemWithProductError",
+                                      "QKTMessageUtil.CreateItemWithProduct_1256", {iusPartNumber});
+}

@@ -118,6 +118,47 @@ HRESULT QKTXmlUtil::AddGenericObjectAttributesToXml(const QKTDialogObjContainer&
   QKT_RETURN_OK;
 }
 
+namespace {
+
+// The four (schema name, value) pairs of a relation's sides, as the container hands them back.
+struct RelationSides {
+  CATUnicodeString usNames[4];
+  CATUnicodeString usValues[4];
+};
+
+void AppendRelationSides(const RelationSides& Sides, CATUnicodeString* pusXmlRequest) {
+  QKTXmlWriter xml(*pusXmlRequest);
+  for (int i = 0; i < 4; ++i) xml.AttrElement(Sides.usNames[i], Sides.usValues[i]);
+}
+
+}  // namespace
+
+HRESULT QKTXmlUtil::AddCreateRelationInfoToXml(const QKTDialogObjContainer& DialogObjectContainer,
+                                               CATUnicodeString* pusXmlRequest) {
+  QKTDebugUtil debug("QKTXmlUtil::AddCreateRelationInfoToXml", 0);
+  QKT_ASSERT(pusXmlRequest != NULL);
+  RelationSides Sides;
+  QKT_CHECK_HR(DialogObjectContainer.GetCreateRelationInfo(&Sides.usNames[0], &Sides.usValues[0], &Sides.usNames[1],
+                                                           &Sides.usValues[1], &Sides.usNames[2], &Sides.usValues[2],
+                                                           &Sides.usNames[3], &Sides.usValues[3]),
+               "DialogObjectContainer.GetCreateRelationInfo");
+  AppendRelationSides(Sides, pusXmlRequest);
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTXmlUtil::AddRelatePartToFileInfoToXml(const QKTDialogObjContainer& DialogObjectContainer,
+                                                 CATUnicodeString* pusXmlRequest) {
+  QKTDebugUtil debug("QKTXmlUtil::AddRelatePartToFileInfoToXml", 0);
+  QKT_ASSERT(pusXmlRequest != NULL);
+  RelationSides Sides;
+  QKT_CHECK_HR(DialogObjectContainer.GetRelatePartToFileInfo(&Sides.usNames[0], &Sides.usValues[0], &Sides.usNames[1],
+                                                             &Sides.usValues[1], &Sides.usNames[2], &Sides.usValues[2],
+                                                             &Sides.usNames[3], &Sides.usValues[3]),
+               "DialogObjectContainer.GetRelatePartToFileInfo");
+  AppendRelationSides(Sides, pusXmlRequest);
+  QKT_RETURN_OK;
+}
+
 HRESULT QKTXmlUtil::AddUpdateMultiQuantityRelationToXml(const QKTDialogObjContainer& DialogObjectContainer,
                                                         CATUnicodeString* pusXmlRequest) {
   QKTDebugUtil debug("QKTXmlUtil::AddUpdateMultiQuantityRelationToXml", 0);

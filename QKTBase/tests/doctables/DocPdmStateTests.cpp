@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -21,12 +22,15 @@
 #include "CATListOfCATBaseUnknown.h"
 #include "CATListOfCATUnicodeString.h"
 #include "CATSession.h"
+#include "QKTDataSourceContainer.h"
+#include "QKTDataSourceUtil.h"
 #include "QKTDocUtil.h"
 #include "QKTDrawingUtil.h"
 #include "QKTFileUtil.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTIPdmObjNode.h"
 #include "QKTLoadManager.h"
+#include "QKTSchemaManager.h"
 #include "PdmGraphTestSupport.h"
 #include "TSTLoadManagerDoubles.h"
 #include "TSTProductLinks.h"
@@ -216,6 +220,60 @@ TEST_F(DocPdmStateTest, LoadedPartsAreListedOncePerKey) {
   TSTGraph(TSTProductLinks::PartNodes()["ASM"]).strings["description"] = "z asm";
   ASSERT_EQ(QKTDocUtil::GetLoadedPartsInSession(&parts, 1), S_OK);
   EXPECT_THAT(graphtest::Keys(parts), ElementsAre("P-NUT", "P-BOLT", "P-ASM"));
+}
+
+// The part field's data source offers the loaded parts after its fixed choices, by their
+// description (sorted when asked), and keeps their keys in the same order.
+TEST_F(DocPdmStateTest, ThePartDataSourceOffersTheLoadedParts) {
+  std::string schema = graphtest::BaseSchema();
+  schema.insert(schema.find("  </QKTSchema>"),
+                "<dataSource name=\"DSParts\" type=\"ValueList\" additionalValues=\"PdmPartsInQktSession\">"
+                "<value name=\"V\"/></dataSource>");
+  GlobalSchemaManager.Empty();  // read the schema with the data source anew
+  LoadSchema(schema);
+  (void)Open(X("Asm.CATProduct"));
+  TSTProductLinks::PartNodes()["ASM"] = Part("P-ASM", "c asm");
+  TSTProductLinks::PartNodes()["NUT"] = Part("P-NUT", "a nut");
+  TSTProductLinks::PartNodes()["BOLT"] = Part("P-BOLT", "b bolt");
+
+  struct Row {
+    bool sorted;
+    std::vector<std::string> entries;  // after "Select a part in the session"
+    std::vector<std::string> keys;
+  };
+  CATListValCATBaseUnknown_var unsorted;
+  ASSERT_EQ(QKTDocUtil::GetLoadedPartsInSession(&unsorted, 0), S_OK);
+  // Unsorted, the entries follow the session's own order of the parts.
+  Row unsortedRow{false, {}, graphtest::Keys(unsorted)};
+  for (int i = 1; i <= unsorted.Size(); ++i) unsortedRow.entries.push_back("  " + TSTGraph(unsorted[i]).strings["description"]);
+  unsortedRow.entries.push_back("V");
+  const Row rows[] = {
+      {true, {"  a nut", "  b bolt", "  c asm", "V"}, {"P-NUT", "P-BOLT", "P-ASM"}},
+      unsortedRow,
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.sorted ? "sorted" : "in session order");
+    QKTDataSourceContainer* pContainer = nullptr;
+    CATUnicodeString usAdditional;
+    const HRESULT hr = QKTDataSourceUtil::GetDataSourceInformation("DSParts", &pContainer, "", &usAdditional, row.sorted);
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    ASSERT_NE(pContainer, nullptr);
+    std::vector<std::string> names, displays;
+    for (int i = 1; i <= pContainer->GetValueSetNames().Size(); ++i) names.push_back(pContainer->GetValueSetNames()[i].StdString());
+    for (int i = 1; i <= pContainer->GetValueSetDisplayNames().Size(); ++i)
+      displays.push_back(pContainer->GetValueSetDisplayNames()[i].StdString());
+    pContainer->Release();
+    EXPECT_EQ(displays, names);
+    const auto select = std::find(names.begin(), names.end(), "Select a part in the session");
+    ASSERT_NE(select, names.end());
+    EXPECT_EQ(std::vector<std::string>(select + 1, names.end()), row.entries);
+    CATListValCATUnicodeString Keys;
+    ASSERT_EQ(QKTGlobVarsUtil::GetPdmPartNodeKeys(&Keys), S_OK);
+    std::vector<std::string> keys;
+    for (int i = 1; i <= Keys.Size(); ++i) keys.push_back(Keys[i].StdString());
+    EXPECT_EQ(keys, row.keys);
+  }
+  QKTGlobVarsUtil::SetPdmPartNodeKeys(CATListValCATUnicodeString());
 }
 
 // ---- Drawing parameters ---------------------------------------------------------------------

@@ -1,10 +1,9 @@
-// The component "QKTComm", its registration, and the operations served elsewhere.
+// The component "QKTComm", its registration, and the single-node form of Delete.
 #include "QKTECommunicationServicesOnComm.h"
 
 #include "CATIDOMDocument.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
-#include "QKTMessageUtil.h"
 
 CATImplementClass(QKTComm, Implementation, CATBaseUnknown, CATNull)
 CATImplementClass(QKTECommunicationServicesOnComm, DataExtension, CATBaseUnknown, QKTComm)
@@ -15,12 +14,6 @@ QKTComm::~QKTComm() = default;
 
 QKTECommunicationServicesOnComm::QKTECommunicationServicesOnComm() = default;
 QKTECommunicationServicesOnComm::~QKTECommunicationServicesOnComm() = default;
-
-HRESULT QKTECommunicationServicesOnComm::NotAvailable(const char* iOperation) {
-  QKTDebugUtil debug("QKTECommunicationServicesOnComm::NotAvailable", 0);
-  QKT_TRACE(CATUnicodeString("QKTECommunicationServicesOnComm -> not available in this build: ") + iOperation);
-  QKT_RETURN_ERROR(QKTMessageUtil::FunctionalityNotImplemented());
-}
 
 HRESULT QKTECommunicationServicesOnComm::Delete(const CATBaseUnknown_var& ispNode,
                                                 CATIDOMDocument_var* pspIDOMDocumentOnResponse) {

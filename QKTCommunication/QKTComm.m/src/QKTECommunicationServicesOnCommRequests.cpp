@@ -1,5 +1,6 @@
 // The PDM request operations: each writes one request and hands the answer to its caller.
 #include "CATIDOMDocument.h"
+#include "CATIProduct.h"
 #include "QKTCreateRelationInfo.h"
 #include "QKTDebugUtil.h"
 #include "QKTDialogAttributeList.h"
@@ -9,6 +10,7 @@
 #include "QKTINodeAttributes.h"
 #include "QKTIPdmObjNode.h"
 #include "QKTIPdmRelNode.h"
+#include "QKTMessageUtil.h"
 #include "QKTXmlUtil.h"
 
 HRESULT QKTECommunicationServicesOnComm::Query(const QKTDialogObjContainer& iDialogObjContainer,
@@ -62,10 +64,13 @@ HRESULT QKTECommunicationServicesOnComm::CreateItem(const QKTDialogObjContainer&
                                                     CATIDOMDocument_var* pspIDOMDocumentOnResponse,
                                                     const CATIProduct_var& ispIProduct) {
   QKTDebugUtil debug("QKTECommunicationServicesOnComm::CreateItem", 0);
+  // A create request cannot carry a product's CATIA properties yet; dropping them would create
+  // an item that silently lacks them, so a product is refused before anything is sent.
+  if (ispIProduct != NULL_var) {
+    CATIProduct_var spIProduct(ispIProduct);
+    QKT_RETURN_ERROR(QKTMessageUtil::CreateItemWithProductError(spIProduct->GetPartNumber()));
+  }
   CATUnicodeString usRequest;
-  // The body writer of this build takes no product: a create request carries no CATIA
-  // properties yet.
-  (void)ispIProduct;
   QKT_CHECK_HR(QKTXmlUtil::CreateRequestXml("createItem", QKTINodeAttributes_var(), iDialogObjContainer, &usRequest),
                "QKTXmlUtil::CreateRequestXml");
   QKT_CHECK_HR(StartSoapRequest("CreateItem", usRequest, pspIDOMDocumentOnResponse, 0, NULL), "StartSoapRequest");

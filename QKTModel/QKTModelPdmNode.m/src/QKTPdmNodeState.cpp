@@ -3,7 +3,10 @@
 #include <cstdlib>
 
 #include "CATError.h"
+#include "CATFrmEditor.h"
+#include "CATHSO.h"
 #include "CATMsgCatalog.h"
+#include "CATPSO.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
@@ -237,20 +240,29 @@ HRESULT QKTPdmNodeState::DoRedrawRepNodes(const unsigned char& ibRedrawAllChildr
   QKT_RETURN_OK;
 }
 
-// The rep nodes shown in a window have their window's selection set emptied once, before any
-// of them is added, so that rep nodes of one node in one window end up selected together. The
-// selection sets live in the editors of the PDM windows, which the host does not offer yet: a
-// rep node in a window fails with an error naming the missing call; rep nodes in no window are
-// handed on as they are.
+// The rep nodes shown in a window have their editor's preselected (or highlighted) set emptied
+// once, before any of them is added, so that rep nodes of one node in one window end up
+// selected together. Rep nodes in no window are left to the second pass, where they do nothing.
 HRESULT QKTPdmNodeState::EmptySelectionSetsOfWindows(const CATListValCATBaseUnknown_var& iRepNodes,
-                                                    const char* iSetCall) {
+                                                    unsigned char ibHighlighted) {
   for (int i = 1; i <= iRepNodes.Size(); ++i) {
     QKTIRepNode_var spIRepNode(iRepNodes[i]);
     QKT_CHECK_VAR(spIRepNode);
     unsigned char bInWindow = 0;
     QKT_CHECK_HR(spIRepNode->FrmWindowPtrExists(&bInWindow), "spIRepNode->FrmWindowPtrExists");
     if (!bInWindow) continue;
-    QKT_CHECK_HR(E_NOTIMPL, iSetCall);
+    CATFrmEditor* pFrmEditor = NULL;
+    QKT_CHECK_HR(spIRepNode->GetFrmEditorPtr(&pFrmEditor), "spIRepNode->GetFrmEditorPtr");
+    QKT_CHECK_VAR(pFrmEditor);
+    if (ibHighlighted) {
+      CATHSO* pHSO = pFrmEditor->GetHSO();
+      QKT_ASSERT(pHSO != NULL);
+      if (pHSO->GetSize() > 0) pHSO->Empty();
+    } else {
+      CATPSO* pPSO = pFrmEditor->GetPSO();
+      QKT_ASSERT(pPSO != NULL);
+      if (pPSO->GetSize() > 0) pPSO->Empty();
+    }
   }
   QKT_RETURN_OK;
 }
@@ -260,7 +272,7 @@ HRESULT QKTPdmNodeState::DoPreselectRepNodes() {
   CATListValCATBaseUnknown_var RepNodes;
   QKT_CHECK_HR(DoGetRepNodes(&RepNodes, NULL_var), "GetRepNodes");
   if (RepNodes.Size() == 0) QKT_RETURN_OK;
-  QKT_CHECK_HR(EmptySelectionSetsOfWindows(RepNodes, "CATFrmEditor::GetPSO"), "CATFrmEditor::GetPSO");
+  QKT_CHECK_HR(EmptySelectionSetsOfWindows(RepNodes, 0), "EmptySelectionSetsOfWindows");
   for (int i = 1; i <= RepNodes.Size(); ++i) {
     QKTIRepNode_var spIRepNode(RepNodes[i]);
     QKT_CHECK_VAR(spIRepNode);
@@ -277,7 +289,7 @@ HRESULT QKTPdmNodeState::DoHighlightRepNodes(const unsigned char& ibHighlightFla
   if (RepNodes.Size() == 0) QKT_RETURN_OK;
   // Replacing the highlight empties the windows' sets first; otherwise the rep nodes are added.
   if (ibHighlightFlag)
-    QKT_CHECK_HR(EmptySelectionSetsOfWindows(RepNodes, "CATFrmEditor::GetHSO"), "CATFrmEditor::GetHSO");
+    QKT_CHECK_HR(EmptySelectionSetsOfWindows(RepNodes, 1), "EmptySelectionSetsOfWindows");
   for (int i = 1; i <= RepNodes.Size(); ++i) {
     QKTIRepNode_var spIRepNode(RepNodes[i]);
     QKT_CHECK_VAR(spIRepNode);

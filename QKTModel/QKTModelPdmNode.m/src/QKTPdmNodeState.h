@@ -71,7 +71,9 @@ class QKTPdmNodeState : public QKTNodeContainerMember {
  protected:
   HRESULT GetNodeKey(CATUnicodeString* pusKey);
   HRESULT GetObjectStateSuffix(CATUnicodeString* pusSuffix);
-  HRESULT EmptySelectionSetsOfWindows(const CATListValCATBaseUnknown_var& iRepNodes, const char* iSetCall);
+  // Empties the preselected set (or, with ibHighlighted, the highlighted set) of the editor of
+  // each rep node's window that holds elements.
+  HRESULT EmptySelectionSetsOfWindows(const CATListValCATBaseUnknown_var& iRepNodes, unsigned char ibHighlighted);
 
   QKTSchemaNode* m_pSchemaNode;  // not owned: the schema lives for the process
   // Not owned: the container holds the node and clears this when it lets the node go.

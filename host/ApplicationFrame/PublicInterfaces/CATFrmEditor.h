@@ -32,7 +32,8 @@ class CATFrmEditor : public CATBaseUnknown {
   // The document shown (borrowed), null once it left the session.
   CATDocument* GetDocument() const { return m_document; }
   // A new window on this editor in the current layout (made on demand), which becomes the
-  // current window. Null when the editor has no document.
+  // current window; the first window of a document locks it (CATDocument::TakeShownLock). Null
+  // when the editor has no document.
   CATFrmWindow* CreateDefaultWindow();
 
   explicit CATFrmEditor(CATDocument* iDocument);

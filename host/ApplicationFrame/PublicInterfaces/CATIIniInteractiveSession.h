@@ -19,7 +19,8 @@ class CATIIniInteractiveSession : public CATBaseUnknown {
   // Opens a file in a new current window (see CATDocumentServices::OpenDocument).
   virtual HRESULT Open(const CATUnicodeString& iPath, CATBoolean iReadOnly, CATIEditor** oEditor) = 0;
   // Closes a document and its windows; a null editor closes the document of the current
-  // window. A locked document is not closed (the failure of the removal).
+  // window. The lock the host took when it showed the document goes with the close; a document
+  // locked by anyone else is not closed (the failure of the removal) and keeps its locks.
   virtual HRESULT Close(CATIEditor* iEditor) = 0;
 };
 

@@ -185,6 +185,8 @@ CATFrmWindow* CATFrmEditor::CreateDefaultWindow() {
   CATFrmWindow* window = new CATFrmWindow(this, m_document->DisplayName());
   CATFrmLayout::CreateLayout()->AddWindow(window);
   window->Release();  // the layout holds it
+  // A shown document stays in the session until it is closed or unlocked on purpose.
+  m_document->TakeShownLock();
   return window;
 }
 
@@ -221,7 +223,12 @@ class CATFrmInteractiveSession : public CATIIniInteractiveSession {
     CATFrmEditor* editor = iEditor ? iEditor->GetEditor() : CATFrmEditor::GetCurrentEditor();
     CATDocument* doc = editor ? editor->GetDocument() : nullptr;
     if (!doc) return E_FAIL;
-    return CATDocumentServices::Remove(*doc);
+    // The host's own lock goes with its close; any other lock keeps the document.
+    const bool bShown = doc->HoldsShownLock();
+    doc->ReturnShownLock();
+    const HRESULT hr = CATDocumentServices::Remove(*doc);
+    if (FAILED(hr) && bShown) doc->TakeShownLock();
+    return hr;
   }
 
  private:

@@ -95,9 +95,16 @@ TEST_F(LayoutTest, FailuresOpenNoWindowAndLockedDocumentsStayOpen) {
 
   ASSERT_EQ(m_session->New("Part", &editor), S_OK);
   CATDocument* doc = editor->GetEditor()->GetDocument();
+  // Shown: the host holds one lock, and a second window takes no other.
+  EXPECT_EQ(doc->GetLockCount(), 1);
+  ASSERT_NE(editor->GetEditor()->CreateDefaultWindow(), nullptr);
+  EXPECT_EQ(doc->GetLockCount(), 1);
+  EXPECT_TRUE(FAILED(CATDocumentServices::Remove(*doc)));
+  // Someone else's lock keeps the document open, with every lock as it was.
   ASSERT_EQ(CATLockDocument(*doc), S_OK);
   EXPECT_TRUE(FAILED(m_session->Close(editor)));
-  EXPECT_EQ(CATFrmLayout::GetCurrentLayout()->GetWindowList().Size(), 1);
+  EXPECT_EQ(CATFrmLayout::GetCurrentLayout()->GetWindowList().Size(), 2);
+  EXPECT_EQ(doc->GetLockCount(), 2);
   ASSERT_EQ(CATUnLockDocument(*doc), S_OK);
   EXPECT_EQ(m_session->Close(editor), S_OK);
   EXPECT_EQ(CATFrmLayout::GetCurrentLayout()->GetWindowList().Size(), 0);

@@ -5,8 +5,9 @@
 // A document has a storage name (the full path of its file; the display name while it was
 // never saved), a display name (the file name; for a new document the part number of its root
 // product followed by the extension), a dirty flag, a read-only flag and a lock count. A locked
-// document cannot be removed from the session. Its content is a tree of CATOmbObject under one
-// root object of kind "Document".
+// document cannot be removed from the session. The host locks a document once when it shows it
+// in a window; whoever takes a shown document out of the session unlocks it first. Its content
+// is a tree of CATOmbObject under one root object of kind "Document".
 //
 // Documents are created, opened, saved and removed through CATDocumentServices; a document
 // handed out is borrowed from the session.
@@ -84,6 +85,12 @@ class CATDocument : public CATBaseUnknown {
   void NewIdentifier();
   void AddLock() { ++m_locks; }
   bool RemoveLock();
+  // The lock the host itself holds on a document it shows in a window: taken when the document
+  // is first shown, counted with the others, given back by the host's own close of the
+  // document. Taking it again while it is held, or giving back one not held, changes nothing.
+  void TakeShownLock();
+  void ReturnShownLock();
+  bool HoldsShownLock() const { return m_shownLock; }
   void SetFileStamp(const CATDocFileStamp& iStamp) { m_stamp = iStamp; }
   const CATDocFileStamp& GetFileStamp() const { return m_stamp; }
   // Told by the objects of the content when a part number changes (the session re-indexes).
@@ -96,6 +103,7 @@ class CATDocument : public CATBaseUnknown {
   CATBoolean m_dirty = FALSE;
   CATBoolean m_readOnly = FALSE;
   int m_locks = 0;
+  bool m_shownLock = false;
   CATOmbObject* m_root;
   CATSession* m_session = nullptr;
   CATDocFileStamp m_stamp;

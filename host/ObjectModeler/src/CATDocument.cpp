@@ -121,6 +121,18 @@ bool CATDocument::RemoveLock() {
   return true;
 }
 
+void CATDocument::TakeShownLock() {
+  if (m_shownLock) return;
+  m_shownLock = true;
+  AddLock();
+}
+
+void CATDocument::ReturnShownLock() {
+  if (!m_shownLock) return;
+  m_shownLock = false;
+  (void)RemoveLock();  // false only when somebody already unlocked it: nothing left to give back
+}
+
 bool CATDocument::FileChangedOnDisk() const {
   if (m_storage.IsNull()) return false;
   return CATDocFileStamp::Of(m_storage.StdString()).DiffersFrom(m_stamp);

@@ -1,0 +1,438 @@
+// The PDM request operations of the communication component on the wire against the loopback
+// PDM service: the request text the service receives for each operation, the answer merged
+// into a real PDM graph as the callers merge it, a SOAP fault for each operation, and the
+// refusals that send nothing. The nodes of the requests are the graph's own nodes.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CATApplicationFrame.h"
+#include "CATDocument.h"
+#include "CATDocumentServices.h"
+#include "CATIDOMDocument.h"
+#include "CATIProduct.h"
+#include "CATListOfCATBaseUnknown.h"
+#include "CATListOfCATUnicodeString.h"
+#include "PdmServer.h"
+#include "QKTAttributeValuesContainer.h"
+#include "QKTCommSessionData.h"
+#include "QKTCommUtil.h"
+#include "QKTDialogAttributeList.h"
+#include "QKTDialogObjContainer.h"
+#include "QKTDocUtil.h"
+#include "QKTFailureChecks.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTINodeAttributes.h"
+#include "QKTIPdmNodeCont.h"
+#include "QKTIPdmObjNode.h"
+#include "QKTProcessTest.h"
+#include "QKTSchemaManager.h"
+#include "QKTXmlUtil.h"
+#include "TSTCommGlobal.h"
+
+namespace {
+
+using pdmserver::PdmRule;
+
+const char* const kOk = "<response><status success=\"true\"/></response>";
+const char* const kFault = "Item P-1 is locked by bob";
+
+// The classes of the requests and answers: parts described by documents.
+const char* const kClasses =
+    "<partClasses><partClassName name=\"Part\" canHaveSubParts=\"true\"/></partClasses>"
+    "<object name=\"Part\" displayName=\"P\" icon=\"p.bmp\"/>"
+    "<object name=\"Doc\" displayName=\"D\" icon=\"d.bmp\"/>"
+    "<relation name=\"PartDoc\" displayName=\"PD\" icon=\"pd.bmp\" createAllowed=\"true\" expandAllowed=\"true\">"
+    "<leftToRightRelationship name=\"described by\"/><leftObject name=\"Part\"/><rightObject name=\"Doc\"/>"
+    "</relation>";
+
+std::string A(const std::string& iName, const std::string& iValue) {
+  return "<a name=\"" + iName + "\">" + iValue + "</a>";
+}
+std::string Info(const std::string& iEntries = "") {
+  return "<a name=\"QktInfo\" type=\"GenericNameValueList\">" + iEntries + "</a>";
+}
+// An object and a relation of an answer, in the attribute names of the test schema.
+std::string O(const std::string& iKey, const std::string& iClass, const std::string& iMore = "") {
+  return "<o>" + A("key", iKey) + A("class", iClass) + iMore + Info() + "</o>";
+}
+std::string R(const std::string& iKey, const std::string& iLeft, const std::string& iRight) {
+  // The node model names a relation's sides "Left", "Right", "Class1" and "Class2" in requests.
+  return "<r>" + A("key", iKey) + A("class", "PartDoc") + A("relation", "PartDoc") + A("left", iLeft) +
+         A("right", iRight) + A("Class1", "Part") + A("Left", iLeft) + A("Class2", "Doc") + A("Right", iRight) +
+         Info() + "</r>";
+}
+std::string Answer(const std::string& iFunction, const std::string& iBody) {
+  return "<response><function name=\"" + iFunction + "\">" + iBody + "</function></response>";
+}
+// The envelope of a request the writer opens and closes.
+std::string Head(const std::string& iFunction) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<request customization=\"Std\">\n<function name=\"" +
+         iFunction + "\" information=\"-\">";
+}
+const char* const kTail = "</function></request>";
+
+std::vector<std::string> Keys(const CATListValCATBaseUnknown_var& iNodes) {
+  std::vector<std::string> keys;
+  for (int i = 1; i <= iNodes.Size(); ++i) {
+    QKTINodeAttributes_var spAttrs(iNodes[i]);
+    CATUnicodeString usKey;
+    if (!!spAttrs) (void)spAttrs->GetKey(&usKey);  // a node without key shows as ""
+    keys.push_back(usKey.StdString());
+  }
+  return keys;
+}
+
+// One operation: how it is called, where the service receives it, the exact request text, the
+// answer and what of it the graph takes.
+struct Operation {
+  const char* name;
+  std::function<HRESULT(CATIDOMDocument_var*)> call;
+  const char* operation;     // of the service
+  const char* functionName;  // the "functionName" part of an invoke: the action
+  const char* function;      // of the request text
+  std::string request;       // exactly as received
+  std::string answerBody;    // inside the answer's function element
+  std::vector<std::string> mergedObjects, mergedRelations;
+};
+
+class CommRequestWireTest : public QKTProcessTest {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(m_Server.Start(0, &error)) << error;
+    QKTGlobVarsUtil::SetPdmSystem("Aras");
+    QKTGlobVarsUtil::SetPdmCustomization("Std");
+    QKTGlobVarsUtil::SetLanguageId("en");
+    TSTCommGlobal::s_LoginExpired = 0;
+    TSTCommGlobal::s_MessageLists = 0;
+    TSTCommGlobal::s_SoapErrors.clear();
+    CATApplicationFrame::CreateFrame();
+  }
+  void TearDown() override {
+    m_Server.Stop();
+    m_Values.clear();
+    if (!!m_spGraph) {
+      EXPECT_EQ(S_OK, m_spGraph->Cleanup());
+    }
+    TSTCommGlobal::s_spPdmNodeCont = NULL_var;
+    m_spGraph = NULL_var;
+    m_spComm = QKTICommunicationServices_var();
+    QKTCommUtil::Reset();
+    CATApplicationFrame::DeleteFrame();
+    QKTCommSessionData::Reset();
+    GlobalSchemaManager.Empty();
+  }
+
+  // The schema (naming the external SOAP client or not), the login, and a PDM graph that holds
+  // the part P-1, the document D-1 and the relation R-1 between them.
+  void Start(bool ibExternalClient) {
+    WriteTextFile(m_SchemaFolder.File("QKTSchema.xml"),
+                  CommTestSchema(m_Server.Port(), std::string(kClasses) +
+                                                      (ibExternalClient
+                                                           ? "<externalSoapClientCallPathEnvVar value=\"QKT_TEST_SOAP_CLIENT\"/>"
+                                                           : "")));
+    SetEnv("QKT_SCHEMA_FILE", m_SchemaFolder.File("QKTSchema.xml"));
+    SetEnv("QKT_XMAP", m_ExMap.Path());
+    GlobalSchemaManager.Empty();
+    if (ibExternalClient) {
+      SetEnv("QKT_TEST_SOAP_CLIENT", QKT_SOAPCLIENT_PROGRAM);
+      SetEnv("QKT_SOAPCLIENT_RECORD", m_Work.File("argv.txt"));
+    }
+    ASSERT_EQ(QKTCommSessionData::SetSessionLoginInformation("anna", "pw", "<request/>", "Aras", "en"), S_OK);
+    ASSERT_EQ(QKTCommUtil::GetCommComponent(&m_spComm), S_OK);
+    PdmRule login;
+    login.operation = "login";
+    login.returnText = kOk;
+    login.sessionId = "S-1";
+    m_Server.AddRule(login);
+    const HRESULT hr = m_spComm->Login();
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+
+    CATBaseUnknown* pGraph = nullptr;
+    ASSERT_EQ(S_OK, CATInstantiateComponent("QKTPdmNodeCont", IID_CATBaseUnknown, reinterpret_cast<void**>(&pGraph)));
+    m_spGraph = pGraph;
+    pGraph->Release();
+    ASSERT_TRUE(!!m_spGraph);
+    TSTCommGlobal::s_spPdmNodeCont = m_spGraph;
+    CATListValCATBaseUnknown_var Objs, Rels;
+    ASSERT_EQ(S_OK, Merge(Answer("query", O("P-1", "Part") + O("D-1", "Doc") + R("R-1", "P-1", "D-1")), &Objs, &Rels));
+    m_spPart = Node("P-1");
+    m_spDoc = Node("D-1");
+    m_spRel = Node("R-1");
+    ASSERT_TRUE(!!m_spPart && !!m_spDoc && !!m_spRel);
+    m_Server.ClearReceived();
+  }
+
+  HRESULT Merge(const std::string& iXml, CATListValCATBaseUnknown_var* pObjs, CATListValCATBaseUnknown_var* pRels) {
+    CATUnicodeString usXml(iXml.c_str());
+    CATIDOMDocument_var spDoc;
+    EXPECT_EQ(S_OK, QKTXmlUtil::GetDomDocumentFromXmlString(&usXml, &spDoc, 0)) << iXml;
+    return m_spGraph->UpdatePdmGraph(spDoc, pObjs, pRels);
+  }
+  CATBaseUnknown_var Node(const char* iKey) {
+    QKTIPdmNode_var spNode;
+    unsigned char bFound = 0;
+    EXPECT_EQ(S_OK, m_spGraph->GetPdmNodeByKey(iKey, &spNode, &bFound));
+    return spNode;
+  }
+  std::string GraphKeys() {
+    CATListValCATBaseUnknown_var All;
+    EXPECT_EQ(S_OK, m_spGraph->GetAllPdmNodes(&All));
+    std::string keys;
+    for (const std::string& key : Keys(All)) keys += key + " ";
+    return keys;
+  }
+  // A container of attribute values that lives as long as the test.
+  QKTAttributeValuesContainer* Value(const char* iValue) {
+    m_Values.push_back(std::make_unique<QKTAttributeValuesContainer>());
+    EXPECT_EQ(S_OK, m_Values.back()->SetAttributeValue(iValue));
+    return m_Values.back().get();
+  }
+
+  void Rule(const Operation& iOp, const std::string& iAnswer, const std::string& iFault) {
+    PdmRule rule;
+    rule.operation = iOp.operation;
+    rule.function = iOp.function;
+    if (iFault.empty())
+      rule.returnText = iAnswer;
+    else
+      rule.faultString = iFault;
+    m_Server.AddRule(rule);
+  }
+
+  // The request text exactly; a text starting with "~" is a part the request of the function
+  // must hold (the update's own writer decides the rest of its element).
+  static void ExpectRequest(const std::string& iReceived, const Operation& iOp) {
+    if (iOp.request.rfind("~", 0) != 0) {
+      EXPECT_EQ(iReceived, iOp.request);
+      return;
+    }
+    EXPECT_EQ(iReceived.rfind(Head(iOp.function), 0), 0u) << iReceived;
+    EXPECT_NE(iReceived.find(iOp.request.substr(1)), std::string::npos) << iReceived;
+  }
+
+  // Each operation as the service receives it, its answer merged into the graph, then the same
+  // operation answered with a fault: its message, and nothing handed back or merged.
+  void Drive(const std::vector<Operation>& iOps) {
+    for (const Operation& op : iOps) {
+      SCOPED_TRACE(op.name);
+      m_Server.SetScript(pdmserver::PdmScript());
+      Rule(op, Answer(op.function, op.answerBody), "");
+      CATIDOMDocument_var spResponse;
+      HRESULT hr = op.call(&spResponse);
+      ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+      auto received = m_Server.Received();
+      ASSERT_EQ(received.size(), 1u);
+      EXPECT_EQ(received[0].operation, op.operation);
+      EXPECT_EQ(received[0].sessionId.value_or("<none>"), "S-1");
+      EXPECT_EQ(received[0].Part("system").value_or(""), "Aras");
+      EXPECT_EQ(received[0].Part("functionName").value_or("<none>"), op.functionName);
+      ExpectRequest(received[0].Part("request").value_or(""), op);
+      // Delete without an answer pointer hands nothing back; every other answer goes to the graph.
+      if (op.mergedObjects.empty() && op.mergedRelations.empty()) {
+        EXPECT_TRUE(op.answerBody.empty() || spResponse == NULL_var);
+      } else {
+        ASSERT_TRUE(spResponse != NULL_var);
+        CATListValCATBaseUnknown_var Objs, Rels;
+        hr = m_spGraph->UpdatePdmGraph(spResponse, &Objs, &Rels);
+        ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+        EXPECT_EQ(Keys(Objs), op.mergedObjects);
+        EXPECT_EQ(Keys(Rels), op.mergedRelations);
+        for (const std::string& key : op.mergedObjects) EXPECT_TRUE(!!Node(key.c_str())) << key;
+      }
+
+      m_Server.SetScript(pdmserver::PdmScript());
+      Rule(op, "", kFault);
+      m_Server.ClearReceived();
+      TSTCommGlobal::s_SoapErrors.clear();
+      const std::string before = GraphKeys();
+      CATIDOMDocument_var spFaultResponse;
+      hr = op.call(&spFaultResponse);
+      EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.XmlResponse_1004");
+      EXPECT_NE(AttachedMessage(hr).find(kFault), std::string::npos) << AttachedMessage(hr);
+      EXPECT_TRUE(spFaultResponse == NULL_var);
+      received = m_Server.Received();
+      ASSERT_EQ(received.size(), 1u);
+      ExpectRequest(received[0].Part("request").value_or(""), op);
+      EXPECT_EQ(GraphKeys(), before);
+      m_Server.ClearReceived();
+    }
+  }
+
+  pdmserver::PdmServer m_Server;
+  TempFolder m_SchemaFolder;
+  TempFolder m_ExMap;
+  TempFolder m_Work;
+  QKTICommunicationServices_var m_spComm;
+  QKTIPdmNodeCont_var m_spGraph;
+  CATBaseUnknown_var m_spPart, m_spDoc, m_spRel;
+  std::vector<std::unique_ptr<QKTAttributeValuesContainer>> m_Values;
+};
+
+TEST_F(CommRequestWireTest, EveryRequestOperationOnTheWire) {
+  Start(false);
+  QKTDialogObjContainer Search;
+  ASSERT_EQ(S_OK, Search.SetClass("Part"));
+  ASSERT_EQ(S_OK, Search.AddStringAttribute("name", "Bolt & <Nut>"));
+  QKTDialogObjContainer ExpandDocs;
+  ASSERT_EQ(S_OK, ExpandDocs.SetExpandRelationInformation("PartDoc", "described by", "Doc", ""));
+  QKTDialogObjContainer NoParameters;
+  QKTDialogObjContainer NewPart;
+  ASSERT_EQ(S_OK, NewPart.SetClass("Part"));
+  ASSERT_EQ(S_OK, NewPart.AddStringAttribute("name", "Washer \"M8\""));
+  QKTDialogObjContainer Changed;
+  ASSERT_EQ(S_OK, Changed.AddStringAttribute("name", "Washer \"M8\""));
+  QKTDialogAttributeList RelationAttributes;
+  CATListValCATUnicodeString RelationNames;
+  RelationNames.Append("position");
+  CATListPtrQKTAttributeValuesContainer RelationValues;
+  RelationValues.Append(Value("10"));
+  ASSERT_EQ(S_OK, RelationAttributes.SetList(RelationNames, RelationValues));
+
+  CATListValCATBaseUnknown_var Mixed;  // objects and a relation, in list order
+  Mixed.Append(m_spDoc);
+  Mixed.Append(m_spRel);
+  Mixed.Append(m_spPart);
+  CATListValCATBaseUnknown_var NoNodes;
+
+  const std::string part = O("P-1", "Part");
+  const std::vector<Operation> ops = {
+      {"Query", [&](CATIDOMDocument_var* p) { return m_spComm->Query(Search, p, 0); }, "query", "<none>", "query",
+       Head("query") + "<o>" + A("class", "Part") + "<d>" + A("name", "Bolt &amp; &lt;Nut&gt;") + "</d></o>" + kTail,
+       O("P-7", "Part"), {"P-7"}, {}},
+      {"Count", [&](CATIDOMDocument_var* p) { return m_spComm->Query(Search, p, 1); }, "query", "<none>", "query",
+       Head("query") + "<o onlyCount=\"true\">" + A("class", "Part") + "<d>" + A("name", "Bolt &amp; &lt;Nut&gt;") + "</d></o>" +
+           kTail,
+       O("P-8", "Part"), {"P-8"}, {}},
+      {"Expand", [&](CATIDOMDocument_var* p) { return m_spComm->Expand(m_spPart, ExpandDocs, p); }, "expand",
+       "<none>", "expand",
+       Head("expand") + "<o><a name=\"key\">P-1</a><a name=\"class\">Part</a><r><a name=\"relation\">PartDoc</a><a name=\"relationship\">described by</a><a name=\"ExpectedObjectClass\">Doc</a><a name=\"AdditionalInfo\"></a></r></o>" + kTail, O("D-2", "Doc") + R("R-2", "P-1", "D-2"), {"D-2"}, {"R-2"}},
+      {"MultiExpand", [&](CATIDOMDocument_var* p) { return m_spComm->MultiExpand(m_spPart, ExpandDocs, p); },
+       "multiExpand", "<none>", "multiExpand",
+       Head("multiExpand") + "<o><a name=\"key\">P-1</a><a name=\"class\">Part</a><r><a name=\"relation\">PartDoc</a><a name=\"relationship\">described by</a><a name=\"ExpectedObjectClass\">Doc</a><a name=\"AdditionalInfo\"></a></r></o>" + kTail, O("D-3", "Doc") + R("R-3", "P-1", "D-3"), {"D-3"}, {"R-3"}},
+      {"CheckOut2", [&](CATIDOMDocument_var* p) { return m_spComm->CheckOut2(m_spPart, NoParameters, p); }, "invoke",
+       "invoke", "checkOut2",
+       Head("checkOut2") + "<o><a name=\"key\">P-1</a><a name=\"class\">Part</a><a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"QktActionIndex\">1</v></a></o>" + kTail, O("P-1", "Part", A("name", "out")), {"P-1"}, {}},
+      {"UpdateItem", [&](CATIDOMDocument_var* p) { return m_spComm->UpdateItem(m_spPart, Changed, p); },
+       "updateItem", "<none>", "updateItem",
+       "~" + std::string("<d>") + A("name", "Washer &quot;M8&quot;") + "</d>", O("P-1", "Part", A("name", "Washer")), {"P-1"}, {}},
+      {"CreateItem", [&](CATIDOMDocument_var* p) { return m_spComm->CreateItem(NewPart, p, CATIProduct_var()); },
+       "createItem", "<none>", "createItem",
+       Head("createItem") + "<o>" + A("class", "Part") + "<d>" + A("name", "Washer &quot;M8&quot;") + "</d></o>" + kTail,
+       O("P-9", "Part"), {"P-9"}, {}},
+      {"CheckIn", [&](CATIDOMDocument_var* p) { return m_spComm->CheckIn(Mixed, p); }, "invoke", "invoke", "checkIn",
+       Head("checkIn") + "<o><a name=\"class\">Doc</a><a name=\"key\">D-1</a><a name=\"NodeType\">OBJECT</a></o><o><a name=\"class\">Part</a><a name=\"key\">P-1</a><a name=\"NodeType\">OBJECT</a><rightRelations></rightRelations></o>" + kTail, O("D-1", "Doc") + part, {"D-1", "P-1"}, {}},
+      {"CheckOut", [&](CATIDOMDocument_var* p) { return m_spComm->CheckOut(Mixed, p); }, "invoke", "invoke",
+       "checkOut",
+       Head("checkOut") + "<o><a name=\"class\">Doc</a><a name=\"key\">D-1</a><a name=\"NodeType\">OBJECT</a></o><o><a name=\"class\">Part</a><a name=\"key\">P-1</a><a name=\"NodeType\">OBJECT</a><rightRelations></rightRelations></o>" + kTail, O("D-1", "Doc") + part, {"D-1", "P-1"}, {}},
+      {"CheckIn of nothing", [&](CATIDOMDocument_var* p) { return m_spComm->CheckIn(NoNodes, p); }, "invoke",
+       "invoke", "checkIn", Head("checkIn") + kTail, part, {"P-1"}, {}},
+      {"CreateRelation",
+       [&](CATIDOMDocument_var* p) {
+         return m_spComm->CreateRelation("PartDoc", m_spPart, m_spDoc, RelationAttributes, p);
+       },
+       "invoke", "invoke", "createRelation",
+       Head("createRelation") + "<o action=\"createRelation\"><a name=\"Class\">PartDoc</a><a name=\"Class1\">Part</a><a name=\"Left\">P-1</a><a name=\"Class2\">Doc</a><a name=\"Right\">D-1</a><d></d><leftObject><o><a name=\"class\">Part</a><a name=\"key\">P-1</a><a name=\"NodeType\">OBJECT</a><rightRelations></rightRelations></o></leftObject></o>" + kTail, R("R-4", "P-1", "D-1"), {}, {"R-4"}},
+      {"Delete", [&](CATIDOMDocument_var* p) { return m_spComm->Delete(Mixed, p); }, "invoke", "invoke", "delete",
+       Head("delete") + "<o><a name=\"class\">Doc</a><a name=\"key\">D-1</a><a name=\"NodeType\">OBJECT</a></o><r><a name=\"class\">PartDoc</a><a name=\"key\">R-1</a><a name=\"Left\">P-1</a><a name=\"Right\">D-1</a><a name=\"Class1\">Part</a><a name=\"Class2\">Doc</a><a name=\"NodeType\">RELATION</a><leftObject><o><a name=\"class\">Part</a><a name=\"key\">P-1</a><a name=\"NodeType\">OBJECT</a><rightRelations><r><a name=\"class\">PartDoc</a><a name=\"key\">R-4</a><a name=\"Left\">P-1</a><a name=\"Right\">D-1</a><a name=\"Class1\">Part</a><a name=\"Class2\">Doc</a><a name=\"NodeType\">RELATION</a></r></rightRelations></o></leftObject></r><o><a name=\"class\">Part</a><a name=\"key\">P-1</a><a name=\"NodeType\">OBJECT</a><rightRelations></rightRelations></o>" + kTail,
+       part, {"P-1"}, {}},
+      {"Delete of one node", [&](CATIDOMDocument_var* p) { return m_spComm->Delete(m_spDoc, p); }, "invoke",
+       "invoke", "delete",
+       Head("delete") + "<o><a name=\"class\">Doc</a><a name=\"key\">D-1</a><a name=\"NodeType\">OBJECT</a></o>" + kTail, O("D-1", "Doc"), {"D-1"}, {}},
+      {"Delete without answer", [&](CATIDOMDocument_var*) { return m_spComm->Delete(m_spDoc, nullptr); }, "invoke",
+       "invoke", "delete",
+       Head("delete") + "<o><a name=\"class\">Doc</a><a name=\"key\">D-1</a><a name=\"NodeType\">OBJECT</a></o>" + kTail, O("D-1", "Doc"), {}, {}},
+  };
+  Drive(ops);
+}
+
+// Execute and Promote have no operation of their own in the service: the external client
+// program sends them through the generic "invoke" under their action.
+TEST_F(CommRequestWireTest, ExecuteAndPromoteThroughTheExternalClient) {
+  Start(true);
+  QKTDialogObjContainer Parameters;
+  ASSERT_EQ(S_OK, Parameters.AddStringAttribute("mode", "fast"));
+  CATListValCATBaseUnknown_var Mixed;
+  Mixed.Append(m_spRel);
+  Mixed.Append(m_spPart);
+  const std::vector<Operation> ops = {
+      {"Execute", [&](CATIDOMDocument_var* p) { return m_spComm->Execute(m_spPart, Parameters, p); }, "invoke",
+       "Execute", "execute",
+       Head("execute") + "<o><a name=\"key\">P-1</a><a name=\"class\">Part</a></o>" + kTail + "\n", O("P-1", "Part", A("state", "done")), {"P-1"}, {}},
+      {"Promote", [&](CATIDOMDocument_var* p) { return m_spComm->Promote(Mixed, p); }, "invoke", "Promote",
+       "promote",
+       Head("promote") + "<o><a name=\"class\">Part</a><a name=\"key\">P-1</a><a name=\"NodeType\">OBJECT</a><rightRelations/></o>" + kTail + "\n", O("P-1", "Part", A("state", "Released")), {"P-1"}, {}},
+  };
+  Drive(ops);
+}
+
+// What an operation refuses before it writes or sends anything.
+TEST_F(CommRequestWireTest, RefusedRequestsSendNothing) {
+  Start(false);
+  CATDocument* pDoc = nullptr;
+  ASSERT_EQ(S_OK, CATDocumentServices::New("Part", pDoc));
+  CATIProduct_var spProduct;
+  ASSERT_EQ(S_OK, QKTDocUtil::GetDocumentRootProduct(*pDoc, &spProduct));
+  CATListValCATBaseUnknown_var Objects, NoNodes, WithOther;
+  Objects.Append(m_spPart);
+  WithOther.Append(m_spPart);
+  WithOther.Append(CATBaseUnknown_var(m_spGraph));  // neither a PDM object nor a PDM relation
+  QKTDialogObjContainer NoParameters;
+  CATIDOMDocument_var spResponse;
+  struct Row {
+    const char* name;
+    std::function<HRESULT()> call;
+    const char* messageId;
+    std::string parameter;
+  };
+  const Row rows[] = {
+      {"CheckIn without answer", [&] { return m_spComm->CheckIn(Objects, nullptr); }, kPreconditionMessageId,
+       "pspIDOMDocumentOnResponse != NULL"},
+      {"CheckOut without answer", [&] { return m_spComm->CheckOut(Objects, nullptr); }, kPreconditionMessageId,
+       "pspIDOMDocumentOnResponse != NULL"},
+      {"Promote without answer", [&] { return m_spComm->Promote(Objects, nullptr); }, kPreconditionMessageId,
+       "pspIDOMDocumentOnResponse != NULL"},
+      {"Promote of nothing", [&] { return m_spComm->Promote(NoNodes, &spResponse); }, kPreconditionMessageId,
+       "PdmObjNodes.Size() > 0"},
+      {"Delete of a node that is no PDM node", [&] { return m_spComm->Delete(WithOther, &spResponse); },
+       QKT_NO_INTERFACE_ERR, "spIPdmRelNode"},
+      {"CreateRelation without left object",
+       [&] { return m_spComm->CreateRelation("PartDoc", QKTIPdmObjNode_var(), m_spDoc, QKTDialogAttributeList(), &spResponse); },
+       QKT_NO_INTERFACE_ERR, "ispIPdmObjNodeOnLeft"},
+      {"CreateRelation without right object",
+       [&] { return m_spComm->CreateRelation("PartDoc", m_spPart, QKTIPdmObjNode_var(), QKTDialogAttributeList(), &spResponse); },
+       QKT_NO_INTERFACE_ERR, "ispIPdmObjNodeOnRight"},
+      {"CreateItem with a product", [&] { return m_spComm->CreateItem(NoParameters, &spResponse, spProduct); },
+       "QKTMessageUtil.CreateItemWithProduct_1256", spProduct->GetPartNumber().StdString()},
+      {"Expand without node", [&] { return m_spComm->Expand(QKTINodeAttributes_var(), NoParameters, &spResponse); },
+       QKT_NO_INTERFACE_ERR, "spINodeAttributesOnRefObject"},
+      {"CheckOut2 without node",
+       [&] { return m_spComm->CheckOut2(QKTINodeAttributes_var(), NoParameters, &spResponse); }, QKT_NO_INTERFACE_ERR,
+       "spINodeAttributesOnRefObject"},
+      {"UpdateItem without node",
+       [&] { return m_spComm->UpdateItem(QKTINodeAttributes_var(), NoParameters, &spResponse); }, QKT_NO_INTERFACE_ERR,
+       "spNode"},
+  };
+  PdmRule any;
+  for (const char* operation : {"invoke", "expand", "createItem", "updateItem"}) {
+    any.operation = operation;
+    any.returnText = Answer("x", "");
+    m_Server.AddRule(any);
+  }
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const HRESULT hr = row.call();
+    EXPECT_TRUE(FAILED(hr));
+    EXPECT_EQ(AttachedMessageId(hr), row.messageId) << AttachedMessage(hr);
+    EXPECT_EQ(AttachedParameter(hr), row.parameter);
+    EXPECT_TRUE(m_Server.Received().empty());
+    m_Server.ClearReceived();
+  }
+  EXPECT_EQ(S_OK, CATDocumentServices::Remove(*pDoc));
+}
+
+}  // namespace
