@@ -30,7 +30,6 @@
 #include "TSTCommGlobal.h"
 #include "TSTInterfaceStubs.h"
 
-QKTIPdmNodeCont_var TSTCommGlobal::s_spPdmNodeCont;
 int TSTCommGlobal::s_LoginExpired = 0;
 int TSTCommGlobal::s_MessageLists = 0;
 std::vector<std::string> TSTCommGlobal::s_SoapErrors;

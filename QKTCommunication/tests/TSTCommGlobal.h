@@ -54,7 +54,7 @@ class TSTCommGlobal : public TSTStubGlobal {
     *pspIPdmNodeCont = s_spPdmNodeCont;
     return S_OK;
   }
-  static QKTIPdmNodeCont_var s_spPdmNodeCont;
+  inline static QKTIPdmNodeCont_var s_spPdmNodeCont;
   static int s_LoginExpired;
   static int s_MessageLists;
   static std::vector<std::string> s_SoapErrors;
