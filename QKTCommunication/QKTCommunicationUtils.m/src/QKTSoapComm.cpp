@@ -17,6 +17,7 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
+#include "CATFaultSwitch.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
 #include "soapH.h"
@@ -82,6 +83,29 @@ std::string HostOf(const std::string& iEndpoint) {
   return iEndpoint.substr(start, iEndpoint.find('/', start) - start);
 }
 
+// The runtime's own send and receive, which the guarded ones below pass on to. They are the
+// same for every context.
+int (*s_RuntimeSend)(soap*, const char*, size_t) = nullptr;
+size_t (*s_RuntimeReceive)(soap*, char*, size_t) = nullptr;
+
+// Sending and receiving through the host's fault switch: an injected failure reads as a
+// connection the server dropped.
+int GuardedSend(soap* pSoap, const char* iData, size_t iSize) {
+  if (CATFaultTrip(CATFaultSoapSend)) {
+    pSoap->errnum = errno;
+    return SOAP_EOF;
+  }
+  return s_RuntimeSend(pSoap, iData, iSize);
+}
+
+size_t GuardedReceive(soap* pSoap, char* oData, size_t iSize) {
+  if (CATFaultTrip(CATFaultSoapReceive)) {
+    pSoap->errnum = errno;
+    return 0;
+  }
+  return s_RuntimeReceive(pSoap, oData, iSize);
+}
+
 }  // namespace
 
 void QKTSoapComm::SoapDeleter::operator()(soap* p) const {
@@ -101,6 +125,10 @@ QKTSoapComm::QKTSoapComm() : m_pSoap(soap_new1(SOAP_IO_CHUNK | SOAP_C_UTFSTRING)
     m_pSoap->send_timeout = m_SendTimeout;
     m_pSoap->recv_timeout = m_RecvTimeout;
     m_pSoap->socket_flags = MSG_NOSIGNAL;  // a server that hung up is an error, not a signal
+    s_RuntimeSend = m_pSoap->fsend;
+    s_RuntimeReceive = m_pSoap->frecv;
+    m_pSoap->fsend = &GuardedSend;
+    m_pSoap->frecv = &GuardedReceive;
     // The system's store is always readable; a failure shows at the first "https://" call.
     (void)SetTrustedCaFile(nullptr, nullptr);
   }
