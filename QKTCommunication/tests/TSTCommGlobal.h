@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CATIDOMDocument.h"
+#include "QKTIPdmNodeCont.h"
 #include "TSTInterfaceStubs.h"
 
 // The schema of the communication tests: the service at 127.0.0.1:iPort, the node attributes,
@@ -47,6 +48,13 @@ class TSTCommGlobal : public TSTStubGlobal {
     s_CouldNotDownload.push_back(std::string(iusFileName.ConvertToChar()) + ": " + iusErrorMessage.ConvertToChar());
     return S_OK;
   }
+  // The PDM graph of a test that merges answers into the session's graph (E_FAIL while null).
+  HRESULT GetGlobalPdmNodeContainer(QKTIPdmNodeCont_var* pspIPdmNodeCont) override {
+    if (!s_spGraph) return E_FAIL;
+    *pspIPdmNodeCont = s_spGraph;
+    return S_OK;
+  }
+  static inline QKTIPdmNodeCont_var s_spGraph;
   static int s_LoginExpired;
   static int s_MessageLists;
   static std::vector<std::string> s_SoapErrors;
