@@ -48,7 +48,7 @@ class TSTCommGlobal : public TSTStubGlobal {
     s_CouldNotDownload.push_back(std::string(iusFileName.ConvertToChar()) + ": " + iusErrorMessage.ConvertToChar());
     return S_OK;
   }
-  // The PDM graph of the session, when a test has one.
+  // The PDM graph of a test that merges answers into the session's graph (E_FAIL while null).
   HRESULT GetGlobalPdmNodeContainer(QKTIPdmNodeCont_var* pspIPdmNodeCont) override {
     if (!s_spPdmNodeCont) return E_FAIL;
     *pspIPdmNodeCont = s_spPdmNodeCont;

@@ -467,6 +467,26 @@ HRESULT MoveMembers(const std::string& iStaging, const std::vector<Member>& iMem
             CATMsgCatalog::BuildMessage("QKTUserPrompts", "OverwriteModifiedFilesMessage", NULL, 0, ""), "")
             ? true
             : false;
+  // All or nothing: a file of the exchange map that a member replaces first moves aside into a
+  // second staging folder, so that a move that fails can put back every file as it was.
+  StagingFolder previous;
+  if (!previous.Create(iusExMap.StdString()))
+    QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Creating a folder in", iusExMap,
+                                                        CATUnicodeString(strerror(errno))));
+  struct Moved {
+    size_t index;
+    bool replaced;  // the former file is in the second staging folder
+  };
+  std::vector<Moved> moved;
+  auto undo = [&]() {
+    // Best effort in reverse order; each step only renames within the exchange map.
+    for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
+      const std::string& name = iMembers[it->index].name;
+      (void)CATRenameFile(targets[it->index].ConvertToChar(), (iStaging + "/" + name).c_str());
+      if (it->replaced)
+        (void)CATRenameFile((previous.Path() + "/" + name).c_str(), targets[it->index].ConvertToChar());
+    }
+  };
   for (size_t i = 0; i < iMembers.size(); ++i) {
     if (changed[i] && !bReplaceChanged) {
       QKT_TRACE("QKT: kept the locally changed file " + targets[i]);
@@ -474,9 +494,23 @@ HRESULT MoveMembers(const std::string& iStaging, const std::vector<Member>& iMem
       continue;
     }
     const std::string source = iStaging + "/" + iMembers[i].name;
-    if (CATRenameFile(source.c_str(), targets[i].ConvertToChar()) != CATLibSuccess)
+    const bool replaces = CATFileAccess(targets[i].ConvertToChar(), 0) == 0;
+    if (replaces &&
+        CATRenameFile(targets[i].ConvertToChar(), (previous.Path() + "/" + iMembers[i].name).c_str()) != CATLibSuccess) {
+      const int error = errno;
+      undo();
       QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Moving the file", targets[i],
-                                                          CATUnicodeString(strerror(errno))));
+                                                          CATUnicodeString(strerror(error))));
+    }
+    if (CATRenameFile(source.c_str(), targets[i].ConvertToChar()) != CATLibSuccess) {
+      const int error = errno;
+      if (replaces)
+        (void)CATRenameFile((previous.Path() + "/" + iMembers[i].name).c_str(), targets[i].ConvertToChar());
+      undo();
+      QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Moving the file", targets[i],
+                                                          CATUnicodeString(strerror(error))));
+    }
+    moved.push_back({i, replaces});
   }
   QKT_RETURN_OK;
 }

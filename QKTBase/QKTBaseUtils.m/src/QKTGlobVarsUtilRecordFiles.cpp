@@ -103,6 +103,12 @@ HRESULT QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(const CATUn
   HRESULT hr = GetPersistentDomDocument(usFileName, &spIDOMDocument);
   QKT_CHECK_HR(hr, "GetPersistentDomDocument");
   hr = QKTXmlUtil::WriteDomNodeToExMap(spIDOMDocument, usFileName);
+  if (FAILED(hr)) {
+    // The record stays what its file holds: the changes that could not be written are dropped
+    // and the next use reads the file again.
+    (usFileName == kDownloadedFilesXml ? State().s_spIDOMDocumentOnDownloadedFilesXml
+                                       : State().s_spIDOMDocumentOnUsedAttrValsXml) = NULL_var;
+  }
   QKT_CHECK_HR(hr, "QKTXmlUtil::WriteDomNodeToExMap");
   QKT_RETURN_OK;
 }

@@ -19,6 +19,7 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
+#include "CATFaultSwitch.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTSoapGuard.h"
@@ -86,6 +87,29 @@ std::string HostOf(const std::string& iEndpoint) {
   return iEndpoint.substr(start, iEndpoint.find('/', start) - start);
 }
 
+// The runtime's own send and receive, which the guarded ones below pass on to. They are the
+// same for every context.
+int (*s_RuntimeSend)(soap*, const char*, size_t) = nullptr;
+size_t (*s_RuntimeReceive)(soap*, char*, size_t) = nullptr;
+
+// Sending and receiving through the host's fault switch: an injected failure reads as a
+// connection the server dropped.
+int GuardedSend(soap* pSoap, const char* iData, size_t iSize) {
+  if (CATFaultTrip(CATFaultSoapSend)) {
+    pSoap->errnum = errno;
+    return SOAP_EOF;
+  }
+  return s_RuntimeSend(pSoap, iData, iSize);
+}
+
+size_t GuardedReceive(soap* pSoap, char* oData, size_t iSize) {
+  if (CATFaultTrip(CATFaultSoapReceive)) {
+    pSoap->errnum = errno;
+    return 0;
+  }
+  return s_RuntimeReceive(pSoap, oData, iSize);
+}
+
 }  // namespace
 
 void QKTSoapComm::SoapDeleter::operator()(soap* p) const {
@@ -114,6 +138,11 @@ QKTSoapComm::QKTSoapComm() : m_pSoap(soap_new2(kInputMode, kOutputMode)) {
     if (!QKTSoapGuard::Install(m_pSoap.get(), QKTSoapGuard::Limits())) m_pSoap.reset();
   }
   if (m_pSoap) {
+    // The fault switch sits above the guard, where a failing socket would show.
+    s_RuntimeSend = m_pSoap->fsend;
+    s_RuntimeReceive = m_pSoap->frecv;
+    m_pSoap->fsend = &GuardedSend;
+    m_pSoap->frecv = &GuardedReceive;
     // The system's store is always readable; a failure shows at the first "https://" call.
     (void)SetTrustedCaFile(nullptr, nullptr);
   }

@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "CATFaultSwitch.h"
 #include "CATUnicodeString.h"
 
 namespace {
@@ -124,6 +125,7 @@ CATLibStatus Status(bool ok) { return ok ? CATLibSuccess : CATLibError; }
 
 CATLibStatus CATDeleteFile(const char* iPath) {
   if (!iPath || !*iPath) return CATLibError;
+  if (CATFaultTrip(CATFaultDeleteFile)) return CATLibError;
   struct stat st;
   if (::lstat(iPath, &st) != 0) return CATLibError;
   if (S_ISDIR(st.st_mode)) {
@@ -135,6 +137,7 @@ CATLibStatus CATDeleteFile(const char* iPath) {
 
 CATLibStatus CATRenameFile(const char* iOldPath, const char* iNewPath) {
   if (!iOldPath || !iNewPath || !*iOldPath || !*iNewPath) return CATLibError;
+  if (CATFaultTrip(CATFaultRenameFile)) return CATLibError;
   return Status(::rename(iOldPath, iNewPath) == 0);
 }
 
@@ -146,6 +149,7 @@ int CATFileAccess(const char* iPath, int iMode) {
 
 HRESULT CATFCopy(const char* iSource, const char* iTarget, int iMode) {
   if (!iSource || !iTarget || !*iSource || !*iTarget) return E_FAIL;
+  if (CATFaultTrip(CATFaultCopyFile)) return E_FAIL;
   int in = ::open(iSource, O_RDONLY | O_CLOEXEC);
   if (in < 0) return E_FAIL;
   struct stat st;
@@ -263,6 +267,7 @@ CATLibStatus CATReadFileNoFollow(const char* iPath, std::string* oContent) {
 
 CATLibStatus CATWriteFileSafely(const char* iPath, const char* iData, size_t iSize) {
   if (!iPath || (!iData && iSize > 0)) return CATLibError;
+  if (CATFaultTrip(CATFaultWriteFile)) return CATLibError;
   return Status(ReplaceSafely(iPath, -1, [iData, iSize](int fd) { return WriteAll(fd, iData, iSize); }));
 }
 

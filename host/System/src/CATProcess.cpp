@@ -14,6 +14,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "CATFaultSwitch.h"
+
 extern char** environ;
 
 namespace {
@@ -178,6 +180,10 @@ HRESULT CATRunProcess(const CATProcessRequest& iRequest, CATProcessResult* oResu
     return E_INVALIDARG;
   }
   const std::string& program = iRequest.arguments[0];
+  if (CATFaultTrip(CATFaultRunProcess)) {
+    oResult->error = "cannot start program '" + program + "': " + std::strerror(errno);
+    return E_FAIL;
+  }
   const long long limitMs = iRequest.timeLimitMs <= 0 ? CATProcessDefaultTimeLimitMs
                             : std::min(iRequest.timeLimitMs, CATProcessMaxTimeLimitMs);
   const size_t captureLimit = iRequest.captureLimitBytes > 0 ? iRequest.captureLimitBytes : CATProcessDefaultCaptureLimit;
