@@ -17,6 +17,7 @@
 #include "QKTArchive.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
+#include "QKTProcessStateRegistration.h"
 #include "QKTSchemaUtil.h"
 
 namespace {
@@ -237,6 +238,17 @@ QKTArchiveManager& QKTArchiveManager::Get() {
 }
 
 QKTArchiveManager::~QKTArchiveManager() = default;
+
+namespace {
+
+// The archives in use and the time stamps of their files are process state.
+void ForgetArchivesAndStamps() {
+  QKTArchiveManager::Get().Reset();
+  QKTTimeStampManager::Get().Reset();
+}
+const QKTProcessStateRegistration s_ArchiveRegistration(&ForgetArchivesAndStamps);
+
+}  // namespace
 
 void QKTArchiveManager::Reset() {
   m_Archives.clear();

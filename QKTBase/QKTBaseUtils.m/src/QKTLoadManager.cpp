@@ -20,6 +20,7 @@
 #include "QKTILinkToQkt.h"
 #include "QKTInfoUtil.h"
 #include "QKTPdmGraphUtil.h"
+#include "QKTProcessStateRegistration.h"
 #include "QKTStringUtil.h"
 
 // The texts first, then the index: the index goes first when the library unloads.
@@ -30,6 +31,9 @@ const CATUnicodeString usIS_MAIN_CATIA_FILE("QktIsMainCatiaFile");
 QKTLoadManager g_QKTLoadManager;
 
 namespace {
+
+void EmptyLoadManager() { g_QKTLoadManager.Init(); }
+const QKTProcessStateRegistration s_LoadManagerRegistration(&EmptyLoadManager);
 
 const char* const kLinkNames[] = {"PartNumberToPartLink", "PdmObjNameToFileLink", "PdmObjNameToPartLink",
                                   "PartNumberToFileLink"};

@@ -5,6 +5,7 @@
 #include "QKTFailureChecks.h"
 #include "QKTINodeAttributes.h"
 #include "QKTPdmSessionUtil.h"
+#include "QKTProcessStateRegistration.h"
 
 namespace {
 
@@ -12,6 +13,11 @@ CATIDOMElement_var& StoredElement() {
   static CATIDOMElement_var s_spElement;
   return s_spElement;
 }
+
+// The kept element is process state; the PDM session's tables it filled are reset with the
+// PDM session.
+void ForgetStoredElement() { StoredElement() = CATIDOMElement_var(); }
+const QKTProcessStateRegistration s_StoredElementRegistration(&ForgetStoredElement);
 
 // Reads the session attributes of the element as the PDM session will store them, without
 // storing anything: an element that fails here would fail there.
@@ -90,7 +96,3 @@ HRESULT QKTCommSessionData::ReplaceSessionInformation(const CATIDOMElement_var& 
 
 CATIDOMElement_var QKTCommSessionData::GetSessionInformation() { return StoredElement(); }
 
-void QKTCommSessionData::Reset() {
-  QKTPdmSessionUtil::ResetSessionState();
-  StoredElement() = CATIDOMElement_var();
-}

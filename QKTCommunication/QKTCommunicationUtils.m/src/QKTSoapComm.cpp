@@ -19,6 +19,7 @@
 
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
+#include "QKTProcessStateRegistration.h"
 #include "soapH.h"
 
 const char* const QKTSoapComm::kClientId = "VantrellClient";
@@ -37,6 +38,9 @@ std::string& LastCertificateProblem() {
   static std::string s_Problem;
   return s_Problem;
 }
+
+void ForgetCertificateProblem() { LastCertificateProblem().clear(); }
+const QKTProcessStateRegistration s_CertificateProblemRegistration(&ForgetCertificateProblem);
 
 int VerifyServerCertificate(int iOk, X509_STORE_CTX* ipStore) {
   if (!iOk && LastCertificateProblem().empty())
