@@ -5,7 +5,6 @@
 #include <fstream>
 #include <map>
 #include <ostream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -53,14 +52,32 @@ std::string Trim(const std::string& iText) {
   return iText.substr(first, last - first + 1);
 }
 
+std::vector<std::string> Words(const std::string& iText) {
+  std::istringstream in(iText);
+  std::vector<std::string> words;
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+// The name in a line `#include "NAME"` (spaces allowed around "#"), else "".
+std::string IncludedName(const std::string& iLine) {
+  std::string::size_type i = iLine.find_first_not_of(" \t");
+  if (i == std::string::npos || iLine[i] != '#') return "";
+  i = iLine.find_first_not_of(" \t", i + 1);
+  if (i == std::string::npos || iLine.compare(i, 7, "include") != 0) return "";
+  i = iLine.find_first_not_of(" \t", i + 7);
+  if (i == std::string::npos || iLine[i] != '"') return "";
+  const std::string::size_type end = iLine.find('"', i + 1);
+  if (end == std::string::npos || end == i + 1) return "";
+  return iLine.substr(i + 1, end - i - 1);
+}
+
 bool ReadList(const std::string& iPath, List* oList, std::ostream& oStream) {
   std::ifstream in(iPath);
   if (!in) {
     oStream << iPath << ": cannot read the list of include edges\n";
     return false;
   }
-  static const std::regex kEdge(R"(^(\S+)\s*->\s*(\S+)$)");
-  static const std::regex kOwner(R"(^owner\s+(\S+)\s+(\S+)$)");
   std::string line;
   int number = 0;
   bool ok = true;
@@ -68,12 +85,14 @@ bool ReadList(const std::string& iPath, List* oList, std::ostream& oStream) {
     ++number;
     const std::string text = Trim(line);
     if (text.empty() || text[0] == '#') continue;
-    std::smatch m;
-    if (std::regex_match(text, m, kOwner)) {
-      oList->owners[m[1]] = m[2];
+    const std::vector<std::string> words = Words(text);
+    const std::string::size_type arrow = text.find("->");
+    if (words.size() == 3 && words[0] == "owner") {
+      oList->owners[words[1]] = words[2];
       oList->ownerLines.push_back(text);
-    } else if (std::regex_match(text, m, kEdge)) {
-      oList->edges.insert(Edge(m[1], m[2]));
+    } else if (arrow != std::string::npos && Words(text.substr(0, arrow)).size() == 1 &&
+               Words(text.substr(arrow + 2)).size() == 1) {
+      oList->edges.insert(Edge(Trim(text.substr(0, arrow)), Trim(text.substr(arrow + 2))));
     } else {
       oStream << iPath << ":" << number << ": not an edge \"FROM -> TO\" nor \"owner HEADER MODULE\"\n";
       ok = false;
@@ -151,7 +170,6 @@ int CheckIncludeEdges(const std::string& iLibraryDir, const std::string& iListFi
     }
   }
 
-  static const std::regex kInclude(R"re(^\s*#\s*include\s*"([^"]+)")re");
   std::map<Edge, std::vector<std::string>> found;  // edge -> "FILE:LINE (HEADER)"
   for (const auto& entry : scanned) {
     std::ifstream in(entry.first);
@@ -159,9 +177,9 @@ int CheckIncludeEdges(const std::string& iLibraryDir, const std::string& iListFi
     int number = 0;
     while (std::getline(in, line)) {
       ++number;
-      std::smatch m;
-      if (!std::regex_search(line, m, kInclude)) continue;
-      const std::string header = fs::path(m[1].str()).filename().string();
+      const std::string included = IncludedName(line);
+      if (included.empty()) continue;
+      const std::string header = fs::path(included).filename().string();
       const std::map<std::string, std::string>::const_iterator it = owner.find(header);
       if (it == owner.end() || it->second == entry.second) continue;
       std::ostringstream where;
