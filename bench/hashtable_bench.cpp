@@ -86,7 +86,7 @@ void BM_QktInsert(benchmark::State& state) {
 void BM_StdInsert(benchmark::State& state) {
   const Keys& k = KeysOf(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    std::unique_ptr<StdTable> t(new StdTable());
+    auto t = std::make_unique<StdTable>();
     FillStd(t.get(), k);
     benchmark::ClobberMemory();
     state.PauseTiming();
@@ -164,7 +164,7 @@ double InsertRatio(int iCount) {
     bestQkt = std::min(bestQkt, TimeOf([&] { FillQkt(q.get(), k); }));
     EmptyQkt(q.get());
     q.reset();
-    std::unique_ptr<StdTable> t(new StdTable());
+    auto t = std::make_unique<StdTable>();
     bestStd = std::min(bestStd, TimeOf([&] { FillStd(t.get(), k); }));
     t.reset();
   }

@@ -57,7 +57,7 @@ struct BenchSchema {
     }
   }
   ~BenchSchema() {
-    GlobalSchemaManager.Empty();
+    QKTGlobVarsUtil::ResetProcessState();
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);  // best effort: a leftover temporary folder harms nothing
   }

@@ -106,7 +106,7 @@ struct BenchFiles {
     CATSetEnvValue("QKT_SCHEMA_FILE", indented.c_str());
   }
   ~BenchFiles() {
-    GlobalSchemaManager.Empty();
+    QKTGlobVarsUtil::ResetProcessState();
     std::error_code ignored;  // a folder left in /tmp is no reason to fail the run
     std::filesystem::remove_all(dir, ignored);
   }
@@ -162,7 +162,7 @@ void BM_LoadSchemaFile(benchmark::State& state) {
     benchmark::DoNotOptimize(hr);
     CATReleaseErrorPool();
   }
-  GlobalSchemaManager.Empty();
+  QKTGlobVarsUtil::ResetProcessState();
 }
 BENCHMARK(BM_LoadSchemaFile)->Arg(1)->Arg(0)->ArgName("indented")->Unit(benchmark::kMillisecond);
 
@@ -225,7 +225,7 @@ void PrintLoadTarget(const char* iForm, bool iIndented) {
     CATReleaseErrorPool();
     load = std::min(load, Seconds(LoadSchema, path));
   }
-  GlobalSchemaManager.Empty();
+  QKTGlobVarsUtil::ResetProcessState();
   const double ratio = load / parse;
   std::printf("schema load %s: %.2f ms, bare libxml2 parse %.2f ms\n", iForm, load * 1e3, parse * 1e3);
   std::printf("target schema_load%s: %.2f (goal <= 3) %s\n", iIndented ? "" : "_compact", ratio,

@@ -12,6 +12,7 @@
 
 #include "CATGetEnv.h"
 #include "QKTDebugUtil.h"
+#include "QKTGlobVarsUtil.h"
 
 // Counts every allocation of the process, to show that a closed scope makes none. The
 // replacement operators pair malloc with free; GCC takes the inlined pair for a mismatch.
@@ -43,7 +44,7 @@ class TraceSetup {
     QKTDebugUtil first("TraceBench::First", 0);
   }
   ~TraceSetup() {
-    QKTDebugUtil::ResetForTest();
+    QKTGlobVarsUtil::ResetProcessState();
     QKTDebugUtil::SetOutputStream(m_previous);
     CATSetEnvValue("QKT_DEBUG", nullptr);
   }

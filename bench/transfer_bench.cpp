@@ -370,10 +370,9 @@ struct Service {
     spNode = CATBaseUnknown_var();
     spNodeDoc = CATIDOMDocument_var();
     spComm = QKTICommunicationServices_var();
-    QKTCommUtil::Reset();
+    // The bound component goes before the frame.
+    QKTGlobVarsUtil::ResetProcessState();
     CATApplicationFrame::DeleteFrame();
-    QKTCommSessionData::Reset();
-    GlobalSchemaManager.Empty();
     server.Stop();
   }
 

@@ -1,34 +1,63 @@
-# qkt_library(NAME DIRS dir... [DEPS lib...] [TEST_DEPS lib...])
+# qkt_library(NAME [ROOT dir] DIRS dir... [DEPS lib...] [PRIVATE_DEPS lib...] [TEST_DEPS lib...]
+#             [SHARED_SRC dir...] [NO_UNDEFINED])
 # One shared library from every src/*.cpp below the given folders (a library folder or its
-# *.m module folders). Headers: PublicInterfaces/ and ProtectedInterfaces/ of the library
-# folder. Tests: every tests/*.cpp of the library folder goes into NAME_tests, which links
-# the test support library QKTTestSupport (testsupport/).
+# *.m module folders).
+#   - PublicInterfaces/ of the library folder: every user of the library.
+#   - ProtectedInterfaces/: the library itself, its tests, and the users that link NAME_protected
+#     (an interface target made when the folder exists): the add-in's libraries above it.
+#   - src/ of a module: that module's sources only; a module of SHARED_SRC is read by every
+#     module of the library.
+#   - NO_UNDEFINED: linked with QKT_NO_UNDEFINED_LINK_OPTIONS, so a symbol that no library it
+#     links defines fails the link instead of the load.
+# Tests: every tests/*.cpp of the ROOT folder goes into NAME_tests, which links the test support
+# library QKTTestSupport (testsupport/).
+set(QKT_NO_UNDEFINED_LINK_OPTIONS -Wl,--no-undefined)
+
 function(qkt_library NAME)
-  cmake_parse_arguments(A "" "ROOT" "DIRS;DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(A "NO_UNDEFINED" "ROOT" "DIRS;DEPS;PRIVATE_DEPS;TEST_DEPS;SHARED_SRC" ${ARGN})
   set(sources)
   foreach(d ${A_DIRS})
     file(GLOB s CONFIGURE_DEPENDS ${d}/src/*.cpp ${d}/src/*.c)
     list(APPEND sources ${s})
   endforeach()
   add_library(${NAME} SHARED ${sources})
+  set(shared_src)
+  foreach(d ${A_SHARED_SRC})
+    list(APPEND shared_src ${d}/src)
+  endforeach()
   foreach(d ${A_ROOT} ${A_DIRS})
-    foreach(sub PublicInterfaces ProtectedInterfaces)
-      if(EXISTS ${d}/${sub})
-        target_include_directories(${NAME} PUBLIC ${d}/${sub})
-      endif()
-    endforeach()
+    if(EXISTS ${d}/PublicInterfaces)
+      target_include_directories(${NAME} PUBLIC ${d}/PublicInterfaces)
+    endif()
+    if(EXISTS ${d}/ProtectedInterfaces AND NOT TARGET ${NAME}_protected)
+      add_library(${NAME}_protected INTERFACE)
+      target_include_directories(${NAME}_protected INTERFACE ${d}/ProtectedInterfaces)
+      target_link_libraries(${NAME} PRIVATE ${NAME}_protected)
+    endif()
+  endforeach()
+  # Each module's sources read their own src/ (and the shared ones), nobody else's.
+  foreach(d ${A_DIRS})
     if(EXISTS ${d}/src)
-      target_include_directories(${NAME} PRIVATE ${d}/src)
+      file(GLOB s CONFIGURE_DEPENDS ${d}/src/*.cpp ${d}/src/*.c)
+      if(s)
+        set_property(SOURCE ${s} APPEND PROPERTY INCLUDE_DIRECTORIES ${d}/src ${shared_src})
+      endif()
     endif()
   endforeach()
   target_link_libraries(${NAME} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
   target_compile_definitions(${NAME} PRIVATE QKT_RESOURCES_DIR="${QKT_RESOURCES_DIR}")
+  if(A_NO_UNDEFINED)
+    target_link_options(${NAME} PRIVATE ${QKT_NO_UNDEFINED_LINK_OPTIONS})
+  endif()
 
   if(A_ROOT)
     file(GLOB tests CONFIGURE_DEPENDS ${A_ROOT}/tests/*.cpp)
     if(tests)
       add_executable(${NAME}_tests ${tests})
       target_link_libraries(${NAME}_tests PRIVATE ${NAME} ${A_TEST_DEPS} QKTTestSupport GTest::gtest_main GTest::gmock)
+      if(TARGET ${NAME}_protected)
+        target_link_libraries(${NAME}_tests PRIVATE ${NAME}_protected)
+      endif()
       target_include_directories(${NAME}_tests PRIVATE ${A_ROOT}/tests)
       target_compile_definitions(${NAME}_tests PRIVATE
         QKT_RESOURCES_DIR="${QKT_RESOURCES_DIR}"

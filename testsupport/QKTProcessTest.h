@@ -13,11 +13,10 @@
 #include "QKTSchemaManager.h"
 #include "QKTTestSupport.h"
 
-// Every test starts and ends with the whole process state reset: the add-in's global state,
-// the loaded schemata, the bound communication component, the trace level (read again from the
-// environment by the next scope), the dialog driver's queued answers and recorded boxes, and
-// the host's state (QKTHostTest). The environment is restored before the reset at the end, so
-// the reset does not trace at the level a test chose.
+// Every test starts and ends with the whole process state reset: the add-in's state (every
+// library's part, QKTGlobVarsUtil::ResetProcessState), the dialog driver's queued answers and
+// recorded boxes, and the rest of the host's state (QKTHostTest). The environment is restored
+// before the reset at the end, so the reset does not trace at the level a test chose.
 class QKTProcessTest : public QKTHostTest {
  protected:
   QKTProcessTest() { ResetProcessState(); }
@@ -27,16 +26,12 @@ class QKTProcessTest : public QKTHostTest {
   }
 
   static void ResetProcessState() {
-    // The resets open trace scopes; what they print is no part of any test.
+    // The reset opens trace scopes; what they print is no part of any test.
     std::ostringstream discarded;
     std::ostream* pPrevious = QKTDebugUtil::SetOutputStream(&discarded);
-    GlobalSchemaManager.Empty();
     QKTGlobVarsUtil::ResetProcessState();
-    g_QKTLoadManager.Init();
-    QKTCommUtil::Reset();
     CATDialogDriver::Reset();
     ResetHostState();
-    QKTDebugUtil::ResetForTest();
     QKTDebugUtil::SetOutputStream(pPrevious);
   }
 };

@@ -12,7 +12,8 @@ class QKTCommUtil {
  public:
   // A handle on the communication component; the out-parameter is required.
   static HRESULT GetCommComponent(QKTICommunicationServices_var* pspICommunicationServices);
-  // Forgets the component (the next request creates it anew); for the teardown of tests.
+  // Forgets the component (the next request creates it anew). Part of the process state
+  // (QKTGlobVarsUtil::ResetProcessState).
   static void Reset();
 
   static QKTICommunicationServices_var s_spICommunicationServicesOnComm;

@@ -38,7 +38,9 @@ class QKTDebugUtil {
 
   // ---- Process state and test support ----
   // Back to the state before the first scope of the process: the level is read again by the
-  // next scope; super-debug mode, the level-3 depth and the call profiler are dropped.
+  // next scope; super-debug mode, the level-3 depth and the call profiler are dropped. The last
+  // step of QKTGlobVarsUtil::ResetProcessState; a test calls it alone to make the next scope
+  // read a changed "QKT_DEBUG". Never called with a scope open.
   static void ResetForTest();
   // Where trace lines go (null: standard output). Returns the previous stream.
   static std::ostream* SetOutputStream(std::ostream* iStream);

@@ -191,9 +191,12 @@ class QKTGlobVarsUtil {
   static void ReleasePersistentXmlDocuments();
 
   // ---- Process state ----
-  // Brings every member of this class back to its load value: texts and lists empty, handles
-  // released, flags, counters and options as after the load (options and switches are read
-  // again on next use), the update parameters deleted, the record documents dropped unwritten.
+  // Brings the whole process state of the add-in back to its load value: every member of this
+  // class (texts and lists empty, handles released, flags, counters and options as after the
+  // load, options and switches read again on next use, the update parameters deleted, the
+  // record documents dropped unwritten), the PDM session, then every part that a library has
+  // registered (QKTProcessStateRegistration.h) in the order of registration, and last the
+  // trace level (read again by the next scope). The host's own state is not the add-in's.
   static void ResetProcessState();
 
  private:

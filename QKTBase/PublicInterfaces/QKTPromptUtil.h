@@ -1,4 +1,5 @@
-// Questions to the user and single messages in modal boxes.
+// Questions to the user and single messages in modal boxes: the one way the add-in's libraries
+// raise a message box.
 //
 // Every box is a notification box (CATDlgNotify) whose parent is the document window of the
 // application frame; texts come from catalog "QKTUserPrompts" (questions) and "QKTUserMessages"
@@ -56,6 +57,10 @@ class QKTPromptUtil {
   static HRESULT PromptPdmResponseReturnValue(const CATUnicodeString& iusReturnValue);
   // Shows an error object: titled "Error", "Warning" or "Information" and its numeric id.
   static HRESULT PromptQktMessage(CATError* pError);
+  // A box of the caller's name and style (CATDlgStyle of CATDlgUtility.h) with texts the caller
+  // has made; the answer code, 0 when no box could be made.
+  static int ShowMessageBox(const char* iBoxName, unsigned long iStyle, const CATUnicodeString& iusMessage,
+                            const CATUnicodeString& iusTitle);
 
   // The end of the failure road of a command or dialog callback: shows the caught error (null:
   // an unknown error, shown only while tracing) in a message box. Errors the user cannot act on

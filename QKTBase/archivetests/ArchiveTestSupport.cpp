@@ -73,21 +73,17 @@ std::string Escaped(const std::string& iText) {
   return out;
 }
 
-void ResetArchiveState() {
-  QKTArchiveManager::Get().Reset();
-  QKTTimeStampManager::Get().Reset();
-  TSTArcLinks::Reset();
-}
-
 }  // namespace
 
 ArchiveTest::ArchiveTest() {
-  ResetArchiveState();
+  TSTArcLinks::Reset();
   CATApplicationFrame::CreateFrame();
 }
 
 ArchiveTest::~ArchiveTest() {
-  ResetArchiveState();
+  // The archives in use go before the documents they name.
+  ResetProcessState();
+  TSTArcLinks::Reset();
   m_Docs.clear();
   CATApplicationFrame::DeleteFrame();
 }

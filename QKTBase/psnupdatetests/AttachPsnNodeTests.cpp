@@ -27,7 +27,6 @@ class AttachPsnNodeTest : public TSTPsnUpdateTest {
  protected:
   void SetUp() override {
     TSTPsnUpdateTest::SetUp();
-    g_QKTLoadManager.Init();
     Write("Top.CATProduct", kTop);
     Write("Asm.CATProduct", kAsm);
     Write("Bolt.CATPart", "<Document type=\"CATPart\"><Product partNumber=\"BOLT\"/></Document>");

@@ -26,7 +26,6 @@ class NonBomRefChildrenTest : public TSTPsnUpdateTest {
  protected:
   void SetUp() override {
     TSTPsnUpdateTest::SetUp();
-    g_QKTLoadManager.Init();
     Write("Asm.CATProduct", kAsm);
     Write("Aux.CATPart", "<Document type=\"CATPart\"><Product partNumber=\"AUX\"/></Document>");
     Write("Bolt.CATPart", "<Document type=\"CATPart\"><Product partNumber=\"BOLT\"/></Document>");

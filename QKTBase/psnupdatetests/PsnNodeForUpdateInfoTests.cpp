@@ -40,7 +40,6 @@ class PsnNodeForUpdateInfoTest : public TSTPsnUpdateTest {
  protected:
   void SetUp() override {
     TSTPsnUpdateTest::SetUp();
-    g_QKTLoadManager.Init();
     Write("Asm.CATProduct", kAsm);
     Write("Sub.CATProduct", kSub);
     Write("Bolt.CATPart", "<Document type=\"CATPart\"><Product partNumber=\"BOLT\"/></Document>");

@@ -39,7 +39,6 @@ class DocLinksTest : public GraphTest {
   void SetUp() override {
     GraphTest::SetUp();
     BomSession();
-    g_QKTLoadManager.Init();
     ASSERT_TRUE(WriteTextFile(m_Dir.File("P.CATPart"), Part("P")));
     ASSERT_TRUE(WriteTextFile(m_Dir.File("Q.CATPart"), Part("Q")));
     ASSERT_TRUE(WriteTextFile(m_Dir.File("U.CATPart"), Part("U")));

@@ -40,7 +40,6 @@ class DocSaveTest : public QKTProcessTest {
  protected:
   void SetUp() override {
     CATDialogDriver::SetMode(CATDialogDriver::Strict);
-    CATDialogDriver::Reset();
   }
   void TearDown() override {
     EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty()) << "unexpected message box";

@@ -92,7 +92,6 @@ class DocWindowTest : public QKTProcessTest {
  protected:
   void SetUp() override {
     CATDialogDriver::SetMode(CATDialogDriver::Strict);
-    CATDialogDriver::Reset();
     TSTQktWindowOnFrm::s_Initialized = 0;
     s_bWindowSidesOn = true;
     ASSERT_TRUE(WriteTextFile(X("A.CATPart"), kPart));
@@ -331,9 +330,7 @@ class PartFileWindowTest : public reptreetest::RepTreeTest {
   void SetUp() override {
     reptreetest::RepTreeTest::SetUp();
     CATDialogDriver::SetMode(CATDialogDriver::Strict);
-    CATDialogDriver::Reset();
     s_bWindowSidesOn = true;
-    g_QKTLoadManager.Init();
     for (const char* name : {"start.CATPart", "m.CATPart", "a.CATProduct", "w.CATDrawing", "w2.CATDrawing",
                              "tmp_w.CATDrawing", "tmp_w2.CATDrawing"})
       ASSERT_TRUE(WriteTextFile(m_ExMap + "/" + name, std::string(name).find("Drawing") != std::string::npos ? kDrawing : kPart));
@@ -357,7 +354,6 @@ class PartFileWindowTest : public reptreetest::RepTreeTest {
     (void)Delete_Session("test");  // always succeeds
     CATFrmLayout::DeleteLayout();
     s_bWindowSidesOn = false;
-    g_QKTLoadManager.Init();
     reptreetest::RepTreeTest::TearDown();
   }
   static CATFrmWindow* Current() {

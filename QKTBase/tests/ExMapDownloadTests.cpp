@@ -37,7 +37,6 @@ class ExMapTest : public QktInfoTest {
     QktInfoTest::SetUp();
     m_Xmap = m_Folder.Path() + "/xmap";
     CATDialogDriver::SetMode(CATDialogDriver::Strict);
-    CATDialogDriver::Reset();
   }
   void TearDown() override {
     EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty()) << "unexpected message box";

@@ -69,7 +69,6 @@ class LoadManagerItemTest : public GraphTest {
   void SetUp() override {
     GraphTest::SetUp();
     BomSession();
-    g_QKTLoadManager.Init();
     TSTLmLinkToQkt::s_SetForLink.clear();
     ASSERT_TRUE(WriteTextFile(m_Dir.File("Asm.CATProduct"), kAsm));
     ASSERT_TRUE(WriteTextFile(m_Dir.File("Sub.CATProduct"), kSub));

@@ -135,9 +135,9 @@ TEST_F(ProfilerTest, EndOfANameNotOpenLeavesTheCallsOpen) {
 
 TEST_F(ProfilerTest, CallsLeftOpenAboveAnEndingCallAreDropped) {
   StartT();
-  std::unique_ptr<QKTDebugUtil> a(new QKTDebugUtil("A", 0));
+  auto a = std::make_unique<QKTDebugUtil>("A", 0);
   FakeNowMs() += 2;
-  std::unique_ptr<QKTDebugUtil> lost(new QKTDebugUtil("Lost", 0));
+  auto lost = std::make_unique<QKTDebugUtil>("Lost", 0);
   Call("Inner", 5);
   FakeNowMs() += 3;
   a.reset();  // A ends while "Lost" is still open

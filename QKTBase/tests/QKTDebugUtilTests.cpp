@@ -183,8 +183,8 @@ class SuperDebugTest : public DiagFixture {
  protected:
   void SetUp() override {
     DiagFixture::SetUp();
-    m_on.reset(new CATCommandHeader("QKTSuperDebugOnCmdHdr"));
-    m_off.reset(new CATCommandHeader("QKTSuperDebugOffCmdHdr", CATFrmUnavailable));
+    m_on = std::make_unique<CATCommandHeader>("QKTSuperDebugOnCmdHdr");
+    m_off = std::make_unique<CATCommandHeader>("QKTSuperDebugOffCmdHdr", CATFrmUnavailable);
   }
   void TearDown() override {
     m_on.reset();

@@ -32,8 +32,6 @@ class DiagFixture : public QKTProcessTest {
     QKTDebugUtil::SetClocksForTest(&FakeClock, &FakeClock);
   }
   void TearDown() override {
-    RestoreEnvironment();
-    QKTDebugUtil::ResetForTest();
     QKTDebugUtil::SetClocksForTest(nullptr, nullptr);
     QKTDebugUtil::SetOutputStream(m_previous);
   }

@@ -26,8 +26,7 @@ class PromptTest : public qkt_diag_test::DiagFixture {
   void SetUp() override {
     DiagFixture::SetUp();
     CATDialogDriver::SetMode(CATDialogDriver::Strict);
-    CATDialogDriver::Reset();
-    m_pFrame.reset(new TSTFrameScope());
+    m_pFrame = std::make_unique<TSTFrameScope>();
   }
   void TearDown() override {
     EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty()) << "unexpected message box";

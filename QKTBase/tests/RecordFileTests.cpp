@@ -37,11 +37,6 @@ std::vector<std::string> ToVector(const CATListValCATUnicodeString& list) {
 
 class RecordFileTest : public QKTProcessTest {
  protected:
-  void SetUp() override { QKTGlobVarsUtil::ResetProcessState(); }
-  void TearDown() override {
-    QKTGlobVarsUtil::ResetProcessState();
-    CATReleaseErrorPool();
-  }
 
   // What a later process sees: a fresh process state (the kept documents dropped), the schema
   // and the files read again.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <functional>
 #include <memory>
@@ -11,15 +12,20 @@
 #include <vector>
 
 #include "CATSettingRepository.h"
+#include "QKTArchiveManager.h"
+#include "QKTDebugUtil.h"
 #include "FileTestSupport.h"
 #include "QKTDiagTestSupport.h"
 #include "QKTGlobVarsUtil.h"
+#include "QKTHashTableUtil.h"
 #include "QKTIPdmNode.h"
 #include "QKTIRepNode.h"
+#include "QKTPdmSessionUtil.h"
 #include "QKTSchemaUtil.h"
 #include "QKTXmlUtil.h"
 #include "CATIDOMDocument.h"
 #include "SchemaTestSupport.h"
+#include "TSTLoadManagerDoubles.h"
 #include "TSTNodeDoubles.h"
 
 namespace {
@@ -653,4 +659,72 @@ TEST_F(StateTest, ResetBringsEveryMemberBackToItsLoadValue) {
   EXPECT_EQ(values.Size(), 0);
   ASSERT_EQ(G::GetDownloadedFileInformation(&names, nullptr, nullptr, nullptr), S_OK);
   EXPECT_EQ(names.Size(), 0);
+}
+
+// ---- The parts of the process state outside this class ------------------------------------------
+
+// Every library registers its parts of the process state; the one reset brings each back to its
+// load value. Each row changes one part, sees the change take, resets and sees the load value.
+// (The PDM session's login and attributes: the communication library's tests.)
+TEST_F(StateTest, TheResetReachesEveryPartOfTheBaseLibrary) {
+  typedef QKTLoadManagerTestAccess A;
+  qkt_file_test::ExchangeMap xmap;
+  TempFolder otherXmap;
+  ASSERT_TRUE(otherXmap.Ok());
+  std::string currentXmap = xmap.Path();
+  ScopedEnvironment environment;
+  struct Row {
+    const char* name;
+    std::function<void()> change;
+    std::function<bool()> atLoadValue;
+  };
+  const std::vector<Row> rows = {
+      {"the lookup statistics of the keyed tables",
+       [] {
+         CATHashTabQKTHashTableAttribute table(QKTHashTableAttribute::Hash, QKTHashTableAttribute::Compare, 10);
+         QKTHashTableAttribute* pFound = nullptr;
+         EXPECT_THAT(QKTHashTableUtil::Find("absent", &table, &pFound, 1), IsPlainFailure());
+       },
+       [] { return QKTHashTableUtil::s_NbNotFound == 0; }},
+      {"the loaded schema, read again with the exchange map the environment names now",
+       [&] { environment.Set("QKT_XMAP", otherXmap.Path().c_str()); },
+       [] {
+         CATUnicodeString usExMap;
+         const char* pNamed = std::getenv("QKT_XMAP");
+         return SUCCEEDED(QKTSchemaUtil::GetExMapPath(&usExMap)) && pNamed && usExMap.StdString().find(pNamed) == 0;
+       }},
+      {"the session index",
+       [] { EXPECT_EQ(A::Update(g_QKTLoadManager, A::PdmObjNameToFile, "Bolt/Doc", "K1"), S_OK); },
+       [] { return A::LinkCount(g_QKTLoadManager, A::PdmObjNameToFile) == 0; }},
+      {"the trace level",
+       [&] {
+         environment.Set("QKT_DEBUG", "ON");
+         { QKTDebugUtil first("StateTest::Level", 0); }
+       },
+       [] { return QKTDebugUtil::GetDebugTraceLevel() == 0 && QKTDebugUtil::GetDebugStatus() == 0; }},
+      {"super-debug mode", [] { QKTDebugUtil::SetSuperDebugMode("", 1); },
+       [] { return QKTDebugUtil::GetSuperDebugMode() == 0; }},
+      {"the action index", [] { EXPECT_EQ(QKTGlobVarsUtil::IncActionIndex(), S_OK); },
+       [] {
+         int index = -1;
+         QKTGlobVarsUtil::GetCurrentActionIndex(&index);
+         return index == 0;
+       }},
+      {"the folder of the archives, kept from the exchange map of its first use",
+       [&] {
+         EXPECT_NE(QKTArchiveManager::Get().GetExtraDir(), "");
+         xmap.Use(otherXmap.Path());
+         currentXmap = otherXmap.Path();
+       },
+       [&] { return QKTArchiveManager::Get().GetExtraDir().StdString().find(currentXmap) == 0; }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(row.atLoadValue()) << "not at its load value before the change";
+    row.change();
+    EXPECT_FALSE(row.atLoadValue()) << "the change did not take";
+    QKTGlobVarsUtil::ResetProcessState();
+    EXPECT_TRUE(row.atLoadValue());
+    environment.Restore();
+  }
 }

@@ -30,10 +30,8 @@ class QKTCommSessionData {
   // The tables afterwards hold this information only. The element is read completely before
   // the tables are touched, so an element that cannot be stored leaves the former tables.
   static HRESULT ReplaceSessionInformation(const CATIDOMElement_var& ispIDOMElementOnObject);
+  // The kept element is process state: QKTGlobVarsUtil::ResetProcessState forgets it.
   static CATIDOMElement_var GetSessionInformation();
-
-  // Forgets everything (logout teardown, tests).
-  static void Reset();
 };
 
 #endif

@@ -179,10 +179,9 @@ class CommOperationsTest : public QKTProcessTest {
   void TearDown() override {
     m_Server.Stop();
     m_spComm = QKTICommunicationServices_var();
-    QKTCommUtil::Reset();
+    // The bound component goes before the frame.
+    ResetProcessState();
     CATApplicationFrame::DeleteFrame();
-    QKTCommSessionData::Reset();
-    GlobalSchemaManager.Empty();
   }
 
   // The schema, naming the external SOAP client's variable or not.

@@ -121,10 +121,9 @@ class CommRequestWireTest : public QKTProcessTest {
     TSTCommGlobal::s_spPdmNodeCont = NULL_var;
     m_spGraph = NULL_var;
     m_spComm = QKTICommunicationServices_var();
-    QKTCommUtil::Reset();
+    // The bound component goes before the frame.
+    ResetProcessState();
     CATApplicationFrame::DeleteFrame();
-    QKTCommSessionData::Reset();
-    GlobalSchemaManager.Empty();
   }
 
   // The schema (naming the external SOAP client or not), the login, and a PDM graph that holds

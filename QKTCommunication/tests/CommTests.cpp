@@ -53,7 +53,6 @@ class CommTest : public QKTProcessTest {
     WriteTextFile(m_SchemaFolder.File("QKTSchema.xml"), CommTestSchema(m_Server.Port()));
     SetEnv("QKT_SCHEMA_FILE", m_SchemaFolder.File("QKTSchema.xml"));
     SetEnv("QKT_XMAP", m_ExMap.Path());
-    GlobalSchemaManager.Empty();
     QKTGlobVarsUtil::SetPdmSystem("Aras");
     QKTGlobVarsUtil::SetPdmCustomization("Std");
     QKTGlobVarsUtil::SetLanguageId("en");
@@ -69,10 +68,9 @@ class CommTest : public QKTProcessTest {
   void TearDown() override {
     m_Server.Stop();
     m_spComm = QKTICommunicationServices_var();
-    QKTCommUtil::Reset();
+    // The bound component goes before the frame.
+    ResetProcessState();
     CATApplicationFrame::DeleteFrame();
-    QKTCommSessionData::Reset();
-    GlobalSchemaManager.Empty();
   }
 
   QKTECommunicationServicesOnComm* Ext() {
@@ -363,6 +361,28 @@ TEST_F(CommTest, NonAsciiTextTravelsBothWays) {
   Answer("login", kOk, "S-1");
   ASSERT_EQ(m_spComm->Login(), S_OK);
   EXPECT_EQ(m_Server.Received().back().Part("user").value_or(""), user);
+}
+
+TEST_F(CommTest, TheProcessStateResetForgetsTheSessionAndTheBoundComponent) {
+  QKTCommSessionData::SetSessionLoginInformation("anna", kPassword, "<request/>", "Aras", "en");
+  LogIn();
+  Answer("invoke", "<response><function name=\"getQktSessionInformation\"><o><a name=\"Name\">N</a></o>"
+                   "</function></response>");
+  ASSERT_EQ(m_spComm->GetPdmSessionInformation(), S_OK);
+  CATUnicodeString usUser, usName;
+  QKTCommSessionData::GetSessionLoginInformation(&usUser, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_EQ(usUser, "anna");
+  ASSERT_FALSE(!QKTCommSessionData::GetSessionInformation());
+  ASSERT_EQ(QKTPdmSessionUtil::GetPdmSessionStringAttribute("Name", &usName, 0), S_OK);
+  m_spComm = QKTICommunicationServices_var();
+
+  QKTGlobVarsUtil::ResetProcessState();
+
+  QKTCommSessionData::GetSessionLoginInformation(&usUser, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(usUser, "");
+  EXPECT_TRUE(!QKTCommSessionData::GetSessionInformation());
+  EXPECT_TRUE(FAILED(QKTPdmSessionUtil::GetPdmSessionStringAttribute("Name", &usName, 0))) << "the attribute is gone";
+  EXPECT_TRUE(QKTCommUtil::s_spICommunicationServicesOnComm == NULL_var);
 }
 
 TEST_F(CommTest, CredentialsStayOutOfTracesAndFileCopies) {

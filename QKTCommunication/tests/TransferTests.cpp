@@ -88,7 +88,6 @@ class TransferTest : public QKTProcessTest {
     m_ExMapPath = m_Root.Path() + "/exmap";
     ASSERT_EQ(::mkdir(m_ExMapPath.c_str(), 0700), 0);
     SetEnv("QKT_XMAP", m_ExMapPath);
-    GlobalSchemaManager.Empty();
     QKTGlobVarsUtil::SetPdmSystem("Aras");
     QKTGlobVarsUtil::SetPdmCustomization("Std");
     QKTGlobVarsUtil::SetLanguageId("en");
@@ -106,11 +105,9 @@ class TransferTest : public QKTProcessTest {
     m_spComm = QKTICommunicationServices_var();
     m_Nodes.clear();
     m_Docs.clear();
-    QKTCommUtil::Reset();
+    // The bound component goes before the frame.
+    ResetProcessState();
     CATApplicationFrame::DeleteFrame();
-    QKTCommSessionData::Reset();
-    QKTPdmSessionUtil::ResetSessionState();
-    GlobalSchemaManager.Empty();
   }
 
   void LogIn() {

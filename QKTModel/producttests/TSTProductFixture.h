@@ -58,7 +58,6 @@ class ProductTest : public schematest::SchemaFileTest {
     ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
     m_spCont = TSTGraphCont::Create();
     TSTGlobalOnFrame::s_spPdmNodeCont = m_spCont;
-    g_QKTLoadManager.Init();
     Write("Asm.CATProduct",
           "<Document type=\"CATProduct\"><Product partNumber=\"ASM\">"
           "<Instance name=\"Bolt.1\" partNumber=\"BOLT\" file=\"Bolt.CATPart\"/>"
@@ -88,7 +87,6 @@ class ProductTest : public schematest::SchemaFileTest {
   void TearDown() override {
     m_Root = NULL_var;
     (void)Delete_Session("test");  // always succeeds
-    g_QKTLoadManager.Init();
     TSTGlobalOnFrame::s_spPdmNodeCont = NULL_var;
     TSTGraphClear();
     schematest::SchemaFileTest::TearDown();

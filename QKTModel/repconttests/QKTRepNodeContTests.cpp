@@ -378,6 +378,29 @@ TEST_F(RepContTest, TheMaximumExpansionLevelStopsTheBuildAndIsReportedOnce) {
   }
 }
 
+// The numbering of rep nodes is process state: after the reset a new tree is numbered as the
+// first one of the process was.
+TEST_F(RepContTest, TheProcessStateResetStartsTheRepNodeNumberingAfresh) {
+  const std::string chain = Resp(O("A", "Item") + O("B", "Item") + R("L1", "Link", "A", "B"));
+  const auto RootKey = [this]() {
+    QKTIRepNodeCont_var spCont = NewCont(ALL_NODES);
+    const HRESULT hr = Expand(spCont, Pdm("A"), kLink);
+    EXPECT_EQ(S_OK, hr) << AttachedMessage(hr);
+    CATUnicodeString usKey;
+    QKTINodeAttributes_var spAttributes(Rep(spCont, "A"));
+    EXPECT_TRUE(!!spAttributes && SUCCEEDED(spAttributes->GetKey(&usKey)));
+    return usKey.StdString();
+  };
+  Restart("");
+  Merge(chain);
+  const std::string first = RootKey();
+  const std::string second = RootKey();
+  EXPECT_NE(first, second) << "each rep node has a key of its own";
+  Restart("");  // ends the session with the reset of the process state
+  Merge(chain);
+  EXPECT_EQ(first, RootKey());
+}
+
 TEST_F(RepContTest, TheLevelLimitOfOneTreeDoesNotStopTheOtherTreesOfABatch) {
   Restart("1");
   Merge(Resp(O("A", "Assembly") + O("B", "Assembly") + O("P1", "Part") + O("P2", "Part") + R("R1", "BOM", "A", "P1") +

@@ -172,8 +172,7 @@ int RunPdmSession(const char* iSchemaFile, const char* iUser) {
   const int rc = RunSession(iUser, password);
   Wipe(password);
   // The session's state goes with the component and the frame.
-  (void)QKTPdmSessionUtil::ClearSessionLoginInformation();  // emptying texts cannot fail
-  QKTCommUtil::Reset();
+  QKTGlobVarsUtil::ResetProcessState();
   CATApplicationFrame::DeleteFrame();
   return rc;
 }

@@ -17,6 +17,7 @@
 #include "QKTArchive.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
+#include "QKTProcessStateRegistration.h"
 #include "QKTSchemaUtil.h"
 
 namespace {
@@ -84,25 +85,25 @@ class QKTArchiveSAXDocumentHandler : public CATSAXHandlerBase {
     if (!m_pArchive) return E_FAIL;
     QKT_TRACE("Start Element: " + iName);
     if (iName == "Root") {
-      m_pRoot.reset(new QKTArchiveRoot);
+      m_pRoot = std::make_unique<QKTArchiveRoot>();
       m_pRoot->m_ParentPartnumber = Attr(iAttributes, "ParentPartnumber");
       m_pRoot->m_InAssembly = Attr(iAttributes, "InAssembly");
     } else if (iName == "Part") {
-      m_pPart.reset(new QKTArchivePart);
+      m_pPart = std::make_unique<QKTArchivePart>();
       m_pPart->m_Id = Attr(iAttributes, "Id");
     } else if (iName == "Table") {
-      m_pTable.reset(new QKTArchiveTable);
+      m_pTable = std::make_unique<QKTArchiveTable>();
       m_pTable->m_Id = Attr(iAttributes, "Id");
     } else if (iName == "TableData") {
-      m_pTableData.reset(new QKTArchiveTableData);
+      m_pTableData = std::make_unique<QKTArchiveTableData>();
     } else if (iName == "PartData") {
-      m_pPartData.reset(new QKTArchivePartData);
+      m_pPartData = std::make_unique<QKTArchivePartData>();
     } else if (iName == "NonCatia") {
-      m_pNonCatia.reset(new QKTArchiveNonCatia);
+      m_pNonCatia = std::make_unique<QKTArchiveNonCatia>();
       m_pNonCatia->m_Id = Attr(iAttributes, "Id");
       m_pNonCatia->m_InExtraDir = Attr(iAttributes, "InExtraDir");
     } else if (iName == "NonCatiaData") {
-      m_pNonCatiaData.reset(new QKTArchiveNonCatiaData);
+      m_pNonCatiaData = std::make_unique<QKTArchiveNonCatiaData>();
     } else if (iName == "AttributeList") {
       m_Mode = kAttributeList;
     } else if (iName == "ModelInfos") {
@@ -110,16 +111,16 @@ class QKTArchiveSAXDocumentHandler : public CATSAXHandlerBase {
     } else if (iName == "FeatureList") {
       m_Mode = kFeatureList;
     } else if (iName == "Feature") {
-      m_pFeature.reset(new QKTArchiveFeature);
+      m_pFeature = std::make_unique<QKTArchiveFeature>();
     } else if (iName == "Attribute") {
       m_usAttrName = Attr(iAttributes, "Name");
       m_usAttrText = "";
       m_bInAttribute = true;
     } else if (iName == "Children") {
-      m_pChildren.reset(new QKTArchiveChildren);
+      m_pChildren = std::make_unique<QKTArchiveChildren>();
     } else if (iName == "Child") {
       if (m_pChildren) {
-        std::unique_ptr<QKTArchiveChild> pChild(new QKTArchiveChild);
+        auto pChild = std::make_unique<QKTArchiveChild>();
         pChild->m_ChildId = Attr(iAttributes, "ChildId");
         pChild->m_InstanceName = Attr(iAttributes, "InstanceName");
         pChild->m_Matrix = Attr(iAttributes, "Matrix");
@@ -176,7 +177,7 @@ class QKTArchiveSAXDocumentHandler : public CATSAXHandlerBase {
 
   void StoreAttribute() {
     if (m_usAttrName == "") return;
-    std::unique_ptr<QKTArchiveAttribute> pAttr(new QKTArchiveAttribute(m_usAttrName, m_usAttrText));
+    auto pAttr = std::make_unique<QKTArchiveAttribute>(m_usAttrName, m_usAttrText);
     if (m_pPartData) {
       if (m_Mode == kAttributeList) m_pPartData->m_Attributes.push_back(std::move(pAttr));
       else if (m_Mode == kModelInfos) m_pPartData->m_ModelInfos.push_back(std::move(pAttr));
@@ -238,6 +239,17 @@ QKTArchiveManager& QKTArchiveManager::Get() {
 
 QKTArchiveManager::~QKTArchiveManager() = default;
 
+namespace {
+
+// The archives in use and the time stamps of their files are process state.
+void ForgetArchivesAndStamps() {
+  QKTArchiveManager::Get().Reset();
+  QKTTimeStampManager::Get().Reset();
+}
+const QKTProcessStateRegistration s_ArchiveRegistration(&ForgetArchivesAndStamps);
+
+}  // namespace
+
 void QKTArchiveManager::Reset() {
   m_Archives.clear();
   m_ExtraDir = "";
@@ -266,7 +278,7 @@ unsigned char QKTArchiveManager::Read(const CATUnicodeString& iusPath) {
     return 0;
   }
   QKT_TRACE("Reading Archive from:" + iusPath);
-  std::unique_ptr<QKTArchive> pArchive(new QKTArchive);
+  auto pArchive = std::make_unique<QKTArchive>();
   QKTArchiveSAXDocumentHandler* pDocHandler = new QKTArchiveSAXDocumentHandler(pArchive.get());
   CATISAXDocumentHandler_var spDocHandler(pDocHandler);
   pDocHandler->Release();

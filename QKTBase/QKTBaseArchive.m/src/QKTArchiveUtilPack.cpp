@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "CATApplicationFrame.h"
-#include "CATDlgNotify.h"
 #include "CATDlgUtility.h"
 #include "CATError.h"
 #include "CATLib.h"
@@ -517,13 +516,9 @@ HRESULT MoveMembers(const std::string& iStaging, const std::vector<Member>& iMem
 
 // The missing-file question; true when the user chose to go on without the file.
 bool IgnoreMissingFile(const CATUnicodeString& iusPath) {
-  CATDialog* pParent = NULL;
-  if (CATApplicationFrame* pFrame = CATApplicationFrame::GetFrame()) pParent = pFrame->GetApplicationDocument();
-  CATDlgNotify* pBox = new (std::nothrow) CATDlgNotify(pParent, "DVZMsgBoxId", CATDlgNfyYesNo | CATDlgWndModal);
-  if (!pBox) return false;
-  const int answer = pBox->DisplayBlocked(Catalog("QKTMessageUtil.IgnoreMissingFile_1056", iusPath), "");
-  pBox->RequestDelayedDestruction();
-  return answer == 3;
+  const int answer = QKTPromptUtil::ShowMessageBox("DVZMsgBoxId", CATDlgNfyYesNo | CATDlgWndModal,
+                                                   Catalog("QKTMessageUtil.IgnoreMissingFile_1056", iusPath), "");
+  return answer == CATDlgNfyAnswerYes;
 }
 
 }  // namespace

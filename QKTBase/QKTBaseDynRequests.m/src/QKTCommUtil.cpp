@@ -4,6 +4,7 @@
 #include "CATBaseUnknown.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
+#include "QKTProcessStateRegistration.h"
 
 QKTICommunicationServices_var QKTCommUtil::s_spICommunicationServicesOnComm;
 
@@ -22,3 +23,7 @@ HRESULT QKTCommUtil::GetCommComponent(QKTICommunicationServices_var* pspICommuni
 }
 
 void QKTCommUtil::Reset() { s_spICommunicationServicesOnComm = QKTICommunicationServices_var(); }
+
+namespace {
+const QKTProcessStateRegistration s_BoundComponentRegistration(&QKTCommUtil::Reset);
+}  // namespace

@@ -221,6 +221,12 @@ HRESULT QKTPromptUtil::ConfirmBoxYesNoCancel(const CATUnicodeString& iusTitle, c
   QKT_RETURN_OK;
 }
 
+int QKTPromptUtil::ShowMessageBox(const char* iBoxName, unsigned long iStyle, const CATUnicodeString& iusMessage,
+                                  const CATUnicodeString& iusTitle) {
+  QKTDebugUtil debug("QKTPromptUtil::ShowMessageBox", 0);
+  return ShowBox(CreateBox(iBoxName ? iBoxName : "", static_cast<CATDlgStyle>(iStyle)), iusMessage, iusTitle);
+}
+
 HRESULT QKTPromptUtil::PromptPdmResponseReturnValue(const CATUnicodeString& iusReturnValue) {
   QKTDebugUtil debug("QKTPromptUtil::PromptPdmResponseReturnValue", 0);
   const CATUnicodeString usTitle = Prompt("PdmResponse");

@@ -11,6 +11,7 @@
 #include "QKTHashTableSchemaElementBasePtrAttribute.h"
 #include "QKTHashTableUtil.h"
 #include "QKTMessageUtil.h"
+#include "QKTOwnedHashTable.h"
 #include "QKTPdmTree.h"
 #include "QKTSchemaAttribute.h"
 #include "QKTSchemaDataSource.h"
@@ -44,9 +45,7 @@ void TraceMiss(const char* iText, const CATUnicodeString& iusName) {
 
 void QKTSchema::TableDeleter::operator()(CATHashTabQKTHashTableAttribute* ipTable) const {
   // The entries are the table's; the definitions they point to are not.
-  // Fails only for a null table; a deleter is not called with one.
-  (void)QKTHashTableUtil::RemoveAll(ipTable, 1);
-  delete ipTable;
+  QKTOwnedHashTableDeleter<CATHashTabQKTHashTableAttribute, QKTHashTableAttribute>()(ipTable);
 }
 
 QKTSchema::NameTable QKTSchema::NewTable() {

@@ -10,6 +10,7 @@
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTMessageUtil.h"
+#include "QKTProcessStateRegistration.h"
 #include "QKTSchema.h"
 #include "QKTSchemaForm.h"
 #include "QKTSchemaObject.h"
@@ -17,6 +18,14 @@
 #include "QKTSchemaXmlUtil.h"
 
 QKTSchemaManager GlobalSchemaManager;
+
+namespace {
+
+// The loaded schemata are process state: dropped, the next request reads the file again.
+void DropLoadedSchemata() { GlobalSchemaManager.Empty(); }
+const QKTProcessStateRegistration s_SchemataRegistration(&DropLoadedSchemata);
+
+}  // namespace
 
 // ---- QKTSchemata -------------------------------------------------------------------------------
 

@@ -67,7 +67,7 @@ QKTCallProfiler::~QKTCallProfiler() = default;
 
 QKTCallProfiler& QKTCallProfiler::Get() {
   std::unique_ptr<QKTCallProfiler>& p = Instance();
-  if (!p) p.reset(new QKTCallProfiler());
+  if (!p) p.reset(new QKTCallProfiler());  // the constructor is private
   return *p;
 }
 
@@ -94,7 +94,7 @@ int QKTCallProfiler::SortCodeFor(const char* iValue) {
 
 void QKTCallProfiler::Start(const char* iName) {
   const double now = static_cast<double>(QKTDebugUtil::PerformanceCounterMs());
-  std::unique_ptr<QKTCallProfileEntry> pEntry(new QKTCallProfileEntry(iName, now));
+  auto pEntry = std::make_unique<QKTCallProfileEntry>(iName, now);
   if (!m_OpenStack.empty()) {
     const QKTCallProfileEntry& caller = *m_OpenStack.back();
     pEntry->m_Callers.push_back({caller.m_Name, 1, caller.m_NameHash});

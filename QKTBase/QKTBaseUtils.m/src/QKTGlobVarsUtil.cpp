@@ -10,6 +10,7 @@
 #include "QKTHashTableUtil.h"
 #include "QKTIPdmNode.h"
 #include "QKTIRepNode.h"
+#include "QKTProcessStateRegistration.h"
 #include "QKTSchemaUtil.h"
 
 const int iLENGTHOFBUTTONTEXT = 10;
@@ -536,9 +537,14 @@ unsigned char QKTGlobVarsUtil::UpdateParameterIsSet(const CATUnicodeString& usAt
 // ---------------------------------------------------------------------------------------------
 
 void QKTGlobVarsUtil::ResetProcessState() {
-  QKTDebugUtil debug("QKTGlobVarsUtil::ResetProcessState", 0);
-  // The update parameters are deleted with the old table, the handles and the record
-  // documents released unwritten.
-  State() = ProcessState();
-  QKTPdmSessionUtil::ResetSessionState();
+  {
+    QKTDebugUtil debug("QKTGlobVarsUtil::ResetProcessState", 0);
+    // The update parameters are deleted with the old table, the handles and the record
+    // documents released unwritten.
+    State() = ProcessState();
+    QKTPdmSessionUtil::ResetSessionState();
+    QKTProcessStateRegistration::ResetAll();
+  }
+  // The trace state last, once the scope above has closed: no scope is open across it.
+  QKTDebugUtil::ResetForTest();
 }

@@ -13,21 +13,11 @@
 #include "QKTHashTableStringAttribute.h"
 #include "QKTIPdmNode.h"
 #include "QKTIRepNode.h"
+#include "QKTOwnedHashTable.h"
 #include "QKTPlaceToAdd.h"
 
-// Deletes the update-parameter table with every entry it holds. Works on the table directly,
-// without trace scopes: it also runs when the library unloads.
-struct QKTUpdateParameterTableDeleter {
-  void operator()(CATHashTabQKTHashTableStringAttribute* pTable) const {
-    if (!pTable) return;
-    while (QKTHashTableStringAttribute* pEntry = pTable->Next(NULL)) {
-      pTable->Remove(pEntry);
-      delete pEntry;
-    }
-    delete pTable;
-  }
-};
-typedef std::unique_ptr<CATHashTabQKTHashTableStringAttribute, QKTUpdateParameterTableDeleter>
+// The update-parameter table, deleted with every entry it holds.
+typedef QKTOwnedHashTable<CATHashTabQKTHashTableStringAttribute, QKTHashTableStringAttribute>
     QKTUpdateParameterTable;
 
 inline QKTUpdateParameterTable QKTNewUpdateParameterTable() {

@@ -6,11 +6,24 @@
 
 #include "QKTFailureChecks.h"
 #include "QKTMessageUtil.h"
+#include "QKTProcessStateRegistration.h"
 #include "QKTTextHash.h"
 
 int QKTHashTableUtil::s_NbFoundByHashKey = 0;
 int QKTHashTableUtil::s_NbFoundByTraversingTable = 0;
 int QKTHashTableUtil::s_NbNotFound = 0;
+
+namespace {
+
+// The lookup statistics count from the load of the process.
+void ResetLookupStatistics() {
+  QKTHashTableUtil::s_NbFoundByHashKey = 0;
+  QKTHashTableUtil::s_NbFoundByTraversingTable = 0;
+  QKTHashTableUtil::s_NbNotFound = 0;
+}
+const QKTProcessStateRegistration s_LookupStatisticsRegistration(&ResetLookupStatistics);
+
+}  // namespace
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "QKTILinkToQkt.h"
 #include "QKTInfoUtil.h"
 #include "QKTPdmGraphUtil.h"
+#include "QKTProcessStateRegistration.h"
 #include "QKTStringUtil.h"
 
 // The texts first, then the index: the index goes first when the library unloads.
@@ -30,6 +31,9 @@ const CATUnicodeString usIS_MAIN_CATIA_FILE("QktIsMainCatiaFile");
 QKTLoadManager g_QKTLoadManager;
 
 namespace {
+
+void EmptyLoadManager() { g_QKTLoadManager.Init(); }
+const QKTProcessStateRegistration s_LoadManagerRegistration(&EmptyLoadManager);
 
 const char* const kLinkNames[] = {"PartNumberToPartLink", "PdmObjNameToFileLink", "PdmObjNameToPartLink",
                                   "PartNumberToFileLink"};
@@ -150,7 +154,7 @@ class KeyRefs {
     m_slots.swap(live);
     m_pIndex.reset();
     if (m_slots.size() > kIndexFrom) {
-      m_pIndex.reset(new std::unordered_map<std::string, size_t>());
+      m_pIndex = std::make_unique<std::unordered_map<std::string, size_t>>();
       m_pIndex->reserve(m_slots.size() * 2);
       for (size_t i = 0; i < m_slots.size(); ++i) m_pIndex->emplace(IndexKey(m_slots[i].kind, m_slots[i].text), i);
     }
@@ -479,7 +483,7 @@ HRESULT QKTLoadManager::GetPdmKeyStringListAttrPtr(const CATUnicodeString& iusKe
   QKT_TRACE("QKTLoadManager::GetPdmKeyStringListAttrPtr -> string list attribute for key '" + iusKey +
             "' does not exist, creating it.");
   CATError::CATCleanLastError();
-  std::unique_ptr<QKTHashTableStringListAttribute> pNew(new QKTHashTableStringListAttribute(iusKey));
+  auto pNew = std::make_unique<QKTHashTableStringListAttribute>(iusKey);
   QKTHashTableStringListAttribute* pStored = pNew.get();
   QKT_CHECK_HR(QKTHashTableUtil::Insert(std::move(pNew), pHashTable, 1, 1), "QKTHashTableUtil::Insert");
   *ppStringListAttr = pStored;
@@ -547,7 +551,7 @@ HRESULT QKTLoadManager::RecordKeyForPartNumberBeingLoaded(const CATUnicodeString
     pList = static_cast<QKTHashTableStringListAttribute*>(pFound);
   } else {
     CATError::CATCleanLastError();
-    std::unique_ptr<QKTHashTableStringListAttribute> pNew(new QKTHashTableStringListAttribute(usPartNumber));
+    auto pNew = std::make_unique<QKTHashTableStringListAttribute>(usPartNumber);
     pList = pNew.get();
     QKT_CHECK_HR(QKTHashTableUtil::Insert(std::move(pNew), &m_LinksSetForPartNumberHashTable, 1, 1),
                  "QKTHashTableUtil::Insert");
@@ -1068,7 +1072,7 @@ HRESULT QKTLoadManager::GetOrCreateNvSet(CATHashTabQKTHashTableNvSetAttribute* p
     QKT_RETURN_OK;
   }
   CATError::CATCleanLastError();
-  std::unique_ptr<QKTHashTableNvSetAttribute> pNew(new QKTHashTableNvSetAttribute(iusKey));
+  auto pNew = std::make_unique<QKTHashTableNvSetAttribute>(iusKey);
   QKTHashTableNvSetAttribute* pStored = pNew.get();
   QKT_CHECK_HR(QKTHashTableUtil::Insert(std::move(pNew), pHashTable, 1, 1), "QKTHashTableUtil::Insert");
   *ppNvSet = pStored;

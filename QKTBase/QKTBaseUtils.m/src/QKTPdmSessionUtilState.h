@@ -8,21 +8,8 @@
 
 #include "QKTHashTableStringAttribute.h"
 #include "QKTHashTableStringListAttribute.h"
+#include "QKTOwnedHashTable.h"
 #include "QKTPdmSessionUtil.h"
-
-// Deletes a table with every entry it holds; works on the table directly, without trace
-// scopes, since it also runs when the library unloads.
-template <class Table, class Entry>
-struct QKTSessionTableDeleter {
-  void operator()(Table* pTable) const {
-    if (!pTable) return;
-    while (Entry* pEntry = pTable->Next(NULL)) {
-      pTable->Remove(pEntry);
-      delete pEntry;
-    }
-    delete pTable;
-  }
-};
 
 struct QKTPdmSessionState {
   QKTPdmSessionState();
@@ -41,11 +28,9 @@ struct QKTPdmSessionState {
   CATUnicodeString s_usSessionLanguageId;
 
   QKTINodeAttributes_var s_spINodeAttributesOnPdmSessionInfoNode;
-  std::unique_ptr<CATHashTabQKTHashTableStringAttribute,
-                  QKTSessionTableDeleter<CATHashTabQKTHashTableStringAttribute, QKTHashTableStringAttribute>>
+  QKTOwnedHashTable<CATHashTabQKTHashTableStringAttribute, QKTHashTableStringAttribute>
       m_PdmSessionAttributesStringHashTable;
-  std::unique_ptr<CATHashTabQKTHashTableStringListAttribute,
-                  QKTSessionTableDeleter<CATHashTabQKTHashTableStringListAttribute, QKTHashTableStringListAttribute>>
+  QKTOwnedHashTable<CATHashTabQKTHashTableStringListAttribute, QKTHashTableStringListAttribute>
       m_PdmSessionAttributesStringListHashTable;
 };
 

@@ -4,6 +4,7 @@
 
 #include "CATISpecObject.h"
 #include "QKTFeatureAttributeDump.h"
+#include "QKTProcessStateRegistration.h"
 #include "QKTTracePrint.h"
 
 namespace {
@@ -15,6 +16,9 @@ std::vector<CATISpecObject_var>& ProcessedSpecObjects() {
   static std::vector<CATISpecObject_var> s_ProcessedSpecObjects;
   return s_ProcessedSpecObjects;
 }
+
+void ForgetProcessedSpecObjects() { ProcessedSpecObjects().clear(); }
+const QKTProcessStateRegistration s_ProcessedSpecObjectsRegistration(&ForgetProcessedSpecObjects);
 
 }  // namespace
 

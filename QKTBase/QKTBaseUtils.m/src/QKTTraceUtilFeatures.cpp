@@ -7,6 +7,7 @@
 #include "QKTDocUtil.h"
 #include "QKTInfoUtil.h"
 #include "QKTFeatureAttributeDump.h"
+#include "QKTProcessStateRegistration.h"
 #include "QKTTracePrint.h"
 #include "QKTTraceUtil.h"
 
@@ -22,6 +23,9 @@ std::vector<CATISpecObject_var>& ProcessedSpecObjects() {
   static std::vector<CATISpecObject_var> s_ProcessedSpecObjects;
   return s_ProcessedSpecObjects;
 }
+
+void ForgetProcessedSpecObjects() { ProcessedSpecObjects().clear(); }
+const QKTProcessStateRegistration s_ProcessedSpecObjectsRegistration(&ForgetProcessedSpecObjects);
 
 }  // namespace
 

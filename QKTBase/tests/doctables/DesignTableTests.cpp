@@ -36,7 +36,6 @@ class DesignTableTest : public GraphTest {
  protected:
   void SetUp() override {
     GraphTest::SetUp();
-    g_QKTLoadManager.Init();
     TSTProductLinks::Clear();
     Session({{"UseDesignTables", "true"},
              {"CatiaDesignTableRelType", "DesTab"},
@@ -49,7 +48,6 @@ class DesignTableTest : public GraphTest {
   void TearDown() override {
     (void)Delete_Session("test");  // always succeeds
     TSTProductLinks::Clear();
-    g_QKTLoadManager.Init();
     GraphTest::TearDown();
   }
 

@@ -76,7 +76,6 @@ class DocPdmStateTest : public GraphTest {
  protected:
   void SetUp() override {
     GraphTest::SetUp();
-    g_QKTLoadManager.Init();
     TSTProductLinks::Clear();
     BomSession();
     for (const auto& f : {std::make_pair("Asm.CATProduct", kAsm), std::make_pair("Bolt.CATPart", kBolt),
@@ -88,7 +87,6 @@ class DocPdmStateTest : public GraphTest {
     (void)Delete_Session("test");  // always succeeds
     CATFrmLayout::DeleteLayout();
     TSTProductLinks::Clear();
-    g_QKTLoadManager.Init();
     GraphTest::TearDown();
   }
   std::string X(const std::string& iName) const { return m_ExMap + "/" + iName; }

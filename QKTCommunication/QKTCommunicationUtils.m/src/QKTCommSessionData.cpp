@@ -7,6 +7,7 @@
 #include "QKTFailureChecks.h"
 #include "QKTINodeAttributes.h"
 #include "QKTPdmSessionUtil.h"
+#include "QKTProcessStateRegistration.h"
 
 namespace {
 
@@ -16,6 +17,11 @@ std::vector<CATIDOMElement_var>& StoredElements() {
   static std::vector<CATIDOMElement_var> s_Elements;
   return s_Elements;
 }
+
+// The kept element is process state; the PDM session's tables it filled are reset with the
+// PDM session.
+void ForgetStoredElement() { StoredElements().clear(); }
+const QKTProcessStateRegistration s_StoredElementRegistration(&ForgetStoredElement);
 
 // Reads the session attributes of the element as the PDM session will store them, without
 // storing anything: an element that fails here would fail there.
@@ -96,7 +102,3 @@ CATIDOMElement_var QKTCommSessionData::GetSessionInformation() {
   return StoredElements().empty() ? CATIDOMElement_var() : StoredElements().back();
 }
 
-void QKTCommSessionData::Reset() {
-  QKTPdmSessionUtil::ResetSessionState();
-  StoredElements().clear();
-}

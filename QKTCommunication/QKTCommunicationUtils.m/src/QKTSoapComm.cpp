@@ -22,6 +22,7 @@
 #include "CATFaultSwitch.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
+#include "QKTProcessStateRegistration.h"
 #include "QKTSoapGuard.h"
 #include "soapH.h"
 
@@ -41,6 +42,9 @@ std::string& LastCertificateProblem() {
   static std::string s_Problem;
   return s_Problem;
 }
+
+void ForgetCertificateProblem() { LastCertificateProblem().clear(); }
+const QKTProcessStateRegistration s_CertificateProblemRegistration(&ForgetCertificateProblem);
 
 int VerifyServerCertificate(int iOk, X509_STORE_CTX* ipStore) {
   if (!iOk && LastCertificateProblem().empty())

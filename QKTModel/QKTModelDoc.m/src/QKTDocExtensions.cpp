@@ -3,7 +3,7 @@
 // dirty; saving is refused with a message and writes nothing).
 #include "CATApplicationFrame.h"
 #include "CATDictionary.h"
-#include "CATDlgNotify.h"
+#include "CATDlgUtility.h"
 #include "CATDocument.h"
 #include "CATFrmEditor.h"
 #include "CATIEditor.h"
@@ -15,6 +15,7 @@
 #include "QKTGlobVarsUtil.h"
 #include "QKTIPdmNodeCont.h"
 #include "QKTIRepNodeCont.h"
+#include "QKTPromptUtil.h"
 
 namespace {
 CATDocument* DocumentOf(const CATBaseUnknown* iExtension) { return dynamic_cast<CATDocument*>(iExtension->GetImpl()); }
@@ -124,10 +125,8 @@ class QKTEPersistentOnDoc : public CATIPersistent {
         CATMsgCatalog::BuildMessage("QKTUserPrompts", "SavingQKTDocumentsNotYetImplemented", &usEmpty, 1, "");
     const CATUnicodeString usTitle =
         CATMsgCatalog::BuildMessage("QKTUserPrompts", "SavingQKTDocumentsNotYetImplementedTitle", &usEmpty, 1, "");
-    CATApplicationFrame* pFrame = CATApplicationFrame::GetFrame();
-    CATDlgNotify* pNotify = new CATDlgNotify(pFrame ? pFrame->GetMainWindow() : NULL, "", 0x4000200);
-    (void)pNotify->DisplayBlocked(usMessage, usTitle);  // an information box: its answer means nothing
-    pNotify->RequestDelayedDestruction();
+    // An information box: its answer means nothing.
+    (void)QKTPromptUtil::ShowMessageBox("", CATDlgNfyInformation | CATDlgWndModal, usMessage, usTitle);
     return S_FALSE;
   }
 };

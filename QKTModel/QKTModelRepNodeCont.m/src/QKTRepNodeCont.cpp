@@ -11,6 +11,7 @@
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTHashTableUtil.h"
+#include "QKTProcessStateRegistration.h"
 
 // ---- The component and its extensions ------------------------------------------------------------
 
@@ -69,6 +70,21 @@ int QKTERepNodeContOnRepNodeCont::s_RepNodeCounter = 0;
 int QKTERepNodeContOnRepNodeCont::s_MaxExpansionLevel = -1;
 unsigned char QKTERepNodeContOnRepNodeCont::s_bMaxExpansionLevelReached = FALSE;
 int QKTERepNodeContOnRepNodeCont::s_ReachedExpansionLevel = -1;
+
+namespace {
+
+// Back to the values above: the next container and rep node are numbered from the start, the
+// expansion limit is read again from the schema by the next build.
+void ResetRepNodeContValues() {
+  QKTERepNodeContOnRepNodeCont::s_NextRepNodeContId = 0;
+  QKTERepNodeContOnRepNodeCont::s_RepNodeCounter = 0;
+  QKTERepNodeContOnRepNodeCont::s_MaxExpansionLevel = -1;
+  QKTERepNodeContOnRepNodeCont::s_bMaxExpansionLevelReached = FALSE;
+  QKTERepNodeContOnRepNodeCont::s_ReachedExpansionLevel = -1;
+}
+const QKTProcessStateRegistration s_RepNodeContRegistration(&ResetRepNodeContValues);
+
+}  // namespace
 
 // ---- Construction and destruction ------------------------------------------------------------------
 

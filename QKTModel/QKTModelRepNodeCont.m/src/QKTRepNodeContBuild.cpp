@@ -299,7 +299,7 @@ HRESULT QKTERepNodeContOnRepNodeCont::RecursiveUpdateRepTreeAdd(
   QKTIPdmNode_var spIPdmNodeOnParent;
   QKT_CHECK_HR(spIRepNodeOnParent->GetPdmNode(&spIPdmNodeOnParent, TRUE, NULL), "spIRepNodeOnParent->GetPdmNode");
 
-  std::unique_ptr<QKTHashTableAttribute> pEntry(new QKTHashTableQktNodeAttribute(usParentPdmKey, spIPdmNodeOnParent));
+  std::unique_ptr<QKTHashTableAttribute> pEntry = std::make_unique<QKTHashTableQktNodeAttribute>(usParentPdmKey, spIPdmNodeOnParent);
   QKT_CHECK_HR(QKTHashTableUtil::Insert(std::move(pEntry), &m_PdmNodesInCurrentBranch, TRUE, FALSE),
                "QKTHashTableUtil::Insert");
   const BranchEntry InBranch(&m_PdmNodesInCurrentBranch, usParentPdmKey);

@@ -45,7 +45,7 @@ HRESULT QKTERepNodeContOnRepNodeCont::EnterStartAncestors(const QKTIRepNode_var&
     if (SUCCEEDED(spIRepNodeOnParent->GetPdmNode(&spIPdmNodeOnParent, FALSE, NULL)) && !!spIPdmNodeOnParent) {
       CATUnicodeString usKey;
       QKT_CHECK_HR(spIRepNodeOnParent->GetPdmNodeKey(&usKey), "spIRepNodeOnParent->GetPdmNodeKey");
-      std::unique_ptr<QKTHashTableAttribute> pEntry(new QKTHashTableQktNodeAttribute(usKey, spIPdmNodeOnParent));
+      std::unique_ptr<QKTHashTableAttribute> pEntry = std::make_unique<QKTHashTableQktNodeAttribute>(usKey, spIPdmNodeOnParent);
       QKT_CHECK_HR(QKTHashTableUtil::Insert(std::move(pEntry), &m_PdmNodesInCurrentBranch, TRUE, FALSE),
                    "QKTHashTableUtil::Insert");
       m_StartAncestorPdmKeys.insert(usKey.StdString());

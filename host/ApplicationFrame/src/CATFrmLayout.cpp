@@ -80,7 +80,7 @@ CATFrmLayout::~CATFrmLayout() {
 CATFrmLayout* CATFrmLayout::GetCurrentLayout() { return TheLayout().get(); }
 
 CATFrmLayout* CATFrmLayout::CreateLayout() {
-  if (!TheLayout()) TheLayout().reset(new CATFrmLayout());
+  if (!TheLayout()) TheLayout() = std::make_unique<CATFrmLayout>();
   return TheLayout().get();
 }
 

@@ -32,7 +32,7 @@ std::map<std::string, std::unique_ptr<CATFormat>>& Formats() {
 CATFormat* CATFormat::GetRegisteredFormat(const CATString& iName) {
   if (iName.IsNull()) return nullptr;
   std::unique_ptr<CATFormat>& format = Formats()[iName.StdString()];
-  if (!format) format.reset(new CATFormat(iName));
+  if (!format) format.reset(new CATFormat(iName));  // the constructor is private
   return format.get();
 }
 

@@ -17,13 +17,12 @@
 //
 // Each repository name has one instance for the life of the process (GetRepository); the
 // instances are never deleted, so pointers to them stay valid. Repository names are plain file
-// names: not empty, no "/", no control character.
+// names: not empty, no "/", no control character. Used on the host's one thread: nothing locks.
 #ifndef CATSettingRepository_h
 #define CATSettingRepository_h
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -86,11 +85,10 @@ class CATSettingRepository {
   typedef std::map<std::string, Value> Values;
 
   explicit CATSettingRepository(const std::string& iName) : m_name(iName) {}
-  void LoadIfNeeded();  // with m_mutex held
+  void LoadIfNeeded();
   void Forget();
 
   const std::string m_name;
-  std::mutex m_mutex;
   bool m_loaded = false;
   Values m_values;
   Values m_committed;

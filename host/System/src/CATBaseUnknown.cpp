@@ -141,7 +141,7 @@ void* CATBaseUnknown::CATFindExtension(const CATMetaClass* iMeta) const {
 }
 
 void CATBaseUnknown::CATAddExtension(const CATMetaClass* iMeta, void* iObject, void (*iDelete)(void*)) {
-  if (!m_pExtensions) m_pExtensions.reset(new ExtensionSet);
+  if (!m_pExtensions) m_pExtensions = std::make_unique<ExtensionSet>();
   ExtensionSet& set = *m_pExtensions;
   if (set.inlineCount < ExtensionSet::kInline)
     set.inlineEntries[set.inlineCount++] = {iMeta, iObject, iDelete};

@@ -335,7 +335,7 @@ CATLibStatus CATSplitPath(const char* iPath, char* oDirectory, size_t iDirectory
 std::unique_ptr<CATUnicodeString> CATGetRealPath(const char* iPath) {
   if (!iPath || !*iPath) return nullptr;
   if (char* real = ::realpath(iPath, nullptr)) {
-    std::unique_ptr<CATUnicodeString> r(new CATUnicodeString(real));
+    auto r = std::make_unique<CATUnicodeString>(real);
     std::free(real);
     return r;
   }
@@ -352,7 +352,7 @@ std::unique_ptr<CATUnicodeString> CATGetRealPath(const char* iPath) {
   if (::stat(joined.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
   if (joined.back() != '/') joined += '/';
   joined += name;
-  return std::unique_ptr<CATUnicodeString>(new CATUnicodeString(joined));
+  return std::make_unique<CATUnicodeString>(joined);
 }
 
 CATLibStatus CATFindPath(const char* iFileName, const char* iDirectory, CATUnicodeString* oPath) {

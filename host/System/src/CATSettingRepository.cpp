@@ -99,7 +99,6 @@ bool ParseInt(const std::string& s, int& out) {
 
 namespace {
 struct RepositoryTable {
-  std::mutex mutex;
   std::map<std::string, std::unique_ptr<CATSettingRepository>> repositories;
   static RepositoryTable& Get() {
     static RepositoryTable* t = new RepositoryTable;  // kept until exit: pointers are handed out
@@ -111,20 +110,17 @@ struct RepositoryTable {
 CATSettingRepository* CATSettingRepository::GetRepository(const char* iName, int, int, void*) {
   if (!ValidRepositoryName(iName)) return nullptr;
   RepositoryTable& t = RepositoryTable::Get();
-  std::lock_guard<std::mutex> lock(t.mutex);
   std::unique_ptr<CATSettingRepository>& r = t.repositories[iName];
-  if (!r) r.reset(new CATSettingRepository(iName));
+  if (!r) r.reset(new CATSettingRepository(iName));  // the constructor is private
   return r.get();
 }
 
 void CATSettingRepository::ResetAll() {
   RepositoryTable& t = RepositoryTable::Get();
-  std::lock_guard<std::mutex> lock(t.mutex);
   for (auto& r : t.repositories) r.second->Forget();
 }
 
 void CATSettingRepository::Forget() {
-  std::lock_guard<std::mutex> lock(m_mutex);
   m_loaded = false;
   m_values.clear();
   m_committed.clear();
@@ -190,7 +186,6 @@ void CATSettingRepository::LoadIfNeeded() {
 }
 
 HRESULT CATSettingRepository::SaveRepository() {
-  std::lock_guard<std::mutex> lock(m_mutex);
   LoadIfNeeded();
   std::string folder = SettingsFolder();
   if (folder.empty() || !MakeFolders(folder)) return E_FAIL;
@@ -212,7 +207,6 @@ HRESULT CATSettingRepository::SaveRepository() {
 
 int CATSettingRepository::IsPresent(const char* iSettingName, const char* iTypeName) {
   if (!iSettingName || !iTypeName) return 0;
-  std::lock_guard<std::mutex> lock(m_mutex);
   LoadIfNeeded();
   auto it = m_values.find(iSettingName);
   if (it == m_values.end()) return 0;
@@ -225,7 +219,6 @@ int CATSettingRepository::IsPresent(const char* iSettingName, const char* iTypeN
 
 int CATSettingRepository::ReadSetting(const char* iSettingName, int* oValues, int iCount) {
   if (!iSettingName || !oValues || iCount < 1) return 0;
-  std::lock_guard<std::mutex> lock(m_mutex);
   LoadIfNeeded();
   auto it = m_values.find(iSettingName);
   if (it == m_values.end() || !it->second.isInt) return 0;
@@ -236,7 +229,6 @@ int CATSettingRepository::ReadSetting(const char* iSettingName, int* oValues, in
 
 int CATSettingRepository::ReadSetting(const char* iSettingName, CATUnicodeString* oValues, int iCount) {
   if (!iSettingName || !oValues || iCount < 1) return 0;
-  std::lock_guard<std::mutex> lock(m_mutex);
   LoadIfNeeded();
   auto it = m_values.find(iSettingName);
   if (it == m_values.end() || it->second.isInt) return 0;
@@ -247,7 +239,6 @@ int CATSettingRepository::ReadSetting(const char* iSettingName, CATUnicodeString
 
 int CATSettingRepository::WriteSetting(const char* iSettingName, const int* iValues, int iCount, int) {
   if (!iSettingName || !*iSettingName || !iValues || iCount < 1) return 0;
-  std::lock_guard<std::mutex> lock(m_mutex);
   LoadIfNeeded();
   Value v;
   v.isInt = true;
@@ -258,7 +249,6 @@ int CATSettingRepository::WriteSetting(const char* iSettingName, const int* iVal
 
 int CATSettingRepository::WriteSetting(const char* iSettingName, const CATUnicodeString* iValues, int iCount, int) {
   if (!iSettingName || !*iSettingName || !iValues || iCount < 1) return 0;
-  std::lock_guard<std::mutex> lock(m_mutex);
   LoadIfNeeded();
   Value v;
   v.texts.assign(iValues, iValues + iCount);
@@ -267,21 +257,18 @@ int CATSettingRepository::WriteSetting(const char* iSettingName, const CATUnicod
 }
 
 HRESULT CATSettingRepository::Commit() {
-  std::lock_guard<std::mutex> lock(m_mutex);
   LoadIfNeeded();
   m_committed = m_values;
   return S_OK;
 }
 
 HRESULT CATSettingRepository::Rollback() {
-  std::lock_guard<std::mutex> lock(m_mutex);
   LoadIfNeeded();
   m_values = m_committed;
   return S_OK;
 }
 
 HRESULT CATSettingRepository::ResetToAdminValues() {
-  std::lock_guard<std::mutex> lock(m_mutex);
   LoadIfNeeded();
   m_values.clear();
   return S_OK;

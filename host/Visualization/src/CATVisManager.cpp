@@ -27,7 +27,7 @@ CATBaseUnknown* Identity(CATBaseUnknown* iObject) { return iObject ? iObject->Ge
 }  // namespace
 
 CATVisManager* CATVisManager::GetVisManager() {
-  if (!Instance()) Instance().reset(new CATVisManager);
+  if (!Instance()) Instance() = std::make_unique<CATVisManager>();
   return Instance().get();
 }
 

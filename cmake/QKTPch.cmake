@@ -1,0 +1,47 @@
+# Precompiled headers: one for each add-in library, and one made once and shared by every test
+# program (REUSE_FROM, their compile flags match): that of the test support's own test program.
+# A precompiled header that does not fit a target's flags is reported (-Winvalid-pch, an error
+# with warnings as errors), so a mismatch never passes unnoticed as a slow build.
+if(NOT QKT_PCH)
+  return()
+endif()
+
+# The host's headers that the add-in's sources include most, with the standard headers under
+# them, for each add-in library (their NAME_EXPORTS symbols differ, so each makes its own).
+set(QKT_ADDIN_PCH_HEADERS
+  <string> <vector> <memory> <map>
+  <CATBaseUnknown.h> <CATUnicodeString.h> <CATListOfCATUnicodeString.h> <CATListOfCATBaseUnknown.h>
+  <CATError.h> <CATIDOMDocument.h> <CATIDOMElement.h> <CATIDOMNodeList.h> <CATIProduct.h>
+  <CATDocument.h> <CATMsgCatalog.h> <CATFrmWindow.h> <CATFrmEditor.h>)
+foreach(lib QKTBaseLib QKTModelLib QKTCommunicationLib)
+  target_precompile_headers(${lib} PRIVATE ${QKT_ADDIN_PCH_HEADERS})
+endforeach()
+
+# GoogleTest and the host's system headers for every test program (every executable whose name
+# ends in "_tests"), made by the test support's own test program, which sees only those.
+target_precompile_headers(QKTTestSupport_tests PRIVATE
+  <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <memory> <map> <functional>
+  <CATBaseUnknown.h> <CATUnicodeString.h> <CATListOfCATUnicodeString.h> <CATListOfCATBaseUnknown.h>
+  <CATError.h>)
+
+function(qkt_collect_test_programs dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  set(found)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "EXECUTABLE" AND t MATCHES "_tests$" AND NOT t STREQUAL "QKTTestSupport_tests")
+      list(APPEND found ${t})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    qkt_collect_test_programs(${sub} subfound)
+    list(APPEND found ${subfound})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+qkt_collect_test_programs(${CMAKE_SOURCE_DIR} QKT_TEST_PROGRAMS)
+foreach(t ${QKT_TEST_PROGRAMS})
+  target_precompile_headers(${t} REUSE_FROM QKTTestSupport_tests)
+endforeach()
