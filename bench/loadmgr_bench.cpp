@@ -1,27 +1,45 @@
-// The session index at 10^3, 10^4 and 10^5 parts: register the links of N parts, files and
-// relations (part number to part and to file, object info to file and to part, instance info to
-// relation) while a root is being loaded; look each up by part number, object info and instance
-// info through the PDM graph; move a key with N part numbers and a relation key with N instance
-// infos to new keys; remove the links of the root. Time per operation at each N.
+// The session index at 10^3, 10^4 and 10^5 parts, over real PDM nodes: the PDM graph
+// ("QKTPdmNodeCont", reached by its late-type name) holds the part, file and relation nodes of
+// the largest size, merged from a response as the add-in makes them. Default allocator settings.
 //
-// Ends with the target line: the worst ratio over the operations of the time per operation at
-// 10^5 to the time per operation at 10^3 (flat: a hash lookup per step, no walk of a table).
+// Operations, each timed per operation at each size on a fresh index:
+//   - register the links of N parts, files and relations (part number to part and to file,
+//     object info to file and to part, instance info to relation) while a root is being loaded;
+//   - look each up by part number, object info and instance info through the graph;
+//   - move a key with N part numbers and a relation key with N instance infos to new keys;
+//   - remove the links of the root;
+// and the texts of one key leaving it one by one, in a scattered order:
+//   - N instance infos of one relation key removed, and moved to keys of their own;
+//   - N part numbers of one key removed, and moved to keys of their own.
+//
+// Ends with the target lines: the worst ratio over the operations of the time per operation at
+// 10^5 to the time per operation at 10^3 (loadmgr_ops_flat), and the same over the texts leaving
+// one key (loadmgr_remove_texts_flat).
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <malloc.h>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "CATApplicationFrame.h"
+#include "CATError.h"
+#include "CATGetEnv.h"
+#include "CATIDOMDocument.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTIPdmNode.h"
+#include "QKTIPdmNodeCont.h"
 #include "QKTIPdmRelNode.h"
 #include "QKTLoadManager.h"
+#include "QKTXmlUtil.h"
 #include "TSTGlobalOnFrame.h"
+#include "TSTGraphResponses.h"
 #include "TSTLoadManagerDoubles.h"
 
 namespace {
@@ -31,15 +49,30 @@ typedef QKTLoadManagerTestAccess A;
 const int kSizes[] = {1000, 10000, 100000};
 const double kGoal = 1.5;
 
-enum Op { kRegister, kLookup, kReplace, kRemoveRoot, kNbOps };
-const char* const kOpNames[] = {"register", "lookup", "replace", "remove_root"};
+enum Op {
+  kRegister,
+  kLookup,
+  kReplace,
+  kRemoveRoot,
+  kRemoveInfos,
+  kMoveInfos,
+  kRemovePartNumbers,
+  kMovePartNumbers,
+  kNbOps
+};
+const int kFirstTextOp = kRemoveInfos;
+const char* const kOpNames[] = {"register",           "lookup",         "replace",
+                                "remove_root",        "remove_instance_infos_of_one_key",
+                                "move_instance_infos_to_own_keys",  "remove_part_numbers_of_one_key",
+                                "move_part_numbers_to_own_keys"};
 
 struct Names {
   std::vector<CATUnicodeString> partNumbers, partKeys, fileKeys, objInfos, relKeys, parents, instNames, instInfos,
       manyPartNumbers;
+  std::vector<int> scattered;  // 0 .. N-1 in a scattered order
 };
 
-// The texts of N parts (scattered numbers, like PDM keys), and the graph's nodes for them.
+// The texts of N parts (scattered numbers, like PDM keys).
 const Names& NamesOf(int iCount) {
   static std::map<int, Names> s_names;
   Names& n = s_names[iCount];
@@ -56,20 +89,36 @@ const Names& NamesOf(int iCount) {
     n.instNames.emplace_back("inst." + id);
     n.instInfos.emplace_back(parent + "/inst." + id);
     n.manyPartNumbers.emplace_back("MPN-" + id);
+    // 7919 is prime and shares no factor with a power of ten: i * 7919 mod N runs over 0 .. N-1.
+    n.scattered.push_back(static_cast<int>((static_cast<long long>(i) * 7919) % iCount));
   }
   return n;
 }
 
-// The graph holds the nodes of the largest size; the names of a smaller size are the first ones
-// of the larger, so every size looks its nodes up in the same graph.
-void FillGraph(const Names& n) {
-  TSTLmGraph::s_Nodes.clear();
-  TSTLmGraph::s_Nodes.reserve(n.partKeys.size() * 3);
-  for (size_t i = 0; i < n.partKeys.size(); ++i) {
-    TSTLmGraph::s_Nodes[n.partKeys[i].StdString()] = TSTLmObjNode::Create(n.partKeys[i].StdString());
-    TSTLmGraph::s_Nodes[n.fileKeys[i].StdString()] = TSTLmObjNode::Create(n.fileKeys[i].StdString());
-    TSTLmGraph::s_Nodes[n.relKeys[i].StdString()] = TSTLmRelNode::Create(n.relKeys[i].StdString());
+void Check(HRESULT hr, const char* iWhat) {
+  if (FAILED(hr)) {
+    CATError* pError = CATError::CATGetLastError(hr);
+    std::fprintf(stderr, "loadmgr_bench: %s failed (0x%08x) %s\n", iWhat, static_cast<unsigned>(hr),
+                 pError ? pError->GetNLSMessage().ConvertToChar() : "");
+    std::exit(1);
   }
+}
+
+// The graph holds the nodes of the largest size: its parts and files, and its relations from
+// assemblies (one per ten parts) to the parts. The names of a smaller size are the first ones
+// of the larger, so every size looks its nodes up in the same graph.
+void FillGraph(const QKTIPdmNodeCont_var& ispGraph, const Names& n) {
+  std::string objs, rels;
+  for (size_t i = 0; i < n.partKeys.size(); ++i) {
+    objs += tst::O(n.partKeys[i].StdString(), "Part");
+    objs += tst::O(n.fileKeys[i].StdString(), "Part");
+    if (i % 10 == 0) objs += tst::O("ASM-" + std::to_string(i / 10), "Assembly");
+    rels += tst::R(n.relKeys[i].StdString(), "BOM", "ASM-" + std::to_string(i / 10), n.partKeys[i].StdString());
+  }
+  CATUnicodeString usText(("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + tst::Resp(objs + rels)).c_str());
+  CATIDOMDocument_var spDoc;
+  Check(QKTXmlUtil::GetDomDocumentFromXmlString(&usText, &spDoc, 0), "parsing the response");
+  Check(ispGraph->UpdatePdmGraph(spDoc, nullptr, nullptr), "merging the response");
 }
 
 double ThreadSeconds() {
@@ -85,33 +134,26 @@ double TimeOf(F&& iWork) {
   return ThreadSeconds() - start;
 }
 
-void Check(HRESULT hr) {
-  if (FAILED(hr)) {
-    std::fprintf(stderr, "loadmgr_bench: an operation of the session index failed\n");
-    std::exit(1);
-  }
-}
-
 // The links of every part, file and relation, recorded under the root being loaded.
 void Register(QKTLoadManager& lm, const Names& n) {
-  Check(QKTGlobVarsUtil::SetPartNumberBeingLoaded("ROOT"));
+  Check(QKTGlobVarsUtil::SetPartNumberBeingLoaded("ROOT"), "starting a load");
   for (size_t i = 0; i < n.partNumbers.size(); ++i) {
-    Check(A::Update(lm, A::PartNumberToPart, n.partNumbers[i], n.partKeys[i]));
-    Check(A::Update(lm, A::PartNumberToFile, n.partNumbers[i], n.fileKeys[i]));
-    Check(A::Update(lm, A::PdmObjNameToFile, n.objInfos[i], n.fileKeys[i]));
-    Check(A::Update(lm, A::PdmObjNameToPart, n.objInfos[i], n.partKeys[i]));
-    Check(A::UpdateInstance(lm, n.instInfos[i], n.relKeys[i]));
+    Check(A::Update(lm, A::PartNumberToPart, n.partNumbers[i], n.partKeys[i]), "registering");
+    Check(A::Update(lm, A::PartNumberToFile, n.partNumbers[i], n.fileKeys[i]), "registering");
+    Check(A::Update(lm, A::PdmObjNameToFile, n.objInfos[i], n.fileKeys[i]), "registering");
+    Check(A::Update(lm, A::PdmObjNameToPart, n.objInfos[i], n.partKeys[i]), "registering");
+    Check(A::UpdateInstance(lm, n.instInfos[i], n.relKeys[i]), "registering");
   }
-  Check(QKTGlobVarsUtil::SetPartNumberBeingLoaded(""));
+  Check(QKTGlobVarsUtil::SetPartNumberBeingLoaded(""), "ending a load");
 }
 
 void Lookup(QKTLoadManager& lm, const Names& n) {
   QKTIPdmNode_var spNode;
   QKTIPdmRelNode_var spRel;
   for (size_t i = 0; i < n.partNumbers.size(); ++i) {
-    Check(lm.GetPdmPartForPartNumber(n.partNumbers[i], &spNode));
-    Check(lm.GetPdmFileForPdmObjName(n.objInfos[i], &spNode, 0));
-    Check(lm.GetPdmRelationForInstance(n.parents[i], n.instNames[i], &spRel));
+    Check(lm.GetPdmPartForPartNumber(n.partNumbers[i], &spNode), "a part lookup");
+    Check(lm.GetPdmFileForPdmObjName(n.objInfos[i], &spNode, 0), "a file lookup");
+    Check(lm.GetPdmRelationForInstance(n.parents[i], n.instNames[i], &spRel), "a relation lookup");
   }
 }
 
@@ -119,26 +161,60 @@ void Lookup(QKTLoadManager& lm, const Names& n) {
 // info (outside any load).
 void LinkMany(QKTLoadManager& lm, const Names& n) {
   for (size_t i = 0; i < n.manyPartNumbers.size(); ++i) {
-    Check(A::Update(lm, A::PartNumberToPart, n.manyPartNumbers[i], "MANY"));
-    Check(A::UpdateInstance(lm, n.instInfos[i], "MANYREL"));
+    Check(A::Update(lm, A::PartNumberToPart, n.manyPartNumbers[i], "MANY"), "linking");
+    Check(A::UpdateInstance(lm, n.instInfos[i], "MANYREL"), "linking");
   }
 }
 
 void Replace(QKTLoadManager& lm) {
-  Check(A::RemoveAllLinks(lm, "MANY", "MANY-NEW"));
-  Check(A::RemoveAllLinks(lm, "MANYREL", "MANYREL-NEW"));
+  Check(A::RemoveAllLinks(lm, "MANY", "MANY-NEW"), "moving a key");
+  Check(A::RemoveAllLinks(lm, "MANYREL", "MANYREL-NEW"), "moving a key");
 }
 
-// One round at one size: a fresh index, every operation timed once; seconds per operation.
+// The texts of one key leaving it one by one: each op on a fresh index with the N texts linked
+// to one key (not timed), then every text removed or moved to a key of its own.
+double TextsLeaving(Op iOp, const Names& n) {
+  QKTLoadManager lm;
+  const bool bInfos = iOp == kRemoveInfos || iOp == kMoveInfos;
+  for (size_t i = 0; i < n.partNumbers.size(); ++i) {
+    if (bInfos)
+      Check(A::UpdateInstance(lm, n.instInfos[i], "MANYREL"), "linking");
+    else
+      Check(A::Update(lm, A::PartNumberToPart, n.manyPartNumbers[i], "MANY"), "linking");
+  }
+  return TimeOf([&] {
+    for (int i : n.scattered) {
+      switch (iOp) {
+        case kRemoveInfos:
+          Check(A::RemoveInstance(lm, n.instInfos[i]), "removing an instance info");
+          break;
+        case kMoveInfos:
+          Check(A::UpdateInstance(lm, n.instInfos[i], n.relKeys[i]), "moving an instance info");
+          break;
+        case kRemovePartNumbers:
+          Check(A::Remove(lm, A::PartNumberToPart, n.manyPartNumbers[i]), "removing a part number");
+          break;
+        default:
+          Check(A::Update(lm, A::PartNumberToPart, n.manyPartNumbers[i], n.partKeys[i]), "moving a part number");
+          break;
+      }
+    }
+  });
+}
+
+// One round at one size: every operation timed once; seconds per operation.
 void Round(int iCount, double oPerOp[kNbOps]) {
   const Names& n = NamesOf(iCount);
   const double count = static_cast<double>(iCount);
-  QKTLoadManager lm;
-  oPerOp[kRegister] = TimeOf([&] { Register(lm, n); }) / (5 * count);
-  oPerOp[kLookup] = TimeOf([&] { Lookup(lm, n); }) / (3 * count);
-  oPerOp[kRemoveRoot] = TimeOf([&] { Check(lm.RemoveLinksForRootPartNumber("ROOT")); }) / (5 * count);
-  LinkMany(lm, n);
-  oPerOp[kReplace] = TimeOf([&] { Replace(lm); }) / (2 * count);
+  {
+    QKTLoadManager lm;
+    oPerOp[kRegister] = TimeOf([&] { Register(lm, n); }) / (5 * count);
+    oPerOp[kLookup] = TimeOf([&] { Lookup(lm, n); }) / (3 * count);
+    oPerOp[kRemoveRoot] = TimeOf([&] { Check(lm.RemoveLinksForRootPartNumber("ROOT"), "removing a root"); }) / (5 * count);
+    LinkMany(lm, n);
+    oPerOp[kReplace] = TimeOf([&] { Replace(lm); }) / (2 * count);
+  }
+  for (int op = kFirstTextOp; op < kNbOps; ++op) oPerOp[op] = TextsLeaving(static_cast<Op>(op), n) / count;
 }
 
 // ---- Google Benchmark runs (the whole cycle at each size) ----
@@ -150,50 +226,75 @@ void BM_LoadManagerCycle(benchmark::State& state) {
     Round(count, perOp);
     benchmark::DoNotOptimize(perOp);
   }
-  state.SetItemsProcessed(state.iterations() * state.range(0) * 15);
+  state.SetItemsProcessed(state.iterations() * state.range(0) * 19);
 }
 
-BENCHMARK(BM_LoadManagerCycle)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadManagerCycle)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void Target(const char* iName, double iRatio) {
+  std::printf("target %s: %.2f (goal <= %.1f) %s\n", iName, iRatio, kGoal, iRatio <= kGoal ? "ok" : "MISS");
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  char folder[] = "/tmp/loadmgr_bench.XXXXXX";
+  if (!mkdtemp(folder)) return 1;
+  const std::string xmap = std::string(folder) + "/xmap", schema = std::string(folder) + "/schema.xml";
+  mkdir(xmap.c_str(), 0700);
+  std::ofstream(schema) << tst::GraphSchema();
+  CATSetEnvValue("QKT_XMAP", xmap.c_str());
+  CATSetEnvValue("QKT_SCHEMA_FILE", schema.c_str());
+  QKTGlobVarsUtil::SetPdmSystem("Aras");
+  QKTGlobVarsUtil::SetPdmCustomization("Std");
   TSTGlobalOnFrame::Reset();
   CATApplicationFrame::CreateFrame();
-  TSTGlobalOnFrame::s_spPdmNodeCont = TSTLmGraph::Create();
-  FillGraph(NamesOf(kSizes[2]));
+  {
+    CATBaseUnknown* pGraph = nullptr;
+    if (FAILED(CATInstantiateComponent("QKTPdmNodeCont", IID_CATBaseUnknown, reinterpret_cast<void**>(&pGraph)))) {
+      std::printf("the PDM graph could not be made\n");
+      return 1;
+    }
+    QKTIPdmNodeCont_var spGraph(pGraph);
+    pGraph->Release();
+    TSTGlobalOnFrame::s_spPdmNodeCont = spGraph;
+    FillGraph(spGraph, NamesOf(kSizes[2]));
 
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
 
-  // Alternating rounds over the sizes; the fastest time of each operation at each size is kept
-  // (a shared machine's load changes from one moment to the next, and alternating lets every size
-  // meet the same load). A small size is run more often per round, as its runs are short and
-  // their times scatter more. Freed memory stays with the process between runs (no trimming of
-  // the heap), so that no run pays the kernel for pages the run before gave back.
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  mallopt(M_MMAP_THRESHOLD, 1 << 30);
-  std::map<int, std::vector<double>> best;
-  for (int size : kSizes) best[size] = std::vector<double>(kNbOps, 1e30);
-  for (int round = 0; round < 5; ++round) {
-    for (int size : kSizes) {
-      for (int repeat = 0; repeat < (size == 1000 ? 20 : (size == 10000 ? 4 : 1)); ++repeat) {
-        double perOp[kNbOps];
-        Round(size, perOp);
-        for (int op = 0; op < kNbOps; ++op) best[size][op] = std::min(best[size][op], perOp[op]);
+    // Alternating rounds over the sizes; the fastest time of each operation at each size is
+    // kept (a shared machine's load changes from one moment to the next, and alternating lets
+    // every size meet the same load). A small size is run more often per round, as its runs are
+    // short and their times scatter more.
+    std::map<int, std::vector<double>> best;
+    for (int size : kSizes) best[size] = std::vector<double>(kNbOps, 1e30);
+    for (int round = 0; round < 5; ++round) {
+      for (int size : kSizes) {
+        for (int repeat = 0; repeat < (size == 1000 ? 20 : (size == 10000 ? 4 : 1)); ++repeat) {
+          double perOp[kNbOps];
+          Round(size, perOp);
+          for (int op = 0; op < kNbOps; ++op) best[size][op] = std::min(best[size][op], perOp[op]);
+        }
       }
     }
-  }
-  double worst = 0;
-  for (int op = 0; op < kNbOps; ++op) {
-    for (int size : kSizes) std::printf("loadmgr %s at %d: %.3f us per operation\n", kOpNames[op], size, best[size][op] * 1e6);
-    worst = std::max(worst, best[100000][op] / best[1000][op]);
-  }
-  std::printf("target loadmgr_ops_flat: %.2f (goal <= %.1f) %s\n", worst, kGoal, worst <= kGoal ? "ok" : "MISS");
+    double worstOps = 0, worstTexts = 0;
+    for (int op = 0; op < kNbOps; ++op) {
+      for (int size : kSizes)
+        std::printf("loadmgr %s at %d: %.3f us per operation\n", kOpNames[op], size, best[size][op] * 1e6);
+      double& worst = op < kFirstTextOp ? worstOps : worstTexts;
+      worst = std::max(worst, best[100000][op] / best[1000][op]);
+    }
+    Target("loadmgr_ops_flat", worstOps);
+    Target("loadmgr_remove_texts_flat", worstTexts);
 
-  TSTGlobalOnFrame::Reset();
-  TSTLmGraph::s_Nodes.clear();
+    Check(spGraph->Cleanup(), "emptying the graph");
+    TSTGlobalOnFrame::Reset();
+  }
   CATApplicationFrame::DeleteFrame();
+  std::remove(schema.c_str());
+  rmdir(xmap.c_str());
+  rmdir(folder);
   return 0;
 }

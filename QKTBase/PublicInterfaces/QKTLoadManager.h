@@ -280,8 +280,7 @@ class QKTLoadManager {
   CATHashTabQKTHashTableNvSetAttribute m_PdmKeyAttrHashTable;
   CATHashTabQKTHashTableStringListAttribute m_PdmKeyToInstanceInfosHashTable;
   CATHashTabQKTHashTableStringListAttribute m_LinksSetForPartNumberHashTable;
-  // The back-references of every PDM key, the keys listed per part number being loaded (as a
-  // set, beside table 14's list) and the full-path records.
+  // The back-references of every PDM key and the full-path records.
   std::unique_ptr<Index> m_pIndex;
 };
 

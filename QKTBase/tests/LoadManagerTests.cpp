@@ -175,6 +175,57 @@ TEST_F(LoadManagerTest, MovingARelationKeyMovesItsInstanceLinks) {
   for (const char* info : {"P/a", "P/b", "P/c"}) EXPECT_EQ(Text("S"), A::InstanceLinkOf(lm, info));
 }
 
+// Many instance infos of one relation key: some move to keys of their own, some are removed,
+// one comes back. The key's list keeps the others in their order, and each moved info is
+// listed under its own key.
+TEST_F(LoadManagerTest, InstanceInfosLeavingALongListOneByOneKeepTheOthersInOrder) {
+  Strings all;
+  for (int i = 0; i < 60; ++i) {
+    all.push_back("P/i." + std::to_string(i));
+    ASSERT_EQ(S_OK, A::UpdateInstance(lm, all.back().c_str(), "R"));
+  }
+  Strings kept;
+  for (int i = 0; i < 60; ++i) {
+    const std::string& info = all[i];
+    if (i % 3 == 0) {
+      ASSERT_EQ(S_OK, A::UpdateInstance(lm, info.c_str(), ("OWN-" + std::to_string(i)).c_str()));
+    } else if (i % 3 == 1) {
+      ASSERT_EQ(S_OK, A::RemoveInstance(lm, info.c_str()));
+    } else {
+      kept.push_back(info);
+    }
+  }
+  EXPECT_EQ(kept, A::InstanceInfosOf(lm, "R"));
+  for (int i = 0; i < 60; i += 3) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Strings({all[i]}), A::InstanceInfosOf(lm, "OWN-" + std::to_string(i)));
+    EXPECT_EQ(Text("OWN-" + std::to_string(i)), A::InstanceLinkOf(lm, all[i]));
+  }
+  ASSERT_EQ(S_OK, A::UpdateInstance(lm, all[1].c_str(), "R"));
+  kept.push_back(all[1]);
+  EXPECT_EQ(kept, A::InstanceInfosOf(lm, "R"));
+  // Moving the rest takes them along in their order.
+  ASSERT_EQ(S_OK, A::RemoveAllLinks(lm, "R", "S"));
+  EXPECT_EQ(kept, A::InstanceInfosOf(lm, "S"));
+}
+
+// Many part numbers on one key leave it one by one: the key's set shows the text linked last
+// among those still linked, until none is left.
+TEST_F(LoadManagerTest, TextsLeavingALongLinkListOneByOneKeepTheShownTextRight) {
+  for (int i = 0; i < 40; ++i) ASSERT_EQ(S_OK, A::Update(lm, A::PartNumberToPart, ("PN" + std::to_string(i)).c_str(), "K"));
+  for (int i = 39; i >= 0; --i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Text("PN" + std::to_string(i)), A::PdmKeyAttr(lm, "K", "PartNumberToPartLink"));
+    if (i % 2)
+      ASSERT_EQ(S_OK, A::Remove(lm, A::PartNumberToPart, ("PN" + std::to_string(i)).c_str()));
+    else
+      ASSERT_EQ(S_OK, A::Update(lm, A::PartNumberToPart, ("PN" + std::to_string(i)).c_str(), ("OWN" + std::to_string(i)).c_str()));
+  }
+  EXPECT_EQ(std::nullopt, A::PdmKeyAttr(lm, "K", "PartNumberToPartLink"));
+  EXPECT_EQ(Text("OWN10"), A::LinkOf(lm, A::PartNumberToPart, "PN10"));
+  EXPECT_EQ(Text(), A::LinkOf(lm, A::PartNumberToPart, "PN11"));
+}
+
 // ---------------------------------------------------------------- keys of a load
 
 TEST_F(LoadManagerTest, KeysLinkedDuringALoadAreListedOnceUnderItsRootAndRemovedWithIt) {

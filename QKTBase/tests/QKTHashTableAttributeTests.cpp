@@ -170,6 +170,88 @@ TEST(HashTableEntryTest, StringListKeepsDistinctValuesInOrder) {
   EXPECT_EQ(0, l.ListSize());
 }
 
+// A long list (its texts found through a hash table) under a mixed run of appends and
+// removals, some of texts that are there, some of texts already gone, some re-added: after
+// every step the list reads as a plain list of distinct texts would.
+TEST(HashTableEntryTest, LongStringListKeepsTheOrderOfAPlainListThroughRemovalsAndReAdds) {
+  QKTHashTableStringListAttribute l("k");
+  std::vector<std::string> model;
+  auto text = [](unsigned i) { return "T" + std::to_string(i); };
+  uint32_t seed = 12345;
+  auto next = [&seed](unsigned iRange) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % iRange;
+  };
+  for (int step = 0; step < 3000; ++step) {
+    // Appends win early (the list grows past the table threshold), removals later.
+    const bool bAppend = next(100) < (step < 1500 ? 70u : 35u);
+    const std::string t = text(next(400));
+    if (bAppend) {
+      l.AppendValue(t.c_str());
+      if (std::find(model.begin(), model.end(), t) == model.end()) model.push_back(t);
+    } else {
+      l.RemoveValue(t.c_str());
+      auto it = std::find(model.begin(), model.end(), t);
+      if (it != model.end()) model.erase(it);
+    }
+    if (step % 97 == 0 || step == 2999) {
+      SCOPED_TRACE(step);
+      EXPECT_EQ(static_cast<int>(model.size()), l.ListSize());
+      CATListValCATUnicodeString expected;
+      for (const std::string& m : model) expected.Append(m.c_str());
+      EXPECT_EQ(expected, l.GetValues());
+    }
+  }
+}
+
+// Removing the middle texts of a long list, then adding one of them again: the others keep
+// their places, the re-added text comes last, and a copy of the entry goes its own way.
+TEST(HashTableEntryTest, RemovingMiddleTextsOfALongListKeepsTheRestInPlace) {
+  QKTHashTableStringListAttribute l("k");
+  for (int i = 0; i < 40; ++i) l.AppendValue(("v" + std::to_string(i)).c_str());
+  for (int i = 10; i < 30; ++i) l.RemoveValue(("v" + std::to_string(i)).c_str());
+  l.AppendValue("v5");  // there already: nothing changes
+  l.AppendValue("v20");
+  CATListValCATUnicodeString expected;
+  for (int i = 0; i < 10; ++i) expected.Append(("v" + std::to_string(i)).c_str());
+  for (int i = 30; i < 40; ++i) expected.Append(("v" + std::to_string(i)).c_str());
+  expected.Append("v20");
+  EXPECT_EQ(expected, l.GetValues());
+
+  QKTHashTableStringListAttribute copy(l);
+  copy.RemoveValue("v0");
+  copy.AppendValue("new");
+  EXPECT_EQ(expected, l.GetValues());
+  EXPECT_EQ(21, copy.ListSize());
+  EXPECT_EQ(CATUnicodeString("new"), copy.GetValues()[21]);
+
+  // Removing every text empties the list; texts added then start a new list.
+  for (int i = 1; i <= expected.Size(); ++i) l.RemoveValue(expected[i]);
+  EXPECT_EQ(0, l.ListSize());
+  l.AppendValue("again");
+  EXPECT_EQ(CATListValCATUnicodeString({"again"}), l.GetValues());
+}
+
+// The list handed out is the entry's list from then on: what the caller changes in it, the
+// entry shows, and the entry's own operations work on it.
+TEST(HashTableEntryTest, AHandedOutListIsTheEntrysListFromThenOn) {
+  QKTHashTableStringListAttribute l("k");
+  for (int i = 0; i < 20; ++i) l.AppendValue(("v" + std::to_string(i)).c_str());
+  l.RemoveValue("v3");
+  CATListValCATUnicodeString* pList = l.GetValuesPtr();
+  ASSERT_NE(nullptr, pList);
+  EXPECT_EQ(19, pList->Size());
+  EXPECT_EQ(CATUnicodeString("v4"), (*pList)[4]);
+  pList->Append("own");
+  EXPECT_EQ(20, l.ListSize());
+  l.AppendValue("own");  // there already
+  l.RemoveValue("v0");
+  EXPECT_EQ(19, pList->Size());
+  EXPECT_EQ(CATUnicodeString("v1"), (*pList)[1]);
+  EXPECT_EQ(CATUnicodeString("own"), l.GetValues()[19]);
+  EXPECT_EQ(pList, l.GetValuesPtr());
+}
+
 class HashTableTraceTest : public qkt_diag_test::DiagFixture {};
 
 TEST_F(HashTableTraceTest, StringListRemovalOfAbsentValueIsTraced) {

@@ -2,7 +2,6 @@
 
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "CATError.h"
@@ -19,6 +18,7 @@
 #include "QKTIPdmRelNode.h"
 #include "QKTILinkToQkt.h"
 #include "QKTInfoUtil.h"
+#include "QKTOrderedTexts.h"
 #include "QKTPdmGraphUtil.h"
 #include "QKTProcessStateRegistration.h"
 #include "QKTStringUtil.h"
@@ -60,110 +60,30 @@ const char* const kPdmNodeType = "PdmNodeType";
 const char* const kCreatedAtLoad = "CreatedAtLoad";
 
 // Everything that links to one PDM key: per kind (the four link kinds and the instance infos)
-// a set of texts in the order of first insertion. Adding, removing and testing cost O(1)
-// (amortised). Most keys have one or two texts in all: those are kept in one small array and
-// searched in place; a hash index is built only once a key gathers more than a few texts. A
-// removed text leaves a gap that the next compaction closes.
+// a set of texts in the order of first insertion, all in one ordered set tagged by kind.
+// Adding, removing and testing cost O(1) (amortised).
 class KeyRefs {
  public:
   static const int kInstanceInfos = 4;
 
-  bool Add(int iKind, const CATUnicodeString& iText) {
-    if (Find(iKind, iText) >= 0) return false;
-    m_slots.push_back(Slot{iText, static_cast<unsigned char>(iKind), true});
-    ++m_live;
-    ++m_liveOfKind[iKind];
-    if (m_pIndex)
-      m_pIndex->emplace(IndexKey(iKind, iText), m_slots.size() - 1);
-    else if (m_slots.size() > kIndexFrom)
-      Rebuild();
-    return true;
-  }
-  bool Remove(int iKind, const CATUnicodeString& iText) {
-    const long pos = Find(iKind, iText);
-    if (pos < 0) return false;
-    if (m_pIndex) m_pIndex->erase(IndexKey(iKind, iText));
-    Kill(static_cast<size_t>(pos));
-    Tidy();
-    return true;
-  }
+  bool Add(int iKind, const CATUnicodeString& iText) { return m_texts.Add(iText, Tag(iKind)); }
+  bool Remove(int iKind, const CATUnicodeString& iText) { return m_texts.Remove(iText, Tag(iKind)); }
   // Takes every text of the kind out.
-  void Clear(int iKind) {
-    if (!m_liveOfKind[iKind]) return;
-    for (size_t i = 0; i < m_slots.size(); ++i) {
-      if (!m_slots[i].live || m_slots[i].kind != iKind) continue;
-      if (m_pIndex) m_pIndex->erase(IndexKey(iKind, m_slots[i].text));
-      Kill(i);
-    }
-    Tidy();
-  }
-  bool Empty() const { return m_live == 0; }
-  bool Empty(int iKind) const { return m_liveOfKind[iKind] == 0; }
+  void Clear(int iKind) { m_texts.Clear(Tag(iKind)); }
+  bool Empty() const { return m_texts.Empty(); }
+  bool Empty(int iKind) const { return m_texts.Size(Tag(iKind)) == 0; }
   // The text of the kind added last among those still there (the kind must not be empty).
-  const CATUnicodeString& Last(int iKind) const {
-    size_t i = m_slots.size();
-    while (i > 0 && !(m_slots[i - 1].live && m_slots[i - 1].kind == iKind)) --i;
-    return m_slots[i - 1].text;
-  }
+  const CATUnicodeString& Last(int iKind) const { return *m_texts.Last(Tag(iKind)); }
   std::vector<CATUnicodeString> Values(int iKind) const {
     std::vector<CATUnicodeString> out;
-    out.reserve(m_liveOfKind[iKind]);
-    for (const Slot& slot : m_slots)
-      if (slot.live && slot.kind == iKind) out.push_back(slot.text);
+    out.reserve(m_texts.Size(Tag(iKind)));
+    m_texts.ForEach(Tag(iKind), [&](const CATUnicodeString& iText) { out.push_back(iText); });
     return out;
   }
 
  private:
-  struct Slot {
-    CATUnicodeString text;
-    unsigned char kind;
-    bool live;
-  };
-  static const size_t kIndexFrom = 8;
-
-  static std::string IndexKey(int iKind, const CATUnicodeString& iText) {
-    std::string key(1, static_cast<char>('0' + iKind));
-    key += iText.StdString();
-    return key;
-  }
-  long Find(int iKind, const CATUnicodeString& iText) const {
-    if (m_pIndex) {
-      auto it = m_pIndex->find(IndexKey(iKind, iText));
-      return it == m_pIndex->end() ? -1 : static_cast<long>(it->second);
-    }
-    for (size_t i = 0; i < m_slots.size(); ++i)
-      if (m_slots[i].live && m_slots[i].kind == iKind && m_slots[i].text == iText) return static_cast<long>(i);
-    return -1;
-  }
-  void Kill(size_t iPos) {
-    --m_liveOfKind[m_slots[iPos].kind];
-    --m_live;
-    m_slots[iPos].live = false;
-    m_slots[iPos].text = CATUnicodeString();
-  }
-  void Tidy() {
-    while (!m_slots.empty() && !m_slots.back().live) m_slots.pop_back();
-    if (m_slots.size() > 2 * m_live + kIndexFrom) Rebuild();
-  }
-  // Closes the gaps and indexes the texts when they are many.
-  void Rebuild() {
-    std::vector<Slot> live;
-    live.reserve(m_live);
-    for (Slot& slot : m_slots)
-      if (slot.live) live.push_back(std::move(slot));
-    m_slots.swap(live);
-    m_pIndex.reset();
-    if (m_slots.size() > kIndexFrom) {
-      m_pIndex = std::make_unique<std::unordered_map<std::string, size_t>>();
-      m_pIndex->reserve(m_slots.size() * 2);
-      for (size_t i = 0; i < m_slots.size(); ++i) m_pIndex->emplace(IndexKey(m_slots[i].kind, m_slots[i].text), i);
-    }
-  }
-
-  std::vector<Slot> m_slots;
-  size_t m_live = 0;
-  unsigned int m_liveOfKind[5] = {0, 0, 0, 0, 0};
-  std::unique_ptr<std::unordered_map<std::string, size_t>> m_pIndex;
+  static unsigned char Tag(int iKind) { return static_cast<unsigned char>(iKind); }
+  QKTOrderedTexts m_texts;
 };
 
 // A record of a file known by its full path: the hash of the file-name part, the PDM key and
@@ -228,7 +148,6 @@ void DeleteEntries(CATHashTabQKTHashTableAttribute& ioTable) {
 
 struct QKTLoadManager::Index {
   std::unordered_map<std::string, KeyRefs> refs;                                // by PDM key
-  std::unordered_map<std::string, std::unordered_set<std::string>> keysPerRoot;  // table 14 as sets
   std::vector<std::unique_ptr<QKTFullPathInfo>> fullPaths;
 
   KeyRefs* Find(const CATUnicodeString& iKey) {
@@ -288,7 +207,6 @@ void QKTLoadManager::Init() {
       &m_PdmKeyAttrHashTable,           &m_PdmKeyToInstanceInfosHashTable, &m_LinksSetForPartNumberHashTable};
   for (CATHashTabQKTHashTableAttribute* t : tables) (void)QKTHashTableUtil::RemoveAll(t, 1);  // fails only without a table
   m_pIndex->refs.clear();
-  m_pIndex->keysPerRoot.clear();
   m_pIndex->fullPaths.clear();
 }
 
@@ -309,9 +227,8 @@ HRESULT QKTLoadManager::CleanAllHashtables() {
       &m_TemporaryInstAttrHashTable,    &m_TemporaryFileAttrHashTable,     &m_CatiaAttrHashTable,
       &m_PdmKeyAttrHashTable,           &m_PdmKeyToInstanceInfosHashTable, &m_LinksSetForPartNumberHashTable};
   for (CATHashTabQKTHashTableAttribute* t : tables) QKT_CHECK_HR(QKTHashTableUtil::RemoveAll(t, 1), "QKTHashTableUtil::RemoveAll");
-  // The back-references and the per-load key sets go with the tables they stand beside.
+  // The back-references go with the tables they stand beside.
   m_pIndex->refs.clear();
-  m_pIndex->keysPerRoot.clear();
   QKT_RETURN_OK;
 }
 
@@ -498,7 +415,7 @@ HRESULT QKTLoadManager::AddPdmKeyValueToList(const CATUnicodeString& iusKey, con
   QKT_TRACE("QKTLoadManager::AddPdmKeyValueToList -> adding value '" + iusValue + "' to key '" + iusKey + "'.");
   if (pHashTable == &m_PdmKeyToInstanceInfosHashTable) {
     // The key's instance infos are also a hashed set: testing for the value costs O(1).
-    if (m_pIndex->refs[iusKey.StdString()].Add(KeyRefs::kInstanceInfos, iusValue)) pList->GetValuesPtr()->Append(iusValue);
+    if (m_pIndex->refs[iusKey.StdString()].Add(KeyRefs::kInstanceInfos, iusValue)) pList->AppendValue(iusValue);
   } else {
     pList->AppendValue(iusValue);
   }
@@ -555,11 +472,9 @@ HRESULT QKTLoadManager::RecordKeyForPartNumberBeingLoaded(const CATUnicodeString
     pList = pNew.get();
     QKT_CHECK_HR(QKTHashTableUtil::Insert(std::move(pNew), &m_LinksSetForPartNumberHashTable, 1, 1),
                  "QKTHashTableUtil::Insert");
-    m_pIndex->keysPerRoot[usPartNumber.StdString()].clear();
   }
-  // Listed once: the set beside the list answers in O(1).
-  if (m_pIndex->keysPerRoot[usPartNumber.StdString()].insert(iusPdmKey.StdString()).second)
-    pList->GetValuesPtr()->Append(iusPdmKey);
+  // Listed once (the list is a set: the test costs O(1)).
+  pList->AppendValue(iusPdmKey);
   QKT_RETURN_OK;
 }
 
@@ -900,7 +815,6 @@ HRESULT QKTLoadManager::RemoveLinksForRootPartNumber(const CATUnicodeString& ius
   }
   // The removals may have listed keys again (a load running): the list is emptied after them.
   pList->RemoveAllValues();
-  m_pIndex->keysPerRoot[iusRootPartNumber.StdString()].clear();
   QKT_RETURN_OK;
 }
 

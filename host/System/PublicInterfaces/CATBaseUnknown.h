@@ -73,6 +73,9 @@ class CATBaseUnknown_var {
   CATBaseUnknown_var(CATBaseUnknown_var&& o) noexcept : m_p(o.m_p) { o.m_p = nullptr; }
   virtual ~CATBaseUnknown_var() { if (m_p) m_p->Release(); }
   CATBaseUnknown_var& operator=(const CATBaseUnknown_var& o) { Set(o.m_p); return *this; }
+  // Takes o's reference over (o is left null): no reference-count traffic when lists shift or
+  // grow.
+  CATBaseUnknown_var& operator=(CATBaseUnknown_var&& o) noexcept { Take(o); return *this; }
   CATBaseUnknown_var& operator=(CATBaseUnknown* iP) { Set(iP); return *this; }
 
   CATBaseUnknown* operator->() const { return m_p; }
@@ -97,6 +100,15 @@ class CATBaseUnknown_var {
   void Adopt(CATBaseUnknown* iP) {
     if (m_p) m_p->Release();
     m_p = iP;
+  }
+  // Takes over the reference of o, which is left null. The old object is released last, when
+  // this handle holds its new value already (its destruction may look at this handle).
+  void Take(CATBaseUnknown_var& o) noexcept {
+    if (&o == this) return;
+    CATBaseUnknown* pOld = m_p;
+    m_p = o.m_p;
+    o.m_p = nullptr;
+    if (pOld) pOld->Release();
   }
   CATBaseUnknown* m_p;
 };
@@ -123,6 +135,7 @@ struct hash<CATBaseUnknown_var> {
     Itf##_var(const Itf##_var& o) : Base##_var() { Set(o.m_p); }                            \
     Itf##_var(Itf##_var&& o) noexcept { m_p = o.m_p; o.m_p = nullptr; }                     \
     Itf##_var& operator=(const Itf##_var& o) { Set(o.m_p); return *this; }                  \
+    Itf##_var& operator=(Itf##_var&& o) noexcept { Take(o); return *this; }                  \
     Itf##_var& operator=(const CATBaseUnknown_var& o) { __CastTo(o.GetPointer()); return *this; } \
     Itf##_var& operator=(CATBaseUnknown* iP) { __CastTo(iP); return *this; }                \
     Itf##_var& operator=(Itf* iP) { Set(reinterpret_cast<CATBaseUnknown*>(iP)); return *this; } \

@@ -32,11 +32,16 @@ class CATListVal {
 
   int Size() const { return static_cast<int>(m_v.size()); }
   void Append(const T& iValue) { m_v.push_back(iValue); }
+  void Append(T&& iValue) { m_v.push_back(std::move(iValue)); }
   void Append(const CATListVal& iList) { m_v.insert(m_v.end(), iList.m_v.begin(), iList.m_v.end()); }
   // Inserts so that the value ends up at position iPos (1..Size()+1).
   void InsertAt(int iPos, const T& iValue) {
     if (iPos < 1 || iPos > Size() + 1) OutOfRange(iPos);
     m_v.insert(m_v.begin() + (iPos - 1), iValue);
+  }
+  void InsertAt(int iPos, T&& iValue) {
+    if (iPos < 1 || iPos > Size() + 1) OutOfRange(iPos);
+    m_v.insert(m_v.begin() + (iPos - 1), std::move(iValue));
   }
   void InsertBefore(int iPos, const T& iValue) { InsertAt(iPos, iValue); }
   void InsertAfter(int iPos, const T& iValue) { InsertAt(iPos + 1, iValue); }

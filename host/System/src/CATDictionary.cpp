@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "CATDictionaryInternal.h"
 #include "CATHostThread.h"
@@ -45,6 +46,18 @@ struct DicoLine {
   std::string entry, itf, library;
 };
 
+// A query: the text of a late type, by address, and an interface.
+struct QueryKey {
+  const char* lateType;
+  GUID iid;
+  bool operator==(const QueryKey& o) const { return lateType == o.lateType && iid == o.iid; }
+};
+struct QueryKeyHash {
+  size_t operator()(const QueryKey& k) const noexcept {
+    return std::hash<const void*>()(k.lateType) * 31u ^ CATGUIDHash()(k.iid);
+  }
+};
+
 // All registrations of the process. Created on first use so that static initialisers of any
 // library can register in any order.
 struct Registry {
@@ -63,6 +76,29 @@ struct Registry {
   std::vector<DicoLine> dico;
   std::set<std::string> loadedLibraries;
   std::set<std::string> failedLibraries;
+  // The answer to every query asked since the last registration: the extension entry, or null
+  // for none. Keyed by the address of the late type's text, so a query copies no text and
+  // compares none. Only texts that live as long as the process key it: the late types of
+  // registered classes, which stand in their metaclasses, and the texts of lateTypeNames, which
+  // stand for the late type texts of components that keep their own (a component's text may go
+  // with it, and another text may later lie at the same address).
+  std::unordered_map<QueryKey, const ExtensionEntry*, QueryKeyHash> answers;
+  std::unordered_set<const char*> lastingLateTypes;
+  std::set<std::string, std::less<>> lateTypeNames;
+
+  // Every registration, library load and re-read of the dictionary files may change answers.
+  void Forget() {
+    misses.clear();
+    ownChecked.clear();
+    answers.clear();
+  }
+  // The address under which the answers for the late type text are kept.
+  const char* LastingLateType(const char* iLateType) {
+    if (lastingLateTypes.count(iLateType)) return iLateType;
+    auto it = lateTypeNames.find(iLateType);
+    if (it == lateTypeNames.end()) it = lateTypeNames.insert(iLateType).first;
+    return it->c_str();
+  }
 
   static Registry& Get() {
     CATAssertHostThread();
@@ -144,8 +180,7 @@ bool CATLoadLibrary(const char* iLibraryName, std::string* oError) {
     return false;
   }
   r.loadedLibraries.insert(name);  // never unloaded: its registrations stay in use
-  r.misses.clear();
-  r.ownChecked.clear();
+  r.Forget();
   return true;
 }
 
@@ -166,8 +201,7 @@ void CATResetDictionaryFiles() {
   r.dicoRead = false;
   r.dico.clear();
   r.failedLibraries.clear();
-  r.misses.clear();
-  r.ownChecked.clear();
+  r.Forget();
 }
 
 void CATLoadAllDictionaryLibraries() {
@@ -181,7 +215,9 @@ void CATLoadAllDictionaryLibraries() {
 CATMetaClass* CATRegisterClass(const char* iClassName, ENUMTypeOfClass iKind, CATMetaClass* iBase,
                                const char* iLateType, CATComponentFactory iFactory) {
   CATMetaClass* meta = new CATMetaClass(nullptr, iClassName, iBase, nullptr, iKind, iLateType);
-  Registry::Get().misses.clear();
+  Registry::Get().Forget();
+  // The metaclass is never deleted: its late type text keys answers for the life of the process.
+  Registry::Get().lastingLateTypes.insert(meta->GetLateType());
   if (iKind == Implementation) {
     LateType& lt = Registry::Get().lateTypes[meta->GetLateType()];
     // The base late type is the late type of the nearest base class that defines one.
@@ -226,8 +262,7 @@ void AddDictionary(const GUID& iIID, const GUID&, const char* iName, const char*
                  taken->second->GetClassName());
     std::abort();
   }
-  r.misses.clear();
-  r.ownChecked.clear();
+  r.Forget();
   r.interfacesById[iIID] = iMeta;
   r.interfacesByName[iName ? iName : iMeta->GetClassName()] = iMeta;
 }
@@ -240,7 +275,7 @@ CATFillDictionary::CATFillDictionary(const GUID& iIID, const GUID& iCLSID, CATMe
 
 bool CATRegisterExtension(CATMetaClass* iExtension, CATMetaClass* iInterface, CATExtensionCreator iCreator) {
   if (!iExtension || !iInterface || !iCreator) return false;
-  Registry::Get().misses.clear();
+  Registry::Get().Forget();
   LateType& lt = Registry::Get().lateTypes[iExtension->GetLateType()];
   lt.extensions[iInterface->GetClassId()] = ExtensionEntry{iExtension, iCreator};
   return true;
@@ -279,9 +314,10 @@ static const ExtensionEntry* FindExtension(const std::string& lateType, const II
   return nullptr;
 }
 
-CATBaseUnknown* CreateExtension(CATBaseUnknown* iImpl, const char* iLateType, const IID& iIID) {
+// The extension entry for the pair, loading the library that the dictionary files name for it
+// when needed; null when there is none.
+static const ExtensionEntry* ResolveExtension(const std::string& lateType, const IID& iIID) {
   Registry& r = Registry::Get();
-  std::string lateType = iLateType ? iLateType : "";
   auto known = r.misses.find(lateType);
   if (known != r.misses.end() && std::find(known->second.begin(), known->second.end(), iIID) != known->second.end())
     return nullptr;
@@ -302,7 +338,7 @@ CATBaseUnknown* CreateExtension(CATBaseUnknown* iImpl, const char* iLateType, co
   if (!e) {
     // Not registered yet: the dictionary may name a library that implements it, for this
     // late type or one of its bases.
-    auto miss = [&]() -> CATBaseUnknown* {
+    auto miss = [&]() -> const ExtensionEntry* {
       r.misses[lateType].push_back(iIID);
       return nullptr;
     };
@@ -315,7 +351,23 @@ CATBaseUnknown* CreateExtension(CATBaseUnknown* iImpl, const char* iLateType, co
     e = FindExtension(lateType, iIID);
     if (!e) return miss();
   }
-  return e->creator(iImpl);
+  return e;
+}
+
+CATBaseUnknown* CreateExtension(CATBaseUnknown* iImpl, const char* iLateType, const IID& iIID) {
+  Registry& r = Registry::Get();
+  const char* lateType = iLateType ? iLateType : "";
+  auto known = r.answers.find(QueryKey{lateType, iIID});
+  if (known == r.answers.end()) {
+    lateType = r.LastingLateType(lateType);
+    known = r.answers.find(QueryKey{lateType, iIID});
+  }
+  if (known != r.answers.end()) return known->second ? known->second->creator(iImpl) : nullptr;
+  // Resolving may load libraries, whose registrations empty the answers: the answer is kept
+  // once they are done.
+  const ExtensionEntry* e = ResolveExtension(lateType, iIID);
+  r.answers[QueryKey{lateType, iIID}] = e;
+  return e ? e->creator(iImpl) : nullptr;
 }
 
 }  // namespace CATDictionaryInternal
