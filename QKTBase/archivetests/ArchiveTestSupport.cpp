@@ -19,7 +19,6 @@
 #include "TSTInterfaceStubs.h"
 
 std::map<std::string, QKTIPdmNode_var> TSTArcLinks::s_FileNodes;
-std::vector<std::string> TSTArcLinks::s_InfoList;
 
 // The link of a product to its CATIA file node, by its reference's part number.
 class TSTArcLinkToQkt : public TSTStubLinkToQkt {
@@ -47,18 +46,6 @@ class TSTArcLinkToQkt : public TSTStubLinkToQkt {
 };
 CATImplementClass(TSTArcLinkToQkt, DataExtension, CATBaseUnknown, Product)
 CATImplementTIE(QKTILinkToQkt, TSTArcLinkToQkt)
-
-// The information list of the application frame: keeps the texts of the messages.
-class TSTArcGlobal : public TSTStubGlobal {
-  CATDeclareClass
- public:
-  HRESULT AddMessageToInfoListDialog(CATError* pMessage) override {
-    TSTArcLinks::s_InfoList.push_back(pMessage->GetNLSMessage().StdString());
-    return S_OK;
-  }
-};
-CATImplementClass(TSTArcGlobal, DataExtension, CATBaseUnknown, CATApplicationFrame)
-CATImplementTIE(QKTIGlobal, TSTArcGlobal)
 
 namespace {
 
