@@ -22,19 +22,22 @@
 #include "QKTGlobVarsUtil.h"
 #include "QKTSchemaManager.h"
 #include "QKTSchemaUtil.h"
+#include "QKTTestSupport.h"
 #include "QKTXmlUtil.h"
 #include "TSTRequestNodeDoubles.h"
 
 namespace {
 
 struct BenchSchema {
-  std::string dir;
+  TempFolder dir;
   BenchSchema() {
-    char tmpl[] = "/tmp/qkt-request-bench-XXXXXX";
-    dir = mkdtemp(tmpl);
-    const std::string exMap = dir + "/xmap";
+    if (!dir.Ok()) {
+      std::fprintf(stderr, "no temporary folder\n");
+      std::abort();
+    }
+    const std::string exMap = dir.File("xmap");
     mkdir(exMap.c_str(), 0700);
-    const std::string schema = dir + "/schema.xml";
+    const std::string schema = dir.File("schema.xml");
     std::ofstream(schema)
         << "<QKTSchemata><QKTSchema system=\"Aras\" customization=\"Bench\" displayName=\"Bench\">"
            "<soapTargetUrl value=\"http://127.0.0.1:1/\"/><externalFileClientCallPathEnvVar value=\"QKT_CFT\"/>"
@@ -53,11 +56,7 @@ struct BenchSchema {
       std::abort();
     }
   }
-  ~BenchSchema() {
-    GlobalSchemaManager.Empty();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);  // best effort: a leftover temporary folder harms nothing
-  }
+  ~BenchSchema() { GlobalSchemaManager.Empty(); }
 };
 
 // The inputs of an update of N objects.

@@ -24,6 +24,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -31,6 +32,7 @@
 
 #include "PdmServer.h"
 #include "QKTSoapComm.h"
+#include "QKTTestSupport.h"
 
 namespace {
 
@@ -196,10 +198,9 @@ void Target(const char* iName, double iRatio, double iGoal) {
 }  // namespace
 
 int main() {
-  char pattern[] = "/tmp/qkt-transfer-bench-XXXXXX";
-  const char* folder = ::mkdtemp(pattern);
-  if (!folder) return 1;
-  g_Folder = folder;
+  auto folder = std::make_unique<TempFolder>();
+  if (!folder->Ok()) return 1;
+  g_Folder = folder->Path();
   const std::string large = Path("large.bin"), small = Path("small.bin");
   if (!MakeFile(large, kLarge) || !MakeFile(small, kSmall)) return 1;
 
@@ -232,12 +233,8 @@ int main() {
     std::printf("a transfer failed or its bytes differ\n");
     return 1;
   }
-  // Clean up the 100 MB files.
-  for (const char* name : {"large.bin", "small.bin", "raw-down.bin", "raw-up.bin", "svc-down.bin",
-                           "svc-down-small.bin"})
-    (void)::unlink(Path(name).c_str());
-  for (int i = 1; i <= 32; ++i) (void)::unlink(Path("upload-" + std::to_string(i) + ".bin").c_str());
-  (void)::rmdir(g_Folder.c_str());
+  // The 100 MB files go now, not at the end of the run.
+  folder.reset();
 
   const double mb = static_cast<double>(kLarge) / (1 << 20);
   std::printf("download of 100 MB: raw %.0f MB/s, service %.0f MB/s (peak memory growth: raw %ld kB, service "
