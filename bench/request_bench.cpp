@@ -25,6 +25,7 @@
 #include "QKTTestSupport.h"
 #include "QKTXmlUtil.h"
 #include "TSTRequestNodeDoubles.h"
+#include "TSTSchema.h"
 
 namespace {
 
@@ -38,14 +39,9 @@ struct BenchSchema {
     const std::string exMap = dir.File("xmap");
     mkdir(exMap.c_str(), 0700);
     const std::string schema = dir.File("schema.xml");
-    std::ofstream(schema)
-        << "<QKTSchemata><QKTSchema system=\"Aras\" customization=\"Bench\" displayName=\"Bench\">"
-           "<soapTargetUrl value=\"http://127.0.0.1:1/\"/><externalFileClientCallPathEnvVar value=\"QKT_CFT\"/>"
-           "<keyAttribute name=\"Key\"/><classAttribute name=\"Class\"/><relationAttribute name=\"RelClass\"/>"
-           "<relationshipAttribute name=\"Relationship\"/><leftRelationshipAttribute name=\"LeftShip\"/>"
-           "<rightRelationshipAttribute name=\"RightShip\"/><leftRelationClassAttribute name=\"LeftClass\"/>"
-           "<rightRelationClassAttribute name=\"RightClass\"/><qktWindowColor red=\"1\" green=\"2\" blue=\"3\"/>"
-           "<form name=\"Login\"/></QKTSchema></QKTSchemata>";
+    tst::SchemaHead head = tst::StdRelClassSchemaHead();
+    head.customization = head.displayName = "Bench";
+    std::ofstream(schema) << tst::TestSchema(head, "<form name=\"Login\"/>");
     CATSetEnvValue("QKT_SCHEMA_FILE", schema.c_str());
     CATSetEnvValue("QKT_XMAP", exMap.c_str());
     QKTGlobVarsUtil::SetPdmSystem("Aras");

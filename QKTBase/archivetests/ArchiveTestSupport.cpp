@@ -17,6 +17,7 @@
 #include "QKTPdmSessionUtil.h"
 #include "QKTXmlUtil.h"
 #include "TSTInterfaceStubs.h"
+#include "TSTSchema.h"
 
 std::map<std::string, QKTIPdmNode_var> TSTArcLinks::s_FileNodes;
 
@@ -85,20 +86,9 @@ void ArchiveTest::SetUp() {
   ASSERT_EQ(mkdir(m_Xmap.c_str(), 0700), 0);
   SetEnv("QKT_XMAP", m_Xmap);
   const std::string schema = m_Folder.Path() + "/schema.xml";
-  ASSERT_TRUE(WriteTextFile(schema,
-                            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QKTSchemata>\n"
-                            "  <QKTSchema system=\"Aras\" customization=\"Std\" displayName=\"Std\">\n"
-                            "    <soapTargetUrl value=\"http://127.0.0.1:1/\"/>\n"
-                            "    <externalFileClientCallPathEnvVar value=\"QKT_CFT\"/>\n"
-                            "    <keyAttribute name=\"Key\"/>\n    <classAttribute name=\"Class\"/>\n"
-                            "    <relationAttribute name=\"RelClass\"/>\n"
-                            "    <relationshipAttribute name=\"Relationship\"/>\n"
-                            "    <leftRelationshipAttribute name=\"LeftShip\"/>\n"
-                            "    <rightRelationshipAttribute name=\"RightShip\"/>\n"
-                            "    <leftRelationClassAttribute name=\"LeftClass\"/>\n"
-                            "    <rightRelationClassAttribute name=\"RightClass\"/>\n"
-                            "    <qktWindowColor red=\"1\" green=\"2\" blue=\"3\"/>\n"
-                            "    <form name=\"Login\"/>\n  </QKTSchema>\n</QKTSchemata>\n"));
+  ASSERT_TRUE(WriteTextFile(schema, tst::TestSchema(tst::StdRelClassSchemaHead(), R"(
+    <form name="Login"/>
+)")));
   SetEnv("QKT_SCHEMA_FILE", schema);
   QKTGlobVarsUtil::SetPdmSystem("Aras");
   QKTGlobVarsUtil::SetPdmCustomization("Std");
