@@ -152,10 +152,14 @@ TEST_F(ProductTest, NodeTypeCommandHeadersOfNewProducts) {
       {"Gone.1", ""},
   };
   for (const Case& c : cases) {
-    CATListValCATUnicodeString Ids;
-    const HRESULT hr = Psn(Path(c.path))->GetPdmNodeTypeCommandHeaderIds(&Ids);
-    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr) << c.path;
-    EXPECT_EQ(Joined(Ids), c.ids) << c.path;
+    SCOPED_TRACE(testing::Message() << "row " << (&c - &cases[0]));
+    // A failed ASSERT ends this row only.
+    [&] {
+      CATListValCATUnicodeString Ids;
+      const HRESULT hr = Psn(Path(c.path))->GetPdmNodeTypeCommandHeaderIds(&Ids);
+      ASSERT_EQ(hr, S_OK) << AttachedMessage(hr) << c.path;
+      EXPECT_EQ(Joined(Ids), c.ids) << c.path;
+    }();
   }
   // A product the PDM knows offers nothing; ids follow what the list held.
   KnownPart("PS", "Part", "SUB");
