@@ -35,6 +35,7 @@
 #include "CATListOfCATBaseUnknown.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTIPdmNodeCont.h"
+#include "QKTTestSupport.h"
 #include "QKTXmlUtil.h"
 #include "TSTGraphResponses.h"
 
@@ -224,9 +225,9 @@ int main() {
   // Each figure as soon as it is known.
   setvbuf(stdout, nullptr, _IOLBF, 0);
   xmlInitParser();
-  char folder[] = "/tmp/merge_bench.XXXXXX";
-  if (!mkdtemp(folder)) return 1;
-  const std::string xmap = std::string(folder) + "/xmap", schema = std::string(folder) + "/schema.xml";
+  TempFolder folder;
+  if (!folder.Ok()) return 1;
+  const std::string xmap = folder.File("xmap"), schema = folder.File("schema.xml");
   mkdir(xmap.c_str(), 0700);
   std::ofstream(schema) << kSchema;
   CATSetEnvValue("QKT_XMAP", xmap.c_str());
@@ -245,8 +246,5 @@ int main() {
     pGraph->Release();
     if (!Run(spGraph)) rc = 1;
   }
-  std::remove(schema.c_str());
-  rmdir(xmap.c_str());
-  rmdir(folder);
   return rc;
 }

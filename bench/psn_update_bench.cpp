@@ -17,7 +17,6 @@
 #include <map>
 #include <string>
 
-#include <ftw.h>
 #include <unistd.h>
 
 #include "CATDocument.h"
@@ -33,6 +32,7 @@
 #include "QKTChangedCatiaPropertiesInfo.h"
 #include "QKTPsnNodeForUpdateInfo.h"
 #include "QKTPsnTreeUtil.h"
+#include "QKTTestSupport.h"
 #include "QKTXmlUtil.h"
 #include "TSTPsnUpdateDoubles.h"
 
@@ -60,39 +60,14 @@ void StoreSessionClasses(CATIDOMDocument_var& oKeep) {
     Fail("session information");
 }
 
-// A temporary folder, removed with its files at the end.
-class Folder {
- public:
-  Folder() {
-    char name[] = "/tmp/psn_update_bench.XXXXXX";
-    if (!::mkdtemp(name)) Fail("making a temporary folder");
-    m_path = name;
-  }
-  ~Folder() {
-    ::nftw(m_path.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
-           FTW_DEPTH | FTW_PHYS);
-  }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  std::string File(const std::string& iName) const { return m_path + "/" + iName; }
-
- private:
-  std::string m_path;
-};
-
-bool WriteTextFile(const std::string& iPath, const std::string& iText) {
-  std::ofstream out(iPath, std::ios::binary);
-  out << iText;
-  return static_cast<bool>(out);
-}
-
 // The assembly of iCount instances in its own folder, opened; its root product.
 struct Assembly {
-  Folder folder;
+  TempFolder folder;
   CATIProduct_var root;
 };
 
 void Build(int iCount, Assembly& oAssembly) {
+  if (!oAssembly.folder.Ok()) Fail("making a temporary folder");
   const int parts = iCount / 2;
   std::string asmText = "<Document type=\"CATProduct\"><Product partNumber=\"ROOT-" + std::to_string(iCount) + "\">";
   for (int p = 0; p < parts; ++p) {

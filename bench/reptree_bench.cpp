@@ -33,6 +33,7 @@
 #include "QKTIPdmNodeCont.h"
 #include "QKTIRepNodeCont.h"
 #include "QKTNodeRelationInfo.h"
+#include "QKTTestSupport.h"
 #include "QKTXmlUtil.h"
 #include "TSTGlobalOnFrame.h"
 #include "TSTGraphResponses.h"
@@ -137,9 +138,9 @@ void Target(const char* iName, double iRatio, double iGoal) {
 }  // namespace
 
 int main() {
-  char folder[] = "/tmp/reptree_bench.XXXXXX";
-  if (!mkdtemp(folder)) return 1;
-  const std::string xmap = std::string(folder) + "/xmap", schema = std::string(folder) + "/schema.xml";
+  TempFolder folder;
+  if (!folder.Ok()) return 1;
+  const std::string xmap = folder.File("xmap"), schema = folder.File("schema.xml");
   mkdir(xmap.c_str(), 0700);
   std::ofstream(schema) << Schema();
   CATSetEnvValue("QKT_XMAP", xmap.c_str());
@@ -198,8 +199,5 @@ int main() {
     TSTGlobalOnFrame::Reset();
   }
   CATApplicationFrame::DeleteFrame();
-  std::remove(schema.c_str());
-  rmdir(xmap.c_str());
-  rmdir(folder);
   return rc;
 }

@@ -25,27 +25,26 @@
 #include "QKTGlobVarsUtil.h"
 #include "QKTSchemaManager.h"
 #include "QKTSchemaUtil.h"
+#include "QKTTestSupport.h"
 #include "QKTXmlUtil.h"
 #include "TSTRequestNodeDoubles.h"
+#include "TSTSchema.h"
 
 namespace {
 
 struct BenchSchema {
-  std::string dir;
+  TempFolder dir;
   BenchSchema() {
-    char tmpl[] = "/tmp/qkt-request-bench-XXXXXX";
-    dir = mkdtemp(tmpl);
-    const std::string exMap = dir + "/xmap";
+    if (!dir.Ok()) {
+      std::fprintf(stderr, "no temporary folder\n");
+      std::abort();
+    }
+    const std::string exMap = dir.File("xmap");
     mkdir(exMap.c_str(), 0700);
-    const std::string schema = dir + "/schema.xml";
-    std::ofstream(schema)
-        << "<QKTSchemata><QKTSchema system=\"Aras\" customization=\"Bench\" displayName=\"Bench\">"
-           "<soapTargetUrl value=\"http://127.0.0.1:1/\"/><externalFileClientCallPathEnvVar value=\"QKT_CFT\"/>"
-           "<keyAttribute name=\"Key\"/><classAttribute name=\"Class\"/><relationAttribute name=\"RelClass\"/>"
-           "<relationshipAttribute name=\"Relationship\"/><leftRelationshipAttribute name=\"LeftShip\"/>"
-           "<rightRelationshipAttribute name=\"RightShip\"/><leftRelationClassAttribute name=\"LeftClass\"/>"
-           "<rightRelationClassAttribute name=\"RightClass\"/><qktWindowColor red=\"1\" green=\"2\" blue=\"3\"/>"
-           "<form name=\"Login\"/></QKTSchema></QKTSchemata>";
+    const std::string schema = dir.File("schema.xml");
+    tst::SchemaHead head = tst::StdRelClassSchemaHead();
+    head.customization = head.displayName = "Bench";
+    std::ofstream(schema) << tst::TestSchema(head, "<form name=\"Login\"/>");
     CATSetEnvValue("QKT_SCHEMA_FILE", schema.c_str());
     CATSetEnvValue("QKT_XMAP", exMap.c_str());
     QKTGlobVarsUtil::SetPdmSystem("Aras");
@@ -56,11 +55,7 @@ struct BenchSchema {
       std::abort();
     }
   }
-  ~BenchSchema() {
-    QKTGlobVarsUtil::ResetProcessState();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);  // best effort: a leftover temporary folder harms nothing
-  }
+  ~BenchSchema() { QKTGlobVarsUtil::ResetProcessState(); }
 };
 
 // The inputs of an update of N objects.

@@ -19,6 +19,7 @@
 #include "QKTSchemaManager.h"
 #include "QKTSchemaObject.h"
 #include "QKTSchemaUtil.h"
+#include "QKTTestSupport.h"
 
 namespace {
 
@@ -87,15 +88,15 @@ std::string Indented(const std::string& iCompact) {
 
 // The temporary folder with both schema files and their exchange map, for the whole run.
 struct BenchFiles {
+  TempFolder folder;
   std::filesystem::path dir;
   std::string indented, compact;
   BenchFiles() {
-    char tmpl[] = "/tmp/qkt-schema-bench-XXXXXX";
-    if (!mkdtemp(tmpl)) {
+    if (!folder.Ok()) {
       std::perror("mkdtemp");
       std::abort();
     }
-    dir = tmpl;
+    dir = folder.Path();
     const std::filesystem::path exMap = dir / "xmap";
     std::filesystem::create_directory(exMap);
     const std::string text = CompactSchema(exMap.string());
@@ -105,11 +106,7 @@ struct BenchFiles {
     std::ofstream(indented) << Indented(text);
     CATSetEnvValue("QKT_SCHEMA_FILE", indented.c_str());
   }
-  ~BenchFiles() {
-    QKTGlobVarsUtil::ResetProcessState();
-    std::error_code ignored;  // a folder left in /tmp is no reason to fail the run
-    std::filesystem::remove_all(dir, ignored);
-  }
+  ~BenchFiles() { QKTGlobVarsUtil::ResetProcessState(); }
   const std::string& Path(bool iIndented) const { return iIndented ? indented : compact; }
 };
 

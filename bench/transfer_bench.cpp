@@ -33,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <string>
@@ -53,16 +54,9 @@
 #include "QKTIPdmObjNode.h"
 #include "QKTSchemaManager.h"
 #include "QKTSoapComm.h"
+#include "QKTTestSupport.h"
 #include "QKTXmlUtil.h"
-#include "TSTCommGlobal.h"
-
-// The frame's session services as the communication tests have them.
-int TSTCommGlobal::s_LoginExpired = 0;
-int TSTCommGlobal::s_MessageLists = 0;
-std::vector<std::string> TSTCommGlobal::s_SoapErrors;
-std::vector<std::string> TSTCommGlobal::s_CouldNotDownload;
-CATImplementClass(TSTCommGlobal, DataExtension, CATBaseUnknown, CATApplicationFrame)
-CATImplementTIE(QKTIGlobal, TSTCommGlobal)
+#include "TSTGlobalOnFrame.h"
 
 namespace {
 
@@ -448,10 +442,9 @@ void Target(const char* iName, double iRatio, double iGoal) {
 }  // namespace
 
 int main() {
-  char pattern[] = "/tmp/qkt-transfer-bench-XXXXXX";
-  const char* folder = ::mkdtemp(pattern);
-  if (!folder) return 1;
-  g_Folder = folder;
+  auto folder = std::make_unique<TempFolder>();
+  if (!folder->Ok()) return 1;
+  g_Folder = folder->Path();
   const std::string large = Path("large.bin"), small = Path("small.bin");
   if (!MakeFile(large, kLarge) || !MakeFile(small, kSmall)) return 1;
 
@@ -508,8 +501,8 @@ int main() {
     return 1;
   }
 
-  std::error_code ec;
-  std::filesystem::remove_all(g_Folder, ec);  // best effort: a leftover temporary folder harms nothing
+  // The 100 MB files go now, not at the end of the run.
+  folder.reset();
 
   const double mb = static_cast<double>(kLarge) / (1 << 20);
   std::printf("download of 100 MB: raw %.0f MB/s, service %.0f MB/s (peak memory growth: raw %ld kB, service "

@@ -97,6 +97,8 @@ bool RunningInCI() {
 // ---------------------------------------------------------------------------------------------
 
 const char* const kPreconditionMessageId = "AssertionFailedERR_1003";
+const char* const kNoInterfaceMessageId = "NoInterfaceERR_1002";
+const char* const kFailedCallMessageId = "HResultFailedERR_1001";
 
 std::string AttachedMessageId(HRESULT iRC) {
   CATError* pError = CATError::CATGetLastError(iRC);

@@ -5,6 +5,8 @@
 //       EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.EnvVarNotDefined_1001"));
 //       EXPECT_THAT(hr, IsPreconditionFailure("pusName != NULL"));   // a broken QKT_ASSERT
 //       EXPECT_THAT(hr, IsPlainFailure());                            // negative, no error
+//       EXPECT_THAT(hr, IsNullHandleFailure("spINode"));             // a missing interface
+//       EXPECT_THAT(hr, IsFailedCall("GetPdmNode"));                  // a failed call
 //   - QKTHostTest, the base fixture that resets the host's process state and the environment
 //     the add-in reads (the add-in's tests use QKTProcessTest of QKTProcessTest.h, which
 //     resets the add-in's state as well);
@@ -85,6 +87,11 @@ std::string AttachedParameter(HRESULT iRC, size_t iIndex = 0);
 // The message id of the internal error of a broken precondition (QKT_ASSERT); its first
 // parameter is the condition's text.
 extern const char* const kPreconditionMessageId;
+// The message ids of the internal errors of a missing interface (QKT_CHECK_VAR), whose first
+// parameter is the handle's name, and of a failed call (QKT_CHECK_HR on a failure without
+// error), whose first parameter is the call's text.
+extern const char* const kNoInterfaceMessageId;
+extern const char* const kFailedCallMessageId;
 
 // True when the tests run in CI (the environment variable CI is "true" or "1").
 bool RunningInCI();
@@ -130,6 +137,31 @@ MATCHER_P(IsPreconditionFailure, iCondition,
   *result_listener << "whose attached message id is \"" << id << "\" with the first parameter \"" << condition
                    << "\"";
   return id == kPreconditionMessageId && condition == std::string(iCondition);
+}
+
+// The internal error of a missing interface (QKT_CHECK_VAR) on the handle named iHandle.
+MATCHER_P(IsNullHandleFailure, iHandle,
+          std::string(negation ? "is not" : "is") + " the null handle " + std::string(iHandle)) {
+  if (!FAILED(arg)) {
+    *result_listener << "which is a success";
+    return false;
+  }
+  const std::string id = AttachedMessageId(arg);
+  const std::string handle = AttachedParameter(arg);
+  *result_listener << "whose attached message id is \"" << id << "\" with the first parameter \"" << handle << "\"";
+  return id == kNoInterfaceMessageId && handle == std::string(iHandle);
+}
+
+// The internal error of a failed call named iCall (QKT_CHECK_HR on a failure without error).
+MATCHER_P(IsFailedCall, iCall, std::string(negation ? "is not" : "is") + " the failed call " + std::string(iCall)) {
+  if (!FAILED(arg)) {
+    *result_listener << "which is a success";
+    return false;
+  }
+  const std::string id = AttachedMessageId(arg);
+  const std::string call = AttachedParameter(arg);
+  *result_listener << "whose attached message id is \"" << id << "\" with the first parameter \"" << call << "\"";
+  return id == kFailedCallMessageId && call == std::string(iCall);
 }
 
 // A failure without an error object.

@@ -5,23 +5,12 @@
 
 #include <string>
 
+#include "TSTSchema.h"
+
 namespace tst {
 
 inline const char* GraphSchema() {
-  return R"(<?xml version="1.0" encoding="UTF-8"?>
-<QKTSchemata>
-  <QKTSchema system="Aras" customization="Std" displayName="Std">
-    <soapTargetUrl value="http://127.0.0.1:1/"/>
-    <externalFileClientCallPathEnvVar value="QKT_CFT"/>
-    <keyAttribute name="Key"/>
-    <classAttribute name="Class"/>
-    <relationAttribute name="Class"/>
-    <relationshipAttribute name="Relationship"/>
-    <leftRelationshipAttribute name="Left"/>
-    <rightRelationshipAttribute name="Right"/>
-    <leftRelationClassAttribute name="LeftClass"/>
-    <rightRelationClassAttribute name="RightClass"/>
-    <qktWindowColor red="1" green="2" blue="3"/>
+  static const std::string s_schema = TestSchema(StdSchemaHead(), R"(
     <maximumDescriptionAttributeLength value="20"/>
     <form name="Login"/>
     <object name="Part" displayName="Part" icon="p.bmp"/>
@@ -30,9 +19,8 @@ inline const char* GraphSchema() {
       <leftObject name="Assembly"/>
       <rightObject name="Part"/>
     </relation>
-  </QKTSchema>
-</QKTSchemata>
-)";
+)");
+  return s_schema.c_str();
 }
 
 // One "QktInfo" list entry.

@@ -195,9 +195,9 @@ TEST_F(ArchivePackTest, AFailedPackLeavesTheOldArchiveAndNoLeftovers) {
   SetEnv("QKT_PACK_ARCHIVE_MAX_COMMANDLINE", "5");
   const HRESULT hr = A::Pack(X("R.DVZArchive"), X("S.xml"), Files({kPiece}));
   EXPECT_TRUE(FAILED(hr));
-  ASSERT_EQ(TSTArcLinks::s_InfoList.size(), 1u);
-  EXPECT_NE(TSTArcLinks::s_InfoList[0].find("logzip.sh"), std::string::npos) << TSTArcLinks::s_InfoList[0];
-  EXPECT_NE(TSTArcLinks::s_InfoList[0].find("exit code 3"), std::string::npos) << TSTArcLinks::s_InfoList[0];
+  ASSERT_EQ(TSTGlobalOnFrame::Texts("AddMessageToInfoListDialog").size(), 1u);
+  EXPECT_NE(TSTGlobalOnFrame::Texts("AddMessageToInfoListDialog")[0].find("logzip.sh"), std::string::npos) << TSTGlobalOnFrame::Texts("AddMessageToInfoListDialog")[0];
+  EXPECT_NE(TSTGlobalOnFrame::Texts("AddMessageToInfoListDialog")[0].find("exit code 3"), std::string::npos) << TSTGlobalOnFrame::Texts("AddMessageToInfoListDialog")[0];
   EXPECT_EQ(ReadTextFile(XmapFile("R.DVZArchive")), old);
   EXPECT_EQ(Leftovers(known), std::vector<std::string>{});
 
@@ -288,15 +288,15 @@ TEST_F(ArchivePackTest, AnUnzipThatFailsAndADamagedStructureFileReachTheInformat
   ASSERT_TRUE(WriteZip(XmapFile("A.DVZArchive"), {{"S.xml", "<DVZArchive><Root>"}}));
   QKTIPdmNode_var spNode = ArchiveNode("A.DVZArchive", "S.xml");
   EXPECT_THAT(A::Unpack(spNode), IsPlainFailure());
-  ASSERT_EQ(TSTArcLinks::s_InfoList.size(), 1u);
-  EXPECT_NE(TSTArcLinks::s_InfoList[0].find("S.xml"), std::string::npos);
+  ASSERT_EQ(TSTGlobalOnFrame::Texts("AddMessageToInfoListDialog").size(), 1u);
+  EXPECT_NE(TSTGlobalOnFrame::Texts("AddMessageToInfoListDialog")[0].find("S.xml"), std::string::npos);
 
-  TSTArcLinks::s_InfoList.clear();
+  TSTGlobalOnFrame::s_Entries.clear();
   ASSERT_TRUE(WriteZip(XmapFile("A.DVZArchive"), {{"S.xml", Structure("")}}));
   SetEnv("QKT_UNPACK_ARCHIVE_CMD", "false");
   EXPECT_TRUE(FAILED(A::Unpack(spNode)));
-  ASSERT_EQ(TSTArcLinks::s_InfoList.size(), 1u);
-  EXPECT_NE(TSTArcLinks::s_InfoList[0].find("exit code 1"), std::string::npos) << TSTArcLinks::s_InfoList[0];
+  ASSERT_EQ(TSTGlobalOnFrame::Texts("AddMessageToInfoListDialog").size(), 1u);
+  EXPECT_NE(TSTGlobalOnFrame::Texts("AddMessageToInfoListDialog")[0].find("exit code 1"), std::string::npos) << TSTGlobalOnFrame::Texts("AddMessageToInfoListDialog")[0];
 
   // Not a zip at all.
   SetEnv("QKT_UNPACK_ARCHIVE_CMD", nullptr);

@@ -17,9 +17,9 @@
 #include "QKTPdmSessionUtil.h"
 #include "QKTXmlUtil.h"
 #include "TSTInterfaceStubs.h"
+#include "TSTSchema.h"
 
 std::map<std::string, QKTIPdmNode_var> TSTArcLinks::s_FileNodes;
-std::vector<std::string> TSTArcLinks::s_InfoList;
 
 // The link of a product to its CATIA file node, by its reference's part number.
 class TSTArcLinkToQkt : public TSTStubLinkToQkt {
@@ -47,18 +47,6 @@ class TSTArcLinkToQkt : public TSTStubLinkToQkt {
 };
 CATImplementClass(TSTArcLinkToQkt, DataExtension, CATBaseUnknown, Product)
 CATImplementTIE(QKTILinkToQkt, TSTArcLinkToQkt)
-
-// The information list of the application frame: keeps the texts of the messages.
-class TSTArcGlobal : public TSTStubGlobal {
-  CATDeclareClass
- public:
-  HRESULT AddMessageToInfoListDialog(CATError* pMessage) override {
-    TSTArcLinks::s_InfoList.push_back(pMessage->GetNLSMessage().StdString());
-    return S_OK;
-  }
-};
-CATImplementClass(TSTArcGlobal, DataExtension, CATBaseUnknown, CATApplicationFrame)
-CATImplementTIE(QKTIGlobal, TSTArcGlobal)
 
 namespace {
 
@@ -94,20 +82,9 @@ void ArchiveTest::SetUp() {
   ASSERT_EQ(mkdir(m_Xmap.c_str(), 0700), 0);
   SetEnv("QKT_XMAP", m_Xmap);
   const std::string schema = m_Folder.Path() + "/schema.xml";
-  ASSERT_TRUE(WriteTextFile(schema,
-                            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QKTSchemata>\n"
-                            "  <QKTSchema system=\"Aras\" customization=\"Std\" displayName=\"Std\">\n"
-                            "    <soapTargetUrl value=\"http://127.0.0.1:1/\"/>\n"
-                            "    <externalFileClientCallPathEnvVar value=\"QKT_CFT\"/>\n"
-                            "    <keyAttribute name=\"Key\"/>\n    <classAttribute name=\"Class\"/>\n"
-                            "    <relationAttribute name=\"RelClass\"/>\n"
-                            "    <relationshipAttribute name=\"Relationship\"/>\n"
-                            "    <leftRelationshipAttribute name=\"LeftShip\"/>\n"
-                            "    <rightRelationshipAttribute name=\"RightShip\"/>\n"
-                            "    <leftRelationClassAttribute name=\"LeftClass\"/>\n"
-                            "    <rightRelationClassAttribute name=\"RightClass\"/>\n"
-                            "    <qktWindowColor red=\"1\" green=\"2\" blue=\"3\"/>\n"
-                            "    <form name=\"Login\"/>\n  </QKTSchema>\n</QKTSchemata>\n"));
+  ASSERT_TRUE(WriteTextFile(schema, tst::TestSchema(tst::StdRelClassSchemaHead(), R"(
+    <form name="Login"/>
+)")));
   SetEnv("QKT_SCHEMA_FILE", schema);
   QKTGlobVarsUtil::SetPdmSystem("Aras");
   QKTGlobVarsUtil::SetPdmCustomization("Std");

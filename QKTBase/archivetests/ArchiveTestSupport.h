@@ -21,16 +21,16 @@
 #include "QKTIPdmNode.h"
 #include "QKTProcessTest.h"
 #include "QKTTestSupport.h"
+#include "TSTGlobalOnFrame.h"
 
 typedef std::vector<std::pair<std::string, std::string>> TSTEntries;
 
 // What the link of a product answers, by the part number of its reference.
 struct TSTArcLinks {
   static std::map<std::string, QKTIPdmNode_var> s_FileNodes;
-  static std::vector<std::string> s_InfoList;  // the texts of the messages of the information list
   static void Reset() {
     s_FileNodes.clear();
-    s_InfoList.clear();
+    TSTGlobalOnFrame::Reset();  // the information list of the application frame
   }
 };
 

@@ -285,7 +285,7 @@ TEST_F(ProductDumpTest, NullWindowsNodesAndProductsAreFailures) {
        "pPsnNodeDoc"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(c.msgId, AttachedMessageId(c.hr)) << c.name;
+    EXPECT_THAT(c.hr, FailsWithMessageId(c.msgId)) << c.name;
     EXPECT_EQ(c.text, AttachedParameter(c.hr, 0)) << c.name;
     EXPECT_EQ("QKTBase/QKTBaseUtils.m/src/QKTTraceUtil", AttachedParameter(c.hr, 2)) << c.name;
   }

@@ -70,7 +70,7 @@ TEST_F(CommTest, FailedCreationLeavesNothingBehindAndTheNextRequestTriesAgain) {
     QKTICommunicationServices_var spComm;
     HRESULT hr = QKTCommUtil::GetCommComponent(&spComm);
     ASSERT_TRUE(FAILED(hr));
-    EXPECT_EQ(AttachedMessageId(hr), c.m_MsgId);
+    EXPECT_THAT(hr, FailsWithMessageId(c.m_MsgId));
     if (c.m_FirstParam) {
       EXPECT_EQ(AttachedParameter(hr), c.m_FirstParam);
     }

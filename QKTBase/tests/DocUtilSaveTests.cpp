@@ -159,7 +159,7 @@ TEST_F(DocSaveTest, SaveDecisionTable) {
       EXPECT_FALSE(pDoc->IsDirty());
       EXPECT_TRUE(CouldNotBeSaved().empty());
     } else {
-      EXPECT_EQ(AttachedMessageId(hr), "HResultFailedERR_1001");
+      EXPECT_THAT(hr, FailsWithMessageId("HResultFailedERR_1001"));
       EXPECT_EQ(CouldNotBeSaved(), std::vector<std::string>{"A.CATPart"});
     }
     EXPECT_EQ(row.answer ? 1u : 0u, CATDialogDriver::GetShownBoxes().size() - boxes);

@@ -258,9 +258,9 @@ TEST_F(SchemaFileFolderTest, TakesTheFolderOfTheSchemaFile) {
       EXPECT_EQ(usDir.StdString(), "keep");
       const std::string expected = c.dirOrError;
       if (expected.rfind("QKTMessageUtil.", 0) == 0) {
-        EXPECT_EQ(AttachedMessageId(hr), expected);
+        EXPECT_THAT(hr, FailsWithMessageId(expected));
       } else {
-        EXPECT_EQ(AttachedMessageId(hr), "AssertionFailedERR_1003");
+        EXPECT_THAT(hr, FailsWithMessageId("AssertionFailedERR_1003"));
         EXPECT_EQ(AttachedParameter(hr), expected);
       }
     }
@@ -274,7 +274,7 @@ TEST_F(SchemaFileFolderTest, JoinsOnlyPlainNamesToTheSchemaFolder) {
   EXPECT_EQ(usPath.StdString(), m_folder.File("Forms.xml"));
   const HRESULT hr = QKTFileUtil::CreateSchemaFileDirFilePath("../Forms.xml", &usPath);
   EXPECT_TRUE(FAILED(hr));
-  EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.UnsafeFileName_1150");
+  EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.UnsafeFileName_1150"));
 }
 
 TEST_F(FileOperationTest, ExchangeMapPathsKeepOnlyTheCheckedFileName) {
@@ -303,7 +303,7 @@ TEST_F(FileOperationTest, ExchangeMapPathsKeepOnlyTheCheckedFileName) {
       EXPECT_EQ(usPath.StdString(), xmap.File(c.fileName));
     } else {
       EXPECT_TRUE(FAILED(hr));
-      EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.UnsafeFileName_1150");
+      EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.UnsafeFileName_1150"));
       EXPECT_EQ(usPath.StdString(), "keep");
     }
   }

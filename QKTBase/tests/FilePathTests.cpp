@@ -108,7 +108,7 @@ TEST_F(FilePathTest, ExtensionTestsAreExactAndCaseSensitive) {
   unsigned char bReadOnly = 0;
   const HRESULT hr = QKTFileUtil::IsReadOnlyFile("nodot", &bReadOnly);
   EXPECT_TRUE(FAILED(hr));
-  EXPECT_EQ(AttachedMessageId(hr), "HResultFailedERR_1001");
+  EXPECT_THAT(hr, FailsWithMessageId("HResultFailedERR_1001"));
   EXPECT_EQ(AttachedParameter(hr), "QKTFileUtil::GetFileExtensionFromFileName");
 }
 
@@ -163,7 +163,7 @@ TEST_F(FilePathTest, MakePathPutsExactlyOneSeparatorBetweenFolderAndName) {
     EXPECT_EQ(usFileName.StdString(), c.name);
   }
   const HRESULT hr = QKTFileUtil::MakePath("/a", "b", nullptr);
-  EXPECT_EQ(AttachedMessageId(hr), kAssertionId);
+  EXPECT_THAT(hr, FailsWithMessageId(kAssertionId));
   EXPECT_EQ(AttachedParameter(hr), "pusFilePath != NULL");
 }
 
@@ -229,7 +229,7 @@ TEST_F(FilePathTest, RefusesEveryOutsideNameThatIsNotAPlainName) {
       EXPECT_TRUE(SUCCEEDED(hr));
     } else {
       ASSERT_TRUE(FAILED(hr));
-      EXPECT_EQ(AttachedMessageId(hr), kUnsafeFileNameId);
+      EXPECT_THAT(hr, FailsWithMessageId(kUnsafeFileNameId));
       CATError* pError = CATError::CATGetLastError(hr);
       ASSERT_NE(pError, nullptr);
       EXPECT_TRUE(pError->IsAKindOf("QKTError"));
@@ -274,7 +274,7 @@ TEST_F(FilePathTest, JoinKeepsOutsideNamesInsideTheFolder) {
       EXPECT_EQ(usPath.StdString(), folder.File(c.name));
     } else {
       EXPECT_TRUE(FAILED(hr));
-      EXPECT_EQ(AttachedMessageId(hr), kUnsafeFileNameId);
+      EXPECT_THAT(hr, FailsWithMessageId(kUnsafeFileNameId));
       EXPECT_EQ(usPath.StdString(), "keep");
     }
   }

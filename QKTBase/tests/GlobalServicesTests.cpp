@@ -141,7 +141,7 @@ TEST_F(GlobalTest, GraphAndClipboardAreTheOnesTheFrameKeeps) {
   QKTIRepNodeCont_var spClipboard;
   // The frame's failure to give them is passed on with the called operation's text.
   HRESULT hr = QKTGlobVarsUtil::GetRepNodeClipboard(&spClipboard);
-  EXPECT_EQ(AttachedMessageId(hr), "HResultFailedERR_1001");
+  EXPECT_THAT(hr, FailsWithMessageId("HResultFailedERR_1001"));
   EXPECT_EQ(AttachedParameter(hr), "spIGlobal->GetRepNodeClipboard");
   hr = QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spGraph);
   EXPECT_EQ(AttachedParameter(hr), "spIGlobal->GetGlobalPdmNodeContainer");
@@ -226,7 +226,7 @@ TEST_F(GlobalTest, FailuresOfTheFrameArePassedOnWithTheCalledOperation) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.first);
     const HRESULT hr = c.second();
-    EXPECT_EQ(AttachedMessageId(hr), "HResultFailedERR_1001");
+    EXPECT_THAT(hr, FailsWithMessageId("HResultFailedERR_1001"));
     EXPECT_EQ(AttachedParameter(hr), c.first);
   }
 }
@@ -297,7 +297,7 @@ TEST_F(GlobalTest, ARepNodeWithoutDisplayTextFailsCopyAndPasteAfterTheirWork) {
   CATListValCATBaseUnknown_var copied;
   copied.Append(TSTNode::Create("A", TSTNode::Create("pdm A"), true));
   HRESULT hr = QKTGlobVarsUtil::SetExtractedRepNodes(copied);
-  EXPECT_EQ(AttachedMessageId(hr), "HResultFailedERR_1001");
+  EXPECT_THAT(hr, FailsWithMessageId("HResultFailedERR_1001"));
   EXPECT_EQ(AttachedParameter(hr), "spIRepNode->GetDisplayString");
   EXPECT_EQ(Displays(ClipboardRoots()), std::vector<std::string>({"A"}));  // the clipboard is filled
 

@@ -295,7 +295,7 @@ TEST_F(LoadManagerItemTest, ReferenceFlagsAreSharedByInstancesAndInstanceFlagsAr
   unsigned char bIgnore = 0;
   ASSERT_EQ(S_OK, g_QKTLoadManager.GetIgnoreAtUpdateInst(m_Bolt1, &bIgnore));
   EXPECT_EQ(bIgnore, 1);
-  EXPECT_EQ("NoInterfaceERR_1002", AttachedMessageId(g_QKTLoadManager.SetCreatedAtLoad(CATIProduct_var(), 1)));
+  EXPECT_THAT(g_QKTLoadManager.SetCreatedAtLoad(CATIProduct_var(), 1), FailsWithMessageId("NoInterfaceERR_1002"));
 }
 
 }  // namespace

@@ -286,7 +286,7 @@ TEST_F(LoadManagerGraphTest, PartNumberLookupsFetchTheLinkedNode) {
   EXPECT_EQ("F1", KeyOf(spNode));
 
   // Unknown part number: an internal error; a node no longer in the graph: the precondition.
-  EXPECT_EQ("HResultFailedERR_1001", AttachedMessageId(lm.GetPdmPartForPartNumber("NONE", &spNode)));
+  EXPECT_THAT(lm.GetPdmPartForPartNumber("NONE", &spNode), FailsWithMessageId("HResultFailedERR_1001"));
   ASSERT_EQ(S_OK, A::Update(lm, A::PartNumberToPart, "GONE", "P9"));
   EXPECT_THAT(lm.GetPdmPartForPartNumber("GONE", &spNode), IsPreconditionFailure("bExists"));
   EXPECT_THAT(lm.GetPdmPartForPartNumber("", &spNode), IsPreconditionFailure());
@@ -329,10 +329,10 @@ TEST_F(LoadManagerGraphTest, InstanceLookupsGiveTheRelationNode) {
   QKTIPdmRelNode_var spRel;
   ASSERT_EQ(S_OK, lm.GetPdmRelationForInstance("P", "inst.1", &spRel));
   EXPECT_EQ("R1", KeyOf(spRel));
-  EXPECT_EQ("NoInterfaceERR_1002", AttachedMessageId(lm.GetPdmRelationForInstance("P/obj", &spRel)));
+  EXPECT_THAT(lm.GetPdmRelationForInstance("P/obj", &spRel), FailsWithMessageId("NoInterfaceERR_1002"));
   EXPECT_THAT(lm.GetPdmRelationForInstance("", "inst.1", &spRel), IsPreconditionFailure());
   EXPECT_THAT(lm.GetPdmRelationForInstance("P", "", &spRel), IsPreconditionFailure());
-  EXPECT_EQ("HResultFailedERR_1001", AttachedMessageId(lm.GetPdmRelationForInstance("P/none", &spRel)));
+  EXPECT_THAT(lm.GetPdmRelationForInstance("P/none", &spRel), FailsWithMessageId("HResultFailedERR_1001"));
 }
 
 TEST_F(LoadManagerGraphTest, FullPathLookupFindsNothingWithoutRecords) {
@@ -360,9 +360,9 @@ TEST_F(LoadManagerGraphTest, ReplacingMovesTheLinksOfRelationsAndPlainObjectNode
 
   EXPECT_EQ(S_OK, lm.RemovePdmNodeData(QKTIPdmNode_var(spNew)));
   EXPECT_EQ(Text(), A::InstanceLinkOf(lm, "P/i.1"));
-  EXPECT_EQ("NoInterfaceERR_1002", AttachedMessageId(lm.RemovePdmNodeData(QKTIPdmNode_var())));
-  EXPECT_EQ("NoInterfaceERR_1002",
-            AttachedMessageId(lm.ReplacePdmItem(QKTIPdmNode_var(), "R1", CATIProduct_var())));
+  EXPECT_THAT(lm.RemovePdmNodeData(QKTIPdmNode_var()), FailsWithMessageId("NoInterfaceERR_1002"));
+  EXPECT_THAT(lm.ReplacePdmItem(QKTIPdmNode_var(), "R1", CATIProduct_var()),
+            FailsWithMessageId("NoInterfaceERR_1002"));
 }
 
 // ---------------------------------------------------------------- lifecycle

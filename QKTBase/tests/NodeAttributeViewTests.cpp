@@ -114,7 +114,7 @@ class NodeAttributeViewTest : public qkt_xml_test::XmlDocFixture {
   // The failure is a broken precondition with this text.
   static void ExpectAssertion(HRESULT hr, const std::string& iText) {
     EXPECT_TRUE(FAILED(hr));
-    EXPECT_EQ(AttachedMessageId(hr), "AssertionFailedERR_1003");
+    EXPECT_THAT(hr, FailsWithMessageId("AssertionFailedERR_1003"));
     EXPECT_EQ(AttachedParameter(hr), iText);
   }
   static CATListValCATUnicodeString List(const std::vector<std::string>& iTexts) {
@@ -335,7 +335,7 @@ TEST_F(NodeAttributeViewTest, NameValueEntriesAreFoundByTheirPlainNames) {
   EXPECT_EQ(usUnit.StdString(), "untouched");
   hr = info.GetNvEntryXmlAttrVal("Missing", "unit", &usUnit);
   EXPECT_TRUE(FAILED(hr));
-  EXPECT_EQ(AttachedMessageId(hr), "HResultFailedERR_1001");
+  EXPECT_THAT(hr, FailsWithMessageId("HResultFailedERR_1001"));
   EXPECT_EQ(usUnit.StdString(), "untouched");
 }
 

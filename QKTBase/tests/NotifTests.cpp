@@ -132,7 +132,7 @@ TEST_F(NotifTest, CreateRelationRequestKeepsItsLastCompletePair) {
     for (const RefusedCase& c : refused) {
       SCOPED_TRACE(c.handle);
       const HRESULT hr = pNotif->SetLeftAndRightObject(c.left, c.right);
-      EXPECT_EQ(AttachedMessageId(hr), "NoInterfaceERR_1002");
+      EXPECT_THAT(hr, FailsWithMessageId("NoInterfaceERR_1002"));
       EXPECT_EQ(AttachedParameter(hr), c.handle);
       ASSERT_EQ(pNotif->GetLeftAndRightObject(&spLeft, &spRight), S_OK);
       EXPECT_TRUE(spLeft == spA);

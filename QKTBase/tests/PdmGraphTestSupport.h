@@ -20,27 +20,15 @@
 #include "SchemaTestSupport.h"
 #include "TSTGlobalOnFrame.h"
 #include "TSTGraphNodes.h"
+#include "TSTSchema.h"
 
 namespace graphtest {
 
 typedef std::vector<std::pair<std::string, std::string>> Attrs;
 
 // Part classes, a file class hierarchy, PDM trees and relations with context actions.
-inline const char* BaseSchema() {
-  return R"(<?xml version="1.0" encoding="UTF-8"?>
-<QKTSchemata>
-  <QKTSchema system="Aras" customization="Graph" displayName="G">
-    <soapTargetUrl value="http://127.0.0.1:1/"/>
-    <externalFileClientCallPathEnvVar value="QKT_CFT"/>
-    <keyAttribute name="id"/>
-    <classAttribute name="type"/>
-    <relationAttribute name="relType"/>
-    <relationshipAttribute name="relationship"/>
-    <leftRelationshipAttribute name="leftKey"/>
-    <rightRelationshipAttribute name="rightKey"/>
-    <leftRelationClassAttribute name="leftType"/>
-    <rightRelationClassAttribute name="rightType"/>
-    <qktWindowColor red="1" green="2" blue="3"/>
+inline std::string BaseSchema() {
+  return tst::TestSchema(tst::GraphSchemaHead(), R"(
     <partClasses>
       <partClassName name="Part" canHaveSubParts="true"/>
       <partClassName name="Std" canHaveSubParts="false"/>
@@ -98,9 +86,7 @@ inline const char* BaseSchema() {
       <leftToRightRelationship name="noted"/>
     </relation>
     <form name="Login"/>
-  </QKTSchema>
-</QKTSchemata>
-)";
+)");
 }
 
 class GraphTest : public schematest::SchemaFileTest {

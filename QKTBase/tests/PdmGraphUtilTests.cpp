@@ -93,22 +93,26 @@ TEST_F(GraphTest, NewestActionIndexFilterKeepsTheHighestInOrder) {
                {{"3", nullptr, "5"}, {}, false},
                {{"3", "x"}, {}, false}};
   for (const Case& c : cases) {
-    CATListValCATBaseUnknown_var List;
-    std::vector<std::string> all;
-    for (size_t i = 0; i < c.indices.size(); ++i) {
-      std::map<std::string, std::string> info;
-      if (c.indices[i]) info["QktActionIndex"] = c.indices[i];
-      all.push_back("N" + std::to_string(i + 1));
-      List.Append(TSTGraphObj::Create(all.back(), "Part", info));
-    }
-    const HRESULT hr = G::FilterForNewestActionIndex(&List);
-    if (c.ok) {
-      ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
-      EXPECT_EQ(Keys(List), c.kept);
-    } else {
-      EXPECT_TRUE(FAILED(hr));
-      EXPECT_EQ(Keys(List), all);
-    }
+    SCOPED_TRACE(testing::Message() << "row " << (&c - &cases[0]));
+    // A failed ASSERT ends this row only.
+    [&] {
+      CATListValCATBaseUnknown_var List;
+      std::vector<std::string> all;
+      for (size_t i = 0; i < c.indices.size(); ++i) {
+        std::map<std::string, std::string> info;
+        if (c.indices[i]) info["QktActionIndex"] = c.indices[i];
+        all.push_back("N" + std::to_string(i + 1));
+        List.Append(TSTGraphObj::Create(all.back(), "Part", info));
+      }
+      const HRESULT hr = G::FilterForNewestActionIndex(&List);
+      if (c.ok) {
+        ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+        EXPECT_EQ(Keys(List), c.kept);
+      } else {
+        EXPECT_TRUE(FAILED(hr));
+        EXPECT_EQ(Keys(List), all);
+      }
+    }();
   }
 }
 
@@ -156,11 +160,15 @@ TEST_F(GraphTest, PartNodesAreTheSchemaPartClassesExactly) {
     unsigned char canHaveSubParts;
   } cases[] = {{"Part", 1, 1}, {"Std", 1, 0}, {"Odd", 1, 0}, {"part", 0, 9}, {"Model", 0, 9}};
   for (const Case& c : cases) {
-    QKTIPdmObjNode_var spObj(TSTGraphObj::Create("K", c.cls));
-    unsigned char bIsPart = 9, bSub = 9;
-    ASSERT_EQ(G::IsPartNode(spObj, &bIsPart, NULL, &bSub), S_OK) << c.cls;
-    EXPECT_EQ(bIsPart, c.isPart) << c.cls;
-    EXPECT_EQ(bSub, c.canHaveSubParts) << c.cls;
+    SCOPED_TRACE(testing::Message() << "row " << (&c - &cases[0]));
+    // A failed ASSERT ends this row only.
+    [&] {
+      QKTIPdmObjNode_var spObj(TSTGraphObj::Create("K", c.cls));
+      unsigned char bIsPart = 9, bSub = 9;
+      ASSERT_EQ(G::IsPartNode(spObj, &bIsPart, NULL, &bSub), S_OK) << c.cls;
+      EXPECT_EQ(bIsPart, c.isPart) << c.cls;
+      EXPECT_EQ(bSub, c.canHaveSubParts) << c.cls;
+    }();
   }
   // The part number: a part without one fails with the flag already set; a non-part leaves it.
   CATUnicodeString usNumber("old");
@@ -187,16 +195,20 @@ TEST_F(GraphTest, TheSessionDecidesWhichRelationsArePartToPart) {
     unsigned char direct, derived, other;
   } cases[] = {{"true", 1, 1, 0}, {nullptr, 1, 1, 0}, {"garbage", 1, 1, 0}, {"false", 0, 0, 0}};
   for (const Case& c : cases) {
-    graphtest::Attrs attrs = {{"BomPartStructRelType", "PartStruct"}, {"CatiaDocStructRelType", "DocStruct"}};
-    if (c.bom) attrs.push_back({"UseBomPartStructure", c.bom});
-    Session(attrs);
-    unsigned char b = 9;
-    ASSERT_EQ(G::IsPartToPartRelationNode(QKTIPdmRelNode_var(spDirect), &b), S_OK);
-    EXPECT_EQ(b, c.direct) << (c.bom ? c.bom : "-");
-    ASSERT_EQ(G::IsPartToPartRelationNode(QKTIPdmRelNode_var(spDerived), &b), S_OK);
-    EXPECT_EQ(b, c.derived);
-    ASSERT_EQ(G::IsPartToPartRelationNode(QKTIPdmRelNode_var(spOther), &b), S_OK);
-    EXPECT_EQ(b, c.other);
+    SCOPED_TRACE(testing::Message() << "row " << (&c - &cases[0]));
+    // A failed ASSERT ends this row only.
+    [&] {
+      graphtest::Attrs attrs = {{"BomPartStructRelType", "PartStruct"}, {"CatiaDocStructRelType", "DocStruct"}};
+      if (c.bom) attrs.push_back({"UseBomPartStructure", c.bom});
+      Session(attrs);
+      unsigned char b = 9;
+      ASSERT_EQ(G::IsPartToPartRelationNode(QKTIPdmRelNode_var(spDirect), &b), S_OK);
+      EXPECT_EQ(b, c.direct) << (c.bom ? c.bom : "-");
+      ASSERT_EQ(G::IsPartToPartRelationNode(QKTIPdmRelNode_var(spDerived), &b), S_OK);
+      EXPECT_EQ(b, c.derived);
+      ASSERT_EQ(G::IsPartToPartRelationNode(QKTIPdmRelNode_var(spOther), &b), S_OK);
+      EXPECT_EQ(b, c.other);
+    }();
   }
 }
 
@@ -215,18 +227,22 @@ TEST_F(GraphTest, CatiaFileNodesNeedAFileClassAndAFileName) {
                {"Part", "p.CATPart", 0, QKT_CATIAFILECLASS_INVALID, 0},
                {"assembly", "a.CATProduct", 0, QKT_CATIAFILECLASS_INVALID, 0}};
   for (const Case& c : cases) {
-    std::map<std::string, std::string> info;
-    if (c.fileName) info["CatiaFileName"] = c.fileName;
-    QKTIPdmObjNode_var spObj(TSTGraphObj::Create("F", c.cls, info));
-    unsigned char bIsFile = 9, bIsProduct = 9;
-    CATUnicodeString usName("untouched");
-    QKTCatiaFileClass fileClass = QKT_CATIAFILECLASS_INVALID;
-    ASSERT_EQ(G::IsCatiaFileNode(spObj, &bIsFile, &usName, &fileClass), S_OK) << c.cls;
-    EXPECT_EQ(bIsFile, c.isFile) << c.cls;
-    EXPECT_EQ(fileClass, c.fileClass) << c.cls;
-    EXPECT_EQ(usName, c.isFile ? CATUnicodeString(c.fileName) : CATUnicodeString("untouched")) << c.cls;
-    ASSERT_EQ(G::IsCatProductNode(spObj, &bIsProduct), S_OK);
-    EXPECT_EQ(bIsProduct, c.isProduct) << c.cls;
+    SCOPED_TRACE(testing::Message() << "row " << (&c - &cases[0]));
+    // A failed ASSERT ends this row only.
+    [&] {
+      std::map<std::string, std::string> info;
+      if (c.fileName) info["CatiaFileName"] = c.fileName;
+      QKTIPdmObjNode_var spObj(TSTGraphObj::Create("F", c.cls, info));
+      unsigned char bIsFile = 9, bIsProduct = 9;
+      CATUnicodeString usName("untouched");
+      QKTCatiaFileClass fileClass = QKT_CATIAFILECLASS_INVALID;
+      ASSERT_EQ(G::IsCatiaFileNode(spObj, &bIsFile, &usName, &fileClass), S_OK) << c.cls;
+      EXPECT_EQ(bIsFile, c.isFile) << c.cls;
+      EXPECT_EQ(fileClass, c.fileClass) << c.cls;
+      EXPECT_EQ(usName, c.isFile ? CATUnicodeString(c.fileName) : CATUnicodeString("untouched")) << c.cls;
+      ASSERT_EQ(G::IsCatProductNode(spObj, &bIsProduct), S_OK);
+      EXPECT_EQ(bIsProduct, c.isProduct) << c.cls;
+    }();
   }
   // A session without a CATProduct class compares with the empty text.
   Session({{"CATPartType", "Model"}});
@@ -260,13 +276,17 @@ TEST_F(GraphTest, ContextActionsCountOnlyFromTheirSources) {
                {false, false, true, {0, 0, 1, 0, 0}},
                {true, true, true, {1, 1, 1, 1, 0}}};
   for (const Case& c : cases) {
-    unsigned char f[5] = {9, 9, 9, 9, 9};
-    const HRESULT hr = G::GetContextActionState(c.rel ? QKTIPdmRelNode_var(spRel) : QKTIPdmRelNode_var(),
-                                                c.part ? QKTIPdmObjNode_var(spPart) : QKTIPdmObjNode_var(),
-                                                c.file ? QKTIPdmObjNode_var(spFile) : QKTIPdmObjNode_var(), &f[0],
-                                                &f[1], &f[2], &f[3], &f[4]);
-    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
-    EXPECT_EQ(std::vector<int>(f, f + 5), c.flags) << c.rel << c.part << c.file;
+    SCOPED_TRACE(testing::Message() << "row " << (&c - &cases[0]));
+    // A failed ASSERT ends this row only.
+    [&] {
+      unsigned char f[5] = {9, 9, 9, 9, 9};
+      const HRESULT hr = G::GetContextActionState(c.rel ? QKTIPdmRelNode_var(spRel) : QKTIPdmRelNode_var(),
+                                                  c.part ? QKTIPdmObjNode_var(spPart) : QKTIPdmObjNode_var(),
+                                                  c.file ? QKTIPdmObjNode_var(spFile) : QKTIPdmObjNode_var(), &f[0],
+                                                  &f[1], &f[2], &f[3], &f[4]);
+      ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+      EXPECT_EQ(std::vector<int>(f, f + 5), c.flags) << c.rel << c.part << c.file;
+    }();
   }
 }
 
@@ -357,13 +377,17 @@ TEST_F(GraphTest, InstanceNamesInUseBelowAPartFollowTheStructureRelationsOfTheMo
   } cases[] = {{"true", "Sub.1", 1}, {"true", "Sub.3", 1}, {"true", "Doc.1", 0}, {"true", "sub.1", 0},
                {"false", "Doc.1", 1}, {"false", "Sub.1", 0}};
   for (const Case& c : cases) {
-    Session({{"UseBomPartStructure", c.bom},
-             {"BomPartStructRelType", "PartStruct"},
-             {"CatiaDocStructRelType", "DocStruct"}});
-    unsigned char b = 9;
-    const HRESULT hr = G::InstanceNameInUse(spTop, c.name, &b);
-    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
-    EXPECT_EQ(b, c.inUse) << c.bom << " " << c.name;
+    SCOPED_TRACE(testing::Message() << "row " << (&c - &cases[0]));
+    // A failed ASSERT ends this row only.
+    [&] {
+      Session({{"UseBomPartStructure", c.bom},
+               {"BomPartStructRelType", "PartStruct"},
+               {"CatiaDocStructRelType", "DocStruct"}});
+      unsigned char b = 9;
+      const HRESULT hr = G::InstanceNameInUse(spTop, c.name, &b);
+      ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+      EXPECT_EQ(b, c.inUse) << c.bom << " " << c.name;
+    }();
   }
   CATUnicodeString usNumber;
   CATListValCATUnicodeString Names;
@@ -428,26 +452,30 @@ TEST_F(GraphTest, NewestVersionFilterKeepsTheNewestOfEachFileObject) {
       {"mixed group", nullptr, {{"A", "9"}, {"A", "A"}, {"A", "10"}}, {2}},
   };
   for (const Case& c : cases) {
-    graphtest::Attrs attrs = {{"CATPartType", "Model"}};
-    if (c.seed) attrs.push_back({"InitialQktVersionFile", c.seed});
-    Session(attrs);
-    CATListValCATBaseUnknown_var Objs, Rels;
-    for (size_t i = 0; i < c.rows.size(); ++i) {
-      const std::string n = std::to_string(i + 1);
-      Objs.Append(TSTGraphObj::Create("O" + n, "Model",
-                                      {{"QktPdmFileObjInfo", c.rows[i].group}, {"QktVersion", c.rows[i].version},
-                                       {"CatiaFileName", "f" + n + ".CATPart"}}));
-      Rels.Append(TSTGraphRel::Create("R" + n, "DocStruct"));
-    }
-    const HRESULT hr = G::FilterForNewestQktVersion(&Objs, &Rels);
-    ASSERT_EQ(hr, S_OK) << c.name << AttachedMessage(hr);
-    std::vector<std::string> objs, rels;
-    for (int k : c.kept) {
-      objs.push_back("O" + std::to_string(k));
-      rels.push_back("R" + std::to_string(k));
-    }
-    EXPECT_EQ(Keys(Objs), objs) << c.name;
-    EXPECT_EQ(Keys(Rels), rels) << c.name;
+    SCOPED_TRACE(testing::Message() << "row " << (&c - &cases[0]));
+    // A failed ASSERT ends this row only.
+    [&] {
+      graphtest::Attrs attrs = {{"CATPartType", "Model"}};
+      if (c.seed) attrs.push_back({"InitialQktVersionFile", c.seed});
+      Session(attrs);
+      CATListValCATBaseUnknown_var Objs, Rels;
+      for (size_t i = 0; i < c.rows.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        Objs.Append(TSTGraphObj::Create("O" + n, "Model",
+                                        {{"QktPdmFileObjInfo", c.rows[i].group}, {"QktVersion", c.rows[i].version},
+                                         {"CatiaFileName", "f" + n + ".CATPart"}}));
+        Rels.Append(TSTGraphRel::Create("R" + n, "DocStruct"));
+      }
+      const HRESULT hr = G::FilterForNewestQktVersion(&Objs, &Rels);
+      ASSERT_EQ(hr, S_OK) << c.name << AttachedMessage(hr);
+      std::vector<std::string> objs, rels;
+      for (int k : c.kept) {
+        objs.push_back("O" + std::to_string(k));
+        rels.push_back("R" + std::to_string(k));
+      }
+      EXPECT_EQ(Keys(Objs), objs) << c.name;
+      EXPECT_EQ(Keys(Rels), rels) << c.name;
+    }();
   }
 }
 

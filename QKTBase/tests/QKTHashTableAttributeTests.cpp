@@ -314,7 +314,7 @@ TEST_F(NvSetTest, SetReplacesAndGetFinds) {
   EXPECT_EQ(std::vector<std::string>({"m=x", "n=2"}), Pairs());
 
   HRESULT hr = m_set.GetValue("absent", &value);
-  EXPECT_EQ("HResultFailedERR_1001", AttachedMessageId(hr));
+  EXPECT_THAT(hr, FailsWithMessageId("HResultFailedERR_1001"));
   EXPECT_EQ("QKTHashTableUtil::Find", AttachedParameter(hr));
   EXPECT_EQ("2", value.StdString());
 }

@@ -114,7 +114,7 @@ TEST_F(HashTableUtilTest, InsertOfExistingKey) {
     EXPECT_EQ(hitsBefore + 1, Counted()[0]);  // Insert finds the stored entry
     EXPECT_EQ(0, Counted()[2]);               // and never counts a miss
     if (c.failIfExists) {
-      EXPECT_EQ("QKTMessageUtil.KeyAlreadyExistsInTable_1121", AttachedMessageId(hr));
+      EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.KeyAlreadyExistsInTable_1121"));
       EXPECT_EQ("key", AttachedParameter(hr));
     } else {
       EXPECT_EQ(S_OK, hr);

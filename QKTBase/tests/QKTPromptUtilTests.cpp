@@ -180,7 +180,7 @@ TEST_F(PromptTest, NothingIsAskedWhenThereIsNothingToAskOrNoWhereToAnswer) {
   };
   for (const Case& c : nullOut) {
     HRESULT failure = c.call();
-    EXPECT_EQ(AttachedMessageId(failure), "AssertionFailedERR_1003") << c.what;
+    EXPECT_THAT(failure, FailsWithMessageId("AssertionFailedERR_1003")) << c.what;
     ASSERT_NE(CATError::CATGetLastError(failure), nullptr);
     EXPECT_EQ(CATError::CATGetLastError(failure)->GetNLSParameters()[0].StdString(), c.what);
   }

@@ -113,7 +113,7 @@ TEST_F(ServerMessageTest, PdmMessageEqualityAndGetMessageChecks) {
   EXPECT_EQ(usText, CATUnicodeString("same"));
   HRESULT hr = warning.GetMessage(nullptr, nullptr);
   EXPECT_LT(hr, 0);
-  EXPECT_EQ(AttachedMessageId(hr), "AssertionFailedERR_1003");
+  EXPECT_THAT(hr, FailsWithMessageId("AssertionFailedERR_1003"));
 }
 
 TEST_F(ServerMessageTest, ReaderTakesTheSinglePdmMessagesBlockInDocumentOrder) {
@@ -159,9 +159,9 @@ TEST_F(ServerMessageTest, ReaderTakesTheSinglePdmMessagesBlockInDocumentOrder) {
 TEST_F(ServerMessageTest, ReaderChecksItsArguments) {
   CATListValQKTPdmMessage Messages;
   HRESULT hr = QKTXmlUtil::GetMessagesFromPdm(CATIDOMDocument_var(), &Messages);
-  EXPECT_EQ(AttachedMessageId(hr), "NoInterfaceERR_1002");
+  EXPECT_THAT(hr, FailsWithMessageId("NoInterfaceERR_1002"));
   hr = QKTXmlUtil::GetMessagesFromPdm(Parse("<r/>"), nullptr);
-  EXPECT_EQ(AttachedMessageId(hr), "AssertionFailedERR_1003");
+  EXPECT_THAT(hr, FailsWithMessageId("AssertionFailedERR_1003"));
   EXPECT_EQ(Messages.Size(), 0);
 }
 
@@ -192,7 +192,7 @@ TEST_F(ServerMessageTest, BadResponsesFailCleanlyWithoutReachingTheList) {
   TSTFrameScope frame;
   CATUnicodeString usEmpty;
   HRESULT hr = QKTMessageUtil::AddMessagesFromPdmToInfoListDialog(&usEmpty);
-  EXPECT_EQ(AttachedMessageId(hr), "AssertionFailedERR_1003");
+  EXPECT_THAT(hr, FailsWithMessageId("AssertionFailedERR_1003"));
   ASSERT_NE(CATError::CATGetLastError(hr), nullptr);
   EXPECT_EQ(CATError::CATGetLastError(hr)->GetNLSParameters()[0], CATUnicodeString("*pusXmlResponseString != \"\""));
   EXPECT_LT(QKTMessageUtil::AddMessagesFromPdmToInfoListDialog(nullptr), 0);
@@ -213,7 +213,7 @@ TEST_F(ServerMessageTest, WithoutApplicationFrameListingFails) {
   CATUnicodeString usGood("<r><pdmMessages><pdmMessage type=\"ERROR\">x</pdmMessage></pdmMessages></r>");
   HRESULT hr = QKTMessageUtil::AddMessagesFromPdmToInfoListDialog(&usGood);
   EXPECT_LT(hr, 0);
-  EXPECT_EQ(AttachedMessageId(hr), "AssertionFailedERR_1003");
+  EXPECT_THAT(hr, FailsWithMessageId("AssertionFailedERR_1003"));
 }
 
 TEST_F(ServerMessageTest, XmlResponseErrorCleansTheDetailAndReportsUnlessTimeout) {
@@ -314,7 +314,7 @@ TEST_F(ServerMessageTest, ConfirmPdmUpdateTextListsObjectsAndRule) {
   EXPECT_EQ(QKTMessageUtil::BuildConfirmPdmUpdateMsg(Objects, "PN-####", &usText), S_OK);
   EXPECT_EQ(usText.StdString(),
             "\n\n" + willBeCreated + "\n\nA, \nB\n\n\n\nNames are given by the rule: PN-####");
-  EXPECT_EQ(AttachedMessageId(QKTMessageUtil::BuildConfirmPdmUpdateMsg(Objects, "", nullptr)), "AssertionFailedERR_1003");
+  EXPECT_THAT(QKTMessageUtil::BuildConfirmPdmUpdateMsg(Objects, "", nullptr), FailsWithMessageId("AssertionFailedERR_1003"));
 }
 
 TEST_F(ServerMessageTest, FactoriesNeedingNodesGiveNullWithoutThem) {

@@ -63,7 +63,7 @@ TEST_F(SystemUtilTest, ProgramsThatCannotStart) {
   for (const char* commandLine : {"qkt-no-such-program --flag", "", "   ", "prog 'unclosed"}) {
     unsigned int exitCode = 77;
     HRESULT hr = QKTSystemUtil::SystemCall(commandLine, &exitCode, 0);
-    EXPECT_EQ("QKTMessageUtil.ProcessCreationFailed_1105", AttachedMessageId(hr)) << commandLine;
+    EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.ProcessCreationFailed_1105")) << commandLine;
     EXPECT_EQ(77u, exitCode);
   }
 }
@@ -71,7 +71,7 @@ TEST_F(SystemUtilTest, ProgramsThatCannotStart) {
 TEST_F(SystemUtilTest, TimeLimitStopsTheProgram) {
   unsigned int exitCode = 77;
   HRESULT hr = QKTSystemUtil::SystemCall("sleep 30", &exitCode, 0, 1);
-  EXPECT_EQ("QKTMessageUtil.ProcessTimeLimitReached_1151", AttachedMessageId(hr));
+  EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.ProcessTimeLimitReached_1151"));
   EXPECT_EQ("sleep", AttachedParameter(hr, 0));
   EXPECT_EQ("1", AttachedParameter(hr, 1));
   EXPECT_EQ(77u, exitCode);

@@ -177,7 +177,7 @@ TEST_F(RecordFileTest, RefusesWrongArguments) {
   for (const ArgumentCase& c : cases) {
     SCOPED_TRACE(c.condition);
     EXPECT_TRUE(FAILED(c.hr));
-    EXPECT_EQ(AttachedMessageId(c.hr), "AssertionFailedERR_1003");
+    EXPECT_THAT(c.hr, FailsWithMessageId("AssertionFailedERR_1003"));
     EXPECT_EQ(AttachedParameter(c.hr), c.condition);
   }
 }
@@ -326,15 +326,15 @@ TEST_F(RecordReaderTest, NodesThatAreNoElementsAndMissingArgumentsAreInternalErr
   ASSERT_TRUE(SUCCEEDED(spRoot->GetChildNodes(spChildren)));
   CATListValCATUnicodeString names, values;
   HRESULT hr = QKTXmlUtil::GetDownloadedFileInformation(spChildren, &names, nullptr, nullptr, nullptr);
-  EXPECT_EQ(AttachedMessageId(hr), "AssertionFailedERR_1003");
+  EXPECT_THAT(hr, FailsWithMessageId("AssertionFailedERR_1003"));
   EXPECT_EQ(ToVector(names), (std::vector<std::string>{"A"}));  // what came before the failure stays
   hr = QKTXmlUtil::GetUsedAttrValInformation(spChildren, &names, &values);
-  EXPECT_EQ(AttachedMessageId(hr), "AssertionFailedERR_1003");
+  EXPECT_THAT(hr, FailsWithMessageId("AssertionFailedERR_1003"));
 
   const CATIDOMNodeList_var spNone;
-  EXPECT_EQ(AttachedMessageId(QKTXmlUtil::GetDownloadedFileInformation(spNone, &names, nullptr, nullptr, nullptr)),
-            "NoInterfaceERR_1002");
-  EXPECT_EQ(AttachedMessageId(QKTXmlUtil::GetUsedAttrValInformation(spNone, &names, &values)), "NoInterfaceERR_1002");
+  EXPECT_THAT(QKTXmlUtil::GetDownloadedFileInformation(spNone, &names, nullptr, nullptr, nullptr),
+            FailsWithMessageId("NoInterfaceERR_1002"));
+  EXPECT_THAT(QKTXmlUtil::GetUsedAttrValInformation(spNone, &names, &values), FailsWithMessageId("NoInterfaceERR_1002"));
   const CATIDOMNodeList_var spAttributes = ElementsOf("<root><attribute name=\"a\"/></root>", "attribute");
   EXPECT_EQ(AttachedParameter(QKTXmlUtil::GetUsedAttrValInformation(spAttributes, nullptr, &values)),
             "pAttrNames != NULL");

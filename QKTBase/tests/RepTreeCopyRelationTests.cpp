@@ -193,7 +193,7 @@ TEST_F(CopyTest, FailuresEndTheCopy) {
     else if (r.failure == "*")
       EXPECT_TRUE(FAILED(hr)) << r.what;
     else
-      EXPECT_EQ(AttachedMessageId(hr), r.failure) << r.what << ": " << AttachedMessage(hr);
+      EXPECT_THAT(hr, FailsWithMessageId(r.failure)) << r.what << ": " << AttachedMessage(hr);
     EXPECT_EQ(TSTTreeCont(m_spTargetCont)->m_Updates.size(), r.updates) << r.what;
   }
 }

@@ -15,6 +15,7 @@
 #include "QKTSchemaManager.h"
 #include "PdmGraphTestSupport.h"
 #include "TSTRepNodes.h"
+#include "TSTSchema.h"
 
 namespace reptreetest {
 
@@ -23,21 +24,8 @@ typedef std::map<std::string, std::string> Info;
 // Files of a part: under "PartDoc" its models (the main file, and models are also auxiliary
 // files) and, below documents, drawings; under "PartDrw" (drawn right to left) drawings, whose
 // second info spells its file type in other letters and never fits.
-inline const char* RepTreeSchema() {
-  return R"(<?xml version="1.0" encoding="UTF-8"?>
-<QKTSchemata>
-  <QKTSchema system="Aras" customization="Graph" displayName="G">
-    <soapTargetUrl value="http://127.0.0.1:1/"/>
-    <externalFileClientCallPathEnvVar value="QKT_CFT"/>
-    <keyAttribute name="id"/>
-    <classAttribute name="type"/>
-    <relationAttribute name="relType"/>
-    <relationshipAttribute name="relationship"/>
-    <leftRelationshipAttribute name="leftKey"/>
-    <rightRelationshipAttribute name="rightKey"/>
-    <leftRelationClassAttribute name="leftType"/>
-    <rightRelationClassAttribute name="rightType"/>
-    <qktWindowColor red="1" green="2" blue="3"/>
+inline std::string RepTreeSchema() {
+  return tst::TestSchema(tst::GraphSchemaHead(), R"(
     <partClasses>
       <partClassName name="Part" canHaveSubParts="true"/>
     </partClasses>
@@ -84,9 +72,7 @@ inline const char* RepTreeSchema() {
       <rightToLeftRelationship name="draws"/>
     </relation>
     <form name="Login"/>
-  </QKTSchema>
-</QKTSchemata>
-)";
+)");
 }
 
 class RepTreeTest : public graphtest::GraphTest {

@@ -29,30 +29,16 @@
 #include "QKTXmlUtil.h"
 #include "SchemaTestSupport.h"
 #include "TSTRequestNodeDoubles.h"
+#include "TSTSchema.h"
 
 namespace {
 
-const char* const kRequestSchema = R"(<?xml version="1.0" encoding="UTF-8"?>
-<QKTSchemata>
-  <QKTSchema system="Aras" customization="Std" displayName="Std">
-    <soapTargetUrl value="http://127.0.0.1:1/"/>
-    <externalFileClientCallPathEnvVar value="QKT_CFT"/>
-    <keyAttribute name="Key"/>
-    <classAttribute name="Class"/>
-    <relationAttribute name="RelClass"/>
-    <relationshipAttribute name="Relationship"/>
-    <leftRelationshipAttribute name="LeftShip"/>
-    <rightRelationshipAttribute name="RightShip"/>
-    <leftRelationClassAttribute name="LeftClass"/>
-    <rightRelationClassAttribute name="RightClass"/>
-    <qktWindowColor red="1" green="2" blue="3"/>
+const std::string kRequestSchema = tst::TestSchema(tst::StdRelClassSchemaHead(), R"(
     <pdmTree name="Docs"><pdmTreeRel class="PartDoc" direction="LEFT_TO_RIGHT"><pdmTreeObj class="Doc"/></pdmTreeRel></pdmTree>
     <relation name="PartDoc" displayName="PD" icon="pd.bmp" createAllowed="true" expandAllowed="true"><leftToRightRelationship name="documents"/>
       <leftObject name="Part"/><rightObject name="Doc"/></relation>
     <form name="Login"/>
-  </QKTSchema>
-</QKTSchemata>
-)";
+)");
 
 #define HEAD(fn) "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<request customization=\"Std\">\n<function name=\"" fn "\" information=\"-\">"
 #define TAIL "</function></request>"
@@ -558,7 +544,7 @@ TEST_F(SubPartRequestTest, NodesThatCannotTakePartFailClearly) {
   CATUnicodeString usText;
   // The part must be an object node.
   HRESULT hr = QKTXmlUtil::CreateSynchronizeSubPartRequestXml("synchronizeSubParts", m_spRel, Empty, &usText);
-  EXPECT_EQ(AttachedMessageId(hr), "NoInterfaceERR_1002");
+  EXPECT_THAT(hr, FailsWithMessageId("NoInterfaceERR_1002"));
   EXPECT_EQ(AttachedParameter(hr), "spIPdmObjNodeOnPart");
   hr = QKTXmlUtil::CreateSynchronizeSubPartRequestXml("synchronizeSubParts", QKTINodeAttributes_var(), Empty, &usText);
   EXPECT_EQ(AttachedParameter(hr), "spINodeAttributesOnPart");
@@ -682,7 +668,7 @@ TEST_F(RequestWriterTest, ARequestThatCannotBeWrittenFailsClearly) {
   CATUnicodeString usText("kept");
   HRESULT hr = QKTXmlUtil::CreateRequestXml("promote", m_spPart, Empty, &usText);
   EXPECT_TRUE(FAILED(hr));
-  EXPECT_EQ(AttachedMessageId(hr), "AssertionFailedERR_1003");
+  EXPECT_THAT(hr, FailsWithMessageId("AssertionFailedERR_1003"));
   EXPECT_NE(AttachedParameter(hr).find("\"promote\""), std::string::npos) << AttachedParameter(hr);
   EXPECT_EQ(usText, "kept");
   // A node without "QktInfo" cannot be checked out; a custom expand needs its tree.

@@ -41,7 +41,7 @@ class ResponseReaderTest : public qkt_xml_test::XmlDocFixture {
   }
   static void ExpectAssertion(HRESULT hr, const std::string& iText) {
     EXPECT_TRUE(FAILED(hr));
-    EXPECT_EQ(AttachedMessageId(hr), "AssertionFailedERR_1003");
+    EXPECT_THAT(hr, FailsWithMessageId("AssertionFailedERR_1003"));
     EXPECT_EQ(AttachedParameter(hr), iText);
   }
 };
@@ -104,8 +104,8 @@ TEST_F(ResponseReaderTest, FunctionAndSingleObjectMustBeUniqueDirectChildren) {
   ExpectAssertion(QKTXmlUtil::GetSingleFunctionXmlNode(Load("two_functions.xml"), &spFunction),
                   "ListOfXmlFunctionNodes.Size() == 1");
   EXPECT_EQ(spFunction, NULL_var);
-  EXPECT_EQ(AttachedMessageId(QKTXmlUtil::GetSingleFunctionXmlNode(CATIDOMDocument_var(), &spFunction)),
-            "NoInterfaceERR_1002");
+  EXPECT_THAT(QKTXmlUtil::GetSingleFunctionXmlNode(CATIDOMDocument_var(), &spFunction),
+            FailsWithMessageId("NoInterfaceERR_1002"));
 }
 
 // ---- Result objects of a method call ----
@@ -152,7 +152,7 @@ TEST_F(ResponseReaderTest, ReturnTextIsTheOnlyReturnAtAnyDepth) {
 
   const HRESULT hr = QKTXmlUtil::GetPdmResponseReturnString(Load("two_returns.xml"), &usReturn);
   EXPECT_TRUE(FAILED(hr));
-  EXPECT_EQ(AttachedMessageId(hr), "HResultFailedERR_1001");
+  EXPECT_THAT(hr, FailsWithMessageId("HResultFailedERR_1001"));
   EXPECT_NE(Output().find("More than one element of this type found"), std::string::npos);
 }
 

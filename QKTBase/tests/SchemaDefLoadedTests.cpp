@@ -222,7 +222,7 @@ TEST_F(SchemaDefLoadedTest, ObjectClassReadsActionsContextActionsFormsAndFilter)
   hr = pPart->GetFormPtr("Query", &pForm);
   EXPECT_TRUE(FAILED(hr));
   EXPECT_EQ(pForm, nullptr);
-  EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.XmlElementMissing_1006");
+  EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.XmlElementMissing_1006"));
   EXPECT_EQ(AttachedParameter(hr), "Query");
   hr = pPart->GetFormPtr(2, &pForm);
   EXPECT_EQ(AttachedParameter(hr), "(Index > 0) && (Index <= m_ListOfForms.Size())");
@@ -349,7 +349,7 @@ TEST_F(SchemaDefLoadedTest, FilteredModelsTreeFollowsThePartTypeOfTheNode) {
       EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
       EXPECT_EQ(pTree, Tree(pSchema, c.tree)) << (c.info ? c.info : "<no list>");
     } else {
-      EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.CouldNotFindFittingPdmTree_1067") << AttachedMessage(hr);
+      EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.CouldNotFindFittingPdmTree_1067")) << AttachedMessage(hr);
       EXPECT_EQ(pTree, nullptr);
     }
   }
@@ -450,7 +450,7 @@ TEST_F(SchemaDefLoadedTest, PartToFileResolutionFollowsTreeOrder) {
       EXPECT_EQ(usFileClass, c.m_Main) << c.m_PartClass;
     } else {
       EXPECT_TRUE(FAILED(hr)) << c.m_PartClass;
-      EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.NoMainCatiaFileClassDefined_1026");
+      EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.NoMainCatiaFileClassDefined_1026"));
       EXPECT_EQ(AttachedParameter(hr), c.m_PartClass);
       EXPECT_EQ(usFileClass, "unchanged");
     }
@@ -519,7 +519,7 @@ TEST_F(SchemaDefLoadedTest, TreeTextFormsNameTheRelationshipsOfTheSchema) {
   CATUnicodeString usXml = "unchanged";
   HRESULT hr = pBroken->ToXmlString(&usXml);
   EXPECT_TRUE(FAILED(hr));
-  EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.XmlElementMissing_1006");
+  EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.XmlElementMissing_1006"));
   EXPECT_EQ(AttachedParameter(hr), "NoSuchRelation");
   EXPECT_EQ(usXml, "unchanged");
   CATUnicodeString usAscii;
@@ -680,7 +680,7 @@ TEST_F(SchemaDefLoadedTest, ResolutionFillsTheContainerByType) {
 
   ContainerPtr pMissing(Resolve("NoSuchSource", &hr));
   EXPECT_EQ(pMissing, nullptr);
-  EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.XmlElementMissing_1006");
+  EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.XmlElementMissing_1006"));
   ContainerPtr pEmptySingle(Resolve("DSEmptySingle", &hr));
   EXPECT_TRUE(FAILED(hr));
   EXPECT_EQ(pEmptySingle, nullptr);

@@ -116,8 +116,8 @@ TEST_F(SchemaDemoTest, ClassAndRelationLookups) {
   QKTSchemaObject* pPart = nullptr;
   ASSERT_EQ(QKTSchemaUtil::GetSchemaObjectPtr("Part", &pPart), S_OK);
   EXPECT_EQ(pPart->GetIcon(), "I_QKTPart");
-  EXPECT_EQ(AttachedMessageId(QKTSchemaUtil::GetSchemaObjectPtr("part", &pPart)),
-      "QKTMessageUtil.XmlElementMissing_1006");
+  EXPECT_THAT(QKTSchemaUtil::GetSchemaObjectPtr("part", &pPart),
+      FailsWithMessageId("QKTMessageUtil.XmlElementMissing_1006"));
   EXPECT_EQ(pPart, nullptr);
 
   unsigned char bDefined = 9;
@@ -135,8 +135,8 @@ TEST_F(SchemaDemoTest, ClassAndRelationLookups) {
   EXPECT_EQ(bApplicable, 1);
   ASSERT_EQ(QKTSchemaUtil::CheckRelationApplicability("Part BOM", "Part", "Assembly", &bApplicable), S_OK);
   EXPECT_EQ(bApplicable, 0);
-  EXPECT_EQ(AttachedMessageId(QKTSchemaUtil::CheckRelationApplicability("No Relation", "Part", "Part", &bApplicable)),
-            "QKTMessageUtil.XmlElementMissing_1006");
+  EXPECT_THAT(QKTSchemaUtil::CheckRelationApplicability("No Relation", "Part", "Part", &bApplicable),
+            FailsWithMessageId("QKTMessageUtil.XmlElementMissing_1006"));
 
   CATListValCATUnicodeString names, displayNames;
   ASSERT_EQ(QKTSchemaUtil::GetApplicableRelations("CAD Document", "Drawing", &names, &displayNames), S_OK);
@@ -186,8 +186,8 @@ TEST_F(SchemaDemoTest, DefinitionsAttributesAndDataSources) {
   QKTPdmTree* pOther = pTree;
   EXPECT_TRUE(FAILED(QKTSchemaUtil::GetPdmTreePtr("PartStructure", &pOther)));  // must point to null
   pOther = nullptr;
-  EXPECT_EQ(AttachedMessageId(QKTSchemaUtil::GetPdmTreePtr("documents", &pOther)),
-      "QKTMessageUtil.XmlElementMissing_1006");
+  EXPECT_THAT(QKTSchemaUtil::GetPdmTreePtr("documents", &pOther),
+      FailsWithMessageId("QKTMessageUtil.XmlElementMissing_1006"));
 
   QKTSchemaForm* pForm = nullptr;
   ASSERT_EQ(QKTSchemaUtil::GetPdmSessionConfigFormPtr(&pForm), S_OK);
@@ -195,7 +195,7 @@ TEST_F(SchemaDemoTest, DefinitionsAttributesAndDataSources) {
   QKTSchemaForm* pUnwritten = reinterpret_cast<QKTSchemaForm*>(1);
   EXPECT_TRUE(FAILED(pSchema->GetFormPtr("", &pUnwritten)));
   EXPECT_EQ(pUnwritten, reinterpret_cast<QKTSchemaForm*>(1));
-  EXPECT_EQ(AttachedMessageId(pSchema->GetDynamicFormPtr("", &pForm)), "QKTMessageUtil.XmlElementMissing_1006");
+  EXPECT_THAT(pSchema->GetDynamicFormPtr("", &pForm), FailsWithMessageId("QKTMessageUtil.XmlElementMissing_1006"));
   // Forms of classes are schema forms too: the first "Query" is the part class's.
   ASSERT_EQ(pSchema->GetDynamicFormPtr("Query", &pForm), S_OK);
   QKTSchemaForm* pFirst = nullptr;
@@ -424,8 +424,8 @@ TEST_F(SchemaDemoTest, DisplayTextsComeFromTheSchemaCatalog) {
     EXPECT_EQ(usText, QKTSchemaUtil::GetCurrentSchemaNlsString(c[1]));
     EXPECT_FALSE(usText.IsNull());
   }
-  EXPECT_EQ(AttachedMessageId(QKTSchemaUtil::GetNlsClassName(CATUnicodeString("part"), &usText)),
-            "QKTMessageUtil.XmlElementMissing_1006");
+  EXPECT_THAT(QKTSchemaUtil::GetNlsClassName(CATUnicodeString("part"), &usText),
+            FailsWithMessageId("QKTMessageUtil.XmlElementMissing_1006"));
 }
 
 TEST_F(SchemaDemoTest, NodeTypeIconsTextsAndHeaderIdentifiers) {
@@ -452,7 +452,7 @@ TEST_F(SchemaDemoTest, NodeTypeIconsTextsAndHeaderIdentifiers) {
       ASSERT_EQ(hr, S_OK);
       EXPECT_EQ(usIcon, c.icon);
     } else {
-      EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.XmlElementMissing_1006");
+      EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.XmlElementMissing_1006"));
     }
     hr = QKTSchemaUtil::GetPdmNodeTypeNlsString(c.active, c.type, &usText, 1);
     if (c.key) {
@@ -464,7 +464,7 @@ TEST_F(SchemaDemoTest, NodeTypeIconsTextsAndHeaderIdentifiers) {
       ASSERT_EQ(QKTSchemaUtil::GetPdmNodeTypeNlsString(c.active, c.type, &usText, 0), S_OK);
       EXPECT_EQ(usText, QKTSchemaUtil::GetCurrentSchemaNlsString(c.key));
     } else {
-      EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.XmlElementMissing_1006");
+      EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.XmlElementMissing_1006"));
       EXPECT_EQ(usText, "kept");
     }
     // The identifier needs no class.
@@ -505,7 +505,7 @@ TEST_F(SchemaFacadeTest, LookupsByNameFindTheFirstDefinitionInDocumentOrder) {
     QKTSchemaRelation* pRelation = nullptr;
     ASSERT_EQ(QKTSchemaUtil::GetSchemaRelationPtr("A", &pRelation), S_OK);
     EXPECT_EQ(pRelation->GetIcon(), "I_RA");
-    EXPECT_EQ(AttachedMessageId(pSchema->GetNodePtr("a", &pNode)), "QKTMessageUtil.XmlElementMissing_1006");
+    EXPECT_THAT(pSchema->GetNodePtr("a", &pNode), FailsWithMessageId("QKTMessageUtil.XmlElementMissing_1006"));
     EXPECT_EQ(pNode, nullptr);
   }
 }

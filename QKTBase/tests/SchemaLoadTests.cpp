@@ -19,7 +19,7 @@ TEST_F(SchemaLoadTest, MissingVariableGivesTheWarningAndAFileIsReadOnTheNextRequ
   CATUnicodeString usPath = "unchanged";
   HRESULT hr = QKTSchemaUtil::GetExMapPath(&usPath);
   ASSERT_TRUE(FAILED(hr));
-  EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.EnvVarNotDefined_1001");
+  EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.EnvVarNotDefined_1001"));
   EXPECT_NE(AttachedMessage(hr).find("QKT_SCHEMA_FILE"), std::string::npos);
   EXPECT_EQ(usPath, "unchanged");
 
@@ -44,7 +44,7 @@ TEST_F(SchemaLoadTest, UnreadableFileIsReadAgainOnceMendedThenNeverAgain) {
   QKTGlobVarsUtil::SetPdmSystem("Matrix");
   QKTGlobVarsUtil::SetPdmCustomization("Demo");
   hr = QKTSchemaUtil::GetSystem(&usSystem);  // the first file has no "Matrix" schema
-  EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.SchemaInitError_1129");
+  EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.SchemaInitError_1129"));
   GlobalSchemaManager.Empty();
   QKTGlobVarsUtil::SetPdmSystem("Matrix");
   QKTGlobVarsUtil::SetPdmCustomization("Demo");
@@ -80,9 +80,9 @@ TEST_F(SchemaLoadTest, CurrentSchemaFollowsThePdmSystemWhateverTheFileOrder) {
   QKTSchema* pSchema = nullptr;
   HRESULT hr = QKTSchemaUtil::GetCurrentSchemaPtr(&pSchema);
   ASSERT_TRUE(FAILED(hr));
-  EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.SchemaInitError_1129");
+  EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.SchemaInitError_1129"));
   hr = pSchemata->GetSchemaPtr("MATRIX", "Demo", &pSchema);
-  EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.XmlElementMissing_1006");
+  EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.XmlElementMissing_1006"));
 }
 
 TEST_F(SchemaLoadTest, AfterLoadingThePdmSystemIsThatOfTheLastSchemaElement) {
@@ -99,7 +99,7 @@ TEST_F(SchemaLoadTest, EmptySchemaFileVariableFailsUntilItNamesAFile) {
   SetEnv("QKT_SCHEMA_FILE", "");
   CATUnicodeString usSystem;
   HRESULT hr = QKTSchemaUtil::GetSystem(&usSystem);
-  EXPECT_EQ(AttachedMessageId(hr), "AssertionFailedERR_1003");
+  EXPECT_THAT(hr, FailsWithMessageId("AssertionFailedERR_1003"));
   EXPECT_NE(AttachedMessage(hr).find("usPathToSchemaFile != \"\""), std::string::npos) << AttachedMessage(hr);
   UseFixture("minimal.xml");
   ASSERT_EQ(QKTSchemaUtil::GetSystem(&usSystem), S_OK);
@@ -139,8 +139,8 @@ TEST_F(SchemaLoadTest, FileWithoutSchemaElementsLoadsEmpty) {
   EXPECT_EQ(pSchemata->GetSchemaCount(), 0);
   QKTSchema* pSchema = nullptr;
   HRESULT hr = pSchemata->GetSchemaPtr(1, &pSchema);
-  EXPECT_EQ(AttachedMessageId(hr), "AssertionFailedERR_1003");
-  EXPECT_EQ(AttachedMessageId(pSchemata->GetSchemaPtr("Aras", "Minimal", &pSchema)), "QKTMessageUtil.XmlElementMissing_1006");
+  EXPECT_THAT(hr, FailsWithMessageId("AssertionFailedERR_1003"));
+  EXPECT_THAT(pSchemata->GetSchemaPtr("Aras", "Minimal", &pSchema), FailsWithMessageId("QKTMessageUtil.XmlElementMissing_1006"));
 }
 
 TEST_F(SchemaLoadTest, SecondOfThreeSchemaElementsFailsTheRest) {
@@ -155,7 +155,7 @@ TEST_F(SchemaLoadTest, SecondOfThreeSchemaElementsFailsTheRest) {
   EXPECT_EQ(pSchemata->GetSchemaCount(), 1);
   QKTSchema* pSchema = nullptr;
   HRESULT hr = pSchemata->GetSchemaPtr(2, &pSchema);
-  EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.SchemaInitError_1129");
+  EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.SchemaInitError_1129"));
   EXPECT_NE(AttachedMessage(hr).find("keyAttribute"), std::string::npos) << AttachedMessage(hr);
 }
 
@@ -167,7 +167,7 @@ TEST_F(SchemaLoadTest, MissingLoginFormFailsOneRequestOnly) {
   CATUnicodeString usSystem;
   HRESULT hr = QKTSchemaUtil::GetSystem(&usSystem);
   ASSERT_TRUE(FAILED(hr));
-  EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.XmlElementMissing_1006");
+  EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.XmlElementMissing_1006"));
   EXPECT_NE(AttachedMessage(hr).find("Login"), std::string::npos);
   ASSERT_EQ(QKTSchemaUtil::GetSystem(&usSystem), S_OK);
   EXPECT_EQ(usSystem, "Aras");
@@ -278,7 +278,7 @@ TEST_P(SchemaBrokenFileTest, GivesItsUserMessageAndAValidFileLoadsAfterwards) {
   EXPECT_EQ(usPath, "unchanged");
   ASSERT_NE(CATError::CATGetLastError(hr), nullptr);
   if (*c.messageId) {
-    EXPECT_EQ(AttachedMessageId(hr), c.messageId);
+    EXPECT_THAT(hr, FailsWithMessageId(c.messageId));
   }
   EXPECT_NE(AttachedMessage(hr).find(c.messageFragment), std::string::npos) << AttachedMessage(hr);
   // The message that the schema element's own reading gives, before the facade wraps it.

@@ -46,20 +46,24 @@ TEST_F(GraphTest, NodeTypesOfferedFollowTheSessionSwitches) {
         "DVZArchive"}},
   };
   for (const Case& c : cases) {
-    graphtest::Attrs attrs;
-    if (c.bom) attrs.push_back({"UseBomPartStructure", c.bom});
-    if (c.nonBom) attrs.push_back({"NonBomFilesAllowed", c.nonBom});
-    Session(attrs);
-    CATListValCATUnicodeString Types, Texts, Headers, Icons;
-    Types.Append("stale");
-    const HRESULT hr = QKTSchemaUtil::GetPdmNodeTypeClasses(1, &Types, &Texts, &Headers, &Icons, c.all);
-    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
-    EXPECT_EQ(Std(Types), c.types) << (c.bom ? c.bom : "-") << (c.nonBom ? c.nonBom : "-") << int(c.all);
-    ASSERT_EQ(Icons.Size(), Types.Size());
-    ASSERT_EQ(Headers.Size(), Types.Size());
-    ASSERT_EQ(Texts.Size(), Types.Size());
-    EXPECT_EQ(Headers[1].StdString(), "QKTPdmNodeType_Aras_Graph_" + Types[1].StdString() + "_Active");
-    EXPECT_THAT(Texts[1].StdString(), testing::EndsWith(" *"));
+    SCOPED_TRACE(testing::Message() << "row " << (&c - &cases[0]));
+    // A failed ASSERT ends this row only.
+    [&] {
+      graphtest::Attrs attrs;
+      if (c.bom) attrs.push_back({"UseBomPartStructure", c.bom});
+      if (c.nonBom) attrs.push_back({"NonBomFilesAllowed", c.nonBom});
+      Session(attrs);
+      CATListValCATUnicodeString Types, Texts, Headers, Icons;
+      Types.Append("stale");
+      const HRESULT hr = QKTSchemaUtil::GetPdmNodeTypeClasses(1, &Types, &Texts, &Headers, &Icons, c.all);
+      ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+      EXPECT_EQ(Std(Types), c.types) << (c.bom ? c.bom : "-") << (c.nonBom ? c.nonBom : "-") << int(c.all);
+      ASSERT_EQ(Icons.Size(), Types.Size());
+      ASSERT_EQ(Headers.Size(), Types.Size());
+      ASSERT_EQ(Texts.Size(), Types.Size());
+      EXPECT_EQ(Headers[1].StdString(), "QKTPdmNodeType_Aras_Graph_" + Types[1].StdString() + "_Active");
+      EXPECT_THAT(Texts[1].StdString(), testing::EndsWith(" *"));
+    }();
   }
   Session({{"UseBomPartStructure", "true"}});
   CATListValCATUnicodeString Types, Texts, Headers, Icons;
@@ -78,17 +82,21 @@ TEST_F(GraphTest, DefaultFileToFileRelationComesFromTheSession) {
     const char* relationship;
   } cases[] = {{"DocStruct", S_OK, "DocStruct", "contains"}, {"DocDrw", E_FAIL, "DocDrw", ""}};
   for (const Case& c : cases) {
-    Session({{"UseBomPartStructure", "false"}, {"CatiaDocStructRelType", c.sessionValue}});
-    CATUnicodeString usName, usRelationship;
-    const HRESULT hr = QKTSchemaUtil::GetDefaultFileToFileRelationInfo(&usName, &usRelationship);
-    if (c.expectedOk == S_OK) {
-      ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
-    } else {
-      // A relation class without a left-to-right relationship: the name is written all the same.
-      EXPECT_THAT(hr, IsPreconditionFailure("pLeftToRight != NULL"));
-    }
-    EXPECT_EQ(usName.StdString(), c.name);
-    EXPECT_EQ(usRelationship.StdString(), c.relationship);
+    SCOPED_TRACE(testing::Message() << "row " << (&c - &cases[0]));
+    // A failed ASSERT ends this row only.
+    [&] {
+      Session({{"UseBomPartStructure", "false"}, {"CatiaDocStructRelType", c.sessionValue}});
+      CATUnicodeString usName, usRelationship;
+      const HRESULT hr = QKTSchemaUtil::GetDefaultFileToFileRelationInfo(&usName, &usRelationship);
+      if (c.expectedOk == S_OK) {
+        ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+      } else {
+        // A relation class without a left-to-right relationship: the name is written all the same.
+        EXPECT_THAT(hr, IsPreconditionFailure("pLeftToRight != NULL"));
+      }
+      EXPECT_EQ(usName.StdString(), c.name);
+      EXPECT_EQ(usRelationship.StdString(), c.relationship);
+    }();
   }
   Session({{"UseBomPartStructure", "false"}, {"CatiaDocStructRelType", "NoSuchRelation"}});
   QKTSchemaRelation* pRelation = NULL;
@@ -112,15 +120,19 @@ TEST_F(GraphTest, ObjectClassesHavingAnActionPassTheirPdmSettingFilter) {
                {"Lite", {"Part", "Assembly"}},
                {"full", {"Part"}}};
   for (const Case& c : cases) {
-    graphtest::Attrs attrs;
-    if (c.edition) attrs.push_back({"Edition", c.edition});
-    Session(attrs);
-    CATListPtrQKTSchemaObject Objects;
-    const HRESULT hr = QKTSchemaUtil::GetSchemaObjectsHavingAction("Create", &Objects);
-    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
-    Strings names;
-    for (int i = 1; i <= Objects.Size(); ++i) names.push_back(Objects[i]->GetName().StdString());
-    EXPECT_EQ(names, c.classes) << (c.edition ? c.edition : "-");
+    SCOPED_TRACE(testing::Message() << "row " << (&c - &cases[0]));
+    // A failed ASSERT ends this row only.
+    [&] {
+      graphtest::Attrs attrs;
+      if (c.edition) attrs.push_back({"Edition", c.edition});
+      Session(attrs);
+      CATListPtrQKTSchemaObject Objects;
+      const HRESULT hr = QKTSchemaUtil::GetSchemaObjectsHavingAction("Create", &Objects);
+      ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+      Strings names;
+      for (int i = 1; i <= Objects.Size(); ++i) names.push_back(Objects[i]->GetName().StdString());
+      EXPECT_EQ(names, c.classes) << (c.edition ? c.edition : "-");
+    }();
   }
   CATListPtrQKTSchemaObject Objects;
   Objects.Append(NULL);
@@ -188,15 +200,19 @@ TEST_F(GraphTest, PdmFileClassOfAFileNameByItsDocumentType) {
   } cases[] = {{"a.CATProduct", "Assembly"}, {"dir.x/b.CATPart", "Model"}, {"c.CATDrawing", "Drawing"},
                {"d.catpart", nullptr},     {"noextension", nullptr}};
   for (const Case& c : cases) {
-    CATUnicodeString usClass;
-    const HRESULT hr = QKTFileUtil::GetPdmFileClass(c.file, &usClass);
-    if (c.pdmClass) {
-      ASSERT_EQ(hr, S_OK) << c.file << AttachedMessage(hr);
-      EXPECT_EQ(usClass.StdString(), c.pdmClass) << c.file;
-    } else {
-      EXPECT_TRUE(FAILED(hr)) << c.file;
-      EXPECT_FALSE(AttachedMessageId(hr).empty()) << c.file;
-    }
+    SCOPED_TRACE(testing::Message() << "row " << (&c - &cases[0]));
+    // A failed ASSERT ends this row only.
+    [&] {
+      CATUnicodeString usClass;
+      const HRESULT hr = QKTFileUtil::GetPdmFileClass(c.file, &usClass);
+      if (c.pdmClass) {
+        ASSERT_EQ(hr, S_OK) << c.file << AttachedMessage(hr);
+        EXPECT_EQ(usClass.StdString(), c.pdmClass) << c.file;
+      } else {
+        EXPECT_TRUE(FAILED(hr)) << c.file;
+        EXPECT_FALSE(AttachedMessageId(hr).empty()) << c.file;
+      }
+    }();
   }
   CATUnicodeString usClass;
   EXPECT_THAT(QKTFileUtil::GetPdmFileClass("", &usClass), IsPreconditionFailure("usFileName != \"\""));
@@ -255,13 +271,17 @@ TEST_F(EmbeddedTest, ValuesAreReadInsideTheEmbeddedObject) {
     const char* attr;
   } missing[] = {{"NoObj", "s"}, {"Emb", "nope"}};
   for (const Case& c : missing) {
-    usValue = "old";
-    ASSERT_EQ(U::GetEmbeddedStringAttributeValue(spNode, c.objAttr, c.attr, 1, &usValue), S_OK);
-    EXPECT_EQ(usValue.StdString(), "");
-    CATListValCATUnicodeString Kept;
-    Kept.Append("kept");
-    ASSERT_EQ(U::GetEmbeddedSimpleListValues(spNode, c.objAttr, c.attr, 1, &Kept), S_OK);
-    EXPECT_EQ(Std(Kept), Strings({"kept"}));
+    SCOPED_TRACE(testing::Message() << "row " << (&c - &missing[0]));
+    // A failed ASSERT ends this row only.
+    [&] {
+      usValue = "old";
+      ASSERT_EQ(U::GetEmbeddedStringAttributeValue(spNode, c.objAttr, c.attr, 1, &usValue), S_OK);
+      EXPECT_EQ(usValue.StdString(), "");
+      CATListValCATUnicodeString Kept;
+      Kept.Append("kept");
+      ASSERT_EQ(U::GetEmbeddedSimpleListValues(spNode, c.objAttr, c.attr, 1, &Kept), S_OK);
+      EXPECT_EQ(Std(Kept), Strings({"kept"}));
+    }();
   }
   EXPECT_THAT(U::GetEmbeddedStringAttributeValue(spNode, "NoObj", "s", 0, &usValue),
               FailsWithMessageId("QKTMessageUtil.AttributeNotDefined_1007"));

@@ -75,7 +75,7 @@ TEST_F(TimestampTest, RefusesTimestampsOfAnotherLength) {
     EXPECT_EQ(usText.StdString(), "unchanged");
   }
   const HRESULT hr = QKTFileUtil::ConvertTimestampPdmToClient("", nullptr, nullptr);
-  EXPECT_EQ(AttachedMessageId(hr), "AssertionFailedERR_1003");
+  EXPECT_THAT(hr, FailsWithMessageId("AssertionFailedERR_1003"));
   EXPECT_EQ(AttachedParameter(hr), "usPdmTimeStamp != \"\"");
 }
 
@@ -110,7 +110,7 @@ TEST_F(TimestampTest, StampsExchangeMapFilesWithThePdmTime) {
 
   // A hostile name is refused before anything is touched; a missing file is a failure.
   hr = QKTFileUtil::SetTimestampOnFile("..", "2000-01-01T00:00:00");
-  EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.UnsafeFileName_1150");
+  EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.UnsafeFileName_1150"));
   hr = QKTFileUtil::SetTimestampOnFile("missing.CATPart", "2000-01-01T00:00:00");
   EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.FileOperationFailed_1160"));
   EXPECT_EQ(AttachedParameter(hr, 1), xmap.File("missing.CATPart"));

@@ -38,6 +38,7 @@
 #include "TSTGraphNodes.h"
 #include "TSTInterfaceStubs.h"
 #include "TraceDumpTestSupport.h"
+#include "TSTSchema.h"
 
 using qkt_trace_test::TraceFixture;
 
@@ -147,20 +148,7 @@ CATImplementTIE(QKTINodeAttributes, TSTTraceEAttrNode)
 
 namespace {
 
-const char* const kSchema = R"(<?xml version="1.0" encoding="UTF-8"?>
-<QKTSchemata>
-  <QKTSchema system="Aras" customization="Std" displayName="Std">
-    <soapTargetUrl value="http://127.0.0.1:1/"/>
-    <externalFileClientCallPathEnvVar value="QKT_CFT"/>
-    <keyAttribute name="Key"/>
-    <classAttribute name="Class"/>
-    <relationAttribute name="RelClass"/>
-    <relationshipAttribute name="Relationship"/>
-    <leftRelationshipAttribute name="LeftShip"/>
-    <rightRelationshipAttribute name="RightShip"/>
-    <leftRelationClassAttribute name="LeftClass"/>
-    <rightRelationClassAttribute name="RightClass"/>
-    <qktWindowColor red="1" green="2" blue="3"/>
+const std::string kSchema = tst::TestSchema(tst::StdRelClassSchemaHead(), R"(
     <form name="Login"/>
     <object name="Part" displayName="Part" icon="p.bmp">
       <description><descAttribute name="Key"/><descAttribute name="Name"/></description>
@@ -173,9 +161,7 @@ const char* const kSchema = R"(<?xml version="1.0" encoding="UTF-8"?>
       <description><descAttribute name="Key"/></description>
     </relation>
     <partClasses><partClassName name="Part" canHaveSubParts="true"/></partClasses>
-  </QKTSchema>
-</QKTSchemata>
-)";
+)");
 
 // The assembly: every kind of attribute, an object attribute holding a nested object, the
 // client-side state list.
@@ -418,7 +404,7 @@ TEST_F(TraceDumpTest, WithTracingOffTheDumpsPrintNothingAndReturnTheSame) {
   MakeRepTree();
   static_cast<TSTTraceRepNode*>(m_Root.GetPointer())->m_Children.Append(m_Bolt);  // no rep node
   const HRESULT hr = QKTTraceUtil::PrintQktRepTree(m_Root, 0);
-  EXPECT_EQ("NoInterfaceERR_1002", AttachedMessageId(hr));
+  EXPECT_THAT(hr, FailsWithMessageId("NoInterfaceERR_1002"));
   EXPECT_EQ("spIRepNodeOnDirectChild", AttachedParameter(hr, 0));
   EXPECT_EQ("QKTBase/QKTBaseUtils.m/src/QKTTraceUtil", AttachedParameter(hr, 2));
   EXPECT_EQ("", Output());
@@ -462,7 +448,7 @@ TEST_F(TraceDumpTest, FailuresStopTheDumpAfterWhatItPrinted) {
     Clear();
     const HRESULT hr = c.dump();
     EXPECT_TRUE(FAILED(hr)) << c.name;
-    EXPECT_EQ(c.msgId, AttachedMessageId(hr)) << c.name;
+    EXPECT_THAT(hr, FailsWithMessageId(c.msgId)) << c.name;
     EXPECT_EQ(c.text, AttachedParameter(hr, 0)) << c.name;
   }
 
@@ -629,7 +615,7 @@ TEST_F(FeatureDumpTest, EachTopLevelDumpStartsItsIndicesAfreshAndEachClassKeepsI
 TEST_F(FeatureDumpTest, FeatureAndPathFailures) {
   Trace("ON");
   HRESULT hr = QKTTraceUtil::PrintPathElement(nullptr);
-  EXPECT_EQ("AssertionFailedERR_1003", AttachedMessageId(hr));
+  EXPECT_THAT(hr, FailsWithMessageId("AssertionFailedERR_1003"));
   EXPECT_EQ("pPathElement != NULL", AttachedParameter(hr, 0));
 
   // A reference product in a path has no instance name.

@@ -79,15 +79,15 @@ TEST_F(XmlElementAccessTest, ChildElementAttrValueReadsTheFirstChildWithTheTag) 
     EXPECT_EQ(SUCCEEDED(hr), c.ok);
     EXPECT_EQ(usValue.StdString(), c.value);
     if (!c.ok) {
-      EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.XmlElementMissing_1006");
+      EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.XmlElementMissing_1006"));
       EXPECT_EQ(AttachedParameter(hr), c.missingName);
     }
   }
   CATUnicodeString usValue;
-  EXPECT_EQ(AttachedMessageId(QKTXmlUtil::GetChildElementAttrValue(spRoot, "", "value", &usValue, 0)),
-            "AssertionFailedERR_1003");
-  EXPECT_EQ(AttachedMessageId(QKTXmlUtil::GetChildElementAttrValue(CATIDOMElement_var(), "xmap", "value", &usValue, 0)),
-            "NoInterfaceERR_1002");
+  EXPECT_THAT(QKTXmlUtil::GetChildElementAttrValue(spRoot, "", "value", &usValue, 0),
+            FailsWithMessageId("AssertionFailedERR_1003"));
+  EXPECT_THAT(QKTXmlUtil::GetChildElementAttrValue(CATIDOMElement_var(), "xmap", "value", &usValue, 0),
+            FailsWithMessageId("NoInterfaceERR_1002"));
 }
 
 TEST_F(XmlElementAccessTest, RecurringChildElementAttrValuesSkipItemsWithoutTheAttribute) {
@@ -111,8 +111,8 @@ TEST_F(XmlElementAccessTest, RecurringChildElementAttrValuesSkipItemsWithoutTheA
   EXPECT_EQ(Texts(values), (std::vector<std::string>{"A", "B", "C"}));
   ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::GetRecurringChildElementAttrValues(spRoot, "none", "catiaInfo", &values)));
   EXPECT_TRUE(values.Size() == 0);
-  EXPECT_EQ(AttachedMessageId(QKTXmlUtil::GetRecurringChildElementAttrValues(CATIDOMElement_var(), "a", "b", &values)),
-            "NoInterfaceERR_1002");
+  EXPECT_THAT(QKTXmlUtil::GetRecurringChildElementAttrValues(CATIDOMElement_var(), "a", "b", &values),
+            FailsWithMessageId("NoInterfaceERR_1002"));
 }
 
 TEST_F(XmlElementAccessTest, ElementPathHasOneLinePerElementFromTheDocumentElementDown) {

@@ -96,7 +96,7 @@ TEST_F(XmlFileTest, AMalformedFileFailsWithTheParsersError) {
   EXPECT_NE(pError->GetNLSMessage().StdString().find("bad.xml"), std::string::npos);
 
   EXPECT_TRUE(FAILED(QKTXmlUtil::GetDomDocument(m_xmap.File("missing.xml").c_str(), &spDocument)));
-  EXPECT_EQ(AttachedMessageId(QKTXmlUtil::GetDomDocument("", &spDocument)), "AssertionFailedERR_1003");
+  EXPECT_THAT(QKTXmlUtil::GetDomDocument("", &spDocument), FailsWithMessageId("AssertionFailedERR_1003"));
 }
 
 TEST_F(XmlFileTest, WritesXmlTextsAsExchangeMapFilesWithOneDeclaration) {
@@ -142,10 +142,10 @@ TEST_F(XmlFileTest, WritesNodesUnderTheirPlainNameInTheExchangeMap) {
   const std::vector<std::string> hostileNames = {"..", "dir/", "x\x01"};
   for (const std::string& name : hostileNames) {
     SCOPED_TRACE(testing::PrintToString(name));
-    EXPECT_EQ(AttachedMessageId(QKTXmlUtil::WriteDomNodeToExMap(spDocument, name.c_str())),
-              "QKTMessageUtil.UnsafeFileName_1150");
-    EXPECT_EQ(AttachedMessageId(QKTXmlUtil::GetDocumentInExchangeMap(name.c_str(), &spRead, nullptr)),
-              "QKTMessageUtil.UnsafeFileName_1150");
+    EXPECT_THAT(QKTXmlUtil::WriteDomNodeToExMap(spDocument, name.c_str()),
+              FailsWithMessageId("QKTMessageUtil.UnsafeFileName_1150"));
+    EXPECT_THAT(QKTXmlUtil::GetDocumentInExchangeMap(name.c_str(), &spRead, nullptr),
+              FailsWithMessageId("QKTMessageUtil.UnsafeFileName_1150"));
   }
 
   CATUnicodeString usElement;
@@ -189,8 +189,8 @@ TEST_F(XmlFileTest, PersistentDocumentsAreReadOrCreatedInMemory) {
 
   WriteTextFile(m_xmap.File("Broken.xml"), "<kept>");
   EXPECT_TRUE(FAILED(QKTXmlUtil::GetPersistentDomDocumentFromExMap("Broken.xml", &spDocument)));
-  EXPECT_EQ(AttachedMessageId(QKTXmlUtil::GetPersistentDomDocumentFromExMap("New.xml", nullptr)),
-            "AssertionFailedERR_1003");
+  EXPECT_THAT(QKTXmlUtil::GetPersistentDomDocumentFromExMap("New.xml", nullptr),
+            FailsWithMessageId("AssertionFailedERR_1003"));
 }
 
 // The exchange map is shared with other programs: a link planted there under an expected name
@@ -201,10 +201,10 @@ TEST_F(XmlFileTest, ALinkPlantedInTheExchangeMapIsNotFollowed) {
   ASSERT_EQ(::symlink(outside.File("secret.xml").c_str(), m_xmap.File("Records.xml").c_str()), 0);
   CATIDOMDocument_var spDocument;
   HRESULT hr = QKTXmlUtil::GetDocumentInExchangeMap("Records.xml", &spDocument, nullptr);
-  EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.UnsafeFileName_1150");
+  EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.UnsafeFileName_1150"));
   EXPECT_TRUE(spDocument == NULL_var);
   hr = QKTXmlUtil::GetPersistentDomDocumentFromExMap("Records.xml", &spDocument);
-  EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.UnsafeFileName_1150");
+  EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.UnsafeFileName_1150"));
   EXPECT_TRUE(spDocument == NULL_var);
 
   // The real file of that name reads as before, and a missing one is an error of its own.
@@ -212,8 +212,8 @@ TEST_F(XmlFileTest, ALinkPlantedInTheExchangeMapIsNotFollowed) {
   WriteTextFile(m_xmap.File("Records.xml"), "<records/>");
   ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::GetDocumentInExchangeMap("Records.xml", &spDocument, nullptr)));
   EXPECT_EQ(RootName(spDocument), "records");
-  EXPECT_EQ(AttachedMessageId(QKTXmlUtil::GetDocumentInExchangeMap("Missing.xml", &spDocument, nullptr)),
-            "QKTMessageUtil.FileCannotBeOpened_1018");
+  EXPECT_THAT(QKTXmlUtil::GetDocumentInExchangeMap("Missing.xml", &spDocument, nullptr),
+            FailsWithMessageId("QKTMessageUtil.FileCannotBeOpened_1018"));
 }
 
 TEST_F(XmlFileTest, ReadsFromAGivenFolderWithoutAnExchangeMap) {

@@ -47,7 +47,7 @@ TEST_F(XmlNavigationTest, RemoveElementsTakesOutExactlyWhatGetElementsSelects) {
     EXPECT_EQ(Written(spRoot), c.remaining);
   }
   CATIDOMElement_var spRoot = Parse("<a/>");
-  EXPECT_EQ(AttachedMessageId(QKTXmlUtil::RemoveElements(spRoot, "", "", "")), "AssertionFailedERR_1003");
+  EXPECT_THAT(QKTXmlUtil::RemoveElements(spRoot, "", "", ""), FailsWithMessageId("AssertionFailedERR_1003"));
 }
 
 TEST_F(XmlNavigationTest, SingleChildElementOfAnElementInBothModes) {
@@ -83,9 +83,9 @@ TEST_F(XmlNavigationTest, SingleChildElementOfAnElementInBothModes) {
     }
   }
   CATIDOMElement_var spFound;
-  EXPECT_EQ(AttachedMessageId(QKTXmlUtil::GetSingleChildElement(CATIDOMElement_var(), "x", &spFound, 0)),
-            "NoInterfaceERR_1002");
-  EXPECT_EQ(AttachedMessageId(QKTXmlUtil::GetSingleChildElement(spRoot, "", &spFound, 0)), "AssertionFailedERR_1003");
+  EXPECT_THAT(QKTXmlUtil::GetSingleChildElement(CATIDOMElement_var(), "x", &spFound, 0),
+            FailsWithMessageId("NoInterfaceERR_1002"));
+  EXPECT_THAT(QKTXmlUtil::GetSingleChildElement(spRoot, "", &spFound, 0), FailsWithMessageId("AssertionFailedERR_1003"));
 }
 
 TEST_F(XmlNavigationTest, MoreThanOneSingleChildElementIsTraced) {
@@ -213,8 +213,8 @@ TEST_F(XmlNavigationTest, WritingCharacterDataChildrenAndValueNodes) {
   EXPECT_EQ(AttachedParameter(QKTXmlUtil::CreateChildNode("more", "", &elements[0], &spChild)),
             "*pspIDOMElementOnChild == NULL_var");
   CATIDOMElement_var spNull, spNew;
-  EXPECT_EQ(AttachedMessageId(QKTXmlUtil::CreateChildNode("more", "", &spNull, &spNew)), "NoInterfaceERR_1002");
-  EXPECT_EQ(AttachedMessageId(QKTXmlUtil::SetCharDataToXmlNode("x", &spNull)), "NoInterfaceERR_1002");
+  EXPECT_THAT(QKTXmlUtil::CreateChildNode("more", "", &spNull, &spNew), FailsWithMessageId("NoInterfaceERR_1002"));
+  EXPECT_THAT(QKTXmlUtil::SetCharDataToXmlNode("x", &spNull), FailsWithMessageId("NoInterfaceERR_1002"));
   EXPECT_TRUE(FAILED(QKTXmlUtil::CreateChildNode("not a name", "", &elements[0], &spNew)));
   EXPECT_EQ(spNew, NULL_var);
 }
@@ -229,7 +229,7 @@ TEST_F(XmlNavigationTest, ParserReadOptionsAreValidationOffOnly) {
   EXPECT_NE(spBuilder, NULL_var);
   EXPECT_EQ(Texts(names), (std::vector<std::string>{"CATDoValidation"}));
   EXPECT_EQ(Texts(values), (std::vector<std::string>{"false"}));
-  EXPECT_EQ(AttachedMessageId(QKTXmlUtil::CreateXmlParser(nullptr, &names, &values)), "AssertionFailedERR_1003");
+  EXPECT_THAT(QKTXmlUtil::CreateXmlParser(nullptr, &names, &values), FailsWithMessageId("AssertionFailedERR_1003"));
 }
 
 }  // namespace

@@ -254,8 +254,8 @@ TEST_F(CommFaultLoop, AnAnswerThatReplacesAnItemOfTheSessionIndex) {
   ASSERT_FALSE(!spGraph);
   // The session's graph while the test runs.
   struct SessionGraph {
-    explicit SessionGraph(const QKTIPdmNodeCont_var& ispGraph) { TSTCommGlobal::s_spPdmNodeCont = ispGraph; }
-    ~SessionGraph() { TSTCommGlobal::s_spPdmNodeCont = QKTIPdmNodeCont_var(); }
+    explicit SessionGraph(const QKTIPdmNodeCont_var& ispGraph) { TSTGlobalOnFrame::s_spPdmNodeCont = ispGraph; }
+    ~SessionGraph() { TSTGlobalOnFrame::s_spPdmNodeCont = QKTIPdmNodeCont_var(); }
   } sessionGraph(spGraph);
   CATUnicodeString usBase(Answer(O("A", "Assembly") + O("P1", "Part", fileInfo) + R("R1", "A", "P1")).c_str());
   CATIDOMDocument_var spBase;

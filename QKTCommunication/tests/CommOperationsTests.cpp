@@ -167,9 +167,7 @@ class CommOperationsTest : public QKTProcessTest {
     QKTGlobVarsUtil::SetPdmSystem("Aras");
     QKTGlobVarsUtil::SetPdmCustomization("Std");
     QKTGlobVarsUtil::SetLanguageId("en");
-    TSTCommGlobal::s_LoginExpired = 0;
-    TSTCommGlobal::s_MessageLists = 0;
-    TSTCommGlobal::s_SoapErrors.clear();
+    TSTGlobalOnFrame::s_Entries.clear();
     CATApplicationFrame::CreateFrame();
     UseSchema(false);
     // The login information is the PDM session's, which reads the schema's session settings.
@@ -364,13 +362,13 @@ TEST_F(CommOperationsTest, FilteredModelsOfAPartSetSendThePartToFileGroupsOfTheC
   // The list argument only names the first part; the request holds every part of the container.
   CATListValCATBaseUnknown_var First;
   First.Append(Parts[1]);
-  TSTCommGlobal::s_MessageLists = 0;
+  TSTGlobalOnFrame::s_Entries.clear();
   CATIDOMDocument_var spResponse;
   HRESULT hr = m_spComm->GetFilteredModelsForPartSet(First, Container, &spResponse);
   ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
   CATIDOMElement_var spObject;
   EXPECT_EQ(QKTXmlUtil::GetSingleObjectXmlNode(spResponse, &spObject), S_OK);
-  EXPECT_EQ(TSTCommGlobal::s_MessageLists, 1);
+  EXPECT_EQ(TSTGlobalOnFrame::Count("AddMessagesFromPdmToInfoListDialog"), 1);
 
   const auto request = OnlyRequest();
   EXPECT_EQ(request.operation, "getFilteredModelsForPartSet");
@@ -395,7 +393,7 @@ TEST_F(CommOperationsTest, FilteredModelsOfAPartSetSendThePartToFileGroupsOfTheC
   CATListValCATBaseUnknown_var Bare;
   Bare.Append(RelNode());
   hr = m_spComm->GetFilteredModelsForPartSet(Bare, Container, &spResponse);
-  EXPECT_EQ(AttachedMessageId(hr), QKT_NO_INTERFACE_ERR);
+  EXPECT_THAT(hr, FailsWithMessageId(QKT_NO_INTERFACE_ERR));
   EXPECT_EQ(AttachedParameter(hr), "spINodeAttributesOnPdmNode");
   EXPECT_TRUE(m_Server.Received().empty());
 }
@@ -430,14 +428,14 @@ TEST_F(CommOperationsTest, SynchronizationMessagesReachTheProductNodeOrTheInform
     Answer("synchronizePart", kAnswer);
     Answer("invoke", kAnswer);
     pPsn->m_Messages = 0;
-    TSTCommGlobal::s_MessageLists = 0;
+    TSTGlobalOnFrame::s_Entries.clear();
     CATIDOMDocument_var spResponse;
     const char* const request = "<request><function name=\"synchronizePart\"/></request>";
     HRESULT hr = c.external ? m_spComm->SynchronizeSubParts(request, c.pNode, &spResponse)
                             : m_spComm->SynchronizePart(request, c.pNode, &spResponse);
     ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
     EXPECT_EQ(pPsn->m_Messages, c.nodeMessages);
-    EXPECT_EQ(TSTCommGlobal::s_MessageLists, c.lists);
+    EXPECT_EQ(TSTGlobalOnFrame::Count("AddMessagesFromPdmToInfoListDialog"), c.lists);
   }
 }
 
@@ -552,7 +550,7 @@ TEST_F(CommOperationsTest, UpdatePdmFileDataRefusesAProductListEntryThatIsNoProd
     CATIDOMDocument_var spResponse;
     const HRESULT hr = m_spComm->UpdatePdmFileData(&FileNodes, CATListValCATUnicodeString(), Products,
                                                    CATListValCATUnicodeString(), &spResponse, "", NULL);
-    EXPECT_EQ(AttachedMessageId(hr), QKT_NO_INTERFACE_ERR);
+    EXPECT_THAT(hr, FailsWithMessageId(QKT_NO_INTERFACE_ERR));
     EXPECT_EQ(AttachedParameter(hr), "spIProduct");
     EXPECT_TRUE(m_Server.Received().empty());
   }
@@ -616,7 +614,7 @@ TEST_F(CommOperationsTest, ActionsWithoutAServiceOperationNeedTheExternalClient)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.action);
     HRESULT hr = c.call();
-    EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.ActionNeedsExternalSoapClient_1171");
+    EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.ActionNeedsExternalSoapClient_1171"));
     EXPECT_EQ(AttachedParameter(hr), c.action);
   }
   // The checks before anything is written.
@@ -625,7 +623,7 @@ TEST_F(CommOperationsTest, ActionsWithoutAServiceOperationNeedTheExternalClient)
   EXPECT_THAT(m_spComm->DeleteNewestFileOfBusinessObject(Objects, NULL),
               IsPreconditionFailure("pspIDOMDocumentOnResponse != NULL"));
   HRESULT hr = m_spComm->UpdateSubCmpRels(RelNode(), NULL, "");
-  EXPECT_EQ(AttachedMessageId(hr), QKT_NO_INTERFACE_ERR);
+  EXPECT_THAT(hr, FailsWithMessageId(QKT_NO_INTERFACE_ERR));
   EXPECT_EQ(AttachedParameter(hr), "spIPdmNode");
   EXPECT_TRUE(m_Server.Received().empty());
 }
@@ -700,7 +698,7 @@ TEST_F(CommOperationsTest, DoInvokeReadsTheResultOfTheMethod) {
     SCOPED_TRACE(c.name);
     m_Server.SetScript(pdmserver::PdmScript());
     LogIn();
-    TSTCommGlobal::s_LoginExpired = 0;
+    TSTGlobalOnFrame::s_Entries.clear();
     if (*c.fault)
       Fault("invoke", c.fault, "<ns1>detail text</ns1>");
     else
@@ -710,8 +708,8 @@ TEST_F(CommOperationsTest, DoInvokeReadsTheResultOfTheMethod) {
     Method.SetName("nextRevision");
     Method.SetOutArg("Result", "");
     HRESULT hr = m_spComm->DoInvoke(&Method);
-    EXPECT_EQ(AttachedMessageId(hr), c.msgId);
-    EXPECT_EQ(TSTCommGlobal::s_LoginExpired, c.loginExpired);
+    EXPECT_THAT(hr, FailsWithMessageId(c.msgId));
+    EXPECT_EQ(TSTGlobalOnFrame::Count("SetLoginExpired"), c.loginExpired);
     if (std::string(c.msgId) == "QKTMessageUtil.InvokeError_1068") {
       EXPECT_NE(AttachedMessage(hr).find("nextRevision"), std::string::npos) << AttachedMessage(hr);
       EXPECT_NE(AttachedMessage(hr).find("detail text"), std::string::npos) << AttachedMessage(hr);
@@ -765,13 +763,13 @@ TEST_F(CommOperationsTest, NewMinorObjectsAndContextCreateGoThroughInvoke) {
   m_Server.ClearReceived();
   Objects.Append(RelNode());
   hr = m_spComm->CreateNewMinorObjects(Objects, &spResponse);
-  EXPECT_EQ(AttachedMessageId(hr), QKT_NO_INTERFACE_ERR);
+  EXPECT_THAT(hr, FailsWithMessageId(QKT_NO_INTERFACE_ERR));
   EXPECT_EQ(AttachedParameter(hr), "spIPdmObjNodeOnFileObj");
   EXPECT_TRUE(m_Server.Received().empty());
   m_Server.SetScript(pdmserver::PdmScript());
   Fault("invoke", "Item locked");
-  EXPECT_EQ(AttachedMessageId(m_spComm->ContextCreateItem(ObjNode("C-1", "Folder"), Values)),
-            "QKTMessageUtil.XmlResponse_1004");
+  EXPECT_THAT(m_spComm->ContextCreateItem(ObjNode("C-1", "Folder"), Values),
+            FailsWithMessageId("QKTMessageUtil.XmlResponse_1004"));
 }
 
 // ---- The external SOAP client ----
@@ -996,19 +994,18 @@ TEST_F(CommOperationsTest, ExternalClientExitCodesAndErrorDocumentsBecomeTheirMe
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TSTCommGlobal::s_LoginExpired = 0;
-    TSTCommGlobal::s_SoapErrors.clear();
+    TSTGlobalOnFrame::s_Entries.clear();
     (void)std::remove(m_ExMap.File("QktRequest.xml").c_str());  // may not exist
     c.arrange();
     CATIDOMDocument_var spResponse;
     HRESULT hr = m_spComm->Query(QKTDialogObjContainer(), &spResponse, 0);
-    EXPECT_EQ(AttachedMessageId(hr), c.msgId) << AttachedMessage(hr);
-    EXPECT_EQ(TSTCommGlobal::s_LoginExpired, c.loginExpired);
+    EXPECT_THAT(hr, FailsWithMessageId(c.msgId)) << AttachedMessage(hr);
+    EXPECT_EQ(TSTGlobalOnFrame::Count("SetLoginExpired"), c.loginExpired);
     EXPECT_EQ(Exists(m_ExMap.File("QktRequest.xml")), c.requestFileStays);
     EXPECT_FALSE(Exists(m_ExMap.File("QktCredentials.xml")));
     if (std::string(c.name) == "fault: other") {
-      ASSERT_EQ(TSTCommGlobal::s_SoapErrors.size(), 1u);
-      EXPECT_NE(TSTCommGlobal::s_SoapErrors[0].find("held by bob"), std::string::npos);
+      ASSERT_EQ(TSTGlobalOnFrame::Texts("AddSoapResponseErrorInfo").size(), 1u);
+      EXPECT_NE(TSTGlobalOnFrame::Texts("AddSoapResponseErrorInfo")[0].find("held by bob"), std::string::npos);
     }
     if (std::string(c.name) == "error without fault") {
       EXPECT_EQ(AttachedParameter(hr, 0), "disk <full>");

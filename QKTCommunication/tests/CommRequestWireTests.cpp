@@ -107,9 +107,7 @@ class CommRequestWireTest : public QKTProcessTest {
     QKTGlobVarsUtil::SetPdmSystem("Aras");
     QKTGlobVarsUtil::SetPdmCustomization("Std");
     QKTGlobVarsUtil::SetLanguageId("en");
-    TSTCommGlobal::s_LoginExpired = 0;
-    TSTCommGlobal::s_MessageLists = 0;
-    TSTCommGlobal::s_SoapErrors.clear();
+    TSTGlobalOnFrame::Reset();
     CATApplicationFrame::CreateFrame();
   }
   void TearDown() override {
@@ -118,7 +116,7 @@ class CommRequestWireTest : public QKTProcessTest {
     if (!!m_spGraph) {
       EXPECT_EQ(S_OK, m_spGraph->Cleanup());
     }
-    TSTCommGlobal::s_spPdmNodeCont = NULL_var;
+    TSTGlobalOnFrame::s_spPdmNodeCont = NULL_var;
     m_spGraph = NULL_var;
     m_spComm = QKTICommunicationServices_var();
     // The bound component goes before the frame.
@@ -156,7 +154,7 @@ class CommRequestWireTest : public QKTProcessTest {
     m_spGraph = pGraph;
     pGraph->Release();
     ASSERT_TRUE(!!m_spGraph);
-    TSTCommGlobal::s_spPdmNodeCont = m_spGraph;
+    TSTGlobalOnFrame::s_spPdmNodeCont = m_spGraph;
     CATListValCATBaseUnknown_var Objs, Rels;
     ASSERT_EQ(S_OK, Merge(Answer("query", O("P-1", "Part") + O("D-1", "Doc") + R("R-1", "P-1", "D-1")), &Objs, &Rels));
     m_spPart = Node("P-1");
@@ -247,7 +245,7 @@ class CommRequestWireTest : public QKTProcessTest {
       m_Server.SetScript(pdmserver::PdmScript());
       Rule(op, "", kFault);
       m_Server.ClearReceived();
-      TSTCommGlobal::s_SoapErrors.clear();
+      TSTGlobalOnFrame::s_Entries.clear();
       const std::string before = GraphKeys();
       CATIDOMDocument_var spFaultResponse;
       hr = op.call(&spFaultResponse);

@@ -30,14 +30,6 @@
 #include "TSTCommGlobal.h"
 #include "TSTInterfaceStubs.h"
 
-int TSTCommGlobal::s_LoginExpired = 0;
-int TSTCommGlobal::s_MessageLists = 0;
-std::vector<std::string> TSTCommGlobal::s_SoapErrors;
-std::vector<std::string> TSTCommGlobal::s_CouldNotDownload;
-
-CATImplementClass(TSTCommGlobal, DataExtension, CATBaseUnknown, CATApplicationFrame)
-CATImplementTIE(QKTIGlobal, TSTCommGlobal)
-
 namespace {
 
 const char* const kOk = "<response><status success=\"true\"/></response>";
@@ -59,9 +51,7 @@ class CommTest : public QKTProcessTest {
     HRESULT hr = QKTCommSessionData::SetSessionLoginInformation(
         "anna", kPassword, std::string("<request><a name=\"Password\">") + kPassword + "</a></request>", "Aras", "en");
     ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
-    TSTCommGlobal::s_LoginExpired = 0;
-    TSTCommGlobal::s_MessageLists = 0;
-    TSTCommGlobal::s_SoapErrors.clear();
+    TSTGlobalOnFrame::s_Entries.clear();
     CATApplicationFrame::CreateFrame();
     ASSERT_EQ(QKTCommUtil::GetCommComponent(&m_spComm), S_OK);
   }
@@ -133,7 +123,7 @@ TEST_F(CommTest, LoginAndLogoutCarryTheSessionHeaderAndLogoutEndsTheSession) {
   // No endpoint after the logout: a clear failure, and nothing is sent.
   m_Server.ClearReceived();
   HRESULT hr = m_spComm->Query(QKTDialogObjContainer(), &spResponse, 0);
-  EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.InitCommFailed_1002");
+  EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.InitCommFailed_1002"));
   EXPECT_TRUE(m_Server.Received().empty());
 }
 
@@ -204,7 +194,7 @@ TEST_F(CommTest, LoginAnswersAreChecked) {
     m_Server.SetScript(pdmserver::PdmScript());
     Answer("login", c.answer, "S-2");
     HRESULT hr = m_spComm->Login();
-    EXPECT_EQ(AttachedMessageId(hr), c.msgId);
+    EXPECT_THAT(hr, FailsWithMessageId(c.msgId));
     CATUnicodeString usUser;
     QKTCommSessionData::GetSessionLoginInformation(&usUser, NULL, NULL, NULL, NULL);
     EXPECT_EQ(usUser, "anna");  // a refused login keeps the stored information
@@ -269,8 +259,8 @@ TEST_F(CommTest, EachOperationSendsItsRequestThroughItsServiceOperation) {
   CATIDOMDocument_var spResponse;
   CATListValCATBaseUnknown_var OneNode;
   OneNode.Append(CATBaseUnknown_var());
-  EXPECT_EQ(AttachedMessageId(m_spComm->Promote(OneNode, &spResponse)),
-            "QKTMessageUtil.ActionNeedsExternalSoapClient_1171");
+  EXPECT_THAT(m_spComm->Promote(OneNode, &spResponse),
+            FailsWithMessageId("QKTMessageUtil.ActionNeedsExternalSoapClient_1171"));
   EXPECT_THAT(m_spComm->Promote(NoNodes, &spResponse), IsPreconditionFailure("PdmObjNodes.Size() > 0"));
   EXPECT_TRUE(m_Server.Received().empty());
 }
@@ -293,29 +283,28 @@ TEST_F(CommTest, FaultsBecomeTheirUserMessages) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
     m_Server.SetScript(pdmserver::PdmScript());
-    TSTCommGlobal::s_LoginExpired = 0;
-    TSTCommGlobal::s_SoapErrors.clear();
+    TSTGlobalOnFrame::s_Entries.clear();
     LogIn();
     Fault("query", c.fault, c.detail);
     CATIDOMDocument_var spResponse;
     HRESULT hr = m_spComm->Query(QKTDialogObjContainer(), &spResponse, 0);
-    EXPECT_EQ(AttachedMessageId(hr), c.msgId);
-    EXPECT_EQ(TSTCommGlobal::s_LoginExpired, c.loginExpired);
+    EXPECT_THAT(hr, FailsWithMessageId(c.msgId));
+    EXPECT_EQ(TSTGlobalOnFrame::Count("SetLoginExpired"), c.loginExpired);
     EXPECT_EQ(Ext()->GetSoapComm().GetEndpoint() == "", c.sessionEnds);
-    ASSERT_EQ(TSTCommGlobal::s_SoapErrors.size(), c.listed);
+    ASSERT_EQ(TSTGlobalOnFrame::Texts("AddSoapResponseErrorInfo").size(), c.listed);
     if (c.listed) {
-      EXPECT_NE(TSTCommGlobal::s_SoapErrors[0].find("held by bob"), std::string::npos);
-      EXPECT_EQ(TSTCommGlobal::s_SoapErrors[0].find("ns1"), std::string::npos);
-      EXPECT_EQ(AttachedMessage(hr), TSTCommGlobal::s_SoapErrors[0]);
+      EXPECT_NE(TSTGlobalOnFrame::Texts("AddSoapResponseErrorInfo")[0].find("held by bob"), std::string::npos);
+      EXPECT_EQ(TSTGlobalOnFrame::Texts("AddSoapResponseErrorInfo")[0].find("ns1"), std::string::npos);
+      EXPECT_EQ(AttachedMessage(hr), TSTGlobalOnFrame::Texts("AddSoapResponseErrorInfo")[0]);
     }
   }
   // The same time-out on logout is the server's message and does not mark the login expired.
   m_Server.SetScript(pdmserver::PdmScript());
-  TSTCommGlobal::s_LoginExpired = 0;
+  TSTGlobalOnFrame::s_Entries.clear();
   LogIn();
   Fault("logout", "SESSION_TIMEOUT");
-  EXPECT_EQ(AttachedMessageId(m_spComm->Logout(1)), "QKTMessageUtil.XmlResponse_1004");
-  EXPECT_EQ(TSTCommGlobal::s_LoginExpired, 0);
+  EXPECT_THAT(m_spComm->Logout(1), FailsWithMessageId("QKTMessageUtil.XmlResponse_1004"));
+  EXPECT_EQ(TSTGlobalOnFrame::Count("SetLoginExpired"), 0);
 }
 
 TEST_F(CommTest, TimeOutsAreClampedAndAServerThatNeverAnswersEnds) {
@@ -336,14 +325,14 @@ TEST_F(CommTest, TimeOutsAreClampedAndAServerThatNeverAnswersEnds) {
   const auto start = std::chrono::steady_clock::now();
   CATIDOMDocument_var spResponse;
   HRESULT hr = m_spComm->Query(QKTDialogObjContainer(), &spResponse, 0);
-  EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.XmlResponse_1004");
+  EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.XmlResponse_1004"));
   EXPECT_NE(AttachedMessage(hr).find("timed out"), std::string::npos) << AttachedMessage(hr);
   // One second of silence ends the call; the bound leaves room for a loaded machine.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 
   SetEnv("QKT_SOAP_CONNECT_TIMEOUT", "soon");
   Answer("login", kOk, "S-1");
-  EXPECT_EQ(AttachedMessageId(m_spComm->Login()), "QKTMessageUtil.InitCommFailed_1002");
+  EXPECT_THAT(m_spComm->Login(), FailsWithMessageId("QKTMessageUtil.InitCommFailed_1002"));
 }
 
 TEST_F(CommTest, NonAsciiTextTravelsBothWays) {
@@ -467,7 +456,7 @@ TEST_F(CommTest, DeleteOfOneNodeSendsTheListRequestOfThatNode) {
   CATIDOMDocument_var spResponse;
   // A node that is neither object nor relation stops the request before anything is sent.
   HRESULT hr = m_spComm->Delete(CATBaseUnknown_var(), &spResponse);
-  EXPECT_EQ(AttachedMessageId(hr), QKT_NO_INTERFACE_ERR);
+  EXPECT_THAT(hr, FailsWithMessageId(QKT_NO_INTERFACE_ERR));
   EXPECT_TRUE(m_Server.Received().empty());
 }
 
@@ -510,7 +499,7 @@ TEST_F(CommTest, ANewSessionConfigurationReplacesTheSessionInformationOrLeavesIt
     Answer("invoke", c.answer);
     CATIDOMDocument_var spResponse;
     HRESULT hr = m_spComm->SetPdmSessionConfig(Config, &spResponse);
-    EXPECT_EQ(AttachedMessageId(hr), c.msgId);
+    EXPECT_THAT(hr, FailsWithMessageId(c.msgId));
     EXPECT_EQ(attribute("Mode"), "old");
     EXPECT_EQ(attribute("Extra"), "x");
   }
@@ -562,7 +551,7 @@ TEST_F(CommTest, HttpsVerifiesTheServerCertificateAndHostName) {
     ASSERT_TRUE(m_Server.Start(0, &error)) << error;
     SetEnv("QKT_SOAP_TARGET_URL", "https://127.0.0.1:" + std::to_string(m_Server.Port()));
     GlobalSchemaManager.Empty();
-    TSTCommGlobal::s_SoapErrors.clear();
+    TSTGlobalOnFrame::s_Entries.clear();
     Answer("login", kOk, "S-1");
     Answer("query", "<response><function name=\"query\"/></response>");
     QKTCommSessionData::SetSessionLoginInformation("anna", kPassword, "<request/>", "Aras", "en");
@@ -577,7 +566,7 @@ TEST_F(CommTest, HttpsVerifiesTheServerCertificateAndHostName) {
       EXPECT_EQ(received[1].sessionId.value_or(""), "S-1");
       continue;
     }
-    EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.XmlResponse_1004");
+    EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.XmlResponse_1004"));
     EXPECT_NE(AttachedMessage(hr).find(c.reason), std::string::npos) << AttachedMessage(hr);
     EXPECT_TRUE(m_Server.Received().empty());
   }
@@ -597,11 +586,11 @@ TEST_F(CommTest, HttpsVerifiesTheServerCertificateAndHostName) {
   SetEnv("QKT_SOAP_CA_FILE", pki.File("missing.pem"));
   QKTCommSessionData::SetSessionLoginInformation("anna", kPassword, "<request/>", "Aras", "en");
   hr = m_spComm->Login();
-  EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.FileOperationFailed_1160");
+  EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.FileOperationFailed_1160"));
   EXPECT_NE(AttachedMessage(hr).find("missing.pem"), std::string::npos) << AttachedMessage(hr);
   SetEnv("QKT_SOAP_CA_FILE", pki.File("good.key"));  // a file, but no certificate in it
   QKTCommSessionData::SetSessionLoginInformation("anna", kPassword, "<request/>", "Aras", "en");
-  EXPECT_EQ(AttachedMessageId(m_spComm->Login()), "QKTMessageUtil.FileOperationFailed_1160");
+  EXPECT_THAT(m_spComm->Login(), FailsWithMessageId("QKTMessageUtil.FileOperationFailed_1160"));
 }
 
 }  // namespace

@@ -95,8 +95,7 @@ class TransferTest : public QKTProcessTest {
                   "anna", kPassword, std::string("<request><a name=\"Password\">") + kPassword + "</a></request>",
                   "Aras", "en"),
               S_OK);
-    TSTCommGlobal::s_CouldNotDownload.clear();
-    TSTCommGlobal::s_SoapErrors.clear();
+    TSTGlobalOnFrame::s_Entries.clear();
     CATApplicationFrame::CreateFrame();
     ASSERT_EQ(QKTCommUtil::GetCommComponent(&m_spComm), S_OK);
   }
@@ -248,7 +247,7 @@ TEST_F(TransferTest, ADownloadThatBreaksLeavesNoPartialFileAndTheOldFileIntact) 
     const auto start = std::chrono::steady_clock::now();
     HRESULT hr = m_spComm->Download(target.c_str(), spNode, 0, "", "");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
-    EXPECT_EQ(AttachedMessageId(hr), c.msgId);
+    EXPECT_THAT(hr, FailsWithMessageId(c.msgId));
     EXPECT_EQ(ReadTextFile(target), "the version the user has");
     EXPECT_THAT(FolderEntries(m_ExMapPath), testing::ElementsAre("part.CATPart"));
     EXPECT_EQ(QktInfo(spNode, "QktDownloaded"), "");
@@ -259,8 +258,8 @@ TEST_F(TransferTest, ADownloadThatBreaksLeavesNoPartialFileAndTheOldFileIntact) 
   empty.operation = "download";
   empty.returnText = "<response/>";
   m_Server.AddRule(empty);
-  EXPECT_EQ(AttachedMessageId(m_spComm->Download(target.c_str(), FileNode("F-3", "part.CATPart"), 0, "", "")),
-            "QKTMessageUtil.FileListDownloadFailed_1016");
+  EXPECT_THAT(m_spComm->Download(target.c_str(), FileNode("F-3", "part.CATPart"), 0, "", ""),
+            FailsWithMessageId("QKTMessageUtil.FileListDownloadFailed_1016"));
   EXPECT_EQ(ReadTextFile(target), "the version the user has");
 }
 
@@ -332,7 +331,7 @@ TEST_F(TransferTest, UploadStreamsTheFileAndItsBytesArriveIntact) {
   // A file that cannot be read sends nothing in its place.
   m_Server.ClearReceived();
   hr = m_spComm->Upload((m_ExMapPath + "/missing.CATPart").c_str(), FileNode("F-5", "missing.CATPart"));
-  EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.FileUploadFailed_1017");
+  EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.FileUploadFailed_1017"));
   for (const auto& r : m_Server.Received()) EXPECT_FALSE(r.data.has_value() && r.data->size > 0);
 }
 
@@ -363,8 +362,8 @@ TEST_F(TransferTest, UploadsOfSizesAroundTheReadBlocksArriveIntact) {
 TEST_F(TransferTest, TransfersWithoutASessionFailClearly) {
   // No login: nothing is sent and no file appears.
   const std::string target = m_ExMapPath + "/x.CATPart";
-  EXPECT_EQ(AttachedMessageId(m_spComm->Download(target.c_str(), FileNode("F-6", "x.CATPart"), 0, "", "")),
-            "QKTMessageUtil.InitCommFailed_1002");
+  EXPECT_THAT(m_spComm->Download(target.c_str(), FileNode("F-6", "x.CATPart"), 0, "", ""),
+            FailsWithMessageId("QKTMessageUtil.InitCommFailed_1002"));
   EXPECT_FALSE(Exists(target));
   EXPECT_TRUE(m_Server.Received().empty());
 }
@@ -450,7 +449,7 @@ TEST_F(TransferTest, AfterALoginThroughTheExternalClientTransfersRunInASessionOf
     m_Server.ClearReceived();
     const std::string other = m_ExMapPath + "/other.CATPart";
     hr = m_spComm->Download(other.c_str(), FileNode("F-9", "other.CATPart"), 0, "", "");
-    EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.LoginFailed_1003");
+    EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.LoginFailed_1003"));
     EXPECT_FALSE(Exists(other));
     for (const auto& r : m_Server.Received()) EXPECT_EQ(r.operation, "login");
   }
@@ -668,7 +667,7 @@ TEST_F(TransceiverTest, EachExitCodeGivesItsBoxAndItsOutcome) {
     if (*c.msgId == '\0') {
       EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
     } else {
-      EXPECT_EQ(AttachedMessageId(hr), c.msgId);
+      EXPECT_THAT(hr, FailsWithMessageId(c.msgId));
     }
     EXPECT_EQ(CATDialogDriver::GetShownBoxes().size(), c.box ? 1u : 0u);
     EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty());
@@ -684,18 +683,18 @@ TEST_F(TransceiverTest, ResultsDecideTheOneNodeFormsAndAMissingResultFileIsAFail
   WriteTextFile(m_ScriptFile, "fail = K-1|checked out by bob");
   CATBaseUnknown_var spNode = FileNode("K-1", "one.CATPart");
   CATDialogDriver::QueueAnswer(CATDlgNfyAnswerOK);
-  EXPECT_EQ(AttachedMessageId(m_spComm->DownloadWithClientFileTransceiver(spNode)),
-            "QKTMessageUtil.ClientFileTransceiverDownloadProblem_1109");
-  EXPECT_THAT(TSTCommGlobal::s_CouldNotDownload, testing::ElementsAre("one.CATPart: checked out by bob"));
+  EXPECT_THAT(m_spComm->DownloadWithClientFileTransceiver(spNode),
+            FailsWithMessageId("QKTMessageUtil.ClientFileTransceiverDownloadProblem_1109"));
+  EXPECT_THAT(TSTGlobalOnFrame::Texts("AddCouldNotDownloadFileInfo"), testing::ElementsAre("one.CATPart: checked out by bob"));
   // A failed entry of a run that itself ended well: a plain failure after the entry.
-  TSTCommGlobal::s_CouldNotDownload.clear();
+  TSTGlobalOnFrame::s_Entries.clear();
   WriteTextFile(m_ScriptFile, "fail = K-1|checked out by bob\nexit = 0");
   EXPECT_THAT(m_spComm->DownloadWithClientFileTransceiver(spNode), IsPlainFailure());
-  EXPECT_EQ(TSTCommGlobal::s_CouldNotDownload.size(), 1u);
+  EXPECT_EQ(TSTGlobalOnFrame::Texts("AddCouldNotDownloadFileInfo").size(), 1u);
   // Download through the transceiver: the same judgement.
-  TSTCommGlobal::s_CouldNotDownload.clear();
+  TSTGlobalOnFrame::s_Entries.clear();
   EXPECT_THAT(m_spComm->Download((m_ExMapPath + "/one.CATPart").c_str(), spNode, 0, "", ""), IsPlainFailure());
-  EXPECT_EQ(TSTCommGlobal::s_CouldNotDownload.size(), 1u);
+  EXPECT_EQ(TSTGlobalOnFrame::Texts("AddCouldNotDownloadFileInfo").size(), 1u);
   EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty());
 
   // No result file: the read failure, and the exchange files stay for inspection.
@@ -716,8 +715,8 @@ TEST_F(TransceiverTest, ResultsDecideTheOneNodeFormsAndAMissingResultFileIsAFail
   SetEnv("QKT_CFT", m_Root.Path() + "/no-such-program");
   CATListValCATBaseUnknown_var More;
   More.Append(FileNode("K-3", "three.CATPart"));
-  EXPECT_EQ(AttachedMessageId(m_spComm->DownloadWithClientFileTransceiver(&More, NULL, NULL)),
-            "QKTMessageUtil.ClientFileTransceiverUnknownProblem_1111");
+  EXPECT_THAT(m_spComm->DownloadWithClientFileTransceiver(&More, NULL, NULL),
+            FailsWithMessageId("QKTMessageUtil.ClientFileTransceiverUnknownProblem_1111"));
 }
 
 // The program on its own: its exit codes for what goes wrong in its own run, and its result

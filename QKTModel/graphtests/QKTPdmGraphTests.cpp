@@ -52,23 +52,8 @@
 #include "QKTTestSupport.h"
 #include "TSTGraphResponses.h"
 #include "QKTXmlUtil.h"
+#include "TSTGlobalOnFrame.h"
 #include "TSTInterfaceStubs.h"
-
-// ---- The application frame hands out the graph of the running test ------------------------------
-
-class TSTEGlobalOnGraphFrame : public TSTStubGlobal {
-  CATDeclareClass
- public:
-  HRESULT GetGlobalPdmNodeContainer(QKTIPdmNodeCont_var* pspIPdmNodeCont) override {
-    if (!s_spGraph) return E_FAIL;
-    *pspIPdmNodeCont = s_spGraph;
-    return S_OK;
-  }
-  static QKTIPdmNodeCont_var s_spGraph;
-};
-QKTIPdmNodeCont_var TSTEGlobalOnGraphFrame::s_spGraph;
-CATImplementClass(TSTEGlobalOnGraphFrame, DataExtension, CATBaseUnknown, CATApplicationFrame)
-CATImplementTIE(QKTIGlobal, TSTEGlobalOnGraphFrame)
 
 // ---- Rep nodes and rep node containers as the graph sees them ----------------------------------
 
@@ -138,7 +123,7 @@ class TSTEGraphRepCont : public TSTStubRepNodeCont {
   HRESULT Cleanup() override {
     TSTGraphRepCont::s_Calls.push_back(Cont()->m_Name + " cleanup");
     CATBaseUnknown_var spThis(GetImpl());
-    return TSTEGlobalOnGraphFrame::s_spGraph->RemoveRepNodeContainer(&spThis);
+    return TSTGlobalOnFrame::s_spPdmNodeCont->RemoveRepNodeContainer(&spThis);
   }
   HRESULT RecursiveRemoveRepTree(QKTIRepNode_var* pspIRepNode, const unsigned char& ibReport) override {
     TSTGraphRepNode* pRep = static_cast<TSTGraphRepNode*>(pspIRepNode->Impl());
@@ -195,7 +180,7 @@ class PdmGraphContTest : public QKTProcessTest {
     m_spGraph = pGraph;
     pGraph->Release();
     ASSERT_FALSE(!m_spGraph);
-    TSTEGlobalOnGraphFrame::s_spGraph = m_spGraph;
+    TSTGlobalOnFrame::s_spPdmNodeCont = m_spGraph;
     TSTGraphRepCont::s_Calls.clear();
     TSTEGraphRepNode::s_Debug.clear();
   }
@@ -204,7 +189,7 @@ class PdmGraphContTest : public QKTProcessTest {
     if (!!m_spGraph) {
       EXPECT_EQ(S_OK, m_spGraph->Cleanup());
     }
-    TSTEGlobalOnGraphFrame::s_spGraph = NULL_var;
+    TSTGlobalOnFrame::s_spPdmNodeCont = NULL_var;
     m_spGraph = NULL_var;
     CATApplicationFrame::DeleteFrame();
   }

@@ -47,18 +47,22 @@ TEST_F(ProductTest, ProductStructureNodeOfInstancesAndReferences) {
       {"Gone.1", nullptr, nullptr},    // a broken link
   };
   for (const Case& c : cases) {
-    unsigned char bExists = 7;
-    QKTIPdmNode_var spNode;
-    QKTIPdmRelNode_var spRel;
-    const HRESULT hr = Link(Path(c.path))->ProdStrucPdmNodeExists(&bExists, &spNode, &spRel);
-    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr) << c.path;
-    EXPECT_EQ(bExists, c.part ? 1 : 0) << c.path;
-    if (c.part) {
-      EXPECT_EQ(KeyOf(spNode), c.part) << c.path;
-      EXPECT_EQ(KeyOf(spRel), c.rel) << c.path;
-    } else {
-      EXPECT_TRUE(!spNode) << c.path;
-    }
+    SCOPED_TRACE(testing::Message() << "row " << (&c - &cases[0]));
+    // A failed ASSERT ends this row only.
+    [&] {
+      unsigned char bExists = 7;
+      QKTIPdmNode_var spNode;
+      QKTIPdmRelNode_var spRel;
+      const HRESULT hr = Link(Path(c.path))->ProdStrucPdmNodeExists(&bExists, &spNode, &spRel);
+      ASSERT_EQ(hr, S_OK) << AttachedMessage(hr) << c.path;
+      EXPECT_EQ(bExists, c.part ? 1 : 0) << c.path;
+      if (c.part) {
+        EXPECT_EQ(KeyOf(spNode), c.part) << c.path;
+        EXPECT_EQ(KeyOf(spRel), c.rel) << c.path;
+      } else {
+        EXPECT_TRUE(!spNode) << c.path;
+      }
+    }();
   }
   // A reference finds its part by its part number.
   unsigned char bExists = 0;
@@ -84,12 +88,16 @@ TEST_F(ProductTest, CatiaFileNodesByPartNumber) {
     const char* file;  // nullptr: not found
   } cases[] = {{"Bolt.1", "FB"}, {"Bolt.2", "FB"}, {"Sub.1", nullptr}, {"Gone.1", nullptr}, {"Comp.1", nullptr}};
   for (const Case& c : cases) {
-    unsigned char bExists = 7;
-    QKTIPdmNode_var spNode;
-    const HRESULT hr = Link(Path(c.path))->CatiaFilePdmNodeExists(&bExists, &spNode);
-    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr) << c.path;
-    EXPECT_EQ(bExists, c.file ? 1 : 0) << c.path;
-    EXPECT_EQ(KeyOf(spNode), c.file ? c.file : "<none>") << c.path;
+    SCOPED_TRACE(testing::Message() << "row " << (&c - &cases[0]));
+    // A failed ASSERT ends this row only.
+    [&] {
+      unsigned char bExists = 7;
+      QKTIPdmNode_var spNode;
+      const HRESULT hr = Link(Path(c.path))->CatiaFilePdmNodeExists(&bExists, &spNode);
+      ASSERT_EQ(hr, S_OK) << AttachedMessage(hr) << c.path;
+      EXPECT_EQ(bExists, c.file ? 1 : 0) << c.path;
+      EXPECT_EQ(KeyOf(spNode), c.file ? c.file : "<none>") << c.path;
+    }();
   }
   // Asked only for the file node, the answer is that of the file test.
   unsigned char bExist = 0;
@@ -115,19 +123,23 @@ TEST_F(ProductTest, FileStructureRelationsAreCheckedForPartNumberAndVersion) {
     unsigned char differ;
   } cases[] = {{"Bolt.1", 1}, {"Bolt.2", 0}};
   for (const Case& c : cases) {
-    unsigned char bExists = 0, bDiffer = 7;
-    QKTIPdmNode_var spNode;
-    const HRESULT hr = Link(Path(c.path))->FileStrucPdmNodeExists(&bExists, &spNode, &bDiffer);
-    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr) << c.path;
-    EXPECT_EQ(bExists, 1) << c.path;
-    EXPECT_EQ(bDiffer, c.differ) << c.path;
-    // A relation whose version differs counts as no structure node.
-    unsigned char bExist = 0;
-    QKTIPdmRelNode_var spRel;
-    QKTIPdmObjNode_var spPart;
-    ASSERT_EQ(Link(Path(c.path))->CorrespondingPdmNodesExist(&bExist, &spRel, &spPart, NULL), S_OK);
-    EXPECT_EQ(bExist, c.differ ? 0 : 1) << c.path;
-    EXPECT_EQ(KeyOf(spRel), c.differ ? "<none>" : "D2") << c.path;
+    SCOPED_TRACE(testing::Message() << "row " << (&c - &cases[0]));
+    // A failed ASSERT ends this row only.
+    [&] {
+      unsigned char bExists = 0, bDiffer = 7;
+      QKTIPdmNode_var spNode;
+      const HRESULT hr = Link(Path(c.path))->FileStrucPdmNodeExists(&bExists, &spNode, &bDiffer);
+      ASSERT_EQ(hr, S_OK) << AttachedMessage(hr) << c.path;
+      EXPECT_EQ(bExists, 1) << c.path;
+      EXPECT_EQ(bDiffer, c.differ) << c.path;
+      // A relation whose version differs counts as no structure node.
+      unsigned char bExist = 0;
+      QKTIPdmRelNode_var spRel;
+      QKTIPdmObjNode_var spPart;
+      ASSERT_EQ(Link(Path(c.path))->CorrespondingPdmNodesExist(&bExist, &spRel, &spPart, NULL), S_OK);
+      EXPECT_EQ(bExist, c.differ ? 0 : 1) << c.path;
+      EXPECT_EQ(KeyOf(spRel), c.differ ? "<none>" : "D2") << c.path;
+    }();
   }
   // A reference has no file-structure node; neither has anything in BOM mode.
   unsigned char bExists = 7;

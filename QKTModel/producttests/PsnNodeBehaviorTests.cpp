@@ -67,14 +67,18 @@ TEST_F(ProductTest, SpecialBehaviourOfTheStructureProducts) {
       {"Gone.1", "", 0, "untouched"},       // a broken link never
   };
   for (const Case& c : cases) {
-    CATIProduct_var spProduct = Path(c.path, c.child);
-    ASSERT_TRUE(!!spProduct) << c.path;
-    unsigned char bNeeds = 7;
-    CATUnicodeString usBehavior("untouched");
-    const HRESULT hr = Psn(spProduct)->NeedsSpecialBehavior(&bNeeds, &usBehavior);
-    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr) << c.path;
-    EXPECT_EQ(bNeeds, c.needs) << c.path << c.child;
-    EXPECT_EQ(usBehavior.StdString(), c.behavior) << c.path << c.child;
+    SCOPED_TRACE(testing::Message() << "row " << (&c - &cases[0]));
+    // A failed ASSERT ends this row only.
+    [&] {
+      CATIProduct_var spProduct = Path(c.path, c.child);
+      ASSERT_TRUE(!!spProduct) << c.path;
+      unsigned char bNeeds = 7;
+      CATUnicodeString usBehavior("untouched");
+      const HRESULT hr = Psn(spProduct)->NeedsSpecialBehavior(&bNeeds, &usBehavior);
+      ASSERT_EQ(hr, S_OK) << AttachedMessage(hr) << c.path;
+      EXPECT_EQ(bNeeds, c.needs) << c.path << c.child;
+      EXPECT_EQ(usBehavior.StdString(), c.behavior) << c.path << c.child;
+    }();
   }
 }
 
@@ -111,16 +115,20 @@ TEST_F(ProductTest, TheFatherPassesOverProductsWithSpecialBehaviourOnlyWhenAsked
       {"Ign.1", "Nut.1", 1, nullptr},
   };
   for (const Case& c : cases) {
-    CATIProduct_var spFather(Path("Bolt.1"));  // must be overwritten
-    const HRESULT hr = Psn(Path(c.path, c.child))->GetFatherProduct(&spFather, c.skip);
-    if (c.father) {
-      ASSERT_EQ(hr, S_OK) << AttachedMessage(hr) << c.path << c.child;
-      ASSERT_TRUE(!!spFather);
-      EXPECT_EQ(spFather->GetPartNumber().StdString(), c.father) << c.path << c.child << int(c.skip);
-    } else {
-      EXPECT_THAT(hr, IsPlainFailure()) << c.path << c.child;
-      EXPECT_TRUE(!spFather);
-    }
+    SCOPED_TRACE(testing::Message() << "row " << (&c - &cases[0]));
+    // A failed ASSERT ends this row only.
+    [&] {
+      CATIProduct_var spFather(Path("Bolt.1"));  // must be overwritten
+      const HRESULT hr = Psn(Path(c.path, c.child))->GetFatherProduct(&spFather, c.skip);
+      if (c.father) {
+        ASSERT_EQ(hr, S_OK) << AttachedMessage(hr) << c.path << c.child;
+        ASSERT_TRUE(!!spFather);
+        EXPECT_EQ(spFather->GetPartNumber().StdString(), c.father) << c.path << c.child << int(c.skip);
+      } else {
+        EXPECT_THAT(hr, IsPlainFailure()) << c.path << c.child;
+        EXPECT_TRUE(!spFather);
+      }
+    }();
   }
   CATIProduct_var spNone(Path("Bolt.1"));
   EXPECT_THAT(Psn(m_Root)->GetFatherProduct(&spNone, 0), IsPlainFailure());

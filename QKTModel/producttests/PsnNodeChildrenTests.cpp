@@ -34,19 +34,23 @@ TEST_F(ProductTest, DirectChildrenWithAndWithoutSpecialBehaviour) {
       {1, 1, "Bolt.1 Bolt.2 Nut.1 Sub.1", 2},
   };
   for (const Case& c : cases) {
-    TSTGlobalOnFrame::Reset();
-    CATListValCATBaseUnknown_var Children;
-    Children.Append(CATBaseUnknown_var(m_Root));  // emptied first
-    const HRESULT hr = Psn(m_Root)->GetDirectChildren(&Children, c.special, 1, QKT_BOM_TYPE_ALL, c.removeInvalid);
-    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
-    EXPECT_EQ(Names(Children), c.names);
-    ASSERT_EQ(TSTGlobalOnFrame::s_Entries.size(), size_t(c.warnings));
-    if (c.warnings) {
-      // Walked from the end: the later child's warning comes first.
-      EXPECT_THAT(TSTGlobalOnFrame::s_Entries[0].text, ::testing::HasSubstr("Gone.1"));
-      EXPECT_THAT(TSTGlobalOnFrame::s_Entries[1].text, ::testing::HasSubstr("Comp.1"));
-      EXPECT_EQ(TSTGlobalOnFrame::s_Entries[0].kind, "warning");
-    }
+    SCOPED_TRACE(testing::Message() << "row " << (&c - &cases[0]));
+    // A failed ASSERT ends this row only.
+    [&] {
+      TSTGlobalOnFrame::Reset();
+      CATListValCATBaseUnknown_var Children;
+      Children.Append(CATBaseUnknown_var(m_Root));  // emptied first
+      const HRESULT hr = Psn(m_Root)->GetDirectChildren(&Children, c.special, 1, QKT_BOM_TYPE_ALL, c.removeInvalid);
+      ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+      EXPECT_EQ(Names(Children), c.names);
+      ASSERT_EQ(TSTGlobalOnFrame::s_Entries.size(), size_t(c.warnings));
+      if (c.warnings) {
+        // Walked from the end: the later child's warning comes first.
+        EXPECT_THAT(TSTGlobalOnFrame::s_Entries[0].text, ::testing::HasSubstr("Gone.1"));
+        EXPECT_THAT(TSTGlobalOnFrame::s_Entries[1].text, ::testing::HasSubstr("Comp.1"));
+        EXPECT_EQ(TSTGlobalOnFrame::s_Entries[0].kind, "warning");
+      }
+    }();
   }
   CATListValCATBaseUnknown_var Children;
   EXPECT_THAT(Psn(m_Root)->GetDirectChildren(&Children, 1, 1, QKT_BOM_TYPE_INVALID, 0),

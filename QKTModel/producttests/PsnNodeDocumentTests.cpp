@@ -36,25 +36,29 @@ TEST_F(ProductTest, TheDirtyRulesInTheirOrder) {
       {"changed in the session", true, nullptr, "Bolt.CATPart", nullptr, true, 1},
   };
   for (const Case& c : cases) {
-    g_QKTLoadManager.Init();
-    TSTGraphContOf(m_spCont)->m_Nodes.clear();
-    FileSession(true);
-    CATIProduct_var spBolt = Path("Bolt.1");
-    if (c.fileNode) {
-      std::map<std::string, std::string> info;
-      if (c.hasFile) info["QktHasFile"] = c.hasFile;
-      const CATBaseUnknown_var spFile = KnownFile("FB", "Model", spBolt, "Bolt.CATPart", info);
-      TSTGraph(spFile).info["CatiaFileName"] = c.pdmFileName;
-    }
-    if (c.storedType) {
-      ASSERT_EQ(Psn(spBolt)->SetPdmNodeType(c.storedType), S_OK) << c.what;
-    }
-    DocOf(spBolt)->SetDirty(c.modified ? TRUE : FALSE);
-    unsigned char bDirty = 7, bTables = 0;
-    const HRESULT hr = Psn(spBolt)->DocumentIsDirty(&bDirty, &bTables);
-    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr) << c.what;
-    EXPECT_EQ(bDirty, c.dirty) << c.what;
-    EXPECT_EQ(bTables, 0) << c.what;
+    SCOPED_TRACE(testing::Message() << "row " << (&c - &cases[0]));
+    // A failed ASSERT ends this row only.
+    [&] {
+      g_QKTLoadManager.Init();
+      TSTGraphContOf(m_spCont)->m_Nodes.clear();
+      FileSession(true);
+      CATIProduct_var spBolt = Path("Bolt.1");
+      if (c.fileNode) {
+        std::map<std::string, std::string> info;
+        if (c.hasFile) info["QktHasFile"] = c.hasFile;
+        const CATBaseUnknown_var spFile = KnownFile("FB", "Model", spBolt, "Bolt.CATPart", info);
+        TSTGraph(spFile).info["CatiaFileName"] = c.pdmFileName;
+      }
+      if (c.storedType) {
+        ASSERT_EQ(Psn(spBolt)->SetPdmNodeType(c.storedType), S_OK) << c.what;
+      }
+      DocOf(spBolt)->SetDirty(c.modified ? TRUE : FALSE);
+      unsigned char bDirty = 7, bTables = 0;
+      const HRESULT hr = Psn(spBolt)->DocumentIsDirty(&bDirty, &bTables);
+      ASSERT_EQ(hr, S_OK) << AttachedMessage(hr) << c.what;
+      EXPECT_EQ(bDirty, c.dirty) << c.what;
+      EXPECT_EQ(bTables, 0) << c.what;
+    }();
   }
   unsigned char bTables = 0;
   EXPECT_THAT(Psn(m_Root)->DocumentIsDirty(NULL, &bTables), IsPreconditionFailure("pbIsDirty != NULL"));
@@ -90,18 +94,22 @@ TEST_F(ProductTest, TheReferenceDocumentOfAProduct) {
       {"Comp.1", nullptr, "QKTMessageUtil.PsnEmbeddedComponentNotSupported_1050"},  // no shape representation
   };
   for (const Case& c : cases) {
-    CATDocument* pDoc = nullptr;
-    const HRESULT hr = Psn(Path(c.path))->GetReferenceDocumentPtr(&pDoc, 1);
-    if (c.document) {
-      ASSERT_EQ(hr, S_OK) << AttachedMessage(hr) << c.path;
-      ASSERT_NE(pDoc, nullptr);
-      EXPECT_EQ(pDoc->DisplayName().StdString(), c.document);
-    } else if (*c.messageId) {
-      EXPECT_THAT(hr, FailsWithMessageId(c.messageId)) << c.path;
-      EXPECT_EQ(pDoc, nullptr);
-    } else {
-      EXPECT_THAT(hr, IsPlainFailure()) << c.path;
-    }
+    SCOPED_TRACE(testing::Message() << "row " << (&c - &cases[0]));
+    // A failed ASSERT ends this row only.
+    [&] {
+      CATDocument* pDoc = nullptr;
+      const HRESULT hr = Psn(Path(c.path))->GetReferenceDocumentPtr(&pDoc, 1);
+      if (c.document) {
+        ASSERT_EQ(hr, S_OK) << AttachedMessage(hr) << c.path;
+        ASSERT_NE(pDoc, nullptr);
+        EXPECT_EQ(pDoc->DisplayName().StdString(), c.document);
+      } else if (*c.messageId) {
+        EXPECT_THAT(hr, FailsWithMessageId(c.messageId)) << c.path;
+        EXPECT_EQ(pDoc, nullptr);
+      } else {
+        EXPECT_THAT(hr, IsPlainFailure()) << c.path;
+      }
+    }();
   }
   CATDocument* pSome = DocOf(m_Root);
   EXPECT_THAT(Psn(m_Root)->GetReferenceDocumentPtr(&pSome, 0), IsPreconditionFailure("*ppDocument == NULL"));
@@ -126,14 +134,18 @@ TEST_F(ProductTest, StandardAttributesAreWrittenOnTheReferenceOnlyWhenTheyDiffer
       {1, "OTHER", 0},   // the part number identifies the part and is never written
   };
   for (const Case& c : cases) {
-    pBoltDoc->SetDirty(FALSE);
-    pAsmDoc->SetDirty(FALSE);
-    unsigned char bChanged = 7;
-    const HRESULT hr = Psn(spBolt)->SetStdCatiaAttribute(c.kind, c.value, &bChanged, NULL);
-    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr) << c.kind << c.value;
-    EXPECT_EQ(bChanged, c.changed) << c.kind << c.value;
-    EXPECT_EQ(bool(pBoltDoc->IsDirty()), bool(c.changed)) << c.kind << c.value;
-    EXPECT_FALSE(pAsmDoc->IsDirty()) << "the father's document is not touched";
+    SCOPED_TRACE(testing::Message() << "row " << (&c - &cases[0]));
+    // A failed ASSERT ends this row only.
+    [&] {
+      pBoltDoc->SetDirty(FALSE);
+      pAsmDoc->SetDirty(FALSE);
+      unsigned char bChanged = 7;
+      const HRESULT hr = Psn(spBolt)->SetStdCatiaAttribute(c.kind, c.value, &bChanged, NULL);
+      ASSERT_EQ(hr, S_OK) << AttachedMessage(hr) << c.kind << c.value;
+      EXPECT_EQ(bChanged, c.changed) << c.kind << c.value;
+      EXPECT_EQ(bool(pBoltDoc->IsDirty()), bool(c.changed)) << c.kind << c.value;
+      EXPECT_FALSE(pAsmDoc->IsDirty()) << "the father's document is not touched";
+    }();
   }
   CATIPrdProperties_var spProps(spBolt->GetReferenceProduct());
   CATUnicodeString usValue;

@@ -51,38 +51,42 @@ TEST_F(ProductTest, ChildInstancesAddedRemovedRenamedAndChangedSinceTheLoad) {
       {"part number changed", 4, "ASM/Bolt.2", "ASM/Bolt.2"},
   };
   for (const Case& c : cases) {
-    g_QKTLoadManager.Init();
-    TSTGraphContOf(m_spCont)->m_Nodes.clear();
-    (void)Delete_Session("test");  // always succeeds
-    m_Root = Open("Asm.CATProduct");
-    FileSession(true);
-    const CATBaseUnknown_var spRootPart = KnownPart("PA", "Part", "ASM");
-    const CATBaseUnknown_var spBoltPart = KnownPart("PB", "Std", "BOLT");
-    const CATBaseUnknown_var spSubPart = KnownPart("PS", "Part", "SUB");
-    KnownRelation("R1", spRootPart, spBoltPart, Path("Bolt.1"));
-    const CATBaseUnknown_var spR2 = KnownRelation("R2", spRootPart, spBoltPart, Path("Bolt.2"));
-    KnownRelation("R3", spRootPart, spSubPart, Path("Sub.1"));
-    ASSERT_EQ(Psn(m_Root)->SaveCurrentChildInstanceInfoStrings(), S_OK) << c.what;
-    switch (c.change) {
-      case 1: ASSERT_TRUE(!!m_Root->AddProduct(Path("Bolt.1")->GetReferenceProduct())); break;
-      case 2: ASSERT_EQ(m_Root->RemoveProduct(Path("Bolt.2")), S_OK); break;
-      case 3: ASSERT_EQ(Path("Bolt.2")->SetPrdInstanceName("Bolt.9"), S_OK); break;
-      case 4: {
-        const CATBaseUnknown_var spOther = TSTGraphObj::Create("PO", "Std", {{"CatiaPartNumber", "OTHER"}});
-        TSTGraph(spR2).rightObject = spOther;
-        break;
+    SCOPED_TRACE(c.what);
+    // A failed ASSERT ends this row only.
+    [&] {
+      g_QKTLoadManager.Init();
+      TSTGraphContOf(m_spCont)->m_Nodes.clear();
+      (void)Delete_Session("test");  // always succeeds
+      m_Root = Open("Asm.CATProduct");
+      FileSession(true);
+      const CATBaseUnknown_var spRootPart = KnownPart("PA", "Part", "ASM");
+      const CATBaseUnknown_var spBoltPart = KnownPart("PB", "Std", "BOLT");
+      const CATBaseUnknown_var spSubPart = KnownPart("PS", "Part", "SUB");
+      KnownRelation("R1", spRootPart, spBoltPart, Path("Bolt.1"));
+      const CATBaseUnknown_var spR2 = KnownRelation("R2", spRootPart, spBoltPart, Path("Bolt.2"));
+      KnownRelation("R3", spRootPart, spSubPart, Path("Sub.1"));
+      ASSERT_EQ(Psn(m_Root)->SaveCurrentChildInstanceInfoStrings(), S_OK) << c.what;
+      switch (c.change) {
+        case 1: ASSERT_TRUE(!!m_Root->AddProduct(Path("Bolt.1")->GetReferenceProduct())); break;
+        case 2: ASSERT_EQ(m_Root->RemoveProduct(Path("Bolt.2")), S_OK); break;
+        case 3: ASSERT_EQ(Path("Bolt.2")->SetPrdInstanceName("Bolt.9"), S_OK); break;
+        case 4: {
+          const CATBaseUnknown_var spOther = TSTGraphObj::Create("PO", "Std", {{"CatiaPartNumber", "OTHER"}});
+          TSTGraph(spR2).rightObject = spOther;
+          break;
+        }
+        default: break;
       }
-      default: break;
-    }
-    CATListValCATUnicodeString Additional, Missing;
-    Additional.Append("stale");
-    const HRESULT hr = Psn(m_Root)->CheckCurrentChildInstanceInfoLists(&Additional, &Missing, 0);
-    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr) << c.what;
-    // The skipped, ignored, embedded and broken children have no PDM relation: saved, present and
-    // found without part, they appear in both lists every time.
-    const std::string unknown = "ASM/Skip.1 ASM/Ign.1 ASM/Comp.1 ASM/Gone.1";
-    EXPECT_EQ(Sorted(Additional), Sorted(unknown + (*c.additional ? std::string(" ") + c.additional : ""))) << c.what;
-    EXPECT_EQ(Sorted(Missing), Sorted(unknown + (*c.missing ? std::string(" ") + c.missing : ""))) << c.what;
+      CATListValCATUnicodeString Additional, Missing;
+      Additional.Append("stale");
+      const HRESULT hr = Psn(m_Root)->CheckCurrentChildInstanceInfoLists(&Additional, &Missing, 0);
+      ASSERT_EQ(hr, S_OK) << AttachedMessage(hr) << c.what;
+      // The skipped, ignored, embedded and broken children have no PDM relation: saved, present and
+      // found without part, they appear in both lists every time.
+      const std::string unknown = "ASM/Skip.1 ASM/Ign.1 ASM/Comp.1 ASM/Gone.1";
+      EXPECT_EQ(Sorted(Additional), Sorted(unknown + (*c.additional ? std::string(" ") + c.additional : ""))) << c.what;
+      EXPECT_EQ(Sorted(Missing), Sorted(unknown + (*c.missing ? std::string(" ") + c.missing : ""))) << c.what;
+    }();
   }
 }
 
@@ -148,10 +152,14 @@ TEST_F(ProductTest, NodeTypeCommandHeadersOfNewProducts) {
       {"Gone.1", ""},
   };
   for (const Case& c : cases) {
-    CATListValCATUnicodeString Ids;
-    const HRESULT hr = Psn(Path(c.path))->GetPdmNodeTypeCommandHeaderIds(&Ids);
-    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr) << c.path;
-    EXPECT_EQ(Joined(Ids), c.ids) << c.path;
+    SCOPED_TRACE(testing::Message() << "row " << (&c - &cases[0]));
+    // A failed ASSERT ends this row only.
+    [&] {
+      CATListValCATUnicodeString Ids;
+      const HRESULT hr = Psn(Path(c.path))->GetPdmNodeTypeCommandHeaderIds(&Ids);
+      ASSERT_EQ(hr, S_OK) << AttachedMessage(hr) << c.path;
+      EXPECT_EQ(Joined(Ids), c.ids) << c.path;
+    }();
   }
   // A product the PDM knows offers nothing; ids follow what the list held.
   KnownPart("PS", "Part", "SUB");

@@ -31,18 +31,22 @@ TEST_F(ProductTest, NodeTypesAndTheirFileClasses) {
       {"Gone.1", "BrokenLink", "", nullptr},
   };
   for (const Case& c : cases) {
-    CATUnicodeString usType, usFileName;
-    ASSERT_EQ(Psn(Path(c.path))->GetPsnNodeType(&usType, &usFileName), S_OK) << c.path;
-    EXPECT_EQ(usType.StdString(), c.type) << c.path;
-    EXPECT_EQ(usFileName.StdString(), c.fileName) << c.path;
-    CATUnicodeString usInfo;
-    const HRESULT hr = Psn(Path(c.path))->GetPdmFileObjInfo(&usInfo);
-    if (c.fileObjInfo) {
-      ASSERT_EQ(hr, S_OK) << AttachedMessage(hr) << c.path;
-      EXPECT_EQ(usInfo.StdString(), c.fileObjInfo) << c.path;
-    } else {
-      EXPECT_TRUE(FAILED(hr)) << c.path;
-    }
+    SCOPED_TRACE(testing::Message() << "row " << (&c - &cases[0]));
+    // A failed ASSERT ends this row only.
+    [&] {
+      CATUnicodeString usType, usFileName;
+      ASSERT_EQ(Psn(Path(c.path))->GetPsnNodeType(&usType, &usFileName), S_OK) << c.path;
+      EXPECT_EQ(usType.StdString(), c.type) << c.path;
+      EXPECT_EQ(usFileName.StdString(), c.fileName) << c.path;
+      CATUnicodeString usInfo;
+      const HRESULT hr = Psn(Path(c.path))->GetPdmFileObjInfo(&usInfo);
+      if (c.fileObjInfo) {
+        ASSERT_EQ(hr, S_OK) << AttachedMessage(hr) << c.path;
+        EXPECT_EQ(usInfo.StdString(), c.fileObjInfo) << c.path;
+      } else {
+        EXPECT_TRUE(FAILED(hr)) << c.path;
+      }
+    }();
   }
   // The root reference answers its own document.
   CATUnicodeString usType;
@@ -121,23 +125,27 @@ TEST_F(ProductTest, ThePdmNodeTypeDerivation) {
       {"non-BOM embedded component", false, "Comp.1", "", nullptr, 0, false},
   };
   for (const Case& c : cases) {
-    g_QKTLoadManager.Init();
-    TSTGraphContOf(m_spCont)->m_Nodes.clear();
-    FileSession(c.bom);
-    if (*c.rootPartClass) KnownPart("ROOT", c.rootPartClass, "ASM");
-    CATIProduct_var spProduct = Path(c.path);
-    CATUnicodeString usType("untouched");
-    unsigned char bFileType = 7;
-    const HRESULT hr = Psn(spProduct)->GetPdmNodeType(&usType, NULL, &bFileType);
-    if (!c.type) {
-      EXPECT_THAT(hr, IsPlainFailure()) << c.what;
-      EXPECT_EQ(usType, "untouched") << c.what;
-      continue;
-    }
-    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr) << c.what;
-    EXPECT_EQ(usType.StdString(), c.type) << c.what;
-    EXPECT_EQ(bFileType, c.fileType) << c.what;
-    EXPECT_EQ(StoredType(spProduct), c.stored ? c.type : "") << c.what;
+    SCOPED_TRACE(testing::Message() << "row " << (&c - &cases[0]));
+    // A failed ASSERT ends this row only.
+    [&] {
+      g_QKTLoadManager.Init();
+      TSTGraphContOf(m_spCont)->m_Nodes.clear();
+      FileSession(c.bom);
+      if (*c.rootPartClass) KnownPart("ROOT", c.rootPartClass, "ASM");
+      CATIProduct_var spProduct = Path(c.path);
+      CATUnicodeString usType("untouched");
+      unsigned char bFileType = 7;
+      const HRESULT hr = Psn(spProduct)->GetPdmNodeType(&usType, NULL, &bFileType);
+      if (!c.type) {
+        EXPECT_THAT(hr, IsPlainFailure()) << c.what;
+        EXPECT_EQ(usType, "untouched") << c.what;
+        return;
+      }
+      ASSERT_EQ(hr, S_OK) << AttachedMessage(hr) << c.what;
+      EXPECT_EQ(usType.StdString(), c.type) << c.what;
+      EXPECT_EQ(bFileType, c.fileType) << c.what;
+      EXPECT_EQ(StoredType(spProduct), c.stored ? c.type : "") << c.what;
+    }();
   }
 }
 
@@ -190,10 +198,14 @@ TEST_F(ProductTest, BomInformation) {
       {"Comp.1", QKT_BOM_TYPE_NONBOM},
   };
   for (const Case& c : cases) {
-    QKTBomType BomType = QKT_BOM_TYPE_INVALID;
-    const HRESULT hr = Psn(Path(c.path))->GetPdmBomInfo(&BomType);
-    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr) << c.path;
-    EXPECT_EQ(BomType, c.bom) << c.path;
+    SCOPED_TRACE(testing::Message() << "row " << (&c - &cases[0]));
+    // A failed ASSERT ends this row only.
+    [&] {
+      QKTBomType BomType = QKT_BOM_TYPE_INVALID;
+      const HRESULT hr = Psn(Path(c.path))->GetPdmBomInfo(&BomType);
+      ASSERT_EQ(hr, S_OK) << AttachedMessage(hr) << c.path;
+      EXPECT_EQ(BomType, c.bom) << c.path;
+    }();
   }
   unsigned char bAux = 7;
   ASSERT_EQ(g_QKTLoadManager.GetPsnReferenceIsAuxFile(Path("Bolt.1"), &bAux), S_OK);

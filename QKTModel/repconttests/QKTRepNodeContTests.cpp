@@ -35,33 +35,9 @@
 #include "QKTRepChildRelationsToUpdate.h"
 #include "QKTTestSupport.h"
 #include "QKTXmlUtil.h"
+#include "TSTGlobalOnFrame.h"
 #include "TSTGraphResponses.h"
 #include "TSTInterfaceStubs.h"
-
-// ---- The application frame hands out the graph and keeps the information list ------------------
-
-class TSTEGlobalOnRepContFrame : public TSTStubGlobal {
-  CATDeclareClass
- public:
-  HRESULT GetGlobalPdmNodeContainer(QKTIPdmNodeCont_var* pspIPdmNodeCont) override {
-    if (!s_spGraph) return E_FAIL;
-    *pspIPdmNodeCont = s_spGraph;
-    return S_OK;
-  }
-  HRESULT AddMessageToInfoListDialog(CATError* pMessage) override {
-    if (!pMessage) return S_OK;
-    std::string line = pMessage->GetMsgId();
-    for (const CATUnicodeString& usParam : pMessage->GetNLSParameters()) line += " " + usParam.StdString();
-    s_InfoList.push_back(line);
-    return S_OK;
-  }
-  static QKTIPdmNodeCont_var s_spGraph;
-  static std::vector<std::string> s_InfoList;
-};
-QKTIPdmNodeCont_var TSTEGlobalOnRepContFrame::s_spGraph;
-std::vector<std::string> TSTEGlobalOnRepContFrame::s_InfoList;
-CATImplementClass(TSTEGlobalOnRepContFrame, DataExtension, CATBaseUnknown, CATApplicationFrame)
-CATImplementTIE(QKTIGlobal, TSTEGlobalOnRepContFrame)
 
 // The communication component of the relation tests: a relation created on the server comes
 // back as a response with the new relation; the calls are recorded.
@@ -142,14 +118,14 @@ class RepContTest : public QKTProcessTest {
     m_spGraph = pGraph;
     pGraph->Release();
     ASSERT_FALSE(!m_spGraph);
-    TSTEGlobalOnRepContFrame::s_spGraph = m_spGraph;
-    TSTEGlobalOnRepContFrame::s_InfoList.clear();
+    TSTGlobalOnFrame::s_spPdmNodeCont = m_spGraph;
+    TSTGlobalOnFrame::s_MessageLines.clear();
   }
   void EndSession() {
     if (!!m_spGraph) {
       EXPECT_EQ(S_OK, m_spGraph->Cleanup());  // cleans up every registered container
     }
-    TSTEGlobalOnRepContFrame::s_spGraph = NULL_var;
+    TSTGlobalOnFrame::s_spPdmNodeCont = NULL_var;
     m_spGraph = NULL_var;
     CATApplicationFrame::DeleteFrame();
     ResetProcessState();
@@ -333,9 +309,9 @@ TEST_F(RepContTest, CyclesAreShownOnceAndReported) {
     const HRESULT hr = Expand(spCont, Pdm("A"), kLink);
     ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
     EXPECT_EQ(row.tree, Tree(spCont));
-    ASSERT_EQ(1u, TSTEGlobalOnRepContFrame::s_InfoList.size());
-    EXPECT_NE(std::string::npos, TSTEGlobalOnRepContFrame::s_InfoList[0].find(row.warning))
-        << TSTEGlobalOnRepContFrame::s_InfoList[0];
+    ASSERT_EQ(1u, TSTGlobalOnFrame::s_MessageLines.size());
+    EXPECT_NE(std::string::npos, TSTGlobalOnFrame::s_MessageLines[0].find(row.warning))
+        << TSTGlobalOnFrame::s_MessageLines[0];
     // A second build over the same cycle adds nothing.
     ASSERT_EQ(S_OK, Expand(spCont, Pdm("A"), kLink));
     EXPECT_EQ(row.tree, Tree(spCont));
@@ -514,7 +490,7 @@ TEST_F(RepContTest, ARepNodeWhosePdmNodeLeftTheGraphIsRemoved) {
   ASSERT_EQ(S_OK, m_spGraph->RemoveNodeFromPdmGraph(CATUnicodeString("P1"), FALSE, FALSE, FALSE, nullptr));
   EXPECT_EQ("o A\n  r R2\n    o P2\n", Tree(spCont));
   EXPECT_EQ(3, Count(spCont));
-  EXPECT_TRUE(TSTEGlobalOnRepContFrame::s_InfoList.empty()) << "a container without window reports nothing";
+  EXPECT_TRUE(TSTGlobalOnFrame::s_MessageLines.empty()) << "a container without window reports nothing";
 }
 
 // ---- Collapse ----------------------------------------------------------------------------------------
@@ -662,12 +638,12 @@ TEST_F(RepContTest, TheHostInterfacesOfTheComponent) {
 }
 
 TEST_F(RepContTest, AContainerWithoutGraphFailsCleanly) {
-  TSTEGlobalOnRepContFrame::s_spGraph = NULL_var;
+  TSTGlobalOnFrame::s_spPdmNodeCont = NULL_var;
   QKTIRepNodeCont_var spCont = NewCont();
   EXPECT_TRUE(FAILED(UpdateAll(spCont, kBom)));
   EXPECT_TRUE(FAILED(spCont->CreateDefaultRootNode()));
   EXPECT_EQ(S_OK, spCont->Cleanup());
-  TSTEGlobalOnRepContFrame::s_spGraph = m_spGraph;
+  TSTGlobalOnFrame::s_spPdmNodeCont = m_spGraph;
 }
 
 TEST_F(RepContTest, RootsMadeForTheObjectsOfOtherRepNodes) {

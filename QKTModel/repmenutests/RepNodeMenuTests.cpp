@@ -44,24 +44,10 @@
 #include "QKTProcessTest.h"
 #include "QKTTestSupport.h"
 #include "QKTXmlUtil.h"
+#include "TSTGlobalOnFrame.h"
 #include "TSTGraphResponses.h"
 #include "TSTInterfaceStubs.h"
-
-// ---- The application frame hands out the graph of the running test ------------------------------
-
-class TSTEGlobalOnMenuFrame : public TSTStubGlobal {
-  CATDeclareClass
- public:
-  HRESULT GetGlobalPdmNodeContainer(QKTIPdmNodeCont_var* pspIPdmNodeCont) override {
-    if (!s_spGraph) return E_FAIL;
-    *pspIPdmNodeCont = s_spGraph;
-    return S_OK;
-  }
-  static QKTIPdmNodeCont_var s_spGraph;
-};
-QKTIPdmNodeCont_var TSTEGlobalOnMenuFrame::s_spGraph;
-CATImplementClass(TSTEGlobalOnMenuFrame, DataExtension, CATBaseUnknown, CATApplicationFrame)
-CATImplementTIE(QKTIGlobal, TSTEGlobalOnMenuFrame)
+#include "TSTSchema.h"
 
 namespace {
 
@@ -74,20 +60,7 @@ using tst::V;
 
 // Assemblies offer every kind of entry, parts a few; "BOM" allows expansion both ways and
 // creation, "DocLink" only multiple expansion and creation.
-const char* const kSchema = R"(<?xml version="1.0" encoding="UTF-8"?>
-<QKTSchemata>
-  <QKTSchema system="Aras" customization="Std" displayName="Std">
-    <soapTargetUrl value="http://127.0.0.1:1/"/>
-    <externalFileClientCallPathEnvVar value="QKT_CFT"/>
-    <keyAttribute name="Key"/>
-    <classAttribute name="Class"/>
-    <relationAttribute name="Class"/>
-    <relationshipAttribute name="Relationship"/>
-    <leftRelationshipAttribute name="Left"/>
-    <rightRelationshipAttribute name="Right"/>
-    <leftRelationClassAttribute name="LeftClass"/>
-    <rightRelationClassAttribute name="RightClass"/>
-    <qktWindowColor red="1" green="2" blue="3"/>
+const std::string kSchema = tst::TestSchema(tst::StdSchemaHead(), R"(
     <partClasses><partClassName name="Part" canHaveSubParts="true"/></partClasses>
     <form name="Login"/>
     <pdmTree name="Docs"><pdmTreeRel class="DocLink" direction="LEFT_TO_RIGHT"/></pdmTree>
@@ -139,9 +112,7 @@ const char* const kSchema = R"(<?xml version="1.0" encoding="UTF-8"?>
       <leftObject name="Assembly"/><leftObject name="Part"/>
       <rightObject name="Doc"/><rightObject name="Note"/><rightObject name="Part"/>
     </relation>
-  </QKTSchema>
-</QKTSchemata>
-)";
+)");
 
 // The PDM rights of a node ("QktInfo" entries), true or false each.
 std::string Rights(bool iCheckIn, bool iCheckOut, bool iEdit, bool iUpdateSub, const char* iPromote = nullptr) {
@@ -210,7 +181,7 @@ class RepNodeMenuTest : public QKTProcessTest {
     m_spGraph = pGraph;
     pGraph->Release();
     ASSERT_FALSE(!m_spGraph);
-    TSTEGlobalOnMenuFrame::s_spGraph = m_spGraph;
+    TSTGlobalOnFrame::s_spPdmNodeCont = m_spGraph;
     // A BOM session: "BOM" joins parts, "Doc" is the CATIA product file class.
     Session({{"UseBomPartStructure", "true"}, {"BomPartStructRelType", "BOM"}, {"CatiaDocStructRelType", "DocLink"},
              {"CATProductType", "Doc"}});
@@ -246,7 +217,7 @@ class RepNodeMenuTest : public QKTProcessTest {
     if (!!m_spGraph) {
       EXPECT_EQ(S_OK, m_spGraph->Cleanup());
     }
-    TSTEGlobalOnMenuFrame::s_spGraph = NULL_var;
+    TSTGlobalOnFrame::s_spPdmNodeCont = NULL_var;
     m_spGraph = NULL_var;
     m_Headers.clear();
     CATExtIContextualMenu::ResetDefaultMenuHeaderIDs();

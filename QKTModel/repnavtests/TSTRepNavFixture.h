@@ -33,8 +33,10 @@
 #include "QKTProcessTest.h"
 #include "QKTTestSupport.h"
 #include "QKTXmlUtil.h"
+#include "TSTGlobalOnFrame.h"
 #include "TSTGraphResponses.h"
 #include "TSTInterfaceStubs.h"
+#include "TSTSchema.h"
 
 namespace repnav {
 
@@ -43,21 +45,8 @@ using tst::R;
 using tst::Resp;
 using tst::V;
 
-inline const char* Schema() {
-  return R"(<?xml version="1.0" encoding="UTF-8"?>
-<QKTSchemata>
-  <QKTSchema system="Aras" customization="Std" displayName="Std">
-    <soapTargetUrl value="http://127.0.0.1:1/"/>
-    <externalFileClientCallPathEnvVar value="QKT_CFT"/>
-    <keyAttribute name="Key"/>
-    <classAttribute name="Class"/>
-    <relationAttribute name="Class"/>
-    <relationshipAttribute name="Relationship"/>
-    <leftRelationshipAttribute name="Left"/>
-    <rightRelationshipAttribute name="Right"/>
-    <leftRelationClassAttribute name="LeftClass"/>
-    <rightRelationClassAttribute name="RightClass"/>
-    <qktWindowColor red="1" green="2" blue="3"/>
+inline std::string Schema() {
+  return tst::TestSchema(tst::StdSchemaHead(), R"(
     <maximumDescriptionAttributeLength value="40"/>
     <partClasses><partClassName name="Part" canHaveSubParts="true"/></partClasses>
     <form name="Login"/>
@@ -84,22 +73,9 @@ inline const char* Schema() {
       <leftToRightRelationship name="contains"/>
       <leftObject name="Assembly"/><rightObject name="Model|Assembly"/>
     </relation>
-  </QKTSchema>
-</QKTSchemata>
-)";
+)");
 }
 
-// The application frame hands out the graph of the running test.
-class TSTEGlobalOnRepNavFrame : public TSTStubGlobal {
-  CATDeclareClass
- public:
-  HRESULT GetGlobalPdmNodeContainer(QKTIPdmNodeCont_var* pspIPdmNodeCont) override {
-    if (!s_spGraph) return E_FAIL;
-    *pspIPdmNodeCont = s_spGraph;
-    return S_OK;
-  }
-  static QKTIPdmNodeCont_var s_spGraph;
-};
 
 class RepNavTest : public QKTProcessTest {
  protected:
@@ -119,7 +95,7 @@ class RepNavTest : public QKTProcessTest {
     m_spGraph = pGraph;
     pGraph->Release();
     ASSERT_FALSE(!m_spGraph);
-    TSTEGlobalOnRepNavFrame::s_spGraph = m_spGraph;
+    TSTGlobalOnFrame::s_spPdmNodeCont = m_spGraph;
     Session(true);
   }
   void TearDown() override {
@@ -132,7 +108,7 @@ class RepNavTest : public QKTProcessTest {
     if (!!m_spGraph) {
       EXPECT_EQ(S_OK, m_spGraph->Cleanup());
     }
-    TSTEGlobalOnRepNavFrame::s_spGraph = NULL_var;
+    TSTGlobalOnFrame::s_spPdmNodeCont = NULL_var;
     m_spGraph = NULL_var;
     CATApplicationFrame::DeleteFrame();
   }

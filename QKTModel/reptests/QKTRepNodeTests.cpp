@@ -41,24 +41,10 @@
 #include "QKTProcessTest.h"
 #include "QKTTestSupport.h"
 #include "QKTXmlUtil.h"
+#include "TSTGlobalOnFrame.h"
 #include "TSTGraphResponses.h"
 #include "TSTInterfaceStubs.h"
-
-// ---- The application frame hands out the graph of the running test ------------------------------
-
-class TSTEGlobalOnRepFrame : public TSTStubGlobal {
-  CATDeclareClass
- public:
-  HRESULT GetGlobalPdmNodeContainer(QKTIPdmNodeCont_var* pspIPdmNodeCont) override {
-    if (!s_spGraph) return E_FAIL;
-    *pspIPdmNodeCont = s_spGraph;
-    return S_OK;
-  }
-  static QKTIPdmNodeCont_var s_spGraph;
-};
-QKTIPdmNodeCont_var TSTEGlobalOnRepFrame::s_spGraph;
-CATImplementClass(TSTEGlobalOnRepFrame, DataExtension, CATBaseUnknown, CATApplicationFrame)
-CATImplementTIE(QKTIGlobal, TSTEGlobalOnRepFrame)
+#include "TSTSchema.h"
 
 // ---- A rep node container on the node container base ---------------------------------------------
 
@@ -119,20 +105,7 @@ using tst::R;
 using tst::Resp;
 using tst::V;
 
-const char* const kSchema = R"(<?xml version="1.0" encoding="UTF-8"?>
-<QKTSchemata>
-  <QKTSchema system="Aras" customization="Std" displayName="Std">
-    <soapTargetUrl value="http://127.0.0.1:1/"/>
-    <externalFileClientCallPathEnvVar value="QKT_CFT"/>
-    <keyAttribute name="Key"/>
-    <classAttribute name="Class"/>
-    <relationAttribute name="Class"/>
-    <relationshipAttribute name="Relationship"/>
-    <leftRelationshipAttribute name="Left"/>
-    <rightRelationshipAttribute name="Right"/>
-    <leftRelationClassAttribute name="LeftClass"/>
-    <rightRelationClassAttribute name="RightClass"/>
-    <qktWindowColor red="1" green="2" blue="3"/>
+const std::string kSchema = tst::TestSchema(tst::StdSchemaHead(), R"(
     <maximumDescriptionAttributeLength value="40"/>
     <form name="Login"/>
     <object name="Part" displayName="Part" icon="p.bmp"><description><descAttribute name="Name"/></description></object>
@@ -152,9 +125,7 @@ const char* const kSchema = R"(<?xml version="1.0" encoding="UTF-8"?>
       <leftObject name="Part"/>
       <rightObject name="Doc"/>
     </relation>
-  </QKTSchema>
-</QKTSchemata>
-)";
+)");
 
 // A relation of the response with a quantity (its description).
 std::string RQ(const std::string& iKey, const std::string& iLeft, const std::string& iRight, const std::string& iQty) {
@@ -193,7 +164,7 @@ class RepNodeTest : public QKTProcessTest {
     ASSERT_EQ(S_OK, CATInstantiateComponent("QKTPdmNodeCont", IID_CATBaseUnknown, reinterpret_cast<void**>(&pGraph)));
     m_spGraph = pGraph;
     pGraph->Release();
-    TSTEGlobalOnRepFrame::s_spGraph = m_spGraph;
+    TSTGlobalOnFrame::s_spPdmNodeCont = m_spGraph;
     m_spCont = NewCont();
     ASSERT_EQ(S_OK, Merge(kGraph));
   }
@@ -202,7 +173,7 @@ class RepNodeTest : public QKTProcessTest {
     if (!!m_spGraph) {
       EXPECT_EQ(S_OK, m_spGraph->Cleanup());
     }
-    TSTEGlobalOnRepFrame::s_spGraph = NULL_var;
+    TSTGlobalOnFrame::s_spPdmNodeCont = NULL_var;
     m_spGraph = NULL_var;
     CATApplicationFrame::DeleteFrame();
   }
@@ -307,21 +278,6 @@ class RepNodeTest : public QKTProcessTest {
   int m_Counter = 0;
 };
 
-}  // namespace
-
-namespace {
-
-// The internal error of a missing interface named iHandle.
-MATCHER_P(LacksInterface, iHandle, std::string("is the missing interface ") + iHandle) {
-  *result_listener << "whose error is \"" << AttachedMessageId(arg) << "\" with \"" << AttachedParameter(arg) << "\"";
-  return FAILED(arg) && AttachedMessageId(arg) == "NoInterfaceERR_1002" && AttachedParameter(arg) == iHandle;
-}
-// The internal error of a failed call named iCall (or the error the call left).
-MATCHER_P(FailedCall, iCall, std::string("is the failed call ") + iCall) {
-  *result_listener << "whose error is \"" << AttachedMessageId(arg) << "\" with \"" << AttachedParameter(arg) << "\"";
-  return FAILED(arg) && AttachedMessageId(arg) == "HResultFailedERR_1001" && AttachedParameter(arg) == iCall;
-}
-
 // ---- State and accessors -------------------------------------------------------------------------
 
 TEST_F(RepNodeTest, NewRepNodeStartsEmpty) {
@@ -349,9 +305,9 @@ TEST_F(RepNodeTest, NewRepNodeStartsEmpty) {
   EXPECT_EQ("", Left.GetRelationName().StdString());
   EXPECT_EQ("UNDEFINED", Left.GetRelationDirection().StdString());
   QKTIRepNodeCont_var spCont;
-  EXPECT_THAT(spRep->GetRepNodeContainer(&spCont), LacksInterface("m_spIRepNodeCont"));
+  EXPECT_THAT(spRep->GetRepNodeContainer(&spCont), IsNullHandleFailure("m_spIRepNodeCont"));
   int Id = 0;
-  EXPECT_THAT(spRep->GetContainerId(&Id), LacksInterface("m_spIRepNodeCont"));
+  EXPECT_THAT(spRep->GetContainerId(&Id), IsNullHandleFailure("m_spIRepNodeCont"));
   // Shows no PDM node and stores no key: a plain failure, without a lookup.
   QKTIPdmNode_var spPdm;
   EXPECT_THAT(spRep->GetPdmNode(&spPdm, 1, nullptr), IsPlainFailure());
@@ -417,7 +373,7 @@ TEST_F(RepNodeTest, WindowContainerAndDebugAccessors) {
   pWindow->Release();
 
   // A null container keeps the one stored before.
-  EXPECT_THAT(spRep->SetRepNodeContainer(NULL_var), LacksInterface("spIRepNodeCont"));
+  EXPECT_THAT(spRep->SetRepNodeContainer(NULL_var), IsNullHandleFailure("spIRepNodeCont"));
   int Id = 0;
   EXPECT_EQ(S_OK, spRep->GetContainerId(&Id));
   EXPECT_EQ(42, Id);
@@ -453,12 +409,12 @@ TEST_F(RepNodeTest, RepNodeDoesNotKeepItsContainerAlive) {
   spSecond = NULL_var;
   EXPECT_EQ(alive, TSTRepCont::s_Alive);
   QKTIRepNodeCont_var spCont;
-  EXPECT_THAT(spRep->GetRepNodeContainer(&spCont), LacksInterface("m_spIRepNodeCont"));
+  EXPECT_THAT(spRep->GetRepNodeContainer(&spCont), IsNullHandleFailure("m_spIRepNodeCont"));
   QKTERepNodeOnRepNode* pExt = QKTERepNodeOnRepNode::FromRepNode(spRep);
   ASSERT_NE(nullptr, pExt);
   QKTIRepNode_var spFound;
   unsigned char bFound = 0;
-  EXPECT_THAT(pExt->GetRepNodeByKey(&spFound, &bFound), LacksInterface("m_spIRepNodeCont"));
+  EXPECT_THAT(pExt->GetRepNodeByKey(&spFound, &bFound), IsNullHandleFailure("m_spIRepNodeCont"));
   EXPECT_EQ(nullptr, QKTERepNodeOnRepNode::FromRepNode(Pdm("A")));
 }
 
@@ -493,9 +449,9 @@ TEST_F(RepNodeTest, PdmNodeThroughTheLinkElseThroughTheStoredKey) {
   EXPECT_THAT(spRep->RepresentsPdmRelNode(&bRel, nullptr), IsPlainFailure());
   EXPECT_EQ(5, bRel);
   CATUnicodeString usValue;
-  EXPECT_THAT(spRep->GetPdmNodeAttributeValue("Name", &usValue), FailedCall("GetPdmNode"));
+  EXPECT_THAT(spRep->GetPdmNodeAttributeValue("Name", &usValue), IsFailedCall("GetPdmNode"));
   int Index = 0;
-  EXPECT_THAT(spRep->GetPdmNodeActionIndex(&Index), FailedCall("GetPdmNode"));
+  EXPECT_THAT(spRep->GetPdmNodeActionIndex(&Index), IsFailedCall("GetPdmNode"));
   EXPECT_THAT(spRep->GetPdmNodeActionIndex(nullptr), IsPreconditionFailure("pActionIndex != NULL"));
   EXPECT_EQ("P1-Rep-1: PDM node not found!", Text(spRep));
 
@@ -789,7 +745,7 @@ TEST_F(RepNodeTest, RelationsToDisplayAreCheckedAgainstThePdmNode) {
               IsPlainFailure());
   EXPECT_EQ(0, bShow);
   EXPECT_THAT(spA->AddPdmRelationToBeDisplayed(QKTNodeRelationInfo("Describes", "UNDEFINED")),
-              FailedCall("CheckPdmRelationToBeDisplayed"));
+              IsFailedCall("CheckPdmRelationToBeDisplayed"));
 }
 
 // Listing never prunes; the update drivers prune a relation rep node to one child.
@@ -899,7 +855,7 @@ TEST_F(RepNodeTest, ChildrenSplitByAgeOfTheirPdmNodes) {
   EXPECT_THAT(Group.GetChildRepNodes(&Recent, nullptr), IsPreconditionFailure("pOlderChildNodes != NULL"));
   // A child whose PDM node cannot be found makes the split fail.
   Group.AppendChildRepNode(QKTIRepNode_var(Rep("NOPE")));
-  EXPECT_THAT(Group.GetChildRepNodes(&Recent, &Older), FailedCall("GetPdmNode"));
+  EXPECT_THAT(Group.GetChildRepNodes(&Recent, &Older), IsFailedCall("GetPdmNode"));
 }
 
 // Mark the children of a relation, merge a response that brings back some of them, clean up:

@@ -33,6 +33,8 @@
 #include "TSTInterfaceStubs.h"
 #include "QKTNodesToRetrieve.h"
 #include "QKTPlaceToAdd.h"
+#include "TSTGlobalOnFrame.h"
+#include "TSTSchema.h"
 
 // A rep node as a PDM window shows it: in a rep node container, maybe in a window; it records
 // what it is asked to do. Its relations only acknowledge the reverse link of "PdmToRep".
@@ -147,40 +149,14 @@ class TSTEPdmNodeContOnNestedGraph : public TSTStubPdmNodeCont {
     return S_OK;
   }
 };
-class TSTEGlobalOnFrame : public TSTStubGlobal {
-  CATDeclareClass
- public:
-  HRESULT GetGlobalPdmNodeContainer(QKTIPdmNodeCont_var* pspIPdmNodeCont) override {
-    if (!s_spPdmNodeCont) return E_FAIL;
-    *pspIPdmNodeCont = s_spPdmNodeCont;
-    return S_OK;
-  }
-  static QKTIPdmNodeCont_var s_spPdmNodeCont;
-};
-QKTIPdmNodeCont_var TSTEGlobalOnFrame::s_spPdmNodeCont;
 
 CATImplementClass(TSTNestedGraph, Implementation, CATBaseUnknown, CATNull)
 CATImplementClass(TSTEPdmNodeContOnNestedGraph, DataExtension, CATBaseUnknown, TSTNestedGraph)
 CATImplementTIE(QKTIPdmNodeCont, TSTEPdmNodeContOnNestedGraph)
-CATImplementClass(TSTEGlobalOnFrame, DataExtension, CATBaseUnknown, CATApplicationFrame)
-CATImplementTIE(QKTIGlobal, TSTEGlobalOnFrame)
 
 namespace {
 
-const char* const kSchema = R"(<?xml version="1.0" encoding="UTF-8"?>
-<QKTSchemata>
-  <QKTSchema system="Aras" customization="Std" displayName="Std">
-    <soapTargetUrl value="http://127.0.0.1:1/"/>
-    <externalFileClientCallPathEnvVar value="QKT_CFT"/>
-    <keyAttribute name="Key"/>
-    <classAttribute name="Class"/>
-    <relationAttribute name="RelClass"/>
-    <relationshipAttribute name="Relationship"/>
-    <leftRelationshipAttribute name="LeftShip"/>
-    <rightRelationshipAttribute name="RightShip"/>
-    <leftRelationClassAttribute name="LeftClass"/>
-    <rightRelationClassAttribute name="RightClass"/>
-    <qktWindowColor red="1" green="2" blue="3"/>
+const std::string kSchema = tst::TestSchema(tst::StdRelClassSchemaHead(), R"(
     <maximumDescriptionAttributeLength value="5"/>
     <form name="Login"/>
     <object name="Described" displayName="NLS_Described" icon="d.bmp">
@@ -191,9 +167,7 @@ const char* const kSchema = R"(<?xml version="1.0" encoding="UTF-8"?>
       <description><descAttribute name="id"/><descAttribute name="maker" embeddedObjAttr="Emb" embeddedAttribute="s"/></description>
     </object>
     <partClasses><partClassName name="Part" canHaveSubParts="true"/></partClasses>
-  </QKTSchema>
-</QKTSchemata>
-)";
+)");
 
 CATBaseUnknown_var Create(const char* iLateType) {
   CATBaseUnknown* pNode = nullptr;
@@ -1071,15 +1045,15 @@ TEST_F(PdmNodeTest, DescriptionAttributeOfAnEmbeddedObject) {
     GraphScope() {
       CATApplicationFrame::CreateFrame();
       CATBaseUnknown* pGraph = new TSTNestedGraph;
-      TSTEGlobalOnFrame::s_spPdmNodeCont = QKTIPdmNodeCont_var(pGraph);
+      TSTGlobalOnFrame::s_spPdmNodeCont = QKTIPdmNodeCont_var(pGraph);
       pGraph->Release();
     }
     ~GraphScope() {
-      TSTEGlobalOnFrame::s_spPdmNodeCont = NULL_var;
+      TSTGlobalOnFrame::s_spPdmNodeCont = NULL_var;
       CATApplicationFrame::DeleteFrame();
     }
   } Scope;
-  ASSERT_FALSE(!TSTEGlobalOnFrame::s_spPdmNodeCont);
+  ASSERT_FALSE(!TSTGlobalOnFrame::s_spPdmNodeCont);
   QKTSchemaObject* pSchemaObject = NULL;
   ASSERT_TRUE(SUCCEEDED(QKTSchemaUtil::GetSchemaObjectPtr("WithMaker", &pSchemaObject)));
   struct Row {

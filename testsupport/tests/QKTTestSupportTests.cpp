@@ -36,16 +36,21 @@ TEST_F(TestSupport, MatchersTellTheKindsOfFailureApart) {
   const HRESULT precondition = FailWith(kPreconditionMessageId, "p != NULL");
   const HRESULT plain = CATError::GetReturn(0, nullptr, nullptr, __FILE__, __LINE__);
 
+  const HRESULT nullHandle = FailWith(kNoInterfaceMessageId, "spNode");
+  const HRESULT failedCall = FailWith(kFailedCallMessageId, "GetNode");
+
   struct Row {
     const char* what;
     HRESULT hr;
-    bool failsWithId, isPrecondition, isThatPrecondition, isPlain;
+    bool failsWithId, isPrecondition, isThatPrecondition, isPlain, isNullHandle, isFailedCall;
   };
   const Row rows[] = {
-      {"error TST.Broken_1", withId, true, false, false, false},
-      {"broken precondition", precondition, false, true, true, false},
-      {"plain failure", plain, false, false, false, true},
-      {"success", S_OK, false, false, false, false},
+      {"error TST.Broken_1", withId, true, false, false, false, false, false},
+      {"broken precondition", precondition, false, true, true, false, false, false},
+      {"plain failure", plain, false, false, false, true, false, false},
+      {"missing interface", nullHandle, false, false, false, false, true, false},
+      {"failed call", failedCall, false, false, false, false, false, true},
+      {"success", S_OK, false, false, false, false, false, false},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
@@ -53,7 +58,12 @@ TEST_F(TestSupport, MatchersTellTheKindsOfFailureApart) {
     EXPECT_EQ(Matches(IsPreconditionFailure())(r.hr), r.isPrecondition);
     EXPECT_EQ(Matches(IsPreconditionFailure("p != NULL"))(r.hr), r.isThatPrecondition);
     EXPECT_EQ(Matches(IsPlainFailure())(r.hr), r.isPlain);
+    EXPECT_EQ(Matches(IsNullHandleFailure("spNode"))(r.hr), r.isNullHandle);
+    EXPECT_EQ(Matches(IsFailedCall("GetNode"))(r.hr), r.isFailedCall);
   }
+  // The handle's or the call's name is part of what they match.
+  EXPECT_THAT(nullHandle, Not(IsNullHandleFailure("spOther")));
+  EXPECT_THAT(failedCall, Not(IsFailedCall("GetOther")));
   EXPECT_THAT(precondition, Not(IsPreconditionFailure("q != NULL")));
   EXPECT_THAT(withId, Not(FailsWithMessageId(std::string("TST.Other_2"))));
 }

@@ -24,30 +24,6 @@
 #include "QKTProcessTest.h"
 #include "TSTPsnDoubles.h"
 
-// The internal error of a missing interface (QKT_CHECK_VAR) on the handle named iHandle.
-MATCHER_P(IsNullHandleFailure, iHandle, std::string(negation ? "is not" : "is") + " the null handle " + std::string(iHandle)) {
-  if (!FAILED(arg)) {
-    *result_listener << "which is a success";
-    return false;
-  }
-  const std::string id = AttachedMessageId(arg);
-  const std::string handle = AttachedParameter(arg);
-  *result_listener << "whose attached message id is \"" << id << "\" with the first parameter \"" << handle << "\"";
-  return id == QKT_NO_INTERFACE_ERR && handle == std::string(iHandle);
-}
-
-// The internal error of a failed call named iCall (QKT_CHECK_HR on a failure without error).
-MATCHER_P(IsFailedCall, iCall, std::string(negation ? "is not" : "is") + " the failed call " + std::string(iCall)) {
-  if (!FAILED(arg)) {
-    *result_listener << "which is a success";
-    return false;
-  }
-  const std::string id = AttachedMessageId(arg);
-  const std::string call = AttachedParameter(arg);
-  *result_listener << "whose attached message id is \"" << id << "\" with the first parameter \"" << call << "\"";
-  return id == QKT_HRESULT_FAILED_ERR && call == std::string(iCall);
-}
-
 // Stand-in files live in the exchange map of the "QktInfo" fixture, whose real PDM nodes the
 // tests link to products through the doubles.
 class PsnTreeTest : public QktInfoTest {

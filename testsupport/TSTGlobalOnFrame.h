@@ -1,11 +1,13 @@
 // The test stand-in for the session-wide services of the application frame: a data extension
-// of QKTIGlobal on the late type "CATApplicationFrame". It is the one such extension of this
-// test program (a second one would replace it), so every test that needs the frame's services
-// uses this one and resets it.
+// of QKTIGlobal on the late type "CATApplicationFrame" (library TSTGlobalOnFrame, which a test
+// program or benchmark links). It is the one such extension of the program (a second one would
+// replace it), so every test that needs the frame's services uses this one and resets it; a
+// test that needs one more service records it here.
 //
-// It records every text and message that reaches the information list, hands out the PDM graph
-// and the rep-node clipboard that a test gives it, and answers s_Result from every recording
-// operation. TSTFrameScope creates the application frame for a test and deletes it after.
+// It records every text and message that reaches the information list and every expiry of the
+// login, hands out the PDM graph and the rep-node clipboard that a test gives it, and answers
+// s_Result from every recording operation. TSTFrameScope creates the application frame for a
+// test and deletes it after.
 #ifndef TSTGlobalOnFrame_h
 #define TSTGlobalOnFrame_h
 
@@ -46,9 +48,13 @@ class TSTGlobalOnFrame : public TSTStubGlobal {
   HRESULT AddQktFrmWindowToList(const QKTIQktFrmWindow_var& ispIQktFrmWindow) override;
   HRESULT DeleteInfoListDialog() override;
   HRESULT AddUpdatedPdmNodeInfo(const QKTIPdmNode_var& ispIPdmNode) override;
+  HRESULT SetLoginExpired() override;
 
   // ---- State of the double, shared by the frame's one extension ----
   static std::vector<TSTInfoListEntry> s_Entries;
+  // Each message object that reached the information list: its message id, then each of its
+  // parameters after a blank.
+  static std::vector<std::string> s_MessageLines;
   static int s_DeleteInfoListCount;
   // What the recording operations answer (S_OK unless a test wants them to fail).
   static HRESULT s_Result;
@@ -58,6 +64,10 @@ class TSTGlobalOnFrame : public TSTStubGlobal {
   // Run by AddMessagesFromPdmToInfoListDialog when set (after recording the call).
   static std::function<HRESULT(const CATIDOMDocument_var&)> s_OnAddMessagesFromPdm;
   static void Reset();
+
+  // The texts of the recorded calls of iOperation, in their order; how many there were.
+  static std::vector<std::string> Texts(const char* iOperation);
+  static int Count(const char* iOperation);
 
  private:
   HRESULT Record(const char* iOperation, const std::string& iKind, const CATUnicodeString& iText);

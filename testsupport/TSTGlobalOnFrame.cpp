@@ -8,6 +8,7 @@ CATImplementClass(TSTGlobalOnFrame, DataExtension, CATBaseUnknown, CATApplicatio
 CATImplementTIE(QKTIGlobal, TSTGlobalOnFrame)
 
 std::vector<TSTInfoListEntry> TSTGlobalOnFrame::s_Entries;
+std::vector<std::string> TSTGlobalOnFrame::s_MessageLines;
 int TSTGlobalOnFrame::s_DeleteInfoListCount = 0;
 HRESULT TSTGlobalOnFrame::s_Result = S_OK;
 QKTIPdmNodeCont_var TSTGlobalOnFrame::s_spPdmNodeCont;
@@ -16,6 +17,7 @@ std::function<HRESULT(const CATIDOMDocument_var&)> TSTGlobalOnFrame::s_OnAddMess
 
 void TSTGlobalOnFrame::Reset() {
   s_Entries.clear();
+  s_MessageLines.clear();
   s_DeleteInfoListCount = 0;
   s_Result = S_OK;
   s_spPdmNodeCont = QKTIPdmNodeCont_var();
@@ -27,6 +29,15 @@ HRESULT TSTGlobalOnFrame::Record(const char* iOperation, const std::string& iKin
   s_Entries.push_back({iOperation, iKind, iText.ConvertToChar()});
   return s_Result;
 }
+
+std::vector<std::string> TSTGlobalOnFrame::Texts(const char* iOperation) {
+  std::vector<std::string> texts;
+  for (const TSTInfoListEntry& entry : s_Entries)
+    if (entry.operation == iOperation) texts.push_back(entry.text);
+  return texts;
+}
+
+int TSTGlobalOnFrame::Count(const char* iOperation) { return static_cast<int>(Texts(iOperation).size()); }
 
 HRESULT TSTGlobalOnFrame::GetGlobalPdmNodeContainer(QKTIPdmNodeCont_var* pspIPdmNodeCont) {
   if (!pspIPdmNodeCont || !s_spPdmNodeCont) return E_FAIL;
@@ -49,6 +60,9 @@ HRESULT TSTGlobalOnFrame::AddMessageToInfoListDialog(CATError* pMessage) {
     kind = "warning";
   else if (pMessage->IsAKindOf("QKTInformation"))
     kind = "information";
+  std::string line = pMessage->GetMsgId();
+  for (const CATUnicodeString& usParam : pMessage->GetNLSParameters()) line += " " + usParam.StdString();
+  s_MessageLines.push_back(line);
   return Record("AddMessageToInfoListDialog", kind, pMessage->GetNLSMessage());
 }
 
@@ -102,6 +116,8 @@ HRESULT TSTGlobalOnFrame::AddFileOpenedInCatiaInfo(const CATUnicodeString& iusFi
 HRESULT TSTGlobalOnFrame::AddDocumentCouldNotBeSavedInfo(const CATUnicodeString& iusDocumentName) {
   return Record("AddDocumentCouldNotBeSavedInfo", "", iusDocumentName);
 }
+
+HRESULT TSTGlobalOnFrame::SetLoginExpired() { return Record("SetLoginExpired", "", ""); }
 
 HRESULT TSTGlobalOnFrame::DeleteInfoListDialog() {
   ++s_DeleteInfoListCount;
