@@ -56,6 +56,7 @@
 #include "QKTSoapComm.h"
 #include "QKTTestSupport.h"
 #include "QKTXmlUtil.h"
+#include "TSTCommGlobal.h"
 #include "TSTGlobalOnFrame.h"
 
 namespace {

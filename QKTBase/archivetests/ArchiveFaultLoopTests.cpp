@@ -7,6 +7,7 @@
 #include "CATListOfCATUnicodeString.h"
 #include "QKTArchiveManager.h"
 #include "TSTFaultLoop.h"
+#include "TSTGlobalOnFrame.h"
 
 namespace {
 
@@ -39,12 +40,12 @@ class ArchiveFaultLoop : public ArchiveTest {
   // What a user reads of a failure: the attached error, or what reached the information list.
   static std::string ErrorText(HRESULT iRC) {
     std::string text = AttachedMessage(iRC);
-    for (const std::string& line : TSTArcLinks::s_InfoList) text += line;
+    for (const std::string& line : TSTGlobalOnFrame::Texts("AddMessageToInfoListDialog")) text += line;
     return text;
   }
   void Clear() {
     for (const std::string& name : List(m_Xmap)) ::unlink(XmapFile(name).c_str());
-    TSTArcLinks::s_InfoList.clear();
+    TSTGlobalOnFrame::s_Entries.clear();
   }
 };
 
