@@ -372,23 +372,7 @@ struct Service {
   }
 
   // The PDM file node that the transfers name, of the model library.
-  bool MakeFileNode() {
-    CATBaseUnknown* pNode = nullptr;
-    if (FAILED(CATInstantiateComponent("QKTPdmObjNode", IID_CATBaseUnknown, reinterpret_cast<void**>(&pNode))))
-      return false;
-    spNode = pNode;
-    pNode->Release();
-    QKTINodeAttributes_var spAttrs(spNode);
-    QKTIPdmObjNode_var spObj(spNode);
-    CATUnicodeString usXml(
-        "<o><a name=\"key\">F-1</a><a name=\"class\">CATPart</a><a name=\"QktInfo\" type=\"GenericNameValueList\">"
-        "<v name=\"CatiaFileName\">part.CATPart</v></a></o>");
-    CATIDOMElement_var spRoot;
-    return !!spAttrs && !!spObj && SUCCEEDED(spAttrs->SetKey("F-1")) &&
-           SUCCEEDED(QKTXmlUtil::GetDomDocumentFromXmlString(&usXml, &spNodeDoc, 0)) &&
-           SUCCEEDED(spNodeDoc->GetDocumentElement(spRoot)) && SUCCEEDED(spAttrs->SetXmlElement(spRoot)) &&
-           SUCCEEDED(spObj->SetPdmKey());
-  }
+  bool MakeFileNode() { return SUCCEEDED(TSTMakeCommFileNode("F-1", "part.CATPart", "", &spNode, &spNodeDoc)); }
 
   bool Download(const std::string& iSource, const std::string& iTarget) {
     pdmserver::PdmRule rule;

@@ -54,7 +54,6 @@ class CommFaultLoop : public QKTProcessTest {
     m_ExMap = m_Root.Path() + "/exmap";
     ASSERT_EQ(::mkdir(m_ExMap.c_str(), 0700), 0);
     SetEnv("QKT_XMAP", m_ExMap);
-    GlobalSchemaManager.Empty();
     QKTGlobVarsUtil::SetPdmSystem("Aras");
     QKTGlobVarsUtil::SetPdmCustomization("Std");
     QKTGlobVarsUtil::SetLanguageId("en");
@@ -76,29 +75,17 @@ class CommFaultLoop : public QKTProcessTest {
     m_spComm = QKTICommunicationServices_var();
     m_Nodes.clear();
     m_Docs.clear();
+    // The bound component goes before the frame.
+    ResetProcessState();
     CATApplicationFrame::DeleteFrame();
   }
 
   // A PDM file node of the model library with its CATIA file name.
   CATBaseUnknown_var FileNode(const std::string& iKey, const std::string& iFileName) {
-    CATBaseUnknown* pNode = nullptr;
-    EXPECT_EQ(S_OK, CATInstantiateComponent("QKTPdmObjNode", IID_CATBaseUnknown, reinterpret_cast<void**>(&pNode)));
-    CATBaseUnknown_var spNode(pNode);
-    if (pNode) pNode->Release();
-    QKTINodeAttributes_var spAttrs(spNode);
-    if (!spAttrs) return spNode;
-    EXPECT_EQ(S_OK, spAttrs->SetKey(iKey.c_str()));
-    CATUnicodeString usXml(("<o><a name=\"key\">" + iKey + "</a><a name=\"class\">CATPart</a>"
-                            "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"CatiaFileName\">" +
-                            iFileName + "</v></a></o>")
-                               .c_str());
+    CATBaseUnknown_var spNode;
     CATIDOMDocument_var spDoc;
-    EXPECT_TRUE(SUCCEEDED(QKTXmlUtil::GetDomDocumentFromXmlString(&usXml, &spDoc, 0)));
-    CATIDOMElement_var spRoot;
-    EXPECT_TRUE(SUCCEEDED(spDoc->GetDocumentElement(spRoot)));
-    EXPECT_EQ(S_OK, spAttrs->SetXmlElement(spRoot));
-    QKTIPdmObjNode_var spObj(spNode);
-    EXPECT_EQ(S_OK, spObj->SetPdmKey());
+    const HRESULT hr = TSTMakeCommFileNode(iKey, iFileName, "", &spNode, &spDoc);
+    EXPECT_EQ(S_OK, hr) << AttachedMessage(hr);
     m_Docs.push_back(spDoc);
     m_Nodes.push_back(spNode);
     return spNode;

@@ -6,6 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "CATBaseUnknown.h"
+#include "CATIDOMDocument.h"
+#include "CATIDOMElement.h"
+#include "QKTINodeAttributes.h"
+#include "QKTIPdmObjNode.h"
+#include "QKTXmlUtil.h"
 #include "TSTGlobalOnFrame.h"
 
 // The schema of the communication tests: the service at 127.0.0.1:iPort, the node attributes,
@@ -23,6 +29,31 @@ inline std::string CommTestSchema(int iPort, const std::string& iExtra = std::st
          "<sessionSettings><queryMode name=\"listViewWindow\"/><relationDisplayMode name=\"relDisplay\"/>"
          "</sessionSettings>" +
          iExtra + "<form name=\"Login\"/></QKTSchema></QKTSchemata>";
+}
+
+// A PDM file node of the model library, reached by its late-type name as the add-in does: key
+// iKey, class "CATPart", "CatiaFileName" iFileName and iExtraInfo inside "QktInfo". The node
+// refers to the DOM document it was read from, which the caller keeps in *opDoc.
+inline HRESULT TSTMakeCommFileNode(const std::string& iKey, const std::string& iFileName, const std::string& iExtraInfo,
+                                   CATBaseUnknown_var* opNode, CATIDOMDocument_var* opDoc) {
+  CATBaseUnknown* pNode = nullptr;
+  HRESULT hr = CATInstantiateComponent("QKTPdmObjNode", IID_CATBaseUnknown, reinterpret_cast<void**>(&pNode));
+  if (FAILED(hr)) return hr;
+  *opNode = pNode;
+  pNode->Release();
+  QKTINodeAttributes_var spAttrs(*opNode);
+  QKTIPdmObjNode_var spObj(*opNode);
+  if (!spAttrs || !spObj) return E_NOINTERFACE;
+  CATUnicodeString usXml(("<o><a name=\"key\">" + iKey + "</a><a name=\"class\">CATPart</a>"
+                          "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"CatiaFileName\">" +
+                          iFileName + "</v>" + iExtraInfo + "</a></o>")
+                             .c_str());
+  CATIDOMElement_var spRoot;
+  if (FAILED(hr = spAttrs->SetKey(iKey.c_str())) ||
+      FAILED(hr = QKTXmlUtil::GetDomDocumentFromXmlString(&usXml, opDoc, 0)) ||
+      FAILED(hr = (*opDoc)->GetDocumentElement(spRoot)) || FAILED(hr = spAttrs->SetXmlElement(spRoot)))
+    return hr;
+  return spObj->SetPdmKey();
 }
 
 #endif

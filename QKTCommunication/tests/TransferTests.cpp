@@ -122,25 +122,10 @@ class TransferTest : public QKTProcessTest {
 
   // A PDM file node of the model library, reached by its late-type name as the add-in does.
   CATBaseUnknown_var FileNode(const std::string& iKey, const std::string& iFileName, const std::string& iExtraInfo = "") {
-    CATBaseUnknown* pNode = nullptr;
-    EXPECT_EQ(S_OK, CATInstantiateComponent("QKTPdmObjNode", IID_CATBaseUnknown, reinterpret_cast<void**>(&pNode)));
-    CATBaseUnknown_var spNode(pNode);
-    if (pNode) pNode->Release();
-    QKTINodeAttributes_var spAttrs(spNode);
-    EXPECT_FALSE(!spAttrs);
-    if (!spAttrs) return spNode;
-    EXPECT_EQ(S_OK, spAttrs->SetKey(iKey.c_str()));
-    CATUnicodeString usXml(("<o><a name=\"key\">" + iKey + "</a><a name=\"class\">CATPart</a>"
-                            "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"CatiaFileName\">" +
-                            iFileName + "</v>" + iExtraInfo + "</a></o>")
-                               .c_str());
+    CATBaseUnknown_var spNode;
     CATIDOMDocument_var spDoc;
-    EXPECT_TRUE(SUCCEEDED(QKTXmlUtil::GetDomDocumentFromXmlString(&usXml, &spDoc, 0)));
-    CATIDOMElement_var spRoot;
-    EXPECT_TRUE(SUCCEEDED(spDoc->GetDocumentElement(spRoot)));
-    EXPECT_EQ(S_OK, spAttrs->SetXmlElement(spRoot));
-    QKTIPdmObjNode_var spObj(spNode);
-    EXPECT_EQ(S_OK, spObj->SetPdmKey());
+    const HRESULT hr = TSTMakeCommFileNode(iKey, iFileName, iExtraInfo, &spNode, &spDoc);
+    EXPECT_EQ(S_OK, hr) << AttachedMessage(hr);
     m_Docs.push_back(spDoc);
     m_Nodes.push_back(spNode);
     return spNode;
