@@ -2,15 +2,35 @@
 // receives what it does not handle) and a name. SendNotification delivers a notification
 // synchronously: the receiver analyses it and, when it answers CATNotifTransmitToFather, its
 // father does, and so on up the chain until a command handles it or the chain ends.
+//
+// A command can also analyse notifications through callbacks: AddAnalyseNotificationCB
+// registers, on the command that analyses, a method or function for one notification coming
+// from one client (the command that sends it). When such a notification passes the command on
+// its way up the chain, the command's matching callbacks run, in registration order, and the
+// notification goes no further; a command without a matching callback analyses it with
+// AnalyseNotification. Each registration has its own id (never 0), which removes it again;
+// registrations end when their command or their client is destroyed.
 #ifndef CATCommand_h
 #define CATCommand_h
 
+#include <functional>
+
 #include "CATBaseUnknown.h"
+#include "CATCallbackManager.h"
 #include "CATString.h"
 
 class CATNotification;
+class CATCommand;
 
 enum CATNotifPropagationMode { CATNotifDontTransmitToFather = 0, CATNotifTransmitToFather = 1 };
+
+typedef void* CATCommandClientData;
+// A callback method: the client that sent the notification, the notification, the data given
+// at registration. A derived class's method is passed cast to this type.
+typedef void (CATCommand::*CATCommandMethod)(CATCommand* iClient, CATNotification* iNotification,
+                                             CATCommandClientData iData);
+typedef std::function<void(CATCommand* iClient, CATNotification* iNotification, CATCommandClientData iData)>
+    CATCommandFunction;
 
 class CATCommand : public CATBaseUnknown {
   CATDeclareClass
@@ -28,9 +48,23 @@ class CATCommand : public CATBaseUnknown {
   // created for automatic deletion is released once delivered; one the sender keeps (such as
   // a notification object reused for every send) stays the sender's.
   void SendNotification(CATCommand* iReceiver, CATNotification* iNotification);
-  // What a command does with a notification sent to it or passed up by a child; the base
-  // command handles nothing and passes everything on to its father.
+  // What a command does with a notification sent to it or passed up by a child and matched by
+  // none of its callbacks; the base command handles nothing and passes everything on.
   virtual CATNotifPropagationMode AnalyseNotification(CATCommand* iFromClient, CATNotification* iNotification);
+
+  // Registers a callback of this command for iNotification sent by iToClient. A null
+  // notification matches every notification of the client; a notification object matches
+  // itself (the objects a widget hands out are the ones it sends). Returns the id, or 0 (and
+  // nothing registered) for a null client or method.
+  CATCallback AddAnalyseNotificationCB(CATCommand* iToClient, CATNotification* iNotification, CATCommandMethod iMethod,
+                                       CATCommandClientData iData = nullptr);
+  CATCallback AddAnalyseNotificationCB(CATCommand* iToClient, CATNotification* iNotification,
+                                       CATCommandFunction iFunction, CATCommandClientData iData = nullptr);
+  // Removes a callback registered on this command; an unknown id (or one of another command)
+  // changes nothing.
+  void RemoveAnalyseNotificationCB(CATCallback iCallback);
+  // The number of callbacks registered on this command.
+  int GetAnalyseNotificationCBCount() const;
 
  private:
   CATCommand* m_pFather;  // not counted

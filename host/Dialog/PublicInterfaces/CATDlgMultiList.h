@@ -1,0 +1,87 @@
+// A multi-column list: columns of items (rows from 0), column titles, the selected rows (one at
+// most unless the style has CATDlgLstMultisel; CATDlgLstTitle shows the titles). Each column
+// keeps its own items: adding at the end of a column fills the next row of that column, so a
+// row is added by adding one item at the end of each column. The row count is that of the
+// longest column.
+//
+// SetSelect and ClearSelect send the select notification only with iNotify 1, as the user's
+// selection (SelectRows) always does.
+#ifndef CATDlgMultiList_h
+#define CATDlgMultiList_h
+
+#include <vector>
+
+#include "CATDialog.h"
+#include "CATListOfCATUnicodeString.h"
+
+class CATDlgNotification;
+
+class CATDlgMultiList : public CATDialog {
+  CATDeclareClass
+ public:
+  CATDlgMultiList(CATDialog* iParent, const CATString& iObjectName, CATDlgStyle iStyle = 0);
+  ~CATDlgMultiList() override;
+
+  // The titles give the number of columns.
+  void SetColumnTitles(int iCount, const CATUnicodeString* iTitles);
+  void SetColumnTitles(const CATListValCATUnicodeString& iTitles);
+  int GetColumnCount() const;
+  // Title of column iColumn (from 0), empty when it has none.
+  CATUnicodeString GetColumnTitle(int iColumn) const;
+
+  // iAction CATDlgDataAdd inserts the item into column iColumn at iLine (-1 or past the end:
+  // appends to the column); CATDlgDataModify replaces it (past the end: appends).
+  void SetColumnItem(int iColumn, const CATUnicodeString& iText, int iLine = -1,
+                     CATDlgDataModifier iAction = CATDlgDataAdd);
+  // 1 and the item, or 0 and the text unchanged when there is none.
+  int GetColumnItem(int iColumn, CATUnicodeString& oText, int iLine) const;
+  int GetLineCount() const;
+  // Removes row iLine from every column (the selection follows); -1 removes all rows.
+  void ClearLine(int iLine = -1);
+
+  void SetSelect(const int* iRows, int iCount, int iNotify = 0);
+  void ClearSelect(int iNotify = 0);
+  int GetSelectCount() const { return static_cast<int>(m_selection.size()); }
+  int GetSelect(int* oRows, int iSize) const;
+
+  void SetColumnTextWidth(int iColumn, int iWidth);
+  int GetColumnTextWidth(int iColumn) const;
+  // CATDlgShow or CATDlgHide; columns start shown.
+  void SetColumnVisibility(int iColumn, CATULong iVisibility);
+  CATULong GetColumnVisibility(int iColumn) const;
+  void SetColumnEditable(int iColumn, int iEditable);
+  int GetColumnEditable(int iColumn) const;
+  void SetVisibleLineCount(int iCount) { m_visibleLines = iCount; }
+  int GetVisibleLineCount() const { return m_visibleLines; }
+  void SetVisibleTextWidth(int iWidth) { m_visibleWidth = iWidth; }
+  int GetVisibleTextWidth() const { return m_visibleWidth; }
+
+  CATNotification* GetListSelectNotification() const;
+
+  // The user selects exactly these rows; 0 (nothing done) as CATDlgSelectorList::SelectRows.
+  int SelectRows(const std::vector<int>& iRows);
+  // The text of a row as the printout and the driver show it: its items joined by " | ".
+  CATUnicodeString GetRowText(int iLine) const;
+
+  int IsMultiSelection() const { return (GetStyle() & CATDlgLstMultisel) ? 1 : 0; }
+
+  CATUnicodeString GetPrintedContent() const override;
+
+ private:
+  struct Column {
+    CATUnicodeString title;
+    std::vector<CATUnicodeString> items;
+    int textWidth = 0;
+    CATULong visibility = CATDlgShow;
+    int editable = 0;
+  };
+  Column& ColumnAt(int iColumn);
+
+  std::vector<Column> m_columns;
+  std::vector<int> m_selection;  // ascending
+  int m_visibleLines;
+  int m_visibleWidth;
+  CATDlgNotification* m_pSelect;
+};
+
+#endif

@@ -1,0 +1,133 @@
+#include "CATDlgEditor.h"
+
+#include "CATDlgNotification.h"
+
+CATImplementClass(CATDlgEditor, Implementation, CATDialog, CATNull)
+
+namespace {
+
+CATUnicodeString Mask(const CATUnicodeString& iText) {
+  const int length = iText.GetLengthInChar();
+  return length > 0 ? CATUnicodeString(length, CATUnicodeChar('*')) : CATUnicodeString();
+}
+
+}  // namespace
+
+CATDlgEditor::CATDlgEditor(CATDialog* iParent, const CATString& iObjectName, CATDlgStyle iStyle)
+    : CATDialog(iParent, iObjectName, iStyle),
+      m_visibleWidth(0),
+      m_visibleHeight(0),
+      m_pInputCallback(nullptr),
+      m_pInputData(nullptr),
+      m_bInInputCallback(false),
+      m_pModify(new CATDlgNotification("CATDlgEditModifyNotification")) {}
+
+CATDlgEditor::~CATDlgEditor() { m_pModify->Release(); }
+
+CATUnicodeString CATDlgEditor::HeldText() const {
+  CATUnicodeString text;
+  for (size_t i = 0; i < m_lines.size(); ++i) {
+    if (i > 0) text += "\n";
+    text += m_lines[i];
+  }
+  return text;
+}
+
+void CATDlgEditor::HoldText(const CATUnicodeString& iText) {
+  m_lines.clear();
+  if (iText.IsNull()) return;
+  const std::string& bytes = iText.StdString();
+  size_t start = 0;
+  for (;;) {
+    const size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) {
+      m_lines.emplace_back(bytes.substr(start));
+      break;
+    }
+    m_lines.emplace_back(bytes.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+void CATDlgEditor::SetText(const CATUnicodeString& iText, int iNotify) {
+  // Writing back the asterisks a password editor shows leaves the password typed.
+  if (IsPassword() && iText == Mask(HeldText())) return;
+  HoldText(iText);
+  Changed(false, iNotify);
+}
+
+CATUnicodeString CATDlgEditor::GetText() const {
+  return IsPassword() ? Mask(HeldText()) : HeldText();
+}
+
+int CATDlgEditor::GetTextLength() const { return HeldText().GetLengthInChar(); }
+
+void CATDlgEditor::GetLine(CATUnicodeString& oLine, int iLine) const {
+  if (iLine < 0) {
+    oLine = GetText();
+    return;
+  }
+  if (iLine >= GetLineCount()) {
+    oLine = CATUnicodeString();
+    return;
+  }
+  const CATUnicodeString& line = m_lines[static_cast<size_t>(iLine)];
+  oLine = IsPassword() ? Mask(line) : line;
+}
+
+void CATDlgEditor::SetLine(const CATUnicodeString& iText, int iLine, int iNotify) {
+  if (iLine < 0 || iLine >= GetLineCount())
+    m_lines.push_back(iText);
+  else
+    m_lines[static_cast<size_t>(iLine)] = iText;
+  Changed(false, iNotify);
+}
+
+void CATDlgEditor::ClearLine(int iLine, int iNotify) {
+  if (iLine < 0)
+    m_lines.clear();
+  else if (iLine < GetLineCount())
+    m_lines.erase(m_lines.begin() + iLine);
+  else
+    return;
+  Changed(false, iNotify);
+}
+
+void CATDlgEditor::SetInputCallback(CATDlgEditorInputCallback iCallback, void* iData) {
+  m_pInputCallback = iCallback;
+  m_pInputData = iData;
+}
+
+CATNotification* CATDlgEditor::GetEditModifyNotification() const { return m_pModify; }
+
+int CATDlgEditor::Edit(int iStart, int iLength, const CATUnicodeString& iText) {
+  if (IsReadOnly()) return 0;
+  CATUnicodeString text = HeldText();
+  const int length = text.GetLengthInChar();
+  if (iStart < 0 || iLength < 0 || iStart > length || iLength > length - iStart) return 0;
+  text.ReplaceSubString(iStart, iLength, iText);
+  HoldText(text);
+  Changed(true, 1);
+  return 1;
+}
+
+void CATDlgEditor::Changed(bool iByUser, int iNotify) {
+  if (!iByUser && !iNotify) return;
+  if (m_pInputCallback && !m_bInInputCallback) {
+    m_bInInputCallback = true;
+    const CATUnicodeString text = HeldText();
+    m_pInputCallback(text, m_pInputData);
+    m_bInInputCallback = false;
+  }
+  RaiseNotification(m_pModify);
+}
+
+CATUnicodeString CATDlgEditor::GetPrintedContent() const {
+  if (IsPassword()) return "\"****\"";
+  CATUnicodeString content("\"");
+  for (size_t i = 0; i < m_lines.size(); ++i) {
+    if (i > 0) content += "\\n";
+    content += m_lines[i];
+  }
+  return content + "\"";
+}

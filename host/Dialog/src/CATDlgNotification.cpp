@@ -1,0 +1,7 @@
+#include "CATDlgNotification.h"
+
+CATImplementClass(CATDlgNotification, Implementation, CATNotification, CATNull)
+
+CATDlgNotification::CATDlgNotification(const CATString& iEventName) : CATNotification(0), m_eventName(iEventName) {}
+
+CATDlgNotification::~CATDlgNotification() = default;
