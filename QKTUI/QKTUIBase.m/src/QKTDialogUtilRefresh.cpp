@@ -1,0 +1,186 @@
+// Bringing a field's widget and value in line with its data source after the data source's
+// server method ran again.
+#include "CATDlgCombo.h"
+#include "CATDlgEditor.h"
+#include "CATDlgRadioButton.h"
+#include "CATDlgSelectorList.h"
+#include "QKTDataSourceContainer.h"
+#include "QKTDebugUtil.h"
+#include "QKTDialogUtil.h"
+#include "QKTFailureChecks.h"
+#include "QKTInvokeMethodContainer.h"
+#include "QKTOutArg.h"
+
+namespace {
+
+const CATUnicodeString* MethodType(QKTDataSourceContainer* pSource) {
+  if (!pSource->IsInvokeMethod() || pSource->GetInvokeMethod() == NULL) return NULL;
+  QKTOutArg* pOut = pSource->GetInvokeMethod()->GetOutArg();
+  return pOut ? &pOut->GetType() : NULL;
+}
+bool Gives(QKTDataSourceContainer* pSource, const char* iType) {
+  const CATUnicodeString* pType = MethodType(pSource);
+  return pType && *pType == iType;
+}
+
+CATListValCATUnicodeString Lines(QKTDialogElementContainer* pField, QKTDataSourceContainer* pSource) {
+  CATListValCATUnicodeString Lines;
+  if (!pField->GetRequired()) Lines.Append("");
+  Lines.Append(pSource->GetValueSetDisplayNames());
+  return Lines;
+}
+
+}  // namespace
+
+HRESULT QKTDialogUtil::ModifyWidgetValues(QKTDialogElementContainer* pDialogElementContainer) {
+  QKTDebugUtil debug("QKTDialogUtil::ModifyWidgetValues", 0);
+  QKT_ASSERT(pDialogElementContainer != NULL);
+  if (pDialogElementContainer->GetDataSourceContainer() == NULL) return S_OK;
+  const CATUnicodeString usType = pDialogElementContainer->GetWidgetType();
+  if (usType == "SingleLineEditor" || usType == "Date") {
+    QKT_CHECK_HR(ModifySingleLineEditor(pDialogElementContainer), "QKTDialogUtil::ModifySingleLineEditor");
+  } else if (usType == "MultiLineEditor") {
+    QKT_CHECK_HR(ModifyMultiLineEditor(pDialogElementContainer), "QKTDialogUtil::ModifyMultiLineEditor");
+  } else if (usType == "ComboBox") {
+    QKT_CHECK_HR(ModifyComboBox(pDialogElementContainer), "QKTDialogUtil::ModifyComboBox");
+  } else if (usType == "SingleSelectorList") {
+    QKT_CHECK_HR(ModifySingleSelectorList(pDialogElementContainer), "QKTDialogUtil::ModifySingleSelectorList");
+  } else if (usType == "MultiSelectorList") {
+    QKT_CHECK_HR(ModifyMultiSelectorList(pDialogElementContainer), "QKTDialogUtil::ModifyMultiSelectorList");
+  } else if (usType == "RadioButtons") {
+    QKT_CHECK_HR(ModifyRadioButtons(pDialogElementContainer), "QKTDialogUtil::ModifyRadioButtons");
+  } else {
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
+HRESULT QKTDialogUtil::ModifySingleLineEditor(QKTDialogElementContainer* pDialogElementContainer) {
+  QKTDebugUtil debug("QKTDialogUtil::ModifySingleLineEditor", 0);
+  QKT_ASSERT(pDialogElementContainer);
+  CATDlgEditor* pEditor = dynamic_cast<CATDlgEditor*>(pDialogElementContainer->GetDialogElement());
+  QKT_ASSERT(pEditor != NULL);
+  QKTDataSourceContainer* pDataSourceContainer = pDialogElementContainer->GetDataSourceContainer();
+  QKT_ASSERT(pDataSourceContainer);
+  if (MethodType(pDataSourceContainer)) {
+    if (!Gives(pDataSourceContainer, "GenericString")) return E_FAIL;
+    pEditor->SetText(pDataSourceContainer->GetSingleValue(), 0);
+    pDialogElementContainer->SetValue(pDataSourceContainer->GetSingleValue(), 0);
+    return S_OK;
+  }
+  CATUnicodeString usText;
+  pEditor->GetLine(usText, -1);
+  pDialogElementContainer->SetValue(usText, 0);
+  return S_OK;
+}
+
+HRESULT QKTDialogUtil::ModifyMultiLineEditor(QKTDialogElementContainer* pDialogElementContainer) {
+  QKTDebugUtil debug("QKTDialogUtil::ModifyMultiLineEditor", 0);
+  QKT_ASSERT(pDialogElementContainer);
+  CATDlgEditor* pEditor = dynamic_cast<CATDlgEditor*>(pDialogElementContainer->GetDialogElement());
+  QKT_ASSERT(pEditor != NULL);
+  QKTDataSourceContainer* pDataSourceContainer = pDialogElementContainer->GetDataSourceContainer();
+  QKT_ASSERT(pDataSourceContainer != NULL);
+  if (Gives(pDataSourceContainer, "GenericString")) {
+    pEditor->SetLine(pDataSourceContainer->GetSingleValue(), -1);
+    pEditor->SetVisibleTextHeight(2);
+    pDialogElementContainer->SetValue(pDataSourceContainer->GetSingleValue(), 0);
+  } else if (Gives(pDataSourceContainer, "GenericSimpleList")) {
+    CATListValCATUnicodeString Names = pDataSourceContainer->GetValueSetDisplayNames();
+    // Every old line goes (the host moves later lines up), then the new lines come in order.
+    pEditor->ClearLine(-1);
+    for (int i = 1; i <= Names.Size(); i++) pEditor->SetLine(Names[i], -1);
+    pDialogElementContainer->SetValueSet(Names, 0);
+  } else if (MethodType(pDataSourceContainer)) {
+    return E_FAIL;
+  } else {
+    CATListValCATUnicodeString Lines;
+    for (int i = 0; i < pEditor->GetLineCount(); i++) {
+      CATUnicodeString usLine;
+      pEditor->GetLine(usLine, i);
+      Lines.Append(usLine);
+    }
+    pDialogElementContainer->SetValueSet(Lines, 0);
+  }
+  return S_OK;
+}
+
+HRESULT QKTDialogUtil::ModifyComboBox(QKTDialogElementContainer* pDialogElementContainer) {
+  QKTDebugUtil debug("QKTDialogUtil::ModifyComboBox", 0);
+  QKT_ASSERT(pDialogElementContainer);
+  QKTDataSourceContainer* pDataSourceContainer = pDialogElementContainer->GetDataSourceContainer();
+  QKT_ASSERT(pDataSourceContainer != NULL);
+  if (Gives(pDataSourceContainer, "GenericSimpleList")) {
+    CATDlgCombo* pCombo = dynamic_cast<CATDlgCombo*>(pDialogElementContainer->GetDialogElement());
+    QKT_ASSERT(pCombo != NULL);
+    CATListValCATUnicodeString Entries = Lines(pDialogElementContainer, pDataSourceContainer);
+    if (Entries.Size() > 0) pDialogElementContainer->SetValue(Entries[1], 0);
+    pCombo->ClearLine();
+    for (int i = 0; i < Entries.Size(); i++) pCombo->SetLine(Entries[i + 1], i, 128);
+    return S_OK;
+  }
+  if (!MethodType(pDataSourceContainer) && (pDataSourceContainer->IsValueSet() || pDataSourceContainer->IsBooleanValueSet()))
+    return S_OK;
+  return E_FAIL;
+}
+
+HRESULT QKTDialogUtil::ModifySingleSelectorList(QKTDialogElementContainer* pDialogElementContainer) {
+  QKTDebugUtil debug("QKTDialogUtil::ModifySingleSelectorList", 0);
+  QKT_ASSERT(pDialogElementContainer);
+  QKTDataSourceContainer* pDataSourceContainer = pDialogElementContainer->GetDataSourceContainer();
+  QKT_ASSERT(pDataSourceContainer != NULL);
+  if (Gives(pDataSourceContainer, "GenericSimpleList")) {
+    CATDlgSelectorList* pList = dynamic_cast<CATDlgSelectorList*>(pDialogElementContainer->GetDialogElement());
+    QKT_ASSERT(pList != NULL);
+    CATListValCATUnicodeString Entries = Lines(pDialogElementContainer, pDataSourceContainer);
+    // The list shows exactly the method's new choices, the first line chosen as after the build.
+    pList->ClearLine(-1);
+    for (int i = 0; i < Entries.Size(); i++) pList->SetLine(Entries[i + 1], i, 64);
+    if (Entries.Size() > 0) {
+      const int iFirst = 0;
+      pList->SetSelect(&iFirst, 1, 0);
+    }
+    return S_OK;
+  }
+  if (!MethodType(pDataSourceContainer) && (pDataSourceContainer->IsValueSet() || pDataSourceContainer->IsBooleanValueSet()))
+    return S_OK;
+  return E_FAIL;
+}
+
+HRESULT QKTDialogUtil::ModifyMultiSelectorList(QKTDialogElementContainer* pDialogElementContainer) {
+  QKTDebugUtil debug("QKTDialogUtil::ModifyMultiSelectorList", 0);
+  QKT_ASSERT(pDialogElementContainer);
+  QKTDataSourceContainer* pDataSourceContainer = pDialogElementContainer->GetDataSourceContainer();
+  if (pDataSourceContainer == NULL) return E_FAIL;
+  if (Gives(pDataSourceContainer, "GenericSimpleList")) {
+    CATDlgSelectorList* pList = dynamic_cast<CATDlgSelectorList*>(pDialogElementContainer->GetDialogElement());
+    QKT_ASSERT(pList != NULL);
+    CATListValCATUnicodeString Entries = Lines(pDialogElementContainer, pDataSourceContainer);
+    // The old lines go, the new ones come: a list never keeps choices the method no longer gives.
+    pList->ClearLine(-1);
+    for (int i = 0; i < Entries.Size(); i++) pList->SetLine(Entries[i + 1], i, 64);
+    return S_OK;
+  }
+  if (!MethodType(pDataSourceContainer) && pDataSourceContainer->IsValueSet()) return S_OK;
+  return E_FAIL;
+}
+
+HRESULT QKTDialogUtil::ModifyRadioButtons(QKTDialogElementContainer* pDialogElementContainer) {
+  QKTDebugUtil debug("QKTDialogUtil::ModifyRadioButtons", 0);
+  QKT_ASSERT(pDialogElementContainer);
+  CATDialog* pRadioButtonFrame = pDialogElementContainer->GetDialogElement();
+  QKT_ASSERT(pRadioButtonFrame != NULL);
+  QKTDataSourceContainer* pDataSourceContainer = pDialogElementContainer->GetDataSourceContainer();
+  QKT_ASSERT(pDataSourceContainer != NULL);
+  CATListValCATUnicodeString& Names = pDataSourceContainer->GetValueSetDisplayNames();
+  if (Names.Size() != pRadioButtonFrame->GetChildCount()) return E_FAIL;
+  for (int c = 0; c < pRadioButtonFrame->GetChildCount(); c++) {
+    CATDlgRadioButton* pButton = dynamic_cast<CATDlgRadioButton*>(pRadioButtonFrame->GetChild(c));
+    QKT_ASSERT(pButton);
+    if (pButton->GetState() == 0x40000) {
+      pDialogElementContainer->SetValue(Names[c + 1], 0);
+      return S_OK;
+    }
+  }
+  return E_FAIL;
+}
