@@ -39,7 +39,7 @@ class FormTest : public QKTProcessTest {
 
   // The schema of the test: the standard head and iBody (forms, attributes, data sources).
   void UseSchema(const std::string& iBody, const std::string& iHeadExtra = std::string()) {
-    WriteTextFile(m_SchemaFolder.File("schema.xml"), tst::TestSchema(tst::StdSchemaHead(), iHeadExtra + iBody));
+    WriteTextFile(m_SchemaFolder.File("schema.xml"), tst::TestSchema(tst::StdSchemaHead(), iHeadExtra + iBody + "<form name=\"Login\"/>"));
     SetEnv("QKT_SCHEMA_FILE", m_SchemaFolder.File("schema.xml"));
     QKTGlobVarsUtil::SetPdmSystem("Aras");
     QKTGlobVarsUtil::SetPdmCustomization("Std");
@@ -49,7 +49,9 @@ class FormTest : public QKTProcessTest {
     HRESULT hr = QKTSchemaUtil::GetCurrentSchemaPtr(&pSchema);
     EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
     QKTSchemaForm* pForm = nullptr;
-    if (pSchema) EXPECT_EQ(pSchema->GetFormPtr(iName, &pForm), S_OK) << iName;
+    if (pSchema) {
+      EXPECT_EQ(pSchema->GetFormPtr(iName, &pForm), S_OK) << iName;
+    }
     return pForm;
   }
   // The message ids of the boxes shown so far ("QKTMessageUtil.DayNotValid_1048" ...), by title.

@@ -114,9 +114,15 @@ HRESULT QKTDialogUtil::ModifyComboBox(QKTDialogElementContainer* pDialogElementC
     CATDlgCombo* pCombo = dynamic_cast<CATDlgCombo*>(pDialogElementContainer->GetDialogElement());
     QKT_ASSERT(pCombo != NULL);
     CATListValCATUnicodeString Entries = Lines(pDialogElementContainer, pDataSourceContainer);
-    if (Entries.Size() > 0) pDialogElementContainer->SetValue(Entries[1], 0);
     pCombo->ClearLine();
-    for (int i = 0; i < Entries.Size(); i++) pCombo->SetLine(Entries[i + 1], i, 128);
+    for (int i = 0; i < Entries.Size(); i++) pCombo->SetLine(Entries[i + 1], i, 64);
+    // As after the build: the first line chosen, the field holding the name it stands for.
+    if (Entries.Size() > 0) {
+      pCombo->SetSelect(0, 0);
+      const bool bEmptyFirst = !pDialogElementContainer->GetRequired();
+      CATListValCATUnicodeString& Names = pDataSourceContainer->GetValueSetNames();
+      pDialogElementContainer->SetValue(bEmptyFirst || Names.Size() == 0 ? CATUnicodeString() : Names[1], 0);
+    }
     return S_OK;
   }
   if (!MethodType(pDataSourceContainer) && (pDataSourceContainer->IsValueSet() || pDataSourceContainer->IsBooleanValueSet()))

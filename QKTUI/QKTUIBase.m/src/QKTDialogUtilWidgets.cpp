@@ -161,6 +161,15 @@ HRESULT QKTDialogUtil::CreateAndPositionWidget(QKTDialogElementContainer* pDialo
   } else {
     return E_FAIL;
   }
+  // A widget that offers choices holds the value its first state stands for, so that a form
+  // read right after the build reads back what the build stored and counts as unchanged.
+  if (usType == "ComboBox" || usType == "SingleCheckBox" || usType == "CheckBoxes" || usType == "RadioButtons" ||
+      usType == "SingleSelectorList" || usType == "MultiSelectorList") {
+    CATListPtrQKTDialogElementContainer One;
+    One.Append(pField);
+    unsigned char bFilled = 1;
+    QKT_CHECK_HR(GetAllAttributes(&One, &bFilled, NULL), "GetAllAttributes");
+  }
   return S_OK;
 }
 
@@ -289,8 +298,14 @@ HRESULT QKTDialogUtil::CreateComboBox(QKTDialogElementContainer* pDialogElementC
     pField->SetValue(usUser, 0);
   } else {
     CATListValCATUnicodeString Entries = Lines(pField, pSource);
-    if (Entries.Size() > 0) pField->SetValue(Entries[1], 0);
     for (int i = 0; i < Entries.Size(); i++) pCombo->SetLine(Entries[i + 1], i, 64);
+    // The first line is chosen; the field holds the value it stands for (a name of the data
+    // source, never its display text), so that reading the combo gives the same value back.
+    if (Entries.Size() > 0) {
+      pCombo->SetSelect(0, 0);
+      CATListValCATUnicodeString& Names = pSource->GetValueSetNames();
+      pField->SetValue(!pField->GetRequired() || Names.Size() == 0 ? CATUnicodeString() : Names[1], 0);
+    }
   }
   Place(pCombo, pField, 30);
   pField->SetDialogElement(pCombo);
@@ -333,7 +348,9 @@ HRESULT CreateButtons(QKTDialogElementContainer* pField, bool ibRadio) {
     if (IsOutputMode(pField)) pButton->SetSensitivity(16);
     if (n == 1 && (ibRadio || pField->GetRequired())) pButton->SetState(0x40000, 1);
   }
-  if (ibRadio && Names.Size() > 0) pField->SetValue(Names[1], 0);
+  // The field holds the value the switched-on button stands for, as reading it gives.
+  if (ibRadio && Names.Size() > 0 && pSource->GetValueSetNames().Size() > 0)
+    pField->SetValue(pSource->GetValueSetNames()[1], 0);
   pField->SetDialogElement(pFrame);
   pField->SetDataSourceContainer(pSource);
   return S_OK;
