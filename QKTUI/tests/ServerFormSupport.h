@@ -59,7 +59,8 @@ class ServerFormTest : public FormTest {
     rule.returnText = "<response><status success=\"true\"/></response>";
     rule.sessionId = "S-1";
     m_Server.AddRule(rule);
-    ASSERT_EQ(QKTPdmSessionUtil::SetSessionLoginInformation("anna", "secret", "<request/>", "Aras", "en"), S_OK);
+    const HRESULT hrInfo = QKTPdmSessionUtil::SetSessionLoginInformation("anna", "secret", "<request/>", "Aras", "en");
+    ASSERT_EQ(hrInfo, S_OK) << AttachedMessage(hrInfo);
     ASSERT_EQ(QKTCommUtil::GetCommComponent(&m_spComm), S_OK);
     HRESULT hr = m_spComm->Login();
     ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
