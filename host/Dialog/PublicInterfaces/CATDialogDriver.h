@@ -55,6 +55,7 @@ class CATDialogDriver {
   static void QueueAnswer(int iAnswerCode);
   static void QueueAnswer(int iAnswerCode, const CATUnicodeString& iBoxId);
   static int GetQueuedAnswerCount();
+  static void DropQueuedAnswers();
 
   // Every box shown since the last reset, in order; the boxes that found no scripted answer.
   static const std::vector<Box>& GetShownBoxes();

@@ -159,6 +159,8 @@ void CATDialogDriver::QueueAnswer(int iAnswerCode, const CATUnicodeString& iBoxI
 
 int CATDialogDriver::GetQueuedAnswerCount() { return static_cast<int>(State().answers.size()); }
 
+void CATDialogDriver::DropQueuedAnswers() { State().answers.clear(); }
+
 const std::vector<CATDialogDriver::Box>& CATDialogDriver::GetShownBoxes() { return State().boxes; }
 
 std::vector<CATDialogDriver::Box> CATDialogDriver::GetUnexpectedBoxes() {
