@@ -2,10 +2,15 @@
 // libraries and runs what its arguments ask for.
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "CATApplicationFrame.h"
+#include "CATDialogDriver.h"
 #include "CATDictionary.h"
+#include "CATDlgDialog.h"
+#include "CATDlgScriptRunner.h"
 #include "CATError.h"
 #include "MergeGraph.h"
 #include "PdmSession.h"
@@ -16,7 +21,7 @@ namespace {
 
 int Usage() {
   std::fprintf(stderr, "usage: cadhost --registry | --schema FILE | --tree FILE | --pdm-session SCHEMA_FILE USER\n"
-                       "       | --merge RESPONSE... --schema FILE\n"
+                       "       | --merge RESPONSE... --schema FILE | --script FILE [--strict]\n"
                        "       (--pdm-session reads the password from standard input)\n");
   return 2;
 }
@@ -25,6 +30,23 @@ int PrintRegistry() {
   CATLoadAllDictionaryLibraries();
   for (const std::string& line : CATDumpDictionary()) std::printf("%s\n", line.c_str());
   return 0;
+}
+
+// Runs a session script: the add-in's libraries are loaded (they register their statements),
+// the application frame holds the dialogs, and what is left open at the end is closed.
+int RunScript(const char* iPath, bool iStrict) {
+  CATLoadAllDictionaryLibraries();
+  CATApplicationFrame::CreateFrame();
+  const int rc = CATDlgScriptRunner::RunFile(iPath, iStrict, std::cout);
+  CATDialogDriver::Reset();
+  while (!CATDlgDialog::GetDialogs().empty()) {
+    CATDialog* pDialog = CATDlgDialog::GetDialogs().back();
+    while (pDialog->GetFather()) pDialog = pDialog->GetFather();
+    CATDialog::Destroy(pDialog);
+  }
+  CATApplicationFrame::DeleteFrame();
+  std::cout.flush();
+  return rc;
 }
 
 }  // namespace
@@ -38,6 +60,8 @@ int main(int argc, char** argv) {
     rc = PrintSchemaSummary(argv[2]);
   else if (std::strcmp(argv[1], "--pdm-session") == 0 && argc == 4)
     rc = RunPdmSession(argv[2], argv[3]);
+  else if (std::strcmp(argv[1], "--script") == 0 && (argc == 3 || (argc == 4 && std::strcmp(argv[3], "--strict") == 0)))
+    rc = RunScript(argv[2], argc == 4);
   else if (std::strcmp(argv[1], "--tree") == 0 && argc == 3)
     rc = PrintProductTree(argv[2]);
   else if (std::strcmp(argv[1], "--merge") == 0 && argc >= 5 && std::strcmp(argv[argc - 2], "--schema") == 0)

@@ -76,6 +76,8 @@ class CATDialog : public CATCommand {
   // Destroys the dialog and its children when the current event ends.
   void RequestDelayedDestruction();
   int IsDestructionRequested() const { return m_bDestructionRequested ? 1 : 0; }
+  // Destroyed (Destroy ran) while a handle still holds the object.
+  int IsDestroyed() const { return m_bDestroyed ? 1 : 0; }
 
   // Destroys every dialog whose destruction was requested; returns how many were destroyed.
   static int ProcessDelayedDestructions();

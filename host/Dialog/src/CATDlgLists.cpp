@@ -58,14 +58,13 @@ int CopyRows(const std::vector<int>& iSelection, int* oRows, int iSize) {
 
 // The rows the user selects: valid, distinct, one at most without multiple selection.
 bool UserRows(const std::vector<int>& iRows, int iLineCount, bool iMulti, std::vector<int>& oRows) {
-  if (!iMulti && iRows.size() > 1) return false;
   oRows.clear();
   for (int row : iRows) {
     if (row < 0 || row >= iLineCount) return false;
     if (std::find(oRows.begin(), oRows.end(), row) == oRows.end()) oRows.push_back(row);
   }
   std::sort(oRows.begin(), oRows.end());
-  return true;
+  return iMulti || oRows.size() <= 1;
 }
 
 CATUnicodeString SelectionText(const std::vector<int>& iSelection) {

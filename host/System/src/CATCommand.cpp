@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -12,17 +13,19 @@ CATImplementClass(CATCommand, Implementation, CATBaseUnknown, CATNull)
 namespace {
 
 struct Registration {
-  CATCommand* owner;
   CATCommand* client;
   CATNotification* notification;
   CATCommandFunction function;
   CATCommandClientData data;
 };
 
-// Every registration by id (ids grow, so the map keeps registration order), and the commands
-// alive, so that a chain stops at a command destroyed by a callback.
+// The registrations by the command that registered them (by id, so in registration order), the
+// owner of each id, the ids naming each client, and the commands alive (a chain stops at a
+// command destroyed by a callback).
 struct CommandState {
-  std::map<CATCallback, Registration> registrations;
+  std::unordered_map<const CATCommand*, std::map<CATCallback, Registration>> byOwner;
+  std::unordered_map<CATCallback, const CATCommand*> ownerOf;
+  std::unordered_map<const CATCommand*, std::vector<CATCallback>> byClient;
   std::unordered_set<const CATCommand*> alive;
   CATCallback lastId = 0;
 };
@@ -34,18 +37,42 @@ CommandState& State() {
 
 bool IsAlive(const CATCommand* iCommand) { return State().alive.count(iCommand) != 0; }
 
+void Erase(CATCallback iId) {
+  CommandState& state = State();
+  auto owner = state.ownerOf.find(iId);
+  if (owner == state.ownerOf.end()) return;
+  auto registrations = state.byOwner.find(owner->second);
+  if (registrations != state.byOwner.end()) {
+    auto found = registrations->second.find(iId);
+    if (found != registrations->second.end()) {
+      auto client = state.byClient.find(found->second.client);
+      if (client != state.byClient.end()) {
+        std::vector<CATCallback>& ids = client->second;
+        ids.erase(std::remove(ids.begin(), ids.end(), iId), ids.end());
+        if (ids.empty()) state.byClient.erase(client);
+      }
+      registrations->second.erase(found);
+    }
+    if (registrations->second.empty()) state.byOwner.erase(registrations);
+  }
+  state.ownerOf.erase(owner);
+}
+
 // Runs the callbacks of iOwner that match; true when at least one matched.
 bool RunCallbacks(CATCommand* iOwner, CATCommand* iClient, CATNotification* iNotification) {
+  auto registrations = State().byOwner.find(iOwner);
+  if (registrations == State().byOwner.end()) return false;
   std::vector<CATCallback> matching;
-  for (const auto& entry : State().registrations) {
+  for (const auto& entry : registrations->second) {
     const Registration& r = entry.second;
-    if (r.owner == iOwner && r.client == iClient && (!r.notification || r.notification == iNotification))
-      matching.push_back(entry.first);
+    if (r.client == iClient && (!r.notification || r.notification == iNotification)) matching.push_back(entry.first);
   }
   for (CATCallback id : matching) {
-    // A callback may remove later ones or destroy the commands involved.
-    auto found = State().registrations.find(id);
-    if (found == State().registrations.end()) continue;
+    // A callback may remove later ones or destroy the commands involved: look each up again.
+    auto owner = State().byOwner.find(iOwner);
+    if (owner == State().byOwner.end()) break;
+    auto found = owner->second.find(id);
+    if (found == owner->second.end()) continue;
     CATCommandFunction function = found->second.function;  // the registration may go while it runs
     CATCommandClientData data = found->second.data;
     function(iClient, iNotification, data);
@@ -63,12 +90,13 @@ CATCommand::CATCommand(CATCommand* iFather, const CATString& iName) : m_pFather(
 CATCommand::~CATCommand() {
   CommandState& state = State();
   state.alive.erase(this);
-  for (auto it = state.registrations.begin(); it != state.registrations.end();) {
-    if (it->second.owner == this || it->second.client == this)
-      it = state.registrations.erase(it);
-    else
-      ++it;
-  }
+  std::vector<CATCallback> ids;
+  auto owned = state.byOwner.find(this);
+  if (owned != state.byOwner.end())
+    for (const auto& entry : owned->second) ids.push_back(entry.first);
+  auto named = state.byClient.find(this);
+  if (named != state.byClient.end()) ids.insert(ids.end(), named->second.begin(), named->second.end());
+  for (CATCallback id : ids) Erase(id);
 }
 
 void CATCommand::SendNotification(CATCommand* iReceiver, CATNotification* iNotification) {
@@ -108,18 +136,18 @@ CATCallback CATCommand::AddAnalyseNotificationCB(CATCommand* iToClient, CATNotif
   if (!iToClient || !iFunction) return 0;
   CommandState& state = State();
   const CATCallback id = ++state.lastId;
-  state.registrations.emplace(id, Registration{this, iToClient, iNotification, std::move(iFunction), iData});
+  state.byOwner[this].emplace(id, Registration{iToClient, iNotification, std::move(iFunction), iData});
+  state.ownerOf.emplace(id, this);
+  state.byClient[iToClient].push_back(id);
   return id;
 }
 
 void CATCommand::RemoveAnalyseNotificationCB(CATCallback iCallback) {
-  auto found = State().registrations.find(iCallback);
-  if (found != State().registrations.end() && found->second.owner == this) State().registrations.erase(found);
+  auto owner = State().ownerOf.find(iCallback);
+  if (owner != State().ownerOf.end() && owner->second == this) Erase(iCallback);
 }
 
 int CATCommand::GetAnalyseNotificationCBCount() const {
-  int count = 0;
-  for (const auto& entry : State().registrations)
-    if (entry.second.owner == this) ++count;
-  return count;
+  auto owned = State().byOwner.find(this);
+  return owned == State().byOwner.end() ? 0 : static_cast<int>(owned->second.size());
 }

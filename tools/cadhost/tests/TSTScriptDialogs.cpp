@@ -1,0 +1,167 @@
+// Demo dialogs for the script tests of the host shell, loaded through a dictionary file of the
+// tests. Loading the library registers the statement "tst-open NAME [okcancel|okapplyclose|none]"
+// that opens a dialog with one widget of every kind; its callbacks print what they got.
+#include <iostream>
+#include <string>
+
+#include "CATDlgCheckButton.h"
+#include "CATDlgCombo.h"
+#include "CATDlgDialog.h"
+#include "CATDlgEditor.h"
+#include "CATDlgFrame.h"
+#include "CATDlgLabel.h"
+#include "CATDlgMultiList.h"
+#include "CATDlgNotify.h"
+#include "CATDlgPushButton.h"
+#include "CATDlgRadioButton.h"
+#include "CATDlgScriptRunner.h"
+#include "CATDlgSelectorList.h"
+
+namespace {
+
+const char* const kPassword = "s3 cr$t";
+
+class DemoDialog : public CATDlgDialog {
+ public:
+  DemoDialog(const CATString& iName, CATDlgStyle iStyle) : CATDlgDialog(nullptr, iName, iStyle | CATDlgGridLayout) {
+    CATDlgFrame* fields = new CATDlgFrame(this, "Fields", CATDlgGridLayout | CATDlgFraNoTitle);
+    fields->SetGridConstraints(0, 0, 1, 1, CATDlgAllSides);
+    int row = 0;
+    auto label = [&](const char* iText) {
+      CATDlgLabel* pLabel = new CATDlgLabel(fields, iText, 0x40000);
+      pLabel->SetGridConstraints(row, 0, 1, 1, CATDlgRight);
+    };
+    label("User");
+    m_pUser = new CATDlgEditor(fields, "user");
+    m_pUser->SetGridConstraints(row++, 1, 1, 1, CATDlgLeft);
+    label("Password");
+    m_pPassword = new CATDlgEditor(fields, "password", CATDlgEdtPassword);
+    m_pPassword->SetGridConstraints(row++, 1, 1, 1, CATDlgLeft);
+    m_pPassword->SetInputCallback(&DemoDialog::PasswordTyped, this);
+    label("State");
+    m_pState = new CATDlgCombo(fields, "state", CATDlgCmbDropDown);
+    m_pState->SetGridConstraints(row++, 1, 1, 1, CATDlgAllSides);
+    for (const char* line : {"", "open", "closed"}) m_pState->SetLine(line);
+    m_pState->SetSelect(0);
+    label("Parts");
+    m_pParts = new CATDlgSelectorList(fields, "parts", CATDlgLstMultisel);
+    m_pParts->SetGridConstraints(row++, 1, 1, 1, CATDlgAllSides);
+    for (const char* line : {"bolt", "nut", "washer"}) m_pParts->SetLine(line);
+    m_pUrgent = new CATDlgCheckButton(fields, "urgent");
+    m_pUrgent->SetGridConstraints(row++, 1, 1, 1, CATDlgLeft);
+    CATDlgFrame* kind = new CATDlgFrame(fields, "kind", 0x40001);
+    kind->SetGridConstraints(row++, 1, 1, 1, CATDlgAllSides);
+    m_pPart = new CATDlgRadioButton(kind, "part");
+    m_pPart->SetGridConstraints(1, 0, 1, 1, CATDlgAllSides);
+    m_pPart->SetState(CATDlgCheck);
+    (new CATDlgRadioButton(kind, "assembly"))->SetGridConstraints(2, 0, 1, 1, CATDlgAllSides);
+    m_pProps = new CATDlgMultiList(fields, "props", CATDlgLstTitle);
+    m_pProps->SetGridConstraints(row++, 1, 1, 1, CATDlgAllSides);
+    const CATUnicodeString titles[] = {"Name", "Value"};
+    m_pProps->SetColumnTitles(2, titles);
+    for (const char* const* pair : {kColor, kMass}) {
+      m_pProps->SetColumnItem(0, pair[0]);
+      m_pProps->SetColumnItem(1, pair[1]);
+    }
+    CATDlgEditor* locked = new CATDlgEditor(fields, "locked");
+    locked->SetGridConstraints(row++, 1, 1, 1, CATDlgLeft);
+    locked->SetSensitivity(CATDlgDisable);
+    CATDlgPushButton* warn = new CATDlgPushButton(this, "Warn");
+    warn->SetGridConstraints(1, 0, 1, 1, CATDlgLeft);
+    CATDlgPushButton* ask = new CATDlgPushButton(this, "Ask");
+    ask->SetGridConstraints(2, 0, 1, 1, CATDlgLeft);
+
+    AddAnalyseNotificationCB(warn, warn->GetPushBActivateNotification(), (CATCommandMethod)&DemoDialog::OnWarn);
+    AddAnalyseNotificationCB(ask, ask->GetPushBActivateNotification(), (CATCommandMethod)&DemoDialog::OnAsk);
+    AddAnalyseNotificationCB(this, GetDiaOKNotification(), (CATCommandMethod)&DemoDialog::OnOK);
+    AddAnalyseNotificationCB(this, GetDiaAPPLYNotification(), (CATCommandMethod)&DemoDialog::OnApply);
+    AddAnalyseNotificationCB(this, GetDiaCANCELNotification(), (CATCommandMethod)&DemoDialog::OnGone);
+    AddAnalyseNotificationCB(this, GetDiaCLOSENotification(), (CATCommandMethod)&DemoDialog::OnGone);
+    AddAnalyseNotificationCB(this, GetWindCloseNotification(), (CATCommandMethod)&DemoDialog::OnGone);
+    AddAnalyseNotificationCB(m_pState, m_pState->GetComboSelectNotification(), (CATCommandMethod)&DemoDialog::OnState);
+    SetVisibility(CATDlgShow);
+  }
+
+ private:
+  static constexpr const char* kColor[2] = {"color", "red"};
+  static constexpr const char* kMass[2] = {"mass", "2 kg"};
+
+  static int PasswordTyped(const CATUnicodeString& iText, void* iData) {
+    static_cast<DemoDialog*>(iData)->m_typed = iText;
+    return 0;
+  }
+
+  std::string Say() const { return std::string("[") + GetName().CastToCharPtr() + "] "; }
+
+  void OnWarn(CATCommand*, CATNotification*, CATCommandClientData) {
+    CATDlgNotify* box = new CATDlgNotify(this, "Warn", CATDlgNfyWarning | CATDlgNfyOK);
+    const int answer = box->DisplayBlocked("Check the values.", "Warning 1030");
+    box->RequestDelayedDestruction();
+    std::cout << Say() << "the warning was answered " << answer << "\n";
+  }
+
+  void OnAsk(CATCommand*, CATNotification*, CATCommandClientData) {
+    CATDlgNotify* box = new CATDlgNotify(this, "Ask", CATDlgNfyQuestion | CATDlgNfyYesNo);
+    const int answer = box->DisplayBlocked("Go on?", "Question");
+    box->RequestDelayedDestruction();
+    std::cout << Say() << (answer == CATDlgNfyAnswerYes ? "going on" : "stopping") << "\n";
+  }
+
+  void OnState(CATCommand*, CATNotification*, CATCommandClientData) {
+    std::cout << Say() << "state " << m_pState->GetField().StdString() << "\n";
+  }
+
+  void OnOK(CATCommand*, CATNotification*, CATCommandClientData) {
+    int rows[3] = {0, 0, 0};
+    const int count = m_pParts->GetSelect(rows, 3);
+    std::string parts;
+    for (int i = 0; i < count; ++i) {
+      CATUnicodeString line;
+      m_pParts->GetLine(line, rows[i]);
+      parts += (i ? "," : "") + line.StdString();
+    }
+    std::cout << Say() << "OK user \"" << m_pUser->GetText().StdString() << "\" password "
+              << (m_typed == kPassword ? "right" : "wrong") << " state \"" << m_pState->GetField().StdString()
+              << "\" parts \"" << parts << "\" urgent " << (m_pUrgent->GetState() == CATDlgCheck ? "yes" : "no")
+              << " kind " << (m_pPart->GetState() == CATDlgCheck ? "part" : "assembly") << " props "
+              << m_pProps->GetSelectCount() << "\n";
+    OnGone(nullptr, nullptr, nullptr);
+  }
+
+  void OnApply(CATCommand*, CATNotification*, CATCommandClientData) { std::cout << Say() << "applied\n"; }
+
+  void OnGone(CATCommand*, CATNotification*, CATCommandClientData) {
+    std::cout << Say() << "closed\n";
+    SetVisibility(CATDlgHide);
+    RequestDelayedDestruction();
+  }
+
+  CATDlgEditor* m_pUser;
+  CATDlgEditor* m_pPassword;
+  CATDlgCombo* m_pState;
+  CATDlgSelectorList* m_pParts;
+  CATDlgCheckButton* m_pUrgent;
+  CATDlgRadioButton* m_pPart;
+  CATDlgMultiList* m_pProps;
+  CATUnicodeString m_typed;
+};
+
+bool Open(CATDlgScriptRunner::Context&, const std::vector<CATUnicodeString>& iArgs, std::string* oError) {
+  CATDlgStyle style = CATDlgWndBtnOKApplyClose;
+  if (iArgs.size() > 1) {
+    if (iArgs[1] == "okcancel")
+      style = CATDlgWndBtnOKCancel;
+    else if (iArgs[1] == "none")
+      style = 0;
+    else if (iArgs[1] != "okapplyclose") {
+      *oError = "unknown dialog style " + iArgs[1].StdString();
+      return false;
+    }
+  }
+  new DemoDialog(iArgs[0].StdString(), style);
+  return true;
+}
+
+const bool s_bRegistered = (CATDlgScriptRunner::RegisterVerb("tst-open", 1, 2, &Open), true);
+
+}  // namespace
