@@ -19,6 +19,13 @@
 #include "QKTINodeAttributes.h"
 #include "QKTIRepNode.h"
 #include "QKTInvokeMethodContainer.h"
+#include "QKTLoginDialog.h"
+#include "QKTSchema.h"
+#include "QKTSchemaDataSource.h"
+#include "QKTSchemaInArg.h"
+#include "QKTSchemaInvokeMethod.h"
+#include "QKTSchemaOutArg.h"
+#include "QKTSchemaUtil.h"
 #include "QKTMessageUtil.h"
 #include "QKTOutArg.h"
 #include "QKTPdmSessionUtil.h"
@@ -60,7 +67,42 @@ struct DataSource {
   }
 };
 
+// Without a login a data source filled by a server method is prepared but not run: the field
+// shows no server values, and the form still wires to the method's arguments.
+bool PrepareUnrun(const CATUnicodeString& iusDataSourceName, DataSource& oSource) {
+  if (QKTLoginDialog::GetLoginOk()) return false;
+  QKTSchema* pSchema = NULL;
+  QKTSchemaDataSource* pSchemaDataSource = NULL;
+  if (FAILED(QKTSchemaUtil::GetCurrentSchemaPtr(&pSchema)) || pSchema == NULL ||
+      FAILED(pSchema->GetDataSourcePtr(iusDataSourceName, &pSchemaDataSource)) || pSchemaDataSource == NULL ||
+      pSchemaDataSource->GetType() != "invokeMessage")
+    return false;
+  QKTSchemaInvokeMethod* pMethod = static_cast<QKTSchemaInvokeMethod*>(pSchemaDataSource->GetInvokeMethodPtr());
+  if (pMethod == NULL) return false;
+  CATListValCATUnicodeString Names, Types, Values, DataSources;
+  for (int i = 1; i <= pMethod->GetInArgsCount(); i++) {
+    QKTSchemaInArg* pInArg = NULL;
+    if (FAILED(pMethod->GetInArgPtr(i, &pInArg)) || pInArg == NULL) return false;
+    Names.Append(pInArg->GetName());
+    Types.Append(pInArg->GetType());
+    Values.Append(pInArg->HasValue() ? pInArg->GetValue() : CATUnicodeString());
+    DataSources.Append(pInArg->HasValue() || !pInArg->GetDataSourcePtr() ? CATUnicodeString()
+                                                                          : pInArg->GetDataSourcePtr()->GetName());
+  }
+  QKTInvokeMethodContainer* pCall = new QKTInvokeMethodContainer();
+  pCall->SetName(pMethod->GetName());
+  pCall->SetClass(pMethod->GetClass());
+  pCall->SetInArgs(Names, Types, Values, DataSources);
+  if (QKTSchemaOutArg* pOut = static_cast<QKTSchemaOutArg*>(pMethod->GetOutArgPtr()))
+    pCall->SetOutArg(pOut->GetName(), pOut->GetType());
+  oSource.p = new QKTDataSourceContainer();
+  oSource.p->SetIsInvokeMethod(true);
+  oSource.p->SetInvokeMethod(pCall);
+  return true;
+}
+
 HRESULT Resolve(QKTDialogElementContainer* pField, const CATUnicodeString& iusAttrName, bool ibSort, DataSource& oSource) {
+  if (PrepareUnrun(pField->GetDataSourceName(), oSource)) return S_OK;
   QKT_CHECK_HR(QKTDataSourceUtil::GetDataSourceInformation(pField->GetDataSourceName(), &oSource.p, iusAttrName, NULL,
                                                            ibSort),
                "GetDataSourceInformation");
