@@ -1,5 +1,6 @@
 #include "CATDlgScriptRunner.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -113,10 +114,22 @@ std::vector<std::string> SplitLines(const std::string& iText) {
   return lines;
 }
 
+const size_t kMaxDifferenceCells = 4u * 1024u * 1024u;
+
 // The lines of both texts, with "-" before a line only the expected text has and "+" before a
 // line only the actual one has (a longest common subsequence keeps the rest).
+// Texts too long for that table are compared line by line at equal positions.
 std::string LineDifference(const std::vector<std::string>& iExpected, const std::vector<std::string>& iActual) {
   const size_t n = iExpected.size(), m = iActual.size();
+  if ((n + 1) * (m + 1) > kMaxDifferenceCells) {
+    std::string out;
+    for (size_t k = 0; k < std::max(n, m); ++k) {
+      if (k < n && k < m && iExpected[k] == iActual[k]) continue;
+      if (k < n) out += "- " + iExpected[k] + "\n";
+      if (k < m) out += "+ " + iActual[k] + "\n";
+    }
+    return out;
+  }
   std::vector<std::vector<size_t>> common(n + 1, std::vector<size_t>(m + 1, 0));
   for (size_t i = n; i-- > 0;)
     for (size_t j = m; j-- > 0;)
