@@ -66,6 +66,7 @@ TEST_F(FormScriptTest, AMissingRequiredValueKeepsTheDialogAndSendsNothing) {
   EXPECT_EQ(rc, 0) << transcript;
   EXPECT_THAT(Calls(), ::testing::IsEmpty());
   EXPECT_THAT(BoxTitles(), ::testing::ElementsAre("Warning 1008"));
+  EXPECT_THAT(BoxMessages(), ::testing::ElementsAre(::testing::HasSubstr("\"Note\" has no value")));
 }
 
 TEST_F(FormScriptTest, AnUnknownClassOrFormStopsTheScript) {

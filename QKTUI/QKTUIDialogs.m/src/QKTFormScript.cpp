@@ -49,7 +49,9 @@ class QKTFormDialog : public QKTDialog {
       CATUnicodeString usMissing;
       QKT_CHECK_HR_THROW(m_pCont->GetAllDialogAttributes(&Fields, &bFilled, &usMissing), "GetAllDialogAttributes");
       if (!bFilled) {
-        CATError* pWarning = QKTMessageUtil::RequiredAttributeNotSetWarning(usMissing);
+        // The label text ends with the blank that separates it from the field.
+        CATError* pWarning =
+            QKTMessageUtil::RequiredAttributeNotSetWarning(usMissing.Strip(CATUnicodeString::CATStripModeTrailing));
         if (pWarning) {
           (void)QKTPromptUtil::PromptQktMessage(pWarning);
           pWarning->Release();
