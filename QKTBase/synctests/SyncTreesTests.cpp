@@ -1,0 +1,158 @@
+// The tree synchronization of a structure load: a three-document stand-in product (TOP with
+// Mid.1 of MID, MID with Low.1 of LOW) against rep trees over PDM graphs merged from responses,
+// in BOM mode (parts with their main files) and outside it (files holding files). Each row gives
+// the product structure with its session-index records afterwards and the information list.
+#include <string>
+#include <vector>
+
+#include "TSTSyncFixture.h"
+
+namespace synctest {
+namespace {
+
+const std::string kEdit = V("QktIsEditAllowed", "true");
+
+std::string PartObj(const std::string& iKey, const std::string& iPartNumber, const std::string& iMore = "") {
+  return O(iKey, "Part", kEdit + V("CatiaPartNumber", iPartNumber) + iMore, A("PartNo", iPartNumber));
+}
+std::string FileObj(const std::string& iKey, const std::string& iClass, const std::string& iFileName,
+                     const std::string& iPartNumber, const std::string& iMore = "") {
+  const std::string base = iFileName.substr(0, iFileName.rfind('.'));
+  return O(iKey, iClass,
+           kEdit + V("CatiaFileName", iFileName) + V("CatiaPartNumber", iPartNumber) +
+               V("QktPdmFileObjInfo", base + "/" + iClass) + iMore);
+}
+std::pair<Rel, std::string> Uses(const std::string& iKey, const std::string& iLeft, const std::string& iRight,
+                                 const std::string& iInstanceName) {
+  return {{iKey, "PartStruct", iLeft, iRight}, V("CatiaInstanceName", iInstanceName)};
+}
+std::pair<Rel, std::string> Doc(const std::string& iLeft, const std::string& iRight) {
+  return {{iLeft + "-" + iRight, "PartDoc", iLeft, iRight}, ""};
+}
+
+// One scenario of a structure load in BOM mode.
+struct BomRow {
+  const char* name;
+  const char* context;        // the synchronize context ("" leaves the stack empty: "none")
+  bool hideShow, activate;    // the options of "QKTOptions"
+  std::string objects;        // further objects besides T, M, L and their files
+  std::vector<std::pair<Rel, std::string>> rels;  // the relations below T (besides the files)
+  std::vector<std::string> topInstances, midInstances;
+  std::string printed, infoList;
+};
+
+class SyncBomTest : public SyncTest {
+ protected:
+  void Prepare() override {
+    Session(true);
+    Part("Low.CATPart", "LOW");
+    Part("Extra.CATPart", "EXTRA");
+    Part("New.CATPart", "NEW");
+  }
+  void Run(const BomRow& row) {
+    Options(row.hideShow, row.activate);
+    std::string objects = PartObj("T", "TOP") + PartObj("M", "MID") + PartObj("L", "LOW") +
+                          FileObj("FT", "Assembly", "Top.CATProduct", "TOP") +
+                          FileObj("FM", "Assembly", "Mid.CATProduct", "MID") +
+                          FileObj("FL", "Model", "Low.CATPart", "LOW") + row.objects;
+    std::vector<std::pair<Rel, std::string>> rels = {Doc("T", "FT"), Doc("M", "FM"), Doc("L", "FL")};
+    rels.insert(rels.end(), row.rels.begin(), row.rels.end());
+    Product("Top.CATProduct", "TOP", row.topInstances);
+    Product("Mid.CATProduct", "MID", row.midInstances);
+    QKTIRepNode_var spRoot = Structure(objects, rels, "T");
+    ASSERT_TRUE(!!Open("Top.CATProduct"));
+    const HRESULT hr = Sync(spRoot, row.context);
+    EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+    EXPECT_EQ(Printed(), row.printed);
+    EXPECT_EQ(InfoList(), row.infoList);
+  }
+};
+
+const std::vector<std::string> kTop = {"Mid.1=MID:Mid.CATProduct", "Extra.1=EXTRA:Extra.CATPart"};
+const std::vector<std::string> kMid = {"Low.1=LOW:Low.CATPart"};
+const std::string kNew = PartObj("N", "NEW") + FileObj("FN", "Model", "New.CATPart", "NEW");
+
+std::vector<std::pair<Rel, std::string>> BaseRels() {
+  return {Uses("TM", "T", "M", "Mid.1"), Uses("ML", "M", "L", "Low.1"), Uses("TN", "T", "N", "New.1"), Doc("N", "FN")};
+}
+
+TEST_F(SyncBomTest, SurplusAndNewChildrenByContextAndOptions) {
+  const std::string kPairs = "TOP\n"
+                             "  Mid.1 [MID] (Mid.CATProduct) rel=TM\n"
+                             "    Low.1 [LOW] (Low.CATPart) rel=ML\n";
+  const std::string kHandled = kPairs +
+                               "  Extra.1 [EXTRA] (Extra.CATPart) hidden ign=inst,ref\n"
+                               "  New.1 [NEW] (New.CATPart) rel=TN\n";
+  const std::vector<BomRow> rows = {
+      {"none: surplus left alone, nothing attached", "", true, true, kNew, BaseRels(), kTop, kMid,
+       kPairs + "  Extra.1 [EXTRA] (Extra.CATPart)\n", ""},
+      {"loadStructure", "loadStructure", true, true, kNew, BaseRels(), kTop, kMid, kHandled, ""},
+      {"openSelectedBndBox", "openSelectedBndBox", true, true, kNew, BaseRels(), kTop, kMid, kHandled, ""},
+      {"newQktNode", "newQktNode", true, true, kNew, BaseRels(), kTop, kMid, kHandled, ""},
+      {"another context name is none", "LoadStructure", true, true, kNew, BaseRels(), kTop, kMid,
+       kPairs + "  Extra.1 [EXTRA] (Extra.CATPart)\n", ""},
+      {"hide/show off: marked, not hidden", "loadStructure", false, true, kNew, BaseRels(), kTop, kMid,
+       kPairs + "  Extra.1 [EXTRA] (Extra.CATPart) ign=inst,ref\n  New.1 [NEW] (New.CATPart) rel=TN\n", ""},
+      {"both options off", "loadStructure", false, false, kNew, BaseRels(), kTop, kMid,
+       kPairs + "  Extra.1 [EXTRA] (Extra.CATPart) ign=inst,ref\n  New.1 [NEW] (New.CATPart) rel=TN\n", ""},
+  };
+  for (const BomRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    Restart();
+    Run(row);
+  }
+}
+
+TEST_F(SyncBomTest, PairingByNameAndMultiQuantity) {
+  const std::string kMulti = V("CatiaInstanceNames", "{Low.1}{Low.2}{Low.4}") + V("CatiaMatrixIndices", "{1}{2}{3}");
+  const std::vector<BomRow> rows = {
+      // mid.1 is another instance of MID: attached, and Mid.1 is surplus; the two share MID's
+      // instance Low.1, surplus below mid.1 (MID has no structure in the PDM). The reference
+      // mark of MID is one record for both instances: the link of mid.1 clears it again.
+      {"names are compared exactly", "loadStructure", true, true, "", {Uses("TM", "T", "M", "mid.1")},
+       {"Mid.1=MID:Mid.CATProduct"}, kMid,
+       "TOP\n"
+       "  Mid.1 [MID] (Mid.CATProduct) hidden ign=inst\n"
+       "    Low.1 [LOW] (Low.CATPart) hidden ign=inst,ref\n"
+       "  mid.1 [MID] (Mid.CATProduct) rel=TM\n"
+       "    Low.1 [LOW] (Low.CATPart) hidden ign=inst,ref\n",
+       ""},
+      // Low.3 is surplus; Low.4 is attached from the file already in session and named as the
+      // relation lists it, which clears LOW's reference mark again.
+      {"a multi-quantity relation pairs every instance it names and attaches the missing one",
+       "loadStructure", true, true, "",
+       {Uses("TM", "T", "M", "Mid.1"), {{"TL", "PartStruct", "T", "L"}, kMulti}},
+       {"Mid.1=MID:Mid.CATProduct", "Low.1=LOW:Low.CATPart", "Low.2=LOW:Low.CATPart", "Low.3=LOW:Low.CATPart"}, {},
+       "TOP\n  Mid.1 [MID] (Mid.CATProduct) rel=TM\n"
+       "  Low.1 [LOW] (Low.CATPart) rel=TL\n  Low.2 [LOW] (Low.CATPart) rel=TL\n"
+       "  Low.3 [LOW] (Low.CATPart) hidden ign=inst\n  Low.4 [LOW] (Low.CATPart) rel=TL\n", ""},
+  };
+  for (const BomRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    Restart();
+    Run(row);
+  }
+}
+
+// Relations of the one structure class never carry the same instance name twice, also not in the
+// lists of multi-quantity relations: the comparison passes the warning on and nothing below the
+// root is linked (two revisions of one child cannot compete).
+TEST_F(SyncBomTest, AnInstanceNameTwiceInThePdmStopsTheSynchronization) {
+  Options(true, true);
+  const std::string objects = PartObj("T", "TOP") + FileObj("FT", "Assembly", "Top.CATProduct", "TOP") +
+                              PartObj("M2", "MID", V("CatiaRevision", "02")) +
+                              PartObj("M3", "MID", V("CatiaRevision", "03"));
+  Product("Top.CATProduct", "TOP", {"Mid.1=MID:Mid.CATProduct"});
+  Product("Mid.CATProduct", "MID", {});
+  QKTIRepNode_var spRoot = Structure(
+      objects,
+      {Doc("T", "FT"), Uses("TM2", "T", "M2", "Mid.1"),
+       {{"TM3", "PartStruct", "T", "M3"}, V("CatiaInstanceNames", "{Mid.1}") + V("CatiaMatrixIndices", "{1}")}},
+      "T");
+  ASSERT_TRUE(!!Open("Top.CATProduct"));
+  EXPECT_THAT(Sync(spRoot), FailsWithMessageId("QKTMessageUtil.InstanceNameOccursMoreThanOnce_1023"));
+  EXPECT_EQ(Printed(), "TOP\n  Mid.1 [MID] (Mid.CATProduct)\n");
+}
+
+}  // namespace
+}  // namespace synctest
