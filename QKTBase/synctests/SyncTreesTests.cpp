@@ -154,5 +154,104 @@ TEST_F(SyncBomTest, AnInstanceNameTwiceInThePdmStopsTheSynchronization) {
   EXPECT_EQ(Printed(), "TOP\n  Mid.1 [MID] (Mid.CATProduct)\n");
 }
 
+// The ways a missing PDM child is attached below TOP (BOM mode, "loadStructure"): from the main
+// file of its part, as a new component when the part has no file, as a standard part from the
+// schema's folder, under a temporary load with the file prefix, and with its parent's part number.
+TEST_F(SyncBomTest, NewChildrenFromFilesComponentsAndStandardParts) {
+  struct Row {
+    const char* name;
+    std::string objects;
+    std::vector<std::pair<Rel, std::string>> rels;
+    unsigned char temporary;
+    const char* prefix;
+    std::string printed, infoList;
+  };
+  const std::vector<std::pair<Rel, std::string>> kNewRel = {Uses("TN", "T", "N", "New.1")};
+  const std::vector<Row> rows = {
+      {"from its main file", kNew, {Uses("TN", "T", "N", "New.1"), Doc("N", "FN")}, 0, "",
+       "TOP\n  New.1 [NEW] (New.CATPart) rel=TN\n", ""},
+      {"without a file: a new component of the main file class", PartObj("N", "NEW"), kNewRel, 0, "",
+       "TOP\n  New.1 [NEW] (NEW.CATPart) rel=TN\n", ""},
+      {"a standard part from the schema's folder", PartObj("N", "NEW", V("QktIsStandardPart", "true")), kNewRel, 0,
+       "", "TOP\n  New.1 [NEW] (NEW.CATPart) rel=TN\n", ""},
+      {"the temporary-load prefix before file name and part number", kNew,
+       {Uses("TN", "T", "N", "New.1"), Doc("N", "FN")}, 1, "QKT1_",
+       "QKT1_TOP\n  New.1 [QKT1_NEW] (QKT1_New.CATPart) rel=TN ign=inst,ref\n", ""},
+      // The warning comes once from the attach and once from the reference properties.
+      {"the parent's part number: warned and attached", PartObj("N", "TOP"), kNewRel, 0, "",
+       "TOP\n  New.1 [TOP] (TOP.CATPart) rel=TN\n",
+       "QKTMessageUtil.PartNumberEqualToParentPartNumber_1104 TOP N\n"
+       "QKTMessageUtil.PartNumberEqualToParentPartNumber_1104 TOP N\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Restart();
+    Options(true, true);
+    Product("Top.CATProduct", "TOP", {});
+    Part("QKT1_New.CATPart", "QKT1_NEW");
+    Part("NEW.CATPart", "NEW", m_StandardParts);
+    std::vector<std::pair<Rel, std::string>> rels = {Doc("T", "FT")};
+    rels.insert(rels.end(), row.rels.begin(), row.rels.end());
+    QKTIRepNode_var spRoot =
+        Structure(PartObj("T", "TOP") + FileObj("FT", "Assembly", "Top.CATProduct", "TOP") + row.objects, rels, "T");
+    ASSERT_TRUE(!!Open("Top.CATProduct"));
+    const HRESULT hr = Sync(spRoot, "loadStructure", row.temporary, row.prefix);
+    EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+    EXPECT_EQ(Printed(), row.printed);
+    EXPECT_EQ(InfoList(), row.infoList);
+  }
+}
+
+// Outside BOM mode the PDM structure links CATIA files: the same load on files holding files.
+class SyncFilesTest : public SyncTest {
+ protected:
+  void Prepare() override {
+    Session(false);
+    Part("Low.CATPart", "LOW");
+    Part("Extra.CATPart", "EXTRA");
+    Part("New.CATPart", "NEW");
+  }
+};
+
+TEST_F(SyncFilesTest, FilesHoldingFilesPairedSurplusAndNew) {
+  struct Row {
+    const char* name;
+    const char* context;
+    std::string printed;
+  };
+  // Writing the reference properties records the PDM class of a part's file, which is no part
+  // class: the file counts as auxiliary in the session index (read only in BOM mode).
+  const std::string kPairs = "TOP\n"
+                             "  Mid.1 [MID] (Mid.CATProduct) rel=FT-FM\n"
+                             "    Low.1 [LOW] (Low.CATPart) rel=FM-FL aux\n";
+  const std::vector<Row> rows = {
+      {"loadStructure", "loadStructure",
+       kPairs + "  Extra.1 [EXTRA] (Extra.CATPart) hidden ign=inst,ref\n  New.1 [NEW] (New.CATPart) rel=FT-FN aux\n"},
+      {"none", "", kPairs + "  Extra.1 [EXTRA] (Extra.CATPart)\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Restart();
+    Options(true, true);
+    Product("Top.CATProduct", "TOP", kTop);
+    Product("Mid.CATProduct", "MID", kMid);
+    auto contains = [](const std::string& l, const std::string& r, const std::string& name) {
+      return std::pair<Rel, std::string>{{l + "-" + r, "DocStruct", l, r}, V("CatiaInstanceName", name)};
+    };
+    QKTIRepNode_var spRoot = Structure(FileObj("FT", "Assembly", "Top.CATProduct", "TOP") +
+                                           FileObj("FM", "Assembly", "Mid.CATProduct", "MID") +
+                                           FileObj("FL", "Model", "Low.CATPart", "LOW") +
+                                           FileObj("FN", "Model", "New.CATPart", "NEW"),
+                                       {contains("FT", "FM", "Mid.1"), contains("FM", "FL", "Low.1"),
+                                        contains("FT", "FN", "New.1")},
+                                       "FT");
+    ASSERT_TRUE(!!Open("Top.CATProduct"));
+    const HRESULT hr = Sync(spRoot, row.context);
+    EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+    EXPECT_EQ(Printed(), row.printed);
+    EXPECT_EQ(InfoList(), "");
+  }
+}
+
 }  // namespace
 }  // namespace synctest

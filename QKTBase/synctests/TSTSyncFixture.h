@@ -62,8 +62,8 @@ using tst::V;
 // Parts hold parts by "PartStruct"; a part is described by its main file (a model or an
 // assembly) by "PartDoc" and by auxiliary files by "PartAux"; outside BOM mode files hold files
 // by "DocStruct".
-inline std::string Schema() {
-  return tst::TestSchema(tst::StdSchemaHead(), R"(
+inline std::string Schema(const std::string& iStandardPartDir) {
+  return tst::TestSchema(tst::StdSchemaHead(), "\n    <standardPartFiles download=\"false\" localDir=\"" + iStandardPartDir + "\"/>" + R"(
     <partClasses><partClassName name="Part" canHaveSubParts="true"/></partClasses>
     <form name="Login"/>
     <pdmTree name="PartFiles">
@@ -79,6 +79,7 @@ inline std::string Schema() {
       </pdmTreeRel>
     </pdmTree>
     <object name="Part" displayName="Part" icon="part.bmp">
+      <description><descAttribute name="Key"/></description>
       <getFilteredModelsForPart><pdmTreeRef name="PartFiles"/></getFilteredModelsForPart>
     </object>
     <object name="Model" displayName="Model" icon="model.bmp"/>
@@ -123,7 +124,9 @@ class SyncTest : public QKTProcessTest {
     ASSERT_EQ(mkdir(m_ExMap.c_str(), 0700), 0);
     SetEnv("QKT_XMAP", m_ExMap);
     const std::string schema = m_Folder.File("schema.xml");
-    ASSERT_TRUE(WriteTextFile(schema, Schema()));
+    m_StandardParts = m_Folder.Path() + "/std" + std::to_string(m_Sessions);
+    ASSERT_EQ(mkdir(m_StandardParts.c_str(), 0700), 0);
+    ASSERT_TRUE(WriteTextFile(schema, Schema(m_StandardParts)));
     SetEnv("QKT_SCHEMA_FILE", schema);
     QKTGlobVarsUtil::SetPdmSystem("Aras");
     QKTGlobVarsUtil::SetPdmCustomization("Std");
@@ -252,8 +255,8 @@ class SyncTest : public QKTProcessTest {
     return Tree(iRootKey, rels);
   }
 
-  void Write(const std::string& iName, const std::string& iXml) {
-    ASSERT_TRUE(WriteTextFile(m_ExMap + "/" + iName, iXml));
+  void Write(const std::string& iName, const std::string& iXml, const std::string& iFolder = "") {
+    ASSERT_TRUE(WriteTextFile((iFolder.empty() ? m_ExMap : iFolder) + "/" + iName, iXml));
   }
   // A stand-in product file of the part number and its instances ("name=PN:File" each).
   void Product(const std::string& iName, const std::string& iPartNumber, const std::vector<std::string>& iInstances) {
@@ -265,8 +268,8 @@ class SyncTest : public QKTProcessTest {
     }
     Write(iName, text + "</Product></Document>");
   }
-  void Part(const std::string& iName, const std::string& iPartNumber) {
-    Write(iName, "<Document type=\"CATPart\"><Product partNumber=\"" + iPartNumber + "\"/></Document>");
+  void Part(const std::string& iName, const std::string& iPartNumber, const std::string& iFolder = "") {
+    Write(iName, "<Document type=\"CATPart\"><Product partNumber=\"" + iPartNumber + "\"/></Document>", iFolder);
   }
   CATIProduct_var Open(const std::string& iName) {
     CATDocument* pDoc = nullptr;
@@ -352,6 +355,7 @@ class SyncTest : public QKTProcessTest {
   TempFolder m_Folder;
   int m_Sessions = 0;
   std::string m_ExMap;
+  std::string m_StandardParts;  // the schema's local folder of standard parts
   QKTIPdmNodeCont_var m_spGraph;
   std::vector<CATBaseUnknown_var> m_Reps;
   std::map<std::string, QKTIRepNode_var> m_RepByKey;
