@@ -82,9 +82,10 @@ inline std::string Schema(const std::string& iStandardPartDir) {
       <description><descAttribute name="Key"/></description>
       <getFilteredModelsForPart><pdmTreeRef name="PartFiles"/></getFilteredModelsForPart>
     </object>
-    <object name="Model" displayName="Model" icon="model.bmp"/>
-    <object name="Assembly" displayName="Assembly" icon="asm.bmp"/>
-    <object name="Drawing" displayName="Drawing" icon="drw.bmp"/>
+    <object name="Model" displayName="Model" icon="model.bmp"><description><descAttribute name="Key"/></description></object>
+    <object name="Assembly" displayName="Assembly" icon="asm.bmp"><description><descAttribute name="Key"/></description></object>
+    <object name="Drawing" displayName="Drawing" icon="drw.bmp"><description><descAttribute name="Key"/></description></object>
+    <object name="Archive" displayName="Archive" icon="arc.bmp"><description><descAttribute name="Key"/></description></object>
     <relation name="PartStruct" displayName="PS" icon="ps.bmp" createAllowed="true" expandAllowed="true">
       <leftToRightRelationship name="uses"/>
     </relation>
@@ -171,6 +172,7 @@ class SyncTest : public QKTProcessTest {
                                                       {"CATProductType", "Assembly"},
                                                       {"CATPartType", "Model"},
                                                       {"CATDrawingType", "Drawing"},
+                                                      {"DVZArchiveType", "Archive"},
                                                       {"catiaPartNumberAttribute", "PartNo"}};
     std::string text = "<response><function name=\"getQktSessionInformation\"><o>";
     for (const auto& a : attrs) text += "<a name=\"" + a.first + "\">" + a.second + "</a>";
