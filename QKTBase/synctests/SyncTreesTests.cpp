@@ -46,7 +46,7 @@ class SyncBomTest : public SyncTest {
   void Prepare() override {
     Session(true);
     Part("Low.CATPart", "LOW");
-    Part("Extra.CATPart", "EXTRA");
+    ShapedPart("Extra.CATPart", "EXTRA");
     Part("New.CATPart", "NEW");
   }
   void Run(const BomRow& row) {
@@ -68,7 +68,7 @@ class SyncBomTest : public SyncTest {
   }
 };
 
-const std::vector<std::string> kTop = {"Mid.1=MID:Mid.CATProduct", "Extra.1=EXTRA:Extra.CATPart"};
+const std::vector<std::string> kTop = {"Mid.1=MID:Mid.CATProduct", "Extra.1=EXTRA:Extra.CATPart*"};
 const std::vector<std::string> kMid = {"Low.1=LOW:Low.CATPart"};
 const std::string kNew = PartObj("N", "NEW") + FileObj("FN", "Model", "New.CATPart", "NEW");
 
@@ -81,7 +81,7 @@ TEST_F(SyncBomTest, SurplusAndNewChildrenByContextAndOptions) {
                              "  Mid.1 [MID] (Mid.CATProduct) rel=TM\n"
                              "    Low.1 [LOW] (Low.CATPart) rel=ML\n";
   const std::string kHandled = kPairs +
-                               "  Extra.1 [EXTRA] (Extra.CATPart) hidden ign=inst,ref\n"
+                               "  Extra.1 [EXTRA] (Extra.CATPart) hidden inactive ign=inst,ref\n"
                                "  New.1 [NEW] (New.CATPart) rel=TN\n";
   const std::vector<BomRow> rows = {
       {"none: surplus left alone, nothing attached", "", true, true, kNew, BaseRels(), kTop, kMid,
@@ -91,9 +91,11 @@ TEST_F(SyncBomTest, SurplusAndNewChildrenByContextAndOptions) {
       {"newQktNode", "newQktNode", true, true, kNew, BaseRels(), kTop, kMid, kHandled, ""},
       {"another context name is none", "LoadStructure", true, true, kNew, BaseRels(), kTop, kMid,
        kPairs + "  Extra.1 [EXTRA] (Extra.CATPart)\n", ""},
-      {"hide/show off: marked, not hidden", "loadStructure", false, true, kNew, BaseRels(), kTop, kMid,
-       kPairs + "  Extra.1 [EXTRA] (Extra.CATPart) ign=inst,ref\n  New.1 [NEW] (New.CATPart) rel=TN\n", ""},
-      {"both options off", "loadStructure", false, false, kNew, BaseRels(), kTop, kMid,
+      {"hide/show off: deactivated, not hidden", "loadStructure", false, true, kNew, BaseRels(), kTop, kMid,
+       kPairs + "  Extra.1 [EXTRA] (Extra.CATPart) inactive ign=inst,ref\n  New.1 [NEW] (New.CATPart) rel=TN\n", ""},
+      {"activate/deactivate off: hidden, still active", "loadStructure", true, false, kNew, BaseRels(), kTop, kMid,
+       kPairs + "  Extra.1 [EXTRA] (Extra.CATPart) hidden ign=inst,ref\n  New.1 [NEW] (New.CATPart) rel=TN\n", ""},
+      {"both options off: only marked", "loadStructure", false, false, kNew, BaseRels(), kTop, kMid,
        kPairs + "  Extra.1 [EXTRA] (Extra.CATPart) ign=inst,ref\n  New.1 [NEW] (New.CATPart) rel=TN\n", ""},
   };
   for (const BomRow& row : rows) {

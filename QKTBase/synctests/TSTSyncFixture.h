@@ -29,6 +29,8 @@
 #include "CATIDocRoots.h"
 #include "CATILinkableObject.h"
 #include "CATIProduct.h"
+#include "CATIProductInSession.h"
+#include "CATListOfCATUnicodeString.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "CATSession.h"
 #include "CATSettingRepository.h"
@@ -260,18 +262,26 @@ class SyncTest : public QKTProcessTest {
   void Write(const std::string& iName, const std::string& iXml, const std::string& iFolder = "") {
     ASSERT_TRUE(WriteTextFile((iFolder.empty() ? m_ExMap : iFolder) + "/" + iName, iXml));
   }
-  // A stand-in product file of the part number and its instances ("name=PN:File" each).
+  // A stand-in product file of the part number and its instances ("name=PN:File" each; a "*"
+  // at the end: its representation "Default" is active).
   void Product(const std::string& iName, const std::string& iPartNumber, const std::vector<std::string>& iInstances) {
     std::string text = "<Document type=\"CATProduct\"><Product partNumber=\"" + iPartNumber + "\">";
-    for (const std::string& inst : iInstances) {
+    for (std::string inst : iInstances) {
+      const bool active = !inst.empty() && inst.back() == '*';
+      if (active) inst.pop_back();
       const size_t eq = inst.find('='), colon = inst.find(':');
       text += "<Instance name=\"" + inst.substr(0, eq) + "\" partNumber=\"" + inst.substr(eq + 1, colon - eq - 1) +
-              "\" file=\"" + inst.substr(colon + 1) + "\"/>";
+              "\" file=\"" + inst.substr(colon + 1) + "\"" + (active ? " activeShape=\"Default\"" : "") + "/>";
     }
     Write(iName, text + "</Product></Document>");
   }
   void Part(const std::string& iName, const std::string& iPartNumber, const std::string& iFolder = "") {
     Write(iName, "<Document type=\"CATPart\"><Product partNumber=\"" + iPartNumber + "\"/></Document>", iFolder);
+  }
+  // A part whose reference has the shape representation "Default".
+  void ShapedPart(const std::string& iName, const std::string& iPartNumber) {
+    Write(iName, "<Document type=\"CATPart\"><Product partNumber=\"" + iPartNumber +
+                     "\"><ShapeRep name=\"Default\" file=\"" + iPartNumber + ".cgr\"/></Product></Document>");
   }
   CATIProduct_var Open(const std::string& iName) {
     CATDocument* pDoc = nullptr;
@@ -304,6 +314,7 @@ class SyncTest : public QKTProcessTest {
 
   // The product structure below the root, two blanks per level, each instance with its part
   // number, the file of its reference, its state and its session-index records:
+  //   hidden, inactive  shown no more, no representation active
   //   rel=KEY  the structure relation recorded for the instance
   //   ign      "IgnoreAtUpdateInst" / "IgnoreAtUpdateRef" true ("ign=inst,ref")
   //   aux      "IsAuxFile" true
@@ -329,6 +340,13 @@ class SyncTest : public QKTProcessTest {
       line += pDoc ? " (" + pDoc->DisplayName().StdString() + ")" : std::string(" not loaded");
       int shown = 1;
       if (SUCCEEDED(spChild->GetShow(&shown)) && !shown) line += " hidden";
+      // A product with representations none of which is active is deactivated.
+      CATIProductInSession_var spInSession(spChild);
+      CATListValCATUnicodeString ShapeNames;
+      CATILinkableObject_var spActive;
+      if (!!spInSession && SUCCEEDED(spInSession->GetShapeRepNames(ShapeNames)) && ShapeNames.Size() > 0 &&
+          SUCCEEDED(spInSession->GetActiveShapeRep(spActive)) && !spActive)
+        line += " inactive";
       line += Records(spReference, spChild, usName);
       *pText += line + "\n";
       PrintChildren(spChild, iDepth + 1, pText);
