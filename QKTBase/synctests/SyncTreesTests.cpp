@@ -119,6 +119,13 @@ TEST_F(SyncBomTest, PairingByNameAndMultiQuantity) {
        "  mid.1 [MID] (Mid.CATProduct) rel=TM\n"
        "    Low.1 [LOW] (Low.CATPart) hidden ign=inst,ref\n",
        ""},
+      // One level down the new instance is linked as the root product sees it.
+      {"a multi-quantity relation below the root's child", "loadStructure", true, true, "",
+       {Uses("TM", "T", "M", "Mid.1"), {{"ML", "PartStruct", "M", "L"}, kMulti}}, {"Mid.1=MID:Mid.CATProduct"},
+       {"Low.1=LOW:Low.CATPart", "Low.2=LOW:Low.CATPart", "Low.3=LOW:Low.CATPart"},
+       "TOP\n  Mid.1 [MID] (Mid.CATProduct) rel=TM\n"
+       "    Low.1 [LOW] (Low.CATPart) rel=ML\n    Low.2 [LOW] (Low.CATPart) rel=ML\n"
+       "    Low.3 [LOW] (Low.CATPart) hidden ign=inst\n    Low.4 [LOW] (Low.CATPart) rel=ML\n", ""},
       // Low.3 is surplus; Low.4 is attached from the file already in session and named as the
       // relation lists it, which clears LOW's reference mark again.
       {"a multi-quantity relation pairs every instance it names and attaches the missing one",
