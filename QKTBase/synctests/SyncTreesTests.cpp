@@ -163,6 +163,29 @@ TEST_F(SyncBomTest, AnInstanceNameTwiceInThePdmStopsTheSynchronization) {
   EXPECT_EQ(Printed(), "TOP\n  Mid.1 [MID] (Mid.CATProduct)\n");
 }
 
+// A failure below one pair ends the walk: later pairs are not walked, and the failure reaches
+// the caller (the pairs of the root were linked before).
+TEST_F(SyncBomTest, AFailureBelowAPairEndsTheWalk) {
+  Options(true, true);
+  Product("Top.CATProduct", "TOP", {"Mid.1=MID:Mid.CATProduct", "Mid.2=MID2:Mid2.CATProduct"});
+  Product("Mid.CATProduct", "MID", {"Low.1=LOW:Low.CATPart"});
+  Product("Mid2.CATProduct", "MID2", {"Low.9=LOW:Low.CATPart"});
+  const std::string objects = PartObj("T", "TOP") + PartObj("M", "MID") + PartObj("M2", "MID2") + PartObj("L", "LOW") +
+                              FileObj("FT", "Assembly", "Top.CATProduct", "TOP") +
+                              FileObj("FM", "Assembly", "Mid.CATProduct", "MID") +
+                              FileObj("FM2", "Assembly", "Mid2.CATProduct", "MID2");
+  QKTIRepNode_var spRoot =
+      Structure(objects,
+                {Doc("T", "FT"), Doc("M", "FM"), Doc("M2", "FM2"), Uses("TM", "T", "M", "Mid.1"),
+                 Uses("TM2", "T", "M2", "Mid.2"), Uses("ML", "M", "L", "Low.1"), Uses("ML2", "M", "L", "Low.1")},
+                "T");
+  ASSERT_TRUE(!!Open("Top.CATProduct"));
+  EXPECT_THAT(Sync(spRoot), FailsWithMessageId("QKTMessageUtil.InstanceNameOccursMoreThanOnce_1023"));
+  EXPECT_EQ(Printed(),
+            "TOP\n  Mid.1 [MID] (Mid.CATProduct) rel=TM\n    Low.1 [LOW] (Low.CATPart)\n"
+            "  Mid.2 [MID2] (Mid2.CATProduct) rel=TM2\n    Low.9 [LOW] (Low.CATPart)\n");
+}
+
 // The ways a missing PDM child is attached below TOP (BOM mode, "loadStructure"): from the main
 // file of its part, as a new component when the part has no file, as a standard part from the
 // schema's folder, under a temporary load with the file prefix, and with its parent's part number.
