@@ -119,6 +119,12 @@ TEST_F(SyncBomTest, PairingByNameAndMultiQuantity) {
        "  mid.1 [MID] (Mid.CATProduct) rel=TM\n"
        "    Low.1 [LOW] (Low.CATPart) hidden ign=inst,ref\n",
        ""},
+      // A file that already holds an instance name twice: the first child takes the relation, the
+      // second is surplus (the session index keys both by the same instance name).
+      {"two children of one name and one relation: the first pairs", "loadStructure", true, true, "",
+       {Uses("TM", "T", "M", "Mid.1")}, {"Mid.1=MID:Mid.CATProduct", "Mid.1=EXTRA:Extra.CATPart*"}, {},
+       "TOP\n  Mid.1 [MID] (Mid.CATProduct) rel=TM ign=inst\n"
+       "  Mid.1 [EXTRA] (Extra.CATPart) hidden inactive rel=TM ign=inst,ref\n", ""},
       // One level down the new instance is linked as the root product sees it.
       {"a multi-quantity relation below the root's child", "loadStructure", true, true, "",
        {Uses("TM", "T", "M", "Mid.1"), {{"ML", "PartStruct", "M", "L"}, kMulti}}, {"Mid.1=MID:Mid.CATProduct"},
