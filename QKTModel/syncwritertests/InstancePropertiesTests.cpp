@@ -1,6 +1,7 @@
 // The values of a PDM structure relation written into its CATIA instance: the instance
 // description (only with the write-standard-properties switch on) and the placement in the
 // father (only under the synchronize contexts of a load).
+#include "CATError.h"
 #include "CATIMovable.h"
 #include "CATIProduct.h"
 #include "CATMathTransformation.h"
@@ -162,6 +163,99 @@ TEST_F(InstancePropertiesTest, NothingIsWrittenWithoutRelationOrFather) {
   CATIProduct_var spNone;
   EXPECT_THAT(QKTSyncUtil::SetInstCatiaPropsFromPdm(spRelation, &spNone),
               IsNullHandleFailure("*pspIProductOnPsnNode"));
+}
+
+}  // namespace
+}  // namespace syncwriter
+
+// ---- A host error while moving --------------------------------------------------------------
+
+// An instance whose host throws an error when it is moved: it stands in the assembly (its
+// father is the fixture's root), is itself in every context, and sits at the origin.
+class TSTThrowingInstance : public CATBaseUnknown {
+  CATDeclareClass
+ public:
+  static CATIProduct_var s_Father;
+  static int s_Moves;  // attempts to move it
+};
+CATIProduct_var TSTThrowingInstance::s_Father;
+int TSTThrowingInstance::s_Moves = 0;
+CATImplementClass(TSTThrowingInstance, Implementation, CATBaseUnknown, CATNull)
+
+class TSTEThrowingProduct : public CATIProduct {
+  CATDeclareClass
+ public:
+  HRESULT IsReference() override { return E_FAIL; }
+  CATIProduct_var GetReferenceProduct() override { return CATIProduct_var(); }
+  CATIProduct_var GetFatherProduct() override { return TSTThrowingInstance::s_Father; }
+  CATIProduct_var FindInstance(const CATIProduct_var&) override { return CATIProduct_var(GetImpl()); }
+  CATUnicodeString GetPartNumber() override { return "BOLT"; }
+  HRESULT SetPartNumber(const CATUnicodeString&) override { return E_NOTIMPL; }
+  HRESULT GetPrdInstanceName(CATUnicodeString& oName) override {
+    oName = "Bolt.1";
+    return S_OK;
+  }
+  HRESULT SetPrdInstanceName(const CATUnicodeString&) override { return E_NOTIMPL; }
+  int GetChildrenCount() override { return 0; }
+  CATListValCATBaseUnknown_var* GetChildren(const char*) override { return new CATListValCATBaseUnknown_var; }
+  CATListValCATBaseUnknown_var* GetAllChildren(const char*) override { return new CATListValCATBaseUnknown_var; }
+  CATIProduct_var AddProduct(const CATIProduct_var&) override { return CATIProduct_var(); }
+  CATIProduct_var AddProduct(const CATUnicodeString&) override { return CATIProduct_var(); }
+  HRESULT RemoveProduct(const CATIProduct_var&) override { return E_NOTIMPL; }
+  HRESULT IsAssociatedToShape(const CATUnicodeString&, int*, int) override { return E_NOTIMPL; }
+  HRESULT GetShapeRep(CATILinkableObject_var&, const CATUnicodeString&, int*, int, int) override { return E_NOTIMPL; }
+  HRESULT AddShapeRep(const CATUnicodeString&, const CATUnicodeString&) override { return E_NOTIMPL; }
+  HRESULT GetShow(int*) override { return E_NOTIMPL; }
+  HRESULT SetShow(int) override { return E_NOTIMPL; }
+};
+CATImplementClass(TSTEThrowingProduct, DataExtension, CATBaseUnknown, TSTThrowingInstance)
+CATImplementTIE(CATIProduct, TSTEThrowingProduct)
+
+class TSTEThrowingPsnNode : public TSTStubPsnNode {
+  CATDeclareClass
+ public:
+  HRESULT GetFatherProduct(CATIProduct_var* pspFather, const unsigned char&) override {
+    *pspFather = TSTThrowingInstance::s_Father;
+    return S_OK;
+  }
+};
+CATImplementClass(TSTEThrowingPsnNode, DataExtension, CATBaseUnknown, TSTThrowingInstance)
+CATImplementTIE(QKTIPsnNode, TSTEThrowingPsnNode)
+
+class TSTEThrowingMovable : public CATIMovable {
+  CATDeclareClass
+ public:
+  HRESULT GetPosition(CATMathTransformation& oPosition, const CATIMovable_var&, int&, CATBoolean) override {
+    oPosition = CATMathTransformation();
+    return S_OK;
+  }
+  HRESULT SetPosition(const CATMathTransformation&, const CATIMovable_var&, int&, CATBoolean) override {
+    ++TSTThrowingInstance::s_Moves;
+    CATThrow(new CATInternalError("TSTErrors.HostRefusesTheMove_1", "TSTErrors"));
+  }
+};
+CATImplementClass(TSTEThrowingMovable, DataExtension, CATBaseUnknown, TSTThrowingInstance)
+CATImplementTIE(CATIMovable, TSTEThrowingMovable)
+
+namespace syncwriter {
+namespace {
+
+TEST_F(InstancePropertiesTest, AHostErrorWhileMovingEndsThePlacementWithSuccess) {
+  Merge(Resp(R("AB", "PartStruct", "A", "B", V("CatiaInstanceName", "Bolt.1") + Placement("5"))));
+  const QKTIRepNode_var spRelation = Rep("AB", m_A);
+  ASSERT_EQ(S_OK, QKTGlobVarsUtil::PushSynchronizeContext("loadStructure"));
+  TSTThrowingInstance::s_Father = m_Root;
+  TSTThrowingInstance::s_Moves = 0;
+  TSTThrowingInstance* pInstance = new TSTThrowingInstance;
+  CATIProduct_var spInstance(pInstance);
+  pInstance->Release();
+  ASSERT_FALSE(!spInstance);
+
+  const HRESULT hr = QKTSyncUtil::SetInstCatiaPropsFromPdm(spRelation, &spInstance);
+  EXPECT_EQ(S_OK, hr) << AttachedMessage(hr);
+  EXPECT_EQ(1, TSTThrowingInstance::s_Moves);
+  EXPECT_FALSE(DocOf(m_Root)->IsDirty());
+  TSTThrowingInstance::s_Father = NULL_var;
 }
 
 }  // namespace
