@@ -168,6 +168,41 @@ TEST_F(InstancePropertiesTest, NothingIsWrittenWithoutRelationOrFather) {
 }  // namespace
 }  // namespace syncwriter
 
+namespace syncwriter {
+namespace {
+
+// The nut as the assembly sees it (through Sub.1) is placed in the sub-assembly, whose own
+// document changes; the assembly's stays as it was.
+TEST_F(InstancePropertiesTest, AnInstanceSeenFromTheRootIsPlacedInItsFathersReference) {
+  Merge(Resp(O("S", "Part", V("CatiaPartNumber", "SUB")) + O("N", "Part", V("CatiaPartNumber", "NUT")) +
+             R("AS", "PartStruct", "A", "S", V("CatiaInstanceName", "Sub.1")) +
+             R("SN", "PartStruct", "S", "N", V("CatiaInstanceName", "Nut.1") + Placement("5"))));
+  const QKTIRepNode_var spNutRelation = Rep("SN", Rep("S", Rep("AS", m_A)));
+  const CATIProduct_var spNutInSub = Child(m_Sub, "Nut.1");
+  ASSERT_FALSE(!spNutInSub);
+  CATIProduct_var spNutInRoot = spNutInSub->FindInstance(m_Root);
+  ASSERT_FALSE(!spNutInRoot);
+  ASSERT_FALSE(CATBaseUnknown_var(spNutInRoot) == CATBaseUnknown_var(spNutInSub)) << "the nut in the root's context";
+  ASSERT_EQ(S_OK, QKTGlobVarsUtil::PushSynchronizeContext("loadStructure"));
+  DocOf(m_Root)->SetDirty(FALSE);
+  DocOf(m_Sub)->SetDirty(FALSE);
+
+  const HRESULT hr = QKTSyncUtil::SetInstCatiaPropsFromPdm(spNutRelation, &spNutInRoot);
+  EXPECT_EQ(S_OK, hr) << AttachedMessage(hr);
+  CATMathTransformation Position;
+  int iMode = 0;
+  ASSERT_EQ(S_OK, CATIMovable_var(spNutInSub)->GetPosition(Position, CATIMovable_var(), iMode, TRUE));
+  double coef[12];
+  Position.GetCoef(coef, 12);
+  EXPECT_EQ(10, coef[9]);
+  EXPECT_EQ(5, coef[10]);
+  EXPECT_TRUE(DocOf(m_Sub)->IsDirty());
+  EXPECT_FALSE(DocOf(m_Root)->IsDirty());
+}
+
+}  // namespace
+}  // namespace syncwriter
+
 // ---- A host error while moving --------------------------------------------------------------
 
 // An instance whose host throws an error when it is moved: it stands in the assembly (its
