@@ -8,76 +8,70 @@ namespace {
 
 class ReadOnlyStateTest : public SyncWriterTest {};
 
+// One row: the edit right of the PDM object and where its document is found (the product
+// handed over, or the first rep node of the object); the result and the read-only state after.
 TEST_F(ReadOnlyStateTest, TheEditRightDecides) {
-  enum Result { kOk, kError };
+  // "X" is a part in no document: below its rep node a rep node stands for no product.
+  Merge(Resp(O("X", "Part", V("CatiaPartNumber", "LOOSE"), A("PartNo", "LOOSE"))));
+  const QKTIRepNode_var spLoose = Rep("X");
+  enum Where { kBolt, kGone, kFirstRepNode };
+  enum Result { kOk, kError, kPlainFailure };
   struct Row {
     const char* what;
-    const char* editAllowed;  // "QktIsEditAllowed" (nullptr: no entry)
+    const char* editAllowed;   // "QktIsEditAllowed" (nullptr: no entry)
+    Where where;
+    std::vector<bool> repNodes;  // kFirstRepNode: the object's rep nodes, true for one that finds the assembly
     bool readOnlyBefore;
     Result result;
-    bool readOnlyAfter;
+    bool readOnlyAfter;        // of the bolt's document, or the assembly's when no bolt is handed over
   } rows[] = {
-      {"\"TRUE\" makes it writable", "TRUE", true, kOk, false},
-      {"\"true\"", "true", true, kOk, false},
-      {"\"False\" makes it read-only", "False", false, kOk, true},
-      {"\"FALSE\"", "FALSE", false, kOk, true},
-      {"read-only stays read-only", "false", true, kOk, true},
-      {"writable stays writable", "True", false, kOk, false},
-      {"no entry: an error, the state kept", nullptr, true, kError, true},
-      {"an empty entry: an error, the state kept", "", false, kError, false},
-      {"\"yes\" is no edit right we know", "yes", true, kError, true},
+      {"\"TRUE\" makes it writable", "TRUE", kBolt, {}, true, kOk, false},
+      {"\"true\"", "true", kBolt, {}, true, kOk, false},
+      {"\"False\" makes it read-only", "False", kBolt, {}, false, kOk, true},
+      {"\"FALSE\"", "FALSE", kBolt, {}, false, kOk, true},
+      {"read-only stays read-only", "false", kBolt, {}, true, kOk, true},
+      {"writable stays writable", "True", kBolt, {}, false, kOk, false},
+      {"no entry: an error, the state kept", nullptr, kBolt, {}, true, kError, true},
+      {"an empty entry: an error, the state kept", "", kBolt, {}, false, kError, false},
+      {"\"yes\" is no edit right we know", "yes", kBolt, {}, true, kError, true},
+      {"a reference that is not loaded is left alone", "true", kGone, {}, true, kOk, true},
+      {"no product, shown in no PDM window: nothing for the caller to pass", "false", kFirstRepNode, {}, false,
+       kPlainFailure, false},
+      {"no product, the first rep node finds none: the others are not asked", "false", kFirstRepNode, {false, true},
+       false, kPlainFailure, false},
+      {"no product, the first rep node finds the assembly", "false", kFirstRepNode, {true, false}, false, kOk, true},
   };
   int n = 0;
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     const std::string key = "E" + std::to_string(++n);
-    Merge(Resp(O(key, "Part", r.editAllowed ? V("QktIsEditAllowed", r.editAllowed) : V("CatiaPartNumber", "BOLT"))));
-    DocOf(m_Bolt)->SetReadOnly(r.readOnlyBefore ? TRUE : FALSE);
-    CATIProduct_var spInstance = m_Bolt;
-    const HRESULT hr = QKTSyncUtil::UpdateCatDocReadOnlyFlag(QKTIPdmObjNode_var(Pdm(key)), &spInstance);
-    if (r.result == kOk) {
-      EXPECT_EQ(S_OK, hr) << AttachedMessage(hr);
-    } else {
-      EXPECT_TRUE(FAILED(hr));
-      EXPECT_NE("", AttachedMessageId(hr));
+    std::string info = V("CatiaPartNumber", r.where == kBolt ? "BOLT" : "ASM");
+    if (r.editAllowed) info += V("QktIsEditAllowed", r.editAllowed);
+    Merge(Resp(O(key, "Part", info, A("PartNo", r.where == kBolt ? "BOLT" : "ASM"))));
+    for (bool finds : r.repNodes) (void)Rep(key, finds ? QKTIRepNode_var() : spLoose);
+    CATDocument* pDoc = DocOf(r.where == kBolt ? m_Bolt : m_Root);
+    pDoc->SetReadOnly(r.readOnlyBefore ? TRUE : FALSE);
+    CATIProduct_var spProduct = r.where == kBolt ? m_Bolt : m_Gone;
+    const HRESULT hr =
+        QKTSyncUtil::UpdateCatDocReadOnlyFlag(QKTIPdmObjNode_var(Pdm(key)), r.where == kFirstRepNode ? NULL : &spProduct);
+    switch (r.result) {
+      case kOk:
+        EXPECT_EQ(S_OK, hr) << AttachedMessage(hr);
+        break;
+      case kError:
+        EXPECT_TRUE(FAILED(hr));
+        EXPECT_NE("", AttachedMessageId(hr));
+        break;
+      case kPlainFailure:
+        EXPECT_THAT(hr, IsPlainFailure());
+        break;
     }
-    EXPECT_EQ(r.readOnlyAfter, DocOf(m_Bolt)->IsReadOnly() ? true : false);
+    EXPECT_EQ(r.readOnlyAfter, pDoc->IsReadOnly() ? true : false);
   }
-}
-
-TEST_F(ReadOnlyStateTest, WithoutProductTheFirstRepNodeOfTheObjectDecides) {
-  // "T" stands for the opened assembly, "X" for a part that is in no document.
-  Merge(Resp(O("T", "Part", V("CatiaPartNumber", "ASM") + V("QktIsEditAllowed", "false"), A("PartNo", "ASM")) +
-             O("X", "Part", V("CatiaPartNumber", "LOOSE") + V("QktIsEditAllowed", "false"), A("PartNo", "LOOSE"))));
-  CATDocument* pAsm = DocOf(m_Root);
-  pAsm->SetReadOnly(FALSE);
-
-  // Shown in no PDM window: nothing changes, a failure without error for the caller to pass.
-  HRESULT hr = QKTSyncUtil::UpdateCatDocReadOnlyFlag(QKTIPdmObjNode_var(Pdm("X")), NULL);
-  EXPECT_THAT(hr, IsPlainFailure());
-  // Shown, but no product corresponds to the first rep node.
-  (void)Rep("X");
-  hr = QKTSyncUtil::UpdateCatDocReadOnlyFlag(QKTIPdmObjNode_var(Pdm("X")), NULL);
-  EXPECT_THAT(hr, IsPlainFailure());
-  EXPECT_FALSE(pAsm->IsReadOnly());
-
-  (void)Rep("T");
-  hr = QKTSyncUtil::UpdateCatDocReadOnlyFlag(QKTIPdmObjNode_var(Pdm("T")), NULL);
-  EXPECT_EQ(S_OK, hr) << AttachedMessage(hr);
-  EXPECT_TRUE(pAsm->IsReadOnly());
-}
-
-TEST_F(ReadOnlyStateTest, AReferenceThatIsNotLoadedIsLeftAlone) {
-  Merge(Resp(O("G", "Part", V("QktIsEditAllowed", "false"))));
-  CATIProduct_var spGone = m_Gone;
-  const HRESULT hr = QKTSyncUtil::UpdateCatDocReadOnlyFlag(QKTIPdmObjNode_var(Pdm("G")), &spGone);
-  EXPECT_EQ(S_OK, hr) << AttachedMessage(hr);
-  EXPECT_FALSE(DocOf(m_Root)->IsReadOnly());
-
   CATIProduct_var spNone;
-  EXPECT_THAT(QKTSyncUtil::UpdateCatDocReadOnlyFlag(QKTIPdmObjNode_var(Pdm("G")), &spNone),
+  EXPECT_THAT(QKTSyncUtil::UpdateCatDocReadOnlyFlag(QKTIPdmObjNode_var(Pdm("X")), &spNone),
               FailsWithMessageId("NoInterfaceERR_1002"));
-  EXPECT_THAT(QKTSyncUtil::UpdateCatDocReadOnlyFlag(QKTIPdmObjNode_var(), &spGone),
+  EXPECT_THAT(QKTSyncUtil::UpdateCatDocReadOnlyFlag(QKTIPdmObjNode_var(), &spNone),
               FailsWithMessageId("NoInterfaceERR_1002"));
 }
 
