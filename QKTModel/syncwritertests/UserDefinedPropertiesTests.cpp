@@ -22,26 +22,29 @@ TEST_F(UserDefinedPropertiesTest, WrittenByDisplayNameUnlessTheyFlowToThePdm) {
     const char* what;
     std::string info;
     bool nullFlag;       // no modified flag passed
+    bool gone;           // hand over the instance whose reference is not loaded
     bool ok;             // the call succeeds
     const char* props;   // the bolt's user-defined properties after
     int modified;        // the modified flag after (it starts at 0)
   } rows[] = {
-      {"no user-defined properties in the PDM", V("CatiaNomenclature", "Screw"), false, true, "Material=Steel", 0},
-      {"an empty name list", V("CatiaUDPNames", ""), false, true, "Material=Steel", 0},
+      {"no user-defined properties in the PDM", V("CatiaNomenclature", "Screw"), false, false, true, "Material=Steel", 0},
+      {"an empty name list", V("CatiaUDPNames", ""), false, false, true, "Material=Steel", 0},
       {"\"CadToPdm\" is not written, \"PdmToCad\" is", Udp("{Finish}{Coating}", "{Red}{Zinc}", "", "{CadToPdm}{PdmToCad}"),
-       false, true, "Material=Steel Coating=Zinc", 1},
-      {"a direction in another letter case is written", Udp("{Finish}", "{Red}", "", "{cadtopdm}"), false, true,
+       false, false, true, "Material=Steel Coating=Zinc", 1},
+      {"a direction in another letter case is written", Udp("{Finish}", "{Red}", "", "{cadtopdm}"), false, false, true,
        "Material=Steel Finish=Red", 1},
-      {"no direction is written", Udp("{Finish}", "{Red}", "", "{}"), false, true, "Material=Steel Finish=Red", 1},
-      {"the CATIA property bears the display name", Udp("{MAT}", "{Brass}", "{Material}"), false, true,
+      {"no direction is written", Udp("{Finish}", "{Red}", "", "{}"), false, false, true, "Material=Steel Finish=Red", 1},
+      {"the CATIA property bears the display name", Udp("{MAT}", "{Brass}", "{Material}"), false, false, true,
        "Material=Brass", 1},
-      {"a property that already holds the value is not written again", Udp("{Material}", "{Steel}"), false, true,
+      {"a property that already holds the value is not written again", Udp("{Material}", "{Steel}"), false, false, true,
        "Material=Steel", 0},
-      {"without a modified flag the properties are written all the same", Udp("{Coating}", "{Zinc}"), true, true,
+      {"without a modified flag the properties are written all the same", Udp("{Coating}", "{Zinc}"), true, false, true,
        "Material=Steel Coating=Zinc", 0},
-      {"values fewer than names: nothing written", Udp("{A}{B}{C}", "{1}{2}"), false, false, "Material=Steel", 0},
+      {"values fewer than names: nothing written", Udp("{A}{B}{C}", "{1}{2}"), false, false, false, "Material=Steel", 0},
       {"names without values: nothing written", V("CatiaUDPNames", "{A}") + V("CatiaUDPDisplayNames", ""), false,
-       false, "Material=Steel", 0},
+       false, false, "Material=Steel", 0},
+      {"a reference that is not loaded gets nothing", Udp("{Coating}", "{Zinc}"), false, true, true,
+       "Material=Steel", 0},
   };
   int n = 0;
   for (const Row& r : rows) {
@@ -50,7 +53,7 @@ TEST_F(UserDefinedPropertiesTest, WrittenByDisplayNameUnlessTheyFlowToThePdm) {
     Merge(Resp(O(key, "Part", r.info)));
     KeepOnlyMaterial(m_Bolt);
     unsigned char bModified = 0;
-    CATIProduct_var spInstance = m_Bolt;
+    CATIProduct_var spInstance = r.gone ? m_Gone : m_Bolt;
     const HRESULT hr = QKTSyncUtil::SetUserDefinedProperties(Pdm(key), &spInstance, r.nullFlag ? NULL : &bModified);
     EXPECT_EQ(r.ok, SUCCEEDED(hr)) << AttachedMessage(hr);
     EXPECT_EQ(r.props, Properties(m_Bolt));
@@ -58,14 +61,9 @@ TEST_F(UserDefinedPropertiesTest, WrittenByDisplayNameUnlessTheyFlowToThePdm) {
   }
 }
 
-TEST_F(UserDefinedPropertiesTest, AReferenceThatIsNotLoadedGetsNothing) {
+TEST_F(UserDefinedPropertiesTest, AProductMustBeGiven) {
   Merge(Resp(O("U", "Part", Udp("{Coating}", "{Zinc}"))));
   unsigned char bModified = 0;
-  CATIProduct_var spGone = m_Gone;
-  const HRESULT hr = QKTSyncUtil::SetUserDefinedProperties(Pdm("U"), &spGone, &bModified);
-  EXPECT_EQ(S_OK, hr) << AttachedMessage(hr);
-  EXPECT_EQ(0, bModified);
-
   CATIProduct_var spNone;
   EXPECT_THAT(QKTSyncUtil::SetUserDefinedProperties(Pdm("U"), &spNone, &bModified), FailsWithMessageId("NoInterfaceERR_1002"));
   EXPECT_THAT(QKTSyncUtil::SetUserDefinedProperties(Pdm("U"), NULL, &bModified),
