@@ -8,6 +8,73 @@
 #include "QKTSyncUtil.h"
 #include "TSTSyncWriterFixture.h"
 
+// An instance whose host throws an error when it is moved: it stands in the assembly (its
+// father is the fixture's root), is itself in every context, and sits at the origin.
+class TSTThrowingInstance : public CATBaseUnknown {
+  CATDeclareClass
+ public:
+  static CATIProduct_var s_Father;
+  static int s_Moves;  // attempts to move it
+};
+CATIProduct_var TSTThrowingInstance::s_Father;
+int TSTThrowingInstance::s_Moves = 0;
+CATImplementClass(TSTThrowingInstance, Implementation, CATBaseUnknown, CATNull)
+
+class TSTEThrowingProduct : public CATIProduct {
+  CATDeclareClass
+ public:
+  HRESULT IsReference() override { return E_FAIL; }
+  CATIProduct_var GetReferenceProduct() override { return CATIProduct_var(); }
+  CATIProduct_var GetFatherProduct() override { return TSTThrowingInstance::s_Father; }
+  CATIProduct_var FindInstance(const CATIProduct_var&) override { return CATIProduct_var(GetImpl()); }
+  CATUnicodeString GetPartNumber() override { return "BOLT"; }
+  HRESULT SetPartNumber(const CATUnicodeString&) override { return E_NOTIMPL; }
+  HRESULT GetPrdInstanceName(CATUnicodeString& oName) override {
+    oName = "Bolt.1";
+    return S_OK;
+  }
+  HRESULT SetPrdInstanceName(const CATUnicodeString&) override { return E_NOTIMPL; }
+  int GetChildrenCount() override { return 0; }
+  CATListValCATBaseUnknown_var* GetChildren(const char*) override { return new CATListValCATBaseUnknown_var; }
+  CATListValCATBaseUnknown_var* GetAllChildren(const char*) override { return new CATListValCATBaseUnknown_var; }
+  CATIProduct_var AddProduct(const CATIProduct_var&) override { return CATIProduct_var(); }
+  CATIProduct_var AddProduct(const CATUnicodeString&) override { return CATIProduct_var(); }
+  HRESULT RemoveProduct(const CATIProduct_var&) override { return E_NOTIMPL; }
+  HRESULT IsAssociatedToShape(const CATUnicodeString&, int*, int) override { return E_NOTIMPL; }
+  HRESULT GetShapeRep(CATILinkableObject_var&, const CATUnicodeString&, int*, int, int) override { return E_NOTIMPL; }
+  HRESULT AddShapeRep(const CATUnicodeString&, const CATUnicodeString&) override { return E_NOTIMPL; }
+  HRESULT GetShow(int*) override { return E_NOTIMPL; }
+  HRESULT SetShow(int) override { return E_NOTIMPL; }
+};
+CATImplementClass(TSTEThrowingProduct, DataExtension, CATBaseUnknown, TSTThrowingInstance)
+CATImplementTIE(CATIProduct, TSTEThrowingProduct)
+
+class TSTEThrowingPsnNode : public TSTStubPsnNode {
+  CATDeclareClass
+ public:
+  HRESULT GetFatherProduct(CATIProduct_var* pspFather, const unsigned char&) override {
+    *pspFather = TSTThrowingInstance::s_Father;
+    return S_OK;
+  }
+};
+CATImplementClass(TSTEThrowingPsnNode, DataExtension, CATBaseUnknown, TSTThrowingInstance)
+CATImplementTIE(QKTIPsnNode, TSTEThrowingPsnNode)
+
+class TSTEThrowingMovable : public CATIMovable {
+  CATDeclareClass
+ public:
+  HRESULT GetPosition(CATMathTransformation& oPosition, const CATIMovable_var&, int&, CATBoolean) override {
+    oPosition = CATMathTransformation();
+    return S_OK;
+  }
+  HRESULT SetPosition(const CATMathTransformation&, const CATIMovable_var&, int&, CATBoolean) override {
+    ++TSTThrowingInstance::s_Moves;
+    CATThrow(new CATInternalError("TSTErrors.HostRefusesTheMove_1", "TSTErrors"));
+  }
+};
+CATImplementClass(TSTEThrowingMovable, DataExtension, CATBaseUnknown, TSTThrowingInstance)
+CATImplementTIE(CATIMovable, TSTEThrowingMovable)
+
 namespace syncwriter {
 namespace {
 
@@ -85,6 +152,7 @@ TEST_F(InstancePropertiesTest, TheSwitchWritesTheDescriptionALoadThePlacement) {
     std::string info;      // the relation's "QktInfo" (its instance name is Bolt.1 unless it lists others)
     bool objectRep;        // hand over the rep node of the bolt below the relation's rep node
     const char* state;
+    bool throwingHost = false;  // hand over an instance whose host throws when it is moved
   } rows[] = {
       {"switch off, no context: nothing", false, nullptr, kDescribedAtY5, false, "x=10 y=0 desc=old dirty=0"},
       {"switch off, structure load: the placement", false, "loadStructure", kDescribedAtY5, false,
@@ -109,6 +177,8 @@ TEST_F(InstancePropertiesTest, TheSwitchWritesTheDescriptionALoadThePlacement) {
       {"... and leaves an instance it does not list where it is", false, "loadStructure",
        V("CatiaInstanceNames", "{Bolt.7}{Bolt.8}") + V("CatiaMatrixIndices", "{1}{2}") + MultiPlacement("7", "5"),
        false, "x=10 y=0 desc=old dirty=0"},
+      {"a host error while moving: success, the position as the host left it", false, "loadStructure",
+       Placement("5"), false, "x=10 y=0 desc=old dirty=0", true},
       {"an empty description is written over one", true, nullptr, V("CatiaDescriptionInstance", ""), false,
        "x=10 y=0 desc= dirty=1"},
       {"the same description writes nothing", true, nullptr, V("CatiaDescriptionInstance", "old"), false,
@@ -127,9 +197,18 @@ TEST_F(InstancePropertiesTest, TheSwitchWritesTheDescriptionALoadThePlacement) {
       ASSERT_EQ(S_OK, QKTGlobVarsUtil::PushSynchronizeContext(r.context));
     }
     CATIProduct_var spInstance = m_Bolt;
+    TSTThrowingInstance::s_Father = m_Root;
+    TSTThrowingInstance::s_Moves = 0;
+    if (r.throwingHost) {
+      TSTThrowingInstance* pInstance = new TSTThrowingInstance;
+      spInstance = CATIProduct_var(pInstance);
+      pInstance->Release();
+    }
     const HRESULT hr = QKTSyncUtil::SetInstCatiaPropsFromPdm(spHandedOver, &spInstance);
     EXPECT_EQ(S_OK, hr) << AttachedMessage(hr);
     EXPECT_EQ(r.state, State());
+    EXPECT_EQ(r.throwingHost ? 1 : 0, TSTThrowingInstance::s_Moves);
+    TSTThrowingInstance::s_Father = NULL_var;
     if (r.context) {
       CATUnicodeString usPopped;
       ASSERT_EQ(S_OK, QKTGlobVarsUtil::PopSynchronizeContext(&usPopped));
@@ -165,11 +244,6 @@ TEST_F(InstancePropertiesTest, NothingIsWrittenWithoutRelationOrFather) {
               IsNullHandleFailure("*pspIProductOnPsnNode"));
 }
 
-}  // namespace
-}  // namespace syncwriter
-
-namespace syncwriter {
-namespace {
 
 // The nut as the assembly sees it (through Sub.1) is placed in the sub-assembly, whose own
 // document changes; the assembly's stays as it was.
@@ -203,95 +277,3 @@ TEST_F(InstancePropertiesTest, AnInstanceSeenFromTheRootIsPlacedInItsFathersRefe
 }  // namespace
 }  // namespace syncwriter
 
-// ---- A host error while moving --------------------------------------------------------------
-
-// An instance whose host throws an error when it is moved: it stands in the assembly (its
-// father is the fixture's root), is itself in every context, and sits at the origin.
-class TSTThrowingInstance : public CATBaseUnknown {
-  CATDeclareClass
- public:
-  static CATIProduct_var s_Father;
-  static int s_Moves;  // attempts to move it
-};
-CATIProduct_var TSTThrowingInstance::s_Father;
-int TSTThrowingInstance::s_Moves = 0;
-CATImplementClass(TSTThrowingInstance, Implementation, CATBaseUnknown, CATNull)
-
-class TSTEThrowingProduct : public CATIProduct {
-  CATDeclareClass
- public:
-  HRESULT IsReference() override { return E_FAIL; }
-  CATIProduct_var GetReferenceProduct() override { return CATIProduct_var(); }
-  CATIProduct_var GetFatherProduct() override { return TSTThrowingInstance::s_Father; }
-  CATIProduct_var FindInstance(const CATIProduct_var&) override { return CATIProduct_var(GetImpl()); }
-  CATUnicodeString GetPartNumber() override { return "BOLT"; }
-  HRESULT SetPartNumber(const CATUnicodeString&) override { return E_NOTIMPL; }
-  HRESULT GetPrdInstanceName(CATUnicodeString& oName) override {
-    oName = "Bolt.1";
-    return S_OK;
-  }
-  HRESULT SetPrdInstanceName(const CATUnicodeString&) override { return E_NOTIMPL; }
-  int GetChildrenCount() override { return 0; }
-  CATListValCATBaseUnknown_var* GetChildren(const char*) override { return new CATListValCATBaseUnknown_var; }
-  CATListValCATBaseUnknown_var* GetAllChildren(const char*) override { return new CATListValCATBaseUnknown_var; }
-  CATIProduct_var AddProduct(const CATIProduct_var&) override { return CATIProduct_var(); }
-  CATIProduct_var AddProduct(const CATUnicodeString&) override { return CATIProduct_var(); }
-  HRESULT RemoveProduct(const CATIProduct_var&) override { return E_NOTIMPL; }
-  HRESULT IsAssociatedToShape(const CATUnicodeString&, int*, int) override { return E_NOTIMPL; }
-  HRESULT GetShapeRep(CATILinkableObject_var&, const CATUnicodeString&, int*, int, int) override { return E_NOTIMPL; }
-  HRESULT AddShapeRep(const CATUnicodeString&, const CATUnicodeString&) override { return E_NOTIMPL; }
-  HRESULT GetShow(int*) override { return E_NOTIMPL; }
-  HRESULT SetShow(int) override { return E_NOTIMPL; }
-};
-CATImplementClass(TSTEThrowingProduct, DataExtension, CATBaseUnknown, TSTThrowingInstance)
-CATImplementTIE(CATIProduct, TSTEThrowingProduct)
-
-class TSTEThrowingPsnNode : public TSTStubPsnNode {
-  CATDeclareClass
- public:
-  HRESULT GetFatherProduct(CATIProduct_var* pspFather, const unsigned char&) override {
-    *pspFather = TSTThrowingInstance::s_Father;
-    return S_OK;
-  }
-};
-CATImplementClass(TSTEThrowingPsnNode, DataExtension, CATBaseUnknown, TSTThrowingInstance)
-CATImplementTIE(QKTIPsnNode, TSTEThrowingPsnNode)
-
-class TSTEThrowingMovable : public CATIMovable {
-  CATDeclareClass
- public:
-  HRESULT GetPosition(CATMathTransformation& oPosition, const CATIMovable_var&, int&, CATBoolean) override {
-    oPosition = CATMathTransformation();
-    return S_OK;
-  }
-  HRESULT SetPosition(const CATMathTransformation&, const CATIMovable_var&, int&, CATBoolean) override {
-    ++TSTThrowingInstance::s_Moves;
-    CATThrow(new CATInternalError("TSTErrors.HostRefusesTheMove_1", "TSTErrors"));
-  }
-};
-CATImplementClass(TSTEThrowingMovable, DataExtension, CATBaseUnknown, TSTThrowingInstance)
-CATImplementTIE(CATIMovable, TSTEThrowingMovable)
-
-namespace syncwriter {
-namespace {
-
-TEST_F(InstancePropertiesTest, AHostErrorWhileMovingEndsThePlacementWithSuccess) {
-  Merge(Resp(R("AB", "PartStruct", "A", "B", V("CatiaInstanceName", "Bolt.1") + Placement("5"))));
-  const QKTIRepNode_var spRelation = Rep("AB", m_A);
-  ASSERT_EQ(S_OK, QKTGlobVarsUtil::PushSynchronizeContext("loadStructure"));
-  TSTThrowingInstance::s_Father = m_Root;
-  TSTThrowingInstance::s_Moves = 0;
-  TSTThrowingInstance* pInstance = new TSTThrowingInstance;
-  CATIProduct_var spInstance(pInstance);
-  pInstance->Release();
-  ASSERT_FALSE(!spInstance);
-
-  const HRESULT hr = QKTSyncUtil::SetInstCatiaPropsFromPdm(spRelation, &spInstance);
-  EXPECT_EQ(S_OK, hr) << AttachedMessage(hr);
-  EXPECT_EQ(1, TSTThrowingInstance::s_Moves);
-  EXPECT_FALSE(DocOf(m_Root)->IsDirty());
-  TSTThrowingInstance::s_Father = NULL_var;
-}
-
-}  // namespace
-}  // namespace syncwriter
