@@ -165,7 +165,8 @@ class SyncWriterTest : public QKTProcessTest {
     const std::map<std::string, std::string> attrs = {{"UseBomPartStructure", iBom ? "true" : "false"},
                                                       {"BomPartStructRelType", "PartStruct"},
                                                       {"CATProductType", "Assembly"},
-                                                      {"CATPartType", "Model"}};
+                                                      {"CATPartType", "Model"},
+                                                      {"catiaPartNumberAttribute", "PartNo"}};
     std::string text = "<response><function name=\"getQktSessionInformation\"><o>";
     for (const auto& a : attrs) text += "<a name=\"" + a.first + "\">" + a.second + "</a>";
     text += "</o></function></response>";

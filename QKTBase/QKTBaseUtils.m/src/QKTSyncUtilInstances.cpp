@@ -122,9 +122,9 @@ HRESULT MoveToPdmPlacement(const QKTIPdmNode_var& spIPdmNodeOnQktInfoNode, CATIP
   CATIProduct_var spMovableInstanceInContext = (*pspIProductOnPsnNode)->FindInstance(spIProductOnParentReference);
   QKT_CHECK_VAR(spMovableInstanceInContext);
   CATIMovable* piMovableInContext = NULL;
-  const HRESULT hrMovable =
+  const HRESULT hr =
       spMovableInstanceInContext->QueryInterface(IID_CATIMovable, reinterpret_cast<void**>(&piMovableInContext));
-  QKT_ASSERT(SUCCEEDED(hrMovable));
+  QKT_ASSERT(SUCCEEDED(hr));
   QKT_ASSERT(piMovableInContext != NULL);
   const CATIMovable_var spIMovableInContext(piMovableInContext);
   piMovableInContext->Release();
