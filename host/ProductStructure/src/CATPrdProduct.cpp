@@ -218,7 +218,8 @@ class CATPrdProductExt : public CATIProduct {
         return CATIProduct_var(ProductOfPath(std::vector<CATOmbObject*>(path.begin() + k, path.end())));
     for (size_t k = 0; k < path.size(); ++k) {
       std::vector<CATOmbObject*> above, references;
-      if (!FindPathTo(root, path[k]->GetParent(), above, references)) continue;
+      // An instance that no reference holds any more is in no structure.
+      if (!path[k]->GetParent() || !FindPathTo(root, path[k]->GetParent(), above, references)) continue;
       above.insert(above.end(), path.begin() + k, path.end());
       return CATIProduct_var(ProductOfPath(above));
     }

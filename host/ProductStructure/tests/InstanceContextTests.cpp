@@ -214,6 +214,19 @@ TEST_F(InstanceContextTest, AContextThatTheStructureNoLongerHasFallsBackToTheIns
   EXPECT_EQ(Chain(nutInTop), "Nut.1 < SUB");
   // Looked for again, it is found through the sub-assembly's other use.
   EXPECT_EQ(Chain(nutInTop->FindInstance(top)), "Nut.1 < Sub.2 < Asm.1 < TOP");
+  // An instance that its reference no longer holds is in no structure (not even below an
+  // instance whose reference is not loaded).
+  ASSERT_TRUE(WriteTextFile(m_dir.File("Gone.CATProduct"),
+                            "<Document type=\"CATProduct\"><Product partNumber=\"GONE\">"
+                            "<Instance name=\"Lost.1\" partNumber=\"LOST\" file=\"Lost.CATPart\"/>"
+                            "</Product></Document>"));
+  CATIProduct_var gone = OpenRoot("Gone.CATProduct");
+  ASSERT_EQ(asm_->RemoveProduct(Plain(asm_, "Sub.2")), S_OK);
+  EXPECT_TRUE(!nut->FindInstance(top));
+  CATIProduct_var removed = Plain(Root("SUB"), "Nut.1");
+  ASSERT_EQ(Root("SUB")->RemoveProduct(removed), S_OK);
+  EXPECT_TRUE(!removed->FindInstance(gone));
+  EXPECT_TRUE(!removed->GetFatherProduct());
 }
 
 TEST_F(InstanceContextTest, InstanceNames) {
