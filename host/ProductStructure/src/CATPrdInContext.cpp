@@ -1,5 +1,6 @@
 #include "CATPrdInContext.h"
 
+#include <algorithm>
 #include <map>
 
 #include "CATDictionary.h"
@@ -72,6 +73,15 @@ CATBaseUnknown_var CATPrdInstanceInContextFor(const std::vector<CATOmbObject*>& 
   CATBaseUnknown_var result(object);
   object->Release();  // the handle holds it now
   return result;
+}
+
+void CATPrdForEachInstanceInContextThrough(CATOmbObject* iInstance, const std::function<void(CATOmbObject*)>& iVisit) {
+  // Held first: a visit may let go of the last other handle on one of them.
+  std::vector<CATBaseUnknown_var> through;
+  for (const auto& entry : Alive())
+    if (std::find(entry.first.begin(), entry.first.end(), iInstance) != entry.first.end())
+      through.emplace_back(entry.second);
+  for (const CATBaseUnknown_var& inContext : through) iVisit(dynamic_cast<CATOmbObject*>(inContext.Impl()));
 }
 
 // An instance in context belongs to the document of the instance it stands for, and names

@@ -13,6 +13,7 @@
 #ifndef CATPrdInContext_h
 #define CATPrdInContext_h
 
+#include <functional>
 #include <vector>
 
 #include "CATBaseUnknown.h"
@@ -31,5 +32,9 @@ const std::vector<CATOmbObject*>* CATPrdContextPath(CATOmbObject* iObject);
 // The instance in context for a path of at least two instances (each held by the reference of
 // the one before); the object already standing for that path when there is one.
 CATBaseUnknown_var CATPrdInstanceInContextFor(const std::vector<CATOmbObject*>& iPath);
+
+// Calls iVisit with each instance in context alive now whose path holds iInstance (each kept
+// alive during the call).
+void CATPrdForEachInstanceInContextThrough(CATOmbObject* iInstance, const std::function<void(CATOmbObject*)>& iVisit);
 
 #endif

@@ -218,7 +218,8 @@ class CATPrdProductExt : public CATIProduct {
         return CATIProduct_var(ProductOfPath(std::vector<CATOmbObject*>(path.begin() + k, path.end())));
     for (size_t k = 0; k < path.size(); ++k) {
       std::vector<CATOmbObject*> above, references;
-      if (!FindPathTo(root, path[k]->GetParent(), above, references)) continue;
+      // An instance that no reference holds any more is in no structure.
+      if (!path[k]->GetParent() || !FindPathTo(root, path[k]->GetParent(), above, references)) continue;
       above.insert(above.end(), path.begin() + k, path.end());
       return CATIProduct_var(ProductOfPath(above));
     }
@@ -455,6 +456,10 @@ class CATPrdMovableExt : public CATIMovable {
     iPosition.GetCoef(coef, 12);
     self->SetAttribute("position", NumbersText(coef, 12));
     ShownMoved(self);
+    // Seen from other roots the instance and everything below it moved too.
+    CATPrdForEachInstanceInContextThrough(self, [](CATOmbObject* iInContext) {
+      CATVisManager::GetVisManager()->ObjectModified(iInContext);
+    });
     return S_OK;
   }
 };
@@ -641,9 +646,21 @@ bool RecordedPosition(CATOmbObject* iObject, CATMathTransformation& oPosition) {
 
 // The placement of a product in the root product of its document: its own position composed
 // with those of the embedded components that hold it. A reference of a loaded document is not
-// placed by any one of its instances, so the walk stops at the document's root product.
+// placed by any one of its instances, so the walk stops at the document's root product. An
+// instance in context is placed in its context's root: the positions of its path composed.
 bool AbsolutePosition(CATOmbObject* iObject, CATMathTransformation& oPosition) {
   oPosition = CATMathTransformation();
+  const std::vector<CATOmbObject*>* path = CATPrdContextPath(iObject);
+  if (path && PathIsCurrent(*path)) {
+    if (!AbsolutePosition(path->front(), oPosition)) return false;
+    for (size_t k = 1; k < path->size(); ++k) {
+      CATMathTransformation position;
+      if (!RecordedPosition((*path)[k], position)) return false;
+      oPosition = oPosition * position;
+    }
+    return true;
+  }
+  iObject = CATPrdPlainObject(iObject);
   for (CATOmbObject* current = iObject; current && IsInstance(current);) {
     CATMathTransformation position;
     if (!RecordedPosition(current, position)) return false;
@@ -664,13 +681,14 @@ class CATPrdGeoVisuExt : public CATI3DGeoVisu {
  public:
   CATRep* BuildRep() override {
     CATOmbObject* self = ObjOf(this);
+    CATOmbObject* placed = RawOf(this);  // an instance in context is placed in its context
     CATOmbObject* reference = self ? ReferenceOf(self) : nullptr;
     CATUnicodeString text;
     if (!reference || !reference->GetAttribute("box", text)) return nullptr;
     double v[6];
     if (!ParseNumbers(text, v, 6) || v[0] > v[1] || v[2] > v[3] || v[4] > v[5]) return nullptr;
     CATMathTransformation placement;
-    if (!AbsolutePosition(self, placement)) return nullptr;
+    if (!AbsolutePosition(placed, placement)) return nullptr;
     const CATMathPoint corner = placement * CATMathPoint(v[0], v[2], v[4]);
     const CATMathVector edge1 = placement * CATMathVector(v[1] - v[0], 0, 0);
     const CATMathVector edge2 = placement * CATMathVector(0, v[3] - v[2], 0);

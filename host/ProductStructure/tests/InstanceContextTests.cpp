@@ -6,12 +6,15 @@
 
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
+#include "CATI3DGeoVisu.h"
 #include "CATIDocRoots.h"
 #include "CATILinkableObject.h"
 #include "CATIMovable.h"
 #include "CATIPrdProperties.h"
 #include "CATIProduct.h"
 #include "CATMathTransformation.h"
+#include "CATRep.h"
+#include "CATVisManager.h"
 #include "CATSession.h"
 #include "QKTTestSupport.h"
 
@@ -48,7 +51,8 @@ class InstanceContextTest : public QKTHostTest {
     ASSERT_TRUE(WriteTextFile(m_dir.File("Asm.CATProduct"), kAsm));
     ASSERT_TRUE(WriteTextFile(m_dir.File("Sub.CATProduct"), kSub));
     ASSERT_TRUE(WriteTextFile(m_dir.File("Other.CATProduct"), kOther));
-    ASSERT_TRUE(WriteTextFile(m_dir.File("Nut.CATPart"), "<Document type=\"CATPart\"><Product partNumber=\"NUT\"/></Document>"));
+    ASSERT_TRUE(WriteTextFile(m_dir.File("Nut.CATPart"),
+                              "<Document type=\"CATPart\"><Product partNumber=\"NUT\" box=\"0 1 0 1 0 1\"/></Document>"));
     ASSERT_TRUE(WriteTextFile(m_dir.File("Washer.CATPart"),
                               "<Document type=\"CATPart\"><Product partNumber=\"WASHER\"/></Document>"));
     m_top = OpenRoot("Top.CATProduct");
@@ -205,6 +209,29 @@ TEST_F(InstanceContextTest, ChangesThroughTheContextReachTheInstanceItStandsFor)
   EXPECT_EQ(description, "inner");
 }
 
+// A product shows its box where it sits in its document's root; seen from another root, where it
+// sits in that root. Moving the instance drops the representations shown for it in any context.
+TEST_F(InstanceContextTest, AnInstanceInContextIsShownWhereItSitsInItsRoot) {
+  CATIProduct_var nut = Plain(Root("SUB"), "Nut.1");
+  CATIProduct_var nutInTop = nut->FindInstance(Root("TOP"));
+  CATIProduct_var nutInAsm = nut->FindInstance(Root("ASM"));
+  auto cornerX = [](const CATIProduct_var& iProduct) -> float {
+    CATRep* rep = CATVisManager::GetVisManager()->GetRep(iProduct.Impl());
+    if (!rep || !rep->IsAKindOf("CAT3DCuboidRep")) return -1;
+    return static_cast<CAT3DCuboidRep*>(rep)->GetCorner().x;
+  };
+  EXPECT_EQ(cornerX(nut), 3);
+  EXPECT_EQ(cornerX(nutInAsm), 103);
+  EXPECT_EQ(cornerX(nutInTop), 1103);
+  const double moved[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 9, 0, 0};
+  int mode = 0;
+  ASSERT_EQ(CATIMovable_var(nut)->SetPosition(CATMathTransformation(moved), CATIMovable_var(), mode, TRUE), S_OK);
+  EXPECT_EQ(cornerX(nut), 9);
+  EXPECT_EQ(cornerX(nutInAsm), 109);
+  EXPECT_EQ(cornerX(nutInTop), 1109);
+  CATVisManager::Reset();
+}
+
 TEST_F(InstanceContextTest, AContextThatTheStructureNoLongerHasFallsBackToTheInstance) {
   CATIProduct_var top = Root("TOP"), asm_ = Root("ASM");
   CATIProduct_var nut = Plain(Root("SUB"), "Nut.1");
@@ -214,6 +241,19 @@ TEST_F(InstanceContextTest, AContextThatTheStructureNoLongerHasFallsBackToTheIns
   EXPECT_EQ(Chain(nutInTop), "Nut.1 < SUB");
   // Looked for again, it is found through the sub-assembly's other use.
   EXPECT_EQ(Chain(nutInTop->FindInstance(top)), "Nut.1 < Sub.2 < Asm.1 < TOP");
+  // An instance that its reference no longer holds is in no structure (not even below an
+  // instance whose reference is not loaded).
+  ASSERT_TRUE(WriteTextFile(m_dir.File("Gone.CATProduct"),
+                            "<Document type=\"CATProduct\"><Product partNumber=\"GONE\">"
+                            "<Instance name=\"Lost.1\" partNumber=\"LOST\" file=\"Lost.CATPart\"/>"
+                            "</Product></Document>"));
+  CATIProduct_var gone = OpenRoot("Gone.CATProduct");
+  ASSERT_EQ(asm_->RemoveProduct(Plain(asm_, "Sub.2")), S_OK);
+  EXPECT_TRUE(!nut->FindInstance(top));
+  CATIProduct_var removed = Plain(Root("SUB"), "Nut.1");
+  ASSERT_EQ(Root("SUB")->RemoveProduct(removed), S_OK);
+  EXPECT_TRUE(!removed->FindInstance(gone));
+  EXPECT_TRUE(!removed->GetFatherProduct());
 }
 
 TEST_F(InstanceContextTest, InstanceNames) {
