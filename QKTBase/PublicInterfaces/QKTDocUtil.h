@@ -177,8 +177,8 @@ class QKTDocUtil {
   static HRESULT SimulateMmlApiError(CATListValCATUnicodeString* pListOfTypes,
                                      CATListValCATUnicodeString* pListOfPaths);
 
-  // Writes the PDM file node's standard properties (part number only with the flag) into the
-  // root product of a new document.
+  // Writes the PDM file node's standard properties (part number only with the flag) and its
+  // user-defined properties into the root product of a new document.
   static HRESULT SetCatiaPropertiesFromPdm(const QKTIPdmObjNode_var& spIPdmObjNode,
                                            CATIProduct_var* pspIProductOnRootProduct,
                                            const unsigned char& ibSetPartNumber);

@@ -23,6 +23,7 @@ class CATFrmWindow;
 class CATListOfInt;
 class CATListValCATBaseUnknown_var;
 class CATListValCATUnicodeString;
+class CATListValQKTTrafoMatrix;
 class CATMathBox;
 class CATUnicodeString;
 class QKTIPdmNode_var;
@@ -181,6 +182,12 @@ class QKTInfoUtil {
   // instance the relation does not hold; the placement is then the single one or the identity).
   static HRESULT GetCatiaMatrixFromPdm(const QKTIPdmNode_var& spIPdmNodeOnQktNode, const CATUnicodeString& usInstanceName,
                                        double oMatrix[12], int* pMatrixIndex = NULL);
+  // One placement per item of the 16 "CatiaMatrixRC" lists (all present, all as long as
+  // "CatiaMatrix11"), appended to the list in item order; the relation need not be
+  // multi-quantity (single numbers give one placement). A failing item leaves the placements
+  // before it in the list.
+  static HRESULT GetTrafoMatrixInformation(const QKTIPdmRelNode_var& spIPdmRelNodeOnMultiQtyRel,
+                                           CATListValQKTTrafoMatrix* pTrafoMatrices);
 
   // ---- Bounding boxes ----
   // The box of the six "QktInfo" entries named by the schema's bounding-box attributes. S_OK

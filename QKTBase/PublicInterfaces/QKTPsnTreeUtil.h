@@ -252,6 +252,11 @@ class QKTPsnTreeUtil {
   // every father's up to the top of the structure; a reference without document ends the walk.
   static HRESULT SetDirtyFlagToReferenceDocument(const unsigned char& ibDirty, CATIProduct_var* pspIProduct,
                                                  const unsigned char& ibFathersToo);
+  // Writes the values of the PDM object that the structure node stands for into the product's
+  // reference (loaded when it is not), with PDM values overwriting the CATIA ones; the
+  // write-standard-properties switch is on only for this call, whatever way it ends.
+  static HRESULT SetPdmPropertiesToPsnNode(const QKTIPdmNode_var& spIPdmNodeOnProdStrucNode,
+                                           CATIProduct_var* pspIProductOnPsnNode);
 
   // ---- Attaching products from files -----------------------------------------------------------
 

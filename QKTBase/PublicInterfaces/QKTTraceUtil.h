@@ -21,6 +21,7 @@ class CATListValQKTNodeRelationInfo;
 class CATListValQKTPartInstanceInfo;
 class CATListValQKTPartToPartRelInstanceInfo;
 class CATListValQKTPsnNodeForUpdate;
+class CATListValQKTTrafoMatrix;
 class CATHashTabQKTHashTableStringAttribute;
 class CATHashTabQKTHashTableStringListAttribute;
 class CATHashTabQKTHashTableNvSetAttribute;
@@ -30,6 +31,7 @@ class CATIProduct_var;
 class CATISpecObject_var;
 class CATPathElement;
 class QKTIPdmNode_var;
+class QKTIPdmRelNode_var;
 class QKTIPsnNode_var;
 class QKTIRepNode_var;
 class QKTIRepNodeCont_var;
@@ -73,7 +75,12 @@ class QKTTraceUtil {
   // empty lines.
   static HRESULT PrintQktRepTree(const QKTIRepNode_var& ispIRepNodeOnRoot, int iDepth);
   static HRESULT PrintPartInstanceInfoList(const CATListValQKTPartInstanceInfo& iInstanceInfos);
+  // "Matrix List:", then per placement "Matrix [<i>]:" and the placement's own trace.
+  static HRESULT PrintMatrixList(const CATListValQKTTrafoMatrix& iTrafoMatrices);
   static HRESULT PrintRelationInstanceInfoList(const CATListValQKTPartToPartRelInstanceInfo& iInstanceInfos);
+  // Whether the relation (named by its relation attribute's value) is multi-quantity; when it
+  // is, its instance names and its placements.
+  static HRESULT PrintMultiQuantityRelationInfo(const QKTIPdmRelNode_var& ispIPdmRelNodeOnMultiQtyRelation);
   // Host tables of the keyed entries, in the tables' iteration order; with the line flag one
   // entry per line, without it all on one line joined by ", ".
   static void PrintHashTable(const CATHashTabQKTHashTableStringAttribute& iTable, const unsigned char& ibLines);

@@ -7,6 +7,7 @@
 #include "CATListOfCATUnicodeString.h"
 #include "QKTArchive.h"
 #include "QKTArchiveManager.h"
+#include "QKTInfoUtil.h"
 
 namespace {
 
@@ -210,6 +211,51 @@ TEST_F(ArchiveRecordTest, WithoutAnExchangeMapEveryArchiveCountsAsChanged) {
   ASSERT_TRUE(M().Read(Path("empty.xml")));
   EXPECT_TRUE(M().GetNonCatiaChanged(Path("empty.xml")));
   EXPECT_EQ(M().GetExtraDir(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Without a "CatiaPartNumber" of its own, the part number of an archive is the name of its root
+// file, read from its structure file, without the extension.
+TEST_F(ArchiveRecordTest, AnArchivesPartNumberFallsBackToItsRootFileName) {
+  std::string noExtension = kStructure;
+  const std::string rootName = "r &amp; <![CDATA[s]]>.CATProduct";
+  noExtension.replace(noExtension.find(rootName), rootName.size(), "rootfile");
+  Put("s.xml", kStructure);
+  Put("n.xml", noExtension);
+  ASSERT_TRUE(M().Read(Path("s.xml")));
+  ASSERT_TRUE(M().Read(Path("n.xml")));
+  struct Row {
+    const char* what;
+    QKTIPdmNode_var node;
+    unsigned char fallBack;
+    const char* partNumber;  // what the out text holds after the call ("before": untouched)
+    const char* failedCall;  // nullptr: success; "": a plain failure
+  } rows[] = {
+      {"the root file name", ArchiveNode("x.DVZArchive", "s.xml"), 1, "r & s", nullptr},
+      {"its own part number first",
+       Node("Arc", {{"CatiaPartNumber", "PN"}, {"CatiaArchiveContentFileName", "s.xml"}}), 1, "PN", nullptr},
+      {"no fall-back asked", ArchiveNode("x.DVZArchive", "s.xml"), 0, "before", ""},
+      {"a root file name without extension", ArchiveNode("x.DVZArchive", "n.xml"), 1, "before",
+       "QKTFileUtil::GetFileNameWithoutExtension"},
+      {"a structure file never read", ArchiveNode("x.DVZArchive", "gone.xml"), 1, "before",
+       "QKTArchiveUtil::GetRootFileName"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    CATUnicodeString usPartNumber("before");
+    const HRESULT hr = QKTInfoUtil::GetCatiaPartNumberFromPdm(r.node, &usPartNumber, r.fallBack, 1);
+    if (!r.failedCall) {
+      EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+    } else if (!*r.failedCall) {
+      EXPECT_THAT(hr, IsPlainFailure());
+    } else {
+      EXPECT_THAT(hr, IsFailedCall(r.failedCall));
+    }
+    EXPECT_EQ(usPartNumber.StdString(), r.partNumber);
+  }
 }
 
 }  // namespace

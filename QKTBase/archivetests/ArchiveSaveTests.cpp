@@ -88,6 +88,34 @@ TEST_F(ArchiveSaveTest, SavingWritesTheStructureFilePacksAndUnpacksByteForByte) 
   EXPECT_TRUE(CATDialogDriver::GetShownBoxes().empty());
 }
 
+// A part two documents below the archive root belongs to the archive's content as seen from the
+// root; as its own document holds it, its fathers end at the top of that document.
+TEST_F(ArchiveSaveTest, ContentIsFoundDocumentsAboveThroughTheInstanceSeenFromTheRoot) {
+  ASSERT_EQ(QKTArchiveUtil::SaveAndPackArchive(m_Root, QKTIPdmNode_var()), S_OK);
+  TSTArcLinks::s_FileNodes[kRootPartNumber] = ArchiveNode(ArchiveName(), StructureName());
+  CATIProduct_var spUnter = Child(m_Root, 1);
+  CATIProduct_var spBolt = Child(spUnter, 1);
+  ASSERT_TRUE(!!spUnter && !!spBolt);
+  const struct {
+    const char* what;
+    CATIProduct_var product;
+    unsigned char content;
+  } rows[] = {
+      {"an instance of the root's document", spUnter, 1},
+      {"a part as its document holds it", spBolt, 0},
+      {"the same part seen from the root", spBolt->FindInstance(m_Root), 1},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    ASSERT_TRUE(!!r.product);
+    CATIProduct_var spProduct = r.product;
+    unsigned char bContent = 9, bRoot = 9;
+    ASSERT_EQ(QKTArchiveUtil::IsArchiveContent(spProduct, &bContent, &bRoot), S_OK);
+    EXPECT_EQ(bContent, r.content);
+    EXPECT_EQ(bRoot, 0);
+  }
+}
+
 TEST_F(ArchiveSaveTest, RootContentAndChangeTestsFollowTheSession) {
   ASSERT_EQ(QKTArchiveUtil::SaveAndPackArchive(m_Root, QKTIPdmNode_var()), S_OK);
   QKTIPdmNode_var spNode = ArchiveNode(ArchiveName(), StructureName());

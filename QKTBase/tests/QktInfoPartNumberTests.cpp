@@ -89,7 +89,9 @@ TEST_F(QktInfoPartNumberTest, MissingPartNumberIsAPlainFailureTracedOnlyWhenAske
   EXPECT_EQ("GetCatiaPartNumberFromPdm", AttachedParameter(hr));
 }
 
-TEST_F(QktInfoPartNumberTest, ArchiveWithoutPartNumberNeedsTheArchiveServices) {
+// The fall-back of an archive reads its root file name from its structure file (tested with the
+// archive services); an archive node that names no structure file has none.
+TEST_F(QktInfoPartNumberTest, ArchiveWithoutStructureFileHasNoPartNumber) {
   StoreSessionClasses();
   CATUnicodeString usPartNumber("before");
   const HRESULT hr = QKTInfoUtil::GetCatiaPartNumberFromPdm(File("Arc", {{"CatiaFileName", "x.DVZArchive"}}),

@@ -1,6 +1,7 @@
 // Placements, multi-quantity relations and instance names read from the "QktInfo" list of
 // relation nodes.
 #include <clocale>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "CATCollec.h"
 #include "CATListOfCATUnicodeString.h"
 #include "QKTInfoUtil.h"
+#include "QKTTraceUtil.h"
+#include "QKTTrafoMatrix.h"
+#include "TraceDumpTestSupport.h"
 #include "QktInfoTestSupport.h"
 
 namespace {
@@ -46,6 +50,17 @@ TSTInfoEntries Join(TSTInfoEntries a, const TSTInfoEntries& b) {
 
 class QktInfoPlacementTest : public QktInfoTest {
  protected:
+  // Compares the trace since the last comparison with a golden text (QKT_WRITE_GOLDEN set: writes
+  // it instead), then starts the next one empty.
+  void ExpectGolden(const std::string& iName) {
+    const std::string text = m_Trace.str();
+    m_Trace.str("");
+    if (std::getenv("QKT_WRITE_GOLDEN")) {
+      ASSERT_TRUE(WriteTextFile(qkt_trace_test::GoldenFile(iName), text));
+      return;
+    }
+    EXPECT_EQ(ReadTextFile(qkt_trace_test::GoldenFile(iName)), text) << iName;
+  }
   std::vector<double> Single(const TSTInfoEntries& iEntries, HRESULT* pResult = nullptr) {
     double matrix[12] = {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9};
     const HRESULT hr = QKTInfoUtil::GetCatiaMatrixFromPdm(Rel(iEntries), matrix);
@@ -293,6 +308,99 @@ TEST_F(QktInfoPlacementTest, InstanceBeyondThePlacementsIsAFaultOfTheData) {
   EXPECT_TRUE(FAILED(QKTInfoUtil::GetCatiaMatrixFromPdm(Rel(missing), CATUnicodeString("Bolt.1"), matrix)));
   EXPECT_THAT(QKTInfoUtil::GetCatiaMatrixFromPdm(Obj({}), CATUnicodeString("A"), matrix),
               FailsWithMessageId("NoInterfaceERR_1002"));
+}
+
+TEST_F(QktInfoPlacementTest, OnePlacementPerItemAppendedToTheList) {
+  TSTInfoEntries threeItems = Placement({"{1}{0}{1}", "{0}{1}{0}", "{0}{0}{0}", "{0}{-1}{0}", "{1}{0}{1}", "{0}{0}{0}",
+                                          "{0}{0}{0}", "{0}{0}{0}", "{1}{1}{1}"},
+                                         {"{1}{2}{3}", "{0}{0}{0}", "{0}{0}{7}"}, "{0}{0}{0}");
+  TSTInfoEntries uneven = threeItems, missing, notANumber = threeItems;
+  for (auto& e : uneven)
+    if (e.first == "CatiaMatrix23") e.second = "{0}{0}";
+  for (const auto& e : threeItems)
+    if (e.first != "CatiaMatrix44") missing.push_back(e);
+  for (auto& e : notANumber)
+    if (e.first == "CatiaMatrix42") e.second = "{0}{0}{x}";
+  struct Row {
+    const char* what;
+    TSTInfoEntries entries;
+    std::vector<double> translationsX;  // of the placements appended, in order
+    const char* precondition;           // nullptr: success; "": some failure
+  } rows[] = {
+      {"three items in every entry", threeItems, {1, 2, 3}, nullptr},
+      {"single numbers: one placement", Placement(kRot, {"4", "5", "6"}), {4}, nullptr},
+      {"a list shorter than the first", uneven, {}, "TrafoMatrix23Values.Size() == ListSizeTrafoMatrix11"},
+      {"a missing entry", missing, {}, ""},
+      {"an item that is no number keeps the ones before it", notANumber, {1, 2}, ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    CATListValQKTTrafoMatrix TrafoMatrices;
+    TrafoMatrices.Append(QKTTrafoMatrix());  // what the list held before
+    const HRESULT hr = QKTInfoUtil::GetTrafoMatrixInformation(QKTIPdmRelNode_var(Rel(r.entries)), &TrafoMatrices);
+    if (!r.precondition) {
+      EXPECT_EQ(S_OK, hr) << AttachedMessage(hr);
+    } else if (*r.precondition) {
+      EXPECT_THAT(hr, IsPreconditionFailure(r.precondition));
+    } else {
+      EXPECT_TRUE(FAILED(hr));
+    }
+    std::vector<double> translationsX;
+    for (int i = 2; i <= TrafoMatrices.Size(); ++i) {
+      double m[12];
+      ASSERT_EQ(S_OK, TrafoMatrices[i].GetCatiaMatrixValues(m));
+      translationsX.push_back(m[9]);
+    }
+    EXPECT_EQ(r.translationsX, translationsX);
+  }
+  // The third placement of the three items, whole.
+  CATListValQKTTrafoMatrix TrafoMatrices;
+  ASSERT_EQ(S_OK, QKTInfoUtil::GetTrafoMatrixInformation(QKTIPdmRelNode_var(Rel(threeItems)), &TrafoMatrices));
+  double m[12];
+  ASSERT_EQ(S_OK, TrafoMatrices[3].GetCatiaMatrixValues(m));
+  EXPECT_EQ(Vec(m), std::vector<double>({1, 0, 0, 0, 1, 0, 0, 0, 1, 3, 0, 7}));
+
+  EXPECT_THAT(QKTInfoUtil::GetTrafoMatrixInformation(QKTIPdmRelNode_var(Obj({})), &TrafoMatrices),
+              FailsWithMessageId("NoInterfaceERR_1002"));
+  EXPECT_THAT(QKTInfoUtil::GetTrafoMatrixInformation(QKTIPdmRelNode_var(Rel(threeItems)), NULL),
+              IsPreconditionFailure("pTrafoMatrices != NULL"));
+}
+
+// The trace of a list of placements and of a multi-quantity relation (golden texts).
+TEST_F(QktInfoPlacementTest, TraceOfPlacementsAndOfAMultiQuantityRelation) {
+  TraceOn();
+  CATListValQKTTrafoMatrix TrafoMatrices;
+  ASSERT_EQ(S_OK, QKTInfoUtil::GetTrafoMatrixInformation(QKTIPdmRelNode_var(Rel(TwoBolts())), &TrafoMatrices));
+  QKTIPdmRelNode_var spMulti(Rel(TwoBolts()));
+  CATUnicodeString usRelationAttr;
+  ASSERT_EQ(S_OK, spMulti->GetRelationAttr(&usRelationAttr, NULL));  // the schema is read (and traced) now
+  m_Trace.str("");
+  EXPECT_EQ(S_OK, QKTTraceUtil::PrintMatrixList(TrafoMatrices));
+  ExpectGolden("matrixlist.txt");
+
+  EXPECT_EQ(S_OK, QKTTraceUtil::PrintMultiQuantityRelationInfo(spMulti));
+  QKTIPdmRelNode_var spSingle(Rel(Placement(kRot, {"4", "5", "6"})));
+  EXPECT_EQ(S_OK, QKTTraceUtil::PrintMultiQuantityRelationInfo(spSingle));
+  ExpectGolden("multiquantityrelation.txt");
+
+  // A multi-quantity relation whose placements cannot be read fails after its names.
+  TSTInfoEntries missing;
+  for (const auto& e : TwoBolts())
+    if (e.first != "CatiaMatrix44") missing.push_back(e);
+  EXPECT_TRUE(FAILED(QKTTraceUtil::PrintMultiQuantityRelationInfo(QKTIPdmRelNode_var(Rel(missing)))));
+  EXPECT_NE(std::string::npos, m_Trace.str().find("1.[Bolt.1]")) << m_Trace.str();
+  EXPECT_NE(std::string::npos, m_Trace.str().find("QKTInfoUtil::GetTrafoMatrixInformation : HRESULT FAILED"))
+      << m_Trace.str();
+  EXPECT_THAT(QKTTraceUtil::PrintMultiQuantityRelationInfo(QKTIPdmRelNode_var()),
+              FailsWithMessageId("NoInterfaceERR_1002"));
+  // Tracing off: nothing printed, the same answers.
+  SetEnv("QKT_DEBUG", "OFF");
+  QKTDebugUtil::ResetForTest();
+  { QKTDebugUtil first("QktInfoPlacementTest::TraceOff", 0); }  // reads the switch
+  m_Trace.str("");
+  EXPECT_EQ(S_OK, QKTTraceUtil::PrintMultiQuantityRelationInfo(spMulti));
+  EXPECT_EQ(S_OK, QKTTraceUtil::PrintMatrixList(TrafoMatrices));
+  EXPECT_EQ("", m_Trace.str());
 }
 
 // ---- Instance names ----

@@ -9,6 +9,8 @@
 
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
+#include "CATFrmEditor.h"
+#include "CATFrmLayout.h"
 #include "CATIDOMDocument.h"
 #include "CATIDOMElement.h"
 #include "CATIProduct.h"
@@ -536,6 +538,7 @@ class FeatureDumpTest : public TraceFixture {
     ASSERT_FALSE(!m_Bolt);
   }
   void TearDown() override {
+    CATFrmLayout::DeleteLayout();
     (void)Delete_Session("test");  // always succeeds
     TraceFixture::TearDown();
   }
@@ -582,6 +585,8 @@ TEST_F(FeatureDumpTest, PathsAndFeaturesPrintTheirGoldenText) {
   EXPECT_EQ(S_OK, QKTSpecObjectTraceUtil::PrintSpecObjectAttributes(m_Bolt, 1, 0));
   CATISpecObject_var spPad(
       m_pBolt->GetRootObject()->GetFirstChildOfKind(CATOmbKinds::Product)->GetFirstChildOfKind(CATOmbKinds::Feature));
+  // The feature's path is taken in the current editor, that of a window on the part.
+  ASSERT_NE(nullptr, CATFrmEditor::GetEditorOf(m_pBolt)->CreateDefaultWindow());
   EXPECT_EQ(S_OK, QKTTraceUtil::PrintSpecObjectInfo(spPad, 1));
   EXPECT_EQ(S_OK, QKTTraceUtil::PrintSpecObjectInfo(m_Bolt, 0));
   ExpectPortableGolden("features.txt");
@@ -646,6 +651,20 @@ TEST_F(FeatureDumpTest, FeatureAndPathFailures) {
     hr = QKTTraceUtil::PrintSpecObjectInfo(CATISpecObject_var(), flag);
     EXPECT_EQ("pBaseUnknown != NULL", AttachedParameter(hr, 0));
   }
+
+  // Without a current editor there is no path to print: the header and the parents are printed,
+  // then the dump fails.
+  ASSERT_EQ(nullptr, CATFrmEditor::GetCurrentEditor());
+  CATISpecObject_var spPad(
+      m_pBolt->GetRootObject()->GetFirstChildOfKind(CATOmbKinds::Product)->GetFirstChildOfKind(CATOmbKinds::Feature));
+  Clear();
+  hr = QKTTraceUtil::PrintSpecObjectInfo(spPad, 1);
+  EXPECT_THAT(hr, IsPreconditionFailure("pFrmEditor != NULL"));
+  EXPECT_NE(std::string::npos, Output().find("QKTVisUtil::GetPathElementPtrFromNode : HRESULT FAILED")) << Output();
+  EXPECT_NE(std::string::npos, Output().find("\tAggregating Parent: Component:CATOmbObject Name:BOLT")) << Output();
+  EXPECT_EQ(std::string::npos, Output().find("ComponentName:")) << Output();
+  // With the parents flag clear the path is not asked for.
+  EXPECT_EQ(S_OK, QKTTraceUtil::PrintSpecObjectInfo(spPad, 0));
 }
 
 }  // namespace

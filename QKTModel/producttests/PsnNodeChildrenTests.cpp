@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "CATOmbObject.h"
 #include "QKTDocUtil.h"
 #include "TSTProductFixture.h"
 
@@ -82,9 +83,13 @@ TEST_F(ProductTest, AllChildrenListEachNodesDescendantsBeforeItsOwnChildren) {
 }
 
 TEST_F(ProductTest, TwoSiblingsWithOneInstanceNameFailTheCheck) {
-  // Renaming Nut.2 of Sub to Nut.1: two siblings of that name.
+  // Nut.2 of Sub named Nut.1 as a file may hold it (the host refuses such a rename): two siblings
+  // of that name.
   CATIProduct_var spNut2 = Path("Sub.1", "Nut.2");
-  ASSERT_EQ(spNut2->SetPrdInstanceName("Nut.1"), S_OK);
+  EXPECT_EQ(spNut2->SetPrdInstanceName("Nut.1"), E_FAIL);
+  CATOmbObject* pNut2 = dynamic_cast<CATOmbObject*>(spNut2.Impl());
+  ASSERT_NE(pNut2, nullptr);
+  pNut2->SetAttribute("name", "Nut.1");
   CATListValCATBaseUnknown_var All;
   const HRESULT hr = Psn(m_Root)->GetAllChildren(&All, 1, 1, QKT_BOM_TYPE_ALL, 0, 1);
   EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.InstanceNameOccursMoreThanOnce_1023"));

@@ -154,12 +154,33 @@ TEST_F(ProductTest, StandardAttributesAreWrittenOnTheReferenceOnlyWhenTheyDiffer
   ASSERT_EQ(spProps->GetRevision(usValue), S_OK);
   EXPECT_EQ(usValue, "B");
   EXPECT_EQ(spBolt->GetReferenceProduct()->GetPartNumber(), "BOLT");
-  // Instance kinds are not written; kinds out of range are refused.
-  EXPECT_THAT(Psn(spBolt)->SetStdCatiaAttribute(7, "x", NULL, NULL), IsPlainFailure());
+  // The instance name is not written, nor the description of an instance on a reference; kinds
+  // out of range are refused.
+  EXPECT_THAT(Psn(spBolt)->SetStdCatiaAttribute(6, "x", NULL, NULL), IsPlainFailure());
+  EXPECT_THAT(Psn(spBolt->GetReferenceProduct())->SetStdCatiaAttribute(7, "x", NULL, NULL), IsPlainFailure());
   EXPECT_THAT(Psn(spBolt)->SetStdCatiaAttribute(8, "x", NULL, NULL), IsPreconditionFailure());
   EXPECT_THAT(Psn(spBolt)->SetStdCatiaAttribute(0, "x", NULL, NULL), IsPreconditionFailure());
   // A broken link has no reference to write on.
   EXPECT_TRUE(FAILED(Psn(Path("Gone.1"))->SetStdCatiaAttribute(2, "x", NULL, NULL)));
+
+  // The description of an instance is written on the instance; its father's document holds it.
+  for (const char* value : {"left", "left", ""}) {
+    SCOPED_TRACE(value);
+    CATUnicodeString usBefore;
+    ASSERT_EQ(S_OK, CATIPrdProperties_var(spBolt)->GetDescriptionInst(usBefore));
+    pBoltDoc->SetDirty(FALSE);
+    pAsmDoc->SetDirty(FALSE);
+    unsigned char bChanged = 7;
+    const HRESULT hr = Psn(spBolt)->SetStdCatiaAttribute(7, value, &bChanged, NULL);
+    ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
+    const bool changed = usBefore != value;
+    EXPECT_EQ(changed ? 1 : 0, bChanged);
+    EXPECT_EQ(changed, bool(pAsmDoc->IsDirty()));
+    EXPECT_FALSE(pBoltDoc->IsDirty());
+    CATUnicodeString usAfter;
+    ASSERT_EQ(S_OK, CATIPrdProperties_var(spBolt)->GetDescriptionInst(usAfter));
+    EXPECT_EQ(value, usAfter.StdString());
+  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The standard CATIA properties of a new part or product document, written from the PDM
-// file node that the document is made for.
+// The standard CATIA properties and the user-defined properties of a new part or product
+// document, written from the PDM file node that the document is made for.
 #include "CATIProduct.h"
 #include "QKTDebugUtil.h"
 #include "QKTDocUtil.h"
@@ -8,6 +8,7 @@
 #include "QKTIPdmNode.h"
 #include "QKTIPdmObjNode.h"
 #include "QKTIPsnNode.h"
+#include "QKTSyncUtil.h"
 
 namespace {
 
@@ -73,5 +74,7 @@ HRESULT QKTDocUtil::SetCatiaPropertiesFromPdm(const QKTIPdmObjNode_var& spIPdmOb
     QKT_CHECK_HR(spIPsnNode->SetStdCatiaAttribute(Property.iKind, usValue, NULL, &bReferenceLookup),
                  "spIPsnNode->SetStdCatiaAttribute");
   }
+  QKT_CHECK_HR(QKTSyncUtil::SetUserDefinedProperties(spIPdmNode, &spIProduct, NULL),
+               "QKTSyncUtil::SetUserDefinedProperties");
   QKT_RETURN_OK;
 }

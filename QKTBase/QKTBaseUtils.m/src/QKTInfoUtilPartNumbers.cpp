@@ -1,6 +1,7 @@
 // Part numbers, PDM file objects and the CATIA property lists of the "QktInfo" list.
 #include "CATListOfCATBaseUnknown.h"
 #include "CATListOfCATUnicodeString.h"
+#include "QKTArchiveUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
 #include "QKTIPdmNode.h"
@@ -47,9 +48,14 @@ HRESULT QKTInfoUtil::GetCatiaPartNumberFromPdm(const QKTIPdmNode_var& spIPdmNode
   QKT_CHECK_HR(QKTPdmSessionUtil::IsCatiaFileClass(QKT_CATIAFILECLASS_ARCHIVE, usClassName, &bIsArchive),
                "QKTPdmSessionUtil::IsCatiaFileClass");
   if (bIsArchive) {
-    // The part number of an archive is its root file's name, which the archive services read
-    // from the archive's structure file; without them there is no part number to give.
-    QKT_CHECK_HR(E_NOTIMPL, "QKTArchiveUtil::GetRootFileName");
+    // The part number of an archive is the name of its root file (read from the archive's
+    // structure file) without its extension.
+    CATUnicodeString usRootFileName, usRootPartNumber;
+    QKT_CHECK_HR(QKTArchiveUtil::GetRootFileName(spIPdmNodeOnQktNode, &usRootFileName), "QKTArchiveUtil::GetRootFileName");
+    QKT_CHECK_HR(QKTFileUtil::GetFileNameWithoutExtension(usRootFileName, &usRootPartNumber),
+                 "QKTFileUtil::GetFileNameWithoutExtension");
+    *pusPartNumber = usRootPartNumber;
+    QKT_RETURN_OK;
   }
   CATUnicodeString usFileName;
   if (FAILED(GetCatiaFileNameFromPdm(spIPdmNodeOnQktNode, &usFileName))) {

@@ -17,6 +17,7 @@
 #include "QKTInfoUtil.h"
 #include "QKTInfoUtilChecks.h"
 #include "QKTStringUtil.h"
+#include "QKTTrafoMatrix.h"
 
 namespace {
 
@@ -254,6 +255,28 @@ HRESULT QKTInfoUtil::GetCatiaMatrixFromPdm(const QKTIPdmNode_var& spIPdmNodeOnQk
   QKT_CHECK_HR(PlacementOfItem(Lists, Index, oMatrix), "TrafoMatrices[Index].GetCatiaMatrixValues");
   ApplyUnit(spIPdmNodeOnQktNode, oMatrix, "QKTInfoUtil::GetCatiaMatrixFromPdm (multi quantity) -> ");
   if (pMatrixIndex) *pMatrixIndex = MatrixIndices[Index];
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTInfoUtil::GetTrafoMatrixInformation(const QKTIPdmRelNode_var& spIPdmRelNodeOnMultiQtyRel,
+                                               CATListValQKTTrafoMatrix* pTrafoMatrices) {
+  QKTDebugUtil debug("QKTInfoUtil::GetTrafoMatrixInformation", 0);
+  QKT_CHECK_VAR(spIPdmRelNodeOnMultiQtyRel);
+  QKT_ASSERT(pTrafoMatrices != NULL);
+  QKTIPdmNode_var spIPdmNodeOnMultiQtyRel(spIPdmRelNodeOnMultiQtyRel);
+  QKT_CHECK_VAR(spIPdmNodeOnMultiQtyRel);
+  CATListValCATUnicodeString L[16];
+  // Every failure of the reading carries its own error, passed on as it is.
+  const HRESULT hrLists = ReadPlacementLists(spIPdmNodeOnMultiQtyRel, L);
+  if (FAILED(hrLists)) return hrLists;
+  for (int i = 1; i <= L[0].Size(); ++i) {
+    QKTTrafoMatrix TrafoMatrix;
+    QKT_CHECK_HR(TrafoMatrix.SetPdmMatrixValues(L[0][i], L[1][i], L[2][i], L[3][i], L[4][i], L[5][i], L[6][i], L[7][i],
+                                                L[8][i], L[9][i], L[10][i], L[11][i], L[12][i], L[13][i], L[14][i],
+                                                L[15][i]),
+                 "TrafoMatrix.SetPdmMatrixValues");
+    pTrafoMatrices->Append(TrafoMatrix);
+  }
   QKT_RETURN_OK;
 }
 

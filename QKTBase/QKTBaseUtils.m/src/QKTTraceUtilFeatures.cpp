@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "CATIProduct.h"
+#include "CATFrmEditor.h"
 #include "CATISpecObject.h"
 #include "CATPathElement.h"
 #include "QKTDocUtil.h"
@@ -10,6 +11,7 @@
 #include "QKTProcessStateRegistration.h"
 #include "QKTTracePrint.h"
 #include "QKTTraceUtil.h"
+#include "QKTVisUtil.h"
 
 using namespace QKTTracePrint;
 
@@ -68,8 +70,15 @@ HRESULT QKTTraceUtil::PrintSpecObjectInfo(const CATISpecObject_var& ispISpecObje
     Line("\tAggregating Parent: Component:" + usComponentName + " Name:" + spParent->GetName() +
          " DisplayName:" + spParent->GetDisplayName());
   }
-  // The feature's path in the current editor follows here once the visualization utilities
-  // hand it out.
+  // The feature's path in the current editor; the path element is this dump's to release.
+  CATPathElement* pPathElementOnSpecObject = NULL;
+  QKT_TRACE_CHECK_HR(QKTVisUtil::GetPathElementPtrFromNode(CATBaseUnknown_var(ispISpecObject),
+                                                           CATFrmEditor::GetCurrentEditor(), &pPathElementOnSpecObject),
+                     "QKTVisUtil::GetPathElementPtrFromNode");
+  QKT_TRACE_ASSERT(pPathElementOnSpecObject != NULL, "pPathElementOnSpecObject");
+  const HRESULT hrPath = PrintPathElement(pPathElementOnSpecObject);
+  pPathElementOnSpecObject->Release();
+  QKT_TRACE_CHECK_HR(hrPath, "QKTTraceUtil::PrintPathElement");
   EmptyLine();
   QKT_RETURN_OK;
 }

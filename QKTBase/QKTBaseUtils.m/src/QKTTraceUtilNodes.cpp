@@ -8,6 +8,7 @@
 #include "QKTHashTableStringAttribute.h"
 #include "QKTHashTableStringListAttribute.h"
 #include "QKTINodeAttributes.h"
+#include "QKTInfoUtil.h"
 #include "QKTINodeRelations.h"
 #include "QKTIPdmNode.h"
 #include "QKTIPdmObjNode.h"
@@ -22,6 +23,7 @@
 #include "QKTStringUtil.h"
 #include "QKTTracePrint.h"
 #include "QKTTraceUtil.h"
+#include "QKTTrafoMatrix.h"
 
 using namespace QKTTracePrint;
 
@@ -231,6 +233,41 @@ HRESULT QKTTraceUtil::PrintPartInstanceInfoList(const CATListValQKTPartInstanceI
     Line(usIndent + "[" + usPartNumber + "]/[" + usInstanceName + "]");
     usIndent += " ";
   }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTTraceUtil::PrintMatrixList(const CATListValQKTTrafoMatrix& iTrafoMatrices) {
+  QKTDebugUtil debug("QKTTraceUtil::PrintMatrixList", 0);
+  Line("Matrix List:");
+  for (int i = 1; i <= iTrafoMatrices.Size(); ++i) {
+    Line("Matrix [" + Num(i) + "]:");
+    QKT_TRACE_CHECK_HR(iTrafoMatrices[i].Print(), "TrafoMatrices[i].Print");
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTTraceUtil::PrintMultiQuantityRelationInfo(const QKTIPdmRelNode_var& ispIPdmRelNodeOnMultiQtyRelation) {
+  QKTDebugUtil debug("QKTTraceUtil::PrintMultiQuantityRelationInfo", 0);
+  QKT_TRACE_CHECK_VAR(ispIPdmRelNodeOnMultiQtyRelation, "spIPdmRelNodeOnMultiQtyRelation");
+  CATUnicodeString usRelationAttr;
+  QKT_TRACE_CHECK_HR(ispIPdmRelNodeOnMultiQtyRelation->GetRelationAttr(&usRelationAttr, NULL),
+                     "spIPdmRelNodeOnMultiQtyRelation->GetRelationAttr");
+  unsigned char bMulti = 0;
+  CATListValCATUnicodeString InstanceNames;
+  QKT_TRACE_CHECK_HR(QKTInfoUtil::IsMultiQuantityRelation(ispIPdmRelNodeOnMultiQtyRelation, &bMulti, &InstanceNames),
+                     "QKTInfoUtil::IsMultiQuantityRelation");
+  const CATUnicodeString usPrefix = "QKTTraceUtil::PrintMultiQuantityRelationInfo -> [" + usRelationAttr + "]";
+  if (!bMulti) {
+    Line(usPrefix + " is not a multi-quantity relation");
+    QKT_RETURN_OK;
+  }
+  Line(usPrefix + " instance names:");
+  PrintStringList(InstanceNames);
+  Line(usPrefix + " transformation matrices:");
+  CATListValQKTTrafoMatrix TrafoMatrices;
+  QKT_TRACE_CHECK_HR(QKTInfoUtil::GetTrafoMatrixInformation(ispIPdmRelNodeOnMultiQtyRelation, &TrafoMatrices),
+                     "QKTInfoUtil::GetTrafoMatrixInformation");
+  QKT_TRACE_CHECK_HR(PrintMatrixList(TrafoMatrices), "PrintMatrixList");
   QKT_RETURN_OK;
 }
 

@@ -1,5 +1,6 @@
 // Placements of instances against their PDM relations: changed or not at the tolerance, units,
 // relations without placement, multi-quantity relations, and moving an instance.
+#include <memory>
 #include <vector>
 
 #include "CATIMovable.h"
@@ -220,6 +221,60 @@ TEST_F(PsnTreePlacementTest, MovingUsesTheToleranceThatDecidedTheMove) {
   std::vector<double> target = kBolt1;
   EXPECT_THAT(QKTPsnTreeUtil::MoveProduct(Inst("Bolt.1"), target.data(), nullptr),
               IsPreconditionFailure("pspIProductOnParent != NULL"));
+}
+
+}  // namespace
+
+namespace {
+
+// A part in its own document below a sub-assembly of another document: its placement is read
+// in the father above the sub-assembly when that is skipped, which only the part seen from the
+// root reaches.
+TEST_F(PsnTreePlacementTest, PlacementsBelowSkippedFathersAreReadAcrossDocuments) {
+  Write("Top.CATProduct",
+        "<Document type=\"CATProduct\"><Product partNumber=\"TOP\">"
+        " <Instance name=\"Skip.1\" partNumber=\"SKIP\" file=\"Skip.CATProduct\" position=\"1 0 0 0 1 0 0 0 1 100 0 0\"/>"
+        " <Instance name=\"Sub.1\" partNumber=\"SUB\" file=\"Sub.CATProduct\"/>"
+        "</Product></Document>");
+  Write("Skip.CATProduct",
+        "<Document type=\"CATProduct\"><Product partNumber=\"SKIP\">"
+        " <Instance name=\"Nut.1\" partNumber=\"NUT\" file=\"Nut.CATPart\" position=\"0 1 0 -1 0 0 0 0 1 3 0 0\"/>"
+        "</Product></Document>");
+  Write("Sub.CATProduct",
+        "<Document type=\"CATProduct\"><Product partNumber=\"SUB\">"
+        " <Instance name=\"Nut.2\" partNumber=\"NUT\" file=\"Nut.CATPart\" position=\"1 0 0 0 1 0 0 0 1 0 7 0\"/>"
+        "</Product></Document>");
+  Write("Nut.CATPart", "<Document type=\"CATPart\"><Product partNumber=\"NUT\"/></Document>");
+  CATIProduct_var spTop = Root(Open("Top.CATProduct"));
+  ASSERT_TRUE(!!spTop);
+  // The skipped sub-assembly, as an instance of the root and as its document's reference.
+  TSTPsnWorld::s_Behavior["Skip.1"] = "SkipNode";
+  TSTPsnWorld::s_Behavior["SKIP"] = "SkipNode";
+  CATIProduct_var spNut1 = Find(spTop, "Nut.1"), spNut2 = Find(spTop, "Nut.2");
+  ASSERT_TRUE(!!spNut1 && !!spNut2);
+  const struct {
+    const char* what;
+    CATIProduct_var product;
+    std::vector<double> position;  // empty: no father to read it in
+  } rows[] = {
+      {"below a skipped father, as its document holds it", spNut1, {}},
+      {"below a skipped father, seen from the root", spNut1->FindInstance(spTop), {0, 1, 0, -1, 0, 0, 0, 0, 1, 3, 0, 0}},
+      {"below a plain father, seen from the root", spNut2->FindInstance(spTop), {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 7, 0}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    ASSERT_TRUE(!!r.product);
+    CATMathTransformation* pPosition = nullptr;
+    const HRESULT hr = QKTPsnTreeUtil::GetTrafoMatrixFromPsnNode(r.product, &pPosition);
+    std::unique_ptr<CATMathTransformation> position(pPosition);
+    if (r.position.empty()) {
+      EXPECT_THAT(hr, IsFailedCall("spIPsnNodeOnPsnNode->GetFatherProduct"));
+      continue;
+    }
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    ASSERT_NE(pPosition, nullptr);
+    EXPECT_EQ(Coef(*pPosition), r.position);
+  }
 }
 
 }  // namespace

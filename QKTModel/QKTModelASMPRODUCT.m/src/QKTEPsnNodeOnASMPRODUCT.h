@@ -97,6 +97,8 @@ class QKTEPsnNodeOnASMPRODUCT : public QKTIPsnNode {
                                    QKTIPdmNode_var* pspIPdmNode);
   HRESULT GetPdmPartMainNode(QKTIPsnNode_var* pspIPsnNodeOnPdmPartMainNode, QKTIPdmNode_var* pspIPdmNode);
   HRESULT PsnDocumentIsDirty(const CATIProduct_var& spIProduct, unsigned char* pbIsDirty);
+  HRESULT SetInstanceDescription(const CATIProduct_var& spIProductOnInstance, const CATUnicodeString& usValue,
+                                 unsigned char* pbChanged);
   HRESULT GetCurrentDirectChildInstanceInfoStrings(CATListValCATUnicodeString* pDirectChildInstanceInfoStrings,
                                                    CATListValCATBaseUnknown_var* pDirectChildNodes,
                                                    const unsigned char& bBomChildrenOnly);

@@ -19,6 +19,7 @@
 #include "QKTInfoUtil.h"
 #include "QKTMessageUtil.h"
 #include "QKTPdmGraphUtil.h"
+#include "QKTPsnTreeUtil.h"
 #include "QKTSchemaUtil.h"
 
 HRESULT QKTEPsnNodeOnASMPRODUCT::DocumentIsDirty(unsigned char* pbIsDirty, unsigned char* pbDesignTablesDirty) {
@@ -185,6 +186,43 @@ HRESULT QKTEPsnNodeOnASMPRODUCT::GetReferenceDocumentPtr(CATDocument** ppDocumen
   QKT_RETURN_OK;
 }
 
+// The instance's description lives in the document of its father's reference, which is marked
+// for saving when the description changes.
+HRESULT QKTEPsnNodeOnASMPRODUCT::SetInstanceDescription(const CATIProduct_var& spIProductOnInstance,
+                                                        const CATUnicodeString& usValue, unsigned char* pbChanged) {
+  QKTDebugUtil debug("QKTEPsnNodeOnASMPRODUCT::SetInstanceDescription", 0);
+  CATIPrdProperties_var spIPrdPropertiesOnInstance(spIProductOnInstance);
+  QKT_CHECK_VAR(spIPrdPropertiesOnInstance);
+  CATUnicodeString usCurrent;
+  QKT_CHECK_HR(spIPrdPropertiesOnInstance->GetDescriptionInst(usCurrent),
+               "spIPrdPropertiesOnInstance->GetDescriptionInst");
+  if (usCurrent == usValue) {
+    if (pbChanged) *pbChanged = 0;
+    QKT_RETURN_OK;
+  }
+  QKT_TRACE("QKTEPsnNodeOnASMPRODUCT::SetStdCatiaAttribute -> instance description <" + usCurrent + "> -> <" +
+            usValue + ">");
+  QKT_CHECK_HR(spIPrdPropertiesOnInstance->SetDescriptionInst(usValue),
+               "spIPrdPropertiesOnInstance->SetDescriptionInst");
+  if (pbChanged) *pbChanged = 1;
+  CATIProduct_var spIProductOnFather;
+  if (FAILED(GetFatherProduct(&spIProductOnFather, 1)) || !spIProductOnFather) {
+    CATError::CATCleanLastError();
+    QKT_TRACE("QKTEPsnNodeOnASMPRODUCT::SetStdCatiaAttribute -> could not retrieve parent PSN node, not setting it "
+              "dirty !");
+    QKT_RETURN_OK;
+  }
+  CATDocument* pDocument = NULL;
+  if (FAILED(QKTPsnTreeUtil::GetDocumentPtrFromPsnNode(spIProductOnFather, &pDocument, 1, 0)) || !pDocument) {
+    CATError::CATCleanLastError();
+    QKT_TRACE("QKTEPsnNodeOnASMPRODUCT::SetStdCatiaAttribute -> could not retrieve document of parent PSN node, not "
+              "setting it dirty !");
+    QKT_RETURN_OK;
+  }
+  pDocument->SetDirty(TRUE);
+  QKT_RETURN_OK;
+}
+
 HRESULT QKTEPsnNodeOnASMPRODUCT::SetStdCatiaAttribute(const int& PsnAttrType, const CATUnicodeString& usValue,
                                                       unsigned char* pbChanged, unsigned char* pbLoadReference) {
   QKTDebugUtil debug("QKTEPsnNodeOnASMPRODUCT::SetStdCatiaAttribute", 0);
@@ -193,14 +231,18 @@ HRESULT QKTEPsnNodeOnASMPRODUCT::SetStdCatiaAttribute(const int& PsnAttrType, co
   usKind.BuildFromNum(PsnAttrType);
   const CATUnicodeString usHead = "QKTEPsnNodeOnASMPRODUCT::SetStdCatiaAttribute -> setting <" + usKind + "> to <" +
                                   usValue + ">: ";
+  CATIProduct_var spIProductOnThis(this);
+  QKT_CHECK_VAR(spIProductOnThis);
+  // The description of an instance is written on the instance; a reference has none, and the
+  // instance name is renamed elsewhere.
+  if (PsnAttrType == QKT_PSNATTR_DESCRIPTIONINSTANCE && FAILED(spIProductOnThis->IsReference()))
+    return SetInstanceDescription(spIProductOnThis, usValue, pbChanged);
   if (PsnAttrType == QKT_PSNATTR_INSTANCENAME || PsnAttrType == QKT_PSNATTR_DESCRIPTIONINSTANCE) {
     QKT_TRACE(usHead + (PsnAttrType == QKT_PSNATTR_INSTANCENAME
                             ? "-> the instance name is only valid for instance PSN nodes !"
                             : "-> the instance description is only valid for instance PSN nodes !"));
     QKT_RETURN_FAIL;
   }
-  CATIProduct_var spIProductOnThis(this);
-  QKT_CHECK_VAR(spIProductOnThis);
   const unsigned char bLoad = pbLoadReference ? *pbLoadReference : 0;
   auto findReference = [&](CATIProduct_var* pspReference) -> HRESULT {
     if (SUCCEEDED(QKTPsnReferenceOf(spIProductOnThis, pspReference))) return S_OK;

@@ -13,6 +13,7 @@
 #include "CATIProduct.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "CATOmbObject.h"
+#include "CATPrdInContext.h"
 #include "CATSession.h"
 
 const IID IID_CATIAProduct = {0x3c0a7e11, 0x6e31, 0x4a1f, {0x91, 0x02, 0x50, 0x52, 0x44, 0x00, 0x00, 0x11}};
@@ -25,8 +26,9 @@ CATImplementInterface(CATIADocument, CATBaseUnknown)
 
 namespace {
 
+// The stand-in object of a product (for an instance in context, the instance it stands for).
 CATOmbObject* ObjOf(const CATBaseUnknown_var& iHandle) {
-  return iHandle ? dynamic_cast<CATOmbObject*>(iHandle.Impl()) : nullptr;
+  return iHandle ? CATPrdPlainObject(dynamic_cast<CATOmbObject*>(iHandle.Impl())) : nullptr;
 }
 
 // A product as a new CATIAProduct reference for an out pointer (null when it has none).

@@ -5,6 +5,7 @@
 #include "CATIProduct.h"
 #include "CATIProductInSession.h"
 #include "CATOmbObject.h"
+#include "CATPrdInContext.h"
 
 const IID IID_CATIProductInSession = {0x3c0a7e11, 0x6e31, 0x4a1f, {0x91, 0x02, 0x50, 0x52, 0x44, 0x00, 0x00, 0x14}};
 
@@ -59,7 +60,8 @@ class CATPrdInSessionExt : public CATIProductInSession {
   }
 
  private:
-  CATOmbObject* Self() { return dynamic_cast<CATOmbObject*>(GetImpl()); }
+  // The stand-in object of the product (for an instance in context, the instance it stands for).
+  CATOmbObject* Self() { return CATPrdPlainObject(dynamic_cast<CATOmbObject*>(GetImpl())); }
   // The representations of the reference, or of the product itself while its reference is not
   // loaded (an unloaded instance names its representations itself).
   std::vector<CATOmbObject*> Reps() {

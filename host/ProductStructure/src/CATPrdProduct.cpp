@@ -22,6 +22,7 @@
 #include "CATMathBox.h"
 #include "CATOmbObject.h"
 #include "CATOmbStore.h"
+#include "CATPrdInContext.h"
 #include "CATRep.h"
 #include "CATSession.h"
 #include "CATVisManager.h"
@@ -42,10 +43,15 @@ CATImplementInterface(CATIPrdModelBox, CATBaseUnknown)
 
 namespace {
 
-CATOmbObject* ObjOf(const CATBaseUnknown* iExtension) { return dynamic_cast<CATOmbObject*>(iExtension->GetImpl()); }
-CATOmbObject* ObjOf(const CATBaseUnknown_var& iHandle) {
+// The component behind an extension or a handle as it is: an instance in context stays one.
+CATOmbObject* RawOf(const CATBaseUnknown* iExtension) { return dynamic_cast<CATOmbObject*>(iExtension->GetImpl()); }
+CATOmbObject* RawOf(const CATBaseUnknown_var& iHandle) {
   return iHandle ? dynamic_cast<CATOmbObject*>(iHandle.Impl()) : nullptr;
 }
+// The stand-in object whose attributes and children a product shows: for an instance in
+// context the instance it stands for.
+CATOmbObject* ObjOf(const CATBaseUnknown* iExtension) { return CATPrdPlainObject(RawOf(iExtension)); }
+CATOmbObject* ObjOf(const CATBaseUnknown_var& iHandle) { return CATPrdPlainObject(RawOf(iHandle)); }
 
 bool IsInstance(const CATOmbObject* iObject) { return iObject->IsKindOf(CATOmbKinds::Instance); }
 
@@ -84,15 +90,68 @@ void AppendAs(CATListValCATBaseUnknown_var& ioList, CATOmbObject* iObject, const
   static_cast<CATBaseUnknown*>(p)->Release();
 }
 
+// The product standing for a path of instances: the instance itself for a path of one, else the
+// instance in context for the whole path.
+CATBaseUnknown_var ProductOfPath(const std::vector<CATOmbObject*>& iPath) {
+  if (iPath.size() == 1) return CATBaseUnknown_var(iPath.front());
+  return CATPrdInstanceInContextFor(iPath);
+}
+
+// True while each instance of the path is still held by the reference of the one before it
+// (and the first by some reference): the path still runs through the loaded structure.
+bool PathIsCurrent(const std::vector<CATOmbObject*>& iPath) {
+  if (iPath.empty() || !iPath.front()->GetParent()) return false;
+  for (size_t k = 1; k < iPath.size(); ++k)
+    if (!iPath[k]->GetParent() || iPath[k]->GetParent() != ReferenceOf(iPath[k - 1])) return false;
+  return true;
+}
+
+// The path of a product as seen from its context: an instance in context's path while the
+// structure still has it, else the instance alone; empty for a reference.
+std::vector<CATOmbObject*> PathOf(CATOmbObject* iRaw) {
+  const std::vector<CATOmbObject*>* path = CATPrdContextPath(iRaw);
+  if (path && PathIsCurrent(*path)) return *path;
+  CATOmbObject* plain = CATPrdPlainObject(iRaw);
+  if (plain && IsInstance(plain)) return {plain};
+  return {};
+}
+
+// The first path of instances (depth first, in the order of the children) from an instance held
+// by iReference down to one whose reference is iTarget; false when the structure below
+// iReference has none. References met again on the way down are not entered twice.
+bool FindPathTo(CATOmbObject* iReference, CATOmbObject* iTarget, std::vector<CATOmbObject*>& ioPath,
+                std::vector<CATOmbObject*>& ioReferences) {
+  if (std::find(ioReferences.begin(), ioReferences.end(), iReference) != ioReferences.end()) return false;
+  ioReferences.push_back(iReference);
+  for (CATOmbObject* instance : iReference->GetChildrenOfKind(CATOmbKinds::Instance)) {
+    ioPath.push_back(instance);
+    CATOmbObject* reference = ReferenceOf(instance);
+    if (reference == iTarget) return true;
+    if (reference && FindPathTo(reference, iTarget, ioPath, ioReferences)) return true;
+    ioPath.pop_back();
+  }
+  ioReferences.pop_back();
+  return false;
+}
+
 // Every instance below iReference, each followed by what lies below it. A reference that is
 // already being walked on the way down (a structure that contains itself) is not entered again.
+// Below an instance in context (ioContext its path, else empty) the instances are given in the
+// same context.
 void CollectAll(CATOmbObject* iReference, const char* iInterfaceName, CATListValCATBaseUnknown_var& ioList,
-                std::vector<CATOmbObject*>& ioPath) {
+                std::vector<CATOmbObject*>& ioPath, std::vector<CATOmbObject*>& ioContext) {
   if (!iReference || std::find(ioPath.begin(), ioPath.end(), iReference) != ioPath.end()) return;
   ioPath.push_back(iReference);
   for (CATOmbObject* instance : iReference->GetChildrenOfKind(CATOmbKinds::Instance)) {
-    AppendAs(ioList, instance, iInterfaceName);
-    CollectAll(ReferenceOf(instance), iInterfaceName, ioList, ioPath);
+    if (ioContext.empty()) {
+      AppendAs(ioList, instance, iInterfaceName);
+    } else {
+      ioContext.push_back(instance);
+      CATBaseUnknown_var inContext = ProductOfPath(ioContext);
+      AppendAs(ioList, dynamic_cast<CATOmbObject*>(inContext.Impl()), iInterfaceName);
+    }
+    CollectAll(ReferenceOf(instance), iInterfaceName, ioList, ioPath, ioContext);
+    if (!ioContext.empty()) ioContext.pop_back();
   }
   ioPath.pop_back();
 }
@@ -134,17 +193,37 @@ class CATPrdProductExt : public CATIProduct {
 
   CATIProduct_var GetReferenceProduct() override { return CATIProduct_var(ReferenceOf(ObjOf(this))); }
 
+  // The father of an instance in context is the instance in the same context above it (the
+  // first instance of the path has the root's reference); a plain instance's is the reference
+  // that holds it.
   CATIProduct_var GetFatherProduct() override {
-    CATOmbObject* self = ObjOf(this);
-    if (!IsInstance(self) || !self->GetParent()) return CATIProduct_var();
-    return CATIProduct_var(self->GetParent());
+    const std::vector<CATOmbObject*> path = PathOf(RawOf(this));
+    if (path.empty()) return CATIProduct_var();
+    if (path.size() == 1) return path.front()->GetParent() ? CATIProduct_var(path.front()->GetParent()) : CATIProduct_var();
+    return CATIProduct_var(ProductOfPath(std::vector<CATOmbObject*>(path.begin(), path.end() - 1)));
   }
 
+  // The instance as seen from the reference of iContext: the instance itself when that
+  // reference holds it; the part of its own path that starts below that reference; else the
+  // first path from that reference down to the instance's own context (or, failing that, a
+  // shorter part of it) joined with its path. NULL_var when the structure below iContext does not
+  // hold the instance.
   CATIProduct_var FindInstance(const CATIProduct_var& iContext) override {
-    CATOmbObject* self = ObjOf(this);
+    const std::vector<CATOmbObject*> path = PathOf(RawOf(this));
     CATOmbObject* context = ObjOf(iContext);
-    if (!IsInstance(self) || !context || !self->GetParent()) return CATIProduct_var();
-    return ReferenceOf(context) == self->GetParent() ? CATIProduct_var(self) : CATIProduct_var();
+    CATOmbObject* root = context ? ReferenceOf(context) : nullptr;
+    if (path.empty() || !root) return CATIProduct_var();
+    for (size_t k = 0; k < path.size(); ++k)
+      if (path[k]->GetParent() == root)
+        return CATIProduct_var(ProductOfPath(std::vector<CATOmbObject*>(path.begin() + k, path.end())));
+    for (size_t k = 0; k < path.size(); ++k) {
+      std::vector<CATOmbObject*> above, references;
+      // An instance that no reference holds any more is in no structure.
+      if (!path[k]->GetParent() || !FindPathTo(root, path[k]->GetParent(), above, references)) continue;
+      above.insert(above.end(), path.begin() + k, path.end());
+      return CATIProduct_var(ProductOfPath(above));
+    }
+    return CATIProduct_var();
   }
 
   CATUnicodeString GetPartNumber() override {
@@ -169,9 +248,14 @@ class CATPrdProductExt : public CATIProduct {
     return S_OK;
   }
 
+  // A name that another instance under the same reference carries is refused, as the empty
+  // name is; the instance's own name is kept.
   HRESULT SetPrdInstanceName(const CATUnicodeString& iName) override {
     CATOmbObject* self = ObjOf(this);
     if (!IsInstance(self) || iName.IsNull()) return E_FAIL;
+    if (CATOmbObject* father = self->GetParent())
+      for (CATOmbObject* sibling : father->GetChildrenOfKind(CATOmbKinds::Instance))
+        if (sibling != self && sibling->GetAttributeText("name") == iName) return E_FAIL;
     self->SetAttribute("name", iName);
     return S_OK;
   }
@@ -181,19 +265,29 @@ class CATPrdProductExt : public CATIProduct {
     return reference ? static_cast<int>(reference->GetChildrenOfKind(CATOmbKinds::Instance).size()) : 0;
   }
 
+  // The children of an instance in context are given in its context.
   CATListValCATBaseUnknown_var* GetChildren(const char* iInterfaceName) override {
     auto* list = new CATListValCATBaseUnknown_var();
     CATOmbObject* reference = ReferenceOf(ObjOf(this));
-    if (reference)
-      for (CATOmbObject* instance : reference->GetChildrenOfKind(CATOmbKinds::Instance))
+    if (!reference) return list;
+    std::vector<CATOmbObject*> context = ContextOfChildren();
+    for (CATOmbObject* instance : reference->GetChildrenOfKind(CATOmbKinds::Instance)) {
+      if (context.empty()) {
         AppendAs(*list, instance, iInterfaceName);
+        continue;
+      }
+      context.push_back(instance);
+      CATBaseUnknown_var inContext = ProductOfPath(context);
+      AppendAs(*list, dynamic_cast<CATOmbObject*>(inContext.Impl()), iInterfaceName);
+      context.pop_back();
+    }
     return list;
   }
 
   CATListValCATBaseUnknown_var* GetAllChildren(const char* iInterfaceName) override {
     auto* list = new CATListValCATBaseUnknown_var();
-    std::vector<CATOmbObject*> path;
-    CollectAll(ReferenceOf(ObjOf(this)), iInterfaceName, *list, path);
+    std::vector<CATOmbObject*> path, context = ContextOfChildren();
+    CollectAll(ReferenceOf(ObjOf(this)), iInterfaceName, *list, path, context);
     return list;
   }
 
@@ -275,6 +369,14 @@ class CATPrdProductExt : public CATIProduct {
   }
 
  private:
+  // The path that the children of this product continue: an instance in context's own path,
+  // empty for any other product (whose children are plain instances).
+  // An instance in context that the structure no longer has counts as the instance alone.
+  std::vector<CATOmbObject*> ContextOfChildren() {
+    std::vector<CATOmbObject*> path = PathOf(RawOf(this));
+    return path.size() >= 2 ? path : std::vector<CATOmbObject*>();
+  }
+
   // Opens the document of an instance's reference when it is not in the session yet and its
   // file can be read; an unreadable file leaves the reference unloaded.
   void LoadReference() {
@@ -354,6 +456,10 @@ class CATPrdMovableExt : public CATIMovable {
     iPosition.GetCoef(coef, 12);
     self->SetAttribute("position", NumbersText(coef, 12));
     ShownMoved(self);
+    // Seen from other roots the instance and everything below it moved too.
+    CATPrdForEachInstanceInContextThrough(self, [](CATOmbObject* iInContext) {
+      CATVisManager::GetVisManager()->ObjectModified(iInContext);
+    });
     return S_OK;
   }
 };
@@ -540,9 +646,21 @@ bool RecordedPosition(CATOmbObject* iObject, CATMathTransformation& oPosition) {
 
 // The placement of a product in the root product of its document: its own position composed
 // with those of the embedded components that hold it. A reference of a loaded document is not
-// placed by any one of its instances, so the walk stops at the document's root product.
+// placed by any one of its instances, so the walk stops at the document's root product. An
+// instance in context is placed in its context's root: the positions of its path composed.
 bool AbsolutePosition(CATOmbObject* iObject, CATMathTransformation& oPosition) {
   oPosition = CATMathTransformation();
+  const std::vector<CATOmbObject*>* path = CATPrdContextPath(iObject);
+  if (path && PathIsCurrent(*path)) {
+    if (!AbsolutePosition(path->front(), oPosition)) return false;
+    for (size_t k = 1; k < path->size(); ++k) {
+      CATMathTransformation position;
+      if (!RecordedPosition((*path)[k], position)) return false;
+      oPosition = oPosition * position;
+    }
+    return true;
+  }
+  iObject = CATPrdPlainObject(iObject);
   for (CATOmbObject* current = iObject; current && IsInstance(current);) {
     CATMathTransformation position;
     if (!RecordedPosition(current, position)) return false;
@@ -563,13 +681,14 @@ class CATPrdGeoVisuExt : public CATI3DGeoVisu {
  public:
   CATRep* BuildRep() override {
     CATOmbObject* self = ObjOf(this);
+    CATOmbObject* placed = RawOf(this);  // an instance in context is placed in its context
     CATOmbObject* reference = self ? ReferenceOf(self) : nullptr;
     CATUnicodeString text;
     if (!reference || !reference->GetAttribute("box", text)) return nullptr;
     double v[6];
     if (!ParseNumbers(text, v, 6) || v[0] > v[1] || v[2] > v[3] || v[4] > v[5]) return nullptr;
     CATMathTransformation placement;
-    if (!AbsolutePosition(self, placement)) return nullptr;
+    if (!AbsolutePosition(placed, placement)) return nullptr;
     const CATMathPoint corner = placement * CATMathPoint(v[0], v[2], v[4]);
     const CATMathVector edge1 = placement * CATMathVector(v[1] - v[0], 0, 0);
     const CATMathVector edge2 = placement * CATMathVector(0, v[3] - v[2], 0);

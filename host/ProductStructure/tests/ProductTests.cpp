@@ -21,6 +21,7 @@
 #include "CATMathBox.h"
 #include "CATMathTransformation.h"
 #include "CATOmbObject.h"
+#include "CATPrdStructureText.h"
 #include "CATRep.h"
 #include "CATSession.h"
 #include "QKTTestSupport.h"
@@ -123,7 +124,10 @@ TEST_F(ProductTest, OpeningAProductLoadsTheDocumentsItNames) {
   CATIProduct_var nut((*subChildren)[1]);
   EXPECT_EQ(CATBaseUnknown_var(nut->FindInstance(sub)), CATBaseUnknown_var(nut));
   EXPECT_EQ(CATBaseUnknown_var(nut->FindInstance(sub->GetReferenceProduct())), CATBaseUnknown_var(nut));
-  EXPECT_TRUE(!nut->FindInstance(root));
+  // From the root of the assembly's document it is the instance as seen from there, below Sub.1.
+  CATIProduct_var nutInRoot = nut->FindInstance(root);
+  ASSERT_TRUE(!!nutInRoot);
+  EXPECT_EQ(CATBaseUnknown_var(nutInRoot->GetFatherProduct()), CATBaseUnknown_var(sub));
   EXPECT_TRUE(!root->FindInstance(root));
 
   std::unique_ptr<CATListValCATBaseUnknown_var> all(root->GetAllChildren());
@@ -451,4 +455,22 @@ TEST_F(ProductTest, ReferencesAndInstancesAreOfTheProductLateType) {
     ASSERT_NE(object, nullptr);
     EXPECT_TRUE(object->IsKindOf("ASMPRODUCT")) << object->GetKind();
   }
+}
+
+// The printout of the shell's --tree, shared with the tests: each instance with its state; a
+// reference named by the root (its part number and document); a null root gives nothing.
+TEST_F(ProductTest, TheStructureAsText) {
+  CATIProduct_var root = OpenRoot("Asm.CATProduct");
+  ASSERT_TRUE(!!root);
+  EXPECT_EQ(CATPrdStructureText(root),
+            "ASM (Asm.CATProduct)\n"
+            "  Bolt.1 [BOLT] (Bolt.CATPart)\n"
+            "  Bolt.2 [BOLT] (Bolt.CATPart) hidden\n"
+            "  Sub.1 [SUB] (Sub.CATProduct)\n"
+            "    Nut.1 [NUT] (Nut.CATPart)\n"
+            "  Comp.1 [COMP] embedded\n"
+            "  Gone.1 [GONE] not loaded\n");
+  std::unique_ptr<CATListValCATBaseUnknown_var> children(root->GetChildren());
+  EXPECT_EQ(CATPrdStructureText(CATIProduct_var((*children)[3])), "SUB (Sub.CATProduct)\n  Nut.1 [NUT] (Nut.CATPart)\n");
+  EXPECT_EQ(CATPrdStructureText(CATIProduct_var()), "");
 }

@@ -1,0 +1,216 @@
+// Keeps the CATIA product structure of the session and the PDM structure shown in rep trees in
+// step, and carries PDM values into CATIA: reference properties, user-defined properties, the
+// instance description and placement, and the read-only state of documents.
+//
+// Every operation is static and returns an HRESULT. Flags are one-byte booleans; modified flags
+// (pbModified) are only ever raised, the caller initialises them. Lists of nodes are the host's
+// 1-based CATListValCATBaseUnknown_var; parallel lists keep the entries that belong together at
+// the same position.
+//
+// Process state: the four lists of reference-property differences that were not written into
+// CATIA (the cache-mode check lets the user choose between both values afterwards). They are
+// emptied by ResetRefCatiaAttrInformation and by QKTGlobVarsUtil::ResetProcessState.
+#ifndef QKTSyncUtil_h
+#define QKTSyncUtil_h
+
+#include "CATBaseUnknown.h"
+#include "CATListOfCATBaseUnknown.h"
+#include "CATListOfCATUnicodeString.h"
+#include "CATUnicodeString.h"
+
+class CATIProduct_var;
+class QKTIPdmNode_var;
+class QKTIPdmObjNode_var;
+class QKTIRepNode_var;
+
+class QKTSyncUtil {
+  friend class TSTSyncUtilAccess;
+
+ public:
+  // ---- Tree synchronization ----
+
+  // Brings the rep node and its product into step and walks the matched children depth first.
+  // The product handle receives the replacing product when a broken link was repaired.
+  static HRESULT SynchronizeTrees(QKTIRepNode_var* pspIRepNodeOnQktNode, CATIProduct_var* pspIProductOnPsnNode,
+                                  unsigned char* pbResetBrokenLinksCalled, const unsigned char& bLinkStartNode,
+                                  const unsigned char& bSynchronizeNewQktNodes, const unsigned char& bTemporaryLoad,
+                                  const CATUnicodeString& usFilePrefix);
+
+  // Links one structure rep node with its product, records the pair and writes the PDM values.
+  static HRESULT LinkQktAndPsnNodes(unsigned char bIgnoreAtUpdate, QKTIRepNode_var* pspIRepNodeOnProdStrucQktNode,
+                                    CATIProduct_var* pspIProductOnPsnNode);
+
+  // Attaches the child that a PDM structure relation stands for below the parent product and
+  // synchronizes it under the context "newQktNode".
+  static HRESULT SynchronizeNewQktNode(QKTIRepNode_var* pspIRepNodeOnQktRelationNode,
+                                       CATIProduct_var* pspIProductOnParentPsnNode,
+                                       unsigned char* pbResetBrokenLinksCalled,
+                                       CATListValCATUnicodeString* pExistingInstanceNames,
+                                       CATListValCATUnicodeString* pNewInstanceNames, const unsigned char& bTemporaryLoad,
+                                       const CATUnicodeString& usFilePrefix);
+
+  // ---- Read-only state ----
+
+  // Makes the document of the object's reference writable when the object's "QktIsEditAllowed"
+  // is true and read-only otherwise. Without a product pointer the product is the one that
+  // corresponds to the object's first rep node.
+  static HRESULT UpdateCatDocReadOnlyFlag(const QKTIPdmObjNode_var& spIPdmObjNode,
+                                          CATIProduct_var* pspIProductOnPsnNode);
+
+  // ---- Reference properties ----
+
+  // Compares the reference properties of the product with the PDM node's values, writes or
+  // records each difference, marks the reference's document dirty and the reference as checked.
+  static HRESULT SetReferenceProperties(QKTIPdmNode_var spIPdmNodeOnQktInfoNode, CATIProduct_var* pspIProductOnPsnNode);
+
+  // SetReferenceProperties with the object that the PDM structure node stands for; its failure
+  // is traced and passed over.
+  static HRESULT CheckCatiaReferenceProperties(QKTIPdmNode_var spIPdmNodeOnProdStrucNode,
+                                               CATIProduct_var* pspIProductOnPsnNode);
+
+  // CheckCatiaReferenceProperties with the PDM node of the product's CATIA file.
+  static HRESULT SetPdmInformationToPsnFileNode(CATIProduct_var* pspIProductOnPsnNode);
+
+  // Warns about a product carrying its father's part number, writes the reference properties
+  // from the rep node's PDM node (or the product's own link without rep node), hands out the
+  // record of unwritten differences and sets the read-only state when the schema asks for it.
+  static HRESULT SetRefCatiaPropsFromPdm(const QKTIRepNode_var& spIRepNodeOnQktNode,
+                                         CATIProduct_var* pspIProductOnPsnNode,
+                                         CATListValCATUnicodeString* pRefCatiaAttrNames,
+                                         CATListValCATUnicodeString* pCurrentPsnNodeRefCatiaAttrValues,
+                                         CATListValCATUnicodeString* pQktNodeRefCatiaAttrValues,
+                                         CATListValCATBaseUnknown_var* pRefCatiaAttrPsnNodes,
+                                         const unsigned char& bReset);
+
+  // Copies the record of unwritten differences into the given lists (a null pointer skips its
+  // list) and empties the record when bReset is on.
+  static HRESULT GetRefCatiaAttrInformation(CATListValCATUnicodeString* pRefCatiaAttrNames,
+                                            CATListValCATUnicodeString* pCurrentPsnNodeRefCatiaAttrValues,
+                                            CATListValCATUnicodeString* pQktNodeRefCatiaAttrValues,
+                                            CATListValCATBaseUnknown_var* pRefCatiaAttrPsnNodes,
+                                            const unsigned char& bReset);
+
+  // Empties the record of unwritten differences.
+  static HRESULT ResetRefCatiaAttrInformation();
+
+  // ---- User-defined properties ----
+
+  // Writes the PDM node's user-defined properties into the user parameters of the product's
+  // reference; properties whose direction is "CadToPdm" stay as CATIA has them.
+  static HRESULT SetUserDefinedProperties(QKTIPdmNode_var spIPdmNodeOnQktInfoNode, CATIProduct_var* pspIProductOnPsnNode,
+                                          unsigned char* pbModified);
+
+  // ---- Instance properties ----
+
+  // Writes the instance description (write-standard-properties switch on) and the placement
+  // (under the synchronize contexts of a load) of the relation that the rep node shows or hangs
+  // under into the product's instance.
+  static HRESULT SetInstCatiaPropsFromPdm(const QKTIRepNode_var& spIRepNodeOnProdStrucQktNode,
+                                          CATIProduct_var* pspIProductOnPsnNode);
+
+  // ---- Record of unwritten reference-property differences (parallel lists) ----
+  static CATListValCATUnicodeString m_RefCatiaAttrNames;
+  static CATListValCATUnicodeString m_CurrentPsnNodeRefCatiaAttrValues;
+  static CATListValCATUnicodeString m_QktNodeRefCatiaAttrValues;
+  static CATListValCATBaseUnknown_var m_RefCatiaAttrPsnNodes;
+
+ private:
+  QKTSyncUtil() = delete;
+
+  // ---- Linking ----
+  static HRESULT LinkCorrespondingProdStrucNodes(const CATListValCATBaseUnknown_var& FittingQktRelNodes,
+                                                 const CATListValCATBaseUnknown_var& FittingPsnNodes,
+                                                 unsigned char bIgnoreAtUpdate);
+  static HRESULT LinkCorrespondingCatiaFileNodes(const CATListValCATBaseUnknown_var& CatiaFileQktNodes,
+                                                 const CATListValCATBaseUnknown_var& CatiaFileQktRelationNodes,
+                                                 const CATListValCATBaseUnknown_var& PsnNodes);
+  static HRESULT GetPartQktNode(const QKTIRepNode_var& spIRepNodeOnProdStrucQktNode,
+                                QKTIRepNode_var* pspIRepNodeOnPartQktNode);
+
+  // ---- Attaching from files ----
+  static HRESULT AttachV5Node(const QKTIRepNode_var& spIRepNodeOnCatiaFileQktNode, const unsigned char& bTemporaryLoad,
+                              const CATUnicodeString& usFilePrefix, CATIProduct_var* pspIProductOnParentPsnNode,
+                              CATIProduct_var* pspIProductOnNewPsnNode);
+
+  // ---- Comparing product-structure children ----
+  static HRESULT CompareDirectProdStrucChildren(const QKTIRepNode_var& spIRepNodeOnQktNode,
+                                                const CATIProduct_var& spIProductOnPsnNode,
+                                                CATListValCATBaseUnknown_var* pFittingQktRelNodes,
+                                                CATListValCATBaseUnknown_var* pFittingPsnNodes,
+                                                CATListValCATBaseUnknown_var* pSurplusQktRelNodes,
+                                                CATListValCATBaseUnknown_var* pSurplusPsnNodes);
+  static HRESULT FindFittingQktNodes(const CATIProduct_var& spIProductOnChildPsnNode,
+                                     const CATListValCATBaseUnknown_var& CandidateQktRelNodes,
+                                     CATListValCATBaseUnknown_var* pFittingQktNodes);
+  static HRESULT GetDirectChildInstanceNames(const CATIProduct_var& spIProductOnPsnNode,
+                                             CATListValCATUnicodeString* pDirectChildInstanceNames);
+
+  // ---- CATIA-file nodes ----
+  static HRESULT SynchronizeAuxiliaryNodes(const unsigned char& bTemporaryLoad, const CATUnicodeString& usFilePrefix,
+                                           QKTIRepNode_var* pspIRepNodeOnProdStrucQktNode,
+                                           CATIProduct_var* pspIProductOnMainPsnNode,
+                                           unsigned char* pbResetBrokenLinksCalled);
+  static HRESULT CompareCatiaFileChildren(const QKTIRepNode_var& spIRepNodeOnPartQktNode,
+                                          const CATIProduct_var& spIProductOnMainPsnNode,
+                                          unsigned char* pbResetBrokenLinksCalled,
+                                          CATListValCATBaseUnknown_var* pFittingAuxiliaryQktFileNodes,
+                                          CATListValCATBaseUnknown_var* pFittingAuxiliaryPsnNodes,
+                                          CATListValCATBaseUnknown_var* pSurplusAuxiliaryQktFileNodes,
+                                          CATListValCATBaseUnknown_var* pSurplusPsnNodes,
+                                          CATListValCATBaseUnknown_var* pFittingAuxiliaryQktFileRelationNodes,
+                                          CATListValCATBaseUnknown_var* pSurplusAuxiliaryQktFileRelationNodes);
+  static HRESULT FindFittingAuxiliaryPsnNodes(const QKTIRepNode_var& spIRepNodeOnCatiaFileQktNode,
+                                              CATListValCATBaseUnknown_var* pPsnNodes,
+                                              CATListValCATBaseUnknown_var* pFittingAuxiliaryPsnNodes,
+                                              CATListValCATBaseUnknown_var* pPsnNodesWithBrokenLink);
+  static HRESULT ProcessSurplusCatiaFileQktNodes(const unsigned char& bTemporaryLoad,
+                                                 const CATUnicodeString& usFilePrefix,
+                                                 QKTIRepNode_var* pspIRepNodeOnParentQktNode,
+                                                 CATIProduct_var* pspIProductOnParentPsnNode,
+                                                 CATListValCATBaseUnknown_var* pSurplusCatiaFileQktNodes);
+
+  // ---- Surplus nodes and new PDM nodes ----
+  static HRESULT ProcessSurplusMainPsnNodes(QKTIRepNode_var* pspIRepNodeOnParentQktNode,
+                                            CATIProduct_var* pspIProductOnParentPsnNode,
+                                            CATListValCATBaseUnknown_var* pSurplusPsnNodes);
+  static HRESULT ProcessSurplusProdStrucQktNodes(QKTIRepNode_var* pspIRepNodeOnParentQktNode,
+                                                 CATIProduct_var* pspIProductOnParentPsnNode,
+                                                 CATListValCATBaseUnknown_var* pSurplusQktNodes,
+                                                 unsigned char bSynchronizeNewQktNodes,
+                                                 unsigned char* pbResetBrokenLinksCalled,
+                                                 const unsigned char& bTemporaryLoad,
+                                                 const CATUnicodeString& usFilePrefix);
+
+  // ---- Broken links ----
+  static HRESULT RepairBrokenLink(QKTIRepNode_var spIRepNodeOnQktNode, CATIProduct_var* pspIProductOnPsnNode,
+                                  CATUnicodeString* pusCorrectPsnNodeType, unsigned char* pbResetBrokenLinksCalled);
+  static HRESULT RefreshBrokenLink(CATIProduct_var* pspIProductOnPsnNode, unsigned char* pbResetBrokenLinksCalled);
+
+  // ---- Reference properties ----
+  static HRESULT SetReferenceProperty(QKTIPdmNode_var spIPdmNodeOnQktInfoNode, const CATUnicodeString& usPropertyName,
+                                      unsigned char bReferenceDocumentIsDirty, CATIProduct_var* pspIProductOnPsnNode,
+                                      unsigned char* pbModified, unsigned char* pbSetRefAttrCheckedFlag);
+  static HRESULT GetCatiaNodeRefPropValue(const CATIProduct_var& spIProductOnReference,
+                                          const CATUnicodeString& usPropertyName, CATUnicodeString* pusPropertyValue);
+  static HRESULT SetCatiaNodeRefPropValue(const CATUnicodeString& usPropertyName,
+                                          const CATUnicodeString& usPropertyValue,
+                                          CATIProduct_var* pspIProductOnReference);
+  static HRESULT CheckParentPartNumber(const CATIProduct_var& spIProductOnPsnNode,
+                                       const QKTIRepNode_var& spIRepNodeOnQktNode);
+  static HRESULT GetPdmReferenceObjectNode(const QKTIPdmNode_var& spIPdmNodeOnProdStrucNode,
+                                           QKTIPdmNode_var* pspIPdmNodeOnRefObjNode);
+
+  // ---- User-defined properties ----
+  static HRESULT UpdateUserDefinedProperties(const CATListValCATUnicodeString& UsrDefPropsDisplayList,
+                                             const CATListValCATUnicodeString& UsrDefPropsValueList,
+                                             const CATListValCATUnicodeString& UsrDefPropsUpdateDirectionList,
+                                             CATIProduct_var* pspIProductOnReference, unsigned char* pbModified);
+
+  // ---- Instance properties ----
+  static HRESULT SetInstanceProperties(QKTIPdmNode_var spIPdmNodeOnQktInfoNode, CATIProduct_var* pspIProductOnPsnNode);
+  static HRESULT SetProductInstanceDescription(QKTIPdmNode_var spIPdmNodeOnQktInfoNode,
+                                               CATIProduct_var* pspIProductOnPsnNode, unsigned char* pbModified);
+  static HRESULT SetTransformationMatrix(QKTIPdmNode_var spIPdmNodeOnQktInfoNode, CATIProduct_var* pspIProductOnPsnNode);
+};
+
+#endif

@@ -1,0 +1,511 @@
+// Linking rep nodes with the CATIA products that stand for them, attaching products for PDM
+// children that CATIA lacks, and the CATIA children that the PDM does not know.
+#include <string>
+#include <unordered_set>
+
+#include "CATError.h"
+#include "CATIProduct.h"
+#include "CATListOfCATBaseUnknown.h"
+#include "CATListOfCATUnicodeString.h"
+#include "QKTArchiveUtil.h"
+#include "QKTBaseConstants.h"
+#include "QKTDebugUtil.h"
+#include "QKTDesignTableUtil.h"
+#include "QKTFailureChecks.h"
+#include "QKTFileUtil.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTInfoUtil.h"
+#include "QKTIPdmNode.h"
+#include "QKTIPdmObjNode.h"
+#include "QKTIPdmRelNode.h"
+#include "QKTIPsnNode.h"
+#include "QKTIRepNode.h"
+#include "QKTLoadManager.h"
+#include "QKTMessageUtil.h"
+#include "QKTPdmGraphUtil.h"
+#include "QKTPdmSessionUtil.h"
+#include "QKTPsnTreeUtil.h"
+#include "QKTRepTreeUtil.h"
+#include "QKTSchemaUtil.h"
+#include "QKTSyncUtil.h"
+#include "QKTTraceUtil.h"
+
+namespace {
+
+// Lists a message in the information list (which copies it) and releases it.
+HRESULT AddToInfoList(CATError* pMessage) {
+  const HRESULT hr = QKTGlobVarsUtil::AddMessageToInfoListDialog(pMessage);
+  if (pMessage) pMessage->Release();
+  return hr;
+}
+
+// The message of the error that a failed call left, or of an internal error made for it.
+CATUnicodeString FailureMessage(HRESULT hr, const char* iCallText) {
+  CATError* pError = CATError::CATGetLastError(hr, NULL);
+  if (!pError) {
+    hr = QKTReturnFailedCall(hr, iCallText, __LINE__, __FILE__);
+    pError = CATError::CATGetLastError(hr, NULL);
+  }
+  return pError ? pError->GetNLSMessage() : CATUnicodeString();
+}
+
+// Shows or hides, activates or deactivates the product as the user's options allow.
+HRESULT ShowAndActivate(const unsigned char bOn, CATIProduct_var* pspIProduct) {
+  unsigned char bHideShow = 0, bActivate = 0;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetHideShowEnabled(&bHideShow), "QKTGlobVarsUtil::GetHideShowEnabled");
+  if (bHideShow) QKT_CHECK_HR(QKTPsnTreeUtil::SetShowFlag(bOn, pspIProduct), "QKTPsnTreeUtil::SetShowFlag");
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetActivateDeactivateEnabled(&bActivate),
+               "QKTGlobVarsUtil::GetActivateDeactivateEnabled");
+  if (bActivate) QKT_CHECK_HR(QKTPsnTreeUtil::SetActivateFlag(bOn, pspIProduct), "QKTPsnTreeUtil::SetActivateFlag");
+  QKT_RETURN_OK;
+}
+
+}  // namespace
+
+HRESULT QKTSyncUtil::LinkQktAndPsnNodes(unsigned char bIgnoreAtUpdate, QKTIRepNode_var* pspIRepNodeOnQktNode,
+                                        CATIProduct_var* pspIProductOnPsnNode) {
+  QKTDebugUtil debug("QKTSyncUtil::LinkQktAndPsnNodes", 0);
+  QKT_ASSERT(pspIRepNodeOnQktNode != NULL);
+  QKT_ASSERT(pspIProductOnPsnNode != NULL);
+  QKTIRepNode_var spIRepNode(*pspIRepNodeOnQktNode);
+  QKT_CHECK_VAR(spIRepNode);
+  QKT_CHECK_VAR(*pspIProductOnPsnNode);
+
+  // Marks for the update of the PDM.
+  if (FAILED(g_QKTLoadManager.SetIgnoreAtUpdateInst(*pspIProductOnPsnNode, bIgnoreAtUpdate)))
+    QKT_TRACE("QKTSyncUtil::LinkQktAndPsnNodes -> g_QKTLoadManager.SetIgnoreAtUpdateInst !");
+  if (FAILED(g_QKTLoadManager.SetIgnoreAtUpdateRef(*pspIProductOnPsnNode, bIgnoreAtUpdate, 0)))
+    QKT_TRACE("QKTSyncUtil::LinkQktAndPsnNodes -> g_QKTLoadManager.SetIgnoreAtUpdateRef !");
+  QKT_CHECK_HR(ShowAndActivate(1, pspIProductOnPsnNode), "ShowAndActivate");
+
+  // The part rep node; a relation is recorded for the instance first.
+  unsigned char bRepresentsPdmObjNode = 0;
+  QKT_CHECK_HR(spIRepNode->RepresentsPdmObjNode(&bRepresentsPdmObjNode), "spIRepNode->RepresentsPdmObjNode");
+  QKTIRepNode_var spIRepNodeOnPart(spIRepNode);
+  if (!bRepresentsPdmObjNode) {
+    QKTIPdmNode_var spIPdmNodeOnRel;
+    QKT_CHECK_HR(spIRepNode->GetPdmNode(&spIPdmNodeOnRel, 1, NULL), "spIRepNode->GetPdmNode");
+    QKTIPdmRelNode_var spIPdmRelNode(spIPdmNodeOnRel);
+    QKT_CHECK_VAR(spIPdmRelNode);
+    const HRESULT hr = g_QKTLoadManager.AddStructurePdmRelation(spIPdmRelNode, *pspIProductOnPsnNode);
+    if (FAILED(hr))
+      QKT_TRACE("QKTSyncUtil::LinkQktAndPsnNodes -> g_QKTLoadManager.AddStructurePdmRelation ! :[" +
+                FailureMessage(hr, "g_QKTLoadManager.AddStructurePdmRelation") + "]");
+    CATListValCATBaseUnknown_var DirectChildren;
+    QKT_CHECK_HR(spIRepNode->GetDirectChildren(&DirectChildren), "spIRepNode->GetDirectChildren");
+    QKT_ASSERT(DirectChildren.Size() == 1);
+    spIRepNodeOnPart = DirectChildren[1];
+    QKT_CHECK_VAR(spIRepNodeOnPart);
+  }
+  QKTIPdmNode_var spIPdmNodeOnPart;
+  QKT_CHECK_HR(spIRepNodeOnPart->GetPdmNode(&spIPdmNodeOnPart, 1, NULL), "spIRepNodeOnPart->GetPdmNode");
+
+  if (!bIgnoreAtUpdate) {
+    CATUnicodeString usPartNumber;
+    if (QKTPdmSessionUtil::UseBomPartStructure()) {
+      // Its result is not needed: a part without key or part number is simply not registered.
+      (void)g_QKTLoadManager.AddPartPdmItem(spIPdmNodeOnPart);
+      unsigned char bExists = 0;
+      QKTIRepNode_var spIRepNodeOnFile;
+      if (SUCCEEDED(QKTRepTreeUtil::RelatedMainCatiaFileNodeExists(spIRepNodeOnPart, &bExists, &spIRepNodeOnFile)) &&
+          bExists && !!spIRepNodeOnFile) {
+        QKTIPdmNode_var spIPdmNodeOnFile;
+        QKT_CHECK_HR(spIRepNodeOnFile->GetPdmNode(&spIPdmNodeOnFile, 1, NULL), "spIRepNodeOnFile->GetPdmNode");
+        QKT_CHECK_HR(QKTInfoUtil::GetCatiaPartNumberFromPdm(spIPdmNodeOnPart, &usPartNumber, 0, 1),
+                     "QKTInfoUtil::GetCatiaPartNumberFromPdm");
+        QKT_CHECK_HR(g_QKTLoadManager.AddCatiaFilePdmItem(spIPdmNodeOnFile, pspIProductOnPsnNode, usPartNumber,
+                                                          QKTIPdmNode_var()),
+                     "g_QKTLoadManager.AddCatiaFilePdmItem");
+        QKT_CHECK_HR(g_QKTLoadManager.SetPsnReferenceIsAuxFile(*pspIProductOnPsnNode, 0),
+                     "g_QKTLoadManager.SetPsnReferenceIsAuxFile");
+      }
+    } else {
+      QKT_CHECK_HR(QKTInfoUtil::GetCatiaPartNumberFromPdm(spIPdmNodeOnPart, &usPartNumber, 0, 1),
+                   "QKTInfoUtil::GetCatiaPartNumberFromPdm");
+      QKT_CHECK_HR(g_QKTLoadManager.AddCatiaFilePdmItem(spIPdmNodeOnPart, pspIProductOnPsnNode, usPartNumber,
+                                                        QKTIPdmNode_var()),
+                   "g_QKTLoadManager.AddCatiaFilePdmItem");
+      QKT_CHECK_HR(g_QKTLoadManager.SetPsnReferenceIsAuxFile(*pspIProductOnPsnNode, 0),
+                   "g_QKTLoadManager.SetPsnReferenceIsAuxFile");
+    }
+    QKT_CHECK_HR(QKTDesignTableUtil::AddRelatedDesTabPdmObjsToLoadMgr(spIPdmNodeOnPart),
+                 "QKTDesignTableUtil::AddRelatedDesTabPdmObjsToLoadMgr");
+
+    // A broken link is repaired before anything is written into the product.
+    QKTIPsnNode_var spIPsnNode(*pspIProductOnPsnNode);
+    QKT_CHECK_VAR(spIPsnNode);
+    CATUnicodeString usPsnNodeType;
+    HRESULT hr = spIPsnNode->GetPsnNodeType(&usPsnNodeType, NULL);
+    if (FAILED(hr) || usPsnNodeType == usBROKENLINK) {
+      unsigned char bResetBrokenLinksCalled = 0;
+      hr = RepairBrokenLink(spIRepNodeOnPart, pspIProductOnPsnNode, &usPsnNodeType, &bResetBrokenLinksCalled);
+      if (FAILED(hr) || usPsnNodeType == usBROKENLINK) {
+        QKT_CHECK_HR(ShowAndActivate(0, pspIProductOnPsnNode), "ShowAndActivate");
+        QKT_TRACE("QKTSyncUtil::LinkQktAndPsnNodes -> RepairBrokenLink not successful, returning");
+        QKT_RETURN_OK;
+      }
+    }
+  }
+
+  QKT_CHECK_HR(SetInstCatiaPropsFromPdm(spIRepNodeOnPart, pspIProductOnPsnNode), "QKTSyncUtil::SetInstCatiaPropsFromPdm");
+  CATListValCATUnicodeString Names, CatiaValues, PdmValues;
+  QKT_CHECK_HR(SetRefCatiaPropsFromPdm(spIRepNodeOnPart, pspIProductOnPsnNode, &Names, &CatiaValues, &PdmValues, NULL, 0),
+               "QKTSyncUtil::SetRefCatiaPropsFromPdm");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTSyncUtil::LinkCorrespondingProdStrucNodes(const CATListValCATBaseUnknown_var& QktNodes,
+                                                     const CATListValCATBaseUnknown_var& PsnNodes,
+                                                     unsigned char bIgnoreAtUpdate) {
+  QKTDebugUtil debug("QKTSyncUtil::LinkCorrespondingProdStrucNodes", 0);
+  for (int i = 1; i <= QktNodes.Size(); ++i) {
+    QKTIRepNode_var spIRepNode(QktNodes[i]);
+    QKT_CHECK_VAR(spIRepNode);
+    CATIProduct_var spIProduct(i <= PsnNodes.Size() ? PsnNodes[i] : CATBaseUnknown_var());
+    QKT_CHECK_VAR(spIProduct);
+    const HRESULT hr = LinkQktAndPsnNodes(bIgnoreAtUpdate, &spIRepNode, &spIProduct);
+    if (FAILED(hr)) {
+      // One pair that cannot be linked does not keep the others from being linked.
+      QKT_TRACE("QKTSyncUtil::LinkCorrespondingProdStrucNodes -> LinkQktAndPsnNodes !");
+      QKT_TRACE("-> usNlsMsg:[" + FailureMessage(hr, "QKTSyncUtil::LinkQktAndPsnNodes") + "]");
+    }
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTSyncUtil::LinkCorrespondingCatiaFileNodes(const CATListValCATBaseUnknown_var& FileNodes,
+                                                     const CATListValCATBaseUnknown_var& /*FileRelationNodes*/,
+                                                     const CATListValCATBaseUnknown_var& PsnNodes) {
+  QKTDebugUtil debug("QKTSyncUtil::LinkCorrespondingCatiaFileNodes", 0);
+  unsigned char bHideShow = 0, bActivate = 0;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetHideShowEnabled(&bHideShow), "QKTGlobVarsUtil::GetHideShowEnabled");
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetActivateDeactivateEnabled(&bActivate),
+               "QKTGlobVarsUtil::GetActivateDeactivateEnabled");
+  QKT_ASSERT(FileNodes.Size() == PsnNodes.Size());
+  const unsigned char bBom = QKTPdmSessionUtil::UseBomPartStructure();
+  for (int i = 1; i <= FileNodes.Size(); ++i) {
+    CATIProduct_var spIProduct(PsnNodes[i]);
+    QKT_CHECK_VAR(spIProduct);
+    QKTIRepNode_var spIRepNodeOnFile(FileNodes[i]);
+    QKT_CHECK_VAR(spIRepNodeOnFile);
+    QKTIPdmNode_var spIPdmNodeOnFile;
+    QKT_CHECK_HR(spIRepNodeOnFile->GetPdmNode(&spIPdmNodeOnFile, 1, NULL), "spIRepNodeOnFile->GetPdmNode");
+    CATUnicodeString usPartNumber;
+    if (!bBom)
+      QKT_CHECK_HR(QKTInfoUtil::GetCatiaPartNumberFromPdm(spIPdmNodeOnFile, &usPartNumber, 1, 1),
+                   "QKTInfoUtil::GetCatiaPartNumberFromPdm");
+    QKT_CHECK_HR(g_QKTLoadManager.AddCatiaFilePdmItem(spIPdmNodeOnFile, &spIProduct, usPartNumber, QKTIPdmNode_var()),
+                 "g_QKTLoadManager.AddCatiaFilePdmItem");
+    QKT_CHECK_HR(g_QKTLoadManager.SetPsnReferenceIsAuxFile(spIProduct, 1), "g_QKTLoadManager.SetPsnReferenceIsAuxFile");
+    CATListValCATUnicodeString Names, CatiaValues, PdmValues;
+    QKT_CHECK_HR(SetRefCatiaPropsFromPdm(spIRepNodeOnFile, &spIProduct, &Names, &CatiaValues, &PdmValues, NULL, 0),
+                 "QKTSyncUtil::SetRefCatiaPropsFromPdm");
+    if (bHideShow) QKT_CHECK_HR(QKTPsnTreeUtil::SetShowFlag(1, &spIProduct), "QKTPsnTreeUtil::SetShowFlag");
+    if (bActivate) QKT_CHECK_HR(QKTPsnTreeUtil::SetActivateFlag(1, &spIProduct), "QKTPsnTreeUtil::SetActivateFlag");
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTSyncUtil::GetPartQktNode(const QKTIRepNode_var& spIRepNode, QKTIRepNode_var* pspIRepNodeOnPart) {
+  QKTDebugUtil debug("QKTSyncUtil::GetPartQktNode", 0);
+  QKT_CHECK_VAR(spIRepNode);
+  QKT_ASSERT(pspIRepNodeOnPart != NULL);
+  unsigned char bRepresentsPdmObjNode = 0;
+  QKT_CHECK_HR(spIRepNode->RepresentsPdmObjNode(&bRepresentsPdmObjNode), "spIRepNode->RepresentsPdmObjNode");
+  if (bRepresentsPdmObjNode) {
+    *pspIRepNodeOnPart = spIRepNode;
+    QKT_RETURN_OK;
+  }
+  CATListValCATBaseUnknown_var DirectChildren;
+  QKT_CHECK_HR(spIRepNode->GetDirectChildren(&DirectChildren), "spIRepNode->GetDirectChildren");
+  QKT_ASSERT(DirectChildren.Size() == 1);
+  QKTIRepNode_var spIRepNodeOnChild(DirectChildren[1]);
+  QKT_CHECK_VAR(spIRepNodeOnChild);
+  *pspIRepNodeOnPart = spIRepNodeOnChild;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTSyncUtil::AttachV5Node(const QKTIRepNode_var& spIRepNodeOnChildFile, const unsigned char& bTemporaryLoad,
+                                  const CATUnicodeString& usFilePrefix, CATIProduct_var* pspIProductOnParentPsnNode,
+                                  CATIProduct_var* pspIProductOnNewChildPsnNode) {
+  QKTDebugUtil debug("QKTSyncUtil::AttachV5Node", 0);
+  QKT_CHECK_VAR(spIRepNodeOnChildFile);
+  QKT_ASSERT(pspIProductOnParentPsnNode != NULL);
+  QKT_ASSERT(pspIProductOnNewChildPsnNode != NULL);
+  QKT_CHECK_VAR(*pspIProductOnParentPsnNode);
+
+  CATUnicodeString usPartNumber, usFileName;
+  QKT_CHECK_HR(QKTRepTreeUtil::GetPartNumberAndFileName(spIRepNodeOnChildFile, &usPartNumber, &usFileName),
+               "QKTRepTreeUtil::GetPartNumberAndFileName");
+  if (usPartNumber == (*pspIProductOnParentPsnNode)->GetPartNumber())
+    QKT_CHECK_HR(AddToInfoList(QKTMessageUtil::PartNumberEqualToParentPartNumberWarning(
+                     usPartNumber, QKTTraceUtil::GetNodeString(spIRepNodeOnChildFile, 0))),
+                 "QKTGlobVarsUtil::AddMessageToInfoListDialog");
+
+  QKTIPdmNode_var spIPdmNode;
+  QKT_CHECK_HR(spIRepNodeOnChildFile->GetPdmNode(&spIPdmNode, 1, NULL), "spIRepNodeOnChildFile->GetPdmNode");
+  QKTIPdmObjNode_var spIPdmObjNode(spIPdmNode);
+  QKT_CHECK_VAR(spIPdmObjNode);
+  CATUnicodeString usPdmFileName, usCatiaDocType;
+  QKT_CHECK_HR(QKTPdmGraphUtil::GetCatiaFileNodeInformation(spIPdmObjNode, &usPdmFileName, &usCatiaDocType, NULL, NULL,
+                                                            NULL),
+               "QKTPdmGraphUtil::GetCatiaFileNodeInformation");
+  CATUnicodeString usBaseName;
+  QKT_CHECK_HR(QKTFileUtil::GetFileNameWithoutExtension(usPdmFileName, &usBaseName),
+               "QKTFileUtil::GetFileNameWithoutExtension");
+  if (usBaseName != usPartNumber)
+    QKT_TRACE("QKTSyncUtil::AttachV5Node -> file name [" + usPdmFileName + "] differs from the part number [" +
+              usPartNumber + "]");
+
+  if (usCatiaDocType == usDVZARCHIVE) {
+    // An archive is attached as the product of its root file, which must carry the part number.
+    CATUnicodeString usRootFileName, usRootBaseName;
+    QKT_CHECK_HR(QKTArchiveUtil::GetRootFileName(spIPdmNode, &usRootFileName), "QKTArchiveUtil::GetRootFileName");
+    QKT_CHECK_HR(QKTFileUtil::CheckExternalFileName(usRootFileName), "QKTFileUtil::CheckExternalFileName");
+    QKT_CHECK_HR(QKTFileUtil::GetFileNameWithoutExtension(usRootFileName, &usRootBaseName),
+                 "QKTFileUtil::GetFileNameWithoutExtension");
+    QKT_ASSERT(usRootBaseName == usPartNumber);
+    usCatiaDocType = usCATPRODUCT;
+  }
+
+  if (bTemporaryLoad) {
+    usFileName = usFilePrefix + usFileName;
+    usPartNumber = usFilePrefix + usPartNumber;
+  }
+  // Only a plain file name of the exchange map is attached; an empty one would name a file of
+  // the part number instead.
+  QKT_ASSERT(usFileName != "");
+  QKT_CHECK_HR(QKTFileUtil::CheckExternalFileName(usFileName), "QKTFileUtil::CheckExternalFileName");
+
+  const HRESULT hr = QKTPsnTreeUtil::AttachPsnNode(usCatiaDocType, usPartNumber, usFileName, bTemporaryLoad,
+                                                   pspIProductOnParentPsnNode, pspIProductOnNewChildPsnNode, 0, "");
+  if (FAILED(hr)) {
+    const CATUnicodeString usParentText = QKTTraceUtil::GetNodeString(*pspIProductOnParentPsnNode, 0);
+    QKT_TRACE("QKTSyncUtil::AttachV5Node -> QKTPsnTreeUtil::AttachPsnNode (" + usPartNumber + " to " + usParentText +
+              ") FAILED !");
+    // The attach's own error stays the one returned; the warning is listed beside it.
+    const HRESULT hrFailure = QKTReturnFailedCall(hr, "QKTPsnTreeUtil::AttachPsnNode", __LINE__, __FILE__);
+    (void)AddToInfoList(QKTMessageUtil::CouldNotAttachPsnNodeFromFile(usPdmFileName, usParentText));
+    return hrFailure;
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTSyncUtil::ProcessSurplusMainPsnNodes(QKTIRepNode_var* pspIRepNodeOnParentQktNode,
+                                                CATIProduct_var* pspIProductOnParentPsnNode,
+                                                CATListValCATBaseUnknown_var* pSurplusPsnNodes) {
+  QKTDebugUtil debug("QKTSyncUtil::ProcessSurplusMainPsnNodes", 0);
+  QKT_ASSERT(pspIRepNodeOnParentQktNode != NULL);
+  QKT_ASSERT(pspIProductOnParentPsnNode != NULL);
+  QKT_ASSERT(pSurplusPsnNodes != NULL);
+  QKT_CHECK_VAR(*pspIRepNodeOnParentQktNode);
+  QKT_CHECK_VAR(*pspIProductOnParentPsnNode);
+  unsigned char bHideShow = 0, bActivate = 0;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetHideShowEnabled(&bHideShow), "QKTGlobVarsUtil::GetHideShowEnabled");
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetActivateDeactivateEnabled(&bActivate),
+               "QKTGlobVarsUtil::GetActivateDeactivateEnabled");
+  for (int i = 1; i <= pSurplusPsnNodes->Size(); ++i) {
+    CATIProduct_var spIProduct((*pSurplusPsnNodes)[i]);
+    QKT_CHECK_VAR(spIProduct);
+    QKT_CHECK_HR_TRACE(g_QKTLoadManager.SetIgnoreAtUpdateInst(spIProduct, 1), "g_QKTLoadManager.SetIgnoreAtUpdateInst");
+    QKT_CHECK_HR_TRACE(g_QKTLoadManager.SetIgnoreAtUpdateRef(spIProduct, 1, 0), "g_QKTLoadManager.SetIgnoreAtUpdateRef");
+    if (bHideShow) QKT_CHECK_HR(QKTPsnTreeUtil::SetShowFlag(0, &spIProduct), "QKTPsnTreeUtil::SetShowFlag");
+    if (bActivate) QKT_CHECK_HR(QKTPsnTreeUtil::SetActivateFlag(0, &spIProduct), "QKTPsnTreeUtil::SetActivateFlag");
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTSyncUtil::ProcessSurplusProdStrucQktNodes(QKTIRepNode_var* pspIRepNodeOnParentQktNode,
+                                                     CATIProduct_var* pspIProductOnParentPsnNode,
+                                                     CATListValCATBaseUnknown_var* pSurplusQktNodes,
+                                                     unsigned char bSynchronizeNewQktNodes,
+                                                     unsigned char* pbResetBrokenLinksCalled,
+                                                     const unsigned char& bTemporaryLoad,
+                                                     const CATUnicodeString& usFilePrefix) {
+  QKTDebugUtil debug("QKTSyncUtil::ProcessSurplusProdStrucQktNodes", 0);
+  QKT_ASSERT(pspIRepNodeOnParentQktNode != NULL);
+  QKT_ASSERT(pspIProductOnParentPsnNode != NULL);
+  QKT_ASSERT(pSurplusQktNodes != NULL);
+  QKT_ASSERT(pbResetBrokenLinksCalled != NULL);
+  QKT_CHECK_VAR(*pspIRepNodeOnParentQktNode);
+  QKT_CHECK_VAR(*pspIProductOnParentPsnNode);
+  for (int i = 1; i <= pSurplusQktNodes->Size(); ++i) {
+    QKTIRepNode_var spIRepNode((*pSurplusQktNodes)[i]);
+    QKT_CHECK_VAR(spIRepNode);
+    QKTIPdmNode_var spIPdmNode;
+    QKT_CHECK_HR(spIRepNode->GetPdmNode(&spIPdmNode, 1, NULL), "spIRepNode->GetPdmNode");
+    QKTIPdmRelNode_var spIPdmRelNode(spIPdmNode);
+    QKT_CHECK_VAR(spIPdmRelNode);
+    QKTIPdmObjNode_var spIPdmObjNodeOnRight;
+    QKT_CHECK_HR(spIPdmRelNode->GetRightObject(&spIPdmObjNodeOnRight), "spIPdmRelNode->GetRightObject");
+    if (!bSynchronizeNewQktNodes) continue;
+    CATListValCATUnicodeString ExistingInstanceNames, NewInstanceNames;
+    const HRESULT hr = SynchronizeNewQktNode(&spIRepNode, pspIProductOnParentPsnNode, pbResetBrokenLinksCalled,
+                                             &ExistingInstanceNames, &NewInstanceNames, bTemporaryLoad, usFilePrefix);
+    if (FAILED(hr)) {
+      QKT_CHECK_HR_TRACE(hr, "QKTSyncUtil::ProcessSurplusProdStrucQktNodes -> SynchronizeNewQktNode !");
+      continue;
+    }
+    if (NewInstanceNames.Size() > 0) {
+      CATUnicodeString usNames;
+      for (int j = 1; j <= NewInstanceNames.Size(); ++j) usNames += (j > 1 ? " " : "") + NewInstanceNames[j];
+      QKT_TRACE("QKTGlobVarsUtil::SetReOpenAfterUpdateFlag(TRUE) because of newly added instances: " + usNames);
+      QKT_CHECK_HR(QKTGlobVarsUtil::SetReOpenAfterUpdateFlag(1), "QKTGlobVarsUtil::SetReOpenAfterUpdateFlag");
+    }
+  }
+  QKT_RETURN_OK;
+}
+
+namespace {
+
+// Attaches a new child for a part that has no main CATIA file in the PDM: a standard part from
+// its file, any other part as a new empty component of its main file class.
+HRESULT AttachPartWithoutFile(const QKTIRepNode_var& spIRepNodeOnRel, const QKTIPdmObjNode_var& spIPdmObjNodeOnPart,
+                              const unsigned char& bTemporaryLoad, CATIProduct_var* pspIProductOnParentPsnNode,
+                              CATIProduct_var* pspIProductOnNewChildPsnNode) {
+  CATUnicodeString usMainCatiaFileClass;
+  QKT_CHECK_HR(QKTSchemaUtil::GetMainCatiaFileClassForPart(spIPdmObjNodeOnPart, &usMainCatiaFileClass),
+               "QKTSchemaUtil::GetMainCatiaFileClassForPart");
+  QKT_ASSERT(usMainCatiaFileClass == usCATPRODUCT || usMainCatiaFileClass == usCATPART);
+  CATUnicodeString usPartNumber, usFileName;
+  QKT_CHECK_HR(QKTRepTreeUtil::GetPartNumberAndFileName(spIRepNodeOnRel, &usPartNumber, &usFileName),
+               "QKTRepTreeUtil::GetPartNumberAndFileName");
+  if (usPartNumber == (*pspIProductOnParentPsnNode)->GetPartNumber())
+    QKT_CHECK_HR(AddToInfoList(QKTMessageUtil::PartNumberEqualToParentPartNumberWarning(
+                     usPartNumber, QKTTraceUtil::GetNodeString(spIPdmObjNodeOnPart, 0))),
+                 "QKTGlobVarsUtil::AddMessageToInfoListDialog");
+  if (QKTPdmGraphUtil::IsStandardPart(QKTIPdmNode_var(spIPdmObjNodeOnPart))) {
+    unsigned char bDownload = 0;
+    CATUnicodeString usDirectory;
+    QKT_CHECK_HR(QKTSchemaUtil::GetStandardPartFileInfo(&bDownload, &usDirectory),
+                 "QKTSchemaUtil::GetStandardPartFileInfo");
+    if (bDownload) usDirectory = "";
+    // The file of the standard part is opened by name: a plain name only.
+    QKT_CHECK_HR(QKTFileUtil::CheckExternalFileName(usFileName != "" ? usFileName
+                                                                     : usPartNumber + "." + usMainCatiaFileClass),
+                 "QKTFileUtil::CheckExternalFileName");
+    QKT_CHECK_HR(QKTPsnTreeUtil::AttachPsnNode(usMainCatiaFileClass, usPartNumber, usFileName, bTemporaryLoad,
+                                               pspIProductOnParentPsnNode, pspIProductOnNewChildPsnNode, 0, usDirectory),
+                 "QKTPsnTreeUtil::AttachPsnNode");
+  } else {
+    QKT_CHECK_HR(QKTPsnTreeUtil::AttachPsnNode(usMainCatiaFileClass, usPartNumber, usFileName, bTemporaryLoad,
+                                               pspIProductOnParentPsnNode, pspIProductOnNewChildPsnNode, 1, ""),
+                 "QKTPsnTreeUtil::AttachPsnNode");
+  }
+  QKT_RETURN_OK;
+}
+
+}  // namespace
+
+HRESULT QKTSyncUtil::SynchronizeNewQktNode(QKTIRepNode_var* pspIRepNodeOnQktRelationNode,
+                                           CATIProduct_var* pspIProductOnParentPsnNode,
+                                           unsigned char* pbResetBrokenLinksCalled,
+                                           CATListValCATUnicodeString* pExistingInstanceNames,
+                                           CATListValCATUnicodeString* pNewInstanceNames,
+                                           const unsigned char& bTemporaryLoad, const CATUnicodeString& usFilePrefix) {
+  QKTDebugUtil debug("QKTSyncUtil::SynchronizeNewQktNode", 0);
+  QKT_ASSERT(pspIRepNodeOnQktRelationNode != NULL);
+  QKT_ASSERT(pspIProductOnParentPsnNode != NULL);
+  QKT_ASSERT(pbResetBrokenLinksCalled != NULL);
+  QKTIRepNode_var spIRepNodeOnRel(*pspIRepNodeOnQktRelationNode);
+  QKT_CHECK_VAR(spIRepNodeOnRel);
+  CATIProduct_var spIProductOnParent(*pspIProductOnParentPsnNode);
+  QKT_CHECK_VAR(spIProductOnParent);
+  if (pExistingInstanceNames) pExistingInstanceNames->RemoveAll();
+  if (pNewInstanceNames) pNewInstanceNames->RemoveAll();
+
+  QKTIPdmNode_var spIPdmNodeOnRel;
+  QKT_CHECK_HR(spIRepNodeOnRel->GetPdmNode(&spIPdmNodeOnRel, 1, NULL), "spIRepNodeOnRel->GetPdmNode");
+  QKTIPdmRelNode_var spIPdmRelNode(spIPdmNodeOnRel);
+  QKT_CHECK_VAR(spIPdmRelNode);
+  QKTIPdmObjNode_var spIPdmObjNodeOnRight;
+  QKT_CHECK_HR(spIPdmRelNode->GetRightObject(&spIPdmObjNodeOnRight), "spIPdmRelNode->GetRightObject");
+  QKT_CHECK_VAR(spIPdmObjNodeOnRight);
+
+  // The names below the parent and the relation's names, each read once.
+  CATListValCATUnicodeString DirectChildInstanceNames, PdmInstanceNames;
+  QKT_CHECK_HR(GetDirectChildInstanceNames(spIProductOnParent, &DirectChildInstanceNames),
+               "QKTSyncUtil::GetDirectChildInstanceNames");
+  std::unordered_set<std::string> ExistingNames;
+  for (int i = 1; i <= DirectChildInstanceNames.Size(); ++i) ExistingNames.insert(DirectChildInstanceNames[i].StdString());
+  QKT_CHECK_HR(QKTInfoUtil::GetCatiaInstanceNameListFromPdm(spIPdmNodeOnRel, &PdmInstanceNames),
+               "QKTInfoUtil::GetCatiaInstanceNameListFromPdm");
+  if (PdmInstanceNames.Size() == 0) PdmInstanceNames.Append(CATUnicodeString());
+
+  const unsigned char bBom = QKTPdmSessionUtil::UseBomPartStructure();
+  for (int i = 1; i <= PdmInstanceNames.Size(); ++i) {
+    const CATUnicodeString usPdmInstanceName = PdmInstanceNames[i];
+    if (ExistingNames.count(usPdmInstanceName.StdString())) {
+      if (pExistingInstanceNames) pExistingInstanceNames->Append(usPdmInstanceName);
+      continue;
+    }
+    CATListValCATBaseUnknown_var DirectRepChildren;
+    QKT_CHECK_HR(spIRepNodeOnRel->GetDirectChildren(&DirectRepChildren), "spIRepNodeOnRel->GetDirectChildren");
+    QKT_ASSERT(DirectRepChildren.Size() == 1);
+    QKTIRepNode_var spIRepNodeOnChild(DirectRepChildren[1]);
+    QKT_CHECK_VAR(spIRepNodeOnChild);
+
+    // Attach the child: from its CATIA file when the PDM has one, else from the part alone.
+    CATIProduct_var spIProductOnNewChild;
+    QKTIRepNode_var spIRepNodeOnFile;
+    if (bBom) {
+      unsigned char bExists = 0;
+      QKT_CHECK_HR(QKTRepTreeUtil::RelatedMainCatiaFileNodeExists(spIRepNodeOnChild, &bExists, &spIRepNodeOnFile),
+                   "QKTRepTreeUtil::RelatedMainCatiaFileNodeExists");
+      if (!bExists) spIRepNodeOnFile = NULL_var;
+    } else {
+      spIRepNodeOnFile = spIRepNodeOnChild;
+    }
+    if (!!spIRepNodeOnFile) {
+      CATUnicodeString usPartNumber;
+      QKT_CHECK_HR(QKTInfoUtil::GetCatiaPartNumberFromPdm(QKTIPdmNode_var(spIPdmObjNodeOnRight), &usPartNumber, 0, 1),
+                   "QKTInfoUtil::GetCatiaPartNumberFromPdm");
+      QKT_CHECK_HR(AttachV5Node(spIRepNodeOnFile, bTemporaryLoad, usFilePrefix, &spIProductOnParent,
+                                &spIProductOnNewChild),
+                   "QKTSyncUtil::AttachV5Node");
+    } else {
+      QKT_CHECK_HR(AttachPartWithoutFile(spIRepNodeOnRel, spIPdmObjNodeOnRight, bTemporaryLoad, &spIProductOnParent,
+                                         &spIProductOnNewChild),
+                   "AttachPartWithoutFile");
+    }
+    QKT_CHECK_VAR(spIProductOnNewChild);
+
+    // Name it as the PDM says, or keep the name CATIA gave it.
+    CATUnicodeString usNewInstanceName = usPdmInstanceName;
+    if (usPdmInstanceName != "")
+      QKT_CHECK_HR(QKTPsnTreeUtil::SetInstanceName(usPdmInstanceName, &spIProductOnNewChild),
+                   "QKTPsnTreeUtil::SetInstanceName");
+    else
+      QKT_CHECK_HR(spIProductOnNewChild->GetPrdInstanceName(usNewInstanceName), "spIProductOnNewChild->GetPrdInstanceName");
+    if (pNewInstanceNames) pNewInstanceNames->Append(usNewInstanceName);
+
+    // Link the instance as seen from the root product, then synchronize below it.
+    CATIProduct_var spIProductToLink = spIProductOnNewChild;
+    if (!bTemporaryLoad) {
+      CATIProduct_var spIProductOnRoot;
+      QKT_CHECK_HR(QKTPsnTreeUtil::GetPsnRootNode(spIProductOnParent, &spIProductOnRoot), "QKTPsnTreeUtil::GetPsnRootNode");
+      QKT_CHECK_VAR(spIProductOnRoot);
+      QKT_ASSERT(spIProductOnRoot->IsReference() == S_OK);
+      CATIProduct_var spIProductInstanceInRootContext = spIProductOnNewChild->FindInstance(spIProductOnRoot);
+      QKT_CHECK_VAR(spIProductInstanceInRootContext);
+      spIProductToLink = spIProductInstanceInRootContext;
+    }
+    QKTIRepNode_var spIRepNodeToLink(spIRepNodeOnRel);
+    QKT_CHECK_HR(LinkQktAndPsnNodes(bTemporaryLoad, &spIRepNodeToLink, &spIProductToLink),
+                 "QKTSyncUtil::LinkQktAndPsnNodes");
+
+    QKT_CHECK_HR(QKTGlobVarsUtil::PushSynchronizeContext(usNEW_QKT_NODE), "QKTGlobVarsUtil::PushSynchronizeContext");
+    QKTIRepNode_var spIRepNodeToSync(spIRepNodeOnRel);
+    const HRESULT hrSync = SynchronizeTrees(&spIRepNodeToSync, &spIProductToLink, pbResetBrokenLinksCalled, 0, 1,
+                                            bTemporaryLoad, usFilePrefix);
+    // The failure of the walk below is kept while the context is popped.
+    const HRESULT hrFailure = FAILED(hrSync) ? QKTReturnFailedCall(hrSync, "QKTSyncUtil::SynchronizeTrees", __LINE__,
+                                                                   __FILE__)
+                                             : S_OK;
+    CATUnicodeString usPoppedSyncContext;
+    QKT_CHECK_HR(QKTGlobVarsUtil::PopSynchronizeContext(&usPoppedSyncContext), "QKTGlobVarsUtil::PopSynchronizeContext");
+    QKT_ASSERT(usPoppedSyncContext == usNEW_QKT_NODE);
+    if (FAILED(hrFailure)) return hrFailure;
+  }
+  QKT_RETURN_OK;
+}

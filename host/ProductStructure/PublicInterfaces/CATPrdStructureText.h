@@ -1,0 +1,20 @@
+// The product structure below a root product as text, one product per line, two blanks of
+// indent per level (the host shell's `--tree` printout, and what tests compare):
+//   ASM (Asm.CATProduct)
+//     Bolt.1 [BOLT] (Bolt.CATPart)
+//     Comp.1 [COMP] embedded
+//     Gone.1 [GONE] not loaded
+// The first line is the root's part number and its document; an instance shows its name, its
+// part number, the document of its reference and its state ("hidden", "embedded", "not
+// loaded", "(cycle)" for a reference met again on the way down, which is not entered). Every
+// line ends with a line end. A null root gives the empty text.
+#ifndef CATPrdStructureText_h
+#define CATPrdStructureText_h
+
+#include <string>
+
+#include "CATIProduct.h"
+
+std::string CATPrdStructureText(const CATIProduct_var& iRoot);
+
+#endif
