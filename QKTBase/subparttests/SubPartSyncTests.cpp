@@ -28,6 +28,7 @@
 #include "CATIDOMDocument.h"
 #include "CATIDOMElement.h"
 #include "CATIDocRoots.h"
+#include "CATILinkableObject.h"
 #include "CATIProduct.h"
 #include "CATSession.h"
 #include "PdmServer.h"
@@ -259,7 +260,7 @@ class SubPartSyncTest : public QKTProcessTest {
     Merge("<response><function name=\"expand\">" + Part("P-ASM", "ASM", V("QktIsEditAllowed", m_EditAllowed)) +
           Part("P-BOLT", "BOLT") + Part("P-NUT", "NUT") + Part("P-PIN", "PIN") + Part("P-WASHER", "WASHER") +
           Single("R-B1", "P-BOLT", "Bolt.1", "Bolt.1") + Single("R-B2", "P-BOLT", "Bolt.2", "Bolt.2") +
-          Multi("R-N", "{Nut.1}{Nut.2}", "{Nut.1}{Nut.2}", m_NutIndices) + Single("R-P", "P-PIN", "Pin.1", "Pin.1") +
+          Multi("R-N", "{Nut.1}{Nut.2}", "{Nut.1}{Nut.2}", m_NutIndices) + Single("R-P", m_PinPart, "Pin.1", "Pin.1") +
           "</function></response>");
     for (const char* key : {"P-ASM", "P-BOLT", "P-NUT", "P-PIN", "P-WASHER"}) {
       const HRESULT hr = g_QKTLoadManager.AddPartPdmItem(Pdm(key));
@@ -308,7 +309,16 @@ class SubPartSyncTest : public QKTProcessTest {
   // the nuts' relation.
   std::string m_EditAllowed = "true";
   std::string m_NutIndices = "{1}{2}";
+  std::string m_PinPart = "P-PIN";  // the part the pin's relation leads to
 };
+
+// The text between the first iOpen and the iClose after it, or "<none>".
+std::string Between(const std::string& iText, const std::string& iOpen, const std::string& iClose) {
+  const size_t start = iText.find(iOpen);
+  if (start == std::string::npos) return "<none>";
+  const size_t end = iText.find(iClose, start + iOpen.size());
+  return end == std::string::npos ? "<none>" : iText.substr(start + iOpen.size(), end - start - iOpen.size());
+}
 
 std::string Golden(const std::string& iName) {
   return ReadTextFile(std::string(QKT_SOURCE_DIR) + "/QKTBase/subparttests/golden/" + iName + ".xml");
@@ -358,6 +368,61 @@ TEST_F(SubPartSyncTest, TheRequestSendsWhatChangedSinceTheRecord) {
     g_QKTLoadManager.Init();
     Session(false);
     Load();
+  }
+}
+
+// Kept children whose relation no longer fits are sent as new; children the PDM session does not
+// know are neither sent nor taken as using a part.
+TEST_F(SubPartSyncTest, TheRequestFollowsTheRelationsOfKeptChildren) {
+  struct Case {
+    const char* what;
+    const char* pinPart;   // the part the pin's relation leads to
+    bool looseChild;       // a child of a part the session does not know is added
+    const char* sentName;  // the one child sent for creation, or nothing sent
+    const char* deleted;   // the key of the one relation sent for deletion, or none
+    bool dirty;            // the product's document marked changed
+  } cases[] = {
+      {"unchanged", "P-PIN", false, nullptr, "", false},
+      {"a part outside the session", "P-PIN", true, nullptr, "", false},
+      // The pin's relation leads to the bolt: the pin is sent anew and the wrong relation goes;
+      // the product is marked changed.
+      {"a relation to another part number", "P-BOLT", false, "Pin.1", "R-P", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    [&] {
+      m_Root = NULL_var;
+      (void)Delete_Session("test");  // always succeeds
+      ASSERT_EQ(S_OK, m_spGraph->Cleanup());
+      g_QKTLoadManager.Init();
+      m_PinPart = c.pinPart;
+      Load();
+      if (c.looseChild) {
+        Write("Loose.CATPart", "<Document type=\"CATPart\"><Product partNumber=\"LOOSE\"/></Document>");
+        ASSERT_TRUE(!!m_Root->AddProduct(Open("Loose.CATPart")));
+      }
+      CATDocument* pDoc = CATILinkableObject_var(m_Root->GetReferenceProduct())->GetDocument();
+      ASSERT_TRUE(pDoc != nullptr);
+      pDoc->SetDirty(FALSE);
+      QKTSyncSubPartsMgr Mgr;
+      CATUnicodeString usRequest;
+      const HRESULT hr = Mgr.GetSynchronizeSubPartRequestString(m_Root, &usRequest);
+      ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+      const std::string request = usRequest.StdString();
+      if (!c.sentName) {
+        EXPECT_EQ(request, "");
+      } else {
+        EXPECT_NE(request.find(std::string("<a name=\"CatiaInstanceName\">") + c.sentName + "</a>"), std::string::npos)
+            << request;
+        EXPECT_EQ(request.find("action=\"create\""), request.rfind("action=\"create\"")) << "one child created";
+        const size_t deletion = request.find("<r action=\"delete\"");
+        EXPECT_EQ(deletion, request.rfind("<r action=\"delete\"")) << "at most one relation deleted";
+        const std::string deleted =
+            deletion == std::string::npos ? "" : Between(request.substr(deletion), "<a name=\"Key\">", "</a>");
+        EXPECT_EQ(deleted, c.deleted);
+      }
+      EXPECT_EQ(pDoc->IsDirty() != FALSE, c.dirty);
+    }();
   }
 }
 
