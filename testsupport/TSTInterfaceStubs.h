@@ -352,6 +352,7 @@ class TSTStubPsnNode : public QKTIPsnNode {
   HRESULT GetPdmBomInfo(QKTBomType* pBomType) override { return E_NOTIMPL; }
   HRESULT IsDvzArchiveRoot(unsigned char* pbIsDvzArchiveRoot, CATUnicodeString* pusArchiveFileName) override { return E_NOTIMPL; }
   HRESULT SaveCurrentChildInstanceInfoStrings() override { return E_NOTIMPL; }
+  HRESULT ReplaceCurrentChildInstanceInfoStrings() override { return E_NOTIMPL; }
   HRESULT CheckCurrentChildInstanceInfoLists(CATListValCATUnicodeString* pAdditionalPsnNodes, CATListValCATUnicodeString* pMissingPsnNodes, const unsigned char& ibCheckFlag) override { return E_NOTIMPL; }
   HRESULT GetPdmFileObjInfo(CATUnicodeString* pusPdmFileObjInfo) override { return E_NOTIMPL; }
   HRESULT GetPsnNodeType(CATUnicodeString* pusPsnNodeType, CATUnicodeString* pusReferenceFileName) override { return E_NOTIMPL; }

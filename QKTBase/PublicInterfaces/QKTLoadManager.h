@@ -125,7 +125,10 @@ class QKTLoadManager {
                                       const CATListValCATUnicodeString& iInstanceInfos);
   HRESULT GetChildInstanceInfosAtLoad(const CATUnicodeString& iusPartNumber,
                                       CATListValCATUnicodeString* pInstanceInfos);
+  // Whether this load has recorded the part number's child instance infos already.
   HRESULT ChildInstanceNamesAreProcessed(const CATUnicodeString& iusPartNumber, unsigned char* pbProcessed);
+  // Whether any load or exchange has recorded them (an empty list included).
+  HRESULT ChildInstanceInfosAreRecorded(const CATUnicodeString& iusPartNumber, unsigned char* pbRecorded);
   HRESULT SetPartNumberIsProcessed(const CATUnicodeString& iusPartNumber, const unsigned char& ibProcessed);
   HRESULT GetPartNumberIsProcessed(const CATUnicodeString& iusPartNumber, unsigned char* pbPartNumberIsProcessed);
 

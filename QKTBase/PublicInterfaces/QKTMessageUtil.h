@@ -197,6 +197,18 @@ class QKTMessageUtil {
   static CATError* AttributeValueEqualToParentPartNumberError(const CATUnicodeString& iusAttrName, const CATUnicodeString& iusValue);
   // QKTWarning "PartNumberEqualToParentPartNumber_1104": a part number equals the parent's part number.
   static CATError* PartNumberEqualToParentPartNumberWarning(const CATUnicodeString& iusPartNumber, const CATUnicodeString& iusParent);
+  // QKTWarnings of the synchronization of a product's sub-parts, each naming what was left out:
+  // "SubPartWithoutMatrixIndex_1291" (instance name, parent part number) a removed instance whose
+  // multi-quantity relation gives it no matrix index; "SubPartDeletionsNotAllowed_1292" (part
+  // number, the removed instance names) a product the user may not edit sends no deletions;
+  // "SubPartWithoutTargetName_1293" (instance name, parent part number) an instance whose
+  // relation names no new name at its position.
+  static CATError* SubPartWithoutMatrixIndexWarning(const CATUnicodeString& iusInstanceName,
+                                                    const CATUnicodeString& iusParentPartNumber);
+  static CATError* SubPartDeletionsNotAllowedWarning(const CATUnicodeString& iusPartNumber,
+                                                     const CATUnicodeString& iusInstanceNames);
+  static CATError* SubPartWithoutTargetNameWarning(const CATUnicodeString& iusInstanceName,
+                                                   const CATUnicodeString& iusParentPartNumber);
   // QKTError "ClientFileTransceiverInitProblem_1106": the file transceiver could not start.
   static CATError* ClientFileTransceiverInitProblem();
   // QKTError "ClientFileTransceiverLoginProblem_1107": the file transceiver could not log in.

@@ -12,6 +12,8 @@
 #define QKTMissingChildren_h
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "CATDataType.h"
@@ -59,6 +61,9 @@ class QKTMissingChildren {
   CATListValCATUnicodeString m_RelationTypes;
   CATListValCATUnicodeString m_InstanceNames;
   std::vector<std::shared_ptr<QKTCatiaProperties>> m_CatiaProperties;
+  // Key -> its entry's position (1-based), so that an append finds the entry of its key without
+  // reading every key before it.
+  std::unordered_map<std::string, int> m_PositionByKey;
 };
 
 #endif

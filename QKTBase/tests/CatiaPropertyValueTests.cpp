@@ -207,11 +207,26 @@ TEST_F(CatiaPropertyValueTest, MissingChildrenMergeEntriesOfOneKey) {
   }
   pFirst->GetCatiaInstanceNames(&usValue);
   EXPECT_EQ(usValue, "{A} {B} {C}");
+  // An assigned list finds its entries by the keys it took over, not by those it held before.
+  {
+    QKTMissingChildren assigned;
+    ASSERT_EQ(assigned.AppendMissingChild("Old", "K2", "L", "S", "single", "Old.1", MultiProps("{X}", "{9}")), S_OK);
+    ASSERT_EQ(assigned.AppendMissingChild("Old", "K3", "L", "S", "single", "Old.2", MultiProps("{Y}", "{8}")), S_OK);
+    assigned = list;
+    ASSERT_EQ(assigned.AppendMissingChild("Nut", "K1", "Part", "uses", "multi", "Nut.4", MultiProps("{E}", "{5}")),
+              S_OK);
+    ASSERT_EQ(assigned.AppendMissingChild("New", "K3", "Part", "uses", "single", "New.1", MultiProps("{F}", "{6}")),
+              S_OK);
+    EXPECT_EQ(assigned.Size(), 3);
+    pFirst->GetCatiaInstanceNames(&usValue);
+    EXPECT_EQ(usValue, "{A} {B} {C} {E}");
+    EXPECT_EQ(list.Size(), 2);
+  }
 
   EXPECT_THAT(list.GetMissingChild(0, &t[0], &t[1], &t[2], &t[3], &t[4], &t[5], pOut), IsPlainFailure());
   EXPECT_THAT(list.GetMissingChild(3, &t[0], &t[1], &t[2], &t[3], &t[4], &t[5], pOut), IsPlainFailure());
   EXPECT_EQ(AttachedParameter(list.AppendMissingChild("C", "K9", "L", "S", "single", "I", nullptr)),
-            "ipCatiaProperties != nullptr");
+            "pCatiaProperties != NULL");
   EXPECT_EQ(AttachedParameter(list.AppendMissingChild("C", "", "L", "S", "single", "I", pOtherKey)),
             "usMissingChildKey != NULL");
   EXPECT_EQ(list.Size(), 2);

@@ -502,12 +502,20 @@ TEST_F(LoadManagerTest, RecordsOfALoadAnswerUnrecordedPartNumbersWithDefaults) {
   EXPECT_THAT(lm.GetNonBomRefChildPartNumbersAtLoad("A", nullptr), IsPreconditionFailure());
 
   ASSERT_EQ(S_OK, lm.SetChildInstanceInfosAtLoad("A", ListOf({"A/i"})));
-  unsigned char bProcessed = 1;
+  unsigned char bProcessed = 0;
   ASSERT_EQ(S_OK, lm.ChildInstanceNamesAreProcessed("A", &bProcessed));
-  EXPECT_EQ(0, bProcessed);  // recorded in the temporary set, read from the persistent one
+  EXPECT_EQ(1, bProcessed);  // recorded in this load
+  ASSERT_EQ(S_OK, lm.ChildInstanceNamesAreProcessed("B", &bProcessed));
+  EXPECT_EQ(0, bProcessed);
   CATUnicodeString v;
   ASSERT_EQ(S_OK, A::GetRef(lm, "A", "ChildInstanceNamesProcessed", &v, 0));
   EXPECT_EQ("true", v.StdString());
+  // The next load records afresh; the record itself stays.
+  ASSERT_EQ(S_OK, lm.CleanTemporaryHashtables());
+  ASSERT_EQ(S_OK, lm.ChildInstanceNamesAreProcessed("A", &bProcessed));
+  EXPECT_EQ(0, bProcessed);
+  ASSERT_EQ(S_OK, lm.GetChildInstanceInfosAtLoad("A", &list));
+  EXPECT_EQ(1, list.Size());
 
   ASSERT_EQ(S_OK, lm.SetPartNumberIsProcessed("A", 1));
   ASSERT_EQ(S_OK, lm.GetPartNumberIsProcessed("A", &bProcessed));

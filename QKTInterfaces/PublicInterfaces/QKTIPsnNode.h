@@ -48,6 +48,10 @@ class QKTIPsnNode : public CATBaseUnknown {
   virtual HRESULT GetPdmBomInfo(QKTBomType* pBomType) = 0;
   virtual HRESULT IsDvzArchiveRoot(unsigned char* pbIsDvzArchiveRoot, CATUnicodeString* pusArchiveFileName) = 0;
   virtual HRESULT SaveCurrentChildInstanceInfoStrings() = 0;
+  // The same, except that this product's own record is replaced whether or not the current load
+  // has recorded it already; the products below keep a record they have (after a completed
+  // exchange of the product's children with the PDM, whose answer is the new state to compare with).
+  virtual HRESULT ReplaceCurrentChildInstanceInfoStrings() = 0;
   virtual HRESULT CheckCurrentChildInstanceInfoLists(CATListValCATUnicodeString* pAdditionalPsnNodes,
                                                      CATListValCATUnicodeString* pMissingPsnNodes,
                                                      const unsigned char& ibCheckFlag) = 0;

@@ -109,6 +109,63 @@ TEST_F(ProductTest, SavingRecordsTheChildrenOfEveryProductBelow) {
               IsPreconditionFailure("pAdditionalPsnNodes != NULL"));
 }
 
+// One load records each reference once, at its first meeting, however often it is used or saved;
+// the next load records afresh.
+TEST_F(ProductTest, AReferenceIsRecordedOncePerLoad) {
+  ASSERT_TRUE(!!m_Root->AddProduct(Path("Sub.1")->GetReferenceProduct()));  // SUB used twice
+  ASSERT_EQ(Psn(m_Root)->SaveCurrentChildInstanceInfoStrings(), S_OK);
+  CATListValCATUnicodeString Infos;
+  ASSERT_EQ(g_QKTLoadManager.GetChildInstanceInfosAtLoad("SUB", &Infos), S_OK);
+  EXPECT_EQ(Joined(Infos), "SUB/Nut.1 SUB/Nut.2");
+  ASSERT_EQ(Path("Sub.1")->GetReferenceProduct()->RemoveProduct(Path("Sub.1", "Nut.2")), S_OK);
+  ASSERT_EQ(Psn(m_Root)->SaveCurrentChildInstanceInfoStrings(), S_OK);
+  ASSERT_EQ(g_QKTLoadManager.GetChildInstanceInfosAtLoad("SUB", &Infos), S_OK);
+  EXPECT_EQ(Joined(Infos), "SUB/Nut.1 SUB/Nut.2");  // the same load: kept
+  ASSERT_EQ(g_QKTLoadManager.CleanTemporaryHashtables(), S_OK);
+  ASSERT_EQ(Psn(m_Root)->SaveCurrentChildInstanceInfoStrings(), S_OK);
+  ASSERT_EQ(g_QKTLoadManager.GetChildInstanceInfosAtLoad("SUB", &Infos), S_OK);
+  EXPECT_EQ(Joined(Infos), "SUB/Nut.1");
+}
+
+// The replacing save after an exchange: the product's own record follows its children now, the
+// records below it stay, whether this load or an earlier one made them; a product below without
+// a record gets one.
+TEST_F(ProductTest, AReplacingSaveRewritesOnlyTheProductsOwnRecord) {
+  struct Case {
+    const char* what;
+    bool laterLoad;  // the temporary flags emptied between the load and the exchange
+  } cases[] = {{"the same load", false}, {"a later load", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    [&] {
+      g_QKTLoadManager.Init();
+      (void)Delete_Session("test");  // always succeeds
+      m_Root = Open("Asm.CATProduct");
+      ASSERT_EQ(Psn(m_Root)->SaveCurrentChildInstanceInfoStrings(), S_OK);
+      ASSERT_EQ(m_Root->RemoveProduct(Path("Bolt.2")), S_OK);
+      ASSERT_EQ(Path("Sub.1")->GetReferenceProduct()->RemoveProduct(Path("Sub.1", "Nut.2")), S_OK);
+      Write("New.CATProduct",
+            "<Document type=\"CATProduct\"><Product partNumber=\"NEW\">"
+            "<Instance name=\"Nut.7\" partNumber=\"NUT\" file=\"Nut.CATPart\"/></Product></Document>");
+      const CATIProduct_var spNew = Open("New.CATProduct");
+      ASSERT_TRUE(!!spNew);
+      ASSERT_TRUE(!!m_Root->AddProduct(spNew));
+      if (c.laterLoad) {
+        ASSERT_EQ(g_QKTLoadManager.CleanTemporaryHashtables(), S_OK);
+      }
+
+      ASSERT_EQ(Psn(m_Root)->ReplaceCurrentChildInstanceInfoStrings(), S_OK);
+      CATListValCATUnicodeString Infos;
+      ASSERT_EQ(g_QKTLoadManager.GetChildInstanceInfosAtLoad("ASM", &Infos), S_OK);
+      EXPECT_EQ(Joined(Infos), "ASM/Bolt.1 ASM/Skip.1 ASM/Ign.1 ASM/Sub.1 ASM/Comp.1 ASM/Gone.1 ASM/NEW.1");
+      ASSERT_EQ(g_QKTLoadManager.GetChildInstanceInfosAtLoad("SUB", &Infos), S_OK);
+      EXPECT_EQ(Joined(Infos), "SUB/Nut.1 SUB/Nut.2");
+      ASSERT_EQ(g_QKTLoadManager.GetChildInstanceInfosAtLoad("NEW", &Infos), S_OK);
+      EXPECT_EQ(Joined(Infos), "NEW/Nut.7");
+    }();
+  }
+}
+
 TEST_F(ProductTest, NothingSavedMakesEveryChildAdditional) {
   CATListValCATUnicodeString Additional, Missing;
   ASSERT_EQ(Psn(Path("Sub.1"))->CheckCurrentChildInstanceInfoLists(&Additional, &Missing, 0), S_OK);

@@ -362,6 +362,30 @@ CATError* QKTMessageUtil::PartNumberEqualToParentPartNumberWarning(const CATUnic
   return QKTMakeUserMessage<QKTWarning>("QKTMessageUtil::PartNumberEqualToParentPartNumberWarning", "QKTMessageUtil.PartNumberEqualToParentPartNumber_1104", {iusPartNumber, iusParent});
 }
 
+CATError* QKTMessageUtil::SubPartWithoutMatrixIndexWarning(const CATUnicodeString& iusInstanceName,
+                                                           const CATUnicodeString& iusParentPartNumber) {
+  QKTDebugUtil debug("QKTMessageUtil::SubPartWithoutMatrixIndexWarning", 0);
+  return QKTMakeUserMessage<QKTWarning>("QKTMessageUtil::SubPartWithoutMatrixIndexWarning",
+                                        "QKTMessageUtil.SubPartWithoutMatrixIndex_1291",
+                                        {iusInstanceName, iusParentPartNumber});
+}
+
+CATError* QKTMessageUtil::SubPartDeletionsNotAllowedWarning(const CATUnicodeString& iusPartNumber,
+                                                            const CATUnicodeString& iusInstanceNames) {
+  QKTDebugUtil debug("QKTMessageUtil::SubPartDeletionsNotAllowedWarning", 0);
+  return QKTMakeUserMessage<QKTWarning>("QKTMessageUtil::SubPartDeletionsNotAllowedWarning",
+                                        "QKTMessageUtil.SubPartDeletionsNotAllowed_1292",
+                                        {iusPartNumber, iusInstanceNames});
+}
+
+CATError* QKTMessageUtil::SubPartWithoutTargetNameWarning(const CATUnicodeString& iusInstanceName,
+                                                          const CATUnicodeString& iusParentPartNumber) {
+  QKTDebugUtil debug("QKTMessageUtil::SubPartWithoutTargetNameWarning", 0);
+  return QKTMakeUserMessage<QKTWarning>("QKTMessageUtil::SubPartWithoutTargetNameWarning",
+                                        "QKTMessageUtil.SubPartWithoutTargetName_1293",
+                                        {iusInstanceName, iusParentPartNumber});
+}
+
 CATError* QKTMessageUtil::ClientFileTransceiverInitProblem() {
   QKTDebugUtil debug("QKTMessageUtil::ClientFileTransceiverInitProblem", 0);
   return QKTMakeUserMessage<QKTError>("QKTMessageUtil::ClientFileTransceiverInitProblem", "QKTMessageUtil.ClientFileTransceiverInitProblem_1106", {});

@@ -944,14 +944,25 @@ HRESULT QKTLoadManager::GetListRecord(const char* iOperation, const CATUnicodeSt
 HRESULT QKTLoadManager::ChildInstanceNamesAreProcessed(const CATUnicodeString& iusPartNumber, unsigned char* pbProcessed) {
   QKTDebugUtil debug("QKTLoadManager::ChildInstanceNamesAreProcessed", 0);
   QKT_ASSERT(pbProcessed != NULL);
-  // Read from the persistent sets, where nothing writes it: every recording pass records.
+  // Read where SetChildInstanceInfosAtLoad writes it: a reference met again in the same load
+  // (a second instance of it, say) keeps the record of its first meeting. The next load starts
+  // without the flags.
   CATUnicodeString usValue;
-  if (FAILED(GetNvSetValue(&m_PersistentRefAttrHashTable, iusPartNumber, kChildInstanceNamesProcessed, &usValue))) {
+  if (FAILED(GetNvSetValue(&m_TemporaryRefAttrHashTable, iusPartNumber, kChildInstanceNamesProcessed, &usValue))) {
     CATError::CATCleanLastError();
     *pbProcessed = 0;
     QKT_RETURN_OK;
   }
   *pbProcessed = usValue == usTRUE ? 1 : 0;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTLoadManager::ChildInstanceInfosAreRecorded(const CATUnicodeString& iusPartNumber, unsigned char* pbRecorded) {
+  QKTDebugUtil debug("QKTLoadManager::ChildInstanceInfosAreRecorded", 0);
+  QKT_ASSERT(pbRecorded != NULL);
+  CATUnicodeString usValue;
+  *pbRecorded = SUCCEEDED(GetNvSetValue(&m_PersistentRefAttrHashTable, iusPartNumber, kChildInstanceInfos, &usValue));
+  if (!*pbRecorded) CATError::CATCleanLastError();
   QKT_RETURN_OK;
 }
 

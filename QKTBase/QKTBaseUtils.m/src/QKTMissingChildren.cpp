@@ -37,10 +37,11 @@ HRESULT QKTMissingChildren::AppendMissingChild(CATUnicodeString iusClass, CATUni
   QKT_ASSERT_TEXT(iusKey, "usMissingChildKey != NULL");
   QKT_ASSERT_TEXT(iusLeftRelationClass, "usMissingChildLeftRelationClass != NULL");
   QKT_ASSERT_TEXT(iusLeftRelationship, "usMissingChildLeftRelationship != NULL");
-  QKT_ASSERT(ipCatiaProperties != nullptr);
+  if (ipCatiaProperties == nullptr) return QKTReturnAssertionFailed("pCatiaProperties != NULL", __LINE__, __FILE__);
 
-  const int pos = m_Keys.Locate(iusKey);
-  if (pos == 0) {
+  const auto found = m_PositionByKey.find(iusKey.StdString());
+  if (found == m_PositionByKey.end()) {
+    m_PositionByKey.emplace(iusKey.StdString(), m_Keys.Size() + 1);
     m_Classes.Append(iusClass);
     m_Keys.Append(iusKey);
     m_LeftRelationClasses.Append(iusLeftRelationClass);
@@ -53,8 +54,10 @@ HRESULT QKTMissingChildren::AppendMissingChild(CATUnicodeString iusClass, CATUni
 
   // The same child once more (another instance of a multi-quantity relation): its instance
   // names and matrix indices join those of the entry.
-  const std::shared_ptr<QKTCatiaProperties>& pCatiaPropertiesOld = m_CatiaProperties[static_cast<size_t>(pos - 1)];
-  QKT_ASSERT(pCatiaPropertiesOld != nullptr);
+  const std::shared_ptr<QKTCatiaProperties>& pCatiaPropertiesOld =
+      m_CatiaProperties[static_cast<size_t>(found->second - 1)];
+  if (pCatiaPropertiesOld == nullptr)
+    return QKTReturnAssertionFailed("pCatiaPropertiesOld != NULL", __LINE__, __FILE__);
   CATUnicodeString usNew, usOld;
   QKT_CHECK_HR(ipCatiaProperties->GetCatiaInstanceNames(&usNew), "GetCatiaInstanceNames");
   QKT_CHECK_HR(pCatiaPropertiesOld->GetCatiaInstanceNames(&usOld), "GetCatiaInstanceNames");

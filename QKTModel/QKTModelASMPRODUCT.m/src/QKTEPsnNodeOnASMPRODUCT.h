@@ -61,6 +61,7 @@ class QKTEPsnNodeOnASMPRODUCT : public QKTIPsnNode {
   HRESULT GetPdmBomInfo(QKTBomType* pBomType) override;
   HRESULT IsDvzArchiveRoot(unsigned char* pbIsDvzArchiveRoot, CATUnicodeString* pusArchiveFileName) override;
   HRESULT SaveCurrentChildInstanceInfoStrings() override;
+  HRESULT ReplaceCurrentChildInstanceInfoStrings() override;
   HRESULT CheckCurrentChildInstanceInfoLists(CATListValCATUnicodeString* pAdditionalPsnNodes,
                                              CATListValCATUnicodeString* pMissingPsnNodes,
                                              const unsigned char& bBomChildrenOnly) override;
@@ -110,6 +111,11 @@ class QKTEPsnNodeOnASMPRODUCT : public QKTIPsnNode {
   HRESULT SubNodesHaveCorrespondingPdmNodes(unsigned char* pbHavePdmNodes);
 
  private:
+  // Which own record a save writes: the ordinary save skips a product recorded in this load; the
+  // replacing save writes its root's whatever, and below it skips every product with a record.
+  enum class ChildRecordMode { UnlessProcessed, Always, UnlessRecorded };
+  HRESULT SaveChildInstanceInfoStrings(ChildRecordMode iMode);
+
   HRESULT RecursiveGetAllChildren(const QKTIPsnNode_var& spIPsnNode, CATListValCATBaseUnknown_var* pAllChildNodes,
                                   const unsigned char& bConsiderSpecialBehavior,
                                   const unsigned char& bStopAtArchiveRoot, const QKTBomType& WantedBomType,

@@ -43,6 +43,15 @@ HRESULT QKTEPsnNodeOnASMPRODUCT::GetCurrentDirectChildInstanceInfoStrings(
 
 HRESULT QKTEPsnNodeOnASMPRODUCT::SaveCurrentChildInstanceInfoStrings() {
   QKTDebugUtil debug("QKTEPsnNodeOnASMPRODUCT::SaveCurrentChildInstanceInfoStrings", 0);
+  return SaveChildInstanceInfoStrings(ChildRecordMode::UnlessProcessed);
+}
+
+HRESULT QKTEPsnNodeOnASMPRODUCT::ReplaceCurrentChildInstanceInfoStrings() {
+  QKTDebugUtil debug("QKTEPsnNodeOnASMPRODUCT::ReplaceCurrentChildInstanceInfoStrings", 0);
+  return SaveChildInstanceInfoStrings(ChildRecordMode::Always);
+}
+
+HRESULT QKTEPsnNodeOnASMPRODUCT::SaveChildInstanceInfoStrings(ChildRecordMode iMode) {
   CATUnicodeString usNodeType;
   QKT_CHECK_HR(GetPsnNodeType(&usNodeType, NULL), "GetPsnNodeType");
   if (usNodeType != usCATPRODUCT) QKT_RETURN_OK;
@@ -54,17 +63,30 @@ HRESULT QKTEPsnNodeOnASMPRODUCT::SaveCurrentChildInstanceInfoStrings() {
   QKT_CHECK_VAR(spIProductOnThis);
   const CATUnicodeString usPartNumber = spIProductOnThis->GetPartNumber();
   if (usPartNumber.IsNull()) QKT_RETURN_OK;
-  unsigned char bProcessed = 0;
-  QKT_CHECK_HR(g_QKTLoadManager.ChildInstanceNamesAreProcessed(usPartNumber, &bProcessed),
-               "g_QKTLoadManager.ChildInstanceNamesAreProcessed");
-  if (!bProcessed)
+  unsigned char bKeep = 0;
+  if (iMode != ChildRecordMode::Always)
+    QKT_CHECK_HR(g_QKTLoadManager.ChildInstanceNamesAreProcessed(usPartNumber, &bKeep),
+                 "g_QKTLoadManager.ChildInstanceNamesAreProcessed");
+  if (!bKeep && iMode == ChildRecordMode::UnlessRecorded)
+    QKT_CHECK_HR(g_QKTLoadManager.ChildInstanceInfosAreRecorded(usPartNumber, &bKeep),
+                 "g_QKTLoadManager.ChildInstanceInfosAreRecorded");
+  if (!bKeep)
     QKT_CHECK_HR(g_QKTLoadManager.SetChildInstanceInfosAtLoad(usPartNumber, Infos),
                  "g_QKTLoadManager.SetChildInstanceInfosAtLoad");
+  const ChildRecordMode ChildMode =
+      iMode == ChildRecordMode::UnlessProcessed ? ChildRecordMode::UnlessProcessed : ChildRecordMode::UnlessRecorded;
   for (int i = 1; i <= Nodes.Size(); ++i) {
     QKTIPsnNode_var spIPsnNodeOnDirectChildNode(Nodes[i]);
     QKT_CHECK_VAR(spIPsnNodeOnDirectChildNode);
-    QKT_CHECK_HR(spIPsnNodeOnDirectChildNode->SaveCurrentChildInstanceInfoStrings(),
-                 "spIPsnNodeOnDirectChildNode->SaveCurrentChildInstanceInfoStrings");
+    // Products are this extension; any other view of one only offers the ordinary save.
+    QKTEPsnNodeOnASMPRODUCT* pChild =
+        dynamic_cast<QKTEPsnNodeOnASMPRODUCT*>(static_cast<QKTIPsnNode*>(spIPsnNodeOnDirectChildNode));
+    if (pChild)
+      QKT_CHECK_HR(pChild->SaveChildInstanceInfoStrings(ChildMode),
+                   "spIPsnNodeOnDirectChildNode->SaveCurrentChildInstanceInfoStrings");
+    else
+      QKT_CHECK_HR(spIPsnNodeOnDirectChildNode->SaveCurrentChildInstanceInfoStrings(),
+                   "spIPsnNodeOnDirectChildNode->SaveCurrentChildInstanceInfoStrings");
   }
   QKT_RETURN_OK;
 }

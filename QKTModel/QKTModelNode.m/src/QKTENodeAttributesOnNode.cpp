@@ -490,6 +490,8 @@ HRESULT QKTENodeAttributesOnNode::AddAttributesToXmlString(const CATListValCATUn
   QKT_CHECK_VAR(spIPdmNodeOnThis);
   QKT_CHECK_HR_TRACE(AddQktNodeAttribute(spIPdmNodeOnThis, "QktCreateNewVersion", &usResult), "AddQktNodeAttribute");
   QKT_CHECK_HR_TRACE(AddQktNodeAttribute(spIPdmNodeOnThis, "QktCreatedNewRevision", &usResult), "AddQktNodeAttribute");
+  // The caller's attributes of the tag ("action=\"create\""), apart from the tag's name.
+  if (!iusOpeningTagText.IsNull() && iusOpeningTagText.StdString()[0] != ' ') usResult += " ";
   usResult += iusOpeningTagText;
   usResult += ">";
   for (int i = 1; i <= iAttributeNames.Size(); ++i) {
