@@ -22,6 +22,24 @@
 
 namespace synctest {
 
+// The text with the markup characters as entities, for the attributes of stand-in documents.
+inline std::string Escaped(const std::string& iText) {
+  std::string out;
+  for (char c : iText) {
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '"')
+      out += "&quot;";
+    else
+      out += c;
+  }
+  return out;
+}
+
 class SyncTest : public graphtest::GraphTest {
  protected:
   void SetUp() override {
@@ -82,7 +100,7 @@ class SyncTest : public graphtest::GraphTest {
   // A part document with that part number; its root product.
   CATIProduct_var PartProduct(const std::string& iPartNumber, const std::string& iFile,
                               const std::string& iAttributes = "") {
-    return Root(Open(iFile, "<Document type=\"CATPart\"><Product partNumber=\"" + iPartNumber + "\"" + iAttributes +
+    return Root(Open(iFile, "<Document type=\"CATPart\"><Product partNumber=\"" + Escaped(iPartNumber) + "\"" + iAttributes +
                                 "/></Document>"));
   }
   static CATIProduct_var Child(const CATIProduct_var& spProduct, int iPos) {

@@ -22,6 +22,10 @@ TSTSyncPart& PartOf(CATBaseUnknown* pImpl) {
 class TSTSyncPsnNode : public TSTStubPsnNode {
   CATDeclareClass
  public:
+  HRESULT GetFatherProduct(CATIProduct_var* pspFather, const unsigned char&) override {
+    *pspFather = CATIProduct_var(GetImpl())->GetFatherProduct();
+    return !*pspFather ? E_FAIL : S_OK;
+  }
   HRESULT GetPsnNodeType(CATUnicodeString* pusType, CATUnicodeString*) override {
     *pusType = PartOf(GetImpl()).m_Type.c_str();
     return S_OK;
