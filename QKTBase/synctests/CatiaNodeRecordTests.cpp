@@ -503,3 +503,89 @@ TEST_F(CatiaNodeRecordTest, FileTypesOfTheRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+class MainAnswerTest : public CatiaNodeRecordTest {
+ protected:
+  static std::string PartAnswer(const std::string& iKey) {
+    return "<partPdmNodeForSync pdmStatus=\"EXISTING\"><pdmNode><a name=\"type\">Part</a><a name=\"id\">" + iKey +
+           "</a></pdmNode></partPdmNodeForSync>";
+  }
+};
+
+TEST_F(MainAnswerTest, ThePdmsPartNumberRenamesTheProductAndTheFileToUpload) {
+  BomSession();
+  struct Case {
+    std::string name;
+    std::string pdmPartNumber;
+    std::string upload;
+    std::string productAfter, uploadAfter;
+  };
+  const std::vector<Case> cases = {{"another part number", "P&2", "P1", "P&2", "P&2"},
+                                   {"another part number, another upload", "P&2", "OTHER", "P&2", "OTHER"},
+                                   {"the same part number", "P1", "P1", "P1", "P1"}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSTSyncProducts::Clear();
+    CATIProduct_var spProduct = PartProduct("P1", "M" + std::to_string(++n) + ".CATPart");
+    QKTMainPsnNodeForSync Main;
+    ASSERT_EQ(Main.BuildFromMainPsnNode(spProduct, CATListValCATUnicodeString()), S_OK);
+    const std::string key = "PART" + std::to_string(n);
+    Obj(key, "Part", {{"CatiaPartNumber", c.pdmPartNumber}});
+    CATUnicodeString usUpload = c.upload.c_str();
+    const HRESULT hr =
+        Main.UpdateFromXml(Element("<mainPsnNodeForSync>" + PartAnswer(key) + "</mainPsnNodeForSync>"), &usUpload);
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    EXPECT_EQ(spProduct->GetPartNumber().StdString(), c.productAfter);
+    EXPECT_EQ(usUpload.StdString(), c.uploadAfter);
+    // The link took the PDM's part number (recorded under the product's number of that moment).
+    const std::vector<std::string>& links = TSTSyncProducts::Part("P1").m_LinkPartNumbers;
+    EXPECT_EQ(links, c.pdmPartNumber == "P1" ? std::vector<std::string>{} : std::vector<std::string>{c.pdmPartNumber});
+  }
+}
+
+TEST_F(MainAnswerTest, WhatTheAnswerMustHoldByMode) {
+  Obj("PART", "Part", {{"CatiaPartNumber", "P1"}});
+  Obj("NOPN", "Part");
+  Obj("FILE", "Model");
+  const std::string file =
+      "<mainFilePdmNodeForSync pdmStatus=\"NEW_IN_TRANSACTION\"><pdmNode><a name=\"type\">Model</a>"
+      "<a name=\"id\">FILE</a></pdmNode></mainFilePdmNodeForSync>";
+  struct Case {
+    std::string name;
+    bool bom;
+    std::string body;
+    bool ok;
+    QKTPdmStatus file;
+  };
+  const std::vector<Case> cases = {
+      {"BOM, part and file", true, PartAnswer("PART") + file, true, QKT_PDM_STATUS_NEW_IN_TRANSACTION},
+      {"BOM, no part", true, file, false, QKT_PDM_STATUS_NOT_IN_PDM},
+      {"BOM, part without CATIA part number", true, PartAnswer("NOPN") + file, false, QKT_PDM_STATUS_NOT_IN_PDM},
+      {"BOM, two file entries: left as they were", true, PartAnswer("PART") + file + file, true,
+       QKT_PDM_STATUS_NOT_IN_PDM},
+      {"non-BOM, no part", false, file, true, QKT_PDM_STATUS_NEW_IN_TRANSACTION},
+      {"non-BOM, nothing", false, "", true, QKT_PDM_STATUS_NOT_IN_PDM}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.bom)
+      BomSession();
+    else
+      NonBomSession();
+    TSTSyncProducts::Clear();
+    CATIProduct_var spProduct = PartProduct("P1", "W" + std::to_string(++n) + ".CATPart");
+    QKTMainPsnNodeForSync Main;
+    ASSERT_EQ(Main.BuildFromMainPsnNode(spProduct, CATListValCATUnicodeString()), S_OK);
+    CATUnicodeString usUpload;
+    const HRESULT hr = Main.UpdateFromXml(Element("<mainPsnNodeForSync>" + c.body + "</mainPsnNodeForSync>"), &usUpload);
+    EXPECT_EQ(SUCCEEDED(hr), c.ok) << AttachedMessage(hr);
+    QKTPdmNodeForSync* pFile = nullptr;
+    ASSERT_EQ(Main.GetPdmNodesForSync(NULL, &pFile), S_OK);
+    EXPECT_EQ(pFile->GetPdmStatus(), c.file);
+  }
+}
+
+}  // namespace
