@@ -429,3 +429,50 @@ TEST_F(SynchronizePartStateTest, TheUploadAskedForNamesItsProduct) {
 }
 
 }  // namespace
+
+namespace {
+
+// A schema that names the user-defined property of standard parts.
+class StandardPartTest : public SynchronizePartStateTest {
+ protected:
+  void SetUp() override {
+    std::string schema = graphtest::BaseSchema();
+    const std::string anchor = "<qktWindowColor red=\"1\" green=\"2\" blue=\"3\"/>";
+    schema.replace(schema.find(anchor), anchor.size(), anchor + "\n    <standardPartUserDefPropAttribute name=\"StdPart\"/>");
+    SetUpWithSchema(schema);
+    if (HasFatalFailure()) return;
+    TSTSyncProducts::Clear();
+    NonBomSession({{"showCreateDialogsDuringUpdate", "true"}});
+  }
+};
+
+TEST_F(StandardPartTest, AStandardPartIsMarkedInItsElementAndStartsWorkingWithoutDialog) {
+  const std::vector<std::pair<std::string, bool>> values = {{"true", true}, {"TRUE", true}, {"false", false}};
+  int n = 0;
+  for (const auto& v : values) {
+    SCOPED_TRACE(v.first);
+    const std::string pn = "STD" + std::to_string(++n);
+    CATIProduct_var spProduct = Root(Open(pn + ".CATPart", "<Document type=\"CATPart\"><Product partNumber=\"" + pn +
+                                                               "\"><Property name=\"StdPart\" value=\"" + v.first +
+                                                               "\"/></Product></Document>"));
+    ASSERT_TRUE(!!spProduct);
+    QKTSynchronizePartState State;
+    ASSERT_EQ(Access::SetMain(State, spProduct), S_OK);
+    QKTMainPsnNodeForSync* pMain = nullptr;
+    ASSERT_EQ(State.GetMainPsnNodeForSyncPtr(&pMain), S_OK);
+    CATUnicodeString usXml;
+    ASSERT_EQ(pMain->ToXml(&usXml), S_OK);
+    EXPECT_EQ(usXml.StdString().rfind(v.second ? "<mainPsnNodeForSync isBom=\"false\" isStandardPart=\"true\"  >"
+                                               : "<mainPsnNodeForSync isBom=\"false\"  >",
+                                      0),
+              0u)
+        << usXml.StdString();
+    // A new file object with create dialogs on: a standard part goes straight to work.
+    ASSERT_EQ(Access::FirstStatus(State), S_OK);
+    QKTTransactionStatus Status;
+    ASSERT_EQ(State.GetTransactionStatus(&Status, NULL), S_OK);
+    EXPECT_EQ(Status, v.second ? QKT_TRANSACTION_STATUS_WORKING : QKT_TRANSACTION_STATUS_WAITING_FOR_USER);
+  }
+}
+
+}  // namespace
