@@ -23,12 +23,14 @@ QKTRefCatiaFileNodeForSync& QKTRefCatiaFileNodeForSync::operator=(const QKTRefCa
 QKTRefCatiaFileNodeForSync::~QKTRefCatiaFileNodeForSync() = default;
 
 int QKTRefCatiaFileNodeForSync::operator==(const QKTRefCatiaFileNodeForSync& iOther) const {
-  QKTIPdmNode_var spMine, spTheirs;
-  if (FAILED(m_FilePdmNodeForSync.GetPdmNode(&spMine)) || FAILED(iOther.m_FilePdmNodeForSync.GetPdmNode(&spTheirs))) {
-    CATError::CATCleanLastError();  // a record without node equals nothing
+  // A record without node equals nothing.
+  if (!m_FilePdmNodeForSync.PdmNodeExists() || !iOther.m_FilePdmNodeForSync.PdmNodeExists()) {
     QKT_TRACE("QKTRefCatiaFileNodeForSync::operator== -> a record without PDM node");
     return 0;
   }
+  QKTIPdmNode_var spMine, spTheirs;
+  (void)m_FilePdmNodeForSync.GetPdmNode(&spMine);  // both have their node: cannot fail
+  (void)iOther.m_FilePdmNodeForSync.GetPdmNode(&spTheirs);
   return spMine == spTheirs ? 1 : 0;
 }
 
