@@ -366,7 +366,7 @@ TEST_F(SynchronizePartStateTest, TheRequestOfAGroupEscapesEveryTextOnce) {
   CATListValQKTPdmNodeForSync *pObjs = nullptr, *pRels = nullptr;
   ASSERT_EQ(State.GetAdditionalPdmNodesForSyncPtr(&pObjs, &pRels), S_OK);
   QKTPdmNodeForSync Additional("additionalPdmObjForSync");
-  ASSERT_EQ(Additional.SetStatus(QKT_PDM_STATUS_EXISTING, "", "", QKTIPdmNode_var(Obj("X&1", "Spec"))), S_OK);
+  ASSERT_EQ(Additional.SetStatus(QKT_PDM_STATUS_EXISTING, "", "", QKTIPdmNode_var(Obj("X&1", "Odd"))), S_OK);
   pObjs->Append(Additional);
   const std::string name = "Name \"&\" <1>", value = "v\xC3\xBC & <w>";
   ASSERT_EQ(State.SetDialogFromUserAttributes(List({name, "plain"}), List({value, "text"})), S_OK);
