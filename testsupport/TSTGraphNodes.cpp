@@ -235,6 +235,13 @@ class TSTEGraphRelNode : public TSTStubPdmRelNode {
     *pspRight = State().rightObject;
     return !*pspRight ? E_FAIL : S_OK;
   }
+  // The keys of the two objects; a relation missing either fails.
+  HRESULT GetObjectKeys(CATUnicodeString* pusLeftKey, CATUnicodeString* pusRightKey) override {
+    if (!State().leftObject || !State().rightObject) return E_FAIL;
+    *pusLeftKey = TSTGraph(State().leftObject).key.c_str();
+    *pusRightKey = TSTGraph(State().rightObject).key.c_str();
+    return S_OK;
+  }
   HRESULT GetRelationAttr(CATUnicodeString* pusAttrValue, CATUnicodeString* pusAttrName) override {
     *pusAttrValue = State().cls.c_str();
     if (pusAttrName) *pusAttrName = "relType";

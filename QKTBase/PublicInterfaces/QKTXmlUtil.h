@@ -29,6 +29,7 @@ class CATListValCATUnicodeString;
 class CATListValQKTCftResultMessage;
 class CATListValQKTPdmMessage;
 class CATListValQKTChangedCatiaPropertiesInfo;
+class CATIProduct_var;
 class CATMathTransformation;
 class QKTDialogObjContainer;
 class QKTINodeAttributes_var;
@@ -225,6 +226,12 @@ class QKTXmlUtil {
   // One CATIA property as an attribute element; the name must not be empty.
   static HRESULT AddCatiaPropertyAttrToXml(const CATUnicodeString& usPropName, const CATUnicodeString& usPropValue,
                                            CATUnicodeString* pusXmlRequest);
+  // The product's CATIA properties as "catiaProperties": the six standard ones (part number,
+  // nomenclature, definition, reference description, revision, reference file name), then the
+  // user-defined ones; every name and value escaped once. With a wrapper tag the element goes
+  // inside "<TAG modified="true|false" >" (whether the product's document is dirty).
+  static HRESULT CatiaPropertiesToXml(const CATIProduct_var& spIProduct, CATUnicodeString* pusXmlString,
+                                      const CATUnicodeString& usWrapperTag);
 
   // ---- Node fragments ----
   // The node's string attribute of that name (read with data-source display texts) as an

@@ -1,0 +1,168 @@
+// One synchronization transaction between one product group of the CATIA session and the PDM:
+// the group's part number, one record per CATIA item (the main product or drawing, auxiliary
+// products and drawings, referenced CATIA files), records of further PDM objects and relations,
+// the exchange with the user through the create dialog, and the transaction status.
+//
+// The state owns the records of its two pointer lists and holds every other record by value; it
+// is handled through pointers and never copied. The pointers its accessors hand out point into
+// the state and stay valid while it lives. Two states are equal when their part numbers are.
+#ifndef QKTSynchronizePartState_h
+#define QKTSynchronizePartState_h
+
+#include <string>
+#include <unordered_map>
+
+#include "CATCollec.h"
+#include "CATIEditor.h"
+#include "CATIProduct.h"
+#include "CATListOfCATUnicodeString.h"
+#include "CATUnicodeString.h"
+#include "QKTBomType.h"
+#include "QKTCatiaNodeForSync.h"
+#include "QKTMainPsnNodeForSync.h"
+#include "QKTPdmNodeForSync.h"
+#include "QKTRefCatiaFileNodeForSync.h"
+
+class CATIDOMDocument_var;
+class CATIDOMElement_var;
+class CATListValCATBaseUnknown_var;
+class QKTIPsnNode_var;
+
+class QKTSynchronizePartState {
+ public:
+  QKTSynchronizePartState();
+  virtual ~QKTSynchronizePartState();
+  QKTSynchronizePartState(const QKTSynchronizePartState&) = delete;
+  QKTSynchronizePartState& operator=(const QKTSynchronizePartState&) = delete;
+
+  int operator==(const QKTSynchronizePartState& iOther) const;
+  int operator!=(const QKTSynchronizePartState& iOther) const;
+
+  // ---- Building and checking the structure ----
+  HRESULT BuildStructure(const CATIProduct_var& spIProductOnMainPsnNode, const CATIEditor_var& spIEditorOnCatDrw);
+  HRESULT IsValidForSync(unsigned char* pbIsValidForSync, CATListValCATUnicodeString* pMessageTexts,
+                         CATListValCATUnicodeString* pFindingTexts);
+
+  // ---- The request ----
+  // Whether the group needs a PDM action; the records' action texts are appended to the list.
+  HRESULT NeedsPdmUpdate(const unsigned char& bCheckAll, unsigned char* pbNeedsPdmUpdate,
+                         CATListValCATUnicodeString* pActionTexts, unsigned char* pbNewObject) const;
+  HRESULT PsnNodeFileNeedsToBeUploaded(unsigned char* pbNeedsToBeUploaded, CATUnicodeString* pusPsnNodePartNumber,
+                                       CATIProduct_var* pspIProductOnPsnNode);
+  // The "synchronizePart" request; the text's former content is discarded.
+  HRESULT ToXml(CATUnicodeString* pusXmlString) const;
+  // The current request as "_SynchronizePartState.xml" in the exchange map (for debugging).
+  HRESULT WriteXmlToExMap() const;
+
+  // ---- The response ----
+  static HRESULT GetTransactionStatusFromXml(const CATIDOMDocument_var& spIDOMDocument,
+                                             QKTTransactionStatus* pTransactionStatus);
+  HRESULT UpdateStructureFromXml(const CATIDOMDocument_var& spIDOMDocument);
+
+  // ---- After success ----
+  HRESULT FinalizeTransaction();
+  // The product of the group with that part number (exact), the main record first, then the
+  // auxiliary products in order, the first of equals winning; with the file entry of its
+  // record when asked. A part number no product has: a plain failure, outputs untouched.
+  HRESULT GetPsnNodeHavingCatiaPartNumber(const CATUnicodeString& usCatiaPartNumber,
+                                          CATIProduct_var* pspIProductOnPsnNode,
+                                          QKTPdmNodeForSync** ppCorrespondingFilePdmNodeForSync);
+
+  // ---- Accessors ----
+  CATUnicodeString GetPartNumber() const { return m_usPartNumber; }
+  unsigned char IsInitialized() const { return m_TransactionStatus != QKT_TRANSACTION_STATUS_INVALID ? 1 : 0; }
+  HRESULT GetTransactionStatus(QKTTransactionStatus* pTransactionStatus, CATUnicodeString* pusStatusText) const;
+  void SetTransactionStatus(const QKTTransactionStatus& TransactionStatus) { m_TransactionStatus = TransactionStatus; }
+  HRESULT CancelTransaction();
+  HRESULT SetDialogToUserInfo(const unsigned char& bDialogToUserNeeded, const CATUnicodeString& usClassNeedingCreateDialog);
+  HRESULT GetDialogToUserInfo(unsigned char* pbDialogToUserNeeded, CATUnicodeString* pusClassNeedingCreateDialog,
+                              CATListValCATUnicodeString* pDialogDefaultFromPdmAttrNames,
+                              CATListValCATUnicodeString* pDialogDefaultFromPdmAttrValues) const;
+  HRESULT SetDialogFromUserAttributes(const CATListValCATUnicodeString& DialogFromUserAttrNames,
+                                      const CATListValCATUnicodeString& DialogFromUserAttrValues);
+  HRESULT GetDialogFromUserAttributes(CATListValCATUnicodeString* pDialogFromUserAttrNames,
+                                      CATListValCATUnicodeString* pDialogFromUserAttrValues) const;
+  void ClearDialogFromUserAttributes();
+  HRESULT GetMainPsnNodeForSyncPtr(QKTMainPsnNodeForSync** ppMainPsnNodeForSync);
+  HRESULT GetAuxPsnNodesForSyncPtr(CATListPtrQKTCatiaNodeForSync** ppAuxPsnNodesForSync);
+  HRESULT GetAuxDrwNodesForSyncPtr(CATListPtrQKTCatiaNodeForSync** ppAuxDrwNodesForSync);
+  HRESULT GetAdditionalPdmNodesForSyncPtr(CATListValQKTPdmNodeForSync** ppAdditionalPdmObjsForSync,
+                                          CATListValQKTPdmNodeForSync** ppAdditionalPdmRelsForSync);
+  HRESULT Print() const;
+
+  static CATUnicodeString TransactionStatusText(int TransactionStatus);
+  // The status of a response text; any text not listed (also in other case) is INVALID.
+  static QKTTransactionStatus TransactionStatusFromText(const CATUnicodeString& usText);
+
+ private:
+  friend class QKTSynchronizePartStateTestAccess;
+
+  // ---- Building (the structure, the first status) ----
+  HRESULT GetPartNumberFromMainPsnNode(const CATIProduct_var& spIProductOnMainPsnNode, CATUnicodeString* pusPartNumber);
+  HRESULT GetPartNumberFromDrwNode(const CATIEditor_var& spIEditorOnCatDrw, CATUnicodeString* pusPartNumber);
+  HRESULT ProcessChildPsnNodes(const QKTIPsnNode_var& spIPsnNodeOnMainPsnNode, const QKTBomType& BomType,
+                               CATListPtrQKTCatiaNodeForSync* pPsnChildNodesForSync,
+                               const CATListValCATUnicodeString& RelatedFileKeys);
+  HRESULT BuildAdditionalPdmNodesForSync(const CATListValCATBaseUnknown_var& PdmObjs,
+                                         const CATListValCATBaseUnknown_var& PdmRels);
+  HRESULT BuildRelatedAndAdditionalPdmNodesForSync();
+  HRESULT GetRefCatiaFileNodeList(CATListValQKTRefCatiaFileNodeForSync* pRefCatiaFileNodesForSync);
+  // The status a state takes at its first build: SUCCEEDED without PDM action, WAITING_FOR_USER
+  // when a create dialog must come first, else WORKING.
+  HRESULT SetFirstTransactionStatus();
+
+  // ---- Reading a response ----
+  HRESULT GetChildNodeInfoFromXml(const CATIDOMElement_var& spIDOMElementOnChildPsnNodesForSync,
+                                  const CATUnicodeString& usItemTag, const unsigned char& bUseBomPartStructure,
+                                  CATListPtrQKTCatiaNodeForSync* pChildCatNodesForSync);
+  HRESULT GetAdditionalPdmObjInfoFromXml(const CATIDOMElement_var& spIDOMElementOnAdditionalPdmObjsForSync,
+                                         CATListValQKTPdmNodeForSync* pAdditionalPdmObjsForSync);
+  HRESULT GetAdditionalPdmRelInfoFromXml(const CATIDOMElement_var& spIDOMElementOnAdditionalPdmRelsForSync,
+                                         CATListValQKTPdmNodeForSync* pAdditionalPdmRelsForSync);
+  HRESULT GetRefCatiaFileNodeInfoFromXml(const CATIDOMElement_var& spIDOMElementOnRefCatiaFileNodesForSync,
+                                         CATListValQKTRefCatiaFileNodeForSync* pRefCatiaFileNodesForSync);
+  HRESULT GetDialogToUserInfoFromXml(const CATIDOMElement_var& spIDOMElementOnDialogToUser,
+                                     CATUnicodeString* pusClassNeedingCreateDialog,
+                                     CATListValCATUnicodeString* pDialogDefaultFromPdmAttrNames,
+                                     CATListValCATUnicodeString* pDialogDefaultFromPdmAttrValues);
+
+  // ---- Finalizing ----
+  HRESULT ProcessAuxNodesAtFinalizeTransaction(CATListPtrQKTCatiaNodeForSync* pAuxCatiaNodesForSync,
+                                               const QKTIPdmNode_var& spIPdmNodeOnPart);
+
+  // ---- Records owned through the pointer lists ----
+  static void DeleteRecords(CATListPtrQKTCatiaNodeForSync& ioRecords);
+  // The part-number index of GetPsnNodeHavingCatiaPartNumber is made again on its next use;
+  // whatever changes the records or their products' part numbers calls this.
+  void InvalidatePartNumberIndex() { m_bPartNumberIndexValid = false; }
+  void BuildPartNumberIndex();
+
+  CATUnicodeString m_usPartNumber;
+  CATIProduct_var m_spIProductOnMainPsnNode;
+  CATIEditor_var m_spIEditorOnCatDrw;
+  QKTMainPsnNodeForSync m_MainPsnNodeForSync;
+  CATListPtrQKTCatiaNodeForSync m_AuxPsnNodesForSync;
+  CATListPtrQKTCatiaNodeForSync m_AuxDrwNodesForSync;
+  CATListValQKTRefCatiaFileNodeForSync m_RefCatiaFileNodesForSync;
+  CATListValCATUnicodeString m_RelatedCatiaFilePdmNodeKeys;
+  CATListValQKTPdmNodeForSync m_AdditionalPdmObjsForSync;
+  CATListValQKTPdmNodeForSync m_AdditionalPdmRelsForSync;
+  unsigned char m_bDialogToUserNeeded;
+  CATUnicodeString m_usClassNeedingCreateDialog;
+  CATUnicodeString m_usDialogFromUserPdmInfo;
+  CATListValCATUnicodeString m_DialogDefaultFromPdmAttrNames;
+  CATListValCATUnicodeString m_DialogDefaultFromPdmAttrValues;
+  CATListValCATUnicodeString m_DialogFromUserAttrNames;
+  CATListValCATUnicodeString m_DialogFromUserAttrValues;
+  CATUnicodeString m_usCatiaFileToUpload;
+  QKTTransactionStatus m_TransactionStatus;
+
+  // Part number -> 0 for the main record, i for the i-th auxiliary product record; the first
+  // record of each part number.
+  std::unordered_map<std::string, int> m_PartNumberIndex;
+  bool m_bPartNumberIndexValid = false;
+};
+
+CATLISTP_DECLARE(QKTSynchronizePartState)
+
+#endif
