@@ -320,6 +320,9 @@ TEST_F(RequestWriterTest, EveryFunctionGivesItsExactBody) {
        "<a name=\"Coat\" embeddedObjAttr=\"Coating\" embeddedAttribute=\"Thickness\">7.9</a>"
        "<a name=\"MatGrade\" embeddedObjAttr=\"Material\" embeddedAttribute=\"Grade\">S355</a></d>"
        "<a name=\"NodeType\">OBJECT</a></o>" TAIL},
+      // The relation double writes every string attribute of its element (its left class and
+      // relationship among them) before the update's inner XML; the node model writes only its
+      // identifying attributes there, as the wire tests show.
       {"updateItem", m_spRel, &Empty,
        HEAD("updateItem") "<r><a name=\"Key\">R1</a><a name=\"Class\">Uses</a><a name=\"RelClass\">PartUses</a>"
        REL_LEFT REL_LEFT "<d></d><a name=\"NodeType\">RELATION</a></r>" TAIL},
