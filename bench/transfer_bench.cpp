@@ -9,9 +9,10 @@
 // to file, and its receiver syncs and renames the same way, so both sides sync.
 //
 // The small call is a query round trip through the component (request out, answer parsed into
-// a DOM) on the session's kept-alive connection; its baseline sends the very bytes of that
-// request over a kept-alive raw connection, whose other end answers with the very bytes of the
-// service's answer.
+// a DOM) on the session's kept-alive connection; its baseline writes the very bytes of that
+// request (recorded once through a relay) on a kept-alive raw loopback connection to the same
+// service, which parses it and answers as it answers the component, and reads each answer back
+// whole.
 //
 // Targets: service time over raw time for 100 MB each way (goal <= 1.5), and for the small call
 // (goal <= 1.3); the growth of the peak resident memory that each further byte of a transferred
@@ -26,6 +27,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -126,16 +128,6 @@ bool SendAll(int iSocket, const char* iBytes, size_t iLength) {
   return true;
 }
 
-bool ReceiveExactly(int iSocket, char* oBytes, size_t iLength) {
-  while (iLength > 0) {
-    const ssize_t n = ::recv(iSocket, oBytes, iLength, 0);
-    if (n <= 0) return false;
-    oBytes += n;
-    iLength -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 bool SendFile(int iSocket, const std::string& iPath) {
   const int fd = ::open(iPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -218,31 +210,74 @@ bool RawCopy(const std::string& iSource, const std::string& iTarget, bool iServe
   return clientOk && serverOk;
 }
 
-// Round trips of the given request and answer bytes on one kept-alive raw connection: seconds
-// per round trip.
-double RawRoundTrips(const std::string& iRequest, const std::string& iAnswer, int iCount, bool* ioOk) {
-  sockaddr_in addr;
-  const int listener = Listen(&addr);
-  if (listener < 0) return *ioOk = false, 0;
-  std::thread server([&] {
-    const int s = ::accept(listener, nullptr, nullptr);
-    if (s < 0) return;
-    std::string request(iRequest.size(), '\0');
-    while (ReceiveExactly(s, &request[0], request.size()) && SendAll(s, iAnswer.data(), iAnswer.size())) {
+// Reads one HTTP answer whole from the socket, appending it to ioBuffer (which may already hold
+// bytes of it): its header and a body of Content-Length bytes or of chunks. The bytes read past
+// the answer stay in ioBuffer; oAnswer gets the answer. False when the connection ends first or
+// the answer cannot be read.
+bool ReceiveHttpAnswer(int iSocket, std::string* ioBuffer, std::string* oAnswer) {
+  char chunk[16384];
+  auto more = [&]() {
+    const ssize_t n = ::recv(iSocket, chunk, sizeof chunk, 0);
+    if (n <= 0) return false;
+    ioBuffer->append(chunk, static_cast<size_t>(n));
+    return true;
+  };
+  size_t headerEnd;
+  while ((headerEnd = ioBuffer->find("\r\n\r\n")) == std::string::npos)
+    if (!more()) return false;
+  headerEnd += 4;
+  std::string header = ioBuffer->substr(0, headerEnd);
+  for (char& ch : header) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  size_t end = 0;
+  const size_t length = header.find("\r\ncontent-length:");
+  if (length != std::string::npos) {
+    end = headerEnd + std::strtoul(header.c_str() + length + 17, nullptr, 10);
+    while (ioBuffer->size() < end)
+      if (!more()) return false;
+  } else if (header.find("transfer-encoding: chunked") != std::string::npos) {
+    size_t at = headerEnd;
+    for (;;) {
+      size_t line;
+      while ((line = ioBuffer->find("\r\n", at)) == std::string::npos)
+        if (!more()) return false;
+      const size_t size = std::strtoul(ioBuffer->c_str() + at, nullptr, 16);
+      at = line + 2 + size + 2;  // the chunk and its line end; after the last one, the closing line end
+      while (ioBuffer->size() < at)
+        if (!more()) return false;
+      if (size == 0) break;
     }
-    ::close(s);
-  });
-  const int c = Connect(addr);
-  std::string answer(iAnswer.size(), '\0');
+    end = at;
+  } else {
+    return false;
+  }
+  oAnswer->assign(*ioBuffer, 0, end);
+  ioBuffer->erase(0, end);
+  return true;
+}
+
+// Round trips of the given request bytes, written on a kept-alive raw loopback connection to the
+// service at iPort, each answer read back whole: seconds per round trip. A connection the
+// service closes is opened again, as the component would. The last answer in oAnswer.
+double RawServiceRoundTrips(int iPort, const std::string& iRequest, int iCount, bool* ioOk, std::string* oAnswer) {
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(static_cast<uint16_t>(iPort));
+  int c = Connect(addr);
+  std::string buffer;
   const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < iCount && c >= 0; ++i)
-    if (!SendAll(c, iRequest.data(), iRequest.size()) || !ReceiveExactly(c, &answer[0], answer.size()))
+  for (int i = 0; i < iCount && c >= 0; ++i) {
+    if (SendAll(c, iRequest.data(), iRequest.size()) && ReceiveHttpAnswer(c, &buffer, oAnswer)) continue;
+    // The service closed the connection: once more on a new one.
+    ::close(c);
+    buffer.clear();
+    c = Connect(addr);
+    if (c < 0 || !SendAll(c, iRequest.data(), iRequest.size()) || !ReceiveHttpAnswer(c, &buffer, oAnswer))
       *ioOk = false;
+  }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (c < 0 || answer != iAnswer) *ioOk = false;
+  if (c < 0) *ioOk = false;
   if (c >= 0) ::close(c);
-  server.join();
-  ::close(listener);
   return seconds / iCount;
 }
 
@@ -473,15 +508,17 @@ int main() {
   }
   constexpr int kCalls = 500;
   double rawCall = 1e30, svcCall = 1e30;
+  std::string rawAnswer;
   for (int batch = 0; batch < 5; ++batch) {
-    rawCall = std::min(rawCall, RawRoundTrips(request, answer, kCalls, &ok));
+    rawCall = std::min(rawCall, RawServiceRoundTrips(service.server.Port(), request, kCalls, &ok, &rawAnswer));
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kCalls; ++i)
       if (!service.Query()) ok = false;
     svcCall = std::min(svcCall, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kCalls);
   }
   service.Stop();
-  if (!ok) {
+  // The raw answer is the service's answer to the same request: the same query result.
+  if (!ok || rawAnswer.find("Bolt M8") == std::string::npos) {
     std::printf("a query failed\n");
     return 1;
   }

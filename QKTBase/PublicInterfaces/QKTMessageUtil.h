@@ -63,6 +63,16 @@ class QKTMessageUtil {
   // QKTError "CommandLineUnreadable_1261": the configured command line iCommandLine cannot be
   // split into words (iReason says why).
   static CATError* CommandLineUnreadableError(const CATUnicodeString& iCommandLine, const CATUnicodeString& iReason);
+  // QKTError "SettingValueNotValid_1280": the setting iSetting (schema entry or environment
+  // variable) has the value iValue, which the add-in cannot use.
+  static CATError* SettingValueNotValidError(const CATUnicodeString& iSetting, const CATUnicodeString& iValue);
+  // QKTError "DocumentNotRemovedFromSession_1281": the document iDocument could not be taken out
+  // of the CATIA session.
+  static CATError* DocumentNotRemovedFromSessionError(const CATUnicodeString& iDocument);
+  // QKTError "SaveToDirFailed_1059": the documents could not be saved to the folder iFolder.
+  static CATError* SaveToDirFailedError(const CATUnicodeString& iFolder);
+  // QKTError "MissingFileAbort_1058": the file iPath is missing and the user stopped the operation.
+  static CATError* MissingFileAbortError(const CATUnicodeString& iPath);
 
   // ---- Messages whose parameters are their arguments (lists joined, numbers as decimal text) ----
   // QKTError "InitCommFailed_1002": the communication with the PDM could not be set up.

@@ -185,7 +185,10 @@ TEST_F(ArchivePackTest, AFailedPackLeavesTheOldArchiveAndNoLeftovers) {
 
   // A limit that is no number.
   SetEnv("QKT_PACK_ARCHIVE_MAX_COMMANDLINE", "many");
-  EXPECT_THAT(A::Pack(X("R.DVZArchive"), X("S.xml"), Files({kPiece})), IsPlainFailure());
+  HRESULT hrLimit = A::Pack(X("R.DVZArchive"), X("S.xml"), Files({kPiece}));
+  EXPECT_THAT(hrLimit, FailsWithMessageId("QKTMessageUtil.SettingValueNotValid_1280"));
+  EXPECT_NE(AttachedMessage(hrLimit).find("QKT_PACK_ARCHIVE_MAX_COMMANDLINE"), std::string::npos)
+      << AttachedMessage(hrLimit);
   EXPECT_EQ(ReadTextFile(XmapFile("R.DVZArchive")), old);
   SetEnv("QKT_PACK_ARCHIVE_MAX_COMMANDLINE", nullptr);
 
@@ -215,7 +218,9 @@ TEST_F(ArchivePackTest, AMissingNonCatiaFileIsAskedAboutAndLeftOutOnlyWithConsen
   ASSERT_EQ(unlink(XmapFile("note.txt").c_str()), 0);
 
   CATDialogDriver::QueueAnswer(4);  // No: stop
-  EXPECT_THAT(A::Pack(X("R.DVZArchive"), X("S.xml"), Files({"Root.CATProduct"})), IsPlainFailure());
+  const HRESULT hrStopped = A::Pack(X("R.DVZArchive"), X("S.xml"), Files({"Root.CATProduct"}));
+  EXPECT_THAT(hrStopped, FailsWithMessageId("QKTMessageUtil.MissingFileAbort_1058"));
+  EXPECT_NE(AttachedMessage(hrStopped).find(XmapFile("note.txt")), std::string::npos) << AttachedMessage(hrStopped);
   ASSERT_EQ(CATDialogDriver::GetShownBoxes().size(), 1u);
   EXPECT_NE(CATDialogDriver::GetShownBoxes()[0].message.StdString().find(XmapFile("note.txt")), std::string::npos);
   EXPECT_EQ(ReadTextFile(XmapFile("R.DVZArchive")), old);

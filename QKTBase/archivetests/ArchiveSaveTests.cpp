@@ -241,6 +241,15 @@ TEST_F(ArchiveSaveTest, AStructureFileThatCannotBeWrittenIsAFailure) {
   EXPECT_NE(access(XmapFile("DVZArchive.dtd").c_str(), F_OK), 0);
 }
 
+TEST_F(ArchiveSaveTest, ADocumentThatCannotBeCopiedIntoTheExchangeMapNamesTheFolder) {
+  // A folder stands where the bolt's copy should go: neither saving nor copying can put it there.
+  ASSERT_EQ(mkdir(XmapFile(kBoltName).c_str(), 0700), 0);
+  const HRESULT hr = QKTArchiveUtil::SaveAndPackArchive(m_Root, QKTIPdmNode_var());
+  EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.SaveToDirFailed_1059"));
+  EXPECT_NE(AttachedMessage(hr).find(m_Xmap), std::string::npos) << AttachedMessage(hr);
+  EXPECT_NE(access(XmapFile(ArchiveName()).c_str(), F_OK), 0);
+}
+
 TEST_F(ArchiveSaveTest, PlacementsAreWrittenWithAPointWhateverTheLocale) {
   const double coef[12] = {0.5, 0, 0, 0, 1, 0, 0, 0, 1, 100, -2.25, 0.125};
   const char* const expected = "0.5 0 0 0 0 1 0 0 0 0 1 0 100 -2.25 0.125 1";

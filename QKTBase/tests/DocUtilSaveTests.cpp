@@ -275,7 +275,9 @@ TEST_F(DocSaveTest, SavingByPathToleratesADocumentThatLeftTheSession) {
   EXPECT_FALSE(pDoc->IsDirty());
   ASSERT_EQ(CATDocumentServices::Remove(*pDoc), S_OK);
   EXPECT_EQ(QKTDocUtil::SaveCatDocInExMap(CATUnicodeString(X("A.CATPart").c_str())), S_OK);
-  EXPECT_THAT(QKTDocUtil::SaveCatDocInExMap(CATUnicodeString(Elsewhere("Gone.CATPart").c_str())), IsPlainFailure());
+  const HRESULT hrGone = QKTDocUtil::SaveCatDocInExMap(CATUnicodeString(Elsewhere("Gone.CATPart").c_str()));
+  EXPECT_THAT(hrGone, FailsWithMessageId("QKTMessageUtil.PsnNodeRefDocNotFound_1032"));
+  EXPECT_NE(AttachedMessage(hrGone).find("Gone.CATPart"), std::string::npos) << AttachedMessage(hrGone);
   EXPECT_THAT(QKTDocUtil::SaveCatDocInExMap(static_cast<CATDocument*>(nullptr)), IsPreconditionFailure());
 }
 

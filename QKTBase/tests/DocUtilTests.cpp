@@ -355,7 +355,8 @@ TEST_F(DocUtilTest, RemovalUnlocksAndRelocksWhenTheHostRefuses) {
       EXPECT_EQ(GetPtrSession()->FindByDisplayName("Nut.CATPart"), nullptr);
       continue;
     }
-    EXPECT_THAT(hr, IsPlainFailure());
+    EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.DocumentNotRemovedFromSession_1281"));
+    EXPECT_NE(AttachedMessage(hr).find("Nut.CATPart"), std::string::npos) << AttachedMessage(hr);
     EXPECT_EQ(GetPtrSession()->FindByDisplayName("Nut.CATPart"), pNut);
     EXPECT_EQ(pNut->GetLockCount(), row.locksKept);
     (void)Delete_Session("test");  // the next row starts with an empty session

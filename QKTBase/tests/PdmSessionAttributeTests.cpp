@@ -222,7 +222,8 @@ TEST_F(PdmSessionTest, DesignTablesDataModelAndAutonameRule) {
   EXPECT_EQ(usRel, "DT Rel");
   usMode = "kept";
   HRESULT hr = S::GetVersionObjectCheckInMode(&usMode);
-  EXPECT_THAT(hr, IsPlainFailure());
+  EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.SettingValueNotValid_1280"));
+  EXPECT_NE(AttachedMessage(hr).find("\"mqlcheckin\""), std::string::npos) << AttachedMessage(hr);
   EXPECT_EQ(usMode, "kept");
   ASSERT_EQ(Store({{"VersionObjectCheckInMode", "MqlCheckIn"}}), S_OK);
   ASSERT_EQ(S::GetVersionObjectCheckInMode(&usMode), S_OK);

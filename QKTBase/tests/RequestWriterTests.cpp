@@ -313,17 +313,19 @@ TEST_F(RequestWriterTest, EveryFunctionGivesItsExactBody) {
        "<a name=\"RelClass\">PartUses</a>" REL_LEFT REL_INFO "</o>" TAIL},
       {"getMetaDataOfObjects", none, &Empty, HEAD("getMetaDataOfObjects") TAIL},
       {"updateItem", m_spPart, &Changed,
-       HEAD("updateItem") "<o>" PART_KC "<a name=\"Name\">Bolt</a><a name=\"NodeType\">OBJECT</a>"
+       HEAD("updateItem") "<o>" PART_KC "<a name=\"Name\">Bolt</a>"
        "<a name=\"Material\" type=\"GenericObject\"><o><a name=\"Key\">M1</a><a name=\"Class\">Steel</a>"
        "<a name=\"Density\">7.8</a><a name=\"Grade\">S235</a></o></a>"
        "<d><a name=\"MatDensity\" embeddedObjAttr=\"Material\" embeddedAttribute=\"Density\">7.9</a>"
        "<a name=\"Coat\" embeddedObjAttr=\"Coating\" embeddedAttribute=\"Thickness\">7.9</a>"
        "<a name=\"MatGrade\" embeddedObjAttr=\"Material\" embeddedAttribute=\"Grade\">S355</a></d>"
        "<a name=\"NodeType\">OBJECT</a></o>" TAIL},
+      // The relation double writes every string attribute of its element (its left class and
+      // relationship among them) before the update's inner XML; the node model writes only its
+      // identifying attributes there, as the wire tests show.
       {"updateItem", m_spRel, &Empty,
        HEAD("updateItem") "<r><a name=\"Key\">R1</a><a name=\"Class\">Uses</a><a name=\"RelClass\">PartUses</a>"
-       REL_LEFT "<a name=\"Left\">K1</a><a name=\"Right\">K2</a><a name=\"NodeType\">RELATION</a>" REL_LEFT
-       "<d></d><a name=\"NodeType\">RELATION</a></r>" TAIL},
+       REL_LEFT REL_LEFT "<d></d><a name=\"NodeType\">RELATION</a></r>" TAIL},
       {"getQktSessionInformation", none, &Empty, HEAD("getQktSessionInformation") TAIL},
       {"updatePdmFileData", none, &Empty, HEAD("updatePdmFileData") TAIL},
       {"createNewMinorObjects", none, &Empty, HEAD("createNewMinorObjects") TAIL},

@@ -566,6 +566,38 @@ INSTANTIATE_TEST_SUITE_P(
                                1, 0, 0, 0, -1},
                       FlagCase{"<maximumDescriptionAttributeLength value=\"-5\"/>", 1, 0, 0, -5, -1}));
 
+// The PDM system of the schema chooses the add-in's behaviour; a system it does not know is a
+// setting the user can correct, named in the error.
+TEST_F(SchemaFacadeTest, PdmSystemOfTheSchema) {
+  const struct {
+    const char* system;
+    HRESULT hr;
+    QKTPdmSystem expected;
+  } rows[] = {
+      {"Aras", S_OK, QKT_PDMSYSTEM_ARAS_INNOVATOR},
+      {"Matrix", S_OK, QKT_PDMSYSTEM_ENOVIA_MATRIX},
+      {"Windchill", E_FAIL, static_cast<QKTPdmSystem>(0)},
+  };
+  const std::string minimal = ReadTextFile(schematest::FixturePath("minimal.xml"));
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.system);
+    std::string text = minimal;
+    const std::string from = "system=\"Aras\"";
+    text.replace(text.find(from), from.size(), std::string("system=\"") + row.system + "\"");
+    ResetState();  // the schema is read again, from this row's file
+    UseSchemaText(text);
+    QKTPdmSystem system = static_cast<QKTPdmSystem>(0);
+    const HRESULT hr = QKTSchemaUtil::GetSystem(&system);
+    if (SUCCEEDED(row.hr)) {
+      EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+    } else {
+      EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.SettingValueNotValid_1280"));
+      EXPECT_NE(AttachedMessage(hr).find(row.system), std::string::npos) << AttachedMessage(hr);
+    }
+    EXPECT_EQ(system, row.expected);
+  }
+}
+
 TEST_F(SchemaFacadeTest, WindowColourComponentsAreIntegersOver255) {
   UseFixture("minimal.xml");
   float red = -1, green = -1, blue = -1;

@@ -1,6 +1,9 @@
 #include "QKTSoapGuard.h"
 
+#include <sys/socket.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <new>
@@ -157,6 +160,21 @@ int GuardedSend(struct soap* ipSoap, const char* iBytes, size_t iLength) {
   State* st = StateOf(ipSoap);
   if (!st || !st->fsend) return SOAP_EOF;
   if (DeadlinePassed(st)) return ipSoap->error = SOAP_EOF;
+  // With a send time-out set, the runtime waits for the socket to become writable (a select)
+  // before every send. A plain connection is offered the bytes first without waiting: what the
+  // kernel takes at once (a whole small message, as a rule) needs no wait, and only the rest
+  // goes through the runtime's send and its wait, which the deadline bounds.
+  if (soap_valid_socket(ipSoap->socket) && !ipSoap->ssl && iLength > 0) {
+    const ssize_t n = ::send(ipSoap->socket, iBytes, iLength, ipSoap->socket_flags | MSG_DONTWAIT);
+    if (n > 0) {
+      if (static_cast<size_t>(n) == iLength) return SOAP_OK;
+      iBytes += n;
+      iLength -= static_cast<size_t>(n);
+    } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+      ipSoap->errnum = errno;
+      return SOAP_EOF;
+    }
+  }
   if (st->active) ipSoap->send_timeout = Wait(st->sendTimeout, st->deadline - Clock::now());
   const int rc = st->fsend(ipSoap, iBytes, iLength);
   if (st->active) ipSoap->send_timeout = st->sendTimeout;

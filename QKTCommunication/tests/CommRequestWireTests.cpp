@@ -62,8 +62,8 @@ std::string O(const std::string& iKey, const std::string& iClass, const std::str
 std::string R(const std::string& iKey, const std::string& iLeft, const std::string& iRight) {
   // The node model names a relation's sides "Left", "Right", "Class1" and "Class2" in requests.
   return "<r>" + A("key", iKey) + A("class", "PartDoc") + A("relation", "PartDoc") + A("left", iLeft) +
-         A("right", iRight) + A("Class1", "Part") + A("Left", iLeft) + A("Class2", "Doc") + A("Right", iRight) +
-         Info() + "</r>";
+         A("right", iRight) + A("leftClass", "Part") + A("Class1", "Part") + A("Left", iLeft) + A("Class2", "Doc") +
+         A("Right", iRight) + Info() + "</r>";
 }
 std::string Answer(const std::string& iFunction, const std::string& iBody) {
   return "<response><function name=\"" + iFunction + "\">" + iBody + "</function></response>";
@@ -201,15 +201,9 @@ class CommRequestWireTest : public QKTProcessTest {
     m_Server.AddRule(rule);
   }
 
-  // The request text exactly; a text starting with "~" is a part the request of the function
-  // must hold (the update's own writer decides the rest of its element).
+  // The request text exactly.
   static void ExpectRequest(const std::string& iReceived, const Operation& iOp) {
-    if (iOp.request.rfind("~", 0) != 0) {
-      EXPECT_EQ(iReceived, iOp.request);
-      return;
-    }
-    EXPECT_EQ(iReceived.rfind(Head(iOp.function), 0), 0u) << iReceived;
-    EXPECT_NE(iReceived.find(iOp.request.substr(1)), std::string::npos) << iReceived;
+    EXPECT_EQ(iReceived, iOp.request);
   }
 
   // Each operation as the service receives it, its answer merged into the graph, then the same
@@ -316,7 +310,12 @@ TEST_F(CommRequestWireTest, EveryRequestOperationOnTheWire) {
        Head("checkOut2") + "<o><a name=\"key\">P-1</a><a name=\"class\">Part</a><a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"QktActionIndex\">1</v></a></o>" + kTail, O("P-1", "Part", A("name", "out")), {"P-1"}, {}},
       {"UpdateItem", [&](CATIDOMDocument_var* p) { return m_spComm->UpdateItem(m_spPart, Changed, p); },
        "updateItem", "<none>", "updateItem",
-       "~" + std::string("<d>") + A("name", "Washer &quot;M8&quot;") + "</d>", O("P-1", "Part", A("name", "Washer")), {"P-1"}, {}},
+       Head("updateItem") + "<o><a name=\"class\">Part</a><a name=\"key\">P-1</a><d>" + A("name", "Washer &quot;M8&quot;") + "</d><a name=\"NodeType\">OBJECT</a><rightRelations></rightRelations></o>" + kTail, O("P-1", "Part", A("name", "Washer")), {"P-1"}, {}},
+      // A relation's ends and left relation class are written once, by the relation itself; its
+      // answer is its left part, as the relation's own merge belongs to the merge tests.
+      {"UpdateItem of a relation", [&](CATIDOMDocument_var* p) { return m_spComm->UpdateItem(m_spRel, Changed, p); },
+       "updateItem", "<none>", "updateItem",
+       Head("updateItem") + "<r><a name=\"class\">PartDoc</a><a name=\"key\">R-1</a><a name=\"Left\">P-1</a><a name=\"Right\">D-1</a><a name=\"Class1\">Part</a><a name=\"Class2\">Doc</a><a name=\"leftClass\">Part</a><a name=\"left\">P-1</a><d>" + A("name", "Washer &quot;M8&quot;") + "</d><a name=\"NodeType\">RELATION</a><leftObject><o><a name=\"class\">Part</a><a name=\"key\">P-1</a><a name=\"NodeType\">OBJECT</a><rightRelations><r><a name=\"class\">PartDoc</a><a name=\"key\">R-3</a><a name=\"Left\">P-1</a><a name=\"Right\">D-3</a><a name=\"Class1\">Part</a><a name=\"Class2\">Doc</a><a name=\"NodeType\">RELATION</a></r></rightRelations></o></leftObject></r>" + kTail, O("P-1", "Part"), {"P-1"}, {}},
       {"CreateItem", [&](CATIDOMDocument_var* p) { return m_spComm->CreateItem(NewPart, p, CATIProduct_var()); },
        "createItem", "<none>", "createItem",
        Head("createItem") + "<o>" + A("class", "Part") + "<d>" + A("name", "Washer &quot;M8&quot;") + "</d></o>" + kTail,

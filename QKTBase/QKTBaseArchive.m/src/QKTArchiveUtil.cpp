@@ -11,7 +11,6 @@
 #include "CATIProduct.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "CATListOfCATUnicodeString.h"
-#include "CATMsgCatalog.h"
 #include "QKTArchiveManager.h"
 #include "QKTDocUtil.h"
 #include "QKTFailureChecks.h"
@@ -19,6 +18,7 @@
 #include "QKTILinkToQkt.h"
 #include "QKTIPdmNode.h"
 #include "QKTLoadManager.h"
+#include "QKTMessageUtil.h"
 #include "QKTPdmSessionUtil.h"
 #include "QKTPsnNodeForUpdate.h"
 #include "QKTSchemaUtil.h"
@@ -298,9 +298,8 @@ HRESULT QKTArchiveUtil::SaveToDir(const CATUnicodeString& usSourcePath, const CA
   }
   CATError::CATCleanLastError();
   if (!bOk) {
-    QKT_TRACE("QKT: " + CATMsgCatalog::BuildMessage("QKTUserMessages", "QKTMessageUtil.SaveToDirFailed_1059",
-                                                    &usTargetPath, 1, ""));
-    QKT_RETURN_FAIL;
+    QKT_TRACE("QKTArchiveUtil::SaveToDir -> could not save [" + usSourcePath + "] as [" + usTargetPath + "]");
+    QKT_RETURN_ERROR(QKTMessageUtil::SaveToDirFailedError(usTargetDir));
   }
   QKTTimeStampManager::Get().Update(usTargetPath);
   QKT_RETURN_OK;
@@ -316,10 +315,7 @@ HRESULT QKTArchiveUtil::CopySingleArchiveFileToXmap(const CATIProduct_var& spIPr
     QKT_RETURN_OK;
   }
   CATUnicodeString usTarget;
-  if (FAILED(SaveToDir(usPath, usTargetDir, usTarget))) {
-    QKT_TRACE("DVZCommand::SaveToDir failed with path " + usPath);
-    QKT_RETURN_FAIL;
-  }
+  QKT_CHECK_HR(SaveToDir(usPath, usTargetDir, usTarget), "SaveToDir");
   pFiles->Append(usTarget);
   QKT_RETURN_OK;
 }
@@ -336,15 +332,9 @@ HRESULT QKTArchiveUtil::CopyArchiveFilesToXmap(const CATIProduct_var& spIProduct
   for (int i = 1; all && i <= all->Size(); ++i) {
     CATIProduct_var spChild((*all)[i]);
     if (!spChild) continue;
-    if (FAILED(CopySingleArchiveFileToXmap(spChild, usTargetDir, pFiles))) {
-      QKT_TRACE("CopySingleArchiveFileToXmap failed");
-      QKT_RETURN_FAIL;
-    }
+    QKT_CHECK_HR(CopySingleArchiveFileToXmap(spChild, usTargetDir, pFiles), "CopySingleArchiveFileToXmap");
   }
-  if (FAILED(CopySingleArchiveFileToXmap(spIProductOnRoot, usTargetDir, pFiles))) {
-    QKT_TRACE("CopySingleArchiveFileToXmap Root failed");
-    QKT_RETURN_FAIL;
-  }
+  QKT_CHECK_HR(CopySingleArchiveFileToXmap(spIProductOnRoot, usTargetDir, pFiles), "CopySingleArchiveFileToXmap");
   QKT_RETURN_OK;
 }
 

@@ -636,9 +636,8 @@ HRESULT QKTArchiveUtil::CollectNonCatiaFiles(const CATUnicodeString& usStructure
       }
       CATError::CATCleanLastError();
       if (!IgnoreMissingFile(usPath)) {
-        QKT_TRACE("QKT: " + Catalog("QKTMessageUtil.MissingFileAbort_1058", usPath));
         QKT_TRACE(pass == 0 ? "QKT: Stoped by user" : "QKT: Stopped by user");
-        QKT_RETURN_FAIL;
+        QKT_RETURN_ERROR(QKTMessageUtil::MissingFileAbortError(usPath));
       }
       QKT_TRACE("QKT: " + Catalog("QKTMessageUtil.MissingFileIgnored_1057", usPath));
       ignored.push_back(usName);
@@ -664,7 +663,7 @@ HRESULT QKTArchiveUtil::PackArchive(const CATUnicodeString& usArchivePath, const
   int limit = QKTFileUtil::GetSysCallLimit();
   if (usLimit != "" && (sscanf(usLimit.ConvertToChar(), "%d", &limit) != 1 || limit <= 0)) {
     QKT_TRACE("QKT: ConvertToNum failed '" + usLimit + "'");
-    QKT_RETURN_FAIL;
+    QKT_RETURN_ERROR(QKTMessageUtil::SettingValueNotValidError(kMaxCommandLineVar, usLimit));
   }
   QKT_TRACE("QKT: usZipMaxCommandLine '" + usLimit + "' " + Number(limit));
   Command create, add;

@@ -74,3 +74,27 @@ CATError* QKTMessageUtil::CommandLineUnreadableError(const CATUnicodeString& iCo
   return QKTMakeUserMessage<QKTError>("QKTMessageUtil::CommandLineUnreadableError",
                                       "QKTMessageUtil.CommandLineUnreadable_1261", {iCommandLine, iReason});
 }
+
+CATError* QKTMessageUtil::SettingValueNotValidError(const CATUnicodeString& iSetting, const CATUnicodeString& iValue) {
+  QKTDebugUtil debug("QKTMessageUtil::SettingValueNotValidError", 0);
+  return QKTMakeUserMessage<QKTError>("QKTMessageUtil::SettingValueNotValidError",
+                                      "QKTMessageUtil.SettingValueNotValid_1280", {iSetting, iValue});
+}
+
+CATError* QKTMessageUtil::DocumentNotRemovedFromSessionError(const CATUnicodeString& iDocument) {
+  QKTDebugUtil debug("QKTMessageUtil::DocumentNotRemovedFromSessionError", 0);
+  return QKTMakeUserMessage<QKTError>("QKTMessageUtil::DocumentNotRemovedFromSessionError",
+                                      "QKTMessageUtil.DocumentNotRemovedFromSession_1281", {iDocument});
+}
+
+CATError* QKTMessageUtil::SaveToDirFailedError(const CATUnicodeString& iFolder) {
+  QKTDebugUtil debug("QKTMessageUtil::SaveToDirFailedError", 0);
+  return QKTMakeUserMessage<QKTError>("QKTMessageUtil::SaveToDirFailedError", "QKTMessageUtil.SaveToDirFailed_1059",
+                                      {iFolder});
+}
+
+CATError* QKTMessageUtil::MissingFileAbortError(const CATUnicodeString& iPath) {
+  QKTDebugUtil debug("QKTMessageUtil::MissingFileAbortError", 0);
+  return QKTMakeUserMessage<QKTError>("QKTMessageUtil::MissingFileAbortError", "QKTMessageUtil.MissingFileAbort_1058",
+                                      {iPath});
+}

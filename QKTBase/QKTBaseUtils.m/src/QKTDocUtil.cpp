@@ -32,6 +32,7 @@
 #include "QKTIQktFrmWindow.h"
 #include "QKTIRepNodeCont.h"
 #include "QKTLoadManager.h"
+#include "QKTMessageUtil.h"
 
 namespace {
 
@@ -330,7 +331,7 @@ HRESULT QKTDocUtil::RemoveDocumentFromSession(CATDocument* pDocument) {
   QKT_TRACE("QKTDocUtil::RemoveDocumentFromSession -> trying to unlock document");
   if (FAILED(CATUnLockDocument(*pDocument))) {
     QKT_TRACE("QKTDocUtil::RemoveDocumentFromSession -> did not unlock document");
-    QKT_RETURN_FAIL;
+    QKT_RETURN_ERROR(QKTMessageUtil::DocumentNotRemovedFromSessionError(pDocument->DisplayName()));
   }
   QKT_TRACE("QKTDocUtil::RemoveDocumentFromSession -> unlocked document");
   QKT_TRACE("QKTDocUtil::RemoveDocumentFromSession -> trying to remove document");
@@ -340,7 +341,7 @@ HRESULT QKTDocUtil::RemoveDocumentFromSession(CATDocument* pDocument) {
   }
   QKT_TRACE("QKTDocUtil::RemoveDocumentFromSession -> did not remove document -> locking document again");
   if (FAILED(CATLockDocument(*pDocument))) QKT_TRACE("::CATLockDocument !");
-  QKT_RETURN_FAIL;
+  QKT_RETURN_ERROR(QKTMessageUtil::DocumentNotRemovedFromSessionError(pDocument->DisplayName()));
 }
 
 HRESULT QKTDocUtil::GetDocumentType(CATDocument* pDoc, CATUnicodeString* pusCatiaDocType) {

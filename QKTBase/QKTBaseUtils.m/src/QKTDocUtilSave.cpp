@@ -35,6 +35,7 @@
 #include "QKTGlobVarsUtil.h"
 #include "QKTIGlobal.h"
 #include "QKTIPsnNode.h"
+#include "QKTMessageUtil.h"
 #include "QKTPromptUtil.h"
 #include "QKTXmlUtil.h"
 
@@ -233,7 +234,7 @@ HRESULT QKTDocUtil::SaveCatDocInExMap(const CATUnicodeString& usDocumentPath) {
   QKT_CHECK_HR(QKTFileUtil::FileExistsInExMap(usFileName, &bExists), "QKTFileUtil::FileExistsInExMap");
   if (!bExists) {
     QKT_TRACE("QKTDocUtil::SaveCatDocInExMap -> file does not exist in exchange map -> not okay");
-    QKT_RETURN_FAIL;
+    QKT_RETURN_ERROR(QKTMessageUtil::PsnNodeRefDocNotFoundError(usFileName));
   }
   QKT_TRACE("QKTDocUtil::SaveCatDocInExMap -> file exists in exchange map -> okay");
   QKT_RETURN_OK;

@@ -1,6 +1,7 @@
 // Relation classes and switches of the PDM session, read afresh from the session attributes.
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
+#include "QKTMessageUtil.h"
 #include "QKTPdmSessionUtil.h"
 
 unsigned char QKTPdmSessionUtil::ReadSwitch(const char* iAttrName, const unsigned char& bReportIfNotSet,
@@ -175,7 +176,7 @@ HRESULT QKTPdmSessionUtil::GetVersionObjectCheckInMode(CATUnicodeString* pusMode
     QKT_RETURN_OK;
   }
   QKT_TRACE("QKTPdmSessionUtil::GetVersionObjectCheckInMode -> attribute value \"" + usValue + "\" is not valid !");
-  QKT_RETURN_FAIL;
+  QKT_RETURN_ERROR(QKTMessageUtil::SettingValueNotValidError("VersionObjectCheckInMode", usValue));
 }
 
 CATUnicodeString QKTPdmSessionUtil::GetCurrentAutonameRule() {

@@ -611,7 +611,7 @@ HRESULT QKTSchemaUtil::GetSystem(QKTPdmSystem* pPdmSystem) {
     *pPdmSystem = QKT_PDMSYSTEM_ENOVIA_MATRIX;
   } else {
     QKT_TRACE("QKTSchemaUtil::GetSystem -> invalid PDM system, only \"Aras\" or \"Matrix\" are allowed !");
-    QKT_RETURN_FAIL;
+    QKT_RETURN_ERROR(QKTMessageUtil::SettingValueNotValidError("system", usSystem));
   }
   QKT_RETURN_OK;
 }

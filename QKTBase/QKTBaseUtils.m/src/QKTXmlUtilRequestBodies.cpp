@@ -270,8 +270,9 @@ HRESULT QKTXmlUtil::CreateRequestXml(const CATUnicodeString& usFunctionName,
       QKT_ASSERT(usKA != "");
       QKT_ASSERT(usCA != "");
       QKT_CHECK_VAR(spNode);
+      // The node's own element carries its node type (and a relation's ends): the inner XML
+      // holds only what the node does not write itself.
       CATUnicodeString usExtra;
-      QKT_CHECK_HR(AddNodeTypeToXml(spNode, &usExtra), "AddNodeTypeToXml");
       CATUnicodeString usLeftRelationClassAttr, usLeftRelationshipAttr;
       QKTIPdmRelNode_var spIPdmRelNode(spNode);
       if (!!spIPdmRelNode) {
