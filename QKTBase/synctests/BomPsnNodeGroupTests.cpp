@@ -182,6 +182,18 @@ TEST_F(BomPsnNodeGroupTest, GroupsAlreadyListedAreNotAddedAgain) {
   EXPECT_EQ(StatePartNumbers(), (std::vector<std::string>{"P", "TOP"}));
 }
 
+TEST_F(BomPsnNodeGroupTest, AFailedStateBuildKeepsItsGroupAndEndsTheSplit) {
+  NonBomSession();
+  TSTSyncProducts::Part("TOP").m_Type = "CATProduct";
+  TSTSyncProducts::Part("GONE").m_bDirty = true;  // a changed child whose document is not there
+  CATIProduct_var spRoot = Root(Open("TOP.CATProduct", "<Document type=\"CATProduct\"><Product partNumber=\"TOP\">"
+                                                       "<Instance name=\"G.1\" partNumber=\"GONE\" "
+                                                       "file=\"nowhere/GONE.CATPart\"/></Product></Document>"));
+  EXPECT_TRUE(FAILED(GetBomPsnNodeGroupInformation(spRoot, &m_Groups, &m_States, 1)));
+  EXPECT_EQ(m_Groups.Size(), 1);
+  EXPECT_EQ(m_States.Size(), 0);
+}
+
 TEST_F(BomPsnNodeGroupTest, NullArgumentsFail) {
   EXPECT_TRUE(FAILED(GetBomPsnNodeGroupInformation(CATIProduct_var(), &m_Groups, &m_States, 1)));
   CATIProduct_var spRoot = Structure({{"TOP", "CATProduct", QKT_BOM_TYPE_BOM, {}}});

@@ -10,6 +10,7 @@
 #include "QKTSynchronizePartState.h"
 #include "QKTTestSupport.h"
 #include "SyncTestSupport.h"
+#include "TSTGlobalOnFrame.h"
 
 namespace {
 
@@ -128,6 +129,39 @@ TEST_F(SyncStructureTest, RelatedFilesAndAdditionalRecordsAndRebuilding) {
   ASSERT_EQ(State.GetTransactionStatus(&Now, NULL), S_OK);
   EXPECT_EQ(Now, QKT_TRANSACTION_STATUS_WORKING);
   EXPECT_EQ(Request(State), request);
+}
+
+// A product whose instance names a file that is not there: its reference cannot be loaded.
+TEST_F(SyncStructureTest, AChildThatCannotBeLoadedIsPassedOverInBomModeAndFailsInNonBomMode) {
+  for (bool bBom : {true, false}) {
+    SCOPED_TRACE(bBom ? "BOM" : "non-BOM");
+    TSTSyncProducts::Clear();
+    TSTGlobalOnFrame::s_MessageLines.clear();
+    if (bBom)
+      BomSession();
+    else
+      NonBomSession();
+    const std::string top = bBom ? "TOPB" : "TOPN";
+    TSTSyncProducts::Part(top).m_Type = "CATProduct";
+    TSTSyncProducts::Part("GONE").m_bDirty = true;
+    CATIProduct_var spTop = Root(Open(top + ".CATProduct", "<Document type=\"CATProduct\"><Product partNumber=\"" + top +
+                                                               "\"><Instance name=\"G.1\" partNumber=\"GONE\" "
+                                                               "file=\"nowhere/GONE.CATPart\"/></Product></Document>"));
+    QKTSynchronizePartState State;
+    const HRESULT hr = State.BuildStructure(spTop, NULL_var);
+    int loadMessages = 0;
+    for (const std::string& line : TSTGlobalOnFrame::s_MessageLines)
+      if (line.find("CatDocCouldNotBeLoadedError_1117") != std::string::npos) ++loadMessages;
+    EXPECT_EQ(loadMessages, 1);
+    if (bBom) {
+      EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+      EXPECT_EQ(AuxCount(State), 0);
+      EXPECT_TRUE(State.IsInitialized());
+    } else {
+      EXPECT_TRUE(FAILED(hr));
+      EXPECT_FALSE(State.IsInitialized());  // the status is set only by a complete build
+    }
+  }
 }
 
 TEST_F(SyncStructureTest, DrawingGroupHasAnAuxiliaryDrawingOnlyInBomMode) {
