@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CATListOfCATUnicodeString.h"
+#include "QKTLoadManager.h"
 #include "QKTSynchronizePartState.h"
 #include "SyncTestSupport.h"
 
@@ -60,6 +61,40 @@ TEST_F(RequestGoldenTest, BomGroupWithAnAuxiliaryChild) {
   QKTSynchronizePartState State;
   ASSERT_EQ(State.BuildStructure(Group("TOP", "AUX", "AUX.1", "AUX.CATPart"), NULL_var), S_OK);
   ExpectGolden("request_bom_auxiliary.xml", Request(State));
+}
+
+// A non-BOM child recorded at the load and gone now travels as a record without product; a gone
+// part number without a file node in the session index is passed over.
+TEST_F(RequestGoldenTest, BomGroupWithAnAuxiliaryAndARemovedChild) {
+  BomSession();
+  TSTSyncProducts::Part("TOP").m_Bom = QKT_BOM_TYPE_BOM;
+  CATIProduct_var spTop = Group("TOP", "AUX", "AUX.1", "AUX.CATPart");
+  CATBaseUnknown_var spGoneFile = Obj("FGONE", "Model", {{"CatiaPartNumber", "GONE"}, {"CatiaFileName", "GONE.CATPart"}, {"QktPdmFileObjInfo", "Model|FGONE"}});
+  // The removed child's document was loaded with its file node; it is no longer below TOP.
+  CATIProduct_var spGone = PartProduct("GONE", "GONE.CATPart");
+  HRESULT hr = g_QKTLoadManager.AddCatiaFilePdmItem(QKTIPdmNode_var(spGoneFile), &spGone, "GONE", NULL_var);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  CATListValCATUnicodeString AtLoad;
+  AtLoad.Append("AUX");
+  AtLoad.Append("GONE");
+  AtLoad.Append("UNKNOWN");
+  hr = g_QKTLoadManager.SetNonBomRefChildPartNumbersAtLoad("TOP", AtLoad);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  QKTIPdmNode_var spFound;
+  hr = g_QKTLoadManager.GetPdmFileForPartNumber("GONE", &spFound);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  CATListValCATUnicodeString Recorded;
+  ASSERT_EQ(g_QKTLoadManager.GetNonBomRefChildPartNumbersAtLoad("TOP", &Recorded), S_OK);
+  ASSERT_EQ(Recorded.Size(), 3);
+  QKTSynchronizePartState State;
+  hr = State.BuildStructure(spTop, NULL_var);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  CATListPtrQKTCatiaNodeForSync* pAux = NULL;
+  ASSERT_EQ(State.GetAuxPsnNodesForSyncPtr(&pAux), S_OK);
+  ASSERT_EQ(pAux->Size(), 2);
+  EXPECT_TRUE(!!(*pAux)[1]->GetPsnNode());
+  EXPECT_FALSE(!!(*pAux)[2]->GetPsnNode());  // the removed child
+  ExpectGolden("request_bom_removed.xml", Request(State));
 }
 
 TEST_F(RequestGoldenTest, DrawingGroup) {
