@@ -14,6 +14,7 @@
 #include "CATIDOMElement.h"
 #include "CATIProduct.h"
 #include "CATListOfCATBaseUnknown.h"
+#include "CATSession.h"
 #include "PdmGraphTestSupport.h"
 #include "QKTDocUtil.h"
 #include "QKTIPdmNode.h"
@@ -50,6 +51,8 @@ class SyncTest : public graphtest::GraphTest {
   void TearDown() override {
     TSTSyncProducts::Clear();
     m_Parsed.clear();
+    // The session's documents leave it, and with them the editors made for them.
+    (void)Delete_Session("test");  // always succeeds
     graphtest::GraphTest::TearDown();
   }
   void BomSession(const graphtest::Attrs& iMore = {}) {
