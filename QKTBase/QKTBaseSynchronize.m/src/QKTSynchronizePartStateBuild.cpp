@@ -38,6 +38,13 @@ CATUnicodeString MessageText(CATError* pError) {
   return usText;
 }
 
+// Hands a message to the information list, which keeps its own copy of the text.
+void ToInfoList(CATError* pMessage) {
+  const HRESULT hr = QKTGlobVarsUtil::AddMessageToInfoListDialog(pMessage);
+  if (pMessage) pMessage->Release();
+  QKT_CHECK_HR_TRACE(hr, "QKTGlobVarsUtil::AddMessageToInfoListDialog");
+}
+
 // Whether requests may go through an external SOAP client program (its variable is named and set).
 bool ExternalSoapClientConfigured() {
   CATUnicodeString usVariable, usProgram;
@@ -95,7 +102,7 @@ HRESULT QKTSynchronizePartState::BuildStructure(const CATIProduct_var& spIProduc
         const HRESULT hrLoad = QKTPsnTreeUtil::GetReferencePsnNode(spIProductOnAuxPsnNode, &spReference, 1, 1);
         if (FAILED(hrLoad)) {
           QKT_TRACE("QKTSynchronizePartState::BuildStructure -> " + usNode + ": QKTPsnTreeUtil::GetReferencePsnNode !");
-          QKTGlobVarsUtil::AddMessageToInfoListDialog(QKTMessageUtil::CatDocCouldNotBeLoadedError(usNode));
+          ToInfoList(QKTMessageUtil::CatDocCouldNotBeLoadedError(usNode));
           continue;
         }
         QKTChildPsnNodeForSync* pRecord = new QKTChildPsnNodeForSync("auxPsnNodeForSync");
@@ -178,7 +185,7 @@ HRESULT QKTSynchronizePartState::GetPartNumberFromMainPsnNode(const CATIProduct_
   }
   const HRESULT hrLoad = QKTPsnTreeUtil::GetReferencePsnNode(spIProductOnMainPsnNode, &spReference, 1, 1);
   if (FAILED(hrLoad) || !spReference) {
-    QKTGlobVarsUtil::AddMessageToInfoListDialog(
+    ToInfoList(
         QKTMessageUtil::CatDocCouldNotBeLoadedError(QKTTraceUtil::GetNodeString(spIProductOnMainPsnNode, 0)));
     QKT_CHECK_HR(FAILED(hrLoad) ? hrLoad : E_FAIL, "QKTPsnTreeUtil::GetReferencePsnNode");
   }
@@ -316,7 +323,7 @@ HRESULT QKTSynchronizePartState::ProcessChildPsnNodes(const QKTIPsnNode_var& spI
       CATIProduct_var spReference;
       const HRESULT hrLoad = QKTPsnTreeUtil::GetReferencePsnNode(spIProductOnChildNode, &spReference, 1, 1);
       if (FAILED(hrLoad)) {
-        QKTGlobVarsUtil::AddMessageToInfoListDialog(QKTMessageUtil::CatDocCouldNotBeLoadedError(usNode));
+        ToInfoList(QKTMessageUtil::CatDocCouldNotBeLoadedError(usNode));
         QKT_CHECK_HR(hrLoad, "QKTPsnTreeUtil::GetReferencePsnNode");
       }
     }
