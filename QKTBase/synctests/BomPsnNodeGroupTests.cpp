@@ -154,6 +154,19 @@ TEST_F(BomPsnNodeGroupTest, TheSplitOrder) {
   }
 }
 
+TEST_F(BomPsnNodeGroupTest, AStandardPartThatCannotBeUpdatedAndWhatIsBelowItGetNoGroup) {
+  BomSession();
+  const QKTBomType B = QKT_BOM_TYPE_BOM;
+  CATIProduct_var spRoot = Structure({{"P", "CATPart", B, {}},
+                                      {"Q", "CATPart", B, {}},
+                                      {"A", "CATProduct", B, {"P"}},
+                                      {"STD", "CATProduct", B, {"Q"}},
+                                      {"TOP", "CATProduct", B, {"A", "STD"}}});
+  TSTSyncProducts::Part("STD").m_spPart = Obj("PSTD", "Std", {{"CatiaPartNumber", "STD"}, {"QktIsStandardPart", "true"}});
+  ASSERT_EQ(GetBomPsnNodeGroupInformation(spRoot, &m_Groups, &m_States, 1), S_OK);
+  EXPECT_EQ(StatePartNumbers(), (std::vector<std::string>{"P", "A", "TOP"}));
+}
+
 TEST_F(BomPsnNodeGroupTest, ARootPartWithAFileNodeButNonBomGetsNoGroup) {
   BomSession();
   CATIProduct_var spRoot = Structure({{"SOLO", "CATPart", QKT_BOM_TYPE_NONBOM, {}}});
