@@ -17,6 +17,25 @@ namespace {
 TSTSyncPart& PartOf(CATBaseUnknown* pImpl) {
   return TSTSyncProducts::Part(CATIProduct_var(pImpl)->GetPartNumber().StdString());
 }
+bool OfBomType(const CATIProduct_var& spChild, QKTBomType iWanted) {
+  return iWanted == QKT_BOM_TYPE_ALL || TSTSyncProducts::Part(spChild->GetPartNumber().StdString()).m_Bom == iWanted;
+}
+// The product's children of that BOM type in order; with bDistinct one per part number.
+void ChildrenOf(CATBaseUnknown* pImpl, QKTBomType iWanted, bool bDistinct, CATListValCATBaseUnknown_var* pOut) {
+  pOut->RemoveAll();
+  CATListValCATUnicodeString Seen;
+  CATListValCATBaseUnknown_var* pChildren = CATIProduct_var(pImpl)->GetChildren();
+  for (int i = 1; pChildren && i <= pChildren->Size(); ++i) {
+    CATIProduct_var spChild((*pChildren)[i]);
+    if (!spChild || !OfBomType(spChild, iWanted)) continue;
+    if (bDistinct) {
+      if (Seen.Locate(spChild->GetPartNumber()) > 0) continue;
+      Seen.Append(spChild->GetPartNumber());
+    }
+    pOut->Append((*pChildren)[i]);
+  }
+  delete pChildren;
+}
 }  // namespace
 
 class TSTSyncPsnNode : public TSTStubPsnNode {
@@ -33,6 +52,23 @@ class TSTSyncPsnNode : public TSTStubPsnNode {
   HRESULT GetPdmNodeType(CATUnicodeString* pusType, CATUnicodeString* pusDisplay, unsigned char*) override {
     *pusType = PartOf(GetImpl()).m_PdmType.c_str();
     if (pusDisplay) *pusDisplay = ("NLS_" + PartOf(GetImpl()).m_PdmType).c_str();
+    return S_OK;
+  }
+  HRESULT GetDirectChildren(CATListValCATBaseUnknown_var* pChildren, const unsigned char&, const unsigned char&,
+                            const QKTBomType& Wanted, const unsigned char&) override {
+    ChildrenOf(GetImpl(), Wanted, false, pChildren);
+    return S_OK;
+  }
+  HRESULT GetDirectReferenceChildNodes(CATListValCATBaseUnknown_var* pChildren, const QKTBomType& Wanted,
+                                       CATListValCATUnicodeString*) override {
+    ChildrenOf(GetImpl(), Wanted, true, pChildren);
+    return S_OK;
+  }
+  HRESULT GetAllChildren(CATListValCATBaseUnknown_var* pAll, const unsigned char&, const unsigned char&,
+                         const QKTBomType&, const unsigned char&, const unsigned char&) override {
+    pAll->RemoveAll();
+    if (PartOf(GetImpl()).m_bWalkFails) return E_FAIL;
+    ++TSTSyncProducts::s_Walks;
     return S_OK;
   }
   HRESULT GetPdmBomInfo(QKTBomType* pBomType) override {

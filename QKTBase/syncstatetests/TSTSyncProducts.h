@@ -26,12 +26,17 @@ struct TSTSyncPart {
   std::vector<std::string> m_Missing; // present at load, gone now
   bool m_bChildCheckFails = false;
   std::vector<std::string> m_LinkPartNumbers;  // what SetCatiaPartNumberForLink received
+  bool m_bWalkFails = false;          // walking its whole structure fails
 };
 
 struct TSTSyncProducts {
   static std::map<std::string, TSTSyncPart>& Parts();
   static TSTSyncPart& Part(const std::string& iPartNumber) { return Parts()[iPartNumber]; }
-  static void Clear() { Parts().clear(); }
+  static void Clear() {
+    Parts().clear();
+    s_Walks = 0;
+  }
+  static inline int s_Walks = 0;  // whole-structure walks asked for
 };
 
 #endif
