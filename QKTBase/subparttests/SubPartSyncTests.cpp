@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "TSTPdmSession.h"
 #include "CATApplicationFrame.h"
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
@@ -163,21 +164,12 @@ class SubPartSyncTest : public QKTProcessTest {
   }
   // The session attributes of a login in BOM mode.
   void Session(bool ibMultiAllowed) {
-    QKTPdmSessionUtil::RemoveAllPdmSessionAttributes();
-    std::string text = "<response><function name=\"getQktSessionInformation\"><o>";
-    const char* const attrs[][2] = {{"UseBomPartStructure", "true"},   {"BomPartStructRelType", "PartStruct"},
-                                    {"CATProductType", "Assembly"},     {"CATPartType", "Model"},
-                                    {"MultiQuantityRelationAllowed", ibMultiAllowed ? "true" : "false"}};
-    for (const auto& a : attrs) text += A(a[0], a[1]);
-    text += "</o></function></response>";
-    CATUnicodeString usXml(text.c_str());
+    const std::pair<const char*, const char*> attrs[] = {
+        {"UseBomPartStructure", "true"}, {"BomPartStructRelType", "PartStruct"}, {"CATProductType", "Assembly"},
+        {"CATPartType", "Model"}, {"MultiQuantityRelationAllowed", ibMultiAllowed ? "true" : "false"}};
     CATIDOMDocument_var spDoc;
-    ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::GetDomDocumentFromXmlString(&usXml, &spDoc, 0)));
+    ASSERT_TRUE(TSTSetPdmSessionAttributes(attrs, &spDoc));
     m_Docs.push_back(spDoc);
-    CATIDOMElement_var spObject;
-    ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::GetSingleObjectXmlNode(spDoc, &spObject)));
-    const HRESULT hr = QKTPdmSessionUtil::SetPdmSessionInfoNode(spObject);
-    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
   }
   void Write(const std::string& iName, const std::string& iXml) {
     ASSERT_TRUE(WriteTextFile(m_ExMap + "/" + iName, iXml));

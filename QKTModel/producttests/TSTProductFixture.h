@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "TSTPdmSession.h"
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
 #include "CATIDocRoots.h"
@@ -132,18 +133,9 @@ class ProductTest : public schematest::SchemaFileTest {
   }
   // Stores the string attributes as the session information of a login.
   void Session(const graphtest::Attrs& iAttrs) {
-    QKTPdmSessionUtil::RemoveAllPdmSessionAttributes();
-    std::string text = "<response><function name=\"getQktSessionInformation\"><o>";
-    for (const auto& a : iAttrs) text += "<a name=\"" + a.first + "\">" + a.second + "</a>";
-    text += "</o></function></response>";
-    CATUnicodeString usXml(text.c_str());
     CATIDOMDocument_var spDoc;
-    ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::GetDomDocumentFromXmlString(&usXml, &spDoc, 0)));
+    ASSERT_TRUE(TSTSetPdmSessionAttributes(iAttrs, &spDoc));
     m_Docs.push_back(spDoc);
-    CATIDOMElement_var spObject;
-    ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::GetSingleObjectXmlNode(spDoc, &spObject)));
-    const HRESULT hr = QKTPdmSessionUtil::SetPdmSessionInfoNode(spObject);
-    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
   }
   // A session with the file classes of the stand-in files, in BOM mode or not.
   void FileSession(bool iBom) {

@@ -15,6 +15,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "TSTPdmSession.h"
 #include "CATApplicationFrame.h"
 #include "CATIDOMDocument.h"
 #include "CATIDOMElement.h"
@@ -115,24 +116,15 @@ class RepNavTest : public QKTProcessTest {
 
   // The session attributes of a login: BOM part structure or file-to-file structure.
   void Session(bool iBom) {
-    QKTPdmSessionUtil::RemoveAllPdmSessionAttributes();
     const std::map<std::string, std::string> attrs = {{"UseBomPartStructure", iBom ? "true" : "false"},
                                                       {"BomPartStructRelType", "PartStruct"},
                                                       {"CatiaDocStructRelType", "DocStruct"},
                                                       {"CATProductType", "Assembly"},
                                                       {"CATPartType", "Model"},
                                                       {"catiaPartNumberAttribute", "PartNo"}};
-    std::string text = "<response><function name=\"getQktSessionInformation\"><o>";
-    for (const auto& a : attrs) text += "<a name=\"" + a.first + "\">" + a.second + "</a>";
-    text += "</o></function></response>";
-    CATUnicodeString usXml(text.c_str());
     CATIDOMDocument_var spDoc;
-    ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::GetDomDocumentFromXmlString(&usXml, &spDoc, 0)));
+    ASSERT_TRUE(TSTSetPdmSessionAttributes(attrs, &spDoc));
     m_Docs.push_back(spDoc);
-    CATIDOMElement_var spObject;
-    ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::GetSingleObjectXmlNode(spDoc, &spObject)));
-    const HRESULT hr = QKTPdmSessionUtil::SetPdmSessionInfoNode(spObject);
-    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
   }
 
   void Merge(const std::string& iXml) {
