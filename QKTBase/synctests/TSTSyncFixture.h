@@ -127,6 +127,11 @@ class SyncTest : public QKTProcessTest {
     m_ExMap = m_Folder.Path() + "/xmap" + std::to_string(++m_Sessions);
     ASSERT_EQ(mkdir(m_ExMap.c_str(), 0700), 0);
     SetEnv("QKT_XMAP", m_ExMap);
+    // The options a row writes stay in this test's folder: never the user's settings, never
+    // another test program's running beside this one.
+    const std::string settings = m_Folder.Path() + "/settings" + std::to_string(m_Sessions);
+    ASSERT_EQ(mkdir(settings.c_str(), 0700), 0);
+    SetEnv("CAT_SETTINGS_PATH", settings);
     const std::string schema = m_Folder.File("schema.xml");
     m_StandardParts = m_Folder.Path() + "/std" + std::to_string(m_Sessions);
     ASSERT_EQ(mkdir(m_StandardParts.c_str(), 0700), 0);
