@@ -3,10 +3,17 @@
 // line at the end of its output.
 #include <cstdio>
 
+#include "CATApplicationFrame.h"
+#include "SubPartRequestBench.h"
 #include "SyncTreesBench.h"
 
 int main() {
-  const int rc = RunSyncTreesBench();
+  int rc = RunSyncTreesBench();
+  std::fflush(stdout);
+  // The sub-part request runs on a frame of its own, as the tree half does.
+  CATApplicationFrame::CreateFrame();
+  if (!RunSubPartRequestBench()) rc = 1;
+  CATApplicationFrame::DeleteFrame();
   std::fflush(stdout);
   return rc;
 }
