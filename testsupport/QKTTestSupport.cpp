@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "CATMsgCatalog.h"
 #include "CATSettingRepository.h"
@@ -120,14 +121,27 @@ std::string AttachedParameter(HRESULT iRC, size_t iIndex) {
 // Fixture
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+// The setting repositories of the running test live in a folder of its own, made when the test
+// starts and removed when it ends: no test writes into the user's settings, and test programs
+// running side by side never share a setting file.
+std::unique_ptr<TempFolder>& TestSettingsFolder() {
+  static std::unique_ptr<TempFolder> s_folder;
+  return s_folder;
+}
+}  // namespace
+
 QKTHostTest::QKTHostTest() {
   for (const char* name : AddinEnvironmentVariables()) m_environment.Set(name, nullptr);
+  TestSettingsFolder() = std::make_unique<TempFolder>();
+  if (TestSettingsFolder()->Ok()) m_environment.Set("CAT_SETTINGS_PATH", TestSettingsFolder()->File("settings").c_str());
   ResetHostState();
 }
 
 QKTHostTest::~QKTHostTest() {
   m_environment.Restore();
   ResetHostState();
+  TestSettingsFolder().reset();
 }
 
 void QKTHostTest::ResetHostState() {
