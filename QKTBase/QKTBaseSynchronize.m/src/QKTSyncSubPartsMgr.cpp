@@ -360,7 +360,7 @@ HRESULT QKTSyncSubPartsMgr::GetAdditionalChildrenOfProductForRequest(const CATIP
     CATIProduct_var spIProductOnInstance = Child.spIProduct->FindInstance(spIProductOnRootReference);
     QKT_CHECK_VAR(spIProductOnInstance);
     CATIMovable_var spIMovableOnInstance(spIProductOnInstance);
-    if (!spIMovableOnInstance) return E_FAIL;  // the callers report it with their call text
+    if (!spIMovableOnInstance) QKT_RETURN_FAIL;  // the callers report it with their call text
     CATMathTransformation Position;
     int Mode = 0;
     QKT_CHECK_HR(spIMovableOnInstance->GetPosition(Position, CATIMovable_var(), Mode, TRUE),

@@ -116,11 +116,11 @@ void ListWarning(CATError* pWarning) {
 
 HRESULT IsPartToPartRelation(const CATBaseUnknown_var& ispNode, QKTIPdmRelNode_var* pspIPdmRelNode) {
   *pspIPdmRelNode = QKTIPdmRelNode_var(ispNode);
-  if (!*pspIPdmRelNode) return E_FAIL;
+  if (!*pspIPdmRelNode) QKT_RETURN_FAIL;
   unsigned char bPartToPart = 0;
   if (FAILED(QKTPdmGraphUtil::IsPartToPartRelationNode(*pspIPdmRelNode, &bPartToPart)) || !bPartToPart) {
     CATError::CATCleanLastError();  // skipped without a report
-    return E_FAIL;
+    QKT_RETURN_FAIL;
   }
   return S_OK;
 }

@@ -89,7 +89,7 @@ HRESULT QKTDialogUtil::CheckDate(const int* piValuesCount, QKTSchemaDateFormat* 
   while (true) {
     const int iFound = iSepLength > 0 ? iusDate.SearchSubString(iusSeparator, iStart) : -1;
     const int iEnd = iFound < 0 ? iusDate.GetLengthInChar() : iFound;
-    if (iParts == 3) return E_FAIL;
+    if (iParts == 3) QKT_RETURN_FAIL;
     Parts[iParts++] = iusDate.SubString(iStart, iEnd - iStart);
     if (iFound < 0) break;
     iStart = iFound + iSepLength;
@@ -105,12 +105,12 @@ HRESULT QKTDialogUtil::CheckDate(const int* piValuesCount, QKTSchemaDateFormat* 
     const CATUnicodeString& usPart = Parts[k - 1];
     if (usPart.GetLengthInChar() != LengthOf(pSchemaDateValue)) {
       QKT_TRACE("ERROR - length not correct");
-      return E_FAIL;
+      QKT_RETURN_FAIL;
     }
     if (!ReadDigits(usPart, pTarget)) {
       QKT_TRACE(pTarget == &iYear ? "ERROR - year not number"
                                   : pTarget == &iMonth ? "ERROR - Month not number" : "ERROR - Day not number");
-      return E_FAIL;
+      QKT_RETURN_FAIL;
     }
   }
   return ValidateDate(&iYear, &iMonth, &iDay, pbValid);

@@ -272,7 +272,7 @@ HRESULT QKTDialogUtil::GetDateEditorAttrValue(QKTDialogElementContainer* pDialog
   const int iCount = pSchemaDateFormat->GetValuesCount();
   if (iCount != 3) {
     ShowNow(QKTMessageUtil::DateFormatValueCountWrong());
-    return E_FAIL;
+    QKT_RETURN_FAIL;
   }
   const CATUnicodeString usSeparator = pSchemaDateFormat->GetSeparator();
   int iTotalLength = 0;

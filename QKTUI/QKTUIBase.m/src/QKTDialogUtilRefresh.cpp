@@ -50,7 +50,7 @@ HRESULT QKTDialogUtil::ModifyWidgetValues(QKTDialogElementContainer* pDialogElem
   } else if (usType == "RadioButtons") {
     QKT_CHECK_HR(ModifyRadioButtons(pDialogElementContainer), "QKTDialogUtil::ModifyRadioButtons");
   } else {
-    return E_FAIL;
+    QKT_RETURN_FAIL;
   }
   return S_OK;
 }
@@ -63,7 +63,7 @@ HRESULT QKTDialogUtil::ModifySingleLineEditor(QKTDialogElementContainer* pDialog
   QKTDataSourceContainer* pDataSourceContainer = pDialogElementContainer->GetDataSourceContainer();
   QKT_ASSERT(pDataSourceContainer);
   if (MethodType(pDataSourceContainer)) {
-    if (!Gives(pDataSourceContainer, "GenericString")) return E_FAIL;
+    if (!Gives(pDataSourceContainer, "GenericString")) QKT_RETURN_FAIL;
     pEditor->SetText(pDataSourceContainer->GetSingleValue(), 0);
     pDialogElementContainer->SetValue(pDataSourceContainer->GetSingleValue(), 0);
     return S_OK;
@@ -92,7 +92,7 @@ HRESULT QKTDialogUtil::ModifyMultiLineEditor(QKTDialogElementContainer* pDialogE
     for (int i = 1; i <= Names.Size(); i++) pEditor->SetLine(Names[i], -1);
     pDialogElementContainer->SetValueSet(Names, 0);
   } else if (MethodType(pDataSourceContainer)) {
-    return E_FAIL;
+    QKT_RETURN_FAIL;
   } else {
     CATListValCATUnicodeString Lines;
     for (int i = 0; i < pEditor->GetLineCount(); i++) {
@@ -127,7 +127,7 @@ HRESULT QKTDialogUtil::ModifyComboBox(QKTDialogElementContainer* pDialogElementC
   }
   if (!MethodType(pDataSourceContainer) && (pDataSourceContainer->IsValueSet() || pDataSourceContainer->IsBooleanValueSet()))
     return S_OK;
-  return E_FAIL;
+  QKT_RETURN_FAIL;
 }
 
 HRESULT QKTDialogUtil::ModifySingleSelectorList(QKTDialogElementContainer* pDialogElementContainer) {
@@ -150,14 +150,14 @@ HRESULT QKTDialogUtil::ModifySingleSelectorList(QKTDialogElementContainer* pDial
   }
   if (!MethodType(pDataSourceContainer) && (pDataSourceContainer->IsValueSet() || pDataSourceContainer->IsBooleanValueSet()))
     return S_OK;
-  return E_FAIL;
+  QKT_RETURN_FAIL;
 }
 
 HRESULT QKTDialogUtil::ModifyMultiSelectorList(QKTDialogElementContainer* pDialogElementContainer) {
   QKTDebugUtil debug("QKTDialogUtil::ModifyMultiSelectorList", 0);
   QKT_ASSERT(pDialogElementContainer);
   QKTDataSourceContainer* pDataSourceContainer = pDialogElementContainer->GetDataSourceContainer();
-  if (pDataSourceContainer == NULL) return E_FAIL;
+  if (pDataSourceContainer == NULL) QKT_RETURN_FAIL;
   if (Gives(pDataSourceContainer, "GenericSimpleList")) {
     CATDlgSelectorList* pList = dynamic_cast<CATDlgSelectorList*>(pDialogElementContainer->GetDialogElement());
     QKT_ASSERT(pList != NULL);
@@ -168,7 +168,7 @@ HRESULT QKTDialogUtil::ModifyMultiSelectorList(QKTDialogElementContainer* pDialo
     return S_OK;
   }
   if (!MethodType(pDataSourceContainer) && pDataSourceContainer->IsValueSet()) return S_OK;
-  return E_FAIL;
+  QKT_RETURN_FAIL;
 }
 
 HRESULT QKTDialogUtil::ModifyRadioButtons(QKTDialogElementContainer* pDialogElementContainer) {
@@ -179,7 +179,7 @@ HRESULT QKTDialogUtil::ModifyRadioButtons(QKTDialogElementContainer* pDialogElem
   QKTDataSourceContainer* pDataSourceContainer = pDialogElementContainer->GetDataSourceContainer();
   QKT_ASSERT(pDataSourceContainer != NULL);
   CATListValCATUnicodeString& Names = pDataSourceContainer->GetValueSetDisplayNames();
-  if (Names.Size() != pRadioButtonFrame->GetChildCount()) return E_FAIL;
+  if (Names.Size() != pRadioButtonFrame->GetChildCount()) QKT_RETURN_FAIL;
   for (int c = 0; c < pRadioButtonFrame->GetChildCount(); c++) {
     CATDlgRadioButton* pButton = dynamic_cast<CATDlgRadioButton*>(pRadioButtonFrame->GetChild(c));
     QKT_ASSERT(pButton);
@@ -188,5 +188,5 @@ HRESULT QKTDialogUtil::ModifyRadioButtons(QKTDialogElementContainer* pDialogElem
       return S_OK;
     }
   }
-  return E_FAIL;
+  QKT_RETURN_FAIL;
 }

@@ -201,7 +201,7 @@ HRESULT QKTDialogUtil::CreateAndPositionWidget(QKTDialogElementContainer* pDialo
     CATDlgLabel* pSpace = new CATDlgLabel(pField->GetParentFrame(), " ", 1);
     pSpace->SetGridConstraints(pField->GetDialogLinePosition(), 0, bHorizontal ? 3 : 1, bHorizontal ? 1 : 3, 30);
   } else {
-    return E_FAIL;
+    QKT_RETURN_FAIL;
   }
   // A widget that offers choices holds the value its first state stands for, so that a form
   // read right after the build reads back what the build stored and counts as unchanged.
@@ -309,7 +309,7 @@ HRESULT QKTDialogUtil::CreateMultiLineEditor(QKTDialogElementContainer* pDialogE
     pEditor->SetVisibleTextHeight(Names.Size() + 2);
     pField->SetValueSet(Names, 0);
   } else {
-    return E_FAIL;
+    QKT_RETURN_FAIL;
   }
   pField->SetDataSourceContainer(pSource);
   pField->SetDialogElement(pEditor);
@@ -325,7 +325,7 @@ HRESULT QKTDialogUtil::CreateComboBox(QKTDialogElementContainer* pDialogElementC
   DataSource source;
   QKT_CHECK_HR(Resolve(pField, pField->GetName(), true, source), "GetDataSourceInformation");
   QKTDataSourceContainer* pSource = source.p;
-  if (!IsList(pSource) && !IsBooleanList(pSource) && !MethodGives(pSource, "GenericSimpleList")) return E_FAIL;
+  if (!IsList(pSource) && !IsBooleanList(pSource) && !MethodGives(pSource, "GenericSimpleList")) QKT_RETURN_FAIL;
   Label(pField);
   CATDlgCombo* pCombo = new CATDlgCombo(pField->GetParentFrame(), NameOf(pField->GetName()),
                                         pField->GetEntryAllowed() == "true" ? 0x140000 : 0x40000);
@@ -361,7 +361,7 @@ HRESULT QKTDialogUtil::CreateSingleCheckBox(QKTDialogElementContainer* pDialogEl
   QKTDialogElementContainer* pField = pDialogElementContainer;
   DataSource source;
   QKT_CHECK_HR(Resolve(pField, "", false, source), "GetDataSourceInformation");
-  if (!IsBooleanList(source.p)) return E_FAIL;
+  if (!IsBooleanList(source.p)) QKT_RETURN_FAIL;
   Label(pField);
   CATDlgCheckButton* pButton = new CATDlgCheckButton(pField->GetParentFrame(), "", 0);
   Place(pButton, pField, 2);
@@ -379,7 +379,7 @@ HRESULT CreateButtons(QKTDialogElementContainer* pField, bool ibRadio) {
   QKT_CHECK_HR(Resolve(pField, pField->GetName(), false, source), "GetDataSourceInformation");
   QKTDataSourceContainer* pSource = source.p;
   if (!IsList(pSource) && !(ibRadio && IsBooleanList(pSource)) && !MethodGives(pSource, "GenericSimpleList"))
-    return E_FAIL;
+    QKT_RETURN_FAIL;
   Label(pField);
   CATDlgFrame* pFrame = new CATDlgFrame(pField->GetParentFrame(), NameOf(pField->GetName()), 0x40001);
   Place(pFrame, pField, 30);
@@ -403,7 +403,7 @@ HRESULT CreateSelector(QKTDialogElementContainer* pField, bool ibMulti) {
   QKT_CHECK_HR(Resolve(pField, pField->GetName(), false, source), "GetDataSourceInformation");
   QKTDataSourceContainer* pSource = source.p;
   if (!IsList(pSource) && !(!ibMulti && IsBooleanList(pSource)) && !MethodGives(pSource, "GenericSimpleList"))
-    return E_FAIL;
+    QKT_RETURN_FAIL;
   Label(pField);
   CATDlgSelectorList* pList =
       new CATDlgSelectorList(pField->GetParentFrame(), NameOf(pField->GetName()), ibMulti ? 0x40000 : 0);
@@ -482,7 +482,7 @@ HRESULT QKTDialogUtil::CreateNameValueList(QKTDialogElementContainer* pDialogEle
   QKTDataSourceContainer* pSource = source.p;
   CATListValCATUnicodeString& Names = pSource->GetNameValueSetDisplayNames();
   CATListValCATUnicodeString& Values = pSource->GetNameValueSetDisplayValues();
-  if (!pSource->IsNameValueSet() || Names.Size() != Values.Size()) return E_FAIL;
+  if (!pSource->IsNameValueSet() || Names.Size() != Values.Size()) QKT_RETURN_FAIL;
   for (int i = 1; i <= Names.Size(); i++) {
     pList->SetColumnItem(0, Names[i], -1, 64);
     pList->SetColumnItem(1, Values[i], -1, 64);

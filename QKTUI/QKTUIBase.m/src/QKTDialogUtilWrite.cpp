@@ -85,12 +85,12 @@ HRESULT QKTDialogElementContainer::SetWidgetValueString(const CATUnicodeString& 
     } else if (iusValue == "-" || iusValue == "0" || iusValue == "false") {
       pCheckButton->SetState(0x80000, 1);
     } else {
-      return E_FAIL;
+      QKT_RETURN_FAIL;
     }
     return S_OK;
   }
   QKT_TRACE("QKTDialogElementContainer::SetWidgetValueString -> unknown widget type \"" + m_usWidgetType + "\" !");
-  return E_FAIL;
+  QKT_RETURN_FAIL;
 }
 
 void QKTDialogElementContainer::SetDisplayValueFromPreceedingDialog() {
@@ -148,9 +148,9 @@ HRESULT QKTDialogUtil::SetComboBoxAttrValue(QKTDialogElementContainer* pDialogEl
   QKT_ASSERT(pDataSourceContainer != NULL);
   if (pDataSourceContainer->IsInvokeMethod()) {
     QKTInvokeMethodContainer* pMethod = pDataSourceContainer->GetInvokeMethod();
-    if (!pMethod || !pMethod->GetOutArg() || pMethod->GetOutArg()->GetType() != "GenericSimpleList") return E_FAIL;
+    if (!pMethod || !pMethod->GetOutArg() || pMethod->GetOutArg()->GetType() != "GenericSimpleList") QKT_RETURN_FAIL;
   } else if (!pDataSourceContainer->IsValueSet() && !pDataSourceContainer->IsBooleanValueSet()) {
-    return E_FAIL;
+    QKT_RETURN_FAIL;
   }
   const CATUnicodeString& usValue = pDialogElementContainer->GetValue();
   const int iPosition = PositionOf(pDataSourceContainer, usValue);
@@ -263,13 +263,13 @@ HRESULT QKTDialogUtil::SetNameValueListAttrValues(QKTDialogElementContainer* pDi
   pMultiList->ClearSelect();
   CATListValCATUnicodeString& Names = pDialogElementContainer->GetNameValueListNames();
   CATListValCATUnicodeString& Values = pDialogElementContainer->GetValueSet();
-  if (Names.Size() != Values.Size()) return E_FAIL;
+  if (Names.Size() != Values.Size()) QKT_RETURN_FAIL;
   if (pDialogElementContainer->GetMode() == "select") {
     QKTDataSourceContainer* pDataSourceContainer = pDialogElementContainer->GetDataSourceContainer();
     QKT_ASSERT(pDataSourceContainer != NULL);
     CATListValCATUnicodeString& SourceNames = pDataSourceContainer->GetNameValueSetNames();
     CATListValCATUnicodeString& SourceValues = pDataSourceContainer->GetNameValueSetValues();
-    if (SourceNames.Size() != SourceValues.Size()) return E_FAIL;
+    if (SourceNames.Size() != SourceValues.Size()) QKT_RETURN_FAIL;
     if (Names.Size() == 0) return S_OK;
     std::vector<int> rows;
     int iLast = 0;
@@ -326,7 +326,7 @@ HRESULT QKTDialogUtil::SetAttributesValues(const CATListPtrQKTDialogElementConta
                usType == "HorizontalSpaceSeparator" || usType == "VerticalSpaceSeparator") {
       continue;
     } else {
-      return E_FAIL;
+      QKT_RETURN_FAIL;
     }
   }
   return S_OK;

@@ -157,7 +157,7 @@ HRESULT QKTFormAttrListCont::GetSingleValueDialogElementPtr(const CATUnicodeStri
   QKT_ASSERT(ppDialogElementContainer != NULL);
   QKT_NEED_FRAME;
   QKTDialogElementContainer* pFound = m_pFormAttrListFrame->FindByName(iusAttrName);
-  if (pFound == NULL) return E_FAIL;
+  if (pFound == NULL) QKT_RETURN_FAIL;
   *ppDialogElementContainer = pFound;
   return S_OK;
 }
@@ -208,7 +208,7 @@ HRESULT QKTFormAttrListCont::GetSpecialDialogElementValue(const QKTSpecialAttrTy
   QKT_ASSERT(pValue != NULL);
   CATListPtrQKTDialogElementContainer Found;
   QKT_CHECK_HR(GetSpecialDialogElements(iType, 1, &Found, ""), "GetSpecialDialogElements");
-  if (Found.Size() == 0) return E_FAIL;
+  if (Found.Size() == 0) QKT_RETURN_FAIL;
   if (Found.Size() > 1) {
     CATUnicodeString usType, usCount;
     usType.BuildFromNum(static_cast<int>(iType));
@@ -237,7 +237,7 @@ HRESULT QKTFormAttrListCont::GetQktAttrInfoDialogElementValue(const CATUnicodeSt
   QKT_ASSERT(pAttributeValue != NULL);
   CATListValCATUnicodeString Values;
   QKT_CHECK_HR(GetQktAttrInfoDialogElementValues(iusQktInfo, &Values), "GetQktAttrInfoDialogElementValues");
-  if (Values.Size() == 0) return E_FAIL;
+  if (Values.Size() == 0) QKT_RETURN_FAIL;
   if (Values.Size() > 1) {
     CATUnicodeString usCount;
     usCount.BuildFromNum(Values.Size());

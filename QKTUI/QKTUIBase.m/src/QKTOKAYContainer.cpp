@@ -38,7 +38,7 @@ void QKTOKAYContainer::SetInvokeMethodContainer(QKTInvokeMethodContainer* ipInvo
 
 HRESULT QKTOKAYContainer::OKAY() {
   QKTDebugUtil debug("QKTOKAYContainer::OKAY", 0);
-  if (m_pInvokeMethodContainer == NULL) return E_FAIL;
+  if (m_pInvokeMethodContainer == NULL) QKT_RETURN_FAIL;
   const CATListPtrQKTInArg& InArgs = m_pInvokeMethodContainer->GetInArgs();
   for (int i = 1; i <= InArgs.Size(); i++) {
     QKTInArg* pChkInArg = InArgs[i];
