@@ -1,5 +1,5 @@
 # qkt_library(NAME [ROOT dir] DIRS dir... [DEPS lib...] [PRIVATE_DEPS lib...] [TEST_DEPS lib...]
-#             [SHARED_SRC dir...] [NO_UNDEFINED])
+#             [SHARED_SRC dir...] [NO_UNDEFINED] [TEST_SHARDS n])
 # One shared library from every src/*.cpp below the given folders (a library folder or its
 # *.m module folders).
 #   - PublicInterfaces/ of the library folder: every user of the library.
@@ -10,11 +10,38 @@
 #   - NO_UNDEFINED: linked with QKT_NO_UNDEFINED_LINK_OPTIONS, so a symbol that no library it
 #     links defines fails the link instead of the load.
 # Tests: every tests/*.cpp of the ROOT folder goes into NAME_tests, which links the test support
-# library QKTTestSupport (testsupport/).
+# library QKTTestSupport (testsupport/), registered with qkt_add_gtest (TEST_SHARDS processes).
 set(QKT_NO_UNDEFINED_LINK_OPTIONS -Wl,--no-undefined)
 
+option(QKT_CTEST_PER_TEST "Register every test of a test program with ctest on its own" OFF)
+
+# qkt_add_gtest(TARGET [SHARDS n] [ENVIRONMENT var=value...])
+# Registers a test program with ctest as SHARDS entries (TARGET/1 ... TARGET/n, default 1), each
+# one process running its share of the tests one after the other (GoogleTest's own sharding).
+# The fixtures reset the add-in's and the host's process state between tests, so a process of
+# its own per test only paid the start-up again: under the sanitizers about a second a test,
+# most of the time of ./run test. Long-running programs take more shards so that ctest -j runs
+# them side by side. QKT_CTEST_PER_TEST=ON registers each test on its own (ctest -R by test name).
+function(qkt_add_gtest TARGET)
+  cmake_parse_arguments(A "" "SHARDS" "ENVIRONMENT" ${ARGN})
+  set(env "CAT_RESOURCES_PATH=${QKT_RESOURCES_DIR}" ${A_ENVIRONMENT})
+  if(QKT_CTEST_PER_TEST)
+    gtest_discover_tests(${TARGET} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${env}")
+    return()
+  endif()
+  if(NOT A_SHARDS)
+    set(A_SHARDS 1)
+  endif()
+  foreach(i RANGE 1 ${A_SHARDS})
+    math(EXPR index "${i} - 1")
+    add_test(NAME ${TARGET}/${i} COMMAND ${TARGET})
+    set_tests_properties(${TARGET}/${i} PROPERTIES ENVIRONMENT
+      "${env};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${index}")
+  endforeach()
+endfunction()
+
 function(qkt_library NAME)
-  cmake_parse_arguments(A "NO_UNDEFINED" "ROOT" "DIRS;DEPS;PRIVATE_DEPS;TEST_DEPS;SHARED_SRC" ${ARGN})
+  cmake_parse_arguments(A "NO_UNDEFINED" "ROOT;TEST_SHARDS" "DIRS;DEPS;PRIVATE_DEPS;TEST_DEPS;SHARED_SRC" ${ARGN})
   set(sources)
   foreach(d ${A_DIRS})
     file(GLOB s CONFIGURE_DEPENDS ${d}/src/*.cpp ${d}/src/*.c)
@@ -63,8 +90,7 @@ function(qkt_library NAME)
         QKT_RESOURCES_DIR="${QKT_RESOURCES_DIR}"
         QKT_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         QKT_BINARY_DIR="${CMAKE_BINARY_DIR}")
-      gtest_discover_tests(${NAME}_tests DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "CAT_RESOURCES_PATH=${QKT_RESOURCES_DIR}")
+      qkt_add_gtest(${NAME}_tests SHARDS ${A_TEST_SHARDS})
     endif()
   endif()
 endfunction()
