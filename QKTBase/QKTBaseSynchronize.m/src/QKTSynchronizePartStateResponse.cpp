@@ -13,6 +13,7 @@
 
 #include "CATIDOMDocument.h"
 #include "CATIDOMElement.h"
+#include "CATIDOMNodeList.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
@@ -24,19 +25,72 @@
 
 namespace {
 
-// The section of that tag when the document holds exactly one; a null handle when it holds none
-// or several (such a section is passed over without a message). A failure that carries an error
-// is passed on.
-HRESULT FindSection(const CATIDOMDocument_var& spIDOMDocument, const CATUnicodeString& usTag,
-                    CATIDOMElement_var* pspIDOMElementOnSection) {
-  *pspIDOMElementOnSection = NULL_var;
-  CATIDOMElement_var spIDOMElementOnSection;
-  const HRESULT hr = QKTXmlUtil::GetSingleChildElement(spIDOMDocument, usTag, &spIDOMElementOnSection, 0);
-  if (FAILED(hr)) {
-    if (CATError::CATGetLastError(hr) == NULL) QKT_RETURN_OK;  // absent or repeated: not read
-    QKT_CHECK_HR(hr, "QKTXmlUtil::GetSingleChildElement");
+// The sections of an answer, in the order they are read.
+enum Section : int {
+  kCatiaFileToUpload,
+  kMainPsnNodeForSync,
+  kAuxPsnNodesForSync,
+  kAuxDrwNodesForSync,
+  kRefCatiaFileNodesForSync,
+  kAdditionalPdmObjsForSync,
+  kAdditionalPdmRelsForSync,
+  kDialogToUser,
+  kTransactionStatus,
+  kSectionCount
+};
+const char* const kSectionTags[kSectionCount] = {
+    "catiaFileToUpload",        "mainPsnNodeForSync",       "auxPsnNodesForSync",
+    "auxDrwNodesForSync",       "refCatiaFileNodesForSync", "additionalPdmObjsForSync",
+    "additionalPdmRelsForSync", "dialogToUser",             "transactionStatus"};
+
+// Every section that the document holds exactly once, anywhere (its document element
+// included); a section absent or repeated stays a null handle and is passed over. One walk over
+// the document finds them all: an answer of many items is walked once, not once per section.
+HRESULT FindSections(const CATIDOMDocument_var& spIDOMDocument, CATIDOMElement_var* pSections) {
+  int Counts[kSectionCount] = {};
+  for (int k = 0; k < kSectionCount; ++k) pSections[k] = NULL_var;
+  CATIDOMElement_var spIDOMElementOnRoot;
+  QKT_CHECK_HR(spIDOMDocument->GetDocumentElement(spIDOMElementOnRoot), "spIDOMDocument->GetDocumentElement");
+  if (!spIDOMElementOnRoot) QKT_RETURN_OK;
+  auto Note = [&](const CATIDOMElement_var& spIDOMElement) -> HRESULT {
+    CATUnicodeString usTag;
+    QKT_CHECK_HR(spIDOMElement->GetTagName(usTag), "spIDOMElement->GetTagName");
+    for (int k = 0; k < kSectionCount; ++k) {
+      if (usTag != kSectionTags[k]) continue;
+      ++Counts[k];
+      pSections[k] = spIDOMElement;
+    }
+    QKT_RETURN_OK;
+  };
+  QKT_CHECK_HR(Note(spIDOMElementOnRoot), "Note");
+  CATListValCATUnicodeString Tags;
+  for (int k = 0; k < kSectionCount; ++k) Tags.Append(kSectionTags[k]);
+  CATIDOMNodeList_var spIDOMNodeList;
+  QKT_CHECK_HR(spIDOMElementOnRoot->GetElementsByTagNames(Tags, FALSE, spIDOMNodeList),
+               "spIDOMElementOnRoot->GetElementsByTagNames");
+  QKT_CHECK_VAR(spIDOMNodeList);
+  unsigned int length = 0;
+  QKT_CHECK_HR(spIDOMNodeList->GetLength(length), "spIDOMNodeList->GetLength");
+  for (unsigned int i = 0; i < length; ++i) {
+    CATIDOMNode_var spIDOMNode;
+    QKT_CHECK_HR(spIDOMNodeList->Item(i, spIDOMNode), "spIDOMNodeList->Item");
+    CATIDOMElement_var spIDOMElementOnSection(spIDOMNode);
+    QKT_CHECK_VAR(spIDOMElementOnSection);
+    QKT_CHECK_HR(Note(spIDOMElementOnSection), "Note");
   }
-  *pspIDOMElementOnSection = spIDOMElementOnSection;
+  for (int k = 0; k < kSectionCount; ++k)
+    if (Counts[k] != 1) pSections[k] = NULL_var;
+  QKT_RETURN_OK;
+}
+
+// The status of the element "transactionStatus" (exact text; any other text is INVALID). No
+// element: a failure without error.
+HRESULT ReadTransactionStatus(const CATIDOMElement_var& spIDOMElementOnTransactionStatus,
+                              QKTTransactionStatus* pTransactionStatus) {
+  if (!spIDOMElementOnTransactionStatus) QKT_RETURN_FAIL;
+  CATUnicodeString usStatus;
+  QKT_CHECK_HR(QKTXmlUtil::GetCharData(spIDOMElementOnTransactionStatus, &usStatus), "QKTXmlUtil::GetCharData");
+  *pTransactionStatus = QKTSynchronizePartState::TransactionStatusFromText(usStatus);
   QKT_RETURN_OK;
 }
 
@@ -130,9 +184,7 @@ HRESULT QKTSynchronizePartState::GetTransactionStatusFromXml(const CATIDOMDocume
   CATIDOMElement_var spIDOMElementOnTransactionStatus;
   QKT_CHECK_HR(QKTXmlUtil::GetSingleChildElement(spIDOMDocument, "transactionStatus", &spIDOMElementOnTransactionStatus, 0),
                "QKTXmlUtil::GetSingleChildElement");
-  CATUnicodeString usStatus;
-  QKT_CHECK_HR(QKTXmlUtil::GetCharData(spIDOMElementOnTransactionStatus, &usStatus), "QKTXmlUtil::GetCharData");
-  *pTransactionStatus = TransactionStatusFromText(usStatus);
+  QKT_CHECK_HR(ReadTransactionStatus(spIDOMElementOnTransactionStatus, pTransactionStatus), "ReadTransactionStatus");
   QKT_RETURN_OK;
 }
 
@@ -141,50 +193,43 @@ HRESULT QKTSynchronizePartState::UpdateStructureFromXml(const CATIDOMDocument_va
   QKT_CHECK_VAR(spIDOMDocument);
   // The main record may give its product the part number of the PDM part.
   InvalidatePartNumberIndex();
-  CATIDOMElement_var spIDOMElementOnSection;
+  CATIDOMElement_var Sections[kSectionCount];
+  QKT_CHECK_HR(FindSections(spIDOMDocument, Sections), "FindSections");
 
   m_usCatiaFileToUpload = "";
-  QKT_CHECK_HR(FindSection(spIDOMDocument, "catiaFileToUpload", &spIDOMElementOnSection), "FindSection");
-  if (!!spIDOMElementOnSection)
-    QKT_CHECK_HR(QKTXmlUtil::GetCharData(spIDOMElementOnSection, &m_usCatiaFileToUpload), "QKTXmlUtil::GetCharData");
+  if (!!Sections[kCatiaFileToUpload])
+    QKT_CHECK_HR(QKTXmlUtil::GetCharData(Sections[kCatiaFileToUpload], &m_usCatiaFileToUpload), "QKTXmlUtil::GetCharData");
 
-  QKT_CHECK_HR(FindSection(spIDOMDocument, "mainPsnNodeForSync", &spIDOMElementOnSection), "FindSection");
-  if (!!spIDOMElementOnSection) {
-    QKT_CHECK_HR(m_MainPsnNodeForSync.UpdateFromXml(spIDOMElementOnSection, &m_usCatiaFileToUpload),
+  if (!!Sections[kMainPsnNodeForSync]) {
+    QKT_CHECK_HR(m_MainPsnNodeForSync.UpdateFromXml(Sections[kMainPsnNodeForSync], &m_usCatiaFileToUpload),
                  "m_MainPsnNodeForSync.UpdateFromXml");
     QKT_CHECK_HR(CheckRecordHasNodes(m_usPartNumber, m_MainPsnNodeForSync), "CheckRecordHasNodes");
   }
 
   const unsigned char bUseBomPartStructure = QKTPdmSessionUtil::UseBomPartStructure() ? 1 : 0;
-  QKT_CHECK_HR(FindSection(spIDOMDocument, "auxPsnNodesForSync", &spIDOMElementOnSection), "FindSection");
-  if (!!spIDOMElementOnSection)
-    QKT_CHECK_HR(GetChildNodeInfoFromXml(spIDOMElementOnSection, "auxPsnNodeForSync", bUseBomPartStructure,
+  if (!!Sections[kAuxPsnNodesForSync])
+    QKT_CHECK_HR(GetChildNodeInfoFromXml(Sections[kAuxPsnNodesForSync], "auxPsnNodeForSync", bUseBomPartStructure,
                                          &m_AuxPsnNodesForSync),
                  "GetChildNodeInfoFromXml");
-  QKT_CHECK_HR(FindSection(spIDOMDocument, "auxDrwNodesForSync", &spIDOMElementOnSection), "FindSection");
-  if (!!spIDOMElementOnSection)
-    QKT_CHECK_HR(GetChildNodeInfoFromXml(spIDOMElementOnSection, "auxDrwNodeForSync", bUseBomPartStructure,
+  if (!!Sections[kAuxDrwNodesForSync])
+    QKT_CHECK_HR(GetChildNodeInfoFromXml(Sections[kAuxDrwNodesForSync], "auxDrwNodeForSync", bUseBomPartStructure,
                                          &m_AuxDrwNodesForSync),
                  "GetChildNodeInfoFromXml");
 
-  QKT_CHECK_HR(FindSection(spIDOMDocument, "refCatiaFileNodesForSync", &spIDOMElementOnSection), "FindSection");
-  if (!!spIDOMElementOnSection)
-    QKT_CHECK_HR(GetRefCatiaFileNodeInfoFromXml(spIDOMElementOnSection, &m_RefCatiaFileNodesForSync),
+  if (!!Sections[kRefCatiaFileNodesForSync])
+    QKT_CHECK_HR(GetRefCatiaFileNodeInfoFromXml(Sections[kRefCatiaFileNodesForSync], &m_RefCatiaFileNodesForSync),
                  "GetRefCatiaFileNodeInfoFromXml");
 
-  QKT_CHECK_HR(FindSection(spIDOMDocument, "additionalPdmObjsForSync", &spIDOMElementOnSection), "FindSection");
-  if (!!spIDOMElementOnSection)
-    QKT_CHECK_HR(GetAdditionalPdmObjInfoFromXml(spIDOMElementOnSection, &m_AdditionalPdmObjsForSync),
+  if (!!Sections[kAdditionalPdmObjsForSync])
+    QKT_CHECK_HR(GetAdditionalPdmObjInfoFromXml(Sections[kAdditionalPdmObjsForSync], &m_AdditionalPdmObjsForSync),
                  "GetAdditionalPdmObjInfoFromXml");
-  QKT_CHECK_HR(FindSection(spIDOMDocument, "additionalPdmRelsForSync", &spIDOMElementOnSection), "FindSection");
-  if (!!spIDOMElementOnSection)
-    QKT_CHECK_HR(GetAdditionalPdmRelInfoFromXml(spIDOMElementOnSection, &m_AdditionalPdmRelsForSync),
+  if (!!Sections[kAdditionalPdmRelsForSync])
+    QKT_CHECK_HR(GetAdditionalPdmRelInfoFromXml(Sections[kAdditionalPdmRelsForSync], &m_AdditionalPdmRelsForSync),
                  "GetAdditionalPdmRelInfoFromXml");
 
   // Without the section only the flag goes: the class and defaults of an earlier answer stay.
-  QKT_CHECK_HR(FindSection(spIDOMDocument, "dialogToUser", &spIDOMElementOnSection), "FindSection");
-  if (!!spIDOMElementOnSection) {
-    QKT_CHECK_HR(GetDialogToUserInfoFromXml(spIDOMElementOnSection, &m_usClassNeedingCreateDialog,
+  if (!!Sections[kDialogToUser]) {
+    QKT_CHECK_HR(GetDialogToUserInfoFromXml(Sections[kDialogToUser], &m_usClassNeedingCreateDialog,
                                             &m_DialogDefaultFromPdmAttrNames, &m_DialogDefaultFromPdmAttrValues),
                  "GetDialogToUserInfoFromXml");
     m_bDialogToUserNeeded = 1;
@@ -192,7 +237,8 @@ HRESULT QKTSynchronizePartState::UpdateStructureFromXml(const CATIDOMDocument_va
     m_bDialogToUserNeeded = 0;
   }
 
-  QKT_CHECK_HR(GetTransactionStatusFromXml(spIDOMDocument, &m_TransactionStatus),
+  // The status is required: absent or repeated, the reading fails and the status stays.
+  QKT_CHECK_HR(ReadTransactionStatus(Sections[kTransactionStatus], &m_TransactionStatus),
                "QKTSynchronizePartState::GetTransactionStatusFromXml");
   QKT_RETURN_OK;
 }
