@@ -160,7 +160,9 @@ class TransactionTest : public QKTProcessTest {
         {"CATDrawingType", "Drawing"},
         {"CatiaDocStructRelType", "DocStruct"},
         {"DefaultPdmPartClass", "Part"},
-        {"MultiQuantityRelationAllowed", "false"}};
+        {"MultiQuantityRelationAllowed", "false"},
+        // A create dialog only where the server asks for one.
+        {"showCreateDialogsDuringUpdate", "false"}};
     CATIDOMDocument_var spDoc;
     ASSERT_TRUE(TSTSetPdmSessionAttributes(attrs, &spDoc));
     m_Docs.push_back(spDoc);
