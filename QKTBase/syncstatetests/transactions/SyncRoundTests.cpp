@@ -31,10 +31,13 @@ std::string BoltItem(const std::string& iFileStatus, const std::string& iFileKey
          Entry("auxFilePdmNodeForSync", iFileStatus, iFileKey) +
          Entry("structRelPdmNodeForSync", iRelStatus, iRelKey, "DocStruct") + "</auxPsnNodeForSync></auxPsnNodesForSync>";
 }
-// The answer's records of the referenced files: the assembly's and the bolt's, with their nodes.
-std::string RefFiles() {
+// The answer's records of the referenced files: the assembly's and (non-BOM) the bolt's, with
+// their nodes.
+std::string RefFiles(bool ibWithBolt = true) {
   std::string text = "<refCatiaFileNodesForSync>";
-  for (const auto& file : {std::make_pair("ASM", "F-ASM"), std::make_pair("BOLT", "F-BOLT")})
+  std::vector<std::pair<const char*, const char*>> files = {{"ASM", "F-ASM"}};
+  if (ibWithBolt) files.emplace_back("BOLT", "F-BOLT");
+  for (const auto& file : files)
     text += std::string("<refCatiaFileNodeForSync><psnNode><catiaProperties><a name=\"CatiaPartNumber\">") + file.first +
             "</a></catiaProperties></psnNode>" + Entry("filePdmObj", "NEW_IN_TRANSACTION", file.second) +
             "</refCatiaFileNodeForSync>";
@@ -184,6 +187,67 @@ TEST_F(SyncRoundTest, TransactionsRunToTheirEnd) {
     ASSERT_EQ(S_OK, m_spGraph->Cleanup());
     g_QKTLoadManager.Init();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// In BOM mode the finalization sends the product's changed children to the PDM through the
+// external client; the next update of the unchanged product sends none.
+TEST_F(SyncRoundTest, ChangedChildrenGoToThePdmOnceInBomMode) {
+  Session(true);
+  OpenAssembly();
+  Merge(transactiontest::PdmNodes(O("P-NUT", "Part", V("CatiaPartNumber", "NUT"))));
+  LoadPartStructure();
+  for (const char* key : {"P-ASM", "P-NUT"}) {
+    const HRESULT hr = g_QKTLoadManager.AddPartPdmItem(Pdm(key));
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr) << key;
+  }
+  HRESULT hr = QKTIPsnNode_var(m_Root)->SaveCurrentChildInstanceInfoStrings();
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  ASSERT_TRUE(!!m_Root->AddProduct(Open("Nut.CATPart")));
+
+  const std::string main = "<mainPsnNodeForSync>" + Entry("partPdmNodeForSync", "EXISTING", "P-ASM", "Part") +
+                           Entry("mainFilePdmNodeForSync", "NEW_IN_TRANSACTION", "F-ASM", "Assembly") +
+                           "</mainPsnNodeForSync>";
+  const std::string succeeded = Answer("", main + RefFiles(false), "SUCCEEDED");
+  m_Server.SetScript(pdmserver::PdmScript());
+  Answers({succeeded, succeeded});
+  pdmserver::PdmRule rule;
+  rule.operation = "invoke";
+  rule.function = "synchronizeSubParts";
+  rule.returnText = "<response><function name=\"synchronizeSubParts\">" +
+                    O("P-ASM", "Part", V("CatiaPartNumber", "ASM") + V("QktIsEditAllowed", "true")) +
+                    O("P-NUT", "Part", V("CatiaPartNumber", "NUT")) +
+                    PartRel("R-PN1", "P-ASM", "P-NUT", "NUT.1") + "</function></response>";
+  m_Server.AddRule(rule);
+  m_Server.ClearReceived();
+
+  auto SubPartRequests = [&] {
+    int n = 0;
+    for (const auto& r : m_Server.Received())
+      if (r.Part("functionName").value_or("") == "SynchronizeSubParts") ++n;
+    return n;
+  };
+  for (int update = 1; update <= 2; ++update) {
+    SCOPED_TRACE("update " + std::to_string(update));
+    QKTSynchronizePartState State;
+    hr = State.BuildStructure(m_Root, CATIEditor_var());
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    hr = TSTRunSyncTransaction(State, TSTSyncRoundHooks(), nullptr);
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    QKTTransactionStatus Status = QKT_TRANSACTION_STATUS_INVALID;
+    ASSERT_EQ(S_OK, State.GetTransactionStatus(&Status, NULL));
+    EXPECT_EQ(Status, QKT_TRANSACTION_STATUS_SUCCEEDED);
+    EXPECT_EQ(SubPartRequests(), 1) << "the sub-part request goes out once";
+    CATListValCATUnicodeString Record;
+    ASSERT_EQ(S_OK, g_QKTLoadManager.GetChildInstanceInfosAtLoad("ASM", &Record));
+    EXPECT_EQ(Joined(Record), "ASM/Bolt.1 ASM/NUT.1");
+  }
+  QKTIPdmRelNode_var spRel;
+  hr = g_QKTLoadManager.GetPdmRelationForInstance("ASM/NUT.1", &spRel);
+  EXPECT_EQ(KeyOf(hr, QKTIPdmNode_var(spRel)), "R-PN1");
 }
 
 }  // namespace

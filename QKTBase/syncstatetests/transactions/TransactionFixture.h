@@ -59,7 +59,16 @@ inline std::string Schema(int iPort, bool ibExternalClient) {
     <sessionSettings><queryMode name="listViewWindow"/><relationDisplayMode name="relDisplay"/></sessionSettings>
     <partClasses><partClassName name="Part" canHaveSubParts="true"/></partClasses>
     <form name="Login"/>
-    <object name="Part" displayName="Part" icon="part.bmp"/>
+    <pdmTree name="Docs">
+      <pdmTreeRel class="PartDoc" direction="LEFT_TO_RIGHT">
+        <pdmTreeObj class="Assembly|Model">
+          <pdmTreeObjPartToFileInfo partClass="Part" fileClass="Assembly" fileType="Main"/>
+        </pdmTreeObj>
+      </pdmTreeRel>
+    </pdmTree>
+    <object name="Part" displayName="Part" icon="part.bmp">
+      <getFilteredModelsForPart><pdmTreeRef name="Docs"/></getFilteredModelsForPart>
+    </object>
     <object name="Model" displayName="Model" icon="model.bmp"/>
     <object name="Assembly" displayName="Assembly" icon="asm.bmp"/>
     <object name="Drawing" displayName="Drawing" icon="drw.bmp"/>
