@@ -251,3 +251,35 @@ TEST_F(SyncRoundTest, ChangedChildrenGoToThePdmOnceInBomMode) {
 }
 
 }  // namespace
+
+namespace {
+
+// A drawing group has no product to take the answers' PDM messages: they go to the information
+// list, once each.
+TEST_F(SyncRoundTest, ADrawingGroupsMessagesGoToTheInformationList) {
+  Session(false);
+  Write("Asm.CATDrawing", "<Document type=\"CATDrawing\"/>");
+  CATDocument* pDrawing = nullptr;
+  HRESULT hr = CATDocumentServices::OpenDocument((m_ExMap + "/Asm.CATDrawing").c_str(), pDrawing);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  CATIEditor_var spEditor(pDrawing);
+  ASSERT_TRUE(!!spEditor);
+  m_Server.SetScript(pdmserver::PdmScript());
+  Answers({Answer("", "", "WORKING"), Answer("", "", "SUCCEEDED")});
+  TSTGlobalOnFrame::s_Entries.clear();
+  QKTSynchronizePartState State;
+  hr = State.BuildStructure(CATIProduct_var(), spEditor);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  // The exchange is what is looked at here, whatever the first status would ask of the user.
+  State.SetTransactionStatus(QKT_TRANSACTION_STATUS_WORKING);
+  TSTSyncRoundLog Log;
+  hr = TSTRunSyncTransaction(State, TSTSyncRoundHooks(), &Log);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  QKTTransactionStatus Status = QKT_TRANSACTION_STATUS_INVALID;
+  ASSERT_EQ(S_OK, State.GetTransactionStatus(&Status, NULL));
+  EXPECT_EQ(Status, QKT_TRANSACTION_STATUS_SUCCEEDED);
+  EXPECT_EQ(Log.requests.size(), 2u);
+  EXPECT_EQ(TSTGlobalOnFrame::Count("AddMessagesFromPdmToInfoListDialog"), 2);
+}
+
+}  // namespace
