@@ -274,4 +274,46 @@ TEST_F(FinalizeTest, TheChildrenAreRecordedAnew) {
   EXPECT_EQ(Recorded(), Untouched(false, "ASM/Bolt.1 ASM/NUT.1"));
 }
 
+// Every referenced file registers the design tables the PDM relates to it, in a transaction that
+// created nothing as in any other.
+TEST_F(FinalizeTest, TheReferencedFilesRegisterTheirDesignTables) {
+  for (bool bom : {true, false}) {
+    SCOPED_TRACE(bom ? "BOM" : "non-BOM");
+    [&] {
+      Session(bom, true);
+      OpenAssembly();
+      Merge(transactiontest::PdmNodes());
+      if (bom) LoadPartStructure();
+      // The answer that related the design table to the assembly's file came last.
+      Merge(O("F-ASM", "Assembly",
+              V("CatiaFileName", "Asm.CATProduct") + V("CatiaPartNumber", "ASM") + V("QktPdmFileObjInfo", "Asm/Assembly")) +
+            O("T-1", "DesignTable", V("CatiaFileName", "Tab.xls") + V("QktPdmFileObjInfo", "Tab/DesignTable")) +
+            tst::R("R-T1", "DesTab", "F-ASM", "T-1"));
+      HRESULT hr = QKTIPsnNode_var(m_Root)->SaveCurrentChildInstanceInfoStrings();
+      ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+      QKTSynchronizePartState State;
+      Build(State, bom ? "EEEEE" : "-EEE-");
+      QKTPdmNodeForSync* pFile = nullptr;
+      QKTMainPsnNodeForSync* pMain = nullptr;
+      ASSERT_EQ(S_OK, State.GetMainPsnNodeForSyncPtr(&pMain));
+      ASSERT_EQ(S_OK, pMain->GetPdmNodesForSync(NULL, &pFile));
+      QKTRefCatiaFileNodeForSync Ref;
+      hr = Ref.Build(m_Root, *pFile);
+      ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+      Access::AddRef(State, Ref);
+      QKTIPdmNode_var spTable;
+      EXPECT_TRUE(FAILED(g_QKTLoadManager.GetPdmFileForPdmObjName("Tab/DesignTable", &spTable, 0)));
+      hr = State.FinalizeTransaction();
+      ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+      hr = g_QKTLoadManager.GetPdmFileForPdmObjName("Tab/DesignTable", &spTable, 0);
+      EXPECT_EQ(KeyOf(hr, spTable), "T-1");
+      EXPECT_EQ(Recorded(), Untouched(bom));
+    }();
+    m_Root = NULL_var;
+    (void)Delete_Session("test");  // always succeeds
+    ASSERT_EQ(S_OK, m_spGraph->Cleanup());
+    g_QKTLoadManager.Init();
+  }
+}
+
 }  // namespace

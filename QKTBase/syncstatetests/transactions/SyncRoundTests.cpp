@@ -124,7 +124,7 @@ TEST_F(SyncRoundTest, TransactionsRunToTheirEnd) {
        {Answer("", "<catiaFileToUpload>BOLT</catiaFileToUpload>", "WORKING"),
         Answer(nodes, MainFile("NEW_IN_TRANSACTION", "F-ASM") + RefFiles(), "SUCCEEDED")},
        true, QKT_TRANSACTION_STATUS_SUCCEEDED,
-       {"", "pdmStatus=\"NEW_IN_TRANSACTION\""}, 0, 1, 0, {"WORKING", "SUCCEEDED"}, "F-ASM", "-"},
+       {"", "<a name=\"Key\">F-BOLT</a>"}, 0, 1, 0, {"WORKING", "SUCCEEDED"}, "F-ASM", "-"},
       // The session ran out: the login is marked expired and nothing more is sent or read.
       {"session time-out",
        {Answer("", "", "FAILED_SESSIONTIMEOUT"), Answer(nodes, created, "SUCCEEDED")},

@@ -72,6 +72,10 @@ inline std::string Schema(int iPort, bool ibExternalClient) {
     <object name="Model" displayName="Model" icon="model.bmp"/>
     <object name="Assembly" displayName="Assembly" icon="asm.bmp"/>
     <object name="Drawing" displayName="Drawing" icon="drw.bmp"/>
+    <object name="DesignTable" displayName="Table" icon="tab.bmp"/>
+    <relation name="DesTab" displayName="DT" icon="dt.bmp" createAllowed="true" expandAllowed="true">
+      <leftToRightRelationship name="driven by"/><leftObject name="Assembly"/><rightObject name="DesignTable"/>
+    </relation>
     <relation name="PartStruct" displayName="PS" icon="ps.bmp" createAllowed="true" expandAllowed="true">
       <leftToRightRelationship name="uses"/><leftObject name="Part"/><rightObject name="Part"/>
     </relation>
@@ -160,8 +164,8 @@ class TransactionTest : public QKTProcessTest {
     m_Server.SetScript(pdmserver::PdmScript());
   }
   // The session attributes of a login in BOM or non-BOM mode.
-  void Session(bool ibBom) {
-    const std::pair<const char*, const char*> attrs[] = {
+  void Session(bool ibBom, bool ibDesignTables = false) {
+    std::vector<std::pair<const char*, const char*>> attrs = {
         {"UseBomPartStructure", ibBom ? "true" : "false"},
         {"BomPartStructRelType", "PartStruct"},
         {"CATProductType", "Assembly"},
@@ -172,6 +176,11 @@ class TransactionTest : public QKTProcessTest {
         {"MultiQuantityRelationAllowed", "false"},
         // A create dialog only where the server asks for one.
         {"showCreateDialogsDuringUpdate", "false"}};
+    if (ibDesignTables) {
+      attrs.emplace_back("UseDesignTables", "true");
+      attrs.emplace_back("CatiaDesignTableRelType", "DesTab");
+      attrs.emplace_back("CATDesignTableType", "DesignTable");
+    }
     CATIDOMDocument_var spDoc;
     ASSERT_TRUE(TSTSetPdmSessionAttributes(attrs, &spDoc));
     m_Docs.push_back(spDoc);
