@@ -234,6 +234,19 @@ TEST_F(FinalizeTest, WhatIsMissingIsFoundBeforeAnythingChanges) {
          t.Entry(*(*pAux)[1], kFile, 'N', "F-NOPN");
        },
        "QKTInfoUtil::GetCatiaPartNumberFromPdm"},
+      // In BOM mode the part entry gives the new main file its part number: without its node
+      // the file's PDM values are not written either.
+      {"a BOM part entry without node", true,
+       [](FinalizeTest& t, QKTSynchronizePartState& State) {
+         QKTMainPsnNodeForSync* pMain = nullptr;
+         ASSERT_EQ(S_OK, State.GetMainPsnNodeForSyncPtr(&pMain));
+         QKTPdmNodeForSync* pPart = nullptr;
+         ASSERT_EQ(S_OK, pMain->GetPdmNodesForSync(&pPart, NULL));
+         ASSERT_EQ(S_OK, pPart->SetStatus(QKT_PDM_STATUS_NOT_IN_PDM, "", "", QKTIPdmNode_var()));
+         ASSERT_FALSE(pPart->PdmNodeExists());
+         t.Entry(*pMain, kFile, 'N', "F-ASM");
+       },
+       "m_spIPdmNode"},
       {"a referenced file without node", true,
        [](FinalizeTest&, QKTSynchronizePartState& State) { Access::AddRef(State, QKTRefCatiaFileNodeForSync()); },
        "m_spIPdmNode"},
