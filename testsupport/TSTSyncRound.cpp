@@ -69,6 +69,8 @@ HRESULT TSTRunSyncTransaction(QKTSynchronizePartState& State, const TSTSyncRound
       continue;
     }
     if (Status == QKT_TRANSACTION_STATUS_SUCCEEDED) return State.FinalizeTransaction();
+    // An answer without a status the client knows ends the transaction as a failed precondition.
+    if (Status == QKT_TRANSACTION_STATUS_INVALID) return E_FAIL;
     if (Status != QKT_TRANSACTION_STATUS_WORKING && Status != QKT_TRANSACTION_STATUS_CANCELLED_BY_USER) return S_OK;
     const bool bCancelled = Status == QKT_TRANSACTION_STATUS_CANCELLED_BY_USER;
 

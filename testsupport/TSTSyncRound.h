@@ -31,7 +31,7 @@ struct TSTSyncRoundLog {
 };
 
 // Runs the state's transaction to its end; the state's status tells how it ended. A failed
-// exchange, read or finalization is returned with its error.
+// exchange, read or finalization is returned with its error; an unknown status is a failure.
 HRESULT TSTRunSyncTransaction(QKTSynchronizePartState& State, const TSTSyncRoundHooks& Hooks, TSTSyncRoundLog* pLog);
 
 #endif
