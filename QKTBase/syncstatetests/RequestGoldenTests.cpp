@@ -97,6 +97,34 @@ TEST_F(RequestGoldenTest, BomGroupWithAnAuxiliaryAndARemovedChild) {
   ExpectGolden("request_bom_removed.xml", Request(State));
 }
 
+// An archive among the auxiliary children; the group's file uses a design table the PDM does
+// not have yet and is related in the PDM to one it no longer uses.
+TEST_F(RequestGoldenTest, BomGroupWithAnArchiveChildAndANewAndADeletedDesignTable) {
+  BomSession({{"UseDesignTables", "true"}, {"CatiaDesignTableRelType", "DesTab"}, {"CATDesignTableType", "TableDoc"}});
+  TSTSyncProducts::Part("TOP").m_Bom = QKT_BOM_TYPE_BOM;
+  TSTSyncProducts::Part("TOP").m_Type = "CATProduct";
+  TSTSyncProducts::Part("ARC").m_Type = "DVZArchive";
+  CATBaseUnknown_var spTopFile = Obj("FTOP", "Assembly", {{"QktPdmFileObjInfo", "Group/Assembly"}});
+  CATBaseUnknown_var spGears = Obj("T-Gears", "TableDoc", {{"QktPdmFileObjInfo", "Gears/TableDoc"}});
+  Rel("R-Gears", "DesTab", spTopFile, spGears);
+  TSTSyncProducts::Part("TOP").m_spFile = spTopFile;
+  ASSERT_TRUE(WriteTextFile(m_ExMap + "/Bolts.xls", "x"));
+  // The archive's node type comes from the product doubles.
+  Open("Archive.CATPart", "<Document type=\"CATPart\"><Product partNumber=\"ARC\"/></Document>");
+  CATIProduct_var spTop = Root(Open(
+      "Group.CATProduct", "<Document type=\"CATProduct\"><Product partNumber=\"TOP\"><Instance name=\"ARC.1\" "
+                          "partNumber=\"ARC\" file=\"Archive.CATPart\"/><Relations><DesignTable name=\"T1\" sheet=\"" +
+                              m_ExMap + "/Bolts.xls\"/></Relations></Product></Document>"));
+  QKTSynchronizePartState State;
+  const HRESULT hr = State.BuildStructure(spTop, NULL_var);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  const std::string request = Request(State);
+  ExpectGolden("request_bom_archive_designtables.xml", request);
+  EXPECT_NE(request.find("Bolts.xls"), std::string::npos);
+  EXPECT_NE(request.find("R-Gears"), std::string::npos);
+  EXPECT_NE(request.find("<a name=\"CatiaPartNumber\">ARC</a>"), std::string::npos);
+}
+
 TEST_F(RequestGoldenTest, DrawingGroup) {
   BomSession();
   CATDocument* pDrawing = Open("Sheet 7.CATDrawing", "<Document type=\"CATDrawing\"/>");

@@ -1,0 +1,204 @@
+// Recording a succeeded transaction in the session: the new PDM items and relations go into the
+// session index, their PDM values into the products they belong to, the design tables of the
+// referenced files are registered, the sub-parts of the main product are synchronized (BOM mode)
+// and the main product's children are recorded as the new state to compare with.
+//
+// Everything the steps need from the records (the PDM nodes of the new entries, the BOM part
+// entry's node, the referenced files' nodes, the "CatiaPartNumber" values read) is checked
+// before the first step changes anything, so a state the server answered inconsistently leaves
+// the session index, the products and the PDM as they were.
+#include "QKTSynchronizePartState.h"
+
+#include "QKTDebugUtil.h"
+#include "QKTDesignTableUtil.h"
+#include "QKTFailureChecks.h"
+#include "QKTIPdmRelNode.h"
+#include "QKTIPsnNode.h"
+#include "QKTInfoUtil.h"
+#include "QKTLoadManager.h"
+#include "QKTPdmSessionUtil.h"
+#include "QKTPsnTreeUtil.h"
+#include "QKTSyncSubPartsMgr.h"
+
+namespace {
+
+CATUnicodeString Num(int iValue) {
+  CATUnicodeString usValue;
+  usValue.BuildFromNum(iValue);
+  return usValue;
+}
+
+bool IsNew(const QKTPdmNodeForSync* pEntry) {
+  return pEntry && pEntry->GetPdmStatus() == QKT_PDM_STATUS_NEW_IN_TRANSACTION;
+}
+
+// The "CatiaPartNumber" of the node as finalizing reads it: no file-name fallback, a miss reported.
+HRESULT ReadCatiaPartNumber(const QKTIPdmNode_var& spIPdmNode, CATUnicodeString* pusPartNumber) {
+  const unsigned char bFallBack = 0, bReport = 1;
+  QKT_CHECK_HR(QKTInfoUtil::GetCatiaPartNumberFromPdm(spIPdmNode, pusPartNumber, bFallBack, bReport),
+               "QKTInfoUtil::GetCatiaPartNumberFromPdm");
+  QKT_RETURN_OK;
+}
+
+// What the steps for a list of auxiliary records will take: the nodes of their new entries, the
+// part numbers of new files of products and, in non-BOM mode, new structure relations as such.
+HRESULT CheckAuxRecords(CATListPtrQKTCatiaNodeForSync& AuxRecords, const unsigned char& bUseBomPartStructure) {
+  for (int i = 1; i <= AuxRecords.Size(); ++i) {
+    QKTCatiaNodeForSync* pRecord = AuxRecords[i];
+    QKT_ASSERT(pRecord != NULL);
+    QKTPdmNodeForSync* pFileEntry = NULL;
+    QKTPdmNodeForSync* pStructRelEntry = NULL;
+    QKT_CHECK_HR(pRecord->GetPdmNodesForSync(NULL, &pFileEntry, &pStructRelEntry), "GetPdmNodesForSync");
+    const bool bHasProduct = !!pRecord->GetPsnNode();
+    if (IsNew(pFileEntry)) {
+      QKTIPdmNode_var spIPdmNodeOnFile;
+      QKT_CHECK_HR(pFileEntry->GetPdmNode(&spIPdmNodeOnFile), "pFileEntry->GetPdmNode");
+      if (bHasProduct) {
+        CATUnicodeString usPartNumber;
+        QKT_CHECK_HR(ReadCatiaPartNumber(spIPdmNodeOnFile, &usPartNumber), "ReadCatiaPartNumber");
+      }
+    }
+    if (bHasProduct && !bUseBomPartStructure && IsNew(pStructRelEntry)) {
+      QKTIPdmNode_var spIPdmNodeOnStructRel;
+      QKT_CHECK_HR(pStructRelEntry->GetPdmNode(&spIPdmNodeOnStructRel), "pStructRelEntry->GetPdmNode");
+      QKTIPdmRelNode_var spIPdmRelNodeOnStructRel(spIPdmNodeOnStructRel);
+      QKT_CHECK_VAR(spIPdmRelNodeOnStructRel);
+    }
+  }
+  QKT_RETURN_OK;
+}
+
+}  // namespace
+
+HRESULT QKTSynchronizePartState::FinalizeTransaction() {
+  QKTDebugUtil debug("QKTSynchronizePartState::FinalizeTransaction", 0);
+  QKT_ASSERT(m_TransactionStatus == QKT_TRANSACTION_STATUS_SUCCEEDED);
+  const unsigned char bUseBomPartStructure = QKTPdmSessionUtil::UseBomPartStructure() ? 1 : 0;
+
+  QKTMainPsnNodeForSync* pMainPsnNodeForSync = NULL;
+  QKT_CHECK_HR(GetMainPsnNodeForSyncPtr(&pMainPsnNodeForSync), "GetMainPsnNodeForSyncPtr");
+  CATIProduct_var spIProductOnMainPsnNode = pMainPsnNodeForSync->GetPsnNode();
+  QKTPdmNodeForSync* pPartEntry = NULL;
+  QKTPdmNodeForSync* pFileEntry = NULL;
+  QKT_CHECK_HR(pMainPsnNodeForSync->GetPdmNodesForSync(&pPartEntry, &pFileEntry),
+               "pMainPsnNodeForSync->GetPdmNodesForSync");
+  QKT_ASSERT(pPartEntry != NULL);
+  QKT_ASSERT(pFileEntry != NULL);
+
+  // ---- What the steps need, before any of them runs ----
+  QKTIPdmNode_var spIPdmNodeOnPart;
+  if (IsNew(pPartEntry) || bUseBomPartStructure)
+    QKT_CHECK_HR(pPartEntry->GetPdmNode(&spIPdmNodeOnPart), "pPartEntry->GetPdmNode");
+  QKTIPdmNode_var spIPdmNodeOnFile;
+  CATUnicodeString usMainFilePartNumber;
+  if (IsNew(pFileEntry)) {
+    QKT_CHECK_HR(pFileEntry->GetPdmNode(&spIPdmNodeOnFile), "pFileEntry->GetPdmNode");
+    // In BOM mode the part item carries the CATIA part number, otherwise the file item.
+    QKT_CHECK_HR(ReadCatiaPartNumber(bUseBomPartStructure ? spIPdmNodeOnPart : spIPdmNodeOnFile, &usMainFilePartNumber),
+                 "ReadCatiaPartNumber");
+  }
+  QKT_CHECK_HR(CheckAuxRecords(m_AuxPsnNodesForSync, bUseBomPartStructure), "CheckAuxRecords");
+  if (bUseBomPartStructure) QKT_CHECK_HR(CheckAuxRecords(m_AuxDrwNodesForSync, bUseBomPartStructure), "CheckAuxRecords");
+  for (int i = 1; i <= m_RefCatiaFileNodesForSync.Size(); ++i) {
+    QKTIPdmNode_var spIPdmNodeOnRefFile;
+    QKT_CHECK_HR(m_RefCatiaFileNodesForSync[i].GetPdmNode(&spIPdmNodeOnRefFile),
+                 "m_RefCatiaFileNodesForSync[i].GetPdmNode");
+  }
+  QKTIPsnNode_var spIPsnNodeOnMainPsnNode(spIProductOnMainPsnNode);
+  if (!!spIProductOnMainPsnNode) QKT_CHECK_VAR(spIPsnNodeOnMainPsnNode);
+
+  // ---- The main record ----
+  if (IsNew(pPartEntry)) {
+    QKT_CHECK_HR(g_QKTLoadManager.AddPartPdmItem(spIPdmNodeOnPart), "g_QKTLoadManager.AddPartPdmItem");
+    if (!!spIProductOnMainPsnNode) {
+      QKT_CHECK_HR(QKTPsnTreeUtil::SetPdmPropertiesToPsnNode(spIPdmNodeOnPart, &spIProductOnMainPsnNode),
+                   "QKTPsnTreeUtil::SetPdmPropertiesToPsnNode");
+      if (bUseBomPartStructure)
+        QKT_CHECK_HR(QKTPsnTreeUtil::SetCurrentNonBomRefChildPartNumbers(spIProductOnMainPsnNode),
+                     "QKTPsnTreeUtil::SetCurrentNonBomRefChildPartNumbers");
+    }
+  }
+  if (IsNew(pFileEntry)) {
+    if (!!spIProductOnMainPsnNode)
+      QKT_CHECK_HR(QKTPsnTreeUtil::SetPdmPropertiesToPsnNode(spIPdmNodeOnFile, &spIProductOnMainPsnNode),
+                   "QKTPsnTreeUtil::SetPdmPropertiesToPsnNode");
+    QKT_CHECK_HR(g_QKTLoadManager.AddCatiaFilePdmItem(spIPdmNodeOnFile, &spIProductOnMainPsnNode, usMainFilePartNumber,
+                                                      NULL_var),
+                 "g_QKTLoadManager.AddCatiaFilePdmItem");
+  }
+
+  // ---- Auxiliary products and drawings ----
+  QKT_CHECK_HR(ProcessAuxNodesAtFinalizeTransaction(&m_AuxPsnNodesForSync, NULL_var),
+               "ProcessAuxNodesAtFinalizeTransaction");
+  // In non-BOM mode the drawings are not indexed here.
+  if (bUseBomPartStructure)
+    QKT_CHECK_HR(ProcessAuxNodesAtFinalizeTransaction(&m_AuxDrwNodesForSync, spIPdmNodeOnPart),
+                 "ProcessAuxNodesAtFinalizeTransaction");
+
+  // ---- The design tables of the referenced files ----
+  for (int RefIdx = 1; RefIdx <= m_RefCatiaFileNodesForSync.Size(); ++RefIdx) {
+    QKT_TRACE("QKTSynchronizePartState::FinalizeTransaction -> m_RefCatiaFileNodesForSync[" + Num(RefIdx) + "]:");
+    if (QKTDebugUtil::GetDebugStatus()) m_RefCatiaFileNodesForSync[RefIdx].Print("");
+    QKTIPdmNode_var spIPdmNodeOnRefFile;
+    QKT_CHECK_HR(m_RefCatiaFileNodesForSync[RefIdx].GetPdmNode(&spIPdmNodeOnRefFile),
+                 "m_RefCatiaFileNodesForSync[RefIdx].GetPdmNode");
+    QKT_CHECK_HR(QKTDesignTableUtil::AddRelatedDesTabPdmObjsToLoadMgr(spIPdmNodeOnRefFile),
+                 "QKTDesignTableUtil::AddRelatedDesTabPdmObjsToLoadMgr");
+  }
+
+  // ---- The sub-parts (BOM mode), then the children as the new state at load ----
+  if (bUseBomPartStructure && !!m_spIProductOnMainPsnNode) {
+    QKTSyncSubPartsMgr SyncSubPartsMgr;
+    QKT_CHECK_HR(SyncSubPartsMgr.SynchronizeSubParts(m_spIProductOnMainPsnNode), "QKTSyncSubPartsMgr::SynchronizeSubParts");
+  }
+  // The replacing save: the record is taken anew even when this load recorded it already, so
+  // the next update compares with the children the PDM now has and sends none of them again.
+  if (!!spIProductOnMainPsnNode)
+    QKT_CHECK_HR(spIPsnNodeOnMainPsnNode->ReplaceCurrentChildInstanceInfoStrings(),
+                 "spIPsnNodeOnMainPsnNode->ReplaceCurrentChildInstanceInfoStrings");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTSynchronizePartState::ProcessAuxNodesAtFinalizeTransaction(CATListPtrQKTCatiaNodeForSync* pAuxCatiaNodesForSync,
+                                                                      const QKTIPdmNode_var& spIPdmNodeOnPart) {
+  QKTDebugUtil debug("QKTSynchronizePartState::ProcessAuxNodesAtFinalizeTransaction", 0);
+  QKT_ASSERT(pAuxCatiaNodesForSync != NULL);
+  const unsigned char bUseBomPartStructure = QKTPdmSessionUtil::UseBomPartStructure() ? 1 : 0;
+  for (int AuxIdx = 1; AuxIdx <= pAuxCatiaNodesForSync->Size(); ++AuxIdx) {
+    QKTCatiaNodeForSync* pRecord = (*pAuxCatiaNodesForSync)[AuxIdx];
+    QKT_ASSERT(pRecord != NULL);
+    CATIProduct_var spIProductOnAuxNode = pRecord->GetPsnNode();
+    QKTPdmNodeForSync* pFileEntry = NULL;
+    QKTPdmNodeForSync* pStructRelEntry = NULL;
+    QKT_CHECK_HR(pRecord->GetPdmNodesForSync(NULL, &pFileEntry, &pStructRelEntry), "pRecord->GetPdmNodesForSync");
+    if (!!spIProductOnAuxNode) {
+      if (IsNew(pFileEntry)) {
+        QKTIPdmNode_var spIPdmNodeOnFile;
+        QKT_CHECK_HR(pFileEntry->GetPdmNode(&spIPdmNodeOnFile), "pFileEntry->GetPdmNode");
+        QKT_CHECK_HR(QKTPsnTreeUtil::SetPdmPropertiesToPsnNode(spIPdmNodeOnFile, &spIProductOnAuxNode),
+                     "QKTPsnTreeUtil::SetPdmPropertiesToPsnNode");
+        CATUnicodeString usPartNumber;
+        QKT_CHECK_HR(ReadCatiaPartNumber(spIPdmNodeOnFile, &usPartNumber), "ReadCatiaPartNumber");
+        QKT_CHECK_HR(g_QKTLoadManager.AddCatiaFilePdmItem(spIPdmNodeOnFile, &spIProductOnAuxNode, usPartNumber, NULL_var),
+                     "g_QKTLoadManager.AddCatiaFilePdmItem");
+      }
+      if (!bUseBomPartStructure && IsNew(pStructRelEntry)) {
+        QKTIPdmNode_var spIPdmNodeOnStructRel;
+        QKT_CHECK_HR(pStructRelEntry->GetPdmNode(&spIPdmNodeOnStructRel), "pStructRelEntry->GetPdmNode");
+        QKTIPdmRelNode_var spIPdmRelNodeOnStructRel(spIPdmNodeOnStructRel);
+        QKT_CHECK_VAR(spIPdmRelNodeOnStructRel);
+        // Without an instance the relation is indexed under the instance names it carries.
+        QKT_CHECK_HR(g_QKTLoadManager.AddStructurePdmRelation(spIPdmRelNodeOnStructRel, NULL_var),
+                     "g_QKTLoadManager.AddStructurePdmRelation");
+      }
+    } else if (IsNew(pFileEntry)) {
+      // A drawing, or a child only the PDM side has: linked by PDM object name, and to the part
+      // item when one is given.
+      QKTIPdmNode_var spIPdmNodeOnFile;
+      QKT_CHECK_HR(pFileEntry->GetPdmNode(&spIPdmNodeOnFile), "pFileEntry->GetPdmNode");
+      QKT_CHECK_HR(g_QKTLoadManager.AddCatiaFilePdmItem(spIPdmNodeOnFile, NULL, "", spIPdmNodeOnPart),
+                   "g_QKTLoadManager.AddCatiaFilePdmItem");
+    }
+  }
+  QKT_RETURN_OK;
+}
