@@ -501,4 +501,35 @@ TEST_F(SyncResponseTest, AHostileDrawingFileNameIsRefused) {
   }
 }
 
+// Items are applied from the last to the first, each to the records as they are when it is
+// read: once the later item has saved the drawing under the PDM's name, the earlier item, keyed
+// by the old name, no longer matches it.
+TEST_F(SyncResponseTest, ADrawingRenamedByOneItemIsNotMatchedByItsOldName) {
+  BomSession();
+  CATDocument* pDrawing = Open("Sheet.CATDrawing", "<Document type=\"CATDrawing\"/>");
+  ASSERT_NE(pDrawing, nullptr);
+  Obj("DOLD", "Drawing", {{"CatiaFileName", "Sheet.CATDrawing"}});
+  Obj("DNEW", "Drawing", {{"CatiaFileName", "Renamed.CATDrawing"}});
+  auto Item = [](const std::string& iFileName, const std::string& iKey) {
+    return "<auxDrwNodeForSync><drwNode>" + Props("CatiaFileName", iFileName) + "</drwNode>" +
+           PdmEntry("auxFilePdmNodeForSync", "EXISTING", iKey, "Drawing") + "</auxDrwNodeForSync>";
+  };
+  QKTSynchronizePartState State;
+  HRESULT hr = State.BuildStructure(NULL_var, CATIEditor_var(pDrawing));
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  hr = Read(State, Response("<auxDrwNodesForSync>" + Item("Sheet.CATDrawing", "DOLD") +
+                            Item("Sheet.CATDrawing", "DNEW") + "</auxDrwNodesForSync>"));
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  CATListPtrQKTCatiaNodeForSync* pDrw = NULL;
+  ASSERT_EQ(State.GetAuxDrwNodesForSyncPtr(&pDrw), S_OK);
+  ASSERT_EQ(pDrw->Size(), 1);
+  QKTPdmNodeForSync* pFile = NULL;
+  ASSERT_EQ((*pDrw)[1]->GetPdmNodesForSync(NULL, &pFile, NULL), S_OK);
+  EXPECT_EQ(KeyOf(pFile), "DNEW");
+  CATUnicodeString usName;
+  ASSERT_EQ((*pDrw)[1]->GetIdentifyingCatiaAttributeValue(&usName), S_OK);
+  EXPECT_EQ(usName.StdString(), "Renamed.CATDrawing");
+  EXPECT_TRUE(pDrawing->IsDirty());
+}
+
 }  // namespace
