@@ -459,6 +459,38 @@ TEST_F(SyncResponseTest, AnEntryWhoseKeyIsNotInTheGraphFailsTheRead) {
   }
 }
 
+// The design tables that the answer records for a referenced file must name items of the graph
+// as well.
+TEST_F(SyncResponseTest, TheDesignTablesOfAReferencedFileMustBeInTheGraph) {
+  BomSession({{"UseDesignTables", "true"}, {"CatiaDesignTableRelType", "DesTab"}, {"CATDesignTableType", "TableDoc"}});
+  TSTSyncProducts::Part("TOP").m_Bom = QKT_BOM_TYPE_BOM;
+  CATIProduct_var spTop = Assembly({});
+  Obj("FTOP", "Assembly");
+  Obj("T1", "TableDoc");
+  Obj("R1", "DesTab");
+  auto Answer = [](const std::string& iRelKey) {
+    return Response("<refCatiaFileNodesForSync><refCatiaFileNodeForSync><psnNode>" + Props("CatiaPartNumber", "TOP") +
+                    "</psnNode>" + PdmEntry("filePdmObj", "EXISTING", "FTOP", "Assembly") +
+                    "<designTableMgrForSync><designTableInfosForSync_All><designTableInfoForSync>" +
+                    PdmEntry("designTablePdmRel", "NEW_IN_TRANSACTION", iRelKey, "DesTab") +
+                    PdmEntry("designTablePdmObj", "EXISTING", "T1", "TableDoc") +
+                    "</designTableInfoForSync></designTableInfosForSync_All></designTableMgrForSync>"
+                    "</refCatiaFileNodeForSync></refCatiaFileNodesForSync>");
+  };
+  for (const bool known : {true, false}) {
+    SCOPED_TRACE(known ? "known" : "unknown");
+    QKTSynchronizePartState State;
+    HRESULT hr = State.BuildStructure(spTop, NULL_var);
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    hr = Read(State, Answer(known ? "R1" : "NOPE"));
+    if (known) {
+      EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+    } else {
+      EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.SyncResponseEntryWithoutNode_1195"));
+    }
+  }
+}
+
 // A drawing group is matched by the drawing's file name; a file name from the server that is no
 // plain name is refused before the drawing is saved under it, and the status is not read.
 TEST_F(SyncResponseTest, AHostileDrawingFileNameIsRefused) {
