@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "CATListOfCATUnicodeString.h"
+#include "QKTDebugUtil.h"
 #include "QKTLoadManager.h"
 #include "QKTSynchronizePartState.h"
 #include "SyncTestSupport.h"
@@ -309,6 +311,33 @@ TEST_F(BomMatchingTest, ItemsMatchedByPartNumber) {
     EXPECT_EQ(AuxFileKeys(State), c.keys);
     EXPECT_EQ(StatusOf(State), c.ok ? QKT_TRANSACTION_STATUS_CANCELLED_BY_USER : before);
   }
+}
+
+// With tracing on, the keys of the items that matched no record are printed, in document order.
+TEST_F(BomMatchingTest, UnmatchedKeysAreTraced) {
+  QKTSynchronizePartState State;
+  HRESULT hr = State.BuildStructure(m_spTop, NULL_var);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  std::ostringstream out;
+  std::ostream* previous = QKTDebugUtil::SetOutputStream(&out);
+  QKTDebugUtil::ResetForTest();
+  {
+    ScopedEnv debug("QKT_DEBUG", "ON");
+    hr = Read(State, Response("<auxPsnNodesForSync>" + BomItem("X&amp;1", "FA1") + BomItem("A", "FA1") +
+                              BomItem("GONE", "FA2") + "</auxPsnNodesForSync>"));
+  }
+  QKTDebugUtil::ResetForTest();
+  QKTDebugUtil::SetOutputStream(previous);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  const std::string text = out.str();
+  const std::string expected =
+      "QKTSynchronizePartState::GetChildNodeInfoFromXml -> CatiaIdAttrsFromXmlNodes.Size():[2]:";
+  const size_t at = text.find(expected);
+  ASSERT_NE(at, std::string::npos) << text;
+  const std::string rest = text.substr(at + expected.size());
+  EXPECT_NE(rest.find("1.[X&1]"), std::string::npos) << rest;
+  EXPECT_NE(rest.find("2.[GONE]"), std::string::npos) << rest;
+  EXPECT_EQ(rest.find("[A]"), std::string::npos) << rest;
 }
 
 TEST_F(SyncResponseTest, ItemsMatchedByInstanceName) {
