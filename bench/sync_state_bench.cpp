@@ -252,7 +252,7 @@ int main() {
     // Alternating rounds over the sizes, the smaller ones run more often, so that every size
     // meets the same load of a shared machine; the fastest time per child is kept.
     std::map<int, Times> best;
-    for (int round = 0; round < 5; ++round)
+    for (int round = 0; round < 8; ++round)
       for (int size : kSizes)
         for (int run = 0; run < (size <= 100 ? 10 : size <= 1000 ? 3 : 1); ++run)
           Measure(groups[size], spGraph, &best[size]);
