@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "CATListOfCATUnicodeString.h"
+#include "QKTDebugUtil.h"
 #include "QKTLoadManager.h"
 #include "QKTSynchronizePartState.h"
 #include "SyncTestSupport.h"
@@ -311,6 +313,33 @@ TEST_F(BomMatchingTest, ItemsMatchedByPartNumber) {
   }
 }
 
+// With tracing on, the keys of the items that matched no record are printed, in document order.
+TEST_F(BomMatchingTest, UnmatchedKeysAreTraced) {
+  QKTSynchronizePartState State;
+  HRESULT hr = State.BuildStructure(m_spTop, NULL_var);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  std::ostringstream out;
+  std::ostream* previous = QKTDebugUtil::SetOutputStream(&out);
+  QKTDebugUtil::ResetForTest();
+  {
+    ScopedEnv debug("QKT_DEBUG", "ON");
+    hr = Read(State, Response("<auxPsnNodesForSync>" + BomItem("X&amp;1", "FA1") + BomItem("A", "FA1") +
+                              BomItem("GONE", "FA2") + "</auxPsnNodesForSync>"));
+  }
+  QKTDebugUtil::ResetForTest();
+  QKTDebugUtil::SetOutputStream(previous);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  const std::string text = out.str();
+  const std::string expected =
+      "QKTSynchronizePartState::GetChildNodeInfoFromXml -> CatiaIdAttrsFromXmlNodes.Size():[2]:";
+  const size_t at = text.find(expected);
+  ASSERT_NE(at, std::string::npos) << text;
+  const std::string rest = text.substr(at + expected.size());
+  EXPECT_NE(rest.find("1.[X&1]"), std::string::npos) << rest;
+  EXPECT_NE(rest.find("2.[GONE]"), std::string::npos) << rest;
+  EXPECT_EQ(rest.find("[A]"), std::string::npos) << rest;
+}
+
 TEST_F(SyncResponseTest, ItemsMatchedByInstanceName) {
   NonBomSession();
   for (const char* key : {"FA1", "FB1"}) Obj(key, "Model");
@@ -459,6 +488,38 @@ TEST_F(SyncResponseTest, AnEntryWhoseKeyIsNotInTheGraphFailsTheRead) {
   }
 }
 
+// The design tables that the answer records for a referenced file must name items of the graph
+// as well.
+TEST_F(SyncResponseTest, TheDesignTablesOfAReferencedFileMustBeInTheGraph) {
+  BomSession({{"UseDesignTables", "true"}, {"CatiaDesignTableRelType", "DesTab"}, {"CATDesignTableType", "TableDoc"}});
+  TSTSyncProducts::Part("TOP").m_Bom = QKT_BOM_TYPE_BOM;
+  CATIProduct_var spTop = Assembly({});
+  Obj("FTOP", "Assembly");
+  Obj("T1", "TableDoc");
+  Obj("R1", "DesTab");
+  auto Answer = [](const std::string& iRelKey) {
+    return Response("<refCatiaFileNodesForSync><refCatiaFileNodeForSync><psnNode>" + Props("CatiaPartNumber", "TOP") +
+                    "</psnNode>" + PdmEntry("filePdmObj", "EXISTING", "FTOP", "Assembly") +
+                    "<designTableMgrForSync><designTableInfosForSync_All><designTableInfoForSync>" +
+                    PdmEntry("designTablePdmRel", "NEW_IN_TRANSACTION", iRelKey, "DesTab") +
+                    PdmEntry("designTablePdmObj", "EXISTING", "T1", "TableDoc") +
+                    "</designTableInfoForSync></designTableInfosForSync_All></designTableMgrForSync>"
+                    "</refCatiaFileNodeForSync></refCatiaFileNodesForSync>");
+  };
+  for (const bool known : {true, false}) {
+    SCOPED_TRACE(known ? "known" : "unknown");
+    QKTSynchronizePartState State;
+    HRESULT hr = State.BuildStructure(spTop, NULL_var);
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    hr = Read(State, Answer(known ? "R1" : "NOPE"));
+    if (known) {
+      EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+    } else {
+      EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.SyncResponseEntryWithoutNode_1195"));
+    }
+  }
+}
+
 // A drawing group is matched by the drawing's file name; a file name from the server that is no
 // plain name is refused before the drawing is saved under it, and the status is not read.
 TEST_F(SyncResponseTest, AHostileDrawingFileNameIsRefused) {
@@ -499,6 +560,37 @@ TEST_F(SyncResponseTest, AHostileDrawingFileNameIsRefused) {
     EXPECT_FALSE(pDrawing->IsDirty());
     EXPECT_NE(access((m_ExMap + "/../Sheet.CATDrawing").c_str(), F_OK), 0);
   }
+}
+
+// Items are applied from the last to the first, each to the records as they are when it is
+// read: once the later item has saved the drawing under the PDM's name, the earlier item, keyed
+// by the old name, no longer matches it.
+TEST_F(SyncResponseTest, ADrawingRenamedByOneItemIsNotMatchedByItsOldName) {
+  BomSession();
+  CATDocument* pDrawing = Open("Sheet.CATDrawing", "<Document type=\"CATDrawing\"/>");
+  ASSERT_NE(pDrawing, nullptr);
+  Obj("DOLD", "Drawing", {{"CatiaFileName", "Sheet.CATDrawing"}});
+  Obj("DNEW", "Drawing", {{"CatiaFileName", "Renamed.CATDrawing"}});
+  auto Item = [](const std::string& iFileName, const std::string& iKey) {
+    return "<auxDrwNodeForSync><drwNode>" + Props("CatiaFileName", iFileName) + "</drwNode>" +
+           PdmEntry("auxFilePdmNodeForSync", "EXISTING", iKey, "Drawing") + "</auxDrwNodeForSync>";
+  };
+  QKTSynchronizePartState State;
+  HRESULT hr = State.BuildStructure(NULL_var, CATIEditor_var(pDrawing));
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  hr = Read(State, Response("<auxDrwNodesForSync>" + Item("Sheet.CATDrawing", "DOLD") +
+                            Item("Sheet.CATDrawing", "DNEW") + "</auxDrwNodesForSync>"));
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  CATListPtrQKTCatiaNodeForSync* pDrw = NULL;
+  ASSERT_EQ(State.GetAuxDrwNodesForSyncPtr(&pDrw), S_OK);
+  ASSERT_EQ(pDrw->Size(), 1);
+  QKTPdmNodeForSync* pFile = NULL;
+  ASSERT_EQ((*pDrw)[1]->GetPdmNodesForSync(NULL, &pFile, NULL), S_OK);
+  EXPECT_EQ(KeyOf(pFile), "DNEW");
+  CATUnicodeString usName;
+  ASSERT_EQ((*pDrw)[1]->GetIdentifyingCatiaAttributeValue(&usName), S_OK);
+  EXPECT_EQ(usName.StdString(), "Renamed.CATDrawing");
+  EXPECT_TRUE(pDrawing->IsDirty());
 }
 
 }  // namespace

@@ -366,6 +366,12 @@ HRESULT QKTSynchronizePartState::GetRefCatiaFileNodeInfoFromXml(
                  "RefCatiaFileNodeForSync.UpdateFromXml");
     QKT_CHECK_HR(CheckEntryHasNode(m_usPartNumber, &RefCatiaFileNodeForSync.GetFilePdmNodeForSync()),
                  "CheckEntryHasNode");
+    // The design tables the server records for the file are registered at the finalization.
+    const CATListValQKTDesignTableInfoForSync& FromPdm = RefCatiaFileNodeForSync.GetDesignTableMgrForSync().GetFromPdm();
+    for (int t = 1; t <= FromPdm.Size(); ++t) {
+      QKT_CHECK_HR(CheckEntryHasNode(m_usPartNumber, &FromPdm[t].GetPdmObj()), "CheckEntryHasNode");
+      QKT_CHECK_HR(CheckEntryHasNode(m_usPartNumber, &FromPdm[t].GetPdmRel()), "CheckEntryHasNode");
+    }
     Records[it->second] = RefCatiaFileNodeForSync;
   }
   QKT_RETURN_OK;
