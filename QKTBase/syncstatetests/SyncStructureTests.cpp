@@ -178,6 +178,9 @@ TEST_F(SyncStructureTest, DrawingGroupHasAnAuxiliaryDrawingOnlyInBomMode) {
     CATListPtrQKTCatiaNodeForSync* pDrw = NULL;
     ASSERT_EQ(State.GetAuxDrwNodesForSyncPtr(&pDrw), S_OK);
     EXPECT_EQ(pDrw->Size(), bBom ? 1 : 0);
+    // A second build from the same drawing replaces its record instead of adding one.
+    ASSERT_EQ(State.BuildStructure(NULL_var, CATIEditor_var(pDrawing)), S_OK);
+    EXPECT_EQ(pDrw->Size(), bBom ? 1 : 0);
     // The rebuild keeps what the first build made and makes no second drawing record.
     ASSERT_EQ(State.BuildStructure(NULL_var, NULL_var), S_OK);
     EXPECT_EQ(pDrw->Size(), bBom ? 1 : 0);

@@ -137,6 +137,8 @@ HRESULT QKTSynchronizePartState::BuildStructure(const CATIProduct_var& spIProduc
       }
     }
     if (!!spDrw) {
+      // The drawing's record of an earlier build gives way: one drawing, one record.
+      DeleteRecords(m_AuxDrwNodesForSync);
       QKTAuxDrwNodeForSync* pRecord = new QKTAuxDrwNodeForSync();
       const HRESULT hr = pRecord->BuildFromCatDrw(spDrw);
       if (FAILED(hr)) {
