@@ -8,6 +8,8 @@
 
 #include <string>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "CATListOfCATUnicodeString.h"
 #include "QKTDialog.h"
@@ -96,6 +98,10 @@ class QKTInfoListDialog : public QKTDialog {
                       CATListValCATUnicodeString* pUserInformationNlsMessages, unsigned char* pbHasWarnings = NULL,
                       unsigned char* pbHasErrors = NULL) const;
 
+  // Every entry that is not empty with the key of its section ("MessagesFromPdm" ...), the
+  // sections in the order Show writes them, each entry as stored (for printouts).
+  void GetEntries(std::vector<std::pair<std::string, CATUnicodeString>>* oEntries) const;
+
   // ---- What the widgets show (for printouts) ----
   CATDlgEditor* GetInformationListEditor() const { return m_pInformationListEditor; }
   CATDlgLabel* GetStatusPictureLabel() const { return m_pStatusPictureLabel; }
@@ -107,6 +113,14 @@ class QKTInfoListDialog : public QKTDialog {
 
   HRESULT AddMessageToList(const CATUnicodeString& iusText, QKTInfoListSection* pListOfMessages);
   HRESULT AddDialogLines(const QKTInfoListSection& iList, const char* iSectionKey, const char* iTrailerKey);
+  struct SectionRef {
+    const QKTInfoListSection* list;
+    const char* key;
+    const char* trailer;
+    const char* member;
+  };
+  // The 17 sections in the order Show writes them.
+  std::vector<SectionRef> SectionsInShowOrder() const;
 
   CATDlgEditor* m_pInformationListEditor;
   CATDlgLabel* m_pStatusPictureLabel;
