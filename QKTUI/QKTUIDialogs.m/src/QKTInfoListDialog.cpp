@@ -31,7 +31,9 @@ CATUnicodeString CatalogText(const char* iCatalog, const std::string& iKey) {
 
 // What the editor shows of an entry: on one line, without the markers of the server's texts.
 CATUnicodeString DisplayLine(const CATUnicodeString& iusEntry) {
-  std::string text = iusEntry.StdString();
+  const std::string& text = iusEntry.StdString();
+  // Most entries hold no marker: they are shown as they are, without a copy being rebuilt.
+  if (text.find_first_of("\n@<") == std::string::npos) return iusEntry;
   std::string out;
   out.reserve(text.size());
   static const std::string kEol = "@EOL@", kOpen = "<qmex:detail>", kClose = "</qmex:detail>";
