@@ -7,7 +7,7 @@
 #define QKTInfoListDialog_h
 
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -30,13 +30,14 @@ enum QKTInfoListMessageKind : int {
   QKTInfoListMessageKind_Error = 2
 };
 
-// One list of texts of the dialog, in the order they were added, with the set of its entries
-// beside it so that the test for an entry does not walk the list.
+// One list of texts of the dialog, in the order they were added, with an index of its entries
+// beside it (their hashes and positions, no second copy of the texts) so that the test for an
+// entry does not walk the list.
 class QKTInfoListSection {
  public:
   const CATListValCATUnicodeString& Texts() const { return m_Texts; }
   int Size() const { return m_Texts.Size(); }
-  bool Contains(const CATUnicodeString& iusText) const { return m_Seen.count(iusText.StdString()) > 0; }
+  bool Contains(const CATUnicodeString& iusText) const;
   // Appends the text whatever it holds already.
   void Append(const CATUnicodeString& iusText);
   // Appends the text when it is empty or not yet an entry.
@@ -45,7 +46,7 @@ class QKTInfoListSection {
 
  private:
   CATListValCATUnicodeString m_Texts;
-  std::unordered_set<std::string> m_Seen;
+  std::unordered_multimap<size_t, int> m_Index;  // hash of an entry -> its position
 };
 
 class QKTInfoListDialog : public QKTDialog {

@@ -57,9 +57,16 @@ CATUnicodeString DisplayLine(const CATUnicodeString& iusEntry) {
 
 }  // namespace
 
+bool QKTInfoListSection::Contains(const CATUnicodeString& iusText) const {
+  const auto range = m_Index.equal_range(std::hash<std::string>()(iusText.StdString()));
+  for (auto it = range.first; it != range.second; ++it)
+    if (m_Texts[it->second].StdString() == iusText.StdString()) return true;
+  return false;
+}
+
 void QKTInfoListSection::Append(const CATUnicodeString& iusText) {
   m_Texts.Append(iusText);
-  m_Seen.insert(iusText.StdString());
+  m_Index.emplace(std::hash<std::string>()(iusText.StdString()), m_Texts.Size());
 }
 
 void QKTInfoListSection::AppendOnce(const CATUnicodeString& iusText) {
@@ -68,7 +75,7 @@ void QKTInfoListSection::AppendOnce(const CATUnicodeString& iusText) {
 
 void QKTInfoListSection::Clear() {
   m_Texts.RemoveAll();
-  m_Seen.clear();
+  m_Index.clear();
 }
 
 QKTInfoListDialog::QKTInfoListDialog()
