@@ -1,7 +1,8 @@
 // cadhost --pdm-session SCHEMA_FILE USER: log in to the PDM service that the schema (or
 // QKT_SOAP_TARGET_URL) names, print the session information the server gave, send one query
-// and print the objects it found, and log out. The communication component is created through
-// the dictionary by its late type, as the add-in's commands create it.
+// and print the objects it found, and log out; then print what reached the information list,
+// one "[SECTION] text" line an entry. The communication component is created through the
+// dictionary by its late type, as the add-in's commands create it.
 #include "PdmSession.h"
 
 #include <termios.h>
@@ -10,17 +11,20 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "CATApplicationFrame.h"
 #include "CATError.h"
 #include "CATGetEnv.h"
 #include "CATIDOMDocument.h"
+#include "CATDlgScriptRunner.h"
 #include "CATIDOMElement.h"
 #include "QKTCommUtil.h"
 #include "QKTDialogObjContainer.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTICommunicationServices.h"
+#include "QKTIGlobal.h"
 #include "QKTPdmSessionUtil.h"
 #include "QKTSchema.h"
 #include "QKTSchemaUtil.h"
@@ -155,6 +159,19 @@ int RunSession(const char* iUser, const std::string& iPassword) {
   return rc;
 }
 
+// The information list's entries, through the statement its library registers (asking for the
+// session's services loads that library).
+void PrintInfoListEntries() {
+  QKTIGlobal_var spIGlobal;
+  if (FAILED(QKTGlobVarsUtil::GetGlobalInterface(&spIGlobal)) || !CATDlgScriptRunner::IsVerbRegistered("print infolist"))
+    return;
+  std::ostringstream transcript;
+  (void)CATDlgScriptRunner::Run("print infolist entries\n", ".", false, transcript);
+  std::istringstream lines(transcript.str());
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("> ", 0) != 0) std::printf("  %s\n", line.c_str());
+}
+
 }  // namespace
 
 int RunPdmSession(const char* iSchemaFile, const char* iUser) {
@@ -171,6 +188,7 @@ int RunPdmSession(const char* iSchemaFile, const char* iUser) {
   CATApplicationFrame::CreateFrame();
   const int rc = RunSession(iUser, password);
   Wipe(password);
+  PrintInfoListEntries();
   // The session's state goes with the component and the frame.
   QKTGlobVarsUtil::ResetProcessState();
   CATApplicationFrame::DeleteFrame();

@@ -93,7 +93,7 @@ const char* const kPassword = "demo-pass\xC3\xA9-7";
 TEST_F(CadhostSessionTest, LogsInShowsTheSessionInformationQueriesAndLogsOut) {
   const ShellRun run = Session(kPassword);
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  for (const char* line : {"[PDM INFORMATION] Welcome to the demo PDM service", "Logged in to \"Aras\" as \"demo\"",
+  for (const char* line : {"  [MessagesFromPdm] PDM: Welcome to the demo PDM service", "Logged in to \"Aras\" as \"demo\"",
                            "Session information:", "file service: http://127.0.0.1:8080/ZORTA", "PdmPartClass: Part",
                            "BOM part structure: yes", "Query found 2 object(s):",
                            "id = P-1000, itemtype = Part, name = Gearbox housing, state = Released", "Logged out"})
