@@ -5,16 +5,21 @@
 // every delete request it receives.
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
+#include "CATDlgScriptRunner.h"
 #include "CATFormat.h"
+#include "CATFrmEditCommands.h"
 #include "CATFrmEditor.h"
 #include "CATFrmLayout.h"
 #include "CATFrmNavigGraphicWindow.h"
 #include "CATICutAndPastable.h"
+#include "CATInit.h"
+#include "CATNavigBox.h"
 #include "CATIProduct.h"
 #include "CATSession.h"
 #include "FrameTestSupport.h"
@@ -29,6 +34,7 @@
 #include "QKTIRepNodeCont.h"
 #include "QKTLoginDialog.h"
 #include "QKTNodeRelationInfo.h"
+#include "QKTNodesToRetrieve.h"
 #include "QKTPdmSessionUtil.h"
 #include "QKTRepTreeUtil.h"
 #include "QKTTestSupport.h"
@@ -480,4 +486,43 @@ TEST_F(EditDocTest, NoDeleteRight) {
   std::string all;
   for (const std::string& line : lines) all += line + "\n";
   EXPECT_NE(all.find("not allowed to delete"), std::string::npos) << all;
+}
+
+// The Edit statements of a session script on a PDM window of a PDM document: the host reaches
+// the document's root rep-node container and picks nodes by their display strings.
+TEST_F(EditDocTest, EditStatementsOnAPdmWindow) {
+  Start();
+  CATDocument* pDoc = nullptr;
+  ASSERT_EQ(CATDocumentServices::New("QKTDoc", pDoc), S_OK);
+  CATInit_var spInit(pDoc);
+  ASSERT_TRUE(!!spInit);
+  CATBaseUnknown* pRoot = spInit->GetRootContainer("QKTIRepNodeCont");
+  ASSERT_NE(pRoot, nullptr);
+  (void)m_spCont->Cleanup();
+  m_spCont = pRoot;
+  pRoot->Release();
+  m_spCP = m_spCont;
+  Merge(tst::Resp(""));  // the next answer takes the new document's placeholder root out
+  ASSERT_EQ(m_spCont->SetPdmNodesToConsider(ALL_NODES), S_OK);  // A came with an earlier answer
+  HRESULT hr = m_spCont->UpdateAllRepTrees(TRUE, FALSE, QKTNodeRelationInfo("PartStruct", "LEFT_TO_RIGHT"), nullptr,
+                                           nullptr, TRUE);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  CATFrmLayout::CreateLayout();
+  TSTEditPdmWindow* pWindow = new TSTEditPdmWindow(CATFrmEditor::GetEditorOf(pDoc), "PDM 1");
+  CATFrmLayout::GetCurrentLayout()->AddWindow(pWindow);
+  pWindow->Release();
+  TSTEditPdmWindow::s_spCont = m_spCont;
+  pWindow->GetNavigBox()->AddRoot(CATBaseUnknown_var(Rep("A")));
+  AnswerDelete("<objectToDelete>A</objectToDelete>");
+
+  std::ostringstream transcript;
+  CATDialogDriver::QueueAnswer(3);  // yes to the confirmation of the delete
+  const int result = CATDlgScriptRunner::Run(
+      "pick \"A/uses (AB)/B\"\ncopy\npaste \"A/uses (AC)/C\"\npick A\ndelete\n", ".", false, transcript);
+  EXPECT_EQ(result, 0) << transcript.str();
+  EXPECT_EQ(g_Delivered, std::vector<std::string>{"C>B"});
+  EXPECT_EQ(DeleteRequests(), std::vector<std::string>{"A"});
+  EXPECT_NE(transcript.str().find("removed 1"), std::string::npos) << transcript.str();
+  EXPECT_FALSE(InGraph("A"));
+  CATFrmClearClipboard();
 }
