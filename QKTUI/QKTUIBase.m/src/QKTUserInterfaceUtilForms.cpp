@@ -32,6 +32,7 @@ const QKTProcessStateRegistration s_ResetRememberedDialogs(&ResetRememberedDialo
 // Shows a user message at once in its box (the caller goes on).
 void ShowUserMessage(CATError* pError) {
   if (pError == NULL) return;  // the message could not be made; its factory traced why
+  CATErrorPoolAdopt(pError);   // nobody keeps it after the box
   QKTPromptUtil::ShowCaughtError(pError, __FILE__, __LINE__);
 }
 

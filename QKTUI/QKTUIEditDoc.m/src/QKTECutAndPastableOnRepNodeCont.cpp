@@ -51,10 +51,17 @@ const int kAnswerYes = 3;
   CATThrow(pMessage);
 }
 
+// A message that is shown or copied into the information list and kept by nobody: the error
+// pool takes its creation reference.
+CATError* Pooled(CATError* pMessage) {
+  if (pMessage != NULL) CATErrorPoolAdopt(pMessage);
+  return pMessage;
+}
+
 // The information that a used PDM object stays: by its CATIA part number, else by its
-// description.
+// description (pooled).
 CATError* UsedNodeInformation(const QKTIPdmNode_var& spIPdmNode) {
-  CATError* pMessage = QKTMessageUtil::CouldNotDeleteUsedNodeInformation(QKTIPdmObjNode_var(spIPdmNode));
+  CATError* pMessage = Pooled(QKTMessageUtil::CouldNotDeleteUsedNodeInformation(QKTIPdmObjNode_var(spIPdmNode)));
   if (pMessage != NULL) return pMessage;
   CATUnicodeString usDescription;
   if (FAILED(spIPdmNode->GetDescriptionString(&usDescription))) {
@@ -63,7 +70,7 @@ CATError* UsedNodeInformation(const QKTIPdmNode_var& spIPdmNode) {
   }
   QKTInformation* pInformation = new QKTInformation("QKTMessageUtil.CouldNotDeleteUsedNode_1146", "QKTUserMessages");
   pInformation->SetNLSParameters(std::vector<CATUnicodeString>{usDescription});
-  return pInformation;
+  return Pooled(pInformation);
 }
 
 }  // namespace
@@ -224,7 +231,7 @@ class QKTECutAndPastableOnRepNodeCont : public CATICutAndPastable {
   int Remove(CATListValCATBaseUnknown_var& ioBoundary, const CATFormat*) override {
     QKTDebugUtil debug("QKTECutAndPastableOnRepNodeCont::Remove", 0);
     if (!QKTPdmSessionUtil::IsDeleteAllowed()) {
-      QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialog(QKTMessageUtil::DeleteNotAllowedError()),
+      QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialog(Pooled(QKTMessageUtil::DeleteNotAllowedError())),
                          "QKTGlobVarsUtil::AddMessageToInfoListDialog");
       QKT_CHECK_HR_TRACE(QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty(NULL),
                          "QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty");
@@ -288,7 +295,7 @@ class QKTECutAndPastableOnRepNodeCont : public CATICutAndPastable {
         QKTIRepNode_var spIRepNode(ListOfPdmRelRepNodes[i]);
         if (!!spIRepNode) (void)spIRepNode->GetDisplayString(&usDisplayString);  // a name only for the message
         CATError::CATCleanLastError();
-        QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialog(QKTMessageUtil::UnableToEditObjectWarning(usDisplayString)),
+        QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialog(Pooled(QKTMessageUtil::UnableToEditObjectWarning(usDisplayString))),
                      "QKTGlobVarsUtil::AddMessageToInfoListDialog");
         ListOfPdmRelNodes.RemovePosition(i);
         ListOfPdmRelRepNodes.RemovePosition(i);
