@@ -144,6 +144,10 @@ class EditDocTest : public FrameTest {
     TSTEditPdmWindow::s_spCont = NULL_var;
     CATFrmLayout::DeleteLayout();
     if (!!m_spCont) (void)m_spCont->Cleanup();  // the graph goes with the frame
+    // The clipboard's rep trees hold each other; the frame's services only release it.
+    QKTIRepNodeCont_var spClipboard;
+    if (SUCCEEDED(QKTGlobVarsUtil::GetRepNodeClipboard(&spClipboard)) && !!spClipboard) (void)spClipboard->Cleanup();
+    CATFrmClearClipboard();
     m_spCont = NULL_var;
     m_spComm = QKTICommunicationServices_var();
     m_Server.Stop();
