@@ -9,6 +9,7 @@
 #include "CATFrmEditor.h"
 #include "CATFrmWindow.h"
 #include "CATHSO.h"
+#include "CATISO.h"
 #include "CATIDocRoots.h"
 #include "CATIEditor.h"
 #include "CATIIniInteractiveSession.h"
@@ -142,7 +143,7 @@ void CATFrmWindow::DeleteWindow() {
 // ---- Editors ---------------------------------------------------------------------------------
 
 CATFrmEditor::CATFrmEditor(CATDocument* iDocument)
-    : m_document(iDocument), m_cso(new CATCSO()), m_hso(new CATHSO()), m_pso(new CATPSO()) {}
+    : m_document(iDocument), m_cso(new CATCSO()), m_hso(new CATHSO()), m_pso(new CATPSO()), m_iso(new CATISO()) {}
 
 CATFrmEditor::~CATFrmEditor() {
   CATReleaseDefaultCallbackManager(this);
