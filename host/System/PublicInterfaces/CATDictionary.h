@@ -26,7 +26,8 @@ bool CATRegisterCommandFactory(const char* iCommandClass, CATCommandFactory iFac
 // null when no factory is known.
 CATBaseUnknown* CATCreateCommandByName(const char* iCommandClass, void* iArgument = nullptr);
 
-// The interface registered under a name or an IID; null when unknown.
+// The interface registered under a name or an IID ("CATBaseUnknown": its metaclass); null when
+// unknown.
 CATMetaClass* CATFindInterface(const char* iName);
 CATMetaClass* CATFindInterface(const IID& iIID);
 // The implementation class registered for a late type (the first one), or null.

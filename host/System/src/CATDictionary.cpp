@@ -282,6 +282,8 @@ bool CATRegisterExtension(CATMetaClass* iExtension, CATMetaClass* iInterface, CA
 }
 
 CATMetaClass* CATFindInterface(const char* iName) {
+  // Every component answers CATBaseUnknown itself.
+  if (iName && std::string(iName) == "CATBaseUnknown") return CATBaseUnknown::MetaObject();
   Registry& r = Registry::Get();
   auto it = r.interfacesByName.find(iName ? iName : "");
   return it == r.interfacesByName.end() ? nullptr : it->second;
