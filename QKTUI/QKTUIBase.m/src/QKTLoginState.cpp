@@ -1,8 +1,6 @@
 // The logged-in flag and the expired login, as the forms see them.
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
-#include "QKTGlobVarsUtil.h"
-#include "QKTIGlobal.h"
 #include "QKTLoginDialog.h"
 #include "QKTLogoutCmd.h"
 #include "QKTProcessStateRegistration.h"
@@ -14,6 +12,11 @@ unsigned char& LoginOk() {
   return s_bLoginOk;
 }
 
+QKTLoginCallbacks& Callbacks() {
+  static QKTLoginCallbacks s_Callbacks;
+  return s_Callbacks;
+}
+
 void ForgetLogin() { LoginOk() = 0; }
 const QKTProcessStateRegistration s_LoginOkRegistration(&ForgetLogin);
 
@@ -23,11 +26,22 @@ unsigned char QKTLoginDialog::GetLoginOk() { return LoginOk(); }
 
 void QKTLoginDialog::SetLoginOk(unsigned char ibLoginOk) { LoginOk() = ibLoginOk ? 1 : 0; }
 
+QKTLoginCallbacks QKTLoginDialog::SetLoginCallbacks(const QKTLoginCallbacks& iCallbacks) {
+  QKTLoginCallbacks previous = Callbacks();
+  Callbacks() = iCallbacks;
+  return previous;
+}
+
+void QKTLoginDialog::DispatchLoginExpired() {
+  QKTDebugUtil debug("QKTLoginDialog::DispatchLoginExpired", 0);
+  if (Callbacks().DispatchLoginExpired) Callbacks().DispatchLoginExpired();
+}
+
 void QKTLogoutCmd::LoginExpired() {
   QKTDebugUtil debug("QKTLogoutCmd::LoginExpired", 0);
-  QKTIGlobal_var spIGlobal;
-  HRESULT hr = QKTGlobVarsUtil::GetGlobalInterface(&spIGlobal);
-  if (SUCCEEDED(hr) && !!spIGlobal) hr = spIGlobal->SetLoginExpired();
-  // The expired login is reported where it was found; here it only leads to a new login.
-  QKT_CHECK_HR_TRACE(hr, "spIGlobal->SetLoginExpired");
+  if (!Callbacks().LoginExpired) {
+    QKTTraceFailedCall(E_FAIL, "QKTLogoutCmd::LoginExpired (no login dialog registered)", __LINE__, __FILE__);
+    return;
+  }
+  Callbacks().LoginExpired();
 }
