@@ -14,6 +14,8 @@
 #include "CATDialogDriver.h"
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
+#include "CATFormat.h"
+#include "CATIDocAlias.h"
 #include "CATFrmEditor.h"
 #include "CATI3DGeoVisu.h"
 #include "CATIAlias.h"
@@ -652,6 +654,12 @@ TEST_F(PdmGraphContTest, APdmWindowDocumentMakesTheDefaultRootNodeOnceAndIsNever
   ASSERT_EQ(S_OK, CATDocumentServices::New("QKTDoc", pDoc1));
   ASSERT_EQ(S_OK, CATDocumentServices::New("QKTDoc", pDoc2));
   EXPECT_STREQ("QKTDoc", pDoc1->GetLateType());
+  // The document's alias, and the clipboard format of rep nodes bound as native.
+  CATIDocAlias_var spAlias(pDoc1);
+  ASSERT_FALSE(!spAlias);
+  EXPECT_EQ("QKTDoc", spAlias->GiveDocSuffix());
+  ASSERT_NE(nullptr, CATFormat::FindRegisteredFormat("QKTRepNode"));
+  EXPECT_TRUE(CATFormat::FindRegisteredFormat("QKTRepNode")->IsNative());
   // Both windows show the same placeholder.
   CATListValCATBaseUnknown_var Found;
   ASSERT_EQ(S_OK, m_spGraph->GetPdmNodes("DEFAULT_ROOT_NODE", "", "", &Found));

@@ -11,13 +11,20 @@
 #include "CATListOfCATUnicodeString.h"
 #include "QKTAttributeValuesContainer.h"
 #include "QKTDialogElementContainer.h"
+#include "QKTIPdmObjNode.h"
 #include "QKTIRepNode.h"
 
 class CATFrmLayout;
 class CATFrmWindow;
+class CATIProduct_var;
+class CATListPtrCATFrmWindow;
 class CATListValCATBaseUnknown_var;
+class CATListValQKTSelectedNodeInfo;
 class QKTFormAttrListCont;
 class QKTIQktFrmWindow_var;
+class QKTQueryDialog;
+class QKTSelectedNodeInfo;
+class QKTUpdateParamsDialog;
 
 struct QKTUserInterfaceHooks {
   HRESULT (*GetSelectedRepNode)(QKTIRepNode_var* pspIRepNode) = nullptr;
@@ -80,6 +87,46 @@ class QKTUserInterfaceUtil {
                                                  CATUnicodeString* pusMissingAttrName);
   static HRESULT CheckAttributeValues(QKTFormAttrListCont* pFormAttrListCont, unsigned char* pbPassedAllChecks);
   static HRESULT GetRefreshButtonFlag(QKTFormAttrListCont* pFormAttrListCont, unsigned char* pbFlag);
+
+  // ---- Selection: the current selection of the current window ----
+  // Every selected object that offers the interface (the CSO's order, not de-duplicated).
+  static HRESULT GetSelectedNodes(const IID& iIID, CATListValCATBaseUnknown_var* pSelectedNodes);
+  // The one selected object that offers the interface: none is a plain failure, two or more
+  // fail with "QKTMessageUtil.NoMultiSelect_1037"; the result is emptied on failure.
+  static HRESULT GetSelectedNode(const IID& iIID, CATBaseUnknown_var* pBaseUnknownOnSelectedNode);
+  // The selected products, then the products of the selected parts.
+  static HRESULT GetSelectedPsnNodes(CATListValCATBaseUnknown_var* pSelectedPsnNodes);
+  static HRESULT GetSelectedPsnNode(CATIProduct_var* pspIProductOnSelectedNode);
+  // The selected rep nodes; with the flag only those that show PDM object nodes.
+  static HRESULT GetSelectedRepNodes(CATListValCATBaseUnknown_var* pSelectedRepNodes,
+                                     const unsigned char& ibOnlyPdmObjNodes);
+  // One record per selected node without duplicates: the document of a CATPart or CATDrawing
+  // window, else the selected products, else the selected rep nodes grouped by PDM node.
+  static HRESULT GetSelectedNodes(CATListValQKTSelectedNodeInfo* pSelectedNodeInfoList,
+                                  const unsigned char& ibOnlyPdmObjNodes);
+  // The record of the single selected node.
+  static HRESULT GetSelectedNode(QKTSelectedNodeInfo* pSelectedNodeInfo);
+  // The PDM part object and file object of a CATIA window's document; success only when they exist.
+  static HRESULT GetCorrespondingPdmNodes(CATFrmWindow* pFrmWindow, QKTIPdmObjNode_var* pspIPdmObjNodeOnPartObj,
+                                          QKTIPdmObjNode_var* pspIPdmObjNodeOnFileObj);
+  static HRESULT IsAlreadyInList(const CATListValQKTSelectedNodeInfo& iSelectedNodes, const CATIProduct_var& spIProduct,
+                                 unsigned char* pbIsAlreadyInList);
+  static HRESULT IsAlreadyInList(const CATListValQKTSelectedNodeInfo& iSelectedNodes, const QKTIRepNode_var& spIRepNode,
+                                 unsigned char* pbIsAlreadyInList, int* pListIndex);
+  // The windows of the current layout whose document has the type ("" for all).
+  static HRESULT GetCurrentWindowList(CATListPtrCATFrmWindow* pWindowList, const CATUnicodeString& iusDocumentType);
+
+  // ---- Forms: prefilling an element, and the remembered dialogs ----
+  // Fills the element (not its widget) with the value of the attribute of the PDM node it
+  // stands for; with ibOnlyIfDefined a plain attribute the node lacks leaves it untouched.
+  static HRESULT GetAttributeValueFromPdmNode(QKTDialogElementContainer* pDialogElementContainer,
+                                              const QKTIPdmNode_var& ispIPdmNode, const unsigned char& ibOnlyIfDefined);
+  // The update-parameters dialog whose update runs and the open query dialog: plain pointers
+  // that the dialogs clear from their destructors (NULL forgets).
+  static void SetUpdateParamsDialogPtr(QKTUpdateParamsDialog* ipDialog);
+  static void GetUpdateParamsDialog(QKTUpdateParamsDialog** oppDialog);
+  static void SetQueryDialog(QKTQueryDialog* ipDialog);
+  static void GetQueryDialog(QKTQueryDialog** oppDialog);
 };
 
 #endif

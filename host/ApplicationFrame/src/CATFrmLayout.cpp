@@ -10,6 +10,7 @@
 #include "CATFrmWindow.h"
 #include "CATHSO.h"
 #include "CATIDocumentEdit.h"
+#include "CATISO.h"
 #include "CATIDocRoots.h"
 #include "CATIEditor.h"
 #include "CATIIniInteractiveSession.h"
@@ -179,7 +180,7 @@ void CATFrmWindow::DeleteWindow() {
 // ---- Editors ---------------------------------------------------------------------------------
 
 CATFrmEditor::CATFrmEditor(CATDocument* iDocument)
-    : m_document(iDocument), m_cso(new CATCSO()), m_hso(new CATHSO()), m_pso(new CATPSO()) {}
+    : m_document(iDocument), m_cso(new CATCSO()), m_hso(new CATHSO()), m_pso(new CATPSO()), m_iso(new CATISO()) {}
 
 CATFrmEditor::~CATFrmEditor() {
   CATReleaseDefaultCallbackManager(this);
