@@ -10,11 +10,17 @@
 
 #include "CATApplicationFrame.h"
 #include "CATDlgScriptRunner.h"
+#include "CATCSO.h"
+#include "CATDialogDriver.h"
 #include "CATDocument.h"
 #include "CATFrmEditor.h"
 #include "CATFrmLayout.h"
 #include "CATFrmNavigGraphicWindow.h"
+#include "CATIDocumentEdit.h"
 #include "CATIEditor.h"
+#include "CATISO.h"
+#include "CATPSO.h"
+#include "CATPathElement.h"
 #include "CATSession.h"
 #include "QKTDocUtil.h"
 #include "QKTGlobVarsUtil.h"
@@ -325,6 +331,76 @@ TEST_F(PdmWindowTest, DocumentsOpenThroughTheRegisteredWindowSides) {
   EXPECT_EQ(CATFrmLayout::GetCurrentLayout()->GetCurrentWindow(), pCatiaWindow);
   // The new document's window has no root: its title is empty.
   EXPECT_EQ(Titles(), "A.CATPart*|");
+}
+
+// The PDM window document's editing side: the selection sets emptied when its editor becomes
+// active (the interactive set kept while bounding boxes are supported), its active object, and
+// a default window made on an editor without compass.
+TEST_F(PdmWindowTest, TheDocumentsEditingSideEmptiesSelectionsAndMakesItsWindow) {
+  Response("r1.xml", P("T"));
+  Run("show-response r1.xml\n");
+  CATFrmWindow* pPdmWindow = CATFrmLayout::GetCurrentLayout()->GetCurrentWindow();
+  CATFrmEditor* pEditor = pPdmWindow->GetEditor();
+  CATDocument* pDoc = pEditor->GetDocument();
+  CATIDocumentEdit_var spEdit(pDoc);
+  ASSERT_TRUE(!!spEdit);
+  // A CATIA window beside it.
+  ASSERT_TRUE(WriteTextFile(m_ExMap.File("A.CATPart"), "<Document type=\"CATPart\"><Product partNumber=\"A\"/></Document>"));
+  ASSERT_EQ(QKTDocUtil::OpenDocumentInNewWindow(m_ExMap.File("A.CATPart").c_str(), nullptr, nullptr, 0), S_OK);
+  CATFrmWindow* pCatiaWindow = CATFrmLayout::GetCurrentLayout()->GetCurrentWindow();
+  ASSERT_NE(pCatiaWindow, pPdmWindow);
+
+  struct Row {
+    const char* value;  // of QKT_BNDBOX_SUPPORT, null: unset
+    bool viaLayout;     // the layout activates the editor, else the test calls Activate
+    int iso;            // what stays in the interactive set
+  } rows[] = {{"ON", true, 1}, {"ON", false, 1}, {"on", true, 0}, {"YES", false, 0}, {nullptr, true, 0}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.value ? row.value : "unset") + (row.viaLayout ? " layout" : " direct"));
+    SetEnv("QKT_BNDBOX_SUPPORT", row.value);
+    ASSERT_TRUE(CATFrmLayout::GetCurrentLayout()->SetCurrentWindow(row.viaLayout ? pCatiaWindow : pPdmWindow));
+    CATPathElement* pMark = new CATPathElement(pDoc);
+    pEditor->GetCSO()->AddElement(pMark);
+    pEditor->GetISO()->AddElement(pMark);
+    pEditor->GetPSO()->AddElement(pMark);
+    pMark->Release();
+    if (row.viaLayout) {
+      ASSERT_TRUE(CATFrmLayout::GetCurrentLayout()->SetCurrentWindow(pPdmWindow));
+    } else {
+      spEdit->Activate();
+    }
+    EXPECT_EQ(pEditor->GetCSO()->GetSize(), 0);
+    EXPECT_EQ(pEditor->GetISO()->GetSize(), row.iso);
+    EXPECT_EQ(pEditor->GetPSO()->GetSize(), 0);
+    pEditor->GetISO()->Empty();
+  }
+  // With a CATIA window current the PDM document's activation empties nothing.
+  ASSERT_TRUE(CATFrmLayout::GetCurrentLayout()->SetCurrentWindow(pCatiaWindow));
+  CATPathElement* pMark = new CATPathElement(pDoc);
+  pEditor->GetCSO()->AddElement(pMark);
+  pMark->Release();
+  spEdit->Activate();
+  EXPECT_EQ(pEditor->GetCSO()->GetSize(), 1);
+  spEdit->Deactivate();
+  EXPECT_EQ(spEdit->MemoryDraw(), 0);
+
+  // The active object is the first root alone, however often it is asked for.
+  const CATPathElement first = spEdit->GetActiveObject();
+  const CATPathElement second = spEdit->GetActiveObject();
+  ASSERT_EQ(first.GetSize(), 1);
+  ASSERT_EQ(second.GetSize(), 1);
+  EXPECT_EQ(first[0], second[0]);
+
+  // An editor without compass: the window is made but neither current nor bound; no box.
+  EXPECT_EQ(spEdit->CreateDefaultWindow(nullptr), nullptr);
+  pEditor->RemoveCompass();
+  CATFrmWindow* pMade = spEdit->CreateDefaultWindow(pEditor);
+  ASSERT_NE(pMade, nullptr);
+  EXPECT_EQ(CATFrmLayout::GetCurrentLayout()->GetCurrentWindow(), pCatiaWindow);
+  QKTIRepNodeCont_var spCont;
+  EXPECT_THAT(QKTIQktFrmWindow_var(pMade)->GetRepNodeContainer(&spCont), IsPlainFailure());
+  EXPECT_TRUE(CATDialogDriver::GetShownBoxes().empty());
+  pMade->Release();  // the layout holds it
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "CATFrmWindow.h"
 #include "CATIDocumentEdit.h"
 #include "CATNavigBox.h"
+#include "CATNavigController.h"
 #include "CATPSO.h"
 #include "QKTFrmWindow.h"
 #include "QKTIPsnFrmWindow.h"

@@ -10,6 +10,7 @@
 #include "CATFrmWindow.h"
 #include "CATI3DCompass.h"
 #include "CATIDocumentEdit.h"
+#include "CATISO.h"
 #include "CATInit.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "CATPSO.h"
@@ -78,8 +79,13 @@ void QKTEDocumentEditOnDoc::Activate() {
     QKT_CHECK_VAR_THROW(spIQktFrmWindowOnCurrentWindow);
     if (CATFrmEditor* pEditor = CATFrmEditor::GetCurrentEditor()) {
       if (CATCSO* pCSO = pEditor->GetCSO()) pCSO->Empty();
+      // Bounding boxes live in the interactive set: with their support on they stay.
       const bool bBoundingBoxSupport = QKTEnvVarUtil::EnvVarIsSetTo("QKT_BNDBOX_SUPPORT", "ON") ? true : false;
-      if (bBoundingBoxSupport) QKT_TRACE("BNDBOX Support on, Interactive set not cleared");
+      if (bBoundingBoxSupport) {
+        QKT_TRACE("BNDBOX Support on, Interactive set not cleared");
+      } else if (CATISO* pISO = pEditor->GetISO()) {
+        pISO->Empty();
+      }
       if (CATPSO* pPSO = pEditor->GetPSO()) pPSO->Empty();
     }
   }
