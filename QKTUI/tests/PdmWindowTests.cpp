@@ -403,4 +403,27 @@ TEST_F(PdmWindowTest, TheDocumentsEditingSideEmptiesSelectionsAndMakesItsWindow)
   pMade->Release();  // the layout holds it
 }
 
+// A PDM window updated from a response file of the exchange map: only the file's name counts,
+// and a name that is no plain file name is refused before anything is merged.
+TEST_F(PdmWindowTest, AnUpdateMergesAResponseFileOfTheExchangeMap) {
+  Response("r1.xml", P("T"));
+  Run("show-response r1.xml\n");
+  ASSERT_TRUE(WriteTextFile(m_ExMap.File("answer.xml"), Resp(P("U"))));
+  QKTIQktFrmWindow_var spSide(CATFrmLayout::GetCurrentLayout()->GetCurrentWindow());
+  ASSERT_TRUE(!!spSide);
+  struct Row {
+    const char* name;
+    bool merged;
+  } rows[] = {{"..", false}, {"", true}, {"elsewhere/answer.xml", true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const HRESULT hr = spSide->Update(1, 0, row.name);
+    EXPECT_EQ(SUCCEEDED(hr), row.merged) << AttachedMessage(hr);
+    CATError::CATCleanLastError();
+  }
+  // The empty name merged nothing; the path's file name was taken from the exchange map.
+  EXPECT_EQ(Printouts(Run("print window\n")),
+            "window \"Part\" document \"1.QKTDoc\" current visible background 0.00 0.01 0.01\nT\nU\n");
+}
+
 }  // namespace
