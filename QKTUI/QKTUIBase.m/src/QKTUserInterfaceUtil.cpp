@@ -7,7 +7,7 @@
 namespace {
 
 QKTUserInterfaceHooks& Hooks() {
-  static QKTUserInterfaceHooks s_Hooks = QKTUserInterfaceUtil::DefaultHooks();
+  static QKTUserInterfaceHooks s_Hooks;
   return s_Hooks;
 }
 
@@ -24,6 +24,11 @@ QKTUserInterfaceHooks QKTUserInterfaceUtil::SetHooks(const QKTUserInterfaceHooks
   QKTUserInterfaceHooks previous = Hooks();
   Hooks() = iHooks;
   return previous;
+}
+
+bool QKTUserInterfaceUtil::FillHooks(void (*iFill)(QKTUserInterfaceHooks& ioHooks)) {
+  if (iFill) iFill(Hooks());
+  return true;
 }
 
 HRESULT QKTUserInterfaceUtil::GetSelectedRepNode(QKTIRepNode_var* pspIRepNode) {

@@ -160,15 +160,12 @@ HRESULT RefreshButtonFlag(QKTFormAttrListCont* pFormAttrListCont, unsigned char*
 
 // The forms reach these services through their hooks; they are filled here when the library
 // loads, unless somebody filled them first.
-const bool s_bHooksFilled = [] {
-  QKTUserInterfaceHooks hooks = QKTUserInterfaceUtil::SetHooks(QKTUserInterfaceHooks());
-  if (hooks.GetAllDialogContainerAttributes == nullptr)
-    hooks.GetAllDialogContainerAttributes = &AllDialogContainerAttributes;
-  if (hooks.CheckAttributeValues == nullptr) hooks.CheckAttributeValues = &AttributeValuesCheck;
-  if (hooks.GetRefreshButtonFlag == nullptr) hooks.GetRefreshButtonFlag = &RefreshButtonFlag;
-  QKTUserInterfaceUtil::SetHooks(hooks);
-  return true;
-}();
+const bool s_bHooksFilled = QKTUserInterfaceUtil::FillHooks([](QKTUserInterfaceHooks& ioHooks) {
+  if (ioHooks.GetAllDialogContainerAttributes == nullptr)
+    ioHooks.GetAllDialogContainerAttributes = &AllDialogContainerAttributes;
+  if (ioHooks.CheckAttributeValues == nullptr) ioHooks.CheckAttributeValues = &AttributeValuesCheck;
+  if (ioHooks.GetRefreshButtonFlag == nullptr) ioHooks.GetRefreshButtonFlag = &RefreshButtonFlag;
+});
 
 }  // namespace
 

@@ -44,12 +44,9 @@ HRESULT SelectedRepNodeForForms(QKTIRepNode_var* pspIRepNode) {
 
 // The forms reach the selected rep node through their hook; it is filled here when the library
 // loads, unless somebody filled it first.
-const bool s_bHookFilled = [] {
-  QKTUserInterfaceHooks hooks = QKTUserInterfaceUtil::SetHooks(QKTUserInterfaceHooks());
-  if (hooks.GetSelectedRepNode == nullptr) hooks.GetSelectedRepNode = &SelectedRepNodeForForms;
-  QKTUserInterfaceUtil::SetHooks(hooks);
-  return true;
-}();
+const bool s_bHookFilled = QKTUserInterfaceUtil::FillHooks([](QKTUserInterfaceHooks& ioHooks) {
+  if (ioHooks.GetSelectedRepNode == nullptr) ioHooks.GetSelectedRepNode = &SelectedRepNodeForForms;
+});
 
 // A CATIA-window record of the product with the PDM nodes that correspond to it (each empty
 // when it does not exist).

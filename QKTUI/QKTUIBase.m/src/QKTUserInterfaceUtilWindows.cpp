@@ -60,13 +60,11 @@ HRESULT ShowResultInPdmWindow(const CATIDOMDocument_var& ispDocument, unsigned c
   QKT_RETURN_OK;
 }
 
-}  // namespace
+// The forms reach the result display through their hook, filled when the library loads.
+const bool s_bHookFilled =
+    QKTUserInterfaceUtil::FillHooks([](QKTUserInterfaceHooks& ioHooks) { ioHooks.ShowResultInWindow = &ShowResultInPdmWindow; });
 
-QKTUserInterfaceHooks QKTUserInterfaceUtil::DefaultHooks() {
-  QKTUserInterfaceHooks hooks;
-  hooks.ShowResultInWindow = &ShowResultInPdmWindow;
-  return hooks;
-}
+}  // namespace
 
 HRESULT QKTUserInterfaceUtil::OpenNewQktWindow(const CATIDOMDocument_var& ispDocument,
                                                CATListValCATBaseUnknown_var* pNewRelationRepNodes,

@@ -22,6 +22,7 @@
 #include "QKTIQktFrmWindow.h"
 #include "QKTIRepNodeCont.h"
 #include "QKTPromptUtil.h"
+#include "QKTUserInterfaceUtil.h"
 
 class QKTEDocumentEditOnDoc : public CATIDocumentEdit {
   CATDeclareClass
@@ -89,7 +90,7 @@ void QKTEDocumentEditOnDoc::Activate() {
       if (CATPSO* pPSO = pEditor->GetPSO()) pPSO->Empty();
     }
   }
-  CATCatch(CATError, pError) { QKT_PROMPT_CAUGHT_ERROR(pError); }
+  CATCatch(CATError, pError) { QKT_SHOW_FAILURE(pError); }
   CATEndTry;
 }
 
@@ -135,7 +136,7 @@ CATFrmWindow* QKTEDocumentEditOnDoc::CreateDefaultWindow(CATFrmEditor* pEditor) 
       QKT_TRACE("QKTEDocumentEditOnDoc::CreateDefaultWindow -> spIQktFrmWindowOnNewlyCreatedWindow == NULL_var");
     }
   }
-  CATCatch(CATError, pError) { QKT_PROMPT_CAUGHT_ERROR(pError); }
+  CATCatch(CATError, pError) { QKT_SHOW_FAILURE(pError); }
   CATEndTry;
   return pFrmNavigGraphicWindow;
 }

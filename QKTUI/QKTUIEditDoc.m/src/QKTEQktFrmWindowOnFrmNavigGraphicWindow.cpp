@@ -334,7 +334,7 @@ void QKTEQktFrmWindowOnFrmNavigGraphicWindow::OnWindowActivatedCallback(CATCallb
       QKT_TRACE("QKTEQktFrmWindowOnFrmNavigGraphicWindow::OnWindowActivatedCallback -> UpdateWindowTitle !");
     }
   }
-  CATCatch(CATError, pError) { QKT_PROMPT_CAUGHT_ERROR(pError); }
+  CATCatch(CATError, pError) { QKT_SHOW_FAILURE(pError); }
   CATEndTry;
 }
 
@@ -351,6 +351,6 @@ void QKTEQktFrmWindowOnFrmNavigGraphicWindow::OnWindowDeletedCallback(CATCallbac
       QKT_CHECK_HR_THROW(Cleanup(), "Cleanup");
     }
   }
-  CATCatch(CATError, pError) { QKT_PROMPT_CAUGHT_ERROR(pError); }
+  CATCatch(CATError, pError) { QKT_SHOW_FAILURE(pError); }
   CATEndTry;
 }

@@ -15,6 +15,7 @@
 #include "QKTFailureChecks.h"
 #include "QKTIRepNodeCont.h"
 #include "QKTPromptUtil.h"
+#include "QKTUserInterfaceUtil.h"
 #include "QKTUpdateQktWindowNotif.h"
 
 QKTFrmWindow::QKTFrmWindow(const CATUnicodeString& iusName, CATFrmEditor* ipFrmEditor, CATDlgDocument* ipDlgDocument)
@@ -32,7 +33,7 @@ QKTFrmWindow::QKTFrmWindow(const CATUnicodeString& iusName, CATFrmEditor* ipFrmE
     QKT_ASSERT_THROW(pNavigController != NULL);
     pNavigController->SetDepth(-1);
   }
-  CATCatch(CATError, pError) { QKT_PROMPT_CAUGHT_ERROR(pError); }
+  CATCatch(CATError, pError) { QKT_SHOW_FAILURE(pError); }
   CATEndTry;
 }
 
