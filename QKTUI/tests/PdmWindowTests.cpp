@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "CATFrmNavigGraphicWindow.h"
 #include "CATIDocumentEdit.h"
 #include "CATIEditor.h"
+#include "CATNavigBox.h"
 #include "CATISO.h"
 #include "CATPSO.h"
 #include "CATPathElement.h"
@@ -32,6 +34,7 @@
 #include "QKTPdmSessionUtil.h"
 #include "QKTProcessTest.h"
 #include "QKTUserInterfaceUtil.h"
+#include "QKTXmlUtil.h"
 #include "TSTGlobalOnFrame.h"
 #include "TSTGraphResponses.h"
 #include "TSTPdmSession.h"
@@ -424,6 +427,35 @@ TEST_F(PdmWindowTest, AnUpdateMergesAResponseFileOfTheExchangeMap) {
   // The empty name merged nothing; the path's file name was taken from the exchange map.
   EXPECT_EQ(Printouts(Run("print window\n")),
             "window \"Part\" document \"1.QKTDoc\" current visible background 0.00 0.01 0.01\nT\nU\n");
+}
+
+// An expand of a shown node as the window prints it: children the new answer no longer holds
+// go, new ones come first.
+TEST_F(PdmWindowTest, AnExpandDropsOldChildrenAndAddsNewOnesFirst) {
+  Response("r1.xml", P("T"));
+  Run("show-response r1.xml\n");
+  CATFrmNavigGraphicWindow* pWindow =
+      dynamic_cast<CATFrmNavigGraphicWindow*>(CATFrmLayout::GetCurrentLayout()->GetCurrentWindow());
+  ASSERT_NE(pWindow, nullptr);
+  std::unique_ptr<CATListValCATBaseUnknown_var> pRoots(pWindow->GetNavigBox()->GetAllRoots());
+  ASSERT_TRUE(pRoots && pRoots->Size() == 1);
+  QKTIRepNode_var spT((*pRoots)[1]);
+  ASSERT_TRUE(!!spT);
+  const auto Expand = [&](const std::string& iBody) {
+    CATUnicodeString usXml(Resp(iBody).c_str());
+    CATIDOMDocument_var spDoc;
+    ASSERT_EQ(QKTXmlUtil::GetDomDocumentFromXmlString(&usXml, &spDoc, 0), S_OK);
+    const HRESULT hr =
+        QKTUserInterfaceUtil::UpdateQktNodeAfterExpand(spDoc, "PartStruct", "LEFT_TO_RIGHT", &spT, 0, nullptr, nullptr, 0);
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  };
+  Expand(P("T") + P("M") + P("O") + R("TM", "PartStruct", "T", "M", kEdit) + R("TO", "PartStruct", "T", "O", kEdit));
+  const std::string first = Printouts(Run("print window\n"));
+  Expand(P("T") + P("O") + P("N") + R("TO", "PartStruct", "T", "O", kEdit) + R("TN", "PartStruct", "T", "N", kEdit));
+  const std::string second = Printouts(Run("print window\n"));
+  const std::string header = "window \"T\" document \"1.QKTDoc\" current visible background 0.00 0.01 0.01\n";
+  EXPECT_EQ(first, header + "T\n  uses (TM)\n    M\n  uses (TO)\n    O\n");
+  EXPECT_EQ(second, header + "T\n  uses (TN)\n    N\n  uses (TO)\n    O\n");
 }
 
 }  // namespace
