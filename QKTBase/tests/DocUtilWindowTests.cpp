@@ -22,6 +22,7 @@
 #include "QKTFileUtil.h"
 #include "QKTInfoUtil.h"
 #include "QKTIPsnFrmWindow.h"
+#include "QKTIPdmNodeCont.h"
 #include "QKTIQktFrmWindow.h"
 #include "QKTIRepNodeCont.h"
 #include "QKTProcessTest.h"
@@ -42,14 +43,25 @@ class DocWindowTest : public QKTProcessTest {
   void SetUp() override {
     CATDialogDriver::SetMode(CATDialogDriver::Strict);
     ASSERT_TRUE(WriteTextFile(X("A.CATPart"), kPart));
+    // The PDM graph that PDM window documents show.
+    CATBaseUnknown* pGraph = nullptr;
+    ASSERT_EQ(S_OK, CATInstantiateComponent("QKTPdmNodeCont", IID_CATBaseUnknown, reinterpret_cast<void**>(&pGraph)));
+    m_spGraph = pGraph;
+    pGraph->Release();
+    TSTGlobalOnFrame::s_spPdmNodeCont = m_spGraph;
   }
   void TearDown() override {
     EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty()) << "unexpected message box";
     EXPECT_EQ(CATDialogDriver::GetQueuedAnswerCount(), 0) << "a scripted answer was not used";
     CATDialogDriver::Reset();
     CATDialogDriver::SetMode(CATDialogDriver::Default);
-    (void)Delete_Session("test");  // always succeeds
+    TSTGlobalOnFrame::s_Windows.clear();
     CATFrmLayout::DeleteLayout();
+    (void)Delete_Session("test");  // always succeeds
+    if (!!m_spGraph) {
+      EXPECT_EQ(S_OK, m_spGraph->Cleanup());
+    }
+    TSTGlobalOnFrame::s_spPdmNodeCont = NULL_var;
   }
   std::string X(const std::string& iName) const { return m_xmap.File(iName); }
   static CATFrmWindow* Current() {
@@ -75,6 +87,7 @@ class DocWindowTest : public QKTProcessTest {
   ExchangeMap m_xmap;
   TempFolder m_other;
   TSTFrameScope m_frame;
+  QKTIPdmNodeCont_var m_spGraph;
 };
 
 TEST_F(DocWindowTest, AFileOpensInANewCurrentWindow) {
