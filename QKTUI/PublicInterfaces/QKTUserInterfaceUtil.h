@@ -15,21 +15,26 @@
 #include "QKTIRepNode.h"
 
 class CATError;
+class CATFrmLayout;
 class CATFrmWindow;
+class CATIProduct_var;
 class CATListPtrCATFrmWindow;
+class CATListValCATBaseUnknown_var;
 class CATListValQKTNodeRelationInfo;
 class CATListValQKTSelectedNodeInfo;
-class CATIProduct_var;
 class QKTFormAttrListCont;
+class QKTIQktFrmWindow_var;
 class QKTQueryDialog;
 class QKTSelectedNodeInfo;
 class QKTUpdateParamsDialog;
 
 struct QKTUserInterfaceHooks {
   HRESULT (*GetSelectedRepNode)(QKTIRepNode_var* pspIRepNode) = nullptr;
-  HRESULT (*ShowResultInWindow)(const CATIDOMDocument_var& ispDocument, unsigned char& ibUpdateTrees,
-                                unsigned char& ibFlag2, unsigned char& ibFlag3, unsigned char& ibNewWindow,
-                                void* ipReserved1, void* ipReserved2, CATBaseUnknown_var* opspWindow) = nullptr;
+  HRESULT (*ShowResultInWindow)(const CATIDOMDocument_var& ispDocument, unsigned char& ibUpdateRepTrees,
+                                unsigned char& ibUpdateRootNodeList, unsigned char& ibReorderRootNodes,
+                                unsigned char& ibOpenNewWindow, CATListValCATBaseUnknown_var* pNewRelationRepNodes,
+                                CATListValCATBaseUnknown_var* pNewObjectRepNodes,
+                                QKTIQktFrmWindow_var* pspIQktFrmWindowOnUpdatedWindow) = nullptr;
   HRESULT (*GetAllDialogContainerAttributes)(QKTFormAttrListCont* pFormAttrListCont,
                                              CATListValCATUnicodeString* pAttrNamesList,
                                              CATListPtrQKTAttributeValuesContainer* pAttrValuesList,
@@ -93,9 +98,33 @@ class QKTUserInterfaceUtil {
   static void ShowFailure(CATError* pError, const char* iFile, int iLine);
 
   static HRESULT GetSelectedRepNode(QKTIRepNode_var* pspIRepNode);
-  static HRESULT ShowResultInWindow(const CATIDOMDocument_var& ispDocument, unsigned char& ibUpdateTrees,
-                                    unsigned char& ibFlag2, unsigned char& ibFlag3, unsigned char& ibNewWindow,
-                                    void* ipReserved1, void* ipReserved2, CATBaseUnknown_var* opspWindow);
+  // A response shown in the current PDM window when it is usable (made visible when hidden),
+  // otherwise, or when asked for, in a new PDM window. The out-lists and the out-handle may be
+  // null.
+  static HRESULT ShowResultInWindow(const CATIDOMDocument_var& ispDocument, unsigned char& ibUpdateRepTrees,
+                                    unsigned char& ibUpdateRootNodeList, unsigned char& ibReorderRootNodes,
+                                    unsigned char& ibOpenNewWindow, CATListValCATBaseUnknown_var* pNewRelationRepNodes,
+                                    CATListValCATBaseUnknown_var* pNewObjectRepNodes,
+                                    QKTIQktFrmWindow_var* pspIQktFrmWindowOnUpdatedWindow);
+  // A new PDM window (with its document) showing the response.
+  static HRESULT OpenNewQktWindow(const CATIDOMDocument_var& ispDocument,
+                                  CATListValCATBaseUnknown_var* pNewRelationRepNodes,
+                                  CATListValCATBaseUnknown_var* pNewObjectRepNodes,
+                                  QKTIQktFrmWindow_var* pspIQktFrmWindowOnUpdatedWindow);
+  // Merges the response into the PDM graph, redraws the rep nodes of its nodes and, when asked,
+  // rebuilds the window's rep trees.
+  static HRESULT UpdateQktWindowContent(const CATIDOMDocument_var& ispDocument, QKTIQktFrmWindow_var* pspIQktFrmWindow,
+                                        CATListValCATBaseUnknown_var* pNewRelationRepNodes,
+                                        CATListValCATBaseUnknown_var* pNewObjectRepNodes,
+                                        const unsigned char& ibUpdateRepTrees,
+                                        const unsigned char& ibUpdateRootNodeList,
+                                        const unsigned char& ibReorderRootNodes);
+  // Neither side of the window's rectangle is positive.
+  static HRESULT WindowIsMinimized(CATFrmWindow* pFrmWindow, unsigned char* pbIsMinimized);
+  // Removes every callback of the subscriber on the layout (null: the current one); always
+  // succeeds.
+  static HRESULT RemoveAllCallbacks(CATBaseUnknown* pBaseUnknownOnEventSubscriber,
+                                    CATFrmLayout* pBaseUnknownOnEventPublisher);
   static HRESULT GetAllDialogContainerAttributes(QKTFormAttrListCont* pFormAttrListCont,
                                                  CATListValCATUnicodeString* pAttrNamesList,
                                                  CATListPtrQKTAttributeValuesContainer* pAttrValuesList,

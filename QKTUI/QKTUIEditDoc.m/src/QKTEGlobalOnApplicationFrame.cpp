@@ -143,7 +143,8 @@ HRESULT QKTEGlobalOnApplicationFrame::AddQktFrmWindowToList(const QKTIQktFrmWind
   QKTDebugUtil debug("QKTEGlobalOnApplicationFrame::AddQktFrmWindowToList", 0);
   const CATBaseUnknown_var spBaseUnknownOnQktFrmWindow = ispIQktFrmWindow;
   QKT_CHECK_VAR(spBaseUnknownOnQktFrmWindow);
-  m_QktFrmWindowList.Append(spBaseUnknownOnQktFrmWindow);
+  // A window is listed once, however often its opener initialises it.
+  if (!m_QktFrmWindowList.Locate(spBaseUnknownOnQktFrmWindow)) m_QktFrmWindowList.Append(spBaseUnknownOnQktFrmWindow);
   QKT_TRACE(CATUnicodeString("QKTEGlobalOnApplicationFrame::AddQktFrmWindowToList -> window list size:") +
             Num(m_QktFrmWindowList.Size()));
   QKT_RETURN_OK;

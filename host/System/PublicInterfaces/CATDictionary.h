@@ -26,7 +26,8 @@ bool CATRegisterCommandFactory(const char* iCommandClass, CATCommandFactory iFac
 // null when no factory is known.
 CATBaseUnknown* CATCreateCommandByName(const char* iCommandClass, void* iArgument = nullptr);
 
-// The interface registered under a name or an IID; null when unknown.
+// The interface registered under a name or an IID ("CATBaseUnknown": its metaclass); null when
+// unknown.
 CATMetaClass* CATFindInterface(const char* iName);
 CATMetaClass* CATFindInterface(const IID& iIID);
 // The implementation class registered for a late type (the first one), or null.
@@ -36,7 +37,9 @@ std::string CATGetBaseLateType(const char* iLateType);
 // Loads the library that the dictionary files name for (iEntry, iInterface); false when no
 // line names it or loading fails.
 bool CATLoadLibraryFor(const char* iEntry, const char* iInterface);
-// Loads a library of the host's library folder by name ("QKTModelLib"); false on failure.
+// Loads a library of the host's library folder by name ("QKTModelLib"); false on failure. An
+// extension the library registers for a late type and interface that already have one (the
+// program's own, such as a test's double) does not replace it.
 bool CATLoadLibrary(const char* iLibraryName, std::string* oError = nullptr);
 // Loads every library that the dictionary files name.
 void CATLoadAllDictionaryLibraries();

@@ -76,6 +76,8 @@ struct Registry {
   std::vector<DicoLine> dico;
   std::set<std::string> loadedLibraries;
   std::set<std::string> failedLibraries;
+  // While a library loads: its extensions do not replace those the program registered before.
+  bool loadingLibrary = false;
   // The answer to every query asked since the last registration: the extension entry, or null
   // for none. Keyed by the address of the late type's text, so a query copies no text and
   // compares none. Only texts that live as long as the process key it: the late types of
@@ -172,7 +174,9 @@ bool CATLoadLibrary(const char* iLibraryName, std::string* oError) {
   }
   if (r.loadedLibraries.count(name)) return true;
   std::string path = LibraryFolder() + "/lib" + name + ".so";
+  r.loadingLibrary = true;
   void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
+  r.loadingLibrary = false;
   if (!h) {
     const char* e = dlerror();
     if (oError) *oError = e ? e : ("cannot load " + path);
@@ -277,11 +281,16 @@ bool CATRegisterExtension(CATMetaClass* iExtension, CATMetaClass* iInterface, CA
   if (!iExtension || !iInterface || !iCreator) return false;
   Registry::Get().Forget();
   LateType& lt = Registry::Get().lateTypes[iExtension->GetLateType()];
+  // A library the dictionary loads finds what the program had registered in place: the
+  // program's own extension (a test's double) stays.
+  if (Registry::Get().loadingLibrary && lt.extensions.count(iInterface->GetClassId())) return true;
   lt.extensions[iInterface->GetClassId()] = ExtensionEntry{iExtension, iCreator};
   return true;
 }
 
 CATMetaClass* CATFindInterface(const char* iName) {
+  // Every component answers CATBaseUnknown itself.
+  if (iName && std::string(iName) == "CATBaseUnknown") return CATBaseUnknown::MetaObject();
   Registry& r = Registry::Get();
   auto it = r.interfacesByName.find(iName ? iName : "");
   return it == r.interfacesByName.end() ? nullptr : it->second;
