@@ -177,12 +177,12 @@ std::ostream* CATDialogDriver::SetOutputStream(std::ostream* iStream) {
 }
 
 void CATDialogDriver::Reset() {
-  CATDialog::ProcessDelayedDestructions();
+  CATCommand::ProcessEndOfEvent();
   State().answers.clear();
   State().boxes.clear();
 }
 
-void CATDialogDriver::EndEvent() { CATDialog::ProcessDelayedDestructions(); }
+void CATDialogDriver::EndEvent() { CATCommand::ProcessEndOfEvent(); }
 
 CATUnicodeString CATDialogDriver::BoxId(const CATString& iName, const CATUnicodeString& iTitle) {
   const std::string& title = iTitle.StdString();
