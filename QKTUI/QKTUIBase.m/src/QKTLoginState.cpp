@@ -4,6 +4,7 @@
 #include "QKTGlobVarsUtil.h"
 #include "QKTIGlobal.h"
 #include "QKTLoginDialog.h"
+#include "QKTLoginObject.h"
 #include "QKTLogoutCmd.h"
 #include "QKTProcessStateRegistration.h"
 
@@ -18,6 +19,12 @@ void ForgetLogin() { LoginOk() = 0; }
 const QKTProcessStateRegistration s_LoginOkRegistration(&ForgetLogin);
 
 }  // namespace
+
+QKTLoginObject* QKTLoginDialog::GetLoginObject() {
+  // Made on first use and never deleted: headers built before any add-in subscribe to it too.
+  static QKTLoginObject* s_pLoginObject = new QKTLoginObject();
+  return s_pLoginObject;
+}
 
 unsigned char QKTLoginDialog::GetLoginOk() { return LoginOk(); }
 

@@ -349,6 +349,8 @@ bool CATDialogDriver::PressDialogButton(CATDlgDialog* iDialog, int iButton, std:
   if (!iDialog->HasButton(static_cast<CATDlgDialog::Button>(iButton)))
     return Fail(oError, "dialog " + dialogName + " has no " + kNames[iButton] + " button");
   if (!iDialog->IsUsable()) return Fail(oError, "dialog " + dialogName + " is not usable");
+  if (iDialog->GetButtonSensitivity(static_cast<CATDlgDialog::Button>(iButton)) == CATDlgDisable)
+    return Fail(oError, "the " + std::string(kNames[iButton]) + " button of dialog " + dialogName + " is insensitive");
   iDialog->PressButton(static_cast<CATDlgDialog::Button>(iButton));
   EndEvent();
   return true;
