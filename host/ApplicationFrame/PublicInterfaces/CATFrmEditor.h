@@ -49,6 +49,10 @@ class CATFrmEditor : public CATBaseUnknown {
   // object (the root product of a product document) until somebody changes it; empty when the
   // document has no root or the editor none.
   CATPathElement& GetUIActiveObject();
+  // The editor's compass (borrowed; it answers CATI3DCompass), made on first request; iIndex
+  // is not used. Null after RemoveCompass (an editor without compass).
+  CATBaseUnknown* GetCompass(int iIndex = 0);
+  void RemoveCompass();
   // The editor's own callback manager (made on first request, released with the editor).
   CATCallbackManager* GetDefaultCallbackManager();
 
@@ -61,6 +65,8 @@ class CATFrmEditor : public CATBaseUnknown {
   std::unique_ptr<CATHSO> m_hso;
   std::unique_ptr<CATPSO> m_pso;
   CATPathElement* m_uiActive = nullptr;  // counted
+  CATBaseUnknown_var m_spCompass;
+  bool m_bNoCompass = false;
   bool m_uiActiveSet = false;
 };
 

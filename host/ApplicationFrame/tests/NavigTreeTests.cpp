@@ -316,6 +316,30 @@ TEST_F(NavigTreeTest, NavigationWindowSelectsAndPublishesItsEnd) {
   editor->Release();
 }
 
+TEST_F(NavigTreeTest, PrintMarksTheSelectedNodesAndTheControllerLimitsExpansion) {
+  g_children = {{"root", {"a", "b"}}, {"a", {"c"}}, {"b", {"c"}}, {"c", {"d"}}};
+  CATFrmEditor* editor = new CATFrmEditor(nullptr);
+  CATFrmNavigGraphicWindow* window = new CATFrmNavigGraphicWindow(editor, "PDM 1");
+  CATNavigBox* navig = window->GetNavigBox();
+  navig->AddRoot(Obj("root"));
+  navig->GetController()->SetDepth(2);
+  navig->ExpandAll();
+  EXPECT_EQ(navig->Print(), "root\n  a\n    c\n  b\n    c\n");
+  navig->GetController()->SetDepth(-1);
+  navig->ExpandAll();
+  EXPECT_EQ(navig->Print(), "root\n  a\n    c\n      d\n  b\n    c\n      d\n");
+  // One of the two nodes of c is selected, then the root is added: only those are marked.
+  CATNavigInstance* cBelowB = navig->FindInstances(Obj("c"))[1];
+  ASSERT_EQ(cBelowB->GetParentInstance()->GetReference(), Obj("b"));
+  ASSERT_EQ(navig->Select(cBelowB), S_OK);
+  ASSERT_EQ(navig->Select(navig->GetRootInstances()[0], true), S_OK);
+  EXPECT_EQ(navig->Print(), "root *\n  a\n    c\n      d\n  b\n    c *\n      d\n");
+  editor->GetCSO()->Empty();
+  EXPECT_EQ(navig->Print(), "root\n  a\n    c\n      d\n  b\n    c\n      d\n");
+  window->Release();
+  editor->Release();
+}
+
 TEST(Viewer, BackgroundIsClampedAndReadBack) {
   CATViewer viewer;
   float r = -1, g = -1, b = -1;
