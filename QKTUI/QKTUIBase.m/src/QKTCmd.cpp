@@ -1,0 +1,83 @@
+// The command frame: housekeeping, the pre-Execute hook, Execute in one catch frame, one report
+// of a failure and the command's end.
+#include "QKTCmd.h"
+
+#include "CATError.h"
+#include "QKTDebugUtil.h"
+#include "QKTFailureChecks.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTIGlobal.h"
+#include "QKTMessage.h"
+#include "QKTPromptUtil.h"
+
+namespace {
+QKTCmdPreExecuteHook& PreExecuteHook() {
+  static QKTCmdPreExecuteHook s_hook = nullptr;
+  return s_hook;
+}
+
+// Runs the command's work; a failed result leaves as a thrown error (the one attached, else an
+// internal error naming Execute).
+void RunExecute(QKTCmd* pCmd) {
+  HRESULT hr = pCmd->Execute();
+  QKT_CHECK_HR_THROW(hr, "Execute");
+}
+}  // namespace
+
+QKTCmd::QKTCmd(const char* iCommandName, const unsigned char& ibRemoveInvalidWindows,
+               const unsigned char& ibEmptyInfoList)
+    : CATCommand(nullptr, CATString(iCommandName ? iCommandName : "")) {
+  QKTDebugUtil debug("QKTCmd::QKTCmd", 0);
+  (void)ibRemoveInvalidWindows;
+  if (ibEmptyInfoList) {
+    QKTIGlobal_var spIGlobal;
+    HRESULT hr = QKTGlobVarsUtil::GetGlobalInterface(&spIGlobal);
+    if (SUCCEEDED(hr)) hr = spIGlobal->DeleteInfoListDialog();
+    if (FAILED(hr)) QKT_TRACE("QKTCmd::QKTCmd -> QKTUserInterfaceUtil::EmptyInfoListDialog !");
+  }
+}
+
+QKTCmd::~QKTCmd() {}
+
+QKTCmdPreExecuteHook QKTCmd::SetPreExecuteHook(QKTCmdPreExecuteHook iHook) {
+  QKTCmdPreExecuteHook previous = PreExecuteHook();
+  PreExecuteHook() = iHook;
+  return previous;
+}
+
+CATStatusChangeRC QKTCmd::Activate(CATCommand*, CATNotification*) {
+  QKTDebugUtil debug("QKTCmd::Activate", 0);
+  CATTry {
+    unsigned char bDiverted = 0;
+    if (QKTCmdPreExecuteHook hook = PreExecuteHook()) {
+      HRESULT hr = hook(this, &bDiverted);
+      if (FAILED(hr)) {
+        QKT_TRACE("QKTCmd::Activate ---> CheckPsnTreeCatiaAttributes failed");
+        bDiverted = 0;
+      }
+    }
+    // A diverted command runs its work later from the dialog that took it over.
+    if (bDiverted) return CATStatusChangeRCCompleted;
+    RunExecute(this);
+  }
+  CATCatch(CATError, pError) {
+    ReportFailure(pError, __FILE__, __LINE__);
+    RequestDelayedDestruction();
+  }
+  CATEndTry;
+  return CATStatusChangeRCCompleted;
+}
+
+CATStatusChangeRC QKTCmd::Desactivate(CATCommand*, CATNotification*) {
+  RequestDelayedDestruction();
+  return CATStatusChangeRCCompleted;
+}
+
+CATStatusChangeRC QKTCmd::Cancel(CATCommand*, CATNotification*) {
+  RequestDelayedDestruction();
+  return CATStatusChangeRCCompleted;
+}
+
+void QKTCmd::ReportFailure(CATError* pError, const char* iFile, int iLine) {
+  QKTPromptUtil::ShowCaughtError(pError, iFile, iLine);
+}
