@@ -1,11 +1,6 @@
-// The logged-in flag and the expired login, as the forms see them.
-#include "QKTDebugUtil.h"
-#include "QKTFailureChecks.h"
-#include "QKTGlobVarsUtil.h"
-#include "QKTIGlobal.h"
+// The logged-in flag and the single login object.
 #include "QKTLoginDialog.h"
 #include "QKTLoginObject.h"
-#include "QKTLogoutCmd.h"
 #include "QKTProcessStateRegistration.h"
 
 namespace {
@@ -29,12 +24,3 @@ QKTLoginObject* QKTLoginDialog::GetLoginObject() {
 unsigned char QKTLoginDialog::GetLoginOk() { return LoginOk(); }
 
 void QKTLoginDialog::SetLoginOk(unsigned char ibLoginOk) { LoginOk() = ibLoginOk ? 1 : 0; }
-
-void QKTLogoutCmd::LoginExpired() {
-  QKTDebugUtil debug("QKTLogoutCmd::LoginExpired", 0);
-  QKTIGlobal_var spIGlobal;
-  HRESULT hr = QKTGlobVarsUtil::GetGlobalInterface(&spIGlobal);
-  if (SUCCEEDED(hr) && !!spIGlobal) hr = spIGlobal->SetLoginExpired();
-  // The expired login is reported where it was found; here it only leads to a new login.
-  QKT_CHECK_HR_TRACE(hr, "spIGlobal->SetLoginExpired");
-}

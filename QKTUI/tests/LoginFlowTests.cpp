@@ -1,0 +1,284 @@
+// Login, logout and login expiry end to end: the login command started by name, the PDM chooser
+// and the login dialog driven as a user drives them, the loopback PDM service answering.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CATApplicationFrame.h"
+#include "CATDialogDriver.h"
+#include "CATDictionary.h"
+#include "CATDlgCombo.h"
+#include "CATDlgDialog.h"
+#include "PdmServer.h"
+#include "QKTCommUtil.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTLoginDialog.h"
+#include "QKTLoginNotification.h"
+#include "QKTLoginObject.h"
+#include "QKTLogoutCmd.h"
+#include "QKTPdmSessionUtil.h"
+#include "QKTProcessTest.h"
+#include "TSTGlobalOnFrame.h"
+
+namespace {
+
+// The login events in the order they reached a subscriber.
+class TSTLoginEvents {
+ public:
+  TSTLoginEvents() {
+    QKTLoginObject* pLogin = QKTLoginDialog::GetLoginObject();
+    for (CATCallbackEvent e : {QKTLoginNotification::LoginOK(), QKTLoginNotification::LoginFAILED(),
+                               QKTLoginNotification::LoginEXPIRED()})
+      AddCallback(this, pLogin, e, &TSTLoginEvents::OnEvent);
+  }
+  ~TSTLoginEvents() { RemoveSubscriberCallbacks(this, QKTLoginDialog::GetLoginObject()); }
+  void OnEvent(CATCallbackEvent iEvent, void*, CATNotification*, CATSubscriberData, CATCallback) {
+    const std::string event(iEvent);
+    m_Seen.push_back(event.substr(event.find("::") + 2));
+  }
+  std::vector<std::string> m_Seen;
+};
+
+const char* const kSessionInformation =
+    "<response><function name=\"getQktSessionInformation\"><o>"
+    "<a name=\"FileServiceRequestTarget_Protocol\">http</a><a name=\"FileServiceRequestTarget_Host\">127.0.0.1</a>"
+    "<a name=\"FileServiceRequestTarget_Port\">8080</a><a name=\"FileServiceRequestTarget_WebAppRoot\">ZORTA</a>"
+    "</o></function></response>";
+
+class LoginFlowTest : public QKTProcessTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_ExMap.Ok());
+    SetEnv("QKT_XMAP", m_ExMap.Path());
+    CATApplicationFrame::CreateFrame();
+    CATDialogDriver::SetMode(CATDialogDriver::Strict);
+    TSTGlobalOnFrame::Reset();
+    std::string error;
+    ASSERT_TRUE(m_Server.Start(0, &error)) << error;
+  }
+  void TearDown() override {
+    CATCommand::ProcessEndOfEvent();
+    for (CATDlgDialog* pDialog : std::vector<CATDlgDialog*>(CATDlgDialog::GetDialogs()))
+      if (pDialog->GetFather() && !pDialog->IsDestructionRequested()) pDialog->RequestDelayedDestruction();
+    CATCommand::ProcessEndOfEvent();
+    m_Server.Stop();
+    ResetProcessState();
+    CATApplicationFrame::DeleteFrame();
+  }
+
+  // One schema of the schema file: its system, customization, languages (name:dateFormat) and
+  // login form body.
+  std::string Schema(const std::string& iSystem, const std::string& iCustomization,
+                     const std::vector<std::string>& iLanguages, const std::string& iLoginForm) {
+    std::string languages = "<installedLanguages visibleLength=\"20\">";
+    for (const std::string& l : iLanguages) {
+      const size_t colon = l.find(':');
+      languages += "<language name=\"" + l.substr(0, colon) + "\" displayName=\"NLS_" + l.substr(0, colon) +
+                   "\" dateFormat=\"" + l.substr(colon + 1) + "\"/>";
+    }
+    languages += "</installedLanguages>";
+    return "<QKTSchema system=\"" + iSystem + "\" customization=\"" + iCustomization + "\" displayName=\"" + iSystem +
+           " " + iCustomization + "\" visibleLength=\"20\" allowedLength=\"40\">" + languages + "<soapTargetUrl value=\"127.0.0.1:" +
+           std::to_string(m_Server.Port()) +
+           "\"/><externalFileClientCallPathEnvVar value=\"QKT_CFT\"/>"
+           "<keyAttribute name=\"key\"/><classAttribute name=\"class\"/>"
+           "<relationAttribute name=\"relation\"/><relationshipAttribute name=\"relationship\"/>"
+           "<leftRelationshipAttribute name=\"left\"/><rightRelationshipAttribute name=\"right\"/>"
+           "<leftRelationClassAttribute name=\"leftClass\"/><rightRelationClassAttribute name=\"rightClass\"/>"
+           "<qktWindowColor red=\"1\" green=\"2\" blue=\"3\"/>"
+           "<sessionSettings><queryMode name=\"listViewWindow\"/><relationDisplayMode name=\"relDisplay\"/>"
+           "<passwordEncryption name=\"none\"/></sessionSettings>"
+           "<form name=\"Login\">" +
+           iLoginForm + "</form></QKTSchema>";
+  }
+  static std::string UserAndPassword() {
+    return "<formAttribute name=\"QKTLoginUser\" widgetType=\"SingleLineEditor\" mode=\"update\" required=\"true\"/>"
+           "<formAttribute name=\"QKTLoginPassword\" widgetType=\"SingleLineEditor\" mode=\"update\"/>";
+  }
+  void UseSchemata(const std::vector<std::string>& iSchemata) {
+    std::string text = "<QKTSchemata>";
+    for (const std::string& s : iSchemata) text += s;
+    WriteTextFile(m_SchemaFolder.File("schema.xml"), text + "</QKTSchemata>");
+    SetEnv("QKT_SCHEMA_FILE", m_SchemaFolder.File("schema.xml"));
+  }
+  void AnswerLogin(const std::string& iReturn) {
+    pdmserver::PdmRule rule;
+    rule.operation = "login";
+    rule.returnText = iReturn;
+    rule.sessionId = "S-1";
+    m_Server.AddRule(rule);
+  }
+  void AnswerSessionInformation(const std::string& iReturn) {
+    pdmserver::PdmRule rule;
+    rule.operation = "invoke";
+    rule.function = "getQktSessionInformation";
+    rule.returnText = iReturn;
+    m_Server.AddRule(rule);
+  }
+
+  // Starts the login command as its header does: by class name through the dictionary.
+  static void StartLogin() {
+    CATBaseUnknown* pCmd = CATCreateCommandByName("QKTLoginCmd", nullptr);
+    ASSERT_NE(pCmd, nullptr);
+    CATCommand::ProcessEndOfEvent();
+  }
+  static CATDlgDialog* Dialog(const char* iName) { return CATDialogDriver::FindDialog(iName); }
+  // Types into the login dialog and presses OK.
+  static void LogInAs(const char* iUser, const char* iPassword) {
+    CATDlgDialog* pLogin = Dialog("QKTLoginDialog");
+    ASSERT_NE(pLogin, nullptr);
+    std::string error;
+    if (iUser) {
+      ASSERT_TRUE(CATDialogDriver::TypeText(pLogin, "QKTLoginUser", iUser, &error)) << error;
+    }
+    if (iPassword) {
+      ASSERT_TRUE(CATDialogDriver::TypeText(pLogin, "QKTLoginPassword", iPassword, &error)) << error;
+    }
+    ASSERT_TRUE(CATDialogDriver::PressDialogButton(pLogin, CATDlgDialog::OK, &error)) << error;
+  }
+  static std::vector<std::string> BoxIds() {
+    std::vector<std::string> ids;
+    for (const CATDialogDriver::Box& box : CATDialogDriver::GetShownBoxes()) ids.push_back(box.id.StdString());
+    return ids;
+  }
+  static std::string Stored(HRESULT (*iGet)(CATUnicodeString*)) {
+    CATUnicodeString usValue;
+    (void)iGet(&usValue);
+    return usValue.StdString();
+  }
+  static std::string StoredUser() {
+    CATUnicodeString usUser;
+    (void)QKTPdmSessionUtil::GetSessionLoginInformation(&usUser, NULL, NULL, NULL, NULL);
+    return usUser.StdString();
+  }
+  std::string LoginRequest() const {
+    for (const pdmserver::PdmReceivedRequest& request : m_Server.Received())
+      if (request.operation == "login") return request.Part("arguments").value_or(request.Part("request").value_or(""));
+    return "";
+  }
+
+  TempFolder m_ExMap;
+  TempFolder m_SchemaFolder;
+  pdmserver::PdmServer m_Server;
+};
+
+}  // namespace
+
+// The schema decides the path: one schema with one language opens the login dialog with the
+// settings stored, a choice opens the chooser, whose OK stores the choice (date format
+// included) and opens the login dialog.
+TEST_F(LoginFlowTest, SchemataChooseTheWayToTheLoginDialog) {
+  struct Row {
+    const char* name;
+    std::vector<std::string> schemata;  // system/customization:languages
+    bool chooser;
+    int pickSystem;    // line of the system combo to choose (-1: none)
+    int pickLanguage;  // line of the language combo to choose (-1: none)
+    const char* system;
+    const char* language;
+    const char* dateFormat;
+  };
+  const std::vector<Row> rows = {
+      {"1x1", {"Aras/Std:en=QKT_Standard"}, false, -1, -1, "Aras", "en", "QKT_Standard"},
+      {"1x2 second language", {"Aras/Std:en=QKT_Standard,de=German"}, true, -1, 1, "Aras", "de", "German"},
+      {"2xn second system", {"Aras/Std:en=QKT_Standard", "Matrix/Mx:fr=French,de=German"}, true, 1, -1, "Matrix", "fr", "French"},
+      {"2xn first system", {"Aras/Std:en=QKT_Standard", "Matrix/Mx:fr=French,de=German"}, true, -1, -1, "Aras", "en", "QKT_Standard"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ResetProcessState();
+    std::vector<std::string> schemata;
+    for (const std::string& s : row.schemata) {
+      const size_t slash = s.find('/'), colon = s.find(':');
+      std::vector<std::string> languages;
+      std::string list = s.substr(colon + 1);
+      for (size_t start = 0; start <= list.size();) {
+        size_t comma = list.find(',', start);
+        if (comma == std::string::npos) comma = list.size();
+        std::string l = list.substr(start, comma - start);
+        l[l.find('=')] = ':';
+        languages.push_back(l);
+        start = comma + 1;
+      }
+      schemata.push_back(Schema(s.substr(0, slash), s.substr(slash + 1, colon - slash - 1), languages, UserAndPassword()));
+    }
+    UseSchemata(schemata);
+    StartLogin();
+    EXPECT_EQ(Dialog("QKTPdmChooserDialog") != nullptr, row.chooser);
+    if (CATDlgDialog* pChooser = Dialog("QKTPdmChooserDialog")) {
+      EXPECT_EQ(Dialog("QKTLoginDialog"), nullptr);
+      if (row.pickSystem >= 0) {
+        CATDlgCombo* pCombo = dynamic_cast<CATDlgCombo*>(CATDialogDriver::FindWidget(pChooser, "QKTLoginCombo"));
+        ASSERT_NE(pCombo, nullptr);
+        pCombo->SetSelect(row.pickSystem, 1);
+        CATCommand::ProcessEndOfEvent();
+      }
+      if (row.pickLanguage >= 0) {
+        CATDlgCombo* pCombo = dynamic_cast<CATDlgCombo*>(CATDialogDriver::FindWidget(pChooser, "QKTLanguageCombo"));
+        ASSERT_NE(pCombo, nullptr);
+        pCombo->SetSelect(row.pickLanguage, 1);
+      }
+      std::string error;
+      ASSERT_TRUE(CATDialogDriver::PressDialogButton(pChooser, CATDlgDialog::OK, &error)) << error;
+      EXPECT_EQ(Dialog("QKTPdmChooserDialog"), nullptr);
+    }
+    EXPECT_NE(Dialog("QKTLoginDialog"), nullptr);
+    EXPECT_EQ(Stored(&QKTGlobVarsUtil::GetPdmSystem), row.system);
+    EXPECT_EQ(Stored(&QKTGlobVarsUtil::GetLanguageId), row.language);
+    EXPECT_EQ(Stored(&QKTGlobVarsUtil::GetLanguageDateFormat), row.dateFormat);
+    EXPECT_TRUE(CATDialogDriver::GetShownBoxes().empty());
+    CATDialogDriver::Close(Dialog("QKTLoginDialog"), nullptr);
+  }
+}
+
+// What the server answers decides the outcome: the boxes (one per failure, by id), the login
+// events in order, the login state and the login information left.
+TEST_F(LoginFlowTest, ServerAnswersDecideTheLogin) {
+  struct Row {
+    const char* name;
+    const char* loginReturn;  // null: a SOAP fault
+    bool noService;
+    bool sessionInformation;
+    std::vector<std::string> boxes;
+    std::vector<std::string> events;
+  };
+  const std::vector<Row> rows = {
+      {"success", "<response><status success=\"true\"/></response>", false, true, {}, {"LoginOK"}},
+      {"success without session information", "<response><status success=\"true\"/></response>", false, false, {},
+       {"LoginOK"}},
+      {"refused without messages", "<response><status success=\"false\"/></response>", false, true, {"1003"},
+       {"LoginEXPIRED", "LoginFAILED"}},
+      {"SOAP fault", nullptr, false, true, {"1004"}, {"LoginEXPIRED", "LoginFAILED"}},
+      {"no service", "", true, true, {"1004"}, {"LoginEXPIRED", "LoginFAILED"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ResetProcessState();
+    TSTGlobalOnFrame::Reset();
+    m_Server.SetScript(pdmserver::PdmScript());
+    m_Server.ClearReceived();
+    UseSchemata({Schema("Aras", "Std", {"en:QKT_Standard"}, UserAndPassword())});
+    if (row.loginReturn) {
+      AnswerLogin(row.loginReturn);
+    } else {
+      pdmserver::PdmRule rule;
+      rule.operation = "login";
+      rule.faultString = "Login refused by the server";
+      m_Server.AddRule(rule);
+    }
+    if (row.sessionInformation) AnswerSessionInformation(kSessionInformation);
+    if (row.noService) SetEnv("QKT_SOAP_TARGET_URL", "http://127.0.0.1:1/");
+    TSTLoginEvents events;
+    StartLogin();
+    for (size_t i = 0; i < row.boxes.size(); i++) CATDialogDriver::QueueAnswer(1);
+    LogInAs("anna", "secret");
+    const bool ok = row.events == std::vector<std::string>{"LoginOK"};
+    EXPECT_EQ(BoxIds(), row.boxes);
+    EXPECT_EQ(events.m_Seen, row.events);
+    EXPECT_EQ(QKTLoginDialog::GetLoginOk(), ok ? 1 : 0);
+    EXPECT_EQ(StoredUser(), ok ? "anna" : "");
+    EXPECT_EQ(Dialog("QKTLoginDialog"), nullptr);
+    SetEnv("QKT_SOAP_TARGET_URL", nullptr);
+  }
+}
