@@ -12,6 +12,7 @@
 #include "CATDlgDialog.h"
 #include "PdmServer.h"
 #include "QKTCommUtil.h"
+#include "QKTDialogUtil.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTLoginDialog.h"
 #include "QKTLoginNotification.h"
@@ -280,5 +281,157 @@ TEST_F(LoginFlowTest, ServerAnswersDecideTheLogin) {
     EXPECT_EQ(StoredUser(), ok ? "anna" : "");
     EXPECT_EQ(Dialog("QKTLoginDialog"), nullptr);
     SetEnv("QKT_SOAP_TARGET_URL", nullptr);
+  }
+}
+
+// "QKT_USE_CFT" and the file service target of the session information decide whether the
+// client file transceiver is used; the login succeeds in every row.
+TEST_F(LoginFlowTest, TransceiverFollowsTheSettingAndTheServersTarget) {
+  struct Row {
+    const char* value;  // null: unset
+    bool targetComplete;
+    unsigned char use;
+    const char* mode;
+  };
+  const std::vector<Row> rows = {
+      // Without a port the session information counts as missing: no transceiver, no mode.
+      {nullptr, true, 0, ""},           {"YES_SINGLE", true, 1, "YES_SINGLE"}, {"yes_multi", true, 1, "yes_multi"},
+      {"yes_multi", false, 0, ""}, {"YES", true, 0, ""},              {"", true, 0, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.value ? row.value : "unset") + (row.targetComplete ? ", complete" : ", no port"));
+    ResetProcessState();
+    m_Server.SetScript(pdmserver::PdmScript());
+    UseSchemata({Schema("Aras", "Std", {"en:QKT_Standard"}, UserAndPassword())});
+    AnswerLogin("<response><status success=\"true\"/></response>");
+    std::string info = kSessionInformation;
+    if (!row.targetComplete) info.replace(info.find(">8080<"), 6, "><");
+    AnswerSessionInformation(info);
+    SetEnv("QKT_USE_CFT", row.value);
+    StartLogin();
+    LogInAs("anna", "secret");
+    EXPECT_EQ(QKTLoginDialog::GetLoginOk(), 1);
+    unsigned char use = 9;
+    CATUnicodeString usMode;
+    QKTGlobVarsUtil::GetClientFileTransceiverUse(&use);
+    QKTGlobVarsUtil::GetClientFileTransceiverMode(&usMode);
+    EXPECT_EQ(use, row.use);
+    EXPECT_EQ(usMode.StdString(), row.mode);
+    EXPECT_TRUE(CATDialogDriver::GetShownBoxes().empty());
+  }
+}
+
+// Cancel and the close box end a login like a logout (LoginEXPIRED, nothing kept); an empty
+// required field is named, nothing is sent and the dialog stays usable; names and passwords
+// holding markup arrive as typed.
+TEST_F(LoginFlowTest, CancelRequiredFieldsAndTypedTextsArriveAsTyped) {
+  UseSchemata({Schema("Aras", "Std", {"en:QKT_Standard"}, UserAndPassword())});
+  AnswerLogin("<response><status success=\"true\"/></response>");
+  AnswerSessionInformation(kSessionInformation);
+  for (int close = 0; close < 2; close++) {
+    SCOPED_TRACE(close ? "close box" : "Cancel");
+    TSTLoginEvents events;
+    StartLogin();
+    CATDlgDialog* pLogin = Dialog("QKTLoginDialog");
+    ASSERT_NE(pLogin, nullptr);
+    std::string error;
+    ASSERT_TRUE(CATDialogDriver::TypeText(pLogin, "QKTLoginPassword", "typed", &error)) << error;
+    if (close) {
+      ASSERT_TRUE(CATDialogDriver::Close(pLogin, &error)) << error;
+    } else {
+      ASSERT_TRUE(CATDialogDriver::PressDialogButton(pLogin, CATDlgDialog::Cancel, &error)) << error;
+    }
+    EXPECT_EQ(Dialog("QKTLoginDialog"), nullptr);
+    EXPECT_EQ(events.m_Seen, std::vector<std::string>{"LoginEXPIRED"});
+    CATUnicodeString usKept;
+    QKTDialogUtil::GetPwdStr(usKept);
+    EXPECT_EQ(usKept.StdString(), "");
+  }
+  EXPECT_TRUE(m_Server.Received().empty());
+
+  StartLogin();
+  CATDialogDriver::QueueAnswer(1);
+  LogInAs(nullptr, "typed");
+  EXPECT_EQ(BoxIds(), std::vector<std::string>{"1008"});
+  EXPECT_NE(CATDialogDriver::GetShownBoxes()[0].message.StdString().find("QKTLoginUser"), std::string::npos);
+  EXPECT_TRUE(m_Server.Received().empty());
+  ASSERT_NE(Dialog("QKTLoginDialog"), nullptr);
+  EXPECT_EQ(Dialog("QKTLoginDialog")->GetButtonSensitivity(CATDlgDialog::OK), CATDlgEnable);
+  EXPECT_EQ(Dialog("QKTLoginDialog")->GetButtonSensitivity(CATDlgDialog::Cancel), CATDlgEnable);
+
+  const std::string password = "p<&\"'\xC3\xBC";
+  LogInAs("a<b&\"c", password.c_str());
+  EXPECT_EQ(QKTLoginDialog::GetLoginOk(), 1);
+  const std::string request = LoginRequest();
+  EXPECT_NE(request.find("<a name=\"User\">a&lt;b&amp;&quot;c</a>"), std::string::npos) << request;
+  EXPECT_NE(request.find("<a name=\"Password\">p&lt;&amp;&quot;'\xC3\xBC</a>"), std::string::npos) << request;
+  EXPECT_EQ(StoredUser(), "a<b&\"c");
+}
+
+// After a login: a time-out answered Yes opens the login dialog in its relogin form (the user
+// read-only, only the password typed) and the session stays until it is answered; No tears the
+// session down; a second time-out after No asks nothing. Logout No changes nothing, Yes logs
+// out at the server and clears the session.
+TEST_F(LoginFlowTest, ExpiryAndLogout) {
+  UseSchemata({Schema("Aras", "Std", {"en:QKT_Standard"}, UserAndPassword())});
+  AnswerLogin("<response><status success=\"true\"/></response>");
+  AnswerSessionInformation(kSessionInformation);
+  pdmserver::PdmRule logout;
+  logout.operation = "logout";
+  logout.returnText = "<response><status success=\"true\"/></response>";
+  m_Server.AddRule(logout);
+  StartLogin();
+  LogInAs("anna", "secret");
+  for (bool yes : {true, false}) {
+    SCOPED_TRACE(yes ? "relogin yes" : "relogin no");
+    ASSERT_EQ(QKTLoginDialog::GetLoginOk(), 1);
+    TSTLoginEvents events;
+    CATDialogDriver::Reset();
+    CATDialogDriver::QueueAnswer(yes ? 3 : 4);
+    QKTLogoutCmd::LoginExpired();
+    EXPECT_EQ(CATDialogDriver::GetShownBoxes().size(), 1u);
+    if (yes) {
+      EXPECT_EQ(QKTLoginDialog::GetLoginOk(), 1);
+      EXPECT_EQ(StoredUser(), "anna");
+      CATDlgDialog* pLogin = Dialog("QKTLoginDialog");
+      ASSERT_NE(pLogin, nullptr);
+      std::string error;
+      EXPECT_FALSE(CATDialogDriver::TypeText(pLogin, "QKTLoginUser", "bob", &error));
+      LogInAs(nullptr, "again");
+      EXPECT_EQ(events.m_Seen, std::vector<std::string>{"LoginOK"});
+      EXPECT_EQ(StoredUser(), "anna");
+    } else {
+      EXPECT_EQ(events.m_Seen, std::vector<std::string>{"LoginEXPIRED"});
+      EXPECT_EQ(QKTLoginDialog::GetLoginOk(), 0);
+      EXPECT_EQ(StoredUser(), "");
+      QKTLogoutCmd::LoginExpired();
+      EXPECT_EQ(CATDialogDriver::GetShownBoxes().size(), 1u);
+    }
+  }
+
+  for (bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "logout yes" : "logout no");
+    StartLogin();
+    LogInAs("anna", "secret");
+    m_Server.ClearReceived();
+    TSTLoginEvents events;
+    CATDialogDriver::Reset();
+    CATDialogDriver::QueueAnswer(yes ? 3 : 4);
+    ASSERT_NE(CATCreateCommandByName("QKTLogoutCmd", nullptr), nullptr);
+    CATCommand::ProcessEndOfEvent();
+    EXPECT_EQ(CATDialogDriver::GetShownBoxes().size(), 1u);
+    size_t logouts = 0;
+    for (const pdmserver::PdmReceivedRequest& request : m_Server.Received()) logouts += request.operation == "logout";
+    EXPECT_EQ(logouts, yes ? 1u : 0u);
+    EXPECT_EQ(QKTLoginDialog::GetLoginOk(), yes ? 0 : 1);
+    EXPECT_EQ(StoredUser(), yes ? "" : "anna");
+    EXPECT_EQ(events.m_Seen, yes ? std::vector<std::string>{"LoginEXPIRED"} : std::vector<std::string>{});
+    // The choices made at login stay.
+    EXPECT_EQ(Stored(&QKTGlobVarsUtil::GetPdmSystem), "Aras");
+    if (!yes) {
+      CATDialogDriver::QueueAnswer(3);
+      ASSERT_NE(CATCreateCommandByName("QKTLogoutCmd", nullptr), nullptr);
+      CATCommand::ProcessEndOfEvent();
+    }
   }
 }
