@@ -23,6 +23,14 @@ class CATDlgFrame;
 class QKTLoginObject;
 class QKTSchemaForm;
 
+// What an expired login does, replaceable for tests that record it instead. By default: the
+// question whether to log in again (QKTLogoutCmd::OfferNewLogin) and the login object's
+// LoginEXPIRED.
+struct QKTLoginCallbacks {
+  void (*LoginExpired)() = nullptr;
+  void (*DispatchLoginExpired)() = nullptr;
+};
+
 class QKTLoginDialog : public QKTDialog {
  public:
   QKTLoginDialog();
@@ -47,6 +55,11 @@ class QKTLoginDialog : public QKTDialog {
   static void SetLoginOk(unsigned char ibLoginOk);
   // The single login object, made on the first call; never null.
   static QKTLoginObject* GetLoginObject();
+
+  // Replaces the callbacks (an empty member empties that one); returns the previous ones.
+  static QKTLoginCallbacks SetLoginCallbacks(const QKTLoginCallbacks& iCallbacks);
+  // LoginEXPIRED through the login object (or the callback that replaced it).
+  static void DispatchLoginExpired();
 
   // The text sent as the password of an empty password field: setting
   // "QKT_EMPTY_PASSWORD_STANDIN", default "<no-pass-word>". It counts as a password.

@@ -24,9 +24,12 @@ class QKTLogoutCmd : public QKTCmd {
   static HRESULT CloseAllQKTDialogs();
   // The client-side teardown; every step runs, a failing one is traced.
   static void DeleteSessionData();
-  // The server reported that the session timed out: with a user logged in, asks whether to
-  // log in again (the login dialog in its relogin form) or ends the session (DeleteSessionData).
+  // The server reported that the session timed out: OfferNewLogin, or the callback that
+  // replaced it (QKTLoginDialog::SetLoginCallbacks).
   static void LoginExpired();
+  // With a user logged in, asks whether to log in again (the login dialog in its relogin form)
+  // or ends the session (DeleteSessionData); nothing without a logged-in user.
+  static void OfferNewLogin();
 };
 
 #endif

@@ -1,6 +1,8 @@
-// The logged-in flag and the single login object.
+// The logged-in flag, the single login object and what an expired login does.
+#include "QKTDebugUtil.h"
 #include "QKTLoginDialog.h"
 #include "QKTLoginObject.h"
+#include "QKTLogoutCmd.h"
 #include "QKTProcessStateRegistration.h"
 
 namespace {
@@ -8,6 +10,18 @@ namespace {
 unsigned char& LoginOk() {
   static unsigned char s_bLoginOk = 0;
   return s_bLoginOk;
+}
+
+QKTLoginCallbacks DefaultCallbacks() {
+  QKTLoginCallbacks callbacks;
+  callbacks.LoginExpired = &QKTLogoutCmd::OfferNewLogin;
+  callbacks.DispatchLoginExpired = &QKTLoginObject::LoginEXPIRED;
+  return callbacks;
+}
+
+QKTLoginCallbacks& Callbacks() {
+  static QKTLoginCallbacks s_Callbacks = DefaultCallbacks();
+  return s_Callbacks;
 }
 
 void ForgetLogin() { LoginOk() = 0; }
@@ -24,3 +38,19 @@ QKTLoginObject* QKTLoginDialog::GetLoginObject() {
 unsigned char QKTLoginDialog::GetLoginOk() { return LoginOk(); }
 
 void QKTLoginDialog::SetLoginOk(unsigned char ibLoginOk) { LoginOk() = ibLoginOk ? 1 : 0; }
+
+QKTLoginCallbacks QKTLoginDialog::SetLoginCallbacks(const QKTLoginCallbacks& iCallbacks) {
+  QKTLoginCallbacks previous = Callbacks();
+  Callbacks() = iCallbacks;
+  return previous;
+}
+
+void QKTLoginDialog::DispatchLoginExpired() {
+  QKTDebugUtil debug("QKTLoginDialog::DispatchLoginExpired", 0);
+  if (Callbacks().DispatchLoginExpired) Callbacks().DispatchLoginExpired();
+}
+
+void QKTLogoutCmd::LoginExpired() {
+  QKTDebugUtil debug("QKTLogoutCmd::LoginExpired", 0);
+  if (Callbacks().LoginExpired) Callbacks().LoginExpired();
+}

@@ -26,6 +26,7 @@
 #include "QKTPdmSessionUtil.h"
 #include "QKTPromptUtil.h"
 #include "QKTSchemaUtil.h"
+#include "QKTUIDialogSeams.h"
 
 extern "C" CATBaseUnknown* fctCreateQKTLogoutCmd(void*) {
   QKTLogoutCmd* pCmd = new (std::nothrow) QKTLogoutCmd();
@@ -134,14 +135,16 @@ void QKTLogoutCmd::DeleteSessionData() {
   }
   if (FAILED(g_QKTLoadManager.CleanAllHashtables()))
     QKT_TRACE("QKTLogoutCmd::DeleteSessionData -> could not clean all hashtables");
-  QKTLoginObject::LoginEXPIRED();
+  unsigned char bWasSet = 0;
+  QKT_CHECK_HR_TRACE(QKTUIDialogSeams::ResetListViewCollection(&bWasSet), "QKTSessionDialog::ResetListViewCollection");
+  QKTLoginDialog::DispatchLoginExpired();
   QKT_CHECK_HR_TRACE(QKTPdmSessionUtil::ClearSessionLoginInformation(), "QKTPdmSessionUtil::ClearSessionLoginInformation");
   QKTPdmSessionUtil::RemoveAllPdmSessionAttributes();
   QKT_CHECK_HR_TRACE(QKTSchemaUtil::RemovePdmSessionDataSourceValues(), "QKTSchemaUtil::RemovePdmSessionDataSourceValues");
 }
 
-void QKTLogoutCmd::LoginExpired() {
-  QKTDebugUtil debug("QKTLogoutCmd::LoginExpired", 0);
+void QKTLogoutCmd::OfferNewLogin() {
+  QKTDebugUtil debug("QKTLogoutCmd::OfferNewLogin", 0);
   CATUnicodeString usUser;
   (void)QKTPdmSessionUtil::GetSessionLoginInformation(&usUser, NULL, NULL, NULL, NULL);  // always succeeds
   if (usUser == "") return;  // nobody logged in, or the session is already cleared
