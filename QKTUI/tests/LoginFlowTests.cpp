@@ -1,6 +1,12 @@
 // Login, logout and login expiry end to end: the login command started by name, the PDM chooser
 // and the login dialog driven as a user drives them, the loopback PDM service answering.
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include <string>
 #include <vector>
@@ -12,6 +18,7 @@
 #include "CATDlgDialog.h"
 #include "PdmServer.h"
 #include "QKTCommUtil.h"
+#include "QKTDebugUtil.h"
 #include "QKTDialogUtil.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTLoginDialog.h"
@@ -432,6 +439,87 @@ TEST_F(LoginFlowTest, ExpiryAndLogout) {
       CATDialogDriver::QueueAnswer(3);
       ASSERT_NE(CATCreateCommandByName("QKTLogoutCmd", nullptr), nullptr);
       CATCommand::ProcessEndOfEvent();
+    }
+  }
+}
+
+namespace {
+// The MD5 digest of the text in hex, as a password method "MD5" sends it.
+std::string Md5Hex(const std::string& iText) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_Digest(iText.data(), iText.size(), digest, &length, EVP_md5(), nullptr);
+  static const char* const kHex = "0123456789abcdef";
+  std::string hex;
+  for (unsigned int i = 0; i < length; i++) hex += std::string(1, kHex[digest[i] >> 4]) + kHex[digest[i] & 15];
+  return hex;
+}
+std::string Lower(std::string iText) {
+  for (char& c : iText) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return iText;
+}
+// Every file below the folder, read whole.
+std::string FilesBelow(const std::string& iFolder) {
+  std::string all;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(iFolder, ec); !ec && it != std::filesystem::end(it);
+       it.increment(ec)) {
+    if (!it->is_regular_file()) continue;
+    std::ifstream in(it->path(), std::ios::binary);
+    all += std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) + "\n";
+  }
+  return all;
+}
+}  // namespace
+
+// The password reaches the server as typed, with every trace on (level 3, super-debug, the
+// session's debug flag); neither it nor its digest is left in the trace, the exchange map or
+// the settings folder, whether the login succeeds or is refused.
+TEST_F(LoginFlowTest, PasswordReachesTheServerAndNothingElse) {
+  const std::string password = "p<&\"'\xC3\xBC";
+  SetEnv("QKT_DEBUG", "ON3");
+  for (const char* method : {"none", "MD5"}) {
+    for (bool refused : {false, true}) {
+      SCOPED_TRACE(std::string(method) + (refused ? ", refused" : ", accepted"));
+      ResetProcessState();
+      m_Server.SetScript(pdmserver::PdmScript());
+      m_Server.ClearReceived();
+      std::string schema = Schema("Aras", "Std", {"en:QKT_Standard"}, UserAndPassword());
+      schema.replace(schema.find("name=\"none\""), 11, std::string("name=\"") + method + "\"");
+      UseSchemata({schema});
+      AnswerLogin(refused ? "<response><status success=\"false\"/></response>"
+                          : "<response><status success=\"true\"/></response>");
+      AnswerSessionInformation(kSessionInformation);
+      std::ostringstream trace;
+      std::ostream* pPrevious = QKTDebugUtil::SetOutputStream(&trace);
+      QKTDebugUtil::ResetForTest();
+      QKTDebugUtil::SetSuperDebugMode("", 1);
+      StartLogin();
+      if (refused) CATDialogDriver::QueueAnswer(1);
+      LogInAs("anna", password.c_str());
+      QKTDebugUtil::SetSuperDebugMode("", 0);
+      QKTDebugUtil::SetOutputStream(pPrevious);
+
+      unsigned char bDebug = 0;
+      int level = 0;
+      QKTGlobVarsUtil::GetDebugFlagStatus(&bDebug, &level);
+      EXPECT_EQ(bDebug, 1);
+      EXPECT_EQ(level, 3);
+      EXPECT_EQ(QKTLoginDialog::GetLoginOk(), refused ? 0 : 1);
+      std::string sent;
+      for (const pdmserver::PdmReceivedRequest& request : m_Server.Received())
+        if (request.operation == "login") sent = request.Part("password").value_or("");
+      EXPECT_EQ(sent, std::string(method) == "MD5" ? Md5Hex(password) : password);
+      EXPECT_NE(LoginRequest().find("<a name=\"Password\">p&lt;&amp;&quot;'\xC3\xBC</a>"), std::string::npos);
+
+      const std::string digest = Md5Hex(password);
+      const std::string traced = trace.str();
+      EXPECT_GT(traced.size(), 0u);
+      for (const std::string& where : {traced, FilesBelow(m_ExMap.Path()), FilesBelow(getenv("CAT_SETTINGS_PATH"))}) {
+        EXPECT_EQ(where.find(password), std::string::npos);
+        EXPECT_EQ(where.find("p&lt;&amp;"), std::string::npos);
+        EXPECT_EQ(Lower(where).find(digest), std::string::npos);
+      }
     }
   }
 }
