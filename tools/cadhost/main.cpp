@@ -16,6 +16,7 @@
 #include "PdmSession.h"
 #include "ProductTree.h"
 #include "SchemaSummary.h"
+#include "WorkbenchStatements.h"
 
 namespace {
 
@@ -37,8 +38,11 @@ int PrintRegistry() {
 int RunScript(const char* iPath, bool iStrict) {
   CATLoadAllDictionaryLibraries();
   CATApplicationFrame::CreateFrame();
+  RegisterWorkbenchStatements();
+  BuildShellWorkbench();
   const int rc = CATDlgScriptRunner::RunFile(iPath, iStrict, std::cout);
   CATDialogDriver::Reset();
+  EndShellWorkbench();
   while (!CATDlgDialog::GetDialogs().empty()) {
     CATDialog* pDialog = CATDlgDialog::GetDialogs().back();
     while (pDialog->GetFather()) pDialog = pDialog->GetFather();
