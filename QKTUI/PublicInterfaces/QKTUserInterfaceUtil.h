@@ -34,6 +34,10 @@ class QKTUserInterfaceUtil {
  public:
   // Fills the hooks (all of them: an empty member empties that hook); returns the previous ones.
   static QKTUserInterfaceHooks SetHooks(const QKTUserInterfaceHooks& iHooks);
+  // Lets the library's own services fill their hooks, from a static initialiser of the file
+  // that implements them:  const bool s_b = QKTUserInterfaceUtil::FillHooks([](QKTUserInterfaceHooks& h) {
+  //   h.ShowResultInWindow = &...; });  Returns true.
+  static bool FillHooks(void (*iFill)(QKTUserInterfaceHooks& ioHooks));
 
   static HRESULT GetSelectedRepNode(QKTIRepNode_var* pspIRepNode);
   static HRESULT ShowResultInWindow(const CATIDOMDocument_var& ispDocument, unsigned char& ibUpdateTrees,

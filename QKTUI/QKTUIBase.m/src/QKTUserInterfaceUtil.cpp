@@ -26,6 +26,11 @@ QKTUserInterfaceHooks QKTUserInterfaceUtil::SetHooks(const QKTUserInterfaceHooks
   return previous;
 }
 
+bool QKTUserInterfaceUtil::FillHooks(void (*iFill)(QKTUserInterfaceHooks& ioHooks)) {
+  if (iFill) iFill(Hooks());
+  return true;
+}
+
 HRESULT QKTUserInterfaceUtil::GetSelectedRepNode(QKTIRepNode_var* pspIRepNode) {
   QKT_CALL_HOOK(GetSelectedRepNode, pspIRepNode);
 }

@@ -36,6 +36,16 @@ QKTEGlobalOnApplicationFrame*& Existing() {
   return s_pExisting;
 }
 
+// The frame's teardown logs out while the frame and everything the logout needs are whole; the
+// extension's destructor, which runs later, sends nothing.
+void OnFrameShutdown(CATApplicationFrame* iFrame) {
+  if (!iFrame) return;
+  void* pExtension = iFrame->CATFindExtension(QKTEGlobalOnApplicationFrame::MetaObject());
+  if (pExtension) static_cast<QKTEGlobalOnApplicationFrame*>(pExtension)->Teardown();
+}
+
+const bool s_bShutdownHookAdded = (CATApplicationFrame::AddShutdownHook(&OnFrameShutdown), true);
+
 CATUnicodeString Num(int iValue) {
   CATUnicodeString usText;
   usText.BuildFromNum(iValue);
