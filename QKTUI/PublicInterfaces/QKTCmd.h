@@ -38,6 +38,11 @@ class QKTCmd : public CATCommand {
   // that brings a check registers it when it loads.
   static QKTCmdPreExecuteHook SetPreExecuteHook(QKTCmdPreExecuteHook iHook);
 
+  // Makes the add-in's header with that id apply its availability rule again.
+  static HRESULT RefreshCommandHeader(const CATUnicodeString& usCommandHeaderName);
+  // With a CATPart window current: refreshes the model toolbar's check-in and check-out headers.
+  static HRESULT UpdateCatPartToolbar();
+
   // The end of every failure road of the commands and the session dialogs: the information
   // list when it holds messages, otherwise one box for the error (errors the user cannot act
   // on give none). A failure is reported here once.

@@ -2,7 +2,13 @@
 // of a failure and the command's end.
 #include "QKTCmd.h"
 
+#include "CATAfrCommandHeaderServices.h"
+#include "CATCommandHeader.h"
 #include "CATError.h"
+#include "CATFrmWindow.h"
+#include "QKTCmdHdr.h"
+#include "QKTDocUtil.h"
+#include "QKTFileUtil.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
@@ -80,4 +86,31 @@ CATStatusChangeRC QKTCmd::Cancel(CATCommand*, CATNotification*) {
 
 void QKTCmd::ReportFailure(CATError* pError, const char* iFile, int iLine) {
   QKTPromptUtil::ShowCaughtError(pError, iFile, iLine);
+}
+
+HRESULT QKTCmd::RefreshCommandHeader(const CATUnicodeString& usCommandHeaderName) {
+  QKTDebugUtil debug("QKTCmd::RefreshCommandHeader", 0);
+  QKT_ASSERT(usCommandHeaderName != "");
+  CATCommandHeader* pCmdHdr = NULL;
+  const int rc = ::CATAfrGetCommandHeader(CATString(usCommandHeaderName.ConvertToChar()), pCmdHdr);
+  QKT_CHECK_HR(rc == 1 && pCmdHdr ? S_OK : E_FAIL, "::CATAfrGetCommandHeader");
+  QKT_ASSERT(pCmdHdr != NULL);
+  // Only the add-in's headers know a rule of their own.
+  QKTCmdHdr* pQktCmdHdr = dynamic_cast<QKTCmdHdr*>(pCmdHdr);
+  QKT_ASSERT(pQktCmdHdr != NULL);
+  pQktCmdHdr->UpdateAvailability();
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTCmd::UpdateCatPartToolbar() {
+  QKTDebugUtil debug("QKTCmd::UpdateCatPartToolbar", 0);
+  CATFrmWindow* pFrmWindow = NULL;
+  QKT_CHECK_HR(QKTDocUtil::GetCurrentFrmWindowPtr(&pFrmWindow), "QKTDocUtil::GetCurrentFrmWindowPtr");
+  CATUnicodeString usFileType;
+  QKT_CHECK_HR(QKTFileUtil::GetFileType(pFrmWindow, &usFileType), "QKTFileUtil::GetFileType");
+  if (usFileType == "CATPart") {
+    QKT_CHECK_HR_TRACE(RefreshCommandHeader("QKTModWksCheckInCmdHdr"), "RefreshCommandHeader");
+    QKT_CHECK_HR_TRACE(RefreshCommandHeader("QKTModWksCheckOutCmdHdr"), "RefreshCommandHeader");
+  }
+  QKT_RETURN_OK;
 }
