@@ -8,7 +8,7 @@ namespace tstseams {
 
 std::vector<std::string> g_Calls;
 HRESULT g_BuildResult = S_OK;
-HRESULT g_UpdateDialogResult = S_OK;
+HRESULT g_UpdateDialogResult = S_FALSE;
 
 int Count(const char* iCall) { return static_cast<int>(std::count(g_Calls.begin(), g_Calls.end(), iCall)); }
 
@@ -52,7 +52,7 @@ TSTCreateRelationDialog::~TSTCreateRelationDialog() {
 TSTDialogSeamsScope::TSTDialogSeamsScope() {
   tstseams::g_Calls.clear();
   tstseams::g_BuildResult = S_OK;
-  tstseams::g_UpdateDialogResult = S_OK;
+  tstseams::g_UpdateDialogResult = S_FALSE;
   QKTUIDialogCallbacks dialogs;
   dialogs.CreateCreateRelationDialog = &tstseams::CreateRelationDialog;
   dialogs.UpdateParamsDialogUpdate = &tstseams::UpdateDialog;

@@ -32,7 +32,7 @@ namespace tstseams {
 // "ResetListViewCollection", "LoginExpired", "DispatchLoginExpired".
 extern std::vector<std::string> g_Calls;
 // What the create-relation dialog's build answers (its creator destroys a dialog whose build
-// failed); what UpdateDialog answers.
+// failed); what UpdateDialog answers (S_FALSE: no update dialog open, the default).
 extern HRESULT g_BuildResult;
 extern HRESULT g_UpdateDialogResult;
 int Count(const char* iCall);

@@ -19,6 +19,7 @@ struct QKTUIDialogCallbacks {
   // builds it; a dialog whose build failed is destroyed again and the failure returned.
   HRESULT (*CreateCreateRelationDialog)(QKTCreateRelationDialog** oppDialog) = nullptr;
   // QKTUpdateParamsDialog::UpdateDialog on the open update-parameters dialog.
+  // S_FALSE when no update-parameters dialog is open (nothing was refreshed).
   HRESULT (*UpdateParamsDialogUpdate)() = nullptr;
   // QKTSessionDialog::ResetListViewCollection: forgets the session view's list collection and
   // tells whether one was set.

@@ -13,7 +13,10 @@
 #include "QKTDialogElementContainer.h"
 #include "QKTIRepNode.h"
 
+class CATError;
+class CATListValQKTNodeRelationInfo;
 class QKTFormAttrListCont;
+class QKTIPdmNode_var;
 
 struct QKTUserInterfaceHooks {
   HRESULT (*GetSelectedRepNode)(QKTIRepNode_var* pspIRepNode) = nullptr;
@@ -39,6 +42,49 @@ class QKTUserInterfaceUtil {
   //   h.ShowResultInWindow = &...; });  Returns true.
   static bool FillHooks(void (*iFill)(QKTUserInterfaceHooks& ioHooks));
 
+  // ---- Refresh after a response, and the information list around an action ----
+  // Merges the response into the PDM graph and redraws the rep nodes of every node it carried.
+  static HRESULT UpdateAffectedQktRepNodes(const CATIDOMDocument_var& ispIDOMDocumentResponse);
+  // Merges the response, rebuilds the rep tree below the rep node for the relations and
+  // redraws its PDM node's rep nodes with their children. A null handle: only the merge.
+  static HRESULT UpdateQktNode(const CATIDOMDocument_var& spIDOMDocumentResponse, QKTIRepNode_var* pspIRepNode,
+                               const CATListValQKTNodeRelationInfo& iNodeRelationInfos,
+                               const unsigned char& ibFirstLevelOnly, CATListValCATBaseUnknown_var* pNewRelationRepNodes,
+                               CATListValCATBaseUnknown_var* pNewObjectRepNodes,
+                               const unsigned char& ibListExistingChildren);
+  // After an expand of one relation: children no longer answered go, new ones come first.
+  static HRESULT UpdateQktNodeAfterExpand(const CATIDOMDocument_var& spIDOMDocumentResponse,
+                                          const CATUnicodeString& iusRelationName,
+                                          const CATUnicodeString& iusRelationDirection, QKTIRepNode_var* pspIRepNode,
+                                          const unsigned char& ibFirstLevelOnly,
+                                          CATListValCATBaseUnknown_var* pNewRelationRepNodes,
+                                          CATListValCATBaseUnknown_var* pNewObjectRepNodes,
+                                          const unsigned char& ibListExistingChildren);
+  // Merges a saved context-create response (a plain file name in the exchange map) and shows
+  // its one new relation below the rep node.
+  static HRESULT UpdateQktNodeAfterCtxCreation(CATUnicodeString iusResponseFileName, const unsigned char& ibFirstLevelOnly,
+                                               QKTIRepNode_var* pspIRepNode, CATListValCATBaseUnknown_var* pNewObjectNodes,
+                                               CATListValCATBaseUnknown_var* pNewRelationNodes);
+  // Deletes the PDM node on the server and refreshes the graph, the rep-node containers, the
+  // PDM windows and the information list.
+  static HRESULT RemovePdmNode(QKTIPdmNode_var* pspIPdmNode);
+  // Asks every open PDM window to update itself.
+  static HRESULT UpdateAllQktWindows(const unsigned char& ibUpdateRootNodeList, const unsigned char& ibReorderRootNodes,
+                                     CATUnicodeString iusResponseFileName);
+  // Deletes every PDM window whose rep-node container cannot be had.
+  static HRESULT RemoveInvalidQktWindows();
+  // Empties and deletes the information list (made first when there is none).
+  static HRESULT EmptyInfoListDialog();
+  // Shows the information list when it holds anything, else deletes it; no list counts as empty.
+  static HRESULT ShowInfoListDialogIfNotEmpty(unsigned char* pbIsEmpty);
+  // Refreshes the running update's dialog, or else shows the information list.
+  static HRESULT UpdateAndShowPdmMessages();
+
+  // The one end of a failure in a command, a dialog callback or a host callback: the
+  // information list when it holds messages (the caught user message joins it), otherwise one
+  // message box for the error (QKTPromptUtil::ShowCaughtError); never both.
+  static void ShowFailure(CATError* pError, const char* iFile, int iLine);
+
   static HRESULT GetSelectedRepNode(QKTIRepNode_var* pspIRepNode);
   static HRESULT ShowResultInWindow(const CATIDOMDocument_var& ispDocument, unsigned char& ibUpdateTrees,
                                     unsigned char& ibFlag2, unsigned char& ibFlag3, unsigned char& ibNewWindow,
@@ -52,5 +98,8 @@ class QKTUserInterfaceUtil {
   static HRESULT CheckAttributeValues(QKTFormAttrListCont* pFormAttrListCont, unsigned char* pbPassedAllChecks);
   static HRESULT GetRefreshButtonFlag(QKTFormAttrListCont* pFormAttrListCont, unsigned char* pbFlag);
 };
+
+// In a catch frame: QKT_SHOW_FAILURE(pError);
+#define QKT_SHOW_FAILURE(pError) QKTUserInterfaceUtil::ShowFailure((pError), __FILE__, __LINE__)
 
 #endif

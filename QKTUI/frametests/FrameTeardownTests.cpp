@@ -22,24 +22,6 @@ class FrameTeardownTest : public FrameTest {
     m_Server.Stop();
     FrameTest::TearDown();
   }
-  void UseSchema(const std::string& iSystem) {
-    const std::string text =
-        "<QKTSchemata><QKTSchema system=\"" + iSystem +
-        "\" customization=\"Std\" displayName=\"Std\"><soapTargetUrl value=\"127.0.0.1:" +
-        std::to_string(m_Server.Port()) +
-        "\"/><externalFileClientCallPathEnvVar value=\"QKT_CFT\"/><keyAttribute name=\"key\"/>"
-        "<classAttribute name=\"class\"/><relationAttribute name=\"relation\"/>"
-        "<relationshipAttribute name=\"relationship\"/><leftRelationshipAttribute name=\"left\"/>"
-        "<rightRelationshipAttribute name=\"right\"/><leftRelationClassAttribute name=\"leftClass\"/>"
-        "<rightRelationClassAttribute name=\"rightClass\"/><qktWindowColor red=\"1\" green=\"2\" blue=\"3\"/>"
-        "<sessionSettings><queryMode name=\"listViewWindow\"/><relationDisplayMode name=\"relDisplay\"/>"
-        "</sessionSettings><form name=\"Login\"/></QKTSchema></QKTSchemata>";
-    ASSERT_TRUE(WriteTextFile(m_SchemaFolder.File("schema.xml"), text));
-    SetEnv("QKT_SCHEMA_FILE", m_SchemaFolder.File("schema.xml"));
-    QKTGlobVarsUtil::SetPdmSystem(iSystem.c_str());
-    QKTGlobVarsUtil::SetPdmCustomization("Std");
-    QKTGlobVarsUtil::SetLanguageId("en");
-  }
   void LogIn(const std::string& iSystem) {
     for (const char* operation : {"login", "logout"}) {
       pdmserver::PdmRule rule;
@@ -63,7 +45,6 @@ class FrameTeardownTest : public FrameTest {
 
   pdmserver::PdmServer m_Server;
   TempFolder m_ExMap;
-  TempFolder m_SchemaFolder;
 };
 
 TEST_F(FrameTeardownTest, TheFrameLogsOutALoggedInUserOnceOutsideAras) {
@@ -83,7 +64,7 @@ TEST_F(FrameTeardownTest, TheFrameLogsOutALoggedInUserOnceOutsideAras) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    UseSchema(c.system);
+    UseSchema(c.system, m_Server.Port());
     if (c.loggedIn) LogIn(c.system);
     ASSERT_TRUE(!!Global());
     m_Server.ClearReceived();
@@ -103,7 +84,7 @@ TEST_F(FrameTeardownTest, TheFrameLogsOutALoggedInUserOnceOutsideAras) {
 }
 
 TEST_F(FrameTeardownTest, TheLogoutRunsWhenTheFrameIsDeletedNotWhenTheServicesGo) {
-  UseSchema("Matrix");
+  UseSchema("Matrix", m_Server.Port());
   LogIn("Matrix");
   QKTIGlobal_var spHeld = Global();  // keeps the extension beyond the frame
   ASSERT_TRUE(!!spHeld);

@@ -34,6 +34,25 @@ class FrameTest : public QKTProcessTest {
     ResetProcessState();
   }
 
+  // The schema of the test: the PDM system, the service's port and what the add-in requires.
+  void UseSchema(const std::string& iSystem, int iPort) {
+    const std::string text =
+        "<QKTSchemata><QKTSchema system=\"" + iSystem +
+        "\" customization=\"Std\" displayName=\"Std\"><soapTargetUrl value=\"127.0.0.1:" +
+        std::to_string(iPort) +
+        "\"/><externalFileClientCallPathEnvVar value=\"QKT_CFT\"/><keyAttribute name=\"key\"/>"
+        "<classAttribute name=\"class\"/><relationAttribute name=\"relation\"/>"
+        "<relationshipAttribute name=\"relationship\"/><leftRelationshipAttribute name=\"left\"/>"
+        "<rightRelationshipAttribute name=\"right\"/><leftRelationClassAttribute name=\"leftClass\"/>"
+        "<rightRelationClassAttribute name=\"rightClass\"/><qktWindowColor red=\"1\" green=\"2\" blue=\"3\"/>"
+        "<sessionSettings><queryMode name=\"listViewWindow\"/><relationDisplayMode name=\"relDisplay\"/>"
+        "</sessionSettings><form name=\"Login\"/></QKTSchema></QKTSchemata>";
+    ASSERT_TRUE(WriteTextFile(m_SchemaFolder.File("schema.xml"), text));
+    SetEnv("QKT_SCHEMA_FILE", m_SchemaFolder.File("schema.xml"));
+    QKTGlobVarsUtil::SetPdmSystem(iSystem.c_str());
+    QKTGlobVarsUtil::SetPdmCustomization("Std");
+    QKTGlobVarsUtil::SetLanguageId("en");
+  }
   static QKTIGlobal_var Global() {
     QKTIGlobal_var spIGlobal;
     const HRESULT hr = QKTGlobVarsUtil::GetGlobalInterface(&spIGlobal);
@@ -73,6 +92,7 @@ class FrameTest : public QKTProcessTest {
   }
 
   TSTDialogSeamsScope m_Seams;
+  TempFolder m_SchemaFolder;
 };
 
 #endif
