@@ -21,9 +21,11 @@ class QKTLogoutCmd : public QKTCmd {
   // Whether an open CATIA document known to the PDM needs saving into the PDM.
   static HRESULT DirtyCATIAFilesExistInSession(unsigned char* pbExist);
   static HRESULT CloseAllQKTWindows();
-  static HRESULT CloseAllQKTDialogs();
-  // The client-side teardown; every step runs, a failing one is traced.
-  static void DeleteSessionData();
+  // ibKeepInfoList: the information list stays open with its messages.
+  static HRESULT CloseAllQKTDialogs(unsigned char ibKeepInfoList = 0);
+  // The client-side teardown; every step runs, a failing one is traced. A refused login keeps
+  // the information list (ibKeepInfoList), so that the PDM's messages on the refusal are shown.
+  static void DeleteSessionData(unsigned char ibKeepInfoList = 0);
   // The server reported that the session timed out: OfferNewLogin, or the callback that
   // replaced it (QKTLoginDialog::SetLoginCallbacks).
   static void LoginExpired();

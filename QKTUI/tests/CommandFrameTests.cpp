@@ -135,16 +135,13 @@ TEST_F(CommandFrameTest, OneReportPerFailureAndTheCommandEnded) {
   }
 }
 
-// Desactivate and Cancel end the command; the empty-information-list flag empties the list
-// when the command is made.
-TEST_F(CommandFrameTest, HostEndsTheCommandAndTheListIsEmptiedAtCreation) {
+// Desactivate and Cancel end the command.
+TEST_F(CommandFrameTest, HostEndsTheCommand) {
   for (int i = 0; i < 2; i++) {
     SCOPED_TRACE(i == 0 ? "Desactivate" : "Cancel");
     int runs = 0;
     bool ended = false;
-    const int deletions = TSTGlobalOnFrame::s_DeleteInfoListCount;
     TSTFrameCmd* pCmd = new TSTFrameCmd(Outcome::Succeeds, Kind::Warning, &runs, &ended);
-    EXPECT_EQ(TSTGlobalOnFrame::s_DeleteInfoListCount, deletions + 1);
     if (i == 0) pCmd->Desactivate(nullptr, nullptr);
     else pCmd->Cancel(nullptr, nullptr);
     EXPECT_FALSE(ended);

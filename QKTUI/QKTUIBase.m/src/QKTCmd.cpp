@@ -15,6 +15,7 @@
 #include "QKTIGlobal.h"
 #include "QKTMessage.h"
 #include "QKTPromptUtil.h"
+#include "QKTUserInterfaceUtil.h"
 
 namespace {
 QKTCmdPreExecuteHook& PreExecuteHook() {
@@ -34,13 +35,10 @@ QKTCmd::QKTCmd(const char* iCommandName, const unsigned char& ibRemoveInvalidWin
                const unsigned char& ibEmptyInfoList)
     : CATCommand(nullptr, CATString(iCommandName ? iCommandName : "")) {
   QKTDebugUtil debug("QKTCmd::QKTCmd", 0);
-  (void)ibRemoveInvalidWindows;
-  if (ibEmptyInfoList) {
-    QKTIGlobal_var spIGlobal;
-    HRESULT hr = QKTGlobVarsUtil::GetGlobalInterface(&spIGlobal);
-    if (SUCCEEDED(hr)) hr = spIGlobal->DeleteInfoListDialog();
-    if (FAILED(hr)) QKT_TRACE("QKTCmd::QKTCmd -> QKTUserInterfaceUtil::EmptyInfoListDialog !");
-  }
+  if (ibRemoveInvalidWindows && FAILED(QKTUserInterfaceUtil::RemoveInvalidQktWindows()))
+    QKT_TRACE("QKTCmd::QKTCmd -> QKTUserInterfaceUtil::RemoveInvalidQktWindows !");
+  if (ibEmptyInfoList && FAILED(QKTUserInterfaceUtil::EmptyInfoListDialog()))
+    QKT_TRACE("QKTCmd::QKTCmd -> QKTUserInterfaceUtil::EmptyInfoListDialog !");
 }
 
 QKTCmd::~QKTCmd() {}
@@ -65,6 +63,9 @@ CATStatusChangeRC QKTCmd::Activate(CATCommand*, CATNotification*) {
     // A diverted command runs its work later from the dialog that took it over.
     if (bDiverted) return CATStatusChangeRCCompleted;
     RunExecute(this);
+    // A failure to show the list does not change the outcome of the work.
+    QKT_CHECK_HR_TRACE(QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty(NULL),
+                       "QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty");
   }
   CATCatch(CATError, pError) {
     ReportFailure(pError, __FILE__, __LINE__);
@@ -85,7 +86,7 @@ CATStatusChangeRC QKTCmd::Cancel(CATCommand*, CATNotification*) {
 }
 
 void QKTCmd::ReportFailure(CATError* pError, const char* iFile, int iLine) {
-  QKTPromptUtil::ShowCaughtError(pError, iFile, iLine);
+  QKTUserInterfaceUtil::ShowFailure(pError, iFile, iLine);
 }
 
 HRESULT QKTCmd::RefreshCommandHeader(const CATUnicodeString& usCommandHeaderName) {

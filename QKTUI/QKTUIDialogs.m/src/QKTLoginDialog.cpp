@@ -303,9 +303,9 @@ void QKTLoginDialog::DiaOKNotif(CATCommand*, CATNotification* iNotification, CAT
 
   if (FAILED(hrLogin)) {
     CATError* pError = CATError::CATGetLastError(hrLogin);
-    // The teardown closes the information list; the refusal's PDM messages are kept across it
-    // and shown with the failure after it.
-    QKTLogoutCmd::DeleteSessionData();
+    // The refusal's PDM messages stay in the information list across the teardown and are
+    // shown with the failure after it.
+    QKTLogoutCmd::DeleteSessionData(1);
     QKTLoginDialog::GetLoginObject()->LoginFAILED();
     if (!pError) pError = QKTMessageUtil::LoginFailedError();
     QKTCmd::ReportFailure(pError, __FILE__, __LINE__);

@@ -19,6 +19,7 @@
 #include "QKTICommunicationServices.h"
 #include "QKTIGlobal.h"
 #include "QKTIPdmNodeCont.h"
+#include "QKTInfoListDialog.h"
 #include "QKTInfoUtil.h"
 #include "QKTLoadManager.h"
 #include "QKTLoginDialog.h"
@@ -106,11 +107,16 @@ HRESULT QKTLogoutCmd::CloseAllQKTWindows() {
   QKT_RETURN_OK;
 }
 
-HRESULT QKTLogoutCmd::CloseAllQKTDialogs() {
+HRESULT QKTLogoutCmd::CloseAllQKTDialogs(unsigned char ibKeepInfoList) {
   QKTDebugUtil debug("QKTLogoutCmd::CloseAllQKTDialogs", 0);
   QKTIGlobal_var spIGlobal;
   QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalInterface(&spIGlobal), "QKTGlobVarsUtil::GetGlobalInterface");
-  QKT_CHECK_HR(spIGlobal->DeleteInfoListDialog(), "spIGlobal->DeleteInfoListDialog");
+  QKTInfoListDialog* pKept = NULL;
+  if (ibKeepInfoList) {
+    QKT_CHECK_HR(spIGlobal->GetInfoListDialogPtr(&pKept, 0), "spIGlobal->GetInfoListDialogPtr");
+  } else {
+    QKT_CHECK_HR(spIGlobal->DeleteInfoListDialog(), "spIGlobal->DeleteInfoListDialog");
+  }
   CATApplicationFrame* pApplicationFrame = CATApplicationFrame::GetFrame();
   QKT_ASSERT(pApplicationFrame != NULL);
   CATDialog* pAppDoc = pApplicationFrame->GetApplicationDocument();
@@ -118,17 +124,17 @@ HRESULT QKTLogoutCmd::CloseAllQKTDialogs() {
   // Destruction is delayed, so the children keep their numbers during the walk.
   for (int i = 0; i < pAppDoc->GetChildCount(); i++) {
     CATDialog* pChild = pAppDoc->GetChildFromChildNumber(i);
-    if (!pChild) continue;
+    if (!pChild || pChild == static_cast<CATDialog*>(pKept)) continue;
     unsigned char bIsQktDialog = 0;
     if (SUCCEEDED(QKTInfoUtil::IsQktDialog(pChild, &bIsQktDialog)) && bIsQktDialog) pChild->RequestDelayedDestruction();
   }
   QKT_RETURN_OK;
 }
 
-void QKTLogoutCmd::DeleteSessionData() {
+void QKTLogoutCmd::DeleteSessionData(unsigned char ibKeepInfoList) {
   QKTDebugUtil debug("QKTLogoutCmd::DeleteSessionData", 0);
   if (FAILED(CloseAllQKTWindows())) QKT_TRACE("QKTLogoutCmd::DeleteSessionData -> could not close all QKT windows");
-  if (FAILED(CloseAllQKTDialogs())) QKT_TRACE("QKTLogoutCmd::DeleteSessionData -> could not close all QKT dialogs");
+  if (FAILED(CloseAllQKTDialogs(ibKeepInfoList))) QKT_TRACE("QKTLogoutCmd::DeleteSessionData -> could not close all QKT dialogs");
   QKTIPdmNodeCont_var spIPdmNodeCont;
   if (SUCCEEDED(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont)) && !!spIPdmNodeCont) {
     if (FAILED(spIPdmNodeCont->Cleanup())) QKT_TRACE("QKTLogoutCmd::DeleteSessionData -> spIPdmNodeCont->Cleanup !");
