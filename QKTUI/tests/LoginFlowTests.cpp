@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "CATAfrCommandHeaderServices.h"
+#include "CATAfrWorkbenchServices.h"
 #include "CATApplicationFrame.h"
+#include "CATCommandHeader.h"
 #include "CATDialogDriver.h"
 #include "CATDictionary.h"
 #include "CATDlgCombo.h"
@@ -66,6 +69,7 @@ class LoginFlowTest : public QKTProcessTest {
     ASSERT_TRUE(m_Server.Start(0, &error)) << error;
   }
   void TearDown() override {
+    CATAfrResetWorkbenches();
     CATCommand::ProcessEndOfEvent();
     for (CATDlgDialog* pDialog : std::vector<CATDlgDialog*>(CATDlgDialog::GetDialogs()))
       if (pDialog->GetFather() && !pDialog->IsDestructionRequested()) pDialog->RequestDelayedDestruction();
@@ -130,6 +134,18 @@ class LoginFlowTest : public QKTProcessTest {
     CATBaseUnknown* pCmd = CATCreateCommandByName("QKTLoginCmd", nullptr);
     ASSERT_NE(pCmd, nullptr);
     CATCommand::ProcessEndOfEvent();
+  }
+  // The availability of the general toolbar's login and logout headers ("login/logout", 1 or 0
+  // each); the general add-in makes them when they are not there.
+  static std::string Headers() {
+    CATAfrBuildAddins("CATIAfrGeneralWksAddin");
+    std::string state;
+    for (const char* id : {"QKTGenWksLoginCmdHdr", "QKTGenWksLogoutCmdHdr"}) {
+      CATCommandHeader* pHeader = nullptr;
+      CATAfrGetCommandHeader(id, pHeader);
+      state += (state.empty() ? "" : "/") + std::string(!pHeader ? "none" : pHeader->GetState() == CATFrmAvailable ? "1" : "0");
+    }
+    return state;
   }
   static CATDlgDialog* Dialog(const char* iName) { return CATDialogDriver::FindDialog(iName); }
   // Types into the login dialog and presses OK.
@@ -262,6 +278,7 @@ TEST_F(LoginFlowTest, ServerAnswersDecideTheLogin) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
+    CATAfrResetWorkbenches();  // the headers of the row before go with its state
     ResetProcessState();
     TSTGlobalOnFrame::Reset();
     m_Server.SetScript(pdmserver::PdmScript());
@@ -278,10 +295,12 @@ TEST_F(LoginFlowTest, ServerAnswersDecideTheLogin) {
     if (row.sessionInformation) AnswerSessionInformation(kSessionInformation);
     if (row.noService) SetEnv("QKT_SOAP_TARGET_URL", "http://127.0.0.1:1/");
     TSTLoginEvents events;
+    EXPECT_EQ(Headers(), "1/0");
     StartLogin();
     for (size_t i = 0; i < row.boxes.size(); i++) CATDialogDriver::QueueAnswer(1);
     LogInAs("anna", "secret");
     const bool ok = row.events == std::vector<std::string>{"LoginOK"};
+    EXPECT_EQ(Headers(), ok ? "0/1" : "1/0");
     EXPECT_EQ(BoxIds(), row.boxes);
     EXPECT_EQ(events.m_Seen, row.events);
     EXPECT_EQ(QKTLoginDialog::GetLoginOk(), ok ? 1 : 0);
@@ -407,9 +426,11 @@ TEST_F(LoginFlowTest, ExpiryAndLogout) {
       LogInAs(nullptr, "again");
       EXPECT_EQ(events.m_Seen, std::vector<std::string>{"LoginOK"});
       EXPECT_EQ(StoredUser(), "anna");
+      EXPECT_EQ(Headers(), "0/1");
     } else {
       EXPECT_EQ(events.m_Seen, std::vector<std::string>{"LoginEXPIRED"});
       EXPECT_EQ(QKTLoginDialog::GetLoginOk(), 0);
+      EXPECT_EQ(Headers(), "1/0");
       EXPECT_EQ(StoredUser(), "");
       QKTLogoutCmd::LoginExpired();
       EXPECT_EQ(CATDialogDriver::GetShownBoxes().size(), 1u);
@@ -431,6 +452,7 @@ TEST_F(LoginFlowTest, ExpiryAndLogout) {
     for (const pdmserver::PdmReceivedRequest& request : m_Server.Received()) logouts += request.operation == "logout";
     EXPECT_EQ(logouts, yes ? 1u : 0u);
     EXPECT_EQ(QKTLoginDialog::GetLoginOk(), yes ? 0 : 1);
+    EXPECT_EQ(Headers(), yes ? "1/0" : "0/1");
     EXPECT_EQ(StoredUser(), yes ? "" : "anna");
     EXPECT_EQ(events.m_Seen, yes ? std::vector<std::string>{"LoginEXPIRED"} : std::vector<std::string>{});
     // The choices made at login stay.
