@@ -495,19 +495,30 @@ std::string FilesBelow(const std::string& iFolder) {
 }  // namespace
 
 // The password reaches the server as typed, with every trace on (level 3, super-debug, the
-// session's debug flag); neither it nor its digest is left in the trace, the exchange map or
-// the settings folder, whether the login succeeds or is refused.
+// session's debug flag), in process and through the external SOAP client; neither it nor its
+// digest is left in the trace, the exchange map, the settings folder or the client's recorded
+// command lines, whether the login succeeds or is refused.
 TEST_F(LoginFlowTest, PasswordReachesTheServerAndNothingElse) {
   const std::string password = "p<&\"'\xC3\xBC";
   SetEnv("QKT_DEBUG", "ON3");
-  for (const char* method : {"none", "MD5"}) {
-    for (bool refused : {false, true}) {
-      SCOPED_TRACE(std::string(method) + (refused ? ", refused" : ", accepted"));
+  TempFolder records;
+  const std::string record = records.File("soapclient-commands.txt");
+  for (int row = 0; row < 8; row++) {
+    const char* method = row & 1 ? "MD5" : "none";
+    const bool refused = (row & 2) != 0;
+    const bool external = (row & 4) != 0;
+    {
+      SCOPED_TRACE(std::string(method) + (refused ? ", refused" : ", accepted") + (external ? ", external client" : ""));
       ResetProcessState();
       m_Server.SetScript(pdmserver::PdmScript());
       m_Server.ClearReceived();
       std::string schema = Schema("Aras", "Std", {"en:QKT_Standard"}, UserAndPassword());
       schema.replace(schema.find("name=\"none\""), 11, std::string("name=\"") + method + "\"");
+      if (external) {
+        schema.insert(schema.find("<keyAttribute"), "<externalSoapClientCallPathEnvVar value=\"QKT_EXT_SOAP\"/>");
+        SetEnv("QKT_EXT_SOAP", QKT_SOAPCLIENT_PROGRAM);
+        SetEnv("QKT_SOAPCLIENT_RECORD", record);
+      }
       UseSchemata({schema});
       AnswerLogin(refused ? "<response><status success=\"false\"/></response>"
                           : "<response><status success=\"true\"/></response>");
@@ -537,7 +548,11 @@ TEST_F(LoginFlowTest, PasswordReachesTheServerAndNothingElse) {
       const std::string digest = Md5Hex(password);
       const std::string traced = trace.str();
       EXPECT_GT(traced.size(), 0u);
-      for (const std::string& where : {traced, FilesBelow(m_ExMap.Path()), FilesBelow(getenv("CAT_SETTINGS_PATH"))}) {
+      if (external) {
+        EXPECT_NE(ReadTextFile(record), "");
+      }
+      for (const std::string& where : {traced, FilesBelow(m_ExMap.Path()), FilesBelow(getenv("CAT_SETTINGS_PATH")),
+                                        ReadTextFile(record)}) {
         EXPECT_EQ(where.find(password), std::string::npos);
         EXPECT_EQ(where.find("p&lt;&amp;"), std::string::npos);
         EXPECT_EQ(Lower(where).find(digest), std::string::npos);
