@@ -42,11 +42,6 @@ class QKTCmd : public CATCommand {
   static HRESULT RefreshCommandHeader(const CATUnicodeString& usCommandHeaderName);
   // With a CATPart window current: refreshes the model toolbar's check-in and check-out headers.
   static HRESULT UpdateCatPartToolbar();
-
-  // The end of every failure road of the commands and the session dialogs: the information
-  // list when it holds messages, otherwise one box for the error (errors the user cannot act
-  // on give none). A failure is reported here once.
-  static void ReportFailure(CATError* pError, const char* iFile, int iLine);
 };
 
 #endif

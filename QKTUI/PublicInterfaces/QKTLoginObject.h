@@ -28,7 +28,7 @@ class QKTLoginObject : public CATCommand {
 
  private:
   // Sets the flag and dispatches the event; a host error raised on the way (also by a
-  // subscriber) ends through the failure end of the add-in, the flag keeps its new value.
+  // subscriber) ends in the add-in's one failure end, and the flag keeps its new value.
   void Announce(unsigned char ibLoginOk, CATCallbackEvent iEvent);
 };
 

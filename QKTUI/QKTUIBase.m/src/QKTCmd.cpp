@@ -11,10 +11,7 @@
 #include "QKTFileUtil.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
-#include "QKTGlobVarsUtil.h"
-#include "QKTIGlobal.h"
 #include "QKTMessage.h"
-#include "QKTPromptUtil.h"
 #include "QKTUserInterfaceUtil.h"
 
 namespace {
@@ -68,7 +65,7 @@ CATStatusChangeRC QKTCmd::Activate(CATCommand*, CATNotification*) {
                        "QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty");
   }
   CATCatch(CATError, pError) {
-    ReportFailure(pError, __FILE__, __LINE__);
+    QKT_SHOW_FAILURE(pError);
     RequestDelayedDestruction();
   }
   CATEndTry;
@@ -85,9 +82,6 @@ CATStatusChangeRC QKTCmd::Cancel(CATCommand*, CATNotification*) {
   return CATStatusChangeRCCompleted;
 }
 
-void QKTCmd::ReportFailure(CATError* pError, const char* iFile, int iLine) {
-  QKTUserInterfaceUtil::ShowFailure(pError, iFile, iLine);
-}
 
 HRESULT QKTCmd::RefreshCommandHeader(const CATUnicodeString& usCommandHeaderName) {
   QKTDebugUtil debug("QKTCmd::RefreshCommandHeader", 0);

@@ -6,7 +6,7 @@
 #include "QKTFailureChecks.h"
 #include "QKTLoginDialog.h"
 #include "QKTLoginNotification.h"
-#include "QKTPromptUtil.h"
+#include "QKTUserInterfaceUtil.h"
 
 CATImplementClass(QKTLoginObject, Implementation, CATBaseUnknown, CATNull)
 
@@ -44,6 +44,6 @@ void QKTLoginObject::Announce(unsigned char ibLoginOk, CATCallbackEvent iEvent) 
     QKTLoginDialog::SetLoginOk(ibLoginOk);
     (void)Dispatch(this, iEvent);  // succeeds or throws
   }
-  CATCatch(CATError, pError) { QKT_PROMPT_CAUGHT_ERROR(pError); }
+  CATCatch(CATError, pError) { QKT_SHOW_FAILURE(pError); }
   CATEndTry;
 }

@@ -15,6 +15,7 @@
 #include "QKTSchemaLanguageItem.h"
 #include "QKTSchemaLanguages.h"
 #include "QKTSchemaManager.h"
+#include "QKTUserInterfaceUtil.h"
 
 extern "C" CATBaseUnknown* fctCreateQKTLoginCmd(void*) {
   QKTLoginCmd* pCmd = new (std::nothrow) QKTLoginCmd();
@@ -93,7 +94,7 @@ HRESULT QKTLoginCmd::Execute() {
   CATCatch(CATError, pError) {
     // An error thrown on the way (such as a schema file that cannot be read) is reported here
     // and the command ends as after its work.
-    ReportFailure(pError, __FILE__, __LINE__);
+    QKT_SHOW_FAILURE(pError);
   }
   CATEndTry;
   RequestDelayedDestruction();

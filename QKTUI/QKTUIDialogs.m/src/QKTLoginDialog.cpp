@@ -8,7 +8,6 @@
 #include "CATDlgLabel.h"
 #include "CATError.h"
 #include "CATMsgCatalog.h"
-#include "QKTCmd.h"
 #include "QKTCommUtil.h"
 #include "QKTDebugUtil.h"
 #include "QKTDialogUtil.h"
@@ -22,6 +21,7 @@
 #include "QKTPdmSessionUtil.h"
 #include "QKTSchemaForm.h"
 #include "QKTSchemaUtil.h"
+#include "QKTUserInterfaceUtil.h"
 #include "QKTXmlWriter.h"
 
 namespace {
@@ -119,7 +119,7 @@ void QKTLoginDialog::Build() {
   }
   CATCatch(CATError, pError) {
     WipePassword();
-    QKTCmd::ReportFailure(pError, __FILE__, __LINE__);
+    QKT_SHOW_FAILURE(pError);
     RequestDelayedDestruction();
   }
   CATEndTry;
@@ -295,7 +295,7 @@ void QKTLoginDialog::DiaOKNotif(CATCommand*, CATNotification* iNotification, CAT
   CATCatch(CATError, pError) {
     // Nothing was sent: the dialog stays, ready for another attempt.
     WipePassword();
-    QKTCmd::ReportFailure(pError, __FILE__, __LINE__);
+    QKT_SHOW_FAILURE(pError);
     SetButtonsSensitive(true);
     return;
   }
@@ -308,7 +308,7 @@ void QKTLoginDialog::DiaOKNotif(CATCommand*, CATNotification* iNotification, CAT
     QKTLogoutCmd::DeleteSessionData(1);
     QKTLoginDialog::GetLoginObject()->LoginFAILED();
     if (!pError) pError = QKTMessageUtil::LoginFailedError();
-    QKTCmd::ReportFailure(pError, __FILE__, __LINE__);
+    QKT_SHOW_FAILURE(pError);
   } else {
     QKTLoginDialog::GetLoginObject()->LoginOK();
   }

@@ -7,7 +7,6 @@
 #include "CATDlgLabel.h"
 #include "CATError.h"
 #include "CATMsgCatalog.h"
-#include "QKTCmd.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
@@ -17,6 +16,7 @@
 #include "QKTSchemaLanguages.h"
 #include "QKTSchemaManager.h"
 #include "QKTSchemaUtil.h"
+#include "QKTUserInterfaceUtil.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ void QKTPdmChooserDialog::Build() {
                                            static_cast<CATCommandMethod>(&QKTPdmChooserDialog::DiaCANCELNotif), NULL));
   }
   CATCatch(CATError, pError) {
-    QKTCmd::ReportFailure(pError, __FILE__, __LINE__);
+    QKT_SHOW_FAILURE(pError);
     RequestDelayedDestruction();
   }
   CATEndTry;
@@ -183,7 +183,7 @@ void QKTPdmChooserDialog::SetLanguages(CATCommand*, CATNotification*, CATCommand
       QKT_TRACE("QKTPdmChooserDialog::SetLanguages --> ERROR - NO PDM SYSTEM COMBO BOX!!!");
     }
   }
-  CATCatch(CATError, pError) { QKTCmd::ReportFailure(pError, __FILE__, __LINE__); }
+  CATCatch(CATError, pError) { QKT_SHOW_FAILURE(pError); }
   CATEndTry;
 }
 
@@ -209,7 +209,7 @@ void QKTPdmChooserDialog::DiaOKNotif(CATCommand*, CATNotification*, CATCommandCl
     pLoginWindow->Build();
     if (!pLoginWindow->IsDestructionRequested()) pLoginWindow->SetVisibility(CATDlgShow);
   }
-  CATCatch(CATError, pError) { QKTCmd::ReportFailure(pError, __FILE__, __LINE__); }
+  CATCatch(CATError, pError) { QKT_SHOW_FAILURE(pError); }
   CATEndTry;
   RequestDelayedDestruction();
 }
