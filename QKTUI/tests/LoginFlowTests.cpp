@@ -560,3 +560,38 @@ TEST_F(LoginFlowTest, PasswordReachesTheServerAndNothingElse) {
     }
   }
 }
+
+// Schemata the login cannot use end without a dialog: internal failures give no box, the
+// schema file's own error is shown once.
+TEST_F(LoginFlowTest, UnusableSchemataOpenNoDialog) {
+  struct Row {
+    const char* name;
+    std::string schemata;
+    std::vector<std::string> boxes;
+  };
+  std::string noLength = Schema("Aras", "Std", {"en:QKT_Standard"}, UserAndPassword());
+  noLength.replace(noLength.find(" visibleLength=\"20\""), 19, "");
+  std::string noLanguages = Schema("Aras", "Std", {"en:QKT_Standard"}, UserAndPassword());
+  noLanguages.erase(noLanguages.find("<installedLanguages"),
+                    noLanguages.find("</installedLanguages>") + 21 - noLanguages.find("<installedLanguages"));
+  const std::vector<Row> rows = {
+      {"several schemata, the first without a visible length",
+       noLength + Schema("Matrix", "Mx", {"fr:French"}, UserAndPassword()), {}},
+      {"one schema without languages", noLanguages, {}},
+      {"a schema file that is no XML", "<QKTSchema", {"1001"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ResetProcessState();
+    CATDialogDriver::Reset();
+    WriteTextFile(m_SchemaFolder.File("schema.xml"), "<QKTSchemata>" + row.schemata + "</QKTSchemata>");
+    SetEnv("QKT_SCHEMA_FILE", m_SchemaFolder.File("schema.xml"));
+    for (size_t i = 0; i < row.boxes.size(); i++) CATDialogDriver::QueueAnswer(1);
+    StartLogin();
+    EXPECT_EQ(Dialog("QKTPdmChooserDialog"), nullptr);
+    EXPECT_EQ(Dialog("QKTLoginDialog"), nullptr);
+    std::string messages;
+    for (const CATDialogDriver::Box& box : CATDialogDriver::GetShownBoxes()) messages += box.message.StdString() + "\n";
+    EXPECT_EQ(BoxIds(), row.boxes) << messages;
+  }
+}
