@@ -6,6 +6,10 @@
 // asks for it by id (UpdateAvailability). A header whose command class has no factory is
 // unavailable whatever its rule says, so headers of commands not built yet stay greyed.
 //
+// The login events reach the headers through one subscription of all headers together on the
+// login object, which calls every living header in turn, so an event costs the same per header
+// however many headers there are.
+//
 // Arguments: a header may own its argument (a shared owner that its clones share, so the
 // argument lives as long as the last header that hands it to commands).
 //
@@ -63,6 +67,8 @@ class QKTCmdHdr : public CATCommandHeader {
   static CATCommandHeader* Find(const CATString& iHeaderID);
 
   const std::shared_ptr<void>& GetArgumentOwner() const { return m_spArgument; }
+  // Used by the subscription of all headers: this header's place among them.
+  int m_iHubPlace = -1;
 
  protected:
   // The copy a Clone builds (same id, command, argument and argument owner).

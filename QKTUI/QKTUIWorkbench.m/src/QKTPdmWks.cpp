@@ -1,6 +1,9 @@
 // The PDM workshop, its workbench, their add-ins, factories and transition, with the context
 // headers of PDM windows: fixed ones, bounding-box ones and ones composed from the schemas.
 // Also the model add-in of Part Design and Drafting, and the super-debug headers.
+#include <string>
+#include <unordered_set>
+
 #include "CATCmdContainer.h"
 #include "CATCmdStarter.h"
 #include "CATCmdWorkshop.h"
@@ -216,7 +219,9 @@ HRESULT QKTPdmWks::CreateCtxCreateCmdHeaders() {
   QKTSchema* pSchema = NULL;
   QKT_CHECK_HR(QKTSchemaUtil::GetCurrentSchemaPtr(&pSchema), "QKTSchemaUtil::GetCurrentSchemaPtr");
   QKT_ASSERT(pSchema != NULL);
+  // The right object names of create-allowed relations, each once, in the order first seen.
   CATListValCATUnicodeString names;
+  std::unordered_set<std::string> seen;
   for (int r = 1; r <= pSchema->GetRelationCount(); ++r) {
     QKTSchemaRelation* pRelation = NULL;
     QKT_CHECK_HR(pSchema->GetRelationPtr(r, &pRelation), "pSchema->GetRelationPtr");
@@ -225,10 +230,9 @@ HRESULT QKTPdmWks::CreateCtxCreateCmdHeaders() {
     for (int n = 1; n <= pRelation->GetRightObjectNamesCount(); ++n) {
       CATUnicodeString usName;
       QKT_CHECK_HR(pRelation->GetRightObjectName(n, &usName), "pRelation->GetRightObjectName");
-      names.Append(usName);
+      if (seen.insert(usName.StdString()).second) names.Append(usName);
     }
   }
-  names.RemoveDuplicates();
   CATUnicodeString usCatalog;
   QKT_CHECK_HR(QKTSchemaUtil::GetCurrentSchemaCatalogName(&usCatalog), "QKTSchemaUtil::GetCurrentSchemaCatalogName");
   for (int i = 1; i <= names.Size(); ++i) {
