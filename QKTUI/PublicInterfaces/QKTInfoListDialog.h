@@ -7,7 +7,9 @@
 #define QKTInfoListDialog_h
 
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "CATListOfCATUnicodeString.h"
 #include "QKTDialog.h"
@@ -28,13 +30,14 @@ enum QKTInfoListMessageKind : int {
   QKTInfoListMessageKind_Error = 2
 };
 
-// One list of texts of the dialog, in the order they were added, with the set of its entries
-// beside it so that the test for an entry does not walk the list.
+// One list of texts of the dialog, in the order they were added, with an index of its entries
+// beside it (their hashes and positions, no second copy of the texts) so that the test for an
+// entry does not walk the list.
 class QKTInfoListSection {
  public:
   const CATListValCATUnicodeString& Texts() const { return m_Texts; }
   int Size() const { return m_Texts.Size(); }
-  bool Contains(const CATUnicodeString& iusText) const { return m_Seen.count(iusText.StdString()) > 0; }
+  bool Contains(const CATUnicodeString& iusText) const;
   // Appends the text whatever it holds already.
   void Append(const CATUnicodeString& iusText);
   // Appends the text when it is empty or not yet an entry.
@@ -43,7 +46,7 @@ class QKTInfoListSection {
 
  private:
   CATListValCATUnicodeString m_Texts;
-  std::unordered_set<std::string> m_Seen;
+  std::unordered_multimap<size_t, int> m_Index;  // hash of an entry -> its position
 };
 
 class QKTInfoListDialog : public QKTDialog {
@@ -96,6 +99,10 @@ class QKTInfoListDialog : public QKTDialog {
                       CATListValCATUnicodeString* pUserInformationNlsMessages, unsigned char* pbHasWarnings = NULL,
                       unsigned char* pbHasErrors = NULL) const;
 
+  // Every entry that is not empty with the key of its section ("MessagesFromPdm" ...), the
+  // sections in the order Show writes them, each entry as stored (for printouts).
+  void GetEntries(std::vector<std::pair<std::string, CATUnicodeString>>* oEntries) const;
+
   // ---- What the widgets show (for printouts) ----
   CATDlgEditor* GetInformationListEditor() const { return m_pInformationListEditor; }
   CATDlgLabel* GetStatusPictureLabel() const { return m_pStatusPictureLabel; }
@@ -107,6 +114,14 @@ class QKTInfoListDialog : public QKTDialog {
 
   HRESULT AddMessageToList(const CATUnicodeString& iusText, QKTInfoListSection* pListOfMessages);
   HRESULT AddDialogLines(const QKTInfoListSection& iList, const char* iSectionKey, const char* iTrailerKey);
+  struct SectionRef {
+    const QKTInfoListSection* list;
+    const char* key;
+    const char* trailer;
+    const char* member;
+  };
+  // The 17 sections in the order Show writes them.
+  std::vector<SectionRef> SectionsInShowOrder() const;
 
   CATDlgEditor* m_pInformationListEditor;
   CATDlgLabel* m_pStatusPictureLabel;

@@ -31,7 +31,9 @@ CATUnicodeString CatalogText(const char* iCatalog, const std::string& iKey) {
 
 // What the editor shows of an entry: on one line, without the markers of the server's texts.
 CATUnicodeString DisplayLine(const CATUnicodeString& iusEntry) {
-  std::string text = iusEntry.StdString();
+  const std::string& text = iusEntry.StdString();
+  // Most entries hold no marker: they are shown as they are, without a copy being rebuilt.
+  if (text.find_first_of("\n@<") == std::string::npos) return iusEntry;
   std::string out;
   out.reserve(text.size());
   static const std::string kEol = "@EOL@", kOpen = "<qmex:detail>", kClose = "</qmex:detail>";
@@ -55,9 +57,16 @@ CATUnicodeString DisplayLine(const CATUnicodeString& iusEntry) {
 
 }  // namespace
 
+bool QKTInfoListSection::Contains(const CATUnicodeString& iusText) const {
+  const auto range = m_Index.equal_range(std::hash<std::string>()(iusText.StdString()));
+  for (auto it = range.first; it != range.second; ++it)
+    if (m_Texts[it->second].StdString() == iusText.StdString()) return true;
+  return false;
+}
+
 void QKTInfoListSection::Append(const CATUnicodeString& iusText) {
   m_Texts.Append(iusText);
-  m_Seen.insert(iusText.StdString());
+  m_Index.emplace(std::hash<std::string>()(iusText.StdString()), m_Texts.Size());
 }
 
 void QKTInfoListSection::AppendOnce(const CATUnicodeString& iusText) {
@@ -66,7 +75,7 @@ void QKTInfoListSection::AppendOnce(const CATUnicodeString& iusText) {
 
 void QKTInfoListSection::Clear() {
   m_Texts.RemoveAll();
-  m_Seen.clear();
+  m_Index.clear();
 }
 
 QKTInfoListDialog::QKTInfoListDialog()
@@ -329,8 +338,12 @@ HRESULT QKTInfoListDialog::AddNecessaryPdmActions(QKTSynchronizePartState* pSync
   QKT_ASSERT(pSynchronizePartState != NULL);
   unsigned char bNeedsPdmUpdate = 0;
   CATListValCATUnicodeString ActionTexts;
-  QKT_CHECK_HR(pSynchronizePartState->NeedsPdmUpdate(ibWithAuxNodes, &bNeedsPdmUpdate, &ActionTexts, NULL),
-               "SynchronizePartState.NeedsPdmUpdate");
+  // A state that throws (one whose structure was never built) fails like one that answers a failure.
+  HRESULT hr = E_FAIL;
+  CATTry { hr = pSynchronizePartState->NeedsPdmUpdate(ibWithAuxNodes, &bNeedsPdmUpdate, &ActionTexts, NULL); }
+  CATCatch(CATError, pError) { hr = CATError::GetReturn(2, pError, NULL, __FILE__, __LINE__); }
+  CATEndTry;
+  QKT_CHECK_HR(hr, "SynchronizePartState.NeedsPdmUpdate");
   if (!bNeedsPdmUpdate) QKT_RETURN_OK;
   m_UserInformationNlsMessages.Append(CATUnicodeString());
   m_UserInformationNlsMessages.Append(CatalogText(kCatalog, "PartNumber") + " \"" +
@@ -372,6 +385,39 @@ HRESULT QKTInfoListDialog::AddDialogLines(const QKTInfoListSection& iList, const
   return S_OK;
 }
 
+std::vector<QKTInfoListDialog::SectionRef> QKTInfoListDialog::SectionsInShowOrder() const {
+  return {
+      {&m_UserInformationNlsMessages, "UserInformations", "", "m_UserInformationNlsMessages"},
+      {&m_MessagesFromPdm, "MessagesFromPdm", "", "m_MessagesFromPdm"},
+      {&m_DownloadedFiles, "DownloadedFiles", "", "m_DownloadedFiles"},
+      {&m_FilesAlreadyInLocalDir, "FilesAlreadyInLocalDir", "", "m_FilesAlreadyInLocalDir"},
+      {&m_UpdatedPdmNodes, "UpdatedPdmNodes", "", "m_UpdatedPdmNodes"},
+      {&m_UploadedFiles, "UploadedFiles", "", "m_UploadedFiles"},
+      {&m_DeletedNodes, "DeletedNodes", "", "m_DeletedNodes"},
+      {&m_UserWarningNlsMessages, "UserWarnings", "", "m_UserWarningNlsMessages"},
+      {&m_FilesOpenedInCatia, "FilesOpenedInCatia", "", "m_FilesOpenedInCatia"},
+      {&m_NotDownloadedFiles, "CouldNotDownloadFiles", "", "m_NotDownloadedFiles"},
+      {&m_DocumentsThatCouldNotBeSaved, "DocumentsCouldNotBeSaved", "ContactYourAdministrator",
+       "m_DocumentsThatCouldNotBeSaved"},
+      {&m_FailedPdmNodeUpdates, "FailedPdmNodeUpdates", "", "m_FailedPdmNodeUpdates"},
+      {&m_UploadFailedFiles, "UploadFailedFiles", "", "m_UploadFailedFiles"},
+      {&m_NodesNotDeleted, "NodesNotDeleted", "", "m_NodesNotDeleted"},
+      {&m_InternalErrorMessages, "InternalErrors", "", "m_InternalErrorMessages"},
+      {&m_UserErrorNlsMessages, "UserErrors", "", "m_UserErrorNlsMessages"},
+      {&m_SoapResponseErrorNlsMessages, "SoapResponseErrors", "", "m_SoapResponseErrorNlsMessages"},
+  };
+}
+
+void QKTInfoListDialog::GetEntries(std::vector<std::pair<std::string, CATUnicodeString>>* oEntries) const {
+  if (!oEntries) return;
+  oEntries->clear();
+  for (const SectionRef& section : SectionsInShowOrder()) {
+    const CATListValCATUnicodeString& Texts = section.list->Texts();
+    for (int i = 1; i <= Texts.Size(); i++)
+      if (Texts[i].GetLengthInChar() > 0) oEntries->emplace_back(section.key, Texts[i]);
+  }
+}
+
 void QKTInfoListDialog::Show() {
   QKTDebugUtil debug("QKTInfoListDialog::Show", 0);
   if (m_bShowDialogDisabled) return;
@@ -379,33 +425,7 @@ void QKTInfoListDialog::Show() {
     QKT_ASSERT_THROW(m_pInformationListEditor != NULL);
     m_pInformationListEditor->ClearLine(-1);
     SetVisibility(2);
-    struct Section {
-      const QKTInfoListSection* list;
-      const char* key;
-      const char* trailer;
-      const char* member;
-    };
-    const Section sections[] = {
-        {&m_UserInformationNlsMessages, "UserInformations", "", "m_UserInformationNlsMessages"},
-        {&m_MessagesFromPdm, "MessagesFromPdm", "", "m_MessagesFromPdm"},
-        {&m_DownloadedFiles, "DownloadedFiles", "", "m_DownloadedFiles"},
-        {&m_FilesAlreadyInLocalDir, "FilesAlreadyInLocalDir", "", "m_FilesAlreadyInLocalDir"},
-        {&m_UpdatedPdmNodes, "UpdatedPdmNodes", "", "m_UpdatedPdmNodes"},
-        {&m_UploadedFiles, "UploadedFiles", "", "m_UploadedFiles"},
-        {&m_DeletedNodes, "DeletedNodes", "", "m_DeletedNodes"},
-        {&m_UserWarningNlsMessages, "UserWarnings", "", "m_UserWarningNlsMessages"},
-        {&m_FilesOpenedInCatia, "FilesOpenedInCatia", "", "m_FilesOpenedInCatia"},
-        {&m_NotDownloadedFiles, "CouldNotDownloadFiles", "", "m_NotDownloadedFiles"},
-        {&m_DocumentsThatCouldNotBeSaved, "DocumentsCouldNotBeSaved", "ContactYourAdministrator",
-         "m_DocumentsThatCouldNotBeSaved"},
-        {&m_FailedPdmNodeUpdates, "FailedPdmNodeUpdates", "", "m_FailedPdmNodeUpdates"},
-        {&m_UploadFailedFiles, "UploadFailedFiles", "", "m_UploadFailedFiles"},
-        {&m_NodesNotDeleted, "NodesNotDeleted", "", "m_NodesNotDeleted"},
-        {&m_InternalErrorMessages, "InternalErrors", "", "m_InternalErrorMessages"},
-        {&m_UserErrorNlsMessages, "UserErrors", "", "m_UserErrorNlsMessages"},
-        {&m_SoapResponseErrorNlsMessages, "SoapResponseErrors", "", "m_SoapResponseErrorNlsMessages"},
-    };
-    for (const Section& section : sections) {
+    for (const SectionRef& section : SectionsInShowOrder()) {
       if (FAILED(AddDialogLines(*section.list, section.key, section.trailer)))
         QKT_TRACE(CATUnicodeString("QKTInfoListDialog::Show -> AddDialogLines(") + section.member + ") !");
     }
