@@ -15,6 +15,7 @@
 #include "CATAfrWorkbenchServices.h"
 #include "CATApplicationFrame.h"
 #include "CATCommandHeader.h"
+#include "CATFrmLayout.h"
 #include "CATDialogDriver.h"
 #include "CATDictionary.h"
 #include "CATDlgCombo.h"
@@ -23,6 +24,7 @@
 #include "QKTCommUtil.h"
 #include "QKTDebugUtil.h"
 #include "QKTDialogUtil.h"
+#include "QKTICommunicationServices.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTLoginDialog.h"
 #include "QKTLoginNotification.h"
@@ -69,6 +71,9 @@ class LoginFlowTest : public QKTProcessTest {
     ASSERT_TRUE(m_Server.Start(0, &error)) << error;
   }
   void TearDown() override {
+    // A session left open by a test ends here, at the server too, while the service still runs.
+    QKTICommunicationServices_var spComm;
+    if (SUCCEEDED(QKTCommUtil::GetCommComponent(&spComm)) && !!spComm) (void)spComm->Logout(1);
     CATAfrResetWorkbenches();
     CATCommand::ProcessEndOfEvent();
     for (CATDlgDialog* pDialog : std::vector<CATDlgDialog*>(CATDlgDialog::GetDialogs()))
@@ -76,6 +81,7 @@ class LoginFlowTest : public QKTProcessTest {
     CATCommand::ProcessEndOfEvent();
     m_Server.Stop();
     ResetProcessState();
+    if (CATFrmLayout::GetCurrentLayout()) CATFrmLayout::DeleteLayout();
     CATApplicationFrame::DeleteFrame();
   }
 

@@ -51,7 +51,7 @@ TEST_F(CadhostWorkbenchTest, StatementsOfTheWorkbench) {
        "print toolbars\n",
        0,
        {"container QKTGeneralWksTlb\n"
-        "  starter QKTLoginCmdStr QKTGenWksLoginCmdHdr unavailable\n"
+        "  starter QKTLoginCmdStr QKTGenWksLoginCmdHdr available\n"
         "  starter QKTLogoutCmdStr QKTGenWksLogoutCmdHdr unavailable\n"
         "  starter QKTTQueryCmdStr QKTGenWksQueryCmdHdr unavailable\n"
         "  starter QKTTCreateCmdStr QKTGenWksCreateCmdHdr unavailable\n"
@@ -67,7 +67,7 @@ TEST_F(CadhostWorkbenchTest, StatementsOfTheWorkbench) {
         "  starter QKTModelPropertiesCmdStr QKTModWksPropertiesCmdHdr unavailable\n"},
        {"QKTTSynchronizeCmdStr"}},
       {"headers", nullptr, "print headers\n", 0,
-       {"header QKTGenWksLoginCmdHdr unavailable\n", "header QKTGenWksCtxDuplicateDeleteCmdHdr unavailable\n",
+       {"header QKTGenWksLoginCmdHdr available\n", "header QKTGenWksCtxDuplicateDeleteCmdHdr unavailable\n",
         "header QKTModWksCheckOutCmdHdr unavailable\n"},
        {"QKTSuperDebugOnCmdHdr"}},
       {"unknown header", nullptr, "command QKTNoSuchCmdHdr\nprint headers\n", 1,
