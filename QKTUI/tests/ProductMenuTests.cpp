@@ -89,16 +89,24 @@ class ProductMenu : public QKTProcessTest {
   void TearDown() override {
     CATAfrResetWorkbenches();
     CATFrmLayout::DeleteLayout();
+    // The document leaves the session, taking its editor with it.
+    if (m_pDocument) {
+      // The host locked the document it showed; whoever takes it out unlocks it first.
+      while (m_pDocument->GetLockCount() > 0) CATUnLockDocument(*m_pDocument);
+      EXPECT_EQ(S_OK, CATDocumentServices::Remove(*m_pDocument, TRUE));
+    }
     CATApplicationFrame::DeleteFrame();
     g_product = TSTMenuProductState();
     TSTGraphClear();
   }
   TempFolder m_dir;
+  CATDocument* m_pDocument = nullptr;
 };
 
 TEST_F(ProductMenu, TheProviderAddsThePdmSubmenuAfterTheMenusEntries) {
   CATDocument* pDocument = nullptr;
   ASSERT_EQ(S_OK, CATDocumentServices::New("CATProduct", pDocument));
+  m_pDocument = pDocument;
   ASSERT_NE(CATFrmEditor::GetEditorOf(pDocument)->CreateDefaultWindow(), nullptr);
   // The product menu's header installs the provider into the current product document, once.
   ASSERT_EQ(CATAfrBuildAddins("CATIAfrGeneralWksAddin"), 1);

@@ -79,6 +79,13 @@ class WorkbenchHeaders : public QKTProcessTest {
   void TearDown() override {
     CATAfrResetWorkbenches();
     CATFrmLayout::DeleteLayout();
+    // The documents leave the session, taking their editors with them.
+    for (CATDocument* pDocument : m_documents) {
+      // The host locked the documents it showed; whoever takes them out unlocks them first.
+      while (pDocument->GetLockCount() > 0) CATUnLockDocument(*pDocument);
+      EXPECT_EQ(S_OK, CATDocumentServices::Remove(*pDocument, TRUE));
+    }
+    m_documents.clear();
     CATApplicationFrame::DeleteFrame();
     TSTGraphClear();
     g_counterpart = Counterpart();
@@ -104,6 +111,7 @@ class WorkbenchHeaders : public QKTProcessTest {
   CATFrmWindow* OpenWindow(const char* iType) {
     CATDocument* pDocument = nullptr;
     EXPECT_EQ(S_OK, CATDocumentServices::New(iType, pDocument)) << iType;
+    if (pDocument) m_documents.push_back(pDocument);
     return pDocument ? CATFrmEditor::GetEditorOf(pDocument)->CreateDefaultWindow() : nullptr;
   }
   static CATCommandHeader* Header(const char* iId) {
@@ -121,6 +129,7 @@ class WorkbenchHeaders : public QKTProcessTest {
 
   TempFolder m_dir;
   CATIDOMDocument_var m_session;
+  std::vector<CATDocument*> m_documents;
 };
 
 // Every rule over login state, current window, PDM counterpart and the counterpart's rights.
