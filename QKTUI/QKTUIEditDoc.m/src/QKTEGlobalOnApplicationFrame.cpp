@@ -199,6 +199,10 @@ HRESULT QKTEGlobalOnApplicationFrame::SetLoginExpired() {
 
 void QKTEGlobalOnApplicationFrame::Teardown() {
   QKTDebugUtil debug("QKTEGlobalOnApplicationFrame::Teardown", 0);
+  // The clipboard container is registered with the PDM graph, which it holds in turn: its
+  // cleanup ends that registration, so that both go with the extension.
+  if (!!m_spIRepNodeContOnClipboard)
+    QKT_CHECK_HR_TRACE(m_spIRepNodeContOnClipboard->Cleanup(), "m_spIRepNodeContOnClipboard->Cleanup");
   // Unregistered, the session view has nothing to forget: the failure is only traced.
   QKT_CHECK_HR_TRACE(QKTUIDialogSeams::ResetListViewCollection(NULL), "QKTSessionDialog::ResetListViewCollection");
   CATUnicodeString usUser;

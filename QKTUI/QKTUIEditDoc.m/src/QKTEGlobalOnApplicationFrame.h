@@ -56,7 +56,8 @@ class QKTEGlobalOnApplicationFrame : public QKTIGlobal {
   HRESULT GetInfoListDialogPtr(QKTInfoListDialog** ppInfoListDialog, unsigned char ibCreate) override;
   HRESULT DeleteInfoListDialog() override;
 
-  // The end of the session when the frame goes: the session view forgets its list collection,
+  // The end of the session when the frame goes: the clipboard container leaves the PDM graph,
+  // the session view forgets its list collection,
   // and a logged-in user (not on "Aras") is logged out with short time-outs, after which the
   // command headers hear LoginEXPIRED. Nothing is reported.
   void Teardown();
