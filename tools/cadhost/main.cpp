@@ -13,16 +13,15 @@
 #include "CATDlgScriptRunner.h"
 #include "CATError.h"
 #include "MergeGraph.h"
-#include "PdmSession.h"
 #include "ProductTree.h"
 #include "SchemaSummary.h"
+#include "WorkbenchStatements.h"
 
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: cadhost --registry | --schema FILE | --tree FILE | --pdm-session SCHEMA_FILE USER\n"
-                       "       | --merge RESPONSE... --schema FILE | --script FILE [--strict]\n"
-                       "       (--pdm-session reads the password from standard input)\n");
+  std::fprintf(stderr, "usage: cadhost --registry | --schema FILE | --tree FILE | --merge RESPONSE... --schema FILE\n"
+                       "       | --script FILE [--strict]\n");
   return 2;
 }
 
@@ -37,8 +36,11 @@ int PrintRegistry() {
 int RunScript(const char* iPath, bool iStrict) {
   CATLoadAllDictionaryLibraries();
   CATApplicationFrame::CreateFrame();
+  RegisterWorkbenchStatements();
+  BuildShellWorkbench();
   const int rc = CATDlgScriptRunner::RunFile(iPath, iStrict, std::cout);
   CATDialogDriver::Reset();
+  EndShellWorkbench();
   while (!CATDlgDialog::GetDialogs().empty()) {
     CATDialog* pDialog = CATDlgDialog::GetDialogs().back();
     while (pDialog->GetFather()) pDialog = pDialog->GetFather();
@@ -58,8 +60,6 @@ int main(int argc, char** argv) {
     rc = PrintRegistry();
   else if (std::strcmp(argv[1], "--schema") == 0 && argc == 3)
     rc = PrintSchemaSummary(argv[2]);
-  else if (std::strcmp(argv[1], "--pdm-session") == 0 && argc == 4)
-    rc = RunPdmSession(argv[2], argv[3]);
   else if (std::strcmp(argv[1], "--script") == 0 && (argc == 3 || (argc == 4 && std::strcmp(argv[3], "--strict") == 0)))
     rc = RunScript(argv[2], argc == 4);
   else if (std::strcmp(argv[1], "--tree") == 0 && argc == 3)

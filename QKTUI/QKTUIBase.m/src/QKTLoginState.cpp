@@ -1,7 +1,7 @@
-// The logged-in flag and the expired login, as the forms see them.
+// The logged-in flag, the single login object and what an expired login does.
 #include "QKTDebugUtil.h"
-#include "QKTFailureChecks.h"
 #include "QKTLoginDialog.h"
+#include "QKTLoginObject.h"
 #include "QKTLogoutCmd.h"
 #include "QKTProcessStateRegistration.h"
 
@@ -12,8 +12,15 @@ unsigned char& LoginOk() {
   return s_bLoginOk;
 }
 
+QKTLoginCallbacks DefaultCallbacks() {
+  QKTLoginCallbacks callbacks;
+  callbacks.LoginExpired = &QKTLogoutCmd::OfferNewLogin;
+  callbacks.DispatchLoginExpired = &QKTLoginObject::LoginEXPIRED;
+  return callbacks;
+}
+
 QKTLoginCallbacks& Callbacks() {
-  static QKTLoginCallbacks s_Callbacks;
+  static QKTLoginCallbacks s_Callbacks = DefaultCallbacks();
   return s_Callbacks;
 }
 
@@ -21,6 +28,12 @@ void ForgetLogin() { LoginOk() = 0; }
 const QKTProcessStateRegistration s_LoginOkRegistration(&ForgetLogin);
 
 }  // namespace
+
+QKTLoginObject* QKTLoginDialog::GetLoginObject() {
+  // Made on first use and never deleted: headers built before any add-in subscribe to it too.
+  static QKTLoginObject* s_pLoginObject = new QKTLoginObject();
+  return s_pLoginObject;
+}
 
 unsigned char QKTLoginDialog::GetLoginOk() { return LoginOk(); }
 
@@ -39,9 +52,5 @@ void QKTLoginDialog::DispatchLoginExpired() {
 
 void QKTLogoutCmd::LoginExpired() {
   QKTDebugUtil debug("QKTLogoutCmd::LoginExpired", 0);
-  if (!Callbacks().LoginExpired) {
-    QKTTraceFailedCall(E_FAIL, "QKTLogoutCmd::LoginExpired (no login dialog registered)", __LINE__, __FILE__);
-    return;
-  }
-  Callbacks().LoginExpired();
+  if (Callbacks().LoginExpired) Callbacks().LoginExpired();
 }

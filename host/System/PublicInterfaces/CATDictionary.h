@@ -22,8 +22,12 @@ typedef CATBaseUnknown* (*CATCommandFactory)(void* iArgument);
 
 // Registers a command factory under the command's class name (static initialisers).
 bool CATRegisterCommandFactory(const char* iCommandClass, CATCommandFactory iFactory);
-// Creates a command by class name (loading its library through the dictionary when needed);
-// null when no factory is known.
+// The factory of a command class: one registered under the name, else the function
+// "fctCreate" + class name (extern "C") exported by the library that a dictionary line
+// "<class> CATCommand <library>" names, which is loaded when needed. Null when there is none.
+CATCommandFactory CATFindCommandFactory(const char* iCommandClass);
+// Creates a command by class name through its factory, with the argument; null when no
+// factory is known.
 CATBaseUnknown* CATCreateCommandByName(const char* iCommandClass, void* iArgument = nullptr);
 
 // The interface registered under a name or an IID ("CATBaseUnknown": its metaclass); null when
@@ -47,6 +51,14 @@ void CATLoadAllDictionaryLibraries();
 // are read again (from the folders the environment names then) on next use. Loaded libraries
 // and their registrations stay.
 void CATResetDictionaryFiles();
+
+// The lines of the dictionary files, in file order.
+struct CATDictionaryLine {
+  std::string entry;
+  std::string itf;
+  std::string library;
+};
+std::vector<CATDictionaryLine> CATGetDictionaryLines();
 
 // One line per registered interface ("interface <name> <IID>") and per late type
 // ("latetype <name> [: <base>] <interface>=<extension> ..."), sorted.

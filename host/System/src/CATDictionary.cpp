@@ -406,16 +406,44 @@ bool CATRegisterCommandFactory(const char* iCommandClass, CATCommandFactory iFac
   return true;
 }
 
-CATBaseUnknown* CATCreateCommandByName(const char* iCommandClass, void* iArgument) {
-  if (!iCommandClass) return nullptr;
+CATCommandFactory CATFindCommandFactory(const char* iCommandClass) {
+  if (!iCommandClass || !*iCommandClass) return nullptr;
   Registry& r = Registry::Get();
   auto it = r.commands.find(iCommandClass);
-  if (it == r.commands.end()) {
-    if (!CATLoadLibraryFor(iCommandClass, "CATCommand")) return nullptr;
-    it = r.commands.find(iCommandClass);
-    if (it == r.commands.end()) return nullptr;
-  }
-  return it->second(iArgument);
+  if (it != r.commands.end()) return it->second;
+  r.ReadDictionaryFiles();
+  const DicoLine* pLine = nullptr;
+  for (const DicoLine& d : r.dico)
+    if (d.entry == iCommandClass && d.itf == "CATCommand") {
+      pLine = &d;
+      break;
+    }
+  if (!pLine) return nullptr;
+  const std::string library = pLine->library;
+  if (!r.loadedLibraries.count(library) && (r.failedLibraries.count(library) || !CATLoadLibrary(library.c_str())))
+    return nullptr;
+  // Loading may have registered the factory; otherwise the library exports it by name.
+  it = r.commands.find(iCommandClass);
+  if (it != r.commands.end()) return it->second;
+  const std::string symbol = std::string("fctCreate") + iCommandClass;
+  void* pSymbol = dlsym(RTLD_DEFAULT, symbol.c_str());
+  if (!pSymbol) return nullptr;
+  CATCommandFactory factory = reinterpret_cast<CATCommandFactory>(pSymbol);
+  r.commands[iCommandClass] = factory;
+  return factory;
+}
+
+CATBaseUnknown* CATCreateCommandByName(const char* iCommandClass, void* iArgument) {
+  CATCommandFactory factory = CATFindCommandFactory(iCommandClass);
+  return factory ? factory(iArgument) : nullptr;
+}
+
+std::vector<CATDictionaryLine> CATGetDictionaryLines() {
+  Registry& r = Registry::Get();
+  r.ReadDictionaryFiles();
+  std::vector<CATDictionaryLine> lines;
+  for (const DicoLine& d : r.dico) lines.push_back(CATDictionaryLine{d.entry, d.itf, d.library});
+  return lines;
 }
 
 std::vector<std::string> CATDumpDictionary() {
