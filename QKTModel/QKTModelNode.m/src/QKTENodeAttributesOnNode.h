@@ -12,8 +12,9 @@
 #include "CATListOfCATUnicodeString.h"
 #include "QKTINodeAttributes.h"
 #include "QKTNodeAttributeClasses.h"
+#include "QKTNodeBlockPool.h"
 
-class QKTENodeAttributesOnNode : public QKTINodeAttributes {
+class QKTENodeAttributesOnNode : public QKTINodeAttributes, public QKTPooled<QKTENodeAttributesOnNode> {
   CATDeclareClass
 
  public:
