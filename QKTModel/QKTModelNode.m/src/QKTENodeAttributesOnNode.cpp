@@ -120,7 +120,61 @@ HRESULT QKTENodeAttributesOnNode::SetXmlElement(const CATIDOMElement_var& ispIDO
   QKT_RETURN_OK;
 }
 
-void QKTENodeAttributesOnNode::RegisterView(std::unique_ptr<QKTNodeAttr> ipView, Kind iKind) {
+namespace {
+template <class View>
+void* ViewBlock() {
+  return QKT_NODE_BLOCK_POOL_ON ? QKTPoolOf<View>().Allocate() : ::operator new(sizeof(View));
+}
+template <class View>
+void ReleaseViewBlock(void* ipBlock) {
+  if (QKT_NODE_BLOCK_POOL_ON)
+    QKTPoolOf<View>().Free(ipBlock);
+  else
+    ::operator delete(ipBlock);
+}
+template <class View>
+void FreeView(QKTNodeAttr* ipView) {
+  View* pView = static_cast<View*>(ipView);
+  pView->~View();
+  ReleaseViewBlock<View>(pView);
+}
+}  // namespace
+
+void QKTENodeAttributesOnNode::ViewDeleter::operator()(QKTNodeAttr* ipView) const {
+  if (!ipView) return;
+  switch (kind) {
+    case kStringKind:
+      FreeView<QKTStringAttr>(ipView);
+      break;
+    case kSimpleListKind:
+      FreeView<QKTSimpleListAttr>(ipView);
+      break;
+    case kNameValueListKind:
+      FreeView<QKTNameValueListAttr>(ipView);
+      break;
+    case kTableKind:
+      FreeView<QKTTableAttr>(ipView);
+      break;
+    case kObjectKind:
+      FreeView<QKTObjectAttr>(ipView);
+      break;
+  }
+}
+
+template <class View, class... Args>
+QKTENodeAttributesOnNode::ViewPtr QKTENodeAttributesOnNode::MakeView(Kind iKind, Args... iArgs) {
+  void* pBlock = ViewBlock<View>();
+  View* pView = NULL;
+  try {
+    pView = new (pBlock) View(iArgs...);
+  } catch (...) {
+    ReleaseViewBlock<View>(pBlock);
+    throw;
+  }
+  return ViewPtr(pView, ViewDeleter{iKind});
+}
+
+void QKTENodeAttributesOnNode::RegisterView(ViewPtr ipView, Kind iKind) {
   m_Attrs.push_back(Held{std::move(ipView), iKind});
 }
 
@@ -141,19 +195,19 @@ HRESULT QKTENodeAttributesOnNode::SetAttributeAsXmlNode(const CATIDOMElement_var
                "QKTXmlUtil::GetNodeAttributeDataType");
 
   if (usDataType == kString) {
-    auto pNewStringAttr = std::make_unique<QKTStringAttr>(&spIDOMElement);
+    ViewPtr pNewStringAttr = MakeView<QKTStringAttr>(kStringKind, &spIDOMElement);
     QKT_ASSERT(pNewStringAttr->IsValid());
     RegisterView(std::move(pNewStringAttr), kStringKind);
   } else if (usDataType == kSimpleList) {
-    auto pNewSimpleListAttr = std::make_unique<QKTSimpleListAttr>(&spIDOMElement);
+    ViewPtr pNewSimpleListAttr = MakeView<QKTSimpleListAttr>(kSimpleListKind, &spIDOMElement);
     QKT_ASSERT(pNewSimpleListAttr->IsValid());
     RegisterView(std::move(pNewSimpleListAttr), kSimpleListKind);
   } else if (usDataType == kNameValueList) {
-    auto pNewNameValueListAttr = std::make_unique<QKTNameValueListAttr>(&spIDOMElement);
+    ViewPtr pNewNameValueListAttr = MakeView<QKTNameValueListAttr>(kNameValueListKind, &spIDOMElement);
     QKT_ASSERT(pNewNameValueListAttr->IsValid());
     RegisterView(std::move(pNewNameValueListAttr), kNameValueListKind);
   } else if (usDataType == kTable) {
-    auto pNewTableAttr = std::make_unique<QKTTableAttr>(&spIDOMElement);
+    ViewPtr pNewTableAttr = MakeView<QKTTableAttr>(kTableKind, &spIDOMElement);
     QKT_ASSERT(pNewTableAttr->IsValid());
     RegisterView(std::move(pNewTableAttr), kTableKind);
   } else if (usDataType == kObject) {
@@ -191,7 +245,7 @@ HRESULT QKTENodeAttributesOnNode::AddObjectAttribute(const CATIDOMElement_var& i
   CATIDOMElement_var spIDOMElementOnChildObjectNode(ChildXmlNodes[1]);
   QKT_CHECK_VAR(spIDOMElementOnChildObjectNode);
   CATBaseUnknown_var spObject(spINodeAttributesOnNewPdmObjNode);
-  auto pNewObjectAttr = std::make_unique<QKTObjectAttr>(&spIDOMElementOnChildObjectNode, &spObject);
+  ViewPtr pNewObjectAttr = MakeView<QKTObjectAttr>(kObjectKind, &spIDOMElementOnChildObjectNode, &spObject);
   QKT_ASSERT(pNewObjectAttr->IsValid());
   RegisterView(std::move(pNewObjectAttr), kObjectKind);
   QKT_RETURN_OK;

@@ -69,8 +69,17 @@ class QKTENodeAttributesOnNode : public QKTINodeAttributes, public QKTPooled<QKT
  private:
   // The kinds of attribute the node keeps, in the order of their data type texts.
   enum Kind : unsigned char { kStringKind, kSimpleListKind, kNameValueListKind, kTableKind, kObjectKind };
+  // The views come from the pools of their classes, as the node's other pieces do, and go back
+  // there.
+  struct ViewDeleter {
+    Kind kind;
+    void operator()(QKTNodeAttr* ipView) const;
+  };
+  typedef std::unique_ptr<QKTNodeAttr, ViewDeleter> ViewPtr;
+  template <class View, class... Args>
+  static ViewPtr MakeView(Kind iKind, Args... iArgs);
   struct Held {
-    std::unique_ptr<QKTNodeAttr> pView;
+    ViewPtr pView;
     Kind kind;
   };
 
@@ -88,7 +97,7 @@ class QKTENodeAttributesOnNode : public QKTINodeAttributes, public QKTPooled<QKT
                                    const CATUnicodeString& iusInnerXml, const CATUnicodeString& iusOpeningTagText,
                                    const CATUnicodeString& iusElementName);
   // Keeps an owned view of the kind, after the others.
-  void RegisterView(std::unique_ptr<QKTNodeAttr> ipView, Kind iKind);
+  void RegisterView(ViewPtr ipView, Kind iKind);
 
   unsigned int m_uiKeyHash;
   CATUnicodeString m_usKey;

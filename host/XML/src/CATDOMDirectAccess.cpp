@@ -71,12 +71,19 @@ HRESULT CATDOMGetChildElements(const CATIDOMNode_var& iParent, const CATUnicodeS
   const std::string& tag = iTagName.StdString();
   const std::string& attrName = iAttrName.StdString();
   const std::string& attrValue = iAttrValue.StdString();
+  const auto matches = [&](const xmlNode* c) {
+    if (c->type != XML_ELEMENT_NODE || !NameIs(c, tag)) return false;
+    if (attrName.empty()) return true;
+    const xmlAttr* a = FindAttribute(c, attrName);
+    return a && (attrValue.empty() || AttributeValueIs(a, attrValue));
+  };
+  // The list takes its room once.
+  size_t count = 0;
+  for (const xmlNode* c = parent->children; c; c = c->next)
+    if (matches(c)) ++count;
+  oElements.Vector().reserve(count);
   for (xmlNode* c = parent->children; c; c = c->next) {
-    if (c->type != XML_ELEMENT_NODE || !NameIs(c, tag)) continue;
-    if (!attrName.empty()) {
-      const xmlAttr* a = FindAttribute(c, attrName);
-      if (!a || (!attrValue.empty() && !AttributeValueIs(a, attrValue))) continue;
-    }
+    if (!matches(c)) continue;
     CATIDOMNode_var spChild;
     owner->Assign(c, spChild);
     oElements.Append(spChild);
@@ -107,6 +114,12 @@ HRESULT CATDOMGetChildElementData(const CATIDOMNode_var& iParent, const CATUnico
   if (parent->type != XML_ELEMENT_NODE && parent->type != XML_DOCUMENT_NODE) return S_OK;
   const std::string& tag = iTagName.StdString();
   const std::string& attrName = iAttrName.StdString();
+  // The lists take their room once.
+  size_t count = 0;
+  for (const xmlNode* c = parent->children; c; c = c->next)
+    if (c->type == XML_ELEMENT_NODE && NameIs(c, tag)) ++count;
+  if (oAttrValues) oAttrValues->Vector().reserve(count);
+  if (oCharData) oCharData->Vector().reserve(count);
   for (const xmlNode* c = parent->children; c; c = c->next) {
     if (c->type != XML_ELEMENT_NODE || !NameIs(c, tag)) continue;
     if (oAttrValues) {
