@@ -134,3 +134,36 @@ HRESULT CATDOMGetChildElementData(const CATIDOMNode_var& iParent, const CATUnico
   }
   return S_OK;
 }
+
+HRESULT CATDOMAppendTextElement(const CATIDOMNode_var& iParent, const CATUnicodeString& iTagName,
+                                const CATUnicodeString& iAttrName, const CATUnicodeString& iAttrValue,
+                                const CATUnicodeString& iText) {
+  xmlNode* parent = CATDOMNodeOf(iParent);
+  if (!parent || !CATDOMOwnerOf(iParent)) return CATXML_FAIL(CATXML_ERR_ARGUMENT, "The node is null or no node of this DOM.");
+  if (parent->type != XML_ELEMENT_NODE) return CATXML_FAIL(CATXML_ERR_ARGUMENT, "The node is no element.");
+  const xmlChar* tag = reinterpret_cast<const xmlChar*>(iTagName.StdString().c_str());
+  const xmlChar* attrName = reinterpret_cast<const xmlChar*>(iAttrName.StdString().c_str());
+  if (iTagName.IsNull() || xmlValidateName(tag, 0) != 0) return CATXML_FAIL(CATXML_ERR_NAME, iTagName);
+  if (!iAttrName.IsNull() && xmlValidateName(attrName, 0) != 0) return CATXML_FAIL(CATXML_ERR_NAME, iAttrName);
+  xmlNode* element = xmlNewDocNode(parent->doc, nullptr, tag, nullptr);
+  if (!element) return CATXML_FAIL(CATXML_ERR_NAME, iTagName);
+  const bool bMade =
+      (iAttrName.IsNull() ||
+       xmlNewProp(element, attrName, reinterpret_cast<const xmlChar*>(iAttrValue.StdString().c_str()))) &&
+      (iText.IsNull() ||
+       xmlAddChild(element, xmlNewDocText(parent->doc, reinterpret_cast<const xmlChar*>(iText.StdString().c_str()))));
+  if (!bMade) {
+    xmlFreeNode(element);
+    return E_OUTOFMEMORY;
+  }
+  // Linked as the last child, as AppendChild links it.
+  element->parent = parent;
+  element->next = nullptr;
+  element->prev = parent->last;
+  if (parent->last)
+    parent->last->next = element;
+  else
+    parent->children = element;
+  parent->last = element;
+  return S_OK;
+}
