@@ -112,7 +112,15 @@ class WorkbenchHeaders : public QKTProcessTest {
     CATDocument* pDocument = nullptr;
     EXPECT_EQ(S_OK, CATDocumentServices::New(iType, pDocument)) << iType;
     if (pDocument) m_documents.push_back(pDocument);
-    return pDocument ? CATFrmEditor::GetEditorOf(pDocument)->CreateDefaultWindow() : nullptr;
+    if (!pDocument) return nullptr;
+    CATFrmEditor* pEditor = CATFrmEditor::GetEditorOf(pDocument);
+    if (std::string(iType) != "QKTDoc") return pEditor->CreateDefaultWindow();
+    // An empty PDM document has no default window (a PDM window shows its first root); the rules
+    // read only the document type of the current window, so a plain window on it serves.
+    CATFrmWindow* pWindow = new CATFrmWindow(pEditor, "PDM");
+    CATFrmLayout::CreateLayout()->AddWindow(pWindow);
+    pWindow->Release();  // the layout holds it
+    return pWindow;
   }
   static CATCommandHeader* Header(const char* iId) {
     CATCommandHeader* pHeader = nullptr;
