@@ -20,6 +20,7 @@
 #include "FileTestSupport.h"
 #include "QKTDocUtil.h"
 #include "QKTFileUtil.h"
+#include "QKTGlobVarsUtil.h"
 #include "QKTInfoUtil.h"
 #include "QKTIPsnFrmWindow.h"
 #include "QKTIPdmNodeCont.h"
@@ -236,6 +237,11 @@ TEST_F(DocWindowTest, NewPdmWindowsComeFromNumberedPlaceholderFiles) {
   TSTGlobalOnFrame::s_Result = S_OK;
   EXPECT_EQ(QKTDocUtil::CreateNewQktDocument(nullptr, nullptr), S_OK);
   EXPECT_EQ(QKTDocUtil::s_DocIndex, first + 3);
+
+  // A new session numbers from 1 again.
+  QKTGlobVarsUtil::ResetProcessState();
+  EXPECT_EQ(QKTDocUtil::s_DocIndex, 0);
+  EXPECT_FALSE(QKTDocUtil::s_bFirstQktDocOpened);
 }
 
 TEST_F(DocWindowTest, WindowsAreToldApartByTheirDocuments) {
