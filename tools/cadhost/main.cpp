@@ -41,10 +41,20 @@ int RunScript(const char* iPath, bool iStrict) {
   const int rc = CATDlgScriptRunner::RunFile(iPath, iStrict, std::cout);
   CATDialogDriver::Reset();
   EndShellWorkbench();
-  while (!CATDlgDialog::GetDialogs().empty()) {
-    CATDialog* pDialog = CATDlgDialog::GetDialogs().back();
-    while (pDialog->GetFather()) pDialog = pDialog->GetFather();
-    CATDialog::Destroy(pDialog);
+  // Each dialog left open goes with its topmost father below the frame's main window; the main
+  // window itself, which the frame owns, goes with the frame.
+  CATDialog* pMainWindow = CATApplicationFrame::GetFrame()->GetMainWindow();
+  for (;;) {
+    CATDialog* pOpen = nullptr;
+    for (CATDialog* pDialog : CATDlgDialog::GetDialogs()) {
+      while (pDialog->GetFather() && pDialog->GetFather() != pMainWindow) pDialog = pDialog->GetFather();
+      if (pDialog != pMainWindow) {
+        pOpen = pDialog;
+        break;
+      }
+    }
+    if (!pOpen) break;
+    CATDialog::Destroy(pOpen);
   }
   CATApplicationFrame::DeleteFrame();
   std::cout.flush();

@@ -62,7 +62,7 @@ TEST_F(CadhostWorkbenchTest, StatementsOfTheWorkbench) {
         "  starter QKTTSetSessionConfigCmdStr QKTGenWksSetSessionConfigCmdHdr unavailable\n"
         "  starter QKTTNewWindowCmdStr QKTGenWksNewWindowCmdHdr unavailable\n"
         "  starter QKTTDynamicActionsCmdStr QKTGenWksDynamicActionsCmdHdr unavailable\n"
-        "  starter QKTTAboutCmdStr QKTGenWksAboutCmdHdr unavailable\n"
+        "  starter QKTTAboutCmdStr QKTGenWksAboutCmdHdr available\n"
         "container QKTModelWksTlb\n"
         "  starter QKTModelPropertiesCmdStr QKTModWksPropertiesCmdHdr unavailable\n"},
        {"QKTTSynchronizeCmdStr"}},
@@ -74,6 +74,22 @@ TEST_F(CadhostWorkbenchTest, StatementsOfTheWorkbench) {
        {"line 1: no command header 'QKTNoSuchCmdHdr'\n"}, {"> print headers"}},
       {"unavailable header", nullptr, "command QKTGenWksQueryCmdHdr\n", 1,
        {"line 1: command header 'QKTGenWksQueryCmdHdr' is unavailable\n"}, {}},
+      // About runs with nobody logged in: its box shows the texts of its resource file only, and
+      // Close ends it; each start opens a box of its own.
+      {"about", nullptr,
+       "command QKTGenWksAboutCmdHdr\nprint dialog QKTAboutDialog\nin QKTAboutDialog\nclose\n"
+       "print dialog QKTAboutDialog\n",
+       1,
+       {"CATDlgDialog \"QKTAboutDialog\" style 0x10040201 enabled shown buttons [Close]\n"
+        "  CATDlgLabel \"PictureLabelId\" cell 0,0 style 0x0 enabled shown \"[PDM]\"\n"
+        "  CATDlgSeparator \"SeparatorId\" cell 1,0 style 0x0 enabled shown\n"
+        "  CATDlgLabel \"TextLine1LabelId\" cell 2,0 style 0x0 enabled shown \"PDM add-in for the CAD host\"\n",
+        "line 5: no dialog \"QKTAboutDialog\"\n"},
+       {}},
+      {"two about boxes", nullptr,
+       "command QKTGenWksAboutCmdHdr\ncommand QKTGenWksAboutCmdHdr\nin QKTAboutDialog\nclose\n"
+       "print dialog QKTAboutDialog\n",
+       0, {"> print dialog QKTAboutDialog\nCATDlgDialog \"QKTAboutDialog\""}, {}},
       // The command is found by its exported factory and activated: the headers swap.
       {"super-debug on", "ON", "command QKTSuperDebugOnCmdHdr\nprint headers\n", 0,
        {"header QKTSuperDebugOnCmdHdr unavailable\n", "header QKTSuperDebugOffCmdHdr available\n"}, {}},
