@@ -14,6 +14,7 @@
 #include "CATCSO.h"
 #include "CATDialogDriver.h"
 #include "CATDocument.h"
+#include "CATError.h"
 #include "CATFrmEditor.h"
 #include "CATFrmLayout.h"
 #include "CATFrmNavigGraphicWindow.h"
@@ -31,6 +32,7 @@
 #include "QKTIQktFrmWindow.h"
 #include "QKTIRepNodeCont.h"
 #include "QKTIRepNode.h"
+#include "QKTNodeRelationInfo.h"
 #include "QKTPdmSessionUtil.h"
 #include "QKTProcessTest.h"
 #include "QKTUserInterfaceUtil.h"
@@ -42,11 +44,11 @@
 namespace {
 
 // Parts in a BOM structure, documents below them, and notes; display names from the demo
-// schema's catalog.
-std::string Schema() {
+// schema's catalog. Further schema text (iMore) goes in front.
+std::string Schema(const std::string& iMore = "") {
   tst::SchemaHead head = tst::StdSchemaHead();
   head.customization = "Demo";
-  return tst::TestSchema(head, R"(
+  return tst::TestSchema(head, iMore + R"(
     <maximumDescriptionAttributeLength value="40"/>
     <sessionSettings><passwordEncryption name='none'/></sessionSettings>
     <partClasses><partClassName name="Part" canHaveSubParts="true"/></partClasses>
@@ -85,7 +87,7 @@ class PdmWindowTest : public QKTProcessTest {
     ASSERT_TRUE(m_ExMap.Ok());
     SetEnv("QKT_XMAP", m_ExMap.Path());
     if (getenv("TST_TRACE")) SetEnv("QKT_DEBUG", getenv("TST_TRACE"));
-    ASSERT_TRUE(WriteTextFile(m_Folder.File("schema.xml"), Schema()));
+    ASSERT_TRUE(WriteTextFile(m_Folder.File("schema.xml"), Schema(m_SchemaMore)));
     SetEnv("QKT_SCHEMA_FILE", m_Folder.File("schema.xml"));
     QKTGlobVarsUtil::SetPdmSystem("Aras");
     QKTGlobVarsUtil::SetPdmCustomization("Demo");
@@ -127,6 +129,32 @@ class PdmWindowTest : public QKTProcessTest {
     return transcript.str();
   }
 
+  // The first root of the current PDM window.
+  static QKTIRepNode_var FirstRoot() {
+    CATFrmNavigGraphicWindow* pWindow =
+        dynamic_cast<CATFrmNavigGraphicWindow*>(CATFrmLayout::GetCurrentLayout()->GetCurrentWindow());
+    EXPECT_NE(pWindow, nullptr);
+    if (!pWindow) return NULL_var;
+    std::unique_ptr<CATListValCATBaseUnknown_var> pRoots(pWindow->GetNavigBox()->GetAllRoots());
+    EXPECT_TRUE(pRoots && pRoots->Size() >= 1);
+    if (!pRoots || pRoots->Size() < 1) return NULL_var;
+    return QKTIRepNode_var((*pRoots)[1]);
+  }
+  static CATIDOMDocument_var Parsed(const std::string& iBody) {
+    CATUnicodeString usXml(Resp(iBody).c_str());
+    CATIDOMDocument_var spDoc;
+    EXPECT_EQ(QKTXmlUtil::GetDomDocumentFromXmlString(&usXml, &spDoc, 0), S_OK) << iBody;
+    return spDoc;
+  }
+  // The titles of the message boxes shown so far, taken away.
+  static std::vector<std::string> TakeBoxTitles() {
+    std::vector<std::string> titles;
+    for (const CATDialogDriver::Box& box : CATDialogDriver::GetShownBoxes()) titles.push_back(box.title.StdString());
+    CATDialogDriver::Reset();
+    return titles;
+  }
+
+  std::string m_SchemaMore;  // set by a derived fixture's constructor
   TempFolder m_ExMap;
   TempFolder m_Folder;
   TSTFrameScope m_Frame;
@@ -456,6 +484,121 @@ TEST_F(PdmWindowTest, AnExpandDropsOldChildrenAndAddsNewOnesFirst) {
   const std::string header = "window \"T\" document \"1.QKTDoc\" current visible background 0.00 0.01 0.01\n";
   EXPECT_EQ(first, header + "T\n  uses (TM)\n    M\n  uses (TO)\n    O\n");
   EXPECT_EQ(second, header + "T\n  uses (TN)\n    N\n  uses (TO)\n    O\n");
+}
+
+// A failed expand leaves new node relations going to the end again: a later update of the
+// node appends its new child behind the ones shown.
+TEST_F(PdmWindowTest, AFailedExpandLeavesNewChildrenGoingToTheEnd) {
+  Response("r1.xml", P("T"));
+  Run("show-response r1.xml\n");
+  QKTIRepNode_var spT = FirstRoot();
+  ASSERT_TRUE(!!spT);
+  HRESULT hr = QKTUserInterfaceUtil::UpdateQktNodeAfterExpand(Parsed(P("T") + P("M") + R("TM", "PartStruct", "T", "M", kEdit)),
+                                                              "PartStruct", "LEFT_TO_RIGHT", &spT, 0, nullptr, nullptr, 0);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  // A response of two functions: the merge fails within the expand.
+  CATUnicodeString usTwoFunctions("<response><function name=\"a\"/><function name=\"b\"/></response>");
+  CATIDOMDocument_var spTwoFunctions;
+  ASSERT_EQ(QKTXmlUtil::GetDomDocumentFromXmlString(&usTwoFunctions, &spTwoFunctions, 0), S_OK);
+  hr = QKTUserInterfaceUtil::UpdateQktNodeAfterExpand(spTwoFunctions, "PartStruct", "LEFT_TO_RIGHT", &spT, 0, nullptr,
+                                                      nullptr, 0);
+  EXPECT_TRUE(FAILED(hr));
+  CATError::CATCleanLastError();
+  CATListValQKTNodeRelationInfo Relations;
+  Relations.Append(QKTNodeRelationInfo("PartStruct", "LEFT_TO_RIGHT"));
+  hr = QKTUserInterfaceUtil::UpdateQktNode(Parsed(P("T") + P("N") + R("TN", "PartStruct", "T", "N", kEdit)), &spT,
+                                           Relations, 0, nullptr, nullptr, 0);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  EXPECT_EQ(Printouts(Run("print window\n")),
+            "window \"T\" document \"1.QKTDoc\" current visible background 0.00 0.01 0.01\n"
+            "T\n  uses (TM)\n    M\n  uses (TN)\n    N\n");
+}
+
+// Expanding the structure relation from left to right also shows the design-table relation
+// when the server uses design tables; only the structure relation's old children can go.
+TEST_F(PdmWindowTest, AnExpandOfTheStructureAddsTheDesignTableRelationWhenTheServerUsesIt) {
+  struct Row {
+    const char* use;  // "UseDesignTables"
+    const char* direction;
+    const char* afterFirst;  // "#" stands for the row's number, which every key ends with
+    const char* afterSecond;
+  } rows[] = {
+      // Each relation's new children go to the front: the design-table relation, updated last,
+      // comes first.
+      {"true", "LEFT_TO_RIGHT", "T#\n  described by (TD#)\n    D#\n  uses (TM#)\n    M#\n",
+       "T#\n  uses (TN#)\n    N#\n  described by (TD#)\n    D#\n"},
+      {"false", "LEFT_TO_RIGHT", "T#\n  uses (TM#)\n    M#\n", "T#\n  uses (TN#)\n    N#\n"},
+      // From right to left T uses nothing: neither relation reaches a child.
+      {"true", "RIGHT_TO_LEFT", "T#\n", "T#\n"},
+  };
+  int number = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.use) + " " + row.direction);
+    const std::string n = std::to_string(++number);
+    const auto Numbered = [&n](std::string iText) {
+      for (size_t at = iText.find('#'); at != std::string::npos; at = iText.find('#', at)) iText.replace(at, 1, n);
+      return iText;
+    };
+    const std::vector<std::pair<std::string, std::string>> attrs = {
+        {"UseBomPartStructure", "true"}, {"BomPartStructRelType", "PartStruct"}, {"CatiaDocStructRelType", "DocStruct"},
+        {"CATProductType", "Assembly"},  {"CATPartType", "Model"},               {"catiaPartNumberAttribute", "PartNo"},
+        {"UseDesignTables", row.use},    {"CatiaDesignTableRelType", "PartDoc"}};
+    ASSERT_TRUE(TSTSetPdmSessionAttributes(attrs, &m_spSessionDoc));
+    Response("r.xml", P("T" + n));
+    Run("show-response r.xml new\n");
+    QKTIRepNode_var spT = FirstRoot();
+    ASSERT_TRUE(!!spT);
+    const std::string first = P("T" + n) + P("M" + n) + O("D" + n, "Model", kEdit) +
+                              R("TM" + n, "PartStruct", "T" + n, "M" + n, kEdit) +
+                              R("TD" + n, "PartDoc", "T" + n, "D" + n, kEdit);
+    const std::string second = P("T" + n) + P("N" + n) + R("TN" + n, "PartStruct", "T" + n, "N" + n, kEdit);
+    std::vector<std::string> trees;
+    for (const std::string& body : {first, second}) {
+      const HRESULT hr = QKTUserInterfaceUtil::UpdateQktNodeAfterExpand(Parsed(body), "PartStruct", row.direction, &spT,
+                                                                        0, nullptr, nullptr, 0);
+      EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+      const std::string printout = Printouts(Run("print window\n"));
+      trees.push_back(printout.substr(printout.find('\n') + 1));
+    }
+    EXPECT_EQ(trees[0], Numbered(row.afterFirst));
+    EXPECT_EQ(trees[1], Numbered(row.afterSecond));
+  }
+}
+
+// The schema stops expansions one level down.
+class PdmWindowLevelTest : public PdmWindowTest {
+ protected:
+  PdmWindowLevelTest() { m_SchemaMore = "<maxExpansionLevel value=\"1\"/>"; }
+};
+
+// An expand or a context creation that reaches the maximum level tells the user once, in one
+// box, and succeeds with the tree built up to that level.
+TEST_F(PdmWindowLevelTest, TheMaximumExpansionLevelIsShownOnceAndTheTreeStands) {
+  Response("r1.xml", P("T"));
+  Run("show-response r1.xml\n");
+  QKTIRepNode_var spT = FirstRoot();
+  ASSERT_TRUE(!!spT);
+  TakeBoxTitles();
+  const std::string header = "window \"T\" document \"1.QKTDoc\" current visible background 0.00 0.01 0.01\n";
+  HRESULT hr = QKTUserInterfaceUtil::UpdateQktNodeAfterExpand(
+      Parsed(P("T") + P("M") + P("S") + R("TM", "PartStruct", "T", "M", kEdit) + R("MS", "PartStruct", "M", "S", kEdit)),
+      "PartStruct", "LEFT_TO_RIGHT", &spT, 0, nullptr, nullptr, 0);
+  EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+  EXPECT_EQ(TakeBoxTitles(), std::vector<std::string>{"Information 1014"});
+  EXPECT_EQ(Printouts(Run("print window\n")), header + "T\n  uses (TM)\n    M\n");
+
+  // A saved context-create response with the one new relation below T.
+  ASSERT_TRUE(WriteTextFile(m_ExMap.File("QKTContextCreateItemResponse.xml"),
+                            Resp(P("T") + P("N") + R("TN", "PartStruct", "T", "N", kEdit))));
+  CATListValCATBaseUnknown_var Objects, Relations;
+  hr = QKTUserInterfaceUtil::UpdateQktNodeAfterCtxCreation("QKTContextCreateItemResponse.xml", 0, &spT, &Objects,
+                                                           &Relations);
+  EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+  EXPECT_EQ(Relations.Size(), 1);
+  EXPECT_EQ(TakeBoxTitles(), std::vector<std::string>{"Information 1014"});
+  const std::string printout = Printouts(Run("print window\n"));
+  EXPECT_NE(printout.find("  uses (TN)\n    N\n"), std::string::npos) << printout;
+  EXPECT_TRUE(TakeBoxTitles().empty()) << "printing shows nothing again";
 }
 
 }  // namespace

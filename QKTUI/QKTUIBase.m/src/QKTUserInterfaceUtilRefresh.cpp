@@ -36,7 +36,8 @@ namespace {
 // tree built so far stands. Any other failure is handed back.
 HRESULT PassOverMaxExpansionLevel(HRESULT iRC) {
   if (SUCCEEDED(iRC)) return iRC;
-  if (!QKTMessageUtil::ErrorHasMessageId(iRC, "MaxExpansionLevelReached_1014")) return iRC;
+  // The information carries the id with its catalog prefix, as QKTMessageUtil makes it.
+  if (!QKTMessageUtil::ErrorHasMessageId(iRC, "QKTMessageUtil.MaxExpansionLevelReached_1014")) return iRC;
   CATError* pError = CATError::CATGetLastError(iRC, NULL);
   if (pError) (void)QKTPromptUtil::PromptQktMessage(pError);
   return S_OK;
