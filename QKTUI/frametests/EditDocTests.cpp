@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CATDocument.h"
+#include "CATError.h"
 #include "CATDocumentServices.h"
 #include "CATDlgScriptRunner.h"
 #include "CATFormat.h"
@@ -38,6 +39,7 @@
 #include "QKTPdmSessionUtil.h"
 #include "QKTRepTreeUtil.h"
 #include "QKTTestSupport.h"
+#include "QKTUserInterfaceUtil.h"
 #include "QKTXmlUtil.h"
 #include "TSTGraphResponses.h"
 #include "TSTInterfaceStubs.h"
@@ -529,4 +531,53 @@ TEST_F(EditDocTest, EditStatementsOnAPdmWindow) {
   EXPECT_NE(transcript.str().find("removed 1"), std::string::npos) << transcript.str();
   EXPECT_FALSE(InGraph("A"));
   CATFrmClearClipboard();
+}
+
+// Removing one PDM node through the PDM: a refused request merges nothing; an answered one
+// takes the node out of the graph and the rep trees, and the information list is shown when
+// it holds anything.
+TEST_F(EditDocTest, RemovePdmNodeDeletesOnTheServerAndRefreshesTheTrees) {
+  Start();
+  pdmserver::PdmRule refused;
+  refused.operation = "invoke";
+  refused.function = "delete";
+  refused.times = 1;
+  refused.faultString = "locked by someone else";
+  m_Server.AddRule(refused);
+  AnswerDelete("<relationToDelete>AC</relationToDelete><objectToDelete>C</objectToDelete>");
+  QKTIPdmNode_var spC;
+  unsigned char bFound = 0;
+  ASSERT_EQ(m_spGraph->GetPdmNodeByKey("C", &spC, &bFound), S_OK);
+  ASSERT_TRUE(bFound && !!spC);
+  struct Case {
+    const char* name;
+    bool removed;
+    const char* children;  // of A's rep node after the call
+  };
+  for (const Case& c : {Case{"refused by the server", false, "AC,AB"}, Case{"answered", true, "AB"}}) {
+    SCOPED_TRACE(c.name);
+    m_Server.ClearReceived();
+    TakeBoxes();
+    ASSERT_EQ(Global()->AddInformationToInfoListDialog("asked to delete C"), S_OK);
+    HRESULT hr = QKTUserInterfaceUtil::RemovePdmNode(&spC);
+    EXPECT_EQ(SUCCEEDED(hr), c.removed) << AttachedMessage(hr);
+    CATError::CATCleanLastError();
+    EXPECT_EQ(DeleteRequests(), std::vector<std::string>{"C"});
+    EXPECT_EQ(InGraph("C"), !c.removed);
+    EXPECT_EQ(InGraph("AC"), !c.removed);
+    CATListValCATBaseUnknown_var Children;
+    ASSERT_EQ(Rep("A")->GetDirectChildren(&Children), S_OK);
+    std::string keys;
+    for (int i = 1; i <= Children.Size(); i++) keys += (i > 1 ? "," : "") + KeyOf(QKTIRepNode_var(Children[i]));
+    EXPECT_EQ(keys, c.children);
+    if (c.removed) {
+      ASSERT_NE(HeldDialog(), nullptr);
+      EXPECT_EQ(HeldDialog()->GetVisibility(), 2UL) << "what the delete reported is shown";
+    }
+    (void)QKTUserInterfaceUtil::EmptyInfoListDialog();
+  }
+  m_Server.ClearReceived();
+  EXPECT_TRUE(FAILED(QKTUserInterfaceUtil::RemovePdmNode(nullptr)));
+  CATError::CATCleanLastError();
+  EXPECT_TRUE(DeleteRequests().empty());
 }
