@@ -3,6 +3,8 @@
 // double, and printed with `print window`.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <memory>
 #include <sstream>
@@ -512,6 +514,44 @@ TEST_F(PdmWindowTest, AFailedExpandLeavesNewChildrenGoingToTheEnd) {
   EXPECT_EQ(Printouts(Run("print window\n")),
             "window \"T\" document \"1.QKTDoc\" current visible background 0.00 0.01 0.01\n"
             "T\n  uses (TM)\n    M\n  uses (TN)\n    N\n");
+}
+
+// A saved context-create response shows its one new relation below the rep node; with none or
+// two relations the response is merged all the same and the tree stays as it was.
+TEST_F(PdmWindowTest, AContextCreationShowsItsOneNewRelationBelowTheNode) {
+  Response("r1.xml", P("T"));
+  Run("show-response r1.xml\n");
+  QKTIRepNode_var spT = FirstRoot();
+  ASSERT_TRUE(!!spT);
+  struct Row {
+    const char* what;
+    std::string response;
+    bool ok;
+    const char* inGraph;  // a key the response brought
+    const char* tree;
+  } rows[] = {
+      {"no relation", P("A"), false, "A", "T\n"},
+      {"two relations", P("T") + P("B") + P("C") + R("TB", "PartStruct", "T", "B", kEdit) + R("TC", "PartStruct", "T", "C", kEdit),
+       false, "TC", "T\n"},
+      {"one relation", P("T") + P("N") + R("TN", "PartStruct", "T", "N", kEdit), true, "TN",
+       // TB and TC came with an earlier answer: the window shows what the latest one brought.
+       "T\n  uses (TN)\n    N\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_TRUE(WriteTextFile(m_ExMap.File("QKTContextCreateItemResponse.xml"), Resp(row.response)));
+    CATListValCATBaseUnknown_var Objects, Relations;
+    const HRESULT hr = QKTUserInterfaceUtil::UpdateQktNodeAfterCtxCreation("QKTContextCreateItemResponse.xml", 0, &spT,
+                                                                           &Objects, &Relations);
+    EXPECT_EQ(SUCCEEDED(hr), row.ok) << AttachedMessage(hr);
+    CATError::CATCleanLastError();
+    QKTIPdmNode_var spNode;
+    unsigned char bFound = 0;
+    EXPECT_TRUE(SUCCEEDED(m_spGraph->GetPdmNodeByKey(row.inGraph, &spNode, &bFound)) && bFound) << "merged";
+    const std::string printout = Printouts(Run("print window\n"));
+    EXPECT_EQ(printout.substr(printout.find('\n') + 1), row.tree);
+    EXPECT_EQ(access(m_ExMap.File("QKTContextCreateItemResponse.xml").c_str(), F_OK), 0) << "the caller removes the file";
+  }
 }
 
 // Expanding the structure relation from left to right also shows the design-table relation
