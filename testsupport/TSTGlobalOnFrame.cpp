@@ -1,5 +1,7 @@
 #include "TSTGlobalOnFrame.h"
 
+#include <algorithm>
+
 #include "QKTTraceUtil.h"
 
 #include "CATError.h"
@@ -14,6 +16,7 @@ HRESULT TSTGlobalOnFrame::s_Result = S_OK;
 QKTIPdmNodeCont_var TSTGlobalOnFrame::s_spPdmNodeCont;
 QKTIRepNodeCont_var TSTGlobalOnFrame::s_spRepNodeClipboard;
 std::function<HRESULT(const CATIDOMDocument_var&)> TSTGlobalOnFrame::s_OnAddMessagesFromPdm;
+std::vector<QKTIQktFrmWindow_var> TSTGlobalOnFrame::s_Windows;
 
 void TSTGlobalOnFrame::Reset() {
   s_Entries.clear();
@@ -23,6 +26,7 @@ void TSTGlobalOnFrame::Reset() {
   s_spPdmNodeCont = QKTIPdmNodeCont_var();
   s_spRepNodeClipboard = QKTIRepNodeCont_var();
   s_OnAddMessagesFromPdm = nullptr;
+  s_Windows.clear();
 }
 
 HRESULT TSTGlobalOnFrame::Record(const char* iOperation, const std::string& iKind, const CATUnicodeString& iText) {
@@ -125,5 +129,13 @@ HRESULT TSTGlobalOnFrame::DeleteInfoListDialog() {
 }
 
 HRESULT TSTGlobalOnFrame::AddQktFrmWindowToList(const QKTIQktFrmWindow_var& ispIQktFrmWindow) {
+  const auto same = [&](const QKTIQktFrmWindow_var& iListed) { return iListed.GetPointer() == ispIQktFrmWindow.GetPointer(); };
+  if (!!ispIQktFrmWindow && std::none_of(s_Windows.begin(), s_Windows.end(), same)) s_Windows.push_back(ispIQktFrmWindow);
   return Record("AddQktFrmWindowToList", !ispIQktFrmWindow ? "null" : "window", "");
+}
+
+HRESULT TSTGlobalOnFrame::RemoveQktFrmWindowFromList(const QKTIQktFrmWindow_var& ispIQktFrmWindow) {
+  const auto same = [&](const QKTIQktFrmWindow_var& iListed) { return iListed.GetPointer() == ispIQktFrmWindow.GetPointer(); };
+  s_Windows.erase(std::remove_if(s_Windows.begin(), s_Windows.end(), same), s_Windows.end());
+  return Record("RemoveQktFrmWindowFromList", !ispIQktFrmWindow ? "null" : "window", "");
 }

@@ -17,6 +17,7 @@
 
 #include "CATApplicationFrame.h"
 #include "QKTIPdmNodeCont.h"
+#include "QKTIQktFrmWindow.h"
 #include "QKTIRepNodeCont.h"
 #include "TSTInterfaceStubs.h"
 
@@ -46,6 +47,7 @@ class TSTGlobalOnFrame : public TSTStubGlobal {
   HRESULT AddFileOpenedInCatiaInfo(const CATUnicodeString& iusFileName) override;
   HRESULT AddDocumentCouldNotBeSavedInfo(const CATUnicodeString& iusDocumentName) override;
   HRESULT AddQktFrmWindowToList(const QKTIQktFrmWindow_var& ispIQktFrmWindow) override;
+  HRESULT RemoveQktFrmWindowFromList(const QKTIQktFrmWindow_var& ispIQktFrmWindow) override;
   HRESULT DeleteInfoListDialog() override;
   HRESULT AddUpdatedPdmNodeInfo(const QKTIPdmNode_var& ispIPdmNode) override;
   HRESULT SetLoginExpired() override;
@@ -61,6 +63,8 @@ class TSTGlobalOnFrame : public TSTStubGlobal {
   // What GetGlobalPdmNodeContainer and GetRepNodeClipboard hand out (E_FAIL while null).
   static QKTIPdmNodeCont_var s_spPdmNodeCont;
   static QKTIRepNodeCont_var s_spRepNodeClipboard;
+  // The PDM windows listed (each once), in the order they were added.
+  static std::vector<QKTIQktFrmWindow_var> s_Windows;
   // Run by AddMessagesFromPdmToInfoListDialog when set (after recording the call).
   static std::function<HRESULT(const CATIDOMDocument_var&)> s_OnAddMessagesFromPdm;
   static void Reset();

@@ -60,6 +60,19 @@ inline std::string TestSchema(const SchemaHead& iHead, const std::string& iBody)
          "    <qktWindowColor red=\"1\" green=\"2\" blue=\"3\"/>" + iBody + "  </QKTSchema>\n</QKTSchemata>\n";
 }
 
+// A test schema's text pointed at the loopback PDM service on iPort; with ibExternalClient its
+// calls go through the external SOAP client named by "QKT_TEST_SOAP_CLIENT". The text must hold
+// TestSchema's target and a "<sessionSettings>" element.
+inline std::string PointSchemaAt(std::string ioText, int iPort, bool ibExternalClient) {
+  const std::string url = "http://127.0.0.1:1/";
+  ioText.replace(ioText.find(url), url.size(), "127.0.0.1:" + std::to_string(iPort));
+  if (ibExternalClient) {
+    const std::string anchor = "<sessionSettings>";
+    ioText.replace(ioText.find(anchor), 0, "<externalSoapClientCallPathEnvVar value=\"QKT_TEST_SOAP_CLIENT\"/>");
+  }
+  return ioText;
+}
+
 }  // namespace tst
 
 #endif

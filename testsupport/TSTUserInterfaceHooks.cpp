@@ -11,7 +11,8 @@ int g_SelectedRepNodeCalls = 0;
 namespace {
 
 HRESULT ShowResultInWindow(const CATIDOMDocument_var& ispDocument, unsigned char& ibUpdateTrees, unsigned char& ibFlag2,
-                           unsigned char& ibFlag3, unsigned char& ibNewWindow, void*, void*, CATBaseUnknown_var*) {
+                           unsigned char& ibFlag3, unsigned char& ibNewWindow, CATListValCATBaseUnknown_var*,
+                           CATListValCATBaseUnknown_var*, QKTIQktFrmWindow_var*) {
   ShownResult shown{"", ibUpdateTrees, ibFlag2, ibFlag3, ibNewWindow};
   if (!!ispDocument) {
     CATIDOMElement_var spRoot;

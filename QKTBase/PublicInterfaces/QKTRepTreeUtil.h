@@ -26,6 +26,7 @@ class CATIProduct_var;
 class CATListValCATBaseUnknown_var;
 class CATListValCATUnicodeString;
 class CATListValQKTNodeRelationInfo;
+class QKTCreateRelationDialog;
 class QKTCreateRelationNotif;
 class QKTDialogAttributeList;
 class QKTIPdmNode_var;
@@ -213,6 +214,12 @@ class QKTRepTreeUtil {
 
   // ---- Relations between rep nodes ---------------------------------------------------------------
 
+  // Delivers the filled notification from the sender to the create-relation dialog. The part of
+  // the UI library that knows the dialog's class registers it; unregistered, a paste fails with
+  // an internal error naming it. Returns the previous one.
+  typedef HRESULT (*CreateRelationDelivery)(QKTCreateRelationDialog* ipDialog, CATCommand* ipSender,
+                                            QKTCreateRelationNotif* ipNotification);
+  static CreateRelationDelivery SetCreateRelationDelivery(CreateRelationDelivery iDelivery);
   // Hands the pair of a paste (left: target, right: source) to the create-relation dialog.
   static HRESULT SendCreateRelationNotification(const QKTIRepNode_var& spIRepNodeOnLeftObject,
                                                 const QKTIRepNode_var& spIRepNodeOnRightObject,

@@ -13,73 +13,24 @@
 #include "CATDocumentServices.h"
 #include "CATFrmEditor.h"
 #include "CATFrmLayout.h"
+#include "CATFrmNavigGraphicWindow.h"
 #include "CATFrmWindow.h"
 #include "CATIEditor.h"
 #include "CATSession.h"
 #include "FileTestSupport.h"
 #include "QKTDocUtil.h"
 #include "QKTFileUtil.h"
+#include "QKTGlobVarsUtil.h"
 #include "QKTInfoUtil.h"
 #include "QKTIPsnFrmWindow.h"
+#include "QKTIPdmNodeCont.h"
 #include "QKTIQktFrmWindow.h"
+#include "QKTIRepNodeCont.h"
 #include "QKTProcessTest.h"
 #include "QKTLoadManager.h"
 #include "RepTreeTestSupport.h"
 #include "TSTLoadManagerDoubles.h"
 #include "TSTGlobalOnFrame.h"
-
-// The PDM side of a CATIA window as the windows code gives it: it remembers its frame window.
-class TSTPsnWindowOnFrm : public TSTStubPsnFrmWindow {
-  CATDeclareClass
- public:
-  HRESULT SetFrmWindowPtr(CATFrmWindow* pFrmWindow) override {
-    m_pWindow = pFrmWindow;
-    return S_OK;
-  }
-  HRESULT GetFrmWindowPtr(CATFrmWindow** ppFrmWindow) override {
-    *ppFrmWindow = m_pWindow;
-    return m_pWindow ? S_OK : E_FAIL;
-  }
-
- private:
-  CATFrmWindow* m_pWindow = nullptr;
-};
-CATImplementClass(TSTPsnWindowOnFrm, DataExtension, CATBaseUnknown, CATFrmWindow)
-
-// A PDM window as far as its creation goes: it counts its initialisations.
-class TSTQktWindowOnFrm : public TSTStubQktFrmWindow {
-  CATDeclareClass
- public:
-  HRESULT Initialize() override {
-    ++s_Initialized;
-    return S_OK;
-  }
-  static int s_Initialized;
-};
-int TSTQktWindowOnFrm::s_Initialized = 0;
-CATImplementClass(TSTQktWindowOnFrm, DataExtension, CATBaseUnknown, CATFrmWindow)
-
-// The two window sides exist only while a test of this file runs (other tests see plain host
-// windows): windows of PDM window documents are PDM windows, the others CATIA windows.
-namespace {
-bool s_bWindowSidesOn = false;
-bool ShowsPdmWindowDocument(CATBaseUnknown* iImpl) {
-  CATFrmWindow* pWindow = dynamic_cast<CATFrmWindow*>(iImpl);
-  CATFrmEditor* pEditor = pWindow ? pWindow->GetEditor() : nullptr;
-  CATDocument* pDoc = pEditor ? pEditor->GetDocument() : nullptr;
-  return pDoc && pDoc->GetType() == "QKTDoc";
-}
-const bool s_bPsnSideRegistered = CATRegisterExtension(
-    TSTPsnWindowOnFrm::MetaObject(), QKTIPsnFrmWindow::MetaObject(), [](CATBaseUnknown* iImpl) -> CATBaseUnknown* {
-      if (!s_bWindowSidesOn || ShowsPdmWindowDocument(iImpl)) return nullptr;
-      return CATCreateExtension<TSTPsnWindowOnFrm, QKTIPsnFrmWindow>(iImpl);
-    });
-const bool s_bQktSideRegistered = CATRegisterExtension(
-    TSTQktWindowOnFrm::MetaObject(), QKTIQktFrmWindow::MetaObject(), [](CATBaseUnknown* iImpl) -> CATBaseUnknown* {
-      if (!s_bWindowSidesOn || !ShowsPdmWindowDocument(iImpl)) return nullptr;
-      return CATCreateExtension<TSTQktWindowOnFrm, QKTIQktFrmWindow>(iImpl);
-    });
-}  // namespace
 
 namespace {
 
@@ -92,18 +43,26 @@ class DocWindowTest : public QKTProcessTest {
  protected:
   void SetUp() override {
     CATDialogDriver::SetMode(CATDialogDriver::Strict);
-    TSTQktWindowOnFrm::s_Initialized = 0;
-    s_bWindowSidesOn = true;
     ASSERT_TRUE(WriteTextFile(X("A.CATPart"), kPart));
+    // The PDM graph that PDM window documents show.
+    CATBaseUnknown* pGraph = nullptr;
+    ASSERT_EQ(S_OK, CATInstantiateComponent("QKTPdmNodeCont", IID_CATBaseUnknown, reinterpret_cast<void**>(&pGraph)));
+    m_spGraph = pGraph;
+    pGraph->Release();
+    TSTGlobalOnFrame::s_spPdmNodeCont = m_spGraph;
   }
   void TearDown() override {
     EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty()) << "unexpected message box";
     EXPECT_EQ(CATDialogDriver::GetQueuedAnswerCount(), 0) << "a scripted answer was not used";
     CATDialogDriver::Reset();
     CATDialogDriver::SetMode(CATDialogDriver::Default);
-    (void)Delete_Session("test");  // always succeeds
+    TSTGlobalOnFrame::s_Windows.clear();
     CATFrmLayout::DeleteLayout();
-    s_bWindowSidesOn = false;
+    (void)Delete_Session("test");  // always succeeds
+    if (!!m_spGraph) {
+      EXPECT_EQ(S_OK, m_spGraph->Cleanup());
+    }
+    TSTGlobalOnFrame::s_spPdmNodeCont = NULL_var;
   }
   std::string X(const std::string& iName) const { return m_xmap.File(iName); }
   static CATFrmWindow* Current() {
@@ -129,6 +88,7 @@ class DocWindowTest : public QKTProcessTest {
   ExchangeMap m_xmap;
   TempFolder m_other;
   TSTFrameScope m_frame;
+  QKTIPdmNodeCont_var m_spGraph;
 };
 
 TEST_F(DocWindowTest, AFileOpensInANewCurrentWindow) {
@@ -255,13 +215,18 @@ TEST_F(DocWindowTest, NewPdmWindowsComeFromNumberedPlaceholderFiles) {
     EXPECT_EQ(QKTDocUtil::s_DocIndex, first + n);
     EXPECT_EQ(spEditor->GetEditor()->GetDocument()->GetType(), "QKTDoc");
     EXPECT_FALSE(Exists(X(std::to_string(first + n) + ".QKTDoc")));
-    EXPECT_EQ(TSTQktWindowOnFrm::s_Initialized, n + 1);
+    // The window the document's editing side made, bound to the document's container.
+    CATFrmWindow* pWindow = nullptr;
+    ASSERT_EQ(spWindow->GetFrmWindowPtr(&pWindow), S_OK);
+    EXPECT_EQ(pWindow, Current());
+    EXPECT_NE(dynamic_cast<CATFrmNavigGraphicWindow*>(pWindow), nullptr);
+    QKTIRepNodeCont_var spCont;
+    EXPECT_EQ(spWindow->GetRepNodeContainer(&spCont), S_OK);
     EXPECT_EQ(CATFrmEditor::GetCurrentEditor(), spEditor->GetEditor());
   }
   EXPECT_TRUE(QKTDocUtil::s_bFirstQktDocOpened);
-  ASSERT_EQ(TSTGlobalOnFrame::s_Entries.size(), 2u);
-  EXPECT_EQ(TSTGlobalOnFrame::s_Entries[0].operation, "AddQktFrmWindowToList");
-  EXPECT_EQ(TSTGlobalOnFrame::s_Entries[1].kind, "window");
+  EXPECT_EQ(TSTGlobalOnFrame::Texts("AddQktFrmWindowToList").size(), 2u);
+  ASSERT_EQ(TSTGlobalOnFrame::s_Windows.size(), 2u);
   // Only the two PDM window documents stay; the first one made and closed is gone.
   EXPECT_EQ(GetPtrSession()->GetDocumentCount(), 2);
 
@@ -272,6 +237,11 @@ TEST_F(DocWindowTest, NewPdmWindowsComeFromNumberedPlaceholderFiles) {
   TSTGlobalOnFrame::s_Result = S_OK;
   EXPECT_EQ(QKTDocUtil::CreateNewQktDocument(nullptr, nullptr), S_OK);
   EXPECT_EQ(QKTDocUtil::s_DocIndex, first + 3);
+
+  // A new session numbers from 1 again.
+  QKTGlobVarsUtil::ResetProcessState();
+  EXPECT_EQ(QKTDocUtil::s_DocIndex, 0);
+  EXPECT_FALSE(QKTDocUtil::s_bFirstQktDocOpened);
 }
 
 TEST_F(DocWindowTest, WindowsAreToldApartByTheirDocuments) {
@@ -330,7 +300,6 @@ class PartFileWindowTest : public reptreetest::RepTreeTest {
   void SetUp() override {
     reptreetest::RepTreeTest::SetUp();
     CATDialogDriver::SetMode(CATDialogDriver::Strict);
-    s_bWindowSidesOn = true;
     for (const char* name : {"start.CATPart", "m.CATPart", "a.CATProduct", "w.CATDrawing", "w2.CATDrawing",
                              "tmp_w.CATDrawing", "tmp_w2.CATDrawing"})
       ASSERT_TRUE(WriteTextFile(m_ExMap + "/" + name, std::string(name).find("Drawing") != std::string::npos ? kDrawing : kPart));
@@ -353,7 +322,6 @@ class PartFileWindowTest : public reptreetest::RepTreeTest {
     CATDialogDriver::SetMode(CATDialogDriver::Default);
     (void)Delete_Session("test");  // always succeeds
     CATFrmLayout::DeleteLayout();
-    s_bWindowSidesOn = false;
     reptreetest::RepTreeTest::TearDown();
   }
   static CATFrmWindow* Current() {

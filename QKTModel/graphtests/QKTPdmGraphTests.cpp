@@ -14,6 +14,9 @@
 #include "CATDialogDriver.h"
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
+#include "CATFormat.h"
+#include "CATIDocAlias.h"
+#include "CATError.h"
 #include "CATFrmEditor.h"
 #include "CATI3DGeoVisu.h"
 #include "CATIAlias.h"
@@ -45,6 +48,7 @@
 #include "QKTIPdmRelNode.h"
 #include "QKTIRepNode.h"
 #include "QKTIRepNodeCont.h"
+#include "QKTNodeAttributeClasses.h"
 #include "QKTNodesToRetrieve.h"
 #include "QKTPdmGraphText.h"
 #include "QKTPlaceToAdd.h"
@@ -652,6 +656,12 @@ TEST_F(PdmGraphContTest, APdmWindowDocumentMakesTheDefaultRootNodeOnceAndIsNever
   ASSERT_EQ(S_OK, CATDocumentServices::New("QKTDoc", pDoc1));
   ASSERT_EQ(S_OK, CATDocumentServices::New("QKTDoc", pDoc2));
   EXPECT_STREQ("QKTDoc", pDoc1->GetLateType());
+  // The document's alias, and the clipboard format of rep nodes bound as native.
+  CATIDocAlias_var spAlias(pDoc1);
+  ASSERT_FALSE(!spAlias);
+  EXPECT_EQ("QKTDoc", spAlias->GiveDocSuffix());
+  ASSERT_NE(nullptr, CATFormat::FindRegisteredFormat("QKTRepNode"));
+  EXPECT_TRUE(CATFormat::FindRegisteredFormat("QKTRepNode")->IsNative());
   // Both windows show the same placeholder.
   CATListValCATBaseUnknown_var Found;
   ASSERT_EQ(S_OK, m_spGraph->GetPdmNodes("DEFAULT_ROOT_NODE", "", "", &Found));
@@ -927,6 +937,98 @@ TEST_F(PdmGraphContTest, MergedGraphKeepsTheOrderOfItsNodesAttributesAndRelation
     ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
   }
   EXPECT_EQ(kOrderedGraph, OrderedDump(m_spGraph));
+}
+
+// Attributes of every kind on one node: each keeps its place in the element's order, answers its
+// data type, and is found by the lookup of its own kind only; an object list is accepted and not
+// kept.
+TEST_F(PdmGraphContTest, AttributesOfEveryKindKeepTheirOrderTypeAndKind) {
+  const std::string table =
+      "<a name=\"Grid\" type=\"GenericTable\"><v row=\"0\">h1</v><v row=\"0\">h2</v><v row=\"1\">c1</v>"
+      "<v row=\"1\">c2</v></a>";
+  const std::string list = "<a name=\"Tags\" type=\"GenericSimpleList\"><v>t1</v><v>t2</v></a>";
+  const std::string object = "<a name=\"Doc\" type=\"GenericObject\"><o>" + A("Key", "D1") + A("Class", "Part") +
+                             Info("") + "</o></a>";
+  const std::string objects = "<a name=\"Docs\" type=\"GenericObjectList\"><o>" + A("Key", "D2") + "</o></a>";
+  const HRESULT hr = Merge(Resp(O("P", "Part", V("n", "1"), table + A("Name", "Bolt") + object + objects + list)));
+  ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
+  QKTINodeAttributes_var spAttrs(Node("P"));
+  ASSERT_FALSE(!spAttrs);
+
+  CATListValCATUnicodeString Names;
+  ASSERT_EQ(S_OK, spAttrs->GetAllAttributeNames(&Names));
+  std::vector<std::string> names;
+  for (int i = 1; i <= Names.Size(); ++i) names.push_back(Names[i].StdString());
+  EXPECT_EQ(names, (std::vector<std::string>{"Key", "Class", "Grid", "Name", "Doc", "Tags", "QktInfo"}));
+
+  struct Row {
+    const char* name;
+    const char* type;
+    const char* kind;  // the one lookup that finds it
+  };
+  const std::vector<Row> rows = {
+      {"Key", "GenericString", "string"},        {"Grid", "GenericTable", "table"},
+      {"Name", "GenericString", "string"},       {"Doc", "GenericObject", "object"},
+      {"Tags", "GenericSimpleList", "list"},     {"QktInfo", "GenericNameValueList", "name-value"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    CATUnicodeString usType;
+    EXPECT_EQ(S_OK, spAttrs->GetAttributeDataType(row.name, &usType));
+    EXPECT_EQ(row.type, usType.StdString());
+    unsigned char bDefined = 0;
+    EXPECT_EQ(S_OK, spAttrs->AttributeIsDefined(row.name, &bDefined));
+    EXPECT_EQ(1, bDefined);
+    QKTStringAttr* pString = nullptr;
+    QKTSimpleListAttr* pList = nullptr;
+    QKTNameValueListAttr* pNv = nullptr;
+    QKTTableAttr* pTable = nullptr;
+    QKTObjectAttr* pObject = nullptr;
+    const std::string found = std::string(SUCCEEDED(spAttrs->GetStringAttributePtr(row.name, &pString)) ? "string" : "") +
+                              (SUCCEEDED(spAttrs->GetSimpleListAttributePtr(row.name, &pList)) ? "list" : "") +
+                              (SUCCEEDED(spAttrs->GetNameValueListAttributePtr(row.name, &pNv)) ? "name-value" : "") +
+                              (SUCCEEDED(spAttrs->GetTableAttributePtr(row.name, &pTable)) ? "table" : "") +
+                              (SUCCEEDED(spAttrs->GetObjectAttributePtr(row.name, &pObject)) ? "object" : "");
+    CATError::CATCleanLastError();
+    EXPECT_EQ(row.kind, found);
+    QKTNodeAttr* pAny = nullptr;
+    EXPECT_EQ(S_OK, spAttrs->GetAttribute(row.name, &pAny));
+    EXPECT_TRUE(pAny == pString || pAny == pList || pAny == pNv || pAny == pTable || pAny == pObject);
+  }
+  unsigned char bDefined = 1;
+  EXPECT_EQ(S_OK, spAttrs->AttributeIsDefined("Docs", &bDefined));
+  EXPECT_EQ(0, bDefined);
+  CATUnicodeString usType;
+  EXPECT_TRUE(FAILED(spAttrs->GetAttributeDataType("Docs", &usType)));
+
+  // The views read their element: a table cell, the object's own key, the string values in order.
+  QKTTableAttr* pTable = nullptr;
+  ASSERT_EQ(S_OK, spAttrs->GetTableAttributePtr("Grid", &pTable));
+  CATUnicodeString usCell;
+  EXPECT_EQ(S_OK, pTable->GetValue(1, 1, &usCell));
+  EXPECT_EQ("c2", usCell.StdString());
+  QKTObjectAttr* pObject = nullptr;
+  ASSERT_EQ(S_OK, spAttrs->GetObjectAttributePtr("Doc", &pObject));
+  CATUnicodeString usObjectKey;
+  EXPECT_EQ(S_OK, QKTINodeAttributes_var(pObject->GetObject())->GetStringAttributeValue("Key", &usObjectKey, 0, 0));
+  EXPECT_EQ("D1", usObjectKey.StdString());
+  CATListValCATUnicodeString Values, StringNames;
+  EXPECT_EQ(S_OK, spAttrs->GetStringAttributeValues(&Values));
+  EXPECT_EQ(S_OK, spAttrs->GetStringAttributeNames(&StringNames));
+  ASSERT_EQ(3, Values.Size());
+  ASSERT_EQ(3, StringNames.Size());
+  EXPECT_EQ("P", Values[1].StdString());
+  EXPECT_EQ("Part", Values[2].StdString());
+  EXPECT_EQ("Bolt", Values[3].StdString());
+  EXPECT_EQ("Name", StringNames[3].StdString());
+  CATListPtrQKTTableAttr Tables;
+  CATListPtrQKTObjectAttr Objects;
+  EXPECT_EQ(S_OK, spAttrs->GetTableAttributes(&Tables));
+  EXPECT_EQ(S_OK, spAttrs->GetObjectAttributes(&Objects));
+  ASSERT_EQ(1, Tables.Size());
+  ASSERT_EQ(1, Objects.Size());
+  EXPECT_EQ(pTable, Tables[1]);
+  EXPECT_EQ(pObject, Objects[1]);
 }
 
 }  // namespace

@@ -28,23 +28,6 @@
 #include "QKTPartInstanceInfo.h"
 #include "TSTRepNavFixture.h"
 
-// A PDM window as far as the highlight search goes: it hands out the rep node container the
-// test bound to it.
-class TSTEQktWindowOnNavigWindow : public TSTStubQktFrmWindow {
-  CATDeclareClass
- public:
-  HRESULT GetRepNodeContainer(QKTIRepNodeCont_var* pspIRepNodeCont) override {
-    auto it = s_Conts.find(GetImpl());
-    if (it == s_Conts.end()) return E_FAIL;
-    *pspIRepNodeCont = it->second;
-    return S_OK;
-  }
-  static std::map<CATBaseUnknown*, QKTIRepNodeCont_var> s_Conts;
-};
-std::map<CATBaseUnknown*, QKTIRepNodeCont_var> TSTEQktWindowOnNavigWindow::s_Conts;
-CATImplementClass(TSTEQktWindowOnNavigWindow, DataExtension, CATBaseUnknown, CATFrmNavigGraphicWindow)
-CATImplementTIE(QKTIQktFrmWindow, TSTEQktWindowOnNavigWindow)
-
 namespace repnav {
 namespace {
 
@@ -300,8 +283,11 @@ TEST_F(LinkToPsnTest, AProductIsHighlightedInThePdmWindowShowingItsRootPart) {
   CATFrmNavigGraphicWindow* pPdmWindow = new CATFrmNavigGraphicWindow(CATFrmEditor::GetEditorOf(pQktDoc), "PDM");
   CATFrmLayout::CreateLayout()->AddWindow(pPdmWindow);
   pPdmWindow->Release();  // the layout holds it
-  ASSERT_EQ(S_OK, spCont->SetQktFrmWindowPtr(pPdmWindow));
-  TSTEQktWindowOnNavigWindow::s_Conts[pPdmWindow] = spCont;
+  // The window's PDM side (the add-in's, through the dictionary) shows the container.
+  QKTIQktFrmWindow_var spPdmSide(pPdmWindow);
+  ASSERT_TRUE(!!spPdmSide);
+  const HRESULT hrBind = spPdmSide->SetNecessaryData(pPdmWindow, &spCont);
+  ASSERT_EQ(S_OK, hrBind) << AttachedMessage(hrBind);
   CATHSO* pHSO = pPdmWindow->GetEditor()->GetHSO();
 
   CATDocument* pTop = Open("Top.CATProduct");
@@ -351,7 +337,6 @@ TEST_F(LinkToPsnTest, AProductIsHighlightedInThePdmWindowShowingItsRootPart) {
     EXPECT_EQ(usKey.StdString(), row.highlighted);
   }
 
-  TSTEQktWindowOnNavigWindow::s_Conts.clear();
   EXPECT_EQ(S_OK, spCont->SetQktFrmWindowPtrToNull());
   CATFrmLayout::DeleteLayout();
   g_QKTLoadManager.Init();

@@ -13,16 +13,15 @@
 #include "CATDlgScriptRunner.h"
 #include "CATError.h"
 #include "MergeGraph.h"
-#include "PdmSession.h"
 #include "ProductTree.h"
 #include "SchemaSummary.h"
+#include "WorkbenchStatements.h"
 
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: cadhost --registry | --schema FILE | --tree FILE | --pdm-session SCHEMA_FILE USER\n"
-                       "       | --merge RESPONSE... --schema FILE | --script FILE [--strict]\n"
-                       "       (--pdm-session reads the password from standard input)\n");
+  std::fprintf(stderr, "usage: cadhost --registry | --schema FILE | --tree FILE | --merge RESPONSE... --schema FILE\n"
+                       "       | --script FILE [--strict]\n");
   return 2;
 }
 
@@ -37,12 +36,25 @@ int PrintRegistry() {
 int RunScript(const char* iPath, bool iStrict) {
   CATLoadAllDictionaryLibraries();
   CATApplicationFrame::CreateFrame();
+  RegisterWorkbenchStatements();
+  BuildShellWorkbench();
   const int rc = CATDlgScriptRunner::RunFile(iPath, iStrict, std::cout);
   CATDialogDriver::Reset();
-  while (!CATDlgDialog::GetDialogs().empty()) {
-    CATDialog* pDialog = CATDlgDialog::GetDialogs().back();
-    while (pDialog->GetFather()) pDialog = pDialog->GetFather();
-    CATDialog::Destroy(pDialog);
+  EndShellWorkbench();
+  // Each dialog left open goes with its topmost father below the frame's main window; the main
+  // window itself, which the frame owns, goes with the frame.
+  CATDialog* pMainWindow = CATApplicationFrame::GetFrame()->GetMainWindow();
+  for (;;) {
+    CATDialog* pOpen = nullptr;
+    for (CATDialog* pDialog : CATDlgDialog::GetDialogs()) {
+      while (pDialog->GetFather() && pDialog->GetFather() != pMainWindow) pDialog = pDialog->GetFather();
+      if (pDialog != pMainWindow) {
+        pOpen = pDialog;
+        break;
+      }
+    }
+    if (!pOpen) break;
+    CATDialog::Destroy(pOpen);
   }
   CATApplicationFrame::DeleteFrame();
   std::cout.flush();
@@ -58,8 +70,6 @@ int main(int argc, char** argv) {
     rc = PrintRegistry();
   else if (std::strcmp(argv[1], "--schema") == 0 && argc == 3)
     rc = PrintSchemaSummary(argv[2]);
-  else if (std::strcmp(argv[1], "--pdm-session") == 0 && argc == 4)
-    rc = RunPdmSession(argv[2], argv[3]);
   else if (std::strcmp(argv[1], "--script") == 0 && (argc == 3 || (argc == 4 && std::strcmp(argv[3], "--strict") == 0)))
     rc = RunScript(argv[2], argc == 4);
   else if (std::strcmp(argv[1], "--tree") == 0 && argc == 3)

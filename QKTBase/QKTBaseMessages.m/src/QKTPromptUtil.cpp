@@ -50,8 +50,9 @@ int ShowBox(CATDlgNotify* pDlgNotify, const CATUnicodeString& iusMessage, const 
   return answer;
 }
 
+// Questions carry the name "Question": a session script answers them by that id.
 int AskQuestion(CATDlgStyle iStyle, const CATUnicodeString& iusMessage, const CATUnicodeString& iusTitle) {
-  return ShowBox(CreateBox("", iStyle), iusMessage, iusTitle);
+  return ShowBox(CreateBox("Question", iStyle), iusMessage, iusTitle);
 }
 
 // The sentence on related CATIA files applies only while parts carry their files (BOM part

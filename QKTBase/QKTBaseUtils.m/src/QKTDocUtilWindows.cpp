@@ -27,6 +27,7 @@
 #include "QKTPdmSessionUtil.h"
 #include "QKTRepTreeUtil.h"
 #include "QKTMessageUtil.h"
+#include "QKTProcessStateRegistration.h"
 #include "QKTPromptUtil.h"
 #include "QKTSchemaUtil.h"
 
@@ -34,6 +35,13 @@ int QKTDocUtil::s_DocIndex = 0;
 unsigned char QKTDocUtil::s_bFirstQktDocOpened = 0;
 
 namespace {
+
+// A new session numbers its PDM window documents from 1 again.
+void ForgetPdmDocumentCount() {
+  QKTDocUtil::s_DocIndex = 0;
+  QKTDocUtil::s_bFirstQktDocOpened = 0;
+}
+const QKTProcessStateRegistration s_PdmDocumentCountRegistration(&ForgetPdmDocumentCount);
 
 // The interactive session of the host's session.
 HRESULT GetInteractiveSession(CATIIniInteractiveSession_var* pspIIniInteractiveSession) {

@@ -78,9 +78,10 @@ HRESULT QKTPdmSessionUtil::GetCatiaPdmDocumentTypePtrs(const QKTCatiaFileClass& 
               "> not supported (1) !");
     QKT_RETURN_FAIL;
   }
-  QKT_CHECK_HR(GetPdmSessionListAttributeInternal(kFileClassAttributes[CatiaFileClass].pdmClass, ppTypeList,
-                                                  IsMainFileClass(CatiaFileClass) ? 1 : 0),
-               "GetPdmSessionListAttributeInternal");
+  // A class the session does not set is a plain "none": the only caller reads it as such.
+  if (FAILED(GetPdmSessionListAttributeInternal(kFileClassAttributes[CatiaFileClass].pdmClass, ppTypeList,
+                                                IsMainFileClass(CatiaFileClass) ? 1 : 0)))
+    QKT_RETURN_FAIL;
   if ((*ppTypeList)->Size() == 0) {
     QKT_TRACE("QKTPdmSessionUtil::GetCatiaPdmDocumentTypePtrs -> type <" + Num(CatiaFileClass) +
               "> not supported (2) !");
@@ -147,8 +148,14 @@ HRESULT QKTPdmSessionUtil::IsCatiaFileClass(const QKTCatiaFileClass& CatiaFileCl
     *pbIsCatiaFileClass = 1;
     QKT_RETURN_OK;
   }
+  // The class the session sets for the whole file class, read as GetCatiaPdmDocumentInformation
+  // reads it; one that is not set is no failure of this question (and makes no error object).
   CATUnicodeString usWhole;
-  const HRESULT hr = GetCatiaPdmDocumentInformation(CatiaFileClass, &usWhole, NULL);
+  HRESULT hr = E_FAIL;
+  if (CatiaFileClass >= QKT_CATIAFILECLASS_FIRST && CatiaFileClass <= QKT_CATIAFILECLASS_DESIGNTABLE &&
+      CatiaFileClass != QKT_CATIAFILECLASS_V4MODEL)
+    hr = GetPdmSessionStringAttributeInternal(kFileClassAttributes[CatiaFileClass].pdmClass, &usWhole,
+                                              CatiaFileClass == QKT_CATIAFILECLASS_ARCHIVE ? 0 : 1);
   if (SUCCEEDED(hr)) {
     if (usWhole == usClass) *pbIsCatiaFileClass = 1;
   } else if (IsMainFileClass(CatiaFileClass) || CatiaFileClass == QKT_CATIAFILECLASS_ARCHIVE) {

@@ -25,6 +25,14 @@
 #include "QKTUpdateQktWindowNotif.h"
 
 CATCommand QKTRepTreeUtil::s_Command;
+
+namespace {
+// The registered delivery of the create-relation notification (a registration, not state).
+QKTRepTreeUtil::CreateRelationDelivery& CreateRelationDeliverySlot() {
+  static QKTRepTreeUtil::CreateRelationDelivery s_Delivery = NULL;
+  return s_Delivery;
+}
+}  // namespace
 QKTUpdateQktWindowNotif QKTRepTreeUtil::s_UpdateQktWindowNotif;
 QKTCreateRelationNotif QKTRepTreeUtil::s_CreateRelationNotif;
 
@@ -45,9 +53,16 @@ HRESULT QKTRepTreeUtil::SendCreateRelationNotification(const QKTIRepNode_var& sp
                "SetLeftAndRightObject");
   QKT_CHECK_HR(s_CreateRelationNotif.SetPsnInstanceNode(spIProductOnPsnInstanceNode), "SetPsnInstanceNode");
 
-  // The create-relation dialog of the user-interface library is not part of this build, so the
-  // filled notification cannot be delivered to it.
-  QKT_RETURN_ERROR(QKTMessageUtil::FunctionalityNotImplemented());
+  const CreateRelationDelivery Deliver = CreateRelationDeliverySlot();
+  if (Deliver == NULL) return QKTReturnFailedCall(E_FAIL, "QKTRepTreeUtil::CreateRelationDelivery", __LINE__, __FILE__);
+  QKT_CHECK_HR(Deliver(pCreateRelationDialog, &s_Command, &s_CreateRelationNotif), "CreateRelationDelivery");
+  QKT_RETURN_OK;
+}
+
+QKTRepTreeUtil::CreateRelationDelivery QKTRepTreeUtil::SetCreateRelationDelivery(CreateRelationDelivery iDelivery) {
+  const CreateRelationDelivery Previous = CreateRelationDeliverySlot();
+  CreateRelationDeliverySlot() = iDelivery;
+  return Previous;
 }
 
 HRESULT QKTRepTreeUtil::CheckForCreateRelation(const QKTIRepNode_var& spIRepNodeOnLeftObject,

@@ -1,7 +1,7 @@
 // Element access of QKTXmlUtil: character data, direct child elements, single elements,
 // attributes of child elements and the report of an element that failed to parse.
-#include "CATIDOMAttr.h"
 #include "CATDOMDirectAccess.h"
+#include "CATIDOMAttr.h"
 #include "CATIDOMCharacterData.h"
 #include "CATIDOMDocument.h"
 #include "CATIDOMElement.h"
@@ -532,10 +532,9 @@ HRESULT QKTXmlUtil::AppendNewValueNode(const CATUnicodeString& usValue, int /*iP
 HRESULT QKTXmlUtil::AppendNewNameValueNode(const CATUnicodeString& usName, const CATUnicodeString& usValue,
                                            int /*iPosition*/, CATIDOMElement_var* pspIDOMElementOnParent) {
   QKTDebugUtil debug("QKTXmlUtil::AppendNewNameValueNode", 0);
-  CATIDOMElement_var spIDOMElementOnValue;
-  HRESULT hr = CreateChildNode("v", usValue, pspIDOMElementOnParent, &spIDOMElementOnValue);
-  QKT_CHECK_HR(hr, "QKTXmlUtil::CreateChildNode");
-  hr = spIDOMElementOnValue->SetAttribute("name", usName);
-  QKT_CHECK_HR(hr, "spIDOMElementOnValue->SetAttribute");
+  QKT_ASSERT(pspIDOMElementOnParent != NULL);
+  QKT_CHECK_VAR(*pspIDOMElementOnParent);
+  // Made in place: no component for the entry, its attribute or its text.
+  QKT_CHECK_HR(CATDOMAppendTextElement(*pspIDOMElementOnParent, "v", "name", usName, usValue), "CATDOMAppendTextElement");
   QKT_RETURN_OK;
 }

@@ -86,13 +86,7 @@ inline std::string Schema(int iPort, bool ibExternalClient) {
       <leftToRightRelationship name="contains"/><leftObject name="Assembly"/><rightObject name="Model"/>
     </relation>
 )");
-  const std::string url = "http://127.0.0.1:1/";
-  text.replace(text.find(url), url.size(), "127.0.0.1:" + std::to_string(iPort));
-  if (ibExternalClient) {
-    const std::string anchor = "<sessionSettings>";
-    text.replace(text.find(anchor), 0, "<externalSoapClientCallPathEnvVar value=\"QKT_TEST_SOAP_CLIENT\"/>");
-  }
-  return text;
+  return tst::PointSchemaAt(text, iPort, ibExternalClient);
 }
 
 // The PDM nodes of the assembly, its bolt and its drawing as a transaction creates them.

@@ -11,8 +11,9 @@
 #include "CATBaseUnknown.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "CATUnicodeString.h"
+#include "QKTNodeBlockPool.h"
 
-class QKTNodeRelationList {
+class QKTNodeRelationList : public QKTPooled<QKTNodeRelationList> {
  public:
   QKTNodeRelationList(const CATUnicodeString& iusRelationName, const CATBaseUnknown_var& ispFirstNode);
   virtual ~QKTNodeRelationList();

@@ -1,11 +1,14 @@
-// The PDM window document (late type "QKTDoc"): its editor, its initialisation (the default root
-// node of the PDM graph and the document's root rep node container) and its persistence (never
-// dirty; saving is refused with a message and writes nothing).
+// The PDM window document (late type "QKTDoc"): its editor, its initialisation (the clipboard
+// format of rep nodes, the default root node of the PDM graph and the document's root rep node
+// container), its persistence (never dirty; saving is refused with a message and writes
+// nothing) and its alias.
 #include "CATApplicationFrame.h"
 #include "CATDictionary.h"
 #include "CATDlgUtility.h"
 #include "CATDocument.h"
+#include "CATFormat.h"
 #include "CATFrmEditor.h"
+#include "CATIDocAlias.h"
 #include "CATIEditor.h"
 #include "CATIPersistent.h"
 #include "CATInit.h"
@@ -49,6 +52,8 @@ class QKTEInitOnDoc : public CATInit {
 
   void Init(CATBoolean) override {
     QKTDebugUtil debug("QKTEInitOnDoc::Init", 0);
+    // Rep nodes and their containers go to the clipboard in this format.
+    SpecBindNativeFormat("QKTRepNode");
     const HRESULT hr = BuildContent();
     if (FAILED(hr)) {
       QKT_TRACE("QKTEInitOnDoc::Init FAILED");
@@ -132,3 +137,16 @@ class QKTEPersistentOnDoc : public CATIPersistent {
 };
 CATImplementClass(QKTEPersistentOnDoc, DataExtension, CATBaseUnknown, QKTDoc)
 CATImplementTIE(CATIPersistent, QKTEPersistentOnDoc)
+
+// ---- Alias -------------------------------------------------------------------------------------
+
+class QKTEDocAliasOnDocument : public CATIDocAlias {
+  CATDeclareClass
+ public:
+  CATUnicodeString GiveDocSuffix() override {
+    QKTDebugUtil debug("QKTEDocAliasOnDocument::GiveDocSuffix", 0);
+    return "QKTDoc";
+  }
+};
+CATImplementClass(QKTEDocAliasOnDocument, DataExtension, CATBaseUnknown, QKTDoc)
+CATImplementTIE(CATIDocAlias, QKTEDocAliasOnDocument)

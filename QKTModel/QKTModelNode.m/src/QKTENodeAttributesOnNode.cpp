@@ -31,34 +31,14 @@ const char* const kTable = "GenericTable";
 const char* const kObject = "GenericObject";
 const char* const kObjectList = "GenericObjectList";
 
-// The view of the name in one kind list, names compared exactly (their hashes first); null when
-// there is none.
-template <class View>
-HRESULT FindView(const CATListPtr<View>& iList, const CATUnicodeString& iusName, View** ppView) {
-  unsigned int uiHash = 0;
-  uiHash %= iusName;
-  for (int i = 1; i <= iList.Size(); ++i) {
-    if (!iList[i] || iList[i]->GetHashKey() != uiHash) continue;
-    CATUnicodeString usName;
-    QKT_CHECK_HR(iList[i]->GetName(&usName), "GetName");
-    if (usName == iusName) {
-      *ppView = iList[i];
-      break;
-    }
-  }
-  QKT_RETURN_OK;
-}
+// The data type texts of the kinds, in the order of QKTENodeAttributesOnNode::Kind.
+const char* const kKindTypes[] = {kString, kSimpleList, kNameValueList, kTable, kObject};
 
-template <class View>
-HRESULT ListNames(const CATListPtr<View>& iList, CATListValCATUnicodeString* pNames) {
-  QKT_ASSERT(pNames != NULL);
-  pNames->RemoveAll();
-  for (int i = 1; i <= iList.Size(); ++i) {
-    CATUnicodeString usName;
-    QKT_CHECK_HR(iList[i]->GetName(&usName), "GetName");
-    pNames->Append(usName);
-  }
-  QKT_RETURN_OK;
+// Whether the view is the one of the name: its hash first, then the name itself.
+bool IsNamed(const QKTNodeAttr& iView, unsigned int iuiHash, const CATUnicodeString& iusName) {
+  if (iView.GetHashKey() != iuiHash) return false;
+  CATUnicodeString usName;
+  return SUCCEEDED(iView.GetName(&usName)) && usName == iusName;
 }
 }  // namespace
 
@@ -67,15 +47,40 @@ QKTENodeAttributesOnNode::QKTENodeAttributesOnNode() : m_uiKeyHash(0) {}
 // The views and nested nodes go; the element stays in its document.
 QKTENodeAttributesOnNode::~QKTENodeAttributesOnNode() { CleanUpLists(); }
 
-void QKTENodeAttributesOnNode::CleanUpLists() {
-  m_AttributeNames.RemoveAll();
-  m_AttributeDataTypes.RemoveAll();
-  m_StringAttrs.RemoveAll();
-  m_SimpleListAttrs.RemoveAll();
-  m_NameValueListAttrs.RemoveAll();
-  m_TableAttrs.RemoveAll();
-  m_ObjectAttrs.RemoveAll();
-  m_AllAttrs.clear();
+void QKTENodeAttributesOnNode::CleanUpLists() { m_Attrs.clear(); }
+
+const QKTENodeAttributesOnNode::Held* QKTENodeAttributesOnNode::FindHeld(const CATUnicodeString& iusName) const {
+  unsigned int uiHash = 0;
+  uiHash %= iusName;
+  for (const Held& held : m_Attrs)
+    if (IsNamed(*held.pView, uiHash, iusName)) return &held;
+  return NULL;
+}
+
+template <class View>
+View* QKTENodeAttributesOnNode::FindView(Kind iKind, const CATUnicodeString& iusName) const {
+  unsigned int uiHash = 0;
+  uiHash %= iusName;
+  for (const Held& held : m_Attrs)
+    if (held.kind == iKind && IsNamed(*held.pView, uiHash, iusName)) return static_cast<View*>(held.pView.get());
+  return NULL;
+}
+
+template <class View>
+void QKTENodeAttributesOnNode::ListViews(Kind iKind, CATListPtr<View>* pViews) const {
+  pViews->RemoveAll();
+  for (const Held& held : m_Attrs)
+    if (held.kind == iKind) pViews->Append(static_cast<View*>(held.pView.get()));
+}
+
+void QKTENodeAttributesOnNode::ListNames(Kind iKind, CATListValCATUnicodeString* pNames) const {
+  pNames->RemoveAll();
+  for (const Held& held : m_Attrs) {
+    if (held.kind != iKind) continue;
+    CATUnicodeString usName;
+    (void)held.pView->GetName(&usName);  // a held view is valid: its name is there
+    pNames->Append(usName);
+  }
 }
 
 HRESULT QKTENodeAttributesOnNode::SetKey(const CATUnicodeString& iusKey) {
@@ -106,28 +111,71 @@ HRESULT QKTENodeAttributesOnNode::SetXmlElement(const CATIDOMElement_var& ispIDO
   CATListValCATBaseUnknown_var attributeElements;
   QKT_CHECK_HR(QKTXmlUtil::GetElements(m_spIDOMElementOnNode, "a", "", "", &attributeElements),
                "QKTXmlUtil::GetElements");
+  m_Attrs.reserve(static_cast<size_t>(attributeElements.Size()));
   for (int i = 1; i <= attributeElements.Size(); ++i) {
     CATIDOMElement_var spIDOMElementOnChildAttributeNode(attributeElements[i]);
     QKT_CHECK_VAR(spIDOMElementOnChildAttributeNode);
     QKT_CHECK_HR(SetAttributeAsXmlNode(spIDOMElementOnChildAttributeNode), "SetAttributeAsXmlNode");
   }
-  QKT_ASSERT(m_AttributeNames.Size() == m_AttributeDataTypes.Size());
   QKT_RETURN_OK;
 }
 
+namespace {
 template <class View>
-HRESULT QKTENodeAttributesOnNode::RegisterView(std::unique_ptr<View> ipView, CATListPtr<View>& ioKindList,
-                                               const CATUnicodeString& iusDataType, const CATUnicodeString* ipusName) {
-  CATUnicodeString usName;
-  if (ipusName)
-    usName = *ipusName;
+void* ViewBlock() {
+  return QKT_NODE_BLOCK_POOL_ON ? QKTPoolOf<View>().Allocate() : ::operator new(sizeof(View));
+}
+template <class View>
+void ReleaseViewBlock(void* ipBlock) {
+  if (QKT_NODE_BLOCK_POOL_ON)
+    QKTPoolOf<View>().Free(ipBlock);
   else
-    QKT_CHECK_HR(ipView->GetName(&usName), "pNewAttr->GetName");
-  ioKindList.Append(ipView.get());
-  m_AllAttrs.push_back(std::move(ipView));
-  m_AttributeNames.Append(usName);
-  m_AttributeDataTypes.Append(iusDataType);
-  QKT_RETURN_OK;
+    ::operator delete(ipBlock);
+}
+template <class View>
+void FreeView(QKTNodeAttr* ipView) {
+  View* pView = static_cast<View*>(ipView);
+  pView->~View();
+  ReleaseViewBlock<View>(pView);
+}
+}  // namespace
+
+void QKTENodeAttributesOnNode::ViewDeleter::operator()(QKTNodeAttr* ipView) const {
+  if (!ipView) return;
+  switch (kind) {
+    case kStringKind:
+      FreeView<QKTStringAttr>(ipView);
+      break;
+    case kSimpleListKind:
+      FreeView<QKTSimpleListAttr>(ipView);
+      break;
+    case kNameValueListKind:
+      FreeView<QKTNameValueListAttr>(ipView);
+      break;
+    case kTableKind:
+      FreeView<QKTTableAttr>(ipView);
+      break;
+    case kObjectKind:
+      FreeView<QKTObjectAttr>(ipView);
+      break;
+  }
+}
+
+template <class View, class... Args>
+QKTENodeAttributesOnNode::ViewPtr QKTENodeAttributesOnNode::MakeView(Kind iKind, Args... iArgs) {
+  void* pBlock = ViewBlock<View>();
+  View* pView = NULL;
+  try {
+    pView = new (pBlock) View(iArgs...);
+  } catch (...) {
+    ReleaseViewBlock<View>(pBlock);
+    throw;
+  }
+  return ViewPtr(pView, ViewDeleter{iKind});
+}
+
+void QKTENodeAttributesOnNode::RegisterView(ViewPtr ipView, Kind iKind) {
+  m_Attrs.push_back(Held{std::move(ipView), iKind});
 }
 
 HRESULT QKTENodeAttributesOnNode::SetAttributeAsXmlNode(const CATIDOMElement_var& ispIDOMElementOnAttribute) {
@@ -147,24 +195,21 @@ HRESULT QKTENodeAttributesOnNode::SetAttributeAsXmlNode(const CATIDOMElement_var
                "QKTXmlUtil::GetNodeAttributeDataType");
 
   if (usDataType == kString) {
-    auto pNewStringAttr = std::make_unique<QKTStringAttr>(&spIDOMElement);
+    ViewPtr pNewStringAttr = MakeView<QKTStringAttr>(kStringKind, &spIDOMElement);
     QKT_ASSERT(pNewStringAttr->IsValid());
-    QKT_CHECK_HR(RegisterView(std::move(pNewStringAttr), m_StringAttrs, usDataType, &usName),
-                 "pNewStringAttr->GetName");
+    RegisterView(std::move(pNewStringAttr), kStringKind);
   } else if (usDataType == kSimpleList) {
-    auto pNewSimpleListAttr = std::make_unique<QKTSimpleListAttr>(&spIDOMElement);
+    ViewPtr pNewSimpleListAttr = MakeView<QKTSimpleListAttr>(kSimpleListKind, &spIDOMElement);
     QKT_ASSERT(pNewSimpleListAttr->IsValid());
-    QKT_CHECK_HR(RegisterView(std::move(pNewSimpleListAttr), m_SimpleListAttrs, usDataType, &usName),
-                 "pNewSimpleListAttr->GetName");
+    RegisterView(std::move(pNewSimpleListAttr), kSimpleListKind);
   } else if (usDataType == kNameValueList) {
-    auto pNewNameValueListAttr = std::make_unique<QKTNameValueListAttr>(&spIDOMElement);
+    ViewPtr pNewNameValueListAttr = MakeView<QKTNameValueListAttr>(kNameValueListKind, &spIDOMElement);
     QKT_ASSERT(pNewNameValueListAttr->IsValid());
-    QKT_CHECK_HR(RegisterView(std::move(pNewNameValueListAttr), m_NameValueListAttrs, usDataType, &usName),
-                 "pNewNameValueListAttr->GetName");
+    RegisterView(std::move(pNewNameValueListAttr), kNameValueListKind);
   } else if (usDataType == kTable) {
-    auto pNewTableAttr = std::make_unique<QKTTableAttr>(&spIDOMElement);
+    ViewPtr pNewTableAttr = MakeView<QKTTableAttr>(kTableKind, &spIDOMElement);
     QKT_ASSERT(pNewTableAttr->IsValid());
-    QKT_CHECK_HR(RegisterView(std::move(pNewTableAttr), m_TableAttrs, usDataType, &usName), "pNewTableAttr->GetName");
+    RegisterView(std::move(pNewTableAttr), kTableKind);
   } else if (usDataType == kObject) {
     QKT_CHECK_HR(AddObjectAttribute(spIDOMElement, usName), "AddObjectAttribute");
   } else if (usDataType == kObjectList) {
@@ -200,31 +245,35 @@ HRESULT QKTENodeAttributesOnNode::AddObjectAttribute(const CATIDOMElement_var& i
   CATIDOMElement_var spIDOMElementOnChildObjectNode(ChildXmlNodes[1]);
   QKT_CHECK_VAR(spIDOMElementOnChildObjectNode);
   CATBaseUnknown_var spObject(spINodeAttributesOnNewPdmObjNode);
-  auto pNewObjectAttr = std::make_unique<QKTObjectAttr>(&spIDOMElementOnChildObjectNode, &spObject);
+  ViewPtr pNewObjectAttr = MakeView<QKTObjectAttr>(kObjectKind, &spIDOMElementOnChildObjectNode, &spObject);
   QKT_ASSERT(pNewObjectAttr->IsValid());
-  QKT_CHECK_HR(RegisterView(std::move(pNewObjectAttr), m_ObjectAttrs, CATUnicodeString(kObject)),
-               "pNewObjectAttr->GetName");
+  RegisterView(std::move(pNewObjectAttr), kObjectKind);
   QKT_RETURN_OK;
 }
 
 HRESULT QKTENodeAttributesOnNode::GetAllAttributeNames(CATListValCATUnicodeString* pNames) {
   QKT_ASSERT(pNames != NULL);
-  *pNames = m_AttributeNames;
+  pNames->RemoveAll();
+  for (const Held& held : m_Attrs) {
+    CATUnicodeString usName;
+    QKT_CHECK_HR(held.pView->GetName(&usName), "GetName");
+    pNames->Append(usName);
+  }
   QKT_RETURN_OK;
 }
 
 HRESULT QKTENodeAttributesOnNode::AttributeIsDefined(const CATUnicodeString& iusAttrName,
                                                      unsigned char* pbAttributeIsDefined) {
   QKT_ASSERT(pbAttributeIsDefined != NULL);
-  *pbAttributeIsDefined = m_AttributeNames.Locate(iusAttrName) > 0 ? 1 : 0;
+  *pbAttributeIsDefined = FindHeld(iusAttrName) ? 1 : 0;
   QKT_RETURN_OK;
 }
 
 HRESULT QKTENodeAttributesOnNode::GetAttributeDataType(const CATUnicodeString& iusAttrName,
                                                        CATUnicodeString* pusDataType) {
-  const int position = m_AttributeNames.Locate(iusAttrName);
-  if (position <= 0 || !pusDataType) QKT_RETURN_FAIL;
-  *pusDataType = m_AttributeDataTypes[position];
+  const Held* pHeld = FindHeld(iusAttrName);
+  if (!pHeld || !pusDataType) QKT_RETURN_FAIL;
+  *pusDataType = kKindTypes[pHeld->kind];
   QKT_RETURN_OK;
 }
 
@@ -234,16 +283,9 @@ HRESULT QKTENodeAttributesOnNode::GetAttribute(const CATUnicodeString& iusAttrNa
   QKTDebugUtil debug("QKTENodeAttributesOnNode::GetAttribute", 0);
   QKT_ASSERT(ppNodeAttr != NULL);
   QKT_ASSERT(*ppNodeAttr == NULL);
-  unsigned int uiHash = 0;
-  uiHash %= iusAttrName;
-  for (size_t i = 0; i < m_AllAttrs.size(); ++i) {
-    if (m_AllAttrs[i]->GetHashKey() != uiHash) continue;
-    CATUnicodeString usName;
-    QKT_CHECK_HR(m_AllAttrs[i]->GetName(&usName), "m_AllAttrs[i]->GetName");
-    if (usName == iusAttrName) {
-      *ppNodeAttr = m_AllAttrs[i].get();
-      QKT_RETURN_OK;
-    }
+  if (const Held* pHeld = FindHeld(iusAttrName)) {
+    *ppNodeAttr = pHeld->pView.get();
+    QKT_RETURN_OK;
   }
   QKTINode_var spINodeOnThis(this);
   QKT_CHECK_VAR(spINodeOnThis);
@@ -257,18 +299,8 @@ HRESULT QKTENodeAttributesOnNode::GetStringAttributePtr(const CATUnicodeString& 
   QKTDebugUtil debug("QKTENodeAttributesOnNode::GetStringAttributePtr", 0);
   QKT_ASSERT(ppStringAttr != NULL);
   QKT_ASSERT(*ppStringAttr == NULL);
-  unsigned int uiHash = 0;
-  uiHash %= iusAttrName;
-  for (int i = 1; i <= m_StringAttrs.Size(); ++i) {
-    QKTStringAttr* pStringAttr = m_StringAttrs[i];
-    if (!pStringAttr || pStringAttr->GetHashKey() != uiHash) continue;
-    CATUnicodeString usName;
-    QKT_CHECK_HR(pStringAttr->GetName(&usName), "m_StringAttrs[i]->GetName");
-    if (usName == iusAttrName) {
-      *ppStringAttr = pStringAttr;
-      QKT_RETURN_OK;
-    }
-  }
+  *ppStringAttr = FindView<QKTStringAttr>(kStringKind, iusAttrName);
+  if (*ppStringAttr) QKT_RETURN_OK;
   QKT_RETURN_ERROR(QKTMessageUtil::AttributeNotDefinedError(m_usKey, iusAttrName));
 }
 
@@ -277,7 +309,7 @@ HRESULT QKTENodeAttributesOnNode::GetSimpleListAttributePtr(const CATUnicodeStri
   QKTDebugUtil debug("QKTENodeAttributesOnNode::GetSimpleListAttributePtr", 0);
   QKT_ASSERT(ppSimpleListAttr != NULL);
   QKT_ASSERT(*ppSimpleListAttr == NULL);
-  QKT_CHECK_HR(FindView(m_SimpleListAttrs, iusAttrName, ppSimpleListAttr), "m_SimpleListAttrs[i]->GetName");
+  *ppSimpleListAttr = FindView<QKTSimpleListAttr>(kSimpleListKind, iusAttrName);
   if (*ppSimpleListAttr) QKT_RETURN_OK;
   QKTINode_var spINodeOnThis(this);
   QKT_CHECK_VAR(spINodeOnThis);
@@ -291,7 +323,7 @@ HRESULT QKTENodeAttributesOnNode::GetNameValueListAttributePtr(const CATUnicodeS
   QKTDebugUtil debug("QKTENodeAttributesOnNode::GetNameValueListAttributePtr", 0);
   QKT_ASSERT(ppNameValueListAttr != NULL);
   QKT_ASSERT(*ppNameValueListAttr == NULL);
-  QKT_CHECK_HR(FindView(m_NameValueListAttrs, iusAttrName, ppNameValueListAttr), "m_NameValueListAttrs[i]->GetName");
+  *ppNameValueListAttr = FindView<QKTNameValueListAttr>(kNameValueListKind, iusAttrName);
   if (*ppNameValueListAttr) QKT_RETURN_OK;
   QKT_RETURN_ERROR(QKTMessageUtil::AttributeNotDefinedError("Key:<" + m_usKey + ">", iusAttrName));
 }
@@ -301,7 +333,7 @@ HRESULT QKTENodeAttributesOnNode::GetTableAttributePtr(const CATUnicodeString& i
   QKTDebugUtil debug("QKTENodeAttributesOnNode::GetTableAttributePtr", 0);
   QKT_ASSERT(ppTableAttr != NULL);
   QKT_ASSERT(*ppTableAttr == NULL);
-  QKT_CHECK_HR(FindView(m_TableAttrs, iusAttrName, ppTableAttr), "m_TableAttrs[i]->GetName");
+  *ppTableAttr = FindView<QKTTableAttr>(kTableKind, iusAttrName);
   if (*ppTableAttr) QKT_RETURN_OK;
   QKTINode_var spINodeOnThis(this);
   QKT_CHECK_VAR(spINodeOnThis);
@@ -315,60 +347,65 @@ HRESULT QKTENodeAttributesOnNode::GetObjectAttributePtr(const CATUnicodeString& 
   QKTDebugUtil debug("QKTENodeAttributesOnNode::GetObjectAttributePtr", 0);
   QKT_ASSERT(ppObjectAttr != NULL);
   QKT_ASSERT(*ppObjectAttr == NULL);
-  QKT_CHECK_HR(FindView(m_ObjectAttrs, iusAttrName, ppObjectAttr), "m_ObjectAttrs[i]->GetName");
+  *ppObjectAttr = FindView<QKTObjectAttr>(kObjectKind, iusAttrName);
   if (*ppObjectAttr) QKT_RETURN_OK;
   QKT_RETURN_ERROR(QKTMessageUtil::AttributeNotDefinedError(m_usKey, iusAttrName));
 }
 
 HRESULT QKTENodeAttributesOnNode::GetStringAttributeNames(CATListValCATUnicodeString* pNames) {
   QKTDebugUtil debug("QKTENodeAttributesOnNode::GetStringAttributeNames", 0);
-  QKT_CHECK_HR(ListNames(m_StringAttrs, pNames), "m_StringAttrs[i]->GetName");
+  QKT_ASSERT(pNames != NULL);
+  ListNames(kStringKind, pNames);
   QKT_RETURN_OK;
 }
 HRESULT QKTENodeAttributesOnNode::GetSimpleListAttributeNames(CATListValCATUnicodeString* pNames) {
   QKTDebugUtil debug("QKTENodeAttributesOnNode::GetSimpleListAttributeNames", 0);
-  QKT_CHECK_HR(ListNames(m_SimpleListAttrs, pNames), "m_SimpleListAttrs[i]->GetName");
+  QKT_ASSERT(pNames != NULL);
+  ListNames(kSimpleListKind, pNames);
   QKT_RETURN_OK;
 }
 HRESULT QKTENodeAttributesOnNode::GetNameValueListAttributeNames(CATListValCATUnicodeString* pNames) {
   QKTDebugUtil debug("QKTENodeAttributesOnNode::GetNameValueListAttributeNames", 0);
-  QKT_CHECK_HR(ListNames(m_NameValueListAttrs, pNames), "m_NameValueListAttrs[i]->GetName");
+  QKT_ASSERT(pNames != NULL);
+  ListNames(kNameValueListKind, pNames);
   QKT_RETURN_OK;
 }
 HRESULT QKTENodeAttributesOnNode::GetTableAttributeNames(CATListValCATUnicodeString* pNames) {
   QKTDebugUtil debug("QKTENodeAttributesOnNode::GetTableAttributeNames", 0);
-  QKT_CHECK_HR(ListNames(m_TableAttrs, pNames), "m_TableAttrs[i]->GetName");
+  QKT_ASSERT(pNames != NULL);
+  ListNames(kTableKind, pNames);
   QKT_RETURN_OK;
 }
 HRESULT QKTENodeAttributesOnNode::GetObjectAttributeNames(CATListValCATUnicodeString* pNames) {
   QKTDebugUtil debug("QKTENodeAttributesOnNode::GetObjectAttributeNames", 0);
-  QKT_CHECK_HR(ListNames(m_ObjectAttrs, pNames), "m_ObjectAttrs[i]->GetName");
+  QKT_ASSERT(pNames != NULL);
+  ListNames(kObjectKind, pNames);
   QKT_RETURN_OK;
 }
 
 HRESULT QKTENodeAttributesOnNode::GetStringAttributes(CATListPtrQKTStringAttr* pStringAttrs) {
   QKT_ASSERT(pStringAttrs != NULL);
-  *pStringAttrs = m_StringAttrs;
+  ListViews(kStringKind, pStringAttrs);
   QKT_RETURN_OK;
 }
 HRESULT QKTENodeAttributesOnNode::GetSimpleListAttributes(CATListPtrQKTSimpleListAttr* pSimpleListAttrs) {
   QKT_ASSERT(pSimpleListAttrs != NULL);
-  *pSimpleListAttrs = m_SimpleListAttrs;
+  ListViews(kSimpleListKind, pSimpleListAttrs);
   QKT_RETURN_OK;
 }
 HRESULT QKTENodeAttributesOnNode::GetNameValueListAttributes(CATListPtrQKTNameValueListAttr* pNameValueListAttrs) {
   QKT_ASSERT(pNameValueListAttrs != NULL);
-  *pNameValueListAttrs = m_NameValueListAttrs;
+  ListViews(kNameValueListKind, pNameValueListAttrs);
   QKT_RETURN_OK;
 }
 HRESULT QKTENodeAttributesOnNode::GetTableAttributes(CATListPtrQKTTableAttr* pTableAttrs) {
   QKT_ASSERT(pTableAttrs != NULL);
-  *pTableAttrs = m_TableAttrs;
+  ListViews(kTableKind, pTableAttrs);
   QKT_RETURN_OK;
 }
 HRESULT QKTENodeAttributesOnNode::GetObjectAttributes(CATListPtrQKTObjectAttr* pObjectAttrs) {
   QKT_ASSERT(pObjectAttrs != NULL);
-  *pObjectAttrs = m_ObjectAttrs;
+  ListViews(kObjectKind, pObjectAttrs);
   QKT_RETURN_OK;
 }
 
@@ -376,9 +413,10 @@ HRESULT QKTENodeAttributesOnNode::GetStringAttributeValues(CATListValCATUnicodeS
   QKTDebugUtil debug("QKTENodeAttributesOnNode::GetStringAttributeValues", 0);
   QKT_ASSERT(pValues);
   pValues->RemoveAll();
-  for (int i = 1; i <= m_StringAttrs.Size(); ++i) {
+  for (const Held& held : m_Attrs) {
+    if (held.kind != kStringKind) continue;
     CATUnicodeString usValue;
-    QKT_CHECK_HR(m_StringAttrs[i]->GetValue(&usValue), "m_StringAttrs[i]->GetValue");
+    QKT_CHECK_HR(static_cast<const QKTStringAttr*>(held.pView.get())->GetValue(&usValue), "GetValue");
     pValues->Append(usValue);
   }
   QKT_RETURN_OK;

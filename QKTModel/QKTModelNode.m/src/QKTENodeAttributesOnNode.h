@@ -1,6 +1,7 @@
 // QKTINodeAttributes on every node: the key with its cached hash, and the typed attribute views
-// over the "a" children of the node's XML element. The node owns its views; the kind lists
-// point into the owned views.
+// over the "a" children of the node's XML element. The node owns its views, held once in the
+// order of the element with their kind; the names are the views' own, the data types the
+// constant texts of the kinds, and the lists by kind are read off the one table.
 #ifndef QKTENodeAttributesOnNode_h
 #define QKTENodeAttributesOnNode_h
 
@@ -11,8 +12,9 @@
 #include "CATListOfCATUnicodeString.h"
 #include "QKTINodeAttributes.h"
 #include "QKTNodeAttributeClasses.h"
+#include "QKTNodeBlockPool.h"
 
-class QKTENodeAttributesOnNode : public QKTINodeAttributes {
+class QKTENodeAttributesOnNode : public QKTINodeAttributes, public QKTPooled<QKTENodeAttributesOnNode> {
   CATDeclareClass
 
  public:
@@ -65,27 +67,41 @@ class QKTENodeAttributesOnNode : public QKTINodeAttributes {
   HRESULT PrintCatiaAttributes() override;
 
  private:
+  // The kinds of attribute the node keeps, in the order of their data type texts.
+  enum Kind : unsigned char { kStringKind, kSimpleListKind, kNameValueListKind, kTableKind, kObjectKind };
+  // The views come from the pools of their classes, as the node's other pieces do, and go back
+  // there.
+  struct ViewDeleter {
+    Kind kind;
+    void operator()(QKTNodeAttr* ipView) const;
+  };
+  typedef std::unique_ptr<QKTNodeAttr, ViewDeleter> ViewPtr;
+  template <class View, class... Args>
+  static ViewPtr MakeView(Kind iKind, Args... iArgs);
+  struct Held {
+    ViewPtr pView;
+    Kind kind;
+  };
+
   void CleanUpLists();
+  // The held view of the name, or null.
+  const Held* FindHeld(const CATUnicodeString& iusName) const;
+  // The view of the kind and name, or null.
+  template <class View>
+  View* FindView(Kind iKind, const CATUnicodeString& iusName) const;
+  template <class View>
+  void ListViews(Kind iKind, CATListPtr<View>* pViews) const;
+  void ListNames(Kind iKind, CATListValCATUnicodeString* pNames) const;
   HRESULT AddObjectAttribute(const CATIDOMElement_var& ispIDOMElement, const CATUnicodeString& iusAttrName);
   HRESULT AddAttributesToXmlString(const CATListValCATUnicodeString& iAttributeNames, CATUnicodeString* pusXmlString,
                                    const CATUnicodeString& iusInnerXml, const CATUnicodeString& iusOpeningTagText,
                                    const CATUnicodeString& iusElementName);
-  // Registers an owned view under its name and data type; iKindList receives the view. The name
-  // is the view's own unless the caller already read it from the same element.
-  template <class View>
-  HRESULT RegisterView(std::unique_ptr<View> ipView, CATListPtr<View>& ioKindList, const CATUnicodeString& iusDataType,
-                       const CATUnicodeString* ipusName = NULL);
+  // Keeps an owned view of the kind, after the others.
+  void RegisterView(ViewPtr ipView, Kind iKind);
 
   unsigned int m_uiKeyHash;
   CATUnicodeString m_usKey;
-  CATListValCATUnicodeString m_AttributeNames;
-  CATListValCATUnicodeString m_AttributeDataTypes;
-  std::vector<std::unique_ptr<QKTNodeAttr>> m_AllAttrs;
-  CATListPtrQKTStringAttr m_StringAttrs;
-  CATListPtrQKTSimpleListAttr m_SimpleListAttrs;
-  CATListPtrQKTNameValueListAttr m_NameValueListAttrs;
-  CATListPtrQKTTableAttr m_TableAttrs;
-  CATListPtrQKTObjectAttr m_ObjectAttrs;
+  std::vector<Held> m_Attrs;
   CATIDOMElement_var m_spIDOMElementOnNode;
 };
 

@@ -4,8 +4,9 @@
 #define QKTENodeOnNode_h
 
 #include "QKTINode.h"
+#include "QKTNodeBlockPool.h"
 
-class QKTENodeOnNode : public QKTINode {
+class QKTENodeOnNode : public QKTINode, public QKTPooled<QKTENodeOnNode> {
   CATDeclareClass
 
  public:

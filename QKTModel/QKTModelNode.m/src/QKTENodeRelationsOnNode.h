@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "QKTINodeRelations.h"
+#include "QKTNodeBlockPool.h"
 
 class QKTNodeRelationList;
 
-class QKTENodeRelationsOnNode : public QKTINodeRelations {
+class QKTENodeRelationsOnNode : public QKTINodeRelations, public QKTPooled<QKTENodeRelationsOnNode> {
   CATDeclareClass
 
  public:

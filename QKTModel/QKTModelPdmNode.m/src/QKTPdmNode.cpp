@@ -17,6 +17,7 @@
 #include "QKTIPdmRelNode.h"
 #include "QKTInfoUtil.h"
 #include "QKTNode.h"
+#include "QKTNodeBlockPool.h"
 #include "QKTNodesToRetrieve.h"
 #include "QKTPdmGraphUtil.h"
 #include "QKTPdmNodeState.h"
@@ -35,12 +36,12 @@ class QKTPdmNode : public QKTNode {
 };
 CATImplementClass(QKTPdmNode, Implementation, QKTNode, CATNull)
 
-class QKTPdmObjNode : public QKTPdmNode {
+class QKTPdmObjNode : public QKTPdmNode, public QKTPooled<QKTPdmObjNode> {
   CATDeclareClass
 };
 CATImplementClass(QKTPdmObjNode, Implementation, QKTPdmNode, CATNull)
 
-class QKTPdmRelNode : public QKTPdmNode {
+class QKTPdmRelNode : public QKTPdmNode, public QKTPooled<QKTPdmRelNode> {
   CATDeclareClass
 };
 CATImplementClass(QKTPdmRelNode, Implementation, QKTPdmNode, CATNull)
@@ -55,7 +56,8 @@ CATImplementTIE(QKTIPdmNode, QKTEPdmNodeOnPdmNode)
 
 // ---- "QKTPdmObjNode" ---------------------------------------------------------------------------
 
-class QKTEPdmObjNodeOnPdmObjNode : public QKTPdmNodeExtension<QKTIPdmNode, QKTIPdmObjNode> {
+class QKTEPdmObjNodeOnPdmObjNode : public QKTPdmNodeExtension<QKTIPdmNode, QKTIPdmObjNode>,
+                                   public QKTPooled<QKTEPdmObjNodeOnPdmObjNode> {
   CATDeclareClass
 
  public:
@@ -391,7 +393,8 @@ HRESULT QKTEPdmObjNodeOnPdmObjNode::RemoveAllAdjacentPdmRelNodes(const unsigned 
 
 // ---- "QKTPdmRelNode" ---------------------------------------------------------------------------
 
-class QKTEPdmRelNodeOnPdmRelNode : public QKTPdmNodeExtension<QKTIPdmNode, QKTIPdmRelNode> {
+class QKTEPdmRelNodeOnPdmRelNode : public QKTPdmNodeExtension<QKTIPdmNode, QKTIPdmRelNode>,
+                                   public QKTPooled<QKTEPdmRelNodeOnPdmRelNode> {
   CATDeclareClass
 
  public:

@@ -60,7 +60,8 @@ namespace {
 const char* const kObject = "object";
 const char* const kRelation = "relation";
 
-// The "a" children of one element: names and character data, parallel.
+// The "a" children of one element: names and character data, parallel. One of them is read
+// for every element of a response in turn: the lists keep their room from one to the next.
 struct ElementAttributes {
   CATListValCATUnicodeString Names;
   CATListValCATUnicodeString Values;
@@ -75,17 +76,19 @@ struct ElementAttributes {
   }
 };
 
-// The entry of the element's "QktInfo" list, or the empty text.
-HRESULT QktInfoEntry(const CATIDOMElement_var& ispElement, const CATUnicodeString& iusEntry, CATUnicodeString* pusValue) {
+// The entry of the element's "QktInfo" list, or the empty text. The lists are the caller's, kept
+// from one element to the next.
+HRESULT QktInfoEntry(const CATIDOMElement_var& ispElement, const CATUnicodeString& iusEntry, CATUnicodeString* pusValue,
+                     CATListValCATBaseUnknown_var& ioInfoLists, ElementAttributes& ioEntries) {
   *pusValue = "";
-  CATListValCATBaseUnknown_var InfoLists;
-  QKT_CHECK_HR(CATDOMGetChildElements(ispElement, "a", "name", "QktInfo", InfoLists), "CATDOMGetChildElements");
-  if (InfoLists.Size() != 1) QKT_RETURN_OK;
-  CATListValCATUnicodeString Names, Values;
-  QKT_CHECK_HR(CATDOMGetChildElementData(CATIDOMNode_var(InfoLists[1]), "v", "name", &Names, &Values),
+  QKT_CHECK_HR(CATDOMGetChildElements(ispElement, "a", "name", "QktInfo", ioInfoLists), "CATDOMGetChildElements");
+  if (ioInfoLists.Size() != 1) QKT_RETURN_OK;
+  const CATIDOMNode_var spInfoList(ioInfoLists[1]);
+  ioInfoLists.RemoveAll();
+  QKT_CHECK_HR(CATDOMGetChildElementData(spInfoList, "v", "name", &ioEntries.Names, &ioEntries.Values),
                "CATDOMGetChildElementData");
-  const int i = Names.Locate(iusEntry);
-  if (i) *pusValue = Values[i];
+  const int i = ioEntries.Names.Locate(iusEntry);
+  if (i) *pusValue = ioEntries.Values[i];
   QKT_RETURN_OK;
 }
 
@@ -219,17 +222,20 @@ class ResponseCheck {
     const char* usXmlType = ibObjects ? "o" : "r";
     std::unordered_map<std::string, size_t>& Seen = ibObjects ? m_ObjectKeys : m_RelationKeys;
     std::vector<QKTPdmMergeItem>& Items = ibObjects ? m_Plan.Objects : m_Plan.Relations;
+    Items.reserve(Items.size() + static_cast<size_t>(iElements.Size()));
+    Seen.reserve(Seen.size() + static_cast<size_t>(iElements.Size()));
     for (int i = 1; i <= iElements.Size(); ++i) {
       CATIDOMElement_var spIDOMElement(iElements[i]);
       QKT_CHECK_VAR(spIDOMElement);
-      ElementAttributes Attrs;
+      ElementAttributes& Attrs = m_Attrs;
       QKT_CHECK_HR(CATDOMGetChildElementData(spIDOMElement, "a", "name", &Attrs.Names, &Attrs.Values),
                    "CATDOMGetChildElementData");
       CATUnicodeString usClass;
       if (Attrs.Find(m_usClassAttr, &usClass) != 1) continue;  // not a PDM node of the schema's form
       if (usClass == "") QKT_RETURN_ERROR(QKTMessageUtil::ResponseEmptyValueError(usXmlType, m_usClassAttr));
       CATUnicodeString usBaseClass;
-      QKT_CHECK_HR(QktInfoEntry(spIDOMElement, "QktRelevantBaseClass", &usBaseClass), "QktInfoAttr.GetNvValue");
+      QKT_CHECK_HR(QktInfoEntry(spIDOMElement, m_usRelevantBaseClass, &usBaseClass, m_InfoLists, m_InfoEntries),
+                   "QktInfoAttr.GetNvValue");
       if (!m_Schema.Defined(usClass)) {
         QKT_TRACE("QKTEPdmNodeContOnPdmNodeCont::ReadPdmNodesOfType -> using relevant base class [" + usBaseClass +
                   "] instead of actual class [" + usClass + "]");
@@ -311,6 +317,10 @@ class ResponseCheck {
   QKTPdmMergePlan& m_Plan;
   CATUnicodeString m_usClassAttr, m_usKeyAttr, m_usRelationAttr;
   std::unordered_map<std::string, size_t> m_ObjectKeys, m_RelationKeys;
+  // Read for every element in turn, kept from one to the next.
+  const CATUnicodeString m_usRelevantBaseClass = "QktRelevantBaseClass";
+  ElementAttributes m_Attrs, m_InfoEntries;
+  CATListValCATBaseUnknown_var m_InfoLists;
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "QKTPromptUtil.h"
 #include "QKTSchemaUtil.h"
 #include "QKTStringUtil.h"
+#include "QKTUserInterfaceUtil.h"
 
 QKTDialogElementContainer::QKTDialogElementContainer()
     : m_bIsSingleValue(0),
@@ -312,6 +313,6 @@ void QKTDialogElementContainer::SetInputArgumentsOfInvokeMethodsPointingTo(
       }
     }
   }
-  CATCatch(CATError, pError) { QKT_PROMPT_CAUGHT_ERROR(pError); }
+  CATCatch(CATError, pError) { QKT_SHOW_FAILURE(pError); }
   CATEndTry;
 }

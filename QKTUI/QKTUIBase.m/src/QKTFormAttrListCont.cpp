@@ -11,6 +11,7 @@
 #include "QKTOKAYContainer.h"
 #include "QKTPromptUtil.h"
 #include "QKTSchemaAttribute.h"
+#include "QKTUserInterfaceUtil.h"
 
 QKTFormAttrListCont::QKTFormAttrListCont(CATDialog* iParent, QKTSchemaForm* ipSchemaForm,
                                          const CATBaseUnknown_var& ispNode)
@@ -60,7 +61,7 @@ void QKTFormAttrListCont::Build() {
       InvokeDependendMethods();
     }
   }
-  CATCatch(CATError, pError) { QKT_PROMPT_CAUGHT_ERROR(pError); }
+  CATCatch(CATError, pError) { QKT_SHOW_FAILURE(pError); }
   CATEndTry;
   SetRectDimensions(1, 1, -1, -1);
 }

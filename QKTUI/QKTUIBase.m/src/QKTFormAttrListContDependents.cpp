@@ -21,6 +21,7 @@
 #include "QKTFormAttrListFrame.h"
 #include "QKTInvokeMethodContainer.h"
 #include "QKTPromptUtil.h"
+#include "QKTUserInterfaceUtil.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ void QKTFormAttrListCont::RunDependents(const CATListPtrQKTDialogElementContaine
       } else {
         CATTry { Step(); }
         CATCatch(CATError, pError) {
-          QKT_PROMPT_CAUGHT_ERROR(pError);
+          QKT_SHOW_FAILURE(pError);
           failed[v] = 1;
         }
         CATEndTry;
@@ -164,7 +165,7 @@ void QKTFormAttrListCont::InvokeDependendMethods() {
       QKT_CHECK_HR_THROW(SaveOriginalDialogValues(Elements), "SaveOriginalDialogValues");
     }
   }
-  CATCatch(CATError, pError) { QKT_PROMPT_CAUGHT_ERROR(pError); }
+  CATCatch(CATError, pError) { QKT_SHOW_FAILURE(pError); }
   CATEndTry;
 }
 
@@ -182,7 +183,7 @@ void QKTFormAttrListCont::ReinvokeDependendMethods(CATCommand*, CATNotification*
       QKT_CHECK_HR_THROW(SaveOriginalDialogValues(Elements), "SaveOriginalDialogValues");
     }
   }
-  CATCatch(CATError, pError) { QKT_PROMPT_CAUGHT_ERROR(pError); }
+  CATCatch(CATError, pError) { QKT_SHOW_FAILURE(pError); }
   CATEndTry;
 }
 
@@ -194,6 +195,6 @@ void QKTFormAttrListCont::RecursivelyReinvokeDependendMethods(QKTDialogElementCo
     Start.Append(pDialogElementContainer);
     RunDependents(Start, false);
   }
-  CATCatch(CATError, pError) { QKT_PROMPT_CAUGHT_ERROR(pError); }
+  CATCatch(CATError, pError) { QKT_SHOW_FAILURE(pError); }
   CATEndTry;
 }

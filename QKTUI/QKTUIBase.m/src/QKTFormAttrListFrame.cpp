@@ -19,6 +19,7 @@
 #include "QKTPromptUtil.h"
 #include "QKTSchemaForm.h"
 #include "QKTSchemaFormElement.h"
+#include "QKTUserInterfaceUtil.h"
 #include "QKTWarning.h"
 
 QKTFormAttrListFrame::QKTFormAttrListFrame(CATDialog* iParent, QKTSchemaForm* ipSchemaForm,
@@ -81,10 +82,10 @@ void QKTFormAttrListFrame::Build() {
     CATUnicodeString usInformation;
     (void)pMessage->GetInformation(&usInformation);
     if (usInformation == "SESSION_TIMEOUT") QKTLogoutCmd::LoginExpired();
-    QKT_PROMPT_CAUGHT_ERROR(pMessage);
+    QKT_SHOW_FAILURE(pMessage);
     bGone = true;
   }
-  CATCatch(CATError, pError) { QKT_PROMPT_CAUGHT_ERROR(pError); }
+  CATCatch(CATError, pError) { QKT_SHOW_FAILURE(pError); }
   CATEndTry;
   if (m_NameIndex.empty()) IndexNames();
   if (bGone) {

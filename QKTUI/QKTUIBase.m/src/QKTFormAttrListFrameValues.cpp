@@ -11,6 +11,7 @@
 #include "QKTFailureChecks.h"
 #include "QKTFormAttrListFrame.h"
 #include "QKTPromptUtil.h"
+#include "QKTUserInterfaceUtil.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ HRESULT QKTFormAttrListFrame::SetDialogAttributeValueSet(const CATUnicodeString&
     }
   }
   CATCatch(CATError, pError) {
-    QKT_PROMPT_CAUGHT_ERROR(pError);
+    QKT_SHOW_FAILURE(pError);
     hr = E_FAIL;
   }
   CATEndTry;

@@ -1,9 +1,7 @@
-// The logged-in flag and the expired login, as the forms see them.
+// The logged-in flag, the single login object and what an expired login does.
 #include "QKTDebugUtil.h"
-#include "QKTFailureChecks.h"
-#include "QKTGlobVarsUtil.h"
-#include "QKTIGlobal.h"
 #include "QKTLoginDialog.h"
+#include "QKTLoginObject.h"
 #include "QKTLogoutCmd.h"
 #include "QKTProcessStateRegistration.h"
 
@@ -14,20 +12,45 @@ unsigned char& LoginOk() {
   return s_bLoginOk;
 }
 
+QKTLoginCallbacks DefaultCallbacks() {
+  QKTLoginCallbacks callbacks;
+  callbacks.LoginExpired = &QKTLogoutCmd::OfferNewLogin;
+  callbacks.DispatchLoginExpired = &QKTLoginObject::LoginEXPIRED;
+  return callbacks;
+}
+
+QKTLoginCallbacks& Callbacks() {
+  static QKTLoginCallbacks s_Callbacks = DefaultCallbacks();
+  return s_Callbacks;
+}
+
 void ForgetLogin() { LoginOk() = 0; }
 const QKTProcessStateRegistration s_LoginOkRegistration(&ForgetLogin);
 
 }  // namespace
 
+QKTLoginObject* QKTLoginDialog::GetLoginObject() {
+  // Made on first use and never deleted: headers built before any add-in subscribe to it too.
+  static QKTLoginObject* s_pLoginObject = new QKTLoginObject();
+  return s_pLoginObject;
+}
+
 unsigned char QKTLoginDialog::GetLoginOk() { return LoginOk(); }
 
 void QKTLoginDialog::SetLoginOk(unsigned char ibLoginOk) { LoginOk() = ibLoginOk ? 1 : 0; }
 
+QKTLoginCallbacks QKTLoginDialog::SetLoginCallbacks(const QKTLoginCallbacks& iCallbacks) {
+  QKTLoginCallbacks previous = Callbacks();
+  Callbacks() = iCallbacks;
+  return previous;
+}
+
+void QKTLoginDialog::DispatchLoginExpired() {
+  QKTDebugUtil debug("QKTLoginDialog::DispatchLoginExpired", 0);
+  if (Callbacks().DispatchLoginExpired) Callbacks().DispatchLoginExpired();
+}
+
 void QKTLogoutCmd::LoginExpired() {
   QKTDebugUtil debug("QKTLogoutCmd::LoginExpired", 0);
-  QKTIGlobal_var spIGlobal;
-  HRESULT hr = QKTGlobVarsUtil::GetGlobalInterface(&spIGlobal);
-  if (SUCCEEDED(hr) && !!spIGlobal) hr = spIGlobal->SetLoginExpired();
-  // The expired login is reported where it was found; here it only leads to a new login.
-  QKT_CHECK_HR_TRACE(hr, "spIGlobal->SetLoginExpired");
+  if (Callbacks().LoginExpired) Callbacks().LoginExpired();
 }

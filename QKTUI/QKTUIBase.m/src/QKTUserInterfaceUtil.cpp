@@ -26,16 +26,23 @@ QKTUserInterfaceHooks QKTUserInterfaceUtil::SetHooks(const QKTUserInterfaceHooks
   return previous;
 }
 
+bool QKTUserInterfaceUtil::FillHooks(void (*iFill)(QKTUserInterfaceHooks& ioHooks)) {
+  if (iFill) iFill(Hooks());
+  return true;
+}
+
 HRESULT QKTUserInterfaceUtil::GetSelectedRepNode(QKTIRepNode_var* pspIRepNode) {
   QKT_CALL_HOOK(GetSelectedRepNode, pspIRepNode);
 }
 
-HRESULT QKTUserInterfaceUtil::ShowResultInWindow(const CATIDOMDocument_var& ispDocument, unsigned char& ibUpdateTrees,
-                                                 unsigned char& ibFlag2, unsigned char& ibFlag3,
-                                                 unsigned char& ibNewWindow, void* ipReserved1, void* ipReserved2,
-                                                 CATBaseUnknown_var* opspWindow) {
-  QKT_CALL_HOOK(ShowResultInWindow, ispDocument, ibUpdateTrees, ibFlag2, ibFlag3, ibNewWindow, ipReserved1, ipReserved2,
-                opspWindow);
+HRESULT QKTUserInterfaceUtil::ShowResultInWindow(const CATIDOMDocument_var& ispDocument,
+                                                 unsigned char& ibUpdateRepTrees, unsigned char& ibUpdateRootNodeList,
+                                                 unsigned char& ibReorderRootNodes, unsigned char& ibOpenNewWindow,
+                                                 CATListValCATBaseUnknown_var* pNewRelationRepNodes,
+                                                 CATListValCATBaseUnknown_var* pNewObjectRepNodes,
+                                                 QKTIQktFrmWindow_var* pspIQktFrmWindowOnUpdatedWindow) {
+  QKT_CALL_HOOK(ShowResultInWindow, ispDocument, ibUpdateRepTrees, ibUpdateRootNodeList, ibReorderRootNodes,
+                ibOpenNewWindow, pNewRelationRepNodes, pNewObjectRepNodes, pspIQktFrmWindowOnUpdatedWindow);
 }
 
 HRESULT QKTUserInterfaceUtil::GetAllDialogContainerAttributes(QKTFormAttrListCont* pFormAttrListCont,

@@ -21,6 +21,7 @@
 #include "QKTSchema.h"
 #include "QKTSchemaObject.h"
 #include "QKTSchemaUtil.h"
+#include "QKTUserInterfaceUtil.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ class QKTFormDialog : public QKTDialog {
         QKT_CHECK_HR_THROW(pOKAYCont->OKAY(), "pOKAYCont->OKAY");
       RequestDelayedDestruction();
     }
-    CATCatch(CATError, pError) { QKT_PROMPT_CAUGHT_ERROR(pError); }
+    CATCatch(CATError, pError) { QKT_SHOW_FAILURE(pError); }
     CATEndTry;
   }
 

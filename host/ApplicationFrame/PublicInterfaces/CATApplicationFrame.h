@@ -19,9 +19,17 @@ class CATApplicationFrame : public CATBaseUnknown {
   static CATApplicationFrame* GetFrame();
   // Creates the frame of the process; returns the existing one when there is one already.
   static CATApplicationFrame* CreateFrame();
-  // Destroys the main window and drops the process's reference on the frame (its extensions
-  // go with it once no handle holds it any more). Nothing happens without a frame.
+  // Runs the shutdown hooks, then destroys the main window and drops the process's reference on
+  // the frame (its extensions go with it once no handle holds it any more). Nothing happens
+  // without a frame.
   static void DeleteFrame();
+
+  // Work that must run while the frame is whole (its main window, its extensions), when the
+  // frame is deleted: the hooks run first thing in DeleteFrame, in the order they were added,
+  // and GetFrame still answers the frame while they run. A hook added twice runs once.
+  typedef void (*ShutdownHook)(CATApplicationFrame* iFrame);
+  static void AddShutdownHook(ShutdownHook iHook);
+  static void RemoveShutdownHook(ShutdownHook iHook);
 
   // The main window of the frame, the parent of the application's boxes and dialogs; null when
   // no dialog library has registered how to make it.
@@ -39,6 +47,7 @@ class CATApplicationFrame : public CATBaseUnknown {
   ~CATApplicationFrame() override;
 
  private:
+  static void RunShutdownHooks(CATApplicationFrame* iFrame);
   void DestroyMainWindow();
   CATDialog* m_pMainWindow;
 };

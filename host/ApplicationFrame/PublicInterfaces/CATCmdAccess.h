@@ -83,7 +83,8 @@ std::vector<CATCmdAccessRow> CATCmdListChain(const CATCmdAccess* iFirst);
 // The sub-chain of a container (its children at depth 0). Empty for a null container.
 std::vector<CATCmdAccessRow> CATCmdListContainer(const CATCmdContainer* iContainer);
 // Rows as text, one line each: two spaces per depth, kind, name, then for starters the header
-// id and "available"/"unavailable" (a header that does not exist reads "unavailable").
+// id and "available"/"unavailable" (a header that does not exist reads "unavailable"); rows of
+// kind "header" (a listing of headers, name the header id) their availability.
 std::string CATCmdPrintRows(const std::vector<CATCmdAccessRow>& iRows);
 
 #endif

@@ -14,6 +14,8 @@ class CATFormat {
   static CATFormat* FindRegisteredFormat(const CATString& iName);
 
   const CATString& GetName() const { return m_name; }
+  // True once a document type bound the format as its native clipboard format.
+  bool IsNative() const { return m_native; }
 
   CATFormat(const CATFormat&) = delete;
   CATFormat& operator=(const CATFormat&) = delete;
@@ -21,8 +23,15 @@ class CATFormat {
 
  private:
   explicit CATFormat(const CATString& iName) : m_name(iName) {}
+  friend void SpecBindNativeFormat(const char* iFormatName);
   CATString m_name;
+  bool m_native = false;
 };
+
+// Registers the format of the name (when new) as a native clipboard format: the objects of a
+// document type copy and paste themselves in it. Binding again changes nothing; a null or
+// empty name is ignored.
+void SpecBindNativeFormat(const char* iFormatName);
 
 CATLISTP_DECLARE(CATFormat)
 

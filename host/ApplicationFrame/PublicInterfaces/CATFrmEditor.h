@@ -2,8 +2,9 @@
 // document's CATIEditor), shown in windows. When its document leaves the session its windows
 // close and the editor keeps no document.
 //
-// An editor has three sets of objects: the current selection (GetCSO), the highlighted set
-// (GetHSO) and the preselected set (GetPSO); they live as long as the editor.
+// An editor has four sets of objects: the current selection (GetCSO), the highlighted set
+// (GetHSO), the preselected set (GetPSO) and the interactive set (GetISO); they live as long as
+// the editor.
 #ifndef CATFrmEditor_h
 #define CATFrmEditor_h
 
@@ -14,6 +15,7 @@
 class CATCallbackManager;
 class CATCSO;
 class CATHSO;
+class CATISO;
 class CATPathElement;
 class CATPSO;
 
@@ -45,10 +47,15 @@ class CATFrmEditor : public CATBaseUnknown {
   CATCSO* GetCSO() const { return m_cso.get(); }
   CATHSO* GetHSO() const { return m_hso.get(); }
   CATPSO* GetPSO() const { return m_pso.get(); }
+  CATISO* GetISO() const { return m_iso.get(); }
   // The UI-active object: a path owned by the editor, holding the document's first root
   // object (the root product of a product document) until somebody changes it; empty when the
   // document has no root or the editor none.
   CATPathElement& GetUIActiveObject();
+  // The editor's compass (borrowed; it answers CATI3DCompass), made on first request; iIndex
+  // is not used. Null after RemoveCompass (an editor without compass).
+  CATBaseUnknown* GetCompass(int iIndex = 0);
+  void RemoveCompass();
   // The editor's own callback manager (made on first request, released with the editor).
   CATCallbackManager* GetDefaultCallbackManager();
 
@@ -60,7 +67,10 @@ class CATFrmEditor : public CATBaseUnknown {
   std::unique_ptr<CATCSO> m_cso;
   std::unique_ptr<CATHSO> m_hso;
   std::unique_ptr<CATPSO> m_pso;
+  std::unique_ptr<CATISO> m_iso;
   CATPathElement* m_uiActive = nullptr;  // counted
+  CATBaseUnknown_var m_spCompass;
+  bool m_bNoCompass = false;
   bool m_uiActiveSet = false;
 };
 

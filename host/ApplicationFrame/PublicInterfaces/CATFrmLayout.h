@@ -16,14 +16,21 @@ class CATFrmLayout {
   static void DeleteLayout();
 
   CATFrmWindow* GetCurrentWindow() const;
-  // Makes a window of the layout the current one; false for a window that is not in it.
+  // Makes a window of the layout the current one; false for a window that is not in it. The
+  // layout then publishes WINDOW_ACTIVATED (also for the window current already), and when the
+  // window shows another document than the one current before, that document's editing
+  // (CATIDocumentEdit) is deactivated and the new one's activated, before the event.
   bool SetCurrentWindow(CATFrmWindow* iWindow);
   // The windows in order (a copy; the windows are borrowed).
   CATListPtrCATFrmWindow GetWindowList() const;
 
   // Used by the windows: a window joins (the layout takes a reference and makes it current)
-  // or leaves (the last window before it, else the first, becomes current).
+  // or leaves (the last window before it, else the first, becomes current; WINDOW_DELETED is
+  // published once it is out of the list, before the layout lets it go).
   void AddWindow(CATFrmWindow* iWindow);
+  // A window joins at the end without becoming current (windows made for an editor by a
+  // document's editing, which makes them current itself); nothing for one already in it.
+  void JoinWindow(CATFrmWindow* iWindow);
   void RemoveWindow(CATFrmWindow* iWindow);
 
   CATFrmLayout();
@@ -32,6 +39,9 @@ class CATFrmLayout {
   ~CATFrmLayout();
 
  private:
+  // Makes the window current: editing of the documents switched, WINDOW_ACTIVATED published.
+  void Activate(CATFrmWindow* iWindow);
+
   CATListPtrCATFrmWindow m_windows;
   CATFrmWindow* m_current = nullptr;
 };

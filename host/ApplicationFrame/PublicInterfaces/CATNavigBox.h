@@ -45,13 +45,16 @@ class CATNavigBox {
   // The nodes that show an object, in the order they were made (borrowed).
   std::vector<CATNavigInstance*> FindInstances(const CATBaseUnknown* iObject) const;
   // Expands every node down to iMaxDepth levels below the roots (roots are level 0: 1 expands
-  // the roots only); a negative or larger value means MaxExpandDepth. Recursions stay closed.
+  // the roots only); a negative or larger value means the controller's depth when it has one
+  // (CATNavigController::SetDepth), else MaxExpandDepth. Recursions stay closed.
   void ExpandAll(int iMaxDepth = -1);
   // Refreshes every expanded node from its object (children asked again) and every look.
   void UpdateAll();
   // The tree as text. With iWithLook each line ends with the node's look:
   // " {icon=<name> color=<code> text=<0|1> frame=<0|1>}" (only what was set), and a recursion
-  // reads " (recursion)".
+  // reads " (recursion)". A node in the current selection of the window's editor (a path of
+  // the selection holding exactly the objects from the root down to the node) is marked " *"
+  // after its label.
   std::string Print(bool iWithLook = false) const;
 
   // Selects a node in the window's editor: its path becomes the current set (added to it when

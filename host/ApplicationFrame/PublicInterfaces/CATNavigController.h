@@ -17,9 +17,14 @@ class CATNavigController {
   // in the order they were made: a new list the caller deletes, null when none does.
   CATListValCATBaseUnknown_var* GetAssociatedElements(const CATBaseUnknown_var& iObject) const;
   CATNavigBox* GetNavigBox() const { return m_box; }
+  // How many levels below the roots the box's ExpandAll opens when asked for no limit of its
+  // own; negative (the start) means no limit but the box's.
+  void SetDepth(int iDepth) { m_depth = iDepth; }
+  int GetDepth() const { return m_depth; }
 
  private:
   CATNavigBox* m_box;
+  int m_depth = -1;
 };
 
 #endif

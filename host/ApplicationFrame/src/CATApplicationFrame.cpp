@@ -37,6 +37,8 @@ CATApplicationFrame* CATApplicationFrame::CreateFrame() {
 void CATApplicationFrame::DeleteFrame() {
   CATApplicationFrame*& frame = TheFrame();
   if (!frame) return;
+  RunShutdownHooks(frame);
+  if (!frame) return;  // a hook deleted the frame itself
   CATApplicationFrame* old = frame;
   frame = nullptr;
   // The window goes first, while the frame and its extensions are still whole.

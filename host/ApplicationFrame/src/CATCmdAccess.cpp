@@ -197,6 +197,7 @@ std::string CATCmdPrintRows(const std::vector<CATCmdAccessRow>& iRows) {
   for (const CATCmdAccessRow& row : iRows) {
     text += std::string(static_cast<size_t>(row.depth) * 2, ' ') + row.kind + " " + row.name;
     if (row.kind == "starter") text += " " + row.headerID + (row.available ? " available" : " unavailable");
+    if (row.kind == "header") text += row.available ? " available" : " unavailable";
     text += "\n";
   }
   return text;

@@ -3,6 +3,10 @@
 #include "CATCmdContainer.h"
 #include "CATCmdStarter.h"
 #include "CATIContextualSubMenu.h"
+#include "CATICtxMenuProvider.h"
+#include "CATDocument.h"
+#include "CATILinkableObject.h"
+#include "CATIProviders.h"
 
 const IID IID_CATIContextualMenu = {0x3c0a7e12, 0x7f41, 0x4d2a, {0xa3, 0x03, 0x46, 0x52, 0x4d, 0x00, 0x01, 0x01}};
 const IID IID_CATIContextualSubMenu = {0x3c0a7e12, 0x7f41, 0x4d2a, {0xa3, 0x03, 0x46, 0x52, 0x4d, 0x00, 0x01, 0x02}};
@@ -66,7 +70,29 @@ HRESULT CATAfrShowContextualMenu(CATBaseUnknown* iObject, std::vector<CATCmdAcce
   if (!menu) return E_NOINTERFACE;
   CATCmdContainer* container = nullptr;
   HRESULT hr = menu->GetContextualMenu(&container);
+  // The providers of the object's document add their entries behind the object's own; what they
+  // add is shown this time only, so the object's menu stays as its extension keeps it.
+  CATCmdAccess* pLastOwn = (container && container->GetChild()) ? container->GetChild()->GetLastOfChain() : nullptr;
+  CATILinkableObject_var spLinkable(iObject);
+  CATDocument* pDocument = (SUCCEEDED(hr) && container && !!spLinkable) ? spLinkable->GetDocument() : nullptr;
+  CATIProviders_var spProviders(pDocument);
+  if (!!spProviders) {
+    CATListPtrCATBaseUnknown providers;
+    spProviders->ListProviders(IID_CATICtxMenuProvider, &providers);
+    for (int i = 1; i <= providers.Size(); ++i) {
+      CATICtxMenuProvider_var spProvider(providers[i]);
+      // A provider that fails leaves its entries out; the menu is shown all the same.
+      if (!!spProvider) (void)spProvider->GetContextualMenu(iObject, container);
+    }
+  }
   oRows = CATCmdListContainer(container);
+  if (pLastOwn && pLastOwn->GetNext()) {
+    CATCmdAccess* pAdded = pLastOwn->GetNext();
+    pAdded->Unlink();
+    pAdded->Release();
+  } else if (!pLastOwn && container && container->GetChild()) {
+    container->SetChild(nullptr);
+  }
   if (subMenu) {
     std::vector<CATCmdAccessRow> subRows = CATCmdListChain(subMenu);
     oRows.insert(oRows.end(), subRows.begin(), subRows.end());

@@ -9,6 +9,8 @@
 #include "CATFrmEditor.h"
 #include "CATFrmWindow.h"
 #include "CATHSO.h"
+#include "CATIDocumentEdit.h"
+#include "CATISO.h"
 #include "CATIDocRoots.h"
 #include "CATIEditor.h"
 #include "CATIIniInteractiveSession.h"
@@ -68,6 +70,7 @@ void DocumentLeaves(CATDocument* iDocument) {
 CATFrmLayout::CATFrmLayout() = default;
 
 CATFrmLayout::~CATFrmLayout() {
+  CATReleaseDefaultCallbackManager(this);
   CATListPtrCATFrmWindow windows = m_windows;
   m_windows.RemoveAll();
   m_current = nullptr;
@@ -90,8 +93,34 @@ CATFrmWindow* CATFrmLayout::GetCurrentWindow() const { return m_current; }
 
 bool CATFrmLayout::SetCurrentWindow(CATFrmWindow* iWindow) {
   if (!iWindow || !m_windows.Locate(iWindow)) return false;
-  m_current = iWindow;
+  Activate(iWindow);
   return true;
+}
+
+namespace {
+// The editing side of the document a window shows, if it has one.
+CATIDocumentEdit_var DocumentEditOf(CATFrmWindow* iWindow) {
+  CATFrmEditor* editor = iWindow ? iWindow->GetEditor() : nullptr;
+  CATDocument* document = editor ? editor->GetDocument() : nullptr;
+  return CATIDocumentEdit_var(document);
+}
+}  // namespace
+
+void CATFrmLayout::Activate(CATFrmWindow* iWindow) {
+  CATFrmWindow* former = m_current;
+  m_current = iWindow;
+  CATFrmEditor* formerEditor = former ? former->GetEditor() : nullptr;
+  if (iWindow && iWindow->GetEditor() != formerEditor) {
+    CATBaseUnknown_var keep(iWindow);
+    const CATIDocumentEdit_var spFormerEdit = DocumentEditOf(former);
+    if (!!spFormerEdit) spFormerEdit->Deactivate();
+    const CATIDocumentEdit_var spEdit = DocumentEditOf(iWindow);
+    if (!!spEdit) spEdit->Activate();
+  }
+  if (!iWindow) return;
+  CATBaseUnknown_var keep(iWindow);
+  if (CATCallbackManager* manager = CATFindDefaultCallbackManager(CATCallbackObjectKey(this)))
+    manager->DispatchCallbacks(CATFrmWindow::WINDOW_ACTIVATED(), nullptr, this);
 }
 
 CATListPtrCATFrmWindow CATFrmLayout::GetWindowList() const { return m_windows; }
@@ -100,7 +129,13 @@ void CATFrmLayout::AddWindow(CATFrmWindow* iWindow) {
   if (!iWindow || m_windows.Locate(iWindow)) return;
   iWindow->AddRef();
   m_windows.Append(iWindow);
-  m_current = iWindow;
+  Activate(iWindow);
+}
+
+void CATFrmLayout::JoinWindow(CATFrmWindow* iWindow) {
+  if (!iWindow || m_windows.Locate(iWindow)) return;
+  iWindow->AddRef();
+  m_windows.Append(iWindow);
 }
 
 void CATFrmLayout::RemoveWindow(CATFrmWindow* iWindow) {
@@ -108,6 +143,8 @@ void CATFrmLayout::RemoveWindow(CATFrmWindow* iWindow) {
   if (!pos) return;
   m_windows.RemovePosition(pos);
   if (m_current == iWindow) m_current = m_windows.Size() ? m_windows[pos > 1 ? pos - 1 : 1] : nullptr;
+  if (CATCallbackManager* manager = CATFindDefaultCallbackManager(CATCallbackObjectKey(this)))
+    manager->DispatchCallbacks(CATFrmWindow::WINDOW_DELETED(), nullptr, this);
   iWindow->Detach();
   iWindow->Release();
 }
@@ -115,6 +152,7 @@ void CATFrmLayout::RemoveWindow(CATFrmWindow* iWindow) {
 // ---- Windows ---------------------------------------------------------------------------------
 
 CATImplementCBEvent(CATFrmWindow, WINDOW_DELETED)
+CATImplementCBEvent(CATFrmWindow, WINDOW_ACTIVATED)
 
 CATFrmWindow::CATFrmWindow(CATFrmEditor* iEditor, const CATUnicodeString& iBaseName)
     : m_editor(iEditor), m_baseName(iBaseName), m_viewer(new CATViewer()) {
@@ -142,7 +180,7 @@ void CATFrmWindow::DeleteWindow() {
 // ---- Editors ---------------------------------------------------------------------------------
 
 CATFrmEditor::CATFrmEditor(CATDocument* iDocument)
-    : m_document(iDocument), m_cso(new CATCSO()), m_hso(new CATHSO()), m_pso(new CATPSO()) {}
+    : m_document(iDocument), m_cso(new CATCSO()), m_hso(new CATHSO()), m_pso(new CATPSO()), m_iso(new CATISO()) {}
 
 CATFrmEditor::~CATFrmEditor() {
   CATReleaseDefaultCallbackManager(this);
@@ -182,8 +220,20 @@ CATFrmEditor* CATFrmEditor::GetEditorOf(CATDocument* iDocument) {
 
 CATFrmWindow* CATFrmEditor::CreateDefaultWindow() {
   if (!m_document) return nullptr;
-  CATFrmWindow* window = new CATFrmWindow(this, m_document->DisplayName());
-  CATFrmLayout::CreateLayout()->AddWindow(window);
+  CATFrmLayout* layout = CATFrmLayout::CreateLayout();
+  CATFrmWindow* window = nullptr;
+  const CATIDocumentEdit_var edit(m_document);
+  if (!!edit) {
+    // The document makes its own window (and may make it current); one that is not in the
+    // layout yet joins it as the current window.
+    CATBaseUnknown_var keepEditor(this);
+    window = edit->CreateDefaultWindow(this);
+    if (!window) return nullptr;
+    if (!layout->GetWindowList().Locate(window)) layout->AddWindow(window);
+  } else {
+    window = new CATFrmWindow(this, m_document->DisplayName());
+    layout->AddWindow(window);
+  }
   window->Release();  // the layout holds it
   // A shown document stays in the session until it is closed or unlocked on purpose.
   m_document->TakeShownLock();

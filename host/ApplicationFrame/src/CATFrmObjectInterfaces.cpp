@@ -41,6 +41,11 @@ CATFormat* CATFormat::FindRegisteredFormat(const CATString& iName) {
   return it == Formats().end() ? nullptr : it->second.get();
 }
 
+void SpecBindNativeFormat(const char* iFormatName) {
+  if (!iFormatName || !*iFormatName) return;
+  CATFormat::GetRegisteredFormat(iFormatName)->m_native = true;
+}
+
 // ---- Commands on a selection -----------------------------------------------------------------
 
 HRESULT CATCSOCommandIsAvailable(const char* iCommandName, CATCSO* iCSO) {

@@ -6,7 +6,9 @@
 
 #include "CATCSO.h"
 #include "CATExtIRedrawEvent.h"
+#include "CATDocument.h"
 #include "CATFrmEditor.h"
+#include "CATFrmLayout.h"
 #include "CATFrmNavigGraphicWindow.h"
 #include "CATIGraphNode.h"
 #include "CATINavigElement.h"
@@ -279,9 +281,21 @@ std::vector<CATNavigBox*>& LiveBoxes() {
   return s_boxes;
 }
 
-void PrintNode(const CATNavigInstance* iNode, bool iWithLook, std::string& ioText) {
+// The objects of each path of a selection, root first.
+typedef std::vector<std::vector<const CATBaseUnknown*>> SelectedPaths;
+
+bool IsSelected(const CATNavigInstance* iNode, const SelectedPaths& iSelected) {
+  if (iSelected.empty()) return false;
+  std::vector<const CATBaseUnknown*> chain;
+  for (const CATNavigInstance* p = iNode; p; p = p->GetParentInstance()) chain.push_back(p->GetReference());
+  std::reverse(chain.begin(), chain.end());
+  return std::find(iSelected.begin(), iSelected.end(), chain) != iSelected.end();
+}
+
+void PrintNode(const CATNavigInstance* iNode, bool iWithLook, const SelectedPaths& iSelected, std::string& ioText) {
   ioText += std::string(static_cast<size_t>(iNode->GetDepth()) * 2, ' ');
   ioText += iNode->GetLabel().ConvertToChar();
+  if (IsSelected(iNode, iSelected)) ioText += " *";
   if (iWithLook) {
     CATIGraphNode_var look(const_cast<CATNavigInstance*>(iNode));
     std::string parts;
@@ -298,7 +312,7 @@ void PrintNode(const CATNavigInstance* iNode, bool iWithLook, std::string& ioTex
   }
   if (iNode->IsRecursion()) ioText += " (recursion)";
   ioText += "\n";
-  for (const CATNavigInstance* child : iNode->GetChildInstances()) PrintNode(child, iWithLook, ioText);
+  for (const CATNavigInstance* child : iNode->GetChildInstances()) PrintNode(child, iWithLook, iSelected, ioText);
 }
 
 // Draws a node (unless it was just made, and so drawn) and expands it iLevels deep.
@@ -376,6 +390,7 @@ std::vector<CATNavigInstance*> CATNavigBox::FindInstances(const CATBaseUnknown* 
 }
 
 void CATNavigBox::ExpandAll(int iMaxDepth) {
+  if (iMaxDepth < 0 || iMaxDepth > MaxExpandDepth) iMaxDepth = m_controller->GetDepth();
   const int levels = (iMaxDepth < 0 || iMaxDepth > MaxExpandDepth) ? MaxExpandDepth : iMaxDepth;
   std::vector<CATNavigInstance*> roots = m_roots;
   for (CATNavigInstance* root : roots) ExpandNode(root, levels, false);
@@ -397,8 +412,19 @@ void CATNavigBox::UpdateAll() {
 }
 
 std::string CATNavigBox::Print(bool iWithLook) const {
+  SelectedPaths selected;
+  if (CATFrmEditor* editor = m_window ? m_window->GetEditor() : nullptr) {
+    CATCSO* cso = editor->GetCSO();
+    for (int i = 0; i < cso->GetSize(); ++i) {
+      CATPathElement* path = dynamic_cast<CATPathElement*>((*cso)[i]);
+      if (!path) continue;
+      std::vector<const CATBaseUnknown*> objects;
+      for (int j = 0; j < path->GetSize(); ++j) objects.push_back((*path)[j]);
+      selected.push_back(objects);
+    }
+  }
   std::string text;
-  for (const CATNavigInstance* root : m_roots) PrintNode(root, iWithLook, text);
+  for (const CATNavigInstance* root : m_roots) PrintNode(root, iWithLook, selected, text);
   return text;
 }
 
@@ -443,6 +469,20 @@ CATListValCATBaseUnknown_var* CATNavigController::GetAssociatedElements(const CA
 
 CATFrmNavigGraphicWindow::CATFrmNavigGraphicWindow(CATFrmEditor* iEditor, const CATUnicodeString& iBaseName)
     : CATFrmWindow(iEditor, iBaseName), m_navigBox(new CATNavigBox(this)) {}
+
+namespace {
+CATUnicodeString DisplayNameOf(CATFrmEditor* iEditor) {
+  CATDocument* document = iEditor ? iEditor->GetDocument() : nullptr;
+  return document ? document->DisplayName() : CATUnicodeString();
+}
+}  // namespace
+
+CATFrmNavigGraphicWindow::CATFrmNavigGraphicWindow(const CATUnicodeString& iName, CATBaseUnknown* iRootObject,
+                                                   CATFrmEditor* iEditor, int, int, int)
+    : CATFrmWindow(iEditor, DisplayNameOf(iEditor)), m_navigBox(new CATNavigBox(this)), m_name(iName) {
+  if (iRootObject) m_navigBox->AddRoot(iRootObject);
+  CATFrmLayout::CreateLayout()->JoinWindow(this);
+}
 
 CATFrmNavigGraphicWindow::~CATFrmNavigGraphicWindow() {
   m_navigBox->ForgetWindow();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "CATApplicationFrame.h"
 #include "CATBaseUnknown.h"
@@ -105,4 +106,40 @@ TEST_F(ApplicationFrameTest, MainWindowMadeOnceOnRequestAndDestroyedWithFrame) {
   EXPECT_EQ(g_windowsDestroyed, 0);
   CATApplicationFrame::DeleteFrame();
   EXPECT_EQ(g_windowsDestroyed, 1);
+}
+
+// What each shutdown hook saw when it ran: the frame still current, its window and its
+// extension still there.
+static std::vector<std::string> g_shutdownSeen;
+static void FirstHook(CATApplicationFrame* iFrame) {
+  const bool current = CATApplicationFrame::GetFrame() == iFrame;
+  const bool whole = g_windowsDestroyed == 0 && g_liveServices == 1;
+  g_shutdownSeen.push_back(std::string("first") + (current ? " current" : "") + (whole ? " whole" : ""));
+}
+static void SecondHook(CATApplicationFrame*) {
+  g_shutdownSeen.push_back("second");
+  CATApplicationFrame::RemoveShutdownHook(&SecondHook);  // while the hooks run
+}
+
+TEST_F(ApplicationFrameTest, ShutdownHooksRunOnceEachBeforeAnythingOfTheFrameGoes) {
+  g_shutdownSeen.clear();
+  CATApplicationFrame::AddShutdownHook(&FirstHook);
+  CATApplicationFrame::AddShutdownHook(&SecondHook);
+  CATApplicationFrame::AddShutdownHook(&FirstHook);
+  CATApplicationFrame::SetMainWindowFactory(&MakeTestWindow, &DestroyTestWindow);
+  CATApplicationFrame* frame = CATApplicationFrame::CreateFrame();
+  (void)frame->GetMainWindow();
+  (void)TSTIFrameService_var(frame)->Calls();
+  CATApplicationFrame::DeleteFrame();
+  EXPECT_EQ(g_shutdownSeen, (std::vector<std::string>{"first current whole", "second"}));
+  EXPECT_EQ(g_windowsDestroyed, 1);
+  EXPECT_EQ(g_liveServices, 0);
+
+  // The second hook removed itself; without a frame no hook runs.
+  CATApplicationFrame::CreateFrame();
+  CATApplicationFrame::DeleteFrame();
+  CATApplicationFrame::DeleteFrame();
+  CATApplicationFrame::RemoveShutdownHook(&FirstHook);
+  EXPECT_EQ(g_shutdownSeen.size(), 3u);
+  EXPECT_EQ(g_shutdownSeen.back().rfind("first current", 0), 0u);
 }

@@ -9,6 +9,7 @@
 #include "CATExtIRedrawEvent.h"
 #include "CATFrmEditor.h"
 #include "CATFrmNavigGraphicWindow.h"
+#include "CATFrmPick.h"
 #include "CATIGraphNode.h"
 #include "CATINavigElement.h"
 #include "CATINavigateObject.h"
@@ -313,6 +314,66 @@ TEST_F(NavigTreeTest, NavigationWindowSelectsAndPublishesItsEnd) {
   window->Release();
   EXPECT_EQ(watch.publishers, (std::vector<void*>{static_cast<void*>(static_cast<CATFrmWindow*>(window))}));
   EXPECT_LT(Obj("a")->GetRefCount(), objectRefs);  // the window's tree let go of its objects
+  editor->Release();
+}
+
+TEST_F(NavigTreeTest, PrintMarksTheSelectedNodesAndTheControllerLimitsExpansion) {
+  g_children = {{"root", {"a", "b"}}, {"a", {"c"}}, {"b", {"c"}}, {"c", {"d"}}};
+  CATFrmEditor* editor = new CATFrmEditor(nullptr);
+  CATFrmNavigGraphicWindow* window = new CATFrmNavigGraphicWindow(editor, "PDM 1");
+  CATNavigBox* navig = window->GetNavigBox();
+  navig->AddRoot(Obj("root"));
+  navig->GetController()->SetDepth(2);
+  navig->ExpandAll();
+  EXPECT_EQ(navig->Print(), "root\n  a\n    c\n  b\n    c\n");
+  navig->GetController()->SetDepth(-1);
+  navig->ExpandAll();
+  EXPECT_EQ(navig->Print(), "root\n  a\n    c\n      d\n  b\n    c\n      d\n");
+  // One of the two nodes of c is selected, then the root is added: only those are marked.
+  CATNavigInstance* cBelowB = navig->FindInstances(Obj("c"))[1];
+  ASSERT_EQ(cBelowB->GetParentInstance()->GetReference(), Obj("b"));
+  ASSERT_EQ(navig->Select(cBelowB), S_OK);
+  ASSERT_EQ(navig->Select(navig->GetRootInstances()[0], true), S_OK);
+  EXPECT_EQ(navig->Print(), "root *\n  a\n    c\n      d\n  b\n    c *\n      d\n");
+  editor->GetCSO()->Empty();
+  EXPECT_EQ(navig->Print(), "root\n  a\n    c\n      d\n  b\n    c\n      d\n");
+  window->Release();
+  editor->Release();
+}
+
+// Picking by labels: closed nodes on the way open, every path is selected together, and a
+// path that names nothing leaves the selection as it was.
+TEST_F(NavigTreeTest, PickSelectsNodesByTheirLabels) {
+  g_children = {{"root", {"a", "b"}}, {"a", {"x"}}, {"b", {"x"}}, {"other", {}}};
+  CATFrmEditor* editor = new CATFrmEditor(nullptr);
+  CATFrmNavigGraphicWindow* window = new CATFrmNavigGraphicWindow(editor, "PDM 1");
+  window->GetNavigBox()->AddRoot(Obj("root"));
+  window->GetNavigBox()->AddRoot(Obj("other"));
+  std::string error;
+  ASSERT_TRUE(CATFrmPickPaths(window, {"root/a/x", "root/b/x", "other"}, &error)) << error;
+  std::vector<std::string> picked;
+  for (int i = 0; i < editor->GetCSO()->GetSize(); ++i) picked.push_back(CATSO::Describe((*editor->GetCSO())[i]));
+  EXPECT_EQ(picked, (std::vector<std::string>{"TSTNavObj/TSTNavObj/TSTNavObj", "TSTNavObj/TSTNavObj/TSTNavObj",
+                                               "TSTNavObj"}));
+  CATPathElement* first = dynamic_cast<CATPathElement*>((*editor->GetCSO())[0]);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ((*first)[1], Obj("a"));
+  EXPECT_EQ(first->CurrentElement(), Obj("x"));
+  const struct {
+    const char* path;
+    const char* error;
+  } bad[] = {{"root/c", "no node \"c\" in \"root/c\""}, {"nowhere", "no node \"nowhere\" in \"nowhere\""},
+             {"root/a/x/y", "no node \"y\" in \"root/a/x/y\""}};
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.path);
+    EXPECT_FALSE(CATFrmPickPaths(window, {"root/a", c.path}, &error));
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(editor->GetCSO()->GetSize(), 3);
+  }
+  EXPECT_TRUE(CATFrmPickPaths(window, {}, &error));
+  EXPECT_EQ(editor->GetCSO()->GetSize(), 0);
+  EXPECT_FALSE(CATFrmPickPaths(nullptr, {"root"}, &error));
+  window->Release();
   editor->Release();
 }
 

@@ -8,6 +8,7 @@
 #include "CATFrmEditor.h"
 #include "CATHSO.h"
 #include "CATICSOFilter.h"
+#include "CATISO.h"
 #include "CATPSO.h"
 #include "CATPathElement.h"
 
@@ -103,11 +104,16 @@ TEST(SelectionSet, EditorsHaveTheirOwnSets) {
   ASSERT_NE(one->GetCSO(), nullptr);
   ASSERT_NE(one->GetHSO(), nullptr);
   ASSERT_NE(one->GetPSO(), nullptr);
+  ASSERT_NE(one->GetISO(), nullptr);
   EXPECT_NE(static_cast<CATSO*>(one->GetHSO()), static_cast<CATSO*>(one->GetPSO()));
+  EXPECT_NE(static_cast<CATSO*>(one->GetISO()), static_cast<CATSO*>(one->GetHSO()));
   TSTPicked* a = new TSTPicked();
   one->GetHSO()->AddElement(a);
+  one->GetISO()->AddElement(a);
   EXPECT_EQ(two->GetHSO()->GetSize(), 0);
+  EXPECT_EQ(two->GetISO()->GetSize(), 0);
   EXPECT_EQ(one->GetPSO()->GetSize(), 0);
+  EXPECT_EQ(one->GetCSO()->GetSize(), 0);
   EXPECT_EQ(one->GetDefaultCallbackManager(), one->GetDefaultCallbackManager());
   EXPECT_NE(one->GetDefaultCallbackManager(), two->GetDefaultCallbackManager());
   one->Release();
@@ -152,4 +158,16 @@ TEST(SelectionSet, FormatsAreRegisteredOncePerName) {
   EXPECT_NE(CATFormat::GetRegisteredFormat("tstformata"), a);
   EXPECT_STREQ(a->GetName(), "TstFormatA");
   EXPECT_EQ(CATFormat::GetRegisteredFormat(""), nullptr);
+
+  // A native format: bound by name, registered when new, bound once for all.
+  EXPECT_FALSE(a->IsNative());
+  SpecBindNativeFormat("TstFormatA");
+  SpecBindNativeFormat("TstFormatA");
+  EXPECT_TRUE(a->IsNative());
+  SpecBindNativeFormat("TstFormatB");
+  ASSERT_NE(CATFormat::FindRegisteredFormat("TstFormatB"), nullptr);
+  EXPECT_TRUE(CATFormat::FindRegisteredFormat("TstFormatB")->IsNative());
+  SpecBindNativeFormat(nullptr);
+  SpecBindNativeFormat("");
+  EXPECT_EQ(CATFormat::FindRegisteredFormat(""), nullptr);
 }

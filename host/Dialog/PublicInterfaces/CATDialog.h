@@ -74,7 +74,7 @@ class CATDialog : public CATCommand {
   virtual CATUnicodeString GetPrintedContent() const;
 
   // Destroys the dialog and its children when the current event ends.
-  void RequestDelayedDestruction();
+  void RequestDelayedDestruction() override;
   int IsDestructionRequested() const { return m_bDestructionRequested ? 1 : 0; }
   // Destroyed (Destroy ran) while a handle still holds the object.
   int IsDestroyed() const { return m_bDestroyed ? 1 : 0; }

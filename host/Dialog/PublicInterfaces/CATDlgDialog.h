@@ -29,7 +29,11 @@ class CATDlgDialog : public CATDialog {
   CATNotification* GetWindCloseNotification() const;
 
   int HasButton(Button iButton) const;
-  // The user presses the button; 0 (nothing sent) when the dialog has no such button.
+  // CATDlgEnable or CATDlgDisable for one of the window's buttons; buttons start sensitive.
+  void SetButtonSensitivity(Button iButton, CATULong iState);
+  CATULong GetButtonSensitivity(Button iButton) const;
+  // The user presses the button; 0 (nothing sent) when the dialog has no such button or the
+  // button is insensitive.
   int PressButton(Button iButton);
   // The user closes the window with its close box.
   void CloseWindow();
@@ -41,6 +45,7 @@ class CATDlgDialog : public CATDialog {
 
  private:
   CATDlgNotification* m_pNotifications[5];
+  CATULong m_buttonSensitivity[4] = {CATDlgEnable, CATDlgEnable, CATDlgEnable, CATDlgEnable};
 };
 
 #endif

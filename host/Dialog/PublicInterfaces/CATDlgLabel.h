@@ -3,6 +3,7 @@
 #define CATDlgLabel_h
 
 #include "CATDialog.h"
+#include "CATString.h"
 
 class CATDlgLabel : public CATDialog {
   CATDeclareClass
@@ -11,6 +12,14 @@ class CATDlgLabel : public CATDialog {
   ~CATDlgLabel() override;
 
   CATUnicodeString GetPrintedContent() const override;
+
+  // The icon the label shows (normal, selected, focused, disabled); only the normal one is kept.
+  void SetIconName(const CATString& iNormal, const CATString& iSelected = "", const CATString& iFocused = "",
+                   const CATString& iDisabled = "");
+  const CATString& GetIconName() const { return m_iconName; }
+
+ private:
+  CATString m_iconName;
 };
 
 #endif

@@ -4,8 +4,9 @@
 #ifndef CATDlgUtility_h
 #define CATDlgUtility_h
 
+#include "CATDlgWindowState.h"
+
 typedef unsigned long CATDlgStyle;
-typedef unsigned long CATULong;
 
 // Layout of a container: its children are placed by grid constraints.
 const CATDlgStyle CATDlgGridLayout = 0x1;
@@ -61,10 +62,6 @@ const CATDlgJustification CATDlgAllSides = 30;
 const CATULong CATDlgEnable = 8;
 const CATULong CATDlgDisable = 16;
 
-// Visibility of a widget or a list column.
-const CATULong CATDlgHide = 1;
-const CATULong CATDlgShow = 2;
-
 // States of check buttons and radio buttons.
 const CATULong CATDlgCheck = 0x40000;
 const CATULong CATDlgUncheck = 0x80000;
@@ -88,14 +85,6 @@ struct CATDlgGridConstraints {
   int columnSpan = 1;
   int rowSpan = 1;
   CATDlgJustification justification = 0;
-};
-
-// A rectangle in the dialog's units.
-struct CATDlgRect {
-  int x = 0;
-  int y = 0;
-  int dx = 0;
-  int dy = 0;
 };
 
 #endif

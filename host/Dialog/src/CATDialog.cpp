@@ -19,6 +19,9 @@ void Forget(std::vector<CATDialog*>& ioList, CATDialog* iDialog) {
   ioList.erase(std::remove(ioList.begin(), ioList.end(), iDialog), ioList.end());
 }
 
+// Dialogs go at the end of each event, with the commands.
+const bool s_endOfEventTask = (CATCommand::AddEndOfEventTask(&CATDialog::ProcessDelayedDestructions), true);
+
 }  // namespace
 
 CATDialog::CATDialog(CATDialog* iParent, const CATString& iObjectName, CATDlgStyle iStyle)

@@ -177,12 +177,12 @@ std::ostream* CATDialogDriver::SetOutputStream(std::ostream* iStream) {
 }
 
 void CATDialogDriver::Reset() {
-  CATDialog::ProcessDelayedDestructions();
+  CATCommand::ProcessEndOfEvent();
   State().answers.clear();
   State().boxes.clear();
 }
 
-void CATDialogDriver::EndEvent() { CATDialog::ProcessDelayedDestructions(); }
+void CATDialogDriver::EndEvent() { CATCommand::ProcessEndOfEvent(); }
 
 CATUnicodeString CATDialogDriver::BoxId(const CATString& iName, const CATUnicodeString& iTitle) {
   const std::string& title = iTitle.StdString();
@@ -349,6 +349,8 @@ bool CATDialogDriver::PressDialogButton(CATDlgDialog* iDialog, int iButton, std:
   if (!iDialog->HasButton(static_cast<CATDlgDialog::Button>(iButton)))
     return Fail(oError, "dialog " + dialogName + " has no " + kNames[iButton] + " button");
   if (!iDialog->IsUsable()) return Fail(oError, "dialog " + dialogName + " is not usable");
+  if (iDialog->GetButtonSensitivity(static_cast<CATDlgDialog::Button>(iButton)) == CATDlgDisable)
+    return Fail(oError, "the " + std::string(kNames[iButton]) + " button of dialog " + dialogName + " is insensitive");
   iDialog->PressButton(static_cast<CATDlgDialog::Button>(iButton));
   EndEvent();
   return true;

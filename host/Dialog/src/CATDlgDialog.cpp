@@ -53,8 +53,16 @@ int CATDlgDialog::HasButton(Button iButton) const {
   return 0;
 }
 
+void CATDlgDialog::SetButtonSensitivity(Button iButton, CATULong iState) {
+  if (iButton >= OK && iButton <= Close) m_buttonSensitivity[iButton] = iState == CATDlgDisable ? CATDlgDisable : CATDlgEnable;
+}
+
+CATULong CATDlgDialog::GetButtonSensitivity(Button iButton) const {
+  return iButton >= OK && iButton <= Close ? m_buttonSensitivity[iButton] : CATDlgDisable;
+}
+
 int CATDlgDialog::PressButton(Button iButton) {
-  if (!HasButton(iButton)) return 0;
+  if (!HasButton(iButton) || GetButtonSensitivity(iButton) == CATDlgDisable) return 0;
   RaiseNotification(m_pNotifications[iButton]);
   return 1;
 }
@@ -68,6 +76,7 @@ CATUnicodeString CATDlgDialog::GetPrintedContent() const {
     if (!HasButton(static_cast<Button>(b))) continue;
     if (!first) content += ", ";
     content += kButtonNames[b];
+    if (m_buttonSensitivity[b] == CATDlgDisable) content += " (insensitive)";
     first = false;
   }
   return content + "]";

@@ -36,6 +36,9 @@ CATDlgLabel::CATDlgLabel(CATDialog* iParent, const CATString& iObjectName, CATDl
     : CATDialog(iParent, iObjectName, iStyle) {}
 CATDlgLabel::~CATDlgLabel() = default;
 CATUnicodeString CATDlgLabel::GetPrintedContent() const { return Quoted(GetDisplayedTitle()); }
+void CATDlgLabel::SetIconName(const CATString& iNormal, const CATString&, const CATString&, const CATString&) {
+  m_iconName = iNormal;
+}
 
 CATDlgSeparator::CATDlgSeparator(CATDialog* iParent, const CATString& iObjectName, CATDlgStyle iStyle)
     : CATDialog(iParent, iObjectName, iStyle) {}

@@ -141,6 +141,7 @@ TEST_F(DriverTest, GesturesOnWidgetsThatCannotTakeThemFailAndChangeNothing) {
   combo->SetSensitivity(CATDlgDisable);
   CATDlgPushButton* hidden = new CATDlgPushButton(m_pDialog, "hidden");
   hidden->SetVisibility(CATDlgHide);
+  m_pDialog->SetButtonSensitivity(CATDlgDialog::Cancel, CATDlgDisable);
   struct Row {
     const char* name;
     std::function<bool(std::string*)> gesture;
@@ -156,6 +157,9 @@ TEST_F(DriverTest, GesturesOnWidgetsThatCannotTakeThemFailAndChangeNothing) {
       {"no Apply button",
        [this](std::string* e) { return CATDialogDriver::PressDialogButton(m_pDialog, CATDlgDialog::Apply, e); },
        "dialog \"TSTDialog\" has no Apply button"},
+      {"insensitive Cancel button",
+       [this](std::string* e) { return CATDialogDriver::PressDialogButton(m_pDialog, CATDlgDialog::Cancel, e); },
+       "the Cancel button of dialog \"TSTDialog\" is insensitive"},
       {"no dialog", [](std::string* e) { return CATDialogDriver::Close(nullptr, e); }, "no dialog"},
   };
   for (const Row& r : rows) {
@@ -166,6 +170,9 @@ TEST_F(DriverTest, GesturesOnWidgetsThatCannotTakeThemFailAndChangeNothing) {
   }
   EXPECT_EQ("kept", readOnly->GetText().StdString());
   EXPECT_EQ(combo->GetSelect(), -1);
+  EXPECT_EQ(m_pDialog->PressButton(CATDlgDialog::Cancel), 0);
+  m_pDialog->SetButtonSensitivity(CATDlgDialog::Cancel, CATDlgEnable);
+  EXPECT_EQ(m_pDialog->PressButton(CATDlgDialog::Cancel), 1);
 }
 
 TEST_F(DriverTest, BoxIdsAreTheTitleNumberElseTheName) {

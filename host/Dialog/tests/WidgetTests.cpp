@@ -485,3 +485,12 @@ TEST_F(WidgetTest, CellSensitivityVisibilityAndRectangleAreKeptAndInherited) {
   EXPECT_EQ(hidden->GetVisibility(), CATDlgHide);
   CATDialog::Destroy(hidden);
 }
+
+TEST_F(WidgetTest, ALabelKeepsItsNormalIconUntilTheNextOne) {
+  CATDlgLabel* label = new CATDlgLabel(m_pDialog, "Picture");
+  EXPECT_TRUE(label->GetIconName().IsNull());
+  label->SetIconName("First", "Selected", "Focused", "Disabled");
+  EXPECT_EQ(label->GetIconName().StdString(), "First");
+  label->SetIconName("Second");
+  EXPECT_EQ(label->GetIconName().StdString(), "Second");
+}

@@ -28,8 +28,9 @@ class CATPathElement : public CATBaseUnknown {
   int GetSize() const { return static_cast<int>(m_elements.size()); }
   // The object at a 0-based position (borrowed), null outside the path.
   CATBaseUnknown* operator[](int iIndex) const;
-  // The first object (from the root down) that answers the interface, as that interface with
-  // one reference for the caller; null when none does.
+  // The object nearest the pick (from the last object up to the root) that answers the
+  // interface, as that interface with one reference for the caller; null when none does. A
+  // path to a part under a product instance thus gives that instance as its product.
   CATBaseUnknown* FindElement(const IID& iIID) const;
   // The last object (borrowed), null for an empty path.
   CATBaseUnknown* CurrentElement() const;

@@ -30,7 +30,8 @@ CATBaseUnknown* CATPathElement::operator[](int iIndex) const {
 }
 
 CATBaseUnknown* CATPathElement::FindElement(const IID& iIID) const {
-  for (CATBaseUnknown* p : m_elements) {
+  for (auto it = m_elements.rbegin(); it != m_elements.rend(); ++it) {
+    CATBaseUnknown* p = *it;
     void* pAnswer = nullptr;
     if (SUCCEEDED(p->QueryInterface(iIID, &pAnswer)) && pAnswer) return static_cast<CATBaseUnknown*>(pAnswer);
   }

@@ -51,7 +51,7 @@ TEST_F(PathElementTest, HoldsItsObjectsInOrderAndCountsThem) {
   child->Release();
 }
 
-TEST_F(PathElementTest, FindsTheFirstObjectThatAnswersAnInterface) {
+TEST_F(PathElementTest, FindsTheObjectNearestThePickThatAnswersAnInterface) {
   CATPathElement* empty = new CATPathElement();
   EXPECT_EQ(0, empty->GetSize());
   EXPECT_EQ(nullptr, empty->CurrentElement());
@@ -67,9 +67,17 @@ TEST_F(PathElementTest, FindsTheFirstObjectThatAnswersAnInterface) {
   ASSERT_NE(nullptr, found);
   EXPECT_EQ(feature, found->GetImpl());
   found->Release();
+  // Two objects that answer: the one nearest the end of the path wins.
+  CATOmbObject* leaf = CATOmbObject::Create("Product");
+  path->AddChildElement(leaf);
+  found = path->FindElement(IID_CATISpecObject);
+  ASSERT_NE(nullptr, found);
+  EXPECT_EQ(leaf, found->GetImpl());
+  found->Release();
   path->Release();
   owner->Release();
   feature->Release();
+  leaf->Release();
 }
 
 // ---- Feature attributes -------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "CATIPrdProperties.h"
 #include "CATIProduct.h"
 #include "CATIPrtContainer.h"
+#include "CATIPrtPart.h"
 #include "CATInit.h"
 #include "CATMathBox.h"
 #include "CATMathTransformation.h"
@@ -360,11 +361,19 @@ TEST_F(ProductTest, ThePartFeatureOfAPartDocument) {
     CATIPrtContainer_var part(container);
     container->Release();
     ASSERT_TRUE(!!part);
+    // The root object of a part document is the part of a selection path; it gives the
+    // document's root product.
+    CATIPrtPart_var feature(part);
     if (doc == bolt) {
       ASSERT_TRUE(!!part->GetPart());
       EXPECT_EQ(part->GetPart()->GetName(), "BOLT");
+      ASSERT_TRUE(!!feature);
+      CATIProduct_var product(feature->GetProduct());
+      ASSERT_TRUE(!!product);
+      EXPECT_EQ(product->GetPartNumber(), "BOLT");
     } else {
       EXPECT_TRUE(!part->GetPart());
+      EXPECT_TRUE(!feature);
     }
   }
 }

@@ -10,6 +10,13 @@
 // notification goes no further; a command without a matching callback analyses it with
 // AnalyseNotification. Each registration has its own id (never 0), which removes it again;
 // registrations end when their command or their client is destroyed.
+//
+// Life of a started command. RequestStatusChange asks the host to activate the command: its
+// Activate runs when the current event ends (ProcessEndOfEvent), not inside the caller. A command
+// ends with RequestDelayedDestruction: the reference it was created with is released when the
+// current event ends, after a pending activation of the same command has run. While an
+// activation is pending the host holds a reference of its own, so a command that asks for its
+// activation and its end in one breath is still activated first and destroyed after.
 #ifndef CATCommand_h
 #define CATCommand_h
 
@@ -25,6 +32,14 @@ class CATCommand;
 enum CATNotifPropagationMode { CATNotifDontTransmitToFather = 0, CATNotifTransmitToFather = 1 };
 
 typedef void* CATCommandClientData;
+
+enum CATStatusChangeRC { CATStatusChangeRCCompleted = 0, CATStatusChangeRCAborted = 1 };
+// The message of RequestStatusChange: how the command wants to run (kept, not interpreted).
+enum CATCommandMsg {
+  CATCommandMsgRequestExclusiveMode = 0,
+  CATCommandMsgRequestSharedMode = 1,
+  CATCommandMsgRequestUndefinedMode = 2
+};
 // A callback method: the client that sent the notification, the notification, the data given
 // at registration. A derived class's method is passed cast to this type.
 typedef void (CATCommand::*CATCommandMethod)(CATCommand* iClient, CATNotification* iNotification,
@@ -66,9 +81,35 @@ class CATCommand : public CATBaseUnknown {
   // The number of callbacks registered on this command.
   int GetAnalyseNotificationCBCount() const;
 
+  // The host's command protocol; the base does nothing and answers completed.
+  virtual CATStatusChangeRC Activate(CATCommand* iFromClient, CATNotification* iEvtDat);
+  virtual CATStatusChangeRC Desactivate(CATCommand* iFromClient, CATNotification* iEvtDat);
+  virtual CATStatusChangeRC Cancel(CATCommand* iFromClient, CATNotification* iEvtDat);
+
+  // Asks for the command's activation at the end of the current event (once, however often it
+  // is asked before then). The message and the target are kept, not interpreted.
+  void RequestStatusChange(int iMessage, CATCommand* iTarget = nullptr);
+  int IsActivationPending() const;
+  // The last message given to RequestStatusChange (-1 before any).
+  int GetRequestedStatusMessage() const { return m_requestedMessage; }
+  // Releases the command's creation reference at the end of the current event (once, however
+  // often it is asked). Dialogs replace it by their own destruction.
+  virtual void RequestDelayedDestruction();
+  int IsCommandDestructionRequested() const;
+
+  // The end of the current event: pending activations run (in the order asked, ones asked
+  // meanwhile included), then the end-of-event tasks that libraries added (dialogs destroyed),
+  // then the commands whose destruction was asked go; repeated until nothing is pending.
+  // Returns how many activations and destructions it ran.
+  static int ProcessEndOfEvent();
+  // A task run at each end of event (after the activations); it returns how much it did.
+  typedef int (*CATEndOfEventTask)();
+  static void AddEndOfEventTask(CATEndOfEventTask iTask);
+
  private:
   CATCommand* m_pFather;  // not counted
   CATString m_name;
+  int m_requestedMessage = -1;
 };
 
 #endif

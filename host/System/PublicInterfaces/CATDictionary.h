@@ -22,11 +22,16 @@ typedef CATBaseUnknown* (*CATCommandFactory)(void* iArgument);
 
 // Registers a command factory under the command's class name (static initialisers).
 bool CATRegisterCommandFactory(const char* iCommandClass, CATCommandFactory iFactory);
-// Creates a command by class name (loading its library through the dictionary when needed);
-// null when no factory is known.
+// The factory of a command class: one registered under the name, else the function
+// "fctCreate" + class name (extern "C") exported by the library that a dictionary line
+// "<class> CATCommand <library>" names, which is loaded when needed. Null when there is none.
+CATCommandFactory CATFindCommandFactory(const char* iCommandClass);
+// Creates a command by class name through its factory, with the argument; null when no
+// factory is known.
 CATBaseUnknown* CATCreateCommandByName(const char* iCommandClass, void* iArgument = nullptr);
 
-// The interface registered under a name or an IID; null when unknown.
+// The interface registered under a name or an IID ("CATBaseUnknown": its metaclass); null when
+// unknown.
 CATMetaClass* CATFindInterface(const char* iName);
 CATMetaClass* CATFindInterface(const IID& iIID);
 // The implementation class registered for a late type (the first one), or null.
@@ -36,7 +41,9 @@ std::string CATGetBaseLateType(const char* iLateType);
 // Loads the library that the dictionary files name for (iEntry, iInterface); false when no
 // line names it or loading fails.
 bool CATLoadLibraryFor(const char* iEntry, const char* iInterface);
-// Loads a library of the host's library folder by name ("QKTModelLib"); false on failure.
+// Loads a library of the host's library folder by name ("QKTModelLib"); false on failure. An
+// extension the library registers for a late type and interface that already have one (the
+// program's own, such as a test's double) does not replace it.
 bool CATLoadLibrary(const char* iLibraryName, std::string* oError = nullptr);
 // Loads every library that the dictionary files name.
 void CATLoadAllDictionaryLibraries();
@@ -44,6 +51,14 @@ void CATLoadAllDictionaryLibraries();
 // are read again (from the folders the environment names then) on next use. Loaded libraries
 // and their registrations stay.
 void CATResetDictionaryFiles();
+
+// The lines of the dictionary files, in file order.
+struct CATDictionaryLine {
+  std::string entry;
+  std::string itf;
+  std::string library;
+};
+std::vector<CATDictionaryLine> CATGetDictionaryLines();
 
 // One line per registered interface ("interface <name> <IID>") and per late type
 // ("latetype <name> [: <base>] <interface>=<extension> ..."), sorted.

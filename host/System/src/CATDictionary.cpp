@@ -76,6 +76,8 @@ struct Registry {
   std::vector<DicoLine> dico;
   std::set<std::string> loadedLibraries;
   std::set<std::string> failedLibraries;
+  // While a library loads: its extensions do not replace those the program registered before.
+  bool loadingLibrary = false;
   // The answer to every query asked since the last registration: the extension entry, or null
   // for none. Keyed by the address of the late type's text, so a query copies no text and
   // compares none. Only texts that live as long as the process key it: the late types of
@@ -172,7 +174,9 @@ bool CATLoadLibrary(const char* iLibraryName, std::string* oError) {
   }
   if (r.loadedLibraries.count(name)) return true;
   std::string path = LibraryFolder() + "/lib" + name + ".so";
+  r.loadingLibrary = true;
   void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
+  r.loadingLibrary = false;
   if (!h) {
     const char* e = dlerror();
     if (oError) *oError = e ? e : ("cannot load " + path);
@@ -277,11 +281,16 @@ bool CATRegisterExtension(CATMetaClass* iExtension, CATMetaClass* iInterface, CA
   if (!iExtension || !iInterface || !iCreator) return false;
   Registry::Get().Forget();
   LateType& lt = Registry::Get().lateTypes[iExtension->GetLateType()];
+  // A library the dictionary loads finds what the program had registered in place: the
+  // program's own extension (a test's double) stays.
+  if (Registry::Get().loadingLibrary && lt.extensions.count(iInterface->GetClassId())) return true;
   lt.extensions[iInterface->GetClassId()] = ExtensionEntry{iExtension, iCreator};
   return true;
 }
 
 CATMetaClass* CATFindInterface(const char* iName) {
+  // Every component answers CATBaseUnknown itself.
+  if (iName && std::string(iName) == "CATBaseUnknown") return CATBaseUnknown::MetaObject();
   Registry& r = Registry::Get();
   auto it = r.interfacesByName.find(iName ? iName : "");
   return it == r.interfacesByName.end() ? nullptr : it->second;
@@ -397,16 +406,44 @@ bool CATRegisterCommandFactory(const char* iCommandClass, CATCommandFactory iFac
   return true;
 }
 
-CATBaseUnknown* CATCreateCommandByName(const char* iCommandClass, void* iArgument) {
-  if (!iCommandClass) return nullptr;
+CATCommandFactory CATFindCommandFactory(const char* iCommandClass) {
+  if (!iCommandClass || !*iCommandClass) return nullptr;
   Registry& r = Registry::Get();
   auto it = r.commands.find(iCommandClass);
-  if (it == r.commands.end()) {
-    if (!CATLoadLibraryFor(iCommandClass, "CATCommand")) return nullptr;
-    it = r.commands.find(iCommandClass);
-    if (it == r.commands.end()) return nullptr;
-  }
-  return it->second(iArgument);
+  if (it != r.commands.end()) return it->second;
+  r.ReadDictionaryFiles();
+  const DicoLine* pLine = nullptr;
+  for (const DicoLine& d : r.dico)
+    if (d.entry == iCommandClass && d.itf == "CATCommand") {
+      pLine = &d;
+      break;
+    }
+  if (!pLine) return nullptr;
+  const std::string library = pLine->library;
+  if (!r.loadedLibraries.count(library) && (r.failedLibraries.count(library) || !CATLoadLibrary(library.c_str())))
+    return nullptr;
+  // Loading may have registered the factory; otherwise the library exports it by name.
+  it = r.commands.find(iCommandClass);
+  if (it != r.commands.end()) return it->second;
+  const std::string symbol = std::string("fctCreate") + iCommandClass;
+  void* pSymbol = dlsym(RTLD_DEFAULT, symbol.c_str());
+  if (!pSymbol) return nullptr;
+  CATCommandFactory factory = reinterpret_cast<CATCommandFactory>(pSymbol);
+  r.commands[iCommandClass] = factory;
+  return factory;
+}
+
+CATBaseUnknown* CATCreateCommandByName(const char* iCommandClass, void* iArgument) {
+  CATCommandFactory factory = CATFindCommandFactory(iCommandClass);
+  return factory ? factory(iArgument) : nullptr;
+}
+
+std::vector<CATDictionaryLine> CATGetDictionaryLines() {
+  Registry& r = Registry::Get();
+  r.ReadDictionaryFiles();
+  std::vector<CATDictionaryLine> lines;
+  for (const DicoLine& d : r.dico) lines.push_back(CATDictionaryLine{d.entry, d.itf, d.library});
+  return lines;
 }
 
 std::vector<std::string> CATDumpDictionary() {

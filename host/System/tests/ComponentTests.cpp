@@ -58,6 +58,8 @@ TEST(Components, InterfaceNameAndIdBeforeAnyOtherUse) {
   EXPECT_EQ(CATGUIDToString(IID_TSTIColour), "{11111111-2222-3333-4444-555555555502}");
   EXPECT_STREQ(TSTIColour::MetaObject()->GetFWname(), "External");
   EXPECT_EQ(CATFindInterface("TSTIShape"), TSTIShape::MetaObject());
+  // Every component answers CATBaseUnknown: a root container is asked for by that name.
+  EXPECT_EQ(CATFindInterface("CATBaseUnknown"), CATBaseUnknown::MetaObject());
 }
 
 TEST(Components, HandleCastFollowsLateTypeInheritanceAndIsNullWithoutInterface) {

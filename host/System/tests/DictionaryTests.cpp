@@ -98,6 +98,8 @@ class Dictionary : public QKTHostTest {
                               "TSTLateRacer TSTIDrive TSTDictionaryModule\n"
                               "TSTLateBike CATICreateInstance TSTDictionaryModule\n"
                               "TSTHornCmd CATCommand TSTDictionaryModule\n"
+                              "TSTBellCmd CATCommand TSTDictionaryModule\n"
+                              "TSTGhostCmd CATCommand TSTDictionaryModule\n"
                               "TSTLateTruck TSTIDrive x/../libTSTRefusedModule\n"
                               "TSTLateVan TSTIDrive NoSuchTestLibrary\n"
                               "IncompleteLine TSTIDrive\n"));
@@ -132,6 +134,27 @@ TEST_F(Dictionary, QueryThatMissesLoadsTheLibraryAndSucceeds) {
   ASSERT_NE(horn, nullptr);
   EXPECT_STREQ(horn->IsA(), "TSTHornCmd");
   horn->Release();
+}
+
+// A command that the library does not register is found by its exported factory "fctCreate" +
+// class, in the library the dictionary names for it, and gets the argument; a class that the
+// library exports no factory for has none.
+TEST_F(Dictionary, CommandFactoryIsFoundByItsExportedNameThroughTheDictionary) {
+  int runs = 0;
+  CATCommandFactory factory = CATFindCommandFactory("TSTBellCmd");
+  ASSERT_NE(factory, nullptr);
+  EXPECT_EQ(CATFindCommandFactory("TSTBellCmd"), factory);
+  CATBaseUnknown* bell = CATCreateCommandByName("TSTBellCmd", &runs);
+  ASSERT_NE(bell, nullptr);
+  EXPECT_EQ(runs, 1);
+  bell->Release();
+  EXPECT_EQ(CATFindCommandFactory("TSTGhostCmd"), nullptr);
+  EXPECT_EQ(CATFindCommandFactory(""), nullptr);
+  EXPECT_EQ(CATFindCommandFactory(nullptr), nullptr);
+  const std::vector<CATDictionaryLine> lines = CATGetDictionaryLines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const CATDictionaryLine& l) {
+    return l.entry == "TSTBellCmd" && l.itf == "CATCommand" && l.library == "TSTDictionaryModule";
+  }));
 }
 
 TEST_F(Dictionary, ADerivedLateTypesOwnExtensionWinsOverTheInheritedOne) {

@@ -34,4 +34,12 @@ HRESULT CATDOMGetChildElementData(const CATIDOMNode_var& iParent, const CATUnico
                                   const CATUnicodeString& iAttrName, CATListValCATUnicodeString* oAttrValues,
                                   CATListValCATUnicodeString* oCharData);
 
+// Appends to the element iParent a new child element named iTagName (no prefix) holding the
+// attribute iAttrName with the value iAttrValue (none when iAttrName is empty) and the text
+// iText (no text node when it is empty), as CreateElement, SetAttribute, a text node and
+// AppendChild would, but without making a component for any of the new nodes.
+HRESULT CATDOMAppendTextElement(const CATIDOMNode_var& iParent, const CATUnicodeString& iTagName,
+                                const CATUnicodeString& iAttrName, const CATUnicodeString& iAttrValue,
+                                const CATUnicodeString& iText);
+
 #endif

@@ -71,12 +71,19 @@ HRESULT CATDOMGetChildElements(const CATIDOMNode_var& iParent, const CATUnicodeS
   const std::string& tag = iTagName.StdString();
   const std::string& attrName = iAttrName.StdString();
   const std::string& attrValue = iAttrValue.StdString();
+  const auto matches = [&](const xmlNode* c) {
+    if (c->type != XML_ELEMENT_NODE || !NameIs(c, tag)) return false;
+    if (attrName.empty()) return true;
+    const xmlAttr* a = FindAttribute(c, attrName);
+    return a && (attrValue.empty() || AttributeValueIs(a, attrValue));
+  };
+  // The list takes its room once.
+  size_t count = 0;
+  for (const xmlNode* c = parent->children; c; c = c->next)
+    if (matches(c)) ++count;
+  oElements.Vector().reserve(count);
   for (xmlNode* c = parent->children; c; c = c->next) {
-    if (c->type != XML_ELEMENT_NODE || !NameIs(c, tag)) continue;
-    if (!attrName.empty()) {
-      const xmlAttr* a = FindAttribute(c, attrName);
-      if (!a || (!attrValue.empty() && !AttributeValueIs(a, attrValue))) continue;
-    }
+    if (!matches(c)) continue;
     CATIDOMNode_var spChild;
     owner->Assign(c, spChild);
     oElements.Append(spChild);
@@ -107,6 +114,12 @@ HRESULT CATDOMGetChildElementData(const CATIDOMNode_var& iParent, const CATUnico
   if (parent->type != XML_ELEMENT_NODE && parent->type != XML_DOCUMENT_NODE) return S_OK;
   const std::string& tag = iTagName.StdString();
   const std::string& attrName = iAttrName.StdString();
+  // The lists take their room once.
+  size_t count = 0;
+  for (const xmlNode* c = parent->children; c; c = c->next)
+    if (c->type == XML_ELEMENT_NODE && NameIs(c, tag)) ++count;
+  if (oAttrValues) oAttrValues->Vector().reserve(count);
+  if (oCharData) oCharData->Vector().reserve(count);
   for (const xmlNode* c = parent->children; c; c = c->next) {
     if (c->type != XML_ELEMENT_NODE || !NameIs(c, tag)) continue;
     if (oAttrValues) {
@@ -119,5 +132,38 @@ HRESULT CATDOMGetChildElementData(const CATIDOMNode_var& iParent, const CATUnico
                                         : CATUnicodeString());
     }
   }
+  return S_OK;
+}
+
+HRESULT CATDOMAppendTextElement(const CATIDOMNode_var& iParent, const CATUnicodeString& iTagName,
+                                const CATUnicodeString& iAttrName, const CATUnicodeString& iAttrValue,
+                                const CATUnicodeString& iText) {
+  xmlNode* parent = CATDOMNodeOf(iParent);
+  if (!parent || !CATDOMOwnerOf(iParent)) return CATXML_FAIL(CATXML_ERR_ARGUMENT, "The node is null or no node of this DOM.");
+  if (parent->type != XML_ELEMENT_NODE) return CATXML_FAIL(CATXML_ERR_ARGUMENT, "The node is no element.");
+  const xmlChar* tag = reinterpret_cast<const xmlChar*>(iTagName.StdString().c_str());
+  const xmlChar* attrName = reinterpret_cast<const xmlChar*>(iAttrName.StdString().c_str());
+  if (iTagName.IsNull() || xmlValidateName(tag, 0) != 0) return CATXML_FAIL(CATXML_ERR_NAME, iTagName);
+  if (!iAttrName.IsNull() && xmlValidateName(attrName, 0) != 0) return CATXML_FAIL(CATXML_ERR_NAME, iAttrName);
+  xmlNode* element = xmlNewDocNode(parent->doc, nullptr, tag, nullptr);
+  if (!element) return CATXML_FAIL(CATXML_ERR_NAME, iTagName);
+  const bool bMade =
+      (iAttrName.IsNull() ||
+       xmlNewProp(element, attrName, reinterpret_cast<const xmlChar*>(iAttrValue.StdString().c_str()))) &&
+      (iText.IsNull() ||
+       xmlAddChild(element, xmlNewDocText(parent->doc, reinterpret_cast<const xmlChar*>(iText.StdString().c_str()))));
+  if (!bMade) {
+    xmlFreeNode(element);
+    return E_OUTOFMEMORY;
+  }
+  // Linked as the last child, as AppendChild links it.
+  element->parent = parent;
+  element->next = nullptr;
+  element->prev = parent->last;
+  if (parent->last)
+    parent->last->next = element;
+  else
+    parent->children = element;
+  parent->last = element;
   return S_OK;
 }

@@ -111,4 +111,60 @@ TEST_F(XMLTest, DirectReadsRefuseANullNode) {
   EXPECT_TRUE(FAILED(CATDOMGetChildElementData(CATIDOMNode_var(), "v", "", nullptr, &data)));
 }
 
+// An element appended in place is the element that the component calls make: the same text when
+// written, at the end of its parent, with markup in its texts escaped once when written.
+TEST_F(XMLTest, AnElementAppendedInPlaceIsTheOneTheComponentCallsMake) {
+  struct Case {
+    const char* name;
+    const char* attrName;
+    const char* attrValue;
+    const char* text;
+    std::string written;
+  };
+  const std::vector<Case> cases = {
+      {"attribute and text", "name", "QktActionIndex", "3", "<v name=\"QktActionIndex\">3</v>"},
+      {"markup in both", "name", "a<b&\"c\"", "x<y&z", "<v name=\"a&lt;b&amp;&quot;c&quot;\">x&lt;y&amp;z</v>"},
+      {"no text", "name", "n", "", "<v name=\"n\"/>"},
+      {"no attribute", "", "", "t", "<v>t</v>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CATIDOMDocument_var spDoc = ParseText("<r><a/>tail</r>");
+    CATIDOMElement_var spRoot;
+    ASSERT_EQ(spDoc->GetDocumentElement(spRoot), S_OK);
+    EXPECT_EQ(CATDOMAppendTextElement(spRoot, "v", c.attrName, c.attrValue, c.text), S_OK);
+    EXPECT_EQ(WriteText(spRoot), "<r><a/>tail" + c.written + "</r>");
+    // The components of the document see the new element like any other.
+    CATListValCATBaseUnknown_var found;
+    EXPECT_EQ(CATDOMGetChildElements(spRoot, "v", "", "", found), S_OK);
+    EXPECT_EQ(found.Size(), 1);
+  }
+}
+
+TEST_F(XMLTest, AppendingInPlaceRefusesBadNamesAndNodesThatAreNoElements) {
+  CATIDOMDocument_var spDoc = ParseText("<r>text</r>");
+  CATIDOMElement_var spRoot;
+  ASSERT_EQ(spDoc->GetDocumentElement(spRoot), S_OK);
+  struct Case {
+    const char* name;
+    CATIDOMNode_var parent;
+    const char* tag;
+    const char* attrName;
+  };
+  const std::vector<Case> cases = {
+      {"null parent", CATIDOMNode_var(), "v", "name"},
+      {"the document", spDoc, "v", "name"},
+      {"bad tag", spRoot, "1v", "name"},
+      {"empty tag", spRoot, "", "name"},
+      {"bad attribute name", spRoot, "v", "na me"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HRESULT hr = CATDOMAppendTextElement(c.parent, c.tag, c.attrName, "x", "y");
+    EXPECT_TRUE(FAILED(hr));
+    EXPECT_NE(AttachedMessage(hr), "");
+  }
+  EXPECT_EQ(WriteText(spRoot), "<r>text</r>");
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
-// The host shell's PDM session (cadhost --pdm-session) end to end: the program against the
-// loopback PDM service running in the test, with the demo's schema and script.
+// The host shell's PDM session end to end: the demo's session script (cadhost --script) logs in
+// through the login command and its dialog, prints the headers and logs out, against the
+// loopback PDM service running in the test with the demo's service script.
 #include <fcntl.h>
+#include <openssl/evp.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -67,6 +69,17 @@ ShellRun RunCadhost(const std::vector<std::string>& iArgs, const std::string& iI
   return run;
 }
 
+// The MD5 digest of the text in hex.
+std::string Md5Hex(const std::string& iText) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_Digest(iText.data(), iText.size(), digest, &length, EVP_md5(), nullptr);
+  static const char* const kHex = "0123456789abcdef";
+  std::string hex;
+  for (unsigned int i = 0; i < length; i++) hex += std::string(1, kHex[digest[i] >> 4]) + kHex[digest[i] & 15];
+  return hex;
+}
+
 class CadhostSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -76,11 +89,12 @@ class CadhostSessionTest : public ::testing::Test {
     m_Server.SetScript(std::move(script));
     ASSERT_TRUE(m_Server.Start(0, &error)) << error;
   }
+  // The demo's session script with the password in QKT_DEMO_PASSWORD and every trace on.
   ShellRun Session(const std::string& iPassword) {
-    return RunCadhost({"--pdm-session", std::string(QKT_DEMO_FOLDER) + "/session-schema.xml", "demo"},
-                      iPassword + "\n",
+    return RunCadhost({"--script", std::string(QKT_DEMO_FOLDER) + "/session.cadhost"}, "",
                       {"QKT_SOAP_TARGET_URL=http://127.0.0.1:" + std::to_string(m_Server.Port()),
-                       "QKT_XMAP=" + m_Folder.Path()},
+                       "QKT_SCHEMA_FILE=" + std::string(QKT_DEMO_FOLDER) + "/session-schema.xml",
+                       "QKT_XMAP=" + m_Folder.Path(), "QKT_DEMO_PASSWORD=" + iPassword, "QKT_DEBUG=ON3"},
                       m_Folder);
   }
 
@@ -88,58 +102,39 @@ class CadhostSessionTest : public ::testing::Test {
   TempFolder m_Folder;
 };
 
-const char* const kPassword = "demo-pass\xC3\xA9-7";
+const char* const kPassword = "p<&\"'\xC3\xBC-demo";
 
-TEST_F(CadhostSessionTest, LogsInShowsTheSessionInformationQueriesAndLogsOut) {
+TEST_F(CadhostSessionTest, LogsInThroughTheDialogShowsTheHeadersAndLogsOut) {
   const ShellRun run = Session(kPassword);
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  for (const char* line : {"[PDM INFORMATION] Welcome to the demo PDM service", "Logged in to \"Aras\" as \"demo\"",
-                           "Session information:", "file service: http://127.0.0.1:8080/ZORTA", "PdmPartClass: Part",
-                           "BOM part structure: yes", "Query found 2 object(s):",
-                           "id = P-1000, itemtype = Part, name = Gearbox housing, state = Released", "Logged out"})
+  for (const char* line : {"> set QKTLoginPassword $QKT_DEMO_PASSWORD", "> print headers", "QKTGenWksLogoutCmdHdr"})
     EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+  // Neither the password nor its digest in the transcript or the trace.
   EXPECT_EQ(run.output.find(kPassword), std::string::npos);
+  EXPECT_EQ(run.output.find("p&lt;&amp;"), std::string::npos);
+  EXPECT_EQ(run.output.find(Md5Hex(kPassword)), std::string::npos);
 
   const auto received = m_Server.Received();
-  ASSERT_EQ(received.size(), 4u) << run.output;
+  ASSERT_EQ(received.size(), 3u) << run.output;
   EXPECT_EQ(received[0].operation, "login");
-  EXPECT_EQ(received[0].sessionId.value_or("<none>"), "");
   EXPECT_EQ(received[0].Part("user").value_or(""), "demo");
   EXPECT_EQ(received[0].Part("system").value_or(""), "Aras");
-  // The demo schema's password method: the server gets the digest, never the password.
-  const std::string password = received[0].Part("password").value_or("");
-  EXPECT_EQ(password.size(), 32u) << password;
-  EXPECT_EQ(password.find(kPassword), std::string::npos);
-  const char* const operations[] = {"login", "invoke", "query", "logout"};
+  // The demo schema's password method: the server gets the digest of the password as typed.
+  EXPECT_EQ(received[0].Part("password").value_or(""), Md5Hex(kPassword));
+  const char* const operations[] = {"login", "invoke", "logout"};
   for (size_t i = 1; i < received.size(); ++i) {
     EXPECT_EQ(received[i].operation, operations[i]);
     EXPECT_EQ(received[i].sessionId.value_or(""), "DEMO-1") << operations[i];
-    EXPECT_EQ(received[i].clientId.value_or(""), "VantrellClient") << operations[i];
   }
   EXPECT_NE(received[1].Part("request").value_or("").find("getQktSessionInformation"), std::string::npos);
 }
 
-TEST_F(CadhostSessionTest, ARefusedLoginOrAMissingPasswordEndsWithAClearMessage) {
-  pdmserver::PdmRule refused;
-  refused.operation = "login";
-  refused.returnText = "<response><status success=\"false\"/></response>";
-  m_Server.SetScript(pdmserver::PdmScript());
-  m_Server.AddRule(refused);
-  ShellRun run = Session(kPassword);
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.output.find("Login failed: "), std::string::npos) << run.output;
-  ASSERT_EQ(m_Server.Received().size(), 1u);
-
-  // A service that is not there: the login fails, nothing hangs.
-  m_Server.Stop();
-  run = Session(kPassword);
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.output.find("Login failed: "), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("cannot be reached (Connection refused)"), std::string::npos) << run.output;
-
-  run = Session("");
+TEST_F(CadhostSessionTest, TheFixedSessionOptionIsGone) {
+  const ShellRun run =
+      RunCadhost({"--pdm-session", std::string(QKT_DEMO_FOLDER) + "/session-schema.xml", "demo"}, "x\n", {}, m_Folder);
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_NE(run.output.find("No password on standard input"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("usage: cadhost"), std::string::npos) << run.output;
+  EXPECT_TRUE(m_Server.Received().empty());
 }
 
 }  // namespace

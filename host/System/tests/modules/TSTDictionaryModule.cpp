@@ -41,3 +41,11 @@ CATImplementClass(TSTHornCmd, Implementation, CATBaseUnknown, CATNull)
 
 static const bool s_hornRegistered =
     CATRegisterCommandFactory("TSTHornCmd", [](void*) -> CATBaseUnknown* { return new TSTHornCmd; });
+
+// A command the library does not register: the host finds its factory by its exported name.
+extern "C" CATBaseUnknown* fctCreateTSTBellCmd(void* iArgument) {
+  TSTHornCmd* pCommand = new TSTHornCmd;
+  // The argument counts how often the factory ran.
+  if (iArgument) ++*static_cast<int*>(iArgument);
+  return pCommand;
+}

@@ -1,17 +1,23 @@
-// The host shell's information list: the application-wide services of the add-in (QKTIGlobal
-// on the application frame) as far as a session of the shell needs them, printed on standard
-// output. The add-in's own information list dialog comes with its UI library.
-#ifndef CadhostInfoList_h
-#define CadhostInfoList_h
+// The session-wide services on the host's application frame (QKTIGlobal): the global PDM graph,
+// the rep-node clipboard, the create-relation dialog, the list of open PDM windows and the
+// information list dialog with the operations that add to it. One instance per frame, made by
+// the host on the first query for QKTIGlobal.
+//
+// The frame's teardown logs out (Teardown, run by the frame's shutdown hook while everything
+// is still whole); the destructor only releases what the extension holds.
+#ifndef QKTEGlobalOnApplicationFrame_h
+#define QKTEGlobalOnApplicationFrame_h
 
+#include "CATListOfCATBaseUnknown.h"
 #include "QKTIGlobal.h"
 #include "QKTIPdmNodeCont.h"
+#include "QKTIRepNodeCont.h"
 
-class CadhostInfoList : public QKTIGlobal {
+class QKTEGlobalOnApplicationFrame : public QKTIGlobal {
   CATDeclareClass
  public:
-  CadhostInfoList();
-  ~CadhostInfoList() override;
+  QKTEGlobalOnApplicationFrame();
+  ~QKTEGlobalOnApplicationFrame() override;
 
   HRESULT GetGlobalPdmNodeContainer(QKTIPdmNodeCont_var* pspIPdmNodeCont) override;
   HRESULT GetRepNodeClipboard(QKTIRepNodeCont_var* pspIRepNodeContOnClipboard) override;
@@ -50,8 +56,27 @@ class CadhostInfoList : public QKTIGlobal {
   HRESULT GetInfoListDialogPtr(QKTInfoListDialog** ppInfoListDialog, unsigned char ibCreate) override;
   HRESULT DeleteInfoListDialog() override;
 
+  // The end of the session when the frame goes: the clipboard container leaves the PDM graph,
+  // the session view forgets its list collection,
+  // and a logged-in user (not on "Aras") is logged out with short time-outs, after which the
+  // command headers hear LoginEXPIRED. Nothing is reported.
+  void Teardown();
+
+  // The extension of the process's frame, when the host made one (null otherwise).
+  static QKTEGlobalOnApplicationFrame* GetExisting();
+  // A dialog is being destroyed: the holder forgets it when it is the one it holds.
+  void ForgetDialog(const void* ipDialog);
+
  private:
-  QKTIPdmNodeCont_var m_spIPdmNodeCont;  // the PDM graph, created on first use
+  QKTEGlobalOnApplicationFrame(const QKTEGlobalOnApplicationFrame&) = delete;
+  QKTEGlobalOnApplicationFrame& operator=(const QKTEGlobalOnApplicationFrame&) = delete;
+  HRESULT GetDialog(QKTInfoListDialog** ppInfoListDialog);
+
+  QKTIPdmNodeCont_var m_spIPdmNodeCont;
+  QKTIRepNodeCont_var m_spIRepNodeContOnClipboard;
+  QKTCreateRelationDialog* m_pCreateRelationDialog;
+  CATListValCATBaseUnknown_var m_QktFrmWindowList;
+  QKTInfoListDialog* m_pInfoListDialog;
 };
 
 #endif

@@ -1,0 +1,81 @@
+// Fixed-size blocks for the many small objects that make up the nodes of a graph (the node
+// components and their data extensions): a class that derives from QKTPooled<Class> is allocated
+// from a pool of blocks of its own size instead of one heap allocation each.
+//
+// The blocks of one class lie side by side in large chunks, so the pieces of nodes made together
+// stay together in memory, and making or freeing one is a pointer swap. When the last block of a
+// pool is freed (a graph emptied at logout or reset), the pool gives its chunks back at once, so
+// a process that fills and empties graphs returns to the same size.
+//
+// One thread, like the rest of the add-in. Under AddressSanitizer the classes take the plain heap,
+// so that every object keeps its own checked allocation.
+#ifndef QKTNodeBlockPool_h
+#define QKTNodeBlockPool_h
+
+#include <cstddef>
+#include <new>
+#include <vector>
+
+class QKTNodeBlockPool {
+ public:
+  explicit QKTNodeBlockPool(size_t iBlockSize);
+  ~QKTNodeBlockPool();
+  QKTNodeBlockPool(const QKTNodeBlockPool&) = delete;
+  QKTNodeBlockPool& operator=(const QKTNodeBlockPool&) = delete;
+
+  size_t BlockSize() const { return m_BlockSize; }
+  void* Allocate();
+  // A block of this pool, allocated and not yet freed.
+  void Free(void* ipBlock);
+  // Blocks handed out and not freed; chunks held.
+  size_t Live() const { return m_Live; }
+  size_t Chunks() const { return m_Chunks.size(); }
+
+ private:
+  struct FreeBlock {
+    FreeBlock* pNext;
+  };
+  void NewChunk();
+
+  size_t m_BlockSize;
+  size_t m_BlocksPerChunk;
+  std::vector<unsigned char*> m_Chunks;
+  FreeBlock* m_pFree = nullptr;
+  unsigned char* m_pBump = nullptr;  // the next block never handed out, in the last chunk
+  unsigned char* m_pBumpEnd = nullptr;
+  size_t m_Live = 0;
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QKT_NODE_BLOCK_POOL_ON 0
+#else
+#define QKT_NODE_BLOCK_POOL_ON 1
+#endif
+
+// The pool of the class's blocks, made on first use and kept for the life of the process (a
+// node may be freed during the process's exit, after the statics).
+template <class T>
+QKTNodeBlockPool& QKTPoolOf() {
+  static QKTNodeBlockPool* s_pPool = new QKTNodeBlockPool(sizeof(T));
+  return *s_pPool;
+}
+
+// Allocation of T from its pool. A class derived from T with a size of its own takes the heap.
+template <class T>
+class QKTPooled {
+ public:
+  static void* operator new(std::size_t iSize) {
+    if (!QKT_NODE_BLOCK_POOL_ON || iSize != sizeof(T)) return ::operator new(iSize);
+    return QKTPoolOf<T>().Allocate();
+  }
+  static void operator delete(void* ipBlock, std::size_t iSize) {
+    if (!ipBlock) return;
+    if (!QKT_NODE_BLOCK_POOL_ON || iSize != sizeof(T)) {
+      ::operator delete(ipBlock);
+      return;
+    }
+    QKTPoolOf<T>().Free(ipBlock);
+  }
+};
+
+#endif

@@ -1,0 +1,294 @@
+// Bringing the client up to date after the server answered: the PDM graph, the rep trees, the
+// PDM windows; the information list around an action; and the one end of a failure.
+#include "CATError.h"
+#include "CATFrmLayout.h"
+#include "CATFrmWindow.h"
+#include "CATIDOMDocument.h"
+#include "QKTBaseConstants.h"
+#include "QKTCommUtil.h"
+#include "QKTDebugUtil.h"
+#include "QKTDocUtil.h"
+#include "QKTFailureChecks.h"
+#include "QKTFileUtil.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTICommunicationServices.h"
+#include "QKTIGlobal.h"
+#include "QKTIPdmNode.h"
+#include "QKTIPdmNodeCont.h"
+#include "QKTIPdmRelNode.h"
+#include "QKTIQktFrmWindow.h"
+#include "QKTIRepNode.h"
+#include "QKTIRepNodeCont.h"
+#include "QKTInfoListDialog.h"
+#include "QKTMessageUtil.h"
+#include "QKTNodeRelationInfo.h"
+#include "QKTPdmGraphUtil.h"
+#include "QKTPdmSessionUtil.h"
+#include "QKTPromptUtil.h"
+#include "QKTSchemaUtil.h"
+#include "QKTUIDialogSeams.h"
+#include "QKTUserInterfaceUtil.h"
+#include "QKTVisUtil.h"
+
+namespace {
+
+// The expansion stopped at the schema's maximum level: the user hears it at once and the
+// tree built so far stands. Any other failure is handed back.
+HRESULT PassOverMaxExpansionLevel(HRESULT iRC) {
+  if (SUCCEEDED(iRC)) return iRC;
+  if (!QKTMessageUtil::ErrorHasMessageId(iRC, "MaxExpansionLevelReached_1014")) return iRC;
+  CATError* pError = CATError::CATGetLastError(iRC, NULL);
+  if (pError) (void)QKTPromptUtil::PromptQktMessage(pError);
+  return S_OK;
+}
+
+HRESULT GetInfoListDialog(QKTIGlobal_var* pspIGlobal, QKTInfoListDialog** ppDialog, unsigned char ibCreate) {
+  HRESULT hr = QKTGlobVarsUtil::GetGlobalInterface(pspIGlobal);
+  if (FAILED(hr)) return hr;
+  if (!*pspIGlobal) return E_NOINTERFACE;
+  *ppDialog = NULL;
+  return (*pspIGlobal)->GetInfoListDialogPtr(ppDialog, ibCreate);
+}
+
+}  // namespace
+
+HRESULT QKTUserInterfaceUtil::UpdateAffectedQktRepNodes(const CATIDOMDocument_var& ispIDOMDocumentResponse) {
+  QKTDebugUtil debug("QKTUserInterfaceUtil::UpdateAffectedQktRepNodes", 0);
+  CATListValCATBaseUnknown_var ObjNodes, RelNodes;
+  QKT_CHECK_HR(QKTPdmGraphUtil::UpdatePdmGraph(ispIDOMDocumentResponse, &ObjNodes, &RelNodes),
+               "QKTPdmGraphUtil::UpdatePdmGraph");
+  for (const CATListValCATBaseUnknown_var* pList : {&ObjNodes, &RelNodes}) {
+    for (int i = 1; i <= pList->Size(); i++) {
+      QKTIPdmNode_var spIPdmNode = (*pList)[i];
+      QKT_CHECK_VAR(spIPdmNode);
+      QKT_CHECK_HR(spIPdmNode->RedrawRepNodes(0), "spIPdmNode->RedrawRepNodes");
+    }
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTUserInterfaceUtil::UpdateQktNode(const CATIDOMDocument_var& spIDOMDocumentResponse,
+                                            QKTIRepNode_var* pspIRepNode,
+                                            const CATListValQKTNodeRelationInfo& iNodeRelationInfos,
+                                            const unsigned char& ibFirstLevelOnly,
+                                            CATListValCATBaseUnknown_var* pNewRelationRepNodes,
+                                            CATListValCATBaseUnknown_var* pNewObjectRepNodes,
+                                            const unsigned char& ibListExistingChildren) {
+  QKTDebugUtil debug("QKTUserInterfaceUtil::UpdateQktNode", 0);
+  QKT_ASSERT(pspIRepNode != NULL);
+  QKTIPdmNodeCont_var spIPdmNodeCont;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
+  QKT_CHECK_VAR(spIPdmNodeCont);
+  QKT_CHECK_HR(spIPdmNodeCont->UpdatePdmGraph(spIDOMDocumentResponse, NULL, NULL), "spIPdmNodeCont->UpdatePdmGraph");
+  if (!*pspIRepNode) QKT_RETURN_OK;
+  QKTIRepNodeCont_var spIRepNodeCont;
+  QKT_CHECK_HR((*pspIRepNode)->GetRepNodeContainer(&spIRepNodeCont), "spIRepNode->GetRepNodeContainer");
+  QKT_CHECK_VAR(spIRepNodeCont);
+  QKT_CHECK_HR(PassOverMaxExpansionLevel(spIRepNodeCont->UpdateRepTree(*pspIRepNode, iNodeRelationInfos,
+                                                                        ibFirstLevelOnly, pNewRelationRepNodes,
+                                                                        pNewObjectRepNodes, 1, 1, ibListExistingChildren)),
+               "spIRepNodeCont->UpdateRepTree");
+  QKTIPdmNode_var spIPdmNode;
+  QKT_CHECK_HR((*pspIRepNode)->GetPdmNode(&spIPdmNode, 0, NULL), "spIRepNode->GetPdmNode");
+  QKT_CHECK_VAR(spIPdmNode);
+  QKT_CHECK_HR(spIPdmNode->RedrawRepNodes(1), "spIPdmNode->RedrawRepNodes");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTUserInterfaceUtil::UpdateQktNodeAfterExpand(
+    const CATIDOMDocument_var& spIDOMDocumentResponse, const CATUnicodeString& iusRelationName,
+    const CATUnicodeString& iusRelationDirection, QKTIRepNode_var* pspIRepNode, const unsigned char& ibFirstLevelOnly,
+    CATListValCATBaseUnknown_var* pNewRelationRepNodes, CATListValCATBaseUnknown_var* pNewObjectRepNodes,
+    const unsigned char& ibListExistingChildren) {
+  QKTDebugUtil debug("QKTUserInterfaceUtil::UpdateQktNodeAfterExpand", 0);
+  QKT_CHECK_VAR(spIDOMDocumentResponse);
+  QKT_ASSERT(pspIRepNode != NULL);
+  const QKTNodeRelationInfo Expanded(iusRelationName, iusRelationDirection);
+  CATListValQKTNodeRelationInfo Relations;
+  Relations.Append(Expanded);
+  CATUnicodeString usStructureRelation;
+  QKT_CHECK_HR(QKTPdmSessionUtil::GetDefaultStructureRelationClassName(&usStructureRelation),
+               "QKTPdmSessionUtil::GetDefaultStructureRelationClassName");
+  if (iusRelationName == usStructureRelation && iusRelationDirection == usLEFT_TO_RIGHT) {
+    unsigned char bUseDesignTables = 0;
+    CATUnicodeString usDesignTableRelation;
+    QKT_CHECK_HR(QKTPdmSessionUtil::GetDesignTableInformation(&bUseDesignTables, &usDesignTableRelation),
+                 "QKTPdmSessionUtil::GetDesignTableInformation");
+    if (bUseDesignTables) {
+      QKT_TRACE("QKTUserInterfaceUtil::UpdateQktNodeAfterExpand -> adding <" + usDesignTableRelation + "> / <" +
+                usLEFT_TO_RIGHT + ">");
+      Relations.Append(QKTNodeRelationInfo(usDesignTableRelation, usLEFT_TO_RIGHT));
+    }
+  }
+  // New children go to the front for the time of this expand, whatever happens in it.
+  QKT_CHECK_HR(QKTGlobVarsUtil::SetAddNewNodeRelationsAt(QKT_ADD_AT_FRONT), "QKTGlobVarsUtil::SetAddNewNodeRelationsAt");
+  HRESULT hr = S_OK;
+  if (!*pspIRepNode) {
+    hr = UpdateQktNode(spIDOMDocumentResponse, pspIRepNode, Relations, ibFirstLevelOnly, pNewRelationRepNodes,
+                       pNewObjectRepNodes, ibListExistingChildren);
+  } else {
+    hr = (*pspIRepNode)->MarkChildrenForRemoval(Expanded, 1);
+    if (SUCCEEDED(hr)) {
+      hr = UpdateQktNode(spIDOMDocumentResponse, pspIRepNode, Relations, ibFirstLevelOnly, pNewRelationRepNodes,
+                         pNewObjectRepNodes, ibListExistingChildren);
+      if (SUCCEEDED(hr)) hr = (*pspIRepNode)->CleanUpChildren(1);
+    }
+  }
+  (void)QKTGlobVarsUtil::SetAddNewNodeRelationsAt(QKT_ADD_AT_END);  // cannot fail for a valid place
+  QKT_CHECK_HR(hr, "UpdateQktNode");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTUserInterfaceUtil::UpdateQktNodeAfterCtxCreation(CATUnicodeString iusResponseFileName,
+                                                            const unsigned char& ibFirstLevelOnly,
+                                                            QKTIRepNode_var* pspIRepNode,
+                                                            CATListValCATBaseUnknown_var* pNewObjectNodes,
+                                                            CATListValCATBaseUnknown_var* pNewRelationNodes) {
+  QKTDebugUtil debug("QKTUserInterfaceUtil::UpdateQktNodeAfterCtxCreation", 0);
+  QKT_ASSERT(pspIRepNode != NULL);
+  QKT_ASSERT(pNewRelationNodes);
+  // The name comes from outside the client: a plain name inside the exchange map, nothing else.
+  CATUnicodeString usExMapPath, usFilePath;
+  QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMapPath), "QKTSchemaUtil::GetExMapPath");
+  QKT_CHECK_HR(QKTFileUtil::JoinExternalFileName(usExMapPath, iusResponseFileName, &usFilePath),
+               "QKTFileUtil::JoinExternalFileName");
+  QKT_ASSERT(usFilePath.GetLengthInChar() > 0);
+  QKTIPdmNodeCont_var spIPdmNodeCont;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
+  QKT_CHECK_VAR(spIPdmNodeCont);
+  QKT_CHECK_HR(spIPdmNodeCont->UpdatePdmGraph(usFilePath, pNewObjectNodes, pNewRelationNodes),
+               "spIPdmNodeCont->UpdatePdmGraph");
+  if (!*pspIRepNode) QKT_RETURN_OK;
+  const int SizeOfRels = pNewRelationNodes->Size();
+  QKT_ASSERT(SizeOfRels == 1);
+  QKTIPdmRelNode_var spIPdmRelNode = (*pNewRelationNodes)[1];
+  QKT_CHECK_VAR(spIPdmRelNode);
+  CATUnicodeString usRelationClass;
+  QKT_CHECK_HR(spIPdmRelNode->GetRelationAttr(&usRelationClass, NULL), "spIPdmRelNode->GetRelationAttr");
+  CATListValQKTNodeRelationInfo Relations;
+  Relations.Append(QKTNodeRelationInfo(usRelationClass, usLEFT_TO_RIGHT));
+  QKTIRepNodeCont_var spIRepNodeCont;
+  QKT_CHECK_HR((*pspIRepNode)->GetRepNodeContainer(&spIRepNodeCont), "spIRepNode->GetRepNodeContainer");
+  QKT_CHECK_VAR(spIRepNodeCont);
+  QKT_CHECK_HR(PassOverMaxExpansionLevel(
+                   spIRepNodeCont->UpdateRepTree(*pspIRepNode, Relations, ibFirstLevelOnly, NULL, NULL, 1, 1, 0)),
+               "spIRepNodeCont->UpdateRepTree");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTUserInterfaceUtil::RemovePdmNode(QKTIPdmNode_var* pspIPdmNode) {
+  QKTDebugUtil debug("QKTUserInterfaceUtil::RemovePdmNode", 0);
+  QKT_ASSERT(pspIPdmNode != NULL);
+  CATListValCATBaseUnknown_var Nodes;
+  Nodes.Append(CATBaseUnknown_var(*pspIPdmNode));
+  QKTICommunicationServices_var spICommunicationServices;
+  QKT_CHECK_HR(QKTCommUtil::GetCommComponent(&spICommunicationServices), "QKTCommUtil::GetCommComponent");
+  QKT_CHECK_VAR(spICommunicationServices);
+  CATIDOMDocument_var spResponse;
+  QKT_CHECK_HR(spICommunicationServices->Delete(Nodes, &spResponse), "spICommunicationServices->Delete");
+  QKTIPdmNodeCont_var spIPdmNodeCont;
+  QKT_CHECK_HR_THROW(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont),
+                     "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
+  QKT_CHECK_VAR_THROW(spIPdmNodeCont);
+  QKT_CHECK_HR_THROW(spIPdmNodeCont->UpdatePdmGraph(spResponse, NULL, NULL), "spIPdmNodeCont->UpdatePdmGraph");
+  QKT_CHECK_HR(spIPdmNodeCont->UpdateAllRepNodeContainers(1), "spIPdmNodeCont->UpdateAllRepNodeContainers");
+  QKT_CHECK_HR_THROW(UpdateAllQktWindows(1, 0, ""), "QKTUserInterfaceUtil::UpdateAllQktWindows");
+  (void)ShowInfoListDialogIfNotEmpty(NULL);  // what the delete reported; the delete itself is done
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTUserInterfaceUtil::UpdateAllQktWindows(const unsigned char& ibUpdateRootNodeList,
+                                                  const unsigned char& ibReorderRootNodes,
+                                                  CATUnicodeString iusResponseFileName) {
+  QKTDebugUtil debug("QKTUserInterfaceUtil::UpdateAllQktWindows", 0);
+  // No layout yet: no window was ever opened, so there is no PDM window either.
+  if (!CATFrmLayout::GetCurrentLayout()) QKT_RETURN_OK;
+  CATListPtrCATFrmWindow Windows;
+  CATUnicodeString usType("QKTDoc");
+  QKT_CHECK_HR(QKTVisUtil::GetCurrentWindowList(&Windows, usType), "QKTUserInterfaceUtil::GetCurrentWindowList");
+  for (int i = 1; i <= Windows.Size(); i++) {
+    CATFrmWindow* pFrmWindow = Windows[i];
+    QKT_ASSERT(pFrmWindow != NULL);
+    QKTIQktFrmWindow_var spIQktFrmWindow(pFrmWindow);
+    QKT_CHECK_VAR(spIQktFrmWindow);
+    if (FAILED(spIQktFrmWindow->Update(ibUpdateRootNodeList, ibReorderRootNodes, iusResponseFileName)))
+      QKT_TRACE("QKTUserInterfaceUtil::UpdateAllQktWindows -> spIQktFrmWindow->Update !");
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTUserInterfaceUtil::RemoveInvalidQktWindows() {
+  QKTDebugUtil debug("QKTUserInterfaceUtil::RemoveInvalidQktWindows", 0);
+  // No layout yet: no window was ever opened, so there is no PDM window either.
+  if (!CATFrmLayout::GetCurrentLayout()) QKT_RETURN_OK;
+  CATListPtrCATFrmWindow Windows;
+  CATUnicodeString usType("QKTDoc");
+  QKT_CHECK_HR(QKTVisUtil::GetCurrentWindowList(&Windows, usType), "QKTUserInterfaceUtil::GetCurrentWindowList");
+  for (int i = 1; i <= Windows.Size(); i++) {
+    CATFrmWindow* pFrmWindow = Windows[i];
+    QKT_ASSERT(pFrmWindow != NULL);
+    QKTIRepNodeCont_var spIRepNodeCont;
+    if (FAILED(QKTDocUtil::GetRepNodeContainer(pFrmWindow, &spIRepNodeCont)) || !spIRepNodeCont) {
+      QKT_TRACE("QKTUserInterfaceUtil::RemoveInvalidQktWindows -> rep node container could not be retrieved -> "
+                "deleting window");
+      pFrmWindow->DeleteWindow();
+    }
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTUserInterfaceUtil::EmptyInfoListDialog() {
+  QKTDebugUtil debug("QKTUserInterfaceUtil::EmptyInfoListDialog", 0);
+  QKTIGlobal_var spIGlobal;
+  QKTInfoListDialog* pDialog = NULL;
+  QKT_CHECK_HR(GetInfoListDialog(&spIGlobal, &pDialog, 1), "spIGlobal->GetInfoListDialogPtr");
+  pDialog->Empty();
+  QKT_CHECK_HR(spIGlobal->DeleteInfoListDialog(), "spIGlobal->DeleteInfoListDialog");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty(unsigned char* pbIsEmpty) {
+  QKTDebugUtil debug("QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty", 0);
+  unsigned char bIsEmpty = 1;
+  QKTIGlobal_var spIGlobal;
+  QKTInfoListDialog* pDialog = NULL;
+  if (FAILED(GetInfoListDialog(&spIGlobal, &pDialog, 0)) || !pDialog) {
+    if (pbIsEmpty) *pbIsEmpty = 1;
+    QKT_RETURN_OK;
+  }
+  pDialog->IsEmpty(&bIsEmpty);
+  if (pbIsEmpty) *pbIsEmpty = bIsEmpty;
+  if (bIsEmpty)
+    QKT_CHECK_HR(spIGlobal->DeleteInfoListDialog(), "spIGlobal->DeleteInfoListDialog");
+  else
+    pDialog->Show();
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTUserInterfaceUtil::UpdateAndShowPdmMessages() {
+  QKTDebugUtil debug("QKTUserInterfaceUtil::UpdateAndShowPdmMessages", 0);
+  // Without the update dialog's part registered no update dialog can be open.
+  if (QKTUIDialogSeams::GetCallbacks().UpdateParamsDialogUpdate) {
+    const HRESULT hr = QKTUIDialogSeams::UpdateParamsDialogUpdate();
+    QKT_CHECK_HR_THROW(hr, "QKTUpdateParamsDialog::UpdateDialog");
+    if (hr == S_OK) QKT_RETURN_OK;
+  }
+  if (FAILED(ShowInfoListDialogIfNotEmpty(NULL)))
+    QKT_TRACE("QKTUserInterfaceUtil::UpdateAndShowPdmMessages -> QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty !");
+  QKT_RETURN_OK;
+}
+
+void QKTUserInterfaceUtil::ShowFailure(CATError* pError, const char* iFile, int iLine) {
+  QKTDebugUtil debug("QKTUserInterfaceUtil::ShowFailure", 0);
+  QKTIGlobal_var spIGlobal;
+  QKTInfoListDialog* pDialog = NULL;
+  unsigned char bIsEmpty = 1;
+  if (SUCCEEDED(GetInfoListDialog(&spIGlobal, &pDialog, 0)) && pDialog) pDialog->IsEmpty(&bIsEmpty);
+  if (bIsEmpty) {
+    QKTPromptUtil::ShowCaughtError(pError, iFile, iLine);
+    return;
+  }
+  // A user message joins the list; internal errors stay out of it as they stay out of boxes.
+  if (pError && pError->IsAKindOf("QKTMessage")) (void)pDialog->AddMessage(pError);
+  pDialog->Show();
+}

@@ -1,0 +1,68 @@
+// The general workbench headers and the product context headers.
+#include "QKTHeaderFamilies.h"
+#include "QKTWorkbenchAddins.h"
+
+QKT_IMPLEMENT_HEADER_CLASS(QKTGenWksLoginCmdHdr, "QKTUI", QKTCmdHdrRules::LoggedOut(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTGenWksLogoutCmdHdr, "QKTUI", QKTCmdHdrRules::LoggedIn(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTGenWksQueryCmdHdr, "QKTQueryCmdHdr", QKTCmdHdrRules::LoggedIn(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTGenWksCreateCmdHdr, "QKTCreateCmdHdr", QKTCmdHdrRules::LoggedIn(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTGenWksRegisterCmdHdr, "QKTRegisterCmdHdr", QKTCmdHdrRules::Register(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTGenWksOptionsCmdHdr, "QKTOptionsCmdHdr", QKTCmdHdrRules::LoggedIn(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTGenWksUpdatePdmCmdHdr, "QKTUpdatePdmCmdHdr", QKTCmdHdrRules::CatiaDocument(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTGenWksRefreshCmdHdr, "QKTRefreshCmdHdr", QKTCmdHdrRules::PdmWindow(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTGenWksShowPdmStructureCmdHdr, "QKTShowPdmStructureCmdHdr",
+                           QKTCmdHdrRules::CatiaDocument(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTGenWksSetSessionConfigCmdHdr, "QKTSetSessionConfigCmdHdr", QKTCmdHdrRules::LoggedIn(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTGenWksDynamicActionsCmdHdr, "QKTDynamicActionsCmdHdr", QKTCmdHdrRules::LoggedIn(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTGenWksAboutCmdHdr, "QKTAboutCmdHdr", QKTCmdHdrRules::Always(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTGenWksNewWindowCmdHdr, "QKTNewWindowCmdHdr", QKTCmdHdrRules::LoggedIn(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTGenWksSessionCmdHdr, "QKTSessionCmdHdr", QKTCmdHdrRules::LoggedIn(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTGenWksCtxPropertiesCmdHdr, "QKTCtxPropertiesCmdHdr", QKTCmdHdrRules::LoggedIn(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTGenWksCtxCheckInCmdHdr, "QKTUI", QKTCmdHdrRules::LoggedIn(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTGenWksCtxCheckOutCmdHdr, "QKTUI", QKTCmdHdrRules::LoggedIn(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTGenWksCtxUpdateItemCmdHdr, "QKTCtxUpdateItemCmdHdr", QKTCmdHdrRules::LoggedIn(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTGenWksCtxHighlightCmdHdr, "QKTCtxHighlightCmdHdr", QKTCmdHdrRules::LoggedIn(*this))
+// Its command does not exist: it stays unavailable.
+QKT_IMPLEMENT_HEADER_CLASS(QKTGenWksCtxRegisterCATIAFilesCmdHdr, "QKTCtxRegisterCATIAFilesCmdHdr",
+                           QKTCmdHdrRules::Never(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTGenWksCtxForceLoadCmdHdr, "QKTCtxForceLoadCmdHdr", QKTCmdHdrRules::LoggedIn(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTGenWksSynchronizeCmdHdr, "QKTSynchronizeCmdHdr", QKTCmdHdrRules::CatiaDocument(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTGenWksCtxDuplicateCmdHdr, "QKTUI", QKTCmdHdrRules::LoggedIn(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTGenWksCtxDuplicateDeleteCmdHdr, "QKTUI", QKTCmdHdrRules::LoggedIn(*this))
+
+QKT_IMPLEMENT_HEADER_CLASS(QKTGenWksPrdCtxMenuCmdHdr, "QKTCmdHdr", QKTInstallProductMenuProvider(); QKTCmdHdrRules::Never(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTPrdWksCtxPdmPropsCmdHdr, "QKTPrdWksCtxPdmPropsCmdHdr", QKTCmdHdrRules::LoggedIn(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTPrdWksCtxSetPdmNodeTypeCmdHdr, "QKTPrdWksCtxSetPdmNodeTypeCmdHdr",
+                           QKTCmdHdrRules::LoggedIn(*this))
+
+QKT_IMPLEMENT_HEADER_CLASS(QKTModWksPropertiesCmdHdr, "QKTPropertiesCmdHdr", QKTCmdHdrRules::ModelDocument(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTModWksCheckInCmdHdr, "QKTUI", QKTCmdHdrRules::ModelAction(*this, "CheckIn"))
+QKT_IMPLEMENT_HEADER_CLASS(QKTModWksCheckOutCmdHdr, "QKTUI", QKTCmdHdrRules::ModelAction(*this, "CheckOut"))
+QKT_IMPLEMENT_HEADER_CLASS(QKTModWksDuplicateCmdHdr, "QKTUI", QKTCmdHdrRules::ModelPdmDocument(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTModWksDuplicateDeleteCmdHdr, "QKTUI", QKTCmdHdrRules::ModelPdmDocument(*this))
+
+QKT_IMPLEMENT_HEADER_CLASS(QKTPdmWksCtxLoadStructureCmdHdr, "QKTCtxLoadStructureCmdHdr", QKTCmdHdrRules::LoggedIn(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTPdmWksCtxAddTempCmdHdr, "QKTCtxAddTempCmdHdr", QKTCmdHdrRules::LoggedIn(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTPdmWksCtxCheckInCmdHdr, "QKTUI", QKTCmdHdrRules::LoggedIn(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTPdmWksCtxCheckOutCmdHdr, "QKTUI", QKTCmdHdrRules::LoggedIn(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTPdmWksCtxDelNewestFileOfBusObjCmdHdr, "QKTUI", QKTCmdHdrRules::LoggedIn(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTPdmWksCtxPromoteCmdHdr, "QKTUI", QKTCmdHdrRules::LoggedIn(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTPdmWksCtxReviseCmdHdr, "QKTUI", QKTCmdHdrRules::LoggedIn(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTPdmWksCtxUpdateSubCmpRelsCmdHdr, "QKTUI", QKTCmdHdrRules::LoggedIn(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTPdmWksCtxUpdateParentCmpRelCmdHdr, "QKTUI", QKTCmdHdrRules::LoggedIn(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTPdmWksCtxDeExpandCmdHdr, "QKTCtxDeExpandCmdHdr", QKTCmdHdrRules::LoggedIn(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTPdmWksCtxOpenInNewWndCmdHdr, "QKTCtxOpenInNewWndCmdHdr", QKTCmdHdrRules::LoggedIn(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTPdmWksCtxOpenCmdHdr, "QKTCtxOpenCmdHdr", QKTCmdHdrRules::LoggedIn(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTPdmWksCtxTempOpenCmdHdr, "QKTCtxTempOpenCmdHdr", QKTCmdHdrRules::LoggedIn(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTPdmWksCtxHighlightCmdHdr, "QKTCtxHighlightCmdHdr", QKTCmdHdrRules::LoggedIn(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTPdmWksCtxCopyAttributesCmdHdr, "QKTCtxCopyAttributesCmdHdr", QKTCmdHdrRules::LoggedIn(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTPdmWksCtxExecuteCmdHdr, "QKTUI", QKTCmdHdrRules::LoggedIn(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTPdmWksCtxExpandBndBoxCmdHdr, "QKTCtxExpandBndBoxCmdHdr", QKTCmdHdrRules::LoggedIn(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTPdmWksCtxOpenSelectedBndBoxCmdHdr, "QKTCtxOpenSelectedBndBoxCmdHdr",
+                           QKTCmdHdrRules::LoggedIn(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTPdmWksCtxMarkBndBoxCmdHdr, "QKTCtxMarkBndBoxCmdHdr", QKTCmdHdrRules::LoggedIn(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTPdmWksCtxUnMarkBndBoxCmdHdr, "QKTCtxUnMarkBndBoxCmdHdr", QKTCmdHdrRules::LoggedIn(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTPdmWksCtxExpandCmdHdr, "QKTCtxExpandCmdHdr", QKTCmdHdrRules::LoggedIn(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTPdmWksCtxExpandMultiCmdHdr, "QKTCtxExpandMultiCmdHdr", QKTCmdHdrRules::LoggedIn(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTPdmWksCtxCustomExpandCmdHdr, "QKTCtxCustomExpandCmdHdr", QKTCmdHdrRules::LoggedIn(*this))
+QKT_IMPLEMENT_HEADER_CLASS(QKTPdmWksCtxCreateCmdHdr, "QKTCtxCreateCmdHdr", QKTCmdHdrRules::LoggedIn(*this))

@@ -1,0 +1,86 @@
+// The statements on the windows of the current layout:
+//   pick [WINDOW] PATH...   selects the objects the paths name (CATFrmPickPaths) in the window
+//                           of that base name, else in the current window; the selection is
+//                           replaced by all of them.
+//   copy, delete            the Edit commands on the current window's selection
+//   paste [PATH]            the Edit command Paste: onto the object PATH names (it is selected
+//                           first, as a user does), else into the current window.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "CATDlgScriptRunner.h"
+#include "CATCSO.h"
+#include "CATFrmEditCommands.h"
+#include "CATFrmEditor.h"
+#include "CATFrmLayout.h"
+#include "CATFrmWindow.h"
+#include "CATPathElement.h"
+#include "CATFrmPick.h"
+
+namespace {
+
+bool Pick(CATDlgScriptRunner::Context&, const std::vector<CATUnicodeString>& iArguments, std::string* oError) {
+  size_t first = 0;
+  CATFrmWindow* window = nullptr;
+  if (iArguments.size() >= 2) window = CATFrmFindWindow(iArguments[0]);
+  if (window) {
+    first = 1;
+  } else {
+    CATFrmLayout* layout = CATFrmLayout::GetCurrentLayout();
+    window = layout ? layout->GetCurrentWindow() : nullptr;
+    if (!window) {
+      *oError = "no current window";
+      return false;
+    }
+  }
+  const std::vector<CATUnicodeString> paths(iArguments.begin() + static_cast<long>(first), iArguments.end());
+  return CATFrmPickPaths(window, paths, oError);
+}
+
+CATFrmWindow* CurrentWindow(std::string* oError) {
+  CATFrmLayout* layout = CATFrmLayout::GetCurrentLayout();
+  CATFrmWindow* window = layout ? layout->GetCurrentWindow() : nullptr;
+  if (!window) *oError = "no current window";
+  return window;
+}
+
+bool Copy(CATDlgScriptRunner::Context&, const std::vector<CATUnicodeString>&, std::string* oError) {
+  CATFrmWindow* window = CurrentWindow(oError);
+  return window && CATFrmEditCopy(window, oError);
+}
+
+bool Paste(CATDlgScriptRunner::Context&, const std::vector<CATUnicodeString>& iArguments, std::string* oError) {
+  CATFrmWindow* window = CurrentWindow(oError);
+  if (!window) return false;
+  CATListValCATBaseUnknown_var targets;
+  if (!iArguments.empty()) {
+    if (!CATFrmPickPaths(window, iArguments, oError)) return false;
+    CATCSO* cso = window->GetEditor()->GetCSO();
+    for (int i = 0; i < cso->GetSize(); ++i) {
+      CATPathElement* path = dynamic_cast<CATPathElement*>((*cso)[i]);
+      if (path && path->CurrentElement()) targets.Append(CATBaseUnknown_var(path->CurrentElement()));
+    }
+  }
+  return CATFrmEditPaste(window, targets, oError);
+}
+
+bool Delete(CATDlgScriptRunner::Context& ioContext, const std::vector<CATUnicodeString>&, std::string* oError) {
+  CATFrmWindow* window = CurrentWindow(oError);
+  int removed = 0;
+  if (!window || !CATFrmEditDelete(window, &removed, oError)) return false;
+  ioContext.Out() << "removed " << removed << "\n";
+  return true;
+}
+
+struct Registration {
+  Registration() {
+    CATDlgScriptRunner::RegisterVerb("pick", 1, -1, &Pick);
+    CATDlgScriptRunner::RegisterVerb("copy", 0, 0, &Copy);
+    CATDlgScriptRunner::RegisterVerb("paste", 0, -1, &Paste);
+    CATDlgScriptRunner::RegisterVerb("delete", 0, 0, &Delete);
+  }
+};
+const Registration s_Registration;
+
+}  // namespace

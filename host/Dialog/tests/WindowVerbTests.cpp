@@ -1,0 +1,108 @@
+// The statements on windows: `pick` in the current window or in a window named by its base name.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "CATCSO.h"
+#include "CATDlgScriptRunner.h"
+#include "CATFrmEditor.h"
+#include "CATFrmLayout.h"
+#include "CATFrmNavigGraphicWindow.h"
+#include "CATINavigateObject.h"
+#include "CATNavigBox.h"
+#include "CATPathElement.h"
+
+// An object of a tree: its label, and the children of "top".
+class TSTVerbObj : public CATBaseUnknown {
+  CATDeclareClass
+ public:
+  std::string label;
+  std::vector<CATBaseUnknown_var> children;
+};
+CATImplementClass(TSTVerbObj, Implementation, CATBaseUnknown, CATNull)
+
+class TSTVerbNavigOnObj : public CATINavigateObject {
+  CATDeclareClass
+ public:
+  CATListValCATUnicodeString* GetIdentificators() override {
+    CATListValCATUnicodeString* ids = new CATListValCATUnicodeString();
+    ids->Append(Self()->label.c_str());
+    return ids;
+  }
+  CATListValCATBaseUnknown_var* GetChildren() override {
+    if (Self()->children.empty()) return nullptr;
+    CATListValCATBaseUnknown_var* list = new CATListValCATBaseUnknown_var();
+    for (const CATBaseUnknown_var& child : Self()->children) list->Append(child);
+    return list;
+  }
+
+ private:
+  TSTVerbObj* Self() { return static_cast<TSTVerbObj*>(GetImpl()); }
+};
+CATImplementClass(TSTVerbNavigOnObj, DataExtension, CATBaseUnknown, TSTVerbObj)
+CATImplementTIE(CATINavigateObject, TSTVerbNavigOnObj)
+
+namespace {
+
+CATBaseUnknown_var Obj(const std::string& iLabel) {
+  TSTVerbObj* p = new TSTVerbObj();
+  p->label = iLabel;
+  CATBaseUnknown_var h(p);
+  p->Release();
+  return h;
+}
+
+// The labels of the last objects of the selected paths.
+std::string Picked(CATFrmEditor* iEditor) {
+  std::string text;
+  for (int i = 0; i < iEditor->GetCSO()->GetSize(); ++i) {
+    CATPathElement* path = dynamic_cast<CATPathElement*>((*iEditor->GetCSO())[i]);
+    TSTVerbObj* obj = path ? dynamic_cast<TSTVerbObj*>(path->CurrentElement()) : nullptr;
+    text += (i ? " " : "") + (obj ? obj->label : std::string("?"));
+  }
+  return text;
+}
+
+}  // namespace
+
+TEST(WindowVerbs, PickSelectsInTheCurrentOrTheNamedWindow) {
+  CATFrmLayout::DeleteLayout();
+  CATFrmLayout* layout = CATFrmLayout::CreateLayout();
+  CATFrmEditor* editor1 = new CATFrmEditor(nullptr);
+  CATFrmEditor* editor2 = new CATFrmEditor(nullptr);
+  CATFrmNavigGraphicWindow* one = new CATFrmNavigGraphicWindow(editor1, "One");
+  CATFrmNavigGraphicWindow* two = new CATFrmNavigGraphicWindow(editor2, "Two");
+  layout->AddWindow(one);
+  layout->AddWindow(two);  // current
+  CATBaseUnknown_var top = Obj("top");
+  static_cast<TSTVerbObj*>(top.Impl())->children = {Obj("a b"), Obj("c")};
+  one->GetNavigBox()->AddRoot(top);
+  two->GetNavigBox()->AddRoot(top);
+
+  struct Case {
+    const char* script;
+    int result;
+    const char* inOne;
+    const char* inTwo;
+  };
+  const Case cases[] = {
+      {"pick top/c\n", 0, "", "c"},
+      {"pick \"top/a b\" top\n", 0, "", "a b top"},
+      {"pick One top/c\n", 0, "c", "a b top"},
+      {"pick top/x\n", 1, "c", "a b top"},
+      {"pick\n", 1, "c", "a b top"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::ostringstream transcript;
+    EXPECT_EQ(CATDlgScriptRunner::Run(c.script, ".", false, transcript), c.result) << transcript.str();
+    EXPECT_EQ(Picked(editor1), c.inOne);
+    EXPECT_EQ(Picked(editor2), c.inTwo);
+  }
+  CATFrmLayout::DeleteLayout();
+  one->Release();
+  two->Release();
+  editor1->Release();
+  editor2->Release();
+}
