@@ -13,8 +13,14 @@ set(QKT_ADDIN_PCH_HEADERS
   <CATBaseUnknown.h> <CATUnicodeString.h> <CATListOfCATUnicodeString.h> <CATListOfCATBaseUnknown.h>
   <CATError.h> <CATIDOMDocument.h> <CATIDOMElement.h> <CATIDOMNodeList.h> <CATIProduct.h>
   <CATDocument.h> <CATMsgCatalog.h> <CATFrmWindow.h> <CATFrmEditor.h>)
+# A library's modules compile with the same flags: the first makes the header, the others reuse it.
 foreach(lib QKTBaseLib QKTModelLib QKTCommunicationLib)
-  target_precompile_headers(${lib} PRIVATE ${QKT_ADDIN_PCH_HEADERS})
+  get_target_property(modules ${lib} QKT_OBJECT_LIBRARIES)
+  list(POP_FRONT modules first)
+  target_precompile_headers(${first} PRIVATE ${QKT_ADDIN_PCH_HEADERS})
+  foreach(m ${modules})
+    target_precompile_headers(${m} REUSE_FROM ${first})
+  endforeach()
 endforeach()
 
 # GoogleTest and the host's system headers for every test program (every executable whose name

@@ -148,6 +148,8 @@ class QKTGlobVarsUtil {
   static HRESULT GetGlobalInterface(QKTIGlobal_var* pspIGlobal);
   // Hands the message's text to the information list; a null message is skipped.
   static HRESULT AddMessageToInfoListDialog(CATError* pMessage);
+  // The same, then releases the message (the list keeps a copy of its text).
+  static HRESULT AddMessageToInfoListDialogAndRelease(CATError* pMessage);
   static HRESULT AddInformationToInfoListDialog(const CATUnicodeString& iusInformation);
   static HRESULT AddWarningToInfoListDialog(const CATUnicodeString& iusWarning);
   static HRESULT AddErrorToInfoListDialog(const CATUnicodeString& iusError);

@@ -14,6 +14,9 @@
 
 class QKTStringUtil {
  public:
+  // The decimal text of a number ("42", "-1").
+  static CATUnicodeString IntText(int iValue);
+
   // Appends the text unless the list holds it already; a null list does nothing.
   static void SetAdd(const CATUnicodeString& iString, CATListValCATUnicodeString* pList);
 

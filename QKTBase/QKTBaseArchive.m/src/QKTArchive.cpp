@@ -1,13 +1,12 @@
 #include "QKTArchive.h"
 
 #include "QKTArchiveManager.h"
+#include "QKTArchiveNames.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
 #include "QKTSchemaUtil.h"
 
 namespace {
-
-const char* const kFileName = "FILENAME";
 
 CATUnicodeString Quoted(const CATUnicodeString& iText) { return "'" + iText + "'"; }
 
@@ -83,7 +82,7 @@ void QKTArchiveNonCatia::Dump() const {
 
 CATUnicodeString QKTArchiveNonCatia::FileName() const {
   if (!m_NonCatiaData) return CATUnicodeString();
-  return QKTArchiveAttributeValue(m_NonCatiaData->m_Attributes, kFileName);
+  return QKTArchiveAttributeValue(m_NonCatiaData->m_Attributes, kArchiveFileNameAttribute);
 }
 
 void QKTArchive::Dump() const {

@@ -15,6 +15,7 @@
 #include "CATListOfCATUnicodeString.h"
 #include "CATSAXHandlerBase.h"
 #include "QKTArchive.h"
+#include "QKTArchiveNames.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
 #include "QKTProcessStateRegistration.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-const char* const kFileName = "FILENAME";
 const char* const kCgrFileName = "CGRFILENAME";
 
 const char* const kDtdLines[] = {
@@ -359,7 +359,7 @@ void QKTArchiveManager::GetFileNamesAndCgrFileNames(const CATUnicodeString& iusP
   const QKTArchive* pArchive = Find(iusPath);
   if (!pArchive) return;
   auto append = [&](const QKTArchiveAttributeList* pList) {
-    oNames.Append(pList ? QKTArchiveAttributeValue(*pList, kFileName) : CATUnicodeString());
+    oNames.Append(pList ? QKTArchiveAttributeValue(*pList, kArchiveFileNameAttribute) : CATUnicodeString());
     oCgrNames.Append(pList ? QKTArchiveAttributeValue(*pList, kCgrFileName) : CATUnicodeString());
   };
   for (const auto& pPart : pArchive->m_Parts) append(pPart->m_PartData ? &pPart->m_PartData->m_Attributes : nullptr);

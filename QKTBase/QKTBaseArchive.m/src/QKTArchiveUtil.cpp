@@ -1,6 +1,8 @@
 // The archive tests (is it an archive, its root, has it changed) and the save of an archive.
 #include "QKTArchiveUtil.h"
 
+#include "QKTArchiveNames.h"
+
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -25,24 +27,22 @@
 
 namespace {
 
-const char* const kContentFileName = "CatiaArchiveContentFileName";
-const char* const kFileName = "FILENAME";
-
-// The structure file name of an archive node; a plain failure when the entry is missing.
-HRESULT ContentFileName(const QKTIPdmNode_var& spIPdmNode, CATUnicodeString* pusName) {
-  unsigned char bFound = 0;
-  if (!spIPdmNode || FAILED(spIPdmNode->GetQktInfoAttr(kContentFileName, pusName, 0, &bFound, 1)) || !bFound) {
-    CATError::CATCleanLastError();
-    QKT_RETURN_FAIL;
-  }
-  QKT_RETURN_OK;
-}
-
 std::unique_ptr<CATListValCATBaseUnknown_var> AllChildren(const CATIProduct_var& spIProduct) {
   return std::unique_ptr<CATListValCATBaseUnknown_var>(spIProduct->GetAllChildren("CATIProduct"));
 }
 
 }  // namespace
+
+HRESULT QKTArchiveContentFileName(const QKTIPdmNode_var& spIPdmNode, CATUnicodeString* pusName) {
+  unsigned char bFound = 0;
+  if (!spIPdmNode || FAILED(spIPdmNode->GetQktInfoAttr(kArchiveContentFileNameAttribute, pusName, 0, &bFound, 1)) ||
+      !bFound) {
+    CATError::CATCleanLastError();
+    QKT_TRACE("QKT: spPdmNode->GetQktInfoAttr failed");
+    QKT_RETURN_FAIL;
+  }
+  QKT_RETURN_OK;
+}
 
 HRESULT QKTArchiveUtil::IsArchiveNode(const QKTIPdmNode_var& spIPdmNode, unsigned char* pbIsArchiveNode) {
   QKTDebugUtil debug("QKTArchiveUtil::IsArchiveNode", 0);
@@ -88,10 +88,10 @@ HRESULT QKTArchiveUtil::GetRootFileName(const QKTIPdmNode_var& spIPdmNodeOnArchi
   *pusRootFileName = "";
   CATUnicodeString usExMap, usContentName, usStructureFile;
   QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMap), "QKTSchemaUtil::GetExMapPath");
-  if (FAILED(ContentFileName(spIPdmNodeOnArchive, &usContentName)) || usContentName == "") QKT_RETURN_FAIL;
+  if (FAILED(QKTArchiveContentFileName(spIPdmNodeOnArchive, &usContentName)) || usContentName == "") QKT_RETURN_FAIL;
   QKT_CHECK_HR(QKTFileUtil::JoinExternalFileName(usExMap, usContentName, &usStructureFile),
                "QKTFileUtil::JoinExternalFileName");
-  *pusRootFileName = QKTArchiveManager::Get().GetRootAttribute(usStructureFile, kFileName);
+  *pusRootFileName = QKTArchiveManager::Get().GetRootAttribute(usStructureFile, kArchiveFileNameAttribute);
   if (*pusRootFileName == "") QKT_RETURN_FAIL;
   QKT_RETURN_OK;
 }
@@ -183,7 +183,7 @@ HRESULT QKTArchiveUtil::IsArchiveDirty(const CATIProduct_var& spIProductOnArchiv
   if (!bExists || !spArchiveNode) QKT_RETURN_FAIL;
   CATUnicodeString usExMap, usContentName, usStructureFile;
   QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMap), "QKTSchemaUtil::GetExMapPath");
-  if (FAILED(ContentFileName(spArchiveNode, &usContentName))) {
+  if (FAILED(QKTArchiveContentFileName(spArchiveNode, &usContentName))) {
     QKT_TRACE("QKTArchiveUtil::IsArchiveDirty -> spIPdmNodeOnArchiveFileObj->GetQktInfoAttr did not succeed");
     QKT_RETURN_FAIL;
   }
@@ -240,8 +240,8 @@ HRESULT QKTArchiveUtil::IsArchiveDirty(const CATIProduct_var& spIProductOnArchiv
 
   // The documents the structure file names.
   CATListValCATUnicodeString recorded;
-  manager.GetPartAttributes(usStructureFile, kFileName, recorded);
-  recorded.Append(manager.GetRootAttribute(usStructureFile, kFileName));
+  manager.GetPartAttributes(usStructureFile, kArchiveFileNameAttribute, recorded);
+  recorded.Append(manager.GetRootAttribute(usStructureFile, kArchiveFileNameAttribute));
   std::unordered_set<std::string> recordedNames;
   for (const CATUnicodeString& usName : recorded) {
     if (usName == "") continue;
@@ -355,7 +355,7 @@ HRESULT QKTArchiveUtil::SaveAndPackArchive(const CATIProduct_var& spIProductOnAr
     QKT_CHECK_HR(QKTFileUtil::GetReferenceFileName(spIProductOnArchiveRoot, &usRootFileName),
                  "QKTFileUtil::GetReferenceFileName");
   } else {
-    if (FAILED(ContentFileName(spIPdmNodeOnArchive, &usContentName))) {
+    if (FAILED(QKTArchiveContentFileName(spIPdmNodeOnArchive, &usContentName))) {
       QKT_TRACE("QKT: spIPdmNode->GetQktInfoAttr failed");
       QKT_RETURN_FAIL;
     }

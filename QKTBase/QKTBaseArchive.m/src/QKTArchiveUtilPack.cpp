@@ -29,6 +29,7 @@
 #include "CATProcess.h"
 #include "QKTArchive.h"
 #include "QKTArchiveManager.h"
+#include "QKTArchiveNames.h"
 #include "QKTArchiveUtil.h"
 #include "QKTEnvVarUtil.h"
 #include "QKTFailureChecks.h"
@@ -43,9 +44,6 @@
 namespace {
 
 const char* const kUserMessages = "QKTUserMessages";
-const char* const kDtdFileName = "DVZArchive.dtd";
-const char* const kContentFileName = "CatiaArchiveContentFileName";
-const char* const kFileName = "FILENAME";
 
 const char* const kUnpackVar = "QKT_UNPACK_ARCHIVE_CMD";
 const char* const kPackVar = "QKT_PACK_ARCHIVE_CMD";
@@ -71,9 +69,8 @@ CATUnicodeString Number(long long iValue) { return CATUnicodeString(std::to_stri
 
 // Hands a new message to the information list and releases it. The failure it reports is
 // what counts for the caller; a list that cannot take it is only traced.
-void AddToInfoList(CATError* pMessage) {
-  const HRESULT hr = QKTGlobVarsUtil::AddMessageToInfoListDialog(pMessage);
-  if (pMessage) pMessage->Release();
+void ListInInfoListTraced(CATError* pMessage) {
+  const HRESULT hr = QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pMessage);
   QKT_CHECK_HR_TRACE(hr, "QKTGlobVarsUtil::AddMessageToInfoListDialog");
 }
 
@@ -161,19 +158,8 @@ HRESULT RunCommand(const Command& iCommand) {
   const HRESULT hr = QKTSystemUtil::SystemCall(iCommand.args, &exitCode, 0);
   if (SUCCEEDED(hr)) QKT_RETURN_OK;
   QKT_TRACE("SYSTEM UnzipCommand failed with " + Number(static_cast<int>(exitCode)) + " errno: 0");
-  AddToInfoList(QKTMessageUtil::DvzArchiveCommandFailed(iCommand.text, static_cast<int>(exitCode), 0));
+  ListInInfoListTraced(QKTMessageUtil::DvzArchiveCommandFailed(iCommand.text, static_cast<int>(exitCode), 0));
   QKT_CHECK_HR(hr, "QKTSystemUtil::SystemCall");
-  QKT_RETURN_OK;
-}
-
-// The structure file name of an archive node ("CatiaArchiveContentFileName").
-HRESULT ContentFileName(const QKTIPdmNode_var& spIPdmNode, CATUnicodeString* pusName) {
-  unsigned char bFound = 0;
-  if (!spIPdmNode || FAILED(spIPdmNode->GetQktInfoAttr(kContentFileName, pusName, 0, &bFound, 1)) || !bFound) {
-    CATError::CATCleanLastError();
-    QKT_TRACE("QKT: spPdmNode->GetQktInfoAttr failed");
-    QKT_RETURN_FAIL;
-  }
   QKT_RETURN_OK;
 }
 
@@ -242,7 +228,7 @@ HRESULT ListMembers(const CATUnicodeString& iusUnzip, const CATUnicodeString& iu
   const CATUnicodeString usCommand = iusUnzip + " -Z -s -T \"" + iusArchive + "\"";
   if (result.status != CATProcessExited || result.exitCode != 0 || result.stdoutTruncated) {
     QKT_TRACE("QKT: listing the archive failed: " + CATUnicodeString(result.error + result.stderrText));
-    AddToInfoList(QKTMessageUtil::DvzArchiveCommandFailed(
+    ListInInfoListTraced(QKTMessageUtil::DvzArchiveCommandFailed(
         usCommand, result.status == CATProcessExited ? result.exitCode : 0, 0));
     QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Reading the archive", iusArchive, "it is not a valid zip file"));
   }
@@ -382,7 +368,7 @@ HRESULT RunUnzip(const Command& iUnzip, const UnpackRun& iRun, bool ibAllMembers
   (void)CATRunProcess(request, &result);  // the outcome is result.status, read below
   if (result.status == CATProcessExited && result.exitCode == 0) QKT_RETURN_OK;
   QKT_TRACE("SYSTEM UnzipCommand failed: " + CATUnicodeString(result.error + result.stderrText));
-  AddToInfoList(QKTMessageUtil::DvzArchiveCommandFailed(
+  ListInInfoListTraced(QKTMessageUtil::DvzArchiveCommandFailed(
       iUnzip.text, result.status == CATProcessExited ? result.exitCode : 0, 0));
   CATUnicodeString usReason = "the unpack program failed";
   if (result.status == CATProcessSignalled && result.signal == SIGXFSZ)
@@ -534,7 +520,7 @@ HRESULT QKTArchiveUtil::UnpackArchive(QKTIPdmNode_var& spIPdmNodeOnArchive) {
   (void)QKTFileUtil::GetFileNameFromPathString(usArchivePath, &usArchiveName);  // always succeeds with a name out
   QKT_TRACE("Processing DVZArchive, FullPath: " + usArchivePath);
   // The structure file's name comes from the server: checked before anything is unpacked.
-  if (FAILED(ContentFileName(spIPdmNodeOnArchive, &usContentName))) QKT_RETURN_FAIL;
+  if (FAILED(QKTArchiveContentFileName(spIPdmNodeOnArchive, &usContentName))) QKT_RETURN_FAIL;
   QKT_CHECK_HR(QKTFileUtil::JoinExternalFileName(usExMap, usContentName, &usStructureFile),
                "QKTFileUtil::JoinExternalFileName");
 
@@ -568,7 +554,7 @@ HRESULT QKTArchiveUtil::UnpackArchive(QKTIPdmNode_var& spIPdmNodeOnArchive) {
 
   QKTArchiveManager& manager = QKTArchiveManager::Get();
   if (!manager.Read(usStructureFile)) {
-    AddToInfoList(QKTMessageUtil::DvzArchiveStructureFileCorrupted(usContentName, usArchivePath));
+    ListInInfoListTraced(QKTMessageUtil::DvzArchiveStructureFileCorrupted(usContentName, usArchivePath));
     QKT_RETURN_FAIL;
   }
 
@@ -576,7 +562,7 @@ HRESULT QKTArchiveUtil::UnpackArchive(QKTIPdmNode_var& spIPdmNodeOnArchive) {
   const CATUnicodeString usExtraDir = manager.GetExtraDir();
   if (usExtraDir != "" && usExtraDir != usExMap) {
     CATListValCATUnicodeString names;
-    manager.GetNonCatiaAttributes(usStructureFile, kFileName, names);
+    manager.GetNonCatiaAttributes(usStructureFile, kArchiveFileNameAttribute, names);
     for (const CATUnicodeString& usName : names) {
       if (usName == "" || !manager.IsNonCatiaInExtraDir(usStructureFile, usName)) continue;
       CATUnicodeString usFrom, usTo;
@@ -655,7 +641,7 @@ HRESULT QKTArchiveUtil::PackArchive(const CATUnicodeString& usArchivePath, const
   CATUnicodeString usExMap, usDtdPath;
   QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMap), "QKTSchemaUtil::GetExMapPath");
   QKT_ASSERT(usExMap != "");
-  QKT_CHECK_HR(QKTFileUtil::MakePath(usExMap, kDtdFileName, &usDtdPath), "QKTFileUtil::MakePath");
+  QKT_CHECK_HR(QKTFileUtil::MakePath(usExMap, kArchiveDtdFileName, &usDtdPath), "QKTFileUtil::MakePath");
 
   // Everything that can stop the packing is settled before the old archive is touched.
   CATUnicodeString usLimit;
@@ -745,7 +731,7 @@ HRESULT QKTArchiveUtil::PackArchive(const QKTIPdmNode_var& spIPdmNodeOnArchive,
   QKT_CHECK_HR(QKTFileUtil::GetCatiaFileExMapPath(spIPdmNodeOnArchive, &usArchivePath),
                "QKTFileUtil::GetCatiaFileExMapPath");
   QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMap), "QKTSchemaUtil::GetExMapPath");
-  if (FAILED(ContentFileName(spIPdmNodeOnArchive, &usContentName))) QKT_RETURN_FAIL;
+  if (FAILED(QKTArchiveContentFileName(spIPdmNodeOnArchive, &usContentName))) QKT_RETURN_FAIL;
   QKT_CHECK_HR(QKTFileUtil::JoinExternalFileName(usExMap, usContentName, &usStructureFile),
                "QKTFileUtil::JoinExternalFileName");
   QKT_CHECK_HR(PackArchive(usArchivePath, usStructureFile, Files), "QKTArchiveUtil::PackArchive");

@@ -18,6 +18,7 @@
 #include "CATMsgCatalog.h"
 #include "CATSettingRepository.h"
 #include "QKTArchiveManager.h"
+#include "QKTArchiveNames.h"
 #include "QKTArchiveUtil.h"
 #include "QKTDocUtil.h"
 #include "QKTFailureChecks.h"
@@ -26,8 +27,6 @@
 #include "QKTXmlWriter.h"
 
 namespace {
-
-const char* const kDtdFileName = "DVZArchive.dtd";
 
 // One line: the markup pieces as they stand, the values escaped once.
 class LineWriter {
@@ -309,7 +308,7 @@ HRESULT QKTArchiveUtil::WriteStructureFile(const CATIProduct_var& spIProductOnRo
   if (FAILED(hrParts)) QKT_RETURN_FAIL;
 
   CATUnicodeString usDtdPath;
-  QKT_CHECK_HR(QKTFileUtil::MakePath(usDtdDir, kDtdFileName, &usDtdPath), "QKTFileUtil::MakePath");
+  QKT_CHECK_HR(QKTFileUtil::MakePath(usDtdDir, kArchiveDtdFileName, &usDtdPath), "QKTFileUtil::MakePath");
   if (!QKTArchiveManager::Get().WriteDTD(usDtdPath))
     QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Writing the file", usDtdPath, CATUnicodeString(strerror(errno))));
   QKT_RETURN_OK;

@@ -21,17 +21,11 @@
 #include "QKTLoadManager.h"
 #include "QKTPdmSessionUtil.h"
 #include "QKTPsnTreeUtil.h"
+#include "QKTStringUtil.h"
 #include "QKTTraceUtil.h"
 #include "QKTXmlUtil.h"
 #include "QKTXmlWriter.h"
 
-namespace {
-CATUnicodeString Num(int iCount) {
-  CATUnicodeString usCount;
-  usCount.BuildFromNum(iCount);
-  return usCount;
-}
-}  // namespace
 
 QKTChildPsnNodeForSync::QKTChildPsnNodeForSync(const CATUnicodeString& usXmlTag)
     : QKTCatiaNodeForSync("partPdmNodeForSync", "filePdmNodeForSync"), m_usXmlTag(usXmlTag) {}
@@ -183,15 +177,15 @@ HRESULT QKTChildPsnNodeForSync::NeedsPdmUpdate(unsigned char* pbNeedsPdmUpdate, 
                "QKTDesignTableUtil::GetDesignTableInformation");
   if (NewTables.Size() > 0) {
     *pbNeedsPdmUpdate = 1;
-    Text(Num(NewTables.Size()) + " new design tables exist.");
+    Text(QKTStringUtil::IntText(NewTables.Size()) + " new design tables exist.");
   }
   if (NewlyRelatedTables.Size() > 0) {
     *pbNeedsPdmUpdate = 1;
-    Text(Num(NewlyRelatedTables.Size()) + " newly related design tables exist.");
+    Text(QKTStringUtil::IntText(NewlyRelatedTables.Size()) + " newly related design tables exist.");
   }
   if (SurplusRels.Size() > 0) {
     *pbNeedsPdmUpdate = 1;
-    Text(Num(SurplusRels.Size()) + " design tables have been deleted.");
+    Text(QKTStringUtil::IntText(SurplusRels.Size()) + " design tables have been deleted.");
   }
   QKT_RETURN_OK;
 }

@@ -15,17 +15,12 @@
 #include "QKTPdmSessionUtil.h"
 #include "QKTPsnTreeUtil.h"
 #include "QKTSchemaUtil.h"
+#include "QKTStringUtil.h"
 #include "QKTTraceUtil.h"
 #include "QKTXmlUtil.h"
 #include "QKTXmlWriter.h"
 
 namespace {
-CATUnicodeString Num(int iCount) {
-  CATUnicodeString usCount;
-  usCount.BuildFromNum(iCount);
-  return usCount;
-}
-
 // The session's default part class, or "-" when the session names none.
 CATUnicodeString DefaultPdmPartClass() {
   CATUnicodeString usClass;
@@ -253,15 +248,15 @@ HRESULT QKTMainPsnNodeForSync::NeedsPdmUpdate(const unsigned char& bCheckAll, un
                  "QKTDesignTableUtil::GetDesignTableInformation");
     if (NewTables.Size() > 0) {
       *pbNeedsPdmUpdate = 1;
-      Text(Num(NewTables.Size()) + " new design tables exist.");
+      Text(QKTStringUtil::IntText(NewTables.Size()) + " new design tables exist.");
     }
     if (NewlyRelatedTables.Size() > 0) {
       *pbNeedsPdmUpdate = 1;
-      Text(Num(NewlyRelatedTables.Size()) + " newly related design tables exist.");
+      Text(QKTStringUtil::IntText(NewlyRelatedTables.Size()) + " newly related design tables exist.");
     }
     if (SurplusRels.Size() > 0) {
       *pbNeedsPdmUpdate = 1;
-      Text(Num(SurplusRels.Size()) + " design tables have been deleted.");
+      Text(QKTStringUtil::IntText(SurplusRels.Size()) + " design tables have been deleted.");
     }
     QKTIPsnNode_var spIPsnNodeOnMainNode(m_spIProduct);
     QKT_CHECK_VAR(spIPsnNodeOnMainNode);
@@ -291,7 +286,7 @@ HRESULT QKTMainPsnNodeForSync::ToXml(CATUnicodeString* pusXmlString) const {
     } else if (BomType == QKT_BOM_TYPE_NONBOM) {
       pIsBom = "false";
     } else {
-      QKT_TRACE("QKTMainPsnNodeForSync::ToXml -> invalid value for 'BomType':'" + Num(static_cast<int>(BomType)) + "'");
+      QKT_TRACE("QKTMainPsnNodeForSync::ToXml -> invalid value for 'BomType':'" + QKTStringUtil::IntText(static_cast<int>(BomType)) + "'");
       QKT_RETURN_FAIL;
     }
   }

@@ -31,6 +31,7 @@
 #include "QKTSchema.h"
 #include "QKTSchemaUtil.h"
 #include "QKTStringUtil.h"
+#include "QKTSyncSubPartsMgrWarning.h"
 #include "QKTXmlUtil.h"
 
 namespace {
@@ -50,16 +51,6 @@ CATUnicodeString InstanceNameOf(const CATIProduct_var& spIProduct) {
     usName = "";
   }
   return usName;
-}
-
-// Lists a warning in the information list and lets it go; a list that cannot take it is traced.
-void ListWarning(CATError* pWarning) {
-  const HRESULT hr = QKTGlobVarsUtil::AddMessageToInfoListDialog(pWarning);
-  if (pWarning) pWarning->Release();
-  if (FAILED(hr)) {
-    CATError::CATCleanLastError();
-    QKT_TRACE("QKTSyncSubPartsMgr -> the information list did not take a warning");
-  }
 }
 
 // One relation looked up per part number: the first child of list E with that part number whose
@@ -166,7 +157,7 @@ HRESULT QKTSyncSubPartsMgr::GetMissingChildrenOfProductForRequest(const CATIProd
     CATUnicodeString usNames;
     for (int i = 1; i <= MissingNames.Size(); ++i)
       if (!MissingNames[i].IsNull()) usNames += (usNames.IsNull() ? "" : ", ") + MissingNames[i];
-    if (!usNames.IsNull()) ListWarning(QKTMessageUtil::SubPartDeletionsNotAllowedWarning(usPartNumber, usNames));
+    if (!usNames.IsNull()) QKTSyncSubPartsMgrListWarning(QKTMessageUtil::SubPartDeletionsNotAllowedWarning(usPartNumber, usNames));
     MissingNames.RemoveAll();
   }
 
@@ -198,7 +189,7 @@ HRESULT QKTSyncSubPartsMgr::GetMissingChildrenOfProductForRequest(const CATIProd
         continue;
       }
       if (Position > MatrixIndices.Size()) {
-        ListWarning(QKTMessageUtil::SubPartWithoutMatrixIndexWarning(usName, usPartNumber));
+        QKTSyncSubPartsMgrListWarning(QKTMessageUtil::SubPartWithoutMatrixIndexWarning(usName, usPartNumber));
         continue;
       }
       MatrixIndex = MatrixIndices[Position];

@@ -21,6 +21,7 @@
 #include "QKTPdmGraphUtil.h"
 #include "QKTPsnTreeUtil.h"
 #include "QKTSyncSubPartsMgr.h"
+#include "QKTSyncSubPartsMgrWarning.h"
 
 namespace {
 
@@ -103,16 +104,6 @@ struct RelationNames {
     OrigPositions[iusNewName.StdString()].insert(position);
   }
 };
-
-// Lists a warning in the information list and lets it go; a list that cannot take it is traced.
-void ListWarning(CATError* pWarning) {
-  const HRESULT hr = QKTGlobVarsUtil::AddMessageToInfoListDialog(pWarning);
-  if (pWarning) pWarning->Release();
-  if (FAILED(hr)) {
-    CATError::CATCleanLastError();
-    QKT_TRACE("QKTSyncSubPartsMgr -> the information list did not take a warning");
-  }
-}
 
 HRESULT IsPartToPartRelation(const CATBaseUnknown_var& ispNode, QKTIPdmRelNode_var* pspIPdmRelNode) {
   *pspIPdmRelNode = QKTIPdmRelNode_var(ispNode);
@@ -241,7 +232,7 @@ HRESULT QKTSyncSubPartsMgr::ProcessSynchronizeSubPartResponse(const CATIProduct_
         // nothing: the child keeps its name, and the user learns which.
         const bool bNoName = V > N.Targets.Size() || (N.Targets[V].IsNull() && V > N.Indices.Size());
         if (bNoName) {
-          ListWarning(QKTMessageUtil::SubPartWithoutTargetNameWarning(usName, spIProductOnRoot->GetPartNumber()));
+          QKTSyncSubPartsMgrListWarning(QKTMessageUtil::SubPartWithoutTargetNameWarning(usName, spIProductOnRoot->GetPartNumber()));
           continue;
         }
         usWanted = N.Targets[V].IsNull() ? "#" + N.Indices[V] : N.Targets[V];

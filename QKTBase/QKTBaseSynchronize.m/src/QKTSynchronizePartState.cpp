@@ -7,6 +7,7 @@
 #include "QKTGlobVarsUtil.h"
 #include "QKTPdmSessionUtil.h"
 #include "QKTPsnTreeUtil.h"
+#include "QKTStringUtil.h"
 #include "QKTXmlUtil.h"
 #include "QKTXmlWriter.h"
 
@@ -18,11 +19,6 @@ const char* const kTransactionStatusNames[] = {
     "QKT_TRANSACTION_STATUS_CANCELLED_BY_USER"};
 const char* const kPrefix = "QKT_TRANSACTION_STATUS_";
 
-CATUnicodeString Num(int iValue) {
-  CATUnicodeString usValue;
-  usValue.BuildFromNum(iValue);
-  return usValue;
-}
 }  // namespace
 
 QKTSynchronizePartState::QKTSynchronizePartState()
@@ -159,21 +155,21 @@ HRESULT QKTSynchronizePartState::Print() const {
   QKTDebugUtil::OutputString("Main PSN node:");
   QKT_CHECK_HR(m_MainPsnNodeForSync.Print(), "m_MainPsnNodeForSync.Print");
   for (int i = 1; i <= m_AuxPsnNodesForSync.Size(); ++i) {
-    QKTDebugUtil::OutputString("Aux PSN node [" + Num(i) + "]:");
+    QKTDebugUtil::OutputString("Aux PSN node [" + QKTStringUtil::IntText(i) + "]:");
     (void)m_AuxPsnNodesForSync[i]->Print();  // a trace; its result is not looked at
   }
   for (int i = 1; i <= m_AdditionalPdmObjsForSync.Size(); ++i) {
-    QKTDebugUtil::OutputString("Additional PDM object node [" + Num(i) + "]:");
+    QKTDebugUtil::OutputString("Additional PDM object node [" + QKTStringUtil::IntText(i) + "]:");
     (void)m_AdditionalPdmObjsForSync[i].Print();  // a trace; it cannot fail
   }
   for (int i = 1; i <= m_AdditionalPdmRelsForSync.Size(); ++i) {
-    QKTDebugUtil::OutputString("Additional PDM relation node [" + Num(i) + "]:");
+    QKTDebugUtil::OutputString("Additional PDM relation node [" + QKTStringUtil::IntText(i) + "]:");
     (void)m_AdditionalPdmRelsForSync[i].Print();  // a trace; it cannot fail
   }
   QKTDebugUtil::OutputString("Dialog default attributes from PDM:");
   QKT_ASSERT(m_DialogDefaultFromPdmAttrNames.Size() == m_DialogDefaultFromPdmAttrValues.Size());
   for (int i = 1; i <= m_DialogDefaultFromPdmAttrNames.Size(); ++i)
-    QKTDebugUtil::OutputString(Num(i) + ".: name:<" + m_DialogDefaultFromPdmAttrNames[i] + ">, value:<" +
+    QKTDebugUtil::OutputString(QKTStringUtil::IntText(i) + ".: name:<" + m_DialogDefaultFromPdmAttrNames[i] + ">, value:<" +
                                m_DialogDefaultFromPdmAttrValues[i] + ">");
   QKT_RETURN_OK;
 }

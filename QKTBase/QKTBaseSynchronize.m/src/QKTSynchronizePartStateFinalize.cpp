@@ -18,15 +18,10 @@
 #include "QKTLoadManager.h"
 #include "QKTPdmSessionUtil.h"
 #include "QKTPsnTreeUtil.h"
+#include "QKTStringUtil.h"
 #include "QKTSyncSubPartsMgr.h"
 
 namespace {
-
-CATUnicodeString Num(int iValue) {
-  CATUnicodeString usValue;
-  usValue.BuildFromNum(iValue);
-  return usValue;
-}
 
 bool IsNew(const QKTPdmNodeForSync* pEntry) {
   return pEntry && pEntry->GetPdmStatus() == QKT_PDM_STATUS_NEW_IN_TRANSACTION;
@@ -137,7 +132,7 @@ HRESULT QKTSynchronizePartState::FinalizeTransaction() {
 
   // ---- The design tables of the referenced files ----
   for (int RefIdx = 1; RefIdx <= m_RefCatiaFileNodesForSync.Size(); ++RefIdx) {
-    QKT_TRACE("QKTSynchronizePartState::FinalizeTransaction -> m_RefCatiaFileNodesForSync[" + Num(RefIdx) + "]:");
+    QKT_TRACE("QKTSynchronizePartState::FinalizeTransaction -> m_RefCatiaFileNodesForSync[" + QKTStringUtil::IntText(RefIdx) + "]:");
     if (QKTDebugUtil::GetDebugStatus()) m_RefCatiaFileNodesForSync[RefIdx].Print("");
     QKTIPdmNode_var spIPdmNodeOnRefFile;
     QKT_CHECK_HR(m_RefCatiaFileNodesForSync[RefIdx].GetPdmNode(&spIPdmNodeOnRefFile),

@@ -24,25 +24,20 @@
 #include "QKTMessageUtil.h"
 #include "QKTPdmSessionUtil.h"
 #include "QKTPsnTreeUtil.h"
+#include "QKTStringUtil.h"
 #include "QKTTraceUtil.h"
 
 namespace {
 
-CATUnicodeString Num(int i) {
-  CATUnicodeString usNum;
-  usNum.BuildFromNum(i);
-  return usNum;
-}
-
 void PrintStrings(const CATListValCATUnicodeString& List) {
   if (!QKTDebugUtil::GetDebugStatus()) return;
-  for (int i = 1; i <= List.Size(); ++i) QKTDebugUtil::OutputString(Num(i) + ". : " + List[i]);
+  for (int i = 1; i <= List.Size(); ++i) QKTDebugUtil::OutputString(QKTStringUtil::IntText(i) + ". : " + List[i]);
 }
 
 void PrintNodes(const CATUnicodeString& usTitle, const CATListValCATBaseUnknown_var& Nodes) {
   if (!QKTDebugUtil::GetDebugStatus()) return;
   if (usTitle != "") QKTDebugUtil::OutputString(usTitle + ":");
-  for (int i = 1; i <= Nodes.Size(); ++i) QKTDebugUtil::OutputString(Num(i) + ". : " + QKTTraceUtil::GetNodeString(Nodes[i], 1));
+  for (int i = 1; i <= Nodes.Size(); ++i) QKTDebugUtil::OutputString(QKTStringUtil::IntText(i) + ". : " + QKTTraceUtil::GetNodeString(Nodes[i], 1));
 }
 
 CATUnicodeString NodeText(const CATBaseUnknown_var& spNode) { return QKTTraceUtil::GetNodeString(spNode, 1); }
@@ -106,7 +101,7 @@ HRESULT QKTDesignTableUtil::GetDesignTables(const CATIParmPublisher_var& spIParm
     CATCatch(CATError, pError) {
       // One candidate that cannot be read is dropped; the others are still collected.
       // The error pool owns the error.
-      QKT_TRACE("QKTDesignTableUtil::GetDesignTables (i == " + Num(i) + "):[" + pError->GetNLSMessage() + "] !");
+      QKT_TRACE("QKTDesignTableUtil::GetDesignTables (i == " + QKTStringUtil::IntText(i) + "):[" + pError->GetNLSMessage() + "] !");
     }
     CATEndTry
   }
@@ -305,15 +300,15 @@ HRESULT QKTDesignTableUtil::GetDesignTableInformation(
 
   if (QKTDebugUtil::GetDebugStatus()) {
     for (int i = 1; i <= Dirty.Size(); ++i)
-      QKTDebugUtil::OutputString("dirty: " + Num(i) + ". : " + Dirty[i].ToString() + " / " + NodeText(DirtyObjs[i]) + " .");
-    for (int i = 1; i <= New.Size(); ++i) QKTDebugUtil::OutputString("new: " + Num(i) + ". : " + New[i].ToString() + " .");
+      QKTDebugUtil::OutputString("dirty: " + QKTStringUtil::IntText(i) + ". : " + Dirty[i].ToString() + " / " + NodeText(DirtyObjs[i]) + " .");
+    for (int i = 1; i <= New.Size(); ++i) QKTDebugUtil::OutputString("new: " + QKTStringUtil::IntText(i) + ". : " + New[i].ToString() + " .");
     for (int i = 1; i <= NewlyRelated.Size(); ++i)
-      QKTDebugUtil::OutputString("newly related: " + Num(i) + ". : " + NewlyRelated[i].ToString() + " / " +
+      QKTDebugUtil::OutputString("newly related: " + QKTStringUtil::IntText(i) + ". : " + NewlyRelated[i].ToString() + " / " +
                                  NodeText(NewlyRelatedObjs[i]) + " .");
     for (int i = 1; i <= Surplus.Size(); ++i)
-      QKTDebugUtil::OutputString("surplus: " + Num(i) + ". : " + NodeText(Surplus[i]) + " .");
+      QKTDebugUtil::OutputString("surplus: " + QKTStringUtil::IntText(i) + ". : " + NodeText(Surplus[i]) + " .");
     for (int i = 1; i <= Untouched.Size(); ++i)
-      QKTDebugUtil::OutputString("untouched: " + Num(i) + ". : " + Untouched[i].ToString() + " / " +
+      QKTDebugUtil::OutputString("untouched: " + QKTStringUtil::IntText(i) + ". : " + Untouched[i].ToString() + " / " +
                                  NodeText(UntouchedRels[i]) + " .");
     QKTDebugUtil::OutputString("");
   }

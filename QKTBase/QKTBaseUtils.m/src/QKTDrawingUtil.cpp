@@ -18,6 +18,7 @@
 #include "QKTFailureChecks.h"
 #include "QKTInfoUtil.h"
 #include "QKTIPdmNode.h"
+#include "QKTStringUtil.h"
 
 namespace {
 
@@ -64,12 +65,6 @@ HRESULT VisitDrawingParameters(CATDocument* pDocument, const CATListValCATUnicod
     iVisit(iPos, spIParm);
   }
   QKT_RETURN_OK;
-}
-
-CATUnicodeString Num(int i) {
-  CATUnicodeString usNum;
-  usNum.BuildFromNum(i);
-  return usNum;
 }
 
 }  // namespace
@@ -121,7 +116,7 @@ HRESULT QKTDrawingUtil::SetParameterToDrawing(CATDocument* pDocument, const CATL
                                            "' because DrwAttrModification == QKT_DRW_ATTR_MODIF_ONLY_CREATE_NEW.");
                                } else {
                                  QKT_TRACE("QKTDrawingUtil::SetParameterToDrawing -> invalid value '" +
-                                           Num(static_cast<int>(DrwAttrModification)) +
+                                           QKTStringUtil::IntText(static_cast<int>(DrwAttrModification)) +
                                            "' for DrwAttrModification !");
                                }
                              }),

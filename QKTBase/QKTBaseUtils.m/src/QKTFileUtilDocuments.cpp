@@ -22,13 +22,6 @@
 
 namespace {
 
-// Lists the message in the information list, which copies its text, and releases it.
-HRESULT AddToInfoList(CATError* pMessage) {
-  HRESULT hr = QKTGlobVarsUtil::AddMessageToInfoListDialog(pMessage);
-  if (pMessage) pMessage->Release();
-  return hr;
-}
-
 // The document that holds the object, null when it has none.
 CATDocument* DocumentOf(const CATBaseUnknown_var& spObject) {
   CATILinkableObject_var spILinkableObject(spObject);
@@ -246,7 +239,7 @@ HRESULT QKTFileUtil::FindDocumentInSession(const CATUnicodeString& usPath, CATDo
       usUpperStorage.ToUpper();
       usUpperPath.ToUpper();
       if (usUpperStorage != usUpperPath)
-        QKT_CHECK_HR(AddToInfoList(
+        QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(
                          QKTMessageUtil::DocumentInSessionNotInExMapInformation(usDocFileName)),
                      "QKTGlobVarsUtil::AddMessageToInfoListDialog");
     }

@@ -33,13 +33,6 @@
 
 namespace {
 
-// Lists the message in the information list, which copies its text, and releases it.
-HRESULT AddToInfoList(CATError* pMessage) {
-  HRESULT hr = QKTGlobVarsUtil::AddMessageToInfoListDialog(pMessage);
-  if (pMessage) pMessage->Release();
-  return hr;
-}
-
 const CATUnicodeString kBackupPrefix = "QKTBACKUP_";
 const int kBackupPrefixLength = 10;
 
@@ -310,7 +303,7 @@ HRESULT QKTFileUtil::RemovePrefixFromFilesInExMap() {
       QKT_TRACE("QKTFileUtil::RemovePrefixFromFilesInExMap -> Could not delete backup file " + usBackupPath);
   }
   if (KeptBackups.Size() > 0)
-    QKT_CHECK_HR(AddToInfoList(QKTMessageUtil::RestoreBackupFileError(KeptBackups)),
+    QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(QKTMessageUtil::RestoreBackupFileError(KeptBackups)),
                  "QKTGlobVarsUtil::AddMessageToInfoListDialog");
   QKT_RETURN_OK;
 }
@@ -344,7 +337,7 @@ HRESULT QKTFileUtil::CollectAllFilesWhereDownloadNecessary(const CATListValCATBa
       usIndex.BuildFromNum(i, "%d");
       QKT_TRACE("QKTFileUtil::CollectAllFilesWhereDownloadNecessary -> i:'" + usIndex + "' : " + usNode +
                 " -> QKTPdmGraphUtil::GetCatiaFileNodeInformation !");
-      QKT_CHECK_HR(AddToInfoList(QKTMessageUtil::PdmObjectDoesNotContainFileWarning(usNode)),
+      QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(QKTMessageUtil::PdmObjectDoesNotContainFileWarning(usNode)),
           "QKTGlobVarsUtil::AddMessageToInfoListDialog");
       continue;
     }

@@ -26,6 +26,12 @@ HRESULT QKTGlobVarsUtil::GetGlobalInterface(QKTIGlobal_var* pspIGlobal) {
 // Information list
 // ---------------------------------------------------------------------------------------------
 
+HRESULT QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(CATError* pMessage) {
+  const HRESULT hr = AddMessageToInfoListDialog(pMessage);
+  if (pMessage) pMessage->Release();
+  return hr;
+}
+
 HRESULT QKTGlobVarsUtil::AddMessageToInfoListDialog(CATError* pMessage) {
   QKTDebugUtil debug("QKTGlobVarsUtil::AddMessageToInfoListDialog", 0);
   if (pMessage == NULL) {

@@ -1,5 +1,7 @@
 #include "QKTLoadManager.h"
 
+#include "QKTLoadManagerNames.h"
+
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -54,45 +56,6 @@ const char* const kChildInstanceNamesProcessed = "ChildInstanceNamesProcessed";
 const char* const kProcessedAtLoad = "ProcessedAtLoad";
 const char* const kIsDvzArchiveRoot = "IsDvzArchiveRoot";
 const char* const kDvzArchiveFileName = "DvzArchiveFileName";
-const char* const kIsAuxFile = "IsAuxFile";
-const char* const kIgnoreAtUpdateRef = "IgnoreAtUpdateRef";
-const char* const kPdmNodeType = "PdmNodeType";
-const char* const kCreatedAtLoad = "CreatedAtLoad";
-
-// Everything that links to one PDM key: per kind (the four link kinds and the instance infos)
-// a set of texts in the order of first insertion, all in one ordered set tagged by kind.
-// Adding, removing and testing cost O(1) (amortised).
-class KeyRefs {
- public:
-  static const int kInstanceInfos = 4;
-
-  bool Add(int iKind, const CATUnicodeString& iText) { return m_texts.Add(iText, Tag(iKind)); }
-  bool Remove(int iKind, const CATUnicodeString& iText) { return m_texts.Remove(iText, Tag(iKind)); }
-  // Takes every text of the kind out.
-  void Clear(int iKind) { m_texts.Clear(Tag(iKind)); }
-  bool Empty() const { return m_texts.Empty(); }
-  bool Empty(int iKind) const { return m_texts.Size(Tag(iKind)) == 0; }
-  // The text of the kind added last among those still there (the kind must not be empty).
-  const CATUnicodeString& Last(int iKind) const { return *m_texts.Last(Tag(iKind)); }
-  std::vector<CATUnicodeString> Values(int iKind) const {
-    std::vector<CATUnicodeString> out;
-    out.reserve(m_texts.Size(Tag(iKind)));
-    m_texts.ForEach(Tag(iKind), [&](const CATUnicodeString& iText) { out.push_back(iText); });
-    return out;
-  }
-
- private:
-  static unsigned char Tag(int iKind) { return static_cast<unsigned char>(iKind); }
-  QKTOrderedTexts m_texts;
-};
-
-// A record of a file known by its full path: the hash of the file-name part, the PDM key and
-// the path.
-struct QKTFullPathInfo {
-  unsigned int fileNameHash;
-  CATUnicodeString pdmKey;
-  CATUnicodeString fullPath;
-};
 
 // List entries are joined with "|": "%" and "|" inside an entry are written as "%25" and "%7C".
 std::string EncodeListEntry(const std::string& iEntry) {
@@ -131,8 +94,6 @@ std::string DecodeListEntry(const std::string& iEntry) {
   return out;
 }
 
-CATUnicodeString FlagText(const unsigned char& ibFlag) { return ibFlag ? usTRUE : usFALSE; }
-
 // Deletes every entry of a table and empties it, without tracing: used when the index is torn
 // down, possibly after the trace machinery of the library is gone.
 void DeleteEntries(CATHashTabQKTHashTableAttribute& ioTable) {
@@ -146,11 +107,48 @@ void DeleteEntries(CATHashTabQKTHashTableAttribute& ioTable) {
 
 }  // namespace
 
-struct QKTLoadManager::Index {
-  std::unordered_map<std::string, KeyRefs> refs;                                // by PDM key
-  std::vector<std::unique_ptr<QKTFullPathInfo>> fullPaths;
+// The index's entry types have names of their own (not in the anonymous namespace): the
+// index, a member of the manager's class, holds them.
+// Everything that links to one PDM key: per kind (the four link kinds and the instance infos)
+// a set of texts in the order of first insertion, all in one ordered set tagged by kind.
+// Adding, removing and testing cost O(1) (amortised).
+class QKTLoadManagerKeyRefs {
+ public:
+  static const int kInstanceInfos = 4;
 
-  KeyRefs* Find(const CATUnicodeString& iKey) {
+  bool Add(int iKind, const CATUnicodeString& iText) { return m_texts.Add(iText, Tag(iKind)); }
+  bool Remove(int iKind, const CATUnicodeString& iText) { return m_texts.Remove(iText, Tag(iKind)); }
+  // Takes every text of the kind out.
+  void Clear(int iKind) { m_texts.Clear(Tag(iKind)); }
+  bool Empty() const { return m_texts.Empty(); }
+  bool Empty(int iKind) const { return m_texts.Size(Tag(iKind)) == 0; }
+  // The text of the kind added last among those still there (the kind must not be empty).
+  const CATUnicodeString& Last(int iKind) const { return *m_texts.Last(Tag(iKind)); }
+  std::vector<CATUnicodeString> Values(int iKind) const {
+    std::vector<CATUnicodeString> out;
+    out.reserve(m_texts.Size(Tag(iKind)));
+    m_texts.ForEach(Tag(iKind), [&](const CATUnicodeString& iText) { out.push_back(iText); });
+    return out;
+  }
+
+ private:
+  static unsigned char Tag(int iKind) { return static_cast<unsigned char>(iKind); }
+  QKTOrderedTexts m_texts;
+};
+
+// A record of a file known by its full path: the hash of the file-name part, the PDM key and
+// the path.
+struct QKTLoadManagerFullPathInfo {
+  unsigned int fileNameHash;
+  CATUnicodeString pdmKey;
+  CATUnicodeString fullPath;
+};
+
+struct QKTLoadManager::Index {
+  std::unordered_map<std::string, QKTLoadManagerKeyRefs> refs;                                // by PDM key
+  std::vector<std::unique_ptr<QKTLoadManagerFullPathInfo>> fullPaths;
+
+  QKTLoadManagerKeyRefs* Find(const CATUnicodeString& iKey) {
     auto it = refs.find(iKey.StdString());
     return it == refs.end() ? nullptr : &it->second;
   }
@@ -297,7 +295,7 @@ HRESULT QKTLoadManager::UpdateLink(LinkKind iKind, const CATUnicodeString& iusTe
 HRESULT QKTLoadManager::DropBackReference(LinkKind iKind, const CATUnicodeString& iusText,
                                           const CATUnicodeString& iusOldKey) {
   // A link whose key is empty is handled like any other: its back-reference is under "".
-  KeyRefs* pRefs = m_pIndex->Find(iusOldKey);
+  QKTLoadManagerKeyRefs* pRefs = m_pIndex->Find(iusOldKey);
   if (!pRefs) QKT_RETURN_OK;
   pRefs->Remove(iKind, iusText);
   // The key's set shows the text linked last among those still linked.
@@ -415,7 +413,7 @@ HRESULT QKTLoadManager::AddPdmKeyValueToList(const CATUnicodeString& iusKey, con
   QKT_TRACE("QKTLoadManager::AddPdmKeyValueToList -> adding value '" + iusValue + "' to key '" + iusKey + "'.");
   if (pHashTable == &m_PdmKeyToInstanceInfosHashTable) {
     // The key's instance infos are also a hashed set: testing for the value costs O(1).
-    if (m_pIndex->refs[iusKey.StdString()].Add(KeyRefs::kInstanceInfos, iusValue)) pList->AppendValue(iusValue);
+    if (m_pIndex->refs[iusKey.StdString()].Add(QKTLoadManagerKeyRefs::kInstanceInfos, iusValue)) pList->AppendValue(iusValue);
   } else {
     pList->AppendValue(iusValue);
   }
@@ -436,8 +434,8 @@ HRESULT QKTLoadManager::RemovePdmKeyValueFromList(const CATUnicodeString& iusKey
   QKT_TRACE("QKTLoadManager::RemovePdmKeyValueFromList -> removing value '" + iusValue + "' from key '" + iusKey + "'.");
   pList->RemoveValue(iusValue);
   if (pHashTable == &m_PdmKeyToInstanceInfosHashTable) {
-    if (KeyRefs* pRefs = m_pIndex->Find(iusKey)) {
-      pRefs->Remove(KeyRefs::kInstanceInfos, iusValue);
+    if (QKTLoadManagerKeyRefs* pRefs = m_pIndex->Find(iusKey)) {
+      pRefs->Remove(QKTLoadManagerKeyRefs::kInstanceInfos, iusValue);
       m_pIndex->DropIfEmpty(iusKey);
     }
   }
@@ -627,7 +625,7 @@ HRESULT QKTLoadManager::GetPdmItemForFullPath(const CATUnicodeString& iusFullPat
     QKT_RETURN_FAIL;
   unsigned int hash = 0;
   hash %= CATUnicodeString(fileName.data());
-  for (const std::unique_ptr<QKTFullPathInfo>& pInfo : m_pIndex->fullPaths) {
+  for (const std::unique_ptr<QKTLoadManagerFullPathInfo>& pInfo : m_pIndex->fullPaths) {
     if (!pInfo || pInfo->fileNameHash != hash) continue;
     unsigned char bSame = 0;
     if (FAILED(QKTFileUtil::CompareFullPath(pInfo->fullPath, iusFullPath, &bSame)) || !bSame) {
@@ -688,9 +686,9 @@ HRESULT QKTLoadManager::RemoveAllLinksToPdmKey(const CATUnicodeString& iusPdmNod
   // on a broken argument, none.
   std::vector<CATUnicodeString> texts[kNbLinkKinds];
   std::vector<CATUnicodeString> instanceInfos;
-  if (KeyRefs* pRefs = m_pIndex->Find(iusPdmNodeKey)) {
+  if (QKTLoadManagerKeyRefs* pRefs = m_pIndex->Find(iusPdmNodeKey)) {
     for (int k = 0; k < kNbLinkKinds; ++k) texts[k] = pRefs->Values(k);
-    instanceInfos = pRefs->Values(KeyRefs::kInstanceInfos);
+    instanceInfos = pRefs->Values(QKTLoadManagerKeyRefs::kInstanceInfos);
   }
   for (int k = 0; k < kNbLinkKinds; ++k) {
     for (const CATUnicodeString& usText : texts[k]) {
@@ -712,7 +710,7 @@ HRESULT QKTLoadManager::RemoveAllLinksToPdmKey(const CATUnicodeString& iusPdmNod
   }
   // The key's whole list goes at once; each instance info then leaves (or changes) its link.
   (void)QKTHashTableUtil::Remove(iusPdmNodeKey, &m_PdmKeyToInstanceInfosHashTable, 1, 0);  // never fails with a table
-  if (KeyRefs* pRefs = m_pIndex->Find(iusPdmNodeKey)) pRefs->Clear(KeyRefs::kInstanceInfos);
+  if (QKTLoadManagerKeyRefs* pRefs = m_pIndex->Find(iusPdmNodeKey)) pRefs->Clear(QKTLoadManagerKeyRefs::kInstanceInfos);
   m_pIndex->DropIfEmpty(iusPdmNodeKey);
   for (const CATUnicodeString& usInfo : instanceInfos) {
     if (bMove) {
@@ -968,7 +966,7 @@ HRESULT QKTLoadManager::ChildInstanceInfosAreRecorded(const CATUnicodeString& iu
 
 HRESULT QKTLoadManager::SetPartNumberIsProcessed(const CATUnicodeString& iusPartNumber, const unsigned char& ibProcessed) {
   QKTDebugUtil debug("QKTLoadManager::SetPartNumberIsProcessed", 0);
-  QKT_CHECK_HR(SetPsnNodeRefAttr(iusPartNumber, kProcessedAtLoad, FlagText(ibProcessed), 0),
+  QKT_CHECK_HR(SetPsnNodeRefAttr(iusPartNumber, kProcessedAtLoad, QKTLoadManagerFlagText(ibProcessed), 0),
                "QKTLoadManager::SetPsnNodeRefAttr");
   QKT_RETURN_OK;
 }
@@ -1121,7 +1119,7 @@ HRESULT QKTLoadManager::RemovePdmKeyAttrNvSetPtr(const CATUnicodeString& iusPdmK
 HRESULT QKTLoadManager::SetCatiaFileIsDvzArchiveRoot(const CATUnicodeString& iusPartNumber, const unsigned char& ibIsRoot,
                                                      const CATUnicodeString& iusArchiveFileName) {
   QKTDebugUtil debug("QKTLoadManager::SetCatiaFileIsDvzArchiveRoot", 0);
-  QKT_CHECK_HR(SetPsnNodeRefAttr(iusPartNumber, kIsDvzArchiveRoot, FlagText(ibIsRoot), 1),
+  QKT_CHECK_HR(SetPsnNodeRefAttr(iusPartNumber, kIsDvzArchiveRoot, QKTLoadManagerFlagText(ibIsRoot), 1),
                "QKTLoadManager::SetPsnNodeRefAttr");
   QKT_CHECK_HR(SetPsnNodeRefAttr(iusPartNumber, kDvzArchiveFileName, iusArchiveFileName, 1),
                "QKTLoadManager::SetPsnNodeRefAttr");

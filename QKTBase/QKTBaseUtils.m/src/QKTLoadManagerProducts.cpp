@@ -13,19 +13,14 @@
 #include "QKTIPdmRelNode.h"
 #include "QKTInfoUtil.h"
 #include "QKTLoadManager.h"
+#include "QKTLoadManagerNames.h"
 #include "QKTPdmGraphUtil.h"
 #include "QKTSchemaUtil.h"
 
 namespace {
 
-const char* const kIsAuxFile = "IsAuxFile";
-const char* const kIgnoreAtUpdateRef = "IgnoreAtUpdateRef";
 const char* const kIgnoreAtUpdateInst = "IgnoreAtUpdateInst";
-const char* const kPdmNodeType = "PdmNodeType";
-const char* const kCreatedAtLoad = "CreatedAtLoad";
 const char* const kCatiaPartNumber = "CatiaPartNumber";
-
-CATUnicodeString FlagText(const unsigned char& ibFlag) { return ibFlag ? usTRUE : usFALSE; }
 
 // The value of the schema's key attribute, display values allowed; "" when the node has no
 // attributes, the schema names no key attribute or the node has no value for it.
@@ -229,7 +224,7 @@ HRESULT QKTLoadManager::SetCreatedAtLoad(const CATIProduct_var& ispProduct, cons
     QKT_TRACE("QKTLoadManager::SetCreatedAtLoad -> usPartNumber == \"\" -> not setting bCreatedAtLoad !");
     QKT_RETURN_OK;
   }
-  QKT_CHECK_HR(SetPsnNodeRefAttr(usPartNumber, kCreatedAtLoad, FlagText(ibCreatedAtLoad), 0),
+  QKT_CHECK_HR(SetPsnNodeRefAttr(usPartNumber, kCreatedAtLoad, QKTLoadManagerFlagText(ibCreatedAtLoad), 0),
                "QKTLoadManager::SetPsnNodeRefAttr");
   QKT_RETURN_OK;
 }
@@ -254,9 +249,9 @@ HRESULT QKTLoadManager::SetIgnoreAtUpdateInst(const CATIProduct_var& ispProduct,
   QKTDebugUtil debug("QKTLoadManager::SetIgnoreAtUpdateInst", 0);
   // A reference (or a product that cannot say where it is placed) has no instance flag; the
   // caller goes on either way.
-  if (FAILED(SetPsnNodeInstAttr(ispProduct, kIgnoreAtUpdateInst, FlagText(ibIgnoreAtUpdate), 1))) {
+  if (FAILED(SetPsnNodeInstAttr(ispProduct, kIgnoreAtUpdateInst, QKTLoadManagerFlagText(ibIgnoreAtUpdate), 1))) {
     CATError::CATCleanLastError();
-    QKT_TRACE("QKTLoadManager::SetIgnoreAtUpdateInst -> instance attribute '" + FlagText(ibIgnoreAtUpdate) +
+    QKT_TRACE("QKTLoadManager::SetIgnoreAtUpdateInst -> instance attribute '" + QKTLoadManagerFlagText(ibIgnoreAtUpdate) +
               "' not set");
   }
   QKT_RETURN_OK;
@@ -275,7 +270,7 @@ HRESULT QKTLoadManager::GetIgnoreAtUpdateInst(const CATIProduct_var& ispProduct,
 HRESULT QKTLoadManager::SetIgnoreAtUpdateRef(const CATIProduct_var& ispProduct, const unsigned char& ibIgnoreAtUpdate,
                                              const unsigned char& ibLoadDocument) {
   QKTDebugUtil debug("QKTLoadManager::SetIgnoreAtUpdateRef", 0);
-  QKT_CHECK_HR(SetPsnNodeRefAttr(ispProduct, kIgnoreAtUpdateRef, FlagText(ibIgnoreAtUpdate), ibLoadDocument, 1),
+  QKT_CHECK_HR(SetPsnNodeRefAttr(ispProduct, kIgnoreAtUpdateRef, QKTLoadManagerFlagText(ibIgnoreAtUpdate), ibLoadDocument, 1),
                "QKTLoadManager::SetPsnNodeRefAttr");
   QKT_RETURN_OK;
 }
@@ -321,7 +316,7 @@ HRESULT QKTLoadManager::SetPsnReferenceIsAuxFile(const CATIProduct_var& ispProdu
   CATUnicodeString usFileName, usFileType;
   QKT_CHECK_HR(QKTFileUtil::GetReferenceFileName(ispProduct, &usFileName, &usFileType),
                "QKTFileUtil::GetReferenceFileName");
-  QKT_CHECK_HR(SetPsnNodeRefAttr(ispProduct, kIsAuxFile, FlagText(ibIsAuxFile), 0, 1),
+  QKT_CHECK_HR(SetPsnNodeRefAttr(ispProduct, kIsAuxFile, QKTLoadManagerFlagText(ibIsAuxFile), 0, 1),
                "QKTLoadManager::SetPsnNodeRefAttr");
   QKT_RETURN_OK;
 }

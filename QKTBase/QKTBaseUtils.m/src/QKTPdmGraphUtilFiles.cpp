@@ -33,12 +33,6 @@ namespace {
 
 const char* const kDownloadedFiles = "QKTDownloadedFiles.xml";
 
-CATUnicodeString Num(int i) {
-  CATUnicodeString usNum;
-  usNum.BuildFromNum(i);
-  return usNum;
-}
-
 }  // namespace
 
 HRESULT QKTPdmGraphUtil::GetCatiaFileNodeInformation(const QKTIPdmObjNode_var& spIPdmObjNodeOnCatiaFileNode,
@@ -242,7 +236,7 @@ HRESULT QKTPdmGraphUtil::UpdatePdmFileData(CATListValCATBaseUnknown_var* pCatiaF
     QKT_CHECK_HR(spIPdmNodeCont->UpdatePdmGraph(spIDOMDocumentOnResponse, &ObjNodes, &RelNodes),
                  "spIPdmNodeCont->UpdatePdmGraph");
     *pCatiaFilePdmNodes = ObjNodes;
-    QKT_TRACE("QKTPdmGraphUtil::UpdatePdmFileData -> updated " + Num(ObjNodes.Size()) + " objects in the PDM graph.");
+    QKT_TRACE("QKTPdmGraphUtil::UpdatePdmFileData -> updated " + QKTStringUtil::IntText(ObjNodes.Size()) + " objects in the PDM graph.");
     QKT_CHECK_HR(UpdateCatiaFileAttrsOfMergedNodes(ObjNodes, RelNodes, ibUpdateFileAttributes, ibReport),
                  "UpdateCatiaFileAttrsFromPdm");
   } else {

@@ -4,6 +4,7 @@
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTPdmSessionUtil.h"
+#include "QKTStringUtil.h"
 
 namespace {
 
@@ -25,12 +26,6 @@ bool IsMainFileClass(const QKTCatiaFileClass& iClass) {
          iClass == QKT_CATIAFILECLASS_CATDRAWING;
 }
 
-CATUnicodeString Num(int iValue) {
-  CATUnicodeString usValue;
-  usValue.BuildFromNum(iValue);
-  return usValue;
-}
-
 }  // namespace
 
 HRESULT QKTPdmSessionUtil::GetCatiaPdmDocumentInformation(const QKTCatiaFileClass& CatiaFileClass,
@@ -40,7 +35,7 @@ HRESULT QKTPdmSessionUtil::GetCatiaPdmDocumentInformation(const QKTCatiaFileClas
   QKT_ASSERT(CatiaFileClass != QKT_CATIAFILECLASS_INVALID);
   if (CatiaFileClass == QKT_CATIAFILECLASS_V4MODEL) QKT_RETURN_FAIL;
   if (CatiaFileClass < QKT_CATIAFILECLASS_FIRST || CatiaFileClass > QKT_CATIAFILECLASS_DESIGNTABLE) {
-    QKT_TRACE("QKTPdmSessionUtil::GetCatiaPdmDocumentInformation -> type <" + Num(CatiaFileClass) +
+    QKT_TRACE("QKTPdmSessionUtil::GetCatiaPdmDocumentInformation -> type <" + QKTStringUtil::IntText(CatiaFileClass) +
               "> not supported !");
     QKT_RETURN_FAIL;
   }
@@ -74,7 +69,7 @@ HRESULT QKTPdmSessionUtil::GetCatiaPdmDocumentTypePtrs(const QKTCatiaFileClass& 
   QKT_ASSERT(ppTypeList != NULL);
   if (CatiaFileClass == QKT_CATIAFILECLASS_V4MODEL) QKT_RETURN_FAIL;
   if (CatiaFileClass < QKT_CATIAFILECLASS_FIRST || CatiaFileClass > QKT_CATIAFILECLASS_DESIGNTABLE) {
-    QKT_TRACE("QKTPdmSessionUtil::GetCatiaPdmDocumentTypePtrs -> type <" + Num(CatiaFileClass) +
+    QKT_TRACE("QKTPdmSessionUtil::GetCatiaPdmDocumentTypePtrs -> type <" + QKTStringUtil::IntText(CatiaFileClass) +
               "> not supported (1) !");
     QKT_RETURN_FAIL;
   }
@@ -83,7 +78,7 @@ HRESULT QKTPdmSessionUtil::GetCatiaPdmDocumentTypePtrs(const QKTCatiaFileClass& 
                                                 IsMainFileClass(CatiaFileClass) ? 1 : 0)))
     QKT_RETURN_FAIL;
   if ((*ppTypeList)->Size() == 0) {
-    QKT_TRACE("QKTPdmSessionUtil::GetCatiaPdmDocumentTypePtrs -> type <" + Num(CatiaFileClass) +
+    QKT_TRACE("QKTPdmSessionUtil::GetCatiaPdmDocumentTypePtrs -> type <" + QKTStringUtil::IntText(CatiaFileClass) +
               "> not supported (2) !");
     QKT_RETURN_FAIL;
   }
@@ -118,7 +113,7 @@ HRESULT QKTPdmSessionUtil::GetCatiaFileClassInfo(const QKTCatiaFileClass& CatiaF
     // The class has no PDM classes in this session: no answer, and no failure.
     if (IsMainFileClass(CatiaFileClass) || CatiaFileClass == QKT_CATIAFILECLASS_ARCHIVE) {
       QKT_TRACE("QKTPdmSessionUtil::GetCatiaFileClassInfo -> QKTPdmSessionUtil::GetCatiaPdmDocumentTypePtrs (" +
-                Num(CatiaFileClass) + ") !");
+                QKTStringUtil::IntText(CatiaFileClass) + ") !");
     }
     QKT_RETURN_OK;
   }
@@ -160,7 +155,7 @@ HRESULT QKTPdmSessionUtil::IsCatiaFileClass(const QKTCatiaFileClass& CatiaFileCl
     if (usWhole == usClass) *pbIsCatiaFileClass = 1;
   } else if (IsMainFileClass(CatiaFileClass) || CatiaFileClass == QKT_CATIAFILECLASS_ARCHIVE) {
     QKT_TRACE("QKTPdmSessionUtil::IsCatiaFileClass -> QKTPdmSessionUtil::GetCatiaPdmDocumentInformation (" +
-              Num(CatiaFileClass) + ") failed");
+              QKTStringUtil::IntText(CatiaFileClass) + ") failed");
   }
   QKT_RETURN_OK;
 }

@@ -25,17 +25,6 @@
 #include "QKTStringUtil.h"
 #include "QKTTraceUtil.h"
 
-namespace {
-
-CATUnicodeString NodeText(const CATBaseUnknown_var& spNode) { return QKTTraceUtil::GetNodeString(spNode, 0); }
-
-CATUnicodeString Number(int iValue) {
-  CATUnicodeString usText;
-  usText.BuildFromNum(iValue);
-  return usText;
-}
-
-}  // namespace
 
 QKTPsnNodeForUpdate::QKTPsnNodeForUpdate() = default;
 
@@ -236,7 +225,7 @@ HRESULT QKTPsnNodeForUpdate::GetCorrespondingCatiaFilePdmNode(QKTIPdmNode_var* p
     unsigned char bEditAllowed = 0;
     if (FAILED(QKTInfoUtil::PdmObjectIsEditAllowed(*pspIPdmNodeOnCatiaFileNode, &bEditAllowed))) {
       QKT_TRACE("QKTPsnNodeForUpdate::GetCorrespondingCatiaFilePdmNode -> edit right of " +
-                NodeText(*pspIPdmNodeOnCatiaFileNode) + " cannot be read -> read-only");
+                QKTTraceUtil::GetNodeString(*pspIPdmNodeOnCatiaFileNode, 0) + " cannot be read -> read-only");
       bEditAllowed = 0;
     }
     *pbReadOnly = bEditAllowed ? 0 : 1;
@@ -269,8 +258,8 @@ HRESULT QKTPsnNodeForUpdate::GetCgrChildNodeInformation(CATListValCATBaseUnknown
     CATUnicodeString usNodeType;
     QKT_CHECK_HR(spIPsnNodeOnChild->GetPsnNodeType(&usNodeType, NULL), "spIPsnNodeOnChild->GetPsnNodeType");
     if (usNodeType != usCGR) continue;
-    QKT_TRACE("QKTPsnNodeForUpdate::GetCgrChildNodeInformation -> CGR node '" + NodeText(Children[i]) +
-              "' on position " + Number(i) + ".");
+    QKT_TRACE("QKTPsnNodeForUpdate::GetCgrChildNodeInformation -> CGR node '" + QKTTraceUtil::GetNodeString(Children[i], 0) +
+              "' on position " + QKTStringUtil::IntText(i) + ".");
     QKTILinkToQkt_var spILinkToQktOnChild(Children[i]);
     QKT_CHECK_VAR(spILinkToQktOnChild);
     unsigned char bFound = 0;
@@ -278,7 +267,7 @@ HRESULT QKTPsnNodeForUpdate::GetCgrChildNodeInformation(CATListValCATBaseUnknown
     QKT_CHECK_HR(spILinkToQktOnChild->CatiaFilePdmNodeExists(&bFound, &spIPdmNode),
                  "spILinkToQktOnChild->CatiaFilePdmNodeExists");
     if (!bFound) {
-      QKT_TRACE("QKTPsnNodeForUpdate::GetCgrChildNodeInformation -> '" + NodeText(Children[i]) +
+      QKT_TRACE("QKTPsnNodeForUpdate::GetCgrChildNodeInformation -> '" + QKTTraceUtil::GetNodeString(Children[i], 0) +
                 "' has no corresponding PDM node -> ERROR !");
       continue;
     }
@@ -410,8 +399,8 @@ HRESULT QKTPsnNodeForUpdate::GetDesignTableInformation(CATListValQKTDesignTable*
     }
     if (m_DirtyDesignTablesPdmObjNodes.Size() != m_DirtyDesignTableFileNames.Size()) {
       QKT_TRACE("QKTPsnNodeForUpdate::GetDesignTableInformation -> m_DirtyDesignTablesPdmObjNodes.Size() (" +
-                Number(m_DirtyDesignTablesPdmObjNodes.Size()) + ") != m_DirtyDesignTableFileNames.Size() (" +
-                Number(m_DirtyDesignTableFileNames.Size()) + ") !");
+                QKTStringUtil::IntText(m_DirtyDesignTablesPdmObjNodes.Size()) + ") != m_DirtyDesignTableFileNames.Size() (" +
+                QKTStringUtil::IntText(m_DirtyDesignTableFileNames.Size()) + ") !");
       QKTTraceUtil::PrintNodeStrings(m_DirtyDesignTablesPdmObjNodes, "m_DirtyDesignTablesPdmObjNodes");
       QKTTraceUtil::PrintStringList(m_DirtyDesignTableFileNames);
       QKTTraceUtil::PrintStringList(m_DirtyDesignTablePdmFileObjInfos);
@@ -445,7 +434,7 @@ HRESULT QKTPsnNodeForUpdate::GetRelationsToBeCreated(CATUnicodeString* pusRelate
                                                &pDocument)) ||
         pDocument == NULL) {
       QKT_TRACE("QKTPsnNodeForUpdate::GetRelationsToBeCreated -> could not retrieve document pointer of " +
-                NodeText(m_spIProductOnReference) + " (PSN)");
+                QKTTraceUtil::GetNodeString(m_spIProductOnReference, 0) + " (PSN)");
       QKT_RETURN_FAIL;
     }
     bModelLink = 1;
@@ -470,7 +459,7 @@ HRESULT QKTPsnNodeForUpdate::GetRelationsToBeCreated(CATUnicodeString* pusRelate
     QKTIPdmObjNode_var spIPdmObjNodeOnTarget(LinkedFileNodes[i]);
     QKT_CHECK_VAR(spIPdmObjNodeOnTarget);
     const CATUnicodeString usLinkType = i <= LinkTypes.Size() ? LinkTypes[i] : CATUnicodeString();
-    QKT_TRACE("QKTPsnNodeForUpdate::GetRelationsToBeCreated -> " + NodeText(LinkedFileNodes[i]) + ", link type [" +
+    QKT_TRACE("QKTPsnNodeForUpdate::GetRelationsToBeCreated -> " + QKTTraceUtil::GetNodeString(LinkedFileNodes[i], 0) + ", link type [" +
               usLinkType + "] ");
     QKTINodeAttributes_var spINodeAttributesOnTarget(LinkedFileNodes[i]);
     QKT_CHECK_VAR(spINodeAttributesOnTarget);
@@ -507,11 +496,11 @@ CATUnicodeString QKTPsnNodeForUpdate::ToString(const unsigned char& ibVerbose) {
   if (ibVerbose) {
     CATBaseUnknown_var spFirstInstance;
     if (m_PsnInstanceNodes.Size() > 0) spFirstInstance = m_PsnInstanceNodes[1];
-    usText = NodeText(m_spIProductOnReference) + " / " + NodeText(spFirstInstance) + " / [";
+    usText = QKTTraceUtil::GetNodeString(m_spIProductOnReference, 0) + " / " + QKTTraceUtil::GetNodeString(spFirstInstance, 0) + " / [";
   }
   QKTIPdmNode_var spIPdmNodeOnCatiaFileNode;
   (void)GetCorrespondingCatiaFilePdmNodeFromLink(&spIPdmNodeOnCatiaFileNode);  // none: "<NULL_var>"
-  usText += NodeText(spIPdmNodeOnCatiaFileNode);
+  usText += QKTTraceUtil::GetNodeString(spIPdmNodeOnCatiaFileNode, 0);
   if (ibVerbose) {
     CATUnicodeString usFileName;
     QKTIPdmObjNode_var spIPdmObjNode(spIPdmNodeOnCatiaFileNode);

@@ -15,19 +15,9 @@
 #include "QKTLoadManager.h"
 #include "QKTMessageUtil.h"
 #include "QKTPsnTreeUtil.h"
+#include "QKTStringUtil.h"
 #include "QKTTraceUtil.h"
 
-namespace {
-
-CATUnicodeString NodeText(const CATBaseUnknown_var& spNode) { return QKTTraceUtil::GetNodeString(spNode, 0); }
-
-CATUnicodeString Number(int iValue) {
-  CATUnicodeString usText;
-  usText.BuildFromNum(iValue);
-  return usText;
-}
-
-}  // namespace
 
 void QKTPsnNodeForUpdateInfo::Clear() {
   m_PsnNodesForUpdate.RemoveAll();
@@ -86,7 +76,7 @@ HRESULT QKTPsnNodeForUpdateInfo::GetUpdateInformationAboutPsnRefNode(const CATIP
                "QKTPsnTreeUtil::IsStandardPartNode");
   if (bIsStandardPartNode && !bUpdatePossible) {
     QKT_TRACE("QKTPsnNodeForUpdateInfo::AddPsnNodesToList -> update not possible because the root node " +
-              NodeText(ispIProductOnReference) + " is a standard part node.");
+              QKTTraceUtil::GetNodeString(ispIProductOnReference, 0) + " is a standard part node.");
     QKT_RETURN_OK;
   }
 
@@ -109,7 +99,7 @@ HRESULT QKTPsnNodeForUpdateInfo::GetUpdateInformationAboutPsnRefNode(const CATIP
                  "spIPsnNodeOnChildInstance->GetPsnNodeType");
     if (usNodeType == usCGR) {
       const CATUnicodeString usWhere =
-          "CGR node '" + NodeText(Children[i]) + "' on position " + Number(i - iRemoved) + ".";
+          "CGR node '" + QKTTraceUtil::GetNodeString(Children[i], 0) + "' on position " + QKTStringUtil::IntText(i - iRemoved) + ".";
       if (bRemoveCgrNodes) {
         QKT_TRACE("QKTPsnNodeForUpdateInfo::GetUpdateInformationAboutCurrentPsnWindow -> removing " + usWhere);
         ++iRemoved;
@@ -145,7 +135,7 @@ HRESULT QKTPsnNodeForUpdateInfo::AddPsnNodesToList(const CATListValCATBaseUnknow
                  "QKTPsnTreeUtil::IsStandardPartNode");
     if (bIsStandardPartNode && !bUpdatePossible) {
       QKT_TRACE("QKTPsnNodeForUpdateInfo::AddPsnNodesToList -> update not possible because the child node " +
-                NodeText(iPsnNodes[i]) + " is a standard part node.");
+                QKTTraceUtil::GetNodeString(iPsnNodes[i], 0) + " is a standard part node.");
       continue;
     }
     QKTIPsnNode_var spIPsnNode(spIProduct);
@@ -165,8 +155,8 @@ HRESULT QKTPsnNodeForUpdateInfo::AddPsnNodeToList(const CATIProduct_var& spIProd
 
   CATIProduct_var spIProductOnReference;
   HRESULT hr = QKTPsnTreeUtil::GetReferencePsnNode(spIProductOnInstance, &spIProductOnReference, 0, 0);
-  QKT_TRACE("QKTPsnNodeForUpdateInfo::AddPsnNodeToList -> '" + NodeText(spIProductOnInstance) + "' -> '" +
-            NodeText(SUCCEEDED(hr) ? CATBaseUnknown_var(spIProductOnReference) : NULL_var) + "'");
+  QKT_TRACE("QKTPsnNodeForUpdateInfo::AddPsnNodeToList -> '" + QKTTraceUtil::GetNodeString(spIProductOnInstance, 0) + "' -> '" +
+            QKTTraceUtil::GetNodeString(SUCCEEDED(hr) ? CATBaseUnknown_var(spIProductOnReference) : NULL_var, 0) + "'");
   if (FAILED(hr) || !spIProductOnReference) {
     // The reference is not loaded: a changed document is loaded to be written back; one that
     // stays unloaded (or is unchanged) is handed back apart.
@@ -259,11 +249,11 @@ HRESULT QKTPsnNodeForUpdateInfo::Print() {
   QKT_TRACE("QKTPsnNodeForUpdateInfo::Print ->");
   QKT_TRACE("-> PSN nodes for update:");
   for (int i = 1; i <= m_PsnNodesForUpdate.Size(); ++i) {
-    QKT_TRACE("   i:[" + Number(i) + "]");
+    QKT_TRACE("   i:[" + QKTStringUtil::IntText(i) + "]");
     QKT_CHECK_HR(m_PsnNodesForUpdate[i].Print(), "PsnNodeForUpdate.Print");
   }
   QKT_TRACE("-> CATPart instance nodes in visualization mode:");
   for (int i = 1; i <= m_CatPartInstanceNodesInVisMode.Size(); ++i)
-    QKT_TRACE(Number(i) + ". PSN Node: " + NodeText(m_CatPartInstanceNodesInVisMode[i]));
+    QKT_TRACE(QKTStringUtil::IntText(i) + ". PSN Node: " + QKTTraceUtil::GetNodeString(m_CatPartInstanceNodesInVisMode[i], 0));
   QKT_RETURN_OK;
 }

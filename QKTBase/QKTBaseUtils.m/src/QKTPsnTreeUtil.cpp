@@ -12,11 +12,11 @@
 #include "QKTIPsnNode.h"
 #include "QKTMessageUtil.h"
 #include "QKTPsnTreeUtil.h"
+#include "QKTPsnTreeUtilNames.h"
 #include "QKTTraceUtil.h"
 
 namespace {
 
-const char* const kDefaultShapeName = "Default";
 
 }  // namespace
 
@@ -53,10 +53,10 @@ HRESULT QKTPsnTreeUtil::GetReferencePsnNode(const CATIProduct_var& spIProduct,
   // Loading the "Default" shape representation loads the reference; the representation
   // itself is not used.
   int iAnswer = 0;
-  QKT_CHECK_HR(spIProduct->IsAssociatedToShape(kDefaultShapeName, &iAnswer, 1), "spIProduct->IsAssociatedToShape");
+  QKT_CHECK_HR(spIProduct->IsAssociatedToShape(kPsnDefaultShapeName, &iAnswer, 1), "spIProduct->IsAssociatedToShape");
   CATILinkableObject_var spIRep;
   int iType = 0;
-  QKT_CHECK_HR(spIProduct->GetShapeRep(spIRep, kDefaultShapeName, &iType, 1, 1), "spIProduct->GetShapeRep");
+  QKT_CHECK_HR(spIProduct->GetShapeRep(spIRep, kPsnDefaultShapeName, &iType, 1, 1), "spIProduct->GetShapeRep");
   spIProductOnReference = spIProduct->GetReferenceProduct();
   if (!spIProductOnReference) {
     QKT_TRACE("QKTPsnTreeUtil::GetReferencePsnNode -> the reference node of " +
@@ -145,7 +145,7 @@ HRESULT QKTPsnTreeUtil::GetShapeRepDocumentPtrFromPsnNode(const CATIProduct_var&
   if (!spIProductOnNode) return QKTReturnNoInterface("spIProduct", __LINE__, __FILE__);
   CATILinkableObject_var spILinkableObjectOnShapeRep;
   int iType = 0;
-  if (FAILED(spIProductOnNode->GetShapeRep(spILinkableObjectOnShapeRep, kDefaultShapeName, &iType, 1, 0))) {
+  if (FAILED(spIProductOnNode->GetShapeRep(spILinkableObjectOnShapeRep, kPsnDefaultShapeName, &iType, 1, 0))) {
     // The warning names the product asked about, not its reference.
     QKT_RETURN_ERROR(QKTMessageUtil::PsnNodeHasNoShapeRep(spIProduct));
   }

@@ -21,19 +21,12 @@
 #include "QKTPdmGraphUtil.h"
 #include "QKTPdmSessionUtil.h"
 #include "QKTPsnTreeUtil.h"
+#include "QKTPsnTreeUtilNames.h"
 #include "QKTSchemaUtil.h"
 #include "QKTTraceUtil.h"
 
 namespace {
 
-const char* const kDefaultShapeName = "Default";
-
-// Lists the message in the information list, which copies it, and releases it.
-HRESULT AddToInfoList(CATError* pMessage) {
-  const HRESULT hr = QKTGlobVarsUtil::AddMessageToInfoListDialog(pMessage);
-  if (pMessage) pMessage->Release();
-  return hr;
-}
 
 // The V4 model and cgr tests: the type of the document of the product's own "Default"
 // representation, compared with iType.
@@ -41,7 +34,7 @@ HRESULT ShapeRepDocumentHasType(const CATIProduct_var& spIProduct, const char* i
   *pbAnswer = 0;
   int iAnswer = 0;
   // The host says "not associated" through a failure or through its answer.
-  if (FAILED(spIProduct->IsAssociatedToShape(kDefaultShapeName, &iAnswer, 1)) || iAnswer == 0) {
+  if (FAILED(spIProduct->IsAssociatedToShape(kPsnDefaultShapeName, &iAnswer, 1)) || iAnswer == 0) {
     QKT_RETURN_OK;  // no shape to classify: neither a model nor a cgr, nothing to report
   }
   CATDocument* pDocument = NULL;
@@ -141,7 +134,7 @@ HRESULT QKTPsnTreeUtil::IsStandardPartNode(const CATIProduct_var& spIProduct, un
     QKT_TRACE("QKTPsnTreeUtil::IsStandardPartNode -> user is not a standard part administrator -> standard part "
               "update is not possible " + usProductText + " / " + usPartText + ".");
     if (bModifiedInSession)
-      QKT_CHECK_HR(AddToInfoList(QKTMessageUtil::NoStandardPartAdminWarning()),
+      QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(QKTMessageUtil::NoStandardPartAdminWarning()),
                    "QKTGlobVarsUtil::AddMessageToInfoListDialog");
     QKT_RETURN_OK;
   }
@@ -152,7 +145,7 @@ HRESULT QKTPsnTreeUtil::IsStandardPartNode(const CATIProduct_var& spIProduct, un
   QKT_TRACE("QKTPsnTreeUtil::IsStandardPartNode -> not updating standard part " + usProductText + " / " + usPartText +
             " because standard part files are not downloaded.");
   if (bModifiedInSession)
-    QKT_CHECK_HR(AddToInfoList(QKTMessageUtil::StandardPartsAreNotDownloadedWarning()),
+    QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(QKTMessageUtil::StandardPartsAreNotDownloadedWarning()),
                  "QKTGlobVarsUtil::AddMessageToInfoListDialog");
   QKT_RETURN_OK;
 }

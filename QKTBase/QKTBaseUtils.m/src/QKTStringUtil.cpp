@@ -37,6 +37,12 @@ const CATUnicodeChar kNoChar;
 
 }  // namespace
 
+CATUnicodeString QKTStringUtil::IntText(int iValue) {
+  CATUnicodeString usText;
+  usText.BuildFromNum(iValue);
+  return usText;
+}
+
 void QKTStringUtil::SetAdd(const CATUnicodeString& iString, CATListValCATUnicodeString* pList) {
   QKTDebugUtil debug("QKTStringUtil::SetAdd", 0);
   if (pList && pList->Locate(iString) == 0) pList->Append(iString);

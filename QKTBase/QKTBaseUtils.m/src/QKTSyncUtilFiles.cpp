@@ -36,13 +36,6 @@
 
 namespace {
 
-// Lists a message in the information list (which copies it) and releases it.
-HRESULT AddToInfoList(CATError* pMessage) {
-  const HRESULT hr = QKTGlobVarsUtil::AddMessageToInfoListDialog(pMessage);
-  if (pMessage) pMessage->Release();
-  return hr;
-}
-
 // Resets the broken links of the document that holds the product's reference, when there is one.
 HRESULT RefreshDocumentOf(const CATIProduct_var& spIProduct) {
   CATDocument* pDocument = NULL;
@@ -153,7 +146,7 @@ HRESULT QKTSyncUtil::RepairBrokenLink(QKTIRepNode_var spIRepNodeOnQktNode, CATIP
     QKT_CHECK_VAR(spIProductOnFather);
     QKT_CHECK_HR(QKTPsnTreeUtil::ReplaceProduct(spIProductOnFather, usFilePath, pspIProductOnPsnNode),
                  "QKTPsnTreeUtil::ReplaceProduct");
-    QKT_CHECK_HR(AddToInfoList(QKTMessageUtil::ReplacePsnNode(*pspIProductOnPsnNode, usFileName)),
+    QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(QKTMessageUtil::ReplacePsnNode(*pspIProductOnPsnNode, usFileName)),
                  "QKTGlobVarsUtil::AddMessageToInfoListDialog");
   }
   // The type of the product the handle holds now: the replacing one after a replacement.
@@ -303,7 +296,7 @@ HRESULT QKTSyncUtil::CompareCatiaFileChildren(const QKTIRepNode_var& spIRepNodeO
       for (int i = 1; i <= PsnNodesWithBrokenLink.Size(); ++i) {
         CATIProduct_var spIProductKept(PsnNodesWithBrokenLink[i]);
         QKT_CHECK_VAR(spIProductKept);
-        QKT_CHECK_HR(AddToInfoList(QKTMessageUtil::RefreshPsnNode(spIProductKept, FileNames)),
+        QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(QKTMessageUtil::RefreshPsnNode(spIProductKept, FileNames)),
                      "QKTGlobVarsUtil::AddMessageToInfoListDialog");
       }
     }
@@ -405,7 +398,7 @@ HRESULT QKTSyncUtil::FindFittingAuxiliaryPsnNodes(const QKTIRepNode_var& spIRepN
     QKT_CHECK_HR(QKTPsnTreeUtil::ReplaceProduct(spIProductOnFather, usFilePath, &spIProductOnNew),
                  "QKTPsnTreeUtil::ReplaceProduct");
     pPsnNodes->RemovePosition(i);
-    QKT_CHECK_HR(AddToInfoList(QKTMessageUtil::ReplacePsnNode(spIProductOnNew, usExpectedFileName)),
+    QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(QKTMessageUtil::ReplacePsnNode(spIProductOnNew, usExpectedFileName)),
                  "QKTGlobVarsUtil::AddMessageToInfoListDialog");
     pFittingAuxiliaryPsnNodes->Append(spIProductOnNew);
     if (bArchiveRoot)

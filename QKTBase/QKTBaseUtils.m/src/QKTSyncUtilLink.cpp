@@ -32,13 +32,6 @@
 
 namespace {
 
-// Lists a message in the information list (which copies it) and releases it.
-HRESULT AddToInfoList(CATError* pMessage) {
-  const HRESULT hr = QKTGlobVarsUtil::AddMessageToInfoListDialog(pMessage);
-  if (pMessage) pMessage->Release();
-  return hr;
-}
-
 // The message of the error that a failed call left, or of an internal error made for it.
 CATUnicodeString FailureMessage(HRESULT hr, const char* iCallText) {
   CATError* pError = CATError::CATGetLastError(hr, NULL);
@@ -238,7 +231,7 @@ HRESULT QKTSyncUtil::AttachV5Node(const QKTIRepNode_var& spIRepNodeOnChildFile, 
   QKT_CHECK_HR(QKTRepTreeUtil::GetPartNumberAndFileName(spIRepNodeOnChildFile, &usPartNumber, &usFileName),
                "QKTRepTreeUtil::GetPartNumberAndFileName");
   if (usPartNumber == (*pspIProductOnParentPsnNode)->GetPartNumber())
-    QKT_CHECK_HR(AddToInfoList(QKTMessageUtil::PartNumberEqualToParentPartNumberWarning(
+    QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(QKTMessageUtil::PartNumberEqualToParentPartNumberWarning(
                      usPartNumber, QKTTraceUtil::GetNodeString(spIRepNodeOnChildFile, 0))),
                  "QKTGlobVarsUtil::AddMessageToInfoListDialog");
 
@@ -285,7 +278,7 @@ HRESULT QKTSyncUtil::AttachV5Node(const QKTIRepNode_var& spIRepNodeOnChildFile, 
               ") FAILED !");
     // The attach's own error stays the one returned; the warning is listed beside it.
     const HRESULT hrFailure = QKTReturnFailedCall(hr, "QKTPsnTreeUtil::AttachPsnNode", __LINE__, __FILE__);
-    (void)AddToInfoList(QKTMessageUtil::CouldNotAttachPsnNodeFromFile(usPdmFileName, usParentText));
+    (void)QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(QKTMessageUtil::CouldNotAttachPsnNodeFromFile(usPdmFileName, usParentText));
     return hrFailure;
   }
   QKT_RETURN_OK;
@@ -371,7 +364,7 @@ HRESULT AttachPartWithoutFile(const QKTIRepNode_var& spIRepNodeOnRel, const QKTI
   QKT_CHECK_HR(QKTRepTreeUtil::GetPartNumberAndFileName(spIRepNodeOnRel, &usPartNumber, &usFileName),
                "QKTRepTreeUtil::GetPartNumberAndFileName");
   if (usPartNumber == (*pspIProductOnParentPsnNode)->GetPartNumber())
-    QKT_CHECK_HR(AddToInfoList(QKTMessageUtil::PartNumberEqualToParentPartNumberWarning(
+    QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(QKTMessageUtil::PartNumberEqualToParentPartNumberWarning(
                      usPartNumber, QKTTraceUtil::GetNodeString(spIPdmObjNodeOnPart, 0))),
                  "QKTGlobVarsUtil::AddMessageToInfoListDialog");
   if (QKTPdmGraphUtil::IsStandardPart(QKTIPdmNode_var(spIPdmObjNodeOnPart))) {

@@ -34,13 +34,6 @@
 
 namespace {
 
-// Lists a message in the information list (which copies it) and releases it.
-HRESULT AddToInfoList(CATError* pMessage) {
-  const HRESULT hr = QKTGlobVarsUtil::AddMessageToInfoListDialog(pMessage);
-  if (pMessage) pMessage->Release();
-  return hr;
-}
-
 // The message of the error that a failed call left, or of an internal error made for it.
 CATUnicodeString FailureMessage(HRESULT hr, const char* iCallText) {
   CATError* pError = CATError::CATGetLastError(hr, NULL);
@@ -224,7 +217,7 @@ HRESULT QKTSyncUtil::SynchronizeTrees(QKTIRepNode_var* pspIRepNodeOnQktNode, CAT
       }
       CATUnicodeString usFileName;
       if (!!spIRepNodeOnFile && SUCCEEDED(QKTFileUtil::GetFileName(spIRepNodeOnFile, &usFileName)) && usFileName != "")
-        QKT_CHECK_HR(AddToInfoList(QKTMessageUtil::RefreshPsnNode(*pspIProductOnPsnNode, usFileName)),
+        QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(QKTMessageUtil::RefreshPsnNode(*pspIProductOnPsnNode, usFileName)),
                      "QKTGlobVarsUtil::AddMessageToInfoListDialog");
       CATUnicodeString usParentPartNumber, usInstanceName;
       // Only the trace line below needs them: a root product has none.

@@ -1,14 +1,16 @@
 // Printing and failure checks shared by the trace dumps.
 //
 // Each print is gated by the print gate when it is made. The checks go through the failure
-// checks of QKTFailureChecks.h but name the dump's class as the source file, which every
-// source file of the dumps sets as kTraceSourceFile.
+// checks of QKTFailureChecks.h but name the trace utility's class as the source file
+// (kTraceSourceFile), whichever of its source files makes the check.
 #ifndef QKTTracePrint_h
 #define QKTTracePrint_h
 
 #include "CATUnicodeString.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
+
+inline constexpr const char* kTraceSourceFile = "QKTBase/QKTBaseUtils.m/src/QKTTraceUtil";
 
 namespace QKTTracePrint {
 

@@ -14,9 +14,6 @@
 
 using namespace QKTTracePrint;
 
-namespace {
-const char* const kTraceSourceFile = "QKTBase/QKTBaseUtils.m/src/QKTTraceUtil";
-}  // namespace
 
 HRESULT QKTTraceUtil::PrintQktAttributes(const CATBaseUnknown_var& ispNode, int iDepth) {
   QKTDebugUtil debug("QKTTraceUtil::PrintQktAttributes", 0);

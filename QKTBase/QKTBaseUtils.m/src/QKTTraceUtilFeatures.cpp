@@ -17,7 +17,6 @@ using namespace QKTTracePrint;
 
 namespace {
 
-const char* const kTraceSourceFile = "QKTBase/QKTBaseUtils.m/src/QKTTraceUtil";
 
 // The features the last top-level attribute dump of QKTTraceUtil has expanded, in the order
 // it met them; kept until the next one.

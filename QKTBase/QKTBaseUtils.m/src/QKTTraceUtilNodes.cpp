@@ -27,9 +27,6 @@
 
 using namespace QKTTracePrint;
 
-namespace {
-const char* const kTraceSourceFile = "QKTBase/QKTBaseUtils.m/src/QKTTraceUtil";
-}  // namespace
 
 void QKTTraceUtil::PrintTabs(int iCount) {
   QKTDebugUtil debug("QKTTraceUtil::PrintTabs", 0);

@@ -22,7 +22,6 @@ using namespace QKTTracePrint;
 
 namespace {
 
-const char* const kTraceSourceFile = "QKTBase/QKTBaseUtils.m/src/QKTTraceUtil";
 
 CATUnicodeString BomTypeText(QKTBomType iBomType) {
   switch (iBomType) {

@@ -20,16 +20,11 @@
 #include "QKTIPsnNode.h"
 #include "QKTIRepNode.h"
 #include "QKTRepTreeUtil.h"
+#include "QKTStringUtil.h"
 #include "QKTTraceUtil.h"
 #include "QKTVisUtil.h"
 
 namespace {
-CATUnicodeString Num(int iValue) {
-  CATUnicodeString usText;
-  usText.BuildFromNum(iValue);
-  return usText;
-}
-
 // The "CatiaPartNumber" of the right object of the relation that a PDM node shows.
 HRESULT RightObjectPartNumber(const QKTIPdmNode_var& spIPdmNodeOnRelation, CATUnicodeString* pusPartNumber,
                               bool ibChildRelation) {
@@ -79,7 +74,7 @@ HRESULT CheckPathLevel(const CATListValCATUnicodeString& iPathToRootInstanceName
   QKT_ASSERT(CurrentIndex > 0);
   QKT_ASSERT(CurrentIndex <= iPathToRootInstanceNames.Size());
   QKT_ASSERT(iPathToRootPartNumbers.Size() >= CurrentIndex);
-  QKT_TRACE("QKTVisUtil::GetTargetChildFileNodes -> CurrentIndex:" + Num(CurrentIndex) +
+  QKT_TRACE("QKTVisUtil::GetTargetChildFileNodes -> CurrentIndex:" + QKTStringUtil::IntText(CurrentIndex) +
             ", current instance name:[" + iPathToRootInstanceNames[CurrentIndex] + "]");
   QKT_RETURN_OK;
 }
@@ -155,8 +150,8 @@ HRESULT QKTVisUtil::GetPathToRootInstanceNames(QKTIRepNode_var& spIRepNodeOnFile
   }
   if (pPathToRootInstanceNames->Size() != PathToRootFileNames.Size()) {
     QKT_TRACE("QKTVisUtil::GetPathToRootInstanceNames -> pPathToRootInstanceNames->Size():[" +
-              Num(pPathToRootInstanceNames->Size()) + "], PathToRootFileNames.Size():[" +
-              Num(PathToRootFileNames.Size()) + "]");
+              QKTStringUtil::IntText(pPathToRootInstanceNames->Size()) + "], PathToRootFileNames.Size():[" +
+              QKTStringUtil::IntText(PathToRootFileNames.Size()) + "]");
     pPathToRootInstanceNames->RemoveAll();
     pPathToRootPartNumbers->RemoveAll();
     QKT_ASSERT(pPathToRootInstanceNames->Size() == PathToRootFileNames.Size());

@@ -22,7 +22,7 @@ QKTELinkToQktOnASMPRODUCT::QKTELinkToQktOnASMPRODUCT() = default;
 QKTELinkToQktOnASMPRODUCT::~QKTELinkToQktOnASMPRODUCT() = default;
 
 namespace {
-CATUnicodeString NodeText(const CATBaseUnknown_var& spNode) {
+CATUnicodeString LinkNodeText(const CATBaseUnknown_var& spNode) {
   const unsigned char bBracket = 0;
   return QKTTraceUtil::GetNodeString(spNode, bBracket);
 }
@@ -117,8 +117,8 @@ HRESULT QKTELinkToQktOnASMPRODUCT::GetQktStructureNodes(const CATIProduct_var& s
   if (FAILED(spIPdmRelNodeOnCorrespondingPdmNode->GetRightObject(&spIPdmObjNodeOnRight)) || !spIPdmObjNodeOnRight) {
     CATError::CATCleanLastError();
     QKT_TRACE("QKTELinkToQktOnASMPRODUCT::GetQktStructureNodes -> spIPdmRelNodeOnCorrespondingPdmNode->GetRightObject !");
-    QKT_TRACE("PSN node:" + NodeText(CATBaseUnknown_var(spIProductOnPsnInstance)) +
-              ", PDM relation:" + NodeText(CATBaseUnknown_var(spIPdmRelNodeOnCorrespondingPdmNode)) + ".");
+    QKT_TRACE("PSN node:" + LinkNodeText(CATBaseUnknown_var(spIProductOnPsnInstance)) +
+              ", PDM relation:" + LinkNodeText(CATBaseUnknown_var(spIPdmRelNodeOnCorrespondingPdmNode)) + ".");
     *pspIPdmRelNode = NULL_var;
     *pspIPdmObjNode = NULL_var;
     QKT_RETURN_FAIL;

@@ -22,7 +22,7 @@
 #include "QKTVisUtil.h"
 
 namespace {
-CATUnicodeString Num(int iValue) {
+CATUnicodeString HighlightNum(int iValue) {
   CATUnicodeString usText;
   usText.BuildFromNum(iValue);
   return usText;
@@ -274,7 +274,7 @@ HRESULT QKTELinkToQktOnASMPRODUCT::HighlightProdStrucNode(unsigned char bEmptyFi
     CATUnicodeString usDisplayString;
     QKT_CHECK_HR(spIRepNodeOnProdStrucNode->GetDisplayString(&usDisplayString),
                  "spIRepNodeOnProdStrucNode->GetDisplayString");
-    QKT_TRACE("product structure node:[" + usDisplayString + "]: rep node container id:[" + Num(containerId) + "]");
+    QKT_TRACE("product structure node:[" + usDisplayString + "]: rep node container id:[" + HighlightNum(containerId) + "]");
   }
   QKT_RETURN_OK;
 }
@@ -327,7 +327,7 @@ HRESULT QKTELinkToQktOnASMPRODUCT::HighlightCatiaFileNode(unsigned char bEmptyFi
     CATUnicodeString usDisplayString;
     QKT_CHECK_HR(spIRepNodeOnCatiaFileNode->GetDisplayString(&usDisplayString),
                  "spIRepNodeOnCatiaFileNode->GetDisplayString");
-    QKT_TRACE("CATIA file node:[" + usDisplayString + "]: rep node container id:[" + Num(containerId) + "]");
+    QKT_TRACE("CATIA file node:[" + usDisplayString + "]: rep node container id:[" + HighlightNum(containerId) + "]");
   }
   QKT_RETURN_OK;
 }

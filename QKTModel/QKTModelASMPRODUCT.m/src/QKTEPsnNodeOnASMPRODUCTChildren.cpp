@@ -17,7 +17,7 @@
 #include "QKTTraceUtil.h"
 
 namespace {
-CATUnicodeString NodeText(const CATBaseUnknown_var& spNode) {
+CATUnicodeString ChildNodeText(const CATBaseUnknown_var& spNode) {
   const unsigned char bBracket = 0;
   return QKTTraceUtil::GetNodeString(spNode, bBracket);
 }
@@ -93,7 +93,7 @@ HRESULT QKTEPsnNodeOnASMPRODUCT::GetDirectChildren(CATListValCATBaseUnknown_var*
       CATError::CATCleanLastError();
       const CATUnicodeString usDisplay =
           CATMsgCatalog::BuildMessage("QKTUserMessages", usNodeType.ConvertToChar(), NULL, 0, "");
-      CATError* pWarning = QKTMessageUtil::IgnoredInvalidNodeWarning(NodeText((*pDirectChildNodes)[i]), usDisplay);
+      CATError* pWarning = QKTMessageUtil::IgnoredInvalidNodeWarning(ChildNodeText((*pDirectChildNodes)[i]), usDisplay);
       const HRESULT hr = QKTGlobVarsUtil::AddMessageToInfoListDialog(pWarning);
       if (pWarning) pWarning->Release();
       if (FAILED(hr)) {
@@ -150,7 +150,7 @@ HRESULT QKTEPsnNodeOnASMPRODUCT::RecursiveGetAllChildren(const QKTIPsnNode_var& 
         continue;
       }
       if (Seen.insert(usName.StdString()).second) continue;
-      CATError* pError = QKTMessageUtil::InstanceNameOccursMoreThanOnce(NodeText(CATBaseUnknown_var(spIPsnNode)), usName);
+      CATError* pError = QKTMessageUtil::InstanceNameOccursMoreThanOnce(ChildNodeText(CATBaseUnknown_var(spIPsnNode)), usName);
       QKT_ASSERT(pError != NULL);
       const HRESULT hr = QKTGlobVarsUtil::AddErrorToInfoListDialog(pError->GetNLSMessage());
       if (FAILED(hr)) {

@@ -20,6 +20,7 @@
 #include "QKTNodeBlockPool.h"
 #include "QKTNodesToRetrieve.h"
 #include "QKTPdmGraphUtil.h"
+#include "QKTPdmNodeNames.h"
 #include "QKTPdmNodeState.h"
 #include "QKTSchemaObject.h"
 #include "QKTSchemaRelation.h"
@@ -28,7 +29,6 @@
 #include "QKTXmlWriter.h"
 
 namespace {
-const char* const kDefaultRootNode = "DEFAULT_ROOT_NODE";
 }
 
 class QKTPdmNode : public QKTNode {
@@ -104,8 +104,8 @@ class QKTEPdmObjNodeOnPdmObjNode : public QKTPdmNodeExtension<QKTIPdmNode, QKTIP
     if (m_usClassAttrValue == "") {
       CATUnicodeString usKey;
       QKT_CHECK_HR(GetNodeKey(&usKey), "spINodeAttributesOnThis->GetKey");
-      if (usKey == kDefaultRootNode) {
-        m_usClassAttrValue = kDefaultRootNode;
+      if (usKey == kPdmNodeDefaultRootNode) {
+        m_usClassAttrValue = kPdmNodeDefaultRootNode;
       } else {
         // The relevant base class the server names wins over the class attribute.
         QKTIPdmNode_var spIPdmNodeOnThis(Component());
@@ -135,7 +135,7 @@ class QKTEPdmObjNodeOnPdmObjNode : public QKTPdmNodeExtension<QKTIPdmNode, QKTIP
     QKT_ASSERT(ppSchemaObject != NULL);
     CATUnicodeString usKey;
     QKT_CHECK_HR(GetNodeKey(&usKey), "spINodeAttributesOnThis->GetKey");
-    if (usKey != kDefaultRootNode) QKT_ASSERT(m_pSchemaObject != NULL);
+    if (usKey != kPdmNodeDefaultRootNode) QKT_ASSERT(m_pSchemaObject != NULL);
     *ppSchemaObject = m_pSchemaObject;
     QKT_RETURN_OK;
   }

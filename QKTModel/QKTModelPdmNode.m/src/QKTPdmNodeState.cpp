@@ -21,6 +21,7 @@
 #include "QKTMessageUtil.h"
 #include "QKTNodeAttributeClasses.h"
 #include "QKTNodesToRetrieve.h"
+#include "QKTPdmNodeNames.h"
 #include "QKTSchemaAttributeRep.h"
 #include "QKTSchemaDescription.h"
 #include "QKTSchemaNode.h"
@@ -28,7 +29,6 @@
 #include "QKTStringUtil.h"
 
 namespace {
-const char* const kDefaultRootNode = "DEFAULT_ROOT_NODE";
 const char* const kPdmToRep = "PdmToRep";
 }  // namespace
 
@@ -85,8 +85,8 @@ HRESULT QKTPdmNodeState::DoGetClassName(CATUnicodeString* pusClassName) {
   QKT_ASSERT(pusClassName != NULL);
   CATUnicodeString usKey;
   QKT_CHECK_HR(GetNodeKey(&usKey), "spINodeAttributesOnThis->GetKey");
-  if (usKey == kDefaultRootNode) {
-    *pusClassName = kDefaultRootNode;
+  if (usKey == kPdmNodeDefaultRootNode) {
+    *pusClassName = kPdmNodeDefaultRootNode;
     QKT_RETURN_OK;
   }
   QKTIPdmObjNode_var spIPdmObjNodeOnThis(Component());
@@ -420,7 +420,7 @@ HRESULT QKTPdmNodeState::DoGetSchemaNodePtr(QKTSchemaNode** ppSchemaNode) {
   QKT_ASSERT(ppSchemaNode != NULL);
   CATUnicodeString usKey;
   QKT_CHECK_HR(GetNodeKey(&usKey), "spINodeAttributesOnThis->GetKey");
-  if (usKey != kDefaultRootNode && m_pSchemaNode == NULL) {
+  if (usKey != kPdmNodeDefaultRootNode && m_pSchemaNode == NULL) {
     CATUnicodeString usClassName;
     QKT_CHECK_HR(DoGetClassName(&usClassName), "GetClassName");
     QKT_TRACE("QKTEPdmNodeOnPdmNode::GetSchemaNodePtr Class:[" + usClassName + "], Key:[" + usKey +

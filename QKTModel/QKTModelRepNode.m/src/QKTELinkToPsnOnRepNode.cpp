@@ -31,7 +31,7 @@ QKTELinkToPsnOnRepNode::QKTELinkToPsnOnRepNode() = default;
 QKTELinkToPsnOnRepNode::~QKTELinkToPsnOnRepNode() = default;
 
 namespace {
-CATUnicodeString Num(int iValue) {
+CATUnicodeString LinkNum(int iValue) {
   CATUnicodeString usText;
   usText.BuildFromNum(iValue);
   return usText;
@@ -256,7 +256,7 @@ HRESULT QKTELinkToPsnOnRepNode::GetTargetPsnNodes(const CATIProduct_var& spIProd
                                                                            &InstanceNames);  // never fails
     const CATUnicodeString usCurrentParentPartNumber = spIProductOnCurrentPsnNode->GetPartNumber();
     if (usCurrentParentPartNumber != usExpectedParentPartNumber) {
-      QKT_TRACE("QKTELinkToPsnOnRepNode::GetTargetPsnNodes -> InstanceInfoIndex:" + Num(instanceInfoIndex) +
+      QKT_TRACE("QKTELinkToPsnOnRepNode::GetTargetPsnNodes -> InstanceInfoIndex:" + LinkNum(instanceInfoIndex) +
                 ", usCurrentParentPartNumber:[" + usCurrentParentPartNumber + "] !=  usExpectedParentPartNumber:[" +
                 usExpectedParentPartNumber + "] -> returning unsuccessfully");
       QKT_RETURN_FAIL;
@@ -322,7 +322,7 @@ HRESULT QKTELinkToPsnOnRepNode::GetTargetPsnNodes(const CATIProduct_var& spIProd
     }
     CATCatch(CATError, pError) {
       // A child whose document cannot be determined is passed over; the error pool owns the error.
-      QKT_TRACE("QKTELinkToPsnOnRepNode::GetTargetPsnNodes -> could not process child node " + Num(i) + ":" +
+      QKT_TRACE("QKTELinkToPsnOnRepNode::GetTargetPsnNodes -> could not process child node " + LinkNum(i) + ":" +
                 pError->GetNLSMessage());
     }
     CATEndTry;

@@ -18,7 +18,7 @@
 #include "QKTVisUtil.h"
 
 namespace {
-CATUnicodeString Num(int iValue) {
+CATUnicodeString HighlightNum(int iValue) {
   CATUnicodeString usText;
   usText.BuildFromNum(iValue);
   return usText;
@@ -77,7 +77,7 @@ HRESULT QKTELinkToPsnOnRepNode::CorrespondingPsnNodeExists(unsigned char* pbExis
   }
   *pbExists = 1;
   if (Found.Size() > 1)
-    QKT_TRACE("QKTELinkToPsnOnRepNode::CorrespondingPsnNodeExists -> " + Num(Found.Size()) +
+    QKT_TRACE("QKTELinkToPsnOnRepNode::CorrespondingPsnNodeExists -> " + HighlightNum(Found.Size()) +
               " corresponding PSN nodes exist");
   if (pspIProductOnCorrespondingPsnNode) {
     *pspIProductOnCorrespondingPsnNode = Found[1];

@@ -17,12 +17,8 @@
 #include "QKTIPdmRelNode.h"
 #include "QKTIRepNodeCont.h"
 #include "QKTNodesToRetrieve.h"
+#include "QKTRepNodeRelationNames.h"
 
-namespace {
-const char* const kRepToRep = "RepToRep";
-const char* const kLeftToRight = "LEFT_TO_RIGHT";
-const char* const kRightToLeft = "RIGHT_TO_LEFT";
-}  // namespace
 
 HRESULT QKTERepNodeOnRepNode::GetDirectChildren(CATListValCATBaseUnknown_var* pListOfRepNodes) {
   QKTDebugUtil debug("QKTERepNodeOnRepNode::GetDirectChildren", 0);
@@ -30,7 +26,7 @@ HRESULT QKTERepNodeOnRepNode::GetDirectChildren(CATListValCATBaseUnknown_var* pL
   pListOfRepNodes->RemoveAll();
   QKTINodeRelations_var spINodeRelationsOnThis(Component());
   QKT_CHECK_VAR(spINodeRelationsOnThis);
-  QKT_CHECK_HR(spINodeRelationsOnThis->GetRightNodeList(kRepToRep, pListOfRepNodes, MOST_RECENTLY_UPDATED_NODES),
+  QKT_CHECK_HR(spINodeRelationsOnThis->GetRightNodeList(kRepNodeRepToRep, pListOfRepNodes, MOST_RECENTLY_UPDATED_NODES),
                "spINodeRelationsOnThis->GetRightNodeList");
   QKT_RETURN_OK;
 }
@@ -196,10 +192,10 @@ HRESULT QKTERepNodeOnRepNode::CheckPdmRelationToBeDisplayed(const QKTNodeRelatio
   QKT_CHECK_VAR(spINodeRelationsOnPdmNode);
   CATListValCATBaseUnknown_var RelationNodes;
   const CATUnicodeString usDirection = iNodeRelationInfo.GetRelationDirection();
-  if (usDirection == kLeftToRight) {
+  if (usDirection == kRepNodeLeftToRight) {
     QKT_CHECK_HR(spINodeRelationsOnPdmNode->GetFirstNodeOfEachRightPdmRelation(&RelationNodes),
                  "spINodeRelationsOnPdmNode->GetFirstNodeOfEachRightPdmRelation");
-  } else if (usDirection == kRightToLeft) {
+  } else if (usDirection == kRepNodeRightToLeft) {
     QKT_CHECK_HR(spINodeRelationsOnPdmNode->GetFirstNodeOfEachLeftPdmRelation(&RelationNodes),
                  "spINodeRelationsOnPdmNode->GetFirstNodeOfEachLeftPdmRelation");
   } else {

@@ -18,16 +18,14 @@
 #include "QKTIPdmRelNode.h"
 #include "QKTIRepNodeCont.h"
 #include "QKTNodesToRetrieve.h"
+#include "QKTRepNodeRelationNames.h"
 #include "QKTSchemaRelation.h"
 #include "QKTSchemaRelationship.h"
 #include "QKTSchemaUtil.h"
 #include "QKTVisUtil.h"
 
 namespace {
-const char* const kRepToRep = "RepToRep";
 const char* const kDefaultRepNodeKeyPrefix = "DEFAULT_ROOT_NODE-Rep-";
-const char* const kLeftToRight = "LEFT_TO_RIGHT";
-const char* const kRightToLeft = "RIGHT_TO_LEFT";
 }  // namespace
 
 HRESULT QKTERepNodeOnRepNode::IsRepRootNode(unsigned char* pbIsRepRootNode) {
@@ -61,7 +59,7 @@ HRESULT QKTERepNodeOnRepNode::GetParent(QKTIRepNode_var* pspIRepNode) {
   QKTINodeRelations_var spINodeRelationsOnThis(Component());
   QKT_CHECK_VAR(spINodeRelationsOnThis);
   CATListValCATBaseUnknown_var Parents;
-  QKT_CHECK_HR(spINodeRelationsOnThis->GetLeftNodeList(kRepToRep, &Parents, MOST_RECENTLY_UPDATED_NODES),
+  QKT_CHECK_HR(spINodeRelationsOnThis->GetLeftNodeList(kRepNodeRepToRep, &Parents, MOST_RECENTLY_UPDATED_NODES),
                "spINodeRelationsOnThis->GetLeftNodeList");
   // A root has no parent: a plain answer.
   if (Parents.Size() != 1) QKT_RETURN_FAIL;
@@ -122,11 +120,11 @@ HRESULT QKTERepNodeOnRepNode::GetRelationshipName(const QKTIRepNode_var& ispIRep
   QKT_CHECK_HR(spIPdmRelNode->GetSchemaRelationPtr(&pSchemaRelation), "spIPdmRelNode->GetSchemaRelationPtr");
   QKT_ASSERT(pSchemaRelation != NULL);
   const CATUnicodeString usDirection = NodeRelationInfo.GetRelationDirection();
-  if (usDirection == kLeftToRight) {
+  if (usDirection == kRepNodeLeftToRight) {
     QKTSchemaRelationship* pLeftToRightRelationship = pSchemaRelation->GetLeftToRightRelationshipPtr();
     QKT_ASSERT(pLeftToRightRelationship != NULL);
     *pusRelationshipName = GetSchemaRelationshipDisplayName(pLeftToRightRelationship);
-  } else if (usDirection == kRightToLeft) {
+  } else if (usDirection == kRepNodeRightToLeft) {
     QKTSchemaRelationship* pRightToLeftRelationship = pSchemaRelation->GetRightToLeftRelationshipPtr();
     QKT_ASSERT(pRightToLeftRelationship != NULL);
     *pusRelationshipName = GetSchemaRelationshipDisplayName(pRightToLeftRelationship);

@@ -23,11 +23,11 @@ bool Gives(QKTDataSourceContainer* pSource, const char* iType) {
   return pType && *pType == iType;
 }
 
-CATListValCATUnicodeString Lines(QKTDialogElementContainer* pField, QKTDataSourceContainer* pSource) {
-  CATListValCATUnicodeString Lines;
-  if (!pField->GetRequired()) Lines.Append("");
-  Lines.Append(pSource->GetValueSetDisplayNames());
-  return Lines;
+CATListValCATUnicodeString RefreshLines(QKTDialogElementContainer* pField, QKTDataSourceContainer* pSource) {
+  CATListValCATUnicodeString RefreshLines;
+  if (!pField->GetRequired()) RefreshLines.Append("");
+  RefreshLines.Append(pSource->GetValueSetDisplayNames());
+  return RefreshLines;
 }
 
 }  // namespace
@@ -94,13 +94,13 @@ HRESULT QKTDialogUtil::ModifyMultiLineEditor(QKTDialogElementContainer* pDialogE
   } else if (MethodType(pDataSourceContainer)) {
     QKT_RETURN_FAIL;
   } else {
-    CATListValCATUnicodeString Lines;
+    CATListValCATUnicodeString RefreshLines;
     for (int i = 0; i < pEditor->GetLineCount(); i++) {
       CATUnicodeString usLine;
       pEditor->GetLine(usLine, i);
-      Lines.Append(usLine);
+      RefreshLines.Append(usLine);
     }
-    pDialogElementContainer->SetValueSet(Lines, 0);
+    pDialogElementContainer->SetValueSet(RefreshLines, 0);
   }
   return S_OK;
 }
@@ -113,7 +113,7 @@ HRESULT QKTDialogUtil::ModifyComboBox(QKTDialogElementContainer* pDialogElementC
   if (Gives(pDataSourceContainer, "GenericSimpleList")) {
     CATDlgCombo* pCombo = dynamic_cast<CATDlgCombo*>(pDialogElementContainer->GetDialogElement());
     QKT_ASSERT(pCombo != NULL);
-    CATListValCATUnicodeString Entries = Lines(pDialogElementContainer, pDataSourceContainer);
+    CATListValCATUnicodeString Entries = RefreshLines(pDialogElementContainer, pDataSourceContainer);
     pCombo->ClearLine();
     for (int i = 0; i < Entries.Size(); i++) pCombo->SetLine(Entries[i + 1], i, 64);
     // As after the build: the first line chosen, the field holding the name it stands for.
@@ -138,7 +138,7 @@ HRESULT QKTDialogUtil::ModifySingleSelectorList(QKTDialogElementContainer* pDial
   if (Gives(pDataSourceContainer, "GenericSimpleList")) {
     CATDlgSelectorList* pList = dynamic_cast<CATDlgSelectorList*>(pDialogElementContainer->GetDialogElement());
     QKT_ASSERT(pList != NULL);
-    CATListValCATUnicodeString Entries = Lines(pDialogElementContainer, pDataSourceContainer);
+    CATListValCATUnicodeString Entries = RefreshLines(pDialogElementContainer, pDataSourceContainer);
     // The list shows exactly the method's new choices, the first line chosen as after the build.
     pList->ClearLine(-1);
     for (int i = 0; i < Entries.Size(); i++) pList->SetLine(Entries[i + 1], i, 64);
@@ -161,7 +161,7 @@ HRESULT QKTDialogUtil::ModifyMultiSelectorList(QKTDialogElementContainer* pDialo
   if (Gives(pDataSourceContainer, "GenericSimpleList")) {
     CATDlgSelectorList* pList = dynamic_cast<CATDlgSelectorList*>(pDialogElementContainer->GetDialogElement());
     QKT_ASSERT(pList != NULL);
-    CATListValCATUnicodeString Entries = Lines(pDialogElementContainer, pDataSourceContainer);
+    CATListValCATUnicodeString Entries = RefreshLines(pDialogElementContainer, pDataSourceContainer);
     // The old lines go, the new ones come: a list never keeps choices the method no longer gives.
     pList->ClearLine(-1);
     for (int i = 0; i < Entries.Size(); i++) pList->SetLine(Entries[i + 1], i, 64);

@@ -119,11 +119,11 @@ bool IsList(QKTDataSourceContainer* p) { return p->IsValueSet() && !p->IsBoolean
 bool IsBooleanList(QKTDataSourceContainer* p) { return p->IsBooleanValueSet(); }
 
 // The lines of a list widget: the display names, after an empty line for an optional field.
-CATListValCATUnicodeString Lines(QKTDialogElementContainer* pField, QKTDataSourceContainer* pSource) {
-  CATListValCATUnicodeString Lines;
-  if (!pField->GetRequired()) Lines.Append("");
-  Lines.Append(pSource->GetValueSetDisplayNames());
-  return Lines;
+CATListValCATUnicodeString WidgetLines(QKTDialogElementContainer* pField, QKTDataSourceContainer* pSource) {
+  CATListValCATUnicodeString WidgetLines;
+  if (!pField->GetRequired()) WidgetLines.Append("");
+  WidgetLines.Append(pSource->GetValueSetDisplayNames());
+  return WidgetLines;
 }
 
 int PwdEditorInputCallback(const CATUnicodeString& iusNewText, void* ipEditor) {
@@ -339,7 +339,7 @@ HRESULT QKTDialogUtil::CreateComboBox(QKTDialogElementContainer* pDialogElementC
     pCombo->SetLine(usUser, 0, 64);
     pField->SetValue(usUser, 0);
   } else {
-    CATListValCATUnicodeString Entries = Lines(pField, pSource);
+    CATListValCATUnicodeString Entries = WidgetLines(pField, pSource);
     for (int i = 0; i < Entries.Size(); i++) pCombo->SetLine(Entries[i + 1], i, 64);
     // The first line is chosen; the field holds the value it stands for (a name of the data
     // source, never its display text), so that reading the combo gives the same value back.
@@ -410,7 +410,7 @@ HRESULT CreateSelector(QKTDialogElementContainer* pField, bool ibMulti) {
   Place(pList, pField, 30);
   pList->SetVisibleTextWidth(pField->GetVisibleLength());
   Marker(pField);
-  CATListValCATUnicodeString Entries = Lines(pField, pSource);
+  CATListValCATUnicodeString Entries = WidgetLines(pField, pSource);
   for (int i = 0; i < Entries.Size(); i++) pList->SetLine(Entries[i + 1], i, 64);
   pList->SetVisibleTextHeight(Entries.Size() + 2);
   if (!ibMulti) {

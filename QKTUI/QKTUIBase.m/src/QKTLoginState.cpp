@@ -12,15 +12,15 @@ unsigned char& LoginOk() {
   return s_bLoginOk;
 }
 
-QKTLoginCallbacks DefaultCallbacks() {
+QKTLoginCallbacks DefaultLoginCallbacks() {
   QKTLoginCallbacks callbacks;
   callbacks.LoginExpired = &QKTLogoutCmd::OfferNewLogin;
   callbacks.DispatchLoginExpired = &QKTLoginObject::LoginEXPIRED;
   return callbacks;
 }
 
-QKTLoginCallbacks& Callbacks() {
-  static QKTLoginCallbacks s_Callbacks = DefaultCallbacks();
+QKTLoginCallbacks& LoginCallbacks() {
+  static QKTLoginCallbacks s_Callbacks = DefaultLoginCallbacks();
   return s_Callbacks;
 }
 
@@ -40,17 +40,17 @@ unsigned char QKTLoginDialog::GetLoginOk() { return LoginOk(); }
 void QKTLoginDialog::SetLoginOk(unsigned char ibLoginOk) { LoginOk() = ibLoginOk ? 1 : 0; }
 
 QKTLoginCallbacks QKTLoginDialog::SetLoginCallbacks(const QKTLoginCallbacks& iCallbacks) {
-  QKTLoginCallbacks previous = Callbacks();
-  Callbacks() = iCallbacks;
+  QKTLoginCallbacks previous = LoginCallbacks();
+  LoginCallbacks() = iCallbacks;
   return previous;
 }
 
 void QKTLoginDialog::DispatchLoginExpired() {
   QKTDebugUtil debug("QKTLoginDialog::DispatchLoginExpired", 0);
-  if (Callbacks().DispatchLoginExpired) Callbacks().DispatchLoginExpired();
+  if (LoginCallbacks().DispatchLoginExpired) LoginCallbacks().DispatchLoginExpired();
 }
 
 void QKTLogoutCmd::LoginExpired() {
   QKTDebugUtil debug("QKTLogoutCmd::LoginExpired", 0);
-  if (Callbacks().LoginExpired) Callbacks().LoginExpired();
+  if (LoginCallbacks().LoginExpired) LoginCallbacks().LoginExpired();
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-QKTUIDialogCallbacks& Callbacks() {
+QKTUIDialogCallbacks& DialogCallbacks() {
   static QKTUIDialogCallbacks s_Callbacks;
   return s_Callbacks;
 }
@@ -14,34 +14,34 @@ QKTUIDialogCallbacks& Callbacks() {
 }  // namespace
 
 QKTUIDialogCallbacks QKTUIDialogSeams::SetCallbacks(const QKTUIDialogCallbacks& iCallbacks) {
-  QKTUIDialogCallbacks previous = Callbacks();
-  Callbacks() = iCallbacks;
+  QKTUIDialogCallbacks previous = DialogCallbacks();
+  DialogCallbacks() = iCallbacks;
   return previous;
 }
 
-const QKTUIDialogCallbacks& QKTUIDialogSeams::GetCallbacks() { return Callbacks(); }
+const QKTUIDialogCallbacks& QKTUIDialogSeams::GetCallbacks() { return DialogCallbacks(); }
 
 HRESULT QKTUIDialogSeams::CreateCreateRelationDialog(QKTCreateRelationDialog** oppDialog) {
   QKTDebugUtil debug("QKTUIDialogSeams::CreateCreateRelationDialog", 0);
   QKT_ASSERT(oppDialog != NULL);
-  if (!Callbacks().CreateCreateRelationDialog)
+  if (!DialogCallbacks().CreateCreateRelationDialog)
     return QKTReturnFailedCall(E_FAIL, "QKTCreateRelationDialog (no creator registered)", __LINE__, __FILE__);
-  return Callbacks().CreateCreateRelationDialog(oppDialog);
+  return DialogCallbacks().CreateCreateRelationDialog(oppDialog);
 }
 
 HRESULT QKTUIDialogSeams::UpdateParamsDialogUpdate() {
   QKTDebugUtil debug("QKTUIDialogSeams::UpdateParamsDialogUpdate", 0);
-  if (!Callbacks().UpdateParamsDialogUpdate)
+  if (!DialogCallbacks().UpdateParamsDialogUpdate)
     return QKTReturnFailedCall(E_FAIL, "QKTUpdateParamsDialog::UpdateDialog (not registered)", __LINE__, __FILE__);
-  return Callbacks().UpdateParamsDialogUpdate();
+  return DialogCallbacks().UpdateParamsDialogUpdate();
 }
 
 HRESULT QKTUIDialogSeams::ResetListViewCollection(unsigned char* pbWasSet) {
   QKTDebugUtil debug("QKTUIDialogSeams::ResetListViewCollection", 0);
-  if (!Callbacks().ResetListViewCollection)
+  if (!DialogCallbacks().ResetListViewCollection)
     return QKTReturnFailedCall(E_FAIL, "QKTSessionDialog::ResetListViewCollection (not registered)", __LINE__,
                                __FILE__);
-  const unsigned char bWasSet = Callbacks().ResetListViewCollection();
+  const unsigned char bWasSet = DialogCallbacks().ResetListViewCollection();
   if (pbWasSet) *pbWasSet = bWasSet;
   QKT_RETURN_OK;
 }

@@ -44,7 +44,7 @@ HRESULT SelectedRepNodeForForms(QKTIRepNode_var* pspIRepNode) {
 
 // The forms reach the selected rep node through their hook; it is filled here when the library
 // loads, unless somebody filled it first.
-const bool s_bHookFilled = QKTUserInterfaceUtil::FillHooks([](QKTUserInterfaceHooks& ioHooks) {
+const bool s_bSelectionHookFilled = QKTUserInterfaceUtil::FillHooks([](QKTUserInterfaceHooks& ioHooks) {
   if (ioHooks.GetSelectedRepNode == nullptr) ioHooks.GetSelectedRepNode = &SelectedRepNodeForForms;
 });
 

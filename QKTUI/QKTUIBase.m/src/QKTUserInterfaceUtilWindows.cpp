@@ -61,7 +61,7 @@ HRESULT ShowResultInPdmWindow(const CATIDOMDocument_var& ispDocument, unsigned c
 }
 
 // The forms reach the result display through their hook, filled when the library loads.
-const bool s_bHookFilled =
+const bool s_bWindowsHookFilled =
     QKTUserInterfaceUtil::FillHooks([](QKTUserInterfaceHooks& ioHooks) { ioHooks.ShowResultInWindow = &ShowResultInPdmWindow; });
 
 }  // namespace

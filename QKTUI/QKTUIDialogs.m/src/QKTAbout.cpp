@@ -19,16 +19,16 @@ extern "C" CATBaseUnknown* fctCreateQKTAboutCmd(void*) {
 }
 
 namespace {
-const unsigned char kKeepWindows = 0;
-const unsigned char kEmptyInfoList = 1;
+const unsigned char kAboutKeepWindows = 0;
+const unsigned char kAboutEmptyInfoList = 1;
 
-CATDialog* ApplicationWindow() {
+CATDialog* AboutParentWindow() {
   CATApplicationFrame* pFrame = CATApplicationFrame::GetFrame();
   return pFrame ? pFrame->GetApplicationDocument() : nullptr;
 }
 }  // namespace
 
-QKTAboutCmd::QKTAboutCmd() : QKTCmd("QKTAboutCmd", kKeepWindows, kEmptyInfoList) {}
+QKTAboutCmd::QKTAboutCmd() : QKTCmd("QKTAboutCmd", kAboutKeepWindows, kAboutEmptyInfoList) {}
 
 QKTAboutCmd::~QKTAboutCmd() {}
 
@@ -43,7 +43,7 @@ HRESULT QKTAboutCmd::Execute() {
 }
 
 QKTAboutDialog::QKTAboutDialog()
-    : QKTDialog(ApplicationWindow(), "QKTAboutDialog", 0x10040201),
+    : QKTDialog(AboutParentWindow(), "QKTAboutDialog", 0x10040201),
       m_pPictureLabel(nullptr),
       m_pSeparator(nullptr),
       m_pTextLine1Label(nullptr),

@@ -111,12 +111,12 @@ CATDialog* FindFormField(CATDialog* iDialog, const CATUnicodeString& iName, CATD
   return NULL;
 }
 
-struct Registration {
-  Registration() {
+struct FormScriptRegistration {
+  FormScriptRegistration() {
     CATDlgScriptRunner::RegisterVerb("form", 2, 2, &OpenForm);
     CATDialogDriver::AddFieldFinder(&FindFormField);
   }
 };
-const Registration s_Registration;
+const FormScriptRegistration s_FormScriptRegistration;
 
 }  // namespace

@@ -60,9 +60,9 @@ bool PrintInfoList(CATDlgScriptRunner::Context& ioContext, const std::vector<CAT
   return true;
 }
 
-struct Registration {
-  Registration() { CATDlgScriptRunner::RegisterVerb("print infolist", 0, 1, &PrintInfoList); }
+struct InfoListScriptRegistration {
+  InfoListScriptRegistration() { CATDlgScriptRunner::RegisterVerb("print infolist", 0, 1, &PrintInfoList); }
 };
-const Registration s_Registration;
+const InfoListScriptRegistration s_InfoListScriptRegistration;
 
 }  // namespace

@@ -25,7 +25,7 @@ extern "C" CATBaseUnknown* fctCreateQKTLoginCmd(void*) {
 
 namespace {
 const unsigned char kRemoveInvalidWindows = 1;
-const unsigned char kEmptyInfoList = 1;
+const unsigned char kLoginEmptyInfoList = 1;
 
 // Opens a dialog that ends itself when its build fails.
 template <class D>
@@ -35,7 +35,7 @@ void Open(D* pDialog) {
 }
 }  // namespace
 
-QKTLoginCmd::QKTLoginCmd() : QKTCmd("QKTLoginCmd", kRemoveInvalidWindows, kEmptyInfoList) {}
+QKTLoginCmd::QKTLoginCmd() : QKTCmd("QKTLoginCmd", kRemoveInvalidWindows, kLoginEmptyInfoList) {}
 
 QKTLoginCmd::~QKTLoginCmd() {}
 

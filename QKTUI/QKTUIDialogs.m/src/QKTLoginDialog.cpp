@@ -28,7 +28,7 @@ namespace {
 
 const char* const kFifteenBlanks = "               ";
 
-CATDialog* ApplicationWindow() {
+CATDialog* LoginParentWindow() {
   CATApplicationFrame* pFrame = CATApplicationFrame::GetFrame();
   return pFrame ? pFrame->GetApplicationDocument() : nullptr;
 }
@@ -58,7 +58,7 @@ struct SentField {
 }  // namespace
 
 QKTLoginDialog::QKTLoginDialog()
-    : QKTDialog(ApplicationWindow(), "QKTLoginDialog", 0x2040201), m_pMainFrame(nullptr) {}
+    : QKTDialog(LoginParentWindow(), "QKTLoginDialog", 0x2040201), m_pMainFrame(nullptr) {}
 
 QKTLoginDialog::~QKTLoginDialog() {
   (void)QKTDialogUtil::ClearPwdStr();  // the dialog's end forgets the password

@@ -36,13 +36,13 @@ extern "C" CATBaseUnknown* fctCreateQKTLogoutCmd(void*) {
 }
 
 namespace {
-const unsigned char kKeepWindows = 0;
-const unsigned char kEmptyInfoList = 1;
+const unsigned char kLogoutKeepWindows = 0;
+const unsigned char kLogoutEmptyInfoList = 1;
 
 CATUnicodeString Prompt(const char* iKey) { return CATMsgCatalog::BuildMessage("QKTUserPrompts", iKey, nullptr, 0, ""); }
 }  // namespace
 
-QKTLogoutCmd::QKTLogoutCmd() : QKTCmd("QKTLogoutCmd", kKeepWindows, kEmptyInfoList) {}
+QKTLogoutCmd::QKTLogoutCmd() : QKTCmd("QKTLogoutCmd", kLogoutKeepWindows, kLogoutEmptyInfoList) {}
 
 QKTLogoutCmd::~QKTLogoutCmd() {}
 

@@ -20,7 +20,7 @@
 
 namespace {
 
-CATDialog* ApplicationWindow() {
+CATDialog* ChooserParentWindow() {
   CATApplicationFrame* pFrame = CATApplicationFrame::GetFrame();
   return pFrame ? pFrame->GetApplicationDocument() : nullptr;
 }
@@ -45,7 +45,7 @@ int Chosen(const CATDlgCombo* pCombo) {
 }  // namespace
 
 QKTPdmChooserDialog::QKTPdmChooserDialog()
-    : QKTDialog(ApplicationWindow(), "QKTPdmChooserDialog", 0x2040201),
+    : QKTDialog(ChooserParentWindow(), "QKTPdmChooserDialog", 0x2040201),
       m_pSchemata(nullptr),
       m_pMainFrame(nullptr),
       m_pPdmSystemFrame(nullptr),

@@ -45,7 +45,7 @@ CATImplementTIE(CATIAfrGeneralWksAddin, QKTGeneralWksAdn)
 namespace {
 
 template <class T>
-std::shared_ptr<void> Owned(T* ipValue) {
+std::shared_ptr<void> GeneralOwned(T* ipValue) {
   return std::shared_ptr<void>(ipValue, [](void* p) { delete static_cast<T*>(p); });
 }
 
@@ -73,7 +73,7 @@ void QKTGeneralWksAdn::CreateCommands() {
   QKTCmdHdr::CreateOnce<QKTGenWksOptionsCmdHdr>("QKTGenWksOptionsCmdHdr", "QKTOptionsCmd");
   if (!QKTCmdHdr::IsRegistered("QKTGenWksUpdatePdmCmdHdr"))
     QKTCmdHdr::CreateOnce<QKTGenWksUpdatePdmCmdHdr>("QKTGenWksUpdatePdmCmdHdr", "QKTUpdatePdmCmd",
-                                                    Owned(new QKTUpdatePdmRecord{1, nullptr}));
+                                                    GeneralOwned(new QKTUpdatePdmRecord{1, nullptr}));
   QKTCmdHdr::CreateOnce<QKTGenWksRefreshCmdHdr>("QKTGenWksRefreshCmdHdr", "QKTRefreshCmd");
   QKTCmdHdr::CreateOnce<QKTGenWksShowPdmStructureCmdHdr>("QKTGenWksShowPdmStructureCmdHdr", "QKTShowPdmStructureCmd");
   QKTCmdHdr::CreateOnce<QKTGenWksSetSessionConfigCmdHdr>("QKTGenWksSetSessionConfigCmdHdr", "QKTSetSessionConfigCmd");
@@ -98,13 +98,13 @@ void QKTGeneralWksAdn::CreateCommands() {
   QKTCmdHdr::CreateOnce<QKTGenWksPrdCtxMenuCmdHdr>("QKTGenWksPrdCtxMenuCmdHdr", "");
   if (!QKTCmdHdr::IsRegistered("QKTGenWksSynchronizeCmdHdr"))
     QKTCmdHdr::CreateOnce<QKTGenWksSynchronizeCmdHdr>("QKTGenWksSynchronizeCmdHdr", "QKTUpdatePdmCmd",
-                                                      Owned(new QKTUpdatePdmRecord{3, nullptr}));
+                                                      GeneralOwned(new QKTUpdatePdmRecord{3, nullptr}));
   if (!QKTCmdHdr::IsRegistered("QKTGenWksCtxDuplicateCmdHdr"))
     QKTCmdHdr::CreateOnce<QKTGenWksCtxDuplicateCmdHdr>("QKTGenWksCtxDuplicateCmdHdr", "QKTDuplicateCmd",
-                                                       Owned(new unsigned char(0)));
+                                                       GeneralOwned(new unsigned char(0)));
   if (!QKTCmdHdr::IsRegistered("QKTGenWksCtxDuplicateDeleteCmdHdr"))
     QKTCmdHdr::CreateOnce<QKTGenWksCtxDuplicateDeleteCmdHdr>("QKTGenWksCtxDuplicateDeleteCmdHdr", "QKTDuplicateCmd",
-                                                             Owned(new unsigned char(1)));
+                                                             GeneralOwned(new unsigned char(1)));
 }
 
 HRESULT QKTGeneralWksAdn::CreateSetPdmNodeTypeCommandHeaders() {

@@ -50,7 +50,7 @@ CATImplementInterface(QKTIPdmWksFactory, CATIGenericFactory)
 namespace {
 
 template <class T>
-std::shared_ptr<void> Owned(T* ipValue) {
+std::shared_ptr<void> PdmWksOwned(T* ipValue) {
   return std::shared_ptr<void>(ipValue, [](void* p) { delete static_cast<T*>(p); });
 }
 
@@ -83,10 +83,10 @@ void QKTPdmWks::CreateCommands() {
     QKTCmdHdr::CreateOnce<QKTPdmWksCtxReviseCmdHdr>("QKTPdmWksCtxReviseCmdHdr", "QKTReviseCmd");
     if (!QKTCmdHdr::IsRegistered("QKTPdmWksCtxUpdateSubCmpRelsCmdHdr"))
       QKTCmdHdr::CreateOnce<QKTPdmWksCtxUpdateSubCmpRelsCmdHdr>("QKTPdmWksCtxUpdateSubCmpRelsCmdHdr",
-                                                                "QKTUpdateSubCmpRelsCmd", Owned(new unsigned char(0)));
+                                                                "QKTUpdateSubCmpRelsCmd", PdmWksOwned(new unsigned char(0)));
     if (!QKTCmdHdr::IsRegistered("QKTPdmWksCtxUpdateParentCmpRelCmdHdr"))
       QKTCmdHdr::CreateOnce<QKTPdmWksCtxUpdateParentCmpRelCmdHdr>("QKTPdmWksCtxUpdateParentCmpRelCmdHdr",
-                                                                  "QKTUpdateSubCmpRelsCmd", Owned(new unsigned char(1)));
+                                                                  "QKTUpdateSubCmpRelsCmd", PdmWksOwned(new unsigned char(1)));
     QKTCmdHdr::CreateOnce<QKTPdmWksCtxDeExpandCmdHdr>("QKTPdmWksCtxDeExpandCmdHdr", "QKTDeExpandCmd");
     QKTCmdHdr::CreateOnce<QKTPdmWksCtxOpenInNewWndCmdHdr>("QKTPdmWksCtxOpenInNewWndCmdHdr", "QKTOpenInNewWndCmd");
     QKTCmdHdr::CreateOnce<QKTPdmWksCtxOpenCmdHdr>("QKTPdmWksCtxOpenCmdHdr", "QKTOpenCmd");
@@ -171,7 +171,7 @@ HRESULT QKTPdmWks::CreateExpandCmdHeader(bool ibMulti, bool ibLeftToRight, QKTSc
   const CATUnicodeString usId = CATUnicodeString(ibMulti ? "MultiExpand" : "SingleExpand") + iusSystem +
                                 pRelation->GetName() + (ibLeftToRight ? "->" : "<-") + pRelation->GetInfo();
   // The header keeps its own copy of the expand information.
-  std::shared_ptr<void> spInfo = Owned(new QKTExpDlgRelExpandInfo(pRelation, ibLeftToRight, ibMulti, false));
+  std::shared_ptr<void> spInfo = PdmWksOwned(new QKTExpDlgRelExpandInfo(pRelation, ibLeftToRight, ibMulti, false));
   CATCommandHeader* pHdr =
       ibMulti ? QKTCreateTitledOnce<QKTPdmWksCtxExpandMultiCmdHdr>(usId.ConvertToChar(), "QKTExpandCmd", iusTitle, spInfo)
               : QKTCreateTitledOnce<QKTPdmWksCtxExpandCmdHdr>(usId.ConvertToChar(), "QKTExpandCmd", iusTitle, spInfo);
@@ -259,7 +259,7 @@ HRESULT QKTPdmWks::CreateCtxCreateCmdHeader(const CATUnicodeString& iusSystem, Q
   QKT_ASSERT(pObject);
   const CATUnicodeString usId = iusSystem + pObject->GetName();
   CATCommandHeader* pHdr = QKTCreateTitledOnce<QKTPdmWksCtxCreateCmdHdr>(
-      usId.ConvertToChar(), "QKTCtxCreateCmd", iusTitle, Owned(new QKTExpDlgRelCtxCreateInfo(pObject)));
+      usId.ConvertToChar(), "QKTCtxCreateCmd", iusTitle, PdmWksOwned(new QKTExpDlgRelCtxCreateInfo(pObject)));
   QKT_ASSERT(pHdr != NULL);
   if (pHdr->GetIconName().IsNull()) pHdr->SetIconName(pObject->GetIcon().ConvertToChar(), 0);
   QKT_RETURN_OK;
@@ -311,10 +311,10 @@ void QKTModelWksAdn::CreateCommands() {
   QKTCmdHdr::CreateOnce<QKTModWksCheckOutCmdHdr>("QKTModWksCheckOutCmdHdr", "QKTCheckOutCmd");
   if (!QKTCmdHdr::IsRegistered("QKTModWksDuplicateCmdHdr"))
     QKTCmdHdr::CreateOnce<QKTModWksDuplicateCmdHdr>("QKTModWksDuplicateCmdHdr", "QKTDuplicateCmd",
-                                                    Owned(new unsigned char(0)));
+                                                    PdmWksOwned(new unsigned char(0)));
   if (!QKTCmdHdr::IsRegistered("QKTModWksDuplicateDeleteCmdHdr"))
     QKTCmdHdr::CreateOnce<QKTModWksDuplicateDeleteCmdHdr>("QKTModWksDuplicateDeleteCmdHdr", "QKTDuplicateCmd",
-                                                          Owned(new unsigned char(1)));
+                                                          PdmWksOwned(new unsigned char(1)));
 }
 
 namespace {

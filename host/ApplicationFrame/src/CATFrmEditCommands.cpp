@@ -16,7 +16,7 @@ CATBaseUnknown_var& Clipboard() {
   return s_clipboard;
 }
 
-bool Fail(std::string* oError, const std::string& iText) {
+bool EditCommandFail(std::string* oError, const std::string& iText) {
   if (oError) *oError = iText;
   return false;
 }
@@ -29,7 +29,7 @@ CATICutAndPastable_var ContainerOf(CATFrmWindow* iWindow, std::string* oError) {
   CATBaseUnknown* container = !init ? nullptr : init->GetRootContainer("CATICutAndPastable");
   CATICutAndPastable_var answer(container);
   if (container) container->Release();
-  if (!answer) Fail(oError, "the window's document has no container that copies, pastes or deletes");
+  if (!answer) EditCommandFail(oError, "the window's document has no container that copies, pastes or deletes");
   return answer;
 }
 

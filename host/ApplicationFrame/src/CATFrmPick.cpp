@@ -29,7 +29,7 @@ std::vector<std::string> Split(const std::string& iPath) {
   return parts;
 }
 
-bool Fail(std::string* oError, const std::string& iText) {
+bool PickFail(std::string* oError, const std::string& iText) {
   if (oError) *oError = iText;
   return false;
 }
@@ -47,7 +47,7 @@ bool FindNode(CATNavigBox* iBox, const std::string& iPath, CATNavigInstance** oN
         next = candidate;
         break;
       }
-    if (!next) return Fail(oError, "no node \"" + label + "\" in \"" + iPath + "\"");
+    if (!next) return PickFail(oError, "no node \"" + label + "\" in \"" + iPath + "\"");
     node = next;
   }
   *oNode = node;
@@ -59,7 +59,7 @@ bool BuildProductPath(CATFrmEditor* iEditor, const std::string& iPath, CATPathEl
   CATDocument* doc = iEditor->GetDocument();
   CATOmbObject* docRoot = doc ? doc->GetRootObject() : nullptr;
   CATOmbObject* rootProduct = docRoot ? docRoot->GetFirstChildOfKind(CATOmbKinds::Product) : nullptr;
-  if (!rootProduct) return Fail(oError, "the window's document has no root product");
+  if (!rootProduct) return PickFail(oError, "the window's document has no root product");
   CATPathElement* path = new CATPathElement(rootProduct);
   if (iPath != ".") {
     CATIProduct_var current(rootProduct);
@@ -71,7 +71,7 @@ bool BuildProductPath(CATFrmEditor* iEditor, const std::string& iPath, CATPathEl
         CATIPrtPart_var part(partRoot);
         if (!part || path->GetSize() < 2) {
           path->Release();
-          return Fail(oError, "no part below \"" + iPath + "\"");
+          return PickFail(oError, "no part below \"" + iPath + "\"");
         }
         path->AddChildElement(partRoot);
         current = NULL_var;
@@ -90,7 +90,7 @@ bool BuildProductPath(CATFrmEditor* iEditor, const std::string& iPath, CATPathEl
       delete children;
       if (!next) {
         path->Release();
-        return Fail(oError, "no instance \"" + name + "\" in \"" + iPath + "\"");
+        return PickFail(oError, "no instance \"" + name + "\" in \"" + iPath + "\"");
       }
       path->AddChildElement(next.Impl());
       current = next;
@@ -113,7 +113,7 @@ CATFrmWindow* CATFrmFindWindow(const CATUnicodeString& iName) {
 
 bool CATFrmPickPaths(CATFrmWindow* iWindow, const std::vector<CATUnicodeString>& iPaths, std::string* oError) {
   CATFrmEditor* editor = iWindow ? iWindow->GetEditor() : nullptr;
-  if (!editor) return Fail(oError, "no window with an editor to pick in");
+  if (!editor) return PickFail(oError, "no window with an editor to pick in");
   std::vector<CATPathElement*> picked;
   auto releaseAll = [&picked]() {
     for (CATPathElement* p : picked) p->Release();
@@ -127,7 +127,7 @@ bool CATFrmPickPaths(CATFrmWindow* iWindow, const std::vector<CATUnicodeString>&
       ok = FindNode(navig->GetNavigBox(), text.StdString(), &node, oError);
       if (ok) {
         path = node->BuildPath();
-        ok = path != nullptr || Fail(oError, "the node \"" + text.StdString() + "\" left its tree");
+        ok = path != nullptr || PickFail(oError, "the node \"" + text.StdString() + "\" left its tree");
       }
     } else {
       ok = BuildProductPath(editor, text.StdString(), &path, oError);

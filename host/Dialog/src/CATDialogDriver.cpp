@@ -102,7 +102,7 @@ bool IsToggle(const CATDialog* iWidget) {
 }
 bool IsPushButton(const CATDialog* iWidget) { return iWidget->IsAKindOf("CATDlgPushButton") != 0; }
 
-bool Fail(std::string* oError, const std::string& iMessage) {
+bool DriverFail(std::string* oError, const std::string& iMessage) {
   if (oError) *oError = iMessage;
   return false;
 }
@@ -111,17 +111,17 @@ bool Fail(std::string* oError, const std::string& iMessage) {
 CATDialog* Target(CATDlgDialog* iDialog, const CATUnicodeString& iField, CATDialogDriver::WidgetFilter iFilter,
                   const char* iWhat, std::string* oError) {
   if (!iDialog) {
-    Fail(oError, "no dialog");
+    DriverFail(oError, "no dialog");
     return nullptr;
   }
   CATDialog* pWidget = CATDialogDriver::FindWidget(iDialog, iField, iFilter);
   if (!pWidget) {
-    Fail(oError, std::string("no ") + iWhat + " " + Quote(iField) + " in dialog " +
+    DriverFail(oError, std::string("no ") + iWhat + " " + Quote(iField) + " in dialog " +
                      Quote(CATUnicodeString(iDialog->GetName().CastToCharPtr())));
     return nullptr;
   }
   if (!pWidget->IsUsable()) {
-    Fail(oError, std::string(iWhat) + " " + Quote(iField) + " is " +
+    DriverFail(oError, std::string(iWhat) + " " + Quote(iField) + " is " +
                      (pWidget->GetSensitivity() == CATDlgDisable ? "disabled" : "not usable"));
     return nullptr;
   }
@@ -226,7 +226,7 @@ CATDlgDialog* CATDialogDriver::FindDialog(const CATUnicodeString& iName, std::st
     if ((*it)->GetVisibility() == CATDlgShow && !(*it)->IsDestructionRequested()) return *it;
     hidden = true;
   }
-  Fail(oError, "no dialog " + Quote(iName) + (hidden ? " is shown" : ""));
+  DriverFail(oError, "no dialog " + Quote(iName) + (hidden ? " is shown" : ""));
   return nullptr;
 }
 
@@ -263,7 +263,7 @@ bool CATDialogDriver::TypeText(CATDlgDialog* iDialog, const CATUnicodeString& iF
     return true;
   }
   CATDlgEditor* pEditor = static_cast<CATDlgEditor*>(pWidget);
-  if (pEditor->IsReadOnly()) return Fail(oError, "editor " + Quote(iField) + " is read-only");
+  if (pEditor->IsReadOnly()) return DriverFail(oError, "editor " + Quote(iField) + " is read-only");
   // The editor is held by a reference while it is typed into: a callback may destroy it.
   pEditor->AddRef();
   const int length = iText.GetLengthInChar();
@@ -289,7 +289,7 @@ bool CATDialogDriver::ChooseLine(CATDlgDialog* iDialog, const CATUnicodeString& 
       return true;
     }
   }
-  return Fail(oError, "no line " + Quote(iLine) + " in combo box " + Quote(iField));
+  return DriverFail(oError, "no line " + Quote(iLine) + " in combo box " + Quote(iField));
 }
 
 bool CATDialogDriver::SelectRows(CATDlgDialog* iDialog, const CATUnicodeString& iField,
@@ -313,11 +313,11 @@ bool CATDialogDriver::SelectRows(CATDlgDialog* iDialog, const CATUnicodeString& 
         if (text == wanted || pMulti->GetRowText(row) == wanted) found = row;
       }
     }
-    if (found < 0) return Fail(oError, "no row " + Quote(wanted) + " in list " + Quote(iField));
+    if (found < 0) return DriverFail(oError, "no row " + Quote(wanted) + " in list " + Quote(iField));
     rows.push_back(found);
   }
   const int done = pSelector ? pSelector->SelectRows(rows) : pMulti->SelectRows(rows);
-  if (!done) return Fail(oError, "list " + Quote(iField) + " takes one row at most");
+  if (!done) return DriverFail(oError, "list " + Quote(iField) + " takes one row at most");
   EndEvent();
   return true;
 }
@@ -343,21 +343,21 @@ bool CATDialogDriver::Press(CATDlgDialog* iDialog, const CATUnicodeString& iButt
 
 bool CATDialogDriver::PressDialogButton(CATDlgDialog* iDialog, int iButton, std::string* oError) {
   static const char* const kNames[] = {"OK", "Apply", "Cancel", "Close"};
-  if (!iDialog) return Fail(oError, "no dialog");
-  if (iButton < CATDlgDialog::OK || iButton > CATDlgDialog::Close) return Fail(oError, "no such dialog button");
+  if (!iDialog) return DriverFail(oError, "no dialog");
+  if (iButton < CATDlgDialog::OK || iButton > CATDlgDialog::Close) return DriverFail(oError, "no such dialog button");
   const std::string dialogName = Quote(CATUnicodeString(iDialog->GetName().CastToCharPtr()));
   if (!iDialog->HasButton(static_cast<CATDlgDialog::Button>(iButton)))
-    return Fail(oError, "dialog " + dialogName + " has no " + kNames[iButton] + " button");
-  if (!iDialog->IsUsable()) return Fail(oError, "dialog " + dialogName + " is not usable");
+    return DriverFail(oError, "dialog " + dialogName + " has no " + kNames[iButton] + " button");
+  if (!iDialog->IsUsable()) return DriverFail(oError, "dialog " + dialogName + " is not usable");
   if (iDialog->GetButtonSensitivity(static_cast<CATDlgDialog::Button>(iButton)) == CATDlgDisable)
-    return Fail(oError, "the " + std::string(kNames[iButton]) + " button of dialog " + dialogName + " is insensitive");
+    return DriverFail(oError, "the " + std::string(kNames[iButton]) + " button of dialog " + dialogName + " is insensitive");
   iDialog->PressButton(static_cast<CATDlgDialog::Button>(iButton));
   EndEvent();
   return true;
 }
 
 bool CATDialogDriver::Close(CATDlgDialog* iDialog, std::string* oError) {
-  if (!iDialog) return Fail(oError, "no dialog");
+  if (!iDialog) return DriverFail(oError, "no dialog");
   if (iDialog->HasButton(CATDlgDialog::Close)) return PressDialogButton(iDialog, CATDlgDialog::Close, oError);
   iDialog->CloseWindow();
   EndEvent();

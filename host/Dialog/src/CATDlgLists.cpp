@@ -12,7 +12,7 @@ CATImplementClass(CATDlgMultiList, Implementation, CATDialog, CATNull)
 
 namespace {
 
-CATUnicodeString Quoted(const CATUnicodeString& iText) { return CATUnicodeString("\"") + iText + "\""; }
+CATUnicodeString ListQuoted(const CATUnicodeString& iText) { return CATUnicodeString("\"") + iText + "\""; }
 
 // Inserts or replaces a line, as SetLine does.
 void PutLine(std::vector<CATUnicodeString>& ioLines, const CATUnicodeString& iText, int iLine,
@@ -165,10 +165,10 @@ int CATDlgCombo::TypeField(const CATUnicodeString& iText) {
 }
 
 CATUnicodeString CATDlgCombo::GetPrintedContent() const {
-  CATUnicodeString content = Quoted(m_field) + " lines [";
+  CATUnicodeString content = ListQuoted(m_field) + " lines [";
   for (size_t i = 0; i < m_lines.size(); ++i) {
     if (i > 0) content += ", ";
-    content += Quoted(m_lines[i]);
+    content += ListQuoted(m_lines[i]);
   }
   content += "]";
   if (m_selected >= 0) {
@@ -237,7 +237,7 @@ CATUnicodeString CATDlgSelectorList::GetPrintedContent() const {
   CATUnicodeString content("lines [");
   for (size_t i = 0; i < m_lines.size(); ++i) {
     if (i > 0) content += ", ";
-    content += Quoted(m_lines[i]);
+    content += ListQuoted(m_lines[i]);
   }
   content += "]";
   if (!m_selection.empty()) content += CATUnicodeString(" selected ") + SelectionText(m_selection);
@@ -366,12 +366,12 @@ CATUnicodeString CATDlgMultiList::GetPrintedContent() const {
   CATUnicodeString content("columns [");
   for (int c = 0; c < GetColumnCount(); ++c) {
     if (c > 0) content += ", ";
-    content += Quoted(m_columns[static_cast<size_t>(c)].title);
+    content += ListQuoted(m_columns[static_cast<size_t>(c)].title);
   }
   content += "] rows [";
   for (int r = 0; r < GetLineCount(); ++r) {
     if (r > 0) content += ", ";
-    content += Quoted(GetRowText(r));
+    content += ListQuoted(GetRowText(r));
   }
   content += "]";
   if (!m_selection.empty()) content += CATUnicodeString(" selected ") + SelectionText(m_selection);

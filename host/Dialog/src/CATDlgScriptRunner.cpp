@@ -21,7 +21,7 @@ struct VerbEntry {
   Verb verb;
 };
 
-bool Fail(std::string* oError, const std::string& iMessage) {
+bool ScriptFail(std::string* oError, const std::string& iMessage) {
   if (oError) *oError = iMessage;
   return false;
 }
@@ -81,8 +81,8 @@ bool VerbAnswer(Context&, const Arguments& iArgs, std::string* oError) {
                                                       {"retry", CATDlgNfyAnswerRetry}};
   auto found = kAnswers.find(iArgs[1].StdString());
   if (found == kAnswers.end())
-    return Fail(oError, "unknown answer " + Quote(iArgs[1].StdString()) + " (yes, no, ok, cancel or retry)");
-  if (iArgs[0].IsNull()) return Fail(oError, "an answer needs the id of its box");
+    return ScriptFail(oError, "unknown answer " + Quote(iArgs[1].StdString()) + " (yes, no, ok, cancel or retry)");
+  if (iArgs[0].IsNull()) return ScriptFail(oError, "an answer needs the id of its box");
   CATDialogDriver::QueueAnswer(found->second, iArgs[0]);
   return true;
 }
@@ -152,17 +152,17 @@ std::string LineDifference(const std::vector<std::string>& iExpected, const std:
 
 bool VerbExpect(Context& ioContext, const Arguments& iArgs, std::string* oError) {
   const std::string name = iArgs[0].StdString();
-  if (!IsPlainFileName(name)) return Fail(oError, Quote(name) + " is not a plain file name of the script's folder");
-  if (ioContext.GetLastPrintout().empty()) return Fail(oError, "nothing has been printed");
+  if (!IsPlainFileName(name)) return ScriptFail(oError, Quote(name) + " is not a plain file name of the script's folder");
+  if (ioContext.GetLastPrintout().empty()) return ScriptFail(oError, "nothing has been printed");
   std::ifstream in(ioContext.GetScriptFolder() + "/" + name, std::ios::binary);
-  if (!in) return Fail(oError, "cannot read " + Quote(name));
+  if (!in) return ScriptFail(oError, "cannot read " + Quote(name));
   std::stringstream content;
   content << in.rdbuf();
   const std::vector<std::string> expected = SplitLines(content.str());
   const std::vector<std::string> actual = SplitLines(ioContext.GetLastPrintout());
   if (expected == actual) return true;
   ioContext.Out() << "--- " << name << "\n+++ printout\n" << LineDifference(expected, actual);
-  return Fail(oError, "the printout differs from " + Quote(name));
+  return ScriptFail(oError, "the printout differs from " + Quote(name));
 }
 
 std::map<std::string, VerbEntry>& Verbs() {
@@ -193,7 +193,7 @@ class RunContext : public Context {
 
   CATDlgDialog* GetCurrentDialog(std::string* oError) override {
     if (m_dialog.IsNull()) {
-      Fail(oError, "no dialog: name one with `in DIALOG` first");
+      ScriptFail(oError, "no dialog: name one with `in DIALOG` first");
       return nullptr;
     }
     return CATDialogDriver::FindDialog(m_dialog, oError);
@@ -233,17 +233,17 @@ bool RunStatement(RunContext& ioContext, const std::vector<std::string>& iWords,
     for (const auto& entry : verbs)
       if (entry.first.compare(0, verb.size() + 1, verb + " ") == 0)
         kinds += (kinds.empty() ? "" : ", ") + entry.first.substr(verb.size() + 1);
-    if (kinds.empty()) return Fail(oError, "unknown verb " + Quote(verb));
-    if (iWords.size() < 2) return Fail(oError, "missing argument: " + verb + " " + kinds);
-    return Fail(oError, "unknown statement " + Quote(verb + " " + iWords[1]) + " (" + verb + " " + kinds + ")");
+    if (kinds.empty()) return ScriptFail(oError, "unknown verb " + Quote(verb));
+    if (iWords.size() < 2) return ScriptFail(oError, "missing argument: " + verb + " " + kinds);
+    return ScriptFail(oError, "unknown statement " + Quote(verb + " " + iWords[1]) + " (" + verb + " " + kinds + ")");
   }
   const std::string name = found->first;
   const VerbEntry entry = found->second;  // the verb may register or remove verbs
   const int count = static_cast<int>(iWords.size() - first);
-  if (count < entry.minArguments) return Fail(oError, "missing argument: " + name + " takes " +
+  if (count < entry.minArguments) return ScriptFail(oError, "missing argument: " + name + " takes " +
                                                           std::to_string(entry.minArguments) + (entry.maxArguments == entry.minArguments ? "" : " or more"));
   if (entry.maxArguments >= 0 && count > entry.maxArguments)
-    return Fail(oError, "too many arguments: " + name + " takes at most " + std::to_string(entry.maxArguments));
+    return ScriptFail(oError, "too many arguments: " + name + " takes at most " + std::to_string(entry.maxArguments));
   Arguments arguments;
   for (size_t i = first; i < iWords.size(); ++i) arguments.emplace_back(iWords[i]);
   return entry.verb(ioContext, arguments, oError);
@@ -296,9 +296,9 @@ bool CATDlgScriptRunner::SplitStatement(const std::string& iLine, std::vector<st
         if (end < n && IsNameStart(iLine[end]))
           while (end < n && IsNameChar(iLine[end])) ++end;
         const std::string variable = iLine.substr(i + 1, end - i - 1);
-        if (variable.empty()) return Fail(oError, "a lone $ (write $$ for a dollar sign)");
+        if (variable.empty()) return ScriptFail(oError, "a lone $ (write $$ for a dollar sign)");
         const char* value = std::getenv(variable.c_str());
-        if (!value) return Fail(oError, "$" + variable + " is not set");
+        if (!value) return ScriptFail(oError, "$" + variable + " is not set");
         word += value;
         i = end;
         continue;
@@ -306,7 +306,7 @@ bool CATDlgScriptRunner::SplitStatement(const std::string& iLine, std::vector<st
       word += c;
       ++i;
     }
-    if (quoted) return Fail(oError, "a quote is not closed");
+    if (quoted) return ScriptFail(oError, "a quote is not closed");
     words.push_back(word);
   }
   if (oWords) oWords->swap(words);

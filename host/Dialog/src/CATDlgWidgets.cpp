@@ -18,7 +18,7 @@ CATImplementClass(CATDlgRadioButton, Implementation, CATDialog, CATNull)
 
 namespace {
 
-CATUnicodeString Quoted(const CATUnicodeString& iText) { return CATUnicodeString("\"") + iText + "\""; }
+CATUnicodeString WidgetQuoted(const CATUnicodeString& iText) { return CATUnicodeString("\"") + iText + "\""; }
 
 const char* StateText(CATULong iState) { return iState == CATDlgCheck ? "on" : "off"; }
 
@@ -35,7 +35,7 @@ CATDlgFrame::~CATDlgFrame() = default;
 CATDlgLabel::CATDlgLabel(CATDialog* iParent, const CATString& iObjectName, CATDlgStyle iStyle)
     : CATDialog(iParent, iObjectName, iStyle) {}
 CATDlgLabel::~CATDlgLabel() = default;
-CATUnicodeString CATDlgLabel::GetPrintedContent() const { return Quoted(GetDisplayedTitle()); }
+CATUnicodeString CATDlgLabel::GetPrintedContent() const { return WidgetQuoted(GetDisplayedTitle()); }
 void CATDlgLabel::SetIconName(const CATString& iNormal, const CATString&, const CATString&, const CATString&) {
   m_iconName = iNormal;
 }
@@ -51,7 +51,7 @@ CATNotification* CATDlgPushButton::GetPushBActivateNotification() const { return
 void CATDlgPushButton::Press() {
   RaiseNotification(m_pActivate);
 }
-CATUnicodeString CATDlgPushButton::GetPrintedContent() const { return Quoted(GetDisplayedTitle()); }
+CATUnicodeString CATDlgPushButton::GetPrintedContent() const { return WidgetQuoted(GetDisplayedTitle()); }
 
 CATDlgCheckButton::CATDlgCheckButton(CATDialog* iParent, const CATString& iObjectName, CATDlgStyle iStyle)
     : CATDialog(iParent, iObjectName, iStyle),
@@ -65,7 +65,7 @@ void CATDlgCheckButton::SetState(CATULong iState, int iNotify) {
 }
 void CATDlgCheckButton::Activate() { SetState(m_state == CATDlgCheck ? CATDlgUncheck : CATDlgCheck, 1); }
 CATUnicodeString CATDlgCheckButton::GetPrintedContent() const {
-  return Quoted(GetDisplayedTitle()) + " " + StateText(m_state);
+  return WidgetQuoted(GetDisplayedTitle()) + " " + StateText(m_state);
 }
 
 CATDlgRadioButton::CATDlgRadioButton(CATDialog* iParent, const CATString& iObjectName, CATDlgStyle iStyle)
@@ -91,5 +91,5 @@ void CATDlgRadioButton::Activate() {
   SetState(CATDlgCheck, 1);
 }
 CATUnicodeString CATDlgRadioButton::GetPrintedContent() const {
-  return Quoted(GetDisplayedTitle()) + " " + StateText(m_state);
+  return WidgetQuoted(GetDisplayedTitle()) + " " + StateText(m_state);
 }

@@ -17,7 +17,7 @@ namespace {
 const char* const kSpecAttr = "SpecAttr";
 const char* const kItem = "Item";
 
-CATOmbObject* ObjOf(const CATBaseUnknown* iExtension) { return dynamic_cast<CATOmbObject*>(iExtension->GetImpl()); }
+CATOmbObject* FeatureObjOf(const CATBaseUnknown* iExtension) { return dynamic_cast<CATOmbObject*>(iExtension->GetImpl()); }
 
 // The kind of a type text without "List of ".
 CATAttrKind SingleKind(const std::string& iType) {
@@ -69,9 +69,9 @@ CATOmbObject* FindFeature(CATOmbObject* iRoot, const CATUnicodeString& iName) {
 class CATOmbSpecAttrKey : public CATISpecAttrKey {
   CATDeclareClass
  public:
-  CATUnicodeString GetName() override { return ObjOf(this)->GetAttributeText("name"); }
-  CATAttrKind GetType() override { return KindOf(ObjOf(this)->GetAttributeText("type").StdString()); }
-  CATAttrKind GetListType() override { return ElementKindOf(ObjOf(this)->GetAttributeText("type").StdString()); }
+  CATUnicodeString GetName() override { return FeatureObjOf(this)->GetAttributeText("name"); }
+  CATAttrKind GetType() override { return KindOf(FeatureObjOf(this)->GetAttributeText("type").StdString()); }
+  CATAttrKind GetListType() override { return ElementKindOf(FeatureObjOf(this)->GetAttributeText("type").StdString()); }
 };
 CATImplementClass(CATOmbSpecAttrKey, DataExtension, CATBaseUnknown, SpecAttr)
 CATImplementTIE(CATISpecAttrKey, CATOmbSpecAttrKey)
@@ -81,7 +81,7 @@ class CATOmbSpecAttrAccess : public CATISpecAttrAccess {
  public:
   HRESULT ListAttrKeys(CATListValCATBaseUnknown_var& oKeys) override {
     oKeys.RemoveAll();
-    for (CATOmbObject* attr : ObjOf(this)->GetChildrenOfKind(kSpecAttr)) oKeys.Append(CATBaseUnknown_var(attr));
+    for (CATOmbObject* attr : FeatureObjOf(this)->GetChildrenOfKind(kSpecAttr)) oKeys.Append(CATBaseUnknown_var(attr));
     return S_OK;
   }
   CATUnicodeString GetTypeText(const CATISpecAttrKey_var& iKey) override {
@@ -109,7 +109,7 @@ class CATOmbSpecAttrAccess : public CATISpecAttrAccess {
   CATISpecObject_var GetSpecObject(const CATISpecAttrKey_var& iKey, int iIndex) override {
     const CATUnicodeString target = Value(iKey, iIndex, "target");
     if (target.IsNull()) return CATISpecObject_var();
-    CATOmbObject* found = FindFeature(ObjOf(this)->GetRoot(), target);
+    CATOmbObject* found = FindFeature(FeatureObjOf(this)->GetRoot(), target);
     return found ? CATISpecObject_var(found) : CATISpecObject_var();
   }
   int GetListSize(const CATISpecAttrKey_var& iKey) override {
@@ -142,7 +142,7 @@ class CATOmbSpecAttrAccess : public CATISpecAttrAccess {
   // The declaration behind the key when it is one of this feature's attributes.
   CATOmbObject* Own(const CATISpecAttrKey_var& iKey) {
     CATOmbObject* attr = !!iKey ? dynamic_cast<CATOmbObject*>(iKey->GetImpl()) : nullptr;
-    return attr && attr->GetParent() == ObjOf(this) ? attr : nullptr;
+    return attr && attr->GetParent() == FeatureObjOf(this) ? attr : nullptr;
   }
   CATUnicodeString Value(const CATISpecAttrKey_var& iKey, int iIndex, const char* iName) {
     CATOmbObject* holder = ValueHolder(Own(iKey), iIndex);

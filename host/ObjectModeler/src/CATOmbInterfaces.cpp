@@ -41,7 +41,7 @@ CATImplementInterface(CATIDescendants, CATBaseUnknown)
 namespace {
 
 CATDocument* DocOf(const CATBaseUnknown* iExtension) { return dynamic_cast<CATDocument*>(iExtension->GetImpl()); }
-CATOmbObject* ObjOf(const CATBaseUnknown* iExtension) { return dynamic_cast<CATOmbObject*>(iExtension->GetImpl()); }
+CATOmbObject* InterfacesObjOf(const CATBaseUnknown* iExtension) { return dynamic_cast<CATOmbObject*>(iExtension->GetImpl()); }
 
 // Every object of the tree, depth first, parents before their children.
 template <typename F>
@@ -168,7 +168,7 @@ CATImplementTIE(CATIPointedSymbols, CATOmbPointedSymbols)
 class CATOmbLinkable : public CATILinkableObject {
   CATDeclareClass
  public:
-  CATDocument* GetDocument() override { return ObjOf(this)->GetDocument(); }
+  CATDocument* GetDocument() override { return InterfacesObjOf(this)->GetDocument(); }
 };
 CATImplementClass(CATOmbLinkable, DataExtension, CATBaseUnknown, CATOmbObject)
 CATImplementTIE(CATILinkableObject, CATOmbLinkable)
@@ -178,7 +178,7 @@ class CATOmbDescendants : public CATIDescendants {
  public:
   HRESULT GetDirectChildren(const char* iInterfaceName, CATListValCATBaseUnknown_var& oChildren) override {
     oChildren.RemoveAll();
-    CATOmbObject* self = ObjOf(this);
+    CATOmbObject* self = InterfacesObjOf(this);
     for (int i = 0; i < self->GetChildCount(); ++i) {
       CATBaseUnknown_var answer = AsInterface(self->GetChild(i), iInterfaceName);
       if (!!answer) oChildren.Append(answer);
@@ -187,7 +187,7 @@ class CATOmbDescendants : public CATIDescendants {
   }
   HRESULT GetAllChildren(const char* iInterfaceName, CATListValCATBaseUnknown_var& oChildren) override {
     oChildren.RemoveAll();
-    Walk(ObjOf(this), [&](CATOmbObject* o) {
+    Walk(InterfacesObjOf(this), [&](CATOmbObject* o) {
       CATBaseUnknown_var answer = AsInterface(o, iInterfaceName);
       if (!!answer) oChildren.Append(answer);
     });
@@ -201,11 +201,11 @@ class CATOmbExternalLink : public CATIExternalLink {
   CATDeclareClass
  public:
   HRESULT GetLinkType(CATUnicodeString& oType) override {
-    oType = ObjOf(this)->GetAttributeText("kind");
+    oType = InterfacesObjOf(this)->GetAttributeText("kind");
     return S_OK;
   }
   HRESULT GetTargetPath(CATUnicodeString& oPath) override {
-    CATOmbObject* link = ObjOf(this);
+    CATOmbObject* link = InterfacesObjOf(this);
     CATUnicodeString target = link->GetAttributeText("target");
     if (target.IsNull()) return E_FAIL;
     oPath = CATOmbResolvePath(link->GetDocument(), target);
@@ -213,7 +213,7 @@ class CATOmbExternalLink : public CATIExternalLink {
   }
   HRESULT SetTargetPath(const CATUnicodeString& iPath) override {
     if (iPath.IsNull()) return E_FAIL;
-    ObjOf(this)->SetAttribute("target", iPath);
+    InterfacesObjOf(this)->SetAttribute("target", iPath);
     return S_OK;
   }
 };
@@ -237,17 +237,17 @@ class CATOmbSpecObject : public CATISpecObject {
   CATDeclareClass
  public:
   CATUnicodeString GetName() override {
-    CATOmbObject* self = ObjOf(this);
+    CATOmbObject* self = InterfacesObjOf(this);
     CATUnicodeString name = self->GetAttributeText("name");
     if (name.IsNull()) name = self->GetAttributeText("partNumber");
     return name.IsNull() ? CATUnicodeString(self->GetKind()) : name;
   }
   CATUnicodeString GetDisplayName() override {
-    CATUnicodeString name = ObjOf(this)->GetAttributeText("displayName");
+    CATUnicodeString name = InterfacesObjOf(this)->GetAttributeText("displayName");
     return name.IsNull() ? GetName() : name;
   }
-  CATISpecObject_var GetFather() override { return CATISpecObject_var(ObjOf(this)->GetParent()); }
-  CATBaseUnknown_var GetFeatContainer() override { return CATBaseUnknown_var(ObjOf(this)->GetRoot()); }
+  CATISpecObject_var GetFather() override { return CATISpecObject_var(InterfacesObjOf(this)->GetParent()); }
+  CATBaseUnknown_var GetFeatContainer() override { return CATBaseUnknown_var(InterfacesObjOf(this)->GetRoot()); }
 };
 CATImplementClass(CATOmbSpecObject, DataExtension, CATBaseUnknown, CATOmbObject)
 CATImplementTIE(CATISpecObject, CATOmbSpecObject)
@@ -255,7 +255,7 @@ CATImplementTIE(CATISpecObject, CATOmbSpecObject)
 class CATOmbContainer : public CATIContainer {
   CATDeclareClass
  public:
-  CATDocument* GetContainerDocument() override { return ObjOf(this)->GetDocument(); }
+  CATDocument* GetContainerDocument() override { return InterfacesObjOf(this)->GetDocument(); }
 };
 CATImplementClass(CATOmbContainer, DataExtension, CATBaseUnknown, Document)
 CATImplementTIE(CATIContainer, CATOmbContainer)

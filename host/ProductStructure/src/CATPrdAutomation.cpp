@@ -27,7 +27,7 @@ CATImplementInterface(CATIADocument, CATBaseUnknown)
 namespace {
 
 // The stand-in object of a product (for an instance in context, the instance it stands for).
-CATOmbObject* ObjOf(const CATBaseUnknown_var& iHandle) {
+CATOmbObject* AutomationObjOf(const CATBaseUnknown_var& iHandle) {
   return iHandle ? CATPrdPlainObject(dynamic_cast<CATOmbObject*>(iHandle.Impl())) : nullptr;
 }
 
@@ -73,7 +73,7 @@ class CATPrdAProductsExt : public CATIAProducts {
                           CATIAProduct*& oNewProduct) override {
     oNewProduct = nullptr;
     if ((iDocumentType != "CATPart" && iDocumentType != "CATProduct") || iPartNumber.IsNull()) return E_FAIL;
-    CATOmbObject* reference = ObjOf(Reference());
+    CATOmbObject* reference = AutomationObjOf(Reference());
     CATDocument* referenceDoc = reference ? reference->GetDocument() : nullptr;
     if (!referenceDoc || !referenceDoc->IsSaved()) return E_FAIL;
     const std::string folderOf = referenceDoc->StorageName().StdString();
@@ -120,8 +120,8 @@ class CATPrdAProductsExt : public CATIAProducts {
                            CATIAProduct*& oNewComponent) override {
     oNewComponent = nullptr;
     CATIProduct_var oldComponent{CATBaseUnknown_var(iOldComponent)};
-    CATOmbObject* oldObject = ObjOf(oldComponent);
-    if (!oldObject || oldObject->GetParent() != ObjOf(Reference()) || iFilePath.IsNull()) return E_FAIL;
+    CATOmbObject* oldObject = AutomationObjOf(oldComponent);
+    if (!oldObject || oldObject->GetParent() != AutomationObjOf(Reference()) || iFilePath.IsNull()) return E_FAIL;
     CATDocument* newDoc = nullptr;
     if (FAILED(CATDocumentServices::OpenDocument(iFilePath, newDoc)) || !newDoc) return E_FAIL;
     CATIProduct_var newRoot = RootProductOf(newDoc);
@@ -133,7 +133,7 @@ class CATPrdAProductsExt : public CATIAProducts {
     std::unique_ptr<CATListValCATBaseUnknown_var> children(Reference()->GetChildren());
     for (int i = 1; i <= children->Size(); ++i) {
       CATIProduct_var child((*children)[i]);
-      CATOmbObject* childObject = ObjOf(child);
+      CATOmbObject* childObject = AutomationObjOf(child);
       if (childObject != oldObject &&
           (!iAllInstances || !oldReference || !(CATBaseUnknown_var(child->GetReferenceProduct()) == oldReference)))
         continue;

@@ -13,7 +13,7 @@ CATImplementInterface(CATIProductInSession, CATBaseUnknown)
 
 namespace {
 
-CATOmbObject* ObjOf(const CATBaseUnknown_var& iHandle) {
+CATOmbObject* InSessionObjOf(const CATBaseUnknown_var& iHandle) {
   return iHandle ? dynamic_cast<CATOmbObject*>(iHandle.Impl()) : nullptr;
 }
 
@@ -51,7 +51,7 @@ class CATPrdInSessionExt : public CATIProductInSession {
     return E_FAIL;
   }
   HRESULT SetActiveShapeRep(const CATILinkableObject_var& iRep) override {
-    CATOmbObject* rep = ObjOf(iRep);
+    CATOmbObject* rep = InSessionObjOf(iRep);
     if (!rep) {
       if (Self()->HasAttribute("activeShape")) Self()->RemoveAttribute("activeShape");
       return S_OK;
@@ -68,7 +68,7 @@ class CATPrdInSessionExt : public CATIProductInSession {
     CATIProduct_var self{CATBaseUnknown_var(GetImpl())};
     CATOmbObject* holder = Self();
     if (!!self) {
-      CATOmbObject* reference = ObjOf(self->GetReferenceProduct());
+      CATOmbObject* reference = InSessionObjOf(self->GetReferenceProduct());
       if (reference) holder = reference;
     }
     return holder->GetChildrenOfKind(CATOmbKinds::ShapeRep);

@@ -6,14 +6,14 @@
 
 namespace {
 
-struct Lifecycle {
+struct CommandLifecycle {
   std::vector<CATCommand*> activations;   // each holds a reference
   std::vector<CATCommand*> destructions;  // each holds the command's creation reference
   std::vector<CATCommand::CATEndOfEventTask> tasks;
 };
 
-Lifecycle& State() {
-  static Lifecycle* s_state = new Lifecycle;  // kept until exit: libraries may still be unloading
+CommandLifecycle& LifecycleState() {
+  static CommandLifecycle* s_state = new CommandLifecycle;  // kept until exit: libraries may still be unloading
   return *s_state;
 }
 
@@ -29,27 +29,27 @@ CATStatusChangeRC CATCommand::Cancel(CATCommand*, CATNotification*) { return CAT
 
 void CATCommand::RequestStatusChange(int iMessage, CATCommand*) {
   m_requestedMessage = iMessage;
-  if (Holds(State().activations, this)) return;
+  if (Holds(LifecycleState().activations, this)) return;
   AddRef();
-  State().activations.push_back(this);
+  LifecycleState().activations.push_back(this);
 }
 
-int CATCommand::IsActivationPending() const { return Holds(State().activations, this) ? 1 : 0; }
+int CATCommand::IsActivationPending() const { return Holds(LifecycleState().activations, this) ? 1 : 0; }
 
 void CATCommand::RequestDelayedDestruction() {
-  if (Holds(State().destructions, this)) return;
-  State().destructions.push_back(this);
+  if (Holds(LifecycleState().destructions, this)) return;
+  LifecycleState().destructions.push_back(this);
 }
 
-int CATCommand::IsCommandDestructionRequested() const { return Holds(State().destructions, this) ? 1 : 0; }
+int CATCommand::IsCommandDestructionRequested() const { return Holds(LifecycleState().destructions, this) ? 1 : 0; }
 
 void CATCommand::AddEndOfEventTask(CATEndOfEventTask iTask) {
-  if (iTask && std::find(State().tasks.begin(), State().tasks.end(), iTask) == State().tasks.end())
-    State().tasks.push_back(iTask);
+  if (iTask && std::find(LifecycleState().tasks.begin(), LifecycleState().tasks.end(), iTask) == LifecycleState().tasks.end())
+    LifecycleState().tasks.push_back(iTask);
 }
 
 int CATCommand::ProcessEndOfEvent() {
-  Lifecycle& state = State();
+  CommandLifecycle& state = LifecycleState();
   int count = 0;
   for (;;) {
     int round = 0;

@@ -16,7 +16,7 @@ struct SwitchState {
   CATFaultPoint firedPoint = CATFaultWriteFile;
 };
 
-SwitchState& State() {
+SwitchState& FaultSwitchState() {
   static SwitchState s_State;
   return s_State;
 }
@@ -54,23 +54,23 @@ const char* CATFaultPointName(CATFaultPoint iPoint) {
 }
 
 void CATFaultArm(int iNth, int iErrno) {
-  State() = SwitchState();
+  FaultSwitchState() = SwitchState();
   CATFaultSwitchDetail::g_Armed = iNth > 0;
-  State().remaining = iNth > 0 ? iNth : 0;
-  State().reason = iErrno;
+  FaultSwitchState().remaining = iNth > 0 ? iNth : 0;
+  FaultSwitchState().reason = iErrno;
 }
 
 void CATFaultDisarm() {
-  State() = SwitchState();
+  FaultSwitchState() = SwitchState();
   CATFaultSwitchDetail::g_Armed = false;
 }
 
-bool CATFaultFired() { return State().fired; }
-CATFaultPoint CATFaultFiredPoint() { return State().firedPoint; }
-int CATFaultCallsSeen() { return State().seen; }
+bool CATFaultFired() { return FaultSwitchState().fired; }
+CATFaultPoint CATFaultFiredPoint() { return FaultSwitchState().firedPoint; }
+int CATFaultCallsSeen() { return FaultSwitchState().seen; }
 
 bool CATFaultSwitchDetail::Trip(CATFaultPoint iPoint) {
-  SwitchState& s = State();
+  SwitchState& s = FaultSwitchState();
   ++s.seen;
   if (s.fired || --s.remaining > 0) return false;
   s.fired = true;

@@ -45,7 +45,7 @@ HRESULT CATXMLFail(const char* iMsgId, const std::vector<CATUnicodeString>& iPar
 
 namespace {
 
-CATUnicodeString Text(const xmlChar* s) { return s ? CATUnicodeString(reinterpret_cast<const char*>(s)) : CATUnicodeString(); }
+CATUnicodeString DomText(const xmlChar* s) { return s ? CATUnicodeString(reinterpret_cast<const char*>(s)) : CATUnicodeString(); }
 const xmlChar* X(const CATUnicodeString& s) { return reinterpret_cast<const xmlChar*>(s.ConvertToChar()); }
 
 // The name as the document writes it: "prefix:local" or "local".
@@ -85,9 +85,9 @@ xmlAttr* FindAttribute(xmlNode* iElement, const std::string& iName) {
 CATUnicodeString AttributeValue(xmlAttr* a) {
   // The common case, a value of one text node, needs no copy by libxml2.
   if (!a->children) return CATUnicodeString();
-  if (!a->children->next && a->children->type == XML_TEXT_NODE) return Text(a->children->content);
+  if (!a->children->next && a->children->type == XML_TEXT_NODE) return DomText(a->children->content);
   xmlChar* v = xmlNodeListGetString(a->doc, a->children, 1);
-  CATUnicodeString s = Text(v);
+  CATUnicodeString s = DomText(v);
   if (v) xmlFree(v);
   return s;
 }
@@ -254,7 +254,7 @@ class CATDOMCharacterDataT : public CATDOMNodeT<Itf> {
  public:
   using CATDOMNodeT<Itf>::CATDOMNodeT;
   HRESULT GetData(CATUnicodeString& o) override {
-    o = Text(this->m_node->content);
+    o = DomText(this->m_node->content);
     return S_OK;
   }
   HRESULT SetData(const CATUnicodeString& v) override {
@@ -262,7 +262,7 @@ class CATDOMCharacterDataT : public CATDOMNodeT<Itf> {
     return S_OK;
   }
   HRESULT AppendData(const CATUnicodeString& v) override {
-    CATUnicodeString data = Text(this->m_node->content);
+    CATUnicodeString data = DomText(this->m_node->content);
     data.Append(v);
     return SetData(data);
   }
@@ -565,7 +565,7 @@ HRESULT GetNodeName(xmlNode* n, CATUnicodeString& o) {
     case XML_COMMENT_NODE: o = "#comment"; break;
     case XML_DOCUMENT_NODE:
     case XML_HTML_DOCUMENT_NODE: o = "#document"; break;
-    default: o = Text(n->name); break;
+    default: o = DomText(n->name); break;
   }
   return S_OK;
 }
@@ -574,7 +574,7 @@ HRESULT GetNodeValue(xmlNode* n, CATUnicodeString& o) {
   if (n->type == XML_ATTRIBUTE_NODE)
     o = AttributeValue(reinterpret_cast<xmlAttr*>(n));
   else if (IsCharacterData(n))
-    o = Text(n->content);
+    o = DomText(n->content);
   else
     o = CATUnicodeString();
   return S_OK;

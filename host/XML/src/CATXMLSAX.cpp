@@ -48,7 +48,7 @@ CATXMLMemoryInput* CATXMLMemoryInput::From(const CATISAXInputSource_var& iSource
 
 namespace {
 
-CATUnicodeString Text(const xmlChar* s) { return s ? CATUnicodeString(reinterpret_cast<const char*>(s)) : CATUnicodeString(); }
+CATUnicodeString SaxText(const xmlChar* s) { return s ? CATUnicodeString(reinterpret_cast<const char*>(s)) : CATUnicodeString(); }
 
 std::string QName(const xmlChar* iPrefix, const xmlChar* iName) {
   std::string name = iName ? reinterpret_cast<const char*>(iName) : "";
@@ -189,7 +189,7 @@ class CATSAXParser : public CATISAXParser {
         for (xmlAttr* a = n->properties; a; a = a->next) {
           list->m_names.push_back(CATUnicodeString(QName(a->ns ? a->ns->prefix : nullptr, a->name)));
           xmlChar* v = xmlNodeListGetString(n->doc, a->children, 1);
-          list->m_values.push_back(Text(v));
+          list->m_values.push_back(SaxText(v));
           if (v) xmlFree(v);
         }
         if (!Check(m_document->StartElement(CATUnicodeString(name), attributes), n)) return false;
@@ -198,8 +198,8 @@ class CATSAXParser : public CATISAXParser {
         return Check(m_document->EndElement(CATUnicodeString(name)), n);
       }
       case XML_TEXT_NODE:
-      case XML_CDATA_SECTION_NODE: return Check(m_document->Characters(Text(n->content)), n);
-      case XML_PI_NODE: return Check(m_document->ProcessingInstruction(Text(n->name), Text(n->content)), n);
+      case XML_CDATA_SECTION_NODE: return Check(m_document->Characters(SaxText(n->content)), n);
+      case XML_PI_NODE: return Check(m_document->ProcessingInstruction(SaxText(n->name), SaxText(n->content)), n);
       case XML_ENTITY_REF_NODE: {
         // The replacement text of an internal entity, as far as the parser built it; the
         // nesting of entities is bounded by the parser.
