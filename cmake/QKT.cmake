@@ -40,6 +40,10 @@ function(qkt_add_gtest TARGET)
   endforeach()
 endfunction()
 
+# A module's sources compile together in batches: the names in a source's anonymous namespace
+# (and its file statics) are its own (no two sources of a module use the same one), and what
+# several sources share lives in one header of the module. A source that cannot join a batch
+# gets SKIP_UNITY_BUILD_INCLUSION with a comment why (none needs it today).
 option(QKT_UNITY_BUILD "Compile each module of the add-in's and the host's libraries in unity batches" ON)
 
 function(qkt_library NAME)
