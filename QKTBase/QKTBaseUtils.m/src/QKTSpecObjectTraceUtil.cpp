@@ -9,7 +9,7 @@
 
 namespace {
 
-const char* const kSpecObjectTraceSourceFile = "QKTBase/QKTBaseUtils.m/src/QKTSpecObjectTraceUtil";
+const char* const kFeatureTraceSourceFile = "QKTBase/QKTBaseUtils.m/src/QKTSpecObjectTraceUtil";
 
 // The features the last top-level dump of this class has expanded; kept until the next one.
 std::vector<CATISpecObject_var>& ProcessedSpecObjects() {
@@ -30,7 +30,7 @@ class QKTSpecObjectTraceUtilAccess {
     return QKTSpecObjectTraceUtil::PrintSpecObjectAttribute(ispISpecObject, iDepth);
   }
   static QKTFeatureAttributeDump::Context Context() {
-    return QKTFeatureAttributeDump::Context{kSpecObjectTraceSourceFile, ProcessedSpecObjects(), &PrintTabs,
+    return QKTFeatureAttributeDump::Context{kFeatureTraceSourceFile, ProcessedSpecObjects(), &PrintTabs,
                                       &QKTSpecObjectTraceUtil::PrintSpecObjectAttributes, &PrintAttribute};
   }
 };
