@@ -204,7 +204,7 @@ HRESULT QKTUserInterfaceUtil::GetAttributeValueFromPdmNode(QKTDialogElementConta
       pDialogElementContainer->SetNameValueListNames(Names);
       pDialogElementContainer->SetNameValueListValues(Values);
     } else {
-      return E_FAIL;  // an element of no kind takes no value
+      QKT_RETURN_FAIL;  // an element of no kind takes no value
     }
     QKT_RETURN_OK;
   }
@@ -237,7 +237,7 @@ HRESULT QKTUserInterfaceUtil::GetAttributeValueFromPdmNode(QKTDialogElementConta
     pDialogElementContainer->SetNameValueListNames(Names);
     pDialogElementContainer->SetNameValueListValues(Values);
   } else {
-    return E_FAIL;  // an element of no kind takes no value
+    QKT_RETURN_FAIL;  // an element of no kind takes no value
   }
   QKT_RETURN_OK;
 }
