@@ -4,9 +4,13 @@
 // call fails (errno set, so its error text reads like a real one); every other call runs as
 // usual. Off (the default), a guarded call pays one test of a flag.
 //
-// For tests that walk an operation through every failure it can meet. One thread, as the host.
+// For tests that walk an operation through every failure it can meet. The switch counts and fails
+// only the calls of the thread that armed it (the operation under test); a service that a test
+// runs on a thread of its own in the same process passes untouched.
 #ifndef CATFaultSwitch_h
 #define CATFaultSwitch_h
+
+#include <atomic>
 
 enum CATFaultPoint {
   CATFaultWriteFile,    // CATWriteFileSafely
@@ -37,11 +41,11 @@ int CATFaultCallsSeen();
 
 // For the guarded calls: true when this call must fail, with errno set to the reason.
 namespace CATFaultSwitchDetail {
-extern bool g_Armed;
+extern std::atomic<bool> g_Armed;
 bool Trip(CATFaultPoint iPoint);
 }  // namespace CATFaultSwitchDetail
 inline bool CATFaultTrip(CATFaultPoint iPoint) {
-  return CATFaultSwitchDetail::g_Armed && CATFaultSwitchDetail::Trip(iPoint);
+  return CATFaultSwitchDetail::g_Armed.load(std::memory_order_relaxed) && CATFaultSwitchDetail::Trip(iPoint);
 }
 
 // Arms the switch for a scope and disarms it at the end, whatever way the scope is left.

@@ -1,9 +1,10 @@
 #include "CATFaultSwitch.h"
 
 #include <cerrno>
+#include <thread>
 
 namespace CATFaultSwitchDetail {
-bool g_Armed = false;
+std::atomic<bool> g_Armed{false};
 }  // namespace CATFaultSwitchDetail
 
 namespace {
@@ -19,6 +20,12 @@ struct SwitchState {
 SwitchState& FaultSwitchState() {
   static SwitchState s_State;
   return s_State;
+}
+
+// The thread that armed the switch: only its guarded calls are counted.
+std::atomic<std::thread::id>& ArmingThread() {
+  static std::atomic<std::thread::id> s_Thread{};
+  return s_Thread;
 }
 
 int UsualReason(CATFaultPoint iPoint) {
@@ -54,6 +61,8 @@ const char* CATFaultPointName(CATFaultPoint iPoint) {
 }
 
 void CATFaultArm(int iNth, int iErrno) {
+  CATFaultSwitchDetail::g_Armed = false;
+  ArmingThread() = std::this_thread::get_id();
   FaultSwitchState() = SwitchState();
   CATFaultSwitchDetail::g_Armed = iNth > 0;
   FaultSwitchState().remaining = iNth > 0 ? iNth : 0;
@@ -61,8 +70,8 @@ void CATFaultArm(int iNth, int iErrno) {
 }
 
 void CATFaultDisarm() {
-  FaultSwitchState() = SwitchState();
   CATFaultSwitchDetail::g_Armed = false;
+  FaultSwitchState() = SwitchState();
 }
 
 bool CATFaultFired() { return FaultSwitchState().fired; }
@@ -70,6 +79,7 @@ CATFaultPoint CATFaultFiredPoint() { return FaultSwitchState().firedPoint; }
 int CATFaultCallsSeen() { return FaultSwitchState().seen; }
 
 bool CATFaultSwitchDetail::Trip(CATFaultPoint iPoint) {
+  if (ArmingThread().load(std::memory_order_relaxed) != std::this_thread::get_id()) return false;
   SwitchState& s = FaultSwitchState();
   ++s.seen;
   if (s.fired || --s.remaining > 0) return false;
