@@ -73,8 +73,6 @@ class ArchiveTest : public QKTProcessTest {
   std::vector<CATIDOMDocument_var> m_Docs;
 };
 
-#endif
-
 #include "CATListOfCATUnicodeString.h"
 #include "QKTArchiveUtil.h"
 
@@ -97,3 +95,5 @@ class TSTArchiveUtilAccess {
     return QKTArchiveUtil::ConvertToString(iCoef, oText);
   }
 };
+
+#endif

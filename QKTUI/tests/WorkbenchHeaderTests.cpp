@@ -77,6 +77,8 @@ class WorkbenchHeaders : public QKTProcessTest {
     ASSERT_TRUE(m_dir.Ok());
   }
   void TearDown() override {
+    // The add-in's own factories are found again by the tests that follow.
+    for (const char* cls : kCommandClasses) CATUnregisterCommandFactory(cls);
     CATAfrResetWorkbenches();
     CATFrmLayout::DeleteLayout();
     // The documents leave the session, taking their editors with them.

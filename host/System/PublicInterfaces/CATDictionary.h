@@ -22,6 +22,8 @@ typedef CATBaseUnknown* (*CATCommandFactory)(void* iArgument);
 
 // Registers a command factory under the command's class name (static initialisers).
 bool CATRegisterCommandFactory(const char* iCommandClass, CATCommandFactory iFactory);
+// Forgets the factory registered or found under the name: the next lookup searches again.
+void CATUnregisterCommandFactory(const char* iCommandClass);
 // The factory of a command class: one registered under the name, else the function
 // "fctCreate" + class name (extern "C") exported by the library that a dictionary line
 // "<class> CATCommand <library>" names, which is loaded when needed. Null when there is none.

@@ -406,6 +406,10 @@ bool CATRegisterCommandFactory(const char* iCommandClass, CATCommandFactory iFac
   return true;
 }
 
+void CATUnregisterCommandFactory(const char* iCommandClass) {
+  if (iCommandClass) Registry::Get().commands.erase(iCommandClass);
+}
+
 CATCommandFactory CATFindCommandFactory(const char* iCommandClass) {
   if (!iCommandClass || !*iCommandClass) return nullptr;
   Registry& r = Registry::Get();

@@ -149,6 +149,15 @@ TEST_F(Dictionary, CommandFactoryIsFoundByItsExportedNameThroughTheDictionary) {
   EXPECT_EQ(runs, 1);
   bell->Release();
   EXPECT_EQ(CATFindCommandFactory("TSTGhostCmd"), nullptr);
+  // A factory registered over it (a test's double) and forgotten again: the exported one is
+  // found once more.
+  ASSERT_TRUE(CATRegisterCommandFactory("TSTBellCmd", [](void*) -> CATBaseUnknown* { return nullptr; }));
+  EXPECT_NE(CATFindCommandFactory("TSTBellCmd"), factory);
+  CATUnregisterCommandFactory("TSTBellCmd");
+  EXPECT_EQ(CATFindCommandFactory("TSTBellCmd"), factory);
+  CATRegisterCommandFactory("TSTGhostCmd", [](void*) -> CATBaseUnknown* { return nullptr; });
+  CATUnregisterCommandFactory("TSTGhostCmd");
+  EXPECT_EQ(CATFindCommandFactory("TSTGhostCmd"), nullptr);
   EXPECT_EQ(CATFindCommandFactory(""), nullptr);
   EXPECT_EQ(CATFindCommandFactory(nullptr), nullptr);
   const std::vector<CATDictionaryLine> lines = CATGetDictionaryLines();
