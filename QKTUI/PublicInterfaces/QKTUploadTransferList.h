@@ -24,6 +24,8 @@
 class QKTUploadTransferList {
  public:
   explicit QKTUploadTransferList(const CATUnicodeString& iusExMapPath);
+  // Room for that many files, so that a large upload grows its lists once.
+  void Reserve(int iFileCount);
 
   // Appends one file, or records its failed-upload line under iusFileName: S_OK when appended,
   // S_FALSE when kept out.

@@ -484,6 +484,7 @@ HRESULT QKTUpdatePdmMgr::PerformTask(CATIProgressTaskUI* pIProgressTaskUI, void*
   CATUnicodeString usExMap;
   QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMap), "QKTSchemaUtil::GetExMapPath");
   QKTUploadTransferList TransferList(usExMap);
+  TransferList.Reserve(m_WritablePsnNodesForUpdate.Size());
   QKT_CHECK_HR(CollectTransferLists(TransferList), "CollectTransferLists");
   SetFilesKeptOut(TransferList.FailedFileNames(), TransferList.FailureTexts());
 

@@ -10,6 +10,15 @@ QKTUploadTransferList::QKTUploadTransferList(const CATUnicodeString& iusExMapPat
   if (!m_ExMapDir.empty() && m_ExMapDir.back() != '/') m_ExMapDir += '/';
 }
 
+void QKTUploadTransferList::Reserve(int iFileCount) {
+  CATListValCATUnicodeString* Lists[] = {&m_PdmKeys, &m_FileNames, &m_ExMapFilePaths, &m_CreateNewVersions, &m_NewVersions};
+  for (CATListValCATUnicodeString* pList : Lists) {
+    CATListValCATUnicodeString Reserved(iFileCount > pList->Size() ? iFileCount : pList->Size());
+    Reserved.Append(*pList);
+    *pList = std::move(Reserved);
+  }
+}
+
 bool QKTUploadTransferList::IsTransferableValue(const CATUnicodeString& iusValue) {
   // The whole text, a NUL inside it included.
   const std::string value(iusValue.ConvertToChar(), static_cast<size_t>(iusValue.GetLengthInByte()));
