@@ -14,10 +14,13 @@
 #include "CATListOfCATUnicodeString.h"
 #include "QKTBomPsnNodeGroup.h"
 #include "QKTSynchronizePartState.h"
+#include "QKTUpdateRun.h"
 
+class CATIProgressTaskUI;
+class CATListValCATBaseUnknown_var;
 class CATString;
 
-class QKTSynchronizePartManager : public CATBaseUnknown {
+class QKTSynchronizePartManager : public CATBaseUnknown, public QKTUpdateRunSynchronization {
   CATDeclareClass;
 
  public:
@@ -33,18 +36,29 @@ class QKTSynchronizePartManager : public CATBaseUnknown {
   HRESULT GetCatalogName(CATString* pCatalogName);
   HRESULT GetIcon(CATString* pIconName);
 
-  HRESULT GetProcessingResult(unsigned char* pbAllTransactionsSuccessful);
-  HRESULT IsWaitingForUser(unsigned char* pbWaitingForUser);
+  // The run the manager belongs to (kept weak: the run owns the manager). A manager without a
+  // run (the design tables after a registration) cannot wait for the user.
+  void SetRun(const QKTUpdateRunHandle& iRun);
+
+  // Gathers the groups if needed and runs the task from the first group that needs an update.
+  HRESULT StartProcessing() override;
+  // Schedules the task; it goes on with the current group.
+  HRESULT ContinueProcessing() override;
+  // The task's work: the groups from the current one on, one transaction each.
+  HRESULT PerformTask(CATIProgressTaskUI* pIProgressTaskUI, void* pUserData);
+
+  HRESULT GetProcessingResult(CATBoolean* pbAllTransactionsSuccessful) override;
+  HRESULT IsWaitingForUser(CATBoolean* pbWaitingForUser) override;
   // The state of the current group; its structure is built when it first becomes current.
-  HRESULT GetCurrentSynchronizePartStatePtr(QKTSynchronizePartState** ppCurrentSynchronizePartState);
+  HRESULT GetCurrentSynchronizePartStatePtr(QKTSynchronizePartState** ppCurrentSynchronizePartState) override;
   HRESULT SetDialogFromUserAttributes(const CATListValCATUnicodeString& AttrNames,
-                                      const CATListValCATUnicodeString& AttrValues);
-  HRESULT CancelCurrentTransaction();
+                                      const CATListValCATUnicodeString& AttrValues) override;
+  HRESULT CancelCurrentTransaction() override;
 
   // Whether the structure may be synchronized; every reason against it goes into the
   // information list. A check that cannot finish counts as invalid.
-  HRESULT CheckIfPsnStructureIsValidForSynchronize(unsigned char* pbIsValidForSynchronize,
-                                                    unsigned char bWithSubGroups);
+  HRESULT CheckIfPsnStructureIsValidForSynchronize(CATBoolean* pbIsValidForSynchronize,
+                                                    CATBoolean bWithSubGroups) override;
   // Whether any group needs a PDM update (optionally listing the actions).
   HRESULT CheckForNecessaryPdmActions(const unsigned char& bCheckAuxNodes, unsigned char* pbNeedsPdmUpdate,
                                       const unsigned char& bAddToInfoList);
@@ -54,6 +68,8 @@ class QKTSynchronizePartManager : public CATBaseUnknown {
                                        CATListValCATUnicodeString* pSyncSubPartActionsNeeded);
   // The root product; a plain failure (nothing written) when there is none.
   HRESULT GetPsnRootNode(CATIProduct_var* pspIProductOnRootNode);
+  // The same for the run: NULL_var when there is none.
+  HRESULT GetPsnRootNode(CATBaseUnknown_var* pspRootNode) override;
 
  private:
   friend class QKTSynchronizePartManagerTestAccess;
@@ -62,7 +78,23 @@ class QKTSynchronizePartManager : public CATBaseUnknown {
   HRESULT GetCurrentWindowBomNodeGroupInfo(unsigned char bWithSubGroups);
   HRESULT GetCurrentMainPsnNode(CATIProduct_var* pspIProductOnCurrentMainPsnNode);
   // The structure check proper; throws what a node record cannot give.
-  HRESULT CheckGroupsForSynchronize(unsigned char* pbIsValidForSynchronize);
+  HRESULT CheckGroupsForSynchronize(CATBoolean* pbIsValidForSynchronize);
+  // One group's transaction as far as it goes without the user, and the client step between
+  // two exchanges.
+  HRESULT WorkOnCurrentTransaction(QKTSynchronizePartState* pCurrentSynchronizePartState);
+  HRESULT UpdateCurrentSynchronizePartState(QKTSynchronizePartState* pCurrentSynchronizePartState);
+  // Opens the class-attributes dialog of the waiting transaction through the run.
+  HRESULT OpenClassAttrsDialog(QKTSynchronizePartState* pCurrentSynchronizePartState,
+                               const CATUnicodeString& usPdmClass, unsigned char bPrefill);
+  // Registers the file of the group's product of that part number as a new PDM item.
+  HRESULT UploadFile(const CATUnicodeString& usPsnNodePartNumber, QKTSynchronizePartState* pCurrentSynchronizePartState,
+                     const CATListValCATUnicodeString& AttrNames, const CATListValCATUnicodeString& AttrValues);
+  // During a duplicate the part object of a response becomes the duplicate's target part.
+  HRESULT ProcessSyncResultObjectNodes(const CATListValCATBaseUnknown_var& MergedObjs);
+
+  // How many synchronizePart exchanges one transaction may take before it counts as failed: a
+  // server that keeps answering WORKING cannot hold the host.
+  static constexpr int kMaxSyncExchangesPerTransaction = 200;
 
   CATListValQKTBomPsnNodeGroup m_BomPsnNodeGroups;
   int m_CurrentPsnNodeGroupsIndex = 1;
@@ -75,6 +107,10 @@ class QKTSynchronizePartManager : public CATBaseUnknown {
   unsigned char m_bReadyForSyncRequest = 1;
   unsigned char m_bPassOnTransactionError = 0;
   CATIProduct_var m_spIProductOnRootNode;
+  // A session time-out ended the transaction: the user was told, no other report follows.
+  unsigned char m_bSessionTimedOut = 0;
+  HRESULT m_LastTaskResult = S_OK;
+  std::weak_ptr<QKTUpdateRun> m_Run;
 };
 
 #endif

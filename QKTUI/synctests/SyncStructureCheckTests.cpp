@@ -76,7 +76,7 @@ TEST_F(SyncStructureCheckTest, GroupRulesAndSharedAuxiliaryParts) {
     const HRESULT hrLink = g_QKTLoadManager.AddCatiaFilePdmItem(Pdm(key), &spShared, "SHARED", QKTIPdmNode_var());
     ASSERT_EQ(hrLink, S_OK) << AttachedMessage(hrLink);
     QKTSynchronizePartManager* pManager = new QKTSynchronizePartManager(spRoot);
-    unsigned char bValid = 7;
+    CATBoolean bValid = 7;
     const HRESULT hr = pManager->CheckIfPsnStructureIsValidForSynchronize(&bValid, 1);
     EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
     EXPECT_EQ(bValid, row.valid ? 1 : 0);
@@ -108,7 +108,7 @@ TEST_F(SyncStructureCheckTest, GroupsAreGatheredOnceAndNeedAProduct) {
 
 
   QKTSynchronizePartManager* pManager = new QKTSynchronizePartManager(spRoot);
-  unsigned char bValid = 0;
+  CATBoolean bValid = 0;
   ASSERT_EQ(S_OK, pManager->CheckIfPsnStructureIsValidForSynchronize(&bValid, 1));
   EXPECT_EQ(bValid, 1);
   const int groups = pManager->GetPsnNodeGroupsSize();

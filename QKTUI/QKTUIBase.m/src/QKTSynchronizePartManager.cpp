@@ -37,14 +37,14 @@ HRESULT QKTSynchronizePartManager::GetIcon(CATString* pIconName) {
   return S_OK;
 }
 
-HRESULT QKTSynchronizePartManager::GetProcessingResult(unsigned char* pbAllTransactionsSuccessful) {
+HRESULT QKTSynchronizePartManager::GetProcessingResult(CATBoolean* pbAllTransactionsSuccessful) {
   QKTDebugUtil debug("QKTSynchronizePartManager::GetProcessingResult", 0);
   QKT_ASSERT(pbAllTransactionsSuccessful != NULL);
   *pbAllTransactionsSuccessful = m_bAllTransactionsSuccessful;
   QKT_RETURN_OK;
 }
 
-HRESULT QKTSynchronizePartManager::IsWaitingForUser(unsigned char* pbWaitingForUser) {
+HRESULT QKTSynchronizePartManager::IsWaitingForUser(CATBoolean* pbWaitingForUser) {
   QKTDebugUtil debug("QKTSynchronizePartManager::IsWaitingForUser", 0);
   QKT_ASSERT(pbWaitingForUser != NULL);
   if (m_bAllTransactionsSuccessful || m_SynchronizePartStateList.Size() == 0) {

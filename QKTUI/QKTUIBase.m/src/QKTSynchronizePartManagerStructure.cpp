@@ -106,6 +106,13 @@ HRESULT QKTSynchronizePartManager::GetPsnRootNode(CATIProduct_var* pspIProductOn
   QKT_RETURN_OK;
 }
 
+HRESULT QKTSynchronizePartManager::GetPsnRootNode(CATBaseUnknown_var* pspRootNode) {
+  QKTDebugUtil debug("QKTSynchronizePartManager::GetPsnRootNode", 0);
+  QKT_ASSERT(pspRootNode != NULL);
+  *pspRootNode = CATBaseUnknown_var(m_spIProductOnRootNode);
+  QKT_RETURN_OK;
+}
+
 HRESULT QKTSynchronizePartManager::GetCurrentMainPsnNode(CATIProduct_var* pspIProductOnCurrentMainPsnNode) {
   QKTDebugUtil debug("QKTSynchronizePartManager::GetCurrentMainPsnNode", 0);
   QKT_ASSERT(pspIProductOnCurrentMainPsnNode != NULL);
@@ -121,13 +128,13 @@ HRESULT QKTSynchronizePartManager::GetCurrentMainPsnNode(CATIProduct_var* pspIPr
 
 // ---- The checks ----
 
-HRESULT QKTSynchronizePartManager::CheckIfPsnStructureIsValidForSynchronize(unsigned char* pbIsValidForSynchronize,
-                                                                            unsigned char bWithSubGroups) {
+HRESULT QKTSynchronizePartManager::CheckIfPsnStructureIsValidForSynchronize(CATBoolean* pbIsValidForSynchronize,
+                                                                            CATBoolean bWithSubGroups) {
   QKTDebugUtil debug("QKTSynchronizePartManager::CheckIfPsnStructureIsValidForSynchronize", 0);
   QKT_ASSERT(pbIsValidForSynchronize != NULL);
   *pbIsValidForSynchronize = 1;
   if (!m_bBomPsnNodeGroupInfoAvailable)
-    QKT_CHECK_HR(GetCurrentWindowBomNodeGroupInfo(bWithSubGroups), "GetCurrentWindowBomNodeGroupInfo");
+    QKT_CHECK_HR(GetCurrentWindowBomNodeGroupInfo(bWithSubGroups ? 1 : 0), "GetCurrentWindowBomNodeGroupInfo");
   HRESULT hr = E_FAIL;
   CATTry { hr = CheckGroupsForSynchronize(pbIsValidForSynchronize); }
   CATCatch(CATError, pError) {
@@ -142,7 +149,7 @@ HRESULT QKTSynchronizePartManager::CheckIfPsnStructureIsValidForSynchronize(unsi
   return hr;
 }
 
-HRESULT QKTSynchronizePartManager::CheckGroupsForSynchronize(unsigned char* pbIsValidForSynchronize) {
+HRESULT QKTSynchronizePartManager::CheckGroupsForSynchronize(CATBoolean* pbIsValidForSynchronize) {
   QKTDebugUtil debug("QKTSynchronizePartManager::CheckGroupsForSynchronize", 0);
   QKTIGlobal_var spIGlobal;
   QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalInterface(&spIGlobal), "QKTGlobVarsUtil::GetGlobalInterface");
