@@ -24,6 +24,11 @@ class QKTSynchronizePartManager : public CATBaseUnknown, public QKTUpdateRunSync
   CATDeclareClass;
 
  public:
+  // How many synchronizePart exchanges one transaction may take before it counts as failed (a
+  // server that keeps answering WORKING cannot hold the host); "QKT_SYNC_MAX_EXCHANGES" sets
+  // another positive number.
+  static constexpr int kDefaultMaxSyncExchanges = 200;
+
   explicit QKTSynchronizePartManager(const CATIProduct_var& spIProductOnRootNode = NULL_var);
   ~QKTSynchronizePartManager() override;
   QKTSynchronizePartManager(const QKTSynchronizePartManager&) = delete;
@@ -92,9 +97,6 @@ class QKTSynchronizePartManager : public CATBaseUnknown, public QKTUpdateRunSync
   // During a duplicate the part object of a response becomes the duplicate's target part.
   HRESULT ProcessSyncResultObjectNodes(const CATListValCATBaseUnknown_var& MergedObjs);
 
-  // How many synchronizePart exchanges one transaction may take before it counts as failed: a
-  // server that keeps answering WORKING cannot hold the host.
-  static constexpr int kMaxSyncExchangesPerTransaction = 200;
 
   CATListValQKTBomPsnNodeGroup m_BomPsnNodeGroups;
   int m_CurrentPsnNodeGroupsIndex = 1;

@@ -39,6 +39,7 @@ namespace synctest {
 inline std::string SyncSchema() {
   return tst::TestSchema(tst::StdSchemaHead(), R"(
     <externalSoapClientCallPathEnvVar value="QKT_TEST_SOAP_CLIENT"/>
+    <sessionSettings><queryMode name="listViewWindow"/><relationDisplayMode name="relDisplay"/></sessionSettings>
     <partClasses><partClassName name="Part" canHaveSubParts="true"/><partClassName name="Leaf" canHaveSubParts="false"/></partClasses>
     <form name="Login"/>
     <object name="Part" displayName="Part" icon="part.bmp"><description><descAttribute name="Key"/></description></object>

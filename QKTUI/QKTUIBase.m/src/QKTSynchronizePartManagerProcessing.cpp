@@ -2,6 +2,8 @@
 // the transaction's exchanges with the server, the client steps between them (the user's class
 // attributes, the registration of a new item's file), and the restart of the update when a
 // synchronization that waited for the user has finished.
+#include <string>
+
 #include "CATIProgressTask.h"
 #include "CATIProgressTaskUI.h"
 #include "CATListOfCATBaseUnknown.h"
@@ -12,6 +14,7 @@
 #include "QKTCommUtil.h"
 #include "QKTDebugUtil.h"
 #include "QKTDialogElementContainer.h"
+#include "QKTEnvVarUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTICommunicationServices.h"
@@ -52,6 +55,19 @@ HRESULT QKTCreateSynchronizePartManagerOfRun(const QKTUpdateRunHandle& iRun, con
 const bool kQKTSynchronizePartManagerCreatorRegistered =
     (QKTUpdateRun::SetSynchronizationCreator(&QKTCreateSynchronizePartManagerOfRun), true);
 
+// How many synchronizePart exchanges one transaction may take: "QKT_SYNC_MAX_EXCHANGES" when
+// it holds a positive whole number, else the default.
+int QKTSyncMaxExchanges() {
+  CATUnicodeString usValue;
+  (void)QKTEnvVarUtil::GetOptionalEnvVarValue("QKT_SYNC_MAX_EXCHANGES", &usValue);  // unset: empty
+  int value = 0;
+  const std::string text = usValue.Strip().StdString();
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 6)
+    return QKTSynchronizePartManager::kDefaultMaxSyncExchanges;
+  value = std::stoi(text);
+  return value > 0 ? value : QKTSynchronizePartManager::kDefaultMaxSyncExchanges;
+}
+
 // The message of an error for a trace line; "" without one.
 CATUnicodeString QKTSyncMessageOf(CATError* pError) { return pError ? pError->GetNLSMessage() : CATUnicodeString(); }
 
@@ -86,7 +102,6 @@ HRESULT QKTSynchronizePartManager::StartProcessing() {
       QKT_TRACE("QKTSynchronizePartManager::StartProcessing -> BOM PSN node group [" + usIndex + "] needs a PDM update");
       // The task's own failure is its result, traced there; the owner reads the state.
       QKT_CHECK_HR_TRACE(ContinueProcessing(), "ContinueProcessing");
-      CATError::CATCleanLastError();
       QKT_RETURN_OK;
     }
     QKT_TRACE("QKTSynchronizePartManager::StartProcessing -> BOM PSN node group [" + usIndex +
@@ -100,6 +115,9 @@ HRESULT QKTSynchronizePartManager::ContinueProcessing() {
   QKTDebugUtil debug("QKTSynchronizePartManager::ContinueProcessing", 0);
   CATIProgressTask* pTask = NULL;
   if (FAILED(QueryInterface(IID_CATIProgressTask, reinterpret_cast<void**>(&pTask))) || pTask == NULL) QKT_RETURN_OK;
+  // The task may end the run that holds this manager (the update it starts again finishes the
+  // run): the manager stays alive until the task is through.
+  CATBaseUnknown_var spKeepAlive(this);
   CATTaskController Controller;
   const HRESULT hr = Controller.Schedule(pTask, TRUE, NULL, TRUE, FALSE, 0.0, CATTaskInterruptByUser);
   pTask->Release();
@@ -205,6 +223,7 @@ HRESULT QKTSynchronizePartManager::WorkOnCurrentTransaction(QKTSynchronizePartSt
   QKT_ASSERT(pCurrentSynchronizePartState != NULL);
   QKTTransactionStatus CurrentTransactionStatus = QKT_TRANSACTION_STATUS_INVALID;
   int exchanges = 0;
+  const int maxExchanges = QKTSyncMaxExchanges();
   CATTry {
     do {
       CATUnicodeString usStatusText;
@@ -226,7 +245,7 @@ HRESULT QKTSynchronizePartManager::WorkOnCurrentTransaction(QKTSynchronizePartSt
         return S_OK;
       }
       // A server that keeps a transaction working forever cannot hold the host.
-      if (++exchanges > kMaxSyncExchangesPerTransaction) CATThrow(QKTMessageUtil::UpdatePdmCouldNotBeCompletedError());
+      if (++exchanges > maxExchanges) CATThrow(QKTMessageUtil::UpdatePdmCouldNotBeCompletedError());
       CATUnicodeString usRequest;
       QKT_CHECK_HR_THROW(pCurrentSynchronizePartState->ToXml(&usRequest), "pCurrentSynchronizePartState->ToXml");
       QKTICommunicationServices_var spICommunicationServicesOnComm;
@@ -276,7 +295,10 @@ HRESULT QKTSynchronizePartManager::WorkOnCurrentTransaction(QKTSynchronizePartSt
       QKT_CHECK_HR_THROW(pCurrentSynchronizePartState->GetTransactionStatus(&CurrentTransactionStatus, NULL),
                          "pCurrentSynchronizePartState->GetTransactionStatus");
       QKT_ASSERT_THROW(CurrentTransactionStatus != QKT_TRANSACTION_STATUS_INVALID);
-      if (CurrentTransactionStatus == QKT_TRANSACTION_STATUS_WORKING) {
+      // An answer that leaves the transaction waiting asks for the dialog the user answers: it
+      // is opened now, or the run would wait for a dialog that nobody opened.
+      if (CurrentTransactionStatus == QKT_TRANSACTION_STATUS_WORKING ||
+          CurrentTransactionStatus == QKT_TRANSACTION_STATUS_WAITING_FOR_USER) {
         QKT_CHECK_HR_THROW(UpdateCurrentSynchronizePartState(pCurrentSynchronizePartState),
                            "UpdateCurrentSynchronizePartState");
         QKT_CHECK_HR_THROW(pCurrentSynchronizePartState->GetTransactionStatus(&CurrentTransactionStatus, NULL),

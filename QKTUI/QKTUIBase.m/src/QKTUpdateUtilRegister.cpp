@@ -176,10 +176,11 @@ HRESULT QKTUpdateUtil::RegisterNewPsnNode(const CATIProduct_var& spIProductOnNew
   QKT_CHECK_HR(QKTPsnTreeUtil::GetReferencePsnNode(spIProductOnNewPsnNode, &spIProductOnReference, 1, 0),
                "QKTPsnTreeUtil::GetReferencePsnNode");
   {
+    // The product's own shape representation is loaded, where it has one.
     CATILinkableObject_var spILinkableObjectOnRep;
     int repType = 0;
     CATIProduct_var spIProduct(spIProductOnNewPsnNode);
-    if (SUCCEEDED(spIProduct->IsAssociatedToShape("Default", &repType, 1))) {
+    if (SUCCEEDED(spIProduct->IsAssociatedToShape("Default", &repType, 1)) && repType == 1) {
       repType = 0;
       QKT_CHECK_HR(spIProduct->GetShapeRep(spILinkableObjectOnRep, "Default", &repType, 1, 1),
                    "spIProductOnNewPsnNode->GetShapeRep");
