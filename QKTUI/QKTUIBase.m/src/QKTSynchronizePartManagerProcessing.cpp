@@ -265,8 +265,11 @@ HRESULT QKTSynchronizePartManager::WorkOnCurrentTransaction(QKTSynchronizePartSt
       if (SUCCEEDED(QKTSynchronizePartState::GetTransactionStatusFromXml(spIDOMDocumentOnResponse, &ResponseStatus)) &&
           ResponseStatus == QKT_TRANSACTION_STATUS_FAILED_SESSIONTIMEOUT) {
         m_bSessionTimedOut = 1;
-        QKT_CHECK_HR_TRACE(QKTPromptUtil::PromptQktMessage(QKTMessageUtil::SessionTimeoutAtSyncWarning()),
-                           "QKTPromptUtil::PromptQktMessage");
+        CATError* pWarning = QKTMessageUtil::SessionTimeoutAtSyncWarning();
+        if (pWarning) {
+          QKT_CHECK_HR_TRACE(QKTPromptUtil::PromptQktMessage(pWarning), "QKTPromptUtil::PromptQktMessage");
+          pWarning->Release();  // shown; the box keeps no reference
+        }
         QKTLogoutCmd::LoginExpired();
         CATThrow(QKTMessageUtil::TimeoutInformation());
       }
