@@ -1,0 +1,104 @@
+// Utilities of the update of the PDM: the documents it writes back, the PDM file data, the
+// registration of new items, and the CATIA values it puts into PDM forms.
+#ifndef QKTUpdateUtil_h
+#define QKTUpdateUtil_h
+
+#include "CATBaseUnknown.h"
+#include "CATCollec.h"
+#include "CATListOfCATUnicodeString.h"
+#include "CATUnicodeString.h"
+
+class CATDocument;
+class CATIProduct_var;
+class CATListPtrQKTAttributeValuesContainer;
+class CATListPtrQKTDialogElementContainer;
+class CATListValCATBaseUnknown_var;
+class CATListValQKTPsnNodeForUpdate;
+class QKTCatiaProperties;
+class QKTFormAttrListCont;
+class QKTIPdmNode_var;
+class QKTIPdmObjNode_var;
+class QKTPsnNodeForUpdate;
+
+class QKTUpdateUtil {
+ public:
+  // Saves the document of an update entry into the exchange map under the file name the PDM
+  // knows for it (an archive is packed instead). A failed save adds a could-not-be-saved line to
+  // the information list and returns the save's error.
+  static HRESULT SaveFileInExMap(const QKTPsnNodeForUpdate& iPsnNodeForUpdate);
+
+  // The files derived from a drawing: N-R.cgm / N-R.pdf for one sheet, N-R-k.cgm / N-R-k.pdf
+  // for sheet k of several. Every name is checked as a file name of the exchange map. The
+  // per-sheet PDF files the host writes for a whole-drawing export are named after the sheets'
+  // aliases (N_<alias, "." as "_">.pdf), also checked.
+  static HRESULT GetDerived2DFileNames(const CATUnicodeString& iusDrawingName, const CATUnicodeString& iusRevision,
+                                       const CATListValCATUnicodeString& iSheetAliases,
+                                       CATListValCATUnicodeString* pCgmFileNames,
+                                       CATListValCATUnicodeString* pPdfFileNames,
+                                       CATListValCATUnicodeString* pHostPdfFileNames);
+
+  // Exports the derived files of a drawing into the exchange map, for each format whose names
+  // list is given (its paths list must be given too). Only the files an export wrote are listed;
+  // a failed export adds a warning to the information list and lists nothing for it.
+  static HRESULT SaveDerived2DFilesInExMap(CATDocument* pDrwDoc, const CATUnicodeString& iusRevision,
+                                           CATListValCATUnicodeString* pDerivedCgmFileNames,
+                                           CATListValCATUnicodeString* pDerivedCgmFilePaths,
+                                           CATListValCATUnicodeString* pDerivedPdfFileNames,
+                                           CATListValCATUnicodeString* pDerivedPdfFilePaths);
+
+  // ---- PDM file data ----
+  // Asks the server for the file data of the update entries (a drawing entry by its CATIA-file
+  // PDM node, an entry with a product by the product, with the relations its CATIA links need,
+  // and in BOM mode the product's part node) and of the further PDM nodes, and merges the
+  // answer; nothing is sent when there is nothing to ask for.
+  static HRESULT UpdatePdmFileData(const CATListValQKTPsnNodeForUpdate& PsnNodeForUpdateList,
+                                   const CATUnicodeString& usUpdateMode,
+                                   const CATListValCATBaseUnknown_var* pAdditionalPdmNodes);
+  // New minor objects of the CATIA-file PDM nodes, the answer merged and listed.
+  static HRESULT CreateNewMinorObjects(const CATListValCATBaseUnknown_var* pCatiaFilePdmNodes);
+
+  // ---- Registration of new items ----
+  // Creates the PDM item of a product that has none: one createItem request with the node's
+  // PDM class, the given class attributes (as many values as names) and the product's CATIA
+  // properties; the answer merged, the PDM's properties written into the reference, the item
+  // recorded in the session index. The flag (when given) is 0 once the inputs are checked and
+  // 1 when the request failed. When design tables are in use they are synchronized afterwards;
+  // a failure there is only traced. An answer without object creates nothing.
+  static HRESULT RegisterNewPsnNode(const CATIProduct_var& spIProductOnNewPsnNode,
+                                    const CATListValCATUnicodeString& AttributeNamesFromDialog,
+                                    const CATListPtrQKTAttributeValuesContainer& AttributeValuesFromDialog,
+                                    const CATListPtrQKTDialogElementContainer& DialogElements,
+                                    QKTIPdmObjNode_var* pspIPdmObjNodeOnNewItem, unsigned char* pbCreateItemFailed);
+  // Creates the PDM item of a drawing without product structure; when the PDM names the item
+  // differently, the drawing is saved in the exchange map under that name and marked modified.
+  // A drawing file name without extension is refused before the server is asked.
+  static HRESULT RegisterNewCatDrawing(const CATListValCATUnicodeString& AttributeNamesFromDialog,
+                                       const CATListPtrQKTAttributeValuesContainer& AttributeValuesFromDialog,
+                                       const CATListPtrQKTDialogElementContainer& DialogElements,
+                                       CATDocument* pDrwDoc);
+
+  // ---- CATIA values in PDM forms ----
+  // Puts the CATIA values of the product that changed since the load into the matching widgets
+  // of the form of that PDM node (reference properties for an object, the instance description
+  // for a relation); the server's session information names the PDM attribute of each. Changes
+  // recorded against another node leave the form untouched.
+  static HRESULT WriteChangedCatPropValsToUpdDialog(const CATIProduct_var& spIProductToBeChecked,
+                                                    const QKTIPdmNode_var& spIPdmNode,
+                                                    QKTFormAttrListCont* pUpdItemDlgAttrListCont);
+
+ private:
+  friend class QKTUpdateUtilTestAccess;
+  static HRESULT SaveCorrespondingPsnDocument(const QKTPsnNodeForUpdate& iPsnNodeForUpdate);
+  // The PDM class and the CATIA properties (file name, part number; the archive's four) of a
+  // product to register.
+  static HRESULT GetPsnNodeInformation(const CATIProduct_var& spIProduct, CATUnicodeString* pusPdmClass,
+                                       QKTCatiaProperties* pCatiaProperties);
+  // The PDM attribute names of CATIA property names, parallel, and whether each is to be used
+  // (1): the session attribute's value; "CatiaPartNumber" is used with an empty name (never
+  // written); an unknown name or an attribute the session does not set gives "" and 0.
+  static HRESULT TransformCatiaPropertyNames(const CATListValCATUnicodeString& QktInfoCatPropNames,
+                                             CATListValCATUnicodeString* pAttributeCatPropNames,
+                                             CATRawCollint* pFoundAttrName);
+};
+
+#endif

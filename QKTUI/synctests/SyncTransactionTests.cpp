@@ -1,0 +1,283 @@
+// The synchronizing update's transactions against the loopback PDM service with scripted
+// "synchronizePart" answers, driven through an update run as the Update PDM command drives them:
+// success at once, a failure (the general update error), a session time-out (told once, with the
+// relogin question, never as the general error), a server that keeps the transaction working
+// (stopped after a bounded number of exchanges), a create dialog the user answers or cancels
+// through the run, and a waiting synchronization whose dialog goes away (nothing leaks).
+#include <string>
+#include <vector>
+
+#include "CATDialogDriver.h"
+#include "PdmServer.h"
+#include "QKTCommUtil.h"
+#include "QKTFailureChecks.h"
+#include "QKTICommunicationServices.h"
+#include "QKTPdmSessionUtil.h"
+#include "QKTSchemaManager.h"
+#include "QKTSynchronizePartManager.h"
+#include "QKTUpdateRun.h"
+#include "SyncTestFixture.h"
+#include "TSTDialogSeams.h"
+#include "TSTUpdateUISeam.h"
+
+class QKTSynchronizePartManagerTestAccess {
+ public:
+  static HRESULT LastTaskResult(QKTSynchronizePartManager* ipManager) { return ipManager->m_LastTaskResult; }
+};
+
+namespace {
+
+using synctest::SyncTest;
+
+// The bound of a transaction's exchanges in these tests.
+const int kMaxExchanges = 5;
+
+std::string Answer(const std::string& iSections, const std::string& iStatus) {
+  return "<response><function name=\"synchronizePart\">" + iSections + "<transactionStatus>" + iStatus +
+         "</transactionStatus></function></response>";
+}
+// The answer that ends the bolt's transaction: its file item created.
+std::string Created(const std::string& iPn) {
+  const std::string entry =
+      "<mainFilePdmNodeForSync pdmStatus=\"NEW_IN_TRANSACTION\"><pdmNode><a name=\"Class\">Model</a>"
+      "<a name=\"Key\">F-" + iPn + "</a></pdmNode></mainFilePdmNodeForSync>";
+  return "<o><a name=\"Key\">F-" + iPn + "</a><a name=\"Class\">Model</a><a name=\"QktInfo\" type=\"GenericNameValueList\">"
+         "<v name=\"CatiaFileName\">" + iPn + ".CATPart</v><v name=\"CatiaPartNumber\">" + iPn + "</v>"
+         "<v name=\"QktPdmFileObjInfo\">" + iPn + "/Model</v></a></o>"
+         "<mainPsnNodeForSync>" + entry + "</mainPsnNodeForSync>"
+         "<refCatiaFileNodesForSync><refCatiaFileNodeForSync><psnNode><catiaProperties>"
+         "<a name=\"CatiaPartNumber\">" + iPn + "</a></catiaProperties></psnNode><filePdmObj pdmStatus=\"NEW_IN_TRANSACTION\">"
+         "<pdmNode><a name=\"Class\">Model</a><a name=\"Key\">F-" + iPn + "</a></pdmNode></filePdmObj>"
+         "</refCatiaFileNodeForSync></refCatiaFileNodesForSync>";
+}
+std::string AskClassAndFile(const std::string& iPn) {
+  return "<dialogToUser pdmClass=\"Part\"><d><a name=\"Name\">proposed</a></d></dialogToUser>"
+         "<catiaFileToUpload>" + iPn + "</catiaFileToUpload>";
+}
+std::string AskFile(const std::string& iPn) { return "<catiaFileToUpload>" + iPn + "</catiaFileToUpload>"; }
+
+class SyncTransactionTest : public SyncTest {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(m_Server.Start(0, &error)) << error;
+    SyncTest::SetUp();
+    ASSERT_TRUE(WriteTextFile(m_Folder.File("schema.xml"), tst::PointSchemaAt(synctest::SyncSchema(), m_Server.Port(), false)));
+    GlobalSchemaManager.Empty();
+    SetEnv("QKT_TEST_SOAP_CLIENT", QKT_SOAPCLIENT_PROGRAM);
+    SetEnv("QKT_SYNC_MAX_EXCHANGES", std::to_string(kMaxExchanges));
+    const HRESULT hrLogin = QKTPdmSessionUtil::SetSessionLoginInformation("anna", "secret", "<request/>", "Aras", "en");
+    ASSERT_EQ(hrLogin, S_OK) << AttachedMessage(hrLogin);
+    pdmserver::PdmRule rule;
+    rule.operation = "login";
+    rule.returnText = "<response><status success=\"true\"/></response>";
+    rule.sessionId = "S-1";
+    m_Server.AddRule(rule);
+    QKTICommunicationServices_var spComm;
+    ASSERT_EQ(QKTCommUtil::GetCommComponent(&spComm), S_OK);
+    const HRESULT hr = spComm->Login();
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    Session(false);
+  }
+  // A new part of that part number, opened in the session.
+  void NewPart(const std::string& iPn) {
+    Write(iPn + ".CATPart", "<Document type=\"CATPart\"><Product partNumber=\"" + iPn + "\"/></Document>");
+    m_spBolt = Open(iPn + ".CATPart");
+    ASSERT_TRUE(!!m_spBolt);
+  }
+  void TearDown() override {
+    m_spRun.reset();
+    m_spManager = NULL_var;
+    m_spBolt = NULL_var;
+    m_Server.Stop();
+    SyncTest::TearDown();
+  }
+  // The server's successive answers to "synchronizePart" (each once; times 0: for ever).
+  void Answers(const std::string& iPn, const std::vector<std::string>& iAnswers, int iTimes = 1) {
+    m_Server.SetScript(pdmserver::PdmScript());
+    for (const std::string& answer : iAnswers) {
+      for (const char* operation : {"synchronizePart", "invoke"}) {
+        pdmserver::PdmRule rule;
+        rule.operation = operation;
+        rule.function = "synchronizePart";
+        rule.returnText = answer;
+        rule.times = iTimes;
+        m_Server.AddRule(rule);
+      }
+    }
+    pdmserver::PdmRule create;
+    create.operation = "createItem";
+    create.returnText =
+        "<response><function name=\"createItem\"><o><a name=\"Key\">F-" + iPn + "</a><a name=\"Class\">Model</a>"
+        "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"CatiaFileName\">" + iPn + ".CATPart</v>"
+        "<v name=\"CatiaPartNumber\">" + iPn + "</v><v name=\"QktPdmFileObjInfo\">" + iPn +
+        "/Model</v></a></o></function></response>";
+    m_Server.AddRule(create);
+  }
+  int Received(const char* iFunction) {
+    int n = 0;
+    for (const auto& r : m_Server.Received())
+      if (r.operation == iFunction || r.Part("functionName").value_or("") == iFunction) ++n;
+    return n;
+  }
+  // A run whose synchronization works on the bolt.
+  QKTSynchronizePartManager* StartRun() {
+    m_spRun = QKTUpdateRun::Create();
+    EXPECT_EQ(S_OK, m_spRun->CreateSynchronization(CATBaseUnknown_var(m_spBolt)));
+    auto* pManager = dynamic_cast<QKTSynchronizePartManager*>(m_spRun->GetSynchronization().get());
+    EXPECT_TRUE(pManager != nullptr);
+    // The run may drop its synchronization when it ends; the test reads the manager afterwards.
+    m_spManager = pManager;
+    return pManager;
+  }
+  static std::vector<std::string> Boxes() {
+    std::vector<std::string> ids;
+    for (const CATDialogDriver::Box& box : CATDialogDriver::GetShownBoxes()) ids.push_back(box.id.StdString());
+    return ids;
+  }
+
+  pdmserver::PdmServer m_Server;
+  CATIProduct_var m_spBolt;
+  QKTUpdateRunHandle m_spRun;
+  CATBaseUnknown_var m_spManager;
+  TSTUpdateUISeamScope m_UpdateSeam;
+};
+
+// The statuses that end a transaction without the user.
+TEST_F(SyncTransactionTest, StatusesEndTheTransaction) {
+  const struct {
+    const char* what;
+    std::vector<std::string> answers;
+    int times;
+    int requests;                   // synchronizePart requests sent
+    CATBoolean allSuccessful;
+    const char* messageId;          // of the task's result ("" : success)
+    std::vector<std::string> boxes;  // shown, in order
+  } rows[] = {
+      {"succeeded at once", {Answer(Created("P1"), "SUCCEEDED")}, 1, 1, 1, "", {}},
+      {"failed", {Answer("", "FAILED")}, 1, 1, 0, "QKTMessageUtil.UpdatePdmCouldNotBeCompleted_1082", {}},
+      {"session time-out", {Answer("", "FAILED_SESSIONTIMEOUT")}, 1, 1, 0, "QKTMessageUtil.Timeout_1005",
+       {"1116"}},
+      {"an upload, then success", {Answer(AskFile("P4"), "WORKING"), Answer(Created("P4"), "SUCCEEDED")}, 1, 2, 1, "",
+       {}},
+      {"working for ever", {Answer(AskFile("P5"), "WORKING")}, 0, kMaxExchanges, 0,
+       "QKTMessageUtil.UpdatePdmCouldNotBeCompleted_1082", {}},
+  };
+  int n = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string pn = "P" + std::to_string(++n);
+    NewPart(pn);
+    Answers(pn, row.answers, row.times);
+    m_Server.ClearReceived();
+    CATDialogDriver::Reset();
+    for (size_t i = 0; i < row.boxes.size(); ++i) CATDialogDriver::QueueAnswer(1);
+    QKTSynchronizePartManager* pManager = StartRun();
+    ASSERT_TRUE(pManager != nullptr);
+    EXPECT_EQ(S_OK, pManager->StartProcessing());
+    const HRESULT hr = QKTSynchronizePartManagerTestAccess::LastTaskResult(pManager);
+    if (*row.messageId) {
+      EXPECT_TRUE(FAILED(hr));
+      EXPECT_EQ(AttachedMessageId(hr), row.messageId) << AttachedMessage(hr);
+    } else {
+      EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+    }
+    CATBoolean bAll = 7, bWaiting = 7;
+    EXPECT_EQ(S_OK, pManager->GetProcessingResult(&bAll));
+    EXPECT_EQ(bAll, row.allSuccessful);
+    EXPECT_EQ(S_OK, pManager->IsWaitingForUser(&bWaiting));
+    EXPECT_EQ(bWaiting, 0);
+    EXPECT_EQ(Received("synchronizePart"),
+              row.requests);
+    std::vector<std::string> boxes = Boxes();
+    EXPECT_EQ(boxes, row.boxes);
+    // The relogin question of the login's expiry, once for a time-out.
+    EXPECT_EQ(tstseams::Count("LoginExpired"), std::string(row.messageId) == "QKTMessageUtil.Timeout_1005" ? 1 : 0);
+    tstseams::g_Calls.clear();
+    EXPECT_EQ(tstupdateui::Count("OpenSyncClassAttrsDialog"), 0);
+    m_spRun.reset();
+    // The session of a time-out is gone: the next row logs in again.
+    if (std::string(row.what) == "session time-out") {
+      ASSERT_EQ(QKTPdmSessionUtil::SetSessionLoginInformation("anna", "secret", "<request/>", "Aras", "en"), S_OK);
+      Session(false);
+    }
+  }
+}
+
+// A create dialog for a new part and its file: the synchronization waits; the dialog's answer
+// through the run uploads the file and sends the next request; a cancel sends the cancelled
+// request and ends with "Action Cancelled"; a run that has ended refuses both.
+TEST_F(SyncTransactionTest, TheUserAnswersOrCancelsThroughTheRun) {
+  for (const bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "cancel" : "answer");
+    const std::string pn = cancel ? "PC" : "PA";
+    NewPart(pn);
+    Answers(pn, {Answer(AskClassAndFile(pn), "WORKING"),
+                 Answer(cancel ? "" : Created(pn), cancel ? "CANCELLED_BY_USER" : "SUCCEEDED")});
+    m_Server.ClearReceived();
+    tstupdateui::g_Calls.clear();
+    QKTSynchronizePartManager* pManager = StartRun();
+    ASSERT_TRUE(pManager != nullptr);
+    EXPECT_EQ(S_OK, pManager->StartProcessing());
+    CATBoolean bWaiting = 0, bAll = 7;
+    EXPECT_EQ(S_OK, pManager->IsWaitingForUser(&bWaiting));
+    EXPECT_EQ(bWaiting, 1);
+    EXPECT_EQ(tstupdateui::Count("OpenSyncClassAttrsDialog"), 1);
+    EXPECT_EQ(tstupdateui::g_SyncRequest.m_usPdmClassName.StdString(), "Part");
+    EXPECT_TRUE(tstupdateui::g_Run == m_spRun);
+    EXPECT_EQ(Received("synchronizePart"), 1);
+    HRESULT hr = S_OK;
+    CATDialogDriver::Reset();
+    // Finished after the wait, the update starts again on the run and finds nothing to upload.
+    if (!cancel) CATDialogDriver::QueueAnswer(1);
+    if (cancel) {
+      hr = tstupdateui::CancelSync();
+    } else {
+      CATListValCATUnicodeString Names, Values;
+      Names.Append("Name");
+      Values.Append("Bolt & <M8>");
+      hr = tstupdateui::AnswerSync(Names, Values);
+    }
+    EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+    EXPECT_EQ(Received("synchronizePart"), 2);
+    EXPECT_EQ(Received("createItem"), cancel ? 0 : 1);
+    EXPECT_EQ(S_OK, pManager->IsWaitingForUser(&bWaiting));
+    EXPECT_EQ(bWaiting, 0);
+    EXPECT_EQ(S_OK, pManager->GetProcessingResult(&bAll));
+    EXPECT_EQ(bAll, cancel ? 0 : 1);
+    EXPECT_EQ(Boxes(), cancel ? std::vector<std::string>() : std::vector<std::string>({"1022"}));
+    if (cancel) {
+      const std::vector<std::string> lines = InfoList();
+      EXPECT_NE(std::find(lines.begin(), lines.end(), "Action Cancelled"), lines.end());
+    }
+    // The run has ended: the dialog's calls are refused and nothing is sent.
+    m_spRun->End();
+    m_Server.ClearReceived();
+    EXPECT_TRUE(FAILED(m_spRun->ContinueProcessing()));
+    EXPECT_TRUE(FAILED(m_spRun->CancelCurrentTransaction()));
+    EXPECT_EQ(Received("synchronizePart"), 0);
+    tstupdateui::DestroyDialog();
+    m_spRun.reset();
+    m_spManager = NULL_var;
+  }
+}
+
+// A waiting synchronization whose dialog goes away: the run and its manager go with the last
+// handle (the sanitizer build checks that nothing is left).
+TEST_F(SyncTransactionTest, AWaitingSynchronizationWhoseDialogGoesAway) {
+  NewPart("PW");
+  Answers("PW", {Answer(AskClassAndFile("PW"), "WORKING")});
+  QKTSynchronizePartManager* pManager = StartRun();
+  ASSERT_TRUE(pManager != nullptr);
+  EXPECT_EQ(S_OK, pManager->StartProcessing());
+  CATBoolean bWaiting = 0;
+  EXPECT_EQ(S_OK, pManager->IsWaitingForUser(&bWaiting));
+  EXPECT_EQ(bWaiting, 1);
+  std::weak_ptr<QKTUpdateRun> watch = m_spRun;
+  m_spRun.reset();
+  EXPECT_FALSE(watch.expired());  // the dialog keeps the run
+  tstupdateui::DestroyDialog();
+  EXPECT_TRUE(watch.expired());
+}
+
+}  // namespace
