@@ -31,11 +31,7 @@ class UpdateTest : public TSTPsnUpdateTest {
   void SetUp() override {
     TSTPsnUpdateTest::SetUp();
     m_Frame = std::make_unique<TSTFrameScope>();
-    Write("Asm.CATProduct", kUpdateTestAsm);
-    Write("Bolt.CATPart", "<Document type=\"CATPart\"><Product partNumber=\"BOLT\"/></Document>");
-    Write("Nut.CATPart", "<Document type=\"CATPart\"><Product partNumber=\"NUT\"/></Document>");
-    m_spAsm = Root(Open("Asm.CATProduct"));
-    ASSERT_TRUE(!!m_spAsm);
+    Load();
     m_spGraph = TSTGraphCont::Create();
     TSTGlobalOnFrame::s_spPdmNodeCont = m_spGraph;
   }
@@ -43,6 +39,16 @@ class UpdateTest : public TSTPsnUpdateTest {
     TSTGlobalOnFrame::s_spPdmNodeCont = NULL_var;
     m_Frame.reset();
     TSTPsnUpdateTest::TearDown();
+  }
+  // The assembly in a fresh session, its files written anew.
+  void Load() {
+    m_spAsm = NULL_var;
+    (void)Delete_Session("test");  // always succeeds
+    Write("Asm.CATProduct", kUpdateTestAsm);
+    Write("Bolt.CATPart", "<Document type=\"CATPart\"><Product partNumber=\"BOLT\"/></Document>");
+    Write("Nut.CATPart", "<Document type=\"CATPart\"><Product partNumber=\"NUT\"/></Document>");
+    m_spAsm = Root(Open("Asm.CATProduct"));
+    ASSERT_TRUE(!!m_spAsm);
   }
   void UseSystem(const char* iSystem) {
     std::string schema = tst::TestSchema(tst::StdSchemaHead(), "<form name=\"Login\"/>");

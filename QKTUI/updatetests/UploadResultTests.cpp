@@ -126,3 +126,41 @@ TEST_F(UploadResultTest, FilesKeptOutAreFailedUploads) {
 }
 
 }  // namespace
+
+namespace {
+
+class UpdateKeyTest : public UpdateTest {};
+
+// The entry of a key: exact (case and all), none for an
+// unknown key; an empty key is refused before anything is searched.
+TEST_F(UpdateKeyTest, EntryOfAKeyIsFoundByItsExactKey) {
+  TSTPsnWorld::Part("BOLT").m_spFile = TSTGraphObj::Create("K-Bolt", "PartDoc");
+  TSTPsnWorld::Part("NUT").m_spFile = TSTGraphObj::Create("K-Nut", "PartDoc");
+  QKTUpdateRunHandle spRun = QKTUpdateRun::Create();
+  QKTUpdatePdmMgr* pMgr = new QKTUpdatePdmMgr(NULL, NULL_var, FALSE, spRun.get());
+  CATListValQKTPsnNodeForUpdate& Writable = TSTUpdatePdmMgrAccess::Writable(*pMgr);
+  Writable.Append(EntryOf(Instance("Bolt.1")));
+  Writable.Append(EntryOf(Instance("Nut.1")));
+  const struct {
+    const char* key;
+    const char* found;  // part number of the entry found, "" for none
+  } rows[] = {{"K-Bolt", "BOLT"}, {"K-Nut", "NUT"}, {"k-bolt", ""}, {"K-Bolt ", ""}, {"K-Other", ""}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.key);
+    QKTPsnNodeForUpdate Found;
+    const HRESULT hr = pMgr->GetUpdateNodeForPdmKey(row.key, Writable, &Found);
+    CATIProduct_var spReference;
+    if (*row.found) {
+      EXPECT_EQ(hr, S_OK);
+      ASSERT_EQ(S_OK, Found.GetReferenceNode(&spReference));
+      EXPECT_EQ(spReference->GetPartNumber().StdString(), row.found);
+    } else {
+      EXPECT_THAT(hr, IsPlainFailure());
+    }
+  }
+  QKTPsnNodeForUpdate Found;
+  EXPECT_THAT(pMgr->GetUpdateNodeForPdmKey("", Writable, &Found), IsPreconditionFailure());
+  pMgr->Release();
+}
+
+}  // namespace
