@@ -153,3 +153,23 @@ TEST_F(SynchronizingUpdateTest, WaitingSynchronizationIsFinishedByItsRunOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A step that cannot run (an invalid update type) ends the run with one report: the reason in
+// the information list and the could-not-be-completed message; nothing synchronized.
+TEST_F(SynchronizingUpdateTest, FailedStepEndsTheRunWithOneReport) {
+  TSTUpdateUISeamScope seam;
+  QKTUpdatePdmArgument argument;
+  argument.m_UpdateType = QKT_PDM_UPDATE_TYPE_INVALID;
+  QKTUpdateRunHandle spRun;
+  EXPECT_EQ(S_OK, QKTUpdateRun::Start(&argument, m_spAsm, FALSE, TRUE, &spRun));
+  ASSERT_TRUE(spRun != nullptr);
+  EXPECT_TRUE(spRun->IsEnded());
+  EXPECT_THAT(TSTGlobalOnFrame::Texts("AddErrorToInfoListDialog"),
+              testing::ElementsAre(testing::HasSubstr("m_PdmUpdateType != QKT_PDM_UPDATE_TYPE_INVALID")));
+  EXPECT_EQ(BoxIds(), std::vector<std::string>{"1082"});
+  EXPECT_TRUE(g_Sync.calls.empty());
+}
+
+}  // namespace
