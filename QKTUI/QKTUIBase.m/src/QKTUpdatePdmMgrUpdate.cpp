@@ -54,6 +54,14 @@ void UpdShowMessage(CATError* pMessage, int iLine) {
   pMessage->Release();
 }
 
+// The one report of a failure end: the information list when it holds messages (the message
+// joins it), otherwise one box (the message is released).
+void UpdShowFailure(CATError* pMessage, int iLine) {
+  if (!pMessage) return;
+  QKTUserInterfaceUtil::ShowFailure(pMessage, __FILE__, iLine);
+  pMessage->Release();
+}
+
 }  // namespace
 
 void QKTUpdatePdmMgr::EndRun(CATBoolean ibUpdateSucceeded) {
@@ -210,7 +218,7 @@ HRESULT QKTUpdatePdmMgr::DoUpdate(CATBoolean bWithSubGroups) {
         if (!bIsValid) {
           // The run stays open for the dialog's next try, which checks again on a new manager.
           m_pRun->DropSynchronization();
-          UpdShowMessage(QKTMessageUtil::PsnStructureNotValidForSynchronize(), __LINE__);
+          UpdShowFailure(QKTMessageUtil::PsnStructureNotValidForSynchronize(), __LINE__);
           HRESULT hrDialog = QKTUpdateUISeam::UpdateDialog();
           if (FAILED(hrDialog)) QKTThrowFailedCall(hrDialog, "pUpdateParamsDialog->UpdateDialog", __LINE__, __FILE__);
           if (hrDialog == S_FALSE && FAILED(QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty(NULL)))
@@ -259,20 +267,20 @@ HRESULT QKTUpdatePdmMgr::DoUpdate(CATBoolean bWithSubGroups) {
       QKT_TRACE("QKTUpdatePdmMgr::DoUpdate -> " + pError->GetNLSMessage());
       QKTIGlobal_var spIGlobal;
       HRESULT hr = QKTGlobVarsUtil::GetGlobalInterface(&spIGlobal);
+      // The caught error belongs to the process's error pool: it is not released here.
       if (FAILED(hr)) {
-        pError->Release();
         EndRun(FALSE);
         return QKTReturnFailedCall(hr, "QKTGlobVarsUtil::GetGlobalInterface", __LINE__, __FILE__);
       }
       hr = spIGlobal->AddErrorToInfoListDialog(pError->GetNLSMessage());
-      pError->Release();
       if (FAILED(hr)) {
         EndRun(FALSE);
         return QKTReturnFailedCall(hr, "spIGlobal->AddErrorToInfoListDialog", __LINE__, __FILE__);
       }
     }
-    // One report: the information list holds the reason; the box says the update stopped.
-    UpdShowMessage(QKTMessageUtil::UpdatePdmCouldNotBeCompletedError(), __LINE__);
+    // One report: the information list with the reason and that the update stopped, or the box
+    // alone when there is no reason to list.
+    UpdShowFailure(QKTMessageUtil::UpdatePdmCouldNotBeCompletedError(), __LINE__);
     bUpdateSucceeded = FALSE;
   }
   CATEndTry;
@@ -287,7 +295,7 @@ HRESULT QKTUpdatePdmMgr::EndOfUpdate(CATBoolean ibUpdateSucceeded) {
   // The post-update actions of a duplicate follow only an update that succeeded.
   unsigned char bPostUpdate = FALSE;
   if (ibUpdateSucceeded && SUCCEEDED(QKTGlobVarsUtil::GetPerformPostUpdateActions(&bPostUpdate)) && bPostUpdate) {
-    m_pRun->End();
+    if (m_pRun) m_pRun->End();
     QKT_CHECK_HR_TRACE(PerformPostUpdateActions(), "PerformPostUpdateActions");
   } else {
     EndRun(ibUpdateSucceeded);

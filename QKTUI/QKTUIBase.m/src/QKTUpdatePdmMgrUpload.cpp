@@ -361,8 +361,8 @@ HRESULT QKTUpdatePdmMgr::CollectTransferLists(QKTUploadTransferList& ioList) {
                            "QKTUpdateUtil::SaveDerived2DFilesInExMap");
     }
     CATCatch(CATError, pError) {
+      // The caught error belongs to the process's error pool: it is not released here.
       QKT_TRACE("QKTUpdatePdmMgr::PerformTask -> " + (pError ? pError->GetNLSMessage() : CATUnicodeString()));
-      if (pError) pError->Release();
       QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(
                              QKTMessageUtil::CreatingDerived2DFilesFailedWarning(usInfo)),
                          "QKTGlobVarsUtil::AddMessageToInfoListDialog");

@@ -72,18 +72,23 @@ HRESULT QKTUpdateUtil::SaveCorrespondingPsnDocument(const QKTPsnNodeForUpdate& i
     QKT_CHECK_HR(QKTInfoUtil::GetCatiaFileNameFromPdm(spIPdmNodeOnCatiaFileNode, &usTargetFileName),
                  "QKTInfoUtil::GetCatiaFileNameFromPdm");
   }
-  if (usTargetFileName == "")
+  if (usTargetFileName == "") {
     QKT_CHECK_HR(QKTFileUtil::GetFileNameFromPathString(usPsnNodeFilePath, &usTargetFileName),
                  "QKTFileUtil::GetFileNameFromPathString");
+    // A product's path is its bare part number: its file takes the document's type as extension.
+    if (!!spIProductOnReference) {
+      CATUnicodeString usDocType;
+      QKT_CHECK_HR(QKTFileUtil::GetFileType(pDocument, &usDocType), "QKTFileUtil::GetFileType");
+      usTargetFileName = usTargetFileName + "." + usDocType;
+    }
+  }
   // A name from the PDM becomes a file of the exchange map: the one check of outside names.
   QKT_CHECK_HR(QKTFileUtil::CheckExternalFileName(usTargetFileName), "QKTFileUtil::CheckExternalFileName");
 
-  const HRESULT hrSave = QKTDocUtil::SaveCatDocInExMapAs(pDocument, usTargetFileName, "", "", NULL, FALSE);
-  if (SUCCEEDED(hrSave)) QKT_RETURN_OK;
-  QKTIGlobal_var spIGlobal;
-  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalInterface(&spIGlobal), "QKTGlobVarsUtil::GetGlobalInterface");
-  QKT_CHECK_HR(spIGlobal->AddDocumentCouldNotBeSavedInfo(usTargetFileName), "spIGlobal->AddDocumentCouldNotBeSavedInfo");
-  return QKTReturnFailedCall(hrSave, "QKTDocUtil::SaveCatDocInExMapAs", __LINE__, __FILE__);
+  // A failed save has already put its one could-not-be-saved line into the information list.
+  QKT_CHECK_HR(QKTDocUtil::SaveCatDocInExMapAs(pDocument, usTargetFileName, "", "", NULL, FALSE),
+               "QKTDocUtil::SaveCatDocInExMapAs");
+  QKT_RETURN_OK;
 }
 
 namespace {
