@@ -26,10 +26,15 @@
 #include "QKTIPdmObjNode.h"
 #include "QKTIRepNode.h"
 #include "QKTPartPicker.h"
+#include "QKTUpdateRun.h"
+#include "QKTUpdateUISeam.h"
 
 class CATDlgCombo;
 class CATDlgFrame;
+class CATListPtrQKTCatiaNodeForSync;
 class QKTFormAttrListCont;
+class QKTMainPsnNodeForSync;
+class QKTSynchronizePartState;
 
 // What a class attributes dialog creates; the name of the form it shows follows it.
 enum QKTCreationType : int {
@@ -100,6 +105,17 @@ class QKTCreateClassAttrsDialog : public QKTDialog, public QKTPartPickerOpener {
   virtual void ReinvokeDependendMethods(CATCommand* ipFrom, CATNotification* ipNotification, CATCommandClientData iData);
 
   // ---- Synchronization ----
+  // Binds the dialog to the waiting transaction of the run (an empty handle: no synchronization)
+  // before Build: the class of the transaction's CATIA file becomes the dialog's class and, with
+  // a BOM part structure, the part form's class the chosen part's (or the part class to create).
+  // The dialog holds the run, so the transaction and its records live as long as the dialog.
+  HRESULT SetSynchronizeInformation(const QKTUpdateRunHandle& ispRun, const QKTIPdmNode_var& spIPdmNodeOnPart);
+  // Stores the forms' texts into the transaction's records (D1 into the first auxiliary product
+  // or else drawing record, D2, or D2 and D1 together, into the main record).
+  HRESULT WriteDialogXmlStringsToSynchronizePartState();
+  // Opens the dialog of a waiting synchronization as the update asks for it (the update-UI seam).
+  static HRESULT OpenForSynchronization(const QKTSyncClassAttrsRequest& iRequest, const QKTUpdateRunHandle& iRun,
+                                        QKTCreateClassAttrsDialog** oppDialog = nullptr);
   // Replaces this dialog by one whose corresponding part is the existing part; see
   // QKTPartPickerOpener. Outside a synchronization the replacement fails.
   QKTCreateClassAttrsDialog* UpdateFromPdmNodeAtSync(const QKTIPdmNode_var& ispIPdmNodeOnPart,
@@ -150,6 +166,11 @@ class QKTCreateClassAttrsDialog : public QKTDialog, public QKTPartPickerOpener {
   HRESULT CancelSynchronization();
   // The dialog no longer answers the synchronization (its picker closes).
   void RetireFromSynchronization();
+  // A successor built for the synchronization, this dialog retired; null after a failure, which
+  // cancels the waiting transaction.
+  QKTCreateClassAttrsDialog* ReplaceForSynchronization(const CATUnicodeString& usPartPdmClassName,
+                                                       const QKTIPdmNode_var& spIPdmNodeOnPart,
+                                                       const QKTIPdmNode_var& spIPdmNodeForValues);
 
   CATDlgFrame* m_pMainFrame;
   int m_NextGridRow;
@@ -165,6 +186,13 @@ class QKTCreateClassAttrsDialog : public QKTDialog, public QKTPartPickerOpener {
   CATIProduct_var m_spIProductOnPsnInstanceNode;
   int m_SelectedIndex;
   CATDlgFrame* m_pButtonsFrame;
+  // The synchronization this dialog answers; the transaction and its records belong to the run's
+  // synchronize part manager and live while the run is held.
+  QKTUpdateRunHandle m_spRun;
+  QKTSynchronizePartState* m_pCurrentSynchronizePartState;
+  QKTMainPsnNodeForSync* m_pMainPsnNodeForSync;
+  CATListPtrQKTCatiaNodeForSync* m_pAuxPsnNodesForSync;
+  CATListPtrQKTCatiaNodeForSync* m_pAuxDrwNodesForSync;
 };
 
 #endif

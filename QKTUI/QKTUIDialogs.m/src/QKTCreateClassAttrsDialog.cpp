@@ -52,7 +52,11 @@ QKTCreateClassAttrsDialog::QKTCreateClassAttrsDialog(const CATUnicodeString& ius
       m_pCorrespondingPartFormAttrListCont(nullptr),
       m_CreationType(iCreationType),
       m_SelectedIndex(0),
-      m_pButtonsFrame(nullptr) {
+      m_pButtonsFrame(nullptr),
+      m_pCurrentSynchronizePartState(nullptr),
+      m_pMainPsnNodeForSync(nullptr),
+      m_pAuxPsnNodesForSync(nullptr),
+      m_pAuxDrwNodesForSync(nullptr) {
   QKTDebugUtil debug("QKTCreateClassAttrsDialog::QKTCreateClassAttrsDialog", 0);
   if (m_CreationType == CREATE_RELATION) {
     m_spIRepNodeOnLeftObject = ispIRepNodeOnLeftObject;

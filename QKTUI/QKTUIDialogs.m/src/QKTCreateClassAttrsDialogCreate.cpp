@@ -184,6 +184,10 @@ void QKTCreateClassAttrsDialog::CreateOKAndApply(CATCommand* ipFrom, CATNotifica
       QKTLogoutCmd::LoginExpired();
       RetireFromSynchronization();
       RequestDelayedDestruction();
+    } else if (InSynchronization() && m_spRun->IsEnded()) {
+      // The synchronization this dialog answered is over: nothing can be handed to it any more.
+      RetireFromSynchronization();
+      RequestDelayedDestruction();
     } else {
       SetButtonsSensitivity(CATDlgEnable);
     }
