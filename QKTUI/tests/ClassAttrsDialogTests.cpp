@@ -152,9 +152,11 @@ TEST_F(ClassAttrsDialogTest, EachCreationTypeGetsItsFormAndTheButtonsItsClipboar
     EXPECT_EQ(pDialog->GetTitle().StdString(), "Create");
     EXPECT_FALSE(pDialog->IsDestructionRequested());
     EXPECT_TRUE(BoxTitles().empty());
-    // OK, Apply, Cancel, Close, the close box, and one per button shown.
-    EXPECT_EQ(pDialog->GetAnalyseNotificationCBCount(),
-              5 + (row.refresh ? 1 : 0) + (row.clipboard && row.rows.size() > 4 ? 1 : 0));
+    // OK, Apply, Cancel, Close, the close box, one per button shown, and the combo of the
+    // corresponding part that the register form has.
+    EXPECT_EQ(pDialog->GetAnalyseNotificationCBCount(), 5 + (row.refresh ? 1 : 0) +
+                                                            (row.clipboard && row.rows.size() > 4 ? 1 : 0) +
+                                                            (row.type == REGISTER_OBJECT ? 1 : 0));
     CATDialog::Destroy(pDialog);
   }
 }
