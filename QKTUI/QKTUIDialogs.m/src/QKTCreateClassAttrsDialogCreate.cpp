@@ -15,7 +15,6 @@
 #include "QKTICommunicationServices.h"
 #include "QKTINodeAttributes.h"
 #include "QKTIPdmObjNode.h"
-#include "QKTLogoutCmd.h"
 #include "QKTMessage.h"
 #include "QKTMessageUtil.h"
 #include "QKTPdmGraphUtil.h"
@@ -110,13 +109,14 @@ HRESULT QKTCreateClassAttrsDialog::PerformCreate(const CATListValCATUnicodeStrin
                  "spICommunicationServices->ContextCreateItem");
     // X3, X4.
     CATListValCATBaseUnknown_var NewObjectNodes, NewRelationNodes;
-    QKT_CHECK_HR(QKTUserInterfaceUtil::UpdateQktNodeAfterCtxCreation(kClassAttrsContextCreateResponse, FALSE, &m_spISelectedRepNode,
-                                                                     &NewObjectNodes, &NewRelationNodes),
-                 "QKTUserInterfaceUtil::UpdateQktNodeAfterCtxCreation");
+    const HRESULT hrMerge = QKTUserInterfaceUtil::UpdateQktNodeAfterCtxCreation(
+        kClassAttrsContextCreateResponse, FALSE, &m_spISelectedRepNode, &NewObjectNodes, &NewRelationNodes);
     QKT_CHECK_HR_TRACE(QKTFileUtil::DeleteResponseXmlIfNecessary(kClassAttrsContextCreateResponse),
                        "QKTFileUtil::DeleteResponseXmlIfNecessary");
-    // X5. A merge that yields no object is reported as the create path reports it.
+    // X5. A merge that yields no object is reported as the create path reports it, also when the
+    // rep tree could not show the missing relation.
     if (NewObjectNodes.Size() == 0) QKT_RETURN_ERROR(QKTMessageUtil::CouldNotCreatePdmObject(m_usInternalClassName));
+    QKT_CHECK_HR(hrMerge, "QKTUserInterfaceUtil::UpdateQktNodeAfterCtxCreation");
     QKTIPdmObjNode_var spIPdmObjNodeOnNewObject = NewObjectNodes[1];
     QKT_CHECK_VAR(spIPdmObjNodeOnNewObject);
     return CreateCatiaFileOfNewObject(spIPdmObjNodeOnNewObject);
@@ -181,7 +181,8 @@ void QKTCreateClassAttrsDialog::CreateOKAndApply(CATCommand* ipFrom, CATNotifica
     QKTMessage* pMessage = dynamic_cast<QKTMessage*>(pError);
     if (pMessage) (void)pMessage->GetInformation(&usInformation);  // always succeeds
     if (usInformation == "SESSION_TIMEOUT") {
-      QKTLogoutCmd::LoginExpired();
+      // The communication ran the login-expired handling where it met the time-out (the
+      // question to log in again is asked once); the dialog only ends.
       RetireFromSynchronization();
       RequestDelayedDestruction();
     } else if (InSynchronization() && m_spRun->IsEnded()) {

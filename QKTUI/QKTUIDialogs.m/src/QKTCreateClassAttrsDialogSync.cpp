@@ -297,7 +297,3 @@ void QKTCreateClassAttrsDialog::RetireFromSynchronization() {
   m_pMainPsnNodeForSync = nullptr;
   m_pAuxPsnNodesForSync = m_pAuxDrwNodesForSync = nullptr;
 }
-
-HRESULT QKTCreateClassAttrsDialog::CreateCatiaFileItem(int) {
-  return QKTReturnFailedCall(E_FAIL, "CreateCatiaFileItem (not built)", __LINE__, __FILE__);
-}
