@@ -10,6 +10,7 @@
 
 #include "CATBaseUnknown.h"
 #include "CATIProduct.h"
+#include "CATListOfCATBaseUnknown.h"
 #include "CATListOfCATUnicodeString.h"
 #include "CATString.h"
 #include "CATUnicodeString.h"
@@ -17,8 +18,34 @@
 #include "QKTPsnNodeForUpdate.h"
 #include "QKTUpdateRun.h"
 
+#include <string>
+#include <unordered_map>
+
+#include "QKTCftResultMessage.h"
+
 class CATDocument;
+class QKTUploadTransferList;
 class CATIProgressTaskUI;
+
+// The update's calls into code that other parts of the library build: the PDM file data update
+// with its new minor objects, and the cache-mode check after the upload. That code registers
+// them when it loads; a call that finds none fails with an internal error naming it.
+struct QKTUpdatePdmServiceCallbacks {
+  HRESULT (*UpdatePdmFileData)(const CATListValQKTPsnNodeForUpdate& iEntries, const CATUnicodeString& iusMode,
+                               const CATListValCATBaseUnknown_var* ipExtraPdmNodes) = nullptr;
+  HRESULT (*CreateNewMinorObjects)(CATListValCATBaseUnknown_var* ipPdmNodes) = nullptr;
+  HRESULT (*CheckCatiaProperties)() = nullptr;
+};
+
+class QKTUpdatePdmServices {
+ public:
+  // Replaces all callbacks; returns the previous ones.
+  static QKTUpdatePdmServiceCallbacks SetCallbacks(const QKTUpdatePdmServiceCallbacks& iCallbacks);
+  static HRESULT UpdatePdmFileData(const CATListValQKTPsnNodeForUpdate& iEntries, const CATUnicodeString& iusMode,
+                                   const CATListValCATBaseUnknown_var* ipExtraPdmNodes);
+  static HRESULT CreateNewMinorObjects(CATListValCATBaseUnknown_var* ipPdmNodes);
+  static HRESULT CheckCatiaProperties();
+};
 
 class QKTUpdatePdmMgr : public CATBaseUnknown {
   CATDeclareClass;
@@ -48,6 +75,30 @@ class QKTUpdatePdmMgr : public CATBaseUnknown {
   // The drawings and the delete of a duplicate's source, after the update succeeded.
   static HRESULT PerformPostUpdateActions();
   HRESULT RegisterSingleFile(const CATUnicodeString& usDocumentType);
+  // The five transfer values of an entry's document, and of a design table (file name, PDM
+  // object name; a plain failure when no file node is linked to the object).
+  HRESULT GetClientFileTransceiverData(const QKTPsnNodeForUpdate& iPsnNodeForUpdate, CATUnicodeString* pusPdmKey,
+                                       CATUnicodeString* pusInfo, CATUnicodeString* pusExMapFilePath,
+                                       CATUnicodeString* pusCreateNewVersion, CATUnicodeString* pusNewVersion);
+  HRESULT GetClientFileTransceiverData(const CATUnicodeString& usFileName, const CATUnicodeString& usPdmObjectName,
+                                       CATUnicodeString* pusPdmKey, CATUnicodeString* pusInfo,
+                                       CATUnicodeString* pusExMapFilePath, CATUnicodeString* pusCreateNewVersion,
+                                       CATUnicodeString* pusNewVersion);
+  // The first entry whose CATIA-file PDM node has the key (exact); a plain failure when none
+  // has. The writable list is searched through an index by key.
+  HRESULT GetUpdateNodeForPdmKey(const CATUnicodeString& usPdmKey, const CATListValQKTPsnNodeForUpdate& iEntries,
+                                 QKTPsnNodeForUpdate* pFoundUpdateNode);
+  // Reads the transceiver's per-file results: the writable entries uploaded, the PDM nodes of
+  // other files uploaded; reports on the products and in the information list (with the files
+  // the upload kept out).
+  HRESULT ProcessUploadResult(const CATListValQKTCftResultMessage& iResults,
+                              CATListValQKTPsnNodeForUpdate* pSuccessfullyUpdatedNodes,
+                              CATListValCATBaseUnknown_var* pSuccessfullyUpdatedPdmNodes);
+  // The files of the last upload that were kept out: their names and reasons.
+  void SetFilesKeptOut(const CATListValCATUnicodeString& iFileNames, const CATListValCATUnicodeString& iReasons) {
+    m_KeptOutFileNames = iFileNames;
+    m_KeptOutReasons = iReasons;
+  }
   int GetWritablePsnNodesForUpdateCount() const { return m_WritablePsnNodesForUpdate.Size(); }
   int GetReadOnlyPsnNodesForUpdateCount() const { return m_ReadOnlyPsnNodesForUpdate.Size(); }
   int GetNewPsnNodesForUpdateCount() const { return m_IsolatedPsnNodesForUpdate.Size(); }
@@ -66,6 +117,27 @@ class QKTUpdatePdmMgr : public CATBaseUnknown {
                                               unsigned char* pbIsUsed);
 
  private:
+  friend class TSTUpdatePdmMgrAccess;  // the tests' access to the lists
+
+  // Collects the three lists from the update root or the current window.
+  HRESULT CollectEntries(const unsigned char& ibRemoveCgrNodes, const unsigned char& ibLoadReference,
+                         CATListValCATUnicodeString* pWritableDocNames, CATListValCATUnicodeString* pReadOnlyDocNames,
+                         CATListValCATUnicodeString* pIsolatedDocNames,
+                         CATListValCATBaseUnknown_var* pCatPartInstanceNodesInVisMode);
+  // The end of DoUpdate: the run ends (the post-update actions after a successful update),
+  // the dialog or the information list and the toolbar are refreshed.
+  HRESULT EndOfUpdate(CATBoolean ibUpdateSucceeded);
+  // Ends the run; an update that did not succeed forgets the duplicate.
+  void EndRun(CATBoolean ibUpdateSucceeded);
+  // Builds the transfer lists of the upload (steps of PerformTask).
+  HRESULT CollectTransferLists(QKTUploadTransferList& ioList);
+  // Position of the writable entry by the key of its CATIA-file PDM node (first one wins).
+  HRESULT IndexWritableEntries();
+
+  std::unordered_map<std::string, int> m_WritableKeyIndex;
+  bool m_bWritableKeyIndexValid = false;
+  CATListValCATUnicodeString m_KeptOutFileNames, m_KeptOutReasons;
+
   CATListValQKTPsnNodeForUpdate m_WritablePsnNodesForUpdate;
   CATListValQKTPsnNodeForUpdate m_ReadOnlyPsnNodesForUpdate;
   CATListValQKTPsnNodeForUpdate m_IsolatedPsnNodesForUpdate;

@@ -107,6 +107,8 @@ class QKTUpdateRun {
   static QKTUpdateRunSynchronizationCreator SetSynchronizationCreator(QKTUpdateRunSynchronizationCreator iCreator);
 
   CATBoolean IsEnded() const { return m_bEnded; }
+  // A new handle to this run.
+  QKTUpdateRunHandle GetHandle() const { return m_Self.lock(); }
   // The update type of the current step.
   int GetUpdateType() const;
   // Fails with "QKTUpdateRun.RunEnded_1350" (nothing else happens) when the run has ended.

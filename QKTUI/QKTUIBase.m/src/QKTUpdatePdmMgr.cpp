@@ -2,11 +2,13 @@
 // catalog and icon.
 #include "QKTUpdatePdmMgr.h"
 
+#include "CATIProgressTask.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTTraceUtil.h"
 
 CATImplementClass(QKTUpdatePdmMgr, Implementation, CATBaseUnknown, CATNull)
+CATImplementProgressTaskTIE(QKTUpdatePdmMgr)
 
 QKTUpdatePdmMgr::QKTUpdatePdmMgr(const QKTUpdatePdmArgument* pArgument, const CATBaseUnknown_var& iProduct,
                                  CATBoolean ibShowUpdateParamsDialog, QKTUpdateRun* ipRun)
@@ -48,7 +50,7 @@ HRESULT QKTUpdatePdmMgr::GetIcon(CATString* opIconName) {
 
 namespace {
 
-HRESULT GetEntry(const CATListValQKTPsnNodeForUpdate& iList, int& Num, QKTPsnNodeForUpdate* pEntry,
+HRESULT MgrGetListEntry(const CATListValQKTPsnNodeForUpdate& iList, int& Num, QKTPsnNodeForUpdate* pEntry,
                  const char* iPointerCheck, const char* iSizeCheck) {
   if (!pEntry) return QKTReturnAssertionFailed(iPointerCheck, __LINE__, __FILE__);
   if (!(Num > 0)) return QKTReturnAssertionFailed("Num > 0", __LINE__, __FILE__);
@@ -60,16 +62,51 @@ HRESULT GetEntry(const CATListValQKTPsnNodeForUpdate& iList, int& Num, QKTPsnNod
 }  // namespace
 
 HRESULT QKTUpdatePdmMgr::GetWritablePsnNodeForUpdate(int& Num, QKTPsnNodeForUpdate* pWritablePsnNodeForUpdate) {
-  return GetEntry(m_WritablePsnNodesForUpdate, Num, pWritablePsnNodeForUpdate, "pWritablePsnNodeForUpdate != NULL",
+  return MgrGetListEntry(m_WritablePsnNodesForUpdate, Num, pWritablePsnNodeForUpdate, "pWritablePsnNodeForUpdate != NULL",
                   "Num <= m_WritablePsnNodesForUpdate.Size()");
 }
 
 HRESULT QKTUpdatePdmMgr::GetReadOnlyPsnNodeForUpdate(int& Num, QKTPsnNodeForUpdate* pReadOnlyPsnNodeForUpdate) {
-  return GetEntry(m_ReadOnlyPsnNodesForUpdate, Num, pReadOnlyPsnNodeForUpdate, "pReadOnlyPsnNodeForUpdate != NULL",
+  return MgrGetListEntry(m_ReadOnlyPsnNodesForUpdate, Num, pReadOnlyPsnNodeForUpdate, "pReadOnlyPsnNodeForUpdate != NULL",
                   "Num <= m_ReadOnlyPsnNodesForUpdate.Size()");
 }
 
 HRESULT QKTUpdatePdmMgr::GetNewPsnNodeForUpdate(int& Num, QKTPsnNodeForUpdate* pNewPsnNodeForUpdate) {
-  return GetEntry(m_IsolatedPsnNodesForUpdate, Num, pNewPsnNodeForUpdate, "pNewPsnNodeForUpdate != NULL",
+  return MgrGetListEntry(m_IsolatedPsnNodesForUpdate, Num, pNewPsnNodeForUpdate, "pNewPsnNodeForUpdate != NULL",
                   "Num <= m_IsolatedPsnNodesForUpdate.Size()");
+}
+
+namespace {
+
+QKTUpdatePdmServiceCallbacks& MgrServiceCallbacks() {
+  static QKTUpdatePdmServiceCallbacks s_Callbacks;
+  return s_Callbacks;
+}
+
+}  // namespace
+
+QKTUpdatePdmServiceCallbacks QKTUpdatePdmServices::SetCallbacks(const QKTUpdatePdmServiceCallbacks& iCallbacks) {
+  QKTUpdatePdmServiceCallbacks previous = MgrServiceCallbacks();
+  MgrServiceCallbacks() = iCallbacks;
+  return previous;
+}
+
+HRESULT QKTUpdatePdmServices::UpdatePdmFileData(const CATListValQKTPsnNodeForUpdate& iEntries,
+                                                const CATUnicodeString& iusMode,
+                                                const CATListValCATBaseUnknown_var* ipExtraPdmNodes) {
+  if (!MgrServiceCallbacks().UpdatePdmFileData)
+    return QKTReturnFailedCall(E_FAIL, "QKTUpdateUtil::UpdatePdmFileData (not registered)", __LINE__, __FILE__);
+  return MgrServiceCallbacks().UpdatePdmFileData(iEntries, iusMode, ipExtraPdmNodes);
+}
+
+HRESULT QKTUpdatePdmServices::CreateNewMinorObjects(CATListValCATBaseUnknown_var* ipPdmNodes) {
+  if (!MgrServiceCallbacks().CreateNewMinorObjects)
+    return QKTReturnFailedCall(E_FAIL, "QKTUpdateUtil::CreateNewMinorObjects (not registered)", __LINE__, __FILE__);
+  return MgrServiceCallbacks().CreateNewMinorObjects(ipPdmNodes);
+}
+
+HRESULT QKTUpdatePdmServices::CheckCatiaProperties() {
+  if (!MgrServiceCallbacks().CheckCatiaProperties)
+    return QKTReturnFailedCall(E_FAIL, "QKTCacheModeUtil::CheckCatiaProperties (not registered)", __LINE__, __FILE__);
+  return MgrServiceCallbacks().CheckCatiaProperties();
 }

@@ -12,7 +12,7 @@ QKTUpdateUICallbacks& UpdateUICallbacks() {
   return s_Callbacks;
 }
 
-HRESULT NotRegistered(const char* iCallText, int iLine) { return QKTReturnFailedCall(E_FAIL, iCallText, iLine, __FILE__); }
+HRESULT UpdateUINotRegistered(const char* iCallText, int iLine) { return QKTReturnFailedCall(E_FAIL, iCallText, iLine, __FILE__); }
 
 }  // namespace
 
@@ -30,7 +30,7 @@ HRESULT QKTUpdateUISeam::ShowUpdateParamsDialog(const CATUnicodeString& iusTitle
   QKTDebugUtil debug("QKTUpdateUISeam::ShowUpdateParamsDialog", 0);
   QKT_ASSERT(iRun != nullptr);
   if (!UpdateUICallbacks().ShowUpdateParamsDialog)
-    return NotRegistered("QKTUpdateParamsDialog::Build (not registered)", __LINE__);
+    return UpdateUINotRegistered("QKTUpdateParamsDialog::Build (not registered)", __LINE__);
   return UpdateUICallbacks().ShowUpdateParamsDialog(iusTitle, iusMessage, ipWorkspaceInformation, iRun);
 }
 
@@ -41,7 +41,7 @@ HRESULT QKTUpdateUISeam::ShowRegisterDialog(const CATUnicodeString& iusPdmClassN
   QKTDebugUtil debug("QKTUpdateUISeam::ShowRegisterDialog", 0);
   QKT_ASSERT(iRun != nullptr);
   if (!UpdateUICallbacks().ShowRegisterDialog)
-    return NotRegistered("QKTRegisterClassAttrsDialog::Build (not registered)", __LINE__);
+    return UpdateUINotRegistered("QKTRegisterClassAttrsDialog::Build (not registered)", __LINE__);
   return UpdateUICallbacks().ShowRegisterDialog(iusPdmClassName, iusDisplayName, iRun);
 }
 
@@ -50,7 +50,7 @@ HRESULT QKTUpdateUISeam::OpenSyncClassAttrsDialog(const QKTSyncClassAttrsRequest
   QKTDebugUtil debug("QKTUpdateUISeam::OpenSyncClassAttrsDialog", 0);
   QKT_ASSERT(iRun != nullptr);
   if (!UpdateUICallbacks().OpenSyncClassAttrsDialog)
-    return NotRegistered("QKTCreateClassAttrsDialog::SetSynchronizeInformation (not registered)", __LINE__);
+    return UpdateUINotRegistered("QKTCreateClassAttrsDialog::SetSynchronizeInformation (not registered)", __LINE__);
   return UpdateUICallbacks().OpenSyncClassAttrsDialog(iRequest, iRun);
 }
 
@@ -60,6 +60,6 @@ HRESULT QKTUpdateUISeam::OpenCacheModePropertyDialog(const CATListValCATUnicodeS
                                                      const CATListValCATBaseUnknown_var& iProducts, QKTCmd* ipCommand) {
   QKTDebugUtil debug("QKTUpdateUISeam::OpenCacheModePropertyDialog", 0);
   if (!UpdateUICallbacks().OpenCacheModePropertyDialog)
-    return NotRegistered("QKTCacheModePropertyDialog::Build (not registered)", __LINE__);
+    return UpdateUINotRegistered("QKTCacheModePropertyDialog::Build (not registered)", __LINE__);
   return UpdateUICallbacks().OpenCacheModePropertyDialog(iNames, iCatiaValues, iPdmValues, iProducts, ipCommand);
 }
