@@ -242,6 +242,9 @@ TEST_F(ClassAttrsCreateTest, ANewCatiaFileItemIsMadeAsADocumentInTheExchangeMap)
       CATDocument* pDocument = nullptr;
       EXPECT_EQ(QKTDocUtil::GetDocumentPtrInSession(m_ExMap.File(row.created).c_str(), &pDocument), S_OK);
       EXPECT_TRUE(pDocument && pDocument->IsDirty());
+      // The update of the PDM started for it, and the dialog closed.
+      EXPECT_EQ(tstupdateui::Count("ShowUpdateParamsDialog"), 1);
+      EXPECT_TRUE(pDialog->IsDestructionRequested());
     } else {
       EXPECT_FALSE(pDialog->IsDestructionRequested());
       if (row.exMapFileExists) {
