@@ -4,7 +4,9 @@
 #include "CATIDOMDocument.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "CATNotification.h"
+#include "QKTCacheModeUtil.h"
 #include "QKTCommUtil.h"
+#include "QKTCreateUtil.h"
 #include "QKTCreateClassAttrsDialog.h"
 #include "QKTDebugUtil.h"
 #include "QKTDialogAttributeList.h"
@@ -214,9 +216,11 @@ HRESULT QKTCreateClassAttrsDialog::CreateCatiaFileOfNewObject(const QKTIPdmObjNo
   QKT_CHECK_HR(QKTPdmGraphUtil::IsCatiaFileNode(spIPdmObjNodeOnNewObject, &bIsCatiaFileNode),
                "QKTPdmGraphUtil::IsCatiaFileNode");
   if (!bIsCatiaFileNode) QKT_RETURN_OK;
-  return QKTReturnFailedCall(E_FAIL, "QKTCreateUtil::CreateAndUploadCatiaFile (not built)", __LINE__, __FILE__);
+  QKT_CHECK_HR(QKTCreateUtil::CreateAndUploadCatiaFile(spIPdmObjNodeOnNewObject), "QKTCreateUtil::CreateAndUploadCatiaFile");
+  QKT_RETURN_OK;
 }
 
 HRESULT QKTCreateClassAttrsDialog::CheckCatiaPropertiesAfterCreate() {
-  return QKTReturnFailedCall(E_FAIL, "QKTCacheModeUtil::CheckCatiaPropertiesAfterSync (not built)", __LINE__, __FILE__);
+  QKT_CHECK_HR(QKTCacheModeUtil::CheckCatiaPropertiesAfterSync(), "QKTCacheModeUtil::CheckCatiaPropertiesAfterSync");
+  QKT_RETURN_OK;
 }
