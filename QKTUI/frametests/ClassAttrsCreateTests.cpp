@@ -17,6 +17,12 @@
 #include "QKTDocUtil.h"
 #include "QKTFormAttrListCont.h"
 #include "QKTICommunicationServices.h"
+#include "QKTIPdmNodeCont.h"
+#include "QKTIRepNode.h"
+#include "QKTIRepNodeCont.h"
+#include "QKTNodeRelationInfo.h"
+#include "QKTUserInterfaceUtil.h"
+#include "QKTXmlUtil.h"
 #include "QKTLoginDialog.h"
 #include "QKTPdmSessionUtil.h"
 #include "TSTGraphResponses.h"
@@ -47,7 +53,8 @@ std::string Schema(int iPort, const std::string& iTemplateDir) {
          "<partClasses><partClassName name=\"Part\" canHaveSubParts=\"true\"/></partClasses>"
          "<object name=\"Part\" displayName=\"Part\" icon=\"p.bmp\"><description><descAttribute name=\"Key\"/>"
          "</description><form name=\"Create\"><formAttribute name=\"title\" widgetType=\"SingleLineEditor\" "
-         "mode=\"update\" required=\"true\"/></form></object>"
+         "mode=\"update\" required=\"true\"/></form><form name=\"ContextCreate\"><formAttribute name=\"title\" "
+         "widgetType=\"SingleLineEditor\" mode=\"update\"/></form></object>"
          "<object name=\"CadPart\" displayName=\"CadPart\" icon=\"c.bmp\"><description><descAttribute name=\"Key\"/>"
          "</description><form name=\"Create\"><formAttribute name=\"file\" widgetType=\"SingleLineEditor\" "
          "mode=\"update\"/><qktFormAttribute name=\"QktTemplate\" widgetType=\"SingleLineEditor\" mode=\"update\"/>"
@@ -56,6 +63,12 @@ std::string Schema(int iPort, const std::string& iTemplateDir) {
          "isFileName=\"true\"/><qktAttribute name=\"QktTemplate\" displayName=\"Template\" "
          "qktAttrInfo=\"CatPrtTemplateListAttr\"/>"
          "<form name=\"Login\"/></QKTSchema></QKTSchemata>";
+}
+
+QKTIRepNode_var g_spSelected;
+HRESULT SelectedRepNode(QKTIRepNode_var* pspIRepNode) {
+  *pspIRepNode = g_spSelected;
+  return !g_spSelected ? E_FAIL : S_OK;
 }
 
 class ClassAttrsCreateTest : public FrameTest {
@@ -169,6 +182,49 @@ TEST_F(ClassAttrsCreateTest, CreateItemAnswersAndTheCloseRuleOfOkAndApply) {
     if (!row.closes) CATDialog::Destroy(pDialog);
     CATDialogDriver::EndEvent();
   }
+}
+
+// A context create whose answer holds no new object: reported as a create that made none.
+TEST_F(ClassAttrsCreateTest, AContextCreateThatMadeNoObjectIsReported) {
+  QKTIPdmNodeCont_var spGraph;
+  ASSERT_EQ(Global()->GetGlobalPdmNodeContainer(&spGraph), S_OK);
+  CATUnicodeString usXml(tst::Resp(O("A")).c_str());
+  CATIDOMDocument_var spDoc;
+  ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::GetDomDocumentFromXmlString(&usXml, &spDoc, 0)));
+  ASSERT_EQ(spGraph->UpdatePdmGraph(spDoc, NULL, NULL), S_OK);
+  CATBaseUnknown* pCont = nullptr;
+  ASSERT_EQ(S_OK, CATInstantiateComponent("QKTRepNodeCont", IID_CATBaseUnknown, reinterpret_cast<void**>(&pCont)));
+  QKTIRepNodeCont_var spCont = pCont;
+  pCont->Release();
+  ASSERT_EQ(spCont->UpdateAllRepTrees(TRUE, FALSE, QKTNodeRelationInfo("PartStruct", "LEFT_TO_RIGHT"), nullptr,
+                                      nullptr, TRUE),
+            S_OK);
+  CATListValCATBaseUnknown_var roots;
+  ASSERT_EQ(spCont->GetRepRootNodes(&roots, FALSE, TRUE), S_OK);
+  ASSERT_EQ(roots.Size(), 1);
+  g_spSelected = roots[1];
+  QKTUserInterfaceHooks hooks = QKTUserInterfaceUtil::SetHooks(QKTUserInterfaceHooks());
+  const QKTUserInterfaceHooks previous = hooks;
+  hooks.GetSelectedRepNode = &SelectedRepNode;
+  QKTUserInterfaceUtil::SetHooks(hooks);
+
+  pdmserver::PdmRule rule;
+  rule.operation = "invoke";
+  rule.function = "contextCreateItem";
+  rule.returnText = "<response><function name=\"contextCreateItem\"></function></response>";
+  m_Server.AddRule(rule);
+  QKTCreateClassAttrsDialog* pDialog =
+      new QKTCreateClassAttrsDialog("Part", CONTEXT_CREATE_OBJECT, QKTIRepNode_var(), QKTIRepNode_var(), nullptr);
+  pDialog->Build();
+  ASSERT_FALSE(pDialog->IsDestructionRequested());
+  SetField(pDialog, "title", "T");
+  EXPECT_EQ(pDialog->PressButton(CATDlgDialog::OK), 1);
+  EXPECT_EQ(TakeBoxes(), std::vector<std::string>{"Information 1085"});
+  EXPECT_FALSE(pDialog->IsDestructionRequested());
+  CATDialog::Destroy(pDialog);
+  QKTUserInterfaceUtil::SetHooks(previous);
+  g_spSelected = NULL_var;
+  (void)spCont->Cleanup();  // the graph goes with the frame
 }
 
 TEST_F(ClassAttrsCreateTest, ARequiredFieldLeftEmptySendsNothing) {
