@@ -365,3 +365,45 @@ TEST_F(ClassAttrsSyncTest, TheQueryLineOpensThePickerWhichHandsAPartBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The synchronization opens its dialog: for a part that exists, the register dialog of that
+// part with the values node's values; for a class the server named, the part number in the
+// title, and a class other than the one the transaction asks for ends the dialog.
+TEST_F(ClassAttrsSyncTest, TheSynchronizationOpensTheDialogItsRequestCallsFor) {
+  CATDialogDriver::SetMode(CATDialogDriver::Default);
+  StartRun(1, 0);
+  CATBaseUnknown_var spValues = TSTGraphObj::Create("F5", "Doc");
+  dynamic_cast<TSTGraphObj*>(static_cast<CATBaseUnknown*>(spValues))->m_State.strings["title"] = "from values";
+  QKTSyncClassAttrsRequest existing;
+  existing.m_spIPdmNodeOnPart = TSTGraphObj::Create("K5", "Assembly");
+  existing.m_spIPdmNodeOnValues = spValues;
+  QKTCreateClassAttrsDialog* pDialog = nullptr;
+  ASSERT_EQ(QKTCreateClassAttrsDialog::OpenForSynchronization(existing, m_spRun, &pDialog), S_OK);
+  ASSERT_NE(pDialog, nullptr);
+  EXPECT_EQ(pDialog->GetCreationType(), REGISTER_OBJECT);
+  EXPECT_EQ(pDialog->GetCorrespondingPartPdmClassName().StdString(), "Assembly");
+  EXPECT_EQ(pDialog->GetVisibility(), CATDlgShow);
+  QKTDialogElementContainer* pTitle = nullptr;
+  ASSERT_EQ(pDialog->GetFormAttrListCont()->GetSingleValueDialogElementPtr("title", &pTitle), S_OK);
+  EXPECT_EQ(pTitle->GetValue().StdString(), "from values");
+  EXPECT_EQ(pDialog->GetTitle().StdString(), "Create");
+  CATDialog::Destroy(pDialog);
+
+  ASSERT_EQ(g_spSync->m_State.SetDialogToUserInfo(1, kFileClass), S_OK);
+  QKTSyncClassAttrsRequest named;
+  named.m_usPdmClassName = kFileClass;
+  ASSERT_EQ(QKTCreateClassAttrsDialog::OpenForSynchronization(named, m_spRun, &pDialog), S_OK);
+  EXPECT_EQ(pDialog->GetCreationType(), CREATE_OBJECT);
+  EXPECT_EQ(pDialog->GetTitle().StdString(), "Register PN-1");
+  CATDialog::Destroy(pDialog);
+
+  ASSERT_EQ(g_spSync->m_State.SetDialogToUserInfo(1, "Part"), S_OK);
+  pDialog = nullptr;
+  EXPECT_TRUE(FAILED(QKTCreateClassAttrsDialog::OpenForSynchronization(named, m_spRun, &pDialog)));
+  EXPECT_EQ(pDialog, nullptr);
+  EXPECT_THAT(g_spSync->m_Calls, ::testing::ElementsAre("Cancel"));
+}
+
+}  // namespace

@@ -115,10 +115,16 @@ HRESULT QKTCreateClassAttrsDialog::OpenForSynchronization(const QKTSyncClassAttr
   QKTDebugUtil debug("QKTCreateClassAttrsDialog::OpenForSynchronization", 0);
   QKT_ASSERT(iRun != nullptr);
   QKT_CHECK_HR(iRun->CheckNotEnded(), "iRun->CheckNotEnded");
-  const QKTCreationType Type = iRequest.m_usPdmClassName.IsNull() ? REGISTER_OBJECT : CREATE_OBJECT;
+  // A part that already exists (not a duplicate's source) gets at once the register dialog that
+  // choosing it would put in place of the first one; it is built here directly, so that nothing
+  // is replaced while the synchronization is still opening its dialog.
+  const bool bExistingPart = iRequest.m_spIPdmNodeOnPart != NULL_var && !iRequest.m_bFromDuplicateSource;
+  const QKTCreationType Type =
+      bExistingPart || iRequest.m_usPdmClassName.IsNull() ? REGISTER_OBJECT : CREATE_OBJECT;
   QKTCreateClassAttrsDialog* pDialog =
-      new QKTCreateClassAttrsDialog(iRequest.m_usPdmClassName, Type, QKTIRepNode_var(), QKTIRepNode_var(), nullptr);
-  HRESULT hr = pDialog->SetSynchronizeInformation(iRun, QKTIPdmNode_var());
+      new QKTCreateClassAttrsDialog(bExistingPart ? CATUnicodeString() : iRequest.m_usPdmClassName, Type,
+                                    QKTIRepNode_var(), QKTIRepNode_var(), nullptr);
+  HRESULT hr = pDialog->SetSynchronizeInformation(iRun, bExistingPart ? iRequest.m_spIPdmNodeOnPart : QKTIPdmNode_var());
   if (FAILED(hr)) {
     CATDialog::Destroy(pDialog);
     return QKTReturnFailedCall(hr, "pDialog->SetSynchronizeInformation", __LINE__, __FILE__);
@@ -127,18 +133,17 @@ HRESULT QKTCreateClassAttrsDialog::OpenForSynchronization(const QKTSyncClassAttr
   if (pDialog->IsDestructionRequested()) {
     // Build showed why; the transaction waits for nobody now.
     pDialog->RetireFromSynchronization();
-    (void)iRun->CancelCurrentTransaction();  // the run may refuse when it ended meanwhile
+    (void)iRun->CancelCurrentTransaction();  // the synchronization learns of the failure from the result
     QKT_RETURN_FAIL;
   }
-  if (iRequest.m_spIPdmNodeOnPart != NULL_var) {
-    if (iRequest.m_bFromDuplicateSource) {
-      // A duplicate: the source's file fills the register form, its part the part form.
-      QKT_CHECK_HR_TRACE(pDialog->UpdateFromPdmNodes(iRequest.m_spIPdmNodeOnValues, iRequest.m_spIPdmNodeOnPart),
-                         "pDialog->UpdateFromPdmNodes");
-    } else {
-      pDialog = pDialog->UpdateFromPdmNodeAtSync(iRequest.m_spIPdmNodeOnPart, iRequest.m_spIPdmNodeOnValues);
-      if (!pDialog) QKT_RETURN_FAIL;  // shown, and the transaction cancelled
-    }
+  if (bExistingPart && iRequest.m_spIPdmNodeOnValues != NULL_var) {
+    // The register form takes the values node's values; the dialog stays as built without them.
+    QKT_CHECK_HR_TRACE(pDialog->UpdateFromPdmNodes(iRequest.m_spIPdmNodeOnValues, QKTIPdmNode_var()),
+                       "pDialog->UpdateFromPdmNodes");
+  } else if (iRequest.m_bFromDuplicateSource) {
+    // A duplicate: the source's file fills the register form, its part the part form.
+    QKT_CHECK_HR_TRACE(pDialog->UpdateFromPdmNodes(iRequest.m_spIPdmNodeOnValues, iRequest.m_spIPdmNodeOnPart),
+                       "pDialog->UpdateFromPdmNodes");
   }
   pDialog->SetVisibility(CATDlgShow);
   if (oppDialog) *oppDialog = pDialog;
