@@ -21,20 +21,20 @@
 
 namespace {
 
-struct CatiaFileKind {
+struct ClassAttrsCatiaFileKind {
   const char* templateInfo;  // the QktInfo string of the template field
   const char* extension;
   const char* documentType;
 };
 
-CatiaFileKind KindOfCatiaFile(int iCatiaFileClass) {
+ClassAttrsCatiaFileKind ClassAttrsKindOfCatiaFile(int iCatiaFileClass) {
   if (iCatiaFileClass == QKT_CATIAFILECLASS_CATPRODUCT) return {"CatPrdTemplateListAttr", ".CATProduct", "Product"};
   if (iCatiaFileClass == QKT_CATIAFILECLASS_CATDRAWING) return {"CatDrwTemplateListAttr", ".CATDrawing", "Drawing"};
   return {"CatPrtTemplateListAttr", ".CATPart", "Part"};
 }
 
 // Whether the document's root product corresponds to PDM nodes already.
-HRESULT KnownToThePdm(const CATIProduct_var& spIProductOnRoot, unsigned char* pbExist) {
+HRESULT ClassAttrsKnownToThePdm(const CATIProduct_var& spIProductOnRoot, unsigned char* pbExist) {
   QKTILinkToQkt_var spILinkToQkt = spIProductOnRoot;
   QKT_CHECK_VAR(spILinkToQkt);
   QKT_CHECK_HR(spILinkToQkt->CorrespondingPdmNodesExist(pbExist, NULL, NULL, NULL),
@@ -48,7 +48,7 @@ HRESULT QKTCreateClassAttrsDialog::CreateCatiaFileItem(int iCatiaFileClass) {
   QKTDebugUtil debug("QKTCreateClassAttrsDialog::CreateCatiaFileItem", 0);
   QKT_TRACE("QKTCreateClassAttrsDialog::PerformCreate -> is CATPart, CATProduct, CATDrawing class -> starting template creation");
   QKT_ASSERT(m_pFormAttrListCont != NULL);
-  const CatiaFileKind Kind = KindOfCatiaFile(iCatiaFileClass);
+  const ClassAttrsCatiaFileKind Kind = ClassAttrsKindOfCatiaFile(iCatiaFileClass);
 
   // Template and base names come from the form: each goes through the one checked join, so a
   // name with a folder part, ".." or an absolute path is refused before anything is written.
@@ -78,7 +78,7 @@ HRESULT QKTCreateClassAttrsDialog::CreateCatiaFileItem(int iCatiaFileClass) {
   if (SUCCEEDED(QKTDocUtil::GetDocumentPtrInSession(usExMapPath, &pOpen)) && pOpen &&
       SUCCEEDED(QKTDocUtil::GetDocumentRootProduct(*pOpen, &spIProductOnOpenRoot)) && spIProductOnOpenRoot != NULL_var) {
     unsigned char bExist = 0;
-    QKT_CHECK_HR(KnownToThePdm(spIProductOnOpenRoot, &bExist), "KnownToThePdm");
+    QKT_CHECK_HR(ClassAttrsKnownToThePdm(spIProductOnOpenRoot, &bExist), "ClassAttrsKnownToThePdm");
     if (bExist) QKT_RETURN_ERROR(QKTMessageUtil::ObjectAlreadyExistsInPdm(usBaseName));
   }
 
@@ -135,7 +135,7 @@ HRESULT QKTCreateClassAttrsDialog::CreateCatiaFileItem(int iCatiaFileClass) {
     QKT_CHECK_VAR(spIProductOnRoot);
     QKT_CHECK_HR(spIProductOnRoot->SetPartNumber(usBaseName), "spIProductOnRoot->SetPartNumber");
     unsigned char bExist = 0;
-    QKT_CHECK_HR(KnownToThePdm(spIProductOnRoot, &bExist), "KnownToThePdm");
+    QKT_CHECK_HR(ClassAttrsKnownToThePdm(spIProductOnRoot, &bExist), "ClassAttrsKnownToThePdm");
     if (bExist) {
       if (FAILED(QKTDocUtil::RemoveDocumentFromSession(pDocument)))
         QKT_TRACE("QKTCreateClassAttrsDialog::PerformCreate -> could not remove document '" + usExMapPath +

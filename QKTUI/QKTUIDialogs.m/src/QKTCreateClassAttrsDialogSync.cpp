@@ -23,18 +23,18 @@
 
 namespace {
 
-const char kSyncCatalog[] = "QKTCreateClassAttrsDialog";
+const char kClassAttrsSyncCatalog[] = "QKTCreateClassAttrsDialog";
 
 // The dialog of a waiting synchronization opens through the update-UI seam.
-HRESULT OpenSyncClassAttrsDialog(const QKTSyncClassAttrsRequest& iRequest, const QKTUpdateRunHandle& iRun) {
+HRESULT ClassAttrsOpenForSync(const QKTSyncClassAttrsRequest& iRequest, const QKTUpdateRunHandle& iRun) {
   return QKTCreateClassAttrsDialog::OpenForSynchronization(iRequest, iRun);
 }
 
 // Registered when the library loads (registration only); the other callbacks of the seam
 // belong to other dialogs and stay as they are.
-const bool s_bSyncDialogRegistered = [] {
+const bool s_bClassAttrsSyncDialogRegistered = [] {
   QKTUpdateUICallbacks callbacks = QKTUpdateUISeam::GetCallbacks();
-  callbacks.OpenSyncClassAttrsDialog = &OpenSyncClassAttrsDialog;
+  callbacks.OpenSyncClassAttrsDialog = &ClassAttrsOpenForSync;
   (void)QKTUpdateUISeam::SetCallbacks(callbacks);  // the previous ones are the same but this one
   return true;
 }();
@@ -91,7 +91,7 @@ HRESULT QKTCreateClassAttrsDialog::SetSynchronizeInformation(const QKTUpdateRunH
 void QKTCreateClassAttrsDialog::BuildTitle() {
   if (m_pCurrentSynchronizePartState && m_CreationType != REGISTER_OBJECT) {
     const CATUnicodeString usPartNumber = m_pCurrentSynchronizePartState->GetPartNumber();
-    SetTitle(CATMsgCatalog::BuildMessage(kSyncCatalog, "QKTCreateClassAttrsDialog.PartNumberTitle", &usPartNumber, 1,
+    SetTitle(CATMsgCatalog::BuildMessage(kClassAttrsSyncCatalog, "QKTCreateClassAttrsDialog.PartNumberTitle", &usPartNumber, 1,
                                          "QKTCreateClassAttrsDialog.PartNumberTitle"));
     unsigned char bDialogToUserNeeded = 0;
     CATUnicodeString usClassNeedingCreateDialog;
@@ -105,7 +105,7 @@ void QKTCreateClassAttrsDialog::BuildTitle() {
                        "m_pFormAttrListCont->SetDialogAttributeValues");
     return;
   }
-  SetTitle(CATMsgCatalog::BuildMessage(kSyncCatalog, "QKTCreateClassAttrsDialog.DefaultTitle", nullptr, 0,
+  SetTitle(CATMsgCatalog::BuildMessage(kClassAttrsSyncCatalog, "QKTCreateClassAttrsDialog.DefaultTitle", nullptr, 0,
                                        "QKTCreateClassAttrsDialog.DefaultTitle"));
 }
 
