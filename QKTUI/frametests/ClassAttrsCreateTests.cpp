@@ -24,6 +24,7 @@
 #include "QKTUserInterfaceUtil.h"
 #include "QKTXmlUtil.h"
 #include "QKTLoginDialog.h"
+#include "QKTLogoutCmd.h"
 #include "QKTPdmSessionUtil.h"
 #include "TSTGraphResponses.h"
 #include "TSTPdmSession.h"
@@ -105,6 +106,9 @@ class ClassAttrsCreateTest : public FrameTest {
     CATDialogDriver::SetMode(CATDialogDriver::Default);
   }
   void TearDown() override {
+    CATDialogDriver::EndEvent();
+    // The PDM windows a create opened go with their documents and rep trees.
+    (void)QKTLogoutCmd::CloseAllQKTWindows();  // a window that will not close is the frame's to end
     CATDialogDriver::EndEvent();
     CATFrmLayout::DeleteLayout();
     m_spComm = QKTICommunicationServices_var();
@@ -290,6 +294,8 @@ TEST_F(ClassAttrsCreateTest, ANewCatiaFileItemIsMadeAsADocumentInTheExchangeMap)
     SetField(pDialog, "QktTemplate", row.templateName);
     EXPECT_EQ(pDialog->PressButton(CATDlgDialog::OK), 1);
     EXPECT_EQ(CreateRequests(), 0);
+    // Read before the boxes are taken: taking them ends the event, and a closed dialog goes.
+    const bool bClosed = pDialog->IsDestructionRequested() != 0;
     std::vector<std::string> boxes = TakeBoxes();
     for (std::string& box : boxes) box = box.substr(0, box.find(' ', box.find(' ') + 1));
     EXPECT_EQ(boxes, row.boxes);
@@ -300,15 +306,15 @@ TEST_F(ClassAttrsCreateTest, ANewCatiaFileItemIsMadeAsADocumentInTheExchangeMap)
       EXPECT_TRUE(pDocument && pDocument->IsDirty());
       // The update of the PDM started for it, and the dialog closed.
       EXPECT_EQ(tstupdateui::Count("ShowUpdateParamsDialog"), 1);
-      EXPECT_TRUE(pDialog->IsDestructionRequested());
+      EXPECT_TRUE(bClosed);
     } else {
-      EXPECT_FALSE(pDialog->IsDestructionRequested());
+      EXPECT_FALSE(bClosed);
       if (row.exMapFileExists) {
         EXPECT_EQ(ReadTextFile(target), "old");
       }
       EXPECT_EQ(tstupdateui::Count("ShowUpdateParamsDialog"), 0);
     }
-    if (!pDialog->IsDestructionRequested()) CATDialog::Destroy(pDialog);
+    if (!bClosed) CATDialog::Destroy(pDialog);
     CATDialogDriver::EndEvent();
   }
 }
