@@ -1,17 +1,148 @@
-// The update of the PDM from the CATIA session.
+// The update of the PDM from the CATIA session: the update manager of one step of an update run
+// (QKTUpdateRun.h). It holds the update entries of the step (one QKTPsnNodeForUpdate per CATIA
+// document to write back) in three lists: writable, read-only and isolated ("new": no CATIA-file
+// PDM node yet), and it is the progress task that uploads the writable documents.
+//
+// The run creates the manager, keeps it and releases it; the manager reaches the run (its
+// synchronization, its end) through a plain pointer, which the run outlives.
 #ifndef QKTUpdatePdmMgr_h
 #define QKTUpdatePdmMgr_h
 
 #include "CATBaseUnknown.h"
+#include "CATIProduct.h"
+#include "CATListOfCATBaseUnknown.h"
+#include "CATListOfCATUnicodeString.h"
+#include "CATString.h"
+#include "CATUnicodeString.h"
 #include "QKTIPdmNode.h"
+#include "QKTPsnNodeForUpdate.h"
+#include "QKTUpdateRun.h"
 
-class QKTUpdatePdmMgr {
+#include <string>
+#include <unordered_map>
+
+#include "QKTCftResultMessage.h"
+
+class CATDocument;
+class QKTUploadTransferList;
+class CATIProgressTaskUI;
+
+// The update's calls into code that other parts of the library build: the PDM file data update
+// with its new minor objects, and the cache-mode check after the upload. That code registers
+// them when it loads; a call that finds none fails with an internal error naming it.
+struct QKTUpdatePdmServiceCallbacks {
+  HRESULT (*UpdatePdmFileData)(const CATListValQKTPsnNodeForUpdate& iEntries, const CATUnicodeString& iusMode,
+                               const CATListValCATBaseUnknown_var* ipExtraPdmNodes) = nullptr;
+  HRESULT (*CreateNewMinorObjects)(CATListValCATBaseUnknown_var* ipPdmNodes) = nullptr;
+  HRESULT (*CheckCatiaProperties)() = nullptr;
+};
+
+class QKTUpdatePdmServices {
  public:
+  // Replaces all callbacks; returns the previous ones.
+  static QKTUpdatePdmServiceCallbacks SetCallbacks(const QKTUpdatePdmServiceCallbacks& iCallbacks);
+  static HRESULT UpdatePdmFileData(const CATListValQKTPsnNodeForUpdate& iEntries, const CATUnicodeString& iusMode,
+                                   const CATListValCATBaseUnknown_var* ipExtraPdmNodes);
+  static HRESULT CreateNewMinorObjects(CATListValCATBaseUnknown_var* ipPdmNodes);
+  static HRESULT CheckCatiaProperties();
+};
+
+class QKTUpdatePdmMgr : public CATBaseUnknown {
+  CATDeclareClass;
+
+ public:
+  // The step's manager: argument record (may be null: type 3), update root (NULL_var or no
+  // product: the current window) and the dialog flag. The run is the one the manager belongs to.
+  QKTUpdatePdmMgr(const QKTUpdatePdmArgument* pArgument, const CATBaseUnknown_var& iProduct,
+                  CATBoolean ibShowUpdateParamsDialog, QKTUpdateRun* ipRun);
+  ~QKTUpdatePdmMgr() override;
+  QKTUpdatePdmMgr(const QKTUpdatePdmMgr&) = delete;
+  QKTUpdatePdmMgr& operator=(const QKTUpdatePdmMgr&) = delete;
+
+  // Collects the entries, asks when read-only documents changed, then shows the
+  // update-parameters dialog or runs DoUpdate.
+  virtual HRESULT Execute(CATBoolean bWithSubGroups);
+  // The upload task body (CATIProgressTask).
+  virtual HRESULT PerformTask(CATIProgressTaskUI* ipProgressTaskUI, void* ipUserData);
+  virtual HRESULT GetCatalogName(CATString* opCatalogName);
+  virtual HRESULT GetIcon(CATString* opIconName);
+
+  // Synchronizes (or registers a drawing, or runs the simple update) and reports.
+  HRESULT DoUpdate(CATBoolean bWithSubGroups);
+  HRESULT DoSimpleUpdate(CATBoolean bAllTransactionsSuccessful);
+  HRESULT SendUpdatesToPdm();
+  HRESULT CreateNewVersionAtUpdate(CATBoolean bCreateNewVersion);
+  // The drawings and the delete of a duplicate's source, after the update succeeded.
+  static HRESULT PerformPostUpdateActions();
+  HRESULT RegisterSingleFile(const CATUnicodeString& usDocumentType);
+  // The five transfer values of an entry's document, and of a design table (file name, PDM
+  // object name; a plain failure when no file node is linked to the object).
+  HRESULT GetClientFileTransceiverData(const QKTPsnNodeForUpdate& iPsnNodeForUpdate, CATUnicodeString* pusPdmKey,
+                                       CATUnicodeString* pusInfo, CATUnicodeString* pusExMapFilePath,
+                                       CATUnicodeString* pusCreateNewVersion, CATUnicodeString* pusNewVersion);
+  HRESULT GetClientFileTransceiverData(const CATUnicodeString& usFileName, const CATUnicodeString& usPdmObjectName,
+                                       CATUnicodeString* pusPdmKey, CATUnicodeString* pusInfo,
+                                       CATUnicodeString* pusExMapFilePath, CATUnicodeString* pusCreateNewVersion,
+                                       CATUnicodeString* pusNewVersion);
+  // The first entry whose CATIA-file PDM node has the key (exact); a plain failure when none
+  // has. The writable list is searched through an index by key.
+  HRESULT GetUpdateNodeForPdmKey(const CATUnicodeString& usPdmKey, const CATListValQKTPsnNodeForUpdate& iEntries,
+                                 QKTPsnNodeForUpdate* pFoundUpdateNode);
+  // Reads the transceiver's per-file results: the writable entries uploaded, the PDM nodes of
+  // other files uploaded; reports on the products and in the information list (with the files
+  // the upload kept out).
+  HRESULT ProcessUploadResult(const CATListValQKTCftResultMessage& iResults,
+                              CATListValQKTPsnNodeForUpdate* pSuccessfullyUpdatedNodes,
+                              CATListValCATBaseUnknown_var* pSuccessfullyUpdatedPdmNodes);
+  // The files of the last upload that were kept out: their names and reasons.
+  void SetFilesKeptOut(const CATListValCATUnicodeString& iFileNames, const CATListValCATUnicodeString& iReasons) {
+    m_KeptOutFileNames = iFileNames;
+    m_KeptOutReasons = iReasons;
+  }
+  int GetWritablePsnNodesForUpdateCount() const { return m_WritablePsnNodesForUpdate.Size(); }
+  int GetReadOnlyPsnNodesForUpdateCount() const { return m_ReadOnlyPsnNodesForUpdate.Size(); }
+  int GetNewPsnNodesForUpdateCount() const { return m_IsolatedPsnNodesForUpdate.Size(); }
+  HRESULT GetWritablePsnNodeForUpdate(int& Num, QKTPsnNodeForUpdate* pWritablePsnNodeForUpdate);
+  HRESULT GetReadOnlyPsnNodeForUpdate(int& Num, QKTPsnNodeForUpdate* pReadOnlyPsnNodeForUpdate);
+  HRESULT GetNewPsnNodeForUpdate(int& Num, QKTPsnNodeForUpdate* pNewPsnNodeForUpdate);
+
+  int GetPdmUpdateType() const { return m_PdmUpdateType; }
+  CATBoolean GetShowUpdateParamsDialog() const { return m_bShowUpdateParamsDialog; }
+  const CATIProduct_var& GetUpdateRoot() const { return m_spIProductOnUpdateRoot; }
+
   // Whether a PDM object is used as a part in a structure: it has a left neighbour through a
   // part-to-part relation class of the session (or one derived from it). FALSE for a relation
   // node and in a session without BOM part structure.
   static HRESULT CheckIfNodeIsUsedInStructure(const QKTIPdmNode_var& spIPdmNodeOnSourcePartObj,
                                               unsigned char* pbIsUsed);
+
+ private:
+  // Collects the three lists from the update root or the current window.
+  HRESULT CollectEntries(const unsigned char& ibRemoveCgrNodes, const unsigned char& ibLoadReference,
+                         CATListValCATUnicodeString* pWritableDocNames, CATListValCATUnicodeString* pReadOnlyDocNames,
+                         CATListValCATUnicodeString* pIsolatedDocNames,
+                         CATListValCATBaseUnknown_var* pCatPartInstanceNodesInVisMode);
+  // The end of DoUpdate: the run ends (the post-update actions after a successful update),
+  // the dialog or the information list and the toolbar are refreshed.
+  HRESULT EndOfUpdate(CATBoolean ibUpdateSucceeded);
+  // Ends the run; an update that did not succeed forgets the duplicate.
+  void EndRun(CATBoolean ibUpdateSucceeded);
+  // Builds the transfer lists of the upload (steps of PerformTask).
+  HRESULT CollectTransferLists(QKTUploadTransferList& ioList);
+  // Position of the writable entry by the key of its CATIA-file PDM node (first one wins).
+  HRESULT IndexWritableEntries();
+
+  std::unordered_map<std::string, int> m_WritableKeyIndex;
+  bool m_bWritableKeyIndexValid = false;
+  CATListValCATUnicodeString m_KeptOutFileNames, m_KeptOutReasons;
+
+  CATListValQKTPsnNodeForUpdate m_WritablePsnNodesForUpdate;
+  CATListValQKTPsnNodeForUpdate m_ReadOnlyPsnNodesForUpdate;
+  CATListValQKTPsnNodeForUpdate m_IsolatedPsnNodesForUpdate;
+  int m_PdmUpdateType = QKT_PDM_UPDATE_TYPE_ADVANCED;
+  CATBoolean m_bShowUpdateParamsDialog = 0;
+  CATIProduct_var m_spIProductOnUpdateRoot;
+  QKTUpdateRun* m_pRun = nullptr;
 };
 
 #endif

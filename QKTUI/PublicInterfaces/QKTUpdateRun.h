@@ -1,0 +1,160 @@
+// One run of the update of the PDM: the object that carries an update from its start (the Update
+// PDM or Synchronize command, the duplicate command, the post-update actions) through the steps
+// that continue it (the update-parameters dialog's update button, the answers of the
+// class-attributes dialog of a synchronization that waits for the user, the register dialog) to
+// its end.
+//
+// A run is held by counted handles (QKTUpdateRunHandle). Commands and dialogs keep a handle to
+// the run, never a pointer to one of its managers: the run owns the update manager of its
+// current step and the synchronize part manager of its synchronization, and both die with the
+// run (or earlier, when the run ends), exactly once.
+//
+// A run ends when its update has finished, failed or been cancelled. An ended run refuses every
+// continuation: the call fails with the user message "QKTUpdateRun.RunEnded_1350" and nothing
+// is sent to the PDM.
+//
+// A step is started with an update type and, for a continuation, the run's handle: type 1
+// (`QKT_PDM_UPDATE_TYPE_NORMAL`) with a run whose synchronization waits continues that
+// synchronization, type 2 (`QKT_PDM_UPDATE_TYPE_FINISH_SYNC`) finishes it; type 1 or 3 without
+// a run starts a new run.
+#ifndef QKTUpdateRun_h
+#define QKTUpdateRun_h
+
+#include <memory>
+
+#include "CATBaseUnknown.h"
+#include "CATListOfCATUnicodeString.h"
+#include "CATUnicodeString.h"
+
+class QKTPsnNodeForUpdate;
+class QKTSynchronizePartState;
+class QKTUpdatePdmMgr;
+class QKTUpdateRun;
+
+// The kind of a step of an update run.
+enum QKTPdmUpdateType {
+  QKT_PDM_UPDATE_TYPE_INVALID = 0,
+  QKT_PDM_UPDATE_TYPE_NORMAL = 1,       // Update PDM; or continue a waiting synchronization
+  QKT_PDM_UPDATE_TYPE_FINISH_SYNC = 2,  // finish a synchronization that waited for the user
+  QKT_PDM_UPDATE_TYPE_ADVANCED = 3      // Synchronize; the default without an argument record
+};
+
+typedef std::shared_ptr<QKTUpdateRun> QKTUpdateRunHandle;
+
+// The argument record of the Update PDM command and of a step of a run: the update type and the
+// run that the step continues (empty: a new run).
+struct QKTUpdatePdmArgument {
+  int m_UpdateType = QKT_PDM_UPDATE_TYPE_ADVANCED;
+  QKTUpdateRunHandle m_spRun;
+};
+
+// What a run asks of its synchronize part manager (QKTSynchronizePartManager implements it).
+// The run holds the one long-lived reference; the manager reaches its run through the handle it
+// was created with (keep it weak: the run owns the manager).
+class QKTUpdateRunSynchronization {
+ public:
+  virtual ~QKTUpdateRunSynchronization() = default;
+  // Whether the product structure may be synchronized; a check that cannot finish counts as
+  // invalid. The reasons go into the information list.
+  virtual HRESULT CheckIfPsnStructureIsValidForSynchronize(CATBoolean* pbIsValidForSynchronize,
+                                                           CATBoolean bWithSubGroups) = 0;
+  // Runs the groups from the first (StartProcessing) or goes on with the current transaction
+  // (ContinueProcessing), as a modal progress task: on return the manager has finished, waits
+  // for the user or stopped on a failure.
+  virtual HRESULT StartProcessing() = 0;
+  virtual HRESULT ContinueProcessing() = 0;
+  virtual HRESULT IsWaitingForUser(CATBoolean* pbWaitingForUser) = 0;
+  // Whether all transactions were successful.
+  virtual HRESULT GetProcessingResult(CATBoolean* pbAllTransactionsSuccessful) = 0;
+  // The answers of the class-attributes dialog of the waiting transaction.
+  virtual HRESULT SetDialogFromUserAttributes(const CATListValCATUnicodeString& iAttributeNames,
+                                              const CATListValCATUnicodeString& iAttributeValues) = 0;
+  virtual HRESULT CancelCurrentTransaction() = 0;
+  // The current transaction; it stays owned by the manager.
+  virtual HRESULT GetCurrentSynchronizePartStatePtr(QKTSynchronizePartState** ppSynchronizePartState) = 0;
+  // The root product the manager works on (a CATIProduct), NULL_var when it has none.
+  virtual HRESULT GetPsnRootNode(CATBaseUnknown_var* pspRootNode) = 0;
+};
+
+// Creates the synchronize part manager of a run on a root product (NULL_var: the current
+// window). Registered by the code that builds the manager; without a registration a run that
+// must synchronize fails with an internal error naming it.
+typedef HRESULT (*QKTUpdateRunSynchronizationCreator)(const QKTUpdateRunHandle& iRun,
+                                                       const CATBaseUnknown_var& iRootProduct,
+                                                       std::shared_ptr<QKTUpdateRunSynchronization>* opSync);
+
+class QKTUpdateRun {
+ public:
+  ~QKTUpdateRun();
+  QKTUpdateRun(const QKTUpdateRun&) = delete;
+  QKTUpdateRun& operator=(const QKTUpdateRun&) = delete;
+
+  // Starts a step: with a record whose run is empty a new run, else a continuation of that run
+  // (refused when the run has ended). The step's update manager is made with the record, the
+  // update root (NULL_var: the current window; a continuation without one takes the
+  // synchronization's root) and the dialog flag (always FALSE when the run has a
+  // synchronization), and its Execute runs with bWithSubGroups. The handle of the run is handed
+  // back when asked for. A null record starts a new run of type 3.
+  static HRESULT Start(const QKTUpdatePdmArgument* ipArgument, const CATBaseUnknown_var& iUpdateRoot,
+                       CATBoolean ibShowUpdateParamsDialog, CATBoolean ibWithSubGroups,
+                       QKTUpdateRunHandle* opRun = nullptr);
+
+  // A new run without a step yet (its first step is started with Start and a record that names
+  // it). For code that prepares a run before its first step, and for tests.
+  static QKTUpdateRunHandle Create();
+
+  // Registers the creator of synchronize part managers; returns the previous one.
+  static QKTUpdateRunSynchronizationCreator SetSynchronizationCreator(QKTUpdateRunSynchronizationCreator iCreator);
+
+  CATBoolean IsEnded() const { return m_bEnded; }
+  // A new handle to this run.
+  QKTUpdateRunHandle GetHandle() const { return m_Self.lock(); }
+  // The update type of the current step.
+  int GetUpdateType() const;
+  // Fails with "QKTUpdateRun.RunEnded_1350" (nothing else happens) when the run has ended.
+  HRESULT CheckNotEnded() const;
+  // Ends the run: drops its synchronization; the update manager of the current step stays
+  // readable until the last handle goes.
+  void End();
+
+  // The update manager of the current step, to read its lists (counts and getters); null before
+  // the first step. Not to be kept: hold the run.
+  QKTUpdatePdmMgr* GetUpdatePdmMgr() const { return m_spUpdatePdmMgr.get(); }
+
+  // The update-parameters dialog's calls on the current step.
+  HRESULT CreateNewVersionAtUpdate(CATBoolean ibCreateNewVersion);
+  HRESULT DoUpdate(CATBoolean ibWithSubGroups);
+  // The register dialog's call after registering the document.
+  HRESULT DoSimpleUpdate(CATBoolean ibAllTransactionsSuccessful);
+
+  // The class-attributes dialog's calls on the waiting synchronization. Each fails on an ended
+  // run or a run without synchronization.
+  HRESULT SetDialogFromUserAttributes(const CATListValCATUnicodeString& iAttributeNames,
+                                      const CATListValCATUnicodeString& iAttributeValues);
+  HRESULT ContinueProcessing();
+  HRESULT CancelCurrentTransaction();
+  HRESULT GetCurrentSynchronizePartStatePtr(QKTSynchronizePartState** ppSynchronizePartState);
+
+  // The synchronization of the run (empty when there is none) and its creation on a root product.
+  const std::shared_ptr<QKTUpdateRunSynchronization>& GetSynchronization() const { return m_spSync; }
+  HRESULT CreateSynchronization(const CATBaseUnknown_var& iRootProduct);
+  void DropSynchronization();
+
+ private:
+  QKTUpdateRun();
+  struct MgrRelease {
+    void operator()(QKTUpdatePdmMgr* ipMgr) const;
+  };
+
+  std::weak_ptr<QKTUpdateRun> m_Self;
+  std::unique_ptr<QKTUpdatePdmMgr, MgrRelease> m_spUpdatePdmMgr;
+  std::shared_ptr<QKTUpdateRunSynchronization> m_spSync;
+  CATBoolean m_bEnded = 0;
+};
+
+// Starts a step of an update run as the Update PDM command and the synchronization do: the
+// record {iUpdateType, iRun}, no update root, the update-parameters dialog unless the run
+// synchronizes, Execute with TRUE.
+HRESULT QKTStartUpdateRun(int iUpdateType, const QKTUpdateRunHandle& iRun);
+
+#endif

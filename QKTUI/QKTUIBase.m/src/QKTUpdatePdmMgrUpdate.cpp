@@ -1,0 +1,439 @@
+// The update manager's run of an update: Execute (collect, confirm, dialog or update), DoUpdate
+// (synchronize, register a drawing or update at once, report) and the simple update.
+#include "CATFrmLayout.h"
+#include "CATFrmEditor.h"
+#include "CATFrmWindow.h"
+#include "CATIProgressTask.h"
+#include "CATMsgCatalog.h"
+#include "CATTaskController.h"
+#include "QKTCmd.h"
+#include "QKTDebugUtil.h"
+#include "QKTDocUtil.h"
+#include "QKTFailureChecks.h"
+#include "QKTFileUtil.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTIGlobal.h"
+#include "QKTInfoUtil.h"
+#include "QKTMessageUtil.h"
+#include "QKTPdmSessionUtil.h"
+#include "QKTPromptUtil.h"
+#include "QKTPsnNodeForUpdateInfo.h"
+#include "QKTPsnTreeUtil.h"
+#include "QKTSchemaUtil.h"
+#include "QKTNodeAttributeClasses.h"
+#include "QKTTraceUtil.h"
+#include "QKTUpdatePdmMgr.h"
+#include "QKTUpdateUISeam.h"
+#include "QKTUserInterfaceUtil.h"
+
+namespace {
+
+const char* const kUpdMgrCatalog = "QKTUpdatePdmMgr";
+
+// Forgets the duplicate of the duplicate command: every way out of an update that does not
+// reach the post-update actions.
+void UpdClearDuplicateState() {
+  QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate(NULL_var, NULL_var, FALSE),
+                     "QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate");
+  QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::SetTargetPartPdmNodeForDuplicate(NULL_var),
+                     "QKTGlobVarsUtil::SetTargetPartPdmNodeForDuplicate");
+  QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::SetPerformPostUpdateActions(FALSE), "QKTGlobVarsUtil::SetPerformPostUpdateActions");
+}
+
+CATUnicodeString UpdLineText(int iLine) {
+  CATUnicodeString usLine;
+  usLine.BuildFromNum(iLine);
+  return usLine;
+}
+
+// Shows one user message in a box (the message is released).
+void UpdShowMessage(CATError* pMessage, int iLine) {
+  QKT_TRACE(CATUnicodeString("QKT_PROMPT:") + __FILE__ + "/" + UpdLineText(iLine));
+  if (!pMessage) return;
+  QKT_CHECK_HR_TRACE(QKTPromptUtil::PromptQktMessage(pMessage), "QKTPromptUtil::PromptQktMessage");
+  pMessage->Release();
+}
+
+}  // namespace
+
+void QKTUpdatePdmMgr::EndRun(CATBoolean ibUpdateSucceeded) {
+  if (!m_pRun) return;
+  if (!ibUpdateSucceeded) UpdClearDuplicateState();
+  m_pRun->End();
+}
+
+HRESULT QKTUpdatePdmMgr::CollectEntries(const unsigned char& ibRemoveCgrNodes, const unsigned char& ibLoadReference,
+                                        CATListValCATUnicodeString* pWritableDocNames,
+                                        CATListValCATUnicodeString* pReadOnlyDocNames,
+                                        CATListValCATUnicodeString* pIsolatedDocNames,
+                                        CATListValCATBaseUnknown_var* pCatPartInstanceNodesInVisMode) {
+  m_bWritableKeyIndexValid = false;
+  QKTPsnNodeForUpdateInfo PsnNodeForUpdateInfo;
+  HRESULT hr = S_OK;
+  if (!m_spIProductOnUpdateRoot) {
+    hr = PsnNodeForUpdateInfo.GetUpdateInformationAboutCurrentPsnWindow(ibRemoveCgrNodes);
+    QKT_CHECK_HR(hr, "PsnNodeForUpdateInfo.GetUpdateInformationAboutCurrentPsnWindow");
+  } else {
+    CATIProduct_var spIProductOnReference;
+    hr = QKTPsnTreeUtil::GetReferencePsnNode(m_spIProductOnUpdateRoot, &spIProductOnReference, ibLoadReference,
+                                             !ibLoadReference);
+    QKT_CHECK_HR(hr, "QKTPsnTreeUtil::GetReferencePsnNode");
+    hr = PsnNodeForUpdateInfo.GetUpdateInformationAboutPsnRefNode(spIProductOnReference, ibRemoveCgrNodes);
+    QKT_CHECK_HR(hr, "PsnNodeForUpdateInfo.GetUpdateInformationAboutPsnRefNode");
+  }
+  hr = PsnNodeForUpdateInfo.GetPsnNodeUpdateInformation(
+      &m_WritablePsnNodesForUpdate, &m_ReadOnlyPsnNodesForUpdate, &m_IsolatedPsnNodesForUpdate,
+      pCatPartInstanceNodesInVisMode, pWritableDocNames, pReadOnlyDocNames, pIsolatedDocNames);
+  QKT_CHECK_HR(hr, "PsnNodeForUpdateInfo.GetPsnNodeUpdateInformation");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTUpdatePdmMgr::Execute(CATBoolean bWithSubGroups) {
+  QKTDebugUtil debug("QKTUpdatePdmMgr::Execute", 0);
+  CATListValCATUnicodeString WritableDocNames, ReadOnlyDocNames, IsolatedDocNames;
+  CATListValCATBaseUnknown_var CatPartInstanceNodesInVisMode;
+  HRESULT hr = CollectEntries(FALSE, FALSE, &WritableDocNames, &ReadOnlyDocNames, &IsolatedDocNames,
+                              &CatPartInstanceNodesInVisMode);
+  if (FAILED(hr)) {
+    EndRun(FALSE);
+    return hr;
+  }
+
+  if (m_WritablePsnNodesForUpdate.Size() == 0 && m_IsolatedPsnNodesForUpdate.Size() == 0) {
+    if (FAILED(QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty(NULL)))
+      QKT_TRACE("QKTUpdatePdmMgr::Execute -> QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty !");
+    if (ReadOnlyDocNames.Size() == 0)
+      UpdShowMessage(QKTMessageUtil::NothingToUpdateInformation(), __LINE__);
+    else
+      UpdShowMessage(QKTMessageUtil::NoUpdateOnlyReadOnlyFilesInformation(ReadOnlyDocNames), __LINE__);
+    EndRun(FALSE);
+    QKT_RETURN_OK;
+  }
+
+  if (ReadOnlyDocNames.Size() > 0) {
+    if (FAILED(QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty(NULL)))
+      QKT_TRACE("QKTUpdatePdmMgr::Execute -> QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty !");
+    int Answer = 0;
+    hr = QKTPromptUtil::ConfirmActionOnObjectList("ContinueUpdateTitle", "ContinueUpdateMessage", ReadOnlyDocNames,
+                                                  &Answer);
+    if (FAILED(hr)) {
+      EndRun(FALSE);
+      return QKTReturnFailedCall(hr, "QKTPromptUtil::ConfirmActionOnObjectList", __LINE__, __FILE__);
+    }
+    if (Answer != 3) {
+      QKT_TRACE("QKTUpdatePdmMgr::Execute -> cancelling Update/Synchronize");
+      EndRun(FALSE);
+      QKT_RETURN_OK;
+    }
+    QKT_TRACE("QKTUpdatePdmMgr::Execute -> confirmed Update/Synchronize");
+  } else {
+    QKT_TRACE("QKTUpdatePdmMgr::Execute -> starting Update/Synchronize");
+  }
+
+  const char* TitleKey = "UpdatePromptTitle";
+  if (m_PdmUpdateType == QKT_PDM_UPDATE_TYPE_ADVANCED) {
+    TitleKey = "SyncPromptTitle";
+    QKT_TRACE("QKTUpdatePdmMgr::Execute -> Advanced Update");
+  } else {
+    QKT_TRACE("QKTUpdatePdmMgr::Execute -> Normal Update");
+  }
+
+  if (!m_bShowUpdateParamsDialog) {
+    hr = DoUpdate(bWithSubGroups);
+    QKT_CHECK_HR(hr, "DoUpdate");
+    QKT_RETURN_OK;
+  }
+
+  CATListValCATUnicodeString NewObjects;
+  for (int i = 1; i <= m_WritablePsnNodesForUpdate.Size(); i++) {
+    hr = m_WritablePsnNodesForUpdate[i].GetAffectedCatiaFileInfo(&NewObjects, TRUE);
+    if (FAILED(hr)) {
+      EndRun(FALSE);
+      return QKTReturnFailedCall(hr, "m_WritablePsnNodesForUpdate.GetAffectedCatiaFileInfo", __LINE__, __FILE__);
+    }
+  }
+  const CATUnicodeString usTitle = CATMsgCatalog::BuildMessage(kUpdMgrCatalog, TitleKey, nullptr, 0, "");
+  CATUnicodeString usMessage;
+  hr = QKTMessageUtil::BuildConfirmPdmUpdateMsg(NewObjects, QKTPdmSessionUtil::GetCurrentAutonameRule(), &usMessage);
+  if (FAILED(hr)) {
+    EndRun(FALSE);
+    return QKTReturnFailedCall(hr, "QKTMessageUtil::BuildConfirmPdmUpdateMsg", __LINE__, __FILE__);
+  }
+  CATListPtrQKTSimpleListAttr WorkspaceInfo;
+  hr = QKTPdmSessionUtil::GetPdmSessionWorkspaceInformation(&WorkspaceInfo);
+  if (SUCCEEDED(hr))
+    hr = QKTUpdateUISeam::ShowUpdateParamsDialog(usTitle, usMessage, &WorkspaceInfo, m_pRun ? m_pRun->GetHandle()
+                                                                                            : QKTUpdateRunHandle());
+  for (int i = 1; i <= WorkspaceInfo.Size(); i++) delete WorkspaceInfo[i];
+  if (FAILED(hr)) {
+    EndRun(FALSE);
+    return QKTReturnFailedCall(hr, "QKTUpdateParamsDialog::Build", __LINE__, __FILE__);
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTUpdatePdmMgr::DoUpdate(CATBoolean bWithSubGroups) {
+  QKTDebugUtil debug("QKTUpdatePdmMgr::DoUpdate", 0);
+  CATFrmWindow* pCurrentFrmWindow = NULL;
+  CATBoolean bUpdateSucceeded = FALSE;
+  CATTry {
+    if (m_PdmUpdateType == QKT_PDM_UPDATE_TYPE_INVALID)
+      QKTThrowAssertionFailed("m_PdmUpdateType != QKT_PDM_UPDATE_TYPE_INVALID", __LINE__, __FILE__);
+    CATUnicodeString usDocType;
+    if (SUCCEEDED(QKTDocUtil::GetCurrentFrmWindowPtr(&pCurrentFrmWindow)) && pCurrentFrmWindow)
+      QKT_CHECK_HR_THROW(QKTFileUtil::GetFileType(pCurrentFrmWindow, &usDocType), "QKTFileUtil::GetFileType");
+    else
+      pCurrentFrmWindow = NULL;
+
+    CATBoolean bSimpleUpdate = TRUE;
+    CATBoolean bAllTransactionsSuccessful = TRUE;
+    if (!QKTPdmSessionUtil::UseBomPartStructure() && usDocType == "CATDrawing") {
+      CATFrmEditor* pFrmEditor = pCurrentFrmWindow->GetEditor();
+      if (!pFrmEditor) return QKTReturnAssertionFailed("pFrmEditor != NULL", __LINE__, __FILE__);
+      unsigned char bExistsInPdm = FALSE;
+      QKT_CHECK_HR_THROW(QKTDocUtil::DocumentExistsInPdm(pFrmEditor, &bExistsInPdm), "QKTDocUtil::DocumentExistsInPdm");
+      if (!bExistsInPdm) {
+        QKT_CHECK_HR_THROW(RegisterSingleFile(usDocType), "RegisterSingleFile");
+        bSimpleUpdate = FALSE;
+      }
+    } else if (m_PdmUpdateType != QKT_PDM_UPDATE_TYPE_FINISH_SYNC) {
+      QKT_TRACE("QKTUpdatePdmMgr::DoUpdate -> starting synchronize ...");
+      if (!m_pRun) QKTThrowAssertionFailed("m_pRun != NULL", __LINE__, __FILE__);
+      std::shared_ptr<QKTUpdateRunSynchronization> spSync = m_pRun->GetSynchronization();
+      if (!spSync) {
+        QKT_CHECK_HR_THROW(m_pRun->CreateSynchronization(m_spIProductOnUpdateRoot), "QKTSynchronizePartManager");
+        spSync = m_pRun->GetSynchronization();
+        CATBoolean bIsValid = FALSE;
+        const CATBoolean bSubGroups = m_PdmUpdateType == QKT_PDM_UPDATE_TYPE_NORMAL ? TRUE : bWithSubGroups;
+        QKT_CHECK_HR_THROW(spSync->CheckIfPsnStructureIsValidForSynchronize(&bIsValid, bSubGroups),
+                           "m_pSynchronizePartManager->CheckIfPsnStructureIsValidForSynchronize");
+        if (!bIsValid) {
+          // The run stays open for the dialog's next try, which checks again on a new manager.
+          m_pRun->DropSynchronization();
+          UpdShowMessage(QKTMessageUtil::PsnStructureNotValidForSynchronize(), __LINE__);
+          HRESULT hrDialog = QKTUpdateUISeam::UpdateDialog();
+          if (FAILED(hrDialog)) QKTThrowFailedCall(hrDialog, "pUpdateParamsDialog->UpdateDialog", __LINE__, __FILE__);
+          if (hrDialog == S_FALSE && FAILED(QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty(NULL)))
+            QKT_TRACE("QKTUpdatePdmMgr::DoUpdate -> QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty !");
+          QKT_RETURN_OK;
+        }
+        QKT_CHECK_HR_THROW(spSync->StartProcessing(), "m_pSynchronizePartManager->StartProcessing");
+      } else {
+        QKT_CHECK_HR_THROW(spSync->ContinueProcessing(), "m_pSynchronizePartManager->ContinueProcessing");
+      }
+      if (m_pRun->IsEnded()) QKT_RETURN_OK;  // a later step of the run finished it meanwhile
+      CATBoolean bWaiting = FALSE;
+      QKT_CHECK_HR_THROW(spSync->IsWaitingForUser(&bWaiting), "m_pSynchronizePartManager->IsWaitingForUser");
+      if (bWaiting) QKT_RETURN_OK;
+    }
+
+    if (m_pRun && m_pRun->GetSynchronization()) {
+      QKT_TRACE("QKTUpdatePdmMgr::DoUpdate -> ... finishing synchronize");
+      std::shared_ptr<QKTUpdateRunSynchronization> spSync = m_pRun->GetSynchronization();
+      QKT_CHECK_HR_THROW(spSync->GetProcessingResult(&bAllTransactionsSuccessful),
+                         "m_pSynchronizePartManager->GetProcessingResult");
+      m_pRun->DropSynchronization();
+      if (!bAllTransactionsSuccessful)
+        QKT_CHECK_HR_THROW(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(
+                               QKTMessageUtil::UpdatePdmCouldNotBeCompletedError()),
+                           "QKTGlobVarsUtil::AddMessageToInfoListDialog");
+    }
+    if (!bSimpleUpdate) QKT_RETURN_OK;  // the register dialog carries the run on
+    QKT_CHECK_HR_THROW(DoSimpleUpdate(bAllTransactionsSuccessful), "DoSimpleUpdate");
+    bUpdateSucceeded = bAllTransactionsSuccessful;
+    // The simple update may have closed the window's document and opened it again.
+    CATFrmLayout* pLayout = CATFrmLayout::GetCurrentLayout();
+    if (pCurrentFrmWindow && pLayout && pLayout->GetWindowList().Locate(pCurrentFrmWindow) > 0) {
+      CATUnicodeString usFileName;
+      QKT_CHECK_HR_THROW(QKTFileUtil::GetRootDocFileName(pCurrentFrmWindow, &usFileName, NULL),
+                         "QKTFileUtil::GetRootDocFileName");
+      if (pCurrentFrmWindow->GetBaseName() != usFileName) {
+        QKT_TRACE("QKTUpdatePdmMgr::DoUpdate -> usWindowName:'" + pCurrentFrmWindow->GetBaseName() +
+                  " != usFileName:'" + usFileName + "' -> renaming window.");
+        pCurrentFrmWindow->SetBaseName(usFileName);
+      }
+    }
+  }
+  CATCatch(CATError, pError) {
+    if (pError) {
+      QKT_TRACE("QKTUpdatePdmMgr::DoUpdate -> " + pError->GetNLSMessage());
+      QKTIGlobal_var spIGlobal;
+      HRESULT hr = QKTGlobVarsUtil::GetGlobalInterface(&spIGlobal);
+      if (FAILED(hr)) {
+        pError->Release();
+        EndRun(FALSE);
+        return QKTReturnFailedCall(hr, "QKTGlobVarsUtil::GetGlobalInterface", __LINE__, __FILE__);
+      }
+      hr = spIGlobal->AddErrorToInfoListDialog(pError->GetNLSMessage());
+      pError->Release();
+      if (FAILED(hr)) {
+        EndRun(FALSE);
+        return QKTReturnFailedCall(hr, "spIGlobal->AddErrorToInfoListDialog", __LINE__, __FILE__);
+      }
+    }
+    // One report: the information list holds the reason; the box says the update stopped.
+    UpdShowMessage(QKTMessageUtil::UpdatePdmCouldNotBeCompletedError(), __LINE__);
+    bUpdateSucceeded = FALSE;
+  }
+  CATEndTry;
+
+  HRESULT hrEnd = EndOfUpdate(bUpdateSucceeded);
+  return hrEnd;
+}
+
+HRESULT QKTUpdatePdmMgr::EndOfUpdate(CATBoolean ibUpdateSucceeded) {
+  QKTDebugUtil debug("QKTUpdatePdmMgr::EndOfUpdate", 0);
+  if (m_pRun) m_pRun->DropSynchronization();
+  // The post-update actions of a duplicate follow only an update that succeeded.
+  unsigned char bPostUpdate = FALSE;
+  if (ibUpdateSucceeded && SUCCEEDED(QKTGlobVarsUtil::GetPerformPostUpdateActions(&bPostUpdate)) && bPostUpdate) {
+    m_pRun->End();
+    QKT_CHECK_HR_TRACE(PerformPostUpdateActions(), "PerformPostUpdateActions");
+  } else {
+    EndRun(ibUpdateSucceeded);
+    if (ibUpdateSucceeded) UpdClearDuplicateState();
+  }
+  HRESULT hr = QKTUpdateUISeam::UpdateDialog();
+  if (FAILED(hr)) return QKTReturnFailedCall(hr, "pUpdateParamsDialog->UpdateDialog", __LINE__, __FILE__);
+  if (hr == S_FALSE && FAILED(QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty(NULL)))
+    QKT_TRACE("QKTUpdatePdmMgr::DoUpdate -> QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty !");
+  QKT_CHECK_HR_TRACE(QKTCmd::UpdateCatPartToolbar(), "QKTCmd::UpdateCatPartToolbar");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTUpdatePdmMgr::DoSimpleUpdate(CATBoolean bAllTransactionsSuccessful) {
+  QKTDebugUtil debug("QKTUpdatePdmMgr::DoSimpleUpdate", 0);
+  QKT_TRACE("QKTUpdatePdmMgr::DoSimpleUpdate -> starting update");
+  CATListValCATUnicodeString WritableDocNames, ReadOnlyDocNames, IsolatedDocNames;
+  CATListValCATBaseUnknown_var CatPartInstanceNodesInVisMode;
+  if (!!m_spIProductOnUpdateRoot) m_PdmUpdateType = QKT_PDM_UPDATE_TYPE_ADVANCED;
+  HRESULT hr = CollectEntries(TRUE, TRUE, &WritableDocNames, &ReadOnlyDocNames, &IsolatedDocNames,
+                              &CatPartInstanceNodesInVisMode);
+  if (FAILED(hr)) return hr;
+
+  if (!bAllTransactionsSuccessful) {
+    QKT_TRACE("QKTUpdatePdmMgr::DoSimpleUpdate -> not all transactions have been successful, only uploading new files");
+    for (int i = m_WritablePsnNodesForUpdate.Size(); i >= 1; i--) {
+      QKTIPdmNode_var spIPdmNodeOnCatiaFileNode;
+      if (FAILED(m_WritablePsnNodesForUpdate[i].GetCorrespondingCatiaFilePdmNode(&spIPdmNodeOnCatiaFileNode, NULL)))
+        continue;
+      unsigned char bHasFile = TRUE;
+      QKT_CHECK_HR_TRACE(QKTInfoUtil::PdmDocumentHasFile(spIPdmNodeOnCatiaFileNode, &bHasFile),
+                         "QKTInfoUtil::PdmDocumentHasFile");
+      const CATUnicodeString usNode = QKTTraceUtil::GetNodeString(spIPdmNodeOnCatiaFileNode, FALSE);
+      if (bHasFile) {
+        QKT_TRACE("QKTUpdatePdmMgr::DoSimpleUpdate -> node '" + usNode + "' already has a file, not updating it.");
+        m_WritablePsnNodesForUpdate.RemovePosition(i);
+        if (WritableDocNames.Size() >= i) WritableDocNames.RemovePosition(i);
+      } else {
+        QKT_TRACE("QKTUpdatePdmMgr::DoSimpleUpdate -> node '" + usNode + "' does not have a file yet, uploading the file.");
+      }
+    }
+  }
+  QKTTraceUtil::PrintPsnNodeForUpdateList(m_WritablePsnNodesForUpdate,
+                                          "QKTUpdatePdmMgr::DoSimpleUpdate -> WritableDocNames(2):");
+  QKTTraceUtil::PrintPsnNodeForUpdateList(m_ReadOnlyPsnNodesForUpdate,
+                                          "QKTUpdatePdmMgr::DoSimpleUpdate -> ReadOnlyDocNames(2):");
+  QKTTraceUtil::PrintPsnNodeForUpdateList(m_IsolatedPsnNodesForUpdate,
+                                          "QKTUpdatePdmMgr::DoSimpleUpdate -> IsolatedDocNames(2):");
+
+  QKT_CHECK_HR(SendUpdatesToPdm(), "SendUpdatesToPdm");
+  QKT_CHECK_HR(QKTGlobVarsUtil::RemoveUpdateParameter("Versioning"), "QKTGlobVarsUtil::RemoveUpdateParameter");
+  QKT_CHECK_HR(QKTGlobVarsUtil::RemoveUpdateParameter("WorkspaceName"), "QKTGlobVarsUtil::RemoveUpdateParameter");
+  QKT_CHECK_HR(QKTGlobVarsUtil::RemoveUpdateParameter("FolderName"), "QKTGlobVarsUtil::RemoveUpdateParameter");
+
+  unsigned char bReOpen = FALSE;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetReOpenAfterUpdateFlag(&bReOpen), "QKTGlobVarsUtil::GetReOpenAfterUpdateFlag");
+  if (bReOpen) {
+    QKT_CHECK_HR(QKTGlobVarsUtil::SetReOpenAfterUpdateFlag(FALSE), "QKTGlobVarsUtil::SetReOpenAfterUpdateFlag");
+    if (!QKTSchemaUtil::NeverReloadCatiaDocAfterUpdate()) {
+      CATFrmWindow* pFrmWindow = NULL;
+      CATUnicodeString usStorageName;
+      if (FAILED(QKTDocUtil::GetCurrentFrmWindowPtr(&pFrmWindow)) || !pFrmWindow ||
+          FAILED(QKTDocUtil::GetWindowDocStorageName(pFrmWindow, &usStorageName))) {
+        QKT_TRACE("QKTUpdatePdmMgr::DoSimpleUpdate -> no current document to reopen");
+      } else {
+        QKT_TRACE("QKTUpdatePdmMgr::DoSimpleUpdate -> closing and reopening document '" + usStorageName + "'");
+        QKT_CHECK_HR_TRACE(QKTDocUtil::CloseCurrentDocument(), "QKTDocUtil::CloseCurrentDocument");
+        QKT_CHECK_HR_TRACE(QKTDocUtil::OpenDocumentInNewWindow(usStorageName, NULL, NULL, FALSE),
+                           "QKTDocUtil::OpenDocumentInNewWindow");
+      }
+    }
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTUpdatePdmMgr::SendUpdatesToPdm() {
+  QKTDebugUtil debug("QKTUpdatePdmMgr::SendUpdatesToPdm", 0);
+  CATUnicodeString usDataModel;
+  if (SUCCEEDED(QKTPdmSessionUtil::GetCatiaDocumentDataModel(&usDataModel)) && usDataModel == "JX4") {
+    QKT_TRACE("QKTUpdatePdmMgr::SendUpdatesToPdm -> data model JX4");
+    CATListValCATBaseUnknown_var MinorObjects;
+    for (int i = 1; i <= m_WritablePsnNodesForUpdate.Size(); i++) {
+      CATListValCATBaseUnknown_var DesignTableObjs;
+      QKT_CHECK_HR(m_WritablePsnNodesForUpdate[i].GetDesignTableInformation(NULL, &DesignTableObjs, NULL, NULL),
+                   "m_WritablePsnNodesForUpdate[i].GetDesignTableInformation");
+      QKTIPdmNode_var spIPdmNodeOnCatiaFileNode;
+      QKT_CHECK_HR(m_WritablePsnNodesForUpdate[i].GetCorrespondingCatiaFilePdmNode(&spIPdmNodeOnCatiaFileNode, NULL),
+                   "m_WritablePsnNodesForUpdate[i].GetCorrespondingCatiaFilePdmNode");
+      DesignTableObjs.Append(spIPdmNodeOnCatiaFileNode);
+      for (int j = 1; j <= DesignTableObjs.Size(); j++) {
+        QKTIPdmNode_var spIPdmNode(DesignTableObjs[j]);
+        QKT_CHECK_VAR(spIPdmNode);
+        unsigned char bHasFile = FALSE;
+        QKT_CHECK_HR(QKTInfoUtil::PdmDocumentHasFile(spIPdmNode, &bHasFile), "QKTInfoUtil::PdmDocumentHasFile");
+        const CATUnicodeString usNode = QKTTraceUtil::GetNodeString(spIPdmNode, FALSE);
+        if (bHasFile) {
+          QKT_TRACE("QKTUpdatePdmMgr::SendUpdatesToPdm -> adding <" + usNode + "> to list.");
+          MinorObjects.Append(spIPdmNode);
+        } else {
+          QKT_TRACE("QKTUpdatePdmMgr::SendUpdatesToPdm -> NOT adding <" + usNode + "> to list.");
+        }
+      }
+    }
+    CATUnicodeString usVersioning;
+    if (FAILED(QKTGlobVarsUtil::GetUpdateParameter("Versioning", &usVersioning, FALSE))) usVersioning = "false";
+    QKTPdmSystem System = static_cast<QKTPdmSystem>(0);
+    QKTSchemaUtil::GetSystem(&System);  // an unknown system creates no minor objects
+    if (System == QKT_PDMSYSTEM_ENOVIA_MATRIX && usVersioning == "true") {
+      QKT_TRACE("QKTUpdatePdmMgr::SendUpdatesToPdm -> creating new minor objects");
+      QKT_CHECK_HR(QKTUpdatePdmServices::CreateNewMinorObjects(&MinorObjects), "QKTUpdateUtil::CreateNewMinorObjects");
+    } else {
+      QKT_TRACE("QKTUpdatePdmMgr::SendUpdatesToPdm -> no new minor objects");
+    }
+  }
+
+  CATIProgressTask* pITask = NULL;
+  if (SUCCEEDED(QueryInterface(IID_CATIProgressTask, reinterpret_cast<void**>(&pITask))) && pITask) {
+    CATTaskController Controller;
+    HRESULT hr = Controller.Schedule(pITask, TRUE, NULL, TRUE, FALSE, 0.0, CATTaskInterruptByUser);
+    pITask->Release();
+    if (FAILED(hr)) {
+      QKT_TRACE("QKTUpdatePdmMgr::SendUpdatesToPdm -> Task.Schedule !");
+      CATError* pError = CATError::CATGetLastError(hr);
+      if (pError) {
+        QKT_TRACE("QKTUpdatePdmMgr::SendUpdatesToPdm -> Task.Schedule ! -> [" + pError->GetNLSMessage() + "]");
+        QKT_RETURN_ERROR(pError);
+      }
+      QKT_RETURN_FAIL;
+    }
+  }
+  if (FAILED(QKTUserInterfaceUtil::UpdateAllQktWindows(TRUE, FALSE, NULL)))
+    QKT_TRACE("QKTUpdatePdmMgr::SendUpdatesToPdm -> QKTUserInterfaceUtil::UpdateAllQktWindows !");
+  if (FAILED(QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty(NULL)))
+    QKT_TRACE("QKTUpdatePdmMgr::SendUpdatesToPdm -> QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty !");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTUpdatePdmMgr::CreateNewVersionAtUpdate(CATBoolean bCreateNewVersion) {
+  QKTDebugUtil debug("QKTUpdatePdmMgr::CreateNewVersionAtUpdate", 0);
+  for (int i = 1; i <= m_WritablePsnNodesForUpdate.Size(); i++) {
+    QKTIPdmNode_var spIPdmNodeOnCatiaFileNode;
+    QKT_CHECK_HR(m_WritablePsnNodesForUpdate[i].GetCorrespondingCatiaFilePdmNode(&spIPdmNodeOnCatiaFileNode, NULL),
+                 "m_WritablePsnNodesForUpdate[i].GetCorrespondingCatiaFilePdmNode");
+    QKT_CHECK_HR_TRACE(spIPdmNodeOnCatiaFileNode->SetQktInfoAttr("QktCreateNewVersion",
+                                                                 bCreateNewVersion ? "true" : "false"),
+                       "spIPdmNodeOnCatiaFileNode->SetQktInfoAttr");
+  }
+  QKT_RETURN_OK;
+}

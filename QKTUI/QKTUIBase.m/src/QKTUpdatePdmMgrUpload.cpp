@@ -1,0 +1,518 @@
+// The update manager's upload: the progress task that saves the writable documents, sends them
+// with their CGR children, derived 2D files and design tables in one transfer, and reads the
+// per-file results; the transfer values of a file; the entry of a key.
+#include <string>
+
+#include "CATDocument.h"
+#include "CATFrmEditor.h"
+#include "CATFrmWindow.h"
+#include "CATILinkableObject.h"
+#include "CATIProgressTaskUI.h"
+#include "CATMsgCatalog.h"
+#include "QKTChangedCatiaPropertiesInfo.h"
+#include "QKTCommUtil.h"
+#include "QKTDebugUtil.h"
+#include "QKTDesignTable.h"
+#include "QKTDocUtil.h"
+#include "QKTDrawingUtil.h"
+#include "QKTFailureChecks.h"
+#include "QKTFileUtil.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTICommunicationServices.h"
+#include "QKTIGlobal.h"
+#include "QKTILinkToQkt.h"
+#include "QKTINodeAttributes.h"
+#include "QKTIPdmNodeCont.h"
+#include "QKTIPdmObjNode.h"
+#include "QKTIPsnNode.h"
+#include "QKTInfoUtil.h"
+#include "QKTLoadManager.h"
+#include "QKTMessageUtil.h"
+#include "QKTPdmMessage.h"
+#include "QKTPdmSessionUtil.h"
+#include "QKTPsnTreeUtil.h"
+#include "QKTSchemaUtil.h"
+#include "QKTSyncUtil.h"
+#include "QKTTraceUtil.h"
+#include "QKTUpdatePdmMgr.h"
+#include "QKTUpdateUtil.h"
+#include "QKTUploadTransferList.h"
+
+namespace {
+
+const char* const kUploadCatalog = "QKTUpdatePdmMgr";
+
+void UploadPhase(CATIProgressTaskUI* pUI, const char* iKey, double iValue) {
+  pUI->SetComment(CATMsgCatalog::BuildMessage(kUploadCatalog, iKey, nullptr, 0, ""));
+  pUI->SetProgress(iValue);
+}
+
+std::string UploadKey(const CATUnicodeString& iusKey) {
+  return std::string(iusKey.ConvertToChar(), static_cast<size_t>(iusKey.GetLengthInByte()));
+}
+
+CATUnicodeString UploadFileText(const char* iKey, const CATUnicodeString& iusFileName) {
+  return CATMsgCatalog::BuildMessage(kUploadCatalog, iKey, &iusFileName, 1, "");
+}
+
+}  // namespace
+
+HRESULT QKTUpdatePdmMgr::GetClientFileTransceiverData(const QKTPsnNodeForUpdate& iPsnNodeForUpdate,
+                                                      CATUnicodeString* pusPdmKey, CATUnicodeString* pusInfo,
+                                                      CATUnicodeString* pusExMapFilePath,
+                                                      CATUnicodeString* pusCreateNewVersion,
+                                                      CATUnicodeString* pusNewVersion) {
+  QKTDebugUtil debug("QKTUpdatePdmMgr::GetClientFileTransceiverData", 0);
+  QKT_ASSERT(pusPdmKey != NULL);
+  QKT_ASSERT(pusInfo != NULL);
+  QKT_ASSERT(pusExMapFilePath != NULL);
+  QKT_ASSERT(pusCreateNewVersion != NULL);
+  QKT_ASSERT(pusNewVersion != NULL);
+  QKTIPdmNode_var spIPdmNodeOnCatiaFileNode;
+  QKT_CHECK_HR(iPsnNodeForUpdate.GetCorrespondingCatiaFilePdmNode(&spIPdmNodeOnCatiaFileNode, NULL),
+               "PsnNodeForUpdate.GetCorrespondingCatiaFilePdmNode");
+  CATUnicodeString usKey, usInfo, usPath, usCreateNewVersion, usNewVersion;
+  QKT_CHECK_HR(QKTFileUtil::GetFileClientData(spIPdmNodeOnCatiaFileNode, &usKey, &usInfo, &usPath, &usCreateNewVersion,
+                                              &usNewVersion, NULL),
+               "QKTFileUtil::GetFileClientData");
+  CATIProduct_var spIProductOnReference;
+  if (FAILED(iPsnNodeForUpdate.GetReferenceNode(&spIProductOnReference)) || !spIProductOnReference) {
+    CATUnicodeString usDocumentFileName;
+    QKT_CHECK_HR(iPsnNodeForUpdate.GetDocumentFileInformation(NULL, &usDocumentFileName),
+                 "PsnNodeForUpdate.GetDocumentFileInformation");
+    QKT_CHECK_HR(QKTFileUtil::CreateExMapFilePath(usDocumentFileName, &usPath), "QKTFileUtil::CreateExMapFilePath");
+  } else {
+    QKTIPsnNode_var spIPsnNode(spIProductOnReference);
+    QKT_CHECK_VAR(spIPsnNode);
+    unsigned char bIsArchiveRoot = FALSE;
+    CATUnicodeString usArchiveFileName;
+    QKT_CHECK_HR(spIPsnNode->IsDvzArchiveRoot(&bIsArchiveRoot, &usArchiveFileName), "spIPsnNode->IsDvzArchiveRoot");
+    if (bIsArchiveRoot)
+      QKT_CHECK_HR(QKTFileUtil::CreateExMapFilePath(usArchiveFileName, &usPath), "QKTFileUtil::CreateExMapFilePath");
+    if (usPath == "") {
+      CATUnicodeString usType, usReferenceFileName;
+      QKT_CHECK_HR(spIPsnNode->GetPsnNodeType(&usType, &usReferenceFileName), "spIPsnNode->GetPsnNodeType");
+      QKT_CHECK_HR(QKTFileUtil::CreateExMapFilePath(usReferenceFileName, &usPath), "QKTFileUtil::CreateExMapFilePath");
+    }
+  }
+  *pusPdmKey = usKey;
+  *pusInfo = usInfo;
+  *pusExMapFilePath = usPath;
+  *pusCreateNewVersion = usCreateNewVersion;
+  *pusNewVersion = usNewVersion;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTUpdatePdmMgr::GetClientFileTransceiverData(const CATUnicodeString& usFileName,
+                                                      const CATUnicodeString& usPdmObjectName,
+                                                      CATUnicodeString* pusPdmKey, CATUnicodeString* pusInfo,
+                                                      CATUnicodeString* pusExMapFilePath,
+                                                      CATUnicodeString* pusCreateNewVersion,
+                                                      CATUnicodeString* pusNewVersion) {
+  QKTDebugUtil debug("QKTUpdatePdmMgr::GetClientFileTransceiverData (2)", 0);
+  QKT_ASSERT(pusPdmKey != NULL);
+  QKT_ASSERT(pusInfo != NULL);
+  QKT_ASSERT(pusExMapFilePath != NULL);
+  QKT_ASSERT(pusCreateNewVersion != NULL);
+  QKT_ASSERT(pusNewVersion != NULL);
+  QKTIPdmNode_var spIPdmNodeOnFileObj;
+  if (FAILED(g_QKTLoadManager.GetPdmFileForPdmObjName(usPdmObjectName, &spIPdmNodeOnFileObj, FALSE)) ||
+      !spIPdmNodeOnFileObj)
+    QKT_RETURN_FAIL;  // no file node linked: the caller leaves the table out
+  QKTINodeAttributes_var spINodeAttributesOnFileObj(spIPdmNodeOnFileObj);
+  QKT_CHECK_VAR(spINodeAttributesOnFileObj);
+  QKT_CHECK_HR(spINodeAttributesOnFileObj->GetKey(pusPdmKey), "spINodeAttributesOnFileObj->GetKey");
+  *pusInfo = usFileName;
+  QKT_CHECK_HR(QKTFileUtil::CreateExMapFilePath(usFileName, pusExMapFilePath), "QKTFileUtil::CreateExMapFilePath");
+  *pusCreateNewVersion = "true";
+  *pusNewVersion = "false";
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTUpdatePdmMgr::IndexWritableEntries() {
+  QKTDebugUtil debug("QKTUpdatePdmMgr::IndexWritableEntries", 0);
+  m_WritableKeyIndex.clear();
+  m_bWritableKeyIndexValid = false;
+  for (int i = 1; i <= m_WritablePsnNodesForUpdate.Size(); i++) {
+    QKTIPdmNode_var spIPdmNode;
+    if (FAILED(m_WritablePsnNodesForUpdate[i].GetCorrespondingCatiaFilePdmNode(&spIPdmNode, NULL))) {
+      CATUnicodeString usPosition;
+      usPosition.BuildFromNum(i);
+      QKT_TRACE("QKTUpdatePdmMgr::GetUpdateNodeForPdmKey -> i:" + usPosition + " -> no corresponding PDM node.");
+      continue;
+    }
+    QKTINodeAttributes_var spINodeAttributes(spIPdmNode);
+    QKT_CHECK_VAR(spINodeAttributes);
+    CATUnicodeString usKey;
+    QKT_CHECK_HR(spINodeAttributes->GetKey(&usKey), "spINodeAttributes->GetKey");
+    m_WritableKeyIndex.emplace(UploadKey(usKey), i);  // the first entry of a key wins
+  }
+  m_bWritableKeyIndexValid = true;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTUpdatePdmMgr::GetUpdateNodeForPdmKey(const CATUnicodeString& usPdmKey,
+                                                const CATListValQKTPsnNodeForUpdate& iEntries,
+                                                QKTPsnNodeForUpdate* pFoundUpdateNode) {
+  QKTDebugUtil debug("QKTUpdatePdmMgr::GetUpdateNodeForPdmKey", 0);
+  QKT_ASSERT(usPdmKey != "");
+  QKT_ASSERT(pFoundUpdateNode != NULL);
+  if (&iEntries == &m_WritablePsnNodesForUpdate) {
+    if (!m_bWritableKeyIndexValid) QKT_CHECK_HR(IndexWritableEntries(), "IndexWritableEntries");
+    auto found = m_WritableKeyIndex.find(UploadKey(usPdmKey));
+    if (found == m_WritableKeyIndex.end()) QKT_RETURN_FAIL;
+    *pFoundUpdateNode = m_WritablePsnNodesForUpdate[found->second];
+    QKT_RETURN_OK;
+  }
+  for (int i = 1; i <= iEntries.Size(); i++) {
+    QKTIPdmNode_var spIPdmNode;
+    if (FAILED(iEntries[i].GetCorrespondingCatiaFilePdmNode(&spIPdmNode, NULL))) continue;
+    QKTINodeAttributes_var spINodeAttributes(spIPdmNode);
+    QKT_CHECK_VAR(spINodeAttributes);
+    CATUnicodeString usKey;
+    QKT_CHECK_HR(spINodeAttributes->GetKey(&usKey), "spINodeAttributes->GetKey");
+    if (usKey == usPdmKey) {
+      *pFoundUpdateNode = iEntries[i];
+      QKT_RETURN_OK;
+    }
+  }
+  QKT_RETURN_FAIL;
+}
+
+HRESULT QKTUpdatePdmMgr::ProcessUploadResult(const CATListValQKTCftResultMessage& iResults,
+                                             CATListValQKTPsnNodeForUpdate* pSuccessfullyUpdatedNodes,
+                                             CATListValCATBaseUnknown_var* pSuccessfullyUpdatedPdmNodes) {
+  QKTDebugUtil debug("QKTUpdatePdmMgr::ProcessUploadResult", 0);
+  QKT_ASSERT(pSuccessfullyUpdatedNodes != NULL);
+  QKT_ASSERT(pSuccessfullyUpdatedPdmNodes != NULL);
+  pSuccessfullyUpdatedNodes->RemoveAll();
+  pSuccessfullyUpdatedPdmNodes->RemoveAll();
+  QKTPdmSystem System = static_cast<QKTPdmSystem>(0);
+  QKT_CHECK_HR(QKTSchemaUtil::GetSystem(&System), "QKTSchemaUtil::GetSystem");
+  const bool bAras = System == QKT_PDMSYSTEM_ARAS_INNOVATOR;
+  QKTIPdmNodeCont_var spIPdmNodeCont;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
+  QKT_CHECK_VAR(spIPdmNodeCont);
+
+  CATListValCATUnicodeString UploadedFiles, FailedFiles, FailureTexts;
+  for (int i = 1; i <= iResults.Size(); i++) {
+    const QKTCftResultMessage& Result = iResults[i];
+    CATUnicodeString usExtension;
+    QKT_CHECK_HR(QKTFileUtil::GetFileExtensionFromFileName(Result.m_usFileName, &usExtension),
+                 "QKTFileUtil::GetFileExtensionFromFileName");
+    usExtension.ToLower();
+    if (usExtension == "cgm" || usExtension == "pdf") {
+      // A derived file: the task sent it only when its export wrote it; its failure is one
+      // failed-upload line, its success needs no report.
+      QKT_TRACE("QKTUpdatePdmMgr::ProcessUploadResult -> skipping '" + usExtension + "' file.");
+      if (Result.m_usResult != "OK") {
+        FailedFiles.Append(Result.m_usFileName);
+        FailureTexts.Append(Result.m_usMessage);
+      }
+      continue;
+    }
+    QKTPsnNodeForUpdate Entry;
+    const bool bEntry = Result.m_usId != "" &&
+                        SUCCEEDED(GetUpdateNodeForPdmKey(Result.m_usId, m_WritablePsnNodesForUpdate, &Entry));
+    CATIProduct_var spIProduct;
+    QKTIPsnNode_var spIPsnNode;
+    if (bEntry && SUCCEEDED(Entry.GetPsnNode(&spIProduct))) spIPsnNode = spIProduct;
+    if (Result.m_usResult == "OK") {
+      if (bEntry) {
+        pSuccessfullyUpdatedNodes->Append(Entry);
+        if (bAras) {
+          QKTIPdmNode_var spIPdmNodeOnCatiaFileNode;
+          HRESULT hr = Entry.GetCorrespondingCatiaFilePdmNode(&spIPdmNodeOnCatiaFileNode, NULL);
+          if (FAILED(hr))
+            QKTTraceFailedCall(hr, "PsnNodeForUpdate.GetCorrespondingCatiaFilePdmNode", __LINE__, __FILE__);
+          else
+            QKT_CHECK_HR_TRACE(spIPdmNodeOnCatiaFileNode->SetQktInfoAttr("QktCreateNewVersion", "false"),
+                               "spIPdmNodeOnCatiaFileNode->SetQktInfoAttr");
+        }
+        if (!!spIPsnNode) {
+          CATListValQKTPdmMessage Messages;
+          Messages.Append(QKTPdmMessage(UploadFileText("ProcessUploadResult.FileUploadOK", Result.m_usFileName),
+                                        "INFORMATION"));
+          spIPsnNode->AddMessagesFromPdm(Messages);  // the product's messages are a report only
+        }
+      } else {
+        UploadedFiles.Append(Result.m_usFileName);
+        QKTIPdmNode_var spIPdmNode;
+        unsigned char bNodeExists = FALSE;
+        QKT_CHECK_HR(spIPdmNodeCont->GetPdmNodeByKey(Result.m_usId, &spIPdmNode, &bNodeExists),
+                     "spIPdmNodeCont->GetPdmNodeByKey");
+        QKT_ASSERT(bNodeExists);
+        pSuccessfullyUpdatedPdmNodes->Append(spIPdmNode);
+        if (bAras)
+          QKT_CHECK_HR_TRACE(spIPdmNode->SetQktInfoAttr("QktCreateNewVersion", "false"), "spIPdmNode->SetQktInfoAttr");
+      }
+    } else if (bEntry && !!spIPsnNode) {
+      CATListValQKTPdmMessage Messages;
+      Messages.Append(
+          QKTPdmMessage(UploadFileText("ProcessUploadResult.FileUploadFailed", Result.m_usFileName), "ERROR"));
+      Messages.Append(QKTPdmMessage(Result.m_usMessage, "ERROR"));
+      spIPsnNode->AddMessagesFromPdm(Messages);  // the product's messages are a report only
+    } else {
+      FailedFiles.Append(Result.m_usFileName);
+      FailureTexts.Append(Result.m_usMessage);
+    }
+  }
+  for (int i = 1; i <= m_KeptOutFileNames.Size() && i <= m_KeptOutReasons.Size(); i++) {
+    FailedFiles.Append(m_KeptOutFileNames[i]);
+    FailureTexts.Append(m_KeptOutReasons[i]);
+  }
+  QKTIGlobal_var spIGlobal;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalInterface(&spIGlobal), "QKTGlobVarsUtil::GetGlobalInterface");
+  QKT_CHECK_HR(spIGlobal->AddUploadedFilesInfo(UploadedFiles), "spIGlobal->AddUploadedFilesInfo");
+  QKT_CHECK_HR(spIGlobal->AddFileUploadsFailedInfo(FailedFiles, FailureTexts), "spIGlobal->AddFileUploadsFailedInfo");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTUpdatePdmMgr::CollectTransferLists(QKTUploadTransferList& ioList) {
+  QKTDebugUtil debug("QKTUpdatePdmMgr::CollectTransferLists", 0);
+  // Design tables: each (file name, PDM object) pair once.
+  QKTUploadDesignTables DesignTables;
+  unsigned char bUseDesignTables = FALSE;
+  CATUnicodeString usRelType;
+  QKT_CHECK_HR(QKTPdmSessionUtil::GetDesignTableInformation(&bUseDesignTables, &usRelType),
+               "QKTPdmSessionUtil::GetDesignTableInformation");
+  if (bUseDesignTables) {
+    for (int i = 1; i <= m_WritablePsnNodesForUpdate.Size(); i++) {
+      CATListValQKTDesignTable Tables;
+      CATListValCATUnicodeString FileNames, PdmObjNames;
+      QKT_CHECK_HR(m_WritablePsnNodesForUpdate[i].GetDesignTableInformation(&Tables, NULL, &FileNames, &PdmObjNames),
+                   "m_WritablePsnNodesForUpdate[i].GetDesignTableInformation");
+      for (int j = 1; j <= Tables.Size(); j++)
+        QKT_CHECK_HR(Tables[j].CopyToExMap(), "DirtyDesignTablesOfCurrentPsnNode[j].CopyToExMap");
+      for (int j = 1; j <= FileNames.Size() && j <= PdmObjNames.Size(); j++) DesignTables.Add(FileNames[j], PdmObjNames[j]);
+    }
+  }
+
+  // CGR children of all entries.
+  for (int i = 1; i <= m_WritablePsnNodesForUpdate.Size(); i++) {
+    CATListValCATBaseUnknown_var CgrNodes, CgrPdmNodes;
+    CATListValCATUnicodeString CgrPartNumbers;
+    QKT_CHECK_HR(m_WritablePsnNodesForUpdate[i].GetCgrChildNodeInformation(&CgrNodes, &CgrPdmNodes, &CgrPartNumbers),
+                 "m_WritablePsnNodesForUpdate[i].GetCgrChildNodeInformation");
+    for (int l = 1; l <= CgrNodes.Size() && l <= CgrPdmNodes.Size() && l <= CgrPartNumbers.Size(); l++) {
+      CATIProduct_var spIProductOnChildCgrNode(CgrNodes[l]);
+      QKT_CHECK_VAR(spIProductOnChildCgrNode);
+      CATILinkableObject_var spRep;
+      int Type = 0;
+      QKT_CHECK_HR(spIProductOnChildCgrNode->GetShapeRep(spRep, "Default", &Type, 1, 0),
+                   "spIProductOnChildCgrNode->GetShapeRep");
+      CATDocument* pDocumentOfCgrFile = !!spRep ? spRep->GetDocument() : NULL;
+      QKT_ASSERT(pDocumentOfCgrFile != NULL);
+      // The part number becomes a file name of the exchange map: the one check of such names.
+      if (FAILED(QKTFileUtil::CheckExternalFileName(CgrPartNumbers[l]))) {
+        ioList.AddFailed(CgrPartNumbers[l],
+                         CATMsgCatalog::BuildMessage(kUploadCatalog, "Transfer.OutsideExMap", nullptr, 0, ""));
+        continue;
+      }
+      QKT_CHECK_HR(QKTDocUtil::SaveCatDocInExMapAs(pDocumentOfCgrFile, CgrPartNumbers[l], "", "", NULL, FALSE),
+                   "QKTDocUtil::SaveCatDocInExMapAs");
+      QKTIPdmNode_var spIPdmNodeOnCatiaFileNode(CgrPdmNodes[l]);
+      QKT_CHECK_VAR(spIPdmNodeOnCatiaFileNode);
+      CATUnicodeString usKey, usInfo, usPath, usCreateNewVersion, usNewVersion;
+      QKT_CHECK_HR(QKTFileUtil::GetFileClientData(spIPdmNodeOnCatiaFileNode, &usKey, &usInfo, &usPath,
+                                                  &usCreateNewVersion, &usNewVersion, NULL),
+                   "QKTFileUtil::GetFileClientData");
+      ioList.Append(usKey, usInfo, usPath, usCreateNewVersion, usNewVersion, CgrPartNumbers[l]);
+    }
+  }
+
+  // The documents, each drawing followed by its derived files.
+  for (int k = 1; k <= m_WritablePsnNodesForUpdate.Size(); k++) {
+    CATUnicodeString usKey, usInfo, usPath, usCreateNewVersion, usNewVersion;
+    QKT_CHECK_HR(GetClientFileTransceiverData(m_WritablePsnNodesForUpdate[k], &usKey, &usInfo, &usPath,
+                                              &usCreateNewVersion, &usNewVersion),
+                 "GetClientFileTransceiverData");
+    CATUnicodeString usDocName;
+    m_WritablePsnNodesForUpdate[k].GetDocumentFileInformation(NULL, &usDocName);  // only for the report
+    if (usDocName == "") usDocName = usInfo;
+    if (ioList.Append(usKey, usInfo, usPath, usCreateNewVersion, usNewVersion, usDocName) != S_OK) continue;
+    if (!QKTFileUtil::FileHasExtension(usInfo, "CATDrawing") && !QKTFileUtil::FileHasExtension(usDocName, "CATDrawing"))
+      continue;
+    CATUnicodeString usCgmFormat, usPdfFormat;
+    QKT_CHECK_HR_TRACE(QKTPdmSessionUtil::GetCatCgmFileFormat(&usCgmFormat), "QKTPdmSessionUtil::GetCatCgmFileFormat");
+    QKT_CHECK_HR_TRACE(QKTPdmSessionUtil::GetPdfFileFormat(&usPdfFormat), "QKTPdmSessionUtil::GetPdfFileFormat");
+    CATListValCATUnicodeString CgmNames, CgmPaths, PdfNames, PdfPaths;
+    CATTry {
+      CATDocument* pDrwDoc = NULL;
+      QKT_CHECK_HR_THROW(m_WritablePsnNodesForUpdate[k].GetCatDocPtrInSession(&pDrwDoc),
+                         "m_WritablePsnNodesForUpdate[i].GetCatDocPtrInSession");
+      QKTIPdmNode_var spIPdmNodeOnDrawing;
+      QKT_CHECK_HR_THROW(m_WritablePsnNodesForUpdate[k].GetCorrespondingCatiaFilePdmNode(&spIPdmNodeOnDrawing, NULL),
+                         "m_WritablePsnNodesForUpdate[i].GetCorrespondingCatiaFilePdmNode");
+      unsigned char bChanged = FALSE;
+      QKT_CHECK_HR_THROW(QKTDrawingUtil::SetDrawingAttributesFromPdm(spIPdmNodeOnDrawing, pDrwDoc,
+                                                                     QKT_DRW_ATTR_MODIF_ONLY_CREATE_NEW, &bChanged),
+                         "QKTDrawingUtil::SetDrawingAttributesFromPdm");
+      if (bChanged && FAILED(QKTUpdateUtil::SaveFileInExMap(m_WritablePsnNodesForUpdate[k])))
+        QKT_TRACE("QKTUpdatePdmMgr::PerformTask -> QKTUpdateUtil::SaveFileInExMap failed !");
+      CATUnicodeString usRevision;
+      QKT_CHECK_HR_THROW(QKTInfoUtil::GetCatiaRevisionFromPdm(spIPdmNodeOnDrawing, &usRevision),
+                         "QKTInfoUtil::GetCatiaRevisionFromPdm");
+      if (usCgmFormat != "" || usPdfFormat != "")
+        QKT_CHECK_HR_THROW(QKTUpdateUtil::SaveDerived2DFilesInExMap(
+                               pDrwDoc, usRevision, usCgmFormat != "" ? &CgmNames : NULL,
+                               usCgmFormat != "" ? &CgmPaths : NULL, usPdfFormat != "" ? &PdfNames : NULL,
+                               usPdfFormat != "" ? &PdfPaths : NULL),
+                           "QKTUpdateUtil::SaveDerived2DFilesInExMap");
+    }
+    CATCatch(CATError, pError) {
+      QKT_TRACE("QKTUpdatePdmMgr::PerformTask -> " + (pError ? pError->GetNLSMessage() : CATUnicodeString()));
+      if (pError) pError->Release();
+      QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(
+                             QKTMessageUtil::CreatingDerived2DFilesFailedWarning(usInfo)),
+                         "QKTGlobVarsUtil::AddMessageToInfoListDialog");
+      continue;
+    }
+    CATEndTry;
+    for (int c = 1; c <= CgmNames.Size(); c++)
+      ioList.Append(usKey, CgmNames[c], CgmPaths[c], usCreateNewVersion, usNewVersion, CgmNames[c]);
+    for (int p = 1; p <= PdfNames.Size(); p++)
+      ioList.Append(usKey, PdfNames[p], PdfPaths[p], usCreateNewVersion, usNewVersion, PdfNames[p]);
+  }
+
+  // The design tables, each (file name, PDM object) once; a file name of two objects not at all.
+  for (const QKTUploadDesignTables::Conflict& conflict : DesignTables.GetConflicts()) {
+    const CATUnicodeString Params[] = {conflict.m_usFirstObject, conflict.m_usSecondObject};
+    ioList.AddFailed(conflict.m_usFileName,
+                     CATMsgCatalog::BuildMessage(kUploadCatalog, "Transfer.DesignTableConflict", Params, 2, ""));
+  }
+  CATListValCATUnicodeString TableFileNames, TableObjNames;
+  DesignTables.GetPairs(&TableFileNames, &TableObjNames);
+  for (int k = 1; k <= TableFileNames.Size(); k++) {
+    CATUnicodeString usKey, usInfo, usPath, usCreateNewVersion, usNewVersion;
+    if (FAILED(GetClientFileTransceiverData(TableFileNames[k], TableObjNames[k], &usKey, &usInfo, &usPath,
+                                            &usCreateNewVersion, &usNewVersion))) {
+      QKT_TRACE("QKTUpdatePdmMgr::PerformTask -> GetClientFileTransceiverData failed for DirtyDesignTableFileNames[" +
+                TableFileNames[k] + "] !");
+      continue;
+    }
+    ioList.Append(usKey, usInfo, usPath, usCreateNewVersion, usNewVersion, TableFileNames[k]);
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTUpdatePdmMgr::PerformTask(CATIProgressTaskUI* pIProgressTaskUI, void* ipUserData) {
+  QKTDebugUtil debug("QKTUpdatePdmMgr::PerformTask", 0);
+  QKT_ASSERT(pIProgressTaskUI != NULL);
+  CATFrmWindow* pFrmWindow = NULL;
+  CATUnicodeString usDocType;
+  if (SUCCEEDED(QKTDocUtil::GetCurrentFrmWindowPtr(&pFrmWindow)) && pFrmWindow)
+    QKT_CHECK_HR(QKTFileUtil::GetFileType(pFrmWindow, &usDocType), "QKTFileUtil::GetFileType");
+
+  // Properties changed on either side: the file data first, then the PDM's values into CATIA.
+  if (usDocType != "CATDrawing" && pFrmWindow) {
+    if (!pFrmWindow->GetEditor()) return QKTReturnAssertionFailed("pFrmEditor != NULL", __LINE__, __FILE__);
+    bool bChanged = false;
+    for (int i = 1; i <= m_WritablePsnNodesForUpdate.Size() && !bChanged; i++) {
+      CATIProduct_var spIProductOnReference;
+      if (FAILED(m_WritablePsnNodesForUpdate[i].GetReferenceNode(&spIProductOnReference)) || !spIProductOnReference)
+        continue;
+      CATListValQKTChangedCatiaPropertiesInfo Changed;
+      unsigned char bPending = FALSE;
+      QKT_CHECK_HR(QKTPsnTreeUtil::CollectChangedCatiaProperties(spIProductOnReference, &Changed, &bPending),
+                   "QKTPsnTreeUtil::CollectChangedCatiaProperties");
+      bChanged = Changed.Size() > 0 || bPending;
+    }
+    if (bChanged) {
+      QKT_CHECK_HR(QKTUpdatePdmServices::UpdatePdmFileData(m_WritablePsnNodesForUpdate, "UpdateBeforeFileUpload", NULL),
+                   "QKTUpdateUtil::UpdatePdmFileData");
+      unsigned char bSavedFlag = FALSE;
+      QKT_CHECK_HR(QKTGlobVarsUtil::GetWritePsnNodeStdProps(&bSavedFlag), "QKTGlobVarsUtil::GetWritePsnNodeStdProps");
+      QKT_CHECK_HR(QKTGlobVarsUtil::SetWritePsnNodeStdProps(TRUE), "QKTGlobVarsUtil::SetWritePsnNodeStdProps");
+      HRESULT hr = S_OK;
+      for (int j = 1; j <= m_WritablePsnNodesForUpdate.Size() && SUCCEEDED(hr); j++) {
+        CATIProduct_var spIProduct;
+        hr = m_WritablePsnNodesForUpdate[j].GetPsnNode(&spIProduct);
+        if (FAILED(hr)) {
+          hr = QKTReturnFailedCall(hr, "m_WritablePsnNodesForUpdate[i].GetPsnNode", __LINE__, __FILE__);
+          break;
+        }
+        QKTILinkToQkt_var spILinkToQktOnPsnNode(spIProduct);
+        if (!spILinkToQktOnPsnNode) {
+          hr = QKTReturnNoInterface("spILinkToQktOnPsnNode", __LINE__, __FILE__);
+          break;
+        }
+        unsigned char bExists = FALSE;
+        QKTIPdmNode_var spIPdmNodeOnObj;
+        if (QKTPdmSessionUtil::UseBomPartStructure()) {
+          QKTIPdmObjNode_var spIPdmObjNodeOnPart;
+          hr = spILinkToQktOnPsnNode->CorrespondingPdmNodesExist(&bExists, NULL, &spIPdmObjNodeOnPart, NULL);
+          if (FAILED(hr)) hr = QKTReturnFailedCall(hr, "spILinkToQktOnPsnNode->CorrespondingPdmNodesExist", __LINE__, __FILE__);
+          spIPdmNodeOnObj = spIPdmObjNodeOnPart;
+        } else {
+          hr = spILinkToQktOnPsnNode->CatiaFilePdmNodeExists(&bExists, &spIPdmNodeOnObj);
+          if (FAILED(hr)) hr = QKTReturnFailedCall(hr, "spILinkToQktOnPsnNode->CatiaFilePdmNodeExists", __LINE__, __FILE__);
+          if (SUCCEEDED(hr) && bExists && !!spIPdmNodeOnObj && !QKTIPdmObjNode_var(spIPdmNodeOnObj))
+            hr = QKTReturnNoInterface("spIPdmObjNodeOnCorrespondingPdmObj", __LINE__, __FILE__);
+        }
+        if (SUCCEEDED(hr) && bExists && !!spIPdmNodeOnObj) {
+          QKT_TRACE("QKTUpdatePdmMgr::PerformTask -> updating attributes (" +
+                    QKTTraceUtil::GetNodeString(spIPdmNodeOnObj, FALSE) + ")");
+          hr = QKTSyncUtil::SetReferenceProperties(spIPdmNodeOnObj, &spIProduct);
+          if (FAILED(hr)) hr = QKTReturnFailedCall(hr, "QKTSyncUtil::SetReferenceProperties", __LINE__, __FILE__);
+        }
+      }
+      QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::SetWritePsnNodeStdProps(bSavedFlag), "QKTGlobVarsUtil::SetWritePsnNodeStdProps");
+      if (FAILED(hr)) return hr;
+    }
+  }
+
+  pIProgressTaskUI->SetRange(1, 6);
+  UploadPhase(pIProgressTaskUI, "ProgressTaskUI.SavingFiles", 1);
+  for (int k = 1; k <= m_WritablePsnNodesForUpdate.Size();) {
+    CATIProduct_var spIProductOnReference;
+    if (SUCCEEDED(m_WritablePsnNodesForUpdate[k].GetReferenceNode(&spIProductOnReference)) && !!spIProductOnReference &&
+        FAILED(QKTPsnTreeUtil::UpdateUserDefinedPropertyValues(&spIProductOnReference)))
+      QKT_TRACE("QKTUpdatePdmMgr::PerformTask -> could not update user-defined properties for " +
+                QKTTraceUtil::GetNodeString(spIProductOnReference, FALSE));
+    if (FAILED(QKTUpdateUtil::SaveFileInExMap(m_WritablePsnNodesForUpdate[k]))) {
+      QKT_TRACE("QKTUpdatePdmMgr::PerformTask -> file (" + m_WritablePsnNodesForUpdate[k].ToString(FALSE) +
+                ") could not be saved.");
+      m_WritablePsnNodesForUpdate.RemovePosition(k);
+      m_bWritableKeyIndexValid = false;
+      continue;
+    }
+    k++;
+  }
+
+  UploadPhase(pIProgressTaskUI, "ProgressTaskUI.GettingFileData", 2);
+  CATUnicodeString usExMap;
+  QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMap), "QKTSchemaUtil::GetExMapPath");
+  QKTUploadTransferList TransferList(usExMap);
+  TransferList.Reserve(m_WritablePsnNodesForUpdate.Size());
+  QKT_CHECK_HR(CollectTransferLists(TransferList), "CollectTransferLists");
+  SetFilesKeptOut(TransferList.FailedFileNames(), TransferList.FailureTexts());
+
+  UploadPhase(pIProgressTaskUI, "ProgressTaskUI.UploadingFiles", 3);
+  QKTICommunicationServices_var spICommunicationServicesOnComm;
+  QKT_CHECK_HR(QKTCommUtil::GetCommComponent(&spICommunicationServicesOnComm), "QKTCommUtil::GetCommComponent");
+  QKT_CHECK_VAR(spICommunicationServicesOnComm);
+  CATListValQKTCftResultMessage Results;
+  QKT_CHECK_HR(spICommunicationServicesOnComm->UploadWithClientFileTransceiver(
+                   TransferList.PdmKeys(), TransferList.FileNames(), TransferList.ExMapFilePaths(),
+                   TransferList.CreateNewVersions(), TransferList.NewVersions(), &Results),
+               "spICommunicationServicesOnComm->UploadWithClientFileTransceiver");
+
+  UploadPhase(pIProgressTaskUI, "ProgressTaskUI.ProcessingUploadResult", 4);
+  CATListValQKTPsnNodeForUpdate UploadedEntries;
+  CATListValCATBaseUnknown_var UploadedPdmNodes;
+  QKT_CHECK_HR(ProcessUploadResult(Results, &UploadedEntries, &UploadedPdmNodes), "ProcessUploadResult");
+  CATUnicodeString usEntries, usNodes;
+  usEntries.BuildFromNum(UploadedEntries.Size());
+  usNodes.BuildFromNum(UploadedPdmNodes.Size());
+  QKT_TRACE("QKTUpdatePdmMgr::PerformTask -> " + usEntries + "/" + usNodes);
+
+  UploadPhase(pIProgressTaskUI, "ProgressTaskUI.UpdatingPdmFileData", 5);
+  if (UploadedEntries.Size() > 0)
+    QKT_CHECK_HR(QKTUpdatePdmServices::UpdatePdmFileData(UploadedEntries, "UpdateAfterFileUpload", &UploadedPdmNodes),
+                 "QKTUpdateUtil::UpdatePdmFileData");
+
+  UploadPhase(pIProgressTaskUI, "ProgressTaskUI.Done", 6);
+  QKT_CHECK_HR(QKTUpdatePdmServices::CheckCatiaProperties(), "QKTCacheModeUtil::CheckCatiaProperties");
+  QKT_RETURN_OK;
+}

@@ -1,0 +1,199 @@
+// The update run: its steps, its synchronization, its end.
+#include "QKTUpdateRun.h"
+
+#include <new>
+
+#include "QKTDebugUtil.h"
+#include "QKTError.h"
+#include "QKTFailureChecks.h"
+#include "QKTUpdatePdmMgr.h"
+
+namespace {
+
+QKTUpdateRunSynchronizationCreator& SynchronizationCreator() {
+  static QKTUpdateRunSynchronizationCreator s_Creator = nullptr;
+  return s_Creator;
+}
+
+HRESULT RunEndedError() {
+  QKTError* pError = new (std::nothrow) QKTError("QKTUpdateRun.RunEnded_1350", "QKTUserMessages");
+  if (!pError) return QKTReturnAssertionFailed("pError != NULL", __LINE__, __FILE__);
+  QKT_RETURN_ERROR(pError);
+}
+
+// A reference to a manager for the time of a call: the run may replace its step meanwhile.
+class MgrRef {
+ public:
+  explicit MgrRef(QKTUpdatePdmMgr* ipMgr) : m_pMgr(ipMgr) {
+    if (m_pMgr) m_pMgr->AddRef();
+  }
+  ~MgrRef() {
+    if (m_pMgr) m_pMgr->Release();
+  }
+  MgrRef(const MgrRef&) = delete;
+  MgrRef& operator=(const MgrRef&) = delete;
+  QKTUpdatePdmMgr* operator->() const { return m_pMgr; }
+  explicit operator bool() const { return m_pMgr != nullptr; }
+
+ private:
+  QKTUpdatePdmMgr* m_pMgr;
+};
+
+}  // namespace
+
+void QKTUpdateRun::MgrRelease::operator()(QKTUpdatePdmMgr* ipMgr) const {
+  if (ipMgr) ipMgr->Release();
+}
+
+QKTUpdateRun::QKTUpdateRun() = default;
+
+QKTUpdateRun::~QKTUpdateRun() { QKTDebugUtil debug("QKTUpdateRun::~QKTUpdateRun", 0); }
+
+QKTUpdateRunHandle QKTUpdateRun::Create() {
+  QKTUpdateRunHandle spRun(new (std::nothrow) QKTUpdateRun());
+  if (spRun) spRun->m_Self = spRun;
+  return spRun;
+}
+
+QKTUpdateRunSynchronizationCreator QKTUpdateRun::SetSynchronizationCreator(QKTUpdateRunSynchronizationCreator iCreator) {
+  QKTUpdateRunSynchronizationCreator previous = SynchronizationCreator();
+  SynchronizationCreator() = iCreator;
+  return previous;
+}
+
+HRESULT QKTUpdateRun::Start(const QKTUpdatePdmArgument* ipArgument, const CATBaseUnknown_var& iUpdateRoot,
+                            CATBoolean ibShowUpdateParamsDialog, CATBoolean ibWithSubGroups,
+                            QKTUpdateRunHandle* opRun) {
+  QKTDebugUtil debug("QKTUpdateRun::Start", 0);
+  QKTUpdatePdmArgument argument;
+  if (ipArgument) argument = *ipArgument;
+  if (argument.m_UpdateType == QKT_PDM_UPDATE_TYPE_FINISH_SYNC && !argument.m_spRun)
+    return QKTReturnAssertionFailed("a run to finish (update type 2)", __LINE__, __FILE__);
+  QKTUpdateRunHandle spRun = argument.m_spRun;
+  if (spRun) {
+    HRESULT hr = spRun->CheckNotEnded();
+    if (FAILED(hr)) return hr;
+  } else {
+    spRun = Create();
+    QKT_ASSERT(spRun != nullptr);
+  }
+  if (opRun) *opRun = spRun;
+
+  QKTUpdatePdmMgr* pMgr = new (std::nothrow) QKTUpdatePdmMgr(ipArgument ? &argument : nullptr, iUpdateRoot,
+                                                              ibShowUpdateParamsDialog, spRun.get());
+  QKT_ASSERT(pMgr != NULL);
+  spRun->m_spUpdatePdmMgr.reset(pMgr);
+  MgrRef step(pMgr);
+  HRESULT hr = step->Execute(ibWithSubGroups);
+  if (FAILED(hr)) {
+    spRun->End();
+    return QKTReturnFailedCall(hr, "QKTUpdatePdmMgr::Execute", __LINE__, __FILE__);
+  }
+  QKT_RETURN_OK;
+}
+
+int QKTUpdateRun::GetUpdateType() const {
+  return m_spUpdatePdmMgr ? m_spUpdatePdmMgr->GetPdmUpdateType() : QKT_PDM_UPDATE_TYPE_INVALID;
+}
+
+HRESULT QKTUpdateRun::CheckNotEnded() const {
+  if (m_bEnded) {
+    QKT_TRACE("QKTUpdateRun -> the run has ended: continuation refused");
+    return RunEndedError();
+  }
+  QKT_RETURN_OK;
+}
+
+void QKTUpdateRun::End() {
+  QKTDebugUtil debug("QKTUpdateRun::End", 0);
+  m_bEnded = TRUE;
+  DropSynchronization();
+}
+
+HRESULT QKTUpdateRun::CreateNewVersionAtUpdate(CATBoolean ibCreateNewVersion) {
+  HRESULT hr = CheckNotEnded();
+  if (FAILED(hr)) return hr;
+  MgrRef step(m_spUpdatePdmMgr.get());
+  QKT_ASSERT(step);
+  return step->CreateNewVersionAtUpdate(ibCreateNewVersion);
+}
+
+HRESULT QKTUpdateRun::DoUpdate(CATBoolean ibWithSubGroups) {
+  QKTDebugUtil debug("QKTUpdateRun::DoUpdate", 0);
+  HRESULT hr = CheckNotEnded();
+  if (FAILED(hr)) return hr;
+  MgrRef step(m_spUpdatePdmMgr.get());
+  QKT_ASSERT(step);
+  return step->DoUpdate(ibWithSubGroups);
+}
+
+HRESULT QKTUpdateRun::DoSimpleUpdate(CATBoolean ibAllTransactionsSuccessful) {
+  QKTDebugUtil debug("QKTUpdateRun::DoSimpleUpdate", 0);
+  HRESULT hr = CheckNotEnded();
+  if (FAILED(hr)) return hr;
+  MgrRef step(m_spUpdatePdmMgr.get());
+  QKT_ASSERT(step);
+  hr = step->DoSimpleUpdate(ibAllTransactionsSuccessful);
+  End();
+  return hr;
+}
+
+HRESULT QKTUpdateRun::SetDialogFromUserAttributes(const CATListValCATUnicodeString& iAttributeNames,
+                                                  const CATListValCATUnicodeString& iAttributeValues) {
+  QKTDebugUtil debug("QKTUpdateRun::SetDialogFromUserAttributes", 0);
+  HRESULT hr = CheckNotEnded();
+  if (FAILED(hr)) return hr;
+  std::shared_ptr<QKTUpdateRunSynchronization> spSync = m_spSync;
+  QKT_ASSERT(spSync != nullptr);
+  return spSync->SetDialogFromUserAttributes(iAttributeNames, iAttributeValues);
+}
+
+HRESULT QKTUpdateRun::ContinueProcessing() {
+  QKTDebugUtil debug("QKTUpdateRun::ContinueProcessing", 0);
+  HRESULT hr = CheckNotEnded();
+  if (FAILED(hr)) return hr;
+  std::shared_ptr<QKTUpdateRunSynchronization> spSync = m_spSync;
+  QKT_ASSERT(spSync != nullptr);
+  return spSync->ContinueProcessing();
+}
+
+HRESULT QKTUpdateRun::CancelCurrentTransaction() {
+  QKTDebugUtil debug("QKTUpdateRun::CancelCurrentTransaction", 0);
+  HRESULT hr = CheckNotEnded();
+  if (FAILED(hr)) return hr;
+  std::shared_ptr<QKTUpdateRunSynchronization> spSync = m_spSync;
+  QKT_ASSERT(spSync != nullptr);
+  return spSync->CancelCurrentTransaction();
+}
+
+HRESULT QKTUpdateRun::GetCurrentSynchronizePartStatePtr(QKTSynchronizePartState** ppSynchronizePartState) {
+  HRESULT hr = CheckNotEnded();
+  if (FAILED(hr)) return hr;
+  QKT_ASSERT(m_spSync != nullptr);
+  return m_spSync->GetCurrentSynchronizePartStatePtr(ppSynchronizePartState);
+}
+
+HRESULT QKTUpdateRun::CreateSynchronization(const CATBaseUnknown_var& iRootProduct) {
+  QKTDebugUtil debug("QKTUpdateRun::CreateSynchronization", 0);
+  HRESULT hr = CheckNotEnded();
+  if (FAILED(hr)) return hr;
+  QKTUpdateRunSynchronizationCreator creator = SynchronizationCreator();
+  if (!creator)
+    return QKTReturnFailedCall(E_FAIL, "QKTSynchronizePartManager (no creator registered)", __LINE__, __FILE__);
+  std::shared_ptr<QKTUpdateRunSynchronization> spSync;
+  hr = creator(m_Self.lock(), iRootProduct, &spSync);
+  QKT_CHECK_HR(hr, "QKTSynchronizePartManager::QKTSynchronizePartManager");
+  QKT_ASSERT(spSync != nullptr);
+  m_spSync = spSync;
+  QKT_RETURN_OK;
+}
+
+void QKTUpdateRun::DropSynchronization() { m_spSync.reset(); }
+
+HRESULT QKTStartUpdateRun(int iUpdateType, const QKTUpdateRunHandle& iRun) {
+  QKTDebugUtil debug("QKTStartUpdateRun", 0);
+  QKTUpdatePdmArgument argument;
+  argument.m_UpdateType = iUpdateType;
+  argument.m_spRun = iRun;
+  return QKTUpdateRun::Start(&argument, NULL_var, TRUE, TRUE);
+}

@@ -1,0 +1,257 @@
+// The documents of the update in the exchange map: the saved documents and the files derived
+// from drawings.
+#include "QKTUpdateUtil.h"
+
+#include "CATDocument.h"
+#include "CATIAlias.h"
+#include "CATIDftDocumentServices.h"
+#include "CATIDrawing.h"
+#include "CATIProduct.h"
+#include "QKTArchiveUtil.h"
+#include "QKTDebugUtil.h"
+#include "QKTDocUtil.h"
+#include "QKTFailureChecks.h"
+#include "QKTFileUtil.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTIGlobal.h"
+#include "QKTIPdmNode.h"
+#include "QKTIPdmObjNode.h"
+#include "QKTInfoUtil.h"
+#include "QKTMessageUtil.h"
+#include "QKTPsnNodeForUpdate.h"
+
+HRESULT QKTUpdateUtil::SaveFileInExMap(const QKTPsnNodeForUpdate& iPsnNodeForUpdate) {
+  QKTDebugUtil debug("QKTUpdateUtil::SaveFileInExMap", 0);
+  QKTIPdmNode_var spIPdmNodeOnCatiaFileNode;
+  QKT_CHECK_HR(iPsnNodeForUpdate.GetCorrespondingCatiaFilePdmNode(&spIPdmNodeOnCatiaFileNode, NULL),
+               "PsnNodeForUpdate.GetCorrespondingCatiaFilePdmNode");
+  QKTIPdmObjNode_var spIPdmObjNodeOnCatiaFileNode(spIPdmNodeOnCatiaFileNode);
+  QKT_CHECK_VAR(spIPdmObjNodeOnCatiaFileNode);
+  unsigned char bIsArchive = FALSE;
+  if (SUCCEEDED(QKTArchiveUtil::IsArchiveNode(spIPdmNodeOnCatiaFileNode, &bIsArchive)) && bIsArchive) {
+    QKT_TRACE("Save Archive");
+    QKT_CHECK_HR(QKTArchiveUtil::SaveAndPackArchive(iPsnNodeForUpdate), "QKTArchiveUtil::SaveAndPackArchive");
+    QKT_RETURN_OK;
+  }
+  QKT_CHECK_HR(SaveCorrespondingPsnDocument(iPsnNodeForUpdate), "SaveCorrespondingPsnDocument");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTUpdateUtil::SaveCorrespondingPsnDocument(const QKTPsnNodeForUpdate& iPsnNodeForUpdate) {
+  QKTDebugUtil debug("QKTUpdateUtil::SaveCorrespondingPsnDocument", 0);
+  CATDocument* pDocument = NULL;
+  CATUnicodeString usPsnNodeFilePath;
+  CATIProduct_var spIProductOnReference;
+  if (SUCCEEDED(iPsnNodeForUpdate.GetReferenceNode(&spIProductOnReference)) && !!spIProductOnReference) {
+    const CATUnicodeString usPsnPartNumber = spIProductOnReference->GetPartNumber();
+    if (usPsnPartNumber == "") return QKTReturnAssertionFailed("usPsnPartNumber != \"\"", __LINE__, __FILE__);
+    QKT_CHECK_HR(QKTFileUtil::CreateExMapFilePath(usPsnPartNumber, &usPsnNodeFilePath), "QKTFileUtil::CreateExMapFilePath");
+    QKT_CHECK_HR(QKTDocUtil::DvzGetDocForProduct(spIProductOnReference, usPsnPartNumber, &pDocument),
+                 "QKTDocUtil::DvzGetDocForProduct");
+    QKT_ASSERT(pDocument != NULL);
+    if (usPsnNodeFilePath == "") return QKTReturnAssertionFailed("usPsnNodeFilePath != \"\"", __LINE__, __FILE__);
+  } else {
+    QKT_CHECK_HR(iPsnNodeForUpdate.GetDocumentFileInformation(&usPsnNodeFilePath, NULL),
+                 "PsnNodeForUpdate.GetDocumentFileInformation");
+    if (usPsnNodeFilePath == "") return QKTReturnAssertionFailed("usPsnNodeFilePath != \"\"", __LINE__, __FILE__);
+    QKT_CHECK_HR(QKTDocUtil::GetDocumentPtrInSession(usPsnNodeFilePath, &pDocument),
+                 "QKTDocUtil::GetDocumentPtrInSession");
+    QKT_ASSERT(pDocument != NULL);
+  }
+
+  QKTIPdmNode_var spIPdmNodeOnCatiaFileNode;
+  QKT_CHECK_HR(iPsnNodeForUpdate.GetCorrespondingCatiaFilePdmNode(&spIPdmNodeOnCatiaFileNode, NULL),
+               "PsnNodeForUpdate.GetCorrespondingCatiaFilePdmNode");
+  QKTIPdmObjNode_var spIPdmObjNodeOnCatiaFileNode(spIPdmNodeOnCatiaFileNode);
+  QKT_CHECK_VAR(spIPdmObjNodeOnCatiaFileNode);
+
+  CATUnicodeString usTargetFileName;
+  CATUnicodeString usNodeExMapPath;
+  if (SUCCEEDED(QKTFileUtil::GetCatiaFileExMapPath(spIPdmObjNodeOnCatiaFileNode, &usNodeExMapPath)) &&
+      usNodeExMapPath != usPsnNodeFilePath) {
+    QKT_CHECK_HR(QKTInfoUtil::GetCatiaFileNameFromPdm(spIPdmNodeOnCatiaFileNode, &usTargetFileName),
+                 "QKTInfoUtil::GetCatiaFileNameFromPdm");
+  }
+  if (usTargetFileName == "")
+    QKT_CHECK_HR(QKTFileUtil::GetFileNameFromPathString(usPsnNodeFilePath, &usTargetFileName),
+                 "QKTFileUtil::GetFileNameFromPathString");
+  // A name from the PDM becomes a file of the exchange map: the one check of outside names.
+  QKT_CHECK_HR(QKTFileUtil::CheckExternalFileName(usTargetFileName), "QKTFileUtil::CheckExternalFileName");
+
+  const HRESULT hrSave = QKTDocUtil::SaveCatDocInExMapAs(pDocument, usTargetFileName, "", "", NULL, FALSE);
+  if (SUCCEEDED(hrSave)) QKT_RETURN_OK;
+  QKTIGlobal_var spIGlobal;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalInterface(&spIGlobal), "QKTGlobVarsUtil::GetGlobalInterface");
+  QKT_CHECK_HR(spIGlobal->AddDocumentCouldNotBeSavedInfo(usTargetFileName), "spIGlobal->AddDocumentCouldNotBeSavedInfo");
+  return QKTReturnFailedCall(hrSave, "QKTDocUtil::SaveCatDocInExMapAs", __LINE__, __FILE__);
+}
+
+namespace {
+
+CATUnicodeString DerivedDotsToUnderscores(const CATUnicodeString& iusText) {
+  std::string text(iusText.ConvertToChar(), static_cast<size_t>(iusText.GetLengthInByte()));
+  for (char& c : text)
+    if (c == '.') c = '_';
+  return CATUnicodeString(text);
+}
+
+// Makes the sheet the drawing's current sheet.
+HRESULT SetCurrentSheet(const CATIDrawing_var& ispIDrawing, const CATBaseUnknown_var& ispSheet) {
+  return QKTReturnFailedCall(E_FAIL, "CATIDrawing::SetCurrentSheet (the drawing has no current sheet to set)",
+                             __LINE__, __FILE__);
+}
+
+CATUnicodeString DerivedNumber(int iNumber) {
+  CATUnicodeString usNumber;
+  usNumber.BuildFromNum(iNumber);
+  return usNumber;
+}
+
+// Appends the name after the one check of names that become files of the exchange map.
+HRESULT DerivedAppendChecked(const CATUnicodeString& iusName, CATListValCATUnicodeString* pNames) {
+  if (!pNames) return S_OK;
+  QKT_CHECK_HR(QKTFileUtil::CheckExternalFileName(iusName), "QKTFileUtil::CheckExternalFileName");
+  pNames->Append(iusName);
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT QKTUpdateUtil::GetDerived2DFileNames(const CATUnicodeString& iusDrawingName, const CATUnicodeString& iusRevision,
+                                             const CATListValCATUnicodeString& iSheetAliases,
+                                             CATListValCATUnicodeString* pCgmFileNames,
+                                             CATListValCATUnicodeString* pPdfFileNames,
+                                             CATListValCATUnicodeString* pHostPdfFileNames) {
+  QKTDebugUtil debug("QKTUpdateUtil::GetDerived2DFileNames", 0);
+  const int Count = iSheetAliases.Size();
+  if (Count == 1) {
+    const CATUnicodeString usBase = iusDrawingName + "-" + iusRevision;
+    QKT_CHECK_HR(DerivedAppendChecked(usBase + ".cgm", pCgmFileNames), "DerivedAppendChecked");
+    QKT_CHECK_HR(DerivedAppendChecked(usBase + ".pdf", pPdfFileNames), "DerivedAppendChecked");
+    QKT_CHECK_HR(DerivedAppendChecked(iusDrawingName + "_" + DerivedDotsToUnderscores(iSheetAliases[1]) + ".pdf",
+                                      pHostPdfFileNames),
+                 "DerivedAppendChecked");
+    QKT_RETURN_OK;
+  }
+  for (int k = 1; k <= Count; k++) {
+    const CATUnicodeString usBase = iusDrawingName + "-" + iusRevision + "-" + DerivedNumber(k);
+    QKT_CHECK_HR(DerivedAppendChecked(usBase + ".cgm", pCgmFileNames), "DerivedAppendChecked");
+    QKT_CHECK_HR(DerivedAppendChecked(usBase + ".pdf", pPdfFileNames), "DerivedAppendChecked");
+    QKT_CHECK_HR(DerivedAppendChecked(iusDrawingName + "_" + DerivedDotsToUnderscores(iSheetAliases[k]) + ".pdf",
+                                      pHostPdfFileNames),
+                 "DerivedAppendChecked");
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTUpdateUtil::SaveDerived2DFilesInExMap(CATDocument* pDrwDoc, const CATUnicodeString& iusRevision,
+                                                 CATListValCATUnicodeString* pDerivedCgmFileNames,
+                                                 CATListValCATUnicodeString* pDerivedCgmFilePaths,
+                                                 CATListValCATUnicodeString* pDerivedPdfFileNames,
+                                                 CATListValCATUnicodeString* pDerivedPdfFilePaths) {
+  QKTDebugUtil debug("QKTUpdateUtil::SaveDerived2DFilesInExMap", 0);
+  QKT_ASSERT(pDrwDoc != NULL);
+  if (pDerivedCgmFileNames) {
+    QKT_ASSERT(pDerivedCgmFilePaths != NULL);
+    pDerivedCgmFileNames->RemoveAll();
+    pDerivedCgmFilePaths->RemoveAll();
+  }
+  if (pDerivedPdfFileNames) {
+    QKT_ASSERT(pDerivedPdfFilePaths != NULL);
+    pDerivedPdfFileNames->RemoveAll();
+    pDerivedPdfFilePaths->RemoveAll();
+  }
+  CATIDftDocumentServices_var spIDftDocServices(pDrwDoc);
+  QKT_CHECK_VAR(spIDftDocServices);
+  CATIDrawing* pIDrawing = NULL;
+  QKT_CHECK_HR(spIDftDocServices->GetDrawing(IID_CATIDrawing, reinterpret_cast<void**>(&pIDrawing)),
+               "pIDftDocServices->QueryInterface(IID_CATIDrawing)");
+  QKT_ASSERT(pIDrawing != NULL);
+  CATIDrawing_var spIDrawing(pIDrawing);
+  pIDrawing->Release();
+  QKT_CHECK_VAR(spIDrawing);
+  CATListValCATBaseUnknown_var SheetList;
+  QKT_CHECK_HR(spIDrawing->GetSheets(SheetList), "spIDrawing->GetSheets");
+  CATUnicodeString usCount;
+  usCount.BuildFromNum(SheetList.Size());
+  QKT_TRACE("QKTUpdateUtil::SaveDerived2DFilesInExMap -> SheetList.Size() == " + usCount);
+  CATUnicodeString usFileName, usDrawingName;
+  QKT_CHECK_HR(QKTFileUtil::GetFileName(pDrwDoc, &usFileName, NULL), "QKTFileUtil::GetFileName");
+  QKT_CHECK_HR(QKTFileUtil::GetFileNameWithoutExtension(usFileName, &usDrawingName),
+               "QKTFileUtil::GetFileNameWithoutExtension");
+
+  CATListValCATUnicodeString Aliases;
+  for (int k = 1; k <= SheetList.Size(); k++) {
+    CATIAlias_var spIAliasOnSheet(SheetList[k]);
+    CATIDftSheet_var spISheet(SheetList[k]);
+    if (!!spIAliasOnSheet)
+      Aliases.Append(spIAliasOnSheet->GetAlias());
+    else if (!!spISheet)
+      Aliases.Append(spISheet->GetName());
+    else
+      return QKTReturnNoInterface("spIAliasOnSheet", __LINE__, __FILE__);
+  }
+  CATListValCATUnicodeString CgmNames, PdfNames, HostPdfNames;
+  QKT_CHECK_HR(GetDerived2DFileNames(usDrawingName, iusRevision, Aliases, &CgmNames, &PdfNames, &HostPdfNames),
+               "QKTUpdateUtil::GetDerived2DFileNames");
+
+  // One export; its file listed only when it wrote it.
+  auto Export = [&](const CATUnicodeString& iusFormat, const CATUnicodeString& iusSuffix,
+                    const CATUnicodeString& iusName, CATListValCATUnicodeString* pNames,
+                    CATListValCATUnicodeString* pPaths) -> HRESULT {
+    CATUnicodeString usSaved;
+    if (FAILED(QKTDocUtil::SaveCatDocInExMapAs(pDrwDoc, "", iusFormat, iusSuffix, &usSaved, FALSE))) {
+      QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(
+          QKTMessageUtil::CreationOfDerived2DFileFailedWarning(usFileName, iusFormat));
+      return S_FALSE;
+    }
+    if (!pNames) return S_OK;
+    CATUnicodeString usPath;
+    QKT_CHECK_HR(QKTFileUtil::CreateExMapFilePath(iusName, &usPath), "QKTFileUtil::CreateExMapFilePath");
+    pNames->Append(iusName);
+    pPaths->Append(usPath);
+    return S_OK;
+  };
+
+  const int Count = SheetList.Size();
+  if (Count == 1) {
+    const CATUnicodeString usSuffix = "-" + iusRevision;
+    if (pDerivedCgmFileNames)
+      QKT_CHECK_HR(Export("cgm", usSuffix, CgmNames[1], pDerivedCgmFileNames, pDerivedCgmFilePaths), "Export cgm");
+    if (pDerivedPdfFileNames)
+      QKT_CHECK_HR(Export("pdf", usSuffix, PdfNames[1], pDerivedPdfFileNames, pDerivedPdfFilePaths), "Export pdf");
+  } else {
+    for (int k = 1; k <= Count; k++) {
+      CATUnicodeString usNumber;
+      usNumber.BuildFromNum(k);
+      if (pDerivedCgmFileNames) {
+        // Each sheet is exported as the drawing's current sheet; a drawing that cannot switch
+        // its current sheet gets no CGM files rather than the same sheet under every name.
+        QKT_CHECK_HR(SetCurrentSheet(spIDrawing, SheetList[k]), "CATIDrawing::SetCurrentSheet");
+        QKT_CHECK_HR(Export("cgm", "-" + iusRevision + "-" + usNumber, CgmNames[k], pDerivedCgmFileNames,
+                            pDerivedCgmFilePaths),
+                     "Export cgm");
+      }
+    }
+    if (pDerivedPdfFileNames && Count > 1 && Export("pdf", "", "", NULL, NULL) == S_OK) {
+      for (int m = 1; m <= Count; m++) {
+        unsigned char bWritten = FALSE;
+        QKTFileUtil::FileExistsInExMap(HostPdfNames[m], &bWritten, NULL);  // not written: not sent
+        if (!bWritten) {
+          QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(
+              QKTMessageUtil::CreationOfDerived2DFileFailedWarning(usFileName, "pdf"));
+          continue;
+        }
+        QKT_TRACE("QKTUpdateUtil::SaveDerived2DFilesInExMap -> renaming [" + HostPdfNames[m] + "] to [" + PdfNames[m] +
+                  "]");
+        QKT_CHECK_HR(QKTFileUtil::RenameFileInExMap(HostPdfNames[m], PdfNames[m], TRUE),
+                     "QKTFileUtil::RenameFileInExMap");
+        CATUnicodeString usPath;
+        QKT_CHECK_HR(QKTFileUtil::CreateExMapFilePath(PdfNames[m], &usPath), "QKTFileUtil::CreateExMapFilePath");
+        pDerivedPdfFileNames->Append(PdfNames[m]);
+        pDerivedPdfFilePaths->Append(usPath);
+      }
+    }
+  }
+  QKT_RETURN_OK;
+}

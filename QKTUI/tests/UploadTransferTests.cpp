@@ -1,0 +1,153 @@
+// The files of one upload: which values may travel in the transfer list, the design tables sent
+// once per (file name, PDM object), and the names of the files derived from drawings.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "QKTProcessTest.h"
+#include "QKTUpdateUtil.h"
+#include "QKTUploadTransferList.h"
+
+namespace {
+
+std::vector<std::string> Texts(const CATListValCATUnicodeString& iList) {
+  std::vector<std::string> texts;
+  for (int i = 1; i <= iList.Size(); i++) texts.emplace_back(iList[i].ConvertToChar(), iList[i].GetLengthInByte());
+  return texts;
+}
+
+// The lines the transceiver reads, as the communication writes them from the five lists.
+std::string Records(const QKTUploadTransferList& iList) {
+  std::string records;
+  for (int i = 1; i <= iList.Size(); i++)
+    records += std::string(iList.PdmKeys()[i].ConvertToChar()) + "|" + iList.FileNames()[i].ConvertToChar() + "|" +
+               iList.ExMapFilePaths()[i].ConvertToChar() + "|" + iList.CreateNewVersions()[i].ConvertToChar() + "|" +
+               iList.NewVersions()[i].ConvertToChar() + "\n";
+  return records;
+}
+
+class UploadTransferTest : public QKTProcessTest {};
+
+// A file whose values cannot travel in one line of the list, or whose path is not a file of
+// the exchange map, is kept out and reported by name; the others go in unchanged.
+TEST_F(UploadTransferTest, OnlyFilesWhoseValuesCanTravelAreSent) {
+  const std::string nul("K\0X", 3);
+  const struct {
+    const char* name;
+    CATUnicodeString key, info, path, cnv, nv;
+    bool sent;
+  } cases[] = {
+      {"plain", "K-1", "FO-1", "/x/exmap/P-1.CATPart", "-", "false", true},
+      {"non-ASCII name", "K-2", "FO-2", "/x/exmap/Bügel.CATPart", "true", "false", true},
+      {"bar in the key", "K|3", "FO-3", "/x/exmap/P-3.CATPart", "-", "false", false},
+      {"bar in the file id", "K-4", "FO|4", "/x/exmap/P-4.CATPart", "-", "false", false},
+      {"line feed in the path", "K-5", "FO-5", "/x/exmap/P\n5.CATPart", "-", "false", false},
+      {"carriage return in a flag", "K-6", "FO-6", "/x/exmap/P-6.CATPart", "-\r", "false", false},
+      {"NUL inside the key", CATUnicodeString(nul), "FO-7", "/x/exmap/P-7.CATPart", "-", "false", false},
+      {"path outside the exchange map", "K-8", "FO-8", "/x/other/P-8.CATPart", "-", "false", false},
+      {"path climbing out", "K-9", "FO-9", "/x/exmap/../P-9.CATPart", "-", "false", false},
+      {"path in a sub-folder", "K-10", "FO-10", "/x/exmap/sub/P-10.CATPart", "-", "false", false},
+      {"the exchange map itself", "K-11", "FO-11", "/x/exmap/", "-", "false", false},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    QKTUploadTransferList List("/x/exmap");
+    const HRESULT hr = List.Append(row.key, row.info, row.path, row.cnv, row.nv, "the file");
+    EXPECT_EQ(hr, row.sent ? S_OK : S_FALSE);
+    EXPECT_EQ(List.Size(), row.sent ? 1 : 0);
+    EXPECT_EQ(Texts(List.FailedFileNames()), row.sent ? std::vector<std::string>() : std::vector<std::string>{"the file"});
+    EXPECT_EQ(List.FailureTexts().Size(), row.sent ? 0 : 1);
+    if (row.sent) {
+      EXPECT_EQ(Records(List), std::string(row.key.ConvertToChar()) + "|" + row.info.ConvertToChar() + "|" +
+                                   row.path.ConvertToChar() + "|" + row.cnv.ConvertToChar() + "|" +
+                                   row.nv.ConvertToChar() + "\n");
+    }
+  }
+}
+
+// A file kept out does not shift the others: the lists stay parallel and in order.
+TEST_F(UploadTransferTest, KeptOutFileLeavesTheOthersInOrder) {
+  QKTUploadTransferList List("/x/exmap/");
+  List.Append("K-1", "FO-1", "/x/exmap/A.CATPart", "-", "false", "A.CATPart");
+  List.Append("K|2", "FO-2", "/x/exmap/B.CATPart", "-", "false", "B.CATPart");
+  List.Append("K-3", "D-B-1.cgm", "/x/exmap/D-B-1.cgm", "true", "false", "D-B-1.cgm");
+  EXPECT_EQ(Records(List), "K-1|FO-1|/x/exmap/A.CATPart|-|false\nK-3|D-B-1.cgm|/x/exmap/D-B-1.cgm|true|false\n");
+  EXPECT_EQ(Texts(List.FailedFileNames()), std::vector<std::string>{"B.CATPart"});
+}
+
+// Design tables: a pair met again goes once, a file name claimed by two PDM objects not at all
+// (reported with both objects), the rest in the order their file names were first met.
+TEST_F(UploadTransferTest, DesignTablesGoOncePerPairAndConflictsAreLeftOut) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> tables;  // (file name, PDM object) in entry order
+    std::vector<std::string> files, objects, conflicts;
+  } cases[] = {
+      {"one table", {{"T1.xls", "DT-1"}}, {"T1.xls"}, {"DT-1"}, {}},
+      {"shared by two entries", {{"T1.xls", "DT-1"}, {"T2.xls", "DT-2"}, {"T1.xls", "DT-1"}},
+       {"T1.xls", "T2.xls"}, {"DT-1", "DT-2"}, {}},
+      {"one file name, two objects", {{"T1.xls", "DT-1"}, {"T2.xls", "DT-2"}, {"T1.xls", "DT-9"}},
+       {"T2.xls"}, {"DT-2"}, {"T1.xls:DT-1:DT-9"}},
+      {"one object, two file names", {{"T1.xls", "DT-1"}, {"T3.xls", "DT-1"}},
+       {"T1.xls", "T3.xls"}, {"DT-1", "DT-1"}, {}},
+      {"a third object after a conflict", {{"T1.xls", "DT-1"}, {"T1.xls", "DT-2"}, {"T1.xls", "DT-3"}},
+       {}, {}, {"T1.xls:DT-1:DT-2"}},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    QKTUploadDesignTables Tables;
+    for (const auto& table : row.tables) Tables.Add(table.first, table.second);
+    CATListValCATUnicodeString Files, Objects;
+    Tables.GetPairs(&Files, &Objects);
+    EXPECT_EQ(Texts(Files), row.files);
+    EXPECT_EQ(Texts(Objects), row.objects);
+    std::vector<std::string> conflicts;
+    for (const auto& conflict : Tables.GetConflicts())
+      conflicts.push_back(std::string(conflict.m_usFileName.ConvertToChar()) + ":" +
+                          conflict.m_usFirstObject.ConvertToChar() + ":" + conflict.m_usSecondObject.ConvertToChar());
+    EXPECT_EQ(conflicts, row.conflicts);
+  }
+}
+
+// The names of the derived files: without a sheet number for one sheet, numbered for several;
+// the host's per-sheet PDF files are named after the aliases with "." as "_". A name that is no
+// plain file name (from the revision or an alias) fails before anything is listed for it.
+TEST_F(UploadTransferTest, DerivedFileNames) {
+  const struct {
+    const char* name;
+    const char* drawing;
+    const char* revision;
+    std::vector<const char*> aliases;
+    bool ok;
+    std::vector<std::string> cgm, pdf, hostPdf;
+  } cases[] = {
+      {"one sheet", "D100", "B", {"Sheet.1"}, true, {"D100-B.cgm"}, {"D100-B.pdf"}, {"D100_Sheet_1.pdf"}},
+      {"three sheets", "D100", "B", {"Sheet.1", "Sheet.2", "Sheet.3"}, true,
+       {"D100-B-1.cgm", "D100-B-2.cgm", "D100-B-3.cgm"}, {"D100-B-1.pdf", "D100-B-2.pdf", "D100-B-3.pdf"},
+       {"D100_Sheet_1.pdf", "D100_Sheet_2.pdf", "D100_Sheet_3.pdf"}},
+      {"renamed sheets", "D7", "A.1", {"Front", "Detail.A.2"}, true, {"D7-A.1-1.cgm", "D7-A.1-2.cgm"},
+       {"D7-A.1-1.pdf", "D7-A.1-2.pdf"}, {"D7_Front.pdf", "D7_Detail_A_2.pdf"}},
+      {"no sheet", "D100", "B", {}, true, {}, {}, {}},
+      {"revision with a separator", "D100", "B/../x", {"Sheet.1"}, false, {}, {}, {}},
+      {"alias with a separator", "D100", "B", {"Sheet.1", "../Sheet.2"}, false,
+       {"D100-B-1.cgm", "D100-B-2.cgm"}, {"D100-B-1.pdf", "D100-B-2.pdf"}, {"D100_Sheet_1.pdf"}},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    CATListValCATUnicodeString Aliases, Cgm, Pdf, HostPdf;
+    for (const char* alias : row.aliases) Aliases.Append(alias);
+    const HRESULT hr = QKTUpdateUtil::GetDerived2DFileNames(row.drawing, row.revision, Aliases, &Cgm, &Pdf, &HostPdf);
+    if (row.ok) {
+      EXPECT_EQ(hr, S_OK);
+    } else {
+      EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.UnsafeFileName_1150"));
+    }
+    EXPECT_EQ(Texts(Cgm), row.cgm);
+    EXPECT_EQ(Texts(Pdf), row.pdf);
+    EXPECT_EQ(Texts(HostPdf), row.hostPdf);
+  }
+}
+
+}  // namespace
