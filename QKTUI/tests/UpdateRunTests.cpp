@@ -79,6 +79,8 @@ class UpdateRunTest : public QKTProcessTest {
 // Every dialog the update opens fails with an internal error naming it while nothing fills the
 // seam.
 TEST_F(UpdateRunTest, UnfilledSeamNamesTheMissingDialog) {
+  // The dialogs of the library fill the seam when it loads: empty it for this test.
+  const QKTUpdateUICallbacks previous = QKTUpdateUISeam::SetCallbacks(QKTUpdateUICallbacks());
   QKTUpdateRunHandle spRun = QKTUpdateRun::Create();
   ASSERT_TRUE(spRun != nullptr);
   const CATListValCATUnicodeString noTexts;
@@ -105,6 +107,7 @@ TEST_F(UpdateRunTest, UnfilledSeamNamesTheMissingDialog) {
     EXPECT_TRUE(FAILED(hr));
     EXPECT_THAT(AttachedParameter(hr), ::testing::HasSubstr(row.expected));
   }
+  QKTUpdateUISeam::SetCallbacks(previous);
 }
 
 // Without a registered synchronize part manager a run cannot synchronize: an internal error

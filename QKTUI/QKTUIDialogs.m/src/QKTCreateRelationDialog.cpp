@@ -1,7 +1,6 @@
 // The create-relation dialog: the pair of a paste, the applicable relation classes, the relation.
 #include "QKTCreateRelationDialog.h"
 
-#include "CATApplicationFrame.h"
 #include "CATDlgContainer.h"
 #include "CATDlgFrame.h"
 #include "CATDlgSelectorList.h"
@@ -9,6 +8,7 @@
 #include "CATMsgCatalog.h"
 #include "QKTCreateRelationNotif.h"
 #include "QKTDebugUtil.h"
+#include "QKTDialogParent.h"
 #include "QKTDialogAttributeList.h"
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
@@ -23,15 +23,10 @@
 
 namespace {
 
-CATDialog* ApplicationDocument() {
-  CATApplicationFrame* pFrame = CATApplicationFrame::GetFrame();
-  return pFrame ? pFrame->GetApplicationDocument() : nullptr;
-}
-
 // The creator the application services call on first demand: a built dialog, or the failure of
 // its build (the half-built dialog is destroyed).
-HRESULT CreateAndBuild(QKTCreateRelationDialog** oppDialog) {
-  QKTDebugUtil debug("QKTCreateRelationDialog::CreateAndBuild", 0);
+HRESULT CreateAndBuildCreateRelationDialog(QKTCreateRelationDialog** oppDialog) {
+  QKTDebugUtil debug("QKTCreateRelationDialog::CreateAndBuildCreateRelationDialog", 0);
   QKT_ASSERT(oppDialog != NULL);
   QKTCreateRelationDialog* pDialog = new QKTCreateRelationDialog();
   const HRESULT hr = pDialog->Build();
@@ -45,8 +40,8 @@ HRESULT CreateAndBuild(QKTCreateRelationDialog** oppDialog) {
 
 // The paste's notification reaches the dialog as every notification does: sent to it by the
 // sender and analysed by its AnalyseNotification.
-HRESULT Deliver(QKTCreateRelationDialog* ipDialog, CATCommand* ipSender, QKTCreateRelationNotif* ipNotification) {
-  QKTDebugUtil debug("QKTCreateRelationDialog::Deliver", 0);
+HRESULT DeliverToCreateRelationDialog(QKTCreateRelationDialog* ipDialog, CATCommand* ipSender, QKTCreateRelationNotif* ipNotification) {
+  QKTDebugUtil debug("QKTCreateRelationDialog::DeliverToCreateRelationDialog", 0);
   QKT_ASSERT(ipDialog != NULL);
   QKT_ASSERT(ipSender != NULL);
   QKT_ASSERT(ipNotification != NULL);
@@ -55,19 +50,19 @@ HRESULT Deliver(QKTCreateRelationDialog* ipDialog, CATCommand* ipSender, QKTCrea
 }
 
 // The library registers the dialog with the application services when it loads.
-const bool s_Registered = (QKTCreateRelationDialog::RegisterWithApplicationServices(), true);
+const bool s_CreateRelationDialogRegistered = (QKTCreateRelationDialog::RegisterWithApplicationServices(), true);
 
 }  // namespace
 
 void QKTCreateRelationDialog::RegisterWithApplicationServices() {
   QKTUIDialogCallbacks callbacks = QKTUIDialogSeams::GetCallbacks();
-  callbacks.CreateCreateRelationDialog = &CreateAndBuild;
+  callbacks.CreateCreateRelationDialog = &CreateAndBuildCreateRelationDialog;
   (void)QKTUIDialogSeams::SetCallbacks(callbacks);  // the previous set is the one just copied
-  (void)QKTRepTreeUtil::SetCreateRelationDelivery(&Deliver);
+  (void)QKTRepTreeUtil::SetCreateRelationDelivery(&DeliverToCreateRelationDialog);
 }
 
 QKTCreateRelationDialog::QKTCreateRelationDialog()
-    : QKTDialog(ApplicationDocument(), "QKTCreateRelationDialog", 0x10248001),
+    : QKTDialog(QKTApplicationDocumentWindow(), "QKTCreateRelationDialog", 0x10248001),
       m_pDlgContainer(nullptr),
       m_pDlgFrame(nullptr),
       m_pDlgSelectorList(nullptr),
