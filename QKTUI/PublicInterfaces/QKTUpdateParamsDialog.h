@@ -15,9 +15,11 @@
 #define QKTUpdateParamsDialog_h
 
 #include <memory>
+#include <vector>
 
 #include "CATListOfCATUnicodeString.h"
 #include "QKTDialog.h"
+#include "QKTIPsnNode.h"
 #include "QKTNodeAttributeClasses.h"
 #include "QKTPsnNodeForUpdate.h"
 #include "QKTUpdateRun.h"
@@ -152,6 +154,9 @@ class QKTUpdateParamsDialog : public QKTDialog {
   CATDlgPushButton* m_pCloseDlgPushButton;
   CATListPtrQKTSimpleListAttr m_WorkspaceInfoList;
   CATListValQKTPsnNodeForUpdate m_PsnNodesForUpdate;
+  // Beside each record: whether it has a product, and the product's messages side.
+  std::vector<bool> m_JobHasProduct;
+  std::vector<QKTIPsnNode_var> m_JobPsnNodes;
   // What this dialog's run reported so far.
   unsigned char m_bRunHasWarning;
   unsigned char m_bRunHasError;

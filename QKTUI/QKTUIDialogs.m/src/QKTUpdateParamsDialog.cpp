@@ -67,10 +67,19 @@ int JobNumber(const CATUnicodeString& iusText) {
 
 // Every line break of a message becomes a blank: one message, one line of the output.
 CATUnicodeString OutputLine(const CATUnicodeString& iusText) {
-  std::string text = iusText.StdString();
-  for (char& c : text)
+  const std::string& text = iusText.StdString();
+  if (text.find('\n') == std::string::npos) return iusText;
+  std::string oneLine = text;
+  for (char& c : oneLine)
     if (c == '\n') c = ' ';
-  return CATUnicodeString(text.c_str());
+  return CATUnicodeString(oneLine.c_str(), oneLine.size());
+}
+
+// Writes the result of a row unless the row shows it already.
+void SetRowResult(CATDlgMultiList* ipList, int iRow, const CATUnicodeString& iusResult) {
+  CATUnicodeString usShown;
+  if (ipList->GetColumnItem(kJobResultColumn, usShown, iRow) && usShown == iusResult) return;
+  ipList->SetColumnItem(kJobResultColumn, iusResult, iRow, CATDlgDataModify);
 }
 
 int CompareWorkspaceNames(CATUnicodeString* ipFirst, CATUnicodeString* ipSecond) {
@@ -212,6 +221,8 @@ QKTUpdateParamsDialog::~QKTUpdateParamsDialog() {
   m_pWidthSpacer1DlgLabel = m_pWidthSpacerDlgLabel = nullptr;
   m_pUpdateDlgPushButton = m_pCloseDlgPushButton = nullptr;
   m_PsnNodesForUpdate.RemoveAll();
+  m_JobPsnNodes.clear();
+  m_JobHasProduct.clear();
   m_WorkspaceInfoList.RemoveAll();  // the attributes belong to the session information
 }
 
@@ -616,6 +627,10 @@ HRESULT QKTUpdateParamsDialog::MakeRow(const QKTPsnNodeForUpdate& iRecord, const
   m_pJobMultiList->SetColumnItem(kJobTraceLineColumn, ibNew ? "-1" : "", iRow, CATDlgDataAdd);
   m_pJobMultiList->SetColumnItem(kJobRecordColumn, JobText(iRow + 1), iRow, CATDlgDataAdd);
   m_PsnNodesForUpdate.Append(iRecord);
+  CATIProduct_var spIProduct;
+  const bool bHasProduct = SUCCEEDED(iRecord.GetPsnNode(&spIProduct)) && !!spIProduct;
+  m_JobHasProduct.push_back(bHasProduct);
+  m_JobPsnNodes.push_back(bHasProduct ? QKTIPsnNode_var(spIProduct) : QKTIPsnNode_var());
   QKT_RETURN_OK;
 }
 
@@ -795,13 +810,12 @@ HRESULT QKTUpdateParamsDialog::UpdateOutputText(unsigned char* pbUpdateHasWarnin
   const CATUnicodeString usError = UpdateParamsText("QKTUpdateParamsDialog", "JobMultiList.Result.Error");
   unsigned char bSingleRowWithoutProduct = 0;
   for (int i = 1; i <= m_PsnNodesForUpdate.Size(); i++) {
-    CATIProduct_var spIProduct;
-    if (FAILED(m_PsnNodesForUpdate[i].GetPsnNode(&spIProduct)) || !spIProduct) {
-      if (m_PsnNodesForUpdate.Size() == 1) bSingleRowWithoutProduct = 1;
+    // The product of each record was looked up once, when its row was made.
+    const QKTIPsnNode_var& spIPsnNode = m_JobPsnNodes[static_cast<size_t>(i - 1)];
+    if (!spIPsnNode) {
+      if (m_PsnNodesForUpdate.Size() == 1 && !m_JobHasProduct.front()) bSingleRowWithoutProduct = 1;
       continue;
     }
-    QKTIPsnNode_var spIPsnNode = spIProduct;
-    if (!spIPsnNode) continue;
     CATListValQKTPdmMessage Messages;
     if (SUCCEEDED(spIPsnNode->GetMessagesFromPdm(&Messages)) && Messages.Size() > 0) {
       const int iRow = i - 1;  // rows and records are appended together
@@ -819,13 +833,13 @@ HRESULT QKTUpdateParamsDialog::UpdateOutputText(unsigned char* pbUpdateHasWarnin
       AppendOutputLine(" ");
       if (m_pJobMultiList) {
         if (bFailed) {
-          m_pJobMultiList->SetColumnItem(kJobResultColumn, usError, iRow, CATDlgDataModify);
+          SetRowResult(m_pJobMultiList, iRow, usError);
           *pbUpdateHasError = 1;
         } else if (bWarned) {
-          m_pJobMultiList->SetColumnItem(kJobResultColumn, usWarning, iRow, CATDlgDataModify);
+          SetRowResult(m_pJobMultiList, iRow, usWarning);
           *pbUpdateHasWarning = 1;
         } else {
-          m_pJobMultiList->SetColumnItem(kJobResultColumn, usSuccess, iRow, CATDlgDataModify);
+          SetRowResult(m_pJobMultiList, iRow, usSuccess);
         }
       }
     }

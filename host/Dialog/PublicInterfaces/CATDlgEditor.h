@@ -18,7 +18,7 @@
 #ifndef CATDlgEditor_h
 #define CATDlgEditor_h
 
-#include <vector>
+#include <deque>
 
 #include "CATDialog.h"
 
@@ -77,7 +77,8 @@ class CATDlgEditor : public CATDialog {
   // After a change: the input callback (unless it runs already) and the notification.
   void Changed(bool iByUser, int iNotify);
 
-  std::vector<CATUnicodeString> m_lines;
+  // A deque: an output editor grows by many lines, which never move once stored.
+  std::deque<CATUnicodeString> m_lines;
   int m_visibleWidth;
   int m_visibleHeight;
   int m_firstVisibleLine;
