@@ -121,6 +121,24 @@ HRESULT TSTGlobalOnFrame::AddDocumentCouldNotBeSavedInfo(const CATUnicodeString&
   return Record("AddDocumentCouldNotBeSavedInfo", "", iusDocumentName);
 }
 
+HRESULT TSTGlobalOnFrame::AddUploadedFilesInfo(const CATListValCATUnicodeString& iFileNames) {
+  HRESULT hr = S_OK;
+  for (int i = 1; i <= iFileNames.Size() && SUCCEEDED(hr); ++i) hr = Record("AddUploadedFilesInfo", "", iFileNames[i]);
+  return SUCCEEDED(hr) ? s_Result : hr;
+}
+
+HRESULT TSTGlobalOnFrame::AddFileUploadsFailedInfo(const CATListValCATUnicodeString& FileNames,
+                                                   const CATListValCATUnicodeString& CorrespondingErrorMessages) {
+  HRESULT hr = S_OK;
+  for (int i = 1; i <= FileNames.Size() && SUCCEEDED(hr); ++i) {
+    CATUnicodeString text = FileNames[i];
+    text.Append(": ");
+    if (i <= CorrespondingErrorMessages.Size()) text.Append(CorrespondingErrorMessages[i]);
+    hr = Record("AddFileUploadsFailedInfo", "", text);
+  }
+  return SUCCEEDED(hr) ? s_Result : hr;
+}
+
 HRESULT TSTGlobalOnFrame::SetLoginExpired() { return Record("SetLoginExpired", "", ""); }
 
 HRESULT TSTGlobalOnFrame::DeleteInfoListDialog() {

@@ -46,6 +46,10 @@ class TSTGlobalOnFrame : public TSTStubGlobal {
   HRESULT AddFileAlreadyInLocalDirInfo(const CATUnicodeString& iusFileName) override;
   HRESULT AddFileOpenedInCatiaInfo(const CATUnicodeString& iusFileName) override;
   HRESULT AddDocumentCouldNotBeSavedInfo(const CATUnicodeString& iusDocumentName) override;
+  // One entry per file: "name" uploaded, "name: reason" failed.
+  HRESULT AddUploadedFilesInfo(const CATListValCATUnicodeString& iFileNames) override;
+  HRESULT AddFileUploadsFailedInfo(const CATListValCATUnicodeString& FileNames,
+                                   const CATListValCATUnicodeString& CorrespondingErrorMessages) override;
   HRESULT AddQktFrmWindowToList(const QKTIQktFrmWindow_var& ispIQktFrmWindow) override;
   HRESULT RemoveQktFrmWindowFromList(const QKTIQktFrmWindow_var& ispIQktFrmWindow) override;
   HRESULT DeleteInfoListDialog() override;

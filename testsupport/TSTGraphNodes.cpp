@@ -37,6 +37,12 @@ class TSTEGraphAttributes : public TSTStubNodeAttributes {
     *pb = State().strings.count(iusAttrName.StdString()) ? 1 : 0;
     return S_OK;
   }
+  // The string attributes are single texts.
+  HRESULT GetAttributeDataType(const CATUnicodeString& iusAttrName, CATUnicodeString* pusDataType) override {
+    if (!pusDataType || !State().strings.count(iusAttrName.StdString())) return E_FAIL;
+    *pusDataType = "GenericString";
+    return S_OK;
+  }
   HRESULT GetStringAttributeValue(const CATUnicodeString& iusAttrName, CATUnicodeString* pusAttrValue, unsigned char,
                                   unsigned char) override {
     auto it = State().strings.find(iusAttrName.StdString());

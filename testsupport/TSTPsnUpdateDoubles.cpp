@@ -5,6 +5,7 @@
 
 #include "CATIProduct.h"
 #include "CATListOfCATBaseUnknown.h"
+#include "QKTPdmMessage.h"
 #include "TSTInterfaceStubs.h"
 
 std::unordered_map<std::string, TSTPsnPart> TSTPsnWorld::s_Parts;
@@ -84,6 +85,15 @@ class TSTPsnEPsnNode : public TSTStubPsnNode {
   }
   HRESULT GetPsnNodeType(CATUnicodeString* pusPsnNodeType, CATUnicodeString*) override {
     *pusPsnNodeType = m_Part.Of(GetImpl()).m_Type.c_str();
+    return S_OK;
+  }
+  HRESULT AddMessagesFromPdm(const CATListValQKTPdmMessage& iMessagesFromPdm) override {
+    TSTPsnPart& part = m_Part.Of(GetImpl());
+    for (int i = 1; i <= iMessagesFromPdm.Size(); ++i) {
+      CATUnicodeString usText;
+      iMessagesFromPdm[i].GetMessage(&usText, nullptr);
+      part.m_Messages.push_back(iMessagesFromPdm[i].GetTypeString().StdString() + ":" + usText.StdString());
+    }
     return S_OK;
   }
   HRESULT DocumentIsDirty(unsigned char* pbIsDirty, unsigned char* pbDesignTablesDirty) override {

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "CATBaseUnknown.h"
 #include "QKTIPdmNode.h"
@@ -23,6 +24,7 @@ struct TSTPsnPart {
   bool m_bInStructure = false;     // a PDM product-structure node belongs to the products
   QKTIPdmNode_var m_spPartNode;    // the PDM part node (also makes m_bInStructure true)
   QKTIPdmNode_var m_spFile;        // CATIA-file PDM node (null: none)
+  std::vector<std::string> m_Messages;  // messages from the PDM handed to the products: "TYPE:text"
 };
 
 class TSTPsnWorld {

@@ -265,6 +265,13 @@ class QKTXmlUtil {
   // without an error object, or as a failed precondition for the bodies that cannot do without.
   static HRESULT CreateRequestXml(const CATUnicodeString& usFunctionName, const QKTINodeAttributes_var& spINodeAttributes,
                                   const QKTDialogObjContainer& DialogObjectContainer, CATUnicodeString* pusXmlRequest);
+  // The same with the product of an item creation ("createItem", "createItemDP",
+  // "contextCreateItem"): a product that is given writes its CATIA properties in place of the
+  // container's property set; a property of it that cannot be read fails the request. The other
+  // functions do not read it.
+  static HRESULT CreateRequestXml(const CATUnicodeString& usFunctionName, const QKTINodeAttributes_var& spINodeAttributes,
+                                  const QKTDialogObjContainer& DialogObjectContainer, CATUnicodeString* pusXmlRequest,
+                                  const CATIProduct_var& spIProduct);
   // The update of changed CATIA values: one "o" per record with the node's key, class (and left
   // relation elements) and its changed properties; one "o" per node of the parameters with its
   // placement (only when the parameters hold one placement per node) and "CatiaUnit" 1.0; one

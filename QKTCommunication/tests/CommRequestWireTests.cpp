@@ -4,6 +4,7 @@
 // refusals that send nothing. The nodes of the requests are the graph's own nodes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "CATListOfCATUnicodeString.h"
 #include "PdmServer.h"
 #include "QKTAttributeValuesContainer.h"
+#include "QKTCatiaProperties.h"
 #include "QKTCommSessionData.h"
 #include "QKTCommUtil.h"
 #include "QKTDialogAttributeList.h"
@@ -369,10 +371,6 @@ TEST_F(CommRequestWireTest, ExecuteAndPromoteThroughTheExternalClient) {
 // What an operation refuses before it writes or sends anything.
 TEST_F(CommRequestWireTest, RefusedRequestsSendNothing) {
   Start(false);
-  CATDocument* pDoc = nullptr;
-  ASSERT_EQ(S_OK, CATDocumentServices::New("Part", pDoc));
-  CATIProduct_var spProduct;
-  ASSERT_EQ(S_OK, QKTDocUtil::GetDocumentRootProduct(*pDoc, &spProduct));
   CATListValCATBaseUnknown_var Objects, NoNodes, WithOther;
   Objects.Append(m_spPart);
   WithOther.Append(m_spPart);
@@ -402,8 +400,6 @@ TEST_F(CommRequestWireTest, RefusedRequestsSendNothing) {
       {"CreateRelation without right object",
        [&] { return m_spComm->CreateRelation("PartDoc", m_spPart, QKTIPdmObjNode_var(), QKTDialogAttributeList(), &spResponse); },
        QKT_NO_INTERFACE_ERR, "ispIPdmObjNodeOnRight"},
-      {"CreateItem with a product", [&] { return m_spComm->CreateItem(NoParameters, &spResponse, spProduct); },
-       "QKTMessageUtil.CreateItemWithProduct_1256", spProduct->GetPartNumber().StdString()},
       {"Expand without node", [&] { return m_spComm->Expand(QKTINodeAttributes_var(), NoParameters, &spResponse); },
        QKT_NO_INTERFACE_ERR, "spINodeAttributesOnRefObject"},
       {"CheckOut2 without node",
@@ -428,6 +424,71 @@ TEST_F(CommRequestWireTest, RefusedRequestsSendNothing) {
     EXPECT_TRUE(m_Server.Received().empty());
     m_Server.ClearReceived();
   }
+}
+
+std::string CreateGolden(const std::string& iName) {
+  return std::string(QKT_SOURCE_DIR) + "/QKTCommunication/tests/golden/" + iName + ".xml";
+}
+
+// An item creation with a product carries the product's CATIA properties (standard and
+// user-defined, markup characters and non-ASCII text escaped once) in place of the parameters'
+// property set; without a product the parameters' first set goes. Each request against its
+// golden file; the one the communication component sends is received exactly so.
+TEST_F(CommRequestWireTest, ItemCreationCarriesTheProductsProperties) {
+  Start(false);
+  ASSERT_TRUE(WriteTextFile(
+      m_Work.File("Washer.CATPart"),
+      "<Document type=\"CATPart\"><Product partNumber=\"W-8 &amp; &lt;M&gt;\" nomenclature=\"Scheibe &quot;Größe&quot;\""
+      " definition=\"flat 'thin'\" revision=\"B\" descriptionRef=\"a &lt; b &amp;&amp; c\">"
+      " <Property name=\"Maße\\Dicke\" value=\"2 &lt; 3\"/>"
+      " <Property name=\"Finish\" value=\"zinc &amp; &quot;blue&quot;\"/>"
+      "</Product></Document>"));
+  CATDocument* pDoc = nullptr;
+  ASSERT_EQ(S_OK, CATDocumentServices::OpenDocument(m_Work.File("Washer.CATPart").c_str(), pDoc));
+  CATIProduct_var spProduct;
+  ASSERT_EQ(S_OK, QKTDocUtil::GetDocumentRootProduct(*pDoc, &spProduct));
+  QKTDialogObjContainer NewPart;
+  ASSERT_EQ(S_OK, NewPart.SetClass("Part"));
+  ASSERT_EQ(S_OK, NewPart.AddStringAttribute("name", "Washer \"M8\""));
+  QKTCatiaProperties First, Second;
+  ASSERT_EQ(S_OK, First.AppendCatiaProperty("CatiaNomenclature", "from the form & <first>"));
+  ASSERT_EQ(S_OK, Second.AppendCatiaProperty("CatiaNomenclature", "second"));
+  CATListValQKTCatiaProperties Sets;
+  Sets.Append(First);
+  Sets.Append(Second);
+  ASSERT_EQ(S_OK, NewPart.SetCatiaPropertiesList(Sets));
+
+  const struct {
+    const char* function;
+    bool withProduct;
+    const char* golden;
+  } rows[] = {
+      {"createItem", true, "createItem-product"},         {"createItem", false, "createItem-form"},
+      {"createItemDP", true, "createItemDP-product"},     {"createItemDP", false, "createItemDP-form"},
+      {"contextCreateItem", true, "contextCreateItem-product"}, {"contextCreateItem", false, "contextCreateItem-form"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.golden);
+    CATUnicodeString usRequest;
+    const HRESULT hr = QKTXmlUtil::CreateRequestXml(row.function, QKTINodeAttributes_var(m_spPart), NewPart,
+                                                    &usRequest, row.withProduct ? spProduct : CATIProduct_var());
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    if (std::getenv("QKT_WRITE_GOLDEN")) WriteTextFile(CreateGolden(row.golden), usRequest.StdString());
+    EXPECT_EQ(usRequest.StdString(), ReadTextFile(CreateGolden(row.golden)));
+    CATIDOMDocument_var spParsed;
+    EXPECT_EQ(S_OK, QKTXmlUtil::GetDomDocumentFromXmlString(&usRequest, &spParsed, 0));
+  }
+
+  PdmRule rule;
+  rule.operation = "createItem";
+  rule.returnText = Answer("createItem", O("P-9", "Part"));
+  m_Server.AddRule(rule);
+  CATIDOMDocument_var spResponse;
+  const HRESULT hr = m_spComm->CreateItem(NewPart, &spResponse, spProduct);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  const auto received = m_Server.Received();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].Part("request").value_or(""), ReadTextFile(CreateGolden("createItem-product")));
   EXPECT_EQ(S_OK, CATDocumentServices::Remove(*pDoc));
 }
 

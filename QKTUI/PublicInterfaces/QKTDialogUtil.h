@@ -104,6 +104,12 @@ class QKTDialogUtil {
   static HRESULT SetAttributesValues(const CATListPtrQKTDialogElementContainer& iListOfDialogElements);
   // Renews the lines of a combo box whose data source offers recently used values.
   static HRESULT UpdateComboBoxValuesFromDataSource(QKTDialogElementContainer* pDialogElementContainer);
+
+  // The text of a push button centred with blanks to iLENGTHOFBUTTONTEXT characters (counted
+  // as characters, not bytes): (width - length) / 2 blanks before it and the rest after it, so
+  // an odd difference puts the extra blank after the text. A text as long as the width or
+  // longer comes back unchanged. Every dialog centres its button texts through this one call.
+  static CATUnicodeString CenterButtonText(const CATUnicodeString& iusText);
 };
 
 #endif

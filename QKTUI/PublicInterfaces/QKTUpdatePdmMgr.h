@@ -117,6 +117,8 @@ class QKTUpdatePdmMgr : public CATBaseUnknown {
                                               unsigned char* pbIsUsed);
 
  private:
+  friend class TSTUpdatePdmMgrAccess;  // the tests' access to the lists
+
   // Collects the three lists from the update root or the current window.
   HRESULT CollectEntries(const unsigned char& ibRemoveCgrNodes, const unsigned char& ibLoadReference,
                          CATListValCATUnicodeString* pWritableDocNames, CATListValCATUnicodeString* pReadOnlyDocNames,

@@ -1,12 +1,23 @@
-// Utilities of the update of the PDM around the documents it writes back.
+// Utilities of the update of the PDM: the documents it writes back, the PDM file data, the
+// registration of new items, and the CATIA values it puts into PDM forms.
 #ifndef QKTUpdateUtil_h
 #define QKTUpdateUtil_h
 
 #include "CATBaseUnknown.h"
+#include "CATCollec.h"
 #include "CATListOfCATUnicodeString.h"
 #include "CATUnicodeString.h"
 
 class CATDocument;
+class CATIProduct_var;
+class CATListPtrQKTAttributeValuesContainer;
+class CATListPtrQKTDialogElementContainer;
+class CATListValCATBaseUnknown_var;
+class CATListValQKTPsnNodeForUpdate;
+class QKTCatiaProperties;
+class QKTFormAttrListCont;
+class QKTIPdmNode_var;
+class QKTIPdmObjNode_var;
 class QKTPsnNodeForUpdate;
 
 class QKTUpdateUtil {
@@ -35,8 +46,59 @@ class QKTUpdateUtil {
                                            CATListValCATUnicodeString* pDerivedPdfFileNames,
                                            CATListValCATUnicodeString* pDerivedPdfFilePaths);
 
+  // ---- PDM file data ----
+  // Asks the server for the file data of the update entries (a drawing entry by its CATIA-file
+  // PDM node, an entry with a product by the product, with the relations its CATIA links need,
+  // and in BOM mode the product's part node) and of the further PDM nodes, and merges the
+  // answer; nothing is sent when there is nothing to ask for.
+  static HRESULT UpdatePdmFileData(const CATListValQKTPsnNodeForUpdate& PsnNodeForUpdateList,
+                                   const CATUnicodeString& usUpdateMode,
+                                   const CATListValCATBaseUnknown_var* pAdditionalPdmNodes);
+  // New minor objects of the CATIA-file PDM nodes, the answer merged and listed.
+  static HRESULT CreateNewMinorObjects(const CATListValCATBaseUnknown_var* pCatiaFilePdmNodes);
+
+  // ---- Registration of new items ----
+  // Creates the PDM item of a product that has none: one createItem request with the node's
+  // PDM class, the given class attributes (as many values as names) and the product's CATIA
+  // properties; the answer merged, the PDM's properties written into the reference, the item
+  // recorded in the session index. The flag (when given) is 0 once the inputs are checked and
+  // 1 when the request failed. When design tables are in use they are synchronized afterwards;
+  // a failure there is only traced. An answer without object creates nothing.
+  static HRESULT RegisterNewPsnNode(const CATIProduct_var& spIProductOnNewPsnNode,
+                                    const CATListValCATUnicodeString& AttributeNamesFromDialog,
+                                    const CATListPtrQKTAttributeValuesContainer& AttributeValuesFromDialog,
+                                    const CATListPtrQKTDialogElementContainer& DialogElements,
+                                    QKTIPdmObjNode_var* pspIPdmObjNodeOnNewItem, unsigned char* pbCreateItemFailed);
+  // Creates the PDM item of a drawing without product structure; when the PDM names the item
+  // differently, the drawing is saved in the exchange map under that name and marked modified.
+  // A drawing file name without extension is refused before the server is asked.
+  static HRESULT RegisterNewCatDrawing(const CATListValCATUnicodeString& AttributeNamesFromDialog,
+                                       const CATListPtrQKTAttributeValuesContainer& AttributeValuesFromDialog,
+                                       const CATListPtrQKTDialogElementContainer& DialogElements,
+                                       CATDocument* pDrwDoc);
+
+  // ---- CATIA values in PDM forms ----
+  // Puts the CATIA values of the product that changed since the load into the matching widgets
+  // of the form of that PDM node (reference properties for an object, the instance description
+  // for a relation); the server's session information names the PDM attribute of each. Changes
+  // recorded against another node leave the form untouched.
+  static HRESULT WriteChangedCatPropValsToUpdDialog(const CATIProduct_var& spIProductToBeChecked,
+                                                    const QKTIPdmNode_var& spIPdmNode,
+                                                    QKTFormAttrListCont* pUpdItemDlgAttrListCont);
+
  private:
+  friend class QKTUpdateUtilTestAccess;
   static HRESULT SaveCorrespondingPsnDocument(const QKTPsnNodeForUpdate& iPsnNodeForUpdate);
+  // The PDM class and the CATIA properties (file name, part number; the archive's four) of a
+  // product to register.
+  static HRESULT GetPsnNodeInformation(const CATIProduct_var& spIProduct, CATUnicodeString* pusPdmClass,
+                                       QKTCatiaProperties* pCatiaProperties);
+  // The PDM attribute names of CATIA property names, parallel, and whether each is to be used
+  // (1): the session attribute's value; "CatiaPartNumber" is used with an empty name (never
+  // written); an unknown name or an attribute the session does not set gives "" and 0.
+  static HRESULT TransformCatiaPropertyNames(const CATListValCATUnicodeString& QktInfoCatPropNames,
+                                             CATListValCATUnicodeString* pAttributeCatPropNames,
+                                             CATRawCollint* pFoundAttrName);
 };
 
 #endif

@@ -79,7 +79,7 @@ class UpdateRunTest : public QKTProcessTest {
 // Every dialog the update opens fails with an internal error naming it while nothing fills the
 // seam.
 TEST_F(UpdateRunTest, UnfilledSeamNamesTheMissingDialog) {
-  // The dialogs of the library fill the seam when it loads: empty it for this test.
+  // The dialogs the library builds fill the seam when it loads; this test empties it.
   const QKTUpdateUICallbacks previous = QKTUpdateUISeam::SetCallbacks(QKTUpdateUICallbacks());
   QKTUpdateRunHandle spRun = QKTUpdateRun::Create();
   ASSERT_TRUE(spRun != nullptr);

@@ -47,8 +47,9 @@ HRESULT QKTXmlUtil::CatiaPropertiesToXml(const CATIProduct_var& spIProduct, CATU
   QKT_CHECK_HR(QKTPsnTreeUtil::GetAllUserDefinedProperties(spIProduct, &AllUserDefProps),
                "QKTPsnTreeUtil::GetAllUserDefinedProperties");
   CATListValCATUnicodeString Names, Values;
-  QKT_CHECK_HR_TRACE(AllUserDefProps.GetChangedCatiaProperties(&Names, &Values),
-                     "AllUserDefProps.GetChangedCatiaProperties");
+  // A property that cannot be read fails the request: the PDM would otherwise take an item or a
+  // record without it.
+  QKT_CHECK_HR(AllUserDefProps.GetChangedCatiaProperties(&Names, &Values), "AllUserDefProps.GetChangedCatiaProperties");
   for (int i = 1; i <= Names.Size() && i <= Values.Size(); ++i) xml.AttrElement(Names[i], Values[i]);
   xml.Markup("</catiaProperties>");
   if (!usWrapperTag.IsNull()) xml.Fragment("</" + usWrapperTag + ">");

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "CATListOfCATBaseUnknown.h"
+#include "CATIProduct.h"
 #include "CATMathTransformation.h"
 #include "QKTCatiaProperties.h"
 #include "QKTChangedCatiaPropertiesInfo.h"
@@ -111,6 +112,13 @@ HRESULT QKTXmlUtil::CreateRequestXml(const CATUnicodeString& usFunctionName,
                                      const QKTINodeAttributes_var& spINodeAttributes,
                                      const QKTDialogObjContainer& DialogObjectContainer,
                                      CATUnicodeString* pusXmlRequest) {
+  return CreateRequestXml(usFunctionName, spINodeAttributes, DialogObjectContainer, pusXmlRequest, CATIProduct_var());
+}
+
+HRESULT QKTXmlUtil::CreateRequestXml(const CATUnicodeString& usFunctionName,
+                                     const QKTINodeAttributes_var& spINodeAttributes,
+                                     const QKTDialogObjContainer& DialogObjectContainer,
+                                     CATUnicodeString* pusXmlRequest, const CATIProduct_var& spIProduct) {
   QKTDebugUtil debug("QKTXmlUtil::CreateRequestXml", 0);
   QKT_ASSERT(pusXmlRequest != NULL);
   QKT_ASSERT(usFunctionName != "");
@@ -217,8 +225,12 @@ HRESULT QKTXmlUtil::CreateRequestXml(const CATUnicodeString& usFunctionName,
       }
       QKT_CHECK_HR(AddObjectClassToXml(usCA, DialogObjectContainer, pusXmlRequest), "AddObjectClassToXml");
       QKT_CHECK_HR(DialogObjectContainer.ToXml(pusXmlRequest, 1), "DialogObjectContainer.ToXml");
-      // The properties of the container's first set; the properties of a product are written
-      // once products exist.
+      // A product's own properties; without one the properties of the container's first set.
+      if (spIProduct != NULL_var) {
+        QKT_CHECK_HR(CatiaPropertiesToXml(spIProduct, pusXmlRequest, ""), "QKTXmlUtil::CatiaPropertiesToXml");
+        xml.End("o");
+        break;
+      }
       CATListValQKTCatiaProperties PropertySets;
       QKT_CHECK_HR(DialogObjectContainer.GetCatiaPropertiesList(&PropertySets),
                    "DialogObjectContainer.GetCatiaPropertiesList");

@@ -64,14 +64,11 @@ HRESULT QKTECommunicationServicesOnComm::CreateItem(const QKTDialogObjContainer&
                                                     CATIDOMDocument_var* pspIDOMDocumentOnResponse,
                                                     const CATIProduct_var& ispIProduct) {
   QKTDebugUtil debug("QKTECommunicationServicesOnComm::CreateItem", 0);
-  // A create request cannot carry a product's CATIA properties yet; dropping them would create
-  // an item that silently lacks them, so a product is refused before anything is sent.
-  if (ispIProduct != NULL_var) {
-    CATIProduct_var spIProduct(ispIProduct);
-    QKT_RETURN_ERROR(QKTMessageUtil::CreateItemWithProductError(spIProduct->GetPartNumber()));
-  }
+  // A product's CATIA properties go with the request; the request is written whole before
+  // anything is sent, so a property that cannot be read sends nothing.
   CATUnicodeString usRequest;
-  QKT_CHECK_HR(QKTXmlUtil::CreateRequestXml("createItem", QKTINodeAttributes_var(), iDialogObjContainer, &usRequest),
+  QKT_CHECK_HR(QKTXmlUtil::CreateRequestXml("createItem", QKTINodeAttributes_var(), iDialogObjContainer, &usRequest,
+                                            ispIProduct),
                "QKTXmlUtil::CreateRequestXml");
   QKT_CHECK_HR(StartSoapRequest("CreateItem", usRequest, pspIDOMDocumentOnResponse, 0, NULL), "StartSoapRequest");
   QKT_RETURN_OK;

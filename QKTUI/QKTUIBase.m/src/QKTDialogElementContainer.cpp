@@ -10,6 +10,7 @@
 #include "QKTInArg.h"
 #include "QKTInvokeMethodContainer.h"
 #include "QKTPromptUtil.h"
+#include "QKTSchema.h"
 #include "QKTSchemaUtil.h"
 #include "QKTStringUtil.h"
 #include "QKTUserInterfaceUtil.h"
@@ -212,7 +213,12 @@ HRESULT QKTDialogElementContainer::SetValueSet(const CATListValCATUnicodeString&
 }
 
 HRESULT QKTDialogElementContainer::GetCorrespondingSchemaAttributePtr(QKTSchemaAttribute** ppSchemaAttribute) {
-  QKT_CHECK_HR(QKTSchemaUtil::GetAttributePtr(m_usName, ppSchemaAttribute, 1), "QKTSchemaUtil::GetAttributePtr");
+  // A field of the add-in's own attributes (qktFormAttribute) is defined among those.
+  QKTSchema* pSchema = NULL;
+  if (FAILED(QKTSchemaUtil::GetAttributePtr(m_usName, ppSchemaAttribute, 0)) &&
+      (FAILED(QKTSchemaUtil::GetCurrentSchemaPtr(&pSchema)) || pSchema == NULL ||
+       FAILED(pSchema->GetQktAttributePtr(m_usName, ppSchemaAttribute))))
+    QKT_CHECK_HR(QKTSchemaUtil::GetAttributePtr(m_usName, ppSchemaAttribute, 1), "QKTSchemaUtil::GetAttributePtr");
   return S_OK;
 }
 

@@ -121,6 +121,13 @@ HRESULT AttributeValuesCheck(QKTFormAttrListCont* pFormAttrListCont, unsigned ch
     }
     QKTSchemaAttribute* pAttribute = NULL;
     hr = pSchema->GetAttributePtr(pDialogElement->GetName(), &pAttribute);
+    // A field of the add-in's own attributes (qktFormAttribute) is defined among those.
+    QKTSchemaAttribute* pQktAttribute = NULL;
+    if ((FAILED(hr) || pAttribute == NULL) &&
+        SUCCEEDED(pSchema->GetQktAttributePtr(pDialogElement->GetName(), &pQktAttribute)) && pQktAttribute != NULL) {
+      pAttribute = pQktAttribute;
+      hr = S_OK;
+    }
     if (FAILED(hr) || pAttribute == NULL)
       return QKTReturnFailedCall(FAILED(hr) ? hr : E_FAIL, "pSchemata->GetAttributePtr", __LINE__, __FILE__);
     if (!pAttribute->GetIsFileName()) continue;

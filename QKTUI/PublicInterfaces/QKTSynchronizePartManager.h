@@ -1,0 +1,116 @@
+// The synchronizing update of the PDM: the product structure of a root product (or of the
+// current window) is split into groups, each with one synchronization state that carries one
+// "synchronizePart" transaction with the server. The manager walks the groups in list order as
+// a host progress task; a transaction may stop and wait for the user's class attributes in a
+// dialog, which hands the answer back and schedules the task again.
+//
+// The manager owns the states of its groups. It is reference counted; the update run that
+// created it holds it, and commands and dialogs reach it only through that run.
+#ifndef QKTSynchronizePartManager_h
+#define QKTSynchronizePartManager_h
+
+#include "CATBaseUnknown.h"
+#include "CATIProduct.h"
+#include "CATListOfCATUnicodeString.h"
+#include "QKTBomPsnNodeGroup.h"
+#include "QKTSynchronizePartState.h"
+#include "QKTUpdateRun.h"
+
+class CATIProgressTaskUI;
+class CATListValCATBaseUnknown_var;
+class CATString;
+
+class QKTSynchronizePartManager : public CATBaseUnknown, public QKTUpdateRunSynchronization {
+  CATDeclareClass;
+
+ public:
+  explicit QKTSynchronizePartManager(const CATIProduct_var& spIProductOnRootNode = NULL_var);
+  ~QKTSynchronizePartManager() override;
+  QKTSynchronizePartManager(const QKTSynchronizePartManager&) = delete;
+  QKTSynchronizePartManager& operator=(const QKTSynchronizePartManager&) = delete;
+
+  int GetPsnNodeGroupsSize() const;
+  int GetCurrentPsnNodeGroupsIndex() const;
+
+  // The resource catalog and icon of the progress task.
+  HRESULT GetCatalogName(CATString* pCatalogName);
+  HRESULT GetIcon(CATString* pIconName);
+
+  // The run the manager belongs to (kept weak: the run owns the manager). A manager without a
+  // run (the design tables after a registration) cannot wait for the user.
+  void SetRun(const QKTUpdateRunHandle& iRun);
+
+  // Gathers the groups if needed and runs the task from the first group that needs an update.
+  HRESULT StartProcessing() override;
+  // Schedules the task; it goes on with the current group.
+  HRESULT ContinueProcessing() override;
+  // The task's work: the groups from the current one on, one transaction each.
+  HRESULT PerformTask(CATIProgressTaskUI* pIProgressTaskUI, void* pUserData);
+
+  HRESULT GetProcessingResult(CATBoolean* pbAllTransactionsSuccessful) override;
+  HRESULT IsWaitingForUser(CATBoolean* pbWaitingForUser) override;
+  // The state of the current group; its structure is built when it first becomes current.
+  HRESULT GetCurrentSynchronizePartStatePtr(QKTSynchronizePartState** ppCurrentSynchronizePartState) override;
+  HRESULT SetDialogFromUserAttributes(const CATListValCATUnicodeString& AttrNames,
+                                      const CATListValCATUnicodeString& AttrValues) override;
+  HRESULT CancelCurrentTransaction() override;
+
+  // Whether the structure may be synchronized; every reason against it goes into the
+  // information list. A check that cannot finish counts as invalid.
+  HRESULT CheckIfPsnStructureIsValidForSynchronize(CATBoolean* pbIsValidForSynchronize,
+                                                    CATBoolean bWithSubGroups) override;
+  // Whether any group needs a PDM update (optionally listing the actions).
+  HRESULT CheckForNecessaryPdmActions(const unsigned char& bCheckAuxNodes, unsigned char* pbNeedsPdmUpdate,
+                                      const unsigned char& bAddToInfoList);
+  // Sub-part actions are not asked for: the results are left as they are.
+  HRESULT BomRelevantSyncActionsNeeded(unsigned char* bNeeded,
+                                       CATListPtrQKTSynchronizePartState* pPartsNeedingBomRelevantSyncActions,
+                                       CATListValCATUnicodeString* pSyncSubPartActionsNeeded);
+  // The root product; a plain failure (nothing written) when there is none.
+  HRESULT GetPsnRootNode(CATIProduct_var* pspIProductOnRootNode);
+  // The same for the run: NULL_var when there is none.
+  HRESULT GetPsnRootNode(CATBaseUnknown_var* pspRootNode) override;
+
+ private:
+  friend class QKTSynchronizePartManagerTestAccess;
+
+  // Appends the groups of the root product (or of the current window's product or drawing).
+  HRESULT GetCurrentWindowBomNodeGroupInfo(unsigned char bWithSubGroups);
+  HRESULT GetCurrentMainPsnNode(CATIProduct_var* pspIProductOnCurrentMainPsnNode);
+  // The structure check proper; throws what a node record cannot give.
+  HRESULT CheckGroupsForSynchronize(CATBoolean* pbIsValidForSynchronize);
+  // One group's transaction as far as it goes without the user, and the client step between
+  // two exchanges.
+  HRESULT WorkOnCurrentTransaction(QKTSynchronizePartState* pCurrentSynchronizePartState);
+  HRESULT UpdateCurrentSynchronizePartState(QKTSynchronizePartState* pCurrentSynchronizePartState);
+  // Opens the class-attributes dialog of the waiting transaction through the run.
+  HRESULT OpenClassAttrsDialog(QKTSynchronizePartState* pCurrentSynchronizePartState,
+                               const CATUnicodeString& usPdmClass, unsigned char bPrefill);
+  // Registers the file of the group's product of that part number as a new PDM item.
+  HRESULT UploadFile(const CATUnicodeString& usPsnNodePartNumber, QKTSynchronizePartState* pCurrentSynchronizePartState,
+                     const CATListValCATUnicodeString& AttrNames, const CATListValCATUnicodeString& AttrValues);
+  // During a duplicate the part object of a response becomes the duplicate's target part.
+  HRESULT ProcessSyncResultObjectNodes(const CATListValCATBaseUnknown_var& MergedObjs);
+
+  // How many synchronizePart exchanges one transaction may take before it counts as failed: a
+  // server that keeps answering WORKING cannot hold the host.
+  static constexpr int kMaxSyncExchangesPerTransaction = 200;
+
+  CATListValQKTBomPsnNodeGroup m_BomPsnNodeGroups;
+  int m_CurrentPsnNodeGroupsIndex = 1;
+  QKTSynchronizePartState* m_pCurrentSynchronizePartState = nullptr;  // points into the list
+  CATListPtrQKTSynchronizePartState m_SynchronizePartStateList;       // owned
+  int m_CurrentSynchronizePartStateIndex = 0;
+  unsigned char m_bBomPsnNodeGroupInfoAvailable = 0;
+  unsigned char m_bAllTransactionsSuccessful = 0;
+  unsigned char m_bCallUpdatePdmAgain = 0;
+  unsigned char m_bReadyForSyncRequest = 1;
+  unsigned char m_bPassOnTransactionError = 0;
+  CATIProduct_var m_spIProductOnRootNode;
+  // A session time-out ended the transaction: the user was told, no other report follows.
+  unsigned char m_bSessionTimedOut = 0;
+  HRESULT m_LastTaskResult = S_OK;
+  std::weak_ptr<QKTUpdateRun> m_Run;
+};
+
+#endif

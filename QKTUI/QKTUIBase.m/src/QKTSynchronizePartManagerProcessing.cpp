@@ -1,0 +1,454 @@
+// The synchronizing update as a progress task: the groups in list order, one transaction each,
+// the transaction's exchanges with the server, the client steps between them (the user's class
+// attributes, the registration of a new item's file), and the restart of the update when a
+// synchronization that waited for the user has finished.
+#include "CATIProgressTask.h"
+#include "CATIProgressTaskUI.h"
+#include "CATListOfCATBaseUnknown.h"
+#include "CATMsgCatalog.h"
+#include "CATString.h"
+#include "CATTaskController.h"
+#include "QKTAttributeValuesContainer.h"
+#include "QKTCommUtil.h"
+#include "QKTDebugUtil.h"
+#include "QKTDialogElementContainer.h"
+#include "QKTFailureChecks.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTICommunicationServices.h"
+#include "QKTIGlobal.h"
+#include "QKTIPdmNodeCont.h"
+#include "QKTIPdmObjNode.h"
+#include "QKTIPsnNode.h"
+#include "QKTLogoutCmd.h"
+#include "QKTMainPsnNodeForSync.h"
+#include "QKTMessageUtil.h"
+#include "QKTPdmGraphUtil.h"
+#include "QKTPdmNodeForSync.h"
+#include "QKTPromptUtil.h"
+#include "QKTPsnTreeUtil.h"
+#include "QKTSynchronizePartManager.h"
+#include "QKTTraceUtil.h"
+#include "QKTUpdateUISeam.h"
+#include "QKTUpdateUtil.h"
+#include "QKTUserInterfaceUtil.h"
+
+CATImplementProgressTaskTIE(QKTSynchronizePartManager)
+
+namespace {
+
+// The manager of a run, created for the run on its root product.
+HRESULT QKTCreateSynchronizePartManagerOfRun(const QKTUpdateRunHandle& iRun, const CATBaseUnknown_var& iRootProduct,
+                                             std::shared_ptr<QKTUpdateRunSynchronization>* opSync) {
+  QKTDebugUtil debug("QKTCreateSynchronizePartManagerOfRun", 0);
+  QKT_ASSERT(opSync != NULL);
+  QKTSynchronizePartManager* pManager = new QKTSynchronizePartManager(CATIProduct_var(iRootProduct));
+  pManager->SetRun(iRun);
+  // The run holds the one reference; the manager goes when the run drops its synchronization.
+  *opSync = std::shared_ptr<QKTUpdateRunSynchronization>(
+      pManager, [](QKTUpdateRunSynchronization* ipSync) { static_cast<QKTSynchronizePartManager*>(ipSync)->Release(); });
+  QKT_RETURN_OK;
+}
+
+const bool kQKTSynchronizePartManagerCreatorRegistered =
+    (QKTUpdateRun::SetSynchronizationCreator(&QKTCreateSynchronizePartManagerOfRun), true);
+
+// The message of an error for a trace line; "" without one.
+CATUnicodeString QKTSyncMessageOf(CATError* pError) { return pError ? pError->GetNLSMessage() : CATUnicodeString(); }
+
+}  // namespace
+
+void QKTSynchronizePartManager::SetRun(const QKTUpdateRunHandle& iRun) { m_Run = iRun; }
+
+HRESULT QKTSynchronizePartManager::StartProcessing() {
+  QKTDebugUtil debug("QKTSynchronizePartManager::StartProcessing", 0);
+  if (!m_bBomPsnNodeGroupInfoAvailable)
+    QKT_CHECK_HR(GetCurrentWindowBomNodeGroupInfo(1), "GetCurrentWindowBomNodeGroupInfo");
+  if (m_BomPsnNodeGroups.Size() == 0) {
+    QKT_TRACE("QKTSynchronizePartManager::StartProcessing -> no BOM PSN node groups");
+    m_bAllTransactionsSuccessful = 1;
+    QKT_RETURN_OK;
+  }
+  for (m_CurrentPsnNodeGroupsIndex = 1; m_CurrentPsnNodeGroupsIndex <= m_BomPsnNodeGroups.Size();
+       ++m_CurrentPsnNodeGroupsIndex) {
+    QKTSynchronizePartState* pCurrentSynchronizePartState = NULL;
+    QKT_CHECK_HR(GetCurrentSynchronizePartStatePtr(&pCurrentSynchronizePartState), "GetCurrentSynchronizePartStatePtr");
+    unsigned char bNeeded = 0;
+    CATListValCATUnicodeString Actions;
+    QKT_CHECK_HR(pCurrentSynchronizePartState->NeedsPdmUpdate(1, &bNeeded, &Actions, NULL),
+                 "pCurrentSynchronizePartState->NeedsPdmUpdate");
+    CATUnicodeString usIndex;
+    usIndex.BuildFromNum(m_CurrentPsnNodeGroupsIndex);
+    if (QKTDebugUtil::GetDebugStatus()) {
+      QKTDebugUtil::OutputString("QKTSynchronizePartManager::StartProcessing -> necessary PDM actions:");
+      QKTTraceUtil::PrintStringList(Actions);
+    }
+    if (bNeeded) {
+      QKT_TRACE("QKTSynchronizePartManager::StartProcessing -> BOM PSN node group [" + usIndex + "] needs a PDM update");
+      // The task's own failure is its result, traced there; the owner reads the state.
+      QKT_CHECK_HR_TRACE(ContinueProcessing(), "ContinueProcessing");
+      CATError::CATCleanLastError();
+      QKT_RETURN_OK;
+    }
+    QKT_TRACE("QKTSynchronizePartManager::StartProcessing -> BOM PSN node group [" + usIndex +
+              "] does not need a PDM update");
+  }
+  m_bAllTransactionsSuccessful = 1;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTSynchronizePartManager::ContinueProcessing() {
+  QKTDebugUtil debug("QKTSynchronizePartManager::ContinueProcessing", 0);
+  CATIProgressTask* pTask = NULL;
+  if (FAILED(QueryInterface(IID_CATIProgressTask, reinterpret_cast<void**>(&pTask))) || pTask == NULL) QKT_RETURN_OK;
+  CATTaskController Controller;
+  const HRESULT hr = Controller.Schedule(pTask, TRUE, NULL, TRUE, FALSE, 0.0, CATTaskInterruptByUser);
+  pTask->Release();
+  m_LastTaskResult = hr;
+  QKT_CHECK_HR(hr, "Task.Schedule");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTSynchronizePartManager::PerformTask(CATIProgressTaskUI* pIProgressTaskUI, void* pUserData) {
+  QKTDebugUtil debug("QKTSynchronizePartManager::PerformTask", 0);
+  (void)pUserData;  // nothing is handed over
+  QKT_ASSERT(pIProgressTaskUI != NULL);
+  (void)pIProgressTaskUI->SetRange(1, m_BomPsnNodeGroups.Size());  // the display only
+  const CATUnicodeString usBaseComment = CATMsgCatalog::BuildMessage("QKTUpdatePdmCmd", "Synchronizing", NULL, 0, "") + " ...";
+  (void)pIProgressTaskUI->SetComment(usBaseComment);  // the display only
+  HRESULT hrResult = S_OK;
+  CATTry {
+    while (m_CurrentPsnNodeGroupsIndex <= m_BomPsnNodeGroups.Size()) {
+      CATUnicodeString usIndex;
+      usIndex.BuildFromNum(m_CurrentPsnNodeGroupsIndex);
+      QKT_TRACE("QKTSynchronizePartManager::PerformTask -> processing BOM PSN node group [" + usIndex + "]");
+      QKTSynchronizePartState* pCurrentSynchronizePartState = NULL;
+      QKT_CHECK_HR_THROW(GetCurrentSynchronizePartStatePtr(&pCurrentSynchronizePartState),
+                         "GetCurrentSynchronizePartStatePtr");
+      QKT_ASSERT_THROW(pCurrentSynchronizePartState->IsInitialized());
+      (void)pIProgressTaskUI->SetComment(usBaseComment + " \"" + pCurrentSynchronizePartState->GetPartNumber() +
+                                         "\" ...");  // the display only
+      (void)pIProgressTaskUI->SetProgress(m_CurrentPsnNodeGroupsIndex);  // the display only
+      QKTTransactionStatus TransactionStatusBeforeProcessing = QKT_TRANSACTION_STATUS_INVALID;
+      QKT_CHECK_HR_THROW(pCurrentSynchronizePartState->GetTransactionStatus(&TransactionStatusBeforeProcessing, NULL),
+                         "pCurrentSynchronizePartState->GetTransactionStatus");
+      QKT_ASSERT_THROW(TransactionStatusBeforeProcessing != QKT_TRANSACTION_STATUS_SUCCEEDED);
+      const HRESULT hrWork = WorkOnCurrentTransaction(pCurrentSynchronizePartState);
+      if (FAILED(hrWork)) {
+        CATError* pAttached = CATError::CATGetLastError(hrWork);
+        if (m_bPassOnTransactionError || m_bSessionTimedOut) {
+          // The transaction's own error; a session time-out has been told to the user already.
+          if (pAttached) CATThrow(pAttached);
+          QKT_CHECK_HR_THROW(hrWork, "WorkOnCurrentTransaction");
+        }
+        CATThrow(QKTMessageUtil::UpdatePdmCouldNotBeCompletedError());
+      }
+      QKTTransactionStatus Status = QKT_TRANSACTION_STATUS_INVALID;
+      QKT_CHECK_HR_THROW(pCurrentSynchronizePartState->GetTransactionStatus(&Status, NULL),
+                         "pCurrentSynchronizePartState->GetTransactionStatus");
+      if (Status == QKT_TRANSACTION_STATUS_WAITING_FOR_USER) return S_OK;  // the dialog carries the run on
+      if (Status == QKT_TRANSACTION_STATUS_CANCELLED_BY_USER) {
+        (void)QKTGlobVarsUtil::AddWarningToInfoListDialog("Action Cancelled");  // shown with the list below
+        QKT_CHECK_HR_TRACE(QKTUserInterfaceUtil::UpdateAndShowPdmMessages(), "QKTUserInterfaceUtil::UpdateAndShowPdmMessages");
+        CATError::CATCleanLastError();
+        return S_OK;
+      }
+      if (Status != QKT_TRANSACTION_STATUS_SUCCEEDED) CATThrow(QKTMessageUtil::UpdatePdmCouldNotBeCompletedError());
+      QKT_TRACE("QKTSynchronizePartManager::PerformTask -> successfully finished transaction of PSN BOM node group [" +
+                usIndex + "]");
+      // The next group that needs an update.
+      for (;;) {
+        ++m_CurrentPsnNodeGroupsIndex;
+        if (m_CurrentPsnNodeGroupsIndex > m_BomPsnNodeGroups.Size()) {
+          QKT_TRACE("QKTSynchronizePartManager::PerformTask -> processed all PSN BOM node groups");
+          m_bAllTransactionsSuccessful = 1;
+          break;
+        }
+        QKTSynchronizePartState* pLocalSynchronizePartState = NULL;
+        QKT_CHECK_HR_THROW(GetCurrentSynchronizePartStatePtr(&pLocalSynchronizePartState),
+                           "GetCurrentSynchronizePartStatePtr");
+        unsigned char bNeeded = 0;
+        CATListValCATUnicodeString Actions;
+        QKT_CHECK_HR_THROW(pLocalSynchronizePartState->NeedsPdmUpdate(1, &bNeeded, &Actions, NULL),
+                           "pLocalSynchronizePartState->NeedsPdmUpdate");
+        if (QKTDebugUtil::GetDebugStatus()) {
+          QKTDebugUtil::OutputString("QKTSynchronizePartManager::PerformTask -> necessary PDM actions:");
+          QKTTraceUtil::PrintStringList(Actions);
+        }
+        if (bNeeded) break;
+      }
+    }
+    if (m_bAllTransactionsSuccessful && m_bCallUpdatePdmAgain) {
+      QKT_TRACE("QKTSynchronizePartManager::PerformTask -> calling update PDM again");
+      m_bCallUpdatePdmAgain = 0;
+      // The update goes on as a step of this run; a run that is gone or ended refuses it.
+      QKTUpdateRunHandle spRun = m_Run.lock();
+      if (!spRun) CATThrow(QKTMessageUtil::UpdatePdmCouldNotBeCompletedError());
+      QKT_CHECK_HR_THROW(QKTStartUpdateRun(QKT_PDM_UPDATE_TYPE_FINISH_SYNC, spRun), "QKTStartUpdateRun");
+    }
+  }
+  CATCatch(CATError, pError) {
+    // The caught error belongs to the process's error pool: it is not released here.
+    const HRESULT hrDup1 = QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate(QKTIPdmNode_var(), QKTIPdmNode_var(), FALSE);
+    if (FAILED(hrDup1)) QKT_CHECK_HR(hrDup1, "QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate");
+    const HRESULT hrDup2 = QKTGlobVarsUtil::SetTargetPartPdmNodeForDuplicate(QKTIPdmNode_var());
+    if (FAILED(hrDup2)) QKT_CHECK_HR(hrDup2, "QKTGlobVarsUtil::SetTargetPartPdmNodeForDuplicate");
+    QKT_TRACE("QKTSynchronizePartManager::PerformTask -> [" + QKTSyncMessageOf(pError) + "] !");
+    QKT_CHECK_HR_TRACE(QKTUserInterfaceUtil::UpdateAndShowPdmMessages(), "QKTUserInterfaceUtil::UpdateAndShowPdmMessages");
+    hrResult = CATError::GetReturn(2, pError, NULL, __FILE__, __LINE__);
+  }
+  CATEndTry;
+  return hrResult;
+}
+
+HRESULT QKTSynchronizePartManager::WorkOnCurrentTransaction(QKTSynchronizePartState* pCurrentSynchronizePartState) {
+  QKTDebugUtil debug("QKTSynchronizePartManager::WorkOnCurrentTransaction", 0);
+  QKT_ASSERT(pCurrentSynchronizePartState != NULL);
+  QKTTransactionStatus CurrentTransactionStatus = QKT_TRANSACTION_STATUS_INVALID;
+  int exchanges = 0;
+  CATTry {
+    do {
+      CATUnicodeString usStatusText;
+      QKT_CHECK_HR_THROW(pCurrentSynchronizePartState->GetTransactionStatus(&CurrentTransactionStatus, &usStatusText),
+                         "pCurrentSynchronizePartState->GetTransactionStatus");
+      QKT_TRACE("QKTSynchronizePartManager::WorkOnCurrentTransaction -> " + usStatusText);
+      if (!m_bReadyForSyncRequest && CurrentTransactionStatus != QKT_TRANSACTION_STATUS_CANCELLED_BY_USER) {
+        QKT_CHECK_HR_THROW(UpdateCurrentSynchronizePartState(pCurrentSynchronizePartState),
+                           "UpdateCurrentSynchronizePartState");
+        QKT_CHECK_HR_THROW(pCurrentSynchronizePartState->GetTransactionStatus(&CurrentTransactionStatus, NULL),
+                           "pCurrentSynchronizePartState->GetTransactionStatus");
+        continue;
+      }
+      if (CurrentTransactionStatus == QKT_TRANSACTION_STATUS_WAITING_FOR_USER) {
+        QKT_CHECK_HR_THROW(pCurrentSynchronizePartState->SetDialogToUserInfo(1, ""),
+                           "pCurrentSynchronizePartState->SetDialogToUserInfo");
+        QKT_CHECK_HR_THROW(UpdateCurrentSynchronizePartState(pCurrentSynchronizePartState),
+                           "UpdateCurrentSynchronizePartState");
+        return S_OK;
+      }
+      // A server that keeps a transaction working forever cannot hold the host.
+      if (++exchanges > kMaxSyncExchangesPerTransaction) CATThrow(QKTMessageUtil::UpdatePdmCouldNotBeCompletedError());
+      CATUnicodeString usRequest;
+      QKT_CHECK_HR_THROW(pCurrentSynchronizePartState->ToXml(&usRequest), "pCurrentSynchronizePartState->ToXml");
+      QKTICommunicationServices_var spICommunicationServicesOnComm;
+      QKT_CHECK_HR_THROW(QKTCommUtil::GetCommComponent(&spICommunicationServicesOnComm), "QKTCommUtil::GetCommComponent");
+      QKT_CHECK_VAR_THROW(spICommunicationServicesOnComm);
+      QKTMainPsnNodeForSync* pMainPsnNodeForSync = NULL;
+      QKT_CHECK_HR_THROW(pCurrentSynchronizePartState->GetMainPsnNodeForSyncPtr(&pMainPsnNodeForSync),
+                         "pCurrentSynchronizePartState->GetMainPsnNodeForSyncPtr");
+      QKT_ASSERT_THROW(pMainPsnNodeForSync != NULL);
+      const CATIProduct_var spIProductOnMain = pMainPsnNodeForSync->GetPsnNode();
+      QKTIPsnNode_var spIPsnNodeOnMain(spIProductOnMain);
+      CATIDOMDocument_var spIDOMDocumentOnResponse;
+      QKT_CHECK_HR_THROW(spICommunicationServicesOnComm->SynchronizePart(usRequest, &spIPsnNodeOnMain,
+                                                                         &spIDOMDocumentOnResponse),
+                         "spICommunicationServicesOnComm->SynchronizePart");
+      QKTTransactionStatus ResponseStatus = QKT_TRANSACTION_STATUS_INVALID;
+      if (SUCCEEDED(QKTSynchronizePartState::GetTransactionStatusFromXml(spIDOMDocumentOnResponse, &ResponseStatus)) &&
+          ResponseStatus == QKT_TRANSACTION_STATUS_FAILED_SESSIONTIMEOUT) {
+        m_bSessionTimedOut = 1;
+        QKT_CHECK_HR_TRACE(QKTPromptUtil::PromptQktMessage(QKTMessageUtil::SessionTimeoutAtSyncWarning()),
+                           "QKTPromptUtil::PromptQktMessage");
+        QKTLogoutCmd::LoginExpired();
+        CATThrow(QKTMessageUtil::TimeoutInformation());
+      }
+      CATError::CATCleanLastError();  // an answer without status is read below
+      pCurrentSynchronizePartState->ClearDialogFromUserAttributes();
+      QKTIPdmNodeCont_var spIPdmNodeCont;
+      QKT_CHECK_HR_THROW(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont),
+                         "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
+      QKT_CHECK_VAR_THROW(spIPdmNodeCont);
+      CATListValCATBaseUnknown_var MergedObjs, MergedRels;
+      QKT_CHECK_HR_THROW(spIPdmNodeCont->UpdatePdmGraph(spIDOMDocumentOnResponse, &MergedObjs, &MergedRels),
+                         "spIPdmNodeCont->UpdatePdmGraph");
+      if (QKTDebugUtil::GetDebugStatus()) {
+        QKTTraceUtil::PrintNodeStrings(
+            MergedObjs, "QKTSynchronizePartManager::WorkOnCurrentTransaction -> after spIPdmNodeCont->UpdatePdmGraph (objs)");
+        QKTTraceUtil::PrintNodeStrings(
+            MergedRels, "QKTSynchronizePartManager::WorkOnCurrentTransaction -> after spIPdmNodeCont->UpdatePdmGraph (rels)");
+      }
+      QKT_CHECK_HR_TRACE(ProcessSyncResultObjectNodes(MergedObjs), "ProcessSyncResultObjectNodes");
+      CATError::CATCleanLastError();
+      QKT_CHECK_HR_THROW(pCurrentSynchronizePartState->UpdateStructureFromXml(spIDOMDocumentOnResponse),
+                         "pCurrentSynchronizePartState->UpdateStructureFromXml");
+      if (pMainPsnNodeForSync->GetPsnNode() != NULL_var)
+        QKT_CHECK_HR_THROW(QKTPsnTreeUtil::SetCurrentNonBomRefChildPartNumbers(spIProductOnMain),
+                           "QKTPsnTreeUtil::SetCurrentNonBomRefChildPartNumbers");
+      QKT_CHECK_HR_THROW(pCurrentSynchronizePartState->GetTransactionStatus(&CurrentTransactionStatus, NULL),
+                         "pCurrentSynchronizePartState->GetTransactionStatus");
+      QKT_ASSERT_THROW(CurrentTransactionStatus != QKT_TRANSACTION_STATUS_INVALID);
+      if (CurrentTransactionStatus == QKT_TRANSACTION_STATUS_WORKING) {
+        QKT_CHECK_HR_THROW(UpdateCurrentSynchronizePartState(pCurrentSynchronizePartState),
+                           "UpdateCurrentSynchronizePartState");
+        QKT_CHECK_HR_THROW(pCurrentSynchronizePartState->GetTransactionStatus(&CurrentTransactionStatus, NULL),
+                           "pCurrentSynchronizePartState->GetTransactionStatus");
+      }
+    } while (CurrentTransactionStatus == QKT_TRANSACTION_STATUS_WORKING);
+  }
+  CATCatch(CATError, pError) {
+    // The caught error belongs to the process's error pool: it is not released here.
+    QKT_TRACE("QKTSynchronizePartManager::WorkOnCurrentTransaction -> failed:[" + QKTSyncMessageOf(pError) + "]");
+    if (m_bPassOnTransactionError || m_bSessionTimedOut) return CATError::GetReturn(2, pError, NULL, __FILE__, __LINE__);
+    CurrentTransactionStatus = QKT_TRANSACTION_STATUS_FAILED;
+  }
+  CATEndTry;
+  QKTIGlobal_var spIGlobal;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalInterface(&spIGlobal), "QKTGlobVarsUtil::GetGlobalInterface");
+  QKT_CHECK_VAR(spIGlobal);
+  QKTInfoListDialog* pInfoListDialog = NULL;
+  QKT_CHECK_HR(spIGlobal->GetInfoListDialogPtr(&pInfoListDialog, 1), "spIGlobal->GetInfoListDialogPtr");
+  switch (CurrentTransactionStatus) {
+    case QKT_TRANSACTION_STATUS_SUCCEEDED:
+      QKT_CHECK_HR(pCurrentSynchronizePartState->FinalizeTransaction(), "pCurrentSynchronizePartState->FinalizeTransaction");
+      QKT_RETURN_OK;
+    case QKT_TRANSACTION_STATUS_FAILED:
+    case QKT_TRANSACTION_STATUS_FAILED_SESSIONTIMEOUT:
+      QKT_RETURN_FAIL;
+    case QKT_TRANSACTION_STATUS_WAITING_FOR_USER:
+    case QKT_TRANSACTION_STATUS_CANCELLED_BY_USER:
+      QKT_RETURN_OK;
+    default:
+      QKT_ASSERT((CurrentTransactionStatus == QKT_TRANSACTION_STATUS_SUCCEEDED) ||
+                 (CurrentTransactionStatus == QKT_TRANSACTION_STATUS_FAILED) ||
+                 (CurrentTransactionStatus == QKT_TRANSACTION_STATUS_FAILED_SESSIONTIMEOUT) ||
+                 (CurrentTransactionStatus == QKT_TRANSACTION_STATUS_WAITING_FOR_USER) ||
+                 (CurrentTransactionStatus == QKT_TRANSACTION_STATUS_CANCELLED_BY_USER));
+  }
+  QKT_RETURN_FAIL;
+}
+
+HRESULT QKTSynchronizePartManager::OpenClassAttrsDialog(QKTSynchronizePartState* pCurrentSynchronizePartState,
+                                                        const CATUnicodeString& usPdmClass, unsigned char bPrefill) {
+  QKTDebugUtil debug("QKTSynchronizePartManager::OpenClassAttrsDialog", 0);
+  QKTSyncClassAttrsRequest Request;
+  Request.m_usPdmClassName = usPdmClass;
+  if (bPrefill) {
+    QKTMainPsnNodeForSync* pMainPsnNodeForSync = NULL;
+    QKT_CHECK_HR(pCurrentSynchronizePartState->GetMainPsnNodeForSyncPtr(&pMainPsnNodeForSync),
+                 "pCurrentSynchronizePartState->GetMainPsnNodeForSyncPtr");
+    QKT_ASSERT(pMainPsnNodeForSync != NULL);
+    QKTPdmNodeForSync* pPartObjPdmNodeForSync = NULL;
+    QKTPdmNodeForSync* pFileObjPdmNodeForSync = NULL;
+    QKT_CHECK_HR(pMainPsnNodeForSync->GetPdmNodesForSync(&pPartObjPdmNodeForSync, &pFileObjPdmNodeForSync),
+                 "pMainPsnNodeForSync->GetPdmNodesForSync");
+    if (pPartObjPdmNodeForSync && pPartObjPdmNodeForSync->PdmNodeExists()) {
+      QKT_CHECK_HR(pPartObjPdmNodeForSync->GetPdmNode(&Request.m_spIPdmNodeOnPart), "pPartObjPdmNodeForSync->GetPdmNode");
+    } else {
+      QKTIPdmNode_var spSourcePart, spSourceFile, spTargetPart;
+      unsigned char bDelete = 0;
+      QKT_CHECK_HR(QKTGlobVarsUtil::GetPdmNodesForDuplicate(&spSourcePart, &spSourceFile, &spTargetPart, &bDelete),
+                   "QKTGlobVarsUtil::GetPdmNodesForDuplicate");
+      if (spTargetPart != NULL_var && spSourceFile != NULL_var) {
+        Request.m_spIPdmNodeOnPart = spTargetPart;
+        Request.m_spIPdmNodeOnValues = spSourceFile;
+      } else if (spSourcePart != NULL_var && spSourceFile != NULL_var) {
+        Request.m_spIPdmNodeOnPart = spSourcePart;
+        Request.m_spIPdmNodeOnValues = spSourceFile;
+        Request.m_bFromDuplicateSource = TRUE;
+      }
+    }
+  }
+  QKTUpdateRunHandle spRun = m_Run.lock();
+  // A manager without a living run has nobody to hand the user's answer to.
+  QKT_ASSERT(spRun != nullptr);
+  QKT_CHECK_HR(QKTUpdateUISeam::OpenSyncClassAttrsDialog(Request, spRun), "QKTUpdateUISeam::OpenSyncClassAttrsDialog");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTSynchronizePartManager::UpdateCurrentSynchronizePartState(QKTSynchronizePartState* pCurrentSynchronizePartState) {
+  QKTDebugUtil debug("QKTSynchronizePartManager::UpdateCurrentSynchronizePartState", 0);
+  QKT_ASSERT(pCurrentSynchronizePartState != NULL);
+  unsigned char bDialogToUser = 0;
+  CATUnicodeString usPdmClass;
+  QKT_CHECK_HR(pCurrentSynchronizePartState->GetDialogToUserInfo(&bDialogToUser, &usPdmClass, NULL, NULL),
+               "pCurrentSynchronizePartState->GetDialogToUserInfo");
+  unsigned char bUpload = 0;
+  CATUnicodeString usPartNumber;
+  QKT_CHECK_HR(pCurrentSynchronizePartState->PsnNodeFileNeedsToBeUploaded(&bUpload, &usPartNumber, NULL),
+               "pCurrentSynchronizePartState->PsnNodeFileNeedsToBeUploaded");
+  if (bDialogToUser && !bUpload) {
+    QKT_CHECK_HR(OpenClassAttrsDialog(pCurrentSynchronizePartState, usPdmClass, 1), "OpenClassAttrsDialog");
+    pCurrentSynchronizePartState->SetTransactionStatus(QKT_TRANSACTION_STATUS_WAITING_FOR_USER);
+    m_bCallUpdatePdmAgain = 1;
+    m_bPassOnTransactionError = 1;
+    QKT_RETURN_OK;
+  }
+  if (bDialogToUser && bUpload) {
+    CATListValCATUnicodeString Names, Values;
+    QKT_CHECK_HR(pCurrentSynchronizePartState->GetDialogFromUserAttributes(&Names, &Values),
+                 "pCurrentSynchronizePartState->GetDialogFromUserAttributes");
+    if (Names.Size() == 0) {
+      QKT_CHECK_HR(OpenClassAttrsDialog(pCurrentSynchronizePartState, usPdmClass, 0), "OpenClassAttrsDialog");
+      pCurrentSynchronizePartState->SetTransactionStatus(QKT_TRANSACTION_STATUS_WAITING_FOR_USER);
+      m_bCallUpdatePdmAgain = 1;
+      m_bReadyForSyncRequest = 0;
+      QKT_RETURN_OK;
+    }
+    const HRESULT hr = UploadFile(usPartNumber, pCurrentSynchronizePartState, Names, Values);
+    if (FAILED(hr)) return hr;  // the upload's own error, as it came
+    m_bReadyForSyncRequest = 1;
+    pCurrentSynchronizePartState->ClearDialogFromUserAttributes();
+    pCurrentSynchronizePartState->SetTransactionStatus(QKT_TRANSACTION_STATUS_WORKING);
+    QKT_RETURN_OK;
+  }
+  if (bUpload) {
+    m_bPassOnTransactionError = 0;
+    CATListValCATUnicodeString NoNames, NoValues;
+    QKT_CHECK_HR(UploadFile(usPartNumber, pCurrentSynchronizePartState, NoNames, NoValues), "UploadFile");
+    QKT_RETURN_OK;
+  }
+  // The server asked for neither a dialog nor an upload while the transaction works.
+  QKT_ASSERT(FALSE);
+}
+
+HRESULT QKTSynchronizePartManager::UploadFile(const CATUnicodeString& usPsnNodePartNumber,
+                                              QKTSynchronizePartState* pCurrentSynchronizePartState,
+                                              const CATListValCATUnicodeString& AttrNames,
+                                              const CATListValCATUnicodeString& AttrValues) {
+  QKTDebugUtil debug("QKTSynchronizePartManager::UploadFile", 0);
+  QKT_ASSERT(usPsnNodePartNumber != "");
+  QKT_ASSERT(pCurrentSynchronizePartState != NULL);
+  CATIProduct_var spIProductOnPsnNode;
+  QKTPdmNodeForSync* pCorrespondingFilePdmNodeForSync = NULL;
+  QKT_CHECK_HR(pCurrentSynchronizePartState->GetPsnNodeHavingCatiaPartNumber(usPsnNodePartNumber, &spIProductOnPsnNode,
+                                                                              &pCorrespondingFilePdmNodeForSync),
+               "pCurrentSynchronizePartState->GetPsnNodeHavingCatiaPartNumber");
+  QKT_ASSERT(pCorrespondingFilePdmNodeForSync != NULL);
+  // The value containers live for the registration only.
+  std::vector<std::unique_ptr<QKTAttributeValuesContainer>> Owned;
+  CATListPtrQKTAttributeValuesContainer Containers;
+  for (int i = 1; i <= AttrValues.Size(); ++i) {
+    Owned.push_back(std::make_unique<QKTAttributeValuesContainer>());
+    QKT_CHECK_HR(Owned.back()->SetAttributeValue(AttrValues[i]), "pAttributeValuesContainer->SetAttributeValue");
+    Containers.Append(Owned.back().get());
+  }
+  CATListPtrQKTDialogElementContainer NoElements;
+  QKTIPdmObjNode_var spIPdmObjNodeOnNewItem;
+  QKT_CHECK_HR(QKTUpdateUtil::RegisterNewPsnNode(spIProductOnPsnNode, AttrNames, Containers, NoElements,
+                                                 &spIPdmObjNodeOnNewItem, &m_bPassOnTransactionError),
+               "QKTUpdateUtil::RegisterNewPsnNode");
+  QKTIPdmNode_var spIPdmNodeOnCatiaFileNode(spIPdmObjNodeOnNewItem);
+  QKT_CHECK_VAR(spIPdmNodeOnCatiaFileNode);
+  QKT_CHECK_HR(pCorrespondingFilePdmNodeForSync->SetStatus(QKT_PDM_STATUS_NEW_IN_TRANSACTION, "", "",
+                                                           spIPdmNodeOnCatiaFileNode),
+               "pCorrespondingFilePdmNodeForSync->SetStatus");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTSynchronizePartManager::ProcessSyncResultObjectNodes(const CATListValCATBaseUnknown_var& MergedObjs) {
+  QKTDebugUtil debug("QKTSynchronizePartManager::ProcessSyncResultObjectNodes", 0);
+  QKTIPdmNode_var spSourcePart, spSourceFile, spTargetPart;
+  unsigned char bDelete = 0;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetPdmNodesForDuplicate(&spSourcePart, &spSourceFile, &spTargetPart, &bDelete),
+               "QKTGlobVarsUtil::GetPdmNodesForDuplicate");
+  if (spSourcePart == NULL_var || spSourceFile == NULL_var) QKT_RETURN_OK;  // no duplicate under way
+  for (int i = 1; i <= MergedObjs.Size(); ++i) {
+    QKTIPdmNode_var spIPdmNode(MergedObjs[i]);
+    QKT_CHECK_VAR(spIPdmNode);
+    unsigned char bIsPartNode = 0;
+    QKT_CHECK_HR(QKTPdmGraphUtil::IsPartNode(QKTIPdmObjNode_var(spIPdmNode), &bIsPartNode), "QKTPdmGraphUtil::IsPartNode");
+    if (bIsPartNode)
+      QKT_CHECK_HR(QKTGlobVarsUtil::SetTargetPartPdmNodeForDuplicate(spIPdmNode),
+                   "QKTGlobVarsUtil::SetTargetPartPdmNodeForDuplicate");
+  }
+  QKT_RETURN_OK;
+}

@@ -1,0 +1,253 @@
+// The groups of a synchronization and the check of its structure before anything is sent:
+// gathering the groups of the root product or of the current window, the group rules, and the
+// auxiliary nodes that several groups claim (found through an index by part number).
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "CATDocument.h"
+#include "CATFrmEditor.h"
+#include "CATFrmWindow.h"
+#include "CATIEditor.h"
+#include "QKTAuxPsnNodeInfo.h"
+#include "QKTCatiaNodeForSync.h"
+#include "QKTDebugUtil.h"
+#include "QKTDocUtil.h"
+#include "QKTFailureChecks.h"
+#include "QKTFileUtil.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTIGlobal.h"
+#include "QKTILinkToQkt.h"
+#include "QKTInfoListDialog.h"
+#include "QKTMessageUtil.h"
+#include "QKTPdmSessionUtil.h"
+#include "QKTSynchronizePartManager.h"
+
+// ---- QKTAuxPsnNodeInfo ----
+
+QKTAuxPsnNodeInfo::QKTAuxPsnNodeInfo(const CATIProduct_var& spIProductOnAuxPsnNode)
+    : m_spIProductOnAuxPsnNode(spIProductOnAuxPsnNode) {
+  QKTDebugUtil debug("QKTAuxPsnNodeInfo::QKTAuxPsnNodeInfo", 0);
+  QKT_CHECK_VAR_THROW(m_spIProductOnAuxPsnNode);
+  QKTILinkToQkt_var spILinkToQktOnAuxPsnNode(m_spIProductOnAuxPsnNode);
+  QKT_CHECK_VAR_THROW(spILinkToQktOnAuxPsnNode);
+  QKT_CHECK_HR_THROW(spILinkToQktOnAuxPsnNode->GetCatiaPartNumberForLink(&m_usAuxPsnNodePartNumber, 0),
+                     "spILinkToQktOnAuxPsnNode->GetCatiaPartNumberForLink");
+}
+
+void QKTAuxPsnNodeInfo::AppendBomParentPartNumber(const CATUnicodeString& usBomParentPartNumber) {
+  m_BomParentPartNumbers.Append(usBomParentPartNumber);
+}
+
+int QKTAuxPsnNodeInfo::GetBomParentPartNumberListSize() const { return m_BomParentPartNumbers.Size(); }
+
+HRESULT QKTAuxPsnNodeInfo::GetInfo(CATUnicodeString* pusAuxPartNumber, CATUnicodeString* pusAuxFileName,
+                                   CATListValCATUnicodeString* pBomParentPartNumbers) const {
+  QKTDebugUtil debug("QKTAuxPsnNodeInfo::GetInfo", 0);
+  QKT_ASSERT(pusAuxPartNumber != NULL);
+  QKT_ASSERT(pusAuxFileName != NULL);
+  QKT_ASSERT(pBomParentPartNumbers != NULL);
+  *pusAuxPartNumber = m_usAuxPsnNodePartNumber;
+  QKT_CHECK_HR(QKTFileUtil::GetReferenceFileName(m_spIProductOnAuxPsnNode, pusAuxFileName, NULL),
+               "QKTFileUtil::GetReferenceFileName");
+  *pBomParentPartNumbers = m_BomParentPartNumbers;
+  QKT_RETURN_OK;
+}
+
+int QKTAuxPsnNodeInfo::operator==(const QKTAuxPsnNodeInfo& iOther) const {
+  QKT_ASSERT_THROW(m_usAuxPsnNodePartNumber != "");
+  return m_usAuxPsnNodePartNumber == iOther.m_usAuxPsnNodePartNumber ? 1 : 0;
+}
+
+int QKTAuxPsnNodeInfo::operator!=(const QKTAuxPsnNodeInfo& iOther) const { return *this == iOther ? 0 : 1; }
+
+// ---- The groups ----
+
+HRESULT QKTSynchronizePartManager::GetCurrentWindowBomNodeGroupInfo(unsigned char bWithSubGroups) {
+  QKTDebugUtil debug("QKTSynchronizePartManager::GetCurrentWindowBomNodeGroupInfo", 0);
+  CATIEditor_var spIEditorOnCatDrw;
+  if (m_spIProductOnRootNode == NULL_var) {
+    CATFrmWindow* pFrmWindow = NULL;
+    QKT_CHECK_HR(QKTDocUtil::GetCurrentFrmWindowPtr(&pFrmWindow), "QKTDocUtil::GetCurrentFrmWindowPtr");
+    CATFrmEditor* pFrmEditor = pFrmWindow ? pFrmWindow->GetEditor() : NULL;
+    QKT_ASSERT(pFrmEditor != NULL);
+    CATDocument* pDocument = pFrmEditor->GetDocument();
+    QKT_ASSERT(pDocument != NULL);
+    CATUnicodeString usDocType;
+    usDocType = pDocument->GetType();
+    if (usDocType == "CATDrawing") {
+      spIEditorOnCatDrw = CATIEditor_var(pFrmEditor);
+      QKT_CHECK_VAR(spIEditorOnCatDrw);
+    } else {
+      CATIProduct_var spIProductOnRoot;
+      if (FAILED(QKTDocUtil::GetRootProductFromEditor(pFrmEditor, &spIProductOnRoot)) || spIProductOnRoot == NULL_var)
+        QKT_RETURN_ERROR(QKTMessageUtil::ActivateCatiaNodeInformation());
+      m_spIProductOnRootNode = spIProductOnRoot;
+    }
+  }
+  if (m_spIProductOnRootNode != NULL_var) {
+    QKT_CHECK_HR(::GetBomPsnNodeGroupInformation(m_spIProductOnRootNode, &m_BomPsnNodeGroups,
+                                                 &m_SynchronizePartStateList, bWithSubGroups ? 1 : 0),
+                 "::GetBomPsnNodeGroupInformation");
+  } else {
+    QKT_CHECK_HR(::GetBomPsnNodeGroupInformation(spIEditorOnCatDrw, &m_BomPsnNodeGroups, &m_SynchronizePartStateList),
+                 "::GetBomPsnNodeGroupInformation");
+  }
+  QKT_ASSERT(m_BomPsnNodeGroups.Size() == m_SynchronizePartStateList.Size());
+  m_bBomPsnNodeGroupInfoAvailable = 1;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTSynchronizePartManager::GetPsnRootNode(CATIProduct_var* pspIProductOnRootNode) {
+  QKTDebugUtil debug("QKTSynchronizePartManager::GetPsnRootNode", 0);
+  QKT_ASSERT(pspIProductOnRootNode != NULL);
+  if (m_spIProductOnRootNode == NULL_var) QKT_RETURN_FAIL;  // a drawing or nothing gathered yet
+  *pspIProductOnRootNode = m_spIProductOnRootNode;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTSynchronizePartManager::GetPsnRootNode(CATBaseUnknown_var* pspRootNode) {
+  QKTDebugUtil debug("QKTSynchronizePartManager::GetPsnRootNode", 0);
+  QKT_ASSERT(pspRootNode != NULL);
+  *pspRootNode = CATBaseUnknown_var(m_spIProductOnRootNode);
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTSynchronizePartManager::GetCurrentMainPsnNode(CATIProduct_var* pspIProductOnCurrentMainPsnNode) {
+  QKTDebugUtil debug("QKTSynchronizePartManager::GetCurrentMainPsnNode", 0);
+  QKT_ASSERT(pspIProductOnCurrentMainPsnNode != NULL);
+  QKTSynchronizePartState* pCurrentSynchronizePartState = NULL;
+  QKT_CHECK_HR(GetCurrentSynchronizePartStatePtr(&pCurrentSynchronizePartState), "GetCurrentSynchronizePartStatePtr");
+  QKTMainPsnNodeForSync* pMainPsnNodeForSync = NULL;
+  QKT_CHECK_HR(pCurrentSynchronizePartState->GetMainPsnNodeForSyncPtr(&pMainPsnNodeForSync),
+               "pCurrentSynchronizePartState->GetMainPsnNodeForSyncPtr");
+  QKT_ASSERT(pMainPsnNodeForSync != NULL);
+  *pspIProductOnCurrentMainPsnNode = pMainPsnNodeForSync->GetPsnNode();
+  QKT_RETURN_OK;
+}
+
+// ---- The checks ----
+
+HRESULT QKTSynchronizePartManager::CheckIfPsnStructureIsValidForSynchronize(CATBoolean* pbIsValidForSynchronize,
+                                                                            CATBoolean bWithSubGroups) {
+  QKTDebugUtil debug("QKTSynchronizePartManager::CheckIfPsnStructureIsValidForSynchronize", 0);
+  QKT_ASSERT(pbIsValidForSynchronize != NULL);
+  *pbIsValidForSynchronize = 1;
+  if (!m_bBomPsnNodeGroupInfoAvailable)
+    QKT_CHECK_HR(GetCurrentWindowBomNodeGroupInfo(bWithSubGroups ? 1 : 0), "GetCurrentWindowBomNodeGroupInfo");
+  HRESULT hr = E_FAIL;
+  CATTry { hr = CheckGroupsForSynchronize(pbIsValidForSynchronize); }
+  CATCatch(CATError, pError) {
+    // A structure that cannot be checked to its end cannot be synchronized either.
+    // The caught error belongs to the process's error pool: it is not released here.
+    QKT_TRACE("QKTSynchronizePartManager::CheckIfPsnStructureIsValidForSynchronize !");
+    if (pError) QKT_TRACE(pError->GetNLSMessage());
+    *pbIsValidForSynchronize = 0;
+    QKT_RETURN_OK;
+  }
+  CATEndTry;
+  return hr;
+}
+
+HRESULT QKTSynchronizePartManager::CheckGroupsForSynchronize(CATBoolean* pbIsValidForSynchronize) {
+  QKTDebugUtil debug("QKTSynchronizePartManager::CheckGroupsForSynchronize", 0);
+  QKTIGlobal_var spIGlobal;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalInterface(&spIGlobal), "QKTGlobVarsUtil::GetGlobalInterface");
+  QKT_CHECK_VAR(spIGlobal);
+  QKTInfoListDialog* pInfoListDialog = NULL;
+  QKT_CHECK_HR(spIGlobal->GetInfoListDialogPtr(&pInfoListDialog, 1), "spIGlobal->GetInfoListDialogPtr");
+  QKT_ASSERT(pInfoListDialog != NULL);
+
+  // The auxiliary nodes in the order first met, found again by their part number.
+  std::vector<QKTAuxPsnNodeInfo> AuxPsnNodeInfoList;
+  std::unordered_map<std::string, size_t> AuxIndexByPartNumber;
+  for (int i = 1; i <= m_SynchronizePartStateList.Size(); ++i) {
+    QKTSynchronizePartState* pState = m_SynchronizePartStateList[i];
+    QKT_ASSERT(pState != NULL);
+    unsigned char bValid = 1;
+    CATListValCATUnicodeString MessageTexts, FindingTexts;
+    QKT_CHECK_HR(pState->IsValidForSync(&bValid, &MessageTexts, &FindingTexts),
+                 "m_SynchronizePartStateList[i]->IsValidForSync");
+    if (!bValid) {
+      *pbIsValidForSynchronize = 0;
+      for (int t = 1; t <= MessageTexts.Size(); ++t)
+        QKT_CHECK_HR(pInfoListDialog->AddMessage(MessageTexts[t], QKTInfoListMessageKind_Error),
+                     "pInfoListDialog->AddMessage");
+    }
+    CATListPtrQKTCatiaNodeForSync* pAuxPsnNodesForSync = NULL;
+    QKT_CHECK_HR(pState->GetAuxPsnNodesForSyncPtr(&pAuxPsnNodesForSync),
+                 "m_SynchronizePartStateList[i]->GetAuxPsnNodesForSyncPtr");
+    QKT_ASSERT(pAuxPsnNodesForSync);
+    if (pAuxPsnNodesForSync->Size() == 0) continue;
+    const CATUnicodeString usGroupPartNumber = pState->GetPartNumber();
+    for (int a = 1; a <= pAuxPsnNodesForSync->Size(); ++a) {
+      QKTCatiaNodeForSync* pRecord = (*pAuxPsnNodesForSync)[a];
+      if (pRecord == NULL) continue;
+      const CATIProduct_var spIProductOnAux = pRecord->GetPsnNode();
+      if (spIProductOnAux == NULL_var) continue;  // a record without product is passed over
+      QKTAuxPsnNodeInfo Info(spIProductOnAux);
+      QKT_ASSERT_THROW(Info.GetPartNumber() != "");
+      const std::string key = Info.GetPartNumber().StdString();
+      auto it = AuxIndexByPartNumber.find(key);
+      if (it != AuxIndexByPartNumber.end()) {
+        AuxPsnNodeInfoList[it->second].AppendBomParentPartNumber(usGroupPartNumber);
+      } else {
+        Info.AppendBomParentPartNumber(usGroupPartNumber);
+        AuxIndexByPartNumber.emplace(key, AuxPsnNodeInfoList.size());
+        AuxPsnNodeInfoList.push_back(Info);
+      }
+    }
+  }
+  // In BOM mode an auxiliary node belongs to one group only; in file mode groups may share it.
+  if (QKTPdmSessionUtil::UseBomPartStructure()) {
+    for (const QKTAuxPsnNodeInfo& Info : AuxPsnNodeInfoList) {
+      if (Info.GetBomParentPartNumberListSize() <= 1) continue;
+      *pbIsValidForSynchronize = 0;
+      CATUnicodeString usPartNumber, usFileName;
+      CATListValCATUnicodeString Parents;
+      QKT_CHECK_HR(Info.GetInfo(&usPartNumber, &usFileName, &Parents), "AuxPsnNodeInfoList[i].GetInfo");
+      QKT_CHECK_HR(pInfoListDialog->AddInvalidAuxPsnNodeForSync(usPartNumber, usFileName, Parents),
+                   "pInfoListDialog->AddInvalidAuxPsnNodeForSync");
+    }
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTSynchronizePartManager::CheckForNecessaryPdmActions(const unsigned char& bCheckAuxNodes,
+                                                               unsigned char* pbNeedsPdmUpdate,
+                                                               const unsigned char& bAddToInfoList) {
+  QKTDebugUtil debug("QKTSynchronizePartManager::CheckForNecessaryPdmActions", 0);
+  QKT_ASSERT(pbNeedsPdmUpdate != NULL);
+  *pbNeedsPdmUpdate = 0;
+  if (!m_bBomPsnNodeGroupInfoAvailable)
+    QKT_CHECK_HR(GetCurrentWindowBomNodeGroupInfo(1), "GetCurrentWindowBomNodeGroupInfo");
+  QKTInfoListDialog* pInfoListDialog = NULL;
+  if (bAddToInfoList) {
+    QKTIGlobal_var spIGlobal;
+    QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalInterface(&spIGlobal), "QKTGlobVarsUtil::GetGlobalInterface");
+    QKT_CHECK_VAR(spIGlobal);
+    QKT_CHECK_HR(spIGlobal->GetInfoListDialogPtr(&pInfoListDialog, 1), "spIGlobal->GetInfoListDialogPtr");
+    QKT_ASSERT(pInfoListDialog != NULL);
+  }
+  for (int i = 1; i <= m_SynchronizePartStateList.Size(); ++i) {
+    unsigned char bNeeded = 0;
+    QKT_CHECK_HR(m_SynchronizePartStateList[i]->NeedsPdmUpdate(bCheckAuxNodes, &bNeeded, NULL, NULL),
+                 "m_SynchronizePartStateList[i]->NeedsPdmUpdate");
+    if (!bNeeded) continue;
+    *pbNeedsPdmUpdate = 1;
+    if (pInfoListDialog)
+      QKT_CHECK_HR(pInfoListDialog->AddNecessaryPdmActions(m_SynchronizePartStateList[i], bCheckAuxNodes),
+                   "pInfoListDialog->AddNecessaryPdmActions");
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTSynchronizePartManager::BomRelevantSyncActionsNeeded(
+    unsigned char* bNeeded, CATListPtrQKTSynchronizePartState* pPartsNeedingBomRelevantSyncActions,
+    CATListValCATUnicodeString* pSyncSubPartActionsNeeded) {
+  QKTDebugUtil debug("QKTSynchronizePartManager::BomRelevantSyncActionsNeeded", 0);
+  QKT_ASSERT(bNeeded != NULL);
+  QKT_ASSERT(pPartsNeedingBomRelevantSyncActions != NULL);
+  QKT_ASSERT(pSyncSubPartActionsNeeded != NULL);
+  QKT_RETURN_OK;
+}

@@ -1,0 +1,329 @@
+// The PDM file data of updated documents, new minor objects, and the registration of new
+// products and drawings as PDM items.
+#include "CATDocument.h"
+#include "CATIDOMDocument.h"
+#include "CATILinkableObject.h"
+#include "CATIProduct.h"
+#include "CATListOfCATBaseUnknown.h"
+#include "QKTAttributeValuesContainer.h"
+#include "QKTCatiaProperties.h"
+#include "QKTCommUtil.h"
+#include "QKTDebugUtil.h"
+#include "QKTDialogElementContainer.h"
+#include "QKTDialogObjContainer.h"
+#include "QKTDocUtil.h"
+#include "QKTFailureChecks.h"
+#include "QKTFileUtil.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTICommunicationServices.h"
+#include "QKTILinkToQkt.h"
+#include "QKTIPdmNode.h"
+#include "QKTIPdmNodeCont.h"
+#include "QKTIPdmObjNode.h"
+#include "QKTIPsnNode.h"
+#include "QKTInfoUtil.h"
+#include "QKTLoadManager.h"
+#include "QKTMessageUtil.h"
+#include "QKTPdmGraphUtil.h"
+#include "QKTPdmSessionUtil.h"
+#include "QKTPsnNodeForUpdate.h"
+#include "QKTPsnTreeUtil.h"
+#include "QKTSchemaUtil.h"
+#include "QKTSynchronizePartManager.h"
+#include "QKTUpdateUtil.h"
+
+HRESULT QKTUpdateUtil::UpdatePdmFileData(const CATListValQKTPsnNodeForUpdate& PsnNodeForUpdateList,
+                                         const CATUnicodeString& usUpdateMode,
+                                         const CATListValCATBaseUnknown_var* pAdditionalPdmNodes) {
+  QKTDebugUtil debug("QKTUpdateUtil::UpdatePdmFileData", 0);
+  CATListValCATBaseUnknown_var FileNodes, Products, BomPartNodes;
+  CATListValCATUnicodeString FileRelations, ProductRelations;
+  const unsigned char bBom = QKTPdmSessionUtil::UseBomPartStructure();
+  for (int i = 1; i <= PsnNodeForUpdateList.Size(); ++i) {
+    const QKTPsnNodeForUpdate& Entry = PsnNodeForUpdateList[i];
+    CATUnicodeString usIndex;
+    usIndex.BuildFromNum(i);
+    CATIProduct_var spIProduct;
+    if (FAILED(Entry.GetPsnNode(&spIProduct)) || spIProduct == NULL_var) {
+      CATError::CATCleanLastError();  // a drawing entry has no product
+      QKTIPdmNode_var spIPdmNodeOnFile;
+      QKT_CHECK_HR(Entry.GetCorrespondingCatiaFilePdmNode(&spIPdmNodeOnFile, NULL),
+                   "PsnNodeForUpdateList[i].GetCorrespondingCatiaFilePdmNode");
+      CATUnicodeString usPath, usFileName;
+      QKT_CHECK_HR(Entry.GetDocumentFileInformation(&usPath, &usFileName),
+                   "PsnNodeForUpdateList[i].GetDocumentFileInformation");
+      QKT_TRACE("QKTUpdateUtil::UpdatePdmFileData -> i " + usIndex + ": processing CATDrawing node / '" + usFileName + "'");
+      FileNodes.Append(CATBaseUnknown_var(spIPdmNodeOnFile));
+      CATUnicodeString usRelations;
+      QKT_CHECK_HR_TRACE(Entry.GetRelationsToBeCreated(&usRelations, NULL), "PsnNodeForUpdateList[i].GetRelationsToBeCreated");
+      FileRelations.Append(usRelations);
+      continue;
+    }
+    QKT_TRACE("QKTUpdateUtil::UpdatePdmFileData -> i " + usIndex + ": processing PSN node " + spIProduct->GetPartNumber());
+    Products.Append(CATBaseUnknown_var(spIProduct));
+    CATUnicodeString usRelations;
+    QKT_CHECK_HR_TRACE(Entry.GetRelationsToBeCreated(&usRelations, NULL), "PsnNodeForUpdateList[i].GetRelationsToBeCreated");
+    ProductRelations.Append(usRelations);
+    if (bBom) {
+      QKTILinkToQkt_var spILinkToQkt(spIProduct);
+      QKT_CHECK_VAR(spILinkToQkt);
+      unsigned char bExists = 0;
+      QKTIPdmNode_var spIPdmNodeOnPart;
+      const HRESULT hr = spILinkToQkt->ProdStrucPdmNodeExists(&bExists, &spIPdmNodeOnPart, NULL);
+      QKT_CHECK_HR_TRACE(hr, "spILinkToQkt->ProdStrucPdmNodeExists");
+      if (SUCCEEDED(hr) && bExists && spIPdmNodeOnPart != NULL_var) BomPartNodes.Append(CATBaseUnknown_var(spIPdmNodeOnPart));
+    }
+  }
+  if (pAdditionalPdmNodes) {
+    for (int i = 1; i <= pAdditionalPdmNodes->Size(); ++i) {
+      QKTIPdmNode_var spIPdmNode((*pAdditionalPdmNodes)[i]);
+      QKT_CHECK_VAR(spIPdmNode);
+      FileNodes.Append(CATBaseUnknown_var(spIPdmNode));
+    }
+  }
+  QKT_CHECK_HR(QKTPdmGraphUtil::UpdatePdmFileData(&FileNodes, FileRelations, Products, ProductRelations, 1, 0, 0, NULL,
+                                                  usUpdateMode, &BomPartNodes),
+               "QKTPdmGraphUtil::UpdatePdmFileData");
+  return S_OK;
+}
+
+HRESULT QKTUpdateUtil::CreateNewMinorObjects(const CATListValCATBaseUnknown_var* pCatiaFilePdmNodes) {
+  QKTDebugUtil debug("QKTUpdateUtil::CreateNewMinorObjects", 0);
+  QKT_ASSERT(pCatiaFilePdmNodes != NULL);
+  QKTICommunicationServices_var spICommunicationServicesOnComm;
+  QKT_CHECK_HR(QKTCommUtil::GetCommComponent(&spICommunicationServicesOnComm), "QKTCommUtil::GetCommComponent");
+  QKT_CHECK_VAR(spICommunicationServicesOnComm);
+  CATIDOMDocument_var spIDOMDocumentOnResponse;
+  QKT_CHECK_HR(spICommunicationServicesOnComm->CreateNewMinorObjects(*pCatiaFilePdmNodes, &spIDOMDocumentOnResponse),
+               "spICommunicationServicesOnComm->CreateNewMinorObjects");
+  QKT_CHECK_HR(QKTPdmGraphUtil::UpdateCatiaFileAttrsFromPdm(spIDOMDocumentOnResponse, 1, 1),
+               "QKTPdmGraphUtil::UpdateCatiaFileAttrsFromPdm");
+  return S_OK;
+}
+
+HRESULT QKTUpdateUtil::GetPsnNodeInformation(const CATIProduct_var& spIProduct, CATUnicodeString* pusPdmClass,
+                                             QKTCatiaProperties* pCatiaProperties) {
+  QKTDebugUtil debug("QKTUpdateUtil::GetPsnNodeInformation", 0);
+  QKT_CHECK_VAR(spIProduct);
+  QKT_ASSERT(pusPdmClass != NULL);
+  QKT_ASSERT(pCatiaProperties != NULL);
+  QKTIPsnNode_var spIPsnNode(spIProduct);
+  QKT_CHECK_VAR(spIPsnNode);
+  CATUnicodeString usPdmNodeType;
+  QKT_CHECK_HR(spIPsnNode->GetPdmNodeType(&usPdmNodeType, NULL, NULL), "spIPsnNode->GetPdmNodeType");
+  unsigned char bIsArchive = 0;
+  QKT_CHECK_HR(QKTPdmSessionUtil::IsCatiaFileClass(QKT_CATIAFILECLASS_ARCHIVE, usPdmNodeType, &bIsArchive),
+               "QKTPdmSessionUtil::IsCatiaFileClass");
+  const CATUnicodeString usPartNumber = spIProduct->GetPartNumber();
+  // The part number becomes a file name of the exchange map: an empty one is refused here,
+  // before the server is asked.
+  QKT_ASSERT(usPartNumber != "");
+  if (bIsArchive) {
+    *pusPdmClass = usPdmNodeType;
+    QKT_CHECK_HR(pCatiaProperties->AppendCatiaProperty("CatiaPartNumber", usPartNumber), "AppendCatiaProperty");
+    QKT_CHECK_HR(pCatiaProperties->AppendCatiaProperty("CatiaFileName", usPartNumber + ".DVZArchive"),
+                 "AppendCatiaProperty");
+    QKT_CHECK_HR(pCatiaProperties->AppendCatiaProperty("CatiaArchiveRootPartNumber", usPartNumber), "AppendCatiaProperty");
+    QKT_CHECK_HR(pCatiaProperties->AppendCatiaProperty("CatiaArchiveContentFileName", usPartNumber + ".xml"),
+                 "AppendCatiaProperty");
+    QKT_RETURN_OK;
+  }
+  CATUnicodeString usFileName, usDocType;
+  QKT_CHECK_HR(QKTFileUtil::GetReferenceFileName(spIProduct, &usFileName, &usDocType), "QKTFileUtil::GetReferenceFileName");
+  QKTBomType BomType = QKT_BOM_TYPE_INVALID;
+  QKT_CHECK_HR(spIPsnNode->GetPdmBomInfo(&BomType), "spIPsnNode->GetPdmBomInfo");
+  QKT_CHECK_HR(QKTPdmSessionUtil::CatDocTypeCatToPdm(usDocType, pusPdmClass, BomType == QKT_BOM_TYPE_BOM ? 1 : 0),
+               "QKTPdmSessionUtil::CatDocTypeCatToPdm");
+  if (BomType == QKT_BOM_TYPE_BOM) {
+    CATUnicodeString usNodeType;
+    QKT_CHECK_HR(spIPsnNode->GetPsnNodeType(&usNodeType, NULL), "spIPsnNode->GetPsnNodeType");
+    usFileName = usPartNumber + "." + usNodeType;
+  }
+  QKT_CHECK_HR(pCatiaProperties->AppendCatiaProperty("CatiaFileName", usFileName), "AppendCatiaProperty");
+  QKT_CHECK_HR(pCatiaProperties->AppendCatiaProperty("CatiaPartNumber", usPartNumber), "AppendCatiaProperty");
+  QKT_RETURN_OK;
+}
+
+namespace {
+
+// The first object of a merged createItem answer as a PDM object node; the information that no
+// item was created (with the display name of the class) when the answer holds none.
+HRESULT QKTUpdateUtilNewItemOf(const CATListValCATBaseUnknown_var& NewObjectNodes, const CATUnicodeString& usPdmClass,
+                               QKTIPdmObjNode_var* pspIPdmObjNode) {
+  if (NewObjectNodes.Size() < 1) {
+    CATUnicodeString usDisplayName = usPdmClass;
+    (void)QKTSchemaUtil::GetPdmNodeTypeNlsString(0, usPdmClass, &usDisplayName, 0);  // the class name stands in
+    QKT_RETURN_ERROR(QKTMessageUtil::CouldNotCreatePdmObject(usDisplayName));
+  }
+  *pspIPdmObjNode = QKTIPdmObjNode_var(NewObjectNodes[1]);
+  QKT_RETURN_OK;
+}
+
+}  // namespace
+
+HRESULT QKTUpdateUtil::RegisterNewPsnNode(const CATIProduct_var& spIProductOnNewPsnNode,
+                                          const CATListValCATUnicodeString& AttributeNamesFromDialog,
+                                          const CATListPtrQKTAttributeValuesContainer& AttributeValuesFromDialog,
+                                          const CATListPtrQKTDialogElementContainer& DialogElements,
+                                          QKTIPdmObjNode_var* pspIPdmObjNodeOnNewItem,
+                                          unsigned char* pbCreateItemFailed) {
+  QKTDebugUtil debug("QKTUpdateUtil::RegisterNewPsnNode", 0);
+  (void)DialogElements;  // part of the form's call, carries nothing the registration reads
+  QKT_CHECK_VAR(spIProductOnNewPsnNode);
+  QKT_ASSERT((AttributeNamesFromDialog.Size()) == (AttributeValuesFromDialog.Size()));
+  if (pbCreateItemFailed) *pbCreateItemFailed = 0;
+  CATIProduct_var spIProductOnReference;
+  QKT_CHECK_HR(QKTPsnTreeUtil::GetReferencePsnNode(spIProductOnNewPsnNode, &spIProductOnReference, 1, 0),
+               "QKTPsnTreeUtil::GetReferencePsnNode");
+  {
+    CATILinkableObject_var spILinkableObjectOnRep;
+    int repType = 0;
+    CATIProduct_var spIProduct(spIProductOnNewPsnNode);
+    if (SUCCEEDED(spIProduct->IsAssociatedToShape("Default", &repType, 1))) {
+      repType = 0;
+      QKT_CHECK_HR(spIProduct->GetShapeRep(spILinkableObjectOnRep, "Default", &repType, 1, 1),
+                   "spIProductOnNewPsnNode->GetShapeRep");
+    }
+  }
+  CATUnicodeString usPdmClass;
+  QKTCatiaProperties CatiaProperties;
+  QKT_CHECK_HR(GetPsnNodeInformation(spIProductOnNewPsnNode, &usPdmClass, &CatiaProperties), "GetPsnNodeInformation");
+  QKTIPsnNode_var spIPsnNodeOnNewPsnNode(spIProductOnNewPsnNode);
+  QKT_CHECK_VAR(spIPsnNodeOnNewPsnNode);
+  CATDocument* pReferenceDocument = NULL;
+  QKT_CHECK_HR(spIPsnNodeOnNewPsnNode->GetReferenceDocumentPtr(&pReferenceDocument, 1),
+               "spIPsnNodeOnNewPsnNode->GetReferenceDocumentPtr");
+  QKTDialogObjContainer DialogObjectContainer;
+  QKT_CHECK_HR(DialogObjectContainer.SetClass(usPdmClass), "DialogObjectContainer.SetClass");
+  CATListValQKTCatiaProperties PropertySets;
+  PropertySets.Append(CatiaProperties);
+  QKT_CHECK_HR(DialogObjectContainer.SetCatiaPropertiesList(PropertySets), "DialogObjectContainer.SetCatiaPropertiesList");
+  QKTICommunicationServices_var spICommunicationServicesOnComm;
+  QKT_CHECK_HR(QKTCommUtil::GetCommComponent(&spICommunicationServicesOnComm), "QKTCommUtil::GetCommComponent");
+  QKT_CHECK_VAR(spICommunicationServicesOnComm);
+  QKT_CHECK_HR(DialogObjectContainer.SetAttributeNamesList(AttributeNamesFromDialog),
+               "DialogObjectContainer.SetAttributeNamesList");
+  QKT_CHECK_HR(DialogObjectContainer.SetAttributeValuesList(AttributeValuesFromDialog),
+               "DialogObjectContainer.SetAttributeValuesList");
+  CATIDOMDocument_var spIDOMDocumentOnResponse;
+  if (FAILED(spICommunicationServicesOnComm->CreateItem(DialogObjectContainer, &spIDOMDocumentOnResponse,
+                                                        spIProductOnNewPsnNode))) {
+    if (pbCreateItemFailed) *pbCreateItemFailed = 1;
+    QKT_RETURN_ERROR(QKTMessageUtil::UpdatePdmCouldNotBeCompletedError());
+  }
+  QKTIPdmNodeCont_var spIPdmNodeCont;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
+  QKT_CHECK_VAR(spIPdmNodeCont);
+  CATListValCATBaseUnknown_var NewObjectNodes, NewRelationNodes;
+  QKT_CHECK_HR(spIPdmNodeCont->UpdatePdmGraph(spIDOMDocumentOnResponse, &NewObjectNodes, &NewRelationNodes),
+               "spIPdmNodeCont->UpdatePdmGraph");
+  QKTIPdmObjNode_var spIPdmObjNodeOnCatiaFileNode;
+  QKT_CHECK_HR(QKTUpdateUtilNewItemOf(NewObjectNodes, usPdmClass, &spIPdmObjNodeOnCatiaFileNode), "NewObjectNodes");
+  QKT_CHECK_VAR(spIPdmObjNodeOnCatiaFileNode);
+  if (pspIPdmObjNodeOnNewItem) *pspIPdmObjNodeOnNewItem = spIPdmObjNodeOnCatiaFileNode;
+  QKTIPdmNode_var spIPdmNodeOnCatiaFileNode(spIPdmObjNodeOnCatiaFileNode);
+  QKT_CHECK_VAR(spIPdmNodeOnCatiaFileNode);
+  QKT_CHECK_HR(QKTPsnTreeUtil::SetPdmPropertiesToPsnNode(spIPdmNodeOnCatiaFileNode, &spIProductOnReference),
+               "QKTPsnTreeUtil::SetPdmPropertiesToPsnNode");
+  const CATUnicodeString usPsnNodePartNumber = spIProductOnReference->GetPartNumber();
+  unsigned char bHasChanged = 0;
+  CATUnicodeString usOrigPartNumber, usCurrentPartNumber;
+  QKT_CHECK_HR(QKTInfoUtil::CatiaPartNumberHasChanged(spIPdmNodeOnCatiaFileNode, &bHasChanged, &usOrigPartNumber,
+                                                      &usCurrentPartNumber),
+               "QKTInfoUtil::CatiaPartNumberHasChanged");
+  if (bHasChanged) {
+    QKT_TRACE("QKTUpdateUtil::RegisterNewPsnNode -> bHasChanged:true, [" + usOrigPartNumber + "] -> [" +
+              usCurrentPartNumber + "]");
+    if (usPsnNodePartNumber != usOrigPartNumber)
+      QKT_TRACE("QKTUpdateUtil::RegisterNewPsnNode -> usPsnNodePartNumber != usOrigPartNumber !");
+    spIProductOnReference->SetPartNumber(usCurrentPartNumber);
+  }
+  QKT_CHECK_HR(g_QKTLoadManager.AddCatiaFilePdmItem(spIPdmNodeOnCatiaFileNode, &spIProductOnReference,
+                                                   spIProductOnReference->GetPartNumber(), QKTIPdmNode_var()),
+               "g_QKTLoadManager.AddCatiaFilePdmItem");
+  // The design tables of the window follow the new item; only where design tables are in use.
+  unsigned char bUseDesignTables = 0;
+  CATUnicodeString usDesignTableRelType;
+  if (SUCCEEDED(QKTPdmSessionUtil::GetDesignTableInformation(&bUseDesignTables, &usDesignTableRelType)) &&
+      bUseDesignTables) {
+    QKT_TRACE("QKTUpdateUtil::RegisterNewPsnNode -> trying to synchronize design tables");
+    QKTSynchronizePartManager* pManager = new QKTSynchronizePartManager();
+    HRESULT hr = pManager->StartProcessing();
+    CATBoolean bAllTransactionsSuccessful = 0;
+    if (SUCCEEDED(hr)) hr = pManager->GetProcessingResult(&bAllTransactionsSuccessful);
+    pManager->Release();
+    if (FAILED(hr) || !bAllTransactionsSuccessful)
+      QKT_TRACE("QKTUpdateUtil::RegisterNewPsnNode -> could not synchronize design tables");
+  }
+  CATError::CATCleanLastError();  // what the design tables left is not the caller's
+  return S_OK;
+}
+
+HRESULT QKTUpdateUtil::RegisterNewCatDrawing(const CATListValCATUnicodeString& AttributeNamesFromDialog,
+                                             const CATListPtrQKTAttributeValuesContainer& AttributeValuesFromDialog,
+                                             const CATListPtrQKTDialogElementContainer& DialogElements,
+                                             CATDocument* pDrwDoc) {
+  QKTDebugUtil debug("QKTUpdateUtil::RegisterNewCatDrawing", 0);
+  (void)DialogElements;  // part of the form's call, carries nothing the registration reads
+  QKT_ASSERT(pDrwDoc != NULL);
+  // The name the PDM gives the item is compared with the file name without extension: a file
+  // name without one is refused before the server is asked.
+  CATUnicodeString usFileName;
+  QKT_CHECK_HR(QKTFileUtil::GetFileName(pDrwDoc, &usFileName), "QKTFileUtil::GetFileName");
+  CATUnicodeString usFormerName;
+  QKT_CHECK_HR(QKTFileUtil::GetFileNameWithoutExtension(usFileName, &usFormerName),
+               "QKTFileUtil::GetFileNameWithoutExtension");
+  QKTDialogObjContainer DialogObjectContainer;
+  QKT_CHECK_HR(DialogObjectContainer.SetAttributeNamesList(AttributeNamesFromDialog),
+               "DialogObjectContainer.SetAttributeNamesList");
+  QKT_CHECK_HR(DialogObjectContainer.SetAttributeValuesList(AttributeValuesFromDialog),
+               "DialogObjectContainer.SetAttributeValuesList");
+  CATUnicodeString usPdmClass;
+  QKT_CHECK_HR(QKTPdmSessionUtil::GetCatiaFileClassInfo(QKT_CATIAFILECLASS_CATDRAWING, &usPdmClass, NULL, NULL,
+                                                        QKT_BOM_TYPE_NONBOM, NULL),
+               "QKTPdmSessionUtil::GetCatiaFileClassInfo");
+  QKT_CHECK_HR(DialogObjectContainer.SetClass(usPdmClass), "DialogObjectContainer.SetClass");
+  QKTCatiaProperties Properties;
+  QKT_CHECK_HR(Properties.AppendCatiaProperty("CatiaFileName", usFileName), "AppendCatiaProperty");
+  CATListValQKTCatiaProperties PropertySets;
+  PropertySets.Append(Properties);
+  QKT_CHECK_HR(DialogObjectContainer.SetCatiaPropertiesList(PropertySets), "DialogObjectContainer.SetCatiaPropertiesList");
+  QKTICommunicationServices_var spICommunicationServicesOnComm;
+  QKT_CHECK_HR(QKTCommUtil::GetCommComponent(&spICommunicationServicesOnComm), "QKTCommUtil::GetCommComponent");
+  QKT_CHECK_VAR(spICommunicationServicesOnComm);
+  CATIDOMDocument_var spIDOMDocumentOnResponse;
+  QKT_CHECK_HR(spICommunicationServicesOnComm->CreateItem(DialogObjectContainer, &spIDOMDocumentOnResponse,
+                                                          CATIProduct_var()),
+               "spICommunicationServicesOnComm->CreateItem");
+  QKTIPdmNodeCont_var spIPdmNodeCont;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
+  QKT_CHECK_VAR(spIPdmNodeCont);
+  CATListValCATBaseUnknown_var NewObjectNodes, NewRelationNodes;
+  QKT_CHECK_HR(spIPdmNodeCont->UpdatePdmGraph(spIDOMDocumentOnResponse, &NewObjectNodes, &NewRelationNodes),
+               "spIPdmNodeCont->UpdatePdmGraph");
+  QKTIPdmObjNode_var spIPdmNodeOnNewCatDrwNode;
+  QKT_CHECK_HR(QKTUpdateUtilNewItemOf(NewObjectNodes, usPdmClass, &spIPdmNodeOnNewCatDrwNode), "NewObjectNodes");
+  QKT_CHECK_VAR(spIPdmNodeOnNewCatDrwNode);
+  unsigned char bIsCatiaFileNode = 0;
+  QKT_CHECK_HR(QKTPdmGraphUtil::IsCatiaFileNode(spIPdmNodeOnNewCatDrwNode, &bIsCatiaFileNode),
+               "QKTPdmGraphUtil::IsCatiaFileNode");
+  QKT_ASSERT(bIsCatiaFileNode);
+  QKTIPdmNode_var spIPdmNode(spIPdmNodeOnNewCatDrwNode);
+  QKT_CHECK_VAR(spIPdmNode);
+  CATUnicodeString usPdmFileObjInfo, usPdmObjName;
+  QKT_CHECK_HR(QKTInfoUtil::GetPdmFileObjInfo(spIPdmNode, &usPdmFileObjInfo, &usPdmObjName),
+               "QKTInfoUtil::GetPdmFileObjInfo");
+  if (usPdmObjName != usFormerName) {
+    // The PDM's name becomes a file name of the exchange map through the checked join of the save.
+    QKT_CHECK_HR(QKTDocUtil::SaveCatDocInExMapAs(pDrwDoc, usPdmObjName, "", "", NULL, 0),
+                 "QKTDocUtil::SaveCatDocInExMapAs");
+    pDrwDoc->SetDirty(TRUE);
+    CATUnicodeString usNewFileName;
+    QKT_CHECK_HR(QKTFileUtil::GetFileName(pDrwDoc, &usNewFileName), "QKTFileUtil::GetFileName");
+    QKT_TRACE("QKTUpdateUtil::RegisterNewCatDrawing -> '" + usPdmObjName + "' != '" + usFormerName + "' -> saved as '" +
+              usNewFileName + "'.");
+  }
+  QKT_CHECK_HR(g_QKTLoadManager.AddCatiaFilePdmItem(spIPdmNode, NULL, "", QKTIPdmNode_var()),
+               "g_QKTLoadManager.AddCatiaFilePdmItem");
+  return S_OK;
+}

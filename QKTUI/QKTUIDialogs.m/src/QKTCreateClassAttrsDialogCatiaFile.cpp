@@ -1,0 +1,151 @@
+// A new item of a CATIA-file class: its CATIA document made in the exchange map (from a template
+// or empty), opened, and handed to the update of the PDM, which brings it into the PDM.
+#include "CATDocument.h"
+#include "CATFrmEditor.h"
+#include "CATIEditor.h"
+#include "CATIProduct.h"
+#include "CATError.h"
+#include "QKTCreateClassAttrsDialog.h"
+#include "QKTDebugUtil.h"
+#include "QKTDocUtil.h"
+#include "QKTFailureChecks.h"
+#include "QKTFileUtil.h"
+#include "QKTFormAttrListCont.h"
+#include "QKTILinkToQkt.h"
+#include "QKTIPsnFrmWindow.h"
+#include "QKTMessageUtil.h"
+#include "QKTPdmSessionUtil.h"
+#include "QKTPromptUtil.h"
+#include "QKTSchemaUtil.h"
+#include "QKTUpdateRun.h"
+
+namespace {
+
+struct CatiaFileKind {
+  const char* templateInfo;  // the QktInfo string of the template field
+  const char* extension;
+  const char* documentType;
+};
+
+CatiaFileKind KindOfCatiaFile(int iCatiaFileClass) {
+  if (iCatiaFileClass == QKT_CATIAFILECLASS_CATPRODUCT) return {"CatPrdTemplateListAttr", ".CATProduct", "Product"};
+  if (iCatiaFileClass == QKT_CATIAFILECLASS_CATDRAWING) return {"CatDrwTemplateListAttr", ".CATDrawing", "Drawing"};
+  return {"CatPrtTemplateListAttr", ".CATPart", "Part"};
+}
+
+// Whether the document's root product corresponds to PDM nodes already.
+HRESULT KnownToThePdm(const CATIProduct_var& spIProductOnRoot, unsigned char* pbExist) {
+  QKTILinkToQkt_var spILinkToQkt = spIProductOnRoot;
+  QKT_CHECK_VAR(spILinkToQkt);
+  QKT_CHECK_HR(spILinkToQkt->CorrespondingPdmNodesExist(pbExist, NULL, NULL, NULL),
+               "spILinkToQkt->CorrespondingPdmNodesExist");
+  QKT_RETURN_OK;
+}
+
+}  // namespace
+
+HRESULT QKTCreateClassAttrsDialog::CreateCatiaFileItem(int iCatiaFileClass) {
+  QKTDebugUtil debug("QKTCreateClassAttrsDialog::CreateCatiaFileItem", 0);
+  QKT_TRACE("QKTCreateClassAttrsDialog::PerformCreate -> is CATPart, CATProduct, CATDrawing class -> starting template creation");
+  QKT_ASSERT(m_pFormAttrListCont != NULL);
+  const CatiaFileKind Kind = KindOfCatiaFile(iCatiaFileClass);
+
+  // Template and base names come from the form: each goes through the one checked join, so a
+  // name with a folder part, ".." or an absolute path is refused before anything is written.
+  CATUnicodeString usTemplateDir, usTemplateName;
+  QKT_CHECK_HR(QKTSchemaUtil::GetTemplateCatiaFilePath(&usTemplateDir), "QKTSchemaUtil::GetTemplateCatiaFilePath");
+  if (FAILED(m_pFormAttrListCont->GetQktAttrInfoDialogElementValue(Kind.templateInfo, &usTemplateName)))
+    usTemplateName = "";  // no template field: no template
+  const bool bUseTemplate = !usTemplateDir.IsNull() && !usTemplateName.IsNull();
+  CATUnicodeString usBaseName;
+  if (FAILED(m_pFormAttrListCont->GetSpecialDialogElementValue(QKTSpecialAttrFileName, &usBaseName)) ||
+      usBaseName.IsNull())
+    usBaseName = "New";
+  CATUnicodeString usFileName = usBaseName;
+  usFileName.Append(Kind.extension);
+  CATUnicodeString usExMapDir, usExMapPath;
+  QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMapDir), "QKTSchemaUtil::GetExMapPath");
+  QKT_CHECK_HR(QKTFileUtil::JoinExternalFileName(usExMapDir, usFileName, &usExMapPath),
+               "QKTFileUtil::JoinExternalFileName");
+  CATUnicodeString usTemplatePath;
+  if (bUseTemplate)
+    QKT_CHECK_HR(QKTFileUtil::JoinExternalFileName(usTemplateDir, usTemplateName, &usTemplatePath),
+                 "QKTFileUtil::JoinExternalFileName");
+
+  // A document of that path already open and known to the PDM.
+  CATDocument* pOpen = NULL;
+  CATIProduct_var spIProductOnOpenRoot;
+  if (SUCCEEDED(QKTDocUtil::GetDocumentPtrInSession(usExMapPath, &pOpen)) && pOpen &&
+      SUCCEEDED(QKTDocUtil::GetDocumentRootProduct(*pOpen, &spIProductOnOpenRoot)) && spIProductOnOpenRoot != NULL_var) {
+    unsigned char bExist = 0;
+    QKT_CHECK_HR(KnownToThePdm(spIProductOnOpenRoot, &bExist), "KnownToThePdm");
+    if (bExist) QKT_RETURN_ERROR(QKTMessageUtil::ObjectAlreadyExistsInPdm(usBaseName));
+  }
+
+  // A missing template is reported before the user is asked anything.
+  if (bUseTemplate) {
+    unsigned char bTemplateExists = 0;
+    QKT_CHECK_HR(QKTFileUtil::FileExists(usTemplatePath, &bTemplateExists), "QKTFileUtil::FileExists");
+    if (!bTemplateExists) QKT_RETURN_ERROR(QKTMessageUtil::TemplateFileNotFoundError(usTemplatePath));
+  }
+  // A file of that name in the exchange map may hold someone's work: replaced only on a yes.
+  unsigned char bTargetExists = 0;
+  QKT_CHECK_HR(QKTFileUtil::FileExists(usExMapPath, &bTargetExists), "QKTFileUtil::FileExists");
+  // On a yes the former file is kept beside as "<name>.replaced" until the new one is there.
+  const CATUnicodeString usKeptName = usFileName + ".replaced";
+  if (bTargetExists) {
+    if (QKTPromptUtil::PromptMessage("ReplaceExMapFileMessage", QKT_PROMPT_STYLE_YES_NO, "ReplaceExMapFileTitle",
+                                     usFileName) != QKT_PROMPT_RESULT_YES) {
+      QKT_TRACE("QKTCreateClassAttrsDialog::PerformCreate -> '" + usFileName + "' kept in the exchange map");
+      QKT_RETURN_FAIL;
+    }
+    QKT_CHECK_HR(QKTFileUtil::RenameFileInExMap(usFileName, usKeptName, TRUE), "QKTFileUtil::RenameFileInExMap");
+  }
+
+  HRESULT hrCreate = S_OK;
+  if (!bUseTemplate) {
+    QKT_TRACE("QKTCreateClassAttrsDialog::PerformCreate -> creating a new file, not using CATIA file template");
+    hrCreate = QKTDocUtil::CreateNewCatiaDocumentInExMap(Kind.documentType, usFileName, NULL, NULL, NULL);
+  } else {
+    QKT_TRACE("QKTCreateClassAttrsDialog::PerformCreate -> using CATIA file template");
+    hrCreate = QKTFileUtil::CopyFile(usTemplatePath, usExMapPath);
+  }
+  if (FAILED(hrCreate) && bTargetExists) {
+    // The former file comes back; the failure of the creation is what the user learns.
+    QKT_CHECK_HR_TRACE(QKTFileUtil::RenameFileInExMap(usKeptName, usFileName, TRUE), "QKTFileUtil::RenameFileInExMap");
+  }
+  QKT_CHECK_HR(hrCreate, bUseTemplate ? "QKTFileUtil::CopyFile" : "QKTDocUtil::CreateNewCatiaDocumentInExMap");
+  if (bUseTemplate) {
+    CATSession* pSession = NULL;
+    QKT_CHECK_HR(QKTDocUtil::GetSessionPtr(&pSession), "QKTDocUtil::GetSessionPtr");
+  }
+
+  CATIEditor_var spIEditor;
+  QKT_CHECK_HR(QKTDocUtil::OpenDocumentInNewWindow(usExMapPath, &spIEditor, NULL, FALSE),
+               "QKTDocUtil::OpenDocumentInNewWindow");
+  QKT_CHECK_VAR(spIEditor);
+  CATFrmEditor* pFrmEditor = spIEditor->GetEditor();
+  QKT_ASSERT(pFrmEditor != NULL && pFrmEditor->GetDocument() != NULL);
+  CATDocument* pDocument = pFrmEditor->GetDocument();
+  pDocument->SetDirty(TRUE);
+
+  if (iCatiaFileClass != QKT_CATIAFILECLASS_CATDRAWING) {
+    CATIProduct_var spIProductOnRoot;
+    QKT_CHECK_HR(QKTDocUtil::GetRootProductFromEditor(spIEditor, &spIProductOnRoot), "QKTDocUtil::GetRootProductFromEditor");
+    QKT_CHECK_VAR(spIProductOnRoot);
+    QKT_CHECK_HR(spIProductOnRoot->SetPartNumber(usBaseName), "spIProductOnRoot->SetPartNumber");
+    unsigned char bExist = 0;
+    QKT_CHECK_HR(KnownToThePdm(spIProductOnRoot, &bExist), "KnownToThePdm");
+    if (bExist) {
+      if (FAILED(QKTDocUtil::RemoveDocumentFromSession(pDocument)))
+        QKT_TRACE("QKTCreateClassAttrsDialog::PerformCreate -> could not remove document '" + usExMapPath +
+                  "' from session");
+      QKT_RETURN_ERROR(QKTMessageUtil::ObjectAlreadyExistsInPdm(usBaseName));
+    }
+  }
+
+  // The update of the PDM as the Update PDM command starts it; its run is held by the dialogs of
+  // its steps (the update-parameters dialog), not by this dialog, which closes.
+  QKT_CHECK_HR(QKTStartUpdateRun(QKT_PDM_UPDATE_TYPE_NORMAL, QKTUpdateRunHandle()), "QKTStartUpdateRun");
+  QKT_RETURN_OK;
+}

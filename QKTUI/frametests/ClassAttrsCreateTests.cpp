@@ -1,0 +1,260 @@
+// The class attributes dialog creates its item against the loopback PDM service, logged in
+// through the communication component, with the add-in's own application services: createItem
+// answered with 0, 1 or 2 new objects, the close rule of OK and Apply, a session time-out during
+// the create; and a new item of a CATIA-file class made as a CATIA document in the exchange map.
+#include <string>
+#include <vector>
+
+#include "CATDocument.h"
+#include "CATDocumentServices.h"
+#include "CATFrmLayout.h"
+#include "CATSession.h"
+#include "FrameTestSupport.h"
+#include "PdmServer.h"
+#include "QKTCommUtil.h"
+#include "QKTCreateClassAttrsDialog.h"
+#include "QKTDialogElementContainer.h"
+#include "QKTDocUtil.h"
+#include "QKTFormAttrListCont.h"
+#include "QKTICommunicationServices.h"
+#include "QKTLoginDialog.h"
+#include "QKTPdmSessionUtil.h"
+#include "TSTGraphResponses.h"
+#include "TSTPdmSession.h"
+#include "TSTUpdateUISeam.h"
+
+namespace {
+
+// A new object of the answer, as the PDM describes one.
+std::string O(const char* iKey) {
+  return tst::O(iKey, "Part", tst::V("QktIsEditAllowed", "true") + tst::V("QktIsCheckOutAllowed", "true"));
+}
+
+std::string Schema(int iPort, const std::string& iTemplateDir) {
+  return "<QKTSchemata><QKTSchema system=\"Aras\" customization=\"Std\" displayName=\"Std\">"
+         "<soapTargetUrl value=\"127.0.0.1:" +
+         std::to_string(iPort) +
+         "\"/><externalFileClientCallPathEnvVar value=\"QKT_CFT\"/>"
+         "<keyAttribute name=\"Key\"/><classAttribute name=\"Class\"/>"
+         "<relationAttribute name=\"Class\"/><relationshipAttribute name=\"Relationship\"/>"
+         "<leftRelationshipAttribute name=\"Left\"/><rightRelationshipAttribute name=\"Right\"/>"
+         "<leftRelationClassAttribute name=\"LeftClass\"/><rightRelationClassAttribute name=\"RightClass\"/>"
+         "<qktWindowColor red=\"1\" green=\"2\" blue=\"3\"/>"
+         "<sessionSettings><queryMode name=\"listViewWindow\"/><relationDisplayMode name=\"relDisplay\"/>"
+         "</sessionSettings><templateCatiaFilePath value=\"" +
+         iTemplateDir +
+         "\"/>"
+         "<partClasses><partClassName name=\"Part\" canHaveSubParts=\"true\"/></partClasses>"
+         "<object name=\"Part\" displayName=\"Part\" icon=\"p.bmp\"><description><descAttribute name=\"Key\"/>"
+         "</description><form name=\"Create\"><formAttribute name=\"title\" widgetType=\"SingleLineEditor\" "
+         "mode=\"update\" required=\"true\"/></form></object>"
+         "<object name=\"CadPart\" displayName=\"CadPart\" icon=\"c.bmp\"><description><descAttribute name=\"Key\"/>"
+         "</description><form name=\"Create\"><formAttribute name=\"file\" widgetType=\"SingleLineEditor\" "
+         "mode=\"update\"/><qktFormAttribute name=\"QktTemplate\" widgetType=\"SingleLineEditor\" mode=\"update\"/>"
+         "</form></object>"
+         "<attribute name=\"title\" displayName=\"Title\"/><attribute name=\"file\" displayName=\"File\" "
+         "isFileName=\"true\"/><qktAttribute name=\"QktTemplate\" displayName=\"Template\" "
+         "qktAttrInfo=\"CatPrtTemplateListAttr\"/>"
+         "<form name=\"Login\"/></QKTSchema></QKTSchemata>";
+}
+
+class ClassAttrsCreateTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    ASSERT_TRUE(m_ExMap.Ok());
+    SetEnv("QKT_XMAP", m_ExMap.Path());
+    std::string error;
+    ASSERT_TRUE(m_Server.Start(0, &error)) << error;
+    ASSERT_TRUE(WriteTextFile(m_Folder.File("schema.xml"), Schema(m_Server.Port(), m_Templates.Path())));
+    SetEnv("QKT_SCHEMA_FILE", m_Folder.File("schema.xml"));
+    QKTGlobVarsUtil::SetPdmSystem("Aras");
+    QKTGlobVarsUtil::SetPdmCustomization("Std");
+    QKTGlobVarsUtil::SetLanguageId("en");
+    pdmserver::PdmRule login;
+    login.operation = "login";
+    login.returnText = "<response><status success=\"true\"/></response>";
+    login.sessionId = "S-1";
+    m_Server.AddRule(login);
+    const HRESULT hrInfo = QKTPdmSessionUtil::SetSessionLoginInformation("anna", "secret", "<request/>", "Aras", "en");
+    ASSERT_EQ(hrInfo, S_OK) << AttachedMessage(hrInfo);
+    ASSERT_EQ(QKTCommUtil::GetCommComponent(&m_spComm), S_OK);
+    const HRESULT hr = m_spComm->Login();
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    QKTLoginDialog::SetLoginOk(1);
+    ASSERT_TRUE(TSTSetPdmSessionAttributes(
+        std::vector<std::pair<std::string, std::string>>{{"UseBomPartStructure", "true"},
+                                                         {"CATPartType", "CadPart"},
+                                                         {"CATProductType", "CadProduct"},
+                                                         {"CATDrawingType", "CadDrawing"}},
+        &m_spSessionDoc));
+    m_Server.ClearReceived();
+    CATDialogDriver::SetMode(CATDialogDriver::Default);
+  }
+  void TearDown() override {
+    CATDialogDriver::EndEvent();
+    CATFrmLayout::DeleteLayout();
+    m_spComm = QKTICommunicationServices_var();
+    m_Server.Stop();
+    (void)Delete_Session("test");  // always succeeds
+    FrameTest::TearDown();
+  }
+  void AnswerCreate(const std::string& iObjects) {
+    pdmserver::PdmRule rule;
+    rule.operation = "createItem";
+    rule.times = 1;
+    rule.returnText = "<response><function name=\"createItem\">" + iObjects + "</function></response>";
+    m_Server.AddRule(rule);
+  }
+  QKTCreateClassAttrsDialog* Built(const char* iClass) {
+    QKTCreateClassAttrsDialog* pDialog =
+        new QKTCreateClassAttrsDialog(iClass, CREATE_OBJECT, QKTIRepNode_var(), QKTIRepNode_var(), nullptr);
+    pDialog->Build();
+    EXPECT_FALSE(pDialog->IsDestructionRequested());
+    return pDialog;
+  }
+  static void SetField(QKTCreateClassAttrsDialog* ipDialog, const char* iName, const char* iValue) {
+    QKTDialogElementContainer* pField = nullptr;
+    ASSERT_EQ(ipDialog->GetFormAttrListCont()->GetSingleValueDialogElementPtr(iName, &pField), S_OK) << iName;
+    ASSERT_EQ(pField->SetValue(iValue, TRUE), S_OK);
+  }
+  int CreateRequests() const {
+    int count = 0;
+    for (const pdmserver::PdmReceivedRequest& request : m_Server.Received())
+      if (request.operation == "createItem") count++;
+    return count;
+  }
+  static std::vector<std::string> TakeBoxes() {
+    std::vector<std::string> titles;
+    for (const CATDialogDriver::Box& box : CATDialogDriver::GetShownBoxes()) titles.push_back(box.title.StdString());
+    CATDialogDriver::Reset();
+    CATDialogDriver::SetMode(CATDialogDriver::Default);
+    return titles;
+  }
+
+  TempFolder m_ExMap, m_Folder, m_Templates;
+  pdmserver::PdmServer m_Server;
+  QKTICommunicationServices_var m_spComm;
+  CATIDOMDocument_var m_spSessionDoc;
+  TSTUpdateUISeamScope m_UpdateUI;
+};
+
+struct CreateRow {
+  const char* name;
+  std::string objects;
+  CATDlgDialog::Button button;
+  bool closes;
+  std::vector<std::string> boxes;
+};
+
+TEST_F(ClassAttrsCreateTest, CreateItemAnswersAndTheCloseRuleOfOkAndApply) {
+  const CreateRow rows[] = {
+      {"one object, OK: the dialog closes", O("N1"), CATDlgDialog::OK, true, {}},
+      {"one object, Apply: it stays for the next", O("N2"), CATDlgDialog::Apply, false, {}},
+      {"no object: the information, and it stays", "", CATDlgDialog::OK, false, {"Information 1085"}},
+      {"two objects: an internal error, traced only, and it stays", O("N3") + O("N4"),
+       CATDlgDialog::OK, false, {}},
+  };
+  for (const CreateRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    m_Server.ClearReceived();
+    AnswerCreate(row.objects);
+    QKTCreateClassAttrsDialog* pDialog = Built("Part");
+    SetField(pDialog, "title", "A & B");
+    EXPECT_EQ(pDialog->PressButton(row.button), 1);
+    EXPECT_EQ(CreateRequests(), 1);
+    EXPECT_EQ(pDialog->IsDestructionRequested() != 0, row.closes);
+    EXPECT_EQ(pDialog->GetButtonSensitivity(CATDlgDialog::OK), CATDlgEnable);
+    EXPECT_EQ(TakeBoxes(), row.boxes);
+    if (!row.closes) CATDialog::Destroy(pDialog);
+    CATDialogDriver::EndEvent();
+  }
+}
+
+TEST_F(ClassAttrsCreateTest, ARequiredFieldLeftEmptySendsNothing) {
+  QKTCreateClassAttrsDialog* pDialog = Built("Part");
+  EXPECT_EQ(pDialog->PressButton(CATDlgDialog::OK), 1);
+  EXPECT_EQ(CreateRequests(), 0);
+  EXPECT_FALSE(pDialog->IsDestructionRequested());
+  EXPECT_EQ(TakeBoxes(), std::vector<std::string>{"Warning 1008"});
+  CATDialog::Destroy(pDialog);
+}
+
+TEST_F(ClassAttrsCreateTest, ASessionTimeOutDuringTheCreateEndsTheLoginAndTheDialog) {
+  pdmserver::PdmRule rule;
+  rule.operation = "createItem";
+  rule.faultString = "SESSION_TIMEOUT";
+  m_Server.AddRule(rule);
+  QKTCreateClassAttrsDialog* pDialog = Built("Part");
+  SetField(pDialog, "title", "T");
+  EXPECT_EQ(pDialog->PressButton(CATDlgDialog::OK), 1);
+  EXPECT_TRUE(pDialog->IsDestructionRequested());
+  // Asked once, where the time-out was met.
+  EXPECT_EQ(tstseams::Count("LoginExpired"), 1);
+}
+
+struct CatiaFileRow {
+  const char* name;
+  const char* file;          // the file-name field
+  const char* templateName;  // the template field
+  bool templateExists;
+  bool exMapFileExists;
+  int answer;                // to the replace question (CATDlgNfyAnswer...), or 0
+  const char* created;       // the exchange-map file made, or ""
+  std::vector<std::string> boxes;
+};
+
+// A CATPart class: no createItem; the document is made in the exchange map and the update of the
+// PDM starts for it.
+TEST_F(ClassAttrsCreateTest, ANewCatiaFileItemIsMadeAsADocumentInTheExchangeMap) {
+  const CatiaFileRow rows[] = {
+      {"without template", "P1", "", false, false, 0, "P1.CATPart", {}},
+      {"without file name: New", "", "", false, false, 0, "New.CATPart", {}},
+      {"from a template", "P2", "t.CATPart", true, false, 0, "P2.CATPart", {}},
+      {"a missing template", "P3", "gone.CATPart", false, false, 0, "", {"Error 1133"}},
+      {"a template outside its folder", "P4", "../t.CATPart", true, false, 0, "", {"Error 1150"}},
+      {"an absolute template", "P5", "/etc/passwd", true, false, 0, "", {"Error 1150"}},
+      {"a file name with a folder: refused by the form", "../P6", "", false, false, 0, "", {"Warning 1039"}},
+      {"an existing file, replaced on yes", "P7", "", false, true, CATDlgNfyAnswerYes, "P7.CATPart", {"File exists"}},
+      {"an existing file, kept on no", "P8", "", false, true, CATDlgNfyAnswerNo, "", {"File exists"}},
+  };
+  // The template: a part document made in the exchange map and copied to the template folder.
+  ASSERT_EQ(QKTDocUtil::CreateNewCatiaDocumentInExMap("Part", "t.CATPart", NULL, NULL, NULL), S_OK);
+  ASSERT_TRUE(WriteTextFile(m_Templates.File("t.CATPart"), ReadTextFile(m_ExMap.File("t.CATPart"))));
+  for (const CatiaFileRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    tstupdateui::g_Calls.clear();
+    const std::string target = m_ExMap.File(std::string(*row.file ? row.file : "New") + ".CATPart");
+    if (row.exMapFileExists) {
+      ASSERT_TRUE(WriteTextFile(target, "old"));
+    }
+    if (row.answer) CATDialogDriver::QueueAnswer(row.answer);
+    QKTCreateClassAttrsDialog* pDialog = Built("CadPart");
+    SetField(pDialog, "file", row.file);
+    SetField(pDialog, "QktTemplate", row.templateName);
+    EXPECT_EQ(pDialog->PressButton(CATDlgDialog::OK), 1);
+    EXPECT_EQ(CreateRequests(), 0);
+    std::vector<std::string> boxes = TakeBoxes();
+    for (std::string& box : boxes) box = box.substr(0, box.find(' ', box.find(' ') + 1));
+    EXPECT_EQ(boxes, row.boxes);
+    if (*row.created) {
+      EXPECT_NE(ReadTextFile(m_ExMap.File(row.created)), "old");
+      CATDocument* pDocument = nullptr;
+      EXPECT_EQ(QKTDocUtil::GetDocumentPtrInSession(m_ExMap.File(row.created).c_str(), &pDocument), S_OK);
+      EXPECT_TRUE(pDocument && pDocument->IsDirty());
+      // The update of the PDM started for it, and the dialog closed.
+      EXPECT_EQ(tstupdateui::Count("ShowUpdateParamsDialog"), 1);
+      EXPECT_TRUE(pDialog->IsDestructionRequested());
+    } else {
+      EXPECT_FALSE(pDialog->IsDestructionRequested());
+      if (row.exMapFileExists) {
+        EXPECT_EQ(ReadTextFile(target), "old");
+      }
+      EXPECT_EQ(tstupdateui::Count("ShowUpdateParamsDialog"), 0);
+    }
+    if (!pDialog->IsDestructionRequested()) CATDialog::Destroy(pDialog);
+    CATDialogDriver::EndEvent();
+  }
+}
+
+}  // namespace
