@@ -6,6 +6,8 @@
 #include "CATDlgSelectorList.h"
 #include "CATError.h"
 #include "CATMsgCatalog.h"
+#include "QKTCacheModeUtil.h"
+#include "QKTCreateClassAttrsDialog.h"
 #include "QKTCreateRelationNotif.h"
 #include "QKTDebugUtil.h"
 #include "QKTDialogParent.h"
@@ -241,13 +243,18 @@ void QKTCreateRelationDialog::Cancel(CATCommand*, CATNotification*, CATCommandCl
 
 HRESULT QKTCreateRelationDialog::OpenClassAttributesDialog(const CATUnicodeString& iusRelationClassName) {
   QKTDebugUtil debug("QKTCreateRelationDialog::OpenClassAttributesDialog", 0);
-  return QKTReturnFailedCall(E_FAIL, "QKTCreateClassAttrsDialog (not built yet)", __LINE__, __FILE__);
+  QKTCreateClassAttrsDialog* pCreateDialogWindow =
+      new QKTCreateClassAttrsDialog(iusRelationClassName, CREATE_RELATION, m_spIRepNodeOnLeftObject,
+                                    m_spIRepNodeOnRightObject, &m_spIProductOnPsnInstanceNode);
+  QKT_ASSERT(pCreateDialogWindow != NULL);
+  pCreateDialogWindow->Build();
+  pCreateDialogWindow->SetVisibility(CATDlgShow);
+  QKT_RETURN_OK;
 }
 
 HRESULT QKTCreateRelationDialog::CheckCatiaPropertiesAfterSync() {
   QKTDebugUtil debug("QKTCreateRelationDialog::CheckCatiaPropertiesAfterSync", 0);
-  return QKTReturnFailedCall(E_FAIL, "QKTCacheModeUtil::CheckCatiaPropertiesAfterSync (not built yet)", __LINE__,
-                             __FILE__);
+  return QKTCacheModeUtil::CheckCatiaPropertiesAfterSync();
 }
 
 void QKTCreateRelationDialog::Close() {

@@ -191,9 +191,21 @@ CATDlgSelectorList::CATDlgSelectorList(CATDialog* iParent, const CATString& iObj
     : CATDialog(iParent, iObjectName, iStyle),
       m_visibleWidth(0),
       m_visibleHeight(0),
-      m_pSelect(new CATDlgNotification("CATDlgListSelectNotification")) {}
+      m_pSelect(new CATDlgNotification("CATDlgListSelectNotification")),
+      m_pActivate(new CATDlgNotification("CATDlgListActivateNotification")) {}
 
-CATDlgSelectorList::~CATDlgSelectorList() { m_pSelect->Release(); }
+CATDlgSelectorList::~CATDlgSelectorList() {
+  m_pSelect->Release();
+  m_pActivate->Release();
+}
+
+CATNotification* CATDlgSelectorList::GetListActivateNotification() const { return m_pActivate; }
+
+int CATDlgSelectorList::ActivateRow(int iRow) {
+  if (!SelectRows({iRow})) return 0;
+  RaiseNotification(m_pActivate);
+  return 1;
+}
 
 void CATDlgSelectorList::SetLine(const CATUnicodeString& iText, int iLine, CATDlgDataModifier iAction) {
   const bool inserted = iLine >= 0 && iLine < GetLineCount() && iAction != CATDlgDataModify;

@@ -11,6 +11,7 @@
 #include "CATDlgEditor.h"
 #include "CATDlgMultiList.h"
 #include "CATDlgPushButton.h"
+#include "CATDlgSelectorList.h"
 #include "CATNotification.h"
 #include "TSTDialogFixture.h"
 
@@ -230,4 +231,23 @@ TEST_F(ListColumnTest, NotificationsAreAnalysedByNameAndPropagateUnlessHandled) 
             log);
   dialog->SetFather(nullptr);
   CATDialog::Destroy(dialog);
+}
+
+// A double click on a line selects it and then activates it; a line that is not there does
+// nothing.
+TEST_F(ListColumnTest, ActivatingALineSelectsItFirst) {
+  CATDlgSelectorList* list = new CATDlgSelectorList(m_pDialog, "classes", 0);
+  for (const char* line : {"Part", "Document"}) list->SetLine(line);
+  std::vector<std::string> events;
+  for (CATNotification* pNotification : {list->GetListSelectNotification(), list->GetListActivateNotification()})
+    m_pDialog->AddAnalyseNotificationCB(list, pNotification,
+                                        [&events, list](CATCommand*, CATNotification* n, CATCommandClientData) {
+                                          int row = -1;
+                                          list->GetSelect(&row, 1);
+                                          events.push_back(n->GetNotificationName().StdString() + " " +
+                                                           std::to_string(row));
+                                        });
+  EXPECT_EQ(list->ActivateRow(1), 1);
+  EXPECT_EQ(list->ActivateRow(5), 0);
+  EXPECT_EQ(events, (std::vector<std::string>{"CATDlgListSelectNotification 1", "CATDlgListActivateNotification 1"}));
 }
