@@ -59,6 +59,9 @@ HRESULT ShowRegisterDialogForRun(const CATUnicodeString& iusPdmClassName, const 
   QKT_ASSERT(iRun != nullptr);
   QKTRegisterClassAttrsDialog* pDialog = new QKTRegisterClassAttrsDialog(iusPdmClassName, iusDisplayName, iRun);
   pDialog->Build();
+  // A dialog that could not be built has shown why and goes: the update learns that it failed.
+  if (pDialog->IsDestructionRequested())
+    return QKTReturnFailedCall(E_FAIL, "QKTRegisterClassAttrsDialog::Build", __LINE__, __FILE__);
   pDialog->SetVisibility(CATDlgShow);
   QKT_RETURN_OK;
 }
