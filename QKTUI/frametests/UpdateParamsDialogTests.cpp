@@ -21,6 +21,7 @@
 #include "CATIProduct.h"
 #include "CATSession.h"
 #include "FrameTestSupport.h"
+#include "QKTFailureChecks.h"
 #include "QKTIPsnNode.h"
 #include "QKTPdmMessage.h"
 #include "QKTPdmSessionUtil.h"
@@ -48,6 +49,7 @@ class TSTJobs : public QKTUpdateParamsJobs {
   }
   HRESULT DoUpdate(CATBoolean) override {
     m_Calls.push_back("DoUpdate");
+    if (m_bFails) return QKTReturnAssertionFailed("the update's own check", __LINE__, __FILE__);
     if (m_OnUpdate) m_OnUpdate();
     // As the update manager does at its end: the remembered dialog shows the messages.
     return QKTUIDialogSeams::UpdateParamsDialogUpdate();
@@ -55,6 +57,7 @@ class TSTJobs : public QKTUpdateParamsJobs {
   CATListValQKTPsnNodeForUpdate m_ReadOnly, m_New, m_Writable;
   std::vector<std::string> m_Calls;
   std::function<void()> m_OnUpdate;
+  bool m_bFails = false;
 };
 
 std::string Printed(const CATDialog* ipWidget) {
@@ -336,4 +339,20 @@ TEST_F(UpdateParamsDialogTest, OnlyASingleNewDocumentNamedNewStartsAtOnce) {
     CATSession* pSession = nullptr;
     ASSERT_EQ(Create_Session("test", pSession), S_OK);
   }
+}
+
+// An update that fails without a word in the information list: its error goes to the output
+// and the result shows the failure, without a message box.
+TEST_F(UpdateParamsDialogTest, AFailedUpdateWithoutMessagesShowsItsErrorInTheOutput) {
+  Session("Aras", "");
+  m_spJobs->m_Writable.Append(Record("W1"));
+  m_spJobs->m_bFails = true;
+  QKTUpdateParamsDialog* pDialog = Open("");
+  dynamic_cast<CATDlgPushButton*>(CATDialogDriver::FindWidget(pDialog, "UpdateButton"))->Press();
+  const std::vector<std::string> lines = Lines(pDialog->GetUpdateTextEditor());
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.back().find("the update's own check"), std::string::npos) << lines.back();
+  EXPECT_EQ(Result(pDialog), "StatusIconFailed The action failed.");
+  EXPECT_TRUE(CATDialogDriver::GetShownBoxes().empty());
+  CATDialog::Destroy(pDialog);
 }
