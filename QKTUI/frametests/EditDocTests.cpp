@@ -6,6 +6,7 @@
 #include <map>
 #include <regex>
 #include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -676,6 +677,9 @@ struct PasteRow {
   std::vector<std::string> requests;
   const char* listShown;  // the lines of the dialog left open, "" when none is shown
 };
+
+// A row is named by its name in test output (its raw bytes hold padding).
+void PrintTo(const PasteRow& iRow, std::ostream* ioStream) { *ioStream << iRow.name; }
 
 class CreateRelationPasteTest : public CreateRelationDialogTest, public ::testing::WithParamInterface<PasteRow> {};
 

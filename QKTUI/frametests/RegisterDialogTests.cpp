@@ -2,6 +2,7 @@
 // current window's document, filled in advance from the document, and its ways out.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ struct RegisterRow {
   std::vector<std::string> values;  // file, part number, item, maker as the form shows them
   bool itemEditable;
 };
+
+// A row is named by its name in test output (its raw bytes hold padding).
+void PrintTo(const RegisterRow& iRow, std::ostream* ioStream) { *ioStream << iRow.name; }
 
 class RegisterDialogTest : public FrameTest, public ::testing::WithParamInterface<RegisterRow> {
  protected:

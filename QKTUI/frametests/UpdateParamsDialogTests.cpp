@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,9 @@ struct SystemRow {
   bool workspaces;
   std::vector<std::string> output;
 };
+
+// A row is named by its name in test output (its raw bytes hold padding).
+void PrintTo(const SystemRow& iRow, std::ostream* ioStream) { *ioStream << iRow.name; }
 
 class UpdateParamsSystemTest : public UpdateParamsDialogTest, public ::testing::WithParamInterface<SystemRow> {};
 
