@@ -91,6 +91,8 @@ class QKTInfoListDialog : public QKTDialog {
   // Shows the dialog with every section and the result; returns at once.
   void Show();
   void DisableShowDialog() { m_bShowDialogDisabled = 1; }
+  // Show works again (the update dialog that showed the messages instead is gone).
+  void EnableShowDialog() { m_bShowDialogDisabled = 0; }
   // Removes every entry and resets the two result flags, so that a clean run after a failure
   // shows success.
   void Empty();

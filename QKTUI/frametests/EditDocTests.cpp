@@ -6,9 +6,12 @@
 #include <map>
 #include <regex>
 #include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "CATDlgDialog.h"
+#include "CATDlgSelectorList.h"
 #include "CATDocument.h"
 #include "CATError.h"
 #include "CATDocumentServices.h"
@@ -26,6 +29,7 @@
 #include "FrameTestSupport.h"
 #include "PdmServer.h"
 #include "QKTCommUtil.h"
+#include "QKTCreateRelationDialog.h"
 #include "QKTCreateRelationNotif.h"
 #include "QKTICommunicationServices.h"
 #include "QKTINodeAttributes.h"
@@ -102,9 +106,9 @@ std::string R(const std::string& iKey, const std::string& iLeft, const std::stri
 
 // Assembly A uses parts B and C (part-to-part "PartStruct"); A and B carry CATIA part numbers,
 // C does not.
-std::string Schema(const char* iSystem, int iPort) {
+std::string Schema(const char* iSystem, int iPort, const std::string& iMore = "") {
   return std::string("<QKTSchemata><QKTSchema system=\"") + iSystem +
-         "\" customization=\"Std\" displayName=\"Std\">"
+         "\" customization=\"Demo\" displayName=\"Demo\">"
          "<soapTargetUrl value=\"127.0.0.1:" +
          std::to_string(iPort) +
          "\"/><externalFileClientCallPathEnvVar value=\"QKT_CFT\"/>"
@@ -120,13 +124,14 @@ std::string Schema(const char* iSystem, int iPort) {
          "</description></object>"
          "<object name=\"Model\" displayName=\"Model\" icon=\"m.bmp\"><description><descAttribute name=\"Key\"/>"
          "</description></object>"
-         "<relation name=\"PartStruct\" displayName=\"PS\" icon=\"ps.bmp\" createAllowed=\"true\" expandAllowed=\"true\">"
+         "<relation name=\"PartStruct\" displayName=\"NLS_PartBom\" icon=\"ps.bmp\" createAllowed=\"true\" expandAllowed=\"true\">"
          "<description><descAttribute name=\"Key\"/></description>"
          "<leftToRightRelationship name=\"uses\"/><leftObject name=\"Part\"/><rightObject name=\"Part\"/></relation>"
          "<relation name=\"PartDoc\" displayName=\"PD\" icon=\"pd.bmp\" createAllowed=\"true\" expandAllowed=\"true\">"
          "<description><descAttribute name=\"Key\"/></description>"
          "<leftToRightRelationship name=\"described by\"/><leftObject name=\"Part\"/><rightObject name=\"Model\"/>"
-         "</relation><form name=\"Login\"/></QKTSchema></QKTSchemata>";
+         "</relation>" +
+         iMore + "<form name=\"Login\"/></QKTSchema></QKTSchemata>";
 }
 
 class EditDocTest : public FrameTest {
@@ -159,10 +164,10 @@ class EditDocTest : public FrameTest {
 
   // Logs in to a PDM of the system; the session may delete unless told otherwise.
   void Start(const char* iSystem = "Aras", const char* iDeleteAllowed = nullptr) {
-    ASSERT_TRUE(WriteTextFile(m_Folder.File("schema.xml"), Schema(iSystem, m_Server.Port())));
+    ASSERT_TRUE(WriteTextFile(m_Folder.File("schema.xml"), Schema(iSystem, m_Server.Port(), m_SchemaMore)));
     SetEnv("QKT_SCHEMA_FILE", m_Folder.File("schema.xml"));
     QKTGlobVarsUtil::SetPdmSystem(iSystem);
-    QKTGlobVarsUtil::SetPdmCustomization("Std");
+    QKTGlobVarsUtil::SetPdmCustomization("Demo");
     QKTGlobVarsUtil::SetLanguageId("en");
     pdmserver::PdmRule login;
     login.operation = "login";
@@ -284,6 +289,7 @@ class EditDocTest : public FrameTest {
   }
 
   TempFolder m_Folder;
+  std::string m_SchemaMore;  // further schema classes of a derived fixture
   pdmserver::PdmServer m_Server;
   QKTICommunicationServices_var m_spComm;
   CATIDOMDocument_var m_spSessionDoc;
@@ -580,4 +586,188 @@ TEST_F(EditDocTest, RemovePdmNodeDeletesOnTheServerAndRefreshesTheTrees) {
   EXPECT_TRUE(FAILED(QKTUserInterfaceUtil::RemovePdmNode(nullptr)));
   CATError::CATCleanLastError();
   EXPECT_TRUE(DeleteRequests().empty());
+}
+
+namespace {
+
+// The create-relation dialog itself behind the paste: a second part-to-part class makes two
+// classes apply between parts; notes take no relation from a model.
+class CreateRelationDialogTest : public EditDocTest {
+ protected:
+  CreateRelationDialogTest() {
+    m_SchemaMore =
+        "<relation name=\"PartAlt\" displayName=\"NLS_Uses\" icon=\"pa.bmp\" createAllowed=\"true\" expandAllowed=\"true\">"
+        "<description><descAttribute name=\"Key\"/></description>"
+        "<leftToRightRelationship name=\"alternative\"/><leftObject name=\"Part\"/><rightObject name=\"Part\"/>"
+        "</relation>";
+  }
+  void SetUp() override {
+    EditDocTest::SetUp();
+    QKTCreateRelationDialog::RegisterWithApplicationServices();
+  }
+  // Logs in with or without the second part-to-part class; a model M joins the graph.
+  void StartWith(bool ibTwoPartClasses) {
+    if (!ibTwoPartClasses) m_SchemaMore.clear();
+    Start();
+    Merge(tst::Resp(O("M", "Model", V("QktIsEditAllowed", "true"))));
+    const HRESULT hr = m_spCont->UpdateAllRepTrees(TRUE, FALSE, QKTNodeRelationInfo("PartStruct", "LEFT_TO_RIGHT"),
+                                                   nullptr, nullptr, TRUE);
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  }
+  // The service answers a createRelation with this relation between the keys.
+  void AnswerCreate(const std::string& iClass, const std::string& iKey, const std::string& iLeft,
+                    const std::string& iRight) {
+    pdmserver::PdmRule rule;
+    rule.operation = "invoke";
+    rule.function = "createRelation";
+    rule.returnText = "<response><function name=\"createRelation\">" + tst::R(iKey, iClass, iLeft, iRight) +
+                      "</function></response>";
+    m_Server.AddRule(rule);
+  }
+  // "CLASS LEFT>RIGHT" of every createRelation the service received.
+  std::vector<std::string> CreateRequests() const {
+    std::vector<std::string> requests;
+    static const std::regex fields(
+        "<a name=\"Class\">([^<]*)</a>.*?<a name=\"Left\">([^<]*)</a>.*?<a name=\"Right\">([^<]*)</a>");
+    for (const pdmserver::PdmReceivedRequest& request : m_Server.Received()) {
+      const std::string body = request.Part("request").value_or("");
+      if (body.find("createRelation") == std::string::npos) continue;
+      std::smatch match;
+      requests.push_back(std::regex_search(body, match, fields)
+                             ? match[1].str() + " " + match[2].str() + ">" + match[3].str()
+                             : std::string("?"));
+    }
+    return requests;
+  }
+  // Pastes the rep node at iSource onto the one at iTarget, as the paste of a PDM window does.
+  void Paste(const std::string& iTarget, const std::string& iSource) {
+    const HRESULT hr = QKTRepTreeUtil::SendCreateRelationNotification(Rep(iTarget), Rep(iSource), NULL_var);
+    EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+  }
+  // The create-relation dialog alive, shown or not (null when there is none).
+  static QKTCreateRelationDialog* Alive() {
+    for (CATDlgDialog* pDialog : CATDlgDialog::GetDialogs())
+      if (pDialog->GetName() == "QKTCreateRelationDialog") return dynamic_cast<QKTCreateRelationDialog*>(pDialog);
+    return nullptr;
+  }
+  static std::string ListLines(QKTCreateRelationDialog* ipDialog) {
+    CATDlgSelectorList* pList =
+        ipDialog ? dynamic_cast<CATDlgSelectorList*>(CATDialogDriver::FindWidget(ipDialog, "QKTCreateRelationDialog"))
+                 : nullptr;
+    std::string lines;
+    for (int i = 0; pList && i < pList->GetLineCount(); i++) {
+      CATUnicodeString usLine;
+      pList->GetLine(usLine, i);
+      lines += (i ? "|" : "") + usLine.StdString();
+    }
+    return lines;
+  }
+};
+
+}  // namespace
+
+namespace {
+
+struct PasteRow {
+  const char* name;
+  bool twoPartClasses;
+  const char* target;
+  const char* source;
+  std::vector<std::string> boxes;
+  std::vector<std::string> requests;
+  const char* listShown;  // the lines of the dialog left open, "" when none is shown
+};
+
+// A row is named by its name in test output (its raw bytes hold padding).
+void PrintTo(const PasteRow& iRow, std::ostream* ioStream) { *ioStream << iRow.name; }
+
+class CreateRelationPasteTest : public CreateRelationDialogTest, public ::testing::WithParamInterface<PasteRow> {};
+
+}  // namespace
+
+// A paste reaches the dialog: no applicable class (1012), exactly one (created without the list),
+// several (the list, nothing sent until a line is chosen), a part onto itself (1101).
+TEST_P(CreateRelationPasteTest, PasteCreatesTheRelationThatApplies) {
+  const PasteRow& r = GetParam();
+  StartWith(r.twoPartClasses);
+  AnswerCreate("PartStruct", "CB", "C", "B");
+  Paste(r.target, r.source);
+  CATDialogDriver::EndEvent();
+  EXPECT_EQ(TakeBoxes(), r.boxes);
+  EXPECT_EQ(CreateRequests(), r.requests);
+  QKTCreateRelationDialog* pShown =
+      dynamic_cast<QKTCreateRelationDialog*>(CATDialogDriver::FindDialog("QKTCreateRelationDialog"));
+  EXPECT_EQ(ListLines(pShown), r.listShown);
+  // A created relation and a refused choice end the dialog; a refused pair keeps it, hidden.
+  EXPECT_EQ(Alive() != nullptr, r.listShown[0] != 0 || r.boxes == std::vector<std::string>{"Error 1012"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pastes, CreateRelationPasteTest,
+    ::testing::Values(PasteRow{"NoClassFromAModel", true, "M", "A/AB/B", {"Error 1012"}, {}, ""},
+                      PasteRow{"OneClass", false, "A/AC/C", "A/AB/B", {}, {"PartStruct C>B"}, ""},
+                      PasteRow{"TwoClasses", true, "A/AC/C", "A/AB/B", {}, {}, "Part BOM|Uses"},
+                      PasteRow{"OntoItself", false, "A/AB/B", "A/AB/B", {"Error 1101"}, {}, ""}),
+    [](const ::testing::TestParamInfo<PasteRow>& iInfo) { return std::string(iInfo.param.name); });
+
+// With the list shown: a deselection does nothing; the chosen line creates its class, after
+// which the dialog is gone and the next paste makes a new one.
+TEST_F(CreateRelationDialogTest, TheChosenLineIsCreatedAndADeselectionDoesNothing) {
+  StartWith(true);
+  AnswerCreate("PartAlt", "CB2", "C", "B");
+  Paste("A/AC/C", "A/AB/B");
+  CATDialogDriver::EndEvent();
+  CATDialog* pDialog = CATDialogDriver::FindDialog("QKTCreateRelationDialog");
+  ASSERT_NE(pDialog, nullptr);
+  CATDlgSelectorList* pList =
+      dynamic_cast<CATDlgSelectorList*>(CATDialogDriver::FindWidget(pDialog, "QKTCreateRelationDialog"));
+  ASSERT_NE(pList, nullptr);
+  EXPECT_EQ(pList->SelectRows({}), 1);
+  CATDialogDriver::EndEvent();
+  EXPECT_TRUE(CreateRequests().empty());
+  EXPECT_NE(CATDialogDriver::FindDialog("QKTCreateRelationDialog"), nullptr);
+
+  EXPECT_EQ(pList->SelectRows({1}), 1);
+  CATDialogDriver::EndEvent();
+  EXPECT_EQ(CreateRequests(), std::vector<std::string>{"PartAlt C>B"});
+  EXPECT_EQ(Alive(), nullptr);
+  EXPECT_TRUE(TakeBoxes().empty());
+  QKTCreateRelationDialog* pNew = nullptr;
+  ASSERT_EQ(Global()->GetCreateRelationDialogPtr(&pNew), S_OK);
+  EXPECT_NE(pNew, nullptr);
+  EXPECT_EQ(pNew->GetVisibility(), CATDlgHide);  // built, not shown before a paste
+}
+
+// A failed creation is reported once and ends the dialog, which the holder forgets; Cancel ends
+// it the same way without a word.
+TEST_F(CreateRelationDialogTest, AFailureOrCancelEndsTheDialog) {
+  StartWith(true);
+  pdmserver::PdmRule refuse;
+  refuse.operation = "invoke";
+  refuse.function = "createRelation";
+  refuse.returnText = "<response><status success=\"false\"/><message type=\"error\">refused</message></response>";
+  m_Server.AddRule(refuse);
+  Paste("A/AC/C", "A/AB/B");
+  CATDialogDriver::EndEvent();
+  CATDialog* pDialog = CATDialogDriver::FindDialog("QKTCreateRelationDialog");
+  ASSERT_NE(pDialog, nullptr);
+  CATDlgSelectorList* pList =
+      dynamic_cast<CATDlgSelectorList*>(CATDialogDriver::FindWidget(pDialog, "QKTCreateRelationDialog"));
+  ASSERT_NE(pList, nullptr);
+  EXPECT_EQ(pList->SelectRows({0}), 1);
+  CATDialogDriver::EndEvent();
+  EXPECT_EQ(CreateRequests(), std::vector<std::string>{"PartStruct C>B"});
+  EXPECT_EQ(Alive(), nullptr);
+  const std::vector<std::string> shown = TakeBoxes();
+  const bool infoListShown = HeldDialog() && HeldDialog()->GetVisibility() == CATDlgShow;
+  EXPECT_EQ(shown.size() + (infoListShown ? 1u : 0u), 1u);  // one report, box or list
+
+  Paste("A/AC/C", "A/AB/B");
+  CATDialogDriver::EndEvent();
+  pDialog = CATDialogDriver::FindDialog("QKTCreateRelationDialog");
+  ASSERT_NE(pDialog, nullptr);
+  EXPECT_EQ(static_cast<CATDlgDialog*>(pDialog)->PressButton(CATDlgDialog::Close), 1);
+  CATDialogDriver::EndEvent();
+  EXPECT_EQ(Alive(), nullptr);
+  EXPECT_TRUE(TakeBoxes().empty());
 }

@@ -39,10 +39,15 @@ class CATDlgSelectorList : public CATDialog {
   int GetVisibleTextHeight() const { return m_visibleHeight; }
 
   CATNotification* GetListSelectNotification() const;
+  // Sent when the user activates a line (a double click), after the line became the selection.
+  CATNotification* GetListActivateNotification() const;
 
   // The user selects exactly these rows; 0 (nothing done) when a row does not exist or several
   // rows are given to a list without multiple selection.
   int SelectRows(const std::vector<int>& iRows);
+  // The user activates row iRow: it becomes the selection (select notification), then the
+  // activate notification goes; 0 (nothing done) when there is no such row.
+  int ActivateRow(int iRow);
 
   int IsMultiSelection() const { return (GetStyle() & CATDlgLstMultisel) ? 1 : 0; }
 
@@ -54,6 +59,7 @@ class CATDlgSelectorList : public CATDialog {
   int m_visibleWidth;
   int m_visibleHeight;
   CATDlgNotification* m_pSelect;
+  CATDlgNotification* m_pActivate;
 };
 
 #endif
