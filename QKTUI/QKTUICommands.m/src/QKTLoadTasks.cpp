@@ -33,12 +33,13 @@ CATImplementProgressTaskTIE(QKTRefreshCmd)
 
 namespace {
 
-// Runs the command's own task modally; a command that is no task has nothing to schedule.
+// Runs the command's own task modally. A command without its task binding would download
+// nothing and load on as if it had: a clear internal error instead.
 HRESULT ScheduleOwnTask(CATBaseUnknown* pCommand) {
   CATIProgressTask* pTask = NULL;
   if (FAILED(pCommand->QueryInterface(IID_CATIProgressTask, reinterpret_cast<void**>(&pTask))) || !pTask) {
     CATError::CATCleanLastError();
-    QKT_RETURN_OK;
+    return QKTReturnNoInterface("CATIProgressTask of the command", __LINE__, __FILE__);
   }
   CATTaskController Controller;
   const HRESULT hr = Controller.Schedule(pTask, 1, NULL, 1, 0, 0.0, CATTaskInterruptByUser);
