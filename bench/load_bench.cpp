@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
     std::printf("the file nodes cannot be made\n");
     return 1;
   }
-  // The best of a few runs each (the large one fewer times: it is ten times as long).
+  // The best of three small runs; one large run each (it is ten times as long).
   auto Best = [&](size_t iCount, int iRuns) {
     double best = -1;
     for (int i = 0; i < iRuns; ++i) {
@@ -149,10 +149,10 @@ int main(int argc, char** argv) {
     }
     return best;
   };
-  const double small = Best(kSmall, 5), large = Best(kLarge, 2);
+  const double small = Best(kSmall, 3), large = Best(kLarge, 1);
   CATProgressPrinter printer(CATProgressPrinter::StandardError());
   CATTaskController::SetProgressListener(&printer);
-  const double printed = Best(kLarge, 2);
+  const double printed = Best(kLarge, 1);
   CATTaskController::SetProgressListener(nullptr);
   session.Stop();
   if (small < 0 || large < 0 || printed < 0) {
