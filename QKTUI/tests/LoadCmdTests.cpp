@@ -21,7 +21,9 @@
 #include "QKTICommunicationServices.h"
 #include "QKTINodeAttributes.h"
 #include "QKTIPdmObjNode.h"
+#include "CATTaskController.h"
 #include "QKTLoadCmd.h"
+#include "QKTLoadStructureCmd.h"
 #include "QKTLoginDialog.h"
 #include "QKTPdmSessionUtil.h"
 #include "QKTProcessTest.h"
@@ -284,6 +286,56 @@ TEST_F(LoadCmdTest, TheDownloadRecordHoldsWhatArrived) {
   EXPECT_THAT(record, testing::HasSubstr("part.CATPart"));
   EXPECT_THAT(record, testing::HasSubstr("2026-01-02T03:04:05"));
   pCmd->Release();
+}
+
+// The structure load's download task: interrupted between two files, it ends with the
+// information "LoadStructureCancelled_1034" and keeps what arrived; files that keep failing are
+// named together in one box and the load goes on.
+TEST_F(LoadCmdTest, TheDownloadTaskStopsBetweenTwoFilesAndNamesWhatFailedOnce) {
+  struct Row {
+    const char* name;
+    int interruptAfter;  // -1: none
+    bool fail;           // every download fails
+    int downloaded;
+    const char* result;  // message id of the failure, empty for success
+    int boxes1016;
+  };
+  const Row rows[] = {
+      {"interrupted after two of five", 2, false, 2, "QKTMessageUtil.LoadStructureCancelled_1034", 0},
+      {"every download fails", -1, true, 0, "", 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    m_Server.SetScript(pdmserver::PdmScript());
+    if (row.fail) {
+      Fault("locked", 0);
+    } else {
+      File("bytes");
+    }
+    CATDialogDriver::SetMode(CATDialogDriver::Default);
+    const size_t shownBefore = CATDialogDriver::GetShownBoxes().size();
+    CATListValCATBaseUnknown_var Files;
+    for (int i = 1; i <= 5; ++i) Files.Append(FileNode("K-" + std::to_string(i), "p" + std::to_string(i) + ".CATPart"));
+    QKTLoadAllStructureCmd* pCmd = new QKTLoadAllStructureCmd(CATBaseUnknown_var(), "QKTLoadAllStructureCmd");
+    CATTaskController::InterruptAfter(row.interruptAfter);
+    const HRESULT hr = pCmd->DownloadAllNecessaryFiles(Files);
+    CATTaskController::InterruptAfter(-1);
+    if (*row.result) {
+      EXPECT_THAT(hr, FailsWithMessageId(row.result));
+    } else {
+      EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+    }
+    EXPECT_EQ(pCmd->GetDownloadedFiles().Size(), row.downloaded);
+    int boxes = 0;
+    const std::vector<CATDialogDriver::Box>& shown = CATDialogDriver::GetShownBoxes();
+    for (size_t b = shownBefore; b < shown.size(); ++b) boxes += shown[b].title.StdString().find("1016") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(boxes, row.boxes1016);
+    // The command asked for its activation: the end of the event runs it (without a start node
+    // it ends at once) and ends it.
+    CATDialogDriver::EndEvent();
+    for (int i = 1; i <= 5; ++i) (void)::unlink((m_ExMapPath + "/p" + std::to_string(i) + ".CATPart").c_str());
+  }
+  CATDialogDriver::SetMode(CATDialogDriver::Strict);
 }
 
 }  // namespace

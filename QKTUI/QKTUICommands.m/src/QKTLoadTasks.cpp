@@ -61,7 +61,8 @@ CATUnicodeString TaskText(const char* iCatalog, const char* iKey, const CATUnico
 HRESULT DownloadOneByOne(QKTLoadCmd* pCmd, const char* iCatalog, CATIProgressTaskUI* pIProgressTaskUI) {
   const CATListValCATBaseUnknown_var& Files = pCmd->GetFilesToDownload();
   const int n = Files.Size();
-  QKT_CHECK_HR(pIProgressTaskUI->SetRange(1, n), "pIProgressTaskUI->SetRange");
+  // The position counts the files done (the host's display and its interruption count units).
+  QKT_CHECK_HR(pIProgressTaskUI->SetRange(0, n), "pIProgressTaskUI->SetRange");
   CATUnicodeString usExMapPath;
   QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMapPath), "QKTSchemaUtil::GetExMapPath");
   for (int i = 1; i <= n; ++i) {
@@ -74,7 +75,7 @@ HRESULT DownloadOneByOne(QKTLoadCmd* pCmd, const char* iCatalog, CATIProgressTas
     }
     const CATUnicodeString usParams[2] = {QKTStringUtil::IntText(i), usFileName};
     const CATUnicodeString usDefault = TaskText(iCatalog, (std::string(iCatalog) + ".DownloadProgress").c_str());
-    QKT_CHECK_HR(pIProgressTaskUI->SetProgress(i), "pIProgressTaskUI->SetProgress");
+    QKT_CHECK_HR(pIProgressTaskUI->SetProgress(i - 1), "pIProgressTaskUI->SetProgress");
     QKT_CHECK_HR(pIProgressTaskUI->SetComment(TaskText(iCatalog, "ProgressTaskUI.CommentRuntime", usParams, 2, usDefault)),
                  "pIProgressTaskUI->SetComment");
     const int before = pCmd->GetDownloadedFiles().Size();
@@ -88,6 +89,7 @@ HRESULT DownloadOneByOne(QKTLoadCmd* pCmd, const char* iCatalog, CATIProgressTas
         (void)pIProgressTaskUI->AddBytesMoved(size);  // the display only
       CATError::CATCleanLastError();
     }
+    QKT_CHECK_HR(pIProgressTaskUI->SetProgress(i), "pIProgressTaskUI->SetProgress");
     CATBoolean bInterrupted = 0;
     if (pIProgressTaskUI->IsInterrupted(&bInterrupted) != S_OK || bInterrupted)
       QKT_RETURN_ERROR(QKTMessageUtil::LoadStructureCancelledInformation());
