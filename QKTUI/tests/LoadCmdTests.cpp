@@ -16,6 +16,7 @@
 #include "CATIDOMDocument.h"
 #include "CATIDOMElement.h"
 #include "PdmServer.h"
+#include "QKTCftResultMessage.h"
 #include "QKTCommUtil.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTICommunicationServices.h"
@@ -336,6 +337,37 @@ TEST_F(LoadCmdTest, TheDownloadTaskStopsBetweenTwoFilesAndNamesWhatFailedOnce) {
     for (int i = 1; i <= 5; ++i) (void)::unlink((m_ExMapPath + "/p" + std::to_string(i) + ".CATPart").c_str());
   }
   CATDialogDriver::SetMode(CATDialogDriver::Strict);
+}
+
+// The transceiver's results: a file that arrived counts when its id is a node of the PDM graph;
+// an id the graph does not hold and a failed file are could-not-download entries, not a failed
+// load.
+TEST_F(LoadCmdTest, TransceiverResultsOfUnknownIdsAreCouldNotDownloadEntries) {
+  CATBaseUnknown* pGraph = nullptr;
+  ASSERT_EQ(S_OK, CATInstantiateComponent("QKTPdmNodeCont", IID_CATBaseUnknown, reinterpret_cast<void**>(&pGraph)));
+  TSTGlobalOnFrame::s_spPdmNodeCont = pGraph;
+  pGraph->Release();
+  CATListValQKTCftResultMessage Results;
+  QKTCftResultMessage unknown, failed;
+  unknown.m_usId = "X-9";
+  unknown.m_usFileName = "x.CATPart";
+  unknown.m_usResult = "OK";
+  failed.m_usId = "K-2";
+  failed.m_usFileName = "b.CATPart";
+  failed.m_usResult = "FAILED";
+  failed.m_usMessage = "locked";
+  Results.Append(unknown);
+  Results.Append(failed);
+  QKTLoadAllStructureCmd* pCmd = new QKTLoadAllStructureCmd(CATBaseUnknown_var(), "QKTLoadAllStructureCmd");
+  const HRESULT hr = pCmd->ProcessDownloadResult(Results);
+  EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+  EXPECT_EQ(pCmd->GetDownloadedFiles().Size(), 0);
+  EXPECT_THAT(TSTGlobalOnFrame::Texts("AddCouldNotDownloadFilesInfo"),
+              testing::ElementsAre(testing::StartsWith("x.CATPart: "), "b.CATPart: locked"));
+  CATDialogDriver::EndEvent();  // the command's activation runs and ends it
+  QKTIPdmNodeCont_var spGraph = TSTGlobalOnFrame::s_spPdmNodeCont;
+  TSTGlobalOnFrame::s_spPdmNodeCont = NULL_var;
+  if (!!spGraph) (void)spGraph->Cleanup();  // the test's graph goes
 }
 
 }  // namespace
