@@ -295,8 +295,11 @@ HRESULT QKTOpenCmd::OpenFileInExMap(const QKTIPdmNode_var& ispIPdmNode, CATIEdit
 
 HRESULT QKTOpenCmd::GiveDownloadedFileToExMapMsgToUser(const CATBaseUnknown_var& ispNode) {
   QKTDebugUtil debug("QKTOpenCmd::GiveDownloadedFileToExMapMsgToUser", 0);
+  // Where the file is: under the prefix in a temporary run.
+  QKTINodeAttributes_var spINodeAttributes(ispNode);
+  QKT_CHECK_VAR(spINodeAttributes);
   CATUnicodeString usPath;
-  QKT_CHECK_HR(QKTFileUtil::GetCatiaFileExMapPath(ispNode, &usPath), "QKTFileUtil::GetCatiaFileExMapPath");
+  QKT_CHECK_HR(GetCatiaFileDownloadPath(spINodeAttributes, &usPath), "QKTFileUtil::GetCatiaFileExMapPath");
   QKT_CHECK_HR(QKTGlobVarsUtil::AddInformationToInfoListDialog("Downloaded file \"" + QKTTraceUtil::GetNodeString(ispNode, 0) +
                                                                "\" to \"" + usPath + "\"."),
                "QKTGlobVarsUtil::AddInformationToInfoListDialog");
