@@ -149,7 +149,12 @@ int main(int argc, char** argv) {
     }
     return best;
   };
-  const double small = Best(kSmall, 3), large = Best(kLarge, 1);
+  const double small = Best(kSmall, 3);
+  std::printf("load of %zu files: %.3f s (%.1f us per part)\n", kSmall, small, small / kSmall * 1e6);
+  std::fflush(stdout);
+  const double large = Best(kLarge, 1);
+  std::printf("load of %zu files: %.3f s (%.1f us per part)\n", kLarge, large, large / kLarge * 1e6);
+  std::fflush(stdout);
   CATProgressPrinter printer(CATProgressPrinter::StandardError());
   CATTaskController::SetProgressListener(&printer);
   const double printed = Best(kLarge, 1);
@@ -159,8 +164,7 @@ int main(int argc, char** argv) {
     std::printf("a load failed\n");
     return 1;
   }
-  std::printf("load of %zu files: %.3f s (%.1f us per part), of %zu: %.3f s (%.1f us per part), printed: %.3f s\n", kSmall,
-              small, small / kSmall * 1e6, kLarge, large, large / kLarge * 1e6, printed);
+  std::printf("load of %zu files with progress printing: %.3f s\n", kLarge, printed);
   Target("load_structure_flat", (large / kLarge) / (small / kSmall), 1.5);
   Target("progress_print_overhead", printed / large, 1.05);
   return 0;
