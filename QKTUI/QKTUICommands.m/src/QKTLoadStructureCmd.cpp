@@ -338,8 +338,9 @@ HRESULT QKTLoadStructureCmd::DownloadAllNecessaryFiles(const CATListValCATBaseUn
     QKT_CHECK_HR(DownloadFilesToExchangeMap(), "DownloadFilesToExchangeMap");
     if (m_ListOfNotDownloadedFiles.Size() > 0) {
       // Shown at once; the load goes on with what arrived.
-      QKT_CHECK_HR_TRACE(QKTPromptUtil::PromptQktMessage(QKTMessageUtil::FileDownloadError(m_ListOfNotDownloadedFiles)),
-                         "QKTPromptUtil::PromptQktMessage");
+      CATError* pDownloadError = QKTMessageUtil::FileDownloadError(m_ListOfNotDownloadedFiles);
+      QKT_CHECK_HR_TRACE(QKTPromptUtil::PromptQktMessage(pDownloadError), "QKTPromptUtil::PromptQktMessage");
+      if (pDownloadError) pDownloadError->Release();  // shown; nothing else holds it
     }
   }
   unsigned char bRecordExists = 0;

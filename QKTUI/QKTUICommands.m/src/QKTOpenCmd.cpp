@@ -206,8 +206,9 @@ HRESULT QKTOpenCmd::DownloadFileToExMap(const QKTIPdmNode_var& ispIPdmNode) {
   QKT_CHECK_HR(DownloadFilesToExchangeMap(), "DownloadFilesToExchangeMap");
   if (m_ListOfNotDownloadedFiles.Size() > 0) {
     // The one report of the run; nothing is opened.
-    QKT_CHECK_HR_TRACE(QKTPromptUtil::PromptQktMessage(QKTMessageUtil::FileDownloadError(m_ListOfNotDownloadedFiles)),
-                       "QKTPromptUtil::PromptQktMessage");
+    CATError* pDownloadError = QKTMessageUtil::FileDownloadError(m_ListOfNotDownloadedFiles);
+    QKT_CHECK_HR_TRACE(QKTPromptUtil::PromptQktMessage(pDownloadError), "QKTPromptUtil::PromptQktMessage");
+    if (pDownloadError) pDownloadError->Release();  // shown; nothing else holds it
     QKT_RETURN_FAIL;
   }
   // A name refused as a path was named in the information list, and there is nothing to open.
