@@ -109,6 +109,19 @@ HRESULT TSTGlobalOnFrame::AddCouldNotDownloadFileInfo(const CATUnicodeString& iu
   return Record("AddCouldNotDownloadFileInfo", "", text);
 }
 
+HRESULT TSTGlobalOnFrame::AddCouldNotDownloadFilesInfo(const CATListValCATUnicodeString& FileNames,
+                                                       const CATListValCATUnicodeString& CorrespondingErrorMessages) {
+  // One entry per file, as the single form records it.
+  HRESULT hr = s_Result;
+  for (int i = 1; i <= FileNames.Size(); ++i) {
+    CATUnicodeString text = FileNames[i];
+    text.Append(": ");
+    if (i <= CorrespondingErrorMessages.Size()) text.Append(CorrespondingErrorMessages[i]);
+    hr = Record("AddCouldNotDownloadFilesInfo", "", text);
+  }
+  return hr;
+}
+
 HRESULT TSTGlobalOnFrame::AddFileAlreadyInLocalDirInfo(const CATUnicodeString& iusFileName) {
   return Record("AddFileAlreadyInLocalDirInfo", "", iusFileName);
 }

@@ -43,6 +43,8 @@ class TSTGlobalOnFrame : public TSTStubGlobal {
   HRESULT AddDownloadedFileInfo(const CATUnicodeString& iusFileName) override;
   HRESULT AddCouldNotDownloadFileInfo(const CATUnicodeString& iusFileName,
                                       const CATUnicodeString& iusErrorMessage) override;
+  HRESULT AddCouldNotDownloadFilesInfo(const CATListValCATUnicodeString& FileNames,
+                                       const CATListValCATUnicodeString& CorrespondingErrorMessages) override;
   HRESULT AddFileAlreadyInLocalDirInfo(const CATUnicodeString& iusFileName) override;
   HRESULT AddFileOpenedInCatiaInfo(const CATUnicodeString& iusFileName) override;
   HRESULT AddDocumentCouldNotBeSavedInfo(const CATUnicodeString& iusDocumentName) override;

@@ -10,6 +10,7 @@
 
 #include "ArchiveTestSupport.h"
 #include "CATDocument.h"
+#include "CATIAProduct.h"
 #include "CATIProduct.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "QKTArchiveManager.h"
@@ -65,6 +66,13 @@ class ArchiveSaveTest : public ArchiveTest {
 
 TEST_F(ArchiveSaveTest, SavingWritesTheStructureFilePacksAndUnpacksByteForByte) {
   ASSERT_EQ(QKTArchiveUtil::SaveAndPackArchive(m_Root, QKTIPdmNode_var()), S_OK);
+  // The root and every product below it were switched to the design work mode to be saved.
+  EXPECT_EQ(CATPrdGetWorkMode(m_Root), DESIGN_MODE);
+  CATListValCATBaseUnknown_var* pChildren = m_Root->GetAllChildren("CATIProduct");
+  ASSERT_NE(pChildren, nullptr);
+  EXPECT_GT(pChildren->Size(), 0);
+  for (int i = 1; i <= pChildren->Size(); ++i) EXPECT_EQ(CATPrdGetWorkMode((*pChildren)[i]), DESIGN_MODE) << i;
+  delete pChildren;
   const std::string structure = ReadTextFile(XmapFile(StructureName()));
   const std::string golden = ReadTextFile(std::string(QKT_SOURCE_DIR) + "/QKTBase/archivetests/data/structure3level.xml");
   EXPECT_EQ(structure, golden);

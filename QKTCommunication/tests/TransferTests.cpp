@@ -467,7 +467,8 @@ class TransceiverTest : public TransferTest {
         "<a name=\"CATDrawingType\">CatDrawing</a><a name=\"CATDrawingCheckInOutFormat\">drw</a>"
         "<a name=\"CATDesignTableType\">CatDesignTable</a><a name=\"CATDesignTableCheckInOutFormat\">dt</a>"
         "<a name=\"UseBomPartStructure\">true</a>"
-        "<a name=\"CatiaFileType\">CAD Document</a><a name=\"CreateThumbnailsFromTypes\">CATPart</a></o>";
+        "<a name=\"CatiaFileType\">CAD Document</a><a name=\"CreateThumbnailsFromTypes\">CATPart</a>" +
+        m_RefreshSetting + "</o>";
     CATUnicodeString usInfo(info.c_str());
     ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::GetDomDocumentFromXmlString(&usInfo, &m_spInfo, 0)));
     CATIDOMElement_var spRoot;
@@ -487,17 +488,22 @@ class TransceiverTest : public TransferTest {
     m_spInfo = CATIDOMDocument_var();
     TransferTest::TearDown();
   }
-  std::vector<std::string> RecordedArguments() {
+  // The record's arguments and credential lengths, or with iList its "list: " lines (the list
+  // file's lines).
+  std::vector<std::string> RecordedArguments(bool iList = false) {
     std::vector<std::string> lines;
     std::ifstream in(m_Record);
     std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
+    while (std::getline(in, line))
+      if ((line.rfind("list: ", 0) == 0) == iList) lines.push_back(iList ? line.substr(6) : line);
     return lines;
   }
 
   std::string m_Record;
   std::string m_ScriptFile;
   CATIDOMDocument_var m_spInfo;
+  // The nodes go as the caller holds them unless a test asks for the refresh before a download.
+  std::string m_RefreshSetting = "<a name=\"UpdatePdmFileDataBeforeDownload\">false</a>";
 };
 
 TEST_F(TransceiverTest, DownloadRunsTheProgramWithItsContractAndNoCredentialOnTheCommandLine) {
@@ -575,6 +581,7 @@ TEST_F(TransceiverTest, TheListFileAndTheUploadCommandLineFollowTheContract) {
   HRESULT hr = m_spComm->UploadWithClientFileTransceiver(Keys, Ids, Paths, NewVersions, Versionings, &Results);
   ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
   EXPECT_EQ(ReadTextFile(m_ExMapPath + "/FilesToTransfer.txt"), "K-9|FO-9|" + local + "|-|false\n\n\n");
+  EXPECT_THAT(RecordedArguments(true), testing::ElementsAre("K-9|FO-9|" + local + "|-|false", "", ""));
   const std::vector<std::string> args = RecordedArguments();
   ASSERT_EQ(args.size(), 18u);
   EXPECT_EQ(args[7], "true");  // the debug flag
@@ -704,6 +711,73 @@ TEST_F(TransceiverTest, ResultsDecideTheOneNodeFormsAndAMissingResultFileIsAFail
             FailsWithMessageId("QKTMessageUtil.ClientFileTransceiverUnknownProblem_1111"));
 }
 
+// The script's other results: `result` replaces what a listed file's transfer reported (the
+// transfer still runs), `extra` adds an entry for an id the list does not hold; a line without
+// its fields ends the run with 1. The record gets the list file's lines as they stand.
+TEST_F(TransceiverTest, ScriptedResultsAndExtraEntries) {
+  const std::string source = m_Root.Path() + "/server-file.bin";
+  WriteBytes(source, RandomBytes(1000, 3));
+  ScriptDownload(source);
+  const std::string folder = m_Root.Path() + "/run";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  const std::string list = "K-1|-|" + folder + "/one.CATPart||\nK-2|-|" + folder + "/two.CATPart||\n\n";
+  struct Row {
+    const char* name;
+    const char* script;
+    unsigned int exitCode;
+    std::vector<std::string> results;  // id fileName result message
+    bool oneMoved;
+  };
+  const Row rows[] = {
+      {"another result with a message", "result = K-1|ok|stored as version 2", 0,
+       {"K-1 one.CATPart ok stored as version 2", "K-2 two.CATPart OK "}, true},
+      {"another result without message", "result = K-2|WARNING", 0,
+       {"K-1 one.CATPart OK ", "K-2 two.CATPart WARNING "}, true},
+      {"a message holding bars", "result = K-1|ERROR|a|b", 0, {"K-1 one.CATPart ERROR a|b", "K-2 two.CATPart OK "}, true},
+      {"a result over a failure: the exit code stays the transfer's", "fail = K-1|locked\nresult = K-1|OK", 4,
+       {"K-1 one.CATPart OK ", "K-2 two.CATPart OK "}, false},
+      {"extra entries after the listed ones", "extra = K-404|ghost.CATPart|OK\nextra = K-405|x.CATPart|ERROR", 0,
+       {"K-1 one.CATPart OK ", "K-2 two.CATPart OK ", "K-404 ghost.CATPart OK ", "K-405 x.CATPart ERROR "}, true},
+      {"a result without text", "result = K-1", 1, {}, false},
+      {"an extra without text", "extra = K-9|f.CATPart", 1, {}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const char* name : {"one.CATPart", "two.CATPart", "downloadResult.xml"}) (void)::unlink((folder + "/" + name).c_str());
+    WriteTextFile(folder + "/FilesToTransfer.txt", list);
+    WriteTextFile(folder + "/QktCftCredentials.xml", "<credentials><password>pw</password><loginXml/></credentials>");
+    ::chmod((folder + "/QktCftCredentials.xml").c_str(), 0600);
+    WriteTextFile(m_ScriptFile, row.script);
+    CATListValCATUnicodeString Arguments;
+    Arguments.Append(QKT_TRANSCEIVER_PROGRAM);
+    Arguments.Append("download");
+    const std::string url = "http://127.0.0.1:" + std::to_string(m_Server.Port()) + "/ZORTA/services/VantrellService";
+    for (const std::string& value : {folder, std::string("FilesToTransfer.txt"), std::string("anna"),
+                                     std::string("@QktCftCredentials.xml"), std::string("@QktCftCredentials.xml"), url,
+                                     std::string("no"), std::string("false"), std::string("YES_MULTI"), std::string("no"),
+                                     std::string("BOM"), std::string("f"), std::string("a"), std::string("t")})
+      Arguments.Append(value.c_str());
+    unsigned int ExitCode = 99;
+    (void)QKTSystemUtil::SystemCall(Arguments, &ExitCode, 0, 60);  // judged by the exit code
+    EXPECT_EQ(ExitCode, row.exitCode);
+    EXPECT_EQ(Exists(folder + "/one.CATPart"), row.oneMoved);
+    std::vector<std::string> results;
+    if (Exists(folder + "/downloadResult.xml")) {
+      CATListValQKTCftResultMessage Results;
+      CATUnicodeString usFolder(folder.c_str());
+      EXPECT_EQ(QKTXmlUtil::ReadCftResponse("downloadResult.xml", &Results, &usFolder), S_OK);
+      for (int i = 1; i <= Results.Size(); ++i)
+        results.push_back(std::string(Results[i].m_usId.ConvertToChar()) + " " + Results[i].m_usFileName.ConvertToChar() +
+                          " " + Results[i].m_usResult.ConvertToChar() + " " + Results[i].m_usMessage.ConvertToChar());
+    }
+    EXPECT_EQ(results, row.results);
+    if (row.exitCode != 1) {
+      EXPECT_THAT(RecordedArguments(true), testing::ElementsAre("K-1|-|" + folder + "/one.CATPart||",
+                                                                "K-2|-|" + folder + "/two.CATPart||", ""));
+    }
+  }
+}
+
 // The program on its own: its exit codes for what goes wrong in its own run, and its result
 // file for a file the service refuses.
 TEST_F(TransceiverTest, TheProgramJudgesItsOwnRun) {
@@ -758,6 +832,99 @@ TEST_F(TransceiverTest, TheProgramJudgesItsOwnRun) {
   m_Server.AddRule(refused);
   writeCredentials(0600);
   EXPECT_EQ(run(14), 2u);
+}
+
+// Before the program runs, the nodes are asked anew (unless the session says "false"): the
+// transceiver then fetches by the PDM's current file data. A refresh that fails fails the
+// download and the program is not started.
+class TransceiverRefreshTest : public TransceiverTest {
+ protected:
+  TransceiverRefreshTest() { m_RefreshSetting = ""; }
+};
+
+TEST_F(TransceiverRefreshTest, TheNodesAreRefreshedBeforeTheProgramRunsUnlessTheSessionSaysNo) {
+  struct Row {
+    const char* name;
+    const char* setting;  // the session attribute, none when null
+    bool refreshFails;
+    std::vector<std::string> operations;  // what the service received, in order
+    bool downloaded;
+  };
+  const Row rows[] = {
+      {"absent", nullptr, false, {"invoke", "login", "logout"}, true},
+      {"the refresh fails", nullptr, true, {"invoke"}, false},
+      {"false", "false", false, {"login", "download", "logout"}, true},
+  };
+  LogIn();
+  const std::string source = m_Root.Path() + "/server-file.bin";
+  WriteBytes(source, RandomBytes(1000, 5));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string info = std::string("<o><a name=\"FileServiceRequestTarget_Protocol\">http</a>"
+                                         "<a name=\"FileServiceRequestTarget_Host\">127.0.0.1</a>"
+                                         "<a name=\"FileServiceRequestTarget_Port\">") +
+                             std::to_string(m_Server.Port()) +
+                             "</a><a name=\"FileServiceRequestTarget_WebAppRoot\">ZORTA/services/VantrellService</a>"
+                             "<a name=\"CATPartType\">CATPart</a><a name=\"CATPartCheckInOutFormat\">prt</a>"
+                             "<a name=\"CATProductCheckInOutFormat\">prd</a><a name=\"CATDrawingCheckInOutFormat\">drw</a>"
+                             "<a name=\"CATDesignTableCheckInOutFormat\">dt</a>"
+                             "<a name=\"UseBomPartStructure\">true</a><a name=\"CatiaFileType\">CAD Document</a>" +
+                             (row.setting ? std::string("<a name=\"UpdatePdmFileDataBeforeDownload\">") + row.setting + "</a>"
+                                          : std::string()) +
+                             "</o>";
+    CATUnicodeString usInfo(info.c_str());
+    CATIDOMDocument_var spInfo;
+    ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::GetDomDocumentFromXmlString(&usInfo, &spInfo, 0)));
+    CATIDOMElement_var spRoot;
+    ASSERT_TRUE(SUCCEEDED(spInfo->GetDocumentElement(spRoot)));
+    ASSERT_EQ(QKTPdmSessionUtil::SetPdmSessionInfoNode(spRoot), S_OK);
+    CATBaseUnknown* pGraph = nullptr;
+    ASSERT_EQ(S_OK, CATInstantiateComponent("QKTPdmNodeCont", IID_CATBaseUnknown, reinterpret_cast<void**>(&pGraph)));
+    TSTGlobalOnFrame::s_spPdmNodeCont = pGraph;
+    pGraph->Release();
+    m_Server.SetScript(pdmserver::PdmScript());
+    for (const char* op : {"login", "logout"}) {
+      PdmRule rule;
+      rule.operation = op;
+      rule.returnText = kOk;
+      rule.sessionId = "T-1";
+      m_Server.AddRule(rule);
+    }
+    PdmRule refresh;
+    refresh.operation = "invoke";
+    if (row.refreshFails) {
+      refresh.faultString = "no file data";
+    } else {
+      // The PDM's current name of the file.
+      refresh.returnText =
+          "<response><function name=\"updatePdmFileData\"><o><a name=\"key\">K-1</a><a name=\"class\">CATPart</a>"
+          "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"CatiaFileName\">renamed.CATPart</v></a></o>"
+          "</function></response>";
+    }
+    m_Server.AddRule(refresh);
+    ScriptDownload(source);
+    m_Server.ClearReceived();
+    (void)::unlink(m_Record.c_str());
+    CATListValCATBaseUnknown_var Nodes;
+    Nodes.Append(FileNode("K-1", "old.CATPart"));
+    CATListValQKTCftResultMessage Results;
+    const HRESULT hr = m_spComm->DownloadWithClientFileTransceiver(&Nodes, &Results, NULL);
+    EXPECT_EQ(SUCCEEDED(hr), row.downloaded) << AttachedMessage(hr);
+    // The refresh comes first; the program runs after it (its own login and logout).
+    std::vector<std::string> operations;
+    for (const auto& r : m_Server.Received()) operations.push_back(r.operation);
+    ASSERT_FALSE(operations.empty());
+    EXPECT_EQ(operations.front(), row.operations.front());
+    EXPECT_EQ(operations.back(), row.operations.back());
+    EXPECT_EQ(std::count(operations.begin(), operations.end(), "invoke"), row.setting ? 0 : 1);
+    EXPECT_EQ(Exists(m_Record), row.downloaded);
+    (void)::unlink((m_ExMapPath + "/renamed.CATPart").c_str());
+    (void)::unlink((m_ExMapPath + "/old.CATPart").c_str());
+    (void)::unlink((m_ExMapPath + "/QKTDownloadedFiles.xml").c_str());
+    QKTIPdmNodeCont_var spGraph = TSTGlobalOnFrame::s_spPdmNodeCont;
+    TSTGlobalOnFrame::s_spPdmNodeCont = NULL_var;
+    if (!!spGraph) (void)spGraph->Cleanup();  // the graph of this row goes
+  }
 }
 
 }  // namespace
