@@ -16,10 +16,12 @@
 #include "QKTICommunicationServices.h"
 #include "QKTIRepNode.h"
 
+class CATIProgressTaskUI;
 class CATString;
 class QKTExpDlgRelExpandInfo;
 
 class QKTExpandCmd : public QKTCmd {
+  CATDeclareClass
  public:
   // From a header: the header owns the expand information and outlives the command. With
   // ibStart the command asks the host for its activation.
@@ -33,9 +35,11 @@ class QKTExpandCmd : public QKTCmd {
 
   HRESULT Execute() override;
 
-  // The progress task's catalog and icon.
-  virtual HRESULT GetCatalogName(CATString* oCatalogName);
-  virtual HRESULT GetIcon(CATString* oIconName);
+  // The progress task (CATIProgressTask through the class's own TIE): the expand or
+  // multi-expand of the start node; its catalog and icon.
+  HRESULT PerformTask(CATIProgressTaskUI* pIProgressTaskUI, void* ipUserData);
+  HRESULT GetCatalogName(CATString* oCatalogName);
+  HRESULT GetIcon(CATString* oIconName);
 
   // The relation's class, relationship name, direction text, expected object class (only
   // for a right-to-left expand: the relation's first left object) and info. Null outs are
@@ -53,10 +57,8 @@ class QKTExpandCmd : public QKTCmd {
  private:
   HRESULT RunExpand(const unsigned char& ibMulti, const QKTIRepNode_var& spIRepNode, QKTExpDlgRelExpandInfo* pExpandInfo);
   HRESULT ShowResultInListView();
-  // Runs the expand of the start node as the command's task.
+  // Runs the command's progress task on a new task controller.
   HRESULT RunTask();
-  // The task's work: the expand or multi-expand of the start node.
-  HRESULT ExpandStartNode();
 
   std::unique_ptr<QKTExpDlgRelExpandInfo> m_OwnExpandInfo;  // set by the explicit-start constructor
   QKTExpDlgRelExpandInfo* m_pExpandInfo = nullptr;          // the header's, or m_OwnExpandInfo

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CATCommand.h"
+#include "CATIProgressTask.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "QKTExpDlgRelExpandInfo.h"
 #include "QKTExpandCmd.h"
@@ -110,6 +111,7 @@ TEST_F(ExpandSeam, CreatorStartsOnTheGivenNodeWithItsOwnExpandInformation) {
   EXPECT_EQ(cmd.p->GetStartRepNode(&spStart), S_OK);
   EXPECT_EQ(Name(spStart), "N");
   EXPECT_EQ(tstui::g_SelectedRepNodeCalls, 0);
+  EXPECT_FALSE(!CATIProgressTask_var(cmd.p));
   // The host activates it at the end of the event; a diverting pre-Execute hook keeps the
   // expand itself out of this test.
   const QKTCmdPreExecuteHook previous = QKTCmd::SetPreExecuteHook([](QKTCmd*, unsigned char* obDiverted) -> HRESULT {

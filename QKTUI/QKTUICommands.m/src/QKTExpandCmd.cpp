@@ -4,8 +4,11 @@
 #include <new>
 
 #include "CATError.h"
+#include "CATIProgressTask.h"
+#include "CATIProgressTaskUI.h"
 #include "CATMsgCatalog.h"
 #include "CATString.h"
+#include "CATTaskController.h"
 #include "QKTBaseConstants.h"
 #include "QKTCommUtil.h"
 #include "QKTDebugUtil.h"
@@ -23,6 +26,9 @@
 #include "QKTSchemaUtil.h"
 #include "QKTUserInterfaceUtil.h"
 #include "QKTXmlUtil.h"
+
+CATImplementClass(QKTExpandCmd, Implementation, CATCommand, CATNull)
+CATImplementProgressTaskTIE(QKTExpandCmd)
 
 extern "C" CATBaseUnknown* fctCreateQKTExpandCmd(void* ipArgument) {
   return new (std::nothrow) QKTExpandCmd(static_cast<QKTExpDlgRelExpandInfo*>(ipArgument), 1);
@@ -122,16 +128,35 @@ HRESULT QKTExpandCmd::ShowResultInListView() {
   QKT_RETURN_OK;
 }
 
-HRESULT QKTExpandCmd::RunTask() { return ExpandStartNode(); }
+HRESULT QKTExpandCmd::RunTask() {
+  QKTDebugUtil debug("QKTExpandCmd::RunTask", 0);
+  CATIProgressTask_var spTask(this);
+  // Without its task binding the command goes on as after its task.
+  if (!spTask) QKT_RETURN_OK;
+  CATTaskController* pController = new CATTaskController();
+  const HRESULT hr = pController->Schedule(spTask, TRUE, NULL, TRUE, FALSE, 0.0, CATTaskInterruptByUser);
+  pController->Release();
+  QKT_CHECK_HR(hr, "Task.Schedule");
+  QKT_RETURN_OK;
+}
 
-HRESULT QKTExpandCmd::ExpandStartNode() {
-  QKTDebugUtil debug("QKTExpandCmd::ExpandStartNode", 0);
+HRESULT QKTExpandCmd::PerformTask(CATIProgressTaskUI* pIProgressTaskUI, void*) {
+  QKTDebugUtil debug("QKTExpandCmd::PerformTask", 0);
+  QKT_ASSERT(pIProgressTaskUI != NULL);
+  // The display only shows the steps; its answers change nothing.
+  (void)pIProgressTaskUI->SetRange(1, 3);
+  (void)pIProgressTaskUI->SetComment("Preparing ...");
+  (void)pIProgressTaskUI->SetProgress(1);
+  (void)pIProgressTaskUI->SetComment("Expanding ...");
+  (void)pIProgressTaskUI->SetProgress(2);
   QKT_ASSERT(m_pExpandInfo != NULL);
   if (m_pExpandInfo->IsMultiExpand())
     QKT_CHECK_HR(MultiExpandRelationOnNode(m_spIRepNodeOnSelectedNode, m_pExpandInfo),
                  "pExpandDialog->MultiExpandRelationOnNode");
   else
     QKT_CHECK_HR(ExpandRelationOnNode(m_spIRepNodeOnSelectedNode, m_pExpandInfo), "ExpandRelationOnNode");
+  (void)pIProgressTaskUI->SetComment("Done");
+  (void)pIProgressTaskUI->SetProgress(2);
   QKT_RETURN_OK;
 }
 
