@@ -58,9 +58,11 @@ HRESULT QKTOpenInNewWndCmd::Execute() {
   QKT_CHECK_VAR(spIQktFrmWindow);
   QKTIRepNodeCont_var spIRepNodeCont;
   QKT_CHECK_HR(spIQktFrmWindow->GetRepNodeContainer(&spIRepNodeCont), "QKTIQktFrmWindow::GetRepNodeContainer");
+  // Nothing selected: the new window keeps its default root.
   const CATListValQKTNodeRelationInfo NoRelations;
-  QKT_CHECK_HR(QKTRepTreeUtil::CopyRepTreeInfoToRepNodeCont(SelectedRepNodes, &spIRepNodeCont, NoRelations),
-               "QKTRepTreeUtil::CopyRepTreeInfoToRepNodeCont");
+  if (SelectedRepNodes.Size() > 0)
+    QKT_CHECK_HR(QKTRepTreeUtil::CopyRepTreeInfoToRepNodeCont(SelectedRepNodes, &spIRepNodeCont, NoRelations),
+                 "QKTRepTreeUtil::CopyRepTreeInfoToRepNodeCont");
   QKT_CHECK_HR(spIQktFrmWindow->Update(1, 0, ""), "QKTIQktFrmWindow::Update");
   RequestDelayedDestruction();
   QKT_RETURN_OK;
