@@ -241,6 +241,9 @@ class QKTPsnTreeUtil {
   // Activates the product's default shape representation when none is active, or deactivates
   // the active one; a product without active one deactivates those of all its descendants.
   static HRESULT SetActivateFlag(const unsigned char& ibActivate, CATIProduct_var* pspIProductOnPsnNode);
+  // Switches the product to the design work mode through its automation (CATIAProduct); a
+  // product without that interface stays as it is.
+  static void SetDesignWorkMode(const CATIProduct_var& spIProduct);
   // Replaces the child instance by an instance of the root product of the file (this instance
   // only); the child handle then holds the new product and the father's reference document is
   // marked changed.

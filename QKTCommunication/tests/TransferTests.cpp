@@ -467,7 +467,8 @@ class TransceiverTest : public TransferTest {
         "<a name=\"CATDrawingType\">CatDrawing</a><a name=\"CATDrawingCheckInOutFormat\">drw</a>"
         "<a name=\"CATDesignTableType\">CatDesignTable</a><a name=\"CATDesignTableCheckInOutFormat\">dt</a>"
         "<a name=\"UseBomPartStructure\">true</a>"
-        "<a name=\"CatiaFileType\">CAD Document</a><a name=\"CreateThumbnailsFromTypes\">CATPart</a></o>";
+        "<a name=\"CatiaFileType\">CAD Document</a><a name=\"CreateThumbnailsFromTypes\">CATPart</a>" +
+        m_RefreshSetting + "</o>";
     CATUnicodeString usInfo(info.c_str());
     ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::GetDomDocumentFromXmlString(&usInfo, &m_spInfo, 0)));
     CATIDOMElement_var spRoot;
@@ -501,6 +502,8 @@ class TransceiverTest : public TransferTest {
   std::string m_Record;
   std::string m_ScriptFile;
   CATIDOMDocument_var m_spInfo;
+  // The nodes go as the caller holds them unless a test asks for the refresh before a download.
+  std::string m_RefreshSetting = "<a name=\"UpdatePdmFileDataBeforeDownload\">false</a>";
 };
 
 TEST_F(TransceiverTest, DownloadRunsTheProgramWithItsContractAndNoCredentialOnTheCommandLine) {
@@ -829,6 +832,99 @@ TEST_F(TransceiverTest, TheProgramJudgesItsOwnRun) {
   m_Server.AddRule(refused);
   writeCredentials(0600);
   EXPECT_EQ(run(14), 2u);
+}
+
+// Before the program runs, the nodes are asked anew (unless the session says "false"): the
+// transceiver then fetches by the PDM's current file data. A refresh that fails fails the
+// download and the program is not started.
+class TransceiverRefreshTest : public TransceiverTest {
+ protected:
+  TransceiverRefreshTest() { m_RefreshSetting = ""; }
+};
+
+TEST_F(TransceiverRefreshTest, TheNodesAreRefreshedBeforeTheProgramRunsUnlessTheSessionSaysNo) {
+  struct Row {
+    const char* name;
+    const char* setting;  // the session attribute, none when null
+    bool refreshFails;
+    std::vector<std::string> operations;  // what the service received, in order
+    bool downloaded;
+  };
+  const Row rows[] = {
+      {"absent", nullptr, false, {"invoke", "login", "logout"}, true},
+      {"the refresh fails", nullptr, true, {"invoke"}, false},
+      {"false", "false", false, {"login", "download", "logout"}, true},
+  };
+  LogIn();
+  const std::string source = m_Root.Path() + "/server-file.bin";
+  WriteBytes(source, RandomBytes(1000, 5));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string info = std::string("<o><a name=\"FileServiceRequestTarget_Protocol\">http</a>"
+                                         "<a name=\"FileServiceRequestTarget_Host\">127.0.0.1</a>"
+                                         "<a name=\"FileServiceRequestTarget_Port\">") +
+                             std::to_string(m_Server.Port()) +
+                             "</a><a name=\"FileServiceRequestTarget_WebAppRoot\">ZORTA/services/VantrellService</a>"
+                             "<a name=\"CATPartType\">CATPart</a><a name=\"CATPartCheckInOutFormat\">prt</a>"
+                             "<a name=\"CATProductCheckInOutFormat\">prd</a><a name=\"CATDrawingCheckInOutFormat\">drw</a>"
+                             "<a name=\"CATDesignTableCheckInOutFormat\">dt</a>"
+                             "<a name=\"UseBomPartStructure\">true</a><a name=\"CatiaFileType\">CAD Document</a>" +
+                             (row.setting ? std::string("<a name=\"UpdatePdmFileDataBeforeDownload\">") + row.setting + "</a>"
+                                          : std::string()) +
+                             "</o>";
+    CATUnicodeString usInfo(info.c_str());
+    CATIDOMDocument_var spInfo;
+    ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::GetDomDocumentFromXmlString(&usInfo, &spInfo, 0)));
+    CATIDOMElement_var spRoot;
+    ASSERT_TRUE(SUCCEEDED(spInfo->GetDocumentElement(spRoot)));
+    ASSERT_EQ(QKTPdmSessionUtil::SetPdmSessionInfoNode(spRoot), S_OK);
+    CATBaseUnknown* pGraph = nullptr;
+    ASSERT_EQ(S_OK, CATInstantiateComponent("QKTPdmNodeCont", IID_CATBaseUnknown, reinterpret_cast<void**>(&pGraph)));
+    TSTGlobalOnFrame::s_spPdmNodeCont = pGraph;
+    pGraph->Release();
+    m_Server.SetScript(pdmserver::PdmScript());
+    for (const char* op : {"login", "logout"}) {
+      PdmRule rule;
+      rule.operation = op;
+      rule.returnText = kOk;
+      rule.sessionId = "T-1";
+      m_Server.AddRule(rule);
+    }
+    PdmRule refresh;
+    refresh.operation = "invoke";
+    if (row.refreshFails) {
+      refresh.faultString = "no file data";
+    } else {
+      // The PDM's current name of the file.
+      refresh.returnText =
+          "<response><function name=\"updatePdmFileData\"><o><a name=\"key\">K-1</a><a name=\"class\">CATPart</a>"
+          "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"CatiaFileName\">renamed.CATPart</v></a></o>"
+          "</function></response>";
+    }
+    m_Server.AddRule(refresh);
+    ScriptDownload(source);
+    m_Server.ClearReceived();
+    (void)::unlink(m_Record.c_str());
+    CATListValCATBaseUnknown_var Nodes;
+    Nodes.Append(FileNode("K-1", "old.CATPart"));
+    CATListValQKTCftResultMessage Results;
+    const HRESULT hr = m_spComm->DownloadWithClientFileTransceiver(&Nodes, &Results, NULL);
+    EXPECT_EQ(SUCCEEDED(hr), row.downloaded) << AttachedMessage(hr);
+    // The refresh comes first; the program runs after it (its own login and logout).
+    std::vector<std::string> operations;
+    for (const auto& r : m_Server.Received()) operations.push_back(r.operation);
+    ASSERT_FALSE(operations.empty());
+    EXPECT_EQ(operations.front(), row.operations.front());
+    EXPECT_EQ(operations.back(), row.operations.back());
+    EXPECT_EQ(std::count(operations.begin(), operations.end(), "invoke"), row.setting ? 0 : 1);
+    EXPECT_EQ(Exists(m_Record), row.downloaded);
+    (void)::unlink((m_ExMapPath + "/renamed.CATPart").c_str());
+    (void)::unlink((m_ExMapPath + "/old.CATPart").c_str());
+    (void)::unlink((m_ExMapPath + "/QKTDownloadedFiles.xml").c_str());
+    QKTIPdmNodeCont_var spGraph = TSTGlobalOnFrame::s_spPdmNodeCont;
+    TSTGlobalOnFrame::s_spPdmNodeCont = NULL_var;
+    if (!!spGraph) (void)spGraph->Cleanup();  // the graph of this row goes
+  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // from the schemas; the toolbars; the registrations that answer by name.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <map>
 #include <set>
 #include <string>
@@ -434,7 +436,9 @@ TEST_F(WorkbenchHeaders, RegistrationsAnswerByName) {
   const Binding bindings[] = {{"QKTGeneralWksAddin", "CATIAfrGeneralWksAddin"}, {"QKTModelWksAddin", "CATIPrtWksAddin"},
                               {"QKTModelWksAddin", "CATIDRWFRAMEAddin"},        {"QKTPdmWksAddin", "QKTIPdmWksAddin"},
                               {"QKTPdmWkbAddin", "QKTIPdmWkbAddin"},            {"QKTPdmWks_trans", "CATIWorkbenchTransition"},
-                              {"QKTExpandCmd", "CATIProgressTask"}};
+                              {"QKTLoadAllStructureCmd", "CATIProgressTask"},   {"QKTAddTempCmd", "CATIProgressTask"},
+                              {"QKTOpenCmd", "CATIProgressTask"},               {"QKTTempOpenCmd", "CATIProgressTask"},
+                              {"QKTRefreshCmd", "CATIProgressTask"},            {"QKTExpandCmd", "CATIProgressTask"}};
   const std::vector<CATDictionaryLine> lines = CATGetDictionaryLines();
   for (const Binding& b : bindings) {
     SCOPED_TRACE(std::string(b.component) + " " + b.itf);
@@ -451,10 +455,21 @@ TEST_F(WorkbenchHeaders, RegistrationsAnswerByName) {
     pMade->Release();
   }
   EXPECT_EQ(CATAfrCreateByFactory("QKTPdmWks", "CATIQKTPdmWksConfiguration"), nullptr);
+<<<<<<< HEAD
   const char* const factories[] = {"QKTSuperDebugCmd",    "QKTExpandCmd",       "QKTCustomExpandCmd",
                                     "QKTDeExpandCmd",      "QKTNewWindowCmd",    "QKTOpenInNewWndCmd",
                                     "QKTExpandBndBoxCmd",  "QKTHighlightCmd",    "QKTShowPdmStructureCmd"};
+=======
+  const char* const factories[] = {"QKTSuperDebugCmd", "QKTLoadAllStructureCmd", "QKTAddTempCmd", "QKTOpenCmd",
+                                   "QKTTempOpenCmd",   "QKTForceLoadCmd",        "QKTRefreshCmd"};
+>>>>>>> h34a
   for (const char* cls : factories) EXPECT_NE(CATFindCommandFactory(cls), nullptr) << cls;
+  // The commands that run progress tasks export the creator of their task binding by name.
+  for (const char* cls :
+       {"QKTLoadAllStructureCmd", "QKTAddTempCmd", "QKTOpenCmd", "QKTTempOpenCmd", "QKTRefreshCmd", "QKTExpandCmd"}) {
+    EXPECT_NE(dlsym(RTLD_DEFAULT, (std::string("CreateTIECATIProgressTask") + cls).c_str()), nullptr) << cls;
+    EXPECT_NE(dlsym(RTLD_DEFAULT, (std::string("fctCreate") + cls).c_str()), nullptr) << cls;
+  }
   EXPECT_EQ(CATFindCommandFactory("QKTRegisterCATIAFilesCmd"), nullptr);
 }
 

@@ -23,6 +23,7 @@
 #include "QKTMessageUtil.h"
 #include "QKTPdmSessionUtil.h"
 #include "QKTPsnNodeForUpdate.h"
+#include "QKTPsnTreeUtil.h"
 #include "QKTSchemaUtil.h"
 
 namespace {
@@ -309,6 +310,8 @@ HRESULT QKTArchiveUtil::CopySingleArchiveFileToXmap(const CATIProduct_var& spIPr
                                                     CATListValCATUnicodeString* pFiles) {
   QKTDebugUtil debug("QKTArchiveUtil::CopySingleArchiveFileToXmap", 0);
   if (!spIProduct || pFiles == NULL) QKT_RETURN_FAIL;
+  // Saved as a whole document, in the design work mode.
+  QKTPsnTreeUtil::SetDesignWorkMode(spIProduct);
   CATUnicodeString usPath;
   if (FAILED(GetProductFullPathAndType(spIProduct, &usPath, NULL)) || usPath == "" || pFiles->Locate(usPath) > 0) {
     CATError::CATCleanLastError();
@@ -327,6 +330,7 @@ HRESULT QKTArchiveUtil::CopyArchiveFilesToXmap(const CATIProduct_var& spIProduct
     QKT_TRACE("QKT: AttachArchive: Selected is NULL");
     QKT_RETURN_FAIL;
   }
+  QKTPsnTreeUtil::SetDesignWorkMode(spIProductOnRoot);
   pFiles->RemoveAll();
   std::unique_ptr<CATListValCATBaseUnknown_var> all = AllChildren(spIProductOnRoot);
   for (int i = 1; all && i <= all->Size(); ++i) {

@@ -107,6 +107,17 @@ HRESULT QKTPsnTreeUtil::SetActivateFlag(const unsigned char& ibActivate, CATIPro
   QKT_RETURN_OK;
 }
 
+void QKTPsnTreeUtil::SetDesignWorkMode(const CATIProduct_var& spIProduct) {
+  QKTDebugUtil debug("QKTPsnTreeUtil::SetDesignWorkMode", 0);
+  CATIAProduct_var spIAProduct(spIProduct);
+  if (!spIAProduct) return;  // no automation: the product stays in its mode
+  // The mode is a request to the host; what the caller reads next tells whether it took.
+  if (FAILED(spIAProduct->ApplyWorkMode(DESIGN_MODE))) {
+    QKT_TRACE("QKTPsnTreeUtil::SetDesignWorkMode -> the product did not take the design mode");
+    CATError::CATCleanLastError();
+  }
+}
+
 HRESULT QKTPsnTreeUtil::ReplaceProduct(CATIProduct_var& spIProductOnFatherNode, const CATUnicodeString& usFilePath,
                                        CATIProduct_var* pspIProductOnChildNode) {
   QKTDebugUtil debug("QKTPsnTreeUtil::ReplaceProduct", 0);

@@ -31,6 +31,7 @@
 #include "QKTIPdmNode.h"
 #include "QKTIPdmObjNode.h"
 #include "QKTMessageUtil.h"
+#include "QKTPdmGraphUtil.h"
 #include "QKTPdmSessionUtil.h"
 #include "QKTPromptUtil.h"
 #include "QKTSchemaUtil.h"
@@ -337,9 +338,13 @@ HRESULT QKTECommunicationServicesOnComm::DownloadWithClientFileTransceiver(
   QKTDebugUtil debug("QKTECommunicationServicesOnComm::DownloadWithClientFileTransceiver", 0);
   QKT_ASSERT(pPdmObjFileNodesToDownload != NULL);
   if (QKTPdmSessionUtil::UpdatePdmFileDataBeforeDownload()) {
-    // The refresh of the nodes from the PDM graph needs the graph's update of file data,
-    // which this build does not have: the nodes go as the caller holds them.
-    QKT_TRACE("QKTECommunicationServicesOnComm::DownloadWithClientFileTransceiver -> nodes not refreshed");
+    // The transceiver fetches by the nodes' file data: they are asked anew first, and the list
+    // then holds the nodes of the PDM graph that the answer updated. A failed refresh fails the
+    // download.
+    QKT_CHECK_HR(QKTPdmGraphUtil::UpdatePdmFileData(pPdmObjFileNodesToDownload, CATListValCATUnicodeString(),
+                                                    CATListValCATBaseUnknown_var(), CATListValCATUnicodeString(), 0, 0, 1,
+                                                    NULL, "", NULL),
+                 "QKTPdmGraphUtil::UpdatePdmFileData");
   }
   CATUnicodeString usFolder;
   if (pusTransferText != NULL) {

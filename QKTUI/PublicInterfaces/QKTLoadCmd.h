@@ -1,0 +1,80 @@
+// The base of the commands that bring CATIA files of PDM file nodes into the exchange map (the
+// structure loads and the open commands). It holds the download state of one run:
+//   DownloadFile         one file, with a bounded number of attempts; the outcome is recorded
+//   WriteDownloadResult  the downloaded files stamped with their PDM date and recorded in
+//                        "QKTDownloadedFiles.xml"
+//   CheckFileIdentity    before a CATIA file is loaded: another PDM version of it already in the
+//                        session is loaded only when the user says yes
+//
+// A temporary run (add-temp load, temporary open) downloads into a numbered staging folder of
+// the exchange map, created exclusively by SetUpTemporaryRun, and moves each file to
+// <exchange map>/<prefix><file name>; the plain copy of the file in the exchange map is never
+// touched. The staging folder goes with the command (unless tracing is on), and with it only
+// the files the command put there.
+#ifndef QKTLoadCmd_h
+#define QKTLoadCmd_h
+
+#include <set>
+#include <string>
+
+#include "CATBaseUnknown.h"
+#include "CATListOfCATBaseUnknown.h"
+#include "CATListOfCATUnicodeString.h"
+#include "CATUnicodeString.h"
+#include "QKTCmd.h"
+
+class QKTLoadCmd : public QKTCmd {
+ public:
+  explicit QKTLoadCmd(const char* iCommandName);
+  ~QKTLoadCmd() override;
+
+  // Success also when the download failed after all attempts (the file name goes to the list of
+  // files not downloaded) and when the node's file name is refused as a path (a could-not-
+  // download entry of the information list). A session time-out fails at once.
+  HRESULT DownloadFile(const CATBaseUnknown_var& ispFileNode);
+  HRESULT WriteDownloadResult();
+  // Success: go on loading. A failure without error object: the user declined.
+  HRESULT CheckFileIdentity(const CATBaseUnknown_var& ispFileNode);
+
+  // Attempts of one SOAP download (one through the client file transceiver).
+  static const int kDownloadAttempts = 5;
+
+  // The download state, read by tests and by the derived commands.
+  const CATListValCATBaseUnknown_var& GetFilesToDownload() const { return m_ListOfFilesToDownload; }
+  const CATListValCATUnicodeString& GetNotDownloadedFiles() const { return m_ListOfNotDownloadedFiles; }
+  const CATListValCATBaseUnknown_var& GetDownloadedFiles() const { return m_ListOfDownloadedFiles; }
+  unsigned char IsTemporaryRun() const { return m_bAddTemp; }
+  const CATUnicodeString& GetFilePrefix() const { return m_usFilePrefix; }
+  const CATUnicodeString& GetAddTempDir() const { return m_usAddTempDir; }
+
+ protected:
+  // The temporary set-up: the prefix (the add-temp prefix, letters, digits, "_" and "-" only), a
+  // number drawn from the process-wide counter and "_", and the staging folder of that name
+  // created exclusively in the exchange map (an existing one takes the next number). A failure
+  // is kept and returned by CheckTemporaryRun, which the commands call before any work.
+  void SetUpTemporaryRun();
+  HRESULT CheckTemporaryRun() const;
+  // Leaves out of the list the PDM file nodes whose CATIA file name is no plain file name (each
+  // becomes a could-not-download entry of the information list).
+  HRESULT RemoveUnsafeFileNames(CATListValCATBaseUnknown_var* ioFileNodes);
+  // Records a name the command will put into the staging folder (removed with the folder).
+  void NoteStagingFile(const CATUnicodeString& iusFileName);
+
+  unsigned char m_bAddTemp;
+  CATUnicodeString m_usFilePrefix;
+  CATUnicodeString m_usAddTempDir;
+  CATListValCATBaseUnknown_var m_ListOfFilesToDownload;
+  CATListValCATUnicodeString m_ListOfNotDownloadedFiles;
+  CATListValCATBaseUnknown_var m_ListOfDownloadedFiles;
+
+ private:
+  QKTLoadCmd(const QKTLoadCmd&) = delete;
+  QKTLoadCmd& operator=(const QKTLoadCmd&) = delete;
+  void RemoveStagingFolder();
+
+  // Why the temporary set-up failed: empty when it did not.
+  CATUnicodeString m_usSetUpSetting, m_usSetUpValue, m_usSetUpPath, m_usSetUpReason;
+  std::set<std::string> m_StagingFiles;
+};
+
+#endif

@@ -1,0 +1,116 @@
+// The force load of one product selected in a CATIA window.
+#include "QKTForceLoadCmd.h"
+
+#include <new>
+
+#include "CATError.h"
+#include "CATIProduct.h"
+#include "QKTBomType.h"
+#include "QKTDebugUtil.h"
+#include "QKTFailureChecks.h"
+#include "QKTFileUtil.h"
+#include "QKTInfoUtil.h"
+#include "QKTIPdmNode.h"
+#include "QKTIPdmObjNode.h"
+#include "QKTIPdmRelNode.h"
+#include "QKTIPsnNode.h"
+#include "QKTLoadManager.h"
+#include "QKTPsnTreeUtil.h"
+#include "QKTSchemaUtil.h"
+#include "QKTSelectedNodeInfo.h"
+#include "QKTSyncUtil.h"
+#include "QKTUserInterfaceUtil.h"
+
+namespace {
+const unsigned char kForceLoadKeepWindows = 0;
+const unsigned char kForceLoadEmptyInfoList = 1;
+
+// The father that holds the product, passing over fathers that are ignored or skipped.
+HRESULT ForceLoadFather(const CATIProduct_var& ispIProduct, CATIProduct_var* pspIProductOnFather) {
+  QKTIPsnNode_var spIPsnNodeOnReplacedProduct(ispIProduct);
+  QKT_CHECK_VAR(spIPsnNodeOnReplacedProduct);
+  QKT_CHECK_HR(spIPsnNodeOnReplacedProduct->GetFatherProduct(pspIProductOnFather, 1),
+               "spIPsnNodeOnReplacedProduct->GetFatherProduct");
+  CATIProduct_var& spIProductOnFather = *pspIProductOnFather;
+  QKT_CHECK_VAR(spIProductOnFather);
+  QKT_RETURN_OK;
+}
+}  // namespace
+
+extern "C" CATBaseUnknown* fctCreateQKTForceLoadCmd(void*) {
+  QKTForceLoadCmd* pCmd = new (std::nothrow) QKTForceLoadCmd();
+  if (pCmd) pCmd->RequestStatusChange(CATCommandMsgRequestExclusiveMode);
+  return pCmd;
+}
+
+QKTForceLoadCmd::QKTForceLoadCmd() : QKTCmd("QKTForceLoadCmd", kForceLoadKeepWindows, kForceLoadEmptyInfoList) {}
+
+QKTForceLoadCmd::~QKTForceLoadCmd() {}
+
+HRESULT QKTForceLoadCmd::Execute() {
+  QKTDebugUtil debug("QKTForceLoadCmd::Execute", 0);
+  QKTSelectedNodeInfo SelectedNodeInfo;
+  QKT_CHECK_HR(QKTUserInterfaceUtil::GetSelectedNode(&SelectedNodeInfo), "QKTUserInterfaceUtil::GetSelectedNode");
+  unsigned char bInCatiaWindow = 0;
+  CATIProduct_var spIProduct;
+  QKTIPdmObjNode_var spIPdmObjNodeOnFileObj;
+  QKT_CHECK_HR(SelectedNodeInfo.WasSelectedInCatiaWindow(&bInCatiaWindow, &spIProduct, NULL, NULL, &spIPdmObjNodeOnFileObj),
+               "SelectedNodeInfo.WasSelectedInCatiaWindow");
+  if (!spIProduct) {
+    RequestDelayedDestruction();
+    QKT_RETURN_OK;
+  }
+  QKTPsnTreeUtil::SetDesignWorkMode(spIProduct);
+  CATUnicodeString usPartNumber = spIProduct->GetPartNumber();
+  QKTIPdmNode_var spIPdmNodeOnFileObj(spIPdmObjNodeOnFileObj);
+  QKT_CHECK_VAR(spIPdmNodeOnFileObj);
+  CATUnicodeString usFileName;
+  if (FAILED(QKTInfoUtil::GetCatiaFileNameFromPdm(spIPdmNodeOnFileObj, &usFileName))) {
+    CATError::CATCleanLastError();
+    usFileName = "";
+  }
+  if (usPartNumber == "") {
+    if (usFileName != "") {
+      CATUnicodeString usExMapPath, usPath;
+      QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMapPath), "QKTSchemaUtil::GetExMapPath");
+      // The name comes from the server: the one checked join.
+      QKT_CHECK_HR(QKTFileUtil::JoinExternalFileName(usExMapPath, usFileName, &usPath), "QKTFileUtil::MakePath");
+      CATIProduct_var spIProductOnFather;
+      QKT_CHECK_HR(ForceLoadFather(spIProduct, &spIProductOnFather), "ForceLoadFather");
+      QKT_CHECK_HR(QKTPsnTreeUtil::ReplaceProduct(spIProductOnFather, usPath, &spIProduct), "QKTPsnTreeUtil::ReplaceProduct");
+      QKTPsnTreeUtil::SetDesignWorkMode(spIProduct);
+    }
+    usPartNumber = spIProduct->GetPartNumber();
+  }
+  if (usPartNumber == "") {
+    RequestDelayedDestruction();
+    QKT_RETURN_OK;
+  }
+  QKTIPsnNode_var spIPsnNode(spIProduct);
+  QKT_CHECK_VAR(spIPsnNode);
+  QKTBomType BomType = QKT_BOM_TYPE_INVALID;
+  QKT_CHECK_HR(spIPsnNode->GetPdmBomInfo(&BomType), "spIPsnNode->GetPdmBomInfo");
+  QKTIPdmNode_var spIPdmNodeOnSource = spIPdmNodeOnFileObj;
+  if (BomType != QKT_BOM_TYPE_NONBOM) {
+    CATUnicodeString usInstanceName;
+    QKT_CHECK_HR(spIProduct->GetPrdInstanceName(usInstanceName), "spIProductOnPsnNode->GetPrdInstanceName");
+    CATIProduct_var spIProductOnFather;
+    QKT_CHECK_HR(ForceLoadFather(spIProduct, &spIProductOnFather), "ForceLoadFather");
+    QKTIPdmRelNode_var spIPdmRelNodeOnPartToPartRelation;
+    if (FAILED(g_QKTLoadManager.GetPdmRelationForInstance(spIProductOnFather->GetPartNumber(), usInstanceName,
+                                                          &spIPdmRelNodeOnPartToPartRelation)))
+      CATError::CATCleanLastError();  // no relation recorded: reported just below
+    QKT_CHECK_VAR(spIPdmRelNodeOnPartToPartRelation);
+    QKTIPdmObjNode_var spIPdmObjNodeOnRight;
+    QKT_CHECK_HR(spIPdmRelNodeOnPartToPartRelation->GetRightObject(&spIPdmObjNodeOnRight),
+                 "spIPdmRelNodeOnPartToPartRelation->GetRightObject");
+    QKTIPdmNode_var spIPdmNode(spIPdmObjNodeOnRight);
+    QKT_CHECK_VAR(spIPdmNode);
+    spIPdmNodeOnSource = spIPdmNode;
+  }
+  QKT_CHECK_HR(QKTSyncUtil::SetReferenceProperties(spIPdmNodeOnSource, &spIProduct), "QKTSyncUtil::SetReferenceProperties");
+  QKT_CHECK_HR(QKTSyncUtil::SetUserDefinedProperties(spIPdmNodeOnSource, &spIProduct, NULL),
+               "QKTSyncUtil::SetUserDefinedProperties");
+  RequestDelayedDestruction();
+  QKT_RETURN_OK;
+}

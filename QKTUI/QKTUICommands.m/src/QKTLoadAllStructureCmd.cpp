@@ -1,0 +1,38 @@
+// The two concrete structure loads: the whole structure, and the same as a temporary addition.
+#include <new>
+
+#include "QKTBaseConstants.h"
+#include "QKTDebugUtil.h"
+#include "QKTFailureChecks.h"
+#include "QKTLoadStructureCmd.h"
+
+CATImplementClass(QKTLoadAllStructureCmd, Implementation, CATCommand, CATNull)
+CATImplementClass(QKTAddTempCmd, Implementation, CATCommand, CATNull)
+
+extern "C" CATBaseUnknown* fctCreateQKTLoadAllStructureCmd(void*) {
+  return new (std::nothrow) QKTLoadAllStructureCmd("QKTLoadAllStructureCmd");
+}
+
+extern "C" CATBaseUnknown* fctCreateQKTAddTempCmd(void*) { return new (std::nothrow) QKTAddTempCmd("QKTAddTempCmd"); }
+
+QKTLoadAllStructureCmd::QKTLoadAllStructureCmd(const char* iCommandName) : QKTLoadStructureCmd(iCommandName) {
+  m_usSynchronizeContext = usLOAD_STRUCTURE;
+}
+
+QKTLoadAllStructureCmd::QKTLoadAllStructureCmd(const CATBaseUnknown_var& ispStartNode, const char* iCommandName)
+    : QKTLoadStructureCmd(iCommandName, ispStartNode) {
+  m_usSynchronizeContext = usLOAD_STRUCTURE;
+}
+
+QKTLoadAllStructureCmd::~QKTLoadAllStructureCmd() {}
+
+HRESULT QKTLoadAllStructureCmd::FilterPartsForLoad(const QKTIRepNode_var&) { return S_OK; }
+
+QKTAddTempCmd::QKTAddTempCmd(const char* iCommandName) : QKTLoadAllStructureCmd(iCommandName) { SetUpTemporaryRun(); }
+
+QKTAddTempCmd::QKTAddTempCmd(const CATBaseUnknown_var& ispStartNode, const char* iCommandName)
+    : QKTLoadAllStructureCmd(ispStartNode, iCommandName) {
+  SetUpTemporaryRun();
+}
+
+QKTAddTempCmd::~QKTAddTempCmd() {}

@@ -1,0 +1,367 @@
+// The load-command base: one file's download with bounded attempts, the download record, the
+// identity question, and the staging folder of a temporary run.
+#include "QKTLoadCmd.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "CATDocument.h"
+#include "CATError.h"
+#include "CATIProduct.h"
+#include "CATLib.h"
+#include "CATMsgCatalog.h"
+#include "QKTCommUtil.h"
+#include "QKTDebugUtil.h"
+#include "QKTDocUtil.h"
+#include "QKTFailureChecks.h"
+#include "QKTFileUtil.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTICommunicationServices.h"
+#include "QKTIGlobal.h"
+#include "QKTILinkToQkt.h"
+#include "QKTINodeAttributes.h"
+#include "QKTInfoUtil.h"
+#include "QKTIPdmNode.h"
+#include "QKTIPdmObjNode.h"
+#include "QKTMessage.h"
+#include "QKTMessageUtil.h"
+#include "QKTPdmGraphUtil.h"
+#include "QKTPdmSessionUtil.h"
+#include "QKTPromptUtil.h"
+#include "QKTSchemaUtil.h"
+#include "QKTStringUtil.h"
+#include "QKTUserInterfaceUtil.h"
+
+namespace {
+
+const unsigned char kLoadKeepWindows = 0;
+const unsigned char kLoadEmptyInfoList = 1;
+
+// The exchange files the client file transceiver leaves in its folder.
+const char* const kTransceiverFiles[] = {"FilesToTransfer.txt", "downloadResult.xml", "cft.log",
+                                         "QktCftCredentials.xml"};
+
+// The add-temp prefix becomes a part of file and folder names: letters, digits, "_" and "-".
+bool LoadPrefixIsPlain(const CATUnicodeString& iusPrefix) {
+  const std::string prefix = iusPrefix.ConvertToChar();
+  if (prefix.empty()) return false;
+  for (char c : prefix) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    if (!plain) return false;
+  }
+  return true;
+}
+
+// The information text of a failure's error when it is one of the add-in's messages.
+CATUnicodeString LoadFailureInformation(HRESULT iHR) {
+  CATUnicodeString usInformation;
+  CATError* pError = CATError::CATGetLastError(iHR);
+  if (pError && pError->IsAKindOf("QKTMessage")) (void)static_cast<QKTMessage*>(pError)->GetInformation(&usInformation);
+  return usInformation;
+}
+
+// The failure's message text for the information list (its error's, else a generic one).
+CATUnicodeString LoadFailureText(HRESULT iHR) {
+  CATError* pError = CATError::CATGetLastError(iHR);
+  return pError ? pError->GetNLSMessage() : CATUnicodeString("the download failed");
+}
+
+// A could-not-download entry of the information list.
+HRESULT AddCouldNotDownloadEntry(const CATUnicodeString& iusFileName, const CATUnicodeString& iusMessage) {
+  QKTIGlobal_var spIGlobal;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalInterface(&spIGlobal), "QKTGlobVarsUtil::GetGlobalInterface");
+  QKT_CHECK_VAR(spIGlobal);
+  QKT_CHECK_HR(spIGlobal->AddCouldNotDownloadFileInfo(iusFileName, iusMessage), "spIGlobal->AddCouldNotDownloadFileInfo");
+  QKT_RETURN_OK;
+}
+
+}  // namespace
+
+QKTLoadCmd::QKTLoadCmd(const char* iCommandName)
+    : QKTCmd(iCommandName, kLoadKeepWindows, kLoadEmptyInfoList), m_bAddTemp(0) {}
+
+QKTLoadCmd::~QKTLoadCmd() { RemoveStagingFolder(); }
+
+// ---- Temporary runs ----------------------------------------------------------------------------
+
+void QKTLoadCmd::SetUpTemporaryRun() {
+  QKTDebugUtil debug("QKTLoadCmd::SetUpTemporaryRun", 0);
+  m_bAddTemp = 1;
+  CATUnicodeString usPrefix;
+  if (FAILED(QKTSchemaUtil::GetAddTempPrefix(&usPrefix))) {
+    CATError::CATCleanLastError();
+    usPrefix = "";
+  }
+  if (!LoadPrefixIsPlain(usPrefix)) {
+    m_usSetUpSetting = "addTempPrefix";
+    m_usSetUpValue = usPrefix;
+    return;
+  }
+  int number = QKTGlobVarsUtil::GetNewAddTempPrefixNumber();
+  m_usFilePrefix = usPrefix + QKTStringUtil::IntText(number) + "_";
+  CATUnicodeString usExMapPath;
+  if (FAILED(QKTSchemaUtil::GetExMapPath(&usExMapPath))) {
+    // Without an exchange map there is nothing to stage into; the run fails where it needs one.
+    CATError::CATCleanLastError();
+    return;
+  }
+  for (;;) {
+    CATUnicodeString usDir;
+    if (FAILED(QKTFileUtil::MakePath(usExMapPath, usPrefix + QKTStringUtil::IntText(number), &usDir))) {
+      CATError::CATCleanLastError();
+      m_usSetUpPath = usExMapPath;
+      m_usSetUpReason = "the folder name does not fit";
+      return;
+    }
+    // Created exclusively: a folder (or file) of that name, left by an earlier run or made by
+    // anybody else, is never used; the next number is tried.
+    errno = 0;
+    if (CATCreateDirectory(usDir.ConvertToChar()) == CATLibSuccess) {
+      m_usAddTempDir = usDir;
+      return;
+    }
+    if (errno != EEXIST) {
+      m_usSetUpPath = usDir;
+      m_usSetUpReason = std::strerror(errno);
+      return;
+    }
+    number = QKTGlobVarsUtil::GetNewAddTempPrefixNumber();
+    m_usFilePrefix = usPrefix + QKTStringUtil::IntText(number) + "_";
+  }
+}
+
+HRESULT QKTLoadCmd::CheckTemporaryRun() const {
+  QKTDebugUtil debug("QKTLoadCmd::CheckTemporaryRun", 0);
+  if (m_usSetUpSetting != "")
+    QKT_RETURN_ERROR(QKTMessageUtil::SettingValueNotValidError(m_usSetUpSetting, m_usSetUpValue));
+  if (m_usSetUpPath != "")
+    QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Creating the folder", m_usSetUpPath, m_usSetUpReason));
+  QKT_RETURN_OK;
+}
+
+void QKTLoadCmd::NoteStagingFile(const CATUnicodeString& iusFileName) { m_StagingFiles.insert(iusFileName.StdString()); }
+
+void QKTLoadCmd::RemoveStagingFolder() {
+  if (m_usAddTempDir == "") return;
+  // Kept for inspection while tracing.
+  if (QKTDebugUtil::GetDebugStatus()) return;
+  for (const char* name : kTransceiverFiles) m_StagingFiles.insert(name);
+  for (const std::string& name : m_StagingFiles) {
+    CATUnicodeString usPath;
+    if (FAILED(QKTFileUtil::MakePath(m_usAddTempDir, name.c_str(), &usPath))) {
+      CATError::CATCleanLastError();
+      continue;
+    }
+    // Removes a file, or a link itself (never what it leads to); a missing one is no matter.
+    (void)CATDeleteFile(usPath.ConvertToChar());
+  }
+  // Only when empty: what somebody else put there stays, and with it the folder.
+  (void)CATDeleteDirectory(m_usAddTempDir.ConvertToChar());
+}
+
+HRESULT QKTLoadCmd::RemoveUnsafeFileNames(CATListValCATBaseUnknown_var* ioFileNodes) {
+  QKTDebugUtil debug("QKTLoadCmd::RemoveUnsafeFileNames", 0);
+  QKT_ASSERT(ioFileNodes != NULL);
+  CATListValCATBaseUnknown_var Kept;
+  for (int i = 1; i <= ioFileNodes->Size(); ++i) {
+    QKTIPdmNode_var spIPdmNode((*ioFileNodes)[i]);
+    CATUnicodeString usFileName;
+    if (!!spIPdmNode && SUCCEEDED(QKTInfoUtil::GetCatiaFileNameFromPdm(spIPdmNode, &usFileName)) && usFileName != "") {
+      const HRESULT hrName = QKTFileUtil::CheckExternalFileName(usFileName);
+      if (FAILED(hrName)) {
+        QKT_CHECK_HR(AddCouldNotDownloadEntry(usFileName, LoadFailureText(hrName)), "AddCouldNotDownloadEntry");
+        continue;
+      }
+    }
+    CATError::CATCleanLastError();
+    Kept.Append((*ioFileNodes)[i]);
+  }
+  *ioFileNodes = Kept;
+  QKT_RETURN_OK;
+}
+
+// ---- Downloads ---------------------------------------------------------------------------------
+
+HRESULT QKTLoadCmd::DownloadFile(const CATBaseUnknown_var& ispFileNode) {
+  QKTDebugUtil debug("QKTLoadCmd::DownloadFile", 0);
+  QKTINodeAttributes_var spINodeAttributesDownloadFileObj(ispFileNode);
+  QKT_CHECK_VAR(spINodeAttributesDownloadFileObj);
+  QKT_CHECK_HR(CheckTemporaryRun(), "CheckTemporaryRun");
+
+  CATUnicodeString usFileName;
+  if (FAILED(QKTFileUtil::GetFileName(spINodeAttributesDownloadFileObj, &usFileName)) || usFileName == "") {
+    CATError::CATCleanLastError();
+    usFileName = "UnknownFile";
+  }
+  // The name from the server becomes a path only through the one check: a name that fails is a
+  // could-not-download entry, and nothing is written for it.
+  const HRESULT hrName = QKTFileUtil::CheckExternalFileName(usFileName);
+  if (FAILED(hrName)) {
+    QKT_CHECK_HR(AddCouldNotDownloadEntry(usFileName, LoadFailureText(hrName)), "AddCouldNotDownloadEntry");
+    QKT_CHECK_HR_TRACE(QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty(NULL),
+                       "QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty");
+    QKT_RETURN_OK;
+  }
+  CATUnicodeString usExMapPath, usTargetPath;
+  QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMapPath), "QKTSchemaUtil::GetExMapPath");
+  QKT_CHECK_HR(QKTFileUtil::JoinExternalFileName(usExMapPath, usFileName, &usTargetPath),
+               "QKTFileUtil::GetCatiaFileExMapPath");
+
+  QKTICommunicationServices_var spICommunicationServicesOnComm;
+  QKT_CHECK_HR(QKTCommUtil::GetCommComponent(&spICommunicationServicesOnComm), "QKTCommUtil::GetCommComponent");
+  QKT_CHECK_VAR(spICommunicationServicesOnComm);
+  unsigned char bUseCft = 0;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetClientFileTransceiverUse(&bUseCft), "QKTGlobVarsUtil::GetClientFileTransceiverUse");
+
+  // A temporary SOAP download lands in the staging folder and is moved under its prefixed name
+  // afterwards (the transceiver does the same itself); the plain copy stays as it is.
+  CATUnicodeString usDownloadPath = usTargetPath;
+  if (m_bAddTemp && !bUseCft) {
+    QKT_ASSERT(m_usAddTempDir != "");
+    QKT_CHECK_HR(QKTFileUtil::JoinExternalFileName(m_usAddTempDir, usFileName, &usDownloadPath),
+                 "QKTFileUtil::JoinExternalFileName");
+    NoteStagingFile(usFileName);
+  }
+  int attempts = 1;
+  if (!bUseCft) {
+    attempts = kDownloadAttempts;
+    QKT_CHECK_HR(spICommunicationServicesOnComm->InitSoapCommunication(),
+                 "spICommunicationServicesOnComm->InitSoapCommunication");
+  }
+  HRESULT hr = S_OK;
+  for (int i = 1; i <= attempts; ++i) {
+    hr = spICommunicationServicesOnComm->Download(usDownloadPath, ispFileNode, m_bAddTemp, m_usFilePrefix,
+                                                   m_usAddTempDir);
+    if (SUCCEEDED(hr)) break;
+    QKT_TRACE("QKTLoadCmd::DownloadFile -> spICommunicationServicesOnComm->DownloadFile failed for the " +
+              QKTStringUtil::IntText(i) + ". time");
+    // The session is gone: no further attempt, nothing recorded. The communication layer that
+    // met the time-out has already announced it (the offer of a new login).
+    if (LoadFailureInformation(hr) == "SESSION_TIMEOUT") QKT_CHECK_HR(hr, "spICommunicationServicesOnComm->Download");
+    // The add-in's own failures (plain, or with its error) may pass; any other code will not.
+    if (hr != E_FAIL && CATError::CATGetLastError(hr) == NULL) break;
+  }
+  if (SUCCEEDED(hr) && m_bAddTemp && !bUseCft) {
+    CATUnicodeString usPrefixedPath;
+    QKT_CHECK_HR(QKTFileUtil::JoinExternalFileName(usExMapPath, m_usFilePrefix + usFileName, &usPrefixedPath),
+                 "QKTFileUtil::JoinExternalFileName");
+    // Replaces an older prefixed copy in one step.
+    hr = QKTFileUtil::MoveFile(usDownloadPath, usPrefixedPath);
+  }
+  if (FAILED(hr)) {
+    QKT_TRACE("QKTLoadCmd::DownloadFile -> spICommunicationServicesOnComm->DownloadFile failed, giving up");
+    CATError::CATCleanLastError();
+    m_ListOfNotDownloadedFiles.Append(usFileName);
+  } else {
+    QKT_TRACE("QKTLoadCmd::DownloadFile -> downloaded file [" + usFileName + "]");
+    m_ListOfDownloadedFiles.Append(ispFileNode);
+  }
+  // What the server said about the file is seen at once; an empty list goes away.
+  QKT_CHECK_HR_TRACE(QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty(NULL),
+                     "QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTLoadCmd::WriteDownloadResult() {
+  QKTDebugUtil debug("QKTLoadCmd::WriteDownloadResult", 0);
+  if (m_bAddTemp) QKT_RETURN_OK;
+  for (int i = 1; i <= m_ListOfDownloadedFiles.Size(); ++i) {
+    QKTIPdmObjNode_var spIPdmObjNodeOnDownloadFileObj(m_ListOfDownloadedFiles[i]);
+    QKT_CHECK_VAR(spIPdmObjNodeOnDownloadFileObj);
+    QKTIPdmNode_var spIPdmNode(spIPdmObjNodeOnDownloadFileObj);
+    QKT_CHECK_VAR(spIPdmNode);
+    CATUnicodeString usPdmDate, usFileName;
+    QKT_CHECK_HR(QKTInfoUtil::GetLastModificationDateFromPdm(spIPdmNode, &usPdmDate),
+                 "QKTInfoUtil::GetLastModificationDateFromPdm");
+    QKT_CHECK_HR(QKTInfoUtil::GetCatiaFileNameFromPdm(spIPdmNode, &usFileName), "QKTInfoUtil::GetCatiaFileNameFromPdm");
+    CATUnicodeString usExMapPath, usPath;
+    QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMapPath), "QKTSchemaUtil::GetExMapPath");
+    QKT_CHECK_HR(QKTFileUtil::JoinExternalFileName(usExMapPath, usFileName, &usPath), "QKTFileUtil::JoinExternalFileName");
+    QKT_CHECK_HR(QKTFileUtil::SetTimestampOnFile(usPath, usPdmDate), "QktFileUtil::SetTimestampOnFile");
+    CATUnicodeString usName, usPdmLastModDate, usLocalTime;
+    QKT_CHECK_HR(QKTPdmGraphUtil::GetCatiaFileNodeInformation(spIPdmObjNodeOnDownloadFileObj, &usName, NULL,
+                                                              &usPdmLastModDate, &usLocalTime, NULL),
+                 "QKTPdmGraphUtil::GetCatiaFileNodeInformation");
+    QKT_CHECK_HR(QKTGlobVarsUtil::SetDownloadedFileInformation(usName, usPdmLastModDate, usLocalTime, usLocalTime),
+                 "QKTGlobVarsUtil::SetDownloadedFileInformation");
+  }
+  if (m_ListOfDownloadedFiles.Size() > 0)
+    QKT_CHECK_HR(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile("QKTDownloadedFiles.xml"),
+                 "QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile");
+  QKT_RETURN_OK;
+}
+
+// ---- Identity ----------------------------------------------------------------------------------
+
+HRESULT QKTLoadCmd::CheckFileIdentity(const CATBaseUnknown_var& ispFileNode) {
+  QKTDebugUtil debug("QKTLoadCmd::CheckFileIdentity", 0);
+  QKTIPdmNode_var spIPdmNodeOnFileObj(ispFileNode);
+  QKT_CHECK_VAR(spIPdmNodeOnFileObj);
+  if (QKTPdmSessionUtil::UseBomPartStructure()) QKT_RETURN_OK;
+  QKTIPdmObjNode_var spIPdmObjNodeOnFileObj(ispFileNode);
+  QKT_CHECK_VAR(spIPdmObjNodeOnFileObj);
+
+  // From here on, a step that cannot tell asks the user rather than loading another version
+  // of the file without a word.
+  unsigned char bIsCatiaFileNode = 0;
+  QKTCatiaFileClass FileClass = QKT_CATIAFILECLASS_CATPART;
+  QKT_CHECK_HR(QKTPdmGraphUtil::IsCatiaFileNode(spIPdmObjNodeOnFileObj, &bIsCatiaFileNode, NULL, &FileClass),
+               "QKTPdmGraphUtil::IsCatiaFileNode");
+  if (!bIsCatiaFileNode) QKT_RETURN_OK;
+  CATDocument* pDocument = NULL;
+  if (FAILED(QKTPdmGraphUtil::GetCatiaDocumentPtrInSession(spIPdmObjNodeOnFileObj, &pDocument)) || !pDocument) {
+    // Not open in the session: nothing of another version can be in the way.
+    CATError::CATCleanLastError();
+    QKT_RETURN_OK;
+  }
+  bool bAsk = false;
+  QKTIPdmNode_var spIPdmNodeOnLinkedFileObj;
+  CATIProduct_var spIProductOnRoot;
+  if (FAILED(QKTDocUtil::GetDocumentRootProduct(*pDocument, &spIProductOnRoot)) || !spIProductOnRoot) {
+    // A document without a product (a drawing) carries no link to compare.
+    CATError::CATCleanLastError();
+    QKT_RETURN_OK;
+  }
+  QKTILinkToQkt_var spILinkToQkt(spIProductOnRoot);
+  QKT_CHECK_VAR(spILinkToQkt);
+  unsigned char bLinked = 0;
+  QKTIPdmNode_var spLinked;
+  const HRESULT hrLink = spILinkToQkt->CatiaFilePdmNodeExists(&bLinked, &spLinked);
+  if (FAILED(hrLink)) {
+    QKT_CHECK_HR_TRACE(hrLink, "spILinkToQkt->CatiaFilePdmNodeExists");
+    bAsk = true;
+  } else if (!bLinked || !spLinked) {
+    QKT_RETURN_OK;
+  } else {
+    spIPdmNodeOnLinkedFileObj = spLinked;
+    unsigned char bKeysAreEqual = 0;
+    const HRESULT hrKeys = QKTPdmGraphUtil::KeysAreEqual(spIPdmNodeOnLinkedFileObj, spIPdmNodeOnFileObj, &bKeysAreEqual);
+    if (FAILED(hrKeys)) {
+      QKT_CHECK_HR_TRACE(hrKeys, "QKTPdmGraphUtil::KeysAreEqual");
+      bAsk = true;
+    } else if (bKeysAreEqual) {
+      QKT_RETURN_OK;
+    } else {
+      bAsk = true;
+    }
+  }
+  if (!bAsk) QKT_RETURN_OK;
+
+  CATUnicodeString usLinkedText, usGivenText;
+  if (!!spIPdmNodeOnLinkedFileObj) {
+    const HRESULT hr = spIPdmNodeOnLinkedFileObj->GetDescriptionString(&usLinkedText);
+    QKT_CHECK_HR_TRACE(hr, "spIPdmNodeOnLinkedFileObj->GetDescriptionString");
+    if (FAILED(hr)) usLinkedText = "";
+  }
+  const HRESULT hrGiven = spIPdmNodeOnFileObj->GetDescriptionString(&usGivenText);
+  QKT_CHECK_HR_TRACE(hrGiven, "spIPdmNodeOnFileObj->GetDescriptionString");
+  if (FAILED(hrGiven)) usGivenText = "";
+  CATUnicodeString usParams[2] = {usLinkedText, usGivenText};
+  const char* key = FileClass == QKT_CATIAFILECLASS_CATPRODUCT ? "DifferentVersionOfFileStructureLoaded"
+                                                                : "DifferentVersionOfFileLoaded";
+  const CATUnicodeString usMessage = CATMsgCatalog::BuildMessage("QKTUserMessages", key, usParams, 2, "");
+  QKTPromptResult Answer = QKT_PROMPT_RESULT_NONE;
+  QKT_CHECK_HR(QKTPromptUtil::ConfirmBoxYesNoCancel("", usMessage, &Answer, ""), "QKTPromptUtil::ConfirmBoxYesNoCancel");
+  if (Answer == QKT_PROMPT_RESULT_YES) QKT_RETURN_OK;
+  QKT_RETURN_FAIL;  // declined: the caller stops without a message
+}

@@ -1,0 +1,449 @@
+// The structure load: start node, work tree and filtered models, exchange-map backup, downloads,
+// archives, the root document and the synchronization of the product structure with the tree.
+#include "QKTLoadStructureCmd.h"
+
+#include "CATDocument.h"
+#include "CATError.h"
+#include "CATFrmEditor.h"
+#include "CATIDocId.h"
+#include "CATIProduct.h"
+#include "CATMsgCatalog.h"
+#include "QKTArchiveUtil.h"
+#include "QKTBaseConstants.h"
+#include "QKTCftResultMessage.h"
+#include "QKTCommUtil.h"
+#include "QKTDebugUtil.h"
+#include "QKTDialogObjContainer.h"
+#include "QKTDocUtil.h"
+#include "QKTFailureChecks.h"
+#include "QKTFileUtil.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTHashTableUtil.h"
+#include "QKTICommunicationServices.h"
+#include "QKTIGlobal.h"
+#include "QKTInfoUtil.h"
+#include "QKTIPdmNode.h"
+#include "QKTIPdmNodeCont.h"
+#include "QKTIPdmObjNode.h"
+#include "QKTIPsnNode.h"
+#include "QKTLoadManager.h"
+#include "QKTMessageUtil.h"
+#include "QKTNodeRelationInfo.h"
+#include "QKTPdmGraphUtil.h"
+#include "QKTPdmSessionUtil.h"
+#include "QKTPromptUtil.h"
+#include "QKTPsnTreeUtil.h"
+#include "QKTRepChildren.h"
+#include "QKTRepTreeUtil.h"
+#include "QKTSchemaUtil.h"
+#include "QKTStringUtil.h"
+#include "QKTSyncUtil.h"
+#include "QKTTraceUtil.h"
+#include "QKTUserInterfaceUtil.h"
+
+
+// ---- Construction ------------------------------------------------------------------------------
+
+QKTLoadStructureCmd::QKTLoadStructureCmd(const CATUnicodeString& iusCommandName)
+    : QKTLoadCmd(iusCommandName.ConvertToChar()) {
+  QKTDebugUtil debug("QKTLoadStructureCmd::QKTLoadStructureCmd", 0);
+  RequestStatusChange(CATCommandMsgRequestExclusiveMode);
+  if (FAILED(QKTUserInterfaceUtil::GetSelectedRepNode(&m_spIRepNodeOnSelectedStartNode))) {
+    // Execute asks again and reports what it finds then.
+    CATError::CATCleanLastError();
+    m_spIRepNodeOnSelectedStartNode = NULL_var;
+    QKT_TRACE("QKTLoadStructureCmd::QKTLoadStructureCmd -> QKTUserInterfaceUtil::GetSelectedRepNode !");
+  }
+}
+
+QKTLoadStructureCmd::QKTLoadStructureCmd(const CATUnicodeString& iusCommandName, const CATBaseUnknown_var& ispStartNode)
+    : QKTLoadCmd(iusCommandName.ConvertToChar()), m_spIRepNodeOnSelectedStartNode(ispStartNode) {
+  QKTDebugUtil debug("QKTLoadStructureCmd::QKTLoadStructureCmd (2)", 0);
+  RequestStatusChange(CATCommandMsgRequestExclusiveMode);
+  if (!m_spIRepNodeOnSelectedStartNode)
+    QKT_TRACE("QKTLoadStructureCmd::QKTLoadStructureCmd (2) -> m_spIRepNodeOnSelectedStartNode == NULL_var");
+}
+
+QKTLoadStructureCmd::~QKTLoadStructureCmd() {}
+
+CATStatusChangeRC QKTLoadStructureCmd::Cancel(CATCommand*, CATNotification*) {
+  // The load ends itself when it is through.
+  return CATStatusChangeRCCompleted;
+}
+
+HRESULT QKTLoadStructureCmd::GetCatalogName(CATString* oCatalogName) {
+  if (!oCatalogName) return E_FAIL;
+  *oCatalogName = "QKTLoadStructureCmd";
+  return S_OK;
+}
+
+HRESULT QKTLoadStructureCmd::GetIcon(CATString* oIconName) {
+  if (!oIconName) return E_FAIL;
+  *oIconName = "QKT_Ctx_LoadStructure";
+  return S_OK;
+}
+
+// ---- Execute -----------------------------------------------------------------------------------
+
+HRESULT QKTLoadStructureCmd::Execute() {
+  QKTDebugUtil debug("QKTLoadStructureCmd::Execute", 0);
+  QKT_CHECK_HR(CheckTemporaryRun(), "CheckTemporaryRun");
+  if (!m_spIRepNodeOnSelectedStartNode)
+    QKT_CHECK_HR(QKTUserInterfaceUtil::GetSelectedRepNode(&m_spIRepNodeOnSelectedStartNode),
+                 "QKTUserInterfaceUtil::GetSelectedRepNode");
+  QKT_CHECK_VAR(m_spIRepNodeOnSelectedStartNode);
+  QKT_CHECK_HR(LoadStructure(), "LoadStructure");
+  QKT_CHECK_HR_TRACE(QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty(NULL),
+                     "QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty");
+  RequestDelayedDestruction();
+  QKT_RETURN_OK;
+}
+
+// ---- LoadStructure -----------------------------------------------------------------------------
+
+HRESULT QKTLoadStructureCmd::LoadStructure() {
+  QKTDebugUtil debug("QKTLoadStructureCmd::LoadStructure", 0);
+  if (!m_spIRepNodeOnSelectedStartNode)
+    QKT_CHECK_HR(QKTUserInterfaceUtil::GetSelectedRepNode(&m_spIRepNodeOnSelectedStartNode),
+                 "QKTUserInterfaceUtil::GetSelectedRepNode");
+  QKT_CHECK_VAR(m_spIRepNodeOnSelectedStartNode);
+  QKTIPdmNode_var spIPdmNodeOnStart;
+  unsigned char bFound = 0;
+  QKT_CHECK_HR(m_spIRepNodeOnSelectedStartNode->GetPdmNode(&spIPdmNodeOnStart, 0, &bFound),
+               "m_spIRepNodeOnSelectedStartNode->GetPdmNode");
+  QKT_CHECK_VAR(spIPdmNodeOnStart);
+  CATUnicodeString usRootPartNumber;
+  QKT_CHECK_HR(QKTInfoUtil::GetCatiaPartNumberFromPdm(QKTIPdmObjNode_var(spIPdmNodeOnStart), &usRootPartNumber, 0, 1),
+               "QKTInfoUtil::GetCatiaPartNumberFromPdm");
+  QKT_ASSERT(usRootPartNumber != "");
+  QKT_CHECK_HR(QKTGlobVarsUtil::SetPartNumberBeingLoaded(usRootPartNumber), "QKTGlobVarsUtil::SetPartNumberBeingLoaded");
+
+  HRESULT hrLoad = E_FAIL;
+  CATTry { hrLoad = LoadStructureSteps(spIPdmNodeOnStart, usRootPartNumber); }
+  CATCatch(CATError, pError) {
+    QKT_TRACE("QKTLoadStructureCmd::LoadStructure -> caught exception: \"" + pError->GetNLSMessage() + "\" !");
+    hrLoad = CATError::GetReturn(2, pError, NULL, __FILE__, __LINE__);
+  }
+  CATEndTry;
+
+  // The closing steps, on every way out: the set-aside files get their names back and the part
+  // number being loaded is cleared; a failure of either replaces the load's result.
+  HRESULT hrRestore = S_OK, hrReset = S_OK;
+  if (SUCCEEDED(hrLoad)) {
+    hrReset = QKTGlobVarsUtil::SetPartNumberBeingLoaded("");
+    hrRestore = QKTFileUtil::RemovePrefixFromFilesInExMap();
+  } else {
+    hrRestore = QKTFileUtil::RemovePrefixFromFilesInExMap();
+    hrReset = QKTGlobVarsUtil::SetPartNumberBeingLoaded("");
+  }
+  QKT_CHECK_HR(hrRestore, "QKTFileUtil::RemovePrefixFromFilesInExMap");
+  QKT_CHECK_HR(hrReset, "QKTGlobVarsUtil::SetPartNumberBeingLoaded");
+  QKT_CHECK_HR(hrLoad, "LoadStructure");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTLoadStructureCmd::LoadStructureSteps(const QKTIPdmNode_var& ispIPdmNodeOnStart,
+                                                const CATUnicodeString& iusRootPartNumber) {
+  QKTDebugUtil debug("QKTLoadStructureCmd::LoadStructureSteps", 0);
+  const unsigned char bBom = QKTPdmSessionUtil::UseBomPartStructure();
+  if (!bBom && !m_bAddTemp) {
+    // Declined, or not to be decided: nothing is loaded, and that is no failure.
+    const HRESULT hrIdentity = CheckFileIdentity(ispIPdmNodeOnStart);
+    if (FAILED(hrIdentity)) {
+      QKT_CHECK_HR_TRACE(hrIdentity, "CheckFileIdentity");
+      CATError::CATCleanLastError();
+      QKT_RETURN_OK;
+    }
+  }
+  if (!m_bAddTemp)
+    QKT_CHECK_HR(g_QKTLoadManager.RemoveLinksForRootPartNumber(iusRootPartNumber),
+                 "g_QKTLoadManager.RemoveLinksForRootPartNumber");
+
+  QKTIRepNode_var spIRepNodeOnRoot = m_spIRepNodeOnSelectedStartNode;
+  QKTIRepNodeCont_var spIRepNodeContOfWorkTree;
+  if (bBom) {
+    CATListValCATBaseUnknown_var PartNodes, RelNodes;
+    QKT_CHECK_HR(QKTRepTreeUtil::GetAllExpandedSubStrucPdmNodes(m_spIRepNodeOnSelectedStartNode, &PartNodes, &RelNodes),
+                 "QKTRepTreeUtil::GetAllExpandedSubStrucPdmNodes");
+    const HRESULT hrFiltered = LoadAllObjectsToQKT(m_spIRepNodeOnSelectedStartNode, PartNodes, &spIRepNodeContOfWorkTree);
+    if (FAILED(hrFiltered)) {
+      // One report: the load fails with the message the user can act on; the cause is traced
+      // and the server's own messages wait in the information list.
+      QKT_CHECK_HR_TRACE(hrFiltered, "LoadAllObjectsToQKT");
+      CATError::CATCleanLastError();
+      QKT_RETURN_ERROR(QKTMessageUtil::CouldNotRetrieveCatiaFilesRelatedToPartsError());
+    }
+    QKT_CHECK_VAR(spIRepNodeContOfWorkTree);
+    CATListValCATBaseUnknown_var ListOfRepRootNodes;
+    QKT_CHECK_HR(spIRepNodeContOfWorkTree->GetRepRootNodes(&ListOfRepRootNodes, 0, 0), "spIRepNodeCont->GetRepRootNodes");
+    QKT_ASSERT(ListOfRepRootNodes.Size() == 1);
+    spIRepNodeOnRoot = ListOfRepRootNodes[1];
+    QKT_CHECK_VAR(spIRepNodeOnRoot);
+  }
+  // The work container leaves the PDM graph's listeners when the load is over.
+  struct WorkTreeCleanup {
+    QKTIRepNodeCont_var& cont;
+    ~WorkTreeCleanup() {
+      if (!!cont) (void)cont->Cleanup();  // nothing the user could act on
+    }
+  } cleanup{spIRepNodeContOfWorkTree};
+
+  CATListValCATBaseUnknown_var LoadList;
+  QKT_CHECK_HR(CollectLoadList(spIRepNodeOnRoot, &LoadList), "CollectLoadList");
+  QKT_CHECK_HR(QKTFileUtil::AddPrefixToFilesInExMap(LoadList), "QKTFileUtil::AddPrefixToFilesInExMap");
+  QKT_CHECK_HR(DownloadAllNecessaryFiles(LoadList), "DownloadAllNecessaryFiles");
+  if (!m_bAddTemp) QKT_CHECK_HR(QKTArchiveUtil::ProcessArchivesBeforeOpen(LoadList), "QKTArchiveUtil::ProcessArchivesBeforeOpen");
+
+  CATIEditor_var spIEditorOnRoot;
+  QKT_CHECK_HR(OpenRootDocument(spIRepNodeOnRoot, &spIEditorOnRoot), "OpenRootDocument");
+  if (!spIEditorOnRoot) QKT_RETURN_OK;
+  CATFrmEditor* pFrmEditorOnNewDoc = spIEditorOnRoot->GetEditor();
+  QKT_ASSERT(pFrmEditorOnNewDoc != NULL);
+  CATDocument* pNewDocument = pFrmEditorOnNewDoc->GetDocument();
+  QKT_ASSERT(pNewDocument != NULL);
+  CATUnicodeString usDocType;
+  QKT_CHECK_HR(QKTFileUtil::GetFileType(pNewDocument, &usDocType), "QKTFileUtil::GetFileType");
+  if (usDocType == "model") QKT_RETURN_OK;
+  CATIProduct_var spIProductOnRootPsnNode;
+  if (FAILED(QKTDocUtil::GetRootProductFromEditor(spIEditorOnRoot, &spIProductOnRootPsnNode))) {
+    CATError::CATCleanLastError();
+    QKT_RETURN_ERROR(QKTMessageUtil::CatiaDocumentCouldNotBeOpened(pNewDocument));
+  }
+  QKT_CHECK_VAR(spIProductOnRootPsnNode);
+  QKT_CHECK_HR(LinkLoadedStructure(spIRepNodeOnRoot, spIProductOnRootPsnNode), "LinkLoadedStructure");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTLoadStructureCmd::CollectLoadList(const QKTIRepNode_var& ispIRepNodeOnRoot,
+                                             CATListValCATBaseUnknown_var* pLoadList) {
+  QKTDebugUtil debug("QKTLoadStructureCmd::CollectLoadList", 0);
+  QKT_ASSERT(pLoadList != NULL);
+  CATListValCATBaseUnknown_var FileRepNodes;
+  if (QKTPdmSessionUtil::UseBomPartStructure()) {
+    QKT_CHECK_HR(QKTRepTreeUtil::GetAllCatiaFileNodesOfTree(ispIRepNodeOnRoot, &FileRepNodes),
+                 "QKTRepTreeUtil::GetAllCatiaFileNodesOfTree");
+  } else {
+    CATListValCATBaseUnknown_var ObjRepNodes, RelRepNodes;
+    QKT_CHECK_HR(QKTRepTreeUtil::GetAllExpandedSubStrucRepNodes(m_spIRepNodeOnSelectedStartNode, &ObjRepNodes, &RelRepNodes),
+                 "QKTRepTreeUtil::GetAllExpandedSubStrucRepNodes");
+    for (int i = 1; i <= ObjRepNodes.Size(); ++i) {
+      QKTIRepNode_var spIRepNode(ObjRepNodes[i]);
+      QKT_CHECK_VAR(spIRepNode);
+      unsigned char bIsFile = 0;
+      QKT_CHECK_HR(QKTRepTreeUtil::RepresentsCatiaFileNode(spIRepNode, &bIsFile), "QKTRepTreeUtil::RepresentsCatiaFileNode");
+      if (bIsFile) QKT_CHECK_HR(QKTRepTreeUtil::SetAdd(spIRepNode, &FileRepNodes, 0), "QKTRepTreeUtil::SetAdd");
+    }
+  }
+  unsigned char bUseDesignTables = 0;
+  CATUnicodeString usDesignTableRelClass;
+  QKT_CHECK_HR(QKTPdmSessionUtil::GetDesignTableInformation(&bUseDesignTables, &usDesignTableRelClass),
+               "QKTPdmSessionUtil::GetDesignTableInformation");
+  if (bUseDesignTables) {
+    CATListValCATBaseUnknown_var DesignTableRepNodes;
+    for (int i = 1; i <= FileRepNodes.Size(); ++i) {
+      CATListValCATBaseUnknown_var Rels, Objs;
+      QKT_CHECK_HR(QKTRepTreeUtil::GetRelatedRightNodes(QKTIRepNode_var(FileRepNodes[i]), usDesignTableRelClass,
+                                                        usLEFT_TO_RIGHT, &Rels, &Objs),
+                   "QKTRepTreeUtil::GetRelatedRightNodes");
+      for (int j = 1; j <= Objs.Size(); ++j)
+        QKT_CHECK_HR(QKTRepTreeUtil::SetAdd(QKTIRepNode_var(Objs[j]), &DesignTableRepNodes, 0), "QKTRepTreeUtil::SetAdd");
+    }
+    FileRepNodes.Append(DesignTableRepNodes);
+  }
+  QKT_CHECK_HR(QKTRepTreeUtil::FilterForUniquePdmNodes(FileRepNodes, pLoadList, NULL, m_bAddTemp),
+               "QKTRepTreeUtil::FilterForUniquePdmNodes");
+  QKT_RETURN_OK;
+}
+
+// ---- Work tree and filtered models ------------------------------------------------------------
+
+HRESULT QKTLoadStructureCmd::LoadAllObjectsToQKT(const QKTIRepNode_var& ispIRepNodeOnStartNode,
+                                                 const CATListValCATBaseUnknown_var& iPartNodes,
+                                                 QKTIRepNodeCont_var* pspIRepNodeContOfNewWindow) {
+  QKTDebugUtil debug("QKTLoadStructureCmd::LoadAllObjectsToQKT", 0);
+  QKT_ASSERT(pspIRepNodeContOfNewWindow != NULL);
+  CATListValCATUnicodeString RelClassNames;
+  QKT_CHECK_HR(QKTPdmSessionUtil::GetPartToPartRelationClassNames(&RelClassNames),
+               "QKTPdmSessionUtil::GetPartToPartRelationClassNames");
+  CATListValQKTNodeRelationInfo Relations;
+  for (int i = 1; i <= RelClassNames.Size(); ++i) Relations.Append(QKTNodeRelationInfo(RelClassNames[i], usLEFT_TO_RIGHT));
+  QKTIRepNodeCont_var spIRepNodeCont;
+  QKT_CHECK_HR(QKTDocUtil::CreateRepNodeContainer(&spIRepNodeCont), "QKTDocUtil::CreateRepNodeContainer");
+  QKT_CHECK_VAR(spIRepNodeCont);
+  // From here on the container is the caller's, also when a later step fails.
+  *pspIRepNodeContOfNewWindow = spIRepNodeCont;
+  QKT_CHECK_HR(QKTRepTreeUtil::CopyRepTreeInfoToRepNodeCont(ispIRepNodeOnStartNode, &spIRepNodeCont, Relations),
+               "QKTRepTreeUtil::CopyRepTreeInfoToRepNodeCont");
+  CATListValCATBaseUnknown_var ListOfRepRootNodes;
+  QKT_CHECK_HR(spIRepNodeCont->GetRepRootNodes(&ListOfRepRootNodes, 0, 0), "spIRepNodeCont->GetRepRootNodes");
+  QKT_ASSERT(ListOfRepRootNodes.Size() == 1);
+  QKTIRepNode_var spIRepNodeOnRootQktNode(ListOfRepRootNodes[1]);
+  QKT_CHECK_VAR(spIRepNodeOnRootQktNode);
+  QKT_CHECK_HR(FilterPartsForLoad(spIRepNodeOnRootQktNode), "FilterPartsForLoad");
+
+  unsigned char bDownloadStandardParts = 0;
+  CATUnicodeString usStandardPartDir;
+  QKT_CHECK_HR(QKTSchemaUtil::GetStandardPartFileInfo(&bDownloadStandardParts, &usStandardPartDir),
+               "QKTSchemaUtil::GetStandardPartFileInfo");
+  CATListValCATBaseUnknown_var RequestParts;
+  if (bDownloadStandardParts) {
+    RequestParts = iPartNodes;
+  } else {
+    for (int i = iPartNodes.Size(); i >= 1; --i) {
+      QKTIPdmObjNode_var spIPdmObjNodeOnCurrentPart(iPartNodes[i]);
+      QKT_CHECK_VAR(spIPdmObjNodeOnCurrentPart);
+      const unsigned char bStandard = QKTPdmGraphUtil::IsStandardPart(QKTIPdmNode_var(spIPdmObjNodeOnCurrentPart));
+      QKT_TRACE("QKTLoadStructureCmd::LoadAllObjectsToQKT -> (index " + QKTStringUtil::IntText(i) +
+                "): " + QKTTraceUtil::GetNodeString(iPartNodes[i], 0) +
+                (bStandard ? " is a standard part, not loading files from PDM." : " is not a standard part, loading files from PDM."));
+      if (!bStandard) RequestParts.Append(iPartNodes[i]);
+    }
+  }
+  if (RequestParts.Size() == 0) QKT_RETURN_OK;
+
+  QKTDialogObjContainer DialogObjectContainer;
+  QKT_CHECK_HR(DialogObjectContainer.SetQktNodeList(RequestParts), "DialogObjectContainer.SetQktNodeList");
+  QKTICommunicationServices_var spICommunicationServicesOnComm;
+  QKT_CHECK_HR(QKTCommUtil::GetCommComponent(&spICommunicationServicesOnComm), "QKTCommUtil::GetCommComponent");
+  QKT_CHECK_VAR(spICommunicationServicesOnComm);
+  CATIDOMDocument_var spIDOMDocumentOnResponse;
+  QKT_CHECK_HR(spICommunicationServicesOnComm->GetFilteredModelsForPartSet(RequestParts, DialogObjectContainer,
+                                                                           &spIDOMDocumentOnResponse),
+               "spICommunicationServicesOnComm->GetFilteredModelsForPartSet");
+  QKTIPdmNodeCont_var spIPdmNodeCont;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
+  QKT_CHECK_VAR(spIPdmNodeCont);
+  QKT_CHECK_HR(spIPdmNodeCont->UpdatePdmGraph(spIDOMDocumentOnResponse, NULL, NULL), "spIPdmNodeCont->UpdatePdmGraph");
+  QKT_CHECK_HR(QKTRepTreeUtil::SetCurrentActionIndexToPdmNode(&spIRepNodeOnRootQktNode, ALL_REP_CHILDREN),
+               "QKTRepTreeUtil::SetCurrentActionIndexToPdmNode");
+  QKT_CHECK_HR(spIRepNodeCont->UpdateRepTreeAfterGetFilteredModels(&spIRepNodeOnRootQktNode),
+               "spIRepNodeCont->UpdateRepTreeAfterGetFilteredModels");
+  QKT_RETURN_OK;
+}
+
+// ---- Downloads ---------------------------------------------------------------------------------
+
+HRESULT QKTLoadStructureCmd::DownloadAllNecessaryFiles(const CATListValCATBaseUnknown_var& iFileNodes) {
+  QKTDebugUtil debug("QKTLoadStructureCmd::DownloadAllNecessaryFiles", 0);
+  if (m_bAddTemp) {
+    m_ListOfFilesToDownload.Append(iFileNodes);
+  } else {
+    QKT_CHECK_HR(QKTFileUtil::CollectAllFilesWhereDownloadNecessary(iFileNodes, &m_ListOfFilesToDownload),
+                 "QKTFileUtil::CollectAllFilesWhereDownloadNecessary");
+  }
+  // A name from the server that is no plain file name is never downloaded.
+  QKT_CHECK_HR(RemoveUnsafeFileNames(&m_ListOfFilesToDownload), "RemoveUnsafeFileNames");
+  const int toDownload = m_ListOfFilesToDownload.Size();
+  if (toDownload > 0) {
+    QKT_CHECK_HR(DownloadFilesToExchangeMap(), "DownloadFilesToExchangeMap");
+    if (m_ListOfNotDownloadedFiles.Size() > 0) {
+      // Shown at once; the load goes on with what arrived.
+      QKT_CHECK_HR_TRACE(QKTPromptUtil::PromptQktMessage(QKTMessageUtil::FileDownloadError(m_ListOfNotDownloadedFiles)),
+                         "QKTPromptUtil::PromptQktMessage");
+    }
+  }
+  unsigned char bRecordExists = 0;
+  CATUnicodeString usDirectory = m_usAddTempDir;
+  QKT_CHECK_HR(QKTFileUtil::FileExistsInExMap("QKTDownloadedFiles.xml", &bRecordExists, NULL,
+                                              m_bAddTemp && m_usAddTempDir != "" ? &usDirectory : NULL),
+               "QKTFileUtil::FileExistsInExMap");
+  if (toDownload == 0 && bRecordExists) QKT_RETURN_OK;
+  QKT_CHECK_HR(WriteDownloadResult(), "WriteDownloadResult");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTLoadStructureCmd::ProcessDownloadResult(const CATListValQKTCftResultMessage& iResults) {
+  QKTDebugUtil debug("QKTLoadStructureCmd::ProcessDownloadResult", 0);
+  QKTIPdmNodeCont_var spIPdmNodeCont;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
+  QKT_CHECK_VAR(spIPdmNodeCont);
+  CATListValCATUnicodeString FileNames, Messages;
+  for (int i = 1; i <= iResults.Size(); ++i) {
+    const QKTCftResultMessage& Result = iResults[i];
+    if (Result.m_usResult == "OK") {
+      QKTIPdmNode_var spIPdmNode;
+      unsigned char bNodeExists = 0;
+      QKT_CHECK_HR(spIPdmNodeCont->GetPdmNodeByKey(Result.m_usId, &spIPdmNode, &bNodeExists),
+                   "spIPdmNodeCont->GetPdmNodeByKey");
+      if (bNodeExists && !!spIPdmNode) {
+        m_ListOfDownloadedFiles.Append(spIPdmNode);
+        continue;
+      }
+      // An id the PDM data does not hold: nothing of it is loaded, the user is told.
+      FileNames.Append(Result.m_usFileName);
+      Messages.Append("the transceiver reported an item that is not part of the load (" + Result.m_usId + ")");
+      continue;
+    }
+    FileNames.Append(Result.m_usFileName);
+    Messages.Append(Result.m_usMessage);
+  }
+  QKTIGlobal_var spIGlobal;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalInterface(&spIGlobal), "QKTGlobVarsUtil::GetGlobalInterface");
+  QKT_CHECK_VAR(spIGlobal);
+  QKT_CHECK_HR(spIGlobal->AddCouldNotDownloadFilesInfo(FileNames, Messages), "spIGlobal->AddCouldNotDownloadFilesInfo");
+  QKT_RETURN_OK;
+}
+
+// ---- File names CATIA chose --------------------------------------------------------------------
+
+HRESULT QKTLoadStructureCmd::CheckIfFileNameHasBeenChangedByCATIA(const CATIProduct_var& ispIProductOnPsnNodeReference,
+                                                                  unsigned char* pbHasBeenChanged) {
+  QKTDebugUtil debug("QKTLoadStructureCmd::CheckIfFileNameHasBeenChangedByCATIA", 0);
+  QKT_ASSERT(pbHasBeenChanged != NULL);
+  QKT_ASSERT(ispIProductOnPsnNodeReference != NULL_var);
+  *pbHasBeenChanged = 0;
+  CATDocument* pDocument = NULL;
+  if (FAILED(QKTPsnTreeUtil::GetDocumentPtrFromPsnNode(ispIProductOnPsnNodeReference, &pDocument, 0, 0)) || !pDocument) {
+    CATError::CATCleanLastError();
+    QKT_RETURN_FAIL;
+  }
+  const CATUnicodeString usStorageName = pDocument->StorageName();
+  QKT_ASSERT(usStorageName != "");
+  CATUnicodeString usFileName, usBaseName;
+  QKT_CHECK_HR(QKTFileUtil::GetFileNameFromPathString(usStorageName, &usFileName), "QKTFileUtil::GetFileNameFromPathString");
+  QKT_CHECK_HR(QKTFileUtil::GetFileNameWithoutExtension(usFileName, &usBaseName),
+               "QKTFileUtil::GetFileNameWithoutExtension");
+  const CATUnicodeString usPsnNodePartNumber = ispIProductOnPsnNodeReference->GetPartNumber();
+  QKT_ASSERT(usPsnNodePartNumber != "");
+  QKT_TRACE("Storage name: " + usStorageName);
+  QKT_TRACE("File name: " + usBaseName);
+  QKT_TRACE("Part number: " + usPsnNodePartNumber);
+  CATUnicodeString usLowerPartNumber = usPsnNodePartNumber, usLowerBaseName = usBaseName;
+  usLowerPartNumber.ToLower();
+  usLowerBaseName.ToLower();
+  if (usLowerPartNumber == usLowerBaseName) QKT_RETURN_OK;
+  const bool bPrefix = usBaseName.SearchSubString(usPsnNodePartNumber) == 0;
+  if (!bPrefix) *pbHasBeenChanged = 1;
+  QKT_TRACE("QKTLoadStructureCmd::CheckIfFileNameHasBeenChangedByCATIA -> part number:'" + usPsnNodePartNumber +
+            "', file name:'" + usBaseName +
+            (bPrefix ? "' -> is prefix -> has not been changed" : "' -> is not prefix -> has been changed"));
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTLoadStructureCmd::AddMessageInvalidFileNameHasBeenChangedToInfoListDialog(
+    const CATIProduct_var& ispIProductOnPsnNodeReference) {
+  QKTDebugUtil debug("QKTLoadStructureCmd::AddMessageInvalidFileNameHasBeenChangedToInfoListDialog", 0);
+  QKT_ASSERT(ispIProductOnPsnNodeReference != NULL_var);
+  CATDocument* pDocument = NULL;
+  if (FAILED(QKTPsnTreeUtil::GetDocumentPtrFromPsnNode(ispIProductOnPsnNodeReference, &pDocument, 0, 0)) || !pDocument) {
+    CATError::CATCleanLastError();
+    QKT_RETURN_FAIL;
+  }
+  const CATUnicodeString usStorageName = pDocument->StorageName();
+  QKT_ASSERT(usStorageName != "");
+  CATUnicodeString usFileName;
+  QKT_CHECK_HR(QKTFileUtil::GetFileNameFromPathString(usStorageName, &usFileName), "QKTFileUtil::GetFileNameFromPathString");
+  const CATUnicodeString usPsnNodePartNumber = ispIProductOnPsnNodeReference->GetPartNumber();
+  QKT_ASSERT(usPsnNodePartNumber != "");
+  CATIDocId* pDocId = NULL;
+  QKT_CHECK_HR(pDocument->GetDocId(&pDocId), "pDocument->GetDocId");
+  QKT_ASSERT(pDocId != NULL);
+  CATUnicodeString usType;
+  const HRESULT hrType = pDocId->GetType(usType);
+  pDocId->Release();
+  QKT_CHECK_HR(hrType, "pDocId->GetType");
+  QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(
+                   QKTMessageUtil::InvalidFileNameHasBeenChanged(usPsnNodePartNumber + "." + usType, usFileName)),
+               "QKTGlobVarsUtil::AddMessageToInfoListDialog");
+  QKT_RETURN_OK;
+}

@@ -1,0 +1,304 @@
+// The open command and its temporary form.
+#include "QKTOpenCmd.h"
+
+#include <new>
+
+#include "CATDocument.h"
+#include "CATError.h"
+#include "CATFrmEditor.h"
+#include "CATIProduct.h"
+#include "QKTArchiveUtil.h"
+#include "QKTDebugUtil.h"
+#include "QKTDocUtil.h"
+#include "QKTDrawingUtil.h"
+#include "QKTFailureChecks.h"
+#include "QKTFileUtil.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTINodeAttributes.h"
+#include "QKTInfoUtil.h"
+#include "QKTIPdmObjNode.h"
+#include "QKTIPsnFrmWindow.h"
+#include "QKTLoadManager.h"
+#include "QKTMessageUtil.h"
+#include "QKTPdmGraphUtil.h"
+#include "QKTPdmSessionUtil.h"
+#include "QKTPromptUtil.h"
+#include "QKTSchemaUtil.h"
+#include "QKTSyncUtil.h"
+#include "QKTTraceUtil.h"
+#include "QKTUserInterfaceUtil.h"
+
+CATImplementClass(QKTOpenCmd, Implementation, CATCommand, CATNull)
+CATImplementClass(QKTTempOpenCmd, Implementation, CATCommand, CATNull)
+
+extern "C" CATBaseUnknown* fctCreateQKTOpenCmd(void*) { return new (std::nothrow) QKTOpenCmd("QKTOpenCmd"); }
+
+extern "C" CATBaseUnknown* fctCreateQKTTempOpenCmd(void*) { return new (std::nothrow) QKTTempOpenCmd("QKTTempOpenCmd"); }
+
+QKTOpenCmd::QKTOpenCmd(const char* iCommandName) : QKTLoadCmd(iCommandName) {
+  QKTDebugUtil debug("QKTOpenCmd::QKTOpenCmd", 0);
+  RequestStatusChange(CATCommandMsgRequestExclusiveMode);
+  if (FAILED(QKTUserInterfaceUtil::GetSelectedRepNode(&m_spIRepNodeOnSelectedStartNode))) {
+    // Open asks again and reports what it finds then.
+    CATError::CATCleanLastError();
+    m_spIRepNodeOnSelectedStartNode = NULL_var;
+    QKT_TRACE("QKTOpenCmd::QKTOpenCmd (1) -> QKTUserInterfaceUtil::GetSelectedRepNode !");
+  }
+}
+
+QKTOpenCmd::QKTOpenCmd(const CATBaseUnknown_var& ispStartNode, const char* iCommandName)
+    : QKTLoadCmd(iCommandName), m_spIRepNodeOnSelectedStartNode(ispStartNode) {
+  QKTDebugUtil debug("QKTOpenCmd::QKTOpenCmd (2)", 0);
+  RequestStatusChange(CATCommandMsgRequestExclusiveMode);
+  if (!m_spIRepNodeOnSelectedStartNode) QKT_TRACE("QKTOpenCmd::QKTOpenCmd (2) -> m_spIRepNodeOnSelectedStartNode == NULL_var");
+}
+
+QKTOpenCmd::~QKTOpenCmd() {}
+
+QKTTempOpenCmd::QKTTempOpenCmd(const char* iCommandName) : QKTOpenCmd(iCommandName) { SetUpTemporaryRun(); }
+
+QKTTempOpenCmd::QKTTempOpenCmd(const CATBaseUnknown_var& ispStartNode, const char* iCommandName)
+    : QKTOpenCmd(ispStartNode, iCommandName) {
+  SetUpTemporaryRun();
+}
+
+QKTTempOpenCmd::~QKTTempOpenCmd() {}
+
+HRESULT QKTOpenCmd::GetCatalogName(CATString* oCatalogName) {
+  if (!oCatalogName) return E_FAIL;
+  *oCatalogName = "QKTOpenCmd";
+  return S_OK;
+}
+
+HRESULT QKTOpenCmd::GetIcon(CATString* oIconName) {
+  if (!oIconName) return E_FAIL;
+  *oIconName = "QKT_Ctx_Open";
+  return S_OK;
+}
+
+HRESULT QKTOpenCmd::Execute() {
+  QKTDebugUtil debug("QKTOpenCmd::Execute", 0);
+  QKT_CHECK_HR(CheckTemporaryRun(), "CheckTemporaryRun");
+  QKT_CHECK_HR(Open(), "Open");
+  QKT_CHECK_HR_TRACE(QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty(NULL),
+                     "QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty");
+  RequestDelayedDestruction();
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTOpenCmd::Open() {
+  QKTDebugUtil debug("QKTOpenCmd::Open", 0);
+  if (!m_spIRepNodeOnSelectedStartNode)
+    QKT_CHECK_HR(QKTUserInterfaceUtil::GetSelectedRepNode(&m_spIRepNodeOnSelectedStartNode),
+                 "QKTUserInterfaceUtil::GetSelectedRepNode");
+  QKT_CHECK_VAR(m_spIRepNodeOnSelectedStartNode);
+  QKTIPdmNode_var spIPdmNode;
+  unsigned char bFound = 0;
+  QKT_CHECK_HR(m_spIRepNodeOnSelectedStartNode->GetPdmNode(&spIPdmNode, 0, &bFound),
+               "m_spIRepNodeOnSelectedStartNode->GetPdmNode");
+  QKT_CHECK_VAR(spIPdmNode);
+  QKTIPdmObjNode_var spIPdmObjNode(spIPdmNode);
+  QKT_CHECK_VAR(spIPdmObjNode);
+  unsigned char bIsCatiaFileNode = 0;
+  QKT_CHECK_HR(QKTPdmGraphUtil::IsCatiaFileNode(spIPdmObjNode, &bIsCatiaFileNode), "QKTPdmGraphUtil::IsCatiaFileNode");
+  if (bIsCatiaFileNode && !m_bAddTemp) {
+    const HRESULT hrIdentity = CheckFileIdentity(spIPdmNode);
+    if (FAILED(hrIdentity)) {
+      // Declined (or not to be decided): nothing is opened, and that is no failure.
+      QKT_CHECK_HR_TRACE(hrIdentity, "CheckFileIdentity");
+      CATError::CATCleanLastError();
+      QKT_RETURN_OK;
+    }
+  }
+  CATListValCATBaseUnknown_var KeepList;
+  KeepList.Append(spIPdmNode);
+  QKT_CHECK_HR(QKTFileUtil::AddPrefixToFilesInExMap(KeepList), "QKTFileUtil::AddPrefixToFilesInExMap");
+  HRESULT hrOpen = E_FAIL;
+  CATTry { hrOpen = OpenCatiaFile(spIPdmNode); }
+  CATCatch(CATError, pError) { hrOpen = CATError::GetReturn(2, pError, NULL, __FILE__, __LINE__); }
+  CATEndTry;
+  // The set-aside files get their names back on every way out; a failure to do so wins.
+  QKT_CHECK_HR(QKTFileUtil::RemovePrefixFromFilesInExMap(), "QKTFileUtil::RemovePrefixFromFilesInExMap");
+  QKT_CHECK_HR(hrOpen, "OpenCatiaFile");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTOpenCmd::OpenCatiaFile(const QKTIPdmNode_var& ispIPdmNode) {
+  QKTDebugUtil debug("QKTOpenCmd::OpenCatiaFile", 0);
+  QKTIPdmObjNode_var spIPdmObjNode(ispIPdmNode);
+  QKT_CHECK_VAR(spIPdmObjNode);
+  unsigned char bIsCatiaFileNode = 0;
+  QKTCatiaFileClass FileClass = QKT_CATIAFILECLASS_INVALID;
+  QKT_CHECK_HR(QKTPdmGraphUtil::IsCatiaFileNode(spIPdmObjNode, &bIsCatiaFileNode, NULL, &FileClass),
+               "QKTPdmGraphUtil::IsCatiaFileNode");
+  QKT_ASSERT(bIsCatiaFileNode);
+  CATIEditor_var spIEditorOnNewDoc;
+  QKTIPsnFrmWindow_var spIPsnFrmWindow;
+  switch (FileClass) {
+    case QKT_CATIAFILECLASS_CATPRODUCT:
+    case QKT_CATIAFILECLASS_CATPART:
+    case QKT_CATIAFILECLASS_ARCHIVE: {
+      const unsigned char bArchive = FileClass == QKT_CATIAFILECLASS_ARCHIVE ? 1 : 0;
+      QKT_CHECK_HR(DownloadFileToExMap(ispIPdmNode), "DownloadFileToExMap");
+      QKT_CHECK_HR(OpenFileInExMap(ispIPdmNode, &spIEditorOnNewDoc, &spIPsnFrmWindow, bArchive), "OpenFileInExMap");
+      CATIProduct_var spIProductOnRoot;
+      QKT_CHECK_HR(QKTDocUtil::GetRootProductFromEditor(spIEditorOnNewDoc, &spIProductOnRoot),
+                   "QKTDocUtil::GetRootProductFromEditor");
+      QKT_CHECK_VAR(spIProductOnRoot);
+      if (bArchive) {
+        QKT_CHECK_HR(QKTSyncUtil::SetPdmInformationToPsnFileNode(&spIProductOnRoot), "QKTSyncUtil::SetPdmInformationToPsnFileNode");
+      } else if (m_bAddTemp) {
+        QKT_CHECK_HR(spIProductOnRoot->SetPartNumber(m_usFilePrefix + spIProductOnRoot->GetPartNumber()),
+                     "spIProductOnRoot->SetPartNumber");
+        // A mark only: the update leaves the copy out also without it being recorded.
+        (void)g_QKTLoadManager.SetIgnoreAtUpdateRef(spIProductOnRoot, 1, 0);
+        CATError::CATCleanLastError();
+      } else {
+        QKT_CHECK_HR(QKTSyncUtil::SetPdmInformationToPsnFileNode(&spIProductOnRoot), "QKTSyncUtil::SetPdmInformationToPsnFileNode");
+        if (QKTSchemaUtil::SetReadOnlyFlagIsSet())
+          QKT_CHECK_HR(QKTSyncUtil::UpdateCatDocReadOnlyFlag(spIPdmObjNode, &spIProductOnRoot),
+                       "QKTSyncUtil::UpdateCatDocReadOnlyFlag");
+      }
+      break;
+    }
+    case QKT_CATIAFILECLASS_CATDRAWING: {
+      QKT_CHECK_HR(DownloadFileToExMap(ispIPdmNode), "DownloadFileToExMap");
+      QKT_CHECK_HR(OpenFileInExMap(ispIPdmNode, &spIEditorOnNewDoc, &spIPsnFrmWindow, 0), "OpenFileInExMap");
+      CATFrmEditor* pFrmEditor = !!spIEditorOnNewDoc ? spIEditorOnNewDoc->GetEditor() : NULL;
+      if (!pFrmEditor) {
+        QKT_TRACE("QKTOpenCmd::OpenCatiaFile -> no frame editor for the drawing");
+        break;
+      }
+      QKT_CHECK_HR(QKTDrawingUtil::SetDrawingAttributesFromPdm(ispIPdmNode, pFrmEditor->GetDocument(),
+                                                               QKT_DRW_ATTR_MODIF_CHANGE_EXISTING, NULL),
+                   "QKTDrawingUtil::SetDrawingAttributesFromPdm");
+      break;
+    }
+    case QKT_CATIAFILECLASS_CGR:
+      QKT_CHECK_HR(DownloadFileToExMap(ispIPdmNode), "DownloadFileToExMap");
+      QKT_CHECK_HR(OpenFileInExMap(ispIPdmNode, &spIEditorOnNewDoc, &spIPsnFrmWindow, 0), "OpenFileInExMap");
+      break;
+    case QKT_CATIAFILECLASS_DESIGNTABLE:
+      QKT_CHECK_HR(DownloadFileToExMap(ispIPdmNode), "DownloadFileToExMap");
+      QKT_CHECK_HR(GiveDownloadedFileToExMapMsgToUser(ispIPdmNode), "GiveDownloadedFileToExMapMsgToUser");
+      break;
+    default: {
+      CATUnicodeString usClass;
+      usClass.BuildFromNum(static_cast<int>(FileClass), "%d");
+      QKT_TRACE("QKTOpenCmd::OpenCatiaFile -> CatiaFileClass value <" + usClass + "> is not valid !");
+      QKT_RETURN_FAIL;
+    }
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTOpenCmd::DownloadFileToExMap(const QKTIPdmNode_var& ispIPdmNode) {
+  QKTDebugUtil debug("QKTOpenCmd::DownloadFileToExMap", 0);
+  CATListValCATBaseUnknown_var Nodes;
+  Nodes.Append(ispIPdmNode);
+  if (m_bAddTemp) {
+    m_ListOfFilesToDownload.Append(ispIPdmNode);
+  } else {
+    QKT_CHECK_HR(QKTFileUtil::CollectAllFilesWhereDownloadNecessary(Nodes, &m_ListOfFilesToDownload),
+                 "QKTFileUtil::CollectAllFilesWhereDownloadNecessary");
+  }
+  const int toDownload = m_ListOfFilesToDownload.Size();
+  QKT_CHECK_HR(DownloadFilesToExchangeMap(), "DownloadFilesToExchangeMap");
+  if (m_ListOfNotDownloadedFiles.Size() > 0) {
+    // The one report of the run; nothing is opened.
+    QKT_CHECK_HR_TRACE(QKTPromptUtil::PromptQktMessage(QKTMessageUtil::FileDownloadError(m_ListOfNotDownloadedFiles)),
+                       "QKTPromptUtil::PromptQktMessage");
+    QKT_RETURN_FAIL;
+  }
+  // A name refused as a path was named in the information list, and there is nothing to open.
+  if (m_ListOfDownloadedFiles.Size() == 0 && toDownload > 0) QKT_RETURN_FAIL;
+  unsigned char bRecordExists = 0;
+  CATUnicodeString usDirectory = m_usAddTempDir;
+  QKT_CHECK_HR(QKTFileUtil::FileExistsInExMap("QKTDownloadedFiles.xml", &bRecordExists, NULL,
+                                              m_bAddTemp && m_usAddTempDir != "" ? &usDirectory : NULL),
+               "QKTFileUtil::FileExistsInExMap");
+  if (!(toDownload == 0 && bRecordExists)) QKT_CHECK_HR(WriteDownloadResult(), "WriteDownloadResult");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTOpenCmd::GetCatiaFileDownloadPath(const QKTINodeAttributes_var& ispINodeAttributes, CATUnicodeString* pusPath) {
+  QKTDebugUtil debug("QKTOpenCmd::GetCatiaFileDownloadPath", 0);
+  QKT_ASSERT(pusPath != NULL);
+  CATUnicodeString usFileName;
+  QKT_CHECK_HR(QKTFileUtil::GetFileName(ispINodeAttributes, &usFileName), "QKTFileUtil::GetFileName");
+  // The server's name is checked on its own; the prefix (letters, digits, "_", "-") keeps it plain.
+  QKT_CHECK_HR(QKTFileUtil::CheckExternalFileName(usFileName), "QKTFileUtil::CheckExternalFileName");
+  if (m_bAddTemp) usFileName = m_usFilePrefix + usFileName;
+  CATUnicodeString usExMapPath;
+  QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMapPath), "QKTSchemaUtil::GetExMapPath");
+  QKT_CHECK_HR(QKTFileUtil::JoinExternalFileName(usExMapPath, usFileName, pusPath), "QKTFileUtil::MakePath");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTOpenCmd::OpenFileInExMap(const QKTIPdmNode_var& ispIPdmNode, CATIEditor_var* pspIEditorOnNewDoc,
+                                    QKTIPsnFrmWindow_var* pspIPsnFrmWindow, const unsigned char& ibArchive) {
+  QKTDebugUtil debug("QKTOpenCmd::OpenFileInExMap", 0);
+  QKT_ASSERT(pspIEditorOnNewDoc != NULL);
+  CATUnicodeString usPath;
+  if (ibArchive) {
+    CATListValCATBaseUnknown_var Nodes;
+    Nodes.Append(ispIPdmNode);
+    QKT_CHECK_HR(QKTArchiveUtil::ProcessArchivesBeforeOpen(Nodes), "QKTArchiveUtil::ProcessArchivesBeforeOpen");
+    CATUnicodeString usRootFileName;
+    if (FAILED(QKTArchiveUtil::GetRootFileName(ispIPdmNode, &usRootFileName))) {
+      CATError::CATCleanLastError();
+      usRootFileName = "";
+    }
+    if (usRootFileName != "") {
+      CATUnicodeString usExMapPath;
+      QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMapPath), "QKTSchemaUtil::GetExMapPath");
+      // The root file's name comes from the archive: the one check of outside names.
+      QKT_CHECK_HR(QKTFileUtil::JoinExternalFileName(usExMapPath, usRootFileName, &usPath), "QKTFileUtil::MakePath");
+      unsigned char bExists = 0;
+      if (FAILED(QKTFileUtil::FileExists(usPath, &bExists)) || !bExists) {
+        CATError::CATCleanLastError();
+        QKT_TRACE("RootFile not found");
+        QKT_RETURN_FAIL;
+      }
+    }
+    CATUnicodeString usFileName, usPartNumber;
+    QKT_CHECK_HR(QKTInfoUtil::GetCatiaFileNameFromPdm(ispIPdmNode, &usFileName), "QKTInfoUtil::GetCatiaFileNameFromPdm");
+    QKT_CHECK_HR(QKTInfoUtil::GetCatiaPartNumberFromPdm(QKTIPdmObjNode_var(ispIPdmNode), &usPartNumber, 0, 1),
+                 "QKTInfoUtil::GetCatiaPartNumberFromPdm");
+    QKT_CHECK_HR(g_QKTLoadManager.SetCatiaFileIsDvzArchiveRoot(usPartNumber, 1, usFileName),
+                 "g_QKTLoadManager.SetCatiaFileIsDvzArchiveRoot");
+  } else {
+    QKTINodeAttributes_var spINodeAttributes(ispIPdmNode);
+    QKT_CHECK_VAR(spINodeAttributes);
+    QKT_CHECK_HR(GetCatiaFileDownloadPath(spINodeAttributes, &usPath), "GetCatiaFileDownloadPath");
+  }
+  unsigned char bReadOnly = 0;
+  if (QKTSchemaUtil::SetReadOnlyFlagIsSet()) {
+    unsigned char bEditAllowed = 1, bFound = 0;
+    QKT_CHECK_HR(ispIPdmNode->GetQktInfoAttr("QktIsEditAllowed", &bEditAllowed, 0, &bFound, 0),
+                 "spIPdmNode->GetQktInfoAttr");
+    bReadOnly = bEditAllowed ? 0 : 1;
+  }
+  QKT_CHECK_HR(QKTDocUtil::OpenDocumentInNewWindow(usPath, pspIEditorOnNewDoc, pspIPsnFrmWindow, bReadOnly),
+               "QKTDocUtil::OpenDocumentInNewWindow");
+  QKT_CHECK_VAR(*pspIEditorOnNewDoc);
+  CATIProduct_var spIProductOnRoot;
+  if (FAILED(QKTDocUtil::GetRootProductFromEditor(*pspIEditorOnNewDoc, &spIProductOnRoot))) {
+    CATError::CATCleanLastError();
+    spIProductOnRoot = NULL_var;
+    QKT_TRACE("QKTOpenCmd::OpenFileInExMap -> no root product, probably a CATDrawing");
+  }
+  QKT_CHECK_HR(g_QKTLoadManager.AddCatiaFilePdmItem(ispIPdmNode, &spIProductOnRoot, "", QKTIPdmNode_var()),
+               "g_QKTLoadManager.AddCatiaFilePdmItem");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTOpenCmd::GiveDownloadedFileToExMapMsgToUser(const CATBaseUnknown_var& ispNode) {
+  QKTDebugUtil debug("QKTOpenCmd::GiveDownloadedFileToExMapMsgToUser", 0);
+  CATUnicodeString usPath;
+  QKT_CHECK_HR(QKTFileUtil::GetCatiaFileExMapPath(ispNode, &usPath), "QKTFileUtil::GetCatiaFileExMapPath");
+  QKT_CHECK_HR(QKTGlobVarsUtil::AddInformationToInfoListDialog("Downloaded file \"" + QKTTraceUtil::GetNodeString(ispNode, 0) +
+                                                               "\" to \"" + usPath + "\"."),
+               "QKTGlobVarsUtil::AddInformationToInfoListDialog");
+  QKT_RETURN_OK;
+}

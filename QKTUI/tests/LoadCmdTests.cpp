@@ -1,0 +1,289 @@
+// The load-command base against the loopback PDM service: bounded attempts of one download, the
+// session time-out, names from the server that are no plain file names, the staging folder of a
+// temporary run (exclusive, removed with only what the command put there), and the download
+// record.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "CATApplicationFrame.h"
+#include "CATDialogDriver.h"
+#include "CATIDOMDocument.h"
+#include "CATIDOMElement.h"
+#include "PdmServer.h"
+#include "QKTCommUtil.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTICommunicationServices.h"
+#include "QKTINodeAttributes.h"
+#include "QKTIPdmObjNode.h"
+#include "QKTLoadCmd.h"
+#include "QKTLoginDialog.h"
+#include "QKTPdmSessionUtil.h"
+#include "QKTProcessTest.h"
+#include "QKTXmlUtil.h"
+#include "TSTGlobalOnFrame.h"
+
+namespace {
+
+using pdmserver::PdmAttachment;
+using pdmserver::PdmRule;
+
+// A load command with nothing of its own: the base's operations as a run uses them.
+class TestLoadCmd : public QKTLoadCmd {
+ public:
+  explicit TestLoadCmd(bool ibTemporary) : QKTLoadCmd("TestLoadCmd") {
+    if (ibTemporary) SetUpTemporaryRun();
+  }
+  HRESULT Execute() override { return S_OK; }
+  using QKTLoadCmd::CheckTemporaryRun;
+};
+
+bool PathExists(const std::string& iPath) {
+  struct stat st;
+  return ::lstat(iPath.c_str(), &st) == 0;
+}
+
+class LoadCmdTest : public QKTProcessTest {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(m_Server.Start(0, &error)) << error;
+    m_ExMapPath = m_Root.Path() + "/exmap";
+    ASSERT_EQ(::mkdir(m_ExMapPath.c_str(), 0700), 0);
+    SetEnv("QKT_XMAP", m_ExMapPath);
+    const std::string schema =
+        "<QKTSchemata><QKTSchema system=\"Aras\" customization=\"Std\" displayName=\"Std\">"
+        "<soapTargetUrl value=\"127.0.0.1:" + std::to_string(m_Server.Port()) + "\"/>"
+        "<externalFileClientCallPathEnvVar value=\"QKT_CFT\"/>"
+        "<keyAttribute name=\"key\"/><classAttribute name=\"class\"/>"
+        "<relationAttribute name=\"relation\"/><relationshipAttribute name=\"relationship\"/>"
+        "<leftRelationshipAttribute name=\"left\"/><rightRelationshipAttribute name=\"right\"/>"
+        "<leftRelationClassAttribute name=\"leftClass\"/><rightRelationClassAttribute name=\"rightClass\"/>"
+        "<qktWindowColor red=\"1\" green=\"2\" blue=\"3\"/>"
+        "<sessionSettings><queryMode name=\"listViewWindow\"/><relationDisplayMode name=\"relDisplay\"/>"
+        "</sessionSettings><form name=\"Login\"/></QKTSchema></QKTSchemata>";
+    WriteTextFile(m_Root.File("schema.xml"), schema);
+    SetEnv("QKT_SCHEMA_FILE", m_Root.File("schema.xml"));
+    QKTGlobVarsUtil::SetPdmSystem("Aras");
+    QKTGlobVarsUtil::SetPdmCustomization("Std");
+    QKTGlobVarsUtil::SetLanguageId("en");
+    TSTGlobalOnFrame::Reset();
+    CATApplicationFrame::CreateFrame();
+    CATDialogDriver::SetMode(CATDialogDriver::Strict);
+    PdmRule login;
+    login.operation = "login";
+    login.returnText = "<response><status success=\"true\"/></response>";
+    login.sessionId = "S-1";
+    m_Server.AddRule(login);
+    ASSERT_EQ(QKTPdmSessionUtil::SetSessionLoginInformation("anna", "secret", "<request/>", "Aras", "en"), S_OK);
+    ASSERT_EQ(QKTCommUtil::GetCommComponent(&m_spComm), S_OK);
+    const HRESULT hr = m_spComm->Login();
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    QKTLoginDialog::SetLoginOk(1);
+    m_Server.ClearReceived();
+  }
+  void TearDown() override {
+    m_Server.Stop();
+    m_spComm = QKTICommunicationServices_var();
+    m_Nodes.clear();
+    m_Docs.clear();
+    CATDialogDriver::EndEvent();
+    ResetProcessState();
+    CATApplicationFrame::DeleteFrame();
+    TSTGlobalOnFrame::Reset();
+    CATDialogDriver::SetMode(CATDialogDriver::Default);
+  }
+
+  // A PDM file node (class "CATPart") with the CATIA file name, reached by its late type.
+  CATBaseUnknown_var FileNode(const std::string& iKey, const std::string& iFileName) {
+    CATBaseUnknown* pNode = nullptr;
+    EXPECT_EQ(CATInstantiateComponent("QKTPdmObjNode", IID_CATBaseUnknown, reinterpret_cast<void**>(&pNode)), S_OK);
+    CATBaseUnknown_var spNode(pNode);
+    if (pNode) pNode->Release();
+    QKTINodeAttributes_var spAttrs(spNode);
+    QKTIPdmObjNode_var spObj(spNode);
+    EXPECT_FALSE(!spAttrs || !spObj);
+    if (!spAttrs || !spObj) return spNode;
+    CATUnicodeString usXml(("<o><a name=\"key\">" + iKey + "</a><a name=\"class\">CATPart</a>"
+                            "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"CatiaFileName\">" + iFileName +
+                            "</v><v name=\"QktLastUpdate\">2026-01-02T03:04:05</v></a></o>")
+                               .c_str());
+    CATIDOMDocument_var spDoc;
+    CATIDOMElement_var spRoot;
+    EXPECT_EQ(spAttrs->SetKey(iKey.c_str()), S_OK);
+    EXPECT_EQ(QKTXmlUtil::GetDomDocumentFromXmlString(&usXml, &spDoc, 0), S_OK);
+    EXPECT_EQ(spDoc->GetDocumentElement(spRoot), S_OK);
+    EXPECT_EQ(spAttrs->SetXmlElement(spRoot), S_OK);
+    EXPECT_EQ(spObj->SetPdmKey(), S_OK);
+    m_Docs.push_back(spDoc);
+    m_Nodes.push_back(spNode);
+    return spNode;
+  }
+  void Fault(const std::string& iFault, int iTimes) {
+    PdmRule rule;
+    rule.operation = "download";
+    rule.faultString = iFault;
+    rule.times = iTimes;
+    m_Server.AddRule(rule);
+  }
+  void File(const std::string& iBytes) {
+    PdmRule rule;
+    rule.operation = "download";
+    rule.returnText = "<response><function name=\"download\"/></response>";
+    PdmAttachment attachment;
+    attachment.bytes = iBytes;
+    rule.attachments.push_back(attachment);
+    m_Server.AddRule(rule);
+  }
+  int Downloads() const {
+    int n = 0;
+    for (const auto& r : m_Server.Received()) n += r.operation == "download" ? 1 : 0;
+    return n;
+  }
+
+  pdmserver::PdmServer m_Server;
+  TempFolder m_Root;
+  std::string m_ExMapPath;
+  QKTICommunicationServices_var m_spComm;
+  std::vector<CATBaseUnknown_var> m_Nodes;
+  std::vector<CATIDOMDocument_var> m_Docs;
+};
+
+// Five attempts at most, a further one only after one of the add-in's own failures; a session
+// time-out stops at once and records the file in neither list.
+TEST_F(LoadCmdTest, ADownloadIsTriedAsOftenAsItsFailuresAllow) {
+  struct Row {
+    const char* name;
+    std::vector<std::pair<std::string, int>> faults;  // fault string, times
+    bool fileAfterwards;
+    int attempts;
+    bool downloaded, notDownloaded, fails;
+  };
+  const Row rows[] = {
+      {"fails every time", {{"locked", 0}}, false, QKTLoadCmd::kDownloadAttempts, false, true, false},
+      {"fails twice, then arrives", {{"locked", 2}}, true, 3, true, false, false},
+      {"time-out on the third attempt", {{"locked", 2}, {"SESSION_TIMEOUT", 0}}, false, 3, false, false, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    m_Server.SetScript(pdmserver::PdmScript());
+    m_Server.ClearReceived();
+    for (const auto& f : row.faults) Fault(f.first, f.second);
+    if (row.fileAfterwards) File("part bytes");
+    TSTGlobalOnFrame::Reset();
+    TestLoadCmd* pCmd = new TestLoadCmd(false);
+    const HRESULT hr = pCmd->DownloadFile(FileNode("K-1", "part.CATPart"));
+    EXPECT_EQ(FAILED(hr), row.fails) << AttachedMessage(hr);
+    if (row.fails) {
+      EXPECT_EQ(TSTGlobalOnFrame::Count("SetLoginExpired"), 1);
+    }
+    EXPECT_EQ(Downloads(), row.attempts);
+    EXPECT_EQ(pCmd->GetDownloadedFiles().Size(), row.downloaded ? 1 : 0);
+    EXPECT_EQ(pCmd->GetNotDownloadedFiles().Size(), row.notDownloaded ? 1 : 0);
+    if (row.notDownloaded && pCmd->GetNotDownloadedFiles().Size() == 1) {
+      EXPECT_EQ(pCmd->GetNotDownloadedFiles()[1].StdString(), "part.CATPart");
+    }
+    EXPECT_EQ(PathExists(m_ExMapPath + "/part.CATPart"), row.downloaded);
+    pCmd->Release();
+    (void)::unlink((m_ExMapPath + "/part.CATPart").c_str());
+  }
+}
+
+// A name from the server that is no plain file name is a could-not-download entry: nothing is
+// asked of the server, nothing is written anywhere.
+TEST_F(LoadCmdTest, AHostileFileNameTouchesNothing) {
+  File("bytes");
+  const std::string outside = m_Root.Path() + "/x";
+  for (const std::string& name : {std::string("../x"), outside, std::string("a/b"), std::string("..")}) {
+    SCOPED_TRACE(name);
+    TSTGlobalOnFrame::Reset();
+    TestLoadCmd* pCmd = new TestLoadCmd(false);
+    const HRESULT hr = pCmd->DownloadFile(FileNode("K-1", name));
+    EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+    EXPECT_THAT(TSTGlobalOnFrame::Texts("AddCouldNotDownloadFileInfo"), testing::ElementsAre(testing::HasSubstr(name)));
+    EXPECT_EQ(pCmd->GetDownloadedFiles().Size(), 0);
+    pCmd->Release();
+  }
+  EXPECT_EQ(Downloads(), 0);
+  EXPECT_FALSE(PathExists(outside));
+  EXPECT_FALSE(PathExists(m_ExMapPath + "/x"));
+  EXPECT_FALSE(PathExists(m_ExMapPath + "/b"));
+}
+
+// A temporary run fetches into its own numbered folder and moves the file under its prefix; the
+// plain copy, changed locally, stays as it is. A folder of the next name that exists already is
+// passed over, and the command removes only what it put into its folder.
+TEST_F(LoadCmdTest, ATemporaryRunStagesItsFilesBesideThePlainCopy) {
+  File("fresh bytes");
+  WriteTextFile(m_ExMapPath + "/part.CATPart", "local work");
+  ASSERT_EQ(::mkdir((m_ExMapPath + "/TMP1").c_str(), 0700), 0);
+  TestLoadCmd* pCmd = new TestLoadCmd(true);
+  ASSERT_EQ(pCmd->CheckTemporaryRun(), S_OK);
+  EXPECT_EQ(pCmd->GetFilePrefix().StdString(), "TMP2_");
+  EXPECT_EQ(pCmd->GetAddTempDir().StdString(), m_ExMapPath + "/TMP2");
+  const HRESULT hr = pCmd->DownloadFile(FileNode("K-1", "part.CATPart"));
+  EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+  EXPECT_EQ(ReadTextFile(m_ExMapPath + "/TMP2_part.CATPart"), "fresh bytes");
+  EXPECT_EQ(ReadTextFile(m_ExMapPath + "/part.CATPart"), "local work");
+  // Nothing recorded for a temporary run.
+  EXPECT_EQ(pCmd->WriteDownloadResult(), S_OK);
+  EXPECT_FALSE(PathExists(m_ExMapPath + "/QKTDownloadedFiles.xml"));
+  // A file somebody else put into the folder stays, and the folder with it.
+  WriteTextFile(m_ExMapPath + "/TMP2/foreign.txt", "not the command's");
+  WriteTextFile(m_ExMapPath + "/TMP2/part.CATPart", "left by the command");
+  pCmd->Release();
+  EXPECT_FALSE(PathExists(m_ExMapPath + "/TMP2/part.CATPart"));
+  EXPECT_TRUE(PathExists(m_ExMapPath + "/TMP2/foreign.txt"));
+  EXPECT_TRUE(PathExists(m_ExMapPath + "/TMP1"));
+
+  // Without foreign files the folder goes; the next run draws the next number.
+  TestLoadCmd* pNext = new TestLoadCmd(true);
+  EXPECT_EQ(pNext->GetFilePrefix().StdString(), "TMP3_");
+  pNext->Release();
+  EXPECT_FALSE(PathExists(m_ExMapPath + "/TMP3"));
+}
+
+TEST_F(LoadCmdTest, AnAddTempPrefixThatIsNoPlainNameStopsTheCommand) {
+  for (const char* prefix : {"../x", "a/b", "a b"}) {
+    SCOPED_TRACE(prefix);
+    // The schema takes the setting when it is read.
+    SetEnv("QKT_ADDTEMP_PREFIX", prefix);
+    m_spComm = QKTICommunicationServices_var();
+    ResetProcessState();
+    QKTGlobVarsUtil::SetPdmSystem("Aras");
+    QKTGlobVarsUtil::SetPdmCustomization("Std");
+    TestLoadCmd* pCmd = new TestLoadCmd(true);
+    EXPECT_THAT(pCmd->CheckTemporaryRun(), FailsWithMessageId("QKTMessageUtil.SettingValueNotValid_1280"));
+    EXPECT_THAT(pCmd->DownloadFile(FileNode("K-1", "part.CATPart")),
+                FailsWithMessageId("QKTMessageUtil.SettingValueNotValid_1280"));
+    EXPECT_EQ(pCmd->GetAddTempDir().StdString(), "");
+    pCmd->Release();
+  }
+  EXPECT_EQ(Downloads(), 0);
+  EXPECT_FALSE(PathExists(m_Root.Path() + "/x1"));
+}
+
+// The record lists what arrived, stamped with the PDM's date; nothing arrived, nothing written.
+TEST_F(LoadCmdTest, TheDownloadRecordHoldsWhatArrived) {
+  TestLoadCmd* pEmpty = new TestLoadCmd(false);
+  EXPECT_EQ(pEmpty->WriteDownloadResult(), S_OK);
+  EXPECT_FALSE(PathExists(m_ExMapPath + "/QKTDownloadedFiles.xml"));
+  pEmpty->Release();
+
+  File("bytes");
+  TestLoadCmd* pCmd = new TestLoadCmd(false);
+  ASSERT_EQ(pCmd->DownloadFile(FileNode("K-1", "part.CATPart")), S_OK);
+  const HRESULT hr = pCmd->WriteDownloadResult();
+  EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+  const std::string record = ReadTextFile(m_ExMapPath + "/QKTDownloadedFiles.xml");
+  EXPECT_THAT(record, testing::HasSubstr("part.CATPart"));
+  EXPECT_THAT(record, testing::HasSubstr("2026-01-02T03:04:05"));
+  pCmd->Release();
+}
+
+}  // namespace
