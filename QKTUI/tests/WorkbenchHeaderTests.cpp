@@ -455,14 +455,11 @@ TEST_F(WorkbenchHeaders, RegistrationsAnswerByName) {
     pMade->Release();
   }
   EXPECT_EQ(CATAfrCreateByFactory("QKTPdmWks", "CATIQKTPdmWksConfiguration"), nullptr);
-<<<<<<< HEAD
-  const char* const factories[] = {"QKTSuperDebugCmd",    "QKTExpandCmd",       "QKTCustomExpandCmd",
-                                    "QKTDeExpandCmd",      "QKTNewWindowCmd",    "QKTOpenInNewWndCmd",
-                                    "QKTExpandBndBoxCmd",  "QKTHighlightCmd",    "QKTShowPdmStructureCmd"};
-=======
-  const char* const factories[] = {"QKTSuperDebugCmd", "QKTLoadAllStructureCmd", "QKTAddTempCmd", "QKTOpenCmd",
-                                   "QKTTempOpenCmd",   "QKTForceLoadCmd",        "QKTRefreshCmd"};
->>>>>>> h34a
+  const char* const factories[] = {"QKTSuperDebugCmd",   "QKTLoadAllStructureCmd", "QKTAddTempCmd",
+                                   "QKTOpenCmd",         "QKTTempOpenCmd",         "QKTForceLoadCmd",
+                                   "QKTRefreshCmd",      "QKTExpandCmd",           "QKTCustomExpandCmd",
+                                   "QKTDeExpandCmd",     "QKTNewWindowCmd",        "QKTOpenInNewWndCmd",
+                                   "QKTExpandBndBoxCmd", "QKTHighlightCmd",        "QKTShowPdmStructureCmd"};
   for (const char* cls : factories) EXPECT_NE(CATFindCommandFactory(cls), nullptr) << cls;
   // The commands that run progress tasks export the creator of their task binding by name.
   for (const char* cls :
