@@ -438,7 +438,8 @@ TEST_F(WorkbenchHeaders, RegistrationsAnswerByName) {
                               {"QKTPdmWkbAddin", "QKTIPdmWkbAddin"},            {"QKTPdmWks_trans", "CATIWorkbenchTransition"},
                               {"QKTLoadAllStructureCmd", "CATIProgressTask"},   {"QKTAddTempCmd", "CATIProgressTask"},
                               {"QKTOpenCmd", "CATIProgressTask"},               {"QKTTempOpenCmd", "CATIProgressTask"},
-                              {"QKTRefreshCmd", "CATIProgressTask"},            {"QKTExpandCmd", "CATIProgressTask"}};
+                              {"QKTRefreshCmd", "CATIProgressTask"},            {"QKTExpandCmd", "CATIProgressTask"},
+                              {"QKTOpenSelectedBndBoxCmd", "CATIProgressTask"}};
   const std::vector<CATDictionaryLine> lines = CATGetDictionaryLines();
   for (const Binding& b : bindings) {
     SCOPED_TRACE(std::string(b.component) + " " + b.itf);
@@ -459,11 +460,13 @@ TEST_F(WorkbenchHeaders, RegistrationsAnswerByName) {
                                    "QKTOpenCmd",         "QKTTempOpenCmd",         "QKTForceLoadCmd",
                                    "QKTRefreshCmd",      "QKTExpandCmd",           "QKTCustomExpandCmd",
                                    "QKTDeExpandCmd",     "QKTNewWindowCmd",        "QKTOpenInNewWndCmd",
-                                   "QKTExpandBndBoxCmd", "QKTHighlightCmd",        "QKTShowPdmStructureCmd"};
+                                   "QKTExpandBndBoxCmd", "QKTHighlightCmd",        "QKTShowPdmStructureCmd",
+                                   "QKTOpenSelectedBndBoxCmd"};
   for (const char* cls : factories) EXPECT_NE(CATFindCommandFactory(cls), nullptr) << cls;
   // The commands that run progress tasks export the creator of their task binding by name.
   for (const char* cls :
-       {"QKTLoadAllStructureCmd", "QKTAddTempCmd", "QKTOpenCmd", "QKTTempOpenCmd", "QKTRefreshCmd", "QKTExpandCmd"}) {
+       {"QKTLoadAllStructureCmd", "QKTAddTempCmd", "QKTOpenCmd", "QKTTempOpenCmd", "QKTRefreshCmd", "QKTExpandCmd",
+        "QKTOpenSelectedBndBoxCmd"}) {
     EXPECT_NE(dlsym(RTLD_DEFAULT, (std::string("CreateTIECATIProgressTask") + cls).c_str()), nullptr) << cls;
     EXPECT_NE(dlsym(RTLD_DEFAULT, (std::string("fctCreate") + cls).c_str()), nullptr) << cls;
   }
