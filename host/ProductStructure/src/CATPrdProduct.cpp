@@ -19,6 +19,8 @@
 #include "CATIPrdModelBox.h"
 #include "CATIPrdProperties.h"
 #include "CATIProduct.h"
+#include "CATExtIModelEvents.h"
+#include "CATExtIVisProperties.h"
 #include "CATMathBox.h"
 #include "CATOmbObject.h"
 #include "CATOmbStore.h"
@@ -355,19 +357,6 @@ class CATPrdProductExt : public CATIProduct {
     return S_OK;
   }
 
-  HRESULT GetShow(int* oShown) override {
-    if (!oShown) return E_POINTER;
-    *oShown = ObjOf(this)->GetAttributeText("show") == "0" ? 0 : 1;
-    return S_OK;
-  }
-
-  HRESULT SetShow(int iShown) override {
-    CATOmbObject* self = ObjOf(this);
-    if (!IsInstance(self)) return E_FAIL;
-    self->SetAttribute("show", iShown ? "1" : "0");
-    return S_OK;
-  }
-
  private:
   // The path that the children of this product continue: an instance in context's own path,
   // empty for any other product (whose children are plain instances).
@@ -420,6 +409,33 @@ class CATPrdProductExt : public CATIProduct {
 };
 CATImplementClass(CATPrdProductExt, DataExtension, CATBaseUnknown, Product)
 CATImplementTIE(CATIProduct, CATPrdProductExt)
+
+// The show state of a product: the "show" attribute of an instance (written with its document,
+// which it makes dirty); a reference is always shown and cannot be hidden.
+class CATPrdVisPropertiesExt : public CATExtIVisProperties {
+  CATDeclareClass
+ protected:
+  HRESULT GetShow(CATShowAttribut& oShow) override {
+    oShow = ObjOf(this)->GetAttributeText("show") == "0" ? CATNoShowAttr : CATShowAttr;
+    return S_OK;
+  }
+  HRESULT SetShow(CATShowAttribut iShow) override {
+    CATOmbObject* self = ObjOf(this);
+    if (iShow != CATShowAttr && iShow != CATNoShowAttr) return E_INVALIDARG;
+    if (!IsInstance(self)) return iShow == CATShowAttr ? S_OK : E_FAIL;
+    self->SetAttribute("show", iShow == CATShowAttr ? "1" : "0");
+    return S_OK;
+  }
+};
+CATImplementClass(CATPrdVisPropertiesExt, DataExtension, CATBaseUnknown, Product)
+CATImplementTIE(CATIVisProperties, CATPrdVisPropertiesExt)
+
+// The model events of a product go to the visualization manager, as every object's do.
+class CATPrdModelEventsExt : public CATExtIModelEvents {
+  CATDeclareClass
+};
+CATImplementClass(CATPrdModelEventsExt, DataExtension, CATBaseUnknown, Product)
+CATImplementTIE(CATIModelEvents, CATPrdModelEventsExt)
 
 // ---- CATIMovable -----------------------------------------------------------------------------
 

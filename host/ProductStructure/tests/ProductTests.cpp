@@ -16,6 +16,7 @@
 #include "CATIPrdModelBox.h"
 #include "CATIPrdProperties.h"
 #include "CATIProduct.h"
+#include "CATIVisProperties.h"
 #include "CATIPrtContainer.h"
 #include "CATIPrtPart.h"
 #include "CATInit.h"
@@ -28,6 +29,20 @@
 #include "QKTTestSupport.h"
 
 namespace {
+
+// The show state of a product through its visualization properties.
+CATShowAttribut Show(const CATIProduct_var& iProduct) {
+  CATVisPropertiesValues values;
+  CATShowAttribut show = CATShowAttr;
+  EXPECT_EQ(CATIVisProperties_var(iProduct)->GetPropertiesAtt(values, CATVPShow, CATVPGlobalType), S_OK);
+  values.GetShowAttr(show);
+  return show;
+}
+HRESULT SetShow(const CATIProduct_var& iProduct, CATShowAttribut iShow) {
+  CATVisPropertiesValues values;
+  values.SetShowAttr(iShow);
+  return CATIVisProperties_var(iProduct)->SetPropertiesAtt(values, CATVPShow, CATVPGlobalType);
+}
 
 // An assembly with two instances of a part, a sub-assembly, an embedded component and an
 // instance whose document does not exist.
@@ -155,12 +170,11 @@ TEST_F(ProductTest, PlacementsShowStatesAndNamesRoundTripThroughTheFile) {
   const double moved[12] = {0, -1, 0, 1, 0, 0, 0, 0, 1, 0.1, 1e-17, -123456.789};
   ASSERT_EQ(movable->SetPosition(CATMathTransformation(moved), CATIMovable_var(), mode, TRUE), S_OK);
   CATIProduct_var bolt2((*children)[2]);
-  int shown = 1;
-  ASSERT_EQ(bolt2->GetShow(&shown), S_OK);
-  EXPECT_EQ(shown, 0);
-  ASSERT_EQ(bolt2->SetShow(1), S_OK);
+  EXPECT_EQ(Show(bolt2), CATNoShowAttr);
+  ASSERT_EQ(SetShow(bolt2, CATShowAttr), S_OK);
   ASSERT_EQ(bolt2->SetPrdInstanceName("Bolt.7"), S_OK);
-  EXPECT_EQ(root->SetShow(0), E_FAIL);  // a reference is always shown
+  EXPECT_EQ(SetShow(root, CATNoShowAttr), E_FAIL);  // a reference is always shown
+  EXPECT_EQ(SetShow(root, CATShowAttr), S_OK);
   EXPECT_TRUE(doc->IsDirty());
   ASSERT_EQ(CATDocumentServices::Save(*doc), S_OK);
 
@@ -172,8 +186,7 @@ TEST_F(ProductTest, PlacementsShowStatesAndNamesRoundTripThroughTheFile) {
   ASSERT_EQ(again->GetPosition(position, CATIMovable_var(), mode, TRUE), S_OK);
   EXPECT_EQ(position, CATMathTransformation(moved));
   EXPECT_EQ(Name(CATIProduct_var((*children)[2])), "Bolt.7");
-  ASSERT_EQ(CATIProduct_var((*children)[2])->GetShow(&shown), S_OK);
-  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(Show(CATIProduct_var((*children)[2])), CATShowAttr);
 }
 
 TEST_F(ProductTest, PropertiesLiveOnTheReference) {
