@@ -25,6 +25,11 @@
 #include "CATIEditor.h"
 #include "CATNavigBox.h"
 #include "CATISO.h"
+#include "CATDictionary.h"
+#include "CATFrmWindow.h"
+#include "QKTIBndBox.h"
+#include "CATVisManager.h"
+#include "CATIAlias.h"
 #include "CATPSO.h"
 #include "CATPathElement.h"
 #include "CATSession.h"
@@ -670,6 +675,42 @@ TEST_F(PdmWindowTest, PrintsTheGraphAndTheExchangeMap) {
             "records\n"
             "  A-100.CATProduct pdm 2026-01-02 10:00 downloaded <time> updated <time>\n"
             "  P-300.CATPart pdm - downloaded - updated -\n");
+}
+
+// `print window` of a product window lists the bounding boxes of its interactive set: alias,
+// marked or not, and the colour of the representation shown, which follows a change of the mark
+// once the element is updated.
+TEST_F(PdmWindowTest, PrintWindowListsTheBoxesOfAProductWindow) {
+  CATFrmLayout* pLayout = CATFrmLayout::CreateLayout();
+  CATFrmEditor* pEditor = new CATFrmEditor(nullptr);
+  CATFrmWindow* pWindow = new CATFrmWindow(pEditor, "Product1");
+  pLayout->AddWindow(pWindow);
+  CATBaseUnknown_var boxes[2];
+  const char* const aliases[2] = {"P-100", "P-200"};
+  for (int i = 0; i < 2; ++i) {
+    CATBaseUnknown* pBox = nullptr;
+    ASSERT_EQ(S_OK, CATInstantiateComponent("QKTBndBox", IID_CATBaseUnknown, reinterpret_cast<void**>(&pBox)));
+    boxes[i] = pBox;
+    pBox->Release();
+    CATIAlias_var(boxes[i])->SetAlias(aliases[i]);
+    pEditor->GetISO()->AddElement(boxes[i]);
+  }
+  ASSERT_EQ(S_OK, QKTIBndBox_var(boxes[1])->SetMarked(1));
+  const std::string header = "window \"Product1\" document \"\" current visible background 0.20 0.20 0.40\n";
+  EXPECT_EQ(Printouts(Run("print window\n")),
+            header + "box \"P-100\" unmarked colour 244\nbox \"P-200\" marked colour 245\n");
+  // A changed mark shows once its element is updated.
+  ASSERT_EQ(S_OK, QKTIBndBox_var(boxes[0])->SetMarked(1));
+  EXPECT_EQ(Printouts(Run("print window\n")),
+            header + "box \"P-100\" marked colour 244\nbox \"P-200\" marked colour 245\n");
+  EXPECT_TRUE(pEditor->GetISO()->UpdateElement(boxes[0]));
+  EXPECT_EQ(Printouts(Run("print window\n")),
+            header + "box \"P-100\" marked colour 245\nbox \"P-200\" marked colour 245\n");
+  CATVisManager::Reset();
+  pEditor->GetISO()->Empty();
+  pWindow->DeleteWindow();
+  pWindow->Release();
+  pEditor->Release();
 }
 
 }  // namespace
