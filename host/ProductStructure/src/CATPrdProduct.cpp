@@ -338,7 +338,8 @@ class CATPrdProductExt : public CATIProduct {
     if (!rep) return E_FAIL;
     oRep = CATBaseUnknown_var(rep);
     if (ioType) {
-      CATUnicodeString type = CATDocument::TypeOfFileName(rep->GetAttributeText("file"));
+      const bool own = rep->IsKindOf(CATOmbKinds::Product);  // the CGR document itself
+      CATUnicodeString type = own ? rep->GetDocument()->GetType() : CATDocument::TypeOfFileName(rep->GetAttributeText("file"));
       *ioType = type == "CATPart" ? 0 : type == "cgr" ? 1 : type == "model" ? 2 : 3;
     }
     return !oRep ? E_FAIL : S_OK;
@@ -378,10 +379,14 @@ class CATPrdProductExt : public CATIProduct {
       CATError::CATCleanLastError();
   }
 
+  // The named representation of the product; a product whose reference is a CGR document has
+  // that document as its "Default" representation.
   CATOmbObject* FindShapeRep(const CATUnicodeString& iShapeName) {
     CATOmbObject* holder = ShapeHolderOf(ObjOf(this));
     for (CATOmbObject* rep : holder->GetChildrenOfKind(CATOmbKinds::ShapeRep))
       if (rep->GetAttributeText("name") == iShapeName) return rep;
+    CATDocument* holderDoc = holder->GetDocument();
+    if (iShapeName == "Default" && holderDoc && holderDoc->GetType() == "cgr" && !IsInstance(holder)) return holder;
     return nullptr;
   }
 

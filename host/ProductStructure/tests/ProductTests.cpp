@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -389,6 +390,50 @@ TEST_F(ProductTest, ThePartFeatureOfAPartDocument) {
       EXPECT_TRUE(!feature);
     }
   }
+}
+
+// A CGR shape representation: its document is reached through the product (a part's named
+// representation, or the product whose reference is a CGR file) and can be saved, in place and
+// under another name, and opened again.
+TEST_F(ProductTest, CgrShapeRepresentationsHaveADocumentThatCanBeSaved) {
+  ASSERT_TRUE(WriteTextFile(m_dir.File("Light.CATProduct"),
+                            "<Document type=\"CATProduct\"><Product partNumber=\"LIGHT\">"
+                            "<Instance name=\"Bolt.1\" partNumber=\"BOLT\" file=\"Bolt.cgr\"/>"
+                            "<Instance name=\"Part.1\" partNumber=\"BOLT\" file=\"Bolt.CATPart\"/></Product></Document>"));
+  CATIProduct_var root = OpenRoot("Light.CATProduct");
+  ASSERT_TRUE(!!root);
+  std::unique_ptr<CATListValCATBaseUnknown_var> children(root->GetChildren());
+  ASSERT_EQ(children->Size(), 2);
+  const char* const rows[] = {"Bolt.1", "Part.1"};
+  CATDocument* cgr = nullptr;
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(rows[i]);
+    CATIProduct_var product((*children)[i + 1]);
+    CATILinkableObject_var rep;
+    int type = -1;
+    ASSERT_EQ(product->GetShapeRep(rep, "Default", &type, 1, 0), S_OK);
+    EXPECT_EQ(type, 1);
+    ASSERT_TRUE(!!rep);
+    cgr = rep->GetDocument();
+    ASSERT_NE(cgr, nullptr);
+    EXPECT_EQ(cgr->GetType(), "cgr");
+    EXPECT_EQ(cgr->DisplayName(), "Bolt.cgr");
+    cgr->SetDirty(TRUE);
+    const HRESULT hr = CATDocumentServices::Save(*cgr);
+    EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+    EXPECT_FALSE(cgr->IsDirty());
+  }
+  int type = -1;
+  CATILinkableObject_var none;
+  EXPECT_EQ(CATIProduct_var((*children)[1])->GetShapeRep(none, "Light", &type, 1, 0), E_FAIL);
+  ASSERT_TRUE(std::filesystem::create_directory(m_dir.File("out")));
+  const HRESULT hr = CATDocumentServices::SaveAs(*cgr, m_dir.File("out/Bolt.cgr").c_str());
+  EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+  ASSERT_EQ(Delete_Session("test"), S_OK);
+  CATDocument* reopened = nullptr;
+  EXPECT_EQ(CATDocumentServices::OpenDocument(m_dir.File("out/Bolt.cgr").c_str(), reopened), S_OK);
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(reopened->GetType(), "cgr");
 }
 
 }  // namespace
