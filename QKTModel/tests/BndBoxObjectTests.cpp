@@ -10,7 +10,10 @@
 #include "CATI3DGeoVisu.h"
 #include "CATICreateInstance.h"
 #include "CATIContextualMenu.h"
+#include "CATIModelEvents.h"
 #include "CATIRootProperties.h"
+#include "CATISelectShow.h"
+#include "CATIVisProperties.h"
 #include "CATRep.h"
 #include "QKTIBndBox.h"
 #include "QKTProcessTest.h"
@@ -90,6 +93,25 @@ TEST_F(BndBoxObject, RepresentationColourFollowsTheMark) {
     EXPECT_EQ(pRep->GetColor(), bMarked ? 245 : 244);
     pRep->Destroy();
   }
+}
+
+// Shown, hidden and selected alone: select-and-show hands out no elements and fails; the model
+// events and the visual properties are the host's own.
+TEST_F(BndBoxObject, SelectShowHandsOutNothing) {
+  QKTIBndBox_var spBox = NewBox();
+  CATISelectShow_var spSelectShow(spBox);
+  ASSERT_FALSE(!spSelectShow);
+  CATBaseUnknown** pElements = reinterpret_cast<CATBaseUnknown**>(&spSelectShow);  // any non-null start
+  int count = 7;
+  EXPECT_EQ(spSelectShow->GetElementsToShow(nullptr, &pElements, &count), E_FAIL);
+  EXPECT_EQ(pElements, nullptr);
+  EXPECT_EQ(count, 0);
+  CATBoolean bShowable = FALSE, bSelectable = FALSE;
+  EXPECT_EQ(spSelectShow->IsShowable(&bShowable), S_OK);
+  EXPECT_EQ(spSelectShow->IsSelectable(&bSelectable), S_OK);
+  EXPECT_TRUE(bShowable && bSelectable);
+  EXPECT_FALSE(!CATIModelEvents_var(spBox));
+  EXPECT_FALSE(!CATIVisProperties_var(spBox));
 }
 
 }  // namespace

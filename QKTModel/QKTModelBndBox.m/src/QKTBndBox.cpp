@@ -1,13 +1,17 @@
 // The bounding-box object "QKTBndBox": a cuboid (a corner and the three edges leaving it), a
 // marked flag and the identifier of the rep node it stands for; shown as a cuboid whose colour
 // tells marked (245) from unmarked (244) boxes, named by its alias. Its context menu offers the
-// Mark and UnMark entries; it has no property editor.
+// Mark and UnMark entries; it has no property editor; it is shown, hidden and selected as the
+// host's adapters do it, alone (nothing is shown or hidden with it).
 #include <new>
 
 #include "CATCmdContainer.h"
 #include "CATCmdSeparator.h"
 #include "CATCmdStarter.h"
 #include "CATExtIContextualMenu.h"
+#include "CATExtIModelEvents.h"
+#include "CATExtISelectShow.h"
+#include "CATExtIVisProperties.h"
 #include "CATI3DGeoVisu.h"
 #include "CATIAlias.h"
 #include "CATICreateInstance.h"
@@ -173,3 +177,28 @@ class QKTEContextualMenuOnBndBox : public CATExtIContextualMenu {
 };
 CATImplementClass(QKTEContextualMenuOnBndBox, DataExtension, CATBaseUnknown, QKTBndBox)
 CATImplementTIE(CATIContextualMenu, QKTEContextualMenuOnBndBox)
+
+// Nothing is shown or hidden together with a box.
+class QKTESelectShowOnBndBox : public CATExtISelectShow {
+  CATDeclareClass
+ public:
+  HRESULT GetElementsToShow(CATPathElement*, CATBaseUnknown*** oElements, int* oCount) override {
+    if (oElements) *oElements = nullptr;
+    if (oCount) *oCount = 0;
+    return E_FAIL;
+  }
+};
+CATImplementClass(QKTESelectShowOnBndBox, DataExtension, CATBaseUnknown, QKTBndBox)
+CATImplementTIE(CATISelectShow, QKTESelectShowOnBndBox)
+
+class QKTEModelEventsOnBndBox : public CATExtIModelEvents {
+  CATDeclareClass
+};
+CATImplementClass(QKTEModelEventsOnBndBox, DataExtension, CATBaseUnknown, QKTBndBox)
+CATImplementTIE(CATIModelEvents, QKTEModelEventsOnBndBox)
+
+class QKTEVisPropertiesOnBndBox : public CATExtIVisProperties {
+  CATDeclareClass
+};
+CATImplementClass(QKTEVisPropertiesOnBndBox, DataExtension, CATBaseUnknown, QKTBndBox)
+CATImplementTIE(CATIVisProperties, QKTEVisPropertiesOnBndBox)
