@@ -108,6 +108,7 @@ TEST_F(GraphScripts, EveryScriptMatchesItsPrintouts) {
       {"expand.cadhost", {"login", "invoke", "expand", "multiExpand"}},
       {"customexpand.cadhost", {"login", "invoke", "invoke"}},
       {"windows.cadhost", {"login", "invoke", "expand"}},
+      {"bndbox.cadhost", {"login", "invoke", "expand", "getFilteredModelsForPartSet", "getFilteredModelsForPartSet"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.script);
