@@ -15,6 +15,7 @@
 #include "CATApplicationFrame.h"
 #include "CATDlgScriptRunner.h"
 #include "CATCSO.h"
+#include "CATCommand.h"
 #include "CATDialogDriver.h"
 #include "CATDocument.h"
 #include "CATError.h"
@@ -706,6 +707,54 @@ TEST_F(PdmWindowTest, PrintWindowListsTheBoxesOfAProductWindow) {
   EXPECT_TRUE(pEditor->GetISO()->UpdateElement(boxes[0]));
   EXPECT_EQ(Printouts(Run("print window\n")),
             header + "box \"P-100\" marked colour 245\nbox \"P-200\" marked colour 245\n");
+  CATVisManager::Reset();
+  pEditor->GetISO()->Empty();
+  pWindow->DeleteWindow();
+  pWindow->Release();
+  pEditor->Release();
+}
+
+// Mark and UnMark of the selected boxes: a box selected alone or at the end of a path changes its
+// mark and is shown in its new colour; a selected object that is no box, and a box not selected,
+// stay as they are.
+TEST_F(PdmWindowTest, MarkAndUnMarkChangeTheSelectedBoxes) {
+  CATFrmLayout* pLayout = CATFrmLayout::CreateLayout();
+  CATFrmEditor* pEditor = new CATFrmEditor(nullptr);
+  CATFrmWindow* pWindow = new CATFrmWindow(pEditor, "Product1");
+  pLayout->AddWindow(pWindow);
+  CATBaseUnknown_var boxes[3];
+  const char* const aliases[3] = {"P-100", "P-200", "P-300"};
+  for (int i = 0; i < 3; ++i) {
+    CATBaseUnknown* pBox = nullptr;
+    ASSERT_EQ(S_OK, CATInstantiateComponent("QKTBndBox", IID_CATBaseUnknown, reinterpret_cast<void**>(&pBox)));
+    boxes[i] = pBox;
+    pBox->Release();
+    CATIAlias_var(boxes[i])->SetAlias(aliases[i]);
+    pEditor->GetISO()->AddElement(boxes[i]);
+  }
+  CATPathElement* pPath = new CATPathElement(boxes[1]);
+  // Runs the command of the class on the selection: P-100 alone, P-200 at the end of a path, and
+  // an object that is no box.
+  auto run = [&](const char* iCommandClass) {
+    CATCSO* pCSO = pEditor->GetCSO();
+    pCSO->Empty();
+    pCSO->AddElement(boxes[0]);
+    pCSO->AddElement(pPath);
+    pCSO->AddElement(m_spGraph);
+    CATBaseUnknown* pCmd = CATCreateCommandByName(iCommandClass, nullptr);
+    ASSERT_NE(pCmd, nullptr) << iCommandClass;
+    CATCommand::ProcessEndOfEvent();
+    pCSO->Empty();
+  };
+  const std::string header = "window \"Product1\" document \"\" current visible background 0.20 0.20 0.40\n";
+  run("QKTMarkBndBoxCmd");
+  EXPECT_EQ(Printouts(Run("print window\n")), header + "box \"P-100\" marked colour 245\nbox \"P-200\" marked colour 245\n"
+                                                          "box \"P-300\" unmarked colour 244\n");
+  run("QKTMarkBndBoxCmd");  // marked again: stays marked
+  run("QKTUnMarkBndBoxCmd");
+  EXPECT_EQ(Printouts(Run("print window\n")), header + "box \"P-100\" unmarked colour 244\nbox \"P-200\" unmarked colour 244\n"
+                                                          "box \"P-300\" unmarked colour 244\n");
+  pPath->Release();
   CATVisManager::Reset();
   pEditor->GetISO()->Empty();
   pWindow->DeleteWindow();

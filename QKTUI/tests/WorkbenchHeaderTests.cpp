@@ -461,7 +461,7 @@ TEST_F(WorkbenchHeaders, RegistrationsAnswerByName) {
                                    "QKTRefreshCmd",      "QKTExpandCmd",           "QKTCustomExpandCmd",
                                    "QKTDeExpandCmd",     "QKTNewWindowCmd",        "QKTOpenInNewWndCmd",
                                    "QKTExpandBndBoxCmd", "QKTHighlightCmd",        "QKTShowPdmStructureCmd",
-                                   "QKTOpenSelectedBndBoxCmd"};
+                                   "QKTOpenSelectedBndBoxCmd", "QKTMarkBndBoxCmd", "QKTUnMarkBndBoxCmd"};
   for (const char* cls : factories) EXPECT_NE(CATFindCommandFactory(cls), nullptr) << cls;
   // The commands that run progress tasks export the creator of their task binding by name.
   for (const char* cls :
