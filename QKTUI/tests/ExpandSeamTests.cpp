@@ -12,6 +12,9 @@
 #include "QKTExpandSeam.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTProcessTest.h"
+#include "QKTSchemaRelation.h"
+#include "QKTSchemaUtil.h"
+#include "TSTSchema.h"
 #include "TSTExpandSeam.h"
 #include "TSTInterfaceStubs.h"
 #include "TSTUserInterfaceHooks.h"
@@ -140,6 +143,56 @@ TEST_F(ExpandSeam, ResultListThroughTheHookOrAnErrorNamingIt) {
   EXPECT_EQ(QKTExpandSeam::GetResultListHook(), nullptr);
   EXPECT_THAT(QKTExpandSeam::ShowResultList("Part", nodes, "T"),
               IsFailedCall("QKTExpandSeam result-list hook (not filled)"));
+}
+
+// The relation an expand sends: class, relationship of the direction, direction text, info, and
+// for a right-to-left expand the relation's first left object class (none without left objects).
+TEST_F(ExpandSeam, RelationInfoByDirection) {
+  TempFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  SetEnv("QKT_XMAP", folder.Path());
+  ASSERT_TRUE(WriteTextFile(folder.File("schema.xml"), tst::TestSchema(tst::StdSchemaHead(), R"(
+    <form name="Login"/>
+    <relation name="PS" displayName="PS" icon="r.bmp" createAllowed="true" expandAllowed="true" info="bom">
+      <leftToRightRelationship name="uses"/><rightToLeftRelationship name="used in"/>
+      <leftObject name="Part"/><leftObject name="Assembly"/><rightObject name="Part"/></relation>
+    <relation name="Free" displayName="F" icon="r.bmp" createAllowed="true" expandAllowed="true">
+      <leftToRightRelationship name="links"/><rightToLeftRelationship name="linked by"/></relation>
+)")));
+  SetEnv("QKT_SCHEMA_FILE", folder.File("schema.xml"));
+  QKTGlobVarsUtil::SetPdmSystem("Aras");
+  QKTGlobVarsUtil::SetPdmCustomization("Std");
+  struct Row {
+    const char* relation;
+    bool leftToRight;
+    const char* relationship;
+    const char* direction;
+    const char* expected;  // "<unset>": not written
+    const char* info;
+  };
+  const Row rows[] = {
+      {"PS", true, "uses", "LEFT_TO_RIGHT", "<unset>", "bom"},
+      {"PS", false, "used in", "RIGHT_TO_LEFT", "Part", "bom"},
+      {"Free", false, "linked by", "RIGHT_TO_LEFT", "<unset>", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.relation) + (row.leftToRight ? " ->" : " <-"));
+    QKTSchemaRelation* pRelation = nullptr;
+    ASSERT_EQ(QKTSchemaUtil::GetSchemaRelationPtr(row.relation, &pRelation), S_OK);
+    QKTExpDlgRelExpandInfo info(pRelation, row.leftToRight, false, false);
+    CommandRef cmd(new QKTExpandCmd(&info, 0));
+    CATUnicodeString usClass, usRelationship, usDirection, usExpected("<unset>"), usInfo;
+    EXPECT_EQ(cmd.p->GetRelationInfo(&info, &usClass, &usRelationship, &usDirection, &usExpected, &usInfo), S_OK);
+    EXPECT_EQ(usClass, CATUnicodeString(row.relation));
+    EXPECT_EQ(usRelationship, CATUnicodeString(row.relationship));
+    EXPECT_EQ(usDirection, CATUnicodeString(row.direction));
+    EXPECT_EQ(usExpected, CATUnicodeString(row.expected));
+    EXPECT_EQ(usInfo, CATUnicodeString(row.info));
+  }
+  QKTExpDlgRelExpandInfo none;
+  CommandRef cmd(new QKTExpandCmd(&none, 0));
+  EXPECT_THAT(cmd.p->GetRelationInfo(&none, nullptr, nullptr, nullptr, nullptr, nullptr),
+              IsPreconditionFailure("pSchemaRelation != NULL"));
 }
 
 }  // namespace
