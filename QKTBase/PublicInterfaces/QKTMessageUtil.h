@@ -169,6 +169,8 @@ class QKTMessageUtil {
   static CATError* NoUpdateOnlyReadOnlyFilesInformation(const CATListValCATUnicodeString& iFileNames);
   // QKTInformation "HighlightOnlyForProductStructures_1070": highlighting works for product structures only.
   static CATError* HighlightOnlyForProductStructures(const CATListValCATUnicodeString& iNames);
+  // QKTInformation "NoBndBoxMarked_1340": no bounding box is marked, nothing is opened.
+  static CATError* NoBndBoxMarked();
   // QKTError "DvzArchiveCommandFailed_1074": an archive command failed.
   static CATError* DvzArchiveCommandFailed(const CATUnicodeString& iusCommand, int iExitCode, int iErrorCode);
   // QKTWarning "FileAlreadyExistsInExMapError_1077": the file already exists in the exchange map (a warning).

@@ -6,6 +6,8 @@
 #include "CATIPrdProperties.h"
 #include "CATIProductInSession.h"
 #include "CATIRedrawEvent.h"
+#include "CATIVisProperties.h"
+#include "CATVisManager.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTPsnTreeUtil.h"
 #include "QKTSchemaManager.h"
@@ -57,9 +59,11 @@ class PsnTreeEditsTest : public TSTPsnUpdateTest {
   }
   static int Redraws(const CATIProduct_var& spProduct) { return CATIRedrawEvent_var(spProduct)->GetRedrawCount(); }
   static int Shown(const CATIProduct_var& spProduct) {
-    int shown = -1;
-    EXPECT_EQ(S_OK, spProduct->GetShow(&shown));
-    return shown;
+    CATVisPropertiesValues values;
+    EXPECT_EQ(S_OK, CATIVisProperties_var(spProduct)->GetPropertiesAtt(values, CATVPShow, CATVPGlobalType));
+    CATShowAttribut show = CATNoShowAttr;
+    values.GetShowAttr(show);
+    return show == CATShowAttr ? 1 : 0;
   }
 
   CATDocument* m_pAsmDoc = nullptr;
@@ -150,11 +154,14 @@ TEST_F(PsnTreeEditsTest, SchemaSelectedCatiaDataGoesIntoUserDefinedProperties) {
 TEST_F(PsnTreeEditsTest, ShowFlagChangesOnlyWhatDiffers) {
   EXPECT_EQ(1, Shown(m_spBolt1));
   const int before = Redraws(m_spBolt1);
+  const int events = CATVisManager::GetVisManager()->GetModifyCount();
   ASSERT_EQ(S_OK, QKTPsnTreeUtil::SetShowFlag(1, &m_spBolt1));
-  EXPECT_EQ(before, Redraws(m_spBolt1));  // already shown: nothing written, no redraw
+  EXPECT_EQ(before, Redraws(m_spBolt1));  // already shown: nothing written, no event, no redraw
+  EXPECT_EQ(events, CATVisManager::GetVisManager()->GetModifyCount());
   ASSERT_EQ(S_OK, QKTPsnTreeUtil::SetShowFlag(0, &m_spBolt1));
   EXPECT_EQ(0, Shown(m_spBolt1));
   EXPECT_EQ(before + 1, Redraws(m_spBolt1));
+  EXPECT_EQ(events + 1, CATVisManager::GetVisManager()->GetModifyCount());  // the views were told
   EXPECT_TRUE(m_pAsmDoc->IsDirty());
 
   CATListValCATBaseUnknown_var nodes;

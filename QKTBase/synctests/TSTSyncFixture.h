@@ -31,6 +31,7 @@
 #include "CATILinkableObject.h"
 #include "CATIProduct.h"
 #include "CATIProductInSession.h"
+#include "CATIVisProperties.h"
 #include "CATListOfCATUnicodeString.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "CATSession.h"
@@ -335,8 +336,12 @@ class SyncTest : public QKTProcessTest {
       CATILinkableObject_var spLinkable(spChildRef);
       CATDocument* pDoc = !!spLinkable ? spLinkable->GetDocument() : nullptr;
       line += pDoc ? " (" + pDoc->DisplayName().StdString() + ")" : std::string(" not loaded");
-      int shown = 1;
-      if (SUCCEEDED(spChild->GetShow(&shown)) && !shown) line += " hidden";
+      CATIVisProperties_var spVisProperties(spChild);
+      CATVisPropertiesValues Values;
+      CATShowAttribut Show = CATShowAttr;
+      if (!!spVisProperties && SUCCEEDED(spVisProperties->GetPropertiesAtt(Values, CATVPShow, CATVPGlobalType)) &&
+          SUCCEEDED(Values.GetShowAttr(Show)) && Show == CATNoShowAttr)
+        line += " hidden";
       // A product with representations none of which is active is deactivated.
       CATIProductInSession_var spInSession(spChild);
       CATListValCATUnicodeString ShapeNames;

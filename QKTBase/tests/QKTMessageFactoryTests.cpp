@@ -200,6 +200,7 @@ class UserMessageTableTest : public schematest::SchemaFileTest {
       {"HighlightedCorrespondingNodesInWindow", [] { return QKTMessageUtil::HighlightedCorrespondingNodesInWindow("v1"); }, "QKTInformation", "QKTMessageUtil.HighlightedCorrespondingNodes_1066", 1066, {"v1"}},
       {"NoUpdateOnlyReadOnlyFilesInformation", [] { return QKTMessageUtil::NoUpdateOnlyReadOnlyFilesInformation(kThreeNames); }, "QKTInformation", "QKTMessageUtil.NoUpdateOnlyReadOnlyFiles_1069", 1069, {kThreeNamesJoined}},
       {"HighlightOnlyForProductStructures", [] { return QKTMessageUtil::HighlightOnlyForProductStructures(kThreeNames); }, "QKTInformation", "QKTMessageUtil.HighlightOnlyForProductStructures_1070", 1070, {kThreeNamesJoined}},
+      {"NoBndBoxMarked", [] { return QKTMessageUtil::NoBndBoxMarked(); }, "QKTInformation", "QKTMessageUtil.NoBndBoxMarked_1340", 1340, {}},
       {"DvzArchiveCommandFailed", [] { return QKTMessageUtil::DvzArchiveCommandFailed("v1", -2, 21); }, "QKTError", "QKTMessageUtil.DvzArchiveCommandFailed_1074", 1074, {"v1", "-2", "21"}},
       {"FileAlreadyExistsInExMapError", [] { return QKTMessageUtil::FileAlreadyExistsInExMapError("v1"); }, "QKTWarning", "QKTMessageUtil.FileAlreadyExistsInExMapError_1077", 1077, {"v1"}},
       {"UnableToEditObjectWarning", [] { return QKTMessageUtil::UnableToEditObjectWarning("v1"); }, "QKTWarning", "QKTMessageUtil.UnableToEditObject_1078", 1078, {"v1"}},

@@ -43,8 +43,6 @@ class TSTEThrowingProduct : public CATIProduct {
   HRESULT IsAssociatedToShape(const CATUnicodeString&, int*, int) override { return E_NOTIMPL; }
   HRESULT GetShapeRep(CATILinkableObject_var&, const CATUnicodeString&, int*, int, int) override { return E_NOTIMPL; }
   HRESULT AddShapeRep(const CATUnicodeString&, const CATUnicodeString&) override { return E_NOTIMPL; }
-  HRESULT GetShow(int*) override { return E_NOTIMPL; }
-  HRESULT SetShow(int) override { return E_NOTIMPL; }
 };
 CATImplementClass(TSTEThrowingProduct, DataExtension, CATBaseUnknown, TSTThrowingInstance)
 CATImplementTIE(CATIProduct, TSTEThrowingProduct)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "CATApplicationFrame.h"
 #include "CATDlgScriptRunner.h"
 #include "CATCSO.h"
+#include "CATCommand.h"
 #include "CATDialogDriver.h"
 #include "CATDocument.h"
 #include "CATError.h"
@@ -24,6 +26,11 @@
 #include "CATIEditor.h"
 #include "CATNavigBox.h"
 #include "CATISO.h"
+#include "CATDictionary.h"
+#include "CATFrmWindow.h"
+#include "QKTIBndBox.h"
+#include "CATVisManager.h"
+#include "CATIAlias.h"
 #include "CATPSO.h"
 #include "CATPathElement.h"
 #include "CATSession.h"
@@ -639,6 +646,120 @@ TEST_F(PdmWindowLevelTest, TheMaximumExpansionLevelIsShownOnceAndTheTreeStands) 
   const std::string printout = Printouts(Run("print window\n"));
   EXPECT_NE(printout.find("  uses (TN)\n    N\n"), std::string::npos) << printout;
   EXPECT_TRUE(TakeBoxTitles().empty()) << "printing shows nothing again";
+}
+
+// `print graph` prints the session's PDM graph; `print exmap` the exchange map's files (sorted,
+// folders indented, links not followed) and the download records with the local times masked.
+TEST_F(PdmWindowTest, PrintsTheGraphAndTheExchangeMap) {
+  Response("r1.xml", P("T") + P("M") + R("TM", "PartStruct", "T", "M", kEdit));
+  const std::string graph = Printouts(Run("show-response r1.xml\nprint graph\n"));
+  // The action indexes are the show command's; the structure is the response's.
+  EXPECT_EQ(std::regex_replace(graph, std::regex(" #[0-9]+"), " #N"),
+            "o T (Part) #N\n  r TM (PartStruct) #N\n    o M (Part) #N\n");
+
+  const std::string records =
+      "<root><file name=\"A-100.CATProduct\" lastModificationDate=\"2026-01-02 10:00\" "
+      "localTimeStampAtDownload=\"1765700000\" localTimeStampAtLastPdmUpdate=\"1765700001\"/>"
+      "<file name=\"P-300.CATPart\"/></root>";
+  ASSERT_TRUE(WriteTextFile(m_ExMap.File("QKTDownloadedFiles.xml"), records));
+  ASSERT_TRUE(WriteTextFile(m_ExMap.File("P-300.CATPart"), "12345"));
+  ASSERT_EQ(::mkdir(m_ExMap.File("add-temp-1").c_str(), 0700), 0);
+  ASSERT_TRUE(WriteTextFile(m_ExMap.File("add-temp-1/x.CATPart"), "abc"));
+  ASSERT_EQ(::symlink("..", m_ExMap.File("outside").c_str()), 0);
+  EXPECT_EQ(Printouts(Run("print exmap\n")),
+            "exmap\n"
+            "  P-300.CATPart 5\n"
+            "  QKTDownloadedFiles.xml " + std::to_string(records.size()) + "\n"
+            "  add-temp-1/\n"
+            "    x.CATPart 3\n"
+            "  outside (link)\n"
+            "records\n"
+            "  A-100.CATProduct pdm 2026-01-02 10:00 downloaded <time> updated <time>\n"
+            "  P-300.CATPart pdm - downloaded - updated -\n");
+}
+
+// `print window` of a product window lists the bounding boxes of its interactive set: alias,
+// marked or not, and the colour of the representation shown, which follows a change of the mark
+// once the element is updated.
+TEST_F(PdmWindowTest, PrintWindowListsTheBoxesOfAProductWindow) {
+  CATFrmLayout* pLayout = CATFrmLayout::CreateLayout();
+  CATFrmEditor* pEditor = new CATFrmEditor(nullptr);
+  CATFrmWindow* pWindow = new CATFrmWindow(pEditor, "Product1");
+  pLayout->AddWindow(pWindow);
+  CATBaseUnknown_var boxes[2];
+  const char* const aliases[2] = {"P-100", "P-200"};
+  for (int i = 0; i < 2; ++i) {
+    CATBaseUnknown* pBox = nullptr;
+    ASSERT_EQ(S_OK, CATInstantiateComponent("QKTBndBox", IID_CATBaseUnknown, reinterpret_cast<void**>(&pBox)));
+    boxes[i] = pBox;
+    pBox->Release();
+    CATIAlias_var(boxes[i])->SetAlias(aliases[i]);
+    pEditor->GetISO()->AddElement(boxes[i]);
+  }
+  ASSERT_EQ(S_OK, QKTIBndBox_var(boxes[1])->SetMarked(1));
+  const std::string header = "window \"Product1\" document \"\" current visible background 0.20 0.20 0.40\n";
+  EXPECT_EQ(Printouts(Run("print window\n")),
+            header + "box \"P-100\" unmarked colour 244\nbox \"P-200\" marked colour 245\n");
+  // A changed mark shows once its element is updated.
+  ASSERT_EQ(S_OK, QKTIBndBox_var(boxes[0])->SetMarked(1));
+  EXPECT_EQ(Printouts(Run("print window\n")),
+            header + "box \"P-100\" marked colour 244\nbox \"P-200\" marked colour 245\n");
+  EXPECT_TRUE(pEditor->GetISO()->UpdateElement(boxes[0]));
+  EXPECT_EQ(Printouts(Run("print window\n")),
+            header + "box \"P-100\" marked colour 245\nbox \"P-200\" marked colour 245\n");
+  CATVisManager::Reset();
+  pEditor->GetISO()->Empty();
+  pWindow->DeleteWindow();
+  pWindow->Release();
+  pEditor->Release();
+}
+
+// Mark and UnMark of the selected boxes: a box selected alone or at the end of a path changes its
+// mark and is shown in its new colour; a selected object that is no box, and a box not selected,
+// stay as they are.
+TEST_F(PdmWindowTest, MarkAndUnMarkChangeTheSelectedBoxes) {
+  CATFrmLayout* pLayout = CATFrmLayout::CreateLayout();
+  CATFrmEditor* pEditor = new CATFrmEditor(nullptr);
+  CATFrmWindow* pWindow = new CATFrmWindow(pEditor, "Product1");
+  pLayout->AddWindow(pWindow);
+  CATBaseUnknown_var boxes[3];
+  const char* const aliases[3] = {"P-100", "P-200", "P-300"};
+  for (int i = 0; i < 3; ++i) {
+    CATBaseUnknown* pBox = nullptr;
+    ASSERT_EQ(S_OK, CATInstantiateComponent("QKTBndBox", IID_CATBaseUnknown, reinterpret_cast<void**>(&pBox)));
+    boxes[i] = pBox;
+    pBox->Release();
+    CATIAlias_var(boxes[i])->SetAlias(aliases[i]);
+    pEditor->GetISO()->AddElement(boxes[i]);
+  }
+  CATPathElement* pPath = new CATPathElement(boxes[1]);
+  // Runs the command of the class on the selection: P-100 alone, P-200 at the end of a path, and
+  // an object that is no box.
+  auto run = [&](const char* iCommandClass) {
+    CATCSO* pCSO = pEditor->GetCSO();
+    pCSO->Empty();
+    pCSO->AddElement(boxes[0]);
+    pCSO->AddElement(pPath);
+    pCSO->AddElement(m_spGraph);
+    CATBaseUnknown* pCmd = CATCreateCommandByName(iCommandClass, nullptr);
+    ASSERT_NE(pCmd, nullptr) << iCommandClass;
+    CATCommand::ProcessEndOfEvent();
+    pCSO->Empty();
+  };
+  const std::string header = "window \"Product1\" document \"\" current visible background 0.20 0.20 0.40\n";
+  run("QKTMarkBndBoxCmd");
+  EXPECT_EQ(Printouts(Run("print window\n")), header + "box \"P-100\" marked colour 245\nbox \"P-200\" marked colour 245\n"
+                                                          "box \"P-300\" unmarked colour 244\n");
+  run("QKTMarkBndBoxCmd");  // marked again: stays marked
+  run("QKTUnMarkBndBoxCmd");
+  EXPECT_EQ(Printouts(Run("print window\n")), header + "box \"P-100\" unmarked colour 244\nbox \"P-200\" unmarked colour 244\n"
+                                                          "box \"P-300\" unmarked colour 244\n");
+  pPath->Release();
+  CATVisManager::Reset();
+  pEditor->GetISO()->Empty();
+  pWindow->DeleteWindow();
+  pWindow->Release();
+  pEditor->Release();
 }
 
 }  // namespace

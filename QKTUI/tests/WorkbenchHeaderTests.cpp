@@ -440,7 +440,8 @@ TEST_F(WorkbenchHeaders, RegistrationsAnswerByName) {
                               {"QKTPdmWkbAddin", "QKTIPdmWkbAddin"},            {"QKTPdmWks_trans", "CATIWorkbenchTransition"},
                               {"QKTLoadAllStructureCmd", "CATIProgressTask"},   {"QKTAddTempCmd", "CATIProgressTask"},
                               {"QKTOpenCmd", "CATIProgressTask"},               {"QKTTempOpenCmd", "CATIProgressTask"},
-                              {"QKTRefreshCmd", "CATIProgressTask"}};
+                              {"QKTRefreshCmd", "CATIProgressTask"},            {"QKTExpandCmd", "CATIProgressTask"},
+                              {"QKTOpenSelectedBndBoxCmd", "CATIProgressTask"}};
   const std::vector<CATDictionaryLine> lines = CATGetDictionaryLines();
   for (const Binding& b : bindings) {
     SCOPED_TRACE(std::string(b.component) + " " + b.itf);
@@ -457,11 +458,17 @@ TEST_F(WorkbenchHeaders, RegistrationsAnswerByName) {
     pMade->Release();
   }
   EXPECT_EQ(CATAfrCreateByFactory("QKTPdmWks", "CATIQKTPdmWksConfiguration"), nullptr);
-  const char* const factories[] = {"QKTSuperDebugCmd", "QKTLoadAllStructureCmd", "QKTAddTempCmd", "QKTOpenCmd",
-                                   "QKTTempOpenCmd",   "QKTForceLoadCmd",        "QKTRefreshCmd"};
+  const char* const factories[] = {"QKTSuperDebugCmd",   "QKTLoadAllStructureCmd", "QKTAddTempCmd",
+                                   "QKTOpenCmd",         "QKTTempOpenCmd",         "QKTForceLoadCmd",
+                                   "QKTRefreshCmd",      "QKTExpandCmd",           "QKTCustomExpandCmd",
+                                   "QKTDeExpandCmd",     "QKTNewWindowCmd",        "QKTOpenInNewWndCmd",
+                                   "QKTExpandBndBoxCmd", "QKTHighlightCmd",        "QKTShowPdmStructureCmd",
+                                   "QKTOpenSelectedBndBoxCmd", "QKTMarkBndBoxCmd", "QKTUnMarkBndBoxCmd"};
   for (const char* cls : factories) EXPECT_NE(CATFindCommandFactory(cls), nullptr) << cls;
   // The commands that run progress tasks export the creator of their task binding by name.
-  for (const char* cls : {"QKTLoadAllStructureCmd", "QKTAddTempCmd", "QKTOpenCmd", "QKTTempOpenCmd", "QKTRefreshCmd"}) {
+  for (const char* cls :
+       {"QKTLoadAllStructureCmd", "QKTAddTempCmd", "QKTOpenCmd", "QKTTempOpenCmd", "QKTRefreshCmd", "QKTExpandCmd",
+        "QKTOpenSelectedBndBoxCmd"}) {
     EXPECT_NE(dlsym(RTLD_DEFAULT, (std::string("CreateTIECATIProgressTask") + cls).c_str()), nullptr) << cls;
     EXPECT_NE(dlsym(RTLD_DEFAULT, (std::string("fctCreate") + cls).c_str()), nullptr) << cls;
   }

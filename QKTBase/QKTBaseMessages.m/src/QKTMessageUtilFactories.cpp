@@ -769,3 +769,8 @@ CATError* QKTMessageUtil::CreateItemWithProductError(const CATUnicodeString& ius
   return QKTMakeUserMessage<QKTError>("QKTMessageUtil::CreateItemWithProductError",
                                       "QKTMessageUtil.CreateItemWithProduct_1256", {iusPartNumber});
 }
+
+CATError* QKTMessageUtil::NoBndBoxMarked() {
+  QKTDebugUtil debug("QKTMessageUtil::NoBndBoxMarked", 0);
+  return QKTMakeUserMessage<QKTInformation>("QKTMessageUtil::NoBndBoxMarked", "QKTMessageUtil.NoBndBoxMarked_1340", {});
+}

@@ -10,9 +10,12 @@
 #include "CATIPrdProperties.h"
 #include "CATIProduct.h"
 #include "CATIProductInSession.h"
+#include "CATIModelEvents.h"
 #include "CATIRedrawEvent.h"
+#include "CATIVisProperties.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "CATListOfCATUnicodeString.h"
+#include "CATModify.h"
 #include "QKTBaseConstants.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
@@ -261,11 +264,22 @@ HRESULT QKTPsnTreeUtil::SetShowFlag(const unsigned char& ibShow, CATIProduct_var
   QKT_ASSERT(pspIProductOnPsnNode != NULL);
   CATIProduct_var spIProduct(*pspIProductOnPsnNode);
   QKT_CHECK_VAR(spIProduct);
-  int iShown = 1;
-  QKT_CHECK_HR(spIProduct->GetShow(&iShown), "spIProduct->GetShow");
-  if ((iShown ? 1 : 0) == (ibShow ? 1 : 0)) QKT_RETURN_OK;  // nothing written, no redraw
-  // A failed write does not stop the operation: the views are asked to redraw all the same.
-  QKT_CHECK_HR_TRACE(spIProduct->SetShow(ibShow ? 1 : 0), "spIProduct->SetShow");
+  CATIVisProperties_var spIVisProperties(spIProduct);
+  QKT_CHECK_VAR(spIVisProperties);
+  CATVisPropertiesValues Values;
+  QKT_CHECK_HR(spIVisProperties->GetPropertiesAtt(Values, CATVPShow, CATVPGlobalType, 0, 0),
+               "spIVisProperties->GetPropertiesAtt");
+  CATShowAttribut Show = CATShowAttr;
+  QKT_CHECK_HR(Values.GetShowAttr(Show), "Values.GetShowAttr");
+  if ((Show == CATShowAttr) == (ibShow != 0)) QKT_RETURN_OK;  // nothing written, no event
+  QKT_CHECK_HR(Values.SetShowAttr(ibShow ? CATShowAttr : CATNoShowAttr), "Values.SetShowAttr");
+  // A failed write does not stop the operation: the views are told and asked to redraw all the same.
+  QKT_CHECK_HR_TRACE(spIVisProperties->SetPropertiesAtt(Values, CATVPShow, CATVPGlobalType, 0, 0),
+                     "spIVisProperties->SetPropertiesAtt");
+  CATIModelEvents_var spIModelEvents(spIProduct);
+  QKT_CHECK_VAR(spIModelEvents);
+  CATModifyVisProperties Notification(spIProduct, NULL, CATVPGlobalType, CATVPShow, Values);
+  spIModelEvents->Dispatch(Notification);
   CATIRedrawEvent_var spIRedrawEvent(spIProduct);
   QKT_CHECK_VAR(spIRedrawEvent);
   QKT_CHECK_HR(spIRedrawEvent->Redraw(), "spIRedrawEvent->Redraw");

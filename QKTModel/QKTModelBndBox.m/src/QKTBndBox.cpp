@@ -1,8 +1,21 @@
 // The bounding-box object "QKTBndBox": a cuboid (a corner and the three edges leaving it), a
 // marked flag and the identifier of the rep node it stands for; shown as a cuboid whose colour
-// tells marked (245) from unmarked (244) boxes, named by its alias.
+// tells marked (245) from unmarked (244) boxes, named by its alias. Its context menu offers the
+// Mark and UnMark entries; it has no property editor; it is shown, hidden and selected as the
+// host's adapters do it, alone (nothing is shown or hidden with it).
+#include <new>
+
+#include "CATCmdContainer.h"
+#include "CATCmdSeparator.h"
+#include "CATCmdStarter.h"
+#include "CATExtIContextualMenu.h"
+#include "CATExtIModelEvents.h"
+#include "CATExtISelectShow.h"
+#include "CATExtIVisProperties.h"
 #include "CATI3DGeoVisu.h"
 #include "CATIAlias.h"
+#include "CATICreateInstance.h"
+#include "CATIRootProperties.h"
 #include "CATMathPoint.h"
 #include "CATRep.h"
 #include "QKTDebugUtil.h"
@@ -104,3 +117,88 @@ class QKTE3DGeoVisuOnBndBox : public CATI3DGeoVisu {
 };
 CATImplementClass(QKTE3DGeoVisuOnBndBox, DataExtension, CATBaseUnknown, QKTBndBox)
 CATImplementTIE(CATI3DGeoVisu, QKTE3DGeoVisuOnBndBox)
+
+class QKTECreateInstanceOnBndBox : public CATICreateInstance {
+  CATDeclareClass
+ public:
+  HRESULT CreateInstance(void** oppInstance) override {
+    QKTBndBox* pBox = new (std::nothrow) QKTBndBox();
+    if (!pBox) return E_OUTOFMEMORY;
+    *oppInstance = pBox;
+    return S_OK;
+  }
+};
+CATImplementClass(QKTECreateInstanceOnBndBox, CodeExtension, CATBaseUnknown, QKTBndBox)
+CATImplementTIE(CATICreateInstance, QKTECreateInstanceOnBndBox)
+
+// No property editor applies to a box.
+class QKTERootPropertiesOnBndBox : public CATIRootProperties {
+  CATDeclareClass
+ public:
+  CATListValCATString GetListOfEditors() override {
+    QKTDebugUtil debug("QKTERootPropertiesOnBndBox::GetListOfEditors", 0);
+    return CATListValCATString();
+  }
+};
+CATImplementClass(QKTERootPropertiesOnBndBox, DataExtension, CATBaseUnknown, QKTBndBox)
+CATImplementTIE(CATIRootProperties, QKTERootPropertiesOnBndBox)
+
+// The menu of a box, built anew on every request: a separator, then Mark and UnMark. Both entries
+// are always there; their headers decide whether they are available. The extension owns the
+// menu it handed out last.
+class QKTEContextualMenuOnBndBox : public CATExtIContextualMenu {
+  CATDeclareClass
+ public:
+  ~QKTEContextualMenuOnBndBox() override { ReleaseMenu(); }
+  HRESULT GetContextualMenu(CATCmdContainer** oppMenu) override {
+    if (!oppMenu) return E_POINTER;
+    *oppMenu = nullptr;
+    ReleaseMenu();
+    CATCmdContainer* pMenu = new CATCmdContainer("QKTContextMenu", CATCmdAccess::Persistent);
+    CATCmdSeparator* pSeparator = new CATCmdSeparator("NULL", CATCmdAccess::Persistent);
+    pMenu->SetChild(pSeparator);
+    CATCmdStarter* pMark = new CATCmdStarter("QKTMarkBndBoxSubMenuStr", CATCmdAccess::Persistent);
+    pMark->SetCommand("QKTPdmWksCtxMarkBndBoxCmdHdr", 0);
+    pSeparator->SetNext(pMark);
+    CATCmdStarter* pUnMark = new CATCmdStarter("QKTUnMarkBndBoxSubMenuStr", CATCmdAccess::Persistent);
+    pUnMark->SetCommand("QKTPdmWksCtxUnMarkBndBoxCmdHdr", 0);
+    pMark->SetNext(pUnMark);
+    m_pMenu = pMenu;
+    *oppMenu = pMenu;
+    return S_OK;
+  }
+
+ private:
+  void ReleaseMenu() {
+    if (m_pMenu) m_pMenu->Release();
+    m_pMenu = nullptr;
+  }
+  CATCmdContainer* m_pMenu = nullptr;
+};
+CATImplementClass(QKTEContextualMenuOnBndBox, DataExtension, CATBaseUnknown, QKTBndBox)
+CATImplementTIE(CATIContextualMenu, QKTEContextualMenuOnBndBox)
+
+// Nothing is shown or hidden together with a box.
+class QKTESelectShowOnBndBox : public CATExtISelectShow {
+  CATDeclareClass
+ public:
+  HRESULT GetElementsToShow(CATPathElement*, CATBaseUnknown*** oElements, int* oCount) override {
+    if (oElements) *oElements = nullptr;
+    if (oCount) *oCount = 0;
+    return E_FAIL;
+  }
+};
+CATImplementClass(QKTESelectShowOnBndBox, DataExtension, CATBaseUnknown, QKTBndBox)
+CATImplementTIE(CATISelectShow, QKTESelectShowOnBndBox)
+
+class QKTEModelEventsOnBndBox : public CATExtIModelEvents {
+  CATDeclareClass
+};
+CATImplementClass(QKTEModelEventsOnBndBox, DataExtension, CATBaseUnknown, QKTBndBox)
+CATImplementTIE(CATIModelEvents, QKTEModelEventsOnBndBox)
+
+class QKTEVisPropertiesOnBndBox : public CATExtIVisProperties {
+  CATDeclareClass
+};
+CATImplementClass(QKTEVisPropertiesOnBndBox, DataExtension, CATBaseUnknown, QKTBndBox)
+CATImplementTIE(CATIVisProperties, QKTEVisPropertiesOnBndBox)

@@ -8,7 +8,9 @@
 //   print window [NAME]  the window titled NAME, or the current window: a header line (title,
 //                        document, current or not, visible, hidden or minimized, background
 //                        colour), then the trees of its navigation box as far as they are
-//                        built, a selected node marked " *"
+//                        built, a selected node marked " *", then the interactive set's
+//                        elements: a bounding box as `box "ALIAS" marked|unmarked colour N` (the
+//                        colour of its representation), any other element by its description
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -21,8 +23,13 @@
 #include "CATFrmLayout.h"
 #include "CATFrmNavigGraphicWindow.h"
 #include "CATFrmWindow.h"
+#include "CATIAlias.h"
+#include "CATISO.h"
 #include "CATNavigBox.h"
+#include "CATRep.h"
 #include "CATViewer.h"
+#include "CATVisManager.h"
+#include "QKTIBndBox.h"
 #include "QKTIQktFrmWindow.h"
 #include "QKTUserInterfaceUtil.h"
 #include "QKTXmlUtil.h"
@@ -129,6 +136,21 @@ bool PrintWindow(CATDlgScriptRunner::Context& ioContext, const std::vector<CATUn
       // The box shows the rep trees as far as they are built.
       pNavigBox->ExpandAll();
       text << pNavigBox->Print();
+    }
+  }
+  if (CATISO* pISO = pEditor ? pEditor->GetISO() : nullptr) {
+    for (int i = 0; i < pISO->GetSize(); ++i) {
+      CATBaseUnknown* pObject = CATISO::ObjectOf((*pISO)[i]);
+      QKTIBndBox_var spIBndBox(pObject);
+      if (!spIBndBox) {
+        text << "element " << Quote(CATSO::Describe((*pISO)[i])) << "\n";
+        continue;
+      }
+      CATIAlias_var spIAlias(pObject);
+      CATRep* pRep = CATVisManager::GetVisManager()->GetRep(pObject);
+      text << "box " << Quote(!!spIAlias ? spIAlias->GetAlias().StdString() : std::string()) << " "
+           << (spIBndBox->IsMarked() ? "marked" : "unmarked") << " colour "
+           << (pRep ? std::to_string(pRep->GetColor()) : std::string("none")) << "\n";
     }
   }
   ioContext.Out() << text.str();

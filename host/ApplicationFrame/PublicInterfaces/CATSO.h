@@ -45,6 +45,9 @@ class CATSO {
   // objects answer CATIAlias through the dictionary) of its objects joined by "/".
   static std::string Describe(CATBaseUnknown* iElement);
 
+ protected:
+  void LogChange(const std::string& iLine) { m_log.push_back(iLine); }
+
  private:
   std::vector<CATBaseUnknown*> m_elements;  // counted
   size_t m_cursor = 0;

@@ -1,11 +1,14 @@
 #include "CATSO.h"
 
+#include "CATISO.h"
+
 #include <algorithm>
 #include <cstring>
 
 #include "CATIAlias.h"
 #include "CATPathElement.h"
 #include "CATUnicodeString.h"
+#include "CATVisManager.h"
 
 namespace {
 
@@ -71,4 +74,24 @@ std::string CATSO::Describe(CATBaseUnknown* iElement) {
     text += NameOf((*path)[i]);
   }
   return text;
+}
+
+// ---- The interactive set ---------------------------------------------------------------------
+
+CATBaseUnknown* CATISO::ObjectOf(CATBaseUnknown* iElement) {
+  CATPathElement* path = dynamic_cast<CATPathElement*>(iElement);
+  if (!path) return iElement;
+  return path->GetSize() > 0 ? (*path)[path->GetSize() - 1] : nullptr;
+}
+
+bool CATISO::UpdateElement(CATBaseUnknown* iElement) {
+  if (!Contains(iElement)) return false;
+  CATBaseUnknown* object = ObjectOf(iElement);
+  if (object) {
+    CATVisManager* manager = CATVisManager::GetVisManager();
+    manager->ObjectModified(object);
+    (void)manager->GetRep(object);  // an object without representation has nothing to rebuild
+  }
+  LogChange("update " + Describe(iElement));
+  return true;
 }

@@ -11,6 +11,9 @@
 #include "CATISO.h"
 #include "CATPSO.h"
 #include "CATPathElement.h"
+#include "CATI3DGeoVisu.h"
+#include "CATRep.h"
+#include "CATVisManager.h"
 
 class TSTPicked : public CATBaseUnknown {
   CATDeclareClass
@@ -33,6 +36,27 @@ class TSTFilterOnPicked : public CATICSOFilter {
 };
 CATImplementClass(TSTFilterOnPicked, DataExtension, CATBaseUnknown, TSTPicked)
 CATImplementTIE(CATICSOFilter, TSTFilterOnPicked)
+
+// A shown object whose representation's colour counts its builds.
+class TSTShown : public CATBaseUnknown {
+  CATDeclareClass
+ public:
+  int builds = 0;
+};
+CATImplementClass(TSTShown, Implementation, CATBaseUnknown, CATNull)
+
+class TSTShownGeo : public CATI3DGeoVisu {
+  CATDeclareClass
+ public:
+  CATRep* BuildRep() override {
+    auto* pRep = new CAT3DCuboidRep(CATMathPointf(), CATMathVectorf(1, 0, 0), CATMathVectorf(0, 1, 0),
+                                    CATMathVectorf(0, 0, 1), 2);
+    pRep->SetColor(++static_cast<TSTShown*>(GetImpl())->builds);
+    return pRep;
+  }
+};
+CATImplementClass(TSTShownGeo, DataExtension, CATBaseUnknown, TSTShown)
+CATImplementTIE(CATI3DGeoVisu, TSTShownGeo)
 
 namespace {
 
@@ -170,4 +194,36 @@ TEST(SelectionSet, FormatsAreRegisteredOncePerName) {
   SpecBindNativeFormat(nullptr);
   SpecBindNativeFormat("");
   EXPECT_EQ(CATFormat::FindRegisteredFormat(""), nullptr);
+}
+
+// Updating an element of the interactive set builds its object's representation anew at once,
+// for an object and for a path element alike; an element that is not in the set is refused.
+TEST(SelectionSet, UpdatingAnInteractiveElementRebuildsItsRepresentation) {
+  CATISO iso;
+  TSTShown* box = new TSTShown();
+  TSTShown* other = new TSTShown();
+  CATPathElement* path = new CATPathElement(other);
+  iso.AddElement(box);
+  iso.AddElement(path);
+  CATVisManager* manager = CATVisManager::GetVisManager();
+  EXPECT_EQ(manager->GetRep(box)->GetColor(), 1);
+  EXPECT_EQ(manager->GetRep(other)->GetColor(), 1);
+  iso.ClearLog();
+  EXPECT_TRUE(iso.UpdateElement(box));
+  EXPECT_EQ(box->builds, 2);  // built at once
+  EXPECT_EQ(manager->GetRep(box)->GetColor(), 2);
+  EXPECT_EQ(other->builds, 1);
+  EXPECT_TRUE(iso.UpdateElement(path));
+  EXPECT_EQ(manager->GetRep(other)->GetColor(), 2);
+  EXPECT_FALSE(iso.UpdateElement(other));  // the object, not the path, is not an element
+  EXPECT_EQ(iso.GetLog(), (std::vector<std::string>{"update TSTShown", "update TSTShown"}));
+  iso.InitElementList();
+  EXPECT_EQ(iso.GetNextElement(), box);
+  EXPECT_EQ(CATISO::ObjectOf(iso.GetNextElement()), other);
+  EXPECT_EQ(iso.GetNextElement(), nullptr);
+  CATVisManager::Reset();
+  iso.Empty();
+  path->Release();
+  other->Release();
+  box->Release();
 }

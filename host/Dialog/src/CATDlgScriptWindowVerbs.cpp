@@ -5,6 +5,9 @@
 //   copy, delete            the Edit commands on the current window's selection
 //   paste [PATH]            the Edit command Paste: onto the object PATH names (it is selected
 //                           first, as a user does), else into the current window.
+//   print tree              the product structure of the current window's document, as
+//                           `cadhost --tree` prints a file (CATPrdStructureText).
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,6 +20,10 @@
 #include "CATFrmWindow.h"
 #include "CATPathElement.h"
 #include "CATFrmPick.h"
+#include "CATDocument.h"
+#include "CATIDocRoots.h"
+#include "CATIProduct.h"
+#include "CATPrdStructureText.h"
 
 namespace {
 
@@ -73,11 +80,29 @@ bool Delete(CATDlgScriptRunner::Context& ioContext, const std::vector<CATUnicode
   return true;
 }
 
+bool PrintTree(CATDlgScriptRunner::Context& ioContext, const std::vector<CATUnicodeString>&, std::string* oError) {
+  CATFrmWindow* window = CurrentWindow(oError);
+  if (!window) return false;
+  CATDocument* document = window->GetEditor() ? window->GetEditor()->GetDocument() : nullptr;
+  CATIDocRoots_var roots(document);
+  std::unique_ptr<CATListValCATBaseUnknown_var> list(!!roots ? roots->GiveDocRoots() : nullptr);
+  CATIProduct_var root = list && list->Size() ? CATIProduct_var((*list)[1]) : CATIProduct_var();
+  if (!root) {
+    *oError = "the window \"" + window->GetBaseName().StdString() + "\" holds no product structure";
+    return false;
+  }
+  const std::string text = CATPrdStructureText(root);
+  ioContext.Out() << text;
+  ioContext.SetLastPrintout(text);
+  return true;
+}
+
 struct Registration {
   Registration() {
     CATDlgScriptRunner::RegisterVerb("pick", 1, -1, &Pick);
     CATDlgScriptRunner::RegisterVerb("copy", 0, 0, &Copy);
     CATDlgScriptRunner::RegisterVerb("paste", 0, -1, &Paste);
+    CATDlgScriptRunner::RegisterVerb("print tree", 0, 0, &PrintTree);
     CATDlgScriptRunner::RegisterVerb("delete", 0, 0, &Delete);
   }
 };

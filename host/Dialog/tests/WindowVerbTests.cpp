@@ -1,4 +1,5 @@
-// The statements on windows: `pick` in the current window or in a window named by its base name.
+// The statements on windows: `pick` in the current window or in a window named by its base name;
+// `print tree` of the current window's product structure.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -12,6 +13,13 @@
 #include "CATINavigateObject.h"
 #include "CATNavigBox.h"
 #include "CATPathElement.h"
+#include "CATDocument.h"
+#include "CATDocumentServices.h"
+#include "CATIAProduct.h"
+#include "CATIDocRoots.h"
+#include "CATIProduct.h"
+#include "CATSession.h"
+#include "QKTTestSupport.h"
 
 // An object of a tree: its label, and the children of "top".
 class TSTVerbObj : public CATBaseUnknown {
@@ -105,4 +113,56 @@ TEST(WindowVerbs, PickSelectsInTheCurrentOrTheNamedWindow) {
   two->Release();
   editor1->Release();
   editor2->Release();
+}
+
+// `print tree` prints the structure of the current window's document (work modes included) and
+// refuses a window without product structure and the lack of a window.
+TEST(WindowVerbs, PrintTreeOfTheCurrentWindow) {
+  TempFolder dir;
+  ASSERT_TRUE(dir.Ok());
+  ASSERT_TRUE(WriteTextFile(dir.File("Asm.CATProduct"),
+                            "<Document type=\"CATProduct\"><Product partNumber=\"ASM\">"
+                            "<Instance name=\"Bolt.1\" partNumber=\"BOLT\" file=\"Bolt.CATPart\"/></Product></Document>"));
+  ASSERT_TRUE(WriteTextFile(dir.File("Bolt.CATPart"), "<Document type=\"CATPart\"><Product partNumber=\"BOLT\"/></Document>"));
+  CATFrmLayout::DeleteLayout();
+  CATFrmLayout* layout = CATFrmLayout::CreateLayout();
+  CATDocument* document = nullptr;
+  ASSERT_EQ(S_OK, CATDocumentServices::OpenDocument(dir.File("Asm.CATProduct").c_str(), document));
+  CATIDocRoots_var roots(document);
+  std::unique_ptr<CATListValCATBaseUnknown_var> list(roots->GiveDocRoots());
+  CATIAProduct_var root((*list)[1]);
+  ASSERT_EQ(S_OK, root->ApplyWorkMode(DESIGN_MODE));
+  CATFrmEditor* productEditor = CATFrmEditor::GetEditorOf(document);
+  CATFrmWindow* productWindow = new CATFrmWindow(productEditor, "Asm.CATProduct");
+  CATFrmEditor* bareEditor = new CATFrmEditor(nullptr);
+  CATFrmNavigGraphicWindow* bareWindow = new CATFrmNavigGraphicWindow(bareEditor, "Bare");
+  layout->AddWindow(bareWindow);
+  layout->AddWindow(productWindow);  // current
+  struct Case {
+    const char* script;
+    int result;
+    std::string transcript;
+  };
+  const Case cases[] = {
+      {"print tree\n", 0, "> print tree\nASM (Asm.CATProduct) design\n  Bolt.1 [BOLT] (Bolt.CATPart)\n"},
+      {"print tree now\n", 1, "> print tree now\nline 1: too many arguments: print tree takes at most 0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::ostringstream transcript;
+    EXPECT_EQ(CATDlgScriptRunner::Run(c.script, ".", false, transcript), c.result);
+    EXPECT_EQ(transcript.str(), c.transcript);
+  }
+  layout->SetCurrentWindow(bareWindow);
+  std::ostringstream refused;
+  EXPECT_EQ(CATDlgScriptRunner::Run("print tree\n", ".", false, refused), 1);
+  EXPECT_EQ(refused.str(), "> print tree\nline 1: the window \"Bare\" holds no product structure\n");
+  CATFrmLayout::DeleteLayout();
+  std::ostringstream none;
+  EXPECT_EQ(CATDlgScriptRunner::Run("print tree\n", ".", false, none), 1);
+  EXPECT_EQ(none.str(), "> print tree\nline 1: no current window\n");
+  productWindow->Release();
+  bareWindow->Release();
+  bareEditor->Release();
+  (void)Delete_Session("test");  // always succeeds
 }

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
+#include "CATIAlias.h"
 #include "CATICkeParm.h"
 #include "CATICkeParmFactory.h"
 #include "CATIDftDocumentServices.h"
@@ -81,6 +88,87 @@ TEST_F(DraftingTest, OnlyDrawingDocumentsHaveADrawing) {
   void* drawing = reinterpret_cast<void*>(1);
   EXPECT_EQ(services->GetDrawing(IID_CATIDrawing, &drawing), E_FAIL);
   EXPECT_EQ(drawing, nullptr);
+}
+
+// The current sheet: the first one until another is made current; a sheet of another drawing is
+// refused; removing the current sheet makes the first current again. A sheet's alias is its name.
+TEST_F(DraftingTest, CurrentSheetAndSheetAliases) {
+  CATDocument* doc = nullptr;
+  CATDocument* other = nullptr;
+  ASSERT_EQ(CATDocumentServices::New("Drawing", doc), S_OK);
+  ASSERT_EQ(CATDocumentServices::New("Drawing", other), S_OK);
+  CATIDrawing_var drawing = DrawingOf(doc);
+  CATIDftSheet_var second, foreign;
+  ASSERT_EQ(drawing->AddSheet("Sheet.2", second), S_OK);
+  ASSERT_EQ(DrawingOf(other)->AddSheet("Foreign", foreign), S_OK);
+  EXPECT_EQ(drawing->GetCurrentSheet()->GetName(), "Sheet.1");
+  ASSERT_EQ(drawing->SetCurrentSheet(second), S_OK);
+  EXPECT_EQ(drawing->GetCurrentSheet()->GetName(), "Sheet.2");
+  EXPECT_EQ(drawing->SetCurrentSheet(foreign), E_FAIL);
+  EXPECT_EQ(drawing->SetCurrentSheet(CATIDftSheet_var()), E_FAIL);
+  EXPECT_EQ(drawing->GetCurrentSheet()->GetName(), "Sheet.2");
+  CATIAlias_var alias(second);
+  ASSERT_TRUE(!!alias);
+  EXPECT_EQ(alias->GetAlias(), "Sheet.2");
+  alias->SetAlias("Detail.A");
+  EXPECT_EQ(second->GetName(), "Detail.A");
+  ASSERT_EQ(drawing->RemoveSheet(second), S_OK);
+  EXPECT_EQ(drawing->GetCurrentSheet()->GetName(), "Sheet.1");
+}
+
+// Exports write placeholder files: "cgm" the current sheet at the path, "pdf" the path for one
+// sheet and one file per sheet ("." as "_") for several; a sheet name that cannot be part of a
+// file name writes nothing.
+TEST_F(DraftingTest, ExportsWriteTheCurrentSheetOrOneFilePerSheet) {
+  struct Row {
+    const char* name;
+    std::vector<const char*> sheets;  // after Sheet.1; the last one is made current
+    const char* format;
+    const char* target;
+    bool ok;
+    std::vector<std::pair<std::string, std::string>> files;  // written: name, text
+  };
+  const Row rows[] = {
+      {"cgm of one sheet", {}, "cgm", "D100-B.cgm", true, {{"D100-B.cgm", "QKT stand-in cgm of D100.CATDrawing sheet Sheet.1\n"}}},
+      {"pdf of one sheet", {}, "pdf", "D100-B.pdf", true, {{"D100-B.pdf", "QKT stand-in pdf of D100.CATDrawing sheet Sheet.1\n"}}},
+      {"cgm of the current sheet", {"Sheet.2", "Sheet.3"}, "cgm", "D100-B-3.cgm", true,
+       {{"D100-B-3.cgm", "QKT stand-in cgm of D100.CATDrawing sheet Sheet.3\n"}}},
+      {"pdf of three sheets: one file each", {"Sheet.2", "Detail"}, "pdf", "D100.pdf", true,
+       {{"D100_Detail.pdf", "QKT stand-in pdf of D100.CATDrawing sheet Detail\n"},
+        {"D100_Sheet_1.pdf", "QKT stand-in pdf of D100.CATDrawing sheet Sheet.1\n"},
+        {"D100_Sheet_2.pdf", "QKT stand-in pdf of D100.CATDrawing sheet Sheet.2\n"}}},
+      {"a sheet name with a separator", {"../x"}, "pdf", "D100.pdf", false, {}},
+      {"a sheet name with a separator, cgm", {"a/b"}, "cgm", "D100.cgm", false, {}},
+  };
+  int run = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string folder = m_dir.File("run" + std::to_string(++run));
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    CATDocument* doc = nullptr;
+    ASSERT_EQ(CATDocumentServices::New("Drawing", doc), S_OK);
+    ASSERT_EQ(CATDocumentServices::SaveAs(*doc, (folder + "/D100.CATDrawing").c_str()), S_OK);
+    CATIDrawing_var drawing = DrawingOf(doc);
+    CATIDftSheet_var sheet;
+    for (const char* name : row.sheets) {
+      ASSERT_EQ(drawing->AddSheet(name, sheet), S_OK);
+      ASSERT_EQ(drawing->SetCurrentSheet(sheet), S_OK);
+    }
+    const HRESULT hr = CATDocumentServices::SaveAs(*doc, (folder + "/" + row.target).c_str(), row.format);
+    EXPECT_EQ(SUCCEEDED(hr), row.ok) << AttachedMessage(hr);
+    if (!row.ok) {
+      EXPECT_EQ(AttachedMessageId(hr), "CATDrafting.SheetNameNotAFileName_1001");
+    }
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      if (name != "D100.CATDrawing") files.emplace_back(name, ReadTextFile(entry.path().string()));
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, row.files);
+    EXPECT_EQ(doc->StorageName().StdString(), folder + "/D100.CATDrawing");  // an export moves nothing
+  }
+  EXPECT_FALSE(std::filesystem::exists(m_dir.File("x.pdf")));
 }
 
 }  // namespace

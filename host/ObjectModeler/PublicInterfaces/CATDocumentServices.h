@@ -13,7 +13,9 @@
 // there), SaveAsNew like SaveAs with a new identity. Files are written safely (temporary file,
 // flush, rename). A read-only document is not saved; a SaveAs onto the file of another
 // document of the session is refused; a failed SaveAs leaves the document as it was. The
-// formats "cgm" and "pdf" write a derived file and leave the document where it is.
+// formats "cgm" and "pdf" write a derived file and leave the document where it is: the exporter
+// registered for the document's type writes it (a drawing's, see CATIDrawing.h), else a
+// placeholder file at the path.
 //
 // Failures carry a CATError of the catalog "CATObjectModeler".
 #ifndef CATDocumentServices_h
@@ -40,6 +42,12 @@ class CATDocumentServices {
   // The document type for a type name or alias of New, empty when unknown.
   static CATUnicodeString ResolveType(const CATUnicodeString& iType);
 };
+
+// Writes the derived file(s) of a document for an export to iPath in the format ("cgm", "pdf");
+// a library registers the exporter of its document type when it is loaded.
+typedef HRESULT (*CATDocumentExporter)(CATDocument& iDocument, const CATUnicodeString& iPath,
+                                       const CATUnicodeString& iFormat);
+void CATRegisterDocumentExporter(const char* iDocumentType, CATDocumentExporter iExporter);
 
 // Locks and unlocks a document against removal; unlocking a document that is not locked fails.
 HRESULT CATLockDocument(CATDocument& iDocument);

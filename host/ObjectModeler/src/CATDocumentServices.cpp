@@ -154,8 +154,15 @@ CATSession* SessionOnDemand() {
 }
 
 // Writes the document to iPath (a stand-in file, or the derived cgm or pdf file).
+std::map<std::string, CATDocumentExporter>& Exporters() {
+  static std::map<std::string, CATDocumentExporter> s_exporters;
+  return s_exporters;
+}
+
 HRESULT WriteDocument(CATDocument& iDocument, const CATUnicodeString& iPath, const CATUnicodeString& iFormat) {
   if (iFormat.IsNull()) return WriteTree(iDocument, iPath);
+  const auto exporter = Exporters().find(iDocument.GetType().StdString());
+  if (exporter != Exporters().end()) return exporter->second(iDocument, iPath, iFormat);
   std::string text = "QKT stand-in " + iFormat.StdString() + " of " + iDocument.DisplayName().StdString() + "\n";
   if (CATWriteFileSafely(iPath.ConvertToChar(), text.data(), text.size()) != CATLibSuccess)
     return CATOmbFail("CATObjectModeler.WriteFailed_1005", iPath, CATOmbSystemReason());
@@ -187,6 +194,10 @@ HRESULT SaveTo(CATDocument& iDocument, const CATUnicodeString& iPath, const CATU
 }
 
 }  // namespace
+
+void CATRegisterDocumentExporter(const char* iDocumentType, CATDocumentExporter iExporter) {
+  if (iDocumentType && iExporter) Exporters()[iDocumentType] = iExporter;
+}
 
 // ---- Store helpers shared with the other sources ------------------------------------------
 

@@ -61,10 +61,8 @@ class CATIProduct : public CATBaseUnknown {
                               int iLoad = 1, int iMode = 0) = 0;
   // Adds or replaces a representation pointing at a file.
   virtual HRESULT AddShapeRep(const CATUnicodeString& iFilePath, const CATUnicodeString& iShapeName) = 0;
-
-  // Show state of an instance: 1 shown, 0 hidden (references are always shown).
-  virtual HRESULT GetShow(int* oShown) = 0;
-  virtual HRESULT SetShow(int iShown) = 0;
+  // The show state of a product is its visualization properties' (CATIVisProperties, show
+  // attribute): an instance is shown or hidden, a reference is always shown.
 };
 
 #endif

@@ -19,6 +19,8 @@
 #include "CATIPrdModelBox.h"
 #include "CATIPrdProperties.h"
 #include "CATIProduct.h"
+#include "CATExtIModelEvents.h"
+#include "CATExtIVisProperties.h"
 #include "CATMathBox.h"
 #include "CATOmbObject.h"
 #include "CATOmbStore.h"
@@ -336,7 +338,8 @@ class CATPrdProductExt : public CATIProduct {
     if (!rep) return E_FAIL;
     oRep = CATBaseUnknown_var(rep);
     if (ioType) {
-      CATUnicodeString type = CATDocument::TypeOfFileName(rep->GetAttributeText("file"));
+      const bool own = rep->IsKindOf(CATOmbKinds::Product);  // the CGR document itself
+      CATUnicodeString type = own ? rep->GetDocument()->GetType() : CATDocument::TypeOfFileName(rep->GetAttributeText("file"));
       *ioType = type == "CATPart" ? 0 : type == "cgr" ? 1 : type == "model" ? 2 : 3;
     }
     return !oRep ? E_FAIL : S_OK;
@@ -352,19 +355,6 @@ class CATPrdProductExt : public CATIProduct {
       rep->Release();
     }
     rep->SetAttribute("file", iFilePath);
-    return S_OK;
-  }
-
-  HRESULT GetShow(int* oShown) override {
-    if (!oShown) return E_POINTER;
-    *oShown = ObjOf(this)->GetAttributeText("show") == "0" ? 0 : 1;
-    return S_OK;
-  }
-
-  HRESULT SetShow(int iShown) override {
-    CATOmbObject* self = ObjOf(this);
-    if (!IsInstance(self)) return E_FAIL;
-    self->SetAttribute("show", iShown ? "1" : "0");
     return S_OK;
   }
 
@@ -389,10 +379,14 @@ class CATPrdProductExt : public CATIProduct {
       CATError::CATCleanLastError();
   }
 
+  // The named representation of the product; a product whose reference is a CGR document has
+  // that document as its "Default" representation.
   CATOmbObject* FindShapeRep(const CATUnicodeString& iShapeName) {
     CATOmbObject* holder = ShapeHolderOf(ObjOf(this));
     for (CATOmbObject* rep : holder->GetChildrenOfKind(CATOmbKinds::ShapeRep))
       if (rep->GetAttributeText("name") == iShapeName) return rep;
+    CATDocument* holderDoc = holder->GetDocument();
+    if (iShapeName == "Default" && holderDoc && holderDoc->GetType() == "cgr" && !IsInstance(holder)) return holder;
     return nullptr;
   }
 
@@ -420,6 +414,33 @@ class CATPrdProductExt : public CATIProduct {
 };
 CATImplementClass(CATPrdProductExt, DataExtension, CATBaseUnknown, Product)
 CATImplementTIE(CATIProduct, CATPrdProductExt)
+
+// The show state of a product: the "show" attribute of an instance (written with its document,
+// which it makes dirty); a reference is always shown and cannot be hidden.
+class CATPrdVisPropertiesExt : public CATExtIVisProperties {
+  CATDeclareClass
+ protected:
+  HRESULT GetShow(CATShowAttribut& oShow) override {
+    oShow = ObjOf(this)->GetAttributeText("show") == "0" ? CATNoShowAttr : CATShowAttr;
+    return S_OK;
+  }
+  HRESULT SetShow(CATShowAttribut iShow) override {
+    CATOmbObject* self = ObjOf(this);
+    if (iShow != CATShowAttr && iShow != CATNoShowAttr) return E_INVALIDARG;
+    if (!IsInstance(self)) return iShow == CATShowAttr ? S_OK : E_FAIL;
+    self->SetAttribute("show", iShow == CATShowAttr ? "1" : "0");
+    return S_OK;
+  }
+};
+CATImplementClass(CATPrdVisPropertiesExt, DataExtension, CATBaseUnknown, Product)
+CATImplementTIE(CATIVisProperties, CATPrdVisPropertiesExt)
+
+// The model events of a product go to the visualization manager, as every object's do.
+class CATPrdModelEventsExt : public CATExtIModelEvents {
+  CATDeclareClass
+};
+CATImplementClass(CATPrdModelEventsExt, DataExtension, CATBaseUnknown, Product)
+CATImplementTIE(CATIModelEvents, CATPrdModelEventsExt)
 
 // ---- CATIMovable -----------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 
 #include "CATDocument.h"
 #include "CATIAProduct.h"
+#include "CATIVisProperties.h"
 #include "CATIDocRoots.h"
 #include "CATILinkableObject.h"
 
@@ -57,8 +58,12 @@ void AppendChildren(const CATIProduct_var& iReference, int iDepth, std::vector<C
       line += IsEmbedded(reference, fatherDoc) ? std::string(" embedded")
                                                : " (" + (doc ? doc->DisplayName().StdString() : std::string("?")) + ")";
     }
-    int shown = 1;
-    if (SUCCEEDED(child->GetShow(&shown)) && !shown) line += " hidden";
+    CATIVisProperties_var visProperties(child);
+    CATVisPropertiesValues values;
+    CATShowAttribut show = CATShowAttr;
+    if (!!visProperties && SUCCEEDED(visProperties->GetPropertiesAtt(values, CATVPShow, CATVPGlobalType)) &&
+        SUCCEEDED(values.GetShowAttr(show)) && show == CATNoShowAttr)
+      line += " hidden";
     line += WorkModeText(child);
     const bool cycle = !!reference && std::find(ioPath.begin(), ioPath.end(), reference.Impl()) != ioPath.end();
     if (cycle) line += " (cycle)";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "CATIPrdModelBox.h"
 #include "CATIPrdProperties.h"
 #include "CATIProduct.h"
+#include "CATIVisProperties.h"
 #include "CATIPrtContainer.h"
 #include "CATIPrtPart.h"
 #include "CATInit.h"
@@ -28,6 +30,20 @@
 #include "QKTTestSupport.h"
 
 namespace {
+
+// The show state of a product through its visualization properties.
+CATShowAttribut Show(const CATIProduct_var& iProduct) {
+  CATVisPropertiesValues values;
+  CATShowAttribut show = CATShowAttr;
+  EXPECT_EQ(CATIVisProperties_var(iProduct)->GetPropertiesAtt(values, CATVPShow, CATVPGlobalType), S_OK);
+  values.GetShowAttr(show);
+  return show;
+}
+HRESULT SetShow(const CATIProduct_var& iProduct, CATShowAttribut iShow) {
+  CATVisPropertiesValues values;
+  values.SetShowAttr(iShow);
+  return CATIVisProperties_var(iProduct)->SetPropertiesAtt(values, CATVPShow, CATVPGlobalType);
+}
 
 // An assembly with two instances of a part, a sub-assembly, an embedded component and an
 // instance whose document does not exist.
@@ -155,12 +171,11 @@ TEST_F(ProductTest, PlacementsShowStatesAndNamesRoundTripThroughTheFile) {
   const double moved[12] = {0, -1, 0, 1, 0, 0, 0, 0, 1, 0.1, 1e-17, -123456.789};
   ASSERT_EQ(movable->SetPosition(CATMathTransformation(moved), CATIMovable_var(), mode, TRUE), S_OK);
   CATIProduct_var bolt2((*children)[2]);
-  int shown = 1;
-  ASSERT_EQ(bolt2->GetShow(&shown), S_OK);
-  EXPECT_EQ(shown, 0);
-  ASSERT_EQ(bolt2->SetShow(1), S_OK);
+  EXPECT_EQ(Show(bolt2), CATNoShowAttr);
+  ASSERT_EQ(SetShow(bolt2, CATShowAttr), S_OK);
   ASSERT_EQ(bolt2->SetPrdInstanceName("Bolt.7"), S_OK);
-  EXPECT_EQ(root->SetShow(0), E_FAIL);  // a reference is always shown
+  EXPECT_EQ(SetShow(root, CATNoShowAttr), E_FAIL);  // a reference is always shown
+  EXPECT_EQ(SetShow(root, CATShowAttr), S_OK);
   EXPECT_TRUE(doc->IsDirty());
   ASSERT_EQ(CATDocumentServices::Save(*doc), S_OK);
 
@@ -172,8 +187,7 @@ TEST_F(ProductTest, PlacementsShowStatesAndNamesRoundTripThroughTheFile) {
   ASSERT_EQ(again->GetPosition(position, CATIMovable_var(), mode, TRUE), S_OK);
   EXPECT_EQ(position, CATMathTransformation(moved));
   EXPECT_EQ(Name(CATIProduct_var((*children)[2])), "Bolt.7");
-  ASSERT_EQ(CATIProduct_var((*children)[2])->GetShow(&shown), S_OK);
-  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(Show(CATIProduct_var((*children)[2])), CATShowAttr);
 }
 
 TEST_F(ProductTest, PropertiesLiveOnTheReference) {
@@ -376,6 +390,50 @@ TEST_F(ProductTest, ThePartFeatureOfAPartDocument) {
       EXPECT_TRUE(!feature);
     }
   }
+}
+
+// A CGR shape representation: its document is reached through the product (a part's named
+// representation, or the product whose reference is a CGR file) and can be saved, in place and
+// under another name, and opened again.
+TEST_F(ProductTest, CgrShapeRepresentationsHaveADocumentThatCanBeSaved) {
+  ASSERT_TRUE(WriteTextFile(m_dir.File("Light.CATProduct"),
+                            "<Document type=\"CATProduct\"><Product partNumber=\"LIGHT\">"
+                            "<Instance name=\"Bolt.1\" partNumber=\"BOLT\" file=\"Bolt.cgr\"/>"
+                            "<Instance name=\"Part.1\" partNumber=\"BOLT\" file=\"Bolt.CATPart\"/></Product></Document>"));
+  CATIProduct_var root = OpenRoot("Light.CATProduct");
+  ASSERT_TRUE(!!root);
+  std::unique_ptr<CATListValCATBaseUnknown_var> children(root->GetChildren());
+  ASSERT_EQ(children->Size(), 2);
+  const char* const rows[] = {"Bolt.1", "Part.1"};
+  CATDocument* cgr = nullptr;
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(rows[i]);
+    CATIProduct_var product((*children)[i + 1]);
+    CATILinkableObject_var rep;
+    int type = -1;
+    ASSERT_EQ(product->GetShapeRep(rep, "Default", &type, 1, 0), S_OK);
+    EXPECT_EQ(type, 1);
+    ASSERT_TRUE(!!rep);
+    cgr = rep->GetDocument();
+    ASSERT_NE(cgr, nullptr);
+    EXPECT_EQ(cgr->GetType(), "cgr");
+    EXPECT_EQ(cgr->DisplayName(), "Bolt.cgr");
+    cgr->SetDirty(TRUE);
+    const HRESULT hr = CATDocumentServices::Save(*cgr);
+    EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+    EXPECT_FALSE(cgr->IsDirty());
+  }
+  int type = -1;
+  CATILinkableObject_var none;
+  EXPECT_EQ(CATIProduct_var((*children)[1])->GetShapeRep(none, "Light", &type, 1, 0), E_FAIL);
+  ASSERT_TRUE(std::filesystem::create_directory(m_dir.File("out")));
+  const HRESULT hr = CATDocumentServices::SaveAs(*cgr, m_dir.File("out/Bolt.cgr").c_str());
+  EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+  ASSERT_EQ(Delete_Session("test"), S_OK);
+  CATDocument* reopened = nullptr;
+  EXPECT_EQ(CATDocumentServices::OpenDocument(m_dir.File("out/Bolt.cgr").c_str(), reopened), S_OK);
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(reopened->GetType(), "cgr");
 }
 
 }  // namespace

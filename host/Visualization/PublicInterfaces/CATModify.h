@@ -3,6 +3,9 @@
 #define CATModify_h
 
 #include "CATBaseUnknown.h"
+#include "CATVisPropertiesValues.h"
+
+class CATPathElement;
 
 class CATModelNotification {
  public:
@@ -25,6 +28,26 @@ class CATModelNotification {
 class CATModify : public CATModelNotification {
  public:
   using CATModelNotification::CATModelNotification;
+};
+
+// The visualization properties of the object changed: the object's path in the editor that shows
+// it, the geometry and property type and the new values.
+class CATModifyVisProperties : public CATModelNotification {
+ public:
+  CATModifyVisProperties(CATBaseUnknown* iObject, CATPathElement* iPath, CATVisGeomType iGeomType,
+                         CATVisPropertyType iPropertyType, const CATVisPropertiesValues& iValues);
+  ~CATModifyVisProperties() override;
+  // The path (borrowed; the notification holds a reference while it lives), null when none.
+  CATPathElement* GetPathElement() const { return m_path; }
+  CATVisGeomType GetGeomType() const { return m_geomType; }
+  CATVisPropertyType GetPropertyType() const { return m_propertyType; }
+  const CATVisPropertiesValues& GetValues() const { return m_values; }
+
+ private:
+  CATPathElement* m_path;
+  CATVisGeomType m_geomType;
+  CATVisPropertyType m_propertyType;
+  CATVisPropertiesValues m_values;
 };
 
 #endif
