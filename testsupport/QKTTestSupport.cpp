@@ -12,6 +12,7 @@
 
 #include "CATMsgCatalog.h"
 #include "CATSettingRepository.h"
+#include "CATTaskController.h"
 
 // ---------------------------------------------------------------------------------------------
 // Files and folders
@@ -149,4 +150,5 @@ void QKTHostTest::ResetHostState() {
   CATReleaseErrorPool();
   CATMsgCatalog::Reset();
   CATSettingRepository::ResetAll();
+  CATTaskController::Reset();
 }

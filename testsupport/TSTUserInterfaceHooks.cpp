@@ -7,6 +7,7 @@ namespace tstui {
 std::vector<ShownResult> g_ShownResults;
 HRESULT g_ShowResult = S_OK;
 int g_SelectedRepNodeCalls = 0;
+QKTIRepNode_var g_SelectedRepNode;
 
 namespace {
 
@@ -24,9 +25,11 @@ HRESULT ShowResultInWindow(const CATIDOMDocument_var& ispDocument, unsigned char
   return g_ShowResult;
 }
 
-HRESULT GetSelectedRepNode(QKTIRepNode_var*) {
+HRESULT GetSelectedRepNode(QKTIRepNode_var* pspIRepNode) {
   ++g_SelectedRepNodeCalls;
-  return E_FAIL;
+  if (!g_SelectedRepNode) return E_FAIL;
+  *pspIRepNode = g_SelectedRepNode;
+  return S_OK;
 }
 
 }  // namespace
@@ -36,6 +39,7 @@ TSTUserInterfaceHooksScope::TSTUserInterfaceHooksScope() {
   tstui::g_ShownResults.clear();
   tstui::g_ShowResult = S_OK;
   tstui::g_SelectedRepNodeCalls = 0;
+  tstui::g_SelectedRepNode = NULL_var;
   QKTUserInterfaceHooks hooks;
   hooks.ShowResultInWindow = &tstui::ShowResultInWindow;
   hooks.GetSelectedRepNode = &tstui::GetSelectedRepNode;
@@ -44,5 +48,6 @@ TSTUserInterfaceHooksScope::TSTUserInterfaceHooksScope() {
 
 TSTUserInterfaceHooksScope::~TSTUserInterfaceHooksScope() {
   QKTUserInterfaceUtil::SetHooks(m_Previous);
+  tstui::g_SelectedRepNode = NULL_var;
   tstui::g_ShownResults.clear();
 }

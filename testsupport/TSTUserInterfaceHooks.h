@@ -20,6 +20,8 @@ struct ShownResult {
 extern std::vector<ShownResult> g_ShownResults;
 extern HRESULT g_ShowResult;  // what ShowResultInWindow answers
 extern int g_SelectedRepNodeCalls;
+// What GetSelectedRepNode answers: this node when set, else a failure (nothing selected).
+extern QKTIRepNode_var g_SelectedRepNode;
 
 }  // namespace tstui
 

@@ -487,11 +487,14 @@ class TransceiverTest : public TransferTest {
     m_spInfo = CATIDOMDocument_var();
     TransferTest::TearDown();
   }
-  std::vector<std::string> RecordedArguments() {
+  // The record's arguments and credential lengths, or with iList its "list: " lines (the list
+  // file's lines).
+  std::vector<std::string> RecordedArguments(bool iList = false) {
     std::vector<std::string> lines;
     std::ifstream in(m_Record);
     std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
+    while (std::getline(in, line))
+      if ((line.rfind("list: ", 0) == 0) == iList) lines.push_back(iList ? line.substr(6) : line);
     return lines;
   }
 
@@ -575,6 +578,7 @@ TEST_F(TransceiverTest, TheListFileAndTheUploadCommandLineFollowTheContract) {
   HRESULT hr = m_spComm->UploadWithClientFileTransceiver(Keys, Ids, Paths, NewVersions, Versionings, &Results);
   ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
   EXPECT_EQ(ReadTextFile(m_ExMapPath + "/FilesToTransfer.txt"), "K-9|FO-9|" + local + "|-|false\n\n\n");
+  EXPECT_THAT(RecordedArguments(true), testing::ElementsAre("K-9|FO-9|" + local + "|-|false", "", ""));
   const std::vector<std::string> args = RecordedArguments();
   ASSERT_EQ(args.size(), 18u);
   EXPECT_EQ(args[7], "true");  // the debug flag
@@ -702,6 +706,73 @@ TEST_F(TransceiverTest, ResultsDecideTheOneNodeFormsAndAMissingResultFileIsAFail
   More.Append(FileNode("K-3", "three.CATPart"));
   EXPECT_THAT(m_spComm->DownloadWithClientFileTransceiver(&More, NULL, NULL),
             FailsWithMessageId("QKTMessageUtil.ClientFileTransceiverUnknownProblem_1111"));
+}
+
+// The script's other results: `result` replaces what a listed file's transfer reported (the
+// transfer still runs), `extra` adds an entry for an id the list does not hold; a line without
+// its fields ends the run with 1. The record gets the list file's lines as they stand.
+TEST_F(TransceiverTest, ScriptedResultsAndExtraEntries) {
+  const std::string source = m_Root.Path() + "/server-file.bin";
+  WriteBytes(source, RandomBytes(1000, 3));
+  ScriptDownload(source);
+  const std::string folder = m_Root.Path() + "/run";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  const std::string list = "K-1|-|" + folder + "/one.CATPart||\nK-2|-|" + folder + "/two.CATPart||\n\n";
+  struct Row {
+    const char* name;
+    const char* script;
+    unsigned int exitCode;
+    std::vector<std::string> results;  // id fileName result message
+    bool oneMoved;
+  };
+  const Row rows[] = {
+      {"another result with a message", "result = K-1|ok|stored as version 2", 0,
+       {"K-1 one.CATPart ok stored as version 2", "K-2 two.CATPart OK "}, true},
+      {"another result without message", "result = K-2|WARNING", 0,
+       {"K-1 one.CATPart OK ", "K-2 two.CATPart WARNING "}, true},
+      {"a message holding bars", "result = K-1|ERROR|a|b", 0, {"K-1 one.CATPart ERROR a|b", "K-2 two.CATPart OK "}, true},
+      {"a result over a failure: the exit code stays the transfer's", "fail = K-1|locked\nresult = K-1|OK", 4,
+       {"K-1 one.CATPart OK ", "K-2 two.CATPart OK "}, false},
+      {"extra entries after the listed ones", "extra = K-404|ghost.CATPart|OK\nextra = K-405|x.CATPart|ERROR", 0,
+       {"K-1 one.CATPart OK ", "K-2 two.CATPart OK ", "K-404 ghost.CATPart OK ", "K-405 x.CATPart ERROR "}, true},
+      {"a result without text", "result = K-1", 1, {}, false},
+      {"an extra without text", "extra = K-9|f.CATPart", 1, {}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const char* name : {"one.CATPart", "two.CATPart", "downloadResult.xml"}) (void)::unlink((folder + "/" + name).c_str());
+    WriteTextFile(folder + "/FilesToTransfer.txt", list);
+    WriteTextFile(folder + "/QktCftCredentials.xml", "<credentials><password>pw</password><loginXml/></credentials>");
+    ::chmod((folder + "/QktCftCredentials.xml").c_str(), 0600);
+    WriteTextFile(m_ScriptFile, row.script);
+    CATListValCATUnicodeString Arguments;
+    Arguments.Append(QKT_TRANSCEIVER_PROGRAM);
+    Arguments.Append("download");
+    const std::string url = "http://127.0.0.1:" + std::to_string(m_Server.Port()) + "/ZORTA/services/VantrellService";
+    for (const std::string& value : {folder, std::string("FilesToTransfer.txt"), std::string("anna"),
+                                     std::string("@QktCftCredentials.xml"), std::string("@QktCftCredentials.xml"), url,
+                                     std::string("no"), std::string("false"), std::string("YES_MULTI"), std::string("no"),
+                                     std::string("BOM"), std::string("f"), std::string("a"), std::string("t")})
+      Arguments.Append(value.c_str());
+    unsigned int ExitCode = 99;
+    (void)QKTSystemUtil::SystemCall(Arguments, &ExitCode, 0, 60);  // judged by the exit code
+    EXPECT_EQ(ExitCode, row.exitCode);
+    EXPECT_EQ(Exists(folder + "/one.CATPart"), row.oneMoved);
+    std::vector<std::string> results;
+    if (Exists(folder + "/downloadResult.xml")) {
+      CATListValQKTCftResultMessage Results;
+      CATUnicodeString usFolder(folder.c_str());
+      EXPECT_EQ(QKTXmlUtil::ReadCftResponse("downloadResult.xml", &Results, &usFolder), S_OK);
+      for (int i = 1; i <= Results.Size(); ++i)
+        results.push_back(std::string(Results[i].m_usId.ConvertToChar()) + " " + Results[i].m_usFileName.ConvertToChar() +
+                          " " + Results[i].m_usResult.ConvertToChar() + " " + Results[i].m_usMessage.ConvertToChar());
+    }
+    EXPECT_EQ(results, row.results);
+    if (row.exitCode != 1) {
+      EXPECT_THAT(RecordedArguments(true), testing::ElementsAre("K-1|-|" + folder + "/one.CATPart||",
+                                                                "K-2|-|" + folder + "/two.CATPart||", ""));
+    }
+  }
 }
 
 // The program on its own: its exit codes for what goes wrong in its own run, and its result

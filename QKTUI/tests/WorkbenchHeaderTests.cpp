@@ -433,7 +433,8 @@ TEST_F(WorkbenchHeaders, RegistrationsAnswerByName) {
   };
   const Binding bindings[] = {{"QKTGeneralWksAddin", "CATIAfrGeneralWksAddin"}, {"QKTModelWksAddin", "CATIPrtWksAddin"},
                               {"QKTModelWksAddin", "CATIDRWFRAMEAddin"},        {"QKTPdmWksAddin", "QKTIPdmWksAddin"},
-                              {"QKTPdmWkbAddin", "QKTIPdmWkbAddin"},            {"QKTPdmWks_trans", "CATIWorkbenchTransition"}};
+                              {"QKTPdmWkbAddin", "QKTIPdmWkbAddin"},            {"QKTPdmWks_trans", "CATIWorkbenchTransition"},
+                              {"QKTExpandCmd", "CATIProgressTask"}};
   const std::vector<CATDictionaryLine> lines = CATGetDictionaryLines();
   for (const Binding& b : bindings) {
     SCOPED_TRACE(std::string(b.component) + " " + b.itf);
@@ -450,7 +451,9 @@ TEST_F(WorkbenchHeaders, RegistrationsAnswerByName) {
     pMade->Release();
   }
   EXPECT_EQ(CATAfrCreateByFactory("QKTPdmWks", "CATIQKTPdmWksConfiguration"), nullptr);
-  const char* const factories[] = {"QKTSuperDebugCmd"};
+  const char* const factories[] = {"QKTSuperDebugCmd",    "QKTExpandCmd",       "QKTCustomExpandCmd",
+                                    "QKTDeExpandCmd",      "QKTNewWindowCmd",    "QKTOpenInNewWndCmd",
+                                    "QKTExpandBndBoxCmd",  "QKTHighlightCmd",    "QKTShowPdmStructureCmd"};
   for (const char* cls : factories) EXPECT_NE(CATFindCommandFactory(cls), nullptr) << cls;
   EXPECT_EQ(CATFindCommandFactory("QKTRegisterCATIAFilesCmd"), nullptr);
 }

@@ -14,6 +14,7 @@
 #include "CATError.h"
 #include "MergeGraph.h"
 #include "ProductTree.h"
+#include "ProgressStatements.h"
 #include "SchemaSummary.h"
 #include "WorkbenchStatements.h"
 
@@ -37,6 +38,7 @@ int RunScript(const char* iPath, bool iStrict) {
   CATLoadAllDictionaryLibraries();
   CATApplicationFrame::CreateFrame();
   RegisterWorkbenchStatements();
+  RegisterProgressStatements();
   BuildShellWorkbench();
   const int rc = CATDlgScriptRunner::RunFile(iPath, iStrict, std::cout);
   CATDialogDriver::Reset();
@@ -57,6 +59,7 @@ int RunScript(const char* iPath, bool iStrict) {
     CATDialog::Destroy(pOpen);
   }
   CATApplicationFrame::DeleteFrame();
+  EndShellProgress();
   std::cout.flush();
   return rc;
 }

@@ -6,7 +6,8 @@
 //     Gone.1 [GONE] not loaded
 // The first line is the root's part number and its document; an instance shows its name, its
 // part number, the document of its reference and its state ("hidden", "embedded", "not
-// loaded", "(cycle)" for a reference met again on the way down, which is not entered). Every
+// loaded", "(cycle)" for a reference met again on the way down, which is not entered), then
+// the work mode applied to it, if any ("design", "visualization"; the root's too). Every
 // line ends with a line end. A null root gives the empty text.
 #ifndef CATPrdStructureText_h
 #define CATPrdStructureText_h

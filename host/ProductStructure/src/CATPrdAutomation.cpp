@@ -176,9 +176,30 @@ class CATPrdAProductExt : public CATIAProduct {
     oPartNumber = self->GetPartNumber();
     return S_OK;
   }
+  HRESULT ApplyWorkMode(CatWorkModeType iWorkMode) override {
+    if (iWorkMode != DEFAULT_MODE && iWorkMode != VISUALIZATION_MODE && iWorkMode != DESIGN_MODE) return E_INVALIDARG;
+    // The mode is kept on the product itself (for an instance in context, the instance it stands
+    // for), so every view of it shows the same.
+    CATOmbObject* plain = AutomationObjOf(CATBaseUnknown_var(GetImpl()));
+    if (!plain) return E_FAIL;
+    CATIAProduct_var onPlain{CATBaseUnknown_var(plain)};
+    CATPrdAProductExt* keeper = dynamic_cast<CATPrdAProductExt*>(static_cast<CATIAProduct*>(onPlain));
+    if (!keeper) return E_FAIL;
+    keeper->m_workMode = iWorkMode;
+    return S_OK;
+  }
+
+  CatWorkModeType m_workMode = DEFAULT_MODE;
 };
 CATImplementClass(CATPrdAProductExt, DataExtension, CATBaseUnknown, Product)
 CATImplementTIE(CATIAProduct, CATPrdAProductExt)
+
+CatWorkModeType CATPrdGetWorkMode(const CATBaseUnknown_var& iProduct) {
+  // Read without making the automation view of a product that never had a mode.
+  CATOmbObject* plain = AutomationObjOf(iProduct);
+  void* keeper = plain ? plain->CATFindExtension(CATPrdAProductExt::MetaObject()) : nullptr;
+  return keeper ? static_cast<CATPrdAProductExt*>(keeper)->m_workMode : DEFAULT_MODE;
+}
 
 class CATPrdADocumentExt : public CATIADocument {
   CATDeclareClass

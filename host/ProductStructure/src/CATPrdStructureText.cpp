@@ -5,10 +5,20 @@
 #include <vector>
 
 #include "CATDocument.h"
+#include "CATIAProduct.h"
 #include "CATIDocRoots.h"
 #include "CATILinkableObject.h"
 
 namespace {
+
+// The work mode a product was switched to, as the line shows it ("" for the default mode).
+std::string WorkModeText(const CATBaseUnknown_var& iProduct) {
+  switch (CATPrdGetWorkMode(iProduct)) {
+    case DESIGN_MODE: return " design";
+    case VISUALIZATION_MODE: return " visualization";
+    default: return std::string();
+  }
+}
 
 CATDocument* DocumentOf(const CATIProduct_var& iReference) {
   CATILinkableObject_var linkable(iReference);
@@ -49,6 +59,7 @@ void AppendChildren(const CATIProduct_var& iReference, int iDepth, std::vector<C
     }
     int shown = 1;
     if (SUCCEEDED(child->GetShow(&shown)) && !shown) line += " hidden";
+    line += WorkModeText(child);
     const bool cycle = !!reference && std::find(ioPath.begin(), ioPath.end(), reference.Impl()) != ioPath.end();
     if (cycle) line += " (cycle)";
     ioText += line + "\n";
@@ -65,7 +76,7 @@ std::string CATPrdStructureText(const CATIProduct_var& iRoot) {
   if (!reference) reference = iRoot;
   CATDocument* doc = DocumentOf(reference);
   std::string text = iRoot->GetPartNumber().StdString() + " (" +
-                     (doc ? doc->DisplayName().StdString() : std::string("?")) + ")\n";
+                     (doc ? doc->DisplayName().StdString() : std::string("?")) + ")" + WorkModeText(iRoot) + "\n";
   std::vector<CATBaseUnknown*> path;
   AppendChildren(reference, 1, path, text);
   return text;

@@ -14,6 +14,7 @@
 #include "CATIDocRoots.h"
 #include "CATIProduct.h"
 #include "CATIProductInSession.h"
+#include "CATPrdStructureText.h"
 #include "CATSession.h"
 #include "QKTTestSupport.h"
 
@@ -125,6 +126,34 @@ TEST_F(AutomationTest, AddsInstancesOfSessionProductsOpenedAndNewDocuments) {
   EXPECT_EQ(E_FAIL, m_spProducts->AddNewComponent("CATPart", "FRESH", pNew));
   EXPECT_EQ(E_FAIL, m_spProducts->AddNewComponent("CATDrawing", "PLAN", pNew));
   EXPECT_EQ(nullptr, pNew);
+}
+
+// The work mode: recorded per product (root or instance), shown by the structure printout,
+// refused outside the modes; the document stays as it was.
+TEST_F(AutomationTest, WorkModeIsRecordedAndShownAndChangesNothingElse) {
+  EXPECT_EQ(DEFAULT_MODE, CATPrdGetWorkMode(m_spAsm));
+  struct Row {
+    const char* product;  // an instance of ASM, or "" for ASM itself
+    int mode;
+    HRESULT result;
+  };
+  const Row rows[] = {{"Bolt.2", DESIGN_MODE, S_OK}, {"", DESIGN_MODE, S_OK}, {"Nut.1", VISUALIZATION_MODE, S_OK},
+                      {"Nut.1", 3, E_INVALIDARG}, {"Bolt.1", -1, E_INVALIDARG}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.product) + " " + std::to_string(row.mode));
+    CATIAProduct_var spProduct(*row.product ? Child(row.product) : m_spAsm);
+    ASSERT_TRUE(!!spProduct);
+    EXPECT_EQ(row.result, spProduct->ApplyWorkMode(static_cast<CatWorkModeType>(row.mode)));
+  }
+  EXPECT_EQ(DESIGN_MODE, CATPrdGetWorkMode(Child("Bolt.2")));
+  EXPECT_EQ(DEFAULT_MODE, CATPrdGetWorkMode(Child("Bolt.1")));
+  EXPECT_EQ(
+      "ASM (Asm.CATProduct) design\n"
+      "  Bolt.1 [BOLT] (Bolt.CATPart)\n"
+      "  Bolt.2 [BOLT] (Bolt.CATPart) design\n"
+      "  Nut.1 [NUT] (Nut.CATPart) visualization\n",
+      CATPrdStructureText(m_spAsm));
+  EXPECT_FALSE(m_pAsmDoc->IsDirty());
 }
 
 TEST_F(AutomationTest, ReplacesOneOrAllInstancesKeepingPlaceAndName) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "CATProcess.h"
@@ -182,6 +183,51 @@ TEST_F(CadhostScriptTest, GrammarTable) {
     EXPECT_EQ(run.exitCode, r.exitCode) << run.transcript << run.errors;
     EXPECT_EQ(r.transcript, run.transcript);
     EXPECT_EQ(run.transcript.find("s3 cr$t"), std::string::npos);
+  }
+}
+
+// `interrupt-after N` interrupts the next task that reaches N units, once; the progress of every
+// task goes to standard error and ends with the task's last state.
+TEST_F(CadhostScriptTest, InterruptAfterAndProgressOnStandardError) {
+  struct Row {
+    const char* name;
+    const char* script;
+    int exitCode;
+    std::string transcript;
+    std::vector<std::string> lastLines;  // the last progress line of each task, in order
+  };
+  const Row rows[] = {
+      {"interrupted once, the next task runs to its end", "interrupt-after 3\ntst-task 12\ntst-task 2\n", 0,
+       "> interrupt-after 3\n> tst-task 12\n[task] interrupted at 3/12\n> tst-task 2\n[task] done 2/2\n",
+       {"[tst T-1] 3/12 F-3 3 KB interrupted", "[tst T-1] 2/2 F-2 2 KB"}},
+      {"a task shorter than the arm is not interrupted", "interrupt-after 5\ntst-task 4\n", 0,
+       "> interrupt-after 5\n> tst-task 4\n[task] done 4/4\n", {"[tst T-1] 4/4 F-4 4 KB"}},
+      {"not a number", "interrupt-after two\n", 1,
+       "> interrupt-after two\nline 1: interrupt-after takes a number of units (0 or more), not 'two'\n", {}},
+      {"a negative count", "interrupt-after -1\n", 1,
+       "> interrupt-after -1\nline 1: interrupt-after takes a number of units (0 or more), not '-1'\n", {}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const ScriptRun run = Run(r.script, false);
+    EXPECT_EQ(run.exitCode, r.exitCode) << run.errors;
+    EXPECT_EQ(r.transcript, run.transcript);
+    // The tasks of a row have ranges of their own: the last line of each run of one range.
+    std::vector<std::string> last;
+    std::string lastRange;
+    std::istringstream errors(run.errors);
+    std::string line;
+    while (std::getline(errors, line)) {
+      if (line.rfind("[tst T-1] ", 0) != 0) continue;
+      const size_t slash = line.find('/');
+      const std::string range = line.substr(slash, line.find(' ', slash) - slash);
+      if (last.empty() || range != lastRange)
+        last.push_back(line);
+      else
+        last.back() = line;
+      lastRange = range;
+    }
+    EXPECT_EQ(r.lastLines, last) << run.errors;
   }
 }
 

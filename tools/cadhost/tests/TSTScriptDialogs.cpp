@@ -1,6 +1,8 @@
 // Demo dialogs for the script tests of the host shell, loaded through a dictionary file of the
 // tests. Loading the library registers the statement "tst-open NAME [okcancel|okapplyclose|none]"
-// that opens a dialog with one widget of every kind; its callbacks print what they got.
+// that opens a dialog with one widget of every kind; its callbacks print what they got. The
+// statement "tst-task N" runs a progress task that moves N files of 1 KB and prints how it ended.
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -16,6 +18,44 @@
 #include "CATDlgRadioButton.h"
 #include "CATDlgScriptRunner.h"
 #include "CATDlgSelectorList.h"
+#include "CATIProgressTask.h"
+#include "CATIProgressTaskUI.h"
+#include "CATTaskController.h"
+
+// The task of "tst-task N" (a class of the dictionary: its TIE is exported).
+class TSTScriptTask : public CATBaseUnknown {
+  CATDeclareClass
+ public:
+  int files = 0;
+  HRESULT PerformTask(CATIProgressTaskUI* iUI, void*) {
+    iUI->SetTitle("tst");
+    iUI->SetObject("T-1");
+    iUI->SetRange(0, files);
+    for (int i = 1; i <= files; ++i) {
+      iUI->SetComment(CATUnicodeString(("F-" + std::to_string(i)).c_str()));
+      iUI->AddBytesMoved(1024);
+      iUI->SetProgress(i);
+      CATBoolean interrupted = FALSE;
+      iUI->IsInterrupted(&interrupted);
+      if (interrupted) {
+        std::cout << "[task] interrupted at " << i << "/" << files << "\n";
+        return S_FALSE;
+      }
+    }
+    std::cout << "[task] done " << files << "/" << files << "\n";
+    return S_OK;
+  }
+  HRESULT GetCatalogName(CATString* oName) {
+    *oName = "TSTScriptTask";
+    return S_OK;
+  }
+  HRESULT GetIcon(CATString* oName) {
+    *oName = "";
+    return S_OK;
+  }
+};
+CATImplementClass(TSTScriptTask, Implementation, CATBaseUnknown, CATNull)
+CATImplementProgressTaskTIE(TSTScriptTask)
 
 namespace {
 
@@ -162,6 +202,18 @@ bool Open(CATDlgScriptRunner::Context&, const std::vector<CATUnicodeString>& iAr
   return true;
 }
 
-const bool s_bRegistered = (CATDlgScriptRunner::RegisterVerb("tst-open", 1, 2, &Open), true);
+bool RunTask(CATDlgScriptRunner::Context&, const std::vector<CATUnicodeString>& iArgs, std::string* oError) {
+  TSTScriptTask* pTask = new TSTScriptTask();
+  pTask->files = std::atoi(iArgs[0].ConvertToChar());
+  CATIProgressTask_var hTask(pTask);
+  pTask->Release();
+  CATTaskController controller;
+  const HRESULT rc = controller.Schedule(hTask, TRUE, nullptr, TRUE, FALSE, 0.0, CATTaskInterruptByUser);
+  if (FAILED(rc)) *oError = "the task failed";
+  return SUCCEEDED(rc);
+}
+
+const bool s_bRegistered = (CATDlgScriptRunner::RegisterVerb("tst-open", 1, 2, &Open),
+                            CATDlgScriptRunner::RegisterVerb("tst-task", 1, 1, &RunTask), true);
 
 }  // namespace

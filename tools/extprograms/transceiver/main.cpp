@@ -16,11 +16,15 @@
 // failed; 5 an upload failed; 7 the list or the credentials cannot be read.
 //
 // For tests, the environment variable QKT_TRANSCEIVER_SCRIPT may name a file of lines
-//   exit = N            end with N whatever happened
-//   fail = KEY|MESSAGE  report the file of that key as failed without moving it
-//   no-result-file = 1  write no result file
-// and QKT_TRANSCEIVER_RECORD a file that gets the arguments, one per line, and what the
-// credentials file held (lengths only, never the secret).
+//   exit = N                    end with N whatever happened
+//   fail = KEY|MESSAGE          report the file of that key as failed without moving it
+//   no-result-file = 1          write no result file
+//   result = KEY|TEXT[|MESSAGE] report TEXT (and MESSAGE, else none) as the result of the file of
+//                               that key, whatever its transfer gave (the transfer still runs)
+//   extra = ID|FILE|TEXT        add a result for ID, which the list does not hold, after the others
+// (a result or extra line without its fields ends the run with 1), and QKT_TRANSCEIVER_RECORD a
+// file that gets the arguments, one per line, what the credentials file held (lengths only,
+// never the secret) and the lines of the list file, each after "list: ".
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,7 +61,10 @@ struct Result {
 struct Script {
   int exitCode = -1;
   std::map<std::string, std::string> failures;
+  std::map<std::string, std::pair<std::string, std::string>> results;  // key: result text, message
+  std::vector<Result> extras;
   bool noResultFile = false;
+  std::string problem;  // the first line that cannot be read; empty when all can
 };
 
 std::vector<std::string> Split(const std::string& iText, char iSeparator) {
@@ -92,6 +99,21 @@ Script ReadScript() {
     if (key == "fail") {
       const size_t bar = value.find('|');
       script.failures[value.substr(0, bar)] = bar == std::string::npos ? "failed" : value.substr(bar + 1);
+    }
+    if (key == "result" || key == "extra") {
+      // The last field may hold "|" itself.
+      const size_t first = value.find('|');
+      const size_t second = first == std::string::npos ? first : value.find('|', first + 1);
+      const std::string a = value.substr(0, first);
+      const std::string b = first == std::string::npos ? "" : value.substr(first + 1, second - first - 1);
+      const std::string c = second == std::string::npos ? "" : value.substr(second + 1);
+      const bool ok = key == "result" ? !a.empty() && !b.empty() : !a.empty() && second != std::string::npos && !c.empty();
+      if (!ok) {
+        if (script.problem.empty()) script.problem = "bad script line: " + line;
+        continue;
+      }
+      if (key == "result") script.results[a] = {b, c};
+      else script.extras.push_back(Result{a, b, c, ""});
     }
   }
   return script;
@@ -399,6 +421,11 @@ int main(int argc, char** argv) {
   const std::string folder = args[0];
   const Script script = ReadScript();
   std::ofstream log(folder + "/cft.log");
+  if (!script.problem.empty()) {
+    std::fprintf(stderr, "transceiver: %s\n", script.problem.c_str());
+    log << script.problem << "\n";
+    return 1;
+  }
 
   std::string password = args[3], loginXml = args[4], why;
   if (args[3] == kMarker) {
@@ -409,11 +436,13 @@ int main(int argc, char** argv) {
     }
     if (args[4] == kMarker) loginXml = filedLoginXml;
   }
-  if (const char* record = std::getenv("QKT_TRANSCEIVER_RECORD")) {
-    std::ofstream out(record);
-    for (const std::string& a : args) out << a << "\n";
-    out << "password-length=" << password.size() << "\n";
-    out << "login-xml-length=" << loginXml.size() << "\n";
+  const char* record = std::getenv("QKT_TRANSCEIVER_RECORD");
+  std::ofstream recordOut;
+  if (record) {
+    recordOut.open(record);
+    for (const std::string& a : args) recordOut << a << "\n";
+    recordOut << "password-length=" << password.size() << "\n";
+    recordOut << "login-xml-length=" << loginXml.size() << "\n";
   }
 
   std::ifstream list(folder + "/" + args[1]);
@@ -424,6 +453,7 @@ int main(int argc, char** argv) {
   std::vector<Record> records;
   std::string line;
   while (std::getline(list, line)) {
+    if (record) recordOut << "list: " << line << "\n";
     if (line.empty()) continue;
     std::vector<std::string> f = Split(line, '|');
     f.resize(5);
@@ -453,8 +483,17 @@ int main(int argc, char** argv) {
       result.message = reason;
       allOk = false;
     }
+    auto scripted = script.results.find(r.key);
+    if (scripted != script.results.end()) {
+      result.result = scripted->second.first;
+      result.message = scripted->second.second;
+    }
     log << direction << " " << r.key << ": " << result.result << " " << result.message << "\n";
     results.push_back(result);
+  }
+  for (const Result& extra : script.extras) {
+    log << direction << " " << extra.id << ": " << extra.result << " (scripted)\n";
+    results.push_back(extra);
   }
   if (!script.noResultFile && !WriteResults(folder + (download ? "/downloadResult.xml" : "/uploadResult.xml"), results))
     return 7;
