@@ -2,6 +2,10 @@
 // A drop-down combo (CATDlgCmbDropDown) shows the selected line in its field; a combo with
 // entry (CATDlgCmbEntry) also takes a text the user types.
 //
+// A drop-down combo without entry always shows a line when it has one: when its empty list gets
+// a line (the first fill, or a refill after ClearLine), line 0 becomes the selected line, without
+// a notification. SetSelect(-1) may still leave it without selection afterwards.
+//
 // SetSelect sends the select notification only with iNotify 1, as the user's choice (Choose)
 // always does; typing into a combo with entry (TypeField) sends the modify notification.
 #ifndef CATDlgCombo_h

@@ -8,6 +8,9 @@
 // the modify notification. A text set while the editor's input callback runs does not call
 // that callback again.
 //
+// Scrolling: the first visible line (from 0) is where the view starts; it stays within the
+// lines (0 for an empty editor) and follows when lines go. The printout shows it when not 0.
+//
 // Password style: the editor keeps the exact text typed, whatever the edit (typing, deleting,
 // replacing a selection, pasting), and hands that text to the input callback; what it shows,
 // and what GetText and GetLine give, is one "*" per character. Setting the text it shows
@@ -50,6 +53,9 @@ class CATDlgEditor : public CATDialog {
   int GetVisibleTextWidth() const { return m_visibleWidth; }
   void SetVisibleTextHeight(int iHeight) { m_visibleHeight = iHeight; }
   int GetVisibleTextHeight() const { return m_visibleHeight; }
+  // Scrolls so that line iLine is the first visible one (clamped to the lines there are).
+  void SetFirstVisibleLine(int iLine);
+  int GetFirstVisibleLine() const;
 
   void SetInputCallback(CATDlgEditorInputCallback iCallback, void* iData);
   CATNotification* GetEditModifyNotification() const;
@@ -74,6 +80,7 @@ class CATDlgEditor : public CATDialog {
   std::vector<CATUnicodeString> m_lines;
   int m_visibleWidth;
   int m_visibleHeight;
+  int m_firstVisibleLine;
   CATDlgEditorInputCallback m_pInputCallback;
   void* m_pInputData;
   bool m_bInInputCallback;

@@ -4,6 +4,14 @@
 // row is added by adding one item at the end of each column. The row count is that of the
 // longest column.
 //
+// Columns: a text width of 1 or more sets the column's width (0: the host's default, until set);
+// a width of 0 or less hides the column, as SetColumnVisibility(CATDlgHide) does. A hidden
+// column keeps its cells: they are set and read back as those of a shown column.
+//
+// The printout shows each column's title, followed by " hidden" or " width N" when it was
+// hidden or given a width, the visible column count when one was set, and every row's cells
+// (hidden columns' cells included).
+//
 // SetSelect and ClearSelect send the select notification only with iNotify 1, as the user's
 // selection (SelectRows) always does.
 #ifndef CATDlgMultiList_h
@@ -57,10 +65,16 @@ class CATDlgMultiList : public CATDialog {
   int GetSelect(int* oRows, int iSize) const;
 
   void SetColumnTextWidth(int iColumn, int iWidth);
+  // The width set (0: the host's default).
   int GetColumnTextWidth(int iColumn) const;
   // CATDlgShow or CATDlgHide; columns start shown.
   void SetColumnVisibility(int iColumn, CATULong iVisibility);
   CATULong GetColumnVisibility(int iColumn) const;
+  // 1 unless the column was hidden (by its visibility or a width of 0).
+  int IsColumnShown(int iColumn) const;
+  // The number of columns shown side by side without scrolling (0: not set).
+  void SetVisibleColumnCount(int iCount) { m_visibleColumns = iCount > 0 ? iCount : 0; }
+  int GetVisibleColumnCount() const { return m_visibleColumns; }
   void SetColumnEditable(int iColumn, int iEditable);
   int GetColumnEditable(int iColumn) const;
   void SetVisibleLineCount(int iCount) { m_visibleLines = iCount; }
@@ -100,6 +114,7 @@ class CATDlgMultiList : public CATDialog {
   std::vector<int> m_selection;  // ascending
   int m_visibleLines;
   int m_visibleWidth;
+  int m_visibleColumns;
   CATDlgNotification* m_pSelect;
   int m_contextualLine = -1;
   CATDlgKeptNotification m_contextual;  // made on first use

@@ -16,6 +16,8 @@ class CATDlgNotification : public CATNotification {
   ~CATDlgNotification() override;
 
   const CATString& GetEventName() const { return m_eventName; }
+  // The event's name, such as "CATDlgDiaOKNotification".
+  CATUnicodeString GetNotificationName() override;
 
  private:
   CATString m_eventName;

@@ -17,6 +17,7 @@ CATDlgEditor::CATDlgEditor(CATDialog* iParent, const CATString& iObjectName, CAT
     : CATDialog(iParent, iObjectName, iStyle),
       m_visibleWidth(0),
       m_visibleHeight(0),
+      m_firstVisibleLine(0),
       m_pInputCallback(nullptr),
       m_pInputData(nullptr),
       m_bInInputCallback(false),
@@ -93,6 +94,17 @@ void CATDlgEditor::ClearLine(int iLine, int iNotify) {
   Changed(false, iNotify);
 }
 
+void CATDlgEditor::SetFirstVisibleLine(int iLine) {
+  const int last = GetLineCount() - 1;
+  m_firstVisibleLine = iLine < 0 || last < 0 ? 0 : (iLine > last ? last : iLine);
+}
+
+int CATDlgEditor::GetFirstVisibleLine() const {
+  // Lines removed since it was set: the view shows the last line there is.
+  const int last = GetLineCount() - 1;
+  return last < 0 ? 0 : (m_firstVisibleLine > last ? last : m_firstVisibleLine);
+}
+
 void CATDlgEditor::SetInputCallback(CATDlgEditorInputCallback iCallback, void* iData) {
   m_pInputCallback = iCallback;
   m_pInputData = iData;
@@ -129,5 +141,11 @@ CATUnicodeString CATDlgEditor::GetPrintedContent() const {
     if (i > 0) content += "\\n";
     content += m_lines[i];
   }
-  return content + "\"";
+  content += "\"";
+  if (GetFirstVisibleLine() > 0) {
+    CATUnicodeString line;
+    line.BuildFromNum(GetFirstVisibleLine());
+    content += CATUnicodeString(" first line ") + line;
+  }
+  return content;
 }

@@ -95,8 +95,14 @@ CATDlgCombo::~CATDlgCombo() {
 }
 
 void CATDlgCombo::SetLine(const CATUnicodeString& iText, int iLine, CATDlgDataModifier iAction) {
+  const bool wasEmpty = m_lines.empty();
   const bool inserted = iLine >= 0 && iLine < GetLineCount() && iAction != CATDlgDataModify;
   PutLine(m_lines, iText, iLine, iAction);
+  if (wasEmpty && (GetStyle() & CATDlgCmbDropDown) && !AllowsEntry()) {
+    m_selected = 0;
+    m_field = m_lines.front();
+    return;
+  }
   if (inserted && m_selected >= iLine) ++m_selected;
   // A replaced selected line shows its new text in a drop-down combo's field.
   if (!inserted && iLine == m_selected && iAction == CATDlgDataModify && !AllowsEntry()) m_field = iText;
@@ -250,6 +256,7 @@ CATDlgMultiList::CATDlgMultiList(CATDialog* iParent, const CATString& iObjectNam
     : CATDialog(iParent, iObjectName, iStyle),
       m_visibleLines(0),
       m_visibleWidth(0),
+      m_visibleColumns(0),
       m_pSelect(new CATDlgNotification("CATDlgListSelectNotification")) {}
 
 CATDlgMultiList::~CATDlgMultiList() { m_pSelect->Release(); }
@@ -323,7 +330,10 @@ void CATDlgMultiList::ClearSelect(int iNotify) {
 int CATDlgMultiList::GetSelect(int* oRows, int iSize) const { return CopyRows(m_selection, oRows, iSize); }
 
 void CATDlgMultiList::SetColumnTextWidth(int iColumn, int iWidth) {
-  if (iColumn >= 0) ColumnAt(iColumn).textWidth = iWidth;
+  if (iColumn < 0) return;
+  Column& column = ColumnAt(iColumn);
+  column.textWidth = iWidth > 0 ? iWidth : 0;
+  if (iWidth <= 0) column.visibility = CATDlgHide;
 }
 int CATDlgMultiList::GetColumnTextWidth(int iColumn) const {
   return iColumn >= 0 && iColumn < GetColumnCount() ? m_columns[static_cast<size_t>(iColumn)].textWidth : 0;
@@ -362,13 +372,31 @@ CATUnicodeString CATDlgMultiList::GetRowText(int iLine) const {
   return text;
 }
 
+int CATDlgMultiList::IsColumnShown(int iColumn) const {
+  return GetColumnVisibility(iColumn) != CATDlgHide ? 1 : 0;
+}
+
 CATUnicodeString CATDlgMultiList::GetPrintedContent() const {
   CATUnicodeString content("columns [");
   for (int c = 0; c < GetColumnCount(); ++c) {
     if (c > 0) content += ", ";
-    content += ListQuoted(m_columns[static_cast<size_t>(c)].title);
+    const Column& column = m_columns[static_cast<size_t>(c)];
+    content += ListQuoted(column.title);
+    if (column.visibility == CATDlgHide) {
+      content += " hidden";
+    } else if (column.textWidth > 0) {
+      CATUnicodeString width;
+      width.BuildFromNum(column.textWidth);
+      content += CATUnicodeString(" width ") + width;
+    }
   }
-  content += "] rows [";
+  content += "]";
+  if (m_visibleColumns > 0) {
+    CATUnicodeString count;
+    count.BuildFromNum(m_visibleColumns);
+    content += CATUnicodeString(" visible columns ") + count;
+  }
+  content += " rows [";
   for (int r = 0; r < GetLineCount(); ++r) {
     if (r > 0) content += ", ";
     content += ListQuoted(GetRowText(r));

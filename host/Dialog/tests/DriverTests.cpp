@@ -137,7 +137,8 @@ TEST_F(DriverTest, GesturesOnWidgetsThatCannotTakeThemFailAndChangeNothing) {
   CATDlgEditor* readOnly = new CATDlgEditor(m_pDialog, "ro", CATDlgEdtReadOnly);
   readOnly->SetText("kept");
   CATDlgCombo* combo = new CATDlgCombo(m_pDialog, "combo", CATDlgCmbDropDown);
-  combo->SetLine("A");
+  combo->SetLine("A");  // a drop-down combo shows its first line
+  combo->SetLine("B");
   combo->SetSensitivity(CATDlgDisable);
   CATDlgPushButton* hidden = new CATDlgPushButton(m_pDialog, "hidden");
   hidden->SetVisibility(CATDlgHide);
@@ -150,7 +151,7 @@ TEST_F(DriverTest, GesturesOnWidgetsThatCannotTakeThemFailAndChangeNothing) {
   const Row rows[] = {
       {"read-only editor", [this](std::string* e) { return CATDialogDriver::TypeText(m_pDialog, "ro", "x", e); },
        "editor \"ro\" is read-only"},
-      {"disabled combo", [this](std::string* e) { return CATDialogDriver::ChooseLine(m_pDialog, "combo", "A", e); },
+      {"disabled combo", [this](std::string* e) { return CATDialogDriver::ChooseLine(m_pDialog, "combo", "B", e); },
        "combo box \"combo\" is disabled"},
       {"hidden button", [this](std::string* e) { return CATDialogDriver::Press(m_pDialog, "hidden", e); },
        "button \"hidden\" is not usable"},
@@ -169,7 +170,7 @@ TEST_F(DriverTest, GesturesOnWidgetsThatCannotTakeThemFailAndChangeNothing) {
     EXPECT_EQ(r.error, error);
   }
   EXPECT_EQ("kept", readOnly->GetText().StdString());
-  EXPECT_EQ(combo->GetSelect(), -1);
+  EXPECT_EQ(combo->GetSelect(), 0);
   EXPECT_EQ(m_pDialog->PressButton(CATDlgDialog::Cancel), 0);
   m_pDialog->SetButtonSensitivity(CATDlgDialog::Cancel, CATDlgEnable);
   EXPECT_EQ(m_pDialog->PressButton(CATDlgDialog::Cancel), 1);

@@ -29,7 +29,9 @@
 class CATNotification;
 class CATCommand;
 
-enum CATNotifPropagationMode { CATNotifDontTransmitToFather = 0, CATNotifTransmitToFather = 1 };
+// The answer of AnalyseNotification, numbered as the host numbers it: 0 passes the notification
+// on to the father, 1 says the command handled it (it goes no further).
+enum CATNotifPropagationMode { CATNotifTransmitToFather = 0, CATNotifDontTransmitToFather = 1 };
 
 typedef void* CATCommandClientData;
 

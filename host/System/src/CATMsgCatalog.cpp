@@ -1,4 +1,5 @@
 #include "CATMsgCatalog.h"
+#include "CATRscCatalog.h"
 
 #include <fstream>
 #include <map>
@@ -54,21 +55,25 @@ std::map<std::string, Catalog, std::less<>>& Catalogs() {
 }
 
 // The catalog of that name, read on first use (a catalog that cannot be read stays empty).
-const Catalog& GetCatalog(const char* iName) {
+// Message catalogs are kept under their name, resource catalogs under name + ".CATRsc".
+const Catalog& GetCatalog(const char* iName, const char* iExtension = ".CATNls") {
   auto& all = Catalogs();
-  auto it = all.find(iName);
+  std::string key(iName);
+  const bool resource = std::string(iExtension) != ".CATNls";
+  if (resource) key += iExtension;
+  auto it = all.find(key);
   if (it != all.end()) return it->second;
   const std::string name(iName);
   Catalog c;
-  if (!name.empty() && name.find('/') == std::string::npos)
-    c = ReadCatalog(CATGetResourcesPath() + "/msgcatalog/" + name + ".CATNls");
-  return all.emplace(name, std::move(c)).first->second;
+  if (!name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos)
+    c = ReadCatalog(CATGetResourcesPath() + "/msgcatalog/" + name + iExtension);
+  return all.emplace(key, std::move(c)).first->second;
 }
 
 // The raw text of the key, or null: one look-up of the catalog and one of the key.
-const std::string* FindText(const char* iCatalog, const char* iKey) {
+const std::string* FindText(const char* iCatalog, const char* iKey, const char* iExtension = ".CATNls") {
   if (!iKey) return nullptr;
-  const Catalog& c = GetCatalog(iCatalog ? iCatalog : "");
+  const Catalog& c = GetCatalog(iCatalog ? iCatalog : "", iExtension);
   auto it = c.find(iKey);
   return it == c.end() ? nullptr : &it->second;
 }
@@ -113,3 +118,17 @@ bool CATMsgCatalog::BuildKnownMessage(const char* iCatalog, const char* iKey, co
 }
 
 void CATMsgCatalog::Reset() { Catalogs().clear(); }
+
+CATUnicodeString CATRscCatalog::BuildResource(const char* iCatalog, const char* iKey, const CATUnicodeString* iParams,
+                                              int iNbParams, const char* iDefault) {
+  const std::string* pText = iCatalog ? FindText(iCatalog, iKey, ".CATRsc") : nullptr;
+  if (!pText) return CATUnicodeString(iDefault ? iDefault : "");
+  return Fill(*pText, iParams, iNbParams);
+}
+
+int CATRscCatalog::BuildIntResource(const char* iCatalog, const char* iKey, int iDefault) {
+  const CATUnicodeString text = BuildResource(iCatalog, iKey);
+  int value = 0;
+  if (text.IsNull() || text.ConvertToNum(&value) == 0) return iDefault;
+  return value;
+}

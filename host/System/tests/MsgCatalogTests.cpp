@@ -8,6 +8,7 @@
 #include "CATDictionary.h"
 #include "CATError.h"
 #include "CATMsgCatalog.h"
+#include "CATRscCatalog.h"
 #include "QKTTestSupport.h"
 
 namespace {
@@ -134,6 +135,38 @@ TEST_F(MsgCatalog, ErrorMessageComesFromItsCatalog) {
   EXPECT_EQ(e->GetId(), 1001u);
   EXPECT_EQ(e->GetNLSMessage(), "Step Login failed");
   e->Release();
+}
+
+}  // namespace
+
+namespace {
+
+// Resource catalogs sit beside the message catalogs, in files of their own.
+TEST_F(MsgCatalog, ResourcesComeFromTheirOwnFileAndNeverAnswerTheKey) {
+  ASSERT_TRUE(WriteTextFile(m_dir.File("msgcatalog/TSTCatalog.CATRsc"),
+                            "Width = \"12\";\nZero = \"0\";\nNegative = \"-3\";\nWord = \"wide\";\n"
+                            "Empty = \"\";\nIcon = \"I_/p1\";\n"));
+  struct Row {
+    const char* key;
+    const char* text;  // BuildResource, no default
+    int number;        // BuildIntResource, default 99
+  };
+  const Row rows[] = {{"Width", "12", 12},  {"Zero", "0", 0},  {"Negative", "-3", -3},
+                      {"Word", "wide", 99}, {"Empty", "", 99}, {"Plain", "", 99} /* a message, no resource */,
+                      {"Missing", "", 99}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.key);
+    EXPECT_EQ(CATRscCatalog::BuildResource("TSTCatalog", r.key).StdString(), r.text);
+    EXPECT_EQ(CATRscCatalog::BuildIntResource("TSTCatalog", r.key, 99), r.number);
+  }
+  const CATUnicodeString name("Open");
+  EXPECT_EQ(CATRscCatalog::BuildResource("TSTCatalog", "Icon", &name, 1).StdString(), "I_Open");
+  EXPECT_EQ(CATRscCatalog::BuildResource("TSTCatalog", "Missing", nullptr, 0, "dflt").StdString(), "dflt");
+  EXPECT_EQ(CATRscCatalog::BuildResource(nullptr, "Width").StdString(), "");
+  EXPECT_EQ(CATRscCatalog::BuildResource("../msgcatalog/TSTCatalog", "Width").StdString(), "");
+  // The message catalog of the same name is not the resource catalog.
+  EXPECT_EQ(Build("Width"), "Width");
+  EXPECT_EQ(Build("Plain"), "Hello");
 }
 
 }  // namespace
