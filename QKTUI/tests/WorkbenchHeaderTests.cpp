@@ -418,7 +418,9 @@ TEST_F(WorkbenchHeaders, RegistrationsAnswerByName) {
                                   {"QKTIPdmWkbAddin", "2D7503C5-08BD-47CE-BB8F-0BE4D1ACBF36"},
                                   {"QKTIPdmWksAddin", "D208593E-5C8E-429A-93B4-3E7B0EC95E6C"},
                                   {"QKTIPdmWkbFactory", "79C9FAA3-FCC8-47B3-AE6B-5FB81B1FB630"},
-                                  {"QKTIPdmWksFactory", "A35CAA7E-A8FF-4DC5-A97C-05C0FAA9BD61"}};
+                                  {"QKTIPdmWksFactory", "A35CAA7E-A8FF-4DC5-A97C-05C0FAA9BD61"},
+                                  {"QKTIPropertyPageEdtFactory", "9F0725AE-C9B6-4A9E-96EA-B787FA6147DC"},
+                                  {"QKTIOptPropertyPageSettingAtt", "6C8E3183-A9DA-44E3-BBFD-AC4EB9CABCBA"}};
   for (const Interface& i : interfaces) {
     SCOPED_TRACE(i.name);
     CATMetaClass* pMeta = CATFindInterface(i.name);
@@ -434,7 +436,9 @@ TEST_F(WorkbenchHeaders, RegistrationsAnswerByName) {
   const Binding bindings[] = {{"QKTGeneralWksAddin", "CATIAfrGeneralWksAddin"}, {"QKTModelWksAddin", "CATIPrtWksAddin"},
                               {"QKTModelWksAddin", "CATIDRWFRAMEAddin"},        {"QKTPdmWksAddin", "QKTIPdmWksAddin"},
                               {"QKTPdmWkbAddin", "QKTIPdmWkbAddin"},            {"QKTPdmWks_trans", "CATIWorkbenchTransition"},
-                              {"QKTExpandCmd", "CATIProgressTask"}};
+                              {"QKTExpandCmd", "CATIProgressTask"},
+                              {"CATEditorManager2", "QKTIPropertyPageEdtFactory"},
+                              {"CATUserSettingsManager", "QKTIPropertyPageEdtFactory"}};
   const std::vector<CATDictionaryLine> lines = CATGetDictionaryLines();
   for (const Binding& b : bindings) {
     SCOPED_TRACE(std::string(b.component) + " " + b.itf);
@@ -453,7 +457,8 @@ TEST_F(WorkbenchHeaders, RegistrationsAnswerByName) {
   EXPECT_EQ(CATAfrCreateByFactory("QKTPdmWks", "CATIQKTPdmWksConfiguration"), nullptr);
   const char* const factories[] = {"QKTSuperDebugCmd",    "QKTExpandCmd",       "QKTCustomExpandCmd",
                                     "QKTDeExpandCmd",      "QKTNewWindowCmd",    "QKTOpenInNewWndCmd",
-                                    "QKTExpandBndBoxCmd",  "QKTHighlightCmd",    "QKTShowPdmStructureCmd"};
+                                    "QKTExpandBndBoxCmd",  "QKTHighlightCmd",    "QKTShowPdmStructureCmd",
+                                    "QKTOptionsCmd",       "QKTSessionCmd"};
   for (const char* cls : factories) EXPECT_NE(CATFindCommandFactory(cls), nullptr) << cls;
   EXPECT_EQ(CATFindCommandFactory("QKTRegisterCATIAFilesCmd"), nullptr);
 }
