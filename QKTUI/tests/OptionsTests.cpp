@@ -25,6 +25,7 @@
 #include "QKTListViewObject.h"
 #include "QKTLoginDialog.h"
 #include "QKTProcessTest.h"
+#include "QKTPropertyPageDlg.h"
 #include "QKTReadAttributesDialog.h"
 #include "QKTSessionDialog.h"
 #include "TSTGlobalOnFrame.h"
@@ -318,6 +319,20 @@ TEST_F(Options, ResetReturnsToTheAdministratorsValuesAndShowsThem) {
   ASSERT_TRUE(CATDialogDriver::PressDialogButton(pDialog, CATDlgDialog::Cancel, &error)) << error;
 }
 
+TEST_F(Options, ThePageAnswersItsShowRelationsStateOnlyOnceBuilt) {
+  CATDlgDialog* pParent = new CATDlgDialog(nullptr, "TSTOptionsParent", CATDlgGridLayout);
+  QKTPropertyPageDlg* pPage = new QKTPropertyPageDlg(pParent);
+  unsigned char bState = 9;
+  EXPECT_THAT(pPage->GetShowRelationsState(&bState), IsPreconditionFailure("m_pCbShowRelations != NULL"));
+  pPage->Build();
+  EXPECT_THAT(pPage->GetShowRelationsState(nullptr), IsPreconditionFailure("pbShowRelations != NULL"));
+  // Before a login the controller gives no values: every box is off.
+  pPage->ValueSettings();
+  EXPECT_EQ(pPage->GetShowRelationsState(&bState), S_OK);
+  EXPECT_EQ(bState, 0);
+  CATDialog::Destroy(pParent);
+}
+
 // ---- The session dialog and the read-attributes dialog -------------------------------------------
 
 TEST_F(Options, TheSessionDialogEditsTheColumnsOfEachClass) {
@@ -435,6 +450,12 @@ TEST_F(Options, TheReadAttributesDialogShowsANodesValues) {
     }
     CATDialog::Destroy(pDialog);
   }
+  // The preview has no columns while the list view is off.
+  QKTSessionDialog::SetListViewMode(0);
+  QKTReadAttributesDialog* pPreview = new QKTReadAttributesDialog();
+  ASSERT_EQ(pPreview->Build(CATBaseUnknown_var(), "P", 1), S_OK);
+  EXPECT_EQ(pPreview->GetList()->GetColumnCount(), 0);
+  CATDialog::Destroy(pPreview);
   // A node without attributes and a missing column value fail the build.
   QKTSessionDialog::SetListViewMode(1);
   TSTGraph(spNode).strings.erase("maker");
