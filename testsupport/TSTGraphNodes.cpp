@@ -43,6 +43,13 @@ class TSTEGraphAttributes : public TSTStubNodeAttributes {
     *pusDataType = "GenericString";
     return S_OK;
   }
+  // The string attributes' names, in name order.
+  HRESULT GetStringAttributeNames(CATListValCATUnicodeString* pNames) override {
+    if (!pNames) return E_FAIL;
+    pNames->RemoveAll();
+    for (const auto& entry : State().strings) pNames->Append(entry.first.c_str());
+    return S_OK;
+  }
   HRESULT GetStringAttributeValue(const CATUnicodeString& iusAttrName, CATUnicodeString* pusAttrValue, unsigned char,
                                   unsigned char) override {
     auto it = State().strings.find(iusAttrName.StdString());

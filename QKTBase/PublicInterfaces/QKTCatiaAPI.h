@@ -1,8 +1,10 @@
 // Host document functions the add-in calls: refreshing a document's links, and the documents a
 // document points to with the kinds of link that point there.
 //
-// The host's link services are called directly (nothing is loaded at run time): the broken-link
-// repair of the object modeler, and each link's own kind and target path.
+// The host's link services are called directly: the broken-link repair of the object modeler,
+// and each link's own kind and target path. With "QKT_USE_RV8" "ON" the refresh goes through
+// the extension library QKTExt instead (its export "QKTRefreshItemInformation", looked up by
+// name once and kept), when the library and its export are there.
 #ifndef QKTCatiaAPI_h
 #define QKTCatiaAPI_h
 
@@ -21,7 +23,8 @@ class QKTCatiaAPI {
   QKTCatiaAPI& operator=(const QKTCatiaAPI&) = delete;
   virtual ~QKTCatiaAPI() = default;
 
-  // Repairs the document's broken links (S_FALSE: some stay broken).
+  // Repairs the document's broken links (S_FALSE: some stay broken); through QKTExt, also
+  // re-reads the document's file stamp and read-only state. A failure of QKTExt is passed on.
   HRESULT RefreshDocumentInformation(CATDocument* pDocument);
   // Two parallel lists, emptied first: the full paths of the files the document links to and,
   // for each, its link kinds separated by one blank; then the pointed files that no link

@@ -1,7 +1,11 @@
 // Documents, editors and windows of the host session as the add-in finds them: stand-in
 // documents in a temporary exchange map, opened through the host's document services and its
 // interactive session.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <algorithm>
 #include <memory>
@@ -9,7 +13,9 @@
 #include <vector>
 
 #include "CATDocument.h"
+#include "CATDictionary.h"
 #include "CATDocumentServices.h"
+#include "CATIxPDMItem.h"
 #include "CATFrmEditor.h"
 #include "CATFrmLayout.h"
 #include "CATFrmWindow.h"
@@ -439,6 +445,67 @@ TEST_F(DocUtilTest, RefreshRepairsBrokenLinks) {
   ASSERT_GE(Paths.Size(), 1);
   EXPECT_EQ(Paths[1].StdString(), m_xmap.File("Nut.CATPart"));
   EXPECT_THAT(g_QKTCatiaAPI.RefreshDocumentInformation(nullptr), IsPreconditionFailure());
+}
+
+// With "QKT_USE_RV8" "ON" the refresh goes through the extension library QKTExt, which the
+// binder looks up by name; with the option off the library is never loaded. The option-off
+// test comes first: a library once loaded stays for the process.
+TEST_F(DocUtilTest, RefreshWithoutTheOptionLeavesTheExtensionUnloaded) {
+  ASSERT_TRUE(WriteTextFile(m_xmap.File("Plain.CATProduct"), "<Document type=\"CATProduct\"><Product partNumber=\"PL\"/></Document>"));
+  CATDocument* pDoc = Open("Plain.CATProduct");
+  ASSERT_NE(pDoc, nullptr);
+  EXPECT_EQ(g_QKTCatiaAPI.RefreshDocumentInformation(pDoc), S_OK);
+  const std::string extPath = std::string(QKT_BINARY_DIR) + "/lib/libQKTExt.so";
+  ASSERT_EQ(::access(extPath.c_str(), F_OK), 0) << extPath;
+  EXPECT_EQ(dlopen(extPath.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+}
+
+TEST_F(DocUtilTest, RefreshThroughTheExtensionRepairsLinksAndRereadsTheFile) {
+  SetEnv("QKT_USE_RV8", "on");
+  ASSERT_TRUE(WriteTextFile(m_xmap.File("Broken.CATProduct"),
+                            "<Document type=\"CATProduct\"><Product partNumber=\"BR\"/>"
+                            "<Link kind=\"Product\" target=\"/no/such/folder/Nut.CATPart\"/></Document>"));
+  CATDocument* pDoc = Open("Broken.CATProduct");
+  ASSERT_NE(pDoc, nullptr);
+  // Another program changes the file: only the extension's refresh reads its stamp again.
+  ASSERT_TRUE(WriteTextFile(m_xmap.File("Broken.CATProduct"),
+                            "<Document type=\"CATProduct\"><Product partNumber=\"BR\"/>"
+                            "<Link kind=\"Product\" target=\"/no/such/folder/Nut.CATPart\"/></Document>\n"));
+  ASSERT_TRUE(pDoc->FileChangedOnDisk());
+  EXPECT_EQ(g_QKTCatiaAPI.RefreshDocumentInformation(pDoc), S_OK);
+  EXPECT_FALSE(pDoc->FileChangedOnDisk());
+  CATListValCATUnicodeString Types, Paths;
+  ASSERT_EQ(g_QKTCatiaAPI.GetAllPointedTypeAndPath(pDoc, &Types, &Paths), S_OK);
+  ASSERT_GE(Paths.Size(), 1);
+  EXPECT_EQ(Paths[1].StdString(), m_xmap.File("Nut.CATPart"));
+
+  // The host's failure comes back through the binder: the document's file is gone.
+  ASSERT_EQ(std::remove(m_xmap.File("Broken.CATProduct").c_str()), 0);
+  const HRESULT hr = g_QKTCatiaAPI.RefreshDocumentInformation(pDoc);
+  EXPECT_THAT(hr, FailsWithMessageId("CATObjectModeler.CannotOpen_1002"));
+}
+
+TEST_F(DocUtilTest, TheExtensionRefusesWhatIsNoItemAndModesOtherThanFromDisk) {
+  typedef HRESULT (*Refresh)(IUnknown*);
+  std::string error;
+  Refresh pRefresh = reinterpret_cast<Refresh>(CATGetLibraryFunction("QKTExt", "QKTRefreshItemInformation", &error));
+  ASSERT_NE(pRefresh, nullptr) << error;
+  CATBaseUnknown* pNoItem = new CATBaseUnknown();
+  EXPECT_THAT(pRefresh(pNoItem), FailsWithMessageId("NoInterfaceERR_1002"));
+  EXPECT_EQ(pNoItem->GetRefCount(), 1u);
+  pNoItem->Release();
+  EXPECT_THAT(pRefresh(nullptr), FailsWithMessageId("NoInterfaceERR_1002"));
+
+  ASSERT_TRUE(WriteTextFile(m_xmap.File("Item.CATProduct"), "<Document type=\"CATProduct\"><Product partNumber=\"IT\"/></Document>"));
+  CATDocument* pDoc = Open("Item.CATProduct");
+  ASSERT_NE(pDoc, nullptr);
+  CATIxPDMItem_var spItem(pDoc);
+  ASSERT_FALSE(!spItem);
+  for (CATxPDMSessionServices::ItemRefresh mode : {CATxPDMSessionServices::ItemRefreshNone, CATxPDMSessionServices::ItemRefreshFromSession}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    EXPECT_THAT(CATxPDMSessionServices::RefreshItemInformation(spItem, mode),
+                FailsWithMessageId("CATObjectModeler.RefreshModeNotSupported_1041"));
+  }
 }
 
 // New CATIA document windows, with the host settings switched off while a document is made.

@@ -140,9 +140,12 @@ TEST_F(ExpandSeam, ResultListThroughTheHookOrAnErrorNamingIt) {
     tstexpand::g_HookResult = E_FAIL;
     EXPECT_TRUE(FAILED(QKTExpandSeam::ShowResultList("Part", nodes, "T")));
   }
-  EXPECT_EQ(QKTExpandSeam::GetResultListHook(), nullptr);
+  // The library's own hook (the query-expand dialog) is back; emptied, the call fails.
+  EXPECT_NE(QKTExpandSeam::GetResultListHook(), nullptr);
+  const QKTExpandResultListHook own = QKTExpandSeam::SetResultListHook(nullptr);
   EXPECT_THAT(QKTExpandSeam::ShowResultList("Part", nodes, "T"),
               IsFailedCall("QKTExpandSeam result-list hook (not filled)"));
+  QKTExpandSeam::SetResultListHook(own);
 }
 
 // The relation an expand sends: class, relationship of the direction, direction text, info, and

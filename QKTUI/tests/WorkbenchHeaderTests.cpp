@@ -422,7 +422,9 @@ TEST_F(WorkbenchHeaders, RegistrationsAnswerByName) {
                                   {"QKTIPdmWkbAddin", "2D7503C5-08BD-47CE-BB8F-0BE4D1ACBF36"},
                                   {"QKTIPdmWksAddin", "D208593E-5C8E-429A-93B4-3E7B0EC95E6C"},
                                   {"QKTIPdmWkbFactory", "79C9FAA3-FCC8-47B3-AE6B-5FB81B1FB630"},
-                                  {"QKTIPdmWksFactory", "A35CAA7E-A8FF-4DC5-A97C-05C0FAA9BD61"}};
+                                  {"QKTIPdmWksFactory", "A35CAA7E-A8FF-4DC5-A97C-05C0FAA9BD61"},
+                                  {"QKTIPropertyPageEdtFactory", "9F0725AE-C9B6-4A9E-96EA-B787FA6147DC"},
+                                  {"QKTIOptPropertyPageSettingAtt", "6C8E3183-A9DA-44E3-BBFD-AC4EB9CABCBA"}};
   for (const Interface& i : interfaces) {
     SCOPED_TRACE(i.name);
     CATMetaClass* pMeta = CATFindInterface(i.name);
@@ -441,7 +443,9 @@ TEST_F(WorkbenchHeaders, RegistrationsAnswerByName) {
                               {"QKTLoadAllStructureCmd", "CATIProgressTask"},   {"QKTAddTempCmd", "CATIProgressTask"},
                               {"QKTOpenCmd", "CATIProgressTask"},               {"QKTTempOpenCmd", "CATIProgressTask"},
                               {"QKTRefreshCmd", "CATIProgressTask"},            {"QKTExpandCmd", "CATIProgressTask"},
-                              {"QKTOpenSelectedBndBoxCmd", "CATIProgressTask"}};
+                              {"QKTOpenSelectedBndBoxCmd", "CATIProgressTask"},
+                              {"CATEditorManager2", "QKTIPropertyPageEdtFactory"},
+                              {"CATUserSettingsManager", "QKTIPropertyPageEdtFactory"}};
   const std::vector<CATDictionaryLine> lines = CATGetDictionaryLines();
   for (const Binding& b : bindings) {
     SCOPED_TRACE(std::string(b.component) + " " + b.itf);
@@ -463,7 +467,8 @@ TEST_F(WorkbenchHeaders, RegistrationsAnswerByName) {
                                    "QKTRefreshCmd",      "QKTExpandCmd",           "QKTCustomExpandCmd",
                                    "QKTDeExpandCmd",     "QKTNewWindowCmd",        "QKTOpenInNewWndCmd",
                                    "QKTExpandBndBoxCmd", "QKTHighlightCmd",        "QKTShowPdmStructureCmd",
-                                   "QKTOpenSelectedBndBoxCmd", "QKTMarkBndBoxCmd", "QKTUnMarkBndBoxCmd"};
+                                   "QKTOpenSelectedBndBoxCmd", "QKTMarkBndBoxCmd", "QKTUnMarkBndBoxCmd",
+                                   "QKTOptionsCmd", "QKTSessionCmd"};
   for (const char* cls : factories) EXPECT_NE(CATFindCommandFactory(cls), nullptr) << cls;
   // The commands that run progress tasks export the creator of their task binding by name.
   for (const char* cls :

@@ -1,6 +1,7 @@
 // Host document functions: broken-link repair and the documents a document points to.
 #include "QKTCatiaAPI.h"
 
+#include "CATDictionary.h"
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
 #include "CATIExternalLink.h"
@@ -11,6 +12,8 @@
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTProcessStateRegistration.h"
 
 QKTCatiaAPI g_QKTCatiaAPI;
 
@@ -30,11 +33,45 @@ CATUnicodeString FileNameOf(const CATUnicodeString& usPath) {
   return usName;
 }
 
+// The refresh of the extension library QKTExt, looked up once while "QKT_USE_RV8" is on and
+// kept (the host never unloads a library); null when the library or its export is missing.
+typedef HRESULT (*QKTRefreshItemInformationFunction)(IUnknown* item);
+struct ExtRefreshBinding {
+  bool bLookedUp = false;
+  QKTRefreshItemInformationFunction pRefresh = nullptr;
+};
+ExtRefreshBinding s_ExtRefresh;
+
+void ForgetExtRefresh() { s_ExtRefresh = ExtRefreshBinding(); }
+const QKTProcessStateRegistration s_ExtRefreshRegistration(&ForgetExtRefresh);
+
+QKTRefreshItemInformationFunction ExtRefresh() {
+  if (s_ExtRefresh.bLookedUp) return s_ExtRefresh.pRefresh;
+  s_ExtRefresh.bLookedUp = true;
+  if (!CATLoadLibrary("QKTExt")) {
+    QKT_TRACE("Failed to get API2");
+    return nullptr;
+  }
+  s_ExtRefresh.pRefresh =
+      reinterpret_cast<QKTRefreshItemInformationFunction>(CATGetLibraryFunction("QKTExt", "QKTRefreshItemInformation"));
+  if (!s_ExtRefresh.pRefresh) QKT_TRACE("Failed to get API1");
+  return s_ExtRefresh.pRefresh;
+}
+
 }  // namespace
 
 HRESULT QKTCatiaAPI::RefreshDocumentInformation(CATDocument* pDocument) {
   QKTDebugUtil debug("QKTCatiaAPI::RefreshDocumentInformation", 0);
   QKT_ASSERT(pDocument != NULL);
+  unsigned char bUseRV8 = 0;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetUseRV8(&bUseRV8), "QKTGlobVarsUtil::GetUseRV8");
+  if (bUseRV8) {
+    if (QKTRefreshItemInformationFunction pRefresh = ExtRefresh()) {
+      const HRESULT rc = pRefresh(pDocument);
+      QKT_CHECK_HR(rc, "RefreshDocumentInformation1");
+      return rc;
+    }
+  }
   const HRESULT hr = CATResetDocumentBrokenLinks(pDocument);
   QKT_CHECK_HR(hr, "CATResetDocumentBrokenLinks");
   return hr;

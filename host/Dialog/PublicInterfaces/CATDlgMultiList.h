@@ -24,6 +24,18 @@
 
 class CATDlgNotification;
 
+// A widget's notification made when first asked for, released with the widget.
+struct CATDlgKeptNotification {
+  CATDlgKeptNotification() = default;
+  CATDlgKeptNotification(const CATDlgKeptNotification&) = delete;
+  CATDlgKeptNotification& operator=(const CATDlgKeptNotification&) = delete;
+  ~CATDlgKeptNotification();
+  CATDlgNotification* Get(const char* iEventName) const;
+
+ private:
+  mutable CATDlgNotification* m_p = nullptr;
+};
+
 class CATDlgMultiList : public CATDialog {
   CATDeclareClass
  public:
@@ -72,6 +84,13 @@ class CATDlgMultiList : public CATDialog {
 
   CATNotification* GetListSelectNotification() const;
 
+  // The right mouse button on a row: the list remembers the row under the mouse
+  // (GetContextualLine, -1 before any) and sends "CATDlgListContextualLineNotification"; the
+  // selection is left as it is. 0 (nothing sent) for a row that is not there.
+  int ContextLine(int iLine);
+  int GetContextualLine() const { return m_contextualLine; }
+  CATNotification* GetListContextualLineNotification() const;
+
   // The user selects exactly these rows; 0 (nothing done) as CATDlgSelectorList::SelectRows.
   int SelectRows(const std::vector<int>& iRows);
   // The text of a row as the printout and the driver show it: its items joined by " | ".
@@ -97,6 +116,8 @@ class CATDlgMultiList : public CATDialog {
   int m_visibleWidth;
   int m_visibleColumns;
   CATDlgNotification* m_pSelect;
+  int m_contextualLine = -1;
+  CATDlgKeptNotification m_contextual;  // made on first use
 };
 
 #endif

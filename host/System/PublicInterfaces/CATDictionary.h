@@ -47,6 +47,11 @@ bool CATLoadLibraryFor(const char* iEntry, const char* iInterface);
 // extension the library registers for a late type and interface that already have one (the
 // program's own, such as a test's double) does not replace it.
 bool CATLoadLibrary(const char* iLibraryName, std::string* oError = nullptr);
+// The function that a library of the host's library folder exports under that plain name,
+// the library loaded by name as CATLoadLibrary does (a name with a path is refused); null, with
+// the reason in oError, when the library cannot be loaded or does not export the name. Only
+// that library is searched.
+void* CATGetLibraryFunction(const char* iLibraryName, const char* iFunctionName, std::string* oError = nullptr);
 // Loads every library that the dictionary files name.
 void CATLoadAllDictionaryLibraries();
 // Forgets the dictionary files read so far and the libraries that failed to load: the files

@@ -9,6 +9,7 @@
 #define CATProcess_h
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,5 +73,26 @@ HRESULT CATRunProcess(const CATProcessRequest& iRequest, CATProcessResult* oResu
 // every other backslash is kept as it is (so Windows paths survive). E_FAIL with oError set for
 // an unclosed quote.
 HRESULT CATSplitCommandLine(const std::string& iLine, std::vector<std::string>* oWords, std::string* oError = nullptr);
+
+// ---- Programs started without waiting -------------------------------------------------------
+//
+// CATStartProcess starts the program (argument vector, no shell, found through PATH unless its
+// name holds a "/", standard input from /dev/null, a process group of its own) and returns at
+// once with its process id. The host reaps every such child when it ends: at the end of each
+// event, and whenever CATReapStartedProcesses or CATWaitStartedProcess is called; iOnEnd (when
+// given) then runs once with the process's result (exited with its status, or signalled), so
+// that whatever was made for the program (files) can be removed. A program that cannot be
+// started gives E_FAIL, oError telling why, and no callback.
+
+typedef std::function<void(const CATProcessResult& iResult)> CATProcessEndCallback;
+
+HRESULT CATStartProcess(const std::vector<std::string>& iArguments, CATProcessEndCallback iOnEnd, int* oPid,
+                        std::string* oError = nullptr);
+// Reaps the started programs that have ended and runs their callbacks; their number.
+int CATReapStartedProcesses();
+// Waits at most iTimeLimitMs for the started program to end and reaps it; true when it ended.
+bool CATWaitStartedProcess(int iPid, long long iTimeLimitMs);
+// The started programs not reaped yet.
+int CATGetStartedProcessCount();
 
 #endif

@@ -188,6 +188,25 @@ bool CATLoadLibrary(const char* iLibraryName, std::string* oError) {
   return true;
 }
 
+void* CATGetLibraryFunction(const char* iLibraryName, const char* iFunctionName, std::string* oError) {
+  if (!iFunctionName || !*iFunctionName) {
+    if (oError) *oError = "no function name";
+    return nullptr;
+  }
+  if (!CATLoadLibrary(iLibraryName, oError)) return nullptr;
+  // The library is loaded and stays: this only finds its handle (never closed, like the rest).
+  const std::string path = LibraryFolder() + "/lib" + iLibraryName + ".so";
+  void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (!h) {
+    if (oError) *oError = "library '" + std::string(iLibraryName) + "' is not loaded from " + path;
+    return nullptr;
+  }
+  dlerror();
+  void* pFunction = dlsym(h, iFunctionName);
+  if (!pFunction && oError) *oError = "library '" + std::string(iLibraryName) + "' exports no '" + iFunctionName + "'";
+  return pFunction;
+}
+
 bool CATLoadLibraryFor(const char* iEntry, const char* iInterface) {
   Registry& r = Registry::Get();
   r.ReadDictionaryFiles();

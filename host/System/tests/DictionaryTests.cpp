@@ -262,3 +262,30 @@ TEST(DictionaryDeathTest, ASecondInterfaceUnderATakenIidStopsTheProcess) {
   EXPECT_DEATH(CATRegisterInterface(IID_TSTIDrive, "TSTIOtherDrive", CATBaseUnknown::MetaObject()),
                "IID of interface TSTIOtherDrive is already taken by TSTIDrive");
 }
+
+// An export is looked up in the one library named, loaded from the host's library folder by
+// plain name; a path in the name is refused as for CATLoadLibrary.
+TEST_F(Dictionary, LibraryFunctionIsFoundByPlainLibraryName) {
+  std::string error;
+  void* pBell = CATGetLibraryFunction("TSTDictionaryModule", "fctCreateTSTBellCmd", &error);
+  ASSERT_NE(pBell, nullptr) << error;
+  EXPECT_EQ(reinterpret_cast<void*>(CATFindCommandFactory("TSTBellCmd")), pBell);
+
+  struct Row {
+    const char* library;
+    const char* function;
+    const char* reason;
+  };
+  const Row rows[] = {
+      {"TSTDictionaryModule", "fctCreateNoSuchCmd", "exports no 'fctCreateNoSuchCmd'"},
+      {"TSTDictionaryModule", "", "no function name"},
+      {"x/../TSTDictionaryModule", "fctCreateTSTBellCmd", "invalid library name"},
+      {"NoSuchTestLibrary", "fctCreateTSTBellCmd", "NoSuchTestLibrary"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.library) + " " + row.function);
+    std::string reason;
+    EXPECT_EQ(CATGetLibraryFunction(row.library, row.function, &reason), nullptr);
+    EXPECT_NE(reason.find(row.reason), std::string::npos) << reason;
+  }
+}
