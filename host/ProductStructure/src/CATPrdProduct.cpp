@@ -2,7 +2,7 @@
 // documents. Attributes of a reference: "partNumber", "nomenclature", "definition",
 // "revision", "descriptionRef", "mass", "volume", "density", "area", "box"; of an instance:
 // "name", "partNumber" (recorded), "file" (the reference's document), "position" (twelve
-// numbers), "show", "descriptionInst". Children: instances, "ShapeRep" (attributes "name" and
+// numbers), "show" (its show state, CATIVisProperties), "descriptionInst". Children: instances, "ShapeRep" (attributes "name" and
 // "file"), "Property" ("name", "value"); an embedded component's instance holds its reference.
 #include <algorithm>
 #include <string>
@@ -12,6 +12,8 @@
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
 #include "CATError.h"
+#include "CATExtIModelEvents.h"
+#include "CATExtIVisProperties.h"
 #include "CATI3DGeoVisu.h"
 #include "CATIAlias.h"
 #include "CATIInertia.h"
@@ -19,8 +21,6 @@
 #include "CATIPrdModelBox.h"
 #include "CATIPrdProperties.h"
 #include "CATIProduct.h"
-#include "CATExtIModelEvents.h"
-#include "CATExtIVisProperties.h"
 #include "CATMathBox.h"
 #include "CATOmbObject.h"
 #include "CATOmbStore.h"

@@ -200,6 +200,13 @@ TEST_F(CadhostScriptTest, InterruptAfterAndProgressOnStandardError) {
       {"interrupted once, the next task runs to its end", "interrupt-after 3\ntst-task 12\ntst-task 2\n", 0,
        "> interrupt-after 3\n> tst-task 12\n[task] interrupted at 3/12\n> tst-task 2\n[task] done 2/2\n",
        {"[tst T-1] 3/12 F-3 3 KB interrupted", "[tst T-1] 2/2 F-2 2 KB"}},
+      {"a waiting task resumed by its dialog's OK runs again from where it stopped",
+       "interrupt-after 2\ntst-task 5 wait\nin Resume\nok\n", 0,
+       "> interrupt-after 2\n> tst-task 5 wait\n[task] interrupted at 2/5\n> in Resume\n> ok\n[task] done 5/5\n",
+       {"[tst T-1] 2/5 F-2 2 KB interrupted", "[tst T-1] 5/5 F-5 3 KB"}},
+      {"a waiting task dropped by Cancel", "interrupt-after 1\ntst-task 3 wait\nin Resume\ncancel\n", 0,
+       "> interrupt-after 1\n> tst-task 3 wait\n[task] interrupted at 1/3\n> in Resume\n> cancel\n[task] dropped at 1/3\n",
+       {"[tst T-1] 1/3 F-1 1 KB interrupted"}},
       {"a task shorter than the arm is not interrupted", "interrupt-after 5\ntst-task 4\n", 0,
        "> interrupt-after 5\n> tst-task 4\n[task] done 4/4\n", {"[tst T-1] 4/4 F-4 4 KB"}},
       {"not a number", "interrupt-after two\n", 1,
@@ -212,7 +219,7 @@ TEST_F(CadhostScriptTest, InterruptAfterAndProgressOnStandardError) {
     const ScriptRun run = Run(r.script, false);
     EXPECT_EQ(run.exitCode, r.exitCode) << run.errors;
     EXPECT_EQ(r.transcript, run.transcript);
-    // The tasks of a row have ranges of their own: the last line of each run of one range.
+    // A task's lines run until another range or an interrupted last line: the last line of each.
     std::vector<std::string> last;
     std::string lastRange;
     std::istringstream errors(run.errors);
@@ -221,7 +228,9 @@ TEST_F(CadhostScriptTest, InterruptAfterAndProgressOnStandardError) {
       if (line.rfind("[tst T-1] ", 0) != 0) continue;
       const size_t slash = line.find('/');
       const std::string range = line.substr(slash, line.find(' ', slash) - slash);
-      if (last.empty() || range != lastRange)
+      const bool ended = !last.empty() && last.back().size() >= 12 &&
+                         last.back().compare(last.back().size() - 12, 12, " interrupted") == 0;
+      if (last.empty() || range != lastRange || ended)
         last.push_back(line);
       else
         last.back() = line;

@@ -1,7 +1,9 @@
 // Demo dialogs for the script tests of the host shell, loaded through a dictionary file of the
 // tests. Loading the library registers the statement "tst-open NAME [okcancel|okapplyclose|none]"
 // that opens a dialog with one widget of every kind; its callbacks print what they got. The
-// statement "tst-task N" runs a progress task that moves N files of 1 KB and prints how it ended.
+// statement "tst-task N [wait]" runs a progress task that moves N files of 1 KB and prints how it
+// ended; with "wait" an interrupted task waits for the user: the dialog "Resume" opens, and its OK
+// schedules the task again, which goes on from the file it stopped at.
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -22,29 +24,14 @@
 #include "CATIProgressTaskUI.h"
 #include "CATTaskController.h"
 
-// The task of "tst-task N" (a class of the dictionary: its TIE is exported).
+// The task of "tst-task N [wait]" (a class of the dictionary: its TIE is exported).
 class TSTScriptTask : public CATBaseUnknown {
   CATDeclareClass
  public:
   int files = 0;
-  HRESULT PerformTask(CATIProgressTaskUI* iUI, void*) {
-    iUI->SetTitle("tst");
-    iUI->SetObject("T-1");
-    iUI->SetRange(0, files);
-    for (int i = 1; i <= files; ++i) {
-      iUI->SetComment(CATUnicodeString(("F-" + std::to_string(i)).c_str()));
-      iUI->AddBytesMoved(1024);
-      iUI->SetProgress(i);
-      CATBoolean interrupted = FALSE;
-      iUI->IsInterrupted(&interrupted);
-      if (interrupted) {
-        std::cout << "[task] interrupted at " << i << "/" << files << "\n";
-        return S_FALSE;
-      }
-    }
-    std::cout << "[task] done " << files << "/" << files << "\n";
-    return S_OK;
-  }
+  int done = 0;  // files moved over all runs
+  bool waits = false;
+  HRESULT PerformTask(CATIProgressTaskUI* iUI, void*);
   HRESULT GetCatalogName(CATString* oName) {
     *oName = "TSTScriptTask";
     return S_OK;
@@ -53,9 +40,61 @@ class TSTScriptTask : public CATBaseUnknown {
     *oName = "";
     return S_OK;
   }
+  HRESULT Schedule() {
+    CATTaskController controller;
+    CATIProgressTask_var hTask(this);
+    return controller.Schedule(hTask, TRUE, nullptr, TRUE, FALSE, 0.0, CATTaskInterruptByUser);
+  }
 };
 CATImplementClass(TSTScriptTask, Implementation, CATBaseUnknown, CATNull)
 CATImplementProgressTaskTIE(TSTScriptTask)
+
+// The dialog an interrupted waiting task opens: OK schedules the task again, Cancel drops it.
+class TSTResumeDialog : public CATDlgDialog {
+ public:
+  explicit TSTResumeDialog(TSTScriptTask* iTask) : CATDlgDialog(nullptr, "Resume", CATDlgWndBtnOKCancel), m_task(iTask) {
+    AddAnalyseNotificationCB(this, GetDiaOKNotification(), (CATCommandMethod)&TSTResumeDialog::OnOK);
+    AddAnalyseNotificationCB(this, GetDiaCANCELNotification(), (CATCommandMethod)&TSTResumeDialog::OnCancel);
+    SetVisibility(CATDlgShow);
+  }
+
+ private:
+  void OnOK(CATCommand*, CATNotification*, CATCommandClientData) {
+    Close();
+    if (FAILED(Task()->Schedule())) std::cout << "[task] failed\n";
+  }
+  void OnCancel(CATCommand*, CATNotification*, CATCommandClientData) {
+    std::cout << "[task] dropped at " << Task()->done << "/" << Task()->files << "\n";
+    Close();
+  }
+  TSTScriptTask* Task() const { return static_cast<TSTScriptTask*>(m_task.Impl()); }
+  void Close() {
+    SetVisibility(CATDlgHide);
+    RequestDelayedDestruction();
+  }
+  CATBaseUnknown_var m_task;  // keeps the task while the user decides
+};
+
+HRESULT TSTScriptTask::PerformTask(CATIProgressTaskUI* iUI, void*) {
+  iUI->SetTitle("tst");
+  iUI->SetObject("T-1");
+  iUI->SetRange(0, files);
+  while (done < files) {
+    ++done;
+    iUI->SetComment(CATUnicodeString(("F-" + std::to_string(done)).c_str()));
+    iUI->AddBytesMoved(1024);
+    iUI->SetProgress(done);
+    CATBoolean interrupted = FALSE;
+    iUI->IsInterrupted(&interrupted);
+    if (interrupted) {
+      std::cout << "[task] interrupted at " << done << "/" << files << "\n";
+      if (waits) new TSTResumeDialog(this);
+      return S_FALSE;
+    }
+  }
+  std::cout << "[task] done " << files << "/" << files << "\n";
+  return S_OK;
+}
 
 namespace {
 
@@ -203,17 +242,20 @@ bool Open(CATDlgScriptRunner::Context&, const std::vector<CATUnicodeString>& iAr
 }
 
 bool RunTask(CATDlgScriptRunner::Context&, const std::vector<CATUnicodeString>& iArgs, std::string* oError) {
+  if (iArgs.size() > 1 && iArgs[1] != "wait") {
+    *oError = "tst-task takes \"wait\" after the count";
+    return false;
+  }
   TSTScriptTask* pTask = new TSTScriptTask();
   pTask->files = std::atoi(iArgs[0].ConvertToChar());
-  CATIProgressTask_var hTask(pTask);
-  pTask->Release();
-  CATTaskController controller;
-  const HRESULT rc = controller.Schedule(hTask, TRUE, nullptr, TRUE, FALSE, 0.0, CATTaskInterruptByUser);
+  pTask->waits = iArgs.size() > 1;
+  const HRESULT rc = pTask->Schedule();
+  pTask->Release();  // a waiting dialog keeps it
   if (FAILED(rc)) *oError = "the task failed";
   return SUCCEEDED(rc);
 }
 
 const bool s_bRegistered = (CATDlgScriptRunner::RegisterVerb("tst-open", 1, 2, &Open),
-                            CATDlgScriptRunner::RegisterVerb("tst-task", 1, 1, &RunTask), true);
+                            CATDlgScriptRunner::RegisterVerb("tst-task", 1, 2, &RunTask), true);
 
 }  // namespace
