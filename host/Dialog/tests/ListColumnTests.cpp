@@ -15,16 +15,6 @@
 #include "CATNotification.h"
 #include "TSTDialogFixture.h"
 
-namespace {
-
-std::string Printed(const CATDialog* iDialog) {
-  std::ostringstream out;
-  CATDialogDriver::Print(iDialog, out);
-  return out.str();
-}
-
-}  // namespace
-
 using ListColumnTest = TSTDialogTest;
 
 // Widths, hiding by width 0 or less and by visibility; hidden columns keep their cells.

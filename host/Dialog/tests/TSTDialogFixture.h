@@ -37,4 +37,11 @@ class TSTDialogTest : public QKTHostTest {
   std::ostream* m_pPreviousOut = nullptr;
 };
 
+// What the driver prints of a dialog or widget.
+inline std::string Printed(const CATDialog* iDialog) {
+  std::ostringstream out;
+  CATDialogDriver::Print(iDialog, out);
+  return out.str();
+}
+
 #endif

@@ -38,12 +38,6 @@ std::vector<int> Selection(const CATDlgSelectorList& iList) {
   return rows;
 }
 
-std::string Printed(const CATDialog* iDialog) {
-  std::ostringstream out;
-  CATDialogDriver::Print(iDialog, out);
-  return out.str();
-}
-
 }  // namespace
 
 using WidgetTest = TSTDialogTest;
