@@ -27,26 +27,6 @@ class CATDocument;
 class QKTUploadTransferList;
 class CATIProgressTaskUI;
 
-// The update's calls into code that other parts of the library build: the PDM file data update
-// with its new minor objects, and the cache-mode check after the upload. That code registers
-// them when it loads; a call that finds none fails with an internal error naming it.
-struct QKTUpdatePdmServiceCallbacks {
-  HRESULT (*UpdatePdmFileData)(const CATListValQKTPsnNodeForUpdate& iEntries, const CATUnicodeString& iusMode,
-                               const CATListValCATBaseUnknown_var* ipExtraPdmNodes) = nullptr;
-  HRESULT (*CreateNewMinorObjects)(CATListValCATBaseUnknown_var* ipPdmNodes) = nullptr;
-  HRESULT (*CheckCatiaProperties)() = nullptr;
-};
-
-class QKTUpdatePdmServices {
- public:
-  // Replaces all callbacks; returns the previous ones.
-  static QKTUpdatePdmServiceCallbacks SetCallbacks(const QKTUpdatePdmServiceCallbacks& iCallbacks);
-  static HRESULT UpdatePdmFileData(const CATListValQKTPsnNodeForUpdate& iEntries, const CATUnicodeString& iusMode,
-                                   const CATListValCATBaseUnknown_var* ipExtraPdmNodes);
-  static HRESULT CreateNewMinorObjects(CATListValCATBaseUnknown_var* ipPdmNodes);
-  static HRESULT CheckCatiaProperties();
-};
-
 class QKTUpdatePdmMgr : public CATBaseUnknown {
   CATDeclareClass;
 

@@ -2,13 +2,20 @@
 // once per (file name, PDM object), and the names of the files derived from drawings.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
+#include "CATDocument.h"
+#include "CATDocumentServices.h"
+#include "CATIDftDocumentServices.h"
+#include "CATIDrawing.h"
+#include "QKTGlobVarsUtil.h"
 #include "QKTProcessTest.h"
 #include "QKTUpdateUtil.h"
 #include "QKTUploadTransferList.h"
+#include "TSTSchema.h"
 
 namespace {
 
@@ -148,6 +155,51 @@ TEST_F(UploadTransferTest, DerivedFileNames) {
     EXPECT_EQ(Texts(Pdf), row.pdf);
     EXPECT_EQ(Texts(HostPdf), row.hostPdf);
   }
+}
+
+// A drawing of three sheets exported for the update: one CGM file per sheet, each of its own
+// sheet, and one PDF file per sheet under the update's names; the user's current sheet is the
+// same afterwards.
+TEST_F(UploadTransferTest, EachSheetOfADrawingGetsItsDerivedFilesAndTheCurrentSheetStays) {
+  TempFolder root;
+  ASSERT_TRUE(root.Ok());
+  ASSERT_TRUE(WriteTextFile(root.File("schema.xml"), tst::TestSchema(tst::StdSchemaHead(), "<form name=\"Login\"/>")));
+  SetEnv("QKT_SCHEMA_FILE", root.File("schema.xml"));
+  QKTGlobVarsUtil::SetPdmSystem("Aras");
+  QKTGlobVarsUtil::SetPdmCustomization("Std");
+  const std::string xmap = root.File("xmap");
+  ASSERT_EQ(::mkdir(xmap.c_str(), 0700), 0);
+  SetEnv("QKT_XMAP", xmap);
+  const auto file = [&](const std::string& iName) { return xmap + "/" + iName; };
+  CATDocument* pDoc = nullptr;
+  ASSERT_EQ(CATDocumentServices::New("Drawing", pDoc), S_OK);
+  ASSERT_EQ(CATDocumentServices::SaveAs(*pDoc, file("D100.CATDrawing").c_str()), S_OK);
+  CATIDftDocumentServices_var spServices(pDoc);
+  CATIDrawing* pDrawing = nullptr;
+  ASSERT_EQ(spServices->GetDrawing(IID_CATIDrawing, reinterpret_cast<void**>(&pDrawing)), S_OK);
+  CATIDrawing_var spDrawing(pDrawing);
+  pDrawing->Release();
+  CATIDftSheet_var spSecond, spThird;
+  ASSERT_EQ(spDrawing->AddSheet("Sheet.2", spSecond), S_OK);
+  ASSERT_EQ(spDrawing->AddSheet("Sheet.3", spThird), S_OK);
+  ASSERT_EQ(spDrawing->SetCurrentSheet(spSecond), S_OK);
+
+  CATListValCATUnicodeString Cgm, CgmPaths, Pdf, PdfPaths;
+  const HRESULT hr = QKTUpdateUtil::SaveDerived2DFilesInExMap(pDoc, "B", &Cgm, &CgmPaths, &Pdf, &PdfPaths);
+  EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+  EXPECT_EQ(Texts(Cgm), (std::vector<std::string>{"D100-B-1.cgm", "D100-B-2.cgm", "D100-B-3.cgm"}));
+  EXPECT_EQ(Texts(Pdf), (std::vector<std::string>{"D100-B-1.pdf", "D100-B-2.pdf", "D100-B-3.pdf"}));
+  for (int sheet = 1; sheet <= 3; sheet++) {
+    SCOPED_TRACE(sheet);
+    const std::string n = std::to_string(sheet);
+    EXPECT_EQ(ReadTextFile(file("D100-B-" + n + ".cgm")), "QKT stand-in cgm of D100.CATDrawing sheet Sheet." + n + "\n");
+    EXPECT_EQ(ReadTextFile(file("D100-B-" + n + ".pdf")), "QKT stand-in pdf of D100.CATDrawing sheet Sheet." + n + "\n");
+    if (sheet <= CgmPaths.Size()) {
+      EXPECT_EQ(std::string(CgmPaths[sheet].ConvertToChar()), file("D100-B-" + n + ".cgm"));
+    }
+  }
+  EXPECT_TRUE(spDrawing->GetCurrentSheet() == spSecond);
+  EXPECT_EQ(CATDocumentServices::Remove(*pDoc), S_OK);
 }
 
 }  // namespace

@@ -76,37 +76,3 @@ HRESULT QKTUpdatePdmMgr::GetNewPsnNodeForUpdate(int& Num, QKTPsnNodeForUpdate* p
                   "Num <= m_IsolatedPsnNodesForUpdate.Size()");
 }
 
-namespace {
-
-QKTUpdatePdmServiceCallbacks& MgrServiceCallbacks() {
-  static QKTUpdatePdmServiceCallbacks s_Callbacks;
-  return s_Callbacks;
-}
-
-}  // namespace
-
-QKTUpdatePdmServiceCallbacks QKTUpdatePdmServices::SetCallbacks(const QKTUpdatePdmServiceCallbacks& iCallbacks) {
-  QKTUpdatePdmServiceCallbacks previous = MgrServiceCallbacks();
-  MgrServiceCallbacks() = iCallbacks;
-  return previous;
-}
-
-HRESULT QKTUpdatePdmServices::UpdatePdmFileData(const CATListValQKTPsnNodeForUpdate& iEntries,
-                                                const CATUnicodeString& iusMode,
-                                                const CATListValCATBaseUnknown_var* ipExtraPdmNodes) {
-  if (!MgrServiceCallbacks().UpdatePdmFileData)
-    return QKTReturnFailedCall(E_FAIL, "QKTUpdateUtil::UpdatePdmFileData (not registered)", __LINE__, __FILE__);
-  return MgrServiceCallbacks().UpdatePdmFileData(iEntries, iusMode, ipExtraPdmNodes);
-}
-
-HRESULT QKTUpdatePdmServices::CreateNewMinorObjects(CATListValCATBaseUnknown_var* ipPdmNodes) {
-  if (!MgrServiceCallbacks().CreateNewMinorObjects)
-    return QKTReturnFailedCall(E_FAIL, "QKTUpdateUtil::CreateNewMinorObjects (not registered)", __LINE__, __FILE__);
-  return MgrServiceCallbacks().CreateNewMinorObjects(ipPdmNodes);
-}
-
-HRESULT QKTUpdatePdmServices::CheckCatiaProperties() {
-  if (!MgrServiceCallbacks().CheckCatiaProperties)
-    return QKTReturnFailedCall(E_FAIL, "QKTCacheModeUtil::CheckCatiaProperties (not registered)", __LINE__, __FILE__);
-  return MgrServiceCallbacks().CheckCatiaProperties();
-}

@@ -23,6 +23,7 @@
 #include "QKTNodeAttributeClasses.h"
 #include "QKTTraceUtil.h"
 #include "QKTUpdatePdmMgr.h"
+#include "QKTUpdateUtil.h"
 #include "QKTUpdateUISeam.h"
 #include "QKTUserInterfaceUtil.h"
 
@@ -405,7 +406,7 @@ HRESULT QKTUpdatePdmMgr::SendUpdatesToPdm() {
     QKTSchemaUtil::GetSystem(&System);  // an unknown system creates no minor objects
     if (System == QKT_PDMSYSTEM_ENOVIA_MATRIX && usVersioning == "true") {
       QKT_TRACE("QKTUpdatePdmMgr::SendUpdatesToPdm -> creating new minor objects");
-      QKT_CHECK_HR(QKTUpdatePdmServices::CreateNewMinorObjects(&MinorObjects), "QKTUpdateUtil::CreateNewMinorObjects");
+      QKT_CHECK_HR(QKTUpdateUtil::CreateNewMinorObjects(&MinorObjects), "QKTUpdateUtil::CreateNewMinorObjects");
     } else {
       QKT_TRACE("QKTUpdatePdmMgr::SendUpdatesToPdm -> no new minor objects");
     }

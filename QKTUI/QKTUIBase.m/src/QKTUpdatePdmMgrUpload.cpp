@@ -35,6 +35,7 @@
 #include "QKTSyncUtil.h"
 #include "QKTTraceUtil.h"
 #include "QKTUpdatePdmMgr.h"
+#include "QKTCacheModeUtil.h"
 #include "QKTUpdateUtil.h"
 #include "QKTUploadTransferList.h"
 
@@ -419,7 +420,7 @@ HRESULT QKTUpdatePdmMgr::PerformTask(CATIProgressTaskUI* pIProgressTaskUI, void*
       bChanged = Changed.Size() > 0 || bPending;
     }
     if (bChanged) {
-      QKT_CHECK_HR(QKTUpdatePdmServices::UpdatePdmFileData(m_WritablePsnNodesForUpdate, "UpdateBeforeFileUpload", NULL),
+      QKT_CHECK_HR(QKTUpdateUtil::UpdatePdmFileData(m_WritablePsnNodesForUpdate, "UpdateBeforeFileUpload", NULL),
                    "QKTUpdateUtil::UpdatePdmFileData");
       unsigned char bSavedFlag = FALSE;
       QKT_CHECK_HR(QKTGlobVarsUtil::GetWritePsnNodeStdProps(&bSavedFlag), "QKTGlobVarsUtil::GetWritePsnNodeStdProps");
@@ -509,10 +510,10 @@ HRESULT QKTUpdatePdmMgr::PerformTask(CATIProgressTaskUI* pIProgressTaskUI, void*
 
   UploadPhase(pIProgressTaskUI, "ProgressTaskUI.UpdatingPdmFileData", 5);
   if (UploadedEntries.Size() > 0)
-    QKT_CHECK_HR(QKTUpdatePdmServices::UpdatePdmFileData(UploadedEntries, "UpdateAfterFileUpload", &UploadedPdmNodes),
+    QKT_CHECK_HR(QKTUpdateUtil::UpdatePdmFileData(UploadedEntries, "UpdateAfterFileUpload", &UploadedPdmNodes),
                  "QKTUpdateUtil::UpdatePdmFileData");
 
   UploadPhase(pIProgressTaskUI, "ProgressTaskUI.Done", 6);
-  QKT_CHECK_HR(QKTUpdatePdmServices::CheckCatiaProperties(), "QKTCacheModeUtil::CheckCatiaProperties");
+  QKT_CHECK_HR(QKTCacheModeUtil::CheckCatiaProperties(), "QKTCacheModeUtil::CheckCatiaProperties");
   QKT_RETURN_OK;
 }

@@ -102,8 +102,10 @@ CATUnicodeString DerivedDotsToUnderscores(const CATUnicodeString& iusText) {
 
 // Makes the sheet the drawing's current sheet.
 HRESULT SetCurrentSheet(const CATIDrawing_var& ispIDrawing, const CATBaseUnknown_var& ispSheet) {
-  return QKTReturnFailedCall(E_FAIL, "CATIDrawing::SetCurrentSheet (the drawing has no current sheet to set)",
-                             __LINE__, __FILE__);
+  const CATIDftSheet_var spSheet(ispSheet);
+  const HRESULT hr = !ispIDrawing || !spSheet ? E_FAIL : ispIDrawing->SetCurrentSheet(spSheet);
+  if (FAILED(hr)) return QKTReturnFailedCall(hr, "CATIDrawing::SetCurrentSheet", __LINE__, __FILE__);
+  return S_OK;
 }
 
 CATUnicodeString DerivedNumber(int iNumber) {
@@ -226,12 +228,21 @@ HRESULT QKTUpdateUtil::SaveDerived2DFilesInExMap(CATDocument* pDrwDoc, const CAT
     if (pDerivedPdfFileNames)
       QKT_CHECK_HR(Export("pdf", usSuffix, PdfNames[1], pDerivedPdfFileNames, pDerivedPdfFilePaths), "Export pdf");
   } else {
+    // The user's current sheet comes back after the exports.
+    const CATBaseUnknown_var spUsersSheet = spIDrawing->GetCurrentSheet();
+    struct SheetBack {
+      const CATIDrawing_var& spDrawing;
+      const CATBaseUnknown_var& spSheet;
+      ~SheetBack() {
+        if (!!spSheet) (void)SetCurrentSheet(spDrawing, spSheet);
+      }
+    } sheetBack{spIDrawing, spUsersSheet};
     for (int k = 1; k <= Count; k++) {
       CATUnicodeString usNumber;
       usNumber.BuildFromNum(k);
       if (pDerivedCgmFileNames) {
         // Each sheet is exported as the drawing's current sheet; a drawing that cannot switch
-        // its current sheet gets no CGM files rather than the same sheet under every name.
+        // its current sheet gets no further CGM files rather than the same sheet under every name.
         QKT_CHECK_HR(SetCurrentSheet(spIDrawing, SheetList[k]), "CATIDrawing::SetCurrentSheet");
         QKT_CHECK_HR(Export("cgm", "-" + iusRevision + "-" + usNumber, CgmNames[k], pDerivedCgmFileNames,
                             pDerivedCgmFilePaths),
