@@ -19,6 +19,7 @@
 #include "CATMathPoint.h"
 #include "CATRep.h"
 #include "QKTDebugUtil.h"
+#include "QKTFailureChecks.h"
 #include "QKTIBndBox.h"
 
 class QKTBndBox : public CATBaseUnknown {
@@ -185,7 +186,7 @@ class QKTESelectShowOnBndBox : public CATExtISelectShow {
   HRESULT GetElementsToShow(CATPathElement*, CATBaseUnknown*** oElements, int* oCount) override {
     if (oElements) *oElements = nullptr;
     if (oCount) *oCount = 0;
-    return E_FAIL;
+    QKT_RETURN_FAIL;
   }
 };
 CATImplementClass(QKTESelectShowOnBndBox, DataExtension, CATBaseUnknown, QKTBndBox)

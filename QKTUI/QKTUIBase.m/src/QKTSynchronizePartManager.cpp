@@ -26,13 +26,13 @@ int QKTSynchronizePartManager::GetPsnNodeGroupsSize() const { return m_BomPsnNod
 int QKTSynchronizePartManager::GetCurrentPsnNodeGroupsIndex() const { return m_CurrentPsnNodeGroupsIndex; }
 
 HRESULT QKTSynchronizePartManager::GetCatalogName(CATString* pCatalogName) {
-  if (pCatalogName == NULL) return E_FAIL;
+  if (pCatalogName == NULL) QKT_RETURN_FAIL;
   *pCatalogName = "QKTUpdatePdmCmdHdr";
   return S_OK;
 }
 
 HRESULT QKTSynchronizePartManager::GetIcon(CATString* pIconName) {
-  if (pIconName == NULL) return E_FAIL;
+  if (pIconName == NULL) QKT_RETURN_FAIL;
   *pIconName = "QKT_Tlb_Update";
   return S_OK;
 }

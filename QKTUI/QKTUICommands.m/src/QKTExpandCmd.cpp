@@ -161,13 +161,13 @@ HRESULT QKTExpandCmd::PerformTask(CATIProgressTaskUI* pIProgressTaskUI, void*) {
 }
 
 HRESULT QKTExpandCmd::GetCatalogName(CATString* oCatalogName) {
-  if (!oCatalogName) return E_FAIL;
+  if (!oCatalogName) QKT_RETURN_FAIL;
   *oCatalogName = "QKTCtxExpandCmdHdr";
   QKT_RETURN_OK;
 }
 
 HRESULT QKTExpandCmd::GetIcon(CATString* oIconName) {
-  if (!oIconName) return E_FAIL;
+  if (!oIconName) QKT_RETURN_FAIL;
   *oIconName = "QKT_Ctx_Expand";
   QKT_RETURN_OK;
 }

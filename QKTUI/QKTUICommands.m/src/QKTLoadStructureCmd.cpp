@@ -72,13 +72,13 @@ CATStatusChangeRC QKTLoadStructureCmd::Cancel(CATCommand*, CATNotification*) {
 }
 
 HRESULT QKTLoadStructureCmd::GetCatalogName(CATString* oCatalogName) {
-  if (!oCatalogName) return E_FAIL;
+  if (!oCatalogName) QKT_RETURN_FAIL;
   *oCatalogName = "QKTLoadStructureCmd";
   return S_OK;
 }
 
 HRESULT QKTLoadStructureCmd::GetIcon(CATString* oIconName) {
-  if (!oIconName) return E_FAIL;
+  if (!oIconName) QKT_RETURN_FAIL;
   *oIconName = "QKT_Ctx_LoadStructure";
   return S_OK;
 }

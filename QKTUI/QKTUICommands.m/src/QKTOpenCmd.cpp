@@ -65,13 +65,13 @@ QKTTempOpenCmd::QKTTempOpenCmd(const CATBaseUnknown_var& ispStartNode, const cha
 QKTTempOpenCmd::~QKTTempOpenCmd() {}
 
 HRESULT QKTOpenCmd::GetCatalogName(CATString* oCatalogName) {
-  if (!oCatalogName) return E_FAIL;
+  if (!oCatalogName) QKT_RETURN_FAIL;
   *oCatalogName = "QKTOpenCmd";
   return S_OK;
 }
 
 HRESULT QKTOpenCmd::GetIcon(CATString* oIconName) {
-  if (!oIconName) return E_FAIL;
+  if (!oIconName) QKT_RETURN_FAIL;
   *oIconName = "QKT_Ctx_Open";
   return S_OK;
 }

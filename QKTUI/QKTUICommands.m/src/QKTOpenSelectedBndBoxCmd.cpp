@@ -47,13 +47,13 @@ QKTOpenSelectedBndBoxCmd::QKTOpenSelectedBndBoxCmd(const char* iCommandName) : Q
 QKTOpenSelectedBndBoxCmd::~QKTOpenSelectedBndBoxCmd() {}
 
 HRESULT QKTOpenSelectedBndBoxCmd::GetCatalogName(CATString* oCatalogName) {
-  if (!oCatalogName) return E_FAIL;
+  if (!oCatalogName) QKT_RETURN_FAIL;
   *oCatalogName = "QKTOpenSelectedBndBoxCmd";
   QKT_RETURN_OK;
 }
 
 HRESULT QKTOpenSelectedBndBoxCmd::GetIcon(CATString* oIconName) {
-  if (!oIconName) return E_FAIL;
+  if (!oIconName) QKT_RETURN_FAIL;
   *oIconName = "QKT_Ctx_OpenSelectedBndBox";
   QKT_RETURN_OK;
 }

@@ -37,13 +37,13 @@ HRESULT QKTRefreshCmd::PerformTask(CATIProgressTaskUI* pIProgressTaskUI, void*) 
 }
 
 HRESULT QKTRefreshCmd::GetCatalogName(CATString* oCatalogName) {
-  if (!oCatalogName) return E_FAIL;
+  if (!oCatalogName) QKT_RETURN_FAIL;
   *oCatalogName = "QKTRefreshCmd";
   return S_OK;
 }
 
 HRESULT QKTRefreshCmd::GetIcon(CATString* oIconName) {
-  if (!oIconName) return E_FAIL;
+  if (!oIconName) QKT_RETURN_FAIL;
   *oIconName = "QKT_Tlb_Refresh";
   return S_OK;
 }

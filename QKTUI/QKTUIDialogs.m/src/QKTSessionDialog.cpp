@@ -221,7 +221,7 @@ HRESULT QKTSessionDialog::ClassListInit(unsigned char bNewCollection) {
   CATCatch(CATError, pError) {
     QKT_SHOW_FAILURE(pError);
     RequestDelayedDestruction();
-    return E_FAIL;
+    QKT_RETURN_FAIL;
   }
   CATEndTry;
   return rc;

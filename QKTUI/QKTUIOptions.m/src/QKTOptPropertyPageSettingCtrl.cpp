@@ -74,25 +74,25 @@ class QKTEOptPropertyPageSettingAtt : public QKTIOptPropertyPageSettingAtt {
   HRESULT StoreShowCATDrawings(unsigned char b) { return SetUseShowCATDrawings(b); }
 
   HRESULT GetOption(const char* iKey, unsigned char (*iSessionMode)(), Store iStore, int& oValue) {
-    if (!m_pRepository) return E_FAIL;
+    if (!m_pRepository) QKT_RETURN_FAIL;
     if (!QKTLoginDialog::GetLoginOk()) return S_OK;
     if (m_pRepository->IsPresent(iKey, "int") <= 0)
       (this->*iStore)(iSessionMode() ? 1 : 0);  // the read below decides the result
     int value = 0;
-    if (m_pRepository->ReadSetting(iKey, &value, 1) != 1) return E_FAIL;
+    if (m_pRepository->ReadSetting(iKey, &value, 1) != 1) QKT_RETURN_FAIL;
     oValue = value;
     return S_OK;
   }
   HRESULT SetIntOption(const char* iKey, int iValue, void (*iSwitch)(int)) {
-    if (iValue != 0 && iValue != 1) return E_FAIL;
-    if (!m_pRepository || m_pRepository->WriteSetting(iKey, &iValue, 1, 0) != 1) return E_FAIL;
+    if (iValue != 0 && iValue != 1) QKT_RETURN_FAIL;
+    if (!m_pRepository || m_pRepository->WriteSetting(iKey, &iValue, 1, 0) != 1) QKT_RETURN_FAIL;
     iSwitch(iValue);
     return S_OK;
   }
   HRESULT SetFlagOption(const char* iKey, unsigned char ibValue, void (*iSwitch)(unsigned char)) {
     // Any non-zero flag is stored as 1, so the setting stays one the session modes can read.
     const int value = ibValue ? 1 : 0;
-    if (!m_pRepository || m_pRepository->WriteSetting(iKey, &value, 1, 0) != 1) return E_FAIL;
+    if (!m_pRepository || m_pRepository->WriteSetting(iKey, &value, 1, 0) != 1) QKT_RETURN_FAIL;
     iSwitch(static_cast<unsigned char>(value));
     return S_OK;
   }
@@ -133,7 +133,7 @@ HRESULT QKTEOptPropertyPageSettingAtt::Initialize() {
 }
 
 HRESULT QKTOptPropertyPageSettingCtrl::GetSettingController(QKTOptPropertyPageSettingCtrl** oppCtrl) {
-  if (!oppCtrl) return E_FAIL;
+  if (!oppCtrl) QKT_RETURN_FAIL;
   *oppCtrl = nullptr;
   if (CATBaseUnknown* pKept = ControllerHolder().GetController()) {
     *oppCtrl = static_cast<QKTOptPropertyPageSettingCtrl*>(pKept);
@@ -158,7 +158,7 @@ HRESULT QKTOptPropertyPageSettingCtrl::GetSettingController(QKTOptPropertyPageSe
 }
 
 HRESULT GetQKTOptPropertyPageSettingCtrl(const IID& iIID, void** oppv) {
-  if (!oppv) return E_FAIL;
+  if (!oppv) QKT_RETURN_FAIL;
   QKTDebugUtil debug("GetQKTOptPropertyPageSettingCtrl", 0);
   *oppv = nullptr;
   QKTOptPropertyPageSettingCtrl* pCtrl = nullptr;
