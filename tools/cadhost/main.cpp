@@ -12,6 +12,8 @@
 #include "CATDlgDialog.h"
 #include "CATDlgScriptRunner.h"
 #include "CATError.h"
+#include "CATFrmLayout.h"
+#include "CATSession.h"
 #include "MergeGraph.h"
 #include "ProductTree.h"
 #include "ProgressStatements.h"
@@ -58,7 +60,15 @@ int RunScript(const char* iPath, bool iStrict) {
     if (!pOpen) break;
     CATDialog::Destroy(pOpen);
   }
+  // The windows still open close one by one, as the user would close them (a PDM window leaves
+  // the list of PDM windows), then the layout and the frame go, then the documents leave the
+  // session with their editors: nothing is left to the exit handlers.
+  if (CATFrmLayout* pLayout = CATFrmLayout::GetCurrentLayout()) {
+    while (pLayout->GetWindowList().Size() > 0) pLayout->GetWindowList()[1]->DeleteWindow();
+  }
+  CATFrmLayout::DeleteLayout();
   CATApplicationFrame::DeleteFrame();
+  (void)Delete_Session("cadhost");  // always succeeds
   EndShellProgress();
   std::cout.flush();
   return rc;
