@@ -31,6 +31,12 @@ inline SchemaHead StdSchemaHead() {
   return {"Std", "Std", "Key", "Class", "Class", "Relationship", "Left", "Right", "LeftClass", "RightClass"};
 }
 
+// "Demo": the attribute names of "Std" in the customization whose display names the demo
+// catalogs hold.
+inline SchemaHead DemoSchemaHead() {
+  return {"Demo", "Demo", "Key", "Class", "Class", "Relationship", "Left", "Right", "LeftClass", "RightClass"};
+}
+
 // "Std" with relation attributes of their own: "RelClass" between "LeftShip" and "RightShip".
 inline SchemaHead StdRelClassSchemaHead() {
   return {"Std",          "Std",      "Key",       "Class",     "RelClass",

@@ -28,6 +28,7 @@
 #include "QKTPdmSessionUtil.h"
 #include "TSTGraphResponses.h"
 #include "TSTPdmSession.h"
+#include "TSTSchema.h"
 #include "TSTUpdateUISeam.h"
 
 namespace {
@@ -38,16 +39,8 @@ std::string O(const char* iKey) {
 }
 
 std::string Schema(int iPort, const std::string& iTemplateDir) {
-  return "<QKTSchemata><QKTSchema system=\"Aras\" customization=\"Std\" displayName=\"Std\">"
-         "<soapTargetUrl value=\"127.0.0.1:" +
-         std::to_string(iPort) +
-         "\"/><externalFileClientCallPathEnvVar value=\"QKT_CFT\"/>"
-         "<keyAttribute name=\"Key\"/><classAttribute name=\"Class\"/>"
-         "<relationAttribute name=\"Class\"/><relationshipAttribute name=\"Relationship\"/>"
-         "<leftRelationshipAttribute name=\"Left\"/><rightRelationshipAttribute name=\"Right\"/>"
-         "<leftRelationClassAttribute name=\"LeftClass\"/><rightRelationClassAttribute name=\"RightClass\"/>"
-         "<qktWindowColor red=\"1\" green=\"2\" blue=\"3\"/>"
-         "<sessionSettings><queryMode name=\"listViewWindow\"/><relationDisplayMode name=\"relDisplay\"/>"
+  return tst::PointSchemaAt(tst::TestSchema(tst::StdSchemaHead(),
+         std::string("<sessionSettings><queryMode name=\"listViewWindow\"/><relationDisplayMode name=\"relDisplay\"/>"
          "</sessionSettings><templateCatiaFilePath value=\"" +
          iTemplateDir +
          "\"/>"
@@ -63,7 +56,8 @@ std::string Schema(int iPort, const std::string& iTemplateDir) {
          "<attribute name=\"title\" displayName=\"Title\"/><attribute name=\"file\" displayName=\"File\" "
          "isFileName=\"true\"/><qktAttribute name=\"QktTemplate\" displayName=\"Template\" "
          "qktAttrInfo=\"CatPrtTemplateListAttr\"/>"
-         "<form name=\"Login\"/></QKTSchema></QKTSchemata>";
+         "<form name=\"Login\"/>")),
+                           iPort, false);
 }
 
 QKTIRepNode_var g_spSelected;

@@ -17,6 +17,7 @@
 #include "QKTXmlUtil.h"
 #include "TSTGraphResponses.h"
 #include "TSTPdmSession.h"
+#include "TSTSchema.h"
 
 namespace {
 
@@ -29,14 +30,7 @@ std::string Rel(const std::string& iKey, const std::string& iLeft, const std::st
          A("Class1", "Part") + A("Class2", "Part") + tst::Info(iInfo) + "</r>";
 }
 
-const char kSchema[] =
-    "<QKTSchemata><QKTSchema system=\"Aras\" customization=\"Std\" displayName=\"Std\">"
-    "<soapTargetUrl value=\"127.0.0.1:1\"/><externalFileClientCallPathEnvVar value=\"QKT_CFT\"/>"
-    "<keyAttribute name=\"Key\"/><classAttribute name=\"Class\"/>"
-    "<relationAttribute name=\"Class\"/><relationshipAttribute name=\"Relationship\"/>"
-    "<leftRelationshipAttribute name=\"Left\"/><rightRelationshipAttribute name=\"Right\"/>"
-    "<leftRelationClassAttribute name=\"LeftClass\"/><rightRelationClassAttribute name=\"RightClass\"/>"
-    "<qktWindowColor red=\"1\" green=\"2\" blue=\"3\"/>"
+const std::string kSchema = tst::TestSchema(tst::StdSchemaHead(),
     "<sessionSettings><queryMode name=\"listViewWindow\"/><relationDisplayMode name=\"relDisplay\"/>"
     "</sessionSettings>"
     "<partClasses><partClassName name=\"Part\" canHaveSubParts=\"true\"/></partClasses>"
@@ -46,7 +40,7 @@ const char kSchema[] =
     "<description><descAttribute name=\"Key\"/></description>"
     "<leftToRightRelationship name=\"uses\"/><leftObject name=\"Part\"/><rightObject name=\"Part\"/>"
     "<form name=\"Create\"><formAttribute name=\"inst\" widgetType=\"SingleLineEditor\" mode=\"update\"/></form>"
-    "</relation><attribute name=\"inst\" displayName=\"Instance\"/><form name=\"Login\"/></QKTSchema></QKTSchemata>";
+    "</relation><attribute name=\"inst\" displayName=\"Instance\"/><form name=\"Login\"/>");
 
 // Assembly A uses B as "B.1"; C is not used yet.
 class ClassAttrsRelationTest : public FrameTest {

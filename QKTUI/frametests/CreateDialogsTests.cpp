@@ -18,18 +18,13 @@
 #include "QKTSchema.h"
 #include "QKTSchemaObject.h"
 #include "QKTSchemaUtil.h"
+#include "TSTSchema.h"
 
 namespace {
 
 // Display names from the demo catalog; "Doc" offers no creation, "Unnamed" has no text there.
 std::string Schema() {
-  return "<QKTSchemata><QKTSchema system=\"Aras\" customization=\"Demo\" displayName=\"Demo\">"
-         "<soapTargetUrl value=\"127.0.0.1:1\"/><externalFileClientCallPathEnvVar value=\"QKT_CFT\"/>"
-         "<keyAttribute name=\"Key\"/><classAttribute name=\"Class\"/>"
-         "<relationAttribute name=\"Class\"/><relationshipAttribute name=\"Relationship\"/>"
-         "<leftRelationshipAttribute name=\"Left\"/><rightRelationshipAttribute name=\"Right\"/>"
-         "<leftRelationClassAttribute name=\"LeftClass\"/><rightRelationClassAttribute name=\"RightClass\"/>"
-         "<qktWindowColor red=\"1\" green=\"2\" blue=\"3\"/>"
+  return tst::TestSchema(tst::DemoSchemaHead(),
          "<sessionSettings><queryMode name=\"listViewWindow\"/><relationDisplayMode name=\"relDisplay\"/>"
          "</sessionSettings>"
          "<object name=\"Note\" displayName=\"NLS_Comment\" icon=\"n.bmp\"><action name=\"Create\"/>"
@@ -43,7 +38,7 @@ std::string Schema() {
          "<object name=\"Assembly\" displayName=\"NLS_Assembly\" icon=\"a.bmp\"><action name=\"Create\"/>"
          "<form name=\"Create\"><formAttribute name=\"title\" widgetType=\"SingleLineEditor\" mode=\"update\"/>"
          "</form></object>"
-         "<attribute name=\"title\" displayName=\"Title\"/><form name=\"Login\"/></QKTSchema></QKTSchemata>";
+         "<attribute name=\"title\" displayName=\"Title\"/><form name=\"Login\"/>");
 }
 
 class CreateDialogsTest : public FrameTest {
