@@ -1,14 +1,20 @@
 #include "QKTTestSupport.h"
 
+#include <fcntl.h>
 #include <ftw.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <thread>
 
 #include "CATMsgCatalog.h"
 #include "CATSettingRepository.h"
@@ -151,4 +157,47 @@ void QKTHostTest::ResetHostState() {
   CATMsgCatalog::Reset();
   CATSettingRepository::ResetAll();
   CATTaskController::Reset();
+}
+
+extern char** environ;
+
+TSTProgramRun TSTRunProgram(const std::string& iProgram, const std::vector<std::string>& iArgs,
+                            const std::string& iInput, const std::vector<std::string>& iEnv,
+                            const std::string& iFolder, int iSeconds) {
+  TSTProgramRun run;
+  const std::string input = iFolder + "/stdin.txt", output = iFolder + "/stdout.txt";
+  if (!WriteTextFile(input, iInput)) return run;
+  std::vector<std::string> args = {iProgram};
+  args.insert(args.end(), iArgs.begin(), iArgs.end());
+  std::vector<std::string> env = iEnv;
+  for (char** p = environ; *p; ++p)
+    if (std::strncmp(*p, "QKT_", 4) != 0) env.emplace_back(*p);
+  std::vector<char*> argv, envp;
+  for (std::string& a : args) argv.push_back(&a[0]);
+  argv.push_back(nullptr);
+  for (std::string& e : env) envp.push_back(&e[0]);
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, iProgram.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return run;
+  int status = 0;
+  bool ended = false;
+  for (int i = 0; i < iSeconds * 100 && !ended; ++i) {
+    ended = ::waitpid(pid, &status, WNOHANG) == pid;
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (!ended) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  } else if (WIFEXITED(status)) {
+    run.exitCode = WEXITSTATUS(status);
+  }
+  run.output = ReadTextFile(output);
+  return run;
 }

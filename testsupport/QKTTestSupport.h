@@ -78,6 +78,19 @@ const std::vector<const char*>& AddinEnvironmentVariables();
 bool WriteTextFile(const std::string& iPath, const std::string& iText);
 std::string ReadTextFile(const std::string& iPath);
 
+// A program run to its end: its exit code (-1 when it was killed after the time limit or ended
+// by a signal) and its standard output and error as one text.
+struct TSTProgramRun {
+  int exitCode = -1;
+  std::string output;
+};
+// Runs the program with the arguments, the text as its standard input and the environment of
+// this process with the add-in's variables ("QKT_...") replaced by iEnv ("NAME=value"); its
+// input and output files go into iFolder. Killed after iSeconds.
+TSTProgramRun TSTRunProgram(const std::string& iProgram, const std::vector<std::string>& iArgs,
+                            const std::string& iInput, const std::vector<std::string>& iEnv,
+                            const std::string& iFolder, int iSeconds = 60);
+
 // The message id, or the message text, of the error attached to a failure; "" when none is.
 std::string AttachedMessageId(HRESULT iRC);
 std::string AttachedMessage(HRESULT iRC);

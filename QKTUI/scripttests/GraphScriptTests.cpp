@@ -2,16 +2,8 @@
 // (cadhost --script FILE --strict) against the loopback PDM service of graph/service.script,
 // logs in, works on PDM windows and compares every printout with its golden file (`expect`): a
 // difference, a failed statement or an unexpected message box ends the script with exit code 1.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,56 +11,15 @@
 #include "PdmServer.h"
 #include "QKTTestSupport.h"
 
-extern char** environ;
-
 namespace {
 
 const std::string kFolder = std::string(QKT_GRAPH_SCRIPTS) + "/";
 
-struct ShellRun {
-  int exitCode = -1;  // -1: killed after the time limit, or ended by a signal
-  std::string output;
-};
-
 // cadhost with the arguments and the environment of this process, the add-in's variables
 // replaced by iEnv ("NAME=value"); standard output and error into one text.
-ShellRun RunCadhost(const std::vector<std::string>& iArgs, const std::vector<std::string>& iEnv,
-                    const TempFolder& iFolder) {
-  ShellRun run;
-  const std::string output = iFolder.File("stdout.txt");
-  std::vector<std::string> args = {CADHOST_PROGRAM};
-  args.insert(args.end(), iArgs.begin(), iArgs.end());
-  std::vector<std::string> env = iEnv;
-  for (char** p = environ; *p; ++p)
-    if (std::strncmp(*p, "QKT_", 4) != 0) env.emplace_back(*p);
-  std::vector<char*> argv, envp;
-  for (std::string& a : args) argv.push_back(&a[0]);
-  argv.push_back(nullptr);
-  for (std::string& e : env) envp.push_back(&e[0]);
-  envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, CADHOST_PROGRAM, &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return run;
-  int status = 0;
-  bool ended = false;
-  for (int i = 0; i < 6000 && !ended; ++i) {  // at most a minute
-    ended = ::waitpid(pid, &status, WNOHANG) == pid;
-    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  if (!ended) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
-  } else if (WIFEXITED(status)) {
-    run.exitCode = WEXITSTATUS(status);
-  }
-  run.output = ReadTextFile(output);
-  return run;
+TSTProgramRun RunCadhost(const std::vector<std::string>& iArgs, const std::vector<std::string>& iEnv,
+                         const TempFolder& iFolder) {
+  return TSTRunProgram(CADHOST_PROGRAM, iArgs, "", iEnv, iFolder.Path());
 }
 
 class GraphScripts : public ::testing::Test {
@@ -81,7 +32,7 @@ class GraphScripts : public ::testing::Test {
     m_Server.SetScript(std::move(script));
     ASSERT_TRUE(m_Server.Start(0, &error)) << error;
   }
-  ShellRun Script(const std::string& iName) {
+  TSTProgramRun Script(const std::string& iName) {
     return RunCadhost({"--script", kFolder + iName, "--strict"},
                       {"QKT_SOAP_TARGET_URL=http://127.0.0.1:" + std::to_string(m_Server.Port()),
                        "QKT_SCHEMA_FILE=" + kFolder + "schema.xml", "QKT_XMAP=" + m_Folder.Path(),
@@ -113,7 +64,7 @@ TEST_F(GraphScripts, EveryScriptMatchesItsPrintouts) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.script);
     m_Server.ClearReceived();
-    const ShellRun run = Script(row.script);
+    const TSTProgramRun run = Script(row.script);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(Operations(), row.operations) << run.output;
   }

@@ -1,72 +1,21 @@
 // The host shell's PDM session end to end: the demo's session script (cadhost --script) logs in
 // through the login command and its dialog, prints the headers and logs out, against the
 // loopback PDM service running in the test with the demo's service script.
-#include <fcntl.h>
 #include <openssl/evp.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "PdmServer.h"
 #include "QKTTestSupport.h"
 
-extern char** environ;
-
 namespace {
-
-struct ShellRun {
-  int exitCode = -1;  // -1: killed after the time limit, or ended by a signal
-  std::string output;
-};
 
 // cadhost with the arguments, the text as its standard input and the environment of this
 // process, the add-in's variables replaced by iEnv ("NAME=value").
-ShellRun RunCadhost(const std::vector<std::string>& iArgs, const std::string& iInput, const std::vector<std::string>& iEnv,
-               const TempFolder& iFolder) {
-  ShellRun run;
-  const std::string input = iFolder.File("stdin.txt"), output = iFolder.File("stdout.txt");
-  if (!WriteTextFile(input, iInput)) return run;
-  std::vector<std::string> args = {CADHOST_PROGRAM};
-  args.insert(args.end(), iArgs.begin(), iArgs.end());
-  std::vector<std::string> env = iEnv;
-  for (char** p = environ; *p; ++p)
-    if (std::strncmp(*p, "QKT_", 4) != 0) env.emplace_back(*p);
-  std::vector<char*> argv, envp;
-  for (std::string& a : args) argv.push_back(&a[0]);
-  argv.push_back(nullptr);
-  for (std::string& e : env) envp.push_back(&e[0]);
-  envp.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, CADHOST_PROGRAM, &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return run;
-  int status = 0;
-  bool ended = false;
-  for (int i = 0; i < 6000 && !ended; ++i) {  // at most a minute
-    ended = ::waitpid(pid, &status, WNOHANG) == pid;
-    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  if (!ended) {
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
-  } else if (WIFEXITED(status)) {
-    run.exitCode = WEXITSTATUS(status);
-  }
-  run.output = ReadTextFile(output);
-  return run;
+TSTProgramRun RunCadhost(const std::vector<std::string>& iArgs, const std::string& iInput,
+                         const std::vector<std::string>& iEnv, const TempFolder& iFolder) {
+  return TSTRunProgram(CADHOST_PROGRAM, iArgs, iInput, iEnv, iFolder.Path());
 }
 
 // The MD5 digest of the text in hex.
@@ -90,7 +39,7 @@ class CadhostSessionTest : public ::testing::Test {
     ASSERT_TRUE(m_Server.Start(0, &error)) << error;
   }
   // The demo's session script with the password in QKT_DEMO_PASSWORD and every trace on.
-  ShellRun Session(const std::string& iPassword) {
+  TSTProgramRun Session(const std::string& iPassword) {
     return RunCadhost({"--script", std::string(QKT_DEMO_FOLDER) + "/session.cadhost"}, "",
                       {"QKT_SOAP_TARGET_URL=http://127.0.0.1:" + std::to_string(m_Server.Port()),
                        "QKT_SCHEMA_FILE=" + std::string(QKT_DEMO_FOLDER) + "/session-schema.xml",
@@ -105,7 +54,7 @@ class CadhostSessionTest : public ::testing::Test {
 const char* const kPassword = "p<&\"'\xC3\xBC-demo";
 
 TEST_F(CadhostSessionTest, LogsInThroughTheDialogShowsTheHeadersAndLogsOut) {
-  const ShellRun run = Session(kPassword);
+  const TSTProgramRun run = Session(kPassword);
   EXPECT_EQ(run.exitCode, 0) << run.output;
   for (const char* line : {"> set QKTLoginPassword $QKT_DEMO_PASSWORD", "> print headers", "QKTGenWksLogoutCmdHdr"})
     EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
@@ -130,7 +79,7 @@ TEST_F(CadhostSessionTest, LogsInThroughTheDialogShowsTheHeadersAndLogsOut) {
 }
 
 TEST_F(CadhostSessionTest, TheFixedSessionOptionIsGone) {
-  const ShellRun run =
+  const TSTProgramRun run =
       RunCadhost({"--pdm-session", std::string(QKT_DEMO_FOLDER) + "/session-schema.xml", "demo"}, "x\n", {}, m_Folder);
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_NE(run.output.find("usage: cadhost"), std::string::npos) << run.output;
