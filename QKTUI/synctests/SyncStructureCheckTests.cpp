@@ -131,4 +131,36 @@ TEST_F(SyncStructureCheckTest, GroupsAreGatheredOnceAndNeedAProduct) {
   pWithout->Release();
 }
 
+// A structure that the PDM does not know yet needs a PDM update; the information list then names
+// each group's part number with the actions its state lists below it, and only when asked to.
+TEST_F(SyncStructureCheckTest, NecessaryPdmActionsAreListedPerGroupWhenAsked) {
+  Write("NewLeaf.CATPart", Doc("CATPart", "NEWLEAF"));
+  Write("NewTop.CATProduct", Doc("CATProduct", "NEWTOP", {{"NEWLEAF", "NewLeaf.CATPart"}}));
+  CATIProduct_var spRoot = Open("NewTop.CATProduct");
+  ASSERT_TRUE(!!spRoot);
+  QKTSynchronizePartManager* pManager = new QKTSynchronizePartManager(spRoot);
+  CATBoolean bValid = 0;
+  ASSERT_EQ(S_OK, pManager->CheckIfPsnStructureIsValidForSynchronize(&bValid, 1));
+  ASSERT_EQ(bValid, 1);
+  const std::vector<std::string> before = InfoList();
+
+  unsigned char bNeeds = 0;
+  HRESULT hr = pManager->CheckForNecessaryPdmActions(1, &bNeeds, 0);
+  EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+  EXPECT_EQ(bNeeds, 1);
+  EXPECT_EQ(InfoList(), before) << "nothing listed unless asked";
+
+  bNeeds = 0;
+  hr = pManager->CheckForNecessaryPdmActions(1, &bNeeds, 1);
+  EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+  EXPECT_EQ(bNeeds, 1);
+  const std::vector<std::string> lines = InfoList();
+  const auto title = std::find(lines.begin(), lines.end(), "Part number \"NEWTOP\":");
+  ASSERT_NE(title, lines.end());
+  ASSERT_NE(title + 1, lines.end()) << "the group's actions follow its part number";
+  EXPECT_EQ(*(title + 1), "CreatePdmObject (Part)");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Part number \"NEWLEAF\":"), lines.end());
+  pManager->Release();
+}
+
 }  // namespace
