@@ -44,6 +44,10 @@ class QKTSoapComm {
   // certificate and its host name are always verified. -1 with the reason in oWhy when the
   // file cannot be used.
   int SetTrustedCaFile(const char* iCaFile, std::string* oWhy);
+  // The same, made only when needed: at once for an "https://" endpoint whose context trusts
+  // another file (or none is made yet), else when an "https://" endpoint is set. Reading the
+  // system's store costs a tenth of a second, which a plain "http://" call does not pay.
+  int UseTrustedCaFile(const char* iCaFile, std::string* oWhy);
   const CATUnicodeString& GetSessionId() const { return m_usSessionId; }
   void GetTimeouts(int* oConnect, int* oSend, int* oRecv) const;
 

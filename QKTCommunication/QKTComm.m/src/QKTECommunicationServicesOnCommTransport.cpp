@@ -284,7 +284,7 @@ HRESULT QKTECommunicationServicesOnComm::InitSoapCommunication() {
     QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Reading the CA file", usCaFile, std::strerror(error)));
   }
   std::string why;
-  if (m_SoapComm.SetTrustedCaFile(caFile.c_str(), &why) != 0)
+  if (m_SoapComm.UseTrustedCaFile(caFile.c_str(), &why) != 0)
     QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Reading the CA file", usCaFile, why.c_str()));
   QKT_RETURN_OK;
 }

@@ -147,8 +147,8 @@ QKTSoapComm::QKTSoapComm() : m_pSoap(soap_new2(kInputMode, kOutputMode)) {
     s_RuntimeReceive = m_pSoap->frecv;
     m_pSoap->fsend = &GuardedSend;
     m_pSoap->frecv = &GuardedReceive;
-    // The system's store is always readable; a failure shows at the first "https://" call.
-    (void)SetTrustedCaFile(nullptr, nullptr);
+    // The TLS context (reading the system's CA store costs a tenth of a second) is made when an
+    // "https://" endpoint is set or a CA file is named, not for every plain "http://" client.
   }
 }
 
@@ -187,11 +187,37 @@ int QKTSoapComm::SetEndpoint(const char* iUrlWithoutWs, const char* iWebServiceP
   // A connection kept to another endpoint serves no longer.
   if (m_pSoap && m_usEndpoint != endpoint.c_str()) CloseConnection();
   m_usEndpoint = endpoint.c_str();
+  // An "https://" endpoint is verified against the CA file named at login, else the system's
+  // store; a context that cannot be made fails the first call, which then has none.
+  if (m_pSoap && !m_pSoap->ctx && endpoint.rfind("https://", 0) == 0) {
+    const std::string caFile = m_CaFile;
+    (void)SetTrustedCaFile(caFile.empty() ? nullptr : caFile.c_str(), nullptr);
+  }
   return 0;
 }
 
 void QKTSoapComm::CloseConnection() {
   if (m_pSoap) (void)soap_force_closesock(m_pSoap.get());  // closing a socket cannot fail usefully
+}
+
+int QKTSoapComm::UseTrustedCaFile(const char* iCaFile, std::string* oWhy) {
+  soap* pSoap = m_pSoap.get();
+  if (!pSoap) return -1;
+  const std::string wanted = iCaFile ? iCaFile : "";
+  if (pSoap->ctx && wanted == m_CaFile) return 0;
+  if (m_usEndpoint.StdString().rfind("https://", 0) == 0) return SetTrustedCaFile(wanted.c_str(), oWhy);
+  // No context now: the next "https://" endpoint makes one that trusts this file.
+  CloseConnection();
+  if (pSoap->session) {
+    SSL_SESSION_free(pSoap->session);
+    pSoap->session = nullptr;
+  }
+  if (pSoap->ctx) {
+    SSL_CTX_free(pSoap->ctx);
+    pSoap->ctx = nullptr;
+  }
+  m_CaFile = wanted;
+  return 0;
 }
 
 int QKTSoapComm::SetTrustedCaFile(const char* iCaFile, std::string* oWhy) {
