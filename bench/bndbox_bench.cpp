@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTarget.h"
 #include "CATGetEnv.h"
 #include "CATIDOMDocument.h"
 #include "CATIDOMElement.h"
@@ -84,10 +85,6 @@ double Run(const std::vector<CATIDOMElement_var>& iObjects, const std::vector<CA
   }
   *opBoxes = boxes;
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void Target(const char* iName, double iRatio, double iGoal) {
-  std::printf("target %s: %.2f (goal <= %g) %s\n", iName, iRatio, iGoal, iRatio <= iGoal ? "ok" : "MISS");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTarget.h"
 #include "CATApplicationFrame.h"
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
@@ -38,10 +39,6 @@
 namespace {
 
 const int kProducts = 10000;
-
-void Target(const char* iName, double iRatio, double iGoal) {
-  std::printf("target %s: %.3f (goal <= %g) %s\n", iName, iRatio, iGoal, iRatio <= iGoal ? "ok" : "MISS");
-}
 
 bool Merge(const std::string& iXml) {
   QKTIPdmNodeCont_var spGraph;

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <string>
 
+#include "BenchTarget.h"
 #include "CATApplicationFrame.h"
 #include "CATDlgCombo.h"
 #include "CATDlgDialog.h"
@@ -141,10 +142,6 @@ struct Bench {
     return ok && pFirst && CATDialogDriver::GetShownBoxes().empty();
   }
 };
-
-void Target(const char* iName, double iRatio, double iGoal) {
-  std::printf("target %s: %.3f (goal <= %g) %s\n", iName, iRatio, iGoal, iRatio <= iGoal ? "ok" : "MISS");
-}
 
 }  // namespace
 

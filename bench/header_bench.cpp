@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <string>
 
+#include "BenchTarget.h"
 #include "CATAfrCommandHeaderServices.h"
 #include "CATAfrWorkbenchServices.h"
 #include "CATApplicationFrame.h"
@@ -76,10 +77,6 @@ bool Run(int n, TempFolder& ioFolder, Times* opTimes) {
   opTimes->login = login / headers;
   opTimes->headers = headers;
   return true;
-}
-
-void Target(const char* iName, double iRatio, double iGoal) {
-  std::printf("target %s: %.3f (goal <= %g) %s\n", iName, iRatio, iGoal, iRatio <= iGoal ? "ok" : "MISS");
 }
 
 }  // namespace

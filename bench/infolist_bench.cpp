@@ -3,6 +3,7 @@
 // prints one target line.
 #include <cstdio>
 
+#include "BenchTarget.h"
 #include "CATApplicationFrame.h"
 #include "CATFrmLayout.h"
 #include "InfoListBench.h"
@@ -11,10 +12,6 @@
 #include "TSTGlobalOnFrame.h"
 
 namespace {
-
-void Target(const char* iName, double iRatio, double iGoal) {
-  std::printf("target %s: %.3f (goal <= %g) %s\n", iName, iRatio, iGoal, iRatio <= iGoal ? "ok" : "MISS");
-}
 
 // A list of 10^2, 10^3 and 10^4 entries, then Show.
 bool InfoListHalf() {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTarget.h"
 #include "CATApplicationFrame.h"
 #include "CATError.h"
 #include "CATGetEnv.h"
@@ -120,10 +121,6 @@ struct Session {
     return ok ? seconds : -1;
   }
 };
-
-void Target(const char* iName, double iRatio, double iGoal) {
-  std::printf("target %s: %.3f (goal <= %g) %s\n", iName, iRatio, iGoal, iRatio <= iGoal ? "ok" : "MISS");
-}
 
 }  // namespace
 

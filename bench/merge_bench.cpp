@@ -29,6 +29,7 @@
 #include <fstream>
 #include <string>
 
+#include "BenchTarget.h"
 #include "CATError.h"
 #include "CATGetEnv.h"
 #include "CATIDOMDocument.h"
@@ -154,10 +155,6 @@ bool DroppedPerRelation(const QKTIPdmNodeCont_var& ispGraph, int iNodes, int iRu
   }
   *pSeconds = best / RelationsOf(iNodes, 10);
   return true;
-}
-
-void Target(const char* iName, double iRatio, double iGoal) {
-  std::printf("target %s: %.2f (goal <= %g) %s\n", iName, iRatio, iGoal, iRatio <= iGoal ? "ok" : "MISS");
 }
 
 bool Failed() {

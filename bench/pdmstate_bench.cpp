@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTarget.h"
 #include "PdmServer.h"
 #include "QKTTestSupport.h"
 #include "soapH.h"
@@ -219,10 +220,6 @@ double Scripted(const std::string& iAnswer) {
   return Time(9, [&] { client.Call("multiExpand", "<request/>"); });
 }
 
-void Report(const char* iName, double iRatio, double iGoal) {
-  std::printf("target %s: %.2f (goal <= %g) %s\n", iName, iRatio, iGoal, iRatio <= iGoal ? "ok" : "MISS");
-}
-
 }  // namespace
 
 int main() {
@@ -247,8 +244,8 @@ int main() {
   std::printf("check-out or check-in: %.1f us at 10^4 items, %.1f us at 10^5\n", small.lock * 1e6, large.lock * 1e6);
   std::printf("multiExpand of %d nodes (%zu bytes): stateful %.1f ms, scripted %.1f ms\n", kStructureNodes,
               small.expandAnswer.size(), small.expand * 1e3, scripted * 1e3);
-  Report("pdmstate_query_scaling", large.query / small.query, 1.5);
-  Report("pdmstate_expand_vs_scripted", small.expand / scripted, 3);
-  Report("pdmstate_lock_scaling", large.lock / small.lock, 1.5);
+  Target("pdmstate_query_scaling", large.query / small.query, 1.5);
+  Target("pdmstate_expand_vs_scripted", small.expand / scripted, 3);
+  Target("pdmstate_lock_scaling", large.lock / small.lock, 1.5);
   return 0;
 }

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTarget.h"
 #include "CATApplicationFrame.h"
 #include "CATError.h"
 #include "CATGetEnv.h"
@@ -129,10 +130,6 @@ bool Measure(const QKTIPdmNodeCont_var& ispGraph, const QKTIPdmNode_var& ispRoot
       if (Failed(spCont->Cleanup())) return false;
   }
   return true;
-}
-
-void Target(const char* iName, double iRatio, double iGoal) {
-  std::printf("target %s: %.2f (goal <= %g) %s\n", iName, iRatio, iGoal, iRatio <= iGoal ? "ok" : "MISS");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <string>
 
+#include "BenchTarget.h"
 #include "CATError.h"
 #include "CATIDOMDocument.h"
 #include "CATIDOMElement.h"
@@ -97,10 +98,6 @@ double Seconds(F iFunction, T& iText, long* pResult) {
   const auto end = std::chrono::steady_clock::now();
   CATError::CATCleanLastError();
   return std::chrono::duration<double>(end - start).count();
-}
-
-void Target(const char* iName, double iRatio, double iGoal) {
-  std::printf("target %s: %.2f (goal <= %g) %s\n", iName, iRatio, iGoal, iRatio <= iGoal ? "ok" : "MISS");
 }
 
 }  // namespace

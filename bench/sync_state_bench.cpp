@@ -26,6 +26,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchTarget.h"
 #include "CATApplicationFrame.h"
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
@@ -213,10 +214,6 @@ void Measure(Group& ioGroup, const QKTIPdmNodeCont_var& spGraph, Times* ioBest) 
   ioBest->parse = std::min(ioBest->parse, parse / n);
   CATError::CATCleanLastError();
   CATReleaseErrorPool();
-}
-
-void Target(const char* iName, double iRatio, double iGoal) {
-  std::printf("target %s: %.2f (goal <= %g) %s\n", iName, iRatio, iGoal, iRatio <= iGoal ? "ok" : "MISS");
 }
 
 }  // namespace

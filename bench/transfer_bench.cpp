@@ -42,6 +42,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchTarget.h"
 #include "CATApplicationFrame.h"
 #include "CATGetEnv.h"
 #include "CATIDOMDocument.h"
@@ -453,10 +454,6 @@ bool RecordQuery(int iServicePort, std::string* oRequest, std::string* oAnswer) 
   }  // the proxy closes its connection, which ends the relay
   recorder.Join();
   return ok && !oRequest->empty() && !oAnswer->empty();
-}
-
-void Target(const char* iName, double iRatio, double iGoal) {
-  std::printf("target %s: %.3f (goal <= %g) %s\n", iName, iRatio, iGoal, iRatio <= iGoal ? "ok" : "MISS");
 }
 
 }  // namespace
