@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "QKTProcessStateRegistration.h"
 #include "QKTTraceUtil.h"
 
 #include "CATError.h"
@@ -17,6 +18,9 @@ QKTIPdmNodeCont_var TSTGlobalOnFrame::s_spPdmNodeCont;
 QKTIRepNodeCont_var TSTGlobalOnFrame::s_spRepNodeClipboard;
 std::function<HRESULT(const CATIDOMDocument_var&)> TSTGlobalOnFrame::s_OnAddMessagesFromPdm;
 std::vector<QKTIQktFrmWindow_var> TSTGlobalOnFrame::s_Windows;
+
+// The double's records are process state of the test program: the fixtures' reset empties them.
+const QKTProcessStateRegistration s_TSTGlobalOnFrameRegistration(&TSTGlobalOnFrame::Reset);
 
 void TSTGlobalOnFrame::Reset() {
   s_Entries.clear();
