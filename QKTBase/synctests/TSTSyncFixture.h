@@ -141,7 +141,6 @@ class SyncTest : public QKTProcessTest {
     QKTGlobVarsUtil::SetPdmSystem("Aras");
     QKTGlobVarsUtil::SetPdmCustomization("Std");
     CATDialogDriver::SetMode(CATDialogDriver::Strict);
-    TSTGlobalOnFrame::Reset();
     CATApplicationFrame::CreateFrame();
     CATBaseUnknown* pGraph = nullptr;
     ASSERT_EQ(S_OK, CATInstantiateComponent("QKTPdmNodeCont", IID_CATBaseUnknown, reinterpret_cast<void**>(&pGraph)));
@@ -168,7 +167,6 @@ class SyncTest : public QKTProcessTest {
     TSTGlobalOnFrame::s_spPdmNodeCont = NULL_var;
     m_spGraph = NULL_var;
     CATApplicationFrame::DeleteFrame();
-    TSTGlobalOnFrame::Reset();
     CATDialogDriver::SetMode(CATDialogDriver::Default);
   }
 

@@ -29,12 +29,10 @@ class GlobalTest : public qkt_diag_test::DiagFixture {
  protected:
   void SetUp() override {
     DiagFixture::SetUp();
-    TSTGlobalOnFrame::Reset();
     CATApplicationFrame::CreateFrame();
   }
   void TearDown() override {
     CATApplicationFrame::DeleteFrame();
-    TSTGlobalOnFrame::Reset();
     DiagFixture::TearDown();
   }
   // A PDM graph and a clipboard container for the frame to hand out.

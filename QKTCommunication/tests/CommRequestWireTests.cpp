@@ -109,7 +109,6 @@ class CommRequestWireTest : public QKTProcessTest {
     QKTGlobVarsUtil::SetPdmSystem("Aras");
     QKTGlobVarsUtil::SetPdmCustomization("Std");
     QKTGlobVarsUtil::SetLanguageId("en");
-    TSTGlobalOnFrame::Reset();
     CATApplicationFrame::CreateFrame();
   }
   void TearDown() override {

@@ -69,7 +69,6 @@ class CommandFrameTest : public QKTProcessTest {
   void SetUp() override {
     CATApplicationFrame::CreateFrame();
     CATDialogDriver::SetMode(CATDialogDriver::Strict);
-    TSTGlobalOnFrame::Reset();
   }
   void TearDown() override {
     QKTCmd::SetPreExecuteHook(nullptr);

@@ -75,7 +75,6 @@ class LoadCmdTest : public QKTProcessTest {
     QKTGlobVarsUtil::SetPdmSystem("Aras");
     QKTGlobVarsUtil::SetPdmCustomization("Std");
     QKTGlobVarsUtil::SetLanguageId("en");
-    TSTGlobalOnFrame::Reset();
     CATApplicationFrame::CreateFrame();
     CATDialogDriver::SetMode(CATDialogDriver::Strict);
     PdmRule login;
@@ -98,7 +97,6 @@ class LoadCmdTest : public QKTProcessTest {
     CATDialogDriver::EndEvent();
     ResetProcessState();
     CATApplicationFrame::DeleteFrame();
-    TSTGlobalOnFrame::Reset();
     CATDialogDriver::SetMode(CATDialogDriver::Default);
   }
 

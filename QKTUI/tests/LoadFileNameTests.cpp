@@ -22,14 +22,12 @@ class LoadFileNameTest : public QKTProcessTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_Folder.Ok());
-    TSTGlobalOnFrame::Reset();
     CATApplicationFrame::CreateFrame();
   }
   void TearDown() override {
     (void)Delete_Session("test");  // always succeeds
     ResetProcessState();
     CATApplicationFrame::DeleteFrame();
-    TSTGlobalOnFrame::Reset();
   }
   // The root product of a part document of that file name, carrying the part number.
   CATIProduct_var Product(const std::string& iFileName, const std::string& iPartNumber) {

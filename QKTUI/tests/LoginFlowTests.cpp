@@ -66,7 +66,6 @@ class LoginFlowTest : public QKTProcessTest {
     SetEnv("QKT_XMAP", m_ExMap.Path());
     CATApplicationFrame::CreateFrame();
     CATDialogDriver::SetMode(CATDialogDriver::Strict);
-    TSTGlobalOnFrame::Reset();
     std::string error;
     ASSERT_TRUE(m_Server.Start(0, &error)) << error;
   }
