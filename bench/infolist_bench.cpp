@@ -9,7 +9,6 @@
 #include "InfoListBench.h"
 #include "QKTGlobVarsUtil.h"
 #include "SelectionRecordsBench.h"
-#include "TSTGlobalOnFrame.h"
 
 namespace {
 
@@ -50,7 +49,6 @@ bool SelectionHalf() {
 }  // namespace
 
 int main() {
-  TSTGlobalOnFrame::Reset();
   CATApplicationFrame::CreateFrame();
   bool ok = InfoListHalf();
   QKTGlobVarsUtil::ResetProcessState();

@@ -247,7 +247,6 @@ int main(int argc, char** argv) {
   CATSetEnvValue("QKT_SCHEMA_FILE", schema.c_str());
   QKTGlobVarsUtil::SetPdmSystem("Aras");
   QKTGlobVarsUtil::SetPdmCustomization("Std");
-  TSTGlobalOnFrame::Reset();
   CATApplicationFrame::CreateFrame();
   {
     CATBaseUnknown* pGraph = nullptr;
@@ -290,7 +289,7 @@ int main(int argc, char** argv) {
     Target("loadmgr_remove_texts_flat", worstTexts);
 
     Check(spGraph->Cleanup(), "emptying the graph");
-    TSTGlobalOnFrame::Reset();
+    QKTGlobVarsUtil::ResetProcessState();
   }
   CATApplicationFrame::DeleteFrame();
   std::remove(schema.c_str());

@@ -318,7 +318,7 @@ int main(int argc, char** argv) {
     std::printf("target node_ops_flat: %.2f (goal <= %.1f) %s\n", flat, kFlatGoal, flat <= kFlatGoal ? "ok" : "MISS");
     std::printf("target node_lookup_vs_map: %.2f (goal <= %.1f) %s\n", lookup, kLookupGoal,
                 lookup <= kLookupGoal ? "ok" : "MISS");
-    TSTGlobalOnFrame::Reset();
+    QKTGlobVarsUtil::ResetProcessState();
     g_spGraph = NULL_var;
   }
   CATApplicationFrame::DeleteFrame();

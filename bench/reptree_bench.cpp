@@ -193,7 +193,7 @@ int main() {
       Target("reptree_build_flat", worstFlat, 1.5);
       Target("reptree_rebuild_vs_build", worstRebuild, 1.0);
     }
-    TSTGlobalOnFrame::Reset();
+    QKTGlobVarsUtil::ResetProcessState();
   }
   CATApplicationFrame::DeleteFrame();
   return rc;

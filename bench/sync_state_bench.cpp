@@ -46,6 +46,7 @@
 #include "QKTXmlUtil.h"
 #include "TSTGlobalOnFrame.h"
 #include "TSTGraphResponses.h"
+#include "TSTPdmSession.h"
 #include "TSTSchema.h"
 
 namespace {
@@ -73,18 +74,14 @@ std::string Schema() {
 }
 
 void Session() {
-  std::string text = "<response><function name=\"getQktSessionInformation\"><o>";
-  for (const char* attr : {"<a name=\"UseBomPartStructure\">false</a>", "<a name=\"CATProductType\">Assembly</a>",
-                           "<a name=\"CATPartType\">Model</a>", "<a name=\"CatiaDocStructRelType\">DocStruct</a>"})
-    text += attr;
-  text += "</o></function></response>";
-  CATUnicodeString usXml(text.c_str());
   static CATIDOMDocument_var s_spDoc;  // the session keeps the element of this document
-  if (FAILED(QKTXmlUtil::GetDomDocumentFromXmlString(&usXml, &s_spDoc, 0))) Fail("the session document");
-  CATIDOMElement_var spObject;
-  if (FAILED(QKTXmlUtil::GetSingleObjectXmlNode(s_spDoc, &spObject))) Fail("the session object");
-  const HRESULT hr = QKTPdmSessionUtil::SetPdmSessionInfoNode(spObject);
-  if (FAILED(hr)) Fail("the session information", hr);
+  const std::vector<std::pair<const char*, const char*>> attrs = {
+      {"UseBomPartStructure", "false"},
+      {"CATProductType", "Assembly"},
+      {"CATPartType", "Model"},
+      {"CatiaDocStructRelType", "DocStruct"}};
+  const ::testing::AssertionResult set = TSTSetPdmSessionAttributes(attrs, &s_spDoc);
+  if (!set) Fail(set.message());
 }
 
 std::string Entry(const std::string& iTag, const std::string& iStatus, const std::string& iClass,
@@ -232,7 +229,6 @@ int main() {
   QKTGlobVarsUtil::ResetProcessState();
   QKTGlobVarsUtil::SetPdmSystem("Aras");
   QKTGlobVarsUtil::SetPdmCustomization("Std");
-  TSTGlobalOnFrame::Reset();
   CATApplicationFrame::CreateFrame();
   Session();
   CATBaseUnknown* pGraph = nullptr;
@@ -282,7 +278,6 @@ int main() {
   TSTGlobalOnFrame::s_spPdmNodeCont = NULL_var;
   (void)Delete_Session("bench");  // always succeeds
   CATApplicationFrame::DeleteFrame();
-  TSTGlobalOnFrame::Reset();
   QKTGlobVarsUtil::ResetProcessState();
   return 0;
 }

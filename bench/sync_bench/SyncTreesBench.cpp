@@ -47,6 +47,7 @@
 #include "SyncTreesBench.h"
 #include "TSTGlobalOnFrame.h"
 #include "TSTGraphResponses.h"
+#include "TSTPdmSession.h"
 #include "TSTSchema.h"
 
 // The steps of the synchronization on their own.
@@ -100,19 +101,15 @@ std::string Schema() {
 }
 
 void Session() {
-  std::string text = "<response><function name=\"getQktSessionInformation\"><o>";
-  for (const char* attr : {"<a name=\"UseBomPartStructure\">true</a>", "<a name=\"BomPartStructRelType\">PartStruct</a>",
-                           "<a name=\"CATProductType\">Assembly</a>", "<a name=\"CATPartType\">Model</a>",
-                           "<a name=\"MultiQuantityRelationAllowed\">true</a>"})
-    text += attr;
-  text += "</o></function></response>";
-  CATUnicodeString usXml(text.c_str());
   static CATIDOMDocument_var s_spDoc;  // the session keeps the element of this document
-  if (FAILED(QKTXmlUtil::GetDomDocumentFromXmlString(&usXml, &s_spDoc, 0))) Fail("the session document");
-  CATIDOMElement_var spObject;
-  if (FAILED(QKTXmlUtil::GetSingleObjectXmlNode(s_spDoc, &spObject))) Fail("the session object");
-  const HRESULT hr = QKTPdmSessionUtil::SetPdmSessionInfoNode(spObject);
-  if (FAILED(hr)) Fail("the session information", hr);
+  const std::vector<std::pair<const char*, const char*>> attrs = {
+      {"UseBomPartStructure", "true"},
+      {"BomPartStructRelType", "PartStruct"},
+      {"CATProductType", "Assembly"},
+      {"CATPartType", "Model"},
+      {"MultiQuantityRelationAllowed", "true"}};
+  const ::testing::AssertionResult set = TSTSetPdmSessionAttributes(attrs, &s_spDoc);
+  if (!set) Fail(set.message());
 }
 
 std::string Info(const std::string& iEntries) { return tst::V("QktIsEditAllowed", "true") + iEntries; }
@@ -267,7 +264,6 @@ int RunSyncTreesBench() {
   QKTGlobVarsUtil::ResetProcessState();
   QKTGlobVarsUtil::SetPdmSystem("Aras");
   QKTGlobVarsUtil::SetPdmCustomization("Std");
-  TSTGlobalOnFrame::Reset();
   CATApplicationFrame::CreateFrame();
   Session();
   CATBaseUnknown* pGraph = nullptr;
@@ -292,7 +288,6 @@ int RunSyncTreesBench() {
   TSTGlobalOnFrame::s_spPdmNodeCont = NULL_var;
   (void)Delete_Session("bench");  // always succeeds
   CATApplicationFrame::DeleteFrame();
-  TSTGlobalOnFrame::Reset();
   QKTGlobVarsUtil::ResetProcessState();
 
   for (int size : kSizes)
