@@ -119,6 +119,8 @@ class QKTSoapComm {
   void CleanContext();
   // Closes the connection kept alive between calls; the next call connects anew.
   void CloseConnection();
+  // Closes the connection and frees the TLS context and the session kept for resumption.
+  void DropTlsContext();
   // The context's modes: keep-alive both ways, requests buffered with their length ahead.
   static const int kInputMode;
   static const int kOutputMode;

@@ -200,13 +200,9 @@ void QKTSoapComm::CloseConnection() {
   if (m_pSoap) (void)soap_force_closesock(m_pSoap.get());  // closing a socket cannot fail usefully
 }
 
-int QKTSoapComm::UseTrustedCaFile(const char* iCaFile, std::string* oWhy) {
+void QKTSoapComm::DropTlsContext() {
   soap* pSoap = m_pSoap.get();
-  if (!pSoap) return -1;
-  const std::string wanted = iCaFile ? iCaFile : "";
-  if (pSoap->ctx && wanted == m_CaFile) return 0;
-  if (m_usEndpoint.StdString().rfind("https://", 0) == 0) return SetTrustedCaFile(wanted.c_str(), oWhy);
-  // No context now: the next "https://" endpoint makes one that trusts this file.
+  if (!pSoap) return;
   CloseConnection();
   if (pSoap->session) {
     SSL_SESSION_free(pSoap->session);
@@ -216,6 +212,16 @@ int QKTSoapComm::UseTrustedCaFile(const char* iCaFile, std::string* oWhy) {
     SSL_CTX_free(pSoap->ctx);
     pSoap->ctx = nullptr;
   }
+}
+
+int QKTSoapComm::UseTrustedCaFile(const char* iCaFile, std::string* oWhy) {
+  soap* pSoap = m_pSoap.get();
+  if (!pSoap) return -1;
+  const std::string wanted = iCaFile ? iCaFile : "";
+  if (pSoap->ctx && wanted == m_CaFile) return 0;
+  if (m_usEndpoint.StdString().rfind("https://", 0) == 0) return SetTrustedCaFile(wanted.c_str(), oWhy);
+  // No context now: the next "https://" endpoint makes one that trusts this file.
+  DropTlsContext();
   m_CaFile = wanted;
   return 0;
 }
@@ -225,15 +231,7 @@ int QKTSoapComm::SetTrustedCaFile(const char* iCaFile, std::string* oWhy) {
   if (!pSoap) return -1;
   // A new TLS context, so that a CA file named before is trusted no longer; a connection made
   // under the old one goes with it.
-  CloseConnection();
-  if (pSoap->session) {
-    SSL_SESSION_free(pSoap->session);
-    pSoap->session = nullptr;
-  }
-  if (pSoap->ctx) {
-    SSL_CTX_free(pSoap->ctx);
-    pSoap->ctx = nullptr;
-  }
+  DropTlsContext();
   m_CaFile = iCaFile ? iCaFile : "";
   ERR_clear_error();
   // The server must show a certificate that a trusted CA signed for the endpoint's host name.
