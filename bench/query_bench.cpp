@@ -41,7 +41,8 @@ std::string QueryClass(const char* iName, int iColumns) {
                      "\" icon=\"q.bmp\"><description><descAttribute name=\"key\"/></description><action name=\"Query\"/>"
                      "<form name=\"Query\">";
   for (int c = 1; c <= iColumns; ++c)
-    text += "<formAttribute name=\"c" + std::to_string(c) + "\" listViewRelevant=\"true\"/>";
+    text += "<formAttribute name=\"c" + std::to_string(c) +
+            "\" widgetType=\"SingleLineEditor\" mode=\"update\" listViewRelevant=\"true\"/>";
   text += "<formAttribute name=\"title\" widgetType=\"SingleLineEditor\" mode=\"update\"/>";
   return text + "</form></object>";
 }
@@ -53,7 +54,8 @@ std::string Objects(const char* iClass, int iFirst, int iCount) {
   for (int i = iFirst; i < iFirst + iCount; ++i) {
     std::string values;
     for (int c = 1; c <= kColumns; ++c) values += tst::A("c" + std::to_string(c), "v" + std::to_string(i));
-    objects += "<o>" + tst::A("key", std::string(iClass) + "-" + std::to_string(i)) + tst::A("class", iClass) + values + "</o>";
+    objects += "<o>" + tst::A("key", std::string(iClass) + "-" + std::to_string(i)) + tst::A("class", iClass) + values +
+               tst::Info(tst::V("QktIsEditAllowed", "true")) + "</o>";
   }
   return objects;
 }
