@@ -136,14 +136,23 @@ TEST_F(QueryTest, ThePickerHandsOnePartToTheOpenerOfTheMoment) {
   EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty());
 }
 
-TEST_F(QueryTest, APickerWhoseOpenerEndsCloses) {
-  QueryTestOpener opener;
-  ASSERT_EQ(QKTPartPickerSeam::OpenPartPicker(&opener), S_OK);
-  ASSERT_NE(CATDialogDriver::FindDialog("QKTQueryDialog"), nullptr);
-  QKTPartPickerSeam::OpenerEnded(&opener);
-  CATDialogDriver::EndEvent();
-  EXPECT_EQ(CATDialogDriver::FindDialog("QKTQueryDialog"), nullptr);
-  EXPECT_EQ(QKTPartPickerSeam::CountPickers(&opener), 0);
+TEST_F(QueryTest, APickerEndsWithItsOpenerOrWhenCancelled) {
+  for (const bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "opener ended");
+    QueryTestOpener opener;
+    ASSERT_EQ(QKTPartPickerSeam::OpenPartPicker(&opener), S_OK);
+    CATDlgDialog* pPicker = CATDialogDriver::FindDialog("QKTQueryDialog");
+    ASSERT_NE(pPicker, nullptr);
+    std::string error;
+    if (cancel)
+      EXPECT_TRUE(CATDialogDriver::PressDialogButton(pPicker, CATDlgDialog::Cancel, &error)) << error;
+    else
+      QKTPartPickerSeam::OpenerEnded(&opener);
+    CATDialogDriver::EndEvent();
+    EXPECT_EQ(CATDialogDriver::FindDialog("QKTQueryDialog"), nullptr);
+    EXPECT_EQ(QKTPartPickerSeam::CountPickers(&opener), 0);
+    EXPECT_TRUE(opener.m_Parts.empty());
+  }
 }
 
 class QueryExternalTest : public QueryTest {
