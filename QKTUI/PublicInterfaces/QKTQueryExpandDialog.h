@@ -29,8 +29,15 @@ class QKTQueryExpandDialog : public QKTQueryDialog {
 
   void Cancel(CATCommand* iCmd, CATNotification* iNotif, CATCommandClientData iData) override;
 
+  // The rep node container (without window) that holds the rep nodes shown: it belongs to the
+  // dialog from now on and leaves the PDM graph when the dialog goes.
+  void AdoptRepNodeContainer(const QKTIRepNodeCont_var& ispIRepNodeCont);
+
   CATDlgMultiList* GetResultList() const { return m_pResultMultiList; }
   const CATListValCATBaseUnknown_var& GetResultRepNodes() const { return m_ResultRepNodes; }
+
+ private:
+  std::vector<QKTIRepNodeCont_var> m_AdoptedContainers;
 };
 
 #endif

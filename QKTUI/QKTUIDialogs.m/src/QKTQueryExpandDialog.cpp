@@ -50,7 +50,14 @@ const bool s_bResultListHookFilled = (QKTExpandSeam::SetResultListHook(&ShowQuer
 
 QKTQueryExpandDialog::QKTQueryExpandDialog() : QKTQueryDialog("QKTQueryExpandDialog", 0x10040001) {}
 
-QKTQueryExpandDialog::~QKTQueryExpandDialog() {}
+QKTQueryExpandDialog::~QKTQueryExpandDialog() {
+  m_ResultRepNodes.RemoveAll();
+  ReleaseContainers(&m_AdoptedContainers);
+}
+
+void QKTQueryExpandDialog::AdoptRepNodeContainer(const QKTIRepNodeCont_var& ispIRepNodeCont) {
+  if (!!ispIRepNodeCont) m_AdoptedContainers.push_back(ispIRepNodeCont);
+}
 
 CATString QKTQueryExpandDialog::GetResourceFilename(int iLevel) const {
   if (iLevel <= 0) return "QKTQueryExpandDialog";
