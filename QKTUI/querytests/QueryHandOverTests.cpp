@@ -268,4 +268,26 @@ TEST_F(QueryMissingExternalTest, AProgramThatCannotStartIsToldAndLeavesNoFile) {
   EXPECT_EQ(CATDialogDriver::FindDialog("QKTQueryDialog"), pDialog);  // the dialog stays
 }
 
+// The stand-in program takes a credentials file only when no other user may read it.
+TEST(QueryExternalProgram, RefusesACredentialsFileOthersCanRead) {
+  TempFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  const std::string file = folder.File("QktCredentials.xml");
+  ASSERT_TRUE(WriteTextFile(file, "<credentials><password>pw</password><loginXml>&lt;l/&gt;</loginXml></credentials>"));
+  struct Case {
+    mode_t mode;
+    int exitCode;
+  };
+  for (const Case& c : {Case{0644, 3}, Case{0600, 0}}) {
+    SCOPED_TRACE(c.mode);
+    ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+    CATProcessRequest request;
+    request.arguments = {QKT_EXTERNAL_PROGRAM, "url", "anna", "@" + file, "Part", "-", "@" + file};
+    request.discardOutput = true;
+    CATProcessResult result;
+    ASSERT_EQ(CATRunProcess(request, &result), S_OK) << result.error;
+    EXPECT_EQ(result.exitCode, c.exitCode);
+  }
+}
+
 }  // namespace
