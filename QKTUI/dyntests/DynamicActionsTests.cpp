@@ -264,3 +264,32 @@ TEST_F(DynamicActionsTest, WithoutLoginTheFormDialogEndsSilently) {
 }
 
 }  // namespace
+
+namespace {
+
+class NoDynamicActionsTest : public DynActionTest {};
+
+// A schema without dynamic actions: the dialog has no widget, and its Close and close box still
+// end it.
+TEST_F(NoDynamicActionsTest, TheEmptyActionsDialogStillCloses) {
+  UseDynSchema("");
+  LogIn();
+  for (bool bCloseBox : {false, true}) {
+    SCOPED_TRACE(bCloseBox ? "close box" : "Close");
+    EXPECT_TRUE(StartCommand("QKTDynamicActionsCmd"));
+    CATDlgDialog* pActions = Dialog("QKTDynamicActionsCmdDialog");
+    ASSERT_NE(pActions, nullptr);
+    EXPECT_EQ(pActions->GetChildCount(), 0);
+    std::string error;
+    if (bCloseBox) {
+      pActions->CloseWindow();
+      CATDialogDriver::EndEvent();
+    } else {
+      EXPECT_TRUE(CATDialogDriver::Close(pActions, &error)) << error;
+    }
+    EXPECT_EQ(Dialog("QKTDynamicActionsCmdDialog"), nullptr);
+  }
+  EXPECT_THAT(CATDialogDriver::GetUnexpectedBoxes(), ::testing::IsEmpty());
+}
+
+}  // namespace

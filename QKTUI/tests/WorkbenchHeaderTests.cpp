@@ -469,7 +469,8 @@ TEST_F(WorkbenchHeaders, RegistrationsAnswerByName) {
                                    "QKTExpandBndBoxCmd", "QKTHighlightCmd",        "QKTShowPdmStructureCmd",
                                    "QKTOpenSelectedBndBoxCmd", "QKTMarkBndBoxCmd", "QKTUnMarkBndBoxCmd",
                                    "QKTOptionsCmd", "QKTSessionCmd",
-                                   "QKTCreateCmd", "QKTCtxCreateCmd", "QKTRegisterCmd", "QKTUpdatePdmCmd"};
+                                   "QKTCreateCmd", "QKTCtxCreateCmd", "QKTRegisterCmd", "QKTUpdatePdmCmd",
+                                   "QKTDynamicActionsCmd", "QKTCopyAttributesCmd", "QKTSetPdmNodeTypeCmd"};
   for (const char* cls : factories) EXPECT_NE(CATFindCommandFactory(cls), nullptr) << cls;
   // The commands that run progress tasks export the creator of their task binding by name.
   for (const char* cls :
