@@ -16,8 +16,8 @@
 namespace {
 
 // Order takes X (a list), Y (filled by mY from X) and a note; its OKAY method Create leads to
-// the form Next, which takes X and the note from Order and fills W by mW from X. Plain has no
-// OKAY; Ghost has no form.
+// the form Next, which takes X and the note from Order and fills W by mW from X. Ask requires a
+// note and offers Y. Plain has no OKAY; Ghost has no form.
 const char* const kDynActionForms = R"(
     <attribute name="X"/><attribute name="Y"/><attribute name="W"/><attribute name="Note"/>
     <dataSource name="DSX" type="ValueList"><value name="x1"/><value name="x2"/></dataSource>
@@ -32,6 +32,7 @@ const char* const kDynActionForms = R"(
     <dynamicAction name="Order" displayName="NLS_Dyn_Order"/>
     <dynamicAction name="Plain" displayName="NLS_Dyn_Plain"/>
     <dynamicAction name="Ghost" displayName="NLS_Dyn_Ghost"/>
+    <dynamicAction name="Ask" displayName="NLS_Dyn_Ask"/>
     <form name="Order">
       <formAttribute name="X" widgetType="ComboBox" mode="update" required="true" dataSource="DSX">
         <dataSourcepointer name="DSY"><invokeMethodpointer name="mY"><inArgpointer name="x"/></invokeMethodpointer></dataSourcepointer>
@@ -68,6 +69,21 @@ const char* const kDynActionForms = R"(
           <inArg name="w" type="GenericString" value="-"/>
           <inArg name="note" type="GenericString" value="-"/>
           <outArg name="found" type="GenericObjectList"/>
+        </invokeMethod>
+      </OKAY>
+    </form>
+    <form name="Ask">
+      <formAttribute name="Note" widgetType="SingleLineEditor" mode="update" required="true">
+        <OKAYpointer><invokeMethodpointer name="Ask"><inArgpointer name="note"/></invokeMethodpointer></OKAYpointer>
+      </formAttribute>
+      <formAttribute name="Y" widgetType="ComboBox" mode="update" dataSource="DSY">
+        <OKAYpointer><invokeMethodpointer name="Ask"><inArgpointer name="y"/></invokeMethodpointer></OKAYpointer>
+      </formAttribute>
+      <OKAY>
+        <invokeMethod name="Ask" class="Part">
+          <inArg name="note" type="GenericString" value="-"/>
+          <inArg name="y" type="GenericString" value="-"/>
+          <outArg name="message" type="GenericString"/>
         </invokeMethod>
       </OKAY>
     </form>
@@ -131,7 +147,7 @@ TEST_F(DynamicActionsTest, TheActionsDialogListsTheSchemaActionsAndOpensTheChose
     pCombo->GetLine(usLine, i);
     lines.push_back(usLine.StdString());
   }
-  EXPECT_EQ(lines, (std::vector<std::string>{"Order items", "Just a note", "No form"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"Order items", "Just a note", "No form", "Ask"}));
   EXPECT_EQ(pCombo->GetSelect(), -1);
   EXPECT_TRUE(Calls().empty());
 
@@ -220,6 +236,31 @@ TEST_F(DynamicActionsTest, AFormWithoutOKAYClosesWithoutAServerCall) {
   EXPECT_EQ(Dialog("Plain"), nullptr);
   EXPECT_TRUE(Calls().empty());
   EXPECT_TRUE(tstui::g_ShownResults.empty());
+  EXPECT_THAT(CATDialogDriver::GetUnexpectedBoxes(), ::testing::IsEmpty());
+}
+
+// OK on a form whose required field is empty counts as unchanged: the form's data sources are not
+// asked again, and the OKAY method still runs with the fields' values. With the field filled the
+// data sources are asked first.
+TEST_F(DynamicActionsTest, OKWithARequiredFieldEmptySkipsTheDataSourcesButRunsTheOKAY) {
+  AnswerOutput("Ask", "<a name=\"message\">asked</a>");
+  const struct {
+    const char* note;
+    std::vector<std::string> calls;
+  } rows[] = {{"", {"Ask(note=none,y=none)"}}, {"n", {"mY(x=-)", "Ask(note=n,y=none)"}}};
+  CATDlgDialog* pActions = OpenActions();
+  ASSERT_NE(pActions, nullptr);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.note);
+    Choose(pActions, "Ask");
+    CATDlgDialog* pAsk = Dialog("Ask");
+    ASSERT_NE(pAsk, nullptr);
+    if (*row.note) Type(pAsk, "Note", row.note);
+    m_Server.ClearReceived();
+    PressOK(pAsk);
+    EXPECT_EQ(Calls(), row.calls);
+    EXPECT_EQ(Dialog("Ask"), nullptr);
+  }
   EXPECT_THAT(CATDialogDriver::GetUnexpectedBoxes(), ::testing::IsEmpty());
 }
 
