@@ -211,7 +211,6 @@ HRESULT QKTSelectedDynamicActionDialog::PrepareAndInvokeOKAY(CATUnicodeString* p
           QKT_ASSERT(pInvMthCont != NULL);
           (void)pDialogElementContainer->GetDataSourceInArgPointingTo(j, &pIA);
           QKT_ASSERT(pIA != NULL);
-          CATError::CATCleanLastError();
           QKT_CHECK_HR(DynActionSetInArgs(pInvMthCont, pIA, pDialogElementContainer), "SetInArgs");
         }
       }
@@ -226,7 +225,6 @@ HRESULT QKTSelectedDynamicActionDialog::PrepareAndInvokeOKAY(CATUnicodeString* p
           QKT_ASSERT(pInvMthCont != NULL);
           (void)pDialogElementContainer->GetOKAYInArgPointingTo(j, &pIA);
           QKT_ASSERT(pIA != NULL);
-          CATError::CATCleanLastError();
           QKT_CHECK_HR(DynActionSetInArgs(pInvMthCont, pIA, pDialogElementContainer), "SetInArgs");
         }
       }
