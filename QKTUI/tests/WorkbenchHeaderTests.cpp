@@ -32,6 +32,7 @@
 #include "QKTLoginObject.h"
 #include "QKTProcessTest.h"
 #include "QKTSchemaUtil.h"
+#include "QKTUpdateRun.h"
 #include "TSTGraphNodes.h"
 #include "TSTPdmSession.h"
 #include "TSTSchema.h"
@@ -469,7 +470,9 @@ TEST_F(WorkbenchHeaders, RegistrationsAnswerByName) {
                                    "QKTExpandBndBoxCmd", "QKTHighlightCmd",        "QKTShowPdmStructureCmd",
                                    "QKTOpenSelectedBndBoxCmd", "QKTMarkBndBoxCmd", "QKTUnMarkBndBoxCmd",
                                    "QKTOptionsCmd", "QKTSessionCmd",
-                                   "QKTQueryCmd"};
+                                   "QKTQueryCmd",
+                                   "QKTCreateCmd", "QKTCtxCreateCmd", "QKTRegisterCmd", "QKTUpdatePdmCmd",
+                                   "QKTDynamicActionsCmd", "QKTCopyAttributesCmd", "QKTSetPdmNodeTypeCmd"};
   for (const char* cls : factories) EXPECT_NE(CATFindCommandFactory(cls), nullptr) << cls;
   // The commands that run progress tasks export the creator of their task binding by name.
   for (const char* cls :
@@ -479,6 +482,25 @@ TEST_F(WorkbenchHeaders, RegistrationsAnswerByName) {
     EXPECT_NE(dlsym(RTLD_DEFAULT, (std::string("fctCreate") + cls).c_str()), nullptr) << cls;
   }
   EXPECT_EQ(CATFindCommandFactory("QKTRegisterCATIAFilesCmd"), nullptr);
+}
+
+// The Update PDM and Synchronize headers hand their command the record of a new update run of
+// type 1 and of type 3.
+TEST_F(WorkbenchHeaders, TheUpdateHeadersHandTheirCommandARecordOfANewRun) {
+  UseSchema(tst::TestSchema(tst::StdSchemaHead(), kRulesSchemaBody));
+  CATAfrBuildAddins("CATIAfrGeneralWksAddin");
+  const std::pair<const char*, int> headers[] = {{"QKTGenWksUpdatePdmCmdHdr", QKT_PDM_UPDATE_TYPE_NORMAL},
+                                                 {"QKTGenWksSynchronizeCmdHdr", QKT_PDM_UPDATE_TYPE_ADVANCED}};
+  for (const auto& header : headers) {
+    SCOPED_TRACE(header.first);
+    CATCommandHeader* pHeader = Header(header.first);
+    ASSERT_NE(pHeader, nullptr);
+    EXPECT_EQ(std::string(pHeader->GetClass().CastToCharPtr()), "QKTUpdatePdmCmd");
+    const QKTUpdatePdmArgument* pRecord = static_cast<const QKTUpdatePdmArgument*>(pHeader->GetArgument());
+    ASSERT_NE(pRecord, nullptr);
+    EXPECT_EQ(pRecord->m_UpdateType, header.second);
+    EXPECT_EQ(pRecord->m_spRun, nullptr);
+  }
 }
 
 }  // namespace

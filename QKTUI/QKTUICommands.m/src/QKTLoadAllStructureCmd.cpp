@@ -9,11 +9,20 @@
 CATImplementClass(QKTLoadAllStructureCmd, Implementation, CATCommand, CATNull)
 CATImplementClass(QKTAddTempCmd, Implementation, CATCommand, CATNull)
 
-extern "C" CATBaseUnknown* fctCreateQKTLoadAllStructureCmd(void*) {
+// A header passes nothing (the command starts from the selection); the query dialog passes the
+// rep node of its result line, from which the command starts.
+extern "C" CATBaseUnknown* fctCreateQKTLoadAllStructureCmd(void* ipRepNode) {
+  if (ipRepNode)
+    return new (std::nothrow)
+        QKTLoadAllStructureCmd(CATBaseUnknown_var(static_cast<CATBaseUnknown*>(ipRepNode)), "QKTLoadAllStructureCmd");
   return new (std::nothrow) QKTLoadAllStructureCmd("QKTLoadAllStructureCmd");
 }
 
-extern "C" CATBaseUnknown* fctCreateQKTAddTempCmd(void*) { return new (std::nothrow) QKTAddTempCmd("QKTAddTempCmd"); }
+extern "C" CATBaseUnknown* fctCreateQKTAddTempCmd(void* ipRepNode) {
+  if (ipRepNode)
+    return new (std::nothrow) QKTAddTempCmd(CATBaseUnknown_var(static_cast<CATBaseUnknown*>(ipRepNode)), "QKTAddTempCmd");
+  return new (std::nothrow) QKTAddTempCmd("QKTAddTempCmd");
+}
 
 QKTLoadAllStructureCmd::QKTLoadAllStructureCmd(const char* iCommandName) : QKTLoadStructureCmd(iCommandName) {
   m_usSynchronizeContext = usLOAD_STRUCTURE;

@@ -31,9 +31,18 @@
 CATImplementClass(QKTOpenCmd, Implementation, CATCommand, CATNull)
 CATImplementClass(QKTTempOpenCmd, Implementation, CATCommand, CATNull)
 
-extern "C" CATBaseUnknown* fctCreateQKTOpenCmd(void*) { return new (std::nothrow) QKTOpenCmd("QKTOpenCmd"); }
+// A header passes nothing (the command opens the selection); the query dialog passes the rep
+// node of its result line, which the command opens.
+extern "C" CATBaseUnknown* fctCreateQKTOpenCmd(void* ipRepNode) {
+  if (ipRepNode) return new (std::nothrow) QKTOpenCmd(CATBaseUnknown_var(static_cast<CATBaseUnknown*>(ipRepNode)), "QKTOpenCmd");
+  return new (std::nothrow) QKTOpenCmd("QKTOpenCmd");
+}
 
-extern "C" CATBaseUnknown* fctCreateQKTTempOpenCmd(void*) { return new (std::nothrow) QKTTempOpenCmd("QKTTempOpenCmd"); }
+extern "C" CATBaseUnknown* fctCreateQKTTempOpenCmd(void* ipRepNode) {
+  if (ipRepNode)
+    return new (std::nothrow) QKTTempOpenCmd(CATBaseUnknown_var(static_cast<CATBaseUnknown*>(ipRepNode)), "QKTTempOpenCmd");
+  return new (std::nothrow) QKTTempOpenCmd("QKTTempOpenCmd");
+}
 
 QKTOpenCmd::QKTOpenCmd(const char* iCommandName) : QKTLoadCmd(iCommandName) {
   QKTDebugUtil debug("QKTOpenCmd::QKTOpenCmd", 0);
