@@ -167,6 +167,9 @@ HRESULT QKTLoadStructureCmd::LoadStructureSteps(const QKTIPdmNode_var& ispIPdmNo
                  "QKTRepTreeUtil::GetAllExpandedSubStrucPdmNodes");
     const HRESULT hrFiltered = LoadAllObjectsToQKT(m_spIRepNodeOnSelectedStartNode, PartNodes, &spIRepNodeContOfWorkTree);
     if (FAILED(hrFiltered)) {
+      // An information for the user (no box marked to open, say) is the report itself.
+      CATError* pCause = CATError::CATGetLastError(hrFiltered);
+      if (pCause && pCause->IsAKindOf("QKTInformation")) QKT_CHECK_HR(hrFiltered, "LoadAllObjectsToQKT");
       // One report: the load fails with the message the user can act on; the cause is traced
       // and the server's own messages wait in the information list.
       QKT_CHECK_HR_TRACE(hrFiltered, "LoadAllObjectsToQKT");
