@@ -30,6 +30,34 @@
 #include "QKTProcessTest.h"
 #include "QKTXmlUtil.h"
 #include "TSTGlobalOnFrame.h"
+#include "TSTInterfaceStubs.h"
+
+// A communication component whose every download fails with one code, with or without the
+// add-in's error; it counts the attempts.
+class TSTLoadCodeComm : public CATBaseUnknown {
+  CATDeclareClass
+};
+CATImplementClass(TSTLoadCodeComm, Implementation, CATBaseUnknown, CATNull)
+
+class TSTELoadCodeCommServices : public TSTStubCommunicationServices {
+  CATDeclareClass
+ public:
+  HRESULT InitSoapCommunication() override { return S_OK; }
+  HRESULT Download(const CATUnicodeString&, const CATBaseUnknown_var&, const unsigned char&, CATUnicodeString,
+                   CATUnicodeString) override {
+    ++s_Attempts;
+    if (s_bWithError) return CATError::GetReturn(2, new CATError("TSTDownloadRefused", "TSTLoad"), NULL, __FILE__, __LINE__);
+    return s_Code;
+  }
+  static HRESULT s_Code;
+  static bool s_bWithError;
+  static int s_Attempts;
+};
+HRESULT TSTELoadCodeCommServices::s_Code = E_FAIL;
+bool TSTELoadCodeCommServices::s_bWithError = false;
+int TSTELoadCodeCommServices::s_Attempts = 0;
+CATImplementClass(TSTELoadCodeCommServices, DataExtension, CATBaseUnknown, TSTLoadCodeComm)
+CATImplementTIE(QKTICommunicationServices, TSTELoadCodeCommServices)
 
 namespace {
 
@@ -193,6 +221,46 @@ TEST_F(LoadCmdTest, ADownloadIsTriedAsOftenAsItsFailuresAllow) {
     pCmd->Release();
     (void)::unlink((m_ExMapPath + "/part.CATPart").c_str());
   }
+}
+
+// How often a failing download is tried depends on its code: a plain E_FAIL and any failure that
+// carries the add-in's error are tried five times; another code ends at once. Either way the
+// file is one not-downloaded entry and the run goes on.
+TEST_F(LoadCmdTest, ADownloadIsRetriedOnlyAfterTheAddInsOwnFailures) {
+  struct Row {
+    const char* name;
+    HRESULT code;    // what the download returns...
+    bool withError;  // ...unless it fails with an error attached
+    int attempts;
+  };
+  const Row rows[] = {
+      {"plain E_FAIL", E_FAIL, false, QKTLoadCmd::kDownloadAttempts},
+      {"the add-in's error", S_OK, true, QKTLoadCmd::kDownloadAttempts},
+      {"another code", E_ACCESSDENIED, false, 1},
+      {"out of memory", E_OUTOFMEMORY, false, 1},
+  };
+  CATBaseUnknown* pComm = nullptr;
+  ASSERT_EQ(S_OK, CATInstantiateComponent("TSTLoadCodeComm", IID_CATBaseUnknown, reinterpret_cast<void**>(&pComm)));
+  QKTCommUtil::s_spICommunicationServicesOnComm = pComm;
+  pComm->Release();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TSTELoadCodeCommServices::s_Code = row.code;
+    TSTELoadCodeCommServices::s_bWithError = row.withError;
+    TSTELoadCodeCommServices::s_Attempts = 0;
+    TestLoadCmd* pCmd = new TestLoadCmd(false);
+    const HRESULT hr = pCmd->DownloadFile(FileNode("K-1", "part.CATPart"));
+    EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+    EXPECT_EQ(TSTELoadCodeCommServices::s_Attempts, row.attempts);
+    EXPECT_EQ(pCmd->GetDownloadedFiles().Size(), 0);
+    ASSERT_EQ(pCmd->GetNotDownloadedFiles().Size(), 1);
+    EXPECT_EQ(pCmd->GetNotDownloadedFiles()[1].StdString(), "part.CATPart");
+    pCmd->Release();
+    CATError::CATCleanLastError();
+  }
+  EXPECT_EQ(Downloads(), 0);
+  m_spComm = QKTICommunicationServices_var();
+  QKTCommUtil::s_spICommunicationServicesOnComm = QKTICommunicationServices_var();
 }
 
 // A name from the server that is no plain file name is a could-not-download entry: nothing is
