@@ -63,6 +63,8 @@ TEST_F(LoadScripts, EveryScriptMatchesItsPrintouts) {
        {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d, d, d, "getFilteredModelsForPartSet"}},
       {"addtemp.cadhost", "service.script", {{"C-300.CATPart", "local work"}},
        {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d}},
+      {"commands.cadhost", "service.script", {},
+       {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d, d, d, "invoke"}},
       {"identity.cadhost", "nonbom.script", {}, {"login", "invoke", d}},
   };
   for (const Row& row : rows) {
