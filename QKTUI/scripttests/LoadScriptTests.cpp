@@ -66,6 +66,7 @@ TEST_F(LoadScripts, EveryScriptMatchesItsPrintouts) {
       {"commands.cadhost", "service.script", {},
        {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d, d, d, "invoke"}},
       {"identity.cadhost", "nonbom.script", {}, {"login", "invoke", d}},
+      {"files.cadhost", "nonbom.script", {}, {"login", "invoke", d, d, d, d, d, d}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.script);
