@@ -366,10 +366,12 @@ TEST_F(LoadCmdTest, TheDownloadTaskStopsBetweenTwoFilesAndNamesWhatFailedOnce) {
     int downloaded;
     const char* result;  // message id of the failure, empty for success
     int boxes1016;
+    std::vector<std::string> recorded;  // the download record's files
   };
   const Row rows[] = {
-      {"interrupted after two of five", 2, false, 2, "QKTMessageUtil.LoadStructureCancelled_1034", 0},
-      {"every download fails", -1, true, 0, "", 1},
+      {"interrupted after two of five", 2, false, 2, "QKTMessageUtil.LoadStructureCancelled_1034", 0,
+       {"p1.CATPart", "p2.CATPart"}},
+      {"every download fails", -1, true, 0, "", 1, {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -397,10 +399,20 @@ TEST_F(LoadCmdTest, TheDownloadTaskStopsBetweenTwoFilesAndNamesWhatFailedOnce) {
     const std::vector<CATDialogDriver::Box>& shown = CATDialogDriver::GetShownBoxes();
     for (size_t b = shownBefore; b < shown.size(); ++b) boxes += shown[b].title.StdString().find("1016") != std::string::npos ? 1 : 0;
     EXPECT_EQ(boxes, row.boxes1016);
+    // What arrived is recorded, also when the load stops, so that the next load does not take
+    // it for local changes.
+    std::vector<std::string> recorded;
+    CATListValCATUnicodeString Names, Dates, AtDownload, AtUpdate;
+    EXPECT_EQ(QKTGlobVarsUtil::GetDownloadedFileInformation(&Names, &Dates, &AtDownload, &AtUpdate), S_OK);
+    for (int i = 1; i <= Names.Size(); ++i) recorded.push_back(Names[i].StdString());
+    EXPECT_EQ(recorded, row.recorded);
+    EXPECT_EQ(PathExists(m_ExMapPath + "/QKTDownloadedFiles.xml"), !row.recorded.empty());
     // The command asked for its activation: the end of the event runs it (without a start node
     // it ends at once) and ends it.
     CATDialogDriver::EndEvent();
     for (int i = 1; i <= 5; ++i) (void)::unlink((m_ExMapPath + "/p" + std::to_string(i) + ".CATPart").c_str());
+    (void)::unlink((m_ExMapPath + "/QKTDownloadedFiles.xml").c_str());
+    QKTGlobVarsUtil::ReleasePersistentXmlDocuments();
   }
   CATDialogDriver::SetMode(CATDialogDriver::Strict);
 }

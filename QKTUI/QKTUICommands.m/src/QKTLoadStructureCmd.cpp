@@ -338,7 +338,13 @@ HRESULT QKTLoadStructureCmd::DownloadAllNecessaryFiles(const CATListValCATBaseUn
   QKT_CHECK_HR(RemoveUnsafeFileNames(&m_ListOfFilesToDownload), "RemoveUnsafeFileNames");
   const int toDownload = m_ListOfFilesToDownload.Size();
   if (toDownload > 0) {
-    QKT_CHECK_HR(DownloadFilesToExchangeMap(), "DownloadFilesToExchangeMap");
+    const HRESULT hrDownload = DownloadFilesToExchangeMap();
+    if (FAILED(hrDownload)) {
+      // What arrived before the stop is recorded all the same: the next load then knows these
+      // files for the PDM's copies they are, not for local changes.
+      if (m_ListOfDownloadedFiles.Size() > 0) QKT_CHECK_HR_TRACE(WriteDownloadResult(), "WriteDownloadResult");
+      QKT_CHECK_HR(hrDownload, "DownloadFilesToExchangeMap");
+    }
     if (m_ListOfNotDownloadedFiles.Size() > 0) {
       // Shown at once; the load goes on with what arrived.
       CATError* pDownloadError = QKTMessageUtil::FileDownloadError(m_ListOfNotDownloadedFiles);
