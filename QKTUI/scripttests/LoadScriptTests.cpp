@@ -65,6 +65,9 @@ TEST_F(LoadScripts, EveryScriptMatchesItsPrintouts) {
        {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d}},
       {"commands.cadhost", "service.script", {},
        {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d, d, d, "invoke"}},
+      {"nofile.cadhost", "nofile.script", {}, {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d, d}},
+      {"interrupt.cadhost", "service.script", {},
+       {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d, "getFilteredModelsForPartSet", d, d}},
       {"identity.cadhost", "nonbom.script", {}, {"login", "invoke", d}},
       {"files.cadhost", "nonbom.script", {}, {"login", "invoke", d, d, d, d, d, d}},
   };
