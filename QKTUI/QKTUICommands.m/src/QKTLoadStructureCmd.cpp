@@ -328,14 +328,16 @@ HRESULT QKTLoadStructureCmd::LoadAllObjectsToQKT(const QKTIRepNode_var& ispIRepN
 
 HRESULT QKTLoadStructureCmd::DownloadAllNecessaryFiles(const CATListValCATBaseUnknown_var& iFileNodes) {
   QKTDebugUtil debug("QKTLoadStructureCmd::DownloadAllNecessaryFiles", 0);
+  // A name from the server that is no plain file name is never looked up or downloaded: it is a
+  // could-not-download entry, and the load goes on with the others.
+  CATListValCATBaseUnknown_var SafeFileNodes = iFileNodes;
+  QKT_CHECK_HR(RemoveUnsafeFileNames(&SafeFileNodes), "RemoveUnsafeFileNames");
   if (m_bAddTemp) {
-    m_ListOfFilesToDownload.Append(iFileNodes);
+    m_ListOfFilesToDownload.Append(SafeFileNodes);
   } else {
-    QKT_CHECK_HR(QKTFileUtil::CollectAllFilesWhereDownloadNecessary(iFileNodes, &m_ListOfFilesToDownload),
+    QKT_CHECK_HR(QKTFileUtil::CollectAllFilesWhereDownloadNecessary(SafeFileNodes, &m_ListOfFilesToDownload),
                  "QKTFileUtil::CollectAllFilesWhereDownloadNecessary");
   }
-  // A name from the server that is no plain file name is never downloaded.
-  QKT_CHECK_HR(RemoveUnsafeFileNames(&m_ListOfFilesToDownload), "RemoveUnsafeFileNames");
   const int toDownload = m_ListOfFilesToDownload.Size();
   if (toDownload > 0) {
     const HRESULT hrDownload = DownloadFilesToExchangeMap();
