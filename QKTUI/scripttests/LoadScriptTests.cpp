@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,6 +44,11 @@ class LoadScripts : public ::testing::Test {
                       {"QKT_SOAP_TARGET_URL=http://127.0.0.1:" + std::to_string(server.Port()),
                        "QKT_SCHEMA_FILE=" + kLoadFolder + "schema.xml", "QKT_XMAP=" + exMap},
                       folder.Path());
+    // Nothing of a load lands beside the exchange map, whatever names the PDM gives.
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_EQ(name.find(".CAT"), std::string::npos) << name << " beside the exchange map";
+    }
     m_Operations.clear();
     for (const auto& received : server.Received()) m_Operations.push_back(received.operation);
     server.Stop();
@@ -68,6 +75,8 @@ TEST_F(LoadScripts, EveryScriptMatchesItsPrintouts) {
       {"nofile.cadhost", "nofile.script", {}, {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d, d}},
       {"interrupt.cadhost", "service.script", {},
        {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d, "getFilteredModelsForPartSet", d, d}},
+      {"faults.cadhost", "faults.script", {},
+       {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d, d, d, d, d, d}},
       {"identity.cadhost", "nonbom.script", {}, {"login", "invoke", d}},
       {"files.cadhost", "nonbom.script", {}, {"login", "invoke", d, d, d, d, d, d}},
   };
