@@ -161,6 +161,15 @@ HRESULT QKTLoadStructureCmd::LoadStructureSteps(const QKTIPdmNode_var& ispIPdmNo
 
   QKTIRepNode_var spIRepNodeOnRoot = m_spIRepNodeOnSelectedStartNode;
   QKTIRepNodeCont_var spIRepNodeContOfWorkTree;
+  // The work container leaves the PDM graph's listeners when the load is over, also when
+  // a step fails, the filtered-models step included.
+  struct WorkTreeCleanup {
+    QKTIRepNodeCont_var& cont;
+    ~WorkTreeCleanup() {
+      if (!!cont) (void)cont->Cleanup();  // nothing the user could act on
+    }
+  } cleanup{spIRepNodeContOfWorkTree};
+
   if (bBom) {
     CATListValCATBaseUnknown_var PartNodes, RelNodes;
     QKT_CHECK_HR(QKTRepTreeUtil::GetAllExpandedSubStrucPdmNodes(m_spIRepNodeOnSelectedStartNode, &PartNodes, &RelNodes),
@@ -183,14 +192,6 @@ HRESULT QKTLoadStructureCmd::LoadStructureSteps(const QKTIPdmNode_var& ispIPdmNo
     spIRepNodeOnRoot = ListOfRepRootNodes[1];
     QKT_CHECK_VAR(spIRepNodeOnRoot);
   }
-  // The work container leaves the PDM graph's listeners when the load is over.
-  struct WorkTreeCleanup {
-    QKTIRepNodeCont_var& cont;
-    ~WorkTreeCleanup() {
-      if (!!cont) (void)cont->Cleanup();  // nothing the user could act on
-    }
-  } cleanup{spIRepNodeContOfWorkTree};
-
   CATListValCATBaseUnknown_var LoadList;
   QKT_CHECK_HR(CollectLoadList(spIRepNodeOnRoot, &LoadList), "CollectLoadList");
   QKT_CHECK_HR(QKTFileUtil::AddPrefixToFilesInExMap(LoadList), "QKTFileUtil::AddPrefixToFilesInExMap");
