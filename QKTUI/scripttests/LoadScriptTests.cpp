@@ -80,6 +80,7 @@ TEST_F(LoadScripts, EveryScriptMatchesItsPrintouts) {
       {"highlight.cadhost", "service.script", {}, {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d, d, d}},
       {"identity.cadhost", "nonbom.script", {}, {"login", "invoke", d}},
       {"files.cadhost", "nonbom.script", {}, {"login", "invoke", d, d, d, d, d, d}},
+      {"nonbom.cadhost", "nonbom.script", {}, {"login", "invoke", d}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.script);
