@@ -60,6 +60,7 @@ TEST_F(GraphScripts, EveryScriptMatchesItsPrintouts) {
       {"customexpand.cadhost", {"login", "invoke", "invoke"}},
       {"windows.cadhost", {"login", "invoke", "expand"}},
       {"bndbox.cadhost", {"login", "invoke", "expand", "getFilteredModelsForPartSet", "getFilteredModelsForPartSet"}},
+      {"bndbox-mark.cadhost", {"login", "invoke", "expand", "getFilteredModelsForPartSet"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.script);

@@ -30,6 +30,34 @@
 #include "QKTProcessTest.h"
 #include "QKTXmlUtil.h"
 #include "TSTGlobalOnFrame.h"
+#include "TSTInterfaceStubs.h"
+
+// A communication component whose every download fails with one code, with or without the
+// add-in's error; it counts the attempts.
+class TSTLoadCodeComm : public CATBaseUnknown {
+  CATDeclareClass
+};
+CATImplementClass(TSTLoadCodeComm, Implementation, CATBaseUnknown, CATNull)
+
+class TSTELoadCodeCommServices : public TSTStubCommunicationServices {
+  CATDeclareClass
+ public:
+  HRESULT InitSoapCommunication() override { return S_OK; }
+  HRESULT Download(const CATUnicodeString&, const CATBaseUnknown_var&, const unsigned char&, CATUnicodeString,
+                   CATUnicodeString) override {
+    ++s_Attempts;
+    if (s_bWithError) return CATError::GetReturn(2, new CATError("TSTDownloadRefused", "TSTLoad"), NULL, __FILE__, __LINE__);
+    return s_Code;
+  }
+  static HRESULT s_Code;
+  static bool s_bWithError;
+  static int s_Attempts;
+};
+HRESULT TSTELoadCodeCommServices::s_Code = E_FAIL;
+bool TSTELoadCodeCommServices::s_bWithError = false;
+int TSTELoadCodeCommServices::s_Attempts = 0;
+CATImplementClass(TSTELoadCodeCommServices, DataExtension, CATBaseUnknown, TSTLoadCodeComm)
+CATImplementTIE(QKTICommunicationServices, TSTELoadCodeCommServices)
 
 namespace {
 
@@ -195,6 +223,46 @@ TEST_F(LoadCmdTest, ADownloadIsTriedAsOftenAsItsFailuresAllow) {
   }
 }
 
+// How often a failing download is tried depends on its code: a plain E_FAIL and any failure that
+// carries the add-in's error are tried five times; another code ends at once. Either way the
+// file is one not-downloaded entry and the run goes on.
+TEST_F(LoadCmdTest, ADownloadIsRetriedOnlyAfterTheAddInsOwnFailures) {
+  struct Row {
+    const char* name;
+    HRESULT code;    // what the download returns...
+    bool withError;  // ...unless it fails with an error attached
+    int attempts;
+  };
+  const Row rows[] = {
+      {"plain E_FAIL", E_FAIL, false, QKTLoadCmd::kDownloadAttempts},
+      {"the add-in's error", S_OK, true, QKTLoadCmd::kDownloadAttempts},
+      {"another code", E_ACCESSDENIED, false, 1},
+      {"out of memory", E_OUTOFMEMORY, false, 1},
+  };
+  CATBaseUnknown* pComm = nullptr;
+  ASSERT_EQ(S_OK, CATInstantiateComponent("TSTLoadCodeComm", IID_CATBaseUnknown, reinterpret_cast<void**>(&pComm)));
+  QKTCommUtil::s_spICommunicationServicesOnComm = pComm;
+  pComm->Release();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TSTELoadCodeCommServices::s_Code = row.code;
+    TSTELoadCodeCommServices::s_bWithError = row.withError;
+    TSTELoadCodeCommServices::s_Attempts = 0;
+    TestLoadCmd* pCmd = new TestLoadCmd(false);
+    const HRESULT hr = pCmd->DownloadFile(FileNode("K-1", "part.CATPart"));
+    EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+    EXPECT_EQ(TSTELoadCodeCommServices::s_Attempts, row.attempts);
+    EXPECT_EQ(pCmd->GetDownloadedFiles().Size(), 0);
+    ASSERT_EQ(pCmd->GetNotDownloadedFiles().Size(), 1);
+    EXPECT_EQ(pCmd->GetNotDownloadedFiles()[1].StdString(), "part.CATPart");
+    pCmd->Release();
+    CATError::CATCleanLastError();
+  }
+  EXPECT_EQ(Downloads(), 0);
+  m_spComm = QKTICommunicationServices_var();
+  QKTCommUtil::s_spICommunicationServicesOnComm = QKTICommunicationServices_var();
+}
+
 // A name from the server that is no plain file name is a could-not-download entry: nothing is
 // asked of the server, nothing is written anywhere.
 TEST_F(LoadCmdTest, AHostileFileNameTouchesNothing) {
@@ -298,10 +366,12 @@ TEST_F(LoadCmdTest, TheDownloadTaskStopsBetweenTwoFilesAndNamesWhatFailedOnce) {
     int downloaded;
     const char* result;  // message id of the failure, empty for success
     int boxes1016;
+    std::vector<std::string> recorded;  // the download record's files
   };
   const Row rows[] = {
-      {"interrupted after two of five", 2, false, 2, "QKTMessageUtil.LoadStructureCancelled_1034", 0},
-      {"every download fails", -1, true, 0, "", 1},
+      {"interrupted after two of five", 2, false, 2, "QKTMessageUtil.LoadStructureCancelled_1034", 0,
+       {"p1.CATPart", "p2.CATPart"}},
+      {"every download fails", -1, true, 0, "", 1, {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -329,10 +399,20 @@ TEST_F(LoadCmdTest, TheDownloadTaskStopsBetweenTwoFilesAndNamesWhatFailedOnce) {
     const std::vector<CATDialogDriver::Box>& shown = CATDialogDriver::GetShownBoxes();
     for (size_t b = shownBefore; b < shown.size(); ++b) boxes += shown[b].title.StdString().find("1016") != std::string::npos ? 1 : 0;
     EXPECT_EQ(boxes, row.boxes1016);
+    // What arrived is recorded, also when the load stops, so that the next load does not take
+    // it for local changes.
+    std::vector<std::string> recorded;
+    CATListValCATUnicodeString Names, Dates, AtDownload, AtUpdate;
+    EXPECT_EQ(QKTGlobVarsUtil::GetDownloadedFileInformation(&Names, &Dates, &AtDownload, &AtUpdate), S_OK);
+    for (int i = 1; i <= Names.Size(); ++i) recorded.push_back(Names[i].StdString());
+    EXPECT_EQ(recorded, row.recorded);
+    EXPECT_EQ(PathExists(m_ExMapPath + "/QKTDownloadedFiles.xml"), !row.recorded.empty());
     // The command asked for its activation: the end of the event runs it (without a start node
     // it ends at once) and ends it.
     CATDialogDriver::EndEvent();
     for (int i = 1; i <= 5; ++i) (void)::unlink((m_ExMapPath + "/p" + std::to_string(i) + ".CATPart").c_str());
+    (void)::unlink((m_ExMapPath + "/QKTDownloadedFiles.xml").c_str());
+    QKTGlobVarsUtil::ReleasePersistentXmlDocuments();
   }
   CATDialogDriver::SetMode(CATDialogDriver::Strict);
 }

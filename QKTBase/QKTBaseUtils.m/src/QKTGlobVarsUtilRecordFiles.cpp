@@ -58,26 +58,36 @@ HRESULT QKTGlobVarsUtil::GetPersistentXmlElement(const CATUnicodeString& usFileN
 
   // The entries with the tag at any depth, in document order, as the readers of the records
   // see them (GetDownloadedFileInformation, GetUsedAttrValueList): the entry updated is the
-  // one they answer, the first of the key, also when a file holds the key twice.
-  CATIDOMNodeList_var spIEntries;
-  hr = spIDOMDocument->GetElementsByTagName(usTagName, spIEntries);
-  QKT_CHECK_HR(hr, "spIDOMDocument->GetElementsByTagName");
-  QKT_CHECK_VAR(spIEntries);
-  unsigned int length = 0;
-  hr = spIEntries->GetLength(length);
-  QKT_CHECK_HR(hr, "spIEntries->GetLength");
-  CATIDOMElement_var spIFoundElement;
-  for (unsigned int index = 0; index < length && spIFoundElement == NULL_var; ++index) {
-    CATIDOMNode_var spIEntryNode;
-    hr = spIEntries->Item(index, spIEntryNode);
-    QKT_CHECK_HR(hr, "spIEntries->Item");
-    CATIDOMElement_var spIEntryElement(spIEntryNode);
-    QKT_CHECK_VAR(spIEntryElement);
-    CATUnicodeString usName;
-    hr = spIEntryElement->GetAttribute("name", usName);
-    QKT_CHECK_HR(hr, "spIEntryElement->GetAttribute");
-    if (usName == usKey) spIFoundElement = spIEntryElement;
+  // one they answer, the first of the key, also when a file holds the key twice. The index is
+  // built by one scan per document, so that recording every file of a large load stays linear;
+  // entries are only ever added here, so it stays true to the document.
+  QKTRecordIndex& Index = usFileName == kDownloadedFilesXml ? State().s_DownloadedFilesIndex : State().s_UsedAttrValsIndex;
+  if (Index.document != spIDOMDocument) {
+    Index.entries.clear();
+    Index.document = NULL_var;
+    CATIDOMNodeList_var spIEntries;
+    hr = spIDOMDocument->GetElementsByTagName(usTagName, spIEntries);
+    QKT_CHECK_HR(hr, "spIDOMDocument->GetElementsByTagName");
+    QKT_CHECK_VAR(spIEntries);
+    unsigned int length = 0;
+    hr = spIEntries->GetLength(length);
+    QKT_CHECK_HR(hr, "spIEntries->GetLength");
+    for (unsigned int index = 0; index < length; ++index) {
+      CATIDOMNode_var spIEntryNode;
+      hr = spIEntries->Item(index, spIEntryNode);
+      QKT_CHECK_HR(hr, "spIEntries->Item");
+      CATIDOMElement_var spIEntryElement(spIEntryNode);
+      QKT_CHECK_VAR(spIEntryElement);
+      CATUnicodeString usName;
+      hr = spIEntryElement->GetAttribute("name", usName);
+      QKT_CHECK_HR(hr, "spIEntryElement->GetAttribute");
+      Index.entries.emplace(usName.StdString(), spIEntryElement);  // the first of a name stays
+    }
+    Index.document = spIDOMDocument;
   }
+  CATIDOMElement_var spIFoundElement;
+  const auto found = Index.entries.find(usKey.StdString());
+  if (found != Index.entries.end()) spIFoundElement = found->second;
 
   if (spIFoundElement == NULL_var) {
     CATIDOMElement_var spINewElement;
@@ -90,6 +100,7 @@ HRESULT QKTGlobVarsUtil::GetPersistentXmlElement(const CATUnicodeString& usFileN
     hr = spIDOMElement->SetAttribute("name", usKey);
     QKT_CHECK_HR(hr, "spIDOMElement->SetAttribute");
     spIFoundElement = spIDOMElement;
+    Index.entries.emplace(usKey.StdString(), spIDOMElement);
   }
   CATIDOMElement_var spIDOMElement(spIFoundElement);
   QKT_CHECK_VAR(spIDOMElement);
@@ -108,6 +119,7 @@ HRESULT QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(const CATUn
     // and the next use reads the file again.
     (usFileName == kDownloadedFilesXml ? State().s_spIDOMDocumentOnDownloadedFilesXml
                                        : State().s_spIDOMDocumentOnUsedAttrValsXml) = NULL_var;
+    (usFileName == kDownloadedFilesXml ? State().s_DownloadedFilesIndex : State().s_UsedAttrValsIndex) = QKTRecordIndex();
   }
   QKT_CHECK_HR(hr, "QKTXmlUtil::WriteDomNodeToExMap");
   QKT_RETURN_OK;
@@ -204,4 +216,6 @@ void QKTGlobVarsUtil::ReleasePersistentXmlDocuments() {
   QKTDebugUtil debug("QKTGlobVarsUtil::ReleasePersistentXmlDocuments", 0);
   State().s_spIDOMDocumentOnDownloadedFilesXml = NULL_var;
   State().s_spIDOMDocumentOnUsedAttrValsXml = NULL_var;
+  State().s_DownloadedFilesIndex = QKTRecordIndex();
+  State().s_UsedAttrValsIndex = QKTRecordIndex();
 }

@@ -5,8 +5,11 @@
 #define QKTGlobVarsUtilState_h
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "CATIDOMDocument.h"
+#include "CATIDOMElement.h"
 #include "CATListOfCATUnicodeString.h"
 #include "CATUnicodeString.h"
 #include "QKTGlobVarsUtil.h"
@@ -24,6 +27,14 @@ inline QKTUpdateParameterTable QKTNewUpdateParameterTable() {
   return QKTUpdateParameterTable(new CATHashTabQKTHashTableStringAttribute(
       QKTHashTableStringAttribute::Hash, QKTHashTableStringAttribute::Compare, 100));
 }
+
+// The entries of one kept record document by their "name": the first entry of each name in
+// document order, as a scan of the document finds it. Built for one document; another document
+// (read again, released) builds it anew.
+struct QKTRecordIndex {
+  CATIDOMDocument_var document;
+  std::unordered_map<std::string, CATIDOMElement_var> entries;
+};
 
 struct QKTGlobVarsUtil::ProcessState {
   // Host level
@@ -82,6 +93,8 @@ struct QKTGlobVarsUtil::ProcessState {
   // The kept record documents of the exchange map (empty until first used)
   CATIDOMDocument_var s_spIDOMDocumentOnDownloadedFilesXml;
   CATIDOMDocument_var s_spIDOMDocumentOnUsedAttrValsXml;
+  QKTRecordIndex s_DownloadedFilesIndex;
+  QKTRecordIndex s_UsedAttrValsIndex;
 };
 
 #endif

@@ -91,7 +91,9 @@ HRESULT QKTHighlightCmd::Execute() {
       QKT_CHECK_VAR(spILinkToPsn);
       const unsigned char bFirst = i == 1 ? 1 : 0;
       CATFrmWindow* pCallWindow = NULL;
-      outcome.Count(spILinkToPsn->HighlightPsnNodes(bFirst, bFirst, &pCallWindow), pCallWindow);
+      // The call first: only then does the window it names exist to be counted.
+      const HRESULT hr = spILinkToPsn->HighlightPsnNodes(bFirst, bFirst, &pCallWindow);
+      outcome.Count(hr, pCallWindow);
     }
     if (QKTPdmSessionUtil::UseBomPartStructure() && RootFileNames.Size() > 0)
       ShowHighlightInformation(QKTMessageUtil::HighlightOnlyForProductStructures(RootFileNames));
@@ -113,14 +115,16 @@ HRESULT QKTHighlightCmd::Execute() {
     const unsigned char bFirst = i == 1 ? 1 : 0;
     CATFrmWindow* pCallWindow = NULL;
     if (bBom) {
-      outcome.Count(spILinkToQkt->HighlightProdStrucNode(bFirst, bFirst, &pCallWindow), pCallWindow);
+      const HRESULT hr = spILinkToQkt->HighlightProdStrucNode(bFirst, bFirst, &pCallWindow);
+      outcome.Count(hr, pCallWindow);
       // The product's file node joins the highlight; a product without one is highlighted all the same.
       if (FAILED(spILinkToQkt->HighlightCatiaFileNode(0, 0, NULL))) {
         QKT_TRACE("QKTHighlightCmd::Execute -> spILinkToQkt->HighlightCatiaFileNode !");
         CATError::CATCleanLastError();
       }
     } else {
-      outcome.Count(spILinkToQkt->HighlightCatiaFileNode(bFirst, bFirst, &pCallWindow), pCallWindow);
+      const HRESULT hr = spILinkToQkt->HighlightCatiaFileNode(bFirst, bFirst, &pCallWindow);
+      outcome.Count(hr, pCallWindow);
     }
   }
   outcome.Report(&QKTMessageUtil::DidNotFindCorrespondingQktWindowForHighlight);

@@ -161,12 +161,24 @@ HRESULT QKTLoadStructureCmd::LoadStructureSteps(const QKTIPdmNode_var& ispIPdmNo
 
   QKTIRepNode_var spIRepNodeOnRoot = m_spIRepNodeOnSelectedStartNode;
   QKTIRepNodeCont_var spIRepNodeContOfWorkTree;
+  // The work container leaves the PDM graph's listeners when the load is over, also when
+  // a step fails, the filtered-models step included.
+  struct WorkTreeCleanup {
+    QKTIRepNodeCont_var& cont;
+    ~WorkTreeCleanup() {
+      if (!!cont) (void)cont->Cleanup();  // nothing the user could act on
+    }
+  } cleanup{spIRepNodeContOfWorkTree};
+
   if (bBom) {
     CATListValCATBaseUnknown_var PartNodes, RelNodes;
     QKT_CHECK_HR(QKTRepTreeUtil::GetAllExpandedSubStrucPdmNodes(m_spIRepNodeOnSelectedStartNode, &PartNodes, &RelNodes),
                  "QKTRepTreeUtil::GetAllExpandedSubStrucPdmNodes");
     const HRESULT hrFiltered = LoadAllObjectsToQKT(m_spIRepNodeOnSelectedStartNode, PartNodes, &spIRepNodeContOfWorkTree);
     if (FAILED(hrFiltered)) {
+      // An information for the user (no box marked to open, say) is the report itself.
+      CATError* pCause = CATError::CATGetLastError(hrFiltered);
+      if (pCause && pCause->IsAKindOf("QKTInformation")) QKT_CHECK_HR(hrFiltered, "LoadAllObjectsToQKT");
       // One report: the load fails with the message the user can act on; the cause is traced
       // and the server's own messages wait in the information list.
       QKT_CHECK_HR_TRACE(hrFiltered, "LoadAllObjectsToQKT");
@@ -180,14 +192,6 @@ HRESULT QKTLoadStructureCmd::LoadStructureSteps(const QKTIPdmNode_var& ispIPdmNo
     spIRepNodeOnRoot = ListOfRepRootNodes[1];
     QKT_CHECK_VAR(spIRepNodeOnRoot);
   }
-  // The work container leaves the PDM graph's listeners when the load is over.
-  struct WorkTreeCleanup {
-    QKTIRepNodeCont_var& cont;
-    ~WorkTreeCleanup() {
-      if (!!cont) (void)cont->Cleanup();  // nothing the user could act on
-    }
-  } cleanup{spIRepNodeContOfWorkTree};
-
   CATListValCATBaseUnknown_var LoadList;
   QKT_CHECK_HR(CollectLoadList(spIRepNodeOnRoot, &LoadList), "CollectLoadList");
   QKT_CHECK_HR(QKTFileUtil::AddPrefixToFilesInExMap(LoadList), "QKTFileUtil::AddPrefixToFilesInExMap");
@@ -325,17 +329,25 @@ HRESULT QKTLoadStructureCmd::LoadAllObjectsToQKT(const QKTIRepNode_var& ispIRepN
 
 HRESULT QKTLoadStructureCmd::DownloadAllNecessaryFiles(const CATListValCATBaseUnknown_var& iFileNodes) {
   QKTDebugUtil debug("QKTLoadStructureCmd::DownloadAllNecessaryFiles", 0);
+  // A name from the server that is no plain file name is never looked up or downloaded: it is a
+  // could-not-download entry, and the load goes on with the others.
+  CATListValCATBaseUnknown_var SafeFileNodes = iFileNodes;
+  QKT_CHECK_HR(RemoveUnsafeFileNames(&SafeFileNodes), "RemoveUnsafeFileNames");
   if (m_bAddTemp) {
-    m_ListOfFilesToDownload.Append(iFileNodes);
+    m_ListOfFilesToDownload.Append(SafeFileNodes);
   } else {
-    QKT_CHECK_HR(QKTFileUtil::CollectAllFilesWhereDownloadNecessary(iFileNodes, &m_ListOfFilesToDownload),
+    QKT_CHECK_HR(QKTFileUtil::CollectAllFilesWhereDownloadNecessary(SafeFileNodes, &m_ListOfFilesToDownload),
                  "QKTFileUtil::CollectAllFilesWhereDownloadNecessary");
   }
-  // A name from the server that is no plain file name is never downloaded.
-  QKT_CHECK_HR(RemoveUnsafeFileNames(&m_ListOfFilesToDownload), "RemoveUnsafeFileNames");
   const int toDownload = m_ListOfFilesToDownload.Size();
   if (toDownload > 0) {
-    QKT_CHECK_HR(DownloadFilesToExchangeMap(), "DownloadFilesToExchangeMap");
+    const HRESULT hrDownload = DownloadFilesToExchangeMap();
+    if (FAILED(hrDownload)) {
+      // What arrived before the stop is recorded all the same: the next load then knows these
+      // files for the PDM's copies they are, not for local changes.
+      if (m_ListOfDownloadedFiles.Size() > 0) QKT_CHECK_HR_TRACE(WriteDownloadResult(), "WriteDownloadResult");
+      QKT_CHECK_HR(hrDownload, "DownloadFilesToExchangeMap");
+    }
     if (m_ListOfNotDownloadedFiles.Size() > 0) {
       // Shown at once; the load goes on with what arrived.
       CATError* pDownloadError = QKTMessageUtil::FileDownloadError(m_ListOfNotDownloadedFiles);

@@ -1,7 +1,9 @@
 // The statements on the windows of the current layout:
 //   pick [WINDOW] PATH...   selects the objects the paths name (CATFrmPickPaths) in the window
 //                           of that base name, else in the current window; the selection is
-//                           replaced by all of them.
+//                           replaced by all of them. A path "(iso)/NAME" is the element of the
+//                           window's interactive set (a bounding box, say) whose object is
+//                           named NAME (CATSO::Describe of the object).
 //   copy, delete            the Edit commands on the current window's selection
 //   paste [PATH]            the Edit command Paste: onto the object PATH names (it is selected
 //                           first, as a user does), else into the current window.
@@ -18,6 +20,7 @@
 #include "CATFrmEditor.h"
 #include "CATFrmLayout.h"
 #include "CATFrmWindow.h"
+#include "CATISO.h"
 #include "CATPathElement.h"
 #include "CATFrmPick.h"
 #include "CATDocument.h"
@@ -26,6 +29,25 @@
 #include "CATPrdStructureText.h"
 
 namespace {
+
+const char* const kIsoStep = "(iso)/";
+
+// The element of the window's interactive set whose object the name names; null, with the
+// reason, when none or several do.
+CATBaseUnknown* FindIsoElement(CATFrmWindow* iWindow, const std::string& iName, std::string* oError) {
+  CATISO* iso = iWindow->GetEditor() ? iWindow->GetEditor()->GetISO() : nullptr;
+  CATBaseUnknown* found = nullptr;
+  for (int i = 0; iso && i < iso->GetSize(); ++i) {
+    if (CATSO::Describe(CATISO::ObjectOf((*iso)[i])) != iName) continue;
+    if (found) {
+      *oError = "more than one element \"" + iName + "\" in the interactive set";
+      return nullptr;
+    }
+    found = (*iso)[i];
+  }
+  if (!found) *oError = "no element \"" + iName + "\" in the interactive set";
+  return found;
+}
 
 bool Pick(CATDlgScriptRunner::Context&, const std::vector<CATUnicodeString>& iArguments, std::string* oError) {
   size_t first = 0;
@@ -41,8 +63,22 @@ bool Pick(CATDlgScriptRunner::Context&, const std::vector<CATUnicodeString>& iAr
       return false;
     }
   }
-  const std::vector<CATUnicodeString> paths(iArguments.begin() + static_cast<long>(first), iArguments.end());
-  return CATFrmPickPaths(window, paths, oError);
+  std::vector<CATUnicodeString> paths;
+  std::vector<CATBaseUnknown*> elements;  // borrowed from the interactive set
+  for (size_t i = first; i < iArguments.size(); ++i) {
+    const std::string text = iArguments[i].StdString();
+    if (text.compare(0, std::string(kIsoStep).size(), kIsoStep) != 0) {
+      paths.push_back(iArguments[i]);
+      continue;
+    }
+    CATBaseUnknown* element = FindIsoElement(window, text.substr(std::string(kIsoStep).size()), oError);
+    if (!element) return false;
+    elements.push_back(element);
+  }
+  if (!CATFrmPickPaths(window, paths, oError)) return false;
+  CATCSO* cso = window->GetEditor()->GetCSO();
+  for (CATBaseUnknown* element : elements) cso->AddElement(element);
+  return true;
 }
 
 CATFrmWindow* CurrentWindow(std::string* oError) {

@@ -11,6 +11,7 @@
 #include "CATFrmLayout.h"
 #include "CATFrmNavigGraphicWindow.h"
 #include "CATINavigateObject.h"
+#include "CATISO.h"
 #include "CATNavigBox.h"
 #include "CATPathElement.h"
 #include "CATDocument.h"
@@ -165,4 +166,57 @@ TEST(WindowVerbs, PrintTreeOfTheCurrentWindow) {
   bareWindow->Release();
   bareEditor->Release();
   (void)Delete_Session("test");  // always succeeds
+}
+
+// `pick (iso)/NAME` selects an element of the window's interactive set by the name of its object,
+// alone or beside tree paths; a name that no element or more than one element has leaves the
+// selection as it was.
+TEST(WindowVerbs, PickSelectsAnElementOfTheInteractiveSet) {
+  CATFrmLayout::DeleteLayout();
+  CATFrmLayout* layout = CATFrmLayout::CreateLayout();
+  CATFrmEditor* editor = new CATFrmEditor(nullptr);
+  CATFrmNavigGraphicWindow* window = new CATFrmNavigGraphicWindow(editor, "Iso");
+  layout->AddWindow(window);
+  CATBaseUnknown_var top = Obj("top");
+  window->GetNavigBox()->AddRoot(top);
+  CATBaseUnknown_var box = Obj("box");
+  editor->GetISO()->AddElement(box.Impl());  // named by its late type
+  auto Selected = [editor]() {
+    std::string text;
+    for (int i = 0; i < editor->GetCSO()->GetSize(); ++i) {
+      CATBaseUnknown* element = (*editor->GetCSO())[i];
+      CATPathElement* path = dynamic_cast<CATPathElement*>(element);
+      TSTVerbObj* obj = dynamic_cast<TSTVerbObj*>(path ? path->CurrentElement() : element);
+      text += (i ? " " : "") + (obj ? obj->label : std::string("?"));
+    }
+    return text;
+  };
+  struct Case {
+    const char* script;
+    int result;
+    const char* selected;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"pick (iso)/TSTVerbObj\n", 0, "box", ""},
+      {"pick top (iso)/TSTVerbObj\n", 0, "top box", ""},
+      {"pick Iso (iso)/TSTVerbObj\n", 0, "box", ""},
+      {"pick top (iso)/Other\n", 1, "box", "no element \"Other\" in the interactive set"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::ostringstream transcript;
+    EXPECT_EQ(CATDlgScriptRunner::Run(c.script, ".", false, transcript), c.result) << transcript.str();
+    EXPECT_EQ(Selected(), c.selected);
+    EXPECT_NE(transcript.str().find(c.error), std::string::npos) << transcript.str();
+  }
+  CATBaseUnknown_var twin = Obj("twin");
+  editor->GetISO()->AddElement(twin.Impl());
+  std::ostringstream ambiguous;
+  EXPECT_EQ(CATDlgScriptRunner::Run("pick (iso)/TSTVerbObj\n", ".", false, ambiguous), 1);
+  EXPECT_NE(ambiguous.str().find("more than one element \"TSTVerbObj\""), std::string::npos) << ambiguous.str();
+  EXPECT_EQ(Selected(), "box");
+  CATFrmLayout::DeleteLayout();
+  window->Release();
+  editor->Release();
 }

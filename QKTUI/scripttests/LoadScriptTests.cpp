@@ -1,0 +1,93 @@
+// The structure load commands in session scripts: each script of load/ runs in the host shell
+// (cadhost --script FILE --strict) against the loopback PDM service of its row's script, with an
+// empty exchange map of its own; it logs in, loads and opens from PDM windows and compares every
+// printout (product tree, exchange map with its download records, windows) with its golden file.
+// The service's record of requests shows what was asked of it, downloads included.
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "PdmServer.h"
+#include "QKTTestSupport.h"
+
+namespace {
+
+const std::string kLoadFolder = std::string(QKT_LOAD_SCRIPTS) + "/";
+
+class LoadScripts : public ::testing::Test {
+ protected:
+  // Runs the script against the service of iService, in a fresh exchange map holding the files
+  // iFiles (name, content) beforehand.
+  TSTProgramRun RunLoadScript(const std::string& iScript, const std::string& iService,
+                              const std::vector<std::pair<std::string, std::string>>& iFiles) {
+    pdmserver::PdmScript script;
+    std::string error;
+    EXPECT_TRUE(script.Load(kLoadFolder + iService, error)) << error;
+    pdmserver::PdmServer server;
+    server.SetScript(std::move(script));
+    EXPECT_TRUE(server.Start(0, &error)) << error;
+    TempFolder folder;
+    EXPECT_TRUE(folder.Ok());
+    const std::string exMap = folder.Path() + "/xmap";
+    EXPECT_EQ(::mkdir(exMap.c_str(), 0700), 0);
+    for (const auto& file : iFiles) EXPECT_TRUE(WriteTextFile(exMap + "/" + file.first, file.second));
+    const TSTProgramRun run =
+        TSTRunProgram(CADHOST_PROGRAM, {"--script", kLoadFolder + iScript, "--strict"},
+                      "",
+                      {"QKT_SOAP_TARGET_URL=http://127.0.0.1:" + std::to_string(server.Port()),
+                       "QKT_SCHEMA_FILE=" + kLoadFolder + "schema.xml", "QKT_XMAP=" + exMap},
+                      folder.Path());
+    // Nothing of a load lands beside the exchange map, whatever names the PDM gives.
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_EQ(name.find(".CAT"), std::string::npos) << name << " beside the exchange map";
+    }
+    m_Operations.clear();
+    for (const auto& received : server.Received()) m_Operations.push_back(received.operation);
+    server.Stop();
+    return run;
+  }
+  std::vector<std::string> m_Operations;
+};
+
+TEST_F(LoadScripts, EveryScriptMatchesItsPrintouts) {
+  struct Row {
+    const char* script;
+    const char* service;
+    std::vector<std::pair<std::string, std::string>> files;  // in the exchange map beforehand
+    std::vector<std::string> operations;                     // what the service received
+  };
+  const std::string d = "download";
+  const Row rows[] = {
+      {"bom.cadhost", "service.script", {},
+       {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d, d, d, "getFilteredModelsForPartSet"}},
+      {"addtemp.cadhost", "service.script", {{"C-300.CATPart", "local work"}},
+       {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d}},
+      {"commands.cadhost", "service.script", {},
+       {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d, d, d, "invoke"}},
+      {"nofile.cadhost", "nofile.script", {}, {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d, d}},
+      {"interrupt.cadhost", "service.script", {},
+       {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d, "getFilteredModelsForPartSet", d, d}},
+      {"faults.cadhost", "faults.script", {},
+       {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d, d, d, d, d, d}},
+      {"highlight.cadhost", "service.script", {}, {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d, d, d}},
+      {"identity.cadhost", "nonbom.script", {}, {"login", "invoke", d}},
+      {"files.cadhost", "nonbom.script", {}, {"login", "invoke", d, d, d, d, d, d}},
+      {"nonbom.cadhost", "nonbom.script", {}, {"login", "invoke", d}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.script);
+    const TSTProgramRun run = RunLoadScript(row.script, row.service, row.files);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(m_Operations, row.operations) << run.output;
+  }
+}
+
+}  // namespace
