@@ -73,7 +73,7 @@ void QKTGeneralWksAdn::CreateCommands() {
   QKTCmdHdr::CreateOnce<QKTGenWksOptionsCmdHdr>("QKTGenWksOptionsCmdHdr", "QKTOptionsCmd");
   if (!QKTCmdHdr::IsRegistered("QKTGenWksUpdatePdmCmdHdr"))
     QKTCmdHdr::CreateOnce<QKTGenWksUpdatePdmCmdHdr>("QKTGenWksUpdatePdmCmdHdr", "QKTUpdatePdmCmd",
-                                                    GeneralOwned(new QKTUpdatePdmRecord{1, nullptr}));
+                                                    GeneralOwned(new QKTUpdatePdmArgument{QKT_PDM_UPDATE_TYPE_NORMAL, {}}));
   QKTCmdHdr::CreateOnce<QKTGenWksRefreshCmdHdr>("QKTGenWksRefreshCmdHdr", "QKTRefreshCmd");
   QKTCmdHdr::CreateOnce<QKTGenWksShowPdmStructureCmdHdr>("QKTGenWksShowPdmStructureCmdHdr", "QKTShowPdmStructureCmd");
   QKTCmdHdr::CreateOnce<QKTGenWksSetSessionConfigCmdHdr>("QKTGenWksSetSessionConfigCmdHdr", "QKTSetSessionConfigCmd");
@@ -98,7 +98,7 @@ void QKTGeneralWksAdn::CreateCommands() {
   QKTCmdHdr::CreateOnce<QKTGenWksPrdCtxMenuCmdHdr>("QKTGenWksPrdCtxMenuCmdHdr", "");
   if (!QKTCmdHdr::IsRegistered("QKTGenWksSynchronizeCmdHdr"))
     QKTCmdHdr::CreateOnce<QKTGenWksSynchronizeCmdHdr>("QKTGenWksSynchronizeCmdHdr", "QKTUpdatePdmCmd",
-                                                      GeneralOwned(new QKTUpdatePdmRecord{3, nullptr}));
+                                                      GeneralOwned(new QKTUpdatePdmArgument{QKT_PDM_UPDATE_TYPE_ADVANCED, {}}));
   if (!QKTCmdHdr::IsRegistered("QKTGenWksCtxDuplicateCmdHdr"))
     QKTCmdHdr::CreateOnce<QKTGenWksCtxDuplicateCmdHdr>("QKTGenWksCtxDuplicateCmdHdr", "QKTDuplicateCmd",
                                                        GeneralOwned(new unsigned char(0)));

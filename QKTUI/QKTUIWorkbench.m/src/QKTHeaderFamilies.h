@@ -8,13 +8,8 @@
 
 #include "QKTCmdHdr.h"
 #include "QKTCmdHdrRules.h"
+#include "QKTUpdateRun.h"
 
-// The argument of the update headers: the update type (1 update, 3 synchronize) and the
-// synchronize manager (none when started from a header).
-struct QKTUpdatePdmRecord {
-  int m_iUpdateType;
-  void* m_pSyncManager;
-};
 
 #define QKT_DECLARE_HEADER_CLASS(Class)                                                     \
   class Class : public QKTCmdHdr {                                                         \
