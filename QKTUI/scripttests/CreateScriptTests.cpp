@@ -3,6 +3,7 @@
 // create/service.script with the schema the row names, and compares its printouts with their
 // golden files (`expect`). The boxes the script answers show in its transcript; the service's
 // record tells which relations were created.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,14 @@ class CreateScripts : public ::testing::Test {
     return functions;
   }
 
+  // The bodies of the requests of that operation the service received, in order.
+  std::vector<std::string> Requests(const std::string& iOperation) {
+    std::vector<std::string> bodies;
+    for (const auto& received : m_Server.Received())
+      if (received.operation == iOperation) bodies.push_back(received.Part("request").value_or(""));
+    return bodies;
+  }
+
   pdmserver::PdmServer m_Server;
   TempFolder m_Folder;
 };
@@ -76,6 +85,38 @@ TEST_F(CreateScripts, PasteCreatesTheApplicableRelation) {
       ++at;
     }
     EXPECT_EQ(boxes, row.boxes) << run.output;
+  }
+}
+
+// The create dialog (a part through its form, a note without one) and the context create of a
+// part below the selected one: what reaches the service, escaped once.
+TEST_F(CreateScripts, CreateDialogsSendTheFormsValues) {
+  struct Row {
+    const char* script;
+    const char* operation;
+    std::vector<std::string> contained;  // in the requests of that operation, one per request
+  };
+  const Row rows[] = {
+      {"create.cadhost", "createItem",
+       {"<a name=\"item_number\">P-1 &amp; &lt;Co&gt;</a>", "<a name=\"Class\">Note</a>"}},
+      {"ctxcreate.cadhost", "invoke", {"<a name=\"item_number\">P-2</a>"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.script);
+    m_Server.ClearReceived();
+    const TSTProgramRun run = RunCreateScript(row.script, "schema.xml");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    std::vector<std::string> requests = Requests(row.operation);
+    if (std::string(row.operation) == "invoke") {
+      requests.erase(std::remove_if(requests.begin(), requests.end(),
+                                    [](const std::string& iBody) {
+                                      return pdmserver::FunctionNameOf(iBody) == "getQktSessionInformation";
+                                    }),
+                     requests.end());
+    }
+    ASSERT_EQ(requests.size(), row.contained.size()) << run.output;
+    for (size_t i = 0; i < requests.size(); ++i)
+      EXPECT_NE(requests[i].find(row.contained[i]), std::string::npos) << requests[i];
   }
 }
 
