@@ -127,7 +127,8 @@ class QKTUpdateParamsDialog : public QKTDialog {
   // Row iRow (from 0): the row of record iRow + 1, checked against the number it carries.
   HRESULT CheckRowOfRecord(int iRow) const;
   HRESULT MakeRow(const QKTPsnNodeForUpdate& iRecord, const CATUnicodeString& iusOperation, unsigned char ibNew);
-  void AppendOutputLine(const CATUnicodeString& iusLine);
+  // Appends a line to the output editor; the text is moved there.
+  void AppendOutputLine(CATUnicodeString iusLine);
 
   CATDlgFrame* m_pMainFrame;
   CATDlgFrame* m_pEditorFrame;

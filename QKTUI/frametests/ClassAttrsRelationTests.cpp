@@ -42,7 +42,7 @@ const std::string kSchema = tst::TestSchema(tst::StdSchemaHead(),
     "<form name=\"Create\"><formAttribute name=\"inst\" widgetType=\"SingleLineEditor\" mode=\"update\"/></form>"
     "</relation><attribute name=\"inst\" displayName=\"Instance\"/><form name=\"Login\"/>");
 
-// Assembly A uses B as "B.1"; C is not used yet.
+// Assembly A uses B as "B.1" and E as "PN-E.1"; C is not used yet; D has no CATIA part number.
 class ClassAttrsRelationTest : public FrameTest {
  protected:
   void SetUp() override {
@@ -66,6 +66,8 @@ class ClassAttrsRelationTest : public FrameTest {
     CATUnicodeString usXml(tst::Resp(O("A", "Part", edit + V("CatiaPartNumber", "PN-A")) +
                                      O("B", "Part", edit + V("CatiaPartNumber", "PN-B")) +
                                      O("C", "Part", edit + V("CatiaPartNumber", "PN-C")) +
+                                     O("D", "Part", edit) + O("E", "Part", edit + V("CatiaPartNumber", "PN-E")) +
+                                     Rel("AE", "A", "E", edit + V("CatiaInstanceName", "PN-E.1")) +
                                      Rel("AB", "A", "B", edit + V("CatiaInstanceName", "B.1")))
                                .c_str());
     CATIDOMDocument_var spDoc;
@@ -96,6 +98,24 @@ class ClassAttrsRelationTest : public FrameTest {
       QKTIRepNode_var spRep(roots[i]);
       CATUnicodeString usKey;
       if (!!spRep && SUCCEEDED(spRep->GetPdmNodeKey(&usKey)) && usKey.StdString() == iKey) return spRep;
+    }
+    ADD_FAILURE() << iKey;
+    return QKTIRepNode_var();
+  }
+  // A rep node of the key: a root, or one of the nodes below the roots.
+  QKTIRepNode_var Shown(const char* iKey) {
+    CATListValCATBaseUnknown_var roots;
+    EXPECT_EQ(S_OK, m_spCont->GetRepRootNodes(&roots, FALSE, TRUE));
+    for (int i = 1; i <= roots.Size(); i++) {
+      QKTIRepNode_var spRoot(roots[i]);
+      CATListValCATBaseUnknown_var nodes;
+      nodes.Append(roots[i]);
+      if (!!spRoot) (void)spRoot->GetAllChildren(&nodes);  // a root without children has none
+      for (int j = 1; j <= nodes.Size(); j++) {
+        QKTIRepNode_var spRep(nodes[j]);
+        CATUnicodeString usKey;
+        if (!!spRep && SUCCEEDED(spRep->GetPdmNodeKey(&usKey)) && usKey.StdString() == iKey) return spRep;
+      }
     }
     ADD_FAILURE() << iKey;
     return QKTIRepNode_var();
@@ -131,6 +151,42 @@ TEST_F(ClassAttrsRelationTest, TheFreeRepTreeNameIsSuggestedAndANameInUseIsRefus
   EXPECT_FALSE(pDialog->IsDestructionRequested());
   EXPECT_EQ(pDialog->GetButtonSensitivity(CATDlgDialog::OK), CATDlgEnable);
   CATDialog::Destroy(pDialog);
+}
+
+// Without a CATIA instance the rep tree suggests the right part's part number and the first
+// running number free below the left part in the PDM; nothing is suggested when the session
+// names no instance-name attribute or the right part has no part number.
+TEST_F(ClassAttrsRelationTest, TheSuggestedInstanceNameFollowsTheSessionAndThePdm) {
+  struct Row {
+    const char* name;
+    const char* right;
+    const char* attribute;  // the session's "CatiaInstanceNameAttribute"; nullptr: not set
+    const char* suggested;  // the field's value after Build
+  } rows[] = {
+      {"a part not used yet", "C", "inst", "PN-C.1"},
+      {"a part used under another name", "B", "inst", "PN-B.1"},
+      {"a part whose first name is taken", "E", "inst", "PN-E.2"},
+      {"a part without part number", "D", "inst", ""},
+      {"the session names an empty attribute", "C", "", ""},
+      {"the session names no attribute", "C", nullptr, ""},
+  };
+  const CATIProduct_var noInstance;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::map<std::string, std::string> attributes{{"UseBomPartStructure", "true"}, {"BomPartStructRelType", "PartStruct"}};
+    if (row.attribute) attributes["CatiaInstanceNameAttribute"] = row.attribute;
+    ASSERT_TRUE(TSTSetPdmSessionAttributes(attributes, &m_spSessionDoc));
+    QKTCreateClassAttrsDialog* pDialog =
+        new QKTCreateClassAttrsDialog("PartStruct", CREATE_RELATION, Root("A"), Shown(row.right), &noInstance);
+    pDialog->Build();
+    ASSERT_FALSE(pDialog->IsDestructionRequested());
+    QKTDialogElementContainer* pField = Field(pDialog);
+    ASSERT_NE(pField, nullptr);
+    EXPECT_EQ(pField->GetValue().StdString(), row.suggested);
+    EXPECT_TRUE(CATDialogDriver::GetShownBoxes().empty());
+    CATDialog::Destroy(pDialog);
+    CATDialogDriver::EndEvent();
+  }
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ const char kSyncBody[] = R"(
       <form name="Register"><formAttribute name="title" widgetType="SingleLineEditor" mode="update"/>
         <qktFormAttribute name="QktCorrespondingPart" widgetType="ComboBox" mode="update"/></form>
     </object>
-    <dataSource name="DSParts" type="ValueList"><value name="x"/></dataSource>
+    <dataSource name="DSParts" type="ValueList" additionalValues="PdmPartsInQktSession"/>
     <attribute name="number" displayName="Number" isPartNumber="true"/>
     <attribute name="title" displayName="Title"/>
     <qktAttribute name="QktCorrespondingPart" displayName="Corresponding part" qktAttrInfo="CorrespondingPart" dataSource="DSParts"/>
@@ -159,14 +159,15 @@ class ClassAttrsSyncTest : public FormTest {
   static std::string FirstXml(CATListPtrQKTCatiaNodeForSync* ipList) {
     return ipList && ipList->Size() > 0 ? (*ipList)[1]->GetDialogXmlString().StdString() : "-";
   }
-  // The combo of the corresponding part, its lines as the session's data source makes them: a
-  // line per part class, the query, the label, a line per session part.
+  // The combo of the corresponding part, its lines as the form makes them from the session's
+  // data source: the empty line of an optional field, a line per part class, the query, the
+  // label, a line per session part.
   static CATDlgCombo* Combo(QKTCreateClassAttrsDialog* ipDialog, int iSessionParts) {
     CATDlgCombo* pCombo = nullptr;
     EXPECT_EQ(ipDialog->GetCorrespondingPartComboBoxPtr(&pCombo), S_OK);
     if (!pCombo) return nullptr;
     pCombo->ClearLine();
-    for (const char* line : {"Create a new Part", "Create a new Assembly", "Create a new Bare", "Query for a part",
+    for (const char* line : {"", "Create a new Part", "Create a new Assembly", "Create a new Bare", "Query for a part",
                              "Select a part in the session"})
       pCombo->SetLine(line);
     for (int i = 1; i <= iSessionParts; i++) pCombo->SetLine(("  part " + std::to_string(i)).c_str());
@@ -254,8 +255,9 @@ TEST_F(ClassAttrsSyncTest, CancelCancelsTheWaitingTransactionAndTheSynchronizati
   EXPECT_THAT(g_spSync->m_Calls, ::testing::ElementsAre("Cancel", "Continue"));
 }
 
-// Lines, with n = 3 part classes and k = 2 session parts: 0..2 a new part of that class, 3 the
-// query, 4 the label, 5..6 the session parts (keys K1, K2; K2 no longer in the graph).
+// Lines, with n = 3 part classes and k = 2 session parts, after the optional field's empty line
+// 0: 1..3 a new part of that class, 4 the query, 5 the label, 6..7 the session parts (keys K1,
+// K2; K2 no longer in the graph).
 TEST_F(ClassAttrsSyncTest, EachLineOfTheCorrespondingPartComboDoesItsPart) {
   CATDialogDriver::SetMode(CATDialogDriver::Default);
   CATBaseUnknown_var spGraph = TSTGraphCont::Create();
@@ -265,7 +267,6 @@ TEST_F(ClassAttrsSyncTest, EachLineOfTheCorrespondingPartComboDoesItsPart) {
   CATListValCATUnicodeString keys;
   keys.Append("K1");
   keys.Append("K2");
-  QKTGlobVarsUtil::SetPdmPartNodeKeys(keys);
 
   struct Row {
     const char* name;
@@ -274,11 +275,12 @@ TEST_F(ClassAttrsSyncTest, EachLineOfTheCorrespondingPartComboDoesItsPart) {
     const char* partClass;  // of the successor, or of the dialog kept
     const char* box;        // the box shown, or ""
   } rows[] = {
-      {"a new part of the second class", 1, true, "Assembly", ""},
-      {"the class shown again: built anew", 0, true, "Part", ""},
-      {"the label line", 4, false, "Part", "1141"},
-      {"a session part", 5, true, "Assembly", ""},
-      {"a session part no longer in the graph", 6, false, "Part", ""},
+      {"the empty line: no choice", 0, false, "Part", ""},
+      {"a new part of the second class", 2, true, "Assembly", ""},
+      {"the class shown again: built anew", 1, true, "Part", ""},
+      {"the label line", 5, false, "Part", "1141"},
+      {"a session part", 6, true, "Assembly", ""},
+      {"a session part no longer in the graph", 7, false, "Part", ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -286,6 +288,8 @@ TEST_F(ClassAttrsSyncTest, EachLineOfTheCorrespondingPartComboDoesItsPart) {
     StartRun(0, 0);
     QKTCreateClassAttrsDialog* pDialog = Open();
     ASSERT_NE(pDialog, nullptr);
+    // The keys of the two session parts, as the data source would have stored them.
+    QKTGlobVarsUtil::SetPdmPartNodeKeys(keys);
     CATDlgCombo* pCombo = Combo(pDialog, 2);
     ASSERT_NE(pCombo, nullptr);
     const std::vector<CATDlgDialog*> before = CATDlgDialog::GetDialogs();
@@ -310,6 +314,55 @@ TEST_F(ClassAttrsSyncTest, EachLineOfTheCorrespondingPartComboDoesItsPart) {
   }
 }
 
+// The combo as the session's data source fills it, with no part loaded: the optional field's
+// empty line, a line per part class (the test schema's classes have no catalog text), the query
+// and the label; the stored keys are emptied. Each line chooses what it says.
+TEST_F(ClassAttrsSyncTest, TheSessionPartsDataSourceFillsTheComboInTheOrderTheChoicesExpect) {
+  CATDialogDriver::SetMode(CATDialogDriver::Default);
+  CATListValCATUnicodeString stale;
+  stale.Append("OLD");
+  QKTGlobVarsUtil::SetPdmPartNodeKeys(stale);
+  struct Row {
+    const char* name;
+    int line;
+    bool replaced;
+    const char* partClass;
+  } rows[] = {
+      {"the empty line", 0, false, "Part"},
+      {"a new part of the second class", 2, true, "Assembly"},
+      {"a new part of the first class", 1, true, "Part"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    CATDialogDriver::Reset();
+    StartRun(0, 0);
+    QKTCreateClassAttrsDialog* pDialog = Open();
+    ASSERT_NE(pDialog, nullptr);
+    CATDlgCombo* pCombo = nullptr;
+    ASSERT_EQ(pDialog->GetCorrespondingPartComboBoxPtr(&pCombo), S_OK);
+    std::vector<std::string> lines;
+    for (int i = 0; i < pCombo->GetLineCount(); i++) {
+      CATUnicodeString usLine;
+      pCombo->GetLine(usLine, i);
+      lines.push_back(usLine.StdString());
+    }
+    EXPECT_THAT(lines, ::testing::ElementsAre("", "Create a new ", "Create a new ", "Create a new ", "Query for a part",
+                                              "Select a part in the session"));
+    CATListValCATUnicodeString keys;
+    ASSERT_EQ(QKTGlobVarsUtil::GetPdmPartNodeKeys(&keys), S_OK);
+    EXPECT_EQ(keys.Size(), 0);
+    EXPECT_EQ(pCombo->Choose(row.line), 1);
+    EXPECT_EQ(pDialog->IsDestructionRequested() != 0, row.replaced);
+    QKTCreateClassAttrsDialog* pCurrent =
+        row.replaced ? dynamic_cast<QKTCreateClassAttrsDialog*>(CATDlgDialog::GetDialogs().back()) : pDialog;
+    ASSERT_NE(pCurrent, nullptr);
+    EXPECT_EQ(pCurrent->GetCorrespondingPartPdmClassName().StdString(), row.partClass);
+    EXPECT_TRUE(BoxTitles().empty());
+    CATDialogDriver::EndEvent();
+    CATDialog::Destroy(pCurrent);
+  }
+}
+
 TEST_F(ClassAttrsSyncTest, AFailedReplacementCancelsTheWaitingTransaction) {
   CATDialogDriver::SetMode(CATDialogDriver::Default);
   StartRun(0, 0);
@@ -319,7 +372,7 @@ TEST_F(ClassAttrsSyncTest, AFailedReplacementCancelsTheWaitingTransaction) {
   ASSERT_NE(pCombo, nullptr);
   const size_t before = CATDlgDialog::GetDialogs().size();
   // "Bare" has no "Create" form: its dialog cannot be built.
-  EXPECT_EQ(pCombo->Choose(2), 1);
+  EXPECT_EQ(pCombo->Choose(3), 1);
   EXPECT_TRUE(pDialog->IsDestructionRequested());
   EXPECT_THAT(g_spSync->m_Calls, ::testing::ElementsAre("Cancel", "Continue"));
   EXPECT_FALSE(BoxTitles().empty());
@@ -333,14 +386,14 @@ TEST_F(ClassAttrsSyncTest, TheQueryLineOpensThePickerWhichHandsAPartBack) {
   StartRun(0, 0);
   QKTCreateClassAttrsDialog* pDialog = Open();
   ASSERT_NE(pDialog, nullptr);
-  EXPECT_EQ(Combo(pDialog, 0)->Choose(3), 1);
+  EXPECT_EQ(Combo(pDialog, 0)->Choose(4), 1);
   TSTPartPicker* pPicker = m_Pickers.Last();
   ASSERT_NE(pPicker, nullptr);
   EXPECT_EQ(pPicker->OpenedBy(), pDialog);
   EXPECT_FALSE(pDialog->IsDestructionRequested());
 
   // The user chooses a part class meanwhile: the picker serves the successor.
-  EXPECT_EQ(Combo(pDialog, 0)->Choose(1), 1);
+  EXPECT_EQ(Combo(pDialog, 0)->Choose(2), 1);
   ASSERT_EQ(pPicker->Successors().size(), 1u);
   QKTCreateClassAttrsDialog* pSecond = dynamic_cast<QKTCreateClassAttrsDialog*>(pPicker->Successors()[0]);
   ASSERT_NE(pSecond, nullptr);
@@ -356,7 +409,7 @@ TEST_F(ClassAttrsSyncTest, TheQueryLineOpensThePickerWhichHandsAPartBack) {
   CATDialogDriver::EndEvent();
 
   // A picker open when its dialog is cancelled closes.
-  EXPECT_EQ(Combo(static_cast<QKTCreateClassAttrsDialog*>(pThird), 0)->Choose(3), 1);
+  EXPECT_EQ(Combo(static_cast<QKTCreateClassAttrsDialog*>(pThird), 0)->Choose(4), 1);
   TSTPartPicker* pSecondPicker = m_Pickers.Last();
   ASSERT_NE(pSecondPicker, pPicker);
   EXPECT_EQ(static_cast<QKTCreateClassAttrsDialog*>(pThird)->PressButton(CATDlgDialog::Close), 1);

@@ -6,6 +6,7 @@
 #include "QKTCreateClassAttrsDialog.h"
 #include "QKTDebugUtil.h"
 #include "QKTDialogAttributeList.h"
+#include "QKTDialogElementContainer.h"
 #include "QKTFailureChecks.h"
 #include "QKTFormAttrListCont.h"
 #include "QKTGlobVarsUtil.h"
@@ -38,6 +39,16 @@ class ClassAttrsFormValues {
   CATListPtrQKTAttributeValuesContainer m_Values;
 };
 
+// The lines the form puts before the data source's entries in the corresponding-part combo: an
+// optional field's combo starts with an empty line, which stands for no choice.
+int CorrespondingPartLeadingLines(QKTFormAttrListCont* ipForm) {
+  CATListPtrQKTDialogElementContainer Elements;
+  if (!ipForm || FAILED(ipForm->GetSpecialDialogElements(QKTSpecialAttrInfoText, 0, &Elements, "CorrespondingPart")) ||
+      Elements.Size() == 0 || !Elements[1])
+    return 0;
+  return Elements[1]->GetRequired() ? 0 : 1;
+}
+
 }  // namespace
 
 void QKTCreateClassAttrsDialog::SelectCorrespondingPartCallback(CATCommand* ipFrom, CATNotification* ipNotification,
@@ -54,8 +65,11 @@ void QKTCreateClassAttrsDialog::SelectCorrespondingPartCallback(CATCommand* ipFr
     CATListValCATUnicodeString PartClassNames;
     QKT_CHECK_HR_THROW(QKTSchemaUtil::GetPartClassNames(&PartClassNames), "QKTSchemaUtil::GetPartClassNames");
     const int n = PartClassNames.Size();
-    const int i = m_SelectedIndex;
-    if (i >= 0 && i < n) {
+    // The entries count from the data source's first one, after the form's empty line.
+    const int i = m_SelectedIndex - CorrespondingPartLeadingLines(m_pFormAttrListCont);
+    if (i < 0) {
+      QKT_TRACE(usTrace + "no part chosen");
+    } else if (i < n) {
       QKT_TRACE(usTrace + "Create new part (default)");
       const CATUnicodeString& usPartClass = PartClassNames[i + 1];
       if (usPartClass != m_usCorrespondingPartPdmClassName)

@@ -2,6 +2,8 @@
 // output.
 #include "QKTUpdateParamsDialog.h"
 
+#include <utility>
+
 #include "CATCSO.h"
 #include "CATDlgCheckButton.h"
 #include "CATDlgCombo.h"
@@ -65,8 +67,10 @@ int JobNumber(const CATUnicodeString& iusText) {
   return iValue;
 }
 
-// Every line break of a message becomes a blank: one message, one line of the output.
-CATUnicodeString OutputLine(const CATUnicodeString& iusText) {
+// Every line break of a message becomes a blank: one message, one line of the output. The text
+// is taken over: a line without line break is handed on as it is, without a copy (the output of
+// a large update holds many lines).
+CATUnicodeString OutputLine(CATUnicodeString iusText) {
   const std::string& text = iusText.StdString();
   if (text.find('\n') == std::string::npos) return iusText;
   std::string oneLine = text;
@@ -776,10 +780,10 @@ void QKTUpdateParamsDialog::OkPressed(CATCommand*, CATNotification*, CATCommandC
   CATEndTry;
 }
 
-void QKTUpdateParamsDialog::AppendOutputLine(const CATUnicodeString& iusLine) {
+void QKTUpdateParamsDialog::AppendOutputLine(CATUnicodeString iusLine) {
   if (!m_pUpdateTextDlgEditor) return;
-  m_pUpdateTextDlgEditor->SetLine(iusLine);
   QKT_TRACE(iusLine);
+  m_pUpdateTextDlgEditor->SetLine(std::move(iusLine));
 }
 
 HRESULT QKTUpdateParamsDialog::UpdateDialog() {
@@ -826,7 +830,7 @@ HRESULT QKTUpdateParamsDialog::UpdateOutputText(unsigned char* pbUpdateHasWarnin
         CATUnicodeString usMessage;
         QKTPdmMessageType Type = QKTPdmMessageType(0);
         (void)Messages[m].GetMessage(&usMessage, &Type);
-        AppendOutputLine(OutputLine(usMessage));
+        AppendOutputLine(OutputLine(std::move(usMessage)));
         if (Type == QKTPdmMessageType(0) || Type == QKTPdmMessageType(3)) bFailed = 1;
         if (Type == QKTPdmMessageType(2)) bWarned = 1;
       }
@@ -904,3 +908,4 @@ void QKTUpdateParamsDialog::Cancel(CATCommand*, CATNotification*, CATCommandClie
   QKTDebugUtil debug("QKTUpdateParamsDialog::Cancel", 0);
   RequestDelayedDestruction();
 }
+

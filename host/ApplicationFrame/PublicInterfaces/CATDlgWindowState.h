@@ -5,8 +5,9 @@
 
 typedef unsigned long CATULong;
 
-// Visibility of a window, a widget or a list column.
-const CATULong CATDlgHide = 1;
+// Visibility of a window, a widget or a list column: the host's values, which callers also
+// pass as plain numbers (4 hides, 2 shows).
+const CATULong CATDlgHide = 4;
 const CATULong CATDlgShow = 2;
 
 // A rectangle in the dialog's units.

@@ -18,7 +18,10 @@
 #ifndef CATDlgEditor_h
 #define CATDlgEditor_h
 
-#include <deque>
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <vector>
 
 #include "CATDialog.h"
 
@@ -46,6 +49,8 @@ class CATDlgEditor : public CATDialog {
   void GetLine(CATUnicodeString& oLine, int iLine = -1) const;
   // Replaces line iLine; iLine -1 (or past the last line) appends a line.
   void SetLine(const CATUnicodeString& iText, int iLine = -1, int iNotify = 0);
+  // The same for a text the caller gives up: it is moved into the editor, not copied.
+  void SetLine(CATUnicodeString&& ioText, int iLine = -1, int iNotify = 0);
   // Removes line iLine (the later lines move up); iLine -1 removes every line.
   void ClearLine(int iLine = -1, int iNotify = 0);
 
@@ -77,8 +82,38 @@ class CATDlgEditor : public CATDialog {
   // After a change: the input callback (unless it runs already) and the notification.
   void Changed(bool iByUser, int iNotify);
 
-  // A deque: an output editor grows by many lines, which never move once stored.
-  std::deque<CATUnicodeString> m_lines;
+  // The lines, in blocks of many lines that never move. An output editor takes many lines: a
+  // growing array would move all of them at each growth, and a block every few lines (as a
+  // deque allocates) costs an allocation each from a heap that a large update leaves fragmented.
+  class Lines {
+   public:
+    size_t size() const { return m_count; }
+    CATUnicodeString& operator[](size_t iIndex) { return (*m_blocks[iIndex / kBlockLines])[iIndex % kBlockLines]; }
+    const CATUnicodeString& operator[](size_t iIndex) const {
+      return (*m_blocks[iIndex / kBlockLines])[iIndex % kBlockLines];
+    }
+    void push_back(CATUnicodeString&& ioLine) {
+      // The block is default-initialised: its lines are empty texts, and nothing more is written.
+      if (m_count == m_blocks.size() * kBlockLines) m_blocks.push_back(std::unique_ptr<Block>(new Block));
+      (*this)[m_count++] = std::move(ioLine);
+    }
+    void clear() {
+      m_blocks.clear();
+      m_count = 0;
+    }
+    // Removes line iIndex; the later lines move up.
+    void erase(size_t iIndex) {
+      for (; iIndex + 1 < m_count; ++iIndex) (*this)[iIndex] = std::move((*this)[iIndex + 1]);
+      (*this)[--m_count] = CATUnicodeString();
+    }
+
+   private:
+    static const size_t kBlockLines = 1024;
+    using Block = std::array<CATUnicodeString, kBlockLines>;
+    std::vector<std::unique_ptr<Block>> m_blocks;
+    size_t m_count = 0;
+  };
+  Lines m_lines;
   int m_visibleWidth;
   int m_visibleHeight;
   int m_firstVisibleLine;

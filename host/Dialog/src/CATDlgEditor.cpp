@@ -1,5 +1,7 @@
 #include "CATDlgEditor.h"
 
+#include <utility>
+
 #include "CATDlgNotification.h"
 
 CATImplementClass(CATDlgEditor, Implementation, CATDialog, CATNull)
@@ -42,10 +44,10 @@ void CATDlgEditor::HoldText(const CATUnicodeString& iText) {
   for (;;) {
     const size_t end = bytes.find('\n', start);
     if (end == std::string::npos) {
-      m_lines.emplace_back(bytes.substr(start));
+      m_lines.push_back(CATUnicodeString(bytes.substr(start)));
       break;
     }
-    m_lines.emplace_back(bytes.substr(start, end - start));
+    m_lines.push_back(CATUnicodeString(bytes.substr(start, end - start)));
     start = end + 1;
   }
 }
@@ -78,9 +80,17 @@ void CATDlgEditor::GetLine(CATUnicodeString& oLine, int iLine) const {
 
 void CATDlgEditor::SetLine(const CATUnicodeString& iText, int iLine, int iNotify) {
   if (iLine < 0 || iLine >= GetLineCount())
-    m_lines.push_back(iText);
+    m_lines.push_back(CATUnicodeString(iText));
   else
     m_lines[static_cast<size_t>(iLine)] = iText;
+  Changed(false, iNotify);
+}
+
+void CATDlgEditor::SetLine(CATUnicodeString&& ioText, int iLine, int iNotify) {
+  if (iLine < 0 || iLine >= GetLineCount())
+    m_lines.push_back(std::move(ioText));
+  else
+    m_lines[static_cast<size_t>(iLine)] = std::move(ioText);
   Changed(false, iNotify);
 }
 
@@ -88,7 +98,7 @@ void CATDlgEditor::ClearLine(int iLine, int iNotify) {
   if (iLine < 0)
     m_lines.clear();
   else if (iLine < GetLineCount())
-    m_lines.erase(m_lines.begin() + iLine);
+    m_lines.erase(static_cast<size_t>(iLine));
   else
     return;
   Changed(false, iNotify);

@@ -170,7 +170,7 @@ std::map<std::string, VerbEntry>& Verbs() {
       {"in", {1, 1, &VerbIn}},
       {"set", {2, 2, &VerbSet}},
       {"choose", {2, 2, &VerbChoose}},
-      {"select", {2, -1, &VerbSelect}},
+      {"select", {1, -1, &VerbSelect}},
       {"activate", {1, 1, &VerbActivate}},
       {"press", {1, 1, &VerbPress}},
       {"ok", {0, 0, DialogButtonVerb(CATDlgDialog::OK)}},

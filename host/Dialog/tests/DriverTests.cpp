@@ -142,6 +142,9 @@ TEST_F(DriverTest, GesturesOnWidgetsThatCannotTakeThemFailAndChangeNothing) {
   combo->SetSensitivity(CATDlgDisable);
   CATDlgPushButton* hidden = new CATDlgPushButton(m_pDialog, "hidden");
   hidden->SetVisibility(CATDlgHide);
+  // Callers hide by the host's number as well.
+  CATDlgPushButton* hiddenByNumber = new CATDlgPushButton(m_pDialog, "hiddenByNumber");
+  hiddenByNumber->SetVisibility(4);
   m_pDialog->SetButtonSensitivity(CATDlgDialog::Cancel, CATDlgDisable);
   struct Row {
     const char* name;
@@ -155,6 +158,9 @@ TEST_F(DriverTest, GesturesOnWidgetsThatCannotTakeThemFailAndChangeNothing) {
        "combo box \"combo\" is disabled"},
       {"hidden button", [this](std::string* e) { return CATDialogDriver::Press(m_pDialog, "hidden", e); },
        "button \"hidden\" is not usable"},
+      {"button hidden by number",
+       [this](std::string* e) { return CATDialogDriver::Press(m_pDialog, "hiddenByNumber", e); },
+       "button \"hiddenByNumber\" is not usable"},
       {"no Apply button",
        [this](std::string* e) { return CATDialogDriver::PressDialogButton(m_pDialog, CATDlgDialog::Apply, e); },
        "dialog \"TSTDialog\" has no Apply button"},

@@ -5,6 +5,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CATDialogDriver.h"
@@ -293,6 +294,41 @@ TEST_F(WidgetTest, EditorTextIsHeldAsLines) {
   editor->SetText("a\n\nb");
   EXPECT_EQ(editor->GetLineCount(), 3);  // the empty line counts
   editor->SetText("");
+  EXPECT_EQ(editor->GetLineCount(), 0);
+}
+
+// An output editor holds thousands of lines: appended, replaced and removed alike on both sides
+// of the blocks they are kept in, and the text given back when it is moved in is the same.
+TEST_F(WidgetTest, ManyEditorLinesKeepTheirOrder) {
+  CATDlgEditor* editor = new CATDlgEditor(m_pDialog, "e", CATDlgEdtMultiline);
+  const int count = 3000;
+  for (int i = 0; i < count; ++i) {
+    CATUnicodeString text(("line " + std::to_string(i)).c_str());
+    if (i % 2)
+      editor->SetLine(text);
+    else
+      editor->SetLine(std::move(text));
+  }
+  ASSERT_EQ(editor->GetLineCount(), count);
+  editor->SetLine("replaced", 2047);
+  editor->ClearLine(1023);  // the later lines move up across the blocks
+  struct Row {
+    int line;
+    const char* text;
+  } rows[] = {{0, "line 0"}, {1022, "line 1022"}, {1023, "line 1024"}, {2046, "replaced"},
+              {2047, "line 2048"}, {count - 2, "line 2999"}, {count - 1, ""}};
+  EXPECT_EQ(editor->GetLineCount(), count - 1);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    CATUnicodeString line;
+    editor->GetLine(line, row.line);
+    EXPECT_EQ(line.StdString(), row.text);
+  }
+  editor->SetLine("appended");
+  CATUnicodeString last;
+  editor->GetLine(last, count - 1);
+  EXPECT_EQ(last.StdString(), "appended");
+  editor->ClearLine();
   EXPECT_EQ(editor->GetLineCount(), 0);
 }
 
