@@ -13,11 +13,15 @@
 #include <sys/stat.h>
 
 #include "CATDialogDriver.h"
+#include "CATDocumentServices.h"
 #include "CATFrmLayout.h"
 #include "CATIEditor.h"
 #include "PdmServer.h"
 #include "QKTCommUtil.h"
 #include "QKTICommunicationServices.h"
+#include "QKTILinkToQkt.h"
+#include "QKTIPdmObjNode.h"
+#include "QKTInfoUtil.h"
 #include "QKTLoadManager.h"
 #include "QKTPdmSessionUtil.h"
 #include "QKTSchemaManager.h"
@@ -583,7 +587,9 @@ TEST_F(UpdateEndToEndTest, ANewPartIsCreatedThroughTheDialogThenSent) {
     EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
     EXPECT_EQ(Received("createItem"), 1);
     const std::string createItem = Request("createItem");
-    EXPECT_NE(createItem.find("Bolt &amp; &lt;M8&gt;"), std::string::npos) << createItem;
+    // The part's properties and the user's answer, each escaped once.
+    EXPECT_NE(createItem.find("<a name=\"CatiaNomenclature\">Bolt &amp; &lt;M8&gt;</a>"), std::string::npos) << createItem;
+    EXPECT_NE(createItem.find("<a name=\"Name\">Bolt \"M8\"</a>"), std::string::npos) << createItem;
     EXPECT_EQ(Received("synchronizePart"), 2);
     EXPECT_TRUE(tstupdateui::g_Run == nullptr || tstupdateui::g_Run->IsEnded());
     EXPECT_EQ(TransferList(), std::vector<std::string>({"F-" + pn + "|FO-F-" + pn + "|" + File(pn + ".CATPart") + "|-|false"}));
@@ -618,6 +624,127 @@ TEST_F(UpdateEndToEndTest, AnItemFromAProductWhosePropertiesCannotBeReadIsNotReq
   EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.CreateItemWithProduct_1256"));
   EXPECT_EQ(AttachedParameter(hr), "LOST");
   EXPECT_TRUE(m_Server.Received().empty());
+}
+
+// The registration of a new part as a PDM item, as the register dialog and the synchronization
+// call it: the request carries the part's file name and part number; the new item is linked to
+// the product; an answer without item, a refused request and a part without part number each
+// end the registration clearly, the last before anything is sent.
+TEST_F(UpdateEndToEndTest, RegisteringAPartCreatesItsItemAndLinksIt) {
+  const struct {
+    const char* what;
+    const char* partNumber;
+    const char* answer;  // "item", "none" (an answer without object), "fault"
+    const char* messageId;  // "" : success; "assert": a broken precondition
+    int createItems;
+    unsigned char createFailed;
+    bool linked;
+  } rows[] = {
+      {"registered", "REG1", "item", "", 1, 0, true},
+      {"an answer without item", "REG2", "none", "QKTMessageUtil.CouldNotCreatePdmObject_1085", 1, 0, false},
+      {"the request is refused", "REG3", "fault", "QKTMessageUtil.UpdatePdmCouldNotBeCompleted_1082", 1, 1, false},
+      {"no part number", "", "item", "assert", 0, 0, false},
+  };
+  int n = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string file = "Reg" + std::to_string(++n) + ".CATPart";
+    Write(file, std::string("<Document type=\"CATPart\"><Product partNumber=\"") + row.partNumber + "\"/></Document>");
+    CATIProduct_var spPart = Open(file);
+    ASSERT_TRUE(!!spPart);
+    Script({kSyncSucceeded});
+    pdmserver::PdmRule create;
+    create.operation = "createItem";
+    if (std::string(row.answer) == "fault") {
+      create.faultString = "the PDM refuses";
+    } else {
+      create.returnText = std::string(row.answer) == "item"
+                              ? E2ECreateItemAnswer(row.partNumber)
+                              : std::string("<response><function name=\"createItem\"></function></response>");
+    }
+    m_Server.AddRule(create);
+    m_Server.ClearReceived();
+    CATDialogDriver::Reset();
+    CATListValCATUnicodeString Names;
+    Names.Append("Name");
+    QKTAttributeValuesContainer Value;
+    ASSERT_EQ(S_OK, Value.SetAttributeValue("a new part"));
+    Value.SetIsSingleAttributeValue(1);
+    CATListPtrQKTAttributeValuesContainer Values;
+    Values.Append(&Value);
+    CATListPtrQKTDialogElementContainer Elements;
+    QKTIPdmObjNode_var spNewItem;
+    unsigned char bCreateFailed = 7;
+    const HRESULT hr = QKTUpdateUtil::RegisterNewPsnNode(spPart, Names, Values, Elements, &spNewItem, &bCreateFailed);
+    if (!*row.messageId) {
+      EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+    } else if (std::string(row.messageId) == "assert") {
+      EXPECT_THAT(hr, IsPreconditionFailure());
+    } else {
+      EXPECT_THAT(hr, FailsWithMessageId(row.messageId)) << AttachedMessage(hr);
+    }
+    EXPECT_EQ(Received("createItem"), row.createItems);
+    if (row.createItems > 0) {
+      const std::string request = Request("createItem");
+      EXPECT_NE(request.find(file), std::string::npos) << request;
+      EXPECT_NE(request.find("a new part"), std::string::npos) << request;
+    }
+    if (std::string(row.messageId) != "assert") {
+      EXPECT_EQ(bCreateFailed, row.createFailed);
+    }
+    EXPECT_EQ(!!spNewItem, row.linked);
+    unsigned char bLinked = 7;
+    QKTIPdmNode_var spLinked;
+    QKTILinkToQkt_var spLink(spPart);
+    ASSERT_TRUE(!!spLink);
+    (void)spLink->CatiaFilePdmNodeExists(&bLinked, &spLinked);  // answers for any product
+    EXPECT_EQ(bLinked != 0, row.linked);
+    EXPECT_TRUE(CATDialogDriver::GetShownBoxes().empty());
+  }
+}
+
+// The registration of a new drawing: a drawing whose PDM name is its own file name is neither
+// saved again nor marked changed; an answer without item records nothing.
+TEST_F(UpdateEndToEndTest, RegisteringADrawingKeepsItsNameOrRecordsNothing) {
+  const std::string kSheets = "<Drawing><Sheet name=\"Sheet.1\"/></Drawing>";
+  for (const bool withItem : {true, false}) {
+    SCOPED_TRACE(withItem ? "named as its file" : "no item in the answer");
+    const std::string name = withItem ? "D300" : "D400";
+    Write(name + ".CATDrawing", "<Document type=\"CATDrawing\">" + kSheets + "</Document>");
+    CATDocument* pDrawing = nullptr;
+    ASSERT_EQ(S_OK, CATDocumentServices::OpenDocument(File(name + ".CATDrawing").c_str(), pDrawing));
+    ASSERT_TRUE(pDrawing != nullptr);
+    pDrawing->SetDirty(FALSE);
+    const std::string before = ReadTextFile(File(name + ".CATDrawing"));
+    Script({kSyncSucceeded});
+    pdmserver::PdmRule create;
+    create.operation = "createItem";
+    create.returnText = "<response><function name=\"createItem\">" +
+                        (withItem ? tst::O("F-" + name, "Drawing",
+                                           tst::V("CatiaFileName", name + ".CATDrawing") +
+                                               tst::V("QktPdmFileObjInfo", name + "/Drawing"))
+                                  : std::string()) +
+                        "</function></response>";
+    m_Server.AddRule(create);
+    m_Server.ClearReceived();
+    CATListValCATUnicodeString Names;
+    CATListPtrQKTAttributeValuesContainer Values;
+    CATListPtrQKTDialogElementContainer Elements;
+    const HRESULT hr = QKTUpdateUtil::RegisterNewCatDrawing(Names, Values, Elements, pDrawing);
+    if (withItem) {
+      EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+    } else {
+      EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.CouldNotCreatePdmObject_1085")) << AttachedMessage(hr);
+    }
+    EXPECT_EQ(Received("createItem"), 1);
+    EXPECT_FALSE(pDrawing->IsDirty());
+    EXPECT_EQ(ReadTextFile(File(name + ".CATDrawing")), before);
+    CATUnicodeString usObjInfo;
+    ASSERT_EQ(S_OK, QKTInfoUtil::GetPdmFileObjInfo(CATUnicodeString((name + ".CATDrawing").c_str()), &usObjInfo));
+    QKTIPdmNode_var spRecorded;
+    const HRESULT hrFind = g_QKTLoadManager.GetPdmFileForPdmObjName(usObjInfo, &spRecorded, FALSE);
+    EXPECT_EQ(SUCCEEDED(hrFind) && !!spRecorded, withItem);
+  }
 }
 
 }  // namespace
