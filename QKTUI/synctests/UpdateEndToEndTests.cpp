@@ -747,4 +747,74 @@ TEST_F(UpdateEndToEndTest, RegisteringADrawingKeepsItsNameOrRecordsNothing) {
   }
 }
 
+// A product structure of three levels, the assembly, a sub-assembly and its parts, with one part
+// new to the PDM: the new part's item is created through the class-attributes dialog, the
+// synchronization goes on with the other files, the finishing step sends the new part and the
+// changed files and brings their file data in step.
+TEST_F(UpdateEndToEndTest, AThreeLevelStructureWithANewPart) {
+  Write("Bolt.CATPart", "<Document type=\"CATPart\"><Product partNumber=\"BOLT\"/></Document>");
+  Write("Pin.CATPart", "<Document type=\"CATPart\"><Product partNumber=\"PIN\"/></Document>");
+  Write("Sub.CATProduct", "<Document type=\"CATProduct\"><Product partNumber=\"SUB\">"
+                          "<Instance name=\"Bolt.1\" partNumber=\"BOLT\" file=\"Bolt.CATPart\"/>"
+                          "<Instance name=\"Pin.1\" partNumber=\"PIN\" file=\"Pin.CATPart\"/></Product></Document>");
+  Write("Asm.CATProduct", "<Document type=\"CATProduct\"><Product partNumber=\"ASM\">"
+                          "<Instance name=\"Sub.1\" partNumber=\"SUB\" file=\"Sub.CATProduct\"/></Product></Document>");
+  Show("Asm.CATProduct");
+  CATIProduct_var spAsm = Open("Asm.CATProduct");
+  ASSERT_TRUE(!!spAsm);
+  const struct {
+    const char* pn;
+    const char* key;
+    const char* cls;
+    const char* file;
+  } known[] = {{"ASM", "F-ASM", "Assembly", "Asm.CATProduct"},
+               {"SUB", "F-SUB", "Assembly", "Sub.CATProduct"},
+               {"BOLT", "F-BOLT", "Model", "Bolt.CATPart"}};
+  for (const auto& k : known) {
+    Merge(tst::O(k.key, k.cls,
+                 tst::V("CatiaFileName", k.file) + tst::V("CatiaPartNumber", k.pn) +
+                     tst::V("QktPdmFileObjInfo", std::string(k.file).substr(0, std::string(k.file).find('.')) + "/" + k.cls) +
+                     tst::V("QktIsEditAllowed", "true") + tst::V("QktFileObjectId", std::string("FO-") + k.key)));
+    CATIProduct_var spProduct = std::string(k.pn) == "ASM" ? spAsm : Find(spAsm, k.pn);
+    ASSERT_TRUE(!!spProduct) << k.pn;
+    const HRESULT hr =
+        g_QKTLoadManager.AddCatiaFilePdmItem(Pdm(k.key), &spProduct, k.pn, QKTIPdmNode_var());
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  }
+  Touch("Sub.CATProduct");
+  Touch("Pin.CATPart");
+  Script({E2ESyncAnswer("<dialogToUser pdmClass=\"Part\"><d/></dialogToUser><catiaFileToUpload>PIN</catiaFileToUpload>",
+                        "WORKING"),
+          E2ESyncAnswer(E2ECreated("PIN"), "SUCCEEDED"),
+          kSyncSucceeded});
+  pdmserver::PdmRule create;
+  create.operation = "createItem";
+  create.returnText = E2ECreateItemAnswer("PIN");
+  m_Server.AddRule(create);
+  m_Server.ClearReceived();
+
+  QKTUpdateRunHandle spRun = UpdateThroughDialog();
+  ASSERT_TRUE(spRun != nullptr);
+  EXPECT_FALSE(spRun->IsEnded());
+  ASSERT_EQ(tstupdateui::Count("OpenSyncClassAttrsDialog"), 1);
+  EXPECT_EQ(tstupdateui::g_SyncRequest.m_usPdmClassName.StdString(), "Part");
+  CATListValCATUnicodeString Names, Values;
+  Names.Append("Name");
+  Values.Append("pin");
+  const HRESULT hr = tstupdateui::AnswerSync(Names, Values);
+  EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+  EXPECT_TRUE(spRun->IsEnded());
+  EXPECT_EQ(Received("createItem"), 1);
+  std::vector<std::string> list = TransferList();
+  std::sort(list.begin(), list.end());
+  // The new part under the name the PDM gave its file, the sub-assembly that places it, and the
+  // assembly the synchronization wrote into.
+  EXPECT_EQ(list, std::vector<std::string>({"F-ASM|FO-F-ASM|" + File("Asm.CATProduct") + "|-|false",
+                                            "F-PIN|FO-F-PIN|" + File("PIN.CATPart") + "|-|false",
+                                            "F-SUB|FO-F-SUB|" + File("Sub.CATProduct") + "|-|false"}));
+  EXPECT_EQ(Received("updatePdmFileData"), 1);
+  EXPECT_EQ(BoxIds(), std::vector<std::string>());
+  EXPECT_EQ(InfoList(), std::vector<std::string>());
+}
+
 }  // namespace
