@@ -28,7 +28,6 @@
 #include "QKTPdmSessionUtil.h"
 #include "QKTPsnNodeForUpdate.h"
 #include "QKTPsnTreeUtil.h"
-#include "QKTSchemaUtil.h"
 #include "QKTSynchronizePartManager.h"
 #include "QKTUpdateUtil.h"
 
