@@ -3,6 +3,7 @@
 // a value, and the forms that stay untouched (no change, another node shown).
 #include <gmock/gmock.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "CATIPrdProperties.h"
 #include "QKTDialogElementContainer.h"
 #include "QKTFormAttrListCont.h"
+#include "QKTIPdmRelNode.h"
 #include "QKTLoadManager.h"
 #include "QKTSchema.h"
 #include "QKTSchemaManager.h"
@@ -42,16 +44,24 @@ class ChangedValuesFormTest : public SyncTest {
     SyncTest::SetUp();
     std::string schema = synctest::SyncSchema();
     const std::string login = "<form name=\"Login\"/>";
-    schema.replace(schema.find(login), login.size(), kChangedValuesForm + login);
+    schema.replace(schema.find(login), login.size(),
+                   kChangedValuesForm +
+                       std::string("<relation name=\"DocStruct\" displayName=\"DS\" icon=\"ds.bmp\" "
+                                   "createAllowed=\"true\" expandAllowed=\"true\"><description><descAttribute "
+                                   "name=\"Key\"/></description><leftToRightRelationship name=\"contains\"/>"
+                                   "<rightToLeftRelationship name=\"in\"/><leftObject name=\"Assembly\"/>"
+                                   "<rightObject name=\"Model\"/></relation>") +
+                       login);
     ASSERT_TRUE(WriteTextFile(m_Folder.File("schema.xml"), schema));
     GlobalSchemaManager.Empty();
-    // The session names the PDM attribute of each reference property but the instance's.
+    // The session names the PDM attribute of each reference property and of the instance's
+    // description.
     const std::vector<std::pair<std::string, std::string>> attrs = {
         {"UseBomPartStructure", "false"},          {"CATProductType", "Assembly"},
         {"CATPartType", "Model"},                  {"CATDrawingType", "Drawing"},
         {"CatiaDocStructRelType", "DocStruct"},    {"catiaNomenclatureAttribute", "Title"},
         {"catiaDefinitionAttribute", "Notes"},     {"catiaRevisionAttribute", "Pairs"},
-        {"catiaReferenceDescriptionAttribute", "Desc"}};
+        {"catiaReferenceDescriptionAttribute", "Desc"}, {"catiaInstanceDescriptionAttribute", "Title"}};
     CATIDOMDocument_var spDoc;
     ASSERT_TRUE(TSTSetPdmSessionAttributes(attrs, &spDoc));
     m_Docs.push_back(spDoc);
@@ -156,6 +166,40 @@ TEST_F(ChangedValuesFormTest, MissingArgumentsFail) {
               IsNullHandleFailure("spIPdmNode"));
   EXPECT_THAT(QKTUpdateUtil::WriteChangedCatPropValsToUpdDialog(spRod, Pdm("F-ROD"), nullptr),
               IsPreconditionFailure("pUpdItemDlgAttrListCont != NULL"));
+}
+
+// The form of a relation takes the changed description of its instance; the reference's changed
+// values are no business of the relation's form.
+TEST_F(ChangedValuesFormTest, ARelationsFormTakesItsInstancesDescription) {
+  Write("Plate.CATPart", "<Document type=\"CATPart\"><Product partNumber=\"PLATE\" nomenclature=\"local\"/></Document>");
+  Write("Frame.CATProduct", "<Document type=\"CATProduct\"><Product partNumber=\"FRAME\">"
+                            "<Instance name=\"Plate.1\" partNumber=\"PLATE\" file=\"Plate.CATPart\" "
+                            "descriptionInst=\"local instance\"/></Product></Document>");
+  CATIProduct_var spFrame = Open("Frame.CATProduct");
+  ASSERT_TRUE(!!spFrame);
+  std::unique_ptr<CATListValCATBaseUnknown_var> pChildren(spFrame->GetChildren());
+  ASSERT_TRUE(pChildren && pChildren->Size() == 1);
+  CATIProduct_var spInstance((*pChildren)[1]);
+  ASSERT_TRUE(!!spInstance);
+  Merge(tst::O("F-FRAME", "Assembly",
+               tst::V("CatiaPartNumber", "FRAME") + tst::V("CatiaFileName", "Frame.CATProduct") +
+                   tst::V("QktPdmFileObjInfo", "Frame/Assembly")) +
+        tst::O("F-PLATE", "Model",
+               tst::V("CatiaPartNumber", "PLATE") + tst::V("CatiaFileName", "Plate.CATPart") +
+                   tst::V("QktPdmFileObjInfo", "Plate/Model") + tst::V("CatiaNomenclature", "pdm")) +
+        "<r>" + tst::A("Key", "R-1") + tst::A("Class", "DocStruct") + tst::A("Left", "F-FRAME") +
+        tst::A("Right", "F-PLATE") + tst::A("Class1", "Assembly") + tst::A("Class2", "Model") +
+        tst::Info(tst::V("CatiaInstanceName", "Plate.1") + tst::V("CatiaDescriptionInstance", "pdm instance")) + "</r>");
+  CATIProduct_var spPlate = spInstance->GetReferenceProduct();
+  ASSERT_EQ(S_OK, g_QKTLoadManager.AddCatiaFilePdmItem(Pdm("F-FRAME"), &spFrame, "FRAME", QKTIPdmNode_var()));
+  ASSERT_EQ(S_OK, g_QKTLoadManager.AddCatiaFilePdmItem(Pdm("F-PLATE"), &spPlate, "PLATE", QKTIPdmNode_var()));
+  QKTIPdmRelNode_var spRelation(Pdm("R-1"));
+  ASSERT_TRUE(!!spRelation);
+  ASSERT_EQ(S_OK, g_QKTLoadManager.AddStructurePdmRelation(spRelation, spInstance));
+  QKTFormAttrListCont* pForm = BuildModelForm();
+  const HRESULT hr = QKTUpdateUtil::WriteChangedCatPropValsToUpdDialog(spInstance, Pdm("R-1"), pForm);
+  EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+  EXPECT_EQ(Shown(pForm), "Title=local instance Notes= Pairs=- Desc=");
 }
 
 }  // namespace
