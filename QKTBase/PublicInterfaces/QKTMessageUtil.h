@@ -416,8 +416,8 @@ class QKTMessageUtil {
   static CATError* RelationCreatedTreesRefreshedInformation(const CATUnicodeString& iusRelationClass);
 
   // ---- Items created from a product ----
-  // QKTError "CreateItemWithProduct_1256": a create request cannot carry the CATIA properties of
-  // the product iusPartNumber, so nothing is sent.
+  // QKTError "CreateItemWithProduct_1256": the CATIA properties of the product iusPartNumber
+  // cannot be read for a create request, so nothing is sent.
   static CATError* CreateItemWithProductError(const CATUnicodeString& iusPartNumber);
 
  private:

@@ -12,6 +12,7 @@
 #include "QKTINodeAttributes.h"
 #include "QKTIPdmObjNode.h"
 #include "QKTIPdmRelNode.h"
+#include "QKTMessageUtil.h"
 #include "QKTPartToFileInfo.h"
 #include "QKTPartToFileUtil.h"
 #include "QKTSchema.h"
@@ -227,7 +228,10 @@ HRESULT QKTXmlUtil::CreateRequestXml(const CATUnicodeString& usFunctionName,
       QKT_CHECK_HR(DialogObjectContainer.ToXml(pusXmlRequest, 1), "DialogObjectContainer.ToXml");
       // A product's own properties; without one the properties of the container's first set.
       if (spIProduct != NULL_var) {
-        QKT_CHECK_HR(CatiaPropertiesToXml(spIProduct, pusXmlRequest, ""), "QKTXmlUtil::CatiaPropertiesToXml");
+        // A property that cannot be read fails the request with the product named: the item
+        // would otherwise be created without it.
+        if (FAILED(CatiaPropertiesToXml(spIProduct, pusXmlRequest, "")))
+          QKT_RETURN_ERROR(QKTMessageUtil::CreateItemWithProductError(spIProduct->GetPartNumber()));
         xml.End("o");
         break;
       }

@@ -444,6 +444,8 @@ HRESULT QKTSynchronizePartManager::UploadFile(const CATUnicodeString& usPsnNodeP
   for (int i = 1; i <= AttrValues.Size(); ++i) {
     Owned.push_back(std::make_unique<QKTAttributeValuesContainer>());
     QKT_CHECK_HR(Owned.back()->SetAttributeValue(AttrValues[i]), "pAttributeValuesContainer->SetAttributeValue");
+    // A single value: the request writes only containers that say what they hold.
+    Owned.back()->SetIsSingleAttributeValue(1);
     Containers.Append(Owned.back().get());
   }
   CATListPtrQKTDialogElementContainer NoElements;

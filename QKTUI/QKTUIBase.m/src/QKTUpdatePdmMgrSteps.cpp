@@ -42,13 +42,32 @@ HRESULT QKTUpdatePdmMgr::RegisterSingleFile(const CATUnicodeString& usDocumentTy
   QKT_RETURN_OK;
 }
 
+namespace {
+
+// Forgets the duplicate: its nodes and the request for post-update actions.
+HRESULT PostUpdForgetDuplicate() {
+  QKT_CHECK_HR(QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate(NULL_var, NULL_var, FALSE),
+               "QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate");
+  QKT_CHECK_HR(QKTGlobVarsUtil::SetTargetPartPdmNodeForDuplicate(NULL_var),
+               "QKTGlobVarsUtil::SetTargetPartPdmNodeForDuplicate");
+  QKT_CHECK_HR(QKTGlobVarsUtil::SetPerformPostUpdateActions(FALSE), "QKTGlobVarsUtil::SetPerformPostUpdateActions");
+  return S_OK;
+}
+
+}  // namespace
+
 HRESULT QKTUpdatePdmMgr::PerformPostUpdateActions() {
   QKTDebugUtil debug("QKTUpdatePdmMgr::PerformPostUpdateActions", 0);
   QKTIPdmNode_var spSourcePart, spSourceFile, spTargetPart;
   unsigned char bDelete = FALSE;
   QKT_CHECK_HR(QKTGlobVarsUtil::GetPdmNodesForDuplicate(&spSourcePart, &spSourceFile, &spTargetPart, &bDelete),
                "QKTGlobVarsUtil::GetPdmNodesForDuplicate");
-  if (!spSourcePart || !spSourceFile || !spTargetPart) QKT_RETURN_OK;
+  // Without the duplicate's three nodes there is nothing to do after the update; the duplicate
+  // is forgotten all the same, or the next update would act on it.
+  if (!spSourcePart || !spSourceFile || !spTargetPart) {
+    QKT_CHECK_HR(PostUpdForgetDuplicate(), "PostUpdForgetDuplicate");
+    QKT_RETURN_OK;
+  }
   CATUnicodeString usSourceNumber, usTargetNumber;
   QKT_CHECK_HR(QKTInfoUtil::GetCatiaPartNumberFromPdm(spSourcePart, &usSourceNumber, FALSE, TRUE),
                "QKTInfoUtil::GetCatiaPartNumberFromPdm");
@@ -107,9 +126,6 @@ HRESULT QKTUpdatePdmMgr::PerformPostUpdateActions() {
       QKT_CHECK_HR(QKTUserInterfaceUtil::RemovePdmNode(&spSourcePart), "RemovePdmNode");
     }
   }
-  QKT_CHECK_HR(QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate(NULL_var, NULL_var, FALSE),
-               "QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate");
-  QKT_CHECK_HR(QKTGlobVarsUtil::SetTargetPartPdmNodeForDuplicate(NULL_var),
-               "QKTGlobVarsUtil::SetTargetPartPdmNodeForDuplicate");
+  QKT_CHECK_HR(PostUpdForgetDuplicate(), "PostUpdForgetDuplicate");
   QKT_RETURN_OK;
 }

@@ -28,7 +28,6 @@
 #include "QKTPdmSessionUtil.h"
 #include "QKTPsnNodeForUpdate.h"
 #include "QKTPsnTreeUtil.h"
-#include "QKTSchemaUtil.h"
 #include "QKTSynchronizePartManager.h"
 #include "QKTUpdateUtil.h"
 
@@ -147,13 +146,14 @@ HRESULT QKTUpdateUtil::GetPsnNodeInformation(const CATIProduct_var& spIProduct, 
 namespace {
 
 // The first object of a merged createItem answer as a PDM object node; the information that no
-// item was created (with the display name of the class) when the answer holds none.
+// item was created when the answer holds none. The message names the class by its display name:
+// it is given the class name, which it looks up in the schema itself.
 HRESULT QKTUpdateUtilNewItemOf(const CATListValCATBaseUnknown_var& NewObjectNodes, const CATUnicodeString& usPdmClass,
                                QKTIPdmObjNode_var* pspIPdmObjNode) {
   if (NewObjectNodes.Size() < 1) {
-    CATUnicodeString usDisplayName = usPdmClass;
-    (void)QKTSchemaUtil::GetPdmNodeTypeNlsString(0, usPdmClass, &usDisplayName, 0);  // the class name stands in
-    QKT_RETURN_ERROR(QKTMessageUtil::CouldNotCreatePdmObject(usDisplayName));
+    CATError* pMessage = QKTMessageUtil::CouldNotCreatePdmObject(usPdmClass);
+    if (!pMessage) return QKTReturnAssertionFailed("NewObjectNodes.Size() > 0", __LINE__, __FILE__);
+    QKT_RETURN_ERROR(pMessage);
   }
   *pspIPdmObjNode = QKTIPdmObjNode_var(NewObjectNodes[1]);
   QKT_RETURN_OK;

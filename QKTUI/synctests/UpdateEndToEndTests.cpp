@@ -1,0 +1,820 @@
+// Updates of the PDM from start to end, as the Update PDM command starts them: a run started on
+// the current window, the update button of its dialog, the synchronization against the loopback
+// PDM service, the documents saved into a temporary exchange map, sent by the transceiver
+// stand-in and the PDM's file data brought in step afterwards.
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+
+#include "CATDialogDriver.h"
+#include "CATDocumentServices.h"
+#include "CATFrmLayout.h"
+#include "CATIEditor.h"
+#include "PdmServer.h"
+#include "QKTCommUtil.h"
+#include "QKTICommunicationServices.h"
+#include "QKTILinkToQkt.h"
+#include "QKTIPdmObjNode.h"
+#include "QKTInfoUtil.h"
+#include "QKTLoadManager.h"
+#include "QKTPdmSessionUtil.h"
+#include "QKTSchemaManager.h"
+#include "QKTSynchronizePartState.h"
+#include "QKTAttributeValuesContainer.h"
+#include "QKTDialogElementContainer.h"
+#include "QKTDialogObjContainer.h"
+#include "QKTUpdateRun.h"
+#include "QKTUpdateUtil.h"
+#include "SyncTestFixture.h"
+#include "TSTGraphResponses.h"
+#include "TSTUpdateUISeam.h"
+
+namespace {
+
+using synctest::SyncTest;
+
+const std::string kSyncSucceeded =
+    "<response><function name=\"synchronizePart\"><transactionStatus>SUCCEEDED</transactionStatus>"
+    "</function></response>";
+
+std::string E2ESyncAnswer(const std::string& iSections, const std::string& iStatus) {
+  return "<response><function name=\"synchronizePart\">" + iSections + "<transactionStatus>" + iStatus +
+         "</transactionStatus></function></response>";
+}
+// The sections of an answer that ends the transaction of a new part: its file item created.
+std::string E2ECreated(const std::string& iPn) {
+  const std::string entry =
+      "<mainFilePdmNodeForSync pdmStatus=\"NEW_IN_TRANSACTION\"><pdmNode><a name=\"Class\">Model</a>"
+      "<a name=\"Key\">F-" + iPn + "</a></pdmNode></mainFilePdmNodeForSync>";
+  return "<o><a name=\"Key\">F-" + iPn + "</a><a name=\"Class\">Model</a><a name=\"QktInfo\" type=\"GenericNameValueList\">"
+         "<v name=\"CatiaFileName\">" + iPn + ".CATPart</v><v name=\"CatiaPartNumber\">" + iPn + "</v>"
+         "<v name=\"QktPdmFileObjInfo\">" + iPn + "/Model</v><v name=\"QktIsEditAllowed\">true</v>"
+         "<v name=\"QktFileObjectId\">FO-F-" + iPn + "</v></a></o>"
+         "<mainPsnNodeForSync>" + entry + "</mainPsnNodeForSync>"
+         "<refCatiaFileNodesForSync><refCatiaFileNodeForSync><psnNode><catiaProperties>"
+         "<a name=\"CatiaPartNumber\">" + iPn + "</a></catiaProperties></psnNode><filePdmObj pdmStatus=\"NEW_IN_TRANSACTION\">"
+         "<pdmNode><a name=\"Class\">Model</a><a name=\"Key\">F-" + iPn + "</a></pdmNode></filePdmObj>"
+         "</refCatiaFileNodeForSync></refCatiaFileNodesForSync>";
+}
+// The createItem answer for the file of a new part.
+std::string E2ECreateItemAnswer(const std::string& iPn) {
+  return "<response><function name=\"createItem\">" +
+         tst::O("F-" + iPn, "Model",
+                tst::V("CatiaFileName", iPn + ".CATPart") + tst::V("CatiaPartNumber", iPn) +
+                    tst::V("QktPdmFileObjInfo", iPn + "/Model") + tst::V("QktIsEditAllowed", "true") +
+                    tst::V("QktFileObjectId", "FO-F-" + iPn)) +
+         "</function></response>";
+}
+
+class UpdateEndToEndTest : public SyncTest {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(m_Server.Start(0, &error)) << error;
+    SyncTest::SetUp();
+    ASSERT_TRUE(WriteTextFile(m_Folder.File("schema.xml"),
+                              tst::PointSchemaAt(synctest::SyncSchema(), m_Server.Port(), false)));
+    GlobalSchemaManager.Empty();
+    SetEnv("QKT_TEST_SOAP_CLIENT", QKT_SOAPCLIENT_PROGRAM);
+    SetEnv("QKT_CFT", QKT_TRANSCEIVER_PROGRAM);
+    m_Record = m_Folder.File("transceiver-record.txt");
+    m_TransceiverScript = m_Folder.File("transceiver-script.txt");
+    SetEnv("QKT_TRANSCEIVER_RECORD", m_Record);
+    SetEnv("QKT_TRANSCEIVER_SCRIPT", m_TransceiverScript);
+    ASSERT_TRUE(WriteTextFile(m_TransceiverScript, ""));
+    QKTGlobVarsUtil::SetClientFileTransceiverUse(1);
+    QKTGlobVarsUtil::SetClientFileTransceiverMode("YES_MULTI");
+    QKTGlobVarsUtil::SetCatiaInformation(5, 19, 0, 0, "");
+    const HRESULT hrLogin = QKTPdmSessionUtil::SetSessionLoginInformation("anna", "secret", "<request/>", "Aras", "en");
+    ASSERT_EQ(hrLogin, S_OK) << AttachedMessage(hrLogin);
+    Script({});
+    QKTICommunicationServices_var spComm;
+    ASSERT_EQ(QKTCommUtil::GetCommComponent(&spComm), S_OK);
+    const HRESULT hr = spComm->Login();
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    E2ESession(false);
+  }
+  void TearDown() override {
+    tstupdateui::DestroyDialog();
+    m_Server.Stop();
+    CATFrmLayout::DeleteLayout();
+    SyncTest::TearDown();
+  }
+
+  // The session attributes of a login, with the file service the transceiver talks to.
+  void E2ESession(bool iBom) {
+    const std::vector<std::pair<std::string, std::string>> attrs = {
+        {"UseBomPartStructure", iBom ? "true" : "false"},
+        {"BomPartStructRelType", "PartStruct"},
+        {"CATProductType", "Assembly"},
+        {"CATPartType", "Model"},
+        {"CATDrawingType", "Drawing"},
+        {"CatiaDocStructRelType", "DocStruct"},
+        {"CatiaDocToDrwRelType", "DocToDrw"},
+        {"CatiaModelLinkRelType", "ModelLink"},
+        {"CATProductCheckInOutFormat", "prd"},
+        {"CATPartCheckInOutFormat", "prt"},
+        {"CATDrawingCheckInOutFormat", "drw"},
+        {"DVZArchiveType", "Archive"},
+        {"DVZArchiveCheckInOutFormat", "dvz"},
+        {"CATDesignTableType", "DesignTable"},
+        {"CATDesignTableCheckInOutFormat", "dt"},
+        {"CATCgmCheckInOutFormat", "cgm"},
+        {"CATPdfCheckInOutFormat", "pdf"},
+        {"catiaDocumentDataModel", "QKT"},
+        {"VersionObjectCheckInMode", "CommonDocument"},
+        {"CatiaFileType", "CAD Document"},
+        {"CreateThumbnailsFromTypes", "CATPart"},
+        {"FileServiceRequestTarget_Protocol", "http"},
+        {"FileServiceRequestTarget_Host", "127.0.0.1"},
+        {"FileServiceRequestTarget_Port", std::to_string(m_Server.Port())},
+        {"FileServiceRequestTarget_WebAppRoot", "ZORTA/services/VantrellService"}};
+    CATIDOMDocument_var spDoc;
+    ASSERT_TRUE(TSTSetPdmSessionAttributes(attrs, &spDoc));
+    m_Docs.push_back(spDoc);
+  }
+
+  // The service's answers: logins and logouts (the add-in's and the transceiver's), uploads,
+  // the file-data update, and the given synchronizePart answers in order (the last for ever).
+  void Script(const std::vector<std::string>& iSyncAnswers) {
+    m_Server.SetScript(pdmserver::PdmScript());
+    const auto add = [&](const std::string& iOperation, const std::string& iFunction, const std::string& iReturn,
+                         int iTimes) {
+      pdmserver::PdmRule rule;
+      rule.operation = iOperation;
+      rule.function = iFunction;
+      rule.returnText = iReturn;
+      rule.times = iTimes;
+      if (iOperation == "login") rule.sessionId = "S-1";
+      m_Server.AddRule(rule);
+    };
+    add("login", "", "<response><status success=\"true\"/></response>", 0);
+    add("logout", "", "<response><status success=\"true\"/></response>", 0);
+    add("upload", "", "<response/>", 0);
+    for (const char* operation : {"invoke", "updatePdmFileData"})
+      add(operation, "updatePdmFileData", "<response><function name=\"updatePdmFileData\"></function></response>", 0);
+    for (size_t i = 0; i < iSyncAnswers.size(); ++i)
+      for (const char* operation : {"invoke", "synchronizePart"})
+        add(operation, "synchronizePart", iSyncAnswers[i], i + 1 == iSyncAnswers.size() ? 0 : 1);
+  }
+
+  // Opens the document in a window of its own: the current window of the update.
+  void Show(const std::string& iName) {
+    CATIEditor_var spEditor;
+    const HRESULT hr = QKTDocUtil::OpenDocumentInNewWindow(File(iName).c_str(), &spEditor, nullptr, 0);
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  }
+  // A CATIA-file item of the PDM for the product, linked to it through the session index.
+  void Link(const CATIProduct_var& ispProduct, const std::string& iKey, const std::string& iClass,
+            const std::string& iFileName, const std::string& iExtraInfo = "") {
+    const std::string pn = ispProduct->GetPartNumber().StdString();
+    const std::string base = iFileName.substr(0, iFileName.rfind('.'));
+    Merge(tst::O(iKey, iClass,
+                 tst::V("CatiaFileName", iFileName) + tst::V("CatiaPartNumber", pn) +
+                     tst::V("QktPdmFileObjInfo", base + "/" + iClass) + tst::V("QktIsEditAllowed", "true") +
+                     tst::V("QktFileObjectId", "FO-" + iKey) + iExtraInfo));
+    CATIProduct_var spProduct = ispProduct;
+    const HRESULT hr = g_QKTLoadManager.AddCatiaFilePdmItem(Pdm(iKey), &spProduct, pn.c_str(), QKTIPdmNode_var());
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  }
+
+  // A part of that part number, known to the PDM as a model file, shown in its own window and
+  // changed since; its product is handed back.
+  CATIProduct_var ShowChangedPart(const std::string& iPartNumber, const std::string& iFileName,
+                                  const std::string& iExtraInfo = "", const std::string& iPdmFileName = "") {
+    Write(iFileName, "<Document type=\"CATPart\"><Product partNumber=\"" + iPartNumber + "\"/></Document>");
+    Show(iFileName);
+    CATIProduct_var spPart = Open(iFileName);
+    EXPECT_TRUE(!!spPart);
+    if (!spPart) return spPart;
+    Link(spPart, "F-" + iPartNumber, "Model", iPdmFileName.empty() ? iFileName : iPdmFileName, iExtraInfo);
+    Touch(iFileName);
+    return spPart;
+  }
+  // The document counts as changed in the session.
+  void Touch(const std::string& iFileName) {
+    CATDocument* pDoc = nullptr;
+    ASSERT_EQ(S_OK, QKTDocUtil::GetDocumentPtrInSession(File(iFileName).c_str(), &pDoc));
+    ASSERT_TRUE(pDoc != nullptr);
+    pDoc->SetDirty(TRUE);
+  }
+
+  int Received(const std::string& iFunction) const {
+    int n = 0;
+    for (const auto& r : m_Server.Received())
+      if (r.operation == iFunction || pdmserver::FunctionNameOf(r.Part("request").value_or("")) == iFunction) ++n;
+    return n;
+  }
+  std::string Request(const std::string& iFunction) const {
+    for (const auto& r : m_Server.Received()) {
+      const std::string text = r.Part("request").value_or("");
+      if (pdmserver::FunctionNameOf(text) == iFunction) return text;
+    }
+    return "";
+  }
+  // The lines of the transfer list the transceiver read.
+  std::vector<std::string> TransferList() const {
+    std::vector<std::string> lines;
+    std::ifstream in(m_Record);
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind("list: ", 0) == 0 && line.size() > 6) lines.push_back(line.substr(6));
+    return lines;
+  }
+  static std::vector<std::string> BoxIds() {
+    std::vector<std::string> ids;
+    for (const CATDialogDriver::Box& box : CATDialogDriver::GetShownBoxes()) ids.push_back(box.id.StdString());
+    return ids;
+  }
+  // Empties the information list of the frame.
+  static void ClearInfoList() {
+    QKTIGlobal_var spIGlobal;
+    QKTInfoListDialog* pDialog = nullptr;
+    if (SUCCEEDED(QKTGlobVarsUtil::GetGlobalInterface(&spIGlobal)) && !!spIGlobal &&
+        SUCCEEDED(spIGlobal->GetInfoListDialogPtr(&pDialog, 0)) && pDialog)
+      pDialog->Empty();
+  }
+  static bool Holds(const std::vector<std::string>& iLines, const std::string& iText) {
+    return std::any_of(iLines.begin(), iLines.end(),
+                       [&](const std::string& line) { return line.find(iText) != std::string::npos; });
+  }
+
+  // Starts an update run as the Update PDM command does and presses the update button of its
+  // dialog; the run is handed back.
+  QKTUpdateRunHandle UpdateThroughDialog(int iUpdateType = QKT_PDM_UPDATE_TYPE_NORMAL) {
+    const HRESULT hrStart = QKTStartUpdateRun(iUpdateType, QKTUpdateRunHandle());
+    EXPECT_EQ(hrStart, S_OK) << AttachedMessage(hrStart);
+    EXPECT_EQ(tstupdateui::Count("ShowUpdateParamsDialog"), 1);
+    QKTUpdateRunHandle spRun = tstupdateui::g_Run;
+    if (!spRun) return spRun;
+    const HRESULT hr = tstupdateui::PressUpdate();
+    EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+    return spRun;
+  }
+
+  pdmserver::PdmServer m_Server;
+  std::string m_Record, m_TransceiverScript;
+  TSTUpdateUISeamScope m_UpdateSeam;
+};
+
+// A changed part known to the PDM: saved into the exchange map under its PDM file name, sent
+// once by the transceiver, its file data brought in step, the run ended.
+TEST_F(UpdateEndToEndTest, AChangedPartIsSavedSentAndItsFileDataUpdated) {
+  ShowChangedPart("BOLT", "Bolt.CATPart");
+  Script({kSyncSucceeded});
+  m_Server.ClearReceived();
+
+  QKTUpdateRunHandle spRun = UpdateThroughDialog();
+  ASSERT_TRUE(spRun != nullptr);
+  EXPECT_TRUE(spRun->IsEnded());
+  EXPECT_EQ(TransferList(), std::vector<std::string>({"F-BOLT|FO-F-BOLT|" + File("Bolt.CATPart") + "|-|false"}));
+  EXPECT_EQ(ReadTextFile(File("Bolt.CATPart")).find("partNumber=\"BOLT\"") != std::string::npos, true);
+  EXPECT_EQ(Received("upload"), 1);
+  EXPECT_EQ(Received("updatePdmFileData"), 1);
+  EXPECT_NE(Request("updatePdmFileData").find("information=\"UpdateAfterFileUpload\""), std::string::npos);
+  EXPECT_EQ(BoxIds(), std::vector<std::string>());
+  EXPECT_EQ(InfoList(), std::vector<std::string>());
+  // The dialog of an ended run is refused and sends nothing.
+  m_Server.ClearReceived();
+  EXPECT_THAT(tstupdateui::PressUpdate(), FailsWithMessageId("QKTUpdateRun.RunEnded_1350"));
+  EXPECT_TRUE(m_Server.Received().empty());
+}
+
+// The transceiver's exit code decides: 0 is a finished upload whose file data follows; 5 (an
+// upload failed) and any other code end the update with one report and no file-data update.
+TEST_F(UpdateEndToEndTest, TheTransceiversExitCodeDecidesTheEnd) {
+  const struct {
+    const char* what;
+    const char* script;
+    int boxes;       // message boxes shown
+    int fileData;    // updatePdmFileData requests
+    bool reported;   // the update's could-not-be-completed line in the information list
+  } rows[] = {
+      {"exit 0", "", 0, 1, false},
+      {"exit 5, the file failed", "fail = F-NUT2|locked", 1, 0, true},
+      {"exit 15", "exit = 15", 1, 0, true},
+  };
+  int n = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string pn = "NUT" + std::to_string(++n);
+    ShowChangedPart(pn, "Nut" + std::to_string(n) + ".CATPart");
+    Script({kSyncSucceeded});
+    ASSERT_TRUE(WriteTextFile(m_TransceiverScript, row.script));
+    m_Server.ClearReceived();
+    CATDialogDriver::Reset();
+    for (int i = 0; i < row.boxes; ++i) CATDialogDriver::QueueAnswer(CATDlgNfyAnswerOK);
+    ClearInfoList();
+    tstupdateui::g_Calls.clear();
+    QKTUpdateRunHandle spRun = UpdateThroughDialog();
+    ASSERT_TRUE(spRun != nullptr);
+    EXPECT_TRUE(spRun->IsEnded());
+    EXPECT_EQ(TransferList().size(), 1u);
+    EXPECT_EQ(Received("updatePdmFileData"), row.fileData);
+    EXPECT_EQ(static_cast<int>(CATDialogDriver::GetShownBoxes().size()), row.boxes) << testing::PrintToString(BoxIds());
+    EXPECT_EQ(Holds(InfoList(), "could not be completed"), row.reported) << testing::PrintToString(InfoList());
+    tstupdateui::DestroyDialog();
+  }
+}
+
+// A document that cannot be saved into the exchange map is not sent: one could-not-be-saved
+// line, the other documents go on.
+TEST_F(UpdateEndToEndTest, ADocumentThatCannotBeSavedIsNotSent) {
+  Write("Bolt.CATPart", "<Document type=\"CATPart\"><Product partNumber=\"BOLT\"/></Document>");
+  Write("Nut.CATPart", "<Document type=\"CATPart\"><Product partNumber=\"NUT\"/></Document>");
+  Write("Asm.CATProduct",
+        "<Document type=\"CATProduct\"><Product partNumber=\"ASM\">"
+        "<Instance name=\"Bolt.1\" partNumber=\"BOLT\" file=\"Bolt.CATPart\"/>"
+        "<Instance name=\"Nut.1\" partNumber=\"NUT\" file=\"Nut.CATPart\"/></Product></Document>");
+  Show("Asm.CATProduct");
+  CATIProduct_var spAsm = Open("Asm.CATProduct");
+  ASSERT_TRUE(!!spAsm);
+  Link(spAsm, "F-ASM", "Assembly", "Asm.CATProduct");
+  Link(Find(spAsm, "BOLT"), "F-BOLT", "Model", "Bolt.CATPart");
+  // The PDM names the nut's file after a folder of the exchange map: the save cannot replace it.
+  Link(Find(spAsm, "NUT"), "F-NUT", "Model", "Blocked.CATPart");
+  ASSERT_EQ(::mkdir(File("Blocked.CATPart").c_str(), 0700), 0);
+  Touch("Bolt.CATPart");
+  Touch("Nut.CATPart");
+  Script({kSyncSucceeded});
+  m_Server.ClearReceived();
+
+  QKTUpdateRunHandle spRun = UpdateThroughDialog();
+  ASSERT_TRUE(spRun != nullptr);
+  EXPECT_TRUE(spRun->IsEnded());
+  EXPECT_EQ(TransferList(), std::vector<std::string>({"F-BOLT|FO-F-BOLT|" + File("Bolt.CATPart") + "|-|false"}));
+  const std::vector<std::string> lines = InfoList();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) { return line.find("could not be saved") != std::string::npos; }),
+            1)
+      << testing::PrintToString(lines);
+  EXPECT_EQ(Received("updatePdmFileData"), 1);
+}
+
+// A drawing the PDM knows goes with its derived files; a drawing it does not know is registered
+// through the register dialog first (the item's name from the PDM becomes the drawing's file
+// name), then sent.
+TEST_F(UpdateEndToEndTest, DrawingsInAndNotInThePdm) {
+  const std::string kSheets = "<Drawing><Sheet name=\"Sheet.1\"/></Drawing>";
+  // Known to the PDM, revision B.
+  Write("D100.CATDrawing", "<Document type=\"CATDrawing\">" + kSheets + "</Document>");
+  Show("D100.CATDrawing");
+  Merge(tst::O("F-D100", "Drawing",
+               tst::V("CatiaFileName", "D100.CATDrawing") + tst::V("QktPdmFileObjInfo", "D100/Drawing") +
+                   tst::V("QktIsEditAllowed", "true") + tst::V("QktFileObjectId", "FO-D100") +
+                   tst::V("CatiaRevision", "B")));
+  ASSERT_EQ(S_OK, g_QKTLoadManager.AddCatiaFilePdmItem(Pdm("F-D100"), nullptr, "", QKTIPdmNode_var()));
+  Touch("D100.CATDrawing");
+  Script({kSyncSucceeded});
+  m_Server.ClearReceived();
+  QKTUpdateRunHandle spRun = UpdateThroughDialog();
+  ASSERT_TRUE(spRun != nullptr);
+  EXPECT_TRUE(spRun->IsEnded());
+  EXPECT_EQ(TransferList(), std::vector<std::string>({"F-D100|FO-D100|" + File("D100.CATDrawing") + "|-|false",
+                                                      "F-D100|D100-B.cgm|" + File("D100-B.cgm") + "|-|false",
+                                                      "F-D100|D100-B.pdf|" + File("D100-B.pdf") + "|-|false"}));
+  EXPECT_EQ(Received("synchronizePart"), 0);
+  EXPECT_EQ(Received("updatePdmFileData"), 1);
+  EXPECT_EQ(InfoList(), std::vector<std::string>());
+  tstupdateui::DestroyDialog();
+
+  // Not in the PDM: the register dialog opens for the drawing class; its Register button
+  // creates the item (named D-200 by the PDM) and goes on with the run.
+  Write("D200.CATDrawing", "<Document type=\"CATDrawing\">" + kSheets + "</Document>");
+  Show("D200.CATDrawing");
+  Touch("D200.CATDrawing");
+  Script({kSyncSucceeded});
+  pdmserver::PdmRule create;
+  create.operation = "createItem";
+  create.returnText = "<response><function name=\"createItem\">" +
+                      tst::O("F-D200", "Drawing",
+                             tst::V("CatiaFileName", "D-200.CATDrawing") + tst::V("QktPdmFileObjInfo", "D-200/Drawing") +
+                                 tst::V("QktIsEditAllowed", "true") + tst::V("QktFileObjectId", "FO-D200") +
+                                 tst::V("CatiaRevision", "A")) +
+                      "</function></response>";
+  m_Server.AddRule(create);
+  m_Server.ClearReceived();
+  tstupdateui::g_Calls.clear();
+  spRun = UpdateThroughDialog();
+  ASSERT_TRUE(spRun != nullptr);
+  EXPECT_FALSE(spRun->IsEnded());
+  EXPECT_EQ(tstupdateui::Count("ShowRegisterDialog"), 1);
+  EXPECT_EQ(tstupdateui::g_PdmClassName.StdString(), "Drawing");
+  EXPECT_EQ(Received("createItem"), 0);
+  CATDocument* pDrawing = nullptr;
+  ASSERT_EQ(S_OK, QKTDocUtil::GetDocumentPtrInSession(File("D200.CATDrawing").c_str(), &pDrawing));
+  CATListValCATUnicodeString Names;
+  CATListPtrQKTAttributeValuesContainer Values;
+  CATListPtrQKTDialogElementContainer Elements;
+  HRESULT hr = QKTUpdateUtil::RegisterNewCatDrawing(Names, Values, Elements, pDrawing);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  EXPECT_EQ(Received("createItem"), 1);
+  EXPECT_TRUE(pDrawing->IsDirty());
+  hr = tstupdateui::PressRegister();
+  EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+  EXPECT_TRUE(spRun->IsEnded());
+  EXPECT_EQ(TransferList(), std::vector<std::string>({"F-D200|FO-D200|" + File("D-200.CATDrawing") + "|-|false",
+                                                      "F-D200|D-200-A.cgm|" + File("D-200-A.cgm") + "|-|false",
+                                                      "F-D200|D-200-A.pdf|" + File("D-200-A.pdf") + "|-|false"}));
+  EXPECT_EQ(Received("updatePdmFileData"), 1);
+}
+
+// The post-update actions of a duplicate run after the update has succeeded, never after one
+// that failed: the duplicate is a new part, created through the class-attributes dialog of the
+// synchronization, whose answer names its new PDM part. With the delete asked for, the source
+// part is deleted in the PDM; the duplicate is forgotten on every way out, also when no new part
+// was named.
+TEST_F(UpdateEndToEndTest, ADuplicatesSourceIsDeletedOnlyAfterASuccessfulUpdate) {
+  const struct {
+    const char* what;
+    bool del;
+    bool newPart;  // the synchronization answers with the duplicate's new part
+    const char* transceiver;
+    int deletes;
+    size_t boxes;
+  } rows[] = {
+      {"kept", false, true, "", 0, 0},
+      {"deleted", true, true, "", 1, 0},
+      {"the upload failed: nothing deleted", true, true, "exit = 15", 0, 1},
+      {"no new part named: nothing deleted", true, false, "", 0, 0},
+  };
+  int n = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string r = std::to_string(++n);
+    const std::string pn = "COPY" + r;
+    Write(pn + ".CATPart", "<Document type=\"CATPart\"><Product partNumber=\"" + pn + "\"/></Document>");
+    Show(pn + ".CATPart");
+    Touch(pn + ".CATPart");
+    Merge(tst::O("P-SRC" + r, "Part", tst::V("CatiaPartNumber", "SRC" + r)) +
+          tst::O("F-SRC" + r, "Model", tst::V("CatiaFileName", "Src" + r + ".CATPart") +
+                                           tst::V("QktPdmFileObjInfo", "Src" + r + "/Model")));
+    ASSERT_EQ(S_OK, QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate(Pdm("P-SRC" + r), Pdm("F-SRC" + r), row.del));
+    ASSERT_EQ(S_OK, QKTGlobVarsUtil::SetPerformPostUpdateActions(TRUE));
+    Script({E2ESyncAnswer("<dialogToUser pdmClass=\"Part\"><d/></dialogToUser><catiaFileToUpload>" + pn +
+                              "</catiaFileToUpload>",
+                          "WORKING"),
+            E2ESyncAnswer(E2ECreated(pn) + (row.newPart ? tst::O("P-" + pn, "Part", tst::V("CatiaPartNumber", pn)) : ""),
+                          "SUCCEEDED")});
+    for (const char* operation : {"createItem", "delete", "invoke"}) {
+      pdmserver::PdmRule rule;
+      rule.operation = operation;
+      if (std::string(operation) == "invoke") rule.function = "delete";
+      rule.returnText = std::string(operation) == "createItem" ? E2ECreateItemAnswer(pn)
+                                                               : "<response><function name=\"delete\"/></response>";
+      m_Server.AddRule(rule);
+    }
+    ASSERT_TRUE(WriteTextFile(m_TransceiverScript, row.transceiver));
+    m_Server.ClearReceived();
+    CATDialogDriver::Reset();
+    for (size_t i = 0; i < row.boxes; ++i) CATDialogDriver::QueueAnswer(CATDlgNfyAnswerOK);
+    ClearInfoList();
+    tstupdateui::g_Calls.clear();
+    QKTUpdateRunHandle spRun = UpdateThroughDialog();
+    ASSERT_TRUE(spRun != nullptr);
+    // The duplicate's transaction waits for the user from the start: the dialog registers the
+    // part (no class) and sets the transaction working, as the class-attributes dialog does.
+    ASSERT_EQ(tstupdateui::Count("OpenSyncClassAttrsDialog"), 1);
+    EXPECT_EQ(tstupdateui::g_SyncRequest.m_usPdmClassName.StdString(), "");
+    EXPECT_EQ(Received("synchronizePart"), 0);
+    QKTSynchronizePartState* pState = nullptr;
+    ASSERT_EQ(S_OK, spRun->GetCurrentSynchronizePartStatePtr(&pState));
+    ASSERT_TRUE(pState != nullptr);
+    pState->SetTransactionStatus(QKT_TRANSACTION_STATUS_WORKING);
+    HRESULT hrRegister = spRun->ContinueProcessing();
+    EXPECT_EQ(hrRegister, S_OK) << AttachedMessage(hrRegister);
+    // The server asks for the new item's attributes and its file.
+    ASSERT_EQ(tstupdateui::Count("OpenSyncClassAttrsDialog"), 2);
+    EXPECT_EQ(tstupdateui::g_SyncRequest.m_usPdmClassName.StdString(), "Part");
+    EXPECT_EQ(Received("delete"), 0);
+    CATListValCATUnicodeString Names, Values;
+    Names.Append("Name");
+    Values.Append(pn.c_str());
+    const HRESULT hr = tstupdateui::AnswerSync(Names, Values);
+    EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+    EXPECT_TRUE(spRun->IsEnded());
+    EXPECT_EQ(TransferList().size(), 1u);
+    EXPECT_EQ(Received("delete"), row.deletes);
+    EXPECT_EQ(BoxIds().size(), row.boxes) << testing::PrintToString(BoxIds());
+    QKTIPdmNode_var spPart, spFile, spTarget;
+    unsigned char bDelete = TRUE;
+    QKTGlobVarsUtil::GetPdmNodesForDuplicate(&spPart, &spFile, &spTarget, &bDelete);
+    EXPECT_TRUE(!spPart && !spFile && !spTarget);
+    unsigned char bPost = TRUE;
+    EXPECT_EQ(S_OK, QKTGlobVarsUtil::GetPerformPostUpdateActions(&bPost));
+    EXPECT_FALSE(bPost);
+    tstupdateui::DestroyDialog();
+  }
+}
+
+// A product whose CATIA properties differ from the PDM's values: the file data goes to the PDM
+// before the upload, then once more for the uploaded file.
+TEST_F(UpdateEndToEndTest, ChangedPropertiesGoToThePdmBeforeTheUpload) {
+  Write("Washer.CATPart", "<Document type=\"CATPart\"><Product partNumber=\"WASHER\" nomenclature=\"local\"/></Document>");
+  Show("Washer.CATPart");
+  CATIProduct_var spWasher = Open("Washer.CATPart");
+  ASSERT_TRUE(!!spWasher);
+  Link(spWasher, "F-WASHER", "Model", "Washer.CATPart", tst::V("CatiaNomenclature", "from the PDM"));
+  Touch("Washer.CATPart");
+  Script({kSyncSucceeded});
+  m_Server.ClearReceived();
+  QKTUpdateRunHandle spRun = UpdateThroughDialog();
+  ASSERT_TRUE(spRun != nullptr);
+  EXPECT_TRUE(spRun->IsEnded());
+  std::vector<std::string> order;
+  for (const auto& r : m_Server.Received()) {
+    const std::string text = r.Part("request").value_or("");
+    const std::string function = pdmserver::FunctionNameOf(text);
+    if (r.operation == "upload") order.push_back("upload");
+    if (function != "updatePdmFileData") continue;
+    order.push_back(text.find("UpdateBeforeFileUpload") != std::string::npos ? "before" : "after");
+    if (order.back() == "before") {
+      EXPECT_NE(text.find("local"), std::string::npos) << text;
+    }
+  }
+  EXPECT_EQ(order, std::vector<std::string>({"before", "upload", "after"}));
+}
+
+// A new part: the server asks the user for the item's attributes, with the class of a new item
+// or without one (the part is registered); the user's answer through the run creates the file
+// item with the part's properties, the transaction ends, the run's finishing step sends the
+// file and brings its file data in step.
+TEST_F(UpdateEndToEndTest, ANewPartIsCreatedThroughTheDialogThenSent) {
+  const struct {
+    const char* what;
+    const char* dialog;  // the dialogToUser section
+    const char* pdmClass;
+  } rows[] = {
+      {"waiting with a class", "<dialogToUser pdmClass=\"Part\"><d><a name=\"Name\">proposed</a></d></dialogToUser>", "Part"},
+      {"waiting without a class", "<dialogToUser><d><a name=\"Name\">proposed</a></d></dialogToUser>", ""},
+  };
+  int n = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string pn = "NEW" + std::to_string(++n);
+    Write(pn + ".CATPart", "<Document type=\"CATPart\"><Product partNumber=\"" + pn +
+                               "\" nomenclature=\"Bolt &amp; &lt;M8&gt;\"/></Document>");
+    Show(pn + ".CATPart");
+    Touch(pn + ".CATPart");
+    Script({E2ESyncAnswer(row.dialog + std::string("<catiaFileToUpload>") + pn + "</catiaFileToUpload>", "WORKING"),
+            E2ESyncAnswer(E2ECreated(pn), "SUCCEEDED")});
+    pdmserver::PdmRule create;
+    create.operation = "createItem";
+    create.returnText = E2ECreateItemAnswer(pn);
+    m_Server.AddRule(create);
+    m_Server.ClearReceived();
+    tstupdateui::g_Calls.clear();
+    ClearInfoList();
+
+    QKTUpdateRunHandle spRun = UpdateThroughDialog();
+    ASSERT_TRUE(spRun != nullptr);
+    EXPECT_FALSE(spRun->IsEnded());
+    EXPECT_EQ(tstupdateui::Count("OpenSyncClassAttrsDialog"), 1);
+    EXPECT_EQ(tstupdateui::g_SyncRequest.m_usPdmClassName.StdString(), row.pdmClass);
+    EXPECT_EQ(Received("synchronizePart"), 1);
+    EXPECT_EQ(Received("createItem"), 0);
+
+    CATListValCATUnicodeString Names, Values;
+    Names.Append("Name");
+    Values.Append("Bolt \"M8\"");
+    const HRESULT hr = tstupdateui::AnswerSync(Names, Values);
+    EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+    EXPECT_EQ(Received("createItem"), 1);
+    const std::string createItem = Request("createItem");
+    // The part's properties and the user's answer, each escaped once.
+    EXPECT_NE(createItem.find("<a name=\"CatiaNomenclature\">Bolt &amp; &lt;M8&gt;</a>"), std::string::npos) << createItem;
+    EXPECT_NE(createItem.find("<a name=\"Name\">Bolt \"M8\"</a>"), std::string::npos) << createItem;
+    EXPECT_EQ(Received("synchronizePart"), 2);
+    EXPECT_TRUE(tstupdateui::g_Run == nullptr || tstupdateui::g_Run->IsEnded());
+    EXPECT_EQ(TransferList(), std::vector<std::string>({"F-" + pn + "|FO-F-" + pn + "|" + File(pn + ".CATPart") + "|-|false"}));
+    EXPECT_EQ(Received("updatePdmFileData"), 1);
+    EXPECT_EQ(BoxIds(), std::vector<std::string>());
+    tstupdateui::DestroyDialog();
+  }
+}
+
+// An item created from a product whose properties cannot be read (its part's document is not
+// loaded) fails with the product named, before anything is sent.
+TEST_F(UpdateEndToEndTest, AnItemFromAProductWhosePropertiesCannotBeReadIsNotRequested) {
+  Write("Frame.CATProduct", "<Document type=\"CATProduct\"><Product partNumber=\"FRAME\">"
+                            "<Instance name=\"Lost.1\" partNumber=\"LOST\" file=\"Lost.CATPart\"/></Product></Document>");
+  CATIProduct_var spFrame = Open("Frame.CATProduct");
+  ASSERT_TRUE(!!spFrame);
+  std::unique_ptr<CATListValCATBaseUnknown_var> pChildren(spFrame->GetChildren());
+  ASSERT_TRUE(pChildren && pChildren->Size() == 1);
+  CATIProduct_var spLost((*pChildren)[1]);
+  ASSERT_TRUE(!!spLost);
+  pdmserver::PdmRule create;
+  create.operation = "createItem";
+  create.returnText = E2ECreateItemAnswer("LOST");
+  m_Server.AddRule(create);
+  m_Server.ClearReceived();
+  QKTDialogObjContainer NewItem;
+  ASSERT_EQ(S_OK, NewItem.SetClass("Model"));
+  QKTICommunicationServices_var spComm;
+  ASSERT_EQ(QKTCommUtil::GetCommComponent(&spComm), S_OK);
+  CATIDOMDocument_var spResponse;
+  const HRESULT hr = spComm->CreateItem(NewItem, &spResponse, spLost);
+  EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.CreateItemWithProduct_1256"));
+  EXPECT_EQ(AttachedParameter(hr), "LOST");
+  EXPECT_TRUE(m_Server.Received().empty());
+}
+
+// The registration of a new part as a PDM item, as the register dialog and the synchronization
+// call it: the request carries the part's file name and part number; the new item is linked to
+// the product; an answer without item, a refused request and a part without part number each
+// end the registration clearly, the last before anything is sent.
+TEST_F(UpdateEndToEndTest, RegisteringAPartCreatesItsItemAndLinksIt) {
+  const struct {
+    const char* what;
+    const char* partNumber;
+    const char* answer;  // "item", "none" (an answer without object), "fault"
+    const char* messageId;  // "" : success; "assert": a broken precondition
+    int createItems;
+    unsigned char createFailed;
+    bool linked;
+  } rows[] = {
+      {"registered", "REG1", "item", "", 1, 0, true},
+      {"an answer without item", "REG2", "none", "QKTMessageUtil.CouldNotCreatePdmObject_1085", 1, 0, false},
+      {"the request is refused", "REG3", "fault", "QKTMessageUtil.UpdatePdmCouldNotBeCompleted_1082", 1, 1, false},
+      {"no part number", "", "item", "assert", 0, 0, false},
+  };
+  int n = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string file = "Reg" + std::to_string(++n) + ".CATPart";
+    Write(file, std::string("<Document type=\"CATPart\"><Product partNumber=\"") + row.partNumber + "\"/></Document>");
+    CATIProduct_var spPart = Open(file);
+    ASSERT_TRUE(!!spPart);
+    Script({kSyncSucceeded});
+    pdmserver::PdmRule create;
+    create.operation = "createItem";
+    if (std::string(row.answer) == "fault") {
+      create.faultString = "the PDM refuses";
+    } else {
+      create.returnText = std::string(row.answer) == "item"
+                              ? E2ECreateItemAnswer(row.partNumber)
+                              : std::string("<response><function name=\"createItem\"></function></response>");
+    }
+    m_Server.AddRule(create);
+    m_Server.ClearReceived();
+    CATDialogDriver::Reset();
+    CATListValCATUnicodeString Names;
+    Names.Append("Name");
+    QKTAttributeValuesContainer Value;
+    ASSERT_EQ(S_OK, Value.SetAttributeValue("a new part"));
+    Value.SetIsSingleAttributeValue(1);
+    CATListPtrQKTAttributeValuesContainer Values;
+    Values.Append(&Value);
+    CATListPtrQKTDialogElementContainer Elements;
+    QKTIPdmObjNode_var spNewItem;
+    unsigned char bCreateFailed = 7;
+    const HRESULT hr = QKTUpdateUtil::RegisterNewPsnNode(spPart, Names, Values, Elements, &spNewItem, &bCreateFailed);
+    if (!*row.messageId) {
+      EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+    } else if (std::string(row.messageId) == "assert") {
+      EXPECT_THAT(hr, IsPreconditionFailure());
+    } else {
+      EXPECT_THAT(hr, FailsWithMessageId(row.messageId)) << AttachedMessage(hr);
+    }
+    EXPECT_EQ(Received("createItem"), row.createItems);
+    if (row.createItems > 0) {
+      const std::string request = Request("createItem");
+      EXPECT_NE(request.find(file), std::string::npos) << request;
+      EXPECT_NE(request.find("a new part"), std::string::npos) << request;
+    }
+    if (std::string(row.messageId) != "assert") {
+      EXPECT_EQ(bCreateFailed, row.createFailed);
+    }
+    EXPECT_EQ(!!spNewItem, row.linked);
+    unsigned char bLinked = 7;
+    QKTIPdmNode_var spLinked;
+    QKTILinkToQkt_var spLink(spPart);
+    ASSERT_TRUE(!!spLink);
+    (void)spLink->CatiaFilePdmNodeExists(&bLinked, &spLinked);  // answers for any product
+    EXPECT_EQ(bLinked != 0, row.linked);
+    EXPECT_TRUE(CATDialogDriver::GetShownBoxes().empty());
+  }
+}
+
+// The registration of a new drawing: a drawing whose PDM name is its own file name is neither
+// saved again nor marked changed; an answer without item records nothing.
+TEST_F(UpdateEndToEndTest, RegisteringADrawingKeepsItsNameOrRecordsNothing) {
+  const std::string kSheets = "<Drawing><Sheet name=\"Sheet.1\"/></Drawing>";
+  for (const bool withItem : {true, false}) {
+    SCOPED_TRACE(withItem ? "named as its file" : "no item in the answer");
+    const std::string name = withItem ? "D300" : "D400";
+    Write(name + ".CATDrawing", "<Document type=\"CATDrawing\">" + kSheets + "</Document>");
+    CATDocument* pDrawing = nullptr;
+    ASSERT_EQ(S_OK, CATDocumentServices::OpenDocument(File(name + ".CATDrawing").c_str(), pDrawing));
+    ASSERT_TRUE(pDrawing != nullptr);
+    pDrawing->SetDirty(FALSE);
+    const std::string before = ReadTextFile(File(name + ".CATDrawing"));
+    Script({kSyncSucceeded});
+    pdmserver::PdmRule create;
+    create.operation = "createItem";
+    create.returnText = "<response><function name=\"createItem\">" +
+                        (withItem ? tst::O("F-" + name, "Drawing",
+                                           tst::V("CatiaFileName", name + ".CATDrawing") +
+                                               tst::V("QktPdmFileObjInfo", name + "/Drawing"))
+                                  : std::string()) +
+                        "</function></response>";
+    m_Server.AddRule(create);
+    m_Server.ClearReceived();
+    CATListValCATUnicodeString Names;
+    CATListPtrQKTAttributeValuesContainer Values;
+    CATListPtrQKTDialogElementContainer Elements;
+    const HRESULT hr = QKTUpdateUtil::RegisterNewCatDrawing(Names, Values, Elements, pDrawing);
+    if (withItem) {
+      EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+    } else {
+      EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.CouldNotCreatePdmObject_1085")) << AttachedMessage(hr);
+    }
+    EXPECT_EQ(Received("createItem"), 1);
+    EXPECT_FALSE(pDrawing->IsDirty());
+    EXPECT_EQ(ReadTextFile(File(name + ".CATDrawing")), before);
+    CATUnicodeString usObjInfo;
+    ASSERT_EQ(S_OK, QKTInfoUtil::GetPdmFileObjInfo(CATUnicodeString((name + ".CATDrawing").c_str()), &usObjInfo));
+    QKTIPdmNode_var spRecorded;
+    const HRESULT hrFind = g_QKTLoadManager.GetPdmFileForPdmObjName(usObjInfo, &spRecorded, FALSE);
+    EXPECT_EQ(SUCCEEDED(hrFind) && !!spRecorded, withItem);
+  }
+}
+
+// A product structure of three levels, the assembly, a sub-assembly and its parts, with one part
+// new to the PDM: the new part's item is created through the class-attributes dialog, the
+// synchronization goes on with the other files, the finishing step sends the new part and the
+// changed files and brings their file data in step.
+TEST_F(UpdateEndToEndTest, AThreeLevelStructureWithANewPart) {
+  Write("Bolt.CATPart", "<Document type=\"CATPart\"><Product partNumber=\"BOLT\"/></Document>");
+  Write("Pin.CATPart", "<Document type=\"CATPart\"><Product partNumber=\"PIN\"/></Document>");
+  Write("Sub.CATProduct", "<Document type=\"CATProduct\"><Product partNumber=\"SUB\">"
+                          "<Instance name=\"Bolt.1\" partNumber=\"BOLT\" file=\"Bolt.CATPart\"/>"
+                          "<Instance name=\"Pin.1\" partNumber=\"PIN\" file=\"Pin.CATPart\"/></Product></Document>");
+  Write("Asm.CATProduct", "<Document type=\"CATProduct\"><Product partNumber=\"ASM\">"
+                          "<Instance name=\"Sub.1\" partNumber=\"SUB\" file=\"Sub.CATProduct\"/></Product></Document>");
+  Show("Asm.CATProduct");
+  CATIProduct_var spAsm = Open("Asm.CATProduct");
+  ASSERT_TRUE(!!spAsm);
+  const struct {
+    const char* pn;
+    const char* key;
+    const char* cls;
+    const char* file;
+  } known[] = {{"ASM", "F-ASM", "Assembly", "Asm.CATProduct"},
+               {"SUB", "F-SUB", "Assembly", "Sub.CATProduct"},
+               {"BOLT", "F-BOLT", "Model", "Bolt.CATPart"}};
+  for (const auto& k : known) {
+    Merge(tst::O(k.key, k.cls,
+                 tst::V("CatiaFileName", k.file) + tst::V("CatiaPartNumber", k.pn) +
+                     tst::V("QktPdmFileObjInfo", std::string(k.file).substr(0, std::string(k.file).find('.')) + "/" + k.cls) +
+                     tst::V("QktIsEditAllowed", "true") + tst::V("QktFileObjectId", std::string("FO-") + k.key)));
+    CATIProduct_var spProduct = std::string(k.pn) == "ASM" ? spAsm : Find(spAsm, k.pn);
+    ASSERT_TRUE(!!spProduct) << k.pn;
+    const HRESULT hr =
+        g_QKTLoadManager.AddCatiaFilePdmItem(Pdm(k.key), &spProduct, k.pn, QKTIPdmNode_var());
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  }
+  Touch("Sub.CATProduct");
+  Touch("Pin.CATPart");
+  Script({E2ESyncAnswer("<dialogToUser pdmClass=\"Part\"><d/></dialogToUser><catiaFileToUpload>PIN</catiaFileToUpload>",
+                        "WORKING"),
+          E2ESyncAnswer(E2ECreated("PIN"), "SUCCEEDED"),
+          kSyncSucceeded});
+  pdmserver::PdmRule create;
+  create.operation = "createItem";
+  create.returnText = E2ECreateItemAnswer("PIN");
+  m_Server.AddRule(create);
+  m_Server.ClearReceived();
+
+  QKTUpdateRunHandle spRun = UpdateThroughDialog();
+  ASSERT_TRUE(spRun != nullptr);
+  EXPECT_FALSE(spRun->IsEnded());
+  ASSERT_EQ(tstupdateui::Count("OpenSyncClassAttrsDialog"), 1);
+  EXPECT_EQ(tstupdateui::g_SyncRequest.m_usPdmClassName.StdString(), "Part");
+  CATListValCATUnicodeString Names, Values;
+  Names.Append("Name");
+  Values.Append("pin");
+  const HRESULT hr = tstupdateui::AnswerSync(Names, Values);
+  EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+  EXPECT_TRUE(spRun->IsEnded());
+  EXPECT_EQ(Received("createItem"), 1);
+  std::vector<std::string> list = TransferList();
+  std::sort(list.begin(), list.end());
+  // The new part under the name the PDM gave its file, the sub-assembly that places it, and the
+  // assembly the synchronization wrote into.
+  EXPECT_EQ(list, std::vector<std::string>({"F-ASM|FO-F-ASM|" + File("Asm.CATProduct") + "|-|false",
+                                            "F-PIN|FO-F-PIN|" + File("PIN.CATPart") + "|-|false",
+                                            "F-SUB|FO-F-SUB|" + File("Sub.CATProduct") + "|-|false"}));
+  EXPECT_EQ(Received("updatePdmFileData"), 1);
+  EXPECT_EQ(BoxIds(), std::vector<std::string>());
+  EXPECT_EQ(InfoList(), std::vector<std::string>());
+}
+
+}  // namespace
