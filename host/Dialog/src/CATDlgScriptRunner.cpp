@@ -302,6 +302,8 @@ int CATDlgScriptRunner::RunStream(std::istream& iIn, const std::string& iFolder,
   int result = 0;
   std::string line;
   for (int number = 1;; ++number) {
+    // What ran so far is out before the next line is awaited (a reader at a prompt or a pipe).
+    oTranscript.flush();
     if (oPrompt) *oPrompt << "cadhost> " << std::flush;
     if (!std::getline(iIn, line)) break;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -312,6 +314,7 @@ int CATDlgScriptRunner::RunStream(std::istream& iIn, const std::string& iFolder,
     bool done = SplitStatement(line, &words, &error);
     if (done && words.empty()) continue;  // a comment
     const size_t boxesBefore = CATDialogDriver::GetShownBoxes().size();
+    const size_t reportsBefore = CATDialogDriver::GetFailureReports().size();
     if (done) done = RunStatement(context, words, &error);
     if (done && iStrict) {
       const std::vector<CATDialogDriver::Box>& boxes = CATDialogDriver::GetShownBoxes();
@@ -319,6 +322,12 @@ int CATDlgScriptRunner::RunStream(std::istream& iIn, const std::string& iFolder,
         if (boxes[b].scripted) continue;
         error = "unexpected message box " + Quote(boxes[b].id.StdString());
         if (!boxes[b].expected.IsNull()) error += " (the answer waits for box " + Quote(boxes[b].expected.StdString()) + ")";
+        done = false;
+      }
+      // A failure the add-in reported otherwise (its information list) ends the script too.
+      const std::vector<CATUnicodeString>& reports = CATDialogDriver::GetFailureReports();
+      if (done && reports.size() > reportsBefore) {
+        error = "the statement ended in a failure shown in the " + reports[reportsBefore].StdString();
         done = false;
       }
     }
