@@ -167,6 +167,58 @@ TEST_F(CadhostProductTest, ProductStatementsEditThroughTheHostsInterfaces) {
   EXPECT_EQ(ReadTextFile(m_dir.File("xmap/Asm.CATProduct")).find("NUT"), std::string::npos);
 }
 
+// Each statement that the other tables of the shell's tests leave out, with a line that works
+// and one that does not: the end of the transcript, and for the bad line its number and reason.
+TEST_F(CadhostProductTest, EachStatementWithAGoodAndABadLine) {
+  ASSERT_TRUE(WriteTextFile(m_dir.File("a-100.xml"), ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/a-100.xml")));
+  const std::string pdmWindow = "show-response a-100.xml new\n";
+  struct Row {
+    const char* statement;
+    std::string script;
+    int exitCode;
+    std::string tail;
+  };
+  const Row rows[] = {
+      {"show-response", pdmWindow + "print window\n", 0,
+       "> print window\nwindow \"A-100, Gearbox\" document \"1.QKTDoc\" current visible background 0.90 0.93 0.96\n"
+       "A-100, Gearbox\n"},
+      {"show-response", "show-response missing.xml\n", 1, "line 1: "},
+      {"pick", pdmWindow + "pick \"A-100, Gearbox\"\nprint window\n", 0, "A-100, Gearbox *\n"},
+      {"pick", pdmWindow + "pick \"A-100, Nothing\"\n", 1, "line 2: no node \"A-100, Nothing\""},
+      {"print window", "print window\n", 1, "line 1: "},
+      {"switch-window", pdmWindow + "switch-window \"A-100, Gearbox\"\n", 0, "> switch-window \"A-100, Gearbox\"\n"},
+      {"switch-window", pdmWindow + "switch-window Elsewhere\n", 1, "line 2: no window is titled \"Elsewhere\"\n"},
+      {"close-window", pdmWindow + "close-window \"A-100, Gearbox\"\nprint window\n", 1, "line 3: "},
+      {"close-window", pdmWindow + "close-window Elsewhere\n", 1, "line 2: no window is titled \"Elsewhere\"\n"},
+      {"print infolist", "print infolist\n", 0, "> print infolist\ninfolist: none\n"},
+      {"print infolist", "print infolist all\n", 1, "line 1: "},
+      {"print graph", pdmWindow + "print graph\n", 0, "o A-100 (Assembly)"},
+      {"print graph", "print graph now\n", 1, "line 1: too many arguments: print graph takes at most 0\n"},
+      {"print exmap", "print exmap\n", 0, "> print exmap\nexmap\n"},
+      {"print exmap", "print exmap now\n", 1, "line 1: too many arguments: print exmap takes at most 0\n"},
+      {"form", "form Part Query\nprint dialog\n", 0, "CATDlgEditor \"item_number\""},
+      {"form", "form Nothing Query\n", 1, "line 1: "},
+      {"command", "command QKTGenWksAboutCmdHdr\n", 0, "> command QKTGenWksAboutCmdHdr\n"},
+      {"command", "command NoSuchHdr\n", 1, "line 1: "},
+      {"copy", "copy\n", 1, "line 1: no current window\n"},
+      {"delete", "delete\n", 1, "line 1: no current window\n"},
+      {"paste", "paste\n", 1, "line 1: no current window\n"},
+      {"context", "context list row\n", 1, "line 1: no dialog: name one with `in DIALOG` first\n"},
+      {"menu", "menu SubMenuId/Expand\n", 1, "line 1: "},
+      {"options", "options NoSuchEditor\n", 1, "line 1: "},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.statement) + ": " + r.script);
+    const TSTProgramRun run = RunScript(r.script);
+    EXPECT_EQ(run.exitCode, r.exitCode) << run.output;
+    EXPECT_THAT(run.output, ::testing::HasSubstr(r.tail));
+    // A bad line ends the transcript with its number and reason.
+    if (r.exitCode == 1) {
+      EXPECT_THAT(run.output, ::testing::ContainsRegex("\n" + std::string(r.tail).substr(0, 7) + "[^\n]+\n$"));
+    }
+  }
+}
+
 TEST_F(CadhostLanguageTest, WithoutOptionsTheShellReadsStatementsFromItsInput) {
   const TSTProgramRun good = TSTRunProgram(CADHOST_PATH, {}, "print headers\n", {}, m_dir.Path());
   EXPECT_EQ(good.exitCode, 0) << good.output;
