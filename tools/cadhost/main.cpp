@@ -2,6 +2,7 @@
 // libraries and runs what its arguments ask for.
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -23,8 +24,8 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: cadhost --registry | --schema FILE | --tree FILE | --merge RESPONSE... --schema FILE\n"
-                       "       | --script FILE [--strict]\n");
+  std::fprintf(stderr, "usage: cadhost [--strict] | --registry | --schema FILE | --tree FILE | --merge RESPONSE... --schema FILE\n"
+                       "       | --script FILE [--strict] | --statements\n");
   return 2;
 }
 
@@ -34,15 +35,35 @@ int PrintRegistry() {
   return 0;
 }
 
-// Runs a session script: the add-in's libraries are loaded (they register their statements),
-// the application frame holds the dialogs, and what is left open at the end is closed.
+// The statements of the session scripts as the shell knows them once every library is loaded:
+// one line each, the statement and the numbers of arguments it takes ("2..", "0..1", "1").
+int PrintStatements() {
+  CATLoadAllDictionaryLibraries();
+  RegisterWorkbenchStatements();
+  RegisterProgressStatements();
+  for (const CATDlgScriptRunner::VerbInfo& verb : CATDlgScriptRunner::GetVerbs()) {
+    std::string counts = std::to_string(verb.minArguments);
+    if (verb.maxArguments < 0)
+      counts += "..";
+    else if (verb.maxArguments != verb.minArguments)
+      counts += ".." + std::to_string(verb.maxArguments);
+    std::printf("%s %s\n", verb.name.c_str(), counts.c_str());
+  }
+  return 0;
+}
+
+// Runs a session: the add-in's libraries are loaded (they register their statements), the
+// application frame holds the dialogs, and what is left open at the end is closed. The
+// statements come from the script file, or without one from standard input as they are typed
+// (a prompt on standard error when standard input is a terminal).
 int RunScript(const char* iPath, bool iStrict) {
   CATLoadAllDictionaryLibraries();
   CATApplicationFrame::CreateFrame();
   RegisterWorkbenchStatements();
   RegisterProgressStatements();
   BuildShellWorkbench();
-  const int rc = CATDlgScriptRunner::RunFile(iPath, iStrict, std::cout);
+  const int rc = iPath ? CATDlgScriptRunner::RunFile(iPath, iStrict, std::cout)
+                       : CATDlgScriptRunner::RunStream(std::cin, ".", iStrict, std::cout, isatty(0) ? &std::cerr : nullptr);
   CATDialogDriver::Reset();
   EndShellWorkbench();
   // Each dialog left open goes with its topmost father below the frame's main window; the main
@@ -77,9 +98,12 @@ int RunScript(const char* iPath, bool iStrict) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Usage();
   int rc;
-  if (std::strcmp(argv[1], "--registry") == 0)
+  if (argc == 1 || (argc == 2 && std::strcmp(argv[1], "--strict") == 0))
+    rc = RunScript(nullptr, argc == 2);
+  else if (std::strcmp(argv[1], "--statements") == 0 && argc == 2)
+    rc = PrintStatements();
+  else if (std::strcmp(argv[1], "--registry") == 0)
     rc = PrintRegistry();
   else if (std::strcmp(argv[1], "--schema") == 0 && argc == 3)
     rc = PrintSchemaSummary(argv[2]);

@@ -1,5 +1,6 @@
 // Bringing the client up to date after the server answered: the PDM graph, the rep trees, the
 // PDM windows; the information list around an action; and the one end of a failure.
+#include "CATDialogDriver.h"
 #include "CATError.h"
 #include "CATFrmLayout.h"
 #include "CATFrmWindow.h"
@@ -292,4 +293,6 @@ void QKTUserInterfaceUtil::ShowFailure(CATError* pError, const char* iFile, int 
   // A user message joins the list; internal errors stay out of it as they stay out of boxes.
   if (pError && pError->IsAKindOf("QKTMessage")) (void)pDialog->AddMessage(pError);
   pDialog->Show();
+  // The host's script driver learns that the failure was reported (a strict script stops).
+  CATDialogDriver::RecordFailureReport("information list");
 }

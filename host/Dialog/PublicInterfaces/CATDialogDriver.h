@@ -61,6 +61,12 @@ class CATDialogDriver {
   static const std::vector<Box>& GetShownBoxes();
   static std::vector<Box> GetUnexpectedBoxes();
 
+  // A failure reported in another way than a box (the add-in's information list shown as the
+  // end of a failed command): recorded, so that a strict script stops on it as on a box.
+  static void RecordFailureReport(const CATUnicodeString& iWhere);
+  // Every such report since the last reset, in order.
+  static const std::vector<CATUnicodeString>& GetFailureReports();
+
   // Where boxes are printed in mode Default (null: standard output). Returns the previous one.
   static std::ostream* SetOutputStream(std::ostream* iStream);
 

@@ -65,12 +65,24 @@ class CATDlgScriptRunner {
   static void RegisterVerb(const std::string& iName, int iMinArguments, int iMaxArguments, Verb iVerb);
   static void UnregisterVerb(const std::string& iName);
   static bool IsVerbRegistered(const std::string& iName);
+  // The registered verbs, sorted by name, each with the numbers of arguments it takes
+  // (iMaxArguments -1: no limit).
+  struct VerbInfo {
+    std::string name;
+    int minArguments;
+    int maxArguments;
+  };
+  static std::vector<VerbInfo> GetVerbs();
 
   // Runs the script text; iFolder is the script's folder. Returns 0 when every statement was
   // carried out, 1 when one was not. Boxes are printed into the transcript while it runs; the
   // driver's mode and output are as before afterwards, and the answers that no box took are
   // dropped.
   static int Run(const std::string& iText, const std::string& iFolder, bool iStrict, std::ostream& oTranscript);
+  // Runs the statements of the stream as they come, one line after the other, as Run does;
+  // with oPrompt, "cadhost> " is written there before each line is read (an interactive prompt).
+  static int RunStream(std::istream& iIn, const std::string& iFolder, bool iStrict, std::ostream& oTranscript,
+                       std::ostream* oPrompt);
   // Runs the script file (1 and a message when it cannot be read).
   static int RunFile(const std::string& iPath, bool iStrict, std::ostream& oTranscript);
 

@@ -25,6 +25,7 @@ struct DriverState {
   CATDialogDriver::Mode mode = CATDialogDriver::Default;
   std::deque<QueuedAnswer> answers;
   std::vector<CATDialogDriver::Box> boxes;
+  std::vector<CATUnicodeString> failureReports;
   std::ostream* out = nullptr;
   std::vector<CATDialogDriver::FieldFinder> finders;
 };
@@ -163,6 +164,10 @@ void CATDialogDriver::DropQueuedAnswers() { State().answers.clear(); }
 
 const std::vector<CATDialogDriver::Box>& CATDialogDriver::GetShownBoxes() { return State().boxes; }
 
+void CATDialogDriver::RecordFailureReport(const CATUnicodeString& iWhere) { State().failureReports.push_back(iWhere); }
+
+const std::vector<CATUnicodeString>& CATDialogDriver::GetFailureReports() { return State().failureReports; }
+
 std::vector<CATDialogDriver::Box> CATDialogDriver::GetUnexpectedBoxes() {
   std::vector<Box> unexpected;
   for (const Box& box : State().boxes)
@@ -180,6 +185,7 @@ void CATDialogDriver::Reset() {
   CATCommand::ProcessEndOfEvent();
   State().answers.clear();
   State().boxes.clear();
+  State().failureReports.clear();
 }
 
 void CATDialogDriver::EndEvent() { CATCommand::ProcessEndOfEvent(); }

@@ -114,42 +114,6 @@ std::vector<std::string> SplitLines(const std::string& iText) {
   return lines;
 }
 
-const size_t kMaxDifferenceCells = 4u * 1024u * 1024u;
-
-// The lines of both texts, with "-" before a line only the expected text has and "+" before a
-// line only the actual one has (a longest common subsequence keeps the rest).
-// Texts too long for that table are compared line by line at equal positions.
-std::string LineDifference(const std::vector<std::string>& iExpected, const std::vector<std::string>& iActual) {
-  const size_t n = iExpected.size(), m = iActual.size();
-  if ((n + 1) * (m + 1) > kMaxDifferenceCells) {
-    std::string out;
-    for (size_t k = 0; k < std::max(n, m); ++k) {
-      if (k < n && k < m && iExpected[k] == iActual[k]) continue;
-      if (k < n) out += "- " + iExpected[k] + "\n";
-      if (k < m) out += "+ " + iActual[k] + "\n";
-    }
-    return out;
-  }
-  std::vector<std::vector<size_t>> common(n + 1, std::vector<size_t>(m + 1, 0));
-  for (size_t i = n; i-- > 0;)
-    for (size_t j = m; j-- > 0;)
-      common[i][j] = iExpected[i] == iActual[j] ? common[i + 1][j + 1] + 1 : std::max(common[i + 1][j], common[i][j + 1]);
-  std::string out;
-  size_t i = 0, j = 0;
-  while (i < n || j < m) {
-    if (i < n && j < m && iExpected[i] == iActual[j]) {
-      out += "  " + iExpected[i] + "\n";
-      ++i;
-      ++j;
-    } else if (i < n && (j == m || common[i + 1][j] >= common[i][j + 1])) {
-      out += "- " + iExpected[i++] + "\n";
-    } else {
-      out += "+ " + iActual[j++] + "\n";
-    }
-  }
-  return out;
-}
-
 bool VerbExpect(Context& ioContext, const Arguments& iArgs, std::string* oError) {
   const std::string name = iArgs[0].StdString();
   if (!IsPlainFileName(name)) return ScriptFail(oError, Quote(name) + " is not a plain file name of the script's folder");
@@ -160,8 +124,12 @@ bool VerbExpect(Context& ioContext, const Arguments& iArgs, std::string* oError)
   content << in.rdbuf();
   const std::vector<std::string> expected = SplitLines(content.str());
   const std::vector<std::string> actual = SplitLines(ioContext.GetLastPrintout());
-  if (expected == actual) return true;
-  ioContext.Out() << "--- " << name << "\n+++ printout\n" << LineDifference(expected, actual);
+  // The first line where they part, shown from each side ("(none)" past the end of one).
+  size_t k = 0;
+  while (k < expected.size() && k < actual.size() && expected[k] == actual[k]) ++k;
+  if (k == expected.size() && k == actual.size()) return true;
+  ioContext.Out() << "--- " << name << " line " << k + 1 << ": " << (k < expected.size() ? expected[k] : "(none)")
+                  << "\n+++ printout line " << k + 1 << ": " << (k < actual.size() ? actual[k] : "(none)") << "\n";
   return ScriptFail(oError, "the printout differs from " + Quote(name));
 }
 
@@ -260,6 +228,12 @@ void CATDlgScriptRunner::UnregisterVerb(const std::string& iName) { Verbs().eras
 
 bool CATDlgScriptRunner::IsVerbRegistered(const std::string& iName) { return Verbs().count(iName) != 0; }
 
+std::vector<CATDlgScriptRunner::VerbInfo> CATDlgScriptRunner::GetVerbs() {
+  std::vector<VerbInfo> verbs;
+  for (const auto& entry : Verbs()) verbs.push_back(VerbInfo{entry.first, entry.second.minArguments, entry.second.maxArguments});
+  return verbs;
+}
+
 bool CATDlgScriptRunner::SplitStatement(const std::string& iLine, std::vector<std::string>* oWords,
                                         std::string* oError) {
   std::vector<std::string> words;
@@ -315,14 +289,23 @@ bool CATDlgScriptRunner::SplitStatement(const std::string& iLine, std::vector<st
 
 int CATDlgScriptRunner::Run(const std::string& iText, const std::string& iFolder, bool iStrict,
                             std::ostream& oTranscript) {
+  std::istringstream in(iText);
+  return RunStream(in, iFolder, iStrict, oTranscript, nullptr);
+}
+
+int CATDlgScriptRunner::RunStream(std::istream& iIn, const std::string& iFolder, bool iStrict, std::ostream& oTranscript,
+                                  std::ostream* oPrompt) {
   const CATDialogDriver::Mode previousMode = CATDialogDriver::GetMode();
   std::ostream* pPreviousOut = CATDialogDriver::SetOutputStream(&oTranscript);
   CATDialogDriver::SetMode(CATDialogDriver::Default);
   RunContext context(oTranscript, iFolder.empty() ? std::string(".") : iFolder, iStrict);
   int result = 0;
-  std::istringstream in(iText);
   std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
+  for (int number = 1;; ++number) {
+    // What ran so far is out before the next line is awaited (a reader at a prompt or a pipe).
+    oTranscript.flush();
+    if (oPrompt) *oPrompt << "cadhost> " << std::flush;
+    if (!std::getline(iIn, line)) break;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.find_first_not_of(" \t") == std::string::npos) continue;
     oTranscript << "> " << line << "\n";
@@ -331,6 +314,7 @@ int CATDlgScriptRunner::Run(const std::string& iText, const std::string& iFolder
     bool done = SplitStatement(line, &words, &error);
     if (done && words.empty()) continue;  // a comment
     const size_t boxesBefore = CATDialogDriver::GetShownBoxes().size();
+    const size_t reportsBefore = CATDialogDriver::GetFailureReports().size();
     if (done) done = RunStatement(context, words, &error);
     if (done && iStrict) {
       const std::vector<CATDialogDriver::Box>& boxes = CATDialogDriver::GetShownBoxes();
@@ -338,6 +322,12 @@ int CATDlgScriptRunner::Run(const std::string& iText, const std::string& iFolder
         if (boxes[b].scripted) continue;
         error = "unexpected message box " + Quote(boxes[b].id.StdString());
         if (!boxes[b].expected.IsNull()) error += " (the answer waits for box " + Quote(boxes[b].expected.StdString()) + ")";
+        done = false;
+      }
+      // A failure the add-in reported otherwise (its information list) ends the script too.
+      const std::vector<CATUnicodeString>& reports = CATDialogDriver::GetFailureReports();
+      if (done && reports.size() > reportsBefore) {
+        error = "the statement ended in a failure shown in the " + reports[reportsBefore].StdString();
         done = false;
       }
     }

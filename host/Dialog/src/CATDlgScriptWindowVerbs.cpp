@@ -7,8 +7,9 @@
 //   copy, delete            the Edit commands on the current window's selection
 //   paste [PATH]            the Edit command Paste: onto the object PATH names (it is selected
 //                           first, as a user does), else into the current window.
-//   print tree              the product structure of the current window's document, as
-//                           `cadhost --tree` prints a file (CATPrdStructureText).
+//   print tree [details]    the product structure of the current window's document, as
+//                           `cadhost --tree` prints a file (CATPrdStructureText); with
+//                           `details` also the unsaved documents, properties and placements.
 #include <memory>
 #include <ostream>
 #include <string>
@@ -116,7 +117,13 @@ bool Delete(CATDlgScriptRunner::Context& ioContext, const std::vector<CATUnicode
   return true;
 }
 
-bool PrintTree(CATDlgScriptRunner::Context& ioContext, const std::vector<CATUnicodeString>&, std::string* oError) {
+bool PrintTree(CATDlgScriptRunner::Context& ioContext, const std::vector<CATUnicodeString>& iArguments,
+               std::string* oError) {
+  const bool details = !iArguments.empty();
+  if (details && iArguments[0] != "details") {
+    *oError = "print tree takes `details` or nothing, not \"" + iArguments[0].StdString() + "\"";
+    return false;
+  }
   CATFrmWindow* window = CurrentWindow(oError);
   if (!window) return false;
   CATDocument* document = window->GetEditor() ? window->GetEditor()->GetDocument() : nullptr;
@@ -127,7 +134,7 @@ bool PrintTree(CATDlgScriptRunner::Context& ioContext, const std::vector<CATUnic
     *oError = "the window \"" + window->GetBaseName().StdString() + "\" holds no product structure";
     return false;
   }
-  const std::string text = CATPrdStructureText(root);
+  const std::string text = CATPrdStructureText(root, details);
   ioContext.Out() << text;
   ioContext.SetLastPrintout(text);
   return true;
@@ -138,7 +145,7 @@ struct Registration {
     CATDlgScriptRunner::RegisterVerb("pick", 1, -1, &Pick);
     CATDlgScriptRunner::RegisterVerb("copy", 0, 0, &Copy);
     CATDlgScriptRunner::RegisterVerb("paste", 0, -1, &Paste);
-    CATDlgScriptRunner::RegisterVerb("print tree", 0, 0, &PrintTree);
+    CATDlgScriptRunner::RegisterVerb("print tree", 0, 1, &PrintTree);
     CATDlgScriptRunner::RegisterVerb("delete", 0, 0, &Delete);
   }
 };

@@ -227,3 +227,29 @@ TEST_F(DriverTest, TheRunnerTakesRegisteredVerbsAndRestoresTheDriver) {
   EXPECT_EQ("> tst-form Class Form\nline 1: unknown verb \"tst-form\"\n", unknown.str());
   EXPECT_FALSE(CATDlgScriptRunner::IsVerbRegistered("tst-form"));
 }
+
+// A failure reported otherwise than in a box (the add-in's information list) ends a strict
+// script at the statement that reported it; without strict mode the script goes on.
+TEST_F(DriverTest, AFailureReportEndsOnlyAStrictScript) {
+  CATDlgScriptRunner::RegisterVerb("tst-fail", 0, 0,
+                                   [](CATDlgScriptRunner::Context&, const std::vector<CATUnicodeString>&, std::string*) {
+                                     CATDialogDriver::RecordFailureReport("information list");
+                                     return true;
+                                   });
+  struct Row {
+    bool strict;
+    int result;
+    const char* transcript;
+  };
+  const Row rows[] = {
+      {true, 1, "> # a failure\n> tst-fail\nline 2: the statement ended in a failure shown in the information list\n"},
+      {false, 0, "> # a failure\n> tst-fail\n> # goes on\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.strict ? "strict" : "lenient");
+    std::ostringstream transcript;
+    EXPECT_EQ(CATDlgScriptRunner::Run("# a failure\ntst-fail\n# goes on\n", ".", r.strict, transcript), r.result);
+    EXPECT_EQ(r.transcript, transcript.str());
+  }
+  CATDlgScriptRunner::UnregisterVerb("tst-fail");
+}

@@ -146,7 +146,11 @@ TEST(WindowVerbs, PrintTreeOfTheCurrentWindow) {
   };
   const Case cases[] = {
       {"print tree\n", 0, "> print tree\nASM (Asm.CATProduct) design\n  Bolt.1 [BOLT] (Bolt.CATPart)\n"},
-      {"print tree now\n", 1, "> print tree now\nline 1: too many arguments: print tree takes at most 0\n"},
+      {"print tree details\n", 0,
+       "> print tree details\nASM (Asm.CATProduct) design\n  Bolt.1 [BOLT] (Bolt.CATPart)\n"
+       "    position 1 0 0 0 1 0 0 0 1 0 0 0\n"},
+      {"print tree now\n", 1, "> print tree now\nline 1: print tree takes `details` or nothing, not \"now\"\n"},
+      {"print tree details now\n", 1, "> print tree details now\nline 1: too many arguments: print tree takes at most 1\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);

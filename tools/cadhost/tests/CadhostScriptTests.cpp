@@ -257,12 +257,17 @@ TEST_F(CadhostScriptTest, PrintsADialogAndExpectsItsPrintout) {
 
   const ScriptRun different = Run("tst-open Demo\nin Demo\nprint dialog\nexpect urgent.txt\n", true);
   EXPECT_EQ(different.exitCode, 1);
+  // Only the first line where they part is shown, from each side.
   EXPECT_THAT(different.transcript,
-              ::testing::HasSubstr("--- urgent.txt\n+++ printout\n"
-                                   "  CATDlgDialog \"Demo\" style 0x8000001 enabled shown buttons [OK, Apply, Close]\n"));
-  EXPECT_THAT(different.transcript,
-              ::testing::HasSubstr("-     CATDlgCheckButton \"urgent\" cell 4,1 style 0x0 enabled shown \"urgent\" on\n"
-                                   "+     CATDlgCheckButton \"urgent\" cell 4,1 style 0x0 enabled shown \"urgent\" off\n"));
+              ::testing::EndsWith("--- urgent.txt line 11:     CATDlgCheckButton \"urgent\" cell 4,1 style 0x0 enabled shown \"urgent\" on\n"
+                                  "+++ printout line 11:     CATDlgCheckButton \"urgent\" cell 4,1 style 0x0 enabled shown \"urgent\" off\n"
+                                  "line 4: the printout differs from \"urgent.txt\"\n"));
+  // A printout longer or shorter than the file: "(none)" on the side that ended.
+  ASSERT_TRUE(WriteTextFile(m_dir.File("longer.txt"), std::string(kDemoPrintout) + "one more line\n"));
+  const ScriptRun shorter = Run("tst-open Demo\nprint dialog Demo\nexpect longer.txt\n", false);
+  EXPECT_EQ(shorter.exitCode, 1);
+  EXPECT_THAT(shorter.transcript, ::testing::EndsWith("--- longer.txt line 19: one more line\n+++ printout line 19: (none)\n"
+                                                      "line 3: the printout differs from \"longer.txt\"\n"));
   EXPECT_THAT(different.transcript, ::testing::EndsWith("line 4: the printout differs from \"urgent.txt\"\n"));
 }
 

@@ -1,25 +1,26 @@
-// The host shell's PDM session end to end: the demo's session script (cadhost --script) logs in
-// through the login command and its dialog, prints the headers and logs out, against the
-// loopback PDM service running in the test with the demo's service script.
+// The demo's PDM session end to end: demo/session.qkts under --strict against the stateful PDM
+// service of demo/dataset, through `./run demo-session` (the service as a process of its own on
+// an ephemeral port, stopped on every way out) and against the service in this process for the
+// case of a wrong password.
 #include <openssl/evp.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
+
+#include "PdmDataset.h"
 #include "PdmServer.h"
 #include "QKTTestSupport.h"
 
 namespace {
 
-// cadhost with the arguments, the text as its standard input and the environment of this
-// process, the add-in's variables replaced by iEnv ("NAME=value").
-TSTProgramRun RunCadhost(const std::vector<std::string>& iArgs, const std::string& iInput,
-                         const std::vector<std::string>& iEnv, const TempFolder& iFolder) {
-  return TSTRunProgram(CADHOST_PROGRAM, iArgs, iInput, iEnv, iFolder.Path());
-}
-
 // The MD5 digest of the text in hex.
-std::string Md5Hex(const std::string& iText) {
+std::string DemoMd5Hex(const std::string& iText) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   EVP_Digest(iText.data(), iText.size(), digest, &length, EVP_md5(), nullptr);
@@ -29,61 +30,107 @@ std::string Md5Hex(const std::string& iText) {
   return hex;
 }
 
-class CadhostSessionTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    pdmserver::PdmScript script;
-    std::string error;
-    ASSERT_TRUE(script.Load(std::string(QKT_DEMO_FOLDER) + "/session.script", error)) << error;
-    m_Server.SetScript(std::move(script));
-    ASSERT_TRUE(m_Server.Start(0, &error)) << error;
-  }
-  // The demo's session script with the password in QKT_DEMO_PASSWORD and every trace on.
-  TSTProgramRun Session(const std::string& iPassword) {
-    return RunCadhost({"--script", std::string(QKT_DEMO_FOLDER) + "/session.cadhost"}, "",
-                      {"QKT_SOAP_TARGET_URL=http://127.0.0.1:" + std::to_string(m_Server.Port()),
-                       "QKT_SCHEMA_FILE=" + std::string(QKT_DEMO_FOLDER) + "/session-schema.xml",
-                       "QKT_XMAP=" + m_Folder.Path(), "QKT_DEMO_PASSWORD=" + iPassword, "QKT_DEBUG=ON3"},
-                      m_Folder);
-  }
+const char* const kDemoPassword = "p<&\"'\xC3\xBC-demo";
 
-  pdmserver::PdmServer m_Server;
-  TempFolder m_Folder;
-};
-
-const char* const kPassword = "p<&\"'\xC3\xBC-demo";
-
-TEST_F(CadhostSessionTest, LogsInThroughTheDialogShowsTheHeadersAndLogsOut) {
-  const TSTProgramRun run = Session(kPassword);
-  EXPECT_EQ(run.exitCode, 0) << run.output;
-  for (const char* line : {"> set QKTLoginPassword $QKT_DEMO_PASSWORD", "> print headers", "QKTGenWksLogoutCmdHdr"})
-    EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
-  // Neither the password nor its digest in the transcript or the trace.
-  EXPECT_EQ(run.output.find(kPassword), std::string::npos);
-  EXPECT_EQ(run.output.find("p&lt;&amp;"), std::string::npos);
-  EXPECT_EQ(run.output.find(Md5Hex(kPassword)), std::string::npos);
-
-  const auto received = m_Server.Received();
-  ASSERT_EQ(received.size(), 3u) << run.output;
-  EXPECT_EQ(received[0].operation, "login");
-  EXPECT_EQ(received[0].Part("user").value_or(""), "demo");
-  EXPECT_EQ(received[0].Part("system").value_or(""), "Aras");
-  // The demo schema's password method: the server gets the digest of the password as typed.
-  EXPECT_EQ(received[0].Part("password").value_or(""), Md5Hex(kPassword));
-  const char* const operations[] = {"login", "invoke", "logout"};
-  for (size_t i = 1; i < received.size(); ++i) {
-    EXPECT_EQ(received[i].operation, operations[i]);
-    EXPECT_EQ(received[i].sessionId.value_or(""), "DEMO-1") << operations[i];
-  }
-  EXPECT_NE(received[1].Part("request").value_or("").find("getQktSessionInformation"), std::string::npos);
+// Where a text appears that would give the password away: the password, its XML-escaped
+// beginning, its digest. Empty when none does.
+std::string DemoLeak(const std::string& iText) {
+  for (const std::string& secret : {std::string(kDemoPassword), std::string("p&lt;&amp;"), DemoMd5Hex(kDemoPassword)})
+    if (iText.find(secret) != std::string::npos) return secret;
+  return std::string();
 }
 
-TEST_F(CadhostSessionTest, TheFixedSessionOptionIsGone) {
+// The processes whose command line names the text.
+std::vector<std::string> DemoProcessesNaming(const std::string& iText) {
+  std::vector<std::string> found;
+  for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string pid = entry.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos || pid == std::to_string(getpid())) continue;
+    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (text.str().find(iText) != std::string::npos) found.push_back(pid + ": " + text.str());
+  }
+  return found;
+}
+
+TEST(CadhostDemo, TheSessionRunsThroughTheRunScriptAndGivesNoPasswordAway) {
+  TempFolder folder;
+  const std::string demo = folder.File("demo");
   const TSTProgramRun run =
-      RunCadhost({"--pdm-session", std::string(QKT_DEMO_FOLDER) + "/session-schema.xml", "demo"}, "x\n", {}, m_Folder);
-  EXPECT_EQ(run.exitCode, 2);
-  EXPECT_NE(run.output.find("usage: cadhost"), std::string::npos) << run.output;
-  EXPECT_TRUE(m_Server.Received().empty());
+      TSTRunProgram(std::string(QKT_SOURCE_FOLDER) + "/run", {"demo-session"}, "",
+                    {"QKT_BUILD_DIR=" + std::string(QKT_BUILD_FOLDER), "QKT_DEMO_DIR=" + demo,
+                     "QKT_DEMO_PASSWORD=" + std::string(kDemoPassword), "QKT_DEBUG=ON3",
+                     "QKT_SOAPCLIENT_RECORD=" + demo + "/soapclient.record",
+                     "QKT_TRANSCEIVER_RECORD=" + demo + "/transceiver.record"},
+                    folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  for (const char* line : {"> set QKTLoginPassword $QKT_DEMO_PASSWORD\n", "> expect session-window.txt\n",
+                           "> command QKTGenWksLogoutCmdHdr\n"})
+    EXPECT_THAT(run.output, ::testing::HasSubstr(line));
+  EXPECT_EQ(DemoLeak(run.output), "") << "in the output and its trace";
+  // Neither in the exchange map, the service's state, the users file nor the recorded command lines.
+  for (const std::filesystem::directory_entry& entry : std::filesystem::recursive_directory_iterator(demo)) {
+    if (!entry.is_regular_file()) continue;
+    SCOPED_TRACE(entry.path().string());
+    EXPECT_EQ(DemoLeak(ReadTextFile(entry.path().string())), "");
+  }
+  EXPECT_EQ(std::filesystem::status(demo + "/users").permissions() & std::filesystem::perms::mask,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_THAT(DemoProcessesNaming(demo), ::testing::IsEmpty());
+
+  // A script that fails: exit 1 with its line, and the service stopped all the same.
+  ASSERT_TRUE(WriteTextFile(folder.File("failing.qkts"), "print headers\nfrobnicate\n"));
+  const TSTProgramRun failing =
+      TSTRunProgram(std::string(QKT_SOURCE_FOLDER) + "/run", {"demo-session"}, "",
+                    {"QKT_BUILD_DIR=" + std::string(QKT_BUILD_FOLDER), "QKT_DEMO_DIR=" + demo,
+                     "QKT_DEMO_SCRIPT=" + folder.File("failing.qkts")},
+                    folder.Path(), 240);
+  EXPECT_EQ(failing.exitCode, 1) << failing.output;
+  EXPECT_THAT(failing.output, ::testing::HasSubstr("line 2: unknown verb \"frobnicate\"\n"));
+  EXPECT_THAT(DemoProcessesNaming(demo), ::testing::IsEmpty());
+}
+
+// The stateful service of demo/dataset in this process, its users file made for the password
+// that the client sends (the demo schema sends the MD5 digest of what was typed).
+class CadhostDemoServiceTest : public QKTHostTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_folder.Ok());
+    std::filesystem::create_directories(m_folder.File("xmap"));
+    std::filesystem::create_directories(m_folder.File("state"));
+    ASSERT_TRUE(WriteTextFile(m_folder.File("users"), pdmserver::PdmUserLine("demo", DemoMd5Hex(kDemoPassword)) + "\n"));
+    std::filesystem::permissions(m_folder.File("users"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    pdmserver::PdmStatefulOptions options;
+    options.dataset = std::string(QKT_DEMO_FOLDER) + "/dataset";
+    options.users = m_folder.File("users");
+    options.stateOut = m_folder.File("state");
+    std::string error;
+    ASSERT_TRUE(m_server.UseDataset(options, &error)) << error;
+    ASSERT_TRUE(m_server.Start(0, &error)) << error;
+  }
+
+  std::vector<std::string> Environment(const std::string& iPassword) const {
+    return {"QKT_SOAP_TARGET_URL=http://127.0.0.1:" + std::to_string(m_server.Port()) + "/QKTConnector",
+            "QKT_SCHEMA_FILE=" + std::string(QKT_DEMO_FOLDER) + "/schema.xml", "QKT_XMAP=" + m_folder.File("xmap"),
+            "QKT_SOAP_CLIENT_CALL_PATH=" + std::string(QKT_BUILD_FOLDER) + "/bin/soapclient",
+            "QKT_FILE_CLIENT_CALL_PATH=" + std::string(QKT_BUILD_FOLDER) + "/bin/transceiver", "QKT_DEMO_PASSWORD=" + iPassword};
+  }
+
+  pdmserver::PdmServer m_server;
+  TempFolder m_folder;
+};
+
+TEST_F(CadhostDemoServiceTest, AWrongPasswordIsRefusedOnceAndEndsTheScript) {
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", std::string(QKT_DEMO_FOLDER) + "/session.qkts", "--strict"},
+                                          "", Environment("not-the-password"), m_folder.Path());
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  size_t boxes = 0;
+  for (size_t at = run.output.find("[Message box]"); at != std::string::npos; at = run.output.find("[Message box]", at + 1)) ++boxes;
+  // Reported once, in the information list (it holds the service's message): no box, and the
+  // login's line ends the strict script.
+  EXPECT_EQ(boxes, 0u) << run.output;
+  EXPECT_THAT(run.output, ::testing::EndsWith("> ok\nline 11: the statement ended in a failure shown in the information list\n"));
 }
 
 }  // namespace

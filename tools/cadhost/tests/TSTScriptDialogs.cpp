@@ -3,7 +3,8 @@
 // that opens a dialog with one widget of every kind; its callbacks print what they got. The
 // statement "tst-task N [wait]" runs a progress task that moves N files of 1 KB and prints how it
 // ended; with "wait" an interrupted task waits for the user: the dialog "Resume" opens, and its OK
-// schedules the task again, which goes on from the file it stopped at.
+// schedules the task again, which goes on from the file it stopped at. "tst-open-document FILE"
+// opens the document FILE (a path) in a new window, which becomes the current one.
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -20,6 +21,9 @@
 #include "CATDlgRadioButton.h"
 #include "CATDlgScriptRunner.h"
 #include "CATDlgSelectorList.h"
+#include "CATDocument.h"
+#include "CATDocumentServices.h"
+#include "CATFrmEditor.h"
 #include "CATIProgressTask.h"
 #include "CATIProgressTaskUI.h"
 #include "CATTaskController.h"
@@ -255,7 +259,22 @@ bool RunTask(CATDlgScriptRunner::Context&, const std::vector<CATUnicodeString>& 
   return SUCCEEDED(rc);
 }
 
+bool OpenDocumentInWindow(CATDlgScriptRunner::Context&, const std::vector<CATUnicodeString>& iArgs, std::string* oError) {
+  CATDocument* pDocument = nullptr;
+  if (FAILED(CATDocumentServices::OpenDocument(iArgs[0], pDocument)) || !pDocument) {
+    *oError = "cannot open " + iArgs[0].StdString();
+    return false;
+  }
+  CATFrmEditor* pEditor = CATFrmEditor::GetEditorOf(pDocument);
+  if (!pEditor || !pEditor->CreateDefaultWindow()) {
+    *oError = "no window for " + iArgs[0].StdString();
+    return false;
+  }
+  return true;
+}
+
 const bool s_bRegistered = (CATDlgScriptRunner::RegisterVerb("tst-open", 1, 2, &Open),
-                            CATDlgScriptRunner::RegisterVerb("tst-task", 1, 2, &RunTask), true);
+                            CATDlgScriptRunner::RegisterVerb("tst-task", 1, 2, &RunTask),
+                            CATDlgScriptRunner::RegisterVerb("tst-open-document", 1, 1, &OpenDocumentInWindow), true);
 
 }  // namespace
