@@ -13,6 +13,7 @@
 
 #include "CATListOfCATBaseUnknown.h"
 #include "QKTDialog.h"
+#include "QKTIRepNodeCont.h"
 
 class CATDlgContextualMenu;
 class CATDlgFrame;
@@ -36,6 +37,12 @@ class QKTQueryExpandDialog : public QKTDialog {
   CATDlgMultiList* GetResultList() const { return m_pDlgMultiList; }
   const CATListValCATBaseUnknown_var& GetResultRepNodes() const { return m_ResultRepNodes; }
 
+  // The window-less rep node container that a command built for this dialog's result: it
+  // belongs to the dialog from now on and leaves the PDM graph when the dialog goes.
+  void AdoptRepNodeContainer(const QKTIRepNodeCont_var& ispIRepNodeCont);
+  // Empties a window-less container and takes it out of the PDM graph.
+  static HRESULT ReleaseRepNodeContainer(const QKTIRepNodeCont_var& ispIRepNodeCont);
+
   // Fills the list: line i for rep node i, column 0 its display text, column j the j-th
   // list-view attribute of the class.
   static HRESULT FillListWithRepNodeData(const CATListValCATBaseUnknown_var& iRepNodes,
@@ -43,6 +50,7 @@ class QKTQueryExpandDialog : public QKTDialog {
 
  private:
   CATListValCATBaseUnknown_var m_ResultRepNodes;
+  QKTIRepNodeCont_var m_spOwnedRepNodeCont;
   unsigned char m_bResultsOnly;
   CATDlgFrame* m_pMainFrame;
   CATDlgFrame* m_pOuterResultFrame;

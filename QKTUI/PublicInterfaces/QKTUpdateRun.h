@@ -156,5 +156,10 @@ class QKTUpdateRun {
 // record {iUpdateType, iRun}, no update root, the update-parameters dialog unless the run
 // synchronizes, Execute with TRUE.
 HRESULT QKTStartUpdateRun(int iUpdateType, const QKTUpdateRunHandle& iRun);
+// The same for a new run on an update root (NULL_var: the current window) with the dialog flag
+// and the sub-group flag of the caller (the duplicate command); the run's handle goes to opRun
+// when it is given.
+HRESULT QKTStartUpdateRun(int iUpdateType, const CATBaseUnknown_var& iUpdateRoot, CATBoolean ibShowUpdateParamsDialog,
+                          CATBoolean ibWithSubGroups, QKTUpdateRunHandle* opRun);
 
 #endif

@@ -197,3 +197,11 @@ HRESULT QKTStartUpdateRun(int iUpdateType, const QKTUpdateRunHandle& iRun) {
   argument.m_spRun = iRun;
   return QKTUpdateRun::Start(&argument, NULL_var, TRUE, TRUE);
 }
+
+HRESULT QKTStartUpdateRun(int iUpdateType, const CATBaseUnknown_var& iUpdateRoot, CATBoolean ibShowUpdateParamsDialog,
+                          CATBoolean ibWithSubGroups, QKTUpdateRunHandle* opRun) {
+  QKTDebugUtil debug("QKTStartUpdateRun", 0);
+  QKTUpdatePdmArgument argument;
+  argument.m_UpdateType = iUpdateType;
+  return QKTUpdateRun::Start(&argument, iUpdateRoot, ibShowUpdateParamsDialog, ibWithSubGroups, opRun);
+}

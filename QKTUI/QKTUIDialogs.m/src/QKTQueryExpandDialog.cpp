@@ -18,8 +18,10 @@
 #include "QKTDocUtil.h"
 #include "QKTExpandSeam.h"
 #include "QKTFailureChecks.h"
+#include "QKTGlobVarsUtil.h"
 #include "QKTINodeAttributes.h"
 #include "QKTIPdmNode.h"
+#include "QKTIPdmNodeCont.h"
 #include "QKTIQktFrmWindow.h"
 #include "QKTIRepNode.h"
 #include "QKTIRepNodeCont.h"
@@ -65,6 +67,30 @@ QKTQueryExpandDialog::QKTQueryExpandDialog()
 QKTQueryExpandDialog::~QKTQueryExpandDialog() {
   // The widgets are the dialog's children and go with it.
   m_pDlgMultiList = nullptr;
+  m_ResultRepNodes.RemoveAll();
+  if (!!m_spOwnedRepNodeCont) {
+    QKT_CHECK_HR_TRACE(ReleaseRepNodeContainer(m_spOwnedRepNodeCont), "ReleaseRepNodeContainer");
+    m_spOwnedRepNodeCont = NULL_var;
+    CATError::CATCleanLastError();
+  }
+}
+
+void QKTQueryExpandDialog::AdoptRepNodeContainer(const QKTIRepNodeCont_var& ispIRepNodeCont) {
+  m_spOwnedRepNodeCont = ispIRepNodeCont;
+}
+
+HRESULT QKTQueryExpandDialog::ReleaseRepNodeContainer(const QKTIRepNodeCont_var& ispIRepNodeCont) {
+  QKTDebugUtil debug("QKTQueryExpandDialog::ReleaseRepNodeContainer", 0);
+  QKTIRepNodeCont_var spIRepNodeCont(ispIRepNodeCont);
+  QKT_CHECK_VAR(spIRepNodeCont);
+  QKT_CHECK_HR(spIRepNodeCont->Cleanup(), "spIRepNodeCont->Cleanup");
+  QKTIPdmNodeCont_var spIPdmNodeCont;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
+  QKT_CHECK_VAR(spIPdmNodeCont);
+  CATBaseUnknown_var spBaseUnknownOnRepNodeCont(spIRepNodeCont);
+  QKT_CHECK_HR(spIPdmNodeCont->RemoveRepNodeContainer(&spBaseUnknownOnRepNodeCont),
+               "spIPdmNodeCont->RemoveRepNodeContainer");
+  QKT_RETURN_OK;
 }
 
 CATString QKTQueryExpandDialog::GetResourceFilename(int iLevel) const {
