@@ -21,7 +21,9 @@
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTLoadManager.h"
+#include "QKTPdmSessionUtil.h"
 #include "QKTPsnTreeUtil.h"
+#include "QKTXmlUtil.h"
 #include "TSTLoadManagerDoubles.h"
 #include "UpdateTestSupport.h"
 
@@ -32,12 +34,18 @@ namespace {
 // The synchronization of a started run: the root it was made on; creating it fails on demand.
 struct DupSyncRecord {
   bool fail = false;
+  bool waits = false;  // the synchronization waits for the user; the test holds the run
+  QKTUpdateRunHandle run;
   std::vector<std::string> roots;  // part numbers of the roots, one per synchronization made
+  // The duplicate record and the post-update flag as the run found them when it synchronized.
+  QKTIPdmNode_var part, file;
+  unsigned char bDelete = 0, bPostUpdate = 1;
 };
 DupSyncRecord g_DupSync;
 
 class DupSync : public QKTUpdateRunSynchronization {
  public:
+  explicit DupSync(bool ibWaits) : m_bWaits(ibWaits) {}
   HRESULT CheckIfPsnStructureIsValidForSynchronize(CATBoolean* pbValid, CATBoolean) override {
     *pbValid = TRUE;
     return S_OK;
@@ -45,7 +53,7 @@ class DupSync : public QKTUpdateRunSynchronization {
   HRESULT StartProcessing() override { return S_OK; }
   HRESULT ContinueProcessing() override { return S_OK; }
   HRESULT IsWaitingForUser(CATBoolean* pb) override {
-    *pb = FALSE;
+    *pb = m_bWaits ? TRUE : FALSE;
     return S_OK;
   }
   HRESULT GetProcessingResult(CATBoolean* pb) override {
@@ -64,14 +72,22 @@ class DupSync : public QKTUpdateRunSynchronization {
     *psp = NULL_var;
     return S_OK;
   }
+
+ private:
+  bool m_bWaits;
 };
 
-HRESULT CreateDupSync(const QKTUpdateRunHandle&, const CATBaseUnknown_var& iRoot,
+HRESULT CreateDupSync(const QKTUpdateRunHandle& iRun, const CATBaseUnknown_var& iRoot,
                       std::shared_ptr<QKTUpdateRunSynchronization>* opSync) {
   CATIProduct_var spRoot(iRoot);
   g_DupSync.roots.push_back(!!spRoot ? spRoot->GetPartNumber().StdString() : "-");
+  QKTIPdmNode_var spTarget;
+  (void)QKTGlobVarsUtil::GetPdmNodesForDuplicate(&g_DupSync.part, &g_DupSync.file, &spTarget, &g_DupSync.bDelete);
+  (void)QKTGlobVarsUtil::GetPerformPostUpdateActions(&g_DupSync.bPostUpdate);
   if (g_DupSync.fail) return QKTReturnAssertionFailed("synchronization made", __LINE__, __FILE__);
-  *opSync = std::make_shared<DupSync>();
+  // A waiting synchronization is held by the dialog it opened; here the test holds its run.
+  if (g_DupSync.waits) g_DupSync.run = iRun;
+  *opSync = std::make_shared<DupSync>(g_DupSync.waits);
   return S_OK;
 }
 
@@ -158,45 +174,52 @@ class DuplicateTest : public UpdateTest {
 // Products: the checks before anything changes, the new part number, the father's dirty mark,
 // the record and the run on the reference; a run that cannot start takes it all back.
 TEST_F(DuplicateTest, ProductGetsANewPartNumberAndAnUpdateRun) {
+  enum Sync { Waits, Fails };
   struct Row {
     const char* name;
     const char* pick;           // "" nothing selected: the window's root
     std::function<void()> world;
     unsigned char bDelete;
-    bool syncFails;
+    Sync sync;
     const char* box;            // id of the one box shown ("" none)
     const char* boltNumber;     // BOLT's part number afterwards
     const char* asmNumber;      // the root's
-    bool asmDirty;              // the root's document dirty afterwards
-    bool recorded;              // the source record holds the file node
-    std::vector<std::string> runRoots;
-    bool fails;
+    int asmDirty;               // the root's document dirty afterwards (1, 0)
+    std::vector<std::string> runRoots;  // the roots the run synchronized, with the record set
+    bool fails;                 // Execute fails
   };
   QKTIPdmNode_var spBoltFile, spBoltPart, spAsmFile;
+  // The reference has design tables to update (its document is not dirty), so that the run goes
+  // as far as its synchronization.
+  auto boltLinked = [&] {
+    TSTPsnWorld::Part("BOLT").m_spFile = spBoltFile;
+    TSTPsnWorld::Part("BOLT").m_spPartNode = spBoltPart;
+    TSTPsnWorld::Part("BOLT").m_bTablesDirty = true;
+  };
+  auto asmLinked = [&] {
+    TSTPsnWorld::Part("ASM").m_spFile = spAsmFile;
+    TSTPsnWorld::Part("BOLT").m_bTablesDirty = true;
+  };
   const Row rows[] = {
-      {"instance selected", "Bolt.1", [&] {
-         TSTPsnWorld::Part("BOLT").m_spFile = spBoltFile;
-         TSTPsnWorld::Part("BOLT").m_spPartNode = spBoltPart;
-       },
-       1, false, "", "BOLT-DUPLICATE", "ASM", true, true, {"BOLT-DUPLICATE"}, false},
-      {"nothing selected: the root, no father", "", [&] {
-         TSTPsnWorld::Part("ASM").m_spFile = spAsmFile;
-         TSTPsnWorld::Part("BOLT").m_bDirty = true;  // something to update below the root
-       },
-       0, false, "", "BOLT", "ASM-DUPLICATE", false, true, {"ASM-DUPLICATE"}, false},
-      {"not loaded from the PDM", "Bolt.1", [] {}, 0, false, "1144", "BOLT", "ASM", false, false, {}, false},
-      {"no file object in the PDM", "Bolt.1", [&] { TSTPsnWorld::Part("BOLT").m_spPartNode = spBoltPart; }, 0, false,
-       "1143", "BOLT", "ASM", false, false, {}, false},
+      {"instance selected", "Bolt.1", boltLinked, 1, Waits, "", "BOLT-DUPLICATE", "ASM", 1, {"BOLT-DUPLICATE"}, false},
+      // The renamed root's own document is changed; no father is marked.
+      {"nothing selected: the root, no father", "", asmLinked, 0, Waits, "", "BOLT", "ASM-DUPLICATE", 1,
+       {"ASM-DUPLICATE"}, false},
+      {"not loaded from the PDM", "Bolt.1", [] {}, 0, Waits, "1144", "BOLT", "ASM", 0, {}, false},
+      {"no file object in the PDM", "Bolt.1", [&] { TSTPsnWorld::Part("BOLT").m_spPartNode = spBoltPart; }, 0, Waits,
+       "1143", "BOLT", "ASM", 0, {}, false},
       {"document with unsaved changes", "Bolt.1", [&] {
-         TSTPsnWorld::Part("BOLT").m_spFile = spBoltFile;
+         boltLinked();
          TSTPsnWorld::Part("BOLT").m_bDirty = true;
        },
-       0, false, "1145", "BOLT", "ASM", false, false, {}, false},
-      {"the run cannot start", "Bolt.1", [&] {
-         TSTPsnWorld::Part("BOLT").m_spFile = spBoltFile;
-         TSTPsnWorld::Part("NUT").m_bDirty = true;
+       0, Waits, "1145", "BOLT", "ASM", 0, {}, false},
+      // The run reports its own failure once; the command's changes are taken back.
+      {"the update fails", "Bolt.1", boltLinked, 1, Fails, "1082", "BOLT", "ASM", 0, {"BOLT-DUPLICATE"}, false},
+      {"the update cannot start", "", [&] {
+         asmLinked();
+         TSTPsnWorld::Part("NUT").m_bDirtyFails = true;
        },
-       1, true, "", "BOLT", "ASM", false, false, {}, true},
+       1, Fails, "", "BOLT", "ASM", 0, {}, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -205,7 +228,8 @@ TEST_F(DuplicateTest, ProductGetsANewPartNumberAndAnUpdateRun) {
     CATDialogDriver::Reset();
     ForgetRecord();
     g_DupSync = DupSyncRecord();
-    g_DupSync.fail = row.syncFails;
+    g_DupSync.fail = row.sync == Fails;
+    g_DupSync.waits = row.sync == Waits;
     spBoltFile = TSTPsnFileNode::Create("File of BOLT", {{"QktIsEditAllowed", "true"}});
     spBoltPart = TSTPsnFileNode::Create("Part BOLT", {});
     spAsmFile = TSTPsnFileNode::Create("File of ASM", {{"QktIsEditAllowed", "true"}});
@@ -218,6 +242,8 @@ TEST_F(DuplicateTest, ProductGetsANewPartNumberAndAnUpdateRun) {
     CATDocument* pAsmDoc = DocOf(m_spAsm);
     ASSERT_NE(pAsmDoc, nullptr);
     pAsmDoc->SetDirty(FALSE);
+    CATIProduct_var spBoltRef;
+    ASSERT_EQ(QKTPsnTreeUtil::GetReferencePsnNode(Instance("Bolt.1"), &spBoltRef, 1, 0), S_OK);
 
     RunDuplicate(row.bDelete);
 
@@ -225,25 +251,35 @@ TEST_F(DuplicateTest, ProductGetsANewPartNumberAndAnUpdateRun) {
     const std::vector<std::string> boxes = BoxIds();
     if (*row.box) {
       EXPECT_EQ(boxes, std::vector<std::string>{row.box});
-    } else if (!row.fails) {
-      // The update run may tell the user about its own outcome; the command adds no box.
+    } else {
       EXPECT_THAT(boxes, ::testing::Not(::testing::Contains(::testing::AnyOf("1143", "1144", "1145", "1119"))));
     }
-    CATIProduct_var spBoltRef;
-    ASSERT_EQ(QKTPsnTreeUtil::GetReferencePsnNode(Instance("Bolt.1"), &spBoltRef, 1, 0), S_OK);
     EXPECT_EQ(spBoltRef->GetPartNumber().StdString(), row.boltNumber);
     EXPECT_EQ(m_spAsm->GetPartNumber().StdString(), row.asmNumber);
-    EXPECT_EQ(pAsmDoc->IsDirty() ? true : false, row.asmDirty);
-    const Record record = RecordNow();
-    EXPECT_EQ(!!record.file, row.recorded);
-    if (row.recorded) {
-      EXPECT_EQ(record.bDelete, row.bDelete);
+    EXPECT_EQ(pAsmDoc->IsDirty() ? 1 : 0, row.asmDirty);
+    // The run found the source recorded with the command's delete choice.
+    EXPECT_EQ(g_DupSync.roots, row.runRoots);
+    const QKTIPdmNode_var spFile = std::string(row.pick) == "Bolt.1" ? spBoltFile : spAsmFile;
+    if (!row.runRoots.empty()) {
+      EXPECT_TRUE(CATBaseUnknown_var(g_DupSync.file) == CATBaseUnknown_var(spFile));
+      EXPECT_EQ(g_DupSync.bDelete, row.bDelete);
       if (std::string(row.pick) == "Bolt.1") {
-        EXPECT_TRUE(CATBaseUnknown_var(record.file) == CATBaseUnknown_var(spBoltFile));
-        EXPECT_TRUE(CATBaseUnknown_var(record.part) == CATBaseUnknown_var(spBoltPart));
+        EXPECT_TRUE(CATBaseUnknown_var(g_DupSync.part) == CATBaseUnknown_var(spBoltPart));
       }
     }
-    EXPECT_EQ(g_DupSync.roots, row.runRoots);
+    // A waiting run keeps the record; any other end leaves none behind.
+    const bool waiting = !!g_DupSync.run;
+    EXPECT_EQ(!!RecordNow().file, waiting);
+    if (waiting) {
+      // The user cancels the synchronization later: the run ends without an update and takes
+      // the changes back.
+      g_DupSync.run->EndFailed();
+      g_DupSync.run.reset();
+      EXPECT_EQ(spBoltRef->GetPartNumber().StdString(), "BOLT");
+      EXPECT_EQ(m_spAsm->GetPartNumber().StdString(), "ASM");
+      EXPECT_FALSE(pAsmDoc->IsDirty());
+      EXPECT_FALSE(RecordNow().file);
+    }
     CloseWindows();
   }
 }
@@ -256,13 +292,20 @@ TEST_F(DuplicateTest, SuffixIsAppendedToWhateverThePartNumberIs) {
   TSTPsnWorld::Part("P-100").m_spFile = TSTPsnFileNode::Create("File of P-100", {{"QktIsEditAllowed", "true"}});
   TSTPsnWorld::Part("P-100").m_bTablesDirty = true;
   Show(pDoc);
-  RunDuplicate(0);
   const CATIProduct_var spRoot = Root(pDoc);
-  EXPECT_EQ(spRoot->GetPartNumber().StdString(), "P-100-DUPLICATE");
-  spRoot->SetPartNumber("B-1-DUPLICATE");
-  TSTPsnWorld::Part("B-1-DUPLICATE").m_spFile = TSTPsnFileNode::Create("File", {});
-  RunDuplicate(0);
-  EXPECT_EQ(spRoot->GetPartNumber().StdString(), "B-1-DUPLICATE-DUPLICATE");
+  for (const char* start : {"P-100", "B-1-DUPLICATE"}) {
+    SCOPED_TRACE(start);
+    ASSERT_EQ(spRoot->SetPartNumber(start), S_OK);
+    g_DupSync = DupSyncRecord();
+    g_DupSync.waits = true;
+    RunDuplicate(0);
+    EXPECT_EQ(g_DupResult, S_OK) << AttachedMessage(g_DupResult);
+    EXPECT_EQ(spRoot->GetPartNumber().StdString(), std::string(start) + "-DUPLICATE");
+    EXPECT_EQ(g_DupSync.roots, std::vector<std::string>{std::string(start) + "-DUPLICATE"});
+    ASSERT_TRUE(g_DupSync.run);
+    g_DupSync.run->EndFailed();
+    g_DupSync.run.reset();
+  }
 }
 
 // Drawings: saved again under the name with the suffix, the source file node recorded, the
@@ -284,10 +327,24 @@ TEST_F(DuplicateTest, DrawingIsSavedUnderTheNewNameOrRefused) {
       {"unknown to the PDM", "Bracket.CATDrawing", false, false, "1144", "", false},
       {"another document type", "Shape.model", false, false, "1119", "", false},
   };
+  // In BOM mode the update synchronizes a drawing too: the run's synchronization sees the record.
+  CATUnicodeString usXml(
+      "<response><function name=\"getQktSessionInformation\"><o>"
+      "<a name=\"CATPartType\">PartDoc</a><a name=\"CATProductType\">ProductDoc</a>"
+      "<a name=\"CATDrawingType\">DrawingDoc</a><a name=\"UseBomPartStructure\">true</a>"
+      "</o></function></response>");
+  CATIDOMDocument_var spSessionDoc;
+  ASSERT_EQ(QKTXmlUtil::GetDomDocumentFromXmlString(&usXml, &spSessionDoc, 0), S_OK);
+  m_Docs.push_back(spSessionDoc);
+  CATIDOMElement_var spObject;
+  ASSERT_EQ(QKTXmlUtil::GetSingleObjectXmlNode(spSessionDoc, &spObject), S_OK);
+  ASSERT_EQ(QKTPdmSessionUtil::SetPdmSessionInfoNode(spObject), S_OK);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     CATDialogDriver::Reset();
     ForgetRecord();
+    g_DupSync = DupSyncRecord();
+    g_DupSync.waits = true;
     (void)QKTGlobVarsUtil::SetPerformPostUpdateActions(1);
     QKTLoadManagerTestAccess::Remove(g_QKTLoadManager, QKTLoadManagerTestAccess::PdmObjNameToFile, "Bracket/DrawingDoc");
     CATError::CATCleanLastError();
@@ -316,17 +373,23 @@ TEST_F(DuplicateTest, DrawingIsSavedUnderTheNewNameOrRefused) {
     if (*row.written) {
       EXPECT_TRUE(qkt_file_test::Exists(m_xmap.File(row.written)));
     }
-    const Record record = RecordNow();
-    EXPECT_EQ(!!record.file, row.recorded);
-    unsigned char bPost = 1;
-    EXPECT_EQ(QKTGlobVarsUtil::GetPerformPostUpdateActions(&bPost), S_OK);
+    // The run found the drawing's file node recorded and the post-update actions off.
+    EXPECT_EQ(g_DupSync.roots.size(), row.recorded ? 1u : 0u);
     if (row.recorded) {
-      EXPECT_TRUE(CATBaseUnknown_var(record.file) == spFileNode);
-      EXPECT_FALSE(record.part);
-      EXPECT_EQ(record.bDelete, 1);
-      EXPECT_EQ(bPost, 0);
-    } else {
+      EXPECT_TRUE(CATBaseUnknown_var(g_DupSync.file) == spFileNode);
+      EXPECT_FALSE(g_DupSync.part);
+      EXPECT_EQ(g_DupSync.bDelete, 1);
+      EXPECT_EQ(g_DupSync.bPostUpdate, 0);
+    }
+    EXPECT_EQ(!!RecordNow().file, row.recorded);
+    if (g_DupSync.run) {
+      // Cancelled later: the record goes and the post-update actions are on again.
+      g_DupSync.run->EndFailed();
+      g_DupSync.run.reset();
+      unsigned char bPost = 0;
+      EXPECT_EQ(QKTGlobVarsUtil::GetPerformPostUpdateActions(&bPost), S_OK);
       EXPECT_EQ(bPost, 1);
+      EXPECT_FALSE(RecordNow().file);
     }
     CloseWindows();
     (void)CATDocumentServices::Remove(*pDoc);

@@ -4,8 +4,9 @@
 //
 // Every check runs before anything changes. The changes (the new part number, the father's
 // dirty mark, the source record, the drawing's post-update flag) are made just before the run
-// starts and taken back when it cannot start or its first step fails, so that no stray
-// "-DUPLICATE" and no stale record stay behind to drive a later deletion of the source.
+// starts and handed to the run as its take-backs: a run that cannot start or ends without a
+// successful update takes them back, so that no stray "-DUPLICATE" and no stale record stay
+// behind to drive a later deletion of the source.
 #include <new>
 
 #include "CATDocument.h"
@@ -93,12 +94,11 @@ HRESULT QKTDuplicateCmd::Execute() {
 
   CATDocument* pDocument = pFrmEditor->GetDocument();
   QKT_ASSERT(pDocument != NULL);
-  CATUnicodeString usType;
-  QKT_CHECK_HR(QKTInfoUtil::GetComponentName(pDocument, &usType), "QKTInfoUtil::GetComponentName");
+  // The document's type: the one of its storage (the host gives every document one late type).
+  CATUnicodeString usFileName, usType;
+  QKT_CHECK_HR(QKTFileUtil::GetFileName(pDocument, &usFileName, &usType), "QKTFileUtil::GetFileName");
   if (usType == "CATDrawing") return DuplicateDrawing(pDocument);
   QKT_TRACE("QKTDuplicateCmd::Execute -> object for type '" + usType + "' not supported");
-  CATUnicodeString usFileName;
-  QKT_CHECK_HR(QKTFileUtil::GetFileName(pDocument, &usFileName), "QKTFileUtil::GetFileName");
   QKT_CHECK_HR(ShowDuplicateMessage(QKTMessageUtil::IgnoredInvalidNodeWarning(usFileName, usType)), "ShowDuplicateMessage");
   return EndCommand();
 }
@@ -141,40 +141,53 @@ HRESULT QKTDuplicateCmd::DuplicateProduct(const CATIProduct_var& ispIProduct) {
   QKT_CHECK_HR(spIPsnNodeOnReference->GetPsnNodeType(&usPsnNodeType, NULL), "spIPsnNodeOnReference->GetPsnNodeType");
   QKT_ASSERT((usPsnNodeType == usCATPART) || (usPsnNodeType == usCATPRODUCT));
   // The father's reference document and whether it was dirty, to take the mark back.
-  CATIProduct_var spIProductOnFather = ispIProduct->GetFatherProduct();
+  const CATIProduct_var spIProductOnFather = ispIProduct->GetFatherProduct();
   CATDocument* pFatherDocument = NULL;
   if (!!spIProductOnFather)
     QKT_CHECK_HR(QKTPsnTreeUtil::GetDocumentPtrFromPsnNode(spIProductOnFather, &pFatherDocument, 1, 0),
                  "QKTPsnTreeUtil::GetDocumentPtrFromPsnNode");
   const CATBoolean bFatherWasDirty = pFatherDocument ? pFatherDocument->IsDirty() : FALSE;
 
-  // ---- Changes, taken back when the run does not start ----
+  // ---- Changes, taken back by the run when it ends without a successful update ----
+  QKTUpdateRunHandle spRun = QKTUpdateRun::Create();
+  QKT_ASSERT(spRun != nullptr);
   const CATUnicodeString usOldPartNumber = spIProductOnReference->GetPartNumber();
-  QKT_CHECK_HR(spIProductOnReference->SetPartNumber(usOldPartNumber + kDuplicateSuffix), "CATIProduct::SetPartNumber");
-  auto TakeBack = [&]() {
-    QKT_CHECK_HR_TRACE(spIProductOnReference->SetPartNumber(usOldPartNumber), "CATIProduct::SetPartNumber");
-    if (pFatherDocument) pFatherDocument->SetDirty(bFatherWasDirty);
+  spRun->AddTakeBack([spIProductOnReference, usOldPartNumber, spIProductOnFather, bFatherWasDirty]() {
+    CATIProduct_var spReference(spIProductOnReference);
+    QKT_CHECK_HR_TRACE(spReference->SetPartNumber(usOldPartNumber), "CATIProduct::SetPartNumber");
+    // The reference's document had no unsaved changes before the rename (checked above).
+    CATDocument* pReferenceDocument = NULL;
+    if (SUCCEEDED(QKTPsnTreeUtil::GetDocumentPtrFromPsnNode(spReference, &pReferenceDocument, 1, 0)) &&
+        pReferenceDocument)
+      pReferenceDocument->SetDirty(FALSE);
+    CATDocument* pFatherDocument = NULL;
+    if (!!spIProductOnFather && SUCCEEDED(QKTPsnTreeUtil::GetDocumentPtrFromPsnNode(spIProductOnFather,
+                                                                                  &pFatherDocument, 1, 0)) &&
+        pFatherDocument)
+      pFatherDocument->SetDirty(bFatherWasDirty);
     ForgetDuplicateSource();
-  };
-  HRESULT hr = S_OK;
-  if (!!spIProductOnFather) {
-    hr = QKTPsnTreeUtil::SetDirtyFlagToReferenceDocument(1, &spIProductOnFather, 0);
-    if (FAILED(hr)) {
-      TakeBack();
-      return QKTReturnFailedCall(hr, "QKTPsnTreeUtil::SetDirtyFlagToReferenceDocument", __LINE__, __FILE__);
-    }
+    CATError::CATCleanLastError();
+  });
+  const char* pCall = "CATIProduct::SetPartNumber";
+  HRESULT hr = spIProductOnReference->SetPartNumber(usOldPartNumber + kDuplicateSuffix);
+  if (SUCCEEDED(hr) && !!spIProductOnFather) {
+    pCall = "QKTPsnTreeUtil::SetDirtyFlagToReferenceDocument";
+    CATIProduct_var spFather(spIProductOnFather);
+    hr = QKTPsnTreeUtil::SetDirtyFlagToReferenceDocument(1, &spFather, 0);
   }
-  hr = QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate(QKTIPdmNode_var(spIPdmObjNodeOnPart),
-                                                      QKTIPdmNode_var(spIPdmObjNodeOnFile), m_bDelete);
+  if (SUCCEEDED(hr)) {
+    pCall = "QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate";
+    hr = QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate(QKTIPdmNode_var(spIPdmObjNodeOnPart),
+                                                        QKTIPdmNode_var(spIPdmObjNodeOnFile), m_bDelete);
+  }
   if (FAILED(hr)) {
-    TakeBack();
-    return QKTReturnFailedCall(hr, "QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate", __LINE__, __FILE__);
+    spRun->EndFailed();
+    return QKTReturnFailedCall(hr, pCall, __LINE__, __FILE__);
   }
   // The synchronizing update on the reference, without the update parameters dialog.
-  QKTUpdateRunHandle spRun;
-  hr = QKTStartUpdateRun(QKT_PDM_UPDATE_TYPE_ADVANCED, CATBaseUnknown_var(spIProductOnReference), FALSE, FALSE, &spRun);
+  hr = QKTStartUpdateRun(QKT_PDM_UPDATE_TYPE_ADVANCED, spRun, CATBaseUnknown_var(spIProductOnReference), FALSE, FALSE);
   if (FAILED(hr)) {
-    TakeBack();
+    if (!spRun->IsEnded()) spRun->EndFailed();
     return QKTReturnFailedCall(hr, "pUpdatePdmMgr->Execute", __LINE__, __FILE__);
   }
   return EndCommand();
@@ -223,21 +236,23 @@ HRESULT QKTDuplicateCmd::DuplicateDrawing(CATDocument* ipDocument) {
   unsigned char bPerformPostUpdateActions = 1;
   QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::GetPerformPostUpdateActions(&bPerformPostUpdateActions),
                      "QKTGlobVarsUtil::GetPerformPostUpdateActions");
-  auto TakeBack = [&]() {
+  QKTUpdateRunHandle spRun = QKTUpdateRun::Create();
+  QKT_ASSERT(spRun != nullptr);
+  spRun->AddTakeBack([bPerformPostUpdateActions]() {
     QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::SetPerformPostUpdateActions(bPerformPostUpdateActions),
                        "QKTGlobVarsUtil::SetPerformPostUpdateActions");
     ForgetDuplicateSource();
-  };
+    CATError::CATCleanLastError();
+  });
   hr = QKTGlobVarsUtil::SetPerformPostUpdateActions(0);
   if (SUCCEEDED(hr)) hr = QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate(QKTIPdmNode_var(), spIPdmNodeOnSourceFile, m_bDelete);
   if (FAILED(hr)) {
-    TakeBack();
+    spRun->EndFailed();
     return QKTReturnFailedCall(hr, "QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate", __LINE__, __FILE__);
   }
-  QKTUpdateRunHandle spRun;
-  hr = QKTStartUpdateRun(QKT_PDM_UPDATE_TYPE_ADVANCED, NULL_var, FALSE, TRUE, &spRun);
+  hr = QKTStartUpdateRun(QKT_PDM_UPDATE_TYPE_ADVANCED, spRun, NULL_var, FALSE, TRUE);
   if (FAILED(hr)) {
-    TakeBack();
+    if (!spRun->IsEnded()) spRun->EndFailed();
     return QKTReturnFailedCall(hr, "pUpdatePdmMgr->Execute", __LINE__, __FILE__);
   }
   return EndCommand();
