@@ -25,7 +25,8 @@ std::string ActV(const std::string& iName, const std::string& iValue) {
 
 std::string ActObject(const ActPart& iPart) {
   return "<o><a name=\"Key\">" + iPart.key + "</a><a name=\"Class\">Part</a><a name=\"ResultClass\">Part</a>" +
-         "<a name=\"QktInfo\" type=\"GenericNameValueList\">" + iPart.info + "</a></o>";
+         "<a name=\"QktInfo\" type=\"GenericNameValueList\">" + ActV("QktIsEditAllowed", "true") + iPart.info +
+         "</a></o>";
 }
 
 std::string ActResponse(const std::string& iFunction, const std::vector<ActPart>& iParts, const std::string& iMore = "") {
@@ -41,6 +42,7 @@ const char* const kActSchema = R"(<?xml version="1.0" encoding="UTF-8"?>
       <language name="en" displayName="English" dateFormat="QKT_Standard"/>
     </installedLanguages>
     <soapTargetUrl value="http://127.0.0.1:1/"/>
+    <externalFileClientCallPathEnvVar value="QKT_FILE_CLIENT_CALL_PATH"/>
     @CLIENT@
     <keyAttribute name="Key"/>
     <classAttribute name="Class"/>
@@ -50,6 +52,7 @@ const char* const kActSchema = R"(<?xml version="1.0" encoding="UTF-8"?>
     <rightRelationshipAttribute name="Right"/>
     <leftRelationClassAttribute name="LeftClass"/>
     <rightRelationClassAttribute name="RightClass"/>
+    <qktWindowColor red="40" green="90" blue="160"/>
     <maximumDescriptionAttributeLength value="40"/>
     <sessionSettings><passwordEncryption name="none"/></sessionSettings>
     <partClasses><partClassName name="Part" canHaveSubParts="true"/></partClasses>
@@ -144,6 +147,7 @@ class ActionScripts : public ::testing::Test {
 };
 
 const std::string kYes = "answer Question yes\n";
+// A pick of several nodes names the window first: the PDM window is named after its first root.
 const std::string kRights = ActV("QktIsCheckInAllowed", "true") + ActV("QktIsCheckOutAllowed", "true");
 
 std::string ActRule(const std::string& iFunction, const std::string& iReturn) {
@@ -162,7 +166,7 @@ TEST_F(ActionScripts, OneTableOfActionCommands) {
       {"check-in, nothing selected", false, one, "command QKTPdmWksCtxCheckInCmdHdr\n", "", "", {},
        {"Error 1132"}, {}, {"Check in"}},
       {"check-in, five selected, two allowed", false, five,
-       "pick P-1 P-2 P-3 P-4 P-5\n" + kYes + "command QKTPdmWksCtxCheckInCmdHdr\nprint window\n",
+       "pick P-1 P-1 P-2 P-3 P-4 P-5\n" + kYes + "command QKTPdmWksCtxCheckInCmdHdr\nprint window\n",
        ActRule("checkIn", checkedIn), "checkIn", {"P-2", "P-5"}, {"Check in"}, {"P-2\nP-5"}, {}},
       {"check-in, right \"false\"", false, {{"P-1", ActV("QktIsCheckInAllowed", "false")}},
        "pick P-1\n" + kYes + "command QKTPdmWksCtxCheckInCmdHdr\n", "", "", {}, {"Error 1132"}, {}, {}},
@@ -204,7 +208,7 @@ TEST_F(ActionScripts, OneTableOfActionCommands) {
        "updateSubCmpRels", {"P-1"}, {}, {}, {}},
       {"execute, no target", true, one, "command QKTPdmWksCtxExecuteCmdHdr\n", "", "", {}, {"Information 1037"}, {},
        {}},
-      {"execute, two targets", true, {{"P-1", ""}, {"P-2", ""}}, "pick P-1 P-2\ncommand QKTPdmWksCtxExecuteCmdHdr\n",
+      {"execute, two targets", true, {{"P-1", ""}, {"P-2", ""}}, "pick P-1 P-1 P-2\ncommand QKTPdmWksCtxExecuteCmdHdr\n",
        "", "", {}, {"Information 1037"}, {}, {}},
       {"execute, one target", true, one,
        "pick P-1\ncommand QKTPdmWksCtxExecuteCmdHdr\nprint dialog QKTQueryExpandDialog\n",
@@ -219,8 +223,8 @@ TEST_F(ActionScripts, OneTableOfActionCommands) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
     const auto sent = Sent(*row.function ? row.function : "none");
     if (*row.function) {
-      ASSERT_EQ(sent.size(), 1u) << run.output;
-      const std::string body = sent[0].Part("request").value_or("");
+      EXPECT_EQ(sent.size(), 1u) << run.output;
+      const std::string body = sent.empty() ? "" : sent[0].Part("request").value_or("");
       size_t last = 0;
       for (const std::string& key : row.sent) {
         const size_t at = body.find("<a name=\"Key\">" + key + "</a>");

@@ -56,6 +56,26 @@ HRESULT QKTExecuteCmd::Execute() {
                "m_spICommunicationServices->Execute");
   CATListValCATBaseUnknown_var MergedObjNodes;
   QKT_CHECK_HR(QKTPdmGraphUtil::UpdatePdmGraph(spResponse, &MergedObjNodes, NULL), "QKTPdmGraphUtil::UpdatePdmGraph");
+
+  // The result tree is built while the returned objects are the graph's current action: the
+  // refresh of the PDM windows moves the action on, after which a new container would not take
+  // them as its roots.
+  QKTIRepNodeCont_var spIRepNodeCont;
+  QKT_CHECK_HR(QKTDocUtil::CreateRepNodeContainer(&spIRepNodeCont), "QKTDocUtil::CreateRepNodeContainer");
+  QKT_CHECK_VAR(spIRepNodeCont);
+  // Until the results window owns it, a failure takes the container out of the PDM graph again.
+  struct ContainerGuard {
+    QKTIRepNodeCont_var spCont;
+    ~ContainerGuard() {
+      if (!spCont) return;
+      QKT_CHECK_HR_TRACE(QKTQueryExpandDialog::ReleaseRepNodeContainer(spCont),
+                         "QKTQueryExpandDialog::ReleaseRepNodeContainer");
+    }
+  } Guard{spIRepNodeCont};
+  CATListValCATBaseUnknown_var NewRelationRepNodes, NewObjectRepNodes;
+  QKT_CHECK_HR(spIRepNodeCont->UpdateAllRepTrees(1, 0, QKTNodeRelationInfo(), &NewRelationRepNodes, &NewObjectRepNodes, 1),
+               "spIRepNodeCont->UpdateAllRepTrees");
+
   QKT_CHECK_HR(QKTUserInterfaceUtil::UpdateAllQktWindows(1, 0, ""), "QKTUserInterfaceUtil::UpdateAllQktWindows");
 
   // The result class decides the columns; without the session's attribute naming it the window
@@ -76,22 +96,13 @@ HRESULT QKTExecuteCmd::Execute() {
     QKT_CHECK_HR(spIPdmNode->RedrawRepNodes(0), "spIPdmNode->RedrawRepNodes");
   }
 
-  QKTIRepNodeCont_var spIRepNodeCont;
-  QKT_CHECK_HR(QKTDocUtil::CreateRepNodeContainer(&spIRepNodeCont), "QKTDocUtil::CreateRepNodeContainer");
-  QKT_CHECK_VAR(spIRepNodeCont);
-  CATListValCATBaseUnknown_var NewRelationRepNodes, NewObjectRepNodes;
-  HRESULT hr = spIRepNodeCont->UpdateAllRepTrees(1, 0, QKTNodeRelationInfo(), &NewRelationRepNodes, &NewObjectRepNodes, 1);
-  if (FAILED(hr)) {
-    // Nobody will own the container: it leaves the PDM graph at once.
-    QKT_CHECK_HR_TRACE(QKTQueryExpandDialog::ReleaseRepNodeContainer(spIRepNodeCont),
-                       "QKTQueryExpandDialog::ReleaseRepNodeContainer");
-    return QKTReturnFailedCall(hr, "spIRepNodeCont->UpdateAllRepTrees", __LINE__, __FILE__);
-  }
-
   // The title: the target's class display name and the display text of its first rep node.
   QKTIPdmNode_var spIPdmNodeOnTarget(m_TargetNodes[1]);
   CATUnicodeString usTitle;
-  QKTSchemaUtil::GetNlsClassName(spIPdmNodeOnTarget, &usTitle);  // no display name: no class text
+  if (FAILED(QKTSchemaUtil::GetNlsClassName(spIPdmNodeOnTarget, &usTitle)) || usTitle == "") {
+    // No display name: the class name itself.
+    if (!!spIPdmNodeOnTarget) (void)spIPdmNodeOnTarget->GetClassName(&usTitle);
+  }
   CATListValCATBaseUnknown_var TargetRepNodes;
   if (!!spIPdmNodeOnTarget && SUCCEEDED(spIPdmNodeOnTarget->GetRepNodes(&TargetRepNodes, QKTIRepNodeCont_var())) &&
       TargetRepNodes.Size() > 0) {
@@ -102,12 +113,10 @@ HRESULT QKTExecuteCmd::Execute() {
   CATError::CATCleanLastError();
 
   QKTQueryExpandDialog* pResultWindow = new (std::nothrow) QKTQueryExpandDialog();
-  if (pResultWindow == NULL) {
-    QKT_CHECK_HR_TRACE(QKTQueryExpandDialog::ReleaseRepNodeContainer(spIRepNodeCont),
-                       "QKTQueryExpandDialog::ReleaseRepNodeContainer");
-  }
   QKT_ASSERT(pResultWindow != NULL);
+  // The window-less container lives and leaves the PDM graph with the results window.
   pResultWindow->AdoptRepNodeContainer(spIRepNodeCont);
+  Guard.spCont = NULL_var;
   pResultWindow->Build(usResultClass, NewObjectRepNodes, usTitle);
   pResultWindow->SetVisibility(CATDlgShow);
   return EndCommand();

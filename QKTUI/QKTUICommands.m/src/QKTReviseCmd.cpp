@@ -136,8 +136,8 @@ HRESULT QKTReviseCmd::ShowResultInDialog(const CATIDOMDocument_var& ispResponse)
     return QKTReturnFailedCall(hr, "spIRepNodeCont->UpdateAllRepTrees", __LINE__, __FILE__);
   }
   // The title: the new revision's class and its display text, when it has a rep node.
-  CATUnicodeString usTitle = usClassName;
-  QKTSchemaUtil::GetNlsClassName(usClassName, &usTitle);  // no display name: the class name stays
+  CATUnicodeString usTitle;
+  if (FAILED(QKTSchemaUtil::GetNlsClassName(usClassName, &usTitle)) || usTitle == "") usTitle = usClassName;
   if (NewObjectRepNodes.Size() > 0) {
     QKTIRepNode_var spRepNode(NewObjectRepNodes[1]);
     QKT_CHECK_VAR(spRepNode);
