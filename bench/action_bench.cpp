@@ -42,17 +42,25 @@ std::string Parts(const char* iFunction, int n, const char* iInfo) {
   return text + "</function></response>";
 }
 
+bool Fail(const char* iWhat) {
+  std::fprintf(stderr, "action_bench: %s\n", iWhat);
+  return false;
+}
+
 struct ActionBench {
   pdmserver::PdmServer server;
   TempFolder folder;
   QKTIPdmNodeCont_var spGraph;
+  std::ostringstream boxes;  // the boxes' printouts, kept out of the benchmark's output
 
   bool Start() {
-    if (!folder.Ok() || !server.Start(0)) return false;
+    if (!folder.Ok() || !server.Start(0)) return Fail("the loopback PDM service does not start");
     std::ofstream(folder.File("schema.xml"))
         << "<QKTSchemata><QKTSchema system=\"Aras\" customization=\"Demo\" displayName=\"Demo\">"
            "<soapTargetUrl value=\"127.0.0.1:" << server.Port() << "\"/>"
-        << "<keyAttribute name=\"Key\"/><classAttribute name=\"Class\"/>"
+        << "<externalFileClientCallPathEnvVar value=\"QKT_CFT\"/><qktWindowColor red=\"1\" green=\"2\" blue=\"3\"/>"
+           "<sessionSettings><passwordEncryption name=\"none\"/></sessionSettings>"
+           "<keyAttribute name=\"Key\"/><classAttribute name=\"Class\"/>"
            "<relationAttribute name=\"Class\"/><relationshipAttribute name=\"Relationship\"/>"
            "<leftRelationshipAttribute name=\"Left\"/><rightRelationshipAttribute name=\"Right\"/>"
            "<leftRelationClassAttribute name=\"LeftClass\"/><rightRelationClassAttribute name=\"RightClass\"/>"
@@ -68,17 +76,19 @@ struct ActionBench {
     CATFrmLayout::CreateLayout();
     CATBaseUnknown* pGraph = nullptr;
     if (FAILED(CATInstantiateComponent("QKTPdmNodeCont", IID_CATBaseUnknown, reinterpret_cast<void**>(&pGraph))))
-      return false;
+      return Fail("the PDM graph cannot be made");
     spGraph = pGraph;
     pGraph->Release();
     TSTGlobalOnFrame::s_spPdmNodeCont = spGraph;
     CATDialogDriver::SetMode(CATDialogDriver::Default);
-    std::ostringstream none;
-    CATDialogDriver::SetOutputStream(&none);
-    if (FAILED(QKTPdmSessionUtil::SetSessionLoginInformation("anna", "secret", "<request/>", "Aras", "en"))) return false;
+    CATDialogDriver::SetOutputStream(&boxes);
+    HRESULT hrLogin = QKTPdmSessionUtil::SetSessionLoginInformation("anna", "secret", "<request/>", "Aras", "en");
+    if (FAILED(hrLogin)) return Fail(("no login information: " + AttachedMessage(hrLogin)).c_str());
     UseScript(1);
     QKTICommunicationServices_var spComm;
-    if (FAILED(QKTCommUtil::GetCommComponent(&spComm)) || FAILED(spComm->Login())) return false;
+    if (FAILED(QKTCommUtil::GetCommComponent(&spComm))) return Fail("no communication component");
+    const HRESULT hr = spComm->Login();
+    if (FAILED(hr)) return Fail(("the login failed: " + AttachedMessage(hr)).c_str());
     QKTLoginDialog::SetLoginOk(1);
     return true;
   }
@@ -97,6 +107,7 @@ struct ActionBench {
     server.SetScript(std::move(script));
   }
   void Stop() {
+    CATDialogDriver::SetOutputStream(nullptr);
     CATFrmLayout::DeleteLayout();
     if (!!spGraph) (void)spGraph->Cleanup();
     spGraph = NULL_var;
