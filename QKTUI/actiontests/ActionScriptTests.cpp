@@ -5,6 +5,7 @@
 // in order), which message boxes appeared, and what the printouts show afterwards.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,17 @@ const char* const kActSchema = R"(<?xml version="1.0" encoding="UTF-8"?>
 const char* const kActSessionInfo =
     "<response><function name=\"getQktSessionInformation\"><o><a name=\"PdmPartClass\">Part</a>"
     "<a name=\"UseBomPartStructure\">false</a><a name=\"CatiaDocStructRelType\">PartDoc</a>"
-    "<a name=\"ExecuteResultClassAttribute\">ResultClass</a></o></function></response>";
+    "<a name=\"ExecuteResultClassAttribute\">ResultClass</a>"
+    "<a name=\"FileServiceRequestTarget_Protocol\">http</a><a name=\"FileServiceRequestTarget_Host\">127.0.0.1</a>"
+    "<a name=\"FileServiceRequestTarget_Port\">1</a><a name=\"FileServiceRequestTarget_WebAppRoot\">files</a>"
+    "<a name=\"catiaDocumentDataModel\">JX4</a><a name=\"CATPartType\">PartDoc</a>"
+    "<a name=\"CATProductType\">ProductDoc</a><a name=\"CATDrawingType\">DrawingDoc</a>"
+    "<a name=\"CATCgrType\">CgrDoc</a><a name=\"CATDesignTableType\">TableDoc</a>"
+    "<a name=\"CATProductCheckInOutFormat\">native</a><a name=\"CATPartCheckInOutFormat\">native</a>"
+    "<a name=\"CATDrawingCheckInOutFormat\">native</a><a name=\"CATCgrCheckInOutFormat\">native</a>"
+    "<a name=\"CATDesignTableCheckInOutFormat\">native</a><a name=\"CatiaFileType\">native</a>"
+    "<a name=\"CreateThumbnailsFromTypes\">none</a>"
+    "</o></function></response>";
 
 struct ActionRow {
   const char* name;
@@ -114,11 +125,17 @@ class ActionScripts : public ::testing::Test {
                                    "set QKTLoginPassword secret\nok\nshow-response parts.xml new\n" +
                                    iRow.statements;
     EXPECT_TRUE(WriteTextFile(m_Folder.File("row.cadhost"), statements));
+    // The file transceiver fails every transfer; it records each start.
+    EXPECT_TRUE(WriteTextFile(m_Folder.File("transceiver.script"), "exit = 5\n"));
+    std::remove(m_Folder.File("transceiver.txt").c_str());
     return TSTRunProgram(CADHOST_PROGRAM, {"--script", m_Folder.File("row.cadhost")},
                          "",
                          {"QKT_SOAP_TARGET_URL=http://127.0.0.1:" + std::to_string(m_Server.Port()),
                           "QKT_SCHEMA_FILE=" + m_Folder.File("schema.xml"), "QKT_XMAP=" + m_Folder.Path(),
-                          std::string("QKT_TEST_SOAP_CLIENT=") + QKT_SOAPCLIENT_PROGRAM},
+                          std::string("QKT_TEST_SOAP_CLIENT=") + QKT_SOAPCLIENT_PROGRAM,
+                          std::string("QKT_FILE_CLIENT_CALL_PATH=") + QKT_TRANSCEIVER_PROGRAM,
+                          "QKT_TRANSCEIVER_RECORD=" + m_Folder.File("transceiver.txt"),
+                          "QKT_TRANSCEIVER_SCRIPT=" + m_Folder.File("transceiver.script")},
                          m_Folder.Path());
   }
 
@@ -201,6 +218,14 @@ TEST_F(ActionScripts, OneTableOfActionCommands) {
        ActRule("revise", "<response><function name=\"revise\">" +
                              ActObject({"P-1 B", ActV("QktHasFile", "true")}) + "</function><return>OK</return></response>"),
        "revise", {"P-1"}, {"Revise"}, {"P-1 B"}, {}},
+      // The new revision has no file: the old one's is sent to it through the file transceiver;
+      // a failed transfer is only traced and the result is still shown.
+      {"revise, new revision without a file", true,
+       {{"P-1", ActV("CatiaFileName", "P-1.CATPart") + ActV("QktHasFile", "true")}},
+       "pick P-1\n" + kYes + "command QKTPdmWksCtxReviseCmdHdr\nprint window\n",
+       ActRule("revise", "<response><function name=\"revise\">" +
+                             ActObject({"P-1 B", ActV("QktHasFile", "false") + ActV("CatiaFileName", "P-1_B.CATPart")}) + "</function><return>OK</return></response>"),
+       "revise", {"P-1"}, {"Revise"}, {"P-1 B"}, {}},
       {"update sub-component relations, parent entry on a root node", true, one,
        "pick P-1\ncommand QKTPdmWksCtxUpdateParentCmpRelCmdHdr\n", "", "", {}, {}, {}, {}},
       {"update sub-component relations", true, one, "pick P-1\ncommand QKTPdmWksCtxUpdateSubCmpRelsCmdHdr\n",
@@ -242,6 +267,10 @@ TEST_F(ActionScripts, OneTableOfActionCommands) {
     EXPECT_EQ(actions, *row.function ? 1u : 0u) << run.output;
     EXPECT_EQ(BoxTitles(run.output), row.boxes) << run.output;
     for (const std::string& text : row.shows) EXPECT_NE(run.output.find(text), std::string::npos) << text << "\n" << run.output;
+    // Only a new revision without a file starts the file transceiver, for the new revision.
+    const bool transferred = std::string(row.name) == "revise, new revision without a file";
+    const std::string transfers = ReadTextFile(m_Folder.File("transceiver.txt"));
+    EXPECT_EQ(transfers.find("list: P-1 B|") != std::string::npos, transferred) << transfers << run.output;
     for (const std::string& text : row.lacks) EXPECT_EQ(run.output.find(text), std::string::npos) << text << "\n" << run.output;
   }
 }
