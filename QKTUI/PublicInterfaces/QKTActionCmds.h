@@ -11,8 +11,10 @@
 // update sub-component relations and execute add their own steps.
 //
 // Every factory is exported by name ("fctCreate" + class). A command header passes its own
-// argument (none, or one byte for the update of sub-component relations); any other caller (the
-// query dialog's result actions) may pass a QKTActionCmdArgument with the targets instead.
+// argument (none, or one byte for the update of sub-component relations). The query dialog's
+// result actions pass their targets instead: the list commands a CATListValCATBaseUnknown_var*
+// of PDM object nodes, revise and execute the QKTIRepNode* of the one result row (revise then
+// shows its result in a results-only query window).
 #ifndef QKTActionCmds_h
 #define QKTActionCmds_h
 
@@ -20,6 +22,7 @@
 #include "CATListOfCATUnicodeString.h"
 #include "QKTCmd.h"
 #include "QKTIRepNode.h"
+#include "QKTIRepNodeCont.h"
 
 class CATDocument;
 class CATError;
@@ -28,20 +31,14 @@ class CATIDOMDocument_var;
 class QKTICommunicationServices_var;
 class QKTIPdmNode_var;
 
-// What a caller other than a command header hands an action command's factory.
-struct QKTActionCmdArgument {
-  // Check-in, check-out, promote, delete newest: the targets (handles of PDM object nodes).
-  CATListValCATBaseUnknown_var m_TargetNodes;
-  // Revise and execute: the one rep node to act on.
-  QKTIRepNode_var m_spRepNode;
-  // Revise: the result goes to a results-only query window instead of a PDM window.
-  unsigned char m_bShowResultInDialog = 1;
-};
-
 // The shared shape of an action command.
 class QKTActionCmd : public QKTCmd {
  public:
   ~QKTActionCmd() override;
+
+  // Empties a window-less rep node container that no results window took over and takes it
+  // out of the PDM graph.
+  static HRESULT ReleaseRepNodeContainer(const QKTIRepNodeCont_var& ispIRepNodeCont);
 
  protected:
   // The QKTCmd base (invalid windows kept; the information list emptied when asked), then the

@@ -468,7 +468,8 @@ TEST_F(WorkbenchHeaders, RegistrationsAnswerByName) {
                                    "QKTDeExpandCmd",     "QKTNewWindowCmd",        "QKTOpenInNewWndCmd",
                                    "QKTExpandBndBoxCmd", "QKTHighlightCmd",        "QKTShowPdmStructureCmd",
                                    "QKTOpenSelectedBndBoxCmd", "QKTMarkBndBoxCmd", "QKTUnMarkBndBoxCmd",
-                                   "QKTOptionsCmd", "QKTSessionCmd"};
+                                   "QKTOptionsCmd", "QKTSessionCmd",
+                                   "QKTQueryCmd"};
   for (const char* cls : factories) EXPECT_NE(CATFindCommandFactory(cls), nullptr) << cls;
   // The commands that run progress tasks export the creator of their task binding by name.
   for (const char* cls :

@@ -64,6 +64,20 @@ HRESULT QKTActionCmd::GetSelectedPdmObjNodes(CATListValCATBaseUnknown_var* oPdmO
   QKT_RETURN_OK;
 }
 
+HRESULT QKTActionCmd::ReleaseRepNodeContainer(const QKTIRepNodeCont_var& ispIRepNodeCont) {
+  QKTDebugUtil debug("QKTActionCmd::ReleaseRepNodeContainer", 0);
+  QKTIRepNodeCont_var spIRepNodeCont(ispIRepNodeCont);
+  QKT_CHECK_VAR(spIRepNodeCont);
+  QKT_CHECK_HR(spIRepNodeCont->Cleanup(), "spIRepNodeCont->Cleanup");
+  QKTIPdmNodeCont_var spIPdmNodeCont;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
+  QKT_CHECK_VAR(spIPdmNodeCont);
+  CATBaseUnknown_var spBaseUnknownOnRepNodeCont(spIRepNodeCont);
+  QKT_CHECK_HR(spIPdmNodeCont->RemoveRepNodeContainer(&spBaseUnknownOnRepNodeCont),
+               "spIPdmNodeCont->RemoveRepNodeContainer");
+  QKT_RETURN_OK;
+}
+
 HRESULT QKTActionCmd::ShowMessage(CATError* ipError) {
   QKTDebugUtil debug("QKTActionCmd::ShowMessage", 0);
   QKT_ASSERT(ipError != NULL);
@@ -123,9 +137,10 @@ const QKTListActionKind kDelNewest = {"QKTDelNewestFileOfBusObjCmd",
                                       0,
                                       1};
 
-// The targets of a factory's argument: none from a command header (no argument).
+// The targets of a factory's argument: the query dialog's result objects; none from a command
+// header (no argument).
 const CATListValCATBaseUnknown_var* TargetsOf(void* ipArgument) {
-  return ipArgument ? &static_cast<const QKTActionCmdArgument*>(ipArgument)->m_TargetNodes : nullptr;
+  return static_cast<const CATListValCATBaseUnknown_var*>(ipArgument);
 }
 
 }  // namespace

@@ -23,8 +23,9 @@
 #include "QKTUserInterfaceUtil.h"
 
 extern "C" CATBaseUnknown* fctCreateQKTExecuteCmd(void* ipArgument) {
-  const QKTActionCmdArgument* pArgument = static_cast<const QKTActionCmdArgument*>(ipArgument);
-  return new (std::nothrow) QKTExecuteCmd(pArgument ? CATBaseUnknown_var(pArgument->m_spRepNode) : CATBaseUnknown_var());
+  // The query dialog passes its result row's rep node; a command header nothing.
+  QKTIRepNode_var spRepNode(static_cast<QKTIRepNode*>(ipArgument));
+  return new (std::nothrow) QKTExecuteCmd(CATBaseUnknown_var(spRepNode));
 }
 
 QKTExecuteCmd::QKTExecuteCmd(const CATBaseUnknown_var& ispRepNode, const char* iCommandName)
@@ -68,8 +69,8 @@ HRESULT QKTExecuteCmd::Execute() {
     QKTIRepNodeCont_var spCont;
     ~ContainerGuard() {
       if (!spCont) return;
-      QKT_CHECK_HR_TRACE(QKTQueryExpandDialog::ReleaseRepNodeContainer(spCont),
-                         "QKTQueryExpandDialog::ReleaseRepNodeContainer");
+      QKT_CHECK_HR_TRACE(QKTActionCmd::ReleaseRepNodeContainer(spCont),
+                         "QKTActionCmd::ReleaseRepNodeContainer");
     }
   } Guard{spIRepNodeCont};
   CATListValCATBaseUnknown_var NewRelationRepNodes, NewObjectRepNodes;

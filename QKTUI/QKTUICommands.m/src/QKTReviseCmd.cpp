@@ -27,10 +27,10 @@
 #include "QKTXmlUtil.h"
 
 extern "C" CATBaseUnknown* fctCreateQKTReviseCmd(void* ipArgument) {
-  // A command header passes nothing: the selected rep node, the result in a PDM window.
-  const QKTActionCmdArgument* pArgument = static_cast<const QKTActionCmdArgument*>(ipArgument);
-  const QKTIRepNode_var spRepNode = pArgument ? pArgument->m_spRepNode : QKTIRepNode_var();
-  const unsigned char bShowResultInDialog = pArgument ? pArgument->m_bShowResultInDialog : 0;
+  // A command header passes nothing: the selected rep node, the result in a PDM window. The
+  // query dialog passes its result row's rep node: the result in a results-only query window.
+  QKTIRepNode_var spRepNode(static_cast<QKTIRepNode*>(ipArgument));
+  const unsigned char bShowResultInDialog = ipArgument ? 1 : 0;
   return new (std::nothrow) QKTReviseCmd(spRepNode, bShowResultInDialog);
 }
 
@@ -131,8 +131,8 @@ HRESULT QKTReviseCmd::ShowResultInDialog(const CATIDOMDocument_var& ispResponse)
   HRESULT hr = spIRepNodeCont->UpdateAllRepTrees(1, 0, QKTNodeRelationInfo(), &NewRelationRepNodes, &NewObjectRepNodes, 1);
   if (FAILED(hr)) {
     // Nobody will own the container: it leaves the PDM graph at once.
-    QKT_CHECK_HR_TRACE(QKTQueryExpandDialog::ReleaseRepNodeContainer(spIRepNodeCont),
-                       "QKTQueryExpandDialog::ReleaseRepNodeContainer");
+    QKT_CHECK_HR_TRACE(QKTActionCmd::ReleaseRepNodeContainer(spIRepNodeCont),
+                       "QKTActionCmd::ReleaseRepNodeContainer");
     return QKTReturnFailedCall(hr, "spIRepNodeCont->UpdateAllRepTrees", __LINE__, __FILE__);
   }
   // The title: the new revision's class and its display text, when it has a rep node.
@@ -147,8 +147,8 @@ HRESULT QKTReviseCmd::ShowResultInDialog(const CATIDOMDocument_var& ispResponse)
   CATError::CATCleanLastError();
   QKTQueryExpandDialog* pListViewWindow = new (std::nothrow) QKTQueryExpandDialog();
   if (pListViewWindow == NULL) {
-    QKT_CHECK_HR_TRACE(QKTQueryExpandDialog::ReleaseRepNodeContainer(spIRepNodeCont),
-                       "QKTQueryExpandDialog::ReleaseRepNodeContainer");
+    QKT_CHECK_HR_TRACE(QKTActionCmd::ReleaseRepNodeContainer(spIRepNodeCont),
+                       "QKTActionCmd::ReleaseRepNodeContainer");
   }
   QKT_ASSERT(pListViewWindow != NULL);
   // The window-less container lives and leaves the PDM graph with the dialog.

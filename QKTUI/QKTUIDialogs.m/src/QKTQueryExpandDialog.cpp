@@ -18,10 +18,8 @@
 #include "QKTDocUtil.h"
 #include "QKTExpandSeam.h"
 #include "QKTFailureChecks.h"
-#include "QKTGlobVarsUtil.h"
 #include "QKTINodeAttributes.h"
 #include "QKTIPdmNode.h"
-#include "QKTIPdmNodeCont.h"
 #include "QKTIQktFrmWindow.h"
 #include "QKTIRepNode.h"
 #include "QKTIRepNodeCont.h"
@@ -34,11 +32,6 @@
 namespace {
 
 const int kMaxCustomColumns = 199;
-
-CATDialog* QueryExpandParentWindow() {
-  CATApplicationFrame* pFrame = CATApplicationFrame::GetFrame();
-  return pFrame ? pFrame->GetApplicationDocument() : nullptr;
-}
 
 HRESULT ShowQueryExpandDialog(const CATUnicodeString& iusClassName, const CATListValCATBaseUnknown_var& iRepNodes,
                               const CATUnicodeString& iusTitle) {
@@ -55,42 +48,15 @@ const bool s_bResultListHookFilled = (QKTExpandSeam::SetResultListHook(&ShowQuer
 
 }  // namespace
 
-QKTQueryExpandDialog::QKTQueryExpandDialog()
-    : QKTDialog(QueryExpandParentWindow(), "QKTQueryExpandDialog", 0x10040001),
-      m_bResultsOnly(0),
-      m_pMainFrame(nullptr),
-      m_pOuterResultFrame(nullptr),
-      m_pDlgMultiList(nullptr),
-      m_pListContextMenu(nullptr),
-      m_pOpenInNewWindowButton(nullptr) {}
+QKTQueryExpandDialog::QKTQueryExpandDialog() : QKTQueryDialog("QKTQueryExpandDialog", 0x10040001) {}
 
 QKTQueryExpandDialog::~QKTQueryExpandDialog() {
-  // The widgets are the dialog's children and go with it.
-  m_pDlgMultiList = nullptr;
   m_ResultRepNodes.RemoveAll();
-  if (!!m_spOwnedRepNodeCont) {
-    QKT_CHECK_HR_TRACE(ReleaseRepNodeContainer(m_spOwnedRepNodeCont), "ReleaseRepNodeContainer");
-    m_spOwnedRepNodeCont = NULL_var;
-    CATError::CATCleanLastError();
-  }
+  ReleaseContainers(&m_AdoptedContainers);
 }
 
 void QKTQueryExpandDialog::AdoptRepNodeContainer(const QKTIRepNodeCont_var& ispIRepNodeCont) {
-  m_spOwnedRepNodeCont = ispIRepNodeCont;
-}
-
-HRESULT QKTQueryExpandDialog::ReleaseRepNodeContainer(const QKTIRepNodeCont_var& ispIRepNodeCont) {
-  QKTDebugUtil debug("QKTQueryExpandDialog::ReleaseRepNodeContainer", 0);
-  QKTIRepNodeCont_var spIRepNodeCont(ispIRepNodeCont);
-  QKT_CHECK_VAR(spIRepNodeCont);
-  QKT_CHECK_HR(spIRepNodeCont->Cleanup(), "spIRepNodeCont->Cleanup");
-  QKTIPdmNodeCont_var spIPdmNodeCont;
-  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
-  QKT_CHECK_VAR(spIPdmNodeCont);
-  CATBaseUnknown_var spBaseUnknownOnRepNodeCont(spIRepNodeCont);
-  QKT_CHECK_HR(spIPdmNodeCont->RemoveRepNodeContainer(&spBaseUnknownOnRepNodeCont),
-               "spIPdmNodeCont->RemoveRepNodeContainer");
-  QKT_RETURN_OK;
+  if (!!ispIRepNodeCont) m_AdoptedContainers.push_back(ispIRepNodeCont);
 }
 
 CATString QKTQueryExpandDialog::GetResourceFilename(int iLevel) const {
@@ -103,23 +69,24 @@ CATString QKTQueryExpandDialog::GetResourceFilename(int iLevel) const {
 void QKTQueryExpandDialog::Build(const CATUnicodeString& iusClassName, const CATListValCATBaseUnknown_var& iRepNodes,
                                  const CATUnicodeString& iusTitle) {
   QKTDebugUtil debug("QKTQueryExpandDialog::Build", 0);
+  typedef QKTQueryDialog D;
   CATTry {
     m_ResultRepNodes = iRepNodes;
-    m_bResultsOnly = 1;
-    m_pMainFrame = new CATDlgFrame(this, "QKTMainFrame", 0x80001);
-    m_pMainFrame->SetGridConstraints(0, 0, 1, 1, CATDlgAllSides);
-    CATDlgLabel* pTitle = new CATDlgLabel(m_pMainFrame, "DialogTitle", 0);
+    m_bShowResultsOnly = 1;
+    m_pQueryMainFrame = new CATDlgFrame(this, "QKTMainFrame", 0x80001);
+    m_pQueryMainFrame->SetGridConstraints(0, 0, 1, 1, CATDlgAllSides);
+    CATDlgLabel* pTitle = new CATDlgLabel(m_pQueryMainFrame, "DialogTitle", 0);
     pTitle->SetGridConstraints(0, 0, 1, 1, CATDlgAllSides);
     pTitle->SetTitle(iusTitle);
-    CATDlgSeparator* pSeparator = new CATDlgSeparator(m_pMainFrame, "Separator", 0);
+    CATDlgSeparator* pSeparator = new CATDlgSeparator(m_pQueryMainFrame, "Separator", 0);
     pSeparator->SetGridConstraints(1, 0, 1, 1, CATDlgAllSides);
     pSeparator->SetVisibility(CATDlgHide);
-    m_pOuterResultFrame = new CATDlgFrame(m_pMainFrame, "OuterResultFrame", 0x80001);
+    m_pOuterResultFrame = new CATDlgFrame(m_pQueryMainFrame, "OuterResultFrame", 0x80001);
     m_pOuterResultFrame->SetGridConstraints(2, 0, 1, 1, CATDlgAllSides);
-    m_pDlgMultiList = new CATDlgMultiList(m_pOuterResultFrame, "AttributeList", 0xc0000);
-    m_pDlgMultiList->SetGridConstraints(0, 0, 1, 1, CATDlgAllSides);
-    m_pDlgMultiList->SetVisibleTextWidth(60);
-    m_pDlgMultiList->SetVisibleLineCount(25);
+    m_pResultMultiList = new CATDlgMultiList(m_pOuterResultFrame, "AttributeList", 0xc0000);
+    m_pResultMultiList->SetGridConstraints(0, 0, 1, 1, CATDlgAllSides);
+    m_pResultMultiList->SetVisibleTextWidth(60);
+    m_pResultMultiList->SetVisibleLineCount(25);
 
     CATListValCATUnicodeString names, displays;
     if (QKTSessionDialog::IsListViewSelected()) {
@@ -131,7 +98,7 @@ void QKTQueryExpandDialog::Build(const CATUnicodeString& iusClassName, const CAT
     titles.Append("    ");
     // A header list shorter than the names leaves the further columns untitled.
     for (int i = 1; i <= customColumns; ++i) titles.Append(i <= displays.Size() ? displays[i] : CATUnicodeString());
-    m_pDlgMultiList->SetColumnTitles(titles);
+    m_pResultMultiList->SetColumnTitles(titles);
     CATUnicodeString usClassKey = iusClassName;
     usClassKey.ReplaceSubString(CATUnicodeString("/"), CATUnicodeString("_"));
     for (int i = 1; i <= customColumns; ++i) {
@@ -141,83 +108,38 @@ void QKTQueryExpandDialog::Build(const CATUnicodeString& iusClassName, const CAT
       int width = 0;
       if (usWidth.ConvertToNum(&width) == 0) width = 0;  // not a number hides the column
       if (width >= 1)
-        m_pDlgMultiList->SetColumnTextWidth(i, width);
+        m_pResultMultiList->SetColumnTextWidth(i, width);
       else
-        m_pDlgMultiList->SetColumnVisibility(i, CATDlgHide);
+        m_pResultMultiList->SetColumnVisibility(i, CATDlgHide);
     }
 
-    m_pListContextMenu = new CATDlgContextualMenu(m_pDlgMultiList, "DlgMultiListContextMenuId", 0x20000);
+    m_pResultContextMenu = new CATDlgContextualMenu(m_pResultMultiList, "DlgMultiListContextMenuId", 0x20000);
+    AddCallbackId(AddAnalyseNotificationCB(m_pResultMultiList, m_pResultMultiList->GetListColumnActivateNotification(),
+                                           static_cast<CATCommandMethod>(&D::SelectionProcess),
+                                           reinterpret_cast<CATCommandClientData>(3)));
+    AddCallbackId(AddAnalyseNotificationCB(m_pResultMultiList, m_pResultMultiList->GetListActivateNotification(),
+                                           static_cast<CATCommandMethod>(&D::SelectionProcess),
+                                           reinterpret_cast<CATCommandClientData>(4)));
+    AddCallbackId(AddAnalyseNotificationCB(m_pResultMultiList, m_pResultMultiList->GetListSelectNotification(),
+                                           static_cast<CATCommandMethod>(&D::SelectionProcess),
+                                           reinterpret_cast<CATCommandClientData>(5)));
+    AddCallbackId(AddAnalyseNotificationCB(m_pResultMultiList, m_pResultMultiList->GetListContextualLineNotification(),
+                                           static_cast<CATCommandMethod>(&D::OnDlgMultiListContext), NULL));
 
     CATListValCATUnicodeString actions;
     QKT_CHECK_HR_THROW(QKTSchemaUtil::GetQueryDialogActionsToAdd(&actions), "QKTSchemaUtil::GetQueryDialogActionsToAdd");
     if (actions.Locate("OpenInNewPdmWindow")) {
-      CATDlgFrame* pButtonFrame = new CATDlgFrame(m_pMainFrame, "ButtonFrame", 0x80001);
+      CATDlgFrame* pButtonFrame = new CATDlgFrame(m_pQueryMainFrame, "ButtonFrame", 0x80001);
       pButtonFrame->SetGridConstraints(3, 0, 2, 1, CATDlgAllSides);
-      m_pOpenInNewWindowButton = new CATDlgPushButton(pButtonFrame, "OpenInNewPdmWindowButton", 0);
-      m_pOpenInNewWindowButton->SetGridConstraints(0, 0, 1, 1, CATDlgAllSides);
-      AddCallbackId(AddAnalyseNotificationCB(m_pOpenInNewWindowButton, m_pOpenInNewWindowButton->GetPushBActivateNotification(),
-                                             static_cast<CATCommandMethod>(&QKTQueryExpandDialog::OnOpenInNewPdmWindow), NULL));
+      m_pOpenInNewPdmWindowDlgPushButton = new CATDlgPushButton(pButtonFrame, "OpenInNewPdmWindowButton", 0);
+      m_pOpenInNewPdmWindowDlgPushButton->SetGridConstraints(0, 0, 1, 1, CATDlgAllSides);
+      AddCallbackId(AddAnalyseNotificationCB(m_pOpenInNewPdmWindowDlgPushButton,
+                                             m_pOpenInNewPdmWindowDlgPushButton->GetPushBActivateNotification(),
+                                             static_cast<CATCommandMethod>(&D::OnOpenInNewPdmWindow), NULL));
     }
     for (CATNotification* pNotification : {GetDiaCANCELNotification(), GetDiaCLOSENotification(), GetWindCloseNotification()})
-      AddCallbackId(AddAnalyseNotificationCB(this, pNotification, static_cast<CATCommandMethod>(&QKTQueryExpandDialog::Cancel), NULL));
-    QKT_CHECK_HR_THROW(FillListWithRepNodeData(m_ResultRepNodes, iusClassName, m_pDlgMultiList), "FillListWithRepNodeData");
-  }
-  CATCatch(CATError, pError) {
-    QKT_SHOW_FAILURE(pError);
-    RequestDelayedDestruction();
-  }
-  CATEndTry;
-}
-
-HRESULT QKTQueryExpandDialog::FillListWithRepNodeData(const CATListValCATBaseUnknown_var& iRepNodes,
-                                                      const CATUnicodeString& iusClassName, CATDlgMultiList* pDlgMultiList) {
-  QKTDebugUtil debug("QKTQueryExpandDialog::FillListWithRepNodeData", 0);
-  QKT_ASSERT(pDlgMultiList != NULL);
-  unsigned char bShowDisplayString = 1;
-  QKT_CHECK_HR_TRACE(QKTSchemaUtil::ShowDisplayStringInListView(&bShowDisplayString),
-                     "QKTSchemaUtil::ShowDisplayStringInListView");  // a failure counts as allowed
-  // The class's columns are read once for all lines.
-  const CATListValCATUnicodeString names = QKTSessionDialog::GetCustomAttributes(iusClassName);
-  const int columns = pDlgMultiList->GetColumnCount();
-  for (int i = 1; i <= iRepNodes.Size(); ++i) {
-    QKTIRepNode_var spIRepNode(iRepNodes[i]);
-    QKT_CHECK_VAR(spIRepNode);
-    QKTIPdmNode_var spIPdmNode;
-    unsigned char bFound = 0;
-    QKT_CHECK_HR(spIRepNode->GetPdmNode(&spIPdmNode, 0, &bFound), "spIRepNode->GetPdmNode");
-    QKTINodeAttributes_var spINodeAttributesOnPdmNode(spIPdmNode);
-    QKT_ASSERT(spINodeAttributesOnPdmNode != NULL_var);
-    CATUnicodeString usDisplay;
-    if (bShowDisplayString) QKT_CHECK_HR(spIRepNode->GetDisplayString(&usDisplay), "spIRepNode->GetDisplayString");
-    pDlgMultiList->SetColumnItem(0, usDisplay);
-    for (int j = 1; j < columns && j <= names.Size(); ++j) {
-      CATUnicodeString usValue;
-      if (FAILED(spINodeAttributesOnPdmNode->GetStringAttributeValue(names[j], &usValue, 0, 1)) || usValue.IsNull())
-        usValue = "---";
-      pDlgMultiList->SetColumnItem(j, usValue);
-    }
-  }
-  QKT_RETURN_OK;
-}
-
-void QKTQueryExpandDialog::OnOpenInNewPdmWindow(CATCommand*, CATNotification*, CATCommandClientData) {
-  QKTDebugUtil debug("QKTQueryExpandDialog::OnOpenInNewPdmWindow", 0);
-  CATTry {
-    CATListValCATBaseUnknown_var RepNodes;
-    std::vector<int> rows(static_cast<size_t>(m_pDlgMultiList->GetSelectCount()));
-    if (!rows.empty()) m_pDlgMultiList->GetSelect(rows.data(), static_cast<int>(rows.size()));
-    for (int row : rows)
-      if (row + 1 <= m_ResultRepNodes.Size()) RepNodes.Append(m_ResultRepNodes[row + 1]);
-    if (rows.empty()) RepNodes = m_ResultRepNodes;
-    QKTIQktFrmWindow_var spIQktFrmWindow;
-    QKT_CHECK_HR_THROW(QKTDocUtil::CreateNewQktDocument(&spIQktFrmWindow, NULL), "QKTDocUtil::CreateNewQktDocument");
-    QKT_CHECK_VAR_THROW(spIQktFrmWindow);
-    QKTIRepNodeCont_var spIRepNodeCont;
-    QKT_CHECK_HR_THROW(spIQktFrmWindow->GetRepNodeContainer(&spIRepNodeCont), "QKTIQktFrmWindow::GetRepNodeContainer");
-    const CATListValQKTNodeRelationInfo NoRelations;
-    QKT_CHECK_HR_THROW(QKTRepTreeUtil::CopyRepTreeInfoToRepNodeCont(RepNodes, &spIRepNodeCont, NoRelations),
-                       "QKTRepTreeUtil::CopyRepTreeInfoToRepNodeCont");
-    QKT_CHECK_HR_THROW(spIQktFrmWindow->Update(1, 0, ""), "QKTIQktFrmWindow::Update");
+      AddCallbackId(AddAnalyseNotificationCB(this, pNotification, static_cast<CATCommandMethod>(&D::Cancel), NULL));
+    QKT_CHECK_HR_THROW(FillListWithRepNodeData(m_ResultRepNodes, iusClassName, m_pResultMultiList), "FillListWithRepNodeData");
   }
   CATCatch(CATError, pError) {
     QKT_SHOW_FAILURE(pError);

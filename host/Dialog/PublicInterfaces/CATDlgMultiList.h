@@ -91,6 +91,15 @@ class CATDlgMultiList : public CATDialog {
   int GetContextualLine() const { return m_contextualLine; }
   CATNotification* GetListContextualLineNotification() const;
 
+  // A double click on a row: the row becomes the selection (select notification) and the list
+  // sends "CATDlgListActivateNotification". 0 (nothing done) for a row that is not there.
+  int ActivateRow(int iLine);
+  CATNotification* GetListActivateNotification() const;
+  // A click on a column's title: "CATDlgListColumnActivateNotification", the selection left as
+  // it is. 0 for a column that is not there.
+  int ActivateColumn(int iColumn);
+  CATNotification* GetListColumnActivateNotification() const;
+
   // The user selects exactly these rows; 0 (nothing done) as CATDlgSelectorList::SelectRows.
   int SelectRows(const std::vector<int>& iRows);
   // The text of a row as the printout and the driver show it: its items joined by " | ".
@@ -118,6 +127,8 @@ class CATDlgMultiList : public CATDialog {
   CATDlgNotification* m_pSelect;
   int m_contextualLine = -1;
   CATDlgKeptNotification m_contextual;  // made on first use
+  CATDlgKeptNotification m_activate;
+  CATDlgKeptNotification m_columnActivate;
 };
 
 #endif

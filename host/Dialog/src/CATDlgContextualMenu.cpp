@@ -35,6 +35,27 @@ CATNotification* CATDlgMultiList::GetListContextualLineNotification() const {
   return m_contextual.Get("CATDlgListContextualLineNotification");
 }
 
+int CATDlgMultiList::ActivateRow(int iLine) {
+  if (iLine < 0 || iLine >= GetLineCount()) return 0;
+  if (!SelectRows({iLine})) return 0;
+  RaiseNotification(m_activate.Get("CATDlgListActivateNotification"));
+  return 1;
+}
+
+CATNotification* CATDlgMultiList::GetListActivateNotification() const {
+  return m_activate.Get("CATDlgListActivateNotification");
+}
+
+int CATDlgMultiList::ActivateColumn(int iColumn) {
+  if (iColumn < 0 || iColumn >= GetColumnCount()) return 0;
+  RaiseNotification(m_columnActivate.Get("CATDlgListColumnActivateNotification"));
+  return 1;
+}
+
+CATNotification* CATDlgMultiList::GetListColumnActivateNotification() const {
+  return m_columnActivate.Get("CATDlgListColumnActivateNotification");
+}
+
 CATDlgContextualMenu::CATDlgContextualMenu(CATDialog* iParent, const CATString& iObjectName, CATDlgStyle iStyle)
     : CATDialog(iParent, iObjectName, iStyle) {}
 CATDlgContextualMenu::~CATDlgContextualMenu() = default;
