@@ -86,4 +86,29 @@ TEST_F(CatiaWindowTargetTest, SelectedProductSendsItsFileObject) {
   }
 }
 
+// Started by the query dialog with its result objects: those are the targets, whatever the
+// windows have selected.
+TEST_F(CatiaWindowTargetTest, ResultObjectsOfTheQueryDialogAreTheTargets) {
+  TSTPsnWorld::Part("BOLT").m_spFile = TSTGraphObj::Create("K-FILE-BOLT", "PartDoc", {{"QktIsCheckInAllowed", "true"}});
+  CATDocument* pDoc = nullptr;
+  ASSERT_EQ(QKTPsnTreeUtil::GetDocumentPtrFromPsnNode(m_spAsm, &pDoc, 1, 0), S_OK);
+  CATFrmWindow* pWindow = CATFrmEditor::GetEditorOf(pDoc)->CreateDefaultWindow();
+  ASSERT_NE(pWindow, nullptr);
+  ASSERT_TRUE(CATFrmLayout::GetCurrentLayout()->SetCurrentWindow(pWindow));
+  std::string error;
+  ASSERT_TRUE(CATFrmPickPaths(pWindow, {"Bolt.1"}, &error)) << error;
+  CATListValCATBaseUnknown_var Results;
+  for (const char* key : {"R-1", "R-2", "R-3"})
+    Results.Append(TSTGraphObj::Create(key, "Part", {{"QktIsCheckInAllowed", "true"}}));
+  CATDialogDriver::QueueAnswer(CATDlgNfyAnswerNo, "Question");
+
+  ASSERT_NE(fctCreateQKTCheckInCmd(&Results), nullptr);
+  CATCommand::ProcessEndOfEvent();
+
+  ASSERT_EQ(CATDialogDriver::GetShownBoxes().size(), 1u);
+  const std::string question = CATDialogDriver::GetShownBoxes()[0].message.StdString();
+  EXPECT_NE(question.find("R-1\nR-2\nR-3"), std::string::npos) << question;
+  EXPECT_EQ(question.find("K-FILE-BOLT"), std::string::npos) << question;
+}
+
 }  // namespace
