@@ -110,7 +110,7 @@ class ActionScripts : public ::testing::Test {
         iRow.external ? "<externalSoapClientCallPathEnvVar value=\"QKT_TEST_SOAP_CLIENT\"/>" : "";
     schema.replace(schema.find("@CLIENT@"), 8, client);
     EXPECT_TRUE(WriteTextFile(m_Folder.File("schema.xml"), schema));
-    EXPECT_TRUE(WriteTextFile(m_Folder.File("session-information.xml"), kActSessionInfo));
+    EXPECT_TRUE(WriteTextFile(m_Folder.File("session-information.xml"), m_SessionInfo));
     EXPECT_TRUE(WriteTextFile(m_Folder.File("parts.xml"), ActResponse("query", iRow.parts)));
     const std::string service = "[login]\nsession = ACT-1\nreturn = <response><status success=\"true\"/></response>\n\n"
                                 "[invoke]\nfunction = getQktSessionInformation\nreturn-file = session-information.xml\n\n"
@@ -161,6 +161,7 @@ class ActionScripts : public ::testing::Test {
 
   pdmserver::PdmServer m_Server;
   TempFolder m_Folder;
+  std::string m_SessionInfo = kActSessionInfo;
 };
 
 const std::string kYes = "answer Question yes\n";
@@ -273,6 +274,22 @@ TEST_F(ActionScripts, OneTableOfActionCommands) {
     EXPECT_EQ(transfers.find("list: P-1 B|") != std::string::npos, transferred) << transfers << run.output;
     for (const std::string& text : row.lacks) EXPECT_EQ(run.output.find(text), std::string::npos) << text << "\n" << run.output;
   }
+}
+
+// A session that names no attribute for the result class: the results window still opens, with
+// the object column only.
+TEST_F(ActionScripts, ExecuteWithoutResultClassAttributeStillShowsItsResults) {
+  const std::string attribute = "<a name=\"ExecuteResultClassAttribute\">ResultClass</a>";
+  m_SessionInfo.erase(m_SessionInfo.find(attribute), attribute.size());
+  const ActionRow row = {"execute", true, {{"P-1", ""}},
+                         "pick P-1\ncommand QKTPdmWksCtxExecuteCmdHdr\nprint dialog QKTQueryExpandDialog\n",
+                         ActRule("execute", ActResponse("execute", {{"R-1", ""}})), "execute", {"P-1"}, {},
+                         {}, {}};
+  const TSTProgramRun run = Run(row);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(Sent("execute").size(), 1u) << run.output;
+  EXPECT_EQ(BoxTitles(run.output), std::vector<std::string>{}) << run.output;
+  for (const char* text : {"Part  -  P-1", "R-1"}) EXPECT_NE(run.output.find(text), std::string::npos) << text << run.output;
 }
 
 }  // namespace
