@@ -127,6 +127,17 @@ class TSTPsnELinkToQkt : public TSTStubLinkToQkt {
     if (pspIPdmNodeOnPart) *pspIPdmNodeOnPart = part.m_spPartNode;
     return S_OK;
   }
+  // Any PDM node of the part number counts; the part and the file node as the table has them.
+  HRESULT CorrespondingPdmNodesExist(unsigned char* pbExist, QKTIPdmRelNode_var* pspIPdmRelNode,
+                                     QKTIPdmObjNode_var* pspIPdmObjNodeOnPart,
+                                     QKTIPdmObjNode_var* pspIPdmObjNodeOnFile) override {
+    const TSTPsnPart& part = m_Part.Of(GetImpl());
+    *pbExist = (part.m_bInStructure || !!part.m_spPartNode || !!part.m_spFile) ? 1 : 0;
+    if (pspIPdmRelNode) *pspIPdmRelNode = NULL_var;
+    if (pspIPdmObjNodeOnPart) *pspIPdmObjNodeOnPart = part.m_spPartNode;
+    if (pspIPdmObjNodeOnFile) *pspIPdmObjNodeOnFile = part.m_spFile;
+    return S_OK;
+  }
   HRESULT GetCatiaPartNumberForLink(CATUnicodeString* pusPartNumber, const unsigned char&) override {
     if (m_Part.Of(GetImpl()).m_bLinkFails) return E_FAIL;
     *pusPartNumber = ProductOf(GetImpl())->GetPartNumber();

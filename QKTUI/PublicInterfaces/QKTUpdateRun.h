@@ -20,7 +20,9 @@
 #ifndef QKTUpdateRun_h
 #define QKTUpdateRun_h
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "CATBaseUnknown.h"
 #include "CATListOfCATUnicodeString.h"
@@ -114,8 +116,14 @@ class QKTUpdateRun {
   // Fails with "QKTUpdateRun.RunEnded_1350" (nothing else happens) when the run has ended.
   HRESULT CheckNotEnded() const;
   // Ends the run: drops its synchronization; the update manager of the current step stays
-  // readable until the last handle goes.
+  // readable until the last handle goes. The take-backs are forgotten unrun.
   void End();
+  // Ends the run without a successful update (it could not start, a step failed or was
+  // cancelled, there was nothing to update): the take-backs run once, newest first, then End.
+  void EndFailed();
+  // A change that the starter of the run made for it and that is taken back when the run ends
+  // without a successful update (EndFailed). Added before the first step starts.
+  void AddTakeBack(std::function<void()> iTakeBack);
 
   // The update manager of the current step, to read its lists (counts and getters); null before
   // the first step. Not to be kept: hold the run.
@@ -149,6 +157,7 @@ class QKTUpdateRun {
   std::weak_ptr<QKTUpdateRun> m_Self;
   std::unique_ptr<QKTUpdatePdmMgr, MgrRelease> m_spUpdatePdmMgr;
   std::shared_ptr<QKTUpdateRunSynchronization> m_spSync;
+  std::vector<std::function<void()>> m_TakeBacks;
   CATBoolean m_bEnded = 0;
 };
 
@@ -156,5 +165,10 @@ class QKTUpdateRun {
 // record {iUpdateType, iRun}, no update root, the update-parameters dialog unless the run
 // synchronizes, Execute with TRUE.
 HRESULT QKTStartUpdateRun(int iUpdateType, const QKTUpdateRunHandle& iRun);
+// The same on an update root (NULL_var: the current window) with the dialog flag and the
+// sub-group flag of the caller (the duplicate command, which prepares the run with its
+// take-backs before the first step).
+HRESULT QKTStartUpdateRun(int iUpdateType, const QKTUpdateRunHandle& iRun, const CATBaseUnknown_var& iUpdateRoot,
+                          CATBoolean ibShowUpdateParamsDialog, CATBoolean ibWithSubGroups);
 
 #endif

@@ -482,6 +482,16 @@ TEST_F(WorkbenchHeaders, RegistrationsAnswerByName) {
     EXPECT_NE(dlsym(RTLD_DEFAULT, (std::string("fctCreate") + cls).c_str()), nullptr) << cls;
   }
   EXPECT_EQ(CATFindCommandFactory("QKTRegisterCATIAFilesCmd"), nullptr);
+  // The PDM action commands: listed in the dictionary and exported by name.
+  for (const char* cls : {"QKTCheckInCmd", "QKTCheckOutCmd", "QKTPromoteCmd", "QKTDelNewestFileOfBusObjCmd",
+                          "QKTReviseCmd", "QKTUpdateSubCmpRelsCmd", "QKTDuplicateCmd", "QKTExecuteCmd"}) {
+    SCOPED_TRACE(cls);
+    bool listed = false;
+    for (const CATDictionaryLine& l : lines) listed = listed || (l.entry == cls && l.itf == "CATCommand");
+    EXPECT_TRUE(listed);
+    EXPECT_NE(CATFindCommandFactory(cls), nullptr);
+    EXPECT_NE(dlsym(RTLD_DEFAULT, (std::string("fctCreate") + cls).c_str()), nullptr);
+  }
 }
 
 // The Update PDM and Synchronize headers hand their command the record of a new update run of

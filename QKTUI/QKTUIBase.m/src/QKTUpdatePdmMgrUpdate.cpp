@@ -67,7 +67,11 @@ void UpdShowFailure(CATError* pMessage, int iLine) {
 
 void QKTUpdatePdmMgr::EndRun(CATBoolean ibUpdateSucceeded) {
   if (!m_pRun) return;
-  if (!ibUpdateSucceeded) UpdClearDuplicateState();
+  if (!ibUpdateSucceeded) {
+    UpdClearDuplicateState();
+    m_pRun->EndFailed();  // the starter's changes for the run are taken back
+    return;
+  }
   m_pRun->End();
 }
 

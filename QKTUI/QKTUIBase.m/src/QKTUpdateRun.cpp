@@ -86,7 +86,7 @@ HRESULT QKTUpdateRun::Start(const QKTUpdatePdmArgument* ipArgument, const CATBas
   MgrRef step(pMgr);
   HRESULT hr = step->Execute(ibWithSubGroups);
   if (FAILED(hr)) {
-    spRun->End();
+    spRun->EndFailed();
     return QKTReturnFailedCall(hr, "QKTUpdatePdmMgr::Execute", __LINE__, __FILE__);
   }
   QKT_RETURN_OK;
@@ -107,7 +107,22 @@ HRESULT QKTUpdateRun::CheckNotEnded() const {
 void QKTUpdateRun::End() {
   QKTDebugUtil debug("QKTUpdateRun::End", 0);
   m_bEnded = TRUE;
+  m_TakeBacks.clear();
   DropSynchronization();
+}
+
+void QKTUpdateRun::EndFailed() {
+  QKTDebugUtil debug("QKTUpdateRun::EndFailed", 0);
+  // Taken out first: a take-back that ends the run again finds nothing left to run.
+  std::vector<std::function<void()>> TakeBacks;
+  TakeBacks.swap(m_TakeBacks);
+  for (auto it = TakeBacks.rbegin(); it != TakeBacks.rend(); ++it)
+    if (*it) (*it)();
+  End();
+}
+
+void QKTUpdateRun::AddTakeBack(std::function<void()> iTakeBack) {
+  if (iTakeBack) m_TakeBacks.push_back(std::move(iTakeBack));
 }
 
 HRESULT QKTUpdateRun::CreateNewVersionAtUpdate(CATBoolean ibCreateNewVersion) {
@@ -196,4 +211,13 @@ HRESULT QKTStartUpdateRun(int iUpdateType, const QKTUpdateRunHandle& iRun) {
   argument.m_UpdateType = iUpdateType;
   argument.m_spRun = iRun;
   return QKTUpdateRun::Start(&argument, NULL_var, TRUE, TRUE);
+}
+
+HRESULT QKTStartUpdateRun(int iUpdateType, const QKTUpdateRunHandle& iRun, const CATBaseUnknown_var& iUpdateRoot,
+                          CATBoolean ibShowUpdateParamsDialog, CATBoolean ibWithSubGroups) {
+  QKTDebugUtil debug("QKTStartUpdateRun", 0);
+  QKTUpdatePdmArgument argument;
+  argument.m_UpdateType = iUpdateType;
+  argument.m_spRun = iRun;
+  return QKTUpdateRun::Start(&argument, iUpdateRoot, ibShowUpdateParamsDialog, ibWithSubGroups);
 }

@@ -18,6 +18,7 @@
 #include "QKTIPdmObjNode.h"
 #include "QKTIPdmRelNode.h"
 #include "QKTIPsnNode.h"
+#include "QKTIRepNode.h"
 #include "QKTIQktFrmWindow.h"
 #include "QKTIRepNodeCont.h"
 #include "QKTInfoUtil.h"

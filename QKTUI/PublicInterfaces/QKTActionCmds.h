@@ -1,0 +1,170 @@
+// The PDM action commands that a user starts on selected PDM objects: check-in, check-out,
+// promote, delete the newest file of a business object, revise, update sub-component relations
+// and execute.
+//
+// All of them share one shape (QKTActionCmd): made by a command header's factory (no targets:
+// the current selection) or by the query dialog with its result rows, the information list is
+// emptied as the command is made; QKTCmd::Activate runs Execute, which takes the targets, asks
+// one question, sends one request for all targets, merges the response into the PDM graph,
+// refreshes what depends on it and ends the command. The list commands (check-in, check-out,
+// promote, delete newest) differ only in a table row of their own (QKTListActionCmd); revise,
+// update sub-component relations and execute add their own steps.
+//
+// Every factory is exported by name ("fctCreate" + class). A command header passes its own
+// argument (none, or one byte for the update of sub-component relations). The query dialog's
+// result actions pass their targets instead: the list commands a CATListValCATBaseUnknown_var*
+// of PDM object nodes, revise and execute the QKTIRepNode* of the one result row (revise then
+// shows its result in a results-only query window).
+#ifndef QKTActionCmds_h
+#define QKTActionCmds_h
+
+#include "CATListOfCATBaseUnknown.h"
+#include "CATListOfCATUnicodeString.h"
+#include "QKTCmd.h"
+#include "QKTIRepNode.h"
+#include "QKTIRepNodeCont.h"
+
+class CATDocument;
+class CATError;
+class CATIProduct_var;
+class CATIDOMDocument_var;
+class QKTICommunicationServices_var;
+class QKTIPdmNode_var;
+
+// The shared shape of an action command.
+class QKTActionCmd : public QKTCmd {
+ public:
+  ~QKTActionCmd() override;
+
+  // Empties a window-less rep node container that no results window took over and takes it
+  // out of the PDM graph.
+  static HRESULT ReleaseRepNodeContainer(const QKTIRepNodeCont_var& ispIRepNodeCont);
+
+ protected:
+  // The QKTCmd base (invalid windows kept; the information list emptied when asked), then the
+  // activation request and a copy of the targets (null: none).
+  QKTActionCmd(const char* iCommandName, const CATListValCATBaseUnknown_var* ipTargetNodes,
+               unsigned char ibEmptyInfoList = 1);
+
+  // One yes/no question over the texts (one a line); *obYes tells whether the answer was Yes.
+  // An empty list cannot be asked and fails.
+  static HRESULT Confirm(const char* iTitleKey, const char* iMessageKey, const CATListValCATUnicodeString& iTexts,
+                         unsigned char* obYes);
+  // The distinct PDM object nodes of the selected rep nodes (relations do not count).
+  static HRESULT GetSelectedPdmObjNodes(CATListValCATBaseUnknown_var* oPdmObjNodes);
+  // Shows a user message at once in one box and releases it.
+  static HRESULT ShowMessage(CATError* ipError);
+  // The command's normal end: its delayed destruction, success.
+  HRESULT EndCommand();
+
+  CATListValCATBaseUnknown_var m_TargetNodes;
+};
+
+// What tells one list command from another (its table row); defined with the commands.
+struct QKTListActionKind;
+
+// Check-in, check-out, promote and delete newest: targets, rights gate (check-in and check-out
+// only), one question, one request, merge, follow-up.
+class QKTListActionCmd : public QKTActionCmd {
+ public:
+  HRESULT Execute() override;
+
+ protected:
+  QKTListActionCmd(const QKTListActionKind& iKind, const CATListValCATBaseUnknown_var* ipTargetNodes);
+  // Appends the node and its description when its rights allow the action (a null node or a
+  // denied right: nothing appended, success).
+  HRESULT AppendNodeIfAllowed(const QKTIPdmNode_var& ispIPdmNode, CATListValCATBaseUnknown_var* pFilteredObjects,
+                              CATListValCATUnicodeString* pNodeStrings);
+
+ private:
+  HRESULT CollectAllowedTargets(CATListValCATBaseUnknown_var* pFilteredObjects, CATListValCATUnicodeString* pNodeStrings);
+  HRESULT CollectTargetsWithTexts(CATListValCATUnicodeString* pNodeStrings);
+  HRESULT FollowUp(const CATIDOMDocument_var& ispResponse);
+
+  const QKTListActionKind& m_Kind;
+};
+
+class QKTCheckInCmd : public QKTListActionCmd {
+ public:
+  explicit QKTCheckInCmd(const CATListValCATBaseUnknown_var* ipTargetNodes = nullptr);
+};
+
+class QKTCheckOutCmd : public QKTListActionCmd {
+ public:
+  explicit QKTCheckOutCmd(const CATListValCATBaseUnknown_var* ipTargetNodes = nullptr);
+};
+
+class QKTPromoteCmd : public QKTListActionCmd {
+ public:
+  explicit QKTPromoteCmd(const CATListValCATBaseUnknown_var* ipTargetNodes = nullptr);
+};
+
+class QKTDelNewestFileOfBusObjCmd : public QKTListActionCmd {
+ public:
+  explicit QKTDelNewestFileOfBusObjCmd(const CATListValCATBaseUnknown_var* ipTargetNodes = nullptr);
+};
+
+// A new revision of one PDM object, shown in a PDM window or a results-only query window; a
+// new revision without a file gets the old revision's file.
+class QKTReviseCmd : public QKTActionCmd {
+ public:
+  QKTReviseCmd(const QKTIRepNode_var& ispTargetRepNode, const unsigned char& ibShowResultInDialog);
+  ~QKTReviseCmd() override;
+  HRESULT Execute() override;
+  // Merges the response; when its one new revision has no file, uploads the old revision's file
+  // for it and replaces the response by the new revision's file data.
+  HRESULT CopyFileToNewRevisionIfNecessary(const QKTICommunicationServices_var& ispComm,
+                                           const QKTIPdmNode_var& ispIPdmNodeOnOldRevision,
+                                           CATIDOMDocument_var* pspIDOMDocumentOnResponse);
+
+ private:
+  HRESULT ShowResultInPdmWindow(const CATIDOMDocument_var& ispResponse);
+  HRESULT ShowResultInDialog(const CATIDOMDocument_var& ispResponse);
+
+  QKTIRepNode_var m_spTargetRepNode;
+  unsigned char m_bShowResultInDialog;
+};
+
+// Updates the sub-component relations of the selected node, or (the parent entry) the parent's
+// relation to it, and rebuilds the children of every rep node of the node sent.
+class QKTUpdateSubCmpRelsCmd : public QKTActionCmd {
+ public:
+  explicit QKTUpdateSubCmpRelsCmd(const unsigned char* ipbToParent);
+  ~QKTUpdateSubCmpRelsCmd() override;
+  HRESULT Execute() override;
+
+ private:
+  unsigned char m_bToParent;
+};
+
+// Runs the server function "Execute" on one PDM object and lists what it returns.
+class QKTExecuteCmd : public QKTActionCmd {
+ public:
+  // The rep node's PDM node is the target when it has one; otherwise the selection decides.
+  QKTExecuteCmd(const CATBaseUnknown_var& ispRepNode, const char* iCommandName = "QKTExecuteCmd");
+  ~QKTExecuteCmd() override;
+  HRESULT Execute() override;
+};
+
+// Starts the duplication of the CATIA part, product or drawing in front (a product selected in
+// the tree wins): after every check has passed it gives the object a new identity (its part
+// number, or its drawing file name, with "-DUPLICATE"), records the source PDM nodes and the
+// delete choice in the process state and starts an update run on it. When the run cannot start
+// or its first step fails, the new part number, the father's dirty mark and the record are
+// taken back. The information list is left as it is.
+class QKTDuplicateCmd : public QKTCmd {
+ public:
+  // The first byte of the argument: 1 duplicates and deletes the source after the update.
+  explicit QKTDuplicateCmd(const unsigned char* ipbDelete);
+  ~QKTDuplicateCmd() override;
+  HRESULT Execute() override;
+
+ private:
+  HRESULT DuplicateProduct(const CATIProduct_var& ispIProduct);
+  HRESULT DuplicateDrawing(CATDocument* ipDocument);
+  HRESULT EndCommand();
+
+  unsigned char m_bDelete;
+};
+
+#endif

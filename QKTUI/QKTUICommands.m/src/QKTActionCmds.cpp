@@ -1,0 +1,301 @@
+// The shared shape of the PDM action commands and the four list commands: check-in, check-out,
+// promote and delete the newest file of a business object.
+#include "QKTActionCmds.h"
+
+#include <new>
+
+#include "CATDlgUtility.h"
+#include "CATError.h"
+#include "CATIDOMDocument.h"
+#include "CATIProduct.h"
+#include "QKTCommUtil.h"
+#include "QKTDebugUtil.h"
+#include "QKTFailureChecks.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTICommunicationServices.h"
+#include "QKTInfoUtil.h"
+#include "QKTIPdmNode.h"
+#include "QKTIPdmNodeCont.h"
+#include "QKTIPdmObjNode.h"
+#include "QKTMessageUtil.h"
+#include "QKTPdmGraphUtil.h"
+#include "QKTPromptUtil.h"
+#include "QKTRepTreeUtil.h"
+#include "QKTSelectedNodeInfo.h"
+#include "QKTSyncUtil.h"
+#include "QKTTraceUtil.h"
+#include "QKTUserInterfaceUtil.h"
+#include "QKTXmlUtil.h"
+
+// ---- The shared shape -------------------------------------------------------------------------
+
+QKTActionCmd::QKTActionCmd(const char* iCommandName, const CATListValCATBaseUnknown_var* ipTargetNodes,
+                           unsigned char ibEmptyInfoList)
+    : QKTCmd(iCommandName, 0, ibEmptyInfoList) {
+  RequestStatusChange(CATCommandMsgRequestExclusiveMode, NULL);
+  if (ipTargetNodes) m_TargetNodes.Append(*ipTargetNodes);
+}
+
+QKTActionCmd::~QKTActionCmd() { m_TargetNodes.RemoveAll(); }
+
+HRESULT QKTActionCmd::Confirm(const char* iTitleKey, const char* iMessageKey, const CATListValCATUnicodeString& iTexts,
+                              unsigned char* obYes) {
+  QKTDebugUtil debug("QKTActionCmd::Confirm", 0);
+  QKT_ASSERT(obYes != NULL);
+  *obYes = 0;
+  // The question names what it acts on: without a name there is nothing to ask about.
+  QKT_ASSERT(iTexts.Size() > 0);
+  int Answer = 0;
+  QKT_CHECK_HR(QKTPromptUtil::ConfirmActionOnObjectList(iTitleKey, iMessageKey, iTexts, &Answer),
+               "QKTPromptUtil::ConfirmActionOnObjectList");
+  *obYes = (Answer == CATDlgNfyAnswerYes) ? 1 : 0;
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTActionCmd::GetSelectedPdmObjNodes(CATListValCATBaseUnknown_var* oPdmObjNodes) {
+  QKTDebugUtil debug("QKTActionCmd::GetSelectedPdmObjNodes", 0);
+  QKT_ASSERT(oPdmObjNodes != NULL);
+  CATListValCATBaseUnknown_var SelectedRepNodes;
+  QKT_CHECK_HR(QKTUserInterfaceUtil::GetSelectedRepNodes(&SelectedRepNodes, 1),
+               "QKTUserInterfaceUtil::GetSelectedRepNodes");
+  oPdmObjNodes->RemoveAll();
+  QKT_CHECK_HR_THROW(QKTRepTreeUtil::FilterForUniquePdmNodes2(SelectedRepNodes, oPdmObjNodes, NULL, NULL, NULL),
+                     "QKTRepTreeUtil::FilterForUniquePdmNodes2");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTActionCmd::ReleaseRepNodeContainer(const QKTIRepNodeCont_var& ispIRepNodeCont) {
+  QKTDebugUtil debug("QKTActionCmd::ReleaseRepNodeContainer", 0);
+  QKTIRepNodeCont_var spIRepNodeCont(ispIRepNodeCont);
+  QKT_CHECK_VAR(spIRepNodeCont);
+  QKT_CHECK_HR(spIRepNodeCont->Cleanup(), "spIRepNodeCont->Cleanup");
+  QKTIPdmNodeCont_var spIPdmNodeCont;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
+  QKT_CHECK_VAR(spIPdmNodeCont);
+  CATBaseUnknown_var spBaseUnknownOnRepNodeCont(spIRepNodeCont);
+  QKT_CHECK_HR(spIPdmNodeCont->RemoveRepNodeContainer(&spBaseUnknownOnRepNodeCont),
+               "spIPdmNodeCont->RemoveRepNodeContainer");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTActionCmd::ShowMessage(CATError* ipError) {
+  QKTDebugUtil debug("QKTActionCmd::ShowMessage", 0);
+  QKT_ASSERT(ipError != NULL);
+  const HRESULT hr = QKTPromptUtil::PromptQktMessage(ipError);
+  ipError->Release();
+  QKT_CHECK_HR(hr, "QKTPromptUtil::PromptQktMessage");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTActionCmd::EndCommand() {
+  RequestDelayedDestruction();
+  QKT_RETURN_OK;
+}
+
+// ---- The list commands ------------------------------------------------------------------------
+
+typedef HRESULT (QKTICommunicationServices::*QKTListActionOperation)(const CATListValCATBaseUnknown_var&,
+                                                                     CATIDOMDocument_var*);
+
+struct QKTListActionKind {
+  const char* name;             // command name, its class name
+  const char* executeName;      // trace scope of Execute
+  enum Gate { NoGate, CheckInRight, CheckOutRight } gate;
+  const char* titleKey;         // "QKTUserPrompts"
+  const char* messageKey;
+  QKTListActionOperation operation;
+  const char* operationText;
+  const char* lengthCheckText;  // the two lists of a gated command must match
+  CATError* (*noTargetError)();  // a gated command without an allowed target
+  unsigned char bCatiaFollowUp;  // read-only flags of the merged documents, the part toolbar
+  unsigned char bReturnText;     // shows the response's "return" text
+};
+
+namespace {
+
+const QKTListActionKind kCheckIn = {
+    "QKTCheckInCmd", "QKTCheckInCmd::Execute", QKTListActionKind::CheckInRight, "ConfirmCheckInTitle",
+    "ConfirmCheckInMessage", &QKTICommunicationServices::CheckIn, "m_spICommunicationServices->CheckIn",
+    "(pFilteredObjectsToBeCheckedIn.Size()) == (NodeStrings.Size())", &QKTMessageUtil::UnlockNotAllowedError, 1, 0};
+const QKTListActionKind kCheckOut = {
+    "QKTCheckOutCmd", "QKTCheckOutCmd::Execute", QKTListActionKind::CheckOutRight, "ConfirmCheckOutTitle",
+    "ConfirmCheckOutMessage", &QKTICommunicationServices::CheckOut, "m_spICommunicationServices->CheckOut",
+    "(FilteredObjectsToBeCheckedOut.Size()) == (NodeStrings.Size())", &QKTMessageUtil::LockNotAllowedError, 1, 0};
+const QKTListActionKind kPromote = {
+    "QKTPromoteCmd", "QKTPromoteCmd::Execute", QKTListActionKind::NoGate, "ConfirmPromoteTitle",
+    "ConfirmPromoteMessage", &QKTICommunicationServices::Promote, "m_spICommunicationServices->Promote", "", nullptr,
+    0, 0};
+const QKTListActionKind kDelNewest = {"QKTDelNewestFileOfBusObjCmd",
+                                      "QKTDelNewestFileOfBusObjCmd::Execute",
+                                      QKTListActionKind::NoGate,
+                                      "ConfirmDeleteNewestFileOfBusinessObjectTitle",
+                                      "ConfirmDeleteNewestFileOfBusinessObjectMessage",
+                                      &QKTICommunicationServices::DeleteNewestFileOfBusinessObject,
+                                      "m_spICommunicationServices->DeleteNewestFileOfBusinessObject",
+                                      "",
+                                      nullptr,
+                                      0,
+                                      1};
+
+// The targets of a factory's argument: the query dialog's result objects; none from a command
+// header (no argument).
+const CATListValCATBaseUnknown_var* TargetsOf(void* ipArgument) {
+  return static_cast<const CATListValCATBaseUnknown_var*>(ipArgument);
+}
+
+}  // namespace
+
+extern "C" CATBaseUnknown* fctCreateQKTCheckInCmd(void* ipArgument) {
+  return new (std::nothrow) QKTCheckInCmd(TargetsOf(ipArgument));
+}
+extern "C" CATBaseUnknown* fctCreateQKTCheckOutCmd(void* ipArgument) {
+  return new (std::nothrow) QKTCheckOutCmd(TargetsOf(ipArgument));
+}
+extern "C" CATBaseUnknown* fctCreateQKTPromoteCmd(void* ipArgument) {
+  return new (std::nothrow) QKTPromoteCmd(TargetsOf(ipArgument));
+}
+extern "C" CATBaseUnknown* fctCreateQKTDelNewestFileOfBusObjCmd(void* ipArgument) {
+  return new (std::nothrow) QKTDelNewestFileOfBusObjCmd(TargetsOf(ipArgument));
+}
+
+QKTCheckInCmd::QKTCheckInCmd(const CATListValCATBaseUnknown_var* ipTargetNodes)
+    : QKTListActionCmd(kCheckIn, ipTargetNodes) {}
+QKTCheckOutCmd::QKTCheckOutCmd(const CATListValCATBaseUnknown_var* ipTargetNodes)
+    : QKTListActionCmd(kCheckOut, ipTargetNodes) {}
+QKTPromoteCmd::QKTPromoteCmd(const CATListValCATBaseUnknown_var* ipTargetNodes)
+    : QKTListActionCmd(kPromote, ipTargetNodes) {}
+QKTDelNewestFileOfBusObjCmd::QKTDelNewestFileOfBusObjCmd(const CATListValCATBaseUnknown_var* ipTargetNodes)
+    : QKTListActionCmd(kDelNewest, ipTargetNodes) {}
+
+QKTListActionCmd::QKTListActionCmd(const QKTListActionKind& iKind, const CATListValCATBaseUnknown_var* ipTargetNodes)
+    : QKTActionCmd(iKind.name, ipTargetNodes), m_Kind(iKind) {}
+
+HRESULT QKTListActionCmd::AppendNodeIfAllowed(const QKTIPdmNode_var& ispIPdmNode,
+                                              CATListValCATBaseUnknown_var* pFilteredObjects,
+                                              CATListValCATUnicodeString* pNodeStrings) {
+  QKTDebugUtil debug("QKTListActionCmd::AppendNodeIfAllowed", 0);
+  QKT_ASSERT(pFilteredObjects != NULL && pNodeStrings != NULL);
+  if (!ispIPdmNode) QKT_RETURN_OK;
+  // Only a right that says "true" (in any case) grants; anything else leaves the node out.
+  unsigned char bAllowed = 0;
+  if (m_Kind.gate == QKTListActionKind::CheckInRight)
+    QKT_CHECK_HR(QKTInfoUtil::PdmObjectIsCheckInAllowed(ispIPdmNode, &bAllowed), "QKTInfoUtil::PdmObjectIsCheckInAllowed");
+  else
+    QKT_CHECK_HR(QKTInfoUtil::PdmObjectIsCheckOutAllowed(ispIPdmNode, &bAllowed),
+                 "QKTInfoUtil::PdmObjectIsCheckOutAllowed");
+  if (!bAllowed) QKT_RETURN_OK;
+  pFilteredObjects->Append(ispIPdmNode);
+  CATUnicodeString usDescription;
+  QKT_CHECK_HR(ispIPdmNode->GetDescriptionString(&usDescription), "spIPdmNode->GetDescriptionString");
+  pNodeStrings->Append(usDescription);
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTListActionCmd::CollectAllowedTargets(CATListValCATBaseUnknown_var* pFilteredObjects,
+                                                CATListValCATUnicodeString* pNodeStrings) {
+  QKTDebugUtil debug("QKTListActionCmd::CollectAllowedTargets", 0);
+  if (m_TargetNodes.Size() > 0) {
+    for (int i = 1; i <= m_TargetNodes.Size(); i++) {
+      QKTIPdmNode_var spIPdmNode(m_TargetNodes[i]);
+      QKT_CHECK_VAR(spIPdmNode);
+      // A node whose rights cannot be read is left out; the others go on.
+      QKT_CHECK_HR_TRACE(AppendNodeIfAllowed(spIPdmNode, pFilteredObjects, pNodeStrings), "AppendNodeIfAllowed");
+    }
+    QKT_RETURN_OK;
+  }
+  CATListValQKTSelectedNodeInfo SelectedNodes;
+  QKT_CHECK_HR(QKTUserInterfaceUtil::GetSelectedNodes(&SelectedNodes, 0), "QKTUserInterfaceUtil::GetSelectedNodes");
+  for (int i = 1; i <= SelectedNodes.Size(); i++) {
+    unsigned char bInQktWindow = 0;
+    QKTIPdmNode_var spIPdmNode;
+    QKT_CHECK_HR(SelectedNodes[i].WasSelectedInQktWindow(&bInQktWindow, &spIPdmNode),
+                 "QKTSelectedNodeInfo::WasSelectedInQktWindow");
+    if (!bInQktWindow) {
+      // In a CATIA window the action is on the document's file object, not on the part.
+      unsigned char bInCatiaWindow = 0;
+      QKTIPdmObjNode_var spIPdmObjNodeOnFileObj;
+      QKT_CHECK_HR(SelectedNodes[i].WasSelectedInCatiaWindow(&bInCatiaWindow, NULL, NULL, NULL, &spIPdmObjNodeOnFileObj),
+                   "QKTSelectedNodeInfo::WasSelectedInCatiaWindow");
+      spIPdmNode = spIPdmObjNodeOnFileObj;
+      QKT_CHECK_VAR(spIPdmNode);
+    }
+    QKT_CHECK_HR_TRACE(AppendNodeIfAllowed(spIPdmNode, pFilteredObjects, pNodeStrings), "AppendNodeIfAllowed");
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTListActionCmd::CollectTargetsWithTexts(CATListValCATUnicodeString* pNodeStrings) {
+  QKTDebugUtil debug("QKTListActionCmd::CollectTargetsWithTexts", 0);
+  if (m_TargetNodes.Size() == 0) QKT_CHECK_HR(GetSelectedPdmObjNodes(&m_TargetNodes), "GetSelectedPdmObjNodes");
+  for (int i = 1; i <= m_TargetNodes.Size(); i++) {
+    QKTIPdmNode_var spIPdmNode(m_TargetNodes[i]);
+    QKT_CHECK_VAR_THROW(spIPdmNode);
+    pNodeStrings->Append(QKTTraceUtil::GetNodeString(spIPdmNode, 0));
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTListActionCmd::Execute() {
+  QKTDebugUtil debug(m_Kind.executeName, 0);
+  CATListValCATBaseUnknown_var FilteredObjects;
+  CATListValCATUnicodeString NodeStrings;
+  if (m_Kind.gate != QKTListActionKind::NoGate) {
+    QKT_CHECK_HR(CollectAllowedTargets(&FilteredObjects, &NodeStrings), "CollectAllowedTargets");
+    // Lists of different lengths: a description could not be read.
+    if (FilteredObjects.Size() != NodeStrings.Size())
+      return QKTReturnAssertionFailed(m_Kind.lengthCheckText, __LINE__, __FILE__);
+    if (FilteredObjects.Size() == 0) QKT_RETURN_ERROR(m_Kind.noTargetError());
+  } else {
+    QKT_CHECK_HR(CollectTargetsWithTexts(&NodeStrings), "CollectTargetsWithTexts");
+    FilteredObjects = m_TargetNodes;
+  }
+
+  unsigned char bYes = 0;
+  QKT_CHECK_HR(Confirm(m_Kind.titleKey, m_Kind.messageKey, NodeStrings, &bYes), "QKTPromptUtil::ConfirmActionOnObjectList");
+  if (!bYes) {
+    if (m_Kind.bCatiaFollowUp) QKT_CHECK_HR_TRACE(QKTCmd::UpdateCatPartToolbar(), "QKTCmd::UpdateCatPartToolbar");
+    return EndCommand();
+  }
+
+  QKTICommunicationServices_var spICommunicationServices;
+  QKT_CHECK_HR(QKTCommUtil::GetCommComponent(&spICommunicationServices), "QKTCommUtil::GetCommComponent");
+  QKT_CHECK_VAR(spICommunicationServices);
+  CATIDOMDocument_var spResponse;
+  QKTICommunicationServices* pICommunicationServices = spICommunicationServices;
+  QKT_CHECK_HR((pICommunicationServices->*(m_Kind.operation))(FilteredObjects, &spResponse), m_Kind.operationText);
+  QKT_CHECK_HR(FollowUp(spResponse), "FollowUp");
+  return EndCommand();
+}
+
+HRESULT QKTListActionCmd::FollowUp(const CATIDOMDocument_var& ispResponse) {
+  QKTDebugUtil debug("QKTListActionCmd::FollowUp", 0);
+  if (m_Kind.bCatiaFollowUp) {
+    QKTIPdmNodeCont_var spIPdmNodeCont;
+    QKT_CHECK_HR_THROW(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont),
+                       "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
+    QKT_CHECK_VAR_THROW(spIPdmNodeCont);
+    CATListValCATBaseUnknown_var MergedObjNodes;
+    QKT_CHECK_HR_THROW(spIPdmNodeCont->UpdatePdmGraph(ispResponse, &MergedObjNodes, NULL),
+                       "spIPdmNodeCont->UpdatePdmGraph");
+    // The documents of the merged objects become read-only or writable from their new rights;
+    // one document that cannot be set does not stop the others.
+    for (int i = 1; i <= MergedObjNodes.Size(); i++) {
+      QKTIPdmObjNode_var spIPdmObjNode(MergedObjNodes[i]);
+      if (!spIPdmObjNode) continue;
+      QKT_CHECK_HR_TRACE(QKTSyncUtil::UpdateCatDocReadOnlyFlag(spIPdmObjNode, NULL), "QKTSyncUtil::UpdateCatDocReadOnlyFlag");
+    }
+    QKT_CHECK_HR_THROW(QKTUserInterfaceUtil::UpdateAllQktWindows(1, 0, ""), "QKTUserInterfaceUtil::UpdateAllQktWindows");
+    QKT_CHECK_HR_TRACE(QKTCmd::UpdateCatPartToolbar(), "QKTCmd::UpdateCatPartToolbar");
+    QKT_RETURN_OK;
+  }
+  QKT_CHECK_HR(QKTPdmGraphUtil::UpdatePdmGraph(ispResponse, NULL, NULL), "QKTPdmGraphUtil::UpdatePdmGraph");
+  if (m_Kind.bReturnText) {
+    // A return text that cannot be read is passed over; an empty one is not shown.
+    CATUnicodeString usReturn;
+    if (SUCCEEDED(QKTXmlUtil::GetPdmResponseReturnString(ispResponse, &usReturn)) && usReturn != "")
+      QKT_CHECK_HR(QKTPromptUtil::PromptPdmResponseReturnValue(usReturn), "QKTPromptUtil::PromptPdmResponseReturnValue");
+    CATError::CATCleanLastError();
+  }
+  QKT_CHECK_HR_THROW(QKTUserInterfaceUtil::UpdateAllQktWindows(1, 0, ""), "QKTUserInterfaceUtil::UpdateAllQktWindows");
+  QKT_RETURN_OK;
+}

@@ -1,0 +1,259 @@
+// The duplicate command: a CATIA part, product or drawing loaded from the PDM gets a new
+// identity and goes through an update run that makes it a new PDM item; the source is recorded
+// for the run (and deleted after it when asked).
+//
+// Every check runs before anything changes. The changes (the new part number, the father's
+// dirty mark, the source record, the drawing's post-update flag) are made just before the run
+// starts and handed to the run as its take-backs: a run that cannot start or ends without a
+// successful update takes them back, so that no stray "-DUPLICATE" and no stale record stay
+// behind to drive a later deletion of the source.
+#include <new>
+
+#include "CATDocument.h"
+#include "CATError.h"
+#include "CATFrmEditor.h"
+#include "CATFrmWindow.h"
+#include "CATIPersistent.h"
+#include "CATIProduct.h"
+#include "QKTActionCmds.h"
+#include "QKTBaseConstants.h"
+#include "QKTDebugUtil.h"
+#include "QKTDocUtil.h"
+#include "QKTFailureChecks.h"
+#include "QKTFileUtil.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTILinkToQkt.h"
+#include "QKTInfoUtil.h"
+#include "QKTIPdmNode.h"
+#include "QKTIPdmObjNode.h"
+#include "QKTIPsnNode.h"
+#include "QKTLoadManager.h"
+#include "QKTMessageUtil.h"
+#include "QKTPromptUtil.h"
+#include "QKTPsnTreeUtil.h"
+#include "QKTUpdateRun.h"
+#include "QKTUserInterfaceUtil.h"
+
+namespace {
+
+const char* const kDuplicateSuffix = "-DUPLICATE";
+
+// Shows a user message in one box and releases it.
+HRESULT ShowDuplicateMessage(CATError* ipError) {
+  QKT_ASSERT(ipError != NULL);
+  const HRESULT hr = QKTPromptUtil::PromptQktMessage(ipError);
+  ipError->Release();
+  QKT_CHECK_HR(hr, "QKTPromptUtil::PromptQktMessage");
+  QKT_RETURN_OK;
+}
+
+// Takes the source record back to empty.
+void ForgetDuplicateSource() {
+  QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate(QKTIPdmNode_var(), QKTIPdmNode_var(), 0),
+                     "QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate");
+}
+
+}  // namespace
+
+extern "C" CATBaseUnknown* fctCreateQKTDuplicateCmd(void* ipArgument) {
+  return new (std::nothrow) QKTDuplicateCmd(static_cast<const unsigned char*>(ipArgument));
+}
+
+QKTDuplicateCmd::QKTDuplicateCmd(const unsigned char* ipbDelete) : QKTCmd("QKTDuplicateCmd", 0, 0), m_bDelete(0) {
+  RequestStatusChange(CATCommandMsgRequestExclusiveMode, NULL);
+  if (ipbDelete)
+    m_bDelete = *ipbDelete ? 1 : 0;
+  else
+    QKT_TRACE("QKTDuplicateCmd::QKTDuplicateCmd -> pArgument == NULL !");
+}
+
+QKTDuplicateCmd::~QKTDuplicateCmd() {}
+
+HRESULT QKTDuplicateCmd::EndCommand() {
+  RequestDelayedDestruction();
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTDuplicateCmd::Execute() {
+  QKTDebugUtil debug("QKTDuplicateCmd::Execute", 0);
+  CATIProduct_var spIProduct;
+  if (SUCCEEDED(QKTUserInterfaceUtil::GetSelectedPsnNode(&spIProduct)) && !!spIProduct)
+    return DuplicateProduct(spIProduct);
+  CATError::CATCleanLastError();
+
+  CATFrmWindow* pFrmWindow = NULL;
+  QKT_CHECK_HR(QKTDocUtil::GetCurrentFrmWindowPtr(&pFrmWindow), "QKTDocUtil::GetCurrentFrmWindowPtr");
+  QKT_ASSERT(pFrmWindow != NULL);
+  CATFrmEditor* pFrmEditor = pFrmWindow->GetEditor();
+  QKT_ASSERT(pFrmEditor != NULL);
+  spIProduct = NULL_var;
+  // A window without a root product (a drawing) is not a failure here.
+  if (SUCCEEDED(QKTDocUtil::GetRootProductFromEditor(pFrmEditor, &spIProduct)) && !!spIProduct)
+    return DuplicateProduct(spIProduct);
+  CATError::CATCleanLastError();
+
+  CATDocument* pDocument = pFrmEditor->GetDocument();
+  QKT_ASSERT(pDocument != NULL);
+  // The document's type: the one of its storage (the host gives every document one late type).
+  CATUnicodeString usFileName, usType;
+  QKT_CHECK_HR(QKTFileUtil::GetFileName(pDocument, &usFileName, &usType), "QKTFileUtil::GetFileName");
+  if (usType == "CATDrawing") return DuplicateDrawing(pDocument);
+  QKT_TRACE("QKTDuplicateCmd::Execute -> object for type '" + usType + "' not supported");
+  QKT_CHECK_HR(ShowDuplicateMessage(QKTMessageUtil::IgnoredInvalidNodeWarning(usFileName, usType)), "ShowDuplicateMessage");
+  return EndCommand();
+}
+
+HRESULT QKTDuplicateCmd::DuplicateProduct(const CATIProduct_var& ispIProduct) {
+  QKTDebugUtil debug("QKTDuplicateCmd::DuplicateProduct", 0);
+  // ---- Checks: nothing changes before all of them have passed ----
+  QKTILinkToQkt_var spILinkToQktOnSelectedNode(ispIProduct);
+  QKT_CHECK_VAR(spILinkToQktOnSelectedNode);
+  unsigned char bExist = 0;
+  QKTIPdmObjNode_var spIPdmObjNodeOnPart, spIPdmObjNodeOnFile;
+  QKT_CHECK_HR(spILinkToQktOnSelectedNode->CorrespondingPdmNodesExist(&bExist, NULL, &spIPdmObjNodeOnPart,
+                                                                      &spIPdmObjNodeOnFile),
+               "spILinkToQktOnSelectedNode->CorrespondingPdmNodesExist");
+  if (!bExist) {
+    QKT_CHECK_HR(ShowDuplicateMessage(QKTMessageUtil::NoDuplicateNotLoadedFromPdmInformation(ispIProduct)),
+                 "ShowDuplicateMessage");
+    return EndCommand();
+  }
+  if (!spIPdmObjNodeOnFile) {
+    QKT_CHECK_HR(ShowDuplicateMessage(QKTMessageUtil::NoDuplicateFileNotExistingInPdmInformation(ispIProduct)),
+                 "ShowDuplicateMessage");
+    return EndCommand();
+  }
+  CATIProduct_var spIProductOnReference;
+  QKT_CHECK_HR(QKTPsnTreeUtil::GetReferencePsnNode(ispIProduct, &spIProductOnReference, 1, 0),
+               "QKTPsnTreeUtil::GetReferencePsnNode");
+  QKTIPsnNode_var spIPsnNodeOnProduct(spIProductOnReference);
+  QKT_CHECK_VAR(spIPsnNodeOnProduct);
+  unsigned char bDirty = 0;
+  QKT_CHECK_HR(spIPsnNodeOnProduct->DocumentIsDirty(&bDirty, NULL), "spIPsnNodeOnProduct->DocumentIsDirty");
+  if (bDirty) {
+    QKT_CHECK_HR(ShowDuplicateMessage(QKTMessageUtil::NoDuplicateFileIsDirtyInformation(ispIProduct)),
+                 "ShowDuplicateMessage");
+    return EndCommand();
+  }
+  QKTIPsnNode_var spIPsnNodeOnReference(spIProductOnReference);
+  QKT_CHECK_VAR(spIPsnNodeOnReference);
+  CATUnicodeString usPsnNodeType;
+  QKT_CHECK_HR(spIPsnNodeOnReference->GetPsnNodeType(&usPsnNodeType, NULL), "spIPsnNodeOnReference->GetPsnNodeType");
+  QKT_ASSERT((usPsnNodeType == usCATPART) || (usPsnNodeType == usCATPRODUCT));
+  // The father's reference document and whether it was dirty, to take the mark back.
+  const CATIProduct_var spIProductOnFather = ispIProduct->GetFatherProduct();
+  CATDocument* pFatherDocument = NULL;
+  if (!!spIProductOnFather)
+    QKT_CHECK_HR(QKTPsnTreeUtil::GetDocumentPtrFromPsnNode(spIProductOnFather, &pFatherDocument, 1, 0),
+                 "QKTPsnTreeUtil::GetDocumentPtrFromPsnNode");
+  const CATBoolean bFatherWasDirty = pFatherDocument ? pFatherDocument->IsDirty() : FALSE;
+
+  // ---- Changes, taken back by the run when it ends without a successful update ----
+  QKTUpdateRunHandle spRun = QKTUpdateRun::Create();
+  QKT_ASSERT(spRun != nullptr);
+  const CATUnicodeString usOldPartNumber = spIProductOnReference->GetPartNumber();
+  spRun->AddTakeBack([spIProductOnReference, usOldPartNumber, spIProductOnFather, bFatherWasDirty]() {
+    CATIProduct_var spReference(spIProductOnReference);
+    QKT_CHECK_HR_TRACE(spReference->SetPartNumber(usOldPartNumber), "CATIProduct::SetPartNumber");
+    // The reference's document had no unsaved changes before the rename (checked above).
+    CATDocument* pReferenceDocument = NULL;
+    if (SUCCEEDED(QKTPsnTreeUtil::GetDocumentPtrFromPsnNode(spReference, &pReferenceDocument, 1, 0)) &&
+        pReferenceDocument)
+      pReferenceDocument->SetDirty(FALSE);
+    CATDocument* pFatherDocument = NULL;
+    if (!!spIProductOnFather && SUCCEEDED(QKTPsnTreeUtil::GetDocumentPtrFromPsnNode(spIProductOnFather,
+                                                                                  &pFatherDocument, 1, 0)) &&
+        pFatherDocument)
+      pFatherDocument->SetDirty(bFatherWasDirty);
+    ForgetDuplicateSource();
+    CATError::CATCleanLastError();
+  });
+  const char* pCall = "CATIProduct::SetPartNumber";
+  HRESULT hr = spIProductOnReference->SetPartNumber(usOldPartNumber + kDuplicateSuffix);
+  if (SUCCEEDED(hr) && !!spIProductOnFather) {
+    pCall = "QKTPsnTreeUtil::SetDirtyFlagToReferenceDocument";
+    CATIProduct_var spFather(spIProductOnFather);
+    hr = QKTPsnTreeUtil::SetDirtyFlagToReferenceDocument(1, &spFather, 0);
+  }
+  if (SUCCEEDED(hr)) {
+    pCall = "QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate";
+    hr = QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate(QKTIPdmNode_var(spIPdmObjNodeOnPart),
+                                                        QKTIPdmNode_var(spIPdmObjNodeOnFile), m_bDelete);
+  }
+  if (FAILED(hr)) {
+    spRun->EndFailed();
+    return QKTReturnFailedCall(hr, pCall, __LINE__, __FILE__);
+  }
+  // The synchronizing update on the reference, without the update parameters dialog.
+  hr = QKTStartUpdateRun(QKT_PDM_UPDATE_TYPE_ADVANCED, spRun, CATBaseUnknown_var(spIProductOnReference), FALSE, FALSE);
+  if (FAILED(hr)) {
+    if (!spRun->IsEnded()) spRun->EndFailed();
+    return QKTReturnFailedCall(hr, "pUpdatePdmMgr->Execute", __LINE__, __FILE__);
+  }
+  return EndCommand();
+}
+
+HRESULT QKTDuplicateCmd::DuplicateDrawing(CATDocument* ipDocument) {
+  QKTDebugUtil debug("QKTDuplicateCmd::DuplicateDrawing", 0);
+  QKT_ASSERT(ipDocument != NULL);
+  // ---- Checks ----
+  CATFrmWindow* pFrmWindow = NULL;
+  QKT_CHECK_HR(QKTDocUtil::GetCurrentFrmWindowPtr(&pFrmWindow), "QKTDocUtil::GetCurrentFrmWindowPtr");
+  QKTIPdmObjNode_var spIPdmObjNodeOnPart, spIPdmObjNodeOnFile;
+  HRESULT hr = QKTUserInterfaceUtil::GetCorrespondingPdmNodes(pFrmWindow, &spIPdmObjNodeOnPart, &spIPdmObjNodeOnFile);
+  if (FAILED(hr) && CATError::CATGetLastError(hr) != NULL)
+    return QKTReturnFailedCall(hr, "QKTUserInterfaceUtil::GetCorrespondingPdmNodes", __LINE__, __FILE__);
+  if (FAILED(hr) || !spIPdmObjNodeOnFile) {
+    QKT_CHECK_HR(ShowDuplicateMessage(QKTMessageUtil::NoDuplicateNotLoadedFromPdmInformation(ipDocument)),
+                 "ShowDuplicateMessage");
+    return EndCommand();
+  }
+  CATIPersistent_var spIPersistentOnDocument(ipDocument);
+  QKT_CHECK_VAR(spIPersistentOnDocument);
+  if (spIPersistentOnDocument->Dirty()) {
+    QKT_CHECK_HR(ShowDuplicateMessage(QKTMessageUtil::NoDuplicateFileIsDirtyInformation(ipDocument)),
+                 "ShowDuplicateMessage");
+    return EndCommand();
+  }
+  CATUnicodeString usFileName, usStem;
+  QKT_CHECK_HR(QKTFileUtil::GetFileName(ipDocument, &usFileName), "QKTFileUtil::GetFileName");
+  QKT_CHECK_HR(QKTFileUtil::GetFileNameWithoutExtension(usFileName, &usStem), "QKTFileUtil::GetFileNameWithoutExtension");
+  const CATUnicodeString usNewFileName = usStem + kDuplicateSuffix + ".CATDrawing";
+  // The PDM file node of the old file, found before anything is saved under the new name.
+  CATUnicodeString usPdmFileObjInfo;
+  QKT_CHECK_HR(QKTInfoUtil::GetPdmFileObjInfo(usFileName, &usPdmFileObjInfo), "QKTInfoUtil::GetPdmFileObjInfo");
+  QKTIPdmNode_var spIPdmNodeOnSourceFile;
+  if (FAILED(g_QKTLoadManager.GetPdmFileForPdmObjName(usPdmFileObjInfo, &spIPdmNodeOnSourceFile, 0)) ||
+      !spIPdmNodeOnSourceFile) {
+    QKT_TRACE("QKTDuplicateCmd::Execute -> no PDM object for CATDrawing '" + usPdmFileObjInfo + "'");
+    CATError::CATCleanLastError();
+    return EndCommand();
+  }
+
+  // ---- Changes ----
+  QKT_CHECK_HR(QKTDocUtil::SaveCatDocInExMapAs(ipDocument, usNewFileName, "", "", NULL, 0),
+               "QKTDocUtil::SaveCatDocInExMapAs");
+  unsigned char bPerformPostUpdateActions = 1;
+  QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::GetPerformPostUpdateActions(&bPerformPostUpdateActions),
+                     "QKTGlobVarsUtil::GetPerformPostUpdateActions");
+  QKTUpdateRunHandle spRun = QKTUpdateRun::Create();
+  QKT_ASSERT(spRun != nullptr);
+  spRun->AddTakeBack([bPerformPostUpdateActions]() {
+    QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::SetPerformPostUpdateActions(bPerformPostUpdateActions),
+                       "QKTGlobVarsUtil::SetPerformPostUpdateActions");
+    ForgetDuplicateSource();
+    CATError::CATCleanLastError();
+  });
+  hr = QKTGlobVarsUtil::SetPerformPostUpdateActions(0);
+  if (SUCCEEDED(hr)) hr = QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate(QKTIPdmNode_var(), spIPdmNodeOnSourceFile, m_bDelete);
+  if (FAILED(hr)) {
+    spRun->EndFailed();
+    return QKTReturnFailedCall(hr, "QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate", __LINE__, __FILE__);
+  }
+  hr = QKTStartUpdateRun(QKT_PDM_UPDATE_TYPE_ADVANCED, spRun, NULL_var, FALSE, TRUE);
+  if (FAILED(hr)) {
+    if (!spRun->IsEnded()) spRun->EndFailed();
+    return QKTReturnFailedCall(hr, "pUpdatePdmMgr->Execute", __LINE__, __FILE__);
+  }
+  return EndCommand();
+}

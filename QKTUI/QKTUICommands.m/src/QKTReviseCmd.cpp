@@ -1,0 +1,198 @@
+// The revise command: a new revision of one PDM object, the old revision's file copied to it
+// when the PDM gave it none, the result in a PDM window or a results-only query window.
+#include <new>
+
+#include "CATDlgUtility.h"
+#include "CATIDOMDocument.h"
+#include "QKTActionCmds.h"
+#include "QKTCommUtil.h"
+#include "QKTDebugUtil.h"
+#include "QKTDocUtil.h"
+#include "QKTFailureChecks.h"
+#include "QKTFileUtil.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTICommunicationServices.h"
+#include "QKTInfoUtil.h"
+#include "QKTIPdmNode.h"
+#include "QKTIPdmNodeCont.h"
+#include "QKTIQktFrmWindow.h"
+#include "QKTIRepNodeCont.h"
+#include "QKTNodeRelationInfo.h"
+#include "QKTPdmGraphUtil.h"
+#include "QKTPdmMessage.h"
+#include "QKTQueryExpandDialog.h"
+#include "QKTSchemaUtil.h"
+#include "QKTTraceUtil.h"
+#include "QKTUserInterfaceUtil.h"
+#include "QKTXmlUtil.h"
+
+extern "C" CATBaseUnknown* fctCreateQKTReviseCmd(void* ipArgument) {
+  // A command header passes nothing: the selected rep node, the result in a PDM window. The
+  // query dialog passes its result row's rep node: the result in a results-only query window.
+  QKTIRepNode_var spRepNode(static_cast<QKTIRepNode*>(ipArgument));
+  const unsigned char bShowResultInDialog = ipArgument ? 1 : 0;
+  return new (std::nothrow) QKTReviseCmd(spRepNode, bShowResultInDialog);
+}
+
+QKTReviseCmd::QKTReviseCmd(const QKTIRepNode_var& ispTargetRepNode, const unsigned char& ibShowResultInDialog)
+    : QKTActionCmd("QKTReviseCmd", nullptr),
+      m_spTargetRepNode(ispTargetRepNode),
+      m_bShowResultInDialog(ibShowResultInDialog) {}
+
+QKTReviseCmd::~QKTReviseCmd() {}
+
+HRESULT QKTReviseCmd::Execute() {
+  QKTDebugUtil debug("QKTReviseCmd::Execute", 0);
+  QKTIRepNode_var spIRepNodeOfOldRev = m_spTargetRepNode;
+  if (!spIRepNodeOfOldRev)
+    QKT_CHECK_HR(QKTUserInterfaceUtil::GetSelectedRepNode(&spIRepNodeOfOldRev), "QKTUserInterfaceUtil::GetSelectedRepNode");
+  QKT_CHECK_VAR(spIRepNodeOfOldRev);
+  QKTIPdmNode_var spIPdmNodeOnOldRev;
+  QKT_CHECK_HR(spIRepNodeOfOldRev->GetPdmNode(&spIPdmNodeOnOldRev, 1, NULL), "spIRepNodeOfOldRev->GetPdmNode");
+  QKT_CHECK_VAR(spIPdmNodeOnOldRev);
+
+  CATListValCATUnicodeString NodeStrings;
+  NodeStrings.Append(QKTTraceUtil::GetNodeString(spIPdmNodeOnOldRev, 0));
+  unsigned char bYes = 0;
+  QKT_CHECK_HR(Confirm("ConfirmReviseTitle", "ConfirmReviseMessage", NodeStrings, &bYes),
+               "QKTPromptUtil::ConfirmActionOnObjectList");
+  if (!bYes) return EndCommand();
+
+  QKTICommunicationServices_var spICommunicationServices;
+  QKT_CHECK_HR(QKTCommUtil::GetCommComponent(&spICommunicationServices), "QKTCommUtil::GetCommComponent");
+  QKT_CHECK_VAR(spICommunicationServices);
+  CATListValCATBaseUnknown_var OldRevision;
+  OldRevision.Append(spIPdmNodeOnOldRev);
+  CATIDOMDocument_var spResponse;
+  QKT_CHECK_HR(spICommunicationServices->Revise(OldRevision, &spResponse), "m_spICommunicationServices->Revise");
+
+  // A server error stops the command quietly: the communication already put the messages into
+  // the information list, which the command frame shows.
+  CATListValQKTPdmMessage MessagesFromPdm;
+  QKT_CHECK_HR(QKTXmlUtil::GetMessagesFromPdm(spResponse, &MessagesFromPdm), "QKTXmlUtil::GetMessagesFromPdm");
+  for (int i = 1; i <= MessagesFromPdm.Size(); i++) {
+    CATUnicodeString usMessage;
+    QKTPdmMessageType Type = QKT_PDM_MESSAGE_TYPE_ERROR;
+    if (FAILED(MessagesFromPdm[i].GetMessage(&usMessage, &Type))) continue;
+    if (Type == QKT_PDM_MESSAGE_TYPE_ERROR) return EndCommand();
+  }
+  CATUnicodeString usReturn;
+  QKT_CHECK_HR(QKTXmlUtil::GetPdmResponseReturnString(spResponse, &usReturn), "QKTXmlUtil::GetPdmResponseReturnString");
+
+  if (FAILED(CopyFileToNewRevisionIfNecessary(spICommunicationServices, spIPdmNodeOnOldRev, &spResponse))) {
+    QKT_TRACE("QKTReviseCmd::Execute -> CopyFileToNewRevisionIfNecessary FAILED !");
+    CATError::CATCleanLastError();
+  }
+  if (m_bShowResultInDialog)
+    QKT_CHECK_HR(ShowResultInDialog(spResponse), "ShowResultInDialog");
+  else
+    QKT_CHECK_HR(ShowResultInPdmWindow(spResponse), "ShowResultInPdmWindow");
+  return EndCommand();
+}
+
+HRESULT QKTReviseCmd::ShowResultInPdmWindow(const CATIDOMDocument_var& ispResponse) {
+  QKTDebugUtil debug("QKTReviseCmd::ShowResultInPdmWindow", 0);
+  unsigned char bUpdateRepTrees = 0, bUpdateRootNodeList = 0, bReorderRootNodes = 0, bOpenNewWindow = 0;
+  CATListValCATBaseUnknown_var NewRelationRepNodes, NewObjectRepNodes;
+  QKTIQktFrmWindow_var spIQktFrmWindow;
+  QKT_CHECK_HR(QKTUserInterfaceUtil::ShowResultInWindow(ispResponse, bUpdateRepTrees, bUpdateRootNodeList,
+                                                        bReorderRootNodes, bOpenNewWindow, &NewRelationRepNodes,
+                                                        &NewObjectRepNodes, &spIQktFrmWindow),
+               "QKTUserInterfaceUtil::ShowResultInWindow");
+  QKT_ASSERT(NewRelationRepNodes.Size() == 0);
+  QKT_CHECK_VAR(spIQktFrmWindow);
+  QKTIRepNodeCont_var spIRepNodeCont;
+  QKT_CHECK_HR(spIQktFrmWindow->GetRepNodeContainer(&spIRepNodeCont), "spIQktFrmWindow->GetRepNodeContainer");
+  QKT_CHECK_VAR(spIRepNodeCont);
+  QKT_CHECK_HR(spIRepNodeCont->UpdateAllRepTrees(1, 1, QKTNodeRelationInfo(), NULL, NULL, 1),
+               "spIRepNodeCont->UpdateAllRepTrees");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTReviseCmd::ShowResultInDialog(const CATIDOMDocument_var& ispResponse) {
+  QKTDebugUtil debug("QKTReviseCmd::ShowResultInDialog", 0);
+  QKTIPdmNodeCont_var spIPdmNodeCont;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
+  QKT_CHECK_VAR(spIPdmNodeCont);
+  CATListValCATBaseUnknown_var MergedObjNodes, MergedRelNodes;
+  QKT_CHECK_HR(spIPdmNodeCont->UpdatePdmGraph(ispResponse, &MergedObjNodes, &MergedRelNodes),
+               "spIPdmNodeCont->UpdatePdmGraph");
+  CATUnicodeString usClassName;
+  for (int i = 1; i <= MergedObjNodes.Size(); i++) {
+    QKTIPdmNode_var spIPdmNode(MergedObjNodes[i]);
+    QKT_CHECK_VAR(spIPdmNode);
+    QKT_CHECK_HR(spIPdmNode->RedrawRepNodes(0), "spIPdmNode->RedrawRepNodes");
+    if (i == 1) QKT_CHECK_HR(spIPdmNode->GetClassName(&usClassName), "spIPdmNode->GetClassName");
+  }
+  QKTIRepNodeCont_var spIRepNodeCont;
+  QKT_CHECK_HR(QKTDocUtil::CreateRepNodeContainer(&spIRepNodeCont), "QKTDocUtil::CreateRepNodeContainer");
+  QKT_CHECK_VAR(spIRepNodeCont);
+  CATListValCATBaseUnknown_var NewRelationRepNodes, NewObjectRepNodes;
+  HRESULT hr = spIRepNodeCont->UpdateAllRepTrees(1, 0, QKTNodeRelationInfo(), &NewRelationRepNodes, &NewObjectRepNodes, 1);
+  if (FAILED(hr)) {
+    // Nobody will own the container: it leaves the PDM graph at once.
+    QKT_CHECK_HR_TRACE(QKTActionCmd::ReleaseRepNodeContainer(spIRepNodeCont),
+                       "QKTActionCmd::ReleaseRepNodeContainer");
+    return QKTReturnFailedCall(hr, "spIRepNodeCont->UpdateAllRepTrees", __LINE__, __FILE__);
+  }
+  // The title: the new revision's class and its display text, when it has a rep node.
+  CATUnicodeString usTitle;
+  if (FAILED(QKTSchemaUtil::GetNlsClassName(usClassName, &usTitle)) || usTitle == "") usTitle = usClassName;
+  if (NewObjectRepNodes.Size() > 0) {
+    QKTIRepNode_var spRepNode(NewObjectRepNodes[1]);
+    QKT_CHECK_VAR(spRepNode);
+    CATUnicodeString usDisplay;
+    if (SUCCEEDED(spRepNode->GetDisplayString(&usDisplay)) && usDisplay != "") usTitle += "  -  " + usDisplay;
+  }
+  CATError::CATCleanLastError();
+  QKTQueryExpandDialog* pListViewWindow = new (std::nothrow) QKTQueryExpandDialog();
+  if (pListViewWindow == NULL) {
+    QKT_CHECK_HR_TRACE(QKTActionCmd::ReleaseRepNodeContainer(spIRepNodeCont),
+                       "QKTActionCmd::ReleaseRepNodeContainer");
+  }
+  QKT_ASSERT(pListViewWindow != NULL);
+  // The window-less container lives and leaves the PDM graph with the dialog.
+  pListViewWindow->AdoptRepNodeContainer(spIRepNodeCont);
+  pListViewWindow->Build(usClassName, NewObjectRepNodes, usTitle);
+  pListViewWindow->SetVisibility(CATDlgShow);
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTReviseCmd::CopyFileToNewRevisionIfNecessary(const QKTICommunicationServices_var& ispComm,
+                                                       const QKTIPdmNode_var& ispIPdmNodeOnOldRevision,
+                                                       CATIDOMDocument_var* pspIDOMDocumentOnResponse) {
+  QKTDebugUtil debug("QKTReviseCmd::CopyFileToNewRevisionIfNecessary", 0);
+  QKTIPdmNode_var spIPdmNodeOnOldRevision(ispIPdmNodeOnOldRevision);
+  QKT_CHECK_VAR(spIPdmNodeOnOldRevision);
+  QKT_ASSERT(pspIDOMDocumentOnResponse != NULL);
+  QKT_CHECK_VAR(ispComm);
+  QKTIPdmNodeCont_var spIPdmNodeCont;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
+  QKT_CHECK_VAR(spIPdmNodeCont);
+  CATListValCATBaseUnknown_var ReadPdmObjNodes, ReadPdmRelNodes;
+  QKT_CHECK_HR(spIPdmNodeCont->UpdatePdmGraph(*pspIDOMDocumentOnResponse, &ReadPdmObjNodes, &ReadPdmRelNodes),
+               "spIPdmNodeCont->UpdatePdmGraph");
+  QKT_ASSERT(ReadPdmObjNodes.Size() == 1);
+  QKTIPdmNode_var spIPdmNodeOnNewRev(ReadPdmObjNodes[1]);
+  QKT_CHECK_VAR(spIPdmNodeOnNewRev);
+  unsigned char bHasFile = 1;
+  QKT_CHECK_HR(QKTInfoUtil::PdmDocumentHasFile(spIPdmNodeOnNewRev, &bHasFile), "QKTInfoUtil::PdmDocumentHasFile");
+  if (bHasFile) QKT_RETURN_OK;
+
+  QKT_TRACE("QKTReviseCmd::Execute -> new revision does not have file, copying file from old revision to new revision.");
+  CATUnicodeString usExMapPath;
+  QKT_CHECK_HR(QKTFileUtil::GetCatiaFileExMapPath(spIPdmNodeOnOldRevision, &usExMapPath),
+               "QKTFileUtil::GetCatiaFileExMapPath");
+  unsigned char bDownload = 1;
+  QKT_CHECK_HR(QKTFileUtil::DownloadIsNecessary(spIPdmNodeOnOldRevision, &bDownload), "QKTFileUtil::DownloadIsNecessary");
+  if (bDownload)
+    QKT_CHECK_HR(ispComm->DownloadWithClientFileTransceiver(CATBaseUnknown_var(spIPdmNodeOnOldRevision)),
+                 "m_spICommunicationServices->DownloadWithClientFileTransceiver");
+  QKT_CHECK_HR(ispComm->UploadWithClientFileTransceiver(spIPdmNodeOnNewRev, usExMapPath),
+               "m_spICommunicationServices->UploadWithClientFileTransceiver");
+  CATListValCATBaseUnknown_var NewRevision;
+  NewRevision.Append(spIPdmNodeOnNewRev);
+  QKT_CHECK_HR(QKTPdmGraphUtil::UpdatePdmFileData(&NewRevision, pspIDOMDocumentOnResponse, ""),
+               "QKTPdmGraphUtil::UpdatePdmFileData");
+  QKT_RETURN_OK;
+}

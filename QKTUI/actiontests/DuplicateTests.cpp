@@ -1,0 +1,399 @@
+// The duplicate command on stand-in documents whose products carry the product-extension doubles
+// of the update's tests: what it checks before anything changes, the new identity it gives the
+// object, the source it records and the update run it starts; a run that cannot start takes
+// the changes back.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CATDialogDriver.h"
+#include "CATDocument.h"
+#include "CATFrmEditor.h"
+#include "CATFrmLayout.h"
+#include "CATFrmWindow.h"
+#include "FileTestSupport.h"
+#include "CATFrmPick.h"
+#include "QKTActionCmds.h"
+#include "QKTFailureChecks.h"
+#include "QKTGlobVarsUtil.h"
+#include "QKTLoadManager.h"
+#include "QKTPdmSessionUtil.h"
+#include "QKTPsnTreeUtil.h"
+#include "QKTXmlUtil.h"
+#include "TSTLoadManagerDoubles.h"
+#include "UpdateTestSupport.h"
+
+extern "C" CATBaseUnknown* fctCreateQKTDuplicateCmd(void* ipArgument);
+
+namespace {
+
+// The synchronization of a started run: the root it was made on; creating it fails on demand.
+struct DupSyncRecord {
+  bool fail = false;
+  bool waits = false;  // the synchronization waits for the user; the test holds the run
+  QKTUpdateRunHandle run;
+  std::vector<std::string> roots;  // part numbers of the roots, one per synchronization made
+  // The duplicate record and the post-update flag as the run found them when it synchronized.
+  QKTIPdmNode_var part, file;
+  unsigned char bDelete = 0, bPostUpdate = 1;
+};
+DupSyncRecord g_DupSync;
+
+class DupSync : public QKTUpdateRunSynchronization {
+ public:
+  explicit DupSync(bool ibWaits) : m_bWaits(ibWaits) {}
+  HRESULT CheckIfPsnStructureIsValidForSynchronize(CATBoolean* pbValid, CATBoolean) override {
+    *pbValid = TRUE;
+    return S_OK;
+  }
+  HRESULT StartProcessing() override { return S_OK; }
+  HRESULT ContinueProcessing() override { return S_OK; }
+  HRESULT IsWaitingForUser(CATBoolean* pb) override {
+    *pb = m_bWaits ? TRUE : FALSE;
+    return S_OK;
+  }
+  HRESULT GetProcessingResult(CATBoolean* pb) override {
+    *pb = TRUE;
+    return S_OK;
+  }
+  HRESULT SetDialogFromUserAttributes(const CATListValCATUnicodeString&, const CATListValCATUnicodeString&) override {
+    return S_OK;
+  }
+  HRESULT CancelCurrentTransaction() override { return S_OK; }
+  HRESULT GetCurrentSynchronizePartStatePtr(QKTSynchronizePartState** pp) override {
+    *pp = nullptr;
+    return S_OK;
+  }
+  HRESULT GetPsnRootNode(CATBaseUnknown_var* psp) override {
+    *psp = NULL_var;
+    return S_OK;
+  }
+
+ private:
+  bool m_bWaits;
+};
+
+HRESULT CreateDupSync(const QKTUpdateRunHandle& iRun, const CATBaseUnknown_var& iRoot,
+                      std::shared_ptr<QKTUpdateRunSynchronization>* opSync) {
+  CATIProduct_var spRoot(iRoot);
+  g_DupSync.roots.push_back(!!spRoot ? spRoot->GetPartNumber().StdString() : "-");
+  QKTIPdmNode_var spTarget;
+  (void)QKTGlobVarsUtil::GetPdmNodesForDuplicate(&g_DupSync.part, &g_DupSync.file, &spTarget, &g_DupSync.bDelete);
+  (void)QKTGlobVarsUtil::GetPerformPostUpdateActions(&g_DupSync.bPostUpdate);
+  if (g_DupSync.fail) return QKTReturnAssertionFailed("synchronization made", __LINE__, __FILE__);
+  // A waiting synchronization is held by the dialog it opened; here the test holds its run.
+  if (g_DupSync.waits) g_DupSync.run = iRun;
+  *opSync = std::make_shared<DupSync>(g_DupSync.waits);
+  return S_OK;
+}
+
+// Runs the command's Execute from the frame's hook, to keep its result.
+HRESULT g_DupResult = S_OK;
+HRESULT DupRunExecute(QKTCmd* iCmd, unsigned char* obDiverted) {
+  g_DupResult = iCmd->Execute();
+  if (FAILED(g_DupResult)) iCmd->RequestDelayedDestruction();
+  *obDiverted = 1;
+  return S_OK;
+}
+
+class DuplicateTest : public UpdateTest {
+ protected:
+  void SetUp() override {
+    UpdateTest::SetUp();
+    UseSystem("Aras");
+    g_DupSync = DupSyncRecord();
+    m_PreviousSync = QKTUpdateRun::SetSynchronizationCreator(&CreateDupSync);
+    m_PreviousHook = QKTCmd::SetPreExecuteHook(&DupRunExecute);
+    CATDialogDriver::SetMode(CATDialogDriver::Default);
+    if (!CATFrmLayout::GetCurrentLayout()) CATFrmLayout::CreateLayout();
+  }
+  void TearDown() override {
+    CATCommand::ProcessEndOfEvent();
+    QKTCmd::SetPreExecuteHook(m_PreviousHook);
+    QKTUpdateRun::SetSynchronizationCreator(m_PreviousSync);
+    CATFrmLayout::DeleteLayout();
+    UpdateTest::TearDown();
+  }
+  // The source record emptied, as the update's post-update actions leave it.
+  static void ForgetRecord() {
+    ASSERT_EQ(QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate(QKTIPdmNode_var(), QKTIPdmNode_var(), 0), S_OK);
+  }
+  static void CloseWindows() {
+    CATFrmLayout* pLayout = CATFrmLayout::GetCurrentLayout();
+    CATListPtrCATFrmWindow windows = pLayout->GetWindowList();
+    for (int i = 1; i <= windows.Size(); ++i) pLayout->RemoveWindow(windows[i]);
+  }
+  CATFrmWindow* Show(CATDocument* ipDoc) {
+    CATFrmEditor* pEditor = ipDoc ? CATFrmEditor::GetEditorOf(ipDoc) : nullptr;
+    CATFrmWindow* pWindow = pEditor ? pEditor->CreateDefaultWindow() : nullptr;
+    EXPECT_NE(pWindow, nullptr);
+    if (pWindow) {
+      EXPECT_TRUE(CATFrmLayout::GetCurrentLayout()->SetCurrentWindow(pWindow));
+    }
+    return pWindow;
+  }
+  static void Pick(CATFrmWindow* iWindow, const std::vector<CATUnicodeString>& iPaths) {
+    std::string error;
+    ASSERT_TRUE(CATFrmPickPaths(iWindow, iPaths, &error)) << error;
+  }
+  // Runs the command as a header does; its Execute's result goes to g_DupResult.
+  static void RunDuplicate(unsigned char iDelete) {
+    g_DupResult = E_UNEXPECTED;
+    CATBaseUnknown* pCmd = fctCreateQKTDuplicateCmd(&iDelete);
+    ASSERT_NE(pCmd, nullptr);
+    CATCommand::ProcessEndOfEvent();
+  }
+  static std::vector<std::string> BoxIds() {
+    std::vector<std::string> ids;
+    for (const CATDialogDriver::Box& box : CATDialogDriver::GetShownBoxes()) ids.push_back(box.id.StdString());
+    return ids;
+  }
+  struct Record {
+    QKTIPdmNode_var part, file, target;
+    unsigned char bDelete = 0;
+  };
+  static Record RecordNow() {
+    Record r;
+    EXPECT_EQ(QKTGlobVarsUtil::GetPdmNodesForDuplicate(&r.part, &r.file, &r.target, &r.bDelete), S_OK);
+    return r;
+  }
+  CATDocument* DocOf(const CATIProduct_var& ispProduct) {
+    CATDocument* pDoc = nullptr;
+    EXPECT_EQ(QKTPsnTreeUtil::GetDocumentPtrFromPsnNode(ispProduct, &pDoc, 1, 0), S_OK);
+    return pDoc;
+  }
+
+  QKTUpdateRunSynchronizationCreator m_PreviousSync = nullptr;
+  QKTCmdPreExecuteHook m_PreviousHook = nullptr;
+};
+
+// Products: the checks before anything changes, the new part number, the father's dirty mark,
+// the record and the run on the reference; a run that cannot start takes it all back.
+TEST_F(DuplicateTest, ProductGetsANewPartNumberAndAnUpdateRun) {
+  enum Sync { Waits, Fails };
+  struct Row {
+    const char* name;
+    const char* pick;           // "" nothing selected: the window's root
+    std::function<void()> world;
+    unsigned char bDelete;
+    Sync sync;
+    const char* box;            // id of the one box shown ("" none)
+    const char* boltNumber;     // BOLT's part number afterwards
+    const char* asmNumber;      // the root's
+    int asmDirty;               // the root's document dirty afterwards (1, 0)
+    std::vector<std::string> runRoots;  // the roots the run synchronized, with the record set
+    bool fails;                 // Execute fails
+  };
+  QKTIPdmNode_var spBoltFile, spBoltPart, spAsmFile;
+  // The reference has design tables to update (its document is not dirty), so that the run goes
+  // as far as its synchronization.
+  auto boltLinked = [&] {
+    TSTPsnWorld::Part("BOLT").m_spFile = spBoltFile;
+    TSTPsnWorld::Part("BOLT").m_spPartNode = spBoltPart;
+    TSTPsnWorld::Part("BOLT").m_bTablesDirty = true;
+  };
+  auto asmLinked = [&] {
+    TSTPsnWorld::Part("ASM").m_spFile = spAsmFile;
+    TSTPsnWorld::Part("BOLT").m_bTablesDirty = true;
+  };
+  const Row rows[] = {
+      {"instance selected", "Bolt.1", boltLinked, 1, Waits, "", "BOLT-DUPLICATE", "ASM", 1, {"BOLT-DUPLICATE"}, false},
+      // The renamed root's own document is changed; no father is marked.
+      {"nothing selected: the root, no father", "", asmLinked, 0, Waits, "", "BOLT", "ASM-DUPLICATE", 1,
+       {"ASM-DUPLICATE"}, false},
+      {"not loaded from the PDM", "Bolt.1", [] {}, 0, Waits, "1144", "BOLT", "ASM", 0, {}, false},
+      {"no file object in the PDM", "Bolt.1", [&] { TSTPsnWorld::Part("BOLT").m_spPartNode = spBoltPart; }, 0, Waits,
+       "1143", "BOLT", "ASM", 0, {}, false},
+      {"document with unsaved changes", "Bolt.1", [&] {
+         boltLinked();
+         TSTPsnWorld::Part("BOLT").m_bDirty = true;
+       },
+       0, Waits, "1145", "BOLT", "ASM", 0, {}, false},
+      // The run reports its own failure once; the command's changes are taken back.
+      {"the update fails", "Bolt.1", boltLinked, 1, Fails, "1082", "BOLT", "ASM", 0, {"BOLT-DUPLICATE"}, false},
+      {"the update cannot start", "", [&] {
+         asmLinked();
+         TSTPsnWorld::Part("NUT").m_bDirtyFails = true;
+       },
+       1, Fails, "", "BOLT", "ASM", 0, {}, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Load();
+    TSTPsnWorld::Reset();
+    CATDialogDriver::Reset();
+    ForgetRecord();
+    g_DupSync = DupSyncRecord();
+    g_DupSync.fail = row.sync == Fails;
+    g_DupSync.waits = row.sync == Waits;
+    spBoltFile = TSTPsnFileNode::Create("File of BOLT", {{"QktIsEditAllowed", "true"}});
+    spBoltPart = TSTPsnFileNode::Create("Part BOLT", {});
+    spAsmFile = TSTPsnFileNode::Create("File of ASM", {{"QktIsEditAllowed", "true"}});
+    row.world();
+    CATFrmWindow* pWindow = Show(DocOf(m_spAsm));
+    ASSERT_NE(pWindow, nullptr);
+    if (*row.pick) {
+      Pick(pWindow, {row.pick});
+    }
+    CATDocument* pAsmDoc = DocOf(m_spAsm);
+    ASSERT_NE(pAsmDoc, nullptr);
+    pAsmDoc->SetDirty(FALSE);
+    CATIProduct_var spBoltRef;
+    ASSERT_EQ(QKTPsnTreeUtil::GetReferencePsnNode(Instance("Bolt.1"), &spBoltRef, 1, 0), S_OK);
+
+    RunDuplicate(row.bDelete);
+
+    EXPECT_EQ(FAILED(g_DupResult), row.fails) << AttachedMessage(g_DupResult);
+    const std::vector<std::string> boxes = BoxIds();
+    if (*row.box) {
+      EXPECT_EQ(boxes, std::vector<std::string>{row.box});
+    } else {
+      EXPECT_THAT(boxes, ::testing::Not(::testing::Contains(::testing::AnyOf("1143", "1144", "1145", "1119"))));
+    }
+    EXPECT_EQ(spBoltRef->GetPartNumber().StdString(), row.boltNumber);
+    EXPECT_EQ(m_spAsm->GetPartNumber().StdString(), row.asmNumber);
+    EXPECT_EQ(pAsmDoc->IsDirty() ? 1 : 0, row.asmDirty);
+    // The run found the source recorded with the command's delete choice.
+    EXPECT_EQ(g_DupSync.roots, row.runRoots);
+    const QKTIPdmNode_var spFile = std::string(row.pick) == "Bolt.1" ? spBoltFile : spAsmFile;
+    if (!row.runRoots.empty()) {
+      EXPECT_TRUE(CATBaseUnknown_var(g_DupSync.file) == CATBaseUnknown_var(spFile));
+      EXPECT_EQ(g_DupSync.bDelete, row.bDelete);
+      if (std::string(row.pick) == "Bolt.1") {
+        EXPECT_TRUE(CATBaseUnknown_var(g_DupSync.part) == CATBaseUnknown_var(spBoltPart));
+      }
+    }
+    // A waiting run keeps the record; any other end leaves none behind.
+    const bool waiting = !!g_DupSync.run;
+    EXPECT_EQ(!!RecordNow().file, waiting);
+    if (waiting) {
+      // The user cancels the synchronization later: the run ends without an update and takes
+      // the changes back.
+      g_DupSync.run->EndFailed();
+      g_DupSync.run.reset();
+      EXPECT_EQ(spBoltRef->GetPartNumber().StdString(), "BOLT");
+      EXPECT_EQ(m_spAsm->GetPartNumber().StdString(), "ASM");
+      EXPECT_FALSE(pAsmDoc->IsDirty());
+      EXPECT_FALSE(RecordNow().file);
+    }
+    CloseWindows();
+  }
+}
+
+// A part number that already ends in the suffix gets it once more.
+TEST_F(DuplicateTest, SuffixIsAppendedToWhateverThePartNumberIs) {
+  Write("P100.CATPart", "<Document type=\"CATPart\"><Product partNumber=\"P-100\"/></Document>");
+  CATDocument* pDoc = Open("P100.CATPart");
+  ASSERT_NE(pDoc, nullptr);
+  TSTPsnWorld::Part("P-100").m_spFile = TSTPsnFileNode::Create("File of P-100", {{"QktIsEditAllowed", "true"}});
+  TSTPsnWorld::Part("P-100").m_bTablesDirty = true;
+  Show(pDoc);
+  const CATIProduct_var spRoot = Root(pDoc);
+  for (const char* start : {"P-100", "B-1-DUPLICATE"}) {
+    SCOPED_TRACE(start);
+    ASSERT_EQ(spRoot->SetPartNumber(start), S_OK);
+    g_DupSync = DupSyncRecord();
+    g_DupSync.waits = true;
+    RunDuplicate(0);
+    EXPECT_EQ(g_DupResult, S_OK) << AttachedMessage(g_DupResult);
+    EXPECT_EQ(spRoot->GetPartNumber().StdString(), std::string(start) + "-DUPLICATE");
+    EXPECT_EQ(g_DupSync.roots, std::vector<std::string>{std::string(start) + "-DUPLICATE"});
+    ASSERT_TRUE(g_DupSync.run);
+    g_DupSync.run->EndFailed();
+    g_DupSync.run.reset();
+  }
+}
+
+// Drawings: saved again under the name with the suffix, the source file node recorded, the
+// post-update actions off; a dirty drawing or one the session index does not know is left alone;
+// a document of another type is refused with a warning.
+TEST_F(DuplicateTest, DrawingIsSavedUnderTheNewNameOrRefused) {
+  struct Row {
+    const char* name;
+    const char* file;
+    bool linked;   // the session index knows the drawing's file object
+    bool dirty;
+    const char* box;
+    const char* written;  // the file in the exchange map afterwards ("" none)
+    bool recorded;
+  };
+  const Row rows[] = {
+      {"drawing", "Bracket.CATDrawing", true, false, "", "Bracket-DUPLICATE.CATDrawing", true},
+      {"dirty drawing", "Bracket.CATDrawing", true, true, "1145", "", false},
+      {"unknown to the PDM", "Bracket.CATDrawing", false, false, "1144", "", false},
+      {"another document type", "Shape.model", false, false, "1119", "", false},
+  };
+  // In BOM mode the update synchronizes a drawing too: the run's synchronization sees the record.
+  CATUnicodeString usXml(
+      "<response><function name=\"getQktSessionInformation\"><o>"
+      "<a name=\"CATPartType\">PartDoc</a><a name=\"CATProductType\">ProductDoc</a>"
+      "<a name=\"CATDrawingType\">DrawingDoc</a><a name=\"UseBomPartStructure\">true</a>"
+      "</o></function></response>");
+  CATIDOMDocument_var spSessionDoc;
+  ASSERT_EQ(QKTXmlUtil::GetDomDocumentFromXmlString(&usXml, &spSessionDoc, 0), S_OK);
+  m_Docs.push_back(spSessionDoc);
+  CATIDOMElement_var spObject;
+  ASSERT_EQ(QKTXmlUtil::GetSingleObjectXmlNode(spSessionDoc, &spObject), S_OK);
+  ASSERT_EQ(QKTPdmSessionUtil::SetPdmSessionInfoNode(spObject), S_OK);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    CATDialogDriver::Reset();
+    ForgetRecord();
+    g_DupSync = DupSyncRecord();
+    g_DupSync.waits = true;
+    (void)QKTGlobVarsUtil::SetPerformPostUpdateActions(1);
+    QKTLoadManagerTestAccess::Remove(g_QKTLoadManager, QKTLoadManagerTestAccess::PdmObjNameToFile, "Bracket/DrawingDoc");
+    CATError::CATCleanLastError();
+    std::remove(m_xmap.File("Bracket-DUPLICATE.CATDrawing").c_str());
+    const std::string type = std::string(row.file).substr(std::string(row.file).find('.') + 1);
+    Write(row.file, type == "CATDrawing"
+                        ? "<Document type=\"CATDrawing\"><Drawing><Sheet name=\"Sheet.1\"/></Drawing></Document>"
+                        : "<Document type=\"" + type + "\"/>");
+    CATDocument* pDoc = Open(row.file);
+    ASSERT_NE(pDoc, nullptr);
+    CATBaseUnknown_var spFileNode = GraphFile("K-BRK", "false");
+    if (row.linked) {
+      ASSERT_EQ(QKTLoadManagerTestAccess::Update(g_QKTLoadManager, QKTLoadManagerTestAccess::PdmObjNameToFile,
+                                                 "Bracket/DrawingDoc", "K-BRK"),
+                S_OK);
+    }
+    pDoc->SetDirty(row.dirty ? TRUE : FALSE);
+    Show(pDoc);
+
+    RunDuplicate(1);
+
+    EXPECT_EQ(g_DupResult, S_OK) << AttachedMessage(g_DupResult);
+    if (*row.box) {
+      EXPECT_EQ(BoxIds(), std::vector<std::string>{row.box});
+    }
+    if (*row.written) {
+      EXPECT_TRUE(qkt_file_test::Exists(m_xmap.File(row.written)));
+    }
+    // The run found the drawing's file node recorded and the post-update actions off.
+    EXPECT_EQ(g_DupSync.roots.size(), row.recorded ? 1u : 0u);
+    if (row.recorded) {
+      EXPECT_TRUE(CATBaseUnknown_var(g_DupSync.file) == spFileNode);
+      EXPECT_FALSE(g_DupSync.part);
+      EXPECT_EQ(g_DupSync.bDelete, 1);
+      EXPECT_EQ(g_DupSync.bPostUpdate, 0);
+    }
+    EXPECT_EQ(!!RecordNow().file, row.recorded);
+    if (g_DupSync.run) {
+      // Cancelled later: the record goes and the post-update actions are on again.
+      g_DupSync.run->EndFailed();
+      g_DupSync.run.reset();
+      unsigned char bPost = 0;
+      EXPECT_EQ(QKTGlobVarsUtil::GetPerformPostUpdateActions(&bPost), S_OK);
+      EXPECT_EQ(bPost, 1);
+      EXPECT_FALSE(RecordNow().file);
+    }
+    CloseWindows();
+    (void)CATDocumentServices::Remove(*pDoc);
+  }
+}
+
+}  // namespace
