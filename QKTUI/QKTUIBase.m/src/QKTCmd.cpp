@@ -73,11 +73,13 @@ CATStatusChangeRC QKTCmd::Activate(CATCommand*, CATNotification*) {
 }
 
 CATStatusChangeRC QKTCmd::Desactivate(CATCommand*, CATNotification*) {
+  m_bEndedByHost = true;
   RequestDelayedDestruction();
   return CATStatusChangeRCCompleted;
 }
 
 CATStatusChangeRC QKTCmd::Cancel(CATCommand*, CATNotification*) {
+  m_bEndedByHost = true;
   RequestDelayedDestruction();
   return CATStatusChangeRCCompleted;
 }
