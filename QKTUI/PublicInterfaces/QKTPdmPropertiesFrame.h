@@ -62,6 +62,8 @@ class QKTPdmPropertiesFrame : public CATDlgFrame {
  private:
   // Reads the node's values into the form's fields and keeps them as the reference values.
   HRESULT FillFromPdmNode();
+  // Takes the graph's node of the frame's key.
+  HRESULT FollowGraphNode();
 
   CATDlgFrame* m_pMainFrame;
   QKTFormAttrListCont* m_pFormAttrListCont;

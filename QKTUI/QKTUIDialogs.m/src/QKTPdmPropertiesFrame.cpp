@@ -19,6 +19,7 @@
 #include "QKTICommunicationServices.h"
 #include "QKTILinkToPsn.h"
 #include "QKTINodeAttributes.h"
+#include "QKTIPdmNodeCont.h"
 #include "QKTInfoUtil.h"
 #include "QKTMessage.h"
 #include "QKTPsnTreeUtil.h"
@@ -249,6 +250,22 @@ HRESULT QKTPdmPropertiesFrame::FillFromPdmNode() {
   QKT_RETURN_OK;
 }
 
+HRESULT QKTPdmPropertiesFrame::FollowGraphNode() {
+  // A merge (this frame's or another's) may have put a new node in the graph for the key.
+  QKT_CHECK_VAR(m_spIPdmNode);
+  QKTIPdmNodeCont_var spIPdmNodeCont;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
+  QKT_CHECK_VAR(spIPdmNodeCont);
+  QKTIPdmNode_var spIPdmNodeInGraph;
+  unsigned char bFound = FALSE;
+  if (SUCCEEDED(spIPdmNodeCont->GetPdmNodeByKey(m_spIPdmNode->GetPdmKey(), &spIPdmNodeInGraph, &bFound)) && bFound &&
+      !!spIPdmNodeInGraph)
+    m_spIPdmNode = spIPdmNodeInGraph;
+  else
+    CATError::CATCleanLastError();  // gone from the graph: the frame keeps what it has
+  QKT_RETURN_OK;
+}
+
 HRESULT QKTPdmPropertiesFrame::PerformUpdateItem(unsigned char& ibClose) {
   QKTDebugUtil debug("QKTPdmPropertiesFrame::PerformUpdateItem", 0);
   QKT_ASSERT(m_pMainFrame != NULL);
@@ -262,6 +279,7 @@ HRESULT QKTPdmPropertiesFrame::PerformUpdateItem(unsigned char& ibClose) {
   if (!bRequiredAttrsFilled) QKT_RETURN_OK;
   if (!bModified) QKT_RETURN_OK;
 
+  QKT_CHECK_HR(FollowGraphNode(), "FollowGraphNode");
   QKTINodeAttributes_var spINodeAttributes(m_spIPdmNode);
   QKT_CHECK_VAR(spINodeAttributes);
   PropsRequestValues Values;
@@ -294,7 +312,8 @@ HRESULT QKTPdmPropertiesFrame::PerformUpdateItem(unsigned char& ibClose) {
   QKT_CHECK_HR(QKTUserInterfaceUtil::UpdateAffectedQktRepNodes(spResponse),
                "QKTUserInterfaceUtil::UpdateAffectedQktRepNodes");
   if (!!m_spIProduct) QKT_CHECK_HR(UpdatePsnNodeCatProps(&m_spIProduct), "UpdatePsnNodeCatProps");
-  // The merged values are the new reference: the frame stays usable for a later OK or Apply.
+  // The merged values become the reference, so the frame stays usable for a later OK or Apply.
+  QKT_CHECK_HR(FollowGraphNode(), "FollowGraphNode");
   QKT_CHECK_HR(FillFromPdmNode(), "FillFromPdmNode");
   QKT_RETURN_OK;
 }
