@@ -36,6 +36,9 @@ class QKTCmd : public CATCommand {
 
   // The host ended the command (Cancel or Desactivate), for one that waits for a dialog's answer.
   int WasEndedByHost() const { return m_bEndedByHost ? 1 : 0; }
+  // A command ends once: a later request (after its creation reference went, say, while a
+  // dialog still holds it) changes nothing.
+  void RequestDelayedDestruction() override;
 
   // Registers the hook run before Execute (null: none); returns the previous one. A library
   // that brings a check registers it when it loads.
@@ -48,6 +51,7 @@ class QKTCmd : public CATCommand {
 
  private:
   bool m_bEndedByHost = false;
+  bool m_bEndRequested = false;
 };
 
 #endif
