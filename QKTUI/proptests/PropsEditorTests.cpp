@@ -118,6 +118,34 @@ TEST_F(PropsEditorTest, TheDialogShowsATabPerEditorTheSelectionNames) {
   EXPECT_NE(error, "");
 }
 
+TEST_F(PropsEditorTest, AnEditorWithoutItsFormOrPageBuildsNothing) {
+  CATDlgDialog* pHolder = new CATDlgDialog(nullptr, "PropsEditorHolder", CATDlgWndBtnOKCancel);
+  const struct {
+    const char* what;
+    const char* key;
+    bool page;
+    bool frame;
+  } rows[] = {
+      {"the update-item editor on a document (no form UpdateItem)", "D", true, false},
+      {"no page: reported, never thrown into the host", "A", false, false},
+      {"the update-item editor on a part", "A", true, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    QKTUpdateItemEditor* pEditor = new QKTUpdateItemEditor();
+    CATListValCATBaseUnknown_var selection = PathsTo({Root(row.key)}), extract;
+    extract.Append(CATBaseUnknown_var());  // emptied by the extraction
+    pEditor->ExtractFromSelection(extract, &selection);
+    EXPECT_EQ(extract.Size(), 1);
+    pEditor->BuildEditor(row.page ? pHolder : nullptr);
+    EXPECT_EQ(pEditor->GetMainFrame() != nullptr, row.frame);
+    pEditor->CommitModification(extract);  // nothing to write
+    EXPECT_TRUE(UpdateRequests().empty());
+    pEditor->Release();
+  }
+  CATDialog::Destroy(pHolder);
+}
+
 TEST_F(PropsEditorTest, ApplyWritesTheUpdateItemTabAndAFailedApplyIsShown) {
   const struct {
     const char* what;
