@@ -34,6 +34,12 @@ class QKTCmd : public CATCommand {
   // The command's work. A negative result is a failure whose attached error is reported.
   virtual HRESULT Execute() = 0;
 
+  // The host ended the command (Cancel or Desactivate), for one that waits for a dialog's answer.
+  int WasEndedByHost() const { return m_bEndedByHost ? 1 : 0; }
+  // A command ends once: a later request (after its creation reference went, say, while a
+  // dialog still holds it) changes nothing.
+  void RequestDelayedDestruction() override;
+
   // Registers the hook run before Execute (null: none); returns the previous one. A library
   // that brings a check registers it when it loads.
   static QKTCmdPreExecuteHook SetPreExecuteHook(QKTCmdPreExecuteHook iHook);
@@ -42,6 +48,10 @@ class QKTCmd : public CATCommand {
   static HRESULT RefreshCommandHeader(const CATUnicodeString& usCommandHeaderName);
   // With a CATPart window current: refreshes the model toolbar's check-in and check-out headers.
   static HRESULT UpdateCatPartToolbar();
+
+ private:
+  bool m_bEndedByHost = false;
+  bool m_bEndRequested = false;
 };
 
 #endif

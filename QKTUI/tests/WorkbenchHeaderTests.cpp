@@ -425,7 +425,9 @@ TEST_F(WorkbenchHeaders, RegistrationsAnswerByName) {
                                   {"QKTIPdmWkbFactory", "79C9FAA3-FCC8-47B3-AE6B-5FB81B1FB630"},
                                   {"QKTIPdmWksFactory", "A35CAA7E-A8FF-4DC5-A97C-05C0FAA9BD61"},
                                   {"QKTIPropertyPageEdtFactory", "9F0725AE-C9B6-4A9E-96EA-B787FA6147DC"},
-                                  {"QKTIOptPropertyPageSettingAtt", "6C8E3183-A9DA-44E3-BBFD-AC4EB9CABCBA"}};
+                                  {"QKTIOptPropertyPageSettingAtt", "6C8E3183-A9DA-44E3-BBFD-AC4EB9CABCBA"},
+                                  {"QKTIPropertyEditorFactory", "7A3F13BA-E644-4035-8B49-F0FBC8651FB3"},
+                                  {"QKTIUpdateItemEditorFactory", "F9D09170-56D1-4359-88FD-23478115AD47"}};
   for (const Interface& i : interfaces) {
     SCOPED_TRACE(i.name);
     CATMetaClass* pMeta = CATFindInterface(i.name);
@@ -446,7 +448,9 @@ TEST_F(WorkbenchHeaders, RegistrationsAnswerByName) {
                               {"QKTRefreshCmd", "CATIProgressTask"},            {"QKTExpandCmd", "CATIProgressTask"},
                               {"QKTOpenSelectedBndBoxCmd", "CATIProgressTask"},
                               {"CATEditorManager2", "QKTIPropertyPageEdtFactory"},
-                              {"CATUserSettingsManager", "QKTIPropertyPageEdtFactory"}};
+                              {"CATUserSettingsManager", "QKTIPropertyPageEdtFactory"},
+                              {"CATEditorManager", "QKTIPropertyEditorFactory"},
+                              {"CATEditorManager", "QKTIUpdateItemEditorFactory"}};
   const std::vector<CATDictionaryLine> lines = CATGetDictionaryLines();
   for (const Binding& b : bindings) {
     SCOPED_TRACE(std::string(b.component) + " " + b.itf);
@@ -472,7 +476,8 @@ TEST_F(WorkbenchHeaders, RegistrationsAnswerByName) {
                                    "QKTOptionsCmd", "QKTSessionCmd",
                                    "QKTQueryCmd",
                                    "QKTCreateCmd", "QKTCtxCreateCmd", "QKTRegisterCmd", "QKTUpdatePdmCmd",
-                                   "QKTDynamicActionsCmd", "QKTCopyAttributesCmd", "QKTSetPdmNodeTypeCmd"};
+                                   "QKTDynamicActionsCmd", "QKTCopyAttributesCmd", "QKTSetPdmNodeTypeCmd",
+                                   "QKTSetSessionConfigCmd", "QKTPropertiesCmd", "QKTUpdateItemCmd"};
   for (const char* cls : factories) EXPECT_NE(CATFindCommandFactory(cls), nullptr) << cls;
   // The commands that run progress tasks export the creator of their task binding by name.
   for (const char* cls :

@@ -14,6 +14,7 @@
 #include "CATCmdContainer.h"
 #include "CATCommandHeader.h"
 #include "CATDialogDriver.h"
+#include "CATDlgEditProperties.h"
 #include "CATDlgScriptRunner.h"
 #include "CATDocument.h"
 #include "CATFrmEditor.h"
@@ -101,6 +102,7 @@ void BuildShellWorkbench() {
   if (!pLayout) pLayout = CATFrmLayout::CreateLayout();
   CATAfrBuildAddins("CATIAfrGeneralWksAddin");
   CATAfrBuildAddins("CATIPrtWksAddin");
+  CATDlgCreateEditPropertiesHeader();  // the host's own Edit > Properties
   static int s_subscriber = 0;
   GetDefaultCallbackManager(pLayout)->AddCallback(
       &s_subscriber, CATFrmWindow::WINDOW_ACTIVATED(),

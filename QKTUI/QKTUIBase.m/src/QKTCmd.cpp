@@ -72,12 +72,20 @@ CATStatusChangeRC QKTCmd::Activate(CATCommand*, CATNotification*) {
   return CATStatusChangeRCCompleted;
 }
 
+void QKTCmd::RequestDelayedDestruction() {
+  if (m_bEndRequested) return;
+  m_bEndRequested = true;
+  CATCommand::RequestDelayedDestruction();
+}
+
 CATStatusChangeRC QKTCmd::Desactivate(CATCommand*, CATNotification*) {
+  m_bEndedByHost = true;
   RequestDelayedDestruction();
   return CATStatusChangeRCCompleted;
 }
 
 CATStatusChangeRC QKTCmd::Cancel(CATCommand*, CATNotification*) {
+  m_bEndedByHost = true;
   RequestDelayedDestruction();
   return CATStatusChangeRCCompleted;
 }

@@ -5,11 +5,14 @@
 // them again. The repository arguments are the host's and may be null.
 //
 // CATEditor is the base of such editors: every operation does nothing, and the editor answers
-// CATIUserSettings itself (no extension is needed).
+// CATIUserSettings itself (no extension is needed). It is the base of the editors of the Edit
+// Properties dialog as well (CATIEditProperties.h): it answers that interface through a TIE that
+// forwards to its Edit Properties operations, which do nothing unless a derived editor says.
 #ifndef CATIUserSettings_h
 #define CATIUserSettings_h
 
 #include "CATBaseUnknown.h"
+#include "CATIEditProperties.h"
 
 class CATDialog;
 class CATSettingRepository;
@@ -39,6 +42,20 @@ class CATEditor : public CATIUserSettings {
   void ResetUserSettingsValue() override;
   void CommitModification(CATSettingRepository* iRepository) override;
   void CancelModification(CATSettingRepository* iRepository) override;
+
+  // The Edit Properties operations (CATIEditProperties through the editor's TIE). The base
+  // serves nothing (an empty extract), titles its tab with its class name, and answers a size
+  // hint of 0, no undo and OK to repaint.
+  virtual void ExtractFromSelection(CATListValCATBaseUnknown_var& oExtract,
+                                    const CATListValCATBaseUnknown_var* iSelection);
+  virtual void SetPropertyValue(CATListValCATBaseUnknown_var& iExtract, ModeReadWrite iMode);
+  virtual void CommitModification(CATListValCATBaseUnknown_var& iExtract);
+  virtual void CancelModification(CATListValCATBaseUnknown_var& iExtract);
+  virtual HRESULT OKToRepaintOnCommit(int& oOK);
+  virtual void CloseWindowFromEditor();
+  virtual CATUnicodeString GetEditorTitle();
+  virtual void SetEditorSize(int& oSize);
+  virtual CATCommandGlobalUndo* GetUndoFromEditor();
 };
 
 // The editor of that name as the host's Tools/Options dialog finds it: the first factory

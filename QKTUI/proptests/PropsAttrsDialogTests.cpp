@@ -1,0 +1,169 @@
+// The attribute form dialog and the session configuration: the form filled from the session
+// attributes, OK and Apply with a required field empty, an action that fails, succeeds or asks
+// to stay open, Cancel; the SetSessionConfig command's dialog sending its request to the
+// loopback PDM service; button texts centred to ten characters.
+#include <string>
+#include <vector>
+
+#include "CATCommand.h"
+#include "CATDictionary.h"
+#include "PropsTestSupport.h"
+#include "QKTAttrsDialog.h"
+#include "QKTDialogUtil.h"
+#include "QKTError.h"
+#include "QKTFailureChecks.h"
+#include "QKTPdmSessionConfigDialog.h"
+#include "QKTSchema.h"
+#include "QKTSchemaNode.h"
+#include "QKTSchemaObject.h"
+#include "QKTSchemaUtil.h"
+
+namespace {
+
+using propstest::PropsTest;
+
+// An attribute dialog whose action records what it was given and answers as told.
+class TSTAttrsDialog : public QKTAttrsDialog {
+ public:
+  HRESULT PerformAction(const CATListValCATUnicodeString& iNames, const CATListPtrQKTAttributeValuesContainer& iValues,
+                        unsigned char* obKeepOpen) override {
+    std::string call;
+    for (int i = 1; i <= iNames.Size(); i++) {
+      CATUnicodeString usValue;
+      if (iValues[i]) (void)iValues[i]->GetAttributeValue(&usValue);
+      call += iNames[i].StdString() + "=" + usValue.StdString() + " ";
+    }
+    m_Calls.push_back(call);
+    if (m_bKeepOpen) *obKeepOpen = TRUE;
+    if (m_bFail) {
+      QKTError* pError = new QKTError("QKTMessageUtil.NoMultiSelect_1037", "QKTUserMessages");
+      QKT_RETURN_ERROR(pError);
+    }
+    return S_OK;
+  }
+  std::vector<std::string> m_Calls;
+  bool m_bKeepOpen = false;
+  bool m_bFail = false;
+};
+
+class PropsAttrsTest : public PropsTest {
+ protected:
+  // The form "UpdateItem" of Part: title (required) and maker.
+  static QKTSchemaForm* PartUpdateForm() {
+    QKTSchema* pSchema = nullptr;
+    EXPECT_EQ(QKTSchemaUtil::GetCurrentSchemaPtr(&pSchema), S_OK);
+    QKTSchemaObject* pObject = nullptr;
+    EXPECT_EQ(pSchema->GetObjectPtr("Part", &pObject), S_OK);
+    QKTSchemaForm* pForm = nullptr;
+    EXPECT_EQ(pObject->GetFormPtr("UpdateItem", &pForm), S_OK);
+    return pForm;
+  }
+  int SessionConfigRequests() const {
+    int count = 0;
+    for (const pdmserver::PdmReceivedRequest& request : m_Server.Received())
+      for (const auto& part : request.parts)
+        if (part.second && part.second->find("setQktSessionConfig") != std::string::npos) count++;
+    return count;
+  }
+};
+
+TEST_F(PropsAttrsTest, OkAndApplyRunTheActionAndOkClosesUnlessAskedToStay) {
+  ASSERT_TRUE(TSTSetPdmSessionAttributes(std::vector<std::pair<std::string, std::string>>{{"maker", "Acme"}},
+                                         &m_spSessionDoc));
+  const struct {
+    const char* what;
+    const char* title;  // typed into the required field
+    const char* button;
+    bool keepOpen, fail;
+    int calls;
+    bool closed;
+    bool shown;  // the action's error reached the user
+  } rows[] = {
+      {"OK with the required field empty: nothing", "", "OK", false, false, 0, false, false},
+      {"Apply with the required field empty: nothing", "", "Apply", false, false, 0, false, false},
+      {"OK runs the action and closes", "Cog", "OK", false, false, 1, true, false},
+      {"OK whose action asks to stay", "Cog", "OK", true, false, 1, false, false},
+      {"Apply runs the action and stays", "Cog", "Apply", false, false, 1, false, false},
+      {"OK whose action fails stays and shows it", "Cog", "OK", false, true, 1, false, true},
+      {"the close box ends it too", "Cog", "Close", false, false, 0, true, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    TSTAttrsDialog* pDialog = new TSTAttrsDialog();
+    pDialog->Build(PartUpdateForm());
+    ASSERT_FALSE(pDialog->IsDestructionRequested());
+    // A field the session has is filled, one it lacks starts empty.
+    EXPECT_EQ(Field(pDialog->GetFormAttrListCont(), "maker"), "Acme");
+    EXPECT_EQ(Field(pDialog->GetFormAttrListCont(), "title"), "");
+    SetField(pDialog->GetFormAttrListCont(), "title", row.title);
+    pDialog->m_bKeepOpen = row.keepOpen;
+    pDialog->m_bFail = row.fail;
+    const std::string button = row.button;
+    EXPECT_EQ(pDialog->PressButton(button == "OK"      ? CATDlgDialog::OK
+                                   : button == "Apply" ? CATDlgDialog::Apply
+                                   : button == "Close" ? CATDlgDialog::Close
+                                                       : CATDlgDialog::Cancel),
+              1);
+    EXPECT_EQ(static_cast<int>(pDialog->m_Calls.size()), row.calls);
+    if (row.calls) {
+      EXPECT_EQ(pDialog->m_Calls[0], "title=Cog maker=Acme ");
+    }
+    EXPECT_EQ(pDialog->IsDestructionRequested() != 0, row.closed);
+    EXPECT_EQ(TakeBoxes(), row.shown ? std::vector<std::string>{"Error 1037"} : std::vector<std::string>{});
+    if (!row.closed) CATDialog::Destroy(pDialog);
+    CATDialogDriver::EndEvent();
+  }
+}
+
+TEST_F(PropsAttrsTest, TheSessionConfigurationDialogSendsItsFormAndStaysOnApply) {
+  pdmserver::PdmRule rule;
+  rule.operation = "invoke";
+  rule.function = "setQktSessionConfig";
+  rule.returnText =
+      "<response><function name=\"setQktSessionConfig\"><o><a name=\"workspace\">WS-2</a></o></function>"
+      "<return>OK</return></response>";
+  m_Server.AddRule(rule);
+  CATCommandFactory factory = CATFindCommandFactory("QKTSetSessionConfigCmd");
+  ASSERT_NE(factory, nullptr);
+  ASSERT_NE(factory(nullptr), nullptr);
+  CATCommand::ProcessEndOfEvent();
+  QKTPdmSessionConfigDialog* pDialog = nullptr;
+  for (CATDlgDialog* p : CATDlgDialog::GetDialogs())
+    if (QKTPdmSessionConfigDialog* q = dynamic_cast<QKTPdmSessionConfigDialog*>(p)) pDialog = q;
+  ASSERT_NE(pDialog, nullptr);
+  EXPECT_EQ(pDialog->GetVisibility(), CATDlgShow);
+  EXPECT_STREQ(pDialog->IsA(), "QKTPdmSessionConfigDialog");
+  EXPECT_EQ(std::string(pDialog->GetResourceFilename(0).CastToCharPtr()), "QKTAttrsDialog");
+  EXPECT_EQ(Field(pDialog->GetFormAttrListCont(), "workspace"), "WS-1");
+  SetField(pDialog->GetFormAttrListCont(), "site", "Berlin");
+  for (int round = 1; round <= 2; round++) {
+    EXPECT_EQ(pDialog->PressButton(CATDlgDialog::Apply), 1);
+    EXPECT_EQ(SessionConfigRequests(), round);
+    EXPECT_FALSE(pDialog->IsDestructionRequested());
+  }
+  EXPECT_EQ(pDialog->PressButton(CATDlgDialog::OK), 1);
+  EXPECT_EQ(SessionConfigRequests(), 3);
+  EXPECT_TRUE(pDialog->IsDestructionRequested());
+  // The server's answer is the session's information now.
+  CATListValCATUnicodeString names, values;
+  names.Append("workspace");
+  EXPECT_EQ(QKTPdmSessionUtil::GetPdmSessionStringAttributes(names, &values), S_OK);
+  ASSERT_EQ(values.Size(), 1);
+  EXPECT_EQ(values[1].StdString(), "WS-2");
+  EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
+}
+
+TEST(PropsButtonTextTest, ButtonTextsAreCentredToTenCharacters) {
+  const struct {
+    const char* text;
+    const char* centred;
+  } rows[] = {{"Load", "   Load   "},       {"Reset", "  Reset   "},     {"Refresh", " Refresh  "},
+              {"Validate", " Validate "}, {"Synchronize", "Synchronize"}, {"Update items", "Update items"},
+              {"Abcdefghij", "Abcdefghij"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(QKTDialogUtil::CenterButtonText(row.text).StdString(), row.centred);
+  }
+}
+
+}  // namespace
