@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "CATIDOMDocument.h"
+#include "CATLib.h"
 #include "CATIDOMElement.h"
 #include "CATListOfCATUnicodeString.h"
 #include "QKTCommSessionData.h"
@@ -47,22 +48,8 @@ HRESULT WriteUserOnlyFile(const CATUnicodeString& iusPath, const std::string& iT
   const std::string path = iusPath.StdString();
   // A leftover of an earlier run (removed normally) would make the exclusive create fail.
   (void)::unlink(path.c_str());  // a missing file is the normal case
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  bool ok = fd >= 0;
-  size_t written = 0;
-  while (ok && written < iText.size()) {
-    const ssize_t n = ::write(fd, iText.data() + written, iText.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) written += static_cast<size_t>(n);
-  }
-  const int savedErrno = errno;
-  if (fd >= 0 && ::close(fd) != 0) ok = false;
-  if (!ok) {
-    (void)::unlink(path.c_str());  // nothing half written stays behind
-    QKT_RETURN_ERROR(
-        QKTMessageUtil::FileOperationError("Writing the file", iusPath, std::strerror(savedErrno ? savedErrno : EIO)));
-  }
+  if (CATWritePrivateFile(path.c_str(), iText.data(), iText.size()) != CATLibSuccess)
+    QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Writing the file", iusPath, std::strerror(errno)));
   QKT_RETURN_OK;
 }
 

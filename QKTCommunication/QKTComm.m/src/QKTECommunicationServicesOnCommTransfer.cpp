@@ -9,10 +9,10 @@
 #include <cstring>
 #include <string>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "CATError.h"
+#include "CATLib.h"
 #include "CATIDOMDocument.h"
 #include "CATListOfCATUnicodeString.h"
 #include "CATMsgCatalog.h"
@@ -84,24 +84,8 @@ HRESULT WriteCredentialsFile(const CATUnicodeString& iusPath, const CATUnicodeSt
   const std::string path = iusPath.ConvertToChar();
   const std::string text = usXml.ConvertToChar();
   (void)::unlink(path.c_str());  // a missing file is what we want
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Writing the file", iusPath, std::strerror(errno)));
-  size_t done = 0;
-  int err = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      err = n < 0 ? errno : EIO;
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err != 0) {
-    (void)::unlink(path.c_str());  // never leave half a secret behind
-    QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Writing the file", iusPath, std::strerror(err)));
-  }
+  if (CATWritePrivateFile(path.c_str(), text.data(), text.size()) != CATLibSuccess)
+    QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Writing the file", iusPath, std::strerror(errno)));
   QKT_RETURN_OK;
 }
 

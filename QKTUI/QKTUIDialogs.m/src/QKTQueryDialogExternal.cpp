@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "CATDlgFrame.h"
+#include "CATLib.h"
 #include "CATDlgMultiList.h"
 #include "CATError.h"
 #include "CATProcess.h"
@@ -100,22 +100,10 @@ HRESULT WriteCredentialsFile(const CATUnicodeString& iusPassword, const CATUnico
         .End("credentials");
   }
   const std::string text = usText.StdString();
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  bool ok = fd >= 0;
-  size_t written = 0;
-  while (ok && written < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) written += static_cast<size_t>(n);
-  }
-  const int savedErrno = errno;
-  if (fd >= 0 && ::close(fd) != 0) ok = false;
-  if (!ok) {
-    (void)::unlink(file.c_str());  // nothing half written stays
+  if (CATWritePrivateFile(file.c_str(), text.data(), text.size()) != CATLibSuccess) {
+    const int err = errno;
     (void)::rmdir(folder.c_str());
-    QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Writing the file", file.c_str(),
-                                                        std::strerror(savedErrno ? savedErrno : EIO)));
+    QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Writing the file", file.c_str(), std::strerror(err)));
   }
   *oFolder = folder;
   *oFile = file;

@@ -66,6 +66,13 @@ CATLibStatus CATReadFileNoFollow(const char* iPath, std::string* oContent);
 // iPath is replaced by the file.
 CATLibStatus CATWriteFileSafely(const char* iPath, const char* iData, size_t iSize);
 
+// Writes iSize bytes of iData into a new file iPath that only the user may read: the file is
+// created with mode 0600 (whatever the umask; an existing file or link at iPath makes the call
+// fail with EEXIST), so no other user ever sees its content. Every write and the close are
+// checked; on any failure the file is removed and errno tells why. For secrets handed to
+// another program.
+CATLibStatus CATWritePrivateFile(const char* iPath, const char* iData, size_t iSize);
+
 // The whole content of a file, in its bytes. CATLibError (errno set, *oContent unchanged)
 // when it cannot be opened or read.
 CATLibStatus CATReadWholeFile(const char* iPath, std::string* oContent);

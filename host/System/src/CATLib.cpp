@@ -271,6 +271,25 @@ CATLibStatus CATWriteFileSafely(const char* iPath, const char* iData, size_t iSi
   return Status(ReplaceSafely(iPath, -1, [iData, iSize](int fd) { return WriteAll(fd, iData, iSize); }));
 }
 
+CATLibStatus CATWritePrivateFile(const char* iPath, const char* iData, size_t iSize) {
+  if (!iPath || (!iData && iSize > 0)) return CATLibError;
+  if (CATFaultTrip(CATFaultWriteFile)) return CATLibError;
+  const int fd = ::open(iPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return CATLibError;
+  bool ok = ::fchmod(fd, 0600) == 0 && WriteAll(fd, iData, iSize);
+  int err = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    (void)::unlink(iPath);  // nothing half written stays
+    errno = err;
+    return CATLibError;
+  }
+  return CATLibSuccess;
+}
+
 CATLibStatus CATReadWholeFile(const char* iPath, std::string* oContent) {
   if (!iPath || !oContent) return CATLibError;
   const int fd = ::open(iPath, O_RDONLY | O_CLOEXEC);

@@ -182,6 +182,42 @@ TEST_F(Files, WriteFileSafelyFailingWriteLeavesTheOldFile) {
   EXPECT_EQ(Entries(m_dir.Path()), (std::set<std::string>{"big", "copy", "f"}));
 }
 
+// A private file is the user's alone from its creation on, never replaces what is there and
+// leaves nothing behind when its content cannot be written whole.
+TEST_F(Files, WritePrivateFileIsNewAndTheUsersAlone) {
+  const mode_t previousMask = ::umask(0);
+  const CATLibStatus st = CATWritePrivateFile(P("secret").c_str(), "s3cr3t", 6);
+  ::umask(previousMask);
+  ASSERT_EQ(st, CATLibSuccess);
+  EXPECT_EQ(ReadTextFile(P("secret")), "s3cr3t");
+  EXPECT_EQ(Mode(P("secret")), static_cast<mode_t>(0600));
+
+  // What is there already stays: a file, and a link (which is not followed).
+  EXPECT_EQ(CATWritePrivateFile(P("secret").c_str(), "other", 5), CATLibError);
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_EQ(ReadTextFile(P("secret")), "s3cr3t");
+  ASSERT_EQ(::symlink(P("target").c_str(), P("link").c_str()), 0);
+  EXPECT_EQ(CATWritePrivateFile(P("link").c_str(), "other", 5), CATLibError);
+  EXPECT_EQ(Entries(m_dir.Path()), (std::set<std::string>{"link", "secret"}));
+
+  // A content that cannot be written whole leaves no file.
+  struct rlimit old;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  if (old.rlim_max != RLIM_INFINITY && old.rlim_max < 4096) GTEST_SKIP() << "file size limit too low";
+  struct sigaction ignore = {}, previous = {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
+  struct rlimit small = old;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::string big(64 * 1024, 'n');
+  const CATLibStatus stBig = CATWritePrivateFile(P("big").c_str(), big.data(), big.size());
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::sigaction(SIGXFSZ, &previous, nullptr);
+  EXPECT_EQ(stBig, CATLibError);
+  EXPECT_EQ(Entries(m_dir.Path()), (std::set<std::string>{"link", "secret"}));
+}
+
 // The temporary file of a safe write fits beside a target of the longest legal name.
 TEST_F(Files, WriteFileSafelyTakesNamesOfEveryLegalLength) {
   for (size_t length : {1u, 128u, 200u, 246u, 250u, 255u}) {
