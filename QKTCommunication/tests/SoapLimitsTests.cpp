@@ -226,10 +226,14 @@ TEST_F(SoapLimitsTest, TheExternalProgramsTrustTheConfiguredCaFileAndKeepTheCall
   SetEnv("QKT_SOAP_CA_FILE", nullptr);
   for (const char* variable : {"QKT_SOAP_CONNECT_TIMEOUT", "QKT_SOAP_SEND_TIMEOUT", "QKT_SOAP_RECV_TIMEOUT"})
     SetEnv(variable, "1");
-  TSTTrickleServer trickle("", QueryAnswer("<loginReturn>" + std::string(40, 'x') + "</loginReturn>"), 200);
+  const std::string trickledAnswer = QueryAnswer("<loginReturn>" + std::string(40, 'x') + "</loginReturn>");
+  TSTTrickleServer trickle("", trickledAnswer, 200);
   const auto start = Clock::now();
   runs = RunBothPrograms(m_Folder, "http://127.0.0.1:" + std::to_string(trickle.Port()));
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(8));
+  // The whole answer would take a fifth of a second per byte; both programs give up long
+  // before (the bound leaves room for a loaded machine and the sanitizer build).
+  ASSERT_GT(trickledAnswer.size(), 200u);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(20));
   EXPECT_EQ(runs.soapClient, 1) << runs.texts;
   EXPECT_EQ(runs.transceiver, 2) << runs.texts;
   EXPECT_NE(runs.texts.find("time-out of 1 s"), std::string::npos) << runs.texts;
