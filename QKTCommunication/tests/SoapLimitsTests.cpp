@@ -235,4 +235,38 @@ TEST_F(SoapLimitsTest, TheExternalProgramsTrustTheConfiguredCaFileAndKeepTheCall
   EXPECT_NE(runs.texts.find("time-out of 1 s"), std::string::npos) << runs.texts;
 }
 
+// A service that keeps the connection after an answer and then sends more on it, unasked: the
+// next call must not take those bytes for its answer. It gets the answer to its own request, on
+// a new connection.
+TEST_F(SoapLimitsTest, BytesSentAfterAnAnswerAreNeverReadAsTheNextCallsAnswer) {
+  auto KeptAnswer = [](const std::string& iText) {
+    std::string answer = QueryAnswer("<queryReturn>" + iText + "</queryReturn>");
+    answer.replace(answer.find("Connection: close"), 17, "Connection: keep-alive");
+    return answer;
+  };
+  struct Case {
+    const char* what;
+    std::string unasked;
+  } cases[] = {
+      {"the answer of another call", KeptAnswer("stale")},
+      {"the end of a chunked answer", "0\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TSTKeptConnectionServer server([&](int iConnection) { return KeptAnswer("connection " + std::to_string(iConnection)); });
+    QKTSoapComm comm;
+    Connect(comm, server.Port(), 10);
+    CATUnicodeString usReturn, usCode, usString, usDetail;
+    ASSERT_EQ(comm.Query("S", "<q/>", &usReturn, &usCode, &usString, &usDetail), 0) << usString.StdString();
+    EXPECT_EQ(usReturn.StdString(), "connection 1");
+    ASSERT_TRUE(server.SendUnasked(c.unasked));
+    usReturn = "";
+    EXPECT_EQ(comm.Query("S", "<q/>", &usReturn, &usCode, &usString, &usDetail), 0) << usString.StdString();
+    EXPECT_EQ(usReturn.StdString(), "connection 2");
+    // A connection that stayed clean carries the next call.
+    EXPECT_EQ(comm.Query("S", "<q/>", &usReturn, &usCode, &usString, &usDetail), 0) << usString.StdString();
+    EXPECT_EQ(usReturn.StdString(), "connection 2");
+  }
+}
+
 }  // namespace
