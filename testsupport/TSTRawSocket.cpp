@@ -161,8 +161,8 @@ void TSTTrickleServer::Run() {
   }
 }
 
-TSTKeptConnectionServer::TSTKeptConnectionServer(std::function<std::string(int)> iAnswer)
-    : m_answer(std::move(iAnswer)) {
+TSTKeptConnectionServer::TSTKeptConnectionServer(std::function<std::vector<std::string>(int)> iAnswer, int iPauseMs)
+    : m_answer(std::move(iAnswer)), m_pause(iPauseMs) {
   m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -227,9 +227,12 @@ void TSTKeptConnectionServer::Run() {
         const size_t length = at == std::string::npos ? 0 : std::strtoul(head.c_str() + at + 15, nullptr, 10);
         if (pending[c].size() < headEnd + 4 + length) break;
         pending[c].erase(0, headEnd + 4 + length);
-        const std::string answer = m_answer(numbers[c]);
-        std::lock_guard<std::mutex> lock(m_mutex);
-        (void)SendAll(polled[i].fd, answer.data(), answer.size());
+        const std::vector<std::string> pieces = m_answer(numbers[c]);
+        for (size_t p = 0; p < pieces.size() && !m_stop; ++p) {
+          if (p > 0) std::this_thread::sleep_for(std::chrono::milliseconds(m_pause));
+          std::lock_guard<std::mutex> lock(m_mutex);
+          (void)SendAll(polled[i].fd, pieces[p].data(), pieces[p].size());
+        }
       }
     }
     // Connections the client closed go, the newest first so that the indexes stay right.

@@ -43,12 +43,12 @@ class TSTTrickleServer {
 };
 
 // A service on a free loopback port that keeps its connections open and answers every complete
-// request (header and Content-Length body) with iAnswer(number of the connection, from 1).
-// SendUnasked puts bytes on the newest connection outside any request: an answer that comes
-// late, after the client has its answer.
+// request (header and Content-Length body) with the pieces of iAnswer(number of the connection,
+// from 1), iPauseMs apart. SendUnasked puts bytes on the newest connection outside any
+// request: an answer that comes late, after the client has its answer.
 class TSTKeptConnectionServer {
  public:
-  explicit TSTKeptConnectionServer(std::function<std::string(int)> iAnswer);
+  explicit TSTKeptConnectionServer(std::function<std::vector<std::string>(int)> iAnswer, int iPauseMs = 0);
   ~TSTKeptConnectionServer();
   TSTKeptConnectionServer(const TSTKeptConnectionServer&) = delete;
   TSTKeptConnectionServer& operator=(const TSTKeptConnectionServer&) = delete;
@@ -60,7 +60,8 @@ class TSTKeptConnectionServer {
 
  private:
   void Run();
-  std::function<std::string(int)> m_answer;
+  std::function<std::vector<std::string>(int)> m_answer;
+  int m_pause = 0;
   int m_listen = -1;
   int m_port = 0;
   std::mutex m_mutex;          // the connections and their sends

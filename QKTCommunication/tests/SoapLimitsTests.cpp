@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CATFaultSwitch.h"
 #include "CATProcess.h"
 #include "CATUnicodeString.h"
 #include "PdmServer.h"
@@ -253,7 +254,9 @@ TEST_F(SoapLimitsTest, BytesSentAfterAnAnswerAreNeverReadAsTheNextCallsAnswer) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TSTKeptConnectionServer server([&](int iConnection) { return KeptAnswer("connection " + std::to_string(iConnection)); });
+    TSTKeptConnectionServer server([&](int iConnection) {
+      return std::vector<std::string>{KeptAnswer("connection " + std::to_string(iConnection))};
+    });
     QKTSoapComm comm;
     Connect(comm, server.Port(), 10);
     CATUnicodeString usReturn, usCode, usString, usDetail;
@@ -267,6 +270,52 @@ TEST_F(SoapLimitsTest, BytesSentAfterAnAnswerAreNeverReadAsTheNextCallsAnswer) {
     EXPECT_EQ(comm.Query("S", "<q/>", &usReturn, &usCode, &usString, &usDetail), 0) << usString.StdString();
     EXPECT_EQ(usReturn.StdString(), "connection 2");
   }
+}
+
+// An answer sent chunked, whose last chunk comes a moment after the rest, with every receive of
+// the call failed in turn. Where the client takes the failure for the end of the answer (the
+// call succeeds), the end that comes later must not be read by the next call: that call gets
+// its own answer, on a connection of its own.
+TEST_F(SoapLimitsTest, AConnectionWhoseReceiveFailedCarriesNoFurtherCall) {
+  auto ChunkedAnswer = [](const std::string& iText) {
+    const std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+        "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ns1=\"service:Vantrell\">"
+        "<SOAP-ENV:Body><ns1:queryResponse><queryReturn>" + iText +
+        "</queryReturn></ns1:queryResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx", xml.size());
+    return std::vector<std::string>{
+        "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nTransfer-Encoding: chunked\r\n"
+        "Connection: keep-alive\r\n\r\n" + std::string(size) + "\r\n" + xml + "\r\n",
+        "0\r\n\r\n"};
+  };
+  bool bRanThrough = false;
+  for (int nth = 1; nth < 20 && !bRanThrough; ++nth) {
+    SCOPED_TRACE(::testing::Message() << "guarded call " << nth << " failed");
+    TSTKeptConnectionServer server([&](int iConnection) { return ChunkedAnswer("connection " + std::to_string(iConnection)); },
+                                   300);
+    QKTSoapComm comm;
+    Connect(comm, server.Port(), 10);
+    CATUnicodeString usReturn, usCode, usString, usDetail;
+    int rc = 0;
+    bool fired = false;
+    {
+      CATFaultScope armed(nth);
+      rc = comm.Query("S", "<q/>", &usReturn, &usCode, &usString, &usDetail);
+      fired = CATFaultFired();
+    }
+    if (!fired) {
+      EXPECT_EQ(rc, 0) << usString.StdString();
+      bRanThrough = true;
+      continue;
+    }
+    usReturn = "";
+    EXPECT_EQ(comm.Query("S", "<q/>", &usReturn, &usCode, &usString, &usDetail), 0) << usString.StdString();
+    EXPECT_EQ(usReturn.StdString(), "connection " + std::to_string(server.Connections()));
+    EXPECT_GT(server.Connections(), 1);
+  }
+  EXPECT_TRUE(bRanThrough);
 }
 
 }  // namespace
