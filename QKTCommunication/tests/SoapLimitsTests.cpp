@@ -1,6 +1,7 @@
 // The client's SOAP context against hostile services: one that trickles its answer is cut off
 // at the call's deadline, answers over a message limit are refused at once with the limit
-// named, and a file streamed as a DIME attachment is held to none of those limits.
+// named, and a file streamed as a DIME attachment is held to none of those limits. A kept
+// connection that holds bytes nobody asked for, or whose receive failed, carries no further call.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
