@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -156,6 +158,91 @@ void TSTTrickleServer::Run() {
       if (open) ++m_trickled;
     }
     ::close(fd);
+  }
+}
+
+TSTKeptConnectionServer::TSTKeptConnectionServer(std::function<std::vector<std::string>(int)> iAnswer, int iPauseMs)
+    : m_answer(std::move(iAnswer)), m_pause(iPauseMs) {
+  m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::listen(m_listen, 8) != 0 || ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+    return;
+  m_port = ntohs(addr.sin_port);
+  m_thread = std::thread([this] { Run(); });
+}
+
+TSTKeptConnectionServer::~TSTKeptConnectionServer() {
+  m_stop = true;
+  if (m_thread.joinable()) m_thread.join();
+  for (int fd : m_fds) ::close(fd);
+  if (m_listen >= 0) ::close(m_listen);
+}
+
+bool TSTKeptConnectionServer::SendUnasked(const std::string& iBytes) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return !m_fds.empty() && SendAll(m_fds.back(), iBytes.data(), iBytes.size());
+}
+
+void TSTKeptConnectionServer::Run() {
+  std::vector<std::string> pending;  // bytes of each connection's request so far
+  std::vector<int> numbers;          // each connection's number
+  while (!m_stop) {
+    std::vector<pollfd> polled{{m_listen, POLLIN, 0}};
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      for (int fd : m_fds) polled.push_back({fd, POLLIN, 0});
+    }
+    if (::poll(polled.data(), polled.size(), 50) <= 0) continue;
+    if (polled[0].revents & POLLIN) {
+      const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd >= 0) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_fds.push_back(fd);
+        pending.emplace_back();
+        numbers.push_back(++m_connections);
+      }
+    }
+    std::vector<size_t> closed;
+    for (size_t i = 1; i < polled.size(); ++i) {
+      if (!polled[i].revents) continue;
+      const size_t c = i - 1;
+      char buffer[4096];
+      const ssize_t n = ::recv(polled[i].fd, buffer, sizeof buffer, 0);
+      if (n <= 0) {
+        closed.push_back(c);
+        continue;
+      }
+      pending[c].append(buffer, static_cast<size_t>(n));
+      // Every complete request is answered; the length of its body is in its header.
+      for (;;) {
+        const size_t headEnd = pending[c].find("\r\n\r\n");
+        if (headEnd == std::string::npos) break;
+        std::string head = pending[c].substr(0, headEnd);
+        for (char& ch : head) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        const size_t at = head.find("content-length:");
+        const size_t length = at == std::string::npos ? 0 : std::strtoul(head.c_str() + at + 15, nullptr, 10);
+        if (pending[c].size() < headEnd + 4 + length) break;
+        pending[c].erase(0, headEnd + 4 + length);
+        const std::vector<std::string> pieces = m_answer(numbers[c]);
+        for (size_t p = 0; p < pieces.size() && !m_stop; ++p) {
+          if (p > 0) std::this_thread::sleep_for(std::chrono::milliseconds(m_pause));
+          std::lock_guard<std::mutex> lock(m_mutex);
+          (void)SendAll(polled[i].fd, pieces[p].data(), pieces[p].size());
+        }
+      }
+    }
+    // Connections the client closed go, the newest first so that the indexes stay right.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto it = closed.rbegin(); it != closed.rend(); ++it) {
+      ::close(m_fds[*it]);
+      m_fds.erase(m_fds.begin() + static_cast<std::ptrdiff_t>(*it));
+      pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(*it));
+      numbers.erase(numbers.begin() + static_cast<std::ptrdiff_t>(*it));
+    }
   }
 }
 

@@ -5,8 +5,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 // Sends the bytes to 127.0.0.1:iPort and returns everything answered until the service closes
 // the connection or iTimeoutMs pass.
@@ -36,6 +39,35 @@ class TSTTrickleServer {
   int m_port = 0;
   std::atomic<bool> m_stop{false};
   std::atomic<size_t> m_trickled{0};
+  std::thread m_thread;
+};
+
+// A service on a free loopback port that keeps its connections open and answers every complete
+// request (header and Content-Length body) with the pieces of iAnswer(number of the connection,
+// from 1), iPauseMs apart. SendUnasked puts bytes on the newest connection outside any
+// request: an answer that comes late, after the client has its answer.
+class TSTKeptConnectionServer {
+ public:
+  explicit TSTKeptConnectionServer(std::function<std::vector<std::string>(int)> iAnswer, int iPauseMs = 0);
+  ~TSTKeptConnectionServer();
+  TSTKeptConnectionServer(const TSTKeptConnectionServer&) = delete;
+  TSTKeptConnectionServer& operator=(const TSTKeptConnectionServer&) = delete;
+  int Port() const { return m_port; }
+  // False when there is no connection or the bytes cannot be sent; they are on their way to the
+  // client when it returns.
+  bool SendUnasked(const std::string& iBytes);
+  int Connections() const { return m_connections; }
+
+ private:
+  void Run();
+  std::function<std::vector<std::string>(int)> m_answer;
+  int m_pause = 0;
+  int m_listen = -1;
+  int m_port = 0;
+  std::mutex m_mutex;          // the connections and their sends
+  std::vector<int> m_fds;      // open connections, the newest last
+  std::atomic<int> m_connections{0};
+  std::atomic<bool> m_stop{false};
   std::thread m_thread;
 };
 

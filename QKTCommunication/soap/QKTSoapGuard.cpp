@@ -43,6 +43,7 @@ struct State {
   bool endTag = false;      // the tag is an end tag
   size_t attributes = 0;
   size_t depth = 0;         // elements open
+  bool inputEnded = false;  // a receive of the exchange gave no bytes
 
   std::string caFile;  // the runtime keeps a pointer to this text
   std::string problem;
@@ -133,11 +134,15 @@ std::string FollowMarkup(State* st, const char* iBytes, size_t iLength) {
 size_t GuardedRecv(struct soap* ipSoap, char* oBuffer, size_t iLength) {
   State* st = StateOf(ipSoap);
   if (!st || !st->frecv) return 0;
-  if (!st->problem.empty() || DeadlinePassed(st)) return 0;
+  if (!st->problem.empty() || DeadlinePassed(st)) {
+    st->inputEnded = true;
+    return 0;
+  }
   if (st->active) ipSoap->recv_timeout = Wait(st->recvTimeout, st->deadline - Clock::now());
   const size_t n = st->frecv(ipSoap, oBuffer, iLength);
   if (st->active) ipSoap->recv_timeout = st->recvTimeout;
   if (n == 0) {
+    st->inputEnded = true;
     (void)DeadlinePassed(st);  // notes the deadline as the reason when it was the reason
     return 0;
   }
@@ -152,6 +157,7 @@ size_t GuardedRecv(struct soap* ipSoap, char* oBuffer, size_t iLength) {
   // Not an end of file (which the runtime takes for a broken connection and answers with
   // nothing): a refused message, answered with a fault that says why.
   Stop(st, why);
+  st->inputEnded = true;
   ipSoap->error = SOAP_LENGTH;
   return 0;
 }
@@ -299,6 +305,7 @@ void Begin(soap* ipSoap, int iSeconds) {
   st->scan = Scan::Text;
   st->attributes = 0;
   st->depth = 0;
+  st->inputEnded = false;
   st->problem.clear();
   ipSoap->recv_maxlength = st->limits.maxMessageBytes;
 }
@@ -321,6 +328,15 @@ void BeginStreamedAttachment(soap* ipSoap) {
 std::string Problem(soap* ipSoap) {
   State* st = StateOf(ipSoap);
   return st ? st->problem : std::string();
+}
+
+void NoteInputEnded(soap* ipSoap) {
+  if (State* st = StateOf(ipSoap)) st->inputEnded = true;
+}
+
+bool InputEnded(soap* ipSoap) {
+  State* st = StateOf(ipSoap);
+  return st && st->inputEnded;
 }
 
 int SetUpClientTls(soap* ipSoap, const char* iCaFile, std::string* oWhy) {

@@ -56,6 +56,13 @@ void BeginStreamedAttachment(soap* ipSoap);
 // Why the guard stopped the last exchange (deadline or limit), in words; empty when it did not.
 std::string Problem(soap* ipSoap);
 
+// A receive of the exchange gave no bytes (the peer hung up, a wait ran out, an error): the
+// connection has ended, even when the runtime took that for the end of the message and the
+// call succeeded, and must not carry another call. NoteInputEnded marks it so for a layer
+// above the guard that fails a receive itself.
+void NoteInputEnded(soap* ipSoap);
+bool InputEnded(soap* ipSoap);
+
 // TLS of a client context: the server's certificate and host name are verified against the
 // system's CA store and, when iCaFile is neither null nor empty, the CA certificates of that
 // PEM file (the file named by QKT_SOAP_CA_FILE). -1 with the reason in oWhy when the file

@@ -1,6 +1,7 @@
 // The client's SOAP context against hostile services: one that trickles its answer is cut off
 // at the call's deadline, answers over a message limit are refused at once with the limit
-// named, and a file streamed as a DIME attachment is held to none of those limits.
+// named, and a file streamed as a DIME attachment is held to none of those limits. A kept
+// connection that holds bytes nobody asked for, or whose receive failed, carries no further call.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CATFaultSwitch.h"
 #include "CATProcess.h"
 #include "CATUnicodeString.h"
 #include "PdmServer.h"
@@ -237,6 +239,88 @@ TEST_F(SoapLimitsTest, TheExternalProgramsTrustTheConfiguredCaFileAndKeepTheCall
   EXPECT_EQ(runs.soapClient, 1) << runs.texts;
   EXPECT_EQ(runs.transceiver, 2) << runs.texts;
   EXPECT_NE(runs.texts.find("time-out of 1 s"), std::string::npos) << runs.texts;
+}
+
+// A service that keeps the connection after an answer and then sends more on it, unasked: the
+// next call must not take those bytes for its answer. It gets the answer to its own request, on
+// a new connection.
+TEST_F(SoapLimitsTest, BytesSentAfterAnAnswerAreNeverReadAsTheNextCallsAnswer) {
+  auto KeptAnswer = [](const std::string& iText) {
+    std::string answer = QueryAnswer("<queryReturn>" + iText + "</queryReturn>");
+    answer.replace(answer.find("Connection: close"), 17, "Connection: keep-alive");
+    return answer;
+  };
+  struct Case {
+    const char* what;
+    std::string unasked;
+  } cases[] = {
+      {"the answer of another call", KeptAnswer("stale")},
+      {"the end of a chunked answer", "0\r\n\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TSTKeptConnectionServer server([&](int iConnection) {
+      return std::vector<std::string>{KeptAnswer("connection " + std::to_string(iConnection))};
+    });
+    QKTSoapComm comm;
+    Connect(comm, server.Port(), 10);
+    CATUnicodeString usReturn, usCode, usString, usDetail;
+    ASSERT_EQ(comm.Query("S", "<q/>", &usReturn, &usCode, &usString, &usDetail), 0) << usString.StdString();
+    EXPECT_EQ(usReturn.StdString(), "connection 1");
+    ASSERT_TRUE(server.SendUnasked(c.unasked));
+    usReturn = "";
+    EXPECT_EQ(comm.Query("S", "<q/>", &usReturn, &usCode, &usString, &usDetail), 0) << usString.StdString();
+    EXPECT_EQ(usReturn.StdString(), "connection 2");
+    // A connection that stayed clean carries the next call.
+    EXPECT_EQ(comm.Query("S", "<q/>", &usReturn, &usCode, &usString, &usDetail), 0) << usString.StdString();
+    EXPECT_EQ(usReturn.StdString(), "connection 2");
+  }
+}
+
+// An answer sent chunked, whose last chunk comes a moment after the rest, with every receive of
+// the call failed in turn. Where the client takes the failure for the end of the answer (the
+// call succeeds), the end that comes later must not be read by the next call: that call gets
+// its own answer, on a connection of its own.
+TEST_F(SoapLimitsTest, AConnectionWhoseReceiveFailedCarriesNoFurtherCall) {
+  auto ChunkedAnswer = [](const std::string& iText) {
+    const std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+        "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ns1=\"service:Vantrell\">"
+        "<SOAP-ENV:Body><ns1:queryResponse><queryReturn>" + iText +
+        "</queryReturn></ns1:queryResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+    char size[16];
+    std::snprintf(size, sizeof size, "%zx", xml.size());
+    return std::vector<std::string>{
+        "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nTransfer-Encoding: chunked\r\n"
+        "Connection: keep-alive\r\n\r\n" + std::string(size) + "\r\n" + xml + "\r\n",
+        "0\r\n\r\n"};
+  };
+  bool bRanThrough = false;
+  for (int nth = 1; nth < 20 && !bRanThrough; ++nth) {
+    SCOPED_TRACE(::testing::Message() << "guarded call " << nth << " failed");
+    TSTKeptConnectionServer server([&](int iConnection) { return ChunkedAnswer("connection " + std::to_string(iConnection)); },
+                                   300);
+    QKTSoapComm comm;
+    Connect(comm, server.Port(), 10);
+    CATUnicodeString usReturn, usCode, usString, usDetail;
+    int rc = 0;
+    bool fired = false;
+    {
+      CATFaultScope armed(nth);
+      rc = comm.Query("S", "<q/>", &usReturn, &usCode, &usString, &usDetail);
+      fired = CATFaultFired();
+    }
+    if (!fired) {
+      EXPECT_EQ(rc, 0) << usString.StdString();
+      bRanThrough = true;
+      continue;
+    }
+    usReturn = "";
+    EXPECT_EQ(comm.Query("S", "<q/>", &usReturn, &usCode, &usString, &usDetail), 0) << usString.StdString();
+    EXPECT_EQ(usReturn.StdString(), "connection " + std::to_string(server.Connections()));
+    EXPECT_GT(server.Connections(), 1);
+  }
+  EXPECT_TRUE(bRanThrough);
 }
 
 }  // namespace

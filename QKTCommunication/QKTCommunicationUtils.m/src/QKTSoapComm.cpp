@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <pthread.h>
@@ -109,9 +110,25 @@ int GuardedSend(soap* pSoap, const char* iData, size_t iSize) {
 size_t GuardedReceive(soap* pSoap, char* oData, size_t iSize) {
   if (CATFaultTrip(CATFaultSoapReceive)) {
     pSoap->errnum = errno;
+    // The bytes the server sent stay unread on the connection: it must not carry another call.
+    QKTSoapGuard::NoteInputEnded(pSoap);
     return 0;
   }
   return s_RuntimeReceive(pSoap, oData, iSize);
+}
+
+// A connection kept from the last call that has something to read before a request went out:
+// the rest of an earlier answer, an answer sent late, or the server's hang-up. Read now, it
+// would be taken for the answer of the next call.
+bool HoldsUnaskedInput(soap* pSoap) {
+  if (!soap_valid_socket(pSoap->socket)) return false;
+  if (pSoap->ssl && SSL_pending(pSoap->ssl) > 0) return true;
+  pollfd fd = {pSoap->socket, POLLIN, 0};
+  int n = 0;
+  do {
+    n = ::poll(&fd, 1, 0);
+  } while (n < 0 && errno == EINTR);
+  return n != 0;  // readable, hung up, in error, or not to be polled at all
 }
 
 }  // namespace
@@ -342,6 +359,8 @@ int QKTSoapComm::CallWithSession(const char* iOperation, Call&& iCall, CATUnicod
   }
   CleanContext();
   LastCertificateProblem().clear();
+  // A call's answer is only ever read from a connection that held nothing before the request.
+  if (HoldsUnaskedInput(m_pSoap.get())) CloseConnection();
   if (SetSoapHeader(m_usSessionId.ConvertToChar()) != 0) return -1;
   const std::string endpoint = m_usEndpoint.ConvertToChar();
   const char* pReturn = nullptr;
@@ -355,6 +374,9 @@ int QKTSoapComm::CallWithSession(const char* iOperation, Call&& iCall, CATUnicod
     rc = iCall(m_pSoap.get(), endpoint.c_str(), &pReturn);
     QKTSoapGuard::End(m_pSoap.get());
   }
+  // A receive that gave nothing ended the connection, even where the runtime took it for the
+  // end of a complete answer: what the server sent after it must not be read by the next call.
+  if (rc == SOAP_OK && QKTSoapGuard::InputEnded(m_pSoap.get())) CloseConnection();
   int result = 0;
   if (rc == SOAP_OK) {
     if (oReturn) *oReturn = pReturn ? pReturn : "";
