@@ -316,6 +316,13 @@ struct PdmStatefulService::Impl {
     out.Open("r").A(n.key, iRelation.key).A(n.cls, iRelation.cls);
     if (n.relation != n.cls) out.A(n.relation, iRelation.cls);
     out.A(n.left, iRelation.left).A(n.right, iRelation.right);
+    // The add-in names a relation in its requests by these four, whatever the schema calls its
+    // ends: the keys and the classes of the left and the right item.
+    if (n.left != "Left") out.A("Left", iRelation.left);
+    if (n.right != "Right") out.A("Right", iRelation.right);
+    const PdmItem* left = data.state.Item(iRelation.left);
+    const PdmItem* right = data.state.Item(iRelation.right);
+    out.A("Class1", left ? left->cls : std::string()).A("Class2", right ? right->cls : std::string());
     for (const auto& [name, value] : iRelation.attrs) out.A(name, value);
     PdmPairs info = iRelation.info;
     Set(info, "QktKey", iRelation.key);

@@ -596,6 +596,11 @@ TEST(PdmStatefulService, TheDemoDatasetLoadsAndAnswersItsQuery) {
                                                                                  A("relationtype", "Part BOM") + "</r>")),
                                            "", nullptr, nullptr);
   EXPECT_NE(expanded.find("<v name=\"CatiaInstanceNames\">{P-301.1}{P-301.2}</v>"), std::string::npos) << expanded;
+  // A relation also carries the four attributes the add-in names it by in its requests.
+  EXPECT_NE(expanded.find("<a name=\"Left\">A-100</a><a name=\"Right\">A-200</a><a name=\"Class1\">Assembly</a>"
+                          "<a name=\"Class2\">Assembly</a>"),
+            std::string::npos)
+      << expanded;
   const std::string models = client.Send(
       url, "getFilteredModelsForPartSet", session, "",
       Request("getFilteredModelsForPartSet",
