@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -222,7 +223,11 @@ bool ReadFiles(const std::string& iFolder, PdmState& ioState, std::string& oErro
         oError = entry.path().string() + ": version " + std::to_string(expected - 1) + " is missing";
         return false;
       }
-      versions->push_back(PdmFileVersion{path, "2026-01-01T00:00:00Z/" + key + "/" + std::to_string(n)});
+      // A fixed time per version number, in the form the add-in reads (the milliseconds tell
+      // the versions apart).
+      char stamp[32];
+      std::snprintf(stamp, sizeof stamp, "2026-01-01T00:00:00.%03ld", n % 1000);
+      versions->push_back(PdmFileVersion{path, stamp});
     }
     if (ec) break;
   }

@@ -1,6 +1,7 @@
 #include "PdmServer.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -421,6 +422,7 @@ void PdmServer::Impl::Run() {
       }
       continue;
     }
+    ::fcntl(soap->socket, F_SETFD, FD_CLOEXEC);  // see Start
     ++connections;
     // The request and its answer share one deadline: a client that trickles its bytes is
     // dropped when it is up, and so is one that sends more than a message may hold.
@@ -545,6 +547,10 @@ bool PdmServer::Start(int iPort, std::string* oError) {
     soap_free(soap);
     return fail(text);
   }
+  // The service's sockets stay in this process: a program it starts (the host shell of a test
+  // and the clients that one starts in turn) must not keep the port listening once the
+  // service has stopped, where calls would wait in the backlog for an answer that never comes.
+  ::fcntl(soap->master, F_SETFD, FD_CLOEXEC);
   sockaddr_storage addr{};
   socklen_t len = sizeof addr;
   int port = iPort;

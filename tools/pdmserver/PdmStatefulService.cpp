@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <unordered_set>
 
 #include "PdmServer.h"
@@ -113,13 +114,21 @@ std::string JoinList(const std::vector<std::string>& iParts) {
   return text;
 }
 
-std::string Now() {
-  std::time_t t = std::time(nullptr);
+// The time of a new file version as the add-in reads it, "YYYY-MM-DDTHH:MM:SS.mmm" (UTC), later
+// than ioLast (the one handed out before, in milliseconds): two versions never share one.
+std::string NextVersionTime(long long& ioLast) {
+  long long now =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  if (now <= ioLast) now = ioLast + 1;
+  ioLast = now;
+  const std::time_t t = static_cast<std::time_t>(now / 1000);
   std::tm tm{};
   gmtime_r(&t, &tm);
   char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
-  return text;
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &tm);
+  char millis[8];
+  std::snprintf(millis, sizeof millis, ".%03lld", now % 1000);
+  return std::string(text) + millis;
 }
 
 // Writes a file safely: a temporary file in the same folder, flushed to disk, renamed over
@@ -202,7 +211,8 @@ struct PdmStatefulService::Impl {
   std::string store;     // file store: uploaded versions
   std::string incoming;  // uploads as they arrive
   bool ownStore = false;
-  long long serial = 0;  // relation keys, file names, update stamps
+  long long serial = 0;      // relation keys, file names
+  long long lastStamp = 0;   // the last file version's time, in milliseconds
 
   // The request in hand.
   struct Call {
@@ -306,6 +316,13 @@ struct PdmStatefulService::Impl {
     out.Open("r").A(n.key, iRelation.key).A(n.cls, iRelation.cls);
     if (n.relation != n.cls) out.A(n.relation, iRelation.cls);
     out.A(n.left, iRelation.left).A(n.right, iRelation.right);
+    // The add-in names a relation in its requests by these four, whatever the schema calls its
+    // ends: the keys and the classes of the left and the right item.
+    if (n.left != "Left") out.A("Left", iRelation.left);
+    if (n.right != "Right") out.A("Right", iRelation.right);
+    const PdmItem* left = data.state.Item(iRelation.left);
+    const PdmItem* right = data.state.Item(iRelation.right);
+    out.A("Class1", left ? left->cls : std::string()).A("Class2", right ? right->cls : std::string());
     for (const auto& [name, value] : iRelation.attrs) out.A(name, value);
     PdmPairs info = iRelation.info;
     Set(info, "QktKey", iRelation.key);
@@ -447,7 +464,19 @@ struct PdmStatefulService::Impl {
     return true;
   }
 
+  // A class list is "A|B", or as the add-in writes a PDM tree's object classes, "{ A B }": the
+  // names joined by blanks inside braces (a name may hold blanks itself, so a class is in the
+  // set when its words stand together there).
   static bool ClassIn(const std::string& iClass, const std::string& iList) {
+    if (iList.size() >= 2 && iList.front() == '{' && iList.back() == '}') {
+      std::string words;
+      std::istringstream in(iList.substr(1, iList.size() - 2));
+      for (std::string word; in >> word;) words += " " + word;
+      std::string wanted;
+      std::istringstream cls(iClass);
+      for (std::string word; cls >> word;) wanted += " " + word;
+      return !wanted.empty() && (words + " ").find(wanted + " ") != std::string::npos;
+    }
     for (const std::string& cls : SplitBar(iList))
       if (cls == iClass) return true;
     return false;
@@ -688,7 +717,7 @@ struct PdmStatefulService::Impl {
     if (!data || (data->file.empty() && data->bytes.size() != data->size)) return c.Refuse("The upload carries no file.");
     const std::string path = Keep(*data, key);
     if (path.empty()) return c.Refuse("The uploaded file of \"" + key + "\" could not be stored.");
-    PdmFileVersion version{path, Now() + "/" + std::to_string(++serial)};
+    PdmFileVersion version{path, NextVersionTime(lastStamp)};
     if (WantsNewVersion(o) || versions->empty()) versions->push_back(version);
     else versions->back() = version;
     const std::optional<std::string> fileName = AttributeOf(o, "QktUploadFileName");
@@ -742,7 +771,7 @@ struct PdmStatefulService::Impl {
     }
     if (c.function == "uploadAndRegister") {
       const std::string path = Keep(*c.request->data, key);
-      if (!path.empty()) S().Versions(key)->push_back(PdmFileVersion{path, Now() + "/" + std::to_string(++serial)});
+      if (!path.empty()) S().Versions(key)->push_back(PdmFileVersion{path, NextVersionTime(lastStamp)});
     }
     Item(c, key);
     c.body += relations;

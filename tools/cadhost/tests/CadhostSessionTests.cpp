@@ -2,8 +2,16 @@
 // service of demo/dataset, through `./run demo-session` (the service as a process of its own on
 // an ephemeral port, stopped on every way out) and against the service in this process for the
 // case of a wrong password.
+#include <fcntl.h>
 #include <openssl/evp.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +22,7 @@
 #include <gmock/gmock.h>
 
 #include "PdmDataset.h"
+#include "PdmStatefulService.h"
 #include "PdmServer.h"
 #include "QKTTestSupport.h"
 
@@ -131,6 +140,123 @@ TEST_F(CadhostDemoServiceTest, AWrongPasswordIsRefusedOnceAndEndsTheScript) {
   // login's line ends the strict script.
   EXPECT_EQ(boxes, 0u) << run.output;
   EXPECT_THAT(run.output, ::testing::EndsWith("> ok\nline 11: the statement ended in a failure shown in the information list\n"));
+}
+
+// The host shell reading its statements from a pipe, as typed at its prompt: the test hands
+// them over in portions and reads what the shell printed in between.
+class DemoShell {
+ public:
+  DemoShell(const std::vector<std::string>& iArgs, const std::vector<std::string>& iEnv, const std::string& iFolder) {
+    int in[2] = {-1, -1}, out[2] = {-1, -1};
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+    posix_spawn_file_actions_addchdir_np(&actions, iFolder.c_str());
+    std::vector<std::string> args{CADHOST_PROGRAM};
+    args.insert(args.end(), iArgs.begin(), iArgs.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+      if (std::string(*e).rfind("QKT_", 0) != 0) env.push_back(*e);
+    env.insert(env.end(), iEnv.begin(), iEnv.end());
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(&e[0]);
+    envp.push_back(nullptr);
+    if (posix_spawn(&m_pid, CADHOST_PROGRAM, &actions, nullptr, argv.data(), envp.data()) != 0) m_pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    m_in = in[1];
+    m_out = out[0];
+  }
+  ~DemoShell() {
+    if (m_in >= 0) close(m_in);
+    if (m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0) {
+      kill(m_pid, SIGKILL);
+      waitpid(m_pid, nullptr, 0);
+    }
+    if (m_out >= 0) close(m_out);
+  }
+  bool Started() const { return m_pid > 0; }
+  void Type(const std::string& iStatements) { (void)!write(m_in, iStatements.data(), iStatements.size()); }
+  void EndInput() {
+    close(m_in);
+    m_in = -1;
+  }
+  // Reads what the shell prints until it holds the text or the shell ends (at most 120 s).
+  bool ReadUntil(const std::string& iText) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (m_output.find(iText) == std::string::npos && std::chrono::steady_clock::now() < end) {
+      pollfd p{m_out, POLLIN, 0};
+      if (poll(&p, 1, 200) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(m_out, buffer, sizeof buffer);
+      if (n <= 0) break;
+      m_output.append(buffer, static_cast<size_t>(n));
+    }
+    return m_output.find(iText) != std::string::npos;
+  }
+  // Reads to the end and waits for the shell; its exit code (-1 when it had to be killed).
+  int Finish() {
+    ReadUntil(std::string(1, '\0'));
+    int status = 0;
+    for (int i = 0; i < 1200 && waitpid(m_pid, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    m_pid = -1;
+    return code;
+  }
+  const std::string& Output() const { return m_output; }
+
+ private:
+  pid_t m_pid = -1;
+  int m_in = -1, m_out = -1;
+  std::string m_output;
+};
+
+TEST_F(CadhostDemoServiceTest, AServiceStoppedAfterTheCheckOutEndsTheScriptAtTheNextCall) {
+  // The session up to the check-out of the drive unit and the printout of the PDM window.
+  const std::string session = ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/session.qkts");
+  std::string statements;
+  int lines = 0;
+  std::istringstream in(session);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("expect ", 0) == 0) continue;  // the golden files are not beside this shell
+    statements += line + "\n";
+    ++lines;
+    if (line == "command QKTPdmWksCtxCheckOutCmdHdr") break;
+  }
+  ASSERT_THAT(statements, ::testing::EndsWith("command QKTPdmWksCtxCheckOutCmdHdr\n"));
+  statements += "print window\n";
+  ++lines;
+  DemoShell shell({"--strict"}, Environment(kDemoPassword), m_folder.Path());
+  ASSERT_TRUE(shell.Started());
+  shell.Type(statements);
+  ASSERT_TRUE(shell.ReadUntil("    A-200, Drive unit *\n")) << shell.Output();
+  bool locked = false;
+  m_server.ReadState([&locked](const pdmserver::PdmStateView& v) {
+    const pdmserver::PdmItem* item = v.state.Item("A-200");
+    locked = item && item->lockedBy == "demo";
+  });
+  EXPECT_TRUE(locked) << shell.Output();
+  m_server.Stop();
+  const size_t before = shell.Output().size();
+
+  // The check-in that follows cannot reach the service: its line ends the script.
+  shell.Type("pick \"A-100, Gearbox/Uses (Part BOM)/A-200, Drive unit\"\nanswer Question yes\n"
+             "command QKTPdmWksCtxCheckInCmdHdr\nprint window\n");
+  shell.EndInput();
+  EXPECT_EQ(shell.Finish(), 1) << shell.Output();
+  EXPECT_THAT(shell.Output(), ::testing::EndsWith("line " + std::to_string(lines + 3) +
+                                                  ": the statement ended in a failure shown in the information list\n"))
+      << shell.Output();
+  // Nothing after the failing line runs.
+  EXPECT_THAT(shell.Output().substr(before), ::testing::Not(::testing::HasSubstr("> print window"))) << shell.Output();
+  EXPECT_THAT(DemoProcessesNaming(m_folder.Path()), ::testing::IsEmpty());
 }
 
 }  // namespace

@@ -294,7 +294,16 @@ std::vector<Sequence> Sequences() {
          [](const PdmStateView& v) { EXPECT_EQ(ReadTextFile(Item(v, "TD-2").versions.back().path), "alice's bytes"); },
          "alice's bytes"},
         {"alice", "upload", Request("upload", O("TD-2")), "<v name=\"QktVersion\">2</v>", "",
-         [](const PdmStateView& v) { EXPECT_EQ(ReadTextFile(Item(v, "TD-2").versions.back().path), "replaced"); },
+         [](const PdmStateView& v) {
+           EXPECT_EQ(ReadTextFile(Item(v, "TD-2").versions.back().path), "replaced");
+           // Each new version has its own time, in the form the add-in reads.
+           const auto& versions = Item(v, "TD-2").versions;
+           EXPECT_EQ(versions.back().lastUpdate.size(), 23u) << versions.back().lastUpdate;
+           EXPECT_EQ(versions.back().lastUpdate[10], 'T') << versions.back().lastUpdate;
+           if (versions.size() > 1) {
+             EXPECT_GT(versions.back().lastUpdate, versions[versions.size() - 2].lastUpdate);
+           }
+         },
          "replaced"},
         {"alice", "download", Request("download", O("TD-2")), "<v name=\"QktHasFile\">true</v>"},
         {"alice", "invoke", Request("checkIn", O("TD-2")), "QktIsCheckedOutBy\"></v>",
@@ -580,26 +589,34 @@ TEST(PdmStatefulService, TheDemoDatasetLoadsAndAnswersItsQuery) {
   EXPECT_NE(answer.find("<a name=\"id\">A-100</a>"), std::string::npos) << answer;
   EXPECT_NE(answer.find("<a name=\"id\">A-200</a>"), std::string::npos) << answer;
   EXPECT_EQ(answer.find("P-300"), std::string::npos) << answer;
-  // The structure below the gearbox, and the models of its parts through the demo's PDM tree.
+  // The structure below the gearbox, and the models of its parts through the demo's PDM tree
+  // (object classes as the add-in writes them, "{ A B }", and as "A|B").
   const std::string expanded = client.Send(url, "multiExpand", session, "",
                                            Request("multiExpand", O("A-100", A("itemtype", "Assembly") + "<r>" +
                                                                                  A("relationtype", "Part BOM") + "</r>")),
                                            "", nullptr, nullptr);
   EXPECT_NE(expanded.find("<v name=\"CatiaInstanceNames\">{P-301.1}{P-301.2}</v>"), std::string::npos) << expanded;
+  // A relation also carries the four attributes the add-in names it by in its requests.
+  EXPECT_NE(expanded.find("<a name=\"Left\">A-100</a><a name=\"Right\">A-200</a><a name=\"Class1\">Assembly</a>"
+                          "<a name=\"Class2\">Assembly</a>"),
+            std::string::npos)
+      << expanded;
   const std::string models = client.Send(
       url, "getFilteredModelsForPartSet", session, "",
       Request("getFilteredModelsForPartSet",
               "<partToFileInfo><partToFilePdmTreeInfo pdmTreeName=\"PartStructure\">" + O("A-200", A("itemtype", "Assembly")) +
                   "<pdmTree name=\"PartStructure\"><pdmTreeRel class=\"Part BOM\" direction=\"LEFT_TO_RIGHT\">"
-                  "<pdmTreeObj class=\"Part|Assembly\"><pdmTreeRel class=\"Part CAD\" direction=\"LEFT_TO_RIGHT\">"
-                  "<pdmTreeObj class=\"CAD Document\"/></pdmTreeRel></pdmTreeObj></pdmTreeRel>"
-                  "<pdmTreeRel class=\"Part CAD\" direction=\"LEFT_TO_RIGHT\"><pdmTreeObj class=\"CAD Document\"/></pdmTreeRel>"
+                  "<pdmTreeObj class=\"{ Part Assembly }\"><pdmTreeRel class=\"Part CAD\" direction=\"LEFT_TO_RIGHT\">"
+                  "<pdmTreeObj class=\"{ CAD Document CAD Product }\"/></pdmTreeRel></pdmTreeObj></pdmTreeRel>"
+                  "<pdmTreeRel class=\"Part CAD\" direction=\"LEFT_TO_RIGHT\"><pdmTreeObj class=\"CAD Document|CAD Product\"/></pdmTreeRel>"
                   "</pdmTree></partToFilePdmTreeInfo></partToFileInfo>"),
       "", nullptr, nullptr);
   for (const char* key : {"A-200", "P-301", "D-200", "D-301", "R-3", "R-11", "R-13"})
     EXPECT_NE(models.find(std::string(">") + key + "<"), std::string::npos) << key << "\n" << models;
   for (const char* key : {"A-100", "D-100", "W-100"})
     EXPECT_EQ(models.find(std::string(">") + key + "<"), std::string::npos) << key << "\n" << models;
+  // A file's version time in the form the add-in reads ("YYYY-MM-DDTHH:MM:SS.mmm").
+  EXPECT_NE(models.find("<v name=\"QktLastUpdate\">2026-01-01T00:00:00.001</v>"), std::string::npos) << models;
   const std::string invoked = client.Send(
       url, "invoke", session, "",
       Request("dynamicInvoke", "<class_of_method>Part</class_of_method><method_of_class>GetWeight</method_of_class>"
