@@ -16,7 +16,9 @@
 #include "QKTDialogElementContainer.h"
 #include "QKTIPdmNode.h"
 
+class CATDialog;
 class CATDlgFrame;
+class CATDlgPushButton;
 class QKTSchemaFormElement;
 class QKTSchemaDateFormat;
 
@@ -110,6 +112,10 @@ class QKTDialogUtil {
   // an odd difference puts the extra blank after the text. A text as long as the width or
   // longer comes back unchanged. Every dialog centres its button texts through this one call.
   static CATUnicodeString CenterButtonText(const CATUnicodeString& iusText);
+  // The refresh row below a dialog's form (grid row 2): a frame "QKTButtonsFrame" holding the
+  // push button titled by "<iCatalog>.RefreshButton" of the catalog iCatalog (centred), and a
+  // hidden spacer in row 3. The caller registers what the button does.
+  static CATDlgPushButton* AddRefreshButtonRow(CATDialog* ipDialog, const char* iCatalog);
 };
 
 #endif

@@ -145,16 +145,7 @@ void QKTRegisterClassAttrsDialog::Build() {
     QKT_CHECK_HR_THROW(QKTUserInterfaceUtil::GetRefreshButtonFlag(m_pFormAttrListCont, &bRefresh),
                        "QKTUserInterfaceUtil::GetRefreshButtonFlag");
     if (bRefresh) {
-      CATDlgFrame* pButtonsFrame = new CATDlgFrame(this, "QKTButtonsFrame", 0x80001);
-      pButtonsFrame->SetGridConstraints(2, 0, 1, 1, 4);
-      const CATUnicodeString usButton = QKTDialogUtil::CenterButtonText(
-          CATMsgCatalog::BuildMessage("QKTRegisterClassAttrsDialog", "QKTRegisterClassAttrsDialog.RefreshButton", NULL,
-                                      0, ""));
-      CATDlgPushButton* pRefresh = new CATDlgPushButton(pButtonsFrame, CATString(usButton.ConvertToChar()), 0);
-      pRefresh->SetGridConstraints(0, 0, 1, 1, 96);
-      CATDlgLabel* pSpacer2 = new CATDlgLabel(this, "empty", 0x100000);
-      pSpacer2->SetGridConstraints(3, 0, 1, 1, 30);
-      pSpacer2->SetVisibility(CATDlgHide);
+      CATDlgPushButton* pRefresh = QKTDialogUtil::AddRefreshButtonRow(this, "QKTRegisterClassAttrsDialog");
       AddCallbackId(AddAnalyseNotificationCB(
           pRefresh, pRefresh->GetPushBActivateNotification(),
           static_cast<CATCommandMethod>(&QKTRegisterClassAttrsDialog::ReinvokeDependendMethods), NULL));
