@@ -15,6 +15,7 @@
 #include "CATCommandHeader.h"
 #include "CATDialogDriver.h"
 #include "CATDlgEditProperties.h"
+#include "CATDlgFileOpen.h"
 #include "CATDlgScriptRunner.h"
 #include "CATDocument.h"
 #include "CATFrmEditor.h"
@@ -103,6 +104,7 @@ void BuildShellWorkbench() {
   CATAfrBuildAddins("CATIAfrGeneralWksAddin");
   CATAfrBuildAddins("CATIPrtWksAddin");
   CATDlgCreateEditPropertiesHeader();  // the host's own Edit > Properties
+  CATDlgCreateFileOpenHeader();        // and its File > Open
   static int s_subscriber = 0;
   GetDefaultCallbackManager(pLayout)->AddCallback(
       &s_subscriber, CATFrmWindow::WINDOW_ACTIVATED(),
