@@ -10,6 +10,9 @@
 #include "CATDlgLabel.h"
 #include "CATDlgNotify.h"
 #include "CATDlgUtility.h"
+#include "CATDocument.h"
+#include "CATDocumentServices.h"
+#include "CATError.h"
 #include "CATIIniInteractiveSession.h"
 #include "CATSession.h"
 
@@ -35,15 +38,20 @@ class CATFileOpenDialog : public CATDlgDialog {
   void OpenNamedFile() {
     if (m_bEnded) return;
     const CATUnicodeString usPath = m_pName->GetText();
-    CATSession* pSession = GetPtrSession();
-    CATIIniInteractiveSession_var spSession(pSession);
-    if (usPath.GetLengthInChar() > 0 && !!spSession && SUCCEEDED(spSession->Open(usPath, FALSE, nullptr))) {
+    // The session comes with the first document: the file is read first, then shown.
+    CATDocument* pDocument = nullptr;
+    HRESULT hr = usPath.GetLengthInChar() > 0 ? CATDocumentServices::OpenDocument(usPath, pDocument) : E_FAIL;
+    CATIIniInteractiveSession_var spSession(GetPtrSession());
+    if (SUCCEEDED(hr)) hr = !!spSession ? spSession->Open(usPath, FALSE, nullptr) : E_FAIL;
+    if (SUCCEEDED(hr)) {
       End();
       return;
     }
     // A name that opens nothing leaves the dialog for another name.
+    CATUnicodeString usMessage = "The file \"" + usPath + "\" cannot be opened.";
+    if (const CATError* pError = CATError::CATGetLastError(hr)) usMessage += "\n" + pError->GetNLSMessage();
     CATDlgNotify* pBox = new CATDlgNotify(this, "FileOpenError", CATDlgNfyError | CATDlgNfyOK);
-    (void)pBox->DisplayBlocked("The file \"" + usPath + "\" cannot be opened.", "File Open");  // OK only
+    (void)pBox->DisplayBlocked(usMessage, "File Open");  // OK only
     CATDialog::Destroy(pBox);
   }
 
