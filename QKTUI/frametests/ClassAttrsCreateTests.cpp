@@ -8,6 +8,7 @@
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
 #include "CATFrmLayout.h"
+#include "CATIProduct.h"
 #include "CATSession.h"
 #include "FrameTestSupport.h"
 #include "PdmServer.h"
@@ -15,8 +16,10 @@
 #include "QKTCreateClassAttrsDialog.h"
 #include "QKTDialogElementContainer.h"
 #include "QKTDocUtil.h"
+#include "QKTFileUtil.h"
 #include "QKTFormAttrListCont.h"
 #include "QKTICommunicationServices.h"
+#include "QKTIPdmNode.h"
 #include "QKTIPdmNodeCont.h"
 #include "QKTIRepNode.h"
 #include "QKTIRepNodeCont.h"
@@ -24,6 +27,7 @@
 #include "QKTUserInterfaceUtil.h"
 #include "QKTXmlUtil.h"
 #include "QKTLoginDialog.h"
+#include "QKTLoadManager.h"
 #include "QKTLogoutCmd.h"
 #include "QKTPdmSessionUtil.h"
 #include "TSTGraphResponses.h"
@@ -307,6 +311,74 @@ TEST_F(ClassAttrsCreateTest, ANewCatiaFileItemIsMadeAsADocumentInTheExchangeMap)
         EXPECT_EQ(ReadTextFile(target), "old");
       }
       EXPECT_EQ(tstupdateui::Count("ShowUpdateParamsDialog"), 0);
+    }
+    if (!bClosed) CATDialog::Destroy(pDialog);
+    CATDialogDriver::EndEvent();
+  }
+}
+
+// A new CATIA-file item for a part the PDM knows: the new document whose part number (its base
+// name) the PDM has is taken out of the session again, the file stays, the dialog reports 1136,
+// nothing is created and no update starts.
+TEST_F(ClassAttrsCreateTest, ANewCatiaFileItemForAPartThePdmKnowsIsRefused) {
+  // The PDM's file of part number P9, in the graph and the session index.
+  QKTIPdmNodeCont_var spGraph;
+  ASSERT_EQ(Global()->GetGlobalPdmNodeContainer(&spGraph), S_OK);
+  CATUnicodeString usXml(tst::Resp(tst::O("M-9", "CadPart",
+                                          tst::V("CatiaFileName", "P9.CATPart") + tst::V("CatiaPartNumber", "P9") +
+                                              tst::V("QktPdmFileObjInfo", "P9/CadPart")))
+                             .c_str());
+  CATIDOMDocument_var spDoc;
+  ASSERT_EQ(QKTXmlUtil::GetDomDocumentFromXmlString(&usXml, &spDoc, 0), S_OK);
+  CATListValCATBaseUnknown_var Objects;
+  ASSERT_EQ(spGraph->UpdatePdmGraph(spDoc, &Objects, NULL), S_OK);
+  ASSERT_EQ(Objects.Size(), 1);
+  // Loaded before as the document "Loaded.CATPart", whose product has that part number.
+  ASSERT_TRUE(WriteTextFile(m_ExMap.File("Loaded.CATPart"), "<Document type=\"CATPart\"><Product partNumber=\"P9\"/></Document>"));
+  CATDocument* pLoaded = nullptr;
+  ASSERT_EQ(CATDocumentServices::OpenDocument(m_ExMap.File("Loaded.CATPart").c_str(), pLoaded), S_OK);
+  CATIProduct_var spLoadedRoot;
+  ASSERT_EQ(QKTDocUtil::GetDocumentRootProduct(*pLoaded, &spLoadedRoot), S_OK);
+  const HRESULT hrIndex =
+      g_QKTLoadManager.AddCatiaFilePdmItem(QKTIPdmNode_var(Objects[1]), &spLoadedRoot, "", QKTIPdmNode_var());
+  ASSERT_EQ(hrIndex, S_OK) << AttachedMessage(hrIndex);
+
+  const struct {
+    const char* name;
+    bool openFirst;  // the exchange map's P9.CATPart opened before the create
+    bool fileAfter;  // P9.CATPart in the exchange map afterwards
+  } rows[] = {
+      {"the new document is known", false, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    tstupdateui::g_Calls.clear();
+    const std::string path = m_ExMap.File("P9.CATPart");
+    std::string before;
+    if (row.openFirst) {
+      before = ReadTextFile(path);
+      CATDocument* pOpen = nullptr;
+      ASSERT_EQ(CATDocumentServices::OpenDocument(path.c_str(), pOpen), S_OK);
+    }
+    QKTCreateClassAttrsDialog* pDialog = Built("CadPart");
+    SetField(pDialog, "file", "P9");
+    EXPECT_EQ(pDialog->PressButton(CATDlgDialog::OK), 1);
+    const bool bClosed = pDialog->IsDestructionRequested() != 0;
+    std::vector<std::string> boxes = TakeBoxes();
+    for (std::string& box : boxes) box = box.substr(0, box.find(' ', box.find(' ') + 1));
+    EXPECT_EQ(boxes, std::vector<std::string>{"Error 1136"});
+    EXPECT_FALSE(bClosed);
+    EXPECT_EQ(CreateRequests(), 0);
+    EXPECT_EQ(tstupdateui::Count("ShowUpdateParamsDialog"), 0);
+    unsigned char bExists = 0;
+    ASSERT_EQ(QKTFileUtil::FileExists(path.c_str(), &bExists), S_OK);
+    EXPECT_EQ(bExists != 0, row.fileAfter);
+    if (row.openFirst) {
+      EXPECT_EQ(ReadTextFile(path), before);
+    } else {
+      // Taken out of the session again.
+      CATDocument* pDocument = nullptr;
+      EXPECT_TRUE(FAILED(QKTDocUtil::GetDocumentPtrInSession(path.c_str(), &pDocument)) || pDocument == nullptr);
     }
     if (!bClosed) CATDialog::Destroy(pDialog);
     CATDialogDriver::EndEvent();

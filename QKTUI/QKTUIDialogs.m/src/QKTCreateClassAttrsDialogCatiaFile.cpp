@@ -12,6 +12,8 @@
 #include "QKTFileUtil.h"
 #include "QKTFormAttrListCont.h"
 #include "QKTILinkToQkt.h"
+#include "QKTIPdmObjNode.h"
+#include "QKTIPdmRelNode.h"
 #include "QKTIPsnFrmWindow.h"
 #include "QKTMessageUtil.h"
 #include "QKTPdmSessionUtil.h"
@@ -37,7 +39,12 @@ ClassAttrsCatiaFileKind ClassAttrsKindOfCatiaFile(int iCatiaFileClass) {
 HRESULT ClassAttrsKnownToThePdm(const CATIProduct_var& spIProductOnRoot, unsigned char* pbExist) {
   QKTILinkToQkt_var spILinkToQkt = spIProductOnRoot;
   QKT_CHECK_VAR(spILinkToQkt);
-  QKT_CHECK_HR(spILinkToQkt->CorrespondingPdmNodesExist(pbExist, NULL, NULL, NULL),
+  // Asked for no node the link answers "none": the part and file nodes are asked for, so that the
+  // flag says whether the PDM knows the product.
+  QKTIPdmRelNode_var spIPdmRelNodeOnPartRel;
+  QKTIPdmObjNode_var spIPdmObjNodeOnPartObj, spIPdmObjNodeOnFileObj;
+  QKT_CHECK_HR(spILinkToQkt->CorrespondingPdmNodesExist(pbExist, &spIPdmRelNodeOnPartRel, &spIPdmObjNodeOnPartObj,
+                                                         &spIPdmObjNodeOnFileObj),
                "spILinkToQkt->CorrespondingPdmNodesExist");
   QKT_RETURN_OK;
 }
