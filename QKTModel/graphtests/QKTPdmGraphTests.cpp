@@ -796,7 +796,7 @@ o B
   a Class GenericString <a name="Class">Assembly</a>
   a Name GenericString <a name="Name">Second</a>
   a QktInfo GenericNameValueList <a name="QktInfo" type="GenericNameValueList"><v name="QktActionIndex">2</v></a>
-  right BOM: R8 R6 R10
+  right BOM: R6 R8 R10
 r R1
   a Key GenericString <a name="Key">R1</a>
   a Class GenericString <a name="Class">BOM</a>
@@ -852,7 +852,7 @@ o P4
   a Key GenericString <a name="Key">P4</a>
   a Class GenericString <a name="Class">Part</a>
   a QktInfo GenericNameValueList <a name="QktInfo" type="GenericNameValueList"><v name="n">2</v><v name="QktActionIndex">2</v></a>
-  left BOM: R9 R8
+  left BOM: R8 R9
 o P5
   a Key GenericString <a name="Key">P5</a>
   a Class GenericString <a name="Class">Part</a>
@@ -913,7 +913,8 @@ std::string OrderedDump(const QKTIPdmNodeCont_var& ispGraph) {
 
 // A sequence of responses (new nodes, replaced nodes, superseding nodes, the same key twice,
 // relations to missing objects, deletions) leaves the graph with its nodes, attributes and
-// relations in exactly this order.
+// relations in exactly this order: an object's relations in the order the responses name them
+// (B: R6 and R8 of the second response, then R10 of the third; P4: R8 before R9).
 TEST_F(PdmGraphContTest, MergedGraphKeepsTheOrderOfItsNodesAttributesAndRelations) {
   const std::string list = "<a name=\"Tags\" type=\"GenericSimpleList\"><v>t1</v><v>t2</v></a>";
   const std::vector<std::string> responses = {

@@ -560,7 +560,7 @@ TEST_F(EditDocTest, RemovePdmNodeDeletesOnTheServerAndRefreshesTheTrees) {
     bool removed;
     const char* children;  // of A's rep node after the call
   };
-  for (const Case& c : {Case{"refused by the server", false, "AC,AB"}, Case{"answered", true, "AB"}}) {
+  for (const Case& c : {Case{"refused by the server", false, "AB,AC"}, Case{"answered", true, "AB"}}) {
     SCOPED_TRACE(c.name);
     m_Server.ClearReceived();
     TakeBoxes();

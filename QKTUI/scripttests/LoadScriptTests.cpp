@@ -24,26 +24,37 @@ const std::string kLoadFolder = std::string(QKT_LOAD_SCRIPTS) + "/";
 class LoadScripts : public ::testing::Test {
  protected:
   // Runs the script against the service of iService, in a fresh exchange map holding the files
-  // iFiles (name, content) beforehand.
+  // iFiles (name, content) beforehand, with the further environment iEnv. The service listens on a
+  // free port: "@PORT@" in its answers becomes that port (a file service target naming itself).
   TSTProgramRun RunLoadScript(const std::string& iScript, const std::string& iService,
-                              const std::vector<std::pair<std::string, std::string>>& iFiles) {
-    pdmserver::PdmScript script;
+                              const std::vector<std::pair<std::string, std::string>>& iFiles,
+                              const std::vector<std::string>& iEnv = {}) {
+    pdmserver::PdmScript loaded;
     std::string error;
-    EXPECT_TRUE(script.Load(kLoadFolder + iService, error)) << error;
+    EXPECT_TRUE(loaded.Load(kLoadFolder + iService, error)) << error;
     pdmserver::PdmServer server;
-    server.SetScript(std::move(script));
     EXPECT_TRUE(server.Start(0, &error)) << error;
+    pdmserver::PdmScript script;
+    for (size_t i = 0; i < loaded.Size(); ++i) {
+      pdmserver::PdmRule rule = loaded.Rule(i);
+      if (rule.returnText) {
+        std::string& text = *rule.returnText;
+        for (size_t at = text.find("@PORT@"); at != std::string::npos; at = text.find("@PORT@", at))
+          text.replace(at, 6, std::to_string(server.Port()));
+      }
+      script.Add(std::move(rule));
+    }
+    server.SetScript(std::move(script));
     TempFolder folder;
     EXPECT_TRUE(folder.Ok());
     const std::string exMap = folder.Path() + "/xmap";
     EXPECT_EQ(::mkdir(exMap.c_str(), 0700), 0);
     for (const auto& file : iFiles) EXPECT_TRUE(WriteTextFile(exMap + "/" + file.first, file.second));
+    std::vector<std::string> env = {"QKT_SOAP_TARGET_URL=http://127.0.0.1:" + std::to_string(server.Port()),
+                                    "QKT_SCHEMA_FILE=" + kLoadFolder + "schema.xml", "QKT_XMAP=" + exMap};
+    env.insert(env.end(), iEnv.begin(), iEnv.end());
     const TSTProgramRun run =
-        TSTRunProgram(CADHOST_PROGRAM, {"--script", kLoadFolder + iScript, "--strict"},
-                      "",
-                      {"QKT_SOAP_TARGET_URL=http://127.0.0.1:" + std::to_string(server.Port()),
-                       "QKT_SCHEMA_FILE=" + kLoadFolder + "schema.xml", "QKT_XMAP=" + exMap},
-                      folder.Path());
+        TSTRunProgram(CADHOST_PROGRAM, {"--script", kLoadFolder + iScript, "--strict"}, "", env, folder.Path());
     // Nothing of a load lands beside the exchange map, whatever names the PDM gives.
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
       const std::string name = entry.path().filename().string();
@@ -63,13 +74,20 @@ TEST_F(LoadScripts, EveryScriptMatchesItsPrintouts) {
     const char* service;
     std::vector<std::pair<std::string, std::string>> files;  // in the exchange map beforehand
     std::vector<std::string> operations;                     // what the service received
+    std::vector<std::string> env = {};                       // further environment of the run
   };
+  // The client file transceiver fetches the files: the nodes are asked anew ("invoke"), then one
+  // run of the program logs in, downloads and logs out.
+  const std::vector<std::string> cft = {"QKT_USE_CFT=YES_SINGLE",
+                                        std::string("QKT_FILE_CLIENT_CALL_PATH=") + QKT_TRANSCEIVER_PROGRAM};
   const std::string d = "download";
   const Row rows[] = {
       {"bom.cadhost", "service.script", {},
        {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d, d, d, "getFilteredModelsForPartSet"}},
       {"addtemp.cadhost", "service.script", {{"C-300.CATPart", "local work"}},
        {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d}},
+      {"addtemp-cft.cadhost", "cft.script", {{"C-300.CATPart", "local work"}},
+       {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", "invoke", "login", d, d, "logout"}, cft},
       {"commands.cadhost", "service.script", {},
        {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d, d, d, "invoke"}},
       {"nofile.cadhost", "nofile.script", {}, {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d, d}},
@@ -84,7 +102,7 @@ TEST_F(LoadScripts, EveryScriptMatchesItsPrintouts) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.script);
-    const TSTProgramRun run = RunLoadScript(row.script, row.service, row.files);
+    const TSTProgramRun run = RunLoadScript(row.script, row.service, row.files, row.env);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(m_Operations, row.operations) << run.output;
   }

@@ -167,8 +167,8 @@ TEST_F(BndBoxPruning, MarkedPartsAndThePartsAboveThemStay) {
     std::vector<std::string> shown;
     bool found;
   };
-  // The container lists the later relation first.
-  const std::vector<std::string> all = {"A", "S2", "D", "S1", "B", "S3", "C", "MD", "M"};
+  // The container lists the relations in the order of the response.
+  const std::vector<std::string> all = {"A", "S1", "B", "S3", "C", "S2", "D", "MD", "M"};
   const Row rows[] = {
       {"only the root part marked", {"A"}, {}, {"A", "MD", "M"}, true},
       {"only a leaf marked: the path to it stays", {"C"}, {}, {"A", "S1", "B", "S3", "C", "MD", "M"}, true},

@@ -152,10 +152,10 @@ TEST_F(PathStamping, FirstPathFromPartToFileIsStamped) {
   };
   const std::vector<std::string> keys = {"P", "PD1", "D1", "D1F", "PD2", "D2", "D2F", "F", "D1A", "A1"};
   const Row rows[] = {
-      {"two paths: only the first the graph gives (it lists the later relation first)",
+      {"two paths: only the first the graph gives (in the order of the response)",
        O("P", "Part", kPartType) + O("D1", "Doc") + O("D2", "Doc") + O("F", "File") + R("PD1", "PartDoc", "P", "D1") +
            R("PD2", "PartDoc", "P", "D2") + R("D1F", "DocFile", "D1", "F") + R("D2F", "DocFile", "D2", "F"),
-       {"PD2", "D2", "D2F", "F"}},
+       {"PD1", "D1", "D1F", "F"}},
       {"a dead end beside the path",
        O("P", "Part", kPartType) + O("D1", "Doc") + O("D2", "Doc") + O("F", "File") + R("PD1", "PartDoc", "P", "D1") +
            R("PD2", "PartDoc", "P", "D2") + R("D2F", "DocFile", "D2", "F"),

@@ -467,8 +467,8 @@ TEST_F(PdmWindowTest, AnUpdateMergesAResponseFileOfTheExchangeMap) {
 }
 
 // An expand of a shown node as the window prints it: children the new answer no longer holds
-// go, new ones come first.
-TEST_F(PdmWindowTest, AnExpandDropsOldChildrenAndAddsNewOnesFirst) {
+// go, the kept ones stay where they are and new ones follow them in the order of the answer.
+TEST_F(PdmWindowTest, AnExpandDropsOldChildrenAndAddsNewOnesAfterTheKeptOnes) {
   Response("r1.xml", P("T"));
   Run("show-response r1.xml\n");
   CATFrmNavigGraphicWindow* pWindow =
@@ -492,7 +492,7 @@ TEST_F(PdmWindowTest, AnExpandDropsOldChildrenAndAddsNewOnesFirst) {
   const std::string second = Printouts(Run("print window\n"));
   const std::string header = "window \"T\" document \"1.QKTDoc\" current visible background 0.00 0.01 0.01\n";
   EXPECT_EQ(first, header + "T\n  uses (TM)\n    M\n  uses (TO)\n    O\n");
-  EXPECT_EQ(second, header + "T\n  uses (TN)\n    N\n  uses (TO)\n    O\n");
+  EXPECT_EQ(second, header + "T\n  uses (TO)\n    O\n  uses (TN)\n    N\n");
 }
 
 // A failed expand leaves new node relations going to the end again: a later update of the
@@ -570,10 +570,10 @@ TEST_F(PdmWindowTest, AnExpandOfTheStructureAddsTheDesignTableRelationWhenTheSer
     const char* afterFirst;  // "#" stands for the row's number, which every key ends with
     const char* afterSecond;
   } rows[] = {
-      // Each relation's new children go to the front: the design-table relation, updated last,
-      // comes first.
-      {"true", "LEFT_TO_RIGHT", "T#\n  described by (TD#)\n    D#\n  uses (TM#)\n    M#\n",
-       "T#\n  uses (TN#)\n    N#\n  described by (TD#)\n    D#\n"},
+      // New children follow the ones shown, relation after relation: the design-table relation,
+      // updated last, comes after the structure; its child stays when the structure's is replaced.
+      {"true", "LEFT_TO_RIGHT", "T#\n  uses (TM#)\n    M#\n  described by (TD#)\n    D#\n",
+       "T#\n  described by (TD#)\n    D#\n  uses (TN#)\n    N#\n"},
       {"false", "LEFT_TO_RIGHT", "T#\n  uses (TM#)\n    M#\n", "T#\n  uses (TN#)\n    N#\n"},
       // From right to left T uses nothing: neither relation reaches a child.
       {"true", "RIGHT_TO_LEFT", "T#\n", "T#\n"},

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <unordered_set>
 
 #include <unistd.h>
 
@@ -316,6 +317,30 @@ HRESULT QKTECommunicationServicesOnComm::GetCheckInOutFormatString(CATUnicodeStr
   QKT_RETURN_OK;
 }
 
+namespace {
+
+// The refreshed list of a transceiver download holds the files asked about, each once: the
+// answer's nodes of those keys, in the answer's order, then the files the answer left out as they
+// were. Whatever else the answer held (the files' parts, relations) is merged into the graph but
+// not fetched.
+HRESULT KeepTheFilesAsked(const CATListValCATBaseUnknown_var& iAsked, CATListValCATBaseUnknown_var* ioMerged) {
+  CATListValCATUnicodeString AskedKeys, MergedKeys;
+  QKT_CHECK_HR(QKTPdmGraphUtil::GetKeyStrings(iAsked, &AskedKeys), "QKTPdmGraphUtil::GetKeyStrings");
+  QKT_CHECK_HR(QKTPdmGraphUtil::GetKeyStrings(*ioMerged, &MergedKeys), "QKTPdmGraphUtil::GetKeyStrings");
+  QKT_ASSERT(AskedKeys.Size() == iAsked.Size() && MergedKeys.Size() == ioMerged->Size());
+  std::unordered_set<std::string> pending;
+  for (int i = 1; i <= AskedKeys.Size(); ++i) pending.insert(AskedKeys[i].StdString());
+  CATListValCATBaseUnknown_var Kept;
+  for (int i = 1; i <= MergedKeys.Size(); ++i)
+    if (pending.erase(MergedKeys[i].StdString()) > 0) Kept.Append((*ioMerged)[i]);
+  for (int i = 1; i <= AskedKeys.Size(); ++i)
+    if (pending.erase(AskedKeys[i].StdString()) > 0) Kept.Append(iAsked[i]);
+  *ioMerged = Kept;
+  QKT_RETURN_OK;
+}
+
+}  // namespace
+
 HRESULT QKTECommunicationServicesOnComm::DownloadWithClientFileTransceiver(
     CATListValCATBaseUnknown_var* pPdmObjFileNodesToDownload, CATListValQKTCftResultMessage* pCftResultMessages,
     CATUnicodeString* pusTransferText) {
@@ -325,10 +350,12 @@ HRESULT QKTECommunicationServicesOnComm::DownloadWithClientFileTransceiver(
     // The transceiver fetches by the nodes' file data: they are asked anew first, and the list
     // then holds the nodes of the PDM graph that the answer updated. A failed refresh fails the
     // download.
+    const CATListValCATBaseUnknown_var Asked = *pPdmObjFileNodesToDownload;
     QKT_CHECK_HR(QKTPdmGraphUtil::UpdatePdmFileData(pPdmObjFileNodesToDownload, CATListValCATUnicodeString(),
                                                     CATListValCATBaseUnknown_var(), CATListValCATUnicodeString(), 0, 0, 1,
                                                     NULL, "", NULL),
                  "QKTPdmGraphUtil::UpdatePdmFileData");
+    QKT_CHECK_HR(KeepTheFilesAsked(Asked, pPdmObjFileNodesToDownload), "KeepTheFilesAsked");
   }
   CATUnicodeString usFolder;
   if (pusTransferText != NULL) {

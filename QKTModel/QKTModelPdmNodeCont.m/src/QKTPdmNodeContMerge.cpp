@@ -557,8 +557,9 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::UpdateNodeRelations(QKTIPdmRelNode_var* ps
 HRESULT QKTEPdmNodeContOnPdmNodeCont::UpdateNodeRelations(CATListValCATBaseUnknown_var* pListOfNodes) {
   QKTDebugUtil debug("QKTEPdmNodeContOnPdmNodeCont::UpdateNodeRelations", 0);
   QKT_ASSERT(pListOfNodes);
-  // The relations are tied last to first. A relation that cannot be tied to its two objects
-  // leaves the graph and the result; the result is closed up once, at the end, in its order.
+  // The relations are tied in the order of the list, so each object keeps its relations in the
+  // order of the response. A relation that cannot be tied to its two objects leaves the graph
+  // and the result; the result is closed up once, at the end, in its order.
   std::vector<CATBaseUnknown_var>& Nodes = pListOfNodes->Vector();
   std::vector<unsigned char> Dropped(Nodes.size(), 0);
   bool bAnyDropped = false;
@@ -572,7 +573,7 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::UpdateNodeRelations(CATListValCATBaseUnkno
       }
     Nodes.resize(kept);
   };
-  for (size_t i = Nodes.size(); i-- > 0;) {
+  for (size_t i = 0; i < Nodes.size(); ++i) {
     QKTIPdmRelNode_var spIPdmRelNode(Nodes[i]);
     if (!spIPdmRelNode) continue;  // an object stays
     if (SUCCEEDED(UpdateNodeRelations(&spIPdmRelNode))) continue;

@@ -122,8 +122,7 @@ HRESULT QKTUserInterfaceUtil::UpdateQktNodeAfterExpand(
       Relations.Append(QKTNodeRelationInfo(usDesignTableRelation, usLEFT_TO_RIGHT));
     }
   }
-  // New children go to the front for the time of this expand, whatever happens in it.
-  QKT_CHECK_HR(QKTGlobVarsUtil::SetAddNewNodeRelationsAt(QKT_ADD_AT_FRONT), "QKTGlobVarsUtil::SetAddNewNodeRelationsAt");
+  // New children follow the ones kept, in the order of the response (the graph keeps it).
   HRESULT hr = S_OK;
   if (!*pspIRepNode) {
     hr = UpdateQktNode(spIDOMDocumentResponse, pspIRepNode, Relations, ibFirstLevelOnly, pNewRelationRepNodes,
@@ -136,7 +135,6 @@ HRESULT QKTUserInterfaceUtil::UpdateQktNodeAfterExpand(
       if (SUCCEEDED(hr)) hr = (*pspIRepNode)->CleanUpChildren(1);
     }
   }
-  (void)QKTGlobVarsUtil::SetAddNewNodeRelationsAt(QKT_ADD_AT_END);  // cannot fail for a valid place
   QKT_CHECK_HR(hr, "UpdateQktNode");
   QKT_RETURN_OK;
 }

@@ -74,6 +74,37 @@ HRESULT PartWindowRecord(CATFrmWindow* pFrmWindow, QKTSelectedNodeInfo* pRecord)
   return CatiaRecord(spIProductOnRoot, pRecord);
 }
 
+// The selected products as seen from the root product of the path they were selected on. A
+// product of a sub-assembly's own document is held by that document's reference, whatever
+// assembly shows it; selected in an assembly's window it stands for its instance in that
+// assembly's context, whose fathers lead up to the assembly's root (and whose links the load
+// wrote). A product that the root holds itself, or that its root cannot place, stays as it is.
+HRESULT SeenFromSelectionRoots(CATListValCATBaseUnknown_var* pSelectedPsnNodes) {
+  CATFrmLayout* pCurrLayout = CATFrmLayout::GetCurrentLayout();
+  CATFrmWindow* pFrmWindow = pCurrLayout ? pCurrLayout->GetCurrentWindow() : NULL;
+  CATFrmEditor* pFrmEditor = pFrmWindow ? pFrmWindow->GetEditor() : NULL;
+  CATCSO* pCSO = pFrmEditor ? pFrmEditor->GetCSO() : NULL;
+  if (pCSO == NULL) QKT_RETURN_OK;
+  int i = 0;
+  pCSO->InitElementList();
+  while (CATBaseUnknown* pElement = pCSO->NextElement()) {
+    CATPathElement* pPath = dynamic_cast<CATPathElement*>(pElement);
+    if (pPath == NULL) continue;
+    CATBaseUnknown* pFound = pPath->FindElement(IID_CATIProduct);
+    if (pFound == NULL) continue;
+    pFound->Release();  // the path holds it
+    ++i;  // the position GetSelectedNodes gave this path's product
+    QKT_ASSERT(i <= pSelectedPsnNodes->Size());
+    CATIProduct_var spIProductOnRoot;
+    for (int k = 0; k < pPath->GetSize() && !spIProductOnRoot; ++k) spIProductOnRoot = (*pPath)[k];
+    CATIProduct_var spIProductOnSelected((*pSelectedPsnNodes)[i]);
+    if (!spIProductOnRoot || !spIProductOnSelected || spIProductOnRoot == spIProductOnSelected) continue;
+    CATIProduct_var spIProductInContext = spIProductOnSelected->FindInstance(spIProductOnRoot);
+    if (!!spIProductInContext) (*pSelectedPsnNodes)[i] = spIProductInContext;
+  }
+  QKT_RETURN_OK;
+}
+
 }  // namespace
 
 HRESULT QKTUserInterfaceUtil::GetSelectedNodes(const IID& iIID, CATListValCATBaseUnknown_var* pSelectedNodes) {
@@ -121,6 +152,7 @@ HRESULT QKTUserInterfaceUtil::GetSelectedPsnNodes(CATListValCATBaseUnknown_var* 
   pSelectedPsnNodes->RemoveAll();
   HRESULT hr = GetSelectedNodes(IID_CATIProduct, pSelectedPsnNodes);
   QKT_CHECK_HR(hr, "GetSelectedNodes");
+  QKT_CHECK_HR(SeenFromSelectionRoots(pSelectedPsnNodes), "SeenFromSelectionRoots");
   CATListValCATBaseUnknown_var SelectedParts;
   hr = GetSelectedNodes(IID_CATIPrtPart, &SelectedParts);
   QKT_CHECK_HR(hr, "GetSelectedNodes");

@@ -9,7 +9,6 @@
 #include "QKTDialogObjContainer.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
-#include "QKTGlobVarsUtil.h"
 #include "QKTINodeAttributes.h"
 #include "QKTIPdmNode.h"
 #include "QKTIRepNodeCont.h"
@@ -34,16 +33,6 @@ extern "C" CATBaseUnknown* fctCreateQKTDeExpandCmd(void*) {
 namespace {
 const unsigned char kFoldRemoveInvalidWindows = 0;
 const unsigned char kFoldEmptyInfoList = 1;
-
-// The place of new node relations goes back to the end however the merge ends.
-struct FrontPlaceForNewRelations {
-  FrontPlaceForNewRelations() {
-    QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::SetAddNewNodeRelationsAt(QKT_ADD_AT_FRONT), "SetAddNewNodeRelationsAt");
-  }
-  ~FrontPlaceForNewRelations() {
-    QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::SetAddNewNodeRelationsAt(QKT_ADD_AT_END), "SetAddNewNodeRelationsAt");
-  }
-};
 }  // namespace
 
 QKTCustomExpandCmd::QKTCustomExpandCmd(QKTPdmTree* ipPdmTree)
@@ -87,13 +76,11 @@ HRESULT QKTCustomExpandCmd::CustomExpand() {
   CATListValQKTNodeRelationInfo NodeRelationInfos;
   QKT_CHECK_HR(m_pPdmTree->GetAllPdmTreeRels(&NodeRelationInfos, 1), "QKTPdmTree::GetAllPdmTreeRels");
   QKT_CHECK_HR(m_spIRepNodeOnSelectedNode->MarkChildrenForRemoval(NodeRelationInfos, 1), "MarkChildrenForRemoval");
-  {
-    FrontPlaceForNewRelations front;
-    QKTIRepNode_var spIRepNode = m_spIRepNodeOnSelectedNode;
-    QKT_CHECK_HR(QKTUserInterfaceUtil::UpdateQktNode(spIDOMDocumentResponse, &spIRepNode, NodeRelationInfos, 0, NULL,
-                                                     NULL, 0),
-                 "QKTUserInterfaceUtil::UpdateQktNode");
-  }
+  // New children follow the ones kept, in the order of the response.
+  QKTIRepNode_var spIRepNode = m_spIRepNodeOnSelectedNode;
+  QKT_CHECK_HR(QKTUserInterfaceUtil::UpdateQktNode(spIDOMDocumentResponse, &spIRepNode, NodeRelationInfos, 0, NULL,
+                                                   NULL, 0),
+               "QKTUserInterfaceUtil::UpdateQktNode");
   QKT_CHECK_HR(m_spIRepNodeOnSelectedNode->CleanUpChildren(1), "CleanUpChildren");
   QKT_CHECK_HR(QKTFileUtil::DeleteResponseXmlIfNecessary("QKTCustomExpandResponse.xml"),
                "QKTFileUtil::DeleteResponseXmlIfNecessary");
