@@ -62,6 +62,22 @@ std::string E2ECreated(const std::string& iPn) {
          "<pdmNode><a name=\"Class\">Model</a><a name=\"Key\">F-" + iPn + "</a></pdmNode></filePdmObj>"
          "</refCatiaFileNodeForSync></refCatiaFileNodesForSync>";
 }
+// The same in BOM mode: the part item and its file item, both new in the transaction.
+std::string E2EBomCreated(const std::string& iPn, const std::string& iPartClass) {
+  const std::string part = "<pdmNode><a name=\"Class\">" + iPartClass + "</a><a name=\"Key\">P-" + iPn + "</a></pdmNode>";
+  const std::string file = "<pdmNode><a name=\"Class\">Model</a><a name=\"Key\">F-" + iPn + "</a></pdmNode>";
+  return tst::O("P-" + iPn, iPartClass, tst::V("CatiaPartNumber", iPn)) +
+         tst::O("F-" + iPn, "Model",
+                tst::V("CatiaFileName", iPn + ".CATPart") + tst::V("CatiaPartNumber", iPn) +
+                    tst::V("QktPdmFileObjInfo", iPn + "/Model") + tst::V("QktIsEditAllowed", "true") +
+                    tst::V("QktFileObjectId", "FO-F-" + iPn)) +
+         "<mainPsnNodeForSync><partPdmNodeForSync pdmStatus=\"NEW_IN_TRANSACTION\">" + part +
+         "</partPdmNodeForSync><mainFilePdmNodeForSync pdmStatus=\"NEW_IN_TRANSACTION\">" + file +
+         "</mainFilePdmNodeForSync></mainPsnNodeForSync><refCatiaFileNodesForSync><refCatiaFileNodeForSync><psnNode>"
+         "<catiaProperties><a name=\"CatiaPartNumber\">" + iPn + "</a></catiaProperties></psnNode>"
+         "<filePdmObj pdmStatus=\"NEW_IN_TRANSACTION\">" + file + "</filePdmObj></refCatiaFileNodeForSync>"
+         "</refCatiaFileNodesForSync>";
+}
 // The createItem answer for the file of a new part.
 std::string E2ECreateItemAnswer(const std::string& iPn) {
   return "<response><function name=\"createItem\">" +
@@ -429,24 +445,32 @@ TEST_F(UpdateEndToEndTest, DrawingsInAndNotInThePdm) {
 // that failed: the duplicate is a new part, created through the class-attributes dialog of the
 // synchronization, whose answer names its new PDM part. With the delete asked for, the source
 // part is deleted in the PDM; the duplicate is forgotten on every way out, also when no new part
-// was named.
+// was named. A source that a part of the PDM's part structure still uses is kept and the user is
+// told so; in file mode the session has no part structure, so nothing counts as using it.
 TEST_F(UpdateEndToEndTest, ADuplicatesSourceIsDeletedOnlyAfterASuccessfulUpdate) {
   const struct {
     const char* what;
+    bool bom;      // the session uses the BOM part structure
+    bool used;     // a part of the PDM holds the source through a part-to-part relation
     bool del;
     bool newPart;  // the synchronization answers with the duplicate's new part
     const char* transceiver;
     int deletes;
-    size_t boxes;
+    std::vector<std::string> boxes;  // ids of the boxes shown
   } rows[] = {
-      {"kept", false, true, "", 0, 0},
-      {"deleted", true, true, "", 1, 0},
-      {"the upload failed: nothing deleted", true, true, "exit = 15", 0, 1},
-      {"no new part named: nothing deleted", true, false, "", 0, 0},
+      {"kept", false, false, false, true, "", 0, {}},
+      {"deleted", false, false, true, true, "", 1, {}},
+      {"the upload failed: nothing deleted", false, false, true, true, "exit = 15", 0, {"Question"}},
+      {"no new part named: nothing deleted", false, false, true, false, "", 0, {}},
+      {"BOM mode, the source unused: deleted", true, false, true, true, "", 1, {}},
+      {"BOM mode, the source used by a structure: kept, the user told", true, true, true, true, "", 0,
+       {"1146"}},
+      {"file mode, the same relation is no part structure: deleted", false, true, true, true, "", 1, {}},
   };
   int n = 0;
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
+    E2ESession(row.bom);
     const std::string r = std::to_string(++n);
     const std::string pn = "COPY" + r;
     Write(pn + ".CATPart", "<Document type=\"CATPart\"><Product partNumber=\"" + pn + "\"/></Document>");
@@ -454,13 +478,17 @@ TEST_F(UpdateEndToEndTest, ADuplicatesSourceIsDeletedOnlyAfterASuccessfulUpdate)
     Touch(pn + ".CATPart");
     Merge(tst::O("P-SRC" + r, "Part", tst::V("CatiaPartNumber", "SRC" + r)) +
           tst::O("F-SRC" + r, "Model", tst::V("CatiaFileName", "Src" + r + ".CATPart") +
-                                           tst::V("QktPdmFileObjInfo", "Src" + r + "/Model")));
+                                           tst::V("QktPdmFileObjInfo", "Src" + r + "/Model")) +
+          (row.used ? tst::O("P-USER" + r, "Part", tst::V("CatiaPartNumber", "USER" + r)) +
+                          tst::R("R-USER" + r, "PartStruct", "P-USER" + r, "P-SRC" + r)
+                    : std::string()));
     ASSERT_EQ(S_OK, QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate(Pdm("P-SRC" + r), Pdm("F-SRC" + r), row.del));
     ASSERT_EQ(S_OK, QKTGlobVarsUtil::SetPerformPostUpdateActions(TRUE));
     Script({E2ESyncAnswer("<dialogToUser pdmClass=\"Part\"><d/></dialogToUser><catiaFileToUpload>" + pn +
                               "</catiaFileToUpload>",
                           "WORKING"),
-            E2ESyncAnswer(E2ECreated(pn) + (row.newPart ? tst::O("P-" + pn, "Part", tst::V("CatiaPartNumber", pn)) : ""),
+            E2ESyncAnswer(row.bom ? E2EBomCreated(pn, "Leaf")
+                                  : E2ECreated(pn) + (row.newPart ? tst::O("P-" + pn, "Part", tst::V("CatiaPartNumber", pn)) : ""),
                           "SUCCEEDED")});
     for (const char* operation : {"createItem", "delete", "invoke"}) {
       pdmserver::PdmRule rule;
@@ -473,7 +501,7 @@ TEST_F(UpdateEndToEndTest, ADuplicatesSourceIsDeletedOnlyAfterASuccessfulUpdate)
     ASSERT_TRUE(WriteTextFile(m_TransceiverScript, row.transceiver));
     m_Server.ClearReceived();
     CATDialogDriver::Reset();
-    for (size_t i = 0; i < row.boxes; ++i) CATDialogDriver::QueueAnswer(CATDlgNfyAnswerOK);
+    for (size_t i = 0; i < row.boxes.size(); ++i) CATDialogDriver::QueueAnswer(CATDlgNfyAnswerOK);
     ClearInfoList();
     tstupdateui::g_Calls.clear();
     QKTUpdateRunHandle spRun = UpdateThroughDialog();
@@ -501,7 +529,10 @@ TEST_F(UpdateEndToEndTest, ADuplicatesSourceIsDeletedOnlyAfterASuccessfulUpdate)
     EXPECT_TRUE(spRun->IsEnded());
     EXPECT_EQ(TransferList().size(), 1u);
     EXPECT_EQ(Received("delete"), row.deletes);
-    EXPECT_EQ(BoxIds().size(), row.boxes) << testing::PrintToString(BoxIds());
+    EXPECT_EQ(BoxIds(), row.boxes);
+    if (row.deletes > 0) {
+      EXPECT_NE(Request("delete").find("P-SRC" + r), std::string::npos) << Request("delete");
+    }
     QKTIPdmNode_var spPart, spFile, spTarget;
     unsigned char bDelete = TRUE;
     QKTGlobVarsUtil::GetPdmNodesForDuplicate(&spPart, &spFile, &spTarget, &bDelete);
@@ -815,6 +846,50 @@ TEST_F(UpdateEndToEndTest, AThreeLevelStructureWithANewPart) {
   EXPECT_EQ(Received("updatePdmFileData"), 1);
   EXPECT_EQ(BoxIds(), std::vector<std::string>());
   EXPECT_EQ(InfoList(), std::vector<std::string>());
+}
+
+}  // namespace
+
+namespace {
+
+// A new part that the update leaves outside the PDM is not sent, and the user is told so: in BOM
+// mode a structure whose products the PDM knows only as files (no part of the part structure)
+// gives no synchronization, so the changed sub-assembly is sent and the new part is listed as
+// not sent instead of the update ending as if everything had gone to the PDM.
+TEST_F(UpdateEndToEndTest, ANewPartLeftOutsideThePdmIsReported) {
+  E2ESession(true);
+  Write("OBolt.CATPart", "<Document type=\"CATPart\"><Product partNumber=\"OBOLT\"/></Document>");
+  Write("OPin.CATPart", "<Document type=\"CATPart\"><Product partNumber=\"OPIN\"/></Document>");
+  Write("OSub.CATProduct", "<Document type=\"CATProduct\"><Product partNumber=\"OSUB\">"
+                           "<Instance name=\"OBolt.1\" partNumber=\"OBOLT\" file=\"OBolt.CATPart\"/>"
+                           "<Instance name=\"OPin.1\" partNumber=\"OPIN\" file=\"OPin.CATPart\"/></Product></Document>");
+  Write("OAsm.CATProduct", "<Document type=\"CATProduct\"><Product partNumber=\"OASM\">"
+                           "<Instance name=\"OSub.1\" partNumber=\"OSUB\" file=\"OSub.CATProduct\"/></Product></Document>");
+  Show("OAsm.CATProduct");
+  CATIProduct_var spAsm = Open("OAsm.CATProduct");
+  ASSERT_TRUE(!!spAsm);
+  Link(spAsm, "F-OASM", "Assembly", "OAsm.CATProduct");
+  Link(Find(spAsm, "OSUB"), "F-OSUB", "Assembly", "OSub.CATProduct");
+  Link(Find(spAsm, "OBOLT"), "F-OBOLT", "Model", "OBolt.CATPart");
+  Touch("OSub.CATProduct");
+  Touch("OPin.CATPart");
+  Script({kSyncSucceeded});
+  m_Server.ClearReceived();
+
+  QKTUpdateRunHandle spRun = UpdateThroughDialog();
+  ASSERT_TRUE(spRun != nullptr);
+  EXPECT_TRUE(spRun->IsEnded());
+  EXPECT_EQ(TransferList(), std::vector<std::string>({"F-OSUB|FO-F-OSUB|" + File("OSub.CATProduct") + "|-|false"}));
+  EXPECT_EQ(Received("updatePdmFileData"), 1);
+  const std::vector<std::string> lines = InfoList();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) {
+                            return line.find("\"OPin.CATPart\" is not in the PDM system yet and was not sent") !=
+                                   std::string::npos;
+                          }),
+            1)
+      << testing::PrintToString(lines);
+  EXPECT_EQ(BoxIds(), std::vector<std::string>());
 }
 
 }  // namespace
