@@ -42,16 +42,38 @@ inline std::string SyncSchema() {
     <sessionSettings><queryMode name="listViewWindow"/><relationDisplayMode name="relDisplay"/></sessionSettings>
     <partClasses><partClassName name="Part" canHaveSubParts="true"/><partClassName name="Leaf" canHaveSubParts="false"/></partClasses>
     <form name="Login"/>
-    <object name="Part" displayName="Part" icon="part.bmp"><description><descAttribute name="Key"/></description></object>
-    <object name="Leaf" displayName="Leaf" icon="leaf.bmp"><description><descAttribute name="Key"/></description></object>
+    <object name="Part" displayName="Part" icon="part.bmp"><description><descAttribute name="Key"/></description>
+      <getFilteredModelsForPart><pdmTreeRef name="PartFiles"/></getFilteredModelsForPart></object>
+    <object name="Leaf" displayName="Leaf" icon="leaf.bmp"><description><descAttribute name="Key"/></description>
+      <getFilteredModelsForPart><pdmTreeRef name="PartFiles"/></getFilteredModelsForPart></object>
     <object name="Model" displayName="Model" icon="model.bmp"><description><descAttribute name="Key"/></description></object>
     <object name="Assembly" displayName="Assembly" icon="asm.bmp"><description><descAttribute name="Key"/></description></object>
     <object name="Drawing" displayName="Drawing" icon="drw.bmp"><description><descAttribute name="Key"/></description></object>
     <relation name="PartStruct" displayName="PS" icon="ps.bmp" createAllowed="true" expandAllowed="true">
       <description><descAttribute name="Key"/></description>
       <leftToRightRelationship name="uses"/><rightToLeftRelationship name="used in"/>
-      <leftObject name="Part"/><rightObject name="Part"/>
+      <leftObject name="Part"/><rightObject name="Part|Leaf"/>
     </relation>
+    <relation name="PartDoc" displayName="PD" icon="pd.bmp" createAllowed="true" expandAllowed="true">
+      <description><descAttribute name="Key"/></description>
+      <leftToRightRelationship name="has"/><rightToLeftRelationship name="of"/>
+      <leftObject name="Part|Leaf"/><rightObject name="Model|Assembly|Drawing"/>
+    </relation>
+    <pdmTree name="PartFiles" displayName="PF">
+      <pdmTreeRel class="PartStruct" direction="LEFT_TO_RIGHT">
+        <pdmTreeObj class="Part|Leaf">
+          <pdmTreeObjPartToFileInfo partClass="Part" fileClass="Assembly" fileType="Main"/>
+          <pdmTreeObjPartToFileInfo partClass="Leaf" fileClass="Model" fileType="Main"/>
+          <pdmTreeRel class="PartDoc" direction="LEFT_TO_RIGHT"><pdmTreeObj class="Model|Assembly"/></pdmTreeRel>
+        </pdmTreeObj>
+      </pdmTreeRel>
+      <pdmTreeRel class="PartDoc" direction="LEFT_TO_RIGHT">
+        <pdmTreeObj class="Model|Assembly">
+          <pdmTreeObjPartToFileInfo partClass="Part" fileClass="Assembly" fileType="Main"/>
+          <pdmTreeObjPartToFileInfo partClass="Leaf" fileClass="Model" fileType="Main"/>
+        </pdmTreeObj>
+      </pdmTreeRel>
+    </pdmTree>
 )");
 }
 

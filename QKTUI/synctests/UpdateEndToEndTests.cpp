@@ -21,6 +21,7 @@
 #include "QKTICommunicationServices.h"
 #include "QKTILinkToQkt.h"
 #include "QKTIPdmObjNode.h"
+#include "QKTIPdmRelNode.h"
 #include "QKTInfoUtil.h"
 #include "QKTLoadManager.h"
 #include "QKTPdmSessionUtil.h"
@@ -62,6 +63,22 @@ std::string E2ECreated(const std::string& iPn) {
          "<pdmNode><a name=\"Class\">Model</a><a name=\"Key\">F-" + iPn + "</a></pdmNode></filePdmObj>"
          "</refCatiaFileNodeForSync></refCatiaFileNodesForSync>";
 }
+// The same in BOM mode: the part item and its file item, both new in the transaction.
+std::string E2EBomCreated(const std::string& iPn, const std::string& iPartClass) {
+  const std::string part = "<pdmNode><a name=\"Class\">" + iPartClass + "</a><a name=\"Key\">P-" + iPn + "</a></pdmNode>";
+  const std::string file = "<pdmNode><a name=\"Class\">Model</a><a name=\"Key\">F-" + iPn + "</a></pdmNode>";
+  return tst::O("P-" + iPn, iPartClass, tst::V("CatiaPartNumber", iPn)) +
+         tst::O("F-" + iPn, "Model",
+                tst::V("CatiaFileName", iPn + ".CATPart") + tst::V("CatiaPartNumber", iPn) +
+                    tst::V("QktPdmFileObjInfo", iPn + "/Model") + tst::V("QktIsEditAllowed", "true") +
+                    tst::V("QktFileObjectId", "FO-F-" + iPn)) +
+         "<mainPsnNodeForSync><partPdmNodeForSync pdmStatus=\"NEW_IN_TRANSACTION\">" + part +
+         "</partPdmNodeForSync><mainFilePdmNodeForSync pdmStatus=\"NEW_IN_TRANSACTION\">" + file +
+         "</mainFilePdmNodeForSync></mainPsnNodeForSync><refCatiaFileNodesForSync><refCatiaFileNodeForSync><psnNode>"
+         "<catiaProperties><a name=\"CatiaPartNumber\">" + iPn + "</a></catiaProperties></psnNode>"
+         "<filePdmObj pdmStatus=\"NEW_IN_TRANSACTION\">" + file + "</filePdmObj></refCatiaFileNodeForSync>"
+         "</refCatiaFileNodesForSync>";
+}
 // The createItem answer for the file of a new part.
 std::string E2ECreateItemAnswer(const std::string& iPn) {
   return "<response><function name=\"createItem\">" +
@@ -77,6 +94,7 @@ class UpdateEndToEndTest : public SyncTest {
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(m_Server.Start(0, &error)) << error;
+    if (getenv("TST_TRACE")) SetEnv("QKT_DEBUG", getenv("TST_TRACE"));
     SyncTest::SetUp();
     ASSERT_TRUE(WriteTextFile(m_Folder.File("schema.xml"),
                               tst::PointSchemaAt(synctest::SyncSchema(), m_Server.Port(), false)));
@@ -429,24 +447,32 @@ TEST_F(UpdateEndToEndTest, DrawingsInAndNotInThePdm) {
 // that failed: the duplicate is a new part, created through the class-attributes dialog of the
 // synchronization, whose answer names its new PDM part. With the delete asked for, the source
 // part is deleted in the PDM; the duplicate is forgotten on every way out, also when no new part
-// was named.
+// was named. A source that a part of the PDM's part structure still uses is kept and the user is
+// told so; in file mode the session has no part structure, so nothing counts as using it.
 TEST_F(UpdateEndToEndTest, ADuplicatesSourceIsDeletedOnlyAfterASuccessfulUpdate) {
   const struct {
     const char* what;
+    bool bom;      // the session uses the BOM part structure
+    bool used;     // a part of the PDM holds the source through a part-to-part relation
     bool del;
     bool newPart;  // the synchronization answers with the duplicate's new part
     const char* transceiver;
     int deletes;
-    size_t boxes;
+    std::vector<std::string> boxes;  // ids of the boxes shown
   } rows[] = {
-      {"kept", false, true, "", 0, 0},
-      {"deleted", true, true, "", 1, 0},
-      {"the upload failed: nothing deleted", true, true, "exit = 15", 0, 1},
-      {"no new part named: nothing deleted", true, false, "", 0, 0},
+      {"kept", false, false, false, true, "", 0, {}},
+      {"deleted", false, false, true, true, "", 1, {}},
+      {"the upload failed: nothing deleted", false, false, true, true, "exit = 15", 0, {"Question"}},
+      {"no new part named: nothing deleted", false, false, true, false, "", 0, {}},
+      {"BOM mode, the source unused: deleted", true, false, true, true, "", 1, {}},
+      {"BOM mode, the source used by a structure: kept, the user told", true, true, true, true, "", 0,
+       {"1146"}},
+      {"file mode, the same relation is no part structure: deleted", false, true, true, true, "", 1, {}},
   };
   int n = 0;
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
+    E2ESession(row.bom);
     const std::string r = std::to_string(++n);
     const std::string pn = "COPY" + r;
     Write(pn + ".CATPart", "<Document type=\"CATPart\"><Product partNumber=\"" + pn + "\"/></Document>");
@@ -454,13 +480,17 @@ TEST_F(UpdateEndToEndTest, ADuplicatesSourceIsDeletedOnlyAfterASuccessfulUpdate)
     Touch(pn + ".CATPart");
     Merge(tst::O("P-SRC" + r, "Part", tst::V("CatiaPartNumber", "SRC" + r)) +
           tst::O("F-SRC" + r, "Model", tst::V("CatiaFileName", "Src" + r + ".CATPart") +
-                                           tst::V("QktPdmFileObjInfo", "Src" + r + "/Model")));
+                                           tst::V("QktPdmFileObjInfo", "Src" + r + "/Model")) +
+          (row.used ? tst::O("P-USER" + r, "Part", tst::V("CatiaPartNumber", "USER" + r)) +
+                          tst::R("R-USER" + r, "PartStruct", "P-USER" + r, "P-SRC" + r)
+                    : std::string()));
     ASSERT_EQ(S_OK, QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate(Pdm("P-SRC" + r), Pdm("F-SRC" + r), row.del));
     ASSERT_EQ(S_OK, QKTGlobVarsUtil::SetPerformPostUpdateActions(TRUE));
     Script({E2ESyncAnswer("<dialogToUser pdmClass=\"Part\"><d/></dialogToUser><catiaFileToUpload>" + pn +
                               "</catiaFileToUpload>",
                           "WORKING"),
-            E2ESyncAnswer(E2ECreated(pn) + (row.newPart ? tst::O("P-" + pn, "Part", tst::V("CatiaPartNumber", pn)) : ""),
+            E2ESyncAnswer(row.bom ? E2EBomCreated(pn, "Leaf")
+                                  : E2ECreated(pn) + (row.newPart ? tst::O("P-" + pn, "Part", tst::V("CatiaPartNumber", pn)) : ""),
                           "SUCCEEDED")});
     for (const char* operation : {"createItem", "delete", "invoke"}) {
       pdmserver::PdmRule rule;
@@ -473,7 +503,7 @@ TEST_F(UpdateEndToEndTest, ADuplicatesSourceIsDeletedOnlyAfterASuccessfulUpdate)
     ASSERT_TRUE(WriteTextFile(m_TransceiverScript, row.transceiver));
     m_Server.ClearReceived();
     CATDialogDriver::Reset();
-    for (size_t i = 0; i < row.boxes; ++i) CATDialogDriver::QueueAnswer(CATDlgNfyAnswerOK);
+    for (size_t i = 0; i < row.boxes.size(); ++i) CATDialogDriver::QueueAnswer(CATDlgNfyAnswerOK);
     ClearInfoList();
     tstupdateui::g_Calls.clear();
     QKTUpdateRunHandle spRun = UpdateThroughDialog();
@@ -501,7 +531,10 @@ TEST_F(UpdateEndToEndTest, ADuplicatesSourceIsDeletedOnlyAfterASuccessfulUpdate)
     EXPECT_TRUE(spRun->IsEnded());
     EXPECT_EQ(TransferList().size(), 1u);
     EXPECT_EQ(Received("delete"), row.deletes);
-    EXPECT_EQ(BoxIds().size(), row.boxes) << testing::PrintToString(BoxIds());
+    EXPECT_EQ(BoxIds(), row.boxes);
+    if (row.deletes > 0) {
+      EXPECT_NE(Request("delete").find("P-SRC" + r), std::string::npos) << Request("delete");
+    }
     QKTIPdmNode_var spPart, spFile, spTarget;
     unsigned char bDelete = TRUE;
     QKTGlobVarsUtil::GetPdmNodesForDuplicate(&spPart, &spFile, &spTarget, &bDelete);
@@ -812,6 +845,189 @@ TEST_F(UpdateEndToEndTest, AThreeLevelStructureWithANewPart) {
   EXPECT_EQ(list, std::vector<std::string>({"F-ASM|FO-F-ASM|" + File("Asm.CATProduct") + "|-|false",
                                             "F-PIN|FO-F-PIN|" + File("PIN.CATPart") + "|-|false",
                                             "F-SUB|FO-F-SUB|" + File("Sub.CATProduct") + "|-|false"}));
+  EXPECT_EQ(Received("updatePdmFileData"), 1);
+  EXPECT_EQ(BoxIds(), std::vector<std::string>());
+  EXPECT_EQ(InfoList(), std::vector<std::string>());
+}
+
+}  // namespace
+
+namespace {
+
+// A new part that the update leaves outside the PDM is not sent, and the user is told so: in BOM
+// mode a structure whose products the PDM knows only as files (no part of the part structure)
+// gives no synchronization, so the changed sub-assembly is sent and the new part is listed as
+// not sent instead of the update ending as if everything had gone to the PDM.
+TEST_F(UpdateEndToEndTest, ANewPartLeftOutsideThePdmIsReported) {
+  E2ESession(true);
+  Write("OBolt.CATPart", "<Document type=\"CATPart\"><Product partNumber=\"OBOLT\"/></Document>");
+  Write("OPin.CATPart", "<Document type=\"CATPart\"><Product partNumber=\"OPIN\"/></Document>");
+  Write("OSub.CATProduct", "<Document type=\"CATProduct\"><Product partNumber=\"OSUB\">"
+                           "<Instance name=\"OBolt.1\" partNumber=\"OBOLT\" file=\"OBolt.CATPart\"/>"
+                           "<Instance name=\"OPin.1\" partNumber=\"OPIN\" file=\"OPin.CATPart\"/></Product></Document>");
+  Write("OAsm.CATProduct", "<Document type=\"CATProduct\"><Product partNumber=\"OASM\">"
+                           "<Instance name=\"OSub.1\" partNumber=\"OSUB\" file=\"OSub.CATProduct\"/></Product></Document>");
+  Show("OAsm.CATProduct");
+  CATIProduct_var spAsm = Open("OAsm.CATProduct");
+  ASSERT_TRUE(!!spAsm);
+  Link(spAsm, "F-OASM", "Assembly", "OAsm.CATProduct");
+  Link(Find(spAsm, "OSUB"), "F-OSUB", "Assembly", "OSub.CATProduct");
+  Link(Find(spAsm, "OBOLT"), "F-OBOLT", "Model", "OBolt.CATPart");
+  Touch("OSub.CATProduct");
+  Touch("OPin.CATPart");
+  Script({kSyncSucceeded});
+  m_Server.ClearReceived();
+
+  QKTUpdateRunHandle spRun = UpdateThroughDialog();
+  ASSERT_TRUE(spRun != nullptr);
+  EXPECT_TRUE(spRun->IsEnded());
+  EXPECT_EQ(TransferList(), std::vector<std::string>({"F-OSUB|FO-F-OSUB|" + File("OSub.CATProduct") + "|-|false"}));
+  EXPECT_EQ(Received("updatePdmFileData"), 1);
+  const std::vector<std::string> lines = InfoList();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) {
+                            return line.find("\"OPin.CATPart\" is not in the PDM system yet and was not sent") !=
+                                   std::string::npos;
+                          }),
+            1)
+      << testing::PrintToString(lines);
+  EXPECT_EQ(BoxIds(), std::vector<std::string>());
+}
+
+}  // namespace
+
+namespace {
+
+// A product structure of three levels in BOM mode: the assembly, the sub-assembly and the bolt
+// are parts of the PDM's part structure, each with its model file; the new pin is a part of its
+// own, whose part and file items its transaction creates through the class-attributes dialog.
+// Every part that needs it gets its transaction; the new part's file and the changed files are
+// sent and their file data brought in step.
+TEST_F(UpdateEndToEndTest, AThreeLevelBomStructureWithANewPart) {
+  E2ESession(true);
+  Write("BBolt.CATPart", "<Document type=\"CATPart\"><Product partNumber=\"BBOLT\"/></Document>");
+  Write("BPin.CATPart", "<Document type=\"CATPart\"><Product partNumber=\"BPIN\"/></Document>");
+  Write("BSub.CATProduct", "<Document type=\"CATProduct\"><Product partNumber=\"BSUB\">"
+                           "<Instance name=\"BBolt.1\" partNumber=\"BBOLT\" file=\"BBolt.CATPart\"/>"
+                           "<Instance name=\"BPin.1\" partNumber=\"BPIN\" file=\"BPin.CATPart\"/></Product></Document>");
+  Write("BAsm.CATProduct", "<Document type=\"CATProduct\"><Product partNumber=\"BASM\">"
+                           "<Instance name=\"BSub.1\" partNumber=\"BSUB\" file=\"BSub.CATProduct\"/></Product></Document>");
+  Show("BAsm.CATProduct");
+  CATIProduct_var spAsm = Open("BAsm.CATProduct");
+  ASSERT_TRUE(!!spAsm);
+  const struct {
+    const char* pn;
+    const char* partClass;
+    const char* cls;
+    const char* file;
+  } known[] = {{"BASM", "Part", "Assembly", "BAsm.CATProduct"}, {"BSUB", "Part", "Assembly", "BSub.CATProduct"},
+               {"BBOLT", "Leaf", "Model", "BBolt.CATPart"}};
+  // The part structure's relations name the classes at their ends, as the add-in writes them
+  // back into its requests.
+  const auto relation = [](const std::string& iKey, const std::string& iClass, const std::string& iLeft,
+                           const std::string& iLeftClass, const std::string& iRight, const std::string& iRightClass,
+                           const std::string& iInfo) {
+    return "<r>" + tst::A("Key", iKey) + tst::A("Class", iClass) + tst::A("Left", iLeft) + tst::A("Right", iRight) +
+           tst::A("Class1", iLeftClass) + tst::A("Class2", iRightClass) + tst::Info(iInfo) + "</r>";
+  };
+  std::string objects,
+      relations = relation("R-ASM-SUB", "PartStruct", "P-BASM", "Part", "P-BSUB", "Part", tst::V("CatiaInstanceName", "BSub.1")) +
+                  relation("R-SUB-BOLT", "PartStruct", "P-BSUB", "Part", "P-BBOLT", "Leaf", tst::V("CatiaInstanceName", "BBolt.1"));
+  for (const auto& k : known) {
+    const std::string pn = k.pn, file = k.file;
+    objects += tst::O("P-" + pn, k.partClass,
+                      tst::V("CatiaPartNumber", pn) + tst::V("QktIsEditAllowed", "true") + tst::V("QktVersion", "1")) +
+               tst::O("F-" + pn, k.cls,
+                      tst::V("CatiaFileName", file) + tst::V("CatiaPartNumber", pn) +
+                          tst::V("QktPdmFileObjInfo", file.substr(0, file.find('.')) + "/" + k.cls) +
+                          tst::V("QktIsEditAllowed", "true") + tst::V("QktFileObjectId", "FO-F-" + pn));
+    relations += relation("R-PD-" + pn, "PartDoc", "P-" + pn, k.partClass, "F-" + pn, k.cls, "");
+  }
+  Merge(objects + relations);
+  // The session index as a structure load leaves it: each product linked to its part and its
+  // file, each placed instance to its relation.
+  for (const auto& k : known) {
+    CATIProduct_var spProduct = std::string(k.pn) == "BASM" ? spAsm : Find(spAsm, k.pn);
+    ASSERT_TRUE(!!spProduct) << k.pn;
+    HRESULT hr = g_QKTLoadManager.AddCatiaFilePdmItem(Pdm(std::string("F-") + k.pn), &spProduct, k.pn,
+                                                     Pdm(std::string("P-") + k.pn));
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    hr = g_QKTLoadManager.AddPartPdmItem(Pdm(std::string("P-") + k.pn));
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  }
+  for (const auto& placed : {std::make_pair("BASM", "BSub.1"), std::make_pair("BSUB", "BBolt.1")}) {
+    CATListValCATUnicodeString Names;
+    Names.Append(placed.second);
+    ASSERT_EQ(S_OK, g_QKTLoadManager.SetChildInstanceInfosAtLoad(placed.first, Names));
+  }
+  std::unique_ptr<CATListValCATBaseUnknown_var> all(spAsm->GetAllChildren());
+  for (int i = 1; all && i <= all->Size(); ++i) {
+    CATIProduct_var spInstance((*all)[i]);
+    CATUnicodeString usName;
+    ASSERT_TRUE(!!spInstance && SUCCEEDED(spInstance->GetPrdInstanceName(usName)));
+    const char* rel = usName == "BSub.1" ? "R-ASM-SUB" : usName == "BBolt.1" ? "R-SUB-BOLT" : nullptr;
+    if (!rel) continue;
+    const HRESULT hr = g_QKTLoadManager.AddStructurePdmRelation(QKTIPdmRelNode_var(Pdm(rel)), spInstance);
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  }
+  Touch("BSub.CATProduct");
+  Touch("BPin.CATPart");
+  Script({E2ESyncAnswer("<dialogToUser pdmClass=\"Leaf\"><d/></dialogToUser><catiaFileToUpload>BPIN</catiaFileToUpload>",
+                        "WORKING"),
+          E2ESyncAnswer(E2EBomCreated("BPIN", "Leaf"), "SUCCEEDED"),
+          kSyncSucceeded});
+  pdmserver::PdmRule create;
+  create.operation = "createItem";
+  create.returnText = E2ECreateItemAnswer("BPIN");
+  m_Server.AddRule(create);
+  // The sub-assembly's sub-parts: the relation of the new pin is created.
+  for (const char* operation : {"invoke", "synchronizeSubParts"}) {
+    pdmserver::PdmRule subParts;
+    subParts.operation = operation;
+    subParts.function = "synchronizeSubParts";
+    subParts.returnText = "<response><function name=\"synchronizeSubParts\"></function></response>";
+    m_Server.AddRule(subParts);
+  }
+  m_Server.ClearReceived();
+
+  QKTUpdateRunHandle spRun = UpdateThroughDialog();
+  ASSERT_TRUE(spRun != nullptr);
+  EXPECT_FALSE(spRun->IsEnded());
+  ASSERT_EQ(tstupdateui::Count("OpenSyncClassAttrsDialog"), 1);
+  EXPECT_EQ(tstupdateui::g_SyncRequest.m_usPdmClassName.StdString(), "Leaf");
+  CATListValCATUnicodeString Names, Values;
+  Names.Append("Name");
+  Values.Append("pin");
+  const HRESULT hr = tstupdateui::AnswerSync(Names, Values);
+  EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+  EXPECT_TRUE(spRun->IsEnded());
+  EXPECT_EQ(Received("createItem"), 1);
+  // The new part's transaction takes two exchanges; the sub-assembly that now places it and the
+  // assembly one each.
+  std::vector<std::string> synchronized;
+  for (const auto& r : m_Server.Received()) {
+    const std::string text = r.Part("request").value_or("");
+    if (pdmserver::FunctionNameOf(text) != "synchronizePart") continue;
+    const size_t at = text.find("<partNumber>");
+    synchronized.push_back(at == std::string::npos ? "" : text.substr(at + 12, text.find('<', at + 12) - at - 12));
+  }
+  EXPECT_EQ(synchronized, std::vector<std::string>({"BPIN", "BPIN", "BSUB", "BASM"}));
+  // The sub-assembly's sub-parts: only the new pin's placement asks for a relation.
+  std::vector<std::string> subParts;
+  for (const auto& r : m_Server.Received()) {
+    const std::string text = r.Part("request").value_or("");
+    if (pdmserver::FunctionNameOf(text) == "synchronizeSubParts") subParts.push_back(text);
+  }
+  ASSERT_EQ(subParts.size(), 1u);
+  const std::string children = subParts[0].substr(subParts[0].find("<children>"));
+  EXPECT_NE(children.find("<o action=\"create\"><a name=\"Class\">Leaf</a><a name=\"Key\">P-BPIN</a>"), std::string::npos)
+      << children;
+  EXPECT_NE(children.find("<a name=\"CatiaInstanceName\">BPin.1</a>"), std::string::npos) << children;
+  EXPECT_EQ(children.find("BBolt.1"), std::string::npos) << children;
+  std::vector<std::string> list = TransferList();
+  std::sort(list.begin(), list.end());
+  EXPECT_EQ(list, std::vector<std::string>({"F-BPIN|FO-F-BPIN|" + File("BPIN.CATPart") + "|-|false",
+                                            "F-BSUB|FO-F-BSUB|" + File("BSub.CATProduct") + "|-|false"}));
   EXPECT_EQ(Received("updatePdmFileData"), 1);
   EXPECT_EQ(BoxIds(), std::vector<std::string>());
   EXPECT_EQ(InfoList(), std::vector<std::string>());

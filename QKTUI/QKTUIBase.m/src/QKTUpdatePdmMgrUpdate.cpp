@@ -1,5 +1,8 @@
 // The update manager's run of an update: Execute (collect, confirm, dialog or update), DoUpdate
 // (synchronize, register a drawing or update at once, report) and the simple update.
+#include <new>
+#include <vector>
+
 #include "CATFrmLayout.h"
 #include "CATFrmEditor.h"
 #include "CATFrmWindow.h"
@@ -26,6 +29,7 @@
 #include "QKTUpdateUtil.h"
 #include "QKTUpdateUISeam.h"
 #include "QKTUserInterfaceUtil.h"
+#include "QKTWarning.h"
 
 namespace {
 
@@ -342,6 +346,16 @@ HRESULT QKTUpdatePdmMgr::DoSimpleUpdate(CATBoolean bAllTransactionsSuccessful) {
         QKT_TRACE("QKTUpdatePdmMgr::DoSimpleUpdate -> node '" + usNode + "' does not have a file yet, uploading the file.");
       }
     }
+  }
+  // A new document that has no PDM file object is not sent; the user is told so instead of the
+  // update ending as if it had gone to the PDM.
+  for (int i = 1; i <= m_IsolatedPsnNodesForUpdate.Size(); i++) {
+    QKTWarning* pNotSent = new (std::nothrow) QKTWarning("QKTUpdatePdmMgr.NewDocumentNotSent_1530", "QKTUserMessages");
+    if (!pNotSent) return QKTReturnAssertionFailed("pNotSent != NULL", __LINE__, __FILE__);
+    pNotSent->SetNLSParameters(
+        std::vector<CATUnicodeString>{i <= IsolatedDocNames.Size() ? IsolatedDocNames[i] : CATUnicodeString()});
+    QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pNotSent),
+                 "QKTGlobVarsUtil::AddMessageToInfoListDialog");
   }
   QKTTraceUtil::PrintPsnNodeForUpdateList(m_WritablePsnNodesForUpdate,
                                           "QKTUpdatePdmMgr::DoSimpleUpdate -> WritableDocNames(2):");
