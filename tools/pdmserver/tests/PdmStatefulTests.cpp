@@ -715,6 +715,17 @@ TEST(PdmStatefulService, TheExternalClientAndTheFileTransceiverWorkAgainstIt) {
   service.server.ReadState([&](const PdmStateView& v) {
     EXPECT_EQ(ReadTextFile(Item(v, "D-300").versions.back().path), ReadTextFile(path));
   });
+  // The list's create-new-version and versioning fields: either one true makes a new version,
+  // neither replaces the newest.
+  struct VersionCase {
+    const char* fields;
+    size_t versions;
+  } versionCases[] = {{"-|false", 1}, {"true|false", 2}, {"-|true", 3}, {"TRUE|-", 4}, {"false|false", 4}};
+  for (const VersionCase& vc : versionCases) {
+    SCOPED_TRACE(vc.fields);
+    EXPECT_EQ(transceiver("upload", "D-300||" + path + "|" + vc.fields + "\n\n\n"), 0) << ReadTextFile(exmap.File("cft.log"));
+    service.server.ReadState([&](const PdmStateView& v) { EXPECT_EQ(Item(v, "D-300").versions.size(), vc.versions); });
+  }
   EXPECT_EQ(soapclient("Revise", Request("revise", O("P-300", A("itemtype", "Part")))), 0);
   EXPECT_NE(ReadTextFile(exmap.File("QKTReviseResponse.xml")).find("<v name=\"QktSupersedes\">P-300</v>"), std::string::npos);
   EXPECT_EQ(soapclient("Logout", ""), 0);
