@@ -28,6 +28,7 @@ struct PdmNames {
   std::string fileName = "native_file";
   std::string revision = "revision";
   std::string state = "state";
+  std::string version;  // when set: a file item's number of versions is answered as this attribute
 };
 
 struct PdmFileVersion {

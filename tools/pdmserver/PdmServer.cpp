@@ -563,6 +563,7 @@ bool PdmServer::Start(int iPort, std::string* oError) {
   }
   d.soap = soap;
   d.port = port;
+  if (d.stateful) d.stateful->ServeAt(d.tlsCertificateFile.empty() ? "http" : "https", "127.0.0.1", port);
   d.thread = std::thread([&d] { d.Run(); });
   return true;
 }

@@ -292,7 +292,10 @@ struct PdmStatefulService::Impl {
   void WriteItem(PdmXmlOut& out, const PdmItem& iItem, const std::string& iUser) const {
     const PdmNames& n = N();
     out.Open("o").A(n.key, iItem.key).A(n.cls, iItem.cls);
-    for (const auto& [name, value] : iItem.attrs) out.A(name, value);
+    const bool version = !n.version.empty() && !iItem.versions.empty();
+    for (const auto& [name, value] : iItem.attrs)
+      if (!version || name != n.version) out.A(name, value);
+    if (version) out.A(n.version, std::to_string(iItem.versions.size()));
     PdmPairs info = iItem.info;
     Set(info, "QktKey", iItem.key);
     Set(info, "QktIsCheckedOutBy", iItem.lockedBy);
@@ -306,7 +309,12 @@ struct PdmStatefulService::Impl {
     Set(info, "QktHasFile", iItem.versions.empty() ? "false" : "true");
     if (!iItem.versions.empty()) Set(info, "QktLastUpdate", iItem.versions.back().lastUpdate);
     if (const std::string* number = iItem.Attr(n.partNumber)) Set(info, "CatiaPartNumber", *number);
-    if (const std::string* file = iItem.Attr(n.fileName)) Set(info, "CatiaFileName", *file);
+    if (const std::string* file = iItem.Attr(n.fileName)) {
+      Set(info, "CatiaFileName", *file);
+      // The file object's name (its file name without extension) and class: the client keys
+      // the CATIA files of a session by it. A value the dataset gives stays.
+      if (!Find(info, "QktPdmFileObjInfo")) Set(info, "QktPdmFileObjInfo", file->substr(0, file->rfind('.')) + "/" + iItem.cls);
+    }
     if (!iItem.supersedes.empty()) Set(info, "QktSupersedes", iItem.supersedes);
     InfoList(out, info);
     out.Close("o");
@@ -546,15 +554,40 @@ struct PdmStatefulService::Impl {
     return true;
   }
 
+  // The CATIA file objects of a part (through the part-to-file relation): a part's lock
+  // covers them, so that the user who checked the part out may also write its documents.
+  std::vector<const PdmItem*> FilesOf(const PdmItem& iPart) const {
+    std::vector<const PdmItem*> files;
+    if (data.rules.partFileRelation.empty()) return files;
+    for (const std::string& rk : data.state.RelationsFrom(iPart.key)) {
+      const PdmRelation* r = data.state.Relation(rk);
+      if (r->cls != data.rules.partFileRelation) continue;
+      if (const PdmItem* file = data.state.Item(r->right)) files.push_back(file);
+    }
+    return files;
+  }
+
   bool CheckOut(Call& c) {
     std::vector<const PdmItem*> items;
     if (!Items(c, items)) return false;
-    for (const PdmItem* item : items)
+    std::vector<const PdmItem*> files;
+    for (const PdmItem* item : items) {
       if (!NotLockedByOther(c, *item)) return false;
+      for (const PdmItem* file : FilesOf(*item)) {
+        if (!NotLockedByOther(c, *file)) return false;
+        files.push_back(file);
+      }
+    }
     for (const PdmItem* item : items) {
       if (item->lockedBy != c.user) c.changed = true;
       S().SetLock(item->key, c.user);
       Item(c, item->key);
+    }
+    for (const PdmItem* file : files) {
+      if (file->lockedBy == c.user) continue;
+      c.changed = true;
+      S().SetLock(file->key, c.user);
+      Item(c, file->key);
     }
     return true;
   }
@@ -564,9 +597,18 @@ struct PdmStatefulService::Impl {
     if (!Items(c, items)) return false;
     for (const PdmItem* item : items)
       if (!Holder(c, *item)) return false;
+    std::vector<const PdmItem*> files;
+    for (const PdmItem* item : items)
+      for (const PdmItem* file : FilesOf(*item))
+        if (file->lockedBy == c.user) files.push_back(file);
     for (const PdmItem* item : items) {
       S().SetLock(item->key, "");
       Item(c, item->key);
+    }
+    for (const PdmItem* file : files) {
+      if (file->lockedBy.empty()) continue;  // also named in the request
+      S().SetLock(file->key, "");
+      Item(c, file->key);
     }
     c.changed = true;
     return true;
@@ -1443,5 +1485,26 @@ void PdmStatefulService::Read(const std::function<void(const PdmStateView&)>& iR
 }
 
 const std::string& PdmStatefulService::IncomingFolder() const { return m->incoming; }
+
+void PdmStatefulService::ServeAt(const std::string& iProtocol, const std::string& iHost, int iPort) {
+  std::lock_guard<std::mutex> lock(m->mutex);
+  std::string error;
+  PdmXmlDoc doc = PdmParseXml(m->data.sessionObject, "the session information", error);
+  if (!doc) return;  // it was parsed when the dataset was loaded
+  xmlNode* o = xmlDocGetRootElement(doc.get());
+  const std::pair<const char*, std::string> target[] = {{"FileServiceRequestTarget_Protocol", iProtocol},
+                                                        {"FileServiceRequestTarget_Host", iHost},
+                                                        {"FileServiceRequestTarget_Port", std::to_string(iPort)}};
+  for (const auto& [name, value] : target) {
+    xmlNode* found = nullptr;
+    for (xmlNode* a : PdmChildren(o, "a"))
+      if (PdmAttr(a, "name") == name) found = a;
+    if (!found) continue;  // a dataset that names no file service keeps naming none
+    // Sets the text as it stands (xmlNodeSetContent would read entity references in it).
+    xmlNodeSetContent(found, nullptr);
+    xmlNodeAddContentLen(found, BAD_CAST value.data(), static_cast<int>(value.size()));
+  }
+  m->data.sessionObject = PdmDump(o);
+}
 
 }  // namespace pdmserver

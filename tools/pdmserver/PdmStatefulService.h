@@ -48,6 +48,10 @@ class PdmStatefulService {
   void Read(const std::function<void(const PdmStateView&)>& iReader) const;
   // Where uploads are streamed to while they arrive, before they join the file store.
   const std::string& IncomingFolder() const;
+  // The address the service listens on: where the session information names the file
+  // service's target (protocol, host, port), it names this one in place of what the dataset
+  // wrote, so that a client reaches the files of a service whose port was chosen at its start.
+  void ServeAt(const std::string& iProtocol, const std::string& iHost, int iPort);
 
   // The longest request text taken; a longer one is refused whole.
   static constexpr size_t kMaxRequestBytes = 32u << 20;

@@ -63,6 +63,21 @@ std::vector<std::string> DemoProcessesNaming(const std::string& iText) {
   return found;
 }
 
+// The last progress line of a task ("[TASK] ..." to the end of its line); "" when the task
+// printed none. Progress goes to standard error as it happens while the trace on standard output
+// is written in blocks, so in the output of both a progress line may begin inside a trace line.
+std::string DemoLastProgressLine(const std::string& iOutput, const std::string& iTask) {
+  const size_t at = iOutput.rfind("[" + iTask + "] ");
+  if (at == std::string::npos) return std::string();
+  return iOutput.substr(at, iOutput.find('\n', at) - at);
+}
+
+size_t DemoCount(const std::string& iText, const std::string& iPart) {
+  size_t count = 0;
+  for (size_t at = iText.find(iPart); at != std::string::npos; at = iText.find(iPart, at + 1)) ++count;
+  return count;
+}
+
 TEST(CadhostDemo, TheSessionRunsThroughTheRunScriptAndGivesNoPasswordAway) {
   TempFolder folder;
   const std::string demo = folder.File("demo");
@@ -75,9 +90,23 @@ TEST(CadhostDemo, TheSessionRunsThroughTheRunScriptAndGivesNoPasswordAway) {
                     folder.Path(), 240);
   EXPECT_EQ(run.exitCode, 0) << run.output;
   for (const char* line : {"> set QKTLoginPassword $QKT_DEMO_PASSWORD\n", "> expect session-window.txt\n",
+                           "> expect session-updated.txt\n", "> expect session-versions.txt\n",
                            "> command QKTGenWksLogoutCmdHdr\n"})
     EXPECT_THAT(run.output, ::testing::HasSubstr(line));
   EXPECT_EQ(DemoLeak(run.output), "") << "in the output and its trace";
+  // Of the progress lines only each task's last one is compared: the load's and the update's.
+  const std::pair<const char*, const char*> lastLines[] = {
+      {"load A-100", "[load A-100] 5/5 A-100.CATProduct 1 KB"},
+      {"QKTUpdatePdmMgr", "[QKTUpdatePdmMgr] 5/5 Done"},
+  };
+  for (const auto& [task, line] : lastLines) EXPECT_EQ(DemoLastProgressLine(run.output, task), line) << run.output;
+  // What the session left in the PDM: the added bolt is a new instance of the bolt already
+  // there (no new item), the drive unit's model has a second version and nothing stays locked.
+  const std::string state = ReadTextFile(demo + "/state/state.xml");
+  EXPECT_EQ(DemoCount(state, "<o>"), 9u) << state;
+  EXPECT_THAT(state, ::testing::HasSubstr("{P-301.3}")) << state;
+  EXPECT_EQ(DemoCount(state, "<file path=\""), 6u) << state;  // five files, the drive unit's twice
+  EXPECT_THAT(state, ::testing::Not(::testing::HasSubstr("QktIsCheckedOutBy"))) << state;
   // Neither in the exchange map, the service's state, the users file nor the recorded command lines.
   for (const std::filesystem::directory_entry& entry : std::filesystem::recursive_directory_iterator(demo)) {
     if (!entry.is_regular_file()) continue;

@@ -163,12 +163,16 @@ std::string Escaped(const std::string& iText) {
   return out;
 }
 
-std::string FileRequest(const char* iFunction, const std::string& iKey, const std::string& iFileName) {
+std::string FileRequest(const char* iFunction, const std::string& iKey, const std::string& iFileName,
+                        bool iNewVersion = false) {
   std::string request = std::string("<request><function name=\"") + iFunction + "\"><o><a name=\"key\">" +
                         Escaped(iKey) + "</a>";
   if (!iFileName.empty()) request += "<a name=\"QktUploadFileName\">" + Escaped(iFileName) + "</a>";
+  if (iNewVersion) request += "<a name=\"QktCreateNewVersion\">true</a>";
   return request + "</o></function></request>";
 }
+
+bool TrueText(const std::string& iText) { return iText == "true" || iText == "True" || iText == "TRUE"; }
 
 std::string BaseName(const std::string& iPath) {
   const size_t slash = iPath.rfind('/');
@@ -338,7 +342,10 @@ class Client {
     _ns1__uploadResponse resp;
     Header(m_session);
     req.system = Dup("");
-    req.request = Dup(FileRequest("upload", iRecord.key, BaseName(iRecord.path)));
+    // A new version of the file when the file node asks for one or the user chose versioning;
+    // otherwise the upload replaces the newest version.
+    req.request = Dup(FileRequest("upload", iRecord.key, BaseName(iRecord.path),
+                                  TrueText(iRecord.newVersion) || TrueText(iRecord.versioning)));
     ns5__Data* data = soap_new_ns5__Data(m_soap);
     data->__ptr = reinterpret_cast<unsigned char*>(Dup(iRecord.path));
     data->__size = 0;

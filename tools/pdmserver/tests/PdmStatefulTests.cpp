@@ -279,6 +279,23 @@ std::vector<Sequence> Sequences() {
          "<v name=\"QktIsEditAllowed\">true</v>"},
         {"bob", "invoke", Request("checkOut", O("L-1")), "checked out by carol"}}},
 
+      {"a part's lock covers its CATIA file",
+       {{"alice", "login", "", "success=\"true\""},
+        {"bob", "login", "", "success=\"true\""},
+        {"alice", "invoke", Request("checkOut", O("T-2")), "<a name=\"id\">TD-2</a>", "", [](const PdmStateView& v) {
+           EXPECT_EQ(Item(v, "T-2").lockedBy, "alice");
+           EXPECT_EQ(Item(v, "TD-2").lockedBy, "alice");
+         }},
+        {"bob", "invoke", Request("checkOut", O("TD-2")), "checked out by alice"},
+        {"bob", "invoke", Request("checkOut", O("TD-1")), "QktIsCheckedOutBy\">bob"},
+        {"alice", "invoke", Request("checkOut", O("T-1")), "TD-1&quot; is checked out by bob", "",
+         [](const PdmStateView& v) { EXPECT_EQ(Item(v, "T-1").lockedBy, ""); }},
+        {"alice", "invoke", Request("checkIn", O("T-2")), "<a name=\"id\">TD-2</a>", "", [](const PdmStateView& v) {
+           EXPECT_EQ(Item(v, "T-2").lockedBy, "");
+           EXPECT_EQ(Item(v, "TD-2").lockedBy, "");
+           EXPECT_EQ(Item(v, "TD-1").lockedBy, "bob");
+         }}}},
+
       {"check-in and upload by a non-holder",
        {{"alice", "login", "", "success=\"true\""},
         {"bob", "login", "", "success=\"true\""},
@@ -589,6 +606,13 @@ TEST(PdmStatefulService, TheDemoDatasetLoadsAndAnswersItsQuery) {
   EXPECT_NE(answer.find("<a name=\"id\">A-100</a>"), std::string::npos) << answer;
   EXPECT_NE(answer.find("<a name=\"id\">A-200</a>"), std::string::npos) << answer;
   EXPECT_EQ(answer.find("P-300"), std::string::npos) << answer;
+  // The file service it names is itself, at the port it listens on (the dataset names another).
+  const std::string information =
+      client.Send(url, "invoke", session, "", Request("getQktSessionInformation", ""), "", nullptr, nullptr);
+  for (const std::string& target : {A("FileServiceRequestTarget_Protocol", "http"), A("FileServiceRequestTarget_Host", "127.0.0.1"),
+                                    A("FileServiceRequestTarget_Port", std::to_string(service.server.Port())),
+                                    A("FileServiceRequestTarget_WebAppRoot", "ZORTA")})
+    EXPECT_NE(information.find(target), std::string::npos) << target << "\n" << information;
   // The structure below the gearbox, and the models of its parts through the demo's PDM tree
   // (object classes as the add-in writes them, "{ A B }", and as "A|B").
   const std::string expanded = client.Send(url, "multiExpand", session, "",
@@ -615,6 +639,12 @@ TEST(PdmStatefulService, TheDemoDatasetLoadsAndAnswersItsQuery) {
     EXPECT_NE(models.find(std::string(">") + key + "<"), std::string::npos) << key << "\n" << models;
   for (const char* key : {"A-100", "D-100", "W-100"})
     EXPECT_EQ(models.find(std::string(">") + key + "<"), std::string::npos) << key << "\n" << models;
+  // Each CATIA file names its file object (file name without extension, "/", class): the
+  // client keys the files of its session by it.
+  for (const char* info : {"<v name=\"QktPdmFileObjInfo\">A-200/CAD Product</v>", "<v name=\"QktPdmFileObjInfo\">P-301/CAD Document</v>"})
+    EXPECT_NE(models.find(info), std::string::npos) << info << "\n" << models;
+  // A file's number of versions, as the dataset's rules name it.
+  EXPECT_NE(models.find("<a name=\"native_file\">A-200.CATProduct</a><a name=\"generation\">1</a>"), std::string::npos) << models;
   // A file's version time in the form the add-in reads ("YYYY-MM-DDTHH:MM:SS.mmm").
   EXPECT_NE(models.find("<v name=\"QktLastUpdate\">2026-01-01T00:00:00.001</v>"), std::string::npos) << models;
   const std::string invoked = client.Send(
@@ -685,6 +715,17 @@ TEST(PdmStatefulService, TheExternalClientAndTheFileTransceiverWorkAgainstIt) {
   service.server.ReadState([&](const PdmStateView& v) {
     EXPECT_EQ(ReadTextFile(Item(v, "D-300").versions.back().path), ReadTextFile(path));
   });
+  // The list's create-new-version and versioning fields: either one true makes a new version,
+  // neither replaces the newest.
+  struct VersionCase {
+    const char* fields;
+    size_t versions;
+  } versionCases[] = {{"-|false", 1}, {"true|false", 2}, {"-|true", 3}, {"TRUE|-", 4}, {"false|false", 4}};
+  for (const VersionCase& vc : versionCases) {
+    SCOPED_TRACE(vc.fields);
+    EXPECT_EQ(transceiver("upload", "D-300||" + path + "|" + vc.fields + "\n\n\n"), 0) << ReadTextFile(exmap.File("cft.log"));
+    service.server.ReadState([&](const PdmStateView& v) { EXPECT_EQ(Item(v, "D-300").versions.size(), vc.versions); });
+  }
   EXPECT_EQ(soapclient("Revise", Request("revise", O("P-300", A("itemtype", "Part")))), 0);
   EXPECT_NE(ReadTextFile(exmap.File("QKTReviseResponse.xml")).find("<v name=\"QktSupersedes\">P-300</v>"), std::string::npos);
   EXPECT_EQ(soapclient("Logout", ""), 0);
