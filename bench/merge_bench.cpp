@@ -14,11 +14,14 @@
 //   - memory: the resident growth of the process over the nodes merged (the graph with the
 //     DOM it keeps) beside the response's bytes per node, and the resident size after merging
 //     and emptying the graph ten times beside the size after the first time.
+//   - once, where the heap bytes of a merged graph go, per node: the libxml2 tree, the host DOM,
+//     the element components, the merge's own pieces.
 // Targets: DOM and merge of 10^5 nodes at most 3 times the bare parse (4 into a filled graph);
 // 10 times the nodes (10^4 to 10^5) at most 12 times the time; the graph at most twice the
 // response's bytes per node; a dropped relation costs at 10^5 at most 1.5 times what it costs
 // at 10^4; an emptied graph gives its memory back (within 10%).
 #include <libxml/parser.h>
+#include <malloc.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,11 +31,14 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "BenchTarget.h"
+#include "CATDOMDirectAccess.h"
 #include "CATError.h"
 #include "CATGetEnv.h"
 #include "CATIDOMDocument.h"
+#include "CATIDOMElement.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTIPdmNodeCont.h"
@@ -88,6 +94,64 @@ double Resident() {
   if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
   std::fclose(f);
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+int NodesIn(const QKTIPdmNodeCont_var& ispGraph);
+
+// The bytes the allocator has handed out and not taken back.
+double HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<double>(info.uordblks) + static_cast<double>(info.hblkhd);
+}
+
+// Where the bytes of a merged graph go, per node: the bare libxml2 tree, the host DOM over it,
+// the element components a walk over every node's "a" elements makes, and the merge (nodes,
+// their extensions and attribute views, the container's indexes and the element components the
+// views hold).
+bool PrintBreakdown(const QKTIPdmNodeCont_var& ispGraph, const std::string& iText) {
+  double base = HeapInUse();
+  xmlDoc* doc = xmlReadMemory(iText.data(), static_cast<int>(iText.size()), "response.xml", nullptr, XML_PARSE_NONET);
+  if (!doc) return false;
+  const double bareTree = HeapInUse() - base;
+  xmlFreeDoc(doc);
+  base = HeapInUse();
+  CATIDOMDocument_var spDoc;
+  {
+    CATUnicodeString usText(iText.c_str());
+    if (FAILED(QKTXmlUtil::GetDomDocumentFromXmlString(&usText, &spDoc, 0))) return false;
+  }
+  const double dom = HeapInUse() - base;
+  double wrappers = 0;
+  {
+    CATIDOMElement_var spRoot;
+    CATListValCATBaseUnknown_var Functions, Items, Attrs;
+    if (FAILED(spDoc->GetDocumentElement(spRoot)) ||
+        FAILED(CATDOMGetChildElements(spRoot, "function", "", "", Functions)) || Functions.Size() != 1)
+      return false;
+    std::vector<CATListValCATBaseUnknown_var> Held;
+    const double before = HeapInUse();
+    for (const char* tag : {"o", "r"}) {
+      if (FAILED(CATDOMGetChildElements(CATIDOMNode_var(Functions[1]), tag, "", "", Items))) return false;
+      for (int i = 1; i <= Items.Size(); ++i) {
+        if (FAILED(CATDOMGetChildElements(CATIDOMNode_var(Items[i]), "a", "", "", Attrs))) return false;
+        Held.push_back(Attrs);
+      }
+      Held.push_back(Items);
+    }
+    wrappers = HeapInUse() - before;
+  }
+  base = HeapInUse();
+  if (FAILED(ispGraph->UpdatePdmGraph(spDoc, nullptr, nullptr))) return false;
+  spDoc = NULL_var;
+  const double merge = HeapInUse() - base;
+  const int nodes = NodesIn(ispGraph);
+  if (nodes <= 0 || FAILED(ispGraph->Cleanup())) return false;
+  std::printf("heap bytes per node: response text %.0f, libxml2 tree %.0f, host DOM %.0f, element components "
+              "of all items and attributes %.0f, the merge (nodes, extensions, views, indexes, components) %.0f; "
+              "graph with its DOM %.0f\n",
+              static_cast<double>(iText.size()) / nodes, bareTree / nodes, dom / nodes, wrappers / nodes,
+              merge / nodes, (dom + merge) / nodes);
+  return true;
 }
 
 double BareParse(const std::string& iText) {
@@ -179,6 +243,7 @@ bool Run(const QKTIPdmNodeCont_var& spGraph) {
     if (!DomAndMerge(spGraph, large, nullptr, nullptr) || FAILED(spGraph->Cleanup())) return Failed();
     (round == 1 ? firstEmptied : lastEmptied) = Resident();
   }
+  if (!PrintBreakdown(spGraph, large)) return Failed();
   std::printf("memory: resident after merging and emptying once %.1f MB, ten times %.1f MB\n", firstEmptied / 1e6,
               lastEmptied / 1e6);
 
