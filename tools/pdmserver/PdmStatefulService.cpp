@@ -306,7 +306,13 @@ struct PdmStatefulService::Impl {
     Set(info, "QktHasFile", iItem.versions.empty() ? "false" : "true");
     if (!iItem.versions.empty()) Set(info, "QktLastUpdate", iItem.versions.back().lastUpdate);
     if (const std::string* number = iItem.Attr(n.partNumber)) Set(info, "CatiaPartNumber", *number);
-    if (const std::string* file = iItem.Attr(n.fileName)) Set(info, "CatiaFileName", *file);
+    if (const std::string* file = iItem.Attr(n.fileName)) {
+      Set(info, "CatiaFileName", *file);
+      // The file object's group, which the add-in reads for every file it records: the name
+      // (the part number it carries, else its key) and the class.
+      const std::string* number = iItem.Attr(n.partNumber);
+      Set(info, "QktPdmFileObjInfo", (number ? *number : iItem.key) + "/" + iItem.cls);
+    }
     if (!iItem.supersedes.empty()) Set(info, "QktSupersedes", iItem.supersedes);
     InfoList(out, info);
     out.Close("o");
