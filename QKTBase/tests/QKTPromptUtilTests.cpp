@@ -203,6 +203,27 @@ TEST_F(PromptTest, LongNameListsAreCut) {
   }
 }
 
+// A prompt's box is named by its kind, the id a script answers it by: a message with OK alone is
+// an information box, the others are questions.
+TEST_F(PromptTest, PromptBoxesAreNamedByTheirKind) {
+  struct Case {
+    int style;
+    const char* name;
+  };
+  const Case cases[] = {{QKT_PROMPT_STYLE_OK, "Information"},
+                        {7, "Information"},
+                        {QKT_PROMPT_STYLE_YES_NO, "Question"},
+                        {QKT_PROMPT_STYLE_YES_NO_CANCEL, "Question"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    CATDialogDriver::QueueAnswer(CATDlgNfyAnswerOK, c.name);
+    (void)QKTPromptUtil::PromptMessage("PdmResponse", static_cast<QKTPromptStyle>(c.style), "", "");
+    const CATDialogDriver::Box box = OnlyBox();
+    EXPECT_EQ(box.id.StdString(), c.name);
+    EXPECT_TRUE(box.scripted);
+  }
+}
+
 TEST_F(PromptTest, ErrorObjectBoxIsTitledByKindAndNumber) {
   QKTWarning* pWarning = new QKTWarning("QKTMessageUtil.ReplaceWrongData_1075", "QKTUserMessages");
   const CATUnicodeString usData("&lt;A&gt; &amp; B"), usParent("P"), usInstance("I.1");

@@ -131,6 +131,9 @@ class QKTSessionDialog : public QKTDialog {
   CATDlgPushButton* m_pDownButton;
   CATDlgPushButton* m_pResetButton;
   CATDlgPushButton* m_pPreviewButton;
+  // A dialog built unseen, only to read the list-view settings: its failure is left to the
+  // dialog that asked for them, which reports its own.
+  bool m_bBuiltUnseen = false;
 };
 
 #endif

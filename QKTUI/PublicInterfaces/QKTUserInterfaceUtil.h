@@ -96,6 +96,12 @@ class QKTUserInterfaceUtil {
   // information list when it holds messages (the caught user message joins it), otherwise one
   // message box for the error (QKTPromptUtil::ShowCaughtError); never both.
   static void ShowFailure(CATError* pError, const char* iFile, int iLine);
+  // The end of a failed command (its work, a progress task it ran included): as ShowFailure,
+  // except that a failure the user could not read (an internal error of the failure checks, or
+  // none at all) is reported as the command's internal error 1510 instead of staying in the
+  // trace, so that no command ends in failure unseen. A session time-out stays unreported (a
+  // new login follows).
+  static void ShowCommandFailure(CATError* pError, const char* iFile, int iLine);
 
   static HRESULT GetSelectedRepNode(QKTIRepNode_var* pspIRepNode);
   // A response shown in the current PDM window when it is usable (made visible when hidden),
@@ -177,5 +183,7 @@ class QKTUserInterfaceUtil {
 
 // In a catch frame: QKT_SHOW_FAILURE(pError);
 #define QKT_SHOW_FAILURE(pError) QKTUserInterfaceUtil::ShowFailure((pError), __FILE__, __LINE__)
+// In the catch frame that ends a command: QKT_SHOW_COMMAND_FAILURE(pError);
+#define QKT_SHOW_COMMAND_FAILURE(pError) QKTUserInterfaceUtil::ShowCommandFailure((pError), __FILE__, __LINE__)
 
 #endif

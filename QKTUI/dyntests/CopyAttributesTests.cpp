@@ -71,7 +71,8 @@ class ClientStateCmdTest : public FormTest {
 };
 
 // A target rep node's PDM node replaces the clipboard node; a node without PDM node clears it;
-// a failing rep node and a selection of no node leave it as it was, without a message.
+// a failing rep node and a selection of no node leave it as it was, and the command's internal
+// failure is shown in the one box 1510.
 TEST_F(ClientStateCmdTest, CopyAttributesKeepsTheNodeOfItsTarget) {
   const CATBaseUnknown_var spFirst = TSTGraphObj::Create("K-1", "Part");
   const CATBaseUnknown_var spSecond = TSTGraphObj::Create("K-2", "Part");
@@ -79,27 +80,32 @@ TEST_F(ClientStateCmdTest, CopyAttributesKeepsTheNodeOfItsTarget) {
     const char* name;
     CATBaseUnknown_var repNode;  // NULL_var: the current selection (none)
     std::string clipboard;
+    bool box1510;
   } rows[] = {
-      {"first node", TSTCopyRepNode::Create(spFirst, false), "K-1"},
-      {"second node replaces it", TSTCopyRepNode::Create(spSecond, false), "K-2"},
-      {"failing rep node", TSTCopyRepNode::Create(spFirst, true), "K-2"},
-      {"nothing selected", NULL_var, "K-2"},
-      {"rep node without PDM node", TSTCopyRepNode::Create(NULL_var, false), "<none>"},
+      {"first node", TSTCopyRepNode::Create(spFirst, false), "K-1", false},
+      {"second node replaces it", TSTCopyRepNode::Create(spSecond, false), "K-2", false},
+      {"failing rep node", TSTCopyRepNode::Create(spFirst, true), "K-2", true},
+      {"nothing selected", NULL_var, "K-2", true},
+      {"rep node without PDM node", TSTCopyRepNode::Create(NULL_var, false), "<none>", false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     CATDialogDriver::Reset();
+    if (row.box1510) CATDialogDriver::QueueAnswer(CATDlgNfyAnswerOK, "1510");
     EXPECT_TRUE(Run("QKTCopyAttributesCmd", static_cast<CATBaseUnknown*>(row.repNode)));
     EXPECT_EQ(ClipboardKey(), row.clipboard);
-    EXPECT_TRUE(CATDialogDriver::GetShownBoxes().empty());
+    EXPECT_EQ(CATDialogDriver::GetShownBoxes().size(), row.box1510 ? 1u : 0u);
+    EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty());
   }
 }
 
-// Without a selected product the type goes nowhere: an internal error, traced only.
+// Without a selected product the type goes nowhere: an internal error, shown in the box 1510.
 TEST_F(ClientStateCmdTest, SetPdmNodeTypeWithoutASelectedProductChangesNothing) {
   const CATUnicodeString usType("Part");
+  CATDialogDriver::QueueAnswer(CATDlgNfyAnswerOK, "1510");
   EXPECT_TRUE(Run("QKTSetPdmNodeTypeCmd", const_cast<CATUnicodeString*>(&usType)));
-  EXPECT_TRUE(CATDialogDriver::GetShownBoxes().empty());
+  EXPECT_EQ(CATDialogDriver::GetShownBoxes().size(), 1u);
+  EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty());
 }
 
 }  // namespace

@@ -55,24 +55,26 @@ TEST_F(DialogCommandsTest, EachCommandOpensItsDialogAndEnds) {
     const char* cls;
     void* argument;
     const char* dialog;  // the dialog shown afterwards; "" none
+    std::vector<std::string> boxes;
   } rows[] = {
-      {"QKTCreateCmd", nullptr, "QKTCreateDialog"},
-      {"QKTCtxCreateCmd", &docInfo, "QKTCreateClassAttrsDialog"},
-      {"QKTDynamicActionsCmd", nullptr, "QKTDynamicActionsCmdDialog"},
-      {"QKTRegisterCmd", nullptr, ""},
-      // The context create without a schema object: an internal error, traced only.
-      {"QKTCtxCreateCmd", &emptyInfo, ""},
+      {"QKTCreateCmd", nullptr, "QKTCreateDialog", {}},
+      {"QKTCtxCreateCmd", &docInfo, "QKTCreateClassAttrsDialog", {}},
+      {"QKTDynamicActionsCmd", nullptr, "QKTDynamicActionsCmdDialog", {}},
+      {"QKTRegisterCmd", nullptr, "", {}},
+      // The context create without a schema object: an internal error, shown in the box 1510.
+      {"QKTCtxCreateCmd", &emptyInfo, "", {"1510"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.cls);
     CATDialogDriver::Reset();
+    for (const std::string& box : row.boxes) CATDialogDriver::QueueAnswer(CATDlgNfyAnswerOK, box.c_str());
     EXPECT_TRUE(StartCommand(row.cls, row.argument));
     for (const char* name : {"QKTCreateDialog", "QKTCreateClassAttrsDialog", "QKTDynamicActionsCmdDialog"}) {
       CATDlgDialog* pShown = Dialog(name);
       EXPECT_EQ(pShown != nullptr, std::string(name) == row.dialog) << name;
       if (pShown) pShown->RequestDelayedDestruction();
     }
-    EXPECT_THAT(BoxIds(), ::testing::IsEmpty());
+    EXPECT_EQ(BoxIds(), row.boxes);
     CATDialogDriver::EndEvent();
   }
 }

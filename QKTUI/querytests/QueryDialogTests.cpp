@@ -9,6 +9,7 @@
 #include "CATDlgFrame.h"
 #include "QKTFormAttrListCont.h"
 #include "QKTIPdmNode.h"
+#include "QKTSchemaManager.h"
 #include "QueryTestSupport.h"
 
 namespace tstquery {
@@ -426,3 +427,22 @@ TEST_F(QueryTest, DeletingAsksThenDeletesInThePdmAndRemovesTheLines) {
 }
 
 }  // namespace
+
+// A class offered for queries whose schema lacks its "Query" form: the dialog cannot be built
+// and the user is told once (box 1006), not once per place that meets the missing form.
+TEST_F(QueryTest, AMissingQueryFormIsReportedOnce) {
+  std::string schema = tstquery::Schema(m_Server.Port(), tstquery::AllButtons());
+  const size_t doc = schema.find("<object name=\"Doc\"");
+  const size_t form = schema.find("<form name=\"Query\">", doc);
+  ASSERT_NE(form, std::string::npos);
+  schema.erase(form, schema.find("</form>", form) + 7 - form);
+  ASSERT_TRUE(WriteTextFile(m_Folder.File("schema.xml"), schema));
+  GlobalSchemaManager.Empty();
+  CATDialogDriver::Reset();
+  CATDialogDriver::QueueAnswer(CATDlgNfyAnswerOK, "1006");
+  (void)OpenQueryDialog();
+  CATDialogDriver::EndEvent();
+  std::vector<std::string> ids;
+  for (const CATDialogDriver::Box& box : CATDialogDriver::GetShownBoxes()) ids.push_back(box.id.StdString());
+  EXPECT_EQ(ids, std::vector<std::string>{"1006"});
+}

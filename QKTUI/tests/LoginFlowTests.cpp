@@ -207,12 +207,19 @@ TEST_F(LoginFlowTest, SchemataChooseTheWayToTheLoginDialog) {
     const char* system;
     const char* language;
     const char* dateFormat;
+    // The lines of the chooser's language combo at OK, and the language's text stored: the
+    // schema's display names, as no catalog knows them.
+    std::vector<std::string> languageLines;
+    const char* languageDisplay;
   };
   const std::vector<Row> rows = {
-      {"1x1", {"Aras/Std:en=QKT_Standard"}, false, -1, -1, "Aras", "en", "QKT_Standard"},
-      {"1x2 second language", {"Aras/Std:en=QKT_Standard,de=German"}, true, -1, 1, "Aras", "de", "German"},
-      {"2xn second system", {"Aras/Std:en=QKT_Standard", "Matrix/Mx:fr=French,de=German"}, true, 1, -1, "Matrix", "fr", "French"},
-      {"2xn first system", {"Aras/Std:en=QKT_Standard", "Matrix/Mx:fr=French,de=German"}, true, -1, -1, "Aras", "en", "QKT_Standard"},
+      {"1x1", {"Aras/Std:en=QKT_Standard"}, false, -1, -1, "Aras", "en", "QKT_Standard", {}, "NLS_en"},
+      {"1x2 second language", {"Aras/Std:en=QKT_Standard,de=German"}, true, -1, 1, "Aras", "de", "German",
+       {"NLS_en", "NLS_de"}, "NLS_de"},
+      {"2xn second system", {"Aras/Std:en=QKT_Standard", "Matrix/Mx:fr=French,de=German"}, true, 1, -1, "Matrix", "fr",
+       "French", {"NLS_fr", "NLS_de"}, "NLS_fr"},
+      {"2xn first system", {"Aras/Std:en=QKT_Standard", "Matrix/Mx:fr=French,de=German"}, true, -1, -1, "Aras", "en",
+       "QKT_Standard", {"NLS_en"}, "NLS_en"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -248,6 +255,15 @@ TEST_F(LoginFlowTest, SchemataChooseTheWayToTheLoginDialog) {
         ASSERT_NE(pCombo, nullptr);
         pCombo->SetSelect(row.pickLanguage, 1);
       }
+      CATDlgCombo* pLanguages = dynamic_cast<CATDlgCombo*>(CATDialogDriver::FindWidget(pChooser, "QKTLanguageCombo"));
+      ASSERT_NE(pLanguages, nullptr);
+      std::vector<std::string> lines;
+      for (int i = 0; i < pLanguages->GetLineCount(); i++) {
+        CATUnicodeString usLine;
+        pLanguages->GetLine(usLine, i);
+        lines.push_back(usLine.StdString());
+      }
+      EXPECT_EQ(lines, row.languageLines);
       std::string error;
       ASSERT_TRUE(CATDialogDriver::PressDialogButton(pChooser, CATDlgDialog::OK, &error)) << error;
       EXPECT_EQ(Dialog("QKTPdmChooserDialog"), nullptr);
@@ -256,6 +272,7 @@ TEST_F(LoginFlowTest, SchemataChooseTheWayToTheLoginDialog) {
     EXPECT_EQ(Stored(&QKTGlobVarsUtil::GetPdmSystem), row.system);
     EXPECT_EQ(Stored(&QKTGlobVarsUtil::GetLanguageId), row.language);
     EXPECT_EQ(Stored(&QKTGlobVarsUtil::GetLanguageDateFormat), row.dateFormat);
+    EXPECT_EQ(Stored(&QKTGlobVarsUtil::GetLanguageDisplay), row.languageDisplay);
     EXPECT_TRUE(CATDialogDriver::GetShownBoxes().empty());
     CATDialogDriver::Close(Dialog("QKTLoginDialog"), nullptr);
   }
@@ -566,7 +583,8 @@ TEST_F(LoginFlowTest, PasswordReachesTheServerAndNothingElse) {
   }
 }
 
-// Schemata the login cannot use end without a dialog: internal failures give no box, the
+// Schemata the login cannot use end without a dialog: a chooser that fails to build closes
+// without a box, the login command that fails on an internal error ends in the one box 1510, the
 // schema file's own error is shown once.
 TEST_F(LoginFlowTest, UnusableSchemataOpenNoDialog) {
   struct Row {
@@ -582,7 +600,7 @@ TEST_F(LoginFlowTest, UnusableSchemataOpenNoDialog) {
   const std::vector<Row> rows = {
       {"several schemata, the first without a visible length",
        noLength + Schema("Matrix", "Mx", {"fr:French"}, UserAndPassword()), {}},
-      {"one schema without languages", noLanguages, {}},
+      {"one schema without languages", noLanguages, {"1510"}},
       {"a schema file that is no XML", "<QKTSchema", {"1001"}},
   };
   for (const Row& row : rows) {

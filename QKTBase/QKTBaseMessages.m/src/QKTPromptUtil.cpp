@@ -192,7 +192,9 @@ QKTPromptResult QKTPromptUtil::PromptMessage(const CATUnicodeString& usInternalM
     const CATUnicodeString usTitle = (usInternalTitleString != "") ? Prompt(usInternalTitleString) : usMessage;
     CATUnicodeString usExtra;
     if (usInternalExtraString != "") usExtra = Prompt(usInternalExtraString);
-    switch (AskQuestion(style, WithExtra(usMessage, usExtra), usTitle)) {
+    // A question is named "Question"; a message with OK alone is an information box and named so.
+    const char* pBoxName = style == kStyleInformationOK ? "Information" : "Question";
+    switch (ShowBox(CreateBox(pBoxName, style), WithExtra(usMessage, usExtra), usTitle)) {
       case CATDlgNfyAnswerOK: Result = QKT_PROMPT_RESULT_OK; break;
       case CATDlgNfyAnswerCancel: Result = QKT_PROMPT_RESULT_CANCEL; break;
       case CATDlgNfyAnswerYes: Result = QKT_PROMPT_RESULT_YES; break;

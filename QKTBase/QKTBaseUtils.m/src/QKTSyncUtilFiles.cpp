@@ -3,6 +3,7 @@
 // them, then, when the link stays broken, a replacement by the file that the PDM expects in
 // the exchange map.
 #include <memory>
+#include <vector>
 
 #include "CATDocument.h"
 #include "CATError.h"
@@ -32,6 +33,7 @@
 #include "QKTRepTreeUtil.h"
 #include "QKTSchemaUtil.h"
 #include "QKTSyncUtil.h"
+#include "QKTSyncUtilScope.h"
 #include "QKTTraceUtil.h"
 
 namespace {
@@ -45,6 +47,18 @@ HRESULT RefreshDocumentOf(const CATIProduct_var& spIProduct) {
   QKT_RETURN_OK;
 }
 
+// The questions the user declined during the running synchronization (none outside one): the
+// linking of a product and the synchronization of its own tree both meet a broken instance, and
+// the user is asked about it once.
+struct QKTSyncDeclinedQuestions {
+  int depth = 0;
+  std::vector<CATUnicodeString> questions;
+};
+QKTSyncDeclinedQuestions& SyncDeclinedQuestions() {
+  static QKTSyncDeclinedQuestions s_declined;
+  return s_declined;
+}
+
 // The question whether the instance is replaced by the expected file.
 bool UserAgreesToReplace(const CATUnicodeString& usFileName, const CATIProduct_var& spIProduct) {
   CATUnicodeString usParams[3];
@@ -53,10 +67,22 @@ bool UserAgreesToReplace(const CATUnicodeString& usFileName, const CATIProduct_v
   (void)QKTPsnTreeUtil::GetInstanceAttributes(spIProduct, &usParams[1], &usParams[2]);
   const CATUnicodeString usMessage =
       CATMsgCatalog::BuildMessage("QKTUserMessages", "QKTMessageUtil.ReplaceWrongData_1075", usParams, 3, "");
-  return QKTPromptUtil::ConfirmBoxYesNo("", usMessage, "") ? true : false;
+  QKTSyncDeclinedQuestions& declined = SyncDeclinedQuestions();
+  for (const CATUnicodeString& usAsked : declined.questions)
+    if (usAsked == usMessage) return false;  // answered No in this synchronization already
+  if (QKTPromptUtil::ConfirmBoxYesNo("", usMessage, "")) return true;
+  if (declined.depth > 0) declined.questions.push_back(usMessage);
+  return false;
 }
 
 }  // namespace
+
+QKTSyncUtilSynchronizationScope::QKTSyncUtilSynchronizationScope() { ++SyncDeclinedQuestions().depth; }
+
+QKTSyncUtilSynchronizationScope::~QKTSyncUtilSynchronizationScope() {
+  QKTSyncDeclinedQuestions& declined = SyncDeclinedQuestions();
+  if (--declined.depth == 0) declined.questions.clear();
+}
 
 HRESULT QKTSyncUtil::RefreshBrokenLink(CATIProduct_var* pspIProductOnPsnNode, unsigned char* pbResetBrokenLinksCalled) {
   QKTDebugUtil debug("QKTSyncUtil::RefreshBrokenLink", 0);

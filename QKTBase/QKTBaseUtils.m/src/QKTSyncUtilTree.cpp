@@ -28,6 +28,7 @@
 #include "QKTPdmSessionUtil.h"
 #include "QKTPsnTreeUtil.h"
 #include "QKTRepTreeUtil.h"
+#include "QKTSyncUtilScope.h"
 #include "QKTFileUtil.h"
 #include "QKTSyncUtil.h"
 #include "QKTTraceUtil.h"
@@ -175,6 +176,7 @@ HRESULT QKTSyncUtil::SynchronizeTrees(QKTIRepNode_var* pspIRepNodeOnQktNode, CAT
                                       const unsigned char& bSynchronizeNewQktNodes,
                                       const unsigned char& bTemporaryLoad, const CATUnicodeString& usFilePrefix) {
   QKTDebugUtil debug("QKTSyncUtil::SynchronizeTrees", 0);
+  const QKTSyncUtilSynchronizationScope scope;
   // 1. Checks.
   QKT_ASSERT(pspIRepNodeOnQktNode != NULL);
   QKT_ASSERT(pspIProductOnPsnNode != NULL);

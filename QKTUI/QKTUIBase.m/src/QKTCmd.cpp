@@ -65,7 +65,7 @@ CATStatusChangeRC QKTCmd::Activate(CATCommand*, CATNotification*) {
                        "QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty");
   }
   CATCatch(CATError, pError) {
-    QKT_SHOW_FAILURE(pError);
+    QKT_SHOW_COMMAND_FAILURE(pError);
     RequestDelayedDestruction();
   }
   CATEndTry;

@@ -1,5 +1,7 @@
 // Bringing the client up to date after the server answered: the PDM graph, the rep trees, the
 // PDM windows; the information list around an action; and the one end of a failure.
+#include <new>
+
 #include "CATDialogDriver.h"
 #include "CATError.h"
 #include "CATFrmLayout.h"
@@ -9,6 +11,7 @@
 #include "QKTCommUtil.h"
 #include "QKTDebugUtil.h"
 #include "QKTDocUtil.h"
+#include "QKTError.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
 #include "QKTGlobVarsUtil.h"
@@ -278,6 +281,24 @@ HRESULT QKTUserInterfaceUtil::UpdateAndShowPdmMessages() {
   QKT_RETURN_OK;
 }
 
+namespace {
+
+// The user's own cancellation (an interrupted load or update) ends the work early but is no
+// failure: it is told like one, yet a strict script does not stop on it.
+bool IsCancelledByUser(const CATError* ipError) {
+  if (!ipError) return false;
+  const CATUnicodeString usId(ipError->GetMsgId());
+  return usId == "QKTMessageUtil.LoadStructureCancelled_1034" || usId == "QKTMessageUtil.UpdatePdmCancelled_1035";
+}
+
+// An error of the failure checks (a failed call, a missing interface, a broken precondition):
+// its text names source lines, nothing a user could act on.
+bool IsInternalError(const CATError* ipError) {
+  return ipError->IsAKindOf("CATInternalError") || CATUnicodeString(ipError->GetMsgCatalog()) == "QKTDebugErrors";
+}
+
+}  // namespace
+
 void QKTUserInterfaceUtil::ShowFailure(CATError* pError, const char* iFile, int iLine) {
   QKTDebugUtil debug("QKTUserInterfaceUtil::ShowFailure", 0);
   QKTIGlobal_var spIGlobal;
@@ -292,5 +313,23 @@ void QKTUserInterfaceUtil::ShowFailure(CATError* pError, const char* iFile, int 
   if (pError && pError->IsAKindOf("QKTMessage")) (void)pDialog->AddMessage(pError);
   pDialog->Show();
   // The host's script driver learns that the failure was reported (a strict script stops).
-  CATDialogDriver::RecordFailureReport("information list");
+  if (!IsCancelledByUser(pError)) CATDialogDriver::RecordFailureReport("information list");
+}
+
+void QKTUserInterfaceUtil::ShowCommandFailure(CATError* pError, const char* iFile, int iLine) {
+  QKTDebugUtil debug("QKTUserInterfaceUtil::ShowCommandFailure", 0);
+  if (pError && !IsInternalError(pError)) {
+    ShowFailure(pError, iFile, iLine);
+    return;
+  }
+  // The cause stays in the trace; the user learns that the command did not complete.
+  QKT_TRACE("QKTUserInterfaceUtil::ShowCommandFailure -> internal error: [" +
+            (pError ? pError->GetNLSMessage() : CATUnicodeString("none")) + "]");
+  CATError* pShown = new (std::nothrow) QKTError("QKTCmd.InternalError_1510", "QKTUserMessages");
+  if (!pShown) {
+    ShowFailure(pError, iFile, iLine);
+    return;
+  }
+  ShowFailure(pShown, iFile, iLine);
+  pShown->Release();
 }

@@ -111,7 +111,7 @@ void QKTCacheModePropertyDialog::FinishCommand(unsigned char ibRun) {
     CATTry {
       QKT_CHECK_HR_THROW(pCmd->Execute(), "m_pQktCmd->Execute");
     }
-    CATCatch(CATError, pError) { QKT_SHOW_FAILURE(pError); }
+    CATCatch(CATError, pError) { QKT_SHOW_COMMAND_FAILURE(pError); }
     CATEndTry;
   }
   pCmd->RequestDelayedDestruction();  // once, however often asked

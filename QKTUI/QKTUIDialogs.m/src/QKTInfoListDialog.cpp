@@ -268,9 +268,11 @@ HRESULT QKTInfoListDialog::AddMessage(CATError* pMessage) {
   QKTDebugUtil debug("QKTInfoListDialog::AddMessage", 0);
   QKT_ASSERT(pMessage != NULL);
   QKTInfoListSection* pList = &m_InternalErrorMessages;
-  if (pMessage->IsAKindOf("QKTError"))
+  if (pMessage->IsAKindOf("QKTError")) {
+    // Reported already as a SOAP response error: listed once, in that section, as a text error.
+    if (m_SoapResponseErrorNlsMessages.Contains(pMessage->GetNLSMessage())) QKT_RETURN_OK;
     pList = &m_UserErrorNlsMessages;
-  else if (pMessage->IsAKindOf("QKTWarning"))
+  } else if (pMessage->IsAKindOf("QKTWarning"))
     pList = &m_UserWarningNlsMessages;
   else if (pMessage->IsAKindOf("QKTInformation"))
     pList = &m_UserInformationNlsMessages;

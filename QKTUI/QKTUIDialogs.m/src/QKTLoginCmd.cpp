@@ -74,8 +74,10 @@ HRESULT QKTLoginCmd::Execute() {
         QKTSchemaLanguageItem* pLanguage = NULL;
         QKT_CHECK_HR(pInstalledLanguages->GetLanguageItemPtr(1, &pLanguage), "pInstalledLanguages->GetLanguageItemPtr");
         QKT_ASSERT(pLanguage != NULL);
-        const CATUnicodeString usLanguageDisplay =
+        // Without a catalog text the language's own display name names it.
+        CATUnicodeString usLanguageDisplay =
             CATMsgCatalog::BuildMessage("QKTSchemaDisplayNames", pLanguage->GetDisplayName().ConvertToChar(), nullptr, 0, "");
+        if (usLanguageDisplay.IsNull()) usLanguageDisplay = pLanguage->GetDisplayName();
         QKT_CHECK_HR(QKTGlobVarsUtil::SetLanguageId(pLanguage->GetName()), "QKTGlobVarsUtil::SetLanguageId");
         QKT_CHECK_HR(QKTGlobVarsUtil::SetLanguageDisplay(usLanguageDisplay), "QKTGlobVarsUtil::SetLanguageDisplay");
         QKT_CHECK_HR(QKTGlobVarsUtil::SetLanguageDateFormat(pLanguage->GetDateFormat()),
@@ -94,7 +96,7 @@ HRESULT QKTLoginCmd::Execute() {
   CATCatch(CATError, pError) {
     // An error thrown on the way (such as a schema file that cannot be read) is reported here
     // and the command ends as after its work.
-    QKT_SHOW_FAILURE(pError);
+    QKT_SHOW_COMMAND_FAILURE(pError);
   }
   CATEndTry;
   RequestDelayedDestruction();

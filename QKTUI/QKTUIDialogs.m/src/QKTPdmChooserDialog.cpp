@@ -147,8 +147,11 @@ HRESULT QKTPdmChooserDialog::BuildLanguagesFromSchema() {
     QKT_CHECK_HR(pInstalledLanguages->GetLanguageItemPtr(j, &pLanguage), "pInstalledLanguages->GetLanguageItemPtr");
     QKT_ASSERT(pLanguage != NULL);
     m_LanguageIds.Append(pLanguage->GetName());
-    m_LanguageDisplays.Append(
-        CATMsgCatalog::BuildMessage("QKTSchemaDisplayNames", pLanguage->GetDisplayName().ConvertToChar(), nullptr, 0, ""));
+    // Without a catalog text the language's own display name names it (never an empty line).
+    CATUnicodeString usLanguageDisplay =
+        CATMsgCatalog::BuildMessage("QKTSchemaDisplayNames", pLanguage->GetDisplayName().ConvertToChar(), nullptr, 0, "");
+    if (usLanguageDisplay.IsNull()) usLanguageDisplay = pLanguage->GetDisplayName();
+    m_LanguageDisplays.Append(usLanguageDisplay);
     m_LanguageDateFormats.Append(pLanguage->GetDateFormat());
   }
   if (!m_pLanguageCombo) {

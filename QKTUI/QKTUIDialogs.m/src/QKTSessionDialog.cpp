@@ -190,7 +190,10 @@ void QKTSessionDialog::Build() {
       AddCallbackId(AddAnalyseNotificationCB(b.source, b.notification, b.method, reinterpret_cast<CATCommandClientData>(b.data)));
   }
   CATCatch(CATError, pError) {
-    QKT_SHOW_FAILURE(pError);
+    if (m_bBuiltUnseen)
+      QKT_TRACE("QKTSessionDialog::Build -> built unseen, failure left to the caller: [" + pError->GetNLSMessage() + "]");
+    else
+      QKT_SHOW_FAILURE(pError);
     RequestDelayedDestruction();
   }
   CATEndTry;

@@ -250,6 +250,7 @@ void QKTSessionDialog::InitListViewCollection() {
   QKTDebugUtil debug("QKTSessionDialog::InitListViewCollection", 0);
   if (s_pQKTListViewObjectCollection) return;
   QKTSessionDialog* pDialog = new QKTSessionDialog();
+  pDialog->m_bBuiltUnseen = true;
   pDialog->Build();
   CATDialog::Destroy(pDialog);
 }
