@@ -330,12 +330,15 @@ class Recorder {
       for (int i = 0; i < 2 && open; ++i) {
         if (!fds[i].revents) continue;
         const ssize_t n = ::recv(fds[i].fd, buffer, sizeof buffer, 0);
+        if (n > 0) {
+          // Kept before they go on: once the proxy has an answer, its bytes are here.
+          std::lock_guard<std::mutex> lock(m_Mutex);
+          (i == 0 ? m_Up : m_Down).append(buffer, static_cast<size_t>(n));
+        }
         if (n <= 0 || !SendAll(fds[1 - i].fd, buffer, static_cast<size_t>(n))) {
           open = false;
           break;
         }
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        (i == 0 ? m_Up : m_Down).append(buffer, static_cast<size_t>(n));
       }
       if (!open) break;
     }

@@ -133,6 +133,9 @@ class QKTSoapComm {
                        CATUnicodeString* oReturn, Faults iFaults);
 
   std::unique_ptr<soap, SoapDeleter> m_pSoap;
+  // Nothing of an earlier call or setting is left in the context: a call need not clean it
+  // first (cleaning costs a walk of the runtime's tables).
+  bool m_bContextClean = false;
   std::string m_DownloadFileName;
   CATUnicodeString m_usTransferProblem;
   CATUnicodeString m_usSessionId;

@@ -131,6 +131,11 @@ bool HoldsUnaskedInput(soap* pSoap) {
   return n != 0;  // readable, hung up, in error, or not to be polled at all
 }
 
+// The runtime's own look at a kept connection before it sends on it (a select). Every call has
+// looked at it already (HoldsUnaskedInput) and closed it when it had anything to read, hung up
+// or failed, so the connection is taken as it is.
+int KeptConnectionChecked(soap*) { return SOAP_OK; }
+
 }  // namespace
 
 void QKTSoapComm::SoapDeleter::operator()(soap* p) const {
@@ -164,6 +169,7 @@ QKTSoapComm::QKTSoapComm() : m_pSoap(soap_new2(kInputMode, kOutputMode)) {
     s_RuntimeReceive = m_pSoap->frecv;
     m_pSoap->fsend = &GuardedSend;
     m_pSoap->frecv = &GuardedReceive;
+    m_pSoap->fpoll = &KeptConnectionChecked;
     // The TLS context (reading the system's CA store costs a tenth of a second) is made when an
     // "https://" endpoint is set or a CA file is named, not for every plain "http://" client.
   }
@@ -250,6 +256,7 @@ int QKTSoapComm::SetTrustedCaFile(const char* iCaFile, std::string* oWhy) {
   // under the old one goes with it.
   DropTlsContext();
   m_CaFile = iCaFile ? iCaFile : "";
+  m_bContextClean = false;  // the fault texts of a refusal are kept in the context
   ERR_clear_error();
   // The server must show a certificate that a trusted CA signed for the endpoint's host name.
   const int rc = soap_ssl_client_context(pSoap, SOAP_SSL_DEFAULT | SOAP_TLSv1_2 | SOAP_TLSv1_3, nullptr, nullptr,
@@ -294,6 +301,7 @@ void QKTSoapComm::CleanContext() {
   soap_end(m_pSoap.get());
   m_pSoap->header = nullptr;
   m_pSoap->fault = nullptr;
+  m_bContextClean = true;
 }
 
 void QKTSoapComm::EndSession() {
@@ -357,7 +365,9 @@ int QKTSoapComm::CallWithSession(const char* iOperation, Call&& iCall, CATUnicod
     if (iFaults.string) *iFaults.string = kNoEndpointFault;
     return -1;
   }
-  CleanContext();
+  // The last call cleaned the context as it ended; anything else that used it since did not.
+  if (!m_bContextClean) CleanContext();
+  m_bContextClean = false;
   LastCertificateProblem().clear();
   // A call's answer is only ever read from a connection that held nothing before the request.
   if (HoldsUnaskedInput(m_pSoap.get())) CloseConnection();

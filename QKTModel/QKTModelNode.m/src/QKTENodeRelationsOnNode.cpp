@@ -1,5 +1,7 @@
 #include "QKTENodeRelationsOnNode.h"
 
+#include <utility>
+
 #include "CATListOfCATBaseUnknown.h"
 #include "CATListOfCATUnicodeString.h"
 #include "QKTFailureChecks.h"
@@ -171,7 +173,7 @@ HRESULT QKTENodeRelationsOnNode::GetAllRelations(Side iSide, CATListValCATBaseUn
     CATListValCATBaseUnknown_var nodes;
     QKT_CHECK_HR(GetNodeList(iSide, names[i], &nodes, NodesToRetrieve),
                  iSide == RIGHT ? "GetRightNodeList" : "GetLeftNodeList");
-    pNodeList->Append(nodes);
+    for (int j = 1; j <= nodes.Size(); ++j) pNodeList->Append(std::move(nodes[j]));
   }
   QKT_RETURN_OK;
 }
@@ -192,7 +194,7 @@ HRESULT QKTENodeRelationsOnNode::GetFirstNodeOfEachPdmRelation(Side iSide, CATLi
 
 // ---- Filters ---------------------------------------------------------------------------------
 
-HRESULT QKTENodeRelationsOnNode::FilterNodesIfNecessary(const CATListValCATBaseUnknown_var& iNodes,
+HRESULT QKTENodeRelationsOnNode::FilterNodesIfNecessary(CATListValCATBaseUnknown_var iNodes,
                                                         const CATUnicodeString& iusRelationName,
                                                         const QKTNodesToRetrieve& NodesToRetrieve,
                                                         CATListValCATBaseUnknown_var* pFilteredNodes) {
@@ -200,10 +202,11 @@ HRESULT QKTENodeRelationsOnNode::FilterNodesIfNecessary(const CATListValCATBaseU
   QKT_ASSERT(pFilteredNodes != NULL);
   QKT_ASSERT((NodesToRetrieve == ALL_NODES) || (NodesToRetrieve == MOST_RECENTLY_UPDATED_NODES) ||
              (NodesToRetrieve == ONLY_CURRENT_NODES));
-  QKTIPdmRelNode_var spIPdmRelNodeOnThis(ThisNode());
-  if (!!spIPdmRelNodeOnThis || iusRelationName == kRepToRep || iusRelationName == kPdmToRep ||
-      NodesToRetrieve == ALL_NODES) {
-    *pFilteredNodes = iNodes;
+  // The cheap tests first: the interface query only when the relation and the request leave
+  // the kind of this node to decide.
+  if (NodesToRetrieve == ALL_NODES || iusRelationName == kRepToRep || iusRelationName == kPdmToRep ||
+      !!QKTIPdmRelNode_var(ThisNode())) {
+    *pFilteredNodes = std::move(iNodes);
   } else if (NodesToRetrieve == MOST_RECENTLY_UPDATED_NODES) {
     QKT_CHECK_HR(FilterForMostRecentlyUpdatedNodes(iNodes, pFilteredNodes), "FilterForMostRecentlyUpdatedNodes");
   } else {

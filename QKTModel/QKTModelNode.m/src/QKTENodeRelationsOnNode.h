@@ -70,7 +70,8 @@ class QKTENodeRelationsOnNode : public QKTINodeRelations, public QKTPooled<QKTEN
                           const QKTNodesToRetrieve& NodesToRetrieve);
   HRESULT GetFirstNodeOfEachPdmRelation(Side iSide, CATListValCATBaseUnknown_var* pNodeList);
 
-  HRESULT FilterNodesIfNecessary(const CATListValCATBaseUnknown_var& iNodes, const CATUnicodeString& iusRelationName,
+  // Takes the list by value: a list kept whole is moved on, not copied.
+  HRESULT FilterNodesIfNecessary(CATListValCATBaseUnknown_var iNodes, const CATUnicodeString& iusRelationName,
                                  const QKTNodesToRetrieve& NodesToRetrieve, CATListValCATBaseUnknown_var* pFilteredNodes);
   HRESULT FilterForMostRecentlyUpdatedNodes(const CATListValCATBaseUnknown_var& iNodes,
                                             CATListValCATBaseUnknown_var* pMostRecentlyUpdatedNodes);

@@ -62,6 +62,19 @@ class TSTLateRacer : public TSTLateMoped {
 };
 CATImplementClass(TSTLateRacer, Implementation, TSTLateMoped, CATNull)
 
+// A unicycle is a moped to the dictionary until it gets a TSTIDrive of its own, registered by the
+// test after the moped's has answered for it.
+class TSTLateUnicycle : public TSTLateMoped {
+  CATDeclareClass
+};
+CATImplementClass(TSTLateUnicycle, Implementation, TSTLateMoped, CATNull)
+class TSTEDriveOnUnicycle : public TSTIDrive {
+  CATDeclareClass
+ public:
+  int Wheels() override { return 1; }
+};
+CATImplementClass(TSTEDriveOnUnicycle, DataExtension, CATBaseUnknown, TSTLateUnicycle)
+
 namespace {
 
 bool DictionaryHas(const std::string& iText) {
@@ -224,6 +237,39 @@ TEST_F(Dictionary, AQueryThatMissedIsAnsweredOnceAnExtensionIsRegistered) {
   TSTIDrive_var scooterDrive(scooter);
   ASSERT_FALSE(!scooterDrive);
   EXPECT_EQ(scooterDrive->Wheels(), 2);
+}
+
+// An answer kept for a late type and an interface is never served once a registration may
+// change it: the unicycle, answered by the moped's extension, is answered by its own as soon as
+// that is registered. The interface asked by a copy of its IID gets the same answers.
+TEST_F(Dictionary, AKeptAnswerIsDroppedWhenAnExtensionIsRegistered) {
+  const IID copyOfDrive = IID_TSTIDrive;
+  auto wheels = [](const CATBaseUnknown_var& ipVehicle, const IID& iIID) {
+    void* pv = nullptr;
+    if (FAILED(ipVehicle->QueryInterface(iIID, &pv)) || !pv) return -1;
+    TSTIDrive* pDrive = static_cast<TSTIDrive*>(pv);
+    const int n = pDrive->Wheels();
+    pDrive->Release();
+    return n;
+  };
+  const CATBaseUnknown_var spUnicycle = Create("TSTLateUnicycle");
+  ASSERT_FALSE(!spUnicycle);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(wheels(spUnicycle, IID_TSTIDrive), 2);
+    EXPECT_EQ(wheels(spUnicycle, copyOfDrive), 2);
+  }
+  ASSERT_TRUE(CATRegisterExtension(TSTEDriveOnUnicycle::MetaObject(), TSTIDrive::MetaObject(),
+                                   [](CATBaseUnknown* iImpl) -> CATBaseUnknown* {
+                                     return CATCreateExtension<TSTEDriveOnUnicycle, TSTIDrive>(iImpl);
+                                   }));
+  // A new unicycle: the one above keeps the extension it was given.
+  const CATBaseUnknown_var spNewUnicycle = Create("TSTLateUnicycle");
+  ASSERT_FALSE(!spNewUnicycle);
+  EXPECT_EQ(wheels(spNewUnicycle, copyOfDrive), 1);
+  EXPECT_EQ(wheels(spNewUnicycle, IID_TSTIDrive), 1);
+  EXPECT_EQ(TSTIDrive_var(spNewUnicycle)->Wheels(), 1);
+  EXPECT_EQ(TSTIDrive_var(Create("TSTLateMoped"))->Wheels(), 2);
 }
 
 // An extension names the implementation class of the late type it extends; an implementation
