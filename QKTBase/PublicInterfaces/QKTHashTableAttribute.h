@@ -9,6 +9,9 @@
 #ifndef QKTHashTableAttribute_h
 #define QKTHashTableAttribute_h
 
+#include <cstddef>
+#include <new>
+
 #include "CATHashTable.h"
 #include "CATUnicodeString.h"
 
@@ -26,6 +29,13 @@ class QKTHashTableAttribute {
   QKTHashTableAttribute(const QKTHashTableAttribute& iOther);
   QKTHashTableAttribute& operator=(const QKTHashTableAttribute& iOther);
   virtual ~QKTHashTableAttribute();
+
+  // Entries of every kind are made one by one and live in tables of up to 10^5 and more: they
+  // come from pools of blocks of their size, packed together in large chunks, instead of one
+  // heap allocation each (see QKTHashTableAttribute.cpp).
+  static void* operator new(std::size_t iSize);
+  static void* operator new(std::size_t iSize, const std::nothrow_t&) noexcept;
+  static void operator delete(void* ipBlock, std::size_t iSize) noexcept;
 
   const CATUnicodeString& GetKey() const { return m_usKey; }
   const unsigned int& GetKeyHash() const { return m_KeyHash; }

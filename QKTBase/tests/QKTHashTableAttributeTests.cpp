@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -432,6 +433,73 @@ TEST(HashTableEntryTest, SchemaElementEntryNeverDeletesItsElement) {
     delete pEntry;
   }
   EXPECT_EQ(1, live);
+}
+
+// Entries of several kinds and sizes made in thousands, deleted in a scattered order, made again
+// in the places freed, then all deleted (a pool emptied) and made once more: every entry keeps
+// its own key and value throughout, whatever entries were made and deleted around it.
+TEST(HashTableEntryTest, EntriesMadeAndDeletedInAnyOrderKeepTheirKeysAndValues) {
+  struct PooledEntry {
+    std::unique_ptr<QKTHashTableAttribute> entry;
+    std::string key, value;
+  };
+  auto make = [](int i) {
+    PooledEntry e;
+    e.key = "key-" + std::to_string(i) + (i % 5 == 0 ? std::string(40, 'k') : std::string());
+    e.value = "value-" + std::to_string(i * 7);
+    switch (i % 3) {
+      case 0:
+        e.entry = std::make_unique<QKTHashTableStringAttribute>(e.key, e.value);
+        break;
+      case 1: {
+        auto list = std::make_unique<QKTHashTableStringListAttribute>(e.key);
+        list->AppendValue(e.value);
+        e.entry = std::move(list);
+        break;
+      }
+      default: {
+        auto set = std::make_unique<QKTHashTableNvSetAttribute>(e.key);
+        EXPECT_EQ(S_OK, set->SetValue("v", e.value));
+        e.entry = std::move(set);
+        break;
+      }
+    }
+    return e;
+  };
+  auto valueOf = [](const QKTHashTableAttribute& iEntry) {
+    if (iEntry.IsAKindOf("QKTHashTableStringAttribute"))
+      return static_cast<const QKTHashTableStringAttribute&>(iEntry).GetValue().StdString();
+    if (iEntry.IsAKindOf("QKTHashTableStringListAttribute")) {
+      const CATListValCATUnicodeString values = static_cast<const QKTHashTableStringListAttribute&>(iEntry).GetValues();
+      return values.Size() == 1 ? values[1].StdString() : std::string("?");
+    }
+    CATUnicodeString value;
+    EXPECT_EQ(S_OK, static_cast<const QKTHashTableNvSetAttribute&>(iEntry).GetValue("v", &value));
+    return value.StdString();
+  };
+  auto check = [&](const std::vector<PooledEntry>& iEntries, const char* iStage) {
+    SCOPED_TRACE(iStage);
+    for (const PooledEntry& e : iEntries) {
+      if (!e.entry) continue;
+      EXPECT_EQ(e.key, e.entry->GetKey().StdString());
+      EXPECT_EQ(HashOf(e.key), e.entry->GetKeyHash());
+      EXPECT_EQ(e.value, valueOf(*e.entry));
+    }
+  };
+
+  const int count = 3000;
+  std::vector<PooledEntry> entries;
+  for (int i = 0; i < count; ++i) entries.push_back(make(i));
+  check(entries, "made");
+  for (int i = 0; i < count; ++i)
+    if ((i * 7919) % 3 != 0) entries[(i * 7919) % count].entry.reset();
+  check(entries, "two thirds deleted");
+  for (int i = 0; i < count; ++i)
+    if (!entries[i].entry) entries[i] = make(count + i);
+  check(entries, "made again in the freed places");
+  entries.clear();
+  for (int i = 0; i < count; ++i) entries.push_back(make(2 * count + i));
+  check(entries, "made after all were deleted");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "CATError.h"
+
 #include "QKTFailureChecks.h"
 #include "QKTHashTableUtil.h"
 
@@ -20,6 +22,18 @@ QKTHashTableNvSetAttribute::~QKTHashTableNvSetAttribute() {
 HRESULT QKTHashTableNvSetAttribute::SetValue(const CATUnicodeString& usName, const CATUnicodeString& usValue) {
   QKTDebugUtil debug("QKTHashTableNvSetAttribute::SetValue", 0);
   QKT_ASSERT(usName.GetLengthInChar() > 0);
+  QKTHashTableAttribute* pFound = NULL;
+  if (SUCCEEDED(QKTHashTableUtil::Find(usName, &m_NvSetHashTable, &pFound, 0))) {
+    // The pair takes the new value and goes to the end of the set, as a new pair replacing it
+    // would: the entry is taken out and put back instead of made again.
+    QKTHashTableStringAttribute* pPair = static_cast<QKTHashTableStringAttribute*>(pFound);
+    QKT_CHECK_HR(QKTHashTableUtil::Remove(pPair, &m_NvSetHashTable, 0), "QKTHashTableUtil::Remove");
+    pPair->SetValue(usValue);
+    const int stored = m_NvSetHashTable.Insert(pPair);
+    QKT_ASSERT(stored == 1);
+    QKT_RETURN_OK;
+  }
+  CATError::CATCleanLastError();
   HRESULT hr = QKTHashTableUtil::Insert(std::make_unique<QKTHashTableStringAttribute>(usName, usValue),
                                         &m_NvSetHashTable, 1, 0);
   QKT_CHECK_HR(hr, "QKTHashTableUtil::Insert");

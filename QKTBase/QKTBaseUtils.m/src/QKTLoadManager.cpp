@@ -39,6 +39,13 @@ const QKTProcessStateRegistration s_LoadManagerRegistration(&EmptyLoadManager);
 
 const char* const kLinkNames[] = {"PartNumberToPartLink", "PdmObjNameToFileLink", "PdmObjNameToPartLink",
                                   "PartNumberToFileLink"};
+// The link names as texts, made once: they name a value in a key's set at every link change.
+const CATUnicodeString& LinkNameText(int iKind) {
+  static const CATUnicodeString* const s_texts = new CATUnicodeString[4]{
+      CATUnicodeString(kLinkNames[0]), CATUnicodeString(kLinkNames[1]), CATUnicodeString(kLinkNames[2]),
+      CATUnicodeString(kLinkNames[3])};
+  return s_texts[iKind];
+}
 const char* const kUpdateNames[] = {"QKTLoadManager::UpdatePartNumberToPartLink",
                                     "QKTLoadManager::UpdatePdmObjNameToFileLink",
                                     "QKTLoadManager::UpdatePdmObjNameToPartLink",
@@ -288,7 +295,7 @@ HRESULT QKTLoadManager::UpdateLink(LinkKind iKind, const CATUnicodeString& iusTe
   // The back-reference: the text among the key's texts of this kind, and as the value shown
   // under the link name in the key's set.
   m_pIndex->refs[iusPdmKey.StdString()].Add(iKind, iusText);
-  QKT_CHECK_HR(SetPdmKeyAttr(iusPdmKey, kLinkNames[iKind], iusText), "QKTLoadManager::SetPdmKeyAttr");
+  QKT_CHECK_HR(SetPdmKeyAttr(iusPdmKey, LinkNameText(iKind), iusText), "QKTLoadManager::SetPdmKeyAttr");
   QKT_RETURN_OK;
 }
 
@@ -303,11 +310,11 @@ HRESULT QKTLoadManager::DropBackReference(LinkKind iKind, const CATUnicodeString
   if (SUCCEEDED(QKTHashTableUtil::Find(iusOldKey, &m_PdmKeyAttrHashTable, &pSetEntry, 1))) {
     QKTHashTableNvSetAttribute* pSet = static_cast<QKTHashTableNvSetAttribute*>(pSetEntry);
     CATUnicodeString usShown;
-    if (SUCCEEDED(pSet->GetValue(kLinkNames[iKind], &usShown)) && usShown == iusText) {
+    if (SUCCEEDED(pSet->GetValue(LinkNameText(iKind), &usShown)) && usShown == iusText) {
       if (pRefs->Empty(iKind))
-        QKT_CHECK_HR(RemovePdmKeyAttr(iusOldKey, kLinkNames[iKind]), "QKTLoadManager::RemovePdmKeyAttr");
+        QKT_CHECK_HR(RemovePdmKeyAttr(iusOldKey, LinkNameText(iKind)), "QKTLoadManager::RemovePdmKeyAttr");
       else
-        QKT_CHECK_HR(pSet->SetValue(kLinkNames[iKind], pRefs->Last(iKind)), "QKTHashTableNvSetAttribute::SetValue");
+        QKT_CHECK_HR(pSet->SetValue(LinkNameText(iKind), pRefs->Last(iKind)), "QKTHashTableNvSetAttribute::SetValue");
     }
     CATError::CATCleanLastError();
   } else {
