@@ -1,6 +1,7 @@
 // Fixed-size blocks for the many small objects that make up the nodes of a graph (the node
-// components and their data extensions): a class that derives from QKTPooled<Class> is allocated
-// from a pool of blocks of its own size instead of one heap allocation each.
+// components and their data extensions) and the entries of the keyed tables: a class that
+// derives from QKTPooled<Class> is allocated from a pool of blocks of its own size instead of one
+// heap allocation each (the table entries take the pool of their size the same way).
 //
 // The blocks of one class lie side by side in large chunks, so the pieces of nodes made together
 // stay together in memory, and making or freeing one is a pointer swap. When the last block of a
