@@ -91,15 +91,6 @@ class FailureEndTest : public FrameTest {
     CATDialogDriver::EndEvent();
     FrameTest::TearDown();
   }
-  static std::vector<std::string> BoxIds() {
-    std::vector<std::string> ids;
-    for (const CATDialogDriver::Box& box : CATDialogDriver::GetShownBoxes()) ids.push_back(box.id.StdString());
-    return ids;
-  }
-  static bool ListShown() {
-    QKTInfoListDialog* pDialog = HeldDialog();
-    return pDialog && pDialog->GetVisibility() == CATDlgShow;
-  }
   // How often the text stands on a line of the shown list.
   static int LinesWith(const std::string& iText) {
     int count = 0;

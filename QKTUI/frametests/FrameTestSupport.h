@@ -66,6 +66,17 @@ class FrameTest : public QKTProcessTest {
     if (!!spIGlobal) (void)spIGlobal->GetInfoListDialogPtr(&pDialog, 0);
     return pDialog;
   }
+  // The ids of the message boxes shown since the driver was last reset, in order.
+  static std::vector<std::string> BoxIds() {
+    std::vector<std::string> ids;
+    for (const CATDialogDriver::Box& box : CATDialogDriver::GetShownBoxes()) ids.push_back(box.id.StdString());
+    return ids;
+  }
+  // Whether the information list is shown.
+  static bool ListShown() {
+    QKTInfoListDialog* pDialog = HeldDialog();
+    return pDialog && pDialog->GetVisibility() == CATDlgShow;
+  }
   // The editor's lines, then "result: ICON TEXT" when the result labels are shown.
   static std::vector<std::string> Printout(const QKTInfoListDialog* ipDialog) {
     std::vector<std::string> lines;

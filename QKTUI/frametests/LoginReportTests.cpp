@@ -48,15 +48,6 @@ class LoginReportTest : public FrameTest {
     m_Server.Stop();
     FrameTest::TearDown();
   }
-  static std::vector<std::string> BoxIds() {
-    std::vector<std::string> ids;
-    for (const CATDialogDriver::Box& box : CATDialogDriver::GetShownBoxes()) ids.push_back(box.id.StdString());
-    return ids;
-  }
-  static bool ListShown() {
-    QKTInfoListDialog* pDialog = HeldDialog();
-    return pDialog && pDialog->GetVisibility() == CATDlgShow;
-  }
   static std::string ListText() {
     std::string all;
     for (const std::string& line : Printout(HeldDialog())) all += line + "\n";
