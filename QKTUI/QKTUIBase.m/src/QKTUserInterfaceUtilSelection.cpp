@@ -2,6 +2,7 @@
 // interface, products, rep nodes or selected-node records.
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "CATCSO.h"
 #include "CATFrmEditor.h"
@@ -74,42 +75,10 @@ HRESULT PartWindowRecord(CATFrmWindow* pFrmWindow, QKTSelectedNodeInfo* pRecord)
   return CatiaRecord(spIProductOnRoot, pRecord);
 }
 
-// The selected products as seen from the root product of the path they were selected on. A
-// product of a sub-assembly's own document is held by that document's reference, whatever
-// assembly shows it; selected in an assembly's window it stands for its instance in that
-// assembly's context, whose fathers lead up to the assembly's root (and whose links the load
-// wrote). A product that the root holds itself, or that its root cannot place, stays as it is.
-HRESULT SeenFromSelectionRoots(CATListValCATBaseUnknown_var* pSelectedPsnNodes) {
-  CATFrmLayout* pCurrLayout = CATFrmLayout::GetCurrentLayout();
-  CATFrmWindow* pFrmWindow = pCurrLayout ? pCurrLayout->GetCurrentWindow() : NULL;
-  CATFrmEditor* pFrmEditor = pFrmWindow ? pFrmWindow->GetEditor() : NULL;
-  CATCSO* pCSO = pFrmEditor ? pFrmEditor->GetCSO() : NULL;
-  if (pCSO == NULL) QKT_RETURN_OK;
-  int i = 0;
-  pCSO->InitElementList();
-  while (CATBaseUnknown* pElement = pCSO->NextElement()) {
-    CATPathElement* pPath = dynamic_cast<CATPathElement*>(pElement);
-    if (pPath == NULL) continue;
-    CATBaseUnknown* pFound = pPath->FindElement(IID_CATIProduct);
-    if (pFound == NULL) continue;
-    pFound->Release();  // the path holds it
-    ++i;  // the position GetSelectedNodes gave this path's product
-    QKT_ASSERT(i <= pSelectedPsnNodes->Size());
-    CATIProduct_var spIProductOnRoot;
-    for (int k = 0; k < pPath->GetSize() && !spIProductOnRoot; ++k) spIProductOnRoot = (*pPath)[k];
-    CATIProduct_var spIProductOnSelected((*pSelectedPsnNodes)[i]);
-    if (!spIProductOnRoot || !spIProductOnSelected || spIProductOnRoot == spIProductOnSelected) continue;
-    CATIProduct_var spIProductInContext = spIProductOnSelected->FindInstance(spIProductOnRoot);
-    if (!!spIProductInContext) (*pSelectedPsnNodes)[i] = spIProductInContext;
-  }
-  QKT_RETURN_OK;
-}
-
-}  // namespace
-
-HRESULT QKTUserInterfaceUtil::GetSelectedNodes(const IID& iIID, CATListValCATBaseUnknown_var* pSelectedNodes) {
-  QKTDebugUtil debug("QKTUserInterfaceUtil::GetSelectedNodes", 0);
-  QKT_ASSERT(pSelectedNodes != NULL);
+// The nodes of the interface on the paths of the current selection, in the selection's order,
+// and, when asked, the path each was found on.
+HRESULT SelectedNodesOnPaths(const IID& iIID, CATListValCATBaseUnknown_var* pSelectedNodes,
+                             std::vector<CATPathElement*>* pPaths) {
   pSelectedNodes->RemoveAll();
   CATFrmLayout* pCurrLayout = CATFrmLayout::GetCurrentLayout();
   QKT_ASSERT(pCurrLayout != NULL);
@@ -127,8 +96,31 @@ HRESULT QKTUserInterfaceUtil::GetSelectedNodes(const IID& iIID, CATListValCATBas
     if (pFound == NULL) continue;
     pSelectedNodes->Append(CATBaseUnknown_var(pFound));
     pFound->Release();  // the list holds it
+    if (pPaths != NULL) pPaths->push_back(pPath);
   }
   QKT_RETURN_OK;
+}
+
+// The selected product as seen from the root product of the path it was selected on. A product
+// of a sub-assembly's own document is held by that document's reference, whatever assembly shows
+// it; selected in an assembly's window it stands for its instance in that assembly's context,
+// whose fathers lead up to the assembly's root (and whose links the load wrote). A product that
+// the root holds itself, or that its root cannot place, stays as it is.
+CATBaseUnknown_var SeenFromSelectionRoot(const CATBaseUnknown_var& ispSelected, const CATPathElement& iPath) {
+  CATIProduct_var spIProductOnRoot;
+  for (int k = 0; k < iPath.GetSize() && !spIProductOnRoot; ++k) spIProductOnRoot = iPath[k];
+  CATIProduct_var spIProductOnSelected(ispSelected);
+  if (!spIProductOnRoot || !spIProductOnSelected || spIProductOnRoot == spIProductOnSelected) return ispSelected;
+  CATIProduct_var spIProductInContext = spIProductOnSelected->FindInstance(spIProductOnRoot);
+  return !!spIProductInContext ? CATBaseUnknown_var(spIProductInContext) : ispSelected;
+}
+
+}  // namespace
+
+HRESULT QKTUserInterfaceUtil::GetSelectedNodes(const IID& iIID, CATListValCATBaseUnknown_var* pSelectedNodes) {
+  QKTDebugUtil debug("QKTUserInterfaceUtil::GetSelectedNodes", 0);
+  QKT_ASSERT(pSelectedNodes != NULL);
+  return SelectedNodesOnPaths(iIID, pSelectedNodes, NULL);
 }
 
 HRESULT QKTUserInterfaceUtil::GetSelectedNode(const IID& iIID, CATBaseUnknown_var* pBaseUnknownOnSelectedNode) {
@@ -150,9 +142,11 @@ HRESULT QKTUserInterfaceUtil::GetSelectedPsnNodes(CATListValCATBaseUnknown_var* 
   QKTDebugUtil debug("QKTUserInterfaceUtil::GetSelectedPsnNodes", 0);
   QKT_ASSERT(pSelectedPsnNodes != NULL);
   pSelectedPsnNodes->RemoveAll();
-  HRESULT hr = GetSelectedNodes(IID_CATIProduct, pSelectedPsnNodes);
-  QKT_CHECK_HR(hr, "GetSelectedNodes");
-  QKT_CHECK_HR(SeenFromSelectionRoots(pSelectedPsnNodes), "SeenFromSelectionRoots");
+  std::vector<CATPathElement*> Paths;
+  HRESULT hr = SelectedNodesOnPaths(IID_CATIProduct, pSelectedPsnNodes, &Paths);
+  QKT_CHECK_HR(hr, "SelectedNodesOnPaths");
+  for (int i = 1; i <= pSelectedPsnNodes->Size(); i++)
+    (*pSelectedPsnNodes)[i] = SeenFromSelectionRoot((*pSelectedPsnNodes)[i], *Paths[i - 1]);
   CATListValCATBaseUnknown_var SelectedParts;
   hr = GetSelectedNodes(IID_CATIPrtPart, &SelectedParts);
   QKT_CHECK_HR(hr, "GetSelectedNodes");
