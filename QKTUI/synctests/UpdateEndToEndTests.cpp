@@ -276,6 +276,18 @@ class UpdateEndToEndTest : public SyncTest {
     return spRun;
   }
 
+  // The class-attributes dialog of a new part, opened once by the synchronization for the class,
+  // answered with the part's name.
+  void AnswerNewPartDialog(const char* iClass, const char* iName) {
+    ASSERT_EQ(tstupdateui::Count("OpenSyncClassAttrsDialog"), 1);
+    EXPECT_EQ(tstupdateui::g_SyncRequest.m_usPdmClassName.StdString(), iClass);
+    CATListValCATUnicodeString Names, Values;
+    Names.Append("Name");
+    Values.Append(iName);
+    const HRESULT hr = tstupdateui::AnswerSync(Names, Values);
+    EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+  }
+
   pdmserver::PdmServer m_Server;
   std::string m_Record, m_TransceiverScript;
   TSTUpdateUISeamScope m_UpdateSeam;
@@ -829,13 +841,8 @@ TEST_F(UpdateEndToEndTest, AThreeLevelStructureWithANewPart) {
   QKTUpdateRunHandle spRun = UpdateThroughDialog();
   ASSERT_TRUE(spRun != nullptr);
   EXPECT_FALSE(spRun->IsEnded());
-  ASSERT_EQ(tstupdateui::Count("OpenSyncClassAttrsDialog"), 1);
-  EXPECT_EQ(tstupdateui::g_SyncRequest.m_usPdmClassName.StdString(), "Part");
-  CATListValCATUnicodeString Names, Values;
-  Names.Append("Name");
-  Values.Append("pin");
-  const HRESULT hr = tstupdateui::AnswerSync(Names, Values);
-  EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+  AnswerNewPartDialog("Part", "pin");
+  if (HasFatalFailure()) return;
   EXPECT_TRUE(spRun->IsEnded());
   EXPECT_EQ(Received("createItem"), 1);
   std::vector<std::string> list = TransferList();
@@ -993,13 +1000,8 @@ TEST_F(UpdateEndToEndTest, AThreeLevelBomStructureWithANewPart) {
   QKTUpdateRunHandle spRun = UpdateThroughDialog();
   ASSERT_TRUE(spRun != nullptr);
   EXPECT_FALSE(spRun->IsEnded());
-  ASSERT_EQ(tstupdateui::Count("OpenSyncClassAttrsDialog"), 1);
-  EXPECT_EQ(tstupdateui::g_SyncRequest.m_usPdmClassName.StdString(), "Leaf");
-  CATListValCATUnicodeString Names, Values;
-  Names.Append("Name");
-  Values.Append("pin");
-  const HRESULT hr = tstupdateui::AnswerSync(Names, Values);
-  EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+  AnswerNewPartDialog("Leaf", "pin");
+  if (HasFatalFailure()) return;
   EXPECT_TRUE(spRun->IsEnded());
   EXPECT_EQ(Received("createItem"), 1);
   // The new part's transaction takes two exchanges; the sub-assembly that now places it and the
