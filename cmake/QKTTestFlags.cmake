@@ -12,9 +12,16 @@ set(QKT_UNOPTIMISED_TEST_TARGETS ${QKT_TEST_PROGRAMS} QKTTestSupport_tests)
 if(NOT QKT_BENCH)
   list(APPEND QKT_UNOPTIMISED_TEST_TARGETS QKTTestSupport TSTCertificates ${QKT_TEST_DOUBLES})
 endif()
+# In the sanitizer build the test code keeps AddressSanitizer but not UBSan: UBSan's checks on
+# every member access more than double the compile time of GoogleTest's expanded macros, and the
+# add-in's and the host's code that the tests call keep every check.
+set(QKT_TEST_CODE_FLAGS -O0)
+if(QKT_SANITIZE)
+  list(APPEND QKT_TEST_CODE_FLAGS -fno-sanitize=undefined)
+endif()
 foreach(t ${QKT_UNOPTIMISED_TEST_TARGETS})
   if(TARGET ${t})
-    # Comes after the build type's and the sanitizer's -O flags, so it is the one that counts.
-    target_compile_options(${t} PRIVATE -O0)
+    # Comes after the build type's and the sanitizer's flags, so it is the one that counts.
+    target_compile_options(${t} PRIVATE ${QKT_TEST_CODE_FLAGS})
   endif()
 endforeach()
