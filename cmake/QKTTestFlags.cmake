@@ -12,12 +12,13 @@ set(QKT_UNOPTIMISED_TEST_TARGETS ${QKT_TEST_PROGRAMS} QKTTestSupport_tests)
 if(NOT QKT_BENCH)
   list(APPEND QKT_UNOPTIMISED_TEST_TARGETS QKTTestSupport TSTCertificates ${QKT_TEST_DOUBLES})
 endif()
-# In the sanitizer build the test code keeps AddressSanitizer but not UBSan: UBSan's checks on
-# every member access more than double the compile time of GoogleTest's expanded macros, and the
-# add-in's and the host's code that the tests call keep every check.
+# In the sanitizer build the test code itself is not instrumented: the checks on every access
+# more than double the compile time of GoogleTest's expanded macros, while the add-in's and the
+# host's code that the tests call keeps every check, and the sanitizers' allocator still sees
+# every allocation (leaks, double frees and frees of foreign memory are reported as before).
 set(QKT_TEST_CODE_FLAGS -O0)
 if(QKT_SANITIZE)
-  list(APPEND QKT_TEST_CODE_FLAGS -fno-sanitize=undefined)
+  list(APPEND QKT_TEST_CODE_FLAGS -fno-sanitize=all)
 endif()
 foreach(t ${QKT_UNOPTIMISED_TEST_TARGETS})
   if(TARGET ${t})

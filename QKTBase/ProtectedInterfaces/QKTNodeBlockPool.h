@@ -47,7 +47,10 @@ class QKTNodeBlockPool {
   size_t m_Live = 0;
 };
 
-#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer every block is a heap object of its own, so each keeps its checks. The
+// sanitizer build defines QKT_SANITIZE_BUILD for every source, instrumented or not (its test code
+// is not), so that a block allocated in one source is freed the same way in any other.
+#if defined(__SANITIZE_ADDRESS__) || defined(QKT_SANITIZE_BUILD)
 #define QKT_NODE_BLOCK_POOL_ON 0
 #else
 #define QKT_NODE_BLOCK_POOL_ON 1
