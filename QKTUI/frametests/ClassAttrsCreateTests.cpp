@@ -349,6 +349,8 @@ TEST_F(ClassAttrsCreateTest, ANewCatiaFileItemForAPartThePdmKnowsIsRefused) {
     bool fileAfter;  // P9.CATPart in the exchange map afterwards
   } rows[] = {
       {"the new document is known", false, true},
+      // Already open from the exchange map: refused before anything is asked or written.
+      {"an open document of that name is known", true, true},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -356,6 +358,7 @@ TEST_F(ClassAttrsCreateTest, ANewCatiaFileItemForAPartThePdmKnowsIsRefused) {
     const std::string path = m_ExMap.File("P9.CATPart");
     std::string before;
     if (row.openFirst) {
+      ASSERT_TRUE(WriteTextFile(path, "<Document type=\"CATPart\"><Product partNumber=\"P9\"/></Document>"));
       before = ReadTextFile(path);
       CATDocument* pOpen = nullptr;
       ASSERT_EQ(CATDocumentServices::OpenDocument(path.c_str(), pOpen), S_OK);

@@ -3,6 +3,8 @@
 // with documents unknown to the PDM written into its exchange map first, which the script opens
 // through the host's File > Open. Its printouts are compared with their golden files (`expect`);
 // the service's record tells what the registration created.
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -19,19 +21,34 @@ const std::string kRegisterFolder = std::string(QKT_REGISTER_SCRIPTS) + "/";
 
 class RegisterScripts : public ::testing::Test {
  protected:
-  // Starts the service with that script of register/.
+  // Starts the service with that script of register/; the service's port takes the place of
+  // @PORT@ in its answers (the session information names it as the file service).
   void StartService(const std::string& iServiceScript) {
-    pdmserver::PdmScript script;
+    pdmserver::PdmScript loaded;
     std::string error;
-    ASSERT_TRUE(script.Load(kRegisterFolder + iServiceScript, error)) << error;
+    ASSERT_TRUE(loaded.Load(kRegisterFolder + iServiceScript, error)) << error;
     m_pServer.reset(new pdmserver::PdmServer());
-    m_pServer->SetScript(std::move(script));
     ASSERT_TRUE(m_pServer->Start(0, &error)) << error;
+    pdmserver::PdmScript script;
+    for (size_t i = 0; i < loaded.Size(); ++i) {
+      pdmserver::PdmRule rule = loaded.Rule(i);
+      if (rule.returnText) {
+        std::string& text = *rule.returnText;
+        for (size_t at = text.find("@PORT@"); at != std::string::npos; at = text.find("@PORT@", at))
+          text.replace(at, 6, std::to_string(m_pServer->Port()));
+      }
+      script.Add(std::move(rule));
+    }
+    m_pServer->SetScript(std::move(script));
   }
-  TSTProgramRun RunRegisterScript(const std::string& iName) {
-    return TSTRunProgram(CADHOST_PROGRAM, {"--script", kRegisterFolder + iName, "--strict"}, "",
-                         {"QKT_SOAP_TARGET_URL=http://127.0.0.1:" + std::to_string(m_pServer->Port()),
-                          "QKT_SCHEMA_FILE=" + kRegisterFolder + "schema.xml", "QKT_XMAP=" + m_Folder.Path()},
+  // The shell runs the script; the client file transceiver is the built one unless the row says
+  // the installation has none.
+  TSTProgramRun RunRegisterScript(const std::string& iName, bool iWithTransceiver = true) {
+    std::vector<std::string> env = {"QKT_SOAP_TARGET_URL=http://127.0.0.1:" + std::to_string(m_pServer->Port()),
+                                    "QKT_SCHEMA_FILE=" + kRegisterFolder + "schema.xml", "QKT_XMAP=" + m_Folder.Path()};
+    if (getenv("TST_TRACE")) env.push_back("QKT_DEBUG=ON");
+    if (iWithTransceiver) env.push_back(std::string("QKT_FILE_CLIENT_CALL_PATH=") + QKT_TRANSCEIVER_PROGRAM);
+    return TSTRunProgram(CADHOST_PROGRAM, {"--script", kRegisterFolder + iName, "--strict"}, "", env,
                          m_IoFolder.Path());
   }
   // The bodies of the requests of that operation the service received, in order.
@@ -75,7 +92,34 @@ TEST_F(RegisterScripts, ADrawingIsRegisteredThroughItsForm) {
     const std::vector<std::string> creates = Requests("createItem");
     ASSERT_EQ(creates.size(), 1u) << run.output;
     for (const std::string& text : row.contained) EXPECT_NE(creates[0].find(text), std::string::npos) << creates[0];
+    // The simple update after the registration sends the drawing's file once, by the client
+    // file transceiver, and brings its file data in step; nothing of the transfer stays behind.
+    const std::vector<std::string> uploads = Requests("upload");
+    ASSERT_EQ(uploads.size(), 1u) << run.output;
+    EXPECT_NE(uploads[0].find("A.B.CATDrawing"), std::string::npos) << uploads[0];
+    const std::vector<std::string> fileData = Requests("invoke");
+    EXPECT_NE(std::find_if(fileData.begin(), fileData.end(),
+                           [](const std::string& body) { return body.find("UpdateAfterFileUpload") != std::string::npos; }),
+              fileData.end())
+        << run.output;
+    EXPECT_FALSE(std::filesystem::exists(m_Folder.File("FilesToTransfer.txt"))) << run.output;
   }
+}
+
+// The same registration where the installation names no client file transceiver: the item is
+// created, its file cannot be sent, and the information list tells the user so (the item exists
+// without its file) instead of the update ending as if the file had gone; no list of files to
+// send stays behind in the exchange map.
+TEST_F(RegisterScripts, AFileThatCannotBeSentIsReportedAndLeavesNothingBehind) {
+  ASSERT_TRUE(m_Folder.Ok() && m_IoFolder.Ok());
+  StartService("service.script");
+  ASSERT_TRUE(WriteTextFile(m_Folder.File("A.B.CATDrawing"),
+                            "<Document type=\"CATDrawing\"><Drawing><Sheet name=\"Sheet.1\"/></Drawing></Document>"));
+  const TSTProgramRun run = RunRegisterScript("register-unsent.cadhost", false);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(Requests("createItem").size(), 1u) << run.output;
+  EXPECT_TRUE(Requests("upload").empty()) << run.output;
+  EXPECT_FALSE(std::filesystem::exists(m_Folder.File("FilesToTransfer.txt"))) << run.output;
 }
 
 }  // namespace

@@ -471,10 +471,6 @@ HRESULT QKTECommunicationServicesOnComm::RunClientFileTransceiver(const char* iD
   const bool bAras = usSystem == "Aras";
   QKT_ASSERT(bAras || usSystem == "Matrix");
 
-  CATUnicodeString usListPath;
-  QKT_CHECK_HR(QKTFileUtil::MakePath(iusFolder, kFilesToTransfer, &usListPath), "QKTFileUtil::MakePath");
-  QKT_CHECK_HR(QKTFileUtil::WriteStringToFile(iusRecords, usListPath), "QKTFileUtil::WriteStringToFile");
-
   CATUnicodeString usEnvVar, usProgram;
   QKT_CHECK_HR(QKTSchemaUtil::GetExtFileClientCallPathEnvVar(&usEnvVar), "QKTSchemaUtil::GetExtFileClientCallPathEnvVar");
   QKT_CHECK_HR(QKTEnvVarUtil::GetEnvVarValue(usEnvVar, &usProgram), "QKTEnvVarUtil::GetEnvVarValue");
@@ -510,11 +506,19 @@ HRESULT QKTECommunicationServicesOnComm::RunClientFileTransceiver(const char* iD
   }
   QKTGlobVarsUtil::GetCatiaInformation(&usCatiaLevel);
 
+  // The list of files is written once the program and its arguments are known: a run that cannot
+  // start leaves nothing behind in the folder.
+  CATUnicodeString usListPath;
+  QKT_CHECK_HR(QKTFileUtil::MakePath(iusFolder, kFilesToTransfer, &usListPath), "QKTFileUtil::MakePath");
+  QKT_CHECK_HR(QKTFileUtil::WriteStringToFile(iusRecords, usListPath), "QKTFileUtil::WriteStringToFile");
+
   // The password, and for "Aras" the login XML that holds it, reach the program through a file
   // only the user can read; their places on the command line carry the marker.
   CATUnicodeString usCredentialsPath;
   QKT_CHECK_HR(QKTFileUtil::MakePath(iusFolder, kCftCredentialsFileName, &usCredentialsPath), "QKTFileUtil::MakePath");
-  QKT_CHECK_HR(WriteCredentialsFile(usCredentialsPath, usPassword, usLoginXml), "WriteCredentialsFile");
+  const HRESULT hrCredentials = WriteCredentialsFile(usCredentialsPath, usPassword, usLoginXml);
+  if (FAILED(hrCredentials)) (void)::unlink(usListPath.ConvertToChar());  // the run does not start
+  QKT_CHECK_HR(hrCredentials, "WriteCredentialsFile");
 
   Arguments.Append(iDirection);
   Arguments.Append(iusFolder);                                  // 1

@@ -179,6 +179,10 @@ HRESULT QKTSynchronizePartManager::PerformTask(CATIProgressTaskUI* pIProgressTas
         if (m_CurrentPsnNodeGroupsIndex > m_BomPsnNodeGroups.Size()) {
           QKT_TRACE("QKTSynchronizePartManager::PerformTask -> processed all PSN BOM node groups");
           m_bAllTransactionsSuccessful = 1;
+          // The groups after the last one that needed an update are through as well: the
+          // progress reaches the end of its range.
+          (void)pIProgressTaskUI->SetComment(usBaseComment);                // the display only
+          (void)pIProgressTaskUI->SetProgress(m_BomPsnNodeGroups.Size());  // the display only
           break;
         }
         QKTSynchronizePartState* pLocalSynchronizePartState = NULL;

@@ -18,6 +18,7 @@
 #include "QKTDialogElementContainer.h"
 #include "QKTDialogUtil.h"
 #include "QKTDocUtil.h"
+#include "QKTError.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
 #include "QKTFormAttrListCont.h"
@@ -33,7 +34,6 @@
 #include "QKTUpdateUISeam.h"
 #include "QKTUpdateUtil.h"
 #include "QKTUserInterfaceUtil.h"
-#include "QKTWarning.h"
 
 namespace {
 
@@ -288,9 +288,9 @@ void QKTRegisterClassAttrsDialog::Register(CATCommand*, CATNotification*, CATCom
     QKT_ASSERT_THROW(m_spRun != nullptr);
     const HRESULT hrUpdate = m_spRun->DoSimpleUpdate(TRUE);
     if (FAILED(hrUpdate)) {
-      // The item exists now, without its file: the list says so, with the reason, so that the
-      // document is not registered a second time.
-      CATError* pWithoutFile = new QKTWarning("QKTRegisterClassAttrsDialog.RegisteredWithoutFile_1371", "QKTUserMessages");
+      // The item exists now, without its file: the update failed, and the list says so, with
+      // the reason, so that the document is not registered a second time.
+      CATError* pWithoutFile = new QKTError("QKTRegisterClassAttrsDialog.RegisteredWithoutFile_1371", "QKTUserMessages");
       CATUnicodeString usName;
       (void)QKTFileUtil::GetFileNameFromPathString(m_pDocument->StorageName(), &usName);
       pWithoutFile->SetNLSParameters(1, &usName);
@@ -301,9 +301,16 @@ void QKTRegisterClassAttrsDialog::Register(CATCommand*, CATNotification*, CATCom
         QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialog(pReason),
                            "QKTGlobVarsUtil::AddMessageToInfoListDialog");
     }
-    unsigned char bIsEmpty = 1;
-    QKT_CHECK_HR_TRACE(QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty(&bIsEmpty),
-                       "QKTRegisterClassAttrsDialog::Register -> QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty !");
+    // The update dialog that started the registration silenced the information list and shows
+    // its messages itself: it takes them now, with the update's result. Without it the list
+    // shows itself when it holds messages.
+    const HRESULT hrDialog = QKTUpdateUISeam::UpdateDialog();
+    QKT_CHECK_HR_TRACE(hrDialog, "QKTUpdateUISeam::UpdateDialog");
+    if (hrDialog != S_OK) {
+      unsigned char bIsEmpty = 1;
+      QKT_CHECK_HR_TRACE(QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty(&bIsEmpty),
+                         "QKTRegisterClassAttrsDialog::Register -> QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty !");
+    }
     SetVisibility(CATDlgHide);
     RequestDelayedDestruction();
   }

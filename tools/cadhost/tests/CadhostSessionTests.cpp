@@ -94,9 +94,12 @@ TEST(CadhostDemo, TheSessionRunsThroughTheRunScriptAndGivesNoPasswordAway) {
                            "> command QKTGenWksLogoutCmdHdr\n"})
     EXPECT_THAT(run.output, ::testing::HasSubstr(line));
   EXPECT_EQ(DemoLeak(run.output), "") << "in the output and its trace";
-  // Of the progress lines only each task's last one is compared: the load's and the update's.
+  // Of the progress lines only each task's last one is compared: the load's, the
+  // synchronization's (through all its groups, also those after the last one it sent) and the
+  // update's.
   const std::pair<const char*, const char*> lastLines[] = {
       {"load A-100", "[load A-100] 5/5 A-100.CATProduct 1 KB"},
+      {"QKTUpdatePdmCmdHdr", "[QKTUpdatePdmCmdHdr] 3/3 Synchronizing with the PDM ..."},
       {"QKTUpdatePdmMgr", "[QKTUpdatePdmMgr] 5/5 Done"},
   };
   for (const auto& [task, line] : lastLines) EXPECT_EQ(DemoLastProgressLine(run.output, task), line) << run.output;
