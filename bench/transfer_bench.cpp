@@ -510,6 +510,10 @@ int main() {
   double rawCall = 1e30, svcCall = 1e30;
   std::string rawAnswer;
   for (int batch = 0; batch < 5; ++batch) {
+    // What the service and the frame's information list record of each call would otherwise
+    // pile up over thousands of calls, each batch paying for the growth of the ones before.
+    service.server.ClearReceived();
+    TSTGlobalOnFrame::s_Entries.clear();
     rawCall = std::min(rawCall, RawServiceRoundTrips(service.server.Port(), request, kCalls, &ok, &rawAnswer));
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kCalls; ++i)

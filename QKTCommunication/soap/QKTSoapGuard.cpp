@@ -44,6 +44,7 @@ struct State {
   size_t attributes = 0;
   size_t depth = 0;         // elements open
   bool inputEnded = false;  // a receive of the exchange gave no bytes
+  bool lastReceiveFull = false;  // the last receive of the exchange filled the whole buffer
 
   std::string caFile;  // the runtime keeps a pointer to this text
   std::string problem;
@@ -138,9 +139,34 @@ size_t GuardedRecv(struct soap* ipSoap, char* oBuffer, size_t iLength) {
     st->inputEnded = true;
     return 0;
   }
-  if (st->active) ipSoap->recv_timeout = Wait(st->recvTimeout, st->deadline - Clock::now());
-  const size_t n = st->frecv(ipSoap, oBuffer, iLength);
-  if (st->active) ipSoap->recv_timeout = st->recvTimeout;
+  // With a receive time-out set, the runtime waits for the socket to become readable (a select)
+  // before every receive. When the last receive of the exchange filled the whole buffer (a
+  // large message or a file streaming in), more bytes are most likely there already: a plain
+  // connection is then read first without waiting, and only when nothing is there does the
+  // runtime's receive wait, bounded by the deadline. The first receive of an answer, which
+  // as a rule has to wait, goes to the runtime's receive at once.
+  size_t n = 0;
+  bool bRead = false;
+  if (st->lastReceiveFull && soap_valid_socket(ipSoap->socket) && !ipSoap->ssl && iLength > 0) {
+    ssize_t got;
+    do {
+      got = ::recv(ipSoap->socket, oBuffer, iLength, ipSoap->socket_flags | MSG_DONTWAIT);
+    } while (got < 0 && errno == EINTR);
+    if (got >= 0) {
+      n = static_cast<size_t>(got);  // 0: the peer has closed the connection
+      ipSoap->errnum = 0;
+      bRead = true;
+    } else if (errno != EAGAIN && errno != EWOULDBLOCK) {
+      ipSoap->errnum = errno;
+      bRead = true;
+    }
+  }
+  if (!bRead) {
+    if (st->active) ipSoap->recv_timeout = Wait(st->recvTimeout, st->deadline - Clock::now());
+    n = st->frecv(ipSoap, oBuffer, iLength);
+    if (st->active) ipSoap->recv_timeout = st->recvTimeout;
+  }
+  st->lastReceiveFull = n == iLength;
   if (n == 0) {
     st->inputEnded = true;
     (void)DeadlinePassed(st);  // notes the deadline as the reason when it was the reason
@@ -306,6 +332,7 @@ void Begin(soap* ipSoap, int iSeconds) {
   st->attributes = 0;
   st->depth = 0;
   st->inputEnded = false;
+  st->lastReceiveFull = false;
   st->problem.clear();
   ipSoap->recv_maxlength = st->limits.maxMessageBytes;
 }

@@ -124,7 +124,11 @@ HRESULT CATXMLParseBuffer(const char* iData, size_t iSize, const std::string& iN
   // and character references are read as usual.
   int options = XML_PARSE_NONET;
   if (iEncoding) options |= XML_PARSE_IGNORE_ENC;
-  xmlDoc* doc = xmlCtxtReadMemory(ctxt, iData, static_cast<int>(iSize), iName.c_str(), iEncoding, options);
+  // UTF-8 is what the parser reads when it is told nothing and ignores the declaration: naming
+  // it would put a UTF-8 to UTF-8 converter in front of the parser, which copies every byte.
+  const bool bUtf8 = iEncoding && (std::strcmp(iEncoding, "UTF-8") == 0 || std::strcmp(iEncoding, "utf-8") == 0);
+  xmlDoc* doc =
+      xmlCtxtReadMemory(ctxt, iData, static_cast<int>(iSize), iName.c_str(), bUtf8 ? nullptr : iEncoding, options);
   bool wellFormed = ctxt->wellFormed != 0 && !report.refused;
   t_report = previous;
   xmlFreeParserCtxt(ctxt);

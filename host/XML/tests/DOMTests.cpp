@@ -746,6 +746,26 @@ TEST_F(XMLTest, InMemoryTextIsReadAsUtf8WhateverItsDeclarationSays) {
   EXPECT_EQ(Data(Children(Root(doc))[0]), "\xC3\xA4\xE2\x82\xAC");
 }
 
+// Whatever declaration or byte-order mark the text starts with, its bytes are read as UTF-8.
+TEST_F(XMLTest, InMemoryTextIsReadAsUtf8AfterAnyDeclarationOrMark) {
+  const struct {
+    const char* what;
+    const char* text;
+  } cases[] = {
+      {"no declaration", "<r>\xC3\xA4\xE2\x82\xAC</r>"},
+      {"UTF-8 declared", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r>\xC3\xA4\xE2\x82\xAC</r>"},
+      {"UTF-16 declared", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><r>\xC3\xA4\xE2\x82\xAC</r>"},
+      {"EBCDIC declared", "<?xml version=\"1.0\" encoding=\"IBM037\"?><r>\xC3\xA4\xE2\x82\xAC</r>"},
+      {"UTF-8 byte-order mark", "\xEF\xBB\xBF<r>\xC3\xA4\xE2\x82\xAC</r>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CATIDOMDocument_var doc = ParseText(c.text);
+    ASSERT_FALSE(!doc);
+    EXPECT_EQ(Data(Children(Root(doc))[0]), "\xC3\xA4\xE2\x82\xAC");
+  }
+}
+
 // Detached nodes live as long as something holds them or a node below them; the document
 // stays whole meanwhile (run under valgrind, this catches any early or double free).
 TEST_F(XMLTest, DetachedNodesLiveAsLongAsTheyAreHeld) {
