@@ -97,7 +97,7 @@ TEST_F(LoadScripts, EveryScriptMatchesItsPrintouts) {
        {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d, d, d, d, d, d}},
       {"highlight.cadhost", "service.script", {}, {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d, d, d}},
       {"identity.cadhost", "nonbom.script", {}, {"login", "invoke", d}},
-      {"files.cadhost", "nonbom.script", {}, {"login", "invoke", d, d, d, d, d, d}},
+      {"files.cadhost", "nonbom.script", {}, {"login", "invoke", d, d, d, d, d, d, d, d, d, d}},
       {"nonbom.cadhost", "nonbom.script", {}, {"login", "invoke", d}},
       // An archive opened, then a temporary open of it beside its files unpacked earlier (the
       // part changed locally since).
