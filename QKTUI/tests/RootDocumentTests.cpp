@@ -46,7 +46,8 @@ enum class RootFiles { MainFile, None, AllDrawings, DrawingAndModel };
 struct RootDocRow {
   const char* name;
   bool bom, temporary;
-  const char* mainClasses;  // the schema's main file classes of a part, first one counts
+  const char* mainClasses;  // the schema's main file classes of a part, the first counts; outside
+                            // BOM mode the root file is a product when it is "Assembly"
   bool standard;            // the root part is a standard part
   const char* standardSetting;  // the schema's standard-part element, "@DIR@" the test's folder
   RootFiles files;
