@@ -61,6 +61,13 @@ class QKTArchiveUtil {
   // ---- Open and save ----
   // Unpacks every archive node of the list (in list order); the first failure ends the call.
   static HRESULT ProcessArchivesBeforeOpen(CATListValCATBaseUnknown_var& Nodes);
+  // Unpacks a temporary copy of the node's archive (the file usArchivePath) into usTargetDir, a
+  // folder inside the exchange map that the caller made for it: the members keep their names
+  // there, so that the documents still find each other, and no file of the exchange map itself
+  // is replaced. Gives the root file name of the copy's structure file (empty when it names
+  // none). The member names are checked as for any unpacking.
+  static HRESULT UnpackArchiveCopy(const QKTIPdmNode_var& spIPdmNodeOnArchive, const CATUnicodeString& usArchivePath,
+                                   const CATUnicodeString& usTargetDir, CATUnicodeString* pusRootFileName);
   // Saves every document of the structure into the exchange map, writes the structure file and
   // the DTD, packs the archive "<part number>.DVZArchive" and marks the part number as archive
   // root. The archive node may be null (a root without PDM node yet: the structure file is

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -287,6 +288,45 @@ TEST_F(ArchivePackTest, HostileArchivesAreRefusedWithNothingOutsideTheStagingFol
   QKTIPdmNode_var spNode = ArchiveNode("A.DVZArchive", "../S.xml");
   EXPECT_THAT(A::Unpack(spNode), FailsWithMessageId("QKTMessageUtil.UnsafeFileName_1150"));
   EXPECT_FALSE(access(XmapFile("S.xml").c_str(), F_OK) == 0);
+}
+
+// A temporary copy of an archive unpacks into a folder of its own: the files unpacked from the
+// plain archive before, one of them changed locally since, stay as they are and nothing is
+// asked; the copy's structure file names its root. A hostile copy leaves its folder as it was.
+TEST_F(ArchivePackTest, ACopyUnpacksIntoItsOwnFolderAndReplacesNoFileOfTheExchangeMap) {
+  PutStructureAndFiles();
+  const std::string root = ReadTextFile(XmapFile("Root.CATProduct"));
+  const std::string piece = ReadTextFile(XmapFile(kPiece));
+  ASSERT_EQ(A::Pack(X("R.DVZArchive"), X("S.xml"), Files({kPiece, "Root.CATProduct"})), S_OK);
+  ASSERT_EQ(rename(XmapFile("R.DVZArchive").c_str(), XmapFile("TMP1_R.DVZArchive").c_str()), 0);
+  Put("Root.CATProduct", "local work");
+  const std::vector<std::string> before = List(m_Xmap);
+  const std::string folder = XmapFile("TMP1");
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  QKTIPdmNode_var spNode = ArchiveNode("R.DVZArchive", "S.xml");
+  CATUnicodeString usRoot;
+  HRESULT hr = QKTArchiveUtil::UnpackArchiveCopy(spNode, X("TMP1_R.DVZArchive"), folder.c_str(), &usRoot);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  EXPECT_EQ(usRoot, "Root.CATProduct");
+  EXPECT_EQ(ReadTextFile(folder + "/Root.CATProduct"), root);
+  EXPECT_EQ(ReadTextFile(folder + "/" + kPiece), piece);
+  EXPECT_EQ(List(folder), (std::vector<std::string>{"DVZArchive.dtd", kPiece, "Root.CATProduct", "S.xml", "note.txt"}));
+  std::vector<std::string> after = List(m_Xmap);
+  after.erase(std::remove(after.begin(), after.end(), "TMP1"), after.end());
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(ReadTextFile(XmapFile("Root.CATProduct")), "local work");
+
+  // A member that climbs out of the copy's folder: refused, nothing written anywhere.
+  ASSERT_TRUE(WriteZip(XmapFile("TMP2_A.DVZArchive"), {{"S.xml", Structure("")}, {"../x.CATPart", "evil"}}));
+  const std::string hostile = XmapFile("TMP2");
+  ASSERT_EQ(mkdir(hostile.c_str(), 0700), 0);
+  const std::vector<std::string> parentBefore = List(m_Folder.Path());
+  spNode = ArchiveNode("A.DVZArchive", "S.xml");
+  EXPECT_TRUE(FAILED(QKTArchiveUtil::UnpackArchiveCopy(spNode, X("TMP2_A.DVZArchive"), hostile.c_str(), &usRoot)));
+  EXPECT_EQ(usRoot, "");
+  EXPECT_EQ(List(hostile), std::vector<std::string>{});
+  EXPECT_EQ(List(m_Folder.Path()), parentBefore);
+  EXPECT_NE(access(XmapFile("x.CATPart").c_str(), F_OK), 0);
 }
 
 TEST_F(ArchivePackTest, AnUnzipThatFailsAndADamagedStructureFileReachTheInformationList) {

@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "CATDocument.h"
@@ -185,6 +188,26 @@ TEST_F(CatiaFileNodeTest, FileDataUpdateAsksTheServerOnlyForNodes) {
 
   tstcomm::g_FileDataResponse = NULL_var;
   EXPECT_TRUE(FAILED(QKTPdmGraphUtil::UpdatePdmFileData(&nodes, &spResponse, "x")));
+}
+
+// A refresh that records nothing (file attributes not asked for) leaves no empty record behind
+// where there was none; a record that exists is written again as it stands.
+TEST_F(CatiaFileNodeTest, ARefreshThatRecordsNothingWritesNoNewRecord) {
+  CATBaseUnknown_var spBolt = FileNode("F1", "Model", "Bolt.CATPart", {{"QktLastUpdate", "2024-05-01"}});
+  TSTGraphContOf(m_spCont)->m_ObjsToReturn = {spBolt};
+  HRESULT hr = QKTPdmGraphUtil::UpdateCatiaFileAttrsFromPdm(Response(), 0, 0);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  struct stat st;
+  EXPECT_NE(::stat(X("QKTDownloadedFiles.xml").c_str(), &st), 0) << "an empty record was written";
+
+  hr = QKTPdmGraphUtil::UpdateCatiaFileAttrsFromPdm(Response(), 1, 0);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  const std::string record = ReadTextFile(X("QKTDownloadedFiles.xml"));
+  EXPECT_THAT(record, HasSubstr("2024-05-01"));
+  ASSERT_EQ(::unlink(X("QKTDownloadedFiles.xml").c_str()), 0);
+  hr = QKTPdmGraphUtil::UpdateCatiaFileAttrsFromPdm(Response(), 0, 0);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  EXPECT_EQ(ReadTextFile(X("QKTDownloadedFiles.xml")), record);  // the kept record holds an entry
 }
 
 TEST_F(CatiaFileNodeTest, DrawingAttributesThatDifferFromThePdmAreRecorded) {

@@ -97,8 +97,17 @@ TEST_F(LoadScripts, EveryScriptMatchesItsPrintouts) {
        {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d, d, d, d, d, d}},
       {"highlight.cadhost", "service.script", {}, {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d, d, d}},
       {"identity.cadhost", "nonbom.script", {}, {"login", "invoke", d}},
-      {"files.cadhost", "nonbom.script", {}, {"login", "invoke", d, d, d, d, d, d}},
+      {"files.cadhost", "nonbom.script", {}, {"login", "invoke", d, d, d, d, d, d, d, d, d, d}},
       {"nonbom.cadhost", "nonbom.script", {}, {"login", "invoke", d}},
+      // An archive opened, then a temporary open of it beside its files unpacked earlier (the
+      // part changed locally since).
+      {"archive.cadhost", "nonbom.script", {}, {"login", "invoke", d}},
+      {"archive-temporary.cadhost", "nonbom.script",
+       {{"P-500.CATPart", "local work"}, {"R-100.CATProduct", "<Document type=\"CATProduct\"><Product partNumber=\"R-100\"/></Document>"}},
+       {"login", "invoke", d}},
+      // What the PDM data or the session lacks is named to the user before anything is asked.
+      {"nopartnumber.cadhost", "service.script", {}, {"login", "invoke"}},
+      {"norelation.cadhost", "norelation.script", {}, {"login", "invoke"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.script);

@@ -507,7 +507,66 @@ bool IgnoreMissingFile(const CATUnicodeString& iusPath) {
   return answer == CATDlgNfyAnswerYes;
 }
 
+// Unpacks the archive through a staging folder in iusTargetDir and moves its checked members
+// into that folder; pKept gets the names of locally changed files the user kept.
+HRESULT UnpackInto(const CATUnicodeString& usArchivePath, const CATUnicodeString& usArchiveName,
+                   const CATUnicodeString& iusTargetDir, std::unordered_set<std::string>* pKept) {
+  QKTDebugUtil debug("QKTArchiveUtil::UnpackInto", 0);
+  Command unzip;
+  QKT_CHECK_HR(StartOfCommand(kUnpackVar, kUnpackDefault, kUnzipFallback, &unzip), "StartOfCommand");
+  QKT_CHECK_HR(CheckArgumentPath(usArchivePath), "CheckArgumentPath");
+  std::vector<Member> members;
+  QKT_CHECK_HR(ListMembers(unzip.args[1], usArchivePath, &members), "ListMembers");
+  QKT_CHECK_HR(CheckMembers(members, usArchivePath, usArchiveName), "CheckMembers");
+
+  StagingFolder staging;
+  if (!staging.Create(iusTargetDir.StdString()))
+    QKT_RETURN_ERROR(
+        QKTMessageUtil::FileOperationError("Creating a folder in", iusTargetDir, CATUnicodeString(strerror(errno))));
+  unzip.Add(CATUnicodeString(staging.Path()));
+  unzip.Add(usArchivePath);
+  QKT_TRACE("UnzipCommand: '" + unzip.text + "'");
+  // No file grows past what the list of members allows, so the staging folder never holds
+  // more than the cap, even when the archive's list lies about the sizes.
+  const std::vector<UnpackRun> runs = PlanUnpackRuns(members, MaxUnpackBytes());
+  for (const UnpackRun& run : runs) {
+    const HRESULT hrUnzip = RunUnzip(unzip, run, runs.size() == 1, usArchivePath);
+    if (FAILED(hrUnzip)) {
+      QKT_TRACE("QKT: Failed to extract Archive");
+      QKT_CHECK_HR(hrUnzip, "RunUnzip");
+    }
+  }
+  QKT_CHECK_HR(CheckStaged(staging.Path(), members, usArchivePath), "CheckStaged");
+  QKT_CHECK_HR(MoveMembers(staging.Path(), members, iusTargetDir, pKept), "MoveMembers");
+  QKT_RETURN_OK;
+}
+
 }  // namespace
+
+HRESULT QKTArchiveUtil::UnpackArchiveCopy(const QKTIPdmNode_var& spIPdmNodeOnArchive, const CATUnicodeString& usArchivePath,
+                                          const CATUnicodeString& usTargetDir, CATUnicodeString* pusRootFileName) {
+  QKTDebugUtil debug("QKTArchiveUtil::UnpackArchiveCopy", 0);
+  QKT_CHECK_VAR(spIPdmNodeOnArchive);
+  QKT_ASSERT(pusRootFileName != NULL);
+  QKT_ASSERT(usTargetDir != "");
+  *pusRootFileName = "";
+  CATUnicodeString usArchiveName, usContentName, usStructureFile;
+  (void)QKTFileUtil::GetFileNameFromPathString(usArchivePath, &usArchiveName);  // always succeeds with a name out
+  QKT_TRACE("Processing a copy of a DVZArchive, FullPath: " + usArchivePath + ", into " + usTargetDir);
+  // The structure file's name comes from the server: checked before anything is unpacked.
+  if (FAILED(QKTArchiveContentFileName(spIPdmNodeOnArchive, &usContentName))) QKT_RETURN_FAIL;
+  QKT_CHECK_HR(QKTFileUtil::JoinExternalFileName(usTargetDir, usContentName, &usStructureFile),
+               "QKTFileUtil::JoinExternalFileName");
+  std::unordered_set<std::string> kept;
+  QKT_CHECK_HR(UnpackInto(usArchivePath, usArchiveName, usTargetDir, &kept), "UnpackInto");
+  QKTArchiveManager& manager = QKTArchiveManager::Get();
+  if (!manager.Read(usStructureFile)) {
+    ListInInfoListTraced(QKTMessageUtil::DvzArchiveStructureFileCorrupted(usContentName, usArchivePath));
+    QKT_RETURN_FAIL;
+  }
+  *pusRootFileName = manager.GetRootAttribute(usStructureFile, kArchiveFileNameAttribute);
+  QKT_RETURN_OK;
+}
 
 HRESULT QKTArchiveUtil::UnpackArchive(QKTIPdmNode_var& spIPdmNodeOnArchive) {
   QKTDebugUtil debug("QKTArchiveUtil::UnpackArchive", 0);
@@ -524,33 +583,9 @@ HRESULT QKTArchiveUtil::UnpackArchive(QKTIPdmNode_var& spIPdmNodeOnArchive) {
   QKT_CHECK_HR(QKTFileUtil::JoinExternalFileName(usExMap, usContentName, &usStructureFile),
                "QKTFileUtil::JoinExternalFileName");
 
-  Command unzip;
-  QKT_CHECK_HR(StartOfCommand(kUnpackVar, kUnpackDefault, kUnzipFallback, &unzip), "StartOfCommand");
-  QKT_CHECK_HR(CheckArgumentPath(usArchivePath), "CheckArgumentPath");
-  std::vector<Member> members;
-  QKT_CHECK_HR(ListMembers(unzip.args[1], usArchivePath, &members), "ListMembers");
-  QKT_CHECK_HR(CheckMembers(members, usArchivePath, usArchiveName), "CheckMembers");
-
-  StagingFolder staging;
-  if (!staging.Create(usExMap.StdString()))
-    QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Creating a folder in", usExMap, CATUnicodeString(strerror(errno))));
-  unzip.Add(CATUnicodeString(staging.Path()));
-  unzip.Add(usArchivePath);
-  QKT_TRACE("UnzipCommand: '" + unzip.text + "'");
-  // No file grows past what the list of members allows, so the staging folder never holds
-  // more than the cap, even when the archive's list lies about the sizes.
-  const std::vector<UnpackRun> runs = PlanUnpackRuns(members, MaxUnpackBytes());
-  for (const UnpackRun& run : runs) {
-    const HRESULT hrUnzip = RunUnzip(unzip, run, runs.size() == 1, usArchivePath);
-    if (FAILED(hrUnzip)) {
-      QKT_TRACE("QKT: Failed to extract Archive");
-      QKT_CHECK_HR(hrUnzip, "RunUnzip");
-    }
-  }
-  QKT_CHECK_HR(CheckStaged(staging.Path(), members, usArchivePath), "CheckStaged");
   // Kept local files keep their stamps too: they still count as changed.
   std::unordered_set<std::string> kept;
-  QKT_CHECK_HR(MoveMembers(staging.Path(), members, usExMap, &kept), "MoveMembers");
+  QKT_CHECK_HR(UnpackInto(usArchivePath, usArchiveName, usExMap, &kept), "UnpackInto");
 
   QKTArchiveManager& manager = QKTArchiveManager::Get();
   if (!manager.Read(usStructureFile)) {

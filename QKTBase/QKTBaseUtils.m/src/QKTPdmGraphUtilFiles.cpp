@@ -190,8 +190,18 @@ HRESULT QKTPdmGraphUtil::UpdateCatiaFileAttrsOfMergedNodes(const CATListValCATBa
       QKT_TRACE("QKTPdmGraphUtil::UpdateCatiaFileAttrsFromPdm -> UpdateCatDrawingProperties");
     }
   }
-  QKT_CHECK_HR(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(kDownloadedFiles),
-               "QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile");
+  // The record reaches the disk whatever the flags, but a record that holds nothing and has no
+  // file yet stays unwritten: a refresh before a temporary download (whose files are never
+  // recorded) would otherwise leave an empty record in the exchange map.
+  CATListValCATUnicodeString RecordedNames;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetDownloadedFileInformation(&RecordedNames, NULL, NULL, NULL),
+               "QKTGlobVarsUtil::GetDownloadedFileInformation");
+  unsigned char bRecordExists = 0;
+  if (RecordedNames.Size() == 0)
+    QKT_CHECK_HR(QKTFileUtil::FileExistsInExMap(kDownloadedFiles, &bRecordExists), "QKTFileUtil::FileExistsInExMap");
+  if (RecordedNames.Size() > 0 || bRecordExists)
+    QKT_CHECK_HR(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(kDownloadedFiles),
+                 "QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile");
   if (ibReport) {
     for (int i = 1; i <= RelNodes.Size(); ++i) {
       QKTIPdmNode_var spIPdmNode(RelNodes[i]);

@@ -2,11 +2,15 @@
 // archives, the root document and the synchronization of the product structure with the tree.
 #include "QKTLoadStructureCmd.h"
 
+#include <new>
+#include <vector>
+
 #include "CATDocument.h"
 #include "CATError.h"
 #include "CATFrmEditor.h"
 #include "CATIDocId.h"
 #include "CATIProduct.h"
+#include "CATListOfCATUnicodeString.h"
 #include "CATMsgCatalog.h"
 #include "QKTArchiveUtil.h"
 #include "QKTBaseConstants.h"
@@ -22,6 +26,7 @@
 #include "QKTICommunicationServices.h"
 #include "QKTIGlobal.h"
 #include "QKTInfoUtil.h"
+#include "QKTInformation.h"
 #include "QKTIPdmNode.h"
 #include "QKTIPdmNodeCont.h"
 #include "QKTIPdmObjNode.h"
@@ -41,6 +46,29 @@
 #include "QKTTraceUtil.h"
 #include "QKTUserInterfaceUtil.h"
 
+namespace {
+
+// The information for a start node whose PDM data gives no CATIA part number: the load records
+// its links and names a new root document by it, so nothing is loaded.
+CATError* NoCatiaPartNumberInformation(const CATUnicodeString& iusItem) {
+  QKTInformation* pInformation =
+      new (std::nothrow) QKTInformation("QKTLoadStructureCmd.NoCatiaPartNumber_1550", "QKTUserMessages");
+  if (pInformation) pInformation->SetNLSParameters(std::vector<CATUnicodeString>{iusItem});
+  return pInformation;
+}
+
+// The information for a session that names no relation class for the structure of the mode:
+// the session attribute that is missing.
+CATError* NoStructureRelationClassInformation() {
+  QKTInformation* pInformation =
+      new (std::nothrow) QKTInformation("QKTLoadStructureCmd.NoStructureRelationClass_1551", "QKTUserMessages");
+  if (pInformation)
+    pInformation->SetNLSParameters(std::vector<CATUnicodeString>{
+        QKTPdmSessionUtil::UseBomPartStructure() ? "BomPartStructRelType" : "CatiaDocStructRelType"});
+  return pInformation;
+}
+
+}  // namespace
 
 // ---- Construction ------------------------------------------------------------------------------
 
@@ -112,10 +140,24 @@ HRESULT QKTLoadStructureCmd::LoadStructure() {
   QKT_CHECK_HR(m_spIRepNodeOnSelectedStartNode->GetPdmNode(&spIPdmNodeOnStart, 0, &bFound),
                "m_spIRepNodeOnSelectedStartNode->GetPdmNode");
   QKT_CHECK_VAR(spIPdmNodeOnStart);
+  // The structure below the node is walked by the session's structure relation class: without
+  // it there is nothing to load, and the user is told what the session lacks.
+  CATListValCATUnicodeString StructureClasses;
+  const HRESULT hrClasses = QKTPdmSessionUtil::GetStructureRelationClassNames(&StructureClasses);
+  if (FAILED(hrClasses) || StructureClasses.Size() == 0) {
+    QKT_CHECK_HR_TRACE(hrClasses, "QKTPdmSessionUtil::GetStructureRelationClassNames");
+    CATError::CATCleanLastError();
+    QKT_RETURN_ERROR(NoStructureRelationClassInformation());
+  }
   CATUnicodeString usRootPartNumber;
-  QKT_CHECK_HR(QKTInfoUtil::GetCatiaPartNumberFromPdm(QKTIPdmObjNode_var(spIPdmNodeOnStart), &usRootPartNumber, 0, 1),
-               "QKTInfoUtil::GetCatiaPartNumberFromPdm");
-  QKT_ASSERT(usRootPartNumber != "");
+  const HRESULT hrPartNumber =
+      QKTInfoUtil::GetCatiaPartNumberFromPdm(QKTIPdmObjNode_var(spIPdmNodeOnStart), &usRootPartNumber, 0, 1);
+  if (FAILED(hrPartNumber) || usRootPartNumber == "") {
+    // The PDM data lacks what names the loaded documents: the user is told which item.
+    QKT_CHECK_HR_TRACE(hrPartNumber, "QKTInfoUtil::GetCatiaPartNumberFromPdm");
+    CATError::CATCleanLastError();
+    QKT_RETURN_ERROR(NoCatiaPartNumberInformation(QKTTraceUtil::GetNodeString(spIPdmNodeOnStart, 0)));
+  }
   QKT_CHECK_HR(QKTGlobVarsUtil::SetPartNumberBeingLoaded(usRootPartNumber), "QKTGlobVarsUtil::SetPartNumberBeingLoaded");
 
   HRESULT hrLoad = E_FAIL;

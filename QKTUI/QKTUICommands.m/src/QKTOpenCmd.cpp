@@ -154,9 +154,11 @@ HRESULT QKTOpenCmd::OpenCatiaFile(const QKTIPdmNode_var& ispIPdmNode) {
       QKT_CHECK_HR(QKTDocUtil::GetRootProductFromEditor(spIEditorOnNewDoc, &spIProductOnRoot),
                    "QKTDocUtil::GetRootProductFromEditor");
       QKT_CHECK_VAR(spIProductOnRoot);
-      if (bArchive) {
+      if (bArchive && !m_bAddTemp) {
         QKT_CHECK_HR(QKTSyncUtil::SetPdmInformationToPsnFileNode(&spIProductOnRoot), "QKTSyncUtil::SetPdmInformationToPsnFileNode");
       } else if (m_bAddTemp) {
+        // A temporary copy, an archive's root included, is marked as such and left out of the
+        // update of the PDM.
         QKT_CHECK_HR(spIProductOnRoot->SetPartNumber(m_usFilePrefix + spIProductOnRoot->GetPartNumber()),
                      "spIProductOnRoot->SetPartNumber");
         // A mark only: the update leaves the copy out also without it being recorded.
@@ -250,7 +252,28 @@ HRESULT QKTOpenCmd::OpenFileInExMap(const QKTIPdmNode_var& ispIPdmNode, CATIEdit
   QKTDebugUtil debug("QKTOpenCmd::OpenFileInExMap", 0);
   QKT_ASSERT(pspIEditorOnNewDoc != NULL);
   CATUnicodeString usPath;
-  if (ibArchive) {
+  if (ibArchive && m_bAddTemp) {
+    // The prefixed copy of the archive is unpacked into the command's own staging folder, made
+    // afresh for this run: the plain archive and the files unpacked from it earlier stay as they
+    // are, and the copy's documents find each other by their names there. The folder keeps the
+    // copy after the command (it removes only the files it staged itself).
+    QKT_ASSERT(m_usAddTempDir != "");
+    QKTINodeAttributes_var spINodeAttributes(ispIPdmNode);
+    QKT_CHECK_VAR(spINodeAttributes);
+    CATUnicodeString usArchivePath, usRootFileName;
+    QKT_CHECK_HR(GetCatiaFileDownloadPath(spINodeAttributes, &usArchivePath), "GetCatiaFileDownloadPath");
+    QKT_CHECK_HR(QKTArchiveUtil::UnpackArchiveCopy(ispIPdmNode, usArchivePath, m_usAddTempDir, &usRootFileName),
+                 "QKTArchiveUtil::UnpackArchiveCopy");
+    if (usRootFileName != "") {
+      QKT_CHECK_HR(QKTFileUtil::JoinExternalFileName(m_usAddTempDir, usRootFileName, &usPath), "QKTFileUtil::MakePath");
+      unsigned char bExists = 0;
+      if (FAILED(QKTFileUtil::FileExists(usPath, &bExists)) || !bExists) {
+        CATError::CATCleanLastError();
+        QKT_TRACE("RootFile not found");
+        QKT_RETURN_FAIL;
+      }
+    }
+  } else if (ibArchive) {
     CATListValCATBaseUnknown_var Nodes;
     Nodes.Append(ispIPdmNode);
     QKT_CHECK_HR(QKTArchiveUtil::ProcessArchivesBeforeOpen(Nodes), "QKTArchiveUtil::ProcessArchivesBeforeOpen");
