@@ -19,7 +19,7 @@
 #include "QKTSynchronizePartState.h"
 #include "QKTUpdateRun.h"
 #include "QKTUserInterfaceUtil.h"
-#include "SyncStateAccess.h"
+#include "TSTSyncStateAccess.h"
 #include "TSTGlobalOnFrame.h"
 #include "TSTGraphNodes.h"
 #include "TSTPartPicker.h"

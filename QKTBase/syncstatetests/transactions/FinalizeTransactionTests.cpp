@@ -6,7 +6,7 @@
 
 #include "QKTAuxDrwNodeForSync.h"
 #include "QKTChildPsnNodeForSync.h"
-#include "SyncStateAccess.h"
+#include "TSTSyncStateAccess.h"
 #include "TransactionFixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The synchronization state's members for the tests of whole transactions: the records a read
 // response leaves, set directly.
-#ifndef SyncStateAccess_h
-#define SyncStateAccess_h
+#ifndef TSTSyncStateAccess_h
+#define TSTSyncStateAccess_h
 
 #include "CATIProduct.h"
 #include "QKTMainPsnNodeForSync.h"
