@@ -32,8 +32,10 @@ class QKTPromptUtil {
   // Yes/No question; the extra text, when given, goes on a line of its own. True for Yes.
   static CATBoolean ConfirmBoxYesNo(const CATUnicodeString& iusTitle, const CATUnicodeString& iusMessage,
                                     const CATUnicodeString& iusExtraMessage);
-  // OK box; success when OK was pressed, a failure without an error otherwise.
-  static HRESULT ConfirmBoxOK(const CATUnicodeString& iusTitle, const CATUnicodeString& iusMessage);
+  // OK box; success when OK was pressed, a failure without an error otherwise. The box is named
+  // "Question" unless a name of its own is given (a script answers a box by its name).
+  static HRESULT ConfirmBoxOK(const CATUnicodeString& iusTitle, const CATUnicodeString& iusMessage,
+                              const char* iBoxName = NULL);
   // Deletion confirmations; the raw answer code goes to *pResult.
   static HRESULT ConfirmDeleteItem(const CATUnicodeString& iusItemName, int* pResult,
                                    const CATBoolean& ibRelatedCatiaFiles);

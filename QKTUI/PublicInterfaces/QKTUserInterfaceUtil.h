@@ -102,6 +102,9 @@ class QKTUserInterfaceUtil {
   // trace, so that no command ends in failure unseen. A session time-out stays unreported (a
   // new login follows).
   static void ShowCommandFailure(CATError* pError, const char* iFile, int iLine);
+  // An error of the failure checks (a failed call, a missing interface, a broken precondition):
+  // its text names source lines, nothing a user could act on; it belongs in the trace only.
+  static bool IsInternalError(const CATError* ipError);
 
   static HRESULT GetSelectedRepNode(QKTIRepNode_var* pspIRepNode);
   // A response shown in the current PDM window when it is usable (made visible when hidden),

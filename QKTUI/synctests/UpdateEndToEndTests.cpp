@@ -288,6 +288,8 @@ class UpdateEndToEndTest : public SyncTest {
     EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
   }
 
+  void ThreeLevelBom(const std::string& iSubPartsFault, CATIProduct_var* oAsm);
+
   pdmserver::PdmServer m_Server;
   std::string m_Record, m_TransceiverScript;
   TSTUpdateUISeamScope m_UpdateSeam;
@@ -318,6 +320,7 @@ TEST_F(UpdateEndToEndTest, AChangedPartIsSavedSentAndItsFileDataUpdated) {
 
 // The transceiver's exit code decides: 0 is a finished upload whose file data follows; 5 (an
 // upload failed) and any other code end the update with one report and no file-data update.
+// The box of a refused multiple upload (15) is answered by its own name.
 TEST_F(UpdateEndToEndTest, TheTransceiversExitCodeDecidesTheEnd) {
   const struct {
     const char* what;
@@ -325,10 +328,11 @@ TEST_F(UpdateEndToEndTest, TheTransceiversExitCodeDecidesTheEnd) {
     int boxes;       // message boxes shown
     int fileData;    // updatePdmFileData requests
     bool reported;   // the update's could-not-be-completed line in the information list
+    const char* boxId;  // the id the box's answer is queued for ("": any box)
   } rows[] = {
-      {"exit 0", "", 0, 1, false},
-      {"exit 5, the file failed", "fail = F-NUT2|locked", 1, 0, true},
-      {"exit 15", "exit = 15", 1, 0, true},
+      {"exit 0", "", 0, 1, false, ""},
+      {"exit 5, the file failed", "fail = F-NUT2|locked", 1, 0, true, "Question"},
+      {"exit 15", "exit = 15", 1, 0, true, "MultipleUploadNotSupported"},
   };
   int n = 0;
   for (const auto& row : rows) {
@@ -339,12 +343,13 @@ TEST_F(UpdateEndToEndTest, TheTransceiversExitCodeDecidesTheEnd) {
     ASSERT_TRUE(WriteTextFile(m_TransceiverScript, row.script));
     m_Server.ClearReceived();
     CATDialogDriver::Reset();
-    for (int i = 0; i < row.boxes; ++i) CATDialogDriver::QueueAnswer(CATDlgNfyAnswerOK);
+    for (int i = 0; i < row.boxes; ++i) CATDialogDriver::QueueAnswer(CATDlgNfyAnswerOK, row.boxId);
     ClearInfoList();
     tstupdateui::g_Calls.clear();
     QKTUpdateRunHandle spRun = UpdateThroughDialog();
     ASSERT_TRUE(spRun != nullptr);
     EXPECT_TRUE(spRun->IsEnded());
+    EXPECT_EQ(CATDialogDriver::GetUnexpectedBoxes().size(), 0u);
     EXPECT_EQ(TransferList().size(), 1u);
     EXPECT_EQ(Received("updatePdmFileData"), row.fileData);
     EXPECT_EQ(static_cast<int>(CATDialogDriver::GetShownBoxes().size()), row.boxes) << testing::PrintToString(BoxIds());
@@ -474,7 +479,7 @@ TEST_F(UpdateEndToEndTest, ADuplicatesSourceIsDeletedOnlyAfterASuccessfulUpdate)
   } rows[] = {
       {"kept", false, false, false, true, "", 0, {}},
       {"deleted", false, false, true, true, "", 1, {}},
-      {"the upload failed: nothing deleted", false, false, true, true, "exit = 15", 0, {"Question"}},
+      {"the upload failed: nothing deleted", false, false, true, true, "exit = 15", 0, {"MultipleUploadNotSupported"}},
       {"no new part named: nothing deleted", false, false, true, false, "", 0, {}},
       {"BOM mode, the source unused: deleted", true, false, true, true, "", 1, {}},
       {"BOM mode, the source used by a structure: kept, the user told", true, true, true, true, "", 0,
@@ -674,12 +679,13 @@ TEST_F(UpdateEndToEndTest, AnItemFromAProductWhosePropertiesCannotBeReadIsNotReq
 // The registration of a new part as a PDM item, as the register dialog and the synchronization
 // call it: the request carries the part's file name and part number; the new item is linked to
 // the product; an answer without item, a refused request and a part without part number each
-// end the registration clearly, the last before anything is sent.
+// end the registration clearly, the last before anything is sent. The CATIA file item is found
+// by its class wherever the answer puts it; an answer with only the part is refused readably.
 TEST_F(UpdateEndToEndTest, RegisteringAPartCreatesItsItemAndLinksIt) {
   const struct {
     const char* what;
     const char* partNumber;
-    const char* answer;  // "item", "none" (an answer without object), "fault"
+    const char* answer;  // "item", "none" (an answer without object), "fault", "part first", "part only"
     const char* messageId;  // "" : success; "assert": a broken precondition
     int createItems;
     unsigned char createFailed;
@@ -689,6 +695,9 @@ TEST_F(UpdateEndToEndTest, RegisteringAPartCreatesItsItemAndLinksIt) {
       {"an answer without item", "REG2", "none", "QKTMessageUtil.CouldNotCreatePdmObject_1085", 1, 0, false},
       {"the request is refused", "REG3", "fault", "QKTMessageUtil.UpdatePdmCouldNotBeCompleted_1082", 1, 1, false},
       {"no part number", "", "item", "assert", 0, 0, false},
+      {"the answer starts with the part", "REG5", "part first", "", 1, 0, true},
+      {"the answer holds only the part", "REG6", "part only", "QKTUpdateUtil.NoCatiaFileItemInAnswer_1570", 1, 0,
+       false},
   };
   int n = 0;
   for (const auto& row : rows) {
@@ -703,9 +712,20 @@ TEST_F(UpdateEndToEndTest, RegisteringAPartCreatesItsItemAndLinksIt) {
     if (std::string(row.answer) == "fault") {
       create.faultString = "the PDM refuses";
     } else {
-      create.returnText = std::string(row.answer) == "item"
-                              ? E2ECreateItemAnswer(row.partNumber)
-                              : std::string("<response><function name=\"createItem\"></function></response>");
+      const std::string answer = row.answer;
+      const std::string part = tst::O("P-" + std::string(row.partNumber), "Leaf",
+                                      tst::V("CatiaPartNumber", row.partNumber) + tst::V("QktIsEditAllowed", "true"));
+      const std::string item = E2ECreateItemAnswer(row.partNumber);
+      const std::string open = "<response><function name=\"createItem\">";
+      if (answer == "item") {
+        create.returnText = item;
+      } else if (answer == "part first") {
+        create.returnText = open + part + item.substr(open.size());
+      } else if (answer == "part only") {
+        create.returnText = open + part + "</function></response>";
+      } else {
+        create.returnText = open + "</function></response>";
+      }
     }
     m_Server.AddRule(create);
     m_Server.ClearReceived();
@@ -738,6 +758,14 @@ TEST_F(UpdateEndToEndTest, RegisteringAPartCreatesItsItemAndLinksIt) {
       EXPECT_EQ(bCreateFailed, row.createFailed);
     }
     EXPECT_EQ(!!spNewItem, row.linked);
+    if (!!spNewItem) {
+      QKTIPdmNode_var spItem(spNewItem);
+      ASSERT_TRUE(!!spItem);
+      EXPECT_EQ(std::string(spItem->GetPdmKey().ConvertToChar()), "F-" + std::string(row.partNumber));
+    }
+    if (std::string(row.messageId).find("_1570") != std::string::npos) {
+      EXPECT_EQ(AttachedParameter(hr), file);
+    }
     unsigned char bLinked = 7;
     QKTIPdmNode_var spLinked;
     QKTILinkToQkt_var spLink(spPart);
@@ -905,12 +933,10 @@ TEST_F(UpdateEndToEndTest, ANewPartLeftOutsideThePdmIsReported) {
 
 namespace {
 
-// A product structure of three levels in BOM mode: the assembly, the sub-assembly and the bolt
-// are parts of the PDM's part structure, each with its model file; the new pin is a part of its
-// own, whose part and file items its transaction creates through the class-attributes dialog.
-// Every part that needs it gets its transaction; the new part's file and the changed files are
-// sent and their file data brought in step.
-TEST_F(UpdateEndToEndTest, AThreeLevelBomStructureWithANewPart) {
+// The three-level BOM structure below: the assembly, the sub-assembly and the bolt known to the
+// PDM as parts with their model files, the new pin not; the service's answers for its update,
+// the sub-parts request answered by the fault given (none: an empty answer).
+void UpdateEndToEndTest::ThreeLevelBom(const std::string& iSubPartsFault, CATIProduct_var* oAsm) {
   E2ESession(true);
   Write("BBolt.CATPart", "<Document type=\"CATPart\"><Product partNumber=\"BBOLT\"/></Document>");
   Write("BPin.CATPart", "<Document type=\"CATPart\"><Product partNumber=\"BPIN\"/></Document>");
@@ -922,6 +948,7 @@ TEST_F(UpdateEndToEndTest, AThreeLevelBomStructureWithANewPart) {
   Show("BAsm.CATProduct");
   CATIProduct_var spAsm = Open("BAsm.CATProduct");
   ASSERT_TRUE(!!spAsm);
+  *oAsm = spAsm;
   const struct {
     const char* pn;
     const char* partClass;
@@ -992,9 +1019,23 @@ TEST_F(UpdateEndToEndTest, AThreeLevelBomStructureWithANewPart) {
     pdmserver::PdmRule subParts;
     subParts.operation = operation;
     subParts.function = "synchronizeSubParts";
-    subParts.returnText = "<response><function name=\"synchronizeSubParts\"></function></response>";
+    if (iSubPartsFault.empty())
+      subParts.returnText = "<response><function name=\"synchronizeSubParts\"></function></response>";
+    else
+      subParts.faultString = iSubPartsFault;
     m_Server.AddRule(subParts);
   }
+}
+
+// A product structure of three levels in BOM mode: the assembly, the sub-assembly and the bolt
+// are parts of the PDM's part structure, each with its model file; the new pin is a part of its
+// own, whose part and file items its transaction creates through the class-attributes dialog.
+// Every part that needs it gets its transaction; the new part's file and the changed files are
+// sent and their file data brought in step.
+TEST_F(UpdateEndToEndTest, AThreeLevelBomStructureWithANewPart) {
+  CATIProduct_var spAsm;
+  ThreeLevelBom("", &spAsm);
+  if (HasFatalFailure()) return;
   m_Server.ClearReceived();
 
   QKTUpdateRunHandle spRun = UpdateThroughDialog();
@@ -1033,6 +1074,42 @@ TEST_F(UpdateEndToEndTest, AThreeLevelBomStructureWithANewPart) {
   EXPECT_EQ(Received("updatePdmFileData"), 1);
   EXPECT_EQ(BoxIds(), std::vector<std::string>());
   EXPECT_EQ(InfoList(), std::vector<std::string>());
+}
+
+// The same structure whose sub-parts request the PDM refuses after the sub-assembly's
+// transaction succeeded: the dialog's answer fails with the could-not-be-completed message, the
+// server's reason is in the information list once, nothing is uploaded, and the run has ended:
+// a second answer of the dialog is refused and sends nothing.
+TEST_F(UpdateEndToEndTest, ARefusedSubPartsRequestEndsTheRunWithTheServersReason) {
+  CATIProduct_var spAsm;
+  ThreeLevelBom("BPin.1 may not be placed below BSUB", &spAsm);
+  if (HasFatalFailure()) return;
+  m_Server.ClearReceived();
+  ClearInfoList();
+
+  QKTUpdateRunHandle spRun = UpdateThroughDialog();
+  ASSERT_TRUE(spRun != nullptr);
+  ASSERT_EQ(tstupdateui::Count("OpenSyncClassAttrsDialog"), 1);
+  CATListValCATUnicodeString Names, Values;
+  Names.Append("Name");
+  Values.Append("pin");
+  EXPECT_THAT(tstupdateui::AnswerSync(Names, Values),
+              FailsWithMessageId("QKTMessageUtil.UpdatePdmCouldNotBeCompleted_1082"));
+  EXPECT_TRUE(spRun->IsEnded());
+  EXPECT_EQ(Received("synchronizeSubParts"), 1);
+  EXPECT_TRUE(TransferList().empty());
+  EXPECT_EQ(Received("updatePdmFileData"), 0);
+  const std::vector<std::string> lines = InfoList();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) {
+                            return line.find("BPin.1 may not be placed below BSUB") != std::string::npos;
+                          }),
+            1)
+      << testing::PrintToString(lines);
+  EXPECT_EQ(BoxIds(), std::vector<std::string>());
+  m_Server.ClearReceived();
+  EXPECT_THAT(tstupdateui::AnswerSync(Names, Values), FailsWithMessageId("QKTUpdateRun.RunEnded_1350"));
+  EXPECT_TRUE(m_Server.Received().empty());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CATDialogDriver.h"
+#include "QKTError.h"
 #include "TSTUpdateUISeam.h"
 #include "UpdateTestSupport.h"
 
@@ -18,6 +19,7 @@ struct SyncScript {
   bool valid = true;
   bool waits = false;        // StartProcessing leaves it waiting for the user
   bool finishOnContinue = true;  // ContinueProcessing ends the wait and starts the finishing step
+  const char* startFailsWith = nullptr;  // StartProcessing fails with this user message of QKTUserMessages
   std::vector<std::string> calls;
 };
 SyncScript g_Sync;
@@ -33,6 +35,8 @@ class ScriptedSync : public QKTUpdateRunSynchronization {
   }
   HRESULT StartProcessing() override {
     g_Sync.calls.push_back("StartProcessing");
+    if (g_Sync.startFailsWith)
+      return CATError::GetReturn(2, new QKTError(g_Sync.startFailsWith, "QKTUserMessages"), NULL, __FILE__, __LINE__);
     m_bWaiting = g_Sync.waits;
     return S_OK;
   }
@@ -156,20 +160,42 @@ TEST_F(SynchronizingUpdateTest, WaitingSynchronizationIsFinishedByItsRunOnce) {
 
 namespace {
 
-// A step that cannot run (an invalid update type) ends the run with one report: the reason in
-// the information list and the could-not-be-completed message; nothing synchronized.
+// A step that fails ends the run with one report: the reason in the information list and the
+// could-not-be-completed message. A user message is listed as it reads; an internal error (an
+// invalid update type) is listed as such in words, its source file and line only in the trace.
 TEST_F(SynchronizingUpdateTest, FailedStepEndsTheRunWithOneReport) {
-  TSTUpdateUISeamScope seam;
-  QKTUpdatePdmArgument argument;
-  argument.m_UpdateType = QKT_PDM_UPDATE_TYPE_INVALID;
-  QKTUpdateRunHandle spRun;
-  EXPECT_EQ(S_OK, QKTUpdateRun::Start(&argument, m_spAsm, FALSE, TRUE, &spRun));
-  ASSERT_TRUE(spRun != nullptr);
-  EXPECT_TRUE(spRun->IsEnded());
-  EXPECT_THAT(TSTGlobalOnFrame::Texts("AddErrorToInfoListDialog"),
-              testing::ElementsAre(testing::HasSubstr("m_PdmUpdateType != QKT_PDM_UPDATE_TYPE_INVALID")));
-  EXPECT_EQ(BoxIds(), std::vector<std::string>{"1082"});
-  EXPECT_TRUE(g_Sync.calls.empty());
+  const struct {
+    const char* what;
+    int type;
+    const char* syncFailsWith;
+    const char* listed;  // part of the one listed line
+    std::vector<std::string> syncCalls;
+  } rows[] = {
+      {"an internal error", QKT_PDM_UPDATE_TYPE_INVALID, nullptr, "An internal error stopped the update", {}},
+      {"a user message", QKT_PDM_UPDATE_TYPE_ADVANCED, "QKTUpdateRun.RunEnded_1350",
+       "This PDM update has already ended", {"created", "Check", "StartProcessing", "destroyed"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    TSTGlobalOnFrame::Reset();
+    CATDialogDriver::Reset();
+    g_Sync = SyncScript();
+    g_Sync.startFailsWith = row.syncFailsWith;
+    TSTUpdateUISeamScope seam;
+    QKTUpdatePdmArgument argument;
+    argument.m_UpdateType = row.type;
+    QKTUpdateRunHandle spRun;
+    EXPECT_EQ(S_OK, QKTUpdateRun::Start(&argument, m_spAsm, FALSE, TRUE, &spRun));
+    ASSERT_TRUE(spRun != nullptr);
+    EXPECT_TRUE(spRun->IsEnded());
+    const std::vector<std::string> listed = TSTGlobalOnFrame::Texts("AddErrorToInfoListDialog");
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_THAT(listed[0], testing::HasSubstr(row.listed));
+    EXPECT_THAT(listed[0], testing::Not(testing::HasSubstr(".cpp")));
+    EXPECT_THAT(listed[0], testing::Not(testing::HasSubstr("QKT_PDM_UPDATE_TYPE")));
+    EXPECT_EQ(BoxIds(), std::vector<std::string>{"1082"});
+    EXPECT_EQ(g_Sync.calls, row.syncCalls);
+  }
 }
 
 }  // namespace

@@ -113,9 +113,11 @@ CATBoolean QKTPromptUtil::ConfirmBoxYesNo(const CATUnicodeString& iusTitle, cons
   return (answer == CATDlgNfyAnswerYes) ? TRUE : FALSE;
 }
 
-HRESULT QKTPromptUtil::ConfirmBoxOK(const CATUnicodeString& iusTitle, const CATUnicodeString& iusMessage) {
+HRESULT QKTPromptUtil::ConfirmBoxOK(const CATUnicodeString& iusTitle, const CATUnicodeString& iusMessage,
+                                    const char* iBoxName) {
   QKTDebugUtil debug("QKTPromptUtil::ConfirmBoxOK", 0);
-  const int answer = AskQuestion(kStyleConfirmOK, iusMessage, iusTitle);
+  const int answer = iBoxName ? ShowBox(CreateBox(iBoxName, kStyleConfirmOK), iusMessage, iusTitle)
+                              : AskQuestion(kStyleConfirmOK, iusMessage, iusTitle);
   if (answer != CATDlgNfyAnswerOK) QKT_RETURN_FAIL;
   QKT_RETURN_OK;
 }

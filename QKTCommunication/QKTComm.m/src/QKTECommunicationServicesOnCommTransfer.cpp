@@ -589,6 +589,9 @@ HRESULT QKTECommunicationServicesOnComm::RunClientFileTransceiver(const char* iD
     }
   }
   const char* pBoxKey = "ClientFileTransceiverUnknownProblemMessage";
+  // The boxes are questions with OK alone; the one of a multiple upload the program refuses has
+  // a name of its own, so that a script answers it without answering every question.
+  const char* pBoxName = NULL;
   CATUnicodeString usBoxText;
   CATError* (*pMessage)() = &QKTMessageUtil::ClientFileTransceiverUnknownProblem;
   bool bShowBox = true;
@@ -635,6 +638,7 @@ HRESULT QKTECommunicationServicesOnComm::RunClientFileTransceiver(const char* iD
     case 15:
       if (bDownload) break;
       pBoxKey = NULL;
+      pBoxName = "MultipleUploadNotSupported";
       usBoxText =
           "Multiple upload not yet supported - please set environment \n"
           "variable \"QKT_USE_CFT\" to \"YES_SINGLE\" and restart Catia.";
@@ -644,7 +648,7 @@ HRESULT QKTECommunicationServicesOnComm::RunClientFileTransceiver(const char* iD
       break;
   }
   if (pBoxKey != NULL) usBoxText = PromptText(pBoxKey);
-  if (bShowBox) QKT_CHECK_HR(QKTPromptUtil::ConfirmBoxOK(usTitle, usBoxText), "QKTPromptUtil::ConfirmBoxOK");
+  if (bShowBox) QKT_CHECK_HR(QKTPromptUtil::ConfirmBoxOK(usTitle, usBoxText, pBoxName), "QKTPromptUtil::ConfirmBoxOK");
   if (!bFails) QKT_RETURN_OK;
   QKT_RETURN_ERROR(pMessage());
 }

@@ -11,6 +11,7 @@
 #include "CATTaskController.h"
 #include "QKTCmd.h"
 #include "QKTDebugUtil.h"
+#include "QKTError.h"
 #include "QKTDocUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
@@ -281,7 +282,18 @@ HRESULT QKTUpdatePdmMgr::DoUpdate(CATBoolean bWithSubGroups) {
         EndRun(FALSE);
         return QKTReturnFailedCall(hr, "QKTGlobVarsUtil::GetGlobalInterface", __LINE__, __FILE__);
       }
-      hr = spIGlobal->AddErrorToInfoListDialog(pError->GetNLSMessage());
+      // A user message is listed as it reads; an internal error's text names source files and
+      // lines, so the list says in words that an internal error stopped the update and the
+      // cause stays in the trace above.
+      CATUnicodeString usListed = pError->GetNLSMessage();
+      if (QKTUserInterfaceUtil::IsInternalError(pError)) {
+        QKTError* pInternal = new (std::nothrow) QKTError("QKTUpdatePdmMgr.InternalError_1571", "QKTUserMessages");
+        if (pInternal) {
+          usListed = pInternal->GetNLSMessage();
+          pInternal->Release();
+        }
+      }
+      hr = spIGlobal->AddErrorToInfoListDialog(usListed);
       if (FAILED(hr)) {
         EndRun(FALSE);
         return QKTReturnFailedCall(hr, "spIGlobal->AddErrorToInfoListDialog", __LINE__, __FILE__);

@@ -169,7 +169,15 @@ HRESULT QKTUpdateRun::ContinueProcessing() {
   if (FAILED(hr)) return hr;
   std::shared_ptr<QKTUpdateRunSynchronization> spSync = m_spSync;
   QKT_ASSERT(spSync != nullptr);
-  return spSync->ContinueProcessing();
+  hr = spSync->ContinueProcessing();
+  // A continuation that failed (a transaction stopped on an error) ends the run: nothing may
+  // go on from the failed transaction, and a second answer of the dialog is refused.
+  if (FAILED(hr) && !m_bEnded) {
+    CATBoolean bWaiting = FALSE;
+    if (FAILED(spSync->IsWaitingForUser(&bWaiting))) bWaiting = FALSE;
+    if (!bWaiting) EndFailed();
+  }
+  return hr;
 }
 
 HRESULT QKTUpdateRun::CancelCurrentTransaction() {

@@ -12,6 +12,7 @@
 #include "QKTDialogElementContainer.h"
 #include "QKTDialogObjContainer.h"
 #include "QKTDocUtil.h"
+#include "QKTError.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
 #include "QKTGlobVarsUtil.h"
@@ -145,18 +146,39 @@ HRESULT QKTUpdateUtil::GetPsnNodeInformation(const CATIProduct_var& spIProduct, 
 
 namespace {
 
-// The first object of a merged createItem answer as a PDM object node; the information that no
-// item was created when the answer holds none. The message names the class by its display name:
-// it is given the class name, which it looks up in the schema itself.
+// The CATIA file item of a merged createItem answer, found by its class: an answer may also carry
+// the part of a BOM item, and in any order. The information that no item was created when the
+// answer holds no object (the message names the class by its display name, which it looks up in
+// the schema itself); a readable error naming the document when objects came back but none of a
+// CATIA file class: the document stays unlinked rather than being tied to the part.
 HRESULT QKTUpdateUtilNewItemOf(const CATListValCATBaseUnknown_var& NewObjectNodes, const CATUnicodeString& usPdmClass,
-                               QKTIPdmObjNode_var* pspIPdmObjNode) {
+                               const CATUnicodeString& usDocName, QKTIPdmObjNode_var* pspIPdmObjNode) {
   if (NewObjectNodes.Size() < 1) {
     CATError* pMessage = QKTMessageUtil::CouldNotCreatePdmObject(usPdmClass);
     if (!pMessage) return QKTReturnAssertionFailed("NewObjectNodes.Size() > 0", __LINE__, __FILE__);
     QKT_RETURN_ERROR(pMessage);
   }
-  *pspIPdmObjNode = QKTIPdmObjNode_var(NewObjectNodes[1]);
-  QKT_RETURN_OK;
+  CATListValCATUnicodeString CatiaFileClasses;
+  QKT_CHECK_HR(QKTPdmSessionUtil::GetAllCatiaFileClasses(&CatiaFileClasses), "QKTPdmSessionUtil::GetAllCatiaFileClasses");
+  for (int i = 1; i <= NewObjectNodes.Size(); i++) {
+    QKTIPdmObjNode_var spIPdmObjNode(NewObjectNodes[i]);
+    QKTIPdmNode_var spIPdmNode(NewObjectNodes[i]);
+    if (!spIPdmObjNode || !spIPdmNode) continue;
+    CATUnicodeString usClassName;
+    QKT_CHECK_HR(spIPdmNode->GetClassName(&usClassName), "spIPdmNode->GetClassName");
+    if (CatiaFileClasses.Locate(usClassName) > 0) {
+      *pspIPdmObjNode = spIPdmObjNode;
+      QKT_RETURN_OK;
+    }
+  }
+  CATUnicodeString usCount;
+  usCount.BuildFromNum(NewObjectNodes.Size());
+  QKT_TRACE("QKTUpdateUtil -> the createItem answer for '" + usDocName + "' holds " + usCount +
+            " object(s), none of a CATIA file class");
+  QKTError* pNoFileItem = new (std::nothrow) QKTError("QKTUpdateUtil.NoCatiaFileItemInAnswer_1570", "QKTUserMessages");
+  if (!pNoFileItem) return QKTReturnAssertionFailed("pNoFileItem != NULL", __LINE__, __FILE__);
+  pNoFileItem->SetNLSParameters(1, &usDocName);
+  QKT_RETURN_ERROR(pNoFileItem);
 }
 
 }  // namespace
@@ -194,6 +216,16 @@ HRESULT QKTUpdateUtil::RegisterNewPsnNode(const CATIProduct_var& spIProductOnNew
   CATDocument* pReferenceDocument = NULL;
   QKT_CHECK_HR(spIPsnNodeOnNewPsnNode->GetReferenceDocumentPtr(&pReferenceDocument, 1),
                "spIPsnNodeOnNewPsnNode->GetReferenceDocumentPtr");
+  // Names the document in a message: the file name sent, else the part number.
+  CATUnicodeString usDocName = spIProductOnNewPsnNode->GetPartNumber();
+  {
+    CATListValCATUnicodeString PropertyNames, PropertyValues;
+    if (SUCCEEDED(CatiaProperties.GetCatiaPropertiesNamesList(&PropertyNames)) &&
+        SUCCEEDED(CatiaProperties.GetCatiaPropertiesValuesList(&PropertyValues))) {
+      const int iPos = PropertyNames.Locate("CatiaFileName");
+      if (iPos > 0 && iPos <= PropertyValues.Size()) usDocName = PropertyValues[iPos];
+    }
+  }
   QKTDialogObjContainer DialogObjectContainer;
   QKT_CHECK_HR(DialogObjectContainer.SetClass(usPdmClass), "DialogObjectContainer.SetClass");
   CATListValQKTCatiaProperties PropertySets;
@@ -219,7 +251,7 @@ HRESULT QKTUpdateUtil::RegisterNewPsnNode(const CATIProduct_var& spIProductOnNew
   QKT_CHECK_HR(spIPdmNodeCont->UpdatePdmGraph(spIDOMDocumentOnResponse, &NewObjectNodes, &NewRelationNodes),
                "spIPdmNodeCont->UpdatePdmGraph");
   QKTIPdmObjNode_var spIPdmObjNodeOnCatiaFileNode;
-  QKT_CHECK_HR(QKTUpdateUtilNewItemOf(NewObjectNodes, usPdmClass, &spIPdmObjNodeOnCatiaFileNode), "NewObjectNodes");
+  QKT_CHECK_HR(QKTUpdateUtilNewItemOf(NewObjectNodes, usPdmClass, usDocName, &spIPdmObjNodeOnCatiaFileNode), "NewObjectNodes");
   QKT_CHECK_VAR(spIPdmObjNodeOnCatiaFileNode);
   if (pspIPdmObjNodeOnNewItem) *pspIPdmObjNodeOnNewItem = spIPdmObjNodeOnCatiaFileNode;
   QKTIPdmNode_var spIPdmNodeOnCatiaFileNode(spIPdmObjNodeOnCatiaFileNode);
@@ -303,7 +335,7 @@ HRESULT QKTUpdateUtil::RegisterNewCatDrawing(const CATListValCATUnicodeString& A
   QKT_CHECK_HR(spIPdmNodeCont->UpdatePdmGraph(spIDOMDocumentOnResponse, &NewObjectNodes, &NewRelationNodes),
                "spIPdmNodeCont->UpdatePdmGraph");
   QKTIPdmObjNode_var spIPdmNodeOnNewCatDrwNode;
-  QKT_CHECK_HR(QKTUpdateUtilNewItemOf(NewObjectNodes, usPdmClass, &spIPdmNodeOnNewCatDrwNode), "NewObjectNodes");
+  QKT_CHECK_HR(QKTUpdateUtilNewItemOf(NewObjectNodes, usPdmClass, usFileName, &spIPdmNodeOnNewCatDrwNode), "NewObjectNodes");
   QKT_CHECK_VAR(spIPdmNodeOnNewCatDrwNode);
   unsigned char bIsCatiaFileNode = 0;
   QKT_CHECK_HR(QKTPdmGraphUtil::IsCatiaFileNode(spIPdmNodeOnNewCatDrwNode, &bIsCatiaFileNode),

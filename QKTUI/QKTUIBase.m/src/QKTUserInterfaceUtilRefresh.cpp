@@ -291,13 +291,11 @@ bool IsCancelledByUser(const CATError* ipError) {
   return usId == "QKTMessageUtil.LoadStructureCancelled_1034" || usId == "QKTMessageUtil.UpdatePdmCancelled_1035";
 }
 
-// An error of the failure checks (a failed call, a missing interface, a broken precondition):
-// its text names source lines, nothing a user could act on.
-bool IsInternalError(const CATError* ipError) {
+}  // namespace
+
+bool QKTUserInterfaceUtil::IsInternalError(const CATError* ipError) {
   return ipError->IsAKindOf("CATInternalError") || CATUnicodeString(ipError->GetMsgCatalog()) == "QKTDebugErrors";
 }
-
-}  // namespace
 
 void QKTUserInterfaceUtil::ShowFailure(CATError* pError, const char* iFile, int iLine) {
   QKTDebugUtil debug("QKTUserInterfaceUtil::ShowFailure", 0);

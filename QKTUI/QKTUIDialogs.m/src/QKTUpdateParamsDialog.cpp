@@ -846,9 +846,10 @@ HRESULT QKTUpdateParamsDialog::UpdateOutputText(unsigned char* pbUpdateHasWarnin
           SetRowResult(m_pJobMultiList, iRow, usSuccess);
         }
       }
+      // Read once: a later call shows only what is new. A product without messages is left
+      // as it is: nothing is written to the rows that have nothing to say.
+      (void)spIPsnNode->DeleteMessagesFromPdm();
     }
-    // Read once: a later call shows only what is new.
-    (void)spIPsnNode->DeleteMessagesFromPdm();
   }
 
   QKTInfoListDialog* pInfoList = SessionInfoListDialog(1);

@@ -21,6 +21,8 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 #include "CATDialog.h"
@@ -85,31 +87,42 @@ class CATDlgEditor : public CATDialog {
   // The lines, in blocks of many lines that never move. An output editor takes many lines: a
   // growing array would move all of them at each growth, and a block every few lines (as a
   // deque allocates) costs an allocation each from a heap that a large update leaves fragmented.
+  // A block is raw storage: a line is made in its slot when it is appended, so a new block
+  // costs one allocation and writes nothing until its lines come.
   class Lines {
    public:
+    Lines() = default;
+    Lines(const Lines&) = delete;
+    Lines& operator=(const Lines&) = delete;
+    ~Lines() { clear(); }
     size_t size() const { return m_count; }
-    CATUnicodeString& operator[](size_t iIndex) { return (*m_blocks[iIndex / kBlockLines])[iIndex % kBlockLines]; }
+    CATUnicodeString& operator[](size_t iIndex) { return Slot(iIndex); }
     const CATUnicodeString& operator[](size_t iIndex) const {
-      return (*m_blocks[iIndex / kBlockLines])[iIndex % kBlockLines];
+      return const_cast<Lines*>(this)->Slot(iIndex);
     }
     void push_back(CATUnicodeString&& ioLine) {
-      // The block is default-initialised: its lines are empty texts, and nothing more is written.
       if (m_count == m_blocks.size() * kBlockLines) m_blocks.push_back(std::unique_ptr<Block>(new Block));
-      (*this)[m_count++] = std::move(ioLine);
+      new (&m_blocks[m_count / kBlockLines]->slots[m_count % kBlockLines]) CATUnicodeString(std::move(ioLine));
+      ++m_count;
     }
     void clear() {
+      while (m_count > 0) Slot(--m_count).~CATUnicodeString();
       m_blocks.clear();
-      m_count = 0;
     }
     // Removes line iIndex; the later lines move up.
     void erase(size_t iIndex) {
-      for (; iIndex + 1 < m_count; ++iIndex) (*this)[iIndex] = std::move((*this)[iIndex + 1]);
-      (*this)[--m_count] = CATUnicodeString();
+      for (; iIndex + 1 < m_count; ++iIndex) Slot(iIndex) = std::move(Slot(iIndex + 1));
+      Slot(--m_count).~CATUnicodeString();
     }
 
    private:
     static const size_t kBlockLines = 1024;
-    using Block = std::array<CATUnicodeString, kBlockLines>;
+    struct Block {
+      typename std::aligned_storage<sizeof(CATUnicodeString), alignof(CATUnicodeString)>::type slots[kBlockLines];
+    };
+    CATUnicodeString& Slot(size_t iIndex) {
+      return *std::launder(reinterpret_cast<CATUnicodeString*>(&m_blocks[iIndex / kBlockLines]->slots[iIndex % kBlockLines]));
+    }
     std::vector<std::unique_ptr<Block>> m_blocks;
     size_t m_count = 0;
   };
