@@ -107,7 +107,11 @@ class QKTLoadManagerTestAccess {
   }
   // The instance infos listed under a relation key, or none when the key has no entry.
   static std::optional<std::vector<std::string>> InstanceInfosOf(QKTLoadManager& lm, const std::string& key) {
-    return List(lm.m_PdmKeyToInstanceInfosHashTable, key);
+    CATListValCATUnicodeString infos;
+    if (FAILED(lm.GetInstanceInfosOfKey(key.c_str(), &infos))) return std::nullopt;
+    std::vector<std::string> out;
+    for (int i = 1; i <= infos.Size(); ++i) out.push_back(infos[i].StdString());
+    return out;
   }
   // The keys listed for a part number being loaded, or none.
   static std::optional<std::vector<std::string>> LinksSetOf(QKTLoadManager& lm, const std::string& pn) {

@@ -38,6 +38,8 @@ class CATIEditor_var;
 class CATIProduct_var;
 class QKTIPdmNode_var;
 class QKTIPdmRelNode_var;
+class QKTLoadManagerKeyRefs;
+class QKTLoadManagerLink;
 
 // Texts defined with the session index.
 extern const CATUnicodeString usTRUE;                       // "true"
@@ -203,8 +205,8 @@ class QKTLoadManager {
   HRESULT RemoveInstanceInfoToRelLink(const CATUnicodeString& iusInstanceInfo, const unsigned char& ibTraceMissing);
   HRESULT UpdateLink(LinkKind iKind, const CATUnicodeString& iusText, const CATUnicodeString& iusPdmKey);
   HRESULT RemoveLink(LinkKind iKind, const CATUnicodeString& iusText, const unsigned char& ibTraceMissing);
-  // Takes the text out of the back-references of the key it linked to.
-  HRESULT DropBackReference(LinkKind iKind, const CATUnicodeString& iusText, const CATUnicodeString& iusOldKey);
+  // Takes the link out of the back-references of the key it linked to.
+  HRESULT DropBackReference(LinkKind iKind, QKTLoadManagerLink* ipLink);
   HRESULT CheckPdmObjNameLink(LinkKind iKind, const char* iOperation, const CATUnicodeString& iusPdmObjName,
                               unsigned char* pbLinkExists, unsigned char* pbNodeExists, QKTIPdmNode_var* pspIPdmNode);
   HRESULT GetPdmNodeForPartNumber(LinkKind iKind, const CATUnicodeString& iusPartNumber, QKTIPdmNode_var* pspIPdmNode);
@@ -220,14 +222,15 @@ class QKTLoadManager {
   HRESULT GetPdmKeyStringListAttrPtr(const CATUnicodeString& iusKey,
                                      CATHashTabQKTHashTableStringListAttribute* pHashTable,
                                      QKTHashTableStringListAttribute** ppStringListAttr, unsigned char ibCreate);
-  HRESULT AddPdmKeyValueToList(const CATUnicodeString& iusKey, const CATUnicodeString& iusValue,
-                               CATHashTabQKTHashTableStringListAttribute* pHashTable);
-  HRESULT RemovePdmKeyValueFromList(const CATUnicodeString& iusKey, const CATUnicodeString& iusValue,
-                                    CATHashTabQKTHashTableStringListAttribute* pHashTable);
-  HRESULT MoveValueToNewPdmKey(const CATUnicodeString& iusValue, const CATUnicodeString& iusOldKey,
-                               const CATUnicodeString& iusNewKey, CATHashTabQKTHashTableStringListAttribute* pHashTable);
+  // The instance info of the link joins (leaves) the list of the key it links to.
+  HRESULT AddInstanceInfoToList(QKTLoadManagerLink* ipLink);
+  HRESULT RemoveInstanceInfoFromList(QKTLoadManagerLink* ipLink);
+  // The instance infos linked to the relation key, in the order they were linked; fails when
+  // the key has no entry in the "instance info to relation" table.
+  HRESULT GetInstanceInfosOfKey(const CATUnicodeString& iusPdmKey, CATListValCATUnicodeString* pInfos);
   // Lists the key under the part number being loaded, once.
-  HRESULT RecordKeyForPartNumberBeingLoaded(const CATUnicodeString& iusPdmKey);
+  // With the key's back-references (may be null), a key listed already is not looked for again.
+  HRESULT RecordKeyForPartNumberBeingLoaded(const CATUnicodeString& iusPdmKey, QKTLoadManagerKeyRefs* iopRefs = NULL);
 
   // ---- Attribute sets ----
   HRESULT SetPsnNodeRefAttr(const CATUnicodeString& iusPartNumber, const CATUnicodeString& iusAttrName,
@@ -253,8 +256,9 @@ class QKTLoadManager {
                           const CATUnicodeString& iusAttrValue, const unsigned char& ibPersistent);
   HRESULT GetFileNameAttr(const CATUnicodeString& iusFileName, const CATUnicodeString& iusAttrName,
                           CATUnicodeString* pusAttrValue, const unsigned char& ibPersistent);
+  // With the key's back-references (may be null), the key's set is remembered there.
   HRESULT SetPdmKeyAttr(const CATUnicodeString& iusPdmKey, const CATUnicodeString& iusAttrName,
-                        const CATUnicodeString& iusAttrValue);
+                        const CATUnicodeString& iusAttrValue, QKTLoadManagerKeyRefs* iopRefs = NULL);
   HRESULT RemovePdmKeyAttr(const CATUnicodeString& iusPdmKey, const CATUnicodeString& iusAttrName);
   HRESULT GetPdmKeyAttrNvSetPtr(const CATUnicodeString& iusPdmKey, QKTHashTableNvSetAttribute** ppPdmKeyAttributesNvSet);
   HRESULT RemovePdmKeyAttrNvSetPtr(const CATUnicodeString& iusPdmKey);

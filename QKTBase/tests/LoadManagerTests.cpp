@@ -254,6 +254,39 @@ TEST_F(LoadManagerTest, KeysLinkedDuringALoadAreListedOnceUnderItsRootAndRemoved
   EXPECT_EQ(Strings({"K1"}), A::LinksSetOf(lm, "ROOT"));
 }
 
+// A key linked again while another root is loaded is listed under that root too, and once
+// under each.
+TEST_F(LoadManagerTest, AKeyLinkedAgainInAnotherLoadIsListedUnderThatRootToo) {
+  ASSERT_EQ(S_OK, QKTGlobVarsUtil::SetPartNumberBeingLoaded("ROOT1"));
+  ASSERT_EQ(S_OK, A::Update(lm, A::PartNumberToPart, "PN1", "K1"));
+  ASSERT_EQ(S_OK, A::UpdateInstance(lm, "PN1/i.1", "R1"));
+  ASSERT_EQ(S_OK, QKTGlobVarsUtil::SetPartNumberBeingLoaded("ROOT2"));
+  ASSERT_EQ(S_OK, A::Update(lm, A::PartNumberToFile, "PN1", "K1"));
+  ASSERT_EQ(S_OK, A::UpdateInstance(lm, "PN1/i.2", "R1"));
+  EXPECT_EQ(Strings({"K1", "R1"}), A::LinksSetOf(lm, "ROOT1"));
+  EXPECT_EQ(Strings({"K1", "R1"}), A::LinksSetOf(lm, "ROOT2"));
+  // Back to the first root: listed there once.
+  ASSERT_EQ(S_OK, QKTGlobVarsUtil::SetPartNumberBeingLoaded("ROOT1"));
+  ASSERT_EQ(S_OK, A::Update(lm, A::PdmObjNameToPart, "d/CATPart", "K1"));
+  EXPECT_EQ(Strings({"K1", "R1"}), A::LinksSetOf(lm, "ROOT1"));
+  ASSERT_EQ(S_OK, QKTGlobVarsUtil::SetPartNumberBeingLoaded(""));
+}
+
+// The key's set dropped while texts still link to the key: the next link writes a new set, and
+// a link leaving reads the set that is there.
+TEST_F(LoadManagerTest, AKeySetDroppedUnderLiveLinksIsMadeAnewByTheNextLink) {
+  ASSERT_EQ(S_OK, A::Update(lm, A::PartNumberToPart, "PN1", "K"));
+  ASSERT_EQ(S_OK, A::Update(lm, A::PartNumberToPart, "PN2", "K"));
+  ASSERT_EQ(S_OK, A::RemovePdmKeyAttrNvSetPtr(lm, "K"));
+  EXPECT_FALSE(A::HasPdmKeySet(lm, "K"));
+  ASSERT_EQ(S_OK, A::Remove(lm, A::PartNumberToPart, "PN2"));
+  EXPECT_FALSE(A::HasPdmKeySet(lm, "K"));
+  ASSERT_EQ(S_OK, A::Update(lm, A::PartNumberToPart, "PN3", "K"));
+  EXPECT_EQ(Text("PN3"), A::PdmKeyAttr(lm, "K", "PartNumberToPartLink"));
+  ASSERT_EQ(S_OK, A::Remove(lm, A::PartNumberToPart, "PN3"));
+  EXPECT_EQ(Text("PN1"), A::PdmKeyAttr(lm, "K", "PartNumberToPartLink"));
+}
+
 // ---------------------------------------------------------------- lookups through the graph
 
 class LoadManagerGraphTest : public LoadManagerTest {

@@ -2,6 +2,7 @@
 
 #include "QKTLoadManagerNames.h"
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,7 +21,6 @@
 #include "QKTIPdmRelNode.h"
 #include "QKTILinkToQkt.h"
 #include "QKTInfoUtil.h"
-#include "QKTOrderedTexts.h"
 #include "QKTPdmGraphUtil.h"
 #include "QKTProcessStateRegistration.h"
 #include "QKTStringUtil.h"
@@ -116,31 +116,128 @@ void DeleteEntries(CATHashTabQKTHashTableAttribute& ioTable) {
 
 // The index's entry types have names of their own (not in the anonymous namespace): the
 // index, a member of the manager's class, holds them.
+class QKTLoadManagerKeyRefs;
+
+// A link of a text (part number, object info, instance info) to a PDM key: the entry of a link
+// table, which also knows where its back-reference stands among the texts linked to its key.
+// Removing or moving the link then takes the back-reference out without searching for the
+// text, and the text itself is held once, by the entry.
+class QKTLoadManagerLink : public QKTHashTableStringAttribute {
+ public:
+  QKTLoadManagerLink(const CATUnicodeString& iText, const CATUnicodeString& iPdmKey)
+      : QKTHashTableStringAttribute(iText, iPdmKey) {}
+  QKTLoadManagerLink(const QKTLoadManagerLink&) = delete;
+  QKTLoadManagerLink& operator=(const QKTLoadManagerLink&) = delete;
+
+  QKTLoadManagerKeyRefs* m_pRefs = nullptr;  // the key's back-references holding this link, if any
+  uint32_t m_Position = 0;                   // its position there
+};
+
 // Everything that links to one PDM key: per kind (the four link kinds and the instance infos)
-// a set of texts in the order of first insertion, all in one ordered set tagged by kind.
-// Adding, removing and testing cost O(1) (amortised).
+// the links in the order they were added, all in one array tagged by kind. Each link knows its
+// position: adding, removing and testing cost O(1) (amortised) and touch no text.
+//
+// A removed link leaves a gap that is skipped when reading; gaps at the end go at once, and the
+// array is closed up (telling each moved link its new position) when the gaps outnumber the
+// links, so that the closing is paid for by the removals before it.
 class QKTLoadManagerKeyRefs {
  public:
   static const int kInstanceInfos = 4;
+  static const int kNbKinds = 5;
 
-  bool Add(int iKind, const CATUnicodeString& iText) { return m_texts.Add(iText, Tag(iKind)); }
-  bool Remove(int iKind, const CATUnicodeString& iText) { return m_texts.Remove(iText, Tag(iKind)); }
-  // Takes every text of the kind out.
-  void Clear(int iKind) { m_texts.Clear(Tag(iKind)); }
-  bool Empty() const { return m_texts.Empty(); }
-  bool Empty(int iKind) const { return m_texts.Size(Tag(iKind)) == 0; }
+  QKTLoadManagerKeyRefs() = default;
+  QKTLoadManagerKeyRefs(const QKTLoadManagerKeyRefs&) = delete;
+  QKTLoadManagerKeyRefs& operator=(const QKTLoadManagerKeyRefs&) = delete;
+  // The links are not told: the index drops its back-references only together with the link
+  // tables (or once they hold no link here).
+  ~QKTLoadManagerKeyRefs() = default;
+
+  // False when the link is here already.
+  bool Add(int iKind, QKTLoadManagerLink* ipLink) {
+    if (ipLink->m_pRefs == this) return false;
+    if (ipLink->m_pRefs) ipLink->m_pRefs->Remove(ipLink);
+    ipLink->m_pRefs = this;
+    ipLink->m_Position = static_cast<uint32_t>(m_slots.size());
+    m_slots.push_back(Slot{ipLink, static_cast<unsigned char>(iKind)});
+    ++m_live;
+    ++m_liveOfKind[iKind];
+    return true;
+  }
+  // False when the link is not here.
+  bool Remove(QKTLoadManagerLink* ipLink) {
+    if (ipLink->m_pRefs != this) return false;
+    Slot& s = m_slots[ipLink->m_Position];
+    --m_liveOfKind[s.kind];
+    --m_live;
+    s.pLink = nullptr;
+    ipLink->m_pRefs = nullptr;
+    Tidy();
+    return true;
+  }
+  // Takes every link of the kind out.
+  void Clear(int iKind) {
+    if (!m_liveOfKind[iKind]) return;
+    for (Slot& s : m_slots) {
+      if (!s.pLink || s.kind != iKind) continue;
+      s.pLink->m_pRefs = nullptr;
+      s.pLink = nullptr;
+      --m_live;
+    }
+    m_liveOfKind[iKind] = 0;
+    Tidy();
+  }
+  bool Empty() const { return m_live == 0; }
+  bool Empty(int iKind) const { return m_liveOfKind[iKind] == 0; }
   // The text of the kind added last among those still there (the kind must not be empty).
-  const CATUnicodeString& Last(int iKind) const { return *m_texts.Last(Tag(iKind)); }
+  const CATUnicodeString& Last(int iKind) const {
+    for (size_t i = m_slots.size(); i > 0; --i)
+      if (m_slots[i - 1].pLink && m_slots[i - 1].kind == iKind) return m_slots[i - 1].pLink->GetKey();
+    static const CATUnicodeString s_none;
+    return s_none;
+  }
   std::vector<CATUnicodeString> Values(int iKind) const {
     std::vector<CATUnicodeString> out;
-    out.reserve(m_texts.Size(Tag(iKind)));
-    m_texts.ForEach(Tag(iKind), [&](const CATUnicodeString& iText) { out.push_back(iText); });
+    out.reserve(m_liveOfKind[iKind]);
+    for (const Slot& s : m_slots)
+      if (s.pLink && s.kind == iKind) out.push_back(s.pLink->GetKey());
     return out;
   }
 
+  // The key's set in the "PDM key attributes" table, once found (null when not known): the
+  // index forgets it whenever that set is deleted.
+  QKTHashTableNvSetAttribute* m_pKeySet = nullptr;
+  // The list of keys of a root being loaded that lists this key, and the index's count of
+  // emptied lists when it was listed: while both hold, the key is listed there.
+  const void* m_pRootList = nullptr;
+  uint64_t m_RootListsEmptied = 0;
+
  private:
-  static unsigned char Tag(int iKind) { return static_cast<unsigned char>(iKind); }
-  QKTOrderedTexts m_texts;
+  struct Slot {
+    QKTLoadManagerLink* pLink;  // null for a gap
+    unsigned char kind;
+  };
+  static constexpr size_t kGapsKept = 8;
+
+  void Tidy() {
+    while (!m_slots.empty() && !m_slots.back().pLink) m_slots.pop_back();
+    if (m_live == 0) {
+      std::vector<Slot>().swap(m_slots);
+      return;
+    }
+    if (m_slots.size() - m_live <= m_live + kGapsKept) return;
+    size_t kept = 0;
+    for (size_t i = 0; i < m_slots.size(); ++i) {
+      if (!m_slots[i].pLink) continue;
+      m_slots[kept] = m_slots[i];
+      m_slots[kept].pLink->m_Position = static_cast<uint32_t>(kept);
+      ++kept;
+    }
+    m_slots.resize(kept);
+  }
+
+  std::vector<Slot> m_slots;
+  size_t m_live = 0;
+  unsigned int m_liveOfKind[kNbKinds] = {0, 0, 0, 0, 0};
 };
 
 // A record of a file known by its full path: the hash of the file-name part, the PDM key and
@@ -154,6 +251,8 @@ struct QKTLoadManagerFullPathInfo {
 struct QKTLoadManager::Index {
   std::unordered_map<std::string, QKTLoadManagerKeyRefs> refs;                                // by PDM key
   std::vector<std::unique_ptr<QKTLoadManagerFullPathInfo>> fullPaths;
+  // Counts the times lists of keys of a root being loaded were emptied or deleted.
+  uint64_t rootListsEmptied = 1;
 
   QKTLoadManagerKeyRefs* Find(const CATUnicodeString& iKey) {
     auto it = refs.find(iKey.StdString());
@@ -162,6 +261,11 @@ struct QKTLoadManager::Index {
   void DropIfEmpty(const CATUnicodeString& iKey) {
     auto it = refs.find(iKey.StdString());
     if (it != refs.end() && it->second.Empty()) refs.erase(it);
+  }
+  // Drops the back-references of the key known to be empty now (the records given are the
+  // key's).
+  void DropIfEmpty(const CATUnicodeString& iKey, QKTLoadManagerKeyRefs* ipRefs) {
+    if (ipRefs->Empty()) refs.erase(iKey.StdString());
   }
 };
 
@@ -212,6 +316,7 @@ void QKTLoadManager::Init() {
       &m_PdmKeyAttrHashTable,           &m_PdmKeyToInstanceInfosHashTable, &m_LinksSetForPartNumberHashTable};
   for (CATHashTabQKTHashTableAttribute* t : tables) (void)QKTHashTableUtil::RemoveAll(t, 1);  // fails only without a table
   m_pIndex->refs.clear();
+  ++m_pIndex->rootListsEmptied;
   m_pIndex->fullPaths.clear();
 }
 
@@ -234,6 +339,7 @@ HRESULT QKTLoadManager::CleanAllHashtables() {
   for (CATHashTabQKTHashTableAttribute* t : tables) QKT_CHECK_HR(QKTHashTableUtil::RemoveAll(t, 1), "QKTHashTableUtil::RemoveAll");
   // The back-references go with the tables they stand beside.
   m_pIndex->refs.clear();
+  ++m_pIndex->rootListsEmptied;
   QKT_RETURN_OK;
 }
 
@@ -281,46 +387,51 @@ HRESULT QKTLoadManager::RemovePdmObjNameToPartLink(const CATUnicodeString& iusPd
 HRESULT QKTLoadManager::UpdateLink(LinkKind iKind, const CATUnicodeString& iusText, const CATUnicodeString& iusPdmKey) {
   QKTDebugUtil debug(kUpdateNames[iKind], 0);
   CATHashTabQKTHashTableStringAttribute& table = LinkTable(iKind);
+  QKTLoadManagerLink* pLink = NULL;
   QKTHashTableAttribute* pFound = NULL;
   if (SUCCEEDED(QKTHashTableUtil::Find(iusText, &table, &pFound, 1))) {
     // The text's current link loses its back-reference and takes the new key in place.
-    QKTHashTableStringAttribute* pLink = static_cast<QKTHashTableStringAttribute*>(pFound);
-    QKT_CHECK_HR(DropBackReference(iKind, iusText, pLink->GetValue()), "QKTLoadManager::DropBackReference");
+    pLink = static_cast<QKTLoadManagerLink*>(pFound);
+    QKT_CHECK_HR(DropBackReference(iKind, pLink), "QKTLoadManager::DropBackReference");
     pLink->SetValue(iusPdmKey);
   } else {
     CATError::CATCleanLastError();
-    HRESULT hr = QKTHashTableUtil::Insert(std::make_unique<QKTHashTableStringAttribute>(iusText, iusPdmKey), &table, 1, 0);
-    QKT_CHECK_HR(hr, "QKTHashTableUtil::Insert");
+    auto pNew = std::make_unique<QKTLoadManagerLink>(iusText, iusPdmKey);
+    pLink = pNew.get();
+    QKT_CHECK_HR(QKTHashTableUtil::Insert(std::move(pNew), &table, 1, 0), "QKTHashTableUtil::Insert");
   }
-  // The back-reference: the text among the key's texts of this kind, and as the value shown
-  // under the link name in the key's set.
-  m_pIndex->refs[iusPdmKey.StdString()].Add(iKind, iusText);
-  QKT_CHECK_HR(SetPdmKeyAttr(iusPdmKey, LinkNameText(iKind), iusText), "QKTLoadManager::SetPdmKeyAttr");
+  // The back-reference: the link among the key's links of this kind, and its text as the value
+  // shown under the link name in the key's set.
+  QKTLoadManagerKeyRefs& refs = m_pIndex->refs[iusPdmKey.StdString()];
+  refs.Add(iKind, pLink);
+  QKT_CHECK_HR(SetPdmKeyAttr(iusPdmKey, LinkNameText(iKind), iusText, &refs), "QKTLoadManager::SetPdmKeyAttr");
   QKT_RETURN_OK;
 }
 
-HRESULT QKTLoadManager::DropBackReference(LinkKind iKind, const CATUnicodeString& iusText,
-                                          const CATUnicodeString& iusOldKey) {
+HRESULT QKTLoadManager::DropBackReference(LinkKind iKind, QKTLoadManagerLink* ipLink) {
   // A link whose key is empty is handled like any other: its back-reference is under "".
-  QKTLoadManagerKeyRefs* pRefs = m_pIndex->Find(iusOldKey);
+  QKTLoadManagerKeyRefs* pRefs = ipLink->m_pRefs;
   if (!pRefs) QKT_RETURN_OK;
-  pRefs->Remove(iKind, iusText);
+  pRefs->Remove(ipLink);
+  const CATUnicodeString& usOldKey = ipLink->GetValue();
   // The key's set shows the text linked last among those still linked.
-  QKTHashTableAttribute* pSetEntry = NULL;
-  if (SUCCEEDED(QKTHashTableUtil::Find(iusOldKey, &m_PdmKeyAttrHashTable, &pSetEntry, 1))) {
-    QKTHashTableNvSetAttribute* pSet = static_cast<QKTHashTableNvSetAttribute*>(pSetEntry);
+  QKTHashTableNvSetAttribute* pSet = pRefs->m_pKeySet;
+  if (!pSet) {
+    QKTHashTableAttribute* pSetEntry = NULL;
+    if (SUCCEEDED(QKTHashTableUtil::Find(usOldKey, &m_PdmKeyAttrHashTable, &pSetEntry, 1)))
+      pSet = pRefs->m_pKeySet = static_cast<QKTHashTableNvSetAttribute*>(pSetEntry);
+  }
+  if (pSet) {
     CATUnicodeString usShown;
-    if (SUCCEEDED(pSet->GetValue(LinkNameText(iKind), &usShown)) && usShown == iusText) {
+    if (SUCCEEDED(pSet->GetValue(LinkNameText(iKind), &usShown)) && usShown == ipLink->GetKey()) {
       if (pRefs->Empty(iKind))
-        QKT_CHECK_HR(RemovePdmKeyAttr(iusOldKey, LinkNameText(iKind)), "QKTLoadManager::RemovePdmKeyAttr");
+        QKT_CHECK_HR(RemovePdmKeyAttr(usOldKey, LinkNameText(iKind)), "QKTLoadManager::RemovePdmKeyAttr");
       else
         QKT_CHECK_HR(pSet->SetValue(LinkNameText(iKind), pRefs->Last(iKind)), "QKTHashTableNvSetAttribute::SetValue");
     }
-    CATError::CATCleanLastError();
-  } else {
-    CATError::CATCleanLastError();
   }
-  m_pIndex->DropIfEmpty(iusOldKey);
+  CATError::CATCleanLastError();
+  m_pIndex->DropIfEmpty(usOldKey, pRefs);
   QKT_RETURN_OK;
 }
 
@@ -334,8 +445,7 @@ HRESULT QKTLoadManager::RemoveLink(LinkKind iKind, const CATUnicodeString& iusTe
       QKT_TRACE(CATUnicodeString(kRemoveNames[iKind]) + kMissingTexts[iKind] + iusText + "] not found, returning");
     QKT_RETURN_OK;
   }
-  QKT_CHECK_HR(DropBackReference(iKind, iusText, static_cast<QKTHashTableStringAttribute*>(pFound)->GetValue()),
-               "QKTLoadManager::DropBackReference");
+  QKT_CHECK_HR(DropBackReference(iKind, static_cast<QKTLoadManagerLink*>(pFound)), "QKTLoadManager::DropBackReference");
   QKT_CHECK_HR_TRACE(QKTHashTableUtil::Remove(pFound, &table, 1), "QKTHashTableUtil::Remove");
   QKT_RETURN_OK;
 }
@@ -345,21 +455,21 @@ HRESULT QKTLoadManager::UpdateInstanceInfoToRelLink(const CATUnicodeString& iusI
   QKTDebugUtil debug("QKTLoadManager::UpdateInstanceInfoToRelLink", 0);
   QKT_TRACE("QKTLoadManager::UpdateInstanceInfoToRelLink -> usInstanceInfo:[" + iusInstanceInfo + "], usPdmKey:[" +
             iusPdmKey + "]");
+  QKTLoadManagerLink* pLink = NULL;
   QKTHashTableAttribute* pFound = NULL;
   if (SUCCEEDED(QKTHashTableUtil::Find(iusInstanceInfo, &m_InstanceInfoToRelLinkHashTable, &pFound, 1))) {
     // The info leaves the list of its current key and takes the new key in place.
-    QKTHashTableStringAttribute* pLink = static_cast<QKTHashTableStringAttribute*>(pFound);
-    QKT_CHECK_HR(RemovePdmKeyValueFromList(pLink->GetValue(), iusInstanceInfo, &m_PdmKeyToInstanceInfosHashTable),
-                 "QKTLoadManager::RemovePdmKeyValueFromList");
+    pLink = static_cast<QKTLoadManagerLink*>(pFound);
+    QKT_CHECK_HR(RemoveInstanceInfoFromList(pLink), "QKTLoadManager::RemovePdmKeyValueFromList");
     pLink->SetValue(iusPdmKey);
   } else {
     CATError::CATCleanLastError();
-    HRESULT hr = QKTHashTableUtil::Insert(std::make_unique<QKTHashTableStringAttribute>(iusInstanceInfo, iusPdmKey),
-                                          &m_InstanceInfoToRelLinkHashTable, 1, 0);
-    QKT_CHECK_HR(hr, "QKTHashTableUtil::Insert");
+    auto pNew = std::make_unique<QKTLoadManagerLink>(iusInstanceInfo, iusPdmKey);
+    pLink = pNew.get();
+    QKT_CHECK_HR(QKTHashTableUtil::Insert(std::move(pNew), &m_InstanceInfoToRelLinkHashTable, 1, 0),
+                 "QKTHashTableUtil::Insert");
   }
-  QKT_CHECK_HR(AddPdmKeyValueToList(iusPdmKey, iusInstanceInfo, &m_PdmKeyToInstanceInfosHashTable),
-               "QKTLoadManager::AddPdmKeyValueToList");
+  QKT_CHECK_HR(AddInstanceInfoToList(pLink), "QKTLoadManager::AddPdmKeyValueToList");
   QKT_RETURN_OK;
 }
 
@@ -374,10 +484,60 @@ HRESULT QKTLoadManager::RemoveInstanceInfoToRelLink(const CATUnicodeString& iusI
                 "] not found, returning");
     QKT_RETURN_OK;
   }
-  const CATUnicodeString usOldKey = static_cast<QKTHashTableStringAttribute*>(pFound)->GetValue();
-  QKT_CHECK_HR(RemovePdmKeyValueFromList(usOldKey, iusInstanceInfo, &m_PdmKeyToInstanceInfosHashTable),
+  QKT_CHECK_HR(RemoveInstanceInfoFromList(static_cast<QKTLoadManagerLink*>(pFound)),
                "QKTLoadManager::RemovePdmKeyValueFromList");
   QKT_CHECK_HR_TRACE(QKTHashTableUtil::Remove(pFound, &m_InstanceInfoToRelLinkHashTable, 1), "QKTHashTableUtil::Remove");
+  QKT_RETURN_OK;
+}
+
+// The list of a relation key in the "instance info to relation" table holds no texts of its
+// own: the key's back-references hold its instance info links in the order they joined, and
+// the table keeps the order in which the keys got their first one.
+HRESULT QKTLoadManager::AddInstanceInfoToList(QKTLoadManagerLink* ipLink) {
+  QKTDebugUtil debug("QKTLoadManager::AddPdmKeyValueToList", 0);
+  const CATUnicodeString& usKey = ipLink->GetValue();
+  QKTHashTableStringListAttribute* pList = NULL;
+  QKT_CHECK_HR(GetPdmKeyStringListAttrPtr(usKey, &m_PdmKeyToInstanceInfosHashTable, &pList, 1),
+               "QKTLoadManager::GetPdmKeyStringListAttrPtr");
+  QKT_TRACE("QKTLoadManager::AddPdmKeyValueToList -> adding value '" + ipLink->GetKey() + "' to key '" + usKey + "'.");
+  QKTLoadManagerKeyRefs& refs = m_pIndex->refs[usKey.StdString()];
+  refs.Add(QKTLoadManagerKeyRefs::kInstanceInfos, ipLink);
+  QKT_CHECK_HR(RecordKeyForPartNumberBeingLoaded(usKey, &refs), "QKTLoadManager::RecordKeyForPartNumberBeingLoaded");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTLoadManager::RemoveInstanceInfoFromList(QKTLoadManagerLink* ipLink) {
+  QKTDebugUtil debug("QKTLoadManager::RemovePdmKeyValueFromList", 0);
+  const CATUnicodeString& usKey = ipLink->GetValue();
+  const CATUnicodeString& usInfo = ipLink->GetKey();
+  QKTHashTableStringListAttribute* pList = NULL;
+  if (FAILED(GetPdmKeyStringListAttrPtr(usKey, &m_PdmKeyToInstanceInfosHashTable, &pList, 0))) {
+    CATError::CATCleanLastError();
+    QKT_TRACE("QKTLoadManager::RemovePdmKeyValueFromList -> no entry found for key '" + usKey +
+              "', can not remove value '" + usInfo + "' !");
+    QKT_RETURN_OK;
+  }
+  QKT_TRACE("QKTLoadManager::RemovePdmKeyValueFromList -> removing value '" + usInfo + "' from key '" + usKey + "'.");
+  QKTLoadManagerKeyRefs* pRefs = ipLink->m_pRefs ? ipLink->m_pRefs : m_pIndex->Find(usKey);
+  if (!pRefs || !pRefs->Remove(ipLink))
+    QKT_TRACE("QKTHashTableStringListAttribute::RemoveValue -> value '" + usInfo + "' did not exist in list !");
+  const bool bNoneLeft = !pRefs || pRefs->Empty(QKTLoadManagerKeyRefs::kInstanceInfos);
+  if (pRefs) m_pIndex->DropIfEmpty(usKey, pRefs);
+  if (bNoneLeft) {
+    QKT_TRACE("QKTLoadManager::RemovePdmKeyValueFromList -> list is empty after removing value '" + usInfo +
+              "' from key '" + usKey + "', removing entry for key.");
+    (void)QKTHashTableUtil::Remove(usKey, &m_PdmKeyToInstanceInfosHashTable, 1, 1);  // never fails with a table
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTLoadManager::GetInstanceInfosOfKey(const CATUnicodeString& iusPdmKey, CATListValCATUnicodeString* pInfos) {
+  QKT_ASSERT(pInfos != NULL);
+  pInfos->RemoveAll();
+  QKTHashTableAttribute* pFound = NULL;
+  if (FAILED(QKTHashTableUtil::Find(iusPdmKey, &m_PdmKeyToInstanceInfosHashTable, &pFound, 0))) QKT_RETURN_FAIL;
+  if (QKTLoadManagerKeyRefs* pRefs = m_pIndex->Find(iusPdmKey))
+    for (const CATUnicodeString& usInfo : pRefs->Values(QKTLoadManagerKeyRefs::kInstanceInfos)) pInfos->Append(usInfo);
   QKT_RETURN_OK;
 }
 
@@ -412,58 +572,8 @@ HRESULT QKTLoadManager::GetPdmKeyStringListAttrPtr(const CATUnicodeString& iusKe
   QKT_RETURN_OK;
 }
 
-HRESULT QKTLoadManager::AddPdmKeyValueToList(const CATUnicodeString& iusKey, const CATUnicodeString& iusValue,
-                                             CATHashTabQKTHashTableStringListAttribute* pHashTable) {
-  QKTDebugUtil debug("QKTLoadManager::AddPdmKeyValueToList", 0);
-  QKTHashTableStringListAttribute* pList = NULL;
-  QKT_CHECK_HR(GetPdmKeyStringListAttrPtr(iusKey, pHashTable, &pList, 1), "QKTLoadManager::GetPdmKeyStringListAttrPtr");
-  QKT_TRACE("QKTLoadManager::AddPdmKeyValueToList -> adding value '" + iusValue + "' to key '" + iusKey + "'.");
-  if (pHashTable == &m_PdmKeyToInstanceInfosHashTable) {
-    // The key's instance infos are also a hashed set: testing for the value costs O(1).
-    if (m_pIndex->refs[iusKey.StdString()].Add(QKTLoadManagerKeyRefs::kInstanceInfos, iusValue)) pList->AppendValue(iusValue);
-  } else {
-    pList->AppendValue(iusValue);
-  }
-  QKT_CHECK_HR(RecordKeyForPartNumberBeingLoaded(iusKey), "QKTLoadManager::RecordKeyForPartNumberBeingLoaded");
-  QKT_RETURN_OK;
-}
-
-HRESULT QKTLoadManager::RemovePdmKeyValueFromList(const CATUnicodeString& iusKey, const CATUnicodeString& iusValue,
-                                                  CATHashTabQKTHashTableStringListAttribute* pHashTable) {
-  QKTDebugUtil debug("QKTLoadManager::RemovePdmKeyValueFromList", 0);
-  QKTHashTableStringListAttribute* pList = NULL;
-  if (FAILED(GetPdmKeyStringListAttrPtr(iusKey, pHashTable, &pList, 0))) {
-    CATError::CATCleanLastError();
-    QKT_TRACE("QKTLoadManager::RemovePdmKeyValueFromList -> no entry found for key '" + iusKey +
-              "', can not remove value '" + iusValue + "' !");
-    QKT_RETURN_OK;
-  }
-  QKT_TRACE("QKTLoadManager::RemovePdmKeyValueFromList -> removing value '" + iusValue + "' from key '" + iusKey + "'.");
-  pList->RemoveValue(iusValue);
-  if (pHashTable == &m_PdmKeyToInstanceInfosHashTable) {
-    if (QKTLoadManagerKeyRefs* pRefs = m_pIndex->Find(iusKey)) {
-      pRefs->Remove(QKTLoadManagerKeyRefs::kInstanceInfos, iusValue);
-      m_pIndex->DropIfEmpty(iusKey);
-    }
-  }
-  if (pList->ListSize() == 0) {
-    QKT_TRACE("QKTLoadManager::RemovePdmKeyValueFromList -> list is empty after removing value '" + iusValue +
-              "' from key '" + iusKey + "', removing entry for key.");
-    (void)QKTHashTableUtil::Remove(iusKey, pHashTable, 1, 1);  // never fails with a table
-  }
-  QKT_RETURN_OK;
-}
-
-HRESULT QKTLoadManager::MoveValueToNewPdmKey(const CATUnicodeString& iusValue, const CATUnicodeString& iusOldKey,
-                                             const CATUnicodeString& iusNewKey,
-                                             CATHashTabQKTHashTableStringListAttribute* pHashTable) {
-  QKTDebugUtil debug("QKTLoadManager::MoveValueToNewPdmKey", 0);
-  QKT_CHECK_HR(RemovePdmKeyValueFromList(iusOldKey, iusValue, pHashTable), "QKTLoadManager::RemovePdmKeyValueFromList");
-  QKT_CHECK_HR(AddPdmKeyValueToList(iusNewKey, iusValue, pHashTable), "QKTLoadManager::AddPdmKeyValueToList");
-  QKT_RETURN_OK;
-}
-
-HRESULT QKTLoadManager::RecordKeyForPartNumberBeingLoaded(const CATUnicodeString& iusPdmKey) {
+HRESULT QKTLoadManager::RecordKeyForPartNumberBeingLoaded(const CATUnicodeString& iusPdmKey,
+                                                          QKTLoadManagerKeyRefs* iopRefs) {
   CATUnicodeString usPartNumber;
   QKT_CHECK_HR(QKTGlobVarsUtil::GetPartNumberBeingLoaded(&usPartNumber), "QKTGlobVarsUtil::GetPartNumberBeingLoaded");
   if (usPartNumber.IsNull()) QKT_RETURN_OK;
@@ -478,8 +588,16 @@ HRESULT QKTLoadManager::RecordKeyForPartNumberBeingLoaded(const CATUnicodeString
     QKT_CHECK_HR(QKTHashTableUtil::Insert(std::move(pNew), &m_LinksSetForPartNumberHashTable, 1, 1),
                  "QKTHashTableUtil::Insert");
   }
-  // Listed once (the list is a set: the test costs O(1)).
+  // Listed once (the list is a set: the test costs O(1)). The key's back-references remember the
+  // list they were listed in, until any such list is emptied: a key linked again in the same
+  // load is not looked for in the list.
+  if (iopRefs && iopRefs->m_pRootList == pList && iopRefs->m_RootListsEmptied == m_pIndex->rootListsEmptied)
+    QKT_RETURN_OK;
   pList->AppendValue(iusPdmKey);
+  if (iopRefs) {
+    iopRefs->m_pRootList = pList;
+    iopRefs->m_RootListsEmptied = m_pIndex->rootListsEmptied;
+  }
   QKT_RETURN_OK;
 }
 
@@ -820,6 +938,7 @@ HRESULT QKTLoadManager::RemoveLinksForRootPartNumber(const CATUnicodeString& ius
   }
   // The removals may have listed keys again (a load running): the list is emptied after them.
   pList->RemoveAllValues();
+  ++m_pIndex->rootListsEmptied;
   QKT_RETURN_OK;
 }
 
@@ -1081,12 +1200,15 @@ HRESULT QKTLoadManager::GetCatiaAttributesNvSetPtr(const CATUnicodeString& iusNo
 }
 
 HRESULT QKTLoadManager::SetPdmKeyAttr(const CATUnicodeString& iusPdmKey, const CATUnicodeString& iusAttrName,
-                                      const CATUnicodeString& iusAttrValue) {
+                                      const CATUnicodeString& iusAttrValue, QKTLoadManagerKeyRefs* iopRefs) {
   QKTDebugUtil debug("QKTLoadManager::SetPdmKeyAttr", 0);
-  QKTHashTableNvSetAttribute* pSet = NULL;
-  QKT_CHECK_HR(GetPdmKeyAttrNvSetPtr(iusPdmKey, &pSet), "QKTLoadManager::GetPdmKeyAttrNvSetPtr");
+  QKTHashTableNvSetAttribute* pSet = iopRefs ? iopRefs->m_pKeySet : NULL;
+  if (!pSet) {
+    QKT_CHECK_HR(GetPdmKeyAttrNvSetPtr(iusPdmKey, &pSet), "QKTLoadManager::GetPdmKeyAttrNvSetPtr");
+    if (iopRefs) iopRefs->m_pKeySet = pSet;
+  }
   QKT_CHECK_HR(pSet->SetValue(iusAttrName, iusAttrValue), "QKTHashTableNvSetAttribute::SetValue");
-  QKT_CHECK_HR(RecordKeyForPartNumberBeingLoaded(iusPdmKey), "QKTGlobVarsUtil::GetPartNumberBeingLoaded");
+  QKT_CHECK_HR(RecordKeyForPartNumberBeingLoaded(iusPdmKey, iopRefs), "QKTGlobVarsUtil::GetPartNumberBeingLoaded");
   QKT_RETURN_OK;
 }
 
@@ -1114,6 +1236,7 @@ HRESULT QKTLoadManager::GetPdmKeyAttrNvSetPtr(const CATUnicodeString& iusPdmKey,
 
 HRESULT QKTLoadManager::RemovePdmKeyAttrNvSetPtr(const CATUnicodeString& iusPdmKey) {
   QKTDebugUtil debug("QKTLoadManager::RemovePdmKeyAttrNvSetPtr", 0);
+  if (QKTLoadManagerKeyRefs* pRefs = m_pIndex->Find(iusPdmKey)) pRefs->m_pKeySet = NULL;
   if (FAILED(QKTHashTableUtil::Remove(iusPdmKey, &m_PdmKeyAttrHashTable, 1, 1))) {
     CATError::CATCleanLastError();
     QKT_TRACE("QKTLoadManager::RemovePdmKeyAttrNvSetPtr -> QKTHashTableUtil::Remove [" + iusPdmKey + "] !");
@@ -1226,7 +1349,20 @@ HRESULT QKTLoadManager::PrintAttributes() {
   QKTDebugUtil::OutputString(usTitle + "PDM key attributes:");
   PrintSetTable(m_PdmKeyAttrHashTable);
   QKTDebugUtil::OutputString(usTitle + "Instance info to relation attributes:");
-  PrintListTable(m_PdmKeyToInstanceInfosHashTable);
+  {
+    CATUnicodeString usLine;
+    for (QKTHashTableStringListAttribute* p = m_PdmKeyToInstanceInfosHashTable.Next(NULL); p;
+         p = m_PdmKeyToInstanceInfosHashTable.Next(p)) {
+      if (!usLine.IsNull()) usLine += ", ";
+      CATUnicodeString usValues;
+      if (QKTLoadManagerKeyRefs* pRefs = m_pIndex->Find(p->GetKey())) {
+        const std::vector<CATUnicodeString> infos = pRefs->Values(QKTLoadManagerKeyRefs::kInstanceInfos);
+        for (size_t i = 0; i < infos.size(); ++i) usValues += (i > 0 ? " " : "") + infos[i];
+      }
+      usLine += "[" + p->GetKey() + "]->[" + usValues + "]";
+    }
+    QKTDebugUtil::OutputString(usLine);
+  }
   QKTDebugUtil::OutputString(usTitle + "Links set for part number:");
   PrintListTable(m_LinksSetForPartNumberHashTable);
   (void)QKTHashTableUtil::PrintFindStatistics();  // always succeeds
