@@ -8,6 +8,8 @@
 #ifndef QKTEPdmNodeContOnPdmNodeCont_h
 #define QKTEPdmNodeContOnPdmNodeCont_h
 
+#include <vector>
+
 #include "CATListOfCATBaseUnknown.h"
 #include "QKTIPdmNodeCont.h"
 #include "QKTNodeContainer.h"
@@ -71,7 +73,10 @@ class QKTEPdmNodeContOnPdmNodeCont : public QKTIPdmNodeCont, public QKTNodeConta
   HRESULT ApplyMergePlan(QKTPdmMergePlan& ioPlan, CATListValCATBaseUnknown_var* pObjNodes,
                          CATListValCATBaseUnknown_var* pRelNodes);
   HRESULT ReplacePdmNode(QKTIPdmNode_var* pspIPdmNodeOnOldNode, QKTIPdmNode_var* pspIPdmNodeOnNewNode);
-  HRESULT ReplaceNodesIfNecessary(CATListValCATBaseUnknown_var ListOfNodes);
+  // Only the nodes whose flag is set can supersede another: the others carry no "QktSupersedes"
+  // entry, which the check has seen already.
+  HRESULT ReplaceNodesIfNecessary(const CATListValCATBaseUnknown_var& ListOfNodes,
+                                  const std::vector<unsigned char>& iMaySupersede);
   HRESULT UpdateNodeRelations(QKTIPdmRelNode_var* pspIPdmRelNodeOnNode);
   HRESULT UpdateNodeRelations(CATListValCATBaseUnknown_var* pListOfNodes);
 

@@ -46,6 +46,9 @@ struct QKTPdmMergeItem {
   CATUnicodeString usKey;
   QKTSchemaObject* pSchemaObject = NULL;      // objects: the definition the node is bound to
   QKTSchemaRelation* pSchemaRelation = NULL;  // relations: likewise
+  // Whether the element's "QktInfo" list has a "QktSupersedes" entry: only such a node can take
+  // the place of another one.
+  bool bMaySupersede = true;
 };
 
 struct QKTPdmMergePlan {
@@ -76,11 +79,14 @@ struct ElementAttributes {
   }
 };
 
-// The entry of the element's "QktInfo" list, or the empty text. The lists are the caller's, kept
-// from one element to the next.
+// The entry of the element's "QktInfo" list, or the empty text, and whether the list has an
+// entry named iusPresent: with no single "QktInfo" list, the node reads no entry at all. The
+// lists are the caller's, kept from one element to the next.
 HRESULT QktInfoEntry(const CATIDOMElement_var& ispElement, const CATUnicodeString& iusEntry, CATUnicodeString* pusValue,
-                     CATListValCATBaseUnknown_var& ioInfoLists, ElementAttributes& ioEntries) {
+                     const CATUnicodeString& iusPresent, bool* pbPresent, CATListValCATBaseUnknown_var& ioInfoLists,
+                     ElementAttributes& ioEntries) {
   *pusValue = "";
+  *pbPresent = false;
   QKT_CHECK_HR(CATDOMGetChildElements(ispElement, "a", "name", "QktInfo", ioInfoLists), "CATDOMGetChildElements");
   if (ioInfoLists.Size() != 1) QKT_RETURN_OK;
   const CATIDOMNode_var spInfoList(ioInfoLists[1]);
@@ -89,6 +95,7 @@ HRESULT QktInfoEntry(const CATIDOMElement_var& ispElement, const CATUnicodeStrin
                "CATDOMGetChildElementData");
   const int i = ioEntries.Names.Locate(iusEntry);
   if (i) *pusValue = ioEntries.Values[i];
+  *pbPresent = ioEntries.Names.Locate(iusPresent) != 0;
   QKT_RETURN_OK;
 }
 
@@ -234,7 +241,9 @@ class ResponseCheck {
       if (Attrs.Find(m_usClassAttr, &usClass) != 1) continue;  // not a PDM node of the schema's form
       if (usClass == "") QKT_RETURN_ERROR(QKTMessageUtil::ResponseEmptyValueError(usXmlType, m_usClassAttr));
       CATUnicodeString usBaseClass;
-      QKT_CHECK_HR(QktInfoEntry(spIDOMElement, m_usRelevantBaseClass, &usBaseClass, m_InfoLists, m_InfoEntries),
+      bool bMaySupersede = true;
+      QKT_CHECK_HR(QktInfoEntry(spIDOMElement, m_usRelevantBaseClass, &usBaseClass, m_usSupersedes, &bMaySupersede,
+                                m_InfoLists, m_InfoEntries),
                    "QktInfoAttr.GetNvValue");
       if (!m_Schema.Defined(usClass)) {
         QKT_TRACE("QKTEPdmNodeContOnPdmNodeCont::ReadPdmNodesOfType -> using relevant base class [" + usBaseClass +
@@ -270,6 +279,7 @@ class ResponseCheck {
       QKTPdmMergeItem Item;
       Item.spElement = spIDOMElement;
       Item.usKey = usKey;
+      Item.bMaySupersede = bMaySupersede;
       if (ibObjects) {
         const CATUnicodeString& usBindClass = usBaseClass != "" ? usBaseClass : usClass;
         Item.pSchemaObject = m_Schema.Object(usBindClass);
@@ -319,6 +329,7 @@ class ResponseCheck {
   std::unordered_map<std::string, size_t> m_ObjectKeys, m_RelationKeys;
   // Read for every element in turn, kept from one to the next.
   const CATUnicodeString m_usRelevantBaseClass = "QktRelevantBaseClass";
+  const CATUnicodeString m_usSupersedes = "QktSupersedes";
   ElementAttributes m_Attrs, m_InfoEntries;
   CATListValCATBaseUnknown_var m_InfoLists;
 };
@@ -361,10 +372,15 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::ApplyMergePlan(QKTPdmMergePlan& ioPlan, CA
                                                      CATListValCATBaseUnknown_var* pRelNodes) {
   QKTDebugUtil debug("QKTEPdmNodeContOnPdmNodeCont::ReadPdmNodes", 0);
   // Read: one node per key, a fresh one in place of a node the graph already holds.
+  std::vector<unsigned char> ObjsMaySupersede, RelsMaySupersede;
   for (int iKind = 0; iKind < 2; ++iKind) {
     std::vector<QKTPdmMergeItem>& Items = iKind == 0 ? ioPlan.Objects : ioPlan.Relations;
     CATListValCATBaseUnknown_var* pNodes = iKind == 0 ? pObjNodes : pRelNodes;
+    std::vector<unsigned char>& MaySupersede = iKind == 0 ? ObjsMaySupersede : RelsMaySupersede;
+    MaySupersede.assign(static_cast<size_t>(pNodes->Size()), 1);
+    MaySupersede.reserve(MaySupersede.size() + Items.size());
     for (QKTPdmMergeItem& Item : Items) {
+      MaySupersede.push_back(Item.bMaySupersede ? 1 : 0);
       CATBaseUnknown_var spOldNode;
       unsigned char bFound = FALSE;
       QKT_CHECK_HR(GetNodeByKey(Item.usKey, &spOldNode, &bFound), "GetNodeByKey");
@@ -412,8 +428,8 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::ApplyMergePlan(QKTPdmMergePlan& ioPlan, CA
       }
     }
 
-  QKT_CHECK_HR(ReplaceNodesIfNecessary(*pObjNodes), "ReplaceNodesIfNecessary");
-  QKT_CHECK_HR(ReplaceNodesIfNecessary(*pRelNodes), "ReplaceNodesIfNecessary");
+  QKT_CHECK_HR(ReplaceNodesIfNecessary(*pObjNodes, ObjsMaySupersede), "ReplaceNodesIfNecessary");
+  QKT_CHECK_HR(ReplaceNodesIfNecessary(*pRelNodes, RelsMaySupersede), "ReplaceNodesIfNecessary");
   QKT_CHECK_HR(UpdateNodeRelations(pRelNodes), "UpdateNodeRelations");
 
   // Deletions: objects first (they take their relations along), then relations. A deleted node
@@ -476,10 +492,13 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::ReplacePdmNode(QKTIPdmNode_var* pspIPdmNod
   QKT_RETURN_OK;
 }
 
-HRESULT QKTEPdmNodeContOnPdmNodeCont::ReplaceNodesIfNecessary(CATListValCATBaseUnknown_var ListOfNodes) {
+HRESULT QKTEPdmNodeContOnPdmNodeCont::ReplaceNodesIfNecessary(const CATListValCATBaseUnknown_var& ListOfNodes,
+                                                              const std::vector<unsigned char>& iMaySupersede) {
   QKTDebugUtil debug("QKTEPdmNodeContOnPdmNodeCont::ReplaceNodesIfNecessary", 0);
+  QKT_ASSERT(iMaySupersede.size() == static_cast<size_t>(ListOfNodes.Size()));
   const CATUnicodeString usPrefix("QKTEPdmNodeContOnPdmNodeCont::ReplaceNodesIfNecessary -> i:");
   for (int i = 1; i <= ListOfNodes.Size(); ++i) {
+    if (!iMaySupersede[static_cast<size_t>(i - 1)]) continue;
     QKTIPdmNode_var spIPdmNode(ListOfNodes[i]);
     QKT_CHECK_VAR(spIPdmNode);
     CATUnicodeString usSupersedes;

@@ -744,7 +744,7 @@ void Link(xmlNode* iParent, xmlNode* iNode, xmlNode* iRef) {
 // which go when that place is freed: bind its names (and those below it) to declarations of its
 // new place, declaring them on the element itself where the new place has none.
 void KeepNamespaces(CATDOMDocument* d, xmlNode* iNode) {
-  if (iNode->type == XML_ELEMENT_NODE) xmlReconciliateNs(d->GetXmlDoc(), iNode);
+  if (iNode->type == XML_ELEMENT_NODE && d->MayDeclareNamespaces()) xmlReconciliateNs(d->GetXmlDoc(), iNode);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ struct ParseReport {
   const CATISAXErrorHandler_var* handler = nullptr;
   bool haveFatal = false;
   bool refused = false;  // the document declares entities
+  bool namespaces = false;  // an element declares a namespace
   std::string message;
   int line = 0;
 };
@@ -96,6 +97,15 @@ void OnEntityDeclaration(void* iContext, const xmlChar* iName, int, const xmlCha
   RefuseEntityDeclaration(iContext, iName);
 }
 
+// Elements go to the tree as usual; a namespace declaration on any of them is noted.
+void OnStartElementNs(void* iContext, const xmlChar* iLocalName, const xmlChar* iPrefix, const xmlChar* iURI,
+                      int iNbNamespaces, const xmlChar** iNamespaces, int iNbAttributes, int iNbDefaulted,
+                      const xmlChar** iAttributes) {
+  if (iNbNamespaces > 0 && t_report) t_report->namespaces = true;
+  xmlSAX2StartElementNs(iContext, iLocalName, iPrefix, iURI, iNbNamespaces, iNamespaces, iNbAttributes, iNbDefaulted,
+                        iAttributes);
+}
+
 void OnUnparsedEntityDeclaration(void* iContext, const xmlChar* iName, const xmlChar*, const xmlChar*,
                                  const xmlChar*) {
   RefuseEntityDeclaration(iContext, iName);
@@ -104,8 +114,9 @@ void OnUnparsedEntityDeclaration(void* iContext, const xmlChar* iName, const xml
 }  // namespace
 
 HRESULT CATXMLParseBuffer(const char* iData, size_t iSize, const std::string& iName, const char* iEncoding,
-                          const CATISAXErrorHandler_var& iHandler, xmlDoc** oDoc) {
+                          const CATISAXErrorHandler_var& iHandler, xmlDoc** oDoc, bool* oDeclaresNamespaces) {
   *oDoc = nullptr;
+  if (oDeclaresNamespaces) *oDeclaresNamespaces = true;
   if (iSize > static_cast<size_t>(0x7fffffff))
     return CATXML_FAIL(CATXML_ERR_READ, CATUnicodeString(iName), CATUnicodeString("the input is too large"));
   xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
@@ -114,6 +125,10 @@ HRESULT CATXMLParseBuffer(const char* iData, size_t iSize, const std::string& iN
   ctxt->sax->serror = OnParserError;
   ctxt->sax->entityDecl = OnEntityDeclaration;
   ctxt->sax->unparsedEntityDecl = OnUnparsedEntityDeclaration;
+  // Only the tree builder of libxml2 itself is watched; any other leaves the document as one
+  // that may declare namespaces.
+  const bool bWatched = ctxt->sax->startElementNs == xmlSAX2StartElementNs;
+  if (bWatched) ctxt->sax->startElementNs = OnStartElementNs;
   ParseReport report;
   report.name = iName;
   report.handler = &iHandler;
@@ -140,6 +155,7 @@ HRESULT CATXMLParseBuffer(const char* iData, size_t iSize, const std::string& iN
                        CATUnicodeString(report.haveFatal ? report.message : std::string("no document")));
   }
   *oDoc = doc;
+  if (oDeclaresNamespaces) *oDeclaresNamespaces = !bWatched || report.namespaces;
   return S_OK;
 }
 
@@ -172,8 +188,10 @@ HRESULT CheckOptions(const CATListOfCATUnicodeString& iNames, const CATListOfCAT
   return S_OK;
 }
 
-HRESULT MakeDocument(xmlDoc* iDoc, CATIDOMDocument_var& oDocument) {
+// iDeclaresNamespaces: whether an element of the document may declare a namespace.
+HRESULT MakeDocument(xmlDoc* iDoc, CATIDOMDocument_var& oDocument, bool iDeclaresNamespaces) {
   CATDOMDocument* d = new CATDOMDocument(iDoc);
+  if (!iDeclaresNamespaces) d->SetDeclaresNoNamespaces();
   oDocument = static_cast<CATBaseUnknown*>(static_cast<CATIDOMNode*>(d));
   d->Release();
   return S_OK;
@@ -244,9 +262,10 @@ class CATXMLDOMDocumentBuilder : public CATIXMLDOMDocumentBuilder {
     hr = CATXMLReadFile(iPath.StdString(), content);
     if (FAILED(hr)) return hr;
     xmlDoc* doc = nullptr;
-    hr = CATXMLParseBuffer(content.data(), content.size(), iPath.StdString(), nullptr, iErrorHandler, &doc);
+    bool bNamespaces = true;
+    hr = CATXMLParseBuffer(content.data(), content.size(), iPath.StdString(), nullptr, iErrorHandler, &doc, &bNamespaces);
     if (FAILED(hr)) return hr;
-    return MakeDocument(doc, oDocument);
+    return MakeDocument(doc, oDocument, bNamespaces);
   }
 
   HRESULT Parse(const CATISAXInputSource_var& iSource, CATIDOMDocument_var& oDocument, const CATISAXEntityResolver_var&,
@@ -257,9 +276,11 @@ class CATXMLDOMDocumentBuilder : public CATIXMLDOMDocumentBuilder {
     CATXMLMemoryInput* input = CATXMLMemoryInput::From(iSource);
     if (!input) return CATXML_FAIL(CATXML_ERR_ARGUMENT, "The input source is null or unknown.");
     xmlDoc* doc = nullptr;
-    hr = CATXMLParseBuffer(input->Data().data(), input->Data().size(), input->Name(), "UTF-8", iErrorHandler, &doc);
+    bool bNamespaces = true;
+    hr = CATXMLParseBuffer(input->Data().data(), input->Data().size(), input->Name(), "UTF-8", iErrorHandler, &doc,
+                           &bNamespaces);
     if (FAILED(hr)) return hr;
-    return MakeDocument(doc, oDocument);
+    return MakeDocument(doc, oDocument, bNamespaces);
   }
 
   HRESULT ParseText(const CATUnicodeString& iText, CATIDOMDocument_var& oDocument,
@@ -268,16 +289,17 @@ class CATXMLDOMDocumentBuilder : public CATIXMLDOMDocumentBuilder {
     HRESULT hr = CheckOptions(iOptionNames, iOptionValues, false, nullptr);
     if (FAILED(hr)) return hr;
     xmlDoc* doc = nullptr;
+    bool bNamespaces = true;
     hr = CATXMLParseBuffer(iText.StdString().data(), iText.StdString().size(), "(text)", "UTF-8",
-                           CATISAXErrorHandler_var(), &doc);
+                           CATISAXErrorHandler_var(), &doc, &bNamespaces);
     if (FAILED(hr)) return hr;
-    return MakeDocument(doc, oDocument);
+    return MakeDocument(doc, oDocument, bNamespaces);
   }
 
   HRESULT CreateDocument(CATIDOMDocument_var& oDocument) override {
     xmlDoc* doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
     if (!doc) return E_OUTOFMEMORY;
-    return MakeDocument(doc, oDocument);
+    return MakeDocument(doc, oDocument, false);
   }
 
   HRESULT CreateDocument(const CATUnicodeString& iRootName, CATIDOMDocument_var& oDocument) override {

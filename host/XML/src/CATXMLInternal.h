@@ -158,6 +158,11 @@ class CATDOMDocument : public CATDOMNodeT<CATIDOMDocument> {
   void RemoveDetached(xmlNode* iRoot) { m_detached.erase(iRoot); }
   // A node component goes away: frees the node's detached subtree when nothing refers into it.
   void ComponentGone(xmlNode* iNode);
+  // Whether an element of the document may declare a namespace. Only a parse makes declarations
+  // on elements (the "xml" namespace and the copies of removed attributes belong to the document
+  // itself), so a document parsed without any has nothing to re-bind when a node moves.
+  bool MayDeclareNamespaces() const { return m_bMayDeclareNamespaces; }
+  void SetDeclaresNoNamespaces() { m_bMayDeclareNamespaces = false; }
 
   HRESULT GetDocumentElement(CATIDOMElement_var& oElement) override;
   HRESULT CreateElement(const CATUnicodeString& iTagName, CATIDOMElement_var& oElement) override;
@@ -167,6 +172,7 @@ class CATDOMDocument : public CATDOMNodeT<CATIDOMDocument> {
 
  private:
   std::unordered_set<xmlNode*> m_detached;
+  bool m_bMayDeclareNamespaces = true;
 };
 
 template <class Itf>
@@ -202,9 +208,10 @@ class CATDOMNodeList : public CATIDOMNodeList {
 
 // Parses iSize bytes at iData known as iName (in messages; a file path or a system id).
 // iEncoding forces the encoding (null: as the document declares). Errors and warnings also go
-// to iHandler when it is not null.
+// to iHandler when it is not null. oDeclaresNamespaces, when given, tells whether any element
+// of the document declares a namespace.
 HRESULT CATXMLParseBuffer(const char* iData, size_t iSize, const std::string& iName, const char* iEncoding,
-                          const CATISAXErrorHandler_var& iHandler, xmlDoc** oDoc);
+                          const CATISAXErrorHandler_var& iHandler, xmlDoc** oDoc, bool* oDeclaresNamespaces = nullptr);
 // Reads the file iPath into oContent.
 HRESULT CATXMLReadFile(const std::string& iPath, std::string& oContent);
 

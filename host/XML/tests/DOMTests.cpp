@@ -724,6 +724,37 @@ TEST_F(XMLTest, MovedAndRemovedNodesKeepTheirNamespaces) {
   EXPECT_EQ(WriteText(root), "<root/>");
 }
 
+// A removed element keeps its namespace wherever the document declared it, and a document
+// without declarations writes its removed elements as they were.
+TEST_F(XMLTest, RemovedElementKeepsTheNamespaceOfItsDocument) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* removed;  // the first child of the root's first child, removed and written alone
+  };
+  const Case cases[] = {
+      {"prefix declared on the root", "<r xmlns:p=\"urn:p\"><x><p:a p:k=\"v\"/></x></r>",
+       "<p:a xmlns:p=\"urn:p\" p:k=\"v\"/>"},
+      // libxml2 declares a default namespace again under a prefix of its own
+      {"default namespace on an inner element", "<r><x xmlns=\"urn:d\"><a/></x></r>",
+       "<default:a xmlns:default=\"urn:d\"/>"},
+      {"no declaration at all", "<r><x><a k=\"v\"><b/></a></x></r>", "<a k=\"v\"><b/></a>"},
+      {"the xml prefix needs none", "<r><x><a xml:lang=\"de\"/></x></r>", "<a xml:lang=\"de\"/>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CATIDOMDocument_var doc = ParseText(c.text);
+    ASSERT_FALSE(!doc);
+    CATIDOMNode_var x, a;
+    ASSERT_EQ(Root(doc)->GetFirstChild(x), S_OK);
+    ASSERT_EQ(x->GetFirstChild(a), S_OK);
+    ASSERT_EQ(x->RemoveChild(a), S_OK);
+    ASSERT_EQ(Root(doc)->RemoveChild(x), S_OK);
+    x = CATIDOMNode_var();  // the element of the declaration goes
+    EXPECT_EQ(WriteText(a), c.removed);
+  }
+}
+
 TEST_F(XMLTest, EmptyDocumentGetsItsElement) {
   CATIDOMDocument_var doc;
   ASSERT_EQ(m_builder->CreateDocument(doc), S_OK);
