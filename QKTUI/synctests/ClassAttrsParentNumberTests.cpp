@@ -13,6 +13,7 @@
 #include "QKTSynchronizePartState.h"
 #include "QKTUpdateRun.h"
 #include "SyncTestFixture.h"
+#include "TSTWaitingSync.h"
 
 // The state's members for these tests: the main record built from a product, and the part number
 // whose file the last response asked to upload.
@@ -32,50 +33,6 @@ class QKTSynchronizePartStateTestAccess {
 namespace {
 
 using synctest::SyncTest;
-
-// The run's synchronization: one waiting transaction, and the run's calls in order.
-class ParentNumberSync : public QKTUpdateRunSynchronization {
- public:
-  HRESULT CheckIfPsnStructureIsValidForSynchronize(CATBoolean* pb, CATBoolean) override {
-    *pb = 1;
-    return S_OK;
-  }
-  HRESULT StartProcessing() override { return Call("Start"); }
-  HRESULT ContinueProcessing() override { return Call("Continue"); }
-  HRESULT IsWaitingForUser(CATBoolean* pb) override {
-    *pb = 1;
-    return S_OK;
-  }
-  HRESULT GetProcessingResult(CATBoolean* pb) override {
-    *pb = 1;
-    return S_OK;
-  }
-  HRESULT SetDialogFromUserAttributes(const CATListValCATUnicodeString&, const CATListValCATUnicodeString&) override {
-    return Call("Answer");
-  }
-  HRESULT CancelCurrentTransaction() override { return Call("Cancel"); }
-  HRESULT GetCurrentSynchronizePartStatePtr(QKTSynchronizePartState** pp) override {
-    *pp = &m_State;
-    return S_OK;
-  }
-  HRESULT GetPsnRootNode(CATBaseUnknown_var* psp) override {
-    *psp = NULL_var;
-    return S_OK;
-  }
-  HRESULT Call(const char* iCall) {
-    m_Calls.push_back(iCall);
-    return S_OK;
-  }
-  QKTSynchronizePartState m_State;
-  std::vector<std::string> m_Calls;
-};
-
-std::shared_ptr<ParentNumberSync> g_spParentNumberSync;
-HRESULT CreateParentNumberSync(const QKTUpdateRunHandle&, const CATBaseUnknown_var&,
-                               std::shared_ptr<QKTUpdateRunSynchronization>* opSync) {
-  *opSync = g_spParentNumberSync;
-  return S_OK;
-}
 
 // The synchronization schema with a register form on the part's file class whose field is the
 // part number.
@@ -103,14 +60,14 @@ class ClassAttrsParentNumberTest : public SyncTest {
     ASSERT_FALSE(schema.empty());
     ASSERT_TRUE(WriteTextFile(m_Folder.File("schema.xml"), schema));
     Session(false);
-    m_PreviousCreator = QKTUpdateRun::SetSynchronizationCreator(&CreateParentNumberSync);
+    m_PreviousCreator = QKTUpdateRun::SetSynchronizationCreator(&TSTCreateWaitingSync);
     CATDialogDriver::SetMode(CATDialogDriver::Default);
   }
   void TearDown() override {
     CATDialogDriver::EndEvent();
     QKTUpdateRun::SetSynchronizationCreator(m_PreviousCreator);
     m_spRun.reset();
-    g_spParentNumberSync.reset();
+    TSTCurrentWaitingSync().reset();
     SyncTest::TearDown();
   }
   // The assembly ASM-1 with one instance of the part P-1; the run waits in the transaction of
@@ -128,10 +85,10 @@ class ClassAttrsParentNumberTest : public SyncTest {
     ASSERT_TRUE(children && children->Size() == 1);
     CATIProduct_var spInstance((*children)[1]);
     ASSERT_TRUE(!!spInstance);
-    g_spParentNumberSync = std::make_shared<ParentNumberSync>();
-    const HRESULT hrMain = QKTSynchronizePartStateTestAccess::SetMain(g_spParentNumberSync->m_State, spInstance);
+    TSTCurrentWaitingSync() = std::make_shared<TSTWaitingSync>();
+    const HRESULT hrMain = QKTSynchronizePartStateTestAccess::SetMain(TSTCurrentWaitingSync()->m_State, spInstance);
     ASSERT_EQ(hrMain, S_OK) << AttachedMessage(hrMain);
-    if (*iUpload) QKTSynchronizePartStateTestAccess::SetFileToUpload(g_spParentNumberSync->m_State, iUpload);
+    if (*iUpload) QKTSynchronizePartStateTestAccess::SetFileToUpload(TSTCurrentWaitingSync()->m_State, iUpload);
     m_spRun = QKTUpdateRun::Create();
     ASSERT_EQ(m_spRun->CreateSynchronization(CATBaseUnknown_var()), S_OK);
   }
@@ -178,23 +135,23 @@ TEST_F(ClassAttrsParentNumberTest, APartNumberEqualToAParentsIsRefusedBeforeTheH
     EXPECT_EQ(pDialog->PressButton(CATDlgDialog::OK), 1);
     const bool bClosed = pDialog->IsDestructionRequested() != 0;
     QKTTransactionStatus Status = QKT_TRANSACTION_STATUS_INVALID;
-    ASSERT_EQ(g_spParentNumberSync->m_State.GetTransactionStatus(&Status, nullptr), S_OK);
+    ASSERT_EQ(TSTCurrentWaitingSync()->m_State.GetTransactionStatus(&Status, nullptr), S_OK);
     if (row.refused) {
       EXPECT_EQ(TakeBoxes(), std::vector<std::string>{"Error 1103"});
       EXPECT_FALSE(bClosed);
-      EXPECT_TRUE(g_spParentNumberSync->m_Calls.empty());
+      EXPECT_TRUE(TSTCurrentWaitingSync()->m_Calls.empty());
       EXPECT_NE(Status, QKT_TRANSACTION_STATUS_WORKING);
       EXPECT_EQ(pDialog->GetButtonSensitivity(CATDlgDialog::OK), CATDlgEnable);
       CATDialog::Destroy(pDialog);
     } else {
       EXPECT_TRUE(TakeBoxes().empty());
       EXPECT_TRUE(bClosed);
-      EXPECT_EQ(g_spParentNumberSync->m_Calls, std::vector<std::string>{"Continue"});
+      EXPECT_EQ(TSTCurrentWaitingSync()->m_Calls, std::vector<std::string>{"Continue"});
       EXPECT_EQ(Status, QKT_TRANSACTION_STATUS_WORKING);
     }
     CATDialogDriver::EndEvent();
     m_spRun.reset();
-    g_spParentNumberSync.reset();
+    TSTCurrentWaitingSync().reset();
   }
 }
 

@@ -20,6 +20,7 @@
 #include "QKTUpdateRun.h"
 #include "QKTUserInterfaceUtil.h"
 #include "TSTSyncStateAccess.h"
+#include "TSTWaitingSync.h"
 #include "TSTGlobalOnFrame.h"
 #include "TSTGraphNodes.h"
 #include "TSTPartPicker.h"
@@ -48,61 +49,13 @@ const char kSyncBody[] = R"(
 )";
 const char kFileClass[] = "Doc & \"Co\"";
 
-// The run's synchronize part manager: one transaction, and a record of the run's calls.
-class FakeSync : public QKTUpdateRunSynchronization {
- public:
-  HRESULT CheckIfPsnStructureIsValidForSynchronize(CATBoolean* pb, CATBoolean) override {
-    *pb = 1;
-    return S_OK;
-  }
-  HRESULT StartProcessing() override { return Call("Start"); }
-  HRESULT ContinueProcessing() override { return Call("Continue"); }
-  HRESULT IsWaitingForUser(CATBoolean* pb) override {
-    *pb = 1;
-    return S_OK;
-  }
-  HRESULT GetProcessingResult(CATBoolean* pb) override {
-    *pb = 1;
-    return S_OK;
-  }
-  HRESULT SetDialogFromUserAttributes(const CATListValCATUnicodeString& iNames,
-                                      const CATListValCATUnicodeString& iValues) override {
-    std::string answer = "Answer";
-    for (int i = 1; i <= iNames.Size() && i <= iValues.Size(); i++)
-      answer += " " + iNames[i].StdString() + "=" + iValues[i].StdString();
-    return Call(answer.c_str());
-  }
-  HRESULT CancelCurrentTransaction() override { return Call("Cancel"); }
-  HRESULT GetCurrentSynchronizePartStatePtr(QKTSynchronizePartState** pp) override {
-    *pp = &m_State;
-    return S_OK;
-  }
-  HRESULT GetPsnRootNode(CATBaseUnknown_var* psp) override {
-    *psp = NULL_var;
-    return S_OK;
-  }
-  HRESULT Call(const char* iCall) {
-    m_Calls.push_back(iCall);
-    return S_OK;
-  }
-  QKTSynchronizePartState m_State;
-  std::vector<std::string> m_Calls;
-};
-
-std::shared_ptr<FakeSync> g_spSync;
-HRESULT CreateFakeSync(const QKTUpdateRunHandle&, const CATBaseUnknown_var&,
-                       std::shared_ptr<QKTUpdateRunSynchronization>* opSync) {
-  *opSync = g_spSync;
-  return S_OK;
-}
-
 class ClassAttrsSyncTest : public FormTest {
  protected:
   void SetUp() override {
     FormTest::SetUp();
     UseSchema(kSyncBody);
     SetSession("true");
-    m_PreviousCreator = QKTUpdateRun::SetSynchronizationCreator(&CreateFakeSync);
+    m_PreviousCreator = QKTUpdateRun::SetSynchronizationCreator(&TSTCreateWaitingSync);
     QKTUserInterfaceHooks hooks = m_PreviousHooks = QKTUserInterfaceUtil::SetHooks(QKTUserInterfaceHooks());
     hooks.GetRefreshButtonFlag = [](QKTFormAttrListCont*, unsigned char* pb) -> HRESULT {
       *pb = 0;
@@ -117,7 +70,7 @@ class ClassAttrsSyncTest : public FormTest {
     QKTUserInterfaceUtil::SetHooks(m_PreviousHooks);
     QKTUpdateRun::SetSynchronizationCreator(m_PreviousCreator);
     m_spRun.reset();
-    g_spSync.reset();
+    TSTCurrentWaitingSync().reset();
     TSTGlobalOnFrame::s_spPdmNodeCont = NULL_var;
     FormTest::TearDown();
   }
@@ -130,12 +83,12 @@ class ClassAttrsSyncTest : public FormTest {
   }
   // A run waiting in a transaction of group "PN-1" with the given auxiliary records.
   void StartRun(int iAuxPsn, int iAuxDrw) {
-    g_spSync = std::make_shared<FakeSync>();
-    QKTSynchronizePartStateTestAccess::SetMain(g_spSync->m_State, CATIProduct_var(), "PN-1");
+    TSTCurrentWaitingSync() = std::make_shared<TSTWaitingSync>();
+    QKTSynchronizePartStateTestAccess::SetMain(TSTCurrentWaitingSync()->m_State, CATIProduct_var(), "PN-1");
     for (int i = 0; i < iAuxPsn; i++)
-      QKTSynchronizePartStateTestAccess::AddAux(g_spSync->m_State, new QKTChildPsnNodeForSync("auxPsnNodeForSync"));
+      QKTSynchronizePartStateTestAccess::AddAux(TSTCurrentWaitingSync()->m_State, new QKTChildPsnNodeForSync("auxPsnNodeForSync"));
     for (int i = 0; i < iAuxDrw; i++)
-      QKTSynchronizePartStateTestAccess::AddDrw(g_spSync->m_State, new QKTAuxDrwNodeForSync());
+      QKTSynchronizePartStateTestAccess::AddDrw(TSTCurrentWaitingSync()->m_State, new QKTAuxDrwNodeForSync());
     m_spRun = QKTUpdateRun::Create();
     ASSERT_EQ(m_spRun->CreateSynchronization(CATBaseUnknown_var()), S_OK);
   }
@@ -153,7 +106,7 @@ class ClassAttrsSyncTest : public FormTest {
   }
   std::string MainXml() {
     QKTMainPsnNodeForSync* pMain = nullptr;
-    EXPECT_EQ(g_spSync->m_State.GetMainPsnNodeForSyncPtr(&pMain), S_OK);
+    EXPECT_EQ(TSTCurrentWaitingSync()->m_State.GetMainPsnNodeForSyncPtr(&pMain), S_OK);
     return pMain ? pMain->GetDialogXmlString().StdString() : "?";
   }
   static std::string FirstXml(CATListPtrQKTCatiaNodeForSync* ipList) {
@@ -211,17 +164,17 @@ TEST_F(ClassAttrsSyncTest, OkWritesTheFormsAsDialogXmlIntoTheRecordsAndContinues
     EXPECT_EQ(pDialog->PressButton(CATDlgDialog::OK), 1);
     EXPECT_TRUE(pDialog->IsDestructionRequested());
     CATListPtrQKTCatiaNodeForSync *pAuxPsn = nullptr, *pAuxDrw = nullptr;
-    ASSERT_EQ(g_spSync->m_State.GetAuxPsnNodesForSyncPtr(&pAuxPsn), S_OK);
-    ASSERT_EQ(g_spSync->m_State.GetAuxDrwNodesForSyncPtr(&pAuxDrw), S_OK);
+    ASSERT_EQ(TSTCurrentWaitingSync()->m_State.GetAuxPsnNodesForSyncPtr(&pAuxPsn), S_OK);
+    ASSERT_EQ(TSTCurrentWaitingSync()->m_State.GetAuxDrwNodesForSyncPtr(&pAuxDrw), S_OK);
     // D1 holds the combo's field as well; the start of the text is what the class and the
     // escaping decide.
     EXPECT_THAT(FirstXml(pAuxPsn), ::testing::StartsWith(row.auxPsnXml));
     EXPECT_THAT(FirstXml(pAuxDrw), ::testing::StartsWith(row.auxDrwXml));
     EXPECT_THAT(MainXml(), ::testing::StartsWith(row.mainXml));
     QKTTransactionStatus status = QKT_TRANSACTION_STATUS_INVALID;
-    ASSERT_EQ(g_spSync->m_State.GetTransactionStatus(&status, nullptr), S_OK);
+    ASSERT_EQ(TSTCurrentWaitingSync()->m_State.GetTransactionStatus(&status, nullptr), S_OK);
     EXPECT_EQ(status, QKT_TRANSACTION_STATUS_WORKING);
-    EXPECT_THAT(g_spSync->m_Calls, ::testing::ElementsAre("Continue"));
+    EXPECT_THAT(TSTCurrentWaitingSync()->m_Calls, ::testing::ElementsAre("Continue"));
     EXPECT_TRUE(BoxTitles().empty());
     CATDialogDriver::EndEvent();
     m_spRun.reset();
@@ -241,7 +194,7 @@ TEST_F(ClassAttrsSyncTest, OkOrCancelOnAFinishedRunIsRefusedWithAMessageAndTheDi
     EXPECT_EQ(pDialog->PressButton(button), 1);
     EXPECT_TRUE(pDialog->IsDestructionRequested());
     EXPECT_THAT(BoxTitles(), ::testing::ElementsAre(::testing::HasSubstr("1350")));
-    EXPECT_TRUE(g_spSync->m_Calls.empty());
+    EXPECT_TRUE(TSTCurrentWaitingSync()->m_Calls.empty());
     CATDialogDriver::EndEvent();
   }
 }
@@ -252,7 +205,7 @@ TEST_F(ClassAttrsSyncTest, CancelCancelsTheWaitingTransactionAndTheSynchronizati
   ASSERT_NE(pDialog, nullptr);
   EXPECT_EQ(pDialog->PressButton(CATDlgDialog::Close), 1);
   EXPECT_TRUE(pDialog->IsDestructionRequested());
-  EXPECT_THAT(g_spSync->m_Calls, ::testing::ElementsAre("Cancel", "Continue"));
+  EXPECT_THAT(TSTCurrentWaitingSync()->m_Calls, ::testing::ElementsAre("Cancel", "Continue"));
 }
 
 // Lines, with n = 3 part classes and k = 2 session parts, after the optional field's empty line
@@ -308,7 +261,7 @@ TEST_F(ClassAttrsSyncTest, EachLineOfTheCorrespondingPartComboDoesItsPart) {
       EXPECT_THAT(BoxTitles(), ::testing::ElementsAre(::testing::HasSubstr(row.box)));
     else
       EXPECT_TRUE(BoxTitles().empty());
-    EXPECT_TRUE(g_spSync->m_Calls.empty());
+    EXPECT_TRUE(TSTCurrentWaitingSync()->m_Calls.empty());
     CATDialogDriver::EndEvent();
     CATDialog::Destroy(pCurrent);
   }
@@ -374,7 +327,7 @@ TEST_F(ClassAttrsSyncTest, AFailedReplacementCancelsTheWaitingTransaction) {
   // "Bare" has no "Create" form: its dialog cannot be built.
   EXPECT_EQ(pCombo->Choose(3), 1);
   EXPECT_TRUE(pDialog->IsDestructionRequested());
-  EXPECT_THAT(g_spSync->m_Calls, ::testing::ElementsAre("Cancel", "Continue"));
+  EXPECT_THAT(TSTCurrentWaitingSync()->m_Calls, ::testing::ElementsAre("Cancel", "Continue"));
   EXPECT_FALSE(BoxTitles().empty());
   CATDialogDriver::EndEvent();
   EXPECT_EQ(CATDlgDialog::GetDialogs().size(), before - 1);
@@ -414,7 +367,7 @@ TEST_F(ClassAttrsSyncTest, TheQueryLineOpensThePickerWhichHandsAPartBack) {
   ASSERT_NE(pSecondPicker, pPicker);
   EXPECT_EQ(static_cast<QKTCreateClassAttrsDialog*>(pThird)->PressButton(CATDlgDialog::Close), 1);
   EXPECT_TRUE(pSecondPicker->Closed());
-  EXPECT_THAT(g_spSync->m_Calls, ::testing::ElementsAre("Cancel", "Continue"));
+  EXPECT_THAT(TSTCurrentWaitingSync()->m_Calls, ::testing::ElementsAre("Cancel", "Continue"));
 }
 
 }  // namespace
@@ -444,7 +397,7 @@ TEST_F(ClassAttrsSyncTest, TheSynchronizationOpensTheDialogItsRequestCallsFor) {
   EXPECT_EQ(pDialog->GetTitle().StdString(), "Create");
   CATDialog::Destroy(pDialog);
 
-  ASSERT_EQ(g_spSync->m_State.SetDialogToUserInfo(1, kFileClass), S_OK);
+  ASSERT_EQ(TSTCurrentWaitingSync()->m_State.SetDialogToUserInfo(1, kFileClass), S_OK);
   QKTSyncClassAttrsRequest named;
   named.m_usPdmClassName = kFileClass;
   ASSERT_EQ(QKTCreateClassAttrsDialog::OpenForSynchronization(named, m_spRun, &pDialog), S_OK);
@@ -452,11 +405,11 @@ TEST_F(ClassAttrsSyncTest, TheSynchronizationOpensTheDialogItsRequestCallsFor) {
   EXPECT_EQ(pDialog->GetTitle().StdString(), "Register PN-1");
   CATDialog::Destroy(pDialog);
 
-  ASSERT_EQ(g_spSync->m_State.SetDialogToUserInfo(1, "Part"), S_OK);
+  ASSERT_EQ(TSTCurrentWaitingSync()->m_State.SetDialogToUserInfo(1, "Part"), S_OK);
   pDialog = nullptr;
   EXPECT_TRUE(FAILED(QKTCreateClassAttrsDialog::OpenForSynchronization(named, m_spRun, &pDialog)));
   EXPECT_EQ(pDialog, nullptr);
-  EXPECT_THAT(g_spSync->m_Calls, ::testing::ElementsAre("Cancel"));
+  EXPECT_THAT(TSTCurrentWaitingSync()->m_Calls, ::testing::ElementsAre("Cancel"));
 }
 
 }  // namespace
