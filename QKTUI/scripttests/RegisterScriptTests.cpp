@@ -43,9 +43,12 @@ class RegisterScripts : public ::testing::Test {
   }
   // The shell runs the script; the client file transceiver is the built one unless the row says
   // the installation has none.
-  TSTProgramRun RunRegisterScript(const std::string& iName, bool iWithTransceiver = true) {
+  // iEnv: further variables of the run (the script may name them).
+  TSTProgramRun RunRegisterScript(const std::string& iName, bool iWithTransceiver = true,
+                                  const std::vector<std::string>& iEnv = {}) {
     std::vector<std::string> env = {"QKT_SOAP_TARGET_URL=http://127.0.0.1:" + std::to_string(m_pServer->Port()),
                                     "QKT_SCHEMA_FILE=" + kRegisterFolder + "schema.xml", "QKT_XMAP=" + m_Folder.Path()};
+    env.insert(env.end(), iEnv.begin(), iEnv.end());
     if (getenv("TST_TRACE")) env.push_back("QKT_DEBUG=ON");
     if (iWithTransceiver) env.push_back(std::string("QKT_FILE_CLIENT_CALL_PATH=") + QKT_TRANSCEIVER_PROGRAM);
     return TSTRunProgram(CADHOST_PROGRAM, {"--script", kRegisterFolder + iName, "--strict"}, "", env,
@@ -121,5 +124,43 @@ TEST_F(RegisterScripts, AFileThatCannotBeSentIsReportedAndLeavesNothingBehind) {
   EXPECT_TRUE(Requests("upload").empty()) << run.output;
   EXPECT_FALSE(std::filesystem::exists(m_Folder.File("FilesToTransfer.txt"))) << run.output;
 }
+
+// The linked documents of a drawing to register, by the models the script opens from the PDM.
+struct RegisterLinksRow {
+  const char* name;                // the script's $REGISTER_LINKS: names its golden files
+  std::vector<std::string> links;  // the drawing's links
+  bool derived;                    // the createItem request carries P-1's revision
+};
+
+class RegisterDerivedScripts : public RegisterScripts, public ::testing::WithParamInterface<RegisterLinksRow> {};
+
+// A drawing's form derives the revision from the PDM item of the one model it links to, both
+// models being in the session: no link derives nothing, one link gives P-1's revision (as the PDM
+// sent it, and so sent on escaped once), two links derive nothing and warn once. The goldens show
+// the form, then the update dialog after OK: the registration done, and with two links done with
+// warnings and the warning named once. OK registers the drawing with what the form holds.
+TEST_P(RegisterDerivedScripts, TheRevisionComesFromTheOneLinkedModel) {
+  const RegisterLinksRow& row = GetParam();
+  ASSERT_TRUE(m_Folder.Ok() && m_IoFolder.Ok());
+  StartService("service.script");
+  std::string drawing = "<Document type=\"CATDrawing\"><Drawing><Sheet name=\"Sheet.1\"/></Drawing>";
+  for (const std::string& link : row.links) drawing += "<Link kind=\"Downstream\" target=\"" + link + "\"/>";
+  ASSERT_TRUE(WriteTextFile(m_Folder.File("A.B.CATDrawing"), drawing + "</Document>"));
+  const TSTProgramRun run =
+      RunRegisterScript("register-derived.cadhost", true, {std::string("REGISTER_LINKS=") + row.name});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::vector<std::string> creates = Requests("createItem");
+  ASSERT_EQ(creates.size(), 1u) << run.output;
+  EXPECT_NE(creates[0].find("A.B.CATDrawing"), std::string::npos) << creates[0];
+  EXPECT_EQ(creates[0].find("<a name=\"revision\">B &amp; &quot;2&quot;</a>") != std::string::npos, row.derived)
+      << creates[0];
+  EXPECT_EQ(creates[0].find(">C<"), std::string::npos) << creates[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, RegisterDerivedScripts,
+    ::testing::Values(RegisterLinksRow{"none", {}, false}, RegisterLinksRow{"one", {"P-1.CATPart"}, true},
+                      RegisterLinksRow{"two", {"P-1.CATPart", "P-2.CATPart"}, false}),
+    [](const ::testing::TestParamInfo<RegisterLinksRow>& iInfo) { return std::string(iInfo.param.name); });
 
 }  // namespace
