@@ -3,6 +3,10 @@
 // lines; held one string each, every line costs an object and a heap allocation of its own, and
 // the memory a large text takes grows faster than its characters.
 //
+// The places of the lines come in chunks of a few thousand that never move either: an array
+// of places grown as a whole would copy all of them at each growth, into ever larger
+// allocations.
+//
 // Lines are appended at the end of the newest block; a line longer than a block gets a block of
 // its own. Blocks never move, so a line's bytes stay where they are until the store changes.
 // A replaced line is rewritten in place when the new text is not longer, else appended anew; the
@@ -30,12 +34,12 @@ class CATDlgLineStore {
   CATDlgLineStore(const CATDlgLineStore&) = delete;
   CATDlgLineStore& operator=(const CATDlgLineStore&) = delete;
 
-  size_t size() const { return m_entries.size(); }
-  bool empty() const { return m_entries.empty(); }
+  size_t size() const { return m_count; }
+  bool empty() const { return m_count == 0; }
 
   // The bytes of line iIndex (which must exist); valid until the store changes.
   const char* Data(size_t iIndex) const;
-  size_t Length(size_t iIndex) const { return m_entries[iIndex].length; }
+  size_t Length(size_t iIndex) const { return At(iIndex).length; }
   CATUnicodeString Line(size_t iIndex) const;
   // Appends the bytes of line iIndex to ioText.
   void AppendTo(std::string& ioText, size_t iIndex) const { ioText.append(Data(iIndex), Length(iIndex)); }
@@ -65,12 +69,16 @@ class CATDlgLineStore {
   };
   static_assert(sizeof(Entry) == 12, "a line's place takes 12 bytes");
 
+  static const size_t kChunkEntries = 4096;
+  Entry& At(size_t iIndex) { return m_entryChunks[iIndex / kChunkEntries][iIndex % kChunkEntries]; }
+  const Entry& At(size_t iIndex) const { return m_entryChunks[iIndex / kChunkEntries][iIndex % kChunkEntries]; }
   // Writes iLength bytes into the blocks; where they went.
   Entry Place(const char* iBytes, size_t iLength);
   // The lines into fresh blocks once the bytes left behind outweigh them.
   void CompactIfWasteful();
 
-  std::vector<Entry> m_entries;
+  std::vector<std::unique_ptr<Entry[]>> m_entryChunks;
+  size_t m_count = 0;
   std::vector<std::unique_ptr<char[]>> m_blocks;
   // The block lines are appended to and the bytes used in it; a full one while there is none.
   size_t m_tail = 0;

@@ -17,9 +17,10 @@ uint32_t LineLength(size_t iLength) {
 }  // namespace
 
 const size_t CATDlgLineStore::kBlockBytes;
+const size_t CATDlgLineStore::kChunkEntries;
 
 const char* CATDlgLineStore::Data(size_t iIndex) const {
-  const Entry& entry = m_entries[iIndex];
+  const Entry& entry = At(iIndex);
   return entry.length == 0 ? "" : m_blocks[entry.block].get() + entry.offset;
 }
 
@@ -53,7 +54,9 @@ CATDlgLineStore::Entry CATDlgLineStore::Place(const char* iBytes, size_t iLength
 }
 
 void CATDlgLineStore::Append(const char* iBytes, size_t iLength) {
-  m_entries.push_back(Place(iBytes, iLength));
+  if (m_count / kChunkEntries == m_entryChunks.size()) m_entryChunks.emplace_back(new Entry[kChunkEntries]);
+  At(m_count) = Place(iBytes, iLength);
+  ++m_count;
   m_liveBytes += iLength;
 }
 
@@ -63,14 +66,14 @@ void CATDlgLineStore::Append(const CATUnicodeString& iLine) {
 }
 
 void CATDlgLineStore::Replace(size_t iIndex, const char* iBytes, size_t iLength) {
-  const size_t oldLength = m_entries[iIndex].length;
+  const size_t oldLength = At(iIndex).length;
   if (iLength > 0 && iLength <= oldLength) {
     // In place; memmove, as the bytes may be part of the line itself.
-    Entry& entry = m_entries[iIndex];
+    Entry& entry = At(iIndex);
     std::memmove(m_blocks[entry.block].get() + entry.offset, iBytes, iLength);
     entry.length = static_cast<uint32_t>(iLength);
   } else {
-    m_entries[iIndex] = Place(iBytes, iLength);
+    At(iIndex) = Place(iBytes, iLength);
   }
   m_liveBytes = m_liveBytes - oldLength + iLength;
   m_wastedBytes += oldLength - (iLength > 0 && iLength <= oldLength ? iLength : 0);
@@ -83,15 +86,17 @@ void CATDlgLineStore::Replace(size_t iIndex, const CATUnicodeString& iLine) {
 }
 
 void CATDlgLineStore::Erase(size_t iIndex) {
-  const size_t length = m_entries[iIndex].length;
-  m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(iIndex));
+  const size_t length = At(iIndex).length;
+  for (size_t i = iIndex; i + 1 < m_count; ++i) At(i) = At(i + 1);
+  --m_count;
   m_liveBytes -= length;
   m_wastedBytes += length;
   CompactIfWasteful();
 }
 
 void CATDlgLineStore::Clear() {
-  std::vector<Entry>().swap(m_entries);
+  m_entryChunks.clear();
+  m_count = 0;
   m_blocks.clear();
   m_tail = 0;
   m_tailUsed = kBlockBytes;
@@ -103,14 +108,14 @@ void CATDlgLineStore::CompactIfWasteful() {
   if (m_wastedBytes <= kBlockBytes || m_wastedBytes <= m_liveBytes) return;
   // The lines are copied into fresh blocks; should memory run out on the way, the store is left
   // as it was.
-  std::vector<Entry> entries(m_entries.size());
+  std::vector<Entry> entries(m_count);
   std::vector<std::unique_ptr<char[]>> oldBlocks;
   oldBlocks.swap(m_blocks);
   const size_t oldTail = m_tail, oldTailUsed = m_tailUsed;
   m_tailUsed = kBlockBytes;
   try {
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-      const Entry& entry = m_entries[i];
+    for (size_t i = 0; i < m_count; ++i) {
+      const Entry& entry = At(i);
       entries[i] = entry.length == 0 ? Entry{0, 0, 0} : Place(oldBlocks[entry.block].get() + entry.offset, entry.length);
     }
   } catch (...) {
@@ -119,6 +124,6 @@ void CATDlgLineStore::CompactIfWasteful() {
     m_tailUsed = oldTailUsed;
     throw;
   }
-  m_entries.swap(entries);
+  for (size_t i = 0; i < m_count; ++i) At(i) = entries[i];
   m_wastedBytes = 0;
 }

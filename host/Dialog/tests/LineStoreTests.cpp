@@ -3,6 +3,7 @@
 // outside ASCII, replacements by the store's own bytes, and the memory given back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ void ExpectLineStoreHolds(const CATDlgLineStore& iStore, const std::vector<std::
     bytes += iExpected[i].size();
   }
   EXPECT_EQ(iStore.LiveBytes(), bytes);
+  // The bytes left behind never outweigh the lines held (and a block).
+  EXPECT_LE(iStore.WastedBytes(), std::max(iStore.LiveBytes(), kLineStoreBlock));
 }
 
 }  // namespace
@@ -169,4 +172,38 @@ TEST_F(EditorLinesTest, TextOfAnySizeReadsBackWholeByLineAndInThePrintout) {
   editor->ClearLine();
   editor->SetLine("again");
   EXPECT_EQ(editor->GetText().StdString(), "again");
+}
+
+// Tens of thousands of lines: removals move the later ones up across the chunks of places, and
+// the lines copied into fresh blocks when the bytes left behind are given back stay in order.
+TEST(LineStoreTest, ManyLinesKeepTheirOrderThroughRemovalsAndCopies) {
+  CATDlgLineStore store;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 20000; ++i) {
+    expected.push_back(i % 7 == 0 ? std::string() : "line " + std::to_string(i));
+    store.Append(expected.back().data(), expected.back().size());
+  }
+  for (size_t index : {size_t(0), size_t(4095), size_t(8191), size_t(12000), size_t(19995)}) {
+    store.Erase(index);
+    expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(index));
+  }
+  ExpectLineStoreHolds(store, expected);
+  // Longer texts in place of the first lines: written elsewhere.
+  const std::string longer(200, 'L');
+  for (size_t i = 0; i < 3000; ++i) {
+    expected[i] = longer + std::to_string(i);
+    store.Replace(i, expected[i].data(), expected[i].size());
+  }
+  ExpectLineStoreHolds(store, expected);
+  // Short texts in their place: most of the bytes written so far are left behind.
+  for (size_t i = 0; i < 3000; ++i) {
+    expected[i] = "s" + std::to_string(i);
+    store.Replace(i, expected[i].data(), expected[i].size());
+  }
+  ExpectLineStoreHolds(store, expected);
+  EXPECT_LE(store.BlockCount(), (store.LiveBytes() + store.WastedBytes()) / kLineStoreBlock + 2);
+  store.Clear();
+  EXPECT_EQ(store.size(), 0u);
+  store.Append("after", 5);
+  ExpectLineStoreHolds(store, {"after"});
 }
