@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "CATDialog.h"
+#include "CATDlgLineStore.h"
 
 class CATDlgNotification;
 
@@ -51,7 +52,7 @@ class CATDlgEditor : public CATDialog {
   void GetLine(CATUnicodeString& oLine, int iLine = -1) const;
   // Replaces line iLine; iLine -1 (or past the last line) appends a line.
   void SetLine(const CATUnicodeString& iText, int iLine = -1, int iNotify = 0);
-  // The same for a text the caller gives up: it is moved into the editor, not copied.
+  // The same for a text the caller gives up: it is left empty.
   void SetLine(CATUnicodeString&& ioText, int iLine = -1, int iNotify = 0);
   // Removes line iLine (the later lines move up); iLine -1 removes every line.
   void ClearLine(int iLine = -1, int iNotify = 0);
@@ -84,49 +85,8 @@ class CATDlgEditor : public CATDialog {
   // After a change: the input callback (unless it runs already) and the notification.
   void Changed(bool iByUser, int iNotify);
 
-  // The lines, in blocks of many lines that never move. An output editor takes many lines: a
-  // growing array would move all of them at each growth, and a block every few lines (as a
-  // deque allocates) costs an allocation each from a heap that a large update leaves fragmented.
-  // A block is raw storage: a line is made in its slot when it is appended, so a new block
-  // costs one allocation and writes nothing until its lines come.
-  class Lines {
-   public:
-    Lines() = default;
-    Lines(const Lines&) = delete;
-    Lines& operator=(const Lines&) = delete;
-    ~Lines() { clear(); }
-    size_t size() const { return m_count; }
-    CATUnicodeString& operator[](size_t iIndex) { return Slot(iIndex); }
-    const CATUnicodeString& operator[](size_t iIndex) const {
-      return const_cast<Lines*>(this)->Slot(iIndex);
-    }
-    void push_back(CATUnicodeString&& ioLine) {
-      if (m_count == m_blocks.size() * kBlockLines) m_blocks.push_back(std::unique_ptr<Block>(new Block));
-      new (&m_blocks[m_count / kBlockLines]->slots[m_count % kBlockLines]) CATUnicodeString(std::move(ioLine));
-      ++m_count;
-    }
-    void clear() {
-      while (m_count > 0) Slot(--m_count).~CATUnicodeString();
-      m_blocks.clear();
-    }
-    // Removes line iIndex; the later lines move up.
-    void erase(size_t iIndex) {
-      for (; iIndex + 1 < m_count; ++iIndex) Slot(iIndex) = std::move(Slot(iIndex + 1));
-      Slot(--m_count).~CATUnicodeString();
-    }
-
-   private:
-    static const size_t kBlockLines = 1024;
-    struct Block {
-      typename std::aligned_storage<sizeof(CATUnicodeString), alignof(CATUnicodeString)>::type slots[kBlockLines];
-    };
-    CATUnicodeString& Slot(size_t iIndex) {
-      return *std::launder(reinterpret_cast<CATUnicodeString*>(&m_blocks[iIndex / kBlockLines]->slots[iIndex % kBlockLines]));
-    }
-    std::vector<std::unique_ptr<Block>> m_blocks;
-    size_t m_count = 0;
-  };
-  Lines m_lines;
+  // The lines, packed: an output editor takes tens of thousands of them.
+  CATDlgLineStore m_lines;
   int m_visibleWidth;
   int m_visibleHeight;
   int m_firstVisibleLine;

@@ -1,5 +1,6 @@
 #include "CATDlgEditor.h"
 
+#include <string>
 #include <utility>
 
 #include "CATDlgNotification.h"
@@ -28,26 +29,27 @@ CATDlgEditor::CATDlgEditor(CATDialog* iParent, const CATString& iObjectName, CAT
 CATDlgEditor::~CATDlgEditor() { m_pModify->Release(); }
 
 CATUnicodeString CATDlgEditor::HeldText() const {
-  CATUnicodeString text;
+  std::string text;
+  text.reserve(m_lines.LiveBytes() + m_lines.size());
   for (size_t i = 0; i < m_lines.size(); ++i) {
-    if (i > 0) text += "\n";
-    text += m_lines[i];
+    if (i > 0) text += '\n';
+    m_lines.AppendTo(text, i);
   }
-  return text;
+  return CATUnicodeString(std::move(text));
 }
 
 void CATDlgEditor::HoldText(const CATUnicodeString& iText) {
-  m_lines.clear();
+  m_lines.Clear();
   if (iText.IsNull()) return;
   const std::string& bytes = iText.StdString();
   size_t start = 0;
   for (;;) {
     const size_t end = bytes.find('\n', start);
     if (end == std::string::npos) {
-      m_lines.push_back(CATUnicodeString(bytes.substr(start)));
+      m_lines.Append(bytes.data() + start, bytes.size() - start);
       break;
     }
-    m_lines.push_back(CATUnicodeString(bytes.substr(start, end - start)));
+    m_lines.Append(bytes.data() + start, end - start);
     start = end + 1;
   }
 }
@@ -74,31 +76,29 @@ void CATDlgEditor::GetLine(CATUnicodeString& oLine, int iLine) const {
     oLine = CATUnicodeString();
     return;
   }
-  const CATUnicodeString& line = m_lines[static_cast<size_t>(iLine)];
+  const CATUnicodeString line = m_lines.Line(static_cast<size_t>(iLine));
   oLine = IsPassword() ? Mask(line) : line;
 }
 
 void CATDlgEditor::SetLine(const CATUnicodeString& iText, int iLine, int iNotify) {
   if (iLine < 0 || iLine >= GetLineCount())
-    m_lines.push_back(CATUnicodeString(iText));
+    m_lines.Append(iText);
   else
-    m_lines[static_cast<size_t>(iLine)] = iText;
+    m_lines.Replace(static_cast<size_t>(iLine), iText);
   Changed(false, iNotify);
 }
 
+// The lines are packed in the editor's own blocks: the text is copied there all the same.
 void CATDlgEditor::SetLine(CATUnicodeString&& ioText, int iLine, int iNotify) {
-  if (iLine < 0 || iLine >= GetLineCount())
-    m_lines.push_back(std::move(ioText));
-  else
-    m_lines[static_cast<size_t>(iLine)] = std::move(ioText);
-  Changed(false, iNotify);
+  const CATUnicodeString text(std::move(ioText));
+  SetLine(text, iLine, iNotify);
 }
 
 void CATDlgEditor::ClearLine(int iLine, int iNotify) {
   if (iLine < 0)
-    m_lines.clear();
+    m_lines.Clear();
   else if (iLine < GetLineCount())
-    m_lines.erase(static_cast<size_t>(iLine));
+    m_lines.Erase(static_cast<size_t>(iLine));
   else
     return;
   Changed(false, iNotify);
@@ -146,12 +146,14 @@ void CATDlgEditor::Changed(bool iByUser, int iNotify) {
 
 CATUnicodeString CATDlgEditor::GetPrintedContent() const {
   if (IsPassword()) return "\"****\"";
-  CATUnicodeString content("\"");
+  std::string text("\"");
+  text.reserve(m_lines.LiveBytes() + 2 * m_lines.size() + 2);
   for (size_t i = 0; i < m_lines.size(); ++i) {
-    if (i > 0) content += "\\n";
-    content += m_lines[i];
+    if (i > 0) text += "\\n";
+    m_lines.AppendTo(text, i);
   }
-  content += "\"";
+  text += '"';
+  CATUnicodeString content(std::move(text));
   if (GetFirstVisibleLine() > 0) {
     CATUnicodeString line;
     line.BuildFromNum(GetFirstVisibleLine());
