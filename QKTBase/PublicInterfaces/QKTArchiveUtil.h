@@ -65,9 +65,11 @@ class QKTArchiveUtil {
   // folder inside the exchange map that the caller made for it: the members keep their names
   // there, so that the documents still find each other, and no file of the exchange map itself
   // is replaced. Gives the root file name of the copy's structure file (empty when it names
-  // none). The member names are checked as for any unpacking.
+  // none). The member names are checked as for any unpacking; pMemberNames, when given, gets
+  // the names of the files the copy put into usTargetDir (also when a later step fails).
   static HRESULT UnpackArchiveCopy(const QKTIPdmNode_var& spIPdmNodeOnArchive, const CATUnicodeString& usArchivePath,
-                                   const CATUnicodeString& usTargetDir, CATUnicodeString* pusRootFileName);
+                                   const CATUnicodeString& usTargetDir, CATUnicodeString* pusRootFileName,
+                                   CATListValCATUnicodeString* pMemberNames = NULL);
   // Saves every document of the structure into the exchange map, writes the structure file and
   // the DTD, packs the archive "<part number>.DVZArchive" and marks the part number as archive
   // root. The archive node may be null (a root without PDM node yet: the structure file is

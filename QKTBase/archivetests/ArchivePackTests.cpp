@@ -305,12 +305,18 @@ TEST_F(ArchivePackTest, ACopyUnpacksIntoItsOwnFolderAndReplacesNoFileOfTheExchan
   ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
   QKTIPdmNode_var spNode = ArchiveNode("R.DVZArchive", "S.xml");
   CATUnicodeString usRoot;
-  HRESULT hr = QKTArchiveUtil::UnpackArchiveCopy(spNode, X("TMP1_R.DVZArchive"), folder.c_str(), &usRoot);
+  CATListValCATUnicodeString MemberNames;
+  HRESULT hr = QKTArchiveUtil::UnpackArchiveCopy(spNode, X("TMP1_R.DVZArchive"), folder.c_str(), &usRoot, &MemberNames);
   ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
   EXPECT_EQ(usRoot, "Root.CATProduct");
   EXPECT_EQ(ReadTextFile(folder + "/Root.CATProduct"), root);
   EXPECT_EQ(ReadTextFile(folder + "/" + kPiece), piece);
   EXPECT_EQ(List(folder), (std::vector<std::string>{"DVZArchive.dtd", kPiece, "Root.CATProduct", "S.xml", "note.txt"}));
+  // The names given back are exactly the files the copy put there (the caller keeps them).
+  std::vector<std::string> members;
+  for (int i = 1; i <= MemberNames.Size(); ++i) members.push_back(MemberNames[i].StdString());
+  std::sort(members.begin(), members.end());
+  EXPECT_EQ(members, List(folder));
   std::vector<std::string> after = List(m_Xmap);
   after.erase(std::remove(after.begin(), after.end(), "TMP1"), after.end());
   EXPECT_EQ(after, before);
@@ -322,8 +328,11 @@ TEST_F(ArchivePackTest, ACopyUnpacksIntoItsOwnFolderAndReplacesNoFileOfTheExchan
   ASSERT_EQ(mkdir(hostile.c_str(), 0700), 0);
   const std::vector<std::string> parentBefore = List(m_Folder.Path());
   spNode = ArchiveNode("A.DVZArchive", "S.xml");
-  EXPECT_TRUE(FAILED(QKTArchiveUtil::UnpackArchiveCopy(spNode, X("TMP2_A.DVZArchive"), hostile.c_str(), &usRoot)));
+  MemberNames.RemoveAll();
+  EXPECT_TRUE(FAILED(
+      QKTArchiveUtil::UnpackArchiveCopy(spNode, X("TMP2_A.DVZArchive"), hostile.c_str(), &usRoot, &MemberNames)));
   EXPECT_EQ(usRoot, "");
+  EXPECT_EQ(MemberNames.Size(), 0);
   EXPECT_EQ(List(hostile), std::vector<std::string>{});
   EXPECT_EQ(List(m_Folder.Path()), parentBefore);
   EXPECT_NE(access(XmapFile("x.CATPart").c_str(), F_OK), 0);

@@ -602,27 +602,43 @@ TEST_F(TransceiverTest, EachExitCodeGivesItsBoxAndItsOutcome) {
     const char* script;
     int files;
     const char* msgId;     // empty: success
-    bool box;
+    // The box's name, one per problem, so that a script answers the box it expects and no
+    // other (empty: no box).
+    const char* boxId;
   };
   const Case cases[] = {
-      {"download", "exit = 1", 1, "QKTMessageUtil.ClientFileTransceiverCallFailed_1113", true},
-      {"download", "exit = 2", 1, "QKTMessageUtil.ClientFileTransceiverLoginProblem_1107", true},
-      {"upload", "exit = 3", 1, "QKTMessageUtil.ClientFileTransceiverLogoutProblem_1108", true},
-      {"download", "exit = 4", 1, "QKTMessageUtil.ClientFileTransceiverDownloadProblem_1109", true},
+      {"download", "exit = 1", 1, "QKTMessageUtil.ClientFileTransceiverCallFailed_1113", "ClientFileTransceiverCallFailed"},
+      {"download", "exit = 2", 1, "QKTMessageUtil.ClientFileTransceiverLoginProblem_1107",
+       "ClientFileTransceiverLoginProblem"},
+      {"upload", "exit = 3", 1, "QKTMessageUtil.ClientFileTransceiverLogoutProblem_1108",
+       "ClientFileTransceiverLogoutProblem"},
+      {"download", "exit = 4", 1, "QKTMessageUtil.ClientFileTransceiverDownloadProblem_1109",
+       "ClientFileTransceiverDownloadProblem"},
       // Several files, all of them "OK": the program's problem did not touch them.
-      {"download", "exit = 4", 2, "", true},
+      {"download", "exit = 4", 2, "", "ClientFileTransceiverDownloadProblem"},
       // Several files and one failed: a failure, not a success.
-      {"download", "fail = K-2|locked", 2, "QKTMessageUtil.ClientFileTransceiverDownloadProblem_1109", true},
-      {"upload", "fail = K-2|locked", 2, "QKTMessageUtil.ClientFileTransceiverUploadProblem_1110", false},
-      {"upload", "exit = 4", 1, "QKTMessageUtil.ClientFileTransceiverUnknownProblem_1111", true},
-      {"download", "exit = 5", 1, "QKTMessageUtil.ClientFileTransceiverUnknownProblem_1111", true},
-      {"upload", "exit = 5", 1, "QKTMessageUtil.ClientFileTransceiverUploadProblem_1110", false},
-      {"download", "exit = 7", 1, "QKTMessageUtil.ClientFileTransceiverInitProblem_1106", true},
-      {"download", "exit = 11", 1, "QKTMessageUtil.ClientFileTransceiverJavaPathNotFoundProblem_1114", true},
-      {"upload", "exit = 12", 1, "QKTMessageUtil.ClientFileTransceiverCftJarPathNotFoundProblem_1115", true},
-      {"upload", "exit = 15", 1, "QKTMessageUtil.ClientFileTransceiverUploadProblem_1110", true},
-      {"download", "exit = 15", 1, "QKTMessageUtil.ClientFileTransceiverUnknownProblem_1111", true},
-      {"download", "exit = 99", 1, "QKTMessageUtil.ClientFileTransceiverUnknownProblem_1111", true},
+      {"download", "fail = K-2|locked", 2, "QKTMessageUtil.ClientFileTransceiverDownloadProblem_1109",
+       "ClientFileTransceiverDownloadProblem"},
+      {"upload", "fail = K-2|locked", 2, "QKTMessageUtil.ClientFileTransceiverUploadProblem_1110", ""},
+      {"upload", "exit = 4", 1, "QKTMessageUtil.ClientFileTransceiverUnknownProblem_1111",
+       "ClientFileTransceiverUnknownProblem"},
+      {"download", "exit = 5", 1, "QKTMessageUtil.ClientFileTransceiverUnknownProblem_1111",
+       "ClientFileTransceiverUnknownProblem"},
+      {"upload", "exit = 5", 1, "QKTMessageUtil.ClientFileTransceiverUploadProblem_1110", ""},
+      // Every entry failed: the box says so.
+      {"upload", "fail = K-1|locked", 1, "QKTMessageUtil.ClientFileTransceiverUploadProblem_1110",
+       "ClientFileTransceiverUploadProblem"},
+      {"download", "exit = 7", 1, "QKTMessageUtil.ClientFileTransceiverInitProblem_1106",
+       "ClientFileTransceiverInitProblem"},
+      {"download", "exit = 11", 1, "QKTMessageUtil.ClientFileTransceiverJavaPathNotFoundProblem_1114",
+       "ClientFileTransceiverJavaPathNotFoundProblem"},
+      {"upload", "exit = 12", 1, "QKTMessageUtil.ClientFileTransceiverCftJarPathNotFoundProblem_1115",
+       "ClientFileTransceiverCftJarPathNotFoundProblem"},
+      {"upload", "exit = 15", 1, "QKTMessageUtil.ClientFileTransceiverUploadProblem_1110", "MultipleUploadNotSupported"},
+      {"download", "exit = 15", 1, "QKTMessageUtil.ClientFileTransceiverUnknownProblem_1111",
+       "ClientFileTransceiverUnknownProblem"},
+      {"download", "exit = 99", 1, "QKTMessageUtil.ClientFileTransceiverUnknownProblem_1111",
+       "ClientFileTransceiverUnknownProblem"},
   };
   const std::string source = m_Root.Path() + "/server-file.bin";
   WriteBytes(source, RandomBytes(1000, 6));
@@ -630,7 +646,7 @@ TEST_F(TransceiverTest, EachExitCodeGivesItsBoxAndItsOutcome) {
     SCOPED_TRACE(std::string(c.direction) + " " + c.script + " files " + std::to_string(c.files));
     WriteTextFile(m_ScriptFile, c.script);
     CATDialogDriver::Reset();
-    if (c.box) CATDialogDriver::QueueAnswer(CATDlgNfyAnswerOK);
+    if (*c.boxId != '\0') CATDialogDriver::QueueAnswer(CATDlgNfyAnswerOK, c.boxId);
     CATListValQKTCftResultMessage Results;
     HRESULT hr = S_OK;
     if (std::string(c.direction) == "download") {
@@ -661,8 +677,13 @@ TEST_F(TransceiverTest, EachExitCodeGivesItsBoxAndItsOutcome) {
     } else {
       EXPECT_THAT(hr, FailsWithMessageId(c.msgId));
     }
-    EXPECT_EQ(CATDialogDriver::GetShownBoxes().size(), c.box ? 1u : 0u);
+    const std::vector<CATDialogDriver::Box>& shown = CATDialogDriver::GetShownBoxes();
+    EXPECT_EQ(shown.size(), *c.boxId != '\0' ? 1u : 0u);
+    if (*c.boxId != '\0' && !shown.empty()) {
+      EXPECT_EQ(shown[0].id.StdString(), c.boxId);
+    }
     EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty());
+    CATDialogDriver::DropQueuedAnswers();
     EXPECT_FALSE(Exists(m_ExMapPath + "/QktCftCredentials.xml"));
   }
 }

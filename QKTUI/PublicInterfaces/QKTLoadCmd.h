@@ -59,6 +59,12 @@ class QKTLoadCmd : public QKTCmd {
   HRESULT RemoveUnsafeFileNames(CATListValCATBaseUnknown_var* ioFileNodes);
   // Records a name the command will put into the staging folder (removed with the folder).
   void NoteStagingFile(const CATUnicodeString& iusFileName);
+  // Records the exchange files of the client file transceiver, before it runs in the staging
+  // folder. Only then are files of those names the command's to remove.
+  void NoteTransceiverRunInStagingFolder();
+  // The names stay with the folder: files the user opened from it (an unpacked archive copy),
+  // even where the command had staged a file of the same name before.
+  void KeepInStagingFolder(const CATListValCATUnicodeString& iFileNames);
 
   unsigned char m_bAddTemp;
   CATUnicodeString m_usFilePrefix;

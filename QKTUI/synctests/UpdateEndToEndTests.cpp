@@ -320,7 +320,7 @@ TEST_F(UpdateEndToEndTest, AChangedPartIsSavedSentAndItsFileDataUpdated) {
 
 // The transceiver's exit code decides: 0 is a finished upload whose file data follows; 5 (an
 // upload failed) and any other code end the update with one report and no file-data update.
-// The box of a refused multiple upload (15) is answered by its own name.
+// Each problem's box is answered by its own name, none as a mere question.
 TEST_F(UpdateEndToEndTest, TheTransceiversExitCodeDecidesTheEnd) {
   const struct {
     const char* what;
@@ -331,8 +331,10 @@ TEST_F(UpdateEndToEndTest, TheTransceiversExitCodeDecidesTheEnd) {
     const char* boxId;  // the id the box's answer is queued for ("": any box)
   } rows[] = {
       {"exit 0", "", 0, 1, false, ""},
-      {"exit 5, the file failed", "fail = F-NUT2|locked", 1, 0, true, "Question"},
+      {"exit 5, the file failed", "fail = F-NUT2|locked", 1, 0, true, "ClientFileTransceiverUploadProblem"},
       {"exit 15", "exit = 15", 1, 0, true, "MultipleUploadNotSupported"},
+      {"exit 2, the login failed", "exit = 2", 1, 0, true, "ClientFileTransceiverLoginProblem"},
+      {"exit 99", "exit = 99", 1, 0, true, "ClientFileTransceiverUnknownProblem"},
   };
   int n = 0;
   for (const auto& row : rows) {

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,9 @@ class TestLoadCmd : public QKTLoadCmd {
   }
   HRESULT Execute() override { return S_OK; }
   using QKTLoadCmd::CheckTemporaryRun;
+  using QKTLoadCmd::KeepInStagingFolder;
+  using QKTLoadCmd::NoteStagingFile;
+  using QKTLoadCmd::NoteTransceiverRunInStagingFolder;
 };
 
 bool PathExists(const std::string& iPath) {
@@ -315,6 +319,53 @@ TEST_F(LoadCmdTest, ATemporaryRunStagesItsFilesBesideThePlainCopy) {
   EXPECT_EQ(pNext->GetFilePrefix().StdString(), "TMP3_");
   pNext->Release();
   EXPECT_FALSE(PathExists(m_ExMapPath + "/TMP3"));
+}
+
+// The staging folder loses exactly the files the command put there: the transceiver's exchange
+// files only when the program ran in it, never a file the user opened from it (a member of an
+// unpacked archive copy named like one of them), and of a link only the link itself.
+TEST_F(LoadCmdTest, TheStagingFolderLosesOnlyWhatTheCommandPutThere) {
+  const std::string outside = m_Root.Path() + "/outside.txt";
+  WriteTextFile(outside, "somebody's file");
+  const std::vector<std::string> kPresent = {"FilesToTransfer.txt", "cft.log", "part.CATPart", "foreign.txt"};
+  const struct {
+    const char* what;
+    bool transceiverRan;
+    std::vector<std::string> opened;  // members of an unpacked copy
+    bool linkedLog;                    // "cft.log" is a link to a file outside the folder
+    std::vector<std::string> left;     // what stays in the folder
+  } rows[] = {
+      {"downloads without the transceiver", false, {}, false, {"FilesToTransfer.txt", "cft.log", "foreign.txt"}},
+      {"the transceiver ran", true, {}, false, {"foreign.txt"}},
+      {"the transceiver ran, then a copy unpacked", true, {"FilesToTransfer.txt", "part.CATPart"}, false,
+       {"FilesToTransfer.txt", "part.CATPart", "foreign.txt"}},
+      {"a copy unpacked without the transceiver", false, {"FilesToTransfer.txt"}, false,
+       {"FilesToTransfer.txt", "cft.log", "foreign.txt"}},
+      {"the program's log is a link", true, {}, true, {"foreign.txt"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    TestLoadCmd* pCmd = new TestLoadCmd(true);
+    ASSERT_EQ(pCmd->CheckTemporaryRun(), S_OK);
+    const std::string folder = pCmd->GetAddTempDir().StdString();
+    pCmd->NoteStagingFile("part.CATPart");
+    if (row.transceiverRan) pCmd->NoteTransceiverRunInStagingFolder();
+    for (const std::string& name : kPresent) {
+      if (name == "cft.log" && row.linkedLog)
+        EXPECT_EQ(::symlink(outside.c_str(), (folder + "/" + name).c_str()), 0);
+      else
+        EXPECT_TRUE(WriteTextFile(folder + "/" + name, name));
+    }
+    CATListValCATUnicodeString Opened;
+    for (const std::string& name : row.opened) Opened.Append(name.c_str());
+    pCmd->KeepInStagingFolder(Opened);
+    pCmd->Release();
+    for (const std::string& name : kPresent) {
+      const bool bLeft = std::find(row.left.begin(), row.left.end(), name) != row.left.end();
+      EXPECT_EQ(PathExists(folder + "/" + name), bLeft) << name;
+    }
+    EXPECT_EQ(ReadTextFile(outside), "somebody's file");
+  }
 }
 
 TEST_F(LoadCmdTest, AnAddTempPrefixThatIsNoPlainNameStopsTheCommand) {

@@ -510,7 +510,8 @@ bool IgnoreMissingFile(const CATUnicodeString& iusPath) {
 // Unpacks the archive through a staging folder in iusTargetDir and moves its checked members
 // into that folder; pKept gets the names of locally changed files the user kept.
 HRESULT UnpackInto(const CATUnicodeString& usArchivePath, const CATUnicodeString& usArchiveName,
-                   const CATUnicodeString& iusTargetDir, std::unordered_set<std::string>* pKept) {
+                   const CATUnicodeString& iusTargetDir, std::unordered_set<std::string>* pKept,
+                   CATListValCATUnicodeString* pMemberNames = NULL) {
   QKTDebugUtil debug("QKTArchiveUtil::UnpackInto", 0);
   Command unzip;
   QKT_CHECK_HR(StartOfCommand(kUnpackVar, kUnpackDefault, kUnzipFallback, &unzip), "StartOfCommand");
@@ -538,13 +539,16 @@ HRESULT UnpackInto(const CATUnicodeString& usArchivePath, const CATUnicodeString
   }
   QKT_CHECK_HR(CheckStaged(staging.Path(), members, usArchivePath), "CheckStaged");
   QKT_CHECK_HR(MoveMembers(staging.Path(), members, iusTargetDir, pKept), "MoveMembers");
+  if (pMemberNames != NULL)
+    for (const Member& member : members) pMemberNames->Append(CATUnicodeString(member.name.c_str()));
   QKT_RETURN_OK;
 }
 
 }  // namespace
 
 HRESULT QKTArchiveUtil::UnpackArchiveCopy(const QKTIPdmNode_var& spIPdmNodeOnArchive, const CATUnicodeString& usArchivePath,
-                                          const CATUnicodeString& usTargetDir, CATUnicodeString* pusRootFileName) {
+                                          const CATUnicodeString& usTargetDir, CATUnicodeString* pusRootFileName,
+                                          CATListValCATUnicodeString* pMemberNames) {
   QKTDebugUtil debug("QKTArchiveUtil::UnpackArchiveCopy", 0);
   QKT_CHECK_VAR(spIPdmNodeOnArchive);
   QKT_ASSERT(pusRootFileName != NULL);
@@ -558,7 +562,7 @@ HRESULT QKTArchiveUtil::UnpackArchiveCopy(const QKTIPdmNode_var& spIPdmNodeOnArc
   QKT_CHECK_HR(QKTFileUtil::JoinExternalFileName(usTargetDir, usContentName, &usStructureFile),
                "QKTFileUtil::JoinExternalFileName");
   std::unordered_set<std::string> kept;
-  QKT_CHECK_HR(UnpackInto(usArchivePath, usArchiveName, usTargetDir, &kept), "UnpackInto");
+  QKT_CHECK_HR(UnpackInto(usArchivePath, usArchiveName, usTargetDir, &kept, pMemberNames), "UnpackInto");
   QKTArchiveManager& manager = QKTArchiveManager::Get();
   if (!manager.Read(usStructureFile)) {
     ListInInfoListTraced(QKTMessageUtil::DvzArchiveStructureFileCorrupted(usContentName, usArchivePath));

@@ -589,9 +589,9 @@ HRESULT QKTECommunicationServicesOnComm::RunClientFileTransceiver(const char* iD
     }
   }
   const char* pBoxKey = "ClientFileTransceiverUnknownProblemMessage";
-  // The boxes are questions with OK alone; the one of a multiple upload the program refuses has
-  // a name of its own, so that a script answers it without answering every question.
-  const char* pBoxName = NULL;
+  // The boxes are questions with OK alone, each problem's box with a name of its own, so that a
+  // script answers the one it expects without answering every question.
+  const char* pBoxName = "ClientFileTransceiverUnknownProblem";
   CATUnicodeString usBoxText;
   CATError* (*pMessage)() = &QKTMessageUtil::ClientFileTransceiverUnknownProblem;
   bool bShowBox = true;
@@ -599,19 +599,23 @@ HRESULT QKTECommunicationServicesOnComm::RunClientFileTransceiver(const char* iD
   switch (ExitCode) {
     case 1:
       pBoxKey = "ClientFileTransceiverCallFailedMessage";
+      pBoxName = "ClientFileTransceiverCallFailed";
       pMessage = &QKTMessageUtil::ClientFileTransceiverCallFailed;
       break;
     case 2:
       pBoxKey = "ClientFileTransceiverLoginProblemMessage";
+      pBoxName = "ClientFileTransceiverLoginProblem";
       pMessage = &QKTMessageUtil::ClientFileTransceiverLoginProblem;
       break;
     case 3:
       pBoxKey = "ClientFileTransceiverLogoutProblemMessage";
+      pBoxName = "ClientFileTransceiverLogoutProblem";
       pMessage = &QKTMessageUtil::ClientFileTransceiverLogoutProblem;
       break;
     case 4:
       if (!bDownload) break;
       pBoxKey = "ClientFileTransceiverDownloadProblemMessage";
+      pBoxName = "ClientFileTransceiverDownloadProblem";
       pMessage = &QKTMessageUtil::ClientFileTransceiverDownloadProblem;
       // With several files the entries tell which failed; a run with a failed entry has failed.
       bFails = iFileCount < 2 || bFailedEntry;
@@ -619,20 +623,24 @@ HRESULT QKTECommunicationServicesOnComm::RunClientFileTransceiver(const char* iD
     case 5:
       if (bDownload) break;
       pBoxKey = "ClientFileTransceiverUploadProblemMessage";
+      pBoxName = "ClientFileTransceiverUploadProblem";
       pMessage = &QKTMessageUtil::ClientFileTransceiverUploadProblem;
       bShowBox = pCftResultMessages == NULL || !bOkEntry;
       bFails = iFileCount < 2 || bFailedEntry;
       break;
     case 7:
       pBoxKey = "ClientFileTransceiverInitProblemMessage";
+      pBoxName = "ClientFileTransceiverInitProblem";
       pMessage = &QKTMessageUtil::ClientFileTransceiverInitProblem;
       break;
     case 11:
       pBoxKey = "ClientFileTransceiverJavaPathNotFoundProblemMessage";
+      pBoxName = "ClientFileTransceiverJavaPathNotFoundProblem";
       pMessage = &QKTMessageUtil::ClientFileTransceiverJavaPathNotFoundProblem;
       break;
     case 12:
       pBoxKey = "ClientFileTransceiverCftJarPathNotFoundProblemMessage";
+      pBoxName = "ClientFileTransceiverCftJarPathNotFoundProblem";
       pMessage = &QKTMessageUtil::ClientFileTransceiverCftJarPathNotFoundProblem;
       break;
     case 15:

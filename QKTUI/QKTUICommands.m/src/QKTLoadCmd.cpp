@@ -141,11 +141,22 @@ HRESULT QKTLoadCmd::CheckTemporaryRun() const {
 
 void QKTLoadCmd::NoteStagingFile(const CATUnicodeString& iusFileName) { m_StagingFiles.insert(iusFileName.StdString()); }
 
+void QKTLoadCmd::NoteTransceiverRunInStagingFolder() {
+  // The program's list, result and log files (and the credentials, should it end before they
+  // went) are the command's once the program runs in the folder.
+  for (const char* name : kTransceiverFiles) m_StagingFiles.insert(name);
+}
+
+void QKTLoadCmd::KeepInStagingFolder(const CATListValCATUnicodeString& iFileNames) {
+  // These names now hold what the user opened (an unpacked copy's members), whatever the command
+  // staged under them before.
+  for (int i = 1; i <= iFileNames.Size(); ++i) m_StagingFiles.erase(iFileNames[i].StdString());
+}
+
 void QKTLoadCmd::RemoveStagingFolder() {
   if (m_usAddTempDir == "") return;
   // Kept for inspection while tracing.
   if (QKTDebugUtil::GetDebugStatus()) return;
-  for (const char* name : kTransceiverFiles) m_StagingFiles.insert(name);
   for (const std::string& name : m_StagingFiles) {
     CATUnicodeString usPath;
     if (FAILED(QKTFileUtil::MakePath(m_usAddTempDir, name.c_str(), &usPath))) {
@@ -220,6 +231,12 @@ HRESULT QKTLoadCmd::DownloadFile(const CATBaseUnknown_var& ispFileNode) {
     QKT_ASSERT(m_usAddTempDir != "");
     QKT_CHECK_HR(QKTFileUtil::JoinExternalFileName(m_usAddTempDir, usFileName, &usDownloadPath),
                  "QKTFileUtil::JoinExternalFileName");
+    NoteStagingFile(usFileName);
+  }
+  // The transceiver of a temporary run works in the staging folder and leaves the file there
+  // until it is moved under its prefixed name.
+  if (m_bAddTemp && bUseCft) {
+    NoteTransceiverRunInStagingFolder();
     NoteStagingFile(usFileName);
   }
   int attempts = 1;

@@ -134,6 +134,7 @@ HRESULT QKTLoadStructureCmd::PerformTask(CATIProgressTaskUI* pIProgressTaskUI, v
   CATListValQKTCftResultMessage Results;
   if (m_bAddTemp) {
     QKT_ASSERT(m_usAddTempDir != "");
+    NoteTransceiverRunInStagingFolder();
     for (int i = 1; i <= Files.Size(); ++i) {
       CATUnicodeString usFileName;
       if (SUCCEEDED(QKTInfoUtil::GetCatiaFileNameFromPdm(QKTIPdmNode_var(Files[i]), &usFileName))) NoteStagingFile(usFileName);

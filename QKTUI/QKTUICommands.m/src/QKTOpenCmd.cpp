@@ -262,8 +262,13 @@ HRESULT QKTOpenCmd::OpenFileInExMap(const QKTIPdmNode_var& ispIPdmNode, CATIEdit
     QKT_CHECK_VAR(spINodeAttributes);
     CATUnicodeString usArchivePath, usRootFileName;
     QKT_CHECK_HR(GetCatiaFileDownloadPath(spINodeAttributes, &usArchivePath), "GetCatiaFileDownloadPath");
-    QKT_CHECK_HR(QKTArchiveUtil::UnpackArchiveCopy(ispIPdmNode, usArchivePath, m_usAddTempDir, &usRootFileName),
-                 "QKTArchiveUtil::UnpackArchiveCopy");
+    // The unpacked files stay in the folder, also a member named like a file the command
+    // staged there before (the transceiver's list, say).
+    CATListValCATUnicodeString MemberNames;
+    const HRESULT hrUnpack =
+        QKTArchiveUtil::UnpackArchiveCopy(ispIPdmNode, usArchivePath, m_usAddTempDir, &usRootFileName, &MemberNames);
+    KeepInStagingFolder(MemberNames);
+    QKT_CHECK_HR(hrUnpack, "QKTArchiveUtil::UnpackArchiveCopy");
     if (usRootFileName != "") {
       QKT_CHECK_HR(QKTFileUtil::JoinExternalFileName(m_usAddTempDir, usRootFileName, &usPath), "QKTFileUtil::MakePath");
       unsigned char bExists = 0;
