@@ -136,7 +136,9 @@ int main(int argc, char** argv) {
     std::printf("the file nodes cannot be made\n");
     return 1;
   }
-  // The best of three small runs; one large run each (it is ten times as long).
+  // The best of three small runs; of the large runs (ten times as long), the best of two with
+  // progress printing and two without, taken in turns so that a slow moment of the machine or a
+  // grown exchange map weighs on both sides alike.
   auto Best = [&](size_t iCount, int iRuns) {
     double best = -1;
     for (int i = 0; i < iRuns; ++i) {
@@ -149,13 +151,22 @@ int main(int argc, char** argv) {
   const double small = Best(kSmall, 3);
   std::printf("load of %zu files: %.3f s (%.1f us per part)\n", kSmall, small, small / kSmall * 1e6);
   std::fflush(stdout);
-  const double large = Best(kLarge, 1);
+  CATProgressPrinter printer(CATProgressPrinter::StandardError());
+  double large = -1, printed = -1;
+  for (int turn = 0; turn < 2; ++turn) {
+    const double without = Best(kLarge, 1);
+    CATTaskController::SetProgressListener(&printer);
+    const double with = without < 0 ? -1.0 : Best(kLarge, 1);
+    CATTaskController::SetProgressListener(nullptr);
+    if (without < 0 || with < 0) {
+      large = printed = -1;
+      break;
+    }
+    large = turn == 0 ? without : std::min(large, without);
+    printed = turn == 0 ? with : std::min(printed, with);
+  }
   std::printf("load of %zu files: %.3f s (%.1f us per part)\n", kLarge, large, large / kLarge * 1e6);
   std::fflush(stdout);
-  CATProgressPrinter printer(CATProgressPrinter::StandardError());
-  CATTaskController::SetProgressListener(&printer);
-  const double printed = Best(kLarge, 1);
-  CATTaskController::SetProgressListener(nullptr);
   session.Stop();
   if (small < 0 || large < 0 || printed < 0) {
     std::printf("a load failed\n");
