@@ -105,8 +105,7 @@ function(qkt_library NAME)
       target_include_directories(${NAME}_tests PRIVATE ${A_ROOT}/tests)
       target_compile_definitions(${NAME}_tests PRIVATE
         QKT_RESOURCES_DIR="${QKT_RESOURCES_DIR}"
-        QKT_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-        QKT_BINARY_DIR="${CMAKE_BINARY_DIR}")
+        QKT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
       qkt_add_gtest(${NAME}_tests SHARDS ${A_TEST_SHARDS})
     endif()
   endif()

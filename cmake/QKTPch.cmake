@@ -1,5 +1,5 @@
-# Precompiled headers: one for each add-in library, and one made once and shared by every test
-# program (REUSE_FROM, their compile flags match): that of the test support's own test program.
+# Precompiled headers: one for each add-in library. The test programs have none: they compile
+# alike in both builds, and the sanitizer build takes their objects from ccache.
 # A precompiled header that does not fit a target's flags is reported (-Winvalid-pch, an error
 # with warnings as errors), so a mismatch never passes unnoticed as a slow build.
 if(NOT QKT_PCH)
@@ -21,16 +21,4 @@ foreach(lib QKTBaseLib QKTModelLib QKTCommunicationLib)
   foreach(m ${modules})
     target_precompile_headers(${m} REUSE_FROM ${first})
   endforeach()
-endforeach()
-
-# GoogleTest and the host's system headers for every test program (every executable whose name
-# ends in "_tests"), made by the test support's own test program, which sees only those.
-target_precompile_headers(QKTTestSupport_tests PRIVATE
-  <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <memory> <map> <functional>
-  <CATBaseUnknown.h> <CATUnicodeString.h> <CATListOfCATUnicodeString.h> <CATListOfCATBaseUnknown.h>
-  <CATError.h>)
-
-
-foreach(t ${QKT_TEST_PROGRAMS})
-  target_precompile_headers(${t} REUSE_FROM QKTTestSupport_tests)
 endforeach()

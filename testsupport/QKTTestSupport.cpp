@@ -1,4 +1,5 @@
 #include "QKTTestSupport.h"
+#include "TSTBuildPaths.h"
 
 #include <fcntl.h>
 #include <ftw.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -200,4 +202,22 @@ TSTProgramRun TSTRunProgram(const std::string& iProgram, const std::vector<std::
   }
   run.output = ReadTextFile(output);
   return run;
+}
+
+const char* TSTBuildPath(const char* iRelative) {
+  // Made once per name and kept for the process: callers hold the text as a plain pointer.
+  static std::map<std::string, std::string>* s_pPaths = new std::map<std::string, std::string>;
+  static const std::string s_Build = [] {
+    char exe[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof(exe) - 1);
+    std::string path = n > 0 ? std::string(exe, static_cast<size_t>(n)) : std::string();
+    for (int up = 0; up < 2; ++up) {
+      const size_t at = path.find_last_of('/');
+      path.erase(at == std::string::npos ? 0 : at);
+    }
+    return path;
+  }();
+  std::string& text = (*s_pPaths)[iRelative];
+  if (text.empty()) text = *iRelative ? s_Build + "/" + iRelative : s_Build;
+  return text.c_str();
 }

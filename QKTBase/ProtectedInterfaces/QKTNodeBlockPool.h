@@ -47,14 +47,12 @@ class QKTNodeBlockPool {
   size_t m_Live = 0;
 };
 
-// Under AddressSanitizer every block is a heap object of its own, so each keeps its checks. The
-// sanitizer build defines QKT_SANITIZE_BUILD for every source, instrumented or not (its test code
-// is not), so that a block allocated in one source is freed the same way in any other.
-#if defined(__SANITIZE_ADDRESS__) || defined(QKT_SANITIZE_BUILD)
-#define QKT_NODE_BLOCK_POOL_ON 0
-#else
-#define QKT_NODE_BLOCK_POOL_ON 1
-#endif
+// Whether the pools hand out blocks: not under AddressSanitizer, where every block is a heap
+// object of its own and keeps its checks. Decided where the pool is compiled, so that a block
+// allocated in one source is freed the same way in any other, instrumented or not (the sanitizer
+// build's test code is not).
+bool QKTNodeBlockPoolIsOn();
+#define QKT_NODE_BLOCK_POOL_ON QKTNodeBlockPoolIsOn()
 
 // The pool of the class's blocks, made on first use and kept for the life of the process (a
 // node may be freed during the process's exit, after the statics).

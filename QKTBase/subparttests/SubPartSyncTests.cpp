@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "TSTPdmSession.h"
+#include "TSTBuildPaths.h"
 #include "CATApplicationFrame.h"
 #include "CATDocument.h"
 #include "CATDocumentServices.h"

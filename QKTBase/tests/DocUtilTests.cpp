@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CATDocument.h"
+#include "TSTBuildPaths.h"
 #include "CATDictionary.h"
 #include "CATDocumentServices.h"
 #include "CATIxPDMItem.h"

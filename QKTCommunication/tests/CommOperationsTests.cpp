@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CATApplicationFrame.h"
+#include "TSTBuildPaths.h"
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
 #include "CATIProduct.h"

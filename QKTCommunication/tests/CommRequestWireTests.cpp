@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CATApplicationFrame.h"
+#include "TSTBuildPaths.h"
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
 #include "CATIDOMDocument.h"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CATFaultSwitch.h"
+#include "TSTBuildPaths.h"
 #include "CATProcess.h"
 #include "CATUnicodeString.h"
 #include "PdmServer.h"

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "CATApplicationFrame.h"
+#include "TSTBuildPaths.h"
 #include "CATDialogDriver.h"
 #include "CATIDOMDocument.h"
 #include "CATIDOMElement.h"

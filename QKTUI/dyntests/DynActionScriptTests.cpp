@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PdmServer.h"
+#include "TSTBuildPaths.h"
 #include "QKTTestSupport.h"
 
 namespace {

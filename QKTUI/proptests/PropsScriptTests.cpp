@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "PdmServer.h"
+#include "TSTBuildPaths.h"
 #include "QKTTestSupport.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "CATFrmWindow.h"
+#include "TSTBuildPaths.h"
 #include "CATProcess.h"
 #include "QKTDocUtil.h"
 #include "QKTIPdmNode.h"

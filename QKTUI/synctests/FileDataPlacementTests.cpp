@@ -8,6 +8,7 @@
 #include <string>
 
 #include "CATIMovable.h"
+#include "TSTBuildPaths.h"
 #include "CATMathTransformation.h"
 #include "PdmServer.h"
 #include "QKTCommUtil.h"

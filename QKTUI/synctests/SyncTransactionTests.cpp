@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CATDialogDriver.h"
+#include "TSTBuildPaths.h"
 #include "PdmServer.h"
 #include "QKTCommUtil.h"
 #include "QKTFailureChecks.h"

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include "CATDialogDriver.h"
+#include "TSTBuildPaths.h"
 #include "CATDocumentServices.h"
 #include "CATFrmLayout.h"
 #include "CATIEditor.h"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CATAfrCommandHeaderServices.h"
+#include "TSTBuildPaths.h"
 #include "CATAfrWorkbenchServices.h"
 #include "CATApplicationFrame.h"
 #include "CATCommandHeader.h"

@@ -50,3 +50,11 @@ void QKTNodeBlockPool::Free(void* ipBlock) {
   m_pBump = m_Chunks[0];
   m_pBumpEnd = m_Chunks[0] + m_BlockSize * m_BlocksPerChunk;
 }
+
+bool QKTNodeBlockPoolIsOn() {
+#if defined(__SANITIZE_ADDRESS__)
+  return false;
+#else
+  return true;
+#endif
+}

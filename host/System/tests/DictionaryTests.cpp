@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CATDictionary.h"
+#include "TSTBuildPaths.h"
 #include "CATHostThread.h"
 #include "DictionaryTestTypes.h"
 #include "QKTTestSupport.h"

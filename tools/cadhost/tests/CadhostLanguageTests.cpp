@@ -11,6 +11,7 @@
 #include <string>
 
 #include "QKTTestSupport.h"
+#include "TSTBuildPaths.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CATLib.h"
+#include "TSTBuildPaths.h"
 #include "CATProcess.h"
 #include "QKTTestSupport.h"
 #include "TSTGraphResponses.h"

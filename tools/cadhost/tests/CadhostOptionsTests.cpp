@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CATProcess.h"
+#include "TSTBuildPaths.h"
 #include "CATSettingRepository.h"
 #include "QKTTestSupport.h"
 

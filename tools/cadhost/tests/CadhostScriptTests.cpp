@@ -9,6 +9,7 @@
 #include <string>
 
 #include "CATProcess.h"
+#include "TSTBuildPaths.h"
 #include "QKTTestSupport.h"
 
 namespace {

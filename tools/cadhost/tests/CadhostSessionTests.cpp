@@ -22,6 +22,7 @@
 #include <gmock/gmock.h>
 
 #include "PdmDataset.h"
+#include "TSTBuildPaths.h"
 #include "PdmStatefulService.h"
 #include "PdmServer.h"
 #include "QKTTestSupport.h"

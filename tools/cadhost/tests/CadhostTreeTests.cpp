@@ -4,6 +4,7 @@
 #include <string>
 
 #include "CATLib.h"
+#include "TSTBuildPaths.h"
 #include "CATProcess.h"
 #include "QKTTestSupport.h"
 

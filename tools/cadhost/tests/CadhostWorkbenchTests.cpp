@@ -5,6 +5,7 @@
 #include <string>
 
 #include "CATProcess.h"
+#include "TSTBuildPaths.h"
 #include "QKTTestSupport.h"
 #include "TSTSchema.h"
 

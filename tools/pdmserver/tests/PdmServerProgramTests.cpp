@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "PdmDataset.h"
+#include "TSTBuildPaths.h"
 #include "QKTTestSupport.h"
 #include "TSTCertificates.h"
 #include "soapH.h"

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "PdmServer.h"
+#include "TSTBuildPaths.h"
 #include "QKTTestSupport.h"
 #include "soapH.h"
 

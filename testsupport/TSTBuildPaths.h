@@ -1,0 +1,24 @@
+// Where the build's programs and folders are, found from the running test program's own place
+// (<build>/bin/<program>): the test sources name no build folder, so the optimised and the
+// sanitizer build compile them to the same objects.
+#ifndef TSTBuildPaths_h
+#define TSTBuildPaths_h
+
+// The build folder joined with iRelative ("bin/cadhost", "lib"; "" for the folder itself); the
+// text lives as long as the process.
+const char* TSTBuildPath(const char* iRelative);
+
+#define QKT_BUILD_FOLDER TSTBuildPath("")
+#define QKT_BINARY_DIR TSTBuildPath("")
+#define QKT_LIBRARY_DIR TSTBuildPath("lib")
+#define QKT_TEST_LIBRARY_DIR TSTBuildPath("testlib")
+#define QKT_SOAPCLIENT_PROGRAM TSTBuildPath("bin/soapclient")
+#define SOAPCLIENT_PROGRAM TSTBuildPath("bin/soapclient")
+#define QKT_TRANSCEIVER_PROGRAM TSTBuildPath("bin/transceiver")
+#define TRANSCEIVER_PROGRAM TSTBuildPath("bin/transceiver")
+#define CADHOST_PROGRAM TSTBuildPath("bin/cadhost")
+#define CADHOST_PATH TSTBuildPath("bin/cadhost")
+#define PDMSERVER_PROGRAM TSTBuildPath("bin/pdmserver")
+#define QKT_EXTERNAL_PROGRAM TSTBuildPath("bin/QKTExternal")
+
+#endif
