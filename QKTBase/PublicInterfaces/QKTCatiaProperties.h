@@ -30,6 +30,9 @@ class QKTCatiaProperties {
   HRESULT GetCatiaMatrixIndices(CATUnicodeString* pusMatrixIndices) const;
   HRESULT SetCatiaMatrixIndices(const CATUnicodeString& iusMatrixIndices);
 
+  // The value of the first entry of that name; without one the caller's text stays as it was.
+  HRESULT GetFirstValue(const char* iName, CATUnicodeString* pusValue) const;
+
   // The out list is emptied and receives a copy of all names, resp. values.
   HRESULT GetCatiaPropertiesNamesList(CATListValCATUnicodeString* pNames) const;
   HRESULT GetCatiaPropertiesValuesList(CATListValCATUnicodeString* pValues) const;
@@ -45,7 +48,6 @@ class QKTCatiaProperties {
  private:
   // Position of the first entry with that name, 0 without one.
   int Locate(const char* iName) const;
-  HRESULT GetFirstValue(const char* iName, CATUnicodeString* pusValue) const;
   HRESULT ReplaceFirstValue(const char* iName, const CATUnicodeString& iusValue);
 
   CATListValCATUnicodeString m_CatiaPropertiesNames;

@@ -218,14 +218,7 @@ HRESULT QKTUpdateUtil::RegisterNewPsnNode(const CATIProduct_var& spIProductOnNew
                "spIPsnNodeOnNewPsnNode->GetReferenceDocumentPtr");
   // Names the document in a message: the file name sent, else the part number.
   CATUnicodeString usDocName = spIProductOnNewPsnNode->GetPartNumber();
-  {
-    CATListValCATUnicodeString PropertyNames, PropertyValues;
-    if (SUCCEEDED(CatiaProperties.GetCatiaPropertiesNamesList(&PropertyNames)) &&
-        SUCCEEDED(CatiaProperties.GetCatiaPropertiesValuesList(&PropertyValues))) {
-      const int iPos = PropertyNames.Locate("CatiaFileName");
-      if (iPos > 0 && iPos <= PropertyValues.Size()) usDocName = PropertyValues[iPos];
-    }
-  }
+  QKT_CHECK_HR(CatiaProperties.GetFirstValue("CatiaFileName", &usDocName), "CatiaProperties.GetFirstValue");
   QKTDialogObjContainer DialogObjectContainer;
   QKT_CHECK_HR(DialogObjectContainer.SetClass(usPdmClass), "DialogObjectContainer.SetClass");
   CATListValQKTCatiaProperties PropertySets;
