@@ -557,6 +557,12 @@ struct QKTSoapComm::Transfer {
   int writeFd = -1;
   int attachments = 0;
   bool complete = false;
+  // The runtime hands the attachment over as it arrives, in pieces of up to its buffer's size
+  // and, around the chunk headers, of a few bytes: the pieces are gathered and written in
+  // large blocks, so that a large download costs few writes.
+  static constexpr size_t kWriteBehind = 1 << 20;
+  std::vector<char> behind;
+  size_t behindEnd = 0;
   // Upload: the file read while the request is sent. The runtime asks for a few kilobytes at
   // a time; the file is read ahead in large blocks, so that a large upload costs few reads.
   static constexpr size_t kReadAhead = 1 << 20;
@@ -601,17 +607,34 @@ struct QKTSoapComm::Transfer {
   static int Write(struct soap* pSoap, void* pHandle, const char* pBuffer, size_t iLength) {
     if (pHandle == &g_DiscardedAttachment) return SOAP_OK;
     Transfer* t = static_cast<Transfer*>(pHandle);
+    if (t->behind.empty()) t->behind.resize(kWriteBehind);
     while (iLength > 0) {
-      const ssize_t n = ::write(t->writeFd, pBuffer, iLength);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        t->Fail(pSoap, "writing the file \"" + t->temp + "\" failed", n < 0 ? errno : EIO);
-        return SOAP_EOF;
-      }
+      const size_t n = std::min(iLength, t->behind.size() - t->behindEnd);
+      std::memcpy(t->behind.data() + t->behindEnd, pBuffer, n);
+      t->behindEnd += n;
       pBuffer += n;
-      iLength -= static_cast<size_t>(n);
+      iLength -= n;
+      if (t->behindEnd == t->behind.size() && !t->WriteBehind(pSoap)) return SOAP_EOF;
     }
     return SOAP_OK;
+  }
+
+  // Writes what is gathered to the file; false (the reason noted) when that fails.
+  bool WriteBehind(struct soap* pSoap) {
+    const char* pBytes = behind.data();
+    size_t left = behindEnd;
+    behindEnd = 0;
+    while (left > 0) {
+      const ssize_t n = ::write(writeFd, pBytes, left);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        Fail(pSoap, "writing the file \"" + temp + "\" failed", n < 0 ? errno : EIO);
+        return false;
+      }
+      pBytes += n;
+      left -= static_cast<size_t>(n);
+    }
+    return true;
   }
 
   static void WriteClose(struct soap*, void* pHandle) {
@@ -621,12 +644,14 @@ struct QKTSoapComm::Transfer {
 
   // After the call: the temporary file becomes the target when everything arrived, and is
   // removed otherwise.
-  bool FinishDownload(bool ibCallSucceeded) {
+  bool FinishDownload(struct soap* pSoap, bool ibCallSucceeded) {
     if (writeFd < 0) {
       if (ibCallSucceeded && problem.empty()) problem = "the answer of the PDM service holds no file";
       return false;
     }
     bool ok = ibCallSucceeded && complete && problem.empty();
+    // The last bytes gathered go to the file before it is synced.
+    if (ok && !WriteBehind(pSoap)) ok = false;
     if (ok && ::fsync(writeFd) != 0) {
       problem = "writing the file \"" + temp + "\" failed: " + SystemReason(errno);
       ok = false;
@@ -785,7 +810,7 @@ int QKTSoapComm::CallWithTransfer(const char* iOperation, Transfer& ioTransfer, 
   pSoap->fdimeread = nullptr;
   pSoap->fdimereadclose = nullptr;
   int result = rc;
-  if (!bUpload && !ioTransfer.FinishDownload(rc == 0)) result = -1;
+  if (!bUpload && !ioTransfer.FinishDownload(pSoap, rc == 0)) result = -1;
   if (result != 0 && (bBroken || !ioTransfer.problem.empty())) {
     std::string problem = ioTransfer.problem;
     if (problem.empty()) problem = QKTSoapGuard::Problem(pSoap);
