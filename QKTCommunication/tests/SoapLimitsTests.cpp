@@ -102,6 +102,11 @@ TEST_F(SoapLimitsTest, AnswersOverALimitAreRefusedWithTheLimitNamedAndFilesAreNo
   for (int i = 0; i < 60; ++i) manyAttributes += " a" + std::to_string(i) + "=\"v\"";
   for (int i = 0; i < 40; ++i) fewAttributes += " a" + std::to_string(i) + "=\"v\"";
   for (int i = 0; i < 60; ++i) deep = "<x>" + deep + "</x>";
+  // Values holding '>' do not end their tag; a long text first puts the tag across the end of
+  // the first receive buffer.
+  std::string manyQuotedGreater;
+  for (int i = 0; i < 60; ++i) manyQuotedGreater += " a" + std::to_string(i) + "='v>w'";
+  const std::string longText = "<x>" + std::string(65400, 't') + "</x>";
   std::string fileHead, fileRest;
   TSTDimeDownloadAnswer(1000000, &fileHead, &fileRest);
   struct Case {
@@ -116,6 +121,10 @@ TEST_F(SoapLimitsTest, AnswersOverALimitAreRefusedWithTheLimitNamedAndFilesAreNo
        "QKT_SOAP_MAX_MESSAGE_BYTES"},
       {"an element with too many attributes", QueryAnswer("<queryReturn" + manyAttributes + ">r</queryReturn>"), false,
        "QKT_SOAP_MAX_ATTRIBUTES"},
+      {"too many attributes whose values hold '>'",
+       QueryAnswer("<queryReturn" + manyQuotedGreater + ">r</queryReturn>"), false, "QKT_SOAP_MAX_ATTRIBUTES"},
+      {"too many attributes after a long text", QueryAnswer(longText + "<queryReturn" + manyAttributes + ">r</queryReturn>"),
+       false, "QKT_SOAP_MAX_ATTRIBUTES"},
       {"elements nested too deep", QueryAnswer(deep + "<queryReturn>r</queryReturn>"), false, "QKT_SOAP_MAX_DEPTH"},
       {"a file five times the message size", fileHead + fileRest, true, nullptr},
   };

@@ -144,11 +144,12 @@ void QKTSoapComm::SoapDeleter::operator()(soap* p) const {
   soap_free(p);
 }
 
-// Requests go out buffered with their length ahead (small requests in one piece, no chunk
-// headers); only an upload, whose file is streamed, is sent chunked. The connection is kept
-// alive from one call to the next while the session lasts.
+// Requests are written once into the context's store and go out with their length ahead, in
+// one piece and without chunk headers (buffered output would write each request twice: once
+// to count its length, once to send it); only an upload, whose file is streamed, is sent
+// chunked. The connection is kept alive from one call to the next while the session lasts.
 const int QKTSoapComm::kInputMode = SOAP_IO_KEEPALIVE | SOAP_C_UTFSTRING;
-const int QKTSoapComm::kOutputMode = SOAP_IO_BUFFER | SOAP_IO_KEEPALIVE | SOAP_C_UTFSTRING;
+const int QKTSoapComm::kOutputMode = SOAP_IO_STORE | SOAP_IO_KEEPALIVE | SOAP_C_UTFSTRING;
 
 QKTSoapComm::QKTSoapComm() : m_pSoap(soap_new2(kInputMode, kOutputMode)) {
   // HTTP/1.1; answers may come chunked or not. "https://" endpoints are verified against the
