@@ -4,7 +4,11 @@
 // connection that holds bytes nobody asked for, or whose receive failed, carries no further call.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -92,6 +96,48 @@ TEST_F(SoapLimitsTest, AServiceThatTricklesItsAnswerIsCutOffAtTheCallDeadline) {
       EXPECT_TRUE(FolderIsEmpty(m_Folder.Path()));  // no partial file
     }
   }
+}
+
+// A plain connection waits for the service in the kernel: a service that never answers, or
+// that never takes the bytes of a request, still ends the call at its time-out.
+TEST_F(SoapLimitsTest, AServiceThatNeitherAnswersNorReadsEndsTheCallAtItsTimeOut) {
+  // Reads the request, then stays silent longer than the client waits.
+  TSTTrickleServer silent("", "x", 1500);
+  // Accepts no connection: the kernel completes the handshake, nobody reads.
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof addr;
+  const int deaf = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(deaf, 0);
+  ASSERT_EQ(::bind(deaf, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(deaf, 1), 0);
+  ASSERT_EQ(::getsockname(deaf, reinterpret_cast<sockaddr*>(&addr), &length), 0);
+  const std::string file = m_Folder.File("large.bin");
+  WriteTextFile(file, std::string(48u << 20, 'u'));  // more than the sockets' buffers hold
+  struct Case {
+    const char* what;
+    int port;
+    bool upload;
+  } cases[] = {
+      {"a service that does not answer", silent.Port(), false},
+      {"a service that takes no bytes", ntohs(addr.sin_port), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QKTSoapComm comm;
+    Connect(comm, c.port, 1);
+    CATUnicodeString usReturn, usCode, usString, usDetail;
+    const auto start = Clock::now();
+    const int rc = c.upload ? comm.Upload("S", file.c_str(), "<q/>", &usReturn, &usCode, &usString, &usDetail)
+                            : comm.Query("S", "<q/>", &usReturn, &usCode, &usString, &usDetail);
+    const auto lasted = Clock::now() - start;
+    EXPECT_EQ(rc, -1);
+    EXPECT_GE(lasted, std::chrono::milliseconds(900));
+    EXPECT_LT(lasted, std::chrono::seconds(4));
+    EXPECT_NE(usString.StdString().find("time-out of 1 s"), std::string::npos) << usString.StdString();
+  }
+  ::close(deaf);
 }
 
 TEST_F(SoapLimitsTest, AnswersOverALimitAreRefusedWithTheLimitNamedAndFilesAreNotLimited) {
