@@ -484,6 +484,10 @@ bool PdmServer::Start(int iPort, std::string* oError) {
   soap_set_omode(soap, SOAP_IO_BUFFER);
   soap->bind_flags = SO_REUSEADDR;
   soap->socket_flags = MSG_NOSIGNAL;  // a client that hung up is an error, not a SIGPIPE
+  // The system sizes the buffers of each connection (and grows them for a large file) instead
+  // of the runtime's fixed 64 kB.
+  soap->sndbuf = 0;
+  soap->rcvbuf = 0;
   soap->accept_timeout = -kAcceptPollUsec;
   soap->recv_timeout = kIoTimeoutSec;
   soap->send_timeout = kIoTimeoutSec;

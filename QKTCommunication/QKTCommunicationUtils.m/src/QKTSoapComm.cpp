@@ -288,6 +288,10 @@ QKTSoapComm::QKTSoapComm() : m_pSoap(soap_new2(kInputMode, kOutputMode)) {
     m_pSoap->send_timeout = m_SendTimeout;
     m_pSoap->recv_timeout = m_RecvTimeout;
     m_pSoap->socket_flags = MSG_NOSIGNAL;  // a server that hung up is an error, not a signal
+    // The system sizes the socket's buffers (and grows them for a large file) instead of the
+    // runtime's fixed 64 kB.
+    m_pSoap->sndbuf = 0;
+    m_pSoap->rcvbuf = 0;
     // Below the guard: plain connections wait in the kernel (see OpenBlocking).
     s_RuntimeOpen = m_pSoap->fopen;
     s_RuntimeSocketReceive = m_pSoap->frecv;
