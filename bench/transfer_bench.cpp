@@ -428,8 +428,15 @@ struct Service {
     server.ClearReceived();
     if (FAILED(spComm->Upload(iSource.c_str(), spNode))) return false;
     const auto received = server.Received();
-    return received.size() == 1 && received[0].data && !received[0].data->file.empty();
+    if (received.size() != 1 || !received[0].data || received[0].data->file.empty()) return false;
+    lastUpload = received[0].data->file;
+    return true;
   }
+  void RemoveLastUpload() {
+    if (!lastUpload.empty()) ::unlink(lastUpload.c_str());  // a file already gone is gone
+    lastUpload.clear();
+  }
+  std::string lastUpload;
   bool Query() {
     QKTECommunicationServicesOnComm* pExt =
         dynamic_cast<QKTECommunicationServicesOnComm*>(static_cast<QKTICommunicationServices*>(spComm));
@@ -474,13 +481,15 @@ int main() {
     return 1;
   }
   bool ok = true;
-  // Best of three at 100 MB for the speed; memory from each size's first run, the small size
-  // first, so that what the first transfer of all sets up counts against the small one.
+  // Best of five at 100 MB for the speed (the other work of a shared machine comes in bursts
+  // that can hold up every run of one side in three); memory from each size's first run, the
+  // small size first, so that what the first transfer of all sets up counts against the small
+  // one.
   double rawDown = 1e30, svcDown = 1e30, rawUp = 1e30, svcUp = 1e30;
   long memDown[2] = {0, 0}, memUp[2] = {0, 0}, memRawDown = 0;
   memDown[0] = Measure([&] { return service.Download(small, Path("svc-down-small.bin")); }, &ok).peakGrowthKb;
   memUp[0] = Measure([&] { return service.Upload(small); }, &ok).peakGrowthKb;
-  for (int run = 0; run < 3; ++run) {
+  for (int run = 0; run < 5; ++run) {
     Run r = Measure([&] { return RawCopy(large, Path("raw-down.bin"), true); }, &ok);
     rawDown = std::min(rawDown, r.seconds);
     if (run == 0) memRawDown = r.peakGrowthKb;
@@ -492,6 +501,8 @@ int main() {
     r = Measure([&] { return service.Upload(large); }, &ok);
     svcUp = std::min(svcUp, r.seconds);
     if (run == 0) memUp[1] = r.peakGrowthKb;
+    // The raw receiver replaces its one file; the service's file of this upload goes too.
+    service.RemoveLastUpload();
   }
   if (!ok || !pdmserver::FileSha256(large).size() ||
       pdmserver::FileSha256(large) != pdmserver::FileSha256(Path("svc-down.bin")) ||

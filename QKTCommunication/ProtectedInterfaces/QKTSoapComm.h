@@ -121,7 +121,7 @@ class QKTSoapComm {
   void CloseConnection();
   // Closes the connection and frees the TLS context and the session kept for resumption.
   void DropTlsContext();
-  // The context's modes: keep-alive both ways, requests buffered with their length ahead.
+  // The context's modes: keep-alive both ways, requests stored whole with their length ahead.
   static const int kInputMode;
   static const int kOutputMode;
 

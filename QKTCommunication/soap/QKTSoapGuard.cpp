@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include <openssl/err.h>
@@ -87,6 +88,16 @@ std::string FollowMarkup(State* st, const char* iBytes, size_t iLength) {
   const size_t maxAttributes = st->limits.maxAttributes;
   const size_t maxDepth = st->limits.maxDepth;
   for (size_t i = 0; i < iLength; ++i) {
+    // Text, quoted values and other markup are skipped to the one character that ends them.
+    const char* pEnd = nullptr;
+    switch (st->scan) {
+      case Scan::Text: pEnd = static_cast<const char*>(std::memchr(iBytes + i, '<', iLength - i)); break;
+      case Scan::InQuote: pEnd = static_cast<const char*>(std::memchr(iBytes + i, st->quote, iLength - i)); break;
+      case Scan::OtherMarkup: pEnd = static_cast<const char*>(std::memchr(iBytes + i, '>', iLength - i)); break;
+      default: pEnd = iBytes + i; break;
+    }
+    if (!pEnd) break;
+    i = static_cast<size_t>(pEnd - iBytes);
     const char c = iBytes[i];
     switch (st->scan) {
       case Scan::Text:

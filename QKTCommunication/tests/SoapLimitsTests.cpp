@@ -4,7 +4,11 @@
 // connection that holds bytes nobody asked for, or whose receive failed, carries no further call.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -94,6 +98,48 @@ TEST_F(SoapLimitsTest, AServiceThatTricklesItsAnswerIsCutOffAtTheCallDeadline) {
   }
 }
 
+// A plain connection waits for the service in the kernel: a service that never answers, or
+// that never takes the bytes of a request, still ends the call at its time-out.
+TEST_F(SoapLimitsTest, AServiceThatNeitherAnswersNorReadsEndsTheCallAtItsTimeOut) {
+  // Reads the request, then stays silent longer than the client waits.
+  TSTTrickleServer silent("", "x", 1500);
+  // Accepts no connection: the kernel completes the handshake, nobody reads.
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof addr;
+  const int deaf = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(deaf, 0);
+  ASSERT_EQ(::bind(deaf, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(deaf, 1), 0);
+  ASSERT_EQ(::getsockname(deaf, reinterpret_cast<sockaddr*>(&addr), &length), 0);
+  const std::string file = m_Folder.File("large.bin");
+  WriteTextFile(file, std::string(48u << 20, 'u'));  // more than the sockets' buffers hold
+  struct Case {
+    const char* what;
+    int port;
+    bool upload;
+  } cases[] = {
+      {"a service that does not answer", silent.Port(), false},
+      {"a service that takes no bytes", ntohs(addr.sin_port), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QKTSoapComm comm;
+    Connect(comm, c.port, 1);
+    CATUnicodeString usReturn, usCode, usString, usDetail;
+    const auto start = Clock::now();
+    const int rc = c.upload ? comm.Upload("S", file.c_str(), "<q/>", &usReturn, &usCode, &usString, &usDetail)
+                            : comm.Query("S", "<q/>", &usReturn, &usCode, &usString, &usDetail);
+    const auto lasted = Clock::now() - start;
+    EXPECT_EQ(rc, -1);
+    EXPECT_GE(lasted, std::chrono::milliseconds(900));
+    EXPECT_LT(lasted, std::chrono::seconds(4));
+    EXPECT_NE(usString.StdString().find("time-out of 1 s"), std::string::npos) << usString.StdString();
+  }
+  ::close(deaf);
+}
+
 TEST_F(SoapLimitsTest, AnswersOverALimitAreRefusedWithTheLimitNamedAndFilesAreNotLimited) {
   SetEnv("QKT_SOAP_MAX_MESSAGE_BYTES", "200000");
   SetEnv("QKT_SOAP_MAX_ATTRIBUTES", "50");
@@ -102,6 +148,11 @@ TEST_F(SoapLimitsTest, AnswersOverALimitAreRefusedWithTheLimitNamedAndFilesAreNo
   for (int i = 0; i < 60; ++i) manyAttributes += " a" + std::to_string(i) + "=\"v\"";
   for (int i = 0; i < 40; ++i) fewAttributes += " a" + std::to_string(i) + "=\"v\"";
   for (int i = 0; i < 60; ++i) deep = "<x>" + deep + "</x>";
+  // Values holding '>' do not end their tag; a long text first puts the tag across the end of
+  // the first receive buffer.
+  std::string manyQuotedGreater;
+  for (int i = 0; i < 60; ++i) manyQuotedGreater += " a" + std::to_string(i) + "='v>w'";
+  const std::string longText = "<x>" + std::string(65400, 't') + "</x>";
   std::string fileHead, fileRest;
   TSTDimeDownloadAnswer(1000000, &fileHead, &fileRest);
   struct Case {
@@ -116,6 +167,10 @@ TEST_F(SoapLimitsTest, AnswersOverALimitAreRefusedWithTheLimitNamedAndFilesAreNo
        "QKT_SOAP_MAX_MESSAGE_BYTES"},
       {"an element with too many attributes", QueryAnswer("<queryReturn" + manyAttributes + ">r</queryReturn>"), false,
        "QKT_SOAP_MAX_ATTRIBUTES"},
+      {"too many attributes whose values hold '>'",
+       QueryAnswer("<queryReturn" + manyQuotedGreater + ">r</queryReturn>"), false, "QKT_SOAP_MAX_ATTRIBUTES"},
+      {"too many attributes after a long text", QueryAnswer(longText + "<queryReturn" + manyAttributes + ">r</queryReturn>"),
+       false, "QKT_SOAP_MAX_ATTRIBUTES"},
       {"elements nested too deep", QueryAnswer(deep + "<queryReturn>r</queryReturn>"), false, "QKT_SOAP_MAX_DEPTH"},
       {"a file five times the message size", fileHead + fileRest, true, nullptr},
   };

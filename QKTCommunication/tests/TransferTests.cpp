@@ -7,10 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <string>
@@ -276,6 +280,68 @@ TEST_F(TransferTest, ADownloadThatCannotBeStoredGivesTheSystemsReason) {
     EXPECT_NE(AttachedMessage(hr).find(c.reason), std::string::npos) << AttachedMessage(hr);
     EXPECT_NE(AttachedMessage(hr).find("part.CATPart"), std::string::npos) << AttachedMessage(hr);
   }
+}
+
+// The attachment arrives in pieces of the runtime's buffer and is written to the file in larger
+// blocks: sizes around both lengths must arrive whole, with nothing repeated or lost at a
+// boundary or at the end.
+TEST_F(TransferTest, DownloadsOfSizesAroundTheWriteBlocksArriveIntact) {
+  LogIn();
+  const size_t kSizes[] = {1, 65535, 65536, 65537, (1u << 20) - 1, 1u << 20, (1u << 20) + 1, (3u << 20) + 5};
+  const std::string target = m_ExMapPath + "/sized.CATPart";
+  for (const size_t size : kSizes) {
+    SCOPED_TRACE(size);
+    const std::string source = m_Root.Path() + "/sized-source.bin";
+    WriteBytes(source, RandomBytes(size, static_cast<unsigned>(size)));
+    m_Server.SetScript(pdmserver::PdmScript());
+    ScriptDownload(source);
+    HRESULT hr = m_spComm->Download(target.c_str(), FileNode("F-8", "sized.CATPart"), 0, "", "");
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    struct stat st;
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(static_cast<size_t>(st.st_size), size);
+    EXPECT_EQ(pdmserver::FileSha256(target), pdmserver::FileSha256(source));
+  }
+  EXPECT_THAT(FolderEntries(m_ExMapPath), testing::ElementsAre("sized.CATPart"));
+}
+
+// A file that the system refuses to take whole (here: over the process's file-size limit)
+// fails the download with the system's reason, whether the refusal comes while the attachment
+// arrives or only with its last bytes, and leaves the old file and no temporary file.
+TEST_F(TransferTest, ADownloadWhoseFileCannotBeWrittenWholeFailsWithTheReason) {
+  LogIn();
+  const std::string target = m_ExMapPath + "/part.CATPart";
+  struct Case {
+    const char* what;
+    size_t size;
+  } cases[] = {
+      {"refused while the file arrives", 3u << 20},
+      {"refused with the last bytes", 700u << 10},
+  };
+  // The limit sends a signal that ends the process unless it is ignored; both are restored.
+  struct sigaction ignore = {}, previous = {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
+  struct rlimit limit = {}, before = {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string source = m_Root.Path() + "/server-file.bin";
+    WriteBytes(source, RandomBytes(c.size, 4));
+    WriteBytes(target, "the version the user has");
+    m_Server.SetScript(pdmserver::PdmScript());
+    ScriptDownload(source);
+    limit.rlim_cur = 512u << 10;
+    limit.rlim_max = before.rlim_max;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    HRESULT hr = m_spComm->Download(target.c_str(), FileNode("F-9", "part.CATPart"), 0, "", "");
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+    EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.FileListDownloadFailed_1016");
+    EXPECT_NE(AttachedMessage(hr).find(std::strerror(EFBIG)), std::string::npos) << AttachedMessage(hr);
+    EXPECT_EQ(ReadTextFile(target), "the version the user has");
+    EXPECT_THAT(FolderEntries(m_ExMapPath), testing::ElementsAre("part.CATPart"));
+  }
+  ASSERT_EQ(::sigaction(SIGXFSZ, &previous, nullptr), 0);
 }
 
 TEST_F(TransferTest, UploadStreamsTheFileAndItsBytesArriveIntact) {

@@ -18,7 +18,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "PdmServerTls.h"
@@ -62,8 +64,12 @@ class AttachmentSource {
     m_sent = 0;
     if (m_attachment.file.empty()) return true;
     m_file = std::fopen(m_attachment.file.c_str(), "rb");
-    // The runtime asks for a few kilobytes at a time: the file is read in large blocks.
-    if (m_file) (void)std::setvbuf(m_file, nullptr, _IOFBF, kFileBuffer);  // the default buffer serves too
+    // The runtime asks for a few kilobytes at a time: the file is read in large blocks. The
+    // stream is given its buffer (without one, the C library keeps its small default size).
+    if (m_file) {
+      if (!m_buffer) m_buffer.reset(new (std::nothrow) char[kFileBuffer]);
+      if (m_buffer) (void)std::setvbuf(m_file, m_buffer.get(), _IOFBF, kFileBuffer);  // the default buffer serves too
+    }
     return m_file != nullptr;
   }
   size_t Read(struct soap* iSoap, char* oBuffer, size_t iLength) {
@@ -95,6 +101,7 @@ class AttachmentSource {
 
  private:
   PdmAttachment m_attachment;
+  std::unique_ptr<char[]> m_buffer;  // the stream's buffer; outlives the stream (Close)
   std::FILE* m_file = nullptr;
   size_t m_offset = 0;
   size_t m_sent = 0;
@@ -129,8 +136,12 @@ class UploadSink {
     if (!m_digest) return false;
     if (m_file.empty()) return true;
     m_out = std::fopen(m_file.c_str(), "wb");
-    // The runtime hands a few kilobytes at a time: the file is written in large blocks.
-    if (m_out) (void)std::setvbuf(m_out, nullptr, _IOFBF, kFileBuffer);  // the default buffer serves too
+    // The runtime hands a few kilobytes at a time: the file is written in large blocks, from a
+    // buffer of the stream's own (without one, the C library keeps its small default size).
+    if (m_out) {
+      if (!m_buffer) m_buffer.reset(new (std::nothrow) char[kFileBuffer]);
+      if (m_buffer) (void)std::setvbuf(m_out, m_buffer.get(), _IOFBF, kFileBuffer);  // the default buffer serves too
+    }
     return m_out != nullptr;
   }
   bool Write(const char* iBytes, size_t iLength) {
@@ -167,6 +178,7 @@ class UploadSink {
  private:
   std::string m_file;
   EVP_MD_CTX* m_digest;
+  std::unique_ptr<char[]> m_buffer;  // the stream's buffer; outlives the stream
   std::FILE* m_out = nullptr;
   size_t m_size = 0;
   std::string m_kept;
@@ -472,6 +484,10 @@ bool PdmServer::Start(int iPort, std::string* oError) {
   soap_set_omode(soap, SOAP_IO_BUFFER);
   soap->bind_flags = SO_REUSEADDR;
   soap->socket_flags = MSG_NOSIGNAL;  // a client that hung up is an error, not a SIGPIPE
+  // The system sizes the buffers of each connection (and grows them for a large file) instead
+  // of the runtime's fixed 64 kB.
+  soap->sndbuf = 0;
+  soap->rcvbuf = 0;
   soap->accept_timeout = -kAcceptPollUsec;
   soap->recv_timeout = kIoTimeoutSec;
   soap->send_timeout = kIoTimeoutSec;

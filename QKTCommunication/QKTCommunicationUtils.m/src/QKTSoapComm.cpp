@@ -131,6 +131,133 @@ bool HoldsUnaskedInput(soap* pSoap) {
   return n != 0;  // readable, hung up, in error, or not to be polled at all
 }
 
+// ---- Plain connections wait in the kernel ----
+//
+// The runtime keeps a socket non-blocking while time-outs are set and waits for it with a
+// select before every receive and send: two system calls where one would do. A plain
+// ("http://") connection is made blocking right after it is made, with the time-outs as the
+// socket's own receive and send time-outs, and is read and written directly: a receive that
+// has to wait for the answer is one system call. Each wait stays bounded: the socket's
+// time-outs follow the context's (which the message guard shortens to what is left of the
+// call's deadline) within a few milliseconds, and a wait that runs out reads as the runtime's
+// own time-out (no bytes, no system error). TLS connections are left to the runtime.
+
+// The runtime's connect, receive and send, which the ones below pass on to.
+SOAP_SOCKET (*s_RuntimeOpen)(soap*, const char*, const char*, int) = nullptr;
+size_t (*s_RuntimeSocketReceive)(soap*, char*, size_t) = nullptr;
+int (*s_RuntimeSocketSend)(soap*, const char*, size_t) = nullptr;
+
+// The time-outs (in the context's form: seconds, or microseconds when negative) set on each
+// blocking socket made here, by descriptor. Every connection made here sets its entry anew, so
+// an entry left by a closed socket never serves another.
+struct BlockingSocket {
+  bool blocking = false;
+  int recvTimeout = 0;
+  int sendTimeout = 0;
+};
+std::vector<BlockingSocket>& BlockingSockets() {
+  static std::vector<BlockingSocket> s_Sockets;
+  return s_Sockets;
+}
+BlockingSocket* BlockingSocketOf(SOAP_SOCKET iSocket) {
+  auto& sockets = BlockingSockets();
+  if (!soap_valid_socket(iSocket) || iSocket < 0 || static_cast<size_t>(iSocket) >= sockets.size()) return nullptr;
+  BlockingSocket& entry = sockets[static_cast<size_t>(iSocket)];
+  return entry.blocking ? &entry : nullptr;
+}
+
+// A time-out in the context's form in microseconds; 0: no limit.
+long long TimeoutUs(int iTimeout) {
+  return iTimeout >= 0 ? iTimeout * 1000000LL : -static_cast<long long>(iTimeout);
+}
+
+// Whether a socket's time-out serves for the wait the context wants now: the same, or longer
+// by a few milliseconds at most. The guard shortens every wait to what is left of the call's
+// deadline, which shrinks from one receive to the next; the socket is set again only when the
+// difference grows past that, not for every receive.
+bool TimeoutServes(int iSocketTimeout, int iWanted) {
+  const long long kSlackUs = 10000;
+  const long long socketUs = TimeoutUs(iSocketTimeout), wantedUs = TimeoutUs(iWanted);
+  if (socketUs == 0 || wantedUs == 0) return socketUs == wantedUs;
+  return socketUs >= wantedUs && socketUs - wantedUs <= kSlackUs;
+}
+
+bool SetSocketTimeout(SOAP_SOCKET iSocket, int iOption, int iTimeout) {
+  timeval tv = {0, 0};  // 0: no limit, as for the context
+  if (iTimeout > 0) tv.tv_sec = iTimeout;
+  if (iTimeout < 0) {
+    tv.tv_sec = -static_cast<long>(iTimeout) / 1000000;
+    tv.tv_usec = -static_cast<long>(iTimeout) % 1000000;
+  }
+  return ::setsockopt(iSocket, SOL_SOCKET, iOption, &tv, sizeof tv) == 0;
+}
+
+SOAP_SOCKET OpenBlocking(soap* pSoap, const char* iEndpoint, const char* iHost, int iPort) {
+  const SOAP_SOCKET sock = s_RuntimeOpen(pSoap, iEndpoint, iHost, iPort);
+  if (!soap_valid_socket(sock) || sock < 0) return sock;
+  auto& sockets = BlockingSockets();
+  if (static_cast<size_t>(sock) >= sockets.size()) sockets.resize(static_cast<size_t>(sock) + 1);
+  BlockingSocket& entry = sockets[static_cast<size_t>(sock)];
+  entry = BlockingSocket();
+  if (pSoap->ssl || (iEndpoint && std::strncmp(iEndpoint, "https:", 6) == 0)) return sock;
+  const int flags = ::fcntl(sock, F_GETFL);
+  // A socket that cannot be switched stays as the runtime made it, and the runtime serves it.
+  if (flags < 0 || ::fcntl(sock, F_SETFL, flags & ~O_NONBLOCK) != 0) return sock;
+  if (!SetSocketTimeout(sock, SO_RCVTIMEO, pSoap->recv_timeout) ||
+      !SetSocketTimeout(sock, SO_SNDTIMEO, pSoap->send_timeout)) {
+    (void)::fcntl(sock, F_SETFL, flags);  // back to the runtime's way; it waits with a select
+    return sock;
+  }
+  entry.blocking = true;
+  entry.recvTimeout = pSoap->recv_timeout;
+  entry.sendTimeout = pSoap->send_timeout;
+  return sock;
+}
+
+size_t ReceiveBlocking(soap* pSoap, char* oData, size_t iSize) {
+  BlockingSocket* pEntry = pSoap->ssl ? nullptr : BlockingSocketOf(pSoap->socket);
+  if (!pEntry) return s_RuntimeSocketReceive(pSoap, oData, iSize);
+  if (!TimeoutServes(pEntry->recvTimeout, pSoap->recv_timeout)) {
+    if (!SetSocketTimeout(pSoap->socket, SO_RCVTIMEO, pSoap->recv_timeout)) {
+      pSoap->errnum = errno;
+      return 0;
+    }
+    pEntry->recvTimeout = pSoap->recv_timeout;
+  }
+  for (;;) {
+    const ssize_t n = ::recv(pSoap->socket, oData, iSize, pSoap->socket_flags);
+    if (n >= 0) return static_cast<size_t>(n);
+    if (errno == EINTR) continue;
+    // The wait ran out: no bytes and no system error, as the runtime reports a time-out.
+    pSoap->errnum = (errno == EAGAIN || errno == EWOULDBLOCK) ? 0 : errno;
+    return 0;
+  }
+}
+
+int SendBlocking(soap* pSoap, const char* iData, size_t iSize) {
+  BlockingSocket* pEntry = pSoap->ssl ? nullptr : BlockingSocketOf(pSoap->socket);
+  if (!pEntry) return s_RuntimeSocketSend(pSoap, iData, iSize);
+  if (!TimeoutServes(pEntry->sendTimeout, pSoap->send_timeout)) {
+    if (!SetSocketTimeout(pSoap->socket, SO_SNDTIMEO, pSoap->send_timeout)) {
+      pSoap->errnum = errno;
+      return SOAP_EOF;
+    }
+    pEntry->sendTimeout = pSoap->send_timeout;
+  }
+  while (iSize > 0) {
+    const ssize_t n = ::send(pSoap->socket, iData, iSize, pSoap->socket_flags);
+    if (n > 0) {
+      iData += n;
+      iSize -= static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    pSoap->errnum = (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) ? errno : 0;
+    return SOAP_EOF;
+  }
+  return SOAP_OK;
+}
+
 // The runtime's own look at a kept connection before it sends on it (a select). Every call has
 // looked at it already (HoldsUnaskedInput) and closed it when it had anything to read, hung up
 // or failed, so the connection is taken as it is.
@@ -144,11 +271,12 @@ void QKTSoapComm::SoapDeleter::operator()(soap* p) const {
   soap_free(p);
 }
 
-// Requests go out buffered with their length ahead (small requests in one piece, no chunk
-// headers); only an upload, whose file is streamed, is sent chunked. The connection is kept
-// alive from one call to the next while the session lasts.
+// Requests are written once into the context's store and go out with their length ahead, in
+// one piece and without chunk headers (buffered output would write each request twice: once
+// to count its length, once to send it); only an upload, whose file is streamed, is sent
+// chunked. The connection is kept alive from one call to the next while the session lasts.
 const int QKTSoapComm::kInputMode = SOAP_IO_KEEPALIVE | SOAP_C_UTFSTRING;
-const int QKTSoapComm::kOutputMode = SOAP_IO_BUFFER | SOAP_IO_KEEPALIVE | SOAP_C_UTFSTRING;
+const int QKTSoapComm::kOutputMode = SOAP_IO_STORE | SOAP_IO_KEEPALIVE | SOAP_C_UTFSTRING;
 
 QKTSoapComm::QKTSoapComm() : m_pSoap(soap_new2(kInputMode, kOutputMode)) {
   // HTTP/1.1; answers may come chunked or not. "https://" endpoints are verified against the
@@ -160,6 +288,17 @@ QKTSoapComm::QKTSoapComm() : m_pSoap(soap_new2(kInputMode, kOutputMode)) {
     m_pSoap->send_timeout = m_SendTimeout;
     m_pSoap->recv_timeout = m_RecvTimeout;
     m_pSoap->socket_flags = MSG_NOSIGNAL;  // a server that hung up is an error, not a signal
+    // The system sizes the socket's buffers (and grows them for a large file) instead of the
+    // runtime's fixed 64 kB.
+    m_pSoap->sndbuf = 0;
+    m_pSoap->rcvbuf = 0;
+    // Below the guard: plain connections wait in the kernel (see OpenBlocking).
+    s_RuntimeOpen = m_pSoap->fopen;
+    s_RuntimeSocketReceive = m_pSoap->frecv;
+    s_RuntimeSocketSend = m_pSoap->fsend;
+    m_pSoap->fopen = &OpenBlocking;
+    m_pSoap->frecv = &ReceiveBlocking;
+    m_pSoap->fsend = &SendBlocking;
     // Every call gets one deadline and the message limits; the limits are read again at login.
     if (!QKTSoapGuard::Install(m_pSoap.get(), QKTSoapGuard::Limits())) m_pSoap.reset();
   }
@@ -557,6 +696,12 @@ struct QKTSoapComm::Transfer {
   int writeFd = -1;
   int attachments = 0;
   bool complete = false;
+  // The runtime hands the attachment over as it arrives, in pieces of up to its buffer's size
+  // and, around the chunk headers, of a few bytes: the pieces are gathered and written in
+  // large blocks, so that a large download costs few writes.
+  static constexpr size_t kWriteBehind = 1 << 20;
+  std::vector<char> behind;
+  size_t behindEnd = 0;
   // Upload: the file read while the request is sent. The runtime asks for a few kilobytes at
   // a time; the file is read ahead in large blocks, so that a large upload costs few reads.
   static constexpr size_t kReadAhead = 1 << 20;
@@ -601,17 +746,34 @@ struct QKTSoapComm::Transfer {
   static int Write(struct soap* pSoap, void* pHandle, const char* pBuffer, size_t iLength) {
     if (pHandle == &g_DiscardedAttachment) return SOAP_OK;
     Transfer* t = static_cast<Transfer*>(pHandle);
+    if (t->behind.empty()) t->behind.resize(kWriteBehind);
     while (iLength > 0) {
-      const ssize_t n = ::write(t->writeFd, pBuffer, iLength);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        t->Fail(pSoap, "writing the file \"" + t->temp + "\" failed", n < 0 ? errno : EIO);
-        return SOAP_EOF;
-      }
+      const size_t n = std::min(iLength, t->behind.size() - t->behindEnd);
+      std::memcpy(t->behind.data() + t->behindEnd, pBuffer, n);
+      t->behindEnd += n;
       pBuffer += n;
-      iLength -= static_cast<size_t>(n);
+      iLength -= n;
+      if (t->behindEnd == t->behind.size() && !t->WriteBehind(pSoap)) return SOAP_EOF;
     }
     return SOAP_OK;
+  }
+
+  // Writes what is gathered to the file; false (the reason noted) when that fails.
+  bool WriteBehind(struct soap* pSoap) {
+    const char* pBytes = behind.data();
+    size_t left = behindEnd;
+    behindEnd = 0;
+    while (left > 0) {
+      const ssize_t n = ::write(writeFd, pBytes, left);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        Fail(pSoap, "writing the file \"" + temp + "\" failed", n < 0 ? errno : EIO);
+        return false;
+      }
+      pBytes += n;
+      left -= static_cast<size_t>(n);
+    }
+    return true;
   }
 
   static void WriteClose(struct soap*, void* pHandle) {
@@ -621,12 +783,14 @@ struct QKTSoapComm::Transfer {
 
   // After the call: the temporary file becomes the target when everything arrived, and is
   // removed otherwise.
-  bool FinishDownload(bool ibCallSucceeded) {
+  bool FinishDownload(struct soap* pSoap, bool ibCallSucceeded) {
     if (writeFd < 0) {
       if (ibCallSucceeded && problem.empty()) problem = "the answer of the PDM service holds no file";
       return false;
     }
     bool ok = ibCallSucceeded && complete && problem.empty();
+    // The last bytes gathered go to the file before it is synced.
+    if (ok && !WriteBehind(pSoap)) ok = false;
     if (ok && ::fsync(writeFd) != 0) {
       problem = "writing the file \"" + temp + "\" failed: " + SystemReason(errno);
       ok = false;
@@ -785,7 +949,7 @@ int QKTSoapComm::CallWithTransfer(const char* iOperation, Transfer& ioTransfer, 
   pSoap->fdimeread = nullptr;
   pSoap->fdimereadclose = nullptr;
   int result = rc;
-  if (!bUpload && !ioTransfer.FinishDownload(rc == 0)) result = -1;
+  if (!bUpload && !ioTransfer.FinishDownload(pSoap, rc == 0)) result = -1;
   if (result != 0 && (bBroken || !ioTransfer.problem.empty())) {
     std::string problem = ioTransfer.problem;
     if (problem.empty()) problem = QKTSoapGuard::Problem(pSoap);
