@@ -1,11 +1,17 @@
 # The test programs compile in unity batches too, like the libraries' modules: the tests of a
-# program share the GoogleTest and host headers, which a batch reads once. The names in a test
-# source's anonymous namespace are its own within its program, and what several test sources of a
-# program share lives in one header of their folder. A source that cannot join a batch gets
-# SKIP_UNITY_BUILD_INCLUSION with a comment why.
+# program share the GoogleTest and host headers, which a batch reads once. Where a test source's
+# file-local names (fixtures, constants, helpers, its using-declarations) would clash with or hide
+# another source's of the same program, the source keeps them in a namespace named after the file
+# inside its anonymous namespace; what several test sources of a program share lives in one header
+# of their folder. A source that cannot join a batch gets SKIP_UNITY_BUILD_INCLUSION with a comment
+# why. QKT_TEST_UNITY_BATCH_SIZE=0 puts each program's sources into one batch: a quick way to find
+# names that would clash.
+if(NOT DEFINED QKT_TEST_UNITY_BATCH_SIZE)
+  set(QKT_TEST_UNITY_BATCH_SIZE 8)
+endif()
 foreach(t ${QKT_TEST_PROGRAMS} QKTTestSupport_tests)
   if(TARGET ${t})
-    set_target_properties(${t} PROPERTIES UNITY_BUILD ${QKT_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(${t} PROPERTIES UNITY_BUILD ${QKT_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE ${QKT_TEST_UNITY_BATCH_SIZE})
   endif()
 endforeach()
 
@@ -21,57 +27,14 @@ endforeach()
 # source's of the same program: they compile on their own until those names are folded into a
 # header of their folder or made distinct.
 set(QKT_TEST_UNITY_SKIP
-  QKTBase/archivetests/ArchivePackTests.cpp
-  QKTBase/psnupdatetests/NonBomRefChildrenTests.cpp
-  QKTBase/psnupdatetests/PsnNodeForUpdateInfoTests.cpp
-  QKTBase/psnupdatetests/PsnNodeForUpdateTests.cpp
-  QKTBase/psnupdatetests/PsnTreeEditsTests.cpp
-  QKTBase/syncstatetests/SyncResponseTests.cpp
-  QKTBase/syncstatetests/SyncStructureTests.cpp
-  QKTBase/syncstatetests/SynchronizePartStateTests.cpp
-  QKTBase/synctests/AuxiliaryFileTests.cpp
-  QKTBase/synctests/BrokenLinkTests.cpp
-  QKTBase/synctests/SyncTreesTests.cpp
-  QKTBase/tests/DataContainerTests.cpp
-  QKTBase/tests/DocUtilSaveTests.cpp
-  QKTBase/tests/DocUtilTests.cpp
-  QKTBase/tests/DocUtilWindowTests.cpp
-  QKTBase/tests/DocumentFileNameTests.cpp
-  QKTBase/tests/ExMapDownloadTests.cpp
-  QKTBase/tests/FaultLoopTests.cpp
   QKTBase/tests/LoadManagerItemTests.cpp
   QKTBase/tests/LoadManagerTests.cpp
   QKTBase/tests/NodeAttributeViewTests.cpp
   QKTBase/tests/QKTHashTableUtilTests.cpp
-  QKTBase/tests/QKTMessageFactoryTests.cpp
-  QKTBase/tests/QktInfoPlacementTests.cpp
-  QKTBase/tests/RepTreeFilesTests.cpp
-  QKTBase/tests/RepTreeKindsTests.cpp
-  QKTBase/tests/SchemaDefLoadedTests.cpp
-  QKTBase/tests/SchemaLoadTests.cpp
-  QKTBase/tests/SchemaSessionOpsTests.cpp
-  QKTBase/tests/TSTRepNodes.cpp
-  QKTBase/tests/XmlNavigationTests.cpp
-  QKTBase/tests/psntree/PsnTreeMessageTests.cpp
-  QKTBase/tests/psntree/PsnTreeNavigationTests.cpp
-  QKTBase/tests/psntree/PsnTreeNodeTests.cpp
-  QKTBase/tests/psntree/PsnTreePlacementTests.cpp
   QKTCommunication/tests/CommRequestWireTests.cpp
   QKTCommunication/tests/CommTests.cpp
   QKTCommunication/tests/TransferTests.cpp
-  QKTModel/producttests/PsnNodeChildrenTests.cpp
-  QKTModel/producttests/PsnNodeDocumentTests.cpp
-  QKTModel/producttests/PsnNodeInstanceTests.cpp
-  QKTModel/producttests/PsnNodeTypeTests.cpp
-  QKTModel/repnavtests/RepNavigationTests.cpp
-  QKTModel/repnavtests/RepNodeHostExtensionTests.cpp
   QKTModel/tests/QKTPdmNodeTests.cpp
-  QKTUI/tests/FormModificationTests.cpp
-  QKTUI/tests/FormServicesTests.cpp
-  host/ObjectModeler/tests/FeatureModelTests.cpp
-  host/ProductStructure/tests/InstanceContextTests.cpp
-  host/ProductStructure/tests/ProductTests.cpp
-  tools/pdmserver/tests/PdmStatefulTests.cpp
 )
 if(QKT_UNITY_BUILD)
   list(TRANSFORM QKT_TEST_UNITY_SKIP PREPEND ${CMAKE_SOURCE_DIR}/)

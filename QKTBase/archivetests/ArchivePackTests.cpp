@@ -15,6 +15,7 @@
 #include "QKTArchiveManager.h"
 
 namespace {
+namespace archive_pack_tests {
 
 typedef TSTArchiveUtilAccess A;
 
@@ -445,4 +446,5 @@ TEST_F(ArchivePackTest, MembersAreUnpackedInRunsWhoseBoundsStayWithinTheCap) {
   EXPECT_EQ(ReadTextFile(XmapFile("small.txt")), "s");
 }
 
+}  // namespace archive_pack_tests
 }  // namespace

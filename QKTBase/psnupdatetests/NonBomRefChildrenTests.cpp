@@ -8,6 +8,7 @@
 #include "TSTPsnUpdateFixture.h"
 
 namespace {
+namespace non_bom_ref_children_tests {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -111,4 +112,5 @@ TEST_F(NonBomRefChildrenTest, OnlyProductsStoreAndUnreadableChildrenAreSkipped) 
               FailsWithMessageId("NoInterfaceERR_1002"));
 }
 
+}  // namespace non_bom_ref_children_tests
 }  // namespace

@@ -16,6 +16,7 @@
 #include "TSTPsnUpdateFixture.h"
 
 namespace {
+namespace psn_node_for_update_info_tests {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -265,4 +266,5 @@ TEST_F(PsnNodeForUpdateInfoTest, CurrentWindowOfADrawingNewToThePdm) {
   EXPECT_EQ(m_xmap.File("Plan.CATDrawing"), usPath.StdString());
 }
 
+}  // namespace psn_node_for_update_info_tests
 }  // namespace

@@ -11,6 +11,7 @@
 #include "TraceDumpTestSupport.h"
 
 namespace {
+namespace psn_node_for_update_tests {
 
 const char* const kAsm =
     "<Document type=\"CATProduct\"><Product partNumber=\"ASM\">"
@@ -409,4 +410,5 @@ TEST_F(PsnNodeForUpdateTest, CopiesCarryEverything) {
   EXPECT_EQ(1, list.Locate(entry));
 }
 
+}  // namespace psn_node_for_update_tests
 }  // namespace

@@ -14,6 +14,7 @@
 #include "TSTPsnUpdateFixture.h"
 
 namespace {
+namespace psn_tree_edits_tests {
 
 using ::testing::ElementsAre;
 
@@ -265,4 +266,5 @@ TEST_F(PsnTreeEditsTest, DirtyFlagOfReferenceDocumentsUpToTheTop) {
   EXPECT_FALSE(m_pAsmDoc->IsDirty());
 }
 
+}  // namespace psn_tree_edits_tests
 }  // namespace

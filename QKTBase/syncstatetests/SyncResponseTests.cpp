@@ -16,6 +16,7 @@
 #include "SyncTestSupport.h"
 
 namespace {
+namespace sync_response_tests {
 
 using synctest::SyncTest;
 
@@ -593,4 +594,5 @@ TEST_F(SyncResponseTest, ADrawingRenamedByOneItemIsNotMatchedByItsOldName) {
   EXPECT_TRUE(pDrawing->IsDirty());
 }
 
+}  // namespace sync_response_tests
 }  // namespace

@@ -13,6 +13,7 @@
 #include "TSTGlobalOnFrame.h"
 
 namespace {
+namespace sync_structure_tests {
 
 using synctest::SyncTest;
 
@@ -269,4 +270,5 @@ TEST_F(SyncStructureTest, IsValidForSync) {
   }
 }
 
+}  // namespace sync_structure_tests
 }  // namespace

@@ -47,6 +47,7 @@ class QKTSynchronizePartStateTestAccess {
 };
 
 namespace {
+namespace synchronize_part_state_tests {
 
 using synctest::SyncTest;
 using testing::ElementsAre;
@@ -428,9 +429,11 @@ TEST_F(SynchronizePartStateTest, TheUploadAskedForNamesItsProduct) {
   EXPECT_TRUE(!spNone);
 }
 
+}  // namespace synchronize_part_state_tests
 }  // namespace
 
 namespace {
+namespace synchronize_part_state_tests {
 
 // A schema that names the user-defined property of standard parts.
 class StandardPartTest : public SynchronizePartStateTest {
@@ -475,4 +478,5 @@ TEST_F(StandardPartTest, AStandardPartIsMarkedInItsElementAndStartsWorkingWithou
   }
 }
 
+}  // namespace synchronize_part_state_tests
 }  // namespace

@@ -10,6 +10,7 @@
 
 namespace synctest {
 namespace {
+namespace auxiliary_file_tests {
 
 const std::string kEdit = V("QktIsEditAllowed", "true");
 
@@ -105,5 +106,6 @@ TEST_F(AuxiliaryFileTest, PairedAttachedReplacedOrKept) {
   }
 }
 
+}  // namespace auxiliary_file_tests
 }  // namespace
 }  // namespace synctest

@@ -9,6 +9,7 @@
 
 namespace synctest {
 namespace {
+namespace broken_link_tests {
 
 const std::string kEdit = V("QktIsEditAllowed", "true");
 
@@ -84,5 +85,6 @@ TEST_F(BrokenLinkTest, RefreshedReplacedOrKept) {
   }
 }
 
+}  // namespace broken_link_tests
 }  // namespace
 }  // namespace synctest

@@ -9,6 +9,7 @@
 
 namespace synctest {
 namespace {
+namespace sync_trees_tests {
 
 const std::string kEdit = V("QktIsEditAllowed", "true");
 
@@ -291,5 +292,6 @@ TEST_F(SyncFilesTest, FilesHoldingFilesPairedSurplusAndNew) {
   }
 }
 
+}  // namespace sync_trees_tests
 }  // namespace
 }  // namespace synctest

@@ -23,6 +23,7 @@
 #include "TSTContainerNodes.h"
 
 namespace {
+namespace data_container_info_tests {
 
 bool IsPlainFailure(HRESULT iRC) { return FAILED(iRC) && AttachedMessageId(iRC).empty(); }
 
@@ -385,4 +386,5 @@ TEST_F(InfoTest, ContextMenuInfosWithTheSameNameCountAsOne) {
   EXPECT_EQ(list[1].m_usTitle, "Check In");
 }
 
+}  // namespace data_container_info_tests
 }  // namespace

@@ -30,6 +30,7 @@
 #include "TSTContainerNodes.h"
 
 namespace {
+namespace data_container_tests {
 
 // Non-ASCII text used in names and values: o umlaut, sharp s, euro sign, a four-byte character.
 const char* const kUtf8 = "Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC \xF0\x9F\x94\xA9";
@@ -530,4 +531,5 @@ TEST_F(ObjectContainerSchemaTest, CreateRelationInfoPairsSchemaNamesWithStoredVa
                                            "rightRelationship", "RS"}));
 }
 
+}  // namespace data_container_tests
 }  // namespace

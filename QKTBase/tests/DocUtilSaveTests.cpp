@@ -23,6 +23,7 @@
 #include "TSTGlobalOnFrame.h"
 
 namespace {
+namespace doc_util_save_tests {
 
 using qkt_file_test::Exists;
 using qkt_file_test::ExchangeMap;
@@ -326,4 +327,5 @@ TEST_F(DocSaveTest, TheSavedFileCarriesTheDocumentType) {
   EXPECT_THAT(QKTFileUtil::AddFileExtensionIfNecessary(pDoc, nullptr, "CATPart"), IsPreconditionFailure());
 }
 
+}  // namespace doc_util_save_tests
 }  // namespace

@@ -66,6 +66,7 @@ class TSTDocUtilAccess {
 };
 
 namespace {
+namespace doc_util_tests {
 
 using qkt_file_test::ExchangeMap;
 
@@ -692,4 +693,5 @@ TEST_F(DocUtilTest, TheListingFaultCanBeReproduced) {
   EXPECT_THAT(TSTDocUtilAccess::Simulate(nullptr, &NoPaths), IsPreconditionFailure());
 }
 
+}  // namespace doc_util_tests
 }  // namespace

@@ -33,6 +33,7 @@
 #include "TSTGlobalOnFrame.h"
 
 namespace {
+namespace doc_util_window_tests {
 
 using qkt_file_test::Exists;
 using qkt_file_test::ExchangeMap;
@@ -287,11 +288,13 @@ TEST_F(DocWindowTest, WindowsAreToldApartByTheirDocuments) {
   pWindow->Release();
 }
 
+}  // namespace doc_util_window_tests
 }  // namespace
 
 // The files of a part in its rep tree opened in windows: the part's auxiliary drawings, and a
 // file rep node opened under a prefixed name.
 namespace {
+namespace doc_util_window_tests {
 
 const char* const kDrawing = "<Document type=\"CATDrawing\" format=\"1\"><Drawing><Sheet name=\"S.1\"/></Drawing></Document>";
 
@@ -423,4 +426,5 @@ TEST_F(PartFileWindowTest, AFileRepNodeOpensUnderItsRecordedOrPrefixedName) {
               FailsWithMessageId("QKTMessageUtil.FileCannotBeOpened_1018"));
 }
 
+}  // namespace doc_util_window_tests
 }  // namespace

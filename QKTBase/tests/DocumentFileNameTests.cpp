@@ -23,6 +23,7 @@
 #include "TSTGlobalOnFrame.h"
 
 namespace {
+namespace document_file_name_tests {
 
 const char* const kAsm =
     "<Document type=\"CATProduct\" format=\"1\"><Product partNumber=\"ASM\">"
@@ -275,4 +276,5 @@ TEST_F(DocumentFileNameTest, MessagesAboutProductsAndDocuments) {
   EXPECT_EQ(nullptr, QKTMessageUtil::NoDuplicateFileIsDirtyInformation(CATIProduct_var()));
 }
 
+}  // namespace document_file_name_tests
 }  // namespace

@@ -27,6 +27,7 @@
 using qkt_file_test::Exists;
 
 namespace {
+namespace ex_map_download_tests {
 
 const char* const kPart = "<Document type=\"CATPart\" format=\"1\"><Product partNumber=\"P\"/></Document>";
 const char* const kPdmDate = "2024-05-06T07:08:09";
@@ -289,4 +290,5 @@ TEST_F(ExMapTest, WritingDeletingRenamingAndLocalChanges) {
   ASSERT_EQ(S_OK, QKTFileUtil::DeleteResponseXmlIfNecessary("QKTRequest.xml"));
 }
 
+}  // namespace ex_map_download_tests
 }  // namespace

@@ -22,6 +22,7 @@
 #include "TSTGlobalOnFrame.h"
 
 namespace {
+namespace fault_loop_tests {
 
 using qkt_file_test::ExchangeMap;
 
@@ -157,4 +158,5 @@ TEST_F(FileDataFaultLoop, RecordOfPdmDatesAfterAMerge) {
   EXPECT_NE(ReadTextFile(exMap + "/QKTDownloadedFiles.xml").find("2024-05-01"), std::string::npos);
 }
 
+}  // namespace fault_loop_tests
 }  // namespace

@@ -83,6 +83,7 @@ CATImplementClass(TSTMsgELinkToQkt, DataExtension, CATBaseUnknown, TSTMsgProduct
 CATImplementTIE(QKTILinkToQkt, TSTMsgELinkToQkt)
 
 namespace {
+namespace qkt_message_factory_tests {
 
 CATBaseUnknown_var MakeComponent(const char* iLateType) {
   CATBaseUnknown* raw = nullptr;
@@ -290,8 +291,6 @@ std::vector<std::string> Params(const CATError* pError) {
   return params;
 }
 
-}  // namespace
-
 TEST_F(UserMessageTableTest, EveryFactoryMakesItsKindIdAndParametersInOrder) {
   for (const FactoryCase& c : Cases()) {
     SCOPED_TRACE(c.factory);
@@ -346,3 +345,6 @@ TEST_F(UserMessageTableTest, CatalogsHoldEveryKeyTheCodeUses) {
   for (const char* key : {"HResultFailedERR_1001", "NoInterfaceERR_1002", "AssertionFailedERR_1003"})
     EXPECT_TRUE(CATMsgCatalog::HasKey("QKTDebugErrors", key)) << key;
 }
+
+}  // namespace qkt_message_factory_tests
+}  // namespace

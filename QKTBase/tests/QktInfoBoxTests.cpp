@@ -14,6 +14,7 @@
 #include "TSTNodeDoubles.h"
 
 namespace {
+namespace qkt_info_box_tests {
 
 const char* const kBoxSettings =
     "    <boundingBoxAttributes><boundingBoxXMinAttr name='BxMin'/><boundingBoxXMaxAttr name='BxMax'/>"
@@ -191,4 +192,5 @@ TEST(QktInfoComponentNameTest, ExtensionsNameTheirImplementation) {
   EXPECT_THAT(QKTInfoUtil::GetComponentName(NULL, &usName), IsPreconditionFailure("pBaseUnknown != NULL"));
 }
 
+}  // namespace qkt_info_box_tests
 }  // namespace

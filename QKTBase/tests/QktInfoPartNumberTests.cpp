@@ -14,6 +14,7 @@
 #include "QktInfoTestSupport.h"
 
 namespace {
+namespace qkt_info_part_number_tests {
 
 std::vector<std::string> Std(const CATListValCATUnicodeString& iList) {
   std::vector<std::string> v;
@@ -275,4 +276,5 @@ TEST_F(QktInfoPartNumberTest, UsedNodeInformationNamesThePartNumber) {
   EXPECT_EQ(nullptr, QKTMessageUtil::CouldNotDeleteUsedNodeInformation(QKTIPdmObjNode_var()));
 }
 
+}  // namespace qkt_info_part_number_tests
 }  // namespace

@@ -18,6 +18,7 @@
 #include "QktInfoTestSupport.h"
 
 namespace {
+namespace qkt_info_placement_tests {
 
 std::vector<std::string> Std(const CATListValCATUnicodeString& iList) {
   std::vector<std::string> v;
@@ -479,4 +480,5 @@ TEST_F(QktInfoPlacementTest, PreviousInstanceName) {
   EXPECT_EQ((std::vector<std::string>{"OldA#1", "OldB"}), Std(Names));
 }
 
+}  // namespace qkt_info_placement_tests
 }  // namespace

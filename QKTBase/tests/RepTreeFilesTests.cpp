@@ -15,6 +15,7 @@
 #include "RepTreeTestSupport.h"
 
 namespace {
+namespace rep_tree_files_tests {
 
 using reptreetest::Info;
 using reptreetest::List;
@@ -391,4 +392,5 @@ TEST_F(SubStructureTest, CatiaFilesOfATree) {
               FailsWithMessageId("NoInterfaceERR_1002"));
 }
 
+}  // namespace rep_tree_files_tests
 }  // namespace

@@ -14,6 +14,7 @@
 #include "RepTreeTestSupport.h"
 
 namespace {
+namespace rep_tree_kinds_tests {
 
 using reptreetest::Info;
 using reptreetest::List;
@@ -303,4 +304,5 @@ TEST_F(SelectedNodeTest, ListKeepsDuplicatesAndStopsAtAStranger) {
   EXPECT_TRUE(FAILED(QKTRepTreeUtil::GetActualRepNodesFromSelectedNodes(List({spLost}), &actual, 1)));
 }
 
+}  // namespace rep_tree_kinds_tests
 }  // namespace

@@ -15,10 +15,11 @@
 #include "QKTXmlUtil.h"
 #include "XmlDocTestSupport.h"
 
+namespace {
+namespace response_reader_tests {
+
 using qkt_xml_test::ResponseFile;
 using qkt_xml_test::Texts;
-
-namespace {
 
 class ResponseReaderTest : public qkt_xml_test::XmlDocFixture {
  protected:
@@ -267,4 +268,5 @@ TEST_F(ResponseReaderTest, EmbeddedAttributesAreGroupedByObjectAttributeInOrderO
   EXPECT_EQ(TraceLines(), (std::vector<std::string>{"Address:0"}));
 }
 
+}  // namespace response_reader_tests
 }  // namespace

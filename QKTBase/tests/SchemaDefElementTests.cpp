@@ -33,9 +33,10 @@
 #include "QKTSchemaValue.h"
 #include "SchemaDefSupport.h"
 
-using schemadef::Parse;
-
 namespace {
+namespace schema_def_element_tests {
+
+using schemadef::Parse;
 
 template <class T>
 std::unique_ptr<T> Read(const std::string& iXml, HRESULT* opRC) {
@@ -476,4 +477,5 @@ TEST(SchemaDefExpandInfo, DefaultsAndCopiesKeepTheRelationAndFlags) {
   EXPECT_TRUE(copy.ShowResultInListView());
 }
 
+}  // namespace schema_def_element_tests
 }  // namespace

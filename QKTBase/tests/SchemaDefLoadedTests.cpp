@@ -45,13 +45,14 @@
 #include "TSTCommDouble.h"
 #include "TSTNodeDoubles.h"
 
+namespace {
+namespace schema_def_loaded_tests {
+
 using schemadef::Texts;
 using tstcomm::g_Answers;
 using tstcomm::g_Calls;
 using tstcomm::g_Instantiations;
 using tstcomm::RecordedCall;
-
-namespace {
 
 const char* const kSchema = R"(<?xml version="1.0" encoding="UTF-8"?>
 <QKTSchemata>
@@ -830,4 +831,5 @@ TEST_F(SchemaDefLoadedTest, InvokeStopsBeforeSendingWhenAnArgumentCannotBeFilled
   EXPECT_TRUE(g_Calls.empty());
 }
 
+}  // namespace schema_def_loaded_tests
 }  // namespace

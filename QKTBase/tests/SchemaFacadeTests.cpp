@@ -35,6 +35,7 @@
 #include "TSTNodeDoubles.h"
 
 namespace {
+namespace schema_facade_tests {
 
 std::vector<std::string> Std(const CATListValCATUnicodeString& iList) {
   std::vector<std::string> v;
@@ -727,4 +728,5 @@ TEST_F(SchemaFacadeTest, SessionSettingsWithQueryModeOnly) {
   EXPECT_TRUE(FAILED(QKTSchemaUtil::GetRelationDisplayMode(&usText)));
 }
 
+}  // namespace schema_facade_tests
 }  // namespace

@@ -12,6 +12,7 @@
 #include "SchemaTestSupport.h"
 
 namespace {
+namespace schema_load_tests {
 
 class SchemaLoadTest : public schematest::SchemaFileTest {};
 
@@ -299,4 +300,5 @@ TEST_P(SchemaBrokenFileTest, GivesItsUserMessageAndAValidFileLoadsAfterwards) {
 INSTANTIATE_TEST_SUITE_P(Variants, SchemaBrokenFileTest, ::testing::ValuesIn(kBrokenCases),
                          [](const ::testing::TestParamInfo<BrokenCase>& info) { return info.param.name; });
 
+}  // namespace schema_load_tests
 }  // namespace

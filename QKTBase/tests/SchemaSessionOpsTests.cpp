@@ -23,6 +23,7 @@ using graphtest::GraphTest;
 typedef std::vector<std::string> Strings;
 
 namespace {
+namespace schema_session_ops_tests {
 
 Strings Std(const CATListValCATUnicodeString& iList) {
   Strings v;
@@ -318,4 +319,5 @@ TEST_F(EmbeddedTest, SettersReplaceValuesOfExistingAttributesOnly) {
   EXPECT_TRUE(FAILED(U::SetEmbeddedSimpleListValues(spNode, "Emb", "nope", Values)));
 }
 
+}  // namespace schema_session_ops_tests
 }  // namespace

@@ -12,7 +12,7 @@
 
 namespace {
 
-TSTRepState& StateOf(CATBaseUnknown* iImpl) { return static_cast<TSTRepNode*>(iImpl)->m_State; }
+TSTRepState& RepNodeStateOf(CATBaseUnknown* iImpl) { return static_cast<TSTRepNode*>(iImpl)->m_State; }
 
 std::vector<CATBaseUnknown_var>& Made() {
   static std::vector<CATBaseUnknown_var> s_made;
@@ -29,7 +29,7 @@ int& RunningNumber() {
 class TSTERepNode : public TSTStubRepNode {
   CATDeclareClass
  public:
-  TSTRepState& State() { return StateOf(GetImpl()); }
+  TSTRepState& State() { return RepNodeStateOf(GetImpl()); }
 
   HRESULT GetPdmNode(QKTIPdmNode_var* pspIPdmNode, unsigned char, unsigned char* pbFound) override {
     *pspIPdmNode = State().pdm;
@@ -98,7 +98,7 @@ class TSTERepNode : public TSTStubRepNode {
     pList->RemoveAll();
     const std::string cls = iusClass.StdString();
     for (int i = 1; i <= State().children.Size(); ++i) {
-      TSTRepState& child = StateOf(State().children[i]->GetImpl());
+      TSTRepState& child = RepNodeStateOf(State().children[i]->GetImpl());
       if (!child.pdm) continue;
       TSTGraphState& node = TSTGraph(child.pdm);
       bool match = node.cls == cls;
@@ -123,7 +123,7 @@ class TSTERepNodeAttributes : public TSTStubNodeAttributes {
   CATDeclareClass
  public:
   HRESULT GetKey(CATUnicodeString* pusKey) override {
-    *pusKey = StateOf(GetImpl()).key.c_str();
+    *pusKey = RepNodeStateOf(GetImpl()).key.c_str();
     return S_OK;
   }
 };
@@ -159,7 +159,7 @@ CATImplementClass(TSTRepCont, Implementation, CATBaseUnknown, CATNull)
 CATImplementClass(TSTERepCont, DataExtension, CATBaseUnknown, TSTRepCont)
 CATImplementTIE(QKTIRepNodeCont, TSTERepCont)
 
-TSTRepState& TSTRep(const CATBaseUnknown_var& iRepNode) { return StateOf(iRepNode->GetImpl()); }
+TSTRepState& TSTRep(const CATBaseUnknown_var& iRepNode) { return RepNodeStateOf(iRepNode->GetImpl()); }
 
 CATBaseUnknown_var TSTRepNode::Create(const CATBaseUnknown_var& iPdmNode) {
   TSTRepNode* p = new TSTRepNode();
@@ -206,7 +206,7 @@ void TSTRepClear() {
       pCont->m_OnUpdate = nullptr;
       continue;
     }
-    TSTRepState& state = StateOf(pImpl);
+    TSTRepState& state = RepNodeStateOf(pImpl);
     state.parent = NULL_var;
     state.children.RemoveAll();
     state.cont = NULL_var;

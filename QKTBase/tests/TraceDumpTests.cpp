@@ -149,6 +149,7 @@ CATImplementClass(TSTTraceEAttrNode, DataExtension, CATBaseUnknown, TSTTraceAttr
 CATImplementTIE(QKTINodeAttributes, TSTTraceEAttrNode)
 
 namespace {
+namespace trace_dump_tests {
 
 const std::string kSchema = tst::TestSchema(tst::StdRelClassSchemaHead(), R"(
     <form name="Login"/>
@@ -667,4 +668,5 @@ TEST_F(FeatureDumpTest, FeatureAndPathFailures) {
   EXPECT_EQ(S_OK, QKTTraceUtil::PrintSpecObjectInfo(spPad, 0));
 }
 
+}  // namespace trace_dump_tests
 }  // namespace

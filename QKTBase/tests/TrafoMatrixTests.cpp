@@ -17,6 +17,7 @@
 #include "TSTLocale.h"
 
 namespace {
+namespace trafo_matrix_tests {
 
 using Texts = std::vector<std::string>;
 
@@ -222,4 +223,5 @@ TEST_F(TrafoMatrixTraceTest, PrintShowsTextsAndValuesRowByRow) {
   EXPECT_EQ(std::string::npos, Output().find("Matrix")) << Output();
 }
 
+}  // namespace trafo_matrix_tests
 }  // namespace

@@ -16,6 +16,7 @@
 #include "RepTreeTestSupport.h"
 
 namespace {
+namespace vis_util_path_tests {
 
 using Texts = std::vector<std::string>;
 
@@ -117,4 +118,5 @@ TEST_F(InstancePathTest, RepSideWalkRefusesWhatIsNoFilePath) {
               IsPreconditionFailure("pPathToRootPartNumbers != NULL"));
 }
 
+}  // namespace vis_util_path_tests
 }  // namespace

@@ -14,9 +14,10 @@
 #include "QKTXmlUtil.h"
 #include "XmlDocTestSupport.h"
 
-using qkt_xml_test::Texts;
-
 namespace {
+namespace xml_navigation_tests {
+
+using qkt_xml_test::Texts;
 
 class XmlNavigationTest : public qkt_xml_test::XmlDocFixture {
  protected:
@@ -232,4 +233,5 @@ TEST_F(XmlNavigationTest, ParserReadOptionsAreValidationOffOnly) {
   EXPECT_THAT(QKTXmlUtil::CreateXmlParser(nullptr, &names, &values), FailsWithMessageId("AssertionFailedERR_1003"));
 }
 
+}  // namespace xml_navigation_tests
 }  // namespace

@@ -18,6 +18,7 @@ class TSTDocUtilAccess {
 using producttest::ProductTest;
 
 namespace {
+namespace psn_node_children_tests {
 
 QKTIPsnNode_var Psn(const CATIProduct_var& iProduct) { return QKTIPsnNode_var(iProduct); }
 
@@ -140,4 +141,5 @@ TEST_F(ProductTest, ChildDocumentsOfADocumentFollowTheSpecialBehaviours) {
   EXPECT_EQ(Files.Locate("Ign.CATProduct"), 0);
 }
 
+}  // namespace psn_node_children_tests
 }  // namespace

@@ -10,6 +10,7 @@
 using producttest::ProductTest;
 
 namespace {
+namespace psn_node_document_tests {
 
 QKTIPsnNode_var Psn(const CATIProduct_var& iProduct) { return QKTIPsnNode_var(iProduct); }
 CATDocument* DocOf(const CATIProduct_var& iProduct) {
@@ -183,9 +184,11 @@ TEST_F(ProductTest, StandardAttributesAreWrittenOnTheReferenceOnlyWhenTheyDiffer
   }
 }
 
+}  // namespace psn_node_document_tests
 }  // namespace
 
 namespace {
+namespace psn_node_document_tests {
 
 // An archive whose structure cannot be read (nothing was unpacked) is judged by its root
 // document: clean while that is unchanged, dirty once it is changed in the session.
@@ -204,4 +207,5 @@ TEST_F(ProductTest, AnArchiveThatCannotBeExaminedIsJudgedByItsRootDocument) {
   }
 }
 
+}  // namespace psn_node_document_tests
 }  // namespace

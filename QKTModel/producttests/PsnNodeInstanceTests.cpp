@@ -11,6 +11,7 @@
 using producttest::ProductTest;
 
 namespace {
+namespace psn_node_instance_tests {
 
 QKTIPsnNode_var Psn(const CATIProduct_var& iProduct) { return QKTIPsnNode_var(iProduct); }
 
@@ -226,4 +227,5 @@ TEST_F(ProductTest, NodeTypeCommandHeadersOfNewProducts) {
   EXPECT_EQ(Joined(Ids), "kept");
 }
 
+}  // namespace psn_node_instance_tests
 }  // namespace

@@ -8,6 +8,7 @@
 using producttest::ProductTest;
 
 namespace {
+namespace psn_node_type_tests {
 
 QKTIPsnNode_var Psn(const CATIProduct_var& iProduct) { return QKTIPsnNode_var(iProduct); }
 
@@ -224,4 +225,5 @@ TEST_F(ProductTest, BomInformation) {
   EXPECT_EQ(BomType, QKT_BOM_TYPE_NONBOM);
 }
 
+}  // namespace psn_node_type_tests
 }  // namespace

@@ -9,6 +9,7 @@
 
 namespace repnav {
 namespace {
+namespace rep_navigation_tests {
 
 // P1 uses P2 and P3; P2 uses P4. Objects and relations are described by their keys.
 const std::string kEdit = V("QktIsEditAllowed", "true");
@@ -121,5 +122,6 @@ TEST_F(RepNavigationTest, WithRelationsHiddenARelationWithSeveralObjectsShowsThe
   EXPECT_EQ(Shown(), "P2");
 }
 
+}  // namespace rep_navigation_tests
 }  // namespace
 }  // namespace repnav

@@ -10,6 +10,7 @@
 
 namespace repnav {
 namespace {
+namespace rep_node_host_extension_tests {
 
 const std::string kEdit = V("QktIsEditAllowed", "true");
 const std::string kParts = Resp(O("P1", "Part", kEdit) + O("P2", "Part", kEdit) + O("M1", "Model", kEdit) +
@@ -143,5 +144,6 @@ TEST_F(RepNodeHostExtensionTest, InstanceCreationMakesANewRepNodeEachTime) {
   EXPECT_EQ(spCreate->CreateInstance(nullptr), E_POINTER);
 }
 
+}  // namespace rep_node_host_extension_tests
 }  // namespace
 }  // namespace repnav

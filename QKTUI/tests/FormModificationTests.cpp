@@ -14,6 +14,7 @@
 #include "QKTFormAttrListCont.h"
 
 namespace {
+namespace form_modification_tests {
 
 const char* const kForm = R"(
     <form name="M">
@@ -105,4 +106,5 @@ TEST_F(FormModificationTest, AFieldWithoutSavedCopyCountsAsModified) {
   EXPECT_EQ(Modified.Size(), 3);
 }
 
+}  // namespace form_modification_tests
 }  // namespace

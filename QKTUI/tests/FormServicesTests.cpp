@@ -27,7 +27,7 @@
 
 namespace {
 
-const char* const kForms = R"(
+const char* const kServiceForms = R"(
     <attribute name="Name" isFileName="true"/><attribute name="Title"/><attribute name="Flag"/>
     <attribute name="Tags"/><attribute name="Pairs"/><attribute name="Shown"/>
     <dataSource name="DSB" type="BooleanValueList">
@@ -56,7 +56,7 @@ class FormServicesTest : public FormTest {
   void SetUp() override {
     FormTest::SetUp();
     CATDialogDriver::SetMode(CATDialogDriver::Default);
-    UseSchema(kForms);
+    UseSchema(kServiceForms);
   }
   QKTFormAttrListCont* Build(const char* iForm) {
     QKTFormAttrListCont* pCont = new QKTFormAttrListCont(m_pDialog, Form(iForm), CATBaseUnknown_var());

@@ -51,6 +51,7 @@
 #include "TSTPdmSession.h"
 
 namespace {
+namespace pdm_window_tests {
 
 // Parts in a BOM structure, documents below them, and notes; display names from the demo
 // schema's catalog. Further schema text (iMore) goes in front.
@@ -762,4 +763,5 @@ TEST_F(PdmWindowTest, MarkAndUnMarkChangeTheSelectedBoxes) {
   pEditor->Release();
 }
 
+}  // namespace pdm_window_tests
 }  // namespace

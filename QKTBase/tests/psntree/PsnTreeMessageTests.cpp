@@ -7,6 +7,7 @@
 #include "QKTMessageUtil.h"
 
 namespace {
+namespace psn_tree_message_tests {
 
 const char* const kAsm =
     "<Document type=\"CATProduct\"><Product partNumber=\"ASM\">"
@@ -64,5 +65,6 @@ TEST_F(PsnTreeMessageTest, RefreshAndReplaceMessagesNameTheInstanceAndItsRoot) {
   EXPECT_EQ(QKTMessageUtil::ReplacePsnNode(m_spAsm, "x"), nullptr);
 }
 
+}  // namespace psn_tree_message_tests
 }  // namespace
 

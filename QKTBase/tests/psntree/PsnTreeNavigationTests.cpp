@@ -7,6 +7,7 @@
 #include "QKTPsnTreeUtil.h"
 
 namespace {
+namespace psn_tree_navigation_tests {
 
 // ASM holds a part, a sub-assembly, an instance whose file does not exist (yet), an instance
 // whose file is missing but which names a representation of its own, and an embedded component.
@@ -237,4 +238,5 @@ TEST_F(PsnTreeNavigationTest, EmbeddedComponentsAndRootCatParts) {
   EXPECT_THAT(QKTPsnTreeUtil::IsRootCatPartNode(m_spAsm, nullptr), IsPreconditionFailure("pbIsRootCatPartNode != NULL"));
 }
 
+}  // namespace psn_tree_navigation_tests
 }  // namespace

@@ -32,6 +32,7 @@ class TSTPsnTreeUtilAccess {
 };
 
 namespace {
+namespace psn_tree_node_tests {
 
 typedef TSTPsnTreeUtilAccess A;
 
@@ -299,4 +300,5 @@ TEST_F(PsnTreeNodeTest, RelationEntriesOfAMultiQuantityListAreFoundByNodeObject)
   EXPECT_THAT(A::InList(Obj({}), List, &bExists, &index), IsNullHandleFailure("spIPdmRelNodeOnMultiQtyRelNode"));
 }
 
+}  // namespace psn_tree_node_tests
 }  // namespace

@@ -10,6 +10,7 @@
 #include "QKTPsnTreeUtil.h"
 
 namespace {
+namespace psn_tree_placement_tests {
 
 const char* const kAsm =
     "<Document type=\"CATProduct\"><Product partNumber=\"ASM\">"
@@ -223,9 +224,11 @@ TEST_F(PsnTreePlacementTest, MovingUsesTheToleranceThatDecidedTheMove) {
               IsPreconditionFailure("pspIProductOnParent != NULL"));
 }
 
+}  // namespace psn_tree_placement_tests
 }  // namespace
 
 namespace {
+namespace psn_tree_placement_tests {
 
 // A part in its own document below a sub-assembly of another document: its placement is read
 // in the father above the sub-assembly when that is skipped, which only the part seen from the
@@ -277,4 +280,5 @@ TEST_F(PsnTreePlacementTest, PlacementsBelowSkippedFathersAreReadAcrossDocuments
   }
 }
 
+}  // namespace psn_tree_placement_tests
 }  // namespace

@@ -14,6 +14,7 @@
 #include "QKTTestSupport.h"
 
 namespace {
+namespace feature_model_tests {
 
 // ---- Paths --------------------------------------------------------------------------------
 
@@ -215,4 +216,5 @@ TEST_F(FeatureAttributeTest, AKeyOfAnotherFeatureReadsNothing) {
   EXPECT_EQ(E_FAIL, padAccess->GetExternalBinaryName(Key("Nut"), 0, name));
 }
 
+}  // namespace feature_model_tests
 }  // namespace

@@ -19,6 +19,7 @@
 #include "QKTTestSupport.h"
 
 namespace {
+namespace instance_context_tests {
 
 // TOP holds the assembly ASM, which holds the sub-assembly SUB twice; SUB holds the part NUT
 // and an embedded component that holds the part WASHER. OTHER holds NUT too, outside TOP.
@@ -303,4 +304,5 @@ TEST_F(InstanceContextTest, InstanceNames) {
   EXPECT_EQ(Root("ASM")->SetPrdInstanceName("X"), E_FAIL);  // a reference has no instance name
 }
 
+}  // namespace instance_context_tests
 }  // namespace

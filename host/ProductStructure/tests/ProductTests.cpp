@@ -30,6 +30,7 @@
 #include "QKTTestSupport.h"
 
 namespace {
+namespace product_tests {
 
 // The show state of a product through its visualization properties.
 CATShowAttribut Show(const CATIProduct_var& iProduct) {
@@ -436,8 +437,6 @@ TEST_F(ProductTest, CgrShapeRepresentationsHaveADocumentThatCanBeSaved) {
   EXPECT_EQ(reopened->GetType(), "cgr");
 }
 
-}  // namespace
-
 // Add-ins extend the host's product late type "ASMPRODUCT"; references and instances (loaded
 // or not, embedded or not) are all of it.
 // A product shows its reference's model box as a cuboid placed where it sits in its document's
@@ -541,3 +540,6 @@ TEST_F(ProductTest, TheStructureAsText) {
   EXPECT_EQ(CATPrdStructureText(CATIProduct_var((*children)[3])), "SUB (Sub.CATProduct)\n  Nut.1 [NUT] (Nut.CATPart)\n");
   EXPECT_EQ(CATPrdStructureText(CATIProduct_var()), "");
 }
+
+}  // namespace product_tests
+}  // namespace

@@ -28,6 +28,7 @@ using pdmserver::PdmStatefulOptions;
 using pdmserver::PdmStateView;
 
 namespace {
+namespace pdm_stateful_tests {
 
 namespace fs = std::filesystem;
 
@@ -525,9 +526,11 @@ TEST(PdmStatefulService, RequestSequencesGiveTheirAnswersAndState) {
   }
 }
 
+}  // namespace pdm_stateful_tests
 }  // namespace
 
 namespace {
+namespace pdm_stateful_tests {
 
 // A copy of the test dataset in which one file is replaced (or, with an empty path, none).
 bool CopyDataset(const std::string& iTarget, const std::string& iFile, const std::string& iText) {
@@ -734,9 +737,11 @@ TEST(PdmStatefulService, TheExternalClientAndTheFileTransceiverWorkAgainstIt) {
   EXPECT_NE(ReadTextFile(exmap.File("QKTQueryResponse.xml")).find("SESSION_TIMEOUT"), std::string::npos);
 }
 
+}  // namespace pdm_stateful_tests
 }  // namespace
 
 namespace {
+namespace pdm_stateful_tests {
 
 TEST(PdmStatefulService, AnswersHoldNoCdataAndNoBlanksOfTheDatasetFiles) {
   TempFolder folder;
@@ -769,9 +774,11 @@ TEST(PdmStatefulService, AnswersHoldNoCdataAndNoBlanksOfTheDatasetFiles) {
   }
 }
 
+}  // namespace pdm_stateful_tests
 }  // namespace
 
 namespace {
+namespace pdm_stateful_tests {
 
 // Every function with bodies it does not expect: a clear answer each time, and the service
 // goes on serving with its state whole.
@@ -820,4 +827,5 @@ TEST(PdmStatefulService, OddRequestsGetAnAnswerAndChangeNothing) {
             std::string::npos);
 }
 
+}  // namespace pdm_stateful_tests
 }  // namespace
