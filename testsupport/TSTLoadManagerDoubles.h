@@ -88,22 +88,19 @@ class QKTLoadManagerTestAccess {
 
   // The PDM key a text links to, or none.
   static std::optional<std::string> LinkOf(QKTLoadManager& lm, Kind k, const std::string& text) {
-    return Value(lm.LinkTable(static_cast<QKTLoadManager::LinkKind>(k)), text);
+    return LinkedKey(lm, static_cast<int>(k), text);
   }
   static std::optional<std::string> InstanceLinkOf(QKTLoadManager& lm, const std::string& info) {
-    return Value(lm.m_InstanceInfoToRelLinkHashTable, info);
+    return LinkedKey(lm, QKTLoadManager::kInstanceLinks, info);
   }
   // A name's value in a PDM key's set, or none.
   static std::optional<std::string> PdmKeyAttr(QKTLoadManager& lm, const std::string& key, const std::string& name) {
-    QKTHashTableAttribute* p = nullptr;
-    if (FAILED(QKTHashTableUtil::Find(key.c_str(), &lm.m_PdmKeyAttrHashTable, &p, 0))) return std::nullopt;
     CATUnicodeString v;
-    if (FAILED(static_cast<QKTHashTableNvSetAttribute*>(p)->GetValue(name.c_str(), &v))) return std::nullopt;
+    if (name.empty() || !lm.PdmKeySetValue(key.c_str(), name.c_str(), &v)) return std::nullopt;
     return v.StdString();
   }
   static bool HasPdmKeySet(QKTLoadManager& lm, const std::string& key) {
-    QKTHashTableAttribute* p = nullptr;
-    return SUCCEEDED(QKTHashTableUtil::Find(key.c_str(), &lm.m_PdmKeyAttrHashTable, &p, 0));
+    return lm.PdmKeySetValue(key.c_str(), CATUnicodeString(), nullptr);
   }
   // The instance infos listed under a relation key, or none when the key has no entry.
   static std::optional<std::vector<std::string>> InstanceInfosOf(QKTLoadManager& lm, const std::string& key) {
@@ -115,24 +112,19 @@ class QKTLoadManagerTestAccess {
   }
   // The keys listed for a part number being loaded, or none.
   static std::optional<std::vector<std::string>> LinksSetOf(QKTLoadManager& lm, const std::string& pn) {
-    return List(lm.m_LinksSetForPartNumberHashTable, pn);
+    CATListValCATUnicodeString keys;
+    if (!lm.RootListKeys(pn.c_str(), &keys)) return std::nullopt;
+    std::vector<std::string> out;
+    for (int i = 1; i <= keys.Size(); ++i) out.push_back(keys[i].StdString());
+    return out;
   }
-  static int LinkCount(QKTLoadManager& lm, Kind k) { return lm.LinkTable(static_cast<QKTLoadManager::LinkKind>(k)).Size(); }
+  static int LinkCount(QKTLoadManager& lm, Kind k) { return lm.LinkCount(static_cast<int>(k)); }
 
  private:
-  static std::optional<std::string> Value(const CATHashTabQKTHashTableStringAttribute& t, const std::string& key) {
-    QKTHashTableAttribute* p = nullptr;
-    if (FAILED(QKTHashTableUtil::Find(key.c_str(), &t, &p, 0))) return std::nullopt;
-    return static_cast<QKTHashTableStringAttribute*>(p)->GetValue().StdString();
-  }
-  static std::optional<std::vector<std::string>> List(const CATHashTabQKTHashTableStringListAttribute& t,
-                                                      const std::string& key) {
-    QKTHashTableAttribute* p = nullptr;
-    if (FAILED(QKTHashTableUtil::Find(key.c_str(), &t, &p, 0))) return std::nullopt;
-    std::vector<std::string> out;
-    const CATListValCATUnicodeString values = static_cast<QKTHashTableStringListAttribute*>(p)->GetValues();
-    for (int i = 1; i <= values.Size(); ++i) out.push_back(values[i].StdString());
-    return out;
+  static std::optional<std::string> LinkedKey(QKTLoadManager& lm, int table, const std::string& text) {
+    CATUnicodeString key;
+    if (!lm.LinkedKey(table, text.c_str(), &key)) return std::nullopt;
+    return key.StdString();
   }
 };
 

@@ -13,8 +13,9 @@
 // remembered: removing one of them never strands another. The PDM key's set in the "PDM key
 // attributes" table shows, per link name, the text linked last that still links there.
 //
-// Lookups are hash lookups: registering n links costs O(n), a miss O(1). Every find in the
-// tables goes through QKTHashTableUtil::Find and is counted in its statistics.
+// Lookups are hash lookups: registering n links costs O(n), a miss O(1). Every find of a text in
+// the link tables, and of a key in the attribute tables, is counted in the lookup statistics of
+// QKTHashTableUtil.
 //
 // Lists held as one text ("NonBomRefChildPartNumbers", "ChildInstanceInfos") join their
 // entries with "|"; an entry holding "|" or "%" has them written as "%7C" and "%25", so every
@@ -40,6 +41,7 @@ class QKTIPdmNode_var;
 class QKTIPdmRelNode_var;
 class QKTLoadManagerKeyRefs;
 class QKTLoadManagerLink;
+class QKTLoadManagerLinkTable;
 
 // Texts defined with the session index.
 extern const CATUnicodeString usTRUE;                       // "true"
@@ -191,6 +193,8 @@ class QKTLoadManager {
   struct Index;
   enum LinkKind { kPartNumberToPart = 0, kPdmObjNameToFile = 1, kPdmObjNameToPart = 2, kPartNumberToFile = 3 };
   static const int kNbLinkKinds = 4;
+  // The link tables: one per link kind, then the instance infos'.
+  static const int kInstanceLinks = kNbLinkKinds;
 
   // ---- Links (registering steps) ----
   HRESULT UpdatePartNumberToPartLink(const CATUnicodeString& iusPartNumber, const CATUnicodeString& iusPdmKey);
@@ -207,30 +211,37 @@ class QKTLoadManager {
   HRESULT RemoveLink(LinkKind iKind, const CATUnicodeString& iusText, const unsigned char& ibTraceMissing);
   // Takes the link out of the back-references of the key it linked to.
   HRESULT DropBackReference(LinkKind iKind, QKTLoadManagerLink* ipLink);
+  // Puts the link among the back-references of its key, its text (given, or the link's) shown in
+  // the key's set.
+  HRESULT AddBackReference(LinkKind iKind, QKTLoadManagerLink* ipLink, const CATUnicodeString* ipusText = NULL);
   HRESULT CheckPdmObjNameLink(LinkKind iKind, const char* iOperation, const CATUnicodeString& iusPdmObjName,
                               unsigned char* pbLinkExists, unsigned char* pbNodeExists, QKTIPdmNode_var* pspIPdmNode);
   HRESULT GetPdmNodeForPartNumber(LinkKind iKind, const CATUnicodeString& iusPartNumber, QKTIPdmNode_var* pspIPdmNode);
   HRESULT GetPdmNodeForPdmObjName(LinkKind iKind, const char* iOperation, const CATUnicodeString& iusPdmObjName,
                                   QKTIPdmNode_var* pspIPdmNode, const unsigned char& ibTrace);
-  CATHashTabQKTHashTableStringAttribute& LinkTable(LinkKind iKind);
+  QKTLoadManagerLinkTable& LinkTable(int iTable);
+  // The key the text links to in the table (false: no link), and the links of a table.
+  bool LinkedKey(int iTable, const CATUnicodeString& iusText, CATUnicodeString* pusPdmKey);
+  int LinkCount(int iTable);
   // Moves (superseding key not empty) or removes every link to the key.
   HRESULT RemoveAllLinksToPdmKey(const CATUnicodeString& iusPdmNodeKey, const CATUnicodeString& iusSupersedingPdmNodeKey);
   // Takes the instance info out of the "ChildInstanceInfos" record of its parent.
   void RemoveFromParentChildInstanceInfos(const CATUnicodeString& iusInstanceInfo);
+  // Whether the part number has a "ChildInstanceInfos" record (asked without an error object).
+  bool HasChildInstanceInfosRecord(const CATUnicodeString& iusPartNumber);
 
-  // ---- String lists per PDM key ----
-  HRESULT GetPdmKeyStringListAttrPtr(const CATUnicodeString& iusKey,
-                                     CATHashTabQKTHashTableStringListAttribute* pHashTable,
-                                     QKTHashTableStringListAttribute** ppStringListAttr, unsigned char ibCreate);
+  // ---- Instance info lists per relation key ----
   // The instance info of the link joins (leaves) the list of the key it links to.
   HRESULT AddInstanceInfoToList(QKTLoadManagerLink* ipLink);
   HRESULT RemoveInstanceInfoFromList(QKTLoadManagerLink* ipLink);
   // The instance infos linked to the relation key, in the order they were linked; fails when
   // the key has no entry in the "instance info to relation" table.
   HRESULT GetInstanceInfosOfKey(const CATUnicodeString& iusPdmKey, CATListValCATUnicodeString* pInfos);
-  // Lists the key under the part number being loaded, once.
-  // With the key's back-references (may be null), a key listed already is not looked for again.
+  // Lists the key under the part number being loaded, once (the key's record, when given, spares
+  // looking it up).
   HRESULT RecordKeyForPartNumberBeingLoaded(const CATUnicodeString& iusPdmKey, QKTLoadManagerKeyRefs* iopRefs = NULL);
+  // The keys listed under the root part number (false: no list).
+  bool RootListKeys(const CATUnicodeString& iusRootPartNumber, CATListValCATUnicodeString* pKeys);
 
   // ---- Attribute sets ----
   HRESULT SetPsnNodeRefAttr(const CATUnicodeString& iusPartNumber, const CATUnicodeString& iusAttrName,
@@ -260,8 +271,11 @@ class QKTLoadManager {
   HRESULT SetPdmKeyAttr(const CATUnicodeString& iusPdmKey, const CATUnicodeString& iusAttrName,
                         const CATUnicodeString& iusAttrValue, QKTLoadManagerKeyRefs* iopRefs = NULL);
   HRESULT RemovePdmKeyAttr(const CATUnicodeString& iusPdmKey, const CATUnicodeString& iusAttrName);
-  HRESULT GetPdmKeyAttrNvSetPtr(const CATUnicodeString& iusPdmKey, QKTHashTableNvSetAttribute** ppPdmKeyAttributesNvSet);
   HRESULT RemovePdmKeyAttrNvSetPtr(const CATUnicodeString& iusPdmKey);
+  // Whether the key has a set in the "PDM key attributes" table holding the name (an empty name:
+  // whether it has a set), and the value.
+  bool PdmKeySetValue(const CATUnicodeString& iusPdmKey, const CATUnicodeString& iusAttrName,
+                      CATUnicodeString* pusAttrValue);
   static HRESULT GetOrCreateNvSet(CATHashTabQKTHashTableNvSetAttribute* pHashTable, const CATUnicodeString& iusKey,
                                   QKTHashTableNvSetAttribute** ppNvSet);
   static HRESULT SetNvSetValue(CATHashTabQKTHashTableNvSetAttribute* pHashTable, const CATUnicodeString& iusKey,
@@ -271,12 +285,8 @@ class QKTLoadManager {
   HRESULT GetListRecord(const char* iOperation, const CATUnicodeString& iusPartNumber,
                         const CATUnicodeString& iusAttrName, CATListValCATUnicodeString* pList);
 
-  // ---- Members: the fifteen tables, in this order ----
-  CATHashTabQKTHashTableStringAttribute m_PartNumberToPartLinkHashTable;
-  CATHashTabQKTHashTableStringAttribute m_InstanceInfoToRelLinkHashTable;
-  CATHashTabQKTHashTableStringAttribute m_PdmObjNameToFileLinkHashTable;
-  CATHashTabQKTHashTableStringAttribute m_PdmObjNameToPartLinkHashTable;
-  CATHashTabQKTHashTableStringAttribute m_PartNumberToFileLinkHashTable;
+  // ---- Members: the attribute tables (the link tables, the PDM key sets, the instance info
+  // lists and the keys of each root are in the index) ----
   CATHashTabQKTHashTableNvSetAttribute m_PersistentRefAttrHashTable;
   CATHashTabQKTHashTableNvSetAttribute m_PersistentInstAttrHashTable;
   CATHashTabQKTHashTableNvSetAttribute m_PersistentFileAttrHashTable;
@@ -284,10 +294,7 @@ class QKTLoadManager {
   CATHashTabQKTHashTableNvSetAttribute m_TemporaryInstAttrHashTable;
   CATHashTabQKTHashTableNvSetAttribute m_TemporaryFileAttrHashTable;
   CATHashTabQKTHashTableNvSetAttribute m_CatiaAttrHashTable;
-  CATHashTabQKTHashTableNvSetAttribute m_PdmKeyAttrHashTable;
-  CATHashTabQKTHashTableStringListAttribute m_PdmKeyToInstanceInfosHashTable;
-  CATHashTabQKTHashTableStringListAttribute m_LinksSetForPartNumberHashTable;
-  // The back-references of every PDM key and the full-path records.
+  // The link tables, what is known about every PDM key and the full-path records.
   std::unique_ptr<Index> m_pIndex;
 };
 

@@ -226,6 +226,85 @@ TEST_F(LoadManagerTest, TextsLeavingALongLinkListOneByOneKeepTheShownTextRight) 
   EXPECT_EQ(Text(), A::LinkOf(lm, A::PartNumberToPart, "PN11"));
 }
 
+// Thousands of texts come and go in a scattered order, in every link table (the instance infos
+// included): each one left is found under the key it was linked to last, each one gone is not
+// found, and the count of links agrees. Tables this full share probe runs between many texts, so
+// a removal that loses or strands a neighbour of its run shows here.
+TEST_F(LoadManagerTest, ManyTextsComingAndGoingAreEachFoundUnderTheirLastKey) {
+  const int count = 3000;
+  for (int table = 0; table <= A::PartNumberToFile + 1; ++table) {
+    SCOPED_TRACE(table);
+    const bool bInstances = table > A::PartNumberToFile;
+    const A::Kind k = static_cast<A::Kind>(bInstances ? 0 : table);
+    auto link = [&](const std::string& t, const std::string& key) {
+      return bInstances ? A::UpdateInstance(lm, t.c_str(), key.c_str()) : A::Update(lm, k, t.c_str(), key.c_str());
+    };
+    auto unlink = [&](const std::string& t) {
+      return bInstances ? A::RemoveInstance(lm, t.c_str()) : A::Remove(lm, k, t.c_str());
+    };
+    auto linkOf = [&](const std::string& t) { return bInstances ? A::InstanceLinkOf(lm, t) : A::LinkOf(lm, k, t); };
+    std::vector<Text> expected(count);
+    for (int i = 0; i < count; ++i) {
+      expected[i] = "K" + std::to_string(i % 37);
+      ASSERT_EQ(S_OK, link("T" + std::to_string(i), *expected[i]));
+    }
+    // 7 shares no factor with 3000: i * 7 mod 3000 visits every text once.
+    for (int step = 0; step < count; ++step) {
+      const int i = step * 7 % count;
+      const std::string t = "T" + std::to_string(i);
+      if (i % 3 == 0) {
+        ASSERT_EQ(S_OK, unlink(t));
+        expected[i] = std::nullopt;
+      } else if (i % 3 == 1) {
+        expected[i] = "M" + std::to_string(i % 11);
+        ASSERT_EQ(S_OK, link(t, *expected[i]));
+      }
+    }
+    for (int i = 0; i < count; i += 6) {  // some come back
+      expected[i] = "B";
+      ASSERT_EQ(S_OK, link("T" + std::to_string(i), "B"));
+    }
+    int linked = 0;
+    for (int i = 0; i < count; ++i) {
+      EXPECT_EQ(expected[i], linkOf("T" + std::to_string(i))) << i;
+      linked += expected[i] ? 1 : 0;
+    }
+    if (!bInstances) {
+      EXPECT_EQ(linked, A::LinkCount(lm, k));
+    }
+    ASSERT_EQ(S_OK, lm.CleanAllHashtables());
+  }
+}
+
+// Nearly all instance infos of one relation key leave it in a scattered order, so that the
+// key's list is closed up several times on the way: the infos left keep their order, and the
+// list still takes new ones at its end and gives up the rest.
+TEST_F(LoadManagerTest, AKeyLosingNearlyAllItsInstanceInfosKeepsTheRestInOrder) {
+  const int count = 2000;
+  for (int i = 0; i < count; ++i) ASSERT_EQ(S_OK, A::UpdateInstance(lm, ("P/i." + std::to_string(i)).c_str(), "R"));
+  std::vector<bool> left(count, true);
+  for (int step = 0; step < count; ++step) {
+    const int i = step * 7 % count;
+    if (i % 50 == 0) continue;
+    left[i] = false;
+    if (i % 2)
+      ASSERT_EQ(S_OK, A::RemoveInstance(lm, ("P/i." + std::to_string(i)).c_str()));
+    else
+      ASSERT_EQ(S_OK, A::UpdateInstance(lm, ("P/i." + std::to_string(i)).c_str(), "OWN"));
+  }
+  Strings kept;
+  for (int i = 0; i < count; ++i)
+    if (left[i]) kept.push_back("P/i." + std::to_string(i));
+  ASSERT_EQ(S_OK, A::UpdateInstance(lm, "P/i.late", "R"));
+  kept.push_back("P/i.late");
+  EXPECT_EQ(kept, A::InstanceInfosOf(lm, "R"));
+  for (const std::string& info : kept) EXPECT_EQ(Text("R"), A::InstanceLinkOf(lm, info)) << info;
+  ASSERT_EQ(S_OK, A::RemoveAllLinks(lm, "R", ""));
+  EXPECT_EQ(std::nullopt, A::InstanceInfosOf(lm, "R"));
+  for (const std::string& info : kept) EXPECT_EQ(Text(), A::InstanceLinkOf(lm, info)) << info;
+  EXPECT_EQ(Text("OWN"), A::InstanceLinkOf(lm, "P/i.2"));
+}
+
 // ---------------------------------------------------------------- keys of a load
 
 TEST_F(LoadManagerTest, KeysLinkedDuringALoadAreListedOnceUnderItsRootAndRemovedWithIt) {

@@ -1,6 +1,8 @@
 #include "QKTLoadManager.h"
 
 #include "QKTLoadManagerNames.h"
+#include "QKTLoadManagerLinks.h"
+#include "QKTNodeBlockPool.h"
 
 #include <cstdint>
 #include <string>
@@ -39,13 +41,6 @@ const QKTProcessStateRegistration s_LoadManagerRegistration(&EmptyLoadManager);
 
 const char* const kLinkNames[] = {"PartNumberToPartLink", "PdmObjNameToFileLink", "PdmObjNameToPartLink",
                                   "PartNumberToFileLink"};
-// The link names as texts, made once: they name a value in a key's set at every link change.
-const CATUnicodeString& LinkNameText(int iKind) {
-  static const CATUnicodeString* const s_texts = new CATUnicodeString[4]{
-      CATUnicodeString(kLinkNames[0]), CATUnicodeString(kLinkNames[1]), CATUnicodeString(kLinkNames[2]),
-      CATUnicodeString(kLinkNames[3])};
-  return s_texts[iKind];
-}
 const char* const kUpdateNames[] = {"QKTLoadManager::UpdatePartNumberToPartLink",
                                     "QKTLoadManager::UpdatePdmObjNameToFileLink",
                                     "QKTLoadManager::UpdatePdmObjNameToPartLink",
@@ -118,34 +113,26 @@ void DeleteEntries(CATHashTabQKTHashTableAttribute& ioTable) {
 // index, a member of the manager's class, holds them.
 class QKTLoadManagerKeyRefs;
 
-// A link of a text (part number, object info, instance info) to a PDM key: the entry of a link
-// table, which also knows where its back-reference stands among the texts linked to its key.
-// Removing or moving the link then takes the back-reference out without searching for the
-// text, and the text itself is held once, by the entry.
-class QKTLoadManagerLink : public QKTHashTableStringAttribute {
- public:
-  QKTLoadManagerLink(const CATUnicodeString& iText, const CATUnicodeString& iPdmKey)
-      : QKTHashTableStringAttribute(iText, iPdmKey) {}
-  QKTLoadManagerLink(const QKTLoadManagerLink&) = delete;
-  QKTLoadManagerLink& operator=(const QKTLoadManagerLink&) = delete;
-
-  QKTLoadManagerKeyRefs* m_pRefs = nullptr;  // the key's back-references holding this link, if any
-  uint32_t m_Position = 0;                   // its position there
-};
-
-// Everything that links to one PDM key: per kind (the four link kinds and the instance infos)
-// the links in the order they were added, all in one array tagged by kind. Each link knows its
-// position: adding, removing and testing cost O(1) (amortised) and touch no text.
+// What the index keeps about one PDM key, found by one lookup of the key:
+//   - everything that links to it: per kind (the four link kinds and the instance infos) the
+//     links in the order they were added, all in one array tagged by kind. Each link knows its
+//     position: adding, removing and testing cost O(1) (amortised) and touch no text;
+//   - its set in the "PDM key attributes" table (name/value pairs, the names numbered by the
+//     index), and whether it has an entry in the "instance info to relation" table; each table
+//     lists its sets or entries in the order they were made, which the record remembers;
+//   - the lists of keys of roots being loaded that list it.
+// The record goes when none of these is left.
 //
 // A removed link leaves a gap that is skipped when reading; gaps at the end go at once, and the
-// array is closed up (telling each moved link its new position) when the gaps outnumber the
-// links, so that the closing is paid for by the removals before it.
-class QKTLoadManagerKeyRefs {
+// array is closed up when the gaps outnumber the links three to one. Closing tells each moved
+// link its new position, a write into every link: keeping gaps longer makes it rare (its work is
+// a third of the removals before it), at the price of an array up to four times the links.
+class QKTLoadManagerKeyRefs : public QKTPooled<QKTLoadManagerKeyRefs> {
  public:
   static const int kInstanceInfos = 4;
   static const int kNbKinds = 5;
 
-  QKTLoadManagerKeyRefs() = default;
+  QKTLoadManagerKeyRefs(const CATUnicodeString& iKey, uint32_t iHash) : m_Key(iKey), m_Hash(iHash) {}
   QKTLoadManagerKeyRefs(const QKTLoadManagerKeyRefs&) = delete;
   QKTLoadManagerKeyRefs& operator=(const QKTLoadManagerKeyRefs&) = delete;
   // The links are not told: the index drops its back-references only together with the link
@@ -158,6 +145,7 @@ class QKTLoadManagerKeyRefs {
     if (ipLink->m_pRefs) ipLink->m_pRefs->Remove(ipLink);
     ipLink->m_pRefs = this;
     ipLink->m_Position = static_cast<uint32_t>(m_slots.size());
+    if (m_slots.empty()) m_slots.reserve(kFirstSlots);  // a key usually has a few links
     m_slots.push_back(Slot{ipLink, static_cast<unsigned char>(iKind)});
     ++m_live;
     ++m_liveOfKind[iKind];
@@ -188,12 +176,18 @@ class QKTLoadManagerKeyRefs {
   }
   bool Empty() const { return m_live == 0; }
   bool Empty(int iKind) const { return m_liveOfKind[iKind] == 0; }
-  // The text of the kind added last among those still there (the kind must not be empty).
-  const CATUnicodeString& Last(int iKind) const {
+  // The link of the kind added last among those still there; null when the kind is empty.
+  const QKTLoadManagerLink* Last(int iKind) const {
     for (size_t i = m_slots.size(); i > 0; --i)
-      if (m_slots[i - 1].pLink && m_slots[i - 1].kind == iKind) return m_slots[i - 1].pLink->GetKey();
-    static const CATUnicodeString s_none;
-    return s_none;
+      if (m_slots[i - 1].pLink && m_slots[i - 1].kind == iKind) return m_slots[i - 1].pLink;
+    return nullptr;
+  }
+  std::vector<QKTLoadManagerLink*> Links(int iKind) const {
+    std::vector<QKTLoadManagerLink*> out;
+    out.reserve(m_liveOfKind[iKind]);
+    for (const Slot& s : m_slots)
+      if (s.pLink && s.kind == iKind) out.push_back(s.pLink);
+    return out;
   }
   std::vector<CATUnicodeString> Values(int iKind) const {
     std::vector<CATUnicodeString> out;
@@ -203,13 +197,80 @@ class QKTLoadManagerKeyRefs {
     return out;
   }
 
-  // The key's set in the "PDM key attributes" table, once found (null when not known): the
-  // index forgets it whenever that set is deleted.
-  QKTHashTableNvSetAttribute* m_pKeySet = nullptr;
-  // The list of keys of a root being loaded that lists this key, and the index's count of
-  // emptied lists when it was listed: while both hold, the key is listed there.
-  const void* m_pRootList = nullptr;
-  uint64_t m_RootListsEmptied = 0;
+  // The key, for the index's table of keys.
+  const CATUnicodeString& Key() const { return m_Key; }
+  uint32_t Hash() const { return m_Hash; }
+  bool HasText(const std::string& iText) const { return m_Key.StdString() == iText; }
+  static void Delete(QKTLoadManagerKeyRefs* ipRefs) { delete ipRefs; }
+  // Nothing is left to keep.
+  bool Unused() const { return m_live == 0 && !m_HasSet && !m_HasInstanceList && m_RootList == kNotListed; }
+
+  // ---- The key's set ----
+  struct Pair {
+    uint32_t name;  // the index's number of the name
+    CATUnicodeString value;
+  };
+  // The value of the name in the set, or null.
+  const CATUnicodeString* SetValueOf(uint32_t iName) const {
+    for (const Pair& p : m_Pairs)
+      if (p.name == iName) return &p.value;
+    return nullptr;
+  }
+  // Sets the pair, which goes to the end of the set.
+  void SetPair(uint32_t iName, const CATUnicodeString& iValue) {
+    for (size_t i = 0; i < m_Pairs.size(); ++i) {
+      if (m_Pairs[i].name != iName) continue;
+      if (i + 1 == m_Pairs.size()) {
+        m_Pairs[i].value = iValue;
+        return;
+      }
+      m_Pairs.erase(m_Pairs.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+    if (m_Pairs.empty()) m_Pairs.reserve(kFirstSlots);
+    m_Pairs.push_back(Pair{iName, iValue});
+  }
+  void RemovePair(uint32_t iName) {
+    for (size_t i = 0; i < m_Pairs.size(); ++i) {
+      if (m_Pairs[i].name != iName) continue;
+      m_Pairs.erase(m_Pairs.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+  }
+  bool m_HasSet = false;
+  uint64_t m_SetOrder = 0;
+  std::vector<Pair> m_Pairs;
+
+  // ---- The key's entry in the "instance info to relation" table (its infos are the links of
+  // kind kInstanceInfos) ----
+  bool m_HasInstanceList = false;
+  uint64_t m_InstanceListOrder = 0;
+  // ---- The lists of keys linked while a root was loaded (the index's numbers) listing it ----
+  static const uint32_t kNotListed = static_cast<uint32_t>(-1);
+  bool ListedIn(uint32_t iList) const {
+    return m_RootList == iList ||
+           std::find(m_MoreRootLists.begin(), m_MoreRootLists.end(), iList) != m_MoreRootLists.end();
+  }
+  void ListIn(uint32_t iList) {
+    if (m_RootList == kNotListed)
+      m_RootList = iList;
+    else
+      m_MoreRootLists.push_back(iList);
+  }
+  void Unlist(uint32_t iList) {
+    if (m_RootList == iList) {
+      m_RootList = kNotListed;
+      if (!m_MoreRootLists.empty()) {
+        m_RootList = m_MoreRootLists.back();
+        m_MoreRootLists.pop_back();
+      }
+      return;
+    }
+    auto it = std::find(m_MoreRootLists.begin(), m_MoreRootLists.end(), iList);
+    if (it != m_MoreRootLists.end()) m_MoreRootLists.erase(it);
+  }
+  uint32_t m_RootList = kNotListed;  // the one list most keys are in
+  std::vector<uint32_t> m_MoreRootLists;
 
  private:
   struct Slot {
@@ -217,6 +278,8 @@ class QKTLoadManagerKeyRefs {
     unsigned char kind;
   };
   static constexpr size_t kGapsKept = 8;
+  static constexpr size_t kGapsPerLink = 3;
+  static constexpr size_t kFirstSlots = 2;
 
   void Tidy() {
     while (!m_slots.empty() && !m_slots.back().pLink) m_slots.pop_back();
@@ -224,7 +287,7 @@ class QKTLoadManagerKeyRefs {
       std::vector<Slot>().swap(m_slots);
       return;
     }
-    if (m_slots.size() - m_live <= m_live + kGapsKept) return;
+    if (m_slots.size() - m_live <= kGapsPerLink * m_live + kGapsKept) return;
     size_t kept = 0;
     for (size_t i = 0; i < m_slots.size(); ++i) {
       if (!m_slots[i].pLink) continue;
@@ -235,6 +298,8 @@ class QKTLoadManagerKeyRefs {
     m_slots.resize(kept);
   }
 
+  const CATUnicodeString m_Key;
+  const uint32_t m_Hash;
   std::vector<Slot> m_slots;
   size_t m_live = 0;
   unsigned int m_liveOfKind[kNbKinds] = {0, 0, 0, 0, 0};
@@ -249,44 +314,112 @@ struct QKTLoadManagerFullPathInfo {
 };
 
 struct QKTLoadManager::Index {
-  std::unordered_map<std::string, QKTLoadManagerKeyRefs> refs;                                // by PDM key
+  // The record of every PDM key the index knows (their lookups are not counted in the
+  // statistics of the keyed tables: they are no finds of the caller's).
+  QKTLoadManagerTable<QKTLoadManagerKeyRefs> refs{false};
+  // The four link kinds, then the instance infos (kInstanceLinks).
+  QKTLoadManagerLinkTable links[kNbLinkKinds + 1];
   std::vector<std::unique_ptr<QKTLoadManagerFullPathInfo>> fullPaths;
-  // Counts the times lists of keys of a root being loaded were emptied or deleted.
-  uint64_t rootListsEmptied = 1;
+  // The keys linked while a root part number was being loaded, per root, each once, in the
+  // order they were first linked; the lists in the order they were made, found by their root
+  // (the one used last is tried first). A key's record stays while a list holds it.
+  struct RootList {
+    CATUnicodeString root;
+    std::vector<QKTLoadManagerKeyRefs*> keys;
+  };
+  std::vector<RootList> rootLists;
+  std::unordered_map<std::string, uint32_t> rootListNumbers;
+  uint32_t lastRootList = 0;
 
-  QKTLoadManagerKeyRefs* Find(const CATUnicodeString& iKey) {
-    auto it = refs.find(iKey.StdString());
-    return it == refs.end() ? nullptr : &it->second;
+  // The number of the root's list (made when missing with iMake), or kNotListed.
+  uint32_t RootListNumber(const CATUnicodeString& iRoot, bool iMake) {
+    if (lastRootList < rootLists.size() && rootLists[lastRootList].root == iRoot) return lastRootList;
+    auto it = rootListNumbers.find(iRoot.StdString());
+    if (it != rootListNumbers.end()) return lastRootList = it->second;
+    if (!iMake) return QKTLoadManagerKeyRefs::kNotListed;
+    rootLists.push_back(RootList{iRoot, {}});
+    lastRootList = static_cast<uint32_t>(rootLists.size() - 1);
+    rootListNumbers.emplace(iRoot.StdString(), lastRootList);
+    return lastRootList;
+  }
+
+  // The names of the keys' sets: the link names first (their numbers are the link kinds), then
+  // any other name set, in the order first met.
+  std::vector<CATUnicodeString> names;
+  static const uint32_t kNoName = static_cast<uint32_t>(-1);
+  // Counts the sets and instance entries made, to list them in that order.
+  uint64_t setsMade = 0;
+  uint64_t instanceListsMade = 0;
+
+  Index() {
+    for (int k = 0; k < kNbLinkKinds; ++k) names.push_back(CATUnicodeString(kLinkNames[k]));
+  }
+
+  QKTLoadManagerKeyRefs* Find(const CATUnicodeString& iKey) { return refs.Find(iKey, false); }
+  // The number of the name (kNoName for a name never set, unless iAdd).
+  uint32_t NameNumber(const CATUnicodeString& iName, bool iAdd) {
+    for (size_t i = 0; i < names.size(); ++i)
+      if (names[i] == iName) return static_cast<uint32_t>(i);
+    if (!iAdd) return kNoName;
+    names.push_back(iName);
+    return static_cast<uint32_t>(names.size() - 1);
+  }
+  // The key's set, made when missing.
+  void MakeSet(QKTLoadManagerKeyRefs& ioRefs) {
+    if (ioRefs.m_HasSet) return;
+    ioRefs.m_HasSet = true;
+    ioRefs.m_SetOrder = ++setsMade;
+  }
+  // The records of the given kind in the order they were made (iSets: those with a set, else
+  // those with an instance entry).
+  std::vector<const QKTLoadManagerKeyRefs*> InOrder(bool iSets) const {
+    std::vector<const QKTLoadManagerKeyRefs*> out;
+    refs.ForEach([&](const QKTLoadManagerKeyRefs* p) {
+      if (iSets ? p->m_HasSet : p->m_HasInstanceList) out.push_back(p);
+    });
+    std::sort(out.begin(), out.end(), [iSets](const QKTLoadManagerKeyRefs* a, const QKTLoadManagerKeyRefs* b) {
+      return iSets ? a->m_SetOrder < b->m_SetOrder : a->m_InstanceListOrder < b->m_InstanceListOrder;
+    });
+    return out;
+  }
+  // The key's record, made when missing.
+  QKTLoadManagerKeyRefs& Get(const CATUnicodeString& iKey) {
+    const uint32_t hash = QKTTextHash(iKey);
+    QKTLoadManagerKeyRefs* pRefs = refs.Find(iKey, hash, false);
+    if (!pRefs) {
+      pRefs = new QKTLoadManagerKeyRefs(iKey, hash);
+      refs.Add(pRefs);
+    }
+    return *pRefs;
   }
   void DropIfEmpty(const CATUnicodeString& iKey) {
-    auto it = refs.find(iKey.StdString());
-    if (it != refs.end() && it->second.Empty()) refs.erase(it);
+    QKTLoadManagerKeyRefs* pRefs = Find(iKey);
+    if (pRefs && pRefs->Unused()) refs.Remove(pRefs);
   }
-  // Drops the back-references of the key known to be empty now (the records given are the
-  // key's).
+  // Drops the record known to be the key's when nothing is left in it.
   void DropIfEmpty(const CATUnicodeString& iKey, QKTLoadManagerKeyRefs* ipRefs) {
-    if (ipRefs->Empty()) refs.erase(iKey.StdString());
+    if (ipRefs->Unused()) refs.Remove(ipRefs);
+  }
+  // Deletes every link, key record and list of a root's keys.
+  void ClearLinks() {
+    for (QKTLoadManagerLinkTable& t : links) t.Clear();
+    refs.Clear();
+    rootLists.clear();
+    rootListNumbers.clear();
+    lastRootList = 0;
   }
 };
 
 #define QKT_LM_TABLE(T, E) T(&E::Hash, &E::Compare, 100)
 
 QKTLoadManager::QKTLoadManager()
-    : QKT_LM_TABLE(m_PartNumberToPartLinkHashTable, QKTHashTableStringAttribute),
-      QKT_LM_TABLE(m_InstanceInfoToRelLinkHashTable, QKTHashTableStringAttribute),
-      QKT_LM_TABLE(m_PdmObjNameToFileLinkHashTable, QKTHashTableStringAttribute),
-      QKT_LM_TABLE(m_PdmObjNameToPartLinkHashTable, QKTHashTableStringAttribute),
-      QKT_LM_TABLE(m_PartNumberToFileLinkHashTable, QKTHashTableStringAttribute),
-      QKT_LM_TABLE(m_PersistentRefAttrHashTable, QKTHashTableNvSetAttribute),
+    : QKT_LM_TABLE(m_PersistentRefAttrHashTable, QKTHashTableNvSetAttribute),
       QKT_LM_TABLE(m_PersistentInstAttrHashTable, QKTHashTableNvSetAttribute),
       QKT_LM_TABLE(m_PersistentFileAttrHashTable, QKTHashTableNvSetAttribute),
       QKT_LM_TABLE(m_TemporaryRefAttrHashTable, QKTHashTableNvSetAttribute),
       QKT_LM_TABLE(m_TemporaryInstAttrHashTable, QKTHashTableNvSetAttribute),
       QKT_LM_TABLE(m_TemporaryFileAttrHashTable, QKTHashTableNvSetAttribute),
       QKT_LM_TABLE(m_CatiaAttrHashTable, QKTHashTableNvSetAttribute),
-      QKT_LM_TABLE(m_PdmKeyAttrHashTable, QKTHashTableNvSetAttribute),
-      QKT_LM_TABLE(m_PdmKeyToInstanceInfosHashTable, QKTHashTableStringListAttribute),
-      QKT_LM_TABLE(m_LinksSetForPartNumberHashTable, QKTHashTableStringListAttribute),
       m_pIndex(new Index()) {
   // The tables start empty: nothing to clear. The constructor runs while the library loads,
   // where no trace scope may be opened.
@@ -296,11 +429,9 @@ QKTLoadManager::QKTLoadManager()
 
 QKTLoadManager::~QKTLoadManager() {
   CATHashTabQKTHashTableAttribute* tables[] = {
-      &m_PartNumberToPartLinkHashTable, &m_InstanceInfoToRelLinkHashTable, &m_PdmObjNameToFileLinkHashTable,
-      &m_PdmObjNameToPartLinkHashTable, &m_PartNumberToFileLinkHashTable,  &m_PersistentRefAttrHashTable,
-      &m_PersistentInstAttrHashTable,   &m_PersistentFileAttrHashTable,    &m_TemporaryRefAttrHashTable,
-      &m_TemporaryInstAttrHashTable,    &m_TemporaryFileAttrHashTable,     &m_CatiaAttrHashTable,
-      &m_PdmKeyAttrHashTable,           &m_PdmKeyToInstanceInfosHashTable, &m_LinksSetForPartNumberHashTable};
+      &m_PersistentRefAttrHashTable, &m_PersistentInstAttrHashTable, &m_PersistentFileAttrHashTable,
+      &m_TemporaryRefAttrHashTable,  &m_TemporaryInstAttrHashTable,  &m_TemporaryFileAttrHashTable,
+      &m_CatiaAttrHashTable};
   for (CATHashTabQKTHashTableAttribute* t : tables) DeleteEntries(*t);
 }
 
@@ -309,14 +440,11 @@ QKTLoadManager::~QKTLoadManager() {
 void QKTLoadManager::Init() {
   QKTDebugUtil debug("QKTLoadManager::Init", 0);
   CATHashTabQKTHashTableAttribute* tables[] = {
-      &m_PartNumberToPartLinkHashTable, &m_InstanceInfoToRelLinkHashTable, &m_PdmObjNameToFileLinkHashTable,
-      &m_PdmObjNameToPartLinkHashTable, &m_PartNumberToFileLinkHashTable,  &m_PersistentRefAttrHashTable,
-      &m_PersistentInstAttrHashTable,   &m_PersistentFileAttrHashTable,    &m_TemporaryRefAttrHashTable,
-      &m_TemporaryInstAttrHashTable,    &m_TemporaryFileAttrHashTable,     &m_CatiaAttrHashTable,
-      &m_PdmKeyAttrHashTable,           &m_PdmKeyToInstanceInfosHashTable, &m_LinksSetForPartNumberHashTable};
+      &m_PersistentRefAttrHashTable, &m_PersistentInstAttrHashTable, &m_PersistentFileAttrHashTable,
+      &m_TemporaryRefAttrHashTable,  &m_TemporaryInstAttrHashTable,  &m_TemporaryFileAttrHashTable,
+      &m_CatiaAttrHashTable};
   for (CATHashTabQKTHashTableAttribute* t : tables) (void)QKTHashTableUtil::RemoveAll(t, 1);  // fails only without a table
-  m_pIndex->refs.clear();
-  ++m_pIndex->rootListsEmptied;
+  m_pIndex->ClearLinks();
   m_pIndex->fullPaths.clear();
 }
 
@@ -331,33 +459,33 @@ HRESULT QKTLoadManager::CleanTemporaryHashtables() {
 HRESULT QKTLoadManager::CleanAllHashtables() {
   QKTDebugUtil debug("QKTLoadManager::CleanAllHashtables", 0);
   CATHashTabQKTHashTableAttribute* tables[] = {
-      &m_PartNumberToPartLinkHashTable, &m_InstanceInfoToRelLinkHashTable, &m_PdmObjNameToFileLinkHashTable,
-      &m_PdmObjNameToPartLinkHashTable, &m_PartNumberToFileLinkHashTable,  &m_PersistentRefAttrHashTable,
-      &m_PersistentInstAttrHashTable,   &m_PersistentFileAttrHashTable,    &m_TemporaryRefAttrHashTable,
-      &m_TemporaryInstAttrHashTable,    &m_TemporaryFileAttrHashTable,     &m_CatiaAttrHashTable,
-      &m_PdmKeyAttrHashTable,           &m_PdmKeyToInstanceInfosHashTable, &m_LinksSetForPartNumberHashTable};
+      &m_PersistentRefAttrHashTable, &m_PersistentInstAttrHashTable, &m_PersistentFileAttrHashTable,
+      &m_TemporaryRefAttrHashTable,  &m_TemporaryInstAttrHashTable,  &m_TemporaryFileAttrHashTable,
+      &m_CatiaAttrHashTable};
   for (CATHashTabQKTHashTableAttribute* t : tables) QKT_CHECK_HR(QKTHashTableUtil::RemoveAll(t, 1), "QKTHashTableUtil::RemoveAll");
-  // The back-references go with the tables they stand beside.
-  m_pIndex->refs.clear();
-  ++m_pIndex->rootListsEmptied;
+  // The links and their back-references go with the tables.
+  m_pIndex->ClearLinks();
   QKT_RETURN_OK;
 }
 
 // ============================== Links ==============================
 
-CATHashTabQKTHashTableStringAttribute& QKTLoadManager::LinkTable(LinkKind iKind) {
-  switch (iKind) {
-    case kPartNumberToPart:
-      return m_PartNumberToPartLinkHashTable;
-    case kPdmObjNameToFile:
-      return m_PdmObjNameToFileLinkHashTable;
-    case kPdmObjNameToPart:
-      return m_PdmObjNameToPartLinkHashTable;
-    case kPartNumberToFile:
-    default:
-      return m_PartNumberToFileLinkHashTable;
-  }
+QKTLoadManagerLinkTable& QKTLoadManager::LinkTable(int iTable) { return m_pIndex->links[iTable]; }
+
+bool QKTLoadManager::LinkedKey(int iTable, const CATUnicodeString& iusText, CATUnicodeString* pusPdmKey) {
+  const QKTLoadManagerLink* pLink = LinkTable(iTable).Find(iusText, false);
+  if (pLink && pusPdmKey) *pusPdmKey = pLink->GetValue();
+  return pLink != nullptr;
 }
+
+int QKTLoadManager::LinkCount(int iTable) { return LinkTable(iTable).Size(); }
+
+namespace {
+
+// The plain failure of a text without a link.
+HRESULT NoLinkFailure() { QKT_RETURN_FAIL; }
+
+}  // namespace
 
 HRESULT QKTLoadManager::UpdatePartNumberToPartLink(const CATUnicodeString& iusPartNumber, const CATUnicodeString& iusPdmKey) {
   return UpdateLink(kPartNumberToPart, iusPartNumber, iusPdmKey);
@@ -386,25 +514,30 @@ HRESULT QKTLoadManager::RemovePdmObjNameToPartLink(const CATUnicodeString& iusPd
 
 HRESULT QKTLoadManager::UpdateLink(LinkKind iKind, const CATUnicodeString& iusText, const CATUnicodeString& iusPdmKey) {
   QKTDebugUtil debug(kUpdateNames[iKind], 0);
-  CATHashTabQKTHashTableStringAttribute& table = LinkTable(iKind);
-  QKTLoadManagerLink* pLink = NULL;
-  QKTHashTableAttribute* pFound = NULL;
-  if (SUCCEEDED(QKTHashTableUtil::Find(iusText, &table, &pFound, 1))) {
+  QKTLoadManagerLinkTable& table = LinkTable(iKind);
+  const uint32_t hash = QKTTextHash(iusText);
+  QKTLoadManagerLink* pLink = table.Find(iusText, hash, true);
+  if (pLink) {
     // The text's current link loses its back-reference and takes the new key in place.
-    pLink = static_cast<QKTLoadManagerLink*>(pFound);
     QKT_CHECK_HR(DropBackReference(iKind, pLink), "QKTLoadManager::DropBackReference");
     pLink->SetValue(iusPdmKey);
   } else {
     CATError::CATCleanLastError();
-    auto pNew = std::make_unique<QKTLoadManagerLink>(iusText, iusPdmKey);
-    pLink = pNew.get();
-    QKT_CHECK_HR(QKTHashTableUtil::Insert(std::move(pNew), &table, 1, 0), "QKTHashTableUtil::Insert");
+    pLink = table.AddLink(iusText, hash, iusPdmKey);
   }
-  // The back-reference: the link among the key's links of this kind, and its text as the value
-  // shown under the link name in the key's set.
-  QKTLoadManagerKeyRefs& refs = m_pIndex->refs[iusPdmKey.StdString()];
-  refs.Add(iKind, pLink);
-  QKT_CHECK_HR(SetPdmKeyAttr(iusPdmKey, LinkNameText(iKind), iusText, &refs), "QKTLoadManager::SetPdmKeyAttr");
+  QKT_CHECK_HR(AddBackReference(iKind, pLink, &iusText), "QKTLoadManager::SetPdmKeyAttr");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTLoadManager::AddBackReference(LinkKind iKind, QKTLoadManagerLink* ipLink, const CATUnicodeString* ipusText) {
+  // The link among its key's links of this kind, and its text as the value shown under the link
+  // name in the key's set.
+  const CATUnicodeString& usPdmKey = ipLink->GetValue();
+  QKTLoadManagerKeyRefs& refs = m_pIndex->Get(usPdmKey);
+  refs.Add(iKind, ipLink);
+  m_pIndex->MakeSet(refs);
+  refs.SetPair(static_cast<uint32_t>(iKind), ipusText ? *ipusText : ipLink->GetKey());
+  QKT_CHECK_HR(RecordKeyForPartNumberBeingLoaded(usPdmKey, &refs), "QKTGlobVarsUtil::GetPartNumberBeingLoaded");
   QKT_RETURN_OK;
 }
 
@@ -413,40 +546,34 @@ HRESULT QKTLoadManager::DropBackReference(LinkKind iKind, QKTLoadManagerLink* ip
   QKTLoadManagerKeyRefs* pRefs = ipLink->m_pRefs;
   if (!pRefs) QKT_RETURN_OK;
   pRefs->Remove(ipLink);
-  const CATUnicodeString& usOldKey = ipLink->GetValue();
   // The key's set shows the text linked last among those still linked.
-  QKTHashTableNvSetAttribute* pSet = pRefs->m_pKeySet;
-  if (!pSet) {
-    QKTHashTableAttribute* pSetEntry = NULL;
-    if (SUCCEEDED(QKTHashTableUtil::Find(usOldKey, &m_PdmKeyAttrHashTable, &pSetEntry, 1)))
-      pSet = pRefs->m_pKeySet = static_cast<QKTHashTableNvSetAttribute*>(pSetEntry);
-  }
-  if (pSet) {
-    CATUnicodeString usShown;
-    if (SUCCEEDED(pSet->GetValue(LinkNameText(iKind), &usShown)) && usShown == ipLink->GetKey()) {
+  if (pRefs->m_HasSet) {
+    const uint32_t name = static_cast<uint32_t>(iKind);
+    const CATUnicodeString* pShown = pRefs->SetValueOf(name);
+    if (pShown && ipLink->HasText(pShown->StdString())) {
       if (pRefs->Empty(iKind))
-        QKT_CHECK_HR(RemovePdmKeyAttr(usOldKey, LinkNameText(iKind)), "QKTLoadManager::RemovePdmKeyAttr");
+        pRefs->RemovePair(name);
       else
-        QKT_CHECK_HR(pSet->SetValue(LinkNameText(iKind), pRefs->Last(iKind)), "QKTHashTableNvSetAttribute::SetValue");
+        pRefs->SetPair(name, pRefs->Last(iKind)->GetKey());
     }
   }
   CATError::CATCleanLastError();
-  m_pIndex->DropIfEmpty(usOldKey, pRefs);
+  m_pIndex->DropIfEmpty(ipLink->GetValue(), pRefs);
   QKT_RETURN_OK;
 }
 
 HRESULT QKTLoadManager::RemoveLink(LinkKind iKind, const CATUnicodeString& iusText, const unsigned char& ibTraceMissing) {
   QKTDebugUtil debug(kRemoveNames[iKind], 0);
-  CATHashTabQKTHashTableStringAttribute& table = LinkTable(iKind);
-  QKTHashTableAttribute* pFound = NULL;
-  if (FAILED(QKTHashTableUtil::Find(iusText, &table, &pFound, 1))) {
+  QKTLoadManagerLinkTable& table = LinkTable(iKind);
+  QKTLoadManagerLink* pLink = table.Find(iusText);
+  if (!pLink) {
     CATError::CATCleanLastError();
     if (ibTraceMissing)
       QKT_TRACE(CATUnicodeString(kRemoveNames[iKind]) + kMissingTexts[iKind] + iusText + "] not found, returning");
     QKT_RETURN_OK;
   }
-  QKT_CHECK_HR(DropBackReference(iKind, static_cast<QKTLoadManagerLink*>(pFound)), "QKTLoadManager::DropBackReference");
-  QKT_CHECK_HR_TRACE(QKTHashTableUtil::Remove(pFound, &table, 1), "QKTHashTableUtil::Remove");
+  QKT_CHECK_HR(DropBackReference(iKind, pLink), "QKTLoadManager::DropBackReference");
+  table.Remove(pLink);
   QKT_RETURN_OK;
 }
 
@@ -455,19 +582,16 @@ HRESULT QKTLoadManager::UpdateInstanceInfoToRelLink(const CATUnicodeString& iusI
   QKTDebugUtil debug("QKTLoadManager::UpdateInstanceInfoToRelLink", 0);
   QKT_TRACE("QKTLoadManager::UpdateInstanceInfoToRelLink -> usInstanceInfo:[" + iusInstanceInfo + "], usPdmKey:[" +
             iusPdmKey + "]");
-  QKTLoadManagerLink* pLink = NULL;
-  QKTHashTableAttribute* pFound = NULL;
-  if (SUCCEEDED(QKTHashTableUtil::Find(iusInstanceInfo, &m_InstanceInfoToRelLinkHashTable, &pFound, 1))) {
+  QKTLoadManagerLinkTable& table = LinkTable(kInstanceLinks);
+  const uint32_t hash = QKTTextHash(iusInstanceInfo);
+  QKTLoadManagerLink* pLink = table.Find(iusInstanceInfo, hash, true);
+  if (pLink) {
     // The info leaves the list of its current key and takes the new key in place.
-    pLink = static_cast<QKTLoadManagerLink*>(pFound);
     QKT_CHECK_HR(RemoveInstanceInfoFromList(pLink), "QKTLoadManager::RemovePdmKeyValueFromList");
     pLink->SetValue(iusPdmKey);
   } else {
     CATError::CATCleanLastError();
-    auto pNew = std::make_unique<QKTLoadManagerLink>(iusInstanceInfo, iusPdmKey);
-    pLink = pNew.get();
-    QKT_CHECK_HR(QKTHashTableUtil::Insert(std::move(pNew), &m_InstanceInfoToRelLinkHashTable, 1, 0),
-                 "QKTHashTableUtil::Insert");
+    pLink = table.AddLink(iusInstanceInfo, hash, iusPdmKey);
   }
   QKT_CHECK_HR(AddInstanceInfoToList(pLink), "QKTLoadManager::AddPdmKeyValueToList");
   QKT_RETURN_OK;
@@ -477,16 +601,16 @@ HRESULT QKTLoadManager::RemoveInstanceInfoToRelLink(const CATUnicodeString& iusI
                                                     const unsigned char& ibTraceMissing) {
   QKTDebugUtil debug("QKTLoadManager::RemoveInstanceInfoToRelLink", 0);
   QKT_TRACE("QKTLoadManager::RemoveInstanceInfoToRelLink -> usInstanceInfo:[" + iusInstanceInfo + "]");
-  QKTHashTableAttribute* pFound = NULL;
-  if (FAILED(QKTHashTableUtil::Find(iusInstanceInfo, &m_InstanceInfoToRelLinkHashTable, &pFound, 1))) {
+  QKTLoadManagerLinkTable& table = LinkTable(kInstanceLinks);
+  QKTLoadManagerLink* pLink = table.Find(iusInstanceInfo);
+  if (!pLink) {
     if (ibTraceMissing)
       QKT_TRACE("QKTLoadManager::RemoveInstanceInfoToRelLink -> link for instance info [" + iusInstanceInfo +
                 "] not found, returning");
     QKT_RETURN_OK;
   }
-  QKT_CHECK_HR(RemoveInstanceInfoFromList(static_cast<QKTLoadManagerLink*>(pFound)),
-               "QKTLoadManager::RemovePdmKeyValueFromList");
-  QKT_CHECK_HR_TRACE(QKTHashTableUtil::Remove(pFound, &m_InstanceInfoToRelLinkHashTable, 1), "QKTHashTableUtil::Remove");
+  QKT_CHECK_HR(RemoveInstanceInfoFromList(pLink), "QKTLoadManager::RemovePdmKeyValueFromList");
+  table.Remove(pLink);
   QKT_RETURN_OK;
 }
 
@@ -496,11 +620,13 @@ HRESULT QKTLoadManager::RemoveInstanceInfoToRelLink(const CATUnicodeString& iusI
 HRESULT QKTLoadManager::AddInstanceInfoToList(QKTLoadManagerLink* ipLink) {
   QKTDebugUtil debug("QKTLoadManager::AddPdmKeyValueToList", 0);
   const CATUnicodeString& usKey = ipLink->GetValue();
-  QKTHashTableStringListAttribute* pList = NULL;
-  QKT_CHECK_HR(GetPdmKeyStringListAttrPtr(usKey, &m_PdmKeyToInstanceInfosHashTable, &pList, 1),
-               "QKTLoadManager::GetPdmKeyStringListAttrPtr");
+  QKTLoadManagerKeyRefs& refs = m_pIndex->Get(usKey);
+  if (!refs.m_HasInstanceList) {
+    QKT_TRACE("QKTLoadManager::AddPdmKeyValueToList -> no entry for key '" + usKey + "', making it.");
+    refs.m_HasInstanceList = true;
+    refs.m_InstanceListOrder = ++m_pIndex->instanceListsMade;
+  }
   QKT_TRACE("QKTLoadManager::AddPdmKeyValueToList -> adding value '" + ipLink->GetKey() + "' to key '" + usKey + "'.");
-  QKTLoadManagerKeyRefs& refs = m_pIndex->refs[usKey.StdString()];
   refs.Add(QKTLoadManagerKeyRefs::kInstanceInfos, ipLink);
   QKT_CHECK_HR(RecordKeyForPartNumberBeingLoaded(usKey, &refs), "QKTLoadManager::RecordKeyForPartNumberBeingLoaded");
   QKT_RETURN_OK;
@@ -509,96 +635,56 @@ HRESULT QKTLoadManager::AddInstanceInfoToList(QKTLoadManagerLink* ipLink) {
 HRESULT QKTLoadManager::RemoveInstanceInfoFromList(QKTLoadManagerLink* ipLink) {
   QKTDebugUtil debug("QKTLoadManager::RemovePdmKeyValueFromList", 0);
   const CATUnicodeString& usKey = ipLink->GetValue();
-  const CATUnicodeString& usInfo = ipLink->GetKey();
-  QKTHashTableStringListAttribute* pList = NULL;
-  if (FAILED(GetPdmKeyStringListAttrPtr(usKey, &m_PdmKeyToInstanceInfosHashTable, &pList, 0))) {
-    CATError::CATCleanLastError();
+  // The info's text is made only for the trace lines.
+  QKTLoadManagerKeyRefs* pRefs = ipLink->m_pRefs ? ipLink->m_pRefs : m_pIndex->Find(usKey);
+  if (!pRefs || !pRefs->m_HasInstanceList) {
     QKT_TRACE("QKTLoadManager::RemovePdmKeyValueFromList -> no entry found for key '" + usKey +
-              "', can not remove value '" + usInfo + "' !");
+              "', can not remove value '" + ipLink->GetKey() + "' !");
     QKT_RETURN_OK;
   }
-  QKT_TRACE("QKTLoadManager::RemovePdmKeyValueFromList -> removing value '" + usInfo + "' from key '" + usKey + "'.");
-  QKTLoadManagerKeyRefs* pRefs = ipLink->m_pRefs ? ipLink->m_pRefs : m_pIndex->Find(usKey);
-  if (!pRefs || !pRefs->Remove(ipLink))
-    QKT_TRACE("QKTHashTableStringListAttribute::RemoveValue -> value '" + usInfo + "' did not exist in list !");
-  const bool bNoneLeft = !pRefs || pRefs->Empty(QKTLoadManagerKeyRefs::kInstanceInfos);
-  if (pRefs) m_pIndex->DropIfEmpty(usKey, pRefs);
-  if (bNoneLeft) {
-    QKT_TRACE("QKTLoadManager::RemovePdmKeyValueFromList -> list is empty after removing value '" + usInfo +
+  QKT_TRACE("QKTLoadManager::RemovePdmKeyValueFromList -> removing value '" + ipLink->GetKey() + "' from key '" +
+            usKey + "'.");
+  if (!pRefs->Remove(ipLink))
+    QKT_TRACE("QKTHashTableStringListAttribute::RemoveValue -> value '" + ipLink->GetKey() + "' did not exist in list !");
+  if (pRefs->Empty(QKTLoadManagerKeyRefs::kInstanceInfos)) {
+    QKT_TRACE("QKTLoadManager::RemovePdmKeyValueFromList -> list is empty after removing value '" + ipLink->GetKey() +
               "' from key '" + usKey + "', removing entry for key.");
-    (void)QKTHashTableUtil::Remove(usKey, &m_PdmKeyToInstanceInfosHashTable, 1, 1);  // never fails with a table
+    pRefs->m_HasInstanceList = false;
   }
+  m_pIndex->DropIfEmpty(usKey, pRefs);
   QKT_RETURN_OK;
 }
 
 HRESULT QKTLoadManager::GetInstanceInfosOfKey(const CATUnicodeString& iusPdmKey, CATListValCATUnicodeString* pInfos) {
   QKT_ASSERT(pInfos != NULL);
   pInfos->RemoveAll();
-  QKTHashTableAttribute* pFound = NULL;
-  if (FAILED(QKTHashTableUtil::Find(iusPdmKey, &m_PdmKeyToInstanceInfosHashTable, &pFound, 0))) QKT_RETURN_FAIL;
-  if (QKTLoadManagerKeyRefs* pRefs = m_pIndex->Find(iusPdmKey))
-    for (const CATUnicodeString& usInfo : pRefs->Values(QKTLoadManagerKeyRefs::kInstanceInfos)) pInfos->Append(usInfo);
+  const QKTLoadManagerKeyRefs* pRefs = m_pIndex->Find(iusPdmKey);
+  if (!pRefs || !pRefs->m_HasInstanceList) QKT_RETURN_FAIL;
+  for (const CATUnicodeString& usInfo : pRefs->Values(QKTLoadManagerKeyRefs::kInstanceInfos)) pInfos->Append(usInfo);
   QKT_RETURN_OK;
 }
 
-// ============================== String lists per PDM key ==============================
-
-HRESULT QKTLoadManager::GetPdmKeyStringListAttrPtr(const CATUnicodeString& iusKey,
-                                                   CATHashTabQKTHashTableStringListAttribute* pHashTable,
-                                                   QKTHashTableStringListAttribute** ppStringListAttr,
-                                                   unsigned char ibCreate) {
-  QKTDebugUtil debug("QKTLoadManager::GetPdmKeyStringListAttrPtr", 0);
-  QKT_ASSERT(pHashTable != NULL);
-  QKT_ASSERT(ppStringListAttr != NULL);
-  QKT_TRACE("QKTLoadManager::GetPdmKeyStringListAttrPtr -> trying to find string list attribute for key '" + iusKey +
-            "':");
-  QKTHashTableAttribute* pFound = NULL;
-  if (SUCCEEDED(QKTHashTableUtil::Find(iusKey, pHashTable, &pFound, 1))) {
-    *ppStringListAttr = static_cast<QKTHashTableStringListAttribute*>(pFound);
-    QKT_RETURN_OK;
-  }
-  if (!ibCreate) {
-    QKT_TRACE("QKTLoadManager::GetPdmKeyStringListAttrPtr -> string list attribute for key '" + iusKey +
-              "' does not exist, returning.");
-    QKT_RETURN_FAIL;
-  }
-  QKT_TRACE("QKTLoadManager::GetPdmKeyStringListAttrPtr -> string list attribute for key '" + iusKey +
-            "' does not exist, creating it.");
-  CATError::CATCleanLastError();
-  auto pNew = std::make_unique<QKTHashTableStringListAttribute>(iusKey);
-  QKTHashTableStringListAttribute* pStored = pNew.get();
-  QKT_CHECK_HR(QKTHashTableUtil::Insert(std::move(pNew), pHashTable, 1, 1), "QKTHashTableUtil::Insert");
-  *ppStringListAttr = pStored;
-  QKT_RETURN_OK;
-}
+// ============================== Keys of a load ==============================
 
 HRESULT QKTLoadManager::RecordKeyForPartNumberBeingLoaded(const CATUnicodeString& iusPdmKey,
                                                           QKTLoadManagerKeyRefs* iopRefs) {
   CATUnicodeString usPartNumber;
   QKT_CHECK_HR(QKTGlobVarsUtil::GetPartNumberBeingLoaded(&usPartNumber), "QKTGlobVarsUtil::GetPartNumberBeingLoaded");
   if (usPartNumber.IsNull()) QKT_RETURN_OK;
-  QKTHashTableStringListAttribute* pList = NULL;
-  QKTHashTableAttribute* pFound = NULL;
-  if (SUCCEEDED(QKTHashTableUtil::Find(usPartNumber, &m_LinksSetForPartNumberHashTable, &pFound, 1))) {
-    pList = static_cast<QKTHashTableStringListAttribute*>(pFound);
-  } else {
-    CATError::CATCleanLastError();
-    auto pNew = std::make_unique<QKTHashTableStringListAttribute>(usPartNumber);
-    pList = pNew.get();
-    QKT_CHECK_HR(QKTHashTableUtil::Insert(std::move(pNew), &m_LinksSetForPartNumberHashTable, 1, 1),
-                 "QKTHashTableUtil::Insert");
-  }
-  // Listed once (the list is a set: the test costs O(1)). The key's back-references remember the
-  // list they were listed in, until any such list is emptied: a key linked again in the same
-  // load is not looked for in the list.
-  if (iopRefs && iopRefs->m_pRootList == pList && iopRefs->m_RootListsEmptied == m_pIndex->rootListsEmptied)
-    QKT_RETURN_OK;
-  pList->AppendValue(iusPdmKey);
-  if (iopRefs) {
-    iopRefs->m_pRootList = pList;
-    iopRefs->m_RootListsEmptied = m_pIndex->rootListsEmptied;
-  }
+  const uint32_t list = m_pIndex->RootListNumber(usPartNumber, true);
+  // Listed once: the key's record knows the lists it is in.
+  QKTLoadManagerKeyRefs& refs = iopRefs ? *iopRefs : m_pIndex->Get(iusPdmKey);
+  if (refs.ListedIn(list)) QKT_RETURN_OK;
+  m_pIndex->rootLists[list].keys.push_back(&refs);
+  refs.ListIn(list);
   QKT_RETURN_OK;
+}
+
+bool QKTLoadManager::RootListKeys(const CATUnicodeString& iusRootPartNumber, CATListValCATUnicodeString* pKeys) {
+  const uint32_t list = m_pIndex->RootListNumber(iusRootPartNumber, false);
+  if (list == QKTLoadManagerKeyRefs::kNotListed) return false;
+  for (const QKTLoadManagerKeyRefs* pRefs : m_pIndex->rootLists[list].keys) pKeys->Append(pRefs->Key());
+  return true;
 }
 
 // ============================== Lookups ==============================
@@ -620,8 +706,8 @@ HRESULT QKTLoadManager::CheckPdmObjNameLink(LinkKind iKind, const char* iOperati
                                             QKTIPdmNode_var* pspIPdmNode) {
   QKTDebugUtil debug(iOperation, 0);
   QKT_ASSERT(!iusPdmObjName.IsNull());
-  QKTHashTableAttribute* pFound = NULL;
-  if (FAILED(QKTHashTableUtil::Find(iusPdmObjName, &LinkTable(iKind), &pFound, 1))) {
+  const QKTLoadManagerLink* pLink = LinkTable(iKind).Find(iusPdmObjName);
+  if (!pLink) {
     CATError::CATCleanLastError();
     if (pbLinkExists) *pbLinkExists = 0;
     QKT_RETURN_OK;
@@ -633,8 +719,7 @@ HRESULT QKTLoadManager::CheckPdmObjNameLink(LinkKind iKind, const char* iOperati
   QKT_CHECK_VAR(spIPdmNodeCont);
   QKTIPdmNode_var spIPdmNode;
   unsigned char bExists = 0;
-  HRESULT hr = spIPdmNodeCont->GetPdmNodeByKey(static_cast<QKTHashTableStringAttribute*>(pFound)->GetValue(),
-                                               &spIPdmNode, &bExists);
+  HRESULT hr = spIPdmNodeCont->GetPdmNodeByKey(pLink->GetValue(), &spIPdmNode, &bExists);
   QKT_CHECK_HR(hr, "QKTIPdmNodeCont::GetPdmNodeByKey");
   if (pbNodeExists) *pbNodeExists = bExists;
   if (pspIPdmNode) *pspIPdmNode = bExists ? spIPdmNode : QKTIPdmNode_var();
@@ -656,14 +741,13 @@ HRESULT QKTLoadManager::GetPdmNodeForPartNumber(LinkKind iKind, const CATUnicode
                      0);
   QKT_ASSERT(!iusPartNumber.IsNull());
   QKT_ASSERT(pspIPdmNode != NULL);
-  QKTHashTableAttribute* pFound = NULL;
-  QKT_CHECK_HR(QKTHashTableUtil::Find(iusPartNumber, &LinkTable(iKind), &pFound, 1), "QKTHashTableUtil::Find");
+  const QKTLoadManagerLink* pLink = LinkTable(iKind).Find(iusPartNumber);
+  QKT_CHECK_HR(pLink ? S_OK : NoLinkFailure(), "QKTHashTableUtil::Find");
   QKTIPdmNodeCont_var spIPdmNodeCont;
   QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
   QKT_CHECK_VAR(spIPdmNodeCont);
   unsigned char bExists = 0;
-  HRESULT hr = spIPdmNodeCont->GetPdmNodeByKey(static_cast<QKTHashTableStringAttribute*>(pFound)->GetValue(),
-                                               pspIPdmNode, &bExists);
+  HRESULT hr = spIPdmNodeCont->GetPdmNodeByKey(pLink->GetValue(), pspIPdmNode, &bExists);
   QKT_CHECK_HR(hr, "QKTIPdmNodeCont::GetPdmNodeByKey");
   QKT_ASSERT(bExists);
   QKT_RETURN_OK;
@@ -674,16 +758,14 @@ HRESULT QKTLoadManager::GetPdmRelationForInstance(const CATUnicodeString& iusIns
   QKTDebugUtil debug("QKTLoadManager::GetPdmRelationForInstance", 0);
   QKT_ASSERT(!iusInstanceInfo.IsNull());
   QKT_ASSERT(pspIPdmRelNode != NULL);
-  QKTHashTableAttribute* pFound = NULL;
-  QKT_CHECK_HR(QKTHashTableUtil::Find(iusInstanceInfo, &m_InstanceInfoToRelLinkHashTable, &pFound, 1),
-               "QKTHashTableUtil::Find");
+  const QKTLoadManagerLink* pLink = LinkTable(kInstanceLinks).Find(iusInstanceInfo);
+  QKT_CHECK_HR(pLink ? S_OK : NoLinkFailure(), "QKTHashTableUtil::Find");
   QKTIPdmNodeCont_var spIPdmNodeCont;
   QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
   QKT_CHECK_VAR(spIPdmNodeCont);
   QKTIPdmNode_var spIPdmNode;
   unsigned char bExists = 0;
-  HRESULT hr = spIPdmNodeCont->GetPdmNodeByKey(static_cast<QKTHashTableStringAttribute*>(pFound)->GetValue(),
-                                               &spIPdmNode, &bExists);
+  HRESULT hr = spIPdmNodeCont->GetPdmNodeByKey(pLink->GetValue(), &spIPdmNode, &bExists);
   QKT_CHECK_HR(hr, "QKTIPdmNodeCont::GetPdmNodeByKey");
   QKT_ASSERT(bExists);
   QKTIPdmRelNode_var spIPdmRelNode(spIPdmNode);
@@ -775,6 +857,15 @@ HRESULT QKTLoadManager::GetPdmItemForFullPath(const CATUnicodeString& iusFullPat
 
 // ============================== Replacing and removing ==============================
 
+bool QKTLoadManager::HasChildInstanceInfosRecord(const CATUnicodeString& iusPartNumber) {
+  static const CATUnicodeString* const s_pName = new CATUnicodeString(kChildInstanceInfos);
+  QKTHashTableAttribute* pSet = NULL;
+  if (FAILED(QKTHashTableUtil::Find(iusPartNumber, &m_PersistentRefAttrHashTable, &pSet, 1))) return false;
+  QKTHashTableAttribute* pPair = NULL;
+  return SUCCEEDED(QKTHashTableUtil::Find(*s_pName, &static_cast<QKTHashTableNvSetAttribute*>(pSet)->GetNvSetTable(),
+                                          &pPair, 1));
+}
+
 void QKTLoadManager::RemoveFromParentChildInstanceInfos(const CATUnicodeString& iusInstanceInfo) {
   // The parent part number is the text before one of the "/" of the instance info; part numbers
   // and instance names may hold "/" themselves, so every cut is tried, and the info leaves the
@@ -783,6 +874,12 @@ void QKTLoadManager::RemoveFromParentChildInstanceInfos(const CATUnicodeString& 
   for (size_t cut = info.find('/'); cut != std::string::npos; cut = info.find('/', cut + 1)) {
     const CATUnicodeString usParent(info.substr(0, cut));
     if (usParent.IsNull()) continue;
+    if (!QKTDebugUtil::GetDebugStatus() && !HasChildInstanceInfosRecord(usParent)) {
+      // Nothing to read (and, tracing off, nothing to trace): the record's reading would fail
+      // and be forgotten.
+      CATError::CATCleanLastError();
+      continue;
+    }
     CATListValCATUnicodeString infos;
     if (FAILED(GetChildInstanceInfosAtLoad(usParent, &infos))) {
       CATError::CATCleanLastError();
@@ -806,37 +903,42 @@ HRESULT QKTLoadManager::RemoveAllLinksToPdmKey(const CATUnicodeString& iusPdmNod
   const bool bMove = !iusSupersedingPdmNodeKey.IsNull();
   if (bMove && iusSupersedingPdmNodeKey == iusPdmNodeKey) QKT_RETURN_OK;  // every link points there already
 
-  // Copies of the key's texts: the updates and removals below change the originals. Nothing
+  // The key's links, taken before the updates and removals below change its back-references;
+  // a link moved or removed is the only one these touch, so the others stay valid. Nothing
   // below can fail once the arguments are checked, so the call moves or removes all links or,
   // on a broken argument, none.
-  std::vector<CATUnicodeString> texts[kNbLinkKinds];
+  std::vector<QKTLoadManagerLink*> links[kNbLinkKinds];
   std::vector<CATUnicodeString> instanceInfos;
   if (QKTLoadManagerKeyRefs* pRefs = m_pIndex->Find(iusPdmNodeKey)) {
-    for (int k = 0; k < kNbLinkKinds; ++k) texts[k] = pRefs->Values(k);
+    for (int k = 0; k < kNbLinkKinds; ++k) links[k] = pRefs->Links(k);
     instanceInfos = pRefs->Values(QKTLoadManagerKeyRefs::kInstanceInfos);
   }
   for (int k = 0; k < kNbLinkKinds; ++k) {
-    for (const CATUnicodeString& usText : texts[k]) {
-      QKT_TRACE("[" + iusPdmNodeKey + "] -> processing [" + kLinkNames[k] + "] of [" + usText + "]");
-      if (bMove)
-        QKT_CHECK_HR(UpdateLink(static_cast<LinkKind>(k), usText, iusSupersedingPdmNodeKey), kUpdateNames[k]);
-      else
-        QKT_CHECK_HR(RemoveLink(static_cast<LinkKind>(k), usText, 1), kRemoveNames[k]);
+    const LinkKind kind = static_cast<LinkKind>(k);
+    for (QKTLoadManagerLink* pLink : links[k]) {
+      QKT_TRACE("[" + iusPdmNodeKey + "] -> processing [" + kLinkNames[k] + "] of [" + pLink->GetKey() + "]");
+      QKTDebugUtil debugStep(bMove ? kUpdateNames[k] : kRemoveNames[k], 0);
+      QKT_CHECK_HR(DropBackReference(kind, pLink), "QKTLoadManager::DropBackReference");
+      if (bMove) {
+        pLink->SetValue(iusSupersedingPdmNodeKey);
+        QKT_CHECK_HR(AddBackReference(kind, pLink), kUpdateNames[k]);
+      } else {
+        LinkTable(kind).Remove(pLink);
+      }
     }
   }
   if (!bMove) QKT_CHECK_HR(RemovePdmKeyAttrNvSetPtr(iusPdmNodeKey), "QKTLoadManager::RemovePdmKeyAttrNvSetPtr");
 
-  QKTHashTableStringListAttribute* pList = NULL;
-  if (FAILED(GetPdmKeyStringListAttrPtr(iusPdmNodeKey, &m_PdmKeyToInstanceInfosHashTable, &pList, 0))) {
-    CATError::CATCleanLastError();
+  QKTLoadManagerKeyRefs* pRefs = m_pIndex->Find(iusPdmNodeKey);
+  if (!pRefs || !pRefs->m_HasInstanceList) {
     QKT_TRACE("QKTLoadManager::RemoveAllLinksToPdmKey -> no entry found for key '" + iusPdmNodeKey + "', returning.");
     m_pIndex->DropIfEmpty(iusPdmNodeKey);
     QKT_RETURN_OK;
   }
   // The key's whole list goes at once; each instance info then leaves (or changes) its link.
-  (void)QKTHashTableUtil::Remove(iusPdmNodeKey, &m_PdmKeyToInstanceInfosHashTable, 1, 0);  // never fails with a table
-  if (QKTLoadManagerKeyRefs* pRefs = m_pIndex->Find(iusPdmNodeKey)) pRefs->Clear(QKTLoadManagerKeyRefs::kInstanceInfos);
-  m_pIndex->DropIfEmpty(iusPdmNodeKey);
+  pRefs->m_HasInstanceList = false;
+  pRefs->Clear(QKTLoadManagerKeyRefs::kInstanceInfos);
+  m_pIndex->DropIfEmpty(iusPdmNodeKey, pRefs);
   for (const CATUnicodeString& usInfo : instanceInfos) {
     if (bMove) {
       QKT_CHECK_HR(UpdateInstanceInfoToRelLink(usInfo, iusSupersedingPdmNodeKey),
@@ -919,26 +1021,32 @@ HRESULT QKTLoadManager::ReplacePdmItem(const QKTIPdmNode_var& ispIPdmNode, const
 
 HRESULT QKTLoadManager::RemoveLinksForRootPartNumber(const CATUnicodeString& iusRootPartNumber) {
   QKTDebugUtil debug("QKTLoadManager::RemoveLinksForRootPartNumber", 0);
-  QKTHashTableAttribute* pFound = NULL;
-  if (FAILED(QKTHashTableUtil::Find(iusRootPartNumber, &m_LinksSetForPartNumberHashTable, &pFound, 1))) {
-    CATError::CATCleanLastError();
-    QKT_RETURN_OK;
-  }
-  QKTHashTableStringListAttribute* pList = static_cast<QKTHashTableStringListAttribute*>(pFound);
-  const CATListValCATUnicodeString keys = pList->GetValues();
-  for (int i = 1; i <= keys.Size(); ++i) {
+  const uint32_t list = m_pIndex->RootListNumber(iusRootPartNumber, false);
+  if (list == QKTLoadManagerKeyRefs::kNotListed) QKT_RETURN_OK;
+  // The keys listed now; the records stay while listed, so their keys can be handed on as they
+  // are. Position texts only for the trace.
+  const std::vector<QKTLoadManagerKeyRefs*> keys = m_pIndex->rootLists[list].keys;
+  auto position = [](size_t i) {
     CATUnicodeString usPosition;
-    usPosition.BuildFromNum(i);
-    if (FAILED(RemoveAllLinksToPdmKey(keys[i], CATUnicodeString()))) {
+    usPosition.BuildFromNum(static_cast<int>(i + 1));
+    return usPosition;
+  };
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const CATUnicodeString& usKey = keys[i]->Key();
+    if (FAILED(RemoveAllLinksToPdmKey(usKey, CATUnicodeString()))) {
       CATError::CATCleanLastError();
-      QKT_TRACE("QKTLoadManager::RemoveLinksForRootPartNumber -> i:" + usPosition + ", RemoveAllLinksToPdmKey !");
+      QKT_TRACE("QKTLoadManager::RemoveLinksForRootPartNumber -> i:" + position(i) + ", RemoveAllLinksToPdmKey !");
     } else {
-      QKT_TRACE("QKTLoadManager::RemoveLinksForRootPartNumber -> i:" + usPosition + ", removed link to [" + keys[i] + "]");
+      QKT_TRACE("QKTLoadManager::RemoveLinksForRootPartNumber -> i:" + position(i) + ", removed link to [" + usKey + "]");
     }
   }
   // The removals may have listed keys again (a load running): the list is emptied after them.
-  pList->RemoveAllValues();
-  ++m_pIndex->rootListsEmptied;
+  std::vector<QKTLoadManagerKeyRefs*> listed;
+  listed.swap(m_pIndex->rootLists[list].keys);
+  for (QKTLoadManagerKeyRefs* pRefs : listed) {
+    pRefs->Unlist(list);
+    m_pIndex->DropIfEmpty(pRefs->Key(), pRefs);
+  }
   QKT_RETURN_OK;
 }
 
@@ -1202,46 +1310,50 @@ HRESULT QKTLoadManager::GetCatiaAttributesNvSetPtr(const CATUnicodeString& iusNo
 HRESULT QKTLoadManager::SetPdmKeyAttr(const CATUnicodeString& iusPdmKey, const CATUnicodeString& iusAttrName,
                                       const CATUnicodeString& iusAttrValue, QKTLoadManagerKeyRefs* iopRefs) {
   QKTDebugUtil debug("QKTLoadManager::SetPdmKeyAttr", 0);
-  QKTHashTableNvSetAttribute* pSet = iopRefs ? iopRefs->m_pKeySet : NULL;
-  if (!pSet) {
-    QKT_CHECK_HR(GetPdmKeyAttrNvSetPtr(iusPdmKey, &pSet), "QKTLoadManager::GetPdmKeyAttrNvSetPtr");
-    if (iopRefs) iopRefs->m_pKeySet = pSet;
-  }
-  QKT_CHECK_HR(pSet->SetValue(iusAttrName, iusAttrValue), "QKTHashTableNvSetAttribute::SetValue");
-  QKT_CHECK_HR(RecordKeyForPartNumberBeingLoaded(iusPdmKey, iopRefs), "QKTGlobVarsUtil::GetPartNumberBeingLoaded");
+  QKTLoadManagerKeyRefs& refs = iopRefs ? *iopRefs : m_pIndex->Get(iusPdmKey);
+  m_pIndex->MakeSet(refs);
+  QKT_ASSERT(!iusAttrName.IsNull());
+  refs.SetPair(m_pIndex->NameNumber(iusAttrName, true), iusAttrValue);
+  QKT_CHECK_HR(RecordKeyForPartNumberBeingLoaded(iusPdmKey, &refs), "QKTGlobVarsUtil::GetPartNumberBeingLoaded");
   QKT_RETURN_OK;
 }
 
 HRESULT QKTLoadManager::RemovePdmKeyAttr(const CATUnicodeString& iusPdmKey, const CATUnicodeString& iusAttrName) {
   QKTDebugUtil debug("QKTLoadManager::RemovePdmKeyAttr", 0);
-  QKTHashTableAttribute* pFound = NULL;
-  if (FAILED(QKTHashTableUtil::Find(iusPdmKey, &m_PdmKeyAttrHashTable, &pFound, 1))) {
-    CATError::CATCleanLastError();
+  QKTLoadManagerKeyRefs* pRefs = m_pIndex->Find(iusPdmKey);
+  if (!pRefs || !pRefs->m_HasSet) {
     QKT_TRACE("QKTLoadManager::RemovePdmKeyAttr -> QKTHashTableUtil::Find [" + iusPdmKey + "] !");
     QKT_RETURN_OK;
   }
-  QKT_CHECK_HR(static_cast<QKTHashTableNvSetAttribute*>(pFound)->RemoveValue(iusAttrName),
-               "QKTHashTableNvSetAttribute::RemoveValue");
-  QKT_RETURN_OK;
-}
-
-HRESULT QKTLoadManager::GetPdmKeyAttrNvSetPtr(const CATUnicodeString& iusPdmKey,
-                                              QKTHashTableNvSetAttribute** ppPdmKeyAttributesNvSet) {
-  QKTDebugUtil debug("QKTLoadManager::GetPdmKeyAttrNvSetPtr", 0);
-  QKT_ASSERT(ppPdmKeyAttributesNvSet != NULL);
-  QKT_CHECK_HR(GetOrCreateNvSet(&m_PdmKeyAttrHashTable, iusPdmKey, ppPdmKeyAttributesNvSet), "QKTHashTableUtil::Insert");
-  QKT_ASSERT(*ppPdmKeyAttributesNvSet != NULL);
+  QKT_ASSERT(!iusAttrName.IsNull());
+  const uint32_t name = m_pIndex->NameNumber(iusAttrName, false);
+  if (name != Index::kNoName) pRefs->RemovePair(name);
   QKT_RETURN_OK;
 }
 
 HRESULT QKTLoadManager::RemovePdmKeyAttrNvSetPtr(const CATUnicodeString& iusPdmKey) {
   QKTDebugUtil debug("QKTLoadManager::RemovePdmKeyAttrNvSetPtr", 0);
-  if (QKTLoadManagerKeyRefs* pRefs = m_pIndex->Find(iusPdmKey)) pRefs->m_pKeySet = NULL;
-  if (FAILED(QKTHashTableUtil::Remove(iusPdmKey, &m_PdmKeyAttrHashTable, 1, 1))) {
-    CATError::CATCleanLastError();
-    QKT_TRACE("QKTLoadManager::RemovePdmKeyAttrNvSetPtr -> QKTHashTableUtil::Remove [" + iusPdmKey + "] !");
+  QKTLoadManagerKeyRefs* pRefs = m_pIndex->Find(iusPdmKey);
+  if (!pRefs || !pRefs->m_HasSet) {
+    QKT_TRACE("QKTHashTableUtil::Remove -> did not find attribute with key [" + iusPdmKey + "], returning !");
+    QKT_RETURN_OK;
   }
+  pRefs->m_HasSet = false;
+  std::vector<QKTLoadManagerKeyRefs::Pair>().swap(pRefs->m_Pairs);
+  m_pIndex->DropIfEmpty(iusPdmKey, pRefs);
   QKT_RETURN_OK;
+}
+
+bool QKTLoadManager::PdmKeySetValue(const CATUnicodeString& iusPdmKey, const CATUnicodeString& iusAttrName,
+                                    CATUnicodeString* pusAttrValue) {
+  const QKTLoadManagerKeyRefs* pRefs = m_pIndex->Find(iusPdmKey);
+  if (!pRefs || !pRefs->m_HasSet) return false;
+  if (iusAttrName.IsNull()) return true;  // only whether the key has a set
+  const uint32_t name = m_pIndex->NameNumber(iusAttrName, false);
+  const CATUnicodeString* pValue = name == Index::kNoName ? nullptr : pRefs->SetValueOf(name);
+  if (!pValue) return false;
+  if (pusAttrValue) *pusAttrValue = *pValue;
+  return true;
 }
 
 // ============================== Per-reference flags ==============================
@@ -1284,7 +1396,16 @@ HRESULT QKTLoadManager::GetCatiaFileIsDvzArchiveRoot(const CATUnicodeString& ius
 
 namespace {
 
-void PrintLinkTable(const CATHashTabQKTHashTableStringAttribute& iTable) {
+void PrintLinkTable(const QKTLoadManagerLinkTable& iTable) {
+  CATUnicodeString usLine;
+  for (const QKTLoadManagerLink* p : iTable.InOrder()) {
+    if (!usLine.IsNull()) usLine += ", ";
+    usLine += "[" + p->GetKey() + "]->[" + p->GetValue() + "]";
+  }
+  QKTDebugUtil::OutputString(usLine);
+}
+
+void PrintPairs(const CATHashTabQKTHashTableStringAttribute& iTable) {
   CATUnicodeString usLine;
   for (QKTHashTableStringAttribute* p = iTable.Next(NULL); p; p = iTable.Next(p)) {
     if (!usLine.IsNull()) usLine += ", ";
@@ -1293,23 +1414,12 @@ void PrintLinkTable(const CATHashTabQKTHashTableStringAttribute& iTable) {
   QKTDebugUtil::OutputString(usLine);
 }
 
-void PrintListTable(const CATHashTabQKTHashTableStringListAttribute& iTable) {
-  CATUnicodeString usLine;
-  for (QKTHashTableStringListAttribute* p = iTable.Next(NULL); p; p = iTable.Next(p)) {
-    if (!usLine.IsNull()) usLine += ", ";
-    CATUnicodeString usValues;
-    const CATListValCATUnicodeString values = p->GetValues();
-    for (int i = 1; i <= values.Size(); ++i) usValues += (i > 1 ? " " : "") + values[i];
-    usLine += "[" + p->GetKey() + "]->[" + usValues + "]";
-  }
-  QKTDebugUtil::OutputString(usLine);
-}
 
 void PrintSetTable(const CATHashTabQKTHashTableNvSetAttribute& iTable) {
   QKTDebugUtil::OutputString("");
   for (QKTHashTableNvSetAttribute* p = iTable.Next(NULL); p; p = iTable.Next(p)) {
     QKTDebugUtil::OutputString("Name-Value-Set [" + p->GetKey() + "]:");
-    PrintLinkTable(p->GetNvSetTable());
+    PrintPairs(p->GetNvSetTable());
     QKTDebugUtil::OutputString("");
   }
 }
@@ -1323,15 +1433,15 @@ HRESULT QKTLoadManager::PrintAttributes() {
   QKTDebugUtil::OutputString("");
   QKTDebugUtil::OutputString("CURRENT LOAD MANAGER CONTENT BEGIN");
   QKTDebugUtil::OutputString(usTitle + "part number to part PDM keys:");
-  PrintLinkTable(m_PartNumberToPartLinkHashTable);
+  PrintLinkTable(LinkTable(kPartNumberToPart));
   QKTDebugUtil::OutputString(usTitle + "instance info to relation PDM keys:");
-  PrintLinkTable(m_InstanceInfoToRelLinkHashTable);
+  PrintLinkTable(LinkTable(kInstanceLinks));
   QKTDebugUtil::OutputString(usTitle + "file name to file PDM keys:");
-  PrintLinkTable(m_PdmObjNameToFileLinkHashTable);
+  PrintLinkTable(LinkTable(kPdmObjNameToFile));
   QKTDebugUtil::OutputString(usTitle + "file name to part PDM keys:");
-  PrintLinkTable(m_PdmObjNameToPartLinkHashTable);
+  PrintLinkTable(LinkTable(kPdmObjNameToPart));
   QKTDebugUtil::OutputString(usTitle + "part number to file PDM keys:");
-  PrintLinkTable(m_PartNumberToFileLinkHashTable);
+  PrintLinkTable(LinkTable(kPartNumberToFile));
   QKTDebugUtil::OutputString(usTitle + "persistent reference attributes:");
   PrintSetTable(m_PersistentRefAttrHashTable);
   QKTDebugUtil::OutputString(usTitle + "persistent instance attributes:");
@@ -1347,24 +1457,40 @@ HRESULT QKTLoadManager::PrintAttributes() {
   QKTDebugUtil::OutputString(usTitle + "CATIA attributes:");
   PrintSetTable(m_CatiaAttrHashTable);
   QKTDebugUtil::OutputString(usTitle + "PDM key attributes:");
-  PrintSetTable(m_PdmKeyAttrHashTable);
+  QKTDebugUtil::OutputString("");
+  for (const QKTLoadManagerKeyRefs* pRefs : m_pIndex->InOrder(true)) {
+    QKTDebugUtil::OutputString("Name-Value-Set [" + pRefs->Key() + "]:");
+    CATUnicodeString usLine;
+    for (const QKTLoadManagerKeyRefs::Pair& pair : pRefs->m_Pairs) {
+      if (!usLine.IsNull()) usLine += ", ";
+      usLine += "[" + m_pIndex->names[pair.name] + "]->[" + pair.value + "]";
+    }
+    QKTDebugUtil::OutputString(usLine);
+    QKTDebugUtil::OutputString("");
+  }
   QKTDebugUtil::OutputString(usTitle + "Instance info to relation attributes:");
   {
     CATUnicodeString usLine;
-    for (QKTHashTableStringListAttribute* p = m_PdmKeyToInstanceInfosHashTable.Next(NULL); p;
-         p = m_PdmKeyToInstanceInfosHashTable.Next(p)) {
+    for (const QKTLoadManagerKeyRefs* pRefs : m_pIndex->InOrder(false)) {
       if (!usLine.IsNull()) usLine += ", ";
       CATUnicodeString usValues;
-      if (QKTLoadManagerKeyRefs* pRefs = m_pIndex->Find(p->GetKey())) {
-        const std::vector<CATUnicodeString> infos = pRefs->Values(QKTLoadManagerKeyRefs::kInstanceInfos);
-        for (size_t i = 0; i < infos.size(); ++i) usValues += (i > 0 ? " " : "") + infos[i];
-      }
-      usLine += "[" + p->GetKey() + "]->[" + usValues + "]";
+      const std::vector<CATUnicodeString> infos = pRefs->Values(QKTLoadManagerKeyRefs::kInstanceInfos);
+      for (size_t i = 0; i < infos.size(); ++i) usValues += (i > 0 ? " " : "") + infos[i];
+      usLine += "[" + pRefs->Key() + "]->[" + usValues + "]";
     }
     QKTDebugUtil::OutputString(usLine);
   }
   QKTDebugUtil::OutputString(usTitle + "Links set for part number:");
-  PrintListTable(m_LinksSetForPartNumberHashTable);
+  {
+    CATUnicodeString usLine;
+    for (const Index::RootList& list : m_pIndex->rootLists) {
+      if (!usLine.IsNull()) usLine += ", ";
+      CATUnicodeString usValues;
+      for (size_t i = 0; i < list.keys.size(); ++i) usValues += (i > 0 ? " " : "") + list.keys[i]->Key();
+      usLine += "[" + list.root + "]->[" + usValues + "]";
+    }
+    QKTDebugUtil::OutputString(usLine);
+  }
   (void)QKTHashTableUtil::PrintFindStatistics();  // always succeeds
   QKTDebugUtil::OutputString("CURRENT LOAD MANAGER CONTENT END");
   QKTDebugUtil::OutputString("");

@@ -1,0 +1,223 @@
+// The link tables of the session index: texts (part numbers, object infos, instance infos)
+// linked to PDM keys, laid out so that an operation on a table of 10^5 links touches about as
+// few separate pieces of memory as one on a table of 10^3.
+//
+// A link is one block: its fixed part (hash, key, where its back-reference stands) followed by
+// the text's bytes, so that comparing a text reads the block the link is in and nothing else.
+// The blocks come from the pools of the keyed tables' entries (by size, 16 bytes apart), so that
+// links made one after the other lie side by side and making or deleting one calls no malloc.
+//
+// A table finds its links by open addressing with linear probing: an array of slots, each the
+// hash of a text beside the pointer to its link. A probe compares hashes in the array and reads a
+// link only when the hash matches: a lookup that misses compares no text, and a hit reads one
+// slot (or a few neighbouring ones, in the same cache line) and one link. The array is at most
+// half full; removing a link shifts the slots of its probe run back into the hole (no markers of
+// removed slots, so probe runs stay short however many links come and go).
+//
+// Links are listed in the order they joined the table (a relinked text keeps its place): each
+// takes a number from the table's counter, and listing sorts by it. Listing is for the trace
+// dump, so it may cost a sort; the operations never walk the table.
+#ifndef QKTLoadManagerLinks_h
+#define QKTLoadManagerLinks_h
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "CATUnicodeString.h"
+#include "QKTHashTableAttribute.h"
+#include "QKTHashTableUtil.h"
+#include "QKTTextHash.h"
+
+class QKTLoadManagerKeyRefs;
+
+class QKTLoadManagerLink {
+ public:
+  // A new link of the text (whose hash is given) to the key, numbered iOrder in its table.
+  static QKTLoadManagerLink* Make(const CATUnicodeString& iText, uint32_t iHash, const CATUnicodeString& iPdmKey,
+                                  uint64_t iOrder) {
+    const std::string& text = iText.StdString();
+    void* pBlock = QKTHashTableAttribute::operator new(sizeof(QKTLoadManagerLink) + text.size());
+    QKTLoadManagerLink* pLink = new (pBlock) QKTLoadManagerLink(iHash, static_cast<uint32_t>(text.size()), iOrder, iPdmKey);
+    if (!text.empty()) std::memcpy(pLink->TextBytes(), text.data(), text.size());
+    return pLink;
+  }
+  static void Delete(QKTLoadManagerLink* ipLink) {
+    if (!ipLink) return;
+    const std::size_t size = sizeof(QKTLoadManagerLink) + ipLink->m_TextSize;
+    ipLink->~QKTLoadManagerLink();
+    QKTHashTableAttribute::operator delete(static_cast<void*>(ipLink), size);
+  }
+  QKTLoadManagerLink(const QKTLoadManagerLink&) = delete;
+  QKTLoadManagerLink& operator=(const QKTLoadManagerLink&) = delete;
+
+  // The text, as a new string.
+  CATUnicodeString GetKey() const { return CATUnicodeString(std::string(TextBytes(), m_TextSize)); }
+  bool HasText(const std::string& iText) const {
+    return iText.size() == m_TextSize && std::memcmp(iText.data(), TextBytes(), m_TextSize) == 0;
+  }
+  // The PDM key.
+  const CATUnicodeString& GetValue() const { return m_Value; }
+  void SetValue(const CATUnicodeString& iPdmKey) { m_Value = iPdmKey; }
+  uint32_t Hash() const { return m_Hash; }
+  uint64_t Order() const { return m_Order; }
+
+  QKTLoadManagerKeyRefs* m_pRefs = nullptr;  // the key's back-references holding this link, if any
+  uint32_t m_Position = 0;                   // its position there
+
+ private:
+  QKTLoadManagerLink(uint32_t iHash, uint32_t iTextSize, uint64_t iOrder, const CATUnicodeString& iPdmKey)
+      : m_Hash(iHash), m_TextSize(iTextSize), m_Order(iOrder), m_Value(iPdmKey) {}
+  ~QKTLoadManagerLink() = default;
+  const char* TextBytes() const { return reinterpret_cast<const char*>(this + 1); }
+  char* TextBytes() { return reinterpret_cast<char*>(this + 1); }
+
+  const uint32_t m_Hash;
+  const uint32_t m_TextSize;
+  const uint64_t m_Order;
+  CATUnicodeString m_Value;
+};
+
+// A table of elements found by their text: T gives its text's hash (Hash), compares its text
+// (HasText) and is deleted by T::Delete; the table owns its elements.
+template <class T>
+class QKTLoadManagerTable {
+ public:
+  // Lookups of an uncounted table leave the statistics alone.
+  explicit QKTLoadManagerTable(bool iCounted = true) : m_counted(iCounted) {}
+  QKTLoadManagerTable(const QKTLoadManagerTable&) = delete;
+  QKTLoadManagerTable& operator=(const QKTLoadManagerTable&) = delete;
+  ~QKTLoadManagerTable() { Clear(); }
+
+  // The element of the text, or null. Counted in the lookup statistics of the keyed tables, like
+  // their finds (a miss only with iCountMiss).
+  T* Find(const CATUnicodeString& iText, bool iCountMiss = true) const {
+    return Find(iText, QKTTextHash(iText), iCountMiss);
+  }
+  T* Find(const CATUnicodeString& iText, uint32_t iHash, bool iCountMiss) const {
+    if (m_size) {
+      const std::string& text = iText.StdString();
+      for (size_t i = Home(iHash);; i = (i + 1) & m_mask) {
+        const Slot& s = m_slots[i];
+        if (!s.pElem) break;
+        if (s.hash == iHash && s.pElem->HasText(text)) {
+          if (m_counted) ++QKTHashTableUtil::s_NbFoundByHashKey;
+          return s.pElem;
+        }
+      }
+    }
+    if (m_counted && iCountMiss) ++QKTHashTableUtil::s_NbNotFound;
+    return nullptr;
+  }
+  // Takes in an element whose text is not in the table.
+  void Add(T* ipElem) {
+    if ((m_size + 1) * 2 > m_slots.size()) Grow();
+    Place(ipElem);
+    ++m_size;
+  }
+  // Takes the element out of the table (without deleting it); false when it is not there.
+  bool Take(T* ipElem) {
+    if (!ipElem || !m_size) return false;
+    size_t hole = Home(ipElem->Hash());
+    while (m_slots[hole].pElem != ipElem) {
+      if (!m_slots[hole].pElem) return false;
+      hole = (hole + 1) & m_mask;
+    }
+    // Backward shift: every later slot of the run whose home does not lie in (hole, slot] moves
+    // into the hole, which then moves on to where it was.
+    for (size_t i = (hole + 1) & m_mask; m_slots[i].pElem; i = (i + 1) & m_mask) {
+      const size_t home = Home(m_slots[i].hash);
+      if (((i - home) & m_mask) < ((i - hole) & m_mask)) continue;  // its home lies after the hole
+      m_slots[hole] = m_slots[i];
+      hole = i;
+    }
+    m_slots[hole] = Slot{nullptr, 0};
+    --m_size;
+    return true;
+  }
+  // Takes the element out of the table and deletes it.
+  void Remove(T* ipElem) {
+    if (Take(ipElem)) T::Delete(ipElem);
+  }
+  // Deletes every element.
+  void Clear() {
+    for (Slot& s : m_slots)
+      if (s.pElem) T::Delete(s.pElem);
+    std::vector<Slot>().swap(m_slots);
+    m_mask = 0;
+    m_shift = 63;
+    m_size = 0;
+  }
+  int Size() const { return static_cast<int>(m_size); }
+  // Calls iVisit(element) for every element, in no particular order.
+  template <class F>
+  void ForEach(F&& iVisit) const {
+    for (const Slot& s : m_slots)
+      if (s.pElem) iVisit(s.pElem);
+  }
+  // The elements by their Order().
+  std::vector<T*> InOrder() const {
+    std::vector<T*> out;
+    out.reserve(m_size);
+    for (const Slot& s : m_slots)
+      if (s.pElem) out.push_back(s.pElem);
+    std::sort(out.begin(), out.end(), [](const T* a, const T* b) { return a->Order() < b->Order(); });
+    return out;
+  }
+
+ private:
+  struct Slot {
+    T* pElem;  // null: empty
+    uint32_t hash;
+  };
+  static constexpr size_t kFirstSize = 16;
+
+  // Fibonacci hashing: the slot index is the top bits of the hash times 2^64 / golden ratio, so
+  // that every bit of the hash counts. Doubling the array takes one bit more: a slot's element
+  // moves to twice its index (or one past it), and growing walks both arrays in order instead of
+  // writing all over the new one.
+  size_t Home(uint32_t iHash) const {
+    return static_cast<size_t>((static_cast<uint64_t>(iHash) * 0x9E3779B97F4A7C15ull) >> m_shift);
+  }
+  void Place(T* ipElem) {
+    size_t i = Home(ipElem->Hash());
+    while (m_slots[i].pElem) i = (i + 1) & m_mask;
+    m_slots[i] = Slot{ipElem, ipElem->Hash()};
+  }
+  void Grow() {
+    std::vector<Slot> old;
+    old.swap(m_slots);
+    m_slots.assign(old.empty() ? kFirstSize : old.size() * 2, Slot{nullptr, 0});
+    m_mask = m_slots.size() - 1;
+    m_shift = 64;
+    for (size_t n = m_slots.size(); n > 1; n >>= 1) --m_shift;
+    for (const Slot& s : old)
+      if (s.pElem) Place(s.pElem);
+  }
+
+  std::vector<Slot> m_slots;
+  size_t m_mask = 0;
+  int m_shift = 63;  // 64 - log2 of the array's size (the array is empty or has 16 slots or more)
+  size_t m_size = 0;
+  bool m_counted;
+};
+
+// The links of one kind: each takes a number in the order it joined the table.
+class QKTLoadManagerLinkTable : public QKTLoadManagerTable<QKTLoadManagerLink> {
+ public:
+  // A new link of a text not in the table (the hash is the text's).
+  QKTLoadManagerLink* AddLink(const CATUnicodeString& iText, uint32_t iHash, const CATUnicodeString& iPdmKey) {
+    QKTLoadManagerLink* pLink = QKTLoadManagerLink::Make(iText, iHash, iPdmKey, m_nextOrder++);
+    Add(pLink);
+    return pLink;
+  }
+
+ private:
+  uint64_t m_nextOrder = 0;
+};
+
+#endif
