@@ -8,7 +8,8 @@
 // An element holds its XML attributes in written order and its children in document order:
 // text, CDATA sections, elements, and "embedded" places where a node of its own (an object
 // attribute's node) stands; such a node is written through QKTXmlTreeOwner. Comments and
-// processing instructions are not kept.
+// processing instructions are not kept, nor are objects and relations ("o", "r") written inside
+// the element outside its "a" attributes: those are nodes of their own.
 //
 // The tree is written by building DOM elements of the same content and writing them with the
 // DOM's writer, so the text is exactly the text of the element it was read from, changes
@@ -24,11 +25,13 @@
 #include "CATIDOMDocument.h"
 #include "CATIDOMElement.h"
 #include "CATUnicodeString.h"
+#include "QKTNodeBlockPool.h"
 
 // The one copy of a name in this process.
 const std::string* QKTInternName(const std::string& iName);
 
-struct QKTXmlTree {
+// The elements of all trees come from one pool of blocks of their size.
+struct QKTXmlTree : public QKTPooled<QKTXmlTree> {
   struct Attr {
     const std::string* pName;
     std::string Value;

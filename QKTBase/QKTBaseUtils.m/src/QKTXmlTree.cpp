@@ -31,9 +31,15 @@ namespace {
 // per read through a small cache of its own.
 class QKTXmlTreeDomReader : public CATDOMSubtreeReader {
  public:
-  void StartElement(const std::string& iName, size_t iAttributes, size_t iChildren) override {
+  bool StartElement(const std::string& iName, size_t iAttributes, size_t iChildren) override {
+    const std::string* pTag = Intern(iName);
+    // Objects and relations written inside the element, outside its attributes, are nodes of
+    // their own: copying them into every enclosing node would grow with the depth of the
+    // response.
+    if (!m_Open.empty() && m_InAttribute == 0 && (pTag == m_pObjectTag || pTag == m_pRelationTag)) return false;
+    if (pTag == m_pAttributeTag) ++m_InAttribute;
     std::unique_ptr<QKTXmlTree> pElement(new QKTXmlTree());
-    pElement->pTag = Intern(iName);
+    pElement->pTag = pTag;
     pElement->Attrs.reserve(iAttributes);
     pElement->Children.reserve(iChildren);
     QKTXmlTree* pRaw = pElement.get();
@@ -46,6 +52,7 @@ class QKTXmlTreeDomReader : public CATDOMSubtreeReader {
       m_Open.back()->Children.push_back(std::move(child));
     }
     m_Open.push_back(pRaw);
+    return true;
   }
   void Attribute(const std::string& iName, const std::string& iValue) override {
     m_Open.back()->Attrs.push_back(QKTXmlTree::Attr{Intern(iName), iValue});
@@ -56,7 +63,10 @@ class QKTXmlTreeDomReader : public CATDOMSubtreeReader {
     child.Text = iData;
     m_Open.back()->Children.push_back(std::move(child));
   }
-  void EndElement() override { m_Open.pop_back(); }
+  void EndElement() override {
+    if (m_Open.back()->pTag == m_pAttributeTag) --m_InAttribute;
+    m_Open.pop_back();
+  }
   std::unique_ptr<QKTXmlTree> m_pRoot;
 
  private:
@@ -69,6 +79,10 @@ class QKTXmlTreeDomReader : public CATDOMSubtreeReader {
   }
   std::vector<QKTXmlTree*> m_Open;
   std::vector<const std::string*> m_Known;
+  const std::string* m_pAttributeTag = QKTInternName("a");
+  const std::string* m_pObjectTag = QKTInternName("o");
+  const std::string* m_pRelationTag = QKTInternName("r");
+  int m_InAttribute = 0;  // open "a" elements
 };
 
 const QKTXmlTree* QKTXmlTreeOfEmbeddedNode(const CATBaseUnknown_var& ispNode) {

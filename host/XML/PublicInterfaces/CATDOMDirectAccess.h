@@ -21,8 +21,10 @@ class CATDOMSubtreeReader {
  public:
   virtual ~CATDOMSubtreeReader() = default;
   // An element starts; its name as written (prefix included), the number of its attributes
-  // (namespace declarations included) and of its children that the reader will be given.
-  virtual void StartElement(const std::string& iName, size_t iAttributes, size_t iChildren) = 0;
+  // (namespace declarations included) and of its children that the reader will be given. The
+  // reader answers false to pass over the element and everything in it (no further call for it,
+  // no EndElement).
+  virtual bool StartElement(const std::string& iName, size_t iAttributes, size_t iChildren) = 0;
   // An attribute of the element just started, as written; namespace declarations come first,
   // as the attributes "xmlns" or "xmlns:prefix".
   virtual void Attribute(const std::string& iName, const std::string& iValue) = 0;

@@ -188,7 +188,7 @@ void ReadElement(const xmlNode* iElement, CATDOMSubtreeReader& iReader) {
     if (c->type == XML_ELEMENT_NODE || c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE ||
         c->type == XML_ENTITY_REF_NODE)
       ++children;
-  iReader.StartElement(WrittenName(iElement), attributes, children);
+  if (!iReader.StartElement(WrittenName(iElement), attributes, children)) return;
   for (const xmlNs* ns = iElement->nsDef; ns; ns = ns->next) {
     std::string name = "xmlns";
     if (ns->prefix) name += std::string(":") + reinterpret_cast<const char*>(ns->prefix);
