@@ -106,8 +106,8 @@ double HeapInUse() {
 
 // Where the bytes of a merged graph go, per node: the bare libxml2 tree, the host DOM over it,
 // the element components a walk over every node's "a" elements makes, and the merge (nodes,
-// their extensions and attribute views, the container's indexes and the element components the
-// views hold).
+// their extensions and attribute stores, the container's indexes), measured once the response's
+// document is dropped; the graph's own bytes are the DOM's and the merge's together.
 bool PrintBreakdown(const QKTIPdmNodeCont_var& ispGraph, const std::string& iText) {
   double base = HeapInUse();
   xmlDoc* doc = xmlReadMemory(iText.data(), static_cast<int>(iText.size()), "response.xml", nullptr, XML_PARSE_NONET);
@@ -147,8 +147,9 @@ bool PrintBreakdown(const QKTIPdmNodeCont_var& ispGraph, const std::string& iTex
   const int nodes = NodesIn(ispGraph);
   if (nodes <= 0 || FAILED(ispGraph->Cleanup())) return false;
   std::printf("heap bytes per node: response text %.0f, libxml2 tree %.0f, host DOM %.0f, element components "
-              "of all items and attributes %.0f, the merge (nodes, extensions, views, indexes, components) %.0f; "
-              "graph with its DOM %.0f\n",
+              "of all items and attributes %.0f, the merge with the response then dropped (nodes, extensions, "
+              "attribute stores and views, indexes, less whatever of the DOM the graph lets go) %.0f; "
+              "graph as held once the response is dropped %.0f\n",
               static_cast<double>(iText.size()) / nodes, bareTree / nodes, dom / nodes, wrappers / nodes,
               merge / nodes, (dom + merge) / nodes);
   return true;

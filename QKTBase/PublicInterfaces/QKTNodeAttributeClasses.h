@@ -18,6 +18,11 @@
 // The DOM holds plain text: values and entry names are stored and read exactly as the callers
 // give them. Markup characters are escaped once, when a document or an element is written.
 //
+// A node keeps its attributes in a compact store (QKTXmlTree) rather than in a DOM; its views are
+// made over their place in that store (QKTStoredAttr) and read and write it with the same
+// results as over the element: same selections, same values, same written text. Such a view's
+// GetXmlElement gives an element built from the store at that moment.
+//
 // Every operation that can fail first asserts "m_bIsValid"; an invalid view changes nothing.
 // Index accessors check both bounds.
 #ifndef QKTNodeAttributeClasses_h
@@ -30,12 +35,19 @@
 #include "CATUnicodeString.h"
 
 class CATListValCATUnicodeString;
+struct QKTXmlTree;
+
+// The place of one attribute in a node's store: the tree of its "a" element.
+struct QKTStoredAttr {
+  QKTXmlTree* pTree;
+};
 
 // Base of the views: the element, whether its name could be read, the name and its hash.
 class QKTNodeAttr {
  public:
   // A bare base view is always invalid; the concrete views read the name.
   explicit QKTNodeAttr(CATIDOMElement_var* pspIDOMElement);
+  explicit QKTNodeAttr(QKTStoredAttr iStored);
   QKTNodeAttr(const QKTNodeAttr& iOther);
   QKTNodeAttr& operator=(const QKTNodeAttr& iOther);
   virtual ~QKTNodeAttr();
@@ -60,8 +72,12 @@ class QKTNodeAttr {
   // Reads the element's "name" into the name and the hash and marks the view valid; a name that
   // cannot be read leaves it invalid.
   void ReadName();
+  // The element the view writes when it is made over a store (the "a" element; an object
+  // view's object element).
+  virtual const QKTXmlTree* StoredXml() const { return m_pStored; }
 
   CATIDOMElement_var m_spIDOMElement;
+  QKTXmlTree* m_pStored;  // the store's "a" element when the view is made over a store
   unsigned char m_bIsValid;
   CATUnicodeString m_usName;
   unsigned int m_HashKey;
@@ -71,6 +87,7 @@ class QKTNodeAttr {
 class QKTStringAttr : public QKTNodeAttr {
  public:
   explicit QKTStringAttr(CATIDOMElement_var* pspIDOMElement);
+  explicit QKTStringAttr(QKTStoredAttr iStored);
   HRESULT SetValue(const CATUnicodeString& iusValue);
   // The empty text when the element has no text child.
   HRESULT GetValue(CATUnicodeString* pusValue) const;
@@ -82,6 +99,7 @@ class QKTStringAttr : public QKTNodeAttr {
 class QKTSimpleListAttr : public QKTNodeAttr {
  public:
   explicit QKTSimpleListAttr(CATIDOMElement_var* pspIDOMElement);
+  explicit QKTSimpleListAttr(QKTStoredAttr iStored);
   // Removes every "v" child, then appends one "v" per value at the end of the element.
   HRESULT SetValues(const CATListValCATUnicodeString& iValues);
   HRESULT GetValues(CATListValCATUnicodeString* pValues) const;
@@ -97,6 +115,7 @@ class QKTSimpleListAttr : public QKTNodeAttr {
 class QKTNameValueListAttr : public QKTNodeAttr {
  public:
   explicit QKTNameValueListAttr(CATIDOMElement_var* pspIDOMElement);
+  explicit QKTNameValueListAttr(QKTStoredAttr iStored);
   // Both lists must have the same size; duplicate names give duplicate entries.
   HRESULT SetNamesAndValues(const CATListValCATUnicodeString& iNames, const CATListValCATUnicodeString& iValues);
   HRESULT GetNamesAndValues(CATListValCATUnicodeString* pNames, CATListValCATUnicodeString* pValues) const;
@@ -115,6 +134,8 @@ class QKTNameValueListAttr : public QKTNodeAttr {
  private:
   // The first entry of the name; none is a failure without an error object.
   HRESULT GetNvEntryXmlElement(const CATUnicodeString& iusName, CATIDOMElement_var* pspIDOMElementOnNvEntry) const;
+  // The same over a store.
+  HRESULT GetStoredNvEntry(const CATUnicodeString& iusName, const QKTXmlTree** ppEntry) const;
 };
 
 // "GenericTable": cells addressed by 0-based column, then row. The counts are taken once and
@@ -122,6 +143,7 @@ class QKTNameValueListAttr : public QKTNodeAttr {
 class QKTTableAttr : public QKTNodeAttr {
  public:
   explicit QKTTableAttr(CATIDOMElement_var* pspIDOMElement);
+  explicit QKTTableAttr(QKTStoredAttr iStored);
   QKTTableAttr(const QKTTableAttr& iOther);
   QKTTableAttr& operator=(const QKTTableAttr& iOther);
 
@@ -135,6 +157,8 @@ class QKTTableAttr : public QKTNodeAttr {
  private:
   // A row with fewer cells than the header row fails instead of reading past its end.
   HRESULT GetDomElement(int iColumn, int iRow, CATIDOMElement_var* pspIDOMElement);
+  // The same over a store.
+  HRESULT GetStoredCell(int iColumn, int iRow, QKTXmlTree** ppCell);
 
   int m_NumberOfColumns;
   int m_NumberOfRows;
@@ -146,8 +170,14 @@ class QKTTableAttr : public QKTNodeAttr {
 class QKTObjectAttr : public QKTNodeAttr {
  public:
   QKTObjectAttr(CATIDOMElement_var* pspIDOMElementOnObject, CATBaseUnknown_var* pspObject);
+  // Over a store: the "a" element's tree, and the object already bound to the element inside it
+  // (valid when the object is a node that keeps its element as a tree).
+  QKTObjectAttr(QKTStoredAttr iStored, CATBaseUnknown_var* pspObject);
   // The object, also for an invalid view (then it may be null).
   CATBaseUnknown_var GetObject() const;
+
+ protected:
+  const QKTXmlTree* StoredXml() const override;
 
  private:
   CATBaseUnknown_var m_spObject;

@@ -1,6 +1,8 @@
 // Typed views over the attribute elements of a node's XML.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "QKTHashTableAttribute.h"
 #include "QKTINodeAttributes.h"
 #include "QKTNodeAttributeClasses.h"
+#include "QKTXmlTree.h"
 #include "XmlDocTestSupport.h"
 
 using qkt_xml_test::Texts;
@@ -489,6 +492,179 @@ TEST_F(NodeAttributeViewTest, ObjectViewIsValidOnlyWhenTheNodeTakesTheElement) {
     ExpectAssertion(pView->GetName(&usName), "m_bIsValid");
   }
   EXPECT_TRUE(refused.GetObject() == spRefusing);
+}
+
+// ---- Views over a node's store ----
+
+// What a sequence of reads and edits through a view answered: each value read, "fail" for a
+// refused call.
+class StoreViewTranscript {
+ public:
+  void Add(HRESULT hr, const std::string& iValue = "") { m_Text += SUCCEEDED(hr) ? "[" + iValue + "]" : "[fail]"; }
+  void Add(HRESULT hr, const CATListValCATUnicodeString& iValues) {
+    std::string joined;
+    for (int i = 1; i <= iValues.Size(); ++i) joined += (i > 1 ? "|" : "") + iValues[i].StdString();
+    Add(hr, joined);
+  }
+  const std::string& Text() const { return m_Text; }
+
+ private:
+  std::string m_Text;
+};
+
+// A view over the store a node keeps answers and writes exactly as a view over the element the
+// store was read from, edits included: the same values, the same refusals, the same written text
+// (escapes, CDATA sections, white space between children, further XML attributes in their order).
+TEST_F(NodeAttributeViewTest, ViewsOverAStoreAnswerAndWriteAsViewsOverTheElement) {
+  using Exercise = std::function<void(QKTNodeAttr*, StoreViewTranscript&)>;
+  const Exercise onString = [](QKTNodeAttr* pView, StoreViewTranscript& oT) {
+    QKTStringAttr* p = static_cast<QKTStringAttr*>(pView);
+    CATUnicodeString usValue;
+    oT.Add(p->GetValue(&usValue), usValue.StdString());
+    oT.Add(p->SetValue("A&B <1> \"q\" 'p'\n"));
+    oT.Add(p->GetValue(&usValue), usValue.StdString());
+  };
+  const Exercise onList = [this](QKTNodeAttr* pView, StoreViewTranscript& oT) {
+    QKTSimpleListAttr* p = static_cast<QKTSimpleListAttr*>(pView);
+    CATListValCATUnicodeString Values;
+    CATUnicodeString usValue;
+    int size = -1;
+    oT.Add(p->GetValues(&Values), Values);
+    oT.Add(p->GetSize(&size), std::to_string(size));
+    oT.Add(p->GetValue(2, &usValue), usValue.StdString());
+    oT.Add(p->GetValue(9, &usValue), usValue.StdString());
+    oT.Add(p->SetValue(1, "x&y"));
+    oT.Add(p->GetValue(1, &usValue), usValue.StdString());
+    CATUnicodeString usShown = p->ToString();
+    oT.Add(S_OK, usShown.StdString());
+    oT.Add(p->SetValues(List({"p", "", "<q>"})));
+    oT.Add(p->GetValues(&Values), Values);
+  };
+  const Exercise onNameValues = [this](QKTNodeAttr* pView, StoreViewTranscript& oT) {
+    QKTNameValueListAttr* p = static_cast<QKTNameValueListAttr*>(pView);
+    CATListValCATUnicodeString Names, Values;
+    CATUnicodeString usValue;
+    unsigned char bDefined = 9;
+    oT.Add(p->GetNamesAndValues(&Names, &Values), Names);
+    oT.Add(S_OK, Values);
+    oT.Add(p->GetNvNames(&Names), Names);
+    oT.Add(p->NvValueIsDefined("b", &bDefined), std::to_string(bDefined));
+    oT.Add(p->NvValueIsDefined("zz", &bDefined), std::to_string(bDefined));
+    oT.Add(p->GetNvValue("a", &usValue), usValue.StdString());
+    oT.Add(p->GetNvValue("zz", &usValue), usValue.StdString());
+    usValue = "untouched";
+    oT.Add(p->GetNvEntryXmlAttrVal("a", "unit", &usValue), usValue.StdString());
+    oT.Add(p->GetNvEntryXmlAttrVal("b", "unit", &usValue), usValue.StdString());
+    oT.Add(S_OK, usValue.StdString());
+    oT.Add(p->SetNvValue("a", "9 & 10"));
+    oT.Add(p->SetNvValue("new", "n<"));
+    oT.Add(p->SetNvValue("d", "twice"));
+    oT.Add(p->GetNamesAndValues(&Names, &Values), Values);
+    std::string written;
+    CATUnicodeString usXml;
+    oT.Add(p->WriteXmlToString(&usXml, 1), usXml.StdString());
+    oT.Add(p->SetNamesAndValues(List({"k1", "k\"2"}), List({"v1", ""})));
+    oT.Add(p->GetNamesAndValues(&Names, &Values), Names);
+  };
+  const Exercise onTable = [](QKTNodeAttr* pView, StoreViewTranscript& oT) {
+    QKTTableAttr* p = static_cast<QKTTableAttr*>(pView);
+    int columns = -1, rows = -1;
+    CATUnicodeString usCell;
+    oT.Add(p->GetNumberOfColumns(&columns), std::to_string(columns));
+    oT.Add(p->GetNumberOfRows(&rows), std::to_string(rows));
+    oT.Add(p->GetValue(1, 1, &usCell), usCell.StdString());
+    oT.Add(p->GetValue(2, 0, &usCell), usCell.StdString());
+    oT.Add(p->GetValue(1, 2, &usCell), usCell.StdString());
+    oT.Add(p->SetValue(0, 1, "z&"));
+    oT.Add(p->GetValue(0, 1, &usCell), usCell.StdString());
+  };
+  struct Row {
+    const char* name;
+    const char* xml;  // the node with one attribute
+    char kind;        // s, l, n or t
+    const Exercise* exercise;
+  };
+  const std::vector<Row> rows = {
+      {"string", "<o><a name=\"S\" extra=\"1\">old &amp; &lt;x&gt;</a></o>", 's', &onString},
+      {"empty string", "<o><a name=\"S\"/></o>", 's', &onString},
+      {"string in CDATA", "<o><a name=\"S\" type=\"GenericString\"><![CDATA[<raw> & ]]></a></o>", 's', &onString},
+      {"list with white space",
+       "<o><a type=\"GenericSimpleList\" name=\"L\">\n  <v>1</v>\n  <v>two &amp; 2</v>\n  <v/>\n</a></o>", 'l', &onList},
+      {"empty list", "<o><a name=\"L\" type=\"GenericSimpleList\"></a></o>", 'l', &onList},
+      {"name/value list",
+       "<o><a name=\"N\" type=\"GenericNameValueList\"><v name=\"a\" unit=\"mm\" z=\"&quot;\">3</v>"
+       "<v name=\"b\">x&lt;y</v><x>not an entry</x><v name=\"d\">1</v><v name=\"d\">2</v><v>nameless</v></a></o>",
+       'n', &onNameValues},
+      {"table", "<o><a name=\"T\" type=\"GenericTable\"><v row=\"0\">h1</v><v row=\"0\">h2</v><v row=\"1\">c1</v>"
+                "<v row=\"1\">c2</v></a></o>",
+       't', &onTable},
+      {"table with a short row", "<o><a name=\"T\" type=\"GenericTable\"><v row=\"0\">h1</v><v row=\"0\">h2</v>"
+                                 "<v row=\"1\">c1</v><v row=\"2\">d1</v><v row=\"2\">d2</v><v row=\"2\">d3</v></a></o>",
+       't', &onTable},
+  };
+  const auto make = [](char iKind, CATIDOMElement_var* pspElement, QKTXmlTree* pStored) -> std::unique_ptr<QKTNodeAttr> {
+    switch (iKind) {
+      case 's':
+        return pStored ? std::unique_ptr<QKTNodeAttr>(new QKTStringAttr(QKTStoredAttr{pStored}))
+                       : std::unique_ptr<QKTNodeAttr>(new QKTStringAttr(pspElement));
+      case 'l':
+        return pStored ? std::unique_ptr<QKTNodeAttr>(new QKTSimpleListAttr(QKTStoredAttr{pStored}))
+                       : std::unique_ptr<QKTNodeAttr>(new QKTSimpleListAttr(pspElement));
+      case 'n':
+        return pStored ? std::unique_ptr<QKTNodeAttr>(new QKTNameValueListAttr(QKTStoredAttr{pStored}))
+                       : std::unique_ptr<QKTNodeAttr>(new QKTNameValueListAttr(pspElement));
+      default:
+        return pStored ? std::unique_ptr<QKTNodeAttr>(new QKTTableAttr(QKTStoredAttr{pStored}))
+                       : std::unique_ptr<QKTNodeAttr>(new QKTTableAttr(pspElement));
+    }
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    CATIDOMElement_var spAttr = Child(Parse(row.xml), "a");
+    ASSERT_NE(spAttr, NULL_var);
+    std::unique_ptr<QKTXmlTree> pStored;
+    ASSERT_TRUE(SUCCEEDED(QKTXmlTree::Read(spAttr, &pStored)));
+    std::unique_ptr<QKTNodeAttr> pOverElement = make(row.kind, &spAttr, nullptr);
+    std::unique_ptr<QKTNodeAttr> pOverStore = make(row.kind, nullptr, pStored.get());
+    ASSERT_TRUE(pOverElement->IsValid());
+    ASSERT_TRUE(pOverStore->IsValid());
+    EXPECT_TRUE(*pOverElement == *pOverStore);
+    EXPECT_EQ(pOverElement->GetHashKey(), pOverStore->GetHashKey());
+
+    CATUnicodeString usBefore, usBeforeFromStore;
+    ASSERT_TRUE(SUCCEEDED(pOverElement->WriteXmlToString(&usBefore, 0)));
+    ASSERT_TRUE(SUCCEEDED(pOverStore->WriteXmlToString(&usBeforeFromStore, 0)));
+    EXPECT_EQ(usBefore.StdString(), usBeforeFromStore.StdString());
+
+    StoreViewTranscript overElement, overStore;
+    (*row.exercise)(pOverElement.get(), overElement);
+    (*row.exercise)(pOverStore.get(), overStore);
+    EXPECT_EQ(overElement.Text(), overStore.Text());
+
+    CATUnicodeString usAfter, usAfterFromStore;
+    ASSERT_TRUE(SUCCEEDED(pOverElement->WriteXmlToString(&usAfter, 1)));
+    ASSERT_TRUE(SUCCEEDED(pOverStore->WriteXmlToString(&usAfterFromStore, 1)));
+    EXPECT_EQ(usAfter.StdString(), usAfterFromStore.StdString());
+    EXPECT_NE(usBefore.StdString(), usAfter.StdString());  // the edits show in the text
+
+    // The element a store view hands out is built from the store: it writes the same text.
+    CATIDOMElement_var spBuilt;
+    ASSERT_TRUE(SUCCEEDED(pOverStore->GetXmlElement(&spBuilt)));
+    CATUnicodeString usBuilt;
+    ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::WriteElementToString(spBuilt, &usBuilt)));
+    CATUnicodeString usElement;
+    ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::WriteElementToString(spAttr, &usElement)));
+    EXPECT_EQ(usElement.StdString(), usBuilt.StdString());
+  }
+
+  // A store "a" element without a name gives an invalid view.
+  CATIDOMElement_var spNameless = Child(Parse("<o><a>1</a></o>"), "a");
+  std::unique_ptr<QKTXmlTree> pNameless;
+  ASSERT_TRUE(SUCCEEDED(QKTXmlTree::Read(spNameless, &pNameless)));
+  QKTStringAttr nameless{QKTStoredAttr{pNameless.get()}};
+  EXPECT_FALSE(nameless.IsValid());
+  CATUnicodeString usValue;
+  ExpectAssertion(nameless.GetValue(&usValue), "m_bIsValid");
 }
 
 }  // namespace

@@ -1038,6 +1038,85 @@ TEST_F(PdmGraphContTest, AttributesOfEveryKindKeepTheirOrderTypeAndKind) {
   EXPECT_EQ(pObject, Objects[1]);
 }
 
+// A merged graph keeps nothing of the response's document: after the merge the document is held
+// by no more references than before it (no component of its nodes is left), and once it is
+// dropped the nodes still answer every kind of attribute, write their XML and take changes.
+TEST_F(PdmGraphContTest, AMergedGraphKeepsNoElementOfTheResponse) {
+  const std::string more =
+      A("Name", "A&amp;B &lt;x&gt;") + "<a name=\"Tags\" type=\"GenericSimpleList\"><v>t1</v><v>t2</v></a>" +
+      "<a name=\"Grid\" type=\"GenericTable\"><v row=\"0\">h1</v><v row=\"0\">h2</v><v row=\"1\">c1</v>"
+      "<v row=\"1\">c2</v></a>" +
+      "<a name=\"Doc\" type=\"GenericObject\"><o>" + A("Key", "D1") + A("Class", "Part") + "</o></a>";
+  const std::string relation = "<r>" + A("Key", "R1") + A("Class", "BOM") + A("Left", "A") + A("Right", "P") + Info("") +
+                               "<parentClasses><class>Link</class></parentClasses></r>";
+  const std::string text =
+      Resp(O("A", "Assembly") + O("P", "Part", V("QktIsEditAllowed", "true") + "<v name=\"Len\" unit=\"mm\">3</v>", more) +
+           relation);
+  CATUnicodeString usXml(text.c_str());
+  CATIDOMDocument_var spDoc;
+  ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::GetDomDocumentFromXmlString(&usXml, &spDoc, 0)));
+  const ULONG refsBefore = spDoc->GetRefCount();
+  const HRESULT hr = m_spGraph->UpdatePdmGraph(spDoc, nullptr, nullptr);
+  ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
+  EXPECT_EQ(refsBefore, spDoc->GetRefCount());
+  spDoc = NULL_var;
+
+  QKTINodeAttributes_var spAttrs(Node("P"));
+  ASSERT_FALSE(!spAttrs);
+  CATUnicodeString usValue;
+  EXPECT_EQ(S_OK, spAttrs->GetStringAttributeValue("Name", &usValue, 0, 0));
+  EXPECT_EQ("A&B <x>", usValue.StdString());
+  QKTSimpleListAttr* pTags = nullptr;
+  ASSERT_EQ(S_OK, spAttrs->GetSimpleListAttributePtr("Tags", &pTags));
+  CATListValCATUnicodeString Tags;
+  EXPECT_EQ(S_OK, pTags->GetValues(&Tags));
+  EXPECT_EQ((std::vector<CATUnicodeString>{"t1", "t2"}), Tags.Vector());
+  QKTNameValueListAttr* pInfo = nullptr;
+  ASSERT_EQ(S_OK, spAttrs->GetNameValueListAttributePtr("QktInfo", &pInfo));
+  EXPECT_EQ(S_OK, pInfo->GetNvValue("Len", &usValue));
+  EXPECT_EQ("3", usValue.StdString());
+  EXPECT_EQ(S_OK, pInfo->GetNvEntryXmlAttrVal("Len", "unit", &usValue));
+  EXPECT_EQ("mm", usValue.StdString());
+  QKTTableAttr* pGrid = nullptr;
+  ASSERT_EQ(S_OK, spAttrs->GetTableAttributePtr("Grid", &pGrid));
+  EXPECT_EQ(S_OK, pGrid->GetValue(1, 1, &usValue));
+  EXPECT_EQ("c2", usValue.StdString());
+  QKTObjectAttr* pDoc = nullptr;
+  ASSERT_EQ(S_OK, spAttrs->GetObjectAttributePtr("Doc", &pDoc));
+  QKTINodeAttributes_var spDocNode(pDoc->GetObject());
+  ASSERT_FALSE(!spDocNode);
+  EXPECT_EQ(S_OK, spDocNode->GetStringAttributeValue("Key", &usValue, 0, 0));
+  EXPECT_EQ("D1", usValue.StdString());
+  unsigned char bIsA = 0;
+  EXPECT_EQ(S_OK, QKTIPdmRelNode_var(Node("R1"))->IsA("Link", &bIsA));
+  EXPECT_EQ(1, bIsA);
+
+  CATListValCATUnicodeString Names;
+  for (const char* name : {"Name", "Tags", "Doc"}) Names.Append(name);
+  CATUnicodeString usWritten;
+  EXPECT_EQ(S_OK, spAttrs->ToXmlString(Names, &usWritten, "", "", "o"));
+  EXPECT_EQ("<o><a name=\"Name\">A&amp;B &lt;x&gt;</a><a name=\"Tags\" type=\"GenericSimpleList\"><v>t1</v><v>t2</v>"
+            "</a><o><a name=\"Key\">D1</a><a name=\"Class\">Part</a></o></o>",
+            usWritten.StdString());
+
+  EXPECT_EQ(S_OK, spAttrs->SetStringAttributeValue("Name", "new & <changed>"));
+  EXPECT_EQ(S_OK, pTags->SetValue(2, "t3"));
+  EXPECT_EQ(S_OK, spDocNode->SetStringAttributeValue("Key", "D2"));
+  usWritten = "";
+  EXPECT_EQ(S_OK, spAttrs->ToXmlString(Names, &usWritten, "", "", "o"));
+  EXPECT_EQ("<o><a name=\"Name\">new &amp; &lt;changed&gt;</a><a name=\"Tags\" type=\"GenericSimpleList\"><v>t1</v>"
+            "<v>t3</v></a><o><a name=\"Key\">D2</a><a name=\"Class\">Part</a></o></o>",
+            usWritten.StdString());
+
+  // The element the node hands out is built from what it holds, changes included.
+  CATIDOMElement_var spElement;
+  ASSERT_EQ(S_OK, spAttrs->GetXmlElement(&spElement));
+  CATUnicodeString usElement;
+  ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::WriteElementToString(spElement, &usElement)));
+  EXPECT_NE(std::string::npos, usElement.StdString().find("<a name=\"Name\">new &amp; &lt;changed&gt;</a>"));
+  EXPECT_NE(std::string::npos, usElement.StdString().find("<a name=\"Doc\" type=\"GenericObject\"><o><a name=\"Key\">D2</a>"));
+}
+
 }  // namespace
 
 // ---- The communication component answers the update of file data ------------------------------

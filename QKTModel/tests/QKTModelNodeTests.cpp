@@ -175,6 +175,28 @@ TEST_F(NodeTest, ValuesArePlainTextThroughSetGetAddAndRebinding) {
   EXPECT_EQ(CATUnicodeString("keep"), usOut);
 }
 
+// A node keeps its own element, not the objects and relations written inside it (they are nodes
+// of their own; copying them into each enclosing node would grow with the depth of a response):
+// the element it hands out has everything else, an object attribute's object included.
+TEST_F(NodeTest, ANodeKeepsItsElementWithoutTheNodesWrittenInsideIt) {
+  QKTINodeAttributes_var spAttrs =
+      Bind("K", "<o><a name=\"S\">1</a><rightRelations><r><a name=\"Key\">R</a><o><a name=\"Key\">P</a></o></r>"
+                "</rightRelations><o><a name=\"Key\">Q</a></o><a name=\"L\" type=\"GenericObjectList\"><o>"
+                "<a name=\"Key\">D</a></o></a><parentClasses><class>X</class></parentClasses></o>");
+  ASSERT_EQ(S_OK, m_hrBind);
+  m_spDoc = NULL_var;
+  CATIDOMElement_var spElement;
+  ASSERT_EQ(S_OK, spAttrs->GetXmlElement(&spElement));
+  CATUnicodeString usXml;
+  ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::WriteElementToString(spElement, &usXml)));
+  EXPECT_EQ("<o><a name=\"S\">1</a><rightRelations/><a name=\"L\" type=\"GenericObjectList\"><o><a name=\"Key\">D</a>"
+            "</o></a><parentClasses><class>X</class></parentClasses></o>",
+            usXml.StdString());
+  CATListValCATUnicodeString Names;
+  ASSERT_EQ(S_OK, spAttrs->GetAllAttributeNames(&Names));
+  EXPECT_EQ((std::vector<CATUnicodeString>{"S"}), Names.Vector());
+}
+
 // CATIA attributes belong to the node's key in the session index: nodes of one key share them,
 // they outlive the node, and logout empties them.
 TEST_F(NodeTest, CatiaAttributesBelongToTheKeyInTheSessionIndex) {

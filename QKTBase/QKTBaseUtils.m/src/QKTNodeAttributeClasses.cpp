@@ -10,11 +10,32 @@
 #include "QKTFailureChecks.h"
 #include "QKTHashTableAttribute.h"
 #include "QKTINodeAttributes.h"
+#include "QKTXmlTree.h"
 #include "QKTXmlUtil.h"
 
 namespace {
 
 const char* const kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+// The names a view looks for in a store.
+const std::string* StoreNameOfName() {
+  static const std::string* s_p = QKTInternName("name");
+  return s_p;
+}
+const std::string* StoreNameOfValue() {
+  static const std::string* s_p = QKTInternName("v");
+  return s_p;
+}
+const std::string* StoreNameOfRow() {
+  static const std::string* s_p = QKTInternName("row");
+  return s_p;
+}
+
+CATUnicodeString StoredCharDataOf(const QKTXmlTree& iElement) {
+  std::string data;
+  iElement.GetCharData(&data);
+  return CATUnicodeString(std::move(data));
+}
 
 // The element of entry iIndex (1-based) of a list of element handles.
 CATIDOMElement_var ElementAt(const CATListValCATBaseUnknown_var& iElements, int iIndex) {
@@ -27,9 +48,11 @@ CATIDOMElement_var ElementAt(const CATListValCATBaseUnknown_var& iElements, int 
 // QKTNodeAttr
 // ---------------------------------------------------------------------------------------------
 
-QKTNodeAttr::QKTNodeAttr(CATIDOMElement_var* pspIDOMElement) : m_bIsValid(0), m_HashKey(0) {
+QKTNodeAttr::QKTNodeAttr(CATIDOMElement_var* pspIDOMElement) : m_pStored(NULL), m_bIsValid(0), m_HashKey(0) {
   if (pspIDOMElement != NULL) m_spIDOMElement = *pspIDOMElement;
 }
+
+QKTNodeAttr::QKTNodeAttr(QKTStoredAttr iStored) : m_pStored(iStored.pTree), m_bIsValid(0), m_HashKey(0) {}
 
 QKTNodeAttr::QKTNodeAttr(const QKTNodeAttr& iOther) = default;
 
@@ -38,6 +61,14 @@ QKTNodeAttr& QKTNodeAttr::operator=(const QKTNodeAttr& iOther) = default;
 QKTNodeAttr::~QKTNodeAttr() = default;
 
 void QKTNodeAttr::ReadName() {
+  if (m_pStored) {
+    const std::string* pName = m_pStored->FindAttr(StoreNameOfName());
+    if (!pName) return;
+    m_usName = CATUnicodeString(*pName);
+    m_HashKey %= m_usName;
+    m_bIsValid = 1;
+    return;
+  }
   if (!m_spIDOMElement) return;
   CATUnicodeString usName;
   if (FAILED(m_spIDOMElement->GetAttribute("name", usName))) return;
@@ -65,6 +96,14 @@ HRESULT QKTNodeAttr::WriteXmlToString(CATUnicodeString* pusXmlString, unsigned c
   QKTDebugUtil debug("QKTNodeAttr::WriteXmlToString", 0);
   QKT_ASSERT(m_bIsValid);
   QKT_ASSERT(pusXmlString != NULL);
+  if (m_pStored) {
+    const QKTXmlTree* pXml = StoredXml();
+    QKT_CHECK_VAR(pXml);
+    CATUnicodeString usWritten;
+    QKT_CHECK_HR(pXml->Write(&usWritten), "QKTXmlTree::Write");
+    *pusXmlString = bWithXmlDeclaration ? CATUnicodeString(kXmlDeclaration) + "\n" + usWritten : usWritten;
+    QKT_RETURN_OK;
+  }
   CATIXMLDOMDocumentBuilder_var spIXMLDOMDocumentBuilder;
   HRESULT hr = ::CreateCATIXMLDOMDocumentBuilder(CLSID_XML4C5_DOM, spIXMLDOMDocumentBuilder);
   QKT_CHECK_HR(hr, "::CreateCATIXMLDOMDocumentBuilder");
@@ -87,6 +126,12 @@ HRESULT QKTNodeAttr::GetXmlElement(CATIDOMElement_var* pspIDOMElement) const {
   QKTDebugUtil debug("QKTNodeAttr::GetXmlElement", 0);
   QKT_ASSERT(m_bIsValid);
   QKT_ASSERT(pspIDOMElement != NULL);
+  if (m_pStored) {
+    const QKTXmlTree* pXml = StoredXml();
+    QKT_CHECK_VAR(pXml);
+    QKT_CHECK_HR(pXml->Build(pspIDOMElement), "QKTXmlTree::Build");
+    QKT_RETURN_OK;
+  }
   *pspIDOMElement = m_spIDOMElement;
   QKT_CHECK_VAR(*pspIDOMElement);
   QKT_RETURN_OK;
@@ -103,9 +148,15 @@ CATUnicodeString QKTNodeAttr::ToString() {
 
 QKTStringAttr::QKTStringAttr(CATIDOMElement_var* pspIDOMElement) : QKTNodeAttr(pspIDOMElement) { ReadName(); }
 
+QKTStringAttr::QKTStringAttr(QKTStoredAttr iStored) : QKTNodeAttr(iStored) { ReadName(); }
+
 HRESULT QKTStringAttr::SetValue(const CATUnicodeString& iusValue) {
   QKTDebugUtil debug("QKTStringAttr::SetValue", 0);
   QKT_ASSERT(m_bIsValid);
+  if (m_pStored) {
+    m_pStored->SetCharData(iusValue.StdString());
+    QKT_RETURN_OK;
+  }
   HRESULT hr = QKTXmlUtil::SetCharDataToXmlNode(iusValue, &m_spIDOMElement);
   QKT_CHECK_HR(hr, "QKTXmlUtil::SetCharDataToXmlNode");
   QKT_RETURN_OK;
@@ -115,6 +166,10 @@ HRESULT QKTStringAttr::GetValue(CATUnicodeString* pusValue) const {
   QKTDebugUtil debug("QKTStringAttr::GetValue", 0);
   QKT_ASSERT(m_bIsValid);
   QKT_ASSERT(pusValue != NULL);
+  if (m_pStored) {
+    *pusValue = StoredCharDataOf(*m_pStored);
+    QKT_RETURN_OK;
+  }
   HRESULT hr = QKTXmlUtil::GetCharData(m_spIDOMElement, pusValue);
   QKT_CHECK_HR(hr, "QKTXmlUtil::GetCharData");
   QKT_RETURN_OK;
@@ -141,9 +196,17 @@ QKTSimpleListAttr::QKTSimpleListAttr(CATIDOMElement_var* pspIDOMElement) : QKTNo
   ReadName();
 }
 
+QKTSimpleListAttr::QKTSimpleListAttr(QKTStoredAttr iStored) : QKTNodeAttr(iStored) { ReadName(); }
+
 HRESULT QKTSimpleListAttr::SetValues(const CATListValCATUnicodeString& iValues) {
   QKTDebugUtil debug("QKTSimpleListAttr::SetValues", 0);
   QKT_ASSERT(m_bIsValid);
+  if (m_pStored) {
+    m_pStored->RemoveChildElements(StoreNameOfValue());
+    for (int i = 1; i <= iValues.Size(); ++i)
+      m_pStored->AppendTextElement(StoreNameOfValue(), NULL, std::string(), iValues[i].StdString());
+    QKT_RETURN_OK;
+  }
   HRESULT hr = QKTXmlUtil::RemoveElements(m_spIDOMElement, "v", "", "");
   QKT_CHECK_HR(hr, "QKTXmlUtil::RemoveElements");
   for (int i = 1; i <= iValues.Size(); ++i) {
@@ -157,6 +220,11 @@ HRESULT QKTSimpleListAttr::GetValues(CATListValCATUnicodeString* pValues) const 
   QKTDebugUtil debug("QKTSimpleListAttr::GetValues", 0);
   QKT_ASSERT(m_bIsValid);
   QKT_ASSERT(pValues != NULL);
+  if (m_pStored) {
+    pValues->RemoveAll();
+    for (const QKTXmlTree* pValue : m_pStored->ChildElements(StoreNameOfValue())) pValues->Append(StoredCharDataOf(*pValue));
+    QKT_RETURN_OK;
+  }
   // The character data of the "v" children, read in place.
   HRESULT hr = ::CATDOMGetChildElementData(m_spIDOMElement, "v", "", NULL, pValues);
   QKT_CHECK_HR(hr, "::CATDOMGetChildElementData");
@@ -167,6 +235,10 @@ HRESULT QKTSimpleListAttr::GetSize(int* pSize) const {
   QKTDebugUtil debug("QKTSimpleListAttr::GetSize", 0);
   QKT_ASSERT(m_bIsValid);
   QKT_ASSERT(pSize != NULL);
+  if (m_pStored) {
+    *pSize = static_cast<int>(m_pStored->ChildElements(StoreNameOfValue()).size());
+    QKT_RETURN_OK;
+  }
   CATListValCATBaseUnknown_var ValueNodes;
   HRESULT hr = QKTXmlUtil::GetElements(m_spIDOMElement, "v", "", "", &ValueNodes);
   QKT_CHECK_HR(hr, "QKTXmlUtil::GetElements");
@@ -178,6 +250,12 @@ HRESULT QKTSimpleListAttr::SetValue(int Index, const CATUnicodeString& iusValue)
   QKTDebugUtil debug("QKTSimpleListAttr::SetValue", 0);
   QKT_ASSERT(m_bIsValid);
   QKT_ASSERT(Index >= 1);
+  if (m_pStored) {
+    const std::vector<QKTXmlTree*> Values = m_pStored->ChildElements(StoreNameOfValue());
+    QKT_ASSERT(Index <= static_cast<int>(Values.size()));
+    Values[static_cast<size_t>(Index - 1)]->SetCharData(iusValue.StdString());
+    QKT_RETURN_OK;
+  }
   CATListValCATBaseUnknown_var ValueNodes;
   HRESULT hr = QKTXmlUtil::GetElements(m_spIDOMElement, "v", "", "", &ValueNodes);
   QKT_CHECK_HR(hr, "QKTXmlUtil::GetElements");
@@ -194,6 +272,12 @@ HRESULT QKTSimpleListAttr::GetValue(int Index, CATUnicodeString* pusValue) const
   QKT_ASSERT(m_bIsValid);
   QKT_ASSERT(pusValue != NULL);
   QKT_ASSERT(Index >= 1);
+  if (m_pStored) {
+    const std::vector<QKTXmlTree*> Values = m_pStored->ChildElements(StoreNameOfValue());
+    QKT_ASSERT(Index <= static_cast<int>(Values.size()));
+    *pusValue = StoredCharDataOf(*Values[static_cast<size_t>(Index - 1)]);
+    QKT_RETURN_OK;
+  }
   CATListValCATBaseUnknown_var ValueNodes;
   HRESULT hr = QKTXmlUtil::GetElements(m_spIDOMElement, "v", "", "", &ValueNodes);
   QKT_CHECK_HR(hr, "QKTXmlUtil::GetElements");
@@ -231,11 +315,19 @@ QKTNameValueListAttr::QKTNameValueListAttr(CATIDOMElement_var* pspIDOMElement) :
   ReadName();
 }
 
+QKTNameValueListAttr::QKTNameValueListAttr(QKTStoredAttr iStored) : QKTNodeAttr(iStored) { ReadName(); }
+
 HRESULT QKTNameValueListAttr::SetNamesAndValues(const CATListValCATUnicodeString& Names,
                                                 const CATListValCATUnicodeString& Values) {
   QKTDebugUtil debug("QKTNameValueListAttr::SetNamesAndValues", 0);
   QKT_ASSERT(m_bIsValid);
   QKT_ASSERT(Names.Size() == Values.Size());
+  if (m_pStored) {
+    m_pStored->RemoveChildElements(StoreNameOfValue());
+    for (int i = 1; i <= Names.Size(); ++i)
+      m_pStored->AppendTextElement(StoreNameOfValue(), StoreNameOfName(), Names[i].StdString(), Values[i].StdString());
+    QKT_RETURN_OK;
+  }
   HRESULT hr = QKTXmlUtil::RemoveElements(m_spIDOMElement, "v", "", "");
   QKT_CHECK_HR(hr, "QKTXmlUtil::RemoveElements");
   for (int i = 1; i <= Names.Size(); ++i) {
@@ -251,6 +343,17 @@ HRESULT QKTNameValueListAttr::GetNamesAndValues(CATListValCATUnicodeString* pNam
   QKT_ASSERT(m_bIsValid);
   QKT_ASSERT(pNames != NULL);
   QKT_ASSERT(pValues != NULL);
+  if (m_pStored) {
+    pNames->RemoveAll();
+    pValues->RemoveAll();
+    for (const QKTXmlTree::Child& child : m_pStored->Children) {
+      if (!QKTXmlTree::Matches(child, StoreNameOfValue(), NULL, std::string())) continue;
+      const std::string* pName = child.pElement->FindAttr(StoreNameOfName());
+      pNames->Append(pName ? CATUnicodeString(*pName) : CATUnicodeString());
+      pValues->Append(StoredCharDataOf(*child.pElement));
+    }
+    QKT_RETURN_OK;
+  }
   // Entry names and values of the "v" children, read in place (this is the hot read of every
   // "QktInfo" of a response).
   HRESULT hr = ::CATDOMGetChildElementData(m_spIDOMElement, "v", "name", pNames, pValues);
@@ -262,6 +365,10 @@ HRESULT QKTNameValueListAttr::NvValueIsDefined(const CATUnicodeString& iusName, 
   QKTDebugUtil debug("QKTNameValueListAttr::NvValueIsDefined", 0);
   QKT_ASSERT(pbIsDefined != NULL);
   QKT_ASSERT(m_bIsValid);
+  if (m_pStored) {
+    *pbIsDefined = m_pStored->ChildElements(StoreNameOfValue(), StoreNameOfName(), iusName.StdString()).empty() ? 0 : 1;
+    QKT_RETURN_OK;
+  }
   CATListValCATBaseUnknown_var NameValueNodes;
   HRESULT hr = QKTXmlUtil::GetElements(m_spIDOMElement, "v", "name", iusName, &NameValueNodes);
   QKT_CHECK_HR(hr, "QKTXmlUtil::GetElements");
@@ -273,6 +380,14 @@ HRESULT QKTNameValueListAttr::GetNvNames(CATListValCATUnicodeString* pNames) con
   QKTDebugUtil debug("QKTNameValueListAttr::GetNvNames", 0);
   QKT_ASSERT(m_bIsValid);
   QKT_ASSERT(pNames != NULL);
+  if (m_pStored) {
+    pNames->RemoveAll();
+    for (const QKTXmlTree* pEntry : m_pStored->ChildElements(StoreNameOfValue())) {
+      const std::string* pName = pEntry->FindAttr(StoreNameOfName());
+      pNames->Append(pName ? CATUnicodeString(*pName) : CATUnicodeString());
+    }
+    QKT_RETURN_OK;
+  }
   HRESULT hr = ::CATDOMGetChildElementData(m_spIDOMElement, "v", "name", pNames, NULL);
   QKT_CHECK_HR(hr, "::CATDOMGetChildElementData");
   QKT_RETURN_OK;
@@ -281,6 +396,15 @@ HRESULT QKTNameValueListAttr::GetNvNames(CATListValCATUnicodeString* pNames) con
 HRESULT QKTNameValueListAttr::SetNvValue(const CATUnicodeString& iusName, const CATUnicodeString& iusValue) {
   QKTDebugUtil debug("QKTNameValueListAttr::SetNvValue", 0);
   QKT_ASSERT(m_bIsValid);
+  if (m_pStored) {
+    const std::vector<QKTXmlTree*> Entries = m_pStored->ChildElements(StoreNameOfValue(), StoreNameOfName(), iusName.StdString());
+    QKT_ASSERT(Entries.size() <= 1);
+    if (Entries.size() == 1)
+      Entries[0]->SetCharData(iusValue.StdString());
+    else
+      m_pStored->AppendTextElement(StoreNameOfValue(), StoreNameOfName(), iusName.StdString(), iusValue.StdString());
+    QKT_RETURN_OK;
+  }
   CATListValCATBaseUnknown_var NameValueNodes;
   HRESULT hr = QKTXmlUtil::GetElements(m_spIDOMElement, "v", "name", iusName, &NameValueNodes);
   QKT_CHECK_HR(hr, "QKTXmlUtil::GetElements");
@@ -317,10 +441,29 @@ HRESULT QKTNameValueListAttr::GetNvEntryXmlElement(const CATUnicodeString& iusNa
   QKT_RETURN_OK;
 }
 
+HRESULT QKTNameValueListAttr::GetStoredNvEntry(const CATUnicodeString& iusName, const QKTXmlTree** ppEntry) const {
+  const std::vector<QKTXmlTree*> Entries = m_pStored->ChildElements(StoreNameOfValue(), StoreNameOfName(), iusName.StdString());
+  if (Entries.empty()) QKT_RETURN_FAIL;
+  if (Entries.size() > 1) {
+    CATUnicodeString usCount;
+    usCount.BuildFromNum(static_cast<int>(Entries.size()));
+    QKT_TRACE("QKTNameValueListAttr::GetNvValue -> NameValueNodes.Size() == " + usCount);
+  }
+  *ppEntry = Entries[0];
+  QKT_RETURN_OK;
+}
+
 HRESULT QKTNameValueListAttr::GetNvValue(const CATUnicodeString& iusName, CATUnicodeString* pusValue) const {
   QKTDebugUtil debug("QKTNameValueListAttr::GetNvValue", 0);
   QKT_ASSERT(m_bIsValid);
   QKT_ASSERT(pusValue != NULL);
+  if (m_pStored) {
+    const QKTXmlTree* pEntry = NULL;
+    const HRESULT hr = GetStoredNvEntry(iusName, &pEntry);
+    if (FAILED(hr)) return hr;
+    *pusValue = StoredCharDataOf(*pEntry);
+    QKT_RETURN_OK;
+  }
   CATIDOMElement_var spIDOMElementOnNvEntry;
   HRESULT hr = GetNvEntryXmlElement(iusName, &spIDOMElementOnNvEntry);
   // A missing entry is the caller's to report (NvValueIsDefined asks without a failure).
@@ -336,6 +479,15 @@ HRESULT QKTNameValueListAttr::GetNvEntryXmlAttrVal(const CATUnicodeString& iusNa
   QKTDebugUtil debug("QKTNameValueListAttr::GetNvEntryXmlAttrVal", 0);
   QKT_ASSERT(pusXmlAttrValue != NULL);
   QKT_ASSERT(m_bIsValid);
+  if (m_pStored) {
+    const QKTXmlTree* pEntry = NULL;
+    QKT_CHECK_HR(GetStoredNvEntry(iusName, &pEntry), "GetNvEntryXmlElement");
+    QKT_ASSERT(iusXmlAttrName != "");
+    const std::string* pValue = pEntry->FindAttr(iusXmlAttrName.StdString());
+    if (!pValue) QKT_RETURN_FAIL;
+    *pusXmlAttrValue = CATUnicodeString(*pValue);
+    QKT_RETURN_OK;
+  }
   CATIDOMElement_var spIDOMElementOnNvEntry;
   HRESULT hr = GetNvEntryXmlElement(iusName, &spIDOMElementOnNvEntry);
   QKT_CHECK_HR(hr, "GetNvEntryXmlElement");
@@ -355,6 +507,10 @@ QKTTableAttr::QKTTableAttr(CATIDOMElement_var* pspIDOMElement)
   ReadName();
 }
 
+QKTTableAttr::QKTTableAttr(QKTStoredAttr iStored) : QKTNodeAttr(iStored), m_NumberOfColumns(-1), m_NumberOfRows(-1) {
+  ReadName();
+}
+
 QKTTableAttr::QKTTableAttr(const QKTTableAttr& iOther) = default;
 
 QKTTableAttr& QKTTableAttr::operator=(const QKTTableAttr& iOther) = default;
@@ -363,7 +519,9 @@ HRESULT QKTTableAttr::GetNumberOfColumns(int* pNumberOfColumns) {
   QKTDebugUtil debug("QKTTableAttr::GetNumberOfColumns", 0);
   QKT_ASSERT(pNumberOfColumns != NULL);
   QKT_ASSERT(m_bIsValid);
-  if (m_NumberOfColumns == -1) {
+  if (m_NumberOfColumns == -1 && m_pStored) {
+    m_NumberOfColumns = static_cast<int>(m_pStored->ChildElements(StoreNameOfValue(), StoreNameOfRow(), "0").size());
+  } else if (m_NumberOfColumns == -1) {
     CATListValCATBaseUnknown_var Cells;
     HRESULT hr = QKTXmlUtil::GetElements(m_spIDOMElement, "v", "row", "0", &Cells);
     QKT_CHECK_HR(hr, "QKTXmlUtil::GetElements");
@@ -383,6 +541,11 @@ HRESULT QKTTableAttr::GetNumberOfRows(int* pNumberOfRows) {
     QKT_CHECK_HR(hr, "GetNumberOfColumns");
     if (NumberOfColumns == 0) {
       m_NumberOfRows = 0;
+    } else if (m_pStored) {
+      const int NumberOfCells = static_cast<int>(m_pStored->ChildElements(StoreNameOfValue()).size());
+      const int Remainder = NumberOfCells % NumberOfColumns;
+      QKT_ASSERT(Remainder == 0);
+      m_NumberOfRows = NumberOfCells / NumberOfColumns;
     } else {
       CATListValCATBaseUnknown_var Cells;
       hr = QKTXmlUtil::GetElements(m_spIDOMElement, "v", "", "", &Cells);
@@ -424,9 +587,36 @@ HRESULT QKTTableAttr::GetDomElement(int Column, int Row, CATIDOMElement_var* psp
   QKT_RETURN_OK;
 }
 
+HRESULT QKTTableAttr::GetStoredCell(int Column, int Row, QKTXmlTree** ppCell) {
+  QKTDebugUtil debug("QKTTableAttr::GetDomElement", 0);
+  int NumberOfColumns = 0;
+  HRESULT hr = GetNumberOfColumns(&NumberOfColumns);
+  QKT_CHECK_HR(hr, "GetNumberOfColumns");
+  QKT_ASSERT(Column >= 0);
+  QKT_ASSERT(Column < NumberOfColumns);
+  int NumberOfRows = 0;
+  hr = GetNumberOfRows(&NumberOfRows);
+  QKT_CHECK_HR(hr, "GetNumberOfRows");
+  QKT_ASSERT(Row >= 0);
+  QKT_ASSERT(Row < NumberOfRows);
+  CATUnicodeString usRow;
+  usRow.BuildFromNum(Row);
+  const std::vector<QKTXmlTree*> CellsOfRow = m_pStored->ChildElements(StoreNameOfValue(), StoreNameOfRow(), usRow.StdString());
+  // A row with fewer cells than the first one has no cell in this column.
+  QKT_ASSERT(Column < static_cast<int>(CellsOfRow.size()));
+  *ppCell = CellsOfRow[static_cast<size_t>(Column)];
+  QKT_RETURN_OK;
+}
+
 HRESULT QKTTableAttr::SetValue(int Column, int Row, const CATUnicodeString& iusValue) {
   QKTDebugUtil debug("QKTTableAttr::SetValue", 0);
   QKT_ASSERT(m_bIsValid);
+  if (m_pStored) {
+    QKTXmlTree* pCell = NULL;
+    QKT_CHECK_HR(GetStoredCell(Column, Row, &pCell), "GetDomElement");
+    pCell->SetCharData(iusValue.StdString());
+    QKT_RETURN_OK;
+  }
   CATIDOMElement_var spIDOMElementOnCell;
   HRESULT hr = GetDomElement(Column, Row, &spIDOMElementOnCell);
   QKT_CHECK_HR(hr, "GetDomElement");
@@ -439,6 +629,12 @@ HRESULT QKTTableAttr::GetValue(int Column, int Row, CATUnicodeString* pusValue) 
   QKTDebugUtil debug("QKTTableAttr::GetValue", 0);
   QKT_ASSERT(m_bIsValid);
   QKT_ASSERT(pusValue != NULL);
+  if (m_pStored) {
+    QKTXmlTree* pCell = NULL;
+    QKT_CHECK_HR(GetStoredCell(Column, Row, &pCell), "GetDomElement");
+    *pusValue = StoredCharDataOf(*pCell);
+    QKT_RETURN_OK;
+  }
   CATIDOMElement_var spIDOMElementOnCell;
   HRESULT hr = GetDomElement(Column, Row, &spIDOMElementOnCell);
   QKT_CHECK_HR(hr, "GetDomElement");
@@ -472,3 +668,23 @@ QKTObjectAttr::QKTObjectAttr(CATIDOMElement_var* pspIDOMElementOnObject, CATBase
 }
 
 CATBaseUnknown_var QKTObjectAttr::GetObject() const { return m_spObject; }
+
+QKTObjectAttr::QKTObjectAttr(QKTStoredAttr iStored, CATBaseUnknown_var* pspObject) : QKTNodeAttr(iStored) {
+  if (!m_pStored) return;
+  const std::string* pName = m_pStored->FindAttr(StoreNameOfName());
+  if (!pName) return;
+  m_usName = CATUnicodeString(*pName);
+  m_HashKey %= m_usName;
+  if (pspObject != NULL) m_spObject = *pspObject;
+  // The object has taken its element already; it must keep it as a tree for the view to write it.
+  if (!StoredXml()) return;
+  m_bIsValid = 1;
+}
+
+const QKTXmlTree* QKTObjectAttr::StoredXml() const {
+  QKTINodeAttributes_var spINodeAttributes(m_spObject);
+  if (!spINodeAttributes) return NULL;
+  const QKTXmlTreeOwner* pOwner =
+      dynamic_cast<const QKTXmlTreeOwner*>(static_cast<QKTINodeAttributes*>(spINodeAttributes));
+  return pOwner ? pOwner->GetXmlTree() : NULL;
+}

@@ -9,6 +9,7 @@
 #include "QKTFailureChecks.h"
 #include "QKTHashTableAttribute.h"
 #include "QKTINodeAttributes.h"
+#include "QKTXmlTree.h"
 #include "QKTINodeRelations.h"
 #include "QKTXmlUtil.h"
 
@@ -162,8 +163,15 @@ HRESULT QKTNodeContainer::RemoveNodeFromContainer(CATBaseUnknown_var* pspBaseUnk
   Entry* pEntry = m_pByNode->Find(uiNodeHash, [pImpl](const Entry* ipEntry) { return ipEntry->spNode.Impl() == pImpl; });
   if (!pEntry) QKT_RETURN_OK;
 
+  // The node's element leaves the tree it stands in. A node that keeps its element as a tree
+  // stands in no document; only an element it handed out may have been placed in one.
   CATIDOMElement_var spIDOMElement;
-  QKT_CHECK_HR(spINodeAttributesOnNode->GetXmlElement(&spIDOMElement), "spINodeAttributesOnNode->GetXmlElement");
+  const QKTXmlTreeOwner* pTreeOwner =
+      dynamic_cast<const QKTXmlTreeOwner*>(static_cast<QKTINodeAttributes*>(spINodeAttributesOnNode));
+  if (pTreeOwner)
+    spIDOMElement = pTreeOwner->GetHandedOutXmlElement();
+  else
+    QKT_CHECK_HR(spINodeAttributesOnNode->GetXmlElement(&spIDOMElement), "spINodeAttributesOnNode->GetXmlElement");
   if (!!spIDOMElement) {
     CATIDOMNode_var spIDOMNode(spIDOMElement);
     QKT_CHECK_VAR(spIDOMNode);

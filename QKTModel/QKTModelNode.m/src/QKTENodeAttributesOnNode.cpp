@@ -34,53 +34,69 @@ const char* const kObjectList = "GenericObjectList";
 // The data type texts of the kinds, in the order of QKTENodeAttributesOnNode::Kind.
 const char* const kKindTypes[] = {kString, kSimpleList, kNameValueList, kTable, kObject};
 
-// Whether the view is the one of the name: its hash first, then the name itself.
-bool IsNamed(const QKTNodeAttr& iView, unsigned int iuiHash, const CATUnicodeString& iusName) {
-  if (iView.GetHashKey() != iuiHash) return false;
-  CATUnicodeString usName;
-  return SUCCEEDED(iView.GetName(&usName)) && usName == iusName;
+// The names the node looks for in its tree.
+struct NodeStoreNames {
+  const std::string* pA = QKTInternName("a");
+  const std::string* pName = QKTInternName("name");
+  const std::string* pType = QKTInternName("type");
+  const std::string* pO = QKTInternName("o");
+  const std::string* pEmbedded = QKTInternName("embedded");
+};
+const NodeStoreNames& StoreNames() {
+  static const NodeStoreNames s_Names;
+  return s_Names;
+}
+
+unsigned int NodeStoreNameHash(const std::string& iName) {
+  unsigned int uiHash = 0;
+  uiHash %= CATUnicodeString(iName);
+  return uiHash;
 }
 }  // namespace
 
 QKTENodeAttributesOnNode::QKTENodeAttributesOnNode() : m_uiKeyHash(0) {}
 
-// The views and nested nodes go; the element stays in its document.
+// The views and nested nodes go with the tree.
 QKTENodeAttributesOnNode::~QKTENodeAttributesOnNode() { CleanUpLists(); }
 
-void QKTENodeAttributesOnNode::CleanUpLists() { m_Attrs.clear(); }
+void QKTENodeAttributesOnNode::CleanUpLists() {
+  m_Attrs.clear();
+  m_LooseAttrs.clear();
+}
 
-const QKTENodeAttributesOnNode::Held* QKTENodeAttributesOnNode::FindHeld(const CATUnicodeString& iusName) const {
+QKTENodeAttributesOnNode::Held* QKTENodeAttributesOnNode::FindHeld(const CATUnicodeString& iusName) {
   unsigned int uiHash = 0;
   uiHash %= iusName;
-  for (const Held& held : m_Attrs)
-    if (IsNamed(*held.pView, uiHash, iusName)) return &held;
+  for (Held& held : m_Attrs)
+    if (held.uiHash == uiHash && *held.pName == iusName.StdString()) return &held;
+  return NULL;
+}
+
+QKTENodeAttributesOnNode::Held* QKTENodeAttributesOnNode::FindHeldOfKind(Kind iKind, const CATUnicodeString& iusName) {
+  unsigned int uiHash = 0;
+  uiHash %= iusName;
+  for (Held& held : m_Attrs)
+    if (held.kind == iKind && held.uiHash == uiHash && *held.pName == iusName.StdString()) return &held;
   return NULL;
 }
 
 template <class View>
-View* QKTENodeAttributesOnNode::FindView(Kind iKind, const CATUnicodeString& iusName) const {
-  unsigned int uiHash = 0;
-  uiHash %= iusName;
-  for (const Held& held : m_Attrs)
-    if (held.kind == iKind && IsNamed(*held.pView, uiHash, iusName)) return static_cast<View*>(held.pView.get());
-  return NULL;
+View* QKTENodeAttributesOnNode::FindView(Kind iKind, const CATUnicodeString& iusName) {
+  Held* pHeld = FindHeldOfKind(iKind, iusName);
+  return pHeld ? static_cast<View*>(ViewOf(*pHeld)) : NULL;
 }
 
 template <class View>
-void QKTENodeAttributesOnNode::ListViews(Kind iKind, CATListPtr<View>* pViews) const {
+void QKTENodeAttributesOnNode::ListViews(Kind iKind, CATListPtr<View>* pViews) {
   pViews->RemoveAll();
-  for (const Held& held : m_Attrs)
-    if (held.kind == iKind) pViews->Append(static_cast<View*>(held.pView.get()));
+  for (Held& held : m_Attrs)
+    if (held.kind == iKind) pViews->Append(static_cast<View*>(ViewOf(held)));
 }
 
 void QKTENodeAttributesOnNode::ListNames(Kind iKind, CATListValCATUnicodeString* pNames) const {
   pNames->RemoveAll();
-  for (const Held& held : m_Attrs) {
-    if (held.kind != iKind) continue;
-    CATUnicodeString usName;
-    (void)held.pView->GetName(&usName);  // a held view is valid: its name is there
-    pNames->Append(usName);
-  }
+  for (const Held& held : m_Attrs)
+    if (held.kind == iKind) pNames->Append(CATUnicodeString(*held.pName));
 }
 
 HRESULT QKTENodeAttributesOnNode::SetKey(const CATUnicodeString& iusKey) {
@@ -96,9 +112,19 @@ HRESULT QKTENodeAttributesOnNode::GetKey(CATUnicodeString* pusKey) {
   QKT_RETURN_OK;
 }
 
+// Built from the tree, in a document of its own and in no tree: what the caller does with it
+// does not reach the node's attributes. The node keeps it for readers of what else the element
+// holds (a relation's parent classes).
 HRESULT QKTENodeAttributesOnNode::GetXmlElement(CATIDOMElement_var* pspIDOMElement) {
   QKT_ASSERT(pspIDOMElement != NULL);
-  *pspIDOMElement = m_spIDOMElementOnNode;
+  if (!m_pXml) {
+    *pspIDOMElement = NULL_var;
+    QKT_RETURN_OK;
+  }
+  CATIDOMElement_var spBuilt;
+  QKT_CHECK_HR(m_pXml->Build(&spBuilt), "QKTXmlTree::Build");
+  m_spHandedOut = spBuilt;
+  *pspIDOMElement = spBuilt;
   QKT_RETURN_OK;
 }
 
@@ -107,16 +133,17 @@ HRESULT QKTENodeAttributesOnNode::SetXmlElement(const CATIDOMElement_var& ispIDO
   // A node bound to nothing would answer every later call with a null element.
   QKT_ASSERT(!!ispIDOMElement);
   CleanUpLists();
-  m_spIDOMElementOnNode = ispIDOMElement;
-  CATListValCATBaseUnknown_var attributeElements;
-  QKT_CHECK_HR(QKTXmlUtil::GetElements(m_spIDOMElementOnNode, "a", "", "", &attributeElements),
-               "QKTXmlUtil::GetElements");
-  m_Attrs.reserve(static_cast<size_t>(attributeElements.Size()));
-  for (int i = 1; i <= attributeElements.Size(); ++i) {
-    CATIDOMElement_var spIDOMElementOnChildAttributeNode(attributeElements[i]);
-    QKT_CHECK_VAR(spIDOMElementOnChildAttributeNode);
-    QKT_CHECK_HR(SetAttributeAsXmlNode(spIDOMElementOnChildAttributeNode), "SetAttributeAsXmlNode");
-  }
+  m_spHandedOut = NULL_var;
+  m_pXml.reset();
+  QKT_CHECK_HR(QKTXmlTree::Read(ispIDOMElement, &m_pXml), "QKTXmlTree::Read");
+  const std::string* pA = StoreNames().pA;
+  size_t nAttributes = 0;
+  for (const QKTXmlTree::Child& child : m_pXml->Children)
+    if (QKTXmlTree::Matches(child, pA, NULL, std::string())) ++nAttributes;
+  m_Attrs.reserve(nAttributes);
+  for (QKTXmlTree::Child& child : m_pXml->Children)
+    if (QKTXmlTree::Matches(child, pA, NULL, std::string()))
+      QKT_CHECK_HR(TakeAttribute(child.pElement.get()), "SetAttributeAsXmlNode");
   QKT_RETURN_OK;
 }
 
@@ -174,56 +201,93 @@ QKTENodeAttributesOnNode::ViewPtr QKTENodeAttributesOnNode::MakeView(Kind iKind,
   return ViewPtr(pView, ViewDeleter{iKind});
 }
 
-void QKTENodeAttributesOnNode::RegisterView(ViewPtr ipView, Kind iKind) {
-  m_Attrs.push_back(Held{std::move(ipView), iKind});
+QKTNodeAttr* QKTENodeAttributesOnNode::ViewOf(Held& ioHeld) {
+  if (ioHeld.pView) return ioHeld.pView.get();
+  const QKTStoredAttr stored{ioHeld.pXml};
+  switch (ioHeld.kind) {
+    case kStringKind:
+      ioHeld.pView = MakeView<QKTStringAttr>(kStringKind, stored);
+      break;
+    case kSimpleListKind:
+      ioHeld.pView = MakeView<QKTSimpleListAttr>(kSimpleListKind, stored);
+      break;
+    case kNameValueListKind:
+      ioHeld.pView = MakeView<QKTNameValueListAttr>(kNameValueListKind, stored);
+      break;
+    case kTableKind:
+      ioHeld.pView = MakeView<QKTTableAttr>(kTableKind, stored);
+      break;
+    case kObjectKind:
+      ioHeld.pView = MakeView<QKTObjectAttr>(kObjectKind, stored, &ioHeld.spObject);
+      break;
+  }
+  return ioHeld.pView.get();
 }
 
 HRESULT QKTENodeAttributesOnNode::SetAttributeAsXmlNode(const CATIDOMElement_var& ispIDOMElementOnAttribute) {
   QKTDebugUtil debug("QKTENodeAttributesOnNode::SetAttributeAsXmlNode", 0);
   CATIDOMElement_var spIDOMElement(ispIDOMElementOnAttribute);
   QKT_CHECK_VAR(spIDOMElement);
-  CATBoolean bHasNameAttribute = 0;
-  QKT_CHECK_HR(spIDOMElement->HasAttribute("name", bHasNameAttribute), "spIDOMElement->HasAttribute");
-  QKT_ASSERT(bHasNameAttribute);
-  CATUnicodeString usName;
-  QKT_CHECK_HR(spIDOMElement->GetAttribute("name", usName), "spIDOMElement->GetAttribute");
-  unsigned char bAttributeIsAlreadyDefined = 0;
-  QKT_CHECK_HR(AttributeIsDefined(usName, &bAttributeIsAlreadyDefined), "AttributeIsDefined");
-  QKT_ASSERT(bAttributeIsAlreadyDefined == FALSE);
-  CATUnicodeString usDataType;
-  QKT_CHECK_HR(QKTXmlUtil::GetNodeAttributeDataType(spIDOMElement, &usDataType),
-               "QKTXmlUtil::GetNodeAttributeDataType");
-
-  if (usDataType == kString) {
-    ViewPtr pNewStringAttr = MakeView<QKTStringAttr>(kStringKind, &spIDOMElement);
-    QKT_ASSERT(pNewStringAttr->IsValid());
-    RegisterView(std::move(pNewStringAttr), kStringKind);
-  } else if (usDataType == kSimpleList) {
-    ViewPtr pNewSimpleListAttr = MakeView<QKTSimpleListAttr>(kSimpleListKind, &spIDOMElement);
-    QKT_ASSERT(pNewSimpleListAttr->IsValid());
-    RegisterView(std::move(pNewSimpleListAttr), kSimpleListKind);
-  } else if (usDataType == kNameValueList) {
-    ViewPtr pNewNameValueListAttr = MakeView<QKTNameValueListAttr>(kNameValueListKind, &spIDOMElement);
-    QKT_ASSERT(pNewNameValueListAttr->IsValid());
-    RegisterView(std::move(pNewNameValueListAttr), kNameValueListKind);
-  } else if (usDataType == kTable) {
-    ViewPtr pNewTableAttr = MakeView<QKTTableAttr>(kTableKind, &spIDOMElement);
-    QKT_ASSERT(pNewTableAttr->IsValid());
-    RegisterView(std::move(pNewTableAttr), kTableKind);
-  } else if (usDataType == kObject) {
-    QKT_CHECK_HR(AddObjectAttribute(spIDOMElement, usName), "AddObjectAttribute");
-  } else if (usDataType == kObjectList) {
-    // Object lists are accepted and not kept.
+  std::unique_ptr<QKTXmlTree> pAttrXml;
+  QKT_CHECK_HR(QKTXmlTree::Read(spIDOMElement, &pAttrXml), "QKTXmlTree::Read");
+  QKT_CHECK_HR(TakeAttribute(pAttrXml.get()), "TakeAttribute");
+  // The attribute becomes the last child of the node's element.
+  if (m_pXml) {
+    QKTXmlTree::Child child;
+    child.kind = QKTXmlTree::Child::kElement;
+    child.pElement = std::move(pAttrXml);
+    m_pXml->Children.push_back(std::move(child));
   } else {
-    QKT_ASSERT(FALSE);
+    m_LooseAttrs.push_back(std::move(pAttrXml));
   }
   QKT_RETURN_OK;
 }
 
+HRESULT QKTENodeAttributesOnNode::TakeAttribute(QKTXmlTree* ipAttrXml) {
+  const NodeStoreNames& names = StoreNames();
+  const std::string* pName = ipAttrXml->FindAttr(names.pName);
+  const CATBoolean bHasNameAttribute = pName != NULL;
+  QKT_ASSERT(bHasNameAttribute);
+  const CATUnicodeString usName(*pName);
+  unsigned char bAttributeIsAlreadyDefined = 0;
+  QKT_CHECK_HR(AttributeIsDefined(usName, &bAttributeIsAlreadyDefined), "AttributeIsDefined");
+  QKT_ASSERT(bAttributeIsAlreadyDefined == FALSE);
+  const std::string* pType = ipAttrXml->FindAttr(names.pType);
+  const std::string& usDataType = pType ? *pType : std::string(kString);
+
+  Held held;
+  held.pName = QKTInternName(*pName);
+  held.uiHash = NodeStoreNameHash(*pName);
+  held.pXml = ipAttrXml;
+  held.pView = ViewPtr(NULL, ViewDeleter{kStringKind});
+  if (usDataType == kString) {
+    held.kind = kStringKind;
+  } else if (usDataType == kSimpleList) {
+    held.kind = kSimpleListKind;
+  } else if (usDataType == kNameValueList) {
+    held.kind = kNameValueListKind;
+  } else if (usDataType == kTable) {
+    held.kind = kTableKind;
+  } else if (usDataType == kObject) {
+    held.kind = kObjectKind;
+    QKT_CHECK_HR(AddObjectAttribute(ipAttrXml, usName, &held), "AddObjectAttribute");
+  } else if (usDataType == kObjectList) {
+    // Object lists are accepted and not kept.
+    QKT_RETURN_OK;
+  } else {
+    QKT_ASSERT(FALSE);
+  }
+  held.pView.get_deleter().kind = held.kind;
+  m_Attrs.push_back(std::move(held));
+  QKT_RETURN_OK;
+}
+
 // The nested node of an object attribute is a PDM object node that the session's PDM graph
-// creates without entering it; without a PDM graph the attribute cannot be read.
-HRESULT QKTENodeAttributesOnNode::AddObjectAttribute(const CATIDOMElement_var& ispIDOMElement,
-                                                     const CATUnicodeString& iusAttrName) {
+// creates without entering it; without a PDM graph the attribute cannot be read. The nested
+// node takes the object element as its own; the "a" element's tree keeps, in its place, the
+// nested node, whose tree is written there.
+HRESULT QKTENodeAttributesOnNode::AddObjectAttribute(QKTXmlTree* ipAttrXml, const CATUnicodeString& iusAttrName,
+                                                     Held* pHeld) {
   QKTDebugUtil debug("QKTENodeAttributesOnNode::AddObjectAttribute", 0);
   const CATUnicodeString usNestedKey = m_usKey + "." + iusAttrName;
   QKTIPdmNodeCont_var spIPdmNodeCont;
@@ -234,31 +298,36 @@ HRESULT QKTENodeAttributesOnNode::AddObjectAttribute(const CATIDOMElement_var& i
   QKTINodeAttributes_var spINodeAttributesOnNewPdmObjNode(spIPdmObjNode);
   QKT_CHECK_VAR(spINodeAttributesOnNewPdmObjNode);
 
-  CATListValCATBaseUnknown_var ChildXmlNodes;
-  QKT_CHECK_HR(QKTXmlUtil::GetElements(ispIDOMElement, "o", "", "", &ChildXmlNodes), "QKTXmlUtil::GetElements");
-  QKT_ASSERT(ChildXmlNodes.Size() <= 1);
-  if (ChildXmlNodes.Size() == 0) {
-    QKT_CHECK_HR(QKTXmlUtil::GetElements(ispIDOMElement, "embedded", "", "", &ChildXmlNodes),
-                 "QKTXmlUtil::GetElements");
-    QKT_ASSERT(ChildXmlNodes.Size() == 1);
+  const NodeStoreNames& names = StoreNames();
+  const std::string* pObjectTag = names.pO;
+  size_t nObjects = ipAttrXml->ChildElements(names.pO).size();
+  QKT_ASSERT(nObjects <= 1);
+  if (nObjects == 0) {
+    pObjectTag = names.pEmbedded;
+    nObjects = ipAttrXml->ChildElements(names.pEmbedded).size();
+    QKT_ASSERT(nObjects == 1);
   }
-  CATIDOMElement_var spIDOMElementOnChildObjectNode(ChildXmlNodes[1]);
-  QKT_CHECK_VAR(spIDOMElementOnChildObjectNode);
-  CATBaseUnknown_var spObject(spINodeAttributesOnNewPdmObjNode);
-  ViewPtr pNewObjectAttr = MakeView<QKTObjectAttr>(kObjectKind, &spIDOMElementOnChildObjectNode, &spObject);
-  QKT_ASSERT(pNewObjectAttr->IsValid());
-  RegisterView(std::move(pNewObjectAttr), kObjectKind);
+  for (QKTXmlTree::Child& child : ipAttrXml->Children) {
+    if (!QKTXmlTree::Matches(child, pObjectTag, NULL, std::string())) continue;
+    CATIDOMElement_var spIDOMElementOnChildObjectNode;
+    QKT_CHECK_HR(child.pElement->Build(&spIDOMElementOnChildObjectNode), "QKTXmlTree::Build");
+    const bool bTaken = SUCCEEDED(spINodeAttributesOnNewPdmObjNode->SetXmlElement(spIDOMElementOnChildObjectNode));
+    const bool bNewObjectAttrIsValid = bTaken && dynamic_cast<QKTXmlTreeOwner*>(
+                                                     static_cast<QKTINodeAttributes*>(spINodeAttributesOnNewPdmObjNode)) != NULL;
+    QKT_ASSERT(bNewObjectAttrIsValid);
+    child.kind = QKTXmlTree::Child::kEmbedded;
+    child.pElement.reset();
+    child.spEmbedded = spINodeAttributesOnNewPdmObjNode;
+    break;
+  }
+  pHeld->spObject = spINodeAttributesOnNewPdmObjNode;
   QKT_RETURN_OK;
 }
 
 HRESULT QKTENodeAttributesOnNode::GetAllAttributeNames(CATListValCATUnicodeString* pNames) {
   QKT_ASSERT(pNames != NULL);
   pNames->RemoveAll();
-  for (const Held& held : m_Attrs) {
-    CATUnicodeString usName;
-    QKT_CHECK_HR(held.pView->GetName(&usName), "GetName");
-    pNames->Append(usName);
-  }
+  for (const Held& held : m_Attrs) pNames->Append(CATUnicodeString(*held.pName));
   QKT_RETURN_OK;
 }
 
@@ -283,8 +352,8 @@ HRESULT QKTENodeAttributesOnNode::GetAttribute(const CATUnicodeString& iusAttrNa
   QKTDebugUtil debug("QKTENodeAttributesOnNode::GetAttribute", 0);
   QKT_ASSERT(ppNodeAttr != NULL);
   QKT_ASSERT(*ppNodeAttr == NULL);
-  if (const Held* pHeld = FindHeld(iusAttrName)) {
-    *ppNodeAttr = pHeld->pView.get();
+  if (Held* pHeld = FindHeld(iusAttrName)) {
+    *ppNodeAttr = ViewOf(*pHeld);
     QKT_RETURN_OK;
   }
   QKTINode_var spINodeOnThis(this);
@@ -415,9 +484,9 @@ HRESULT QKTENodeAttributesOnNode::GetStringAttributeValues(CATListValCATUnicodeS
   pValues->RemoveAll();
   for (const Held& held : m_Attrs) {
     if (held.kind != kStringKind) continue;
-    CATUnicodeString usValue;
-    QKT_CHECK_HR(static_cast<const QKTStringAttr*>(held.pView.get())->GetValue(&usValue), "GetValue");
-    pValues->Append(usValue);
+    std::string value;
+    held.pXml->GetCharData(&value);
+    pValues->Append(CATUnicodeString(std::move(value)));
   }
   QKT_RETURN_OK;
 }
@@ -430,9 +499,11 @@ HRESULT QKTENodeAttributesOnNode::GetStringAttributeValue(const CATUnicodeString
                                                           unsigned char ibUseDataSourceDisplayText) {
   QKTDebugUtil debug("QKTENodeAttributesOnNode::GetStringAttributeValue", 0);
   QKT_ASSERT(pusAttrValue != NULL);
+  // Read from the store; the view is made only to report a missing attribute.
+  Held* pHeld = FindHeldOfKind(kStringKind, iusAttrName);
   QKTStringAttr* pStringAttr = NULL;
-  const HRESULT hrLookup = GetStringAttributePtr(iusAttrName, &pStringAttr);
-  if (FAILED(hrLookup) || !pStringAttr) {
+  const HRESULT hrLookup = pHeld ? S_OK : GetStringAttributePtr(iusAttrName, &pStringAttr);
+  if (FAILED(hrLookup) || !pHeld) {
     if (!ibUseFirstSimpleListValue) return hrLookup;  // the missing attribute's error, unchanged
     QKTSimpleListAttr* pSimpleListAttr = NULL;
     QKT_CHECK_HR(GetSimpleListAttributePtr(iusAttrName, &pSimpleListAttr), "GetSimpleListAttributePtr");
@@ -441,7 +512,9 @@ HRESULT QKTENodeAttributesOnNode::GetStringAttributeValue(const CATUnicodeString
     if (size > 0) QKT_CHECK_HR(pSimpleListAttr->GetValue(1, pusAttrValue), "pSimpleListAttr->GetValue");
     QKT_RETURN_OK;
   }
-  QKT_CHECK_HR(pStringAttr->GetValue(pusAttrValue), "pStringAttr->GetValue");
+  std::string value;
+  pHeld->pXml->GetCharData(&value);
+  *pusAttrValue = CATUnicodeString(std::move(value));
   if (!ibUseDataSourceDisplayText) QKT_RETURN_OK;
 
   // The display value of the schema's data source, when the schema asks for them.
@@ -488,12 +561,12 @@ HRESULT QKTENodeAttributesOnNode::AddStringAttributeValue(const CATUnicodeString
   unsigned char bAttributeIsDefined = 0;
   QKT_CHECK_HR(AttributeIsDefined(iusAttrName, &bAttributeIsDefined), "AttributeIsDefined");
   QKT_ASSERT(bAttributeIsDefined == FALSE);
-  CATIDOMElement_var spIDOMElementOnNewAttributeXmlNode;
-  QKT_CHECK_HR(QKTXmlUtil::CreateChildNode("a", iusAttrValue, &m_spIDOMElementOnNode, &spIDOMElementOnNewAttributeXmlNode),
-               "QKTXmlUtil::CreateChildNode");
-  QKT_CHECK_HR(spIDOMElementOnNewAttributeXmlNode->SetAttribute("name", iusAttrName),
-               "spIDOMElementOnNewAttributeXmlNode->SetAttribute");
-  QKT_CHECK_HR(SetAttributeAsXmlNode(spIDOMElementOnNewAttributeXmlNode), "SetAttributeAsXmlNode");
+  // A new "a" child of the node's element, its text the value (none for the empty value).
+  QKT_CHECK_VAR(m_pXml);
+  const NodeStoreNames& names = StoreNames();
+  QKTXmlTree* pNewAttributeXml =
+      m_pXml->AppendTextElement(names.pA, names.pName, iusAttrName.StdString(), iusAttrValue.StdString());
+  QKT_CHECK_HR(TakeAttribute(pNewAttributeXml), "SetAttributeAsXmlNode");
   CATUnicodeString usValueForCheck;
   QKT_CHECK_HR(GetStringAttributeValue(iusAttrName, &usValueForCheck, 0, 1), "GetStringAttributeValue");
   const CATUnicodeString& usValue = iusAttrValue;

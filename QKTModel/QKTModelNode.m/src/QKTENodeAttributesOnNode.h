@@ -1,7 +1,13 @@
-// QKTINodeAttributes on every node: the key with its cached hash, and the typed attribute views
-// over the "a" children of the node's XML element. The node owns its views, held once in the
-// order of the element with their kind; the names are the views' own, the data types the
-// constant texts of the kinds, and the lists by kind are read off the one table.
+// QKTINodeAttributes on every node: the key with its cached hash, and the node's attributes.
+//
+// The node keeps no DOM: when it takes its XML element it copies it once into a compact tree of
+// its own (QKTXmlTree: names interned per process, values as text), and the document it came
+// from can go. Beside the tree, one table holds the attributes (the "a" children) in element
+// order: the interned name with its hash, the kind, the place of the "a" element in the tree,
+// the typed view over that place (made when first asked for, then kept: callers hold its
+// pointer) and, for an object attribute, the embedded node, which keeps its own tree.
+// GetXmlElement builds a DOM element from the tree on demand; the node keeps the last one it
+// handed out for readers of content beyond the attributes (see QKTXmlTreeOwner).
 #ifndef QKTENodeAttributesOnNode_h
 #define QKTENodeAttributesOnNode_h
 
@@ -13,8 +19,11 @@
 #include "QKTINodeAttributes.h"
 #include "QKTNodeAttributeClasses.h"
 #include "QKTNodeBlockPool.h"
+#include "QKTXmlTree.h"
 
-class QKTENodeAttributesOnNode : public QKTINodeAttributes, public QKTPooled<QKTENodeAttributesOnNode> {
+class QKTENodeAttributesOnNode : public QKTINodeAttributes,
+                                 public QKTXmlTreeOwner,
+                                 public QKTPooled<QKTENodeAttributesOnNode> {
   CATDeclareClass
 
  public:
@@ -66,6 +75,9 @@ class QKTENodeAttributesOnNode : public QKTINodeAttributes, public QKTPooled<QKT
   HRESULT GetCatiaAttributes(CATListValCATUnicodeString* pNames, CATListValCATUnicodeString* pValues) override;
   HRESULT PrintCatiaAttributes() override;
 
+  const QKTXmlTree* GetXmlTree() const override { return m_pXml.get(); }
+  CATIDOMElement_var GetHandedOutXmlElement() const override { return m_spHandedOut; }
+
  private:
   // The kinds of attribute the node keeps, in the order of their data type texts.
   enum Kind : unsigned char { kStringKind, kSimpleListKind, kNameValueListKind, kTableKind, kObjectKind };
@@ -79,30 +91,41 @@ class QKTENodeAttributesOnNode : public QKTINodeAttributes, public QKTPooled<QKT
   template <class View, class... Args>
   static ViewPtr MakeView(Kind iKind, Args... iArgs);
   struct Held {
-    ViewPtr pView;
+    const std::string* pName;  // interned
+    unsigned int uiHash;       // of the name, as a view hashes it
     Kind kind;
+    QKTXmlTree* pXml;               // the "a" element, in m_pXml (or m_LooseAttrs)
+    ViewPtr pView;                  // made when first asked for
+    CATBaseUnknown_var spObject;    // object attributes: the embedded node
   };
 
   void CleanUpLists();
-  // The held view of the name, or null.
-  const Held* FindHeld(const CATUnicodeString& iusName) const;
+  // The attribute of the name, or null.
+  Held* FindHeld(const CATUnicodeString& iusName);
+  // The attribute of the kind and name, or null.
+  Held* FindHeldOfKind(Kind iKind, const CATUnicodeString& iusName);
+  // The view of the attribute, made now when it has none yet.
+  QKTNodeAttr* ViewOf(Held& ioHeld);
   // The view of the kind and name, or null.
   template <class View>
-  View* FindView(Kind iKind, const CATUnicodeString& iusName) const;
+  View* FindView(Kind iKind, const CATUnicodeString& iusName);
   template <class View>
-  void ListViews(Kind iKind, CATListPtr<View>* pViews) const;
+  void ListViews(Kind iKind, CATListPtr<View>* pViews);
   void ListNames(Kind iKind, CATListValCATUnicodeString* pNames) const;
-  HRESULT AddObjectAttribute(const CATIDOMElement_var& ispIDOMElement, const CATUnicodeString& iusAttrName);
+  // Takes the "a" element of the tree as an attribute, with the checks of SetAttributeAsXmlNode.
+  HRESULT TakeAttribute(QKTXmlTree* ipAttrXml);
+  HRESULT AddObjectAttribute(QKTXmlTree* ipAttrXml, const CATUnicodeString& iusAttrName, Held* pHeld);
   HRESULT AddAttributesToXmlString(const CATListValCATUnicodeString& iAttributeNames, CATUnicodeString* pusXmlString,
                                    const CATUnicodeString& iusInnerXml, const CATUnicodeString& iusOpeningTagText,
                                    const CATUnicodeString& iusElementName);
-  // Keeps an owned view of the kind, after the others.
-  void RegisterView(ViewPtr ipView, Kind iKind);
 
   unsigned int m_uiKeyHash;
   CATUnicodeString m_usKey;
   std::vector<Held> m_Attrs;
-  CATIDOMElement_var m_spIDOMElementOnNode;
+  std::unique_ptr<QKTXmlTree> m_pXml;  // the node's element
+  // Attributes given through SetAttributeAsXmlNode to a node without an element.
+  std::vector<std::unique_ptr<QKTXmlTree>> m_LooseAttrs;
+  CATIDOMElement_var m_spHandedOut;
 };
 
 #endif

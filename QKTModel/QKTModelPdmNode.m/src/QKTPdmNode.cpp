@@ -25,6 +25,7 @@
 #include "QKTSchemaObject.h"
 #include "QKTSchemaRelation.h"
 #include "QKTSchemaUtil.h"
+#include "QKTXmlTree.h"
 #include "QKTXmlUtil.h"
 #include "QKTXmlWriter.h"
 
@@ -603,8 +604,37 @@ HRESULT QKTEPdmRelNodeOnPdmRelNode::GetParentClasses(CATListValCATUnicodeString*
   }
   QKTINodeAttributes_var spINodeAttributesOnThis(Component());
   QKT_CHECK_VAR(spINodeAttributesOnThis);
+  // A node that keeps its element as a tree is read there, unless it handed out its element:
+  // then that element, built from the tree, holds whatever its holder added.
+  const QKTXmlTreeOwner* pTreeOwner =
+      dynamic_cast<const QKTXmlTreeOwner*>(static_cast<QKTINodeAttributes*>(spINodeAttributesOnThis));
   CATIDOMElement_var spIDOMElementOnThis;
-  QKT_CHECK_HR(spINodeAttributesOnThis->GetXmlElement(&spIDOMElementOnThis), "spINodeAttributesOnThis->GetXmlElement");
+  if (pTreeOwner) spIDOMElementOnThis = pTreeOwner->GetHandedOutXmlElement();
+  if (pTreeOwner && !spIDOMElementOnThis) {
+    const QKTXmlTree* pXml = pTreeOwner->GetXmlTree();
+    QKT_CHECK_VAR(pXml);
+    static const std::string* s_pParentClasses = QKTInternName("parentClasses");
+    static const std::string* s_pClass = QKTInternName("class");
+    const std::vector<QKTXmlTree*> Lists = pXml->ChildElements(s_pParentClasses);
+    const int ChildXmlNodeSize = static_cast<int>(Lists.size());
+    QKT_ASSERT(ChildXmlNodeSize <= 1);
+    // No list in the element yet: nothing is kept, the next call looks again.
+    if (ChildXmlNodeSize == 0) QKT_RETURN_OK;
+    std::vector<const QKTXmlTree*> Classes;
+    Lists[0]->Descendants(s_pClass, &Classes);
+    CATListValCATUnicodeString ParentClasses;
+    for (const QKTXmlTree* pClass : Classes) {
+      std::string usClass;
+      pClass->GetCharData(&usClass);
+      if (!usClass.empty()) ParentClasses.Append(CATUnicodeString(usClass));
+    }
+    m_ParentClasses = ParentClasses;
+    m_bParentClassesRead = 1;
+    *pParentClasses = m_ParentClasses;
+    QKT_RETURN_OK;
+  }
+  if (!spIDOMElementOnThis)
+    QKT_CHECK_HR(spINodeAttributesOnThis->GetXmlElement(&spIDOMElementOnThis), "spINodeAttributesOnThis->GetXmlElement");
   QKT_CHECK_VAR(spIDOMElementOnThis);
   CATListValCATBaseUnknown_var ChildXmlNodes;
   QKT_CHECK_HR(QKTXmlUtil::GetElements(spIDOMElementOnThis, "parentClasses", "", "", &ChildXmlNodes),

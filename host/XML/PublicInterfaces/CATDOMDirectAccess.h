@@ -12,7 +12,27 @@
 #include "CATListOfCATUnicodeString.h"
 #include "CATUnicodeString.h"
 
+#include <string>
+
 class CATIDOMNode_var;
+
+// Receives an element's subtree from CATDOMReadSubtree, in document order.
+class CATDOMSubtreeReader {
+ public:
+  virtual ~CATDOMSubtreeReader() = default;
+  // An element starts; its name as written (prefix included), the number of its attributes
+  // (namespace declarations included) and of its children that the reader will be given. The
+  // reader answers false to pass over the element and everything in it (no further call for it,
+  // no EndElement).
+  virtual bool StartElement(const std::string& iName, size_t iAttributes, size_t iChildren) = 0;
+  // An attribute of the element just started, as written; namespace declarations come first,
+  // as the attributes "xmlns" or "xmlns:prefix".
+  virtual void Attribute(const std::string& iName, const std::string& iValue) = 0;
+  // Character data of the current element: a text node (entity references read as their text)
+  // or, with ibCData, a CDATA section.
+  virtual void Text(const std::string& iData, bool ibCData) = 0;
+  virtual void EndElement() = 0;
+};
 
 // Empties the list, then appends the direct child elements of iParent whose name as written
 // (prefix included) is iTagName, in document order. With iAttrName not empty only children that
@@ -41,5 +61,9 @@ HRESULT CATDOMGetChildElementData(const CATIDOMNode_var& iParent, const CATUnico
 HRESULT CATDOMAppendTextElement(const CATIDOMNode_var& iParent, const CATUnicodeString& iTagName,
                                 const CATUnicodeString& iAttrName, const CATUnicodeString& iAttrValue,
                                 const CATUnicodeString& iText);
+
+// Reads the element iElement and everything below it into iReader, without making a component
+// for any node. Comments and processing instructions are passed over.
+HRESULT CATDOMReadSubtree(const CATIDOMNode_var& iElement, CATDOMSubtreeReader& iReader);
 
 #endif

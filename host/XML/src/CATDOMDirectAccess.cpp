@@ -167,3 +167,63 @@ HRESULT CATDOMAppendTextElement(const CATIDOMNode_var& iParent, const CATUnicode
   parent->last = element;
   return S_OK;
 }
+
+namespace {
+
+std::string WrittenName(const xmlNode* n) {
+  std::string name;
+  if (n->ns && n->ns->prefix) {
+    name = reinterpret_cast<const char*>(n->ns->prefix);
+    name += ':';
+  }
+  if (n->name) name += reinterpret_cast<const char*>(n->name);
+  return name;
+}
+
+void ReadElement(const xmlNode* iElement, CATDOMSubtreeReader& iReader) {
+  size_t attributes = 0, children = 0;
+  for (const xmlNs* ns = iElement->nsDef; ns; ns = ns->next) ++attributes;
+  for (const xmlAttr* a = iElement->properties; a; a = a->next) ++attributes;
+  for (const xmlNode* c = iElement->children; c; c = c->next)
+    if (c->type == XML_ELEMENT_NODE || c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE ||
+        c->type == XML_ENTITY_REF_NODE)
+      ++children;
+  if (!iReader.StartElement(WrittenName(iElement), attributes, children)) return;
+  for (const xmlNs* ns = iElement->nsDef; ns; ns = ns->next) {
+    std::string name = "xmlns";
+    if (ns->prefix) name += std::string(":") + reinterpret_cast<const char*>(ns->prefix);
+    iReader.Attribute(name, ns->href ? reinterpret_cast<const char*>(ns->href) : "");
+  }
+  for (const xmlAttr* a = iElement->properties; a; a = a->next)
+    iReader.Attribute(WrittenName(reinterpret_cast<const xmlNode*>(a)), AttributeText(a).StdString());
+  for (const xmlNode* c = iElement->children; c; c = c->next) {
+    switch (c->type) {
+      case XML_ELEMENT_NODE:
+        ReadElement(c, iReader);
+        break;
+      case XML_TEXT_NODE:
+      case XML_CDATA_SECTION_NODE:
+        iReader.Text(c->content ? reinterpret_cast<const char*>(c->content) : "", c->type == XML_CDATA_SECTION_NODE);
+        break;
+      case XML_ENTITY_REF_NODE: {
+        xmlChar* v = xmlNodeGetContent(c);
+        iReader.Text(v ? reinterpret_cast<const char*>(v) : "", false);
+        if (v) xmlFree(v);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  iReader.EndElement();
+}
+
+}  // namespace
+
+HRESULT CATDOMReadSubtree(const CATIDOMNode_var& iElement, CATDOMSubtreeReader& iReader) {
+  xmlNode* node = CATDOMNodeOf(iElement);
+  if (!node) return CATXML_FAIL(CATXML_ERR_ARGUMENT, "The node is null or no node of this DOM.");
+  if (node->type != XML_ELEMENT_NODE) return CATXML_FAIL(CATXML_ERR_ARGUMENT, "The node is no element.");
+  ReadElement(node, iReader);
+  return S_OK;
+}

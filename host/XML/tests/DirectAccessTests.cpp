@@ -167,4 +167,54 @@ TEST_F(XMLTest, AppendingInPlaceRefusesBadNamesAndNodesThatAreNoElements) {
   EXPECT_EQ(WriteText(spRoot), "<r>text</r>");
 }
 
+// A subtree read without components: every element with its attributes as written (namespace
+// declarations first) and the counts it announced, texts and CDATA sections in document order,
+// comments passed over, and elements the reader declines left out whole. A null node, a node of
+// no element, are refused.
+class SubtreeTranscript : public CATDOMSubtreeReader {
+ public:
+  bool StartElement(const std::string& iName, size_t iAttributes, size_t iChildren) override {
+    m_Text += "<" + iName + " " + std::to_string(iAttributes) + "/" + std::to_string(iChildren);
+    if (iName != m_Skipped) return true;
+    m_Text += " passed over>";
+    return false;
+  }
+  void Attribute(const std::string& iName, const std::string& iValue) override {
+    m_Text += " " + iName + "=" + iValue;
+  }
+  void Text(const std::string& iData, bool ibCData) override { m_Text += (ibCData ? "[C:" : "[T:") + iData + "]"; }
+  void EndElement() override { m_Text += ">"; }
+  std::string m_Text;
+  std::string m_Skipped;  // the tag of elements the reader passes over
+};
+
+TEST_F(XMLTest, SubtreesAreReadInDocumentOrderWithoutComponents) {
+  CATIDOMDocument_var spDoc = ParseText(kDoc);
+  CATIDOMElement_var spRoot;
+  ASSERT_EQ(spDoc->GetDocumentElement(spRoot), S_OK);
+  SubtreeTranscript transcript;
+  ASSERT_EQ(S_OK, CATDOMReadSubtree(spRoot, transcript));
+  EXPECT_EQ(transcript.m_Text,
+            "<r 1/7 xmlns:p=urn:p[T:text]<v 2/1 id=1 name=a&b[T:one]><V 2/0 id=2 name=x>"
+            "<v 2/2 id=3 name=[C:c<d][T:tail]><p:v 2/1 id=4 name=x[T:pre]><w 0/1<v 2/0 id=5 name=x>>"
+            "<v 1/1 id=6[T:six]>>");
+
+  // An element the reader passes over is left out with all it holds.
+  SubtreeTranscript skipping;
+  skipping.m_Skipped = "w";
+  ASSERT_EQ(S_OK, CATDOMReadSubtree(spRoot, skipping));
+  EXPECT_EQ(skipping.m_Text,
+            "<r 1/7 xmlns:p=urn:p[T:text]<v 2/1 id=1 name=a&b[T:one]><V 2/0 id=2 name=x>"
+            "<v 2/2 id=3 name=[C:c<d][T:tail]><p:v 2/1 id=4 name=x[T:pre]><w 0/1 passed over>"
+            "<v 1/1 id=6[T:six]>>");
+
+  for (const CATIDOMNode_var& spNotAnElement : {CATIDOMNode_var(), CATIDOMNode_var(spDoc)}) {
+    SubtreeTranscript none;
+    const HRESULT hr = CATDOMReadSubtree(spNotAnElement, none);
+    EXPECT_TRUE(FAILED(hr));
+    EXPECT_NE(AttachedMessage(hr), "");
+    EXPECT_EQ(none.m_Text, "");
+  }
+}
+
 }  // namespace
