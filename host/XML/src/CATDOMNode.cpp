@@ -360,8 +360,10 @@ class CATDOMElement : public CATDOMNodeT<CATIDOMElement> {
     if (a->_private) {
       // A component still shows the attribute: keep it, detached, until that one goes.
       KeepAttributeNamespace(m_node, a);
-      xmlUnlinkNode(reinterpret_cast<xmlNode*>(a));
-      m_owner->AddDetached(reinterpret_cast<xmlNode*>(a));
+      xmlNode* attr = reinterpret_cast<xmlNode*>(a);
+      xmlNode* from = CATDOMDocument::TopOf(attr);
+      xmlUnlinkNode(attr);
+      m_owner->Moved(attr, from, attr);
     } else {
       xmlRemoveProp(a);
     }
@@ -454,7 +456,7 @@ CATDOMDocument::CATDOMDocument(xmlDoc* iDoc) : CATDOMNodeT<CATIDOMDocument>(null
 
 CATDOMDocument::~CATDOMDocument() {
   // No node component is left (each holds the document), so everything can go.
-  for (xmlNode* root : m_detached) xmlFreeNode(root);
+  for (const auto& detached : m_detached) xmlFreeNode(detached.first);
   m_detached.clear();
   xmlDoc* doc = GetXmlDoc();
   doc->_private = nullptr;
@@ -479,42 +481,80 @@ CATIDOMNode* CATDOMDocument::Wrap(xmlNode* n) {
     default: p = new CATDOMNode(this, n); break;
   }
   n->_private = p;
+  xmlNode* top = TopOf(n);
+  if (top != m_node) {
+    auto it = m_detached.find(top);
+    if (it != m_detached.end()) ++it->second;
+  }
   return p;
+}
+
+size_t CATDOMDocument::ComponentsIn(xmlNode* iRoot) {
+  size_t count = 0;
+  auto countElement = [&count](xmlNode* e) {
+    for (xmlAttr* a = e->properties; a; a = a->next)
+      if (a->_private) ++count;
+  };
+  if (iRoot->_private) ++count;
+  if (iRoot->type != XML_ELEMENT_NODE) return count;
+  countElement(iRoot);
+  // Pre-order over the nodes below; only elements have children that components show.
+  xmlNode* cur = iRoot->children;
+  while (cur) {
+    if (cur->_private) ++count;
+    if (cur->type == XML_ELEMENT_NODE) {
+      countElement(cur);
+      if (cur->children) {
+        cur = cur->children;
+        continue;
+      }
+    }
+    while (cur && !cur->next) {
+      cur = cur->parent;
+      if (cur == iRoot) cur = nullptr;
+    }
+    if (cur) cur = cur->next;
+  }
+  return count;
+}
+
+void CATDOMDocument::Moved(xmlNode* iNode, xmlNode* iFrom, xmlNode* iTo) {
+  if (iFrom == iTo) return;
+  auto itFrom = iFrom == m_node ? m_detached.end() : m_detached.find(iFrom);
+  const bool fromCounted = itFrom != m_detached.end();
+  const bool toCounted = iTo == iNode || (iTo != m_node && m_detached.count(iTo) != 0);
+  if (!fromCounted && !toCounted) return;
+  size_t count = 0;
+  if (iFrom == iNode && fromCounted) {
+    // It was a detached root and knows its count.
+    count = itFrom->second;
+    m_detached.erase(itFrom);
+  } else {
+    count = ComponentsIn(iNode);
+  }
+  xmlNode* freed = nullptr;
+  if (iFrom != iNode && fromCounted) {
+    itFrom->second -= count;
+    if (itFrom->second == 0) {
+      freed = iFrom;
+      m_detached.erase(itFrom);
+    }
+  }
+  if (iTo == iNode)
+    m_detached[iNode] = count;
+  else if (toCounted)
+    m_detached[iTo] += count;
+  // Nothing refers into what iNode left: it goes (iNode is no longer part of it).
+  if (freed) xmlFreeNode(freed);
 }
 
 void CATDOMDocument::ComponentGone(xmlNode* iNode) {
   iNode->_private = nullptr;
-  xmlNode* top = iNode;
-  while (top->parent) top = top->parent;
-  if (top == m_node || m_detached.find(top) == m_detached.end()) return;
-  // Is any other node of the detached subtree still shown by a component?
-  if (top->_private) return;
-  bool held = false;
-  if (top->type == XML_ELEMENT_NODE) {
-    auto visitAttributes = [&](xmlNode* e) {
-      for (xmlAttr* a = e->properties; a && !held; a = a->next)
-        if (a->_private) held = true;
-    };
-    visitAttributes(top);
-    xmlNode* cur = top->children;
-    while (cur && !held) {
-      if (cur->_private) held = true;
-      if (cur->type == XML_ELEMENT_NODE) {
-        visitAttributes(cur);
-        if (cur->children) {
-          cur = cur->children;
-          continue;
-        }
-      }
-      while (cur && !cur->next) {
-        cur = cur->parent;
-        if (cur == top) cur = nullptr;
-      }
-      if (cur) cur = cur->next;
-    }
-  }
-  if (held) return;
-  m_detached.erase(top);
+  xmlNode* top = TopOf(iNode);
+  if (top == m_node) return;
+  auto it = m_detached.find(top);
+  if (it == m_detached.end() || --it->second != 0) return;
+  m_detached.erase(it);
   xmlFreeNode(top);
 }
 
@@ -710,11 +750,8 @@ HRESULT CheckInsert(CATDOMDocument* d, xmlNode* iParent, const CATIDOMNode_var& 
 }
 
 // Takes iNode out of wherever it is, so that it can be linked elsewhere.
-void Detach(CATDOMDocument* d, xmlNode* iNode) {
-  if (iNode->parent)
-    xmlUnlinkNode(iNode);
-  else
-    d->RemoveDetached(iNode);
+void Detach(xmlNode* iNode) {
+  if (iNode->parent) xmlUnlinkNode(iNode);
 }
 
 // Links the free node iNode into iParent before iRef (null: at the end). libxml2's own linking
@@ -759,9 +796,11 @@ HRESULT InsertBefore(CATDOMDocument* d, xmlNode* n, const CATIDOMNode_var& iNew,
   HRESULT hr = CheckInsert(d, n, iNew, nullptr, &nc);
   if (FAILED(hr)) return hr;
   if (nc == ref) return S_OK;
-  Detach(d, nc);
+  xmlNode* from = CATDOMDocument::TopOf(nc);
+  Detach(nc);
   Link(n, nc, ref);
   KeepNamespaces(d, nc);
+  d->Moved(nc, from, CATDOMDocument::TopOf(n));
   return S_OK;
 }
 
@@ -773,12 +812,15 @@ HRESULT ReplaceChild(CATDOMDocument* d, xmlNode* n, const CATIDOMNode_var& iNew,
   HRESULT hr = CheckInsert(d, n, iNew, old, &nc);
   if (FAILED(hr)) return hr;
   if (nc == old) return S_OK;
-  Detach(d, nc);
+  xmlNode* top = CATDOMDocument::TopOf(n);
+  xmlNode* from = CATDOMDocument::TopOf(nc);
+  Detach(nc);
   Link(n, nc, old);
   KeepNamespaces(d, nc);
+  d->Moved(nc, from, top);
   xmlUnlinkNode(old);
   KeepNamespaces(d, old);
-  d->AddDetached(old);
+  d->Moved(old, top, old);
   return S_OK;
 }
 
@@ -788,9 +830,10 @@ HRESULT RemoveChild(CATDOMDocument* d, xmlNode* n, const CATIDOMNode_var& iOld) 
     return CATXML_FAIL(CATXML_ERR_NOT_CHILD);
   // Entity references of the document refer to the declarations of its document type.
   if (old->type == XML_DTD_NODE) return CATXML_FAIL(CATXML_ERR_HIERARCHY, "The document type stays in its document.");
+  xmlNode* from = CATDOMDocument::TopOf(n);
   xmlUnlinkNode(old);
   KeepNamespaces(d, old);
-  d->AddDetached(old);
+  d->Moved(old, from, old);
   return S_OK;
 }
 

@@ -6,13 +6,21 @@
 // same node always gives the same component. Nodes that are in no tree (created and not yet
 // appended, or removed) are kept as "detached roots" of their document; a detached subtree is
 // freed as soon as no component refers into it any more, and at the latest with the document.
+//
+// For that the document counts, per detached root, the node components that show a node of its
+// subtree (the root, the nodes below it and their attributes): a component made or gone there
+// adds or takes one, a node moved into or out of a detached subtree carries its own count along
+// (counted by one walk of the moved subtree when it moves between two trees). The count reaching
+// zero frees the subtree, so a component going costs a walk up to its top, never a walk of the
+// subtree.
 #ifndef CATXMLInternal_h
 #define CATXMLInternal_h
 
 #include <libxml/tree.h>
 
+#include <cstddef>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "CATIDOMAttr.h"
@@ -153,9 +161,18 @@ class CATDOMDocument : public CATDOMNodeT<CATIDOMDocument> {
     if (p) p->Release();
   }
 
-  // A node became the root of a detached subtree / was attached to a tree.
-  void AddDetached(xmlNode* iRoot) { m_detached.insert(iRoot); }
-  void RemoveDetached(xmlNode* iRoot) { m_detached.erase(iRoot); }
+  // The top of the tree a node is in: the document node, or the root of a detached subtree.
+  static xmlNode* TopOf(xmlNode* iNode) {
+    while (iNode->parent) iNode = iNode->parent;
+    return iNode;
+  }
+  // A node just made, in no tree yet and shown by no component, becomes a detached root.
+  void AddDetached(xmlNode* iRoot) { m_detached[iRoot] = ComponentsIn(iRoot); }
+  // iNode has been moved from the tree topped by iFrom to the tree topped by iTo (TopOf before
+  // and after the move; either may be iNode itself when it was or became a detached root, which
+  // it then is or was no more). Carries the components of the moved subtree over and frees iFrom's
+  // subtree when nothing refers into it any more.
+  void Moved(xmlNode* iNode, xmlNode* iFrom, xmlNode* iTo);
   // A node component goes away: frees the node's detached subtree when nothing refers into it.
   void ComponentGone(xmlNode* iNode);
   // Whether an element of the document may declare a namespace. Only a parse makes declarations
@@ -171,7 +188,11 @@ class CATDOMDocument : public CATDOMNodeT<CATIDOMDocument> {
   HRESULT GetElementsByTagName(const CATUnicodeString& iName, CATIDOMNodeList_var& oElements) override;
 
  private:
-  std::unordered_set<xmlNode*> m_detached;
+  // The node components that show a node of iRoot's subtree.
+  static size_t ComponentsIn(xmlNode* iRoot);
+
+  // The detached roots, each with the number of components that show a node of its subtree.
+  std::unordered_map<xmlNode*, size_t> m_detached;
   bool m_bMayDeclareNamespaces = true;
 };
 
