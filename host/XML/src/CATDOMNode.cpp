@@ -156,14 +156,14 @@ void ForEachDescendantElement(xmlNode* iStart, F iVisit) {
 
 HRESULT ElementsByTagName(CATDOMDocument* d, xmlNode* iStart, bool iIncludeStart, const CATUnicodeString& iName,
                           CATIDOMNodeList_var& oList) {
-  const std::string& name = iName.StdString();
-  bool all = name == "*";
+  const CATDOMNameTest test(d->GetXmlDoc(), iName.StdString());
+  const bool all = test.IsAny();
   CATDOMNodeList* list = new CATDOMNodeList;
   auto visit = [&](xmlNode* e) {
-    if (all || QNameEquals(e, name)) {
+    if (all || test(e)) {
       CATIDOMNode_var h;
       d->Assign(e, h);
-      list->m_nodes.push_back(h);
+      list->m_nodes.push_back(std::move(h));
     }
   };
   if (iIncludeStart && iStart->type == XML_ELEMENT_NODE) visit(iStart);
@@ -173,52 +173,61 @@ HRESULT ElementsByTagName(CATDOMDocument* d, xmlNode* iStart, bool iIncludeStart
   return S_OK;
 }
 
-// Tells whether an element's name is among a set of names ("*": every element). A parsed
-// document keeps each name once in its dictionary: a name found there is matched by comparing
-// pointers, and an element whose name is in the dictionary but none of those pointers has
-// another name. Everything else is compared as text.
+// Tells whether an element's name is among a set of names ("*": every element). Elements of a
+// parsed document share their names (dictionary entries), and a walk meets few distinct ones: the
+// answer for the last few name entries met is kept, so that most elements cost one pointer
+// comparison, whatever the number of names asked for.
 class NameMatcher {
  public:
-  NameMatcher(xmlDoc* iDoc, const std::vector<std::string>& iNames) : m_names(iNames) {
-    m_dict = iDoc ? iDoc->dict : nullptr;
+  NameMatcher(xmlDoc* iDoc, const std::vector<std::string>& iNames) {
+    m_tests.reserve(iNames.size());
     for (const std::string& name : iNames) {
-      if (name == "*") m_all = true;
-      const xmlChar* interned =
-          m_dict ? xmlDictExists(m_dict, reinterpret_cast<const xmlChar*>(name.c_str()), -1) : nullptr;
-      if (interned) m_interned.push_back(interned);
+      m_tests.emplace_back(iDoc, name);
+      if (m_tests.back().IsAny()) m_all = true;
     }
   }
-  bool Matches(xmlNode* e) const {
+  bool Matches(const xmlNode* e) {
     if (m_all) return true;
+    // A prefixed name's answer depends on its prefix too: such elements are always compared.
     const bool prefixed = e->ns && e->ns->prefix;
-    if (!prefixed) {
-      for (const xmlChar* name : m_interned)
-        if (e->name == name) return true;
-      if (m_dict && e->name && xmlDictOwns(m_dict, e->name) == 1) return false;
+    if (!prefixed && e->name) {
+      for (size_t i = 0; i < kRemembered; ++i)
+        if (m_names[i] == e->name) return m_answers[i];
     }
-    for (const std::string& name : m_names)
-      if (QNameEquals(e, name)) return true;
-    return false;
+    bool match = false;
+    for (const CATDOMNameTest& test : m_tests)
+      if (test(e)) {
+        match = true;
+        break;
+      }
+    if (!prefixed && e->name) {
+      m_names[m_next] = e->name;
+      m_answers[m_next] = match;
+      m_next = (m_next + 1) % kRemembered;
+    }
+    return match;
   }
 
  private:
-  const std::vector<std::string>& m_names;
-  xmlDict* m_dict = nullptr;
+  static const size_t kRemembered = 8;
+  std::vector<CATDOMNameTest> m_tests;
   bool m_all = false;
-  std::vector<const xmlChar*> m_interned;
+  const xmlChar* m_names[kRemembered] = {};
+  bool m_answers[kRemembered] = {};
+  size_t m_next = 0;
 };
 
 // The direct child elements of iParent, or all the elements below it, whose name is among
 // iNames ("*" in iNames: every element); only those become components.
 HRESULT ElementsByTagNames(CATDOMDocument* d, xmlNode* iParent, const std::vector<std::string>& iNames,
                            bool iDirectChildrenOnly, CATIDOMNodeList_var& oList) {
-  const NameMatcher matcher(d->GetXmlDoc(), iNames);
+  NameMatcher matcher(d->GetXmlDoc(), iNames);
   CATDOMNodeList* list = new CATDOMNodeList;
   auto visit = [&](xmlNode* e) {
     if (!matcher.Matches(e)) return;
     CATIDOMNode_var h;
     d->Assign(e, h);
-    list->m_nodes.push_back(h);
+    list->m_nodes.push_back(std::move(h));
   };
   if (iDirectChildrenOnly) {
     for (xmlNode* c = iParent->children; c; c = c->next)
@@ -232,6 +241,16 @@ HRESULT ElementsByTagNames(CATDOMDocument* d, xmlNode* iParent, const std::vecto
 }
 
 }  // namespace
+
+CATDOMNameTest::CATDOMNameTest(const xmlDoc* iDoc, const std::string& iName) : m_name(&iName) {
+  m_plain = std::strlen(iName.c_str()) == iName.size();
+  if (m_plain && iDoc && iDoc->dict)
+    m_interned = xmlDictExists(iDoc->dict, reinterpret_cast<const xmlChar*>(iName.c_str()), static_cast<int>(iName.size()));
+}
+
+bool CATDOMNameTest::PrefixedNameIs(const xmlNode* iNode) const {
+  return QNameEquals(const_cast<xmlNode*>(iNode), *m_name);
+}
 
 xmlNode* CATDOMNodeOf(const CATIDOMNode_var& iNode) {
   CATIDOMNode* p = iNode;
@@ -481,10 +500,12 @@ CATIDOMNode* CATDOMDocument::Wrap(xmlNode* n) {
     default: p = new CATDOMNode(this, n); break;
   }
   n->_private = p;
-  xmlNode* top = TopOf(n);
-  if (top != m_node) {
-    auto it = m_detached.find(top);
-    if (it != m_detached.end()) ++it->second;
+  if (m_knownCounts) {
+    xmlNode* top = TopOf(n);
+    if (top != m_node) {
+      auto it = m_detached.find(top);
+      if (it != m_detached.end() && it->second != kUnknown) ++it->second;
+    }
   }
   return p;
 }
@@ -518,44 +539,69 @@ size_t CATDOMDocument::ComponentsIn(xmlNode* iRoot) {
   return count;
 }
 
+void CATDOMDocument::SetCount(DetachedRoot iRoot, size_t iCount) {
+  if (iRoot->second == kUnknown && iCount != kUnknown) ++m_knownCounts;
+  if (iRoot->second != kUnknown && iCount == kUnknown) --m_knownCounts;
+  iRoot->second = iCount;
+}
+
+void CATDOMDocument::FreeDetached(DetachedRoot iRoot) {
+  if (iRoot->second != kUnknown) --m_knownCounts;
+  xmlNode* root = iRoot->first;
+  m_detached.erase(iRoot);
+  xmlFreeNode(root);
+}
+
+void CATDOMDocument::Settle(DetachedRoot iRoot) {
+  if (iRoot->second == kUnknown) {
+    // Held at its top: nothing to count yet.
+    if (iRoot->first->_private) return;
+    SetCount(iRoot, ComponentsIn(iRoot->first));
+  }
+  if (iRoot->second == 0) FreeDetached(iRoot);
+}
+
 void CATDOMDocument::Moved(xmlNode* iNode, xmlNode* iFrom, xmlNode* iTo) {
   if (iFrom == iTo) return;
-  auto itFrom = iFrom == m_node ? m_detached.end() : m_detached.find(iFrom);
-  const bool fromCounted = itFrom != m_detached.end();
-  const bool toCounted = iTo == iNode || (iTo != m_node && m_detached.count(iTo) != 0);
-  if (!fromCounted && !toCounted) return;
-  size_t count = 0;
-  if (iFrom == iNode && fromCounted) {
-    // It was a detached root and knows its count.
-    count = itFrom->second;
-    m_detached.erase(itFrom);
-  } else {
-    count = ComponentsIn(iNode);
-  }
-  xmlNode* freed = nullptr;
-  if (iFrom != iNode && fromCounted) {
-    itFrom->second -= count;
-    if (itFrom->second == 0) {
-      freed = iFrom;
-      m_detached.erase(itFrom);
+  // The components iNode carries along, counted once and only when a known count needs them.
+  size_t carried = kUnknown;
+  if (iFrom == iNode) {
+    // It was a detached root (or a node in no tree at all) and is one no more.
+    auto it = m_detached.find(iNode);
+    if (it != m_detached.end()) {
+      carried = it->second;
+      if (carried != kUnknown) --m_knownCounts;
+      m_detached.erase(it);
     }
   }
-  if (iTo == iNode)
-    m_detached[iNode] = count;
-  else if (toCounted)
-    m_detached[iTo] += count;
-  // Nothing refers into what iNode left: it goes (iNode is no longer part of it).
-  if (freed) xmlFreeNode(freed);
+  auto counted = [&]() {
+    if (carried == kUnknown) carried = ComponentsIn(iNode);
+    return carried;
+  };
+  if (iTo == iNode) {
+    m_detached.emplace(iNode, kUnknown);
+  } else if (iTo != m_node) {
+    auto it = m_detached.find(iTo);
+    if (it != m_detached.end() && it->second != kUnknown) it->second += counted();
+  }
+  if (iFrom != iNode && iFrom != m_node) {
+    // What iNode left may be held by nothing any more.
+    auto it = m_detached.find(iFrom);
+    if (it == m_detached.end()) return;
+    if (it->second != kUnknown) it->second -= counted();
+    Settle(it);
+  }
 }
 
 void CATDOMDocument::ComponentGone(xmlNode* iNode) {
   iNode->_private = nullptr;
+  if (m_detached.empty()) return;
   xmlNode* top = TopOf(iNode);
   if (top == m_node) return;
   auto it = m_detached.find(top);
-  if (it == m_detached.end() || --it->second != 0) return;
-  m_detached.erase(it);
-  xmlFreeNode(top);
+  if (it == m_detached.end()) return;
+  if (it->second != kUnknown) --it->second;
+  Settle(it);
 }
 
 HRESULT CATDOMDocument::GetDocumentElement(CATIDOMElement_var& oElement) {

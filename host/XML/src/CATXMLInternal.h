@@ -8,17 +8,20 @@
 // freed as soon as no component refers into it any more, and at the latest with the document.
 //
 // For that the document counts, per detached root, the node components that show a node of its
-// subtree (the root, the nodes below it and their attributes): a component made or gone there
-// adds or takes one, a node moved into or out of a detached subtree carries its own count along
-// (counted by one walk of the moved subtree when it moves between two trees). The count reaching
-// zero frees the subtree, so a component going costs a walk up to its top, never a walk of the
-// subtree.
+// subtree (the root, the nodes below it and their attributes), once that count is needed: a root
+// taken out of the tree starts uncounted, and as long as its own component holds it, nothing goes.
+// When a component goes from an uncounted subtree whose root is not held, one walk of the subtree
+// counts the rest; from then on a component made or gone there adds or takes one, and a node moved
+// into or out of it carries its own count along. The count reaching zero frees the subtree. So a
+// component going costs a walk up to its top, and a detached subtree is walked at most once while
+// its components go, instead of once per component.
 #ifndef CATXMLInternal_h
 #define CATXMLInternal_h
 
 #include <libxml/tree.h>
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -54,6 +57,33 @@ class CATDOMDocument;
 // A failure result with a CATError of the catalog "CATXMLParser" attached.
 HRESULT CATXMLFail(const char* iMsgId, const std::vector<CATUnicodeString>& iParams, const char* iFile, int iLine);
 #define CATXML_FAIL(id, ...) CATXMLFail(id, std::vector<CATUnicodeString>{__VA_ARGS__}, __FILE__, __LINE__)
+
+// ---- Names ------------------------------------------------------------------------------------
+
+// Tells whether a node's name as written ("prefix:local" or "local") is a given name, compared in
+// place: no text is built per node. A parsed document keeps each name once in its dictionary, so
+// the usual node whose name is that very entry matches by a pointer comparison; any other node is
+// compared byte by byte (most names differ in their first byte already). The name must outlive
+// the test.
+class CATDOMNameTest {
+ public:
+  CATDOMNameTest(const xmlDoc* iDoc, const std::string& iName);
+  bool operator()(const xmlNode* iNode) const {
+    if (iNode->ns && iNode->ns->prefix) return PrefixedNameIs(iNode);
+    if (m_interned && iNode->name == m_interned) return true;
+    const char* local = iNode->name ? reinterpret_cast<const char*>(iNode->name) : "";
+    return m_plain && local[0] == m_name->c_str()[0] && std::strcmp(local, m_name->c_str()) == 0;
+  }
+  // Whether the name is "*".
+  bool IsAny() const { return *m_name == "*"; }
+
+ private:
+  bool PrefixedNameIs(const xmlNode* iNode) const;
+
+  const std::string* m_name;
+  const xmlChar* m_interned = nullptr;  // the name as the document's dictionary holds it, if it does
+  bool m_plain = true;                  // no zero byte inside (a node's name never has one)
+};
 
 // ---- Node components --------------------------------------------------------------------------
 
@@ -166,8 +196,8 @@ class CATDOMDocument : public CATDOMNodeT<CATIDOMDocument> {
     while (iNode->parent) iNode = iNode->parent;
     return iNode;
   }
-  // A node just made, in no tree yet and shown by no component, becomes a detached root.
-  void AddDetached(xmlNode* iRoot) { m_detached[iRoot] = ComponentsIn(iRoot); }
+  // A node just made, in no tree yet, becomes a detached root.
+  void AddDetached(xmlNode* iRoot) { m_detached.emplace(iRoot, kUnknown); }
   // iNode has been moved from the tree topped by iFrom to the tree topped by iTo (TopOf before
   // and after the move; either may be iNode itself when it was or became a detached root, which
   // it then is or was no more). Carries the components of the moved subtree over and frees iFrom's
@@ -188,11 +218,20 @@ class CATDOMDocument : public CATDOMNodeT<CATIDOMDocument> {
   HRESULT GetElementsByTagName(const CATUnicodeString& iName, CATIDOMNodeList_var& oElements) override;
 
  private:
+  using DetachedRoot = std::unordered_map<xmlNode*, size_t>::iterator;
   // The node components that show a node of iRoot's subtree.
   static size_t ComponentsIn(xmlNode* iRoot);
+  void SetCount(DetachedRoot iRoot, size_t iCount);
+  // Counts an uncounted subtree whose root is not held, and frees a subtree held by nothing.
+  void Settle(DetachedRoot iRoot);
+  void FreeDetached(DetachedRoot iRoot);
 
-  // The detached roots, each with the number of components that show a node of its subtree.
+  // The detached roots, each with the number of components that show a node of its subtree, or
+  // kUnknown while it is not counted.
+  static constexpr size_t kUnknown = static_cast<size_t>(-1);
   std::unordered_map<xmlNode*, size_t> m_detached;
+  // How many of them are counted: while none is, making a component needs no look at its tree.
+  size_t m_knownCounts = 0;
   bool m_bMayDeclareNamespaces = true;
 };
 

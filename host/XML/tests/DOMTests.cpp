@@ -929,6 +929,21 @@ TEST_F(XMLTest, DetachedSubtreesGoWithTheirLastComponentInAnyOrder) {
        [](const CATIDOMDocument_var& doc, std::map<std::string, CATIDOMNode_var>& held) {
          ASSERT_EQ(Root(doc)->ReplaceChild(held["c"], held["a"]), S_OK);
        }},
+      {"removed subtree held below its top only, then an inner node moved out",
+       [](const CATIDOMDocument_var& doc, std::map<std::string, CATIDOMNode_var>& held) {
+         ASSERT_EQ(Root(doc)->RemoveChild(held["a"]), S_OK);
+         held.erase("a");
+         ASSERT_EQ(Root(doc)->AppendChild(held["c"]), S_OK);
+       }},
+      {"held node moved into a new subtree held below its top only",
+       [](const CATIDOMDocument_var& doc, std::map<std::string, CATIDOMNode_var>& held) {
+         CATIDOMElement_var m = NewElement(doc, "m");
+         CATIDOMElement_var k = NewElement(doc, "k");
+         ASSERT_EQ(m->AppendChild(k), S_OK);
+         m = CATIDOMElement_var();
+         ASSERT_EQ(k->AppendChild(held["c"]), S_OK);
+         ASSERT_EQ(k->AppendChild(held["a"]), S_OK);
+       }},
       {"removed subtree put back below another element",
        [&child](const CATIDOMDocument_var& doc, std::map<std::string, CATIDOMNode_var>& held) {
          ASSERT_EQ(Root(doc)->RemoveChild(held["a"]), S_OK);
