@@ -510,21 +510,24 @@ CATIDOMNode* CATDOMDocument::Wrap(xmlNode* n) {
   return p;
 }
 
-size_t CATDOMDocument::ComponentsIn(xmlNode* iRoot) {
-  size_t count = 0;
-  auto countElement = [&count](xmlNode* e) {
+namespace {
+
+// Calls iVisit(node) for iRoot, the nodes below it and their attributes, in document order (an
+// element before its attributes, these before its children), as long as iVisit returns true.
+// Only elements have children that components show.
+template <class F>
+void ForEachNodeOfSubtree(xmlNode* iRoot, F iVisit) {
+  auto element = [&iVisit](xmlNode* e) {
     for (xmlAttr* a = e->properties; a; a = a->next)
-      if (a->_private) ++count;
+      if (!iVisit(reinterpret_cast<xmlNode*>(a))) return false;
+    return true;
   };
-  if (iRoot->_private) ++count;
-  if (iRoot->type != XML_ELEMENT_NODE) return count;
-  countElement(iRoot);
-  // Pre-order over the nodes below; only elements have children that components show.
+  if (!iVisit(iRoot) || iRoot->type != XML_ELEMENT_NODE || !element(iRoot)) return;
   xmlNode* cur = iRoot->children;
   while (cur) {
-    if (cur->_private) ++count;
+    if (!iVisit(cur)) return;
     if (cur->type == XML_ELEMENT_NODE) {
-      countElement(cur);
+      if (!element(cur)) return;
       if (cur->children) {
         cur = cur->children;
         continue;
@@ -536,7 +539,30 @@ size_t CATDOMDocument::ComponentsIn(xmlNode* iRoot) {
     }
     if (cur) cur = cur->next;
   }
+}
+
+}  // namespace
+
+size_t CATDOMDocument::ComponentsIn(xmlNode* iRoot) {
+  size_t count = 0;
+  ForEachNodeOfSubtree(iRoot, [&count](xmlNode* n) {
+    if (n->_private) ++count;
+    return true;
+  });
   return count;
+}
+
+CATDOMDocument::Look CATDOMDocument::FindComponent(xmlNode* iRoot, size_t iMaxNodes) {
+  Look look = Look::None;
+  size_t seen = 0;
+  ForEachNodeOfSubtree(iRoot, [&](xmlNode* n) {
+    if (n->_private)
+      look = Look::Found;
+    else if (++seen > iMaxNodes)
+      look = Look::TooLong;
+    return look == Look::None;
+  });
+  return look;
 }
 
 void CATDOMDocument::SetCount(DetachedRoot iRoot, size_t iCount) {
@@ -556,7 +582,13 @@ void CATDOMDocument::Settle(DetachedRoot iRoot) {
   if (iRoot->second == kUnknown) {
     // Held at its top: nothing to count yet.
     if (iRoot->first->_private) return;
-    SetCount(iRoot, ComponentsIn(iRoot->first));
+    // Usually a node near the start is held, and a short look decides. Only a look that runs
+    // long counts the whole subtree, once: the components that go after it cost no walk at all.
+    switch (FindComponent(iRoot->first, kShortLook)) {
+      case Look::Found: return;
+      case Look::None: FreeDetached(iRoot); return;
+      case Look::TooLong: SetCount(iRoot, ComponentsIn(iRoot->first)); break;
+    }
   }
   if (iRoot->second == 0) FreeDetached(iRoot);
 }
@@ -598,6 +630,8 @@ void CATDOMDocument::ComponentGone(xmlNode* iNode) {
   if (m_detached.empty()) return;
   xmlNode* top = TopOf(iNode);
   if (top == m_node) return;
+  // An uncounted subtree held at its top keeps everything (counted ones are few and short-lived).
+  if (top->_private && m_knownCounts == 0) return;
   auto it = m_detached.find(top);
   if (it == m_detached.end()) return;
   if (it->second != kUnknown) --it->second;

@@ -7,14 +7,16 @@
 // appended, or removed) are kept as "detached roots" of their document; a detached subtree is
 // freed as soon as no component refers into it any more, and at the latest with the document.
 //
-// For that the document counts, per detached root, the node components that show a node of its
-// subtree (the root, the nodes below it and their attributes), once that count is needed: a root
-// taken out of the tree starts uncounted, and as long as its own component holds it, nothing goes.
-// When a component goes from an uncounted subtree whose root is not held, one walk of the subtree
-// counts the rest; from then on a component made or gone there adds or takes one, and a node moved
-// into or out of it carries its own count along. The count reaching zero frees the subtree. So a
-// component going costs a walk up to its top, and a detached subtree is walked at most once while
-// its components go, instead of once per component.
+// For that the document keeps, per detached root, the number of node components that show a
+// node of its subtree (the root, the nodes below it and their attributes), once that number is
+// needed: a root taken out of the tree starts uncounted, and as long as its own component holds
+// it, nothing goes. When a component goes from an uncounted subtree whose root is not held, a
+// look at the first nodes of the subtree (64 at most) usually finds another held one; a subtree
+// where none is found is freed, and one where the look runs long is counted by one walk. From
+// then on a component made or gone there adds or takes one, a node moved into or out of it
+// carries its own count along, and the count reaching zero frees the subtree. So a component
+// going costs a walk up to its top and a bounded look, never a walk of a large subtree per
+// component.
 #ifndef CATXMLInternal_h
 #define CATXMLInternal_h
 
@@ -22,6 +24,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory_resource>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -218,18 +221,26 @@ class CATDOMDocument : public CATDOMNodeT<CATIDOMDocument> {
   HRESULT GetElementsByTagName(const CATUnicodeString& iName, CATIDOMNodeList_var& oElements) override;
 
  private:
-  using DetachedRoot = std::unordered_map<xmlNode*, size_t>::iterator;
+  using DetachedRoot = std::pmr::unordered_map<xmlNode*, size_t>::iterator;
   // The node components that show a node of iRoot's subtree.
   static size_t ComponentsIn(xmlNode* iRoot);
   void SetCount(DetachedRoot iRoot, size_t iCount);
-  // Counts an uncounted subtree whose root is not held, and frees a subtree held by nothing.
+  // Whether a component shows a node of iRoot's subtree, looking at iMaxNodes nodes at most.
+  enum class Look { Found, None, TooLong };
+  static Look FindComponent(xmlNode* iRoot, size_t iMaxNodes);
+  static constexpr size_t kShortLook = 64;
+  // Looks into an uncounted subtree whose root is not held (counting it when the look runs long),
+  // and frees a subtree held by nothing.
   void Settle(DetachedRoot iRoot);
   void FreeDetached(DetachedRoot iRoot);
 
   // The detached roots, each with the number of components that show a node of its subtree, or
   // kUnknown while it is not counted.
+  // Their entries come from a pool of the document (a removal of many elements makes as many
+  // entries, one by one) and go with it.
   static constexpr size_t kUnknown = static_cast<size_t>(-1);
-  std::unordered_map<xmlNode*, size_t> m_detached;
+  std::pmr::unsynchronized_pool_resource m_detachedPool;
+  std::pmr::unordered_map<xmlNode*, size_t> m_detached{&m_detachedPool};
   // How many of them are counted: while none is, making a component needs no look at its tree.
   size_t m_knownCounts = 0;
   bool m_bMayDeclareNamespaces = true;

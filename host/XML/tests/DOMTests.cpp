@@ -933,11 +933,13 @@ TEST_F(XMLTest, DetachedSubtreesGoWithTheirLastComponentInAnyOrder) {
        [](const CATIDOMDocument_var& doc, std::map<std::string, CATIDOMNode_var>& held) {
          ASSERT_EQ(Root(doc)->RemoveChild(held["a"]), S_OK);
          held.erase("a");
+         held.erase("x");
          ASSERT_EQ(Root(doc)->AppendChild(held["c"]), S_OK);
        }},
       {"held node moved into a new subtree held below its top only",
        [](const CATIDOMDocument_var& doc, std::map<std::string, CATIDOMNode_var>& held) {
          CATIDOMElement_var m = NewElement(doc, "m");
+         for (int i = 0; i < 100; ++i) ASSERT_EQ(m->AppendChild(NewElement(doc, "f")), S_OK);
          CATIDOMElement_var k = NewElement(doc, "k");
          ASSERT_EQ(m->AppendChild(k), S_OK);
          m = CATIDOMElement_var();
@@ -957,16 +959,25 @@ TEST_F(XMLTest, DetachedSubtreesGoWithTheirLastComponentInAnyOrder) {
          ASSERT_EQ(Root(doc)->AppendChild(n), S_OK);
        }},
   };
+  auto named = [](const CATIDOMNode_var& n, const std::string& iName) {
+    for (const CATIDOMNode_var& c : Children(n))
+      if (Name(c) == iName) return c;
+    return CATIDOMNode_var();
+  };
+  // A small subtree, and one where many nodes come before the held ones.
+  std::string many;
+  for (int i = 0; i < 100; ++i) many += "<f/>";
   std::vector<std::string> order = {"a", "b", "c", "t", "x", "y"};
+  for (const std::string& filler : {std::string(), many})
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(std::string(c.name) + (filler.empty() ? "" : ", many nodes before the held ones"));
     std::sort(order.begin(), order.end());
     do {
-      CATIDOMDocument_var doc = ParseText("<r><e/><a x='1' z='0'><b y='2'>keep<c/></b><d/></a></r>");
+      CATIDOMDocument_var doc = ParseText("<r><e/><a x='1' z='0'>" + filler + "<b y='2'>keep<c/></b><d/></a></r>");
       ASSERT_FALSE(!doc);
       std::map<std::string, CATIDOMNode_var> held;
       held["a"] = child(Root(doc), 1);
-      held["b"] = child(held["a"], 0);
+      held["b"] = named(held["a"], "b");
       held["t"] = child(held["b"], 0);
       held["c"] = child(held["b"], 1);
       CATIDOMAttr_var x, y;
