@@ -3,59 +3,73 @@
 
 #include <libxml/tree.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "CATXMLInternal.h"
 
 namespace {
 
-// Whether the node's name as written ("prefix:local" or "local") is iName.
-bool NameIs(const xmlNode* n, const std::string& iName) {
-  const char* local = n->name ? reinterpret_cast<const char*>(n->name) : "";
-  if (n->ns && n->ns->prefix) {
-    const char* prefix = reinterpret_cast<const char*>(n->ns->prefix);
-    const size_t lp = std::strlen(prefix);
-    return iName.size() > lp && iName.compare(0, lp, prefix) == 0 && iName[lp] == ':' &&
-           iName.compare(lp + 1, std::string::npos, local) == 0;
-  }
-  return iName == local;
+const xmlAttr* FindAttribute(const xmlNode* iElement, const CATDOMNameTest& iName) {
+  for (const xmlAttr* a = iElement->properties; a; a = a->next)
+    if (iName(reinterpret_cast<const xmlNode*>(a))) return a;
+  return nullptr;
 }
 
-const xmlAttr* FindAttribute(const xmlNode* iElement, const std::string& iName) {
-  for (const xmlAttr* a = iElement->properties; a; a = a->next)
-    if (NameIs(reinterpret_cast<const xmlNode*>(a), iName)) return a;
-  return nullptr;
+// The text of a value held in one text node (the usual case), or null.
+const char* SingleTextValue(const xmlAttr* a) {
+  const xmlNode* c = a->children;
+  if (!c || c->type != XML_TEXT_NODE || c->next) return nullptr;
+  return c->content ? reinterpret_cast<const char*>(c->content) : "";
 }
 
 // Whether the attribute's value is iValue; a value held in one text node is compared in place.
 bool AttributeValueIs(const xmlAttr* a, const std::string& iValue) {
-  const xmlNode* c = a->children;
-  if (!c) return iValue.empty();
-  if (c->type == XML_TEXT_NODE && !c->next) return iValue == (c->content ? reinterpret_cast<const char*>(c->content) : "");
+  if (!a->children) return iValue.empty();
+  if (const char* text = SingleTextValue(a))
+    return text[0] == iValue.c_str()[0] && std::strcmp(text, iValue.c_str()) == 0 &&
+           std::strlen(iValue.c_str()) == iValue.size();
   xmlChar* v = xmlNodeListGetString(a->doc, a->children, 1);
   const bool equal = iValue == (v ? reinterpret_cast<const char*>(v) : "");
   if (v) xmlFree(v);
   return equal;
 }
 
-// The attribute's value (entity and character references already resolved by the parser).
-CATUnicodeString AttributeText(const xmlAttr* a) {
-  const xmlNode* c = a->children;
-  if (!c) return CATUnicodeString();
-  if (c->type == XML_TEXT_NODE && !c->next)
-    return c->content ? CATUnicodeString(reinterpret_cast<const char*>(c->content)) : CATUnicodeString();
-  xmlChar* v = xmlNodeListGetString(a->doc, a->children, 1);
-  CATUnicodeString text(v ? reinterpret_cast<const char*>(v) : "");
-  if (v) xmlFree(v);
-  return text;
+// Puts the attribute's value (entity and character references already resolved by the parser)
+// into oText, which keeps its buffer.
+void ReadAttributeText(const xmlAttr* a, CATUnicodeString& oText) {
+  if (!a->children) {
+    oText = "";
+  } else if (const char* text = SingleTextValue(a)) {
+    oText = text;
+  } else {
+    xmlChar* v = xmlNodeListGetString(a->doc, a->children, 1);
+    oText = v ? reinterpret_cast<const char*>(v) : "";
+    if (v) xmlFree(v);
+  }
 }
 
-// The data of the first text or CDATA child, or null.
+// The first text or CDATA child, or null.
 const xmlNode* FirstCharacterChild(const xmlNode* iNode) {
   for (const xmlNode* c = iNode->children; c; c = c->next)
     if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) return c;
   return nullptr;
+}
+
+// Puts the data of the first text or CDATA child into oData, which keeps its buffer; the empty
+// text when there is none.
+void ReadCharacterData(const xmlNode* iNode, CATUnicodeString& oData) {
+  const xmlNode* t = FirstCharacterChild(iNode);
+  oData = t && t->content ? reinterpret_cast<const char*>(t->content) : "";
+}
+
+// The entry at iIndex of a list that is being filled again from its start: an entry that is
+// there already is overwritten, so that its buffer is used again; the list grows otherwise.
+CATUnicodeString& Slot(std::vector<CATUnicodeString>& ioList, size_t iIndex) {
+  if (iIndex == ioList.size()) ioList.emplace_back();
+  return ioList[iIndex];
 }
 
 }  // namespace
@@ -68,70 +82,91 @@ HRESULT CATDOMGetChildElements(const CATIDOMNode_var& iParent, const CATUnicodeS
   CATDOMDocument* owner = CATDOMOwnerOf(iParent);
   if (!parent || !owner) return CATXML_FAIL(CATXML_ERR_ARGUMENT, "The node is null or no node of this DOM.");
   if (parent->type != XML_ELEMENT_NODE && parent->type != XML_DOCUMENT_NODE) return S_OK;
-  const std::string& tag = iTagName.StdString();
-  const std::string& attrName = iAttrName.StdString();
+  const xmlDoc* doc = owner->GetXmlDoc();
+  const CATDOMNameTest tag(doc, iTagName.StdString());
+  const CATDOMNameTest attrName(doc, iAttrName.StdString());
+  const bool anyElement = iAttrName.IsNull();
   const std::string& attrValue = iAttrValue.StdString();
   const auto matches = [&](const xmlNode* c) {
-    if (c->type != XML_ELEMENT_NODE || !NameIs(c, tag)) return false;
-    if (attrName.empty()) return true;
+    if (c->type != XML_ELEMENT_NODE || !tag(c)) return false;
+    if (anyElement) return true;
     const xmlAttr* a = FindAttribute(c, attrName);
     return a && (attrValue.empty() || AttributeValueIs(a, attrValue));
   };
-  // The list takes its room once.
-  size_t count = 0;
-  for (const xmlNode* c = parent->children; c; c = c->next)
-    if (matches(c)) ++count;
-  oElements.Vector().reserve(count);
-  for (xmlNode* c = parent->children; c; c = c->next) {
-    if (!matches(c)) continue;
+  // The matches are found in one pass, then the list takes its room once.
+  thread_local std::vector<xmlNode*> found;
+  found.clear();
+  for (xmlNode* c = parent->children; c; c = c->next)
+    if (matches(c)) found.push_back(c);
+  oElements.Vector().reserve(found.size());
+  for (xmlNode* c : found) {
     CATIDOMNode_var spChild;
     owner->Assign(c, spChild);
-    oElements.Append(spChild);
+    oElements.Append(std::move(spChild));
   }
+  // A long list is not kept for the next call.
+  if (found.capacity() > 4096) std::vector<xmlNode*>().swap(found);
   return S_OK;
 }
 
 HRESULT CATDOMGetCharacterData(const CATIDOMNode_var& iNode, CATUnicodeString& oData, CATBoolean& oFound) {
-  oData = CATUnicodeString();
   oFound = FALSE;
   xmlNode* node = CATDOMNodeOf(iNode);
-  if (!node) return CATXML_FAIL(CATXML_ERR_ARGUMENT, "The node is null or no node of this DOM.");
-  if (node->type != XML_ELEMENT_NODE && node->type != XML_DOCUMENT_NODE) return S_OK;
-  if (const xmlNode* c = FirstCharacterChild(node)) {
-    if (c->content) oData = CATUnicodeString(reinterpret_cast<const char*>(c->content));
-    oFound = TRUE;
+  if (!node) {
+    oData = "";
+    return CATXML_FAIL(CATXML_ERR_ARGUMENT, "The node is null or no node of this DOM.");
   }
+  const xmlNode* c =
+      node->type == XML_ELEMENT_NODE || node->type == XML_DOCUMENT_NODE ? FirstCharacterChild(node) : nullptr;
+  // Straight into the caller's text, which keeps its buffer.
+  oData = c && c->content ? reinterpret_cast<const char*>(c->content) : "";
+  oFound = c ? TRUE : FALSE;
   return S_OK;
 }
 
 HRESULT CATDOMGetChildElementData(const CATIDOMNode_var& iParent, const CATUnicodeString& iTagName,
                                   const CATUnicodeString& iAttrName, CATListValCATUnicodeString* oAttrValues,
                                   CATListValCATUnicodeString* oCharData) {
-  if (oAttrValues) oAttrValues->RemoveAll();
-  if (oCharData) oCharData->RemoveAll();
   xmlNode* parent = CATDOMNodeOf(iParent);
-  if (!parent) return CATXML_FAIL(CATXML_ERR_ARGUMENT, "The node is null or no node of this DOM.");
-  if (parent->type != XML_ELEMENT_NODE && parent->type != XML_DOCUMENT_NODE) return S_OK;
-  const std::string& tag = iTagName.StdString();
-  const std::string& attrName = iAttrName.StdString();
-  // The lists take their room once.
-  size_t count = 0;
-  for (const xmlNode* c = parent->children; c; c = c->next)
-    if (c->type == XML_ELEMENT_NODE && NameIs(c, tag)) ++count;
-  if (oAttrValues) oAttrValues->Vector().reserve(count);
-  if (oCharData) oCharData->Vector().reserve(count);
-  for (const xmlNode* c = parent->children; c; c = c->next) {
-    if (c->type != XML_ELEMENT_NODE || !NameIs(c, tag)) continue;
-    if (oAttrValues) {
-      const xmlAttr* a = attrName.empty() ? nullptr : FindAttribute(c, attrName);
-      oAttrValues->Append(a ? AttributeText(a) : CATUnicodeString());
+  if (oAttrValues && oAttrValues == oCharData) {
+    // One list for both: values and data take turns in it.
+    CATListValCATUnicodeString values, data;
+    const HRESULT hr = CATDOMGetChildElementData(iParent, iTagName, iAttrName, &values, &data);
+    oAttrValues->RemoveAll();
+    for (int i = 1; i <= values.Size(); ++i) {
+      oAttrValues->Append(values[i]);
+      oAttrValues->Append(data[i]);
     }
-    if (oCharData) {
-      const xmlNode* t = FirstCharacterChild(c);
-      oCharData->Append(t && t->content ? CATUnicodeString(reinterpret_cast<const char*>(t->content))
-                                        : CATUnicodeString());
-    }
+    return hr;
   }
+  if (!parent || (parent->type != XML_ELEMENT_NODE && parent->type != XML_DOCUMENT_NODE)) {
+    if (oAttrValues) oAttrValues->RemoveAll();
+    if (oCharData) oCharData->RemoveAll();
+    if (!parent) return CATXML_FAIL(CATXML_ERR_ARGUMENT, "The node is null or no node of this DOM.");
+    return S_OK;
+  }
+  const CATDOMNameTest tag(parent->doc, iTagName.StdString());
+  const CATDOMNameTest attrName(parent->doc, iAttrName.StdString());
+  const bool noAttribute = iAttrName.IsNull();
+  // The lists are filled again from their start: the texts they hold keep their buffers.
+  std::vector<CATUnicodeString>* values = oAttrValues ? &oAttrValues->Vector() : nullptr;
+  std::vector<CATUnicodeString>* data = oCharData ? &oCharData->Vector() : nullptr;
+  size_t n = 0;
+  for (const xmlNode* c = parent->children; c; c = c->next) {
+    if (c->type != XML_ELEMENT_NODE || !tag(c)) continue;
+    if (values) {
+      const xmlAttr* a = noAttribute ? nullptr : FindAttribute(c, attrName);
+      CATUnicodeString& value = Slot(*values, n);
+      if (a)
+        ReadAttributeText(a, value);
+      else
+        value = "";
+    }
+    if (data) ReadCharacterData(c, Slot(*data, n));
+    ++n;
+  }
+  if (values) values->erase(values->begin() + static_cast<std::ptrdiff_t>(n), values->end());
+  if (data) data->erase(data->begin() + static_cast<std::ptrdiff_t>(n), data->end());
   return S_OK;
 }
 
@@ -194,8 +229,11 @@ void ReadElement(const xmlNode* iElement, CATDOMSubtreeReader& iReader) {
     if (ns->prefix) name += std::string(":") + reinterpret_cast<const char*>(ns->prefix);
     iReader.Attribute(name, ns->href ? reinterpret_cast<const char*>(ns->href) : "");
   }
-  for (const xmlAttr* a = iElement->properties; a; a = a->next)
-    iReader.Attribute(WrittenName(reinterpret_cast<const xmlNode*>(a)), AttributeText(a).StdString());
+  CATUnicodeString usValue;
+  for (const xmlAttr* a = iElement->properties; a; a = a->next) {
+    ReadAttributeText(a, usValue);
+    iReader.Attribute(WrittenName(reinterpret_cast<const xmlNode*>(a)), usValue.StdString());
+  }
   for (const xmlNode* c = iElement->children; c; c = c->next) {
     switch (c->type) {
       case XML_ELEMENT_NODE:

@@ -156,14 +156,14 @@ void ForEachDescendantElement(xmlNode* iStart, F iVisit) {
 
 HRESULT ElementsByTagName(CATDOMDocument* d, xmlNode* iStart, bool iIncludeStart, const CATUnicodeString& iName,
                           CATIDOMNodeList_var& oList) {
-  const std::string& name = iName.StdString();
-  bool all = name == "*";
+  const CATDOMNameTest test(d->GetXmlDoc(), iName.StdString());
+  const bool all = test.IsAny();
   CATDOMNodeList* list = new CATDOMNodeList;
   auto visit = [&](xmlNode* e) {
-    if (all || QNameEquals(e, name)) {
+    if (all || test(e)) {
       CATIDOMNode_var h;
       d->Assign(e, h);
-      list->m_nodes.push_back(h);
+      list->m_nodes.push_back(std::move(h));
     }
   };
   if (iIncludeStart && iStart->type == XML_ELEMENT_NODE) visit(iStart);
@@ -173,52 +173,61 @@ HRESULT ElementsByTagName(CATDOMDocument* d, xmlNode* iStart, bool iIncludeStart
   return S_OK;
 }
 
-// Tells whether an element's name is among a set of names ("*": every element). A parsed
-// document keeps each name once in its dictionary: a name found there is matched by comparing
-// pointers, and an element whose name is in the dictionary but none of those pointers has
-// another name. Everything else is compared as text.
+// Tells whether an element's name is among a set of names ("*": every element). Elements of a
+// parsed document share their names (dictionary entries), and a walk meets few distinct ones: the
+// answer for the last few name entries met is kept, so that most elements cost one pointer
+// comparison, whatever the number of names asked for.
 class NameMatcher {
  public:
-  NameMatcher(xmlDoc* iDoc, const std::vector<std::string>& iNames) : m_names(iNames) {
-    m_dict = iDoc ? iDoc->dict : nullptr;
+  NameMatcher(xmlDoc* iDoc, const std::vector<std::string>& iNames) {
+    m_tests.reserve(iNames.size());
     for (const std::string& name : iNames) {
-      if (name == "*") m_all = true;
-      const xmlChar* interned =
-          m_dict ? xmlDictExists(m_dict, reinterpret_cast<const xmlChar*>(name.c_str()), -1) : nullptr;
-      if (interned) m_interned.push_back(interned);
+      m_tests.emplace_back(iDoc, name);
+      if (m_tests.back().IsAny()) m_all = true;
     }
   }
-  bool Matches(xmlNode* e) const {
+  bool Matches(const xmlNode* e) {
     if (m_all) return true;
+    // A prefixed name's answer depends on its prefix too: such elements are always compared.
     const bool prefixed = e->ns && e->ns->prefix;
-    if (!prefixed) {
-      for (const xmlChar* name : m_interned)
-        if (e->name == name) return true;
-      if (m_dict && e->name && xmlDictOwns(m_dict, e->name) == 1) return false;
+    if (!prefixed && e->name) {
+      for (size_t i = 0; i < kRemembered; ++i)
+        if (m_names[i] == e->name) return m_answers[i];
     }
-    for (const std::string& name : m_names)
-      if (QNameEquals(e, name)) return true;
-    return false;
+    bool match = false;
+    for (const CATDOMNameTest& test : m_tests)
+      if (test(e)) {
+        match = true;
+        break;
+      }
+    if (!prefixed && e->name) {
+      m_names[m_next] = e->name;
+      m_answers[m_next] = match;
+      m_next = (m_next + 1) % kRemembered;
+    }
+    return match;
   }
 
  private:
-  const std::vector<std::string>& m_names;
-  xmlDict* m_dict = nullptr;
+  static const size_t kRemembered = 8;
+  std::vector<CATDOMNameTest> m_tests;
   bool m_all = false;
-  std::vector<const xmlChar*> m_interned;
+  const xmlChar* m_names[kRemembered] = {};
+  bool m_answers[kRemembered] = {};
+  size_t m_next = 0;
 };
 
 // The direct child elements of iParent, or all the elements below it, whose name is among
 // iNames ("*" in iNames: every element); only those become components.
 HRESULT ElementsByTagNames(CATDOMDocument* d, xmlNode* iParent, const std::vector<std::string>& iNames,
                            bool iDirectChildrenOnly, CATIDOMNodeList_var& oList) {
-  const NameMatcher matcher(d->GetXmlDoc(), iNames);
+  NameMatcher matcher(d->GetXmlDoc(), iNames);
   CATDOMNodeList* list = new CATDOMNodeList;
   auto visit = [&](xmlNode* e) {
     if (!matcher.Matches(e)) return;
     CATIDOMNode_var h;
     d->Assign(e, h);
-    list->m_nodes.push_back(h);
+    list->m_nodes.push_back(std::move(h));
   };
   if (iDirectChildrenOnly) {
     for (xmlNode* c = iParent->children; c; c = c->next)
@@ -232,6 +241,16 @@ HRESULT ElementsByTagNames(CATDOMDocument* d, xmlNode* iParent, const std::vecto
 }
 
 }  // namespace
+
+CATDOMNameTest::CATDOMNameTest(const xmlDoc* iDoc, const std::string& iName) : m_name(&iName) {
+  m_plain = std::strlen(iName.c_str()) == iName.size();
+  if (m_plain && iDoc && iDoc->dict)
+    m_interned = xmlDictExists(iDoc->dict, reinterpret_cast<const xmlChar*>(iName.c_str()), static_cast<int>(iName.size()));
+}
+
+bool CATDOMNameTest::PrefixedNameIs(const xmlNode* iNode) const {
+  return QNameEquals(const_cast<xmlNode*>(iNode), *m_name);
+}
 
 xmlNode* CATDOMNodeOf(const CATIDOMNode_var& iNode) {
   CATIDOMNode* p = iNode;
@@ -360,8 +379,10 @@ class CATDOMElement : public CATDOMNodeT<CATIDOMElement> {
     if (a->_private) {
       // A component still shows the attribute: keep it, detached, until that one goes.
       KeepAttributeNamespace(m_node, a);
-      xmlUnlinkNode(reinterpret_cast<xmlNode*>(a));
-      m_owner->AddDetached(reinterpret_cast<xmlNode*>(a));
+      xmlNode* attr = reinterpret_cast<xmlNode*>(a);
+      xmlNode* from = CATDOMDocument::TopOf(attr);
+      xmlUnlinkNode(attr);
+      m_owner->Moved(attr, from, attr);
     } else {
       xmlRemoveProp(a);
     }
@@ -454,7 +475,7 @@ CATDOMDocument::CATDOMDocument(xmlDoc* iDoc) : CATDOMNodeT<CATIDOMDocument>(null
 
 CATDOMDocument::~CATDOMDocument() {
   // No node component is left (each holds the document), so everything can go.
-  for (xmlNode* root : m_detached) xmlFreeNode(root);
+  for (const auto& detached : m_detached) xmlFreeNode(detached.first);
   m_detached.clear();
   xmlDoc* doc = GetXmlDoc();
   doc->_private = nullptr;
@@ -479,43 +500,142 @@ CATIDOMNode* CATDOMDocument::Wrap(xmlNode* n) {
     default: p = new CATDOMNode(this, n); break;
   }
   n->_private = p;
+  if (m_knownCounts) {
+    xmlNode* top = TopOf(n);
+    if (top != m_node) {
+      auto it = m_detached.find(top);
+      if (it != m_detached.end() && it->second != kUnknown) ++it->second;
+    }
+  }
   return p;
+}
+
+namespace {
+
+// Calls iVisit(node) for iRoot, the nodes below it and their attributes, in document order (an
+// element before its attributes, these before its children), as long as iVisit returns true.
+// Only elements have children that components show.
+template <class F>
+void ForEachNodeOfSubtree(xmlNode* iRoot, F iVisit) {
+  auto element = [&iVisit](xmlNode* e) {
+    for (xmlAttr* a = e->properties; a; a = a->next)
+      if (!iVisit(reinterpret_cast<xmlNode*>(a))) return false;
+    return true;
+  };
+  if (!iVisit(iRoot) || iRoot->type != XML_ELEMENT_NODE || !element(iRoot)) return;
+  xmlNode* cur = iRoot->children;
+  while (cur) {
+    if (!iVisit(cur)) return;
+    if (cur->type == XML_ELEMENT_NODE) {
+      if (!element(cur)) return;
+      if (cur->children) {
+        cur = cur->children;
+        continue;
+      }
+    }
+    while (cur && !cur->next) {
+      cur = cur->parent;
+      if (cur == iRoot) cur = nullptr;
+    }
+    if (cur) cur = cur->next;
+  }
+}
+
+}  // namespace
+
+size_t CATDOMDocument::ComponentsIn(xmlNode* iRoot) {
+  size_t count = 0;
+  ForEachNodeOfSubtree(iRoot, [&count](xmlNode* n) {
+    if (n->_private) ++count;
+    return true;
+  });
+  return count;
+}
+
+CATDOMDocument::Look CATDOMDocument::FindComponent(xmlNode* iRoot, size_t iMaxNodes) {
+  Look look = Look::None;
+  size_t seen = 0;
+  ForEachNodeOfSubtree(iRoot, [&](xmlNode* n) {
+    if (n->_private)
+      look = Look::Found;
+    else if (++seen > iMaxNodes)
+      look = Look::TooLong;
+    return look == Look::None;
+  });
+  return look;
+}
+
+void CATDOMDocument::SetCount(DetachedRoot iRoot, size_t iCount) {
+  if (iRoot->second == kUnknown && iCount != kUnknown) ++m_knownCounts;
+  if (iRoot->second != kUnknown && iCount == kUnknown) --m_knownCounts;
+  iRoot->second = iCount;
+}
+
+void CATDOMDocument::FreeDetached(DetachedRoot iRoot) {
+  if (iRoot->second != kUnknown) --m_knownCounts;
+  xmlNode* root = iRoot->first;
+  m_detached.erase(iRoot);
+  xmlFreeNode(root);
+}
+
+void CATDOMDocument::Settle(DetachedRoot iRoot) {
+  if (iRoot->second == kUnknown) {
+    // Held at its top: nothing to count yet.
+    if (iRoot->first->_private) return;
+    // Usually a node near the start is held, and a short look decides. Only a look that runs
+    // long counts the whole subtree, once: the components that go after it cost no walk at all.
+    switch (FindComponent(iRoot->first, kShortLook)) {
+      case Look::Found: return;
+      case Look::None: FreeDetached(iRoot); return;
+      case Look::TooLong: SetCount(iRoot, ComponentsIn(iRoot->first)); break;
+    }
+  }
+  if (iRoot->second == 0) FreeDetached(iRoot);
+}
+
+void CATDOMDocument::Moved(xmlNode* iNode, xmlNode* iFrom, xmlNode* iTo) {
+  if (iFrom == iTo) return;
+  // The components iNode carries along, counted once and only when a known count needs them.
+  size_t carried = kUnknown;
+  if (iFrom == iNode) {
+    // It was a detached root (or a node in no tree at all) and is one no more.
+    auto it = m_detached.find(iNode);
+    if (it != m_detached.end()) {
+      carried = it->second;
+      if (carried != kUnknown) --m_knownCounts;
+      m_detached.erase(it);
+    }
+  }
+  auto counted = [&]() {
+    if (carried == kUnknown) carried = ComponentsIn(iNode);
+    return carried;
+  };
+  if (iTo == iNode) {
+    m_detached.emplace(iNode, kUnknown);
+  } else if (iTo != m_node) {
+    auto it = m_detached.find(iTo);
+    if (it != m_detached.end() && it->second != kUnknown) it->second += counted();
+  }
+  if (iFrom != iNode && iFrom != m_node) {
+    // What iNode left may be held by nothing any more.
+    auto it = m_detached.find(iFrom);
+    if (it == m_detached.end()) return;
+    if (it->second != kUnknown) it->second -= counted();
+    Settle(it);
+  }
 }
 
 void CATDOMDocument::ComponentGone(xmlNode* iNode) {
   iNode->_private = nullptr;
-  xmlNode* top = iNode;
-  while (top->parent) top = top->parent;
-  if (top == m_node || m_detached.find(top) == m_detached.end()) return;
-  // Is any other node of the detached subtree still shown by a component?
-  if (top->_private) return;
-  bool held = false;
-  if (top->type == XML_ELEMENT_NODE) {
-    auto visitAttributes = [&](xmlNode* e) {
-      for (xmlAttr* a = e->properties; a && !held; a = a->next)
-        if (a->_private) held = true;
-    };
-    visitAttributes(top);
-    xmlNode* cur = top->children;
-    while (cur && !held) {
-      if (cur->_private) held = true;
-      if (cur->type == XML_ELEMENT_NODE) {
-        visitAttributes(cur);
-        if (cur->children) {
-          cur = cur->children;
-          continue;
-        }
-      }
-      while (cur && !cur->next) {
-        cur = cur->parent;
-        if (cur == top) cur = nullptr;
-      }
-      if (cur) cur = cur->next;
-    }
-  }
-  if (held) return;
-  m_detached.erase(top);
-  xmlFreeNode(top);
+  if (m_detached.empty()) return;
+  xmlNode* top = TopOf(iNode);
+  if (top == m_node) return;
+  // An uncounted subtree held at its top keeps everything (counted ones are few and short-lived).
+  if (top->_private && m_knownCounts == 0) return;
+  auto it = m_detached.find(top);
+  if (it == m_detached.end()) return;
+  if (it->second != kUnknown) --it->second;
+  Settle(it);
 }
 
 HRESULT CATDOMDocument::GetDocumentElement(CATIDOMElement_var& oElement) {
@@ -710,11 +830,8 @@ HRESULT CheckInsert(CATDOMDocument* d, xmlNode* iParent, const CATIDOMNode_var& 
 }
 
 // Takes iNode out of wherever it is, so that it can be linked elsewhere.
-void Detach(CATDOMDocument* d, xmlNode* iNode) {
-  if (iNode->parent)
-    xmlUnlinkNode(iNode);
-  else
-    d->RemoveDetached(iNode);
+void Detach(xmlNode* iNode) {
+  if (iNode->parent) xmlUnlinkNode(iNode);
 }
 
 // Links the free node iNode into iParent before iRef (null: at the end). libxml2's own linking
@@ -759,9 +876,11 @@ HRESULT InsertBefore(CATDOMDocument* d, xmlNode* n, const CATIDOMNode_var& iNew,
   HRESULT hr = CheckInsert(d, n, iNew, nullptr, &nc);
   if (FAILED(hr)) return hr;
   if (nc == ref) return S_OK;
-  Detach(d, nc);
+  xmlNode* from = CATDOMDocument::TopOf(nc);
+  Detach(nc);
   Link(n, nc, ref);
   KeepNamespaces(d, nc);
+  d->Moved(nc, from, CATDOMDocument::TopOf(n));
   return S_OK;
 }
 
@@ -773,12 +892,15 @@ HRESULT ReplaceChild(CATDOMDocument* d, xmlNode* n, const CATIDOMNode_var& iNew,
   HRESULT hr = CheckInsert(d, n, iNew, old, &nc);
   if (FAILED(hr)) return hr;
   if (nc == old) return S_OK;
-  Detach(d, nc);
+  xmlNode* top = CATDOMDocument::TopOf(n);
+  xmlNode* from = CATDOMDocument::TopOf(nc);
+  Detach(nc);
   Link(n, nc, old);
   KeepNamespaces(d, nc);
+  d->Moved(nc, from, top);
   xmlUnlinkNode(old);
   KeepNamespaces(d, old);
-  d->AddDetached(old);
+  d->Moved(old, top, old);
   return S_OK;
 }
 
@@ -788,9 +910,10 @@ HRESULT RemoveChild(CATDOMDocument* d, xmlNode* n, const CATIDOMNode_var& iOld) 
     return CATXML_FAIL(CATXML_ERR_NOT_CHILD);
   // Entity references of the document refer to the declarations of its document type.
   if (old->type == XML_DTD_NODE) return CATXML_FAIL(CATXML_ERR_HIERARCHY, "The document type stays in its document.");
+  xmlNode* from = CATDOMDocument::TopOf(n);
   xmlUnlinkNode(old);
   KeepNamespaces(d, old);
-  d->AddDetached(old);
+  d->Moved(old, from, old);
   return S_OK;
 }
 

@@ -6,13 +6,27 @@
 // same node always gives the same component. Nodes that are in no tree (created and not yet
 // appended, or removed) are kept as "detached roots" of their document; a detached subtree is
 // freed as soon as no component refers into it any more, and at the latest with the document.
+//
+// For that the document keeps, per detached root, the number of node components that show a
+// node of its subtree (the root, the nodes below it and their attributes), once that number is
+// needed: a root taken out of the tree starts uncounted, and as long as its own component holds
+// it, nothing goes. When a component goes from an uncounted subtree whose root is not held, a
+// look at the first nodes of the subtree (64 at most) usually finds another held one; a subtree
+// where none is found is freed, and one where the look runs long is counted by one walk. From
+// then on a component made or gone there adds or takes one, a node moved into or out of it
+// carries its own count along, and the count reaching zero frees the subtree. So a component
+// going costs a walk up to its top and a bounded look, never a walk of a large subtree per
+// component.
 #ifndef CATXMLInternal_h
 #define CATXMLInternal_h
 
 #include <libxml/tree.h>
 
+#include <cstddef>
+#include <cstring>
+#include <memory_resource>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "CATIDOMAttr.h"
@@ -46,6 +60,33 @@ class CATDOMDocument;
 // A failure result with a CATError of the catalog "CATXMLParser" attached.
 HRESULT CATXMLFail(const char* iMsgId, const std::vector<CATUnicodeString>& iParams, const char* iFile, int iLine);
 #define CATXML_FAIL(id, ...) CATXMLFail(id, std::vector<CATUnicodeString>{__VA_ARGS__}, __FILE__, __LINE__)
+
+// ---- Names ------------------------------------------------------------------------------------
+
+// Tells whether a node's name as written ("prefix:local" or "local") is a given name, compared in
+// place: no text is built per node. A parsed document keeps each name once in its dictionary, so
+// the usual node whose name is that very entry matches by a pointer comparison; any other node is
+// compared byte by byte (most names differ in their first byte already). The name must outlive
+// the test.
+class CATDOMNameTest {
+ public:
+  CATDOMNameTest(const xmlDoc* iDoc, const std::string& iName);
+  bool operator()(const xmlNode* iNode) const {
+    if (iNode->ns && iNode->ns->prefix) return PrefixedNameIs(iNode);
+    if (m_interned && iNode->name == m_interned) return true;
+    const char* local = iNode->name ? reinterpret_cast<const char*>(iNode->name) : "";
+    return m_plain && local[0] == m_name->c_str()[0] && std::strcmp(local, m_name->c_str()) == 0;
+  }
+  // Whether the name is "*".
+  bool IsAny() const { return *m_name == "*"; }
+
+ private:
+  bool PrefixedNameIs(const xmlNode* iNode) const;
+
+  const std::string* m_name;
+  const xmlChar* m_interned = nullptr;  // the name as the document's dictionary holds it, if it does
+  bool m_plain = true;                  // no zero byte inside (a node's name never has one)
+};
 
 // ---- Node components --------------------------------------------------------------------------
 
@@ -153,9 +194,18 @@ class CATDOMDocument : public CATDOMNodeT<CATIDOMDocument> {
     if (p) p->Release();
   }
 
-  // A node became the root of a detached subtree / was attached to a tree.
-  void AddDetached(xmlNode* iRoot) { m_detached.insert(iRoot); }
-  void RemoveDetached(xmlNode* iRoot) { m_detached.erase(iRoot); }
+  // The top of the tree a node is in: the document node, or the root of a detached subtree.
+  static xmlNode* TopOf(xmlNode* iNode) {
+    while (iNode->parent) iNode = iNode->parent;
+    return iNode;
+  }
+  // A node just made, in no tree yet, becomes a detached root.
+  void AddDetached(xmlNode* iRoot) { m_detached.emplace(iRoot, kUnknown); }
+  // iNode has been moved from the tree topped by iFrom to the tree topped by iTo (TopOf before
+  // and after the move; either may be iNode itself when it was or became a detached root, which
+  // it then is or was no more). Carries the components of the moved subtree over and frees iFrom's
+  // subtree when nothing refers into it any more.
+  void Moved(xmlNode* iNode, xmlNode* iFrom, xmlNode* iTo);
   // A node component goes away: frees the node's detached subtree when nothing refers into it.
   void ComponentGone(xmlNode* iNode);
   // Whether an element of the document may declare a namespace. Only a parse makes declarations
@@ -171,7 +221,28 @@ class CATDOMDocument : public CATDOMNodeT<CATIDOMDocument> {
   HRESULT GetElementsByTagName(const CATUnicodeString& iName, CATIDOMNodeList_var& oElements) override;
 
  private:
-  std::unordered_set<xmlNode*> m_detached;
+  using DetachedRoot = std::pmr::unordered_map<xmlNode*, size_t>::iterator;
+  // The node components that show a node of iRoot's subtree.
+  static size_t ComponentsIn(xmlNode* iRoot);
+  void SetCount(DetachedRoot iRoot, size_t iCount);
+  // Whether a component shows a node of iRoot's subtree, looking at iMaxNodes nodes at most.
+  enum class Look { Found, None, TooLong };
+  static Look FindComponent(xmlNode* iRoot, size_t iMaxNodes);
+  static constexpr size_t kShortLook = 64;
+  // Looks into an uncounted subtree whose root is not held (counting it when the look runs long),
+  // and frees a subtree held by nothing.
+  void Settle(DetachedRoot iRoot);
+  void FreeDetached(DetachedRoot iRoot);
+
+  // The detached roots, each with the number of components that show a node of its subtree, or
+  // kUnknown while it is not counted.
+  // Their entries come from a pool of the document (a removal of many elements makes as many
+  // entries, one by one) and go with it.
+  static constexpr size_t kUnknown = static_cast<size_t>(-1);
+  std::pmr::unsynchronized_pool_resource m_detachedPool;
+  std::pmr::unordered_map<xmlNode*, size_t> m_detached{&m_detachedPool};
+  // How many of them are counted: while none is, making a component needs no look at its tree.
+  size_t m_knownCounts = 0;
   bool m_bMayDeclareNamespaces = true;
 };
 

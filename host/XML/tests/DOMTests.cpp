@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -846,4 +849,155 @@ TEST_F(XMLTest, DetachedNodesLiveAsLongAsTheyAreHeld) {
   EXPECT_EQ(Type(doctype), CATIDOMNode::DOCUMENT_TYPE_NODE);
   EXPECT_TRUE(FAILED(doc->RemoveChild(doctype)));
   EXPECT_EQ(WriteText(root), "<r><c/></r>");
+}
+
+namespace {
+
+// The node and its way up to the top of its tree, "t:keep<b<a": reading it walks every node in
+// between (an attribute adds its value and goes on from its element).
+std::string PathToTop(const CATIDOMNode_var& n) {
+  std::string path = Name(n);
+  CATIDOMNode_var cur = n;
+  CATIDOMAttr_var attr(n);
+  if (!!attr) {
+    CATUnicodeString value;
+    EXPECT_EQ(attr->GetValue(value), S_OK);
+    path += "=" + value.StdString();
+    CATIDOMElement_var owner;
+    EXPECT_EQ(attr->GetOwnerElement(owner), S_OK);
+    cur = owner;
+  } else {
+    if (Type(n) == CATIDOMNode::TEXT_NODE) path += ":" + Data(n);
+    CATIDOMNode_var parent;
+    EXPECT_EQ(n->GetParentNode(parent), S_OK);
+    cur = parent;
+  }
+  while (!!cur) {
+    path += "<" + Name(cur);
+    CATIDOMNode_var parent;
+    EXPECT_EQ(cur->GetParentNode(parent), S_OK);
+    cur = parent;
+  }
+  return path;
+}
+
+}  // namespace
+
+// Subtrees taken out of the document live exactly as long as a component shows one of their
+// nodes, whatever the order in which the components go and wherever their nodes moved meanwhile:
+// every node still held reads the same way up to its top until it goes, and the document writes
+// the same text (the sanitizer build catches a node freed early, twice or never).
+TEST_F(XMLTest, DetachedSubtreesGoWithTheirLastComponentInAnyOrder) {
+  struct Case {
+    const char* name;
+    // What is done to the document once a, x, b, y, t and c are held.
+    std::function<void(const CATIDOMDocument_var&, std::map<std::string, CATIDOMNode_var>&)> edit;
+  };
+  auto child = [](const CATIDOMNode_var& n, int i) { return Children(n)[static_cast<size_t>(i)]; };
+  const std::vector<Case> cases = {
+      {"nothing taken out", [](const CATIDOMDocument_var&, std::map<std::string, CATIDOMNode_var>&) {}},
+      {"subtree removed",
+       [](const CATIDOMDocument_var& doc, std::map<std::string, CATIDOMNode_var>& held) {
+         ASSERT_EQ(Root(doc)->RemoveChild(held["a"]), S_OK);
+       }},
+      {"inner node moved back into the document",
+       [](const CATIDOMDocument_var& doc, std::map<std::string, CATIDOMNode_var>& held) {
+         ASSERT_EQ(Root(doc)->RemoveChild(held["a"]), S_OK);
+         ASSERT_EQ(Root(doc)->AppendChild(held["c"]), S_OK);
+       }},
+      {"inner node moved to another removed subtree",
+       [](const CATIDOMDocument_var& doc, std::map<std::string, CATIDOMNode_var>& held) {
+         ASSERT_EQ(Root(doc)->RemoveChild(held["a"]), S_OK);
+         CATIDOMElement_var n = NewElement(doc, "n");
+         ASSERT_EQ(n->AppendChild(held["b"]), S_OK);
+       }},
+      {"inner node removed from a removed subtree",
+       [](const CATIDOMDocument_var& doc, std::map<std::string, CATIDOMNode_var>& held) {
+         ASSERT_EQ(Root(doc)->RemoveChild(held["a"]), S_OK);
+         ASSERT_EQ(held["a"]->RemoveChild(held["b"]), S_OK);
+       }},
+      {"held attribute removed, then its element",
+       [](const CATIDOMDocument_var& doc, std::map<std::string, CATIDOMNode_var>& held) {
+         ASSERT_EQ(CATIDOMElement_var(held["a"])->RemoveAttribute("x"), S_OK);
+         ASSERT_EQ(Root(doc)->RemoveChild(held["a"]), S_OK);
+       }},
+      {"subtree replaced by a new element",
+       [](const CATIDOMDocument_var& doc, std::map<std::string, CATIDOMNode_var>& held) {
+         ASSERT_EQ(Root(doc)->ReplaceChild(NewElement(doc, "n"), held["a"]), S_OK);
+       }},
+      {"subtree replaced by one of its own nodes",
+       [](const CATIDOMDocument_var& doc, std::map<std::string, CATIDOMNode_var>& held) {
+         ASSERT_EQ(Root(doc)->ReplaceChild(held["c"], held["a"]), S_OK);
+       }},
+      {"removed subtree held below its top only, then an inner node moved out",
+       [](const CATIDOMDocument_var& doc, std::map<std::string, CATIDOMNode_var>& held) {
+         ASSERT_EQ(Root(doc)->RemoveChild(held["a"]), S_OK);
+         held.erase("a");
+         held.erase("x");
+         ASSERT_EQ(Root(doc)->AppendChild(held["c"]), S_OK);
+       }},
+      {"held node moved into a new subtree held below its top only",
+       [](const CATIDOMDocument_var& doc, std::map<std::string, CATIDOMNode_var>& held) {
+         CATIDOMElement_var m = NewElement(doc, "m");
+         for (int i = 0; i < 100; ++i) ASSERT_EQ(m->AppendChild(NewElement(doc, "f")), S_OK);
+         CATIDOMElement_var k = NewElement(doc, "k");
+         ASSERT_EQ(m->AppendChild(k), S_OK);
+         m = CATIDOMElement_var();
+         ASSERT_EQ(k->AppendChild(held["c"]), S_OK);
+         ASSERT_EQ(k->AppendChild(held["a"]), S_OK);
+       }},
+      {"removed subtree put back below another element",
+       [&child](const CATIDOMDocument_var& doc, std::map<std::string, CATIDOMNode_var>& held) {
+         ASSERT_EQ(Root(doc)->RemoveChild(held["a"]), S_OK);
+         ASSERT_EQ(child(Root(doc), 0)->AppendChild(held["a"]), S_OK);
+       }},
+      {"removed subtree put into a new element that is put back",
+       [](const CATIDOMDocument_var& doc, std::map<std::string, CATIDOMNode_var>& held) {
+         ASSERT_EQ(Root(doc)->RemoveChild(held["a"]), S_OK);
+         CATIDOMElement_var n = NewElement(doc, "n");
+         ASSERT_EQ(n->AppendChild(held["a"]), S_OK);
+         ASSERT_EQ(Root(doc)->AppendChild(n), S_OK);
+       }},
+  };
+  auto named = [](const CATIDOMNode_var& n, const std::string& iName) {
+    for (const CATIDOMNode_var& c : Children(n))
+      if (Name(c) == iName) return c;
+    return CATIDOMNode_var();
+  };
+  // A small subtree, and one where many nodes come before the held ones.
+  std::string many;
+  for (int i = 0; i < 100; ++i) many += "<f/>";
+  std::vector<std::string> order = {"a", "b", "c", "t", "x", "y"};
+  for (const std::string& filler : {std::string(), many})
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (filler.empty() ? "" : ", many nodes before the held ones"));
+    std::sort(order.begin(), order.end());
+    do {
+      CATIDOMDocument_var doc = ParseText("<r><e/><a x='1' z='0'>" + filler + "<b y='2'>keep<c/></b><d/></a></r>");
+      ASSERT_FALSE(!doc);
+      std::map<std::string, CATIDOMNode_var> held;
+      held["a"] = child(Root(doc), 1);
+      held["b"] = named(held["a"], "b");
+      held["t"] = child(held["b"], 0);
+      held["c"] = child(held["b"], 1);
+      CATIDOMAttr_var x, y;
+      ASSERT_EQ(CATIDOMElement_var(held["a"])->GetAttributeNode("x", x), S_OK);
+      ASSERT_EQ(CATIDOMElement_var(held["b"])->GetAttributeNode("y", y), S_OK);
+      held["x"] = x;
+      held["y"] = y;
+      x = CATIDOMAttr_var();
+      y = CATIDOMAttr_var();
+      c.edit(doc, held);
+      if (HasFatalFailure()) return;
+      std::map<std::string, std::string> paths;
+      for (const auto& h : held) paths[h.first] = PathToTop(h.second);
+      const std::string text = WriteText(doc);
+      for (const std::string& gone : order) {
+        held.erase(gone);
+        for (const auto& h : held) EXPECT_EQ(PathToTop(h.second), paths[h.first]) << "after " << gone << " went";
+      }
+      EXPECT_EQ(WriteText(doc), text);
+      if (HasFailure()) return;
+    } while (std::next_permutation(order.begin(), order.end()));
+  }
 }

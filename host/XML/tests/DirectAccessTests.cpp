@@ -218,3 +218,68 @@ TEST_F(XMLTest, SubtreesAreReadInDocumentOrderWithoutComponents) {
 }
 
 }  // namespace
+
+// Names are told apart whether or not the document keeps them in a dictionary, and however many
+// distinct names a search meets; lists given again are refilled from their start.
+TEST_F(XMLTest, SearchesTellNamesApartInEveryKindOfDocument) {
+  std::string text = "<r>";
+  for (int round = 0; round < 3; ++round)
+    for (int i = 0; i < 12; ++i)
+      text += "<n" + std::to_string(i) + " id='" + std::to_string(round) + "'>" + std::to_string(i) + "</n" +
+              std::to_string(i) + ">";
+  text += "</r>";
+  CATIDOMDocument_var spParsed = ParseText(text);
+  CATIDOMDocument_var spBuilt;
+  ASSERT_EQ(m_builder->CreateDocument("r", spBuilt), S_OK);
+  {
+    CATIDOMElement_var spBuiltRoot;
+    ASSERT_EQ(spBuilt->GetDocumentElement(spBuiltRoot), S_OK);
+    for (int round = 0; round < 3; ++round)
+      for (int i = 0; i < 12; ++i)
+        ASSERT_EQ(CATDOMAppendTextElement(spBuiltRoot, ("n" + std::to_string(i)).c_str(), "id",
+                                          std::to_string(round).c_str(), std::to_string(i).c_str()),
+                  S_OK);
+  }
+  for (const CATIDOMDocument_var& spDoc : {spParsed, spBuilt}) {
+    SCOPED_TRACE(spDoc == spParsed ? "parsed" : "built");
+    CATIDOMElement_var spRoot;
+    ASSERT_EQ(spDoc->GetDocumentElement(spRoot), S_OK);
+    CATListValCATBaseUnknown_var found;
+    ASSERT_EQ(CATDOMGetChildElements(spRoot, "n11", "id", "1", found), S_OK);
+    EXPECT_EQ(Names(found), (std::vector<std::string>{"n11#1"}));
+    ASSERT_EQ(CATDOMGetChildElements(spRoot, "n1", "", "", found), S_OK);
+    EXPECT_EQ(Names(found), (std::vector<std::string>{"n1#0", "n1#1", "n1#2"}));
+
+    // Every name in turn among more names than a search remembers.
+    CATListValCATUnicodeString tags;
+    tags.Append("n3");
+    tags.Append("n10");
+    CATIDOMNodeList_var spList;
+    ASSERT_EQ(spRoot->GetElementsByTagNames(tags, FALSE, spList), S_OK);
+    std::vector<std::string> seen;
+    unsigned int uiLength = 0;
+    ASSERT_EQ(spList->GetLength(uiLength), S_OK);
+    for (unsigned int i = 0; i < uiLength; ++i) {
+      CATIDOMNode_var spNode;
+      ASSERT_EQ(spList->Item(i, spNode), S_OK);
+      CATUnicodeString usName;
+      ASSERT_EQ(spNode->GetNodeName(usName), S_OK);
+      seen.push_back(usName.StdString());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"n3", "n10", "n3", "n10", "n3", "n10"}));
+
+    // Lists given again: longer, shorter, and one list for both values and data.
+    CATListValCATUnicodeString values, data;
+    for (const char* stale : {"x", "y", "z", "w"}) values.Append(stale);
+    ASSERT_EQ(CATDOMGetChildElementData(spRoot, "n2", "id", &values, &data), S_OK);
+    EXPECT_EQ(Texts(values), (std::vector<std::string>{"0", "1", "2"}));
+    EXPECT_EQ(Texts(data), (std::vector<std::string>{"2", "2", "2"}));
+    ASSERT_EQ(CATDOMGetChildElementData(spRoot, "n5", "none", &values, &data), S_OK);
+    EXPECT_EQ(Texts(values), (std::vector<std::string>{"", "", ""}));
+    ASSERT_EQ(CATDOMGetChildElementData(spRoot, "nothing", "id", &values, &data), S_OK);
+    EXPECT_TRUE(Texts(values).empty());
+    EXPECT_TRUE(Texts(data).empty());
+    ASSERT_EQ(CATDOMGetChildElementData(spRoot, "n7", "id", &values, &values), S_OK);
+    EXPECT_EQ(Texts(values), (std::vector<std::string>{"0", "7", "1", "7", "2", "7"}));
+  }
+}
