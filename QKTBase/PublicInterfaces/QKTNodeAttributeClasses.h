@@ -159,6 +159,8 @@ class QKTTableAttr : public QKTNodeAttr {
   HRESULT GetDomElement(int iColumn, int iRow, CATIDOMElement_var* pspIDOMElement);
   // The same over a store.
   HRESULT GetStoredCell(int iColumn, int iRow, QKTXmlTree** ppCell);
+  // Fails unless the column and the row lie within the table's counts.
+  HRESULT CheckCellPosition(int iColumn, int iRow);
 
   int m_NumberOfColumns;
   int m_NumberOfRows;

@@ -563,16 +563,8 @@ HRESULT QKTTableAttr::GetDomElement(int Column, int Row, CATIDOMElement_var* psp
   QKTDebugUtil debug("QKTTableAttr::GetDomElement", 0);
   QKT_ASSERT(m_bIsValid);
   QKT_ASSERT(pspIDOMElement != NULL);
-  int NumberOfColumns = 0;
-  HRESULT hr = GetNumberOfColumns(&NumberOfColumns);
-  QKT_CHECK_HR(hr, "GetNumberOfColumns");
-  QKT_ASSERT(Column >= 0);
-  QKT_ASSERT(Column < NumberOfColumns);
-  int NumberOfRows = 0;
-  hr = GetNumberOfRows(&NumberOfRows);
-  QKT_CHECK_HR(hr, "GetNumberOfRows");
-  QKT_ASSERT(Row >= 0);
-  QKT_ASSERT(Row < NumberOfRows);
+  HRESULT hr = CheckCellPosition(Column, Row);
+  QKT_CHECK_HR(hr, "CheckCellPosition");
   CATUnicodeString usRow;
   usRow.BuildFromNum(Row);
   const int StringLength = usRow.GetLengthInChar();
@@ -587,8 +579,7 @@ HRESULT QKTTableAttr::GetDomElement(int Column, int Row, CATIDOMElement_var* psp
   QKT_RETURN_OK;
 }
 
-HRESULT QKTTableAttr::GetStoredCell(int Column, int Row, QKTXmlTree** ppCell) {
-  QKTDebugUtil debug("QKTTableAttr::GetDomElement", 0);
+HRESULT QKTTableAttr::CheckCellPosition(int Column, int Row) {
   int NumberOfColumns = 0;
   HRESULT hr = GetNumberOfColumns(&NumberOfColumns);
   QKT_CHECK_HR(hr, "GetNumberOfColumns");
@@ -599,6 +590,12 @@ HRESULT QKTTableAttr::GetStoredCell(int Column, int Row, QKTXmlTree** ppCell) {
   QKT_CHECK_HR(hr, "GetNumberOfRows");
   QKT_ASSERT(Row >= 0);
   QKT_ASSERT(Row < NumberOfRows);
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTTableAttr::GetStoredCell(int Column, int Row, QKTXmlTree** ppCell) {
+  QKTDebugUtil debug("QKTTableAttr::GetStoredCell", 0);
+  QKT_CHECK_HR(CheckCellPosition(Column, Row), "CheckCellPosition");
   CATUnicodeString usRow;
   usRow.BuildFromNum(Row);
   const std::vector<QKTXmlTree*> CellsOfRow = m_pStored->ChildElements(StoreNameOfValue(), StoreNameOfRow(), usRow.StdString());
