@@ -6,8 +6,11 @@
 # of their folder. A source that cannot join a batch gets SKIP_UNITY_BUILD_INCLUSION with a comment
 # why. QKT_TEST_UNITY_BATCH_SIZE=0 puts each program's sources into one batch: a quick way to find
 # names that would clash.
+# Sixteen sources a batch: from a cold cache on two cores the test objects compile in about a fifth
+# less time than with eight (fewer readings of the GoogleTest and host headers), and the programs
+# still give the two cores enough batches to share.
 if(NOT DEFINED QKT_TEST_UNITY_BATCH_SIZE)
-  set(QKT_TEST_UNITY_BATCH_SIZE 8)
+  set(QKT_TEST_UNITY_BATCH_SIZE 16)
 endif()
 foreach(t ${QKT_TEST_PROGRAMS} QKTTestSupport_tests)
   if(TARGET ${t})
