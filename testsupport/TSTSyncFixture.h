@@ -53,6 +53,7 @@
 #include "QKTXmlUtil.h"
 #include "TSTGlobalOnFrame.h"
 #include "TSTGraphResponses.h"
+#include "TSTPdmGraph.h"
 #include "TSTSchema.h"
 
 namespace synctest {
@@ -142,12 +143,8 @@ class SyncTest : public QKTProcessTest {
     QKTGlobVarsUtil::SetPdmCustomization("Std");
     CATDialogDriver::SetMode(CATDialogDriver::Strict);
     CATApplicationFrame::CreateFrame();
-    CATBaseUnknown* pGraph = nullptr;
-    ASSERT_EQ(S_OK, CATInstantiateComponent("QKTPdmNodeCont", IID_CATBaseUnknown, reinterpret_cast<void**>(&pGraph)));
-    m_spGraph = pGraph;
-    pGraph->Release();
-    ASSERT_FALSE(!m_spGraph);
-    TSTGlobalOnFrame::s_spPdmNodeCont = m_spGraph;
+    TSTMakePdmGraph(&m_spGraph);
+    if (HasFatalFailure()) return;
     Prepare();
   }
   void End() {
@@ -155,17 +152,7 @@ class SyncTest : public QKTProcessTest {
     EXPECT_EQ(CATDialogDriver::GetQueuedAnswerCount(), 0) << "a scripted answer was not used";
     m_Root = NULL_var;
     (void)Delete_Session("test");  // always succeeds
-    // Rep trees first: the links between rep nodes and to the PDM nodes are cycles of handles.
-    for (auto& spRep : m_Reps) {
-      QKTINodeRelations_var spRelations(spRep);
-      if (!!spRelations) (void)spRelations->RemoveAllRels(NULL);  // a rep node may have no links
-    }
-    m_Reps.clear();
-    if (!!m_spGraph) {
-      EXPECT_EQ(S_OK, m_spGraph->Cleanup());
-    }
-    TSTGlobalOnFrame::s_spPdmNodeCont = NULL_var;
-    m_spGraph = NULL_var;
+    TSTReleasePdmGraph(&m_Reps, &m_spGraph);
     CATApplicationFrame::DeleteFrame();
     CATDialogDriver::SetMode(CATDialogDriver::Default);
   }
@@ -196,13 +183,7 @@ class SyncTest : public QKTProcessTest {
     CATSettingRepository::ResetAll();
   }
 
-  void Merge(const std::string& iXml) {
-    CATUnicodeString usXml(iXml.c_str());
-    CATIDOMDocument_var spDoc;
-    ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::GetDomDocumentFromXmlString(&usXml, &spDoc, 0))) << iXml;
-    const HRESULT hr = m_spGraph->UpdatePdmGraph(spDoc, NULL, NULL);
-    ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
-  }
+  void Merge(const std::string& iXml) { TSTMergeIntoPdmGraph(m_spGraph, iXml); }
 
   // A rep node showing the PDM node of the key, as a root or as the right node of its parent.
   QKTIRepNode_var Rep(const std::string& iPdmKey, const QKTIRepNode_var& iParent = QKTIRepNode_var()) {

@@ -36,6 +36,7 @@
 #include "QKTXmlUtil.h"
 #include "TSTGlobalOnFrame.h"
 #include "TSTGraphResponses.h"
+#include "TSTPdmGraph.h"
 #include "TSTInterfaceStubs.h"
 #include "TSTSchema.h"
 
@@ -91,26 +92,12 @@ class RepNavTest : public QKTProcessTest {
     QKTGlobVarsUtil::SetPdmSystem("Aras");
     QKTGlobVarsUtil::SetPdmCustomization("Std");
     CATApplicationFrame::CreateFrame();
-    CATBaseUnknown* pGraph = nullptr;
-    ASSERT_EQ(S_OK, CATInstantiateComponent("QKTPdmNodeCont", IID_CATBaseUnknown, reinterpret_cast<void**>(&pGraph)));
-    m_spGraph = pGraph;
-    pGraph->Release();
-    ASSERT_FALSE(!m_spGraph);
-    TSTGlobalOnFrame::s_spPdmNodeCont = m_spGraph;
+    TSTMakePdmGraph(&m_spGraph);
+    if (HasFatalFailure()) return;
     Session(true);
   }
   void TearDown() override {
-    // Rep trees first: the links between rep nodes and to the PDM nodes are cycles of handles.
-    for (auto& spRep : m_Reps) {
-      QKTINodeRelations_var spRelations(spRep);
-      if (!!spRelations) (void)spRelations->RemoveAllRels(NULL);  // a test may have cut links already
-    }
-    m_Reps.clear();
-    if (!!m_spGraph) {
-      EXPECT_EQ(S_OK, m_spGraph->Cleanup());
-    }
-    TSTGlobalOnFrame::s_spPdmNodeCont = NULL_var;
-    m_spGraph = NULL_var;
+    TSTReleasePdmGraph(&m_Reps, &m_spGraph);
     CATApplicationFrame::DeleteFrame();
   }
 
@@ -127,13 +114,7 @@ class RepNavTest : public QKTProcessTest {
     m_Docs.push_back(spDoc);
   }
 
-  void Merge(const std::string& iXml) {
-    CATUnicodeString usXml(iXml.c_str());
-    CATIDOMDocument_var spDoc;
-    ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::GetDomDocumentFromXmlString(&usXml, &spDoc, 0))) << iXml;
-    const HRESULT hr = m_spGraph->UpdatePdmGraph(spDoc, NULL, NULL);
-    ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
-  }
+  void Merge(const std::string& iXml) { TSTMergeIntoPdmGraph(m_spGraph, iXml); }
 
   QKTIPdmNode_var Pdm(const std::string& iKey) {
     QKTIPdmNode_var spNode;

@@ -54,6 +54,7 @@
 #include "QKTXmlUtil.h"
 #include "TSTGlobalOnFrame.h"
 #include "TSTGraphResponses.h"
+#include "TSTPdmGraph.h"
 #include "TSTSchema.h"
 
 namespace syncwriter {
@@ -103,12 +104,8 @@ class SyncWriterTest : public QKTProcessTest {
     QKTGlobVarsUtil::SetPdmSystem("Aras");
     QKTGlobVarsUtil::SetPdmCustomization("Std");
     CATApplicationFrame::CreateFrame();
-    CATBaseUnknown* pGraph = nullptr;
-    ASSERT_EQ(S_OK, CATInstantiateComponent("QKTPdmNodeCont", IID_CATBaseUnknown, reinterpret_cast<void**>(&pGraph)));
-    m_spGraph = pGraph;
-    pGraph->Release();
-    ASSERT_FALSE(!m_spGraph);
-    TSTGlobalOnFrame::s_spPdmNodeCont = m_spGraph;
+    TSTMakePdmGraph(&m_spGraph);
+    if (HasFatalFailure()) return;
     Session(true);
 
     Write("Asm.CATProduct",
@@ -146,17 +143,7 @@ class SyncWriterTest : public QKTProcessTest {
   void TearDown() override {
     m_Root = m_Bolt = m_Sub = m_Gone = NULL_var;
     (void)Delete_Session("test");  // always succeeds
-    // Rep trees first: the links between rep nodes and to the PDM nodes are cycles of handles.
-    for (auto& spRep : m_Reps) {
-      QKTINodeRelations_var spRelations(spRep);
-      if (!!spRelations) (void)spRelations->RemoveAllRels(NULL);  // a test may have cut links already
-    }
-    m_Reps.clear();
-    if (!!m_spGraph) {
-      EXPECT_EQ(S_OK, m_spGraph->Cleanup());
-    }
-    TSTGlobalOnFrame::s_spPdmNodeCont = NULL_var;
-    m_spGraph = NULL_var;
+    TSTReleasePdmGraph(&m_Reps, &m_spGraph);
     CATApplicationFrame::DeleteFrame();
   }
 
@@ -172,13 +159,7 @@ class SyncWriterTest : public QKTProcessTest {
     m_Docs.push_back(spDoc);
   }
 
-  void Merge(const std::string& iXml) {
-    CATUnicodeString usXml(iXml.c_str());
-    CATIDOMDocument_var spDoc;
-    ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::GetDomDocumentFromXmlString(&usXml, &spDoc, 0))) << iXml;
-    const HRESULT hr = m_spGraph->UpdatePdmGraph(spDoc, NULL, NULL);
-    ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
-  }
+  void Merge(const std::string& iXml) { TSTMergeIntoPdmGraph(m_spGraph, iXml); }
 
   QKTIPdmNode_var Pdm(const std::string& iKey) {
     QKTIPdmNode_var spNode;
