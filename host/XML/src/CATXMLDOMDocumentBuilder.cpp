@@ -12,6 +12,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "CATISAXEntityResolver.h"
 #include "CATLib.h"
@@ -31,10 +34,21 @@ const CLSID CLSID_XML4C5_DOM = {0x7e1c5a01, 0x3b2d, 0x4c11, {0x9a, 0x10, 0x00, 0
 
 namespace {
 
+// A message of the parser, kept to be told to the handler later.
+struct HeldMessage {
+  xmlErrorLevel level;
+  std::string message;
+  int line;
+  int column;
+};
+
 // What the parser reported during one parse.
 struct ParseReport {
   std::string name;
   const CATISAXErrorHandler_var* handler = nullptr;
+  // The handler is not told during the parse; the messages are held for it instead.
+  bool holdMessages = false;
+  std::vector<HeldMessage> held;
   bool haveFatal = false;
   bool refused = false;  // the document declares entities
   bool namespaces = false;  // an element declares a namespace
@@ -49,9 +63,13 @@ std::string Trim(const char* s) {
   return m;
 }
 
-void ForwardToHandler(const ParseReport& iReport, xmlErrorLevel iLevel, const std::string& iMessage, int iLine,
+void ForwardToHandler(ParseReport& iReport, xmlErrorLevel iLevel, const std::string& iMessage, int iLine,
                       int iColumn) {
   if (!iReport.handler || !*iReport.handler) return;
+  if (iReport.holdMessages) {
+    iReport.held.push_back(HeldMessage{iLevel, iMessage, iLine, iColumn});
+    return;
+  }
   CATISAXErrorHandler* h = *iReport.handler;
   CATUnicodeString text(iMessage), name(iReport.name);
   // The handler is told; the parse's own result decides the outcome, so its answer is not used.
@@ -113,27 +131,135 @@ void OnUnparsedEntityDeclaration(void* iContext, const xmlChar* iName, const xml
 
 }  // namespace
 
-HRESULT CATXMLParseBuffer(const char* iData, size_t iSize, const std::string& iName, const char* iEncoding,
-                          const CATISAXErrorHandler_var& iHandler, xmlDoc** oDoc, bool* oDeclaresNamespaces) {
-  *oDoc = nullptr;
-  if (oDeclaresNamespaces) *oDeclaresNamespaces = true;
-  if (iSize > static_cast<size_t>(0x7fffffff))
-    return CATXML_FAIL(CATXML_ERR_READ, CATUnicodeString(iName), CATUnicodeString("the input is too large"));
-  xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
-  if (!ctxt) return E_OUTOFMEMORY;
-  // Errors come to us instead of standard error; entity declarations end the parse.
+namespace {
+
+// The parser context of a thread, kept from one parse to the next: a new context costs a
+// dictionary, a SAX handler and the parser's stacks, which for a small document (the answer of
+// a query) is a good part of its parse. Each parse resets the context first (xmlCtxtReset), so
+// nothing of an earlier parse, failed or not, is seen by the next one; the SAX handler set up
+// here stays.
+//
+// The documents a context makes share its dictionary of names, which counts its users (the
+// context and every document): each document stays valid whatever becomes of the context or
+// of the other documents, and they may be freed in any order. The dictionary only grows (names,
+// and texts of up to three characters, go into it), so a context whose dictionary has grown
+// past kMaxDictionaryEntries is freed after its parse and the next parse makes a new one.
+//
+// The parser's options stay on a context from one parse to the next, so a context is kept for
+// each set of options: one for texts read in a given encoding, one for texts that declare theirs.
+// A parse that starts while another parse of the thread is running (from an error handler)
+// gets a context of its own, freed after its parse.
+constexpr size_t kMaxDictionaryEntries = 20000;
+
+// libxml2 looks for more input at nearly every step within the last 250 bytes of a text in
+// memory, which for a small text is all of it and costs a third of its parse. A small text is
+// therefore read first with kTrailingBlanks blanks after it: the grammar allows blanks after the
+// document's element and no node is made of them, so a document reads the same with them. A
+// text that is no document is read again as it is, for the parser's own words on what is wrong
+// (the blanks would be read into the broken construct). Texts shorter than four bytes are read
+// as they are (the parser looks at the first four for a byte-order mark; none of them is a
+// document), and so are texts of more than kMaxPaddedText bytes, whose end is a small part of
+// them.
+constexpr size_t kTrailingBlanks = 300;
+constexpr size_t kMaxPaddedText = 64 * 1024;
+
+struct ParserContextDeleter {
+  void operator()(xmlParserCtxt* ipContext) const { xmlFreeParserCtxt(ipContext); }
+};
+using ParserContextPtr = std::unique_ptr<xmlParserCtxt, ParserContextDeleter>;
+
+struct KeptParserContext {
+  ParserContextPtr ctxt;
+  bool busy = false;
+  std::string paddedText;  // the text of the parse with its trailing blanks
+};
+thread_local KeptParserContext t_keptContexts[2];  // [1]: an encoding is given
+
+// A new context with errors sent to us instead of standard error and entity declarations
+// refused; null without memory.
+ParserContextPtr NewParserContext() {
+  ParserContextPtr ctxt(xmlNewParserCtxt());
+  if (!ctxt) return ctxt;
   ctxt->sax->serror = OnParserError;
   ctxt->sax->entityDecl = OnEntityDeclaration;
   ctxt->sax->unparsedEntityDecl = OnUnparsedEntityDeclaration;
-  // Only the tree builder of libxml2 itself is watched; any other leaves the document as one
-  // that may declare namespaces.
-  const bool bWatched = ctxt->sax->startElementNs == xmlSAX2StartElementNs;
-  if (bWatched) ctxt->sax->startElementNs = OnStartElementNs;
-  ParseReport report;
-  report.name = iName;
-  report.handler = &iHandler;
+  // Only the tree builder of libxml2 itself is watched for namespace declarations; any other
+  // leaves the document as one that may declare namespaces.
+  if (ctxt->sax->startElementNs == xmlSAX2StartElementNs) ctxt->sax->startElementNs = OnStartElementNs;
+  return ctxt;
+}
+
+// The thread's kept context for one parse, or a context of this parse alone when the kept one
+// is in use; given back when the parse ends.
+class ParserContextLease {
+ public:
+  explicit ParserContextLease(bool ibEncodingGiven) : m_kept(t_keptContexts[ibEncodingGiven ? 1 : 0]) {
+    if (m_kept.busy) {
+      m_own = NewParserContext();
+      m_ctxt = m_own.get();
+      return;
+    }
+    if (!m_kept.ctxt) m_kept.ctxt = NewParserContext();
+    m_ctxt = m_kept.ctxt.get();
+    if (m_ctxt) m_kept.busy = true;
+  }
+  ~ParserContextLease() {
+    if (m_own || !m_ctxt) return;
+    m_kept.busy = false;
+    // The next parse would reset the context first; done now, the input (the caller's text) is
+    // not referred to after the parse.
+    xmlCtxtReset(m_ctxt);
+    if (m_ctxt->dict && static_cast<size_t>(xmlDictSize(m_ctxt->dict)) > kMaxDictionaryEntries) m_kept.ctxt.reset();
+  }
+  ParserContextLease(const ParserContextLease&) = delete;
+  ParserContextLease& operator=(const ParserContextLease&) = delete;
+  xmlParserCtxt* Get() const { return m_ctxt; }
+  // iText with trailing blanks (see kTrailingBlanks), which lives as long as the lease; null
+  // when iText is to be read as it is.
+  const std::string* PaddedText(const std::string& iText) {
+    if (iText.size() < 4 || iText.size() > kMaxPaddedText) return nullptr;
+    std::string& padded = m_own ? m_ownText : m_kept.paddedText;
+    padded.assign(iText);
+    padded.append(kTrailingBlanks, ' ');
+    return &padded;
+  }
+
+ private:
+  KeptParserContext& m_kept;
+  xmlParserCtxt* m_ctxt = nullptr;
+  ParserContextPtr m_own;
+  std::string m_ownText;
+};
+
+// One reading of iText by the parser, which tells ioReport what it finds: the document, or null
+// when the text is not well-formed or declares entities.
+xmlDoc* ReadText(xmlParserCtxt* ipContext, const std::string& iText, const std::string& iName, const char* iEncoding,
+                 int iOptions, ParseReport& ioReport) {
   ParseReport* previous = t_report;
-  t_report = &report;
+  t_report = &ioReport;
+  xmlDoc* doc =
+      xmlCtxtReadMemory(ipContext, iText.data(), static_cast<int>(iText.size()), iName.c_str(), iEncoding, iOptions);
+  const bool wellFormed = ipContext->wellFormed != 0 && !ioReport.refused;
+  t_report = previous;
+  if (doc && !wellFormed) {
+    xmlFreeDoc(doc);
+    doc = nullptr;
+  }
+  return doc;
+}
+
+}  // namespace
+
+HRESULT CATXMLParseBuffer(const std::string& iText, const std::string& iName, const char* iEncoding,
+                          const CATISAXErrorHandler_var& iHandler, xmlDoc** oDoc, bool* oDeclaresNamespaces) {
+  *oDoc = nullptr;
+  if (oDeclaresNamespaces) *oDeclaresNamespaces = true;
+  if (iText.size() > static_cast<size_t>(0x7fffffff))
+    return CATXML_FAIL(CATXML_ERR_READ, CATUnicodeString(iName), CATUnicodeString("the input is too large"));
+  ParserContextLease lease(iEncoding != nullptr);
+  xmlParserCtxtPtr ctxt = lease.Get();
+  if (!ctxt) return E_OUTOFMEMORY;
+  const bool bWatched = ctxt->sax->startElementNs == OnStartElementNs;
   // No network, no external DTD, no entity substitution (so no external entity is read), and
   // no entity declarations at all (see RefuseEntityDeclaration); the five predefined entities
   // and character references are read as usual.
@@ -142,13 +268,23 @@ HRESULT CATXMLParseBuffer(const char* iData, size_t iSize, const std::string& iN
   // UTF-8 is what the parser reads when it is told nothing and ignores the declaration: naming
   // it would put a UTF-8 to UTF-8 converter in front of the parser, which copies every byte.
   const bool bUtf8 = iEncoding && (std::strcmp(iEncoding, "UTF-8") == 0 || std::strcmp(iEncoding, "utf-8") == 0);
-  xmlDoc* doc =
-      xmlCtxtReadMemory(ctxt, iData, static_cast<int>(iSize), iName.c_str(), bUtf8 ? nullptr : iEncoding, options);
-  bool wellFormed = ctxt->wellFormed != 0 && !report.refused;
-  t_report = previous;
-  xmlFreeParserCtxt(ctxt);
-  if (!doc || !wellFormed) {
-    if (doc) xmlFreeDoc(doc);
+  const char* pEncoding = bUtf8 ? nullptr : iEncoding;
+  ParseReport report;
+  report.name = iName;
+  report.handler = &iHandler;
+  xmlDoc* doc = nullptr;
+  if (const std::string* pPadded = lease.PaddedText(iText)) {
+    ParseReport padded = report;
+    padded.holdMessages = true;
+    doc = ReadText(ctxt, *pPadded, iName, pEncoding, options, padded);
+    if (doc) {
+      // A document: the handler hears what the parser said, as it would have during the parse.
+      report.namespaces = padded.namespaces;
+      for (const HeldMessage& m : padded.held) ForwardToHandler(report, m.level, m.message, m.line, m.column);
+    }
+  }
+  if (!doc) doc = ReadText(ctxt, iText, iName, pEncoding, options, report);
+  if (!doc) {
     CATUnicodeString line;
     line.BuildFromNum(report.line);
     return CATXML_FAIL(CATXML_ERR_PARSE, CATUnicodeString(iName), line,
@@ -263,7 +399,7 @@ class CATXMLDOMDocumentBuilder : public CATIXMLDOMDocumentBuilder {
     if (FAILED(hr)) return hr;
     xmlDoc* doc = nullptr;
     bool bNamespaces = true;
-    hr = CATXMLParseBuffer(content.data(), content.size(), iPath.StdString(), nullptr, iErrorHandler, &doc, &bNamespaces);
+    hr = CATXMLParseBuffer(content, iPath.StdString(), nullptr, iErrorHandler, &doc, &bNamespaces);
     if (FAILED(hr)) return hr;
     return MakeDocument(doc, oDocument, bNamespaces);
   }
@@ -277,7 +413,7 @@ class CATXMLDOMDocumentBuilder : public CATIXMLDOMDocumentBuilder {
     if (!input) return CATXML_FAIL(CATXML_ERR_ARGUMENT, "The input source is null or unknown.");
     xmlDoc* doc = nullptr;
     bool bNamespaces = true;
-    hr = CATXMLParseBuffer(input->Data().data(), input->Data().size(), input->Name(), "UTF-8", iErrorHandler, &doc,
+    hr = CATXMLParseBuffer(input->Data(), input->Name(), "UTF-8", iErrorHandler, &doc,
                            &bNamespaces);
     if (FAILED(hr)) return hr;
     return MakeDocument(doc, oDocument, bNamespaces);
@@ -290,7 +426,7 @@ class CATXMLDOMDocumentBuilder : public CATIXMLDOMDocumentBuilder {
     if (FAILED(hr)) return hr;
     xmlDoc* doc = nullptr;
     bool bNamespaces = true;
-    hr = CATXMLParseBuffer(iText.StdString().data(), iText.StdString().size(), "(text)", "UTF-8",
+    hr = CATXMLParseBuffer(iText.StdString(), "(text)", "UTF-8",
                            CATISAXErrorHandler_var(), &doc, &bNamespaces);
     if (FAILED(hr)) return hr;
     return MakeDocument(doc, oDocument, bNamespaces);

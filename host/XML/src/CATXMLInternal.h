@@ -277,11 +277,12 @@ class CATDOMNodeList : public CATIDOMNodeList {
 
 // ---- Parsing and writing (CATXMLDOMDocumentBuilder.cpp) ----------------------------------------------
 
-// Parses iSize bytes at iData known as iName (in messages; a file path or a system id).
-// iEncoding forces the encoding (null: as the document declares). Errors and warnings also go
-// to iHandler when it is not null. oDeclaresNamespaces, when given, tells whether any element
-// of the document declares a namespace.
-HRESULT CATXMLParseBuffer(const char* iData, size_t iSize, const std::string& iName, const char* iEncoding,
+// Parses iText known as iName (in messages; a file path or a system id). iEncoding forces the
+// encoding (null: as the document declares). Errors and warnings also go to iHandler when it is
+// not null. oDeclaresNamespaces, when given, tells whether any element of the document
+// declares a namespace. The parser context of the thread is reused from one parse to the
+// next; documents stay independent of it and of each other.
+HRESULT CATXMLParseBuffer(const std::string& iText, const std::string& iName, const char* iEncoding,
                           const CATISAXErrorHandler_var& iHandler, xmlDoc** oDoc, bool* oDeclaresNamespaces = nullptr);
 // Reads the file iPath into oContent.
 HRESULT CATXMLReadFile(const std::string& iPath, std::string& oContent);

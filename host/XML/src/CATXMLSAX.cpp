@@ -148,7 +148,7 @@ class CATSAXParser : public CATISAXParser {
 
   HRESULT Run(const std::string& iContent, const std::string& iName, const char* iEncoding) {
     xmlDoc* doc = nullptr;
-    HRESULT hr = CATXMLParseBuffer(iContent.data(), iContent.size(), iName, iEncoding, m_error, &doc);
+    HRESULT hr = CATXMLParseBuffer(iContent, iName, iEncoding, m_error, &doc);
     if (FAILED(hr)) return hr;
     m_locator = new CATSAXLocator;
     m_locator->m_name = iName;
