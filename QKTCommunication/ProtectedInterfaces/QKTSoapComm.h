@@ -1,5 +1,7 @@
-// The proxy of the PDM web service: one SOAP context (made once, with the component, and
-// cleaned after every call, so nothing of an answer stays behind), the endpoint, the session
+// The proxy of the PDM web service: one SOAP context (made once, with the component; after every
+// call the objects and texts of its request and answer are freed, and the runtime's tables are
+// cleaned as the next answer is read or, after a failure or a file transfer, at once), the
+// endpoint, the session
 // header, one call per operation that turns texts into the request and the answer into a
 // text, and the fault of a failed call as three texts. The connection is kept alive from one
 // call to the next; a failed call, a new endpoint or CA file, a logout and the end of the
@@ -117,6 +119,9 @@ class QKTSoapComm {
   int SetSoapHeader(const char* iSessionId);
   void StripString(Faults iFaults);
   void CleanContext();
+  // After a call that succeeded: what the request and the answer allocated goes, the runtime's
+  // tables of the answer are cleaned when the next answer is read.
+  void ReleaseAnswer();
   // Closes the connection kept alive between calls; the next call connects anew.
   void CloseConnection();
   // Closes the connection and frees the TLS context and the session kept for resumption.

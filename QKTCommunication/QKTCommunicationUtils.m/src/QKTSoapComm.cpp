@@ -443,6 +443,17 @@ void QKTSoapComm::CleanContext() {
   m_bContextClean = true;
 }
 
+void QKTSoapComm::ReleaseAnswer() {
+  // The objects and texts of the request and the answer go. The runtime's tables of the
+  // message read (its ids, namespaces and pointers) stay until the next answer is read, which
+  // clears them first (cleaning them here too would walk every table once more per call).
+  soap_destroy(m_pSoap.get());
+  soap_dealloc(m_pSoap.get(), nullptr);
+  m_pSoap->header = nullptr;
+  m_pSoap->fault = nullptr;
+  m_bContextClean = true;
+}
+
 void QKTSoapComm::EndSession() {
   m_usSessionId = "";
   m_usEndpoint = "";
@@ -536,7 +547,13 @@ int QKTSoapComm::CallWithSession(const char* iOperation, Call&& iCall, CATUnicod
     // request) must not be read as the next answer: the next call connects anew.
     CloseConnection();
   }
-  CleanContext();
+  // A call that streamed a file (its callbacks reach the transfer through the user pointer)
+  // leaves attachment records in the runtime's tables: those are cleaned now, like every
+  // failed call.
+  if (result == 0 && !m_pSoap->user)
+    ReleaseAnswer();
+  else
+    CleanContext();
   (void)iOperation;
   return result;
 }
