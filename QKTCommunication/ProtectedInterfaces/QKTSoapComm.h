@@ -1,11 +1,10 @@
 // The proxy of the PDM web service: one SOAP context (made once, with the component; after every
 // call the objects and texts of its request and answer are freed, and the runtime's tables are
 // cleaned as the next answer is read or, after a failure or a file transfer, at once), the
-// endpoint, the session
-// header, one call per operation that turns texts into the request and the answer into a
-// text, and the fault of a failed call as three texts. The connection is kept alive from one
-// call to the next; a failed call, a new endpoint or CA file, a logout and the end of the
-// session close it, and a connection the server closed meanwhile is made anew.
+// endpoint, the session header, one call per operation that turns texts into the request and
+// the answer into a text, and the fault of a failed call as three texts. The connection is kept
+// alive from one call to the next; a failed call, a new endpoint or CA file, a logout and the
+// end of the session close it, and a connection the server closed meanwhile is made anew.
 //
 // Texts travel in UTF-8. Every call returns 0 on success and -1 on failure; a failure fills
 // the fault triple (code, string, detail). A fault string "Session timeout" is reported as
