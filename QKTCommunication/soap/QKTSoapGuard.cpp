@@ -89,11 +89,20 @@ std::string FollowMarkup(State* st, const char* iBytes, size_t iLength) {
   const size_t maxDepth = st->limits.maxDepth;
   for (size_t i = 0; i < iLength; ++i) {
     // Text, quoted values and other markup are skipped to the one character that ends them.
+    // Inside a tag, only quotes, '=' and '>' count: the characters between them are skipped too,
+    // the last of them kept (a '/' before '>' ends an empty element).
     const char* pEnd = nullptr;
     switch (st->scan) {
       case Scan::Text: pEnd = static_cast<const char*>(std::memchr(iBytes + i, '<', iLength - i)); break;
       case Scan::InQuote: pEnd = static_cast<const char*>(std::memchr(iBytes + i, st->quote, iLength - i)); break;
       case Scan::OtherMarkup: pEnd = static_cast<const char*>(std::memchr(iBytes + i, '>', iLength - i)); break;
+      case Scan::InTag: {
+        size_t k = i;
+        while (k < iLength && iBytes[k] != '"' && iBytes[k] != '\'' && iBytes[k] != '=' && iBytes[k] != '>') ++k;
+        if (k > i) st->previous = iBytes[k - 1];
+        pEnd = k < iLength ? iBytes + k : nullptr;
+        break;
+      }
       default: pEnd = iBytes + i; break;
     }
     if (!pEnd) break;

@@ -153,6 +153,11 @@ TEST_F(SoapLimitsTest, AnswersOverALimitAreRefusedWithTheLimitNamedAndFilesAreNo
   std::string manyQuotedGreater;
   for (int i = 0; i < 60; ++i) manyQuotedGreater += " a" + std::to_string(i) + "='v>w'";
   const std::string longText = "<x>" + std::string(65400, 't') + "</x>";
+  // Empty elements close themselves: as many as the depth allows twice over, side by side, some
+  // with attributes and blanks before their end, also where a long text puts them across the end
+  // of the first receive buffer.
+  std::string empties;
+  for (int i = 0; i < 80; ++i) empties += i % 2 ? "<e/>" : "<e a='1' />";
   std::string fileHead, fileRest;
   TSTDimeDownloadAnswer(1000000, &fileHead, &fileRest);
   struct Case {
@@ -172,6 +177,9 @@ TEST_F(SoapLimitsTest, AnswersOverALimitAreRefusedWithTheLimitNamedAndFilesAreNo
       {"too many attributes after a long text", QueryAnswer(longText + "<queryReturn" + manyAttributes + ">r</queryReturn>"),
        false, "QKT_SOAP_MAX_ATTRIBUTES"},
       {"elements nested too deep", QueryAnswer(deep + "<queryReturn>r</queryReturn>"), false, "QKT_SOAP_MAX_DEPTH"},
+      {"empty elements side by side", QueryAnswer(empties + "<queryReturn>r</queryReturn>"), false, nullptr},
+      {"empty elements after a long text", QueryAnswer(longText + empties + "<queryReturn>r</queryReturn>"), false,
+       nullptr},
       {"a file five times the message size", fileHead + fileRest, true, nullptr},
   };
   for (const Case& c : cases) {
