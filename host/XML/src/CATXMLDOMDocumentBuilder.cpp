@@ -160,7 +160,7 @@ constexpr size_t kMaxDictionaryEntries = 20000;
 // as they are (the parser looks at the first four for a byte-order mark; none of them is a
 // document), and so are texts of more than kMaxPaddedText bytes, whose end is a small part of
 // them.
-constexpr size_t kTrailingBlanks = 300;
+constexpr size_t kTrailingBlanks = 256;  // more than the parser's 250
 constexpr size_t kMaxPaddedText = 64 * 1024;
 
 struct ParserContextDeleter {
