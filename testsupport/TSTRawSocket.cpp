@@ -182,6 +182,11 @@ TSTKeptConnectionServer::~TSTKeptConnectionServer() {
   if (m_listen >= 0) ::close(m_listen);
 }
 
+std::vector<std::string> TSTKeptConnectionServer::Requests() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_requests;
+}
+
 bool TSTKeptConnectionServer::SendUnasked(const std::string& iBytes) {
   std::lock_guard<std::mutex> lock(m_mutex);
   return !m_fds.empty() && SendAll(m_fds.back(), iBytes.data(), iBytes.size());
@@ -226,6 +231,10 @@ void TSTKeptConnectionServer::Run() {
         const size_t at = head.find("content-length:");
         const size_t length = at == std::string::npos ? 0 : std::strtoul(head.c_str() + at + 15, nullptr, 10);
         if (pending[c].size() < headEnd + 4 + length) break;
+        {
+          std::lock_guard<std::mutex> lock(m_mutex);
+          m_requests.push_back(pending[c].substr(0, headEnd + 4 + length));
+        }
         pending[c].erase(0, headEnd + 4 + length);
         const std::vector<std::string> pieces = m_answer(numbers[c]);
         for (size_t p = 0; p < pieces.size() && !m_stop; ++p) {

@@ -57,14 +57,17 @@ class TSTKeptConnectionServer {
   // client when it returns.
   bool SendUnasked(const std::string& iBytes);
   int Connections() const { return m_connections; }
+  // Every complete request received so far (header and body), in the order they came.
+  std::vector<std::string> Requests() const;
 
  private:
   void Run();
   std::function<std::vector<std::string>(int)> m_answer;
+  std::vector<std::string> m_requests;  // under m_mutex
   int m_pause = 0;
   int m_listen = -1;
   int m_port = 0;
-  std::mutex m_mutex;          // the connections and their sends
+  mutable std::mutex m_mutex;  // the connections, their sends and the requests
   std::vector<int> m_fds;      // open connections, the newest last
   std::atomic<int> m_connections{0};
   std::atomic<bool> m_stop{false};

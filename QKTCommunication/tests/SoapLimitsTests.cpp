@@ -305,6 +305,37 @@ TEST_F(SoapLimitsTest, TheExternalProgramsTrustTheConfiguredCaFileAndKeepTheCall
   EXPECT_NE(runs.texts.find("time-out of 1 s"), std::string::npos) << runs.texts;
 }
 
+// The context kept from call to call carries nothing of an answer into the next request: answers
+// whose every element has attributes, with namespaces and elements of their own, leave each
+// request on the kept connection byte for byte as the first.
+TEST_F(SoapLimitsTest, NothingOfAnAnswerReachesTheNextRequest) {
+  const std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+      "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+      "xmlns:ns1=\"service:Vantrell\" xmlns:own=\"urn:own\" own:e=\"1\"><SOAP-ENV:Header own:h=\"2\">"
+      "<own:note own:n=\"3\">n</own:note></SOAP-ENV:Header><SOAP-ENV:Body own:b=\"4\">"
+      "<ns1:queryResponse own:r=\"5\"><queryReturn xsi:type=\"xsd:string\" own:q=\"6\">answer</queryReturn>"
+      "<own:after own:a=\"7\"/></ns1:queryResponse></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+  const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: " +
+                             std::to_string(xml.size()) + "\r\nConnection: keep-alive\r\n\r\n" + xml;
+  TSTKeptConnectionServer server([&](int) { return std::vector<std::string>{answer}; });
+  QKTSoapComm comm;
+  Connect(comm, server.Port(), 10);
+  for (int call = 0; call < 3; ++call) {
+    SCOPED_TRACE(call);
+    CATUnicodeString usReturn, usCode, usString, usDetail;
+    ASSERT_EQ(comm.Query("S", "<q/>", &usReturn, &usCode, &usString, &usDetail), 0) << usString.StdString();
+    EXPECT_EQ(usReturn.StdString(), "answer");
+  }
+  const std::vector<std::string> requests = server.Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(server.Connections(), 1);
+  EXPECT_NE(requests[0].find("<request>&lt;q/&gt;</request>"), std::string::npos) << requests[0];
+  EXPECT_EQ(requests[1], requests[0]);
+  EXPECT_EQ(requests[2], requests[0]);
+}
+
 // A service that keeps the connection after an answer and then sends more on it, unasked: the
 // next call must not take those bytes for its answer. It gets the answer to its own request, on
 // a new connection.
