@@ -212,8 +212,9 @@ class QKTLoadManager {
   // Takes the link out of the back-references of the key it linked to.
   HRESULT DropBackReference(LinkKind iKind, QKTLoadManagerLink* ipLink);
   // Puts the link among the back-references of its key, its text (given, or the link's) shown in
-  // the key's set.
-  HRESULT AddBackReference(LinkKind iKind, QKTLoadManagerLink* ipLink, const CATUnicodeString* ipusText = NULL);
+  // the key's set; the key's record, when given, spares looking it up.
+  HRESULT AddBackReference(LinkKind iKind, QKTLoadManagerLink* ipLink, const CATUnicodeString* ipusText = NULL,
+                           QKTLoadManagerKeyRefs* iopRefs = NULL);
   HRESULT CheckPdmObjNameLink(LinkKind iKind, const char* iOperation, const CATUnicodeString& iusPdmObjName,
                               unsigned char* pbLinkExists, unsigned char* pbNodeExists, QKTIPdmNode_var* pspIPdmNode);
   HRESULT GetPdmNodeForPartNumber(LinkKind iKind, const CATUnicodeString& iusPartNumber, QKTIPdmNode_var* pspIPdmNode);

@@ -145,6 +145,7 @@ class QKTLoadManagerKeyRefs : public QKTPooled<QKTLoadManagerKeyRefs> {
     if (ipLink->m_pRefs) ipLink->m_pRefs->Remove(ipLink);
     ipLink->m_pRefs = this;
     ipLink->m_Position = static_cast<uint32_t>(m_slots.size());
+    ipLink->m_Kind = static_cast<unsigned char>(iKind);
     if (m_slots.empty()) m_slots.reserve(kFirstSlots);  // a key usually has a few links
     m_slots.push_back(Slot{ipLink, static_cast<unsigned char>(iKind)});
     ++m_live;
@@ -154,10 +155,11 @@ class QKTLoadManagerKeyRefs : public QKTPooled<QKTLoadManagerKeyRefs> {
   // False when the link is not here.
   bool Remove(QKTLoadManagerLink* ipLink) {
     if (ipLink->m_pRefs != this) return false;
-    Slot& s = m_slots[ipLink->m_Position];
-    --m_liveOfKind[s.kind];
+    // Only written: the slot of a link among many is seldom in the cache, and a store does not
+    // wait for it.
+    --m_liveOfKind[ipLink->m_Kind];
     --m_live;
-    s.pLink = nullptr;
+    m_slots[ipLink->m_Position].pLink = nullptr;
     ipLink->m_pRefs = nullptr;
     Tidy();
     return true;
@@ -382,9 +384,9 @@ struct QKTLoadManager::Index {
     });
     return out;
   }
-  // The key's record, made when missing.
-  QKTLoadManagerKeyRefs& Get(const CATUnicodeString& iKey) {
-    const uint32_t hash = QKTTextHash(iKey);
+  // The key's record, made when missing (the hash, when given, is the key's).
+  QKTLoadManagerKeyRefs& Get(const CATUnicodeString& iKey) { return Get(iKey, QKTTextHash(iKey)); }
+  QKTLoadManagerKeyRefs& Get(const CATUnicodeString& iKey, uint32_t hash) {
     QKTLoadManagerKeyRefs* pRefs = refs.Find(iKey, hash, false);
     if (!pRefs) {
       pRefs = new QKTLoadManagerKeyRefs(iKey, hash);
@@ -515,7 +517,12 @@ HRESULT QKTLoadManager::RemovePdmObjNameToPartLink(const CATUnicodeString& iusPd
 HRESULT QKTLoadManager::UpdateLink(LinkKind iKind, const CATUnicodeString& iusText, const CATUnicodeString& iusPdmKey) {
   QKTDebugUtil debug(kUpdateNames[iKind], 0);
   QKTLoadManagerLinkTable& table = LinkTable(iKind);
+  // The text's slot and the key's are fetched together: in large tables each is a wait for
+  // memory, and the two waits overlap.
   const uint32_t hash = QKTTextHash(iusText);
+  const uint32_t keyHash = QKTTextHash(iusPdmKey);
+  table.Prefetch(hash);
+  m_pIndex->refs.Prefetch(keyHash);
   QKTLoadManagerLink* pLink = table.Find(iusText, hash, true);
   if (pLink) {
     // The text's current link loses its back-reference and takes the new key in place.
@@ -525,15 +532,17 @@ HRESULT QKTLoadManager::UpdateLink(LinkKind iKind, const CATUnicodeString& iusTe
     CATError::CATCleanLastError();
     pLink = table.AddLink(iusText, hash, iusPdmKey);
   }
-  QKT_CHECK_HR(AddBackReference(iKind, pLink, &iusText), "QKTLoadManager::SetPdmKeyAttr");
+  QKT_CHECK_HR(AddBackReference(iKind, pLink, &iusText, &m_pIndex->Get(iusPdmKey, keyHash)),
+               "QKTLoadManager::SetPdmKeyAttr");
   QKT_RETURN_OK;
 }
 
-HRESULT QKTLoadManager::AddBackReference(LinkKind iKind, QKTLoadManagerLink* ipLink, const CATUnicodeString* ipusText) {
+HRESULT QKTLoadManager::AddBackReference(LinkKind iKind, QKTLoadManagerLink* ipLink, const CATUnicodeString* ipusText,
+                                         QKTLoadManagerKeyRefs* iopRefs) {
   // The link among its key's links of this kind, and its text as the value shown under the link
   // name in the key's set.
   const CATUnicodeString& usPdmKey = ipLink->GetValue();
-  QKTLoadManagerKeyRefs& refs = m_pIndex->Get(usPdmKey);
+  QKTLoadManagerKeyRefs& refs = iopRefs ? *iopRefs : m_pIndex->Get(usPdmKey);
   refs.Add(iKind, ipLink);
   m_pIndex->MakeSet(refs);
   refs.SetPair(static_cast<uint32_t>(iKind), ipusText ? *ipusText : ipLink->GetKey());
@@ -584,6 +593,8 @@ HRESULT QKTLoadManager::UpdateInstanceInfoToRelLink(const CATUnicodeString& iusI
             iusPdmKey + "]");
   QKTLoadManagerLinkTable& table = LinkTable(kInstanceLinks);
   const uint32_t hash = QKTTextHash(iusInstanceInfo);
+  table.Prefetch(hash);
+  m_pIndex->refs.Prefetch(QKTTextHash(iusPdmKey));  // the key's slot, needed below
   QKTLoadManagerLink* pLink = table.Find(iusInstanceInfo, hash, true);
   if (pLink) {
     // The info leaves the list of its current key and takes the new key in place.
