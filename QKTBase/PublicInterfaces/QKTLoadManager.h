@@ -235,6 +235,10 @@ class QKTLoadManager {
   // The instance info of the link joins (leaves) the list of the key it links to.
   HRESULT AddInstanceInfoToList(QKTLoadManagerLink* ipLink);
   HRESULT RemoveInstanceInfoFromList(QKTLoadManagerLink* ipLink);
+  // The instance info's link, found already, moves to the key (RelinkInstanceInfo) or leaves its
+  // table and is deleted (UnlinkInstanceInfo).
+  HRESULT RelinkInstanceInfo(QKTLoadManagerLink* ipLink, const CATUnicodeString& iusPdmKey);
+  HRESULT UnlinkInstanceInfo(QKTLoadManagerLink* ipLink);
   // The instance infos linked to the relation key, in the order they were linked; fails when
   // the key has no entry in the "instance info to relation" table.
   HRESULT GetInstanceInfosOfKey(const CATUnicodeString& iusPdmKey, CATListValCATUnicodeString* pInfos);

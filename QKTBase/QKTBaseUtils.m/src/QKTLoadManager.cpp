@@ -199,6 +199,31 @@ class QKTLoadManagerKeyRefs : public QKTPooled<QKTLoadManagerKeyRefs> {
     return out;
   }
 
+  // Walking many keys (the keys of a root): the processor is asked for what removing the key's
+  // links reads, in steps run ahead of the removals so that each finds its memory fetched:
+  // step 0 the record, 1 its arrays, 2 its first links; iSlotOf(hash) the slot of its key's hash.
+  static constexpr size_t kLinksFetched = 4;
+  template <class F>
+  void Prefetch(int iStep, F&& iSlotOf) const {
+    if (iStep == 0) {
+      for (size_t line = 0; line < sizeof(*this); line += 64)
+        QKTPrefetch(reinterpret_cast<const char*>(this) + line);
+    } else if (iStep == 1) {
+      iSlotOf(m_Hash);
+      if (!m_slots.empty()) QKTPrefetch(m_slots.data());
+      if (!m_Pairs.empty()) QKTPrefetch(m_Pairs.data());
+    } else {
+      for (size_t i = 0; i < m_slots.size() && i < kLinksFetched; ++i)
+        if (m_slots[i].pLink) QKTPrefetch(m_slots[i].pLink);
+    }
+  }
+  // Calls iVisit(link) for the first links (as far as step 2 above fetches them).
+  template <class F>
+  void ForFirstLinks(F&& iVisit) const {
+    for (size_t i = 0; i < m_slots.size() && i < kLinksFetched; ++i)
+      if (m_slots[i].pLink) iVisit(m_slots[i].pLink);
+  }
+
   // The key, for the index's table of keys.
   const CATUnicodeString& Key() const { return m_Key; }
   uint32_t Hash() const { return m_Hash; }
@@ -402,6 +427,29 @@ struct QKTLoadManager::Index {
   void DropIfEmpty(const CATUnicodeString& iKey, QKTLoadManagerKeyRefs* ipRefs) {
     if (ipRefs->Unused()) refs.Remove(ipRefs);
   }
+  // Walking a key's links (moved or removed one after the other): the processor is asked for the
+  // link a few steps ahead, and for a removal for the table slot of a nearer one (read by then),
+  // so that the waits for memory of several links overlap instead of adding up.
+  static constexpr size_t kLinksAhead = 8;
+  void PrefetchAhead(const std::vector<QKTLoadManagerLink*>& iLinks, size_t iAt, bool iSlotsToo) const {
+    if (iAt + kLinksAhead < iLinks.size()) QKTPrefetch(iLinks[iAt + kLinksAhead]);
+    if (iSlotsToo && iAt + kLinksAhead / 2 < iLinks.size()) {
+      const QKTLoadManagerLink* pLink = iLinks[iAt + kLinksAhead / 2];
+      links[pLink->m_Kind].Prefetch(pLink->Hash());
+    }
+  }
+  // Runs the fetching steps of the records ahead of a walk over them (at iAt): the record 12
+  // ahead, the arrays and key slot of the one 8 ahead, the links of the one 4 ahead and the
+  // table slots of the links of the one 2 ahead.
+  void PrefetchKeysAhead(const std::vector<QKTLoadManagerKeyRefs*>& iKeys, size_t iAt) const {
+    const size_t n = iKeys.size();
+    auto keySlot = [this](uint32_t iHash) { refs.Prefetch(iHash); };
+    if (iAt + 12 < n) iKeys[iAt + 12]->Prefetch(0, keySlot);
+    if (iAt + 8 < n) iKeys[iAt + 8]->Prefetch(1, keySlot);
+    if (iAt + 4 < n) iKeys[iAt + 4]->Prefetch(2, keySlot);
+    if (iAt + 2 < n)
+      iKeys[iAt + 2]->ForFirstLinks([this](const QKTLoadManagerLink* p) { links[p->m_Kind].Prefetch(p->Hash()); });
+  }
   // Deletes every link, key record and list of a root's keys.
   void ClearLinks() {
     for (QKTLoadManagerLinkTable& t : links) t.Clear();
@@ -596,15 +644,24 @@ HRESULT QKTLoadManager::UpdateInstanceInfoToRelLink(const CATUnicodeString& iusI
   table.Prefetch(hash);
   m_pIndex->refs.Prefetch(QKTTextHash(iusPdmKey));  // the key's slot, needed below
   QKTLoadManagerLink* pLink = table.Find(iusInstanceInfo, hash, true);
-  if (pLink) {
-    // The info leaves the list of its current key and takes the new key in place.
-    QKT_CHECK_HR(RemoveInstanceInfoFromList(pLink), "QKTLoadManager::RemovePdmKeyValueFromList");
-    pLink->SetValue(iusPdmKey);
-  } else {
-    CATError::CATCleanLastError();
-    pLink = table.AddLink(iusInstanceInfo, hash, iusPdmKey);
-  }
+  if (pLink) return RelinkInstanceInfo(pLink, iusPdmKey);
+  CATError::CATCleanLastError();
+  pLink = table.AddLink(iusInstanceInfo, hash, iusPdmKey);
   QKT_CHECK_HR(AddInstanceInfoToList(pLink), "QKTLoadManager::AddPdmKeyValueToList");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTLoadManager::RelinkInstanceInfo(QKTLoadManagerLink* ipLink, const CATUnicodeString& iusPdmKey) {
+  // The info leaves the list of its current key and takes the new key in place.
+  QKT_CHECK_HR(RemoveInstanceInfoFromList(ipLink), "QKTLoadManager::RemovePdmKeyValueFromList");
+  ipLink->SetValue(iusPdmKey);
+  QKT_CHECK_HR(AddInstanceInfoToList(ipLink), "QKTLoadManager::AddPdmKeyValueToList");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTLoadManager::UnlinkInstanceInfo(QKTLoadManagerLink* ipLink) {
+  QKT_CHECK_HR(RemoveInstanceInfoFromList(ipLink), "QKTLoadManager::RemovePdmKeyValueFromList");
+  LinkTable(kInstanceLinks).Remove(ipLink);
   QKT_RETURN_OK;
 }
 
@@ -612,17 +669,14 @@ HRESULT QKTLoadManager::RemoveInstanceInfoToRelLink(const CATUnicodeString& iusI
                                                     const unsigned char& ibTraceMissing) {
   QKTDebugUtil debug("QKTLoadManager::RemoveInstanceInfoToRelLink", 0);
   QKT_TRACE("QKTLoadManager::RemoveInstanceInfoToRelLink -> usInstanceInfo:[" + iusInstanceInfo + "]");
-  QKTLoadManagerLinkTable& table = LinkTable(kInstanceLinks);
-  QKTLoadManagerLink* pLink = table.Find(iusInstanceInfo);
+  QKTLoadManagerLink* pLink = LinkTable(kInstanceLinks).Find(iusInstanceInfo);
   if (!pLink) {
     if (ibTraceMissing)
       QKT_TRACE("QKTLoadManager::RemoveInstanceInfoToRelLink -> link for instance info [" + iusInstanceInfo +
                 "] not found, returning");
     QKT_RETURN_OK;
   }
-  QKT_CHECK_HR(RemoveInstanceInfoFromList(pLink), "QKTLoadManager::RemovePdmKeyValueFromList");
-  table.Remove(pLink);
-  QKT_RETURN_OK;
+  return UnlinkInstanceInfo(pLink);
 }
 
 // The list of a relation key in the "instance info to relation" table holds no texts of its
@@ -918,21 +972,26 @@ HRESULT QKTLoadManager::RemoveAllLinksToPdmKey(const CATUnicodeString& iusPdmNod
   // a link moved or removed is the only one these touch, so the others stay valid. Nothing
   // below can fail once the arguments are checked, so the call moves or removes all links or,
   // on a broken argument, none.
-  std::vector<QKTLoadManagerLink*> links[kNbLinkKinds];
-  std::vector<CATUnicodeString> instanceInfos;
-  if (QKTLoadManagerKeyRefs* pRefs = m_pIndex->Find(iusPdmNodeKey)) {
-    for (int k = 0; k < kNbLinkKinds; ++k) links[k] = pRefs->Links(k);
-    instanceInfos = pRefs->Values(QKTLoadManagerKeyRefs::kInstanceInfos);
-  }
+  // The instance info links stay valid as well: each step below moves or deletes only its own.
+  std::vector<QKTLoadManagerLink*> links[kNbLinkKinds + 1];
+  if (QKTLoadManagerKeyRefs* pRefs = m_pIndex->Find(iusPdmNodeKey))
+    for (int k = 0; k <= kNbLinkKinds; ++k) links[k] = pRefs->Links(k);
+  // The superseding key's record, looked up once, at the first link that moves (it holds links
+  // from then on, so it stays).
+  QKTLoadManagerKeyRefs* pNewRefs = nullptr;
   for (int k = 0; k < kNbLinkKinds; ++k) {
     const LinkKind kind = static_cast<LinkKind>(k);
-    for (QKTLoadManagerLink* pLink : links[k]) {
+    const std::vector<QKTLoadManagerLink*>& kindLinks = links[k];
+    for (size_t i = 0; i < kindLinks.size(); ++i) {
+      m_pIndex->PrefetchAhead(kindLinks, i, !bMove);
+      QKTLoadManagerLink* pLink = kindLinks[i];
       QKT_TRACE("[" + iusPdmNodeKey + "] -> processing [" + kLinkNames[k] + "] of [" + pLink->GetKey() + "]");
       QKTDebugUtil debugStep(bMove ? kUpdateNames[k] : kRemoveNames[k], 0);
       QKT_CHECK_HR(DropBackReference(kind, pLink), "QKTLoadManager::DropBackReference");
       if (bMove) {
         pLink->SetValue(iusSupersedingPdmNodeKey);
-        QKT_CHECK_HR(AddBackReference(kind, pLink), kUpdateNames[k]);
+        if (!pNewRefs) pNewRefs = &m_pIndex->Get(iusSupersedingPdmNodeKey);
+        QKT_CHECK_HR(AddBackReference(kind, pLink, NULL, pNewRefs), kUpdateNames[k]);
       } else {
         LinkTable(kind).Remove(pLink);
       }
@@ -946,16 +1005,27 @@ HRESULT QKTLoadManager::RemoveAllLinksToPdmKey(const CATUnicodeString& iusPdmNod
     m_pIndex->DropIfEmpty(iusPdmNodeKey);
     QKT_RETURN_OK;
   }
-  // The key's whole list goes at once; each instance info then leaves (or changes) its link.
+  // The key's whole list goes at once; each instance info then leaves (or changes) its link,
+  // known already: no text is looked up again.
   pRefs->m_HasInstanceList = false;
   pRefs->Clear(QKTLoadManagerKeyRefs::kInstanceInfos);
   m_pIndex->DropIfEmpty(iusPdmNodeKey, pRefs);
-  for (const CATUnicodeString& usInfo : instanceInfos) {
+  const std::vector<QKTLoadManagerLink*>& infoLinks = links[kNbLinkKinds];
+  for (size_t i = 0; i < infoLinks.size(); ++i) {
+    m_pIndex->PrefetchAhead(infoLinks, i, !bMove);
+    QKTLoadManagerLink* pLink = infoLinks[i];
     if (bMove) {
-      QKT_CHECK_HR(UpdateInstanceInfoToRelLink(usInfo, iusSupersedingPdmNodeKey),
-                   "QKTLoadManager::UpdateInstanceInfoToRelLink");
+      QKTDebugUtil debugStep("QKTLoadManager::UpdateInstanceInfoToRelLink", 0);
+      QKT_TRACE("QKTLoadManager::UpdateInstanceInfoToRelLink -> usInstanceInfo:[" + pLink->GetKey() +
+                "], usPdmKey:[" + iusSupersedingPdmNodeKey + "]");
+      QKT_CHECK_HR(RelinkInstanceInfo(pLink, iusSupersedingPdmNodeKey), "QKTLoadManager::UpdateInstanceInfoToRelLink");
     } else {
-      QKT_CHECK_HR(RemoveInstanceInfoToRelLink(usInfo, 1), "QKTLoadManager::RemoveInstanceInfoToRelLink");
+      const CATUnicodeString usInfo = pLink->GetKey();  // the link goes below
+      {
+        QKTDebugUtil debugStep("QKTLoadManager::RemoveInstanceInfoToRelLink", 0);
+        QKT_TRACE("QKTLoadManager::RemoveInstanceInfoToRelLink -> usInstanceInfo:[" + usInfo + "]");
+        QKT_CHECK_HR(UnlinkInstanceInfo(pLink), "QKTLoadManager::RemoveInstanceInfoToRelLink");
+      }
       RemoveFromParentChildInstanceInfos(usInfo);
     }
   }
@@ -1043,6 +1113,7 @@ HRESULT QKTLoadManager::RemoveLinksForRootPartNumber(const CATUnicodeString& ius
     return usPosition;
   };
   for (size_t i = 0; i < keys.size(); ++i) {
+    m_pIndex->PrefetchKeysAhead(keys, i);
     const CATUnicodeString& usKey = keys[i]->Key();
     if (FAILED(RemoveAllLinksToPdmKey(usKey, CATUnicodeString()))) {
       CATError::CATCleanLastError();

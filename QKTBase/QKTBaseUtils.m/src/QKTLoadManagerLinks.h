@@ -31,6 +31,7 @@
 #include "CATUnicodeString.h"
 #include "QKTHashTableAttribute.h"
 #include "QKTHashTableUtil.h"
+#include "QKTPrefetch.h"
 #include "QKTTextHash.h"
 
 class QKTLoadManagerKeyRefs;
@@ -119,7 +120,7 @@ class QKTLoadManagerTable {
   // that knows several hashes up front waits for their slots once, side by side, instead of one
   // after the other.
   void Prefetch(uint32_t iHash) const {
-    if (m_size) __builtin_prefetch(&m_slots[Home(iHash)]);
+    if (m_size) QKTPrefetch(&m_slots[Home(iHash)]);
   }
   // Takes in an element whose text is not in the table.
   void Add(T* ipElem) {
