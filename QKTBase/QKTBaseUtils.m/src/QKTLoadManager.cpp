@@ -846,7 +846,13 @@ HRESULT QKTLoadManager::GetPdmRelationForInstance(const CATUnicodeString& iusPar
   QKT_ASSERT(!iusParentPartNumber.IsNull());
   QKT_ASSERT(!iusInstanceName.IsNull());
   QKT_ASSERT(pspIPdmRelNode != NULL);
-  return GetPdmRelationForInstance(iusParentPartNumber + "/" + iusInstanceName, pspIPdmRelNode);
+  // The instance info built in one piece (no temporary texts).
+  const std::string& parent = iusParentPartNumber.StdString();
+  const std::string& name = iusInstanceName.StdString();
+  std::string info;
+  info.reserve(parent.size() + 1 + name.size());
+  info.append(parent).append(1, '/').append(name);
+  return GetPdmRelationForInstance(CATUnicodeString(std::move(info)), pspIPdmRelNode);
 }
 
 HRESULT QKTLoadManager::GetPdmFileForPdmObjName(const CATUnicodeString& iusPdmObjName, QKTIPdmNode_var* pspIPdmNode,
