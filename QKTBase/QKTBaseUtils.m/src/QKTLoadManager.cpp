@@ -116,7 +116,9 @@ class QKTLoadManagerKeyRefs;
 // What the index keeps about one PDM key, found by one lookup of the key:
 //   - everything that links to it: per kind (the four link kinds and the instance infos) the
 //     links in the order they were added, all in one array tagged by kind. Each link knows its
-//     position: adding, removing and testing cost O(1) (amortised) and touch no text;
+//     position and kind: adding, removing and testing cost O(1) (amortised) and touch no text,
+//     and a link leaving only writes its slot (among 10^5 links that slot is seldom in the
+//     cache, and a store does not wait for it where a read would);
 //   - its set in the "PDM key attributes" table (name/value pairs, the names numbered by the
 //     index), and whether it has an entry in the "instance info to relation" table; each table
 //     lists its sets or entries in the order they were made, which the record remembers;
