@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTarget.h"
 #include "CATApplicationFrame.h"
 #include "CATError.h"
 #include "CATGetEnv.h"
@@ -231,10 +232,6 @@ void BM_LoadManagerCycle(benchmark::State& state) {
 
 BENCHMARK(BM_LoadManagerCycle)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void Target(const char* iName, double iRatio) {
-  std::printf("target %s: %.2f (goal <= %.1f) %s\n", iName, iRatio, kGoal, iRatio <= kGoal ? "ok" : "MISS");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -285,8 +282,8 @@ int main(int argc, char** argv) {
       double& worst = op < kFirstTextOp ? worstOps : worstTexts;
       worst = std::max(worst, best[100000][op] / best[1000][op]);
     }
-    Target("loadmgr_ops_flat", worstOps);
-    Target("loadmgr_remove_texts_flat", worstTexts);
+    Target("loadmgr_ops_flat", worstOps, kGoal);
+    Target("loadmgr_remove_texts_flat", worstTexts, kGoal);
 
     Check(spGraph->Cleanup(), "emptying the graph");
     QKTGlobVarsUtil::ResetProcessState();

@@ -212,8 +212,9 @@ class QKTLoadManager {
   // Takes the link out of the back-references of the key it linked to.
   HRESULT DropBackReference(LinkKind iKind, QKTLoadManagerLink* ipLink);
   // Puts the link among the back-references of its key, its text (given, or the link's) shown in
-  // the key's set.
-  HRESULT AddBackReference(LinkKind iKind, QKTLoadManagerLink* ipLink, const CATUnicodeString* ipusText = NULL);
+  // the key's set; the key's record, when given, spares looking it up.
+  HRESULT AddBackReference(LinkKind iKind, QKTLoadManagerLink* ipLink, const CATUnicodeString* ipusText = NULL,
+                           QKTLoadManagerKeyRefs* iopRefs = NULL);
   HRESULT CheckPdmObjNameLink(LinkKind iKind, const char* iOperation, const CATUnicodeString& iusPdmObjName,
                               unsigned char* pbLinkExists, unsigned char* pbNodeExists, QKTIPdmNode_var* pspIPdmNode);
   HRESULT GetPdmNodeForPartNumber(LinkKind iKind, const CATUnicodeString& iusPartNumber, QKTIPdmNode_var* pspIPdmNode);
@@ -234,6 +235,10 @@ class QKTLoadManager {
   // The instance info of the link joins (leaves) the list of the key it links to.
   HRESULT AddInstanceInfoToList(QKTLoadManagerLink* ipLink);
   HRESULT RemoveInstanceInfoFromList(QKTLoadManagerLink* ipLink);
+  // The instance info's link, found already, moves to the key (RelinkInstanceInfo) or leaves its
+  // table and is deleted (UnlinkInstanceInfo).
+  HRESULT RelinkInstanceInfo(QKTLoadManagerLink* ipLink, const CATUnicodeString& iusPdmKey);
+  HRESULT UnlinkInstanceInfo(QKTLoadManagerLink* ipLink);
   // The instance infos linked to the relation key, in the order they were linked; fails when
   // the key has no entry in the "instance info to relation" table.
   HRESULT GetInstanceInfosOfKey(const CATUnicodeString& iusPdmKey, CATListValCATUnicodeString* pInfos);

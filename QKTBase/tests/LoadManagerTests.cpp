@@ -333,6 +333,52 @@ TEST_F(LoadManagerTest, KeysLinkedDuringALoadAreListedOnceUnderItsRootAndRemoved
   EXPECT_EQ(Strings({"K1"}), A::LinksSetOf(lm, "ROOT"));
 }
 
+// Roots of many keys (more than the removal reads ahead), each key with links of several kinds
+// and a relation key with an instance info recorded under its parent: removing the root takes
+// every one of them and the instance infos out of their parents' records, and leaves the keys
+// of another root alone.
+TEST_F(LoadManagerTest, EveryKeyOfALargeRootGoesWithIt) {
+  for (int count : {1, 3, 13, 40}) {
+    SCOPED_TRACE(count);
+    lm.Init();
+    ASSERT_EQ(S_OK, QKTGlobVarsUtil::SetPartNumberBeingLoaded("OTHER"));
+    ASSERT_EQ(S_OK, A::Update(lm, A::PartNumberToPart, "OUT", "KOUT"));
+    ASSERT_EQ(S_OK, A::UpdateInstance(lm, "OUT/i", "ROUT"));
+    ASSERT_EQ(S_OK, QKTGlobVarsUtil::SetPartNumberBeingLoaded("ROOT"));
+    for (int i = 0; i < count; ++i) {
+      const std::string n = std::to_string(i), pn = "PN" + n, info = pn + "/i";
+      ASSERT_EQ(S_OK, A::Update(lm, A::PartNumberToPart, pn.c_str(), ("K" + n).c_str()));
+      ASSERT_EQ(S_OK, A::Update(lm, A::PartNumberToFile, pn.c_str(), ("F" + n).c_str()));
+      ASSERT_EQ(S_OK, A::Update(lm, A::PdmObjNameToFile, ("f" + n + "/CATPart").c_str(), ("F" + n).c_str()));
+      ASSERT_EQ(S_OK, A::Update(lm, A::PdmObjNameToPart, ("f" + n + "/CATPart").c_str(), ("K" + n).c_str()));
+      ASSERT_EQ(S_OK, A::UpdateInstance(lm, info.c_str(), ("R" + n).c_str()));
+      ASSERT_EQ(S_OK, lm.SetChildInstanceInfosAtLoad(pn.c_str(), ListOf({info, pn + "/other"})));
+    }
+    ASSERT_EQ(S_OK, QKTGlobVarsUtil::SetPartNumberBeingLoaded(""));
+    ASSERT_EQ(size_t(3 * count), A::LinksSetOf(lm, "ROOT")->size());
+
+    ASSERT_EQ(S_OK, lm.RemoveLinksForRootPartNumber("ROOT"));
+    for (int i = 0; i < count; ++i) {
+      SCOPED_TRACE(i);
+      const std::string n = std::to_string(i), pn = "PN" + n;
+      EXPECT_EQ(Text(), A::LinkOf(lm, A::PartNumberToPart, pn));
+      EXPECT_EQ(Text(), A::LinkOf(lm, A::PartNumberToFile, pn));
+      EXPECT_EQ(Text(), A::LinkOf(lm, A::PdmObjNameToFile, "f" + n + "/CATPart"));
+      EXPECT_EQ(Text(), A::LinkOf(lm, A::PdmObjNameToPart, "f" + n + "/CATPart"));
+      EXPECT_EQ(Text(), A::InstanceLinkOf(lm, pn + "/i"));
+      EXPECT_EQ(std::nullopt, A::InstanceInfosOf(lm, "R" + n));
+      EXPECT_FALSE(A::HasPdmKeySet(lm, "K" + n));
+      CATListValCATUnicodeString infos;
+      ASSERT_EQ(S_OK, lm.GetChildInstanceInfosAtLoad(pn.c_str(), &infos));
+      EXPECT_EQ(Strings({pn + "/other"}), StringsOf(infos));
+    }
+    EXPECT_EQ(Strings(), A::LinksSetOf(lm, "ROOT"));
+    EXPECT_EQ(Text("KOUT"), A::LinkOf(lm, A::PartNumberToPart, "OUT"));
+    EXPECT_EQ(Strings({"OUT/i"}), A::InstanceInfosOf(lm, "ROUT"));
+    EXPECT_EQ(Strings({"KOUT", "ROUT"}), A::LinksSetOf(lm, "OTHER"));
+  }
+}
+
 // A key linked again while another root is loaded is listed under that root too, and once
 // under each.
 TEST_F(LoadManagerTest, AKeyLinkedAgainInAnotherLoadIsListedUnderThatRootToo) {

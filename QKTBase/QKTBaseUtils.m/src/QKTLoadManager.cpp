@@ -116,7 +116,9 @@ class QKTLoadManagerKeyRefs;
 // What the index keeps about one PDM key, found by one lookup of the key:
 //   - everything that links to it: per kind (the four link kinds and the instance infos) the
 //     links in the order they were added, all in one array tagged by kind. Each link knows its
-//     position: adding, removing and testing cost O(1) (amortised) and touch no text;
+//     position and kind: adding, removing and testing cost O(1) (amortised) and touch no text,
+//     and a link leaving only writes its slot (among 10^5 links that slot is seldom in the
+//     cache, and a store does not wait for it where a read would);
 //   - its set in the "PDM key attributes" table (name/value pairs, the names numbered by the
 //     index), and whether it has an entry in the "instance info to relation" table; each table
 //     lists its sets or entries in the order they were made, which the record remembers;
@@ -145,6 +147,7 @@ class QKTLoadManagerKeyRefs : public QKTPooled<QKTLoadManagerKeyRefs> {
     if (ipLink->m_pRefs) ipLink->m_pRefs->Remove(ipLink);
     ipLink->m_pRefs = this;
     ipLink->m_Position = static_cast<uint32_t>(m_slots.size());
+    ipLink->m_Kind = static_cast<unsigned char>(iKind);
     if (m_slots.empty()) m_slots.reserve(kFirstSlots);  // a key usually has a few links
     m_slots.push_back(Slot{ipLink, static_cast<unsigned char>(iKind)});
     ++m_live;
@@ -154,10 +157,11 @@ class QKTLoadManagerKeyRefs : public QKTPooled<QKTLoadManagerKeyRefs> {
   // False when the link is not here.
   bool Remove(QKTLoadManagerLink* ipLink) {
     if (ipLink->m_pRefs != this) return false;
-    Slot& s = m_slots[ipLink->m_Position];
-    --m_liveOfKind[s.kind];
+    // Only written: the slot of a link among many is seldom in the cache, and a store does not
+    // wait for it.
+    --m_liveOfKind[ipLink->m_Kind];
     --m_live;
-    s.pLink = nullptr;
+    m_slots[ipLink->m_Position].pLink = nullptr;
     ipLink->m_pRefs = nullptr;
     Tidy();
     return true;
@@ -195,6 +199,31 @@ class QKTLoadManagerKeyRefs : public QKTPooled<QKTLoadManagerKeyRefs> {
     for (const Slot& s : m_slots)
       if (s.pLink && s.kind == iKind) out.push_back(s.pLink->GetKey());
     return out;
+  }
+
+  // Walking many keys (the keys of a root): the processor is asked for what removing the key's
+  // links reads, in steps run ahead of the removals so that each finds its memory fetched:
+  // step 0 the record, 1 its arrays, 2 its first links; iSlotOf(hash) the slot of its key's hash.
+  static constexpr size_t kLinksFetched = 4;
+  template <class F>
+  void Prefetch(int iStep, F&& iSlotOf) const {
+    if (iStep == 0) {
+      for (size_t line = 0; line < sizeof(*this); line += 64)
+        QKTPrefetch(reinterpret_cast<const char*>(this) + line);
+    } else if (iStep == 1) {
+      iSlotOf(m_Hash);
+      if (!m_slots.empty()) QKTPrefetch(m_slots.data());
+      if (!m_Pairs.empty()) QKTPrefetch(m_Pairs.data());
+    } else {
+      for (size_t i = 0; i < m_slots.size() && i < kLinksFetched; ++i)
+        if (m_slots[i].pLink) QKTPrefetch(m_slots[i].pLink);
+    }
+  }
+  // Calls iVisit(link) for the first links (as far as step 2 above fetches them).
+  template <class F>
+  void ForFirstLinks(F&& iVisit) const {
+    for (size_t i = 0; i < m_slots.size() && i < kLinksFetched; ++i)
+      if (m_slots[i].pLink) iVisit(m_slots[i].pLink);
   }
 
   // The key, for the index's table of keys.
@@ -382,9 +411,9 @@ struct QKTLoadManager::Index {
     });
     return out;
   }
-  // The key's record, made when missing.
-  QKTLoadManagerKeyRefs& Get(const CATUnicodeString& iKey) {
-    const uint32_t hash = QKTTextHash(iKey);
+  // The key's record, made when missing (the hash, when given, is the key's).
+  QKTLoadManagerKeyRefs& Get(const CATUnicodeString& iKey) { return Get(iKey, QKTTextHash(iKey)); }
+  QKTLoadManagerKeyRefs& Get(const CATUnicodeString& iKey, uint32_t hash) {
     QKTLoadManagerKeyRefs* pRefs = refs.Find(iKey, hash, false);
     if (!pRefs) {
       pRefs = new QKTLoadManagerKeyRefs(iKey, hash);
@@ -399,6 +428,29 @@ struct QKTLoadManager::Index {
   // Drops the record known to be the key's when nothing is left in it.
   void DropIfEmpty(const CATUnicodeString& iKey, QKTLoadManagerKeyRefs* ipRefs) {
     if (ipRefs->Unused()) refs.Remove(ipRefs);
+  }
+  // Walking a key's links (moved or removed one after the other): the processor is asked for the
+  // link a few steps ahead, and for a removal for the table slot of a nearer one (read by then),
+  // so that the waits for memory of several links overlap instead of adding up.
+  static constexpr size_t kLinksAhead = 8;
+  void PrefetchAhead(const std::vector<QKTLoadManagerLink*>& iLinks, size_t iAt, bool iSlotsToo) const {
+    if (iAt + kLinksAhead < iLinks.size()) QKTPrefetch(iLinks[iAt + kLinksAhead]);
+    if (iSlotsToo && iAt + kLinksAhead / 2 < iLinks.size()) {
+      const QKTLoadManagerLink* pLink = iLinks[iAt + kLinksAhead / 2];
+      links[pLink->m_Kind].Prefetch(pLink->Hash());
+    }
+  }
+  // Runs the fetching steps of the records ahead of a walk over them (at iAt): the record 12
+  // ahead, the arrays and key slot of the one 8 ahead, the links of the one 4 ahead and the
+  // table slots of the links of the one 2 ahead.
+  void PrefetchKeysAhead(const std::vector<QKTLoadManagerKeyRefs*>& iKeys, size_t iAt) const {
+    const size_t n = iKeys.size();
+    auto keySlot = [this](uint32_t iHash) { refs.Prefetch(iHash); };
+    if (iAt + 12 < n) iKeys[iAt + 12]->Prefetch(0, keySlot);
+    if (iAt + 8 < n) iKeys[iAt + 8]->Prefetch(1, keySlot);
+    if (iAt + 4 < n) iKeys[iAt + 4]->Prefetch(2, keySlot);
+    if (iAt + 2 < n)
+      iKeys[iAt + 2]->ForFirstLinks([this](const QKTLoadManagerLink* p) { links[p->m_Kind].Prefetch(p->Hash()); });
   }
   // Deletes every link, key record and list of a root's keys.
   void ClearLinks() {
@@ -515,7 +567,12 @@ HRESULT QKTLoadManager::RemovePdmObjNameToPartLink(const CATUnicodeString& iusPd
 HRESULT QKTLoadManager::UpdateLink(LinkKind iKind, const CATUnicodeString& iusText, const CATUnicodeString& iusPdmKey) {
   QKTDebugUtil debug(kUpdateNames[iKind], 0);
   QKTLoadManagerLinkTable& table = LinkTable(iKind);
+  // The text's slot and the key's are fetched together: in large tables each is a wait for
+  // memory, and the two waits overlap.
   const uint32_t hash = QKTTextHash(iusText);
+  const uint32_t keyHash = QKTTextHash(iusPdmKey);
+  table.Prefetch(hash);
+  m_pIndex->refs.Prefetch(keyHash);
   QKTLoadManagerLink* pLink = table.Find(iusText, hash, true);
   if (pLink) {
     // The text's current link loses its back-reference and takes the new key in place.
@@ -525,15 +582,17 @@ HRESULT QKTLoadManager::UpdateLink(LinkKind iKind, const CATUnicodeString& iusTe
     CATError::CATCleanLastError();
     pLink = table.AddLink(iusText, hash, iusPdmKey);
   }
-  QKT_CHECK_HR(AddBackReference(iKind, pLink, &iusText), "QKTLoadManager::SetPdmKeyAttr");
+  QKT_CHECK_HR(AddBackReference(iKind, pLink, &iusText, &m_pIndex->Get(iusPdmKey, keyHash)),
+               "QKTLoadManager::SetPdmKeyAttr");
   QKT_RETURN_OK;
 }
 
-HRESULT QKTLoadManager::AddBackReference(LinkKind iKind, QKTLoadManagerLink* ipLink, const CATUnicodeString* ipusText) {
+HRESULT QKTLoadManager::AddBackReference(LinkKind iKind, QKTLoadManagerLink* ipLink, const CATUnicodeString* ipusText,
+                                         QKTLoadManagerKeyRefs* iopRefs) {
   // The link among its key's links of this kind, and its text as the value shown under the link
   // name in the key's set.
   const CATUnicodeString& usPdmKey = ipLink->GetValue();
-  QKTLoadManagerKeyRefs& refs = m_pIndex->Get(usPdmKey);
+  QKTLoadManagerKeyRefs& refs = iopRefs ? *iopRefs : m_pIndex->Get(usPdmKey);
   refs.Add(iKind, ipLink);
   m_pIndex->MakeSet(refs);
   refs.SetPair(static_cast<uint32_t>(iKind), ipusText ? *ipusText : ipLink->GetKey());
@@ -584,16 +643,27 @@ HRESULT QKTLoadManager::UpdateInstanceInfoToRelLink(const CATUnicodeString& iusI
             iusPdmKey + "]");
   QKTLoadManagerLinkTable& table = LinkTable(kInstanceLinks);
   const uint32_t hash = QKTTextHash(iusInstanceInfo);
+  table.Prefetch(hash);
+  m_pIndex->refs.Prefetch(QKTTextHash(iusPdmKey));  // the key's slot, needed below
   QKTLoadManagerLink* pLink = table.Find(iusInstanceInfo, hash, true);
-  if (pLink) {
-    // The info leaves the list of its current key and takes the new key in place.
-    QKT_CHECK_HR(RemoveInstanceInfoFromList(pLink), "QKTLoadManager::RemovePdmKeyValueFromList");
-    pLink->SetValue(iusPdmKey);
-  } else {
-    CATError::CATCleanLastError();
-    pLink = table.AddLink(iusInstanceInfo, hash, iusPdmKey);
-  }
+  if (pLink) return RelinkInstanceInfo(pLink, iusPdmKey);
+  CATError::CATCleanLastError();
+  pLink = table.AddLink(iusInstanceInfo, hash, iusPdmKey);
   QKT_CHECK_HR(AddInstanceInfoToList(pLink), "QKTLoadManager::AddPdmKeyValueToList");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTLoadManager::RelinkInstanceInfo(QKTLoadManagerLink* ipLink, const CATUnicodeString& iusPdmKey) {
+  // The info leaves the list of its current key and takes the new key in place.
+  QKT_CHECK_HR(RemoveInstanceInfoFromList(ipLink), "QKTLoadManager::RemovePdmKeyValueFromList");
+  ipLink->SetValue(iusPdmKey);
+  QKT_CHECK_HR(AddInstanceInfoToList(ipLink), "QKTLoadManager::AddPdmKeyValueToList");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTLoadManager::UnlinkInstanceInfo(QKTLoadManagerLink* ipLink) {
+  QKT_CHECK_HR(RemoveInstanceInfoFromList(ipLink), "QKTLoadManager::RemovePdmKeyValueFromList");
+  LinkTable(kInstanceLinks).Remove(ipLink);
   QKT_RETURN_OK;
 }
 
@@ -601,17 +671,14 @@ HRESULT QKTLoadManager::RemoveInstanceInfoToRelLink(const CATUnicodeString& iusI
                                                     const unsigned char& ibTraceMissing) {
   QKTDebugUtil debug("QKTLoadManager::RemoveInstanceInfoToRelLink", 0);
   QKT_TRACE("QKTLoadManager::RemoveInstanceInfoToRelLink -> usInstanceInfo:[" + iusInstanceInfo + "]");
-  QKTLoadManagerLinkTable& table = LinkTable(kInstanceLinks);
-  QKTLoadManagerLink* pLink = table.Find(iusInstanceInfo);
+  QKTLoadManagerLink* pLink = LinkTable(kInstanceLinks).Find(iusInstanceInfo);
   if (!pLink) {
     if (ibTraceMissing)
       QKT_TRACE("QKTLoadManager::RemoveInstanceInfoToRelLink -> link for instance info [" + iusInstanceInfo +
                 "] not found, returning");
     QKT_RETURN_OK;
   }
-  QKT_CHECK_HR(RemoveInstanceInfoFromList(pLink), "QKTLoadManager::RemovePdmKeyValueFromList");
-  table.Remove(pLink);
-  QKT_RETURN_OK;
+  return UnlinkInstanceInfo(pLink);
 }
 
 // The list of a relation key in the "instance info to relation" table holds no texts of its
@@ -781,7 +848,13 @@ HRESULT QKTLoadManager::GetPdmRelationForInstance(const CATUnicodeString& iusPar
   QKT_ASSERT(!iusParentPartNumber.IsNull());
   QKT_ASSERT(!iusInstanceName.IsNull());
   QKT_ASSERT(pspIPdmRelNode != NULL);
-  return GetPdmRelationForInstance(iusParentPartNumber + "/" + iusInstanceName, pspIPdmRelNode);
+  // The instance info built in one piece (no temporary texts).
+  const std::string& parent = iusParentPartNumber.StdString();
+  const std::string& name = iusInstanceName.StdString();
+  std::string info;
+  info.reserve(parent.size() + 1 + name.size());
+  info.append(parent).append(1, '/').append(name);
+  return GetPdmRelationForInstance(CATUnicodeString(std::move(info)), pspIPdmRelNode);
 }
 
 HRESULT QKTLoadManager::GetPdmFileForPdmObjName(const CATUnicodeString& iusPdmObjName, QKTIPdmNode_var* pspIPdmNode,
@@ -907,21 +980,26 @@ HRESULT QKTLoadManager::RemoveAllLinksToPdmKey(const CATUnicodeString& iusPdmNod
   // a link moved or removed is the only one these touch, so the others stay valid. Nothing
   // below can fail once the arguments are checked, so the call moves or removes all links or,
   // on a broken argument, none.
-  std::vector<QKTLoadManagerLink*> links[kNbLinkKinds];
-  std::vector<CATUnicodeString> instanceInfos;
-  if (QKTLoadManagerKeyRefs* pRefs = m_pIndex->Find(iusPdmNodeKey)) {
-    for (int k = 0; k < kNbLinkKinds; ++k) links[k] = pRefs->Links(k);
-    instanceInfos = pRefs->Values(QKTLoadManagerKeyRefs::kInstanceInfos);
-  }
+  // The instance info links stay valid as well: each step below moves or deletes only its own.
+  std::vector<QKTLoadManagerLink*> links[kNbLinkKinds + 1];
+  if (QKTLoadManagerKeyRefs* pRefs = m_pIndex->Find(iusPdmNodeKey))
+    for (int k = 0; k <= kNbLinkKinds; ++k) links[k] = pRefs->Links(k);
+  // The superseding key's record, looked up once, at the first link that moves (it holds links
+  // from then on, so it stays).
+  QKTLoadManagerKeyRefs* pNewRefs = nullptr;
   for (int k = 0; k < kNbLinkKinds; ++k) {
     const LinkKind kind = static_cast<LinkKind>(k);
-    for (QKTLoadManagerLink* pLink : links[k]) {
+    const std::vector<QKTLoadManagerLink*>& kindLinks = links[k];
+    for (size_t i = 0; i < kindLinks.size(); ++i) {
+      m_pIndex->PrefetchAhead(kindLinks, i, !bMove);
+      QKTLoadManagerLink* pLink = kindLinks[i];
       QKT_TRACE("[" + iusPdmNodeKey + "] -> processing [" + kLinkNames[k] + "] of [" + pLink->GetKey() + "]");
       QKTDebugUtil debugStep(bMove ? kUpdateNames[k] : kRemoveNames[k], 0);
       QKT_CHECK_HR(DropBackReference(kind, pLink), "QKTLoadManager::DropBackReference");
       if (bMove) {
         pLink->SetValue(iusSupersedingPdmNodeKey);
-        QKT_CHECK_HR(AddBackReference(kind, pLink), kUpdateNames[k]);
+        if (!pNewRefs) pNewRefs = &m_pIndex->Get(iusSupersedingPdmNodeKey);
+        QKT_CHECK_HR(AddBackReference(kind, pLink, NULL, pNewRefs), kUpdateNames[k]);
       } else {
         LinkTable(kind).Remove(pLink);
       }
@@ -935,16 +1013,27 @@ HRESULT QKTLoadManager::RemoveAllLinksToPdmKey(const CATUnicodeString& iusPdmNod
     m_pIndex->DropIfEmpty(iusPdmNodeKey);
     QKT_RETURN_OK;
   }
-  // The key's whole list goes at once; each instance info then leaves (or changes) its link.
+  // The key's whole list goes at once; each instance info then leaves (or changes) its link,
+  // known already: no text is looked up again.
   pRefs->m_HasInstanceList = false;
   pRefs->Clear(QKTLoadManagerKeyRefs::kInstanceInfos);
   m_pIndex->DropIfEmpty(iusPdmNodeKey, pRefs);
-  for (const CATUnicodeString& usInfo : instanceInfos) {
+  const std::vector<QKTLoadManagerLink*>& infoLinks = links[kNbLinkKinds];
+  for (size_t i = 0; i < infoLinks.size(); ++i) {
+    m_pIndex->PrefetchAhead(infoLinks, i, !bMove);
+    QKTLoadManagerLink* pLink = infoLinks[i];
     if (bMove) {
-      QKT_CHECK_HR(UpdateInstanceInfoToRelLink(usInfo, iusSupersedingPdmNodeKey),
-                   "QKTLoadManager::UpdateInstanceInfoToRelLink");
+      QKTDebugUtil debugStep("QKTLoadManager::UpdateInstanceInfoToRelLink", 0);
+      QKT_TRACE("QKTLoadManager::UpdateInstanceInfoToRelLink -> usInstanceInfo:[" + pLink->GetKey() +
+                "], usPdmKey:[" + iusSupersedingPdmNodeKey + "]");
+      QKT_CHECK_HR(RelinkInstanceInfo(pLink, iusSupersedingPdmNodeKey), "QKTLoadManager::UpdateInstanceInfoToRelLink");
     } else {
-      QKT_CHECK_HR(RemoveInstanceInfoToRelLink(usInfo, 1), "QKTLoadManager::RemoveInstanceInfoToRelLink");
+      const CATUnicodeString usInfo = pLink->GetKey();  // the link goes below
+      {
+        QKTDebugUtil debugStep("QKTLoadManager::RemoveInstanceInfoToRelLink", 0);
+        QKT_TRACE("QKTLoadManager::RemoveInstanceInfoToRelLink -> usInstanceInfo:[" + usInfo + "]");
+        QKT_CHECK_HR(UnlinkInstanceInfo(pLink), "QKTLoadManager::RemoveInstanceInfoToRelLink");
+      }
       RemoveFromParentChildInstanceInfos(usInfo);
     }
   }
@@ -1032,6 +1121,7 @@ HRESULT QKTLoadManager::RemoveLinksForRootPartNumber(const CATUnicodeString& ius
     return usPosition;
   };
   for (size_t i = 0; i < keys.size(); ++i) {
+    m_pIndex->PrefetchKeysAhead(keys, i);
     const CATUnicodeString& usKey = keys[i]->Key();
     if (FAILED(RemoveAllLinksToPdmKey(usKey, CATUnicodeString()))) {
       CATError::CATCleanLastError();

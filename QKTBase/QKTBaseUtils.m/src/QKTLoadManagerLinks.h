@@ -31,6 +31,7 @@
 #include "CATUnicodeString.h"
 #include "QKTHashTableAttribute.h"
 #include "QKTHashTableUtil.h"
+#include "QKTPrefetch.h"
 #include "QKTTextHash.h"
 
 class QKTLoadManagerKeyRefs;
@@ -68,6 +69,8 @@ class QKTLoadManagerLink {
 
   QKTLoadManagerKeyRefs* m_pRefs = nullptr;  // the key's back-references holding this link, if any
   uint32_t m_Position = 0;                   // its position there
+  unsigned char m_Kind = 0;                  // the kind it is held there as (kept here so that
+                                             // leaving reads nothing of the key's array)
 
  private:
   QKTLoadManagerLink(uint32_t iHash, uint32_t iTextSize, uint64_t iOrder, const CATUnicodeString& iPdmKey)
@@ -112,6 +115,12 @@ class QKTLoadManagerTable {
     }
     if (m_counted && iCountMiss) ++QKTHashTableUtil::s_NbNotFound;
     return nullptr;
+  }
+  // Asks the processor to fetch the slot where a lookup of the hash starts, so that an operation
+  // that knows several hashes up front waits for their slots once, side by side, instead of one
+  // after the other.
+  void Prefetch(uint32_t iHash) const {
+    if (m_size) QKTPrefetch(&m_slots[Home(iHash)]);
   }
   // Takes in an element whose text is not in the table.
   void Add(T* ipElem) {
