@@ -86,7 +86,9 @@ std::string Indented(const std::string& iCompact) {
   return out;
 }
 
-// The temporary folder with both schema files and their exchange map, for the whole run.
+// The temporary folder with both schema files and their exchange map, for the whole run. It is
+// a static, destroyed while the program exits, after the add-in's process state (made later, on
+// first use) is gone: it must not reset that state then. The runs reset it themselves.
 struct BenchFiles {
   TempFolder folder;
   std::filesystem::path dir;
@@ -106,7 +108,6 @@ struct BenchFiles {
     std::ofstream(indented) << Indented(text);
     CATSetEnvValue("QKT_SCHEMA_FILE", indented.c_str());
   }
-  ~BenchFiles() { QKTGlobVarsUtil::ResetProcessState(); }
   const std::string& Path(bool iIndented) const { return iIndented ? indented : compact; }
 };
 

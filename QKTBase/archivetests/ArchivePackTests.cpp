@@ -13,6 +13,7 @@
 #include "CATListOfCATBaseUnknown.h"
 #include "CATListOfCATUnicodeString.h"
 #include "QKTArchiveManager.h"
+#include "TSTTexts.h"
 
 namespace {
 namespace archive_pack_tests {
@@ -314,8 +315,7 @@ TEST_F(ArchivePackTest, ACopyUnpacksIntoItsOwnFolderAndReplacesNoFileOfTheExchan
   EXPECT_EQ(ReadTextFile(folder + "/" + kPiece), piece);
   EXPECT_EQ(List(folder), (std::vector<std::string>{"DVZArchive.dtd", kPiece, "Root.CATProduct", "S.xml", "note.txt"}));
   // The names given back are exactly the files the copy put there (the caller keeps them).
-  std::vector<std::string> members;
-  for (int i = 1; i <= MemberNames.Size(); ++i) members.push_back(MemberNames[i].StdString());
+  std::vector<std::string> members = TSTTexts(MemberNames);
   std::sort(members.begin(), members.end());
   EXPECT_EQ(members, List(folder));
   std::vector<std::string> after = List(m_Xmap);

@@ -8,14 +8,9 @@
 #include "QKTArchive.h"
 #include "QKTArchiveManager.h"
 #include "QKTInfoUtil.h"
+#include "TSTTexts.h"
 
 namespace {
-
-std::vector<std::string> Std(const CATListValCATUnicodeString& iList) {
-  std::vector<std::string> v;
-  for (const CATUnicodeString& s : iList) v.push_back(s.StdString());
-  return v;
-}
 
 // Root with an escaped file name; two parts (the second without FILENAME, with model infos and
 // features); non-CATIA entries x, y, z in the manager's folder, w elsewhere; a table after them.
@@ -73,19 +68,19 @@ TEST_F(ArchiveRecordTest, ReadsEveryPartOfAStructureFileAndAnswersFromIt) {
   CATListValCATUnicodeString names, cgr;
   M().GetFileNamesAndCgrFileNames(p, names, cgr);
   // Parts in file order (the first FILENAME wins, a missing one is empty), the table, the root.
-  EXPECT_EQ(Std(names), (std::vector<std::string>{"a.CATPart", "", "t.xls", "r & s.CATProduct"}));
-  EXPECT_EQ(Std(cgr), (std::vector<std::string>{"a.cgr", "", "", ""}));
+  EXPECT_EQ(TSTTexts(names), (std::vector<std::string>{"a.CATPart", "", "t.xls", "r & s.CATProduct"}));
+  EXPECT_EQ(TSTTexts(cgr), (std::vector<std::string>{"a.cgr", "", "", ""}));
   CATListValCATUnicodeString partNumbers;
   M().GetPartAttributes(p, "PARTNUMBER", partNumbers);
-  EXPECT_EQ(Std(partNumbers), (std::vector<std::string>{"", "B"}));
+  EXPECT_EQ(TSTTexts(partNumbers), (std::vector<std::string>{"", "B"}));
 
   // Non-CATIA files: those of the manager's folder from the last to the first; any other
   // InExtraDir, or none, means the exchange map.
   CATListValCATUnicodeString extra, xmap;
   M().GetNonCatiaFilesInExtraDir(p, extra);
   M().GetNonCatiaFilesInXmap(p, xmap);
-  EXPECT_EQ(Std(extra), (std::vector<std::string>{"z.txt", "y.txt", "x.txt"}));
-  EXPECT_EQ(Std(xmap), (std::vector<std::string>{"v.txt", "w.txt"}));
+  EXPECT_EQ(TSTTexts(extra), (std::vector<std::string>{"z.txt", "y.txt", "x.txt"}));
+  EXPECT_EQ(TSTTexts(xmap), (std::vector<std::string>{"v.txt", "w.txt"}));
   EXPECT_TRUE(M().IsNonCatiaInExtraDir(p, "y.txt"));
   EXPECT_FALSE(M().IsNonCatiaInExtraDir(p, "w.txt"));
   EXPECT_FALSE(M().IsNonCatiaInExtraDir(p, "unknown.txt"));
@@ -110,7 +105,7 @@ TEST_F(ArchiveRecordTest, ReadsEveryPartOfAStructureFileAndAnswersFromIt) {
   M().RemoveNonCatiaFile(p, "y.txt");
   extra.RemoveAll();
   M().GetNonCatiaFilesInExtraDir(p, extra);
-  EXPECT_EQ(Std(extra), (std::vector<std::string>{"z.txt", "x.txt"}));
+  EXPECT_EQ(TSTTexts(extra), (std::vector<std::string>{"z.txt", "x.txt"}));
 }
 
 TEST_F(ArchiveRecordTest, AFailedReadKeepsTheEarlierRecordAndLookupsWithoutRecordAreEmpty) {
@@ -126,7 +121,7 @@ TEST_F(ArchiveRecordTest, AFailedReadKeepsTheEarlierRecordAndLookupsWithoutRecor
   list.Append("kept");
   M().GetFileNamesAndCgrFileNames(Path("missing.xml"), list, list);
   M().GetNonCatiaFilesInExtraDir(Path("missing.xml"), list);
-  EXPECT_EQ(Std(list), (std::vector<std::string>{"kept"}));
+  EXPECT_EQ(TSTTexts(list), (std::vector<std::string>{"kept"}));
   EXPECT_EQ(M().GetParentPartNumber(Path("missing.xml")), "");
   EXPECT_FALSE(M().GetNonCatiaChanged(Path("missing.xml")));
   M().RemoveArchive(Path("s.xml"));

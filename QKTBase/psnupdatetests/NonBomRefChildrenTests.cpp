@@ -41,12 +41,12 @@ class NonBomRefChildrenTest : public TSTPsnUpdateTest {
     deleted.Append("old");
     const HRESULT hr = QKTPsnTreeUtil::GetDeletedNonBomRefChildPartNumbers(m_spAsm, iPartNumber, &deleted);
     EXPECT_EQ(S_OK, hr) << AttachedMessage(hr);
-    return Std(deleted);
+    return TSTTexts(deleted);
   }
   std::vector<std::string> Stored(const char* iPartNumber = "ASM") {
     CATListValCATUnicodeString stored;
     EXPECT_EQ(S_OK, g_QKTLoadManager.GetNonBomRefChildPartNumbersAtLoad(iPartNumber, &stored));
-    return Std(stored);
+    return TSTTexts(stored);
   }
 
   CATIProduct_var m_spAsm;

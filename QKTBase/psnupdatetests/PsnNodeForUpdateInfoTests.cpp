@@ -114,9 +114,9 @@ TEST_F(PsnNodeForUpdateInfoTest, ChangedDocumentsAreSplitByTheirPdmFileNode) {
   EXPECT_THAT(Entries(s.readOnly), ElementsAre("SUB ASM/Sub.1"));
   EXPECT_THAT(Entries(s.isolated), ElementsAre("NUT SUB/Nut.1", "ASM"));
   EXPECT_THAT(Texts(s.visMode), ElementsAre("ASM/Gone.1"));
-  EXPECT_THAT(Std(s.writableNames), ElementsAre("File of BOLT"));
-  EXPECT_THAT(Std(s.readOnlyNames), ElementsAre("File of SUB"));
-  EXPECT_THAT(Std(s.isolatedNames), ElementsAre("Nut.CATPart", "Asm.CATProduct"));
+  EXPECT_THAT(TSTTexts(s.writableNames), ElementsAre("File of BOLT"));
+  EXPECT_THAT(TSTTexts(s.readOnlyNames), ElementsAre("File of SUB"));
+  EXPECT_THAT(TSTTexts(s.isolatedNames), ElementsAre("Nut.CATPart", "Asm.CATProduct"));
 
   // The split does not change the collection: asking again gives the same lists.
   Split again = SplitOf(info);

@@ -178,7 +178,7 @@ TEST_F(PsnNodeForUpdateTest, DocumentPathGivesFileNameAndPdmFileObjectInfo) {
     CATListValCATUnicodeString texts;
     if (c.affected) {
       ASSERT_EQ(S_OK, entry.GetAffectedCatiaFileInfo(&texts, 0));
-      EXPECT_THAT(Std(texts), ::testing::ElementsAre(c.affected));
+      EXPECT_THAT(TSTTexts(texts), ::testing::ElementsAre(c.affected));
     } else {
       EXPECT_TRUE(FAILED(entry.GetAffectedCatiaFileInfo(&texts, 0))) << c.path;
     }
@@ -205,7 +205,7 @@ TEST_F(PsnNodeForUpdateTest, DrawingEntryHasNoProduct) {
   ASSERT_EQ(S_OK, entry.GetAffectedCatiaFileInfo(&texts, 1));
   EXPECT_EQ(0, texts.Size());
   ASSERT_EQ(S_OK, entry.GetAffectedCatiaFileInfo(&texts, 0));
-  EXPECT_THAT(Std(texts), ::testing::ElementsAre("Plan (DrawingDoc)"));
+  EXPECT_THAT(TSTTexts(texts), ::testing::ElementsAre("Plan (DrawingDoc)"));
 }
 
 TEST_F(PsnNodeForUpdateTest, RelationsToBeCreatedOnlyForPartsAndDrawingsWithPdmFile) {
@@ -251,7 +251,7 @@ TEST_F(PsnNodeForUpdateTest, DirtyDesignTablesOfAnEntry) {
   QKTPsnNodeForUpdate drawing = DrawingEntry("/x/Plan.CATDrawing");
   EXPECT_EQ(S_OK, drawing.GetDesignTableInformation(&tables, &nodes, &names, &infos));
   EXPECT_EQ(1, nodes.Size());
-  EXPECT_THAT(Std(names), ::testing::ElementsAre("old"));
+  EXPECT_THAT(TSTTexts(names), ::testing::ElementsAre("old"));
 
   // A session that does not use design tables: every given list comes back empty, and a copy
   // of the entry answers the same.
@@ -349,7 +349,7 @@ TEST_F(PsnNodeForUpdateTest, CgrChildrenWithPdmNodeOncePerPartNumber) {
   CATListValCATUnicodeString partNumbers;
   nodes.Append(CATBaseUnknown_var(m_spAsm));
   ASSERT_EQ(S_OK, entry.GetCgrChildNodeInformation(&nodes, &pdmNodes, &partNumbers));
-  EXPECT_THAT(Std(partNumbers), ::testing::ElementsAre("SHAPE"));
+  EXPECT_THAT(TSTTexts(partNumbers), ::testing::ElementsAre("SHAPE"));
   ASSERT_EQ(1, nodes.Size());
   EXPECT_TRUE(nodes[1] == CATBaseUnknown_var(Child(m_spAsm, "Shape.1")));
   ASSERT_EQ(1, pdmNodes.Size());
@@ -368,12 +368,12 @@ TEST_F(PsnNodeForUpdateTest, AffectedFilesOfAProductEntry) {
   // With instances of the reference, the reference's file is listed once.
   QKTPsnNodeForUpdate withInstances = EntryOf({m_spBolt1, m_spBolt2});
   ASSERT_EQ(S_OK, withInstances.GetAffectedCatiaFileInfo(&texts, 0));
-  EXPECT_THAT(Std(texts), ::testing::ElementsAre("BOLT (PartDoc)"));
+  EXPECT_THAT(TSTTexts(texts), ::testing::ElementsAre("BOLT (PartDoc)"));
   // A reference entry alone.
   QKTPsnNodeForUpdate root;
   ASSERT_EQ(S_OK, root.SetReferenceNode(m_spAsm));
   ASSERT_EQ(S_OK, root.GetAffectedCatiaFileInfo(&texts, 0));
-  EXPECT_THAT(Std(texts), ::testing::ElementsAre("ASM (ProductDoc)"));
+  EXPECT_THAT(TSTTexts(texts), ::testing::ElementsAre("ASM (ProductDoc)"));
   // Only new files: the files of existing entries are not new.
   ASSERT_EQ(S_OK, withInstances.GetAffectedCatiaFileInfo(&texts, 1));
   EXPECT_EQ(0, texts.Size());

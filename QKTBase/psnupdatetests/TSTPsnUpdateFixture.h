@@ -25,6 +25,7 @@
 #include "QKTProcessTest.h"
 #include "QKTXmlUtil.h"
 #include "TSTPsnUpdateDoubles.h"
+#include "TSTTexts.h"
 
 class TSTPsnUpdateTest : public QKTProcessTest {
  protected:
@@ -88,12 +89,6 @@ class TSTPsnUpdateTest : public QKTProcessTest {
     TSTPsnWorld::Part(iPartNumber).m_spFile = spNode;
     return spNode;
   }
-  static std::vector<std::string> Std(const CATListValCATUnicodeString& iList) {
-    std::vector<std::string> v;
-    for (int i = 1; i <= iList.Size(); ++i) v.push_back(iList[i].StdString());
-    return v;
-  }
-
   qkt_file_test::ExchangeMap m_xmap;
   std::vector<CATIDOMDocument_var> m_Docs;
 };

@@ -13,17 +13,12 @@
 #include "QKTLoadManager.h"
 #include "QKTMainPsnNodeForSync.h"
 #include "SyncTestSupport.h"
+#include "TSTTexts.h"
 
 namespace {
 
 using synctest::SyncTest;
 using testing::ElementsAreArray;
-
-std::vector<std::string> Texts(const CATListValCATUnicodeString& List) {
-  std::vector<std::string> texts;
-  for (int i = 1; i <= List.Size(); ++i) texts.push_back(List[i].StdString());
-  return texts;
-}
 
 class CatiaNodeRecordTest : public SyncTest {
  protected:
@@ -128,7 +123,7 @@ TEST_F(CatiaNodeRecordTest, WhatTheMainNodeNeedsByModeAndState) {
     EXPECT_EQ(ignored, r.ignoredFlag);
     std::vector<std::string> expected = {"earlier"};
     expected.insert(expected.end(), r.texts.begin(), r.texts.end());
-    EXPECT_THAT(Texts(Actions), ElementsAreArray(expected));
+    EXPECT_THAT(TSTTexts(Actions), ElementsAreArray(expected));
     // Without a list the flags come out the same.
     unsigned char needs2 = 9;
     ASSERT_EQ(Main.NeedsPdmUpdate(r.full ? 1 : 0, &needs2, NULL, NULL, NULL), S_OK);
@@ -181,7 +176,7 @@ TEST_F(CatiaNodeRecordTest, ARecordWithoutProductNamesTheGroupsPartNumberInItsCr
   unsigned char needs = 0, creation = 0;
   CATListValCATUnicodeString Actions;
   ASSERT_EQ(Main.NeedsPdmUpdate(1, &needs, &Actions, NULL, &creation), S_OK);
-  EXPECT_THAT(Texts(Actions), ElementsAreArray({"CreatePdmObject (Part)",
+  EXPECT_THAT(TSTTexts(Actions), ElementsAreArray({"CreatePdmObject (Part)",
                                                 "CreatePdmFileObjectAndRelateToPart (Drawing)/(DRW-1)"}));
   // Its element: isBom "true", no product, the part entry only.
   CATUnicodeString usXml;
@@ -301,7 +296,7 @@ TEST_F(CatiaNodeRecordTest, WhatAChildNeedsByModeAndState) {
     ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
     EXPECT_EQ(needs, r.needs);
     EXPECT_EQ(creation, r.creation);
-    EXPECT_THAT(Texts(Actions), ElementsAreArray(r.texts));
+    EXPECT_THAT(TSTTexts(Actions), ElementsAreArray(r.texts));
     if (r.ignored) {
       ASSERT_EQ(g_QKTLoadManager.SetIgnoreAtUpdateInst(spBolt, 0), S_OK);
     }

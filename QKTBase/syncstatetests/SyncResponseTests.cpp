@@ -14,6 +14,7 @@
 #include "QKTLoadManager.h"
 #include "QKTSynchronizePartState.h"
 #include "SyncTestSupport.h"
+#include "TSTTexts.h"
 
 namespace {
 namespace sync_response_tests {
@@ -47,12 +48,6 @@ std::string InstanceItem(const std::string& iInstance, const std::string& iFileK
 std::string Response(const std::string& iBody, const std::string& iStatus = "WORKING") {
   return "<response><function name=\"synchronizePart\">" + iBody + "<transactionStatus>" + iStatus +
          "</transactionStatus></function></response>";
-}
-
-std::vector<std::string> Texts(const CATListValCATUnicodeString& List) {
-  std::vector<std::string> texts;
-  for (int i = 1; i <= List.Size(); ++i) texts.push_back(List[i].StdString());
-  return texts;
 }
 
 // The key of the entry's node, "" without node.
@@ -225,8 +220,8 @@ TEST_F(SyncResponseTest, SectionsMissingOrDoubled) {
     ASSERT_EQ(State.GetDialogToUserInfo(&bDialog, &usClass, &Names, &Values), S_OK);
     EXPECT_EQ(bDialog != 0, c.dialog);
     EXPECT_EQ(usClass.StdString(), c.cls);
-    EXPECT_EQ(Texts(Names), c.names);
-    EXPECT_EQ(Texts(Values), c.values);
+    EXPECT_EQ(TSTTexts(Names), c.names);
+    EXPECT_EQ(TSTTexts(Values), c.values);
     CATListValQKTPdmNodeForSync *pObjs = NULL, *pRels = NULL;
     ASSERT_EQ(State.GetAdditionalPdmNodesForSyncPtr(&pObjs, &pRels), S_OK);
     EXPECT_EQ(Keys(*pObjs), c.objs);

@@ -11,6 +11,7 @@
 #include "QKTTestSupport.h"
 #include "SyncTestSupport.h"
 #include "TSTGlobalOnFrame.h"
+#include "TSTTexts.h"
 
 namespace {
 namespace sync_structure_tests {
@@ -22,12 +23,6 @@ int Count(const std::string& iText, const std::string& iWhat) {
   for (std::string::size_type pos = iText.find(iWhat); pos != std::string::npos; pos = iText.find(iWhat, pos + 1))
     ++n;
   return n;
-}
-
-std::vector<std::string> Texts(const CATListValCATUnicodeString& List) {
-  std::vector<std::string> texts;
-  for (int i = 1; i <= List.Size(); ++i) texts.push_back(List[i].StdString());
-  return texts;
 }
 
 class SyncStructureTest : public SyncTest {
@@ -258,7 +253,7 @@ TEST_F(SyncStructureTest, IsValidForSync) {
     hr = State.IsValidForSync(&bValid, &Messages, &Findings);
     ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
     EXPECT_EQ(bValid != 0, c.m_bValid);
-    EXPECT_EQ(Texts(Findings), c.m_Findings);
+    EXPECT_EQ(TSTTexts(Findings), c.m_Findings);
     ASSERT_EQ(Messages.Size(), static_cast<int>(c.m_MessageIds.size()));
     for (int i = 1; i <= Messages.Size(); ++i) {
       EXPECT_NE(Messages[i].StdString().find(c.m_MessageIds[i - 1]), std::string::npos) << Messages[i].StdString();

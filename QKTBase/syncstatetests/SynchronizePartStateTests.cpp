@@ -13,6 +13,7 @@
 #include "QKTLoadManager.h"
 #include "QKTSynchronizePartState.h"
 #include "SyncTestSupport.h"
+#include "TSTTexts.h"
 
 // The state's members for the tests: what the build of the structure fills.
 class QKTSynchronizePartStateTestAccess {
@@ -53,12 +54,6 @@ using synctest::SyncTest;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 using Access = QKTSynchronizePartStateTestAccess;
-
-std::vector<std::string> Texts(const CATListValCATUnicodeString& List) {
-  std::vector<std::string> texts;
-  for (int i = 1; i <= List.Size(); ++i) texts.push_back(List[i].StdString());
-  return texts;
-}
 
 CATListValCATUnicodeString List(const std::vector<std::string>& iTexts) {
   CATListValCATUnicodeString list;
@@ -155,8 +150,8 @@ TEST_F(SynchronizePartStateTest, DialogDataAndCancelling) {
               IsPreconditionFailure("DialogFromUserAttrNames.Size() == DialogFromUserAttrValues.Size()"));
   CATListValCATUnicodeString Names, Values;
   ASSERT_EQ(State.GetDialogFromUserAttributes(&Names, &Values), S_OK);
-  EXPECT_THAT(Texts(Names), ElementsAre("a", "b"));
-  EXPECT_THAT(Texts(Values), ElementsAre("1", "2"));
+  EXPECT_THAT(TSTTexts(Names), ElementsAre("a", "b"));
+  EXPECT_THAT(TSTTexts(Values), ElementsAre("1", "2"));
   ASSERT_EQ(State.SetDialogToUserInfo(1, "Std"), S_OK);
   ASSERT_EQ(State.CancelTransaction(), S_OK);
   State.ClearDialogFromUserAttributes();
@@ -337,7 +332,7 @@ TEST_F(SynchronizePartStateTest, NeedsPdmUpdateGathersTheTextsOfEveryRecord) {
   ASSERT_EQ(State.NeedsPdmUpdate(1, &needs, &Actions, &creation), S_OK);
   EXPECT_EQ(needs, 1);
   EXPECT_EQ(creation, 1);
-  EXPECT_THAT(Texts(Actions), ElementsAre("CreatePdmFileObject (Assembly)/(TOP)",
+  EXPECT_THAT(TSTTexts(Actions), ElementsAre("CreatePdmFileObject (Assembly)/(TOP)",
                                           "CreatePdmFileObjectAndRelateToParentFileObject (Model)/(B1)",
                                           "CreatePdmFileObjectAndRelateToParentFileObject (Model)/(B2)"));
   // Without the check-all flag only the main node is asked, and non-BOM mode then needs nothing.

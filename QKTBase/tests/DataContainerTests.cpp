@@ -28,6 +28,7 @@
 #include "QKTXmlUtil.h"
 #include "SchemaTestSupport.h"
 #include "TSTContainerNodes.h"
+#include "TSTTexts.h"
 
 namespace {
 namespace data_container_tests {
@@ -519,16 +520,12 @@ TEST_F(ObjectContainerSchemaTest, CreateRelationInfoPairsSchemaNamesWithStoredVa
   QKTDialogObjContainer c;
   CATUnicodeString o[8];
   ASSERT_EQ(c.GetCreateRelationInfo(&o[0], &o[1], &o[2], &o[3], &o[4], &o[5], &o[6], &o[7]), S_OK);
-  std::vector<std::string> got;
-  for (const CATUnicodeString& s : o) got.push_back(s.StdString());
-  EXPECT_EQ(got, (std::vector<std::string>{"leftType", "", "leftRelationship", "", "rightType", "", "rightRelationship",
-                                           ""}));
+  EXPECT_EQ(TSTTexts(o), (std::vector<std::string>{"leftType", "", "leftRelationship", "", "rightType", "",
+                                                "rightRelationship", ""}));
   ASSERT_EQ(c.SetCreateRelationInfo("L", "LS", "R", "RS"), S_OK);
   ASSERT_EQ(c.GetRelatePartToFileInfo(&o[0], &o[1], &o[2], &o[3], &o[4], &o[5], &o[6], &o[7]), S_OK);
-  got.clear();
-  for (const CATUnicodeString& s : o) got.push_back(s.StdString());
-  EXPECT_EQ(got, (std::vector<std::string>{"leftType", "L", "leftRelationship", "LS", "rightType", "R",
-                                           "rightRelationship", "RS"}));
+  EXPECT_EQ(TSTTexts(o), (std::vector<std::string>{"leftType", "L", "leftRelationship", "LS", "rightType", "R",
+                                                "rightRelationship", "RS"}));
 }
 
 }  // namespace data_container_tests

@@ -21,6 +21,7 @@
 #include "QKTLoadManager.h"
 #include "QKTPsnNodeForUpdate.h"
 #include "TSTGraphNodes.h"
+#include "TSTTexts.h"
 
 namespace {
 
@@ -88,12 +89,6 @@ class DocLinksTest : public GraphTest {
     }
     return names;
   }
-  static std::vector<std::string> Texts(const CATListValCATUnicodeString& iList) {
-    std::vector<std::string> v;
-    for (int i = 1; i <= iList.Size(); ++i) v.push_back(iList[i].StdString());
-    return v;
-  }
-
   TempFolder m_Dir;
   std::map<std::string, CATDocument*> m_Docs;
 };
@@ -120,7 +115,7 @@ TEST_F(DocLinksTest, LinksOfPartsAndDrawingsBecomeTheirFileNodes) {
     const HRESULT hr = QKTDocUtil::GetCatiaLinks(m_Docs[c.document], &Nodes, &Types);
     ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
     EXPECT_EQ(FileNames(Nodes), c.files);
-    EXPECT_EQ(Texts(Types), c.types);
+    EXPECT_EQ(TSTTexts(Types), c.types);
     // The types are optional.
     ASSERT_EQ(S_OK, QKTDocUtil::GetCatiaLinks(m_Docs[c.document], &Nodes, nullptr));
     EXPECT_EQ(FileNames(Nodes), c.files);

@@ -36,6 +36,7 @@
 #include "QKTIPsnNode.h"
 #include "QKTIRepNodeCont.h"
 #include "QKTProcessTest.h"
+#include "TSTTexts.h"
 
 // Reaches the operations the document services keep for themselves.
 class TSTDocUtilAccess {
@@ -611,15 +612,8 @@ TEST_F(NewWindowTest, ADocumentOfThatNameInTheSessionIsShownAgain) {
 // ---- Link lists and the child documents below a document ----
 
 std::vector<std::string> Sorted(const CATListValCATUnicodeString& iList) {
-  std::vector<std::string> v;
-  for (int i = 1; i <= iList.Size(); ++i) v.push_back(iList[i].StdString());
+  std::vector<std::string> v = TSTTexts(iList);
   std::sort(v.begin(), v.end());
-  return v;
-}
-
-std::vector<std::string> Texts(const CATListValCATUnicodeString& iList) {
-  std::vector<std::string> v;
-  for (int i = 1; i <= iList.Size(); ++i) v.push_back(iList[i].StdString());
   return v;
 }
 
@@ -660,7 +654,7 @@ TEST_F(DocUtilTest, LinkListsLoseTheChildDocumentsOfOtherLinkedDocuments) {
       Paths.Append(c.paths[i].c_str());
     }
     ASSERT_EQ(TSTDocUtilAccess::Fix(&Types, &Paths), S_OK);
-    EXPECT_EQ(Texts(Paths), c.keptPaths);
+    EXPECT_EQ(TSTTexts(Paths), c.keptPaths);
     EXPECT_EQ(Types.Size(), Paths.Size());
   }
 
@@ -680,10 +674,10 @@ TEST_F(DocUtilTest, TheListingFaultCanBeReproduced) {
   ASSERT_EQ(TSTDocUtilAccess::Simulate(&Types, &Paths), S_OK);
   EXPECT_EQ(Sorted(Paths), (std::vector<std::string>{m_xmap.File("Asm.CATProduct"), m_xmap.File("Bolt.CATPart"),
                                                      m_xmap.File("Nut.CATPart"), m_xmap.File("Sub.CATProduct")}));
-  EXPECT_EQ(Texts(Types), std::vector<std::string>(4, "Downstream"));
+  EXPECT_EQ(TSTTexts(Types), std::vector<std::string>(4, "Downstream"));
   // And the repair takes it back out.
   ASSERT_EQ(TSTDocUtilAccess::Fix(&Types, &Paths), S_OK);
-  EXPECT_EQ(Texts(Paths), std::vector<std::string>{m_xmap.File("Asm.CATProduct")});
+  EXPECT_EQ(TSTTexts(Paths), std::vector<std::string>{m_xmap.File("Asm.CATProduct")});
 
   CATListValCATUnicodeString NutTypes{"Downstream"}, NutPaths{m_xmap.File("Nut.CATPart").c_str()};
   ASSERT_EQ(TSTDocUtilAccess::Simulate(&NutTypes, &NutPaths), S_OK);

@@ -21,6 +21,7 @@
 #include "QKTTraceUtil.h"
 #include "QktInfoTestSupport.h"
 #include "TSTGlobalOnFrame.h"
+#include "TSTTexts.h"
 
 namespace {
 namespace document_file_name_tests {
@@ -267,9 +268,7 @@ TEST_F(DocumentFileNameTest, MessagesAboutProductsAndDocuments) {
     CATErrorPoolAdopt(c.pMessage);
     EXPECT_STREQ(c.kind, c.pMessage->IsA());
     EXPECT_EQ(std::string(c.id), c.pMessage->GetMsgId());
-    std::vector<std::string> params;
-    for (const CATUnicodeString& p : c.pMessage->GetNLSParameters()) params.push_back(p.StdString());
-    EXPECT_EQ(c.params, params);
+    EXPECT_EQ(c.params, TSTTexts(c.pMessage->GetNLSParameters()));
   }
   // Without a document or a product there is nothing to name.
   EXPECT_EQ(nullptr, QKTMessageUtil::NoDuplicateFileIsDirtyInformation(static_cast<const CATDocument*>(nullptr)));

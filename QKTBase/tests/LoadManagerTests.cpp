@@ -19,6 +19,7 @@
 #include "QKTProcessTest.h"
 #include "TSTGlobalOnFrame.h"
 #include "TSTLoadManagerDoubles.h"
+#include "TSTTexts.h"
 
 namespace {
 
@@ -30,12 +31,6 @@ CATListValCATUnicodeString ListOf(const Strings& iValues) {
   CATListValCATUnicodeString list;
   for (const std::string& v : iValues) list.Append(v.c_str());
   return list;
-}
-
-Strings StringsOf(const CATListValCATUnicodeString& iList) {
-  Strings out;
-  for (int i = 1; i <= iList.Size(); ++i) out.push_back(iList[i].StdString());
-  return out;
 }
 
 const char* LinkName(A::Kind k) {
@@ -161,10 +156,10 @@ TEST_F(LoadManagerTest, RemovingARelationTakesItsInstancesOutOfTheirParentsRecor
   EXPECT_EQ(std::nullopt, A::InstanceInfosOf(lm, "R"));
   CATListValCATUnicodeString infos;
   ASSERT_EQ(S_OK, lm.GetChildInstanceInfosAtLoad("A", &infos));
-  EXPECT_EQ(Strings({"A/inst.0"}), StringsOf(infos));
+  EXPECT_EQ(Strings({"A/inst.0"}), TSTTexts(infos));
   infos.RemoveAll();
   ASSERT_EQ(S_OK, lm.GetChildInstanceInfosAtLoad("B/1", &infos));
-  EXPECT_EQ(Strings({"B/1/z"}), StringsOf(infos));
+  EXPECT_EQ(Strings({"B/1/z"}), TSTTexts(infos));
 }
 
 TEST_F(LoadManagerTest, MovingARelationKeyMovesItsInstanceLinks) {
@@ -370,7 +365,7 @@ TEST_F(LoadManagerTest, EveryKeyOfALargeRootGoesWithIt) {
       EXPECT_FALSE(A::HasPdmKeySet(lm, "K" + n));
       CATListValCATUnicodeString infos;
       ASSERT_EQ(S_OK, lm.GetChildInstanceInfosAtLoad(pn.c_str(), &infos));
-      EXPECT_EQ(Strings({pn + "/other"}), StringsOf(infos));
+      EXPECT_EQ(Strings({pn + "/other"}), TSTTexts(infos));
     }
     EXPECT_EQ(Strings(), A::LinksSetOf(lm, "ROOT"));
     EXPECT_EQ(Text("KOUT"), A::LinkOf(lm, A::PartNumberToPart, "OUT"));
@@ -641,8 +636,8 @@ TEST_P(ListRecordTest, ChildListsAreStoredAsOneTextAndReadBack) {
   CATListValCATUnicodeString infos, partNumbers;
   ASSERT_EQ(S_OK, lm.GetChildInstanceInfosAtLoad("A", &infos));
   ASSERT_EQ(S_OK, lm.GetNonBomRefChildPartNumbersAtLoad("A", &partNumbers));
-  EXPECT_EQ(c.read, StringsOf(infos));
-  EXPECT_EQ(c.read, StringsOf(partNumbers));
+  EXPECT_EQ(c.read, TSTTexts(infos));
+  EXPECT_EQ(c.read, TSTTexts(partNumbers));
 }
 
 INSTANTIATE_TEST_SUITE_P(

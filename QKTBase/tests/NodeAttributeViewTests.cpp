@@ -13,9 +13,9 @@
 #include "QKTINodeAttributes.h"
 #include "QKTNodeAttributeClasses.h"
 #include "QKTXmlTree.h"
+#include "TSTTexts.h"
 #include "XmlDocTestSupport.h"
 
-using qkt_xml_test::Texts;
 
 // A stand-in node of the node model: it accepts an object element unless told to refuse it.
 class TSTObjectNode : public CATBaseUnknown {
@@ -253,7 +253,7 @@ TEST_F(NodeAttributeViewTest, SimpleListReplacesItsValueChildrenAndKeepsOtherChi
   ASSERT_TRUE(list.IsValid());
   CATListValCATUnicodeString values;
   ASSERT_TRUE(SUCCEEDED(list.GetValues(&values)));
-  EXPECT_EQ(Texts(values), (std::vector<std::string>{"old1", "old2"}));
+  EXPECT_EQ(TSTTexts(values), (std::vector<std::string>{"old1", "old2"}));
 
   ASSERT_TRUE(SUCCEEDED(list.SetValues(List({"a&b", "", "c<d"}))));
   EXPECT_EQ(Written(spElement),
@@ -308,10 +308,10 @@ TEST_F(NodeAttributeViewTest, NameValueEntriesAreFoundByTheirPlainNames) {
 
   CATListValCATUnicodeString names, values;
   ASSERT_TRUE(SUCCEEDED(info.GetNamesAndValues(&names, &values)));
-  EXPECT_EQ(Texts(names), (std::vector<std::string>{"QktIsEditAllowed", "R&D", "Empty"}));
-  EXPECT_EQ(Texts(values), (std::vector<std::string>{"true", "x", ""}));
+  EXPECT_EQ(TSTTexts(names), (std::vector<std::string>{"QktIsEditAllowed", "R&D", "Empty"}));
+  EXPECT_EQ(TSTTexts(values), (std::vector<std::string>{"true", "x", ""}));
   ASSERT_TRUE(SUCCEEDED(info.GetNvNames(&names)));
-  EXPECT_EQ(Texts(names), (std::vector<std::string>{"QktIsEditAllowed", "R&D", "Empty"}));
+  EXPECT_EQ(TSTTexts(names), (std::vector<std::string>{"QktIsEditAllowed", "R&D", "Empty"}));
 
   unsigned char bDefined = 9;
   ASSERT_TRUE(SUCCEEDED(info.NvValueIsDefined("R&D", &bDefined)));
@@ -367,12 +367,12 @@ TEST_F(NodeAttributeViewTest, DuplicateNamesAreWrittenButRefusedBySetNvValue) {
   ExpectAssertion(info.SetNamesAndValues(List({"a", "b"}), List({"1"})), "Names.Size() == Values.Size()");
   CATListValCATUnicodeString names, values;
   ASSERT_TRUE(SUCCEEDED(info.GetNamesAndValues(&names, &values)));
-  EXPECT_EQ(Texts(names), (std::vector<std::string>{"old"}));
+  EXPECT_EQ(TSTTexts(names), (std::vector<std::string>{"old"}));
 
   ASSERT_TRUE(SUCCEEDED(info.SetNamesAndValues(List({"dup", "other", "dup"}), List({"first", "o", "second"}))));
   ASSERT_TRUE(SUCCEEDED(info.GetNamesAndValues(&names, &values)));
-  EXPECT_EQ(Texts(names), (std::vector<std::string>{"dup", "other", "dup"}));
-  EXPECT_EQ(Texts(values), (std::vector<std::string>{"first", "o", "second"}));
+  EXPECT_EQ(TSTTexts(names), (std::vector<std::string>{"dup", "other", "dup"}));
+  EXPECT_EQ(TSTTexts(values), (std::vector<std::string>{"first", "o", "second"}));
 
   const std::string before = Written(spElement);
   ExpectAssertion(info.SetNvValue("dup", "x"), "NameValueNodes.Size() <= 1");

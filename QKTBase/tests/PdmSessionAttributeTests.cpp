@@ -16,17 +16,12 @@
 #include "QKTSchemaValue.h"
 #include "QKTTestSupport.h"
 #include "QKTXmlUtil.h"
+#include "TSTTexts.h"
 
 namespace {
 
 typedef std::vector<std::pair<std::string, std::string>> Attrs;
 typedef QKTPdmSessionUtil S;
-
-std::vector<std::string> Std(const CATListValCATUnicodeString& iList) {
-  std::vector<std::string> v;
-  for (const CATUnicodeString& s : iList) v.push_back(s.StdString());
-  return v;
-}
 
 std::string Escape(const std::string& iText) {
   std::string out;
@@ -84,7 +79,7 @@ TEST_F(PdmSessionTest, ValuesAreKeptWholeAndSplitIntoDistinctPieces) {
     EXPECT_EQ(usValue, c.whole);
     CATListValCATUnicodeString* pList = nullptr;
     ASSERT_EQ(S::GetPdmSessionListAttribute(c.name, &pList, 0), S_OK);
-    EXPECT_EQ(Std(*pList), c.pieces) << c.name;
+    EXPECT_EQ(TSTTexts(*pList), c.pieces) << c.name;
   }
 }
 
@@ -107,7 +102,7 @@ TEST_F(PdmSessionTest, LaterInformationReplacesItsAttributesAndKeepsOthers) {
   names.Append("Missing");
   names.Append("CATPartType");
   ASSERT_EQ(S::GetPdmSessionStringAttributes(names, &values), S_OK);
-  EXPECT_EQ(Std(values), (std::vector<std::string>{"n", "", "Q"}));
+  EXPECT_EQ(TSTTexts(values), (std::vector<std::string>{"n", "", "Q"}));
 }
 
 TEST_F(PdmSessionTest, AfterRemovalLookupsFailButTheNodeStillAnswers) {
@@ -149,7 +144,7 @@ TEST_F(PdmSessionTest, EnumeratorLookupsAndTheirBounds) {
   EXPECT_TRUE(FAILED(S::GetPdmSessionStringAttrValue(PDMSESSION_STRINGATTR_PDM_PART_CLASS, &usValue, 0)));
   CATListValCATUnicodeString* pList = nullptr;
   ASSERT_EQ(S::GetPdmSessionListAttrValue(PDMSESSION_LISTATTR_TWO, &pList, 0), S_OK);
-  EXPECT_EQ(Std(*pList), (std::vector<std::string>{"x", "y"}));
+  EXPECT_EQ(TSTTexts(*pList), (std::vector<std::string>{"x", "y"}));
   EXPECT_THAT(S::GetPdmSessionListAttrValue(static_cast<QKTPdmSessionListAttr>(4), &pList, 0),
               IsPreconditionFailure());
   unsigned char b = 9;
@@ -242,7 +237,7 @@ TEST_F(PdmSessionTest, StructureRelationClassesFollowTheBomMode) {
   ASSERT_EQ(Store({{"BomPartStructRelType", "R|S"}, {"CatiaDocStructRelType", "F"}}), S_OK);
   list.Append("first");
   ASSERT_EQ(S::GetStructureRelationClassNames(&list), S_OK);
-  EXPECT_EQ(Std(list), (std::vector<std::string>{"first", "R|S"}));
+  EXPECT_EQ(TSTTexts(list), (std::vector<std::string>{"first", "R|S"}));
   CATUnicodeString usName;
   ASSERT_EQ(S::GetDefaultStructureRelationClassName(&usName), S_OK);
   EXPECT_EQ(usName, "R|S");
@@ -328,7 +323,7 @@ TEST_F(PdmSessionTest, FileClassInfoAndAllClasses) {
   CATListValCATUnicodeString all;
   all.Append("stale");
   ASSERT_EQ(S::GetAllCatiaFileClasses(&all), S_OK);
-  EXPECT_EQ(Std(all), (std::vector<std::string>{"K", "L", "M"}));
+  EXPECT_EQ(TSTTexts(all), (std::vector<std::string>{"K", "L", "M"}));
 
   CATUnicodeString usFirst;
   unsigned char bMore = 9, bBom = 9;
@@ -337,7 +332,7 @@ TEST_F(PdmSessionTest, FileClassInfoAndAllClasses) {
             S_OK);
   EXPECT_EQ(usFirst, "K");
   EXPECT_EQ(bMore, 1);
-  EXPECT_EQ(Std(*pList), (std::vector<std::string>{"K", "L"}));
+  EXPECT_EQ(TSTTexts(*pList), (std::vector<std::string>{"K", "L"}));
   EXPECT_EQ(bBom, 1);  // BOM mode by default
   unsigned char bIs = 9;
   ASSERT_EQ(S::IsCatiaFileClass(QKT_CATIAFILECLASS_DESIGNTABLE, "D", &bIs), S_OK);

@@ -14,6 +14,7 @@
 #include "QKTFailureChecks.h"
 #include "QKTInformation.h"
 #include "QKTWarning.h"
+#include "TSTTexts.h"
 
 using qkt_diag_test::DiagFixture;
 using Lines = std::vector<std::string>;
@@ -102,11 +103,7 @@ std::string FailureLine(const char* iText, const char* iMarker, int iLine) {
   return std::string(iText) + iMarker + __FILE__ + " : line " + LineText(iLine) + " )";
 }
 
-std::vector<std::string> Params(const CATError* iError) {
-  std::vector<std::string> params;
-  for (const CATUnicodeString& p : iError->GetNLSParameters()) params.push_back(p.ConvertToChar());
-  return params;
-}
+std::vector<std::string> Params(const CATError* iError) { return TSTTexts(iError->GetNLSParameters()); }
 
 class FailureChecksTest : public DiagFixture {};
 

@@ -22,6 +22,7 @@
 #include "QKTSchemaUtil.h"
 #include "SchemaTestSupport.h"
 #include "TSTInterfaceStubs.h"
+#include "TSTTexts.h"
 
 // A PDM node with a description and a schema class, for the factories that describe nodes.
 class TSTMsgPdmNode : public CATBaseUnknown {
@@ -285,11 +286,7 @@ class UserMessageTableTest : public schematest::SchemaFileTest {
   CATUnicodeString m_usPartDisplayName;
 };
 
-std::vector<std::string> Params(const CATError* pError) {
-  std::vector<std::string> params;
-  for (const CATUnicodeString& p : pError->GetNLSParameters()) params.push_back(p.StdString());
-  return params;
-}
+std::vector<std::string> Params(const CATError* pError) { return TSTTexts(pError->GetNLSParameters()); }
 
 TEST_F(UserMessageTableTest, EveryFactoryMakesItsKindIdAndParametersInOrder) {
   for (const FactoryCase& c : Cases()) {

@@ -6,16 +6,11 @@
 
 #include "QKTProcessTest.h"
 #include "QKTStringUtil.h"
+#include "TSTTexts.h"
 
 namespace {
 
 typedef std::vector<std::string> Texts;
-
-Texts ToTexts(const CATListValCATUnicodeString& iList) {
-  Texts out;
-  for (int i = 1; i <= iList.Size(); ++i) out.push_back(iList[i].StdString());
-  return out;
-}
 
 CATListValCATUnicodeString ToList(const Texts& iTexts) {
   CATListValCATUnicodeString list;
@@ -51,7 +46,7 @@ TEST_F(StringUtilTest, ConvertStringToListCases) {
     CATListValCATUnicodeString list = ToList({"stale"});
     EXPECT_EQ(S_OK, QKTStringUtil::ConvertStringToList(c.text.c_str(), c.separator.c_str(), &list, c.leading,
                                                         c.trailing));
-    EXPECT_EQ(c.expected, ToTexts(list)) << "[" << c.text << "] by [" << c.separator << "]";
+    EXPECT_EQ(c.expected, TSTTexts(list)) << "[" << c.text << "] by [" << c.separator << "]";
   }
 }
 
@@ -85,7 +80,7 @@ TEST_F(StringUtilTest, SplitAndJoinRoundTrip) {
     CATListValCATUnicodeString back;
     QKTStringUtil::ConvertListToString(ToList(list), "|", &text);
     QKTStringUtil::ConvertStringToList(text, "|", &back);
-    EXPECT_EQ(list, ToTexts(back));
+    EXPECT_EQ(list, TSTTexts(back));
   }
 }
 
@@ -210,7 +205,7 @@ TEST_F(StringUtilTest, InstanceNames) {
   }
   CATListValCATUnicodeString list = ToList({"stale"});
   EXPECT_EQ(S_OK, QKTStringUtil::GetInstanceNamesFromInstanceInfos(ToList(infos), &list));
-  EXPECT_EQ(names, ToTexts(list));
+  EXPECT_EQ(names, TSTTexts(list));
 }
 
 TEST_F(StringUtilTest, QktInfoLists) {
@@ -223,7 +218,7 @@ TEST_F(StringUtilTest, QktInfoLists) {
   for (const Case& c : cases) {
     CATListValCATUnicodeString list;
     EXPECT_EQ(S_OK, QKTStringUtil::ConvertQktInfoListAttrString(c.text.c_str(), &list));
-    EXPECT_EQ(c.entries, ToTexts(list)) << c.text;
+    EXPECT_EQ(c.entries, TSTTexts(list)) << c.text;
   }
   struct Back {
     Texts entries;
@@ -240,14 +235,14 @@ TEST_F(StringUtilTest, QktInfoLists) {
     CATListValCATUnicodeString back;
     QKTStringUtil::ConvertQktInfoStringList(ToList(pair.first), &text);
     QKTStringUtil::ConvertQktInfoListAttrString(text, &back);
-    EXPECT_EQ(pair.second, ToTexts(back));
+    EXPECT_EQ(pair.second, TSTTexts(back));
   }
 }
 
 TEST_F(StringUtilTest, SetAdd) {
   CATListValCATUnicodeString list;
   for (const char* t : {"a", "b", "a", "A"}) QKTStringUtil::SetAdd(t, &list);
-  EXPECT_EQ(Texts({"a", "b", "A"}), ToTexts(list));
+  EXPECT_EQ(Texts({"a", "b", "A"}), TSTTexts(list));
   QKTStringUtil::SetAdd("x", nullptr);  // nothing happens
 }
 

@@ -12,15 +12,10 @@
 #include "QKTMessageUtil.h"
 #include "QKTPdmSessionUtil.h"
 #include "QktInfoTestSupport.h"
+#include "TSTTexts.h"
 
 namespace {
 namespace qkt_info_part_number_tests {
-
-std::vector<std::string> Std(const CATListValCATUnicodeString& iList) {
-  std::vector<std::string> v;
-  for (int i = 1; i <= iList.Size(); ++i) v.push_back(iList[i].StdString());
-  return v;
-}
 
 class QktInfoPartNumberTest : public QktInfoTest {
  protected:
@@ -135,11 +130,11 @@ TEST_F(QktInfoPartNumberTest, PartNumbersOfANodeListStopAtTheFirstMiss) {
   CATListValCATUnicodeString PartNumbers;
   PartNumbers.Append("stale");
   ASSERT_EQ(S_OK, QKTInfoUtil::GetPartNumberStrings(Nodes, &PartNumbers));
-  EXPECT_EQ((std::vector<std::string>{"A", "B"}), Std(PartNumbers));
+  EXPECT_EQ((std::vector<std::string>{"A", "B"}), TSTTexts(PartNumbers));
   Nodes.InsertAt(2, Obj({{"CatiaFileName", "x.CATPart"}}));
   const HRESULT hr = QKTInfoUtil::GetPartNumberStrings(Nodes, &PartNumbers);
   EXPECT_EQ("QKTInfoUtil::GetCatiaPartNumberFromPdm", AttachedParameter(hr));
-  EXPECT_EQ((std::vector<std::string>{"A"}), Std(PartNumbers));
+  EXPECT_EQ((std::vector<std::string>{"A"}), TSTTexts(PartNumbers));
   ASSERT_EQ(S_OK, QKTInfoUtil::GetPartNumberStrings(CATListValCATBaseUnknown_var(), &PartNumbers));
   EXPECT_TRUE(PartNumbers.Size() == 0);
 }
@@ -197,18 +192,18 @@ TEST_F(QktInfoPartNumberTest, UserDefinedProperties) {
                                                            {"CatiaUDPValues", "{1.2}{3}"},
                                                            {"CatiaUDPDisplayNames", ""}}),
                                                       &Names, &Values, &Display, &Directions));
-  EXPECT_EQ((std::vector<std::string>{"Mass", "Cost"}), Std(Names));
-  EXPECT_EQ((std::vector<std::string>{"1.2", "3"}), Std(Values));
-  EXPECT_EQ((std::vector<std::string>{"Mass", "Cost"}), Std(Display));
-  EXPECT_EQ((std::vector<std::string>{"", ""}), Std(Directions));
+  EXPECT_EQ((std::vector<std::string>{"Mass", "Cost"}), TSTTexts(Names));
+  EXPECT_EQ((std::vector<std::string>{"1.2", "3"}), TSTTexts(Values));
+  EXPECT_EQ((std::vector<std::string>{"Mass", "Cost"}), TSTTexts(Display));
+  EXPECT_EQ((std::vector<std::string>{"", ""}), TSTTexts(Directions));
 
   ASSERT_EQ(S_OK, QKTInfoUtil::GetUserDefPropsFromPdm(Obj({{"CatiaUDPNames", "{Mass}{Cost}"},
                                                            {"CatiaUDPValues", "{1.2}{3}"},
                                                            {"CatiaUDPDisplayNames", "{Masse}{Kosten}"},
                                                            {"CatiaUDPUpdateDirection", "{in}{out}"}}),
                                                       &Names, &Values, &Display, &Directions));
-  EXPECT_EQ((std::vector<std::string>{"Masse", "Kosten"}), Std(Display));
-  EXPECT_EQ((std::vector<std::string>{"in", "out"}), Std(Directions));
+  EXPECT_EQ((std::vector<std::string>{"Masse", "Kosten"}), TSTTexts(Display));
+  EXPECT_EQ((std::vector<std::string>{"in", "out"}), TSTTexts(Directions));
 
   // No names: four empty lists, whatever else is there.
   ASSERT_EQ(S_OK, QKTInfoUtil::GetUserDefPropsFromPdm(Obj({{"CatiaUDPValues", "{1}"}}), &Names, &Values, &Display,
@@ -248,8 +243,8 @@ TEST_F(QktInfoPartNumberTest, DrawingAttributes) {
   ASSERT_EQ(S_OK, QKTInfoUtil::GetDrawingAttrsFromPdm(Obj({{"CatiaDrwAttrNames", "{Title}{Scale}"},
                                                            {"CatiaDrwAttrValues", "{Gear <A>}{1:2}"}}),
                                                       &Names, &Values));
-  EXPECT_EQ((std::vector<std::string>{"Title", "Scale"}), Std(Names));
-  EXPECT_EQ((std::vector<std::string>{"Gear <A>", "1:2"}), Std(Values));
+  EXPECT_EQ((std::vector<std::string>{"Title", "Scale"}), TSTTexts(Names));
+  EXPECT_EQ((std::vector<std::string>{"Gear <A>", "1:2"}), TSTTexts(Values));
   ASSERT_EQ(S_OK, QKTInfoUtil::GetDrawingAttrsFromPdm(Obj({{"CatiaDrwAttrNames", ""}, {"CatiaDrwAttrValues", "{x}"}}),
                                                       &Names, &Values));
   EXPECT_EQ(0, Names.Size() + Values.Size());

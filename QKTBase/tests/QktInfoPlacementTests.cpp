@@ -14,17 +14,12 @@
 #include "QKTInfoUtil.h"
 #include "QKTTraceUtil.h"
 #include "QKTTrafoMatrix.h"
+#include "TSTTexts.h"
 #include "TraceDumpTestSupport.h"
 #include "QktInfoTestSupport.h"
 
 namespace {
 namespace qkt_info_placement_tests {
-
-std::vector<std::string> Std(const CATListValCATUnicodeString& iList) {
-  std::vector<std::string> v;
-  for (int i = 1; i <= iList.Size(); ++i) v.push_back(iList[i].StdString());
-  return v;
-}
 
 std::vector<double> Vec(const double iMatrix[12]) { return std::vector<double>(iMatrix, iMatrix + 12); }
 
@@ -210,7 +205,7 @@ TEST_F(QktInfoPlacementTest, MultiQuantityNamesAndIndices) {
     EXPECT_EQ(S_OK, hr) << AttachedMessage(hr);
     EXPECT_EQ(c.multi, bMulti);
     // The lists are appended to.
-    std::vector<std::string> names = Std(Names), origNames = Std(OrigNames);
+    std::vector<std::string> names = TSTTexts(Names), origNames = TSTTexts(OrigNames);
     std::vector<int> indices;
     for (int i = 1; i <= Indices.Size(); ++i) indices.push_back(Indices[i]);
     EXPECT_EQ("kept", names[0]);
@@ -249,9 +244,9 @@ TEST_F(QktInfoPlacementTest, MatrixIndexTexts) {
   CATListValCATUnicodeString Indices;
   Indices.Append("stale");
   ASSERT_EQ(S_OK, QKTInfoUtil::GetMatrixIndexListFromPdm(Rel({{"CatiaMatrixIndices", "{3}{x}{5}"}}), &Indices));
-  EXPECT_EQ((std::vector<std::string>{"3", "x", "5"}), Std(Indices));
+  EXPECT_EQ((std::vector<std::string>{"3", "x", "5"}), TSTTexts(Indices));
   ASSERT_EQ(S_OK, QKTInfoUtil::GetMatrixIndexListFromPdm(Rel({}), &Indices));
-  EXPECT_EQ((std::vector<std::string>{""}), Std(Indices));
+  EXPECT_EQ((std::vector<std::string>{""}), TSTTexts(Indices));
 }
 
 // Two instances, Bolt.1 at x = 1 and Bolt#2 at x = 2 (its name from "CatiaInstanceName").
@@ -426,7 +421,7 @@ TEST_F(QktInfoPlacementTest, InstanceNameListsAndTests) {
     CATListValCATUnicodeString Names;
     Names.Append("stale");
     EXPECT_EQ(S_OK, QKTInfoUtil::GetCatiaInstanceNameListFromPdm(spRel, &Names));
-    EXPECT_EQ(c.names, Std(Names));
+    EXPECT_EQ(c.names, TSTTexts(Names));
     unsigned char bUsed = 9;
     EXPECT_EQ(S_OK, QKTInfoUtil::CatiaInstanceNameIsUsedInRelation(spRel, c.used, &bUsed));
     EXPECT_EQ(1, bUsed) << c.used;
@@ -470,14 +465,14 @@ TEST_F(QktInfoPlacementTest, PreviousInstanceName) {
   EXPECT_STREQ("Old.1", usName.ConvertToChar());
   CATListValCATUnicodeString Names;
   ASSERT_EQ(S_OK, QKTInfoUtil::GetOrigCatiaInstanceNameListFromPdm(spRel, &Names));
-  EXPECT_EQ((std::vector<std::string>{"Old.1"}), Std(Names));
+  EXPECT_EQ((std::vector<std::string>{"Old.1"}), TSTTexts(Names));
   // A multi-quantity relation gives its decoded previous names.
   QKTIPdmNode_var spMulti = Rel({{"CatiaMatrixIndices", "{1}{2}"},
                                  {"CatiaInstanceNames", "{A}{B}"},
                                  {"OrigCatiaInstanceNames", "{}{OldB}"},
                                  {"OrigCatiaInstanceName", "OldA"}});
   ASSERT_EQ(S_OK, QKTInfoUtil::GetOrigCatiaInstanceNameListFromPdm(spMulti, &Names));
-  EXPECT_EQ((std::vector<std::string>{"OldA#1", "OldB"}), Std(Names));
+  EXPECT_EQ((std::vector<std::string>{"OldA#1", "OldB"}), TSTTexts(Names));
 }
 
 }  // namespace qkt_info_placement_tests

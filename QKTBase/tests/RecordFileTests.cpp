@@ -21,6 +21,7 @@
 #include "QKTGlobVarsUtil.h"
 #include "QKTProcessTest.h"
 #include "QKTXmlUtil.h"
+#include "TSTTexts.h"
 
 using qkt_file_test::Exists;
 
@@ -28,12 +29,6 @@ namespace {
 
 const char* const kDownloaded = "QKTDownloadedFiles.xml";
 const char* const kUsedValues = "QKTUsedAttrVals.xml";
-
-std::vector<std::string> ToVector(const CATListValCATUnicodeString& list) {
-  std::vector<std::string> values;
-  for (int i = 1; i <= list.Size(); ++i) values.push_back(list[i].StdString());
-  return values;
-}
 
 class RecordFileTest : public QKTProcessTest {
  protected:
@@ -48,7 +43,7 @@ class RecordFileTest : public QKTProcessTest {
   static std::vector<std::string> UsedValues(const char* attribute) {
     CATListValCATUnicodeString values;
     EXPECT_TRUE(SUCCEEDED(QKTGlobVarsUtil::GetUsedAttrValueList(attribute, &values)));
-    return ToVector(values);
+    return TSTTexts(values);
   }
 
   struct Downloaded {
@@ -57,7 +52,7 @@ class RecordFileTest : public QKTProcessTest {
   static Downloaded DownloadedFiles() {
     CATListValCATUnicodeString names, dates, atDownload, atUpdate;
     EXPECT_TRUE(SUCCEEDED(QKTGlobVarsUtil::GetDownloadedFileInformation(&names, &dates, &atDownload, &atUpdate)));
-    return {ToVector(names), ToVector(dates), ToVector(atDownload), ToVector(atUpdate)};
+    return {TSTTexts(names), TSTTexts(dates), TSTTexts(atDownload), TSTTexts(atUpdate)};
   }
 
   qkt_file_test::ExchangeMap m_xmap;
@@ -106,7 +101,7 @@ TEST_F(RecordFileTest, DownloadedFilesSurviveAReopen) {
   CATListValCATUnicodeString names, atUpdate;
   names.Append("earlier");
   ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::GetDownloadedFileInformation(&names, nullptr, nullptr, &atUpdate)));
-  EXPECT_EQ(ToVector(names), (std::vector<std::string>{"earlier", "Part1.CATPart", "part1.CATPart"}));
+  EXPECT_EQ(TSTTexts(names), (std::vector<std::string>{"earlier", "Part1.CATPart", "part1.CATPart"}));
   EXPECT_EQ(atUpdate.Size(), 2);
 }
 
@@ -286,13 +281,13 @@ TEST_F(RecordReaderTest, DownloadedFileEntriesAreAppendedAndStayAligned) {
   CATListValCATUnicodeString names, dates, atDownload, atUpdate;
   names.Append("earlier");
   ASSERT_EQ(QKTXmlUtil::GetDownloadedFileInformation(spFiles, &names, &dates, &atDownload, &atUpdate), S_OK);
-  EXPECT_EQ(ToVector(names), (std::vector<std::string>{"earlier", "A", "B"}));
-  EXPECT_EQ(ToVector(dates), (std::vector<std::string>{"d1", "d2"}));
-  EXPECT_EQ(ToVector(atDownload), (std::vector<std::string>{"1", ""}));
-  EXPECT_EQ(ToVector(atUpdate), (std::vector<std::string>{"2", ""}));
+  EXPECT_EQ(TSTTexts(names), (std::vector<std::string>{"earlier", "A", "B"}));
+  EXPECT_EQ(TSTTexts(dates), (std::vector<std::string>{"d1", "d2"}));
+  EXPECT_EQ(TSTTexts(atDownload), (std::vector<std::string>{"1", ""}));
+  EXPECT_EQ(TSTTexts(atUpdate), (std::vector<std::string>{"2", ""}));
   // A second call appends the entries again; lists not given are not touched.
   ASSERT_EQ(QKTXmlUtil::GetDownloadedFileInformation(spFiles, nullptr, &dates, nullptr, nullptr), S_OK);
-  EXPECT_EQ(ToVector(dates), (std::vector<std::string>{"d1", "d2", "d1", "d2"}));
+  EXPECT_EQ(TSTTexts(dates), (std::vector<std::string>{"d1", "d2", "d1", "d2"}));
   EXPECT_EQ(names.Size(), 3);
 }
 
@@ -306,8 +301,8 @@ TEST_F(RecordReaderTest, UsedValueEntriesReplaceWhatTheListsHeld) {
   for (int call = 1; call <= 2; ++call) {
     SCOPED_TRACE(call);
     ASSERT_EQ(QKTXmlUtil::GetUsedAttrValInformation(spAttributes, &attrNames, &attrValues), S_OK);
-    EXPECT_EQ(ToVector(attrNames), (std::vector<std::string>{"Material", "Color"}));
-    EXPECT_EQ(ToVector(attrValues), (std::vector<std::string>{"Steel|@@@|Wood", ""}));
+    EXPECT_EQ(TSTTexts(attrNames), (std::vector<std::string>{"Material", "Color"}));
+    EXPECT_EQ(TSTTexts(attrValues), (std::vector<std::string>{"Steel|@@@|Wood", ""}));
   }
   // An empty node list empties both lists.
   ASSERT_EQ(QKTXmlUtil::GetUsedAttrValInformation(ElementsOf("<root/>", "attribute"), &attrNames, &attrValues), S_OK);
@@ -327,7 +322,7 @@ TEST_F(RecordReaderTest, NodesThatAreNoElementsAndMissingArgumentsAreInternalErr
   CATListValCATUnicodeString names, values;
   HRESULT hr = QKTXmlUtil::GetDownloadedFileInformation(spChildren, &names, nullptr, nullptr, nullptr);
   EXPECT_THAT(hr, FailsWithMessageId("AssertionFailedERR_1003"));
-  EXPECT_EQ(ToVector(names), (std::vector<std::string>{"A"}));  // what came before the failure stays
+  EXPECT_EQ(TSTTexts(names), (std::vector<std::string>{"A"}));  // what came before the failure stays
   hr = QKTXmlUtil::GetUsedAttrValInformation(spChildren, &names, &values);
   EXPECT_THAT(hr, FailsWithMessageId("AssertionFailedERR_1003"));
 

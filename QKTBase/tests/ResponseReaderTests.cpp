@@ -13,13 +13,13 @@
 #include "QKTEmbObjInfo.h"
 #include "QKTPdmMessage.h"
 #include "QKTXmlUtil.h"
+#include "TSTTexts.h"
 #include "XmlDocTestSupport.h"
 
 namespace {
 namespace response_reader_tests {
 
 using qkt_xml_test::ResponseFile;
-using qkt_xml_test::Texts;
 
 class ResponseReaderTest : public qkt_xml_test::XmlDocFixture {
  protected:
@@ -248,11 +248,11 @@ TEST_F(ResponseReaderTest, EmbeddedAttributesAreGroupedByObjectAttributeInOrderO
   ASSERT_TRUE(SUCCEEDED(list.GetInfoList(&infos)));
   ASSERT_EQ(infos.Size(), 4);
   EXPECT_EQ(infos[1].GetEmbObjName().StdString(), "Address");
-  EXPECT_EQ(Texts(infos[1].GetEmbObjAttrList()), (std::vector<std::string>{"Street", "City", "Street"}));
+  EXPECT_EQ(TSTTexts(infos[1].GetEmbObjAttrList()), (std::vector<std::string>{"Street", "City", "Street"}));
   EXPECT_EQ(infos[2].GetEmbObjName().StdString(), "Contact");
-  EXPECT_EQ(Texts(infos[2].GetEmbObjAttrList()), (std::vector<std::string>{"Phone"}));
-  EXPECT_EQ(Texts(infos[3].GetEmbObjAttrList()), (std::vector<std::string>{"x"}));
-  EXPECT_EQ(Texts(infos[4].GetEmbObjAttrList()), (std::vector<std::string>{"y"}));
+  EXPECT_EQ(TSTTexts(infos[2].GetEmbObjAttrList()), (std::vector<std::string>{"Phone"}));
+  EXPECT_EQ(TSTTexts(infos[3].GetEmbObjAttrList()), (std::vector<std::string>{"x"}));
+  EXPECT_EQ(TSTTexts(infos[4].GetEmbObjAttrList()), (std::vector<std::string>{"y"}));
   EXPECT_FALSE(infos[3] == infos[3]);
   ExpectAssertion(list.GetInfoList(nullptr), "pInfoList != NULL");
 

@@ -44,11 +44,11 @@
 #include "SchemaTestSupport.h"
 #include "TSTCommDouble.h"
 #include "TSTNodeDoubles.h"
+#include "TSTTexts.h"
 
 namespace {
 namespace schema_def_loaded_tests {
 
-using schemadef::Texts;
 using tstcomm::g_Answers;
 using tstcomm::g_Calls;
 using tstcomm::g_Instantiations;
@@ -186,12 +186,12 @@ TEST_F(SchemaDefLoadedTest, ObjectClassReadsActionsContextActionsFormsAndFilter)
   EXPECT_EQ(pPart->GetDisplayName(), "NLS_Part");
   EXPECT_EQ(pPart->GetIcon(), "part.bmp");
   EXPECT_EQ(pPart->GetTooltipAttribute(), "desc");
-  EXPECT_EQ(Texts(pPart->GetActions()), (std::vector<std::string>{"Create", "Query"}));
+  EXPECT_EQ(TSTTexts(pPart->GetActions()), (std::vector<std::string>{"Create", "Query"}));
   EXPECT_EQ(pPart->IsAction("Create"), 1);
   EXPECT_EQ(pPart->IsAction("create"), 0);
   EXPECT_EQ(pPart->IsAction("Hidden"), 0);
   std::unique_ptr<CATListValCATUnicodeString> pNames(pPart->GetContextActions());
-  EXPECT_EQ(Texts(*pNames), (std::vector<std::string>{"Expand", "CheckIn"}));
+  EXPECT_EQ(TSTTexts(*pNames), (std::vector<std::string>{"Expand", "CheckIn"}));
   EXPECT_EQ(pPart->ShowContextAction("CheckIn"), 1);
   EXPECT_EQ(pPart->ShowContextActionIn("Expand"), "PdmWindow");
   EXPECT_EQ(pPart->ShowContextActionIn("CheckIn"), "QueryDialog");
@@ -394,7 +394,7 @@ TEST_F(SchemaDefLoadedTest, TreeReadsOnlyDirectChildrenAndFlattensThemInPreOrder
   CATListValCATUnicodeString Names;
   Names.Append("stale");
   ASSERT_EQ(pR->GetAllPdmTreeObjsClassNames(&Names), S_OK);
-  EXPECT_EQ(Texts(Names), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(TSTTexts(Names), (std::vector<std::string>{"A", "B", "C"}));
 
   QKTPdmTree* pEmpty = Tree(pSchema, "Empty");
   ASSERT_EQ(pEmpty->GetAllPdmTreeRelPtrs(&Rels, 1), S_OK);
@@ -459,7 +459,7 @@ TEST_F(SchemaDefLoadedTest, PartToFileResolutionFollowsTreeOrder) {
   CATListValCATUnicodeString Aux;
   Aux.Append("stale");
   ASSERT_EQ(pTree->GetAuxCatiaFileClassesForPartClass("Part", Aux), S_OK);
-  EXPECT_EQ(Texts(Aux), (std::vector<std::string>{"F4", "F5"}));
+  EXPECT_EQ(TSTTexts(Aux), (std::vector<std::string>{"F4", "F5"}));
   ASSERT_EQ(pTree->GetAuxCatiaFileClassesForPartClass("Assembly", Aux), S_OK);
   EXPECT_EQ(Aux.Size(), 0);
   HRESULT hr = pTree->GetAuxCatiaFileClassesForPartClass("", Aux);
@@ -658,18 +658,18 @@ TEST_F(SchemaDefLoadedTest, ResolutionFillsTheContainerByType) {
   ContainerPtr pList(Resolve("DSList", &hr));
   ASSERT_EQ(hr, S_OK);
   EXPECT_TRUE(pList->IsValueSet());
-  EXPECT_EQ(Texts(pList->GetValueSetNames()), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(TSTTexts(pList->GetValueSetNames()), (std::vector<std::string>{"A", "B"}));
 
   ContainerPtr pBool(Resolve("DSBool", &hr));
   ASSERT_EQ(hr, S_OK);
   EXPECT_TRUE(pBool->IsBooleanValueSet());
-  EXPECT_EQ(Texts(pBool->GetBooleanValues()), (std::vector<std::string>{"true", ""}));
+  EXPECT_EQ(TSTTexts(pBool->GetBooleanValues()), (std::vector<std::string>{"true", ""}));
   EXPECT_EQ(pBool->GetValueSetDisplayNames().Size(), 2);
 
   ContainerPtr pNV(Resolve("DSNV", &hr));
   ASSERT_EQ(hr, S_OK);
   EXPECT_TRUE(pNV->IsNameValueSet());
-  EXPECT_EQ(Texts(pNV->GetNameValueSetDisplayValues()), (std::vector<std::string>{"v1"}));
+  EXPECT_EQ(TSTTexts(pNV->GetNameValueSetDisplayValues()), (std::vector<std::string>{"v1"}));
 
   for (const char* name : {"DSTable", "DSCtx"}) {
     ContainerPtr p(Resolve(name, &hr));
@@ -709,8 +709,8 @@ TEST_F(SchemaDefLoadedTest, PartChoicesComeBeforeTheValuesAndReplaceThePartNodeK
   EXPECT_TRUE(p->IsValueSet());
   const std::vector<std::string> expected = {"Create a new ", "Create a new ", "Query for a part",
                                              "Select a part in the session", "V"};
-  EXPECT_EQ(Texts(p->GetValueSetNames()), expected);
-  EXPECT_EQ(Texts(p->GetValueSetDisplayNames()), expected);
+  EXPECT_EQ(TSTTexts(p->GetValueSetNames()), expected);
+  EXPECT_EQ(TSTTexts(p->GetValueSetDisplayNames()), expected);
   CATListValCATUnicodeString Keys;
   ASSERT_EQ(QKTGlobVarsUtil::GetPdmPartNodeKeys(&Keys), S_OK);
   EXPECT_EQ(Keys.Size(), 0);
@@ -722,9 +722,9 @@ TEST_F(SchemaDefLoadedTest, PartChoicesComeBeforeTheValuesAndReplaceThePartNodeK
   ContainerPtr pDuplicate(Resolve("DSParts", &hr));
   QKTGlobVarsUtil::SetTargetPartPdmNodeForDuplicate(QKTIPdmNode_var());
   ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
-  EXPECT_EQ(Texts(pDuplicate->GetValueSetNames()), (std::vector<std::string>{"Duplicated part", "V"}));
+  EXPECT_EQ(TSTTexts(pDuplicate->GetValueSetNames()), (std::vector<std::string>{"Duplicated part", "V"}));
   ASSERT_EQ(QKTGlobVarsUtil::GetPdmPartNodeKeys(&Keys), S_OK);
-  EXPECT_EQ(Texts(Keys), (std::vector<std::string>{"stale"}));
+  EXPECT_EQ(TSTTexts(Keys), (std::vector<std::string>{"stale"}));
   QKTGlobVarsUtil::SetPdmPartNodeKeys(CATListValCATUnicodeString());
 }
 
@@ -741,8 +741,8 @@ TEST_F(SchemaDefLoadedTest, InvokeMessageSourceCallsTheServerOnceWithItsResolved
   EXPECT_EQ(g_Calls[0].m_InArgs,
             (std::vector<std::string>{"fixed:GenericString=F1", "single:GenericString=S1"}));
   EXPECT_TRUE(p->IsInvokeMethod());
-  EXPECT_EQ(Texts(p->GetValueSetNames()), (std::vector<std::string>{"s1", "s2"}));
-  EXPECT_EQ(Texts(p->GetValueSetDisplayNames()), (std::vector<std::string>{"s1", "s2"}));
+  EXPECT_EQ(TSTTexts(p->GetValueSetNames()), (std::vector<std::string>{"s1", "s2"}));
+  EXPECT_EQ(TSTTexts(p->GetValueSetDisplayNames()), (std::vector<std::string>{"s1", "s2"}));
 
   // The component is made once and kept.
   ContainerPtr again(Resolve("DSInvoke", &hr));

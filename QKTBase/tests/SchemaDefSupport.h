@@ -32,12 +32,6 @@ inline Fragment Parse(const std::string& iXml) {
   return f;
 }
 
-inline std::vector<std::string> Texts(const CATListValCATUnicodeString& iList) {
-  std::vector<std::string> out;
-  for (const CATUnicodeString& s : iList) out.push_back(s.StdString());
-  return out;
-}
-
 }  // namespace schemadef
 
 #endif

@@ -33,15 +33,10 @@
 #include "QKTIRepNode.h"
 #include "SchemaTestSupport.h"
 #include "TSTNodeDoubles.h"
+#include "TSTTexts.h"
 
 namespace {
 namespace schema_facade_tests {
-
-std::vector<std::string> Std(const CATListValCATUnicodeString& iList) {
-  std::vector<std::string> v;
-  for (const CATUnicodeString& s : iList) v.push_back(s.StdString());
-  return v;
-}
 
 // The minimal schema with extra elements inserted before its login form.
 std::string MinimalWith(const std::string& iExtra) {
@@ -103,8 +98,8 @@ TEST_F(SchemaDemoTest, TextSettingsComeFromTheFileOrTheEnvironment) {
   CATListValCATUnicodeString icons, actions;
   ASSERT_EQ(QKTSchemaUtil::GetToolbarIconsToRemove(&icons), S_OK);
   ASSERT_EQ(QKTSchemaUtil::GetQueryDialogActionsToAdd(&actions), S_OK);
-  EXPECT_EQ(Std(icons), (std::vector<std::string>{"DynamicActions"}));
-  EXPECT_EQ(Std(actions), (std::vector<std::string>{"ReplaceExisting", "Count", "ClearAttributeValues",
+  EXPECT_EQ(TSTTexts(icons), (std::vector<std::string>{"DynamicActions"}));
+  EXPECT_EQ(TSTTexts(actions), (std::vector<std::string>{"ReplaceExisting", "Count", "ClearAttributeValues",
                                                     "OpenInNewPdmWindow"}));
   EXPECT_EQ(QKTSchemaUtil::SetReadOnlyFlagIsSet(), 1);
   EXPECT_EQ(QKTSchemaUtil::NeverReloadCatiaDocAfterUpdate(), 0);
@@ -141,10 +136,10 @@ TEST_F(SchemaDemoTest, ClassAndRelationLookups) {
 
   CATListValCATUnicodeString names, displayNames;
   ASSERT_EQ(QKTSchemaUtil::GetApplicableRelations("CAD Document", "Drawing", &names, &displayNames), S_OK);
-  EXPECT_TRUE(Std(names).empty());  // "CAD Drawing" may not be created
+  EXPECT_TRUE(TSTTexts(names).empty());  // "CAD Drawing" may not be created
   ASSERT_EQ(QKTSchemaUtil::GetApplicableRelations("Assembly", "CAD Document", &names, &displayNames), S_OK);
-  EXPECT_EQ(Std(names), (std::vector<std::string>{"Part CAD"}));
-  EXPECT_EQ(Std(displayNames), (std::vector<std::string>{"NLS_PartCad"}));
+  EXPECT_EQ(TSTTexts(names), (std::vector<std::string>{"Part CAD"}));
+  EXPECT_EQ(TSTTexts(displayNames), (std::vector<std::string>{"NLS_PartCad"}));
 
   QKTSchemaObject* pByIndex = reinterpret_cast<QKTSchemaObject*>(1);
   EXPECT_TRUE(FAILED(pSchema->GetObjectPtr(0, &pByIndex)));
@@ -205,13 +200,13 @@ TEST_F(SchemaDemoTest, DefinitionsAttributesAndDataSources) {
 
   CATListValCATUnicodeString all, sub, noSub;
   ASSERT_EQ(QKTSchemaUtil::GetPartClassNames(&all, &sub, &noSub), S_OK);
-  EXPECT_EQ(Std(all), (std::vector<std::string>{"Part", "Assembly"}));
-  EXPECT_EQ(Std(sub), (std::vector<std::string>{"Assembly"}));
-  EXPECT_EQ(Std(noSub), (std::vector<std::string>{"Part"}));
+  EXPECT_EQ(TSTTexts(all), (std::vector<std::string>{"Part", "Assembly"}));
+  EXPECT_EQ(TSTTexts(sub), (std::vector<std::string>{"Assembly"}));
+  EXPECT_EQ(TSTTexts(noSub), (std::vector<std::string>{"Part"}));
   CATListValCATUnicodeString infos, udpNames;
   ASSERT_EQ(QKTSchemaUtil::GetUpdateUdpInformation(&infos, &udpNames), S_OK);
-  EXPECT_EQ(Std(infos), (std::vector<std::string>{"Mass", "CatiaLevel"}));
-  EXPECT_EQ(Std(udpNames), (std::vector<std::string>{"PDM_Mass", "PDM_CatiaLevel"}));
+  EXPECT_EQ(TSTTexts(infos), (std::vector<std::string>{"Mass", "CatiaLevel"}));
+  EXPECT_EQ(TSTTexts(udpNames), (std::vector<std::string>{"PDM_Mass", "PDM_CatiaLevel"}));
 
   unsigned char bEnabled = 9;
   ASSERT_EQ(QKTSchemaUtil::IsBoundingBoxEnabled(&bEnabled), S_OK);
@@ -707,7 +702,7 @@ TEST_F(SchemaFacadeTest, AbsentOptionalDefinitions) {
 
   CATListValCATUnicodeString all, sub;
   ASSERT_EQ(QKTSchemaUtil::GetPartClassNames(&all, &sub), S_OK);
-  EXPECT_EQ(Std(all), (std::vector<std::string>{"P"}));
+  EXPECT_EQ(TSTTexts(all), (std::vector<std::string>{"P"}));
   EXPECT_EQ(sub.Size(), 0);
 
   unsigned char bDownload = 9;

@@ -18,18 +18,13 @@
 #include "QKTSchemaObject.h"
 #include "QKTSchemaRelation.h"
 #include "PdmGraphTestSupport.h"
+#include "TSTTexts.h"
 
 using graphtest::GraphTest;
 typedef std::vector<std::string> Strings;
 
 namespace {
 namespace schema_session_ops_tests {
-
-Strings Std(const CATListValCATUnicodeString& iList) {
-  Strings v;
-  for (int i = 1; i <= iList.Size(); ++i) v.push_back(iList[i].StdString());
-  return v;
-}
 
 TEST_F(GraphTest, NodeTypesOfferedFollowTheSessionSwitches) {
   struct Case {
@@ -58,7 +53,7 @@ TEST_F(GraphTest, NodeTypesOfferedFollowTheSessionSwitches) {
       Types.Append("stale");
       const HRESULT hr = QKTSchemaUtil::GetPdmNodeTypeClasses(1, &Types, &Texts, &Headers, &Icons, c.all);
       ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
-      EXPECT_EQ(Std(Types), c.types) << (c.bom ? c.bom : "-") << (c.nonBom ? c.nonBom : "-") << int(c.all);
+      EXPECT_EQ(TSTTexts(Types), c.types) << (c.bom ? c.bom : "-") << (c.nonBom ? c.nonBom : "-") << int(c.all);
       ASSERT_EQ(Icons.Size(), Types.Size());
       ASSERT_EQ(Headers.Size(), Types.Size());
       ASSERT_EQ(Texts.Size(), Types.Size());
@@ -69,7 +64,7 @@ TEST_F(GraphTest, NodeTypesOfferedFollowTheSessionSwitches) {
   Session({{"UseBomPartStructure", "true"}});
   CATListValCATUnicodeString Types, Texts, Headers, Icons;
   ASSERT_EQ(QKTSchemaUtil::GetPdmNodeTypeClasses(0, &Types, &Texts, &Headers, &Icons, 0), S_OK);
-  EXPECT_EQ(Std(Icons), Strings({"part.bmp", "std.bmp", "odd.bmp"}));
+  EXPECT_EQ(TSTTexts(Icons), Strings({"part.bmp", "std.bmp", "odd.bmp"}));
   EXPECT_EQ(Headers[2].StdString(), "QKTPdmNodeType_Aras_Graph_Std_NotActive");
   EXPECT_THAT(QKTSchemaUtil::GetPdmNodeTypeClasses(0, &Types, NULL, &Headers, &Icons, 0),
               IsPreconditionFailure("pCorrespondingDisplayClassNames != NULL"));
@@ -260,11 +255,11 @@ TEST_F(EmbeddedTest, ValuesAreReadInsideTheEmbeddedObject) {
   CATListValCATUnicodeString Values;
   ASSERT_EQ(U::GetEmbeddedSimpleListValues(spNode, "Emb", "l", 0, &Values), S_OK);
   ASSERT_EQ(U::GetEmbeddedSimpleListValues(spNode, "Emb", "l", 0, &Values), S_OK);  // replaced, not added
-  EXPECT_EQ(Std(Values), Strings({"red", "green", "blue"}));
+  EXPECT_EQ(TSTTexts(Values), Strings({"red", "green", "blue"}));
   CATListValCATUnicodeString Names, NvValues;
   ASSERT_EQ(U::GetEmbeddedNameValueListElements(spNode, "Emb", "nv", 0, &Names, &NvValues), S_OK);
-  EXPECT_EQ(Std(Names), Strings({"n1", "n2"}));
-  EXPECT_EQ(Std(NvValues), Strings({"x", "y"}));
+  EXPECT_EQ(TSTTexts(Names), Strings({"n1", "n2"}));
+  EXPECT_EQ(TSTTexts(NvValues), Strings({"x", "y"}));
 
   // Only if defined: a missing object attribute or inner attribute answers empty.
   struct Case {
@@ -281,7 +276,7 @@ TEST_F(EmbeddedTest, ValuesAreReadInsideTheEmbeddedObject) {
       CATListValCATUnicodeString Kept;
       Kept.Append("kept");
       ASSERT_EQ(U::GetEmbeddedSimpleListValues(spNode, c.objAttr, c.attr, 1, &Kept), S_OK);
-      EXPECT_EQ(Std(Kept), Strings({"kept"}));
+      EXPECT_EQ(TSTTexts(Kept), Strings({"kept"}));
     }();
   }
   EXPECT_THAT(U::GetEmbeddedStringAttributeValue(spNode, "NoObj", "s", 0, &usValue),
@@ -314,7 +309,7 @@ TEST_F(EmbeddedTest, SettersReplaceValuesOfExistingAttributesOnly) {
   NvValues.Append("1");
   ASSERT_EQ(U::SetEmbeddedNameValueListElements(spNode, "Emb", "nv", Names, NvValues), S_OK);
   ASSERT_EQ(U::GetEmbeddedNameValueListElements(spNode, "Emb", "nv", 0, &Names, &NvValues), S_OK);
-  EXPECT_EQ(Std(Names), Strings({"a"}));
+  EXPECT_EQ(TSTTexts(Names), Strings({"a"}));
   EXPECT_TRUE(FAILED(U::SetEmbeddedStringAttributeValue(spNode, "NoObj", "s", "x")));
   EXPECT_TRUE(FAILED(U::SetEmbeddedSimpleListValues(spNode, "Emb", "nope", Values)));
 }

@@ -15,6 +15,7 @@
 #include "QKTTestSupport.h"
 #include "QKTTrafoMatrix.h"
 #include "TSTLocale.h"
+#include "TSTTexts.h"
 
 namespace {
 namespace trafo_matrix_tests {
@@ -31,9 +32,7 @@ Texts GetTexts(const QKTTrafoMatrix& iMatrix) {
   CATUnicodeString u[16];
   EXPECT_EQ(S_OK, iMatrix.GetPdmMatrixValues(&u[0], &u[1], &u[2], &u[3], &u[4], &u[5], &u[6], &u[7], &u[8], &u[9],
                                              &u[10], &u[11], &u[12], &u[13], &u[14], &u[15]));
-  Texts t;
-  for (const CATUnicodeString& s : u) t.push_back(s.StdString());
-  return t;
+  return TSTTexts(u);
 }
 
 std::vector<double> Values(const QKTTrafoMatrix& iMatrix) {

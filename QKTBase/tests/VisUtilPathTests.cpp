@@ -14,17 +14,12 @@
 #include "QKTIRepNode.h"
 #include "QKTVisUtil.h"
 #include "RepTreeTestSupport.h"
+#include "TSTTexts.h"
 
 namespace {
 namespace vis_util_path_tests {
 
 using Texts = std::vector<std::string>;
-
-Texts Std(const CATListValCATUnicodeString& iList) {
-  Texts v;
-  for (int i = 1; i <= iList.Size(); ++i) v.push_back(iList[i].StdString());
-  return v;
-}
 
 // A file tree A (product) -> B (product) -> C (part), each relation with its instance name.
 class InstancePathTest : public reptreetest::RepTreeTest {
@@ -83,8 +78,8 @@ TEST_F(InstancePathTest, RepSideWalkAnchorsOnTheHighestOpenDocument) {
     names.Append("stale");
     CATIProduct_var spAnchor;
     const HRESULT hr = QKTVisUtil::GetPathToRootInstanceNames(spNode, &names, &numbers, &spAnchor);
-    EXPECT_EQ(r.names, Std(names));
-    EXPECT_EQ(r.numbers, Std(numbers));
+    EXPECT_EQ(r.names, TSTTexts(names));
+    EXPECT_EQ(r.numbers, TSTTexts(numbers));
     if (r.anchorPartNumber) {
       ASSERT_EQ(S_OK, hr) << AttachedMessage(hr);
       ASSERT_TRUE(!!spAnchor);

@@ -22,12 +22,6 @@ inline std::string ResponseFile(const std::string& iName) {
   return std::string(QKT_SOURCE_DIR) + "/QKTBase/tests/data/responses/" + iName;
 }
 
-inline std::vector<std::string> Texts(const CATListValCATUnicodeString& iList) {
-  std::vector<std::string> texts;
-  for (int i = 1; i <= iList.Size(); ++i) texts.push_back(iList[i].StdString());
-  return texts;
-}
-
 class XmlDocFixture : public qkt_diag_test::DiagFixture {
  protected:
   // The parsed text (a failed parse fails the test).

@@ -11,6 +11,7 @@
 #include "FileTestSupport.h"
 #include "QKTDiagTestSupport.h"
 #include "QKTXmlUtil.h"
+#include "TSTTexts.h"
 
 
 namespace {
@@ -33,12 +34,6 @@ class XmlElementAccessTest : public qkt_diag_test::DiagFixture {
     }
     return CATIDOMElement_var(elements[1]);
   }
-  static std::vector<std::string> Texts(const CATListValCATUnicodeString& iList) {
-    std::vector<std::string> texts;
-    for (int i = 1; i <= iList.Size(); ++i) texts.push_back(iList[i].StdString());
-    return texts;
-  }
-
   CATIDOMDocument_var m_spDocument;
 };
 
@@ -105,10 +100,10 @@ TEST_F(XmlElementAccessTest, RecurringChildElementAttrValuesSkipItemsWithoutTheA
   values.Append("stale");
   ASSERT_TRUE(
       SUCCEEDED(QKTXmlUtil::GetRecurringChildElementAttrValues(spRoot, "userDefinedProperty", "catiaInfo", &values)));
-  EXPECT_EQ(Texts(values), (std::vector<std::string>{"a", ""}));
+  EXPECT_EQ(TSTTexts(values), (std::vector<std::string>{"a", ""}));
   ASSERT_TRUE(SUCCEEDED(
       QKTXmlUtil::GetRecurringChildElementAttrValues(spRoot, "userDefinedProperty", "propertyDisplayName", &values)));
-  EXPECT_EQ(Texts(values), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(TSTTexts(values), (std::vector<std::string>{"A", "B", "C"}));
   ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::GetRecurringChildElementAttrValues(spRoot, "none", "catiaInfo", &values)));
   EXPECT_TRUE(values.Size() == 0);
   EXPECT_THAT(QKTXmlUtil::GetRecurringChildElementAttrValues(CATIDOMElement_var(), "a", "b", &values),

@@ -12,12 +12,12 @@
 #include "CATListOfCATBaseUnknown.h"
 #include "CATListOfCATUnicodeString.h"
 #include "QKTXmlUtil.h"
+#include "TSTTexts.h"
 #include "XmlDocTestSupport.h"
 
 namespace {
 namespace xml_navigation_tests {
 
-using qkt_xml_test::Texts;
 
 class XmlNavigationTest : public qkt_xml_test::XmlDocFixture {
  protected:
@@ -137,7 +137,7 @@ TEST_F(XmlNavigationTest, CharacterDataOfDescendants) {
   CATListValCATUnicodeString texts;
   texts.Append("stale");
   ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::GetRecurringElementCharData(spRoot, "fileName", &texts)));
-  EXPECT_EQ(Texts(texts), (std::vector<std::string>{"two", "th<ree"}));
+  EXPECT_EQ(TSTTexts(texts), (std::vector<std::string>{"two", "th<ree"}));
 
   CATUnicodeString usText("stale");
   ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::GetElementCharData(spRoot, "single", &usText)));
@@ -228,8 +228,8 @@ TEST_F(XmlNavigationTest, ParserReadOptionsAreValidationOffOnly) {
   values.Append("stale");
   ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::CreateXmlParser(&spBuilder, &names, &values)));
   EXPECT_NE(spBuilder, NULL_var);
-  EXPECT_EQ(Texts(names), (std::vector<std::string>{"CATDoValidation"}));
-  EXPECT_EQ(Texts(values), (std::vector<std::string>{"false"}));
+  EXPECT_EQ(TSTTexts(names), (std::vector<std::string>{"CATDoValidation"}));
+  EXPECT_EQ(TSTTexts(values), (std::vector<std::string>{"false"}));
   EXPECT_THAT(QKTXmlUtil::CreateXmlParser(nullptr, &names, &values), FailsWithMessageId("AssertionFailedERR_1003"));
 }
 

@@ -58,6 +58,7 @@
 #include "QKTXmlUtil.h"
 #include "TSTGlobalOnFrame.h"
 #include "TSTInterfaceStubs.h"
+#include "TSTTexts.h"
 
 // ---- Rep nodes and rep node containers as the graph sees them ----------------------------------
 
@@ -964,9 +965,7 @@ TEST_F(PdmGraphContTest, AttributesOfEveryKindKeepTheirOrderTypeAndKind) {
 
   CATListValCATUnicodeString Names;
   ASSERT_EQ(S_OK, spAttrs->GetAllAttributeNames(&Names));
-  std::vector<std::string> names;
-  for (int i = 1; i <= Names.Size(); ++i) names.push_back(Names[i].StdString());
-  EXPECT_EQ(names, (std::vector<std::string>{"Key", "Class", "Grid", "Name", "Doc", "Tags", "QktInfo"}));
+  EXPECT_EQ(TSTTexts(Names), (std::vector<std::string>{"Key", "Class", "Grid", "Name", "Doc", "Tags", "QktInfo"}));
 
   struct Row {
     const char* name;

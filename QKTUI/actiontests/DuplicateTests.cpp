@@ -25,6 +25,7 @@
 #include "QKTPsnTreeUtil.h"
 #include "QKTXmlUtil.h"
 #include "TSTLoadManagerDoubles.h"
+#include "TSTShownBoxes.h"
 #include "UpdateTestSupport.h"
 
 extern "C" CATBaseUnknown* fctCreateQKTDuplicateCmd(void* ipArgument);
@@ -147,11 +148,6 @@ class DuplicateTest : public UpdateTest {
     ASSERT_NE(pCmd, nullptr);
     CATCommand::ProcessEndOfEvent();
   }
-  static std::vector<std::string> BoxIds() {
-    std::vector<std::string> ids;
-    for (const CATDialogDriver::Box& box : CATDialogDriver::GetShownBoxes()) ids.push_back(box.id.StdString());
-    return ids;
-  }
   struct Record {
     QKTIPdmNode_var part, file, target;
     unsigned char bDelete = 0;
@@ -248,7 +244,7 @@ TEST_F(DuplicateTest, ProductGetsANewPartNumberAndAnUpdateRun) {
     RunDuplicate(row.bDelete);
 
     EXPECT_EQ(FAILED(g_DupResult), row.fails) << AttachedMessage(g_DupResult);
-    const std::vector<std::string> boxes = BoxIds();
+    const std::vector<std::string> boxes = TSTShownBoxIds();
     if (*row.box) {
       EXPECT_EQ(boxes, std::vector<std::string>{row.box});
     } else {
@@ -368,7 +364,7 @@ TEST_F(DuplicateTest, DrawingIsSavedUnderTheNewNameOrRefused) {
 
     EXPECT_EQ(g_DupResult, S_OK) << AttachedMessage(g_DupResult);
     if (*row.box) {
-      EXPECT_EQ(BoxIds(), std::vector<std::string>{row.box});
+      EXPECT_EQ(TSTShownBoxIds(), std::vector<std::string>{row.box});
     }
     if (*row.written) {
       EXPECT_TRUE(qkt_file_test::Exists(m_xmap.File(row.written)));

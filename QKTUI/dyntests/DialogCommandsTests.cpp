@@ -12,6 +12,7 @@
 #include "QKTSchemaObject.h"
 #include "QKTUpdatePdmCmd.h"
 #include "QKTUpdateRun.h"
+#include "TSTShownBoxes.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ TEST_F(DialogCommandsTest, EachCommandOpensItsDialogAndEnds) {
       EXPECT_EQ(pShown != nullptr, std::string(name) == row.dialog) << name;
       if (pShown) pShown->RequestDelayedDestruction();
     }
-    EXPECT_EQ(BoxIds(), row.boxes);
+    EXPECT_EQ(TSTShownBoxIds(), row.boxes);
     CATDialogDriver::EndEvent();
   }
 }
@@ -99,12 +100,12 @@ TEST_F(DialogCommandsTest, TheUpdateCommandStartsAStepOfTheRunOfItsRecord) {
   ended.m_spRun->End();
   CATDialogDriver::QueueAnswer(CATDlgNfyAnswerOK);
   EXPECT_TRUE(StartCommand("QKTUpdatePdmCmd", &ended));
-  EXPECT_EQ(BoxIds(), std::vector<std::string>{"1350"});
+  EXPECT_EQ(TSTShownBoxIds(), std::vector<std::string>{"1350"});
   EXPECT_EQ(ended.m_spRun->GetUpdateType(), QKT_PDM_UPDATE_TYPE_INVALID);
 
   CATDialogDriver::Reset();
   EXPECT_TRUE(StartCommand("QKTUpdatePdmCmd", nullptr));
-  EXPECT_THAT(BoxIds(), ::testing::IsEmpty());
+  EXPECT_THAT(TSTShownBoxIds(), ::testing::IsEmpty());
 }
 
 }  // namespace

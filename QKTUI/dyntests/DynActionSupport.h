@@ -58,11 +58,6 @@ class DynActionTest : public ServerFormTest {
     return pCmd->Release() == 0;
   }
   static CATDlgDialog* Dialog(const char* iName) { return CATDialogDriver::FindDialog(iName); }
-  static std::vector<std::string> BoxIds() {
-    std::vector<std::string> ids;
-    for (const CATDialogDriver::Box& box : CATDialogDriver::GetShownBoxes()) ids.push_back(box.id.StdString());
-    return ids;
-  }
   // The <function> element of every dynamicInvoke request the service received, in order.
   std::vector<std::string> InvokeTexts() const {
     std::vector<std::string> texts;

@@ -12,6 +12,7 @@
 #include "QKTDynamicActionsCmdDialog.h"
 #include "QKTFormAttrListCont.h"
 #include "QKTSelectedDynamicActionDialog.h"
+#include "TSTShownBoxes.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ TEST_F(DynamicActionsTest, TheActionsDialogListsTheSchemaActionsAndOpensTheChose
   // An action without its form: the missing element is shown, no dialog stays.
   CATDialogDriver::QueueAnswer(CATDlgNfyAnswerOK);
   Choose(pActions, "No form");
-  EXPECT_EQ(BoxIds(), std::vector<std::string>{"1006"});
+  EXPECT_EQ(TSTShownBoxIds(), std::vector<std::string>{"1006"});
   EXPECT_EQ(Dialog("Ghost"), nullptr);
   EXPECT_EQ(Dialog("QKTDynamicActionsCmdDialog"), pActions);
 
@@ -283,7 +284,7 @@ TEST_F(DynamicActionsTest, AFailedOKAYKeepsTheDialogOpen) {
   PressOK(pOrder);
   EXPECT_EQ(Dialog("Order"), pOrder);
   EXPECT_EQ(FieldText(pOrder, "Note"), "n");
-  EXPECT_EQ(BoxIds().size(), 1u);
+  EXPECT_EQ(TSTShownBoxIds().size(), 1u);
   EXPECT_EQ(Calls(), (std::vector<std::string>{"mY(x=x1)", "Create(key=x1,state=y1,fixed=F)"}));
   EXPECT_EQ(Dialog("Next"), nullptr);
 

@@ -33,6 +33,7 @@
 #include "TSTGraphResponses.h"
 #include "TSTPdmSession.h"
 #include "TSTSchema.h"
+#include "TSTShownBoxes.h"
 #include "TSTUpdateUISeam.h"
 
 namespace {
@@ -140,8 +141,7 @@ class ClassAttrsCreateTest : public FrameTest {
     return count;
   }
   static std::vector<std::string> TakeBoxes() {
-    std::vector<std::string> titles;
-    for (const CATDialogDriver::Box& box : CATDialogDriver::GetShownBoxes()) titles.push_back(box.title.StdString());
+    std::vector<std::string> titles = TSTShownBoxTitles();
     CATDialogDriver::Reset();
     CATDialogDriver::SetMode(CATDialogDriver::Default);
     return titles;

@@ -18,6 +18,7 @@
 #include "TSTGraphResponses.h"
 #include "TSTPdmSession.h"
 #include "TSTSchema.h"
+#include "TSTShownBoxes.h"
 
 namespace {
 
@@ -145,9 +146,7 @@ TEST_F(ClassAttrsRelationTest, TheFreeRepTreeNameIsSuggestedAndANameInUseIsRefus
   // The name that A's relation to B carries: refused, the dialog stays, nothing created.
   ASSERT_EQ(pField->SetValue("B.1", TRUE), S_OK);
   EXPECT_EQ(pDialog->PressButton(CATDlgDialog::OK), 1);
-  std::vector<std::string> titles;
-  for (const CATDialogDriver::Box& box : CATDialogDriver::GetShownBoxes()) titles.push_back(box.title.StdString());
-  EXPECT_EQ(titles, std::vector<std::string>{"Warning 1040"});
+  EXPECT_EQ(TSTShownBoxTitles(), std::vector<std::string>{"Warning 1040"});
   EXPECT_FALSE(pDialog->IsDestructionRequested());
   EXPECT_EQ(pDialog->GetButtonSensitivity(CATDlgDialog::OK), CATDlgEnable);
   CATDialog::Destroy(pDialog);

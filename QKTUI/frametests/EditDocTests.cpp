@@ -48,6 +48,7 @@
 #include "TSTGraphResponses.h"
 #include "TSTInterfaceStubs.h"
 #include "TSTPdmSession.h"
+#include "TSTShownBoxes.h"
 
 // The current window of a paste into a window: a PDM window whose container is the test's.
 class TSTEditPdmWindow : public CATFrmNavigGraphicWindow {
@@ -276,8 +277,7 @@ class EditDocTest : public FrameTest {
     return keys;
   }
   static std::vector<std::string> TakeBoxes() {
-    std::vector<std::string> titles;
-    for (const CATDialogDriver::Box& box : CATDialogDriver::GetShownBoxes()) titles.push_back(box.title.StdString());
+    std::vector<std::string> titles = TSTShownBoxTitles();
     CATDialogDriver::Reset();
     CATDialogDriver::SetMode(CATDialogDriver::Default);
     return titles;

@@ -12,6 +12,7 @@
 #include "QKTCmd.h"
 #include "QKTFailureChecks.h"
 #include "QKTMessageUtil.h"
+#include "TSTShownBoxes.h"
 
 enum class TSTFailEndKind { Internal, UserError, SoapReported, Cancelled, Timeout };
 enum class TSTFailEndWay { Returns, Throws, Task };
@@ -139,7 +140,7 @@ TEST_F(FailureEndTest, OneFailureGivesExactlyOneReport) {
       for (size_t i = 0; i < row.boxes.size(); i++) CATDialogDriver::QueueAnswer(1);
       pCmd->RequestStatusChange(CATCommandMsgRequestExclusiveMode);
       CATDialogDriver::EndEvent();
-      EXPECT_EQ(BoxIds(), row.boxes);
+      EXPECT_EQ(TSTShownBoxIds(), row.boxes);
       EXPECT_EQ(ListShown(), row.listShown);
       EXPECT_EQ(CATDialogDriver::GetFailureReports().size() - reportsBefore, static_cast<size_t>(row.reports));
       EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty());

@@ -66,12 +66,6 @@ class FrameTest : public QKTProcessTest {
     if (!!spIGlobal) (void)spIGlobal->GetInfoListDialogPtr(&pDialog, 0);
     return pDialog;
   }
-  // The ids of the message boxes shown since the driver was last reset, in order.
-  static std::vector<std::string> BoxIds() {
-    std::vector<std::string> ids;
-    for (const CATDialogDriver::Box& box : CATDialogDriver::GetShownBoxes()) ids.push_back(box.id.StdString());
-    return ids;
-  }
   // Whether the information list is shown.
   static bool ListShown() {
     QKTInfoListDialog* pDialog = HeldDialog();

@@ -8,6 +8,7 @@
 #include "QKTInformation.h"
 #include "QKTWarning.h"
 #include "QKTPdmMessage.h"
+#include "TSTTexts.h"
 
 namespace {
 
@@ -181,14 +182,9 @@ TEST_F(InfoListDialogTest, GetMessagesHandsOutTheTextsUnchangedBySection) {
   Errors.Append("kept");
   unsigned char bWarnings = 7, bErrors = 7;
   ASSERT_EQ(m_pDialog->GetMessages(&Errors, &Warnings, &Informations, &bWarnings, &bErrors), S_OK);
-  auto texts = [](const CATListValCATUnicodeString& iList) {
-    std::vector<std::string> out;
-    for (int i = 1; i <= iList.Size(); i++) out.push_back(iList[i].StdString());
-    return out;
-  };
-  EXPECT_EQ(texts(Warnings), (std::vector<std::string>{"Warnings:", "w@EOL@1", ""}));
-  EXPECT_EQ(texts(Informations), (std::vector<std::string>{"Information:", "i1", "", "Deleted:", "gone", ""}));
-  EXPECT_EQ(texts(Errors),
+  EXPECT_EQ(TSTTexts(Warnings), (std::vector<std::string>{"Warnings:", "w@EOL@1", ""}));
+  EXPECT_EQ(TSTTexts(Informations), (std::vector<std::string>{"Information:", "i1", "", "Deleted:", "gone", ""}));
+  EXPECT_EQ(TSTTexts(Errors),
             (std::vector<std::string>{"kept", "Not deleted:", "n used", "", "Errors:", "e1", "",
                                       "Errors reported by the PDM server:", "soap", "",
                                       "Documents that could not be saved:", "Doc1",

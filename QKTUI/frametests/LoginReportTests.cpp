@@ -12,6 +12,7 @@
 #include "QKTFailureChecks.h"
 #include "QKTLoginDialog.h"
 #include "QKTMessageUtil.h"
+#include "TSTShownBoxes.h"
 
 namespace {
 
@@ -104,13 +105,13 @@ TEST_F(LoginReportTest, ARefusedLoginShowsItsPdmMessagesElseOneBox) {
     ASSERT_NE(CATCreateCommandByName("QKTLoginCmd", nullptr), nullptr);
     CATDialogDriver::EndEvent();
     CATDlgDialog* pLogin = CATDialogDriver::FindDialog("QKTLoginDialog");
-    ASSERT_NE(pLogin, nullptr) << ::testing::PrintToString(BoxIds());
+    ASSERT_NE(pLogin, nullptr) << ::testing::PrintToString(TSTShownBoxIds());
     std::string error;
     ASSERT_TRUE(CATDialogDriver::TypeText(pLogin, "QKTLoginUser", "anna", &error)) << error;
     ASSERT_TRUE(CATDialogDriver::TypeText(pLogin, "QKTLoginPassword", "wrong", &error)) << error;
     for (size_t i = 0; i < row.boxes.size(); i++) CATDialogDriver::QueueAnswer(1);
     ASSERT_TRUE(CATDialogDriver::PressDialogButton(pLogin, CATDlgDialog::OK, &error)) << error;
-    EXPECT_EQ(BoxIds(), row.boxes);
+    EXPECT_EQ(TSTShownBoxIds(), row.boxes);
     EXPECT_EQ(ListShown(), row.listShown);
     if (row.listShown) {
       EXPECT_NE(ListText().find("Account locked"), std::string::npos) << ListText();
@@ -142,7 +143,7 @@ TEST_F(LoginReportTest, TheCommandFrameShowsTheListOrOneBox) {
     for (size_t i = 0; i < row.boxes.size(); i++) CATDialogDriver::QueueAnswer(1);
     pCmd->RequestStatusChange(CATCommandMsgRequestExclusiveMode);
     CATDialogDriver::EndEvent();
-    EXPECT_EQ(BoxIds(), row.boxes);
+    EXPECT_EQ(TSTShownBoxIds(), row.boxes);
     EXPECT_EQ(ListShown(), row.listShown);
     EXPECT_EQ(ListText().find("left from before"), std::string::npos) << ListText();
     if (row.listShown) {

@@ -19,11 +19,6 @@ class RefreshTest : public FrameTest {
     SetEnv("QKT_XMAP", m_ExMap.Path());
     UseSchema("Matrix", 1);
   }
-  static std::vector<std::string> BoxTitles() {
-    std::vector<std::string> titles;
-    for (const CATDialogDriver::Box& box : CATDialogDriver::GetShownBoxes()) titles.push_back(box.title.StdString());
-    return titles;
-  }
   TempFolder m_ExMap;
 };
 

@@ -29,6 +29,7 @@
 #include "TSTGraphResponses.h"
 #include "TSTPdmSession.h"
 #include "TSTSchema.h"
+#include "TSTShownBoxes.h"
 
 namespace propstest {
 
@@ -168,8 +169,7 @@ class PropsTest : public FrameTest {
     m_Server.AddRule(rule);
   }
   static std::vector<std::string> TakeBoxes() {
-    std::vector<std::string> titles;
-    for (const CATDialogDriver::Box& box : CATDialogDriver::GetShownBoxes()) titles.push_back(box.title.StdString());
+    std::vector<std::string> titles = TSTShownBoxTitles();
     CATDialogDriver::Reset();
     CATDialogDriver::SetMode(CATDialogDriver::Default);
     return titles;

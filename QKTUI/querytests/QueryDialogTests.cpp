@@ -11,6 +11,7 @@
 #include "QKTIPdmNode.h"
 #include "QKTSchemaManager.h"
 #include "QueryTestSupport.h"
+#include "TSTShownBoxes.h"
 
 namespace tstquery {
 
@@ -442,7 +443,5 @@ TEST_F(QueryTest, AMissingQueryFormIsReportedOnce) {
   CATDialogDriver::QueueAnswer(CATDlgNfyAnswerOK, "1006");
   (void)OpenQueryDialog();
   CATDialogDriver::EndEvent();
-  std::vector<std::string> ids;
-  for (const CATDialogDriver::Box& box : CATDialogDriver::GetShownBoxes()) ids.push_back(box.id.StdString());
-  EXPECT_EQ(ids, std::vector<std::string>{"1006"});
+  EXPECT_EQ(TSTShownBoxIds(), std::vector<std::string>{"1006"});
 }

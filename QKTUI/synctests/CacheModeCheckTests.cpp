@@ -13,6 +13,7 @@
 #include "QKTLoadManager.h"
 #include "SyncTestFixture.h"
 #include "TSTGraphResponses.h"
+#include "TSTTexts.h"
 #include "TSTUpdateUISeam.h"
 #include "CATFrmEditor.h"
 #include "CATFrmLayout.h"
@@ -120,9 +121,7 @@ TEST_F(CacheModeCheckTest, DifferencesTakeTheCommandToTheDialog) {
     CATCommand::ProcessEndOfEvent();
     EXPECT_EQ(runs, row.diverted ? 0 : 1);
     EXPECT_EQ(tstupdateui::Count("OpenCacheModePropertyDialog"), row.diverted ? 1 : 0);
-    std::vector<std::string> names;
-    for (int i = 1; i <= tstupdateui::g_CacheNames.Size(); ++i) names.push_back(tstupdateui::g_CacheNames[i].StdString());
-    EXPECT_EQ(names, row.names);
+    EXPECT_EQ(TSTTexts(tstupdateui::g_CacheNames), row.names);
     if (row.diverted) {
       EXPECT_EQ(tstupdateui::g_CacheCommand, pCmd);
       // The dialog would run the command after the user's choice; here it ends.

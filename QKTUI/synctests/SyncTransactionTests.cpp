@@ -19,6 +19,7 @@
 #include "QKTUpdateRun.h"
 #include "SyncTestFixture.h"
 #include "TSTDialogSeams.h"
+#include "TSTShownBoxes.h"
 #include "TSTUpdateUISeam.h"
 
 class QKTSynchronizePartManagerTestAccess {
@@ -131,11 +132,6 @@ class SyncTransactionTest : public SyncTest {
     m_spManager = pManager;
     return pManager;
   }
-  static std::vector<std::string> Boxes() {
-    std::vector<std::string> ids;
-    for (const CATDialogDriver::Box& box : CATDialogDriver::GetShownBoxes()) ids.push_back(box.id.StdString());
-    return ids;
-  }
 
   pdmserver::PdmServer m_Server;
   CATIProduct_var m_spBolt;
@@ -190,7 +186,7 @@ TEST_F(SyncTransactionTest, StatusesEndTheTransaction) {
     EXPECT_EQ(bWaiting, 0);
     EXPECT_EQ(Received("synchronizePart"),
               row.requests);
-    std::vector<std::string> boxes = Boxes();
+    std::vector<std::string> boxes = TSTShownBoxIds();
     EXPECT_EQ(boxes, row.boxes);
     // The relogin question of the login's expiry, once for a time-out.
     EXPECT_EQ(tstseams::Count("LoginExpired"), std::string(row.messageId) == "QKTMessageUtil.Timeout_1005" ? 1 : 0);
@@ -246,7 +242,7 @@ TEST_F(SyncTransactionTest, TheUserAnswersOrCancelsThroughTheRun) {
     EXPECT_EQ(bWaiting, 0);
     EXPECT_EQ(S_OK, pManager->GetProcessingResult(&bAll));
     EXPECT_EQ(bAll, cancel ? 0 : 1);
-    EXPECT_EQ(Boxes(), cancel ? std::vector<std::string>() : std::vector<std::string>({"1022"}));
+    EXPECT_EQ(TSTShownBoxIds(), cancel ? std::vector<std::string>() : std::vector<std::string>({"1022"}));
     if (cancel) {
       const std::vector<std::string> lines = InfoList();
       EXPECT_NE(std::find(lines.begin(), lines.end(), "Action Cancelled"), lines.end());

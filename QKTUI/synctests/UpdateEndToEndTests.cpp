@@ -35,6 +35,7 @@
 #include "QKTUpdateUtil.h"
 #include "SyncTestFixture.h"
 #include "TSTGraphResponses.h"
+#include "TSTShownBoxes.h"
 #include "TSTUpdateUISeam.h"
 
 namespace {
@@ -246,11 +247,6 @@ class UpdateEndToEndTest : public SyncTest {
       if (line.rfind("list: ", 0) == 0 && line.size() > 6) lines.push_back(line.substr(6));
     return lines;
   }
-  static std::vector<std::string> BoxIds() {
-    std::vector<std::string> ids;
-    for (const CATDialogDriver::Box& box : CATDialogDriver::GetShownBoxes()) ids.push_back(box.id.StdString());
-    return ids;
-  }
   // Empties the information list of the frame.
   static void ClearInfoList() {
     QKTIGlobal_var spIGlobal;
@@ -311,7 +307,7 @@ TEST_F(UpdateEndToEndTest, AChangedPartIsSavedSentAndItsFileDataUpdated) {
   EXPECT_EQ(Received("upload"), 1);
   EXPECT_EQ(Received("updatePdmFileData"), 1);
   EXPECT_NE(Request("updatePdmFileData").find("information=\"UpdateAfterFileUpload\""), std::string::npos);
-  EXPECT_EQ(BoxIds(), std::vector<std::string>());
+  EXPECT_EQ(TSTShownBoxIds(), std::vector<std::string>());
   EXPECT_EQ(InfoList(), std::vector<std::string>());
   // The dialog of an ended run is refused and sends nothing.
   m_Server.ClearReceived();
@@ -355,7 +351,7 @@ TEST_F(UpdateEndToEndTest, TheTransceiversExitCodeDecidesTheEnd) {
     EXPECT_EQ(CATDialogDriver::GetUnexpectedBoxes().size(), 0u);
     EXPECT_EQ(TransferList().size(), 1u);
     EXPECT_EQ(Received("updatePdmFileData"), row.fileData);
-    EXPECT_EQ(static_cast<int>(CATDialogDriver::GetShownBoxes().size()), row.boxes) << testing::PrintToString(BoxIds());
+    EXPECT_EQ(static_cast<int>(CATDialogDriver::GetShownBoxes().size()), row.boxes) << testing::PrintToString(TSTShownBoxIds());
     EXPECT_EQ(Holds(InfoList(), "could not be completed"), row.reported) << testing::PrintToString(InfoList());
     tstupdateui::DestroyDialog();
   }
@@ -551,7 +547,7 @@ TEST_F(UpdateEndToEndTest, ADuplicatesSourceIsDeletedOnlyAfterASuccessfulUpdate)
     EXPECT_TRUE(spRun->IsEnded());
     EXPECT_EQ(TransferList().size(), 1u);
     EXPECT_EQ(Received("delete"), row.deletes);
-    EXPECT_EQ(BoxIds(), row.boxes);
+    EXPECT_EQ(TSTShownBoxIds(), row.boxes);
     if (row.deletes > 0) {
       EXPECT_NE(Request("delete").find("P-SRC" + r), std::string::npos) << Request("delete");
     }
@@ -647,7 +643,7 @@ TEST_F(UpdateEndToEndTest, ANewPartIsCreatedThroughTheDialogThenSent) {
     EXPECT_TRUE(tstupdateui::g_Run == nullptr || tstupdateui::g_Run->IsEnded());
     EXPECT_EQ(TransferList(), std::vector<std::string>({"F-" + pn + "|FO-F-" + pn + "|" + File(pn + ".CATPart") + "|-|false"}));
     EXPECT_EQ(Received("updatePdmFileData"), 1);
-    EXPECT_EQ(BoxIds(), std::vector<std::string>());
+    EXPECT_EQ(TSTShownBoxIds(), std::vector<std::string>());
     tstupdateui::DestroyDialog();
   }
 }
@@ -884,7 +880,7 @@ TEST_F(UpdateEndToEndTest, AThreeLevelStructureWithANewPart) {
                                             "F-PIN|FO-F-PIN|" + File("PIN.CATPart") + "|-|false",
                                             "F-SUB|FO-F-SUB|" + File("Sub.CATProduct") + "|-|false"}));
   EXPECT_EQ(Received("updatePdmFileData"), 1);
-  EXPECT_EQ(BoxIds(), std::vector<std::string>());
+  EXPECT_EQ(TSTShownBoxIds(), std::vector<std::string>());
   EXPECT_EQ(InfoList(), std::vector<std::string>());
 }
 
@@ -929,7 +925,7 @@ TEST_F(UpdateEndToEndTest, ANewPartLeftOutsideThePdmIsReported) {
                           }),
             1)
       << testing::PrintToString(lines);
-  EXPECT_EQ(BoxIds(), std::vector<std::string>());
+  EXPECT_EQ(TSTShownBoxIds(), std::vector<std::string>());
 }
 
 }  // namespace
@@ -1075,7 +1071,7 @@ TEST_F(UpdateEndToEndTest, AThreeLevelBomStructureWithANewPart) {
   EXPECT_EQ(list, std::vector<std::string>({"F-BPIN|FO-F-BPIN|" + File("BPIN.CATPart") + "|-|false",
                                             "F-BSUB|FO-F-BSUB|" + File("BSub.CATProduct") + "|-|false"}));
   EXPECT_EQ(Received("updatePdmFileData"), 1);
-  EXPECT_EQ(BoxIds(), std::vector<std::string>());
+  EXPECT_EQ(TSTShownBoxIds(), std::vector<std::string>());
   EXPECT_EQ(InfoList(), std::vector<std::string>());
 }
 
@@ -1109,7 +1105,7 @@ TEST_F(UpdateEndToEndTest, ARefusedSubPartsRequestEndsTheRunWithTheServersReason
                           }),
             1)
       << testing::PrintToString(lines);
-  EXPECT_EQ(BoxIds(), std::vector<std::string>());
+  EXPECT_EQ(TSTShownBoxIds(), std::vector<std::string>());
   m_Server.ClearReceived();
   EXPECT_THAT(tstupdateui::AnswerSync(Names, Values), FailsWithMessageId("QKTUpdateRun.RunEnded_1350"));
   EXPECT_TRUE(m_Server.Received().empty());

@@ -19,6 +19,7 @@
 #include "QKTUserInterfaceUtil.h"
 #include "TSTGraphNodes.h"
 #include "TSTPartPicker.h"
+#include "TSTShownBoxes.h"
 #include "TSTUserInterfaceHooks.h"
 
 namespace {
@@ -151,7 +152,7 @@ TEST_F(ClassAttrsDialogTest, EachCreationTypeGetsItsFormAndTheButtonsItsClipboar
     EXPECT_EQ(Rows(pDialog), row.rows);
     EXPECT_EQ(pDialog->GetTitle().StdString(), "Create");
     EXPECT_FALSE(pDialog->IsDestructionRequested());
-    EXPECT_TRUE(BoxTitles().empty());
+    EXPECT_TRUE(TSTShownBoxTitles().empty());
     // OK, Apply, Cancel, Close, the close box, one per button shown, and the combo of the
     // corresponding part that the register form has.
     EXPECT_EQ(pDialog->GetAnalyseNotificationCBCount(), 5 + (row.refresh ? 1 : 0) +
@@ -281,7 +282,7 @@ TEST_F(ClassAttrsDialogTest, TheInsertButtonFillsTheClassFormFromTheClipboard) {
     ASSERT_EQ(pTitle->SetValue("typed", TRUE), S_OK);
     pInsert->Press();
     EXPECT_EQ(pTitle->GetValue().StdString(), "typed");
-    EXPECT_TRUE(BoxTitles().empty());
+    EXPECT_TRUE(TSTShownBoxTitles().empty());
     CATDialog::Destroy(pDialog);
   }
 }

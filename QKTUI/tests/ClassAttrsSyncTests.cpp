@@ -19,6 +19,7 @@
 #include "QKTSynchronizePartState.h"
 #include "QKTUpdateRun.h"
 #include "QKTUserInterfaceUtil.h"
+#include "TSTShownBoxes.h"
 #include "TSTSyncStateAccess.h"
 #include "TSTWaitingSync.h"
 #include "TSTGlobalOnFrame.h"
@@ -175,7 +176,7 @@ TEST_F(ClassAttrsSyncTest, OkWritesTheFormsAsDialogXmlIntoTheRecordsAndContinues
     ASSERT_EQ(TSTCurrentWaitingSync()->m_State.GetTransactionStatus(&status, nullptr), S_OK);
     EXPECT_EQ(status, QKT_TRANSACTION_STATUS_WORKING);
     EXPECT_THAT(TSTCurrentWaitingSync()->m_Calls, ::testing::ElementsAre("Continue"));
-    EXPECT_TRUE(BoxTitles().empty());
+    EXPECT_TRUE(TSTShownBoxTitles().empty());
     CATDialogDriver::EndEvent();
     m_spRun.reset();
   }
@@ -193,7 +194,7 @@ TEST_F(ClassAttrsSyncTest, OkOrCancelOnAFinishedRunIsRefusedWithAMessageAndTheDi
     m_spRun->End();
     EXPECT_EQ(pDialog->PressButton(button), 1);
     EXPECT_TRUE(pDialog->IsDestructionRequested());
-    EXPECT_THAT(BoxTitles(), ::testing::ElementsAre(::testing::HasSubstr("1350")));
+    EXPECT_THAT(TSTShownBoxTitles(), ::testing::ElementsAre(::testing::HasSubstr("1350")));
     EXPECT_TRUE(TSTCurrentWaitingSync()->m_Calls.empty());
     CATDialogDriver::EndEvent();
   }
@@ -258,9 +259,9 @@ TEST_F(ClassAttrsSyncTest, EachLineOfTheCorrespondingPartComboDoesItsPart) {
     }
     EXPECT_EQ(pCurrent->GetCorrespondingPartPdmClassName().StdString(), row.partClass);
     if (*row.box)
-      EXPECT_THAT(BoxTitles(), ::testing::ElementsAre(::testing::HasSubstr(row.box)));
+      EXPECT_THAT(TSTShownBoxTitles(), ::testing::ElementsAre(::testing::HasSubstr(row.box)));
     else
-      EXPECT_TRUE(BoxTitles().empty());
+      EXPECT_TRUE(TSTShownBoxTitles().empty());
     EXPECT_TRUE(TSTCurrentWaitingSync()->m_Calls.empty());
     CATDialogDriver::EndEvent();
     CATDialog::Destroy(pCurrent);
@@ -310,7 +311,7 @@ TEST_F(ClassAttrsSyncTest, TheSessionPartsDataSourceFillsTheComboInTheOrderTheCh
         row.replaced ? dynamic_cast<QKTCreateClassAttrsDialog*>(CATDlgDialog::GetDialogs().back()) : pDialog;
     ASSERT_NE(pCurrent, nullptr);
     EXPECT_EQ(pCurrent->GetCorrespondingPartPdmClassName().StdString(), row.partClass);
-    EXPECT_TRUE(BoxTitles().empty());
+    EXPECT_TRUE(TSTShownBoxTitles().empty());
     CATDialogDriver::EndEvent();
     CATDialog::Destroy(pCurrent);
   }
@@ -328,7 +329,7 @@ TEST_F(ClassAttrsSyncTest, AFailedReplacementCancelsTheWaitingTransaction) {
   EXPECT_EQ(pCombo->Choose(3), 1);
   EXPECT_TRUE(pDialog->IsDestructionRequested());
   EXPECT_THAT(TSTCurrentWaitingSync()->m_Calls, ::testing::ElementsAre("Cancel", "Continue"));
-  EXPECT_FALSE(BoxTitles().empty());
+  EXPECT_FALSE(TSTShownBoxTitles().empty());
   CATDialogDriver::EndEvent();
   EXPECT_EQ(CATDlgDialog::GetDialogs().size(), before - 1);
 }

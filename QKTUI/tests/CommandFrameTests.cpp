@@ -13,6 +13,7 @@
 #include "QKTMessageUtil.h"
 #include "QKTProcessTest.h"
 #include "TSTGlobalOnFrame.h"
+#include "TSTShownBoxes.h"
 
 namespace {
 
@@ -119,8 +120,7 @@ TEST_F(CommandFrameTest, OneReportPerFailureAndTheCommandEnded) {
       CATCommand::ProcessEndOfEvent();
 
       const bool diverted = hook == Hook::Diverts;
-      std::vector<std::string> boxes;
-      for (const CATDialogDriver::Box& box : CATDialogDriver::GetShownBoxes()) boxes.push_back(box.id.StdString());
+      const std::vector<std::string> boxes = TSTShownBoxIds();
       EXPECT_EQ(runs, diverted ? 0 : 1);
       EXPECT_EQ(boxes, diverted ? std::vector<std::string>() : row.boxes);
       EXPECT_EQ(ended, !diverted && row.outcome != Outcome::Succeeds);

@@ -9,6 +9,7 @@
 #include "FormTestSupport.h"
 #include "QKTDialogElementContainer.h"
 #include "QKTDialogUtil.h"
+#include "TSTShownBoxes.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ TEST_F(DateTest, DatesInBothFormatsOfTheDemoSchema) {
     EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
     EXPECT_EQ(bFilled, row.filled ? 1 : 0);
     EXPECT_EQ(Field.GetValue().StdString(), row.stored);
-    const std::vector<std::string> titles = BoxTitles();
+    const std::vector<std::string> titles = TSTShownBoxTitles();
     if (*row.box) {
       EXPECT_THAT(titles, ::testing::ElementsAre(row.box));
     } else {

@@ -9,6 +9,7 @@
 #include "CATDlgCombo.h"
 #include "QKTFormAttrListCont.h"
 #include "ServerFormSupport.h"
+#include "TSTShownBoxes.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ TEST_F(FormDependencyTest, EachAffectedDataSourceRunsOnceInDependencyOrder) {
     QKTFormAttrListCont* pCont = new QKTFormAttrListCont(m_pDialog, Form("F"), CATBaseUnknown_var());
     pCont->Build();
     EXPECT_EQ(Calls(), row.build);
-    EXPECT_EQ(BoxTitles(), row.boxes);
+    EXPECT_EQ(TSTShownBoxTitles(), row.boxes);
     m_Server.ClearReceived();
 
     // Nothing changed: a refresh calls nothing.

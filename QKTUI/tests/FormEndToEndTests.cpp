@@ -11,6 +11,7 @@
 #include "QKTFormAttrListCont.h"
 #include "QKTOKAYContainer.h"
 #include "ServerFormSupport.h"
+#include "TSTShownBoxes.h"
 #include "TSTUserInterfaceHooks.h"
 
 namespace {
@@ -154,7 +155,7 @@ TEST_F(FormEndToEndTest, TheNextFormTakesThePrecedingValuesAlsoAfterThatFormIsGo
 TEST_F(FormEndToEndTest, AFailedBuildLeavesAContainerThatReportsItsMissingFrame) {
   CATDialogDriver::QueueAnswer(CATDlgNfyAnswerOK);
   QKTFormAttrListCont* pCont = BuildForm("Broken");
-  EXPECT_THAT(BoxTitles(), ::testing::ElementsAre("Error 1041"));
+  EXPECT_THAT(TSTShownBoxTitles(), ::testing::ElementsAre("Error 1041"));
   // The frame goes when the event ends; the container has forgotten it already.
   CATDialogDriver::EndEvent();
   EXPECT_EQ(pCont->GetFrame(), nullptr);

@@ -8,6 +8,7 @@
 #include "CATDlgDialog.h"
 #include "CATDlgScriptRunner.h"
 #include "ServerFormSupport.h"
+#include "TSTShownBoxes.h"
 #include "TSTUserInterfaceHooks.h"
 
 namespace {
@@ -65,7 +66,7 @@ TEST_F(FormScriptTest, AMissingRequiredValueKeepsTheDialogAndSendsNothing) {
   const int rc = Run("form Part Order\nanswer 1008 ok\nok\n", &transcript);
   EXPECT_EQ(rc, 0) << transcript;
   EXPECT_THAT(Calls(), ::testing::IsEmpty());
-  EXPECT_THAT(BoxTitles(), ::testing::ElementsAre("Warning 1008"));
+  EXPECT_THAT(TSTShownBoxTitles(), ::testing::ElementsAre("Warning 1008"));
   EXPECT_THAT(BoxMessages(), ::testing::ElementsAre(::testing::HasSubstr("\"Note\" has no value")));
 }
 

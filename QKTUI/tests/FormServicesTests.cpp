@@ -24,6 +24,7 @@
 #include "TSTGraphResponses.h"
 #include "TSTInterfaceStubs.h"
 #include "TSTPdmSession.h"
+#include "TSTShownBoxes.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ class FormServicesTest : public FormTest {
   }
   // The message ids of the boxes shown since the last call.
   static std::vector<std::string> TakeBoxes() {
-    std::vector<std::string> titles = BoxTitles();
+    std::vector<std::string> titles = TSTShownBoxTitles();
     CATDialogDriver::Reset();
     return titles;
   }

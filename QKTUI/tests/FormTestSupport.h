@@ -54,12 +54,6 @@ class FormTest : public QKTProcessTest {
     }
     return pForm;
   }
-  // The message ids of the boxes shown so far ("QKTMessageUtil.DayNotValid_1048" ...), by title.
-  static std::vector<std::string> BoxTitles() {
-    std::vector<std::string> titles;
-    for (const CATDialogDriver::Box& box : CATDialogDriver::GetShownBoxes()) titles.push_back(box.title.StdString());
-    return titles;
-  }
   static std::vector<std::string> BoxMessages() {
     std::vector<std::string> messages;
     for (const CATDialogDriver::Box& box : CATDialogDriver::GetShownBoxes())

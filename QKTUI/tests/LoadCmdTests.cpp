@@ -32,6 +32,7 @@
 #include "QKTXmlUtil.h"
 #include "TSTGlobalOnFrame.h"
 #include "TSTInterfaceStubs.h"
+#include "TSTTexts.h"
 
 // A communication component whose every download fails with one code, with or without the
 // add-in's error; it counts the attempts.
@@ -452,11 +453,9 @@ TEST_F(LoadCmdTest, TheDownloadTaskStopsBetweenTwoFilesAndNamesWhatFailedOnce) {
     EXPECT_EQ(boxes, row.boxes1016);
     // What arrived is recorded, also when the load stops, so that the next load does not take
     // it for local changes.
-    std::vector<std::string> recorded;
     CATListValCATUnicodeString Names, Dates, AtDownload, AtUpdate;
     EXPECT_EQ(QKTGlobVarsUtil::GetDownloadedFileInformation(&Names, &Dates, &AtDownload, &AtUpdate), S_OK);
-    for (int i = 1; i <= Names.Size(); ++i) recorded.push_back(Names[i].StdString());
-    EXPECT_EQ(recorded, row.recorded);
+    EXPECT_EQ(TSTTexts(Names), row.recorded);
     EXPECT_EQ(PathExists(m_ExMapPath + "/QKTDownloadedFiles.xml"), !row.recorded.empty());
     // The command asked for its activation: the end of the event runs it (without a start node
     // it ends at once) and ends it.

@@ -34,6 +34,7 @@
 #include "QKTPdmSessionUtil.h"
 #include "QKTProcessTest.h"
 #include "TSTGlobalOnFrame.h"
+#include "TSTShownBoxes.h"
 
 namespace {
 
@@ -166,11 +167,6 @@ class LoginFlowTest : public QKTProcessTest {
       ASSERT_TRUE(CATDialogDriver::TypeText(pLogin, "QKTLoginPassword", iPassword, &error)) << error;
     }
     ASSERT_TRUE(CATDialogDriver::PressDialogButton(pLogin, CATDlgDialog::OK, &error)) << error;
-  }
-  static std::vector<std::string> BoxIds() {
-    std::vector<std::string> ids;
-    for (const CATDialogDriver::Box& box : CATDialogDriver::GetShownBoxes()) ids.push_back(box.id.StdString());
-    return ids;
   }
   static std::string Stored(HRESULT (*iGet)(CATUnicodeString*)) {
     CATUnicodeString usValue;
@@ -324,7 +320,7 @@ TEST_F(LoginFlowTest, ServerAnswersDecideTheLogin) {
     LogInAs("anna", "secret");
     const bool ok = row.events == std::vector<std::string>{"LoginOK"};
     EXPECT_EQ(Headers(), ok ? "0/1" : "1/0");
-    EXPECT_EQ(BoxIds(), row.boxes);
+    EXPECT_EQ(TSTShownBoxIds(), row.boxes);
     EXPECT_EQ(events.m_Seen, row.events);
     EXPECT_EQ(QKTLoginDialog::GetLoginOk(), ok ? 1 : 0);
     EXPECT_EQ(StoredUser(), ok ? "anna" : "");
@@ -401,7 +397,7 @@ TEST_F(LoginFlowTest, CancelRequiredFieldsAndTypedTextsArriveAsTyped) {
   StartLogin();
   CATDialogDriver::QueueAnswer(1);
   LogInAs(nullptr, "typed");
-  EXPECT_EQ(BoxIds(), std::vector<std::string>{"1008"});
+  EXPECT_EQ(TSTShownBoxIds(), std::vector<std::string>{"1008"});
   EXPECT_NE(CATDialogDriver::GetShownBoxes()[0].message.StdString().find("QKTLoginUser"), std::string::npos);
   EXPECT_TRUE(m_Server.Received().empty());
   ASSERT_NE(Dialog("QKTLoginDialog"), nullptr);
@@ -616,6 +612,6 @@ TEST_F(LoginFlowTest, UnusableSchemataOpenNoDialog) {
     EXPECT_EQ(Dialog("QKTLoginDialog"), nullptr);
     std::string messages;
     for (const CATDialogDriver::Box& box : CATDialogDriver::GetShownBoxes()) messages += box.message.StdString() + "\n";
-    EXPECT_EQ(BoxIds(), row.boxes) << messages;
+    EXPECT_EQ(TSTShownBoxIds(), row.boxes) << messages;
   }
 }

@@ -49,6 +49,7 @@
 #include "TSTGlobalOnFrame.h"
 #include "TSTGraphResponses.h"
 #include "TSTPdmSession.h"
+#include "TSTShownBoxes.h"
 
 namespace {
 namespace pdm_window_tests {
@@ -158,8 +159,7 @@ class PdmWindowTest : public QKTProcessTest {
   }
   // The titles of the message boxes shown so far, taken away.
   static std::vector<std::string> TakeBoxTitles() {
-    std::vector<std::string> titles;
-    for (const CATDialogDriver::Box& box : CATDialogDriver::GetShownBoxes()) titles.push_back(box.title.StdString());
+    std::vector<std::string> titles = TSTShownBoxTitles();
     CATDialogDriver::Reset();
     return titles;
   }

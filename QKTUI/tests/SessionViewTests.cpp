@@ -12,14 +12,9 @@
 #include "QKTProcessTest.h"
 #include "QKTSessionDialog.h"
 #include "TSTSchema.h"
+#include "TSTTexts.h"
 
 namespace {
-
-std::vector<std::string> Texts(const CATListValCATUnicodeString& iList) {
-  std::vector<std::string> texts;
-  for (const CATUnicodeString& text : iList) texts.push_back(text.StdString());
-  return texts;
-}
 
 class ListViewObjects : public QKTProcessTest {};
 
@@ -38,10 +33,10 @@ TEST_F(ListViewObjects, ValuesReadAsLists) {
     QKTListViewObjectCollection collection;
     QKTListViewObject* pObject = collection.AddNewObject("P");
     pObject->SetValue("K", row.value);
-    EXPECT_EQ(Texts(pObject->GetValueAsList("K")), row.list);
+    EXPECT_EQ(TSTTexts(pObject->GetValueAsList("K")), row.list);
   }
   QKTListViewObjectCollection collection;
-  EXPECT_TRUE(Texts(collection.AddNewObject("P")->GetValueAsList("missing")).empty());
+  EXPECT_TRUE(TSTTexts(collection.AddNewObject("P")->GetValueAsList("missing")).empty());
 }
 
 TEST_F(ListViewObjects, ListChangesKeepEachKeyOnce) {
@@ -62,7 +57,7 @@ TEST_F(ListViewObjects, ListChangesKeepEachKeyOnce) {
   EXPECT_EQ(pObject->GetValue("K"), "{last}{abc}{x}{d}{first}");
   for (const char* element : {"last", "abc", "x", "d", "first", "absent"}) pObject->RemoveValueFromList("K", element);
   EXPECT_EQ(pObject->GetValue("K"), "");
-  EXPECT_EQ(Texts(pObject->GetKeys()), (std::vector<std::string>{"K", "New"}));
+  EXPECT_EQ(TSTTexts(pObject->GetKeys()), (std::vector<std::string>{"K", "New"}));
 }
 
 TEST_F(ListViewObjects, ObjectsAreFoundByTheFirstPartOfTheName) {
@@ -131,8 +126,8 @@ TEST_F(ListViewObjects, TheTextComesBackAsItWasWritten) {
     ASSERT_EQ(read.FillFromXml(text), S_OK) << text.StdString();
     ASSERT_EQ(read.GetObjectCount(), 1);
     EXPECT_EQ(read.GetObjectAt(1)->GetClassName().StdString(), row.name);
-    EXPECT_EQ(Texts(read.GetObjectAt(1)->GetKeys()), std::vector<std::string>{row.key});
-    EXPECT_EQ(Texts(read.GetObjectAt(1)->GetValueAsList(row.key)), row.list);
+    EXPECT_EQ(TSTTexts(read.GetObjectAt(1)->GetKeys()), std::vector<std::string>{row.key});
+    EXPECT_EQ(TSTTexts(read.GetObjectAt(1)->GetValueAsList(row.key)), row.list);
   }
 }
 

@@ -16,14 +16,9 @@
 #include "QKTUpdateUtil.h"
 #include "QKTUploadTransferList.h"
 #include "TSTSchema.h"
+#include "TSTTexts.h"
 
 namespace {
-
-std::vector<std::string> TransferTexts(const CATListValCATUnicodeString& iList) {
-  std::vector<std::string> texts;
-  for (int i = 1; i <= iList.Size(); i++) texts.emplace_back(iList[i].ConvertToChar(), iList[i].GetLengthInByte());
-  return texts;
-}
 
 // The lines the transceiver reads, as the communication writes them from the five lists.
 std::string Records(const QKTUploadTransferList& iList) {
@@ -64,7 +59,8 @@ TEST_F(UploadTransferTest, OnlyFilesWhoseValuesCanTravelAreSent) {
     const HRESULT hr = List.Append(row.key, row.info, row.path, row.cnv, row.nv, "the file");
     EXPECT_EQ(hr, row.sent ? S_OK : S_FALSE);
     EXPECT_EQ(List.Size(), row.sent ? 1 : 0);
-    EXPECT_EQ(TransferTexts(List.FailedFileNames()), row.sent ? std::vector<std::string>() : std::vector<std::string>{"the file"});
+    EXPECT_EQ(TSTTexts(List.FailedFileNames()),
+              row.sent ? std::vector<std::string>() : std::vector<std::string>{"the file"});
     EXPECT_EQ(List.FailureTexts().Size(), row.sent ? 0 : 1);
     if (row.sent) {
       EXPECT_EQ(Records(List), std::string(row.key.ConvertToChar()) + "|" + row.info.ConvertToChar() + "|" +
@@ -81,7 +77,7 @@ TEST_F(UploadTransferTest, KeptOutFileLeavesTheOthersInOrder) {
   List.Append("K|2", "FO-2", "/x/exmap/B.CATPart", "-", "false", "B.CATPart");
   List.Append("K-3", "D-B-1.cgm", "/x/exmap/D-B-1.cgm", "true", "false", "D-B-1.cgm");
   EXPECT_EQ(Records(List), "K-1|FO-1|/x/exmap/A.CATPart|-|false\nK-3|D-B-1.cgm|/x/exmap/D-B-1.cgm|true|false\n");
-  EXPECT_EQ(TransferTexts(List.FailedFileNames()), std::vector<std::string>{"B.CATPart"});
+  EXPECT_EQ(TSTTexts(List.FailedFileNames()), std::vector<std::string>{"B.CATPart"});
 }
 
 // Design tables: a pair met again goes once, a file name claimed by two PDM objects not at all
@@ -108,8 +104,8 @@ TEST_F(UploadTransferTest, DesignTablesGoOncePerPairAndConflictsAreLeftOut) {
     for (const auto& table : row.tables) Tables.Add(table.first, table.second);
     CATListValCATUnicodeString Files, Objects;
     Tables.GetPairs(&Files, &Objects);
-    EXPECT_EQ(TransferTexts(Files), row.files);
-    EXPECT_EQ(TransferTexts(Objects), row.objects);
+    EXPECT_EQ(TSTTexts(Files), row.files);
+    EXPECT_EQ(TSTTexts(Objects), row.objects);
     std::vector<std::string> conflicts;
     for (const auto& conflict : Tables.GetConflicts())
       conflicts.push_back(std::string(conflict.m_usFileName.ConvertToChar()) + ":" +
@@ -151,9 +147,9 @@ TEST_F(UploadTransferTest, DerivedFileNames) {
     } else {
       EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.UnsafeFileName_1150"));
     }
-    EXPECT_EQ(TransferTexts(Cgm), row.cgm);
-    EXPECT_EQ(TransferTexts(Pdf), row.pdf);
-    EXPECT_EQ(TransferTexts(HostPdf), row.hostPdf);
+    EXPECT_EQ(TSTTexts(Cgm), row.cgm);
+    EXPECT_EQ(TSTTexts(Pdf), row.pdf);
+    EXPECT_EQ(TSTTexts(HostPdf), row.hostPdf);
   }
 }
 
@@ -187,8 +183,8 @@ TEST_F(UploadTransferTest, EachSheetOfADrawingGetsItsDerivedFilesAndTheCurrentSh
   CATListValCATUnicodeString Cgm, CgmPaths, Pdf, PdfPaths;
   const HRESULT hr = QKTUpdateUtil::SaveDerived2DFilesInExMap(pDoc, "B", &Cgm, &CgmPaths, &Pdf, &PdfPaths);
   EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
-  EXPECT_EQ(TransferTexts(Cgm), (std::vector<std::string>{"D100-B-1.cgm", "D100-B-2.cgm", "D100-B-3.cgm"}));
-  EXPECT_EQ(TransferTexts(Pdf), (std::vector<std::string>{"D100-B-1.pdf", "D100-B-2.pdf", "D100-B-3.pdf"}));
+  EXPECT_EQ(TSTTexts(Cgm), (std::vector<std::string>{"D100-B-1.cgm", "D100-B-2.cgm", "D100-B-3.cgm"}));
+  EXPECT_EQ(TSTTexts(Pdf), (std::vector<std::string>{"D100-B-1.pdf", "D100-B-2.pdf", "D100-B-3.pdf"}));
   for (int sheet = 1; sheet <= 3; sheet++) {
     SCOPED_TRACE(sheet);
     const std::string n = std::to_string(sheet);

@@ -9,6 +9,7 @@
 
 #include "CATDialogDriver.h"
 #include "QKTError.h"
+#include "TSTShownBoxes.h"
 #include "TSTUpdateUISeam.h"
 #include "UpdateTestSupport.h"
 
@@ -103,11 +104,6 @@ class SynchronizingUpdateTest : public UpdateTest {
     QKTUpdateRun::SetSynchronizationCreator(m_Previous);
     UpdateTest::TearDown();
   }
-  static std::vector<std::string> BoxIds() {
-    std::vector<std::string> ids;
-    for (const CATDialogDriver::Box& box : CATDialogDriver::GetShownBoxes()) ids.push_back(box.id.StdString());
-    return ids;
-  }
   QKTUpdateRunSynchronizationCreator m_Previous = nullptr;
 };
 
@@ -119,7 +115,7 @@ TEST_F(SynchronizingUpdateTest, InvalidStructureKeepsTheRunAndChecksAgain) {
   QKTUpdateRunHandle spRun;
   ASSERT_EQ(S_OK, QKTUpdateRun::Start(NULL, m_spAsm, TRUE, TRUE, &spRun));
   ASSERT_EQ(S_OK, tstupdateui::PressUpdate());
-  EXPECT_EQ(BoxIds(), std::vector<std::string>{"1092"});
+  EXPECT_EQ(TSTShownBoxIds(), std::vector<std::string>{"1092"});
   EXPECT_THAT(g_Sync.calls, testing::ElementsAre("created", "Check", "destroyed"));
   EXPECT_FALSE(spRun->IsEnded());
   g_Sync.calls.clear();
@@ -147,7 +143,7 @@ TEST_F(SynchronizingUpdateTest, WaitingSynchronizationIsFinishedByItsRunOnce) {
   const HRESULT hr = tstupdateui::AnswerSync(names, values);
   EXPECT_EQ(S_OK, hr) << AttachedMessage(hr);
   EXPECT_THAT(g_Sync.calls, testing::ElementsAre("SetDialogFromUserAttributes", "ContinueProcessing", "destroyed"));
-  EXPECT_EQ(BoxIds(), std::vector<std::string>{"1022"});
+  EXPECT_EQ(TSTShownBoxIds(), std::vector<std::string>{"1022"});
   ASSERT_TRUE(tstupdateui::g_Run != nullptr);
   EXPECT_TRUE(tstupdateui::g_Run->IsEnded());
 
@@ -193,7 +189,7 @@ TEST_F(SynchronizingUpdateTest, FailedStepEndsTheRunWithOneReport) {
     EXPECT_THAT(listed[0], testing::HasSubstr(row.listed));
     EXPECT_THAT(listed[0], testing::Not(testing::HasSubstr(".cpp")));
     EXPECT_THAT(listed[0], testing::Not(testing::HasSubstr("QKT_PDM_UPDATE_TYPE")));
-    EXPECT_EQ(BoxIds(), std::vector<std::string>{"1082"});
+    EXPECT_EQ(TSTShownBoxIds(), std::vector<std::string>{"1082"});
     EXPECT_EQ(g_Sync.calls, row.syncCalls);
   }
 }

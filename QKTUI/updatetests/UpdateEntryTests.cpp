@@ -9,6 +9,7 @@
 #include "CATDialogDriver.h"
 #include "CATDlgUtility.h"
 #include "QKTGlobVarsUtil.h"
+#include "TSTShownBoxes.h"
 #include "TSTUpdateUISeam.h"
 #include "UpdateTestSupport.h"
 
@@ -27,11 +28,6 @@ class UpdateEntryTest : public UpdateTest {
     if (iEditAllowed)
       TSTPsnWorld::Part(iPartNumber).m_spFile =
           TSTGraphObj::Create(std::string("K-") + iPartNumber, "PartDoc", {{"QktIsEditAllowed", iEditAllowed}});
-  }
-  static std::vector<std::string> BoxIds() {
-    std::vector<std::string> ids;
-    for (const CATDialogDriver::Box& box : CATDialogDriver::GetShownBoxes()) ids.push_back(box.id.StdString());
-    return ids;
   }
 };
 
@@ -78,7 +74,7 @@ TEST_F(UpdateEntryTest, ExecuteEndsTheRunOrHandsItToTheDialog) {
     const HRESULT hr = QKTUpdateRun::Start(&argument, m_spAsm, TRUE, TRUE, &spRun);
     EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
     ASSERT_TRUE(spRun != nullptr);
-    EXPECT_EQ(BoxIds(), row.boxes);
+    EXPECT_EQ(TSTShownBoxIds(), row.boxes);
     EXPECT_EQ(tstupdateui::g_Calls, row.seamCalls);
     EXPECT_EQ(tstupdateui::g_Title.StdString(), row.title);
     EXPECT_EQ(bool(spRun->IsEnded()), row.ended);

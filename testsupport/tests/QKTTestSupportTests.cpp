@@ -1,13 +1,16 @@
 // The test support itself: the failure matchers tell the three kinds of failure apart, the
-// environment comes back as it was, and a missing prerequisite fails in CI.
+// environment comes back as it was, a missing prerequisite fails in CI, and lists of texts come
+// out whole and in order.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "CATError.h"
 #include "QKTTestSupport.h"
+#include "TSTTexts.h"
 
 using ::testing::Matches;
 using ::testing::Not;
@@ -109,6 +112,25 @@ void NeedsWhatTheSetupInstalls() { QKT_SKIP_OR_FAIL_IN_CI("a tool"); }
 TEST(TestSupportFixture, AMissingPrerequisiteFailsInCI) {
   ScopedEnv ci("CI", "true");
   EXPECT_FATAL_FAILURE(NeedsWhatTheSetupInstalls(), "not available in CI");
+}
+
+// Every form of a list gives its texts in order, the first and the last included (the host's
+// lists count from 1), empty texts and texts beyond ASCII unchanged.
+TEST(TestSupportTexts, EveryFormOfAListGivesAllItsTextsInOrder) {
+  const std::vector<std::string> expected{"first", "", "\xC3\xA9t\xC3\xA9", "last"};
+  CATListValCATUnicodeString list;
+  std::vector<CATUnicodeString> vector;
+  CATUnicodeString array[4];
+  for (size_t i = 0; i < expected.size(); ++i) {
+    list.Append(CATUnicodeString(expected[i]));
+    vector.push_back(CATUnicodeString(expected[i]));
+    array[i] = CATUnicodeString(expected[i]);
+  }
+  EXPECT_EQ(TSTTexts(list), expected);
+  EXPECT_EQ(TSTTexts(vector), expected);
+  EXPECT_EQ(TSTTexts(array), expected);
+  EXPECT_EQ(TSTTexts(CATListValCATUnicodeString()), std::vector<std::string>());
+  EXPECT_EQ(TSTTexts(std::vector<CATUnicodeString>()), std::vector<std::string>());
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "PdmGraphTestSupport.h"
 #include "TSTLoadManagerDoubles.h"
 #include "TSTProductLinks.h"
+#include "TSTTexts.h"
 
 // Reaches the operations the document and drawing services keep for themselves.
 class TSTDocUtilPropertiesAccess {
@@ -256,10 +257,8 @@ TEST_F(DocPdmStateTest, ThePartDataSourceOffersTheLoadedParts) {
     const HRESULT hr = QKTDataSourceUtil::GetDataSourceInformation("DSParts", &pContainer, "", &usAdditional, row.sorted);
     ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
     ASSERT_NE(pContainer, nullptr);
-    std::vector<std::string> names, displays;
-    for (int i = 1; i <= pContainer->GetValueSetNames().Size(); ++i) names.push_back(pContainer->GetValueSetNames()[i].StdString());
-    for (int i = 1; i <= pContainer->GetValueSetDisplayNames().Size(); ++i)
-      displays.push_back(pContainer->GetValueSetDisplayNames()[i].StdString());
+    const std::vector<std::string> names = TSTTexts(pContainer->GetValueSetNames());
+    const std::vector<std::string> displays = TSTTexts(pContainer->GetValueSetDisplayNames());
     pContainer->Release();
     EXPECT_EQ(displays, names);
     const auto select = std::find(names.begin(), names.end(), "Select a part in the session");
@@ -267,9 +266,7 @@ TEST_F(DocPdmStateTest, ThePartDataSourceOffersTheLoadedParts) {
     EXPECT_EQ(std::vector<std::string>(select + 1, names.end()), row.entries);
     CATListValCATUnicodeString Keys;
     ASSERT_EQ(QKTGlobVarsUtil::GetPdmPartNodeKeys(&Keys), S_OK);
-    std::vector<std::string> keys;
-    for (int i = 1; i <= Keys.Size(); ++i) keys.push_back(Keys[i].StdString());
-    EXPECT_EQ(keys, row.keys);
+    EXPECT_EQ(TSTTexts(Keys), row.keys);
   }
   QKTGlobVarsUtil::SetPdmPartNodeKeys(CATListValCATUnicodeString());
 }

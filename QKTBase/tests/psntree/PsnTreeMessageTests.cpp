@@ -5,6 +5,7 @@
 #include "PsnTreeTestSupport.h"
 #include "QKTInformation.h"
 #include "QKTMessageUtil.h"
+#include "TSTTexts.h"
 
 namespace {
 namespace psn_tree_message_tests {
@@ -14,11 +15,7 @@ const char* const kAsm =
     " <Instance name=\"Bolt.1\" partNumber=\"BOLT\" file=\"Bolt.CATPart\"/></Product></Document>";
 const char* const kBolt = "<Document type=\"CATPart\"><Product partNumber=\"BOLT\"/></Document>";
 
-std::vector<std::string> Params(CATError* pMessage) {
-  std::vector<std::string> params;
-  for (const CATUnicodeString& p : pMessage->GetNLSParameters()) params.push_back(p.StdString());
-  return params;
-}
+std::vector<std::string> Params(CATError* pMessage) { return TSTTexts(pMessage->GetNLSParameters()); }
 
 class PsnTreeMessageTest : public PsnTreeTest {
  protected:

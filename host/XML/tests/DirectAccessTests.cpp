@@ -7,6 +7,7 @@
 #include "CATDOMDirectAccess.h"
 #include "CATIDOMDocument.h"
 #include "CATIDOMElement.h"
+#include "TSTTexts.h"
 #include "XMLTestSupport.h"
 
 namespace {
@@ -23,12 +24,6 @@ std::vector<std::string> Names(const CATListValCATBaseUnknown_var& iNodes) {
     names.push_back(usTag.StdString() + "#" + usId.StdString());
   }
   return names;
-}
-
-std::vector<std::string> Texts(const CATListValCATUnicodeString& iList) {
-  std::vector<std::string> texts;
-  for (int i = 1; i <= iList.Size(); ++i) texts.push_back(iList[i].StdString());
-  return texts;
 }
 
 const char* const kDoc =
@@ -83,10 +78,10 @@ TEST_F(XMLTest, CharacterDataAndChildElementDataAreReadInPlace) {
   CATListValCATUnicodeString names, data;
   names.Append("stale");
   ASSERT_EQ(CATDOMGetChildElementData(spRoot, "v", "name", &names, &data), S_OK);
-  EXPECT_EQ(Texts(names), (std::vector<std::string>{"a&b", "", ""}));
-  EXPECT_EQ(Texts(data), (std::vector<std::string>{"one", "c<d", "six"}));
+  EXPECT_EQ(TSTTexts(names), (std::vector<std::string>{"a&b", "", ""}));
+  EXPECT_EQ(TSTTexts(data), (std::vector<std::string>{"one", "c<d", "six"}));
   ASSERT_EQ(CATDOMGetChildElementData(spRoot, "V", "", nullptr, &data), S_OK);
-  EXPECT_EQ(Texts(data), (std::vector<std::string>{""}));
+  EXPECT_EQ(TSTTexts(data), (std::vector<std::string>{""}));
 
   CATListValCATBaseUnknown_var found;
   ASSERT_EQ(CATDOMGetChildElements(spRoot, "V", "", "", found), S_OK);
@@ -272,14 +267,14 @@ TEST_F(XMLTest, SearchesTellNamesApartInEveryKindOfDocument) {
     CATListValCATUnicodeString values, data;
     for (const char* stale : {"x", "y", "z", "w"}) values.Append(stale);
     ASSERT_EQ(CATDOMGetChildElementData(spRoot, "n2", "id", &values, &data), S_OK);
-    EXPECT_EQ(Texts(values), (std::vector<std::string>{"0", "1", "2"}));
-    EXPECT_EQ(Texts(data), (std::vector<std::string>{"2", "2", "2"}));
+    EXPECT_EQ(TSTTexts(values), (std::vector<std::string>{"0", "1", "2"}));
+    EXPECT_EQ(TSTTexts(data), (std::vector<std::string>{"2", "2", "2"}));
     ASSERT_EQ(CATDOMGetChildElementData(spRoot, "n5", "none", &values, &data), S_OK);
-    EXPECT_EQ(Texts(values), (std::vector<std::string>{"", "", ""}));
+    EXPECT_EQ(TSTTexts(values), (std::vector<std::string>{"", "", ""}));
     ASSERT_EQ(CATDOMGetChildElementData(spRoot, "nothing", "id", &values, &data), S_OK);
-    EXPECT_TRUE(Texts(values).empty());
-    EXPECT_TRUE(Texts(data).empty());
+    EXPECT_TRUE(TSTTexts(values).empty());
+    EXPECT_TRUE(TSTTexts(data).empty());
     ASSERT_EQ(CATDOMGetChildElementData(spRoot, "n7", "id", &values, &values), S_OK);
-    EXPECT_EQ(Texts(values), (std::vector<std::string>{"0", "7", "1", "7", "2", "7"}));
+    EXPECT_EQ(TSTTexts(values), (std::vector<std::string>{"0", "7", "1", "7", "2", "7"}));
   }
 }
