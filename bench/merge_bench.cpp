@@ -43,8 +43,10 @@
 #include "CATIDOMElement.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "QKTGlobVarsUtil.h"
+#include "QKTINodeAttributes.h"
 #include "QKTIPdmNodeCont.h"
 #include "QKTTestSupport.h"
+#include "QKTXmlTree.h"
 #include "QKTXmlUtil.h"
 #include "TSTGraphResponses.h"
 
@@ -147,13 +149,26 @@ bool PrintBreakdown(const QKTIPdmNodeCont_var& ispGraph, const std::string& iTex
   spDoc = NULL_var;
   const double merge = HeapInUse() - base;
   const int nodes = NodesIn(ispGraph);
+  // The part of the graph in the nodes' attribute stores (the copies of their elements).
+  double stores = 0;
+  {
+    CATListValCATBaseUnknown_var All;
+    if (FAILED(ispGraph->GetAllPdmNodes(&All))) return false;
+    for (int i = 1; i <= All.Size(); ++i) {
+      QKTINodeAttributes_var spAttributes(All[i]);
+      const QKTXmlTreeOwner* pOwner =
+          !spAttributes ? nullptr : dynamic_cast<const QKTXmlTreeOwner*>(static_cast<QKTINodeAttributes*>(spAttributes));
+      if (pOwner && pOwner->GetXmlTree()) stores += static_cast<double>(pOwner->GetXmlTree()->HeapBytes());
+    }
+  }
   if (nodes <= 0 || FAILED(ispGraph->Cleanup())) return false;
   std::printf("heap bytes per node: response text %.0f, libxml2 tree %.0f, host DOM %.0f, element components "
               "of all items and attributes %.0f, the merge with the response then dropped (nodes, extensions, "
               "attribute stores and views, indexes, less whatever of the DOM the graph lets go) %.0f; "
-              "graph as held once the response is dropped %.0f\n",
+              "graph as held once the response is dropped %.0f, of which the copies of the nodes' elements "
+              "(allocator overhead aside) %.0f\n",
               static_cast<double>(iText.size()) / nodes, bareTree / nodes, dom / nodes, wrappers / nodes,
-              merge / nodes, (dom + merge) / nodes);
+              merge / nodes, (dom + merge) / nodes, stores / nodes);
   return true;
 }
 

@@ -36,21 +36,15 @@ const char* const kKindTypes[] = {kString, kSimpleList, kNameValueList, kTable, 
 
 // The names the node looks for in its tree.
 struct NodeStoreNames {
-  const std::string* pA = QKTInternName("a");
-  const std::string* pName = QKTInternName("name");
-  const std::string* pType = QKTInternName("type");
-  const std::string* pO = QKTInternName("o");
-  const std::string* pEmbedded = QKTInternName("embedded");
+  QKTXmlName a = QKTXmlNameOf("a");
+  QKTXmlName name = QKTXmlNameOf("name");
+  QKTXmlName type = QKTXmlNameOf("type");
+  QKTXmlName o = QKTXmlNameOf("o");
+  QKTXmlName embedded = QKTXmlNameOf("embedded");
 };
 const NodeStoreNames& StoreNames() {
   static const NodeStoreNames s_Names;
   return s_Names;
-}
-
-unsigned int NodeStoreNameHash(const std::string& iName) {
-  unsigned int uiHash = 0;
-  uiHash %= CATUnicodeString(iName);
-  return uiHash;
 }
 }  // namespace
 
@@ -60,23 +54,32 @@ QKTENodeAttributesOnNode::QKTENodeAttributesOnNode() : m_uiKeyHash(0) {}
 QKTENodeAttributesOnNode::~QKTENodeAttributesOnNode() { CleanUpLists(); }
 
 void QKTENodeAttributesOnNode::CleanUpLists() {
+  // The views first: they point into the trees.
+  for (Held& held : m_Attrs) FreeView(held.kind, held.pView);
   m_Attrs.clear();
   m_LooseAttrs.clear();
 }
 
+QKTXmlTree& QKTENodeAttributesOnNode::TreeOf(const Held& iHeld) {
+  return iHeld.loose ? *m_LooseAttrs[iHeld.loose - 1] : m_Xml;
+}
+
+// A name the table does not hold is the name of no attribute.
 QKTENodeAttributesOnNode::Held* QKTENodeAttributesOnNode::FindHeld(const CATUnicodeString& iusName) {
-  unsigned int uiHash = 0;
-  uiHash %= iusName;
+  if (m_Attrs.empty()) return NULL;
+  const QKTXmlName name = QKTXmlNameFind(iusName.StdString());
+  if (!name) return NULL;
   for (Held& held : m_Attrs)
-    if (held.uiHash == uiHash && *held.pName == iusName.StdString()) return &held;
+    if (held.name == name) return &held;
   return NULL;
 }
 
 QKTENodeAttributesOnNode::Held* QKTENodeAttributesOnNode::FindHeldOfKind(Kind iKind, const CATUnicodeString& iusName) {
-  unsigned int uiHash = 0;
-  uiHash %= iusName;
+  if (m_Attrs.empty()) return NULL;
+  const QKTXmlName name = QKTXmlNameFind(iusName.StdString());
+  if (!name) return NULL;
   for (Held& held : m_Attrs)
-    if (held.kind == iKind && held.uiHash == uiHash && *held.pName == iusName.StdString()) return &held;
+    if (held.kind == iKind && held.name == name) return &held;
   return NULL;
 }
 
@@ -96,7 +99,7 @@ void QKTENodeAttributesOnNode::ListViews(Kind iKind, CATListPtr<View>* pViews) {
 void QKTENodeAttributesOnNode::ListNames(Kind iKind, CATListValCATUnicodeString* pNames) const {
   pNames->RemoveAll();
   for (const Held& held : m_Attrs)
-    if (held.kind == iKind) pNames->Append(CATUnicodeString(*held.pName));
+    if (held.kind == iKind) pNames->Append(CATUnicodeString(QKTXmlNameText(held.name)));
 }
 
 HRESULT QKTENodeAttributesOnNode::SetKey(const CATUnicodeString& iusKey) {
@@ -117,12 +120,12 @@ HRESULT QKTENodeAttributesOnNode::GetKey(CATUnicodeString* pusKey) {
 // holds (a relation's parent classes).
 HRESULT QKTENodeAttributesOnNode::GetXmlElement(CATIDOMElement_var* pspIDOMElement) {
   QKT_ASSERT(pspIDOMElement != NULL);
-  if (!m_pXml) {
+  if (m_Xml.IsEmpty()) {
     *pspIDOMElement = NULL_var;
     QKT_RETURN_OK;
   }
   CATIDOMElement_var spBuilt;
-  QKT_CHECK_HR(m_pXml->Build(&spBuilt), "QKTXmlTree::Build");
+  QKT_CHECK_HR(m_Xml.Build(QKTXmlTree::kRoot, &spBuilt), "QKTXmlTree::Build");
   m_spHandedOut = spBuilt;
   *pspIDOMElement = spBuilt;
   QKT_RETURN_OK;
@@ -134,16 +137,22 @@ HRESULT QKTENodeAttributesOnNode::SetXmlElement(const CATIDOMElement_var& ispIDO
   QKT_ASSERT(!!ispIDOMElement);
   CleanUpLists();
   m_spHandedOut = NULL_var;
-  m_pXml.reset();
-  QKT_CHECK_HR(QKTXmlTree::Read(ispIDOMElement, &m_pXml), "QKTXmlTree::Read");
-  const std::string* pA = StoreNames().pA;
+  QKT_CHECK_HR(m_Xml.Assign(ispIDOMElement), "QKTXmlTree::Assign");
+  const QKTXmlName a = StoreNames().a;
   size_t nAttributes = 0;
-  for (const QKTXmlTree::Child& child : m_pXml->Children)
-    if (QKTXmlTree::Matches(child, pA, NULL, std::string())) ++nAttributes;
+  const size_t nChildren = m_Xml.ChildCount(QKTXmlTree::kRoot);
+  for (size_t i = 0; i < nChildren; ++i) {
+    const QKTXmlTree::Child child = m_Xml.ChildAt(QKTXmlTree::kRoot, i);
+    if (child.kind == QKTXmlTree::kElement && m_Xml.Tag(child.index) == a) ++nAttributes;
+  }
   m_Attrs.reserve(nAttributes);
-  for (QKTXmlTree::Child& child : m_pXml->Children)
-    if (QKTXmlTree::Matches(child, pA, NULL, std::string()))
-      QKT_CHECK_HR(TakeAttribute(child.pElement.get()), "SetAttributeAsXmlNode");
+  // Taking an object attribute changes the tree below its "a" element, never the root's
+  // children.
+  for (size_t i = 0; i < nChildren; ++i) {
+    const QKTXmlTree::Child child = m_Xml.ChildAt(QKTXmlTree::kRoot, i);
+    if (child.kind == QKTXmlTree::kElement && m_Xml.Tag(child.index) == a)
+      QKT_CHECK_HR(TakeAttribute(0, child.index), "SetAttributeAsXmlNode");
+  }
   QKT_RETURN_OK;
 }
 
@@ -160,68 +169,75 @@ void ReleaseViewBlock(void* ipBlock) {
     ::operator delete(ipBlock);
 }
 template <class View>
-void FreeView(QKTNodeAttr* ipView) {
+void FreeViewOf(QKTNodeAttr* ipView) {
   View* pView = static_cast<View*>(ipView);
   pView->~View();
   ReleaseViewBlock<View>(pView);
 }
 }  // namespace
 
-void QKTENodeAttributesOnNode::ViewDeleter::operator()(QKTNodeAttr* ipView) const {
+void QKTENodeAttributesOnNode::FreeView(Kind iKind, QKTNodeAttr* ipView) {
   if (!ipView) return;
-  switch (kind) {
+  switch (iKind) {
     case kStringKind:
-      FreeView<QKTStringAttr>(ipView);
+      FreeViewOf<QKTStringAttr>(ipView);
       break;
     case kSimpleListKind:
-      FreeView<QKTSimpleListAttr>(ipView);
+      FreeViewOf<QKTSimpleListAttr>(ipView);
       break;
     case kNameValueListKind:
-      FreeView<QKTNameValueListAttr>(ipView);
+      FreeViewOf<QKTNameValueListAttr>(ipView);
       break;
     case kTableKind:
-      FreeView<QKTTableAttr>(ipView);
+      FreeViewOf<QKTTableAttr>(ipView);
       break;
     case kObjectKind:
-      FreeView<QKTObjectAttr>(ipView);
+      FreeViewOf<QKTObjectAttr>(ipView);
       break;
   }
 }
 
 template <class View, class... Args>
-QKTENodeAttributesOnNode::ViewPtr QKTENodeAttributesOnNode::MakeView(Kind iKind, Args... iArgs) {
+QKTNodeAttr* QKTENodeAttributesOnNode::MakeView(Args... iArgs) {
   void* pBlock = ViewBlock<View>();
-  View* pView = NULL;
   try {
-    pView = new (pBlock) View(iArgs...);
+    return new (pBlock) View(iArgs...);
   } catch (...) {
     ReleaseViewBlock<View>(pBlock);
     throw;
   }
-  return ViewPtr(pView, ViewDeleter{iKind});
 }
 
 QKTNodeAttr* QKTENodeAttributesOnNode::ViewOf(Held& ioHeld) {
-  if (ioHeld.pView) return ioHeld.pView.get();
-  const QKTStoredAttr stored{ioHeld.pXml};
+  if (ioHeld.pView) return ioHeld.pView;
+  QKTXmlTree& tree = TreeOf(ioHeld);
+  const QKTStoredAttr stored{&tree, ioHeld.elem};
   switch (ioHeld.kind) {
     case kStringKind:
-      ioHeld.pView = MakeView<QKTStringAttr>(kStringKind, stored);
+      ioHeld.pView = MakeView<QKTStringAttr>(stored);
       break;
     case kSimpleListKind:
-      ioHeld.pView = MakeView<QKTSimpleListAttr>(kSimpleListKind, stored);
+      ioHeld.pView = MakeView<QKTSimpleListAttr>(stored);
       break;
     case kNameValueListKind:
-      ioHeld.pView = MakeView<QKTNameValueListAttr>(kNameValueListKind, stored);
+      ioHeld.pView = MakeView<QKTNameValueListAttr>(stored);
       break;
     case kTableKind:
-      ioHeld.pView = MakeView<QKTTableAttr>(kTableKind, stored);
+      ioHeld.pView = MakeView<QKTTableAttr>(stored);
       break;
-    case kObjectKind:
-      ioHeld.pView = MakeView<QKTObjectAttr>(kObjectKind, stored, &ioHeld.spObject);
+    case kObjectKind: {
+      // The embedded node stands in the "a" element in the place of its object element.
+      CATBaseUnknown_var spObject;
+      const size_t nChildren = tree.ChildCount(ioHeld.elem);
+      for (size_t i = 0; i < nChildren && !spObject; ++i) {
+        const QKTXmlTree::Child child = tree.ChildAt(ioHeld.elem, i);
+        if (child.kind == QKTXmlTree::kEmbedded) spObject = tree.Embedded(child);
+      }
+      ioHeld.pView = MakeView<QKTObjectAttr>(stored, &spObject);
       break;
+    }
   }
-  return ioHeld.pView.get();
+  return ioHeld.pView;
 }
 
 HRESULT QKTENodeAttributesOnNode::SetAttributeAsXmlNode(const CATIDOMElement_var& ispIDOMElementOnAttribute) {
@@ -230,36 +246,46 @@ HRESULT QKTENodeAttributesOnNode::SetAttributeAsXmlNode(const CATIDOMElement_var
   QKT_CHECK_VAR(spIDOMElement);
   std::unique_ptr<QKTXmlTree> pAttrXml;
   QKT_CHECK_HR(QKTXmlTree::Read(spIDOMElement, &pAttrXml), "QKTXmlTree::Read");
-  QKT_CHECK_HR(TakeAttribute(pAttrXml.get()), "TakeAttribute");
+  // Taken as a tree of its own first: an attribute refused leaves the node as it was.
+  m_LooseAttrs.push_back(std::move(pAttrXml));
+  const size_t nHeld = m_Attrs.size();
+  const HRESULT hr = TakeAttribute(static_cast<uint32_t>(m_LooseAttrs.size()), QKTXmlTree::kRoot);
+  if (FAILED(hr)) {
+    m_LooseAttrs.pop_back();
+    QKT_CHECK_HR(hr, "TakeAttribute");
+  }
   // The attribute becomes the last child of the node's element.
-  if (m_pXml) {
-    QKTXmlTree::Child child;
-    child.kind = QKTXmlTree::Child::kElement;
-    child.pElement = std::move(pAttrXml);
-    m_pXml->Children.push_back(std::move(child));
-  } else {
-    m_LooseAttrs.push_back(std::move(pAttrXml));
+  if (!m_Xml.IsEmpty()) {
+    const QKTXmlTree::Id id = m_Xml.AppendTree(QKTXmlTree::kRoot, *m_LooseAttrs.back());
+    if (m_Attrs.size() > nHeld) {
+      m_Attrs.back().elem = id;
+      m_Attrs.back().loose = 0;
+    }
+    m_LooseAttrs.pop_back();
   }
   QKT_RETURN_OK;
 }
 
-HRESULT QKTENodeAttributesOnNode::TakeAttribute(QKTXmlTree* ipAttrXml) {
+HRESULT QKTENodeAttributesOnNode::TakeAttribute(uint32_t iLoose, QKTXmlTree::Id iAttrElement) {
   const NodeStoreNames& names = StoreNames();
-  const std::string* pName = ipAttrXml->FindAttr(names.pName);
-  const CATBoolean bHasNameAttribute = pName != NULL;
+  QKTXmlTree& tree = iLoose ? *m_LooseAttrs[iLoose - 1] : m_Xml;
+  std::string_view name;
+  const CATBoolean bHasNameAttribute = tree.FindAttr(iAttrElement, names.name, &name);
   QKT_ASSERT(bHasNameAttribute);
-  const CATUnicodeString usName(*pName);
+  const CATUnicodeString usName{std::string(name)};
   unsigned char bAttributeIsAlreadyDefined = 0;
   QKT_CHECK_HR(AttributeIsDefined(usName, &bAttributeIsAlreadyDefined), "AttributeIsDefined");
   QKT_ASSERT(bAttributeIsAlreadyDefined == FALSE);
-  const std::string* pType = ipAttrXml->FindAttr(names.pType);
-  const std::string& usDataType = pType ? *pType : std::string(kString);
+  std::string_view type;
+  const std::string_view usDataType = tree.FindAttr(iAttrElement, names.type, &type) ? type : std::string_view(kString);
 
   Held held;
-  held.pName = QKTInternName(*pName);
-  held.uiHash = NodeStoreNameHash(*pName);
-  held.pXml = ipAttrXml;
-  held.pView = ViewPtr(NULL, ViewDeleter{kStringKind});
+  held.pView = NULL;
+  // Attribute names are the schema's: a small set, held once.
+  held.name = QKTXmlNameOf(usName.StdString());
+  QKT_CHECK_VAR(held.name);
+  held.elem = iAttrElement;
+  held.loose = iLoose;
   if (usDataType == kString) {
     held.kind = kStringKind;
   } else if (usDataType == kSimpleList) {
@@ -270,24 +296,23 @@ HRESULT QKTENodeAttributesOnNode::TakeAttribute(QKTXmlTree* ipAttrXml) {
     held.kind = kTableKind;
   } else if (usDataType == kObject) {
     held.kind = kObjectKind;
-    QKT_CHECK_HR(AddObjectAttribute(ipAttrXml, usName, &held), "AddObjectAttribute");
+    QKT_CHECK_HR(AddObjectAttribute(tree, iAttrElement, usName), "AddObjectAttribute");
   } else if (usDataType == kObjectList) {
     // Object lists are accepted and not kept.
     QKT_RETURN_OK;
   } else {
     QKT_ASSERT(FALSE);
   }
-  held.pView.get_deleter().kind = held.kind;
-  m_Attrs.push_back(std::move(held));
+  m_Attrs.push_back(held);
   QKT_RETURN_OK;
 }
 
 // The nested node of an object attribute is a PDM object node that the session's PDM graph
 // creates without entering it; without a PDM graph the attribute cannot be read. The nested
-// node takes the object element as its own; the "a" element's tree keeps, in its place, the
-// nested node, whose tree is written there.
-HRESULT QKTENodeAttributesOnNode::AddObjectAttribute(QKTXmlTree* ipAttrXml, const CATUnicodeString& iusAttrName,
-                                                     Held* pHeld) {
+// node takes the object element as its own; the "a" element keeps, in its place, the nested
+// node, whose tree is written there.
+HRESULT QKTENodeAttributesOnNode::AddObjectAttribute(QKTXmlTree& ioTree, QKTXmlTree::Id iAttrElement,
+                                                     const CATUnicodeString& iusAttrName) {
   QKTDebugUtil debug("QKTENodeAttributesOnNode::AddObjectAttribute", 0);
   const CATUnicodeString usNestedKey = m_usKey + "." + iusAttrName;
   QKTIPdmNodeCont_var spIPdmNodeCont;
@@ -299,35 +324,34 @@ HRESULT QKTENodeAttributesOnNode::AddObjectAttribute(QKTXmlTree* ipAttrXml, cons
   QKT_CHECK_VAR(spINodeAttributesOnNewPdmObjNode);
 
   const NodeStoreNames& names = StoreNames();
-  const std::string* pObjectTag = names.pO;
-  size_t nObjects = ipAttrXml->ChildElements(names.pO).size();
+  QKTXmlName objectTag = names.o;
+  size_t nObjects = ioTree.ChildElements(iAttrElement, names.o).size();
   QKT_ASSERT(nObjects <= 1);
   if (nObjects == 0) {
-    pObjectTag = names.pEmbedded;
-    nObjects = ipAttrXml->ChildElements(names.pEmbedded).size();
+    objectTag = names.embedded;
+    nObjects = ioTree.ChildElements(iAttrElement, names.embedded).size();
     QKT_ASSERT(nObjects == 1);
   }
-  for (QKTXmlTree::Child& child : ipAttrXml->Children) {
-    if (!QKTXmlTree::Matches(child, pObjectTag, NULL, std::string())) continue;
+  const size_t nChildren = ioTree.ChildCount(iAttrElement);
+  for (size_t i = 0; i < nChildren; ++i) {
+    const QKTXmlTree::Child child = ioTree.ChildAt(iAttrElement, i);
+    if (child.kind != QKTXmlTree::kElement || ioTree.Tag(child.index) != objectTag) continue;
     CATIDOMElement_var spIDOMElementOnChildObjectNode;
-    QKT_CHECK_HR(child.pElement->Build(&spIDOMElementOnChildObjectNode), "QKTXmlTree::Build");
+    QKT_CHECK_HR(ioTree.Build(child.index, &spIDOMElementOnChildObjectNode), "QKTXmlTree::Build");
     const bool bTaken = SUCCEEDED(spINodeAttributesOnNewPdmObjNode->SetXmlElement(spIDOMElementOnChildObjectNode));
     const bool bNewObjectAttrIsValid = bTaken && dynamic_cast<QKTXmlTreeOwner*>(
                                                      static_cast<QKTINodeAttributes*>(spINodeAttributesOnNewPdmObjNode)) != NULL;
     QKT_ASSERT(bNewObjectAttrIsValid);
-    child.kind = QKTXmlTree::Child::kEmbedded;
-    child.pElement.reset();
-    child.spEmbedded = spINodeAttributesOnNewPdmObjNode;
+    ioTree.EmbedNode(iAttrElement, i, spINodeAttributesOnNewPdmObjNode);
     break;
   }
-  pHeld->spObject = spINodeAttributesOnNewPdmObjNode;
   QKT_RETURN_OK;
 }
 
 HRESULT QKTENodeAttributesOnNode::GetAllAttributeNames(CATListValCATUnicodeString* pNames) {
   QKT_ASSERT(pNames != NULL);
   pNames->RemoveAll();
-  for (const Held& held : m_Attrs) pNames->Append(CATUnicodeString(*held.pName));
+  for (const Held& held : m_Attrs) pNames->Append(CATUnicodeString(QKTXmlNameText(held.name)));
   QKT_RETURN_OK;
 }
 
@@ -485,7 +509,7 @@ HRESULT QKTENodeAttributesOnNode::GetStringAttributeValues(CATListValCATUnicodeS
   for (const Held& held : m_Attrs) {
     if (held.kind != kStringKind) continue;
     std::string value;
-    held.pXml->GetCharData(&value);
+    TreeOf(held).GetCharData(held.elem, &value);
     pValues->Append(CATUnicodeString(std::move(value)));
   }
   QKT_RETURN_OK;
@@ -513,7 +537,7 @@ HRESULT QKTENodeAttributesOnNode::GetStringAttributeValue(const CATUnicodeString
     QKT_RETURN_OK;
   }
   std::string value;
-  pHeld->pXml->GetCharData(&value);
+  TreeOf(*pHeld).GetCharData(pHeld->elem, &value);
   *pusAttrValue = CATUnicodeString(std::move(value));
   if (!ibUseDataSourceDisplayText) QKT_RETURN_OK;
 
@@ -562,11 +586,11 @@ HRESULT QKTENodeAttributesOnNode::AddStringAttributeValue(const CATUnicodeString
   QKT_CHECK_HR(AttributeIsDefined(iusAttrName, &bAttributeIsDefined), "AttributeIsDefined");
   QKT_ASSERT(bAttributeIsDefined == FALSE);
   // A new "a" child of the node's element, its text the value (none for the empty value).
-  QKT_CHECK_VAR(m_pXml);
+  QKT_CHECK_VAR(GetXmlTree());
   const NodeStoreNames& names = StoreNames();
-  QKTXmlTree* pNewAttributeXml =
-      m_pXml->AppendTextElement(names.pA, names.pName, iusAttrName.StdString(), iusAttrValue.StdString());
-  QKT_CHECK_HR(TakeAttribute(pNewAttributeXml), "SetAttributeAsXmlNode");
+  const QKTXmlTree::Id newAttributeXml = m_Xml.AppendTextElement(QKTXmlTree::kRoot, names.a, names.name,
+                                                                 iusAttrName.StdString(), iusAttrValue.StdString());
+  QKT_CHECK_HR(TakeAttribute(0, newAttributeXml), "SetAttributeAsXmlNode");
   CATUnicodeString usValueForCheck;
   QKT_CHECK_HR(GetStringAttributeValue(iusAttrName, &usValueForCheck, 0, 1), "GetStringAttributeValue");
   const CATUnicodeString& usValue = iusAttrValue;
