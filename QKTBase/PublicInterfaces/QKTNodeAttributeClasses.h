@@ -46,7 +46,8 @@ struct QKTStoredAttr {
   uint32_t id = 0;
 };
 
-// Base of the views: the element, whether its name could be read, the name and its hash.
+// Base of the views: the element, whether its name could be read, the name and its hash. The
+// name is held once per process, in the name table of the node stores, as attribute names are.
 class QKTNodeAttr {
  public:
   // A bare base view is always invalid; the concrete views read the name.
@@ -76,6 +77,8 @@ class QKTNodeAttr {
   // Reads the element's "name" into the name and the hash and marks the view valid; a name that
   // cannot be read leaves it invalid.
   void ReadName();
+  // Takes the name and its hash; false when the name table takes no more names.
+  bool TakeName(const std::string& iName);
   // The element the view writes when it is made over a store (the "a" element; an object
   // view's object element).
   virtual QKTStoredAttr StoredXml() const { return QKTStoredAttr{m_pStored, m_StoredId}; }
@@ -84,7 +87,7 @@ class QKTNodeAttr {
   QKTXmlTree* m_pStored;  // the store when the view is made over one
   uint32_t m_StoredId;    // its "a" element
   unsigned char m_bIsValid;
-  CATUnicodeString m_usName;
+  uint32_t m_Name;  // the name's id in the name table of the node stores (QKTXmlName)
   unsigned int m_HashKey;
 };
 

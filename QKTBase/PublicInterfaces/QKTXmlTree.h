@@ -14,10 +14,11 @@
 //
 // Layout: the whole tree is one heap block of 32-bit words and bytes, in this order:
 //   a header      the counts of elements, attributes and children, and the bytes of texts;
-//   elements      {tag, first attribute, attribute count, first child, child count}; the element
-//                 of index 0 is the root. Elements are addressed by index (Id); an index stays
-//                 the element's for the life of the tree. A removed element leaves a dead slot
-//                 (tag 0) that the next element added takes;
+//   elements      {tag, first attribute, first child}: an element's attributes and children run up
+//                 to the first ones of the next element (the last element's to the end of their
+//                 arrays). The element of index 0 is the root. Elements are addressed by index
+//                 (Id); an index stays the element's for the life of the tree. A removed element
+//                 leaves a dead slot (tag 0, nothing in it) that the next element added takes;
 //   attributes    {name, value}: one element's side by side; the value is a name id when its top
 //                 bit is set, else the offset of a text;
 //   children      one word each: the kind in the top two bits, below them the offset of the text
@@ -131,7 +132,7 @@ struct QKTXmlTree {
 
  private:
   struct Elem {
-    uint32_t tag, firstAttr, attrCount, firstChild, childCount;
+    uint32_t tag, firstAttr, firstChild;
   };
   struct Attr {
     uint32_t name, value;
@@ -141,6 +142,9 @@ struct QKTXmlTree {
   const Attr* Attrs() const;
   const uint32_t* Children() const;
   const unsigned char* Texts() const;
+  // One past the element's last attribute, last child.
+  uint32_t AttrEnd(Id iElement) const;
+  uint32_t ChildEnd(Id iElement) const;
   std::string_view TextAt(uint32_t iOffset) const;
   std::string_view ValueOf(const Attr& iAttr) const;
   // Makes the arrays editable, applies the edit, packs them again.

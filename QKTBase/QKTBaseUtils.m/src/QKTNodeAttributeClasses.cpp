@@ -51,12 +51,12 @@ CATIDOMElement_var ElementAt(const CATListValCATBaseUnknown_var& iElements, int 
 // ---------------------------------------------------------------------------------------------
 
 QKTNodeAttr::QKTNodeAttr(CATIDOMElement_var* pspIDOMElement)
-    : m_pStored(NULL), m_StoredId(0), m_bIsValid(0), m_HashKey(0) {
+    : m_pStored(NULL), m_StoredId(0), m_bIsValid(0), m_Name(0), m_HashKey(0) {
   if (pspIDOMElement != NULL) m_spIDOMElement = *pspIDOMElement;
 }
 
 QKTNodeAttr::QKTNodeAttr(QKTStoredAttr iStored)
-    : m_pStored(iStored.pTree), m_StoredId(iStored.id), m_bIsValid(0), m_HashKey(0) {
+    : m_pStored(iStored.pTree), m_StoredId(iStored.id), m_bIsValid(0), m_Name(0), m_HashKey(0) {
   // A store without an element is no place.
   if (m_pStored && m_pStored->IsEmpty()) m_pStored = NULL;
 }
@@ -71,22 +71,27 @@ void QKTNodeAttr::ReadName() {
   if (m_pStored) {
     std::string_view name;
     if (!m_pStored->FindAttr(m_StoredId, StoreNameOfName(), &name)) return;
-    m_usName = StoredText(name);
-    m_HashKey %= m_usName;
+    if (!TakeName(std::string(name))) return;
     m_bIsValid = 1;
     return;
   }
   if (!m_spIDOMElement) return;
   CATUnicodeString usName;
   if (FAILED(m_spIDOMElement->GetAttribute("name", usName))) return;
-  m_usName = usName;
-  m_HashKey %= m_usName;
+  if (!TakeName(usName.StdString())) return;
   m_bIsValid = 1;
+}
+
+bool QKTNodeAttr::TakeName(const std::string& iName) {
+  m_Name = QKTXmlNameOf(iName);
+  m_HashKey = m_Name ? QKTXmlNameHash(m_Name) : 0;
+  return m_Name != 0;
 }
 
 int QKTNodeAttr::operator==(const QKTNodeAttr& iOther) const {
   if (!m_bIsValid || !iOther.m_bIsValid) return 0;
-  return (m_HashKey == iOther.m_HashKey && m_usName == iOther.m_usName) ? 1 : 0;
+  // One name, one id.
+  return (m_HashKey == iOther.m_HashKey && m_Name == iOther.m_Name) ? 1 : 0;
 }
 
 int QKTNodeAttr::operator!=(const QKTNodeAttr& iOther) const { return operator==(iOther) ? 0 : 1; }
@@ -95,7 +100,7 @@ HRESULT QKTNodeAttr::GetName(CATUnicodeString* pusName) const {
   QKTDebugUtil debug("QKTNodeAttr::GetName", 0);
   QKT_ASSERT(m_bIsValid);
   QKT_ASSERT(pusName != NULL);
-  *pusName = m_usName;
+  *pusName = CATUnicodeString(QKTXmlNameText(m_Name));
   QKT_RETURN_OK;
 }
 
@@ -673,8 +678,7 @@ QKTObjectAttr::QKTObjectAttr(CATIDOMElement_var* pspIDOMElementOnObject, CATBase
   if (!spIDOMParentElement) return;
   CATUnicodeString usName;
   if (FAILED(spIDOMParentElement->GetAttribute("name", usName))) return;
-  m_usName = usName;
-  m_HashKey %= m_usName;
+  if (!TakeName(usName.StdString())) return;
   if (pspObject != NULL) m_spObject = *pspObject;
   QKTINodeAttributes_var spINodeAttributes(m_spObject);
   if (!spINodeAttributes) return;
@@ -689,8 +693,7 @@ QKTObjectAttr::QKTObjectAttr(QKTStoredAttr iStored, CATBaseUnknown_var* pspObjec
   if (!m_pStored) return;
   std::string_view name;
   if (!m_pStored->FindAttr(m_StoredId, StoreNameOfName(), &name)) return;
-  m_usName = StoredText(name);
-  m_HashKey %= m_usName;
+  if (!TakeName(std::string(name))) return;
   if (pspObject != NULL) m_spObject = *pspObject;
   // The object has taken its element already; it must keep it as a tree for the view to write it.
   if (!StoredXml().pTree) return;

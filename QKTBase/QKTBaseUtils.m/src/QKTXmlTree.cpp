@@ -120,10 +120,19 @@ bool ValueIsName(QKTXmlName iAttrName) {
 }  // namespace
 
 struct QKTXmlTree::Arrays {
-  std::vector<Elem> elems;
+  // An element with the counts of its attributes and children, which may lie anywhere in their
+  // arrays while the tree is edited.
+  struct Entry {
+    uint32_t tag, firstAttr, attrCount, firstChild, childCount;
+  };
+  std::vector<Entry> elems;
   std::vector<Attr> attrs;
   std::vector<uint32_t> children;
   std::vector<unsigned char> texts;
+  // While reading: the open elements with where their children start in the pending ones, and
+  // the children of the open elements, innermost last.
+  std::vector<std::pair<uint32_t, size_t>> open;
+  std::vector<uint32_t> pending;
   bool inUse = false;
 
   void Clear() {
@@ -131,6 +140,8 @@ struct QKTXmlTree::Arrays {
     attrs.clear();
     children.clear();
     texts.clear();
+    open.clear();
+    pending.clear();
   }
   uint32_t AddText(std::string_view iText) {
     const size_t offset = texts.size();
@@ -168,14 +179,14 @@ struct QKTXmlTree::Arrays {
       if (elems[i].tag == 0) id = i;
     if (!id) {
       id = static_cast<Id>(elems.size());
-      elems.push_back(Elem());
+      elems.push_back(Entry());
     }
-    elems[id] = Elem{iTag, static_cast<uint32_t>(attrs.size()), 0, static_cast<uint32_t>(children.size()), 0};
+    elems[id] = Entry{iTag, static_cast<uint32_t>(attrs.size()), 0, static_cast<uint32_t>(children.size()), 0};
     return id;
   }
   // The element's children moved to the end of the array, so that one can be appended.
   void OpenChildren(Id iElement) {
-    Elem& elem = elems[iElement];
+    Entry& elem = elems[iElement];
     const uint32_t first = static_cast<uint32_t>(children.size());
     for (uint32_t i = 0; i < elem.childCount; ++i) {
       const uint32_t word = children[elem.firstChild + i];
@@ -189,12 +200,12 @@ struct QKTXmlTree::Arrays {
     ++elems[iElement].childCount;
   }
   void KillElement(Id iElement) {
-    const Elem elem = elems[iElement];
+    const Entry elem = elems[iElement];
     for (uint32_t i = 0; i < elem.childCount; ++i) {
       const uint32_t word = children[elem.firstChild + i];
       if ((word >> kKindShift) == kElement) KillElement(word & kIndexMask);
     }
-    elems[iElement] = Elem();
+    elems[iElement] = Entry();
   }
 };
 
@@ -238,10 +249,11 @@ class QKTXmlTreeScratch {
 // read through a small cache of its own.
 class QKTXmlTreeDomReader : public CATDOMSubtreeReader {
  public:
-  explicit QKTXmlTreeDomReader(QKTXmlTree::Arrays& ioArrays) : m_Arrays(ioArrays) {}
+  explicit QKTXmlTreeDomReader(QKTXmlTree::Arrays& ioArrays)
+      : m_Arrays(ioArrays), m_Open(ioArrays.open), m_Pending(ioArrays.pending) {}
 
   bool StartElement(const std::string& iName, size_t iAttributes, size_t iChildren) override {
-    const QKTXmlName tag = Intern(iName);
+    const QKTXmlName tag = Intern(iName, false);
     // Objects and relations written inside the element, outside its attributes, are nodes of
     // their own: copying them into every enclosing node would grow with the depth of the
     // response.
@@ -249,17 +261,18 @@ class QKTXmlTreeDomReader : public CATDOMSubtreeReader {
     if (tag == m_AttributeTag) ++m_InAttribute;
     const QKTXmlTree::Id id = static_cast<QKTXmlTree::Id>(m_Arrays.elems.size());
     m_Arrays.elems.push_back(
-        QKTXmlTree::Elem{tag, static_cast<uint32_t>(m_Arrays.attrs.size()), 0, 0, 0});
+        QKTXmlTree::Arrays::Entry{tag, static_cast<uint32_t>(m_Arrays.attrs.size()), 0, 0, 0});
     m_Arrays.attrs.reserve(m_Arrays.attrs.size() + iAttributes);
     if (!m_Open.empty()) m_Pending.push_back(ChildWord(QKTXmlTree::kElement, id));
-    m_Open.push_back(Open{id, m_Pending.size()});
+    m_Open.push_back(Open(id, m_Pending.size()));
     m_Pending.reserve(m_Pending.size() + iChildren);
     return true;
   }
   void Attribute(const std::string& iName, const std::string& iValue) override {
-    const QKTXmlName name = Intern(iName);
-    m_Arrays.attrs.push_back(QKTXmlTree::Attr{name, m_Arrays.AttrValue(name, iValue)});
-    ++m_Arrays.elems[m_Open.back().id].attrCount;
+    const QKTXmlName name = Intern(iName, false);
+    const QKTXmlName valueName = ValueIsName(name) ? Intern(iValue, true) : 0;
+    m_Arrays.attrs.push_back(QKTXmlTree::Attr{name, valueName ? kNameValue | valueName : m_Arrays.AddText(iValue)});
+    ++m_Arrays.elems[m_Open.back().first].attrCount;
   }
   void Text(const std::string& iData, bool ibCData) override {
     m_Pending.push_back(ChildWord(ibCData ? QKTXmlTree::kCData : QKTXmlTree::kText, m_Arrays.AddText(iData)));
@@ -267,36 +280,39 @@ class QKTXmlTreeDomReader : public CATDOMSubtreeReader {
   void EndElement() override {
     const Open open = m_Open.back();
     m_Open.pop_back();
-    QKTXmlTree::Elem& elem = m_Arrays.elems[open.id];
+    QKTXmlTree::Arrays::Entry& elem = m_Arrays.elems[open.first];
     if (elem.tag == m_AttributeTag) --m_InAttribute;
     // An element's children side by side: they are known when it ends.
     elem.firstChild = static_cast<uint32_t>(m_Arrays.children.size());
-    elem.childCount = static_cast<uint32_t>(m_Pending.size() - open.pending);
-    m_Arrays.children.insert(m_Arrays.children.end(), m_Pending.begin() + static_cast<std::ptrdiff_t>(open.pending),
+    elem.childCount = static_cast<uint32_t>(m_Pending.size() - open.second);
+    m_Arrays.children.insert(m_Arrays.children.end(), m_Pending.begin() + static_cast<std::ptrdiff_t>(open.second),
                              m_Pending.end());
-    m_Pending.resize(open.pending);
+    m_Pending.resize(open.second);
   }
 
  private:
-  struct Open {
-    QKTXmlTree::Id id;
-    size_t pending;  // where its children start in m_Pending
-  };
-  QKTXmlName Intern(const std::string& iName) {
-    for (const Known& known : m_Known)
+  typedef std::pair<uint32_t, size_t> Open;  // the element, where its children start in m_Pending
+  // The id of a name, or of a value that is a name (0 when the table takes no such value).
+  QKTXmlName Intern(const std::string& iName, bool ibValue) {
+    for (const Known& known : KnownNames())
       if (known.text == iName) return known.id;
-    const QKTXmlName id = QKTXmlNameOf(iName);
-    if (m_Known.size() < 32) m_Known.push_back(Known{iName, id});
+    const QKTXmlName id = ibValue ? QKTXmlNameTable::Get().Enter(iName, true) : QKTXmlNameOf(iName);
+    if (id && KnownNames().size() < 64) KnownNames().push_back(Known{iName, id});
     return id;
   }
   struct Known {
     std::string text;
     QKTXmlName id;
   };
+  // The names met first, kept from one read to the next: the tags, attribute names and attribute
+  // names of a response are few.
+  static std::vector<Known>& KnownNames() {
+    static thread_local std::vector<Known> s_Known;
+    return s_Known;
+  }
   QKTXmlTree::Arrays& m_Arrays;
-  std::vector<Open> m_Open;
-  std::vector<uint32_t> m_Pending;  // the children of the open elements, innermost last
-  std::vector<Known> m_Known;
+  std::vector<Open>& m_Open;
+  std::vector<uint32_t>& m_Pending;
   const QKTXmlName m_AttributeTag = QKTXmlNameOf("a");
   const QKTXmlName m_ObjectTag = QKTXmlNameOf("o");
   const QKTXmlName m_RelationTag = QKTXmlNameOf("r");
@@ -327,7 +343,7 @@ void QKTXmlTree::Clear() {
 size_t QKTXmlTree::HeapBytes() const {
   size_t bytes = 0;
   if (m_pBlock)
-    bytes += (kHeaderWords + 5 * Header()[0] + 2 * Header()[1] + Header()[2]) * sizeof(uint32_t) + Header()[3];
+    bytes += (kHeaderWords + 3 * Header()[0] + 2 * Header()[1] + Header()[2]) * sizeof(uint32_t) + Header()[3];
   if (m_pEmbedded) bytes += sizeof(*m_pEmbedded) + m_pEmbedded->capacity() * sizeof(CATBaseUnknown_var);
   return bytes;
 }
@@ -335,10 +351,18 @@ size_t QKTXmlTree::HeapBytes() const {
 const QKTXmlTree::Elem* QKTXmlTree::Elems() const { return reinterpret_cast<const Elem*>(m_pBlock + kHeaderWords); }
 
 const QKTXmlTree::Attr* QKTXmlTree::Attrs() const {
-  return reinterpret_cast<const Attr*>(m_pBlock + kHeaderWords + 5 * Header()[0]);
+  return reinterpret_cast<const Attr*>(m_pBlock + kHeaderWords + 3 * Header()[0]);
 }
 
-const uint32_t* QKTXmlTree::Children() const { return m_pBlock + kHeaderWords + 5 * Header()[0] + 2 * Header()[1]; }
+const uint32_t* QKTXmlTree::Children() const { return m_pBlock + kHeaderWords + 3 * Header()[0] + 2 * Header()[1]; }
+
+uint32_t QKTXmlTree::AttrEnd(Id iElement) const {
+  return iElement + 1 < Header()[0] ? Elems()[iElement + 1].firstAttr : Header()[1];
+}
+
+uint32_t QKTXmlTree::ChildEnd(Id iElement) const {
+  return iElement + 1 < Header()[0] ? Elems()[iElement + 1].firstChild : Header()[2];
+}
 
 const unsigned char* QKTXmlTree::Texts() const {
   return reinterpret_cast<const unsigned char*>(Children() + Header()[2]);
@@ -365,7 +389,7 @@ void QKTXmlTree::Adopt(Arrays& ioArrays) {
   const uint32_t nElems = static_cast<uint32_t>(ioArrays.elems.size());
   uint32_t nAttrs = 0, nChildren = 0;
   size_t textBytes = 0;
-  for (const Elem& elem : ioArrays.elems) {
+  for (const Arrays::Entry& elem : ioArrays.elems) {
     nAttrs += elem.attrCount;
     nChildren += elem.childCount;
   }
@@ -376,7 +400,7 @@ void QKTXmlTree::Adopt(Arrays& ioArrays) {
     for (size_t length = iText.size() >> 7; length; length >>= 7) ++bytes;
     return bytes + iText.size();
   };
-  for (const Elem& elem : a.elems) {
+  for (const Arrays::Entry& elem : a.elems) {
     for (uint32_t i = 0; i < elem.attrCount; ++i) {
       const Attr& attr = a.attrs[elem.firstAttr + i];
       if (!(attr.value & kNameValue)) textBytes += TextBytes(a.TextAt(attr.value));
@@ -387,15 +411,15 @@ void QKTXmlTree::Adopt(Arrays& ioArrays) {
       if (kind == kText || kind == kCData) textBytes += TextBytes(a.TextAt(word & kIndexMask));
     }
   }
-  const size_t words = kHeaderWords + 5 * static_cast<size_t>(nElems) + 2 * static_cast<size_t>(nAttrs) + nChildren;
+  const size_t words = kHeaderWords + 3 * static_cast<size_t>(nElems) + 2 * static_cast<size_t>(nAttrs) + nChildren;
   uint32_t* pBlock = static_cast<uint32_t*>(::operator new(words * sizeof(uint32_t) + textBytes));
   pBlock[0] = nElems;
   pBlock[1] = nAttrs;
   pBlock[2] = nChildren;
   pBlock[3] = static_cast<uint32_t>(textBytes);
   Elem* pElems = reinterpret_cast<Elem*>(pBlock + kHeaderWords);
-  Attr* pAttrs = reinterpret_cast<Attr*>(pBlock + kHeaderWords + 5 * nElems);
-  uint32_t* pChildren = pBlock + kHeaderWords + 5 * nElems + 2 * nAttrs;
+  Attr* pAttrs = reinterpret_cast<Attr*>(pBlock + kHeaderWords + 3 * nElems);
+  uint32_t* pChildren = pBlock + kHeaderWords + 3 * nElems + 2 * nAttrs;
   unsigned char* pTexts = reinterpret_cast<unsigned char*>(pChildren + nChildren);
   uint32_t attrAt = 0, childAt = 0;
   size_t textAt = 0;
@@ -413,9 +437,8 @@ void QKTXmlTree::Adopt(Arrays& ioArrays) {
     return at;
   };
   for (uint32_t e = 0; e < nElems; ++e) {
-    const Elem& elem = a.elems[e];
-    Elem& out = pElems[e];
-    out = Elem{elem.tag, attrAt, elem.attrCount, childAt, elem.childCount};
+    const Arrays::Entry& elem = a.elems[e];
+    pElems[e] = Elem{elem.tag, attrAt, childAt};
     for (uint32_t i = 0; i < elem.attrCount; ++i) {
       const Attr& attr = a.attrs[elem.firstAttr + i];
       pAttrs[attrAt++] = Attr{attr.name, (attr.value & kNameValue) ? attr.value : CopyText(attr.value)};
@@ -437,7 +460,10 @@ auto QKTXmlTree::Change(Edit iEdit) -> decltype(iEdit(std::declval<Arrays&>())) 
   QKTXmlTreeScratch scratch;
   Arrays& a = *scratch;
   const Elem* pElems = Elems();
-  a.elems.assign(pElems, pElems + Header()[0]);
+  a.elems.resize(Header()[0]);
+  for (Id e = 0; e < Header()[0]; ++e)
+    a.elems[e] = Arrays::Entry{pElems[e].tag, pElems[e].firstAttr, AttrEnd(e) - pElems[e].firstAttr, pElems[e].firstChild,
+                               ChildEnd(e) - pElems[e].firstChild};
   a.attrs.assign(Attrs(), Attrs() + Header()[1]);
   a.children.assign(Children(), Children() + Header()[2]);
   a.texts.assign(Texts(), Texts() + Header()[3]);
@@ -474,7 +500,7 @@ HRESULT QKTXmlTree::Assign(const CATIDOMElement_var& ispElement) {
 
 QKTXmlName QKTXmlTree::Tag(Id iElement) const { return Elems()[iElement].tag; }
 
-size_t QKTXmlTree::ChildCount(Id iElement) const { return Elems()[iElement].childCount; }
+size_t QKTXmlTree::ChildCount(Id iElement) const { return ChildEnd(iElement) - Elems()[iElement].firstChild; }
 
 QKTXmlTree::Child QKTXmlTree::ChildAt(Id iElement, size_t iPosition) const {
   const uint32_t word = Children()[Elems()[iElement].firstChild + iPosition];
@@ -486,9 +512,8 @@ std::string_view QKTXmlTree::Text(const Child& iChild) const { return TextAt(iCh
 const CATBaseUnknown_var& QKTXmlTree::Embedded(const Child& iChild) const { return (*m_pEmbedded)[iChild.index]; }
 
 bool QKTXmlTree::FindAttr(Id iElement, QKTXmlName iName, std::string_view* pValue) const {
-  const Elem& elem = Elems()[iElement];
-  const Attr* pAttrs = Attrs() + elem.firstAttr;
-  for (uint32_t i = 0; i < elem.attrCount; ++i)
+  const Attr* pAttrs = Attrs();
+  for (uint32_t i = Elems()[iElement].firstAttr, end = AttrEnd(iElement); i < end; ++i)
     if (pAttrs[i].name == iName) {
       if (pValue) *pValue = ValueOf(pAttrs[i]);
       return true;
@@ -502,9 +527,8 @@ bool QKTXmlTree::FindAttr(Id iElement, std::string_view iName, std::string_view*
 }
 
 bool QKTXmlTree::GetCharData(Id iElement, std::string_view* pData) const {
-  const Elem& elem = Elems()[iElement];
-  const uint32_t* pChildren = Children() + elem.firstChild;
-  for (uint32_t i = 0; i < elem.childCount; ++i) {
+  const uint32_t* pChildren = Children();
+  for (uint32_t i = Elems()[iElement].firstChild, end = ChildEnd(iElement); i < end; ++i) {
     const uint32_t kind = pChildren[i] >> kKindShift;
     if (kind == kText || kind == kCData) {
       *pData = TextAt(pChildren[i] & kIndexMask);
@@ -532,18 +556,16 @@ bool QKTXmlTree::Matches(Id iElement, QKTXmlName iTag, QKTXmlName iAttrName, std
 std::vector<QKTXmlTree::Id> QKTXmlTree::ChildElements(Id iElement, QKTXmlName iTag, QKTXmlName iAttrName,
                                                       std::string_view iAttrValue) const {
   std::vector<Id> found;
-  const Elem& elem = Elems()[iElement];
-  const uint32_t* pChildren = Children() + elem.firstChild;
-  for (uint32_t i = 0; i < elem.childCount; ++i)
+  const uint32_t* pChildren = Children();
+  for (uint32_t i = Elems()[iElement].firstChild, end = ChildEnd(iElement); i < end; ++i)
     if ((pChildren[i] >> kKindShift) == kElement && Matches(pChildren[i] & kIndexMask, iTag, iAttrName, iAttrValue))
       found.push_back(pChildren[i] & kIndexMask);
   return found;
 }
 
 void QKTXmlTree::Descendants(Id iElement, QKTXmlName iTag, std::vector<Id>* pFound) const {
-  const Elem& elem = Elems()[iElement];
-  for (uint32_t i = 0; i < elem.childCount; ++i) {
-    const uint32_t word = Children()[elem.firstChild + i];
+  for (uint32_t i = Elems()[iElement].firstChild, end = ChildEnd(iElement); i < end; ++i) {
+    const uint32_t word = Children()[i];
     if ((word >> kKindShift) != kElement) continue;
     const Id child = word & kIndexMask;
     if (Elems()[child].tag == iTag) pFound->push_back(child);
@@ -559,7 +581,7 @@ void QKTXmlTree::SetAttr(Id iElement, QKTXmlName iName, std::string_view iValue)
   if (IsEmpty()) return;
   const std::string value(iValue);  // the value may lie in the block being replaced
   Change([&](Arrays& a) {
-    Elem& elem = a.elems[iElement];
+    Arrays::Entry& elem = a.elems[iElement];
     for (uint32_t i = 0; i < elem.attrCount; ++i)
       if (a.attrs[elem.firstAttr + i].name == iName) {
         a.attrs[elem.firstAttr + i].value = a.AttrValue(iName, value);
@@ -581,7 +603,7 @@ void QKTXmlTree::SetCharData(Id iElement, std::string_view iData) {
   if (IsEmpty()) return;
   const std::string data(iData);
   Change([&](Arrays& a) {
-    const Elem& elem = a.elems[iElement];
+    const Arrays::Entry& elem = a.elems[iElement];
     for (uint32_t i = 0; i < elem.childCount; ++i) {
       uint32_t& word = a.children[elem.firstChild + i];
       const uint32_t kind = word >> kKindShift;
@@ -599,7 +621,7 @@ void QKTXmlTree::RemoveChildElements(Id iElement, QKTXmlName iTag) {
   if (IsEmpty()) return;
   Change([&](Arrays& a) {
     const uint32_t first = static_cast<uint32_t>(a.children.size());
-    const Elem elem = a.elems[iElement];
+    const Arrays::Entry elem = a.elems[iElement];
     uint32_t kept = 0;
     for (uint32_t i = 0; i < elem.childCount; ++i) {
       const uint32_t word = a.children[elem.firstChild + i];
@@ -642,15 +664,17 @@ QKTXmlTree::Id QKTXmlTree::AppendTree(Id iElement, const QKTXmlTree& iOther) {
     // Copies the other's element and everything below it; its index here.
     const auto Copy = [&](const auto& iSelf, Id iFrom) -> Id {
       const Elem& from = iOther.Elems()[iFrom];
+      const uint32_t attrCount = iOther.AttrEnd(iFrom) - from.firstAttr;
+      const uint32_t childCount = static_cast<uint32_t>(iOther.ChildCount(iFrom));
       const Id id = a.NewElement(from.tag);
-      for (uint32_t i = 0; i < from.attrCount; ++i) {
+      for (uint32_t i = 0; i < attrCount; ++i) {
         const Attr& attr = iOther.Attrs()[from.firstAttr + i];
         a.attrs.push_back(Attr{attr.name, (attr.value & kNameValue) ? attr.value : a.AddText(iOther.TextAt(attr.value))});
       }
-      a.elems[id].attrCount = from.attrCount;
+      a.elems[id].attrCount = attrCount;
       std::vector<uint32_t> words;
-      words.reserve(from.childCount);
-      for (uint32_t i = 0; i < from.childCount; ++i) {
+      words.reserve(childCount);
+      for (uint32_t i = 0; i < childCount; ++i) {
         const Child child = iOther.ChildAt(iFrom, i);
         switch (child.kind) {
           case kText:
@@ -668,7 +692,7 @@ QKTXmlTree::Id QKTXmlTree::AppendTree(Id iElement, const QKTXmlTree& iOther) {
         }
       }
       a.elems[id].firstChild = static_cast<uint32_t>(a.children.size());
-      a.elems[id].childCount = from.childCount;
+      a.elems[id].childCount = childCount;
       a.children.insert(a.children.end(), words.begin(), words.end());
       return id;
     };
@@ -704,13 +728,14 @@ HRESULT QKTXmlTree::Build(Id iElement, const CATIDOMDocument_var& ispDocument, C
   CATIDOMElement_var spElement;
   QKT_CHECK_HR(ispDocument->CreateElement(CATUnicodeString(QKTXmlNameText(elem.tag)), spElement), "CreateElement");
   QKT_CHECK_VAR(spElement);
-  for (uint32_t i = 0; i < elem.attrCount; ++i) {
-    const Attr& attr = Attrs()[elem.firstAttr + i];
+  for (uint32_t i = elem.firstAttr, end = AttrEnd(iElement); i < end; ++i) {
+    const Attr& attr = Attrs()[i];
     QKT_CHECK_HR(spElement->SetAttribute(CATUnicodeString(QKTXmlNameText(attr.name)),
                                          CATUnicodeString(std::string(ValueOf(attr)))),
                  "SetAttribute");
   }
-  for (uint32_t i = 0; i < elem.childCount; ++i) {
+  const size_t nChildren = ChildCount(iElement);
+  for (size_t i = 0; i < nChildren; ++i) {
     const Child child = ChildAt(iElement, i);
     CATIDOMNode_var spChild;
     switch (child.kind) {

@@ -55,13 +55,13 @@ QKTENodeAttributesOnNode::~QKTENodeAttributesOnNode() { CleanUpLists(); }
 
 void QKTENodeAttributesOnNode::CleanUpLists() {
   // The views first: they point into the trees.
-  for (Held& held : m_Attrs) FreeView(held.kind, held.pView);
+  for (Held& held : m_Attrs) FreeView(KindOf(held), held.pView);
   m_Attrs.clear();
   m_LooseAttrs.clear();
 }
 
 QKTXmlTree& QKTENodeAttributesOnNode::TreeOf(const Held& iHeld) {
-  return iHeld.loose ? *m_LooseAttrs[iHeld.loose - 1] : m_Xml;
+  return iHeld.loose ? *m_LooseAttrs[iHeld.place] : m_Xml;
 }
 
 // A name the table does not hold is the name of no attribute.
@@ -79,7 +79,7 @@ QKTENodeAttributesOnNode::Held* QKTENodeAttributesOnNode::FindHeldOfKind(Kind iK
   const QKTXmlName name = QKTXmlNameFind(iusName.StdString());
   if (!name) return NULL;
   for (Held& held : m_Attrs)
-    if (held.kind == iKind && held.name == name) return &held;
+    if (KindOf(held) == iKind && held.name == name) return &held;
   return NULL;
 }
 
@@ -93,13 +93,13 @@ template <class View>
 void QKTENodeAttributesOnNode::ListViews(Kind iKind, CATListPtr<View>* pViews) {
   pViews->RemoveAll();
   for (Held& held : m_Attrs)
-    if (held.kind == iKind) pViews->Append(static_cast<View*>(ViewOf(held)));
+    if (KindOf(held) == iKind) pViews->Append(static_cast<View*>(ViewOf(held)));
 }
 
 void QKTENodeAttributesOnNode::ListNames(Kind iKind, CATListValCATUnicodeString* pNames) const {
   pNames->RemoveAll();
   for (const Held& held : m_Attrs)
-    if (held.kind == iKind) pNames->Append(CATUnicodeString(QKTXmlNameText(held.name)));
+    if (KindOf(held) == iKind) pNames->Append(CATUnicodeString(QKTXmlNameText(held.name)));
 }
 
 HRESULT QKTENodeAttributesOnNode::SetKey(const CATUnicodeString& iusKey) {
@@ -211,8 +211,9 @@ QKTNodeAttr* QKTENodeAttributesOnNode::MakeView(Args... iArgs) {
 QKTNodeAttr* QKTENodeAttributesOnNode::ViewOf(Held& ioHeld) {
   if (ioHeld.pView) return ioHeld.pView;
   QKTXmlTree& tree = TreeOf(ioHeld);
-  const QKTStoredAttr stored{&tree, ioHeld.elem};
-  switch (ioHeld.kind) {
+  const QKTXmlTree::Id elem = ElementOf(ioHeld);
+  const QKTStoredAttr stored{&tree, elem};
+  switch (KindOf(ioHeld)) {
     case kStringKind:
       ioHeld.pView = MakeView<QKTStringAttr>(stored);
       break;
@@ -228,9 +229,9 @@ QKTNodeAttr* QKTENodeAttributesOnNode::ViewOf(Held& ioHeld) {
     case kObjectKind: {
       // The embedded node stands in the "a" element in the place of its object element.
       CATBaseUnknown_var spObject;
-      const size_t nChildren = tree.ChildCount(ioHeld.elem);
+      const size_t nChildren = tree.ChildCount(elem);
       for (size_t i = 0; i < nChildren && !spObject; ++i) {
-        const QKTXmlTree::Child child = tree.ChildAt(ioHeld.elem, i);
+        const QKTXmlTree::Child child = tree.ChildAt(elem, i);
         if (child.kind == QKTXmlTree::kEmbedded) spObject = tree.Embedded(child);
       }
       ioHeld.pView = MakeView<QKTObjectAttr>(stored, &spObject);
@@ -258,7 +259,8 @@ HRESULT QKTENodeAttributesOnNode::SetAttributeAsXmlNode(const CATIDOMElement_var
   if (!m_Xml.IsEmpty()) {
     const QKTXmlTree::Id id = m_Xml.AppendTree(QKTXmlTree::kRoot, *m_LooseAttrs.back());
     if (m_Attrs.size() > nHeld) {
-      m_Attrs.back().elem = id;
+      QKT_ASSERT(id <= kMostPlaces);
+      m_Attrs.back().place = id;
       m_Attrs.back().loose = 0;
     }
     m_LooseAttrs.pop_back();
@@ -269,6 +271,7 @@ HRESULT QKTENodeAttributesOnNode::SetAttributeAsXmlNode(const CATIDOMElement_var
 HRESULT QKTENodeAttributesOnNode::TakeAttribute(uint32_t iLoose, QKTXmlTree::Id iAttrElement) {
   const NodeStoreNames& names = StoreNames();
   QKTXmlTree& tree = iLoose ? *m_LooseAttrs[iLoose - 1] : m_Xml;
+  QKT_ASSERT(iAttrElement <= kMostPlaces && iLoose <= kMostPlaces);
   std::string_view name;
   const CATBoolean bHasNameAttribute = tree.FindAttr(iAttrElement, names.name, &name);
   QKT_ASSERT(bHasNameAttribute);
@@ -284,8 +287,9 @@ HRESULT QKTENodeAttributesOnNode::TakeAttribute(uint32_t iLoose, QKTXmlTree::Id 
   // Attribute names are the schema's: a small set, held once.
   held.name = QKTXmlNameOf(usName.StdString());
   QKT_CHECK_VAR(held.name);
-  held.elem = iAttrElement;
-  held.loose = iLoose;
+  held.place = iLoose ? iLoose - 1 : iAttrElement;
+  held.loose = iLoose ? 1 : 0;
+  held.kind = kStringKind;
   if (usDataType == kString) {
     held.kind = kStringKind;
   } else if (usDataType == kSimpleList) {
@@ -366,7 +370,7 @@ HRESULT QKTENodeAttributesOnNode::GetAttributeDataType(const CATUnicodeString& i
                                                        CATUnicodeString* pusDataType) {
   const Held* pHeld = FindHeld(iusAttrName);
   if (!pHeld || !pusDataType) QKT_RETURN_FAIL;
-  *pusDataType = kKindTypes[pHeld->kind];
+  *pusDataType = kKindTypes[KindOf(*pHeld)];
   QKT_RETURN_OK;
 }
 
@@ -507,9 +511,9 @@ HRESULT QKTENodeAttributesOnNode::GetStringAttributeValues(CATListValCATUnicodeS
   QKT_ASSERT(pValues);
   pValues->RemoveAll();
   for (const Held& held : m_Attrs) {
-    if (held.kind != kStringKind) continue;
+    if (KindOf(held) != kStringKind) continue;
     std::string value;
-    TreeOf(held).GetCharData(held.elem, &value);
+    TreeOf(held).GetCharData(ElementOf(held), &value);
     pValues->Append(CATUnicodeString(std::move(value)));
   }
   QKT_RETURN_OK;
@@ -537,7 +541,7 @@ HRESULT QKTENodeAttributesOnNode::GetStringAttributeValue(const CATUnicodeString
     QKT_RETURN_OK;
   }
   std::string value;
-  TreeOf(*pHeld).GetCharData(pHeld->elem, &value);
+  TreeOf(*pHeld).GetCharData(ElementOf(*pHeld), &value);
   *pusAttrValue = CATUnicodeString(std::move(value));
   if (!ibUseDataSourceDisplayText) QKT_RETURN_OK;
 

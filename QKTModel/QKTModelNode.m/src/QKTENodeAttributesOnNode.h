@@ -83,18 +83,21 @@ class QKTENodeAttributesOnNode : public QKTINodeAttributes,
   // The kinds of attribute the node keeps, in the order of their data type texts.
   enum Kind : unsigned char { kStringKind, kSimpleListKind, kNameValueListKind, kTableKind, kObjectKind };
   struct Held {
-    QKTNodeAttr* pView;   // made when first asked for; the node's (from the pool of its class)
-    QKTXmlName name;      // in the name table
-    QKTXmlTree::Id elem;  // the "a" element
-    uint32_t loose;       // 0: in m_Xml; else 1 + its place in m_LooseAttrs
-    Kind kind;
+    QKTNodeAttr* pView;  // made when first asked for; the node's (from the pool of its class)
+    QKTXmlName name;     // in the name table
+    uint32_t place : 28;  // the "a" element in m_Xml; for a loose attribute its place in m_LooseAttrs
+    uint32_t loose : 1;   // a loose attribute: the root of its own tree
+    uint32_t kind : 3;    // a Kind
   };
+  static const uint32_t kMostPlaces = (1u << 28) - 1;
 
   static void FreeView(Kind iKind, QKTNodeAttr* ipView);
   template <class View, class... Args>
   static QKTNodeAttr* MakeView(Args... iArgs);
   void CleanUpLists();
   QKTXmlTree& TreeOf(const Held& iHeld);
+  static QKTXmlTree::Id ElementOf(const Held& iHeld) { return iHeld.loose ? QKTXmlTree::kRoot : iHeld.place; }
+  static Kind KindOf(const Held& iHeld) { return static_cast<Kind>(iHeld.kind); }
   // The attribute of the name, or null.
   Held* FindHeld(const CATUnicodeString& iusName);
   // The attribute of the kind and name, or null.
