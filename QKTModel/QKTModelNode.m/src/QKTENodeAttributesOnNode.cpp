@@ -57,11 +57,11 @@ void QKTENodeAttributesOnNode::CleanUpLists() {
   // The views first: they point into the trees.
   for (Held& held : m_Attrs) FreeView(KindOf(held), held.pView);
   m_Attrs.clear();
-  m_LooseAttrs.clear();
+  m_pLooseAttrs.reset();
 }
 
 QKTXmlTree& QKTENodeAttributesOnNode::TreeOf(const Held& iHeld) {
-  return iHeld.loose ? *m_LooseAttrs[iHeld.place] : m_Xml;
+  return iHeld.loose ? *(*m_pLooseAttrs)[iHeld.place] : m_Xml;
 }
 
 // A name the table does not hold is the name of no attribute.
@@ -248,29 +248,33 @@ HRESULT QKTENodeAttributesOnNode::SetAttributeAsXmlNode(const CATIDOMElement_var
   std::unique_ptr<QKTXmlTree> pAttrXml;
   QKT_CHECK_HR(QKTXmlTree::Read(spIDOMElement, &pAttrXml), "QKTXmlTree::Read");
   // Taken as a tree of its own first: an attribute refused leaves the node as it was.
-  m_LooseAttrs.push_back(std::move(pAttrXml));
+  if (!m_pLooseAttrs) m_pLooseAttrs.reset(new std::vector<std::unique_ptr<QKTXmlTree>>());
+  std::vector<std::unique_ptr<QKTXmlTree>>& loose = *m_pLooseAttrs;
+  loose.push_back(std::move(pAttrXml));
   const size_t nHeld = m_Attrs.size();
-  const HRESULT hr = TakeAttribute(static_cast<uint32_t>(m_LooseAttrs.size()), QKTXmlTree::kRoot);
+  const HRESULT hr = TakeAttribute(static_cast<uint32_t>(loose.size()), QKTXmlTree::kRoot);
   if (FAILED(hr)) {
-    m_LooseAttrs.pop_back();
+    loose.pop_back();
+    if (loose.empty()) m_pLooseAttrs.reset();
     QKT_CHECK_HR(hr, "TakeAttribute");
   }
   // The attribute becomes the last child of the node's element.
   if (!m_Xml.IsEmpty()) {
-    const QKTXmlTree::Id id = m_Xml.AppendTree(QKTXmlTree::kRoot, *m_LooseAttrs.back());
+    const QKTXmlTree::Id id = m_Xml.AppendTree(QKTXmlTree::kRoot, *loose.back());
     if (m_Attrs.size() > nHeld) {
       QKT_ASSERT(id <= kMostPlaces);
       m_Attrs.back().place = id;
       m_Attrs.back().loose = 0;
     }
-    m_LooseAttrs.pop_back();
+    loose.pop_back();
   }
+  if (m_pLooseAttrs->empty()) m_pLooseAttrs.reset();
   QKT_RETURN_OK;
 }
 
 HRESULT QKTENodeAttributesOnNode::TakeAttribute(uint32_t iLoose, QKTXmlTree::Id iAttrElement) {
   const NodeStoreNames& names = StoreNames();
-  QKTXmlTree& tree = iLoose ? *m_LooseAttrs[iLoose - 1] : m_Xml;
+  QKTXmlTree& tree = iLoose ? *(*m_pLooseAttrs)[iLoose - 1] : m_Xml;
   QKT_ASSERT(iAttrElement <= kMostPlaces && iLoose <= kMostPlaces);
   std::string_view name;
   const CATBoolean bHasNameAttribute = tree.FindAttr(iAttrElement, names.name, &name);

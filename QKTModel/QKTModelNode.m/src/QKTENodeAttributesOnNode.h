@@ -85,7 +85,7 @@ class QKTENodeAttributesOnNode : public QKTINodeAttributes,
   struct Held {
     QKTNodeAttr* pView;  // made when first asked for; the node's (from the pool of its class)
     QKTXmlName name;     // in the name table
-    uint32_t place : 28;  // the "a" element in m_Xml; for a loose attribute its place in m_LooseAttrs
+    uint32_t place : 28;  // the "a" element in m_Xml; for a loose attribute its place in m_pLooseAttrs
     uint32_t loose : 1;   // a loose attribute: the root of its own tree
     uint32_t kind : 3;    // a Kind
   };
@@ -122,8 +122,9 @@ class QKTENodeAttributesOnNode : public QKTINodeAttributes,
   CATUnicodeString m_usKey;
   std::vector<Held> m_Attrs;
   QKTXmlTree m_Xml;  // the node's element; empty when it has none
-  // Attributes given through SetAttributeAsXmlNode to a node without an element.
-  std::vector<std::unique_ptr<QKTXmlTree>> m_LooseAttrs;
+  // Attributes given through SetAttributeAsXmlNode to a node without an element (rare: made for
+  // the first).
+  std::unique_ptr<std::vector<std::unique_ptr<QKTXmlTree>>> m_pLooseAttrs;
   CATIDOMElement_var m_spHandedOut;
 };
 
