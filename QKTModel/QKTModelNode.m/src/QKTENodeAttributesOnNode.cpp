@@ -103,15 +103,15 @@ void QKTENodeAttributesOnNode::ListNames(Kind iKind, CATListValCATUnicodeString*
 }
 
 HRESULT QKTENodeAttributesOnNode::SetKey(const CATUnicodeString& iusKey) {
-  m_usKey = iusKey;
+  m_Key = iusKey.StdString();
   m_uiKeyHash = 0;
-  m_uiKeyHash %= m_usKey;
+  m_uiKeyHash %= iusKey;
   QKT_RETURN_OK;
 }
 
 HRESULT QKTENodeAttributesOnNode::GetKey(CATUnicodeString* pusKey) {
   QKT_ASSERT(pusKey != NULL);
-  *pusKey = m_usKey;
+  *pusKey = Key();
   QKT_RETURN_OK;
 }
 
@@ -322,7 +322,7 @@ HRESULT QKTENodeAttributesOnNode::TakeAttribute(uint32_t iLoose, QKTXmlTree::Id 
 HRESULT QKTENodeAttributesOnNode::AddObjectAttribute(QKTXmlTree& ioTree, QKTXmlTree::Id iAttrElement,
                                                      const CATUnicodeString& iusAttrName) {
   QKTDebugUtil debug("QKTENodeAttributesOnNode::AddObjectAttribute", 0);
-  const CATUnicodeString usNestedKey = m_usKey + "." + iusAttrName;
+  const CATUnicodeString usNestedKey = Key() + "." + iusAttrName;
   QKTIPdmNodeCont_var spIPdmNodeCont;
   QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
   QKT_CHECK_VAR(spIPdmNodeCont);
@@ -402,7 +402,7 @@ HRESULT QKTENodeAttributesOnNode::GetStringAttributePtr(const CATUnicodeString& 
   QKT_ASSERT(*ppStringAttr == NULL);
   *ppStringAttr = FindView<QKTStringAttr>(kStringKind, iusAttrName);
   if (*ppStringAttr) QKT_RETURN_OK;
-  QKT_RETURN_ERROR(QKTMessageUtil::AttributeNotDefinedError(m_usKey, iusAttrName));
+  QKT_RETURN_ERROR(QKTMessageUtil::AttributeNotDefinedError(Key(), iusAttrName));
 }
 
 HRESULT QKTENodeAttributesOnNode::GetSimpleListAttributePtr(const CATUnicodeString& iusAttrName,
@@ -426,7 +426,7 @@ HRESULT QKTENodeAttributesOnNode::GetNameValueListAttributePtr(const CATUnicodeS
   QKT_ASSERT(*ppNameValueListAttr == NULL);
   *ppNameValueListAttr = FindView<QKTNameValueListAttr>(kNameValueListKind, iusAttrName);
   if (*ppNameValueListAttr) QKT_RETURN_OK;
-  QKT_RETURN_ERROR(QKTMessageUtil::AttributeNotDefinedError("Key:<" + m_usKey + ">", iusAttrName));
+  QKT_RETURN_ERROR(QKTMessageUtil::AttributeNotDefinedError("Key:<" + Key() + ">", iusAttrName));
 }
 
 HRESULT QKTENodeAttributesOnNode::GetTableAttributePtr(const CATUnicodeString& iusAttrName,
@@ -450,7 +450,7 @@ HRESULT QKTENodeAttributesOnNode::GetObjectAttributePtr(const CATUnicodeString& 
   QKT_ASSERT(*ppObjectAttr == NULL);
   *ppObjectAttr = FindView<QKTObjectAttr>(kObjectKind, iusAttrName);
   if (*ppObjectAttr) QKT_RETURN_OK;
-  QKT_RETURN_ERROR(QKTMessageUtil::AttributeNotDefinedError(m_usKey, iusAttrName));
+  QKT_RETURN_ERROR(QKTMessageUtil::AttributeNotDefinedError(Key(), iusAttrName));
 }
 
 HRESULT QKTENodeAttributesOnNode::GetStringAttributeNames(CATListValCATUnicodeString* pNames) {
@@ -681,7 +681,7 @@ HRESULT QKTENodeAttributesOnNode::SetCatiaAttribute(const CATUnicodeString& iusA
                                                     const CATUnicodeString& iusAttrValue) {
   QKTDebugUtil debug("QKTENodeAttributesOnNode::SetCatiaAttribute", 0);
   QKT_ASSERT(iusAttrName != "");
-  QKT_CHECK_HR(g_QKTLoadManager.SetCatiaAttr(m_usKey, iusAttrName, iusAttrValue), "g_QKTLoadManager.SetCatiaAttr");
+  QKT_CHECK_HR(g_QKTLoadManager.SetCatiaAttr(Key(), iusAttrName, iusAttrValue), "g_QKTLoadManager.SetCatiaAttr");
   QKT_RETURN_OK;
 }
 
@@ -689,7 +689,7 @@ HRESULT QKTENodeAttributesOnNode::GetCatiaAttribute(const CATUnicodeString& iusA
   QKTDebugUtil debug("QKTENodeAttributesOnNode::GetCatiaAttribute", 0);
   QKT_ASSERT(iusAttrName != "");
   QKT_ASSERT(pusValue != NULL);
-  QKT_CHECK_HR(g_QKTLoadManager.GetCatiaAttr(m_usKey, iusAttrName, pusValue), "g_QKTLoadManager.GetCatiaAttr");
+  QKT_CHECK_HR(g_QKTLoadManager.GetCatiaAttr(Key(), iusAttrName, pusValue), "g_QKTLoadManager.GetCatiaAttr");
   QKT_RETURN_OK;
 }
 
@@ -697,7 +697,7 @@ HRESULT QKTENodeAttributesOnNode::SetCatiaAttributes(const CATListValCATUnicodeS
                                                      const CATListValCATUnicodeString& iValues) {
   QKTDebugUtil debug("QKTENodeAttributesOnNode::SetCatiaAttributes", 0);
   QKTHashTableNvSetAttribute* pCatiaAttrsNvSet = NULL;
-  QKT_CHECK_HR(g_QKTLoadManager.GetCatiaAttributesNvSetPtr(m_usKey, &pCatiaAttrsNvSet),
+  QKT_CHECK_HR(g_QKTLoadManager.GetCatiaAttributesNvSetPtr(Key(), &pCatiaAttrsNvSet),
                "g_QKTLoadManager.GetCatiaAttributesNvSetPtr");
   QKT_CHECK_HR(pCatiaAttrsNvSet->SetNvSet(iNames, iValues), "pCatiaAttrsNvSet->SetNvSet");
   QKT_RETURN_OK;
@@ -708,7 +708,7 @@ HRESULT QKTENodeAttributesOnNode::GetCatiaAttributes(CATListValCATUnicodeString*
   QKTDebugUtil debug("QKTENodeAttributesOnNode::GetCatiaAttributes", 0);
   QKTHashTableNvSetAttribute* pCatiaAttrsNvSet = NULL;
   // No set to be had: nothing to list, the caller's lists stay as they are.
-  if (FAILED(g_QKTLoadManager.GetCatiaAttributesNvSetPtr(m_usKey, &pCatiaAttrsNvSet)) || !pCatiaAttrsNvSet) {
+  if (FAILED(g_QKTLoadManager.GetCatiaAttributesNvSetPtr(Key(), &pCatiaAttrsNvSet)) || !pCatiaAttrsNvSet) {
     CATError::CATCleanLastError();
     QKT_RETURN_OK;
   }
@@ -719,9 +719,9 @@ HRESULT QKTENodeAttributesOnNode::GetCatiaAttributes(CATListValCATUnicodeString*
 HRESULT QKTENodeAttributesOnNode::PrintCatiaAttributes() {
   QKTDebugUtil debug("QKTENodeAttributesOnNode::PrintCatiaAttributes", 0);
   // The node's trace text is its key until the node texts of the trace dumps exist.
-  QKTDebugUtil::OutputString(CATUnicodeString("CATIA attributes for [") + m_usKey + "]");
+  QKTDebugUtil::OutputString(CATUnicodeString("CATIA attributes for [") + Key() + "]");
   QKTHashTableNvSetAttribute* pCatiaAttrsNvSet = NULL;
-  if (SUCCEEDED(g_QKTLoadManager.GetCatiaAttributesNvSetPtr(m_usKey, &pCatiaAttrsNvSet)) && pCatiaAttrsNvSet) {
+  if (SUCCEEDED(g_QKTLoadManager.GetCatiaAttributesNvSetPtr(Key(), &pCatiaAttrsNvSet)) && pCatiaAttrsNvSet) {
     pCatiaAttrsNvSet->PrintValues();
     QKTDebugUtil::OutputString("");
   } else {

@@ -95,6 +95,7 @@ class QKTENodeAttributesOnNode : public QKTINodeAttributes,
   template <class View, class... Args>
   static QKTNodeAttr* MakeView(Args... iArgs);
   void CleanUpLists();
+  CATUnicodeString Key() const { return CATUnicodeString(m_Key); }
   QKTXmlTree& TreeOf(const Held& iHeld);
   static QKTXmlTree::Id ElementOf(const Held& iHeld) { return iHeld.loose ? QKTXmlTree::kRoot : iHeld.place; }
   static Kind KindOf(const Held& iHeld) { return static_cast<Kind>(iHeld.kind); }
@@ -119,7 +120,7 @@ class QKTENodeAttributesOnNode : public QKTINodeAttributes,
                                    const CATUnicodeString& iusElementName);
 
   unsigned int m_uiKeyHash;
-  CATUnicodeString m_usKey;
+  std::string m_Key;  // UTF-8
   std::vector<Held> m_Attrs;
   QKTXmlTree m_Xml;  // the node's element; empty when it has none
   // Attributes given through SetAttributeAsXmlNode to a node without an element (rare: made for
