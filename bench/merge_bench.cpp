@@ -11,9 +11,11 @@
 //     one that takes over its relations);
 //   - a response whose relations point, half of them, at objects it does not hold: those
 //     relations are dropped, and the cost per relation must not grow with the size;
-//   - memory: the resident growth of the process over the nodes merged (the graph with the
-//     DOM it keeps) beside the response's bytes per node, and the resident size after merging
-//     and emptying the graph ten times beside the size after the first time.
+//   - memory: the heap bytes in use the merged graph holds once the response is dropped, per node
+//     merged (what the process keeps for the graph; the allocator may keep the freed pages of the
+//     response's DOM, which resident growth, printed beside, counts), against the response's bytes
+//     per node; and the resident size after merging and emptying the graph ten times beside the
+//     size after the first time.
 //   - once, where the heap bytes of a merged graph go, per node: the libxml2 tree, the host DOM,
 //     the element components, the merge's own pieces.
 // Targets: DOM and merge of 10^5 nodes at most 3 times the bare parse (4 into a filled graph);
@@ -41,8 +43,10 @@
 #include "CATIDOMElement.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "QKTGlobVarsUtil.h"
+#include "QKTINodeAttributes.h"
 #include "QKTIPdmNodeCont.h"
 #include "QKTTestSupport.h"
+#include "QKTXmlTree.h"
 #include "QKTXmlUtil.h"
 #include "TSTGraphResponses.h"
 
@@ -145,13 +149,26 @@ bool PrintBreakdown(const QKTIPdmNodeCont_var& ispGraph, const std::string& iTex
   spDoc = NULL_var;
   const double merge = HeapInUse() - base;
   const int nodes = NodesIn(ispGraph);
+  // The part of the graph in the nodes' attribute stores (the copies of their elements).
+  double stores = 0;
+  {
+    CATListValCATBaseUnknown_var All;
+    if (FAILED(ispGraph->GetAllPdmNodes(&All))) return false;
+    for (int i = 1; i <= All.Size(); ++i) {
+      QKTINodeAttributes_var spAttributes(All[i]);
+      const QKTXmlTreeOwner* pOwner =
+          !spAttributes ? nullptr : dynamic_cast<const QKTXmlTreeOwner*>(static_cast<QKTINodeAttributes*>(spAttributes));
+      if (pOwner && pOwner->GetXmlTree()) stores += static_cast<double>(pOwner->GetXmlTree()->HeapBytes());
+    }
+  }
   if (nodes <= 0 || FAILED(ispGraph->Cleanup())) return false;
   std::printf("heap bytes per node: response text %.0f, libxml2 tree %.0f, host DOM %.0f, element components "
               "of all items and attributes %.0f, the merge with the response then dropped (nodes, extensions, "
               "attribute stores and views, indexes, less whatever of the DOM the graph lets go) %.0f; "
-              "graph as held once the response is dropped %.0f\n",
+              "graph as held once the response is dropped %.0f, of which the copies of the nodes' elements "
+              "(allocator overhead aside) %.0f\n",
               static_cast<double>(iText.size()) / nodes, bareTree / nodes, dom / nodes, wrappers / nodes,
-              merge / nodes, (dom + merge) / nodes);
+              merge / nodes, (dom + merge) / nodes, stores / nodes);
   return true;
 }
 
@@ -231,14 +248,18 @@ bool Failed() {
 bool Run(const QKTIPdmNodeCont_var& spGraph) {
   // Memory first, in a process that has merged nothing yet.
   const std::string large = ExpandResponse(100000, 10);
-  const double before = Resident();
+  const double before = Resident(), heapBefore = HeapInUse();
   if (!DomAndMerge(spGraph, large, nullptr, nullptr)) return Failed();
-  const double after = Resident();
+  // The response's DOM is dropped when DomAndMerge returns: what is left is the graph's.
+  const double after = Resident(), heapAfter = HeapInUse();
   const int nodes = NodesIn(spGraph);
   if (nodes <= 0 || FAILED(spGraph->Cleanup())) return Failed();
-  const double graphPerNode = (after - before) / nodes, textPerNode = static_cast<double>(large.size()) / nodes;
-  std::printf("memory: %d nodes, graph %.0f bytes per node, response %.0f bytes per node\n", nodes, graphPerNode,
-              textPerNode);
+  const double residentPerNode = (after - before) / nodes, graphPerNode = (heapAfter - heapBefore) / nodes,
+               textPerNode = static_cast<double>(large.size()) / nodes;
+  std::printf("memory: %d nodes, graph %.0f heap bytes per node held once the response is dropped (resident growth "
+              "over the merge %.0f bytes per node, freed memory of the response's DOM included), response %.0f bytes "
+              "per node\n",
+              nodes, graphPerNode, residentPerNode, textPerNode);
   double firstEmptied = 0, lastEmptied = 0;
   for (int round = 1; round <= 10; ++round) {
     if (!DomAndMerge(spGraph, large, nullptr, nullptr) || FAILED(spGraph->Cleanup())) return Failed();

@@ -28,6 +28,8 @@
 #ifndef QKTNodeAttributeClasses_h
 #define QKTNodeAttributeClasses_h
 
+#include <cstdint>
+
 #include "CATBaseUnknown.h"
 #include "CATCollec.h"
 #include "CATDataType.h"
@@ -37,12 +39,15 @@
 class CATListValCATUnicodeString;
 struct QKTXmlTree;
 
-// The place of one attribute in a node's store: the tree of its "a" element.
+// The place of one attribute in a node's store: the tree and its "a" element (the root unless
+// told).
 struct QKTStoredAttr {
   QKTXmlTree* pTree;
+  uint32_t id = 0;
 };
 
-// Base of the views: the element, whether its name could be read, the name and its hash.
+// Base of the views: the element, whether its name could be read, the name and its hash. The
+// name is held once per process, in the name table of the node stores, as attribute names are.
 class QKTNodeAttr {
  public:
   // A bare base view is always invalid; the concrete views read the name.
@@ -72,14 +77,17 @@ class QKTNodeAttr {
   // Reads the element's "name" into the name and the hash and marks the view valid; a name that
   // cannot be read leaves it invalid.
   void ReadName();
+  // Takes the name and its hash; false when the name table takes no more names.
+  bool TakeName(const std::string& iName);
   // The element the view writes when it is made over a store (the "a" element; an object
   // view's object element).
-  virtual const QKTXmlTree* StoredXml() const { return m_pStored; }
+  virtual QKTStoredAttr StoredXml() const { return QKTStoredAttr{m_pStored, m_StoredId}; }
 
   CATIDOMElement_var m_spIDOMElement;
-  QKTXmlTree* m_pStored;  // the store's "a" element when the view is made over a store
+  QKTXmlTree* m_pStored;  // the store when the view is made over one
+  uint32_t m_StoredId;    // its "a" element
   unsigned char m_bIsValid;
-  CATUnicodeString m_usName;
+  uint32_t m_Name;  // the name's id in the name table of the node stores (QKTXmlName)
   unsigned int m_HashKey;
 };
 
@@ -135,7 +143,7 @@ class QKTNameValueListAttr : public QKTNodeAttr {
   // The first entry of the name; none is a failure without an error object.
   HRESULT GetNvEntryXmlElement(const CATUnicodeString& iusName, CATIDOMElement_var* pspIDOMElementOnNvEntry) const;
   // The same over a store.
-  HRESULT GetStoredNvEntry(const CATUnicodeString& iusName, const QKTXmlTree** ppEntry) const;
+  HRESULT GetStoredNvEntry(const CATUnicodeString& iusName, uint32_t* pEntry) const;
 };
 
 // "GenericTable": cells addressed by 0-based column, then row. The counts are taken once and
@@ -158,7 +166,7 @@ class QKTTableAttr : public QKTNodeAttr {
   // A row with fewer cells than the header row fails instead of reading past its end.
   HRESULT GetDomElement(int iColumn, int iRow, CATIDOMElement_var* pspIDOMElement);
   // The same over a store.
-  HRESULT GetStoredCell(int iColumn, int iRow, QKTXmlTree** ppCell);
+  HRESULT GetStoredCell(int iColumn, int iRow, uint32_t* pCell);
   // Fails unless the column and the row lie within the table's counts.
   HRESULT CheckCellPosition(int iColumn, int iRow);
 
@@ -179,7 +187,7 @@ class QKTObjectAttr : public QKTNodeAttr {
   CATBaseUnknown_var GetObject() const;
 
  protected:
-  const QKTXmlTree* StoredXml() const override;
+  QKTStoredAttr StoredXml() const override;
 
  private:
   CATBaseUnknown_var m_spObject;

@@ -1,8 +1,9 @@
 // A compact copy of one XML element and everything below it, held by a node instead of the
 // document it came from.
 //
-// Names (tags, XML attribute names, node attribute names) are interned: one copy per process,
-// kept until the process ends, so a tree holds pointers to them and compares them by address.
+// Names (tags, XML attribute names, and the values of the XML attributes "name" and "type",
+// which are the names of attributes, of entries and of data types) are ids of one name table per
+// process (QKTXmlName): each name is held once, kept until the process ends, and compared by id.
 // Values and character data are plain UTF-8 text, unescaped, as the DOM holds them.
 //
 // An element holds its XML attributes in written order and its children in document order:
@@ -11,83 +12,156 @@
 // processing instructions are not kept, nor are objects and relations ("o", "r") written inside
 // the element outside its "a" attributes: those are nodes of their own.
 //
+// Layout: the whole tree is one heap block of 32-bit words and bytes, in this order:
+//   a header      the counts of elements, attributes and children, and the bytes of texts;
+//   elements      {tag, first attribute, first child}: an element's attributes and children run up
+//                 to the first ones of the next element (the last element's to the end of their
+//                 arrays). The element of index 0 is the root. Elements are addressed by index
+//                 (Id); an index stays the element's for the life of the tree. A removed element
+//                 leaves a dead slot (tag 0, nothing in it) that the next element added takes;
+//   attributes    {name, value}: one element's side by side; the value is a name id when its top
+//                 bit is set, else the offset of a text;
+//   children      one word each: the kind in the top two bits, below them the offset of the text
+//                 (text, CDATA), the index of the element, or the index of the embedded node in
+//                 the tree's list of them; one element's side by side;
+//   texts         each its length (7 bits a byte, low bits first) and its bytes.
+// Reading takes nothing but the block. An edit (a value set, an element added or removed) makes
+// the arrays editable, changes them and packs them into a new block of just the size needed, the
+// texts no longer used left out; edits are rare (values set through the attribute views).
+//
 // The tree is written by building DOM elements of the same content and writing them with the
 // DOM's writer, so the text is exactly the text of the element it was read from, changes
 // included.
 #ifndef QKTXmlTree_h
 #define QKTXmlTree_h
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CATBaseUnknown.h"
 #include "CATIDOMDocument.h"
 #include "CATIDOMElement.h"
 #include "CATUnicodeString.h"
-#include "QKTNodeBlockPool.h"
 
-// The one copy of a name in this process.
-const std::string* QKTInternName(const std::string& iName);
+// A name of the process's name table. 0 is no name.
+typedef uint32_t QKTXmlName;
+// The id of the name, entered into the table when it is not there yet. Only for names of a small
+// set (tags, attribute names, schema names): the table is never emptied.
+QKTXmlName QKTXmlNameOf(std::string_view iName);
+// The id of the name when the table holds it, else 0; enters nothing (for names given by callers).
+QKTXmlName QKTXmlNameFind(std::string_view iName);
+const std::string& QKTXmlNameText(QKTXmlName iName);
+// The hash of the name's text, as CATUnicodeString's operator%= makes it.
+unsigned int QKTXmlNameHash(QKTXmlName iName);
 
-// The elements of all trees come from one pool of blocks of their size.
-struct QKTXmlTree : public QKTPooled<QKTXmlTree> {
-  struct Attr {
-    const std::string* pName;
-    std::string Value;
-  };
+struct QKTXmlTree {
+  typedef uint32_t Id;  // an element of the tree
+  static const Id kRoot = 0;
+  enum Kind : unsigned char { kText, kCData, kElement, kEmbedded };
   struct Child {
-    enum Kind : unsigned char { kText, kCData, kElement, kEmbedded };
-    Kind kind = kText;
-    std::string Text;                    // kText, kCData
-    std::unique_ptr<QKTXmlTree> pElement;  // kElement
-    CATBaseUnknown_var spEmbedded;        // kEmbedded: a node answering QKTXmlTreeOwner
+    Kind kind;
+    uint32_t index;  // the element (kElement), the embedded node (kEmbedded), the text (else)
   };
 
-  const std::string* pTag = nullptr;
-  std::vector<Attr> Attrs;
-  std::vector<Child> Children;
+  QKTXmlTree() = default;
+  ~QKTXmlTree();
+  QKTXmlTree(const QKTXmlTree&) = delete;
+  QKTXmlTree& operator=(const QKTXmlTree&) = delete;
 
   // A copy of the DOM element and its subtree.
   static HRESULT Read(const CATIDOMElement_var& ispElement, std::unique_ptr<QKTXmlTree>* pTree);
+  // The same into this tree, which gives up what it held (also when the read fails).
+  HRESULT Assign(const CATIDOMElement_var& ispElement);
+  // Gives up everything: no element.
+  void Clear();
+  bool IsEmpty() const { return m_pBlock == nullptr; }
+  // The bytes the tree holds on the heap beside the object itself.
+  size_t HeapBytes() const;
 
-  // The value of an XML attribute, or null.
-  const std::string* FindAttr(const std::string* ipName) const;
-  const std::string* FindAttr(const std::string& iName) const { return FindAttr(QKTInternName(iName)); }
-  void SetAttr(const std::string* ipName, const std::string& iValue);
+  QKTXmlName Tag(Id iElement) const;
+  size_t ChildCount(Id iElement) const;
+  Child ChildAt(Id iElement, size_t iPosition) const;
+  // The text of a text or CDATA child.
+  std::string_view Text(const Child& iChild) const;
+  const CATBaseUnknown_var& Embedded(const Child& iChild) const;
+
+  // The value of an XML attribute; false when the element has none of the name.
+  bool FindAttr(Id iElement, QKTXmlName iName, std::string_view* pValue) const;
+  bool FindAttr(Id iElement, std::string_view iName, std::string_view* pValue) const;
+  void SetAttr(Id iElement, QKTXmlName iName, std::string_view iValue);
 
   // The data of the first text or CDATA child; false when there is none (then empty).
-  bool GetCharData(std::string* pData) const;
+  bool GetCharData(Id iElement, std::string_view* pData) const;
+  bool GetCharData(Id iElement, std::string* pData) const;
   // Replaces the data of the first text or CDATA child, or appends a text child.
-  void SetCharData(const std::string& iData);
+  void SetCharData(Id iElement, std::string_view iData);
 
-  // Whether the child is an element of the tag, having the XML attribute iAttrName (when not
-  // null) of the value iAttrValue (when not empty): the selection of CATDOMGetChildElements.
-  static bool Matches(const Child& iChild, const std::string* ipTag, const std::string* ipAttrName,
-                      const std::string& iAttrValue);
+  // Whether the element is of the tag, having the XML attribute iAttrName (when not 0) of the
+  // value iAttrValue (when not empty): the selection of CATDOMGetChildElements.
+  bool Matches(Id iElement, QKTXmlName iTag, QKTXmlName iAttrName, std::string_view iAttrValue) const;
   // The matching child elements, in order.
-  std::vector<QKTXmlTree*> ChildElements(const std::string* ipTag, const std::string* ipAttrName = nullptr,
-                                         const std::string& iAttrValue = std::string()) const;
-  void RemoveChildElements(const std::string* ipTag);
-  // Appends an element of the tag with the XML attribute (none when ipAttrName is null) and the
-  // text (no text child when empty).
-  QKTXmlTree* AppendTextElement(const std::string* ipTag, const std::string* ipAttrName, const std::string& iAttrValue,
-                                const std::string& iText);
+  std::vector<Id> ChildElements(Id iElement, QKTXmlName iTag, QKTXmlName iAttrName = 0,
+                                std::string_view iAttrValue = std::string_view()) const;
+  // Removes the child elements of the tag (their slots become free).
+  void RemoveChildElements(Id iElement, QKTXmlName iTag);
+  // Appends an element of the tag with the XML attribute (none when iAttrName is 0) and the text
+  // (no text child when empty); its index.
+  Id AppendTextElement(Id iElement, QKTXmlName iTag, QKTXmlName iAttrName, std::string_view iAttrValue,
+                       std::string_view iText);
+  // Appends a copy of the other tree's root element (embedded nodes shared); its index. The
+  // other tree may not be empty.
+  Id AppendTree(Id iElement, const QKTXmlTree& iOther);
+  // The child element at the position becomes the place of the embedded node (the element's
+  // slot becomes free).
+  void EmbedNode(Id iElement, size_t iPosition, const CATBaseUnknown_var& ispNode);
   // Every element below this one (not itself) of the tag, at any depth, in document order.
-  void Descendants(const std::string* ipTag, std::vector<const QKTXmlTree*>* pFound) const;
+  void Descendants(Id iElement, QKTXmlName iTag, std::vector<Id>* pFound) const;
 
   // A DOM element of the same content, created in the document and not placed in its tree.
-  HRESULT Build(const CATIDOMDocument_var& ispDocument, CATIDOMElement_var* pspElement) const;
+  HRESULT Build(Id iElement, const CATIDOMDocument_var& ispDocument, CATIDOMElement_var* pspElement) const;
   // A DOM element of the same content in a document of its own.
-  HRESULT Build(CATIDOMElement_var* pspElement) const;
+  HRESULT Build(Id iElement, CATIDOMElement_var* pspElement) const;
   // The element as XML text, exactly as the DOM writes the element built from it.
-  HRESULT Write(CATUnicodeString* pusXml) const;
+  HRESULT Write(Id iElement, CATUnicodeString* pusXml) const;
+
+  // The editable form of the arrays (see the layout above); defined in the source.
+  struct Arrays;
+
+ private:
+  struct Elem {
+    uint32_t tag, firstAttr, firstChild;
+  };
+  struct Attr {
+    uint32_t name, value;
+  };
+  const uint32_t* Header() const { return m_pBlock; }
+  const Elem* Elems() const;
+  const Attr* Attrs() const;
+  const uint32_t* Children() const;
+  const unsigned char* Texts() const;
+  // One past the element's last attribute, last child.
+  uint32_t AttrEnd(Id iElement) const;
+  uint32_t ChildEnd(Id iElement) const;
+  std::string_view TextAt(uint32_t iOffset) const;
+  std::string_view ValueOf(const Attr& iAttr) const;
+  // Makes the arrays editable, applies the edit, packs them again.
+  template <class Edit>
+  auto Change(Edit iEdit) -> decltype(iEdit(std::declval<Arrays&>()));
+  void Adopt(Arrays& ioArrays);
+
+  uint32_t* m_pBlock = nullptr;
+  std::unique_ptr<std::vector<CATBaseUnknown_var>> m_pEmbedded;  // made for the first one
+
+  friend class QKTXmlTreeDomReader;
 };
 
 // A node that keeps its XML element as a tree.
 class QKTXmlTreeOwner {
  public:
-  // The node's element, or null when it has none.
+  // The node's element, or null when it has none (its root is the element).
   virtual const QKTXmlTree* GetXmlTree() const = 0;
   // The element the node last handed out through GetXmlElement, or null.
   virtual CATIDOMElement_var GetHandedOutXmlElement() const = 0;

@@ -197,6 +197,82 @@ TEST_F(NodeTest, ANodeKeepsItsElementWithoutTheNodesWrittenInsideIt) {
   EXPECT_EQ((std::vector<CATUnicodeString>{"S"}), Names.Vector());
 }
 
+// An attribute element given on its own joins the node's element as its last child; a node
+// without an element keeps such attributes by themselves. Views already handed out keep reading
+// and writing their own attribute, and a refused attribute leaves the node as it was.
+TEST_F(NodeTest, AttributesGivenOnTheirOwnJoinTheElementOrStandAlone) {
+  const auto Element = [](const char* iXml, CATIDOMDocument_var* pspDoc) {
+    CATUnicodeString usXml(iXml);
+    EXPECT_TRUE(SUCCEEDED(QKTXmlUtil::GetDomDocumentFromXmlString(&usXml, pspDoc, 0)));
+    CATIDOMElement_var spRoot;
+    EXPECT_TRUE(SUCCEEDED((*pspDoc)->GetDocumentElement(spRoot)));
+    return spRoot;
+  };
+  const auto Written = [](const QKTINodeAttributes_var& ispAttrs) {
+    CATIDOMElement_var spElement;
+    EXPECT_EQ(S_OK, ispAttrs->GetXmlElement(&spElement));
+    CATUnicodeString usXml;
+    if (!!spElement) {
+      EXPECT_TRUE(SUCCEEDED(QKTXmlUtil::WriteElementToString(spElement, &usXml)));
+    }
+    return usXml.StdString();
+  };
+  struct Case {
+    const char* name;
+    const char* element;  // null: a node without an element
+    const char* written;  // after both attributes are given
+  } cases[] = {
+      {"with an element", "<o><a name=\"S\">old</a><x>kept</x></o>",
+       "<o><a name=\"S\">new</a><x>kept</x><a name=\"L\" type=\"GenericSimpleList\"><v>1</v><v>2</v></a>"
+       "<a name=\"N\">n</a></o>"},
+      {"without an element", nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QKTINodeAttributes_var spAttrs;
+    if (c.element) {
+      spAttrs = Bind("K", c.element);
+      ASSERT_EQ(S_OK, m_hrBind);
+    } else {
+      spAttrs = QKTINodeAttributes_var(Create("QKTNode"));
+      ASSERT_FALSE(!spAttrs);
+    }
+    CATIDOMDocument_var spDoc1, spDoc2, spDoc3;
+    QKTStringAttr* pS = NULL;
+    if (c.element) {
+      ASSERT_EQ(S_OK, spAttrs->GetStringAttributePtr("S", &pS));
+    }
+    ASSERT_EQ(S_OK, spAttrs->SetAttributeAsXmlNode(
+                        Element("<a name=\"L\" type=\"GenericSimpleList\"><v>1</v><v>2</v></a>", &spDoc1)));
+    const std::string before = Written(spAttrs);
+    EXPECT_THAT(spAttrs->SetAttributeAsXmlNode(Element("<a name=\"L\">again</a>", &spDoc2)),
+                IsPreconditionFailure("bAttributeIsAlreadyDefined == FALSE"));
+    EXPECT_EQ(before, Written(spAttrs));
+    ASSERT_EQ(S_OK, spAttrs->SetAttributeAsXmlNode(Element("<a name=\"N\">n</a>", &spDoc3)));
+    spDoc1 = spDoc2 = spDoc3 = NULL_var;
+    if (pS) {
+      ASSERT_EQ(S_OK, pS->SetValue("new"));
+      CATUnicodeString usValue;
+      ASSERT_EQ(S_OK, spAttrs->GetStringAttributeValue("S", &usValue, 0, 0));
+      EXPECT_EQ(CATUnicodeString("new"), usValue);
+    }
+
+    CATListValCATUnicodeString Names, Values;
+    ASSERT_EQ(S_OK, spAttrs->GetAllAttributeNames(&Names));
+    const std::vector<CATUnicodeString> expectedNames =
+        c.element ? std::vector<CATUnicodeString>{"S", "L", "N"} : std::vector<CATUnicodeString>{"L", "N"};
+    EXPECT_EQ(expectedNames, Names.Vector());
+    QKTSimpleListAttr* pL = NULL;
+    ASSERT_EQ(S_OK, spAttrs->GetSimpleListAttributePtr("L", &pL));
+    ASSERT_EQ(S_OK, pL->GetValues(&Values));
+    EXPECT_EQ((std::vector<CATUnicodeString>{"1", "2"}), Values.Vector());
+    CATUnicodeString usN;
+    ASSERT_EQ(S_OK, spAttrs->GetStringAttributeValue("N", &usN, 0, 0));
+    EXPECT_EQ(CATUnicodeString("n"), usN);
+    EXPECT_EQ(c.written, Written(spAttrs));
+  }
+}
+
 // CATIA attributes belong to the node's key in the session index: nodes of one key share them,
 // they outlive the node, and logout empties them.
 TEST_F(NodeTest, CatiaAttributesBelongToTheKeyInTheSessionIndex) {

@@ -18,23 +18,25 @@ namespace {
 const char* const kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
 // The names a view looks for in a store.
-const std::string* StoreNameOfName() {
-  static const std::string* s_p = QKTInternName("name");
-  return s_p;
+QKTXmlName StoreNameOfName() {
+  static const QKTXmlName s_Name = QKTXmlNameOf("name");
+  return s_Name;
 }
-const std::string* StoreNameOfValue() {
-  static const std::string* s_p = QKTInternName("v");
-  return s_p;
+QKTXmlName StoreNameOfValue() {
+  static const QKTXmlName s_Name = QKTXmlNameOf("v");
+  return s_Name;
 }
-const std::string* StoreNameOfRow() {
-  static const std::string* s_p = QKTInternName("row");
-  return s_p;
+QKTXmlName StoreNameOfRow() {
+  static const QKTXmlName s_Name = QKTXmlNameOf("row");
+  return s_Name;
 }
 
-CATUnicodeString StoredCharDataOf(const QKTXmlTree& iElement) {
-  std::string data;
-  iElement.GetCharData(&data);
-  return CATUnicodeString(std::move(data));
+CATUnicodeString StoredText(std::string_view iText) { return CATUnicodeString(std::string(iText)); }
+
+CATUnicodeString StoredCharDataOf(const QKTXmlTree& iTree, QKTXmlTree::Id iElement) {
+  std::string_view data;
+  iTree.GetCharData(iElement, &data);
+  return StoredText(data);
 }
 
 // The element of entry iIndex (1-based) of a list of element handles.
@@ -48,11 +50,16 @@ CATIDOMElement_var ElementAt(const CATListValCATBaseUnknown_var& iElements, int 
 // QKTNodeAttr
 // ---------------------------------------------------------------------------------------------
 
-QKTNodeAttr::QKTNodeAttr(CATIDOMElement_var* pspIDOMElement) : m_pStored(NULL), m_bIsValid(0), m_HashKey(0) {
+QKTNodeAttr::QKTNodeAttr(CATIDOMElement_var* pspIDOMElement)
+    : m_pStored(NULL), m_StoredId(0), m_bIsValid(0), m_Name(0), m_HashKey(0) {
   if (pspIDOMElement != NULL) m_spIDOMElement = *pspIDOMElement;
 }
 
-QKTNodeAttr::QKTNodeAttr(QKTStoredAttr iStored) : m_pStored(iStored.pTree), m_bIsValid(0), m_HashKey(0) {}
+QKTNodeAttr::QKTNodeAttr(QKTStoredAttr iStored)
+    : m_pStored(iStored.pTree), m_StoredId(iStored.id), m_bIsValid(0), m_Name(0), m_HashKey(0) {
+  // A store without an element is no place.
+  if (m_pStored && m_pStored->IsEmpty()) m_pStored = NULL;
+}
 
 QKTNodeAttr::QKTNodeAttr(const QKTNodeAttr& iOther) = default;
 
@@ -62,24 +69,29 @@ QKTNodeAttr::~QKTNodeAttr() = default;
 
 void QKTNodeAttr::ReadName() {
   if (m_pStored) {
-    const std::string* pName = m_pStored->FindAttr(StoreNameOfName());
-    if (!pName) return;
-    m_usName = CATUnicodeString(*pName);
-    m_HashKey %= m_usName;
+    std::string_view name;
+    if (!m_pStored->FindAttr(m_StoredId, StoreNameOfName(), &name)) return;
+    if (!TakeName(std::string(name))) return;
     m_bIsValid = 1;
     return;
   }
   if (!m_spIDOMElement) return;
   CATUnicodeString usName;
   if (FAILED(m_spIDOMElement->GetAttribute("name", usName))) return;
-  m_usName = usName;
-  m_HashKey %= m_usName;
+  if (!TakeName(usName.StdString())) return;
   m_bIsValid = 1;
+}
+
+bool QKTNodeAttr::TakeName(const std::string& iName) {
+  m_Name = QKTXmlNameOf(iName);
+  m_HashKey = m_Name ? QKTXmlNameHash(m_Name) : 0;
+  return m_Name != 0;
 }
 
 int QKTNodeAttr::operator==(const QKTNodeAttr& iOther) const {
   if (!m_bIsValid || !iOther.m_bIsValid) return 0;
-  return (m_HashKey == iOther.m_HashKey && m_usName == iOther.m_usName) ? 1 : 0;
+  // One name, one id.
+  return (m_HashKey == iOther.m_HashKey && m_Name == iOther.m_Name) ? 1 : 0;
 }
 
 int QKTNodeAttr::operator!=(const QKTNodeAttr& iOther) const { return operator==(iOther) ? 0 : 1; }
@@ -88,7 +100,7 @@ HRESULT QKTNodeAttr::GetName(CATUnicodeString* pusName) const {
   QKTDebugUtil debug("QKTNodeAttr::GetName", 0);
   QKT_ASSERT(m_bIsValid);
   QKT_ASSERT(pusName != NULL);
-  *pusName = m_usName;
+  *pusName = CATUnicodeString(QKTXmlNameText(m_Name));
   QKT_RETURN_OK;
 }
 
@@ -97,10 +109,10 @@ HRESULT QKTNodeAttr::WriteXmlToString(CATUnicodeString* pusXmlString, unsigned c
   QKT_ASSERT(m_bIsValid);
   QKT_ASSERT(pusXmlString != NULL);
   if (m_pStored) {
-    const QKTXmlTree* pXml = StoredXml();
-    QKT_CHECK_VAR(pXml);
+    const QKTStoredAttr xml = StoredXml();
+    QKT_CHECK_VAR(xml.pTree);
     CATUnicodeString usWritten;
-    QKT_CHECK_HR(pXml->Write(&usWritten), "QKTXmlTree::Write");
+    QKT_CHECK_HR(xml.pTree->Write(xml.id, &usWritten), "QKTXmlTree::Write");
     *pusXmlString = bWithXmlDeclaration ? CATUnicodeString(kXmlDeclaration) + "\n" + usWritten : usWritten;
     QKT_RETURN_OK;
   }
@@ -127,9 +139,9 @@ HRESULT QKTNodeAttr::GetXmlElement(CATIDOMElement_var* pspIDOMElement) const {
   QKT_ASSERT(m_bIsValid);
   QKT_ASSERT(pspIDOMElement != NULL);
   if (m_pStored) {
-    const QKTXmlTree* pXml = StoredXml();
-    QKT_CHECK_VAR(pXml);
-    QKT_CHECK_HR(pXml->Build(pspIDOMElement), "QKTXmlTree::Build");
+    const QKTStoredAttr xml = StoredXml();
+    QKT_CHECK_VAR(xml.pTree);
+    QKT_CHECK_HR(xml.pTree->Build(xml.id, pspIDOMElement), "QKTXmlTree::Build");
     QKT_RETURN_OK;
   }
   *pspIDOMElement = m_spIDOMElement;
@@ -154,7 +166,7 @@ HRESULT QKTStringAttr::SetValue(const CATUnicodeString& iusValue) {
   QKTDebugUtil debug("QKTStringAttr::SetValue", 0);
   QKT_ASSERT(m_bIsValid);
   if (m_pStored) {
-    m_pStored->SetCharData(iusValue.StdString());
+    m_pStored->SetCharData(m_StoredId, iusValue.StdString());
     QKT_RETURN_OK;
   }
   HRESULT hr = QKTXmlUtil::SetCharDataToXmlNode(iusValue, &m_spIDOMElement);
@@ -167,7 +179,7 @@ HRESULT QKTStringAttr::GetValue(CATUnicodeString* pusValue) const {
   QKT_ASSERT(m_bIsValid);
   QKT_ASSERT(pusValue != NULL);
   if (m_pStored) {
-    *pusValue = StoredCharDataOf(*m_pStored);
+    *pusValue = StoredCharDataOf(*m_pStored, m_StoredId);
     QKT_RETURN_OK;
   }
   HRESULT hr = QKTXmlUtil::GetCharData(m_spIDOMElement, pusValue);
@@ -202,9 +214,9 @@ HRESULT QKTSimpleListAttr::SetValues(const CATListValCATUnicodeString& iValues) 
   QKTDebugUtil debug("QKTSimpleListAttr::SetValues", 0);
   QKT_ASSERT(m_bIsValid);
   if (m_pStored) {
-    m_pStored->RemoveChildElements(StoreNameOfValue());
+    m_pStored->RemoveChildElements(m_StoredId, StoreNameOfValue());
     for (int i = 1; i <= iValues.Size(); ++i)
-      m_pStored->AppendTextElement(StoreNameOfValue(), NULL, std::string(), iValues[i].StdString());
+      m_pStored->AppendTextElement(m_StoredId, StoreNameOfValue(), 0, std::string_view(), iValues[i].StdString());
     QKT_RETURN_OK;
   }
   HRESULT hr = QKTXmlUtil::RemoveElements(m_spIDOMElement, "v", "", "");
@@ -222,7 +234,8 @@ HRESULT QKTSimpleListAttr::GetValues(CATListValCATUnicodeString* pValues) const 
   QKT_ASSERT(pValues != NULL);
   if (m_pStored) {
     pValues->RemoveAll();
-    for (const QKTXmlTree* pValue : m_pStored->ChildElements(StoreNameOfValue())) pValues->Append(StoredCharDataOf(*pValue));
+    for (const QKTXmlTree::Id value : m_pStored->ChildElements(m_StoredId, StoreNameOfValue()))
+      pValues->Append(StoredCharDataOf(*m_pStored, value));
     QKT_RETURN_OK;
   }
   // The character data of the "v" children, read in place.
@@ -236,7 +249,7 @@ HRESULT QKTSimpleListAttr::GetSize(int* pSize) const {
   QKT_ASSERT(m_bIsValid);
   QKT_ASSERT(pSize != NULL);
   if (m_pStored) {
-    *pSize = static_cast<int>(m_pStored->ChildElements(StoreNameOfValue()).size());
+    *pSize = static_cast<int>(m_pStored->ChildElements(m_StoredId, StoreNameOfValue()).size());
     QKT_RETURN_OK;
   }
   CATListValCATBaseUnknown_var ValueNodes;
@@ -251,9 +264,9 @@ HRESULT QKTSimpleListAttr::SetValue(int Index, const CATUnicodeString& iusValue)
   QKT_ASSERT(m_bIsValid);
   QKT_ASSERT(Index >= 1);
   if (m_pStored) {
-    const std::vector<QKTXmlTree*> Values = m_pStored->ChildElements(StoreNameOfValue());
+    const std::vector<QKTXmlTree::Id> Values = m_pStored->ChildElements(m_StoredId, StoreNameOfValue());
     QKT_ASSERT(Index <= static_cast<int>(Values.size()));
-    Values[static_cast<size_t>(Index - 1)]->SetCharData(iusValue.StdString());
+    m_pStored->SetCharData(Values[static_cast<size_t>(Index - 1)], iusValue.StdString());
     QKT_RETURN_OK;
   }
   CATListValCATBaseUnknown_var ValueNodes;
@@ -273,9 +286,9 @@ HRESULT QKTSimpleListAttr::GetValue(int Index, CATUnicodeString* pusValue) const
   QKT_ASSERT(pusValue != NULL);
   QKT_ASSERT(Index >= 1);
   if (m_pStored) {
-    const std::vector<QKTXmlTree*> Values = m_pStored->ChildElements(StoreNameOfValue());
+    const std::vector<QKTXmlTree::Id> Values = m_pStored->ChildElements(m_StoredId, StoreNameOfValue());
     QKT_ASSERT(Index <= static_cast<int>(Values.size()));
-    *pusValue = StoredCharDataOf(*Values[static_cast<size_t>(Index - 1)]);
+    *pusValue = StoredCharDataOf(*m_pStored, Values[static_cast<size_t>(Index - 1)]);
     QKT_RETURN_OK;
   }
   CATListValCATBaseUnknown_var ValueNodes;
@@ -323,9 +336,10 @@ HRESULT QKTNameValueListAttr::SetNamesAndValues(const CATListValCATUnicodeString
   QKT_ASSERT(m_bIsValid);
   QKT_ASSERT(Names.Size() == Values.Size());
   if (m_pStored) {
-    m_pStored->RemoveChildElements(StoreNameOfValue());
+    m_pStored->RemoveChildElements(m_StoredId, StoreNameOfValue());
     for (int i = 1; i <= Names.Size(); ++i)
-      m_pStored->AppendTextElement(StoreNameOfValue(), StoreNameOfName(), Names[i].StdString(), Values[i].StdString());
+      m_pStored->AppendTextElement(m_StoredId, StoreNameOfValue(), StoreNameOfName(), Names[i].StdString(),
+                                   Values[i].StdString());
     QKT_RETURN_OK;
   }
   HRESULT hr = QKTXmlUtil::RemoveElements(m_spIDOMElement, "v", "", "");
@@ -346,11 +360,14 @@ HRESULT QKTNameValueListAttr::GetNamesAndValues(CATListValCATUnicodeString* pNam
   if (m_pStored) {
     pNames->RemoveAll();
     pValues->RemoveAll();
-    for (const QKTXmlTree::Child& child : m_pStored->Children) {
-      if (!QKTXmlTree::Matches(child, StoreNameOfValue(), NULL, std::string())) continue;
-      const std::string* pName = child.pElement->FindAttr(StoreNameOfName());
-      pNames->Append(pName ? CATUnicodeString(*pName) : CATUnicodeString());
-      pValues->Append(StoredCharDataOf(*child.pElement));
+    const size_t nChildren = m_pStored->ChildCount(m_StoredId);
+    for (size_t i = 0; i < nChildren; ++i) {
+      const QKTXmlTree::Child child = m_pStored->ChildAt(m_StoredId, i);
+      if (child.kind != QKTXmlTree::kElement || m_pStored->Tag(child.index) != StoreNameOfValue()) continue;
+      std::string_view name;
+      m_pStored->FindAttr(child.index, StoreNameOfName(), &name);
+      pNames->Append(StoredText(name));
+      pValues->Append(StoredCharDataOf(*m_pStored, child.index));
     }
     QKT_RETURN_OK;
   }
@@ -366,7 +383,8 @@ HRESULT QKTNameValueListAttr::NvValueIsDefined(const CATUnicodeString& iusName, 
   QKT_ASSERT(pbIsDefined != NULL);
   QKT_ASSERT(m_bIsValid);
   if (m_pStored) {
-    *pbIsDefined = m_pStored->ChildElements(StoreNameOfValue(), StoreNameOfName(), iusName.StdString()).empty() ? 0 : 1;
+    *pbIsDefined =
+        m_pStored->ChildElements(m_StoredId, StoreNameOfValue(), StoreNameOfName(), iusName.StdString()).empty() ? 0 : 1;
     QKT_RETURN_OK;
   }
   CATListValCATBaseUnknown_var NameValueNodes;
@@ -382,9 +400,10 @@ HRESULT QKTNameValueListAttr::GetNvNames(CATListValCATUnicodeString* pNames) con
   QKT_ASSERT(pNames != NULL);
   if (m_pStored) {
     pNames->RemoveAll();
-    for (const QKTXmlTree* pEntry : m_pStored->ChildElements(StoreNameOfValue())) {
-      const std::string* pName = pEntry->FindAttr(StoreNameOfName());
-      pNames->Append(pName ? CATUnicodeString(*pName) : CATUnicodeString());
+    for (const QKTXmlTree::Id entry : m_pStored->ChildElements(m_StoredId, StoreNameOfValue())) {
+      std::string_view name;
+      m_pStored->FindAttr(entry, StoreNameOfName(), &name);
+      pNames->Append(StoredText(name));
     }
     QKT_RETURN_OK;
   }
@@ -397,12 +416,14 @@ HRESULT QKTNameValueListAttr::SetNvValue(const CATUnicodeString& iusName, const 
   QKTDebugUtil debug("QKTNameValueListAttr::SetNvValue", 0);
   QKT_ASSERT(m_bIsValid);
   if (m_pStored) {
-    const std::vector<QKTXmlTree*> Entries = m_pStored->ChildElements(StoreNameOfValue(), StoreNameOfName(), iusName.StdString());
+    const std::vector<QKTXmlTree::Id> Entries =
+        m_pStored->ChildElements(m_StoredId, StoreNameOfValue(), StoreNameOfName(), iusName.StdString());
     QKT_ASSERT(Entries.size() <= 1);
     if (Entries.size() == 1)
-      Entries[0]->SetCharData(iusValue.StdString());
+      m_pStored->SetCharData(Entries[0], iusValue.StdString());
     else
-      m_pStored->AppendTextElement(StoreNameOfValue(), StoreNameOfName(), iusName.StdString(), iusValue.StdString());
+      m_pStored->AppendTextElement(m_StoredId, StoreNameOfValue(), StoreNameOfName(), iusName.StdString(),
+                                   iusValue.StdString());
     QKT_RETURN_OK;
   }
   CATListValCATBaseUnknown_var NameValueNodes;
@@ -441,15 +462,16 @@ HRESULT QKTNameValueListAttr::GetNvEntryXmlElement(const CATUnicodeString& iusNa
   QKT_RETURN_OK;
 }
 
-HRESULT QKTNameValueListAttr::GetStoredNvEntry(const CATUnicodeString& iusName, const QKTXmlTree** ppEntry) const {
-  const std::vector<QKTXmlTree*> Entries = m_pStored->ChildElements(StoreNameOfValue(), StoreNameOfName(), iusName.StdString());
+HRESULT QKTNameValueListAttr::GetStoredNvEntry(const CATUnicodeString& iusName, uint32_t* pEntry) const {
+  const std::vector<QKTXmlTree::Id> Entries =
+      m_pStored->ChildElements(m_StoredId, StoreNameOfValue(), StoreNameOfName(), iusName.StdString());
   if (Entries.empty()) QKT_RETURN_FAIL;
   if (Entries.size() > 1) {
     CATUnicodeString usCount;
     usCount.BuildFromNum(static_cast<int>(Entries.size()));
     QKT_TRACE("QKTNameValueListAttr::GetNvValue -> NameValueNodes.Size() == " + usCount);
   }
-  *ppEntry = Entries[0];
+  *pEntry = Entries[0];
   QKT_RETURN_OK;
 }
 
@@ -458,10 +480,10 @@ HRESULT QKTNameValueListAttr::GetNvValue(const CATUnicodeString& iusName, CATUni
   QKT_ASSERT(m_bIsValid);
   QKT_ASSERT(pusValue != NULL);
   if (m_pStored) {
-    const QKTXmlTree* pEntry = NULL;
-    const HRESULT hr = GetStoredNvEntry(iusName, &pEntry);
+    uint32_t entry = 0;
+    const HRESULT hr = GetStoredNvEntry(iusName, &entry);
     if (FAILED(hr)) return hr;
-    *pusValue = StoredCharDataOf(*pEntry);
+    *pusValue = StoredCharDataOf(*m_pStored, entry);
     QKT_RETURN_OK;
   }
   CATIDOMElement_var spIDOMElementOnNvEntry;
@@ -480,12 +502,12 @@ HRESULT QKTNameValueListAttr::GetNvEntryXmlAttrVal(const CATUnicodeString& iusNa
   QKT_ASSERT(pusXmlAttrValue != NULL);
   QKT_ASSERT(m_bIsValid);
   if (m_pStored) {
-    const QKTXmlTree* pEntry = NULL;
-    QKT_CHECK_HR(GetStoredNvEntry(iusName, &pEntry), "GetNvEntryXmlElement");
+    uint32_t entry = 0;
+    QKT_CHECK_HR(GetStoredNvEntry(iusName, &entry), "GetNvEntryXmlElement");
     QKT_ASSERT(iusXmlAttrName != "");
-    const std::string* pValue = pEntry->FindAttr(iusXmlAttrName.StdString());
-    if (!pValue) QKT_RETURN_FAIL;
-    *pusXmlAttrValue = CATUnicodeString(*pValue);
+    std::string_view value;
+    if (!m_pStored->FindAttr(entry, std::string_view(iusXmlAttrName.StdString()), &value)) QKT_RETURN_FAIL;
+    *pusXmlAttrValue = StoredText(value);
     QKT_RETURN_OK;
   }
   CATIDOMElement_var spIDOMElementOnNvEntry;
@@ -520,7 +542,8 @@ HRESULT QKTTableAttr::GetNumberOfColumns(int* pNumberOfColumns) {
   QKT_ASSERT(pNumberOfColumns != NULL);
   QKT_ASSERT(m_bIsValid);
   if (m_NumberOfColumns == -1 && m_pStored) {
-    m_NumberOfColumns = static_cast<int>(m_pStored->ChildElements(StoreNameOfValue(), StoreNameOfRow(), "0").size());
+    m_NumberOfColumns =
+        static_cast<int>(m_pStored->ChildElements(m_StoredId, StoreNameOfValue(), StoreNameOfRow(), "0").size());
   } else if (m_NumberOfColumns == -1) {
     CATListValCATBaseUnknown_var Cells;
     HRESULT hr = QKTXmlUtil::GetElements(m_spIDOMElement, "v", "row", "0", &Cells);
@@ -542,7 +565,7 @@ HRESULT QKTTableAttr::GetNumberOfRows(int* pNumberOfRows) {
     if (NumberOfColumns == 0) {
       m_NumberOfRows = 0;
     } else if (m_pStored) {
-      const int NumberOfCells = static_cast<int>(m_pStored->ChildElements(StoreNameOfValue()).size());
+      const int NumberOfCells = static_cast<int>(m_pStored->ChildElements(m_StoredId, StoreNameOfValue()).size());
       const int Remainder = NumberOfCells % NumberOfColumns;
       QKT_ASSERT(Remainder == 0);
       m_NumberOfRows = NumberOfCells / NumberOfColumns;
@@ -593,15 +616,16 @@ HRESULT QKTTableAttr::CheckCellPosition(int Column, int Row) {
   QKT_RETURN_OK;
 }
 
-HRESULT QKTTableAttr::GetStoredCell(int Column, int Row, QKTXmlTree** ppCell) {
+HRESULT QKTTableAttr::GetStoredCell(int Column, int Row, uint32_t* pCell) {
   QKTDebugUtil debug("QKTTableAttr::GetStoredCell", 0);
   QKT_CHECK_HR(CheckCellPosition(Column, Row), "CheckCellPosition");
   CATUnicodeString usRow;
   usRow.BuildFromNum(Row);
-  const std::vector<QKTXmlTree*> CellsOfRow = m_pStored->ChildElements(StoreNameOfValue(), StoreNameOfRow(), usRow.StdString());
+  const std::vector<QKTXmlTree::Id> CellsOfRow =
+      m_pStored->ChildElements(m_StoredId, StoreNameOfValue(), StoreNameOfRow(), usRow.StdString());
   // A row with fewer cells than the first one has no cell in this column.
   QKT_ASSERT(Column < static_cast<int>(CellsOfRow.size()));
-  *ppCell = CellsOfRow[static_cast<size_t>(Column)];
+  *pCell = CellsOfRow[static_cast<size_t>(Column)];
   QKT_RETURN_OK;
 }
 
@@ -609,9 +633,9 @@ HRESULT QKTTableAttr::SetValue(int Column, int Row, const CATUnicodeString& iusV
   QKTDebugUtil debug("QKTTableAttr::SetValue", 0);
   QKT_ASSERT(m_bIsValid);
   if (m_pStored) {
-    QKTXmlTree* pCell = NULL;
-    QKT_CHECK_HR(GetStoredCell(Column, Row, &pCell), "GetDomElement");
-    pCell->SetCharData(iusValue.StdString());
+    uint32_t cell = 0;
+    QKT_CHECK_HR(GetStoredCell(Column, Row, &cell), "GetDomElement");
+    m_pStored->SetCharData(cell, iusValue.StdString());
     QKT_RETURN_OK;
   }
   CATIDOMElement_var spIDOMElementOnCell;
@@ -627,9 +651,9 @@ HRESULT QKTTableAttr::GetValue(int Column, int Row, CATUnicodeString* pusValue) 
   QKT_ASSERT(m_bIsValid);
   QKT_ASSERT(pusValue != NULL);
   if (m_pStored) {
-    QKTXmlTree* pCell = NULL;
-    QKT_CHECK_HR(GetStoredCell(Column, Row, &pCell), "GetDomElement");
-    *pusValue = StoredCharDataOf(*pCell);
+    uint32_t cell = 0;
+    QKT_CHECK_HR(GetStoredCell(Column, Row, &cell), "GetDomElement");
+    *pusValue = StoredCharDataOf(*m_pStored, cell);
     QKT_RETURN_OK;
   }
   CATIDOMElement_var spIDOMElementOnCell;
@@ -654,8 +678,7 @@ QKTObjectAttr::QKTObjectAttr(CATIDOMElement_var* pspIDOMElementOnObject, CATBase
   if (!spIDOMParentElement) return;
   CATUnicodeString usName;
   if (FAILED(spIDOMParentElement->GetAttribute("name", usName))) return;
-  m_usName = usName;
-  m_HashKey %= m_usName;
+  if (!TakeName(usName.StdString())) return;
   if (pspObject != NULL) m_spObject = *pspObject;
   QKTINodeAttributes_var spINodeAttributes(m_spObject);
   if (!spINodeAttributes) return;
@@ -668,20 +691,20 @@ CATBaseUnknown_var QKTObjectAttr::GetObject() const { return m_spObject; }
 
 QKTObjectAttr::QKTObjectAttr(QKTStoredAttr iStored, CATBaseUnknown_var* pspObject) : QKTNodeAttr(iStored) {
   if (!m_pStored) return;
-  const std::string* pName = m_pStored->FindAttr(StoreNameOfName());
-  if (!pName) return;
-  m_usName = CATUnicodeString(*pName);
-  m_HashKey %= m_usName;
+  std::string_view name;
+  if (!m_pStored->FindAttr(m_StoredId, StoreNameOfName(), &name)) return;
+  if (!TakeName(std::string(name))) return;
   if (pspObject != NULL) m_spObject = *pspObject;
   // The object has taken its element already; it must keep it as a tree for the view to write it.
-  if (!StoredXml()) return;
+  if (!StoredXml().pTree) return;
   m_bIsValid = 1;
 }
 
-const QKTXmlTree* QKTObjectAttr::StoredXml() const {
+QKTStoredAttr QKTObjectAttr::StoredXml() const {
   QKTINodeAttributes_var spINodeAttributes(m_spObject);
-  if (!spINodeAttributes) return NULL;
+  if (!spINodeAttributes) return QKTStoredAttr{NULL};
   const QKTXmlTreeOwner* pOwner =
       dynamic_cast<const QKTXmlTreeOwner*>(static_cast<QKTINodeAttributes*>(spINodeAttributes));
-  return pOwner ? pOwner->GetXmlTree() : NULL;
+  // The object's own tree: its root is the object element.
+  return QKTStoredAttr{pOwner ? const_cast<QKTXmlTree*>(pOwner->GetXmlTree()) : NULL};
 }

@@ -1,8 +1,9 @@
 // A compact copy of one XML element (see QKTXmlTree.h).
 #include "QKTXmlTree.h"
 
+#include <cstring>
 #include <mutex>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "CATDOMDirectAccess.h"
 #include "CATIDOMCDATASection.h"
@@ -12,220 +13,756 @@
 #include "CATListOfCATUnicodeString.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
+#include "QKTHashTableAttribute.h"
 #include "QKTINodeAttributes.h"
 
 QKTXmlTreeOwner::~QKTXmlTreeOwner() = default;
 
-const std::string* QKTInternName(const std::string& iName) {
-  // Never emptied: trees all over the process point into it. The names are those of the
-  // server's schema and of the response format, a small set.
-  static std::mutex s_Lock;
-  static std::unordered_set<std::string>* s_pNames = new std::unordered_set<std::string>();
-  std::lock_guard<std::mutex> lock(s_Lock);
-  return &*s_pNames->insert(iName).first;
-}
+// ---------------------------------------------------------------------------------------------
+// The name table
+// ---------------------------------------------------------------------------------------------
 
 namespace {
 
-// Builds the tree from the DOM reader's calls. The few names of a response are interned once
-// per read through a small cache of its own.
+// Names in chunks that never move, so a name's text stays where it is while the table grows;
+// an id is its place. The map finds the id of a text.
+class QKTXmlNameTable {
+ public:
+  static QKTXmlNameTable& Get() {
+    // Never emptied: trees all over the process hold its ids, also during the process's exit.
+    static QKTXmlNameTable* s_pTable = new QKTXmlNameTable();
+    return *s_pTable;
+  }
+  QKTXmlName Find(std::string_view iName) {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    const auto found = m_Ids.find(iName);
+    return found == m_Ids.end() ? 0 : found->second;
+  }
+  // 0 when the table is full or the name too long (only for iForValue).
+  QKTXmlName Enter(std::string_view iName, bool ibForValue) {
+    std::lock_guard<std::mutex> lock(m_Lock);
+    const auto found = m_Ids.find(iName);
+    if (found != m_Ids.end()) return found->second;
+    // Values are names only while the table is small and the values short: a server whose
+    // entry names never repeat must not grow the table without end.
+    if (ibForValue && (iName.size() > kLongestValueName || m_Count >= kMostValueNames)) return 0;
+    if (m_Count >= kChunkSize * kChunks) return 0;
+    Entry& entry = At(m_Count, true);
+    entry.text.assign(iName.data(), iName.size());
+    entry.hash = 0;
+    entry.hash %= CATUnicodeString(entry.text);
+    const QKTXmlName id = static_cast<QKTXmlName>(m_Count++);
+    m_Ids.emplace(std::string_view(entry.text), id);
+    return id;
+  }
+  const std::string& Text(QKTXmlName iName) { return At(iName, false).text; }
+  unsigned int Hash(QKTXmlName iName) { return At(iName, false).hash; }
+
+ private:
+  struct Entry {
+    std::string text;
+    unsigned int hash = 0;
+  };
+  static const size_t kChunkSize = 1024;
+  static const size_t kChunks = 16384;
+  static const size_t kLongestValueName = 64;
+  static const size_t kMostValueNames = 65536;
+
+  QKTXmlNameTable() {
+    At(0, true);  // 0: no name, the empty text
+    m_Count = 1;
+  }
+  Entry& At(size_t iIndex, bool ibMake) {
+    Entry*& pChunk = m_pChunks[iIndex / kChunkSize];
+    if (!pChunk && ibMake) pChunk = new Entry[kChunkSize];
+    if (!pChunk) return m_pChunks[0][0];
+    return pChunk[iIndex % kChunkSize];
+  }
+
+  std::mutex m_Lock;
+  std::unordered_map<std::string_view, QKTXmlName> m_Ids;
+  Entry* m_pChunks[kChunks] = {};
+  size_t m_Count = 0;
+};
+
+}  // namespace
+
+QKTXmlName QKTXmlNameOf(std::string_view iName) { return QKTXmlNameTable::Get().Enter(iName, false); }
+
+QKTXmlName QKTXmlNameFind(std::string_view iName) { return QKTXmlNameTable::Get().Find(iName); }
+
+const std::string& QKTXmlNameText(QKTXmlName iName) { return QKTXmlNameTable::Get().Text(iName); }
+
+unsigned int QKTXmlNameHash(QKTXmlName iName) { return QKTXmlNameTable::Get().Hash(iName); }
+
+// ---------------------------------------------------------------------------------------------
+// The arrays
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+const uint32_t kHeaderWords = 4;  // element, attribute, child counts; bytes of texts
+const uint32_t kNameValue = 0x80000000u;
+const uint32_t kKindShift = 30;
+const uint32_t kIndexMask = (1u << kKindShift) - 1;
+// Indexes and text offsets have 30 bits.
+const size_t kMostIndex = kIndexMask;
+
+uint32_t ChildWord(QKTXmlTree::Kind iKind, uint32_t iIndex) {
+  return (static_cast<uint32_t>(iKind) << kKindShift) | iIndex;
+}
+
+// Values of these XML attributes are names (of attributes, entries, data types).
+bool ValueIsName(QKTXmlName iAttrName) {
+  static const QKTXmlName s_Name = QKTXmlNameOf("name");
+  static const QKTXmlName s_Type = QKTXmlNameOf("type");
+  return iAttrName == s_Name || iAttrName == s_Type;
+}
+}  // namespace
+
+struct QKTXmlTree::Arrays {
+  // An element with the counts of its attributes and children, which may lie anywhere in their
+  // arrays while the tree is edited.
+  struct Entry {
+    uint32_t tag, firstAttr, attrCount, firstChild, childCount;
+  };
+  std::vector<Entry> elems;
+  std::vector<Attr> attrs;
+  std::vector<uint32_t> children;
+  std::vector<unsigned char> texts;
+  // While reading: the open elements with where their children start in the pending ones, and
+  // the children of the open elements, innermost last.
+  std::vector<std::pair<uint32_t, size_t>> open;
+  std::vector<uint32_t> pending;
+  bool inUse = false;
+
+  void Clear() {
+    elems.clear();
+    attrs.clear();
+    children.clear();
+    texts.clear();
+    open.clear();
+    pending.clear();
+  }
+  uint32_t AddText(std::string_view iText) {
+    const size_t offset = texts.size();
+    size_t length = iText.size();
+    do {
+      const unsigned char low = static_cast<unsigned char>(length & 0x7F);
+      length >>= 7;
+      texts.push_back(length ? static_cast<unsigned char>(low | 0x80) : low);
+    } while (length);
+    texts.insert(texts.end(), iText.begin(), iText.end());
+    return static_cast<uint32_t>(offset);
+  }
+  std::string_view TextAt(uint32_t iOffset) const {
+    const unsigned char* p = texts.data() + iOffset;
+    size_t length = 0;
+    for (unsigned shift = 0;; shift += 7) {
+      length |= static_cast<size_t>(*p & 0x7F) << shift;
+      if (!(*p++ & 0x80)) break;
+    }
+    return std::string_view(reinterpret_cast<const char*>(p), length);
+  }
+  uint32_t AttrValue(QKTXmlName iName, std::string_view iValue) {
+    if (ValueIsName(iName))
+      if (const QKTXmlName id = QKTXmlNameTable::Get().Enter(iValue, true)) return kNameValue | id;
+    return AddText(iValue);
+  }
+  std::string_view ValueOf(const Attr& iAttr) const {
+    return (iAttr.value & kNameValue) ? std::string_view(QKTXmlNameText(iAttr.value & ~kNameValue))
+                                      : TextAt(iAttr.value);
+  }
+  // A free element slot (a dead one, else a new one).
+  Id NewElement(QKTXmlName iTag) {
+    Id id = 0;
+    for (Id i = 1; i < elems.size() && !id; ++i)
+      if (elems[i].tag == 0) id = i;
+    if (!id) {
+      id = static_cast<Id>(elems.size());
+      elems.push_back(Entry());
+    }
+    elems[id] = Entry{iTag, static_cast<uint32_t>(attrs.size()), 0, static_cast<uint32_t>(children.size()), 0};
+    return id;
+  }
+  // The element's children moved to the end of the array, so that one can be appended.
+  void OpenChildren(Id iElement) {
+    Entry& elem = elems[iElement];
+    const uint32_t first = static_cast<uint32_t>(children.size());
+    for (uint32_t i = 0; i < elem.childCount; ++i) {
+      const uint32_t word = children[elem.firstChild + i];
+      children.push_back(word);
+    }
+    elem.firstChild = first;
+  }
+  void AppendChild(Id iElement, uint32_t iWord) {
+    OpenChildren(iElement);
+    children.push_back(iWord);
+    ++elems[iElement].childCount;
+  }
+  void KillElement(Id iElement) {
+    const Entry elem = elems[iElement];
+    for (uint32_t i = 0; i < elem.childCount; ++i) {
+      const uint32_t word = children[elem.firstChild + i];
+      if ((word >> kKindShift) == kElement) KillElement(word & kIndexMask);
+    }
+    elems[iElement] = Entry();
+  }
+};
+
+namespace {
+// Arrays to build in, kept between uses so that reading a node allocates nothing but its block.
+class QKTXmlTreeScratch {
+ public:
+  QKTXmlTreeScratch() {
+    static thread_local QKTXmlTree::Arrays s_Spare;
+    if (s_Spare.inUse) {
+      m_pOwn.reset(new QKTXmlTree::Arrays());
+      m_pArrays = m_pOwn.get();
+    } else {
+      m_pArrays = &s_Spare;
+    }
+    m_pArrays->Clear();
+    m_pArrays->inUse = true;
+  }
+  ~QKTXmlTreeScratch() {
+    m_pArrays->inUse = false;
+    // A very large tree's arrays are not kept.
+    if (m_pArrays->texts.capacity() > (1u << 20) || m_pArrays->elems.capacity() > (1u << 16)) {
+      m_pArrays->Clear();
+      m_pArrays->elems.shrink_to_fit();
+      m_pArrays->attrs.shrink_to_fit();
+      m_pArrays->children.shrink_to_fit();
+      m_pArrays->texts.shrink_to_fit();
+    }
+  }
+  QKTXmlTreeScratch(const QKTXmlTreeScratch&) = delete;
+  QKTXmlTreeScratch& operator=(const QKTXmlTreeScratch&) = delete;
+  QKTXmlTree::Arrays& operator*() { return *m_pArrays; }
+
+ private:
+  QKTXmlTree::Arrays* m_pArrays;
+  std::unique_ptr<QKTXmlTree::Arrays> m_pOwn;
+};
+}  // namespace
+
+// Builds the arrays from the DOM reader's calls. The few names of a response are found once per
+// read through a small cache of its own.
 class QKTXmlTreeDomReader : public CATDOMSubtreeReader {
  public:
+  explicit QKTXmlTreeDomReader(QKTXmlTree::Arrays& ioArrays)
+      : m_Arrays(ioArrays), m_Open(ioArrays.open), m_Pending(ioArrays.pending) {}
+
   bool StartElement(const std::string& iName, size_t iAttributes, size_t iChildren) override {
-    const std::string* pTag = Intern(iName);
+    const QKTXmlName tag = Intern(iName, false);
     // Objects and relations written inside the element, outside its attributes, are nodes of
     // their own: copying them into every enclosing node would grow with the depth of the
     // response.
-    if (!m_Open.empty() && m_InAttribute == 0 && (pTag == m_pObjectTag || pTag == m_pRelationTag)) return false;
-    if (pTag == m_pAttributeTag) ++m_InAttribute;
-    std::unique_ptr<QKTXmlTree> pElement(new QKTXmlTree());
-    pElement->pTag = pTag;
-    pElement->Attrs.reserve(iAttributes);
-    pElement->Children.reserve(iChildren);
-    QKTXmlTree* pRaw = pElement.get();
-    if (m_Open.empty()) {
-      m_pRoot = std::move(pElement);
-    } else {
-      QKTXmlTree::Child child;
-      child.kind = QKTXmlTree::Child::kElement;
-      child.pElement = std::move(pElement);
-      m_Open.back()->Children.push_back(std::move(child));
-    }
-    m_Open.push_back(pRaw);
+    if (!m_Open.empty() && m_InAttribute == 0 && (tag == m_ObjectTag || tag == m_RelationTag)) return false;
+    if (tag == m_AttributeTag) ++m_InAttribute;
+    const QKTXmlTree::Id id = static_cast<QKTXmlTree::Id>(m_Arrays.elems.size());
+    m_Arrays.elems.push_back(
+        QKTXmlTree::Arrays::Entry{tag, static_cast<uint32_t>(m_Arrays.attrs.size()), 0, 0, 0});
+    m_Arrays.attrs.reserve(m_Arrays.attrs.size() + iAttributes);
+    if (!m_Open.empty()) m_Pending.push_back(ChildWord(QKTXmlTree::kElement, id));
+    m_Open.push_back(Open(id, m_Pending.size()));
+    m_Pending.reserve(m_Pending.size() + iChildren);
     return true;
   }
   void Attribute(const std::string& iName, const std::string& iValue) override {
-    m_Open.back()->Attrs.push_back(QKTXmlTree::Attr{Intern(iName), iValue});
+    const QKTXmlName name = Intern(iName, false);
+    const QKTXmlName valueName = ValueIsName(name) ? Intern(iValue, true) : 0;
+    m_Arrays.attrs.push_back(QKTXmlTree::Attr{name, valueName ? kNameValue | valueName : m_Arrays.AddText(iValue)});
+    ++m_Arrays.elems[m_Open.back().first].attrCount;
   }
   void Text(const std::string& iData, bool ibCData) override {
-    QKTXmlTree::Child child;
-    child.kind = ibCData ? QKTXmlTree::Child::kCData : QKTXmlTree::Child::kText;
-    child.Text = iData;
-    m_Open.back()->Children.push_back(std::move(child));
+    m_Pending.push_back(ChildWord(ibCData ? QKTXmlTree::kCData : QKTXmlTree::kText, m_Arrays.AddText(iData)));
   }
   void EndElement() override {
-    if (m_Open.back()->pTag == m_pAttributeTag) --m_InAttribute;
+    const Open open = m_Open.back();
     m_Open.pop_back();
+    QKTXmlTree::Arrays::Entry& elem = m_Arrays.elems[open.first];
+    if (elem.tag == m_AttributeTag) --m_InAttribute;
+    // An element's children side by side: they are known when it ends.
+    elem.firstChild = static_cast<uint32_t>(m_Arrays.children.size());
+    elem.childCount = static_cast<uint32_t>(m_Pending.size() - open.second);
+    m_Arrays.children.insert(m_Arrays.children.end(), m_Pending.begin() + static_cast<std::ptrdiff_t>(open.second),
+                             m_Pending.end());
+    m_Pending.resize(open.second);
   }
-  std::unique_ptr<QKTXmlTree> m_pRoot;
 
  private:
-  const std::string* Intern(const std::string& iName) {
-    for (const std::string* pKnown : m_Known)
-      if (*pKnown == iName) return pKnown;
-    const std::string* pName = QKTInternName(iName);
-    if (m_Known.size() < 32) m_Known.push_back(pName);
-    return pName;
+  typedef std::pair<uint32_t, size_t> Open;  // the element, where its children start in m_Pending
+  // The id of a name, or of a value that is a name (0 when the table takes no such value).
+  QKTXmlName Intern(const std::string& iName, bool ibValue) {
+    for (const Known& known : KnownNames())
+      if (known.text == iName) return known.id;
+    const QKTXmlName id = ibValue ? QKTXmlNameTable::Get().Enter(iName, true) : QKTXmlNameOf(iName);
+    if (id && KnownNames().size() < 64) KnownNames().push_back(Known{iName, id});
+    return id;
   }
-  std::vector<QKTXmlTree*> m_Open;
-  std::vector<const std::string*> m_Known;
-  const std::string* m_pAttributeTag = QKTInternName("a");
-  const std::string* m_pObjectTag = QKTInternName("o");
-  const std::string* m_pRelationTag = QKTInternName("r");
+  struct Known {
+    std::string text;
+    QKTXmlName id;
+  };
+  // The names met first, kept from one read to the next: the tags, attribute names and attribute
+  // names of a response are few.
+  static std::vector<Known>& KnownNames() {
+    static thread_local std::vector<Known> s_Known;
+    return s_Known;
+  }
+  QKTXmlTree::Arrays& m_Arrays;
+  std::vector<Open>& m_Open;
+  std::vector<uint32_t>& m_Pending;
+  const QKTXmlName m_AttributeTag = QKTXmlNameOf("a");
+  const QKTXmlName m_ObjectTag = QKTXmlNameOf("o");
+  const QKTXmlName m_RelationTag = QKTXmlNameOf("r");
   int m_InAttribute = 0;  // open "a" elements
 };
 
+namespace {
 const QKTXmlTree* QKTXmlTreeOfEmbeddedNode(const CATBaseUnknown_var& ispNode) {
   QKTINodeAttributes_var spAttributes(ispNode);
   if (!spAttributes) return nullptr;
   const QKTXmlTreeOwner* pOwner = dynamic_cast<const QKTXmlTreeOwner*>(static_cast<QKTINodeAttributes*>(spAttributes));
   return pOwner ? pOwner->GetXmlTree() : nullptr;
 }
-
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The block
+// ---------------------------------------------------------------------------------------------
+
+QKTXmlTree::~QKTXmlTree() { Clear(); }
+
+void QKTXmlTree::Clear() {
+  ::operator delete(m_pBlock);
+  m_pBlock = nullptr;
+  m_pEmbedded.reset();
+}
+
+size_t QKTXmlTree::HeapBytes() const {
+  size_t bytes = 0;
+  if (m_pBlock)
+    bytes += (kHeaderWords + 3 * Header()[0] + 2 * Header()[1] + Header()[2]) * sizeof(uint32_t) + Header()[3];
+  if (m_pEmbedded) bytes += sizeof(*m_pEmbedded) + m_pEmbedded->capacity() * sizeof(CATBaseUnknown_var);
+  return bytes;
+}
+
+const QKTXmlTree::Elem* QKTXmlTree::Elems() const { return reinterpret_cast<const Elem*>(m_pBlock + kHeaderWords); }
+
+const QKTXmlTree::Attr* QKTXmlTree::Attrs() const {
+  return reinterpret_cast<const Attr*>(m_pBlock + kHeaderWords + 3 * Header()[0]);
+}
+
+const uint32_t* QKTXmlTree::Children() const { return m_pBlock + kHeaderWords + 3 * Header()[0] + 2 * Header()[1]; }
+
+uint32_t QKTXmlTree::AttrEnd(Id iElement) const {
+  return iElement + 1 < Header()[0] ? Elems()[iElement + 1].firstAttr : Header()[1];
+}
+
+uint32_t QKTXmlTree::ChildEnd(Id iElement) const {
+  return iElement + 1 < Header()[0] ? Elems()[iElement + 1].firstChild : Header()[2];
+}
+
+const unsigned char* QKTXmlTree::Texts() const {
+  return reinterpret_cast<const unsigned char*>(Children() + Header()[2]);
+}
+
+std::string_view QKTXmlTree::TextAt(uint32_t iOffset) const {
+  const unsigned char* p = Texts() + iOffset;
+  size_t length = 0;
+  for (unsigned shift = 0;; shift += 7) {
+    length |= static_cast<size_t>(*p & 0x7F) << shift;
+    if (!(*p++ & 0x80)) break;
+  }
+  return std::string_view(reinterpret_cast<const char*>(p), length);
+}
+
+std::string_view QKTXmlTree::ValueOf(const Attr& iAttr) const {
+  return (iAttr.value & kNameValue) ? std::string_view(QKTXmlNameText(iAttr.value & ~kNameValue)) : TextAt(iAttr.value);
+}
+
+// Packs the arrays into a block of their size. Unless they are fresh from a read, the elements
+// keep their indexes and everything else is laid out again from them: ranges and texts no
+// element uses any more are left out.
+void QKTXmlTree::Adopt(Arrays& ioArrays) {
+  const uint32_t nElems = static_cast<uint32_t>(ioArrays.elems.size());
+  uint32_t nAttrs = 0, nChildren = 0;
+  size_t textBytes = 0;
+  for (const Arrays::Entry& elem : ioArrays.elems) {
+    nAttrs += elem.attrCount;
+    nChildren += elem.childCount;
+  }
+  // The texts in use, in element order.
+  Arrays& a = ioArrays;
+  const auto TextBytes = [](std::string_view iText) {
+    size_t bytes = 1;
+    for (size_t length = iText.size() >> 7; length; length >>= 7) ++bytes;
+    return bytes + iText.size();
+  };
+  for (const Arrays::Entry& elem : a.elems) {
+    for (uint32_t i = 0; i < elem.attrCount; ++i) {
+      const Attr& attr = a.attrs[elem.firstAttr + i];
+      if (!(attr.value & kNameValue)) textBytes += TextBytes(a.TextAt(attr.value));
+    }
+    for (uint32_t i = 0; i < elem.childCount; ++i) {
+      const uint32_t word = a.children[elem.firstChild + i];
+      const uint32_t kind = word >> kKindShift;
+      if (kind == kText || kind == kCData) textBytes += TextBytes(a.TextAt(word & kIndexMask));
+    }
+  }
+  const size_t words = kHeaderWords + 3 * static_cast<size_t>(nElems) + 2 * static_cast<size_t>(nAttrs) + nChildren;
+  uint32_t* pBlock = static_cast<uint32_t*>(::operator new(words * sizeof(uint32_t) + textBytes));
+  pBlock[0] = nElems;
+  pBlock[1] = nAttrs;
+  pBlock[2] = nChildren;
+  pBlock[3] = static_cast<uint32_t>(textBytes);
+  Elem* pElems = reinterpret_cast<Elem*>(pBlock + kHeaderWords);
+  Attr* pAttrs = reinterpret_cast<Attr*>(pBlock + kHeaderWords + 3 * nElems);
+  uint32_t* pChildren = pBlock + kHeaderWords + 3 * nElems + 2 * nAttrs;
+  unsigned char* pTexts = reinterpret_cast<unsigned char*>(pChildren + nChildren);
+  uint32_t attrAt = 0, childAt = 0;
+  size_t textAt = 0;
+  const auto CopyText = [&](uint32_t iOffset) {
+    const std::string_view text = a.TextAt(iOffset);
+    const uint32_t at = static_cast<uint32_t>(textAt);
+    size_t length = text.size();
+    do {
+      const unsigned char low = static_cast<unsigned char>(length & 0x7F);
+      length >>= 7;
+      pTexts[textAt++] = length ? static_cast<unsigned char>(low | 0x80) : low;
+    } while (length);
+    if (!text.empty()) std::memcpy(pTexts + textAt, text.data(), text.size());
+    textAt += text.size();
+    return at;
+  };
+  for (uint32_t e = 0; e < nElems; ++e) {
+    const Arrays::Entry& elem = a.elems[e];
+    pElems[e] = Elem{elem.tag, attrAt, childAt};
+    for (uint32_t i = 0; i < elem.attrCount; ++i) {
+      const Attr& attr = a.attrs[elem.firstAttr + i];
+      pAttrs[attrAt++] = Attr{attr.name, (attr.value & kNameValue) ? attr.value : CopyText(attr.value)};
+    }
+    for (uint32_t i = 0; i < elem.childCount; ++i) {
+      const uint32_t word = a.children[elem.firstChild + i];
+      const uint32_t kind = word >> kKindShift;
+      pChildren[childAt++] = (kind == kText || kind == kCData)
+                                 ? ChildWord(static_cast<Kind>(kind), CopyText(word & kIndexMask))
+                                 : word;
+    }
+  }
+  ::operator delete(m_pBlock);
+  m_pBlock = pBlock;
+}
+
+template <class Edit>
+auto QKTXmlTree::Change(Edit iEdit) -> decltype(iEdit(std::declval<Arrays&>())) {
+  QKTXmlTreeScratch scratch;
+  Arrays& a = *scratch;
+  const Elem* pElems = Elems();
+  a.elems.resize(Header()[0]);
+  for (Id e = 0; e < Header()[0]; ++e)
+    a.elems[e] = Arrays::Entry{pElems[e].tag, pElems[e].firstAttr, AttrEnd(e) - pElems[e].firstAttr, pElems[e].firstChild,
+                               ChildEnd(e) - pElems[e].firstChild};
+  a.attrs.assign(Attrs(), Attrs() + Header()[1]);
+  a.children.assign(Children(), Children() + Header()[2]);
+  a.texts.assign(Texts(), Texts() + Header()[3]);
+  const auto result = iEdit(a);
+  Adopt(a);
+  return result;
+}
 
 HRESULT QKTXmlTree::Read(const CATIDOMElement_var& ispElement, std::unique_ptr<QKTXmlTree>* pTree) {
   QKT_ASSERT(pTree != NULL);
-  QKT_CHECK_VAR(ispElement);
-  QKTXmlTreeDomReader reader;
-  QKT_CHECK_HR(::CATDOMReadSubtree(ispElement, reader), "::CATDOMReadSubtree");
-  QKT_CHECK_VAR(reader.m_pRoot.get());
-  *pTree = std::move(reader.m_pRoot);
+  std::unique_ptr<QKTXmlTree> pRead(new QKTXmlTree());
+  QKT_CHECK_HR(pRead->Assign(ispElement), "QKTXmlTree::Assign");
+  *pTree = std::move(pRead);
   QKT_RETURN_OK;
 }
 
-const std::string* QKTXmlTree::FindAttr(const std::string* ipName) const {
-  for (const Attr& attr : Attrs)
-    if (attr.pName == ipName) return &attr.Value;
-  return nullptr;
+HRESULT QKTXmlTree::Assign(const CATIDOMElement_var& ispElement) {
+  Clear();
+  QKT_CHECK_VAR(ispElement);
+  QKTXmlTreeScratch scratch;
+  Arrays& a = *scratch;
+  QKTXmlTreeDomReader reader(a);
+  QKT_CHECK_HR(::CATDOMReadSubtree(ispElement, reader), "::CATDOMReadSubtree");
+  QKT_ASSERT(!a.elems.empty());
+  // Indexes and text offsets must fit their 30 bits.
+  QKT_ASSERT(a.elems.size() < kMostIndex && a.texts.size() < kMostIndex);
+  Adopt(a);
+  QKT_RETURN_OK;
 }
 
-void QKTXmlTree::SetAttr(const std::string* ipName, const std::string& iValue) {
-  for (Attr& attr : Attrs)
-    if (attr.pName == ipName) {
-      attr.Value = iValue;
-      return;
-    }
-  Attrs.push_back(Attr{ipName, iValue});
+// ---------------------------------------------------------------------------------------------
+// Reading
+// ---------------------------------------------------------------------------------------------
+
+QKTXmlName QKTXmlTree::Tag(Id iElement) const { return Elems()[iElement].tag; }
+
+size_t QKTXmlTree::ChildCount(Id iElement) const { return ChildEnd(iElement) - Elems()[iElement].firstChild; }
+
+QKTXmlTree::Child QKTXmlTree::ChildAt(Id iElement, size_t iPosition) const {
+  const uint32_t word = Children()[Elems()[iElement].firstChild + iPosition];
+  return Child{static_cast<Kind>(word >> kKindShift), word & kIndexMask};
 }
 
-bool QKTXmlTree::GetCharData(std::string* pData) const {
-  for (const Child& child : Children)
-    if (child.kind == Child::kText || child.kind == Child::kCData) {
-      *pData = child.Text;
+std::string_view QKTXmlTree::Text(const Child& iChild) const { return TextAt(iChild.index); }
+
+const CATBaseUnknown_var& QKTXmlTree::Embedded(const Child& iChild) const { return (*m_pEmbedded)[iChild.index]; }
+
+bool QKTXmlTree::FindAttr(Id iElement, QKTXmlName iName, std::string_view* pValue) const {
+  const Attr* pAttrs = Attrs();
+  for (uint32_t i = Elems()[iElement].firstAttr, end = AttrEnd(iElement); i < end; ++i)
+    if (pAttrs[i].name == iName) {
+      if (pValue) *pValue = ValueOf(pAttrs[i]);
       return true;
     }
-  pData->clear();
   return false;
 }
 
-void QKTXmlTree::SetCharData(const std::string& iData) {
-  for (Child& child : Children)
-    if (child.kind == Child::kText || child.kind == Child::kCData) {
-      child.Text = iData;
-      return;
+bool QKTXmlTree::FindAttr(Id iElement, std::string_view iName, std::string_view* pValue) const {
+  const QKTXmlName name = QKTXmlNameFind(iName);
+  return name && FindAttr(iElement, name, pValue);
+}
+
+bool QKTXmlTree::GetCharData(Id iElement, std::string_view* pData) const {
+  const uint32_t* pChildren = Children();
+  for (uint32_t i = Elems()[iElement].firstChild, end = ChildEnd(iElement); i < end; ++i) {
+    const uint32_t kind = pChildren[i] >> kKindShift;
+    if (kind == kText || kind == kCData) {
+      *pData = TextAt(pChildren[i] & kIndexMask);
+      return true;
     }
-  Child child;
-  child.kind = Child::kText;
-  child.Text = iData;
-  Children.push_back(std::move(child));
+  }
+  *pData = std::string_view();
+  return false;
 }
 
-bool QKTXmlTree::Matches(const Child& iChild, const std::string* ipTag, const std::string* ipAttrName,
-                         const std::string& iAttrValue) {
-  if (iChild.kind != Child::kElement || iChild.pElement->pTag != ipTag) return false;
-  if (!ipAttrName) return true;
-  const std::string* pValue = iChild.pElement->FindAttr(ipAttrName);
-  return pValue && (iAttrValue.empty() || *pValue == iAttrValue);
+bool QKTXmlTree::GetCharData(Id iElement, std::string* pData) const {
+  std::string_view data;
+  const bool bFound = GetCharData(iElement, &data);
+  pData->assign(data.data(), data.size());
+  return bFound;
 }
 
-std::vector<QKTXmlTree*> QKTXmlTree::ChildElements(const std::string* ipTag, const std::string* ipAttrName,
-                                                   const std::string& iAttrValue) const {
-  std::vector<QKTXmlTree*> found;
-  for (const Child& child : Children)
-    if (Matches(child, ipTag, ipAttrName, iAttrValue)) found.push_back(child.pElement.get());
+bool QKTXmlTree::Matches(Id iElement, QKTXmlName iTag, QKTXmlName iAttrName, std::string_view iAttrValue) const {
+  if (Elems()[iElement].tag != iTag) return false;
+  if (!iAttrName) return true;
+  std::string_view value;
+  return FindAttr(iElement, iAttrName, &value) && (iAttrValue.empty() || value == iAttrValue);
+}
+
+std::vector<QKTXmlTree::Id> QKTXmlTree::ChildElements(Id iElement, QKTXmlName iTag, QKTXmlName iAttrName,
+                                                      std::string_view iAttrValue) const {
+  std::vector<Id> found;
+  const uint32_t* pChildren = Children();
+  for (uint32_t i = Elems()[iElement].firstChild, end = ChildEnd(iElement); i < end; ++i)
+    if ((pChildren[i] >> kKindShift) == kElement && Matches(pChildren[i] & kIndexMask, iTag, iAttrName, iAttrValue))
+      found.push_back(pChildren[i] & kIndexMask);
   return found;
 }
 
-void QKTXmlTree::RemoveChildElements(const std::string* ipTag) {
-  std::vector<Child> kept;
-  kept.reserve(Children.size());
-  for (Child& child : Children)
-    if (!Matches(child, ipTag, nullptr, std::string())) kept.push_back(std::move(child));
-  Children.swap(kept);
-}
-
-QKTXmlTree* QKTXmlTree::AppendTextElement(const std::string* ipTag, const std::string* ipAttrName,
-                                          const std::string& iAttrValue, const std::string& iText) {
-  Child child;
-  child.kind = Child::kElement;
-  child.pElement.reset(new QKTXmlTree());
-  QKTXmlTree* pElement = child.pElement.get();
-  pElement->pTag = ipTag;
-  if (ipAttrName) pElement->Attrs.push_back(Attr{ipAttrName, iAttrValue});
-  if (!iText.empty()) {
-    Child text;
-    text.kind = Child::kText;
-    text.Text = iText;
-    pElement->Children.push_back(std::move(text));
-  }
-  Children.push_back(std::move(child));
-  return pElement;
-}
-
-void QKTXmlTree::Descendants(const std::string* ipTag, std::vector<const QKTXmlTree*>* pFound) const {
-  for (const Child& child : Children) {
-    if (child.kind != Child::kElement) continue;
-    if (child.pElement->pTag == ipTag) pFound->push_back(child.pElement.get());
-    child.pElement->Descendants(ipTag, pFound);
+void QKTXmlTree::Descendants(Id iElement, QKTXmlName iTag, std::vector<Id>* pFound) const {
+  for (uint32_t i = Elems()[iElement].firstChild, end = ChildEnd(iElement); i < end; ++i) {
+    const uint32_t word = Children()[i];
+    if ((word >> kKindShift) != kElement) continue;
+    const Id child = word & kIndexMask;
+    if (Elems()[child].tag == iTag) pFound->push_back(child);
+    Descendants(child, iTag, pFound);
   }
 }
 
-HRESULT QKTXmlTree::Build(const CATIDOMDocument_var& ispDocument, CATIDOMElement_var* pspElement) const {
+// ---------------------------------------------------------------------------------------------
+// Editing
+// ---------------------------------------------------------------------------------------------
+
+void QKTXmlTree::SetAttr(Id iElement, QKTXmlName iName, std::string_view iValue) {
+  if (IsEmpty()) return;
+  const std::string value(iValue);  // the value may lie in the block being replaced
+  Change([&](Arrays& a) {
+    Arrays::Entry& elem = a.elems[iElement];
+    for (uint32_t i = 0; i < elem.attrCount; ++i)
+      if (a.attrs[elem.firstAttr + i].name == iName) {
+        a.attrs[elem.firstAttr + i].value = a.AttrValue(iName, value);
+        return 0;
+      }
+    const uint32_t first = static_cast<uint32_t>(a.attrs.size());
+    for (uint32_t i = 0; i < elem.attrCount; ++i) {
+      const Attr attr = a.attrs[elem.firstAttr + i];
+      a.attrs.push_back(attr);
+    }
+    a.attrs.push_back(Attr{iName, a.AttrValue(iName, value)});
+    elem.firstAttr = first;
+    ++elem.attrCount;
+    return 0;
+  });
+}
+
+void QKTXmlTree::SetCharData(Id iElement, std::string_view iData) {
+  if (IsEmpty()) return;
+  const std::string data(iData);
+  Change([&](Arrays& a) {
+    const Arrays::Entry& elem = a.elems[iElement];
+    for (uint32_t i = 0; i < elem.childCount; ++i) {
+      uint32_t& word = a.children[elem.firstChild + i];
+      const uint32_t kind = word >> kKindShift;
+      if (kind == kText || kind == kCData) {
+        word = ChildWord(static_cast<Kind>(kind), a.AddText(data));
+        return 0;
+      }
+    }
+    a.AppendChild(iElement, ChildWord(kText, a.AddText(data)));
+    return 0;
+  });
+}
+
+void QKTXmlTree::RemoveChildElements(Id iElement, QKTXmlName iTag) {
+  if (IsEmpty()) return;
+  Change([&](Arrays& a) {
+    const uint32_t first = static_cast<uint32_t>(a.children.size());
+    const Arrays::Entry elem = a.elems[iElement];
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < elem.childCount; ++i) {
+      const uint32_t word = a.children[elem.firstChild + i];
+      if ((word >> kKindShift) == kElement && a.elems[word & kIndexMask].tag == iTag) {
+        a.KillElement(word & kIndexMask);
+      } else {
+        a.children.push_back(word);
+        ++kept;
+      }
+    }
+    a.elems[iElement].firstChild = first;
+    a.elems[iElement].childCount = kept;
+    return 0;
+  });
+}
+
+QKTXmlTree::Id QKTXmlTree::AppendTextElement(Id iElement, QKTXmlName iTag, QKTXmlName iAttrName,
+                                             std::string_view iAttrValue, std::string_view iText) {
+  if (IsEmpty()) return kRoot;
+  const std::string value(iAttrValue), text(iText);
+  return Change([&](Arrays& a) {
+    const Id id = a.NewElement(iTag);
+    if (iAttrName) {
+      a.attrs.push_back(Attr{iAttrName, a.AttrValue(iAttrName, value)});
+      a.elems[id].attrCount = 1;
+    }
+    if (!text.empty()) {
+      a.elems[id].firstChild = static_cast<uint32_t>(a.children.size());
+      a.children.push_back(ChildWord(kText, a.AddText(text)));
+      a.elems[id].childCount = 1;
+    }
+    a.AppendChild(iElement, ChildWord(kElement, id));
+    return id;
+  });
+}
+
+QKTXmlTree::Id QKTXmlTree::AppendTree(Id iElement, const QKTXmlTree& iOther) {
+  if (IsEmpty() || iOther.IsEmpty() || &iOther == this) return kRoot;
+  return Change([&](Arrays& a) {
+    // Copies the other's element and everything below it; its index here.
+    const auto Copy = [&](const auto& iSelf, Id iFrom) -> Id {
+      const Elem& from = iOther.Elems()[iFrom];
+      const uint32_t attrCount = iOther.AttrEnd(iFrom) - from.firstAttr;
+      const uint32_t childCount = static_cast<uint32_t>(iOther.ChildCount(iFrom));
+      const Id id = a.NewElement(from.tag);
+      for (uint32_t i = 0; i < attrCount; ++i) {
+        const Attr& attr = iOther.Attrs()[from.firstAttr + i];
+        a.attrs.push_back(Attr{attr.name, (attr.value & kNameValue) ? attr.value : a.AddText(iOther.TextAt(attr.value))});
+      }
+      a.elems[id].attrCount = attrCount;
+      std::vector<uint32_t> words;
+      words.reserve(childCount);
+      for (uint32_t i = 0; i < childCount; ++i) {
+        const Child child = iOther.ChildAt(iFrom, i);
+        switch (child.kind) {
+          case kText:
+          case kCData:
+            words.push_back(ChildWord(child.kind, a.AddText(iOther.Text(child))));
+            break;
+          case kElement:
+            words.push_back(ChildWord(kElement, iSelf(iSelf, child.index)));
+            break;
+          case kEmbedded:
+            if (!m_pEmbedded) m_pEmbedded.reset(new std::vector<CATBaseUnknown_var>());
+            m_pEmbedded->push_back(iOther.Embedded(child));
+            words.push_back(ChildWord(kEmbedded, static_cast<uint32_t>(m_pEmbedded->size() - 1)));
+            break;
+        }
+      }
+      a.elems[id].firstChild = static_cast<uint32_t>(a.children.size());
+      a.elems[id].childCount = childCount;
+      a.children.insert(a.children.end(), words.begin(), words.end());
+      return id;
+    };
+    const Id id = Copy(Copy, kRoot);
+    a.AppendChild(iElement, ChildWord(kElement, id));
+    return id;
+  });
+}
+
+void QKTXmlTree::EmbedNode(Id iElement, size_t iPosition, const CATBaseUnknown_var& ispNode) {
+  if (IsEmpty()) return;
+  if (!m_pEmbedded) m_pEmbedded.reset(new std::vector<CATBaseUnknown_var>());
+  m_pEmbedded->push_back(ispNode);
+  const uint32_t embedded = static_cast<uint32_t>(m_pEmbedded->size() - 1);
+  Change([&](Arrays& a) {
+    uint32_t& word = a.children[a.elems[iElement].firstChild + iPosition];
+    if ((word >> kKindShift) == kElement) a.KillElement(word & kIndexMask);
+    word = ChildWord(kEmbedded, embedded);
+    return 0;
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+// ---------------------------------------------------------------------------------------------
+
+HRESULT QKTXmlTree::Build(Id iElement, const CATIDOMDocument_var& ispDocument, CATIDOMElement_var* pspElement) const {
   QKT_ASSERT(pspElement != NULL);
   QKT_CHECK_VAR(ispDocument);
-  QKT_CHECK_VAR(pTag);
+  QKT_ASSERT(!IsEmpty());
+  const Elem& elem = Elems()[iElement];
+  QKT_ASSERT(elem.tag != 0);
   CATIDOMElement_var spElement;
-  QKT_CHECK_HR(ispDocument->CreateElement(CATUnicodeString(*pTag), spElement), "CreateElement");
+  QKT_CHECK_HR(ispDocument->CreateElement(CATUnicodeString(QKTXmlNameText(elem.tag)), spElement), "CreateElement");
   QKT_CHECK_VAR(spElement);
-  for (const Attr& attr : Attrs)
-    QKT_CHECK_HR(spElement->SetAttribute(CATUnicodeString(*attr.pName), CATUnicodeString(attr.Value)), "SetAttribute");
-  for (const Child& child : Children) {
+  for (uint32_t i = elem.firstAttr, end = AttrEnd(iElement); i < end; ++i) {
+    const Attr& attr = Attrs()[i];
+    QKT_CHECK_HR(spElement->SetAttribute(CATUnicodeString(QKTXmlNameText(attr.name)),
+                                         CATUnicodeString(std::string(ValueOf(attr)))),
+                 "SetAttribute");
+  }
+  const size_t nChildren = ChildCount(iElement);
+  for (size_t i = 0; i < nChildren; ++i) {
+    const Child child = ChildAt(iElement, i);
     CATIDOMNode_var spChild;
     switch (child.kind) {
-      case Child::kText: {
+      case kText: {
         CATIDOMText_var spText;
-        QKT_CHECK_HR(ispDocument->CreateTextNode(CATUnicodeString(child.Text), spText), "CreateTextNode");
+        QKT_CHECK_HR(ispDocument->CreateTextNode(CATUnicodeString(std::string(Text(child))), spText), "CreateTextNode");
         spChild = spText;
         break;
       }
-      case Child::kCData: {
+      case kCData: {
         CATIDOMCDATASection_var spSection;
-        QKT_CHECK_HR(ispDocument->CreateCDATASection(CATUnicodeString(child.Text), spSection), "CreateCDATASection");
+        QKT_CHECK_HR(ispDocument->CreateCDATASection(CATUnicodeString(std::string(Text(child))), spSection),
+                     "CreateCDATASection");
         spChild = spSection;
         break;
       }
-      case Child::kElement: {
+      case kElement: {
         CATIDOMElement_var spChildElement;
-        QKT_CHECK_HR(child.pElement->Build(ispDocument, &spChildElement), "Build");
+        QKT_CHECK_HR(Build(child.index, ispDocument, &spChildElement), "Build");
         spChild = spChildElement;
         break;
       }
-      case Child::kEmbedded: {
-        const QKTXmlTree* pEmbedded = QKTXmlTreeOfEmbeddedNode(child.spEmbedded);
+      case kEmbedded: {
+        const QKTXmlTree* pEmbedded = QKTXmlTreeOfEmbeddedNode(Embedded(child));
         QKT_CHECK_VAR(pEmbedded);
         CATIDOMElement_var spChildElement;
-        QKT_CHECK_HR(pEmbedded->Build(ispDocument, &spChildElement), "Build");
+        QKT_CHECK_HR(pEmbedded->Build(kRoot, ispDocument, &spChildElement), "Build");
         spChild = spChildElement;
         break;
       }
@@ -237,17 +774,17 @@ HRESULT QKTXmlTree::Build(const CATIDOMDocument_var& ispDocument, CATIDOMElement
   QKT_RETURN_OK;
 }
 
-HRESULT QKTXmlTree::Build(CATIDOMElement_var* pspElement) const {
+HRESULT QKTXmlTree::Build(Id iElement, CATIDOMElement_var* pspElement) const {
   CATIXMLDOMDocumentBuilder_var spBuilder;
   QKT_CHECK_HR(::CreateCATIXMLDOMDocumentBuilder(CLSID_XML4C5_DOM, spBuilder), "::CreateCATIXMLDOMDocumentBuilder");
   QKT_CHECK_VAR(spBuilder);
   CATIDOMDocument_var spDocument;
   QKT_CHECK_HR(spBuilder->CreateDocument(spDocument), "CreateDocument");
-  QKT_CHECK_HR(Build(spDocument, pspElement), "Build");
+  QKT_CHECK_HR(Build(iElement, spDocument, pspElement), "Build");
   QKT_RETURN_OK;
 }
 
-HRESULT QKTXmlTree::Write(CATUnicodeString* pusXml) const {
+HRESULT QKTXmlTree::Write(Id iElement, CATUnicodeString* pusXml) const {
   QKT_ASSERT(pusXml != NULL);
   CATIXMLDOMDocumentBuilder_var spBuilder;
   QKT_CHECK_HR(::CreateCATIXMLDOMDocumentBuilder(CLSID_XML4C5_DOM, spBuilder), "::CreateCATIXMLDOMDocumentBuilder");
@@ -255,7 +792,7 @@ HRESULT QKTXmlTree::Write(CATUnicodeString* pusXml) const {
   CATIDOMDocument_var spDocument;
   QKT_CHECK_HR(spBuilder->CreateDocument(spDocument), "CreateDocument");
   CATIDOMElement_var spElement;
-  QKT_CHECK_HR(Build(spDocument, &spElement), "Build");
+  QKT_CHECK_HR(Build(iElement, spDocument, &spElement), "Build");
   CATIDOMNode_var spNode(spElement);
   CATListOfCATUnicodeString OptionNames, OptionValues;
   QKT_CHECK_HR(spBuilder->Write(spNode, *pusXml, OptionNames, OptionValues), "spBuilder->Write");

@@ -36,21 +36,15 @@ const char* const kKindTypes[] = {kString, kSimpleList, kNameValueList, kTable, 
 
 // The names the node looks for in its tree.
 struct NodeStoreNames {
-  const std::string* pA = QKTInternName("a");
-  const std::string* pName = QKTInternName("name");
-  const std::string* pType = QKTInternName("type");
-  const std::string* pO = QKTInternName("o");
-  const std::string* pEmbedded = QKTInternName("embedded");
+  QKTXmlName a = QKTXmlNameOf("a");
+  QKTXmlName name = QKTXmlNameOf("name");
+  QKTXmlName type = QKTXmlNameOf("type");
+  QKTXmlName o = QKTXmlNameOf("o");
+  QKTXmlName embedded = QKTXmlNameOf("embedded");
 };
 const NodeStoreNames& StoreNames() {
   static const NodeStoreNames s_Names;
   return s_Names;
-}
-
-unsigned int NodeStoreNameHash(const std::string& iName) {
-  unsigned int uiHash = 0;
-  uiHash %= CATUnicodeString(iName);
-  return uiHash;
 }
 }  // namespace
 
@@ -60,23 +54,32 @@ QKTENodeAttributesOnNode::QKTENodeAttributesOnNode() : m_uiKeyHash(0) {}
 QKTENodeAttributesOnNode::~QKTENodeAttributesOnNode() { CleanUpLists(); }
 
 void QKTENodeAttributesOnNode::CleanUpLists() {
+  // The views first: they point into the trees.
+  for (Held& held : m_Attrs) FreeView(KindOf(held), held.pView);
   m_Attrs.clear();
-  m_LooseAttrs.clear();
+  m_pLooseAttrs.reset();
 }
 
+QKTXmlTree& QKTENodeAttributesOnNode::TreeOf(const Held& iHeld) {
+  return iHeld.loose ? *(*m_pLooseAttrs)[iHeld.place] : m_Xml;
+}
+
+// A name the table does not hold is the name of no attribute.
 QKTENodeAttributesOnNode::Held* QKTENodeAttributesOnNode::FindHeld(const CATUnicodeString& iusName) {
-  unsigned int uiHash = 0;
-  uiHash %= iusName;
+  if (m_Attrs.empty()) return NULL;
+  const QKTXmlName name = QKTXmlNameFind(iusName.StdString());
+  if (!name) return NULL;
   for (Held& held : m_Attrs)
-    if (held.uiHash == uiHash && *held.pName == iusName.StdString()) return &held;
+    if (held.name == name) return &held;
   return NULL;
 }
 
 QKTENodeAttributesOnNode::Held* QKTENodeAttributesOnNode::FindHeldOfKind(Kind iKind, const CATUnicodeString& iusName) {
-  unsigned int uiHash = 0;
-  uiHash %= iusName;
+  if (m_Attrs.empty()) return NULL;
+  const QKTXmlName name = QKTXmlNameFind(iusName.StdString());
+  if (!name) return NULL;
   for (Held& held : m_Attrs)
-    if (held.kind == iKind && held.uiHash == uiHash && *held.pName == iusName.StdString()) return &held;
+    if (KindOf(held) == iKind && held.name == name) return &held;
   return NULL;
 }
 
@@ -90,25 +93,25 @@ template <class View>
 void QKTENodeAttributesOnNode::ListViews(Kind iKind, CATListPtr<View>* pViews) {
   pViews->RemoveAll();
   for (Held& held : m_Attrs)
-    if (held.kind == iKind) pViews->Append(static_cast<View*>(ViewOf(held)));
+    if (KindOf(held) == iKind) pViews->Append(static_cast<View*>(ViewOf(held)));
 }
 
 void QKTENodeAttributesOnNode::ListNames(Kind iKind, CATListValCATUnicodeString* pNames) const {
   pNames->RemoveAll();
   for (const Held& held : m_Attrs)
-    if (held.kind == iKind) pNames->Append(CATUnicodeString(*held.pName));
+    if (KindOf(held) == iKind) pNames->Append(CATUnicodeString(QKTXmlNameText(held.name)));
 }
 
 HRESULT QKTENodeAttributesOnNode::SetKey(const CATUnicodeString& iusKey) {
-  m_usKey = iusKey;
+  m_Key = iusKey.StdString();
   m_uiKeyHash = 0;
-  m_uiKeyHash %= m_usKey;
+  m_uiKeyHash %= iusKey;
   QKT_RETURN_OK;
 }
 
 HRESULT QKTENodeAttributesOnNode::GetKey(CATUnicodeString* pusKey) {
   QKT_ASSERT(pusKey != NULL);
-  *pusKey = m_usKey;
+  *pusKey = Key();
   QKT_RETURN_OK;
 }
 
@@ -117,12 +120,12 @@ HRESULT QKTENodeAttributesOnNode::GetKey(CATUnicodeString* pusKey) {
 // holds (a relation's parent classes).
 HRESULT QKTENodeAttributesOnNode::GetXmlElement(CATIDOMElement_var* pspIDOMElement) {
   QKT_ASSERT(pspIDOMElement != NULL);
-  if (!m_pXml) {
+  if (m_Xml.IsEmpty()) {
     *pspIDOMElement = NULL_var;
     QKT_RETURN_OK;
   }
   CATIDOMElement_var spBuilt;
-  QKT_CHECK_HR(m_pXml->Build(&spBuilt), "QKTXmlTree::Build");
+  QKT_CHECK_HR(m_Xml.Build(QKTXmlTree::kRoot, &spBuilt), "QKTXmlTree::Build");
   m_spHandedOut = spBuilt;
   *pspIDOMElement = spBuilt;
   QKT_RETURN_OK;
@@ -134,16 +137,22 @@ HRESULT QKTENodeAttributesOnNode::SetXmlElement(const CATIDOMElement_var& ispIDO
   QKT_ASSERT(!!ispIDOMElement);
   CleanUpLists();
   m_spHandedOut = NULL_var;
-  m_pXml.reset();
-  QKT_CHECK_HR(QKTXmlTree::Read(ispIDOMElement, &m_pXml), "QKTXmlTree::Read");
-  const std::string* pA = StoreNames().pA;
+  QKT_CHECK_HR(m_Xml.Assign(ispIDOMElement), "QKTXmlTree::Assign");
+  const QKTXmlName a = StoreNames().a;
   size_t nAttributes = 0;
-  for (const QKTXmlTree::Child& child : m_pXml->Children)
-    if (QKTXmlTree::Matches(child, pA, NULL, std::string())) ++nAttributes;
+  const size_t nChildren = m_Xml.ChildCount(QKTXmlTree::kRoot);
+  for (size_t i = 0; i < nChildren; ++i) {
+    const QKTXmlTree::Child child = m_Xml.ChildAt(QKTXmlTree::kRoot, i);
+    if (child.kind == QKTXmlTree::kElement && m_Xml.Tag(child.index) == a) ++nAttributes;
+  }
   m_Attrs.reserve(nAttributes);
-  for (QKTXmlTree::Child& child : m_pXml->Children)
-    if (QKTXmlTree::Matches(child, pA, NULL, std::string()))
-      QKT_CHECK_HR(TakeAttribute(child.pElement.get()), "SetAttributeAsXmlNode");
+  // Taking an object attribute changes the tree below its "a" element, never the root's
+  // children.
+  for (size_t i = 0; i < nChildren; ++i) {
+    const QKTXmlTree::Child child = m_Xml.ChildAt(QKTXmlTree::kRoot, i);
+    if (child.kind == QKTXmlTree::kElement && m_Xml.Tag(child.index) == a)
+      QKT_CHECK_HR(TakeAttribute(0, child.index), "SetAttributeAsXmlNode");
+  }
   QKT_RETURN_OK;
 }
 
@@ -160,68 +169,76 @@ void ReleaseViewBlock(void* ipBlock) {
     ::operator delete(ipBlock);
 }
 template <class View>
-void FreeView(QKTNodeAttr* ipView) {
+void FreeViewOf(QKTNodeAttr* ipView) {
   View* pView = static_cast<View*>(ipView);
   pView->~View();
   ReleaseViewBlock<View>(pView);
 }
 }  // namespace
 
-void QKTENodeAttributesOnNode::ViewDeleter::operator()(QKTNodeAttr* ipView) const {
+void QKTENodeAttributesOnNode::FreeView(Kind iKind, QKTNodeAttr* ipView) {
   if (!ipView) return;
-  switch (kind) {
+  switch (iKind) {
     case kStringKind:
-      FreeView<QKTStringAttr>(ipView);
+      FreeViewOf<QKTStringAttr>(ipView);
       break;
     case kSimpleListKind:
-      FreeView<QKTSimpleListAttr>(ipView);
+      FreeViewOf<QKTSimpleListAttr>(ipView);
       break;
     case kNameValueListKind:
-      FreeView<QKTNameValueListAttr>(ipView);
+      FreeViewOf<QKTNameValueListAttr>(ipView);
       break;
     case kTableKind:
-      FreeView<QKTTableAttr>(ipView);
+      FreeViewOf<QKTTableAttr>(ipView);
       break;
     case kObjectKind:
-      FreeView<QKTObjectAttr>(ipView);
+      FreeViewOf<QKTObjectAttr>(ipView);
       break;
   }
 }
 
 template <class View, class... Args>
-QKTENodeAttributesOnNode::ViewPtr QKTENodeAttributesOnNode::MakeView(Kind iKind, Args... iArgs) {
+QKTNodeAttr* QKTENodeAttributesOnNode::MakeView(Args... iArgs) {
   void* pBlock = ViewBlock<View>();
-  View* pView = NULL;
   try {
-    pView = new (pBlock) View(iArgs...);
+    return new (pBlock) View(iArgs...);
   } catch (...) {
     ReleaseViewBlock<View>(pBlock);
     throw;
   }
-  return ViewPtr(pView, ViewDeleter{iKind});
 }
 
 QKTNodeAttr* QKTENodeAttributesOnNode::ViewOf(Held& ioHeld) {
-  if (ioHeld.pView) return ioHeld.pView.get();
-  const QKTStoredAttr stored{ioHeld.pXml};
-  switch (ioHeld.kind) {
+  if (ioHeld.pView) return ioHeld.pView;
+  QKTXmlTree& tree = TreeOf(ioHeld);
+  const QKTXmlTree::Id elem = ElementOf(ioHeld);
+  const QKTStoredAttr stored{&tree, elem};
+  switch (KindOf(ioHeld)) {
     case kStringKind:
-      ioHeld.pView = MakeView<QKTStringAttr>(kStringKind, stored);
+      ioHeld.pView = MakeView<QKTStringAttr>(stored);
       break;
     case kSimpleListKind:
-      ioHeld.pView = MakeView<QKTSimpleListAttr>(kSimpleListKind, stored);
+      ioHeld.pView = MakeView<QKTSimpleListAttr>(stored);
       break;
     case kNameValueListKind:
-      ioHeld.pView = MakeView<QKTNameValueListAttr>(kNameValueListKind, stored);
+      ioHeld.pView = MakeView<QKTNameValueListAttr>(stored);
       break;
     case kTableKind:
-      ioHeld.pView = MakeView<QKTTableAttr>(kTableKind, stored);
+      ioHeld.pView = MakeView<QKTTableAttr>(stored);
       break;
-    case kObjectKind:
-      ioHeld.pView = MakeView<QKTObjectAttr>(kObjectKind, stored, &ioHeld.spObject);
+    case kObjectKind: {
+      // The embedded node stands in the "a" element in the place of its object element.
+      CATBaseUnknown_var spObject;
+      const size_t nChildren = tree.ChildCount(elem);
+      for (size_t i = 0; i < nChildren && !spObject; ++i) {
+        const QKTXmlTree::Child child = tree.ChildAt(elem, i);
+        if (child.kind == QKTXmlTree::kEmbedded) spObject = tree.Embedded(child);
+      }
+      ioHeld.pView = MakeView<QKTObjectAttr>(stored, &spObject);
       break;
+    }
   }
-  return ioHeld.pView.get();
+  return ioHeld.pView;
 }
 
 HRESULT QKTENodeAttributesOnNode::SetAttributeAsXmlNode(const CATIDOMElement_var& ispIDOMElementOnAttribute) {
@@ -230,36 +247,53 @@ HRESULT QKTENodeAttributesOnNode::SetAttributeAsXmlNode(const CATIDOMElement_var
   QKT_CHECK_VAR(spIDOMElement);
   std::unique_ptr<QKTXmlTree> pAttrXml;
   QKT_CHECK_HR(QKTXmlTree::Read(spIDOMElement, &pAttrXml), "QKTXmlTree::Read");
-  QKT_CHECK_HR(TakeAttribute(pAttrXml.get()), "TakeAttribute");
-  // The attribute becomes the last child of the node's element.
-  if (m_pXml) {
-    QKTXmlTree::Child child;
-    child.kind = QKTXmlTree::Child::kElement;
-    child.pElement = std::move(pAttrXml);
-    m_pXml->Children.push_back(std::move(child));
-  } else {
-    m_LooseAttrs.push_back(std::move(pAttrXml));
+  // Taken as a tree of its own first: an attribute refused leaves the node as it was.
+  if (!m_pLooseAttrs) m_pLooseAttrs.reset(new std::vector<std::unique_ptr<QKTXmlTree>>());
+  std::vector<std::unique_ptr<QKTXmlTree>>& loose = *m_pLooseAttrs;
+  loose.push_back(std::move(pAttrXml));
+  const size_t nHeld = m_Attrs.size();
+  const HRESULT hr = TakeAttribute(static_cast<uint32_t>(loose.size()), QKTXmlTree::kRoot);
+  if (FAILED(hr)) {
+    loose.pop_back();
+    if (loose.empty()) m_pLooseAttrs.reset();
+    QKT_CHECK_HR(hr, "TakeAttribute");
   }
+  // The attribute becomes the last child of the node's element.
+  if (!m_Xml.IsEmpty()) {
+    const QKTXmlTree::Id id = m_Xml.AppendTree(QKTXmlTree::kRoot, *loose.back());
+    if (m_Attrs.size() > nHeld) {
+      QKT_ASSERT(id <= kMostPlaces);
+      m_Attrs.back().place = id;
+      m_Attrs.back().loose = 0;
+    }
+    loose.pop_back();
+  }
+  if (m_pLooseAttrs->empty()) m_pLooseAttrs.reset();
   QKT_RETURN_OK;
 }
 
-HRESULT QKTENodeAttributesOnNode::TakeAttribute(QKTXmlTree* ipAttrXml) {
+HRESULT QKTENodeAttributesOnNode::TakeAttribute(uint32_t iLoose, QKTXmlTree::Id iAttrElement) {
   const NodeStoreNames& names = StoreNames();
-  const std::string* pName = ipAttrXml->FindAttr(names.pName);
-  const CATBoolean bHasNameAttribute = pName != NULL;
+  QKTXmlTree& tree = iLoose ? *(*m_pLooseAttrs)[iLoose - 1] : m_Xml;
+  QKT_ASSERT(iAttrElement <= kMostPlaces && iLoose <= kMostPlaces);
+  std::string_view name;
+  const CATBoolean bHasNameAttribute = tree.FindAttr(iAttrElement, names.name, &name);
   QKT_ASSERT(bHasNameAttribute);
-  const CATUnicodeString usName(*pName);
+  const CATUnicodeString usName{std::string(name)};
   unsigned char bAttributeIsAlreadyDefined = 0;
   QKT_CHECK_HR(AttributeIsDefined(usName, &bAttributeIsAlreadyDefined), "AttributeIsDefined");
   QKT_ASSERT(bAttributeIsAlreadyDefined == FALSE);
-  const std::string* pType = ipAttrXml->FindAttr(names.pType);
-  const std::string& usDataType = pType ? *pType : std::string(kString);
+  std::string_view type;
+  const std::string_view usDataType = tree.FindAttr(iAttrElement, names.type, &type) ? type : std::string_view(kString);
 
   Held held;
-  held.pName = QKTInternName(*pName);
-  held.uiHash = NodeStoreNameHash(*pName);
-  held.pXml = ipAttrXml;
-  held.pView = ViewPtr(NULL, ViewDeleter{kStringKind});
+  held.pView = NULL;
+  // Attribute names are the schema's: a small set, held once.
+  held.name = QKTXmlNameOf(usName.StdString());
+  QKT_CHECK_VAR(held.name);
+  held.place = iLoose ? iLoose - 1 : iAttrElement;
+  held.loose = iLoose ? 1 : 0;
+  held.kind = kStringKind;
   if (usDataType == kString) {
     held.kind = kStringKind;
   } else if (usDataType == kSimpleList) {
@@ -270,26 +304,25 @@ HRESULT QKTENodeAttributesOnNode::TakeAttribute(QKTXmlTree* ipAttrXml) {
     held.kind = kTableKind;
   } else if (usDataType == kObject) {
     held.kind = kObjectKind;
-    QKT_CHECK_HR(AddObjectAttribute(ipAttrXml, usName, &held), "AddObjectAttribute");
+    QKT_CHECK_HR(AddObjectAttribute(tree, iAttrElement, usName), "AddObjectAttribute");
   } else if (usDataType == kObjectList) {
     // Object lists are accepted and not kept.
     QKT_RETURN_OK;
   } else {
     QKT_ASSERT(FALSE);
   }
-  held.pView.get_deleter().kind = held.kind;
-  m_Attrs.push_back(std::move(held));
+  m_Attrs.push_back(held);
   QKT_RETURN_OK;
 }
 
 // The nested node of an object attribute is a PDM object node that the session's PDM graph
 // creates without entering it; without a PDM graph the attribute cannot be read. The nested
-// node takes the object element as its own; the "a" element's tree keeps, in its place, the
-// nested node, whose tree is written there.
-HRESULT QKTENodeAttributesOnNode::AddObjectAttribute(QKTXmlTree* ipAttrXml, const CATUnicodeString& iusAttrName,
-                                                     Held* pHeld) {
+// node takes the object element as its own; the "a" element keeps, in its place, the nested
+// node, whose tree is written there.
+HRESULT QKTENodeAttributesOnNode::AddObjectAttribute(QKTXmlTree& ioTree, QKTXmlTree::Id iAttrElement,
+                                                     const CATUnicodeString& iusAttrName) {
   QKTDebugUtil debug("QKTENodeAttributesOnNode::AddObjectAttribute", 0);
-  const CATUnicodeString usNestedKey = m_usKey + "." + iusAttrName;
+  const CATUnicodeString usNestedKey = Key() + "." + iusAttrName;
   QKTIPdmNodeCont_var spIPdmNodeCont;
   QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
   QKT_CHECK_VAR(spIPdmNodeCont);
@@ -299,35 +332,34 @@ HRESULT QKTENodeAttributesOnNode::AddObjectAttribute(QKTXmlTree* ipAttrXml, cons
   QKT_CHECK_VAR(spINodeAttributesOnNewPdmObjNode);
 
   const NodeStoreNames& names = StoreNames();
-  const std::string* pObjectTag = names.pO;
-  size_t nObjects = ipAttrXml->ChildElements(names.pO).size();
+  QKTXmlName objectTag = names.o;
+  size_t nObjects = ioTree.ChildElements(iAttrElement, names.o).size();
   QKT_ASSERT(nObjects <= 1);
   if (nObjects == 0) {
-    pObjectTag = names.pEmbedded;
-    nObjects = ipAttrXml->ChildElements(names.pEmbedded).size();
+    objectTag = names.embedded;
+    nObjects = ioTree.ChildElements(iAttrElement, names.embedded).size();
     QKT_ASSERT(nObjects == 1);
   }
-  for (QKTXmlTree::Child& child : ipAttrXml->Children) {
-    if (!QKTXmlTree::Matches(child, pObjectTag, NULL, std::string())) continue;
+  const size_t nChildren = ioTree.ChildCount(iAttrElement);
+  for (size_t i = 0; i < nChildren; ++i) {
+    const QKTXmlTree::Child child = ioTree.ChildAt(iAttrElement, i);
+    if (child.kind != QKTXmlTree::kElement || ioTree.Tag(child.index) != objectTag) continue;
     CATIDOMElement_var spIDOMElementOnChildObjectNode;
-    QKT_CHECK_HR(child.pElement->Build(&spIDOMElementOnChildObjectNode), "QKTXmlTree::Build");
+    QKT_CHECK_HR(ioTree.Build(child.index, &spIDOMElementOnChildObjectNode), "QKTXmlTree::Build");
     const bool bTaken = SUCCEEDED(spINodeAttributesOnNewPdmObjNode->SetXmlElement(spIDOMElementOnChildObjectNode));
     const bool bNewObjectAttrIsValid = bTaken && dynamic_cast<QKTXmlTreeOwner*>(
                                                      static_cast<QKTINodeAttributes*>(spINodeAttributesOnNewPdmObjNode)) != NULL;
     QKT_ASSERT(bNewObjectAttrIsValid);
-    child.kind = QKTXmlTree::Child::kEmbedded;
-    child.pElement.reset();
-    child.spEmbedded = spINodeAttributesOnNewPdmObjNode;
+    ioTree.EmbedNode(iAttrElement, i, spINodeAttributesOnNewPdmObjNode);
     break;
   }
-  pHeld->spObject = spINodeAttributesOnNewPdmObjNode;
   QKT_RETURN_OK;
 }
 
 HRESULT QKTENodeAttributesOnNode::GetAllAttributeNames(CATListValCATUnicodeString* pNames) {
   QKT_ASSERT(pNames != NULL);
   pNames->RemoveAll();
-  for (const Held& held : m_Attrs) pNames->Append(CATUnicodeString(*held.pName));
+  for (const Held& held : m_Attrs) pNames->Append(CATUnicodeString(QKTXmlNameText(held.name)));
   QKT_RETURN_OK;
 }
 
@@ -342,7 +374,7 @@ HRESULT QKTENodeAttributesOnNode::GetAttributeDataType(const CATUnicodeString& i
                                                        CATUnicodeString* pusDataType) {
   const Held* pHeld = FindHeld(iusAttrName);
   if (!pHeld || !pusDataType) QKT_RETURN_FAIL;
-  *pusDataType = kKindTypes[pHeld->kind];
+  *pusDataType = kKindTypes[KindOf(*pHeld)];
   QKT_RETURN_OK;
 }
 
@@ -370,7 +402,7 @@ HRESULT QKTENodeAttributesOnNode::GetStringAttributePtr(const CATUnicodeString& 
   QKT_ASSERT(*ppStringAttr == NULL);
   *ppStringAttr = FindView<QKTStringAttr>(kStringKind, iusAttrName);
   if (*ppStringAttr) QKT_RETURN_OK;
-  QKT_RETURN_ERROR(QKTMessageUtil::AttributeNotDefinedError(m_usKey, iusAttrName));
+  QKT_RETURN_ERROR(QKTMessageUtil::AttributeNotDefinedError(Key(), iusAttrName));
 }
 
 HRESULT QKTENodeAttributesOnNode::GetSimpleListAttributePtr(const CATUnicodeString& iusAttrName,
@@ -394,7 +426,7 @@ HRESULT QKTENodeAttributesOnNode::GetNameValueListAttributePtr(const CATUnicodeS
   QKT_ASSERT(*ppNameValueListAttr == NULL);
   *ppNameValueListAttr = FindView<QKTNameValueListAttr>(kNameValueListKind, iusAttrName);
   if (*ppNameValueListAttr) QKT_RETURN_OK;
-  QKT_RETURN_ERROR(QKTMessageUtil::AttributeNotDefinedError("Key:<" + m_usKey + ">", iusAttrName));
+  QKT_RETURN_ERROR(QKTMessageUtil::AttributeNotDefinedError("Key:<" + Key() + ">", iusAttrName));
 }
 
 HRESULT QKTENodeAttributesOnNode::GetTableAttributePtr(const CATUnicodeString& iusAttrName,
@@ -418,7 +450,7 @@ HRESULT QKTENodeAttributesOnNode::GetObjectAttributePtr(const CATUnicodeString& 
   QKT_ASSERT(*ppObjectAttr == NULL);
   *ppObjectAttr = FindView<QKTObjectAttr>(kObjectKind, iusAttrName);
   if (*ppObjectAttr) QKT_RETURN_OK;
-  QKT_RETURN_ERROR(QKTMessageUtil::AttributeNotDefinedError(m_usKey, iusAttrName));
+  QKT_RETURN_ERROR(QKTMessageUtil::AttributeNotDefinedError(Key(), iusAttrName));
 }
 
 HRESULT QKTENodeAttributesOnNode::GetStringAttributeNames(CATListValCATUnicodeString* pNames) {
@@ -483,9 +515,9 @@ HRESULT QKTENodeAttributesOnNode::GetStringAttributeValues(CATListValCATUnicodeS
   QKT_ASSERT(pValues);
   pValues->RemoveAll();
   for (const Held& held : m_Attrs) {
-    if (held.kind != kStringKind) continue;
+    if (KindOf(held) != kStringKind) continue;
     std::string value;
-    held.pXml->GetCharData(&value);
+    TreeOf(held).GetCharData(ElementOf(held), &value);
     pValues->Append(CATUnicodeString(std::move(value)));
   }
   QKT_RETURN_OK;
@@ -513,7 +545,7 @@ HRESULT QKTENodeAttributesOnNode::GetStringAttributeValue(const CATUnicodeString
     QKT_RETURN_OK;
   }
   std::string value;
-  pHeld->pXml->GetCharData(&value);
+  TreeOf(*pHeld).GetCharData(ElementOf(*pHeld), &value);
   *pusAttrValue = CATUnicodeString(std::move(value));
   if (!ibUseDataSourceDisplayText) QKT_RETURN_OK;
 
@@ -562,11 +594,11 @@ HRESULT QKTENodeAttributesOnNode::AddStringAttributeValue(const CATUnicodeString
   QKT_CHECK_HR(AttributeIsDefined(iusAttrName, &bAttributeIsDefined), "AttributeIsDefined");
   QKT_ASSERT(bAttributeIsDefined == FALSE);
   // A new "a" child of the node's element, its text the value (none for the empty value).
-  QKT_CHECK_VAR(m_pXml);
+  QKT_CHECK_VAR(GetXmlTree());
   const NodeStoreNames& names = StoreNames();
-  QKTXmlTree* pNewAttributeXml =
-      m_pXml->AppendTextElement(names.pA, names.pName, iusAttrName.StdString(), iusAttrValue.StdString());
-  QKT_CHECK_HR(TakeAttribute(pNewAttributeXml), "SetAttributeAsXmlNode");
+  const QKTXmlTree::Id newAttributeXml = m_Xml.AppendTextElement(QKTXmlTree::kRoot, names.a, names.name,
+                                                                 iusAttrName.StdString(), iusAttrValue.StdString());
+  QKT_CHECK_HR(TakeAttribute(0, newAttributeXml), "SetAttributeAsXmlNode");
   CATUnicodeString usValueForCheck;
   QKT_CHECK_HR(GetStringAttributeValue(iusAttrName, &usValueForCheck, 0, 1), "GetStringAttributeValue");
   const CATUnicodeString& usValue = iusAttrValue;
@@ -649,7 +681,7 @@ HRESULT QKTENodeAttributesOnNode::SetCatiaAttribute(const CATUnicodeString& iusA
                                                     const CATUnicodeString& iusAttrValue) {
   QKTDebugUtil debug("QKTENodeAttributesOnNode::SetCatiaAttribute", 0);
   QKT_ASSERT(iusAttrName != "");
-  QKT_CHECK_HR(g_QKTLoadManager.SetCatiaAttr(m_usKey, iusAttrName, iusAttrValue), "g_QKTLoadManager.SetCatiaAttr");
+  QKT_CHECK_HR(g_QKTLoadManager.SetCatiaAttr(Key(), iusAttrName, iusAttrValue), "g_QKTLoadManager.SetCatiaAttr");
   QKT_RETURN_OK;
 }
 
@@ -657,7 +689,7 @@ HRESULT QKTENodeAttributesOnNode::GetCatiaAttribute(const CATUnicodeString& iusA
   QKTDebugUtil debug("QKTENodeAttributesOnNode::GetCatiaAttribute", 0);
   QKT_ASSERT(iusAttrName != "");
   QKT_ASSERT(pusValue != NULL);
-  QKT_CHECK_HR(g_QKTLoadManager.GetCatiaAttr(m_usKey, iusAttrName, pusValue), "g_QKTLoadManager.GetCatiaAttr");
+  QKT_CHECK_HR(g_QKTLoadManager.GetCatiaAttr(Key(), iusAttrName, pusValue), "g_QKTLoadManager.GetCatiaAttr");
   QKT_RETURN_OK;
 }
 
@@ -665,7 +697,7 @@ HRESULT QKTENodeAttributesOnNode::SetCatiaAttributes(const CATListValCATUnicodeS
                                                      const CATListValCATUnicodeString& iValues) {
   QKTDebugUtil debug("QKTENodeAttributesOnNode::SetCatiaAttributes", 0);
   QKTHashTableNvSetAttribute* pCatiaAttrsNvSet = NULL;
-  QKT_CHECK_HR(g_QKTLoadManager.GetCatiaAttributesNvSetPtr(m_usKey, &pCatiaAttrsNvSet),
+  QKT_CHECK_HR(g_QKTLoadManager.GetCatiaAttributesNvSetPtr(Key(), &pCatiaAttrsNvSet),
                "g_QKTLoadManager.GetCatiaAttributesNvSetPtr");
   QKT_CHECK_HR(pCatiaAttrsNvSet->SetNvSet(iNames, iValues), "pCatiaAttrsNvSet->SetNvSet");
   QKT_RETURN_OK;
@@ -676,7 +708,7 @@ HRESULT QKTENodeAttributesOnNode::GetCatiaAttributes(CATListValCATUnicodeString*
   QKTDebugUtil debug("QKTENodeAttributesOnNode::GetCatiaAttributes", 0);
   QKTHashTableNvSetAttribute* pCatiaAttrsNvSet = NULL;
   // No set to be had: nothing to list, the caller's lists stay as they are.
-  if (FAILED(g_QKTLoadManager.GetCatiaAttributesNvSetPtr(m_usKey, &pCatiaAttrsNvSet)) || !pCatiaAttrsNvSet) {
+  if (FAILED(g_QKTLoadManager.GetCatiaAttributesNvSetPtr(Key(), &pCatiaAttrsNvSet)) || !pCatiaAttrsNvSet) {
     CATError::CATCleanLastError();
     QKT_RETURN_OK;
   }
@@ -687,9 +719,9 @@ HRESULT QKTENodeAttributesOnNode::GetCatiaAttributes(CATListValCATUnicodeString*
 HRESULT QKTENodeAttributesOnNode::PrintCatiaAttributes() {
   QKTDebugUtil debug("QKTENodeAttributesOnNode::PrintCatiaAttributes", 0);
   // The node's trace text is its key until the node texts of the trace dumps exist.
-  QKTDebugUtil::OutputString(CATUnicodeString("CATIA attributes for [") + m_usKey + "]");
+  QKTDebugUtil::OutputString(CATUnicodeString("CATIA attributes for [") + Key() + "]");
   QKTHashTableNvSetAttribute* pCatiaAttrsNvSet = NULL;
-  if (SUCCEEDED(g_QKTLoadManager.GetCatiaAttributesNvSetPtr(m_usKey, &pCatiaAttrsNvSet)) && pCatiaAttrsNvSet) {
+  if (SUCCEEDED(g_QKTLoadManager.GetCatiaAttributesNvSetPtr(Key(), &pCatiaAttrsNvSet)) && pCatiaAttrsNvSet) {
     pCatiaAttrsNvSet->PrintValues();
     QKTDebugUtil::OutputString("");
   } else {

@@ -1,13 +1,14 @@
 // QKTINodeAttributes on every node: the key with its cached hash, and the node's attributes.
 //
 // The node keeps no DOM: when it takes its XML element it copies it once into a compact tree of
-// its own (QKTXmlTree: names interned per process, values as text), and the document it came
-// from can go. Beside the tree, one table holds the attributes (the "a" children) in element
-// order: the interned name with its hash, the kind, the place of the "a" element in the tree,
-// the typed view over that place (made when first asked for, then kept: callers hold its
-// pointer) and, for an object attribute, the embedded node, which keeps its own tree.
-// GetXmlElement builds a DOM element from the tree on demand; the node keeps the last one it
-// handed out for readers of content beyond the attributes (see QKTXmlTreeOwner).
+// its own (QKTXmlTree: one block, names as ids of the process's name table, values as text), and
+// the document it came from can go. Beside the tree, one table holds the attributes (the "a"
+// children) in element order: the name's id, the kind, the index of the "a" element in the tree
+// and the typed view over that place (made when first asked for, then kept: callers hold its
+// pointer). An object attribute's embedded node stands in the tree, in the place of its element;
+// it keeps its own tree. GetXmlElement builds a DOM element from the tree on demand; the node
+// keeps the last one it handed out for readers of content beyond the attributes (see
+// QKTXmlTreeOwner).
 #ifndef QKTENodeAttributesOnNode_h
 #define QKTENodeAttributesOnNode_h
 
@@ -75,31 +76,29 @@ class QKTENodeAttributesOnNode : public QKTINodeAttributes,
   HRESULT GetCatiaAttributes(CATListValCATUnicodeString* pNames, CATListValCATUnicodeString* pValues) override;
   HRESULT PrintCatiaAttributes() override;
 
-  const QKTXmlTree* GetXmlTree() const override { return m_pXml.get(); }
+  const QKTXmlTree* GetXmlTree() const override { return m_Xml.IsEmpty() ? NULL : &m_Xml; }
   CATIDOMElement_var GetHandedOutXmlElement() const override { return m_spHandedOut; }
 
  private:
   // The kinds of attribute the node keeps, in the order of their data type texts.
   enum Kind : unsigned char { kStringKind, kSimpleListKind, kNameValueListKind, kTableKind, kObjectKind };
-  // The views come from the pools of their classes, as the node's other pieces do, and go back
-  // there.
-  struct ViewDeleter {
-    Kind kind;
-    void operator()(QKTNodeAttr* ipView) const;
-  };
-  typedef std::unique_ptr<QKTNodeAttr, ViewDeleter> ViewPtr;
-  template <class View, class... Args>
-  static ViewPtr MakeView(Kind iKind, Args... iArgs);
   struct Held {
-    const std::string* pName;  // interned
-    unsigned int uiHash;       // of the name, as a view hashes it
-    Kind kind;
-    QKTXmlTree* pXml;               // the "a" element, in m_pXml (or m_LooseAttrs)
-    ViewPtr pView;                  // made when first asked for
-    CATBaseUnknown_var spObject;    // object attributes: the embedded node
+    QKTNodeAttr* pView;  // made when first asked for; the node's (from the pool of its class)
+    QKTXmlName name;     // in the name table
+    uint32_t place : 28;  // the "a" element in m_Xml; for a loose attribute its place in m_pLooseAttrs
+    uint32_t loose : 1;   // a loose attribute: the root of its own tree
+    uint32_t kind : 3;    // a Kind
   };
+  static const uint32_t kMostPlaces = (1u << 28) - 1;
 
+  static void FreeView(Kind iKind, QKTNodeAttr* ipView);
+  template <class View, class... Args>
+  static QKTNodeAttr* MakeView(Args... iArgs);
   void CleanUpLists();
+  CATUnicodeString Key() const { return CATUnicodeString(m_Key); }
+  QKTXmlTree& TreeOf(const Held& iHeld);
+  static QKTXmlTree::Id ElementOf(const Held& iHeld) { return iHeld.loose ? QKTXmlTree::kRoot : iHeld.place; }
+  static Kind KindOf(const Held& iHeld) { return static_cast<Kind>(iHeld.kind); }
   // The attribute of the name, or null.
   Held* FindHeld(const CATUnicodeString& iusName);
   // The attribute of the kind and name, or null.
@@ -112,19 +111,21 @@ class QKTENodeAttributesOnNode : public QKTINodeAttributes,
   template <class View>
   void ListViews(Kind iKind, CATListPtr<View>* pViews);
   void ListNames(Kind iKind, CATListValCATUnicodeString* pNames) const;
-  // Takes the "a" element of the tree as an attribute, with the checks of SetAttributeAsXmlNode.
-  HRESULT TakeAttribute(QKTXmlTree* ipAttrXml);
-  HRESULT AddObjectAttribute(QKTXmlTree* ipAttrXml, const CATUnicodeString& iusAttrName, Held* pHeld);
+  // Takes the "a" element of the tree (m_Xml, or with iLoose 1 + the place of a loose one) as
+  // an attribute, with the checks of SetAttributeAsXmlNode.
+  HRESULT TakeAttribute(uint32_t iLoose, QKTXmlTree::Id iAttrElement);
+  HRESULT AddObjectAttribute(QKTXmlTree& ioTree, QKTXmlTree::Id iAttrElement, const CATUnicodeString& iusAttrName);
   HRESULT AddAttributesToXmlString(const CATListValCATUnicodeString& iAttributeNames, CATUnicodeString* pusXmlString,
                                    const CATUnicodeString& iusInnerXml, const CATUnicodeString& iusOpeningTagText,
                                    const CATUnicodeString& iusElementName);
 
   unsigned int m_uiKeyHash;
-  CATUnicodeString m_usKey;
+  std::string m_Key;  // UTF-8
   std::vector<Held> m_Attrs;
-  std::unique_ptr<QKTXmlTree> m_pXml;  // the node's element
-  // Attributes given through SetAttributeAsXmlNode to a node without an element.
-  std::vector<std::unique_ptr<QKTXmlTree>> m_LooseAttrs;
+  QKTXmlTree m_Xml;  // the node's element; empty when it has none
+  // Attributes given through SetAttributeAsXmlNode to a node without an element (rare: made for
+  // the first).
+  std::unique_ptr<std::vector<std::unique_ptr<QKTXmlTree>>> m_pLooseAttrs;
   CATIDOMElement_var m_spHandedOut;
 };
 

@@ -613,19 +613,19 @@ HRESULT QKTEPdmRelNodeOnPdmRelNode::GetParentClasses(CATListValCATUnicodeString*
   if (pTreeOwner && !spIDOMElementOnThis) {
     const QKTXmlTree* pXml = pTreeOwner->GetXmlTree();
     QKT_CHECK_VAR(pXml);
-    static const std::string* s_pParentClasses = QKTInternName("parentClasses");
-    static const std::string* s_pClass = QKTInternName("class");
-    const std::vector<QKTXmlTree*> Lists = pXml->ChildElements(s_pParentClasses);
+    static const QKTXmlName s_ParentClasses = QKTXmlNameOf("parentClasses");
+    static const QKTXmlName s_Class = QKTXmlNameOf("class");
+    const std::vector<QKTXmlTree::Id> Lists = pXml->ChildElements(QKTXmlTree::kRoot, s_ParentClasses);
     const int ChildXmlNodeSize = static_cast<int>(Lists.size());
     QKT_ASSERT(ChildXmlNodeSize <= 1);
     // No list in the element yet: nothing is kept, the next call looks again.
     if (ChildXmlNodeSize == 0) QKT_RETURN_OK;
-    std::vector<const QKTXmlTree*> Classes;
-    Lists[0]->Descendants(s_pClass, &Classes);
+    std::vector<QKTXmlTree::Id> Classes;
+    pXml->Descendants(Lists[0], s_Class, &Classes);
     CATListValCATUnicodeString ParentClasses;
-    for (const QKTXmlTree* pClass : Classes) {
+    for (const QKTXmlTree::Id Class : Classes) {
       std::string usClass;
-      pClass->GetCharData(&usClass);
+      pXml->GetCharData(Class, &usClass);
       if (!usClass.empty()) ParentClasses.Append(CATUnicodeString(usClass));
     }
     m_ParentClasses = ParentClasses;
