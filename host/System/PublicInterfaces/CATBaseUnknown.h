@@ -105,6 +105,10 @@ class CATBaseUnknown : public IUnknown {
   ExtensionSet* m_pExtensions = nullptr;
 };
 
+// Whether components place their extensions in their rooms: not under AddressSanitizer, where
+// every extension keeps a checked heap block of its own.
+bool CATExtensionRoomIsOn();
+
 // The room a component holds for its extension set and the data extensions Exts: one block
 // each, aligned for any object.
 template <class... Exts>

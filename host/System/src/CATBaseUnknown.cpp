@@ -125,20 +125,23 @@ void CATBaseUnknown::DeleteExtensions() {
     delete set;
 }
 
-void CATBaseUnknown::CATSetExtensionRoom(void* iRoom, size_t iBytes) {
+// Decided where the component model is compiled, so that every library agrees.
+bool CATExtensionRoomIsOn() {
 #if defined(__SANITIZE_ADDRESS__)
-  // Under AddressSanitizer every extension keeps a checked heap block of its own.
-  (void)iRoom;
-  (void)iBytes;
+  return false;
 #else
+  return true;
+#endif
+}
+
+void CATBaseUnknown::CATSetExtensionRoom(void* iRoom, size_t iBytes) {
   const size_t setBytes = CATRoomBlock(sizeof(ExtensionSet));
-  if (m_pExtensions || !iRoom || iBytes < setBytes) return;
+  if (!CATExtensionRoomIsOn() || m_pExtensions || !iRoom || iBytes < setBytes) return;
   unsigned char* room = static_cast<unsigned char*>(iRoom);
   m_pExtensions = new (room) ExtensionSet();
   m_bExtensionsInRoom = true;
   m_pExtensions->roomNext = room + setBytes;
   m_pExtensions->roomEnd = room + iBytes;
-#endif
 }
 
 void* CATBaseUnknown::CATTakeExtensionRoom(size_t iSize) {
