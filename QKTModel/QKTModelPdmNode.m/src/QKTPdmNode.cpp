@@ -17,7 +17,6 @@
 #include "QKTIPdmRelNode.h"
 #include "QKTInfoUtil.h"
 #include "QKTENodeAttributesOnNode.h"
-#include "QKTENodeOnNode.h"
 #include "QKTENodeRelationsOnNode.h"
 #include "QKTNode.h"
 #include "QKTNodeBlockPool.h"
@@ -545,8 +544,9 @@ CATImplementTIE(QKTIPdmRelNode, QKTEPdmRelNodeOnPdmRelNode)
 
 // ---- The object and relation nodes ---------------------------------------------------------------
 
-// A graph holds many nodes, each queried for its four extensions: the node holds the room for
-// them, so that a node is one block from its pool, extensions included.
+// A graph holds many nodes, each queried for its attributes, relations and PDM extensions: the
+// node holds the room for them, so that a node is one block from its pool, extensions included.
+// The description extension, asked of few nodes, takes its own pool when it is.
 template <class PdmExtension>
 class QKTPdmNodeWithRoom : public QKTPdmNode {
  public:
@@ -556,7 +556,7 @@ class QKTPdmNodeWithRoom : public QKTPdmNode {
   QKTPdmNodeWithRoom& operator=(const QKTPdmNodeWithRoom&) = delete;
 
  private:
-  CATExtensionRoom<QKTENodeAttributesOnNode, QKTENodeRelationsOnNode, PdmExtension, QKTENodeOnNode> m_Room;
+  CATExtensionRoom<QKTENodeAttributesOnNode, QKTENodeRelationsOnNode, PdmExtension> m_Room;
 };
 
 class QKTPdmObjNode : public QKTPdmNodeWithRoom<QKTEPdmObjNodeOnPdmObjNode>, public QKTPooled<QKTPdmObjNode> {
