@@ -33,6 +33,26 @@ QKTNodeRelationList* QKTENodeRelationsOnNode::FindRelationList(Side iSide, const
   return NULL;
 }
 
+QKTENodeRelationsOnNode* QKTENodeRelationsOnNode::OursOf(const QKTINodeRelations_var& ispRelations) {
+  return dynamic_cast<QKTENodeRelationsOnNode*>(static_cast<QKTINodeRelations*>(ispRelations));
+}
+
+void QKTENodeRelationsOnNode::AddReverseEntry(Side iSide, const CATUnicodeString& iusRelationName,
+                                              const CATBaseUnknown_var& ispNode) {
+  QKTNodeRelationList* pRelationList = FindRelationList(iSide, iusRelationName);
+  if (!pRelationList)
+    Lists(iSide).push_back(std::make_unique<QKTNodeRelationList>(iusRelationName, ispNode));
+  else if (!pRelationList->ValueExists(ispNode))
+    (void)pRelationList->AddValueAtEnd(ispNode);  // cannot fail: the node is not there
+}
+
+void QKTENodeRelationsOnNode::RemoveReverseEntry(Side iSide, const CATUnicodeString& iusRelationName,
+                                                 const CATBaseUnknown_var& ispNode) {
+  QKTNodeRelationList* pRelationList = FindRelationList(iSide, iusRelationName);
+  if (pRelationList && pRelationList->ValueExists(ispNode))
+    (void)pRelationList->RemoveValue(ispNode);  // cannot fail: the node is there
+}
+
 // ---- The two sides ---------------------------------------------------------------------------
 
 HRESULT QKTENodeRelationsOnNode::AddNode(Side iSide, const CATUnicodeString& iusRelationName,
@@ -59,6 +79,10 @@ HRESULT QKTENodeRelationsOnNode::AddNode(Side iSide, const CATUnicodeString& ius
   // A one-sided relation: the other node has no relations. The change here stays.
   if (!spINodeRelationsOnOtherNode) return E_NOINTERFACE;
   const CATBaseUnknown_var spThis = ThisNode();
+  if (QKTENodeRelationsOnNode* pOther = OursOf(spINodeRelationsOnOtherNode)) {
+    pOther->AddReverseEntry(Opposite(iSide), iusRelationName, spThis);
+    QKT_RETURN_OK;
+  }
   unsigned char bExists = 0;
   if (iSide == RIGHT) {
     QKT_CHECK_HR(spINodeRelationsOnOtherNode->LeftNodeExists(iusRelationName, spThis, &bExists),
@@ -88,6 +112,10 @@ HRESULT QKTENodeRelationsOnNode::RemoveNode(Side iSide, const CATUnicodeString& 
   // A one-sided relation: the other node has no relations. The change here stays.
   if (!spINodeRelationsOnOtherNode) return E_NOINTERFACE;
   const CATBaseUnknown_var spThis = ThisNode();
+  if (QKTENodeRelationsOnNode* pOther = OursOf(spINodeRelationsOnOtherNode)) {
+    pOther->RemoveReverseEntry(Opposite(iSide), iusRelationName, spThis);
+    QKT_RETURN_OK;
+  }
   unsigned char bExists = 0;
   if (iSide == RIGHT) {
     QKT_CHECK_HR(spINodeRelationsOnOtherNode->LeftNodeExists(iusRelationName, spThis, &bExists),
@@ -340,21 +368,31 @@ HRESULT QKTENodeRelationsOnNode::GetFirstNodeOfEachLeftPdmRelation(CATListValCAT
 HRESULT QKTENodeRelationsOnNode::RemoveAllRels(QKTINodeRelations_var* pspINodeRelationsOnNodeToTransferRelationsTo) {
   QKTDebugUtil debug("QKTENodeRelationsOnNode::RemoveAllRels", 0);
   if (pspINodeRelationsOnNodeToTransferRelationsTo) QKT_CHECK_VAR(*pspINodeRelationsOnNodeToTransferRelationsTo);
+  QKTENodeRelationsOnNode* pTarget =
+      pspINodeRelationsOnNodeToTransferRelationsTo ? OursOf(*pspINodeRelationsOnNodeToTransferRelationsTo) : NULL;
   for (Side side : {RIGHT, LEFT}) {
-    CATListValCATUnicodeString names;
-    QKT_CHECK_HR(GetRelationNames(side, &names, 0), "GetRelationNames");
-    for (int i = 1; i <= names.Size(); ++i) {
-      CATListValCATBaseUnknown_var nodes;
-      QKT_CHECK_HR(GetNodeList(side, names[i], &nodes, ALL_NODES), side == RIGHT ? "GetRightNodeList" : "GetLeftNodeList");
+    // The relations this side has now, in order: lists are never dropped, and a list made
+    // meanwhile (a node related to itself) is not visited, as its name was not there yet. A
+    // list stays where it was made, so its name can be read in place.
+    const size_t nLists = Lists(side).size();
+    for (size_t iList = 0; iList < nLists; ++iList) {
+      QKTNodeRelationList* pRelationList = Lists(side)[iList].get();
+      const CATUnicodeString& usName = pRelationList->GetRelationName();
+      // The nodes as they are now: removing and adding below change the list.
+      const CATListValCATBaseUnknown_var nodes = pRelationList->GetNodeList();
       for (int j = 1; j <= nodes.Size(); ++j) {
-        QKT_CHECK_HR(RemoveNode(side, names[i], nodes[j]), side == RIGHT ? "RemoveRightNode" : "RemoveLeftNode");
+        QKT_CHECK_HR(RemoveNode(side, usName, nodes[j]), side == RIGHT ? "RemoveRightNode" : "RemoveLeftNode");
         if (!pspINodeRelationsOnNodeToTransferRelationsTo) continue;
-        QKTINodeRelations_var& spTarget = *pspINodeRelationsOnNodeToTransferRelationsTo;
         // A node the target already holds stays where it is: the result is not needed.
+        if (pTarget) {
+          (void)pTarget->AddNode(side, usName, nodes[j], QKT_ADD_AT_END, 0);
+          continue;
+        }
+        QKTINodeRelations_var& spTarget = *pspINodeRelationsOnNodeToTransferRelationsTo;
         if (side == RIGHT)
-          (void)spTarget->AddRightNode(names[i], nodes[j], QKT_ADD_AT_END, 0);
+          (void)spTarget->AddRightNode(usName, nodes[j], QKT_ADD_AT_END, 0);
         else
-          (void)spTarget->AddLeftNode(names[i], nodes[j], QKT_ADD_AT_END, 0);
+          (void)spTarget->AddLeftNode(usName, nodes[j], QKT_ADD_AT_END, 0);
       }
     }
   }

@@ -53,8 +53,17 @@ class QKTENodeRelationsOnNode : public QKTINodeRelations, public QKTPooled<QKTEN
   enum Side { RIGHT, LEFT };
 
   RelationLists& Lists(Side iSide) { return iSide == RIGHT ? m_RightRelations : m_LeftRelations; }
+  static Side Opposite(Side iSide) { return iSide == RIGHT ? LEFT : RIGHT; }
   QKTNodeRelationList* FindRelationList(Side iSide, const CATUnicodeString& iusRelationName);
   CATBaseUnknown_var ThisNode() const;
+  // The relations extension behind an interface handle when it is one of this class (a test
+  // double or another implementation is reached through the interface).
+  static QKTENodeRelationsOnNode* OursOf(const QKTINodeRelations_var& ispRelations);
+  // The reverse entry of a relation on the other end, written in its lists only: the caller's
+  // own side already holds (or no longer holds) the other node, so the round trip back to it that
+  // the public calls make would find nothing to do.
+  void AddReverseEntry(Side iSide, const CATUnicodeString& iusRelationName, const CATBaseUnknown_var& ispNode);
+  void RemoveReverseEntry(Side iSide, const CATUnicodeString& iusRelationName, const CATBaseUnknown_var& ispNode);
 
   HRESULT SetNodeList(Side iSide, const CATUnicodeString& iusRelationName, const CATListValCATBaseUnknown_var& iNodes);
   HRESULT AddNode(Side iSide, const CATUnicodeString& iusRelationName, const CATBaseUnknown_var& ispNode,

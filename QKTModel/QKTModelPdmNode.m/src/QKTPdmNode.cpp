@@ -16,6 +16,8 @@
 #include "QKTIPdmObjNode.h"
 #include "QKTIPdmRelNode.h"
 #include "QKTInfoUtil.h"
+#include "QKTENodeAttributesOnNode.h"
+#include "QKTENodeRelationsOnNode.h"
 #include "QKTNode.h"
 #include "QKTNodeBlockPool.h"
 #include "QKTNodesToRetrieve.h"
@@ -37,15 +39,8 @@ class QKTPdmNode : public QKTNode {
 };
 CATImplementClass(QKTPdmNode, Implementation, QKTNode, CATNull)
 
-class QKTPdmObjNode : public QKTPdmNode, public QKTPooled<QKTPdmObjNode> {
-  CATDeclareClass
-};
-CATImplementClass(QKTPdmObjNode, Implementation, QKTPdmNode, CATNull)
-
-class QKTPdmRelNode : public QKTPdmNode, public QKTPooled<QKTPdmRelNode> {
-  CATDeclareClass
-};
-CATImplementClass(QKTPdmRelNode, Implementation, QKTPdmNode, CATNull)
+// The object and relation nodes ("QKTPdmObjNode", "QKTPdmRelNode") follow their extensions, below:
+// each node holds the room for them.
 
 // ---- "QKTPdmNode" ------------------------------------------------------------------------------
 
@@ -546,6 +541,33 @@ class QKTEPdmRelNodeOnPdmRelNode : public QKTPdmNodeExtension<QKTIPdmNode, QKTIP
 CATImplementClass(QKTEPdmRelNodeOnPdmRelNode, DataExtension, CATBaseUnknown, QKTPdmRelNode)
 CATImplementTIE(QKTIPdmNode, QKTEPdmRelNodeOnPdmRelNode)
 CATImplementTIE(QKTIPdmRelNode, QKTEPdmRelNodeOnPdmRelNode)
+
+// ---- The object and relation nodes ---------------------------------------------------------------
+
+// A graph holds many nodes, each queried for its attributes, relations and PDM extensions: the
+// node holds the room for them, so that a node is one block from its pool, extensions included.
+// The description extension, asked of few nodes, takes its own pool when it is.
+template <class PdmExtension>
+class QKTPdmNodeWithRoom : public QKTPdmNode {
+ public:
+  QKTPdmNodeWithRoom() { CATSetExtensionRoom(m_Room.bytes, sizeof m_Room.bytes); }
+  ~QKTPdmNodeWithRoom() override { CATDestroyExtensions(); }
+  QKTPdmNodeWithRoom(const QKTPdmNodeWithRoom&) = delete;
+  QKTPdmNodeWithRoom& operator=(const QKTPdmNodeWithRoom&) = delete;
+
+ private:
+  CATExtensionRoom<QKTENodeAttributesOnNode, QKTENodeRelationsOnNode, PdmExtension> m_Room;
+};
+
+class QKTPdmObjNode : public QKTPdmNodeWithRoom<QKTEPdmObjNodeOnPdmObjNode>, public QKTPooled<QKTPdmObjNode> {
+  CATDeclareClass
+};
+CATImplementClass(QKTPdmObjNode, Implementation, QKTPdmNode, CATNull)
+
+class QKTPdmRelNode : public QKTPdmNodeWithRoom<QKTEPdmRelNodeOnPdmRelNode>, public QKTPooled<QKTPdmRelNode> {
+  CATDeclareClass
+};
+CATImplementClass(QKTPdmRelNode, Implementation, QKTPdmNode, CATNull)
 
 // ---- Request XML of a relation node -------------------------------------------------------------
 

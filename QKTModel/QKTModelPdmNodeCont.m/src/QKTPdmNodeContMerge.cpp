@@ -227,10 +227,10 @@ class ResponseCheck {
 
   HRESULT ReadCandidates(const CATListValCATBaseUnknown_var& iElements, bool ibObjects) {
     const char* usXmlType = ibObjects ? "o" : "r";
-    std::unordered_map<std::string, size_t>& Seen = ibObjects ? m_ObjectKeys : m_RelationKeys;
+    const int iOwnKind = ibObjects ? 1 : 2;
     std::vector<QKTPdmMergeItem>& Items = ibObjects ? m_Plan.Objects : m_Plan.Relations;
     Items.reserve(Items.size() + static_cast<size_t>(iElements.Size()));
-    Seen.reserve(Seen.size() + static_cast<size_t>(iElements.Size()));
+    m_Keys.reserve(m_Keys.size() + static_cast<size_t>(iElements.Size()));
     for (int i = 1; i <= iElements.Size(); ++i) {
       CATIDOMElement_var spIDOMElement(iElements[i]);
       QKT_CHECK_VAR(spIDOMElement);
@@ -266,12 +266,12 @@ class ResponseCheck {
       }
       if (usKey == "") QKT_RETURN_ERROR(QKTMessageUtil::ResponseEmptyValueError(usXmlType, m_usKeyAttr));
 
-      // The kind of a key is fixed: by the graph and by the rest of this response.
+      // The kind of a key is fixed: by the graph and by the rest of this response. The key is
+      // filed at once: a check that fails below fails the whole response.
       const int iKind = KindInGraph(usKey);
-      const std::string key = usKey.StdString();
-      const bool bOtherKindInResponse =
-          ibObjects ? m_RelationKeys.count(key) > 0 : m_ObjectKeys.count(key) > 0;
-      if ((iKind != 0 && iKind != (ibObjects ? 1 : 2)) || bOtherKindInResponse)
+      const auto Filed = m_Keys.try_emplace(usKey.StdString(), ResponseKey{iOwnKind, Items.size()});
+      const bool bOtherKindInResponse = !Filed.second && Filed.first->second.iKind != iOwnKind;
+      if ((iKind != 0 && iKind != iOwnKind) || bOtherKindInResponse)
         QKT_RETURN_ERROR(QKTMessageUtil::ResponseKindMismatchError(usKey, ibObjects ? kObject : kRelation,
                                                                    ibObjects ? kRelation : kObject));
 
@@ -294,13 +294,10 @@ class ResponseCheck {
           QKT_RETURN_ERROR(QKTMessageUtil::ResponseClassNotDefinedError(usRelationClass, usKey));
       }
       // The same key again: one node, carrying the last element sent for it.
-      auto it = Seen.find(key);
-      if (it != Seen.end()) {
-        Items[it->second] = Item;
-      } else {
-        Seen.emplace(key, Items.size());
-        Items.push_back(Item);
-      }
+      if (!Filed.second)
+        Items[Filed.first->second.iItem] = std::move(Item);
+      else
+        Items.push_back(std::move(Item));
     }
     QKT_RETURN_OK;
   }
@@ -312,8 +309,8 @@ class ResponseCheck {
       QKT_CHECK_HR(QKTXmlUtil::GetCharData(CATIDOMNode_var(Elements[i]), &usKey), "QKTXmlUtil::GetCharData");
       if (usKey == "") QKT_RETURN_ERROR(QKTMessageUtil::ResponseEmptyValueError(iTag, "key"));
       const int iKind = KindInGraph(usKey);
-      const std::string key = usKey.StdString();
-      const bool bOtherKindInResponse = ibObjects ? m_RelationKeys.count(key) > 0 : m_ObjectKeys.count(key) > 0;
+      const auto Filed = m_Keys.find(usKey.StdString());
+      const bool bOtherKindInResponse = Filed != m_Keys.end() && Filed->second.iKind != (ibObjects ? 1 : 2);
       if ((iKind != 0 && iKind != (ibObjects ? 1 : 2)) || bOtherKindInResponse)
         QKT_RETURN_ERROR(QKTMessageUtil::ResponseKindMismatchError(usKey, ibObjects ? kObject : kRelation,
                                                                    ibObjects ? kRelation : kObject));
@@ -326,7 +323,12 @@ class ResponseCheck {
   SchemaLookup m_Schema;
   QKTPdmMergePlan& m_Plan;
   CATUnicodeString m_usClassAttr, m_usKeyAttr, m_usRelationAttr;
-  std::unordered_map<std::string, size_t> m_ObjectKeys, m_RelationKeys;
+  // The keys of the response's objects (kind 1) and relations (kind 2), each with its item.
+  struct ResponseKey {
+    int iKind;
+    size_t iItem;
+  };
+  std::unordered_map<std::string, ResponseKey> m_Keys;
   // Read for every element in turn, kept from one to the next.
   const CATUnicodeString m_usRelevantBaseClass = "QktRelevantBaseClass";
   const CATUnicodeString m_usSupersedes = "QktSupersedes";

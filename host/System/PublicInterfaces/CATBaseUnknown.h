@@ -6,13 +6,23 @@
 // as long as the component. Interfaces are abstract classes derived from CATBaseUnknown with a
 // metaclass and an IID; a handle Itf_var asks the object for Itf whenever it is constructed or
 // assigned from another object, and stays null when the object does not implement it.
+//
+// Extension room. A component made in large numbers (the nodes of a graph) may carry room for
+// its extensions inside itself (CATExtensionRoom, handed over in its constructor with
+// CATSetExtensionRoom): the set of its extensions and every data extension that fits are then
+// placed in that room instead of one heap block each, so that a component and its extensions
+// are one allocation and lie together in memory. Nothing else changes: an extension is still
+// made on the first query for one of its interfaces, answers the same queries and is destroyed
+// with the component, last made first; what does not fit takes the heap as before.
 #ifndef CATBaseUnknown_h
 #define CATBaseUnknown_h
 
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <new>
 #include <type_traits>
+#include <vector>
 
 #include "CATDataType.h"
 #include "CATMetaClass.h"
@@ -54,13 +64,58 @@ class CATBaseUnknown : public IUnknown {
   void CATSetImpl(CATBaseUnknown* iImpl) { m_pImpl = iImpl; }
   void* CATFindExtension(const CATMetaClass* iMeta) const;
   void CATAddExtension(const CATMetaClass* iMeta, void* iObject, void (*iDelete)(void*));
+  // Room for an object of that size in the component's extension room, or null when it has no
+  // room (left); the object made there is destroyed in place, never deleted.
+  void* CATTakeExtensionRoom(size_t iSize);
+
+  // The extensions of one component in order of creation. A component carries a few: they sit
+  // in the set itself, so finding one reads one block; more go to an overflow list. A set placed
+  // in a component's extension room keeps the rest of that room for extension objects.
+  struct ExtensionSet {
+    struct Entry {
+      const CATMetaClass* meta;
+      void* object;
+      void (*destroy)(void*);
+    };
+    static const int kInline = 4;
+    Entry inlineEntries[kInline];
+    int inlineCount = 0;
+    std::vector<Entry> more;
+    unsigned char* roomNext = nullptr;
+    unsigned char* roomEnd = nullptr;
+  };
+  // Every block of an extension room is aligned for any object.
+  static constexpr size_t CATRoomBlock(size_t iSize) {
+    return (iSize + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+  }
+
+ protected:
+  // Hands the component's extension room over (from the constructor of the implementation
+  // class that holds it, before any query): the extension set is placed at its start.
+  void CATSetExtensionRoom(void* iRoom, size_t iBytes);
+  // Destroys the extensions now (from the destructor of a class that holds an extension room,
+  // while the room is still there); the component's own destruction then finds none.
+  void CATDestroyExtensions() { DeleteExtensions(); }
 
  private:
   void DeleteExtensions();
-  struct ExtensionSet;
   ULONG m_cRef;
+  bool m_bExtensionsInRoom = false;  // m_pExtensions lies in the component's room
   CATBaseUnknown* m_pImpl;  // the component an extension belongs to (not counted)
-  std::unique_ptr<ExtensionSet> m_pExtensions;
+  ExtensionSet* m_pExtensions = nullptr;
+};
+
+// Whether components place their extensions in their rooms: not under AddressSanitizer, where
+// every extension keeps a checked heap block of its own.
+bool CATExtensionRoomIsOn();
+
+// The room a component holds for its extension set and the data extensions Exts: one block
+// each, aligned for any object.
+template <class... Exts>
+struct CATExtensionRoom {
+  static constexpr size_t kBytes =
+      CATBaseUnknown::CATRoomBlock(sizeof(CATBaseUnknown::ExtensionSet)) + (CATBaseUnknown::CATRoomBlock(sizeof(Exts)) + ... + 0);
+  alignas(std::max_align_t) unsigned char bytes[kBytes];
 };
 
 // ---- Handles -------------------------------------------------------------------------------
@@ -232,8 +287,13 @@ CATBaseUnknown* CATCreateExtension(CATBaseUnknown* iImpl) {
   const CATMetaClass* meta = Ext::MetaObject();
   Ext* ext = static_cast<Ext*>(iImpl->CATFindExtension(meta));
   if (!ext) {
-    ext = new Ext();
-    iImpl->CATAddExtension(meta, ext, [](void* p) { delete static_cast<Ext*>(p); });
+    if (void* room = alignof(Ext) <= alignof(std::max_align_t) ? iImpl->CATTakeExtensionRoom(sizeof(Ext)) : nullptr) {
+      ext = ::new (room) Ext();
+      iImpl->CATAddExtension(meta, ext, [](void* p) { static_cast<Ext*>(p)->~Ext(); });
+    } else {
+      ext = new Ext();
+      iImpl->CATAddExtension(meta, ext, [](void* p) { delete static_cast<Ext*>(p); });
+    }
   }
   Itf* itf = ext;
   CATBaseUnknown* part = itf;

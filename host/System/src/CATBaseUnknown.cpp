@@ -85,20 +85,6 @@ CATMetaClass* CATMetaClass::IsExtensionOf() const {
 
 // ---- CATBaseUnknown --------------------------------------------------------------------------
 
-// The extensions of one component in order of creation. A component carries a few: they sit
-// in the set itself, so finding one reads one block; more go to an overflow list.
-struct CATBaseUnknown::ExtensionSet {
-  struct Entry {
-    const CATMetaClass* meta;
-    void* object;
-    void (*destroy)(void*);
-  };
-  static const int kInline = 4;
-  Entry inlineEntries[kInline];
-  int inlineCount = 0;
-  std::vector<Entry> more;
-};
-
 CATBaseUnknown::CATBaseUnknown() : m_cRef(1), m_pImpl(nullptr) {}
 CATBaseUnknown::CATBaseUnknown(const CATBaseUnknown&) : IUnknown(), m_cRef(1), m_pImpl(nullptr) {}
 CATBaseUnknown& CATBaseUnknown::operator=(const CATBaseUnknown&) { return *this; }
@@ -124,10 +110,48 @@ ULONG CATBaseUnknown::Release() {
 
 void CATBaseUnknown::DeleteExtensions() {
   if (!m_pExtensions) return;
-  std::unique_ptr<ExtensionSet> set = std::move(m_pExtensions);
+  // The set leaves the component first: a query made while its extensions are destroyed finds
+  // none of them and makes a set of its own, destroyed with the component.
+  ExtensionSet* set = m_pExtensions;
+  const bool bInRoom = m_bExtensionsInRoom;
+  m_pExtensions = nullptr;
+  m_bExtensionsInRoom = false;
   // Last created, first destroyed.
   for (auto it = set->more.rbegin(); it != set->more.rend(); ++it) it->destroy(it->object);
   for (int i = set->inlineCount - 1; i >= 0; --i) set->inlineEntries[i].destroy(set->inlineEntries[i].object);
+  if (bInRoom)
+    set->~ExtensionSet();
+  else
+    delete set;
+}
+
+// Decided where the component model is compiled, so that every library agrees.
+bool CATExtensionRoomIsOn() {
+#if defined(__SANITIZE_ADDRESS__)
+  return false;
+#else
+  return true;
+#endif
+}
+
+void CATBaseUnknown::CATSetExtensionRoom(void* iRoom, size_t iBytes) {
+  const size_t setBytes = CATRoomBlock(sizeof(ExtensionSet));
+  if (!CATExtensionRoomIsOn() || m_pExtensions || !iRoom || iBytes < setBytes) return;
+  unsigned char* room = static_cast<unsigned char*>(iRoom);
+  m_pExtensions = new (room) ExtensionSet();
+  m_bExtensionsInRoom = true;
+  m_pExtensions->roomNext = room + setBytes;
+  m_pExtensions->roomEnd = room + iBytes;
+}
+
+void* CATBaseUnknown::CATTakeExtensionRoom(size_t iSize) {
+  ExtensionSet* set = m_pExtensions;
+  if (!set || !m_bExtensionsInRoom) return nullptr;
+  const size_t bytes = CATRoomBlock(iSize);
+  if (static_cast<size_t>(set->roomEnd - set->roomNext) < bytes) return nullptr;
+  void* block = set->roomNext;
+  set->roomNext += bytes;
+  return block;
 }
 
 void* CATBaseUnknown::CATFindExtension(const CATMetaClass* iMeta) const {
@@ -141,7 +165,7 @@ void* CATBaseUnknown::CATFindExtension(const CATMetaClass* iMeta) const {
 }
 
 void CATBaseUnknown::CATAddExtension(const CATMetaClass* iMeta, void* iObject, void (*iDelete)(void*)) {
-  if (!m_pExtensions) m_pExtensions = std::make_unique<ExtensionSet>();
+  if (!m_pExtensions) m_pExtensions = new ExtensionSet();
   ExtensionSet& set = *m_pExtensions;
   if (set.inlineCount < ExtensionSet::kInline)
     set.inlineEntries[set.inlineCount++] = {iMeta, iObject, iDelete};

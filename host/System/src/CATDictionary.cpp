@@ -87,12 +87,30 @@ struct Registry {
   std::unordered_map<QueryKey, const ExtensionEntry*, QueryKeyHash> answers;
   std::unordered_set<const char*> lastingLateTypes;
   std::set<std::string, std::less<>> lateTypeNames;
+  // The answers met last, in front of the map: one slot per (late type text, IID) by the two
+  // addresses, so that a repeated query (the same interface constant asked of components of one
+  // late type) costs two address hashes and one comparison of the IID's bytes. The IID is
+  // compared by value: an IID at a reused address with other bytes misses. Only answers keyed
+  // by lasting late type texts enter it.
+  struct RecentAnswer {
+    const char* lateType = nullptr;
+    GUID iid{};
+    const ExtensionEntry* entry = nullptr;
+  };
+  static const size_t kRecent = 256;
+  RecentAnswer recent[kRecent];
+  static size_t RecentSlot(const char* iLateType, const IID& iIID) {
+    const uint64_t h = (reinterpret_cast<uintptr_t>(iLateType) ^ (reinterpret_cast<uintptr_t>(&iIID) * 31u)) *
+                       0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h >> 56) % kRecent;
+  }
 
   // Every registration, library load and re-read of the dictionary files may change answers.
   void Forget() {
     misses.clear();
     ownChecked.clear();
     answers.clear();
+    for (RecentAnswer& r : recent) r = RecentAnswer();
   }
   // The address under which the answers for the late type text are kept.
   const char* LastingLateType(const char* iLateType) {
@@ -385,12 +403,19 @@ static const ExtensionEntry* ResolveExtension(const std::string& lateType, const
 CATBaseUnknown* CreateExtension(CATBaseUnknown* iImpl, const char* iLateType, const IID& iIID) {
   Registry& r = Registry::Get();
   const char* lateType = iLateType ? iLateType : "";
+  // A late type text in a recent slot is a lasting one: no other text can lie at its address.
+  Registry::RecentAnswer& slot = r.recent[Registry::RecentSlot(lateType, iIID)];
+  if (slot.lateType == lateType && slot.iid == iIID) return slot.entry ? slot.entry->creator(iImpl) : nullptr;
   auto known = r.answers.find(QueryKey{lateType, iIID});
   if (known == r.answers.end()) {
     lateType = r.LastingLateType(lateType);
     known = r.answers.find(QueryKey{lateType, iIID});
   }
-  if (known != r.answers.end()) return known->second ? known->second->creator(iImpl) : nullptr;
+  if (known != r.answers.end()) {
+    // Filed under the text asked with only when that text is the lasting one.
+    if (lateType == (iLateType ? iLateType : "")) slot = Registry::RecentAnswer{lateType, iIID, known->second};
+    return known->second ? known->second->creator(iImpl) : nullptr;
+  }
   // Resolving may load libraries, whose registrations empty the answers: the answer is kept
   // once they are done.
   const ExtensionEntry* e = ResolveExtension(lateType, iIID);
