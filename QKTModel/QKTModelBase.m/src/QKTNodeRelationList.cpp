@@ -1,5 +1,7 @@
 #include "QKTNodeRelationList.h"
 
+#include <utility>
+
 #include "QKTFailureChecks.h"
 #include "QKTHashTableAttribute.h"
 
@@ -8,59 +10,101 @@ QKTNodeRelationList::QKTNodeRelationList(const CATUnicodeString& iusRelationName
     : m_usRelationName(iusRelationName), m_uiNameHash(0) {
   m_uiNameHash %= m_usRelationName;
   // A fresh list cannot hold the node yet.
-  (void)AddValueAtEnd(ispFirstNode);
+  m_Slots.emplace_back(ispFirstNode);
+}
+
+QKTNodeRelationList::QKTNodeRelationList(const CATUnicodeString& iusRelationName, QKTNodeRelationList& ioFrom)
+    : m_usRelationName(iusRelationName),
+      m_uiNameHash(0),
+      m_Slots(std::move(ioFrom.m_Slots)),
+      m_nEmpty(ioFrom.m_nEmpty),
+      m_Index(std::move(ioFrom.m_Index)) {
+  m_uiNameHash %= m_usRelationName;
+  ioFrom.m_Slots.clear();
+  ioFrom.m_nEmpty = 0;
+  ioFrom.m_Index.clear();
 }
 
 QKTNodeRelationList::~QKTNodeRelationList() = default;
 
-QKTNodeRelationList::Position QKTNodeRelationList::Find(const CATBaseUnknown* ipImpl) {
+size_t QKTNodeRelationList::Find(const CATBaseUnknown* ipImpl) const {
   if (!m_Index.empty()) {
     auto it = m_Index.find(ipImpl);
-    return it == m_Index.end() ? m_Nodes.end() : it->second;
+    return it == m_Index.end() ? kNone : it->second;
   }
-  for (Position it = m_Nodes.begin(); it != m_Nodes.end(); ++it)
-    if (it->Impl() == ipImpl) return it;
-  return m_Nodes.end();
+  // Not indexed: no empty slots.
+  for (size_t i = 0; i < m_Slots.size(); ++i)
+    if (m_Slots[i].spNode.Impl() == ipImpl) return i;
+  return kNone;
 }
 
-// Files a node just added; the index is built once the relation outgrows the walk.
-void QKTNodeRelationList::Indexed(Position iPosition) {
-  if (!m_Index.empty()) {
-    m_Index.emplace(iPosition->Impl(), iPosition);
-  } else if (m_Nodes.size() > kIndexFrom) {
-    m_Index.reserve(m_Nodes.size() * 2);
-    for (Position it = m_Nodes.begin(); it != m_Nodes.end(); ++it) m_Index.emplace(it->Impl(), it);
+void QKTNodeRelationList::Reindex() {
+  m_Index.clear();
+  m_Index.reserve(m_Slots.size() * 2);
+  for (size_t i = 0; i < m_Slots.size(); ++i)
+    if (!m_Slots[i].bEmpty) m_Index.emplace(m_Slots[i].spNode.Impl(), i);
+}
+
+void QKTNodeRelationList::Indexed(size_t iSlot) {
+  if (!m_Index.empty())
+    m_Index.emplace(m_Slots[iSlot].spNode.Impl(), iSlot);
+  else if (m_Slots.size() > kIndexFrom)
+    Reindex();
+}
+
+void QKTNodeRelationList::CloseUp() {
+  size_t kept = 0;
+  for (size_t i = 0; i < m_Slots.size(); ++i) {
+    if (m_Slots[i].bEmpty) continue;
+    if (kept != i) m_Slots[kept] = std::move(m_Slots[i]);
+    ++kept;
   }
+  m_Slots.erase(m_Slots.begin() + static_cast<std::ptrdiff_t>(kept), m_Slots.end());
+  m_nEmpty = 0;
+  if (m_Slots.size() > kIndexFrom)
+    Reindex();
+  else
+    m_Index.clear();
 }
 
 HRESULT QKTNodeRelationList::AddValueAtBeginning(const CATBaseUnknown_var& ispNode) {
-  if (Find(ispNode.Impl()) != m_Nodes.end()) QKT_RETURN_FAIL;
-  m_Nodes.push_front(ispNode);
-  Indexed(m_Nodes.begin());
+  if (Find(ispNode.Impl()) != kNone) QKT_RETURN_FAIL;
+  if (m_nEmpty) CloseUp();
+  m_Slots.emplace(m_Slots.begin(), ispNode);
+  // Every slot has moved by one.
+  if (!m_Index.empty() || m_Slots.size() > kIndexFrom) Reindex();
   QKT_RETURN_OK;
 }
 
 HRESULT QKTNodeRelationList::AddValueAtEnd(const CATBaseUnknown_var& ispNode) {
-  if (Find(ispNode.Impl()) != m_Nodes.end()) QKT_RETURN_FAIL;
-  m_Nodes.push_back(ispNode);
-  Indexed(std::prev(m_Nodes.end()));
+  if (Find(ispNode.Impl()) != kNone) QKT_RETURN_FAIL;
+  m_Slots.emplace_back(ispNode);
+  Indexed(m_Slots.size() - 1);
   QKT_RETURN_OK;
 }
 
 HRESULT QKTNodeRelationList::RemoveValue(const CATBaseUnknown_var& ispNode) {
-  const Position it = Find(ispNode.Impl());
-  if (it == m_Nodes.end()) QKT_RETURN_FAIL;
-  if (!m_Index.empty()) m_Index.erase(it->Impl());
-  m_Nodes.erase(it);
+  const size_t iSlot = Find(ispNode.Impl());
+  if (iSlot == kNone) QKT_RETURN_FAIL;
+  if (m_Index.empty()) {
+    m_Slots.erase(m_Slots.begin() + static_cast<std::ptrdiff_t>(iSlot));
+    QKT_RETURN_OK;
+  }
+  m_Index.erase(m_Slots[iSlot].spNode.Impl());
+  m_Slots[iSlot].spNode = NULL_var;
+  m_Slots[iSlot].bEmpty = true;
+  ++m_nEmpty;
+  if (m_nEmpty > m_Slots.size() - m_nEmpty) CloseUp();
   QKT_RETURN_OK;
 }
 
 unsigned char QKTNodeRelationList::ValueExists(const CATBaseUnknown_var& ispNode) const {
-  return const_cast<QKTNodeRelationList*>(this)->Find(ispNode.Impl()) != m_Nodes.end() ? 1 : 0;
+  return Find(ispNode.Impl()) != kNone ? 1 : 0;
 }
 
 CATListValCATBaseUnknown_var QKTNodeRelationList::GetNodeList() const {
   CATListValCATBaseUnknown_var nodes(Size());
-  for (const CATBaseUnknown_var& spNode : m_Nodes) nodes.Append(spNode);
+  for (const Slot& slot : m_Slots)
+    if (!slot.bEmpty) nodes.Append(slot.spNode);
   return nodes;
 }

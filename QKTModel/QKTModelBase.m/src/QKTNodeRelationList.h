@@ -1,12 +1,17 @@
 // One named relation on one side of one node: the related nodes in order, each at most once.
-// Most relations hold one node or a few: their membership is a walk of the list. A relation
-// that grows past a few nodes keeps an identity index beside the ordered list, so adding,
-// testing and removing a node cost the same whatever the length of the relation.
+//
+// The nodes lie in one array of counted handles, in order; the handles move (no reference-count
+// traffic) when the array grows or closes up. Most relations hold one node or a few: their
+// membership is a walk of the array, and a removal closes the array up at once. A relation that
+// grows past a few nodes keeps an identity index beside the array (component -> slot), and a
+// removal there only empties its slot: the array is closed up, and the index rebuilt, once the
+// empty slots outnumber the nodes, so adding, testing and removing a node cost the same
+// (amortized) whatever the length of the relation. Adding at the front shifts the array.
 #ifndef QKTNodeRelationList_h
 #define QKTNodeRelationList_h
 
-#include <list>
 #include <unordered_map>
+#include <vector>
 
 #include "CATBaseUnknown.h"
 #include "CATListOfCATBaseUnknown.h"
@@ -16,8 +21,10 @@
 class QKTNodeRelationList : public QKTPooled<QKTNodeRelationList> {
  public:
   QKTNodeRelationList(const CATUnicodeString& iusRelationName, const CATBaseUnknown_var& ispFirstNode);
+  // A list of that name holding, in order, the nodes ioFrom held: ioFrom is left empty.
+  QKTNodeRelationList(const CATUnicodeString& iusRelationName, QKTNodeRelationList& ioFrom);
   virtual ~QKTNodeRelationList();
-  // Holds counted handles and iterators into its own list: not copied.
+  // Holds counted handles and slots into its own array: not copied.
   QKTNodeRelationList(const QKTNodeRelationList&) = delete;
   QKTNodeRelationList& operator=(const QKTNodeRelationList&) = delete;
 
@@ -30,21 +37,40 @@ class QKTNodeRelationList : public QKTPooled<QKTNodeRelationList> {
   const CATUnicodeString& GetRelationName() const { return m_usRelationName; }
   unsigned int GetNameHash() const { return m_uiNameHash; }
   CATListValCATBaseUnknown_var GetNodeList() const;
-  int Size() const { return static_cast<int>(m_Nodes.size()); }
+  // Calls iVisit(node) for each node, in order; the list must not change meanwhile.
+  template <class Visit>
+  void ForEachNode(Visit iVisit) const {
+    for (const Slot& slot : m_Slots)
+      if (!slot.bEmpty) iVisit(slot.spNode);
+  }
+  int Size() const { return static_cast<int>(m_Slots.size() - m_nEmpty); }
 
  private:
+  // A node of the relation, or an empty slot left by a removal from an indexed relation (a
+  // relation may hold a null handle, so emptiness is marked apart).
+  struct Slot {
+    CATBaseUnknown_var spNode;
+    bool bEmpty = false;
+    explicit Slot(const CATBaseUnknown_var& ispNode) : spNode(ispNode) {}
+  };
+  static const size_t kNone = static_cast<size_t>(-1);
+  // The slot of the node's component (handles are equal when they reach the same component),
+  // or kNone.
+  size_t Find(const CATBaseUnknown* ipImpl) const;
+  // Files the node just put in slot iSlot; the index is built once the relation outgrows the walk.
+  void Indexed(size_t iSlot);
+  // Drops the empty slots, keeping the order, and files the nodes anew.
+  void CloseUp();
+  void Reindex();
+
   CATUnicodeString m_usRelationName;
   unsigned int m_uiNameHash;
-  typedef std::list<CATBaseUnknown_var>::iterator Position;
-  // The place of the node's component in the list, or the end.
-  Position Find(const CATBaseUnknown* ipImpl);
-  void Indexed(Position iPosition);
-
-  std::list<CATBaseUnknown_var> m_Nodes;
-  // The component of each node (handles are equal when they reach the same component); kept
-  // once the relation has grown past kIndexFrom nodes, empty before.
+  std::vector<Slot> m_Slots;
+  size_t m_nEmpty = 0;  // empty slots in m_Slots (only while indexed)
   static const size_t kIndexFrom = 8;
-  std::unordered_map<const CATBaseUnknown*, Position> m_Index;
+  // The slot of each node's component; kept once the relation has grown past kIndexFrom nodes,
+  // empty before.
+  std::unordered_map<const CATBaseUnknown*, size_t> m_Index;
 };
 
 #endif

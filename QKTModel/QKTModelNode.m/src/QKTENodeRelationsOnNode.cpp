@@ -28,6 +28,12 @@ CATBaseUnknown_var QKTENodeRelationsOnNode::ThisNode() const { return CATBaseUnk
 QKTNodeRelationList* QKTENodeRelationsOnNode::FindRelationList(Side iSide, const CATUnicodeString& iusRelationName) {
   unsigned int uiHash = 0;
   uiHash %= iusRelationName;
+  return FindRelationList(iSide, iusRelationName, uiHash);
+}
+
+QKTNodeRelationList* QKTENodeRelationsOnNode::FindRelationList(Side iSide, const CATUnicodeString& iusRelationName,
+                                                               unsigned int iuiHash) {
+  const unsigned int uiHash = iuiHash;
   for (const std::unique_ptr<QKTNodeRelationList>& pList : Lists(iSide))
     if (pList->GetNameHash() == uiHash && pList->GetRelationName() == iusRelationName) return pList.get();
   return NULL;
@@ -42,8 +48,8 @@ void QKTENodeRelationsOnNode::AddReverseEntry(Side iSide, const CATUnicodeString
   QKTNodeRelationList* pRelationList = FindRelationList(iSide, iusRelationName);
   if (!pRelationList)
     Lists(iSide).push_back(std::make_unique<QKTNodeRelationList>(iusRelationName, ispNode));
-  else if (!pRelationList->ValueExists(ispNode))
-    (void)pRelationList->AddValueAtEnd(ispNode);  // cannot fail: the node is not there
+  else
+    (void)pRelationList->AddValueAtEnd(ispNode);  // fails, without an error object, when the node is there
 }
 
 void QKTENodeRelationsOnNode::RemoveReverseEntry(Side iSide, const CATUnicodeString& iusRelationName,
@@ -145,7 +151,8 @@ HRESULT QKTENodeRelationsOnNode::SetNodeList(Side iSide, const CATUnicodeString&
                                              const CATListValCATBaseUnknown_var& iNodes) {
   const char* pRemoveText = iSide == RIGHT ? "RemoveRightNode" : "RemoveLeftNode";
   const char* pAddText = iSide == RIGHT ? "AddRightNode" : "AddLeftNode";
-  if (QKTNodeRelationList* pRelationList = FindRelationList(iSide, iusRelationName)) {
+  QKTNodeRelationList* pRelationList = FindRelationList(iSide, iusRelationName);
+  if (pRelationList && pRelationList->Size() > 0) {
     const CATListValCATBaseUnknown_var oldNodes = pRelationList->GetNodeList();
     for (int i = 1; i <= oldNodes.Size(); ++i)
       QKT_CHECK_HR(RemoveNode(iSide, iusRelationName, oldNodes[i]), pRemoveText);
@@ -378,6 +385,7 @@ HRESULT QKTENodeRelationsOnNode::RemoveAllRels(QKTINodeRelations_var* pspINodeRe
     for (size_t iList = 0; iList < nLists; ++iList) {
       QKTNodeRelationList* pRelationList = Lists(side)[iList].get();
       const CATUnicodeString& usName = pRelationList->GetRelationName();
+      if (pTarget && HandOverList(side, *pRelationList, *pTarget)) continue;
       // The nodes as they are now: removing and adding below change the list.
       const CATListValCATBaseUnknown_var nodes = pRelationList->GetNodeList();
       for (int j = 1; j <= nodes.Size(); ++j) {
@@ -397,4 +405,37 @@ HRESULT QKTENodeRelationsOnNode::RemoveAllRels(QKTINodeRelations_var* pspINodeRe
     }
   }
   QKT_RETURN_OK;
+}
+
+// The common case of a fresh node taking over: the target has no relation of that name on that
+// side and every node of it is an outside node of this class. The nodes move to the target as a
+// whole, in order, and each of them swaps this node for the target in its reverse entry, as the
+// node-by-node path would do; anything else is left to that path.
+bool QKTENodeRelationsOnNode::HandOverList(Side iSide, QKTNodeRelationList& ioList, QKTENodeRelationsOnNode& ioTarget) {
+  if (ioList.Size() == 0 || &ioTarget == this) return false;
+  const CATUnicodeString& usName = ioList.GetRelationName();
+  if (ioTarget.FindRelationList(iSide, usName, ioList.GetNameHash())) return false;
+  const CATBaseUnknown* pThisImpl = GetImpl();
+  const CATBaseUnknown* pTargetImpl = ioTarget.GetImpl();
+  std::vector<QKTENodeRelationsOnNode*> others;
+  others.reserve(static_cast<size_t>(ioList.Size()));
+  bool bPlain = true;
+  ioList.ForEachNode([&](const CATBaseUnknown_var& ispNode) {
+    if (!bPlain) return;
+    QKTENodeRelationsOnNode* pOther = NULL;
+    if (ispNode.Impl() != pThisImpl && ispNode.Impl() != pTargetImpl) pOther = OursOf(QKTINodeRelations_var(ispNode));
+    if (!pOther || pOther == this || pOther == &ioTarget)
+      bPlain = false;
+    else
+      others.push_back(pOther);
+  });
+  if (!bPlain) return false;
+  ioTarget.Lists(iSide).push_back(std::make_unique<QKTNodeRelationList>(usName, ioList));
+  const CATBaseUnknown_var spThis = ThisNode();
+  const CATBaseUnknown_var spTarget = ioTarget.ThisNode();
+  for (QKTENodeRelationsOnNode* pOther : others) {
+    pOther->RemoveReverseEntry(Opposite(iSide), usName, spThis);
+    pOther->AddReverseEntry(Opposite(iSide), usName, spTarget);
+  }
+  return true;
 }

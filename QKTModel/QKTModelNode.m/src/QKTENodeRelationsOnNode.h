@@ -55,6 +55,7 @@ class QKTENodeRelationsOnNode : public QKTINodeRelations, public QKTPooled<QKTEN
   RelationLists& Lists(Side iSide) { return iSide == RIGHT ? m_RightRelations : m_LeftRelations; }
   static Side Opposite(Side iSide) { return iSide == RIGHT ? LEFT : RIGHT; }
   QKTNodeRelationList* FindRelationList(Side iSide, const CATUnicodeString& iusRelationName);
+  QKTNodeRelationList* FindRelationList(Side iSide, const CATUnicodeString& iusRelationName, unsigned int iuiHash);
   CATBaseUnknown_var ThisNode() const;
   // The relations extension behind an interface handle when it is one of this class (a test
   // double or another implementation is reached through the interface).
@@ -65,6 +66,9 @@ class QKTENodeRelationsOnNode : public QKTINodeRelations, public QKTPooled<QKTEN
   void AddReverseEntry(Side iSide, const CATUnicodeString& iusRelationName, const CATBaseUnknown_var& ispNode);
   void RemoveReverseEntry(Side iSide, const CATUnicodeString& iusRelationName, const CATBaseUnknown_var& ispNode);
 
+  // Hands a whole list over to the target when that changes nothing but the cost; false when it
+  // was not done.
+  bool HandOverList(Side iSide, QKTNodeRelationList& ioList, QKTENodeRelationsOnNode& ioTarget);
   HRESULT SetNodeList(Side iSide, const CATUnicodeString& iusRelationName, const CATListValCATBaseUnknown_var& iNodes);
   HRESULT AddNode(Side iSide, const CATUnicodeString& iusRelationName, const CATBaseUnknown_var& ispNode,
                   QKTPlaceToAdd iPlaceToAdd, unsigned char ibFailedInsertIsError);
