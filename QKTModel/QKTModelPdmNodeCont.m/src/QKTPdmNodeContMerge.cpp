@@ -570,8 +570,17 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::UpdateNodeRelations(QKTIPdmRelNode_var* ps
               "not successful, returning !");
     QKT_RETURN_FAIL;
   }
-  QKT_CHECK_HR((*pspIPdmRelNodeOnNode)->SetLeftObject(spLeftObj), "(*pspIPdmRelNodeOnNode)->SetLeftObject");
-  QKT_CHECK_HR((*pspIPdmRelNodeOnNode)->SetRightObject(spRightObj), "(*pspIPdmRelNodeOnNode)->SetRightObject");
+  // The relation keeps its objects as its node relation named after its class: the class is
+  // read once for both ends.
+  CATUnicodeString usRelationClass;
+  QKT_CHECK_HR((*pspIPdmRelNodeOnNode)->GetRelationAttr(&usRelationClass, NULL), "(*pspIPdmRelNodeOnNode)->GetRelationAttr");
+  QKTINodeRelations_var spINodeRelationsOnRel(*pspIPdmRelNodeOnNode);
+  QKT_CHECK_VAR(spINodeRelationsOnRel);
+  CATListValCATBaseUnknown_var Ends;
+  Ends.Append(spLeftObj);
+  QKT_CHECK_HR(spINodeRelationsOnRel->SetLeftNodeList(usRelationClass, Ends), "(*pspIPdmRelNodeOnNode)->SetLeftObject");
+  Ends[1] = spRightObj;
+  QKT_CHECK_HR(spINodeRelationsOnRel->SetRightNodeList(usRelationClass, Ends), "(*pspIPdmRelNodeOnNode)->SetRightObject");
   QKT_RETURN_OK;
 }
 
