@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "CATIDOMDocument.h"
@@ -444,6 +445,132 @@ TEST_F(NodeTest, RelationsOfAnyLengthKeepOrderAndMembership) {
     EXPECT_TRUE(nodes[size] == removed.back());
     ASSERT_EQ(S_OK, spA->RemoveAllRels(nullptr));
   }
+}
+
+// A long relation worked by a mixed run of additions at both ends, removals anywhere and nodes
+// coming back, in sizes below and past the point where the relation indexes its nodes and where
+// removals leave room to close up: after every step the relation lists what a plain array would,
+// and knows exactly its members.
+TEST_F(NodeTest, MixedRunsOfChangesMatchAPlainArray) {
+  for (int pool : {6, 12, 60}) {
+    SCOPED_TRACE(pool);
+    QKTINodeRelations_var spA(Create("QKTNode"));
+    std::vector<CATBaseUnknown_var> nodes;
+    for (int i = 0; i < pool; ++i) nodes.push_back(Create("QKTNode"));
+    std::vector<CATBaseUnknown_var> model;
+    unsigned int seed = 12345u + static_cast<unsigned int>(pool);
+    const auto Next = [&seed](unsigned int iRange) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 16) % iRange;
+    };
+    for (int step = 0; step < pool * 12; ++step) {
+      const CATBaseUnknown_var& spNode = nodes[Next(static_cast<unsigned int>(pool))];
+      const auto it = std::find(model.begin(), model.end(), spNode);
+      const unsigned int op = Next(4);
+      if (it != model.end() && op < 2) {
+        ASSERT_EQ(S_OK, spA->RemoveRightNode("Rel", spNode)) << step;
+        model.erase(it);
+      } else if (it == model.end()) {
+        const bool bFront = op == 3;
+        ASSERT_EQ(S_OK, spA->AddRightNode("Rel", spNode, bFront ? QKT_ADD_AT_FRONT : QKT_ADD_AT_END, 1)) << step;
+        model.insert(bFront ? model.begin() : model.end(), spNode);
+      } else {
+        EXPECT_TRUE(FAILED(spA->AddRightNode("Rel", spNode, op == 3 ? QKT_ADD_AT_FRONT : QKT_ADD_AT_END, 1))) << step;
+      }
+      CATListValCATBaseUnknown_var listed;
+      ASSERT_EQ(S_OK, spA->GetRightNodeList("Rel", &listed, ALL_NODES));
+      ASSERT_EQ(static_cast<int>(model.size()), listed.Size()) << step;
+      for (size_t i = 0; i < model.size(); ++i)
+        ASSERT_TRUE(listed[static_cast<int>(i) + 1] == model[i]) << step << " at " << i;
+      int count = -1;
+      ASSERT_EQ(S_OK, spA->GetRightRelationsCount(&count, 0));
+      EXPECT_EQ(static_cast<int>(model.size()), count) << step;
+      for (const CATBaseUnknown_var& sp : nodes) {
+        const bool bIn = std::find(model.begin(), model.end(), sp) != model.end();
+        unsigned char bExists = 2, bBack = 2;
+        EXPECT_EQ(S_OK, spA->RightNodeExists("Rel", sp, &bExists));
+        EXPECT_EQ(bIn ? 1 : 0, bExists) << step;
+        EXPECT_EQ(S_OK, QKTINodeRelations_var(sp)->LeftNodeExists("Rel", spA, &bBack));
+        EXPECT_EQ(bIn ? 1 : 0, bBack) << step;
+      }
+    }
+    ASSERT_EQ(S_OK, spA->RemoveAllRels(nullptr));
+  }
+}
+
+// Handing a node's relations over: each node on the other end swaps the old node for the target
+// at the end of its own list, and the target's list keeps the old order, whether the target
+// starts without that relation or already holds it.
+TEST_F(NodeTest, HandingRelationsOverKeepsTheOrderOnBothEnds) {
+  for (bool bTargetHoldsRelation : {false, true}) {
+    SCOPED_TRACE(bTargetHoldsRelation ? "target holds the relation" : "fresh target");
+    QKTINodeRelations_var spA(Create("QKTNode")), spT(Create("QKTNode")), spX(Create("QKTNode")),
+        spB(Create("QKTNode")), spP1(Create("QKTNode")), spP2(Create("QKTNode")), spZ(Create("QKTNode"));
+    ASSERT_EQ(S_OK, spX->AddLeftNode("Rel", spP1, QKT_ADD_AT_END, 1));
+    ASSERT_EQ(S_OK, spA->AddRightNode("Rel", spX, QKT_ADD_AT_END, 1));
+    ASSERT_EQ(S_OK, spX->AddLeftNode("Rel", spP2, QKT_ADD_AT_END, 1));
+    ASSERT_EQ(S_OK, spA->AddRightNode("Rel", spB, QKT_ADD_AT_END, 1));
+    ASSERT_EQ(S_OK, spA->AddLeftNode("Up", spP1, QKT_ADD_AT_END, 1));
+    if (bTargetHoldsRelation) {
+      ASSERT_EQ(S_OK, spT->AddRightNode("Rel", spZ, QKT_ADD_AT_END, 1));
+    }
+
+    ASSERT_EQ(S_OK, spA->RemoveAllRels(&spT));
+
+    const auto Same = [](const CATListValCATBaseUnknown_var& iListed, std::vector<CATBaseUnknown_var> iExpected) {
+      if (iListed.Size() != static_cast<int>(iExpected.size())) return false;
+      for (size_t i = 0; i < iExpected.size(); ++i)
+        if (!(iListed[static_cast<int>(i) + 1] == iExpected[i])) return false;
+      return true;
+    };
+    CATListValCATBaseUnknown_var listed;
+    ASSERT_EQ(S_OK, spT->GetRightNodeList("Rel", &listed, ALL_NODES));
+    if (bTargetHoldsRelation)
+      EXPECT_TRUE(Same(listed, {spZ, spX, spB}));
+    else
+      EXPECT_TRUE(Same(listed, {spX, spB}));
+    ASSERT_EQ(S_OK, spT->GetLeftNodeList("Up", &listed, ALL_NODES));
+    EXPECT_TRUE(Same(listed, {spP1}));
+    ASSERT_EQ(S_OK, spX->GetLeftNodeList("Rel", &listed, ALL_NODES));
+    EXPECT_TRUE(Same(listed, {spP1, spP2, spT}));
+    ASSERT_EQ(S_OK, spB->GetLeftNodeList("Rel", &listed, ALL_NODES));
+    EXPECT_TRUE(Same(listed, {spT}));
+    ASSERT_EQ(S_OK, spP1->GetRightNodeList("Up", &listed, ALL_NODES));
+    EXPECT_TRUE(Same(listed, {spT}));
+    // The old node keeps its relations, empty, in their order.
+    CATListValCATUnicodeString names;
+    ASSERT_EQ(S_OK, spA->GetRightRelationNames(&names, 0));
+    ASSERT_EQ(1, names.Size());
+    EXPECT_TRUE(names[1] == "Rel");
+    ASSERT_EQ(S_OK, spA->GetRightNodeList("Rel", &listed, ALL_NODES));
+    EXPECT_EQ(0, listed.Size());
+    ASSERT_EQ(S_OK, spA->GetLeftNodeList("Up", &listed, ALL_NODES));
+    EXPECT_EQ(0, listed.Size());
+    // The target's relation names: the one it held first, then the ones handed over.
+    ASSERT_EQ(S_OK, spT->GetRightRelationNames(&names, 0));
+    EXPECT_EQ(1, names.Size());
+    for (QKTINodeRelations_var* p : {&spT, &spX, &spB, &spP1, &spP2, &spZ}) ASSERT_EQ(S_OK, (*p)->RemoveAllRels(nullptr));
+  }
+}
+
+// A node related to itself hands that relation over like any other: the target ends up related
+// to the old node's other ends and the old node holds nothing.
+TEST_F(NodeTest, HandingOverANodeRelatedToItselfLeavesItEmpty) {
+  QKTINodeRelations_var spA(Create("QKTNode")), spT(Create("QKTNode")), spB(Create("QKTNode"));
+  ASSERT_EQ(S_OK, spA->AddRightNode("Rel", spA, QKT_ADD_AT_END, 1));
+  ASSERT_EQ(S_OK, spA->AddRightNode("Rel", spB, QKT_ADD_AT_END, 1));
+  ASSERT_EQ(S_OK, spA->RemoveAllRels(&spT));
+  int count = -1;
+  for (bool bRight : {true, false}) {
+    ASSERT_EQ(S_OK, bRight ? spA->GetRightRelationsCount(&count, 0) : spA->GetLeftRelationsCount(&count, 0));
+    EXPECT_EQ(0, count) << bRight;
+  }
+  unsigned char bExists = 0;
+  ASSERT_EQ(S_OK, spB->LeftNodeExists("Rel", spT, &bExists));
+  EXPECT_EQ(1, bExists);
+  ASSERT_EQ(S_OK, spB->LeftNodeExists("Rel", spA, &bExists));
+  EXPECT_EQ(0, bExists);
+  for (QKTINodeRelations_var* p : {&spA, &spT, &spB}) ASSERT_EQ(S_OK, (*p)->RemoveAllRels(nullptr));
 }
 
 }  // namespace
