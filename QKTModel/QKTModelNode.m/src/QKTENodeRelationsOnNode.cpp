@@ -65,6 +65,13 @@ HRESULT QKTENodeRelationsOnNode::AddNode(Side iSide, const CATUnicodeString& ius
                                          const CATBaseUnknown_var& ispNode, QKTPlaceToAdd iPlaceToAdd,
                                          unsigned char ibFailedInsertIsError) {
   QKTNodeRelationList* pRelationList = FindRelationList(iSide, iusRelationName);
+  return AddNodeTo(iSide, pRelationList, iusRelationName, ispNode, iPlaceToAdd, ibFailedInsertIsError);
+}
+
+HRESULT QKTENodeRelationsOnNode::AddNodeTo(Side iSide, QKTNodeRelationList*& ioRelationList,
+                                           const CATUnicodeString& iusRelationName, const CATBaseUnknown_var& ispNode,
+                                           QKTPlaceToAdd iPlaceToAdd, unsigned char ibFailedInsertIsError) {
+  QKTNodeRelationList* pRelationList = ioRelationList;
   if (pRelationList) {
     HRESULT hr = S_OK;
     if (iPlaceToAdd == QKT_ADD_AT_FRONT) {
@@ -78,6 +85,7 @@ HRESULT QKTENodeRelationsOnNode::AddNode(Side iSide, const CATUnicodeString& ius
     }
   } else {
     Lists(iSide).push_back(std::make_unique<QKTNodeRelationList>(iusRelationName, ispNode));
+    ioRelationList = Lists(iSide).back().get();
   }
 
   // The reverse entry on the other node.
@@ -157,8 +165,10 @@ HRESULT QKTENodeRelationsOnNode::SetNodeList(Side iSide, const CATUnicodeString&
     for (int i = 1; i <= oldNodes.Size(); ++i)
       QKT_CHECK_HR(RemoveNode(iSide, iusRelationName, oldNodes[i]), pRemoveText);
   }
+  // The list found above stays where it is (lists are never dropped); one made by the first
+  // addition is handed back for the next ones.
   for (int i = 1; i <= iNodes.Size(); ++i)
-    QKT_CHECK_HR(AddNode(iSide, iusRelationName, iNodes[i], QKT_ADD_AT_END, 1), pAddText);
+    QKT_CHECK_HR(AddNodeTo(iSide, pRelationList, iusRelationName, iNodes[i], QKT_ADD_AT_END, 1), pAddText);
   QKT_RETURN_OK;
 }
 

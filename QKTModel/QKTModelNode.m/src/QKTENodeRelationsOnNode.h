@@ -72,6 +72,10 @@ class QKTENodeRelationsOnNode : public QKTINodeRelations, public QKTPooled<QKTEN
   HRESULT SetNodeList(Side iSide, const CATUnicodeString& iusRelationName, const CATListValCATBaseUnknown_var& iNodes);
   HRESULT AddNode(Side iSide, const CATUnicodeString& iusRelationName, const CATBaseUnknown_var& ispNode,
                   QKTPlaceToAdd iPlaceToAdd, unsigned char ibFailedInsertIsError);
+  // AddNode on the list of that name already looked up (NULL: none yet; the list made is handed
+  // back).
+  HRESULT AddNodeTo(Side iSide, QKTNodeRelationList*& ioRelationList, const CATUnicodeString& iusRelationName,
+                    const CATBaseUnknown_var& ispNode, QKTPlaceToAdd iPlaceToAdd, unsigned char ibFailedInsertIsError);
   HRESULT RemoveNode(Side iSide, const CATUnicodeString& iusRelationName, const CATBaseUnknown_var& ispNode);
   HRESULT NodeExists(Side iSide, const CATUnicodeString& iusRelationName, const CATBaseUnknown_var& ispNode,
                      unsigned char* pbExists);
