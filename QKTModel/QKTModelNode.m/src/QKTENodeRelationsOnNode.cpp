@@ -33,9 +33,8 @@ QKTNodeRelationList* QKTENodeRelationsOnNode::FindRelationList(Side iSide, const
 
 QKTNodeRelationList* QKTENodeRelationsOnNode::FindRelationList(Side iSide, const CATUnicodeString& iusRelationName,
                                                                unsigned int iuiHash) {
-  const unsigned int uiHash = iuiHash;
   for (const std::unique_ptr<QKTNodeRelationList>& pList : Lists(iSide))
-    if (pList->GetNameHash() == uiHash && pList->GetRelationName() == iusRelationName) return pList.get();
+    if (pList->GetNameHash() == iuiHash && pList->GetRelationName() == iusRelationName) return pList.get();
   return NULL;
 }
 

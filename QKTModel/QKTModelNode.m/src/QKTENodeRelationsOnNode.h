@@ -55,6 +55,7 @@ class QKTENodeRelationsOnNode : public QKTINodeRelations, public QKTPooled<QKTEN
   RelationLists& Lists(Side iSide) { return iSide == RIGHT ? m_RightRelations : m_LeftRelations; }
   static Side Opposite(Side iSide) { return iSide == RIGHT ? LEFT : RIGHT; }
   QKTNodeRelationList* FindRelationList(Side iSide, const CATUnicodeString& iusRelationName);
+  // The same, given the hash of the name (QKTNodeRelationList::GetNameHash).
   QKTNodeRelationList* FindRelationList(Side iSide, const CATUnicodeString& iusRelationName, unsigned int iuiHash);
   CATBaseUnknown_var ThisNode() const;
   // The relations extension behind an interface handle when it is one of this class (a test
