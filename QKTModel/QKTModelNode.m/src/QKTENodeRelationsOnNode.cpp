@@ -54,8 +54,8 @@ void QKTENodeRelationsOnNode::AddReverseEntry(Side iSide, const CATUnicodeString
 void QKTENodeRelationsOnNode::RemoveReverseEntry(Side iSide, const CATUnicodeString& iusRelationName,
                                                  const CATBaseUnknown_var& ispNode) {
   QKTNodeRelationList* pRelationList = FindRelationList(iSide, iusRelationName);
-  if (pRelationList && pRelationList->ValueExists(ispNode))
-    (void)pRelationList->RemoveValue(ispNode);  // cannot fail: the node is there
+  if (pRelationList)
+    (void)pRelationList->RemoveValue(ispNode);  // fails, without an error object, when the node is not there
 }
 
 // ---- The two sides ---------------------------------------------------------------------------
