@@ -603,10 +603,47 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::UpdateNodeRelations(CATListValCATBaseUnkno
       }
     Nodes.resize(kept);
   };
+  // The names of a relation's ends and class, read once for all relations: each relation then
+  // reads its three values from its attributes as its own getters would. Without them, each
+  // relation goes through its getters.
+  CATUnicodeString usLeftAttr, usRightAttr, usRelationAttr;
+  const bool bNamesRead = SUCCEEDED(QKTSchemaUtil::GetLeftRelationshipAttr(&usLeftAttr)) &&
+                          SUCCEEDED(QKTSchemaUtil::GetRightRelationshipAttr(&usRightAttr)) &&
+                          SUCCEEDED(QKTSchemaUtil::GetRelationAttr(&usRelationAttr));
+  if (!bNamesRead) CATError::CATCleanLastError();
+  const auto Tie = [&](const QKTIPdmRelNode_var& ispRel) -> HRESULT {
+    QKTINodeAttributes_var spAttrs(ispRel);
+    CATUnicodeString usLeftKey, usRightKey;
+    CATBaseUnknown_var spLeft, spRight;
+    unsigned char bLeft = FALSE, bRight = FALSE;
+    const bool bKeysRead = !!spAttrs && SUCCEEDED(spAttrs->GetStringAttributeValue(usLeftAttr, &usLeftKey, 0, 1)) &&
+                           SUCCEEDED(spAttrs->GetStringAttributeValue(usRightAttr, &usRightKey, 0, 1));
+    if (bKeysRead) {
+      QKT_CHECK_HR(GetNodeByKey(usLeftKey, &spLeft, &bLeft), "GetNodeByKey");
+      QKT_CHECK_HR(GetNodeByKey(usRightKey, &spRight, &bRight), "GetNodeByKey");
+    }
+    QKTIPdmObjNode_var spLeftObj(spLeft), spRightObj(spRight);
+    if (!bKeysRead || !bLeft || !bRight || !spLeftObj || !spRightObj) {
+      CATError::CATCleanLastError();
+      QKT_TRACE("QKTEPdmNodeContOnPdmNodeCont::UpdateNodeRelations -> QKTPdmGraphUtil::GetCorrespondingObjNodesByPdmKey "
+                "not successful, returning !");
+      QKT_RETURN_FAIL;
+    }
+    CATUnicodeString usRelationClass;
+    QKT_CHECK_HR(spAttrs->GetStringAttributeValue(usRelationAttr, &usRelationClass, 0, 1), "GetRelationAttr");
+    QKTINodeRelations_var spINodeRelationsOnRel(ispRel);
+    QKT_CHECK_VAR(spINodeRelationsOnRel);
+    CATListValCATBaseUnknown_var Ends;
+    Ends.Append(spLeftObj);
+    QKT_CHECK_HR(spINodeRelationsOnRel->SetLeftNodeList(usRelationClass, Ends), "SetLeftObject");
+    Ends[1] = spRightObj;
+    QKT_CHECK_HR(spINodeRelationsOnRel->SetRightNodeList(usRelationClass, Ends), "SetRightObject");
+    QKT_RETURN_OK;
+  };
   for (size_t i = 0; i < Nodes.size(); ++i) {
     QKTIPdmRelNode_var spIPdmRelNode(Nodes[i]);
     if (!spIPdmRelNode) continue;  // an object stays
-    if (SUCCEEDED(UpdateNodeRelations(&spIPdmRelNode))) continue;
+    if (SUCCEEDED(bNamesRead ? Tie(spIPdmRelNode) : UpdateNodeRelations(&spIPdmRelNode))) continue;
     CATError::CATCleanLastError();
     QKTIPdmNode_var spIPdmNode(spIPdmRelNode);
     const HRESULT hr = !spIPdmNode ? E_FAIL : RemovePdmNodeFromContainer(&spIPdmNode, FALSE, FALSE);
