@@ -151,6 +151,7 @@ struct QKTXmlTree {
   template <class Edit>
   auto Change(Edit iEdit) -> decltype(iEdit(std::declval<Arrays&>()));
   void Adopt(Arrays& ioArrays);
+  void AdoptRead(Arrays& ioArrays);
 
   uint32_t* m_pBlock = nullptr;
   std::unique_ptr<std::vector<CATBaseUnknown_var>> m_pEmbedded;  // made for the first one
