@@ -152,6 +152,9 @@ struct QKTXmlTree {
   auto Change(Edit iEdit) -> decltype(iEdit(std::declval<Arrays&>()));
   void Adopt(Arrays& ioArrays);
   void AdoptRead(Arrays& ioArrays);
+  // AppendTextElement on the block itself; false when it must go through the arrays.
+  bool AppendTextElementInPlace(Id iElement, QKTXmlName iTag, QKTXmlName iAttrName, std::string_view iAttrValue,
+                                std::string_view iText, Id* pId);
 
   uint32_t* m_pBlock = nullptr;
   std::unique_ptr<std::vector<CATBaseUnknown_var>> m_pEmbedded;  // made for the first one

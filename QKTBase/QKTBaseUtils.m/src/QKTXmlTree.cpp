@@ -704,9 +704,97 @@ void QKTXmlTree::RemoveChildElements(Id iElement, QKTXmlName iTag) {
   });
 }
 
+namespace {
+// The bytes a text takes in the block: its length (7 bits a byte) and its bytes.
+size_t QKTXmlTreeTextBytes(std::string_view iText) {
+  size_t bytes = 1;
+  for (size_t length = iText.size() >> 7; length; length >>= 7) ++bytes;
+  return bytes + iText.size();
+}
+void QKTXmlTreePutText(unsigned char* pAt, std::string_view iText) {
+  size_t length = iText.size();
+  do {
+    const unsigned char low = static_cast<unsigned char>(length & 0x7F);
+    length >>= 7;
+    *pAt++ = length ? static_cast<unsigned char>(low | 0x80) : low;
+  } while (length);
+  if (!iText.empty()) std::memcpy(pAt, iText.data(), iText.size());
+}
+}  // namespace
+
+// Appending an element is what stamps a node and fills its name/value lists, so it is done
+// without unpacking the block: the new block is the old one with the element added at the end
+// of the elements, its attribute at the end of the attributes, the parent's new child word
+// spliced in after the parent's last child (the later elements' children move up by one) and
+// the new texts at the end. The layout is the one a repack would make. A tree with a free
+// element slot, which the new element would take, is left to the general path.
+bool QKTXmlTree::AppendTextElementInPlace(Id iElement, QKTXmlName iTag, QKTXmlName iAttrName,
+                                          std::string_view iAttrValue, std::string_view iText, Id* pId) {
+  const uint32_t nElems = Header()[0], nAttrs = Header()[1], nChildren = Header()[2];
+  const size_t textBytes = Header()[3];
+  const Elem* pOldElems = Elems();
+  for (Id e = 1; e < nElems; ++e)
+    if (pOldElems[e].tag == 0) return false;
+  QKTXmlName valueName = 0;
+  if (iAttrName && ValueIsName(iAttrName)) valueName = QKTXmlNameTable::Get().Enter(iAttrValue, true);
+  const bool bValueText = iAttrName && !valueName;
+  const size_t newTextBytes =
+      textBytes + (bValueText ? QKTXmlTreeTextBytes(iAttrValue) : 0) + (iText.empty() ? 0 : QKTXmlTreeTextBytes(iText));
+  // Indexes and text offsets must fit their 30 bits.
+  if (nElems + 1 >= kMostIndex || newTextBytes >= kMostIndex) return false;
+  const uint32_t newElems = nElems + 1;
+  const uint32_t newAttrs = nAttrs + (iAttrName ? 1 : 0);
+  const uint32_t newChildren = nChildren + 1 + (iText.empty() ? 0 : 1);
+  const size_t words =
+      kHeaderWords + 3 * static_cast<size_t>(newElems) + 2 * static_cast<size_t>(newAttrs) + newChildren;
+  uint32_t* pBlock = static_cast<uint32_t*>(::operator new(words * sizeof(uint32_t) + newTextBytes));
+  pBlock[0] = newElems;
+  pBlock[1] = newAttrs;
+  pBlock[2] = newChildren;
+  pBlock[3] = static_cast<uint32_t>(newTextBytes);
+  Elem* pElems = reinterpret_cast<Elem*>(pBlock + kHeaderWords);
+  Attr* pAttrs = reinterpret_cast<Attr*>(pBlock + kHeaderWords + 3 * newElems);
+  uint32_t* pChildren = pBlock + kHeaderWords + 3 * newElems + 2 * newAttrs;
+  unsigned char* pTexts = reinterpret_cast<unsigned char*>(pChildren + newChildren);
+  const uint32_t splice = ChildEnd(iElement);
+  const Id id = nElems;
+  for (Id e = 0; e < nElems; ++e) {
+    pElems[e] = pOldElems[e];
+    if (e > iElement) ++pElems[e].firstChild;
+  }
+  pElems[id] = Elem{iTag, nAttrs, nChildren + 1};
+  if (nAttrs) std::memcpy(pAttrs, Attrs(), nAttrs * sizeof(Attr));
+  if (textBytes) std::memcpy(pTexts, Texts(), textBytes);
+  size_t textAt = textBytes;
+  if (iAttrName) {
+    if (bValueText) {
+      pAttrs[nAttrs] = Attr{iAttrName, static_cast<uint32_t>(textAt)};
+      QKTXmlTreePutText(pTexts + textAt, iAttrValue);
+      textAt += QKTXmlTreeTextBytes(iAttrValue);
+    } else {
+      pAttrs[nAttrs] = Attr{iAttrName, kNameValue | valueName};
+    }
+  }
+  const uint32_t* pOldChildren = Children();
+  if (splice) std::memcpy(pChildren, pOldChildren, splice * sizeof(uint32_t));
+  pChildren[splice] = ChildWord(kElement, id);
+  if (nChildren > splice)
+    std::memcpy(pChildren + splice + 1, pOldChildren + splice, (nChildren - splice) * sizeof(uint32_t));
+  if (!iText.empty()) {
+    pChildren[nChildren + 1] = ChildWord(kText, static_cast<uint32_t>(textAt));
+    QKTXmlTreePutText(pTexts + textAt, iText);
+  }
+  ::operator delete(m_pBlock);
+  m_pBlock = pBlock;
+  *pId = id;
+  return true;
+}
+
 QKTXmlTree::Id QKTXmlTree::AppendTextElement(Id iElement, QKTXmlName iTag, QKTXmlName iAttrName,
                                              std::string_view iAttrValue, std::string_view iText) {
   if (IsEmpty()) return kRoot;
+  Id appended = kRoot;
+  if (AppendTextElementInPlace(iElement, iTag, iAttrName, iAttrValue, iText, &appended)) return appended;
   const std::string value(iAttrValue), text(iText);
   return Change([&](Arrays& a) {
     const Id id = a.NewElement(iTag);
