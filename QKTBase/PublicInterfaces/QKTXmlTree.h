@@ -27,7 +27,10 @@
 //   texts         each its length (7 bits a byte, low bits first) and its bytes.
 // Reading takes nothing but the block. An edit (a value set, an element added or removed) makes
 // the arrays editable, changes them and packs them into a new block of just the size needed, the
-// texts no longer used left out; edits are rare (values set through the attribute views).
+// texts no longer used left out; edits are rare (values set through the attribute views). An
+// element appended where no free slot is (a node stamped, a name/value entry added) is spliced
+// straight into a new block of the same layout instead. A read packs the block in one pass: its
+// attributes come in element order and every text it gathered is in use.
 //
 // The tree is written by building DOM elements of the same content and writing them with the
 // DOM's writer, so the text is exactly the text of the element it was read from, changes
@@ -151,6 +154,10 @@ struct QKTXmlTree {
   template <class Edit>
   auto Change(Edit iEdit) -> decltype(iEdit(std::declval<Arrays&>()));
   void Adopt(Arrays& ioArrays);
+  void AdoptRead(Arrays& ioArrays);
+  // AppendTextElement on the block itself; false when it must go through the arrays.
+  bool AppendTextElementInPlace(Id iElement, QKTXmlName iTag, QKTXmlName iAttrName, std::string_view iAttrValue,
+                                std::string_view iText, Id* pId);
 
   uint32_t* m_pBlock = nullptr;
   std::unique_ptr<std::vector<CATBaseUnknown_var>> m_pEmbedded;  // made for the first one

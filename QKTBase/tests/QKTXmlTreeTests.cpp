@@ -173,3 +173,98 @@ TEST_F(QKTXmlTreeTest, NamesAreHeldOnceAndLookedUpWithoutEntering) {
 }
 
 }  // namespace
+
+namespace {
+
+// An element appended under any parent of a tree read from the DOM: the tree writes what the
+// DOM with the same element appended writes, the new element reads back at its index, and the
+// tree holds exactly what a tree read from the result holds.
+struct QKTXmlTreeAppendCase {
+  std::string xml;
+  std::string parentTag;  // the tag of the parent (the root's, or of the first element below it)
+  std::string attrName;   // none when empty
+  std::string attrValue;
+  std::string text;
+  std::string expected;
+};
+
+}  // namespace
+
+TEST_F(QKTXmlTreeTest, AppendedElementsLandUnderTheirParentWhereverItIs) {
+  const std::string longValue(300, 'w');  // a length of two bytes
+  const std::vector<QKTXmlTreeAppendCase> cases = {
+      {"<o/>", "o", "name", "QktActionIndex", "7", "<o><v name=\"QktActionIndex\">7</v></o>"},
+      {"<o><a name=\"K\">1</a></o>", "o", "", "", "", "<o><a name=\"K\">1</a><v/></o>"},
+      // The parent lies before elements that have children of their own.
+      {"<o><a name=\"Q\" type=\"GenericNameValueList\"><v name=\"x\">1</v></a><a name=\"K\">k</a><b><c>t</c></b></o>",
+       "a", "name", "y", "2",
+       "<o><a name=\"Q\" type=\"GenericNameValueList\"><v name=\"x\">1</v><v name=\"y\">2</v></a><a name=\"K\">k</a>"
+       "<b><c>t</c></b></o>"},
+      // The parent is the last element, deep down; the value is a text, not a name.
+      {"<o x=\"1\">t<b><c>u</c></b>tail</o>", "c", "unit", longValue, "",
+       "<o x=\"1\">t<b><c>u<v unit=\"" + longValue + "\"/></c></b>tail</o>"},
+      // A parent without children between elements with children; escaped texts.
+      {"<o><p>1</p><e/><q k=\"&amp;\">2</q></o>", "e", "name", "a<b", "x & y",
+       "<o><p>1</p><e><v name=\"a&lt;b\">x &amp; y</v></e><q k=\"&amp;\">2</q></o>"},
+  };
+  const QKTXmlName v = QKTXmlNameOf("v");
+  for (const QKTXmlTreeAppendCase& c : cases) {
+    SCOPED_TRACE(c.xml + " under " + c.parentTag);
+    std::unique_ptr<QKTXmlTree> pTree = TreeOf(c.xml);
+    QKTXmlTree::Id parent = QKTXmlTree::kRoot;
+    if (QKTXmlNameText(pTree->Tag(QKTXmlTree::kRoot)) != c.parentTag) {
+      std::vector<QKTXmlTree::Id> found;
+      pTree->Descendants(QKTXmlTree::kRoot, QKTXmlNameOf(c.parentTag), &found);
+      ASSERT_FALSE(found.empty());
+      parent = found.front();
+    }
+    const QKTXmlName attrName = c.attrName.empty() ? 0 : QKTXmlNameOf(c.attrName);
+    const QKTXmlTree::Id added = pTree->AppendTextElement(parent, v, attrName, c.attrValue, c.text);
+    EXPECT_EQ(c.expected, WrittenTree(*pTree));
+
+    std::unique_ptr<QKTXmlTree> pFresh = TreeOf(c.expected);
+    EXPECT_EQ(pFresh->HeapBytes(), pTree->HeapBytes());
+    std::string data;
+    EXPECT_EQ(!c.text.empty(), pTree->GetCharData(added, &data));
+    EXPECT_EQ(c.text, data);
+    std::string_view value;
+    EXPECT_EQ(attrName != 0, attrName != 0 && pTree->FindAttr(added, attrName, &value));
+    EXPECT_EQ(c.attrValue, std::string(value));
+    EXPECT_EQ(added, pTree->ChildElements(parent, v).back());
+    // A later edit that repacks the tree keeps the appended element.
+    pTree->SetAttr(QKTXmlTree::kRoot, QKTXmlNameOf("z"), "1");
+    EXPECT_EQ(c.text, (pTree->GetCharData(added, &data), data));
+  }
+}
+
+// A tree read from elements of many distinct names, prefixed names, namespace declarations and
+// values beyond ASCII writes what the element writes, and its names are found by their texts.
+TEST_F(QKTXmlTreeTest, ReadsManyDistinctAndPrefixedNames) {
+  std::string xml = "<p:o xmlns:p=\"urn:p\" xmlns=\"urn:d\" p:k=\"\xC3\xA4\" name=\"n\xE2\x82\xAC\">";
+  for (int i = 0; i < 300; ++i)
+    xml += "<t" + std::to_string(i) + " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\" type=\"T" +
+           std::to_string(i) + "\">" + std::to_string(i) + "</t" + std::to_string(i) + ">";
+  xml += "<p:e p:x=\"1\"/></p:o>";
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    CATIDOMElement_var spElement = Parse(xml);
+    std::unique_ptr<QKTXmlTree> pTree;
+    ASSERT_TRUE(SUCCEEDED(QKTXmlTree::Read(spElement, &pTree)));
+    EXPECT_EQ(Written(spElement), WrittenTree(*pTree));
+    EXPECT_EQ("p:o", QKTXmlNameText(pTree->Tag(QKTXmlTree::kRoot)));
+    std::string_view value;
+    ASSERT_TRUE(pTree->FindAttr(QKTXmlTree::kRoot, std::string_view("p:k"), &value));
+    EXPECT_EQ("\xC3\xA4", value);
+    ASSERT_TRUE(pTree->FindAttr(QKTXmlTree::kRoot, std::string_view("xmlns:p"), &value));
+    EXPECT_EQ("urn:p", value);
+    for (int i : {0, 150, 299}) {
+      const std::vector<QKTXmlTree::Id> found =
+          pTree->ChildElements(QKTXmlTree::kRoot, QKTXmlNameOf("t" + std::to_string(i)));
+      ASSERT_EQ(1u, found.size()) << i;
+      ASSERT_TRUE(pTree->FindAttr(found[0], std::string_view("a" + std::to_string(i)), &value));
+      EXPECT_EQ(std::to_string(i), value);
+      ASSERT_TRUE(pTree->FindAttr(found[0], std::string_view("type"), &value));
+      EXPECT_EQ("T" + std::to_string(i), value);
+    }
+  }
+}

@@ -2,6 +2,7 @@
 #include "QKTXmlTree.h"
 
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <unordered_map>
 
@@ -245,15 +246,54 @@ class QKTXmlTreeScratch {
 };
 }  // namespace
 
-// Builds the arrays from the DOM reader's calls. The few names of a response are found once per
-// read through a small cache of its own.
+// The names a thread has read, found by one hash of their text: tags, XML attribute names and
+// the names that are values ("name", "type") of a response are few and met again in every
+// element, so the process's table (behind its lock) is asked only for a name met the first time.
+// Open addressing over a power-of-two array; once it is half full, further names are not kept
+// (they are still found through the table).
+class QKTXmlNameCache {
+ public:
+  static QKTXmlNameCache& Get() {
+    static thread_local QKTXmlNameCache s_Cache;
+    return s_Cache;
+  }
+  // The id of a name, or of a value that is a name (0 when the table takes no such value).
+  QKTXmlName Intern(std::string_view iName, bool ibValue) {
+    const size_t hash = std::hash<std::string_view>()(iName);
+    for (size_t slot = hash & kMask;; slot = (slot + 1) & kMask) {
+      Slot& s = m_Slots[slot];
+      if (!s.id) {
+        const QKTXmlName id = ibValue ? QKTXmlNameTable::Get().Enter(iName, true) : QKTXmlNameOf(iName);
+        if (id && m_Count < kSlots / 2) {
+          s = Slot{hash, id, &QKTXmlNameText(id)};
+          ++m_Count;
+        }
+        return id;
+      }
+      if (s.hash == hash && *s.pText == iName) return s.id;
+    }
+  }
+
+ private:
+  static const size_t kSlots = 256;
+  static const size_t kMask = kSlots - 1;
+  struct Slot {
+    size_t hash;
+    QKTXmlName id;              // 0: a free slot
+    const std::string* pText;  // the table's text, which never moves
+  };
+  Slot m_Slots[kSlots] = {};
+  size_t m_Count = 0;
+};
+
+// Builds the arrays from the DOM reader's calls, taking names and texts in place.
 class QKTXmlTreeDomReader : public CATDOMSubtreeReader {
  public:
   explicit QKTXmlTreeDomReader(QKTXmlTree::Arrays& ioArrays)
-      : m_Arrays(ioArrays), m_Open(ioArrays.open), m_Pending(ioArrays.pending) {}
+      : m_Arrays(ioArrays), m_Open(ioArrays.open), m_Pending(ioArrays.pending), m_Names(QKTXmlNameCache::Get()) {}
 
-  bool StartElement(const std::string& iName, size_t iAttributes, size_t iChildren) override {
-    const QKTXmlName tag = Intern(iName, false);
+  bool StartElementInPlace(std::string_view iName, size_t iAttributes, size_t iChildren) override {
+    const QKTXmlName tag = m_Names.Intern(iName, false);
     // Objects and relations written inside the element, outside its attributes, are nodes of
     // their own: copying them into every enclosing node would grow with the depth of the
     // response.
@@ -268,15 +308,20 @@ class QKTXmlTreeDomReader : public CATDOMSubtreeReader {
     m_Pending.reserve(m_Pending.size() + iChildren);
     return true;
   }
-  void Attribute(const std::string& iName, const std::string& iValue) override {
-    const QKTXmlName name = Intern(iName, false);
-    const QKTXmlName valueName = ValueIsName(name) ? Intern(iValue, true) : 0;
+  void AttributeInPlace(std::string_view iName, std::string_view iValue) override {
+    const QKTXmlName name = m_Names.Intern(iName, false);
+    const QKTXmlName valueName = ValueIsName(name) ? m_Names.Intern(iValue, true) : 0;
     m_Arrays.attrs.push_back(QKTXmlTree::Attr{name, valueName ? kNameValue | valueName : m_Arrays.AddText(iValue)});
     ++m_Arrays.elems[m_Open.back().first].attrCount;
   }
-  void Text(const std::string& iData, bool ibCData) override {
+  void TextInPlace(std::string_view iData, bool ibCData) override {
     m_Pending.push_back(ChildWord(ibCData ? QKTXmlTree::kCData : QKTXmlTree::kText, m_Arrays.AddText(iData)));
   }
+  bool StartElement(const std::string& iName, size_t iAttributes, size_t iChildren) override {
+    return StartElementInPlace(iName, iAttributes, iChildren);
+  }
+  void Attribute(const std::string& iName, const std::string& iValue) override { AttributeInPlace(iName, iValue); }
+  void Text(const std::string& iData, bool ibCData) override { TextInPlace(iData, ibCData); }
   void EndElement() override {
     const Open open = m_Open.back();
     m_Open.pop_back();
@@ -292,32 +337,19 @@ class QKTXmlTreeDomReader : public CATDOMSubtreeReader {
 
  private:
   typedef std::pair<uint32_t, size_t> Open;  // the element, where its children start in m_Pending
-  // The id of a name, or of a value that is a name (0 when the table takes no such value).
-  QKTXmlName Intern(const std::string& iName, bool ibValue) {
-    for (const Known& known : KnownNames())
-      if (known.text == iName) return known.id;
-    const QKTXmlName id = ibValue ? QKTXmlNameTable::Get().Enter(iName, true) : QKTXmlNameOf(iName);
-    if (id && KnownNames().size() < 64) KnownNames().push_back(Known{iName, id});
-    return id;
-  }
-  struct Known {
-    std::string text;
-    QKTXmlName id;
-  };
-  // The names met first, kept from one read to the next: the tags, attribute names and attribute
-  // names of a response are few.
-  static std::vector<Known>& KnownNames() {
-    static thread_local std::vector<Known> s_Known;
-    return s_Known;
-  }
   QKTXmlTree::Arrays& m_Arrays;
   std::vector<Open>& m_Open;
   std::vector<uint32_t>& m_Pending;
-  const QKTXmlName m_AttributeTag = QKTXmlNameOf("a");
-  const QKTXmlName m_ObjectTag = QKTXmlNameOf("o");
-  const QKTXmlName m_RelationTag = QKTXmlNameOf("r");
+  QKTXmlNameCache& m_Names;
+  static const QKTXmlName m_AttributeTag;
+  static const QKTXmlName m_ObjectTag;
+  static const QKTXmlName m_RelationTag;
   int m_InAttribute = 0;  // open "a" elements
 };
+
+const QKTXmlName QKTXmlTreeDomReader::m_AttributeTag = QKTXmlNameOf("a");
+const QKTXmlName QKTXmlTreeDomReader::m_ObjectTag = QKTXmlNameOf("o");
+const QKTXmlName QKTXmlTreeDomReader::m_RelationTag = QKTXmlNameOf("r");
 
 namespace {
 const QKTXmlTree* QKTXmlTreeOfEmbeddedNode(const CATBaseUnknown_var& ispNode) {
@@ -455,6 +487,40 @@ void QKTXmlTree::Adopt(Arrays& ioArrays) {
   m_pBlock = pBlock;
 }
 
+// Packs arrays fresh from a read in one pass. The reader lays them out nearly as the block is:
+// the attributes side by side in element order, every text in use and no other, so both are
+// copied whole with the texts keeping their offsets; only the children, gathered as their
+// elements end, are put in element order.
+void QKTXmlTree::AdoptRead(Arrays& ioArrays) {
+  const Arrays& a = ioArrays;
+  const uint32_t nElems = static_cast<uint32_t>(a.elems.size());
+  const uint32_t nAttrs = static_cast<uint32_t>(a.attrs.size());
+  const uint32_t nChildren = static_cast<uint32_t>(a.children.size());
+  const size_t textBytes = a.texts.size();
+  const size_t words = kHeaderWords + 3 * static_cast<size_t>(nElems) + 2 * static_cast<size_t>(nAttrs) + nChildren;
+  uint32_t* pBlock = static_cast<uint32_t*>(::operator new(words * sizeof(uint32_t) + textBytes));
+  pBlock[0] = nElems;
+  pBlock[1] = nAttrs;
+  pBlock[2] = nChildren;
+  pBlock[3] = static_cast<uint32_t>(textBytes);
+  Elem* pElems = reinterpret_cast<Elem*>(pBlock + kHeaderWords);
+  Attr* pAttrs = reinterpret_cast<Attr*>(pBlock + kHeaderWords + 3 * nElems);
+  uint32_t* pChildren = pBlock + kHeaderWords + 3 * nElems + 2 * nAttrs;
+  unsigned char* pTexts = reinterpret_cast<unsigned char*>(pChildren + nChildren);
+  uint32_t childAt = 0;
+  for (uint32_t e = 0; e < nElems; ++e) {
+    const Arrays::Entry& elem = a.elems[e];
+    pElems[e] = Elem{elem.tag, elem.firstAttr, childAt};
+    if (elem.childCount)
+      std::memcpy(pChildren + childAt, a.children.data() + elem.firstChild, elem.childCount * sizeof(uint32_t));
+    childAt += elem.childCount;
+  }
+  if (nAttrs) std::memcpy(pAttrs, a.attrs.data(), nAttrs * sizeof(Attr));
+  if (textBytes) std::memcpy(pTexts, a.texts.data(), textBytes);
+  ::operator delete(m_pBlock);
+  m_pBlock = pBlock;
+}
+
 template <class Edit>
 auto QKTXmlTree::Change(Edit iEdit) -> decltype(iEdit(std::declval<Arrays&>())) {
   QKTXmlTreeScratch scratch;
@@ -490,7 +556,7 @@ HRESULT QKTXmlTree::Assign(const CATIDOMElement_var& ispElement) {
   QKT_ASSERT(!a.elems.empty());
   // Indexes and text offsets must fit their 30 bits.
   QKT_ASSERT(a.elems.size() < kMostIndex && a.texts.size() < kMostIndex);
-  Adopt(a);
+  AdoptRead(a);
   QKT_RETURN_OK;
 }
 
@@ -638,9 +704,97 @@ void QKTXmlTree::RemoveChildElements(Id iElement, QKTXmlName iTag) {
   });
 }
 
+namespace {
+// The bytes a text takes in the block: its length (7 bits a byte) and its bytes.
+size_t QKTXmlTreeTextBytes(std::string_view iText) {
+  size_t bytes = 1;
+  for (size_t length = iText.size() >> 7; length; length >>= 7) ++bytes;
+  return bytes + iText.size();
+}
+void QKTXmlTreePutText(unsigned char* pAt, std::string_view iText) {
+  size_t length = iText.size();
+  do {
+    const unsigned char low = static_cast<unsigned char>(length & 0x7F);
+    length >>= 7;
+    *pAt++ = length ? static_cast<unsigned char>(low | 0x80) : low;
+  } while (length);
+  if (!iText.empty()) std::memcpy(pAt, iText.data(), iText.size());
+}
+}  // namespace
+
+// Appending an element is what stamps a node and fills its name/value lists, so it is done
+// without unpacking the block: the new block is the old one with the element added at the end
+// of the elements, its attribute at the end of the attributes, the parent's new child word
+// spliced in after the parent's last child (the later elements' children move up by one) and
+// the new texts at the end. The layout is the one a repack would make. A tree with a free
+// element slot, which the new element would take, is left to the general path.
+bool QKTXmlTree::AppendTextElementInPlace(Id iElement, QKTXmlName iTag, QKTXmlName iAttrName,
+                                          std::string_view iAttrValue, std::string_view iText, Id* pId) {
+  const uint32_t nElems = Header()[0], nAttrs = Header()[1], nChildren = Header()[2];
+  const size_t textBytes = Header()[3];
+  const Elem* pOldElems = Elems();
+  for (Id e = 1; e < nElems; ++e)
+    if (pOldElems[e].tag == 0) return false;
+  QKTXmlName valueName = 0;
+  if (iAttrName && ValueIsName(iAttrName)) valueName = QKTXmlNameTable::Get().Enter(iAttrValue, true);
+  const bool bValueText = iAttrName && !valueName;
+  const size_t newTextBytes =
+      textBytes + (bValueText ? QKTXmlTreeTextBytes(iAttrValue) : 0) + (iText.empty() ? 0 : QKTXmlTreeTextBytes(iText));
+  // Indexes and text offsets must fit their 30 bits.
+  if (nElems + 1 >= kMostIndex || newTextBytes >= kMostIndex) return false;
+  const uint32_t newElems = nElems + 1;
+  const uint32_t newAttrs = nAttrs + (iAttrName ? 1 : 0);
+  const uint32_t newChildren = nChildren + 1 + (iText.empty() ? 0 : 1);
+  const size_t words =
+      kHeaderWords + 3 * static_cast<size_t>(newElems) + 2 * static_cast<size_t>(newAttrs) + newChildren;
+  uint32_t* pBlock = static_cast<uint32_t*>(::operator new(words * sizeof(uint32_t) + newTextBytes));
+  pBlock[0] = newElems;
+  pBlock[1] = newAttrs;
+  pBlock[2] = newChildren;
+  pBlock[3] = static_cast<uint32_t>(newTextBytes);
+  Elem* pElems = reinterpret_cast<Elem*>(pBlock + kHeaderWords);
+  Attr* pAttrs = reinterpret_cast<Attr*>(pBlock + kHeaderWords + 3 * newElems);
+  uint32_t* pChildren = pBlock + kHeaderWords + 3 * newElems + 2 * newAttrs;
+  unsigned char* pTexts = reinterpret_cast<unsigned char*>(pChildren + newChildren);
+  const uint32_t splice = ChildEnd(iElement);
+  const Id id = nElems;
+  for (Id e = 0; e < nElems; ++e) {
+    pElems[e] = pOldElems[e];
+    if (e > iElement) ++pElems[e].firstChild;
+  }
+  pElems[id] = Elem{iTag, nAttrs, nChildren + 1};
+  if (nAttrs) std::memcpy(pAttrs, Attrs(), nAttrs * sizeof(Attr));
+  if (textBytes) std::memcpy(pTexts, Texts(), textBytes);
+  size_t textAt = textBytes;
+  if (iAttrName) {
+    if (bValueText) {
+      pAttrs[nAttrs] = Attr{iAttrName, static_cast<uint32_t>(textAt)};
+      QKTXmlTreePutText(pTexts + textAt, iAttrValue);
+      textAt += QKTXmlTreeTextBytes(iAttrValue);
+    } else {
+      pAttrs[nAttrs] = Attr{iAttrName, kNameValue | valueName};
+    }
+  }
+  const uint32_t* pOldChildren = Children();
+  if (splice) std::memcpy(pChildren, pOldChildren, splice * sizeof(uint32_t));
+  pChildren[splice] = ChildWord(kElement, id);
+  if (nChildren > splice)
+    std::memcpy(pChildren + splice + 1, pOldChildren + splice, (nChildren - splice) * sizeof(uint32_t));
+  if (!iText.empty()) {
+    pChildren[nChildren + 1] = ChildWord(kText, static_cast<uint32_t>(textAt));
+    QKTXmlTreePutText(pTexts + textAt, iText);
+  }
+  ::operator delete(m_pBlock);
+  m_pBlock = pBlock;
+  *pId = id;
+  return true;
+}
+
 QKTXmlTree::Id QKTXmlTree::AppendTextElement(Id iElement, QKTXmlName iTag, QKTXmlName iAttrName,
                                              std::string_view iAttrValue, std::string_view iText) {
   if (IsEmpty()) return kRoot;
+  Id appended = kRoot;
+  if (AppendTextElementInPlace(iElement, iTag, iAttrName, iAttrValue, iText, &appended)) return appended;
   const std::string value(iAttrValue), text(iText);
   return Change([&](Arrays& a) {
     const Id id = a.NewElement(iTag);

@@ -13,6 +13,7 @@
 #include "CATUnicodeString.h"
 
 #include <string>
+#include <string_view>
 
 class CATIDOMNode_var;
 
@@ -32,6 +33,17 @@ class CATDOMSubtreeReader {
   // or, with ibCData, a CDATA section.
   virtual void Text(const std::string& iData, bool ibCData) = 0;
   virtual void EndElement() = 0;
+
+  // The same calls with the names and texts given in place, valid during the call only. The
+  // subtree is read through these; by default they make strings and call the ones above. A
+  // reader that reads many elements overrides them to take the texts without copying them.
+  virtual bool StartElementInPlace(std::string_view iName, size_t iAttributes, size_t iChildren) {
+    return StartElement(std::string(iName), iAttributes, iChildren);
+  }
+  virtual void AttributeInPlace(std::string_view iName, std::string_view iValue) {
+    Attribute(std::string(iName), std::string(iValue));
+  }
+  virtual void TextInPlace(std::string_view iData, bool ibCData) { Text(std::string(iData), ibCData); }
 };
 
 // Empties the list, then appends the direct child elements of iParent whose name as written

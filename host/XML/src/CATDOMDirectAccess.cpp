@@ -205,17 +205,32 @@ HRESULT CATDOMAppendTextElement(const CATIDOMNode_var& iParent, const CATUnicode
 
 namespace {
 
-std::string WrittenName(const xmlNode* n) {
-  std::string name;
-  if (n->ns && n->ns->prefix) {
-    name = reinterpret_cast<const char*>(n->ns->prefix);
-    name += ':';
-  }
-  if (n->name) name += reinterpret_cast<const char*>(n->name);
-  return name;
+const char* XmlText(const xmlChar* iText) { return iText ? reinterpret_cast<const char*>(iText) : ""; }
+
+// The name as written (prefix included): in place when it has no prefix, else put together in
+// ioBuffer, which keeps its room from one name to the next.
+std::string_view WrittenName(const xmlNode* n, std::string& ioBuffer) {
+  if (!n->ns || !n->ns->prefix) return XmlText(n->name);
+  ioBuffer.assign(XmlText(n->ns->prefix));
+  ioBuffer += ':';
+  ioBuffer += XmlText(n->name);
+  return ioBuffer;
 }
 
-void ReadElement(const xmlNode* iElement, CATDOMSubtreeReader& iReader) {
+// Room the walk uses again for every element: a prefixed name and an attribute's value that is
+// not held in one text node.
+struct SubtreeScratch {
+  std::string name;
+  CATUnicodeString value;
+};
+
+bool IsAscii(const char* iText) {
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(iText); *p; ++p)
+    if (*p >= 0x80) return false;
+  return true;
+}
+
+void ReadElement(const xmlNode* iElement, CATDOMSubtreeReader& iReader, SubtreeScratch& ioScratch) {
   size_t attributes = 0, children = 0;
   for (const xmlNs* ns = iElement->nsDef; ns; ns = ns->next) ++attributes;
   for (const xmlAttr* a = iElement->properties; a; a = a->next) ++attributes;
@@ -223,29 +238,42 @@ void ReadElement(const xmlNode* iElement, CATDOMSubtreeReader& iReader) {
     if (c->type == XML_ELEMENT_NODE || c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE ||
         c->type == XML_ENTITY_REF_NODE)
       ++children;
-  if (!iReader.StartElement(WrittenName(iElement), attributes, children)) return;
+  if (!iReader.StartElementInPlace(WrittenName(iElement, ioScratch.name), attributes, children)) return;
   for (const xmlNs* ns = iElement->nsDef; ns; ns = ns->next) {
-    std::string name = "xmlns";
-    if (ns->prefix) name += std::string(":") + reinterpret_cast<const char*>(ns->prefix);
-    iReader.Attribute(name, ns->href ? reinterpret_cast<const char*>(ns->href) : "");
+    ioScratch.name.assign("xmlns");
+    if (ns->prefix) {
+      ioScratch.name += ':';
+      ioScratch.name += XmlText(ns->prefix);
+    }
+    iReader.AttributeInPlace(ioScratch.name, XmlText(ns->href));
   }
-  CATUnicodeString usValue;
   for (const xmlAttr* a = iElement->properties; a; a = a->next) {
-    ReadAttributeText(a, usValue);
-    iReader.Attribute(WrittenName(reinterpret_cast<const xmlNode*>(a)), usValue.StdString());
+    // Entity and character references are resolved by the parser already; a value held in one
+    // text node (the usual case) is handed over in place.
+    // A value with bytes beyond ASCII goes through a text of the host, which mends invalid
+    // sequences as every value read through the DOM's interfaces is mended.
+    std::string_view value;
+    const char* text = a->children ? SingleTextValue(a) : "";
+    if (text && IsAscii(text)) {
+      value = text;
+    } else {
+      ReadAttributeText(a, ioScratch.value);
+      value = ioScratch.value.StdString();
+    }
+    iReader.AttributeInPlace(WrittenName(reinterpret_cast<const xmlNode*>(a), ioScratch.name), value);
   }
   for (const xmlNode* c = iElement->children; c; c = c->next) {
     switch (c->type) {
       case XML_ELEMENT_NODE:
-        ReadElement(c, iReader);
+        ReadElement(c, iReader, ioScratch);
         break;
       case XML_TEXT_NODE:
       case XML_CDATA_SECTION_NODE:
-        iReader.Text(c->content ? reinterpret_cast<const char*>(c->content) : "", c->type == XML_CDATA_SECTION_NODE);
+        iReader.TextInPlace(XmlText(c->content), c->type == XML_CDATA_SECTION_NODE);
         break;
       case XML_ENTITY_REF_NODE: {
         xmlChar* v = xmlNodeGetContent(c);
-        iReader.Text(v ? reinterpret_cast<const char*>(v) : "", false);
+        iReader.TextInPlace(XmlText(v), false);
         if (v) xmlFree(v);
         break;
       }
@@ -262,6 +290,7 @@ HRESULT CATDOMReadSubtree(const CATIDOMNode_var& iElement, CATDOMSubtreeReader& 
   xmlNode* node = CATDOMNodeOf(iElement);
   if (!node) return CATXML_FAIL(CATXML_ERR_ARGUMENT, "The node is null or no node of this DOM.");
   if (node->type != XML_ELEMENT_NODE) return CATXML_FAIL(CATXML_ERR_ARGUMENT, "The node is no element.");
-  ReadElement(node, iReader);
+  SubtreeScratch scratch;
+  ReadElement(node, iReader, scratch);
   return S_OK;
 }
