@@ -79,6 +79,14 @@ class QKTEPdmNodeContOnPdmNodeCont : public QKTIPdmNodeCont, public QKTNodeConta
                                   const std::vector<unsigned char>& iMaySupersede);
   HRESULT UpdateNodeRelations(QKTIPdmRelNode_var* pspIPdmRelNodeOnNode);
   HRESULT UpdateNodeRelations(CATListValCATBaseUnknown_var* pListOfNodes);
+  // The names of the attributes that hold a relation's two ends and its class.
+  struct RelationAttrNames {
+    CATUnicodeString left, right, relation;
+  };
+  // Ties a relation to its two objects of this graph under its class. With ipNames (read once by
+  // a caller that ties many relations) the values are read from the relation's attributes as
+  // its getters read them; without, through its getters.
+  HRESULT TieRelation(const QKTIPdmRelNode_var& ispRel, const RelationAttrNames* ipNames);
 
   // Client-side removal and the server's delete.
   HRESULT RemoveNodeFromPdmSystem(QKTIPdmNode_var* pspIPdmNode, CATIDOMDocument_var* pspIDOMDocumentOnResponse);

@@ -553,12 +553,20 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::UpdateNodeRelations(QKTIPdmRelNode_var* ps
   QKTDebugUtil debug("QKTEPdmNodeContOnPdmNodeCont::UpdateNodeRelations", 0);
   QKT_ASSERT(pspIPdmRelNodeOnNode != NULL);
   QKT_CHECK_VAR(*pspIPdmRelNodeOnNode);
+  return TieRelation(*pspIPdmRelNodeOnNode, nullptr);
+}
+
+HRESULT QKTEPdmNodeContOnPdmNodeCont::TieRelation(const QKTIPdmRelNode_var& ispRel, const RelationAttrNames* ipNames) {
   // The objects are looked up in this graph by the keys the relation carries.
+  QKTINodeAttributes_var spAttrs(ispRel);
   CATUnicodeString usLeftKey, usRightKey;
   CATBaseUnknown_var spLeft, spRight;
   unsigned char bLeft = FALSE, bRight = FALSE;
-  const bool bKeysRead = SUCCEEDED((*pspIPdmRelNodeOnNode)->GetLeftRelationshipAttr(&usLeftKey, NULL)) &&
-                         SUCCEEDED((*pspIPdmRelNodeOnNode)->GetRightRelationshipAttr(&usRightKey, NULL));
+  const bool bKeysRead =
+      ipNames ? !!spAttrs && SUCCEEDED(spAttrs->GetStringAttributeValue(ipNames->left, &usLeftKey, 0, 1)) &&
+                    SUCCEEDED(spAttrs->GetStringAttributeValue(ipNames->right, &usRightKey, 0, 1))
+              : SUCCEEDED(ispRel->GetLeftRelationshipAttr(&usLeftKey, NULL)) &&
+                    SUCCEEDED(ispRel->GetRightRelationshipAttr(&usRightKey, NULL));
   if (bKeysRead) {
     QKT_CHECK_HR(GetNodeByKey(usLeftKey, &spLeft, &bLeft), "GetNodeByKey");
     QKT_CHECK_HR(GetNodeByKey(usRightKey, &spRight, &bRight), "GetNodeByKey");
@@ -573,14 +581,17 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::UpdateNodeRelations(QKTIPdmRelNode_var* ps
   // The relation keeps its objects as its node relation named after its class: the class is
   // read once for both ends.
   CATUnicodeString usRelationClass;
-  QKT_CHECK_HR((*pspIPdmRelNodeOnNode)->GetRelationAttr(&usRelationClass, NULL), "(*pspIPdmRelNodeOnNode)->GetRelationAttr");
-  QKTINodeRelations_var spINodeRelationsOnRel(*pspIPdmRelNodeOnNode);
+  if (ipNames)
+    QKT_CHECK_HR(spAttrs->GetStringAttributeValue(ipNames->relation, &usRelationClass, 0, 1), "GetRelationAttr");
+  else
+    QKT_CHECK_HR(ispRel->GetRelationAttr(&usRelationClass, NULL), "GetRelationAttr");
+  QKTINodeRelations_var spINodeRelationsOnRel(ispRel);
   QKT_CHECK_VAR(spINodeRelationsOnRel);
   CATListValCATBaseUnknown_var Ends;
   Ends.Append(spLeftObj);
-  QKT_CHECK_HR(spINodeRelationsOnRel->SetLeftNodeList(usRelationClass, Ends), "(*pspIPdmRelNodeOnNode)->SetLeftObject");
+  QKT_CHECK_HR(spINodeRelationsOnRel->SetLeftNodeList(usRelationClass, Ends), "SetLeftObject");
   Ends[1] = spRightObj;
-  QKT_CHECK_HR(spINodeRelationsOnRel->SetRightNodeList(usRelationClass, Ends), "(*pspIPdmRelNodeOnNode)->SetRightObject");
+  QKT_CHECK_HR(spINodeRelationsOnRel->SetRightNodeList(usRelationClass, Ends), "SetRightObject");
   QKT_RETURN_OK;
 }
 
@@ -606,44 +617,15 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::UpdateNodeRelations(CATListValCATBaseUnkno
   // The names of a relation's ends and class, read once for all relations: each relation then
   // reads its three values from its attributes as its own getters would. Without them, each
   // relation goes through its getters.
-  CATUnicodeString usLeftAttr, usRightAttr, usRelationAttr;
-  const bool bNamesRead = SUCCEEDED(QKTSchemaUtil::GetLeftRelationshipAttr(&usLeftAttr)) &&
-                          SUCCEEDED(QKTSchemaUtil::GetRightRelationshipAttr(&usRightAttr)) &&
-                          SUCCEEDED(QKTSchemaUtil::GetRelationAttr(&usRelationAttr));
+  RelationAttrNames names;
+  const bool bNamesRead = SUCCEEDED(QKTSchemaUtil::GetLeftRelationshipAttr(&names.left)) &&
+                          SUCCEEDED(QKTSchemaUtil::GetRightRelationshipAttr(&names.right)) &&
+                          SUCCEEDED(QKTSchemaUtil::GetRelationAttr(&names.relation));
   if (!bNamesRead) CATError::CATCleanLastError();
-  const auto Tie = [&](const QKTIPdmRelNode_var& ispRel) -> HRESULT {
-    QKTINodeAttributes_var spAttrs(ispRel);
-    CATUnicodeString usLeftKey, usRightKey;
-    CATBaseUnknown_var spLeft, spRight;
-    unsigned char bLeft = FALSE, bRight = FALSE;
-    const bool bKeysRead = !!spAttrs && SUCCEEDED(spAttrs->GetStringAttributeValue(usLeftAttr, &usLeftKey, 0, 1)) &&
-                           SUCCEEDED(spAttrs->GetStringAttributeValue(usRightAttr, &usRightKey, 0, 1));
-    if (bKeysRead) {
-      QKT_CHECK_HR(GetNodeByKey(usLeftKey, &spLeft, &bLeft), "GetNodeByKey");
-      QKT_CHECK_HR(GetNodeByKey(usRightKey, &spRight, &bRight), "GetNodeByKey");
-    }
-    QKTIPdmObjNode_var spLeftObj(spLeft), spRightObj(spRight);
-    if (!bKeysRead || !bLeft || !bRight || !spLeftObj || !spRightObj) {
-      CATError::CATCleanLastError();
-      QKT_TRACE("QKTEPdmNodeContOnPdmNodeCont::UpdateNodeRelations -> QKTPdmGraphUtil::GetCorrespondingObjNodesByPdmKey "
-                "not successful, returning !");
-      QKT_RETURN_FAIL;
-    }
-    CATUnicodeString usRelationClass;
-    QKT_CHECK_HR(spAttrs->GetStringAttributeValue(usRelationAttr, &usRelationClass, 0, 1), "GetRelationAttr");
-    QKTINodeRelations_var spINodeRelationsOnRel(ispRel);
-    QKT_CHECK_VAR(spINodeRelationsOnRel);
-    CATListValCATBaseUnknown_var Ends;
-    Ends.Append(spLeftObj);
-    QKT_CHECK_HR(spINodeRelationsOnRel->SetLeftNodeList(usRelationClass, Ends), "SetLeftObject");
-    Ends[1] = spRightObj;
-    QKT_CHECK_HR(spINodeRelationsOnRel->SetRightNodeList(usRelationClass, Ends), "SetRightObject");
-    QKT_RETURN_OK;
-  };
   for (size_t i = 0; i < Nodes.size(); ++i) {
     QKTIPdmRelNode_var spIPdmRelNode(Nodes[i]);
     if (!spIPdmRelNode) continue;  // an object stays
-    if (SUCCEEDED(bNamesRead ? Tie(spIPdmRelNode) : UpdateNodeRelations(&spIPdmRelNode))) continue;
+    if (SUCCEEDED(TieRelation(spIPdmRelNode, bNamesRead ? &names : nullptr))) continue;
     CATError::CATCleanLastError();
     QKTIPdmNode_var spIPdmNode(spIPdmRelNode);
     const HRESULT hr = !spIPdmNode ? E_FAIL : RemovePdmNodeFromContainer(&spIPdmNode, FALSE, FALSE);
