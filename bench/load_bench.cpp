@@ -137,8 +137,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   // The best of three small runs; of the large runs (ten times as long), the best of two with
-  // progress printing and two without, taken in turns so that a slow moment of the machine or a
-  // grown exchange map weighs on both sides alike.
+  // progress printing and two without, taken in turns, the printing run second in the first turn
+  // and first in the second, so that a slow moment of the machine or a grown exchange map weighs
+  // on both sides alike.
   auto Best = [&](size_t iCount, int iRuns) {
     double best = -1;
     for (int i = 0; i < iRuns; ++i) {
@@ -154,10 +155,20 @@ int main(int argc, char** argv) {
   CATProgressPrinter printer(CATProgressPrinter::StandardError());
   double large = -1, printed = -1;
   for (int turn = 0; turn < 2; ++turn) {
-    const double without = Best(kLarge, 1);
-    CATTaskController::SetProgressListener(&printer);
-    const double with = without < 0 ? -1.0 : Best(kLarge, 1);
-    CATTaskController::SetProgressListener(nullptr);
+    const auto Printed = [&]() {
+      CATTaskController::SetProgressListener(&printer);
+      const double s = Best(kLarge, 1);
+      CATTaskController::SetProgressListener(nullptr);
+      return s;
+    };
+    double without = -1, with = -1;
+    if (turn == 0) {
+      without = Best(kLarge, 1);
+      if (without >= 0) with = Printed();
+    } else {
+      with = Printed();
+      if (with >= 0) without = Best(kLarge, 1);
+    }
     if (without < 0 || with < 0) {
       large = printed = -1;
       break;
