@@ -108,6 +108,54 @@ const uint32_t kIndexMask = (1u << kKindShift) - 1;
 // Indexes and text offsets have 30 bits.
 const size_t kMostIndex = kIndexMask;
 
+// A text in the block or the arrays: its length (7 bits a byte, the high bit set on every byte
+// but the last), then its bytes.
+size_t QKTXmlTreeTextBytes(std::string_view iText) {
+  size_t bytes = 1;
+  for (size_t length = iText.size() >> 7; length; length >>= 7) ++bytes;
+  return bytes + iText.size();
+}
+void QKTXmlTreePutText(unsigned char* pAt, std::string_view iText) {
+  size_t length = iText.size();
+  do {
+    const unsigned char low = static_cast<unsigned char>(length & 0x7F);
+    length >>= 7;
+    *pAt++ = length ? static_cast<unsigned char>(low | 0x80) : low;
+  } while (length);
+  if (!iText.empty()) std::memcpy(pAt, iText.data(), iText.size());
+}
+std::string_view QKTXmlTreeTextAt(const unsigned char* p) {
+  size_t length = 0;
+  for (unsigned shift = 0;; shift += 7) {
+    length |= static_cast<size_t>(*p & 0x7F) << shift;
+    if (!(*p++ & 0x80)) break;
+  }
+  return std::string_view(reinterpret_cast<const char*>(p), length);
+}
+
+// A new block of the given counts with its header written, and where its sections start.
+template <class Elem, class Attr>
+struct QKTXmlTreeNewBlock {
+  QKTXmlTreeNewBlock(uint32_t iElems, uint32_t iAttrs, uint32_t iChildren, size_t iTextBytes) {
+    const size_t words =
+        kHeaderWords + 3 * static_cast<size_t>(iElems) + 2 * static_cast<size_t>(iAttrs) + iChildren;
+    block = static_cast<uint32_t*>(::operator new(words * sizeof(uint32_t) + iTextBytes));
+    block[0] = iElems;
+    block[1] = iAttrs;
+    block[2] = iChildren;
+    block[3] = static_cast<uint32_t>(iTextBytes);
+    elems = reinterpret_cast<Elem*>(block + kHeaderWords);
+    attrs = reinterpret_cast<Attr*>(block + kHeaderWords + 3 * iElems);
+    children = block + kHeaderWords + 3 * iElems + 2 * iAttrs;
+    texts = reinterpret_cast<unsigned char*>(children + iChildren);
+  }
+  uint32_t* block;
+  Elem* elems;
+  Attr* attrs;
+  uint32_t* children;
+  unsigned char* texts;
+};
+
 uint32_t ChildWord(QKTXmlTree::Kind iKind, uint32_t iIndex) {
   return (static_cast<uint32_t>(iKind) << kKindShift) | iIndex;
 }
@@ -146,24 +194,11 @@ struct QKTXmlTree::Arrays {
   }
   uint32_t AddText(std::string_view iText) {
     const size_t offset = texts.size();
-    size_t length = iText.size();
-    do {
-      const unsigned char low = static_cast<unsigned char>(length & 0x7F);
-      length >>= 7;
-      texts.push_back(length ? static_cast<unsigned char>(low | 0x80) : low);
-    } while (length);
-    texts.insert(texts.end(), iText.begin(), iText.end());
+    texts.resize(offset + QKTXmlTreeTextBytes(iText));
+    QKTXmlTreePutText(texts.data() + offset, iText);
     return static_cast<uint32_t>(offset);
   }
-  std::string_view TextAt(uint32_t iOffset) const {
-    const unsigned char* p = texts.data() + iOffset;
-    size_t length = 0;
-    for (unsigned shift = 0;; shift += 7) {
-      length |= static_cast<size_t>(*p & 0x7F) << shift;
-      if (!(*p++ & 0x80)) break;
-    }
-    return std::string_view(reinterpret_cast<const char*>(p), length);
-  }
+  std::string_view TextAt(uint32_t iOffset) const { return QKTXmlTreeTextAt(texts.data() + iOffset); }
   uint32_t AttrValue(QKTXmlName iName, std::string_view iValue) {
     if (ValueIsName(iName))
       if (const QKTXmlName id = QKTXmlNameTable::Get().Enter(iValue, true)) return kNameValue | id;
@@ -400,15 +435,7 @@ const unsigned char* QKTXmlTree::Texts() const {
   return reinterpret_cast<const unsigned char*>(Children() + Header()[2]);
 }
 
-std::string_view QKTXmlTree::TextAt(uint32_t iOffset) const {
-  const unsigned char* p = Texts() + iOffset;
-  size_t length = 0;
-  for (unsigned shift = 0;; shift += 7) {
-    length |= static_cast<size_t>(*p & 0x7F) << shift;
-    if (!(*p++ & 0x80)) break;
-  }
-  return std::string_view(reinterpret_cast<const char*>(p), length);
-}
+std::string_view QKTXmlTree::TextAt(uint32_t iOffset) const { return QKTXmlTreeTextAt(Texts() + iOffset); }
 
 std::string_view QKTXmlTree::ValueOf(const Attr& iAttr) const {
   return (iAttr.value & kNameValue) ? std::string_view(QKTXmlNameText(iAttr.value & ~kNameValue)) : TextAt(iAttr.value);
@@ -427,45 +454,30 @@ void QKTXmlTree::Adopt(Arrays& ioArrays) {
   }
   // The texts in use, in element order.
   Arrays& a = ioArrays;
-  const auto TextBytes = [](std::string_view iText) {
-    size_t bytes = 1;
-    for (size_t length = iText.size() >> 7; length; length >>= 7) ++bytes;
-    return bytes + iText.size();
-  };
   for (const Arrays::Entry& elem : a.elems) {
     for (uint32_t i = 0; i < elem.attrCount; ++i) {
       const Attr& attr = a.attrs[elem.firstAttr + i];
-      if (!(attr.value & kNameValue)) textBytes += TextBytes(a.TextAt(attr.value));
+      if (!(attr.value & kNameValue)) textBytes += QKTXmlTreeTextBytes(a.TextAt(attr.value));
     }
     for (uint32_t i = 0; i < elem.childCount; ++i) {
       const uint32_t word = a.children[elem.firstChild + i];
       const uint32_t kind = word >> kKindShift;
-      if (kind == kText || kind == kCData) textBytes += TextBytes(a.TextAt(word & kIndexMask));
+      if (kind == kText || kind == kCData) textBytes += QKTXmlTreeTextBytes(a.TextAt(word & kIndexMask));
     }
   }
-  const size_t words = kHeaderWords + 3 * static_cast<size_t>(nElems) + 2 * static_cast<size_t>(nAttrs) + nChildren;
-  uint32_t* pBlock = static_cast<uint32_t*>(::operator new(words * sizeof(uint32_t) + textBytes));
-  pBlock[0] = nElems;
-  pBlock[1] = nAttrs;
-  pBlock[2] = nChildren;
-  pBlock[3] = static_cast<uint32_t>(textBytes);
-  Elem* pElems = reinterpret_cast<Elem*>(pBlock + kHeaderWords);
-  Attr* pAttrs = reinterpret_cast<Attr*>(pBlock + kHeaderWords + 3 * nElems);
-  uint32_t* pChildren = pBlock + kHeaderWords + 3 * nElems + 2 * nAttrs;
-  unsigned char* pTexts = reinterpret_cast<unsigned char*>(pChildren + nChildren);
+  const QKTXmlTreeNewBlock<Elem, Attr> made(nElems, nAttrs, nChildren, textBytes);
+  uint32_t* pBlock = made.block;
+  Elem* pElems = made.elems;
+  Attr* pAttrs = made.attrs;
+  uint32_t* pChildren = made.children;
+  unsigned char* pTexts = made.texts;
   uint32_t attrAt = 0, childAt = 0;
   size_t textAt = 0;
   const auto CopyText = [&](uint32_t iOffset) {
     const std::string_view text = a.TextAt(iOffset);
     const uint32_t at = static_cast<uint32_t>(textAt);
-    size_t length = text.size();
-    do {
-      const unsigned char low = static_cast<unsigned char>(length & 0x7F);
-      length >>= 7;
-      pTexts[textAt++] = length ? static_cast<unsigned char>(low | 0x80) : low;
-    } while (length);
-    if (!text.empty()) std::memcpy(pTexts + textAt, text.data(), text.size());
-    textAt += text.size();
+    QKTXmlTreePutText(pTexts + textAt, text);
+    textAt += QKTXmlTreeTextBytes(text);
     return at;
   };
   for (uint32_t e = 0; e < nElems; ++e) {
@@ -497,16 +509,12 @@ void QKTXmlTree::AdoptRead(Arrays& ioArrays) {
   const uint32_t nAttrs = static_cast<uint32_t>(a.attrs.size());
   const uint32_t nChildren = static_cast<uint32_t>(a.children.size());
   const size_t textBytes = a.texts.size();
-  const size_t words = kHeaderWords + 3 * static_cast<size_t>(nElems) + 2 * static_cast<size_t>(nAttrs) + nChildren;
-  uint32_t* pBlock = static_cast<uint32_t*>(::operator new(words * sizeof(uint32_t) + textBytes));
-  pBlock[0] = nElems;
-  pBlock[1] = nAttrs;
-  pBlock[2] = nChildren;
-  pBlock[3] = static_cast<uint32_t>(textBytes);
-  Elem* pElems = reinterpret_cast<Elem*>(pBlock + kHeaderWords);
-  Attr* pAttrs = reinterpret_cast<Attr*>(pBlock + kHeaderWords + 3 * nElems);
-  uint32_t* pChildren = pBlock + kHeaderWords + 3 * nElems + 2 * nAttrs;
-  unsigned char* pTexts = reinterpret_cast<unsigned char*>(pChildren + nChildren);
+  const QKTXmlTreeNewBlock<Elem, Attr> made(nElems, nAttrs, nChildren, textBytes);
+  uint32_t* pBlock = made.block;
+  Elem* pElems = made.elems;
+  Attr* pAttrs = made.attrs;
+  uint32_t* pChildren = made.children;
+  unsigned char* pTexts = made.texts;
   uint32_t childAt = 0;
   for (uint32_t e = 0; e < nElems; ++e) {
     const Arrays::Entry& elem = a.elems[e];
@@ -704,24 +712,6 @@ void QKTXmlTree::RemoveChildElements(Id iElement, QKTXmlName iTag) {
   });
 }
 
-namespace {
-// The bytes a text takes in the block: its length (7 bits a byte) and its bytes.
-size_t QKTXmlTreeTextBytes(std::string_view iText) {
-  size_t bytes = 1;
-  for (size_t length = iText.size() >> 7; length; length >>= 7) ++bytes;
-  return bytes + iText.size();
-}
-void QKTXmlTreePutText(unsigned char* pAt, std::string_view iText) {
-  size_t length = iText.size();
-  do {
-    const unsigned char low = static_cast<unsigned char>(length & 0x7F);
-    length >>= 7;
-    *pAt++ = length ? static_cast<unsigned char>(low | 0x80) : low;
-  } while (length);
-  if (!iText.empty()) std::memcpy(pAt, iText.data(), iText.size());
-}
-}  // namespace
-
 // Appending an element is what stamps a node and fills its name/value lists, so it is done
 // without unpacking the block: the new block is the old one with the element added at the end
 // of the elements, its attribute at the end of the attributes, the parent's new child word
@@ -745,17 +735,12 @@ bool QKTXmlTree::AppendTextElementInPlace(Id iElement, QKTXmlName iTag, QKTXmlNa
   const uint32_t newElems = nElems + 1;
   const uint32_t newAttrs = nAttrs + (iAttrName ? 1 : 0);
   const uint32_t newChildren = nChildren + 1 + (iText.empty() ? 0 : 1);
-  const size_t words =
-      kHeaderWords + 3 * static_cast<size_t>(newElems) + 2 * static_cast<size_t>(newAttrs) + newChildren;
-  uint32_t* pBlock = static_cast<uint32_t*>(::operator new(words * sizeof(uint32_t) + newTextBytes));
-  pBlock[0] = newElems;
-  pBlock[1] = newAttrs;
-  pBlock[2] = newChildren;
-  pBlock[3] = static_cast<uint32_t>(newTextBytes);
-  Elem* pElems = reinterpret_cast<Elem*>(pBlock + kHeaderWords);
-  Attr* pAttrs = reinterpret_cast<Attr*>(pBlock + kHeaderWords + 3 * newElems);
-  uint32_t* pChildren = pBlock + kHeaderWords + 3 * newElems + 2 * newAttrs;
-  unsigned char* pTexts = reinterpret_cast<unsigned char*>(pChildren + newChildren);
+  const QKTXmlTreeNewBlock<Elem, Attr> made(newElems, newAttrs, newChildren, newTextBytes);
+  uint32_t* pBlock = made.block;
+  Elem* pElems = made.elems;
+  Attr* pAttrs = made.attrs;
+  uint32_t* pChildren = made.children;
+  unsigned char* pTexts = made.texts;
   const uint32_t splice = ChildEnd(iElement);
   const Id id = nElems;
   for (Id e = 0; e < nElems; ++e) {
