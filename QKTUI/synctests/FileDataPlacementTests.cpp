@@ -21,6 +21,7 @@
 #include "QKTUpdateUtil.h"
 #include "SyncTestFixture.h"
 #include "TSTGraphResponses.h"
+#include "TSTLoopbackLogin.h"
 
 namespace {
 
@@ -88,15 +89,7 @@ class FileDataPlacementTest : public SyncTest {
     SetEnv("QKT_TEST_SOAP_CLIENT", QKT_SOAPCLIENT_PROGRAM);
     const HRESULT hrLogin = QKTPdmSessionUtil::SetSessionLoginInformation("anna", "secret", "<request/>", "Aras", "en");
     ASSERT_EQ(hrLogin, S_OK) << AttachedMessage(hrLogin);
-    pdmserver::PdmRule rule;
-    rule.operation = "login";
-    rule.returnText = "<response><status success=\"true\"/></response>";
-    rule.sessionId = "S-1";
-    m_Server.AddRule(rule);
-    QKTICommunicationServices_var spComm;
-    ASSERT_EQ(QKTCommUtil::GetCommComponent(&spComm), S_OK);
-    const HRESULT hr = spComm->Login();
-    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    ASSERT_TRUE(TSTLogInAtLoopback(m_Server));
   }
   void TearDown() override {
     m_Server.Stop();

@@ -19,6 +19,7 @@
 #include "QKTUpdateRun.h"
 #include "SyncTestFixture.h"
 #include "TSTDialogSeams.h"
+#include "TSTLoopbackLogin.h"
 #include "TSTShownBoxes.h"
 #include "TSTUpdateUISeam.h"
 
@@ -70,15 +71,7 @@ class SyncTransactionTest : public SyncTest {
     SetEnv("QKT_SYNC_MAX_EXCHANGES", std::to_string(kMaxExchanges));
     const HRESULT hrLogin = QKTPdmSessionUtil::SetSessionLoginInformation("anna", "secret", "<request/>", "Aras", "en");
     ASSERT_EQ(hrLogin, S_OK) << AttachedMessage(hrLogin);
-    pdmserver::PdmRule rule;
-    rule.operation = "login";
-    rule.returnText = "<response><status success=\"true\"/></response>";
-    rule.sessionId = "S-1";
-    m_Server.AddRule(rule);
-    QKTICommunicationServices_var spComm;
-    ASSERT_EQ(QKTCommUtil::GetCommComponent(&spComm), S_OK);
-    const HRESULT hr = spComm->Login();
-    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    ASSERT_TRUE(TSTLogInAtLoopback(m_Server));
     Session(false);
   }
   // A new part of that part number, opened in the session.

@@ -16,6 +16,7 @@
 #include "QKTPdmSessionUtil.h"
 #include "QKTSchemaManager.h"
 #include "TSTGlobalOnFrame.h"
+#include "TSTLoopbackLogin.h"
 
 class ServerFormTest : public FormTest {
  protected:
@@ -54,16 +55,9 @@ class ServerFormTest : public FormTest {
   }
   // Logs in through the communication component; the forms then see a logged-in user.
   void LogIn() {
-    pdmserver::PdmRule rule;
-    rule.operation = "login";
-    rule.returnText = "<response><status success=\"true\"/></response>";
-    rule.sessionId = "S-1";
-    m_Server.AddRule(rule);
     const HRESULT hrInfo = QKTPdmSessionUtil::SetSessionLoginInformation("anna", "secret", "<request/>", "Aras", "en");
     ASSERT_EQ(hrInfo, S_OK) << AttachedMessage(hrInfo);
-    ASSERT_EQ(QKTCommUtil::GetCommComponent(&m_spComm), S_OK);
-    HRESULT hr = m_spComm->Login();
-    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    ASSERT_TRUE(TSTLogInAtLoopback(m_Server, &m_spComm));
     QKTLoginDialog::SetLoginOk(1);
     m_Server.ClearReceived();
   }

@@ -46,6 +46,7 @@
 #include "QKTXmlUtil.h"
 #include "TSTGlobalOnFrame.h"
 #include "TSTGraphResponses.h"
+#include "TSTLoopbackLogin.h"
 #include "TSTPdmSession.h"
 #include "TSTSchema.h"
 
@@ -146,15 +147,7 @@ class TransactionTest : public QKTProcessTest {
   }
 
   void LogIn() {
-    pdmserver::PdmRule rule;
-    rule.operation = "login";
-    rule.returnText = "<response><status success=\"true\"/></response>";
-    rule.sessionId = "S-1";
-    m_Server.AddRule(rule);
-    QKTICommunicationServices_var spComm;
-    ASSERT_EQ(QKTCommUtil::GetCommComponent(&spComm), S_OK);
-    const HRESULT hr = spComm->Login();
-    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    ASSERT_TRUE(TSTLogInAtLoopback(m_Server));
     m_Server.ClearReceived();
     m_Server.SetScript(pdmserver::PdmScript());
   }
