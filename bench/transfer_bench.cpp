@@ -12,7 +12,8 @@
 // a DOM) on the session's kept-alive connection; its baseline writes the very bytes of that
 // request (recorded once through a relay) on a kept-alive raw loopback connection to the same
 // service, which parses it and answers as it answers the component, and reads each answer back
-// whole.
+// whole. Beside them, without a target, the same query through the generated client stub alone
+// (BareSoapClient.h): the floor that the runtime's own work sets under the component's call.
 //
 // Targets: service time over raw time for 100 MB each way (goal <= 1.5), and for the small call
 // (goal <= 1.3); the growth of the peak resident memory that each further byte of a transferred
@@ -42,7 +43,9 @@
 #include <thread>
 #include <vector>
 
+#include "BareSoapClient.h"
 #include "BenchTarget.h"
+#include "LoopbackSockets.h"
 #include "CATApplicationFrame.h"
 #include "CATGetEnv.h"
 #include "CATIDOMDocument.h"
@@ -63,6 +66,11 @@
 #include "TSTGlobalOnFrame.h"
 
 namespace {
+
+using loopback::Connect;
+using loopback::Listen;
+using loopback::Recorder;
+using loopback::SendAll;
 
 constexpr size_t kLarge = 100u << 20;
 constexpr size_t kSmall = 10u << 20;
@@ -119,16 +127,6 @@ Run Measure(const std::function<bool()>& iCall, bool* ioOk) {
 
 // ---- raw sockets ----
 
-bool SendAll(int iSocket, const char* iBytes, size_t iLength) {
-  while (iLength > 0) {
-    const ssize_t m = ::send(iSocket, iBytes, iLength, MSG_NOSIGNAL);
-    if (m <= 0) return false;
-    iBytes += m;
-    iLength -= static_cast<size_t>(m);
-  }
-  return true;
-}
-
 bool SendFile(int iSocket, const std::string& iPath) {
   const int fd = ::open(iPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -169,28 +167,6 @@ bool ReceiveFile(int iSocket, const std::string& iPath) {
   return ok && ::rename(temp.c_str(), iPath.c_str()) == 0;
 }
 
-// A listening loopback socket; its port in ioAddr.
-int Listen(sockaddr_in* ioAddr) {
-  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  *ioAddr = sockaddr_in{};
-  ioAddr->sin_family = AF_INET;
-  ioAddr->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof *ioAddr;
-  if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(ioAddr), sizeof *ioAddr) != 0 ||
-      ::listen(listener, 4) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(ioAddr), &len) != 0) {
-    if (listener >= 0) ::close(listener);
-    return -1;
-  }
-  return listener;
-}
-
-int Connect(const sockaddr_in& iAddr) {
-  const int c = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (c >= 0 && ::connect(c, reinterpret_cast<const sockaddr*>(&iAddr), sizeof iAddr) == 0) return c;
-  if (c >= 0) ::close(c);
-  return -1;
-}
-
 // One raw transfer over loopback: the "server" thread sends (download) or receives (upload).
 bool RawCopy(const std::string& iSource, const std::string& iTarget, bool iServerSends) {
   sockaddr_in addr;
@@ -210,149 +186,6 @@ bool RawCopy(const std::string& iSource, const std::string& iTarget, bool iServe
   ::close(listener);
   return clientOk && serverOk;
 }
-
-// Reads one HTTP answer whole from the socket, appending it to ioBuffer (which may already hold
-// bytes of it): its header and a body of Content-Length bytes or of chunks. The bytes read past
-// the answer stay in ioBuffer; oAnswer gets the answer. False when the connection ends first or
-// the answer cannot be read.
-bool ReceiveHttpAnswer(int iSocket, std::string* ioBuffer, std::string* oAnswer) {
-  char chunk[16384];
-  auto more = [&]() {
-    const ssize_t n = ::recv(iSocket, chunk, sizeof chunk, 0);
-    if (n <= 0) return false;
-    ioBuffer->append(chunk, static_cast<size_t>(n));
-    return true;
-  };
-  size_t headerEnd;
-  while ((headerEnd = ioBuffer->find("\r\n\r\n")) == std::string::npos)
-    if (!more()) return false;
-  headerEnd += 4;
-  std::string header = ioBuffer->substr(0, headerEnd);
-  for (char& ch : header) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  size_t end = 0;
-  const size_t length = header.find("\r\ncontent-length:");
-  if (length != std::string::npos) {
-    end = headerEnd + std::strtoul(header.c_str() + length + 17, nullptr, 10);
-    while (ioBuffer->size() < end)
-      if (!more()) return false;
-  } else if (header.find("transfer-encoding: chunked") != std::string::npos) {
-    size_t at = headerEnd;
-    for (;;) {
-      size_t line;
-      while ((line = ioBuffer->find("\r\n", at)) == std::string::npos)
-        if (!more()) return false;
-      const size_t size = std::strtoul(ioBuffer->c_str() + at, nullptr, 16);
-      at = line + 2 + size + 2;  // the chunk and its line end; after the last one, the closing line end
-      while (ioBuffer->size() < at)
-        if (!more()) return false;
-      if (size == 0) break;
-    }
-    end = at;
-  } else {
-    return false;
-  }
-  oAnswer->assign(*ioBuffer, 0, end);
-  ioBuffer->erase(0, end);
-  return true;
-}
-
-// Round trips of the given request bytes, written on a kept-alive raw loopback connection to the
-// service at iPort, each answer read back whole: seconds per round trip. A connection the
-// service closes is opened again, as the component would. The last answer in oAnswer.
-double RawServiceRoundTrips(int iPort, const std::string& iRequest, int iCount, bool* ioOk, std::string* oAnswer) {
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = htons(static_cast<uint16_t>(iPort));
-  int c = Connect(addr);
-  std::string buffer;
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < iCount && c >= 0; ++i) {
-    if (SendAll(c, iRequest.data(), iRequest.size()) && ReceiveHttpAnswer(c, &buffer, oAnswer)) continue;
-    // The service closed the connection: once more on a new one.
-    ::close(c);
-    buffer.clear();
-    c = Connect(addr);
-    if (c < 0 || !SendAll(c, iRequest.data(), iRequest.size()) || !ReceiveHttpAnswer(c, &buffer, oAnswer))
-      *ioOk = false;
-  }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (c < 0) *ioOk = false;
-  if (c >= 0) ::close(c);
-  return seconds / iCount;
-}
-
-// A loopback relay to the service that keeps the bytes going each way: the exact request and
-// answer of one call, for the raw baseline.
-class Recorder {
- public:
-  bool Start(int iServicePort) {
-    m_Listener = Listen(&m_Addr);
-    if (m_Listener < 0) return false;
-    m_Service = sockaddr_in{};
-    m_Service.sin_family = AF_INET;
-    m_Service.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    m_Service.sin_port = htons(static_cast<uint16_t>(iServicePort));
-    m_Thread = std::thread([this] { Relay(); });
-    return true;
-  }
-  int Port() const { return ntohs(m_Addr.sin_port); }
-  void Clear() {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    m_Up.clear();
-    m_Down.clear();
-  }
-  std::string Up() {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    return m_Up;
-  }
-  std::string Down() {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    return m_Down;
-  }
-  // After the client has closed its connection.
-  void Join() {
-    if (m_Thread.joinable()) m_Thread.join();
-    if (m_Listener >= 0) ::close(m_Listener);
-    m_Listener = -1;
-  }
-  ~Recorder() { Join(); }
-
- private:
-  void Relay() {
-    const int client = ::accept(m_Listener, nullptr, nullptr);
-    const int service = client >= 0 ? Connect(m_Service) : -1;
-    char buffer[65536];
-    while (client >= 0 && service >= 0) {
-      pollfd fds[2] = {{client, POLLIN, 0}, {service, POLLIN, 0}};
-      if (::poll(fds, 2, 10000) <= 0) break;
-      bool open = true;
-      for (int i = 0; i < 2 && open; ++i) {
-        if (!fds[i].revents) continue;
-        const ssize_t n = ::recv(fds[i].fd, buffer, sizeof buffer, 0);
-        if (n > 0) {
-          // Kept before they go on: once the proxy has an answer, its bytes are here.
-          std::lock_guard<std::mutex> lock(m_Mutex);
-          (i == 0 ? m_Up : m_Down).append(buffer, static_cast<size_t>(n));
-        }
-        if (n <= 0 || !SendAll(fds[1 - i].fd, buffer, static_cast<size_t>(n))) {
-          open = false;
-          break;
-        }
-      }
-      if (!open) break;
-    }
-    if (client >= 0) ::close(client);
-    if (service >= 0) ::close(service);
-  }
-
-  int m_Listener = -1;
-  sockaddr_in m_Addr{};
-  sockaddr_in m_Service{};
-  std::thread m_Thread;
-  std::mutex m_Mutex;
-  std::string m_Up, m_Down;
-};
 
 // ---- through the communication component ----
 
@@ -466,6 +299,29 @@ bool RecordQuery(int iServicePort, std::string* oRequest, std::string* oAnswer) 
   return ok && !oRequest->empty() && !oAnswer->empty();
 }
 
+// The request bytes without the "Host:" line, which names the port of the relay each was
+// recorded through.
+std::string WithoutHostLine(const std::string& iRequest) {
+  const size_t at = iRequest.find("\r\nHost: ");
+  if (at == std::string::npos) return iRequest;
+  const size_t end = iRequest.find("\r\n", at + 2);
+  return end == std::string::npos ? iRequest : iRequest.substr(0, at) + iRequest.substr(end);
+}
+
+// The bytes of the same query sent by the generated stub alone (BareSoapClient.h).
+bool RecordBareQuery(int iServicePort, std::string* oRequest) {
+  Recorder recorder;
+  if (!recorder.Start(iServicePort)) return false;
+  bool ok = false;
+  {
+    baresoap::BareClient client(recorder.Port());
+    ok = client.Query(kQueryRequest, kQueryAnswer);
+    *oRequest = recorder.Up();
+  }
+  recorder.Join();
+  return ok && !oRequest->empty();
+}
+
 }  // namespace
 
 int main() {
@@ -517,16 +373,28 @@ int main() {
     std::printf("the query's bytes could not be recorded\n");
     return 1;
   }
+  // The floor of the call on this side: the generated stub alone sends the same bytes.
+  std::string bareRequest;
+  if (!RecordBareQuery(service.server.Port(), &bareRequest)) {
+    std::printf("the bare query's bytes could not be recorded\n");
+    return 1;
+  }
   constexpr int kCalls = 500;
-  double rawCall = 1e30, svcCall = 1e30;
+  double rawCall = 1e30, svcCall = 1e30, bareCall = 1e30;
+  baresoap::BareClient bare(service.server.Port());
   std::string rawAnswer;
   for (int batch = 0; batch < 5; ++batch) {
     // What the service and the frame's information list record of each call would otherwise
     // pile up over thousands of calls, each batch paying for the growth of the ones before.
     service.server.ClearReceived();
     TSTGlobalOnFrame::s_Entries.clear();
-    rawCall = std::min(rawCall, RawServiceRoundTrips(service.server.Port(), request, kCalls, &ok, &rawAnswer));
-    const auto start = std::chrono::steady_clock::now();
+    rawCall = std::min(rawCall, loopback::RawServiceRoundTrips(service.server.Port(), request, kCalls, &ok, &rawAnswer));
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kCalls; ++i)
+      if (!bare.Query(kQueryRequest, kQueryAnswer)) ok = false;
+    bareCall = std::min(bareCall, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kCalls);
+    bare.Close();
+    start = std::chrono::steady_clock::now();
     for (int i = 0; i < kCalls; ++i)
       if (!service.Query()) ok = false;
     svcCall = std::min(svcCall, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kCalls);
@@ -548,8 +416,10 @@ int main() {
   std::printf("upload of 100 MB: raw %.0f MB/s, service %.0f MB/s (peak memory growth: service %ld kB at 100 MB, "
               "%ld kB at 10 MB)\n",
               mb / rawUp, mb / svcUp, memUp[1], memUp[0]);
-  std::printf("query round trip (%zu bytes out, %zu back): raw %.1f us, service %.1f us\n", request.size(),
-              answer.size(), rawCall * 1e6, svcCall * 1e6);
+  std::printf("query round trip (%zu bytes out, %zu back): raw %.1f us, service %.1f us; the generated stub "
+              "alone %.1f us (%.3f of raw, %s bytes)\n",
+              request.size(), answer.size(), rawCall * 1e6, svcCall * 1e6, bareCall * 1e6, bareCall / rawCall,
+              WithoutHostLine(bareRequest) == WithoutHostLine(request) ? "the same" : "other");
   const double extraKb = static_cast<double>(kLarge - kSmall) / 1024;
   Target("transfer_download_vs_raw", svcDown / rawDown, 1.5);
   Target("transfer_upload_vs_raw", svcUp / rawUp, 1.5);
