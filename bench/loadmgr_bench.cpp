@@ -183,20 +183,31 @@ double TextsLeaving(Op iOp, const Names& n) {
     else
       Check(A::Update(lm, A::PartNumberToPart, n.manyPartNumbers[i], "MANY"), "linking");
   }
+  // The texts in the order they leave, copied (not timed) so that the caller reads its own texts
+  // one after the other, as a caller that has just built or read a text has it at hand: the index
+  // sees the same scattered order, and only the index's own waits for memory are timed, not the
+  // benchmark's reads of its name tables at scattered places.
+  std::vector<CATUnicodeString> texts, keys;
+  texts.reserve(n.scattered.size());
+  keys.reserve(n.scattered.size());
+  for (int i : n.scattered) {
+    texts.push_back(bInfos ? n.instInfos[i] : n.manyPartNumbers[i]);
+    keys.push_back(bInfos ? n.relKeys[i] : n.partKeys[i]);
+  }
   return TimeOf([&] {
-    for (int i : n.scattered) {
+    for (size_t j = 0; j < texts.size(); ++j) {
       switch (iOp) {
         case kRemoveInfos:
-          Check(A::RemoveInstance(lm, n.instInfos[i]), "removing an instance info");
+          Check(A::RemoveInstance(lm, texts[j]), "removing an instance info");
           break;
         case kMoveInfos:
-          Check(A::UpdateInstance(lm, n.instInfos[i], n.relKeys[i]), "moving an instance info");
+          Check(A::UpdateInstance(lm, texts[j], keys[j]), "moving an instance info");
           break;
         case kRemovePartNumbers:
-          Check(A::Remove(lm, A::PartNumberToPart, n.manyPartNumbers[i]), "removing a part number");
+          Check(A::Remove(lm, A::PartNumberToPart, texts[j]), "removing a part number");
           break;
         default:
-          Check(A::Update(lm, A::PartNumberToPart, n.manyPartNumbers[i], n.partKeys[i]), "moving a part number");
+          Check(A::Update(lm, A::PartNumberToPart, texts[j], keys[j]), "moving a part number");
           break;
       }
     }

@@ -232,12 +232,13 @@ class QKTLoadManager {
   bool HasChildInstanceInfosRecord(const CATUnicodeString& iusPartNumber);
 
   // ---- Instance info lists per relation key ----
-  // The instance info of the link joins (leaves) the list of the key it links to.
-  HRESULT AddInstanceInfoToList(QKTLoadManagerLink* ipLink);
+  // The instance info of the link joins (leaves) the list of the key it links to (iKeyHash: the
+  // text hash of that key, which the caller has already).
+  HRESULT AddInstanceInfoToList(QKTLoadManagerLink* ipLink, unsigned int iKeyHash);
   HRESULT RemoveInstanceInfoFromList(QKTLoadManagerLink* ipLink);
-  // The instance info's link, found already, moves to the key (RelinkInstanceInfo) or leaves its
-  // table and is deleted (UnlinkInstanceInfo).
-  HRESULT RelinkInstanceInfo(QKTLoadManagerLink* ipLink, const CATUnicodeString& iusPdmKey);
+  // The instance info's link, found already, moves to the key (RelinkInstanceInfo, with the
+  // key's text hash) or leaves its table and is deleted (UnlinkInstanceInfo).
+  HRESULT RelinkInstanceInfo(QKTLoadManagerLink* ipLink, const CATUnicodeString& iusPdmKey, unsigned int iKeyHash);
   HRESULT UnlinkInstanceInfo(QKTLoadManagerLink* ipLink);
   // The instance infos linked to the relation key, in the order they were linked; fails when
   // the key has no entry in the "instance info to relation" table.

@@ -643,21 +643,25 @@ HRESULT QKTLoadManager::UpdateInstanceInfoToRelLink(const CATUnicodeString& iusI
             iusPdmKey + "]");
   QKTLoadManagerLinkTable& table = LinkTable(kInstanceLinks);
   const uint32_t hash = QKTTextHash(iusInstanceInfo);
+  const uint32_t keyHash = QKTTextHash(iusPdmKey);
   table.Prefetch(hash);
-  m_pIndex->refs.Prefetch(QKTTextHash(iusPdmKey));  // the key's slot, needed below
+  m_pIndex->refs.Prefetch(keyHash);  // the key's slot, needed below
   QKTLoadManagerLink* pLink = table.Find(iusInstanceInfo, hash, true);
-  if (pLink) return RelinkInstanceInfo(pLink, iusPdmKey);
+  if (pLink) return RelinkInstanceInfo(pLink, iusPdmKey, keyHash);
   CATError::CATCleanLastError();
   pLink = table.AddLink(iusInstanceInfo, hash, iusPdmKey);
-  QKT_CHECK_HR(AddInstanceInfoToList(pLink), "QKTLoadManager::AddPdmKeyValueToList");
+  QKT_CHECK_HR(AddInstanceInfoToList(pLink, keyHash), "QKTLoadManager::AddPdmKeyValueToList");
   QKT_RETURN_OK;
 }
 
-HRESULT QKTLoadManager::RelinkInstanceInfo(QKTLoadManagerLink* ipLink, const CATUnicodeString& iusPdmKey) {
-  // The info leaves the list of its current key and takes the new key in place.
+HRESULT QKTLoadManager::RelinkInstanceInfo(QKTLoadManagerLink* ipLink, const CATUnicodeString& iusPdmKey,
+                                           unsigned int iKeyHash) {
+  // The info leaves the list of its current key and takes the new key in place. The new key's
+  // record is looked up after leaving: leaving may drop the old key's record, which is the new
+  // key's when the info is linked to the key it links to already.
   QKT_CHECK_HR(RemoveInstanceInfoFromList(ipLink), "QKTLoadManager::RemovePdmKeyValueFromList");
   ipLink->SetValue(iusPdmKey);
-  QKT_CHECK_HR(AddInstanceInfoToList(ipLink), "QKTLoadManager::AddPdmKeyValueToList");
+  QKT_CHECK_HR(AddInstanceInfoToList(ipLink, iKeyHash), "QKTLoadManager::AddPdmKeyValueToList");
   QKT_RETURN_OK;
 }
 
@@ -684,10 +688,10 @@ HRESULT QKTLoadManager::RemoveInstanceInfoToRelLink(const CATUnicodeString& iusI
 // The list of a relation key in the "instance info to relation" table holds no texts of its
 // own: the key's back-references hold its instance info links in the order they joined, and
 // the table keeps the order in which the keys got their first one.
-HRESULT QKTLoadManager::AddInstanceInfoToList(QKTLoadManagerLink* ipLink) {
+HRESULT QKTLoadManager::AddInstanceInfoToList(QKTLoadManagerLink* ipLink, unsigned int iKeyHash) {
   QKTDebugUtil debug("QKTLoadManager::AddPdmKeyValueToList", 0);
   const CATUnicodeString& usKey = ipLink->GetValue();
-  QKTLoadManagerKeyRefs& refs = m_pIndex->Get(usKey);
+  QKTLoadManagerKeyRefs& refs = m_pIndex->Get(usKey, iKeyHash);
   if (!refs.m_HasInstanceList) {
     QKT_TRACE("QKTLoadManager::AddPdmKeyValueToList -> no entry for key '" + usKey + "', making it.");
     refs.m_HasInstanceList = true;
@@ -1019,6 +1023,7 @@ HRESULT QKTLoadManager::RemoveAllLinksToPdmKey(const CATUnicodeString& iusPdmNod
   pRefs->Clear(QKTLoadManagerKeyRefs::kInstanceInfos);
   m_pIndex->DropIfEmpty(iusPdmNodeKey, pRefs);
   const std::vector<QKTLoadManagerLink*>& infoLinks = links[kNbLinkKinds];
+  const uint32_t supersedingHash = bMove ? QKTTextHash(iusSupersedingPdmNodeKey) : 0;
   for (size_t i = 0; i < infoLinks.size(); ++i) {
     m_pIndex->PrefetchAhead(infoLinks, i, !bMove);
     QKTLoadManagerLink* pLink = infoLinks[i];
@@ -1026,7 +1031,8 @@ HRESULT QKTLoadManager::RemoveAllLinksToPdmKey(const CATUnicodeString& iusPdmNod
       QKTDebugUtil debugStep("QKTLoadManager::UpdateInstanceInfoToRelLink", 0);
       QKT_TRACE("QKTLoadManager::UpdateInstanceInfoToRelLink -> usInstanceInfo:[" + pLink->GetKey() +
                 "], usPdmKey:[" + iusSupersedingPdmNodeKey + "]");
-      QKT_CHECK_HR(RelinkInstanceInfo(pLink, iusSupersedingPdmNodeKey), "QKTLoadManager::UpdateInstanceInfoToRelLink");
+      QKT_CHECK_HR(RelinkInstanceInfo(pLink, iusSupersedingPdmNodeKey, supersedingHash),
+                   "QKTLoadManager::UpdateInstanceInfoToRelLink");
     } else {
       const CATUnicodeString usInfo = pLink->GetKey();  // the link goes below
       {
