@@ -51,6 +51,10 @@ class QKTNodeContainer : public CATBaseUnknown {
   // Takes the node out of its bucket and the indexes, and nothing else: for a node whose
   // relations or element could not be removed. Succeeds for a node that is not filed.
   HRESULT DropNode(const CATBaseUnknown_var& ispNode);
+  // RemoveNodeFromContainer(old, new) then AppendNode(new), for a new node of the old one's key
+  // that is not filed yet, in one step: the key keeps its entry, which moves to the end of its
+  // bucket and holds the new node.
+  HRESULT ReplaceNode(const CATBaseUnknown_var& ispOldNode, const CATBaseUnknown_var& ispNewNode);
 
  private:
   struct Entry {
@@ -63,6 +67,9 @@ class QKTNodeContainer : public CATBaseUnknown {
 
   class EntryIndex;
   Entry* FindEntry(const CATUnicodeString& iusKey) const;
+  Entry* FindEntryOfNode(const CATBaseUnknown* ipNode) const;
+  // The node's element leaves the tree it stands in.
+  static HRESULT TakeElementOutOfItsTree(const CATBaseUnknown_var& ispNode);
 
   Bucket m_NodeLists[256];
   std::unique_ptr<EntryIndex> m_pByKey;

@@ -27,6 +27,31 @@ class QKTNodeContainer::EntryIndex {
       if (slot.pEntry != Removed() && slot.uiHash == iHash && iMatch(slot.pEntry)) return slot.pEntry;
     }
   }
+  // Files the entry unless an entry that iMatch accepts is there: that one then, else null; one
+  // walk of the slots for both.
+  template <class Match>
+  Entry* FindOrInsert(unsigned int iHash, Entry* ipEntry, Match iMatch) {
+    if ((m_Used + 1) * 2 > m_Slots.size()) Rebuild();
+    const size_t mask = m_Slots.size() - 1;
+    size_t free = m_Slots.size();  // the first removed slot met
+    size_t i = Home(iHash, mask);
+    for (;; i = (i + 1) & mask) {
+      const Slot& slot = m_Slots[i];
+      if (!slot.pEntry) break;
+      if (slot.pEntry == Removed()) {
+        if (free == m_Slots.size()) free = i;
+      } else if (slot.uiHash == iHash && iMatch(slot.pEntry)) {
+        return slot.pEntry;
+      }
+    }
+    if (free == m_Slots.size()) {
+      free = i;
+      ++m_Used;
+    }
+    m_Slots[free] = Slot{iHash, ipEntry};
+    ++m_Full;
+    return nullptr;
+  }
   // The caller makes sure the entry is not there yet.
   void Insert(unsigned int iHash, Entry* ipEntry) {
     if ((m_Used + 1) * 2 > m_Slots.size()) Rebuild();
@@ -90,6 +115,10 @@ QKTNodeContainer::Entry* QKTNodeContainer::FindEntry(const CATUnicodeString& ius
   return m_pByKey->Find(KeyHash(iusKey), [&key](const Entry* ipEntry) { return ipEntry->key == key; });
 }
 
+QKTNodeContainer::Entry* QKTNodeContainer::FindEntryOfNode(const CATBaseUnknown* ipNode) const {
+  return m_pByNode->Find(NodeHash(ipNode), [ipNode](const Entry* ipEntry) { return ipEntry->spNode.Impl() == ipNode; });
+}
+
 QKTNodeContainer::QKTNodeContainer() : m_pByKey(new EntryIndex), m_pByNode(new EntryIndex) {
   CATIDOMElement_var spRoot;
   if (FAILED(QKTNodeContainer::GetXmlDocumentRootElement(&spRoot))) QKT_TRACE("GetXmlDocumentRootElement FAILED");
@@ -114,15 +143,73 @@ HRESULT QKTNodeContainer::AppendNode(const CATBaseUnknown_var& ispNode) {
   QKT_CHECK_VAR(spINodeAttributesOnNode);
   CATUnicodeString usKey;
   QKT_CHECK_HR(spINodeAttributesOnNode->GetKey(&usKey), "spINodeAttributesOnNode->GetKey");
-  const bool bKeyIsNew = FindEntry(usKey) == nullptr;
-  QKT_ASSERT(bKeyIsNew);
   const unsigned int uiHash = spINodeAttributesOnNode->GetKeyHash();
+  // The entry is made first and filed by key in the same walk that looks for the key.
   Bucket& bucket = m_NodeLists[uiHash & 0xFF];
   bucket.push_back(Entry{uiHash, usKey.StdString(), ispNode, Bucket::iterator()});
   Entry* pEntry = &bucket.back();
   pEntry->itSelf = std::prev(bucket.end());
-  m_pByKey->Insert(uiHash, pEntry);
+  const std::string& key = pEntry->key;
+  const bool bKeyIsNew =
+      m_pByKey->FindOrInsert(uiHash, pEntry, [&key](const Entry* ipEntry) { return ipEntry->key == key; }) == nullptr;
+  if (!bKeyIsNew) bucket.pop_back();
+  QKT_ASSERT(bKeyIsNew);
   m_pByNode->Insert(NodeHash(ispNode.Impl()), pEntry);
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTNodeContainer::ReplaceNode(const CATBaseUnknown_var& ispOldNode, const CATBaseUnknown_var& ispNewNode) {
+  QKTDebugUtil debug("QKTNodeContainer::ReplaceNode", 0);
+  QKT_CHECK_VAR(ispOldNode);
+  QKT_CHECK_VAR(ispNewNode);
+  Entry* pEntry = FindEntryOfNode(ispOldNode.Impl());
+  QKTINodeAttributes_var spINodeAttributesOnNewNode(ispNewNode);
+  QKT_CHECK_VAR(spINodeAttributesOnNewNode);
+  CATUnicodeString usNewKey;
+  QKT_CHECK_HR(spINodeAttributesOnNewNode->GetKey(&usNewKey), "spINodeAttributesOnNewNode->GetKey");
+  if (!pEntry || pEntry->key != usNewKey.StdString() || FindEntryOfNode(ispNewNode.Impl())) {
+    // Not the case this step is for: the two steps it stands for.
+    CATBaseUnknown_var spOld(ispOldNode), spNew(ispNewNode);
+    QKT_CHECK_HR(RemoveNodeFromContainer(&spOld, &spNew), "RemoveNodeFromContainer");
+    QKT_CHECK_HR(AppendNode(ispNewNode), "AppendNode");
+    QKT_RETURN_OK;
+  }
+  // Holds the old node until the end, whatever becomes of the entry.
+  const CATBaseUnknown_var spOldNode(ispOldNode);
+  QKTINodeRelations_var spINodeRelationsOnOldNode(spOldNode), spINodeRelationsOnNewNode(ispNewNode);
+  QKT_CHECK_VAR(spINodeRelationsOnOldNode);
+  QKT_CHECK_VAR(spINodeRelationsOnNewNode);
+  QKT_CHECK_HR(spINodeRelationsOnOldNode->RemoveAllRels(&spINodeRelationsOnNewNode), "QKTINodeRelations::RemoveAllRels");
+  QKT_CHECK_HR(TakeElementOutOfItsTree(spOldNode), "TakeElementOutOfItsTree");
+  m_pByNode->Erase(NodeHash(spOldNode.Impl()), pEntry);
+  Bucket& bucket = m_NodeLists[pEntry->uiHash & 0xFF];
+  bucket.splice(bucket.end(), bucket, pEntry->itSelf);
+  pEntry->spNode = ispNewNode;
+  m_pByNode->Insert(NodeHash(ispNewNode.Impl()), pEntry);
+  if (QKTNodeContainerMember* pMember = QKTFindContainerMember(spOldNode)) pMember->LeaveContainer(GetImpl());
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTNodeContainer::TakeElementOutOfItsTree(const CATBaseUnknown_var& ispNode) {
+  QKTINodeAttributes_var spINodeAttributesOnNode(ispNode);
+  QKT_CHECK_VAR(spINodeAttributesOnNode);
+  // A node that keeps its element as a tree stands in no document; only an element it handed
+  // out may have been placed in one.
+  CATIDOMElement_var spIDOMElement;
+  const QKTXmlTreeOwner* pTreeOwner =
+      dynamic_cast<const QKTXmlTreeOwner*>(static_cast<QKTINodeAttributes*>(spINodeAttributesOnNode));
+  if (pTreeOwner)
+    spIDOMElement = pTreeOwner->GetHandedOutXmlElement();
+  else
+    QKT_CHECK_HR(spINodeAttributesOnNode->GetXmlElement(&spIDOMElement), "spINodeAttributesOnNode->GetXmlElement");
+  if (!!spIDOMElement) {
+    CATIDOMNode_var spIDOMNode(spIDOMElement);
+    QKT_CHECK_VAR(spIDOMNode);
+    CATIDOMNode_var spIDOMNodeOnParent;
+    QKT_CHECK_HR(spIDOMNode->GetParentNode(spIDOMNodeOnParent), "spIDOMNode->GetParentNode");
+    if (!!spIDOMNodeOnParent)
+      QKT_CHECK_HR(spIDOMNodeOnParent->RemoveChild(spIDOMNode), "spIDOMNodeOnParent->RemoveChild");
+  }
   QKT_RETURN_OK;
 }
 
@@ -158,28 +245,10 @@ HRESULT QKTNodeContainer::RemoveNodeFromContainer(CATBaseUnknown_var* pspBaseUnk
   }
   QKTINodeAttributes_var spINodeAttributesOnNode(spNode);
   QKT_CHECK_VAR(spINodeAttributesOnNode);
-  const CATBaseUnknown* pImpl = spNode.Impl();
-  const unsigned int uiNodeHash = NodeHash(pImpl);
-  Entry* pEntry = m_pByNode->Find(uiNodeHash, [pImpl](const Entry* ipEntry) { return ipEntry->spNode.Impl() == pImpl; });
+  const unsigned int uiNodeHash = NodeHash(spNode.Impl());
+  Entry* pEntry = FindEntryOfNode(spNode.Impl());
   if (!pEntry) QKT_RETURN_OK;
-
-  // The node's element leaves the tree it stands in. A node that keeps its element as a tree
-  // stands in no document; only an element it handed out may have been placed in one.
-  CATIDOMElement_var spIDOMElement;
-  const QKTXmlTreeOwner* pTreeOwner =
-      dynamic_cast<const QKTXmlTreeOwner*>(static_cast<QKTINodeAttributes*>(spINodeAttributesOnNode));
-  if (pTreeOwner)
-    spIDOMElement = pTreeOwner->GetHandedOutXmlElement();
-  else
-    QKT_CHECK_HR(spINodeAttributesOnNode->GetXmlElement(&spIDOMElement), "spINodeAttributesOnNode->GetXmlElement");
-  if (!!spIDOMElement) {
-    CATIDOMNode_var spIDOMNode(spIDOMElement);
-    QKT_CHECK_VAR(spIDOMNode);
-    CATIDOMNode_var spIDOMNodeOnParent;
-    QKT_CHECK_HR(spIDOMNode->GetParentNode(spIDOMNodeOnParent), "spIDOMNode->GetParentNode");
-    if (!!spIDOMNodeOnParent)
-      QKT_CHECK_HR(spIDOMNodeOnParent->RemoveChild(spIDOMNode), "spIDOMNodeOnParent->RemoveChild");
-  }
+  QKT_CHECK_HR(TakeElementOutOfItsTree(spNode), "TakeElementOutOfItsTree");
   m_pByKey->Erase(pEntry->uiHash, pEntry);
   m_pByNode->Erase(uiNodeHash, pEntry);
   m_NodeLists[pEntry->uiHash & 0xFF].erase(pEntry->itSelf);
@@ -189,9 +258,8 @@ HRESULT QKTNodeContainer::RemoveNodeFromContainer(CATBaseUnknown_var* pspBaseUnk
 
 HRESULT QKTNodeContainer::DropNode(const CATBaseUnknown_var& ispNode) {
   QKT_CHECK_VAR(ispNode);
-  const CATBaseUnknown* pImpl = ispNode.Impl();
-  const unsigned int uiNodeHash = NodeHash(pImpl);
-  Entry* pEntry = m_pByNode->Find(uiNodeHash, [pImpl](const Entry* ipEntry) { return ipEntry->spNode.Impl() == pImpl; });
+  const unsigned int uiNodeHash = NodeHash(ispNode.Impl());
+  Entry* pEntry = FindEntryOfNode(ispNode.Impl());
   if (!pEntry) QKT_RETURN_OK;
   m_pByKey->Erase(pEntry->uiHash, pEntry);
   m_pByNode->Erase(uiNodeHash, pEntry);

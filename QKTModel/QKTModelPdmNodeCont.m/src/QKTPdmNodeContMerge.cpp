@@ -49,6 +49,8 @@ struct QKTPdmMergeItem {
   // Whether the element's "QktInfo" list has a "QktSupersedes" entry: only such a node can take
   // the place of another one.
   bool bMaySupersede = true;
+  // The node the graph held under the key when the response was checked, or null.
+  CATBaseUnknown_var spNodeInGraph;
 };
 
 struct QKTPdmMergePlan {
@@ -56,6 +58,9 @@ struct QKTPdmMergePlan {
   std::vector<QKTPdmMergeItem> Relations;  // likewise
   std::vector<CATUnicodeString> ObjectsToDelete;
   std::vector<CATUnicodeString> RelationsToDelete;
+  // Whether the items' nodes in the graph are still those the check found: false once the graph
+  // has changed in between (the default root node removed).
+  bool bNodesInGraphHold = true;
 };
 
 namespace {
@@ -63,41 +68,117 @@ namespace {
 const char* const kObject = "object";
 const char* const kRelation = "relation";
 
-// The "a" children of one element: names and character data, parallel. One of them is read
-// for every element of a response in turn: the lists keep their room from one to the next.
-struct ElementAttributes {
-  CATListValCATUnicodeString Names;
-  CATListValCATUnicodeString Values;
-  // The value of the only attribute of that name; the number of attributes of that name.
-  int Find(const CATUnicodeString& iusName, CATUnicodeString* pusValue) const {
+// What the check reads of one element of the response, in one walk of its subtree through the
+// DOM's direct access (no component made for anything in it): the "a" children, each with the
+// value of its XML attribute "name" (empty without one) and its character data (the first text
+// or CDATA child, empty without one), in order, and the "v" entries of its "QktInfo" list
+// likewise (none unless exactly one "a" child is named "QktInfo"). The texts are read in place
+// and copied only for the names asked for (FindAttribute, QktInfoEntry). One reader serves every
+// element of a response in turn and keeps its room.
+class CheckedElementReader : public CATDOMSubtreeReader {
+ public:
+  HRESULT Read(const CATIDOMElement_var& ispElement) {
+    m_Depth = 0;
+    m_bInInfoList = false;
+    m_Attrs.clear();
+    m_Entries.clear();
+    m_nInfoLists = 0;
+    m_Texts.clear();
+    return CATDOMReadSubtree(ispElement, *this);
+  }
+  // The value of the only "a" child of that name; the number of "a" children of that name.
+  int FindAttribute(const std::string& iName, CATUnicodeString* pusValue) const {
     int n = 0;
-    for (int i = 1; i <= Names.Size(); ++i)
-      if (Names[i] == iusName) {
-        if (++n == 1) *pusValue = Values[i];
-      }
+    for (const Pair& a : m_Attrs)
+      if (Text(a.name) == iName && ++n == 1) *pusValue = CATUnicodeString(std::string(Text(a.value)));
     return n;
   }
-};
+  // The value of the first entry named iEntry of the element's "QktInfo" list, or the empty text,
+  // and whether the list has an entry named iPresent.
+  void QktInfoEntry(const std::string& iEntry, CATUnicodeString* pusValue, const std::string& iPresent,
+                    bool* pbPresent) const {
+    *pusValue = "";
+    *pbPresent = false;
+    if (m_nInfoLists != 1) return;
+    bool bValueFound = false;
+    for (const Pair& e : m_Entries) {
+      const std::string_view name = Text(e.name);
+      if (!bValueFound && name == iEntry) {
+        *pusValue = CATUnicodeString(std::string(Text(e.value)));
+        bValueFound = true;
+      }
+      if (name == iPresent) *pbPresent = true;
+    }
+  }
 
-// The entry of the element's "QktInfo" list, or the empty text, and whether the list has an
-// entry named iusPresent: with no single "QktInfo" list, the node reads no entry at all. The
-// lists are the caller's, kept from one element to the next.
-HRESULT QktInfoEntry(const CATIDOMElement_var& ispElement, const CATUnicodeString& iusEntry, CATUnicodeString* pusValue,
-                     const CATUnicodeString& iusPresent, bool* pbPresent, CATListValCATBaseUnknown_var& ioInfoLists,
-                     ElementAttributes& ioEntries) {
-  *pusValue = "";
-  *pbPresent = false;
-  QKT_CHECK_HR(CATDOMGetChildElements(ispElement, "a", "name", "QktInfo", ioInfoLists), "CATDOMGetChildElements");
-  if (ioInfoLists.Size() != 1) QKT_RETURN_OK;
-  const CATIDOMNode_var spInfoList(ioInfoLists[1]);
-  ioInfoLists.RemoveAll();
-  QKT_CHECK_HR(CATDOMGetChildElementData(spInfoList, "v", "name", &ioEntries.Names, &ioEntries.Values),
-               "CATDOMGetChildElementData");
-  const int i = ioEntries.Names.Locate(iusEntry);
-  if (i) *pusValue = ioEntries.Values[i];
-  *pbPresent = ioEntries.Names.Locate(iusPresent) != 0;
-  QKT_RETURN_OK;
-}
+  bool StartElement(const std::string& iName, size_t iAttributes, size_t iChildren) override {
+    return StartElementInPlace(iName, iAttributes, iChildren);
+  }
+  void Attribute(const std::string& iName, const std::string& iValue) override { AttributeInPlace(iName, iValue); }
+  void Text(const std::string& iData, bool ibCData) override { TextInPlace(iData, ibCData); }
+  // m_Depth counts the elements open: 1 inside the element itself, 2 inside one of its "a"
+  // children, 3 inside an entry of its "QktInfo" list. Nothing else is entered.
+  bool StartElementInPlace(std::string_view iName, size_t, size_t) override {
+    if (m_Depth == 0) {
+      m_Depth = 1;
+      return true;
+    }
+    if (m_Depth == 1 && iName == "a") {
+      m_Attrs.emplace_back();
+      m_bInInfoList = false;
+      m_Depth = 2;
+      return true;
+    }
+    if (m_Depth == 2 && m_bInInfoList && iName == "v") {
+      m_Entries.emplace_back();
+      m_Depth = 3;
+      return true;
+    }
+    return false;
+  }
+  // The attributes of the element just started.
+  void AttributeInPlace(std::string_view iName, std::string_view iValue) override {
+    if (m_Depth < 2 || iName != "name") return;
+    if (m_Depth == 3) {
+      m_Entries.back().name = Keep(iValue);
+    } else {
+      m_Attrs.back().name = Keep(iValue);
+      if (iValue == "QktInfo") {
+        ++m_nInfoLists;
+        m_bInInfoList = true;
+      }
+    }
+  }
+  void TextInPlace(std::string_view iData, bool) override {
+    if (m_Depth < 2) return;
+    Pair& p = m_Depth == 3 ? m_Entries.back() : m_Attrs.back();
+    if (p.bHasText) return;
+    p.value = Keep(iData);
+    p.bHasText = true;
+  }
+  void EndElement() override { --m_Depth; }
+
+ private:
+  struct Span {
+    size_t begin = 0, size = 0;
+  };
+  struct Pair {
+    Span name, value;  // empty when not given
+    bool bHasText = false;
+  };
+  Span Keep(std::string_view iText) {
+    Span span{m_Texts.size(), iText.size()};
+    m_Texts.append(iText.data(), iText.size());
+    return span;
+  }
+  std::string_view Text(const Span& iSpan) const { return std::string_view(m_Texts).substr(iSpan.begin, iSpan.size); }
+
+  size_t m_Depth = 0;
+  bool m_bInInfoList = false;  // the "a" child open is named "QktInfo"
+  std::vector<Pair> m_Attrs, m_Entries;
+  int m_nInfoLists = 0;
+  std::string m_Texts;
+};
 
 // The schema definitions by class name, looked up once per name and merge.
 class SchemaLookup {
@@ -130,6 +211,60 @@ class SchemaLookup {
   }
   QKTSchema* m_pSchema;
   std::unordered_map<std::string, Entry> m_Cache;
+};
+
+// The keys of the response's objects (kind 1) and relations (kind 2), each with the item it is
+// filed with: open addressing with linear probing over a power-of-two table of (hash, kind,
+// item) slots, at most half full. A key's text is compared with its item's key only where the
+// hashes are equal.
+class ResponseKeys {
+ public:
+  struct Slot {
+    unsigned int uiHash = 0;
+    int iKind = 0;  // 0: a free slot
+    size_t iItem = 0;
+  };
+  // Room for iKeys keys in all.
+  void Reserve(size_t iKeys) {
+    size_t capacity = 16;
+    while (capacity < 2 * iKeys + 2) capacity *= 2;
+    if (capacity <= m_Slots.size()) return;
+    std::vector<Slot> old(capacity);
+    old.swap(m_Slots);
+    for (const Slot& slot : old)
+      if (slot.iKind) *FreeSlot(slot.uiHash) = slot;
+  }
+  // The slot of the key: the one it is filed in (kind not 0), else the free one where it goes.
+  Slot& Find(const CATUnicodeString& iusKey, const QKTPdmMergePlan& iPlan) {
+    unsigned int uiHash = 0;
+    uiHash %= iusKey;
+    if (m_Slots.empty()) Reserve(1);
+    const size_t mask = m_Slots.size() - 1;
+    for (size_t i = Home(uiHash, mask);; i = (i + 1) & mask) {
+      Slot& slot = m_Slots[i];
+      if (!slot.iKind) {
+        slot.uiHash = uiHash;
+        return slot;
+      }
+      if (slot.uiHash == uiHash && (slot.iKind == 1 ? iPlan.Objects : iPlan.Relations)[slot.iItem].usKey == iusKey)
+        return slot;
+    }
+  }
+  // Files a key in the free slot Find gave for it; the table must have room (Reserve).
+  void File(Slot& ioFree, int iKind, size_t iItem) {
+    ioFree.iKind = iKind;
+    ioFree.iItem = iItem;
+  }
+
+ private:
+  static size_t Home(unsigned int iHash, size_t iMask) { return (iHash * 2654435761u) & iMask; }
+  Slot* FreeSlot(unsigned int iHash) {
+    const size_t mask = m_Slots.size() - 1;
+    size_t i = Home(iHash, mask);
+    while (m_Slots[i].iKind) i = (i + 1) & mask;
+    return &m_Slots[i];
+  }
+  std::vector<Slot> m_Slots;
 };
 
 // The check of one response, building the plan of the merge.
@@ -217,12 +352,14 @@ class ResponseCheck {
     QKT_RETURN_OK;
   }
 
-  // The kind a key has in the graph: 0 none, 1 object, 2 relation.
-  int KindInGraph(const CATUnicodeString& iusKey) {
+  // The kind a key has in the graph: 0 none, 1 object, 2 relation; the node in pspNode when given.
+  int KindInGraph(const CATUnicodeString& iusKey, CATBaseUnknown_var* pspNode = nullptr) {
     CATBaseUnknown_var spNode;
     unsigned char bFound = FALSE;
     if (FAILED(m_Graph.GetNodeByKey(iusKey, &spNode, &bFound)) || !bFound) return 0;
-    return QKTIPdmObjNode_var(spNode) != NULL_var ? 1 : 2;
+    const int iKind = QKTIPdmObjNode_var(spNode) != NULL_var ? 1 : 2;
+    if (pspNode) *pspNode = std::move(spNode);
+    return iKind;
   }
 
   HRESULT ReadCandidates(const CATListValCATBaseUnknown_var& iElements, bool ibObjects) {
@@ -230,21 +367,18 @@ class ResponseCheck {
     const int iOwnKind = ibObjects ? 1 : 2;
     std::vector<QKTPdmMergeItem>& Items = ibObjects ? m_Plan.Objects : m_Plan.Relations;
     Items.reserve(Items.size() + static_cast<size_t>(iElements.Size()));
-    m_Keys.reserve(m_Keys.size() + static_cast<size_t>(iElements.Size()));
+    m_Keys.Reserve(m_Plan.Objects.size() + m_Plan.Relations.size() + static_cast<size_t>(iElements.Size()));
+    CheckedElementReader& Attrs = m_Reader;
     for (int i = 1; i <= iElements.Size(); ++i) {
       CATIDOMElement_var spIDOMElement(iElements[i]);
       QKT_CHECK_VAR(spIDOMElement);
-      ElementAttributes& Attrs = m_Attrs;
-      QKT_CHECK_HR(CATDOMGetChildElementData(spIDOMElement, "a", "name", &Attrs.Names, &Attrs.Values),
-                   "CATDOMGetChildElementData");
+      QKT_CHECK_HR(Attrs.Read(spIDOMElement), "CATDOMReadSubtree");
       CATUnicodeString usClass;
-      if (Attrs.Find(m_usClassAttr, &usClass) != 1) continue;  // not a PDM node of the schema's form
+      if (Attrs.FindAttribute(m_usClassAttr.StdString(), &usClass) != 1) continue;  // not a PDM node of the schema's form
       if (usClass == "") QKT_RETURN_ERROR(QKTMessageUtil::ResponseEmptyValueError(usXmlType, m_usClassAttr));
       CATUnicodeString usBaseClass;
       bool bMaySupersede = true;
-      QKT_CHECK_HR(QktInfoEntry(spIDOMElement, m_usRelevantBaseClass, &usBaseClass, m_usSupersedes, &bMaySupersede,
-                                m_InfoLists, m_InfoEntries),
-                   "QktInfoAttr.GetNvValue");
+      Attrs.QktInfoEntry(m_usRelevantBaseClass, &usBaseClass, m_usSupersedes, &bMaySupersede);
       if (!m_Schema.Defined(usClass)) {
         QKT_TRACE("QKTEPdmNodeContOnPdmNodeCont::ReadPdmNodesOfType -> using relevant base class [" + usBaseClass +
                   "] instead of actual class [" + usClass + "]");
@@ -257,7 +391,7 @@ class ResponseCheck {
         }
       }
       CATUnicodeString usKey;
-      const int nKeys = Attrs.Find(m_usKeyAttr, &usKey);
+      const int nKeys = Attrs.FindAttribute(m_usKeyAttr.StdString(), &usKey);
       if (nKeys != 1) {
         QKT_TRACE(nKeys == 0 ? "WARNING: QKTXmlUtil::GetElements returned no attribute"
                              : "WARNING: QKTXmlUtil::GetElements returned more than one attribute");
@@ -268,9 +402,12 @@ class ResponseCheck {
 
       // The kind of a key is fixed: by the graph and by the rest of this response. The key is
       // filed at once: a check that fails below fails the whole response.
-      const int iKind = KindInGraph(usKey);
-      const auto Filed = m_Keys.try_emplace(usKey.StdString(), ResponseKey{iOwnKind, Items.size()});
-      const bool bOtherKindInResponse = !Filed.second && Filed.first->second.iKind != iOwnKind;
+      CATBaseUnknown_var spNodeInGraph;
+      const int iKind = KindInGraph(usKey, &spNodeInGraph);
+      ResponseKeys::Slot& Filed = m_Keys.Find(usKey, m_Plan);
+      const bool bFiledBefore = Filed.iKind != 0;
+      if (!bFiledBefore) m_Keys.File(Filed, iOwnKind, Items.size());
+      const bool bOtherKindInResponse = bFiledBefore && Filed.iKind != iOwnKind;
       if ((iKind != 0 && iKind != iOwnKind) || bOtherKindInResponse)
         QKT_RETURN_ERROR(QKTMessageUtil::ResponseKindMismatchError(usKey, ibObjects ? kObject : kRelation,
                                                                    ibObjects ? kRelation : kObject));
@@ -280,13 +417,14 @@ class ResponseCheck {
       Item.spElement = spIDOMElement;
       Item.usKey = usKey;
       Item.bMaySupersede = bMaySupersede;
+      Item.spNodeInGraph = std::move(spNodeInGraph);
       if (ibObjects) {
         const CATUnicodeString& usBindClass = usBaseClass != "" ? usBaseClass : usClass;
         Item.pSchemaObject = m_Schema.Object(usBindClass);
         if (!Item.pSchemaObject) QKT_RETURN_ERROR(QKTMessageUtil::ResponseClassNotDefinedError(usBindClass, usKey));
       } else {
         CATUnicodeString usRelationClass;
-        if (Attrs.Find(m_usRelationAttr, &usRelationClass) != 1 || usRelationClass == "")
+        if (Attrs.FindAttribute(m_usRelationAttr.StdString(), &usRelationClass) != 1 || usRelationClass == "")
           QKT_RETURN_ERROR(QKTMessageUtil::ResponseRelationWithoutClassError(usKey, m_usRelationAttr));
         Item.pSchemaRelation = m_Schema.Relation(usRelationClass);
         if (!Item.pSchemaRelation && usBaseClass != "") Item.pSchemaRelation = m_Schema.Relation(usBaseClass);
@@ -294,8 +432,8 @@ class ResponseCheck {
           QKT_RETURN_ERROR(QKTMessageUtil::ResponseClassNotDefinedError(usRelationClass, usKey));
       }
       // The same key again: one node, carrying the last element sent for it.
-      if (!Filed.second)
-        Items[Filed.first->second.iItem] = std::move(Item);
+      if (bFiledBefore)
+        Items[Filed.iItem] = std::move(Item);
       else
         Items.push_back(std::move(Item));
     }
@@ -309,8 +447,8 @@ class ResponseCheck {
       QKT_CHECK_HR(QKTXmlUtil::GetCharData(CATIDOMNode_var(Elements[i]), &usKey), "QKTXmlUtil::GetCharData");
       if (usKey == "") QKT_RETURN_ERROR(QKTMessageUtil::ResponseEmptyValueError(iTag, "key"));
       const int iKind = KindInGraph(usKey);
-      const auto Filed = m_Keys.find(usKey.StdString());
-      const bool bOtherKindInResponse = Filed != m_Keys.end() && Filed->second.iKind != (ibObjects ? 1 : 2);
+      const ResponseKeys::Slot& Filed = m_Keys.Find(usKey, m_Plan);
+      const bool bOtherKindInResponse = Filed.iKind != 0 && Filed.iKind != (ibObjects ? 1 : 2);
       if ((iKind != 0 && iKind != (ibObjects ? 1 : 2)) || bOtherKindInResponse)
         QKT_RETURN_ERROR(QKTMessageUtil::ResponseKindMismatchError(usKey, ibObjects ? kObject : kRelation,
                                                                    ibObjects ? kRelation : kObject));
@@ -323,17 +461,11 @@ class ResponseCheck {
   SchemaLookup m_Schema;
   QKTPdmMergePlan& m_Plan;
   CATUnicodeString m_usClassAttr, m_usKeyAttr, m_usRelationAttr;
-  // The keys of the response's objects (kind 1) and relations (kind 2), each with its item.
-  struct ResponseKey {
-    int iKind;
-    size_t iItem;
-  };
-  std::unordered_map<std::string, ResponseKey> m_Keys;
+  ResponseKeys m_Keys;
   // Read for every element in turn, kept from one to the next.
-  const CATUnicodeString m_usRelevantBaseClass = "QktRelevantBaseClass";
-  const CATUnicodeString m_usSupersedes = "QktSupersedes";
-  ElementAttributes m_Attrs, m_InfoEntries;
-  CATListValCATBaseUnknown_var m_InfoLists;
+  const std::string m_usRelevantBaseClass = "QktRelevantBaseClass";
+  const std::string m_usSupersedes = "QktSupersedes";
+  CheckedElementReader m_Reader;
 };
 
 }  // namespace
@@ -351,7 +483,10 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::UpdatePdmGraph(const CATIDOMDocument_var& 
     QKT_CHECK_HR(Check.Run(ispIDOMDocumentOnResponse), "ReadPdmNodes");
   }
   QKT_CHECK_HR(QKTGlobVarsUtil::IncActionIndex(), "QKTGlobVarsUtil::IncActionIndex");
-  if (m_bDefaultRootNodeCreated) QKT_CHECK_HR(RemoveDefaultRootNode(), "RemoveDefaultRootNode");
+  if (m_bDefaultRootNodeCreated) {
+    QKT_CHECK_HR(RemoveDefaultRootNode(), "RemoveDefaultRootNode");
+    Plan.bNodesInGraphHold = false;
+  }
   if (!ispIDOMDocumentOnResponse) QKT_RETURN_OK;
   CATListValCATBaseUnknown_var Objs, Rels;
   QKT_CHECK_HR(ApplyMergePlan(Plan, &Objs, &Rels), "ApplyMergePlan");
@@ -383,9 +518,12 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::ApplyMergePlan(QKTPdmMergePlan& ioPlan, CA
     MaySupersede.reserve(MaySupersede.size() + Items.size());
     for (QKTPdmMergeItem& Item : Items) {
       MaySupersede.push_back(Item.bMaySupersede ? 1 : 0);
-      CATBaseUnknown_var spOldNode;
-      unsigned char bFound = FALSE;
-      QKT_CHECK_HR(GetNodeByKey(Item.usKey, &spOldNode, &bFound), "GetNodeByKey");
+      // The node of the key in the graph, as the check found it while the graph has not changed
+      // since; the item lets go of it here, so that a replaced node goes when it is replaced.
+      CATBaseUnknown_var spOldNode(Item.spNodeInGraph);
+      Item.spNodeInGraph = NULL_var;
+      unsigned char bFound = !!spOldNode;
+      if (!ioPlan.bNodesInGraphHold) QKT_CHECK_HR(GetNodeByKey(Item.usKey, &spOldNode, &bFound), "GetNodeByKey");
       CATBaseUnknown_var spNode;
       if (bFound) {
         QKTIPdmNode_var spIPdmNodeOnOldNode(spOldNode), spIPdmNodeOnNewNode;
@@ -487,8 +625,7 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::ReplacePdmNode(QKTIPdmNode_var* pspIPdmNod
   QKT_CHECK_HR(CreatePdmNode(bObject ? "QKTPdmObjNode" : "QKTPdmRelNode", usKey, &spBaseUnknownOnNewPdmNode, FALSE),
                bObject ? "CreatePdmObjNode" : "CreatePdmRelNode");
   QKT_CHECK_VAR(spBaseUnknownOnNewPdmNode);
-  QKT_CHECK_HR(RemoveNodeFromContainer(&spOldNode, &spBaseUnknownOnNewPdmNode), "RemoveNodeFromContainer");
-  QKT_CHECK_HR(AppendNode(spBaseUnknownOnNewPdmNode), "AppendNode");
+  QKT_CHECK_HR(ReplaceNode(spOldNode, spBaseUnknownOnNewPdmNode), "ReplaceNode");
   *pspIPdmNodeOnNewNode = spBaseUnknownOnNewPdmNode;
   QKT_CHECK_VAR(*pspIPdmNodeOnNewNode);
   QKT_RETURN_OK;
