@@ -9,6 +9,7 @@
 // index, not the session index. Only then does the merge take a new action index and change the
 // graph: read the nodes (one node per key), stamp them, let them supersede older nodes, tie the
 // relations to their objects and remove what the response deletes.
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "CATIDOMNodeList.h"
 #include "CATListOfCATUnicodeString.h"
 #include "QKTDebugUtil.h"
+#include "QKTENodeAttributesOnNode.h"
 #include "QKTEPdmNodeContOnPdmNodeCont.h"
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
@@ -37,12 +39,14 @@
 #include "QKTSchemaRelation.h"
 #include "QKTSchemaUtil.h"
 #include "QKTTraceUtil.h"
+#include "QKTXmlTree.h"
 #include "QKTXmlUtil.h"
 
 // One element of the response that the merge reads into a node, and what the check found out
 // about it.
 struct QKTPdmMergeItem {
   CATIDOMElement_var spElement;  // the last element of this key in the response
+  std::unique_ptr<QKTXmlTree> pTree;  // that element read, for the node to take
   CATUnicodeString usKey;
   QKTSchemaObject* pSchemaObject = NULL;      // objects: the definition the node is bound to
   QKTSchemaRelation* pSchemaRelation = NULL;  // relations: likewise
@@ -68,29 +72,35 @@ namespace {
 const char* const kObject = "object";
 const char* const kRelation = "relation";
 
-// What the check reads of one element of the response, in one walk of its subtree through the
-// DOM's direct access (no component made for anything in it): the "a" children, each with the
-// value of its XML attribute "name" (empty without one) and its character data (the first text
-// or CDATA child, empty without one), in order, and the "v" entries of its "QktInfo" list
-// likewise (none unless exactly one "a" child is named "QktInfo"). The texts are read in place
-// and copied only for the names asked for (FindAttribute, QktInfoEntry). One reader serves every
-// element of a response in turn and keeps its room.
-class CheckedElementReader : public CATDOMSubtreeReader {
+// What the check reads of one element of the response: the element is read once, through the
+// DOM's direct access, into the tree its node will hold (QKTXmlTree), and the check reads that:
+// the "a" children, each with the value of its XML attribute "name" (empty without one) and its
+// character data (the first text or CDATA child, empty without one), in order, and the "v"
+// entries of its "QktInfo" list likewise (none unless exactly one "a" child is named "QktInfo").
+// The texts are read in place and copied only for the names asked for.
+class CheckedElement {
  public:
   HRESULT Read(const CATIDOMElement_var& ispElement) {
-    m_Depth = 0;
-    m_bInInfoList = false;
     m_Attrs.clear();
     m_Entries.clear();
-    m_nInfoLists = 0;
-    m_Texts.clear();
-    return CATDOMReadSubtree(ispElement, *this);
+    m_pTree.reset(new QKTXmlTree());
+    QKT_CHECK_HR(m_pTree->Assign(ispElement), "QKTXmlTree::Assign");
+    const QKTXmlTree& tree = *m_pTree;
+    const QKTXmlTree::Id infoList = ReadPairs(tree, QKTXmlTree::kRoot, m_a, &m_Attrs);
+    if (infoList != kNoInfoList) ReadPairs(tree, infoList, m_v, &m_Entries);
+    QKT_RETURN_OK;
+  }
+  // The tree read, for the node; the element is not read from any more.
+  std::unique_ptr<QKTXmlTree> TakeTree() {
+    m_Attrs.clear();
+    m_Entries.clear();
+    return std::move(m_pTree);
   }
   // The value of the only "a" child of that name; the number of "a" children of that name.
   int FindAttribute(const std::string& iName, CATUnicodeString* pusValue) const {
     int n = 0;
     for (const Pair& a : m_Attrs)
-      if (Text(a.name) == iName && ++n == 1) *pusValue = CATUnicodeString(std::string(Text(a.value)));
+      if (a.name == iName && ++n == 1) *pusValue = CATUnicodeString(std::string(a.value));
     return n;
   }
   // The value of the first entry named iEntry of the element's "QktInfo" list, or the empty text,
@@ -99,85 +109,46 @@ class CheckedElementReader : public CATDOMSubtreeReader {
                     bool* pbPresent) const {
     *pusValue = "";
     *pbPresent = false;
-    if (m_nInfoLists != 1) return;
     bool bValueFound = false;
     for (const Pair& e : m_Entries) {
-      const std::string_view name = Text(e.name);
-      if (!bValueFound && name == iEntry) {
-        *pusValue = CATUnicodeString(std::string(Text(e.value)));
+      if (!bValueFound && e.name == iEntry) {
+        *pusValue = CATUnicodeString(std::string(e.value));
         bValueFound = true;
       }
-      if (name == iPresent) *pbPresent = true;
+      if (e.name == iPresent) *pbPresent = true;
     }
   }
-
-  bool StartElement(const std::string& iName, size_t iAttributes, size_t iChildren) override {
-    return StartElementInPlace(iName, iAttributes, iChildren);
-  }
-  void Attribute(const std::string& iName, const std::string& iValue) override { AttributeInPlace(iName, iValue); }
-  void Text(const std::string& iData, bool ibCData) override { TextInPlace(iData, ibCData); }
-  // m_Depth counts the elements open: 1 inside the element itself, 2 inside one of its "a"
-  // children, 3 inside an entry of its "QktInfo" list. Nothing else is entered.
-  bool StartElementInPlace(std::string_view iName, size_t, size_t) override {
-    if (m_Depth == 0) {
-      m_Depth = 1;
-      return true;
-    }
-    if (m_Depth == 1 && iName == "a") {
-      m_Attrs.emplace_back();
-      m_bInInfoList = false;
-      m_Depth = 2;
-      return true;
-    }
-    if (m_Depth == 2 && m_bInInfoList && iName == "v") {
-      m_Entries.emplace_back();
-      m_Depth = 3;
-      return true;
-    }
-    return false;
-  }
-  // The attributes of the element just started.
-  void AttributeInPlace(std::string_view iName, std::string_view iValue) override {
-    if (m_Depth < 2 || iName != "name") return;
-    if (m_Depth == 3) {
-      m_Entries.back().name = Keep(iValue);
-    } else {
-      m_Attrs.back().name = Keep(iValue);
-      if (iValue == "QktInfo") {
-        ++m_nInfoLists;
-        m_bInInfoList = true;
-      }
-    }
-  }
-  void TextInPlace(std::string_view iData, bool) override {
-    if (m_Depth < 2) return;
-    Pair& p = m_Depth == 3 ? m_Entries.back() : m_Attrs.back();
-    if (p.bHasText) return;
-    p.value = Keep(iData);
-    p.bHasText = true;
-  }
-  void EndElement() override { --m_Depth; }
 
  private:
-  struct Span {
-    size_t begin = 0, size = 0;
-  };
   struct Pair {
-    Span name, value;  // empty when not given
-    bool bHasText = false;
+    std::string_view name, value;
   };
-  Span Keep(std::string_view iText) {
-    Span span{m_Texts.size(), iText.size()};
-    m_Texts.append(iText.data(), iText.size());
-    return span;
+  static constexpr QKTXmlTree::Id kNoInfoList = static_cast<QKTXmlTree::Id>(-1);
+  // The child elements of the tag, each with its "name" and its character data, into oPairs;
+  // the only one named "QktInfo", or kNoInfoList.
+  QKTXmlTree::Id ReadPairs(const QKTXmlTree& iTree, QKTXmlTree::Id iElement, QKTXmlName iTag,
+                           std::vector<Pair>* oPairs) const {
+    QKTXmlTree::Id infoList = kNoInfoList;
+    int nInfoLists = 0;
+    const size_t nChildren = iTree.ChildCount(iElement);
+    for (size_t i = 0; i < nChildren; ++i) {
+      const QKTXmlTree::Child child = iTree.ChildAt(iElement, i);
+      if (child.kind != QKTXmlTree::kElement || iTree.Tag(child.index) != iTag) continue;
+      Pair pair;
+      if (!iTree.FindAttr(child.index, m_name, &pair.name)) pair.name = std::string_view();
+      iTree.GetCharData(child.index, &pair.value);
+      if (pair.name == "QktInfo") {
+        ++nInfoLists;
+        infoList = child.index;
+      }
+      oPairs->push_back(pair);
+    }
+    return nInfoLists == 1 ? infoList : kNoInfoList;
   }
-  std::string_view Text(const Span& iSpan) const { return std::string_view(m_Texts).substr(iSpan.begin, iSpan.size); }
 
-  size_t m_Depth = 0;
-  bool m_bInInfoList = false;  // the "a" child open is named "QktInfo"
+  const QKTXmlName m_a = QKTXmlNameOf("a"), m_v = QKTXmlNameOf("v"), m_name = QKTXmlNameOf("name");
+  std::unique_ptr<QKTXmlTree> m_pTree;
   std::vector<Pair> m_Attrs, m_Entries;
-  int m_nInfoLists = 0;
-  std::string m_Texts;
 };
 
 // The schema definitions by class name, looked up once per name and merge.
@@ -368,7 +339,7 @@ class ResponseCheck {
     std::vector<QKTPdmMergeItem>& Items = ibObjects ? m_Plan.Objects : m_Plan.Relations;
     Items.reserve(Items.size() + static_cast<size_t>(iElements.Size()));
     m_Keys.Reserve(m_Plan.Objects.size() + m_Plan.Relations.size() + static_cast<size_t>(iElements.Size()));
-    CheckedElementReader& Attrs = m_Reader;
+    CheckedElement& Attrs = m_Reader;
     for (int i = 1; i <= iElements.Size(); ++i) {
       CATIDOMElement_var spIDOMElement(iElements[i]);
       QKT_CHECK_VAR(spIDOMElement);
@@ -431,6 +402,7 @@ class ResponseCheck {
         if (!Item.pSchemaRelation)
           QKT_RETURN_ERROR(QKTMessageUtil::ResponseClassNotDefinedError(usRelationClass, usKey));
       }
+      Item.pTree = Attrs.TakeTree();
       // The same key again: one node, carrying the last element sent for it.
       if (bFiledBefore)
         Items[Filed.iItem] = std::move(Item);
@@ -465,7 +437,7 @@ class ResponseCheck {
   // Read for every element in turn, kept from one to the next.
   const std::string m_usRelevantBaseClass = "QktRelevantBaseClass";
   const std::string m_usSupersedes = "QktSupersedes";
-  CheckedElementReader m_Reader;
+  CheckedElement m_Reader;
 };
 
 }  // namespace
@@ -536,7 +508,16 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::ApplyMergePlan(QKTPdmMergePlan& ioPlan, CA
       }
       QKTINodeAttributes_var spINodeAttributesOnQktNode(spNode);
       QKT_CHECK_VAR(spINodeAttributesOnQktNode);
-      QKT_CHECK_HR(spINodeAttributesOnQktNode->SetXmlElement(Item.spElement), "spINodeAttributesOnQktNode->SetXmlElement");
+      // The node takes the tree the check read its element into; a node of another make reads
+      // the element itself.
+      QKTENodeAttributesOnNode* pAttributes =
+          dynamic_cast<QKTENodeAttributesOnNode*>(static_cast<QKTINodeAttributes*>(spINodeAttributesOnQktNode));
+      if (pAttributes && Item.pTree)
+        QKT_CHECK_HR(pAttributes->SetXmlTree(*Item.pTree), "QKTENodeAttributesOnNode::SetXmlTree");
+      else
+        QKT_CHECK_HR(spINodeAttributesOnQktNode->SetXmlElement(Item.spElement),
+                     "spINodeAttributesOnQktNode->SetXmlElement");
+      Item.pTree.reset();
       pNodes->Append(spNode);
       QKTIPdmNode_var spIPdmNodeOnNode(spNode);
       QKT_CHECK_VAR(spIPdmNodeOnNode);
