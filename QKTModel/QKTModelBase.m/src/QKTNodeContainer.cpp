@@ -1,6 +1,7 @@
 #include "QKTNodeContainer.h"
 #include "QKTNodeContainerMember.h"
 
+#include <new>
 #include <vector>
 
 #include "CATIDOMDocument.h"
@@ -52,6 +53,10 @@ class QKTNodeContainer::EntryIndex {
     ++m_Full;
     return nullptr;
   }
+  // Room for iEntries entries in all without a rebuild.
+  void Reserve(size_t iEntries) {
+    if (2 * (iEntries + 1) > m_Slots.size()) Rebuild(2 * (iEntries + 1));
+  }
   // The caller makes sure the entry is not there yet.
   void Insert(unsigned int iHash, Entry* ipEntry) {
     if ((m_Used + 1) * 2 > m_Slots.size()) Rebuild();
@@ -82,9 +87,11 @@ class QKTNodeContainer::EntryIndex {
   static Entry* Removed() { return reinterpret_cast<Entry*>(&s_RemovedMark); }
   // The key hash keeps its low byte for the buckets; the index spreads all its bits.
   static size_t Home(unsigned int iHash, size_t iMask) { return (iHash * 2654435761u) & iMask; }
-  void Rebuild() {
+  // A table of at least iLeast slots and room for twice the entries it holds, the removed
+  // slots left out.
+  void Rebuild(size_t iLeast = 0) {
     size_t capacity = 16;
-    while (capacity < 4 * (m_Full + 1)) capacity *= 2;
+    while (capacity < 4 * (m_Full + 1) || capacity < iLeast) capacity *= 2;
     std::vector<Slot> old(capacity, Slot{0, nullptr});
     old.swap(m_Slots);
     m_Used = m_Full = 0;
@@ -97,6 +104,70 @@ class QKTNodeContainer::EntryIndex {
   size_t m_Full = 0;
 };
 char QKTNodeContainer::EntryIndex::s_RemovedMark = 0;
+
+// Places for entries, kPerBlock to a block; a free place keeps the next free one in its first
+// bytes. All blocks go when the last entry does.
+class QKTNodeContainer::EntryPool {
+ public:
+  EntryPool() = default;
+  EntryPool(const EntryPool&) = delete;
+  EntryPool& operator=(const EntryPool&) = delete;
+  ~EntryPool() { ReleaseBlocks(); }
+  Entry* Make(unsigned int iHash, std::string&& ioKey, const CATBaseUnknown_var& ispNode) {
+    void* pPlace = m_pFree;
+    if (pPlace) {
+      m_pFree = *static_cast<void**>(pPlace);
+    } else {
+      if (m_Blocks.empty() || m_nUsedInLast == kPerBlock) {
+        m_Blocks.push_back(::operator new(sizeof(Entry) * kPerBlock));
+        m_nUsedInLast = 0;
+      }
+      pPlace = static_cast<Entry*>(m_Blocks.back()) + m_nUsedInLast++;
+    }
+    ++m_nLive;
+    return new (pPlace) Entry{iHash, std::move(ioKey), ispNode, nullptr, nullptr};
+  }
+  void Free(Entry* ipEntry) {
+    ipEntry->~Entry();
+    *reinterpret_cast<void**>(ipEntry) = m_pFree;
+    m_pFree = ipEntry;
+    if (--m_nLive == 0) ReleaseBlocks();
+  }
+
+ private:
+  static const size_t kPerBlock = 256;
+  void ReleaseBlocks() {
+    for (void* pBlock : m_Blocks) ::operator delete(pBlock);
+    m_Blocks.clear();
+    m_pFree = nullptr;
+    m_nUsedInLast = 0;
+  }
+  std::vector<void*> m_Blocks;
+  size_t m_nUsedInLast = 0;  // places of the last block handed out
+  size_t m_nLive = 0;
+  void* m_pFree = nullptr;
+};
+
+void QKTNodeContainer::Link(Bucket& ioBucket, Entry* ipEntry) {
+  ipEntry->pPrev = ioBucket.pLast;
+  ipEntry->pNext = nullptr;
+  if (ioBucket.pLast)
+    ioBucket.pLast->pNext = ipEntry;
+  else
+    ioBucket.pFirst = ipEntry;
+  ioBucket.pLast = ipEntry;
+}
+
+void QKTNodeContainer::Unlink(Bucket& ioBucket, Entry* ipEntry) {
+  (ipEntry->pPrev ? ipEntry->pPrev->pNext : ioBucket.pFirst) = ipEntry->pNext;
+  (ipEntry->pNext ? ipEntry->pNext->pPrev : ioBucket.pLast) = ipEntry->pPrev;
+  ipEntry->pPrev = ipEntry->pNext = nullptr;
+}
+
+void QKTNodeContainer::ReserveNodes(size_t iMore) {
+  m_pByKey->Reserve(m_nNodes + iMore);
+  m_pByNode->Reserve(m_nNodes + iMore);
+}
 
 namespace {
 unsigned int KeyHash(const CATUnicodeString& iusKey) {
@@ -119,7 +190,7 @@ QKTNodeContainer::Entry* QKTNodeContainer::FindEntryOfNode(const CATBaseUnknown*
   return m_pByNode->Find(NodeHash(ipNode), [ipNode](const Entry* ipEntry) { return ipEntry->spNode.Impl() == ipNode; });
 }
 
-QKTNodeContainer::QKTNodeContainer() : m_pByKey(new EntryIndex), m_pByNode(new EntryIndex) {
+QKTNodeContainer::QKTNodeContainer() : m_pPool(new EntryPool), m_pByKey(new EntryIndex), m_pByNode(new EntryIndex) {
   CATIDOMElement_var spRoot;
   if (FAILED(QKTNodeContainer::GetXmlDocumentRootElement(&spRoot))) QKT_TRACE("GetXmlDocumentRootElement FAILED");
 }
@@ -128,12 +199,18 @@ QKTNodeContainer::~QKTNodeContainer() {
   // Relations hold counted handles both ways; dropping them here keeps the nodes of a container
   // from outliving it through each other.
   for (Bucket& bucket : m_NodeLists)
-    for (Entry& entry : bucket) {
-      QKTINodeRelations_var spINodeRelations(entry.spNode);
+    for (Entry* pEntry = bucket.pFirst; pEntry; pEntry = pEntry->pNext) {
+      QKTINodeRelations_var spINodeRelations(pEntry->spNode);
       // Nothing can be reported from a destructor: a node whose relations fail keeps them.
       if (!!spINodeRelations) (void)spINodeRelations->RemoveAllRels(NULL);
       // A node that outlives the container must not refer to it any more.
-      if (QKTNodeContainerMember* pMember = QKTFindContainerMember(entry.spNode)) pMember->LeaveContainer(GetImpl());
+      if (QKTNodeContainerMember* pMember = QKTFindContainerMember(pEntry->spNode)) pMember->LeaveContainer(GetImpl());
+    }
+  // The entries let go of their nodes, bucket by bucket.
+  for (Bucket& bucket : m_NodeLists)
+    while (Entry* pEntry = bucket.pFirst) {
+      Unlink(bucket, pEntry);
+      m_pPool->Free(pEntry);
     }
 }
 
@@ -145,16 +222,15 @@ HRESULT QKTNodeContainer::AppendNode(const CATBaseUnknown_var& ispNode) {
   QKT_CHECK_HR(spINodeAttributesOnNode->GetKey(&usKey), "spINodeAttributesOnNode->GetKey");
   const unsigned int uiHash = spINodeAttributesOnNode->GetKeyHash();
   // The entry is made first and filed by key in the same walk that looks for the key.
-  Bucket& bucket = m_NodeLists[uiHash & 0xFF];
-  bucket.push_back(Entry{uiHash, usKey.StdString(), ispNode, Bucket::iterator()});
-  Entry* pEntry = &bucket.back();
-  pEntry->itSelf = std::prev(bucket.end());
+  Entry* pEntry = m_pPool->Make(uiHash, std::string(usKey.StdString()), ispNode);
   const std::string& key = pEntry->key;
   const bool bKeyIsNew =
       m_pByKey->FindOrInsert(uiHash, pEntry, [&key](const Entry* ipEntry) { return ipEntry->key == key; }) == nullptr;
-  if (!bKeyIsNew) bucket.pop_back();
+  if (!bKeyIsNew) m_pPool->Free(pEntry);
   QKT_ASSERT(bKeyIsNew);
+  Link(m_NodeLists[uiHash & 0xFF], pEntry);
   m_pByNode->Insert(NodeHash(ispNode.Impl()), pEntry);
+  ++m_nNodes;
   QKT_RETURN_OK;
 }
 
@@ -183,7 +259,8 @@ HRESULT QKTNodeContainer::ReplaceNode(const CATBaseUnknown_var& ispOldNode, cons
   QKT_CHECK_HR(TakeElementOutOfItsTree(spOldNode), "TakeElementOutOfItsTree");
   m_pByNode->Erase(NodeHash(spOldNode.Impl()), pEntry);
   Bucket& bucket = m_NodeLists[pEntry->uiHash & 0xFF];
-  bucket.splice(bucket.end(), bucket, pEntry->itSelf);
+  Unlink(bucket, pEntry);
+  Link(bucket, pEntry);
   pEntry->spNode = ispNewNode;
   m_pByNode->Insert(NodeHash(ispNewNode.Impl()), pEntry);
   if (QKTNodeContainerMember* pMember = QKTFindContainerMember(spOldNode)) pMember->LeaveContainer(GetImpl());
@@ -251,7 +328,9 @@ HRESULT QKTNodeContainer::RemoveNodeFromContainer(CATBaseUnknown_var* pspBaseUnk
   QKT_CHECK_HR(TakeElementOutOfItsTree(spNode), "TakeElementOutOfItsTree");
   m_pByKey->Erase(pEntry->uiHash, pEntry);
   m_pByNode->Erase(uiNodeHash, pEntry);
-  m_NodeLists[pEntry->uiHash & 0xFF].erase(pEntry->itSelf);
+  Unlink(m_NodeLists[pEntry->uiHash & 0xFF], pEntry);
+  m_pPool->Free(pEntry);
+  --m_nNodes;
   if (QKTNodeContainerMember* pMember = QKTFindContainerMember(spNode)) pMember->LeaveContainer(GetImpl());
   QKT_RETURN_OK;
 }
@@ -263,7 +342,9 @@ HRESULT QKTNodeContainer::DropNode(const CATBaseUnknown_var& ispNode) {
   if (!pEntry) QKT_RETURN_OK;
   m_pByKey->Erase(pEntry->uiHash, pEntry);
   m_pByNode->Erase(uiNodeHash, pEntry);
-  m_NodeLists[pEntry->uiHash & 0xFF].erase(pEntry->itSelf);
+  Unlink(m_NodeLists[pEntry->uiHash & 0xFF], pEntry);
+  m_pPool->Free(pEntry);
+  --m_nNodes;
   if (QKTNodeContainerMember* pMember = QKTFindContainerMember(ispNode)) pMember->LeaveContainer(GetImpl());
   QKT_RETURN_OK;
 }
@@ -303,7 +384,8 @@ HRESULT QKTNodeContainer::GetXmlDocumentRootElement(CATIDOMElement_var* pspIDOME
 HRESULT QKTNodeContainer::GetAllNodes(CATListValCATBaseUnknown_var* pNodes) const {
   QKT_ASSERT(pNodes != NULL);
   pNodes->RemoveAll();
+  pNodes->Vector().reserve(m_nNodes);
   for (const Bucket& bucket : m_NodeLists)
-    for (const Entry& entry : bucket) pNodes->Append(entry.spNode);
+    for (const Entry* pEntry = bucket.pFirst; pEntry; pEntry = pEntry->pNext) pNodes->Append(pEntry->spNode);
   QKT_RETURN_OK;
 }

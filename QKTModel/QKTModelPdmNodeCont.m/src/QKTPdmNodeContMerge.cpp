@@ -480,7 +480,9 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::UpdatePdmGraph(const CATUnicodeString& ius
 HRESULT QKTEPdmNodeContOnPdmNodeCont::ApplyMergePlan(QKTPdmMergePlan& ioPlan, CATListValCATBaseUnknown_var* pObjNodes,
                                                      CATListValCATBaseUnknown_var* pRelNodes) {
   QKTDebugUtil debug("QKTEPdmNodeContOnPdmNodeCont::ReadPdmNodes", 0);
-  // Read: one node per key, a fresh one in place of a node the graph already holds.
+  // Read: one node per key, a fresh one in place of a node the graph already holds. The indexes
+  // of the graph take their room for the new keys at once.
+  ReserveNodes(ioPlan.Objects.size() + ioPlan.Relations.size());
   std::vector<unsigned char> ObjsMaySupersede, RelsMaySupersede;
   for (int iKind = 0; iKind < 2; ++iKind) {
     std::vector<QKTPdmMergeItem>& Items = iKind == 0 ? ioPlan.Objects : ioPlan.Relations;
