@@ -80,6 +80,8 @@ class QKTNodeContainer : public CATBaseUnknown {
   class EntryPool;
   Entry* FindEntry(const CATUnicodeString& iusKey) const;
   Entry* FindEntryOfNode(const CATBaseUnknown* ipNode) const;
+  // One node fewer is held.
+  void NodeLeft();
   // The node's element leaves the tree it stands in.
   static HRESULT TakeElementOutOfItsTree(const CATBaseUnknown_var& ispNode);
 

@@ -1,6 +1,7 @@
 #include "QKTNodeContainer.h"
 #include "QKTNodeContainerMember.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -52,6 +53,11 @@ class QKTNodeContainer::EntryIndex {
     m_Slots[free] = Slot{iHash, ipEntry};
     ++m_Full;
     return nullptr;
+  }
+  // No entry: every slot free again, the removed ones too; the table keeps its size.
+  void Clear() {
+    std::fill(m_Slots.begin(), m_Slots.end(), Slot{0, nullptr});
+    m_Used = m_Full = 0;
   }
   // Room for iEntries entries in all without a rebuild.
   void Reserve(size_t iEntries) {
@@ -162,6 +168,14 @@ void QKTNodeContainer::Unlink(Bucket& ioBucket, Entry* ipEntry) {
   (ipEntry->pPrev ? ipEntry->pPrev->pNext : ioBucket.pFirst) = ipEntry->pNext;
   (ipEntry->pNext ? ipEntry->pNext->pPrev : ioBucket.pLast) = ipEntry->pPrev;
   ipEntry->pPrev = ipEntry->pNext = nullptr;
+}
+
+void QKTNodeContainer::NodeLeft() {
+  // An emptied container starts its indexes afresh: lookups no longer walk the slots its
+  // removals left.
+  if (--m_nNodes > 0) return;
+  m_pByKey->Clear();
+  m_pByNode->Clear();
 }
 
 void QKTNodeContainer::ReserveNodes(size_t iMore) {
@@ -330,7 +344,7 @@ HRESULT QKTNodeContainer::RemoveNodeFromContainer(CATBaseUnknown_var* pspBaseUnk
   m_pByNode->Erase(uiNodeHash, pEntry);
   Unlink(m_NodeLists[pEntry->uiHash & 0xFF], pEntry);
   m_pPool->Free(pEntry);
-  --m_nNodes;
+  NodeLeft();
   if (QKTNodeContainerMember* pMember = QKTFindContainerMember(spNode)) pMember->LeaveContainer(GetImpl());
   QKT_RETURN_OK;
 }
@@ -344,7 +358,7 @@ HRESULT QKTNodeContainer::DropNode(const CATBaseUnknown_var& ispNode) {
   m_pByNode->Erase(uiNodeHash, pEntry);
   Unlink(m_NodeLists[pEntry->uiHash & 0xFF], pEntry);
   m_pPool->Free(pEntry);
-  --m_nNodes;
+  NodeLeft();
   if (QKTNodeContainerMember* pMember = QKTFindContainerMember(ispNode)) pMember->LeaveContainer(GetImpl());
   QKT_RETURN_OK;
 }
