@@ -196,6 +196,9 @@ unsigned int NodeHash(const CATBaseUnknown* ipNode) {
 }  // namespace
 
 QKTNodeContainer::Entry* QKTNodeContainer::FindEntry(const CATUnicodeString& iusKey) const {
+  // An empty container answers without a look at its tables (the first merge into it asks for
+  // every key of the response).
+  if (m_nNodes == 0) return nullptr;
   const std::string& key = iusKey.StdString();
   return m_pByKey->Find(KeyHash(iusKey), [&key](const Entry* ipEntry) { return ipEntry->key == key; });
 }
