@@ -483,6 +483,10 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::ApplyMergePlan(QKTPdmMergePlan& ioPlan, CA
   // Read: one node per key, a fresh one in place of a node the graph already holds. The indexes
   // of the graph take their room for the new keys at once.
   ReserveNodes(ioPlan.Objects.size() + ioPlan.Relations.size());
+  // Every node read is stamped with this merge's action index as soon as it is read, while it is
+  // at hand.
+  int iActionIndex = 0;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetCurrentActionIndex(&iActionIndex), "QKTGlobVarsUtil::GetCurrentActionIndex");
   std::vector<unsigned char> ObjsMaySupersede, RelsMaySupersede;
   for (int iKind = 0; iKind < 2; ++iKind) {
     std::vector<QKTPdmMergeItem>& Items = iKind == 0 ? ioPlan.Objects : ioPlan.Relations;
@@ -531,25 +535,15 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::ApplyMergePlan(QKTPdmMergePlan& ioPlan, CA
         QKT_CHECK_HR(spIPdmNodeOnNode->SetSchemaNodePtr(Item.pSchemaRelation), "UpdateNodeSchemaPtr");
         QKT_CHECK_HR(QKTIPdmRelNode_var(spNode)->SetSchemaRelationPtr(Item.pSchemaRelation), "UpdateNodeSchemaPtr");
       }
-    }
-  }
-
-  // Stamp every node read with this merge's action index.
-  int iActionIndex = 0;
-  QKT_CHECK_HR(QKTGlobVarsUtil::GetCurrentActionIndex(&iActionIndex), "QKTGlobVarsUtil::GetCurrentActionIndex");
-  int i = 0;
-  for (const CATListValCATBaseUnknown_var* pNodes : {pObjNodes, pRelNodes})
-    for (int j = 1; j <= pNodes->Size(); ++j) {
-      ++i;
-      QKTIPdmNode_var spIPdmNode((*pNodes)[j]);
-      QKT_CHECK_VAR(spIPdmNode);
-      if (FAILED(QKTInfoUtil::SetActionIndex(iActionIndex, &spIPdmNode))) {
+      if (FAILED(QKTInfoUtil::SetActionIndex(iActionIndex, &spIPdmNodeOnNode))) {
+        // Counted over the objects, then the relations.
         CATUnicodeString usIndex;
-        usIndex.BuildFromNum(i);
+        usIndex.BuildFromNum(pObjNodes->Size() + (iKind == 0 ? 0 : pRelNodes->Size()));
         QKT_TRACE("QKTEPdmNodeContOnPdmNodeCont::UpdatePdmGraph -> i:" + usIndex + ": QKTInfoUtil::SetActionIndex !");
         CATError::CATCleanLastError();
       }
     }
+  }
 
   QKT_CHECK_HR(ReplaceNodesIfNecessary(*pObjNodes, ObjsMaySupersede), "ReplaceNodesIfNecessary");
   QKT_CHECK_HR(ReplaceNodesIfNecessary(*pRelNodes, RelsMaySupersede), "ReplaceNodesIfNecessary");
