@@ -9,6 +9,11 @@
 // index, not the session index. Only then does the merge take a new action index and change the
 // graph: read the nodes (one node per key), stamp them, let them supersede older nodes, tie the
 // relations to their objects and remove what the response deletes.
+//
+// The response's elements are read from the DOM once: the check reads each into the compact tree
+// its node will hold and judges it from there, and the node takes that tree. The check also keeps
+// the node it found in the graph under each key, which the merge replaces without looking it up
+// again (unless the graph changed in between).
 #include <memory>
 #include <string>
 #include <unordered_map>
