@@ -42,6 +42,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "CATBaseUnknown.h"
@@ -80,6 +81,11 @@ struct QKTXmlTree {
   HRESULT Assign(const CATIDOMElement_var& ispElement);
   // Gives up everything: no element.
   void Clear();
+  // Exchanges what the two trees hold.
+  void Swap(QKTXmlTree& ioOther) {
+    std::swap(m_pBlock, ioOther.m_pBlock);
+    m_pEmbedded.swap(ioOther.m_pEmbedded);
+  }
   bool IsEmpty() const { return m_pBlock == nullptr; }
   // The bytes the tree holds on the heap beside the object itself.
   size_t HeapBytes() const;

@@ -3,6 +3,9 @@
 // all nodes goes bucket 0 to 255, each from first to last. Beside the buckets an index by key
 // and one by node answer lookups and removals without walking a bucket: each is one contiguous
 // table of (hash, entry) slots, so a lookup compares hashes in place and reads one entry.
+// A node's entry (key, hash, node, its neighbours in its bucket) lives in blocks of entries
+// that the container allocates many at a time; a removed entry's place is taken by the next
+// one, and the blocks go when the container holds no node any more.
 //
 // The container holds one reference on each node. Derived containers create a node, set its key
 // and call AppendNode; the base adds no node by itself. When the container goes, the relations
@@ -10,7 +13,6 @@
 #ifndef QKTNodeContainer_h
 #define QKTNodeContainer_h
 
-#include <list>
 #include <memory>
 #include <string>
 
@@ -48,25 +50,46 @@ class QKTNodeContainer : public CATBaseUnknown {
   // Appends the node at the end of the bucket of its key (read once from QKTINodeAttributes).
   // A key already held is refused with an assertion.
   HRESULT AppendNode(const CATBaseUnknown_var& ispNode);
+  // Room in the indexes for iMore nodes beyond those held, made at once (for a caller that is
+  // about to append many).
+  void ReserveNodes(size_t iMore);
   // Takes the node out of its bucket and the indexes, and nothing else: for a node whose
   // relations or element could not be removed. Succeeds for a node that is not filed.
   HRESULT DropNode(const CATBaseUnknown_var& ispNode);
+  // RemoveNodeFromContainer(old, new) then AppendNode(new), for a new node of the old one's key
+  // that is not filed yet, in one step: the key keeps its entry, which moves to the end of its
+  // bucket and holds the new node.
+  HRESULT ReplaceNode(const CATBaseUnknown_var& ispOldNode, const CATBaseUnknown_var& ispNewNode);
 
  private:
   struct Entry {
     unsigned int uiHash;
     std::string key;
     CATBaseUnknown_var spNode;
-    std::list<Entry>::iterator itSelf;  // its place in its bucket
+    Entry* pPrev;  // in its bucket
+    Entry* pNext;
   };
-  typedef std::list<Entry> Bucket;
+  struct Bucket {
+    Entry* pFirst = nullptr;
+    Entry* pLast = nullptr;
+  };
+  static void Link(Bucket& ioBucket, Entry* ipEntry);  // at the end
+  static void Unlink(Bucket& ioBucket, Entry* ipEntry);
 
   class EntryIndex;
+  class EntryPool;
   Entry* FindEntry(const CATUnicodeString& iusKey) const;
+  Entry* FindEntryOfNode(const CATBaseUnknown* ipNode) const;
+  // One node fewer is held.
+  void NodeLeft();
+  // The node's element leaves the tree it stands in.
+  static HRESULT TakeElementOutOfItsTree(const CATBaseUnknown_var& ispNode);
 
   Bucket m_NodeLists[256];
+  std::unique_ptr<EntryPool> m_pPool;
   std::unique_ptr<EntryIndex> m_pByKey;
   std::unique_ptr<EntryIndex> m_pByNode;
+  size_t m_nNodes = 0;
   CATIDOMElement_var m_spIDOMElementOnXmlDocumentRoot;
 };
 

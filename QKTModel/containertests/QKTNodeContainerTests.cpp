@@ -17,6 +17,17 @@ namespace {
 
 class TSTContainer : public QKTNodeContainer {
  public:
+  using QKTNodeContainer::AppendNode;
+  using QKTNodeContainer::ReplaceNode;
+  // A node of the key, not filed.
+  static CATBaseUnknown_var Make(const char* iKey) {
+    CATBaseUnknown* p = nullptr;
+    EXPECT_EQ(S_OK, CATInstantiateComponent("QKTNode", IID_CATBaseUnknown, reinterpret_cast<void**>(&p)));
+    CATBaseUnknown_var spNode(p);
+    p->Release();
+    EXPECT_EQ(S_OK, QKTINodeAttributes_var(spNode)->SetKey(iKey));
+    return spNode;
+  }
   CATBaseUnknown_var Add(const char* iKey, bool iWithElement = false) {
     CATBaseUnknown* p = nullptr;
     EXPECT_EQ(S_OK, CATInstantiateComponent("QKTNode", IID_CATBaseUnknown, reinterpret_cast<void**>(&p)));
@@ -148,6 +159,55 @@ TEST_F(NodeContainerTest, ManyKeysThroughGrowthRemovalAndRefill) {
   std::sort(walked.begin(), walked.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(expected, walked);
+}
+
+// Replacing a node in one step leaves the container as removing it (its relations handed on)
+// and appending its successor would: the same walk, the key finding the successor, the old node
+// out. An emptied container finds nothing and takes nodes again.
+TEST_F(NodeContainerTest, ReplacingANodeActsAsRemovingItAndAppendingItsSuccessor) {
+  TSTContainer* pTwoSteps = new TSTContainer;
+  CATBaseUnknown_var spHoldTwoSteps(pTwoSteps);
+  pTwoSteps->Release();
+  std::vector<std::string> keys;
+  for (int i = 0; i < 600; ++i) keys.push_back("R" + std::to_string(i));
+  std::vector<CATBaseUnknown_var> oneStepOld, twoStepsOld;
+  for (const std::string& key : keys) {
+    oneStepOld.push_back(m_pCont->Add(key.c_str()));
+    twoStepsOld.push_back(pTwoSteps->Add(key.c_str()));
+  }
+  ASSERT_EQ(S_OK, QKTINodeRelations_var(oneStepOld[0])->AddRightNode("Rel", oneStepOld[1], QKT_ADD_AT_END, 1));
+  CATBaseUnknown_var spSuccessorOf0;
+  for (size_t i = 0; i < keys.size(); i += 3) {
+    SCOPED_TRACE(keys[i]);
+    CATBaseUnknown_var spNew = TSTContainer::Make(keys[i].c_str());
+    if (i == 0) spSuccessorOf0 = spNew;
+    ASSERT_EQ(S_OK, m_pCont->ReplaceNode(oneStepOld[i], spNew));
+    CATBaseUnknown_var spOld(twoStepsOld[i]), spNewToo(TSTContainer::Make(keys[i].c_str()));
+    ASSERT_EQ(S_OK, pTwoSteps->RemoveNodeFromContainer(&spOld, &spNewToo));
+    ASSERT_EQ(S_OK, pTwoSteps->AppendNode(spNewToo));
+    CATBaseUnknown_var spFound;
+    unsigned char bFound = 0;
+    ASSERT_EQ(S_OK, m_pCont->GetNodeByKey(keys[i].c_str(), &spFound, &bFound));
+    EXPECT_TRUE(bFound && spFound == spNew);
+  }
+  EXPECT_EQ(pTwoSteps->Keys(), m_pCont->Keys());
+  // The relation went over to the successor; the old node is no member any more.
+  unsigned char bExists = 0;
+  ASSERT_EQ(S_OK, QKTINodeRelations_var(oneStepOld[1])->LeftNodeExists("Rel", spSuccessorOf0, &bExists));
+  EXPECT_EQ(1, bExists);
+  EXPECT_EQ(S_OK, m_pCont->RemoveNodeFromContainer(&oneStepOld[0], nullptr));  // not filed: nothing to do
+  EXPECT_TRUE(m_pCont->NodeExists(keys[0].c_str()));
+  // A successor of another key is filed under its own key, as the two steps file it.
+  ASSERT_EQ(S_OK, m_pCont->ReplaceNode(oneStepOld[1], TSTContainer::Make("other")));
+  EXPECT_FALSE(m_pCont->NodeExists(keys[1].c_str()));
+  EXPECT_TRUE(m_pCont->NodeExists("other"));
+
+  for (const std::string& key : m_pCont->Keys()) ASSERT_EQ(S_OK, m_pCont->RemoveNodeFromContainer(key.c_str()));
+  EXPECT_TRUE(m_pCont->Keys().empty());
+  for (const std::string& key : keys) EXPECT_FALSE(m_pCont->NodeExists(key.c_str())) << key;
+  m_pCont->Add("again");
+  EXPECT_TRUE(m_pCont->NodeExists("again"));
+  EXPECT_EQ(std::vector<std::string>{"again"}, m_pCont->Keys());
 }
 
 }  // namespace

@@ -138,6 +138,22 @@ HRESULT QKTENodeAttributesOnNode::SetXmlElement(const CATIDOMElement_var& ispIDO
   CleanUpLists();
   m_spHandedOut = NULL_var;
   QKT_CHECK_HR(m_Xml.Assign(ispIDOMElement), "QKTXmlTree::Assign");
+  QKT_CHECK_HR(TakeRootAttributes(), "TakeRootAttributes");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTENodeAttributesOnNode::SetXmlTree(QKTXmlTree& ioTree) {
+  QKTDebugUtil debug("QKTENodeAttributesOnNode::SetXmlTree", 0);
+  QKT_ASSERT(!ioTree.IsEmpty());
+  CleanUpLists();
+  m_spHandedOut = NULL_var;
+  m_Xml.Swap(ioTree);
+  ioTree.Clear();
+  QKT_CHECK_HR(TakeRootAttributes(), "TakeRootAttributes");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTENodeAttributesOnNode::TakeRootAttributes() {
   const QKTXmlName a = StoreNames().a;
   size_t nAttributes = 0;
   const size_t nChildren = m_Xml.ChildCount(QKTXmlTree::kRoot);

@@ -37,6 +37,9 @@ class QKTENodeAttributesOnNode : public QKTINodeAttributes,
   HRESULT SetKey(const CATUnicodeString& iusKey) override;
   HRESULT GetKey(CATUnicodeString* pusKey) override;
   HRESULT SetXmlElement(const CATIDOMElement_var& ispIDOMElement) override;
+  // SetXmlElement for an element read into a tree already (QKTXmlTree::Assign): the node takes
+  // the tree's content, and the tree is left empty.
+  HRESULT SetXmlTree(QKTXmlTree& ioTree);
   HRESULT GetXmlElement(CATIDOMElement_var* pspIDOMElement) override;
   HRESULT SetAttributeAsXmlNode(const CATIDOMElement_var& ispIDOMElementOnAttribute) override;
   HRESULT GetAllAttributeNames(CATListValCATUnicodeString* pNames) override;
@@ -95,6 +98,8 @@ class QKTENodeAttributesOnNode : public QKTINodeAttributes,
   template <class View, class... Args>
   static QKTNodeAttr* MakeView(Args... iArgs);
   void CleanUpLists();
+  // Files the "a" children of the tree's root as the node's attributes.
+  HRESULT TakeRootAttributes();
   CATUnicodeString Key() const { return CATUnicodeString(m_Key); }
   QKTXmlTree& TreeOf(const Held& iHeld);
   static QKTXmlTree::Id ElementOf(const Held& iHeld) { return iHeld.loose ? QKTXmlTree::kRoot : iHeld.place; }

@@ -9,6 +9,12 @@
 // index, not the session index. Only then does the merge take a new action index and change the
 // graph: read the nodes (one node per key), stamp them, let them supersede older nodes, tie the
 // relations to their objects and remove what the response deletes.
+//
+// The response's elements are read from the DOM once: the check reads each into the compact tree
+// its node will hold and judges it from there, and the node takes that tree. The check also keeps
+// the node it found in the graph under each key, which the merge replaces without looking it up
+// again (unless the graph changed in between).
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +26,7 @@
 #include "CATIDOMNodeList.h"
 #include "CATListOfCATUnicodeString.h"
 #include "QKTDebugUtil.h"
+#include "QKTENodeAttributesOnNode.h"
 #include "QKTEPdmNodeContOnPdmNodeCont.h"
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
@@ -37,18 +44,22 @@
 #include "QKTSchemaRelation.h"
 #include "QKTSchemaUtil.h"
 #include "QKTTraceUtil.h"
+#include "QKTXmlTree.h"
 #include "QKTXmlUtil.h"
 
 // One element of the response that the merge reads into a node, and what the check found out
 // about it.
 struct QKTPdmMergeItem {
   CATIDOMElement_var spElement;  // the last element of this key in the response
+  std::unique_ptr<QKTXmlTree> pTree;  // that element read, for the node to take
   CATUnicodeString usKey;
   QKTSchemaObject* pSchemaObject = NULL;      // objects: the definition the node is bound to
   QKTSchemaRelation* pSchemaRelation = NULL;  // relations: likewise
   // Whether the element's "QktInfo" list has a "QktSupersedes" entry: only such a node can take
   // the place of another one.
   bool bMaySupersede = true;
+  // The node the graph held under the key when the response was checked, or null.
+  CATBaseUnknown_var spNodeInGraph;
 };
 
 struct QKTPdmMergePlan {
@@ -56,6 +67,9 @@ struct QKTPdmMergePlan {
   std::vector<QKTPdmMergeItem> Relations;  // likewise
   std::vector<CATUnicodeString> ObjectsToDelete;
   std::vector<CATUnicodeString> RelationsToDelete;
+  // Whether the items' nodes in the graph are still those the check found: false once the graph
+  // has changed in between (the default root node removed).
+  bool bNodesInGraphHold = true;
 };
 
 namespace {
@@ -63,41 +77,84 @@ namespace {
 const char* const kObject = "object";
 const char* const kRelation = "relation";
 
-// The "a" children of one element: names and character data, parallel. One of them is read
-// for every element of a response in turn: the lists keep their room from one to the next.
-struct ElementAttributes {
-  CATListValCATUnicodeString Names;
-  CATListValCATUnicodeString Values;
-  // The value of the only attribute of that name; the number of attributes of that name.
-  int Find(const CATUnicodeString& iusName, CATUnicodeString* pusValue) const {
+// What the check reads of one element of the response: the element is read once, through the
+// DOM's direct access, into the tree its node will hold (QKTXmlTree), and the check reads that:
+// the "a" children, each with the value of its XML attribute "name" (empty without one) and its
+// character data (the first text or CDATA child, empty without one), in order, and the "v"
+// entries of its "QktInfo" list likewise (none unless exactly one "a" child is named "QktInfo").
+// The texts are read in place and copied only for the names asked for.
+class CheckedElement {
+ public:
+  HRESULT Read(const CATIDOMElement_var& ispElement) {
+    m_Attrs.clear();
+    m_Entries.clear();
+    m_pTree.reset(new QKTXmlTree());
+    QKT_CHECK_HR(m_pTree->Assign(ispElement), "QKTXmlTree::Assign");
+    const QKTXmlTree& tree = *m_pTree;
+    const QKTXmlTree::Id infoList = ReadPairs(tree, QKTXmlTree::kRoot, m_a, &m_Attrs);
+    if (infoList != kNoInfoList) ReadPairs(tree, infoList, m_v, &m_Entries);
+    QKT_RETURN_OK;
+  }
+  // The tree read, for the node; the element is not read from any more.
+  std::unique_ptr<QKTXmlTree> TakeTree() {
+    m_Attrs.clear();
+    m_Entries.clear();
+    return std::move(m_pTree);
+  }
+  // The value of the only "a" child of that name; the number of "a" children of that name.
+  int FindAttribute(const std::string& iName, CATUnicodeString* pusValue) const {
     int n = 0;
-    for (int i = 1; i <= Names.Size(); ++i)
-      if (Names[i] == iusName) {
-        if (++n == 1) *pusValue = Values[i];
-      }
+    for (const Pair& a : m_Attrs)
+      if (a.name == iName && ++n == 1) *pusValue = CATUnicodeString(std::string(a.value));
     return n;
   }
-};
+  // The value of the first entry named iEntry of the element's "QktInfo" list, or the empty text,
+  // and whether the list has an entry named iPresent.
+  void QktInfoEntry(const std::string& iEntry, CATUnicodeString* pusValue, const std::string& iPresent,
+                    bool* pbPresent) const {
+    *pusValue = "";
+    *pbPresent = false;
+    bool bValueFound = false;
+    for (const Pair& e : m_Entries) {
+      if (!bValueFound && e.name == iEntry) {
+        *pusValue = CATUnicodeString(std::string(e.value));
+        bValueFound = true;
+      }
+      if (e.name == iPresent) *pbPresent = true;
+    }
+  }
 
-// The entry of the element's "QktInfo" list, or the empty text, and whether the list has an
-// entry named iusPresent: with no single "QktInfo" list, the node reads no entry at all. The
-// lists are the caller's, kept from one element to the next.
-HRESULT QktInfoEntry(const CATIDOMElement_var& ispElement, const CATUnicodeString& iusEntry, CATUnicodeString* pusValue,
-                     const CATUnicodeString& iusPresent, bool* pbPresent, CATListValCATBaseUnknown_var& ioInfoLists,
-                     ElementAttributes& ioEntries) {
-  *pusValue = "";
-  *pbPresent = false;
-  QKT_CHECK_HR(CATDOMGetChildElements(ispElement, "a", "name", "QktInfo", ioInfoLists), "CATDOMGetChildElements");
-  if (ioInfoLists.Size() != 1) QKT_RETURN_OK;
-  const CATIDOMNode_var spInfoList(ioInfoLists[1]);
-  ioInfoLists.RemoveAll();
-  QKT_CHECK_HR(CATDOMGetChildElementData(spInfoList, "v", "name", &ioEntries.Names, &ioEntries.Values),
-               "CATDOMGetChildElementData");
-  const int i = ioEntries.Names.Locate(iusEntry);
-  if (i) *pusValue = ioEntries.Values[i];
-  *pbPresent = ioEntries.Names.Locate(iusPresent) != 0;
-  QKT_RETURN_OK;
-}
+ private:
+  struct Pair {
+    std::string_view name, value;
+  };
+  static constexpr QKTXmlTree::Id kNoInfoList = static_cast<QKTXmlTree::Id>(-1);
+  // The child elements of the tag, each with its "name" and its character data, into oPairs;
+  // the only one named "QktInfo", or kNoInfoList.
+  QKTXmlTree::Id ReadPairs(const QKTXmlTree& iTree, QKTXmlTree::Id iElement, QKTXmlName iTag,
+                           std::vector<Pair>* oPairs) const {
+    QKTXmlTree::Id infoList = kNoInfoList;
+    int nInfoLists = 0;
+    const size_t nChildren = iTree.ChildCount(iElement);
+    for (size_t i = 0; i < nChildren; ++i) {
+      const QKTXmlTree::Child child = iTree.ChildAt(iElement, i);
+      if (child.kind != QKTXmlTree::kElement || iTree.Tag(child.index) != iTag) continue;
+      Pair pair;
+      if (!iTree.FindAttr(child.index, m_name, &pair.name)) pair.name = std::string_view();
+      iTree.GetCharData(child.index, &pair.value);
+      if (pair.name == "QktInfo") {
+        ++nInfoLists;
+        infoList = child.index;
+      }
+      oPairs->push_back(pair);
+    }
+    return nInfoLists == 1 ? infoList : kNoInfoList;
+  }
+
+  const QKTXmlName m_a = QKTXmlNameOf("a"), m_v = QKTXmlNameOf("v"), m_name = QKTXmlNameOf("name");
+  std::unique_ptr<QKTXmlTree> m_pTree;
+  std::vector<Pair> m_Attrs, m_Entries;
+};
 
 // The schema definitions by class name, looked up once per name and merge.
 class SchemaLookup {
@@ -130,6 +187,60 @@ class SchemaLookup {
   }
   QKTSchema* m_pSchema;
   std::unordered_map<std::string, Entry> m_Cache;
+};
+
+// The keys of the response's objects (kind 1) and relations (kind 2), each with the item it is
+// filed with: open addressing with linear probing over a power-of-two table of (hash, kind,
+// item) slots, at most half full. A key's text is compared with its item's key only where the
+// hashes are equal.
+class ResponseKeys {
+ public:
+  struct Slot {
+    unsigned int uiHash = 0;
+    int iKind = 0;  // 0: a free slot
+    size_t iItem = 0;
+  };
+  // Room for iKeys keys in all.
+  void Reserve(size_t iKeys) {
+    size_t capacity = 16;
+    while (capacity < 2 * iKeys + 2) capacity *= 2;
+    if (capacity <= m_Slots.size()) return;
+    std::vector<Slot> old(capacity);
+    old.swap(m_Slots);
+    for (const Slot& slot : old)
+      if (slot.iKind) *FreeSlot(slot.uiHash) = slot;
+  }
+  // The slot of the key: the one it is filed in (kind not 0), else the free one where it goes.
+  Slot& Find(const CATUnicodeString& iusKey, const QKTPdmMergePlan& iPlan) {
+    unsigned int uiHash = 0;
+    uiHash %= iusKey;
+    if (m_Slots.empty()) Reserve(1);
+    const size_t mask = m_Slots.size() - 1;
+    for (size_t i = Home(uiHash, mask);; i = (i + 1) & mask) {
+      Slot& slot = m_Slots[i];
+      if (!slot.iKind) {
+        slot.uiHash = uiHash;
+        return slot;
+      }
+      if (slot.uiHash == uiHash && (slot.iKind == 1 ? iPlan.Objects : iPlan.Relations)[slot.iItem].usKey == iusKey)
+        return slot;
+    }
+  }
+  // Files a key in the free slot Find gave for it; the table must have room (Reserve).
+  void File(Slot& ioFree, int iKind, size_t iItem) {
+    ioFree.iKind = iKind;
+    ioFree.iItem = iItem;
+  }
+
+ private:
+  static size_t Home(unsigned int iHash, size_t iMask) { return (iHash * 2654435761u) & iMask; }
+  Slot* FreeSlot(unsigned int iHash) {
+    const size_t mask = m_Slots.size() - 1;
+    size_t i = Home(iHash, mask);
+    while (m_Slots[i].iKind) i = (i + 1) & mask;
+    return &m_Slots[i];
+  }
+  std::vector<Slot> m_Slots;
 };
 
 // The check of one response, building the plan of the merge.
@@ -217,12 +328,14 @@ class ResponseCheck {
     QKT_RETURN_OK;
   }
 
-  // The kind a key has in the graph: 0 none, 1 object, 2 relation.
-  int KindInGraph(const CATUnicodeString& iusKey) {
+  // The kind a key has in the graph: 0 none, 1 object, 2 relation; the node in pspNode when given.
+  int KindInGraph(const CATUnicodeString& iusKey, CATBaseUnknown_var* pspNode = nullptr) {
     CATBaseUnknown_var spNode;
     unsigned char bFound = FALSE;
     if (FAILED(m_Graph.GetNodeByKey(iusKey, &spNode, &bFound)) || !bFound) return 0;
-    return QKTIPdmObjNode_var(spNode) != NULL_var ? 1 : 2;
+    const int iKind = QKTIPdmObjNode_var(spNode) != NULL_var ? 1 : 2;
+    if (pspNode) *pspNode = std::move(spNode);
+    return iKind;
   }
 
   HRESULT ReadCandidates(const CATListValCATBaseUnknown_var& iElements, bool ibObjects) {
@@ -230,21 +343,18 @@ class ResponseCheck {
     const int iOwnKind = ibObjects ? 1 : 2;
     std::vector<QKTPdmMergeItem>& Items = ibObjects ? m_Plan.Objects : m_Plan.Relations;
     Items.reserve(Items.size() + static_cast<size_t>(iElements.Size()));
-    m_Keys.reserve(m_Keys.size() + static_cast<size_t>(iElements.Size()));
+    m_Keys.Reserve(m_Plan.Objects.size() + m_Plan.Relations.size() + static_cast<size_t>(iElements.Size()));
+    CheckedElement& Attrs = m_Reader;
     for (int i = 1; i <= iElements.Size(); ++i) {
       CATIDOMElement_var spIDOMElement(iElements[i]);
       QKT_CHECK_VAR(spIDOMElement);
-      ElementAttributes& Attrs = m_Attrs;
-      QKT_CHECK_HR(CATDOMGetChildElementData(spIDOMElement, "a", "name", &Attrs.Names, &Attrs.Values),
-                   "CATDOMGetChildElementData");
+      QKT_CHECK_HR(Attrs.Read(spIDOMElement), "CATDOMReadSubtree");
       CATUnicodeString usClass;
-      if (Attrs.Find(m_usClassAttr, &usClass) != 1) continue;  // not a PDM node of the schema's form
+      if (Attrs.FindAttribute(m_usClassAttr.StdString(), &usClass) != 1) continue;  // not a PDM node of the schema's form
       if (usClass == "") QKT_RETURN_ERROR(QKTMessageUtil::ResponseEmptyValueError(usXmlType, m_usClassAttr));
       CATUnicodeString usBaseClass;
       bool bMaySupersede = true;
-      QKT_CHECK_HR(QktInfoEntry(spIDOMElement, m_usRelevantBaseClass, &usBaseClass, m_usSupersedes, &bMaySupersede,
-                                m_InfoLists, m_InfoEntries),
-                   "QktInfoAttr.GetNvValue");
+      Attrs.QktInfoEntry(m_usRelevantBaseClass, &usBaseClass, m_usSupersedes, &bMaySupersede);
       if (!m_Schema.Defined(usClass)) {
         QKT_TRACE("QKTEPdmNodeContOnPdmNodeCont::ReadPdmNodesOfType -> using relevant base class [" + usBaseClass +
                   "] instead of actual class [" + usClass + "]");
@@ -257,7 +367,7 @@ class ResponseCheck {
         }
       }
       CATUnicodeString usKey;
-      const int nKeys = Attrs.Find(m_usKeyAttr, &usKey);
+      const int nKeys = Attrs.FindAttribute(m_usKeyAttr.StdString(), &usKey);
       if (nKeys != 1) {
         QKT_TRACE(nKeys == 0 ? "WARNING: QKTXmlUtil::GetElements returned no attribute"
                              : "WARNING: QKTXmlUtil::GetElements returned more than one attribute");
@@ -268,9 +378,12 @@ class ResponseCheck {
 
       // The kind of a key is fixed: by the graph and by the rest of this response. The key is
       // filed at once: a check that fails below fails the whole response.
-      const int iKind = KindInGraph(usKey);
-      const auto Filed = m_Keys.try_emplace(usKey.StdString(), ResponseKey{iOwnKind, Items.size()});
-      const bool bOtherKindInResponse = !Filed.second && Filed.first->second.iKind != iOwnKind;
+      CATBaseUnknown_var spNodeInGraph;
+      const int iKind = KindInGraph(usKey, &spNodeInGraph);
+      ResponseKeys::Slot& Filed = m_Keys.Find(usKey, m_Plan);
+      const bool bFiledBefore = Filed.iKind != 0;
+      if (!bFiledBefore) m_Keys.File(Filed, iOwnKind, Items.size());
+      const bool bOtherKindInResponse = bFiledBefore && Filed.iKind != iOwnKind;
       if ((iKind != 0 && iKind != iOwnKind) || bOtherKindInResponse)
         QKT_RETURN_ERROR(QKTMessageUtil::ResponseKindMismatchError(usKey, ibObjects ? kObject : kRelation,
                                                                    ibObjects ? kRelation : kObject));
@@ -280,22 +393,24 @@ class ResponseCheck {
       Item.spElement = spIDOMElement;
       Item.usKey = usKey;
       Item.bMaySupersede = bMaySupersede;
+      Item.spNodeInGraph = std::move(spNodeInGraph);
       if (ibObjects) {
         const CATUnicodeString& usBindClass = usBaseClass != "" ? usBaseClass : usClass;
         Item.pSchemaObject = m_Schema.Object(usBindClass);
         if (!Item.pSchemaObject) QKT_RETURN_ERROR(QKTMessageUtil::ResponseClassNotDefinedError(usBindClass, usKey));
       } else {
         CATUnicodeString usRelationClass;
-        if (Attrs.Find(m_usRelationAttr, &usRelationClass) != 1 || usRelationClass == "")
+        if (Attrs.FindAttribute(m_usRelationAttr.StdString(), &usRelationClass) != 1 || usRelationClass == "")
           QKT_RETURN_ERROR(QKTMessageUtil::ResponseRelationWithoutClassError(usKey, m_usRelationAttr));
         Item.pSchemaRelation = m_Schema.Relation(usRelationClass);
         if (!Item.pSchemaRelation && usBaseClass != "") Item.pSchemaRelation = m_Schema.Relation(usBaseClass);
         if (!Item.pSchemaRelation)
           QKT_RETURN_ERROR(QKTMessageUtil::ResponseClassNotDefinedError(usRelationClass, usKey));
       }
+      Item.pTree = Attrs.TakeTree();
       // The same key again: one node, carrying the last element sent for it.
-      if (!Filed.second)
-        Items[Filed.first->second.iItem] = std::move(Item);
+      if (bFiledBefore)
+        Items[Filed.iItem] = std::move(Item);
       else
         Items.push_back(std::move(Item));
     }
@@ -309,8 +424,8 @@ class ResponseCheck {
       QKT_CHECK_HR(QKTXmlUtil::GetCharData(CATIDOMNode_var(Elements[i]), &usKey), "QKTXmlUtil::GetCharData");
       if (usKey == "") QKT_RETURN_ERROR(QKTMessageUtil::ResponseEmptyValueError(iTag, "key"));
       const int iKind = KindInGraph(usKey);
-      const auto Filed = m_Keys.find(usKey.StdString());
-      const bool bOtherKindInResponse = Filed != m_Keys.end() && Filed->second.iKind != (ibObjects ? 1 : 2);
+      const ResponseKeys::Slot& Filed = m_Keys.Find(usKey, m_Plan);
+      const bool bOtherKindInResponse = Filed.iKind != 0 && Filed.iKind != (ibObjects ? 1 : 2);
       if ((iKind != 0 && iKind != (ibObjects ? 1 : 2)) || bOtherKindInResponse)
         QKT_RETURN_ERROR(QKTMessageUtil::ResponseKindMismatchError(usKey, ibObjects ? kObject : kRelation,
                                                                    ibObjects ? kRelation : kObject));
@@ -323,17 +438,11 @@ class ResponseCheck {
   SchemaLookup m_Schema;
   QKTPdmMergePlan& m_Plan;
   CATUnicodeString m_usClassAttr, m_usKeyAttr, m_usRelationAttr;
-  // The keys of the response's objects (kind 1) and relations (kind 2), each with its item.
-  struct ResponseKey {
-    int iKind;
-    size_t iItem;
-  };
-  std::unordered_map<std::string, ResponseKey> m_Keys;
+  ResponseKeys m_Keys;
   // Read for every element in turn, kept from one to the next.
-  const CATUnicodeString m_usRelevantBaseClass = "QktRelevantBaseClass";
-  const CATUnicodeString m_usSupersedes = "QktSupersedes";
-  ElementAttributes m_Attrs, m_InfoEntries;
-  CATListValCATBaseUnknown_var m_InfoLists;
+  const std::string m_usRelevantBaseClass = "QktRelevantBaseClass";
+  const std::string m_usSupersedes = "QktSupersedes";
+  CheckedElement m_Reader;
 };
 
 }  // namespace
@@ -351,7 +460,10 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::UpdatePdmGraph(const CATIDOMDocument_var& 
     QKT_CHECK_HR(Check.Run(ispIDOMDocumentOnResponse), "ReadPdmNodes");
   }
   QKT_CHECK_HR(QKTGlobVarsUtil::IncActionIndex(), "QKTGlobVarsUtil::IncActionIndex");
-  if (m_bDefaultRootNodeCreated) QKT_CHECK_HR(RemoveDefaultRootNode(), "RemoveDefaultRootNode");
+  if (m_bDefaultRootNodeCreated) {
+    QKT_CHECK_HR(RemoveDefaultRootNode(), "RemoveDefaultRootNode");
+    Plan.bNodesInGraphHold = false;
+  }
   if (!ispIDOMDocumentOnResponse) QKT_RETURN_OK;
   CATListValCATBaseUnknown_var Objs, Rels;
   QKT_CHECK_HR(ApplyMergePlan(Plan, &Objs, &Rels), "ApplyMergePlan");
@@ -373,7 +485,13 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::UpdatePdmGraph(const CATUnicodeString& ius
 HRESULT QKTEPdmNodeContOnPdmNodeCont::ApplyMergePlan(QKTPdmMergePlan& ioPlan, CATListValCATBaseUnknown_var* pObjNodes,
                                                      CATListValCATBaseUnknown_var* pRelNodes) {
   QKTDebugUtil debug("QKTEPdmNodeContOnPdmNodeCont::ReadPdmNodes", 0);
-  // Read: one node per key, a fresh one in place of a node the graph already holds.
+  // Read: one node per key, a fresh one in place of a node the graph already holds. The indexes
+  // of the graph take their room for the new keys at once.
+  ReserveNodes(ioPlan.Objects.size() + ioPlan.Relations.size());
+  // Every node read is stamped with this merge's action index as soon as it is read, while it is
+  // at hand.
+  int iActionIndex = 0;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetCurrentActionIndex(&iActionIndex), "QKTGlobVarsUtil::GetCurrentActionIndex");
   std::vector<unsigned char> ObjsMaySupersede, RelsMaySupersede;
   for (int iKind = 0; iKind < 2; ++iKind) {
     std::vector<QKTPdmMergeItem>& Items = iKind == 0 ? ioPlan.Objects : ioPlan.Relations;
@@ -383,9 +501,12 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::ApplyMergePlan(QKTPdmMergePlan& ioPlan, CA
     MaySupersede.reserve(MaySupersede.size() + Items.size());
     for (QKTPdmMergeItem& Item : Items) {
       MaySupersede.push_back(Item.bMaySupersede ? 1 : 0);
-      CATBaseUnknown_var spOldNode;
-      unsigned char bFound = FALSE;
-      QKT_CHECK_HR(GetNodeByKey(Item.usKey, &spOldNode, &bFound), "GetNodeByKey");
+      // The node of the key in the graph, as the check found it while the graph has not changed
+      // since; the item lets go of it here, so that a replaced node goes when it is replaced.
+      CATBaseUnknown_var spOldNode(Item.spNodeInGraph);
+      Item.spNodeInGraph = NULL_var;
+      unsigned char bFound = !!spOldNode;
+      if (!ioPlan.bNodesInGraphHold) QKT_CHECK_HR(GetNodeByKey(Item.usKey, &spOldNode, &bFound), "GetNodeByKey");
       CATBaseUnknown_var spNode;
       if (bFound) {
         QKTIPdmNode_var spIPdmNodeOnOldNode(spOldNode), spIPdmNodeOnNewNode;
@@ -398,7 +519,16 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::ApplyMergePlan(QKTPdmMergePlan& ioPlan, CA
       }
       QKTINodeAttributes_var spINodeAttributesOnQktNode(spNode);
       QKT_CHECK_VAR(spINodeAttributesOnQktNode);
-      QKT_CHECK_HR(spINodeAttributesOnQktNode->SetXmlElement(Item.spElement), "spINodeAttributesOnQktNode->SetXmlElement");
+      // The node takes the tree the check read its element into; a node of another make reads
+      // the element itself.
+      QKTENodeAttributesOnNode* pAttributes =
+          dynamic_cast<QKTENodeAttributesOnNode*>(static_cast<QKTINodeAttributes*>(spINodeAttributesOnQktNode));
+      if (pAttributes && Item.pTree)
+        QKT_CHECK_HR(pAttributes->SetXmlTree(*Item.pTree), "QKTENodeAttributesOnNode::SetXmlTree");
+      else
+        QKT_CHECK_HR(spINodeAttributesOnQktNode->SetXmlElement(Item.spElement),
+                     "spINodeAttributesOnQktNode->SetXmlElement");
+      Item.pTree.reset();
       pNodes->Append(spNode);
       QKTIPdmNode_var spIPdmNodeOnNode(spNode);
       QKT_CHECK_VAR(spIPdmNodeOnNode);
@@ -410,25 +540,15 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::ApplyMergePlan(QKTPdmMergePlan& ioPlan, CA
         QKT_CHECK_HR(spIPdmNodeOnNode->SetSchemaNodePtr(Item.pSchemaRelation), "UpdateNodeSchemaPtr");
         QKT_CHECK_HR(QKTIPdmRelNode_var(spNode)->SetSchemaRelationPtr(Item.pSchemaRelation), "UpdateNodeSchemaPtr");
       }
-    }
-  }
-
-  // Stamp every node read with this merge's action index.
-  int iActionIndex = 0;
-  QKT_CHECK_HR(QKTGlobVarsUtil::GetCurrentActionIndex(&iActionIndex), "QKTGlobVarsUtil::GetCurrentActionIndex");
-  int i = 0;
-  for (const CATListValCATBaseUnknown_var* pNodes : {pObjNodes, pRelNodes})
-    for (int j = 1; j <= pNodes->Size(); ++j) {
-      ++i;
-      QKTIPdmNode_var spIPdmNode((*pNodes)[j]);
-      QKT_CHECK_VAR(spIPdmNode);
-      if (FAILED(QKTInfoUtil::SetActionIndex(iActionIndex, &spIPdmNode))) {
+      if (FAILED(QKTInfoUtil::SetActionIndex(iActionIndex, &spIPdmNodeOnNode))) {
+        // Counted over the objects, then the relations.
         CATUnicodeString usIndex;
-        usIndex.BuildFromNum(i);
+        usIndex.BuildFromNum(pObjNodes->Size() + (iKind == 0 ? 0 : pRelNodes->Size()));
         QKT_TRACE("QKTEPdmNodeContOnPdmNodeCont::UpdatePdmGraph -> i:" + usIndex + ": QKTInfoUtil::SetActionIndex !");
         CATError::CATCleanLastError();
       }
     }
+  }
 
   QKT_CHECK_HR(ReplaceNodesIfNecessary(*pObjNodes, ObjsMaySupersede), "ReplaceNodesIfNecessary");
   QKT_CHECK_HR(ReplaceNodesIfNecessary(*pRelNodes, RelsMaySupersede), "ReplaceNodesIfNecessary");
@@ -487,8 +607,7 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::ReplacePdmNode(QKTIPdmNode_var* pspIPdmNod
   QKT_CHECK_HR(CreatePdmNode(bObject ? "QKTPdmObjNode" : "QKTPdmRelNode", usKey, &spBaseUnknownOnNewPdmNode, FALSE),
                bObject ? "CreatePdmObjNode" : "CreatePdmRelNode");
   QKT_CHECK_VAR(spBaseUnknownOnNewPdmNode);
-  QKT_CHECK_HR(RemoveNodeFromContainer(&spOldNode, &spBaseUnknownOnNewPdmNode), "RemoveNodeFromContainer");
-  QKT_CHECK_HR(AppendNode(spBaseUnknownOnNewPdmNode), "AppendNode");
+  QKT_CHECK_HR(ReplaceNode(spOldNode, spBaseUnknownOnNewPdmNode), "ReplaceNode");
   *pspIPdmNodeOnNewNode = spBaseUnknownOnNewPdmNode;
   QKT_CHECK_VAR(*pspIPdmNodeOnNewNode);
   QKT_RETURN_OK;

@@ -192,6 +192,7 @@ HRESULT CATDOMAppendTextElement(const CATIDOMNode_var& iParent, const CATUnicode
     return E_OUTOFMEMORY;
   }
   // Linked as the last child, as AppendChild links it.
+  CATDOMOwnerOf(iParent)->ElementsChanged();
   element->parent = parent;
   element->next = nullptr;
   element->prev = parent->last;

@@ -154,20 +154,37 @@ void ForEachDescendantElement(xmlNode* iStart, F iVisit) {
   }
 }
 
+// Every element below iStart (iStart excluded) in document order, each given to iVisit with its
+// name as the document's dictionary holds it (null: to be compared on the node). From the
+// document's parsed list where that covers them (iStart is the document or its element, and the
+// list still holds), else by a walk of the tree.
+template <class F>
+void ForEachElementBelow(const CATDOMDocument* d, xmlNode* iStart, F iVisit) {
+  if (const CATDOMElementList* parsed = d->ParsedElements()) {
+    // The document element is listed first.
+    const bool fromDocument = iStart == reinterpret_cast<const xmlNode*>(d->GetXmlDoc());
+    if (fromDocument || iStart == (*parsed)[0].node) {
+      parsed->ForEachFrom(fromDocument ? 0 : 1, [&](const CATDOMElementRecord& r) { iVisit(r.name, r.node); });
+      return;
+    }
+  }
+  ForEachDescendantElement(iStart, [&](xmlNode* e) { iVisit(e->ns && e->ns->prefix ? nullptr : e->name, e); });
+}
+
 HRESULT ElementsByTagName(CATDOMDocument* d, xmlNode* iStart, bool iIncludeStart, const CATUnicodeString& iName,
                           CATIDOMNodeList_var& oList) {
   const CATDOMNameTest test(d->GetXmlDoc(), iName.StdString());
   const bool all = test.IsAny();
   CATDOMNodeList* list = new CATDOMNodeList;
-  auto visit = [&](xmlNode* e) {
-    if (all || test(e)) {
-      CATIDOMNode_var h;
-      d->Assign(e, h);
-      list->m_nodes.push_back(std::move(h));
-    }
+  auto add = [&](xmlNode* e) {
+    CATIDOMNode_var h;
+    d->Assign(e, h);
+    list->m_nodes.push_back(std::move(h));
   };
-  if (iIncludeStart && iStart->type == XML_ELEMENT_NODE) visit(iStart);
-  ForEachDescendantElement(iStart, visit);
+  if (iIncludeStart && iStart->type == XML_ELEMENT_NODE && (all || test(iStart))) add(iStart);
+  ForEachElementBelow(d, iStart, [&](const xmlChar* iElementName, xmlNode* e) {
+    if (all || (iElementName ? test.UnprefixedNameIs(iElementName) : test(e))) add(e);
+  });
   oList = static_cast<CATBaseUnknown*>(list);
   list->Release();
   return S_OK;
@@ -186,13 +203,15 @@ class NameMatcher {
       if (m_tests.back().IsAny()) m_all = true;
     }
   }
-  bool Matches(const xmlNode* e) {
+  bool Matches(const xmlNode* e) { return Matches(e->ns && e->ns->prefix ? nullptr : e->name, e); }
+  // The same for an element whose unprefixed name is iName (null: a prefixed name, whose answer
+  // depends on its prefix too, or no name: such elements are always compared). An element whose
+  // name is remembered is not read at all.
+  bool Matches(const xmlChar* iName, const xmlNode* e) {
     if (m_all) return true;
-    // A prefixed name's answer depends on its prefix too: such elements are always compared.
-    const bool prefixed = e->ns && e->ns->prefix;
-    if (!prefixed && e->name) {
+    if (iName) {
       for (size_t i = 0; i < kRemembered; ++i)
-        if (m_names[i] == e->name) return m_answers[i];
+        if (m_names[i] == iName) return m_answers[i];
     }
     bool match = false;
     for (const CATDOMNameTest& test : m_tests)
@@ -200,8 +219,8 @@ class NameMatcher {
         match = true;
         break;
       }
-    if (!prefixed && e->name) {
-      m_names[m_next] = e->name;
+    if (iName) {
+      m_names[m_next] = iName;
       m_answers[m_next] = match;
       m_next = (m_next + 1) % kRemembered;
     }
@@ -223,17 +242,18 @@ HRESULT ElementsByTagNames(CATDOMDocument* d, xmlNode* iParent, const std::vecto
                            bool iDirectChildrenOnly, CATIDOMNodeList_var& oList) {
   NameMatcher matcher(d->GetXmlDoc(), iNames);
   CATDOMNodeList* list = new CATDOMNodeList;
-  auto visit = [&](xmlNode* e) {
-    if (!matcher.Matches(e)) return;
+  auto add = [&](xmlNode* e) {
     CATIDOMNode_var h;
     d->Assign(e, h);
     list->m_nodes.push_back(std::move(h));
   };
   if (iDirectChildrenOnly) {
     for (xmlNode* c = iParent->children; c; c = c->next)
-      if (c->type == XML_ELEMENT_NODE) visit(c);
+      if (c->type == XML_ELEMENT_NODE && matcher.Matches(c)) add(c);
   } else {
-    ForEachDescendantElement(iParent, visit);
+    ForEachElementBelow(d, iParent, [&](const xmlChar* iName, xmlNode* e) {
+      if (matcher.Matches(iName, e)) add(e);
+    });
   }
   oList = static_cast<CATBaseUnknown*>(list);
   list->Release();
@@ -594,6 +614,8 @@ void CATDOMDocument::Settle(DetachedRoot iRoot) {
 }
 
 void CATDOMDocument::Moved(xmlNode* iNode, xmlNode* iFrom, xmlNode* iTo) {
+  // The tree's elements may not be the parsed ones any more.
+  ElementsChanged();
   if (iFrom == iTo) return;
   // The components iNode carries along, counted once and only when a known count needs them.
   size_t carried = kUnknown;

@@ -52,6 +52,10 @@ struct ParseReport {
   bool haveFatal = false;
   bool refused = false;  // the document declares entities
   bool namespaces = false;  // an element declares a namespace
+  // The elements made, in document order, when they are asked for; elementsLost when one could
+  // not be listed (the list is then not used).
+  CATDOMElementList* elements = nullptr;
+  bool elementsLost = false;
   std::string message;
   int line = 0;
 };
@@ -115,13 +119,26 @@ void OnEntityDeclaration(void* iContext, const xmlChar* iName, int, const xmlCha
   RefuseEntityDeclaration(iContext, iName);
 }
 
-// Elements go to the tree as usual; a namespace declaration on any of them is noted.
+// Elements go to the tree as usual; a namespace declaration on any of them is noted, and each
+// element made is listed when the list is asked for.
 void OnStartElementNs(void* iContext, const xmlChar* iLocalName, const xmlChar* iPrefix, const xmlChar* iURI,
                       int iNbNamespaces, const xmlChar** iNamespaces, int iNbAttributes, int iNbDefaulted,
                       const xmlChar** iAttributes) {
-  if (iNbNamespaces > 0 && t_report) t_report->namespaces = true;
+  ParseReport* r = t_report;
+  if (iNbNamespaces > 0 && r) r->namespaces = true;
   xmlSAX2StartElementNs(iContext, iLocalName, iPrefix, iURI, iNbNamespaces, iNamespaces, iNbAttributes, iNbDefaulted,
                         iAttributes);
+  if (!r || !r->elements || r->elementsLost) return;
+  // The tree builder makes the new element, still without children, the current node; anything
+  // else (no memory: the current node is still the parent) loses the list.
+  xmlNode* n = static_cast<xmlParserCtxtPtr>(iContext)->node;
+  CATDOMElementList& elements = *r->elements;
+  if (!n || n->type != XML_ELEMENT_NODE || n->children || (!elements.Empty() && elements[elements.Size() - 1].node == n)) {
+    r->elementsLost = true;
+    return;
+  }
+  // A name of the dictionary is compared by its address; any other on the node.
+  elements.Append(CATDOMElementRecord{!iPrefix && n->name == iLocalName ? iLocalName : nullptr, n});
 }
 
 void OnUnparsedEntityDeclaration(void* iContext, const xmlChar* iName, const xmlChar*, const xmlChar*,
@@ -251,8 +268,10 @@ xmlDoc* ReadText(xmlParserCtxt* ipContext, const std::string& iText, const std::
 }  // namespace
 
 HRESULT CATXMLParseBuffer(const std::string& iText, const std::string& iName, const char* iEncoding,
-                          const CATISAXErrorHandler_var& iHandler, xmlDoc** oDoc, bool* oDeclaresNamespaces) {
+                          const CATISAXErrorHandler_var& iHandler, xmlDoc** oDoc, bool* oDeclaresNamespaces,
+                          CATDOMElementList* oElements) {
   *oDoc = nullptr;
+  if (oElements) oElements->Clear();
   if (oDeclaresNamespaces) *oDeclaresNamespaces = true;
   if (iText.size() > static_cast<size_t>(0x7fffffff))
     return CATXML_FAIL(CATXML_ERR_READ, CATUnicodeString(iName), CATUnicodeString("the input is too large"));
@@ -272,6 +291,8 @@ HRESULT CATXMLParseBuffer(const std::string& iText, const std::string& iName, co
   ParseReport report;
   report.name = iName;
   report.handler = &iHandler;
+  // Only the watched tree builder lists the elements.
+  if (bWatched) report.elements = oElements;
   xmlDoc* doc = nullptr;
   if (const std::string* pPadded = lease.PaddedText(iText)) {
     ParseReport padded = report;
@@ -280,10 +301,15 @@ HRESULT CATXMLParseBuffer(const std::string& iText, const std::string& iName, co
     if (doc) {
       // A document: the handler hears what the parser said, as it would have during the parse.
       report.namespaces = padded.namespaces;
+      report.elementsLost = padded.elementsLost;
       for (const HeldMessage& m : padded.held) ForwardToHandler(report, m.level, m.message, m.line, m.column);
     }
   }
-  if (!doc) doc = ReadText(ctxt, iText, iName, pEncoding, options, report);
+  if (!doc) {
+    if (report.elements) report.elements->Clear();
+    doc = ReadText(ctxt, iText, iName, pEncoding, options, report);
+  }
+  if (oElements && (!doc || report.elementsLost || !bWatched)) oElements->Clear();
   if (!doc) {
     CATUnicodeString line;
     line.BuildFromNum(report.line);
@@ -325,9 +351,12 @@ HRESULT CheckOptions(const CATListOfCATUnicodeString& iNames, const CATListOfCAT
 }
 
 // iDeclaresNamespaces: whether an element of the document may declare a namespace.
-HRESULT MakeDocument(xmlDoc* iDoc, CATIDOMDocument_var& oDocument, bool iDeclaresNamespaces) {
+// ioElements: the elements the parser listed (taken over), or null.
+HRESULT MakeDocument(xmlDoc* iDoc, CATIDOMDocument_var& oDocument, bool iDeclaresNamespaces,
+                     CATDOMElementList* ioElements = nullptr) {
   CATDOMDocument* d = new CATDOMDocument(iDoc);
   if (!iDeclaresNamespaces) d->SetDeclaresNoNamespaces();
+  if (ioElements) d->SetParsedElements(*ioElements);
   oDocument = static_cast<CATBaseUnknown*>(static_cast<CATIDOMNode*>(d));
   d->Release();
   return S_OK;
@@ -399,9 +428,10 @@ class CATXMLDOMDocumentBuilder : public CATIXMLDOMDocumentBuilder {
     if (FAILED(hr)) return hr;
     xmlDoc* doc = nullptr;
     bool bNamespaces = true;
-    hr = CATXMLParseBuffer(content, iPath.StdString(), nullptr, iErrorHandler, &doc, &bNamespaces);
+    CATDOMElementList elements;
+    hr = CATXMLParseBuffer(content, iPath.StdString(), nullptr, iErrorHandler, &doc, &bNamespaces, &elements);
     if (FAILED(hr)) return hr;
-    return MakeDocument(doc, oDocument, bNamespaces);
+    return MakeDocument(doc, oDocument, bNamespaces, &elements);
   }
 
   HRESULT Parse(const CATISAXInputSource_var& iSource, CATIDOMDocument_var& oDocument, const CATISAXEntityResolver_var&,
@@ -413,10 +443,10 @@ class CATXMLDOMDocumentBuilder : public CATIXMLDOMDocumentBuilder {
     if (!input) return CATXML_FAIL(CATXML_ERR_ARGUMENT, "The input source is null or unknown.");
     xmlDoc* doc = nullptr;
     bool bNamespaces = true;
-    hr = CATXMLParseBuffer(input->Data(), input->Name(), "UTF-8", iErrorHandler, &doc,
-                           &bNamespaces);
+    CATDOMElementList elements;
+    hr = CATXMLParseBuffer(input->Data(), input->Name(), "UTF-8", iErrorHandler, &doc, &bNamespaces, &elements);
     if (FAILED(hr)) return hr;
-    return MakeDocument(doc, oDocument, bNamespaces);
+    return MakeDocument(doc, oDocument, bNamespaces, &elements);
   }
 
   HRESULT ParseText(const CATUnicodeString& iText, CATIDOMDocument_var& oDocument,
@@ -426,10 +456,11 @@ class CATXMLDOMDocumentBuilder : public CATIXMLDOMDocumentBuilder {
     if (FAILED(hr)) return hr;
     xmlDoc* doc = nullptr;
     bool bNamespaces = true;
+    CATDOMElementList elements;
     hr = CATXMLParseBuffer(iText.StdString(), "(text)", "UTF-8",
-                           CATISAXErrorHandler_var(), &doc, &bNamespaces);
+                           CATISAXErrorHandler_var(), &doc, &bNamespaces, &elements);
     if (FAILED(hr)) return hr;
-    return MakeDocument(doc, oDocument, bNamespaces);
+    return MakeDocument(doc, oDocument, bNamespaces, &elements);
   }
 
   HRESULT CreateDocument(CATIDOMDocument_var& oDocument) override {

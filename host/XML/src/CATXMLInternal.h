@@ -24,6 +24,8 @@
 
 #include <cstddef>
 #include <cstring>
+#include <algorithm>
+#include <memory>
 #include <memory_resource>
 #include <string>
 #include <unordered_map>
@@ -73,8 +75,12 @@ class CATDOMNameTest {
   CATDOMNameTest(const xmlDoc* iDoc, const std::string& iName);
   bool operator()(const xmlNode* iNode) const {
     if (iNode->ns && iNode->ns->prefix) return PrefixedNameIs(iNode);
-    if (m_interned && iNode->name == m_interned) return true;
-    const char* local = iNode->name ? reinterpret_cast<const char*>(iNode->name) : "";
+    return UnprefixedNameIs(iNode->name);
+  }
+  // The same for a node without prefix whose name is iName.
+  bool UnprefixedNameIs(const xmlChar* iName) const {
+    if (m_interned && iName == m_interned) return true;
+    const char* local = iName ? reinterpret_cast<const char*>(iName) : "";
     return m_plain && local[0] == m_name->c_str()[0] && std::strcmp(local, m_name->c_str()) == 0;
   }
   // Whether the name is "*".
@@ -86,6 +92,52 @@ class CATDOMNameTest {
   const std::string* m_name;
   const xmlChar* m_interned = nullptr;  // the name as the document's dictionary holds it, if it does
   bool m_plain = true;                  // no zero byte inside (a node's name never has one)
+};
+
+// ---- The elements of a parsed document ------------------------------------------------------------
+
+// One element of a document as the parser made it: its name as the document's dictionary holds
+// it (null for a name that must be compared on the node: a prefixed name, or one the dictionary
+// does not hold) and the node.
+struct CATDOMElementRecord {
+  const xmlChar* name;
+  xmlNode* node;
+};
+
+// Such records in the order they are appended, held in blocks of a fixed size (well below the
+// size the allocator maps pages for): the list grows without moving what it holds.
+class CATDOMElementList {
+ public:
+  bool Empty() const { return m_size == 0; }
+  size_t Size() const { return m_size; }
+  void Clear() {
+    m_blocks.clear();
+    m_size = 0;
+  }
+  void Swap(CATDOMElementList& ioOther) {
+    m_blocks.swap(ioOther.m_blocks);
+    std::swap(m_size, ioOther.m_size);
+  }
+  void Append(const CATDOMElementRecord& iRecord) {
+    if (m_size % kBlock == 0) m_blocks.emplace_back(new CATDOMElementRecord[kBlock]);
+    m_blocks.back()[m_size % kBlock] = iRecord;
+    ++m_size;
+  }
+  const CATDOMElementRecord& operator[](size_t iIndex) const { return m_blocks[iIndex / kBlock][iIndex % kBlock]; }
+  // iVisit(record) for the records from iFirst on, in order.
+  template <class F>
+  void ForEachFrom(size_t iFirst, F iVisit) const {
+    for (size_t b = iFirst / kBlock; b < m_blocks.size(); ++b) {
+      const CATDOMElementRecord* block = m_blocks[b].get();
+      const size_t end = std::min(kBlock, m_size - b * kBlock);
+      for (size_t i = b == iFirst / kBlock ? iFirst % kBlock : 0; i < end; ++i) iVisit(block[i]);
+    }
+  }
+
+ private:
+  static constexpr size_t kBlock = 2048;  // 32 kB of records
+  std::vector<std::unique_ptr<CATDOMElementRecord[]>> m_blocks;
+  size_t m_size = 0;
 };
 
 // ---- Node components --------------------------------------------------------------------------
@@ -213,6 +265,14 @@ class CATDOMDocument : public CATDOMNodeT<CATIDOMDocument> {
   // itself), so a document parsed without any has nothing to re-bind when a node moves.
   bool MayDeclareNamespaces() const { return m_bMayDeclareNamespaces; }
   void SetDeclaresNoNamespaces() { m_bMayDeclareNamespaces = false; }
+  // The elements of the tree in document order, as the parser listed them while it made them
+  // (the document element first), for searches of elements by name below the document or its
+  // element: such a search reads the list instead of every node of the tree. The list holds as
+  // long as no element is added to the tree, moved or taken out of it; the first such change
+  // drops it (ElementsChanged) and searches walk the tree from then on. Null without a list.
+  void SetParsedElements(CATDOMElementList& ioElements) { m_parsedElements.Swap(ioElements); }
+  const CATDOMElementList* ParsedElements() const { return m_parsedElements.Empty() ? nullptr : &m_parsedElements; }
+  void ElementsChanged() { m_parsedElements.Clear(); }
 
   HRESULT GetDocumentElement(CATIDOMElement_var& oElement) override;
   HRESULT CreateElement(const CATUnicodeString& iTagName, CATIDOMElement_var& oElement) override;
@@ -244,6 +304,7 @@ class CATDOMDocument : public CATDOMNodeT<CATIDOMDocument> {
   // How many of them are counted: while none is, making a component needs no look at its tree.
   size_t m_knownCounts = 0;
   bool m_bMayDeclareNamespaces = true;
+  CATDOMElementList m_parsedElements;
 };
 
 template <class Itf>
@@ -280,10 +341,13 @@ class CATDOMNodeList : public CATIDOMNodeList {
 // Parses iText known as iName (in messages; a file path or a system id). iEncoding forces the
 // encoding (null: as the document declares). Errors and warnings also go to iHandler when it is
 // not null. oDeclaresNamespaces, when given, tells whether any element of the document
-// declares a namespace. The parser context of the thread is reused from one parse to the
-// next; documents stay independent of it and of each other.
+// declares a namespace. oElements, when given, receives the document's elements in document
+// order (see CATDOMDocument::ParsedElements), or nothing when the parser could not list them. The
+// parser context of the thread is reused from one parse to the next; documents stay independent
+// of it and of each other.
 HRESULT CATXMLParseBuffer(const std::string& iText, const std::string& iName, const char* iEncoding,
-                          const CATISAXErrorHandler_var& iHandler, xmlDoc** oDoc, bool* oDeclaresNamespaces = nullptr);
+                          const CATISAXErrorHandler_var& iHandler, xmlDoc** oDoc, bool* oDeclaresNamespaces = nullptr,
+                          CATDOMElementList* oElements = nullptr);
 // Reads the file iPath into oContent.
 HRESULT CATXMLReadFile(const std::string& iPath, std::string& oContent);
 

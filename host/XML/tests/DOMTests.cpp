@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CATDOMDirectAccess.h"
 #include "CATIDOMAttr.h"
 #include "CATIDOMCDATASection.h"
 #include "CATIDOMCharacterData.h"
@@ -619,6 +620,88 @@ TEST_F(XMLTest, SearchesByNameFindChildAndDescendantElementsInDocumentOrder) {
   CATIDOMElement_var leaf(found[0]);
   ASSERT_EQ(leaf->GetElementsByTagNames(names({"*"}), FALSE, list), S_OK);
   EXPECT_EQ(Items(list).size(), 0u);
+}
+
+// A search below the document or its element finds the elements the tree holds now, in
+// document order, after every kind of change to a parsed document's elements.
+TEST_F(XMLTest, SearchesByNameSeeEveryChangeToAParsedTree) {
+  // The ids of the elements named "e" below the start, walked by navigation.
+  std::function<void(const CATIDOMNode_var&, std::vector<std::string>&)> walk = [&](const CATIDOMNode_var& n,
+                                                                                   std::vector<std::string>& out) {
+    for (const CATIDOMNode_var& c : Children(n)) {
+      if (Type(c) != CATIDOMNode::ELEMENT_NODE) continue;
+      if (Name(c) == "e") out.push_back(Attr(CATIDOMElement_var(c), "id"));
+      walk(c, out);
+    }
+  };
+  auto searched = [](const CATIDOMNodeList_var& list) {
+    std::vector<std::string> out;
+    for (const CATIDOMNode_var& n : Items(list)) out.push_back(Attr(CATIDOMElement_var(n), "id"));
+    return out;
+  };
+  auto withId = [](const CATIDOMDocument_var& doc, const char* id) {
+    CATIDOMElement_var e = NewElement(doc, "e");
+    EXPECT_EQ(e->SetAttribute("id", id), S_OK);
+    return e;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(const CATIDOMDocument_var&, const CATIDOMElement_var&)> change;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"as parsed", [](const CATIDOMDocument_var&, const CATIDOMElement_var&) {}, {"1", "2", "3"}},
+      {"appended",
+       [&](const CATIDOMDocument_var& doc, const CATIDOMElement_var& root) {
+         ASSERT_EQ(root->AppendChild(withId(doc, "new")), S_OK);
+       },
+       {"1", "2", "3", "new"}},
+      {"inserted before the first",
+       [&](const CATIDOMDocument_var& doc, const CATIDOMElement_var& root) {
+         ASSERT_EQ(root->InsertBefore(withId(doc, "new"), Children(root)[0]), S_OK);
+       },
+       {"new", "1", "2", "3"}},
+      {"removed with what it holds",
+       [](const CATIDOMDocument_var&, const CATIDOMElement_var& root) {
+         ASSERT_EQ(root->RemoveChild(Children(root)[0]), S_OK);
+       },
+       {"3"}},
+      {"replaced",
+       [&](const CATIDOMDocument_var& doc, const CATIDOMElement_var& root) {
+         ASSERT_EQ(root->ReplaceChild(withId(doc, "new"), Children(root)[1]), S_OK);
+       },
+       {"1", "2", "new"}},
+      {"moved within the tree",
+       [](const CATIDOMDocument_var&, const CATIDOMElement_var& root) {
+         ASSERT_EQ(root->AppendChild(Children(root)[0]), S_OK);
+       },
+       {"3", "1", "2"}},
+      {"appended by direct access",
+       [](const CATIDOMDocument_var&, const CATIDOMElement_var& root) {
+         ASSERT_EQ(CATDOMAppendTextElement(Children(root)[1], "e", "id", "new", "text"), S_OK);
+       },
+       {"1", "2", "3", "new"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CATIDOMDocument_var doc = ParseText("<r><a><e id='1'><e id='2'/></e></a><e id='3'/></r>");
+    ASSERT_FALSE(!doc);
+    CATIDOMElement_var root = Root(doc);
+    // A search before the change, so that nothing is found from what an earlier search kept.
+    CATIDOMNodeList_var list;
+    ASSERT_EQ(root->GetElementsByTagName("e", list), S_OK);
+    c.change(doc, root);
+    std::vector<std::string> walked;
+    walk(root, walked);
+    EXPECT_EQ(walked, c.expected);
+    CATListOfCATUnicodeString names;
+    names.Append("e");
+    ASSERT_EQ(root->GetElementsByTagNames(names, FALSE, list), S_OK);
+    EXPECT_EQ(searched(list), c.expected);
+    ASSERT_EQ(root->GetElementsByTagName("e", list), S_OK);
+    EXPECT_EQ(searched(list), c.expected);
+    ASSERT_EQ(doc->GetElementsByTagName("e", list), S_OK);
+    EXPECT_EQ(searched(list), c.expected);
+  }
 }
 
 TEST_F(XMLTest, EditsMoveRemoveAndReinsertNodes) {
