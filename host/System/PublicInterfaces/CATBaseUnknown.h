@@ -14,10 +14,16 @@
 // are one allocation and lie together in memory. Nothing else changes: an extension is still
 // made on the first query for one of its interfaces, answers the same queries and is destroyed
 // with the component, last made first; what does not fit takes the heap as before.
+//
+// Layout. Every component and every interface part of an extension is a CATBaseUnknown, and a
+// graph holds several per node, so the object is kept to a pointer beside its reference count:
+// an extension's part points to its component (marked by the low bit), a component to its set
+// of extensions (null until the first is made). A part never holds extensions of its own.
 #ifndef CATBaseUnknown_h
 #define CATBaseUnknown_h
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <new>
@@ -55,13 +61,16 @@ class CATBaseUnknown : public IUnknown {
   virtual int IsAKindOf(const char* iClassName) const;
 
   // The component: the implementation behind an extension, the object itself otherwise.
-  CATBaseUnknown* GetImpl() const { return m_pImpl ? m_pImpl : const_cast<CATBaseUnknown*>(this); }
+  CATBaseUnknown* GetImpl() const {
+    return (m_link & kImplMark) ? reinterpret_cast<CATBaseUnknown*>(m_link & ~kImplMark)
+                                : const_cast<CATBaseUnknown*>(this);
+  }
   // The late type of the component.
   virtual const char* GetLateType() const;
   ULONG GetRefCount() const { return GetImpl()->m_cRef; }
 
   // Used by the extension machinery only.
-  void CATSetImpl(CATBaseUnknown* iImpl) { m_pImpl = iImpl; }
+  void CATSetImpl(CATBaseUnknown* iImpl);
   void* CATFindExtension(const CATMetaClass* iMeta) const;
   void CATAddExtension(const CATMetaClass* iMeta, void* iObject, void (*iDelete)(void*));
   // Room for an object of that size in the component's extension room, or null when it has no
@@ -69,25 +78,27 @@ class CATBaseUnknown : public IUnknown {
   void* CATTakeExtensionRoom(size_t iSize);
 
   // The extensions of one component in order of creation. A component carries a few: they sit
-  // in the set itself, so finding one reads one block; more go to an overflow list. A set placed
-  // in a component's extension room keeps the rest of that room for extension objects.
+  // in the set itself, so finding one reads one block; more go to an overflow list made for the
+  // first of them. A set placed in a component's extension room keeps the rest of that room
+  // (from roomNext to roomEnd, offsets from the set) for extension objects.
   struct ExtensionSet {
     struct Entry {
       const CATMetaClass* meta;
       void* object;
       void (*destroy)(void*);
     };
-    static const int kInline = 4;
+    static const int kInline = 3;
     Entry inlineEntries[kInline];
-    int inlineCount = 0;
-    std::vector<Entry> more;
-    unsigned char* roomNext = nullptr;
-    unsigned char* roomEnd = nullptr;
+    std::vector<Entry>* pMore = nullptr;  // owned
+    uint16_t roomNext = 0;
+    uint16_t roomEnd = 0;
+    unsigned char inlineCount = 0;
+    bool inRoom = false;  // the set lies in the component's room
   };
-  // Every block of an extension room is aligned for any object.
-  static constexpr size_t CATRoomBlock(size_t iSize) {
-    return (iSize + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
-  }
+  // Every block of an extension room is aligned for a pointer; an extension that needs more
+  // takes the heap.
+  static constexpr size_t kRoomAlign = alignof(void*);
+  static constexpr size_t CATRoomBlock(size_t iSize) { return (iSize + kRoomAlign - 1) / kRoomAlign * kRoomAlign; }
 
  protected:
   // Hands the component's extension room over (from the constructor of the implementation
@@ -98,11 +109,17 @@ class CATBaseUnknown : public IUnknown {
   void CATDestroyExtensions() { DeleteExtensions(); }
 
  private:
+  static const uintptr_t kImplMark = 1;
   void DeleteExtensions();
+  // The component's set of extensions, null for none or for an extension's part.
+  ExtensionSet* Extensions() const {
+    return (m_link & kImplMark) ? nullptr : reinterpret_cast<ExtensionSet*>(m_link);
+  }
+  void SetExtensions(ExtensionSet* ipSet) { m_link = reinterpret_cast<uintptr_t>(ipSet); }
   ULONG m_cRef;
-  bool m_bExtensionsInRoom = false;  // m_pExtensions lies in the component's room
-  CATBaseUnknown* m_pImpl;  // the component an extension belongs to (not counted)
-  ExtensionSet* m_pExtensions = nullptr;
+  // The component an extension belongs to (not counted) with kImplMark set, or the component's
+  // ExtensionSet (0: none).
+  uintptr_t m_link = 0;
 };
 
 // Whether components place their extensions in their rooms: not under AddressSanitizer, where
@@ -110,7 +127,7 @@ class CATBaseUnknown : public IUnknown {
 bool CATExtensionRoomIsOn();
 
 // The room a component holds for its extension set and the data extensions Exts: one block
-// each, aligned for any object.
+// each, aligned for a pointer.
 template <class... Exts>
 struct CATExtensionRoom {
   static constexpr size_t kBytes =
@@ -287,7 +304,7 @@ CATBaseUnknown* CATCreateExtension(CATBaseUnknown* iImpl) {
   const CATMetaClass* meta = Ext::MetaObject();
   Ext* ext = static_cast<Ext*>(iImpl->CATFindExtension(meta));
   if (!ext) {
-    if (void* room = alignof(Ext) <= alignof(std::max_align_t) ? iImpl->CATTakeExtensionRoom(sizeof(Ext)) : nullptr) {
+    if (void* room = alignof(Ext) <= CATBaseUnknown::kRoomAlign ? iImpl->CATTakeExtensionRoom(sizeof(Ext)) : nullptr) {
       ext = ::new (room) Ext();
       iImpl->CATAddExtension(meta, ext, [](void* p) { static_cast<Ext*>(p)->~Ext(); });
     } else {

@@ -85,18 +85,24 @@ CATMetaClass* CATMetaClass::IsExtensionOf() const {
 
 // ---- CATBaseUnknown --------------------------------------------------------------------------
 
-CATBaseUnknown::CATBaseUnknown() : m_cRef(1), m_pImpl(nullptr) {}
-CATBaseUnknown::CATBaseUnknown(const CATBaseUnknown&) : IUnknown(), m_cRef(1), m_pImpl(nullptr) {}
+CATBaseUnknown::CATBaseUnknown() : m_cRef(1) {}
+CATBaseUnknown::CATBaseUnknown(const CATBaseUnknown&) : IUnknown(), m_cRef(1) {}
 CATBaseUnknown& CATBaseUnknown::operator=(const CATBaseUnknown&) { return *this; }
 CATBaseUnknown::~CATBaseUnknown() { DeleteExtensions(); }
 
+void CATBaseUnknown::CATSetImpl(CATBaseUnknown* iImpl) {
+  // A part holds no extensions: a set it held (never made for a part) would be lost.
+  if (Extensions()) return;
+  m_link = iImpl ? reinterpret_cast<uintptr_t>(iImpl) | kImplMark : 0;
+}
+
 ULONG CATBaseUnknown::AddRef() {
-  if (m_pImpl) return m_pImpl->AddRef();
+  if (m_link & kImplMark) return GetImpl()->AddRef();
   return ++m_cRef;
 }
 
 ULONG CATBaseUnknown::Release() {
-  if (m_pImpl) return m_pImpl->Release();
+  if (m_link & kImplMark) return GetImpl()->Release();
   if (m_cRef == 0) return 0;
   ULONG r = --m_cRef;
   if (r == 0) {
@@ -109,17 +115,19 @@ ULONG CATBaseUnknown::Release() {
 }
 
 void CATBaseUnknown::DeleteExtensions() {
-  if (!m_pExtensions) return;
+  ExtensionSet* set = Extensions();
+  if (!set) return;
   // The set leaves the component first: a query made while its extensions are destroyed finds
   // none of them and makes a set of its own, destroyed with the component.
-  ExtensionSet* set = m_pExtensions;
-  const bool bInRoom = m_bExtensionsInRoom;
-  m_pExtensions = nullptr;
-  m_bExtensionsInRoom = false;
+  SetExtensions(nullptr);
   // Last created, first destroyed.
-  for (auto it = set->more.rbegin(); it != set->more.rend(); ++it) it->destroy(it->object);
+  if (set->pMore) {
+    for (auto it = set->pMore->rbegin(); it != set->pMore->rend(); ++it) it->destroy(it->object);
+    delete set->pMore;
+    set->pMore = nullptr;
+  }
   for (int i = set->inlineCount - 1; i >= 0; --i) set->inlineEntries[i].destroy(set->inlineEntries[i].object);
-  if (bInRoom)
+  if (set->inRoom)
     set->~ExtensionSet();
   else
     delete set;
@@ -136,47 +144,57 @@ bool CATExtensionRoomIsOn() {
 
 void CATBaseUnknown::CATSetExtensionRoom(void* iRoom, size_t iBytes) {
   const size_t setBytes = CATRoomBlock(sizeof(ExtensionSet));
-  if (!CATExtensionRoomIsOn() || m_pExtensions || !iRoom || iBytes < setBytes) return;
-  unsigned char* room = static_cast<unsigned char*>(iRoom);
-  m_pExtensions = new (room) ExtensionSet();
-  m_bExtensionsInRoom = true;
-  m_pExtensions->roomNext = room + setBytes;
-  m_pExtensions->roomEnd = room + iBytes;
+  if (!CATExtensionRoomIsOn() || m_link || !iRoom || iBytes < setBytes || iBytes > UINT16_MAX ||
+      reinterpret_cast<uintptr_t>(iRoom) % alignof(ExtensionSet) != 0)
+    return;
+  ExtensionSet* set = new (iRoom) ExtensionSet();
+  set->inRoom = true;
+  set->roomNext = static_cast<uint16_t>(setBytes);
+  set->roomEnd = static_cast<uint16_t>(iBytes);
+  SetExtensions(set);
 }
 
 void* CATBaseUnknown::CATTakeExtensionRoom(size_t iSize) {
-  ExtensionSet* set = m_pExtensions;
-  if (!set || !m_bExtensionsInRoom) return nullptr;
+  ExtensionSet* set = Extensions();
+  if (!set || !set->inRoom) return nullptr;
   const size_t bytes = CATRoomBlock(iSize);
   if (static_cast<size_t>(set->roomEnd - set->roomNext) < bytes) return nullptr;
-  void* block = set->roomNext;
-  set->roomNext += bytes;
+  void* block = reinterpret_cast<unsigned char*>(set) + set->roomNext;
+  set->roomNext = static_cast<uint16_t>(set->roomNext + bytes);
   return block;
 }
 
 void* CATBaseUnknown::CATFindExtension(const CATMetaClass* iMeta) const {
-  if (!m_pExtensions) return nullptr;
-  const ExtensionSet& set = *m_pExtensions;
-  for (int i = 0; i < set.inlineCount; ++i)
-    if (set.inlineEntries[i].meta == iMeta) return set.inlineEntries[i].object;
-  for (auto& e : set.more)
-    if (e.meta == iMeta) return e.object;
+  const ExtensionSet* set = Extensions();
+  if (!set) return nullptr;
+  for (int i = 0; i < set->inlineCount; ++i)
+    if (set->inlineEntries[i].meta == iMeta) return set->inlineEntries[i].object;
+  if (set->pMore)
+    for (auto& e : *set->pMore)
+      if (e.meta == iMeta) return e.object;
   return nullptr;
 }
 
 void CATBaseUnknown::CATAddExtension(const CATMetaClass* iMeta, void* iObject, void (*iDelete)(void*)) {
-  if (!m_pExtensions) m_pExtensions = new ExtensionSet();
-  ExtensionSet& set = *m_pExtensions;
-  if (set.inlineCount < ExtensionSet::kInline)
+  // An extension's part keeps nothing of its own: what is added to it goes to its component.
+  if (m_link & kImplMark) {
+    GetImpl()->CATAddExtension(iMeta, iObject, iDelete);
+    return;
+  }
+  if (!m_link) SetExtensions(new ExtensionSet());
+  ExtensionSet& set = *Extensions();
+  if (set.inlineCount < ExtensionSet::kInline) {
     set.inlineEntries[set.inlineCount++] = {iMeta, iObject, iDelete};
-  else
-    set.more.push_back({iMeta, iObject, iDelete});
+    return;
+  }
+  if (!set.pMore) set.pMore = new std::vector<ExtensionSet::Entry>();
+  set.pMore->push_back({iMeta, iObject, iDelete});
 }
 
 HRESULT CATBaseUnknown::QueryInterface(const IID& iIID, void** oPPV) {
   if (!oPPV) return E_POINTER;
   *oPPV = nullptr;
-  if (m_pImpl) return m_pImpl->QueryInterface(iIID, oPPV);
+  if (m_link & kImplMark) return GetImpl()->QueryInterface(iIID, oPPV);
   if (iIID == IID_CATBaseUnknown || iIID == IID_IUnknown) {
     AddRef();
     *oPPV = this;
@@ -199,7 +217,7 @@ const char* CATBaseUnknown::IsA() const { return GetMetaObject()->IsA(); }
 int CATBaseUnknown::IsAKindOf(const char* iName) const { return GetMetaObject()->IsAKindOf(iName); }
 
 const char* CATBaseUnknown::GetLateType() const {
-  if (m_pImpl) return m_pImpl->GetLateType();
+  if (m_link & kImplMark) return GetImpl()->GetLateType();
   // The late type of the nearest class that defines one.
   for (const CATMetaClass* m = GetMetaObject(); m; m = m->GetMetaObjectOfBaseClass())
     if (m->GetTypeOfClass() == Implementation && *m->GetLateType()) return m->GetLateType();
