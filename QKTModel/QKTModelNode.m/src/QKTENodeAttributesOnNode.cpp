@@ -429,6 +429,15 @@ HRESULT QKTENodeAttributesOnNode::GetNameValueListAttributePtr(const CATUnicodeS
   QKT_RETURN_ERROR(QKTMessageUtil::AttributeNotDefinedError("Key:<" + Key() + ">", iusAttrName));
 }
 
+QKTNameValueListAttr* QKTENodeAttributesOnNode::NameValueListForUse(const CATUnicodeString& iusAttrName,
+                                                                    std::optional<QKTNameValueListAttr>* pTemporary) {
+  Held* pHeld = FindHeldOfKind(kNameValueListKind, iusAttrName);
+  if (!pHeld) return NULL;
+  if (pHeld->pView) return static_cast<QKTNameValueListAttr*>(pHeld->pView);
+  pTemporary->emplace(QKTStoredAttr{&TreeOf(*pHeld), ElementOf(*pHeld)});
+  return &**pTemporary;
+}
+
 HRESULT QKTENodeAttributesOnNode::GetTableAttributePtr(const CATUnicodeString& iusAttrName,
                                                        QKTTableAttr** ppTableAttr) {
   QKTDebugUtil debug("QKTENodeAttributesOnNode::GetTableAttributePtr", 0);

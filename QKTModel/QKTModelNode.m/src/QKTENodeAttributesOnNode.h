@@ -13,6 +13,7 @@
 #define QKTENodeAttributesOnNode_h
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "CATIDOMElement.h"
@@ -77,6 +78,13 @@ class QKTENodeAttributesOnNode : public QKTINodeAttributes,
   HRESULT PrintCatiaAttributes() override;
 
   const QKTXmlTree* GetXmlTree() const override { return m_Xml.IsEmpty() ? NULL : &m_Xml; }
+
+  // The name/value list attribute of the name for one use: its kept view when one was made,
+  // else a view made in *pTemporary for the caller's use and not kept (the merge reads and
+  // stamps the "QktInfo" list of every node, and a graph's nodes are seldom asked for that view
+  // again). Null when the node has no such attribute.
+  QKTNameValueListAttr* NameValueListForUse(const CATUnicodeString& iusAttrName,
+                                            std::optional<QKTNameValueListAttr>* pTemporary);
   CATIDOMElement_var GetHandedOutXmlElement() const override { return m_spHandedOut; }
 
  private:
