@@ -85,19 +85,33 @@ class QKTENodeAttributesOnNode : public QKTINodeAttributes,
   // again). Null when the node has no such attribute.
   QKTNameValueListAttr* NameValueListForUse(const CATUnicodeString& iusAttrName,
                                             std::optional<QKTNameValueListAttr>* pTemporary);
-  CATIDOMElement_var GetHandedOutXmlElement() const override { return m_spHandedOut; }
+  CATIDOMElement_var GetHandedOutXmlElement() const override {
+    return m_pRare ? m_pRare->spHandedOut : CATIDOMElement_var();
+  }
 
  private:
   // The kinds of attribute the node keeps, in the order of their data type texts.
   enum Kind : unsigned char { kStringKind, kSimpleListKind, kNameValueListKind, kTableKind, kObjectKind };
   struct Held {
-    QKTNodeAttr* pView;  // made when first asked for; the node's (from the pool of its class)
-    QKTXmlName name;     // in the name table
-    uint32_t place : 28;  // the "a" element in m_Xml; for a loose attribute its place in m_pLooseAttrs
+    QKTXmlName name;      // in the name table
+    uint32_t place : 27;  // the "a" element in m_Xml; for a loose attribute its place in the loose ones
     uint32_t loose : 1;   // a loose attribute: the root of its own tree
+    uint32_t viewed : 1;  // it has a view (in the rare parts)
     uint32_t kind : 3;    // a Kind
   };
-  static const uint32_t kMostPlaces = (1u << 28) - 1;
+  static const uint32_t kMostPlaces = (1u << 27) - 1;
+  // The parts of the node that few nodes use.
+  struct Rare {
+    // Attributes given through SetAttributeAsXmlNode to a node without an element.
+    std::vector<std::unique_ptr<QKTXmlTree>> looseAttrs;
+    // The views made, each with the index of its attribute in m_Attrs; the node's (from the pool
+    // of their class).
+    std::vector<std::pair<uint32_t, QKTNodeAttr*>> views;
+    CATIDOMElement_var spHandedOut;
+  };
+  Rare& RareParts();
+  // Drops the rare parts when nothing is left in them.
+  void DropRareIfEmpty();
 
   static void FreeView(Kind iKind, QKTNodeAttr* ipView);
   template <class View, class... Args>
@@ -131,10 +145,7 @@ class QKTENodeAttributesOnNode : public QKTINodeAttributes,
   std::string m_Key;  // UTF-8
   std::vector<Held> m_Attrs;
   QKTXmlTree m_Xml;  // the node's element; empty when it has none
-  // Attributes given through SetAttributeAsXmlNode to a node without an element (rare: made for
-  // the first).
-  std::unique_ptr<std::vector<std::unique_ptr<QKTXmlTree>>> m_pLooseAttrs;
-  CATIDOMElement_var m_spHandedOut;
+  std::unique_ptr<Rare> m_pRare;  // made for the first rare part
 };
 
 #endif
