@@ -1,5 +1,7 @@
 #include "QKTENodeAttributesOnNode.h"
 
+#include <cstring>
+
 #include "CATError.h"
 #include "CATIDOMNode.h"
 #include "CATListOfCATBaseUnknown.h"
@@ -63,6 +65,23 @@ void QKTENodeAttributesOnNode::CleanUpLists() {
   m_Attrs.clear();
   if (m_pRare) m_pRare->looseAttrs.clear();
   DropRareIfEmpty();
+}
+
+void QKTENodeAttributesOnNode::HeldTable::reserve(size_t iRoom) {
+  if (iRoom <= (m_pBlock ? m_pBlock->room : 0)) return;
+  Block* pBlock = static_cast<Block*>(::operator new(sizeof(Block) + iRoom * sizeof(Held)));
+  pBlock->count = static_cast<uint32_t>(size());
+  pBlock->room = static_cast<uint32_t>(iRoom);
+  if (pBlock->count) std::memcpy(static_cast<void*>(pBlock + 1), data(), pBlock->count * sizeof(Held));
+  ::operator delete(m_pBlock);
+  m_pBlock = pBlock;
+}
+
+void QKTENodeAttributesOnNode::HeldTable::push_back(const Held& iHeld) {
+  const size_t n = size();
+  if (!m_pBlock || n == m_pBlock->room) reserve(n < 4 ? 4 : 2 * n);
+  data()[n] = iHeld;
+  ++m_pBlock->count;
 }
 
 QKTENodeAttributesOnNode::Rare& QKTENodeAttributesOnNode::RareParts() {

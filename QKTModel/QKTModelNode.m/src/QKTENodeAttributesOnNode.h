@@ -109,6 +109,39 @@ class QKTENodeAttributesOnNode : public QKTINodeAttributes,
     std::vector<std::pair<uint32_t, QKTNodeAttr*>> views;
     CATIDOMElement_var spHandedOut;
   };
+  // The attributes in element order, in one heap block that holds its count and room in front of
+  // them (none before the first): a node's table costs the extension one pointer.
+  class HeldTable {
+   public:
+    HeldTable() = default;
+    ~HeldTable() { ::operator delete(m_pBlock); }
+    HeldTable(const HeldTable&) = delete;
+    HeldTable& operator=(const HeldTable&) = delete;
+    bool empty() const { return size() == 0; }
+    size_t size() const { return m_pBlock ? m_pBlock->count : 0; }
+    Held* data() { return m_pBlock ? reinterpret_cast<Held*>(m_pBlock + 1) : nullptr; }
+    const Held* data() const { return m_pBlock ? reinterpret_cast<const Held*>(m_pBlock + 1) : nullptr; }
+    Held* begin() { return data(); }
+    Held* end() { return data() + size(); }
+    const Held* begin() const { return data(); }
+    const Held* end() const { return data() + size(); }
+    Held& operator[](size_t i) { return data()[i]; }
+    Held& back() { return data()[size() - 1]; }
+    void clear() {
+      if (m_pBlock) m_pBlock->count = 0;
+    }
+    // Room for iRoom entries in all (the entries kept).
+    void reserve(size_t iRoom);
+    void push_back(const Held& iHeld);
+
+   private:
+    struct Block {
+      uint32_t count;
+      uint32_t room;
+    };
+    static_assert(sizeof(Block) == sizeof(Held) && alignof(Held) <= alignof(Block), "entries follow the block's head");
+    Block* m_pBlock = nullptr;
+  };
   Rare& RareParts();
   // Drops the rare parts when nothing is left in them.
   void DropRareIfEmpty();
@@ -143,7 +176,7 @@ class QKTENodeAttributesOnNode : public QKTINodeAttributes,
 
   unsigned int m_uiKeyHash;
   std::string m_Key;  // UTF-8
-  std::vector<Held> m_Attrs;
+  HeldTable m_Attrs;
   QKTXmlTree m_Xml;  // the node's element; empty when it has none
   std::unique_ptr<Rare> m_pRare;  // made for the first rare part
 };

@@ -132,7 +132,7 @@ template <class... Exts>
 struct CATExtensionRoom {
   static constexpr size_t kBytes =
       CATBaseUnknown::CATRoomBlock(sizeof(CATBaseUnknown::ExtensionSet)) + (CATBaseUnknown::CATRoomBlock(sizeof(Exts)) + ... + 0);
-  alignas(std::max_align_t) unsigned char bytes[kBytes];
+  alignas(CATBaseUnknown::kRoomAlign) unsigned char bytes[kBytes];
 };
 
 // ---- Handles -------------------------------------------------------------------------------
