@@ -44,14 +44,12 @@ QKTNodeRelationList::QKTNodeRelationList(const CATUnicodeString& iusRelationName
     : m_pName(InternRelationName(iusRelationName)),
       m_nSlots(ioFrom.m_nSlots),
       m_nCapacity(ioFrom.m_nCapacity),
-      m_nEmpty(ioFrom.m_nEmpty),
       m_pOne(ioFrom.m_pOne),
       m_pIndex(std::move(ioFrom.m_pIndex)) {
   // The slots (and their references) are this list's now.
   if (m_nCapacity != 1) m_pMany = ioFrom.m_pMany;
   ioFrom.m_nSlots = 0;
   ioFrom.m_nCapacity = 1;
-  ioFrom.m_nEmpty = 0;
   ioFrom.m_pOne = nullptr;
 }
 
@@ -64,7 +62,6 @@ void QKTNodeRelationList::ReleaseAll() {
   const bool bHeap = m_nCapacity != 1;
   CATBaseUnknown* pOne = m_pOne;
   m_nSlots = 0;
-  m_nEmpty = 0;
   m_nCapacity = 1;
   m_pOne = nullptr;
   m_pIndex.reset();
@@ -76,8 +73,8 @@ void QKTNodeRelationList::ReleaseAll() {
 
 uint32_t QKTNodeRelationList::Find(const CATBaseUnknown* ipImpl) const {
   if (m_pIndex) {
-    auto it = m_pIndex->find(ipImpl);
-    return it == m_pIndex->end() ? kNone : it->second;
+    auto it = m_pIndex->slots.find(ipImpl);
+    return it == m_pIndex->slots.end() ? kNone : it->second;
   }
   // Not indexed: no empty slots.
   CATBaseUnknown* const* pSlots = Slots();
@@ -87,12 +84,12 @@ uint32_t QKTNodeRelationList::Find(const CATBaseUnknown* ipImpl) const {
 }
 
 void QKTNodeRelationList::Reindex() {
-  if (!m_pIndex) m_pIndex = std::make_unique<std::unordered_map<const CATBaseUnknown*, uint32_t>>();
-  m_pIndex->clear();
-  m_pIndex->reserve(m_nSlots * 2);
+  if (!m_pIndex) m_pIndex = std::make_unique<Index>();
+  m_pIndex->slots.clear();
+  m_pIndex->slots.reserve(m_nSlots * 2);
   CATBaseUnknown* const* pSlots = Slots();
   for (uint32_t i = 0; i < m_nSlots; ++i)
-    if (pSlots[i] != EmptySlot()) m_pIndex->emplace(ImplOf(pSlots[i]), i);
+    if (pSlots[i] != EmptySlot()) m_pIndex->slots.emplace(ImplOf(pSlots[i]), i);
 }
 
 void QKTNodeRelationList::Grow() {
@@ -111,7 +108,7 @@ void QKTNodeRelationList::Append(CATBaseUnknown* ipNode) {
   const uint32_t iSlot = m_nSlots++;
   Slots()[iSlot] = ipNode;
   if (m_pIndex)
-    m_pIndex->emplace(ImplOf(ipNode), iSlot);
+    m_pIndex->slots.emplace(ImplOf(ipNode), iSlot);
   else if (m_nSlots > kIndexFrom)
     Reindex();
 }
@@ -124,16 +121,17 @@ void QKTNodeRelationList::CloseUp() {
     pSlots[kept++] = pSlots[i];
   }
   m_nSlots = kept;
-  m_nEmpty = 0;
-  if (m_nSlots > kIndexFrom)
+  if (m_nSlots > kIndexFrom) {
     Reindex();
-  else
+    m_pIndex->nEmpty = 0;
+  } else {
     m_pIndex.reset();
+  }
 }
 
 HRESULT QKTNodeRelationList::AddValueAtBeginning(const CATBaseUnknown_var& ispNode) {
   if (Find(ispNode.Impl()) != kNone) QKT_RETURN_FAIL;
-  if (m_nEmpty) CloseUp();
+  if (m_pIndex && m_pIndex->nEmpty) CloseUp();
   Grow();
   CATBaseUnknown** pSlots = Slots();
   if (m_nSlots) std::memmove(pSlots + 1, pSlots, m_nSlots * sizeof(CATBaseUnknown*));
@@ -159,10 +157,10 @@ HRESULT QKTNodeRelationList::RemoveValue(const CATBaseUnknown_var& ispNode) {
     std::memmove(pSlots + iSlot, pSlots + iSlot + 1, (m_nSlots - iSlot - 1) * sizeof(CATBaseUnknown*));
     --m_nSlots;
   } else {
-    m_pIndex->erase(ImplOf(pNode));
+    m_pIndex->slots.erase(ImplOf(pNode));
     pSlots[iSlot] = EmptySlot();
-    ++m_nEmpty;
-    if (m_nEmpty > m_nSlots - m_nEmpty) CloseUp();
+    const uint32_t nEmpty = ++m_pIndex->nEmpty;
+    if (nEmpty > m_nSlots - nEmpty) CloseUp();
   }
   // The list is whole again before the node's reference goes (its end may look at the list).
   if (pNode) pNode->Release();

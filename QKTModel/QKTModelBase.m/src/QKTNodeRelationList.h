@@ -61,7 +61,7 @@ class QKTNodeRelationList : public QKTPooled<QKTNodeRelationList> {
     for (uint32_t i = 0; i < m_nSlots; ++i)
       if (pSlots[i] != EmptySlot()) iVisit(pSlots[i]);
   }
-  int Size() const { return static_cast<int>(m_nSlots - m_nEmpty); }
+  int Size() const { return static_cast<int>(m_nSlots - (m_pIndex ? m_pIndex->nEmpty : 0)); }
 
   // The next list of the same side of the same node, in order of creation (kept by
   // QKTENodeRelationsOnNode).
@@ -72,7 +72,7 @@ class QKTNodeRelationList : public QKTPooled<QKTNodeRelationList> {
   // pointer, so emptiness has a mark of its own).
   static CATBaseUnknown* EmptySlot();
   static const uint32_t kNone = static_cast<uint32_t>(-1);
-  static const uint32_t kIndexFrom = 8;
+  static const uint32_t kIndexFrom = 16;
   CATBaseUnknown** Slots() { return m_nCapacity == 1 ? &m_pOne : m_pMany; }
   CATBaseUnknown* const* Slots() const { return m_nCapacity == 1 ? &m_pOne : m_pMany; }
   // The slot of the node's component (pointers are equal when they reach the same component),
@@ -91,13 +91,17 @@ class QKTNodeRelationList : public QKTPooled<QKTNodeRelationList> {
   const QKTRelationName* m_pName;
   uint32_t m_nSlots = 0;     // used slots, empty ones included
   uint32_t m_nCapacity = 1;  // 1: the one slot is m_pOne
-  uint32_t m_nEmpty = 0;     // empty slots (only while indexed)
   union {
     CATBaseUnknown* m_pOne;
     CATBaseUnknown** m_pMany;
   };
-  // The slot of each node's component; made once the relation has grown past kIndexFrom nodes.
-  std::unique_ptr<std::unordered_map<const CATBaseUnknown*, uint32_t>> m_pIndex;
+  // The slot of each node's component, and the empty slots; made once the relation has grown
+  // past kIndexFrom nodes (a walk of a few pointers costs no more than a lookup).
+  struct Index {
+    std::unordered_map<const CATBaseUnknown*, uint32_t> slots;
+    uint32_t nEmpty = 0;
+  };
+  std::unique_ptr<Index> m_pIndex;
 };
 
 #endif
