@@ -17,8 +17,9 @@
 //
 // Layout. Every component and every interface part of an extension is a CATBaseUnknown, and a
 // graph holds several per node, so the object is kept to a pointer beside its reference count:
-// an extension's part points to its component (marked by the low bit), a component to its set
-// of extensions (null until the first is made). A part never holds extensions of its own.
+// an extension's part points to its component (marked by the low bit), a component to its list
+// of extensions or the set in its room (null until the first is made). A part never holds
+// extensions of its own.
 #ifndef CATBaseUnknown_h
 #define CATBaseUnknown_h
 
@@ -78,10 +79,9 @@ class CATBaseUnknown : public IUnknown {
   void* CATTakeExtensionRoom(size_t iSize);
 
   // The extensions of one component in order of creation. A component carries a few: they sit
-  // in the set itself, so finding one reads one block; more go to an overflow list made for the
-  // first of them. A set placed in a component's extension room keeps the rest of that room
-  // (from roomNext to roomEnd, offsets from the set) for extension objects.
-  struct ExtensionSet {
+  // in the list itself, so finding one reads one block; more go to an overflow vector made for
+  // the first of them.
+  struct ExtensionList {
     struct Entry {
       const CATMetaClass* meta;
       void* object;
@@ -90,10 +90,21 @@ class CATBaseUnknown : public IUnknown {
     static const int kInline = 3;
     Entry inlineEntries[kInline];
     std::vector<Entry>* pMore = nullptr;  // owned
+    unsigned char inlineCount = 0;
+  };
+  // The extensions of a component that holds an extension room, placed at the room's start, in
+  // order of creation: each extension made in the room is an entry of 4 bytes (the number of its
+  // class, CATMetaClass::CATRoomIndex, and its place in the room); any other extension, and every
+  // one made after it, goes to a list made for the first of them. The rest of the room (from
+  // roomNext to roomEnd, offsets from the set) is kept for extension objects.
+  struct ExtensionSet {
+    static const int kSlots = 4;
+    uint16_t metaIndex[kSlots];
+    uint16_t offset[kSlots];
+    ExtensionList* pMore = nullptr;  // owned
     uint16_t roomNext = 0;
     uint16_t roomEnd = 0;
-    unsigned char inlineCount = 0;
-    bool inRoom = false;  // the set lies in the component's room
+    unsigned char count = 0;
   };
   // Every block of an extension room is aligned for a pointer; an extension that needs more
   // takes the heap.
@@ -110,15 +121,20 @@ class CATBaseUnknown : public IUnknown {
 
  private:
   static const uintptr_t kImplMark = 1;
+  static const uintptr_t kRoomSetMark = 2;
   void DeleteExtensions();
-  // The component's set of extensions, null for none or for an extension's part.
-  ExtensionSet* Extensions() const {
-    return (m_link & kImplMark) ? nullptr : reinterpret_cast<ExtensionSet*>(m_link);
+  // The component's list of extensions, or the set in its room (null for none of either, or for
+  // an extension's part).
+  ExtensionList* List() const {
+    return (m_link & (kImplMark | kRoomSetMark)) ? nullptr : reinterpret_cast<ExtensionList*>(m_link);
   }
-  void SetExtensions(ExtensionSet* ipSet) { m_link = reinterpret_cast<uintptr_t>(ipSet); }
+  ExtensionSet* RoomSet() const {
+    return (m_link & kImplMark) || !(m_link & kRoomSetMark) ? nullptr
+                                                             : reinterpret_cast<ExtensionSet*>(m_link & ~kRoomSetMark);
+  }
   ULONG m_cRef;
   // The component an extension belongs to (not counted) with kImplMark set, or the component's
-  // ExtensionSet (0: none).
+  // ExtensionList, or its ExtensionSet with kRoomSetMark set (0: none).
   uintptr_t m_link = 0;
 };
 
@@ -297,6 +313,13 @@ CATComponentFactory CATMakeFactory() {
   }
 }
 
+// Destroys an extension object made in a component's room (one function per class, whichever
+// interface made the object).
+template <typename Ext>
+void CATDestroyInRoom(void* ipObject) {
+  static_cast<Ext*>(ipObject)->~Ext();
+}
+
 // The extension object of class Ext on component iImpl, created on first use and kept with the
 // component; returns its Itf part, which already carries one reference.
 template <typename Ext, typename Itf>
@@ -306,7 +329,7 @@ CATBaseUnknown* CATCreateExtension(CATBaseUnknown* iImpl) {
   if (!ext) {
     if (void* room = alignof(Ext) <= CATBaseUnknown::kRoomAlign ? iImpl->CATTakeExtensionRoom(sizeof(Ext)) : nullptr) {
       ext = ::new (room) Ext();
-      iImpl->CATAddExtension(meta, ext, [](void* p) { static_cast<Ext*>(p)->~Ext(); });
+      iImpl->CATAddExtension(meta, ext, &CATDestroyInRoom<Ext>);
     } else {
       ext = new Ext();
       iImpl->CATAddExtension(meta, ext, [](void* p) { delete static_cast<Ext*>(p); });
