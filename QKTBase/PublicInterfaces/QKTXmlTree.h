@@ -145,7 +145,8 @@ struct QKTXmlTree {
   struct Attr {
     uint32_t name, value;
   };
-  // The block's sections, in their 32-bit form whatever the block's width.
+  // The block's sections, in their 32-bit form whatever the block's width (inline in the source,
+  // which alone reads them).
   bool Narrow() const { return reinterpret_cast<uintptr_t>(m_pBlock) & 1u; }
   const void* Base() const { return reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(m_pBlock) & ~uintptr_t(1)); }
   // The counts of elements, attributes and children, and the bytes of texts (0 to 3).

@@ -461,11 +461,11 @@ void QKTXmlTree::TakeBlock(void* ipBlock, bool ibNarrow) {
   m_pBlock = ibNarrow ? reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(ipBlock) | 1u) : ipBlock;
 }
 
-uint32_t QKTXmlTree::Count(int iWhich) const {
+inline uint32_t QKTXmlTree::Count(int iWhich) const {
   return Narrow() ? static_cast<const uint16_t*>(Base())[iWhich] : static_cast<const uint32_t*>(Base())[iWhich];
 }
 
-QKTXmlTree::Elem QKTXmlTree::ElemAt(Id iElement) const {
+inline QKTXmlTree::Elem QKTXmlTree::ElemAt(Id iElement) const {
   if (Narrow()) {
     const uint16_t* p = static_cast<const uint16_t*>(Base()) + kHeaderWords + 3 * static_cast<size_t>(iElement);
     return Elem{p[0], p[1], p[2]};
@@ -474,7 +474,7 @@ QKTXmlTree::Elem QKTXmlTree::ElemAt(Id iElement) const {
   return Elem{p[0], p[1], p[2]};
 }
 
-QKTXmlTree::Attr QKTXmlTree::AttrAt(uint32_t iAttr) const {
+inline QKTXmlTree::Attr QKTXmlTree::AttrAt(uint32_t iAttr) const {
   if (Narrow()) {
     const uint16_t* p = static_cast<const uint16_t*>(Base()) + kHeaderWords + 3 * static_cast<size_t>(Count(0)) + 2 * iAttr;
     return Attr{p[0], QKTXmlTreeWords<uint16_t>::ValueOut(p[1])};
@@ -483,28 +483,28 @@ QKTXmlTree::Attr QKTXmlTree::AttrAt(uint32_t iAttr) const {
   return Attr{p[0], p[1]};
 }
 
-uint32_t QKTXmlTree::ChildWordAt(uint32_t iChild) const {
+inline uint32_t QKTXmlTree::ChildWordAt(uint32_t iChild) const {
   const size_t at = kHeaderWords + 3 * static_cast<size_t>(Count(0)) + 2 * static_cast<size_t>(Count(1)) + iChild;
   if (Narrow()) return QKTXmlTreeWords<uint16_t>::ChildOut(static_cast<const uint16_t*>(Base())[at]);
   return static_cast<const uint32_t*>(Base())[at];
 }
 
-uint32_t QKTXmlTree::AttrEnd(Id iElement) const {
+inline uint32_t QKTXmlTree::AttrEnd(Id iElement) const {
   return iElement + 1 < Count(0) ? ElemAt(iElement + 1).firstAttr : Count(1);
 }
 
-uint32_t QKTXmlTree::ChildEnd(Id iElement) const {
+inline uint32_t QKTXmlTree::ChildEnd(Id iElement) const {
   return iElement + 1 < Count(0) ? ElemAt(iElement + 1).firstChild : Count(2);
 }
 
-const unsigned char* QKTXmlTree::Texts() const {
+inline const unsigned char* QKTXmlTree::Texts() const {
   const size_t words = kHeaderWords + 3 * static_cast<size_t>(Count(0)) + 2 * static_cast<size_t>(Count(1)) + Count(2);
   return static_cast<const unsigned char*>(Base()) + words * (Narrow() ? sizeof(uint16_t) : sizeof(uint32_t));
 }
 
-std::string_view QKTXmlTree::TextAt(uint32_t iOffset) const { return QKTXmlTreeTextAt(Texts() + iOffset); }
+inline std::string_view QKTXmlTree::TextAt(uint32_t iOffset) const { return QKTXmlTreeTextAt(Texts() + iOffset); }
 
-std::string_view QKTXmlTree::ValueOf(const Attr& iAttr) const {
+inline std::string_view QKTXmlTree::ValueOf(const Attr& iAttr) const {
   return (iAttr.value & kNameValue) ? std::string_view(QKTXmlNameText(iAttr.value & ~kNameValue)) : TextAt(iAttr.value);
 }
 

@@ -71,7 +71,11 @@ class CATBaseUnknown : public IUnknown {
   ULONG GetRefCount() const { return GetImpl()->m_cRef; }
 
   // Used by the extension machinery only.
-  void CATSetImpl(CATBaseUnknown* iImpl);
+  // A part holds no extensions: extensions it held (never made for a part) would be lost.
+  void CATSetImpl(CATBaseUnknown* iImpl) {
+    if (m_link && !(m_link & kImplMark)) return;
+    m_link = iImpl ? reinterpret_cast<uintptr_t>(iImpl) | kImplMark : 0;
+  }
   void* CATFindExtension(const CATMetaClass* iMeta) const;
   void CATAddExtension(const CATMetaClass* iMeta, void* iObject, void (*iDelete)(void*));
   // Room for an object of that size in the component's extension room, or null when it has no

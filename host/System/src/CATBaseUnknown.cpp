@@ -108,12 +108,6 @@ CATBaseUnknown::CATBaseUnknown(const CATBaseUnknown&) : IUnknown(), m_cRef(1) {}
 CATBaseUnknown& CATBaseUnknown::operator=(const CATBaseUnknown&) { return *this; }
 CATBaseUnknown::~CATBaseUnknown() { DeleteExtensions(); }
 
-void CATBaseUnknown::CATSetImpl(CATBaseUnknown* iImpl) {
-  // A part holds no extensions: extensions it held (never made for a part) would be lost.
-  if (m_link && !(m_link & kImplMark)) return;
-  m_link = iImpl ? reinterpret_cast<uintptr_t>(iImpl) | kImplMark : 0;
-}
-
 ULONG CATBaseUnknown::AddRef() {
   if (m_link & kImplMark) return GetImpl()->AddRef();
   return ++m_cRef;
