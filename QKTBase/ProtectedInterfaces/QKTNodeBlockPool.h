@@ -19,7 +19,9 @@
 
 class QKTNodeBlockPool {
  public:
-  explicit QKTNodeBlockPool(size_t iBlockSize);
+  // Blocks of at least that size, aligned as told (for any object unless told; never less than a
+  // pointer).
+  explicit QKTNodeBlockPool(size_t iBlockSize, size_t iAlign = alignof(std::max_align_t));
   ~QKTNodeBlockPool();
   QKTNodeBlockPool(const QKTNodeBlockPool&) = delete;
   QKTNodeBlockPool& operator=(const QKTNodeBlockPool&) = delete;
@@ -54,11 +56,11 @@ class QKTNodeBlockPool {
 bool QKTNodeBlockPoolIsOn();
 #define QKT_NODE_BLOCK_POOL_ON QKTNodeBlockPoolIsOn()
 
-// The pool of the class's blocks, made on first use and kept for the life of the process (a
-// node may be freed during the process's exit, after the statics).
+// The pool of the class's blocks (aligned as the class needs), made on first use and kept for the
+// life of the process (a node may be freed during the process's exit, after the statics).
 template <class T>
 QKTNodeBlockPool& QKTPoolOf() {
-  static QKTNodeBlockPool* s_pPool = new QKTNodeBlockPool(sizeof(T));
+  static QKTNodeBlockPool* s_pPool = new QKTNodeBlockPool(sizeof(T), alignof(T));
   return *s_pPool;
 }
 

@@ -12,7 +12,7 @@
 // processing instructions are not kept, nor are objects and relations ("o", "r") written inside
 // the element outside its "a" attributes: those are nodes of their own.
 //
-// Layout: the whole tree is one heap block of 32-bit words and bytes, in this order:
+// Layout: the whole tree is one heap block of words and bytes, in this order:
 //   a header      the counts of elements, attributes and children, and the bytes of texts;
 //   elements      {tag, first attribute, first child}: an element's attributes and children run up
 //                 to the first ones of the next element (the last element's to the end of their
@@ -25,6 +25,11 @@
 //                 (text, CDATA), the index of the element, or the index of the embedded node in
 //                 the tree's list of them; one element's side by side;
 //   texts         each its length (7 bits a byte, low bits first) and its bytes.
+// The words are 16 bits wide when everything fits ("narrow": fewer than 2^14 elements, texts
+// under 16 kB, names of ids below 2^15, as a node's own element has), else 32 bits; a child word
+// keeps its kind in its top two bits and an attribute value its name mark in its top bit either
+// way. The block's pointer carries which (its low bit set: narrow). Readers and writers see the
+// values in their 32-bit form.
 // Reading takes nothing but the block. An edit (a value set, an element added or removed) makes
 // the arrays editable, changes them and packs them into a new block of just the size needed, the
 // texts no longer used left out; edits are rare (values set through the attribute views). An
@@ -146,11 +151,18 @@ struct QKTXmlTree {
   struct Attr {
     uint32_t name, value;
   };
-  const uint32_t* Header() const { return m_pBlock; }
-  const Elem* Elems() const;
-  const Attr* Attrs() const;
-  const uint32_t* Children() const;
+  // The block's sections, in their 32-bit form whatever the block's width (inline in the source,
+  // which alone reads them).
+  bool Narrow() const { return reinterpret_cast<uintptr_t>(m_pBlock) & 1u; }
+  const void* Base() const { return reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(m_pBlock) & ~uintptr_t(1)); }
+  // The counts of elements, attributes and children, and the bytes of texts (0 to 3).
+  uint32_t Count(int iWhich) const;
+  Elem ElemAt(Id iElement) const;
+  Attr AttrAt(uint32_t iAttr) const;
+  uint32_t ChildWordAt(uint32_t iChild) const;
   const unsigned char* Texts() const;
+  // Takes a block made by QKTXmlTreeBlockWriter (see the source) in place of the one held.
+  void TakeBlock(void* ipBlock, bool ibNarrow);
   // One past the element's last attribute, last child.
   uint32_t AttrEnd(Id iElement) const;
   uint32_t ChildEnd(Id iElement) const;
@@ -165,7 +177,7 @@ struct QKTXmlTree {
   bool AppendTextElementInPlace(Id iElement, QKTXmlName iTag, QKTXmlName iAttrName, std::string_view iAttrValue,
                                 std::string_view iText, Id* pId);
 
-  uint32_t* m_pBlock = nullptr;
+  void* m_pBlock = nullptr;  // the low bit set: narrow
   std::unique_ptr<std::vector<CATBaseUnknown_var>> m_pEmbedded;  // made for the first one
 
   friend class QKTXmlTreeDomReader;

@@ -1,6 +1,7 @@
 // The compact copy of an XML element that nodes keep: what it reads, writes and changes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -266,5 +267,46 @@ TEST_F(QKTXmlTreeTest, ReadsManyDistinctAndPrefixedNames) {
       ASSERT_TRUE(pTree->FindAttr(found[0], std::string_view("type"), &value));
       EXPECT_EQ("T" + std::to_string(i), value);
     }
+  }
+}
+
+// A node's tree is held in 16-bit words while it is small and in 32-bit words once a text or
+// the element count outgrows them: edits that cross the border either way, through the repacking
+// path and the in-place append, keep the content, the indexes of the elements and the size a tree
+// read from the same text has.
+TEST_F(QKTXmlTreeTest, EditsAcrossTheWidthOfTheWordsKeepTheContent) {
+  const std::string big(20000, 'x'), bigger(17000, 'y');
+  std::unique_ptr<QKTXmlTree> pTree =
+      TreeOf("<o><a name=\"K\">k</a><a name=\"L\" type=\"GenericSimpleList\"><v>1</v></a></o>");
+  const QKTXmlName a = QKTXmlNameOf("a"), v = QKTXmlNameOf("v");
+  const std::vector<QKTXmlTree::Id> attrs = pTree->ChildElements(QKTXmlTree::kRoot, a);
+  ASSERT_EQ(2u, attrs.size());
+  struct Step {
+    const char* what;
+    std::function<void()> edit;
+    std::string expected;
+  };
+  const std::string list = "<a name=\"L\" type=\"GenericSimpleList\">";
+  const std::vector<Step> steps = {
+      {"a long value", [&] { pTree->SetCharData(attrs[0], big); },
+       "<o><a name=\"K\">" + big + "</a>" + list + "<v>1</v></a></o>"},
+      {"appended while wide", [&] { pTree->AppendTextElement(attrs[1], v, 0, "", "2"); },
+       "<o><a name=\"K\">" + big + "</a>" + list + "<v>1</v><v>2</v></a></o>"},
+      {"a short value again", [&] { pTree->SetCharData(attrs[0], "k"); },
+       "<o><a name=\"K\">k</a>" + list + "<v>1</v><v>2</v></a></o>"},
+      {"a long text appended", [&] { pTree->AppendTextElement(attrs[1], v, 0, "", bigger); },
+       "<o><a name=\"K\">k</a>" + list + "<v>1</v><v>2</v><v>" + bigger + "</v></a></o>"},
+      {"the long text short again", [&] { pTree->SetCharData(pTree->ChildElements(attrs[1], v).back(), "3"); },
+       "<o><a name=\"K\">k</a>" + list + "<v>1</v><v>2</v><v>3</v></a></o>"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.edit();
+    EXPECT_EQ(step.expected, WrittenTree(*pTree));
+    EXPECT_EQ(TreeOf(step.expected)->HeapBytes(), pTree->HeapBytes());
+    EXPECT_EQ(attrs, pTree->ChildElements(QKTXmlTree::kRoot, a));
+    std::string_view name;
+    ASSERT_TRUE(pTree->FindAttr(attrs[1], QKTXmlNameOf("name"), &name));
+    EXPECT_EQ("L", name);
   }
 }

@@ -3,14 +3,15 @@
 #include <algorithm>
 
 namespace {
-// Blocks are aligned for any object and large enough to hold the free list's link.
-const size_t kAlign = alignof(std::max_align_t);
 // About this many bytes per chunk: few chunks for a large graph, little waste for a small one.
 const size_t kChunkBytes = 64 * 1024;
 }  // namespace
 
-QKTNodeBlockPool::QKTNodeBlockPool(size_t iBlockSize)
-    : m_BlockSize((std::max(iBlockSize, sizeof(FreeBlock)) + kAlign - 1) / kAlign * kAlign),
+// Blocks are large enough to hold the free list's link and aligned for it at least; the chunks
+// are aligned for any object.
+QKTNodeBlockPool::QKTNodeBlockPool(size_t iBlockSize, size_t iAlign)
+    : m_BlockSize((std::max(iBlockSize, sizeof(FreeBlock)) + std::max(iAlign, alignof(FreeBlock)) - 1) /
+                  std::max(iAlign, alignof(FreeBlock)) * std::max(iAlign, alignof(FreeBlock))),
       m_BlocksPerChunk(std::max<size_t>(16, kChunkBytes / m_BlockSize)) {}
 
 QKTNodeBlockPool::~QKTNodeBlockPool() {

@@ -1,6 +1,7 @@
 // A compact copy of one XML element (see QKTXmlTree.h).
 #include "QKTXmlTree.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -133,26 +134,65 @@ std::string_view QKTXmlTreeTextAt(const unsigned char* p) {
   return std::string_view(reinterpret_cast<const char*>(p), length);
 }
 
-// A new block of the given counts with its header written, and where its sections start.
-template <class Elem, class Attr>
-struct QKTXmlTreeNewBlock {
-  QKTXmlTreeNewBlock(uint32_t iElems, uint32_t iAttrs, uint32_t iChildren, size_t iTextBytes) {
-    const size_t words =
-        kHeaderWords + 3 * static_cast<size_t>(iElems) + 2 * static_cast<size_t>(iAttrs) + iChildren;
-    block = static_cast<uint32_t*>(::operator new(words * sizeof(uint32_t) + iTextBytes));
-    block[0] = iElems;
-    block[1] = iAttrs;
-    block[2] = iChildren;
-    block[3] = static_cast<uint32_t>(iTextBytes);
-    elems = reinterpret_cast<Elem*>(block + kHeaderWords);
-    attrs = reinterpret_cast<Attr*>(block + kHeaderWords + 3 * iElems);
-    children = block + kHeaderWords + 3 * iElems + 2 * iAttrs;
+// The sections of a block of words W (uint32_t: wide, uint16_t: narrow) and the conversions of
+// attribute values and child words between their 32-bit form and the block's.
+template <class W>
+struct QKTXmlTreeWords {
+  static const uint32_t kBits = 8 * sizeof(W);
+  static const uint32_t kNameBit = 1u << (kBits - 1);
+  static const uint32_t kShift = kBits - 2;
+  static const uint32_t kMask = (1u << kShift) - 1;
+  static uint32_t Bytes(uint32_t iElems, uint32_t iAttrs, uint32_t iChildren, size_t iTextBytes) {
+    return static_cast<uint32_t>((kHeaderWords + 3 * static_cast<size_t>(iElems) + 2 * static_cast<size_t>(iAttrs) +
+                                  iChildren) * sizeof(W) + iTextBytes);
+  }
+  static W Value(uint32_t iValue) {
+    return static_cast<W>((iValue & kNameValue) ? (kNameBit | (iValue & ~kNameValue)) : iValue);
+  }
+  static uint32_t ValueOut(W iValue) { return (iValue & kNameBit) ? (kNameValue | (iValue & ~kNameBit)) : iValue; }
+  static W Child(uint32_t iWord) { return static_cast<W>(((iWord >> kKindShift) << kShift) | (iWord & kIndexMask)); }
+  static uint32_t ChildOut(W iWord) { return (static_cast<uint32_t>(iWord >> kShift) << kKindShift) | (iWord & kMask); }
+};
+
+// Whether a tree of these counts, texts and largest names fits the narrow words: indexes and text
+// offsets in a child word's 14 bits, name values in 15, other names and counts in 16.
+bool QKTXmlTreeFitsNarrow(size_t iElems, size_t iAttrs, size_t iChildren, size_t iTextBytes, size_t iEmbedded,
+                          uint32_t iMostName, uint32_t iMostValueName) {
+  const uint32_t kIndexes = 1u << 14;
+  return iElems < kIndexes && iTextBytes < kIndexes && iEmbedded < kIndexes && iAttrs < (1u << 16) &&
+         iChildren < (1u << 16) && iMostName < (1u << 16) && iMostValueName < (1u << 15);
+}
+
+// A new block of the given counts with its header written: its sections are filled through Elem,
+// Attr, Child (32-bit forms in) and Texts.
+template <class W>
+struct QKTXmlTreeBlockWriter {
+  typedef QKTXmlTreeWords<W> Words;
+  QKTXmlTreeBlockWriter(uint32_t iElems, uint32_t iAttrs, uint32_t iChildren, size_t iTextBytes) {
+    block = static_cast<W*>(::operator new(Words::Bytes(iElems, iAttrs, iChildren, iTextBytes)));
+    block[0] = static_cast<W>(iElems);
+    block[1] = static_cast<W>(iAttrs);
+    block[2] = static_cast<W>(iChildren);
+    block[3] = static_cast<W>(iTextBytes);
+    elems = block + kHeaderWords;
+    attrs = elems + 3 * static_cast<size_t>(iElems);
+    children = attrs + 2 * static_cast<size_t>(iAttrs);
     texts = reinterpret_cast<unsigned char*>(children + iChildren);
   }
-  uint32_t* block;
-  Elem* elems;
-  Attr* attrs;
-  uint32_t* children;
+  void Elem(uint32_t iAt, uint32_t iTag, uint32_t iFirstAttr, uint32_t iFirstChild) {
+    elems[3 * iAt] = static_cast<W>(iTag);
+    elems[3 * iAt + 1] = static_cast<W>(iFirstAttr);
+    elems[3 * iAt + 2] = static_cast<W>(iFirstChild);
+  }
+  void Attr(uint32_t iAt, uint32_t iName, uint32_t iValue) {
+    attrs[2 * iAt] = static_cast<W>(iName);
+    attrs[2 * iAt + 1] = Words::Value(iValue);
+  }
+  void Child(uint32_t iAt, uint32_t iWord) { children[iAt] = Words::Child(iWord); }
+  W* block;
+  W* elems;
+  W* attrs;
+  W* children;
   unsigned char* texts;
 };
 
@@ -402,7 +442,7 @@ const QKTXmlTree* QKTXmlTreeOfEmbeddedNode(const CATBaseUnknown_var& ispNode) {
 QKTXmlTree::~QKTXmlTree() { Clear(); }
 
 void QKTXmlTree::Clear() {
-  ::operator delete(m_pBlock);
+  ::operator delete(const_cast<void*>(Base()));
   m_pBlock = nullptr;
   m_pEmbedded.reset();
 }
@@ -410,34 +450,61 @@ void QKTXmlTree::Clear() {
 size_t QKTXmlTree::HeapBytes() const {
   size_t bytes = 0;
   if (m_pBlock)
-    bytes += (kHeaderWords + 3 * Header()[0] + 2 * Header()[1] + Header()[2]) * sizeof(uint32_t) + Header()[3];
+    bytes += Narrow() ? QKTXmlTreeWords<uint16_t>::Bytes(Count(0), Count(1), Count(2), Count(3))
+                      : QKTXmlTreeWords<uint32_t>::Bytes(Count(0), Count(1), Count(2), Count(3));
   if (m_pEmbedded) bytes += sizeof(*m_pEmbedded) + m_pEmbedded->capacity() * sizeof(CATBaseUnknown_var);
   return bytes;
 }
 
-const QKTXmlTree::Elem* QKTXmlTree::Elems() const { return reinterpret_cast<const Elem*>(m_pBlock + kHeaderWords); }
-
-const QKTXmlTree::Attr* QKTXmlTree::Attrs() const {
-  return reinterpret_cast<const Attr*>(m_pBlock + kHeaderWords + 3 * Header()[0]);
+void QKTXmlTree::TakeBlock(void* ipBlock, bool ibNarrow) {
+  ::operator delete(const_cast<void*>(Base()));
+  m_pBlock = ibNarrow ? reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(ipBlock) | 1u) : ipBlock;
 }
 
-const uint32_t* QKTXmlTree::Children() const { return m_pBlock + kHeaderWords + 3 * Header()[0] + 2 * Header()[1]; }
-
-uint32_t QKTXmlTree::AttrEnd(Id iElement) const {
-  return iElement + 1 < Header()[0] ? Elems()[iElement + 1].firstAttr : Header()[1];
+inline uint32_t QKTXmlTree::Count(int iWhich) const {
+  return Narrow() ? static_cast<const uint16_t*>(Base())[iWhich] : static_cast<const uint32_t*>(Base())[iWhich];
 }
 
-uint32_t QKTXmlTree::ChildEnd(Id iElement) const {
-  return iElement + 1 < Header()[0] ? Elems()[iElement + 1].firstChild : Header()[2];
+inline QKTXmlTree::Elem QKTXmlTree::ElemAt(Id iElement) const {
+  if (Narrow()) {
+    const uint16_t* p = static_cast<const uint16_t*>(Base()) + kHeaderWords + 3 * static_cast<size_t>(iElement);
+    return Elem{p[0], p[1], p[2]};
+  }
+  const uint32_t* p = static_cast<const uint32_t*>(Base()) + kHeaderWords + 3 * static_cast<size_t>(iElement);
+  return Elem{p[0], p[1], p[2]};
 }
 
-const unsigned char* QKTXmlTree::Texts() const {
-  return reinterpret_cast<const unsigned char*>(Children() + Header()[2]);
+inline QKTXmlTree::Attr QKTXmlTree::AttrAt(uint32_t iAttr) const {
+  if (Narrow()) {
+    const uint16_t* p = static_cast<const uint16_t*>(Base()) + kHeaderWords + 3 * static_cast<size_t>(Count(0)) + 2 * iAttr;
+    return Attr{p[0], QKTXmlTreeWords<uint16_t>::ValueOut(p[1])};
+  }
+  const uint32_t* p = static_cast<const uint32_t*>(Base()) + kHeaderWords + 3 * static_cast<size_t>(Count(0)) + 2 * iAttr;
+  return Attr{p[0], p[1]};
 }
 
-std::string_view QKTXmlTree::TextAt(uint32_t iOffset) const { return QKTXmlTreeTextAt(Texts() + iOffset); }
+inline uint32_t QKTXmlTree::ChildWordAt(uint32_t iChild) const {
+  const size_t at = kHeaderWords + 3 * static_cast<size_t>(Count(0)) + 2 * static_cast<size_t>(Count(1)) + iChild;
+  if (Narrow()) return QKTXmlTreeWords<uint16_t>::ChildOut(static_cast<const uint16_t*>(Base())[at]);
+  return static_cast<const uint32_t*>(Base())[at];
+}
 
-std::string_view QKTXmlTree::ValueOf(const Attr& iAttr) const {
+inline uint32_t QKTXmlTree::AttrEnd(Id iElement) const {
+  return iElement + 1 < Count(0) ? ElemAt(iElement + 1).firstAttr : Count(1);
+}
+
+inline uint32_t QKTXmlTree::ChildEnd(Id iElement) const {
+  return iElement + 1 < Count(0) ? ElemAt(iElement + 1).firstChild : Count(2);
+}
+
+inline const unsigned char* QKTXmlTree::Texts() const {
+  const size_t words = kHeaderWords + 3 * static_cast<size_t>(Count(0)) + 2 * static_cast<size_t>(Count(1)) + Count(2);
+  return static_cast<const unsigned char*>(Base()) + words * (Narrow() ? sizeof(uint16_t) : sizeof(uint32_t));
+}
+
+inline std::string_view QKTXmlTree::TextAt(uint32_t iOffset) const { return QKTXmlTreeTextAt(Texts() + iOffset); }
+
+inline std::string_view QKTXmlTree::ValueOf(const Attr& iAttr) const {
   return (iAttr.value & kNameValue) ? std::string_view(QKTXmlNameText(iAttr.value & ~kNameValue)) : TextAt(iAttr.value);
 }
 
@@ -452,12 +519,18 @@ void QKTXmlTree::Adopt(Arrays& ioArrays) {
     nAttrs += elem.attrCount;
     nChildren += elem.childCount;
   }
-  // The texts in use, in element order.
+  // The texts in use, in element order, and the largest names.
   Arrays& a = ioArrays;
+  uint32_t mostName = 0, mostValueName = 0;
   for (const Arrays::Entry& elem : a.elems) {
+    mostName = std::max(mostName, elem.tag);
     for (uint32_t i = 0; i < elem.attrCount; ++i) {
       const Attr& attr = a.attrs[elem.firstAttr + i];
-      if (!(attr.value & kNameValue)) textBytes += QKTXmlTreeTextBytes(a.TextAt(attr.value));
+      mostName = std::max(mostName, attr.name);
+      if (!(attr.value & kNameValue))
+        textBytes += QKTXmlTreeTextBytes(a.TextAt(attr.value));
+      else
+        mostValueName = std::max(mostValueName, attr.value & ~kNameValue);
     }
     for (uint32_t i = 0; i < elem.childCount; ++i) {
       const uint32_t word = a.children[elem.firstChild + i];
@@ -465,82 +538,89 @@ void QKTXmlTree::Adopt(Arrays& ioArrays) {
       if (kind == kText || kind == kCData) textBytes += QKTXmlTreeTextBytes(a.TextAt(word & kIndexMask));
     }
   }
-  const QKTXmlTreeNewBlock<Elem, Attr> made(nElems, nAttrs, nChildren, textBytes);
-  uint32_t* pBlock = made.block;
-  Elem* pElems = made.elems;
-  Attr* pAttrs = made.attrs;
-  uint32_t* pChildren = made.children;
-  unsigned char* pTexts = made.texts;
-  uint32_t attrAt = 0, childAt = 0;
-  size_t textAt = 0;
-  const auto CopyText = [&](uint32_t iOffset) {
-    const std::string_view text = a.TextAt(iOffset);
-    const uint32_t at = static_cast<uint32_t>(textAt);
-    QKTXmlTreePutText(pTexts + textAt, text);
-    textAt += QKTXmlTreeTextBytes(text);
-    return at;
+  const auto Write = [&](auto made) {
+    uint32_t attrAt = 0, childAt = 0;
+    size_t textAt = 0;
+    const auto CopyText = [&](uint32_t iOffset) {
+      const std::string_view text = a.TextAt(iOffset);
+      const uint32_t at = static_cast<uint32_t>(textAt);
+      QKTXmlTreePutText(made.texts + textAt, text);
+      textAt += QKTXmlTreeTextBytes(text);
+      return at;
+    };
+    for (uint32_t e = 0; e < nElems; ++e) {
+      const Arrays::Entry& elem = a.elems[e];
+      made.Elem(e, elem.tag, attrAt, childAt);
+      for (uint32_t i = 0; i < elem.attrCount; ++i) {
+        const Attr& attr = a.attrs[elem.firstAttr + i];
+        made.Attr(attrAt++, attr.name, (attr.value & kNameValue) ? attr.value : CopyText(attr.value));
+      }
+      for (uint32_t i = 0; i < elem.childCount; ++i) {
+        const uint32_t word = a.children[elem.firstChild + i];
+        const uint32_t kind = word >> kKindShift;
+        made.Child(childAt++, (kind == kText || kind == kCData) ? ChildWord(static_cast<Kind>(kind), CopyText(word & kIndexMask))
+                                                                : word);
+      }
+    }
+    return static_cast<void*>(made.block);
   };
-  for (uint32_t e = 0; e < nElems; ++e) {
-    const Arrays::Entry& elem = a.elems[e];
-    pElems[e] = Elem{elem.tag, attrAt, childAt};
-    for (uint32_t i = 0; i < elem.attrCount; ++i) {
-      const Attr& attr = a.attrs[elem.firstAttr + i];
-      pAttrs[attrAt++] = Attr{attr.name, (attr.value & kNameValue) ? attr.value : CopyText(attr.value)};
-    }
-    for (uint32_t i = 0; i < elem.childCount; ++i) {
-      const uint32_t word = a.children[elem.firstChild + i];
-      const uint32_t kind = word >> kKindShift;
-      pChildren[childAt++] = (kind == kText || kind == kCData)
-                                 ? ChildWord(static_cast<Kind>(kind), CopyText(word & kIndexMask))
-                                 : word;
-    }
-  }
-  ::operator delete(m_pBlock);
-  m_pBlock = pBlock;
+  const bool bNarrow = QKTXmlTreeFitsNarrow(nElems, nAttrs, nChildren, textBytes,
+                                            m_pEmbedded ? m_pEmbedded->size() : 0, mostName, mostValueName);
+  void* pBlock = bNarrow ? Write(QKTXmlTreeBlockWriter<uint16_t>(nElems, nAttrs, nChildren, textBytes))
+                         : Write(QKTXmlTreeBlockWriter<uint32_t>(nElems, nAttrs, nChildren, textBytes));
+  TakeBlock(pBlock, bNarrow);
 }
 
 // Packs arrays fresh from a read in one pass. The reader lays them out nearly as the block is:
-// the attributes side by side in element order, every text in use and no other, so both are
-// copied whole with the texts keeping their offsets; only the children, gathered as their
-// elements end, are put in element order.
+// the attributes side by side in element order, every text in use and no other, so the texts are
+// copied whole keeping their offsets; only the children, gathered as their elements end, are put
+// in element order.
 void QKTXmlTree::AdoptRead(Arrays& ioArrays) {
   const Arrays& a = ioArrays;
   const uint32_t nElems = static_cast<uint32_t>(a.elems.size());
   const uint32_t nAttrs = static_cast<uint32_t>(a.attrs.size());
   const uint32_t nChildren = static_cast<uint32_t>(a.children.size());
   const size_t textBytes = a.texts.size();
-  const QKTXmlTreeNewBlock<Elem, Attr> made(nElems, nAttrs, nChildren, textBytes);
-  uint32_t* pBlock = made.block;
-  Elem* pElems = made.elems;
-  Attr* pAttrs = made.attrs;
-  uint32_t* pChildren = made.children;
-  unsigned char* pTexts = made.texts;
-  uint32_t childAt = 0;
-  for (uint32_t e = 0; e < nElems; ++e) {
-    const Arrays::Entry& elem = a.elems[e];
-    pElems[e] = Elem{elem.tag, elem.firstAttr, childAt};
-    if (elem.childCount)
-      std::memcpy(pChildren + childAt, a.children.data() + elem.firstChild, elem.childCount * sizeof(uint32_t));
-    childAt += elem.childCount;
+  uint32_t mostName = 0, mostValueName = 0;
+  for (const Arrays::Entry& elem : a.elems) mostName = std::max(mostName, elem.tag);
+  for (const Attr& attr : a.attrs) {
+    mostName = std::max(mostName, attr.name);
+    if (attr.value & kNameValue) mostValueName = std::max(mostValueName, attr.value & ~kNameValue);
   }
-  if (nAttrs) std::memcpy(pAttrs, a.attrs.data(), nAttrs * sizeof(Attr));
-  if (textBytes) std::memcpy(pTexts, a.texts.data(), textBytes);
-  ::operator delete(m_pBlock);
-  m_pBlock = pBlock;
+  const auto Write = [&](auto made) {
+    uint32_t childAt = 0;
+    for (uint32_t e = 0; e < nElems; ++e) {
+      const Arrays::Entry& elem = a.elems[e];
+      made.Elem(e, elem.tag, elem.firstAttr, childAt);
+      for (uint32_t i = 0; i < elem.childCount; ++i) made.Child(childAt++, a.children[elem.firstChild + i]);
+    }
+    for (uint32_t i = 0; i < nAttrs; ++i) made.Attr(i, a.attrs[i].name, a.attrs[i].value);
+    if (textBytes) std::memcpy(made.texts, a.texts.data(), textBytes);
+    return static_cast<void*>(made.block);
+  };
+  const bool bNarrow = QKTXmlTreeFitsNarrow(nElems, nAttrs, nChildren, textBytes,
+                                            m_pEmbedded ? m_pEmbedded->size() : 0, mostName, mostValueName);
+  void* pBlock = bNarrow ? Write(QKTXmlTreeBlockWriter<uint16_t>(nElems, nAttrs, nChildren, textBytes))
+                         : Write(QKTXmlTreeBlockWriter<uint32_t>(nElems, nAttrs, nChildren, textBytes));
+  TakeBlock(pBlock, bNarrow);
 }
 
 template <class Edit>
 auto QKTXmlTree::Change(Edit iEdit) -> decltype(iEdit(std::declval<Arrays&>())) {
   QKTXmlTreeScratch scratch;
   Arrays& a = *scratch;
-  const Elem* pElems = Elems();
-  a.elems.resize(Header()[0]);
-  for (Id e = 0; e < Header()[0]; ++e)
-    a.elems[e] = Arrays::Entry{pElems[e].tag, pElems[e].firstAttr, AttrEnd(e) - pElems[e].firstAttr, pElems[e].firstChild,
-                               ChildEnd(e) - pElems[e].firstChild};
-  a.attrs.assign(Attrs(), Attrs() + Header()[1]);
-  a.children.assign(Children(), Children() + Header()[2]);
-  a.texts.assign(Texts(), Texts() + Header()[3]);
+  const uint32_t nElems = Count(0), nAttrs = Count(1), nChildren = Count(2);
+  a.elems.resize(nElems);
+  for (Id e = 0; e < nElems; ++e) {
+    const Elem elem = ElemAt(e);
+    a.elems[e] = Arrays::Entry{elem.tag, elem.firstAttr, AttrEnd(e) - elem.firstAttr, elem.firstChild,
+                               ChildEnd(e) - elem.firstChild};
+  }
+  a.attrs.resize(nAttrs);
+  for (uint32_t i = 0; i < nAttrs; ++i) a.attrs[i] = AttrAt(i);
+  a.children.resize(nChildren);
+  for (uint32_t i = 0; i < nChildren; ++i) a.children[i] = ChildWordAt(i);
+  a.texts.assign(Texts(), Texts() + Count(3));
   const auto result = iEdit(a);
   Adopt(a);
   return result;
@@ -572,12 +652,12 @@ HRESULT QKTXmlTree::Assign(const CATIDOMElement_var& ispElement) {
 // Reading
 // ---------------------------------------------------------------------------------------------
 
-QKTXmlName QKTXmlTree::Tag(Id iElement) const { return Elems()[iElement].tag; }
+QKTXmlName QKTXmlTree::Tag(Id iElement) const { return ElemAt(iElement).tag; }
 
-size_t QKTXmlTree::ChildCount(Id iElement) const { return ChildEnd(iElement) - Elems()[iElement].firstChild; }
+size_t QKTXmlTree::ChildCount(Id iElement) const { return ChildEnd(iElement) - ElemAt(iElement).firstChild; }
 
 QKTXmlTree::Child QKTXmlTree::ChildAt(Id iElement, size_t iPosition) const {
-  const uint32_t word = Children()[Elems()[iElement].firstChild + iPosition];
+  const uint32_t word = ChildWordAt(ElemAt(iElement).firstChild + static_cast<uint32_t>(iPosition));
   return Child{static_cast<Kind>(word >> kKindShift), word & kIndexMask};
 }
 
@@ -586,12 +666,13 @@ std::string_view QKTXmlTree::Text(const Child& iChild) const { return TextAt(iCh
 const CATBaseUnknown_var& QKTXmlTree::Embedded(const Child& iChild) const { return (*m_pEmbedded)[iChild.index]; }
 
 bool QKTXmlTree::FindAttr(Id iElement, QKTXmlName iName, std::string_view* pValue) const {
-  const Attr* pAttrs = Attrs();
-  for (uint32_t i = Elems()[iElement].firstAttr, end = AttrEnd(iElement); i < end; ++i)
-    if (pAttrs[i].name == iName) {
-      if (pValue) *pValue = ValueOf(pAttrs[i]);
+  for (uint32_t i = ElemAt(iElement).firstAttr, end = AttrEnd(iElement); i < end; ++i) {
+    const Attr attr = AttrAt(i);
+    if (attr.name == iName) {
+      if (pValue) *pValue = ValueOf(attr);
       return true;
     }
+  }
   return false;
 }
 
@@ -601,11 +682,11 @@ bool QKTXmlTree::FindAttr(Id iElement, std::string_view iName, std::string_view*
 }
 
 bool QKTXmlTree::GetCharData(Id iElement, std::string_view* pData) const {
-  const uint32_t* pChildren = Children();
-  for (uint32_t i = Elems()[iElement].firstChild, end = ChildEnd(iElement); i < end; ++i) {
-    const uint32_t kind = pChildren[i] >> kKindShift;
+  for (uint32_t i = ElemAt(iElement).firstChild, end = ChildEnd(iElement); i < end; ++i) {
+    const uint32_t word = ChildWordAt(i);
+    const uint32_t kind = word >> kKindShift;
     if (kind == kText || kind == kCData) {
-      *pData = TextAt(pChildren[i] & kIndexMask);
+      *pData = TextAt(word & kIndexMask);
       return true;
     }
   }
@@ -621,7 +702,7 @@ bool QKTXmlTree::GetCharData(Id iElement, std::string* pData) const {
 }
 
 bool QKTXmlTree::Matches(Id iElement, QKTXmlName iTag, QKTXmlName iAttrName, std::string_view iAttrValue) const {
-  if (Elems()[iElement].tag != iTag) return false;
+  if (ElemAt(iElement).tag != iTag) return false;
   if (!iAttrName) return true;
   std::string_view value;
   return FindAttr(iElement, iAttrName, &value) && (iAttrValue.empty() || value == iAttrValue);
@@ -630,19 +711,20 @@ bool QKTXmlTree::Matches(Id iElement, QKTXmlName iTag, QKTXmlName iAttrName, std
 std::vector<QKTXmlTree::Id> QKTXmlTree::ChildElements(Id iElement, QKTXmlName iTag, QKTXmlName iAttrName,
                                                       std::string_view iAttrValue) const {
   std::vector<Id> found;
-  const uint32_t* pChildren = Children();
-  for (uint32_t i = Elems()[iElement].firstChild, end = ChildEnd(iElement); i < end; ++i)
-    if ((pChildren[i] >> kKindShift) == kElement && Matches(pChildren[i] & kIndexMask, iTag, iAttrName, iAttrValue))
-      found.push_back(pChildren[i] & kIndexMask);
+  for (uint32_t i = ElemAt(iElement).firstChild, end = ChildEnd(iElement); i < end; ++i) {
+    const uint32_t word = ChildWordAt(i);
+    if ((word >> kKindShift) == kElement && Matches(word & kIndexMask, iTag, iAttrName, iAttrValue))
+      found.push_back(word & kIndexMask);
+  }
   return found;
 }
 
 void QKTXmlTree::Descendants(Id iElement, QKTXmlName iTag, std::vector<Id>* pFound) const {
-  for (uint32_t i = Elems()[iElement].firstChild, end = ChildEnd(iElement); i < end; ++i) {
-    const uint32_t word = Children()[i];
+  for (uint32_t i = ElemAt(iElement).firstChild, end = ChildEnd(iElement); i < end; ++i) {
+    const uint32_t word = ChildWordAt(i);
     if ((word >> kKindShift) != kElement) continue;
     const Id child = word & kIndexMask;
-    if (Elems()[child].tag == iTag) pFound->push_back(child);
+    if (ElemAt(child).tag == iTag) pFound->push_back(child);
     Descendants(child, iTag, pFound);
   }
 }
@@ -720,13 +802,22 @@ void QKTXmlTree::RemoveChildElements(Id iElement, QKTXmlName iTag) {
 // element slot, which the new element would take, is left to the general path.
 bool QKTXmlTree::AppendTextElementInPlace(Id iElement, QKTXmlName iTag, QKTXmlName iAttrName,
                                           std::string_view iAttrValue, std::string_view iText, Id* pId) {
-  const uint32_t nElems = Header()[0], nAttrs = Header()[1], nChildren = Header()[2];
-  const size_t textBytes = Header()[3];
-  const Elem* pOldElems = Elems();
-  for (Id e = 1; e < nElems; ++e)
-    if (pOldElems[e].tag == 0) return false;
+  const uint32_t nElems = Count(0), nAttrs = Count(1), nChildren = Count(2);
+  const size_t textBytes = Count(3);
+  uint32_t mostName = std::max(iTag, iAttrName), mostValueName = 0;
+  for (Id e = 0; e < nElems; ++e) {
+    const QKTXmlName tag = ElemAt(e).tag;
+    if (e > 0 && tag == 0) return false;
+    mostName = std::max(mostName, tag);
+  }
+  for (uint32_t i = 0; i < nAttrs; ++i) {
+    const Attr attr = AttrAt(i);
+    mostName = std::max(mostName, attr.name);
+    if (attr.value & kNameValue) mostValueName = std::max(mostValueName, attr.value & ~kNameValue);
+  }
   QKTXmlName valueName = 0;
   if (iAttrName && ValueIsName(iAttrName)) valueName = QKTXmlNameTable::Get().Enter(iAttrValue, true);
+  mostValueName = std::max(mostValueName, valueName);
   const bool bValueText = iAttrName && !valueName;
   const size_t newTextBytes =
       textBytes + (bValueText ? QKTXmlTreeTextBytes(iAttrValue) : 0) + (iText.empty() ? 0 : QKTXmlTreeTextBytes(iText));
@@ -735,42 +826,44 @@ bool QKTXmlTree::AppendTextElementInPlace(Id iElement, QKTXmlName iTag, QKTXmlNa
   const uint32_t newElems = nElems + 1;
   const uint32_t newAttrs = nAttrs + (iAttrName ? 1 : 0);
   const uint32_t newChildren = nChildren + 1 + (iText.empty() ? 0 : 1);
-  const QKTXmlTreeNewBlock<Elem, Attr> made(newElems, newAttrs, newChildren, newTextBytes);
-  uint32_t* pBlock = made.block;
-  Elem* pElems = made.elems;
-  Attr* pAttrs = made.attrs;
-  uint32_t* pChildren = made.children;
-  unsigned char* pTexts = made.texts;
   const uint32_t splice = ChildEnd(iElement);
   const Id id = nElems;
-  for (Id e = 0; e < nElems; ++e) {
-    pElems[e] = pOldElems[e];
-    if (e > iElement) ++pElems[e].firstChild;
-  }
-  pElems[id] = Elem{iTag, nAttrs, nChildren + 1};
-  if (nAttrs) std::memcpy(pAttrs, Attrs(), nAttrs * sizeof(Attr));
-  if (textBytes) std::memcpy(pTexts, Texts(), textBytes);
-  size_t textAt = textBytes;
-  if (iAttrName) {
-    if (bValueText) {
-      pAttrs[nAttrs] = Attr{iAttrName, static_cast<uint32_t>(textAt)};
-      QKTXmlTreePutText(pTexts + textAt, iAttrValue);
-      textAt += QKTXmlTreeTextBytes(iAttrValue);
-    } else {
-      pAttrs[nAttrs] = Attr{iAttrName, kNameValue | valueName};
+  const unsigned char* pOldTexts = Texts();
+  const auto Write = [&](auto made) {
+    for (Id e = 0; e < nElems; ++e) {
+      const Elem elem = ElemAt(e);
+      made.Elem(e, elem.tag, elem.firstAttr, e > iElement ? elem.firstChild + 1 : elem.firstChild);
     }
-  }
-  const uint32_t* pOldChildren = Children();
-  if (splice) std::memcpy(pChildren, pOldChildren, splice * sizeof(uint32_t));
-  pChildren[splice] = ChildWord(kElement, id);
-  if (nChildren > splice)
-    std::memcpy(pChildren + splice + 1, pOldChildren + splice, (nChildren - splice) * sizeof(uint32_t));
-  if (!iText.empty()) {
-    pChildren[nChildren + 1] = ChildWord(kText, static_cast<uint32_t>(textAt));
-    QKTXmlTreePutText(pTexts + textAt, iText);
-  }
-  ::operator delete(m_pBlock);
-  m_pBlock = pBlock;
+    made.Elem(id, iTag, nAttrs, nChildren + 1);
+    for (uint32_t i = 0; i < nAttrs; ++i) {
+      const Attr attr = AttrAt(i);
+      made.Attr(i, attr.name, attr.value);
+    }
+    if (textBytes) std::memcpy(made.texts, pOldTexts, textBytes);
+    size_t textAt = textBytes;
+    if (iAttrName) {
+      if (bValueText) {
+        made.Attr(nAttrs, iAttrName, static_cast<uint32_t>(textAt));
+        QKTXmlTreePutText(made.texts + textAt, iAttrValue);
+        textAt += QKTXmlTreeTextBytes(iAttrValue);
+      } else {
+        made.Attr(nAttrs, iAttrName, kNameValue | valueName);
+      }
+    }
+    for (uint32_t i = 0; i < splice; ++i) made.Child(i, ChildWordAt(i));
+    made.Child(splice, ChildWord(kElement, id));
+    for (uint32_t i = splice; i < nChildren; ++i) made.Child(i + 1, ChildWordAt(i));
+    if (!iText.empty()) {
+      made.Child(nChildren + 1, ChildWord(kText, static_cast<uint32_t>(textAt)));
+      QKTXmlTreePutText(made.texts + textAt, iText);
+    }
+    return static_cast<void*>(made.block);
+  };
+  const bool bNarrow = QKTXmlTreeFitsNarrow(newElems, newAttrs, newChildren, newTextBytes,
+                                            m_pEmbedded ? m_pEmbedded->size() : 0, mostName, mostValueName);
+  void* pBlock = bNarrow ? Write(QKTXmlTreeBlockWriter<uint16_t>(newElems, newAttrs, newChildren, newTextBytes))
+                         : Write(QKTXmlTreeBlockWriter<uint32_t>(newElems, newAttrs, newChildren, newTextBytes));
+  TakeBlock(pBlock, bNarrow);
   *pId = id;
   return true;
 }
@@ -802,12 +895,12 @@ QKTXmlTree::Id QKTXmlTree::AppendTree(Id iElement, const QKTXmlTree& iOther) {
   return Change([&](Arrays& a) {
     // Copies the other's element and everything below it; its index here.
     const auto Copy = [&](const auto& iSelf, Id iFrom) -> Id {
-      const Elem& from = iOther.Elems()[iFrom];
+      const Elem from = iOther.ElemAt(iFrom);
       const uint32_t attrCount = iOther.AttrEnd(iFrom) - from.firstAttr;
       const uint32_t childCount = static_cast<uint32_t>(iOther.ChildCount(iFrom));
       const Id id = a.NewElement(from.tag);
       for (uint32_t i = 0; i < attrCount; ++i) {
-        const Attr& attr = iOther.Attrs()[from.firstAttr + i];
+        const Attr attr = iOther.AttrAt(from.firstAttr + i);
         a.attrs.push_back(Attr{attr.name, (attr.value & kNameValue) ? attr.value : a.AddText(iOther.TextAt(attr.value))});
       }
       a.elems[id].attrCount = attrCount;
@@ -862,13 +955,13 @@ HRESULT QKTXmlTree::Build(Id iElement, const CATIDOMDocument_var& ispDocument, C
   QKT_ASSERT(pspElement != NULL);
   QKT_CHECK_VAR(ispDocument);
   QKT_ASSERT(!IsEmpty());
-  const Elem& elem = Elems()[iElement];
+  const Elem elem = ElemAt(iElement);
   QKT_ASSERT(elem.tag != 0);
   CATIDOMElement_var spElement;
   QKT_CHECK_HR(ispDocument->CreateElement(CATUnicodeString(QKTXmlNameText(elem.tag)), spElement), "CreateElement");
   QKT_CHECK_VAR(spElement);
   for (uint32_t i = elem.firstAttr, end = AttrEnd(iElement); i < end; ++i) {
-    const Attr& attr = Attrs()[i];
+    const Attr attr = AttrAt(i);
     QKT_CHECK_HR(spElement->SetAttribute(CATUnicodeString(QKTXmlNameText(attr.name)),
                                          CATUnicodeString(std::string(ValueOf(attr)))),
                  "SetAttribute");

@@ -1,100 +1,169 @@
 #include "QKTNodeRelationList.h"
 
+#include <cstring>
+#include <string>
 #include <utility>
 
 #include "QKTFailureChecks.h"
 #include "QKTHashTableAttribute.h"
 
+namespace {
+// The relation names of the process, each held once; kept for the life of the process (a node
+// may be freed during the process's exit, after the statics).
+const QKTRelationName* InternRelationName(const CATUnicodeString& iusName) {
+  static auto* s_pNames = new std::unordered_map<std::string, std::unique_ptr<QKTRelationName>>();
+  std::unique_ptr<QKTRelationName>& pEntry = (*s_pNames)[iusName.StdString()];
+  if (!pEntry) {
+    pEntry.reset(new QKTRelationName{iusName, 0});
+    pEntry->uiHash %= pEntry->usText;
+  }
+  return pEntry.get();
+}
+
+const CATBaseUnknown* ImplOf(const CATBaseUnknown* ipNode) { return ipNode ? ipNode->GetImpl() : nullptr; }
+
+CATBaseUnknown* Counted(CATBaseUnknown* ipNode) {
+  if (ipNode) ipNode->AddRef();
+  return ipNode;
+}
+}  // namespace
+
+CATBaseUnknown* QKTNodeRelationList::EmptySlot() {
+  static char s_Mark;
+  return reinterpret_cast<CATBaseUnknown*>(&s_Mark);
+}
+
 QKTNodeRelationList::QKTNodeRelationList(const CATUnicodeString& iusRelationName,
                                          const CATBaseUnknown_var& ispFirstNode)
-    : m_usRelationName(iusRelationName), m_uiNameHash(0) {
-  m_uiNameHash %= m_usRelationName;
+    : m_pName(InternRelationName(iusRelationName)), m_pOne(nullptr) {
   // A fresh list cannot hold the node yet.
-  m_Slots.emplace_back(ispFirstNode);
+  Append(Counted(ispFirstNode.GetPointer()));
 }
 
 QKTNodeRelationList::QKTNodeRelationList(const CATUnicodeString& iusRelationName, QKTNodeRelationList& ioFrom)
-    : m_usRelationName(iusRelationName),
-      m_uiNameHash(0),
-      m_Slots(std::move(ioFrom.m_Slots)),
-      m_nEmpty(ioFrom.m_nEmpty),
-      m_Index(std::move(ioFrom.m_Index)) {
-  m_uiNameHash %= m_usRelationName;
-  ioFrom.m_Slots.clear();
-  ioFrom.m_nEmpty = 0;
-  ioFrom.m_Index.clear();
+    : m_pName(InternRelationName(iusRelationName)),
+      m_nSlots(ioFrom.m_nSlots),
+      m_nCapacity(ioFrom.m_nCapacity),
+      m_pOne(ioFrom.m_pOne),
+      m_pIndex(std::move(ioFrom.m_pIndex)) {
+  // The slots (and their references) are this list's now.
+  if (m_nCapacity != 1) m_pMany = ioFrom.m_pMany;
+  ioFrom.m_nSlots = 0;
+  ioFrom.m_nCapacity = 1;
+  ioFrom.m_pOne = nullptr;
 }
 
-QKTNodeRelationList::~QKTNodeRelationList() = default;
+QKTNodeRelationList::~QKTNodeRelationList() { ReleaseAll(); }
 
-size_t QKTNodeRelationList::Find(const CATBaseUnknown* ipImpl) const {
-  if (!m_Index.empty()) {
-    auto it = m_Index.find(ipImpl);
-    return it == m_Index.end() ? kNone : it->second;
+void QKTNodeRelationList::ReleaseAll() {
+  // Taken out first: a node released here may look at this list while it goes.
+  CATBaseUnknown** pSlots = Slots();
+  const uint32_t nSlots = m_nSlots;
+  const bool bHeap = m_nCapacity != 1;
+  CATBaseUnknown* pOne = m_pOne;
+  m_nSlots = 0;
+  m_nCapacity = 1;
+  m_pOne = nullptr;
+  m_pIndex.reset();
+  if (!bHeap) pSlots = &pOne;
+  for (uint32_t i = 0; i < nSlots; ++i)
+    if (pSlots[i] && pSlots[i] != EmptySlot()) pSlots[i]->Release();
+  if (bHeap) delete[] pSlots;
+}
+
+uint32_t QKTNodeRelationList::Find(const CATBaseUnknown* ipImpl) const {
+  if (m_pIndex) {
+    auto it = m_pIndex->slots.find(ipImpl);
+    return it == m_pIndex->slots.end() ? kNone : it->second;
   }
   // Not indexed: no empty slots.
-  for (size_t i = 0; i < m_Slots.size(); ++i)
-    if (m_Slots[i].spNode.Impl() == ipImpl) return i;
+  CATBaseUnknown* const* pSlots = Slots();
+  for (uint32_t i = 0; i < m_nSlots; ++i)
+    if (ImplOf(pSlots[i]) == ipImpl) return i;
   return kNone;
 }
 
 void QKTNodeRelationList::Reindex() {
-  m_Index.clear();
-  m_Index.reserve(m_Slots.size() * 2);
-  for (size_t i = 0; i < m_Slots.size(); ++i)
-    if (!m_Slots[i].bEmpty) m_Index.emplace(m_Slots[i].spNode.Impl(), i);
+  if (!m_pIndex) m_pIndex = std::make_unique<Index>();
+  m_pIndex->slots.clear();
+  m_pIndex->slots.reserve(m_nSlots * 2);
+  CATBaseUnknown* const* pSlots = Slots();
+  for (uint32_t i = 0; i < m_nSlots; ++i)
+    if (pSlots[i] != EmptySlot()) m_pIndex->slots.emplace(ImplOf(pSlots[i]), i);
 }
 
-void QKTNodeRelationList::Indexed(size_t iSlot) {
-  if (!m_Index.empty())
-    m_Index.emplace(m_Slots[iSlot].spNode.Impl(), iSlot);
-  else if (m_Slots.size() > kIndexFrom)
+void QKTNodeRelationList::Grow() {
+  if (m_nSlots < m_nCapacity) return;
+  const uint32_t nCapacity = m_nCapacity < 4 ? 4 : m_nCapacity * 2;
+  CATBaseUnknown** pNew = new CATBaseUnknown*[nCapacity];
+  CATBaseUnknown** pOld = Slots();
+  if (m_nSlots) std::memcpy(pNew, pOld, m_nSlots * sizeof(CATBaseUnknown*));
+  if (m_nCapacity != 1) delete[] pOld;
+  m_pMany = pNew;
+  m_nCapacity = nCapacity;
+}
+
+void QKTNodeRelationList::Append(CATBaseUnknown* ipNode) {
+  Grow();
+  const uint32_t iSlot = m_nSlots++;
+  Slots()[iSlot] = ipNode;
+  if (m_pIndex)
+    m_pIndex->slots.emplace(ImplOf(ipNode), iSlot);
+  else if (m_nSlots > kIndexFrom)
     Reindex();
 }
 
 void QKTNodeRelationList::CloseUp() {
-  size_t kept = 0;
-  for (size_t i = 0; i < m_Slots.size(); ++i) {
-    if (m_Slots[i].bEmpty) continue;
-    if (kept != i) m_Slots[kept] = std::move(m_Slots[i]);
-    ++kept;
+  CATBaseUnknown** pSlots = Slots();
+  uint32_t kept = 0;
+  for (uint32_t i = 0; i < m_nSlots; ++i) {
+    if (pSlots[i] == EmptySlot()) continue;
+    pSlots[kept++] = pSlots[i];
   }
-  m_Slots.erase(m_Slots.begin() + static_cast<std::ptrdiff_t>(kept), m_Slots.end());
-  m_nEmpty = 0;
-  if (m_Slots.size() > kIndexFrom)
+  m_nSlots = kept;
+  if (m_nSlots > kIndexFrom) {
     Reindex();
-  else
-    m_Index.clear();
+    m_pIndex->nEmpty = 0;
+  } else {
+    m_pIndex.reset();
+  }
 }
 
 HRESULT QKTNodeRelationList::AddValueAtBeginning(const CATBaseUnknown_var& ispNode) {
   if (Find(ispNode.Impl()) != kNone) QKT_RETURN_FAIL;
-  if (m_nEmpty) CloseUp();
-  m_Slots.emplace(m_Slots.begin(), ispNode);
+  if (m_pIndex && m_pIndex->nEmpty) CloseUp();
+  Grow();
+  CATBaseUnknown** pSlots = Slots();
+  if (m_nSlots) std::memmove(pSlots + 1, pSlots, m_nSlots * sizeof(CATBaseUnknown*));
+  pSlots[0] = Counted(ispNode.GetPointer());
+  ++m_nSlots;
   // Every slot has moved by one.
-  if (!m_Index.empty() || m_Slots.size() > kIndexFrom) Reindex();
+  if (m_pIndex || m_nSlots > kIndexFrom) Reindex();
   QKT_RETURN_OK;
 }
 
 HRESULT QKTNodeRelationList::AddValueAtEnd(const CATBaseUnknown_var& ispNode) {
   if (Find(ispNode.Impl()) != kNone) QKT_RETURN_FAIL;
-  m_Slots.emplace_back(ispNode);
-  Indexed(m_Slots.size() - 1);
+  Append(Counted(ispNode.GetPointer()));
   QKT_RETURN_OK;
 }
 
 HRESULT QKTNodeRelationList::RemoveValue(const CATBaseUnknown_var& ispNode) {
-  const size_t iSlot = Find(ispNode.Impl());
+  const uint32_t iSlot = Find(ispNode.Impl());
   if (iSlot == kNone) QKT_RETURN_FAIL;
-  if (m_Index.empty()) {
-    m_Slots.erase(m_Slots.begin() + static_cast<std::ptrdiff_t>(iSlot));
-    QKT_RETURN_OK;
+  CATBaseUnknown** pSlots = Slots();
+  CATBaseUnknown* pNode = pSlots[iSlot];
+  if (!m_pIndex) {
+    std::memmove(pSlots + iSlot, pSlots + iSlot + 1, (m_nSlots - iSlot - 1) * sizeof(CATBaseUnknown*));
+    --m_nSlots;
+  } else {
+    m_pIndex->slots.erase(ImplOf(pNode));
+    pSlots[iSlot] = EmptySlot();
+    const uint32_t nEmpty = ++m_pIndex->nEmpty;
+    if (nEmpty > m_nSlots - nEmpty) CloseUp();
   }
-  m_Index.erase(m_Slots[iSlot].spNode.Impl());
-  m_Slots[iSlot].spNode = NULL_var;
-  m_Slots[iSlot].bEmpty = true;
-  ++m_nEmpty;
-  if (m_nEmpty > m_Slots.size() - m_nEmpty) CloseUp();
+  // The list is whole again before the node's reference goes (its end may look at the list).
+  if (pNode) pNode->Release();
   QKT_RETURN_OK;
 }
 
@@ -104,7 +173,6 @@ unsigned char QKTNodeRelationList::ValueExists(const CATBaseUnknown_var& ispNode
 
 CATListValCATBaseUnknown_var QKTNodeRelationList::GetNodeList() const {
   CATListValCATBaseUnknown_var nodes(Size());
-  for (const Slot& slot : m_Slots)
-    if (!slot.bEmpty) nodes.Append(slot.spNode);
+  ForEachNode([&nodes](CATBaseUnknown* ipNode) { nodes.Append(CATBaseUnknown_var(ipNode)); });
   return nodes;
 }

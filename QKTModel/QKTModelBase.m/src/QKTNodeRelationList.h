@@ -1,30 +1,46 @@
 // One named relation on one side of one node: the related nodes in order, each at most once.
 //
-// The nodes lie in one array of counted handles, in order; the handles move (no reference-count
-// traffic) when the array grows or closes up. Most relations hold one node or a few: their
-// membership is a walk of the array, and a removal closes the array up at once. A relation that
-// grows past a few nodes keeps an identity index beside the array (component -> slot), and a
-// removal there only empties its slot: the array is closed up, and the index rebuilt, once the
-// empty slots outnumber the nodes, so adding, testing and removing a node cost the same
-// (amortized) whatever the length of the relation. Adding at the front shifts the array.
+// A graph holds several of these per relation it knows (the relation node's two ends and the
+// objects' reverse entries), so the list is kept small:
+//   - the name is a reference into one table of relation names per process (QKTRelationName:
+//     the text and its hash, held once; relation names are the schema's and the add-in's own, a
+//     small set, kept until the process ends);
+//   - the nodes are counted pointers (each holds one reference, taken when the node comes in and
+//     given back when it leaves), exactly as the caller's handle held them (a handle on an
+//     interface keeps that interface); one node lies in the list itself, more in one heap array;
+//   - the lists of one side of a node are chained through the list (see
+//     QKTENodeRelationsOnNode), so the side needs no array of its own.
+// Most relations hold one node or a few: their membership is a walk of the array, and a removal
+// closes the array up at once. A relation that grows past a few nodes keeps an identity index
+// beside the array (component -> slot), and a removal there only empties its slot: the array is
+// closed up, and the index rebuilt, once the empty slots outnumber the nodes, so adding, testing
+// and removing a node cost the same (amortized) whatever the length of the relation. Adding at
+// the front shifts the array.
 #ifndef QKTNodeRelationList_h
 #define QKTNodeRelationList_h
 
+#include <cstdint>
+#include <memory>
 #include <unordered_map>
-#include <vector>
 
 #include "CATBaseUnknown.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "CATUnicodeString.h"
 #include "QKTNodeBlockPool.h"
 
+// A relation name of the process's table: the text and its hash (operator%=).
+struct QKTRelationName {
+  CATUnicodeString usText;
+  unsigned int uiHash;
+};
+
 class QKTNodeRelationList : public QKTPooled<QKTNodeRelationList> {
  public:
   QKTNodeRelationList(const CATUnicodeString& iusRelationName, const CATBaseUnknown_var& ispFirstNode);
   // A list of that name holding, in order, the nodes ioFrom held: ioFrom is left empty.
   QKTNodeRelationList(const CATUnicodeString& iusRelationName, QKTNodeRelationList& ioFrom);
-  virtual ~QKTNodeRelationList();
-  // Holds counted handles and slots into its own array: not copied.
+  ~QKTNodeRelationList();
+  // Holds counted pointers and slots into its own array: not copied.
   QKTNodeRelationList(const QKTNodeRelationList&) = delete;
   QKTNodeRelationList& operator=(const QKTNodeRelationList&) = delete;
 
@@ -34,43 +50,58 @@ class QKTNodeRelationList : public QKTPooled<QKTNodeRelationList> {
   // Failure without an error object when the node is not there.
   HRESULT RemoveValue(const CATBaseUnknown_var& ispNode);
   unsigned char ValueExists(const CATBaseUnknown_var& ispNode) const;
-  const CATUnicodeString& GetRelationName() const { return m_usRelationName; }
-  unsigned int GetNameHash() const { return m_uiNameHash; }
+  const CATUnicodeString& GetRelationName() const { return m_pName->usText; }
+  unsigned int GetNameHash() const { return m_pName->uiHash; }
   CATListValCATBaseUnknown_var GetNodeList() const;
-  // Calls iVisit(node) for each node, in order; the list must not change meanwhile.
+  // Calls iVisit(node) for each node (the pointer the list holds, possibly null), in order; the
+  // list must not change meanwhile.
   template <class Visit>
   void ForEachNode(Visit iVisit) const {
-    for (const Slot& slot : m_Slots)
-      if (!slot.bEmpty) iVisit(slot.spNode);
+    CATBaseUnknown* const* pSlots = Slots();
+    for (uint32_t i = 0; i < m_nSlots; ++i)
+      if (pSlots[i] != EmptySlot()) iVisit(pSlots[i]);
   }
-  int Size() const { return static_cast<int>(m_Slots.size() - m_nEmpty); }
+  int Size() const { return static_cast<int>(m_nSlots - (m_pIndex ? m_pIndex->nEmpty : 0)); }
+
+  // The next list of the same side of the same node, in order of creation (kept by
+  // QKTENodeRelationsOnNode).
+  QKTNodeRelationList* m_pNext = nullptr;
 
  private:
-  // A node of the relation, or an empty slot left by a removal from an indexed relation (a
-  // relation may hold a null handle, so emptiness is marked apart).
-  struct Slot {
-    CATBaseUnknown_var spNode;
-    bool bEmpty = false;
-    explicit Slot(const CATBaseUnknown_var& ispNode) : spNode(ispNode) {}
-  };
-  static const size_t kNone = static_cast<size_t>(-1);
-  // The slot of the node's component (handles are equal when they reach the same component),
+  // An empty slot left by a removal from an indexed relation (a relation may hold a null
+  // pointer, so emptiness has a mark of its own).
+  static CATBaseUnknown* EmptySlot();
+  static const uint32_t kNone = static_cast<uint32_t>(-1);
+  static const uint32_t kIndexFrom = 16;
+  CATBaseUnknown** Slots() { return m_nCapacity == 1 ? &m_pOne : m_pMany; }
+  CATBaseUnknown* const* Slots() const { return m_nCapacity == 1 ? &m_pOne : m_pMany; }
+  // The slot of the node's component (pointers are equal when they reach the same component),
   // or kNone.
-  size_t Find(const CATBaseUnknown* ipImpl) const;
-  // Files the node just put in slot iSlot; the index is built once the relation outgrows the walk.
-  void Indexed(size_t iSlot);
+  uint32_t Find(const CATBaseUnknown* ipImpl) const;
+  // Room for one more slot at the end.
+  void Grow();
+  // Puts the node (already counted) in a new last slot and files it; the index is built once
+  // the relation outgrows the walk.
+  void Append(CATBaseUnknown* ipNode);
   // Drops the empty slots, keeping the order, and files the nodes anew.
   void CloseUp();
   void Reindex();
+  void ReleaseAll();
 
-  CATUnicodeString m_usRelationName;
-  unsigned int m_uiNameHash;
-  std::vector<Slot> m_Slots;
-  size_t m_nEmpty = 0;  // empty slots in m_Slots (only while indexed)
-  static const size_t kIndexFrom = 8;
-  // The slot of each node's component; kept once the relation has grown past kIndexFrom nodes,
-  // empty before.
-  std::unordered_map<const CATBaseUnknown*, size_t> m_Index;
+  const QKTRelationName* m_pName;
+  uint32_t m_nSlots = 0;     // used slots, empty ones included
+  uint32_t m_nCapacity = 1;  // 1: the one slot is m_pOne
+  union {
+    CATBaseUnknown* m_pOne;
+    CATBaseUnknown** m_pMany;
+  };
+  // The slot of each node's component, and the empty slots; made once the relation has grown
+  // past kIndexFrom nodes (a walk of a few pointers costs no more than a lookup).
+  struct Index {
+    std::unordered_map<const CATBaseUnknown*, uint32_t> slots;
+    uint32_t nEmpty = 0;
+  };
+  std::unique_ptr<Index> m_pIndex;
 };
 
 #endif

@@ -1,5 +1,7 @@
 #include "QKTENodeAttributesOnNode.h"
 
+#include <cstring>
+
 #include "CATError.h"
 #include "CATIDOMNode.h"
 #include "CATListOfCATBaseUnknown.h"
@@ -55,13 +57,44 @@ QKTENodeAttributesOnNode::~QKTENodeAttributesOnNode() { CleanUpLists(); }
 
 void QKTENodeAttributesOnNode::CleanUpLists() {
   // The views first: they point into the trees.
-  for (Held& held : m_Attrs) FreeView(KindOf(held), held.pView);
+  if (m_pRare) {
+    for (const std::pair<uint32_t, QKTNodeAttr*>& view : m_pRare->views)
+      FreeView(KindOf(m_Attrs[view.first]), view.second);
+    m_pRare->views.clear();
+  }
   m_Attrs.clear();
-  m_pLooseAttrs.reset();
+  if (m_pRare) m_pRare->looseAttrs.clear();
+  DropRareIfEmpty();
+}
+
+void QKTENodeAttributesOnNode::HeldTable::reserve(size_t iRoom) {
+  if (iRoom <= (m_pBlock ? m_pBlock->room : 0)) return;
+  Block* pBlock = static_cast<Block*>(::operator new(sizeof(Block) + iRoom * sizeof(Held)));
+  pBlock->count = static_cast<uint32_t>(size());
+  pBlock->room = static_cast<uint32_t>(iRoom);
+  if (pBlock->count) std::memcpy(static_cast<void*>(pBlock + 1), data(), pBlock->count * sizeof(Held));
+  ::operator delete(m_pBlock);
+  m_pBlock = pBlock;
+}
+
+void QKTENodeAttributesOnNode::HeldTable::push_back(const Held& iHeld) {
+  const size_t n = size();
+  if (!m_pBlock || n == m_pBlock->room) reserve(n < 4 ? 4 : 2 * n);
+  data()[n] = iHeld;
+  ++m_pBlock->count;
+}
+
+QKTENodeAttributesOnNode::Rare& QKTENodeAttributesOnNode::RareParts() {
+  if (!m_pRare) m_pRare = std::make_unique<Rare>();
+  return *m_pRare;
+}
+
+void QKTENodeAttributesOnNode::DropRareIfEmpty() {
+  if (m_pRare && m_pRare->looseAttrs.empty() && m_pRare->views.empty() && !m_pRare->spHandedOut) m_pRare.reset();
 }
 
 QKTXmlTree& QKTENodeAttributesOnNode::TreeOf(const Held& iHeld) {
-  return iHeld.loose ? *(*m_pLooseAttrs)[iHeld.place] : m_Xml;
+  return iHeld.loose ? *m_pRare->looseAttrs[iHeld.place] : m_Xml;
 }
 
 // A name the table does not hold is the name of no attribute.
@@ -126,7 +159,7 @@ HRESULT QKTENodeAttributesOnNode::GetXmlElement(CATIDOMElement_var* pspIDOMEleme
   }
   CATIDOMElement_var spBuilt;
   QKT_CHECK_HR(m_Xml.Build(QKTXmlTree::kRoot, &spBuilt), "QKTXmlTree::Build");
-  m_spHandedOut = spBuilt;
+  RareParts().spHandedOut = spBuilt;
   *pspIDOMElement = spBuilt;
   QKT_RETURN_OK;
 }
@@ -135,8 +168,8 @@ HRESULT QKTENodeAttributesOnNode::SetXmlElement(const CATIDOMElement_var& ispIDO
   QKTDebugUtil debug("QKTENodeAttributesOnNode::SetXmlElement", 0);
   // A node bound to nothing would answer every later call with a null element.
   QKT_ASSERT(!!ispIDOMElement);
+  if (m_pRare) m_pRare->spHandedOut = NULL_var;
   CleanUpLists();
-  m_spHandedOut = NULL_var;
   QKT_CHECK_HR(m_Xml.Assign(ispIDOMElement), "QKTXmlTree::Assign");
   QKT_CHECK_HR(TakeRootAttributes(), "TakeRootAttributes");
   QKT_RETURN_OK;
@@ -145,8 +178,8 @@ HRESULT QKTENodeAttributesOnNode::SetXmlElement(const CATIDOMElement_var& ispIDO
 HRESULT QKTENodeAttributesOnNode::SetXmlTree(QKTXmlTree& ioTree) {
   QKTDebugUtil debug("QKTENodeAttributesOnNode::SetXmlTree", 0);
   QKT_ASSERT(!ioTree.IsEmpty());
+  if (m_pRare) m_pRare->spHandedOut = NULL_var;
   CleanUpLists();
-  m_spHandedOut = NULL_var;
   m_Xml.Swap(ioTree);
   ioTree.Clear();
   QKT_CHECK_HR(TakeRootAttributes(), "TakeRootAttributes");
@@ -225,22 +258,26 @@ QKTNodeAttr* QKTENodeAttributesOnNode::MakeView(Args... iArgs) {
 }
 
 QKTNodeAttr* QKTENodeAttributesOnNode::ViewOf(Held& ioHeld) {
-  if (ioHeld.pView) return ioHeld.pView;
+  const uint32_t index = static_cast<uint32_t>(&ioHeld - m_Attrs.data());
+  if (ioHeld.viewed)
+    for (const std::pair<uint32_t, QKTNodeAttr*>& view : m_pRare->views)
+      if (view.first == index) return view.second;
+  QKTNodeAttr* pView = NULL;
   QKTXmlTree& tree = TreeOf(ioHeld);
   const QKTXmlTree::Id elem = ElementOf(ioHeld);
   const QKTStoredAttr stored{&tree, elem};
   switch (KindOf(ioHeld)) {
     case kStringKind:
-      ioHeld.pView = MakeView<QKTStringAttr>(stored);
+      pView = MakeView<QKTStringAttr>(stored);
       break;
     case kSimpleListKind:
-      ioHeld.pView = MakeView<QKTSimpleListAttr>(stored);
+      pView = MakeView<QKTSimpleListAttr>(stored);
       break;
     case kNameValueListKind:
-      ioHeld.pView = MakeView<QKTNameValueListAttr>(stored);
+      pView = MakeView<QKTNameValueListAttr>(stored);
       break;
     case kTableKind:
-      ioHeld.pView = MakeView<QKTTableAttr>(stored);
+      pView = MakeView<QKTTableAttr>(stored);
       break;
     case kObjectKind: {
       // The embedded node stands in the "a" element in the place of its object element.
@@ -250,11 +287,19 @@ QKTNodeAttr* QKTENodeAttributesOnNode::ViewOf(Held& ioHeld) {
         const QKTXmlTree::Child child = tree.ChildAt(elem, i);
         if (child.kind == QKTXmlTree::kEmbedded) spObject = tree.Embedded(child);
       }
-      ioHeld.pView = MakeView<QKTObjectAttr>(stored, &spObject);
+      pView = MakeView<QKTObjectAttr>(stored, &spObject);
       break;
     }
   }
-  return ioHeld.pView;
+  Rare& rare = RareParts();
+  try {
+    rare.views.emplace_back(index, pView);
+  } catch (...) {
+    FreeView(KindOf(ioHeld), pView);
+    throw;
+  }
+  ioHeld.viewed = 1;
+  return pView;
 }
 
 HRESULT QKTENodeAttributesOnNode::SetAttributeAsXmlNode(const CATIDOMElement_var& ispIDOMElementOnAttribute) {
@@ -264,14 +309,13 @@ HRESULT QKTENodeAttributesOnNode::SetAttributeAsXmlNode(const CATIDOMElement_var
   std::unique_ptr<QKTXmlTree> pAttrXml;
   QKT_CHECK_HR(QKTXmlTree::Read(spIDOMElement, &pAttrXml), "QKTXmlTree::Read");
   // Taken as a tree of its own first: an attribute refused leaves the node as it was.
-  if (!m_pLooseAttrs) m_pLooseAttrs.reset(new std::vector<std::unique_ptr<QKTXmlTree>>());
-  std::vector<std::unique_ptr<QKTXmlTree>>& loose = *m_pLooseAttrs;
+  std::vector<std::unique_ptr<QKTXmlTree>>& loose = RareParts().looseAttrs;
   loose.push_back(std::move(pAttrXml));
   const size_t nHeld = m_Attrs.size();
   const HRESULT hr = TakeAttribute(static_cast<uint32_t>(loose.size()), QKTXmlTree::kRoot);
   if (FAILED(hr)) {
     loose.pop_back();
-    if (loose.empty()) m_pLooseAttrs.reset();
+    DropRareIfEmpty();
     QKT_CHECK_HR(hr, "TakeAttribute");
   }
   // The attribute becomes the last child of the node's element.
@@ -284,13 +328,13 @@ HRESULT QKTENodeAttributesOnNode::SetAttributeAsXmlNode(const CATIDOMElement_var
     }
     loose.pop_back();
   }
-  if (m_pLooseAttrs->empty()) m_pLooseAttrs.reset();
+  DropRareIfEmpty();
   QKT_RETURN_OK;
 }
 
 HRESULT QKTENodeAttributesOnNode::TakeAttribute(uint32_t iLoose, QKTXmlTree::Id iAttrElement) {
   const NodeStoreNames& names = StoreNames();
-  QKTXmlTree& tree = iLoose ? *(*m_pLooseAttrs)[iLoose - 1] : m_Xml;
+  QKTXmlTree& tree = iLoose ? *m_pRare->looseAttrs[iLoose - 1] : m_Xml;
   QKT_ASSERT(iAttrElement <= kMostPlaces && iLoose <= kMostPlaces);
   std::string_view name;
   const CATBoolean bHasNameAttribute = tree.FindAttr(iAttrElement, names.name, &name);
@@ -303,7 +347,7 @@ HRESULT QKTENodeAttributesOnNode::TakeAttribute(uint32_t iLoose, QKTXmlTree::Id 
   const std::string_view usDataType = tree.FindAttr(iAttrElement, names.type, &type) ? type : std::string_view(kString);
 
   Held held;
-  held.pView = NULL;
+  held.viewed = 0;
   // Attribute names are the schema's: a small set, held once.
   held.name = QKTXmlNameOf(usName.StdString());
   QKT_CHECK_VAR(held.name);
@@ -443,6 +487,15 @@ HRESULT QKTENodeAttributesOnNode::GetNameValueListAttributePtr(const CATUnicodeS
   *ppNameValueListAttr = FindView<QKTNameValueListAttr>(kNameValueListKind, iusAttrName);
   if (*ppNameValueListAttr) QKT_RETURN_OK;
   QKT_RETURN_ERROR(QKTMessageUtil::AttributeNotDefinedError("Key:<" + Key() + ">", iusAttrName));
+}
+
+QKTNameValueListAttr* QKTENodeAttributesOnNode::NameValueListForUse(const CATUnicodeString& iusAttrName,
+                                                                    std::optional<QKTNameValueListAttr>* pTemporary) {
+  Held* pHeld = FindHeldOfKind(kNameValueListKind, iusAttrName);
+  if (!pHeld) return NULL;
+  if (pHeld->viewed) return static_cast<QKTNameValueListAttr*>(ViewOf(*pHeld));
+  pTemporary->emplace(QKTStoredAttr{&TreeOf(*pHeld), ElementOf(*pHeld)});
+  return &**pTemporary;
 }
 
 HRESULT QKTENodeAttributesOnNode::GetTableAttributePtr(const CATUnicodeString& iusAttrName,

@@ -13,6 +13,7 @@
 #define QKTENodeAttributesOnNode_h
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "CATIDOMElement.h"
@@ -80,19 +81,73 @@ class QKTENodeAttributesOnNode : public QKTINodeAttributes,
   HRESULT PrintCatiaAttributes() override;
 
   const QKTXmlTree* GetXmlTree() const override { return m_Xml.IsEmpty() ? NULL : &m_Xml; }
-  CATIDOMElement_var GetHandedOutXmlElement() const override { return m_spHandedOut; }
+
+  // The name/value list attribute of the name for one use: its kept view when one was made,
+  // else a view made in *pTemporary for the caller's use and not kept (the merge reads and
+  // stamps the "QktInfo" list of every node, and a graph's nodes are seldom asked for that view
+  // again). Null when the node has no such attribute.
+  QKTNameValueListAttr* NameValueListForUse(const CATUnicodeString& iusAttrName,
+                                            std::optional<QKTNameValueListAttr>* pTemporary);
+  CATIDOMElement_var GetHandedOutXmlElement() const override {
+    return m_pRare ? m_pRare->spHandedOut : CATIDOMElement_var();
+  }
 
  private:
   // The kinds of attribute the node keeps, in the order of their data type texts.
   enum Kind : unsigned char { kStringKind, kSimpleListKind, kNameValueListKind, kTableKind, kObjectKind };
   struct Held {
-    QKTNodeAttr* pView;  // made when first asked for; the node's (from the pool of its class)
-    QKTXmlName name;     // in the name table
-    uint32_t place : 28;  // the "a" element in m_Xml; for a loose attribute its place in m_pLooseAttrs
+    QKTXmlName name;      // in the name table
+    uint32_t place : 27;  // the "a" element in m_Xml; for a loose attribute its place in the loose ones
     uint32_t loose : 1;   // a loose attribute: the root of its own tree
+    uint32_t viewed : 1;  // it has a view (in the rare parts)
     uint32_t kind : 3;    // a Kind
   };
-  static const uint32_t kMostPlaces = (1u << 28) - 1;
+  static const uint32_t kMostPlaces = (1u << 27) - 1;
+  // The parts of the node that few nodes use.
+  struct Rare {
+    // Attributes given through SetAttributeAsXmlNode to a node without an element.
+    std::vector<std::unique_ptr<QKTXmlTree>> looseAttrs;
+    // The views made, each with the index of its attribute in m_Attrs; the node's (from the pool
+    // of their class).
+    std::vector<std::pair<uint32_t, QKTNodeAttr*>> views;
+    CATIDOMElement_var spHandedOut;
+  };
+  // The attributes in element order, in one heap block that holds its count and room in front of
+  // them (none before the first): a node's table costs the extension one pointer.
+  class HeldTable {
+   public:
+    HeldTable() = default;
+    ~HeldTable() { ::operator delete(m_pBlock); }
+    HeldTable(const HeldTable&) = delete;
+    HeldTable& operator=(const HeldTable&) = delete;
+    bool empty() const { return size() == 0; }
+    size_t size() const { return m_pBlock ? m_pBlock->count : 0; }
+    Held* data() { return m_pBlock ? reinterpret_cast<Held*>(m_pBlock + 1) : nullptr; }
+    const Held* data() const { return m_pBlock ? reinterpret_cast<const Held*>(m_pBlock + 1) : nullptr; }
+    Held* begin() { return data(); }
+    Held* end() { return data() + size(); }
+    const Held* begin() const { return data(); }
+    const Held* end() const { return data() + size(); }
+    Held& operator[](size_t i) { return data()[i]; }
+    Held& back() { return data()[size() - 1]; }
+    void clear() {
+      if (m_pBlock) m_pBlock->count = 0;
+    }
+    // Room for iRoom entries in all (the entries kept).
+    void reserve(size_t iRoom);
+    void push_back(const Held& iHeld);
+
+   private:
+    struct Block {
+      uint32_t count;
+      uint32_t room;
+    };
+    static_assert(sizeof(Block) == sizeof(Held) && alignof(Held) <= alignof(Block), "entries follow the block's head");
+    Block* m_pBlock = nullptr;
+  };
+  Rare& RareParts();
+  // Drops the rare parts when nothing is left in them.
+  void DropRareIfEmpty();
 
   static void FreeView(Kind iKind, QKTNodeAttr* ipView);
   template <class View, class... Args>
@@ -126,12 +181,9 @@ class QKTENodeAttributesOnNode : public QKTINodeAttributes,
 
   unsigned int m_uiKeyHash;
   std::string m_Key;  // UTF-8
-  std::vector<Held> m_Attrs;
+  HeldTable m_Attrs;
   QKTXmlTree m_Xml;  // the node's element; empty when it has none
-  // Attributes given through SetAttributeAsXmlNode to a node without an element (rare: made for
-  // the first).
-  std::unique_ptr<std::vector<std::unique_ptr<QKTXmlTree>>> m_pLooseAttrs;
-  CATIDOMElement_var m_spHandedOut;
+  std::unique_ptr<Rare> m_pRare;  // made for the first rare part
 };
 
 #endif

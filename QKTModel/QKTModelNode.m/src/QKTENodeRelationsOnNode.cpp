@@ -20,8 +20,28 @@ const char* const kRepToRep = "RepToRep";
 }  // namespace
 
 QKTENodeRelationsOnNode::QKTENodeRelationsOnNode() = default;
-// The lists release their handles; the other ends are not touched.
-QKTENodeRelationsOnNode::~QKTENodeRelationsOnNode() = default;
+// The lists release their nodes; the other ends are not touched.
+QKTENodeRelationsOnNode::~QKTENodeRelationsOnNode() {
+  DeleteChain(m_pFirstLeft);
+  DeleteChain(m_pFirstRight);
+}
+
+void QKTENodeRelationsOnNode::DeleteChain(QKTNodeRelationList*& ioFirst) {
+  // The chain leaves the side first, as the lists' vector did when it was destroyed.
+  QKTNodeRelationList* pList = ioFirst;
+  ioFirst = nullptr;
+  while (pList) {
+    QKTNodeRelationList* pNext = pList->m_pNext;
+    delete pList;
+    pList = pNext;
+  }
+}
+
+void QKTENodeRelationsOnNode::AppendList(Side iSide, QKTNodeRelationList* ipList) {
+  QKTNodeRelationList** ppLink = &First(iSide);
+  while (*ppLink) ppLink = &(*ppLink)->m_pNext;
+  *ppLink = ipList;
+}
 
 CATBaseUnknown_var QKTENodeRelationsOnNode::ThisNode() const { return CATBaseUnknown_var(GetImpl()); }
 
@@ -33,8 +53,8 @@ QKTNodeRelationList* QKTENodeRelationsOnNode::FindRelationList(Side iSide, const
 
 QKTNodeRelationList* QKTENodeRelationsOnNode::FindRelationList(Side iSide, const CATUnicodeString& iusRelationName,
                                                                unsigned int iuiHash) {
-  for (const std::unique_ptr<QKTNodeRelationList>& pList : Lists(iSide))
-    if (pList->GetNameHash() == iuiHash && pList->GetRelationName() == iusRelationName) return pList.get();
+  for (QKTNodeRelationList* pList = First(iSide); pList; pList = pList->m_pNext)
+    if (pList->GetNameHash() == iuiHash && pList->GetRelationName() == iusRelationName) return pList;
   return NULL;
 }
 
@@ -46,7 +66,7 @@ void QKTENodeRelationsOnNode::AddReverseEntry(Side iSide, const CATUnicodeString
                                               const CATBaseUnknown_var& ispNode) {
   QKTNodeRelationList* pRelationList = FindRelationList(iSide, iusRelationName);
   if (!pRelationList)
-    Lists(iSide).push_back(std::make_unique<QKTNodeRelationList>(iusRelationName, ispNode));
+    AppendList(iSide, new QKTNodeRelationList(iusRelationName, ispNode));
   else
     (void)pRelationList->AddValueAtEnd(ispNode);  // fails, without an error object, when the node is there
 }
@@ -83,8 +103,8 @@ HRESULT QKTENodeRelationsOnNode::AddNodeTo(Side iSide, QKTNodeRelationList*& ioR
       QKT_RETURN_FAIL;
     }
   } else {
-    Lists(iSide).push_back(std::make_unique<QKTNodeRelationList>(iusRelationName, ispNode));
-    ioRelationList = Lists(iSide).back().get();
+    ioRelationList = new QKTNodeRelationList(iusRelationName, ispNode);
+    AppendList(iSide, ioRelationList);
   }
 
   // The reverse entry on the other node.
@@ -187,7 +207,7 @@ HRESULT QKTENodeRelationsOnNode::GetRelationNames(Side iSide, CATListValCATUnico
                                                   unsigned char ibSkipPdmToRep) {
   if (!pRelationNames) QKT_RETURN_FAIL;
   pRelationNames->RemoveAll();
-  for (const std::unique_ptr<QKTNodeRelationList>& pList : Lists(iSide)) {
+  for (const QKTNodeRelationList* pList = First(iSide); pList; pList = pList->m_pNext) {
     if (ibSkipPdmToRep && pList->GetRelationName() == kPdmToRep) continue;
     pRelationNames->Append(pList->GetRelationName());
   }
@@ -197,7 +217,7 @@ HRESULT QKTENodeRelationsOnNode::GetRelationNames(Side iSide, CATListValCATUnico
 HRESULT QKTENodeRelationsOnNode::GetRelationsCount(Side iSide, int* pCount, unsigned char ibSkipPdmToRepAndRepToRep) {
   QKT_ASSERT(pCount != NULL);
   int count = 0;
-  for (const std::unique_ptr<QKTNodeRelationList>& pList : Lists(iSide)) {
+  for (const QKTNodeRelationList* pList = First(iSide); pList; pList = pList->m_pNext) {
     if (ibSkipPdmToRepAndRepToRep &&
         (pList->GetRelationName() == kPdmToRep || pList->GetRelationName() == kRepToRep))
       continue;
@@ -390,9 +410,12 @@ HRESULT QKTENodeRelationsOnNode::RemoveAllRels(QKTINodeRelations_var* pspINodeRe
     // The relations this side has now, in order: lists are never dropped, and a list made
     // meanwhile (a node related to itself) is not visited, as its name was not there yet. A
     // list stays where it was made, so its name can be read in place.
-    const size_t nLists = Lists(side).size();
+    size_t nLists = 0;
+    for (QKTNodeRelationList* pList = First(side); pList; pList = pList->m_pNext) ++nLists;
+    QKTNodeRelationList* pNextList = First(side);
     for (size_t iList = 0; iList < nLists; ++iList) {
-      QKTNodeRelationList* pRelationList = Lists(side)[iList].get();
+      QKTNodeRelationList* pRelationList = pNextList;
+      pNextList = pRelationList->m_pNext;
       const CATUnicodeString& usName = pRelationList->GetRelationName();
       if (pTarget && HandOverList(side, *pRelationList, *pTarget)) continue;
       // The nodes as they are now: removing and adding below change the list.
@@ -429,17 +452,18 @@ bool QKTENodeRelationsOnNode::HandOverList(Side iSide, QKTNodeRelationList& ioLi
   std::vector<QKTENodeRelationsOnNode*> others;
   others.reserve(static_cast<size_t>(ioList.Size()));
   bool bPlain = true;
-  ioList.ForEachNode([&](const CATBaseUnknown_var& ispNode) {
+  ioList.ForEachNode([&](CATBaseUnknown* ipNode) {
     if (!bPlain) return;
     QKTENodeRelationsOnNode* pOther = NULL;
-    if (ispNode.Impl() != pThisImpl && ispNode.Impl() != pTargetImpl) pOther = OursOf(QKTINodeRelations_var(ispNode));
+    const CATBaseUnknown* pImpl = ipNode ? ipNode->GetImpl() : NULL;
+    if (pImpl != pThisImpl && pImpl != pTargetImpl) pOther = OursOf(QKTINodeRelations_var(ipNode));
     if (!pOther || pOther == this || pOther == &ioTarget)
       bPlain = false;
     else
       others.push_back(pOther);
   });
   if (!bPlain) return false;
-  ioTarget.Lists(iSide).push_back(std::make_unique<QKTNodeRelationList>(usName, ioList));
+  ioTarget.AppendList(iSide, new QKTNodeRelationList(usName, ioList));
   const CATBaseUnknown_var spThis = ThisNode();
   const CATBaseUnknown_var spTarget = ioTarget.ThisNode();
   for (QKTENodeRelationsOnNode* pOther : others) {

@@ -1,5 +1,8 @@
 // QKTINodeRelations on every node: named right and left relations, kept symmetric. Each side
 // keeps its relations in order of creation; a relation, once created, stays (possibly empty).
+// A side is a chain of relation lists (QKTNodeRelationList::m_pNext) from its first list: a node
+// has a few relations per side, so finding one by name is a short walk, and the side needs no
+// array of its own.
 #ifndef QKTENodeRelationsOnNode_h
 #define QKTENodeRelationsOnNode_h
 
@@ -49,10 +52,13 @@ class QKTENodeRelationsOnNode : public QKTINodeRelations, public QKTPooled<QKTEN
   HRESULT GetFirstNodeOfEachLeftPdmRelation(CATListValCATBaseUnknown_var* pNodeList) override;
 
  private:
-  typedef std::vector<std::unique_ptr<QKTNodeRelationList>> RelationLists;
   enum Side { RIGHT, LEFT };
 
-  RelationLists& Lists(Side iSide) { return iSide == RIGHT ? m_RightRelations : m_LeftRelations; }
+  // The first list of the side (null: none).
+  QKTNodeRelationList*& First(Side iSide) { return iSide == RIGHT ? m_pFirstRight : m_pFirstLeft; }
+  // Appends a list made for the side (taken over) at the end of its chain.
+  void AppendList(Side iSide, QKTNodeRelationList* ipList);
+  static void DeleteChain(QKTNodeRelationList*& ioFirst);
   static Side Opposite(Side iSide) { return iSide == RIGHT ? LEFT : RIGHT; }
   QKTNodeRelationList* FindRelationList(Side iSide, const CATUnicodeString& iusRelationName);
   // The same, given the hash of the name (QKTNodeRelationList::GetNameHash).
@@ -95,8 +101,8 @@ class QKTENodeRelationsOnNode : public QKTINodeRelations, public QKTPooled<QKTEN
                                             CATListValCATBaseUnknown_var* pMostRecentlyUpdatedNodes);
   HRESULT FilterForCurrentNodes(const CATListValCATBaseUnknown_var& iNodes, CATListValCATBaseUnknown_var* pCurrentNodes);
 
-  RelationLists m_RightRelations;
-  RelationLists m_LeftRelations;
+  QKTNodeRelationList* m_pFirstRight = nullptr;  // owned, with the lists chained to it
+  QKTNodeRelationList* m_pFirstLeft = nullptr;
 };
 
 #endif

@@ -1,6 +1,7 @@
 // The PDM late types: "QKTPdmNode" and the object and relation nodes derived from it. Each late
 // type has ONE extension that answers all its PDM interfaces, so the PDM key, the container and
 // the schema node are shared by them.
+#include <memory>
 #include <unordered_set>
 
 #include "CATIDOMDocument.h"
@@ -94,30 +95,31 @@ class QKTEPdmObjNodeOnPdmObjNode : public QKTPdmNodeExtension<QKTIPdmNode, QKTIP
   HRESULT GetClassAttr(CATUnicodeString* pusAttrValue, CATUnicodeString* pusAttrName) override {
     QKTDebugUtil debug("QKTEPdmObjNodeOnPdmObjNode::GetClassAttr", 0);
     QKT_ASSERT(pusAttrValue != NULL);
-    if (m_usClassAttrName == "")
-      QKT_CHECK_HR(QKTSchemaUtil::GetClassAttr(&m_usClassAttrName), "QKTSchemaUtil::GetClassAttr");
-    if (pusAttrName) *pusAttrName = m_usClassAttrName;
-    if (m_usClassAttrValue == "") {
+    if (!m_pClassAttr) m_pClassAttr = std::make_unique<ClassAttr>();
+    ClassAttr& Kept = *m_pClassAttr;
+    if (Kept.usName == "") QKT_CHECK_HR(QKTSchemaUtil::GetClassAttr(&Kept.usName), "QKTSchemaUtil::GetClassAttr");
+    if (pusAttrName) *pusAttrName = Kept.usName;
+    if (Kept.usValue == "") {
       CATUnicodeString usKey;
       QKT_CHECK_HR(GetNodeKey(&usKey), "spINodeAttributesOnThis->GetKey");
       if (usKey == kPdmNodeDefaultRootNode) {
-        m_usClassAttrValue = kPdmNodeDefaultRootNode;
+        Kept.usValue = kPdmNodeDefaultRootNode;
       } else {
         // The relevant base class the server names wins over the class attribute.
         QKTIPdmNode_var spIPdmNodeOnThis(Component());
         QKT_CHECK_VAR(spIPdmNodeOnThis);
         CATUnicodeString usBaseClass;
         if (SUCCEEDED(QKTInfoUtil::GetRelevantBaseClassFromPdm(spIPdmNodeOnThis, &usBaseClass))) {
-          m_usClassAttrValue = usBaseClass;
+          Kept.usValue = usBaseClass;
         } else {
           QKTINodeAttributes_var spINodeAttributesOnThis(Component());
           QKT_CHECK_VAR(spINodeAttributesOnThis);
-          QKT_CHECK_HR(spINodeAttributesOnThis->GetStringAttributeValue(m_usClassAttrName, &m_usClassAttrValue, 0, 1),
+          QKT_CHECK_HR(spINodeAttributesOnThis->GetStringAttributeValue(Kept.usName, &Kept.usValue, 0, 1),
                        "spINodeAttributesOnThis->GetStringAttributeValue");
         }
       }
     }
-    *pusAttrValue = m_usClassAttrValue;
+    *pusAttrValue = Kept.usValue;
     QKT_RETURN_OK;
   }
   HRESULT SetSchemaObjectPtr(QKTSchemaObject* pSchemaObject) override {
@@ -148,9 +150,14 @@ class QKTEPdmObjNodeOnPdmObjNode : public QKTPdmNodeExtension<QKTIPdmNode, QKTIP
                    CATListValCATBaseUnknown_var* pPdmRels, const QKTNodesToRetrieve& NodesToRetrieve,
                    const unsigned char& ibWithDerivedRelations, const CATListValCATUnicodeString& iListOfClassNames,
                    const unsigned char& ibOnlyNewestQktVersion);
+  // The class attribute's name and value, read when first asked for and then kept (made then:
+  // most nodes of a graph are never asked).
+  struct ClassAttr {
+    CATUnicodeString usName;
+    CATUnicodeString usValue;
+  };
   QKTSchemaObject* m_pSchemaObject = NULL;  // not owned: the schema lives for the process
-  CATUnicodeString m_usClassAttrName;
-  CATUnicodeString m_usClassAttrValue;
+  std::unique_ptr<ClassAttr> m_pClassAttr;
 };
 CATImplementClass(QKTEPdmObjNodeOnPdmObjNode, DataExtension, CATBaseUnknown, QKTPdmObjNode)
 CATImplementTIE(QKTIPdmNode, QKTEPdmObjNodeOnPdmObjNode)
@@ -534,8 +541,8 @@ class QKTEPdmRelNodeOnPdmRelNode : public QKTPdmNodeExtension<QKTIPdmNode, QKTIP
     QKT_CHECK_VAR(*pspIPdmObjNode);
     QKT_RETURN_OK;
   }
-  unsigned char m_bParentClassesRead = 0;
-  CATListValCATUnicodeString m_ParentClasses;
+  // The parent classes once read (null before).
+  std::unique_ptr<CATListValCATUnicodeString> m_pParentClasses;
   QKTSchemaRelation* m_pSchemaRelation = NULL;  // not owned: the schema lives for the process
 };
 CATImplementClass(QKTEPdmRelNodeOnPdmRelNode, DataExtension, CATBaseUnknown, QKTPdmRelNode)
@@ -620,8 +627,8 @@ HRESULT QKTEPdmRelNodeOnPdmRelNode::GetParentClasses(CATListValCATUnicodeString*
   QKTDebugUtil debug("QKTEPdmRelNodeOnPdmRelNode::GetParentClasses", 0);
   QKT_ASSERT(pParentClasses != NULL);
   pParentClasses->RemoveAll();
-  if (m_bParentClassesRead) {
-    *pParentClasses = m_ParentClasses;
+  if (m_pParentClasses) {
+    *pParentClasses = *m_pParentClasses;
     QKT_RETURN_OK;
   }
   QKTINodeAttributes_var spINodeAttributesOnThis(Component());
@@ -650,9 +657,8 @@ HRESULT QKTEPdmRelNodeOnPdmRelNode::GetParentClasses(CATListValCATUnicodeString*
       pXml->GetCharData(Class, &usClass);
       if (!usClass.empty()) ParentClasses.Append(CATUnicodeString(usClass));
     }
-    m_ParentClasses = ParentClasses;
-    m_bParentClassesRead = 1;
-    *pParentClasses = m_ParentClasses;
+    m_pParentClasses = std::make_unique<CATListValCATUnicodeString>(ParentClasses);
+    *pParentClasses = *m_pParentClasses;
     QKT_RETURN_OK;
   }
   if (!spIDOMElementOnThis)
@@ -670,8 +676,7 @@ HRESULT QKTEPdmRelNodeOnPdmRelNode::GetParentClasses(CATListValCATUnicodeString*
   CATListValCATUnicodeString ParentClasses;
   QKT_CHECK_HR(QKTXmlUtil::GetRecurringElementCharData(spIDOMElementOnParentClassesTag, "class", &ParentClasses),
                "QKTXmlUtil::GetRecurringElementCharData");
-  m_ParentClasses = ParentClasses;
-  m_bParentClassesRead = 1;
-  *pParentClasses = m_ParentClasses;
+  m_pParentClasses = std::make_unique<CATListValCATUnicodeString>(ParentClasses);
+  *pParentClasses = *m_pParentClasses;
   QKT_RETURN_OK;
 }

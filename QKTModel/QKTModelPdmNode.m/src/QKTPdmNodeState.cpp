@@ -8,6 +8,7 @@
 #include "CATMsgCatalog.h"
 #include "CATPSO.h"
 #include "QKTDebugUtil.h"
+#include "QKTENodeAttributesOnNode.h"
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTHashTableAttribute.h"
@@ -300,13 +301,26 @@ HRESULT QKTPdmNodeState::DoHighlightRepNodes(const unsigned char& ibHighlightFla
 
 // ---- "QktInfo" entries ------------------------------------------------------------------------
 
+// The node's "QktInfo" list for one call: read and written in place in the node's store without
+// keeping a view per node; a node of another attributes implementation, or one without the list
+// (the error), goes through the interface.
+HRESULT QKTPdmNodeState::QktInfoList(const QKTINodeAttributes_var& ispAttributes,
+                                     std::optional<QKTNameValueListAttr>* pForCall, QKTNameValueListAttr** ppQktInfo) {
+  static const CATUnicodeString s_usQktInfo("QktInfo");
+  QKTENodeAttributesOnNode* pStore =
+      dynamic_cast<QKTENodeAttributesOnNode*>(static_cast<QKTINodeAttributes*>(ispAttributes));
+  if (pStore && (*ppQktInfo = pStore->NameValueListForUse(s_usQktInfo, pForCall)) != NULL) return S_OK;
+  return ispAttributes->GetNameValueListAttributePtr(s_usQktInfo, ppQktInfo);
+}
+
 HRESULT QKTPdmNodeState::DoSetQktInfoAttr(const CATUnicodeString& usAttrName, const CATUnicodeString& iusAttrValue) {
   QKTDebugUtil debug("QKTEPdmNodeOnPdmNode::SetQktInfoAttr", 0);
   QKT_ASSERT(usAttrName != "");
   QKTINodeAttributes_var spINodeAttributesOnThis(Component());
   QKT_CHECK_VAR(spINodeAttributesOnThis);
+  std::optional<QKTNameValueListAttr> QktInfoForCall;
   QKTNameValueListAttr* pQktInfo = NULL;
-  QKT_CHECK_HR(spINodeAttributesOnThis->GetNameValueListAttributePtr("QktInfo", &pQktInfo),
+  QKT_CHECK_HR(QktInfoList(spINodeAttributesOnThis, &QktInfoForCall, &pQktInfo),
                "spINodeAttributesOnThis->GetNameValueListAttributePtr");
   QKT_CHECK_HR(pQktInfo->SetNvValue(usAttrName, iusAttrValue), "pQktInfo->SetNvValue");
   QKT_RETURN_OK;
@@ -320,8 +334,9 @@ HRESULT QKTPdmNodeState::DoGetQktInfoAttr(const CATUnicodeString& usAttrName, CA
   // The value may be left out: a caller then asks only whether the entry is defined.
   QKTINodeAttributes_var spINodeAttributesOnThis(Component());
   QKT_CHECK_VAR(spINodeAttributesOnThis);
+  std::optional<QKTNameValueListAttr> QktInfoForCall;
   QKTNameValueListAttr* pQktInfo = NULL;
-  QKT_CHECK_HR(spINodeAttributesOnThis->GetNameValueListAttributePtr("QktInfo", &pQktInfo),
+  QKT_CHECK_HR(QktInfoList(spINodeAttributesOnThis, &QktInfoForCall, &pQktInfo),
                "spINodeAttributesOnThis->GetNameValueListAttributePtr");
   unsigned char bDefined = 0;
   QKT_CHECK_HR(pQktInfo->NvValueIsDefined(usAttrName, &bDefined), "pQktInfo->NvValueIsDefined");
@@ -382,8 +397,9 @@ HRESULT QKTPdmNodeState::DoGetQktInfoAttrXmlAttrVal(const CATUnicodeString& iusE
   QKT_ASSERT(pusXmlAttrValue != NULL);
   QKTINodeAttributes_var spINodeAttributesOnThis(Component());
   QKT_CHECK_VAR(spINodeAttributesOnThis);
+  std::optional<QKTNameValueListAttr> QktInfoForCall;
   QKTNameValueListAttr* pQktInfo = NULL;
-  QKT_CHECK_HR(spINodeAttributesOnThis->GetNameValueListAttributePtr("QktInfo", &pQktInfo),
+  QKT_CHECK_HR(QktInfoList(spINodeAttributesOnThis, &QktInfoForCall, &pQktInfo),
                "spINodeAttributesOnThis->GetNameValueListAttributePtr");
   unsigned char bDefined = 0;
   QKT_CHECK_HR(pQktInfo->NvValueIsDefined(iusEntryName, &bDefined), "pQktInfo->NvValueIsDefined");

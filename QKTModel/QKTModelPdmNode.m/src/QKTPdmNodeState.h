@@ -5,12 +5,16 @@
 #ifndef QKTPdmNodeState_h
 #define QKTPdmNodeState_h
 
+#include <optional>
+
 #include "CATListOfCATBaseUnknown.h"
 #include "CATListOfCATUnicodeString.h"
 #include "CATUnicodeString.h"
 #include "QKTIPdmNode.h"
+#include "QKTINodeAttributes.h"
 #include "QKTIPdmNodeCont.h"
 #include "QKTIRepNodeCont.h"
+#include "QKTNodeAttributeClasses.h"
 #include "QKTNodeContainerMember.h"
 
 class QKTSchemaNode;
@@ -69,6 +73,9 @@ class QKTPdmNodeState : public QKTNodeContainerMember {
   HRESULT PrintAttributeDoesNotExistError(const CATUnicodeString& usAttrName);
 
  protected:
+  // The node's "QktInfo" list for one call (*pForCall holds a view made for it).
+  static HRESULT QktInfoList(const QKTINodeAttributes_var& ispAttributes, std::optional<QKTNameValueListAttr>* pForCall,
+                             QKTNameValueListAttr** ppQktInfo);
   HRESULT GetNodeKey(CATUnicodeString* pusKey);
   HRESULT GetObjectStateSuffix(CATUnicodeString* pusSuffix);
   // Empties the preselected set (or, with ibHighlighted, the highlighted set) of the editor of

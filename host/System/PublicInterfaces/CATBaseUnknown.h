@@ -14,10 +14,17 @@
 // are one allocation and lie together in memory. Nothing else changes: an extension is still
 // made on the first query for one of its interfaces, answers the same queries and is destroyed
 // with the component, last made first; what does not fit takes the heap as before.
+//
+// Layout. Every component and every interface part of an extension is a CATBaseUnknown, and a
+// graph holds several per node, so the object is kept to a pointer beside its reference count:
+// an extension's part points to its component (marked by the low bit), a component to its list
+// of extensions or the set in its room (null until the first is made). A part never holds
+// extensions of its own.
 #ifndef CATBaseUnknown_h
 #define CATBaseUnknown_h
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <new>
@@ -55,13 +62,20 @@ class CATBaseUnknown : public IUnknown {
   virtual int IsAKindOf(const char* iClassName) const;
 
   // The component: the implementation behind an extension, the object itself otherwise.
-  CATBaseUnknown* GetImpl() const { return m_pImpl ? m_pImpl : const_cast<CATBaseUnknown*>(this); }
+  CATBaseUnknown* GetImpl() const {
+    return (m_link & kImplMark) ? reinterpret_cast<CATBaseUnknown*>(m_link & ~kImplMark)
+                                : const_cast<CATBaseUnknown*>(this);
+  }
   // The late type of the component.
   virtual const char* GetLateType() const;
   ULONG GetRefCount() const { return GetImpl()->m_cRef; }
 
   // Used by the extension machinery only.
-  void CATSetImpl(CATBaseUnknown* iImpl) { m_pImpl = iImpl; }
+  // A part holds no extensions: extensions it held (never made for a part) would be lost.
+  void CATSetImpl(CATBaseUnknown* iImpl) {
+    if (m_link && !(m_link & kImplMark)) return;
+    m_link = iImpl ? reinterpret_cast<uintptr_t>(iImpl) | kImplMark : 0;
+  }
   void* CATFindExtension(const CATMetaClass* iMeta) const;
   void CATAddExtension(const CATMetaClass* iMeta, void* iObject, void (*iDelete)(void*));
   // Room for an object of that size in the component's extension room, or null when it has no
@@ -69,25 +83,37 @@ class CATBaseUnknown : public IUnknown {
   void* CATTakeExtensionRoom(size_t iSize);
 
   // The extensions of one component in order of creation. A component carries a few: they sit
-  // in the set itself, so finding one reads one block; more go to an overflow list. A set placed
-  // in a component's extension room keeps the rest of that room for extension objects.
-  struct ExtensionSet {
+  // in the list itself, so finding one reads one block; more go to an overflow vector made for
+  // the first of them.
+  struct ExtensionList {
     struct Entry {
       const CATMetaClass* meta;
       void* object;
       void (*destroy)(void*);
     };
-    static const int kInline = 4;
+    static const int kInline = 3;
     Entry inlineEntries[kInline];
-    int inlineCount = 0;
-    std::vector<Entry> more;
-    unsigned char* roomNext = nullptr;
-    unsigned char* roomEnd = nullptr;
+    std::vector<Entry>* pMore = nullptr;  // owned
+    unsigned char inlineCount = 0;
   };
-  // Every block of an extension room is aligned for any object.
-  static constexpr size_t CATRoomBlock(size_t iSize) {
-    return (iSize + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
-  }
+  // The extensions of a component that holds an extension room, placed at the room's start, in
+  // order of creation: each extension made in the room is an entry of 4 bytes (the number of its
+  // class, CATMetaClass::CATRoomIndex, and its place in the room); any other extension, and every
+  // one made after it, goes to a list made for the first of them. The rest of the room (from
+  // roomNext to roomEnd, offsets from the set) is kept for extension objects.
+  struct ExtensionSet {
+    static const int kSlots = 4;
+    uint16_t metaIndex[kSlots];
+    uint16_t offset[kSlots];
+    ExtensionList* pMore = nullptr;  // owned
+    uint16_t roomNext = 0;
+    uint16_t roomEnd = 0;
+    unsigned char count = 0;
+  };
+  // Every block of an extension room is aligned for a pointer; an extension that needs more
+  // takes the heap.
+  static constexpr size_t kRoomAlign = alignof(void*);
+  static constexpr size_t CATRoomBlock(size_t iSize) { return (iSize + kRoomAlign - 1) / kRoomAlign * kRoomAlign; }
 
  protected:
   // Hands the component's extension room over (from the constructor of the implementation
@@ -98,11 +124,22 @@ class CATBaseUnknown : public IUnknown {
   void CATDestroyExtensions() { DeleteExtensions(); }
 
  private:
+  static const uintptr_t kImplMark = 1;
+  static const uintptr_t kRoomSetMark = 2;
   void DeleteExtensions();
+  // The component's list of extensions, or the set in its room (null for none of either, or for
+  // an extension's part).
+  ExtensionList* List() const {
+    return (m_link & (kImplMark | kRoomSetMark)) ? nullptr : reinterpret_cast<ExtensionList*>(m_link);
+  }
+  ExtensionSet* RoomSet() const {
+    return (m_link & kImplMark) || !(m_link & kRoomSetMark) ? nullptr
+                                                             : reinterpret_cast<ExtensionSet*>(m_link & ~kRoomSetMark);
+  }
   ULONG m_cRef;
-  bool m_bExtensionsInRoom = false;  // m_pExtensions lies in the component's room
-  CATBaseUnknown* m_pImpl;  // the component an extension belongs to (not counted)
-  ExtensionSet* m_pExtensions = nullptr;
+  // The component an extension belongs to (not counted) with kImplMark set, or the component's
+  // ExtensionList, or its ExtensionSet with kRoomSetMark set (0: none).
+  uintptr_t m_link = 0;
 };
 
 // Whether components place their extensions in their rooms: not under AddressSanitizer, where
@@ -110,12 +147,12 @@ class CATBaseUnknown : public IUnknown {
 bool CATExtensionRoomIsOn();
 
 // The room a component holds for its extension set and the data extensions Exts: one block
-// each, aligned for any object.
+// each, aligned for a pointer.
 template <class... Exts>
 struct CATExtensionRoom {
   static constexpr size_t kBytes =
       CATBaseUnknown::CATRoomBlock(sizeof(CATBaseUnknown::ExtensionSet)) + (CATBaseUnknown::CATRoomBlock(sizeof(Exts)) + ... + 0);
-  alignas(std::max_align_t) unsigned char bytes[kBytes];
+  alignas(CATBaseUnknown::kRoomAlign) unsigned char bytes[kBytes];
 };
 
 // ---- Handles -------------------------------------------------------------------------------
@@ -280,6 +317,13 @@ CATComponentFactory CATMakeFactory() {
   }
 }
 
+// Destroys an extension object made in a component's room (one function per class, whichever
+// interface made the object).
+template <typename Ext>
+void CATDestroyInRoom(void* ipObject) {
+  static_cast<Ext*>(ipObject)->~Ext();
+}
+
 // The extension object of class Ext on component iImpl, created on first use and kept with the
 // component; returns its Itf part, which already carries one reference.
 template <typename Ext, typename Itf>
@@ -287,9 +331,9 @@ CATBaseUnknown* CATCreateExtension(CATBaseUnknown* iImpl) {
   const CATMetaClass* meta = Ext::MetaObject();
   Ext* ext = static_cast<Ext*>(iImpl->CATFindExtension(meta));
   if (!ext) {
-    if (void* room = alignof(Ext) <= alignof(std::max_align_t) ? iImpl->CATTakeExtensionRoom(sizeof(Ext)) : nullptr) {
+    if (void* room = alignof(Ext) <= CATBaseUnknown::kRoomAlign ? iImpl->CATTakeExtensionRoom(sizeof(Ext)) : nullptr) {
       ext = ::new (room) Ext();
-      iImpl->CATAddExtension(meta, ext, [](void* p) { static_cast<Ext*>(p)->~Ext(); });
+      iImpl->CATAddExtension(meta, ext, &CATDestroyInRoom<Ext>);
     } else {
       ext = new Ext();
       iImpl->CATAddExtension(meta, ext, [](void* p) { delete static_cast<Ext*>(p); });

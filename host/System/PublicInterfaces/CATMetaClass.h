@@ -2,6 +2,7 @@
 #ifndef CATMetaClass_h
 #define CATMetaClass_h
 
+#include <cstdint>
 #include <string>
 
 #include "GUID.h"
@@ -39,6 +40,13 @@ class CATMetaClass {
   void SetFWname(const char* iName) { m_fw = iName ? iName : ""; }
   const char* GetFWname() const { return m_fw.c_str(); }
 
+  // Used by the extension machinery (CATBaseUnknown): the class's number among the classes of
+  // the process (0: beyond the numbered ones), and how an object of the class made in a
+  // component's extension room is destroyed (null until the first is).
+  uint16_t CATRoomIndex() const { return m_roomIndex; }
+  static const CATMetaClass* CATOfRoomIndex(uint16_t iIndex);
+  void (*m_roomDestroy)(void*) = nullptr;
+
  private:
   GUID m_id;
   std::string m_name;
@@ -46,6 +54,7 @@ class CATMetaClass {
   ENUMTypeOfClass m_type;
   std::string m_lateType;
   std::string m_fw;
+  uint16_t m_roomIndex = 0;
 };
 
 #endif

@@ -52,6 +52,14 @@ bool CATGUIDFromString(const char* iText, GUID* oGuid) {
 
 static const GUID kNullGuid = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 
+namespace {
+// The numbered classes of the process, by number (0: none); kept for its life.
+std::vector<const CATMetaClass*>& NumberedClasses() {
+  static auto* s_pClasses = new std::vector<const CATMetaClass*>(1, nullptr);
+  return *s_pClasses;
+}
+}  // namespace
+
 CATMetaClass::CATMetaClass(const GUID* iClassId, const char* iClassName, CATMetaClass* iBase,
                            CATMetaClass* /*iSecond*/, ENUMTypeOfClass iType, const char* iLateType)
     : m_id(iClassId ? *iClassId : kNullGuid),
@@ -62,6 +70,16 @@ CATMetaClass::CATMetaClass(const GUID* iClassId, const char* iClassName, CATMeta
     m_lateType = iLateType;
   else if (iType == Implementation)
     m_lateType = m_name;
+  std::vector<const CATMetaClass*>& classes = NumberedClasses();
+  if (classes.size() <= UINT16_MAX) {
+    m_roomIndex = static_cast<uint16_t>(classes.size());
+    classes.push_back(this);
+  }
+}
+
+const CATMetaClass* CATMetaClass::CATOfRoomIndex(uint16_t iIndex) {
+  const std::vector<const CATMetaClass*>& classes = NumberedClasses();
+  return iIndex < classes.size() ? classes[iIndex] : nullptr;
 }
 
 int CATMetaClass::IsAKindOf(const char* iName) const {
@@ -85,18 +103,18 @@ CATMetaClass* CATMetaClass::IsExtensionOf() const {
 
 // ---- CATBaseUnknown --------------------------------------------------------------------------
 
-CATBaseUnknown::CATBaseUnknown() : m_cRef(1), m_pImpl(nullptr) {}
-CATBaseUnknown::CATBaseUnknown(const CATBaseUnknown&) : IUnknown(), m_cRef(1), m_pImpl(nullptr) {}
+CATBaseUnknown::CATBaseUnknown() : m_cRef(1) {}
+CATBaseUnknown::CATBaseUnknown(const CATBaseUnknown&) : IUnknown(), m_cRef(1) {}
 CATBaseUnknown& CATBaseUnknown::operator=(const CATBaseUnknown&) { return *this; }
 CATBaseUnknown::~CATBaseUnknown() { DeleteExtensions(); }
 
 ULONG CATBaseUnknown::AddRef() {
-  if (m_pImpl) return m_pImpl->AddRef();
+  if (m_link & kImplMark) return GetImpl()->AddRef();
   return ++m_cRef;
 }
 
 ULONG CATBaseUnknown::Release() {
-  if (m_pImpl) return m_pImpl->Release();
+  if (m_link & kImplMark) return GetImpl()->Release();
   if (m_cRef == 0) return 0;
   ULONG r = --m_cRef;
   if (r == 0) {
@@ -108,21 +126,55 @@ ULONG CATBaseUnknown::Release() {
   return r;
 }
 
+namespace {
+// Destroys the list's extensions, last created first, and the list.
+void DestroyExtensionList(CATBaseUnknown::ExtensionList* ipList) {
+  if (ipList->pMore) {
+    for (auto it = ipList->pMore->rbegin(); it != ipList->pMore->rend(); ++it) it->destroy(it->object);
+    delete ipList->pMore;
+    ipList->pMore = nullptr;
+  }
+  for (int i = ipList->inlineCount - 1; i >= 0; --i) ipList->inlineEntries[i].destroy(ipList->inlineEntries[i].object);
+  delete ipList;
+}
+
+void AddToList(CATBaseUnknown::ExtensionList& ioList, const CATMetaClass* iMeta, void* iObject, void (*iDelete)(void*)) {
+  if (ioList.inlineCount < CATBaseUnknown::ExtensionList::kInline) {
+    ioList.inlineEntries[ioList.inlineCount++] = {iMeta, iObject, iDelete};
+    return;
+  }
+  if (!ioList.pMore) ioList.pMore = new std::vector<CATBaseUnknown::ExtensionList::Entry>();
+  ioList.pMore->push_back({iMeta, iObject, iDelete});
+}
+
+void* FindInList(const CATBaseUnknown::ExtensionList& iList, const CATMetaClass* iMeta) {
+  for (int i = 0; i < iList.inlineCount; ++i)
+    if (iList.inlineEntries[i].meta == iMeta) return iList.inlineEntries[i].object;
+  if (iList.pMore)
+    for (auto& e : *iList.pMore)
+      if (e.meta == iMeta) return e.object;
+  return nullptr;
+}
+}  // namespace
+
 void CATBaseUnknown::DeleteExtensions() {
-  if (!m_pExtensions) return;
-  // The set leaves the component first: a query made while its extensions are destroyed finds
-  // none of them and makes a set of its own, destroyed with the component.
-  ExtensionSet* set = m_pExtensions;
-  const bool bInRoom = m_bExtensionsInRoom;
-  m_pExtensions = nullptr;
-  m_bExtensionsInRoom = false;
-  // Last created, first destroyed.
-  for (auto it = set->more.rbegin(); it != set->more.rend(); ++it) it->destroy(it->object);
-  for (int i = set->inlineCount - 1; i >= 0; --i) set->inlineEntries[i].destroy(set->inlineEntries[i].object);
-  if (bInRoom)
-    set->~ExtensionSet();
-  else
-    delete set;
+  ExtensionList* list = List();
+  ExtensionSet* set = RoomSet();
+  if (!list && !set) return;
+  // The extensions leave the component first: a query made while they are destroyed finds none
+  // of them and makes a list of its own, destroyed with the component.
+  m_link = 0;
+  if (list) {
+    DestroyExtensionList(list);
+    return;
+  }
+  // Last created, first destroyed: those after the room's first, then the room's.
+  if (set->pMore) DestroyExtensionList(set->pMore);
+  set->pMore = nullptr;
+  unsigned char* room = reinterpret_cast<unsigned char*>(set);
+  for (int i = set->count - 1; i >= 0; --i)
+    CATMetaClass::CATOfRoomIndex(set->metaIndex[i])->m_roomDestroy(room + set->offset[i]);
+  set->~ExtensionSet();
 }
 
 // Decided where the component model is compiled, so that every library agrees.
@@ -136,47 +188,71 @@ bool CATExtensionRoomIsOn() {
 
 void CATBaseUnknown::CATSetExtensionRoom(void* iRoom, size_t iBytes) {
   const size_t setBytes = CATRoomBlock(sizeof(ExtensionSet));
-  if (!CATExtensionRoomIsOn() || m_pExtensions || !iRoom || iBytes < setBytes) return;
-  unsigned char* room = static_cast<unsigned char*>(iRoom);
-  m_pExtensions = new (room) ExtensionSet();
-  m_bExtensionsInRoom = true;
-  m_pExtensions->roomNext = room + setBytes;
-  m_pExtensions->roomEnd = room + iBytes;
+  if (!CATExtensionRoomIsOn() || m_link || !iRoom || iBytes < setBytes || iBytes > UINT16_MAX ||
+      reinterpret_cast<uintptr_t>(iRoom) % alignof(ExtensionSet) != 0)
+    return;
+  ExtensionSet* set = new (iRoom) ExtensionSet();
+  set->roomNext = static_cast<uint16_t>(setBytes);
+  set->roomEnd = static_cast<uint16_t>(iBytes);
+  m_link = reinterpret_cast<uintptr_t>(set) | kRoomSetMark;
 }
 
 void* CATBaseUnknown::CATTakeExtensionRoom(size_t iSize) {
-  ExtensionSet* set = m_pExtensions;
-  if (!set || !m_bExtensionsInRoom) return nullptr;
+  ExtensionSet* set = RoomSet();
+  if (!set) return nullptr;
   const size_t bytes = CATRoomBlock(iSize);
   if (static_cast<size_t>(set->roomEnd - set->roomNext) < bytes) return nullptr;
-  void* block = set->roomNext;
-  set->roomNext += bytes;
+  void* block = reinterpret_cast<unsigned char*>(set) + set->roomNext;
+  set->roomNext = static_cast<uint16_t>(set->roomNext + bytes);
   return block;
 }
 
 void* CATBaseUnknown::CATFindExtension(const CATMetaClass* iMeta) const {
-  if (!m_pExtensions) return nullptr;
-  const ExtensionSet& set = *m_pExtensions;
-  for (int i = 0; i < set.inlineCount; ++i)
-    if (set.inlineEntries[i].meta == iMeta) return set.inlineEntries[i].object;
-  for (auto& e : set.more)
-    if (e.meta == iMeta) return e.object;
-  return nullptr;
+  if (const ExtensionList* list = List()) return FindInList(*list, iMeta);
+  const ExtensionSet* set = RoomSet();
+  if (!set) return nullptr;
+  const uint16_t index = iMeta ? iMeta->CATRoomIndex() : 0;
+  if (index)
+    for (int i = 0; i < set->count; ++i)
+      if (set->metaIndex[i] == index) return const_cast<unsigned char*>(reinterpret_cast<const unsigned char*>(set)) + set->offset[i];
+  return set->pMore ? FindInList(*set->pMore, iMeta) : nullptr;
 }
 
 void CATBaseUnknown::CATAddExtension(const CATMetaClass* iMeta, void* iObject, void (*iDelete)(void*)) {
-  if (!m_pExtensions) m_pExtensions = new ExtensionSet();
-  ExtensionSet& set = *m_pExtensions;
-  if (set.inlineCount < ExtensionSet::kInline)
-    set.inlineEntries[set.inlineCount++] = {iMeta, iObject, iDelete};
-  else
-    set.more.push_back({iMeta, iObject, iDelete});
+  // An extension's part keeps nothing of its own: what is added to it goes to its component.
+  if (m_link & kImplMark) {
+    GetImpl()->CATAddExtension(iMeta, iObject, iDelete);
+    return;
+  }
+  if (!m_link) m_link = reinterpret_cast<uintptr_t>(new ExtensionList());
+  if (ExtensionList* list = List()) {
+    AddToList(*list, iMeta, iObject, iDelete);
+    return;
+  }
+  ExtensionSet& set = *RoomSet();
+  unsigned char* room = reinterpret_cast<unsigned char*>(&set);
+  unsigned char* object = static_cast<unsigned char*>(iObject);
+  CATMetaClass* meta = const_cast<CATMetaClass*>(iMeta);
+  // An entry of the room: an object made in it, of a numbered class whose objects in rooms are
+  // all destroyed the same way, while nothing has gone to the list yet (the order of creation
+  // stays the order of the entries).
+  const bool bInRoom = object >= room && object < room + set.roomEnd;
+  if (!set.pMore && set.count < ExtensionSet::kSlots && bInRoom && meta && meta->CATRoomIndex() &&
+      (!meta->m_roomDestroy || meta->m_roomDestroy == iDelete)) {
+    meta->m_roomDestroy = iDelete;
+    set.metaIndex[set.count] = meta->CATRoomIndex();
+    set.offset[set.count] = static_cast<uint16_t>(object - room);
+    ++set.count;
+    return;
+  }
+  if (!set.pMore) set.pMore = new ExtensionList();
+  AddToList(*set.pMore, iMeta, iObject, iDelete);
 }
 
 HRESULT CATBaseUnknown::QueryInterface(const IID& iIID, void** oPPV) {
   if (!oPPV) return E_POINTER;
   *oPPV = nullptr;
-  if (m_pImpl) return m_pImpl->QueryInterface(iIID, oPPV);
+  if (m_link & kImplMark) return GetImpl()->QueryInterface(iIID, oPPV);
   if (iIID == IID_CATBaseUnknown || iIID == IID_IUnknown) {
     AddRef();
     *oPPV = this;
@@ -199,7 +275,7 @@ const char* CATBaseUnknown::IsA() const { return GetMetaObject()->IsA(); }
 int CATBaseUnknown::IsAKindOf(const char* iName) const { return GetMetaObject()->IsAKindOf(iName); }
 
 const char* CATBaseUnknown::GetLateType() const {
-  if (m_pImpl) return m_pImpl->GetLateType();
+  if (m_link & kImplMark) return GetImpl()->GetLateType();
   // The late type of the nearest class that defines one.
   for (const CATMetaClass* m = GetMetaObject(); m; m = m->GetMetaObjectOfBaseClass())
     if (m->GetTypeOfClass() == Implementation && *m->GetLateType()) return m->GetLateType();

@@ -164,3 +164,49 @@ TEST(ExtensionRoom, ComponentDestroyedDirectlyOrWhileQueriedTakesEveryExtensionA
     EXPECT_EQ(g_RoomEvents, c.events);
   }
 }
+
+// An object added to a room component by hand (as the SAX forwarders are, with a deleter of its
+// own) stands among the extensions in the order they were made: it is found, the extensions
+// made after it still answer, and everything goes last made first.
+TEST(ExtensionRoom, AnObjectAddedByHandKeepsItsPlaceInTheOrder) {
+  struct Case {
+    const char* order;  // letters are extensions asked for, '*' the object added by hand
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {"*AB", {"+*", "+A", "+B", "-B", "-A", "-*"}},
+      {"A*B", {"+A", "+*", "+B", "-B", "-*", "-A"}},
+      {"AB*C", {"+A", "+B", "+*", "+C", "-C", "-*", "-B", "-A"}},
+  };
+  static const CATMetaClass s_HandKey(nullptr, "TSTRoomHandKey", nullptr, nullptr, DataExtension);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.order);
+    g_RoomEvents.clear();
+    {
+      CATBaseUnknown* pRaw = nullptr;
+      ASSERT_EQ(CATInstantiateComponent("TSTRoomy", IID_CATBaseUnknown, reinterpret_cast<void**>(&pRaw)), S_OK);
+      CATBaseUnknown_var spRoomy(pRaw);
+      pRaw->Release();
+      std::string* pByHand = nullptr;
+      for (const char* p = c.order; *p; ++p) {
+        if (*p != '*') {
+          ASSERT_NE(TSTAskRoomy(spRoomy, *p), nullptr);
+          continue;
+        }
+        pByHand = new std::string("*");
+        g_RoomEvents.push_back("+*");
+        pRaw->CATAddExtension(&s_HandKey, pByHand, [](void* ipObject) {
+          g_RoomEvents.push_back("-" + *static_cast<std::string*>(ipObject));
+          delete static_cast<std::string*>(ipObject);
+        });
+      }
+      EXPECT_EQ(pRaw->CATFindExtension(&s_HandKey), pByHand);
+      for (const char* p = c.order; *p; ++p) {
+        if (*p != '*') {
+          EXPECT_EQ(TSTAskRoomy(spRoomy, *p)->GetImpl(), pRaw);
+        }
+      }
+    }
+    EXPECT_EQ(g_RoomEvents, c.events);
+  }
+}
