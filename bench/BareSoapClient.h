@@ -12,6 +12,15 @@
 
 namespace baresoap {
 
+// The small query both sides of the floor's benchmarks send, and the service's answer.
+inline const char* const kQueryRequest =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<request customization=\"Std\">\n<function name=\"query\" "
+    "information=\"-\"><o><a name=\"class\">Part</a><a name=\"key\">P-1*</a></o></function></request>";
+inline const char* const kQueryAnswer =
+    "<response><function name=\"query\"><o><a name=\"key\">P-1</a><a name=\"class\">Part</a>"
+    "<a name=\"name\">Bracket</a></o><o><a name=\"key\">P-12</a><a name=\"class\">Part</a>"
+    "<a name=\"name\">Bolt M8</a></o></function></response>";
+
 // The bare client: the generated stub on a context with the runtime's defaults (UTF-8 texts,
 // keep-alive; requests counted, then sent with their length ahead).
 class BareClient {

@@ -26,13 +26,8 @@
 
 namespace {
 
-const char* const kQueryRequest =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<request customization=\"Std\">\n<function name=\"query\" "
-    "information=\"-\"><o><a name=\"class\">Part</a><a name=\"key\">P-1*</a></o></function></request>";
-const char* const kQueryAnswer =
-    "<response><function name=\"query\"><o><a name=\"key\">P-1</a><a name=\"class\">Part</a>"
-    "<a name=\"name\">Bracket</a></o><o><a name=\"key\">P-12</a><a name=\"class\">Part</a>"
-    "<a name=\"name\">Bolt M8</a></o></function></response>";
+using baresoap::kQueryAnswer;
+using baresoap::kQueryRequest;
 
 // The bare service: the generated skeleton on a context with the runtime's defaults (UTF-8
 // texts, keep-alive, answers buffered with their length ahead), on a thread of its own.

@@ -71,17 +71,12 @@ using loopback::Connect;
 using loopback::Listen;
 using loopback::Recorder;
 using loopback::SendAll;
+using baresoap::kQueryAnswer;
+using baresoap::kQueryRequest;
 
 constexpr size_t kLarge = 100u << 20;
 constexpr size_t kSmall = 10u << 20;
 constexpr size_t kChunk = 64 * 1024;
-const char* const kQueryRequest =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<request customization=\"Std\">\n<function name=\"query\" "
-    "information=\"-\"><o><a name=\"class\">Part</a><a name=\"key\">P-1*</a></o></function></request>";
-const char* const kQueryAnswer =
-    "<response><function name=\"query\"><o><a name=\"key\">P-1</a><a name=\"class\">Part</a>"
-    "<a name=\"name\">Bracket</a></o><o><a name=\"key\">P-12</a><a name=\"class\">Part</a>"
-    "<a name=\"name\">Bolt M8</a></o></function></response>";
 
 std::string g_Folder;
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 #include "CATDOMDirectAccess.h"
 #include "CATIDOMCDATASection.h"
@@ -195,6 +196,17 @@ struct QKTXmlTreeBlockWriter {
   W* children;
   unsigned char* texts;
 };
+
+// A new block of these counts written by iWrite, given a QKTXmlTreeBlockWriter of the narrow
+// words when the tree fits them, of the wide ones otherwise; the block and whether it is narrow.
+template <class Write>
+std::pair<void*, bool> QKTXmlTreeWriteBlock(uint32_t iElems, uint32_t iAttrs, uint32_t iChildren, size_t iTextBytes,
+                                            size_t iEmbedded, uint32_t iMostName, uint32_t iMostValueName,
+                                            Write iWrite) {
+  if (QKTXmlTreeFitsNarrow(iElems, iAttrs, iChildren, iTextBytes, iEmbedded, iMostName, iMostValueName))
+    return {iWrite(QKTXmlTreeBlockWriter<uint16_t>(iElems, iAttrs, iChildren, iTextBytes)), true};
+  return {iWrite(QKTXmlTreeBlockWriter<uint32_t>(iElems, iAttrs, iChildren, iTextBytes)), false};
+}
 
 uint32_t ChildWord(QKTXmlTree::Kind iKind, uint32_t iIndex) {
   return (static_cast<uint32_t>(iKind) << kKindShift) | iIndex;
@@ -564,11 +576,10 @@ void QKTXmlTree::Adopt(Arrays& ioArrays) {
     }
     return static_cast<void*>(made.block);
   };
-  const bool bNarrow = QKTXmlTreeFitsNarrow(nElems, nAttrs, nChildren, textBytes,
-                                            m_pEmbedded ? m_pEmbedded->size() : 0, mostName, mostValueName);
-  void* pBlock = bNarrow ? Write(QKTXmlTreeBlockWriter<uint16_t>(nElems, nAttrs, nChildren, textBytes))
-                         : Write(QKTXmlTreeBlockWriter<uint32_t>(nElems, nAttrs, nChildren, textBytes));
-  TakeBlock(pBlock, bNarrow);
+  const size_t nEmbedded = m_pEmbedded ? m_pEmbedded->size() : 0;
+  const std::pair<void*, bool> written =
+      QKTXmlTreeWriteBlock(nElems, nAttrs, nChildren, textBytes, nEmbedded, mostName, mostValueName, Write);
+  TakeBlock(written.first, written.second);
 }
 
 // Packs arrays fresh from a read in one pass. The reader lays them out nearly as the block is:
@@ -598,11 +609,10 @@ void QKTXmlTree::AdoptRead(Arrays& ioArrays) {
     if (textBytes) std::memcpy(made.texts, a.texts.data(), textBytes);
     return static_cast<void*>(made.block);
   };
-  const bool bNarrow = QKTXmlTreeFitsNarrow(nElems, nAttrs, nChildren, textBytes,
-                                            m_pEmbedded ? m_pEmbedded->size() : 0, mostName, mostValueName);
-  void* pBlock = bNarrow ? Write(QKTXmlTreeBlockWriter<uint16_t>(nElems, nAttrs, nChildren, textBytes))
-                         : Write(QKTXmlTreeBlockWriter<uint32_t>(nElems, nAttrs, nChildren, textBytes));
-  TakeBlock(pBlock, bNarrow);
+  const size_t nEmbedded = m_pEmbedded ? m_pEmbedded->size() : 0;
+  const std::pair<void*, bool> written =
+      QKTXmlTreeWriteBlock(nElems, nAttrs, nChildren, textBytes, nEmbedded, mostName, mostValueName, Write);
+  TakeBlock(written.first, written.second);
 }
 
 template <class Edit>
@@ -859,11 +869,10 @@ bool QKTXmlTree::AppendTextElementInPlace(Id iElement, QKTXmlName iTag, QKTXmlNa
     }
     return static_cast<void*>(made.block);
   };
-  const bool bNarrow = QKTXmlTreeFitsNarrow(newElems, newAttrs, newChildren, newTextBytes,
-                                            m_pEmbedded ? m_pEmbedded->size() : 0, mostName, mostValueName);
-  void* pBlock = bNarrow ? Write(QKTXmlTreeBlockWriter<uint16_t>(newElems, newAttrs, newChildren, newTextBytes))
-                         : Write(QKTXmlTreeBlockWriter<uint32_t>(newElems, newAttrs, newChildren, newTextBytes));
-  TakeBlock(pBlock, bNarrow);
+  const size_t nEmbedded = m_pEmbedded ? m_pEmbedded->size() : 0;
+  const std::pair<void*, bool> written =
+      QKTXmlTreeWriteBlock(newElems, newAttrs, newChildren, newTextBytes, nEmbedded, mostName, mostValueName, Write);
+  TakeBlock(written.first, written.second);
   *pId = id;
   return true;
 }
