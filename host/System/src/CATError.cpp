@@ -44,6 +44,7 @@ struct Attachments {
   unsigned int seq = 0;
   ~Attachments() { Clean(); }
   void Clean() {
+    if (errors.empty()) return;  // the usual case: nothing attached since the last clean
     std::unordered_map<HRESULT, CATError*> e;
     e.swap(errors);
     for (auto& entry : e) entry.second->Release();
