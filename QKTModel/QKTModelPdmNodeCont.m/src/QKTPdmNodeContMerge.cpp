@@ -256,6 +256,9 @@ class ResponseCheck {
     QKT_CHECK_HR(QKTSchemaUtil::GetRelationAttr(&m_usRelationAttr), "QKTSchemaUtil::GetRelationAttr");
     QKT_ASSERT(m_usClassAttr != "");
     QKT_ASSERT(m_usKeyAttr != "");
+    m_ClassAttr = m_usClassAttr.StdString();
+    m_KeyAttr = m_usKeyAttr.StdString();
+    m_RelationAttr = m_usRelationAttr.StdString();
 
     CATIDOMElement_var spIDOMElementOnDocumentRoot;
     QKT_CHECK_HR(ispIDOMDocument->GetDocumentElement(spIDOMElementOnDocumentRoot), "spIDOMDocument->GetDocumentElement");
@@ -350,11 +353,11 @@ class ResponseCheck {
       QKT_CHECK_VAR(spIDOMElement);
       QKT_CHECK_HR(Attrs.Read(spIDOMElement), "CATDOMReadSubtree");
       CATUnicodeString usClass;
-      if (Attrs.FindAttribute(m_usClassAttr.StdString(), &usClass) != 1) continue;  // not a PDM node of the schema's form
+      if (Attrs.FindAttribute(m_ClassAttr, &usClass) != 1) continue;  // not a PDM node of the schema's form
       if (usClass == "") QKT_RETURN_ERROR(QKTMessageUtil::ResponseEmptyValueError(usXmlType, m_usClassAttr));
       CATUnicodeString usBaseClass;
       bool bMaySupersede = true;
-      Attrs.QktInfoEntry(m_usRelevantBaseClass, &usBaseClass, m_usSupersedes, &bMaySupersede);
+      Attrs.QktInfoEntry(m_RelevantBaseClass, &usBaseClass, m_Supersedes, &bMaySupersede);
       if (!m_Schema.Defined(usClass)) {
         QKT_TRACE("QKTEPdmNodeContOnPdmNodeCont::ReadPdmNodesOfType -> using relevant base class [" + usBaseClass +
                   "] instead of actual class [" + usClass + "]");
@@ -367,7 +370,7 @@ class ResponseCheck {
         }
       }
       CATUnicodeString usKey;
-      const int nKeys = Attrs.FindAttribute(m_usKeyAttr.StdString(), &usKey);
+      const int nKeys = Attrs.FindAttribute(m_KeyAttr, &usKey);
       if (nKeys != 1) {
         QKT_TRACE(nKeys == 0 ? "WARNING: QKTXmlUtil::GetElements returned no attribute"
                              : "WARNING: QKTXmlUtil::GetElements returned more than one attribute");
@@ -400,7 +403,7 @@ class ResponseCheck {
         if (!Item.pSchemaObject) QKT_RETURN_ERROR(QKTMessageUtil::ResponseClassNotDefinedError(usBindClass, usKey));
       } else {
         CATUnicodeString usRelationClass;
-        if (Attrs.FindAttribute(m_usRelationAttr.StdString(), &usRelationClass) != 1 || usRelationClass == "")
+        if (Attrs.FindAttribute(m_RelationAttr, &usRelationClass) != 1 || usRelationClass == "")
           QKT_RETURN_ERROR(QKTMessageUtil::ResponseRelationWithoutClassError(usKey, m_usRelationAttr));
         Item.pSchemaRelation = m_Schema.Relation(usRelationClass);
         if (!Item.pSchemaRelation && usBaseClass != "") Item.pSchemaRelation = m_Schema.Relation(usBaseClass);
@@ -438,10 +441,12 @@ class ResponseCheck {
   SchemaLookup m_Schema;
   QKTPdmMergePlan& m_Plan;
   CATUnicodeString m_usClassAttr, m_usKeyAttr, m_usRelationAttr;
+  // The same as UTF-8 texts, as the elements read are compared with them.
+  std::string m_ClassAttr, m_KeyAttr, m_RelationAttr;
   ResponseKeys m_Keys;
   // Read for every element in turn, kept from one to the next.
-  const std::string m_usRelevantBaseClass = "QktRelevantBaseClass";
-  const std::string m_usSupersedes = "QktSupersedes";
+  const std::string m_RelevantBaseClass = "QktRelevantBaseClass";
+  const std::string m_Supersedes = "QktSupersedes";
   CheckedElement m_Reader;
 };
 
