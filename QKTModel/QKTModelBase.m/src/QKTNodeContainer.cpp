@@ -13,6 +13,7 @@
 #include "QKTINodeAttributes.h"
 #include "QKTXmlTree.h"
 #include "QKTINodeRelations.h"
+#include "QKTNodeBlockPool.h"
 #include "QKTXmlUtil.h"
 
 // Open addressing with linear probing over a power-of-two table, at most half full (removed
@@ -111,47 +112,25 @@ class QKTNodeContainer::EntryIndex {
 };
 char QKTNodeContainer::EntryIndex::s_RemovedMark = 0;
 
-// Places for entries, kPerBlock to a block; a free place keeps the next free one in its first
-// bytes. All blocks go when the last entry does.
+// The entries of one container, in blocks of its own pool: they lie together, and the pool's
+// chunks go back when the container's last entry goes (under AddressSanitizer each entry is a
+// heap object of its own, as the pools' blocks are).
 class QKTNodeContainer::EntryPool {
  public:
-  EntryPool() = default;
-  EntryPool(const EntryPool&) = delete;
-  EntryPool& operator=(const EntryPool&) = delete;
-  ~EntryPool() { ReleaseBlocks(); }
   Entry* Make(unsigned int iHash, std::string&& ioKey, const CATBaseUnknown_var& ispNode) {
-    void* pPlace = m_pFree;
-    if (pPlace) {
-      m_pFree = *static_cast<void**>(pPlace);
-    } else {
-      if (m_Blocks.empty() || m_nUsedInLast == kPerBlock) {
-        m_Blocks.push_back(::operator new(sizeof(Entry) * kPerBlock));
-        m_nUsedInLast = 0;
-      }
-      pPlace = static_cast<Entry*>(m_Blocks.back()) + m_nUsedInLast++;
-    }
-    ++m_nLive;
+    void* pPlace = QKT_NODE_BLOCK_POOL_ON ? m_Blocks.Allocate() : ::operator new(sizeof(Entry));
     return new (pPlace) Entry{iHash, std::move(ioKey), ispNode, nullptr, nullptr};
   }
   void Free(Entry* ipEntry) {
     ipEntry->~Entry();
-    *reinterpret_cast<void**>(ipEntry) = m_pFree;
-    m_pFree = ipEntry;
-    if (--m_nLive == 0) ReleaseBlocks();
+    if (QKT_NODE_BLOCK_POOL_ON)
+      m_Blocks.Free(ipEntry);
+    else
+      ::operator delete(ipEntry);
   }
 
  private:
-  static const size_t kPerBlock = 256;
-  void ReleaseBlocks() {
-    for (void* pBlock : m_Blocks) ::operator delete(pBlock);
-    m_Blocks.clear();
-    m_pFree = nullptr;
-    m_nUsedInLast = 0;
-  }
-  std::vector<void*> m_Blocks;
-  size_t m_nUsedInLast = 0;  // places of the last block handed out
-  size_t m_nLive = 0;
-  void* m_pFree = nullptr;
+  QKTNodeBlockPool m_Blocks{sizeof(Entry), alignof(Entry)};
 };
 
 void QKTNodeContainer::Link(Bucket& ioBucket, Entry* ipEntry) {
