@@ -59,10 +59,18 @@ std::string Info(const std::string& iN) {
          "<v name=\"CatiaPartNumber\">PN-" + iN + "</v></a>";
 }
 
-// About iNodes nodes: assemblies of iFanOut parts each, one relation per part. With
+// Assemblies of iFanOut parts each, one relation per part: an assembly and its parts and
+// relations are 1 + 2 * iFanOut nodes, and the response holds the whole number of assemblies
+// nearest to iNodes nodes, so that responses asked for ten times the nodes hold ten times the
+// nodes (rounding down made 8004 and 98049 nodes of 10^4 and 10^5 at fan-out 1000). With
 // ibHalfMissing, every second relation names a part the response does not hold.
+int AssembliesOf(int iNodes, int iFanOut) {
+  const int perAssembly = 1 + 2 * iFanOut;
+  return std::max(1, (iNodes + perAssembly / 2) / perAssembly);
+}
+
 std::string ExpandResponse(int iNodes, int iFanOut, bool ibHalfMissing = false) {
-  const int assemblies = std::max(1, iNodes / (1 + 2 * iFanOut));
+  const int assemblies = AssembliesOf(iNodes, iFanOut);
   std::string objs, rels;
   objs.reserve(static_cast<size_t>(iNodes) * 200);
   rels.reserve(static_cast<size_t>(iNodes) * 150);
@@ -84,7 +92,7 @@ std::string ExpandResponse(int iNodes, int iFanOut, bool ibHalfMissing = false) 
 }
 
 // Relations in a response of ExpandResponse.
-int RelationsOf(int iNodes, int iFanOut) { return std::max(1, iNodes / (1 + 2 * iFanOut)) * iFanOut; }
+int RelationsOf(int iNodes, int iFanOut) { return AssembliesOf(iNodes, iFanOut) * iFanOut; }
 
 double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
