@@ -47,19 +47,21 @@ void QKTNodeRelationList::Heap::Free(Heap* ipHeap) {
 }
 
 QKTNodeRelationList::QKTNodeRelationList(const CATUnicodeString& iusRelationName,
-                                         const CATBaseUnknown_var& ispFirstNode)
-    : m_nameAndMarks(reinterpret_cast<uintptr_t>(InternRelationName(iusRelationName))), m_pOne(nullptr) {
+                                         const CATBaseUnknown_var& ispFirstNode, unsigned char ibLeft)
+    : m_nameAndMarks(reinterpret_cast<uintptr_t>(InternRelationName(iusRelationName)) | (ibLeft ? kLeftMark : 0)),
+      m_pOne(nullptr) {
   // A fresh list cannot hold the node yet.
   Append(Counted(ispFirstNode.GetPointer()));
 }
 
-QKTNodeRelationList::QKTNodeRelationList(const CATUnicodeString& iusRelationName, QKTNodeRelationList& ioFrom)
+QKTNodeRelationList::QKTNodeRelationList(const CATUnicodeString& iusRelationName, QKTNodeRelationList& ioFrom,
+                                         unsigned char ibLeft)
     : m_nameAndMarks(reinterpret_cast<uintptr_t>(InternRelationName(iusRelationName)) |
-                     (ioFrom.m_nameAndMarks & kMarks)),
+                     (ioFrom.m_nameAndMarks & (kHeapMark | kOneUsedMark)) | (ibLeft ? kLeftMark : 0)),
       m_pOne(ioFrom.m_pOne) {
   // The slots (and their references) are this list's now.
   if (OnHeap()) m_pHeap = ioFrom.m_pHeap;
-  ioFrom.m_nameAndMarks &= ~kMarks;
+  ioFrom.m_nameAndMarks &= ~(kHeapMark | kOneUsedMark);
   ioFrom.m_pOne = nullptr;
 }
 
@@ -77,7 +79,7 @@ void QKTNodeRelationList::ReleaseAll() {
   const uint32_t nSlots = SlotCount();
   Heap* pHeap = OnHeap() ? m_pHeap : nullptr;
   CATBaseUnknown* pOne = pHeap ? nullptr : m_pOne;
-  m_nameAndMarks &= ~kMarks;
+  m_nameAndMarks &= ~(kHeapMark | kOneUsedMark);
   m_pOne = nullptr;
   CATBaseUnknown** pSlots = pHeap ? pHeap->Slots() : &pOne;
   if (pHeap) pHeap->pIndex.reset();

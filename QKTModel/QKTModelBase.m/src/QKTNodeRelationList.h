@@ -9,10 +9,10 @@
 //     given back when it leaves), exactly as the caller's handle held them (a handle on an
 //     interface keeps that interface); one node lies in the list itself, more in one heap block
 //     that holds, before the slots, their count, the block's capacity and the identity index;
-//   - two marks in the low bits of the name's pointer say which of the two holds the nodes, and
-//     whether the one slot in the list is used;
-//   - the lists of one side of a node are chained through the list (see
-//     QKTENodeRelationsOnNode), so the side needs no array of its own.
+//   - marks in the low bits of the name's pointer say which of the two holds the nodes, whether
+//     the one slot in the list is used, and the side of the node the list is on;
+//   - the lists of a node are chained through the list (see QKTENodeRelationsOnNode), so the
+//     node needs no array of its own.
 // Most relations hold one node or a few: their membership is a walk of the array, and a removal
 // closes the array up at once. A relation that grows past a few nodes keeps an identity index
 // beside the array (component -> slot), and a removal there only empties its slot: the array is
@@ -36,12 +36,16 @@ struct QKTRelationName {
   CATUnicodeString usText;
   unsigned int uiHash;
 };
+// A list keeps marks in the low bits of its name's address.
+static_assert(alignof(QKTRelationName) >= 8, "a relation name leaves three low bits of its address free");
 
 class QKTNodeRelationList : public QKTPooled<QKTNodeRelationList> {
  public:
-  QKTNodeRelationList(const CATUnicodeString& iusRelationName, const CATBaseUnknown_var& ispFirstNode);
+  // ibLeft: the side of the node the list is on (kept for its owner, see IsLeft).
+  QKTNodeRelationList(const CATUnicodeString& iusRelationName, const CATBaseUnknown_var& ispFirstNode,
+                      unsigned char ibLeft);
   // A list of that name holding, in order, the nodes ioFrom held: ioFrom is left empty.
-  QKTNodeRelationList(const CATUnicodeString& iusRelationName, QKTNodeRelationList& ioFrom);
+  QKTNodeRelationList(const CATUnicodeString& iusRelationName, QKTNodeRelationList& ioFrom, unsigned char ibLeft);
   ~QKTNodeRelationList();
   // Holds counted pointers and slots into its own array: not copied.
   QKTNodeRelationList(const QKTNodeRelationList&) = delete;
@@ -55,6 +59,8 @@ class QKTNodeRelationList : public QKTPooled<QKTNodeRelationList> {
   unsigned char ValueExists(const CATBaseUnknown_var& ispNode) const;
   const CATUnicodeString& GetRelationName() const { return Name()->usText; }
   unsigned int GetNameHash() const { return Name()->uiHash; }
+  // Whether the list is on the left side of its node (as made).
+  bool IsLeft() const { return (m_nameAndMarks & kLeftMark) != 0; }
   CATListValCATBaseUnknown_var GetNodeList() const;
   // Calls iVisit(node) for each node (the pointer the list holds, possibly null), in order; the
   // list must not change meanwhile.
@@ -70,8 +76,7 @@ class QKTNodeRelationList : public QKTPooled<QKTNodeRelationList> {
     return static_cast<int>(SlotCount() - (pIndex ? pIndex->nEmpty : 0));
   }
 
-  // The next list of the same side of the same node, in order of creation (kept by
-  // QKTENodeRelationsOnNode).
+  // The next list of the same node, in order of creation (kept by QKTENodeRelationsOnNode).
   QKTNodeRelationList* m_pNext = nullptr;
 
  private:
@@ -93,7 +98,8 @@ class QKTNodeRelationList : public QKTPooled<QKTNodeRelationList> {
   // The marks in the low bits of m_nameAndMarks (the names of the table are aligned).
   static const uintptr_t kHeapMark = 1;     // the slots are m_pHeap's
   static const uintptr_t kOneUsedMark = 2;  // the one slot m_pOne holds a node
-  static const uintptr_t kMarks = kHeapMark | kOneUsedMark;
+  static const uintptr_t kLeftMark = 4;     // the list is on the left side of its node
+  static const uintptr_t kMarks = kHeapMark | kOneUsedMark | kLeftMark;
 
   // An empty slot left by a removal from an indexed relation (a relation may hold a null
   // pointer, so emptiness has a mark of its own).
