@@ -67,13 +67,6 @@ QKTNodeRelationList::QKTNodeRelationList(const CATUnicodeString& iusRelationName
 
 QKTNodeRelationList::~QKTNodeRelationList() { ReleaseAll(); }
 
-void QKTNodeRelationList::SetSlotCount(uint32_t iCount) {
-  if (OnHeap())
-    m_pHeap->nSlots = iCount;
-  else
-    m_nameAndMarks = iCount ? (m_nameAndMarks | kOneUsedMark) : (m_nameAndMarks & ~kOneUsedMark);
-}
-
 void QKTNodeRelationList::ReleaseAll() {
   // Taken out first: a node released here may look at this list while it goes.
   const uint32_t nSlots = SlotCount();
@@ -112,9 +105,8 @@ void QKTNodeRelationList::Reindex() {
     if (pSlots[i] != EmptySlot()) pIndex->slots.emplace(ImplOf(pSlots[i]), i);
 }
 
-void QKTNodeRelationList::Grow() {
+void QKTNodeRelationList::GrowBlock() {
   const uint32_t nSlots = SlotCount(), nOldCapacity = Capacity();
-  if (nSlots < nOldCapacity) return;
   const uint32_t nCapacity = nOldCapacity < 4 ? 4 : nOldCapacity * 2;
   Heap* pNew = Heap::Make(nCapacity);
   if (nSlots) std::memcpy(pNew->Slots(), Slots(), nSlots * sizeof(CATBaseUnknown*));

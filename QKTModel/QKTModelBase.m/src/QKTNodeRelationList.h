@@ -112,14 +112,23 @@ class QKTNodeRelationList : public QKTPooled<QKTNodeRelationList> {
   CATBaseUnknown* const* Slots() const { return OnHeap() ? m_pHeap->Slots() : &m_pOne; }
   // Used slots, empty ones included.
   uint32_t SlotCount() const { return OnHeap() ? m_pHeap->nSlots : (m_nameAndMarks & kOneUsedMark ? 1 : 0); }
-  void SetSlotCount(uint32_t iCount);
+  void SetSlotCount(uint32_t iCount) {
+    if (OnHeap())
+      m_pHeap->nSlots = iCount;
+    else
+      m_nameAndMarks = iCount ? (m_nameAndMarks | kOneUsedMark) : (m_nameAndMarks & ~kOneUsedMark);
+  }
   uint32_t Capacity() const { return OnHeap() ? m_pHeap->nCapacity : 1; }
   Index* IndexOf() const { return OnHeap() ? m_pHeap->pIndex.get() : nullptr; }
   // The slot of the node's component (pointers are equal when they reach the same component),
   // or kNone.
   uint32_t Find(const CATBaseUnknown* ipImpl) const;
   // Room for one more slot at the end.
-  void Grow();
+  void Grow() {
+    if (SlotCount() == Capacity()) GrowBlock();
+  }
+  // A heap block of twice the capacity (at least 4) for the slots.
+  void GrowBlock();
   // Puts the node (already counted) in a new last slot and files it; the index is built once
   // the relation outgrows the walk.
   void Append(CATBaseUnknown* ipNode);

@@ -26,16 +26,6 @@ QKTENodeRelationsOnNode::~QKTENodeRelationsOnNode() {
   DeleteLists(RIGHT);
 }
 
-QKTNodeRelationList* QKTENodeRelationsOnNode::OfSide(QKTNodeRelationList* ipList, Side iSide) {
-  const bool bLeft = iSide == LEFT;
-  while (ipList && ipList->IsLeft() != bLeft) ipList = ipList->m_pNext;
-  return ipList;
-}
-
-QKTNodeRelationList* QKTENodeRelationsOnNode::Next(const QKTNodeRelationList* ipList, Side iSide) {
-  return OfSide(ipList->m_pNext, iSide);
-}
-
 void QKTENodeRelationsOnNode::DeleteLists(Side iSide) {
   // The side's lists leave the chain first, as the lists' vector did when it was destroyed.
   const bool bLeft = iSide == LEFT;

@@ -12,8 +12,7 @@
 
 #include "QKTINodeRelations.h"
 #include "QKTNodeBlockPool.h"
-
-class QKTNodeRelationList;
+#include "QKTNodeRelationList.h"
 
 class QKTENodeRelationsOnNode : public QKTINodeRelations, public QKTPooled<QKTENodeRelationsOnNode> {
   CATDeclareClass
@@ -56,9 +55,15 @@ class QKTENodeRelationsOnNode : public QKTINodeRelations, public QKTPooled<QKTEN
   enum Side { RIGHT, LEFT };
 
   // The first list of the side, and the next list of the side after ipList (null: none).
-  static QKTNodeRelationList* OfSide(QKTNodeRelationList* ipList, Side iSide);
+  static QKTNodeRelationList* OfSide(QKTNodeRelationList* ipList, Side iSide) {
+    const bool bLeft = iSide == LEFT;
+    while (ipList && ipList->IsLeft() != bLeft) ipList = ipList->m_pNext;
+    return ipList;
+  }
   QKTNodeRelationList* First(Side iSide) const { return OfSide(m_pFirst, iSide); }
-  static QKTNodeRelationList* Next(const QKTNodeRelationList* ipList, Side iSide);
+  static QKTNodeRelationList* Next(const QKTNodeRelationList* ipList, Side iSide) {
+    return OfSide(ipList->m_pNext, iSide);
+  }
   // A list made for the side (taken over), appended at the end of the chain.
   void AppendList(QKTNodeRelationList* ipList);
   // The lists of the side taken out of the chain (in order) and deleted.

@@ -228,13 +228,17 @@ void* CATBaseUnknown::CATTakeExtensionRoom(size_t iSize) {
 }
 
 void* CATBaseUnknown::CATFindExtension(const CATMetaClass* iMeta) const {
-  if (const ExtensionList* list = List()) return FindInList(*list, iMeta);
-  ExtensionSet* set = RoomSet();
-  if (!set) return nullptr;
+  // Read on every query: the word is decoded once.
+  const uintptr_t link = m_link;
+  if (!(link & (kImplMark | kCountMark))) return FindInList(*reinterpret_cast<const ExtensionList*>(link), iMeta);
+  const uintptr_t roomAt = (link >> kRoomShift) & kRoomBits;
+  if ((link & kImplMark) || !roomAt) return nullptr;
   const uint16_t index = iMeta ? iMeta->CATRoomIndex() : 0;
-  if (index)
-    for (int i = 0; i < set->count; ++i)
-      if (set->metaIndex[i] == index) return RoomBlock(set, set->offset[i]);
+  if (!index) return nullptr;
+  unsigned char* room = reinterpret_cast<unsigned char*>(reinterpret_cast<uintptr_t>(this) + roomAt * kRoomAlign);
+  const ExtensionSet& set = *reinterpret_cast<const ExtensionSet*>(room);
+  for (int i = 0, n = set.count; i < n; ++i)
+    if (set.metaIndex[i] == index) return room + set.offset[i] * kRoomAlign;
   return nullptr;
 }
 
