@@ -574,3 +574,70 @@ TEST_F(NodeTest, HandingOverANodeRelatedToItselfLeavesItEmpty) {
 }
 
 }  // namespace
+
+// Relations made on both sides in turn, one name on both: each side answers only its own
+// relations, in the order they were made, and keeps that order when handed over.
+TEST_F(NodeTest, EachSideKeepsItsOwnRelationsInOrderWhenMadeInTurn) {
+  QKTINodeRelations_var spA(Create("QKTNode")), spT(Create("QKTNode"));
+  std::vector<QKTINodeRelations_var> others;
+  struct Step {
+    bool bRight;
+    const char* name;
+  };
+  const Step steps[] = {{false, "Up"}, {true, "Rel"}, {false, "Rel"}, {true, "Doc"},
+                        {false, "Up"}, {true, "Rel"}, {false, "Via"}, {true, "Last"}};
+  for (const Step& s : steps) {
+    others.push_back(QKTINodeRelations_var(Create("QKTNode")));
+    if (s.bRight)
+      ASSERT_EQ(S_OK, spA->AddRightNode(s.name, others.back(), QKT_ADD_AT_END, 1));
+    else
+      ASSERT_EQ(S_OK, spA->AddLeftNode(s.name, others.back(), QKT_ADD_AT_END, 1));
+  }
+  struct Expected {
+    bool bRight;
+    std::vector<std::string> names;
+    std::vector<int> counts;  // nodes per name, in the order of the names
+  };
+  const Expected sides[] = {{true, {"Rel", "Doc", "Last"}, {2, 1, 1}}, {false, {"Up", "Rel", "Via"}, {2, 1, 1}}};
+  const auto CheckSides = [&](const QKTINodeRelations_var& ispNode, const char* iWhich) {
+    for (const Expected& e : sides) {
+      SCOPED_TRACE(std::string(iWhich) + (e.bRight ? " right" : " left"));
+      CATListValCATUnicodeString names;
+      ASSERT_EQ(S_OK, e.bRight ? ispNode->GetRightRelationNames(&names, 0) : ispNode->GetLeftRelationNames(&names, 0));
+      ASSERT_EQ(static_cast<int>(e.names.size()), names.Size());
+      int total = 0;
+      for (size_t i = 0; i < e.names.size(); ++i) {
+        EXPECT_STREQ(e.names[i].c_str(), names[static_cast<int>(i) + 1].ConvertToChar());
+        CATListValCATBaseUnknown_var nodes;
+        ASSERT_EQ(S_OK, e.bRight ? ispNode->GetRightNodeList(e.names[i].c_str(), &nodes, ALL_NODES)
+                                 : ispNode->GetLeftNodeList(e.names[i].c_str(), &nodes, ALL_NODES));
+        EXPECT_EQ(e.counts[i], nodes.Size()) << e.names[i];
+        total += e.counts[i];
+      }
+      int count = -1;
+      ASSERT_EQ(S_OK, e.bRight ? ispNode->GetRightRelationsCount(&count, 0) : ispNode->GetLeftRelationsCount(&count, 0));
+      EXPECT_EQ(total, count);
+    }
+  };
+  CheckSides(spA, "made");
+  // "Rel" on the left holds the third node, on the right the second and the sixth.
+  CATListValCATBaseUnknown_var nodes;
+  ASSERT_EQ(S_OK, spA->GetLeftNodeList("Rel", &nodes, ALL_NODES));
+  ASSERT_EQ(1, nodes.Size());
+  EXPECT_TRUE(nodes[1] == CATBaseUnknown_var(others[2]));
+  ASSERT_EQ(S_OK, spA->GetRightNodeList("Rel", &nodes, ALL_NODES));
+  ASSERT_EQ(2, nodes.Size());
+  EXPECT_TRUE(nodes[1] == CATBaseUnknown_var(others[1]));
+  EXPECT_TRUE(nodes[2] == CATBaseUnknown_var(others[5]));
+  // The other ends hold the reverse entry on the opposite side only.
+  unsigned char bExists = 2;
+  ASSERT_EQ(S_OK, others[2]->RightNodeExists("Rel", spA, &bExists));
+  EXPECT_EQ(1, bExists);
+  ASSERT_EQ(S_OK, others[2]->LeftNodeExists("Rel", spA, &bExists));
+  EXPECT_EQ(0, bExists);
+
+  ASSERT_EQ(S_OK, spA->RemoveAllRels(&spT));
+  CheckSides(spT, "handed over");
+  for (QKTINodeRelations_var& spOther : others) ASSERT_EQ(S_OK, spOther->RemoveAllRels(nullptr));
+  ASSERT_EQ(S_OK, spT->RemoveAllRels(nullptr));
+}

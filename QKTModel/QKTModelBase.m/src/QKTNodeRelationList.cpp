@@ -1,6 +1,7 @@
 #include "QKTNodeRelationList.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -33,23 +34,34 @@ CATBaseUnknown* QKTNodeRelationList::EmptySlot() {
   return reinterpret_cast<CATBaseUnknown*>(&s_Mark);
 }
 
+QKTNodeRelationList::Heap* QKTNodeRelationList::Heap::Make(uint32_t iCapacity) {
+  void* pBlock = ::operator new(sizeof(Heap) + size_t(iCapacity) * sizeof(CATBaseUnknown*));
+  Heap* pHeap = new (pBlock) Heap{0, iCapacity, nullptr};
+  return pHeap;
+}
+
+void QKTNodeRelationList::Heap::Free(Heap* ipHeap) {
+  if (!ipHeap) return;
+  ipHeap->~Heap();
+  ::operator delete(ipHeap);
+}
+
 QKTNodeRelationList::QKTNodeRelationList(const CATUnicodeString& iusRelationName,
-                                         const CATBaseUnknown_var& ispFirstNode)
-    : m_pName(InternRelationName(iusRelationName)), m_pOne(nullptr) {
+                                         const CATBaseUnknown_var& ispFirstNode, unsigned char ibLeft)
+    : m_nameAndMarks(reinterpret_cast<uintptr_t>(InternRelationName(iusRelationName)) | (ibLeft ? kLeftMark : 0)),
+      m_pOne(nullptr) {
   // A fresh list cannot hold the node yet.
   Append(Counted(ispFirstNode.GetPointer()));
 }
 
-QKTNodeRelationList::QKTNodeRelationList(const CATUnicodeString& iusRelationName, QKTNodeRelationList& ioFrom)
-    : m_pName(InternRelationName(iusRelationName)),
-      m_nSlots(ioFrom.m_nSlots),
-      m_nCapacity(ioFrom.m_nCapacity),
-      m_pOne(ioFrom.m_pOne),
-      m_pIndex(std::move(ioFrom.m_pIndex)) {
+QKTNodeRelationList::QKTNodeRelationList(const CATUnicodeString& iusRelationName, QKTNodeRelationList& ioFrom,
+                                         unsigned char ibLeft)
+    : m_nameAndMarks(reinterpret_cast<uintptr_t>(InternRelationName(iusRelationName)) |
+                     (ioFrom.m_nameAndMarks & (kHeapMark | kOneUsedMark)) | (ibLeft ? kLeftMark : 0)),
+      m_pOne(ioFrom.m_pOne) {
   // The slots (and their references) are this list's now.
-  if (m_nCapacity != 1) m_pMany = ioFrom.m_pMany;
-  ioFrom.m_nSlots = 0;
-  ioFrom.m_nCapacity = 1;
+  if (OnHeap()) m_pHeap = ioFrom.m_pHeap;
+  ioFrom.m_nameAndMarks &= ~(kHeapMark | kOneUsedMark);
   ioFrom.m_pOne = nullptr;
 }
 
@@ -57,88 +69,95 @@ QKTNodeRelationList::~QKTNodeRelationList() { ReleaseAll(); }
 
 void QKTNodeRelationList::ReleaseAll() {
   // Taken out first: a node released here may look at this list while it goes.
-  CATBaseUnknown** pSlots = Slots();
-  const uint32_t nSlots = m_nSlots;
-  const bool bHeap = m_nCapacity != 1;
-  CATBaseUnknown* pOne = m_pOne;
-  m_nSlots = 0;
-  m_nCapacity = 1;
+  const uint32_t nSlots = SlotCount();
+  Heap* pHeap = OnHeap() ? m_pHeap : nullptr;
+  CATBaseUnknown* pOne = pHeap ? nullptr : m_pOne;
+  m_nameAndMarks &= ~(kHeapMark | kOneUsedMark);
   m_pOne = nullptr;
-  m_pIndex.reset();
-  if (!bHeap) pSlots = &pOne;
+  CATBaseUnknown** pSlots = pHeap ? pHeap->Slots() : &pOne;
+  if (pHeap) pHeap->pIndex.reset();
   for (uint32_t i = 0; i < nSlots; ++i)
     if (pSlots[i] && pSlots[i] != EmptySlot()) pSlots[i]->Release();
-  if (bHeap) delete[] pSlots;
+  Heap::Free(pHeap);
 }
 
 uint32_t QKTNodeRelationList::Find(const CATBaseUnknown* ipImpl) const {
-  if (m_pIndex) {
-    auto it = m_pIndex->slots.find(ipImpl);
-    return it == m_pIndex->slots.end() ? kNone : it->second;
+  if (const Index* pIndex = IndexOf()) {
+    auto it = pIndex->slots.find(ipImpl);
+    return it == pIndex->slots.end() ? kNone : it->second;
   }
   // Not indexed: no empty slots.
   CATBaseUnknown* const* pSlots = Slots();
-  for (uint32_t i = 0; i < m_nSlots; ++i)
+  const uint32_t nSlots = SlotCount();
+  for (uint32_t i = 0; i < nSlots; ++i)
     if (ImplOf(pSlots[i]) == ipImpl) return i;
   return kNone;
 }
 
 void QKTNodeRelationList::Reindex() {
-  if (!m_pIndex) m_pIndex = std::make_unique<Index>();
-  m_pIndex->slots.clear();
-  m_pIndex->slots.reserve(m_nSlots * 2);
-  CATBaseUnknown* const* pSlots = Slots();
-  for (uint32_t i = 0; i < m_nSlots; ++i)
-    if (pSlots[i] != EmptySlot()) m_pIndex->slots.emplace(ImplOf(pSlots[i]), i);
+  std::unique_ptr<Index>& pIndex = m_pHeap->pIndex;
+  if (!pIndex) pIndex = std::make_unique<Index>();
+  const uint32_t nSlots = m_pHeap->nSlots;
+  pIndex->slots.clear();
+  pIndex->slots.reserve(nSlots * 2);
+  CATBaseUnknown* const* pSlots = m_pHeap->Slots();
+  for (uint32_t i = 0; i < nSlots; ++i)
+    if (pSlots[i] != EmptySlot()) pIndex->slots.emplace(ImplOf(pSlots[i]), i);
 }
 
-void QKTNodeRelationList::Grow() {
-  if (m_nSlots < m_nCapacity) return;
-  const uint32_t nCapacity = m_nCapacity < 4 ? 4 : m_nCapacity * 2;
-  CATBaseUnknown** pNew = new CATBaseUnknown*[nCapacity];
-  CATBaseUnknown** pOld = Slots();
-  if (m_nSlots) std::memcpy(pNew, pOld, m_nSlots * sizeof(CATBaseUnknown*));
-  if (m_nCapacity != 1) delete[] pOld;
-  m_pMany = pNew;
-  m_nCapacity = nCapacity;
+void QKTNodeRelationList::GrowBlock() {
+  const uint32_t nSlots = SlotCount(), nOldCapacity = Capacity();
+  const uint32_t nCapacity = nOldCapacity < 4 ? 4 : nOldCapacity * 2;
+  Heap* pNew = Heap::Make(nCapacity);
+  if (nSlots) std::memcpy(pNew->Slots(), Slots(), nSlots * sizeof(CATBaseUnknown*));
+  pNew->nSlots = nSlots;
+  if (OnHeap()) {
+    pNew->pIndex = std::move(m_pHeap->pIndex);
+    Heap::Free(m_pHeap);
+  }
+  m_pHeap = pNew;
+  m_nameAndMarks = (m_nameAndMarks & ~kOneUsedMark) | kHeapMark;
 }
 
 void QKTNodeRelationList::Append(CATBaseUnknown* ipNode) {
   Grow();
-  const uint32_t iSlot = m_nSlots++;
+  const uint32_t iSlot = SlotCount();
+  SetSlotCount(iSlot + 1);
   Slots()[iSlot] = ipNode;
-  if (m_pIndex)
-    m_pIndex->slots.emplace(ImplOf(ipNode), iSlot);
-  else if (m_nSlots > kIndexFrom)
+  if (Index* pIndex = IndexOf())
+    pIndex->slots.emplace(ImplOf(ipNode), iSlot);
+  else if (iSlot + 1 > kIndexFrom)
     Reindex();
 }
 
 void QKTNodeRelationList::CloseUp() {
-  CATBaseUnknown** pSlots = Slots();
+  // Only an indexed relation (on the heap) has empty slots.
+  CATBaseUnknown** pSlots = m_pHeap->Slots();
   uint32_t kept = 0;
-  for (uint32_t i = 0; i < m_nSlots; ++i) {
+  for (uint32_t i = 0; i < m_pHeap->nSlots; ++i) {
     if (pSlots[i] == EmptySlot()) continue;
     pSlots[kept++] = pSlots[i];
   }
-  m_nSlots = kept;
-  if (m_nSlots > kIndexFrom) {
+  m_pHeap->nSlots = kept;
+  if (kept > kIndexFrom) {
     Reindex();
-    m_pIndex->nEmpty = 0;
+    m_pHeap->pIndex->nEmpty = 0;
   } else {
-    m_pIndex.reset();
+    m_pHeap->pIndex.reset();
   }
 }
 
 HRESULT QKTNodeRelationList::AddValueAtBeginning(const CATBaseUnknown_var& ispNode) {
   if (Find(ispNode.Impl()) != kNone) QKT_RETURN_FAIL;
-  if (m_pIndex && m_pIndex->nEmpty) CloseUp();
+  if (IndexOf() && IndexOf()->nEmpty) CloseUp();
   Grow();
   CATBaseUnknown** pSlots = Slots();
-  if (m_nSlots) std::memmove(pSlots + 1, pSlots, m_nSlots * sizeof(CATBaseUnknown*));
+  const uint32_t nSlots = SlotCount();
+  if (nSlots) std::memmove(pSlots + 1, pSlots, nSlots * sizeof(CATBaseUnknown*));
   pSlots[0] = Counted(ispNode.GetPointer());
-  ++m_nSlots;
+  SetSlotCount(nSlots + 1);
   // Every slot has moved by one.
-  if (m_pIndex || m_nSlots > kIndexFrom) Reindex();
+  if (IndexOf() || nSlots + 1 > kIndexFrom) Reindex();
   QKT_RETURN_OK;
 }
 
@@ -153,14 +172,16 @@ HRESULT QKTNodeRelationList::RemoveValue(const CATBaseUnknown_var& ispNode) {
   if (iSlot == kNone) QKT_RETURN_FAIL;
   CATBaseUnknown** pSlots = Slots();
   CATBaseUnknown* pNode = pSlots[iSlot];
-  if (!m_pIndex) {
-    std::memmove(pSlots + iSlot, pSlots + iSlot + 1, (m_nSlots - iSlot - 1) * sizeof(CATBaseUnknown*));
-    --m_nSlots;
+  Index* pIndex = IndexOf();
+  if (!pIndex) {
+    const uint32_t nSlots = SlotCount();
+    std::memmove(pSlots + iSlot, pSlots + iSlot + 1, (nSlots - iSlot - 1) * sizeof(CATBaseUnknown*));
+    SetSlotCount(nSlots - 1);
   } else {
-    m_pIndex->slots.erase(ImplOf(pNode));
+    pIndex->slots.erase(ImplOf(pNode));
     pSlots[iSlot] = EmptySlot();
-    const uint32_t nEmpty = ++m_pIndex->nEmpty;
-    if (nEmpty > m_nSlots - nEmpty) CloseUp();
+    const uint32_t nEmpty = ++pIndex->nEmpty;
+    if (nEmpty > m_pHeap->nSlots - nEmpty) CloseUp();
   }
   // The list is whole again before the node's reference goes (its end may look at the list).
   if (pNode) pNode->Release();

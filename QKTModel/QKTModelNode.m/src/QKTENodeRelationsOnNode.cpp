@@ -20,25 +20,37 @@ const char* const kRepToRep = "RepToRep";
 }  // namespace
 
 QKTENodeRelationsOnNode::QKTENodeRelationsOnNode() = default;
-// The lists release their nodes; the other ends are not touched.
+// The lists release their nodes; the other ends are not touched. The left side goes first.
 QKTENodeRelationsOnNode::~QKTENodeRelationsOnNode() {
-  DeleteChain(m_pFirstLeft);
-  DeleteChain(m_pFirstRight);
+  DeleteLists(LEFT);
+  DeleteLists(RIGHT);
 }
 
-void QKTENodeRelationsOnNode::DeleteChain(QKTNodeRelationList*& ioFirst) {
-  // The chain leaves the side first, as the lists' vector did when it was destroyed.
-  QKTNodeRelationList* pList = ioFirst;
-  ioFirst = nullptr;
-  while (pList) {
-    QKTNodeRelationList* pNext = pList->m_pNext;
-    delete pList;
-    pList = pNext;
+void QKTENodeRelationsOnNode::DeleteLists(Side iSide) {
+  // The side's lists leave the chain first, as the lists' vector did when it was destroyed.
+  const bool bLeft = iSide == LEFT;
+  QKTNodeRelationList* pTaken = nullptr;
+  QKTNodeRelationList** ppTakenEnd = &pTaken;
+  QKTNodeRelationList** ppLink = &m_pFirst;
+  while (QKTNodeRelationList* pList = *ppLink) {
+    if (pList->IsLeft() != bLeft) {
+      ppLink = &pList->m_pNext;
+      continue;
+    }
+    *ppLink = pList->m_pNext;
+    pList->m_pNext = nullptr;
+    *ppTakenEnd = pList;
+    ppTakenEnd = &pList->m_pNext;
+  }
+  while (pTaken) {
+    QKTNodeRelationList* pNext = pTaken->m_pNext;
+    delete pTaken;
+    pTaken = pNext;
   }
 }
 
-void QKTENodeRelationsOnNode::AppendList(Side iSide, QKTNodeRelationList* ipList) {
-  QKTNodeRelationList** ppLink = &First(iSide);
+void QKTENodeRelationsOnNode::AppendList(QKTNodeRelationList* ipList) {
+  QKTNodeRelationList** ppLink = &m_pFirst;
   while (*ppLink) ppLink = &(*ppLink)->m_pNext;
   *ppLink = ipList;
 }
@@ -53,7 +65,7 @@ QKTNodeRelationList* QKTENodeRelationsOnNode::FindRelationList(Side iSide, const
 
 QKTNodeRelationList* QKTENodeRelationsOnNode::FindRelationList(Side iSide, const CATUnicodeString& iusRelationName,
                                                                unsigned int iuiHash) {
-  for (QKTNodeRelationList* pList = First(iSide); pList; pList = pList->m_pNext)
+  for (QKTNodeRelationList* pList = First(iSide); pList; pList = Next(pList, iSide))
     if (pList->GetNameHash() == iuiHash && pList->GetRelationName() == iusRelationName) return pList;
   return NULL;
 }
@@ -66,7 +78,7 @@ void QKTENodeRelationsOnNode::AddReverseEntry(Side iSide, const CATUnicodeString
                                               const CATBaseUnknown_var& ispNode) {
   QKTNodeRelationList* pRelationList = FindRelationList(iSide, iusRelationName);
   if (!pRelationList)
-    AppendList(iSide, new QKTNodeRelationList(iusRelationName, ispNode));
+    AppendList(new QKTNodeRelationList(iusRelationName, ispNode, iSide == LEFT));
   else
     (void)pRelationList->AddValueAtEnd(ispNode);  // fails, without an error object, when the node is there
 }
@@ -103,8 +115,8 @@ HRESULT QKTENodeRelationsOnNode::AddNodeTo(Side iSide, QKTNodeRelationList*& ioR
       QKT_RETURN_FAIL;
     }
   } else {
-    ioRelationList = new QKTNodeRelationList(iusRelationName, ispNode);
-    AppendList(iSide, ioRelationList);
+    ioRelationList = new QKTNodeRelationList(iusRelationName, ispNode, iSide == LEFT);
+    AppendList(ioRelationList);
   }
 
   // The reverse entry on the other node.
@@ -207,7 +219,7 @@ HRESULT QKTENodeRelationsOnNode::GetRelationNames(Side iSide, CATListValCATUnico
                                                   unsigned char ibSkipPdmToRep) {
   if (!pRelationNames) QKT_RETURN_FAIL;
   pRelationNames->RemoveAll();
-  for (const QKTNodeRelationList* pList = First(iSide); pList; pList = pList->m_pNext) {
+  for (const QKTNodeRelationList* pList = First(iSide); pList; pList = Next(pList, iSide)) {
     if (ibSkipPdmToRep && pList->GetRelationName() == kPdmToRep) continue;
     pRelationNames->Append(pList->GetRelationName());
   }
@@ -217,7 +229,7 @@ HRESULT QKTENodeRelationsOnNode::GetRelationNames(Side iSide, CATListValCATUnico
 HRESULT QKTENodeRelationsOnNode::GetRelationsCount(Side iSide, int* pCount, unsigned char ibSkipPdmToRepAndRepToRep) {
   QKT_ASSERT(pCount != NULL);
   int count = 0;
-  for (const QKTNodeRelationList* pList = First(iSide); pList; pList = pList->m_pNext) {
+  for (const QKTNodeRelationList* pList = First(iSide); pList; pList = Next(pList, iSide)) {
     if (ibSkipPdmToRepAndRepToRep &&
         (pList->GetRelationName() == kPdmToRep || pList->GetRelationName() == kRepToRep))
       continue;
@@ -411,11 +423,11 @@ HRESULT QKTENodeRelationsOnNode::RemoveAllRels(QKTINodeRelations_var* pspINodeRe
     // meanwhile (a node related to itself) is not visited, as its name was not there yet. A
     // list stays where it was made, so its name can be read in place.
     size_t nLists = 0;
-    for (QKTNodeRelationList* pList = First(side); pList; pList = pList->m_pNext) ++nLists;
+    for (QKTNodeRelationList* pList = First(side); pList; pList = Next(pList, side)) ++nLists;
     QKTNodeRelationList* pNextList = First(side);
     for (size_t iList = 0; iList < nLists; ++iList) {
       QKTNodeRelationList* pRelationList = pNextList;
-      pNextList = pRelationList->m_pNext;
+      pNextList = Next(pRelationList, side);
       const CATUnicodeString& usName = pRelationList->GetRelationName();
       if (pTarget && HandOverList(side, *pRelationList, *pTarget)) continue;
       // The nodes as they are now: removing and adding below change the list.
@@ -463,7 +475,7 @@ bool QKTENodeRelationsOnNode::HandOverList(Side iSide, QKTNodeRelationList& ioLi
       others.push_back(pOther);
   });
   if (!bPlain) return false;
-  ioTarget.AppendList(iSide, new QKTNodeRelationList(usName, ioList));
+  ioTarget.AppendList(new QKTNodeRelationList(usName, ioList, iSide == LEFT));
   const CATBaseUnknown_var spThis = ThisNode();
   const CATBaseUnknown_var spTarget = ioTarget.ThisNode();
   for (QKTENodeRelationsOnNode* pOther : others) {

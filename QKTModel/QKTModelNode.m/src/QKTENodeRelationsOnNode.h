@@ -1,8 +1,9 @@
 // QKTINodeRelations on every node: named right and left relations, kept symmetric. Each side
 // keeps its relations in order of creation; a relation, once created, stays (possibly empty).
-// A side is a chain of relation lists (QKTNodeRelationList::m_pNext) from its first list: a node
-// has a few relations per side, so finding one by name is a short walk, and the side needs no
-// array of its own.
+// The relation lists of both sides are one chain (QKTNodeRelationList::m_pNext) from the first
+// list, each list marked with its side: a node has a few relations, so finding one by name is a
+// short walk, and the node needs no array of its own. The lists of one side, read along the
+// chain, are in order of creation.
 #ifndef QKTENodeRelationsOnNode_h
 #define QKTENodeRelationsOnNode_h
 
@@ -11,8 +12,7 @@
 
 #include "QKTINodeRelations.h"
 #include "QKTNodeBlockPool.h"
-
-class QKTNodeRelationList;
+#include "QKTNodeRelationList.h"
 
 class QKTENodeRelationsOnNode : public QKTINodeRelations, public QKTPooled<QKTENodeRelationsOnNode> {
   CATDeclareClass
@@ -54,11 +54,20 @@ class QKTENodeRelationsOnNode : public QKTINodeRelations, public QKTPooled<QKTEN
  private:
   enum Side { RIGHT, LEFT };
 
-  // The first list of the side (null: none).
-  QKTNodeRelationList*& First(Side iSide) { return iSide == RIGHT ? m_pFirstRight : m_pFirstLeft; }
-  // Appends a list made for the side (taken over) at the end of its chain.
-  void AppendList(Side iSide, QKTNodeRelationList* ipList);
-  static void DeleteChain(QKTNodeRelationList*& ioFirst);
+  // The first list of the side, and the next list of the side after ipList (null: none).
+  static QKTNodeRelationList* OfSide(QKTNodeRelationList* ipList, Side iSide) {
+    const bool bLeft = iSide == LEFT;
+    while (ipList && ipList->IsLeft() != bLeft) ipList = ipList->m_pNext;
+    return ipList;
+  }
+  QKTNodeRelationList* First(Side iSide) const { return OfSide(m_pFirst, iSide); }
+  static QKTNodeRelationList* Next(const QKTNodeRelationList* ipList, Side iSide) {
+    return OfSide(ipList->m_pNext, iSide);
+  }
+  // A list made for the side (taken over), appended at the end of the chain.
+  void AppendList(QKTNodeRelationList* ipList);
+  // The lists of the side taken out of the chain (in order) and deleted.
+  void DeleteLists(Side iSide);
   static Side Opposite(Side iSide) { return iSide == RIGHT ? LEFT : RIGHT; }
   QKTNodeRelationList* FindRelationList(Side iSide, const CATUnicodeString& iusRelationName);
   // The same, given the hash of the name (QKTNodeRelationList::GetNameHash).
@@ -101,8 +110,7 @@ class QKTENodeRelationsOnNode : public QKTINodeRelations, public QKTPooled<QKTEN
                                             CATListValCATBaseUnknown_var* pMostRecentlyUpdatedNodes);
   HRESULT FilterForCurrentNodes(const CATListValCATBaseUnknown_var& iNodes, CATListValCATBaseUnknown_var* pCurrentNodes);
 
-  QKTNodeRelationList* m_pFirstRight = nullptr;  // owned, with the lists chained to it
-  QKTNodeRelationList* m_pFirstLeft = nullptr;
+  QKTNodeRelationList* m_pFirst = nullptr;  // owned, with the lists chained to it
 };
 
 #endif

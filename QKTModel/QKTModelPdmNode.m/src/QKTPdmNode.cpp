@@ -70,6 +70,13 @@ class QKTEPdmObjNodeOnPdmObjNode : public QKTPdmNodeExtension<QKTIPdmNode, QKTIP
     QKT_CHECK_HR(SchemaNodeOf(ppSchemaNode), "GetSchemaObjectPtr");
     QKT_RETURN_OK;
   }
+  // The object answers with its schema object whatever schema node it is given: the node given
+  // is checked, and kept nowhere.
+  HRESULT SetSchemaNodePtr(QKTSchemaNode* pSchemaNode) override {
+    QKTDebugUtil debug("QKTEPdmObjNodeOnPdmObjNode::SetSchemaNodePtr", 0);
+    QKT_ASSERT(pSchemaNode != NULL);
+    QKT_RETURN_OK;
+  }
 
   HRESULT IsPdmRootNode(unsigned char* pbIsPdmRootNode) override;
   HRESULT GetRightNodes(const CATUnicodeString& iusRelationName, CATListValCATBaseUnknown_var* pPdmObjs,
@@ -125,7 +132,7 @@ class QKTEPdmObjNodeOnPdmObjNode : public QKTPdmNodeExtension<QKTIPdmNode, QKTIP
   HRESULT SetSchemaObjectPtr(QKTSchemaObject* pSchemaObject) override {
     QKTDebugUtil debug("QKTEPdmObjNodeOnPdmObjNode::SetSchemaObjectPtr", 0);
     QKT_ASSERT(pSchemaObject != NULL);
-    m_pSchemaObject = pSchemaObject;
+    m_pSchemaNode = pSchemaObject;
     QKT_RETURN_OK;
   }
   HRESULT GetSchemaObjectPtr(QKTSchemaObject** ppSchemaObject) override {
@@ -133,8 +140,11 @@ class QKTEPdmObjNodeOnPdmObjNode : public QKTPdmNodeExtension<QKTIPdmNode, QKTIP
     QKT_ASSERT(ppSchemaObject != NULL);
     CATUnicodeString usKey;
     QKT_CHECK_HR(GetNodeKey(&usKey), "spINodeAttributesOnThis->GetKey");
-    if (usKey != kPdmNodeDefaultRootNode) QKT_ASSERT(m_pSchemaObject != NULL);
-    *ppSchemaObject = m_pSchemaObject;
+    // The schema object is kept as the state's schema node; the broken precondition is reported
+    // under the schema object's name.
+    if (usKey != kPdmNodeDefaultRootNode && m_pSchemaNode == NULL)
+      return QKTReturnAssertionFailed("m_pSchemaObject != NULL", __LINE__, __FILE__);
+    *ppSchemaObject = static_cast<QKTSchemaObject*>(m_pSchemaNode);
     QKT_RETURN_OK;
   }
 
@@ -156,7 +166,6 @@ class QKTEPdmObjNodeOnPdmObjNode : public QKTPdmNodeExtension<QKTIPdmNode, QKTIP
     CATUnicodeString usName;
     CATUnicodeString usValue;
   };
-  QKTSchemaObject* m_pSchemaObject = NULL;  // not owned: the schema lives for the process
   std::unique_ptr<ClassAttr> m_pClassAttr;
 };
 CATImplementClass(QKTEPdmObjNodeOnPdmObjNode, DataExtension, CATBaseUnknown, QKTPdmObjNode)
@@ -415,6 +424,12 @@ class QKTEPdmRelNodeOnPdmRelNode : public QKTPdmNodeExtension<QKTIPdmNode, QKTIP
     QKT_CHECK_HR(SchemaNodeOf(ppSchemaNode), "GetSchemaRelationPtr");
     QKT_RETURN_OK;
   }
+  // As for an object: the relation answers with its schema relation.
+  HRESULT SetSchemaNodePtr(QKTSchemaNode* pSchemaNode) override {
+    QKTDebugUtil debug("QKTEPdmRelNodeOnPdmRelNode::SetSchemaNodePtr", 0);
+    QKT_ASSERT(pSchemaNode != NULL);
+    QKT_RETURN_OK;
+  }
 
   HRESULT SetLeftObject(const QKTIPdmObjNode_var& sp) override { return SetObject(sp, 1); }
   HRESULT SetRightObject(const QKTIPdmObjNode_var& sp) override { return SetObject(sp, 0); }
@@ -475,14 +490,15 @@ class QKTEPdmRelNodeOnPdmRelNode : public QKTPdmNodeExtension<QKTIPdmNode, QKTIP
   HRESULT SetSchemaRelationPtr(QKTSchemaRelation* pSchemaRelation) override {
     QKTDebugUtil debug("QKTEPdmRelNodeOnPdmRelNode::SetSchemaRelationPtr", 0);
     QKT_ASSERT(pSchemaRelation != NULL);
-    m_pSchemaRelation = pSchemaRelation;
+    m_pSchemaNode = pSchemaRelation;
     QKT_RETURN_OK;
   }
   HRESULT GetSchemaRelationPtr(QKTSchemaRelation** ppSchemaRelation) override {
     QKTDebugUtil debug("QKTEPdmRelNodeOnPdmRelNode::GetSchemaRelationPtr", 0);
     QKT_ASSERT(ppSchemaRelation != NULL);
-    QKT_ASSERT(m_pSchemaRelation != NULL);
-    *ppSchemaRelation = m_pSchemaRelation;
+    // Kept as the state's schema node, reported under the schema relation's name.
+    if (m_pSchemaNode == NULL) return QKTReturnAssertionFailed("m_pSchemaRelation != NULL", __LINE__, __FILE__);
+    *ppSchemaRelation = static_cast<QKTSchemaRelation*>(m_pSchemaNode);
     QKT_RETURN_OK;
   }
   HRESULT ToXml(CATUnicodeString* pusXmlString, const CATUnicodeString& iusInnerXml,
@@ -543,7 +559,6 @@ class QKTEPdmRelNodeOnPdmRelNode : public QKTPdmNodeExtension<QKTIPdmNode, QKTIP
   }
   // The parent classes once read (null before).
   std::unique_ptr<CATListValCATUnicodeString> m_pParentClasses;
-  QKTSchemaRelation* m_pSchemaRelation = NULL;  // not owned: the schema lives for the process
 };
 CATImplementClass(QKTEPdmRelNodeOnPdmRelNode, DataExtension, CATBaseUnknown, QKTPdmRelNode)
 CATImplementTIE(QKTIPdmNode, QKTEPdmRelNodeOnPdmRelNode)

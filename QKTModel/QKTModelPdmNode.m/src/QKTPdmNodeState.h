@@ -82,7 +82,9 @@ class QKTPdmNodeState : public QKTNodeContainerMember {
   // each rep node's window that holds elements.
   HRESULT EmptySelectionSetsOfWindows(const CATListValCATBaseUnknown_var& iRepNodes, unsigned char ibHighlighted);
 
-  QKTSchemaNode* m_pSchemaNode;  // not owned: the schema lives for the process
+  // Not owned: the schema lives for the process. Object and relation nodes keep their schema
+  // object or relation here (what they answer as their schema node).
+  QKTSchemaNode* m_pSchemaNode;
   // Not owned: the container holds the node and clears this when it lets the node go.
   CATBaseUnknown* m_pPdmNodeCont;
   CATUnicodeString m_usPdmKey;

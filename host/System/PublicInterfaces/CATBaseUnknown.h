@@ -16,10 +16,13 @@
 // with the component, last made first; what does not fit takes the heap as before.
 //
 // Layout. Every component and every interface part of an extension is a CATBaseUnknown, and a
-// graph holds several per node, so the object is kept to a pointer beside its reference count:
-// an extension's part points to its component (marked by the low bit), a component to its list
-// of extensions or the set in its room (null until the first is made). A part never holds
-// extensions of its own.
+// graph holds several per node, so the object is kept to its virtual table pointer and one word:
+//   - an extension's part: its component (not counted), marked by the low bit;
+//   - a component whose extensions (if any) lie in its room, or that has none: its reference
+//     count in the high bits and where its room lies (0: no room), marked by the third bit;
+//   - a component whose extensions went to the heap: its list of extensions (no mark), which
+//     keeps the reference count and where the room lies.
+// A part never holds extensions of its own, nor a count: both are its component's.
 #ifndef CATBaseUnknown_h
 #define CATBaseUnknown_h
 
@@ -68,13 +71,13 @@ class CATBaseUnknown : public IUnknown {
   }
   // The late type of the component.
   virtual const char* GetLateType() const;
-  ULONG GetRefCount() const { return GetImpl()->m_cRef; }
+  ULONG GetRefCount() const { return GetImpl()->Count(); }
 
   // Used by the extension machinery only.
   // A part holds no extensions: extensions it held (never made for a part) would be lost.
   void CATSetImpl(CATBaseUnknown* iImpl) {
-    if (m_link && !(m_link & kImplMark)) return;
-    m_link = iImpl ? reinterpret_cast<uintptr_t>(iImpl) | kImplMark : 0;
+    if (!(m_link & kImplMark) && (!(m_link & kCountMark) || RoomAt())) return;
+    m_link = iImpl ? reinterpret_cast<uintptr_t>(iImpl) | kImplMark : CountWord(1, 0);
   }
   void* CATFindExtension(const CATMetaClass* iMeta) const;
   void CATAddExtension(const CATMetaClass* iMeta, void* iObject, void (*iDelete)(void*));
@@ -82,9 +85,10 @@ class CATBaseUnknown : public IUnknown {
   // room (left); the object made there is destroyed in place, never deleted.
   void* CATTakeExtensionRoom(size_t iSize);
 
-  // The extensions of one component in order of creation. A component carries a few: they sit
-  // in the list itself, so finding one reads one block; more go to an overflow vector made for
-  // the first of them.
+  // The extensions of one component in order of creation, when they are on the heap; the list
+  // keeps the component's reference count and where its room lies (see the word below). A
+  // component carries a few: they sit in the list itself, so finding one reads one block; more go
+  // to an overflow vector made for the first of them.
   struct ExtensionList {
     struct Entry {
       const CATMetaClass* meta;
@@ -94,26 +98,31 @@ class CATBaseUnknown : public IUnknown {
     static const int kInline = 3;
     Entry inlineEntries[kInline];
     std::vector<Entry>* pMore = nullptr;  // owned
+    ULONG cRef = 0;
+    uint16_t roomAt = 0;  // where the room lies, as in the word; 0: none
     unsigned char inlineCount = 0;
   };
   // The extensions of a component that holds an extension room, placed at the room's start, in
-  // order of creation: each extension made in the room is an entry of 4 bytes (the number of its
-  // class, CATMetaClass::CATRoomIndex, and its place in the room); any other extension, and every
-  // one made after it, goes to a list made for the first of them. The rest of the room (from
-  // roomNext to roomEnd, offsets from the set) is kept for extension objects.
+  // order of creation: each is an entry of 3 bytes (the number of its class,
+  // CATMetaClass::CATRoomIndex, and its place in the room, in blocks of kRoomAlign from the
+  // set). The first extension that cannot be an entry (no room left, not made in the room, no
+  // slot left) moves the entries to an ExtensionList made then, which takes every later one; the
+  // rest of the room stays available to extension objects. The room's blocks from roomNext to
+  // roomEnd (counted from the set) are kept for extension objects.
   struct ExtensionSet {
     static const int kSlots = 4;
     uint16_t metaIndex[kSlots];
-    uint16_t offset[kSlots];
-    ExtensionList* pMore = nullptr;  // owned
-    uint16_t roomNext = 0;
-    uint16_t roomEnd = 0;
-    unsigned char count = 0;
+    uint8_t offset[kSlots];
+    uint8_t roomNext = 0;
+    uint8_t roomEnd = 0;
+    uint8_t count = 0;
   };
   // Every block of an extension room is aligned for a pointer; an extension that needs more
   // takes the heap.
   static constexpr size_t kRoomAlign = alignof(void*);
   static constexpr size_t CATRoomBlock(size_t iSize) { return (iSize + kRoomAlign - 1) / kRoomAlign * kRoomAlign; }
+  // The most bytes of a room that are used (the blocks of a room are counted in one byte).
+  static constexpr size_t kRoomMaxBytes = 255 * kRoomAlign;
 
  protected:
   // Hands the component's extension room over (from the constructor of the implementation
@@ -124,22 +133,49 @@ class CATBaseUnknown : public IUnknown {
   void CATDestroyExtensions() { DeleteExtensions(); }
 
  private:
+  // The marks of the word (m_link); every pointer it holds is aligned for a pointer.
   static const uintptr_t kImplMark = 1;
-  static const uintptr_t kRoomSetMark = 2;
+  static const uintptr_t kCountMark = 4;
+  // With kCountMark: bits 3 to 15 say where the room lies (in blocks of kRoomAlign from the
+  // component; 0: no room), the bits from kCountShift up hold the reference count.
+  static const int kRoomShift = 3;
+  static const uintptr_t kRoomBits = 0x1FFF;
+  static const int kCountShift = 16;
+  static uintptr_t CountWord(uintptr_t iCount, uintptr_t iRoomAt) {
+    return (iCount << kCountShift) | (iRoomAt << kRoomShift) | kCountMark;
+  }
   void DeleteExtensions();
-  // The component's list of extensions, or the set in its room (null for none of either, or for
-  // an extension's part).
+  // The component's heap list of extensions (null when it has none, or for a part).
   ExtensionList* List() const {
-    return (m_link & (kImplMark | kRoomSetMark)) ? nullptr : reinterpret_cast<ExtensionList*>(m_link);
+    return (m_link & (kImplMark | kCountMark)) ? nullptr : reinterpret_cast<ExtensionList*>(m_link);
   }
+  // Where the component's room lies (0: no room, or a part).
+  uintptr_t RoomAt() const {
+    if (m_link & kImplMark) return 0;
+    if (m_link & kCountMark) return (m_link >> kRoomShift) & kRoomBits;
+    return List()->roomAt;
+  }
+  // The set in the component's room while it holds the extensions (null otherwise).
   ExtensionSet* RoomSet() const {
-    return (m_link & kImplMark) || !(m_link & kRoomSetMark) ? nullptr
-                                                             : reinterpret_cast<ExtensionSet*>(m_link & ~kRoomSetMark);
+    if ((m_link & (kImplMark | kCountMark)) != kCountMark) return nullptr;
+    const uintptr_t roomAt = (m_link >> kRoomShift) & kRoomBits;
+    return roomAt ? reinterpret_cast<ExtensionSet*>(reinterpret_cast<uintptr_t>(this) + roomAt * kRoomAlign)
+                  : nullptr;
   }
-  ULONG m_cRef;
-  // The component an extension belongs to (not counted) with kImplMark set, or the component's
-  // ExtensionList, or its ExtensionSet with kRoomSetMark set (0: none).
-  uintptr_t m_link = 0;
+  ULONG Count() const {
+    if (const ExtensionList* list = List()) return list->cRef;
+    return static_cast<ULONG>(m_link >> kCountShift);
+  }
+  void SetCount(ULONG iCount) {
+    if (ExtensionList* list = List())
+      list->cRef = iCount;
+    else
+      m_link = CountWord(iCount, (m_link >> kRoomShift) & kRoomBits);
+  }
+  // The entries of the room's set moved to a heap list, which takes the count and the room over.
+  ExtensionList* MoveRoomSetToList();
+  // See "Layout" above.
+  uintptr_t m_link = CountWord(1, 0);
 };
 
 // Whether components place their extensions in their rooms: not under AddressSanitizer, where

@@ -1,5 +1,6 @@
 #include "CATBaseUnknown.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -103,23 +104,37 @@ CATMetaClass* CATMetaClass::IsExtensionOf() const {
 
 // ---- CATBaseUnknown --------------------------------------------------------------------------
 
-CATBaseUnknown::CATBaseUnknown() : m_cRef(1) {}
-CATBaseUnknown::CATBaseUnknown(const CATBaseUnknown&) : IUnknown(), m_cRef(1) {}
+CATBaseUnknown::CATBaseUnknown() = default;
+CATBaseUnknown::CATBaseUnknown(const CATBaseUnknown&) : IUnknown() {}
 CATBaseUnknown& CATBaseUnknown::operator=(const CATBaseUnknown&) { return *this; }
 CATBaseUnknown::~CATBaseUnknown() { DeleteExtensions(); }
 
 ULONG CATBaseUnknown::AddRef() {
-  if (m_link & kImplMark) return GetImpl()->AddRef();
-  return ++m_cRef;
+  const uintptr_t link = m_link;
+  if (link & kImplMark) return GetImpl()->AddRef();
+  if (link & kCountMark) {
+    m_link = link + (uintptr_t(1) << kCountShift);
+    return static_cast<ULONG>(m_link >> kCountShift);
+  }
+  return ++reinterpret_cast<ExtensionList*>(link)->cRef;
 }
 
 ULONG CATBaseUnknown::Release() {
-  if (m_link & kImplMark) return GetImpl()->Release();
-  if (m_cRef == 0) return 0;
-  ULONG r = --m_cRef;
+  const uintptr_t link = m_link;
+  if (link & kImplMark) return GetImpl()->Release();
+  ULONG r = 0;
+  if (link & kCountMark) {
+    if ((link >> kCountShift) == 0) return 0;
+    m_link = link - (uintptr_t(1) << kCountShift);
+    r = static_cast<ULONG>(m_link >> kCountShift);
+  } else {
+    ExtensionList* list = reinterpret_cast<ExtensionList*>(link);
+    if (list->cRef == 0) return 0;
+    r = --list->cRef;
+  }
   if (r == 0) {
     // Extensions go first, while the component they extend is still whole.
-    m_cRef = 1;  // guards against re-entry while extensions are destroyed
+    SetCount(1);  // guards against re-entry while extensions are destroyed
     DeleteExtensions();
     delete this;
   }
@@ -155,25 +170,27 @@ void* FindInList(const CATBaseUnknown::ExtensionList& iList, const CATMetaClass*
       if (e.meta == iMeta) return e.object;
   return nullptr;
 }
+
+unsigned char* RoomBlock(CATBaseUnknown::ExtensionSet* ipSet, unsigned iBlock) {
+  return reinterpret_cast<unsigned char*>(ipSet) + iBlock * CATBaseUnknown::kRoomAlign;
+}
 }  // namespace
 
 void CATBaseUnknown::DeleteExtensions() {
+  if (m_link & kImplMark) return;
   ExtensionList* list = List();
   ExtensionSet* set = RoomSet();
   if (!list && !set) return;
-  // The extensions leave the component first: a query made while they are destroyed finds none
-  // of them and makes a list of its own, destroyed with the component.
-  m_link = 0;
+  // The extensions leave the component first (and its room with them): a query made while they
+  // are destroyed finds none of them and makes a list of its own, destroyed with the component.
+  m_link = CountWord(Count(), 0);
   if (list) {
     DestroyExtensionList(list);
     return;
   }
-  // Last created, first destroyed: those after the room's first, then the room's.
-  if (set->pMore) DestroyExtensionList(set->pMore);
-  set->pMore = nullptr;
-  unsigned char* room = reinterpret_cast<unsigned char*>(set);
+  // Last created, first destroyed.
   for (int i = set->count - 1; i >= 0; --i)
-    CATMetaClass::CATOfRoomIndex(set->metaIndex[i])->m_roomDestroy(room + set->offset[i]);
+    CATMetaClass::CATOfRoomIndex(set->metaIndex[i])->m_roomDestroy(RoomBlock(set, set->offset[i]));
   set->~ExtensionSet();
 }
 
@@ -188,34 +205,57 @@ bool CATExtensionRoomIsOn() {
 
 void CATBaseUnknown::CATSetExtensionRoom(void* iRoom, size_t iBytes) {
   const size_t setBytes = CATRoomBlock(sizeof(ExtensionSet));
-  if (!CATExtensionRoomIsOn() || m_link || !iRoom || iBytes < setBytes || iBytes > UINT16_MAX ||
-      reinterpret_cast<uintptr_t>(iRoom) % alignof(ExtensionSet) != 0)
+  const uintptr_t here = reinterpret_cast<uintptr_t>(this), room = reinterpret_cast<uintptr_t>(iRoom);
+  // The room lies after the component's start, within reach of the word's 13 bits.
+  if (!CATExtensionRoomIsOn() || !(m_link & kCountMark) || RoomAt() || !iRoom || iBytes < setBytes ||
+      room <= here || (room - here) % kRoomAlign != 0 || (room - here) / kRoomAlign > kRoomBits)
     return;
   ExtensionSet* set = new (iRoom) ExtensionSet();
-  set->roomNext = static_cast<uint16_t>(setBytes);
-  set->roomEnd = static_cast<uint16_t>(iBytes);
-  m_link = reinterpret_cast<uintptr_t>(set) | kRoomSetMark;
+  set->roomNext = static_cast<uint8_t>(setBytes / kRoomAlign);
+  set->roomEnd = static_cast<uint8_t>(std::min(iBytes, kRoomMaxBytes) / kRoomAlign);
+  m_link = CountWord(Count(), (room - here) / kRoomAlign);
 }
 
 void* CATBaseUnknown::CATTakeExtensionRoom(size_t iSize) {
-  ExtensionSet* set = RoomSet();
-  if (!set) return nullptr;
-  const size_t bytes = CATRoomBlock(iSize);
-  if (static_cast<size_t>(set->roomEnd - set->roomNext) < bytes) return nullptr;
-  void* block = reinterpret_cast<unsigned char*>(set) + set->roomNext;
-  set->roomNext = static_cast<uint16_t>(set->roomNext + bytes);
+  const uintptr_t roomAt = RoomAt();
+  if (!roomAt) return nullptr;
+  ExtensionSet* set = reinterpret_cast<ExtensionSet*>(reinterpret_cast<uintptr_t>(this) + roomAt * kRoomAlign);
+  const size_t blocks = CATRoomBlock(iSize) / kRoomAlign;
+  if (static_cast<size_t>(set->roomEnd - set->roomNext) < blocks) return nullptr;
+  void* block = RoomBlock(set, set->roomNext);
+  set->roomNext = static_cast<uint8_t>(set->roomNext + blocks);
   return block;
 }
 
 void* CATBaseUnknown::CATFindExtension(const CATMetaClass* iMeta) const {
-  if (const ExtensionList* list = List()) return FindInList(*list, iMeta);
-  const ExtensionSet* set = RoomSet();
-  if (!set) return nullptr;
+  // Read on every query: the word is decoded once.
+  const uintptr_t link = m_link;
+  if (!(link & (kImplMark | kCountMark))) return FindInList(*reinterpret_cast<const ExtensionList*>(link), iMeta);
+  const uintptr_t roomAt = (link >> kRoomShift) & kRoomBits;
+  if ((link & kImplMark) || !roomAt) return nullptr;
   const uint16_t index = iMeta ? iMeta->CATRoomIndex() : 0;
-  if (index)
-    for (int i = 0; i < set->count; ++i)
-      if (set->metaIndex[i] == index) return const_cast<unsigned char*>(reinterpret_cast<const unsigned char*>(set)) + set->offset[i];
-  return set->pMore ? FindInList(*set->pMore, iMeta) : nullptr;
+  if (!index) return nullptr;
+  unsigned char* room = reinterpret_cast<unsigned char*>(reinterpret_cast<uintptr_t>(this) + roomAt * kRoomAlign);
+  const ExtensionSet& set = *reinterpret_cast<const ExtensionSet*>(room);
+  for (int i = 0, n = set.count; i < n; ++i)
+    if (set.metaIndex[i] == index) return room + set.offset[i] * kRoomAlign;
+  return nullptr;
+}
+
+CATBaseUnknown::ExtensionList* CATBaseUnknown::MoveRoomSetToList() {
+  ExtensionSet* set = RoomSet();
+  ExtensionList* list = new ExtensionList();
+  list->cRef = Count();
+  list->roomAt = static_cast<uint16_t>(RoomAt());
+  if (set) {
+    for (int i = 0; i < set->count; ++i) {
+      const CATMetaClass* meta = CATMetaClass::CATOfRoomIndex(set->metaIndex[i]);
+      AddToList(*list, meta, RoomBlock(set, set->offset[i]), meta->m_roomDestroy);
+    }
+    set->count = 0;
+  }
+  m_link = reinterpret_cast<uintptr_t>(list);
+  return list;
 }
 
 void CATBaseUnknown::CATAddExtension(const CATMetaClass* iMeta, void* iObject, void (*iDelete)(void*)) {
@@ -224,29 +264,27 @@ void CATBaseUnknown::CATAddExtension(const CATMetaClass* iMeta, void* iObject, v
     GetImpl()->CATAddExtension(iMeta, iObject, iDelete);
     return;
   }
-  if (!m_link) m_link = reinterpret_cast<uintptr_t>(new ExtensionList());
-  if (ExtensionList* list = List()) {
-    AddToList(*list, iMeta, iObject, iDelete);
-    return;
+  if (ExtensionSet* set = RoomSet()) {
+    unsigned char* room = reinterpret_cast<unsigned char*>(set);
+    unsigned char* object = static_cast<unsigned char*>(iObject);
+    CATMetaClass* meta = const_cast<CATMetaClass*>(iMeta);
+    // An entry of the room: an object made in it, of a numbered class whose objects in rooms are
+    // all destroyed the same way, while a slot is left (the order of creation stays the order of
+    // the entries).
+    const bool bInRoom = object >= room && object < RoomBlock(set, set->roomEnd) &&
+                         (object - room) % kRoomAlign == 0;
+    if (set->count < ExtensionSet::kSlots && bInRoom && meta && meta->CATRoomIndex() &&
+        (!meta->m_roomDestroy || meta->m_roomDestroy == iDelete)) {
+      meta->m_roomDestroy = iDelete;
+      set->metaIndex[set->count] = meta->CATRoomIndex();
+      set->offset[set->count] = static_cast<uint8_t>((object - room) / kRoomAlign);
+      ++set->count;
+      return;
+    }
   }
-  ExtensionSet& set = *RoomSet();
-  unsigned char* room = reinterpret_cast<unsigned char*>(&set);
-  unsigned char* object = static_cast<unsigned char*>(iObject);
-  CATMetaClass* meta = const_cast<CATMetaClass*>(iMeta);
-  // An entry of the room: an object made in it, of a numbered class whose objects in rooms are
-  // all destroyed the same way, while nothing has gone to the list yet (the order of creation
-  // stays the order of the entries).
-  const bool bInRoom = object >= room && object < room + set.roomEnd;
-  if (!set.pMore && set.count < ExtensionSet::kSlots && bInRoom && meta && meta->CATRoomIndex() &&
-      (!meta->m_roomDestroy || meta->m_roomDestroy == iDelete)) {
-    meta->m_roomDestroy = iDelete;
-    set.metaIndex[set.count] = meta->CATRoomIndex();
-    set.offset[set.count] = static_cast<uint16_t>(object - room);
-    ++set.count;
-    return;
-  }
-  if (!set.pMore) set.pMore = new ExtensionList();
-  AddToList(*set.pMore, iMeta, iObject, iDelete);
+  ExtensionList* list = List();
+  if (!list) list = MoveRoomSetToList();
+  AddToList(*list, iMeta, iObject, iDelete);
 }
 
 HRESULT CATBaseUnknown::QueryInterface(const IID& iIID, void** oPPV) {

@@ -210,3 +210,188 @@ TEST(ExtensionRoom, AnObjectAddedByHandKeepsItsPlaceInTheOrder) {
     EXPECT_EQ(g_RoomEvents, c.events);
   }
 }
+
+// ---- Reference counts in every state of a component's extensions ------------------------------
+
+namespace {
+int g_RoomyCountsAlive = 0;
+}  // namespace
+
+// A late type without room whose one extension takes the heap, and one whose room holds five
+// extensions (one more than the room's set has entries for) of its six.
+class TSTRoomless : public CATBaseUnknown {
+  CATDeclareClass
+ public:
+  TSTRoomless() { ++g_RoomyCountsAlive; }
+  ~TSTRoomless() override { --g_RoomyCountsAlive; }
+};
+CATImplementClass(TSTRoomless, Implementation, CATBaseUnknown, CATNull)
+
+class TSTERoomlessA : public TSTERoomBase<TSTIRoomA> {
+  CATDeclareClass public : TSTERoomlessA() : TSTERoomBase<TSTIRoomA>("a") {}
+};
+CATImplementClass(TSTERoomlessA, DataExtension, CATBaseUnknown, TSTRoomless)
+CATImplementTIE(TSTIRoomA, TSTERoomlessA)
+
+TST_ROOM_INTERFACE(TSTIRoomD, 0x05)
+TST_ROOM_INTERFACE(TSTIRoomE, 0x06)
+TST_ROOM_INTERFACE(TSTIRoomF, 0x07)
+
+class TSTRoomyWide : public CATBaseUnknown {
+  CATDeclareClass
+ public:
+  TSTRoomyWide() {
+    ++g_RoomyCountsAlive;
+    CATSetExtensionRoom(m_Room, sizeof m_Room);
+  }
+  ~TSTRoomyWide() override {
+    CATDestroyExtensions();
+    --g_RoomyCountsAlive;
+  }
+  bool Holds(const void* ipObject) const {
+    const unsigned char* p = static_cast<const unsigned char*>(ipObject);
+    return p >= m_Room && p < m_Room + sizeof m_Room;
+  }
+
+ private:
+  alignas(std::max_align_t) unsigned char m_Room[CATBaseUnknown::CATRoomBlock(sizeof(CATBaseUnknown::ExtensionSet)) +
+                                                 5 * CATBaseUnknown::CATRoomBlock(sizeof(TSTERoomBase<TSTIRoomA>))];
+};
+CATImplementClass(TSTRoomyWide, Implementation, CATBaseUnknown, CATNull)
+
+#define TST_WIDE_ROOM_EXTENSION(Ext, Itf, LetterText)             \
+  class Ext : public TSTERoomBase<Itf> {                          \
+    CATDeclareClass public : Ext() : TSTERoomBase<Itf>(LetterText) {} \
+  };                                                              \
+  CATImplementClass(Ext, DataExtension, CATBaseUnknown, TSTRoomyWide) \
+  CATImplementTIE(Itf, Ext)
+
+TST_WIDE_ROOM_EXTENSION(TSTEWideA, TSTIRoomA, "A")
+TST_WIDE_ROOM_EXTENSION(TSTEWideB, TSTIRoomB, "B")
+TST_WIDE_ROOM_EXTENSION(TSTEWideC, TSTIRoomC, "C")
+TST_WIDE_ROOM_EXTENSION(TSTEWideD, TSTIRoomD, "D")
+TST_WIDE_ROOM_EXTENSION(TSTEWideE, TSTIRoomE, "E")
+TST_WIDE_ROOM_EXTENSION(TSTEWideF, TSTIRoomF, "F")
+
+namespace {
+// The extension of a component for one letter A to F, asked through its interface.
+CATBaseUnknown* TSTAskWide(const CATBaseUnknown_var& ispComponent, char iLetter) {
+  switch (iLetter) {
+    case 'A': return TSTIRoomA_var(ispComponent).GetPointer();
+    case 'B': return TSTIRoomB_var(ispComponent).GetPointer();
+    case 'C': return TSTIRoomC_var(ispComponent).GetPointer();
+    case 'D': return TSTIRoomD_var(ispComponent).GetPointer();
+    case 'E': return TSTIRoomE_var(ispComponent).GetPointer();
+    default: return TSTIRoomF_var(ispComponent).GetPointer();
+  }
+}
+
+CATBaseUnknown* TSTMakeComponent(const char* iLateType) {
+  CATBaseUnknown* pRaw = nullptr;
+  if (FAILED(CATInstantiateComponent(iLateType, IID_CATBaseUnknown, reinterpret_cast<void**>(&pRaw)))) return nullptr;
+  return pRaw;
+}
+}  // namespace
+
+// The extensions of a component fill its room's set, then the room, then the heap: every one
+// is found again, answers for its component, and they all go last made first.
+TEST(ExtensionRoom, ExtensionsBeyondTheRoomsSetStayFoundAndGoInOrder) {
+  struct Case {
+    const char* order;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {"ABCDEF", {"+A", "+B", "+C", "+D", "+E", "+F", "-F", "-E", "-D", "-C", "-B", "-A"}},
+      {"FEDCBA", {"+F", "+E", "+D", "+C", "+B", "+A", "-A", "-B", "-C", "-D", "-E", "-F"}},
+      {"CADE", {"+C", "+A", "+D", "+E", "-E", "-D", "-A", "-C"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.order);
+    g_RoomEvents.clear();
+    {
+      CATBaseUnknown* pRaw = TSTMakeComponent("TSTRoomyWide");
+      ASSERT_NE(pRaw, nullptr);
+      CATBaseUnknown_var spWide(pRaw);
+      pRaw->Release();
+      const TSTRoomyWide* pWide = static_cast<const TSTRoomyWide*>(pRaw);
+      std::vector<CATBaseUnknown*> made;
+      for (const char* p = c.order; *p; ++p) {
+        CATBaseUnknown* pExt = TSTAskWide(spWide, *p);
+        ASSERT_NE(pExt, nullptr);
+        // The first five made lie in the room when rooms are in use, the sixth never does.
+        EXPECT_EQ(pWide->Holds(pExt), CATExtensionRoomIsOn() && made.size() < 5);
+        made.push_back(pExt);
+      }
+      // Asked again once all are made: the same objects, answering for their own interfaces.
+      for (size_t i = 0; i < made.size(); ++i) {
+        const char letter = c.order[i];
+        EXPECT_EQ(TSTAskWide(spWide, letter), made[i]);
+        EXPECT_EQ(made[i]->GetImpl(), pRaw);
+        EXPECT_EQ(std::string(1, letter), (letter == 'A'   ? TSTIRoomA_var(spWide)->Letter()
+                                           : letter == 'B' ? TSTIRoomB_var(spWide)->Letter()
+                                           : letter == 'C' ? TSTIRoomC_var(spWide)->Letter()
+                                           : letter == 'D' ? TSTIRoomD_var(spWide)->Letter()
+                                           : letter == 'E' ? TSTIRoomE_var(spWide)->Letter()
+                                                           : TSTIRoomF_var(spWide)->Letter()));
+      }
+      EXPECT_EQ(spWide->GetRefCount(), 1u);
+    }
+    EXPECT_EQ(g_RoomEvents, c.events);
+    EXPECT_EQ(g_RoomyCountsAlive, 0);
+  }
+}
+
+// A component counts its references whether it has no extension, extensions in its room, in its
+// room and on the heap, or on the heap only; a reference taken through an extension's part is
+// the component's; counts go far past what a small field would hold; the component goes with its
+// last reference, and not before.
+TEST(ExtensionRoom, ReferencesCountOnTheComponentWhereverItsExtensionsLie) {
+  struct Case {
+    const char* lateType;
+    const char* asked;  // letters asked for, in order
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {"TSTRoomless", "", {}},
+      {"TSTRoomless", "A", {"+a", "-a"}},
+      {"TSTRoomyWide", "", {}},
+      {"TSTRoomyWide", "AB", {"+A", "+B", "-B", "-A"}},
+      {"TSTRoomyWide", "ABCDE", {"+A", "+B", "+C", "+D", "+E", "-E", "-D", "-C", "-B", "-A"}},
+      {"TSTRoomyWide", "ABCDEF", {"+A", "+B", "+C", "+D", "+E", "+F", "-F", "-E", "-D", "-C", "-B", "-A"}},
+  };
+  const ULONG kMany = 70000;  // beyond 16 bits
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.lateType) + " " + c.asked);
+    g_RoomEvents.clear();
+    CATBaseUnknown* pRaw = TSTMakeComponent(c.lateType);
+    ASSERT_NE(pRaw, nullptr);
+    EXPECT_EQ(g_RoomyCountsAlive, 1);
+    std::vector<CATBaseUnknown*> parts;
+    for (const char* p = c.asked; *p; ++p) {
+      CATBaseUnknown* pPart = TSTAskWide(pRaw, *p);
+      ASSERT_NE(pPart, nullptr);
+      pPart->AddRef();  // kept past the handle that asked
+      parts.push_back(pPart);
+    }
+    const ULONG held = 1 + static_cast<ULONG>(parts.size());
+    EXPECT_EQ(pRaw->GetRefCount(), held);
+    for (ULONG i = 0; i < kMany; ++i) {
+      CATBaseUnknown* pThrough = parts.empty() || i % 2 ? pRaw : parts[i % parts.size()];
+      pThrough->AddRef();
+    }
+    EXPECT_EQ(pRaw->GetRefCount(), held + kMany);
+    for (CATBaseUnknown* pPart : parts) EXPECT_EQ(pPart->GetRefCount(), held + kMany);
+    for (ULONG i = 0; i < kMany; ++i) {
+      CATBaseUnknown* pThrough = parts.empty() || i % 3 ? pRaw : parts[i % parts.size()];
+      EXPECT_EQ(pThrough->Release(), held + kMany - i - 1) << i;
+      if (HasFailure()) break;
+    }
+    EXPECT_EQ(pRaw->GetRefCount(), held);
+    for (CATBaseUnknown* pPart : parts) pPart->Release();
+    EXPECT_EQ(g_RoomyCountsAlive, 1);
+    EXPECT_EQ(pRaw->GetRefCount(), 1u);
+    EXPECT_EQ(pRaw->Release(), 0u);
+    EXPECT_EQ(g_RoomyCountsAlive, 0);
+    EXPECT_EQ(g_RoomEvents, c.events);
+  }
+}
