@@ -1,11 +1,15 @@
 // Base of the node containers (the PDM graph and the rep node containers). Nodes sit in 256
 // buckets chosen by the low byte of their key hash, each bucket in order of appending; walking
 // all nodes goes bucket 0 to 255, each from first to last. Beside the buckets an index by key
-// and one by node answer lookups and removals without walking a bucket: each is one contiguous
-// table of (hash, entry) slots, so a lookup compares hashes in place and reads one entry.
-// A node's entry (key, hash, node, its neighbours in its bucket) lives in blocks of entries
-// that the container allocates many at a time; a removed entry's place is taken by the next
-// one, and the blocks go when the container holds no node any more.
+// and one by node answer lookups and removals without walking a bucket.
+//
+// A filed node has an entry: the node's key (the key block the node itself holds, see
+// QKTNodeKey.h, so the text is not copied), the node, and its neighbours in its bucket. Entries
+// are numbered and lie in chunks that never move; a bucket links its entries by number, and a
+// freed number is taken again first. Each index is one contiguous table of 8-byte slots (the
+// hash and an entry number), filled up to four fifths: a lookup compares hashes in place and
+// reads an entry only when the hash agrees. When the container holds no node any more, its
+// chunks and tables go.
 //
 // The container holds one reference on each node. Derived containers create a node, set its key
 // and call AppendNode; the base adds no node by itself. When the container goes, the relations
@@ -13,8 +17,8 @@
 #ifndef QKTNodeContainer_h
 #define QKTNodeContainer_h
 
+#include <cstdint>
 #include <memory>
-#include <string>
 
 #include "CATBaseUnknown.h"
 #include "CATListOfCATBaseUnknown.h"
@@ -62,31 +66,27 @@ class QKTNodeContainer : public CATBaseUnknown {
   HRESULT ReplaceNode(const CATBaseUnknown_var& ispOldNode, const CATBaseUnknown_var& ispNewNode);
 
  private:
-  struct Entry {
-    unsigned int uiHash;
-    std::string key;
-    CATBaseUnknown_var spNode;
-    Entry* pPrev;  // in its bucket
-    Entry* pNext;
-  };
-  struct Bucket {
-    Entry* pFirst = nullptr;
-    Entry* pLast = nullptr;
-  };
-  static void Link(Bucket& ioBucket, Entry* ipEntry);  // at the end
-  static void Unlink(Bucket& ioBucket, Entry* ipEntry);
-
+  struct Entry;
+  class EntryTable;
   class EntryIndex;
-  class EntryPool;
-  Entry* FindEntry(const CATUnicodeString& iusKey) const;
-  Entry* FindEntryOfNode(const CATBaseUnknown* ipNode) const;
-  // One node fewer is held.
-  void NodeLeft();
+  // A bucket's first and last entry (numbers; none when empty).
+  struct Bucket {
+    uint32_t uiFirst = UINT32_MAX;
+    uint32_t uiLast = UINT32_MAX;
+  };
+  void Link(Bucket& ioBucket, uint32_t iEntry);  // at the end
+  void Unlink(Bucket& ioBucket, uint32_t iEntry);
+  Bucket& BucketOf(uint32_t iEntry);
+  // The entry of the key or of the node, or none (UINT32_MAX).
+  uint32_t FindEntry(const CATUnicodeString& iusKey) const;
+  uint32_t FindEntryOfNode(const CATBaseUnknown* ipNode) const;
+  // Takes the entry out of its bucket and the indexes and frees it; one node fewer is held.
+  void LetGo(uint32_t iEntry, unsigned int iNodeHash);
   // The node's element leaves the tree it stands in.
   static HRESULT TakeElementOutOfItsTree(const CATBaseUnknown_var& ispNode);
 
   Bucket m_NodeLists[256];
-  std::unique_ptr<EntryPool> m_pPool;
+  std::unique_ptr<EntryTable> m_pEntries;
   std::unique_ptr<EntryIndex> m_pByKey;
   std::unique_ptr<EntryIndex> m_pByNode;
   size_t m_nNodes = 0;

@@ -1,5 +1,11 @@
 // The node container base, through a container derived the way the PDM graph and the rep node
 // containers derive theirs.
+#include <algorithm>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -208,6 +214,109 @@ TEST_F(NodeContainerTest, ReplacingANodeActsAsRemovingItAndAppendingItsSuccessor
   m_pCont->Add("again");
   EXPECT_TRUE(m_pCont->NodeExists("again"));
   EXPECT_EQ(std::vector<std::string>{"again"}, m_pCont->Keys());
+}
+
+// A node keeps the entry of the key it was filed with: a later key of its own does not move it
+// (it is found under the old key only, and the new key is free for another node), and removing
+// it by its handle still takes it out.
+TEST_F(NodeContainerTest, AFiledNodeStaysUnderTheKeyItWasFiledWith) {
+  m_pCont->Add("before");
+  CATBaseUnknown_var spNode = m_pCont->Add("K");
+  m_pCont->Add("after");
+  ASSERT_EQ(S_OK, QKTINodeAttributes_var(spNode)->SetKey("L"));
+  EXPECT_TRUE(m_pCont->NodeExists("K"));
+  EXPECT_FALSE(m_pCont->NodeExists("L"));
+  CATBaseUnknown_var spFound;
+  unsigned char bFound = 0;
+  ASSERT_EQ(S_OK, m_pCont->GetNodeByKey("K", &spFound, &bFound));
+  EXPECT_TRUE(bFound && spFound == spNode);
+
+  CATBaseUnknown_var spOther = m_pCont->Add("L");
+  EXPECT_EQ(4u, m_pCont->Keys().size());
+  ASSERT_EQ(S_OK, m_pCont->RemoveNodeFromContainer(&spNode, nullptr));
+  EXPECT_FALSE(m_pCont->NodeExists("K"));
+  ASSERT_EQ(S_OK, m_pCont->GetNodeByKey("L", &spFound, &bFound));
+  EXPECT_TRUE(bFound && spFound == spOther);
+  std::vector<std::string> keys = m_pCont->Keys();
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ((std::vector<std::string>{"L", "after", "before"}), keys);
+}
+
+// Random appends, removals (by key and by node, filed or not), replacements in one step and
+// emptyings against a plain model of what the container holds: after every step each key finds
+// its node or nothing, and the walk goes bucket by bucket, each in order of filing. Few keys
+// make small tables that grow, shrink to nothing and wrap around their end often.
+TEST_F(NodeContainerTest, RandomStepsAgreeWithAModel) {
+  struct Case {
+    unsigned seed;
+    int keys;
+    int steps;
+  } cases[] = {{1, 24, 3000}, {2, 60, 3000}, {3, 400, 4000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("seed " + std::to_string(c.seed) + ", keys " + std::to_string(c.keys));
+    TSTContainer* pCont = new TSTContainer;
+    CATBaseUnknown_var spHold(pCont);
+    pCont->Release();
+    struct Filed {
+      CATBaseUnknown_var spNode;
+      unsigned long long seq;
+    };
+    std::map<std::string, Filed> model;
+    std::vector<CATBaseUnknown_var> gone;  // nodes once filed, no more
+    unsigned long long seq = 0;
+    std::mt19937 random(c.seed);
+    auto keyOf = [&](int i) { return "key-" + std::to_string(i); };
+    for (int step = 0; step < c.steps; ++step) {
+      const std::string key = keyOf(static_cast<int>(random() % static_cast<unsigned>(c.keys)));
+      const auto it = model.find(key);
+      const unsigned what = random() % 100;
+      if (it == model.end()) {
+        if (what < 10 && !gone.empty()) {
+          // A node that is not filed: nothing to do.
+          CATBaseUnknown_var spLoose = gone[random() % gone.size()];
+          ASSERT_EQ(S_OK, pCont->RemoveNodeFromContainer(&spLoose, nullptr));
+        } else {
+          model[key] = Filed{pCont->Add(key.c_str()), ++seq};
+        }
+      } else if (what < 25) {
+        ASSERT_EQ(S_OK, pCont->RemoveNodeFromContainer(key.c_str()));
+        gone.push_back(it->second.spNode);
+        model.erase(it);
+      } else if (what < 40) {
+        CATBaseUnknown_var spNode = it->second.spNode;
+        ASSERT_EQ(S_OK, pCont->RemoveNodeFromContainer(&spNode, nullptr));
+        gone.push_back(spNode);
+        model.erase(it);
+      } else if (what < 60) {
+        CATBaseUnknown_var spNew = TSTContainer::Make(key.c_str());
+        ASSERT_EQ(S_OK, pCont->ReplaceNode(it->second.spNode, spNew));
+        gone.push_back(it->second.spNode);
+        it->second = Filed{spNew, ++seq};
+      } else if (what < 62) {
+        for (const std::string& filed : pCont->Keys()) ASSERT_EQ(S_OK, pCont->RemoveNodeFromContainer(filed.c_str()));
+        for (auto& entry : model) gone.push_back(entry.second.spNode);
+        model.clear();
+      }
+      if (gone.size() > 64) gone.erase(gone.begin(), gone.begin() + 32);
+      for (int i = 0; i < c.keys; ++i) {
+        const std::string probe = keyOf(i);
+        const auto filed = model.find(probe);
+        CATBaseUnknown_var spFound;
+        unsigned char bFound = 0;
+        ASSERT_EQ(S_OK, pCont->GetNodeByKey(probe.c_str(), &spFound, &bFound));
+        ASSERT_EQ(filed != model.end(), !!bFound) << "step " << step << ", " << probe;
+        if (bFound) {
+          ASSERT_TRUE(spFound == filed->second.spNode) << "step " << step << ", " << probe;
+        }
+      }
+      std::vector<std::pair<std::pair<unsigned int, unsigned long long>, std::string>> order;
+      for (const auto& entry : model) order.push_back({{Hash(entry.first.c_str()) & 0xFF, entry.second.seq}, entry.first});
+      std::sort(order.begin(), order.end());
+      std::vector<std::string> expected;
+      for (const auto& o : order) expected.push_back(o.second);
+      ASSERT_EQ(expected, pCont->Keys()) << "step " << step;
+    }
+  }
 }
 
 }  // namespace

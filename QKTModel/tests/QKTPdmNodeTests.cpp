@@ -15,6 +15,7 @@
 #include "CATIDOMElement.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "QKTGlobVarsUtil.h"
+#include "QKTHashTableAttribute.h"
 #include "QKTIGlobal.h"
 #include "QKTINode.h"
 #include "QKTINodeAttributes.h"
@@ -1079,6 +1080,58 @@ TEST_F(PdmNodeTest, DescriptionAttributeOfAnEmbeddedObject) {
     const HRESULT hr = QKTIPdmNode_var(spNode)->GetDescriptionString(&usDescription);
     EXPECT_EQ(S_OK, hr) << AttachedMessage(hr);
     EXPECT_EQ(std::string(row.expected), usDescription.StdString()) << row.embedded;
+  }
+}
+
+unsigned int PdmKeyTextHash(const char* iText) {
+  unsigned int uiHash = 0;
+  uiHash %= CATUnicodeString(iText);
+  return uiHash;
+}
+
+// The PDM key is the key attribute's text at the moment it is set, whether or not it is the
+// node's key: giving the node another key later, or another element, changes it only when it is
+// set again; the node key follows SetKey alone.
+TEST_F(PdmNodeTest, PdmKeyKeepsTheTextItWasSetWith) {
+  struct Case {
+    const char* nodeKey;
+    const char* keyAttribute;
+  } cases[] = {{"P-1", "P-1"}, {"N", "P-1"}, {"", "P-1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.nodeKey) + " / " + c.keyAttribute);
+    const std::string xml = std::string("<o><a name=\"Key\">") + c.keyAttribute + "</a></o>";
+    CATBaseUnknown_var spNode = Make("QKTPdmObjNode", c.nodeKey, xml.c_str());
+    QKTIPdmNode_var spPdm(spNode);
+    QKTINodeAttributes_var spAttrs(spNode);
+    ASSERT_FALSE(!spPdm);
+    ASSERT_EQ(S_OK, spPdm->SetPdmKey());
+    const unsigned int uiHash = spPdm->GetPdmKeyHash();
+    EXPECT_EQ(PdmKeyTextHash(c.keyAttribute), uiHash);
+
+    ASSERT_EQ(S_OK, spAttrs->SetKey("Other"));
+    CATUnicodeString usKey;
+    ASSERT_EQ(S_OK, spAttrs->GetKey(&usKey));
+    EXPECT_STREQ("Other", usKey.ConvertToChar());
+    EXPECT_EQ(PdmKeyTextHash("Other"), spAttrs->GetKeyHash());
+    EXPECT_STREQ(c.keyAttribute, spPdm->GetPdmKey().ConvertToChar());
+    EXPECT_EQ(uiHash, spPdm->GetPdmKeyHash());
+
+    // A new element changes the PDM key once it is set again, and only then.
+    CATIDOMDocument_var spDoc;
+    CATUnicodeString usXml("<o><a name=\"Key\">Other</a></o>");
+    ASSERT_TRUE(SUCCEEDED(QKTXmlUtil::GetDomDocumentFromXmlString(&usXml, &spDoc, 0)));
+    CATIDOMElement_var spRoot;
+    ASSERT_TRUE(SUCCEEDED(spDoc->GetDocumentElement(spRoot)));
+    ASSERT_EQ(S_OK, spAttrs->SetXmlElement(spRoot));
+    EXPECT_STREQ(c.keyAttribute, spPdm->GetPdmKey().ConvertToChar());
+    ASSERT_EQ(S_OK, spPdm->SetPdmKey());
+    EXPECT_STREQ("Other", spPdm->GetPdmKey().ConvertToChar());
+    EXPECT_EQ(PdmKeyTextHash("Other"), spPdm->GetPdmKeyHash());
+    // The node key given again as the same text stays as it was.
+    ASSERT_EQ(S_OK, spAttrs->SetKey("Other"));
+    EXPECT_STREQ("Other", spPdm->GetPdmKey().ConvertToChar());
+    ASSERT_EQ(S_OK, spAttrs->SetKey("Third"));
+    EXPECT_STREQ("Other", spPdm->GetPdmKey().ConvertToChar());
   }
 }
 

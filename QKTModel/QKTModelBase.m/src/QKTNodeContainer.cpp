@@ -2,7 +2,9 @@
 #include "QKTNodeContainerMember.h"
 
 #include <algorithm>
-#include <new>
+#include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "CATIDOMDocument.h"
@@ -13,148 +15,220 @@
 #include "QKTINodeAttributes.h"
 #include "QKTXmlTree.h"
 #include "QKTINodeRelations.h"
-#include "QKTNodeBlockPool.h"
+#include "QKTNodeKey.h"
 #include "QKTXmlUtil.h"
 
-// Open addressing with linear probing over a power-of-two table, at most half full (removed
-// slots counted): a lookup reads contiguous slots and stops at the first empty one.
+namespace {
+const uint32_t kNone = UINT32_MAX;
+}  // namespace
+
+struct QKTNodeContainer::Entry {
+  QKTNodeKeyRef key;                // the key the node is filed under
+  CATBaseUnknown* pNode = nullptr;  // one reference held; null for a free entry
+  uint32_t uiPrev = kNone;          // in its bucket
+  uint32_t uiNext = kNone;          // in its bucket; for a free entry the next free one
+};
+
+// The entries by number, in chunks of 4096 that never move once full size: a container of many
+// nodes costs one allocation per 4096 of them. The first chunk starts at 16 entries and grows to
+// full size by moving its entries (nobody keeps an entry's address across the taking of
+// another), so a container of few nodes stays small. A freed number is the first taken again;
+// the chunks go at once when every entry is free.
+class QKTNodeContainer::EntryTable {
+ public:
+  Entry& operator[](uint32_t iEntry) { return m_Chunks[iEntry >> kShift][iEntry & kMask]; }
+  const Entry& operator[](uint32_t iEntry) const { return m_Chunks[iEntry >> kShift][iEntry & kMask]; }
+  // An entry for the key and the node, which it takes a reference on.
+  uint32_t Take(QKTNodeKeyRef&& ioKey, CATBaseUnknown* ipNode) {
+    uint32_t uiEntry = m_uiFree;
+    if (uiEntry != kNone) {
+      m_uiFree = (*this)[uiEntry].uiNext;
+    } else {
+      if (m_uiMade == m_uiRoom) MakeRoom();
+      uiEntry = m_uiMade++;
+    }
+    Entry& entry = (*this)[uiEntry];
+    entry.key = std::move(ioKey);
+    entry.pNode = ipNode;
+    ipNode->AddRef();
+    entry.uiPrev = entry.uiNext = kNone;
+    return uiEntry;
+  }
+  // The entry lets go of its key and node; the caller is done with it (the node's last
+  // reference may go here).
+  void Free(uint32_t iEntry) {
+    Entry& entry = (*this)[iEntry];
+    CATBaseUnknown* pNode = entry.pNode;
+    entry.key.Reset();
+    entry.pNode = nullptr;
+    entry.uiPrev = kNone;
+    entry.uiNext = m_uiFree;
+    m_uiFree = iEntry;
+    if (pNode) pNode->Release();
+  }
+  // Every entry is free: the chunks go.
+  void Clear() {
+    std::vector<std::unique_ptr<Entry[]>>().swap(m_Chunks);
+    m_uiFree = kNone;
+    m_uiMade = m_uiRoom = 0;
+  }
+
+ private:
+  static const unsigned kShift = 12;
+  static const uint32_t kChunk = 1u << kShift;
+  static const uint32_t kMask = kChunk - 1;
+  static const uint32_t kFirstRoom = 16;
+  void MakeRoom() {
+    if (m_uiRoom >= kChunk) {
+      m_Chunks.emplace_back(new Entry[kChunk]);
+      m_uiRoom += kChunk;
+      return;
+    }
+    const uint32_t uiRoom = m_uiRoom == 0 ? kFirstRoom : 2 * m_uiRoom;
+    std::unique_ptr<Entry[]> pFirst(new Entry[uiRoom]);
+    for (uint32_t i = 0; i < m_uiMade; ++i) pFirst[i] = std::move(m_Chunks[0][i]);
+    if (m_Chunks.empty())
+      m_Chunks.push_back(std::move(pFirst));
+    else
+      m_Chunks[0] = std::move(pFirst);
+    m_uiRoom = uiRoom;
+  }
+  std::vector<std::unique_ptr<Entry[]>> m_Chunks;
+  uint32_t m_uiFree = kNone;  // the first free entry
+  uint32_t m_uiMade = 0;      // entries made, free or not
+  uint32_t m_uiRoom = 0;      // entries the chunks hold
+};
+
+// Open addressing with linear probing over one table of (hash, entry number) slots, at most four
+// fifths full: a lookup compares hashes in contiguous slots and stops at the first empty one
+// (at that fill a lookup that finds nothing walks a few slots, one or two cache lines). A slot's
+// home is its hash spread over all bits and scaled to the table, so a table may have any size
+// and a reserved one fits its entries closely. A removal moves the slots after it back into the
+// gap where their homes allow, so no removed marks are left behind.
 class QKTNodeContainer::EntryIndex {
  public:
   template <class Match>
-  Entry* Find(unsigned int iHash, Match iMatch) const {
-    if (m_Slots.empty()) return nullptr;
-    const size_t mask = m_Slots.size() - 1;
-    for (size_t i = Home(iHash, mask);; i = (i + 1) & mask) {
+  uint32_t Find(uint32_t iHash, Match iMatch) const {
+    if (m_nFull == 0) return kNone;
+    for (size_t i = Home(iHash);; i = Next(i)) {
       const Slot& slot = m_Slots[i];
-      if (!slot.pEntry) return nullptr;
-      if (slot.pEntry != Removed() && slot.uiHash == iHash && iMatch(slot.pEntry)) return slot.pEntry;
+      if (slot.uiEntry == kNone) return kNone;
+      if (slot.uiHash == iHash && iMatch(slot.uiEntry)) return slot.uiEntry;
     }
   }
-  // Files the entry unless an entry that iMatch accepts is there: that one then, else null; one
+  // Files the entry unless an entry that iMatch accepts is there: that one then, else none; one
   // walk of the slots for both.
   template <class Match>
-  Entry* FindOrInsert(unsigned int iHash, Entry* ipEntry, Match iMatch) {
-    if ((m_Used + 1) * 2 > m_Slots.size()) Rebuild();
-    const size_t mask = m_Slots.size() - 1;
-    size_t free = m_Slots.size();  // the first removed slot met
-    size_t i = Home(iHash, mask);
-    for (;; i = (i + 1) & mask) {
+  uint32_t FindOrInsert(uint32_t iHash, uint32_t iEntry, Match iMatch) {
+    MakeRoomForOneMore();
+    size_t i = Home(iHash);
+    for (;; i = Next(i)) {
       const Slot& slot = m_Slots[i];
-      if (!slot.pEntry) break;
-      if (slot.pEntry == Removed()) {
-        if (free == m_Slots.size()) free = i;
-      } else if (slot.uiHash == iHash && iMatch(slot.pEntry)) {
-        return slot.pEntry;
-      }
+      if (slot.uiEntry == kNone) break;
+      if (slot.uiHash == iHash && iMatch(slot.uiEntry)) return slot.uiEntry;
     }
-    if (free == m_Slots.size()) {
-      free = i;
-      ++m_Used;
-    }
-    m_Slots[free] = Slot{iHash, ipEntry};
-    ++m_Full;
-    return nullptr;
+    m_Slots[i] = Slot{iHash, iEntry};
+    ++m_nFull;
+    return kNone;
   }
-  // No entry: every slot free again, the removed ones too; the table keeps its size.
-  void Clear() {
-    std::fill(m_Slots.begin(), m_Slots.end(), Slot{0, nullptr});
-    m_Used = m_Full = 0;
+  // The caller makes sure the entry is not there yet.
+  void Insert(uint32_t iHash, uint32_t iEntry) {
+    MakeRoomForOneMore();
+    size_t i = Home(iHash);
+    while (m_Slots[i].uiEntry != kNone) i = Next(i);
+    m_Slots[i] = Slot{iHash, iEntry};
+    ++m_nFull;
+  }
+  void Erase(uint32_t iHash, uint32_t iEntry) {
+    if (m_nFull == 0) return;
+    size_t i = Home(iHash);
+    for (; m_Slots[i].uiEntry != iEntry; i = Next(i))
+      if (m_Slots[i].uiEntry == kNone) return;
+    // The slots of the run after the gap whose home is not between the gap and themselves move
+    // back into it; the gap moves to where they were.
+    for (size_t j = Next(i);; j = Next(j)) {
+      const Slot& slot = m_Slots[j];
+      if (slot.uiEntry == kNone) break;
+      const size_t home = Home(slot.uiHash);
+      const bool bStays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+      if (bStays) continue;
+      m_Slots[i] = slot;
+      i = j;
+    }
+    m_Slots[i] = Slot{0, kNone};
+    --m_nFull;
   }
   // Room for iEntries entries in all without a rebuild.
   void Reserve(size_t iEntries) {
-    if (2 * (iEntries + 1) > m_Slots.size()) Rebuild(2 * (iEntries + 1));
+    if (SlotsFor(iEntries) > m_Slots.size()) Rebuild(SlotsFor(iEntries));
   }
-  // The caller makes sure the entry is not there yet.
-  void Insert(unsigned int iHash, Entry* ipEntry) {
-    if ((m_Used + 1) * 2 > m_Slots.size()) Rebuild();
-    const size_t mask = m_Slots.size() - 1;
-    size_t i = Home(iHash, mask);
-    while (m_Slots[i].pEntry && m_Slots[i].pEntry != Removed()) i = (i + 1) & mask;
-    if (!m_Slots[i].pEntry) ++m_Used;
-    m_Slots[i] = Slot{iHash, ipEntry};
-    ++m_Full;
-  }
-  void Erase(unsigned int iHash, const Entry* ipEntry) {
-    if (m_Slots.empty()) return;
-    const size_t mask = m_Slots.size() - 1;
-    for (size_t i = Home(iHash, mask); m_Slots[i].pEntry; i = (i + 1) & mask) {
-      if (m_Slots[i].pEntry == ipEntry) {
-        m_Slots[i].pEntry = Removed();
-        --m_Full;
-        return;
-      }
-    }
+  // No entry: the table goes.
+  void Clear() {
+    std::vector<Slot>().swap(m_Slots);
+    m_nFull = 0;
   }
 
  private:
   struct Slot {
-    unsigned int uiHash;
-    Entry* pEntry;
+    uint32_t uiHash;
+    uint32_t uiEntry;  // none: empty
   };
-  static Entry* Removed() { return reinterpret_cast<Entry*>(&s_RemovedMark); }
-  // The key hash keeps its low byte for the buckets; the index spreads all its bits.
-  static size_t Home(unsigned int iHash, size_t iMask) { return (iHash * 2654435761u) & iMask; }
-  // A table of at least iLeast slots and room for twice the entries it holds, the removed
-  // slots left out.
-  void Rebuild(size_t iLeast = 0) {
-    size_t capacity = 16;
-    while (capacity < 4 * (m_Full + 1) || capacity < iLeast) capacity *= 2;
-    std::vector<Slot> old(capacity, Slot{0, nullptr});
+  static size_t SlotsFor(size_t iEntries) { return std::max<size_t>(16, iEntries + iEntries / 4 + 1); }
+  // The key hash keeps its low byte for the buckets; the index spreads all its bits, then takes
+  // the high ones scaled to the table's size.
+  size_t Home(uint32_t iHash) const {
+    return static_cast<size_t>((static_cast<uint64_t>(iHash * 2654435761u) * m_Slots.size()) >> 32);
+  }
+  size_t Next(size_t i) const { return i + 1 == m_Slots.size() ? 0 : i + 1; }
+  void MakeRoomForOneMore() {
+    if (SlotsFor(m_nFull + 1) > m_Slots.size()) Rebuild(SlotsFor(2 * (m_nFull + 1)));
+  }
+  void Rebuild(size_t iSlots) {
+    std::vector<Slot> old(iSlots, Slot{0, kNone});
     old.swap(m_Slots);
-    m_Used = m_Full = 0;
-    for (const Slot& slot : old)
-      if (slot.pEntry && slot.pEntry != Removed()) Insert(slot.uiHash, slot.pEntry);
+    for (const Slot& slot : old) {
+      if (slot.uiEntry == kNone) continue;
+      size_t i = Home(slot.uiHash);
+      while (m_Slots[i].uiEntry != kNone) i = Next(i);
+      m_Slots[i] = slot;
+    }
   }
-  static char s_RemovedMark;
   std::vector<Slot> m_Slots;
-  size_t m_Used = 0;  // full and removed slots
-  size_t m_Full = 0;
-};
-char QKTNodeContainer::EntryIndex::s_RemovedMark = 0;
-
-// The entries of one container, in blocks of its own pool: they lie together, and the pool's
-// chunks go back when the container's last entry goes (under AddressSanitizer each entry is a
-// heap object of its own, as the pools' blocks are).
-class QKTNodeContainer::EntryPool {
- public:
-  Entry* Make(unsigned int iHash, std::string&& ioKey, const CATBaseUnknown_var& ispNode) {
-    void* pPlace = QKT_NODE_BLOCK_POOL_ON ? m_Blocks.Allocate() : ::operator new(sizeof(Entry));
-    return new (pPlace) Entry{iHash, std::move(ioKey), ispNode, nullptr, nullptr};
-  }
-  void Free(Entry* ipEntry) {
-    ipEntry->~Entry();
-    if (QKT_NODE_BLOCK_POOL_ON)
-      m_Blocks.Free(ipEntry);
-    else
-      ::operator delete(ipEntry);
-  }
-
- private:
-  QKTNodeBlockPool m_Blocks{sizeof(Entry), alignof(Entry)};
+  size_t m_nFull = 0;
 };
 
-void QKTNodeContainer::Link(Bucket& ioBucket, Entry* ipEntry) {
-  ipEntry->pPrev = ioBucket.pLast;
-  ipEntry->pNext = nullptr;
-  if (ioBucket.pLast)
-    ioBucket.pLast->pNext = ipEntry;
+void QKTNodeContainer::Link(Bucket& ioBucket, uint32_t iEntry) {
+  Entry& entry = (*m_pEntries)[iEntry];
+  entry.uiPrev = ioBucket.uiLast;
+  entry.uiNext = kNone;
+  if (ioBucket.uiLast != kNone)
+    (*m_pEntries)[ioBucket.uiLast].uiNext = iEntry;
   else
-    ioBucket.pFirst = ipEntry;
-  ioBucket.pLast = ipEntry;
+    ioBucket.uiFirst = iEntry;
+  ioBucket.uiLast = iEntry;
 }
 
-void QKTNodeContainer::Unlink(Bucket& ioBucket, Entry* ipEntry) {
-  (ipEntry->pPrev ? ipEntry->pPrev->pNext : ioBucket.pFirst) = ipEntry->pNext;
-  (ipEntry->pNext ? ipEntry->pNext->pPrev : ioBucket.pLast) = ipEntry->pPrev;
-  ipEntry->pPrev = ipEntry->pNext = nullptr;
+void QKTNodeContainer::Unlink(Bucket& ioBucket, uint32_t iEntry) {
+  Entry& entry = (*m_pEntries)[iEntry];
+  (entry.uiPrev != kNone ? (*m_pEntries)[entry.uiPrev].uiNext : ioBucket.uiFirst) = entry.uiNext;
+  (entry.uiNext != kNone ? (*m_pEntries)[entry.uiNext].uiPrev : ioBucket.uiLast) = entry.uiPrev;
+  entry.uiPrev = entry.uiNext = kNone;
 }
 
-void QKTNodeContainer::NodeLeft() {
-  // An emptied container starts its indexes afresh: lookups no longer walk the slots its
-  // removals left.
+QKTNodeContainer::Bucket& QKTNodeContainer::BucketOf(uint32_t iEntry) {
+  return m_NodeLists[(*m_pEntries)[iEntry].key.Hash() & 0xFF];
+}
+
+void QKTNodeContainer::LetGo(uint32_t iEntry, unsigned int iNodeHash) {
+  Unlink(BucketOf(iEntry), iEntry);
+  m_pByKey->Erase((*m_pEntries)[iEntry].key.Hash(), iEntry);
+  m_pByNode->Erase(iNodeHash, iEntry);
+  m_pEntries->Free(iEntry);
+  // An emptied container gives its chunks and tables back.
   if (--m_nNodes > 0) return;
   m_pByKey->Clear();
   m_pByNode->Clear();
+  m_pEntries->Clear();
 }
 
 void QKTNodeContainer::ReserveNodes(size_t iMore) {
@@ -174,39 +248,47 @@ unsigned int NodeHash(const CATBaseUnknown* ipNode) {
 }
 }  // namespace
 
-QKTNodeContainer::Entry* QKTNodeContainer::FindEntry(const CATUnicodeString& iusKey) const {
+uint32_t QKTNodeContainer::FindEntry(const CATUnicodeString& iusKey) const {
   // An empty container answers without a look at its tables (the first merge into it asks for
   // every key of the response).
-  if (m_nNodes == 0) return nullptr;
+  if (m_nNodes == 0) return kNone;
   const std::string& key = iusKey.StdString();
-  return m_pByKey->Find(KeyHash(iusKey), [&key](const Entry* ipEntry) { return ipEntry->key == key; });
+  const EntryTable& entries = *m_pEntries;
+  return m_pByKey->Find(KeyHash(iusKey),
+                        [&key, &entries](uint32_t iEntry) { return entries[iEntry].key.Text().StdString() == key; });
 }
 
-QKTNodeContainer::Entry* QKTNodeContainer::FindEntryOfNode(const CATBaseUnknown* ipNode) const {
-  return m_pByNode->Find(NodeHash(ipNode), [ipNode](const Entry* ipEntry) { return ipEntry->spNode.Impl() == ipNode; });
+uint32_t QKTNodeContainer::FindEntryOfNode(const CATBaseUnknown* ipNode) const {
+  const EntryTable& entries = *m_pEntries;
+  return m_pByNode->Find(NodeHash(ipNode),
+                         [ipNode, &entries](uint32_t iEntry) { return entries[iEntry].pNode->GetImpl() == ipNode; });
 }
 
-QKTNodeContainer::QKTNodeContainer() : m_pPool(new EntryPool), m_pByKey(new EntryIndex), m_pByNode(new EntryIndex) {
+QKTNodeContainer::QKTNodeContainer()
+    : m_pEntries(new EntryTable), m_pByKey(new EntryIndex), m_pByNode(new EntryIndex) {
   CATIDOMElement_var spRoot;
   if (FAILED(QKTNodeContainer::GetXmlDocumentRootElement(&spRoot))) QKT_TRACE("GetXmlDocumentRootElement FAILED");
 }
 
 QKTNodeContainer::~QKTNodeContainer() {
+  EntryTable& entries = *m_pEntries;
   // Relations hold counted handles both ways; dropping them here keeps the nodes of a container
   // from outliving it through each other.
   for (Bucket& bucket : m_NodeLists)
-    for (Entry* pEntry = bucket.pFirst; pEntry; pEntry = pEntry->pNext) {
-      QKTINodeRelations_var spINodeRelations(pEntry->spNode);
+    for (uint32_t i = bucket.uiFirst; i != kNone; i = entries[i].uiNext) {
+      CATBaseUnknown_var spNode(entries[i].pNode);
+      QKTINodeRelations_var spINodeRelations(spNode);
       // Nothing can be reported from a destructor: a node whose relations fail keeps them.
       if (!!spINodeRelations) (void)spINodeRelations->RemoveAllRels(NULL);
       // A node that outlives the container must not refer to it any more.
-      if (QKTNodeContainerMember* pMember = QKTFindContainerMember(pEntry->spNode)) pMember->LeaveContainer(GetImpl());
+      if (QKTNodeContainerMember* pMember = QKTFindContainerMember(spNode)) pMember->LeaveContainer(GetImpl());
     }
   // The entries let go of their nodes, bucket by bucket.
   for (Bucket& bucket : m_NodeLists)
-    while (Entry* pEntry = bucket.pFirst) {
-      Unlink(bucket, pEntry);
-      m_pPool->Free(pEntry);
+    while (bucket.uiFirst != kNone) {
+      const uint32_t i = bucket.uiFirst;
+      Unlink(bucket, i);
+      entries.Free(i);
     }
 }
 
@@ -214,18 +296,21 @@ HRESULT QKTNodeContainer::AppendNode(const CATBaseUnknown_var& ispNode) {
   QKTDebugUtil debug("QKTNodeContainer::AppendNode", 0);
   QKTINodeAttributes_var spINodeAttributesOnNode(ispNode);
   QKT_CHECK_VAR(spINodeAttributesOnNode);
-  CATUnicodeString usKey;
-  QKT_CHECK_HR(spINodeAttributesOnNode->GetKey(&usKey), "spINodeAttributesOnNode->GetKey");
-  const unsigned int uiHash = spINodeAttributesOnNode->GetKeyHash();
+  // The entry holds the node's own key block (read once, not copied).
+  QKTNodeKeyRef key;
+  QKT_CHECK_HR(QKTNodeKeyOf(spINodeAttributesOnNode, &key), "QKTNodeKeyOf");
+  const unsigned int uiHash = key.Hash();
   // The entry is made first and filed by key in the same walk that looks for the key.
-  Entry* pEntry = m_pPool->Make(uiHash, std::string(usKey.StdString()), ispNode);
-  const std::string& key = pEntry->key;
-  const bool bKeyIsNew =
-      m_pByKey->FindOrInsert(uiHash, pEntry, [&key](const Entry* ipEntry) { return ipEntry->key == key; }) == nullptr;
-  if (!bKeyIsNew) m_pPool->Free(pEntry);
+  const uint32_t uiEntry = m_pEntries->Take(std::move(key), ispNode.GetPointer());
+  const EntryTable& entries = *m_pEntries;
+  const std::string& text = entries[uiEntry].key.Text().StdString();
+  const bool bKeyIsNew = m_pByKey->FindOrInsert(uiHash, uiEntry, [&text, &entries](uint32_t iEntry) {
+    return entries[iEntry].key.Text().StdString() == text;
+  }) == kNone;
+  if (!bKeyIsNew) m_pEntries->Free(uiEntry);
   QKT_ASSERT(bKeyIsNew);
-  Link(m_NodeLists[uiHash & 0xFF], pEntry);
-  m_pByNode->Insert(NodeHash(ispNode.Impl()), pEntry);
+  Link(m_NodeLists[uiHash & 0xFF], uiEntry);
+  m_pByNode->Insert(NodeHash(ispNode.Impl()), uiEntry);
   ++m_nNodes;
   QKT_RETURN_OK;
 }
@@ -234,12 +319,13 @@ HRESULT QKTNodeContainer::ReplaceNode(const CATBaseUnknown_var& ispOldNode, cons
   QKTDebugUtil debug("QKTNodeContainer::ReplaceNode", 0);
   QKT_CHECK_VAR(ispOldNode);
   QKT_CHECK_VAR(ispNewNode);
-  Entry* pEntry = FindEntryOfNode(ispOldNode.Impl());
+  const uint32_t uiEntry = FindEntryOfNode(ispOldNode.Impl());
   QKTINodeAttributes_var spINodeAttributesOnNewNode(ispNewNode);
   QKT_CHECK_VAR(spINodeAttributesOnNewNode);
-  CATUnicodeString usNewKey;
-  QKT_CHECK_HR(spINodeAttributesOnNewNode->GetKey(&usNewKey), "spINodeAttributesOnNewNode->GetKey");
-  if (!pEntry || pEntry->key != usNewKey.StdString() || FindEntryOfNode(ispNewNode.Impl())) {
+  QKTNodeKeyRef newKey;
+  QKT_CHECK_HR(QKTNodeKeyOf(spINodeAttributesOnNewNode, &newKey), "QKTNodeKeyOf");
+  if (uiEntry == kNone || (*m_pEntries)[uiEntry].key.Text() != newKey.Text() ||
+      FindEntryOfNode(ispNewNode.Impl()) != kNone) {
     // Not the case this step is for: the two steps it stands for.
     CATBaseUnknown_var spOld(ispOldNode), spNew(ispNewNode);
     QKT_CHECK_HR(RemoveNodeFromContainer(&spOld, &spNew), "RemoveNodeFromContainer");
@@ -253,12 +339,19 @@ HRESULT QKTNodeContainer::ReplaceNode(const CATBaseUnknown_var& ispOldNode, cons
   QKT_CHECK_VAR(spINodeRelationsOnNewNode);
   QKT_CHECK_HR(spINodeRelationsOnOldNode->RemoveAllRels(&spINodeRelationsOnNewNode), "QKTINodeRelations::RemoveAllRels");
   QKT_CHECK_HR(TakeElementOutOfItsTree(spOldNode), "TakeElementOutOfItsTree");
-  m_pByNode->Erase(NodeHash(spOldNode.Impl()), pEntry);
-  Bucket& bucket = m_NodeLists[pEntry->uiHash & 0xFF];
-  Unlink(bucket, pEntry);
-  Link(bucket, pEntry);
-  pEntry->spNode = ispNewNode;
-  m_pByNode->Insert(NodeHash(ispNewNode.Impl()), pEntry);
+  m_pByNode->Erase(NodeHash(spOldNode.Impl()), uiEntry);
+  Bucket& bucket = BucketOf(uiEntry);
+  Unlink(bucket, uiEntry);
+  Link(bucket, uiEntry);
+  Entry& entry = (*m_pEntries)[uiEntry];
+  // The entry takes the new node's key block when it is the same key (the old node's block may
+  // then go with the old node); a key of another hash stays as it was filed.
+  if (newKey.Hash() == entry.key.Hash()) entry.key = std::move(newKey);
+  CATBaseUnknown* pOld = entry.pNode;
+  entry.pNode = ispNewNode.GetPointer();
+  entry.pNode->AddRef();
+  pOld->Release();  // spOldNode still holds it
+  m_pByNode->Insert(NodeHash(ispNewNode.Impl()), uiEntry);
   if (QKTNodeContainerMember* pMember = QKTFindContainerMember(spOldNode)) pMember->LeaveContainer(GetImpl());
   QKT_RETURN_OK;
 }
@@ -291,8 +384,9 @@ HRESULT QKTNodeContainer::GetNodeByKey(const CATUnicodeString& iusKey, CATBaseUn
   QKT_ASSERT(pspBaseUnknownOnNode != NULL);
   QKT_ASSERT(pbNodeFound != NULL);
   *pbNodeFound = FALSE;
-  if (const Entry* pEntry = FindEntry(iusKey)) {
-    *pspBaseUnknownOnNode = pEntry->spNode;
+  const uint32_t uiEntry = FindEntry(iusKey);
+  if (uiEntry != kNone) {
+    *pspBaseUnknownOnNode = (*m_pEntries)[uiEntry].pNode;
     *pbNodeFound = TRUE;
   }
   QKT_RETURN_OK;
@@ -319,14 +413,10 @@ HRESULT QKTNodeContainer::RemoveNodeFromContainer(CATBaseUnknown_var* pspBaseUnk
   QKTINodeAttributes_var spINodeAttributesOnNode(spNode);
   QKT_CHECK_VAR(spINodeAttributesOnNode);
   const unsigned int uiNodeHash = NodeHash(spNode.Impl());
-  Entry* pEntry = FindEntryOfNode(spNode.Impl());
-  if (!pEntry) QKT_RETURN_OK;
+  const uint32_t uiEntry = FindEntryOfNode(spNode.Impl());
+  if (uiEntry == kNone) QKT_RETURN_OK;
   QKT_CHECK_HR(TakeElementOutOfItsTree(spNode), "TakeElementOutOfItsTree");
-  m_pByKey->Erase(pEntry->uiHash, pEntry);
-  m_pByNode->Erase(uiNodeHash, pEntry);
-  Unlink(m_NodeLists[pEntry->uiHash & 0xFF], pEntry);
-  m_pPool->Free(pEntry);
-  NodeLeft();
+  LetGo(uiEntry, uiNodeHash);
   if (QKTNodeContainerMember* pMember = QKTFindContainerMember(spNode)) pMember->LeaveContainer(GetImpl());
   QKT_RETURN_OK;
 }
@@ -334,13 +424,9 @@ HRESULT QKTNodeContainer::RemoveNodeFromContainer(CATBaseUnknown_var* pspBaseUnk
 HRESULT QKTNodeContainer::DropNode(const CATBaseUnknown_var& ispNode) {
   QKT_CHECK_VAR(ispNode);
   const unsigned int uiNodeHash = NodeHash(ispNode.Impl());
-  Entry* pEntry = FindEntryOfNode(ispNode.Impl());
-  if (!pEntry) QKT_RETURN_OK;
-  m_pByKey->Erase(pEntry->uiHash, pEntry);
-  m_pByNode->Erase(uiNodeHash, pEntry);
-  Unlink(m_NodeLists[pEntry->uiHash & 0xFF], pEntry);
-  m_pPool->Free(pEntry);
-  NodeLeft();
+  const uint32_t uiEntry = FindEntryOfNode(ispNode.Impl());
+  if (uiEntry == kNone) QKT_RETURN_OK;
+  LetGo(uiEntry, uiNodeHash);
   if (QKTNodeContainerMember* pMember = QKTFindContainerMember(ispNode)) pMember->LeaveContainer(GetImpl());
   QKT_RETURN_OK;
 }
@@ -382,6 +468,6 @@ HRESULT QKTNodeContainer::GetAllNodes(CATListValCATBaseUnknown_var* pNodes) cons
   pNodes->RemoveAll();
   pNodes->Vector().reserve(m_nNodes);
   for (const Bucket& bucket : m_NodeLists)
-    for (const Entry* pEntry = bucket.pFirst; pEntry; pEntry = pEntry->pNext) pNodes->Append(pEntry->spNode);
+    for (uint32_t i = bucket.uiFirst; i != kNone; i = (*m_pEntries)[i].uiNext) pNodes->Append((*m_pEntries)[i].pNode);
   QKT_RETURN_OK;
 }

@@ -50,7 +50,7 @@ const NodeStoreNames& StoreNames() {
 }
 }  // namespace
 
-QKTENodeAttributesOnNode::QKTENodeAttributesOnNode() : m_uiKeyHash(0) {}
+QKTENodeAttributesOnNode::QKTENodeAttributesOnNode() {}
 
 // The views and nested nodes go with the tree.
 QKTENodeAttributesOnNode::~QKTENodeAttributesOnNode() { CleanUpLists(); }
@@ -136,9 +136,8 @@ void QKTENodeAttributesOnNode::ListNames(Kind iKind, CATListValCATUnicodeString*
 }
 
 HRESULT QKTENodeAttributesOnNode::SetKey(const CATUnicodeString& iusKey) {
-  m_Key = iusKey.StdString();
-  m_uiKeyHash = 0;
-  m_uiKeyHash %= iusKey;
+  // The same text keeps its block (and whoever shares it keeps sharing it).
+  if (!m_Key || m_Key.Text() != iusKey) m_Key = QKTNodeKey::Make(iusKey);
   QKT_RETURN_OK;
 }
 

@@ -1,4 +1,4 @@
-// QKTINodeAttributes on every node: the key with its cached hash, and the node's attributes.
+// QKTINodeAttributes on every node: the key with its hash, and the node's attributes.
 //
 // The node keeps no DOM: when it takes its XML element it copies it once into a compact tree of
 // its own (QKTXmlTree: one block, names as ids of the process's name table, values as text), and
@@ -21,6 +21,7 @@
 #include "QKTINodeAttributes.h"
 #include "QKTNodeAttributeClasses.h"
 #include "QKTNodeBlockPool.h"
+#include "QKTNodeKey.h"
 #include "QKTXmlTree.h"
 
 class QKTENodeAttributesOnNode : public QKTINodeAttributes,
@@ -34,7 +35,7 @@ class QKTENodeAttributesOnNode : public QKTINodeAttributes,
   QKTENodeAttributesOnNode(const QKTENodeAttributesOnNode&) = delete;
   QKTENodeAttributesOnNode& operator=(const QKTENodeAttributesOnNode&) = delete;
 
-  const unsigned int& GetKeyHash() override { return m_uiKeyHash; }
+  const unsigned int& GetKeyHash() override { return m_Key.Hash(); }
   HRESULT SetKey(const CATUnicodeString& iusKey) override;
   HRESULT GetKey(CATUnicodeString* pusKey) override;
   HRESULT SetXmlElement(const CATIDOMElement_var& ispIDOMElement) override;
@@ -79,6 +80,10 @@ class QKTENodeAttributesOnNode : public QKTINodeAttributes,
   HRESULT SetCatiaAttributes(const CATListValCATUnicodeString& iNames, const CATListValCATUnicodeString& iValues) override;
   HRESULT GetCatiaAttributes(CATListValCATUnicodeString* pNames, CATListValCATUnicodeString* pValues) override;
   HRESULT PrintCatiaAttributes() override;
+
+  // The node's key as one block (null before a key is given), which the node's PDM part and the
+  // containers that file the node hold in place of copies.
+  const QKTNodeKeyRef& HeldKey() const { return m_Key; }
 
   const QKTXmlTree* GetXmlTree() const override { return m_Xml.IsEmpty() ? NULL : &m_Xml; }
 
@@ -155,7 +160,7 @@ class QKTENodeAttributesOnNode : public QKTINodeAttributes,
   void CleanUpLists();
   // Files the "a" children of the tree's root as the node's attributes.
   HRESULT TakeRootAttributes();
-  CATUnicodeString Key() const { return CATUnicodeString(m_Key); }
+  const CATUnicodeString& Key() const { return m_Key.Text(); }
   QKTXmlTree& TreeOf(const Held& iHeld);
   static QKTXmlTree::Id ElementOf(const Held& iHeld) { return iHeld.loose ? QKTXmlTree::kRoot : iHeld.place; }
   static Kind KindOf(const Held& iHeld) { return static_cast<Kind>(iHeld.kind); }
@@ -179,8 +184,7 @@ class QKTENodeAttributesOnNode : public QKTINodeAttributes,
                                    const CATUnicodeString& iusInnerXml, const CATUnicodeString& iusOpeningTagText,
                                    const CATUnicodeString& iusElementName);
 
-  unsigned int m_uiKeyHash;
-  std::string m_Key;  // UTF-8
+  QKTNodeKeyRef m_Key;  // shared, never changed: a new key is a new block
   HeldTable m_Attrs;
   QKTXmlTree m_Xml;  // the node's element; empty when it has none
   std::unique_ptr<Rare> m_pRare;  // made for the first rare part

@@ -50,7 +50,7 @@ HRESULT QKTPdmNodeNoQktAttr(const void* ipOut, const char* iCondition) {
   QKT_RETURN_FAIL;
 }
 
-QKTPdmNodeState::QKTPdmNodeState() : m_pSchemaNode(NULL), m_pPdmNodeCont(NULL), m_PdmKeyHash(0) {}
+QKTPdmNodeState::QKTPdmNodeState() : m_pSchemaNode(NULL), m_pPdmNodeCont(NULL) {}
 QKTPdmNodeState::~QKTPdmNodeState() = default;
 
 void QKTPdmNodeState::LeaveContainer(const CATBaseUnknown* ipContainer) {
@@ -489,9 +489,14 @@ HRESULT QKTPdmNodeState::DoSetPdmKey() {
   CATUnicodeString usPdmKey;
   QKT_CHECK_HR(spINodeAttributesOnThis->GetStringAttributeValue(usKeyAttr, &usPdmKey, 0, 1),
                "spINodeAttributesOnThis->GetStringAttributeValue");
-  m_usPdmKey = usPdmKey;
-  m_PdmKeyHash = 0;
-  m_PdmKeyHash %= m_usPdmKey;
+  // A copy of the text at this moment: the node's key block when it holds the same text (a block
+  // never changes), else a block of its own.
+  const QKTENodeAttributesOnNode* pAttributes =
+      dynamic_cast<const QKTENodeAttributesOnNode*>(static_cast<QKTINodeAttributes*>(spINodeAttributesOnThis));
+  if (pAttributes && pAttributes->HeldKey() && pAttributes->HeldKey().Text() == usPdmKey)
+    m_PdmKey = pAttributes->HeldKey();
+  else
+    m_PdmKey = QKTNodeKey::Make(usPdmKey);
   return S_OK;
 }
 

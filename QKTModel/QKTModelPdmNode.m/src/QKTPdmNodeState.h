@@ -16,6 +16,7 @@
 #include "QKTIRepNodeCont.h"
 #include "QKTNodeAttributeClasses.h"
 #include "QKTNodeContainerMember.h"
+#include "QKTNodeKey.h"
 
 class QKTSchemaNode;
 
@@ -62,8 +63,8 @@ class QKTPdmNodeState : public QKTNodeContainerMember {
   HRESULT DoGetPdmNodeContainer(QKTIPdmNodeCont_var* pspIPdmNodeCont);
   HRESULT DoIsAffectedByCurrentAction(unsigned char* pbIsAffected);
   HRESULT DoSetPdmKey();
-  const CATUnicodeString& DoGetPdmKey() const { return m_usPdmKey; }
-  unsigned int DoGetPdmKeyHash() const { return m_PdmKeyHash; }
+  const CATUnicodeString& DoGetPdmKey() const { return m_PdmKey.Text(); }
+  unsigned int DoGetPdmKeyHash() const { return m_PdmKey.Hash(); }
 
   // The attribute names that identify the node in request XML, and the node written as request
   // XML with exactly those attributes.
@@ -87,8 +88,9 @@ class QKTPdmNodeState : public QKTNodeContainerMember {
   QKTSchemaNode* m_pSchemaNode;
   // Not owned: the container holds the node and clears this when it lets the node go.
   CATBaseUnknown* m_pPdmNodeCont;
-  CATUnicodeString m_usPdmKey;
-  unsigned int m_PdmKeyHash;
+  // The node's own key block when the PDM key has the node key's text (as a merged node's has),
+  // else a block of its own; null until the PDM key is set.
+  QKTNodeKeyRef m_PdmKey;
 };
 
 // The interface forwarding of the shared operations onto the state, for an extension whose
