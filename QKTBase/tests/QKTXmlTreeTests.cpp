@@ -310,3 +310,68 @@ TEST_F(QKTXmlTreeTest, EditsAcrossTheWidthOfTheWordsKeepTheContent) {
     EXPECT_EQ("L", name);
   }
 }
+
+// Each kind of word in the block (counts and first indexes, names, attribute values, child
+// words) takes the least width its largest value needs, on its own: a tree whose words of one
+// kind grow past 1 or 2 bytes while the others stay small reads and writes what the element
+// holds, edits keep its content and indexes, and an edited tree holds what a tree read from the
+// result holds.
+TEST_F(QKTXmlTreeTest, EachKindOfWordTakesTheWidthItsValuesNeed) {
+  // Names of ids past a byte and past the values' seven bits.
+  for (int i = 0; i < 300; ++i) QKTXmlNameOf("wide-name-" + std::to_string(i));
+  const std::string wideName = "wide-name-299";
+  std::string manyElements = "<o>", manyAttributes = "<o", manyChildren = "<o>";
+  for (int i = 0; i < 300; ++i) manyElements += "<e/>";
+  for (int i = 0; i < 300; ++i) manyAttributes += " x" + std::to_string(i) + "=\"\"";
+  for (int i = 0; i < 300; ++i) manyChildren += "t<e/>";
+  manyElements += "<a name=\"K\">k</a></o>";
+  manyAttributes += "><a name=\"K\">k</a></o>";
+  manyChildren += "<a name=\"K\">k</a></o>";
+  struct Case {
+    const char* what;
+    std::string xml;
+  };
+  const std::vector<Case> cases = {
+      {"all in single bytes", "<o><a name=\"K\">k</a></o>"},
+      {"a tag of a wide name", "<" + wideName + "><a name=\"K\">k</a></" + wideName + ">"},
+      {"an attribute name of a wide name", "<o " + wideName + "=\"1\"><a name=\"K\">k</a></o>"},
+      {"a value that is a wide name", "<o><a name=\"" + wideName + "\">k</a><a name=\"K\">k</a></o>"},
+      {"texts past 64 bytes", "<o><a name=\"L\">" + std::string(70, 'l') + "</a><a name=\"K\">k</a></o>"},
+      {"texts past 128 bytes", "<o u=\"" + std::string(130, 'u') + "\" w=\"w\"><a name=\"K\">k</a></o>"},
+      {"texts past 256 bytes", "<o><a name=\"L\">" + std::string(300, 'l') + "</a><a name=\"K\">k</a></o>"},
+      {"texts past 16 kB", "<o><a name=\"L\">" + std::string(17000, 'l') + "</a><a name=\"K\">k</a></o>"},
+      {"texts past 64 kB", "<o><a name=\"L\">" + std::string(70000, 'l') + "</a><a name=\"K\">k</a></o>"},
+      {"more than 256 elements", manyElements},
+      {"more than 256 attributes", manyAttributes},
+      {"more than 256 children", manyChildren},
+  };
+  const QKTXmlName a = QKTXmlNameOf("a"), v = QKTXmlNameOf("v"), name = QKTXmlNameOf("name");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CATIDOMElement_var spElement = Parse(c.xml);
+    std::unique_ptr<QKTXmlTree> pTree;
+    ASSERT_TRUE(SUCCEEDED(QKTXmlTree::Read(spElement, &pTree)));
+    const std::string written = Written(spElement);
+    EXPECT_EQ(written, WrittenTree(*pTree));
+    const std::vector<QKTXmlTree::Id> attrs = pTree->ChildElements(QKTXmlTree::kRoot, a, name, "K");
+    ASSERT_EQ(1u, attrs.size());
+    std::string data;
+    EXPECT_TRUE(pTree->GetCharData(attrs[0], &data));
+    EXPECT_EQ("k", data);
+
+    // Appended in place, then a value set through the repacking path.
+    const QKTXmlTree::Id added = pTree->AppendTextElement(attrs[0], v, name, wideName, "appended");
+    pTree->SetCharData(attrs[0], "k2");
+    std::string expected = written;
+    expected.replace(expected.find("<a name=\"K\">k</a>"), 17,
+                     "<a name=\"K\">k2<v name=\"" + wideName + "\">appended</v></a>");
+    EXPECT_EQ(expected, WrittenTree(*pTree));
+    EXPECT_EQ(TreeOf(expected)->HeapBytes(), pTree->HeapBytes());
+    EXPECT_EQ(attrs, pTree->ChildElements(QKTXmlTree::kRoot, a, name, "K"));
+    std::string_view value;
+    ASSERT_TRUE(pTree->FindAttr(added, name, &value));
+    EXPECT_EQ(wideName, value);
+    EXPECT_TRUE(pTree->GetCharData(added, &data));
+    EXPECT_EQ("appended", data);
+  }
+}

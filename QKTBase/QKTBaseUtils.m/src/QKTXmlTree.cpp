@@ -103,7 +103,6 @@ unsigned int QKTXmlNameHash(QKTXmlName iName) { return QKTXmlNameTable::Get().Ha
 // ---------------------------------------------------------------------------------------------
 
 namespace {
-const uint32_t kHeaderWords = 4;  // element, attribute, child counts; bytes of texts
 const uint32_t kNameValue = 0x80000000u;
 const uint32_t kKindShift = 30;
 const uint32_t kIndexMask = (1u << kKindShift) - 1;
@@ -135,77 +134,150 @@ std::string_view QKTXmlTreeTextAt(const unsigned char* p) {
   return std::string_view(reinterpret_cast<const char*>(p), length);
 }
 
-// The sections of a block of words W (uint32_t: wide, uint16_t: narrow) and the conversions of
-// attribute values and child words between their 32-bit form and the block's.
-template <class W>
-struct QKTXmlTreeWords {
-  static const uint32_t kBits = 8 * sizeof(W);
-  static const uint32_t kNameBit = 1u << (kBits - 1);
-  static const uint32_t kShift = kBits - 2;
-  static const uint32_t kMask = (1u << kShift) - 1;
-  static uint32_t Bytes(uint32_t iElems, uint32_t iAttrs, uint32_t iChildren, size_t iTextBytes) {
-    return static_cast<uint32_t>((kHeaderWords + 3 * static_cast<size_t>(iElems) + 2 * static_cast<size_t>(iAttrs) +
-                                  iChildren) * sizeof(W) + iTextBytes);
+// The sections of a block and the width of their words. Every section has words of one width,
+// 1, 2 or 4 bytes, the least that holds its largest value: the counts and the first-attribute
+// and first-child indexes of the elements; the names (tags, attribute names); the attribute
+// values (a name id or a text offset, the top bit marking a name); the child words (the kind in
+// the top two bits). The block starts with one byte of the four widths (two bits each), then the
+// four counts.
+struct QKTXmlTreeLayout {
+  unsigned wCount = 1, wName = 1, wValue = 1, wChild = 1;
+  uint32_t nElems = 0, nAttrs = 0, nChildren = 0, textBytes = 0;
+  // Where the sections start, in bytes from the block's start, and the block's size.
+  size_t tags = 0, firstAttrs = 0, firstChildren = 0, attrNames = 0, attrValues = 0, children = 0, texts = 0,
+         bytes = 0;
+
+  // The least width whose words hold values below iBound with iFlagBits bits kept free on top.
+  static unsigned WidthFor(uint64_t iBound, unsigned iFlagBits) {
+    if (iBound <= (uint64_t(1) << (8 - iFlagBits))) return 1;
+    if (iBound <= (uint64_t(1) << (16 - iFlagBits))) return 2;
+    return 4;
   }
-  static W Value(uint32_t iValue) {
-    return static_cast<W>((iValue & kNameValue) ? (kNameBit | (iValue & ~kNameValue)) : iValue);
+  static unsigned Code(unsigned iWidth) { return iWidth == 1 ? 0u : iWidth == 2 ? 1u : 2u; }
+  static unsigned WidthOf(unsigned iCode) { return 1u << iCode; }
+
+  // The layout of a block of these counts whose names lie below iMostName + 1 and whose name
+  // values below iMostValueName + 1. Text offsets lie below the text bytes, element indexes below
+  // the element count, embedded indexes below their count.
+  static QKTXmlTreeLayout For(uint32_t iElems, uint32_t iAttrs, uint32_t iChildren, size_t iTextBytes,
+                              size_t iEmbedded, uint32_t iMostName, uint32_t iMostValueName) {
+    QKTXmlTreeLayout l;
+    l.nElems = iElems;
+    l.nAttrs = iAttrs;
+    l.nChildren = iChildren;
+    l.textBytes = static_cast<uint32_t>(iTextBytes);
+    l.wCount = WidthFor(uint64_t(std::max({iElems, iAttrs, iChildren, l.textBytes})) + 1, 0);
+    l.wName = WidthFor(uint64_t(iMostName) + 1, 0);
+    l.wValue = WidthFor(std::max<uint64_t>(uint64_t(iMostValueName) + 1, iTextBytes), 1);
+    l.wChild = WidthFor(std::max<uint64_t>({uint64_t(iElems), iTextBytes, uint64_t(iEmbedded)}), 2);
+    l.Place();
+    return l;
   }
-  static uint32_t ValueOut(W iValue) { return (iValue & kNameBit) ? (kNameValue | (iValue & ~kNameBit)) : iValue; }
-  static W Child(uint32_t iWord) { return static_cast<W>(((iWord >> kKindShift) << kShift) | (iWord & kIndexMask)); }
-  static uint32_t ChildOut(W iWord) { return (static_cast<uint32_t>(iWord >> kShift) << kKindShift) | (iWord & kMask); }
+  // The layout of a block, from its head.
+  static QKTXmlTreeLayout Of(const unsigned char* ipBlock) {
+    QKTXmlTreeLayout l;
+    const unsigned codes = ipBlock[0];
+    l.wCount = WidthOf(codes & 3u);
+    l.wName = WidthOf((codes >> 2) & 3u);
+    l.wValue = WidthOf((codes >> 4) & 3u);
+    l.wChild = WidthOf((codes >> 6) & 3u);
+    l.nElems = Load(ipBlock + 1, l.wCount);
+    l.nAttrs = Load(ipBlock + 1 + l.wCount, l.wCount);
+    l.nChildren = Load(ipBlock + 1 + 2 * l.wCount, l.wCount);
+    l.textBytes = Load(ipBlock + 1 + 3 * l.wCount, l.wCount);
+    l.Place();
+    return l;
+  }
+  void Place() {
+    tags = 1 + 4 * static_cast<size_t>(wCount);
+    firstAttrs = tags + static_cast<size_t>(nElems) * wName;
+    firstChildren = firstAttrs + static_cast<size_t>(nElems) * wCount;
+    attrNames = firstChildren + static_cast<size_t>(nElems) * wCount;
+    attrValues = attrNames + static_cast<size_t>(nAttrs) * wName;
+    children = attrValues + static_cast<size_t>(nAttrs) * wValue;
+    texts = children + static_cast<size_t>(nChildren) * wChild;
+    bytes = texts + textBytes;
+  }
+  void WriteHead(unsigned char* pBlock) const {
+    pBlock[0] = static_cast<unsigned char>(Code(wCount) | (Code(wName) << 2) | (Code(wValue) << 4) | (Code(wChild) << 6));
+    Store(pBlock + 1, wCount, nElems);
+    Store(pBlock + 1 + wCount, wCount, nAttrs);
+    Store(pBlock + 1 + 2 * wCount, wCount, nChildren);
+    Store(pBlock + 1 + 3 * wCount, wCount, textBytes);
+  }
+
+  static uint32_t Load(const unsigned char* p, unsigned iWidth) {
+    if (iWidth == 1) return *p;
+    if (iWidth == 2) {
+      uint16_t word;
+      std::memcpy(&word, p, sizeof(word));
+      return word;
+    }
+    uint32_t word;
+    std::memcpy(&word, p, sizeof(word));
+    return word;
+  }
+  static void Store(unsigned char* p, unsigned iWidth, uint32_t iWord) {
+    if (iWidth == 1) {
+      *p = static_cast<unsigned char>(iWord);
+    } else if (iWidth == 2) {
+      const uint16_t word = static_cast<uint16_t>(iWord);
+      std::memcpy(p, &word, sizeof(word));
+    } else {
+      std::memcpy(p, &iWord, sizeof(iWord));
+    }
+  }
+  // Attribute values and child words between their 32-bit form and their width here.
+  uint32_t ValueIn(uint32_t iValue) const {
+    const uint32_t nameBit = 1u << (8 * wValue - 1);
+    return (iValue & kNameValue) ? (nameBit | (iValue & ~kNameValue)) : iValue;
+  }
+  uint32_t ValueOut(uint32_t iWord) const {
+    const uint32_t nameBit = 1u << (8 * wValue - 1);
+    return (iWord & nameBit) ? (kNameValue | (iWord & ~nameBit)) : iWord;
+  }
+  uint32_t ChildIn(uint32_t iWord) const {
+    const unsigned shift = 8 * wChild - 2;
+    return ((iWord >> kKindShift) << shift) | (iWord & kIndexMask);
+  }
+  uint32_t ChildOut(uint32_t iWord) const {
+    const unsigned shift = 8 * wChild - 2;
+    return ((iWord >> shift) << kKindShift) | (iWord & ((1u << shift) - 1));
+  }
 };
 
-// Whether a tree of these counts, texts and largest names fits the narrow words: indexes and text
-// offsets in a child word's 14 bits, name values in 15, other names and counts in 16.
-bool QKTXmlTreeFitsNarrow(size_t iElems, size_t iAttrs, size_t iChildren, size_t iTextBytes, size_t iEmbedded,
-                          uint32_t iMostName, uint32_t iMostValueName) {
-  const uint32_t kIndexes = 1u << 14;
-  return iElems < kIndexes && iTextBytes < kIndexes && iEmbedded < kIndexes && iAttrs < (1u << 16) &&
-         iChildren < (1u << 16) && iMostName < (1u << 16) && iMostValueName < (1u << 15);
-}
-
-// A new block of the given counts with its header written: its sections are filled through Elem,
-// Attr, Child (32-bit forms in) and Texts.
-template <class W>
+// A new block of the given layout with its head written: its sections are filled through Elem,
+// Attr, Child (32-bit forms in) and texts.
 struct QKTXmlTreeBlockWriter {
-  typedef QKTXmlTreeWords<W> Words;
-  QKTXmlTreeBlockWriter(uint32_t iElems, uint32_t iAttrs, uint32_t iChildren, size_t iTextBytes) {
-    block = static_cast<W*>(::operator new(Words::Bytes(iElems, iAttrs, iChildren, iTextBytes)));
-    block[0] = static_cast<W>(iElems);
-    block[1] = static_cast<W>(iAttrs);
-    block[2] = static_cast<W>(iChildren);
-    block[3] = static_cast<W>(iTextBytes);
-    elems = block + kHeaderWords;
-    attrs = elems + 3 * static_cast<size_t>(iElems);
-    children = attrs + 2 * static_cast<size_t>(iAttrs);
-    texts = reinterpret_cast<unsigned char*>(children + iChildren);
+  explicit QKTXmlTreeBlockWriter(const QKTXmlTreeLayout& iLayout) : layout(iLayout) {
+    block = static_cast<unsigned char*>(::operator new(layout.bytes));
+    layout.WriteHead(block);
+    texts = block + layout.texts;
   }
   void Elem(uint32_t iAt, uint32_t iTag, uint32_t iFirstAttr, uint32_t iFirstChild) {
-    elems[3 * iAt] = static_cast<W>(iTag);
-    elems[3 * iAt + 1] = static_cast<W>(iFirstAttr);
-    elems[3 * iAt + 2] = static_cast<W>(iFirstChild);
+    QKTXmlTreeLayout::Store(block + layout.tags + iAt * layout.wName, layout.wName, iTag);
+    QKTXmlTreeLayout::Store(block + layout.firstAttrs + iAt * layout.wCount, layout.wCount, iFirstAttr);
+    QKTXmlTreeLayout::Store(block + layout.firstChildren + iAt * layout.wCount, layout.wCount, iFirstChild);
   }
   void Attr(uint32_t iAt, uint32_t iName, uint32_t iValue) {
-    attrs[2 * iAt] = static_cast<W>(iName);
-    attrs[2 * iAt + 1] = Words::Value(iValue);
+    QKTXmlTreeLayout::Store(block + layout.attrNames + iAt * layout.wName, layout.wName, iName);
+    QKTXmlTreeLayout::Store(block + layout.attrValues + iAt * layout.wValue, layout.wValue, layout.ValueIn(iValue));
   }
-  void Child(uint32_t iAt, uint32_t iWord) { children[iAt] = Words::Child(iWord); }
-  W* block;
-  W* elems;
-  W* attrs;
-  W* children;
+  void Child(uint32_t iAt, uint32_t iWord) {
+    QKTXmlTreeLayout::Store(block + layout.children + iAt * layout.wChild, layout.wChild, layout.ChildIn(iWord));
+  }
+  QKTXmlTreeLayout layout;
+  unsigned char* block;
   unsigned char* texts;
 };
 
-// A new block of these counts written by iWrite, given a QKTXmlTreeBlockWriter of the narrow
-// words when the tree fits them, of the wide ones otherwise; the block and whether it is narrow.
+// A new block of these counts written by iWrite, given a QKTXmlTreeBlockWriter of the layout
+// that fits them.
 template <class Write>
-std::pair<void*, bool> QKTXmlTreeWriteBlock(uint32_t iElems, uint32_t iAttrs, uint32_t iChildren, size_t iTextBytes,
-                                            size_t iEmbedded, uint32_t iMostName, uint32_t iMostValueName,
-                                            Write iWrite) {
-  if (QKTXmlTreeFitsNarrow(iElems, iAttrs, iChildren, iTextBytes, iEmbedded, iMostName, iMostValueName))
-    return {iWrite(QKTXmlTreeBlockWriter<uint16_t>(iElems, iAttrs, iChildren, iTextBytes)), true};
-  return {iWrite(QKTXmlTreeBlockWriter<uint32_t>(iElems, iAttrs, iChildren, iTextBytes)), false};
+void* QKTXmlTreeWriteBlock(uint32_t iElems, uint32_t iAttrs, uint32_t iChildren, size_t iTextBytes, size_t iEmbedded,
+                           uint32_t iMostName, uint32_t iMostValueName, Write iWrite) {
+  return iWrite(QKTXmlTreeBlockWriter(
+      QKTXmlTreeLayout::For(iElems, iAttrs, iChildren, iTextBytes, iEmbedded, iMostName, iMostValueName)));
 }
 
 uint32_t ChildWord(QKTXmlTree::Kind iKind, uint32_t iIndex) {
@@ -454,65 +526,75 @@ const QKTXmlTree* QKTXmlTreeOfEmbeddedNode(const CATBaseUnknown_var& ispNode) {
 QKTXmlTree::~QKTXmlTree() { Clear(); }
 
 void QKTXmlTree::Clear() {
-  ::operator delete(const_cast<void*>(Base()));
+  ::operator delete(m_pBlock);
   m_pBlock = nullptr;
   m_pEmbedded.reset();
 }
 
 size_t QKTXmlTree::HeapBytes() const {
   size_t bytes = 0;
-  if (m_pBlock)
-    bytes += Narrow() ? QKTXmlTreeWords<uint16_t>::Bytes(Count(0), Count(1), Count(2), Count(3))
-                      : QKTXmlTreeWords<uint32_t>::Bytes(Count(0), Count(1), Count(2), Count(3));
+  if (m_pBlock) bytes += QKTXmlTreeLayout::Of(Block()).bytes;
   if (m_pEmbedded) bytes += sizeof(*m_pEmbedded) + m_pEmbedded->capacity() * sizeof(CATBaseUnknown_var);
   return bytes;
 }
 
-void QKTXmlTree::TakeBlock(void* ipBlock, bool ibNarrow) {
-  ::operator delete(const_cast<void*>(Base()));
-  m_pBlock = ibNarrow ? reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(ipBlock) | 1u) : ipBlock;
+void QKTXmlTree::TakeBlock(void* ipBlock) {
+  ::operator delete(m_pBlock);
+  m_pBlock = ipBlock;
 }
 
 inline uint32_t QKTXmlTree::Count(int iWhich) const {
-  return Narrow() ? static_cast<const uint16_t*>(Base())[iWhich] : static_cast<const uint32_t*>(Base())[iWhich];
+  const QKTXmlTreeLayout layout = QKTXmlTreeLayout::Of(Block());
+  switch (iWhich) {
+    case 0:
+      return layout.nElems;
+    case 1:
+      return layout.nAttrs;
+    case 2:
+      return layout.nChildren;
+    default:
+      return layout.textBytes;
+  }
 }
 
 inline QKTXmlTree::Elem QKTXmlTree::ElemAt(Id iElement) const {
-  if (Narrow()) {
-    const uint16_t* p = static_cast<const uint16_t*>(Base()) + kHeaderWords + 3 * static_cast<size_t>(iElement);
-    return Elem{p[0], p[1], p[2]};
-  }
-  const uint32_t* p = static_cast<const uint32_t*>(Base()) + kHeaderWords + 3 * static_cast<size_t>(iElement);
-  return Elem{p[0], p[1], p[2]};
+  const unsigned char* pBlock = Block();
+  const QKTXmlTreeLayout layout = QKTXmlTreeLayout::Of(pBlock);
+  return Elem{QKTXmlTreeLayout::Load(pBlock + layout.tags + iElement * layout.wName, layout.wName),
+              QKTXmlTreeLayout::Load(pBlock + layout.firstAttrs + iElement * layout.wCount, layout.wCount),
+              QKTXmlTreeLayout::Load(pBlock + layout.firstChildren + iElement * layout.wCount, layout.wCount)};
 }
 
 inline QKTXmlTree::Attr QKTXmlTree::AttrAt(uint32_t iAttr) const {
-  if (Narrow()) {
-    const uint16_t* p = static_cast<const uint16_t*>(Base()) + kHeaderWords + 3 * static_cast<size_t>(Count(0)) + 2 * iAttr;
-    return Attr{p[0], QKTXmlTreeWords<uint16_t>::ValueOut(p[1])};
-  }
-  const uint32_t* p = static_cast<const uint32_t*>(Base()) + kHeaderWords + 3 * static_cast<size_t>(Count(0)) + 2 * iAttr;
-  return Attr{p[0], p[1]};
+  const unsigned char* pBlock = Block();
+  const QKTXmlTreeLayout layout = QKTXmlTreeLayout::Of(pBlock);
+  return Attr{QKTXmlTreeLayout::Load(pBlock + layout.attrNames + iAttr * layout.wName, layout.wName),
+              layout.ValueOut(QKTXmlTreeLayout::Load(pBlock + layout.attrValues + iAttr * layout.wValue, layout.wValue))};
 }
 
 inline uint32_t QKTXmlTree::ChildWordAt(uint32_t iChild) const {
-  const size_t at = kHeaderWords + 3 * static_cast<size_t>(Count(0)) + 2 * static_cast<size_t>(Count(1)) + iChild;
-  if (Narrow()) return QKTXmlTreeWords<uint16_t>::ChildOut(static_cast<const uint16_t*>(Base())[at]);
-  return static_cast<const uint32_t*>(Base())[at];
+  const unsigned char* pBlock = Block();
+  const QKTXmlTreeLayout layout = QKTXmlTreeLayout::Of(pBlock);
+  return layout.ChildOut(QKTXmlTreeLayout::Load(pBlock + layout.children + iChild * layout.wChild, layout.wChild));
 }
 
 inline uint32_t QKTXmlTree::AttrEnd(Id iElement) const {
-  return iElement + 1 < Count(0) ? ElemAt(iElement + 1).firstAttr : Count(1);
+  const unsigned char* pBlock = Block();
+  const QKTXmlTreeLayout layout = QKTXmlTreeLayout::Of(pBlock);
+  return iElement + 1 < layout.nElems
+             ? QKTXmlTreeLayout::Load(pBlock + layout.firstAttrs + (iElement + 1) * layout.wCount, layout.wCount)
+             : layout.nAttrs;
 }
 
 inline uint32_t QKTXmlTree::ChildEnd(Id iElement) const {
-  return iElement + 1 < Count(0) ? ElemAt(iElement + 1).firstChild : Count(2);
+  const unsigned char* pBlock = Block();
+  const QKTXmlTreeLayout layout = QKTXmlTreeLayout::Of(pBlock);
+  return iElement + 1 < layout.nElems
+             ? QKTXmlTreeLayout::Load(pBlock + layout.firstChildren + (iElement + 1) * layout.wCount, layout.wCount)
+             : layout.nChildren;
 }
 
-inline const unsigned char* QKTXmlTree::Texts() const {
-  const size_t words = kHeaderWords + 3 * static_cast<size_t>(Count(0)) + 2 * static_cast<size_t>(Count(1)) + Count(2);
-  return static_cast<const unsigned char*>(Base()) + words * (Narrow() ? sizeof(uint16_t) : sizeof(uint32_t));
-}
+inline const unsigned char* QKTXmlTree::Texts() const { return Block() + QKTXmlTreeLayout::Of(Block()).texts; }
 
 inline std::string_view QKTXmlTree::TextAt(uint32_t iOffset) const { return QKTXmlTreeTextAt(Texts() + iOffset); }
 
@@ -577,9 +659,7 @@ void QKTXmlTree::Adopt(Arrays& ioArrays) {
     return static_cast<void*>(made.block);
   };
   const size_t nEmbedded = m_pEmbedded ? m_pEmbedded->size() : 0;
-  const std::pair<void*, bool> written =
-      QKTXmlTreeWriteBlock(nElems, nAttrs, nChildren, textBytes, nEmbedded, mostName, mostValueName, Write);
-  TakeBlock(written.first, written.second);
+  TakeBlock(QKTXmlTreeWriteBlock(nElems, nAttrs, nChildren, textBytes, nEmbedded, mostName, mostValueName, Write));
 }
 
 // Packs arrays fresh from a read in one pass. The reader lays them out nearly as the block is:
@@ -610,9 +690,7 @@ void QKTXmlTree::AdoptRead(Arrays& ioArrays) {
     return static_cast<void*>(made.block);
   };
   const size_t nEmbedded = m_pEmbedded ? m_pEmbedded->size() : 0;
-  const std::pair<void*, bool> written =
-      QKTXmlTreeWriteBlock(nElems, nAttrs, nChildren, textBytes, nEmbedded, mostName, mostValueName, Write);
-  TakeBlock(written.first, written.second);
+  TakeBlock(QKTXmlTreeWriteBlock(nElems, nAttrs, nChildren, textBytes, nEmbedded, mostName, mostValueName, Write));
 }
 
 template <class Edit>
@@ -870,9 +948,7 @@ bool QKTXmlTree::AppendTextElementInPlace(Id iElement, QKTXmlName iTag, QKTXmlNa
     return static_cast<void*>(made.block);
   };
   const size_t nEmbedded = m_pEmbedded ? m_pEmbedded->size() : 0;
-  const std::pair<void*, bool> written =
-      QKTXmlTreeWriteBlock(newElems, newAttrs, newChildren, newTextBytes, nEmbedded, mostName, mostValueName, Write);
-  TakeBlock(written.first, written.second);
+  TakeBlock(QKTXmlTreeWriteBlock(newElems, newAttrs, newChildren, newTextBytes, nEmbedded, mostName, mostValueName, Write));
   *pId = id;
   return true;
 }
