@@ -135,6 +135,24 @@ struct QKTXmlTree {
   // Every element below this one (not itself) of the tag, at any depth, in document order.
   void Descendants(Id iElement, QKTXmlName iTag, std::vector<Id>* pFound) const;
 
+  // A child element as ForEachChildElement gives it: its index and the values of the two XML
+  // attributes asked for, each with whether the element has it and, when the value is held as
+  // a name, its id (else 0).
+  struct ChildElement {
+    Id id;
+    bool hasFirst, hasSecond;
+    QKTXmlName firstName, secondName;
+    std::string_view first, second;
+  };
+  // The child elements of the tag, in order, in one pass over the block, each with the values of
+  // its XML attributes iFirst and iSecond: iVisit(const ChildElement&) returns false to stop.
+  template <class Visit>
+  void ForEachChildElement(Id iElement, QKTXmlName iTag, QKTXmlName iFirst, QKTXmlName iSecond, Visit iVisit) const {
+    VisitChildElements(
+        iElement, iTag, iFirst, iSecond,
+        [](void* ipVisit, const ChildElement& iChild) { return (*static_cast<Visit*>(ipVisit))(iChild); }, &iVisit);
+  }
+
   // A DOM element of the same content, created in the document and not placed in its tree.
   HRESULT Build(Id iElement, const CATIDOMDocument_var& ispDocument, CATIDOMElement_var* pspElement) const;
   // A DOM element of the same content in a document of its own.
@@ -173,6 +191,8 @@ struct QKTXmlTree {
   auto Change(Edit iEdit) -> decltype(iEdit(std::declval<Arrays&>()));
   void Adopt(Arrays& ioArrays);
   void AdoptRead(Arrays& ioArrays);
+  void VisitChildElements(Id iElement, QKTXmlName iTag, QKTXmlName iFirst, QKTXmlName iSecond,
+                          bool (*iVisit)(void*, const ChildElement&), void* ipVisit) const;
   // AppendTextElement on the block itself; false when it must go through the arrays.
   bool AppendTextElementInPlace(Id iElement, QKTXmlName iTag, QKTXmlName iAttrName, std::string_view iAttrValue,
                                 std::string_view iText, Id* pId);

@@ -817,6 +817,48 @@ void QKTXmlTree::Descendants(Id iElement, QKTXmlName iTag, std::vector<Id>* pFou
   }
 }
 
+// One decoding of the block's head for the whole walk: a node's attribute lookups walk its root's
+// "a" children this way.
+void QKTXmlTree::VisitChildElements(Id iElement, QKTXmlName iTag, QKTXmlName iFirst, QKTXmlName iSecond,
+                                    bool (*iVisit)(void*, const ChildElement&), void* ipVisit) const {
+  if (IsEmpty()) return;
+  const unsigned char* pBlock = Block();
+  const QKTXmlTreeLayout l = QKTXmlTreeLayout::Of(pBlock);
+  const auto FirstAttr = [&](Id iAt) {
+    return iAt < l.nElems ? QKTXmlTreeLayout::Load(pBlock + l.firstAttrs + iAt * l.wCount, l.wCount) : l.nAttrs;
+  };
+  const auto FirstChild = [&](Id iAt) {
+    return iAt < l.nElems ? QKTXmlTreeLayout::Load(pBlock + l.firstChildren + iAt * l.wCount, l.wCount) : l.nChildren;
+  };
+  const unsigned char* pTexts = pBlock + l.texts;
+  for (uint32_t i = FirstChild(iElement), end = FirstChild(iElement + 1); i < end; ++i) {
+    const uint32_t word = l.ChildOut(QKTXmlTreeLayout::Load(pBlock + l.children + i * l.wChild, l.wChild));
+    if ((word >> kKindShift) != kElement) continue;
+    const Id child = word & kIndexMask;
+    if (QKTXmlTreeLayout::Load(pBlock + l.tags + child * l.wName, l.wName) != iTag) continue;
+    ChildElement found{child, false, false, 0, 0, std::string_view(), std::string_view()};
+    for (uint32_t at = FirstAttr(child), attrEnd = FirstAttr(child + 1); at < attrEnd; ++at) {
+      const uint32_t name = QKTXmlTreeLayout::Load(pBlock + l.attrNames + at * l.wName, l.wName);
+      if (name != iFirst && name != iSecond) continue;
+      const uint32_t value = l.ValueOut(QKTXmlTreeLayout::Load(pBlock + l.attrValues + at * l.wValue, l.wValue));
+      const QKTXmlName valueName = (value & kNameValue) ? (value & ~kNameValue) : 0;
+      const std::string_view text =
+          valueName ? std::string_view(QKTXmlNameText(valueName)) : QKTXmlTreeTextAt(pTexts + value);
+      // The first of a name counts, as FindAttr finds it.
+      if (name == iFirst && !found.hasFirst) {
+        found.hasFirst = true;
+        found.firstName = valueName;
+        found.first = text;
+      } else if (name == iSecond && !found.hasSecond) {
+        found.hasSecond = true;
+        found.secondName = valueName;
+        found.second = text;
+      }
+    }
+    if (!iVisit(ipVisit, found)) return;
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Editing
 // ---------------------------------------------------------------------------------------------
