@@ -136,8 +136,8 @@ struct QKTXmlTree {
   void Descendants(Id iElement, QKTXmlName iTag, std::vector<Id>* pFound) const;
 
   // A child element as ForEachChildElement gives it: its index and the values of the two XML
-  // attributes asked for, each with whether the element has it and, when the value is held as
-  // a name, its id (else 0).
+  // attributes asked for, each with whether the element has it; a value held as a name comes as
+  // its id (its text left empty: QKTXmlNameText has it), any other as its text (the id 0).
   struct ChildElement {
     Id id;
     bool hasFirst, hasSecond;

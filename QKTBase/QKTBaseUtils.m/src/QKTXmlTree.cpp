@@ -173,8 +173,9 @@ struct QKTXmlTreeLayout {
     l.Place();
     return l;
   }
-  // The layout of a block, from its head.
-  static QKTXmlTreeLayout Of(const unsigned char* ipBlock) {
+  // The layout of a block, from its head. Every read of the block starts here: inlined, so that a
+  // reader computes only the offsets it uses.
+  __attribute__((always_inline)) static QKTXmlTreeLayout Of(const unsigned char* ipBlock) {
     QKTXmlTreeLayout l;
     const unsigned codes = ipBlock[0];
     l.wCount = WidthOf(codes & 3u);
@@ -188,7 +189,7 @@ struct QKTXmlTreeLayout {
     l.Place();
     return l;
   }
-  void Place() {
+  __attribute__((always_inline)) void Place() {
     tags = 1 + 4 * static_cast<size_t>(wCount);
     firstAttrs = tags + static_cast<size_t>(nElems) * wName;
     firstChildren = firstAttrs + static_cast<size_t>(nElems) * wCount;
@@ -206,7 +207,7 @@ struct QKTXmlTreeLayout {
     Store(pBlock + 1 + 3 * wCount, wCount, textBytes);
   }
 
-  static uint32_t Load(const unsigned char* p, unsigned iWidth) {
+  __attribute__((always_inline)) static uint32_t Load(const unsigned char* p, unsigned iWidth) {
     if (iWidth == 1) return *p;
     if (iWidth == 2) {
       uint16_t word;
@@ -740,12 +741,44 @@ HRESULT QKTXmlTree::Assign(const CATIDOMElement_var& ispElement) {
 // Reading
 // ---------------------------------------------------------------------------------------------
 
-QKTXmlName QKTXmlTree::Tag(Id iElement) const { return ElemAt(iElement).tag; }
+namespace {
+// The block read with its head decoded once: the readers below ask several words of one element.
+struct QKTXmlTreeReader {
+  explicit QKTXmlTreeReader(const unsigned char* ipBlock) : p(ipBlock), l(QKTXmlTreeLayout::Of(ipBlock)) {}
+  uint32_t Tag(uint32_t iElement) const { return QKTXmlTreeLayout::Load(p + l.tags + iElement * l.wName, l.wName); }
+  uint32_t FirstAttr(uint32_t iElement) const {
+    return iElement < l.nElems ? QKTXmlTreeLayout::Load(p + l.firstAttrs + iElement * l.wCount, l.wCount) : l.nAttrs;
+  }
+  uint32_t FirstChild(uint32_t iElement) const {
+    return iElement < l.nElems ? QKTXmlTreeLayout::Load(p + l.firstChildren + iElement * l.wCount, l.wCount)
+                               : l.nChildren;
+  }
+  uint32_t AttrName(uint32_t iAttr) const { return QKTXmlTreeLayout::Load(p + l.attrNames + iAttr * l.wName, l.wName); }
+  uint32_t AttrValue(uint32_t iAttr) const {
+    return l.ValueOut(QKTXmlTreeLayout::Load(p + l.attrValues + iAttr * l.wValue, l.wValue));
+  }
+  uint32_t ChildWord(uint32_t iChild) const {
+    return l.ChildOut(QKTXmlTreeLayout::Load(p + l.children + iChild * l.wChild, l.wChild));
+  }
+  std::string_view TextAt(uint32_t iOffset) const { return QKTXmlTreeTextAt(p + l.texts + iOffset); }
+  std::string_view ValueText(uint32_t iValue) const {
+    return (iValue & kNameValue) ? std::string_view(QKTXmlNameText(iValue & ~kNameValue)) : TextAt(iValue);
+  }
+  const unsigned char* p;
+  QKTXmlTreeLayout l;
+};
+}  // namespace
 
-size_t QKTXmlTree::ChildCount(Id iElement) const { return ChildEnd(iElement) - ElemAt(iElement).firstChild; }
+QKTXmlName QKTXmlTree::Tag(Id iElement) const { return QKTXmlTreeReader(Block()).Tag(iElement); }
+
+size_t QKTXmlTree::ChildCount(Id iElement) const {
+  const QKTXmlTreeReader r(Block());
+  return r.FirstChild(iElement + 1) - r.FirstChild(iElement);
+}
 
 QKTXmlTree::Child QKTXmlTree::ChildAt(Id iElement, size_t iPosition) const {
-  const uint32_t word = ChildWordAt(ElemAt(iElement).firstChild + static_cast<uint32_t>(iPosition));
+  const QKTXmlTreeReader r(Block());
+  const uint32_t word = r.ChildWord(r.FirstChild(iElement) + static_cast<uint32_t>(iPosition));
   return Child{static_cast<Kind>(word >> kKindShift), word & kIndexMask};
 }
 
@@ -754,10 +787,10 @@ std::string_view QKTXmlTree::Text(const Child& iChild) const { return TextAt(iCh
 const CATBaseUnknown_var& QKTXmlTree::Embedded(const Child& iChild) const { return (*m_pEmbedded)[iChild.index]; }
 
 bool QKTXmlTree::FindAttr(Id iElement, QKTXmlName iName, std::string_view* pValue) const {
-  for (uint32_t i = ElemAt(iElement).firstAttr, end = AttrEnd(iElement); i < end; ++i) {
-    const Attr attr = AttrAt(i);
-    if (attr.name == iName) {
-      if (pValue) *pValue = ValueOf(attr);
+  const QKTXmlTreeReader r(Block());
+  for (uint32_t i = r.FirstAttr(iElement), end = r.FirstAttr(iElement + 1); i < end; ++i) {
+    if (r.AttrName(i) == iName) {
+      if (pValue) *pValue = r.ValueText(r.AttrValue(i));
       return true;
     }
   }
@@ -770,11 +803,12 @@ bool QKTXmlTree::FindAttr(Id iElement, std::string_view iName, std::string_view*
 }
 
 bool QKTXmlTree::GetCharData(Id iElement, std::string_view* pData) const {
-  for (uint32_t i = ElemAt(iElement).firstChild, end = ChildEnd(iElement); i < end; ++i) {
-    const uint32_t word = ChildWordAt(i);
+  const QKTXmlTreeReader r(Block());
+  for (uint32_t i = r.FirstChild(iElement), end = r.FirstChild(iElement + 1); i < end; ++i) {
+    const uint32_t word = r.ChildWord(i);
     const uint32_t kind = word >> kKindShift;
     if (kind == kText || kind == kCData) {
-      *pData = TextAt(word & kIndexMask);
+      *pData = r.TextAt(word & kIndexMask);
       return true;
     }
   }
@@ -842,8 +876,7 @@ void QKTXmlTree::VisitChildElements(Id iElement, QKTXmlName iTag, QKTXmlName iFi
       if (name != iFirst && name != iSecond) continue;
       const uint32_t value = l.ValueOut(QKTXmlTreeLayout::Load(pBlock + l.attrValues + at * l.wValue, l.wValue));
       const QKTXmlName valueName = (value & kNameValue) ? (value & ~kNameValue) : 0;
-      const std::string_view text =
-          valueName ? std::string_view(QKTXmlNameText(valueName)) : QKTXmlTreeTextAt(pTexts + value);
+      const std::string_view text = valueName ? std::string_view() : QKTXmlTreeTextAt(pTexts + value);
       // The first of a name counts, as FindAttr finds it.
       if (name == iFirst && !found.hasFirst) {
         found.hasFirst = true;
@@ -928,26 +961,20 @@ void QKTXmlTree::RemoveChildElements(Id iElement, QKTXmlName iTag) {
 // without unpacking the block: the new block is the old one with the element added at the end
 // of the elements, its attribute at the end of the attributes, the parent's new child word
 // spliced in after the parent's last child (the later elements' children move up by one) and
-// the new texts at the end. The layout is the one a repack would make. A tree with a free
+// the new texts at the end. The layout is the one a repack would make: the old block's widths
+// are the least for what it holds, so the new ones are the wider of those and of what the new
+// element needs. While the widths stay, the sections are copied whole. A tree with a free
 // element slot, which the new element would take, is left to the general path.
 bool QKTXmlTree::AppendTextElementInPlace(Id iElement, QKTXmlName iTag, QKTXmlName iAttrName,
                                           std::string_view iAttrValue, std::string_view iText, Id* pId) {
-  const uint32_t nElems = Count(0), nAttrs = Count(1), nChildren = Count(2);
-  const size_t textBytes = Count(3);
-  uint32_t mostName = std::max(iTag, iAttrName), mostValueName = 0;
-  for (Id e = 0; e < nElems; ++e) {
-    const QKTXmlName tag = ElemAt(e).tag;
-    if (e > 0 && tag == 0) return false;
-    mostName = std::max(mostName, tag);
-  }
-  for (uint32_t i = 0; i < nAttrs; ++i) {
-    const Attr attr = AttrAt(i);
-    mostName = std::max(mostName, attr.name);
-    if (attr.value & kNameValue) mostValueName = std::max(mostValueName, attr.value & ~kNameValue);
-  }
+  const QKTXmlTreeReader r(Block());
+  const QKTXmlTreeLayout& old = r.l;
+  const uint32_t nElems = old.nElems, nAttrs = old.nAttrs, nChildren = old.nChildren;
+  const size_t textBytes = old.textBytes;
+  for (Id e = 1; e < nElems; ++e)
+    if (r.Tag(e) == 0) return false;
   QKTXmlName valueName = 0;
   if (iAttrName && ValueIsName(iAttrName)) valueName = QKTXmlNameTable::Get().Enter(iAttrValue, true);
-  mostValueName = std::max(mostValueName, valueName);
   const bool bValueText = iAttrName && !valueName;
   const size_t newTextBytes =
       textBytes + (bValueText ? QKTXmlTreeTextBytes(iAttrValue) : 0) + (iText.empty() ? 0 : QKTXmlTreeTextBytes(iText));
@@ -956,41 +983,65 @@ bool QKTXmlTree::AppendTextElementInPlace(Id iElement, QKTXmlName iTag, QKTXmlNa
   const uint32_t newElems = nElems + 1;
   const uint32_t newAttrs = nAttrs + (iAttrName ? 1 : 0);
   const uint32_t newChildren = nChildren + 1 + (iText.empty() ? 0 : 1);
-  const uint32_t splice = ChildEnd(iElement);
-  const Id id = nElems;
-  const unsigned char* pOldTexts = Texts();
-  const auto Write = [&](auto made) {
-    for (Id e = 0; e < nElems; ++e) {
-      const Elem elem = ElemAt(e);
-      made.Elem(e, elem.tag, elem.firstAttr, e > iElement ? elem.firstChild + 1 : elem.firstChild);
-    }
-    made.Elem(id, iTag, nAttrs, nChildren + 1);
-    for (uint32_t i = 0; i < nAttrs; ++i) {
-      const Attr attr = AttrAt(i);
-      made.Attr(i, attr.name, attr.value);
-    }
-    if (textBytes) std::memcpy(made.texts, pOldTexts, textBytes);
-    size_t textAt = textBytes;
-    if (iAttrName) {
-      if (bValueText) {
-        made.Attr(nAttrs, iAttrName, static_cast<uint32_t>(textAt));
-        QKTXmlTreePutText(made.texts + textAt, iAttrValue);
-        textAt += QKTXmlTreeTextBytes(iAttrValue);
-      } else {
-        made.Attr(nAttrs, iAttrName, kNameValue | valueName);
-      }
-    }
-    for (uint32_t i = 0; i < splice; ++i) made.Child(i, ChildWordAt(i));
-    made.Child(splice, ChildWord(kElement, id));
-    for (uint32_t i = splice; i < nChildren; ++i) made.Child(i + 1, ChildWordAt(i));
-    if (!iText.empty()) {
-      made.Child(nChildren + 1, ChildWord(kText, static_cast<uint32_t>(textAt)));
-      QKTXmlTreePutText(made.texts + textAt, iText);
-    }
-    return static_cast<void*>(made.block);
-  };
   const size_t nEmbedded = m_pEmbedded ? m_pEmbedded->size() : 0;
-  TakeBlock(QKTXmlTreeWriteBlock(newElems, newAttrs, newChildren, newTextBytes, nEmbedded, mostName, mostValueName, Write));
+  QKTXmlTreeLayout layout;
+  layout.nElems = newElems;
+  layout.nAttrs = newAttrs;
+  layout.nChildren = newChildren;
+  layout.textBytes = static_cast<uint32_t>(newTextBytes);
+  layout.wCount = std::max(
+      old.wCount, QKTXmlTreeLayout::WidthFor(uint64_t(std::max({newElems, newAttrs, newChildren, layout.textBytes})) + 1, 0));
+  layout.wName = std::max(old.wName, QKTXmlTreeLayout::WidthFor(uint64_t(std::max(iTag, iAttrName)) + 1, 0));
+  layout.wValue = std::max(old.wValue, QKTXmlTreeLayout::WidthFor(std::max<uint64_t>(uint64_t(valueName) + 1, newTextBytes), 1));
+  layout.wChild = std::max(
+      old.wChild, QKTXmlTreeLayout::WidthFor(std::max<uint64_t>({uint64_t(newElems), newTextBytes, uint64_t(nEmbedded)}), 2));
+  layout.Place();
+
+  const uint32_t splice = r.FirstChild(iElement + 1);
+  const Id id = nElems;
+  QKTXmlTreeBlockWriter made(layout);
+  if (layout.wCount == old.wCount && layout.wName == old.wName && layout.wValue == old.wValue &&
+      layout.wChild == old.wChild) {
+    const auto Copy = [&](size_t iTo, size_t iFrom, size_t iBytes) {
+      if (iBytes) std::memcpy(made.block + iTo, r.p + iFrom, iBytes);
+    };
+    Copy(layout.tags, old.tags, size_t(nElems) * old.wName);
+    Copy(layout.firstAttrs, old.firstAttrs, size_t(nElems) * old.wCount);
+    Copy(layout.firstChildren, old.firstChildren, size_t(nElems) * old.wCount);
+    for (Id e = iElement + 1; e < nElems; ++e)
+      QKTXmlTreeLayout::Store(made.block + layout.firstChildren + e * layout.wCount, layout.wCount, r.FirstChild(e) + 1);
+    Copy(layout.attrNames, old.attrNames, size_t(nAttrs) * old.wName);
+    Copy(layout.attrValues, old.attrValues, size_t(nAttrs) * old.wValue);
+    Copy(layout.children, old.children, size_t(splice) * old.wChild);
+    Copy(layout.children + size_t(splice + 1) * layout.wChild, old.children + size_t(splice) * old.wChild,
+         size_t(nChildren - splice) * old.wChild);
+  } else {
+    for (Id e = 0; e < nElems; ++e) {
+      const uint32_t firstChild = r.FirstChild(e);
+      made.Elem(e, r.Tag(e), r.FirstAttr(e), e > iElement ? firstChild + 1 : firstChild);
+    }
+    for (uint32_t i = 0; i < nAttrs; ++i) made.Attr(i, r.AttrName(i), r.AttrValue(i));
+    for (uint32_t i = 0; i < splice; ++i) made.Child(i, r.ChildWord(i));
+    for (uint32_t i = splice; i < nChildren; ++i) made.Child(i + 1, r.ChildWord(i));
+  }
+  made.Elem(id, iTag, nAttrs, nChildren + 1);
+  made.Child(splice, ChildWord(kElement, id));
+  if (textBytes) std::memcpy(made.texts, r.p + old.texts, textBytes);
+  size_t textAt = textBytes;
+  if (iAttrName) {
+    if (bValueText) {
+      made.Attr(nAttrs, iAttrName, static_cast<uint32_t>(textAt));
+      QKTXmlTreePutText(made.texts + textAt, iAttrValue);
+      textAt += QKTXmlTreeTextBytes(iAttrValue);
+    } else {
+      made.Attr(nAttrs, iAttrName, kNameValue | valueName);
+    }
+  }
+  if (!iText.empty()) {
+    made.Child(nChildren + 1, ChildWord(kText, static_cast<uint32_t>(textAt)));
+    QKTXmlTreePutText(made.texts + textAt, iText);
+  }
+  TakeBlock(made.block);
   *pId = id;
   return true;
 }

@@ -112,12 +112,14 @@ bool QKTENodeAttributesOnNode::HeldOf(const QKTXmlTree::ChildElement& iElement, 
 }
 
 template <class Visit>
-void QKTENodeAttributesOnNode::ForEachHeld(Visit iVisit) const {
+void QKTENodeAttributesOnNode::ForEachHeld(Visit iVisit, QKTXmlName iOnlyName) const {
   const NodeStoreNames& names = StoreNames();
   if (!m_Xml.IsEmpty()) {
     const std::vector<QKTXmlTree::Id>* pUntaken = m_pRare && !m_pRare->untaken.empty() ? &m_pRare->untaken : nullptr;
     m_Xml.ForEachChildElement(QKTXmlTree::kRoot, names.a, names.name, names.type,
                               [&](const QKTXmlTree::ChildElement& iElement) {
+                                // Another name held as a name: not the one looked for.
+                                if (iOnlyName && iElement.firstName && iElement.firstName != iOnlyName) return true;
                                 Held held;
                                 if (!HeldOf(iElement, &held)) return true;
                                 if (pUntaken && std::find(pUntaken->begin(), pUntaken->end(), iElement.id) !=
@@ -143,33 +145,30 @@ void QKTENodeAttributesOnNode::ForEachHeld(Visit iVisit) const {
   }
 }
 
+bool QKTENodeAttributesOnNode::FindHeldNamed(QKTXmlName iName, bool ibAnyKind, Kind iKind, Held* pHeld) const {
+  bool bFound = false;
+  ForEachHeld(
+      [&](const Held& iHeld) {
+        if (iHeld.name != iName || (!ibAnyKind && iHeld.kind != iKind)) return true;
+        *pHeld = iHeld;
+        bFound = true;
+        return false;
+      },
+      iName);
+  return bFound;
+}
+
 // A name the table does not hold is the name of no attribute.
 bool QKTENodeAttributesOnNode::FindHeld(const CATUnicodeString& iusName, Held* pHeld) const {
   if (m_Xml.IsEmpty() && !m_pRare) return false;
   const QKTXmlName name = QKTXmlNameFind(iusName.StdString());
-  if (!name) return false;
-  bool bFound = false;
-  ForEachHeld([&](const Held& iHeld) {
-    if (iHeld.name != name) return true;
-    *pHeld = iHeld;
-    bFound = true;
-    return false;
-  });
-  return bFound;
+  return name && FindHeldNamed(name, true, kStringKind, pHeld);
 }
 
 bool QKTENodeAttributesOnNode::FindHeldOfKind(Kind iKind, const CATUnicodeString& iusName, Held* pHeld) const {
   if (m_Xml.IsEmpty() && !m_pRare) return false;
   const QKTXmlName name = QKTXmlNameFind(iusName.StdString());
-  if (!name) return false;
-  bool bFound = false;
-  ForEachHeld([&](const Held& iHeld) {
-    if (iHeld.kind != iKind || iHeld.name != name) return true;
-    *pHeld = iHeld;
-    bFound = true;
-    return false;
-  });
-  return bFound;
+  return name && FindHeldNamed(name, false, iKind, pHeld);
 }
 
 template <class View>
@@ -247,30 +246,28 @@ HRESULT QKTENodeAttributesOnNode::SetXmlTree(QKTXmlTree& ioTree) {
 }
 
 // The "a" children in order, each checked against the ones before it; when one is refused, it and
-// the ones after it are not taken (the ones before stay the node's attributes).
+// the ones after it are not taken (the ones before stay the node's attributes). Their names and
+// types are read in one pass first; taking an object attribute changes the tree below its "a"
+// element, never the root's children, so the elements stay where they are.
 HRESULT QKTENodeAttributesOnNode::TakeRootAttributes() {
   const NodeStoreNames& names = StoreNames();
+  std::vector<QKTXmlTree::ChildElement> Found;
+  m_Xml.ForEachChildElement(QKTXmlTree::kRoot, names.a, names.name, names.type,
+                            [&](const QKTXmlTree::ChildElement& iElement) {
+                              if (Found.empty()) Found.reserve(m_Xml.ChildCount(QKTXmlTree::kRoot));
+                              Found.push_back(iElement);
+                              return true;
+                            });
   // The names taken so far (an object attribute's nested node takes its own meanwhile).
   std::vector<QKTXmlName> Taken;
-  const auto IsTaken = [&](const CATUnicodeString& iusName) {
-    const QKTXmlName name = QKTXmlNameFind(iusName.StdString());
-    return name && std::find(Taken.begin(), Taken.end(), name) != Taken.end();
-  };
-  const size_t nChildren = m_Xml.ChildCount(QKTXmlTree::kRoot);
-  // Taking an object attribute changes the tree below its "a" element, never the root's
-  // children, so the walk goes by position.
-  for (size_t i = 0; i < nChildren; ++i) {
-    const QKTXmlTree::Child child = m_Xml.ChildAt(QKTXmlTree::kRoot, i);
-    if (child.kind != QKTXmlTree::kElement || m_Xml.Tag(child.index) != names.a) continue;
-    if (Taken.empty()) Taken.reserve(nChildren);
+  Taken.reserve(Found.size());
+  const auto IsTaken = [&](QKTXmlName iName) { return std::find(Taken.begin(), Taken.end(), iName) != Taken.end(); };
+  for (size_t i = 0; i < Found.size(); ++i) {
     QKTXmlName taken = 0;
-    const HRESULT hr = TakeAttribute(m_Xml, child.index, IsTaken, &taken);
+    const HRESULT hr = TakeAttribute(m_Xml, Found[i], IsTaken, &taken);
     if (FAILED(hr)) {
       std::vector<QKTXmlTree::Id>& untaken = RareParts().untaken;
-      for (size_t j = i; j < nChildren; ++j) {
-        const QKTXmlTree::Child later = m_Xml.ChildAt(QKTXmlTree::kRoot, j);
-        if (later.kind == QKTXmlTree::kElement && m_Xml.Tag(later.index) == names.a) untaken.push_back(later.index);
-      }
+      for (size_t j = i; j < Found.size(); ++j) untaken.push_back(Found[j].id);
       QKT_CHECK_HR(hr, "SetAttributeAsXmlNode");
     }
     if (taken) Taken.push_back(taken);
@@ -387,11 +384,12 @@ HRESULT QKTENodeAttributesOnNode::SetAttributeAsXmlNode(const CATIDOMElement_var
   QKT_CHECK_HR(QKTXmlTree::Read(spIDOMElement, &pAttrXml), "QKTXmlTree::Read");
   // Checked as a tree of its own first: an attribute refused leaves the node as it was.
   QKTXmlName taken = 0;
-  const auto IsDefined = [&](const CATUnicodeString& iusName) {
+  const auto IsDefined = [&](QKTXmlName iName) {
     Held held;
-    return FindHeld(iusName, &held);
+    return FindHeldNamed(iName, true, kStringKind, &held);
   };
-  QKT_CHECK_HR(TakeAttribute(*pAttrXml, QKTXmlTree::kRoot, IsDefined, &taken), "TakeAttribute");
+  QKT_CHECK_HR(TakeAttribute(*pAttrXml, ReadAttribute(*pAttrXml, QKTXmlTree::kRoot), IsDefined, &taken),
+               "TakeAttribute");
   // The attribute becomes the last child of the node's element; a node without one keeps it
   // loose.
   if (!m_Xml.IsEmpty())
@@ -401,33 +399,60 @@ HRESULT QKTENodeAttributesOnNode::SetAttributeAsXmlNode(const CATIDOMElement_var
   QKT_RETURN_OK;
 }
 
+QKTXmlTree::ChildElement QKTENodeAttributesOnNode::ReadAttribute(const QKTXmlTree& iTree, QKTXmlTree::Id iAttrElement) {
+  const NodeStoreNames& names = StoreNames();
+  QKTXmlTree::ChildElement read{iAttrElement, false, false, 0, 0, std::string_view(), std::string_view()};
+  read.hasFirst = iTree.FindAttr(iAttrElement, names.name, nullptr);
+  read.hasSecond = iTree.FindAttr(iAttrElement, names.type, nullptr);
+  return read;
+}
+
 template <class IsDefined>
-HRESULT QKTENodeAttributesOnNode::TakeAttribute(QKTXmlTree& ioTree, QKTXmlTree::Id iAttrElement,
+HRESULT QKTENodeAttributesOnNode::TakeAttribute(QKTXmlTree& ioTree, const QKTXmlTree::ChildElement& iRead,
                                                 IsDefined iIsDefined, QKTXmlName* pTaken) {
   const NodeStoreNames& names = StoreNames();
   *pTaken = 0;
-  std::string_view name;
-  const CATBoolean bHasNameAttribute = ioTree.FindAttr(iAttrElement, names.name, &name);
+  const QKTXmlTree::Id attrElement = iRead.id;
+  const CATBoolean bHasNameAttribute = iRead.hasFirst;
   QKT_ASSERT(bHasNameAttribute);
-  const CATUnicodeString usName{std::string(name)};
-  const unsigned char bAttributeIsAlreadyDefined = iIsDefined(usName) ? 1 : 0;
+  // The name's id when the tree holds the name so, else its text from the tree.
+  std::string_view name;
+  if (iRead.firstName)
+    name = QKTXmlNameText(iRead.firstName);
+  else
+    ioTree.FindAttr(attrElement, names.name, &name);
+  const QKTXmlName known = iRead.firstName ? iRead.firstName : QKTXmlNameFind(name);
+  const unsigned char bAttributeIsAlreadyDefined = (known && iIsDefined(known)) ? 1 : 0;
   QKT_ASSERT(bAttributeIsAlreadyDefined == FALSE);
-  std::string_view type;
-  const std::string_view usDataType = ioTree.FindAttr(iAttrElement, names.type, &type) ? type : std::string_view(kString);
+  // The data type, "GenericString" without one; a text the name table does not hold is none of
+  // the kinds (their texts are entered with the store's names).
+  QKTXmlName type = names.kindTypes[kStringKind];
+  if (iRead.hasSecond) {
+    if (iRead.secondName) {
+      type = iRead.secondName;
+    } else {
+      std::string_view text;
+      ioTree.FindAttr(attrElement, names.type, &text);
+      type = QKTXmlNameFind(text);
+    }
+  }
 
   // Attribute names are the schema's: a small set, held once.
-  const QKTXmlName heldName = QKTXmlNameOf(usName.StdString());
-  QKT_CHECK_VAR(heldName);
-  if (usDataType == kString || usDataType == kSimpleList || usDataType == kNameValueList || usDataType == kTable) {
-  } else if (usDataType == kObject) {
-    QKT_CHECK_HR(AddObjectAttribute(ioTree, iAttrElement, usName), "AddObjectAttribute");
-  } else if (usDataType == kObjectList) {
+  Held held;
+  held.name = known ? known : QKTXmlNameOf(name);
+  QKT_CHECK_VAR(held.name);
+  if (type && (type == names.kindTypes[kStringKind] || type == names.kindTypes[kSimpleListKind] ||
+               type == names.kindTypes[kNameValueListKind] || type == names.kindTypes[kTableKind])) {
+  } else if (type && type == names.kindTypes[kObjectKind]) {
+    const CATUnicodeString usName{std::string(name)};
+    QKT_CHECK_HR(AddObjectAttribute(ioTree, attrElement, usName), "AddObjectAttribute");
+  } else if (type && type == names.objectList) {
     // Object lists are accepted and not kept.
     QKT_RETURN_OK;
   } else {
     QKT_ASSERT(FALSE);
   }
-  *pTaken = heldName;
+  *pTaken = held.name;
   QKT_RETURN_OK;
 }
 
@@ -731,7 +756,7 @@ HRESULT QKTENodeAttributesOnNode::AddStringAttributeValue(const CATUnicodeString
   const QKTXmlTree::Id newAttributeXml = m_Xml.AppendTextElement(QKTXmlTree::kRoot, names.a, names.name,
                                                                  iusAttrName.StdString(), iusAttrValue.StdString());
   QKTXmlName taken = 0;
-  QKT_CHECK_HR(TakeAttribute(m_Xml, newAttributeXml, [](const CATUnicodeString&) { return false; }, &taken),
+  QKT_CHECK_HR(TakeAttribute(m_Xml, ReadAttribute(m_Xml, newAttributeXml), [](QKTXmlName) { return false; }, &taken),
                "SetAttributeAsXmlNode");
   CATUnicodeString usValueForCheck;
   QKT_CHECK_HR(GetStringAttributeValue(iusAttrName, &usValueForCheck, 0, 1), "GetStringAttributeValue");

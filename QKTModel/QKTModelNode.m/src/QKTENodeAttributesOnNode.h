@@ -138,10 +138,12 @@ class QKTENodeAttributesOnNode : public QKTINodeAttributes,
   // element that is none (no name, a type not kept).
   static bool HeldOf(const QKTXmlTree::ChildElement& iElement, Held* pHeld);
   // The node's attributes in element order (iVisit(const Held&) returns false to stop): the "a"
-  // children of the element's root, or the loose attributes of a node without an element.
+  // children of the element's root, or the loose attributes of a node without an element. With
+  // iOnlyName, attributes of other names may be left out.
   template <class Visit>
-  void ForEachHeld(Visit iVisit) const;
+  void ForEachHeld(Visit iVisit, QKTXmlName iOnlyName = 0) const;
   // The attribute of the name (and of the kind, unless told), or false.
+  bool FindHeldNamed(QKTXmlName iName, bool ibAnyKind, Kind iKind, Held* pHeld) const;
   bool FindHeld(const CATUnicodeString& iusName, Held* pHeld) const;
   bool FindHeldOfKind(Kind iKind, const CATUnicodeString& iusName, Held* pHeld) const;
   // The view kept for the attribute, or null.
@@ -154,12 +156,17 @@ class QKTENodeAttributesOnNode : public QKTINodeAttributes,
   template <class View>
   void ListViews(Kind iKind, CATListPtr<View>* pViews);
   void ListNames(Kind iKind, CATListValCATUnicodeString* pNames) const;
-  // Checks the "a" element of the tree as a new attribute, with the checks of
-  // SetAttributeAsXmlNode (iIsDefined(const CATUnicodeString&) tells whether a name is an
-  // attribute's already), and binds the nested node of an object attribute. *pTaken: the
-  // attribute's name, or 0 for one accepted and not kept (an object list).
+  // The "a" element with whether it has the XML attributes "name" and "type" (as TakeAttribute
+  // reads it).
+  static QKTXmlTree::ChildElement ReadAttribute(const QKTXmlTree& iTree, QKTXmlTree::Id iAttrElement);
+  // Checks the "a" element of the tree (iRead: its index and what it has, names given as ids
+  // where the tree holds them so) as a new attribute, with the checks of SetAttributeAsXmlNode
+  // (iIsDefined(QKTXmlName) tells whether a name is an attribute's already), and binds the nested
+  // node of an object attribute. *pTaken: the attribute's name, or 0 for one accepted and not
+  // kept (an object list).
   template <class IsDefined>
-  HRESULT TakeAttribute(QKTXmlTree& ioTree, QKTXmlTree::Id iAttrElement, IsDefined iIsDefined, QKTXmlName* pTaken);
+  HRESULT TakeAttribute(QKTXmlTree& ioTree, const QKTXmlTree::ChildElement& iRead, IsDefined iIsDefined,
+                        QKTXmlName* pTaken);
   HRESULT AddObjectAttribute(QKTXmlTree& ioTree, QKTXmlTree::Id iAttrElement, const CATUnicodeString& iusAttrName);
   HRESULT AddAttributesToXmlString(const CATListValCATUnicodeString& iAttributeNames, CATUnicodeString* pusXmlString,
                                    const CATUnicodeString& iusInnerXml, const CATUnicodeString& iusOpeningTagText,
