@@ -272,13 +272,97 @@ struct QKTXmlTreeBlockWriter {
   unsigned char* texts;
 };
 
-// A new block of these counts written by iWrite, given a QKTXmlTreeBlockWriter of the layout
-// that fits them.
+// The same for a layout whose words all are single bytes.
+struct QKTXmlTreeByteWriter {
+  explicit QKTXmlTreeByteWriter(const QKTXmlTreeLayout& iLayout) {
+    block = static_cast<unsigned char*>(::operator new(iLayout.bytes));
+    iLayout.WriteHead(block);
+    tags = block + iLayout.tags;
+    firstAttrs = block + iLayout.firstAttrs;
+    firstChildren = block + iLayout.firstChildren;
+    attrNames = block + iLayout.attrNames;
+    attrValues = block + iLayout.attrValues;
+    children = block + iLayout.children;
+    texts = block + iLayout.texts;
+  }
+  void Elem(uint32_t iAt, uint32_t iTag, uint32_t iFirstAttr, uint32_t iFirstChild) {
+    tags[iAt] = static_cast<unsigned char>(iTag);
+    firstAttrs[iAt] = static_cast<unsigned char>(iFirstAttr);
+    firstChildren[iAt] = static_cast<unsigned char>(iFirstChild);
+  }
+  void Attr(uint32_t iAt, uint32_t iName, uint32_t iValue) {
+    attrNames[iAt] = static_cast<unsigned char>(iName);
+    attrValues[iAt] = static_cast<unsigned char>((iValue & kNameValue) ? (0x80u | (iValue & ~kNameValue)) : iValue);
+  }
+  void Child(uint32_t iAt, uint32_t iWord) {
+    children[iAt] = static_cast<unsigned char>(((iWord >> kKindShift) << 6) | (iWord & kIndexMask));
+  }
+  unsigned char* block;
+  unsigned char *tags, *firstAttrs, *firstChildren, *attrNames, *attrValues, *children, *texts;
+};
+
+// A new block of these counts written by iWrite, given a writer of the layout that fits them (the
+// one of single bytes when they do).
 template <class Write>
 void* QKTXmlTreeWriteBlock(uint32_t iElems, uint32_t iAttrs, uint32_t iChildren, size_t iTextBytes, size_t iEmbedded,
                            uint32_t iMostName, uint32_t iMostValueName, Write iWrite) {
-  return iWrite(QKTXmlTreeBlockWriter(
-      QKTXmlTreeLayout::For(iElems, iAttrs, iChildren, iTextBytes, iEmbedded, iMostName, iMostValueName)));
+  const QKTXmlTreeLayout layout =
+      QKTXmlTreeLayout::For(iElems, iAttrs, iChildren, iTextBytes, iEmbedded, iMostName, iMostValueName);
+  if (layout.wCount == 1 && layout.wName == 1 && layout.wValue == 1 && layout.wChild == 1)
+    return iWrite(QKTXmlTreeByteWriter(layout));
+  return iWrite(QKTXmlTreeBlockWriter(layout));
+}
+
+// The block read with its head decoded once: the readers ask several words of one element. With
+// kBytes, every word of the block is a single byte (a node's own element, mostly), and the
+// reader reads them so without asking the widths.
+template <bool kBytes>
+struct QKTXmlTreeReader {
+  explicit QKTXmlTreeReader(const unsigned char* ipBlock) : p(ipBlock), l(LayoutOf(ipBlock)) {}
+  __attribute__((always_inline)) static QKTXmlTreeLayout LayoutOf(const unsigned char* ipBlock) {
+    if (!kBytes) return QKTXmlTreeLayout::Of(ipBlock);
+    QKTXmlTreeLayout layout;  // every width 1
+    layout.nElems = ipBlock[1];
+    layout.nAttrs = ipBlock[2];
+    layout.nChildren = ipBlock[3];
+    layout.textBytes = ipBlock[4];
+    layout.Place();
+    return layout;
+  }
+  static uint32_t Load(const unsigned char* ipAt, unsigned iWidth) {
+    return kBytes ? *ipAt : QKTXmlTreeLayout::Load(ipAt, iWidth);
+  }
+  size_t Width(unsigned iWidth) const { return kBytes ? 1u : iWidth; }
+  uint32_t Tag(uint32_t iElement) const { return Load(p + l.tags + iElement * Width(l.wName), l.wName); }
+  uint32_t FirstAttr(uint32_t iElement) const {
+    return iElement < l.nElems ? Load(p + l.firstAttrs + iElement * Width(l.wCount), l.wCount) : l.nAttrs;
+  }
+  uint32_t FirstChild(uint32_t iElement) const {
+    return iElement < l.nElems ? Load(p + l.firstChildren + iElement * Width(l.wCount), l.wCount) : l.nChildren;
+  }
+  uint32_t AttrName(uint32_t iAttr) const { return Load(p + l.attrNames + iAttr * Width(l.wName), l.wName); }
+  uint32_t AttrValue(uint32_t iAttr) const {
+    const uint32_t word = Load(p + l.attrValues + iAttr * Width(l.wValue), l.wValue);
+    if (kBytes) return (word & 0x80u) ? (kNameValue | (word & 0x7Fu)) : word;
+    return l.ValueOut(word);
+  }
+  uint32_t ChildWord(uint32_t iChild) const {
+    const uint32_t word = Load(p + l.children + iChild * Width(l.wChild), l.wChild);
+    if (kBytes) return ((word >> 6) << kKindShift) | (word & 0x3Fu);
+    return l.ChildOut(word);
+  }
+  std::string_view TextAt(uint32_t iOffset) const { return QKTXmlTreeTextAt(p + l.texts + iOffset); }
+  std::string_view ValueText(uint32_t iValue) const {
+    return (iValue & kNameValue) ? std::string_view(QKTXmlNameText(iValue & ~kNameValue)) : TextAt(iValue);
+  }
+  const unsigned char* p;
+  QKTXmlTreeLayout l;
+};
+
+// iRead(reader) with the reader that fits the block.
+template <class Read>
+auto QKTXmlTreeRead(const unsigned char* ipBlock, Read iRead) {
+  return ipBlock[0] == 0 ? iRead(QKTXmlTreeReader<true>(ipBlock)) : iRead(QKTXmlTreeReader<false>(ipBlock));
 }
 
 uint32_t ChildWord(QKTXmlTree::Kind iKind, uint32_t iIndex) {
@@ -741,44 +825,18 @@ HRESULT QKTXmlTree::Assign(const CATIDOMElement_var& ispElement) {
 // Reading
 // ---------------------------------------------------------------------------------------------
 
-namespace {
-// The block read with its head decoded once: the readers below ask several words of one element.
-struct QKTXmlTreeReader {
-  explicit QKTXmlTreeReader(const unsigned char* ipBlock) : p(ipBlock), l(QKTXmlTreeLayout::Of(ipBlock)) {}
-  uint32_t Tag(uint32_t iElement) const { return QKTXmlTreeLayout::Load(p + l.tags + iElement * l.wName, l.wName); }
-  uint32_t FirstAttr(uint32_t iElement) const {
-    return iElement < l.nElems ? QKTXmlTreeLayout::Load(p + l.firstAttrs + iElement * l.wCount, l.wCount) : l.nAttrs;
-  }
-  uint32_t FirstChild(uint32_t iElement) const {
-    return iElement < l.nElems ? QKTXmlTreeLayout::Load(p + l.firstChildren + iElement * l.wCount, l.wCount)
-                               : l.nChildren;
-  }
-  uint32_t AttrName(uint32_t iAttr) const { return QKTXmlTreeLayout::Load(p + l.attrNames + iAttr * l.wName, l.wName); }
-  uint32_t AttrValue(uint32_t iAttr) const {
-    return l.ValueOut(QKTXmlTreeLayout::Load(p + l.attrValues + iAttr * l.wValue, l.wValue));
-  }
-  uint32_t ChildWord(uint32_t iChild) const {
-    return l.ChildOut(QKTXmlTreeLayout::Load(p + l.children + iChild * l.wChild, l.wChild));
-  }
-  std::string_view TextAt(uint32_t iOffset) const { return QKTXmlTreeTextAt(p + l.texts + iOffset); }
-  std::string_view ValueText(uint32_t iValue) const {
-    return (iValue & kNameValue) ? std::string_view(QKTXmlNameText(iValue & ~kNameValue)) : TextAt(iValue);
-  }
-  const unsigned char* p;
-  QKTXmlTreeLayout l;
-};
-}  // namespace
 
-QKTXmlName QKTXmlTree::Tag(Id iElement) const { return QKTXmlTreeReader(Block()).Tag(iElement); }
+QKTXmlName QKTXmlTree::Tag(Id iElement) const {
+  return QKTXmlTreeRead(Block(), [&](const auto& r) { return r.Tag(iElement); });
+}
 
 size_t QKTXmlTree::ChildCount(Id iElement) const {
-  const QKTXmlTreeReader r(Block());
-  return r.FirstChild(iElement + 1) - r.FirstChild(iElement);
+  return QKTXmlTreeRead(Block(), [&](const auto& r) { return size_t(r.FirstChild(iElement + 1) - r.FirstChild(iElement)); });
 }
 
 QKTXmlTree::Child QKTXmlTree::ChildAt(Id iElement, size_t iPosition) const {
-  const QKTXmlTreeReader r(Block());
-  const uint32_t word = r.ChildWord(r.FirstChild(iElement) + static_cast<uint32_t>(iPosition));
+  const uint32_t word = QKTXmlTreeRead(
+      Block(), [&](const auto& r) { return r.ChildWord(r.FirstChild(iElement) + static_cast<uint32_t>(iPosition)); });
   return Child{static_cast<Kind>(word >> kKindShift), word & kIndexMask};
 }
 
@@ -787,14 +845,15 @@ std::string_view QKTXmlTree::Text(const Child& iChild) const { return TextAt(iCh
 const CATBaseUnknown_var& QKTXmlTree::Embedded(const Child& iChild) const { return (*m_pEmbedded)[iChild.index]; }
 
 bool QKTXmlTree::FindAttr(Id iElement, QKTXmlName iName, std::string_view* pValue) const {
-  const QKTXmlTreeReader r(Block());
-  for (uint32_t i = r.FirstAttr(iElement), end = r.FirstAttr(iElement + 1); i < end; ++i) {
-    if (r.AttrName(i) == iName) {
-      if (pValue) *pValue = r.ValueText(r.AttrValue(i));
-      return true;
+  return QKTXmlTreeRead(Block(), [&](const auto& r) {
+    for (uint32_t i = r.FirstAttr(iElement), end = r.FirstAttr(iElement + 1); i < end; ++i) {
+      if (r.AttrName(i) == iName) {
+        if (pValue) *pValue = r.ValueText(r.AttrValue(i));
+        return true;
+      }
     }
-  }
-  return false;
+    return false;
+  });
 }
 
 bool QKTXmlTree::FindAttr(Id iElement, std::string_view iName, std::string_view* pValue) const {
@@ -803,17 +862,18 @@ bool QKTXmlTree::FindAttr(Id iElement, std::string_view iName, std::string_view*
 }
 
 bool QKTXmlTree::GetCharData(Id iElement, std::string_view* pData) const {
-  const QKTXmlTreeReader r(Block());
-  for (uint32_t i = r.FirstChild(iElement), end = r.FirstChild(iElement + 1); i < end; ++i) {
-    const uint32_t word = r.ChildWord(i);
-    const uint32_t kind = word >> kKindShift;
-    if (kind == kText || kind == kCData) {
-      *pData = r.TextAt(word & kIndexMask);
-      return true;
+  return QKTXmlTreeRead(Block(), [&](const auto& r) {
+    for (uint32_t i = r.FirstChild(iElement), end = r.FirstChild(iElement + 1); i < end; ++i) {
+      const uint32_t word = r.ChildWord(i);
+      const uint32_t kind = word >> kKindShift;
+      if (kind == kText || kind == kCData) {
+        *pData = r.TextAt(word & kIndexMask);
+        return true;
+      }
     }
-  }
-  *pData = std::string_view();
-  return false;
+    *pData = std::string_view();
+    return false;
+  });
 }
 
 bool QKTXmlTree::GetCharData(Id iElement, std::string* pData) const {
@@ -856,40 +916,33 @@ void QKTXmlTree::Descendants(Id iElement, QKTXmlName iTag, std::vector<Id>* pFou
 void QKTXmlTree::VisitChildElements(Id iElement, QKTXmlName iTag, QKTXmlName iFirst, QKTXmlName iSecond,
                                     bool (*iVisit)(void*, const ChildElement&), void* ipVisit) const {
   if (IsEmpty()) return;
-  const unsigned char* pBlock = Block();
-  const QKTXmlTreeLayout l = QKTXmlTreeLayout::Of(pBlock);
-  const auto FirstAttr = [&](Id iAt) {
-    return iAt < l.nElems ? QKTXmlTreeLayout::Load(pBlock + l.firstAttrs + iAt * l.wCount, l.wCount) : l.nAttrs;
-  };
-  const auto FirstChild = [&](Id iAt) {
-    return iAt < l.nElems ? QKTXmlTreeLayout::Load(pBlock + l.firstChildren + iAt * l.wCount, l.wCount) : l.nChildren;
-  };
-  const unsigned char* pTexts = pBlock + l.texts;
-  for (uint32_t i = FirstChild(iElement), end = FirstChild(iElement + 1); i < end; ++i) {
-    const uint32_t word = l.ChildOut(QKTXmlTreeLayout::Load(pBlock + l.children + i * l.wChild, l.wChild));
-    if ((word >> kKindShift) != kElement) continue;
-    const Id child = word & kIndexMask;
-    if (QKTXmlTreeLayout::Load(pBlock + l.tags + child * l.wName, l.wName) != iTag) continue;
-    ChildElement found{child, false, false, 0, 0, std::string_view(), std::string_view()};
-    for (uint32_t at = FirstAttr(child), attrEnd = FirstAttr(child + 1); at < attrEnd; ++at) {
-      const uint32_t name = QKTXmlTreeLayout::Load(pBlock + l.attrNames + at * l.wName, l.wName);
-      if (name != iFirst && name != iSecond) continue;
-      const uint32_t value = l.ValueOut(QKTXmlTreeLayout::Load(pBlock + l.attrValues + at * l.wValue, l.wValue));
-      const QKTXmlName valueName = (value & kNameValue) ? (value & ~kNameValue) : 0;
-      const std::string_view text = valueName ? std::string_view() : QKTXmlTreeTextAt(pTexts + value);
-      // The first of a name counts, as FindAttr finds it.
-      if (name == iFirst && !found.hasFirst) {
-        found.hasFirst = true;
-        found.firstName = valueName;
-        found.first = text;
-      } else if (name == iSecond && !found.hasSecond) {
-        found.hasSecond = true;
-        found.secondName = valueName;
-        found.second = text;
+  QKTXmlTreeRead(Block(), [&](const auto& r) {
+    for (uint32_t i = r.FirstChild(iElement), end = r.FirstChild(iElement + 1); i < end; ++i) {
+      const uint32_t word = r.ChildWord(i);
+      if ((word >> kKindShift) != kElement) continue;
+      const Id child = word & kIndexMask;
+      if (r.Tag(child) != iTag) continue;
+      ChildElement found{child, false, false, 0, 0, std::string_view(), std::string_view()};
+      for (uint32_t at = r.FirstAttr(child), attrEnd = r.FirstAttr(child + 1); at < attrEnd; ++at) {
+        const uint32_t name = r.AttrName(at);
+        if (name != iFirst && name != iSecond) continue;
+        const uint32_t value = r.AttrValue(at);
+        const QKTXmlName valueName = (value & kNameValue) ? (value & ~kNameValue) : 0;
+        const std::string_view text = valueName ? std::string_view() : r.TextAt(value);
+        // The first of a name counts, as FindAttr finds it.
+        if (name == iFirst && !found.hasFirst) {
+          found.hasFirst = true;
+          found.firstName = valueName;
+          found.first = text;
+        } else if (name == iSecond && !found.hasSecond) {
+          found.hasSecond = true;
+          found.secondName = valueName;
+          found.second = text;
+        }
       }
+      if (!iVisit(ipVisit, found)) return;
     }
-    if (!iVisit(ipVisit, found)) return;
-  }
+  });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -967,7 +1020,7 @@ void QKTXmlTree::RemoveChildElements(Id iElement, QKTXmlName iTag) {
 // element slot, which the new element would take, is left to the general path.
 bool QKTXmlTree::AppendTextElementInPlace(Id iElement, QKTXmlName iTag, QKTXmlName iAttrName,
                                           std::string_view iAttrValue, std::string_view iText, Id* pId) {
-  const QKTXmlTreeReader r(Block());
+  const QKTXmlTreeReader<false> r(Block());
   const QKTXmlTreeLayout& old = r.l;
   const uint32_t nElems = old.nElems, nAttrs = old.nAttrs, nChildren = old.nChildren;
   const size_t textBytes = old.textBytes;
