@@ -88,10 +88,7 @@ struct QKTXmlTree {
   // Gives up everything: no element.
   void Clear();
   // Exchanges what the two trees hold.
-  void Swap(QKTXmlTree& ioOther) {
-    std::swap(m_pBlock, ioOther.m_pBlock);
-    m_pEmbedded.swap(ioOther.m_pEmbedded);
-  }
+  void Swap(QKTXmlTree& ioOther);
   bool IsEmpty() const { return m_pBlock == nullptr; }
   // The bytes the tree holds on the heap beside the object itself.
   size_t HeapBytes() const;
@@ -172,7 +169,14 @@ struct QKTXmlTree {
   };
   // The block's sections, in their 32-bit form whatever the widths of their words (inline in the
   // source, which alone reads them).
-  const unsigned char* Block() const { return static_cast<const unsigned char*>(m_pBlock); }
+  const unsigned char* Block() const {
+    return reinterpret_cast<const unsigned char*>(reinterpret_cast<uintptr_t>(m_pBlock) & ~uintptr_t(1));
+  }
+  // The embedded nodes (null when the tree has none), or a list made for the first one.
+  bool HasEmbedded() const { return reinterpret_cast<uintptr_t>(m_pBlock) & 1u; }
+  std::vector<CATBaseUnknown_var>* EmbeddedList() const;
+  std::vector<CATBaseUnknown_var>& MakeEmbeddedList();
+  size_t EmbeddedCount() const;
   // The counts of elements, attributes and children, and the bytes of texts (0 to 3).
   uint32_t Count(int iWhich) const;
   Elem ElemAt(Id iElement) const;
@@ -197,8 +201,9 @@ struct QKTXmlTree {
   bool AppendTextElementInPlace(Id iElement, QKTXmlName iTag, QKTXmlName iAttrName, std::string_view iAttrValue,
                                 std::string_view iText, Id* pId);
 
+  // The block; its low bit set when the tree has embedded nodes. Few trees have (a node's object
+  // attributes), so their lists are kept in a table by tree, not in every tree.
   void* m_pBlock = nullptr;
-  std::unique_ptr<std::vector<CATBaseUnknown_var>> m_pEmbedded;  // made for the first one
 
   friend class QKTXmlTreeDomReader;
 };

@@ -375,3 +375,63 @@ TEST_F(QKTXmlTreeTest, EachKindOfWordTakesTheWidthItsValuesNeed) {
     EXPECT_EQ("appended", data);
   }
 }
+
+namespace {
+// The references trees hold on their embedded nodes: the count of a plain component.
+ULONG QKTXmlTreeTestRefs(const CATBaseUnknown_var& ispNode) { return ispNode->GetRefCount(); }
+}  // namespace
+
+// Embedded nodes belong to their tree: they are read back at their place, travel with the
+// tree's content when two trees swap, are shared by a copy appended to another tree, and are let
+// go when the tree is emptied or goes.
+TEST_F(QKTXmlTreeTest, EmbeddedNodesGoWithTheirTree) {
+  CATBaseUnknown* pFirst = new CATBaseUnknown();
+  CATBaseUnknown* pSecond = new CATBaseUnknown();
+  const CATBaseUnknown_var spFirst(pFirst), spSecond(pSecond);
+  pFirst->Release();
+  pSecond->Release();
+  const ULONG alone = QKTXmlTreeTestRefs(spFirst);
+  const QKTXmlName a = QKTXmlNameOf("a");
+  const auto EmbeddedOf = [&](const QKTXmlTree& iTree, QKTXmlTree::Id iElement) {
+    const QKTXmlTree::Child child = iTree.ChildAt(iElement, 0);
+    EXPECT_EQ(QKTXmlTree::kEmbedded, child.kind);
+    return child.kind == QKTXmlTree::kEmbedded ? iTree.Embedded(child) : CATBaseUnknown_var();
+  };
+
+  std::unique_ptr<QKTXmlTree> pTree = TreeOf("<o><a name=\"O\"><o/></a><a name=\"P\"><o/></a><a name=\"K\">k</a></o>");
+  std::unique_ptr<QKTXmlTree> pOther = TreeOf("<o><a name=\"Q\"><o/></a></o>");
+  const std::vector<QKTXmlTree::Id> attrs = pTree->ChildElements(QKTXmlTree::kRoot, a);
+  ASSERT_EQ(3u, attrs.size());
+  const size_t plainBytes = pTree->HeapBytes();
+  pTree->EmbedNode(attrs[0], 0, spFirst);
+  pTree->EmbedNode(attrs[1], 0, spSecond);
+  pOther->EmbedNode(pOther->ChildElements(QKTXmlTree::kRoot, a)[0], 0, spSecond);
+  EXPECT_EQ(alone + 1, QKTXmlTreeTestRefs(spFirst));
+  EXPECT_EQ(alone + 2, QKTXmlTreeTestRefs(spSecond));
+  EXPECT_GT(pTree->HeapBytes(), plainBytes);  // the list of the nodes counted
+  // An edit after the nodes came keeps them.
+  pTree->SetCharData(attrs[2], "k2");
+  EXPECT_TRUE(EmbeddedOf(*pTree, attrs[0]) == spFirst);
+  EXPECT_TRUE(EmbeddedOf(*pTree, attrs[1]) == spSecond);
+
+  // Swapped: each tree reads the other's nodes; with an empty tree, the nodes go along.
+  pTree->Swap(*pOther);
+  EXPECT_TRUE(EmbeddedOf(*pTree, pTree->ChildElements(QKTXmlTree::kRoot, a)[0]) == spSecond);
+  EXPECT_TRUE(EmbeddedOf(*pOther, attrs[0]) == spFirst);
+  QKTXmlTree empty;
+  empty.Swap(*pOther);
+  EXPECT_TRUE(pOther->IsEmpty());
+  EXPECT_TRUE(EmbeddedOf(empty, attrs[1]) == spSecond);
+
+  // A copy appended shares the nodes.
+  const QKTXmlTree::Id copied = pTree->AppendTree(QKTXmlTree::kRoot, empty);
+  EXPECT_EQ(alone + 2, QKTXmlTreeTestRefs(spFirst));
+  EXPECT_TRUE(EmbeddedOf(*pTree, pTree->ChildElements(copied, a)[0]) == spFirst);
+
+  empty.Clear();
+  EXPECT_EQ(alone + 1, QKTXmlTreeTestRefs(spFirst));
+  EXPECT_EQ(alone + 2, QKTXmlTreeTestRefs(spSecond));
+  pTree.reset();
+  EXPECT_EQ(alone, QKTXmlTreeTestRefs(spFirst));
+  EXPECT_EQ(alone, QKTXmlTreeTestRefs(spSecond));
+}

@@ -610,22 +610,76 @@ const QKTXmlTree* QKTXmlTreeOfEmbeddedNode(const CATBaseUnknown_var& ispNode) {
 
 QKTXmlTree::~QKTXmlTree() { Clear(); }
 
+namespace {
+// The embedded nodes of the trees that have any, by tree. Kept for the life of the process: a
+// tree may go during the process's exit.
+typedef std::unordered_map<const QKTXmlTree*, std::unique_ptr<std::vector<CATBaseUnknown_var>>> QKTXmlTreeEmbeddedTable;
+QKTXmlTreeEmbeddedTable& QKTXmlTreeEmbeddedLists() {
+  static QKTXmlTreeEmbeddedTable* s_pLists = new QKTXmlTreeEmbeddedTable();
+  return *s_pLists;
+}
+// Takes the tree's list out of the table.
+std::unique_ptr<std::vector<CATBaseUnknown_var>> QKTXmlTreeTakeEmbedded(const QKTXmlTree* ipTree) {
+  QKTXmlTreeEmbeddedTable& lists = QKTXmlTreeEmbeddedLists();
+  const auto found = lists.find(ipTree);
+  if (found == lists.end()) return nullptr;
+  std::unique_ptr<std::vector<CATBaseUnknown_var>> pList = std::move(found->second);
+  lists.erase(found);
+  return pList;
+}
+}  // namespace
+
+std::vector<CATBaseUnknown_var>* QKTXmlTree::EmbeddedList() const {
+  if (!HasEmbedded()) return nullptr;
+  const auto found = QKTXmlTreeEmbeddedLists().find(this);
+  return found == QKTXmlTreeEmbeddedLists().end() ? nullptr : found->second.get();
+}
+
+std::vector<CATBaseUnknown_var>& QKTXmlTree::MakeEmbeddedList() {
+  if (std::vector<CATBaseUnknown_var>* pList = EmbeddedList()) return *pList;
+  std::unique_ptr<std::vector<CATBaseUnknown_var>>& pList = QKTXmlTreeEmbeddedLists()[this];
+  pList.reset(new std::vector<CATBaseUnknown_var>());
+  m_pBlock = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(m_pBlock) | 1u);
+  return *pList;
+}
+
+size_t QKTXmlTree::EmbeddedCount() const {
+  const std::vector<CATBaseUnknown_var>* pList = EmbeddedList();
+  return pList ? pList->size() : 0;
+}
+
+void QKTXmlTree::Swap(QKTXmlTree& ioOther) {
+  if (&ioOther == this) return;
+  std::unique_ptr<std::vector<CATBaseUnknown_var>> pMine, pOther;
+  if (HasEmbedded()) pMine = QKTXmlTreeTakeEmbedded(this);
+  if (ioOther.HasEmbedded()) pOther = QKTXmlTreeTakeEmbedded(&ioOther);
+  std::swap(m_pBlock, ioOther.m_pBlock);
+  if (pOther) QKTXmlTreeEmbeddedLists()[this] = std::move(pOther);
+  if (pMine) QKTXmlTreeEmbeddedLists()[&ioOther] = std::move(pMine);
+}
+
 void QKTXmlTree::Clear() {
-  ::operator delete(m_pBlock);
+  // The list goes after the table has let go of it: its nodes may take trees of their own with
+  // them.
+  std::unique_ptr<std::vector<CATBaseUnknown_var>> pEmbedded;
+  if (HasEmbedded()) pEmbedded = QKTXmlTreeTakeEmbedded(this);
+  ::operator delete(const_cast<unsigned char*>(Block()));
   m_pBlock = nullptr;
-  m_pEmbedded.reset();
+  pEmbedded.reset();
 }
 
 size_t QKTXmlTree::HeapBytes() const {
   size_t bytes = 0;
   if (m_pBlock) bytes += QKTXmlTreeLayout::Of(Block()).bytes;
-  if (m_pEmbedded) bytes += sizeof(*m_pEmbedded) + m_pEmbedded->capacity() * sizeof(CATBaseUnknown_var);
+  if (const std::vector<CATBaseUnknown_var>* pList = EmbeddedList())
+    bytes += sizeof(*pList) + pList->capacity() * sizeof(CATBaseUnknown_var);
   return bytes;
 }
 
 void QKTXmlTree::TakeBlock(void* ipBlock) {
-  ::operator delete(m_pBlock);
-  m_pBlock = ipBlock;
+  const uintptr_t embedded = reinterpret_cast<uintptr_t>(m_pBlock) & 1u;
+  ::operator delete(const_cast<unsigned char*>(Block()));
+  m_pBlock = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(ipBlock) | embedded);
 }
 
 inline uint32_t QKTXmlTree::Count(int iWhich) const {
@@ -743,7 +797,7 @@ void QKTXmlTree::Adopt(Arrays& ioArrays) {
     }
     return static_cast<void*>(made.block);
   };
-  const size_t nEmbedded = m_pEmbedded ? m_pEmbedded->size() : 0;
+  const size_t nEmbedded = EmbeddedCount();
   TakeBlock(QKTXmlTreeWriteBlock(nElems, nAttrs, nChildren, textBytes, nEmbedded, mostName, mostValueName, Write));
 }
 
@@ -774,7 +828,7 @@ void QKTXmlTree::AdoptRead(Arrays& ioArrays) {
     if (textBytes) std::memcpy(made.texts, a.texts.data(), textBytes);
     return static_cast<void*>(made.block);
   };
-  const size_t nEmbedded = m_pEmbedded ? m_pEmbedded->size() : 0;
+  const size_t nEmbedded = EmbeddedCount();
   TakeBlock(QKTXmlTreeWriteBlock(nElems, nAttrs, nChildren, textBytes, nEmbedded, mostName, mostValueName, Write));
 }
 
@@ -842,7 +896,7 @@ QKTXmlTree::Child QKTXmlTree::ChildAt(Id iElement, size_t iPosition) const {
 
 std::string_view QKTXmlTree::Text(const Child& iChild) const { return TextAt(iChild.index); }
 
-const CATBaseUnknown_var& QKTXmlTree::Embedded(const Child& iChild) const { return (*m_pEmbedded)[iChild.index]; }
+const CATBaseUnknown_var& QKTXmlTree::Embedded(const Child& iChild) const { return (*EmbeddedList())[iChild.index]; }
 
 bool QKTXmlTree::FindAttr(Id iElement, QKTXmlName iName, std::string_view* pValue) const {
   return QKTXmlTreeRead(Block(), [&](const auto& r) {
@@ -1036,7 +1090,7 @@ bool QKTXmlTree::AppendTextElementInPlace(Id iElement, QKTXmlName iTag, QKTXmlNa
   const uint32_t newElems = nElems + 1;
   const uint32_t newAttrs = nAttrs + (iAttrName ? 1 : 0);
   const uint32_t newChildren = nChildren + 1 + (iText.empty() ? 0 : 1);
-  const size_t nEmbedded = m_pEmbedded ? m_pEmbedded->size() : 0;
+  const size_t nEmbedded = EmbeddedCount();
   QKTXmlTreeLayout layout;
   layout.nElems = newElems;
   layout.nAttrs = newAttrs;
@@ -1148,9 +1202,9 @@ QKTXmlTree::Id QKTXmlTree::AppendTree(Id iElement, const QKTXmlTree& iOther) {
             words.push_back(ChildWord(kElement, iSelf(iSelf, child.index)));
             break;
           case kEmbedded:
-            if (!m_pEmbedded) m_pEmbedded.reset(new std::vector<CATBaseUnknown_var>());
-            m_pEmbedded->push_back(iOther.Embedded(child));
-            words.push_back(ChildWord(kEmbedded, static_cast<uint32_t>(m_pEmbedded->size() - 1)));
+            std::vector<CATBaseUnknown_var>& embedded = MakeEmbeddedList();
+            embedded.push_back(iOther.Embedded(child));
+            words.push_back(ChildWord(kEmbedded, static_cast<uint32_t>(embedded.size() - 1)));
             break;
         }
       }
@@ -1167,9 +1221,9 @@ QKTXmlTree::Id QKTXmlTree::AppendTree(Id iElement, const QKTXmlTree& iOther) {
 
 void QKTXmlTree::EmbedNode(Id iElement, size_t iPosition, const CATBaseUnknown_var& ispNode) {
   if (IsEmpty()) return;
-  if (!m_pEmbedded) m_pEmbedded.reset(new std::vector<CATBaseUnknown_var>());
-  m_pEmbedded->push_back(ispNode);
-  const uint32_t embedded = static_cast<uint32_t>(m_pEmbedded->size() - 1);
+  std::vector<CATBaseUnknown_var>& list = MakeEmbeddedList();
+  list.push_back(ispNode);
+  const uint32_t embedded = static_cast<uint32_t>(list.size() - 1);
   Change([&](Arrays& a) {
     uint32_t& word = a.children[a.elems[iElement].firstChild + iPosition];
     if ((word >> kKindShift) == kElement) a.KillElement(word & kIndexMask);
