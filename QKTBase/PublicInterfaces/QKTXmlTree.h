@@ -13,23 +13,24 @@
 // the element outside its "a" attributes: those are nodes of their own.
 //
 // Layout: the whole tree is one heap block of words and bytes, in this order:
-//   a header      the counts of elements, attributes and children, and the bytes of texts;
-//   elements      {tag, first attribute, first child}: an element's attributes and children run up
-//                 to the first ones of the next element (the last element's to the end of their
-//                 arrays). The element of index 0 is the root. Elements are addressed by index
-//                 (Id); an index stays the element's for the life of the tree. A removed element
-//                 leaves a dead slot (tag 0, nothing in it) that the next element added takes;
-//   attributes    {name, value}: one element's side by side; the value is a name id when its top
-//                 bit is set, else the offset of a text;
+//   a head        one byte of the widths of the words (below), then the counts of elements,
+//                 attributes and children and the bytes of texts;
+//   elements      their tags, then their first attributes, then their first children, each a
+//                 section of its own: an element's attributes and children run up to the first
+//                 ones of the next element (the last element's to the end of their arrays). The
+//                 element of index 0 is the root. Elements are addressed by index (Id); an index
+//                 stays the element's for the life of the tree. A removed element leaves a dead
+//                 slot (tag 0, nothing in it) that the next element added takes;
+//   attributes    their names, then their values, one element's side by side; a value is a name
+//                 id when its top bit is set, else the offset of a text;
 //   children      one word each: the kind in the top two bits, below them the offset of the text
 //                 (text, CDATA), the index of the element, or the index of the embedded node in
 //                 the tree's list of them; one element's side by side;
 //   texts         each its length (7 bits a byte, low bits first) and its bytes.
-// The words are 16 bits wide when everything fits ("narrow": fewer than 2^14 elements, texts
-// under 16 kB, names of ids below 2^15, as a node's own element has), else 32 bits; a child word
-// keeps its kind in its top two bits and an attribute value its name mark in its top bit either
-// way. The block's pointer carries which (its low bit set: narrow). Readers and writers see the
-// values in their 32-bit form.
+// Each kind of word (counts and first indexes; names; attribute values; child words) takes the
+// least of 1, 2 or 4 bytes that holds its largest value in the tree, so a node's own element,
+// with its few names and short texts, is held mostly in single bytes; words are read and written
+// unaligned. Readers and writers see the values in their 32-bit form.
 // Reading takes nothing but the block. An edit (a value set, an element added or removed) makes
 // the arrays editable, changes them and packs them into a new block of just the size needed, the
 // texts no longer used left out; edits are rare (values set through the attribute views). An
@@ -87,10 +88,7 @@ struct QKTXmlTree {
   // Gives up everything: no element.
   void Clear();
   // Exchanges what the two trees hold.
-  void Swap(QKTXmlTree& ioOther) {
-    std::swap(m_pBlock, ioOther.m_pBlock);
-    m_pEmbedded.swap(ioOther.m_pEmbedded);
-  }
+  void Swap(QKTXmlTree& ioOther);
   bool IsEmpty() const { return m_pBlock == nullptr; }
   // The bytes the tree holds on the heap beside the object itself.
   size_t HeapBytes() const;
@@ -134,6 +132,24 @@ struct QKTXmlTree {
   // Every element below this one (not itself) of the tag, at any depth, in document order.
   void Descendants(Id iElement, QKTXmlName iTag, std::vector<Id>* pFound) const;
 
+  // A child element as ForEachChildElement gives it: its index and the values of the two XML
+  // attributes asked for, each with whether the element has it; a value held as a name comes as
+  // its id (its text left empty: QKTXmlNameText has it), any other as its text (the id 0).
+  struct ChildElement {
+    Id id;
+    bool hasFirst, hasSecond;
+    QKTXmlName firstName, secondName;
+    std::string_view first, second;
+  };
+  // The child elements of the tag, in order, in one pass over the block, each with the values of
+  // its XML attributes iFirst and iSecond: iVisit(const ChildElement&) returns false to stop.
+  template <class Visit>
+  void ForEachChildElement(Id iElement, QKTXmlName iTag, QKTXmlName iFirst, QKTXmlName iSecond, Visit iVisit) const {
+    VisitChildElements(
+        iElement, iTag, iFirst, iSecond,
+        [](void* ipVisit, const ChildElement& iChild) { return (*static_cast<Visit*>(ipVisit))(iChild); }, &iVisit);
+  }
+
   // A DOM element of the same content, created in the document and not placed in its tree.
   HRESULT Build(Id iElement, const CATIDOMDocument_var& ispDocument, CATIDOMElement_var* pspElement) const;
   // A DOM element of the same content in a document of its own.
@@ -151,10 +167,16 @@ struct QKTXmlTree {
   struct Attr {
     uint32_t name, value;
   };
-  // The block's sections, in their 32-bit form whatever the block's width (inline in the source,
-  // which alone reads them).
-  bool Narrow() const { return reinterpret_cast<uintptr_t>(m_pBlock) & 1u; }
-  const void* Base() const { return reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(m_pBlock) & ~uintptr_t(1)); }
+  // The block's sections, in their 32-bit form whatever the widths of their words (inline in the
+  // source, which alone reads them).
+  const unsigned char* Block() const {
+    return reinterpret_cast<const unsigned char*>(reinterpret_cast<uintptr_t>(m_pBlock) & ~uintptr_t(1));
+  }
+  // The embedded nodes (null when the tree has none), or a list made for the first one.
+  bool HasEmbedded() const { return reinterpret_cast<uintptr_t>(m_pBlock) & 1u; }
+  std::vector<CATBaseUnknown_var>* EmbeddedList() const;
+  std::vector<CATBaseUnknown_var>& MakeEmbeddedList();
+  size_t EmbeddedCount() const;
   // The counts of elements, attributes and children, and the bytes of texts (0 to 3).
   uint32_t Count(int iWhich) const;
   Elem ElemAt(Id iElement) const;
@@ -162,7 +184,7 @@ struct QKTXmlTree {
   uint32_t ChildWordAt(uint32_t iChild) const;
   const unsigned char* Texts() const;
   // Takes a block made by QKTXmlTreeBlockWriter (see the source) in place of the one held.
-  void TakeBlock(void* ipBlock, bool ibNarrow);
+  void TakeBlock(void* ipBlock);
   // One past the element's last attribute, last child.
   uint32_t AttrEnd(Id iElement) const;
   uint32_t ChildEnd(Id iElement) const;
@@ -173,12 +195,15 @@ struct QKTXmlTree {
   auto Change(Edit iEdit) -> decltype(iEdit(std::declval<Arrays&>()));
   void Adopt(Arrays& ioArrays);
   void AdoptRead(Arrays& ioArrays);
+  void VisitChildElements(Id iElement, QKTXmlName iTag, QKTXmlName iFirst, QKTXmlName iSecond,
+                          bool (*iVisit)(void*, const ChildElement&), void* ipVisit) const;
   // AppendTextElement on the block itself; false when it must go through the arrays.
   bool AppendTextElementInPlace(Id iElement, QKTXmlName iTag, QKTXmlName iAttrName, std::string_view iAttrValue,
                                 std::string_view iText, Id* pId);
 
-  void* m_pBlock = nullptr;  // the low bit set: narrow
-  std::unique_ptr<std::vector<CATBaseUnknown_var>> m_pEmbedded;  // made for the first one
+  // The block; its low bit set when the tree has embedded nodes. Few trees have (a node's object
+  // attributes), so their lists are kept in a table by tree, not in every tree.
+  void* m_pBlock = nullptr;
 
   friend class QKTXmlTreeDomReader;
 };

@@ -310,3 +310,128 @@ TEST_F(QKTXmlTreeTest, EditsAcrossTheWidthOfTheWordsKeepTheContent) {
     EXPECT_EQ("L", name);
   }
 }
+
+// Each kind of word in the block (counts and first indexes, names, attribute values, child
+// words) takes the least width its largest value needs, on its own: a tree whose words of one
+// kind grow past 1 or 2 bytes while the others stay small reads and writes what the element
+// holds, edits keep its content and indexes, and an edited tree holds what a tree read from the
+// result holds.
+TEST_F(QKTXmlTreeTest, EachKindOfWordTakesTheWidthItsValuesNeed) {
+  // Names of ids past a byte and past the values' seven bits.
+  for (int i = 0; i < 300; ++i) QKTXmlNameOf("wide-name-" + std::to_string(i));
+  const std::string wideName = "wide-name-299";
+  std::string manyElements = "<o>", manyAttributes = "<o", manyChildren = "<o>";
+  for (int i = 0; i < 300; ++i) manyElements += "<e/>";
+  for (int i = 0; i < 300; ++i) manyAttributes += " x" + std::to_string(i) + "=\"\"";
+  for (int i = 0; i < 300; ++i) manyChildren += "t<e/>";
+  manyElements += "<a name=\"K\">k</a></o>";
+  manyAttributes += "><a name=\"K\">k</a></o>";
+  manyChildren += "<a name=\"K\">k</a></o>";
+  struct Case {
+    const char* what;
+    std::string xml;
+  };
+  const std::vector<Case> cases = {
+      {"all in single bytes", "<o><a name=\"K\">k</a></o>"},
+      {"a tag of a wide name", "<" + wideName + "><a name=\"K\">k</a></" + wideName + ">"},
+      {"an attribute name of a wide name", "<o " + wideName + "=\"1\"><a name=\"K\">k</a></o>"},
+      {"a value that is a wide name", "<o><a name=\"" + wideName + "\">k</a><a name=\"K\">k</a></o>"},
+      {"texts past 64 bytes", "<o><a name=\"L\">" + std::string(70, 'l') + "</a><a name=\"K\">k</a></o>"},
+      {"texts past 128 bytes", "<o u=\"" + std::string(130, 'u') + "\" w=\"w\"><a name=\"K\">k</a></o>"},
+      {"texts past 256 bytes", "<o><a name=\"L\">" + std::string(300, 'l') + "</a><a name=\"K\">k</a></o>"},
+      {"texts past 16 kB", "<o><a name=\"L\">" + std::string(17000, 'l') + "</a><a name=\"K\">k</a></o>"},
+      {"texts past 64 kB", "<o><a name=\"L\">" + std::string(70000, 'l') + "</a><a name=\"K\">k</a></o>"},
+      {"more than 256 elements", manyElements},
+      {"more than 256 attributes", manyAttributes},
+      {"more than 256 children", manyChildren},
+  };
+  const QKTXmlName a = QKTXmlNameOf("a"), v = QKTXmlNameOf("v"), name = QKTXmlNameOf("name");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CATIDOMElement_var spElement = Parse(c.xml);
+    std::unique_ptr<QKTXmlTree> pTree;
+    ASSERT_TRUE(SUCCEEDED(QKTXmlTree::Read(spElement, &pTree)));
+    const std::string written = Written(spElement);
+    EXPECT_EQ(written, WrittenTree(*pTree));
+    const std::vector<QKTXmlTree::Id> attrs = pTree->ChildElements(QKTXmlTree::kRoot, a, name, "K");
+    ASSERT_EQ(1u, attrs.size());
+    std::string data;
+    EXPECT_TRUE(pTree->GetCharData(attrs[0], &data));
+    EXPECT_EQ("k", data);
+
+    // Appended in place, then a value set through the repacking path.
+    const QKTXmlTree::Id added = pTree->AppendTextElement(attrs[0], v, name, wideName, "appended");
+    pTree->SetCharData(attrs[0], "k2");
+    std::string expected = written;
+    expected.replace(expected.find("<a name=\"K\">k</a>"), 17,
+                     "<a name=\"K\">k2<v name=\"" + wideName + "\">appended</v></a>");
+    EXPECT_EQ(expected, WrittenTree(*pTree));
+    EXPECT_EQ(TreeOf(expected)->HeapBytes(), pTree->HeapBytes());
+    EXPECT_EQ(attrs, pTree->ChildElements(QKTXmlTree::kRoot, a, name, "K"));
+    std::string_view value;
+    ASSERT_TRUE(pTree->FindAttr(added, name, &value));
+    EXPECT_EQ(wideName, value);
+    EXPECT_TRUE(pTree->GetCharData(added, &data));
+    EXPECT_EQ("appended", data);
+  }
+}
+
+namespace {
+// The references trees hold on their embedded nodes: the count of a plain component.
+ULONG QKTXmlTreeTestRefs(const CATBaseUnknown_var& ispNode) { return ispNode->GetRefCount(); }
+}  // namespace
+
+// Embedded nodes belong to their tree: they are read back at their place, travel with the
+// tree's content when two trees swap, are shared by a copy appended to another tree, and are let
+// go when the tree is emptied or goes.
+TEST_F(QKTXmlTreeTest, EmbeddedNodesGoWithTheirTree) {
+  CATBaseUnknown* pFirst = new CATBaseUnknown();
+  CATBaseUnknown* pSecond = new CATBaseUnknown();
+  const CATBaseUnknown_var spFirst(pFirst), spSecond(pSecond);
+  pFirst->Release();
+  pSecond->Release();
+  const ULONG alone = QKTXmlTreeTestRefs(spFirst);
+  const QKTXmlName a = QKTXmlNameOf("a");
+  const auto EmbeddedOf = [&](const QKTXmlTree& iTree, QKTXmlTree::Id iElement) {
+    const QKTXmlTree::Child child = iTree.ChildAt(iElement, 0);
+    EXPECT_EQ(QKTXmlTree::kEmbedded, child.kind);
+    return child.kind == QKTXmlTree::kEmbedded ? iTree.Embedded(child) : CATBaseUnknown_var();
+  };
+
+  std::unique_ptr<QKTXmlTree> pTree = TreeOf("<o><a name=\"O\"><o/></a><a name=\"P\"><o/></a><a name=\"K\">k</a></o>");
+  std::unique_ptr<QKTXmlTree> pOther = TreeOf("<o><a name=\"Q\"><o/></a></o>");
+  const std::vector<QKTXmlTree::Id> attrs = pTree->ChildElements(QKTXmlTree::kRoot, a);
+  ASSERT_EQ(3u, attrs.size());
+  const size_t plainBytes = pTree->HeapBytes();
+  pTree->EmbedNode(attrs[0], 0, spFirst);
+  pTree->EmbedNode(attrs[1], 0, spSecond);
+  pOther->EmbedNode(pOther->ChildElements(QKTXmlTree::kRoot, a)[0], 0, spSecond);
+  EXPECT_EQ(alone + 1, QKTXmlTreeTestRefs(spFirst));
+  EXPECT_EQ(alone + 2, QKTXmlTreeTestRefs(spSecond));
+  EXPECT_GT(pTree->HeapBytes(), plainBytes);  // the list of the nodes counted
+  // An edit after the nodes came keeps them.
+  pTree->SetCharData(attrs[2], "k2");
+  EXPECT_TRUE(EmbeddedOf(*pTree, attrs[0]) == spFirst);
+  EXPECT_TRUE(EmbeddedOf(*pTree, attrs[1]) == spSecond);
+
+  // Swapped: each tree reads the other's nodes; with an empty tree, the nodes go along.
+  pTree->Swap(*pOther);
+  EXPECT_TRUE(EmbeddedOf(*pTree, pTree->ChildElements(QKTXmlTree::kRoot, a)[0]) == spSecond);
+  EXPECT_TRUE(EmbeddedOf(*pOther, attrs[0]) == spFirst);
+  QKTXmlTree empty;
+  empty.Swap(*pOther);
+  EXPECT_TRUE(pOther->IsEmpty());
+  EXPECT_TRUE(EmbeddedOf(empty, attrs[1]) == spSecond);
+
+  // A copy appended shares the nodes.
+  const QKTXmlTree::Id copied = pTree->AppendTree(QKTXmlTree::kRoot, empty);
+  EXPECT_EQ(alone + 2, QKTXmlTreeTestRefs(spFirst));
+  EXPECT_TRUE(EmbeddedOf(*pTree, pTree->ChildElements(copied, a)[0]) == spFirst);
+
+  empty.Clear();
+  EXPECT_EQ(alone + 1, QKTXmlTreeTestRefs(spFirst));
+  EXPECT_EQ(alone + 2, QKTXmlTreeTestRefs(spSecond));
+  pTree.reset();
+  EXPECT_EQ(alone, QKTXmlTreeTestRefs(spFirst));
+  EXPECT_EQ(alone, QKTXmlTreeTestRefs(spSecond));
+}

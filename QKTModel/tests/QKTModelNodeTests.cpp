@@ -140,6 +140,44 @@ TEST_F(NodeTest, BindingFailuresNameTheBrokenRule) {
   EXPECT_EQ(1, bDefined);
 }
 
+// A binding refused at one "a" child keeps the attributes before it and none from it on, also
+// once attributes are added after it; an object list shares its name with an attribute.
+TEST_F(NodeTest, ARefusedBindingKeepsTheAttributesBeforeTheRefusedOne) {
+  struct Case {
+    const char* xml;
+    std::vector<CATUnicodeString> names;  // after "New" is added
+    std::vector<CATUnicodeString> values;
+    const char* notDefined;
+  } cases[] = {
+      {"<o><a name=\"A\">1</a><a name=\"B\">2</a><a name=\"A\">3</a><a name=\"C\">4</a></o>",
+       {"A", "B", "New"}, {"1", "2", "n"}, "C"},
+      {"<o><a name=\"A\">1</a><a>2</a><a name=\"C\">3</a></o>", {"A", "New"}, {"1", "n"}, "C"},
+      {"<o><a name=\"A\" type=\"GenericSimpleList\"><v>1</v></a><a name=\"B\" type=\"bad\">2</a>"
+       "<a name=\"C\">3</a></o>",
+       {"A", "New"}, {"n"}, "B"},
+      {"<o><a name=\"L\" type=\"GenericObjectList\"/><a name=\"L\">1</a><a name=\"L\">2</a></o>",
+       {"L", "New"}, {"1", "n"}, "none"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.xml);
+    QKTINodeAttributes_var spAttrs = Bind("K", c.xml);
+    EXPECT_TRUE(FAILED(m_hrBind));
+    ASSERT_EQ(S_OK, spAttrs->AddStringAttributeValue("New", "n"));
+    CATListValCATUnicodeString Names, Values;
+    ASSERT_EQ(S_OK, spAttrs->GetAllAttributeNames(&Names));
+    EXPECT_EQ(c.names, Names.Vector());
+    ASSERT_EQ(S_OK, spAttrs->GetStringAttributeValues(&Values));
+    EXPECT_EQ(c.values, Values.Vector());
+    unsigned char bDefined = 1;
+    ASSERT_EQ(S_OK, spAttrs->AttributeIsDefined(c.notDefined, &bDefined));
+    EXPECT_EQ(0, bDefined);
+    // The first of the name is the attribute; a refused one of the same name is not.
+    CATUnicodeString usValue;
+    ASSERT_EQ(S_OK, spAttrs->GetStringAttributeValue(c.names[0], &usValue, 1, 0));
+    EXPECT_EQ(CATUnicodeString("1"), usValue);
+  }
+}
+
 TEST_F(NodeTest, ObjectAttributeWithoutPdmGraphFailsCleanly) {
   QKTINodeAttributes_var spAttrs =
       Bind("K", "<o><a name=\"A\">1</a><a name=\"O\" type=\"GenericObject\"><o><a name=\"x\">1</a></o></a></o>");

@@ -103,7 +103,6 @@ unsigned int QKTXmlNameHash(QKTXmlName iName) { return QKTXmlNameTable::Get().Ha
 // ---------------------------------------------------------------------------------------------
 
 namespace {
-const uint32_t kHeaderWords = 4;  // element, attribute, child counts; bytes of texts
 const uint32_t kNameValue = 0x80000000u;
 const uint32_t kKindShift = 30;
 const uint32_t kIndexMask = (1u << kKindShift) - 1;
@@ -135,77 +134,235 @@ std::string_view QKTXmlTreeTextAt(const unsigned char* p) {
   return std::string_view(reinterpret_cast<const char*>(p), length);
 }
 
-// The sections of a block of words W (uint32_t: wide, uint16_t: narrow) and the conversions of
-// attribute values and child words between their 32-bit form and the block's.
-template <class W>
-struct QKTXmlTreeWords {
-  static const uint32_t kBits = 8 * sizeof(W);
-  static const uint32_t kNameBit = 1u << (kBits - 1);
-  static const uint32_t kShift = kBits - 2;
-  static const uint32_t kMask = (1u << kShift) - 1;
-  static uint32_t Bytes(uint32_t iElems, uint32_t iAttrs, uint32_t iChildren, size_t iTextBytes) {
-    return static_cast<uint32_t>((kHeaderWords + 3 * static_cast<size_t>(iElems) + 2 * static_cast<size_t>(iAttrs) +
-                                  iChildren) * sizeof(W) + iTextBytes);
+// The sections of a block and the width of their words. Every section has words of one width,
+// 1, 2 or 4 bytes, the least that holds its largest value: the counts and the first-attribute
+// and first-child indexes of the elements; the names (tags, attribute names); the attribute
+// values (a name id or a text offset, the top bit marking a name); the child words (the kind in
+// the top two bits). The block starts with one byte of the four widths (two bits each), then the
+// four counts.
+struct QKTXmlTreeLayout {
+  unsigned wCount = 1, wName = 1, wValue = 1, wChild = 1;
+  uint32_t nElems = 0, nAttrs = 0, nChildren = 0, textBytes = 0;
+  // Where the sections start, in bytes from the block's start, and the block's size.
+  size_t tags = 0, firstAttrs = 0, firstChildren = 0, attrNames = 0, attrValues = 0, children = 0, texts = 0,
+         bytes = 0;
+
+  // The least width whose words hold values below iBound with iFlagBits bits kept free on top.
+  static unsigned WidthFor(uint64_t iBound, unsigned iFlagBits) {
+    if (iBound <= (uint64_t(1) << (8 - iFlagBits))) return 1;
+    if (iBound <= (uint64_t(1) << (16 - iFlagBits))) return 2;
+    return 4;
   }
-  static W Value(uint32_t iValue) {
-    return static_cast<W>((iValue & kNameValue) ? (kNameBit | (iValue & ~kNameValue)) : iValue);
+  static unsigned Code(unsigned iWidth) { return iWidth == 1 ? 0u : iWidth == 2 ? 1u : 2u; }
+  static unsigned WidthOf(unsigned iCode) { return 1u << iCode; }
+
+  // The layout of a block of these counts whose names lie below iMostName + 1 and whose name
+  // values below iMostValueName + 1. Text offsets lie below the text bytes, element indexes below
+  // the element count, embedded indexes below their count.
+  static QKTXmlTreeLayout For(uint32_t iElems, uint32_t iAttrs, uint32_t iChildren, size_t iTextBytes,
+                              size_t iEmbedded, uint32_t iMostName, uint32_t iMostValueName) {
+    QKTXmlTreeLayout l;
+    l.nElems = iElems;
+    l.nAttrs = iAttrs;
+    l.nChildren = iChildren;
+    l.textBytes = static_cast<uint32_t>(iTextBytes);
+    l.wCount = WidthFor(uint64_t(std::max({iElems, iAttrs, iChildren, l.textBytes})) + 1, 0);
+    l.wName = WidthFor(uint64_t(iMostName) + 1, 0);
+    l.wValue = WidthFor(std::max<uint64_t>(uint64_t(iMostValueName) + 1, iTextBytes), 1);
+    l.wChild = WidthFor(std::max<uint64_t>({uint64_t(iElems), iTextBytes, uint64_t(iEmbedded)}), 2);
+    l.Place();
+    return l;
   }
-  static uint32_t ValueOut(W iValue) { return (iValue & kNameBit) ? (kNameValue | (iValue & ~kNameBit)) : iValue; }
-  static W Child(uint32_t iWord) { return static_cast<W>(((iWord >> kKindShift) << kShift) | (iWord & kIndexMask)); }
-  static uint32_t ChildOut(W iWord) { return (static_cast<uint32_t>(iWord >> kShift) << kKindShift) | (iWord & kMask); }
+  // The layout of a block, from its head. Every read of the block starts here: inlined, so that a
+  // reader computes only the offsets it uses.
+  __attribute__((always_inline)) static QKTXmlTreeLayout Of(const unsigned char* ipBlock) {
+    QKTXmlTreeLayout l;
+    const unsigned codes = ipBlock[0];
+    l.wCount = WidthOf(codes & 3u);
+    l.wName = WidthOf((codes >> 2) & 3u);
+    l.wValue = WidthOf((codes >> 4) & 3u);
+    l.wChild = WidthOf((codes >> 6) & 3u);
+    l.nElems = Load(ipBlock + 1, l.wCount);
+    l.nAttrs = Load(ipBlock + 1 + l.wCount, l.wCount);
+    l.nChildren = Load(ipBlock + 1 + 2 * l.wCount, l.wCount);
+    l.textBytes = Load(ipBlock + 1 + 3 * l.wCount, l.wCount);
+    l.Place();
+    return l;
+  }
+  __attribute__((always_inline)) void Place() {
+    tags = 1 + 4 * static_cast<size_t>(wCount);
+    firstAttrs = tags + static_cast<size_t>(nElems) * wName;
+    firstChildren = firstAttrs + static_cast<size_t>(nElems) * wCount;
+    attrNames = firstChildren + static_cast<size_t>(nElems) * wCount;
+    attrValues = attrNames + static_cast<size_t>(nAttrs) * wName;
+    children = attrValues + static_cast<size_t>(nAttrs) * wValue;
+    texts = children + static_cast<size_t>(nChildren) * wChild;
+    bytes = texts + textBytes;
+  }
+  void WriteHead(unsigned char* pBlock) const {
+    pBlock[0] = static_cast<unsigned char>(Code(wCount) | (Code(wName) << 2) | (Code(wValue) << 4) | (Code(wChild) << 6));
+    Store(pBlock + 1, wCount, nElems);
+    Store(pBlock + 1 + wCount, wCount, nAttrs);
+    Store(pBlock + 1 + 2 * wCount, wCount, nChildren);
+    Store(pBlock + 1 + 3 * wCount, wCount, textBytes);
+  }
+
+  __attribute__((always_inline)) static uint32_t Load(const unsigned char* p, unsigned iWidth) {
+    if (iWidth == 1) return *p;
+    if (iWidth == 2) {
+      uint16_t word;
+      std::memcpy(&word, p, sizeof(word));
+      return word;
+    }
+    uint32_t word;
+    std::memcpy(&word, p, sizeof(word));
+    return word;
+  }
+  static void Store(unsigned char* p, unsigned iWidth, uint32_t iWord) {
+    if (iWidth == 1) {
+      *p = static_cast<unsigned char>(iWord);
+    } else if (iWidth == 2) {
+      const uint16_t word = static_cast<uint16_t>(iWord);
+      std::memcpy(p, &word, sizeof(word));
+    } else {
+      std::memcpy(p, &iWord, sizeof(iWord));
+    }
+  }
+  // Attribute values and child words between their 32-bit form and their width here.
+  uint32_t ValueIn(uint32_t iValue) const {
+    const uint32_t nameBit = 1u << (8 * wValue - 1);
+    return (iValue & kNameValue) ? (nameBit | (iValue & ~kNameValue)) : iValue;
+  }
+  uint32_t ValueOut(uint32_t iWord) const {
+    const uint32_t nameBit = 1u << (8 * wValue - 1);
+    return (iWord & nameBit) ? (kNameValue | (iWord & ~nameBit)) : iWord;
+  }
+  uint32_t ChildIn(uint32_t iWord) const {
+    const unsigned shift = 8 * wChild - 2;
+    return ((iWord >> kKindShift) << shift) | (iWord & kIndexMask);
+  }
+  uint32_t ChildOut(uint32_t iWord) const {
+    const unsigned shift = 8 * wChild - 2;
+    return ((iWord >> shift) << kKindShift) | (iWord & ((1u << shift) - 1));
+  }
 };
 
-// Whether a tree of these counts, texts and largest names fits the narrow words: indexes and text
-// offsets in a child word's 14 bits, name values in 15, other names and counts in 16.
-bool QKTXmlTreeFitsNarrow(size_t iElems, size_t iAttrs, size_t iChildren, size_t iTextBytes, size_t iEmbedded,
-                          uint32_t iMostName, uint32_t iMostValueName) {
-  const uint32_t kIndexes = 1u << 14;
-  return iElems < kIndexes && iTextBytes < kIndexes && iEmbedded < kIndexes && iAttrs < (1u << 16) &&
-         iChildren < (1u << 16) && iMostName < (1u << 16) && iMostValueName < (1u << 15);
-}
-
-// A new block of the given counts with its header written: its sections are filled through Elem,
-// Attr, Child (32-bit forms in) and Texts.
-template <class W>
+// A new block of the given layout with its head written: its sections are filled through Elem,
+// Attr, Child (32-bit forms in) and texts.
 struct QKTXmlTreeBlockWriter {
-  typedef QKTXmlTreeWords<W> Words;
-  QKTXmlTreeBlockWriter(uint32_t iElems, uint32_t iAttrs, uint32_t iChildren, size_t iTextBytes) {
-    block = static_cast<W*>(::operator new(Words::Bytes(iElems, iAttrs, iChildren, iTextBytes)));
-    block[0] = static_cast<W>(iElems);
-    block[1] = static_cast<W>(iAttrs);
-    block[2] = static_cast<W>(iChildren);
-    block[3] = static_cast<W>(iTextBytes);
-    elems = block + kHeaderWords;
-    attrs = elems + 3 * static_cast<size_t>(iElems);
-    children = attrs + 2 * static_cast<size_t>(iAttrs);
-    texts = reinterpret_cast<unsigned char*>(children + iChildren);
+  explicit QKTXmlTreeBlockWriter(const QKTXmlTreeLayout& iLayout) : layout(iLayout) {
+    block = static_cast<unsigned char*>(::operator new(layout.bytes));
+    layout.WriteHead(block);
+    texts = block + layout.texts;
   }
   void Elem(uint32_t iAt, uint32_t iTag, uint32_t iFirstAttr, uint32_t iFirstChild) {
-    elems[3 * iAt] = static_cast<W>(iTag);
-    elems[3 * iAt + 1] = static_cast<W>(iFirstAttr);
-    elems[3 * iAt + 2] = static_cast<W>(iFirstChild);
+    QKTXmlTreeLayout::Store(block + layout.tags + iAt * layout.wName, layout.wName, iTag);
+    QKTXmlTreeLayout::Store(block + layout.firstAttrs + iAt * layout.wCount, layout.wCount, iFirstAttr);
+    QKTXmlTreeLayout::Store(block + layout.firstChildren + iAt * layout.wCount, layout.wCount, iFirstChild);
   }
   void Attr(uint32_t iAt, uint32_t iName, uint32_t iValue) {
-    attrs[2 * iAt] = static_cast<W>(iName);
-    attrs[2 * iAt + 1] = Words::Value(iValue);
+    QKTXmlTreeLayout::Store(block + layout.attrNames + iAt * layout.wName, layout.wName, iName);
+    QKTXmlTreeLayout::Store(block + layout.attrValues + iAt * layout.wValue, layout.wValue, layout.ValueIn(iValue));
   }
-  void Child(uint32_t iAt, uint32_t iWord) { children[iAt] = Words::Child(iWord); }
-  W* block;
-  W* elems;
-  W* attrs;
-  W* children;
+  void Child(uint32_t iAt, uint32_t iWord) {
+    QKTXmlTreeLayout::Store(block + layout.children + iAt * layout.wChild, layout.wChild, layout.ChildIn(iWord));
+  }
+  QKTXmlTreeLayout layout;
+  unsigned char* block;
   unsigned char* texts;
 };
 
-// A new block of these counts written by iWrite, given a QKTXmlTreeBlockWriter of the narrow
-// words when the tree fits them, of the wide ones otherwise; the block and whether it is narrow.
+// The same for a layout whose words all are single bytes.
+struct QKTXmlTreeByteWriter {
+  explicit QKTXmlTreeByteWriter(const QKTXmlTreeLayout& iLayout) {
+    block = static_cast<unsigned char*>(::operator new(iLayout.bytes));
+    iLayout.WriteHead(block);
+    tags = block + iLayout.tags;
+    firstAttrs = block + iLayout.firstAttrs;
+    firstChildren = block + iLayout.firstChildren;
+    attrNames = block + iLayout.attrNames;
+    attrValues = block + iLayout.attrValues;
+    children = block + iLayout.children;
+    texts = block + iLayout.texts;
+  }
+  void Elem(uint32_t iAt, uint32_t iTag, uint32_t iFirstAttr, uint32_t iFirstChild) {
+    tags[iAt] = static_cast<unsigned char>(iTag);
+    firstAttrs[iAt] = static_cast<unsigned char>(iFirstAttr);
+    firstChildren[iAt] = static_cast<unsigned char>(iFirstChild);
+  }
+  void Attr(uint32_t iAt, uint32_t iName, uint32_t iValue) {
+    attrNames[iAt] = static_cast<unsigned char>(iName);
+    attrValues[iAt] = static_cast<unsigned char>((iValue & kNameValue) ? (0x80u | (iValue & ~kNameValue)) : iValue);
+  }
+  void Child(uint32_t iAt, uint32_t iWord) {
+    children[iAt] = static_cast<unsigned char>(((iWord >> kKindShift) << 6) | (iWord & kIndexMask));
+  }
+  unsigned char* block;
+  unsigned char *tags, *firstAttrs, *firstChildren, *attrNames, *attrValues, *children, *texts;
+};
+
+// A new block of these counts written by iWrite, given a writer of the layout that fits them (the
+// one of single bytes when they do).
 template <class Write>
-std::pair<void*, bool> QKTXmlTreeWriteBlock(uint32_t iElems, uint32_t iAttrs, uint32_t iChildren, size_t iTextBytes,
-                                            size_t iEmbedded, uint32_t iMostName, uint32_t iMostValueName,
-                                            Write iWrite) {
-  if (QKTXmlTreeFitsNarrow(iElems, iAttrs, iChildren, iTextBytes, iEmbedded, iMostName, iMostValueName))
-    return {iWrite(QKTXmlTreeBlockWriter<uint16_t>(iElems, iAttrs, iChildren, iTextBytes)), true};
-  return {iWrite(QKTXmlTreeBlockWriter<uint32_t>(iElems, iAttrs, iChildren, iTextBytes)), false};
+void* QKTXmlTreeWriteBlock(uint32_t iElems, uint32_t iAttrs, uint32_t iChildren, size_t iTextBytes, size_t iEmbedded,
+                           uint32_t iMostName, uint32_t iMostValueName, Write iWrite) {
+  const QKTXmlTreeLayout layout =
+      QKTXmlTreeLayout::For(iElems, iAttrs, iChildren, iTextBytes, iEmbedded, iMostName, iMostValueName);
+  if (layout.wCount == 1 && layout.wName == 1 && layout.wValue == 1 && layout.wChild == 1)
+    return iWrite(QKTXmlTreeByteWriter(layout));
+  return iWrite(QKTXmlTreeBlockWriter(layout));
+}
+
+// The block read with its head decoded once: the readers ask several words of one element. With
+// kBytes, every word of the block is a single byte (a node's own element, mostly), and the
+// reader reads them so without asking the widths.
+template <bool kBytes>
+struct QKTXmlTreeReader {
+  explicit QKTXmlTreeReader(const unsigned char* ipBlock) : p(ipBlock), l(LayoutOf(ipBlock)) {}
+  __attribute__((always_inline)) static QKTXmlTreeLayout LayoutOf(const unsigned char* ipBlock) {
+    if (!kBytes) return QKTXmlTreeLayout::Of(ipBlock);
+    QKTXmlTreeLayout layout;  // every width 1
+    layout.nElems = ipBlock[1];
+    layout.nAttrs = ipBlock[2];
+    layout.nChildren = ipBlock[3];
+    layout.textBytes = ipBlock[4];
+    layout.Place();
+    return layout;
+  }
+  static uint32_t Load(const unsigned char* ipAt, unsigned iWidth) {
+    return kBytes ? *ipAt : QKTXmlTreeLayout::Load(ipAt, iWidth);
+  }
+  size_t Width(unsigned iWidth) const { return kBytes ? 1u : iWidth; }
+  uint32_t Tag(uint32_t iElement) const { return Load(p + l.tags + iElement * Width(l.wName), l.wName); }
+  uint32_t FirstAttr(uint32_t iElement) const {
+    return iElement < l.nElems ? Load(p + l.firstAttrs + iElement * Width(l.wCount), l.wCount) : l.nAttrs;
+  }
+  uint32_t FirstChild(uint32_t iElement) const {
+    return iElement < l.nElems ? Load(p + l.firstChildren + iElement * Width(l.wCount), l.wCount) : l.nChildren;
+  }
+  uint32_t AttrName(uint32_t iAttr) const { return Load(p + l.attrNames + iAttr * Width(l.wName), l.wName); }
+  uint32_t AttrValue(uint32_t iAttr) const {
+    const uint32_t word = Load(p + l.attrValues + iAttr * Width(l.wValue), l.wValue);
+    if (kBytes) return (word & 0x80u) ? (kNameValue | (word & 0x7Fu)) : word;
+    return l.ValueOut(word);
+  }
+  uint32_t ChildWord(uint32_t iChild) const {
+    const uint32_t word = Load(p + l.children + iChild * Width(l.wChild), l.wChild);
+    if (kBytes) return ((word >> 6) << kKindShift) | (word & 0x3Fu);
+    return l.ChildOut(word);
+  }
+  std::string_view TextAt(uint32_t iOffset) const { return QKTXmlTreeTextAt(p + l.texts + iOffset); }
+  std::string_view ValueText(uint32_t iValue) const {
+    return (iValue & kNameValue) ? std::string_view(QKTXmlNameText(iValue & ~kNameValue)) : TextAt(iValue);
+  }
+  const unsigned char* p;
+  QKTXmlTreeLayout l;
+};
+
+// iRead(reader) with the reader that fits the block.
+template <class Read>
+auto QKTXmlTreeRead(const unsigned char* ipBlock, Read iRead) {
+  return ipBlock[0] == 0 ? iRead(QKTXmlTreeReader<true>(ipBlock)) : iRead(QKTXmlTreeReader<false>(ipBlock));
 }
 
 uint32_t ChildWord(QKTXmlTree::Kind iKind, uint32_t iIndex) {
@@ -453,66 +610,130 @@ const QKTXmlTree* QKTXmlTreeOfEmbeddedNode(const CATBaseUnknown_var& ispNode) {
 
 QKTXmlTree::~QKTXmlTree() { Clear(); }
 
+namespace {
+// The embedded nodes of the trees that have any, by tree. Kept for the life of the process: a
+// tree may go during the process's exit.
+typedef std::unordered_map<const QKTXmlTree*, std::unique_ptr<std::vector<CATBaseUnknown_var>>> QKTXmlTreeEmbeddedTable;
+QKTXmlTreeEmbeddedTable& QKTXmlTreeEmbeddedLists() {
+  static QKTXmlTreeEmbeddedTable* s_pLists = new QKTXmlTreeEmbeddedTable();
+  return *s_pLists;
+}
+// Takes the tree's list out of the table.
+std::unique_ptr<std::vector<CATBaseUnknown_var>> QKTXmlTreeTakeEmbedded(const QKTXmlTree* ipTree) {
+  QKTXmlTreeEmbeddedTable& lists = QKTXmlTreeEmbeddedLists();
+  const auto found = lists.find(ipTree);
+  if (found == lists.end()) return nullptr;
+  std::unique_ptr<std::vector<CATBaseUnknown_var>> pList = std::move(found->second);
+  lists.erase(found);
+  return pList;
+}
+}  // namespace
+
+std::vector<CATBaseUnknown_var>* QKTXmlTree::EmbeddedList() const {
+  if (!HasEmbedded()) return nullptr;
+  const auto found = QKTXmlTreeEmbeddedLists().find(this);
+  return found == QKTXmlTreeEmbeddedLists().end() ? nullptr : found->second.get();
+}
+
+std::vector<CATBaseUnknown_var>& QKTXmlTree::MakeEmbeddedList() {
+  if (std::vector<CATBaseUnknown_var>* pList = EmbeddedList()) return *pList;
+  std::unique_ptr<std::vector<CATBaseUnknown_var>>& pList = QKTXmlTreeEmbeddedLists()[this];
+  pList.reset(new std::vector<CATBaseUnknown_var>());
+  m_pBlock = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(m_pBlock) | 1u);
+  return *pList;
+}
+
+size_t QKTXmlTree::EmbeddedCount() const {
+  const std::vector<CATBaseUnknown_var>* pList = EmbeddedList();
+  return pList ? pList->size() : 0;
+}
+
+void QKTXmlTree::Swap(QKTXmlTree& ioOther) {
+  if (&ioOther == this) return;
+  std::unique_ptr<std::vector<CATBaseUnknown_var>> pMine, pOther;
+  if (HasEmbedded()) pMine = QKTXmlTreeTakeEmbedded(this);
+  if (ioOther.HasEmbedded()) pOther = QKTXmlTreeTakeEmbedded(&ioOther);
+  std::swap(m_pBlock, ioOther.m_pBlock);
+  if (pOther) QKTXmlTreeEmbeddedLists()[this] = std::move(pOther);
+  if (pMine) QKTXmlTreeEmbeddedLists()[&ioOther] = std::move(pMine);
+}
+
 void QKTXmlTree::Clear() {
-  ::operator delete(const_cast<void*>(Base()));
+  // The list goes after the table has let go of it: its nodes may take trees of their own with
+  // them.
+  std::unique_ptr<std::vector<CATBaseUnknown_var>> pEmbedded;
+  if (HasEmbedded()) pEmbedded = QKTXmlTreeTakeEmbedded(this);
+  ::operator delete(const_cast<unsigned char*>(Block()));
   m_pBlock = nullptr;
-  m_pEmbedded.reset();
+  pEmbedded.reset();
 }
 
 size_t QKTXmlTree::HeapBytes() const {
   size_t bytes = 0;
-  if (m_pBlock)
-    bytes += Narrow() ? QKTXmlTreeWords<uint16_t>::Bytes(Count(0), Count(1), Count(2), Count(3))
-                      : QKTXmlTreeWords<uint32_t>::Bytes(Count(0), Count(1), Count(2), Count(3));
-  if (m_pEmbedded) bytes += sizeof(*m_pEmbedded) + m_pEmbedded->capacity() * sizeof(CATBaseUnknown_var);
+  if (m_pBlock) bytes += QKTXmlTreeLayout::Of(Block()).bytes;
+  if (const std::vector<CATBaseUnknown_var>* pList = EmbeddedList())
+    bytes += sizeof(*pList) + pList->capacity() * sizeof(CATBaseUnknown_var);
   return bytes;
 }
 
-void QKTXmlTree::TakeBlock(void* ipBlock, bool ibNarrow) {
-  ::operator delete(const_cast<void*>(Base()));
-  m_pBlock = ibNarrow ? reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(ipBlock) | 1u) : ipBlock;
+void QKTXmlTree::TakeBlock(void* ipBlock) {
+  const uintptr_t embedded = reinterpret_cast<uintptr_t>(m_pBlock) & 1u;
+  ::operator delete(const_cast<unsigned char*>(Block()));
+  m_pBlock = reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(ipBlock) | embedded);
 }
 
 inline uint32_t QKTXmlTree::Count(int iWhich) const {
-  return Narrow() ? static_cast<const uint16_t*>(Base())[iWhich] : static_cast<const uint32_t*>(Base())[iWhich];
+  const QKTXmlTreeLayout layout = QKTXmlTreeLayout::Of(Block());
+  switch (iWhich) {
+    case 0:
+      return layout.nElems;
+    case 1:
+      return layout.nAttrs;
+    case 2:
+      return layout.nChildren;
+    default:
+      return layout.textBytes;
+  }
 }
 
 inline QKTXmlTree::Elem QKTXmlTree::ElemAt(Id iElement) const {
-  if (Narrow()) {
-    const uint16_t* p = static_cast<const uint16_t*>(Base()) + kHeaderWords + 3 * static_cast<size_t>(iElement);
-    return Elem{p[0], p[1], p[2]};
-  }
-  const uint32_t* p = static_cast<const uint32_t*>(Base()) + kHeaderWords + 3 * static_cast<size_t>(iElement);
-  return Elem{p[0], p[1], p[2]};
+  const unsigned char* pBlock = Block();
+  const QKTXmlTreeLayout layout = QKTXmlTreeLayout::Of(pBlock);
+  return Elem{QKTXmlTreeLayout::Load(pBlock + layout.tags + iElement * layout.wName, layout.wName),
+              QKTXmlTreeLayout::Load(pBlock + layout.firstAttrs + iElement * layout.wCount, layout.wCount),
+              QKTXmlTreeLayout::Load(pBlock + layout.firstChildren + iElement * layout.wCount, layout.wCount)};
 }
 
 inline QKTXmlTree::Attr QKTXmlTree::AttrAt(uint32_t iAttr) const {
-  if (Narrow()) {
-    const uint16_t* p = static_cast<const uint16_t*>(Base()) + kHeaderWords + 3 * static_cast<size_t>(Count(0)) + 2 * iAttr;
-    return Attr{p[0], QKTXmlTreeWords<uint16_t>::ValueOut(p[1])};
-  }
-  const uint32_t* p = static_cast<const uint32_t*>(Base()) + kHeaderWords + 3 * static_cast<size_t>(Count(0)) + 2 * iAttr;
-  return Attr{p[0], p[1]};
+  const unsigned char* pBlock = Block();
+  const QKTXmlTreeLayout layout = QKTXmlTreeLayout::Of(pBlock);
+  return Attr{QKTXmlTreeLayout::Load(pBlock + layout.attrNames + iAttr * layout.wName, layout.wName),
+              layout.ValueOut(QKTXmlTreeLayout::Load(pBlock + layout.attrValues + iAttr * layout.wValue, layout.wValue))};
 }
 
 inline uint32_t QKTXmlTree::ChildWordAt(uint32_t iChild) const {
-  const size_t at = kHeaderWords + 3 * static_cast<size_t>(Count(0)) + 2 * static_cast<size_t>(Count(1)) + iChild;
-  if (Narrow()) return QKTXmlTreeWords<uint16_t>::ChildOut(static_cast<const uint16_t*>(Base())[at]);
-  return static_cast<const uint32_t*>(Base())[at];
+  const unsigned char* pBlock = Block();
+  const QKTXmlTreeLayout layout = QKTXmlTreeLayout::Of(pBlock);
+  return layout.ChildOut(QKTXmlTreeLayout::Load(pBlock + layout.children + iChild * layout.wChild, layout.wChild));
 }
 
 inline uint32_t QKTXmlTree::AttrEnd(Id iElement) const {
-  return iElement + 1 < Count(0) ? ElemAt(iElement + 1).firstAttr : Count(1);
+  const unsigned char* pBlock = Block();
+  const QKTXmlTreeLayout layout = QKTXmlTreeLayout::Of(pBlock);
+  return iElement + 1 < layout.nElems
+             ? QKTXmlTreeLayout::Load(pBlock + layout.firstAttrs + (iElement + 1) * layout.wCount, layout.wCount)
+             : layout.nAttrs;
 }
 
 inline uint32_t QKTXmlTree::ChildEnd(Id iElement) const {
-  return iElement + 1 < Count(0) ? ElemAt(iElement + 1).firstChild : Count(2);
+  const unsigned char* pBlock = Block();
+  const QKTXmlTreeLayout layout = QKTXmlTreeLayout::Of(pBlock);
+  return iElement + 1 < layout.nElems
+             ? QKTXmlTreeLayout::Load(pBlock + layout.firstChildren + (iElement + 1) * layout.wCount, layout.wCount)
+             : layout.nChildren;
 }
 
-inline const unsigned char* QKTXmlTree::Texts() const {
-  const size_t words = kHeaderWords + 3 * static_cast<size_t>(Count(0)) + 2 * static_cast<size_t>(Count(1)) + Count(2);
-  return static_cast<const unsigned char*>(Base()) + words * (Narrow() ? sizeof(uint16_t) : sizeof(uint32_t));
-}
+inline const unsigned char* QKTXmlTree::Texts() const { return Block() + QKTXmlTreeLayout::Of(Block()).texts; }
 
 inline std::string_view QKTXmlTree::TextAt(uint32_t iOffset) const { return QKTXmlTreeTextAt(Texts() + iOffset); }
 
@@ -576,10 +797,8 @@ void QKTXmlTree::Adopt(Arrays& ioArrays) {
     }
     return static_cast<void*>(made.block);
   };
-  const size_t nEmbedded = m_pEmbedded ? m_pEmbedded->size() : 0;
-  const std::pair<void*, bool> written =
-      QKTXmlTreeWriteBlock(nElems, nAttrs, nChildren, textBytes, nEmbedded, mostName, mostValueName, Write);
-  TakeBlock(written.first, written.second);
+  const size_t nEmbedded = EmbeddedCount();
+  TakeBlock(QKTXmlTreeWriteBlock(nElems, nAttrs, nChildren, textBytes, nEmbedded, mostName, mostValueName, Write));
 }
 
 // Packs arrays fresh from a read in one pass. The reader lays them out nearly as the block is:
@@ -609,10 +828,8 @@ void QKTXmlTree::AdoptRead(Arrays& ioArrays) {
     if (textBytes) std::memcpy(made.texts, a.texts.data(), textBytes);
     return static_cast<void*>(made.block);
   };
-  const size_t nEmbedded = m_pEmbedded ? m_pEmbedded->size() : 0;
-  const std::pair<void*, bool> written =
-      QKTXmlTreeWriteBlock(nElems, nAttrs, nChildren, textBytes, nEmbedded, mostName, mostValueName, Write);
-  TakeBlock(written.first, written.second);
+  const size_t nEmbedded = EmbeddedCount();
+  TakeBlock(QKTXmlTreeWriteBlock(nElems, nAttrs, nChildren, textBytes, nEmbedded, mostName, mostValueName, Write));
 }
 
 template <class Edit>
@@ -662,28 +879,35 @@ HRESULT QKTXmlTree::Assign(const CATIDOMElement_var& ispElement) {
 // Reading
 // ---------------------------------------------------------------------------------------------
 
-QKTXmlName QKTXmlTree::Tag(Id iElement) const { return ElemAt(iElement).tag; }
 
-size_t QKTXmlTree::ChildCount(Id iElement) const { return ChildEnd(iElement) - ElemAt(iElement).firstChild; }
+QKTXmlName QKTXmlTree::Tag(Id iElement) const {
+  return QKTXmlTreeRead(Block(), [&](const auto& r) { return r.Tag(iElement); });
+}
+
+size_t QKTXmlTree::ChildCount(Id iElement) const {
+  return QKTXmlTreeRead(Block(), [&](const auto& r) { return size_t(r.FirstChild(iElement + 1) - r.FirstChild(iElement)); });
+}
 
 QKTXmlTree::Child QKTXmlTree::ChildAt(Id iElement, size_t iPosition) const {
-  const uint32_t word = ChildWordAt(ElemAt(iElement).firstChild + static_cast<uint32_t>(iPosition));
+  const uint32_t word = QKTXmlTreeRead(
+      Block(), [&](const auto& r) { return r.ChildWord(r.FirstChild(iElement) + static_cast<uint32_t>(iPosition)); });
   return Child{static_cast<Kind>(word >> kKindShift), word & kIndexMask};
 }
 
 std::string_view QKTXmlTree::Text(const Child& iChild) const { return TextAt(iChild.index); }
 
-const CATBaseUnknown_var& QKTXmlTree::Embedded(const Child& iChild) const { return (*m_pEmbedded)[iChild.index]; }
+const CATBaseUnknown_var& QKTXmlTree::Embedded(const Child& iChild) const { return (*EmbeddedList())[iChild.index]; }
 
 bool QKTXmlTree::FindAttr(Id iElement, QKTXmlName iName, std::string_view* pValue) const {
-  for (uint32_t i = ElemAt(iElement).firstAttr, end = AttrEnd(iElement); i < end; ++i) {
-    const Attr attr = AttrAt(i);
-    if (attr.name == iName) {
-      if (pValue) *pValue = ValueOf(attr);
-      return true;
+  return QKTXmlTreeRead(Block(), [&](const auto& r) {
+    for (uint32_t i = r.FirstAttr(iElement), end = r.FirstAttr(iElement + 1); i < end; ++i) {
+      if (r.AttrName(i) == iName) {
+        if (pValue) *pValue = r.ValueText(r.AttrValue(i));
+        return true;
+      }
     }
-  }
-  return false;
+    return false;
+  });
 }
 
 bool QKTXmlTree::FindAttr(Id iElement, std::string_view iName, std::string_view* pValue) const {
@@ -692,16 +916,18 @@ bool QKTXmlTree::FindAttr(Id iElement, std::string_view iName, std::string_view*
 }
 
 bool QKTXmlTree::GetCharData(Id iElement, std::string_view* pData) const {
-  for (uint32_t i = ElemAt(iElement).firstChild, end = ChildEnd(iElement); i < end; ++i) {
-    const uint32_t word = ChildWordAt(i);
-    const uint32_t kind = word >> kKindShift;
-    if (kind == kText || kind == kCData) {
-      *pData = TextAt(word & kIndexMask);
-      return true;
+  return QKTXmlTreeRead(Block(), [&](const auto& r) {
+    for (uint32_t i = r.FirstChild(iElement), end = r.FirstChild(iElement + 1); i < end; ++i) {
+      const uint32_t word = r.ChildWord(i);
+      const uint32_t kind = word >> kKindShift;
+      if (kind == kText || kind == kCData) {
+        *pData = r.TextAt(word & kIndexMask);
+        return true;
+      }
     }
-  }
-  *pData = std::string_view();
-  return false;
+    *pData = std::string_view();
+    return false;
+  });
 }
 
 bool QKTXmlTree::GetCharData(Id iElement, std::string* pData) const {
@@ -737,6 +963,40 @@ void QKTXmlTree::Descendants(Id iElement, QKTXmlName iTag, std::vector<Id>* pFou
     if (ElemAt(child).tag == iTag) pFound->push_back(child);
     Descendants(child, iTag, pFound);
   }
+}
+
+// One decoding of the block's head for the whole walk: a node's attribute lookups walk its root's
+// "a" children this way.
+void QKTXmlTree::VisitChildElements(Id iElement, QKTXmlName iTag, QKTXmlName iFirst, QKTXmlName iSecond,
+                                    bool (*iVisit)(void*, const ChildElement&), void* ipVisit) const {
+  if (IsEmpty()) return;
+  QKTXmlTreeRead(Block(), [&](const auto& r) {
+    for (uint32_t i = r.FirstChild(iElement), end = r.FirstChild(iElement + 1); i < end; ++i) {
+      const uint32_t word = r.ChildWord(i);
+      if ((word >> kKindShift) != kElement) continue;
+      const Id child = word & kIndexMask;
+      if (r.Tag(child) != iTag) continue;
+      ChildElement found{child, false, false, 0, 0, std::string_view(), std::string_view()};
+      for (uint32_t at = r.FirstAttr(child), attrEnd = r.FirstAttr(child + 1); at < attrEnd; ++at) {
+        const uint32_t name = r.AttrName(at);
+        if (name != iFirst && name != iSecond) continue;
+        const uint32_t value = r.AttrValue(at);
+        const QKTXmlName valueName = (value & kNameValue) ? (value & ~kNameValue) : 0;
+        const std::string_view text = valueName ? std::string_view() : r.TextAt(value);
+        // The first of a name counts, as FindAttr finds it.
+        if (name == iFirst && !found.hasFirst) {
+          found.hasFirst = true;
+          found.firstName = valueName;
+          found.first = text;
+        } else if (name == iSecond && !found.hasSecond) {
+          found.hasSecond = true;
+          found.secondName = valueName;
+          found.second = text;
+        }
+      }
+      if (!iVisit(ipVisit, found)) return;
+    }
+  });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -808,26 +1068,20 @@ void QKTXmlTree::RemoveChildElements(Id iElement, QKTXmlName iTag) {
 // without unpacking the block: the new block is the old one with the element added at the end
 // of the elements, its attribute at the end of the attributes, the parent's new child word
 // spliced in after the parent's last child (the later elements' children move up by one) and
-// the new texts at the end. The layout is the one a repack would make. A tree with a free
+// the new texts at the end. The layout is the one a repack would make: the old block's widths
+// are the least for what it holds, so the new ones are the wider of those and of what the new
+// element needs. While the widths stay, the sections are copied whole. A tree with a free
 // element slot, which the new element would take, is left to the general path.
 bool QKTXmlTree::AppendTextElementInPlace(Id iElement, QKTXmlName iTag, QKTXmlName iAttrName,
                                           std::string_view iAttrValue, std::string_view iText, Id* pId) {
-  const uint32_t nElems = Count(0), nAttrs = Count(1), nChildren = Count(2);
-  const size_t textBytes = Count(3);
-  uint32_t mostName = std::max(iTag, iAttrName), mostValueName = 0;
-  for (Id e = 0; e < nElems; ++e) {
-    const QKTXmlName tag = ElemAt(e).tag;
-    if (e > 0 && tag == 0) return false;
-    mostName = std::max(mostName, tag);
-  }
-  for (uint32_t i = 0; i < nAttrs; ++i) {
-    const Attr attr = AttrAt(i);
-    mostName = std::max(mostName, attr.name);
-    if (attr.value & kNameValue) mostValueName = std::max(mostValueName, attr.value & ~kNameValue);
-  }
+  const QKTXmlTreeReader<false> r(Block());
+  const QKTXmlTreeLayout& old = r.l;
+  const uint32_t nElems = old.nElems, nAttrs = old.nAttrs, nChildren = old.nChildren;
+  const size_t textBytes = old.textBytes;
+  for (Id e = 1; e < nElems; ++e)
+    if (r.Tag(e) == 0) return false;
   QKTXmlName valueName = 0;
   if (iAttrName && ValueIsName(iAttrName)) valueName = QKTXmlNameTable::Get().Enter(iAttrValue, true);
-  mostValueName = std::max(mostValueName, valueName);
   const bool bValueText = iAttrName && !valueName;
   const size_t newTextBytes =
       textBytes + (bValueText ? QKTXmlTreeTextBytes(iAttrValue) : 0) + (iText.empty() ? 0 : QKTXmlTreeTextBytes(iText));
@@ -836,43 +1090,65 @@ bool QKTXmlTree::AppendTextElementInPlace(Id iElement, QKTXmlName iTag, QKTXmlNa
   const uint32_t newElems = nElems + 1;
   const uint32_t newAttrs = nAttrs + (iAttrName ? 1 : 0);
   const uint32_t newChildren = nChildren + 1 + (iText.empty() ? 0 : 1);
-  const uint32_t splice = ChildEnd(iElement);
+  const size_t nEmbedded = EmbeddedCount();
+  QKTXmlTreeLayout layout;
+  layout.nElems = newElems;
+  layout.nAttrs = newAttrs;
+  layout.nChildren = newChildren;
+  layout.textBytes = static_cast<uint32_t>(newTextBytes);
+  layout.wCount = std::max(
+      old.wCount, QKTXmlTreeLayout::WidthFor(uint64_t(std::max({newElems, newAttrs, newChildren, layout.textBytes})) + 1, 0));
+  layout.wName = std::max(old.wName, QKTXmlTreeLayout::WidthFor(uint64_t(std::max(iTag, iAttrName)) + 1, 0));
+  layout.wValue = std::max(old.wValue, QKTXmlTreeLayout::WidthFor(std::max<uint64_t>(uint64_t(valueName) + 1, newTextBytes), 1));
+  layout.wChild = std::max(
+      old.wChild, QKTXmlTreeLayout::WidthFor(std::max<uint64_t>({uint64_t(newElems), newTextBytes, uint64_t(nEmbedded)}), 2));
+  layout.Place();
+
+  const uint32_t splice = r.FirstChild(iElement + 1);
   const Id id = nElems;
-  const unsigned char* pOldTexts = Texts();
-  const auto Write = [&](auto made) {
+  QKTXmlTreeBlockWriter made(layout);
+  if (layout.wCount == old.wCount && layout.wName == old.wName && layout.wValue == old.wValue &&
+      layout.wChild == old.wChild) {
+    const auto Copy = [&](size_t iTo, size_t iFrom, size_t iBytes) {
+      if (iBytes) std::memcpy(made.block + iTo, r.p + iFrom, iBytes);
+    };
+    Copy(layout.tags, old.tags, size_t(nElems) * old.wName);
+    Copy(layout.firstAttrs, old.firstAttrs, size_t(nElems) * old.wCount);
+    Copy(layout.firstChildren, old.firstChildren, size_t(nElems) * old.wCount);
+    for (Id e = iElement + 1; e < nElems; ++e)
+      QKTXmlTreeLayout::Store(made.block + layout.firstChildren + e * layout.wCount, layout.wCount, r.FirstChild(e) + 1);
+    Copy(layout.attrNames, old.attrNames, size_t(nAttrs) * old.wName);
+    Copy(layout.attrValues, old.attrValues, size_t(nAttrs) * old.wValue);
+    Copy(layout.children, old.children, size_t(splice) * old.wChild);
+    Copy(layout.children + size_t(splice + 1) * layout.wChild, old.children + size_t(splice) * old.wChild,
+         size_t(nChildren - splice) * old.wChild);
+  } else {
     for (Id e = 0; e < nElems; ++e) {
-      const Elem elem = ElemAt(e);
-      made.Elem(e, elem.tag, elem.firstAttr, e > iElement ? elem.firstChild + 1 : elem.firstChild);
+      const uint32_t firstChild = r.FirstChild(e);
+      made.Elem(e, r.Tag(e), r.FirstAttr(e), e > iElement ? firstChild + 1 : firstChild);
     }
-    made.Elem(id, iTag, nAttrs, nChildren + 1);
-    for (uint32_t i = 0; i < nAttrs; ++i) {
-      const Attr attr = AttrAt(i);
-      made.Attr(i, attr.name, attr.value);
+    for (uint32_t i = 0; i < nAttrs; ++i) made.Attr(i, r.AttrName(i), r.AttrValue(i));
+    for (uint32_t i = 0; i < splice; ++i) made.Child(i, r.ChildWord(i));
+    for (uint32_t i = splice; i < nChildren; ++i) made.Child(i + 1, r.ChildWord(i));
+  }
+  made.Elem(id, iTag, nAttrs, nChildren + 1);
+  made.Child(splice, ChildWord(kElement, id));
+  if (textBytes) std::memcpy(made.texts, r.p + old.texts, textBytes);
+  size_t textAt = textBytes;
+  if (iAttrName) {
+    if (bValueText) {
+      made.Attr(nAttrs, iAttrName, static_cast<uint32_t>(textAt));
+      QKTXmlTreePutText(made.texts + textAt, iAttrValue);
+      textAt += QKTXmlTreeTextBytes(iAttrValue);
+    } else {
+      made.Attr(nAttrs, iAttrName, kNameValue | valueName);
     }
-    if (textBytes) std::memcpy(made.texts, pOldTexts, textBytes);
-    size_t textAt = textBytes;
-    if (iAttrName) {
-      if (bValueText) {
-        made.Attr(nAttrs, iAttrName, static_cast<uint32_t>(textAt));
-        QKTXmlTreePutText(made.texts + textAt, iAttrValue);
-        textAt += QKTXmlTreeTextBytes(iAttrValue);
-      } else {
-        made.Attr(nAttrs, iAttrName, kNameValue | valueName);
-      }
-    }
-    for (uint32_t i = 0; i < splice; ++i) made.Child(i, ChildWordAt(i));
-    made.Child(splice, ChildWord(kElement, id));
-    for (uint32_t i = splice; i < nChildren; ++i) made.Child(i + 1, ChildWordAt(i));
-    if (!iText.empty()) {
-      made.Child(nChildren + 1, ChildWord(kText, static_cast<uint32_t>(textAt)));
-      QKTXmlTreePutText(made.texts + textAt, iText);
-    }
-    return static_cast<void*>(made.block);
-  };
-  const size_t nEmbedded = m_pEmbedded ? m_pEmbedded->size() : 0;
-  const std::pair<void*, bool> written =
-      QKTXmlTreeWriteBlock(newElems, newAttrs, newChildren, newTextBytes, nEmbedded, mostName, mostValueName, Write);
-  TakeBlock(written.first, written.second);
+  }
+  if (!iText.empty()) {
+    made.Child(nChildren + 1, ChildWord(kText, static_cast<uint32_t>(textAt)));
+    QKTXmlTreePutText(made.texts + textAt, iText);
+  }
+  TakeBlock(made.block);
   *pId = id;
   return true;
 }
@@ -926,9 +1202,9 @@ QKTXmlTree::Id QKTXmlTree::AppendTree(Id iElement, const QKTXmlTree& iOther) {
             words.push_back(ChildWord(kElement, iSelf(iSelf, child.index)));
             break;
           case kEmbedded:
-            if (!m_pEmbedded) m_pEmbedded.reset(new std::vector<CATBaseUnknown_var>());
-            m_pEmbedded->push_back(iOther.Embedded(child));
-            words.push_back(ChildWord(kEmbedded, static_cast<uint32_t>(m_pEmbedded->size() - 1)));
+            std::vector<CATBaseUnknown_var>& embedded = MakeEmbeddedList();
+            embedded.push_back(iOther.Embedded(child));
+            words.push_back(ChildWord(kEmbedded, static_cast<uint32_t>(embedded.size() - 1)));
             break;
         }
       }
@@ -945,9 +1221,9 @@ QKTXmlTree::Id QKTXmlTree::AppendTree(Id iElement, const QKTXmlTree& iOther) {
 
 void QKTXmlTree::EmbedNode(Id iElement, size_t iPosition, const CATBaseUnknown_var& ispNode) {
   if (IsEmpty()) return;
-  if (!m_pEmbedded) m_pEmbedded.reset(new std::vector<CATBaseUnknown_var>());
-  m_pEmbedded->push_back(ispNode);
-  const uint32_t embedded = static_cast<uint32_t>(m_pEmbedded->size() - 1);
+  std::vector<CATBaseUnknown_var>& list = MakeEmbeddedList();
+  list.push_back(ispNode);
+  const uint32_t embedded = static_cast<uint32_t>(list.size() - 1);
   Change([&](Arrays& a) {
     uint32_t& word = a.children[a.elems[iElement].firstChild + iPosition];
     if ((word >> kKindShift) == kElement) a.KillElement(word & kIndexMask);

@@ -1,5 +1,6 @@
 #include "QKTENodeAttributesOnNode.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "CATError.h"
@@ -43,6 +44,11 @@ struct NodeStoreNames {
   QKTXmlName type = QKTXmlNameOf("type");
   QKTXmlName o = QKTXmlNameOf("o");
   QKTXmlName embedded = QKTXmlNameOf("embedded");
+  // The data type texts of the kinds, in the order of QKTENodeAttributesOnNode::Kind, and of the
+  // object lists (accepted and not kept).
+  QKTXmlName kindTypes[5] = {QKTXmlNameOf(kString), QKTXmlNameOf(kSimpleList), QKTXmlNameOf(kNameValueList),
+                             QKTXmlNameOf(kTable), QKTXmlNameOf(kObject)};
+  QKTXmlName objectList = QKTXmlNameOf(kObjectList);
 };
 const NodeStoreNames& StoreNames() {
   static const NodeStoreNames s_Names;
@@ -58,30 +64,12 @@ QKTENodeAttributesOnNode::~QKTENodeAttributesOnNode() { CleanUpLists(); }
 void QKTENodeAttributesOnNode::CleanUpLists() {
   // The views first: they point into the trees.
   if (m_pRare) {
-    for (const std::pair<uint32_t, QKTNodeAttr*>& view : m_pRare->views)
-      FreeView(KindOf(m_Attrs[view.first]), view.second);
+    for (const Rare::View& view : m_pRare->views) FreeView(view.kind, view.pView);
     m_pRare->views.clear();
+    m_pRare->looseAttrs.clear();
+    m_pRare->untaken.clear();
   }
-  m_Attrs.clear();
-  if (m_pRare) m_pRare->looseAttrs.clear();
   DropRareIfEmpty();
-}
-
-void QKTENodeAttributesOnNode::HeldTable::reserve(size_t iRoom) {
-  if (iRoom <= (m_pBlock ? m_pBlock->room : 0)) return;
-  Block* pBlock = static_cast<Block*>(::operator new(sizeof(Block) + iRoom * sizeof(Held)));
-  pBlock->count = static_cast<uint32_t>(size());
-  pBlock->room = static_cast<uint32_t>(iRoom);
-  if (pBlock->count) std::memcpy(static_cast<void*>(pBlock + 1), data(), pBlock->count * sizeof(Held));
-  ::operator delete(m_pBlock);
-  m_pBlock = pBlock;
-}
-
-void QKTENodeAttributesOnNode::HeldTable::push_back(const Held& iHeld) {
-  const size_t n = size();
-  if (!m_pBlock || n == m_pBlock->room) reserve(n < 4 ? 4 : 2 * n);
-  data()[n] = iHeld;
-  ++m_pBlock->count;
 }
 
 QKTENodeAttributesOnNode::Rare& QKTENodeAttributesOnNode::RareParts() {
@@ -90,49 +78,120 @@ QKTENodeAttributesOnNode::Rare& QKTENodeAttributesOnNode::RareParts() {
 }
 
 void QKTENodeAttributesOnNode::DropRareIfEmpty() {
-  if (m_pRare && m_pRare->looseAttrs.empty() && m_pRare->views.empty() && !m_pRare->spHandedOut) m_pRare.reset();
+  if (m_pRare && m_pRare->looseAttrs.empty() && m_pRare->views.empty() && m_pRare->untaken.empty() &&
+      !m_pRare->spHandedOut)
+    m_pRare.reset();
 }
 
 QKTXmlTree& QKTENodeAttributesOnNode::TreeOf(const Held& iHeld) {
   return iHeld.loose ? *m_pRare->looseAttrs[iHeld.place] : m_Xml;
 }
 
-// A name the table does not hold is the name of no attribute.
-QKTENodeAttributesOnNode::Held* QKTENodeAttributesOnNode::FindHeld(const CATUnicodeString& iusName) {
-  if (m_Attrs.empty()) return NULL;
-  const QKTXmlName name = QKTXmlNameFind(iusName.StdString());
-  if (!name) return NULL;
-  for (Held& held : m_Attrs)
-    if (held.name == name) return &held;
-  return NULL;
+const QKTXmlTree& QKTENodeAttributesOnNode::TreeOf(const Held& iHeld) const {
+  return iHeld.loose ? *m_pRare->looseAttrs[iHeld.place] : m_Xml;
 }
 
-QKTENodeAttributesOnNode::Held* QKTENodeAttributesOnNode::FindHeldOfKind(Kind iKind, const CATUnicodeString& iusName) {
-  if (m_Attrs.empty()) return NULL;
+bool QKTENodeAttributesOnNode::HeldOf(const QKTXmlTree::ChildElement& iElement, Held* pHeld) {
+  if (!iElement.hasFirst) return false;
+  const NodeStoreNames& names = StoreNames();
+  // A name or type held as a text (a long one, or the name table full for values) is looked up
+  // by its text; a taken attribute's name was entered when it was taken.
+  pHeld->name = iElement.firstName ? iElement.firstName : QKTXmlNameFind(iElement.first);
+  if (!pHeld->name) return false;
+  if (!iElement.hasSecond) {
+    pHeld->kind = kStringKind;
+    return true;
+  }
+  const QKTXmlName type = iElement.secondName ? iElement.secondName : QKTXmlNameFind(iElement.second);
+  for (unsigned char kind = kStringKind; kind <= kObjectKind; ++kind)
+    if (type && type == names.kindTypes[kind]) {
+      pHeld->kind = static_cast<Kind>(kind);
+      return true;
+    }
+  return false;
+}
+
+template <class Visit>
+void QKTENodeAttributesOnNode::ForEachHeld(Visit iVisit, QKTXmlName iOnlyName) const {
+  const NodeStoreNames& names = StoreNames();
+  if (!m_Xml.IsEmpty()) {
+    const std::vector<QKTXmlTree::Id>* pUntaken = m_pRare && !m_pRare->untaken.empty() ? &m_pRare->untaken : nullptr;
+    m_Xml.ForEachChildElement(QKTXmlTree::kRoot, names.a, names.name, names.type,
+                              [&](const QKTXmlTree::ChildElement& iElement) {
+                                // Another name held as a name: not the one looked for.
+                                if (iOnlyName && iElement.firstName && iElement.firstName != iOnlyName) return true;
+                                Held held;
+                                if (!HeldOf(iElement, &held)) return true;
+                                if (pUntaken && std::find(pUntaken->begin(), pUntaken->end(), iElement.id) !=
+                                                    pUntaken->end())
+                                  return true;
+                                held.place = iElement.id;
+                                held.loose = false;
+                                return iVisit(static_cast<const Held&>(held));
+                              });
+    return;
+  }
+  if (!m_pRare) return;
+  for (size_t i = 0; i < m_pRare->looseAttrs.size(); ++i) {
+    const QKTXmlTree& tree = *m_pRare->looseAttrs[i];
+    QKTXmlTree::ChildElement root{QKTXmlTree::kRoot, false, false, 0, 0, std::string_view(), std::string_view()};
+    root.hasFirst = tree.FindAttr(QKTXmlTree::kRoot, names.name, &root.first);
+    root.hasSecond = tree.FindAttr(QKTXmlTree::kRoot, names.type, &root.second);
+    Held held;
+    if (!HeldOf(root, &held)) continue;
+    held.place = static_cast<uint32_t>(i);
+    held.loose = true;
+    if (!iVisit(static_cast<const Held&>(held))) return;
+  }
+}
+
+bool QKTENodeAttributesOnNode::FindHeldNamed(QKTXmlName iName, bool ibAnyKind, Kind iKind, Held* pHeld) const {
+  bool bFound = false;
+  ForEachHeld(
+      [&](const Held& iHeld) {
+        if (iHeld.name != iName || (!ibAnyKind && iHeld.kind != iKind)) return true;
+        *pHeld = iHeld;
+        bFound = true;
+        return false;
+      },
+      iName);
+  return bFound;
+}
+
+// A name the table does not hold is the name of no attribute.
+bool QKTENodeAttributesOnNode::FindHeld(const CATUnicodeString& iusName, Held* pHeld) const {
+  if (m_Xml.IsEmpty() && !m_pRare) return false;
   const QKTXmlName name = QKTXmlNameFind(iusName.StdString());
-  if (!name) return NULL;
-  for (Held& held : m_Attrs)
-    if (KindOf(held) == iKind && held.name == name) return &held;
-  return NULL;
+  return name && FindHeldNamed(name, true, kStringKind, pHeld);
+}
+
+bool QKTENodeAttributesOnNode::FindHeldOfKind(Kind iKind, const CATUnicodeString& iusName, Held* pHeld) const {
+  if (m_Xml.IsEmpty() && !m_pRare) return false;
+  const QKTXmlName name = QKTXmlNameFind(iusName.StdString());
+  return name && FindHeldNamed(name, false, iKind, pHeld);
 }
 
 template <class View>
 View* QKTENodeAttributesOnNode::FindView(Kind iKind, const CATUnicodeString& iusName) {
-  Held* pHeld = FindHeldOfKind(iKind, iusName);
-  return pHeld ? static_cast<View*>(ViewOf(*pHeld)) : NULL;
+  Held held;
+  return FindHeldOfKind(iKind, iusName, &held) ? static_cast<View*>(ViewOf(held)) : NULL;
 }
 
 template <class View>
 void QKTENodeAttributesOnNode::ListViews(Kind iKind, CATListPtr<View>* pViews) {
   pViews->RemoveAll();
-  for (Held& held : m_Attrs)
-    if (KindOf(held) == iKind) pViews->Append(static_cast<View*>(ViewOf(held)));
+  ForEachHeld([&](const Held& iHeld) {
+    if (iHeld.kind == iKind) pViews->Append(static_cast<View*>(ViewOf(iHeld)));
+    return true;
+  });
 }
 
 void QKTENodeAttributesOnNode::ListNames(Kind iKind, CATListValCATUnicodeString* pNames) const {
   pNames->RemoveAll();
-  for (const Held& held : m_Attrs)
-    if (KindOf(held) == iKind) pNames->Append(CATUnicodeString(QKTXmlNameText(held.name)));
+  ForEachHeld([&](const Held& iHeld) {
+    if (iHeld.kind == iKind) pNames->Append(CATUnicodeString(QKTXmlNameText(iHeld.name)));
+    return true;
+  });
 }
 
 HRESULT QKTENodeAttributesOnNode::SetKey(const CATUnicodeString& iusKey) {
@@ -185,21 +244,32 @@ HRESULT QKTENodeAttributesOnNode::SetXmlTree(QKTXmlTree& ioTree) {
   QKT_RETURN_OK;
 }
 
+// The "a" children in order, each checked against the ones before it; when one is refused, it and
+// the ones after it are not taken (the ones before stay the node's attributes). Their names and
+// types are read in one pass first; taking an object attribute changes the tree below its "a"
+// element, never the root's children, so the elements stay where they are.
 HRESULT QKTENodeAttributesOnNode::TakeRootAttributes() {
-  const QKTXmlName a = StoreNames().a;
-  size_t nAttributes = 0;
-  const size_t nChildren = m_Xml.ChildCount(QKTXmlTree::kRoot);
-  for (size_t i = 0; i < nChildren; ++i) {
-    const QKTXmlTree::Child child = m_Xml.ChildAt(QKTXmlTree::kRoot, i);
-    if (child.kind == QKTXmlTree::kElement && m_Xml.Tag(child.index) == a) ++nAttributes;
-  }
-  m_Attrs.reserve(nAttributes);
-  // Taking an object attribute changes the tree below its "a" element, never the root's
-  // children.
-  for (size_t i = 0; i < nChildren; ++i) {
-    const QKTXmlTree::Child child = m_Xml.ChildAt(QKTXmlTree::kRoot, i);
-    if (child.kind == QKTXmlTree::kElement && m_Xml.Tag(child.index) == a)
-      QKT_CHECK_HR(TakeAttribute(0, child.index), "SetAttributeAsXmlNode");
+  const NodeStoreNames& names = StoreNames();
+  std::vector<QKTXmlTree::ChildElement> Found;
+  m_Xml.ForEachChildElement(QKTXmlTree::kRoot, names.a, names.name, names.type,
+                            [&](const QKTXmlTree::ChildElement& iElement) {
+                              if (Found.empty()) Found.reserve(m_Xml.ChildCount(QKTXmlTree::kRoot));
+                              Found.push_back(iElement);
+                              return true;
+                            });
+  // The names taken so far (an object attribute's nested node takes its own meanwhile).
+  std::vector<QKTXmlName> Taken;
+  Taken.reserve(Found.size());
+  const auto IsTaken = [&](QKTXmlName iName) { return std::find(Taken.begin(), Taken.end(), iName) != Taken.end(); };
+  for (size_t i = 0; i < Found.size(); ++i) {
+    QKTXmlName taken = 0;
+    const HRESULT hr = TakeAttribute(m_Xml, Found[i], IsTaken, &taken);
+    if (FAILED(hr)) {
+      std::vector<QKTXmlTree::Id>& untaken = RareParts().untaken;
+      for (size_t j = i; j < Found.size(); ++j) untaken.push_back(Found[j].id);
+      QKT_CHECK_HR(hr, "SetAttributeAsXmlNode");
+    }
+    if (taken) Taken.push_back(taken);
   }
   QKT_RETURN_OK;
 }
@@ -256,16 +326,20 @@ QKTNodeAttr* QKTENodeAttributesOnNode::MakeView(Args... iArgs) {
   }
 }
 
-QKTNodeAttr* QKTENodeAttributesOnNode::ViewOf(Held& ioHeld) {
-  const uint32_t index = static_cast<uint32_t>(&ioHeld - m_Attrs.data());
-  if (ioHeld.viewed)
-    for (const std::pair<uint32_t, QKTNodeAttr*>& view : m_pRare->views)
-      if (view.first == index) return view.second;
+QKTNodeAttr* QKTENodeAttributesOnNode::KeptViewOf(const Held& iHeld) const {
+  if (m_pRare)
+    for (const Rare::View& view : m_pRare->views)
+      if (view.place == iHeld.place && view.loose == iHeld.loose) return view.pView;
+  return NULL;
+}
+
+QKTNodeAttr* QKTENodeAttributesOnNode::ViewOf(const Held& iHeld) {
+  if (QKTNodeAttr* pKept = KeptViewOf(iHeld)) return pKept;
   QKTNodeAttr* pView = NULL;
-  QKTXmlTree& tree = TreeOf(ioHeld);
-  const QKTXmlTree::Id elem = ElementOf(ioHeld);
+  QKTXmlTree& tree = TreeOf(iHeld);
+  const QKTXmlTree::Id elem = ElementOf(iHeld);
   const QKTStoredAttr stored{&tree, elem};
-  switch (KindOf(ioHeld)) {
+  switch (iHeld.kind) {
     case kStringKind:
       pView = MakeView<QKTStringAttr>(stored);
       break;
@@ -292,12 +366,12 @@ QKTNodeAttr* QKTENodeAttributesOnNode::ViewOf(Held& ioHeld) {
   }
   Rare& rare = RareParts();
   try {
-    rare.views.emplace_back(index, pView);
+    rare.views.push_back(Rare::View{iHeld.place, iHeld.loose, iHeld.kind, pView});
   } catch (...) {
-    FreeView(KindOf(ioHeld), pView);
+    FreeView(iHeld.kind, pView);
+    DropRareIfEmpty();
     throw;
   }
-  ioHeld.viewed = 1;
   return pView;
 }
 
@@ -307,70 +381,77 @@ HRESULT QKTENodeAttributesOnNode::SetAttributeAsXmlNode(const CATIDOMElement_var
   QKT_CHECK_VAR(spIDOMElement);
   std::unique_ptr<QKTXmlTree> pAttrXml;
   QKT_CHECK_HR(QKTXmlTree::Read(spIDOMElement, &pAttrXml), "QKTXmlTree::Read");
-  // Taken as a tree of its own first: an attribute refused leaves the node as it was.
-  std::vector<std::unique_ptr<QKTXmlTree>>& loose = RareParts().looseAttrs;
-  loose.push_back(std::move(pAttrXml));
-  const size_t nHeld = m_Attrs.size();
-  const HRESULT hr = TakeAttribute(static_cast<uint32_t>(loose.size()), QKTXmlTree::kRoot);
-  if (FAILED(hr)) {
-    loose.pop_back();
-    DropRareIfEmpty();
-    QKT_CHECK_HR(hr, "TakeAttribute");
-  }
-  // The attribute becomes the last child of the node's element.
-  if (!m_Xml.IsEmpty()) {
-    const QKTXmlTree::Id id = m_Xml.AppendTree(QKTXmlTree::kRoot, *loose.back());
-    if (m_Attrs.size() > nHeld) {
-      QKT_ASSERT(id <= kMostPlaces);
-      m_Attrs.back().place = id;
-      m_Attrs.back().loose = 0;
-    }
-    loose.pop_back();
-  }
-  DropRareIfEmpty();
+  // Checked as a tree of its own first: an attribute refused leaves the node as it was.
+  QKTXmlName taken = 0;
+  const auto IsDefined = [&](QKTXmlName iName) {
+    Held held;
+    return FindHeldNamed(iName, true, kStringKind, &held);
+  };
+  QKT_CHECK_HR(TakeAttribute(*pAttrXml, ReadAttribute(*pAttrXml, QKTXmlTree::kRoot), IsDefined, &taken),
+               "TakeAttribute");
+  // The attribute becomes the last child of the node's element; a node without one keeps it
+  // loose.
+  if (!m_Xml.IsEmpty())
+    m_Xml.AppendTree(QKTXmlTree::kRoot, *pAttrXml);
+  else
+    RareParts().looseAttrs.push_back(std::move(pAttrXml));
   QKT_RETURN_OK;
 }
 
-HRESULT QKTENodeAttributesOnNode::TakeAttribute(uint32_t iLoose, QKTXmlTree::Id iAttrElement) {
+QKTXmlTree::ChildElement QKTENodeAttributesOnNode::ReadAttribute(const QKTXmlTree& iTree, QKTXmlTree::Id iAttrElement) {
   const NodeStoreNames& names = StoreNames();
-  QKTXmlTree& tree = iLoose ? *m_pRare->looseAttrs[iLoose - 1] : m_Xml;
-  QKT_ASSERT(iAttrElement <= kMostPlaces && iLoose <= kMostPlaces);
-  std::string_view name;
-  const CATBoolean bHasNameAttribute = tree.FindAttr(iAttrElement, names.name, &name);
-  QKT_ASSERT(bHasNameAttribute);
-  const CATUnicodeString usName{std::string(name)};
-  unsigned char bAttributeIsAlreadyDefined = 0;
-  QKT_CHECK_HR(AttributeIsDefined(usName, &bAttributeIsAlreadyDefined), "AttributeIsDefined");
-  QKT_ASSERT(bAttributeIsAlreadyDefined == FALSE);
-  std::string_view type;
-  const std::string_view usDataType = tree.FindAttr(iAttrElement, names.type, &type) ? type : std::string_view(kString);
+  QKTXmlTree::ChildElement read{iAttrElement, false, false, 0, 0, std::string_view(), std::string_view()};
+  read.hasFirst = iTree.FindAttr(iAttrElement, names.name, nullptr);
+  read.hasSecond = iTree.FindAttr(iAttrElement, names.type, nullptr);
+  return read;
+}
 
-  Held held;
-  held.viewed = 0;
+template <class IsDefined>
+HRESULT QKTENodeAttributesOnNode::TakeAttribute(QKTXmlTree& ioTree, const QKTXmlTree::ChildElement& iRead,
+                                                IsDefined iIsDefined, QKTXmlName* pTaken) {
+  const NodeStoreNames& names = StoreNames();
+  *pTaken = 0;
+  const QKTXmlTree::Id attrElement = iRead.id;
+  const CATBoolean bHasNameAttribute = iRead.hasFirst;
+  QKT_ASSERT(bHasNameAttribute);
+  // The name's id when the tree holds the name so, else its text from the tree.
+  std::string_view name;
+  if (iRead.firstName)
+    name = QKTXmlNameText(iRead.firstName);
+  else
+    ioTree.FindAttr(attrElement, names.name, &name);
+  const QKTXmlName known = iRead.firstName ? iRead.firstName : QKTXmlNameFind(name);
+  const unsigned char bAttributeIsAlreadyDefined = (known && iIsDefined(known)) ? 1 : 0;
+  QKT_ASSERT(bAttributeIsAlreadyDefined == FALSE);
+  // The data type, "GenericString" without one; a text the name table does not hold is none of
+  // the kinds (their texts are entered with the store's names).
+  QKTXmlName type = names.kindTypes[kStringKind];
+  if (iRead.hasSecond) {
+    if (iRead.secondName) {
+      type = iRead.secondName;
+    } else {
+      std::string_view text;
+      ioTree.FindAttr(attrElement, names.type, &text);
+      type = QKTXmlNameFind(text);
+    }
+  }
+
   // Attribute names are the schema's: a small set, held once.
-  held.name = QKTXmlNameOf(usName.StdString());
+  Held held;
+  held.name = known ? known : QKTXmlNameOf(name);
   QKT_CHECK_VAR(held.name);
-  held.place = iLoose ? iLoose - 1 : iAttrElement;
-  held.loose = iLoose ? 1 : 0;
-  held.kind = kStringKind;
-  if (usDataType == kString) {
-    held.kind = kStringKind;
-  } else if (usDataType == kSimpleList) {
-    held.kind = kSimpleListKind;
-  } else if (usDataType == kNameValueList) {
-    held.kind = kNameValueListKind;
-  } else if (usDataType == kTable) {
-    held.kind = kTableKind;
-  } else if (usDataType == kObject) {
-    held.kind = kObjectKind;
-    QKT_CHECK_HR(AddObjectAttribute(tree, iAttrElement, usName), "AddObjectAttribute");
-  } else if (usDataType == kObjectList) {
+  if (type && (type == names.kindTypes[kStringKind] || type == names.kindTypes[kSimpleListKind] ||
+               type == names.kindTypes[kNameValueListKind] || type == names.kindTypes[kTableKind])) {
+  } else if (type && type == names.kindTypes[kObjectKind]) {
+    const CATUnicodeString usName{std::string(name)};
+    QKT_CHECK_HR(AddObjectAttribute(ioTree, attrElement, usName), "AddObjectAttribute");
+  } else if (type && type == names.objectList) {
     // Object lists are accepted and not kept.
     QKT_RETURN_OK;
   } else {
     QKT_ASSERT(FALSE);
   }
-  m_Attrs.push_back(held);
+  *pTaken = held.name;
   QKT_RETURN_OK;
 }
 
@@ -418,22 +499,26 @@ HRESULT QKTENodeAttributesOnNode::AddObjectAttribute(QKTXmlTree& ioTree, QKTXmlT
 HRESULT QKTENodeAttributesOnNode::GetAllAttributeNames(CATListValCATUnicodeString* pNames) {
   QKT_ASSERT(pNames != NULL);
   pNames->RemoveAll();
-  for (const Held& held : m_Attrs) pNames->Append(CATUnicodeString(QKTXmlNameText(held.name)));
+  ForEachHeld([&](const Held& iHeld) {
+    pNames->Append(CATUnicodeString(QKTXmlNameText(iHeld.name)));
+    return true;
+  });
   QKT_RETURN_OK;
 }
 
 HRESULT QKTENodeAttributesOnNode::AttributeIsDefined(const CATUnicodeString& iusAttrName,
                                                      unsigned char* pbAttributeIsDefined) {
   QKT_ASSERT(pbAttributeIsDefined != NULL);
-  *pbAttributeIsDefined = FindHeld(iusAttrName) ? 1 : 0;
+  Held held;
+  *pbAttributeIsDefined = FindHeld(iusAttrName, &held) ? 1 : 0;
   QKT_RETURN_OK;
 }
 
 HRESULT QKTENodeAttributesOnNode::GetAttributeDataType(const CATUnicodeString& iusAttrName,
                                                        CATUnicodeString* pusDataType) {
-  const Held* pHeld = FindHeld(iusAttrName);
-  if (!pHeld || !pusDataType) QKT_RETURN_FAIL;
-  *pusDataType = kKindTypes[KindOf(*pHeld)];
+  Held held;
+  if (!FindHeld(iusAttrName, &held) || !pusDataType) QKT_RETURN_FAIL;
+  *pusDataType = kKindTypes[held.kind];
   QKT_RETURN_OK;
 }
 
@@ -443,8 +528,9 @@ HRESULT QKTENodeAttributesOnNode::GetAttribute(const CATUnicodeString& iusAttrNa
   QKTDebugUtil debug("QKTENodeAttributesOnNode::GetAttribute", 0);
   QKT_ASSERT(ppNodeAttr != NULL);
   QKT_ASSERT(*ppNodeAttr == NULL);
-  if (Held* pHeld = FindHeld(iusAttrName)) {
-    *ppNodeAttr = ViewOf(*pHeld);
+  Held held;
+  if (FindHeld(iusAttrName, &held)) {
+    *ppNodeAttr = ViewOf(held);
     QKT_RETURN_OK;
   }
   QKTINode_var spINodeOnThis(this);
@@ -490,10 +576,10 @@ HRESULT QKTENodeAttributesOnNode::GetNameValueListAttributePtr(const CATUnicodeS
 
 QKTNameValueListAttr* QKTENodeAttributesOnNode::NameValueListForUse(const CATUnicodeString& iusAttrName,
                                                                     std::optional<QKTNameValueListAttr>* pTemporary) {
-  Held* pHeld = FindHeldOfKind(kNameValueListKind, iusAttrName);
-  if (!pHeld) return NULL;
-  if (pHeld->viewed) return static_cast<QKTNameValueListAttr*>(ViewOf(*pHeld));
-  pTemporary->emplace(QKTStoredAttr{&TreeOf(*pHeld), ElementOf(*pHeld)});
+  Held held;
+  if (!FindHeldOfKind(kNameValueListKind, iusAttrName, &held)) return NULL;
+  if (QKTNodeAttr* pKept = KeptViewOf(held)) return static_cast<QKTNameValueListAttr*>(pKept);
+  pTemporary->emplace(QKTStoredAttr{&TreeOf(held), ElementOf(held)});
   return &**pTemporary;
 }
 
@@ -582,12 +668,13 @@ HRESULT QKTENodeAttributesOnNode::GetStringAttributeValues(CATListValCATUnicodeS
   QKTDebugUtil debug("QKTENodeAttributesOnNode::GetStringAttributeValues", 0);
   QKT_ASSERT(pValues);
   pValues->RemoveAll();
-  for (const Held& held : m_Attrs) {
-    if (KindOf(held) != kStringKind) continue;
+  ForEachHeld([&](const Held& iHeld) {
+    if (iHeld.kind != kStringKind) return true;
     std::string value;
-    TreeOf(held).GetCharData(ElementOf(held), &value);
+    TreeOf(iHeld).GetCharData(ElementOf(iHeld), &value);
     pValues->Append(CATUnicodeString(std::move(value)));
-  }
+    return true;
+  });
   QKT_RETURN_OK;
 }
 
@@ -600,10 +687,11 @@ HRESULT QKTENodeAttributesOnNode::GetStringAttributeValue(const CATUnicodeString
   QKTDebugUtil debug("QKTENodeAttributesOnNode::GetStringAttributeValue", 0);
   QKT_ASSERT(pusAttrValue != NULL);
   // Read from the store; the view is made only to report a missing attribute.
-  Held* pHeld = FindHeldOfKind(kStringKind, iusAttrName);
+  Held held;
+  const bool bHeld = FindHeldOfKind(kStringKind, iusAttrName, &held);
   QKTStringAttr* pStringAttr = NULL;
-  const HRESULT hrLookup = pHeld ? S_OK : GetStringAttributePtr(iusAttrName, &pStringAttr);
-  if (FAILED(hrLookup) || !pHeld) {
+  const HRESULT hrLookup = bHeld ? S_OK : GetStringAttributePtr(iusAttrName, &pStringAttr);
+  if (FAILED(hrLookup) || !bHeld) {
     if (!ibUseFirstSimpleListValue) return hrLookup;  // the missing attribute's error, unchanged
     QKTSimpleListAttr* pSimpleListAttr = NULL;
     QKT_CHECK_HR(GetSimpleListAttributePtr(iusAttrName, &pSimpleListAttr), "GetSimpleListAttributePtr");
@@ -613,7 +701,7 @@ HRESULT QKTENodeAttributesOnNode::GetStringAttributeValue(const CATUnicodeString
     QKT_RETURN_OK;
   }
   std::string value;
-  TreeOf(*pHeld).GetCharData(ElementOf(*pHeld), &value);
+  TreeOf(held).GetCharData(ElementOf(held), &value);
   *pusAttrValue = CATUnicodeString(std::move(value));
   if (!ibUseDataSourceDisplayText) QKT_RETURN_OK;
 
@@ -666,7 +754,9 @@ HRESULT QKTENodeAttributesOnNode::AddStringAttributeValue(const CATUnicodeString
   const NodeStoreNames& names = StoreNames();
   const QKTXmlTree::Id newAttributeXml = m_Xml.AppendTextElement(QKTXmlTree::kRoot, names.a, names.name,
                                                                  iusAttrName.StdString(), iusAttrValue.StdString());
-  QKT_CHECK_HR(TakeAttribute(0, newAttributeXml), "SetAttributeAsXmlNode");
+  QKTXmlName taken = 0;
+  QKT_CHECK_HR(TakeAttribute(m_Xml, ReadAttribute(m_Xml, newAttributeXml), [](QKTXmlName) { return false; }, &taken),
+               "SetAttributeAsXmlNode");
   CATUnicodeString usValueForCheck;
   QKT_CHECK_HR(GetStringAttributeValue(iusAttrName, &usValueForCheck, 0, 1), "GetStringAttributeValue");
   const CATUnicodeString& usValue = iusAttrValue;

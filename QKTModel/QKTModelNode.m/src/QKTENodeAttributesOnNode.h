@@ -2,9 +2,10 @@
 //
 // The node keeps no DOM: when it takes its XML element it copies it once into a compact tree of
 // its own (QKTXmlTree: one block, names as ids of the process's name table, values as text), and
-// the document it came from can go. Beside the tree, one table holds the attributes (the "a"
-// children) in element order: the name's id, the kind, the index of the "a" element in the tree
-// and the typed view over that place (made when first asked for, then kept: callers hold its
+// the document it came from can go. The attributes are the "a" children of the tree's root, in
+// element order, read from the tree when asked for (their names and types are ids of the name
+// table, so a lookup is one pass over the root's children); the node keeps no table of them. A
+// typed view over an attribute's place is made when first asked for, then kept (callers hold its
 // pointer). An object attribute's embedded node stands in the tree, in the place of its element;
 // it keeps its own tree. GetXmlElement builds a DOM element from the tree on demand; the node
 // keeps the last one it handed out for readers of content beyond the attributes (see
@@ -100,55 +101,29 @@ class QKTENodeAttributesOnNode : public QKTINodeAttributes,
  private:
   // The kinds of attribute the node keeps, in the order of their data type texts.
   enum Kind : unsigned char { kStringKind, kSimpleListKind, kNameValueListKind, kTableKind, kObjectKind };
+  // An attribute as the tree holds it (the node keeps no table of them: see FindHeld).
   struct Held {
-    QKTXmlName name;      // in the name table
-    uint32_t place : 27;  // the "a" element in m_Xml; for a loose attribute its place in the loose ones
-    uint32_t loose : 1;   // a loose attribute: the root of its own tree
-    uint32_t viewed : 1;  // it has a view (in the rare parts)
-    uint32_t kind : 3;    // a Kind
+    QKTXmlName name;  // in the name table
+    uint32_t place;   // the "a" element in m_Xml; for a loose attribute its place in the loose ones
+    bool loose;       // a loose attribute: the root of its own tree
+    Kind kind;
   };
-  static const uint32_t kMostPlaces = (1u << 27) - 1;
   // The parts of the node that few nodes use.
   struct Rare {
     // Attributes given through SetAttributeAsXmlNode to a node without an element.
     std::vector<std::unique_ptr<QKTXmlTree>> looseAttrs;
-    // The views made, each with the index of its attribute in m_Attrs; the node's (from the pool
-    // of their class).
-    std::vector<std::pair<uint32_t, QKTNodeAttr*>> views;
-    CATIDOMElement_var spHandedOut;
-  };
-  // The attributes in element order, in one heap block that holds its count and room in front of
-  // them (none before the first): a node's table costs the extension one pointer.
-  class HeldTable {
-   public:
-    HeldTable() = default;
-    ~HeldTable() { ::operator delete(m_pBlock); }
-    HeldTable(const HeldTable&) = delete;
-    HeldTable& operator=(const HeldTable&) = delete;
-    bool empty() const { return size() == 0; }
-    size_t size() const { return m_pBlock ? m_pBlock->count : 0; }
-    Held* data() { return m_pBlock ? reinterpret_cast<Held*>(m_pBlock + 1) : nullptr; }
-    const Held* data() const { return m_pBlock ? reinterpret_cast<const Held*>(m_pBlock + 1) : nullptr; }
-    Held* begin() { return data(); }
-    Held* end() { return data() + size(); }
-    const Held* begin() const { return data(); }
-    const Held* end() const { return data() + size(); }
-    Held& operator[](size_t i) { return data()[i]; }
-    Held& back() { return data()[size() - 1]; }
-    void clear() {
-      if (m_pBlock) m_pBlock->count = 0;
-    }
-    // Room for iRoom entries in all (the entries kept).
-    void reserve(size_t iRoom);
-    void push_back(const Held& iHeld);
-
-   private:
-    struct Block {
-      uint32_t count;
-      uint32_t room;
+    // A view made over an attribute (the node's, from the pool of its class).
+    struct View {
+      uint32_t place;
+      bool loose;
+      Kind kind;
+      QKTNodeAttr* pView;
     };
-    static_assert(sizeof(Block) == sizeof(Held) && alignof(Held) <= alignof(Block), "entries follow the block's head");
-    Block* m_pBlock = nullptr;
+    std::vector<View> views;
+    // The "a" children of the element that were not taken as attributes because taking one
+    // before them failed.
+    std::vector<QKTXmlTree::Id> untaken;
+    CATIDOMElement_var spHandedOut;
   };
   Rare& RareParts();
   // Drops the rare parts when nothing is left in them.
@@ -162,30 +137,47 @@ class QKTENodeAttributesOnNode : public QKTINodeAttributes,
   HRESULT TakeRootAttributes();
   const CATUnicodeString& Key() const { return m_Key.Text(); }
   QKTXmlTree& TreeOf(const Held& iHeld);
+  const QKTXmlTree& TreeOf(const Held& iHeld) const;
   static QKTXmlTree::Id ElementOf(const Held& iHeld) { return iHeld.loose ? QKTXmlTree::kRoot : iHeld.place; }
-  static Kind KindOf(const Held& iHeld) { return static_cast<Kind>(iHeld.kind); }
-  // The attribute of the name, or null.
-  Held* FindHeld(const CATUnicodeString& iusName);
-  // The attribute of the kind and name, or null.
-  Held* FindHeldOfKind(Kind iKind, const CATUnicodeString& iusName);
+  // The attribute an "a" element is, from its XML attributes "name" and "type"; false for an
+  // element that is none (no name, a type not kept).
+  static bool HeldOf(const QKTXmlTree::ChildElement& iElement, Held* pHeld);
+  // The node's attributes in element order (iVisit(const Held&) returns false to stop): the "a"
+  // children of the element's root, or the loose attributes of a node without an element. With
+  // iOnlyName, attributes of other names may be left out.
+  template <class Visit>
+  void ForEachHeld(Visit iVisit, QKTXmlName iOnlyName = 0) const;
+  // The attribute of the name (and of the kind, unless told), or false.
+  bool FindHeldNamed(QKTXmlName iName, bool ibAnyKind, Kind iKind, Held* pHeld) const;
+  bool FindHeld(const CATUnicodeString& iusName, Held* pHeld) const;
+  bool FindHeldOfKind(Kind iKind, const CATUnicodeString& iusName, Held* pHeld) const;
+  // The view kept for the attribute, or null.
+  QKTNodeAttr* KeptViewOf(const Held& iHeld) const;
   // The view of the attribute, made now when it has none yet.
-  QKTNodeAttr* ViewOf(Held& ioHeld);
+  QKTNodeAttr* ViewOf(const Held& iHeld);
   // The view of the kind and name, or null.
   template <class View>
   View* FindView(Kind iKind, const CATUnicodeString& iusName);
   template <class View>
   void ListViews(Kind iKind, CATListPtr<View>* pViews);
   void ListNames(Kind iKind, CATListValCATUnicodeString* pNames) const;
-  // Takes the "a" element of the tree (m_Xml, or with iLoose 1 + the place of a loose one) as
-  // an attribute, with the checks of SetAttributeAsXmlNode.
-  HRESULT TakeAttribute(uint32_t iLoose, QKTXmlTree::Id iAttrElement);
+  // The "a" element with whether it has the XML attributes "name" and "type" (as TakeAttribute
+  // reads it).
+  static QKTXmlTree::ChildElement ReadAttribute(const QKTXmlTree& iTree, QKTXmlTree::Id iAttrElement);
+  // Checks the "a" element of the tree (iRead: its index and what it has, names given as ids
+  // where the tree holds them so) as a new attribute, with the checks of SetAttributeAsXmlNode
+  // (iIsDefined(QKTXmlName) tells whether a name is an attribute's already), and binds the nested
+  // node of an object attribute. *pTaken: the attribute's name, or 0 for one accepted and not
+  // kept (an object list).
+  template <class IsDefined>
+  HRESULT TakeAttribute(QKTXmlTree& ioTree, const QKTXmlTree::ChildElement& iRead, IsDefined iIsDefined,
+                        QKTXmlName* pTaken);
   HRESULT AddObjectAttribute(QKTXmlTree& ioTree, QKTXmlTree::Id iAttrElement, const CATUnicodeString& iusAttrName);
   HRESULT AddAttributesToXmlString(const CATListValCATUnicodeString& iAttributeNames, CATUnicodeString* pusXmlString,
                                    const CATUnicodeString& iusInnerXml, const CATUnicodeString& iusOpeningTagText,
                                    const CATUnicodeString& iusElementName);
 
   QKTNodeKeyRef m_Key;  // shared, never changed: a new key is a new block
-  HeldTable m_Attrs;
   QKTXmlTree m_Xml;  // the node's element; empty when it has none
   std::unique_ptr<Rare> m_pRare;  // made for the first rare part
 };
