@@ -3,7 +3,9 @@
 #ifndef CATUnicodeString_h
 #define CATUnicodeString_h
 
+#include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -26,10 +28,10 @@ class CATUnicodeString {
   // A moved-from text is empty.
   CATUnicodeString(CATUnicodeString&& ioOther) noexcept
       : m_s(std::move(ioOther.m_s)),
-        m_ascii(ioOther.m_ascii),
         m_charCount(ioOther.m_charCount),
         m_markChar(ioOther.m_markChar),
-        m_markByte(ioOther.m_markByte) {
+        m_markByte(ioOther.m_markByte),
+        m_ascii(ioOther.m_ascii) {
     ioOther.MakeEmpty();
   }
   CATUnicodeString& operator=(const CATUnicodeString&) = default;
@@ -135,14 +137,23 @@ class CATUnicodeString {
     Changed();
   }
 
+  // Remembers a place (a character and the byte it starts at) when both fit the mark's fields;
+  // a place beyond them is walked to again from the nearest remembered one.
+  void Mark(size_t iChar, size_t iByte) const {
+    if (iChar > static_cast<size_t>(INT_MAX) || iByte > UINT32_MAX) return;
+    m_markChar = static_cast<int>(iChar);
+    m_markByte = static_cast<uint32_t>(iByte);
+  }
+
   std::string m_s;
-  bool m_ascii = true;
   // Outside ASCII, positions in characters are found by walking the UTF-8 bytes. The last
   // position found (a character and its byte) and the length in characters are remembered, so
-  // that a walk over the text, forward or backward, or a run of searches costs one pass.
+  // that a walk over the text, forward or backward, or a run of searches costs one pass. The
+  // fields are 32 bits, so that a text costs 48 bytes beside its characters.
   mutable int m_charCount = -1;  // unknown
   mutable int m_markChar = 0;
-  mutable size_t m_markByte = 0;
+  mutable uint32_t m_markByte = 0;
+  bool m_ascii = true;
 };
 
 std::ostream& operator<<(std::ostream& os, const CATUnicodeString& s);

@@ -316,8 +316,7 @@ size_t CATUnicodeString::ByteOffset(int iCharPos) const {
       --c;
     }
   }
-  m_markChar = static_cast<int>(c);
-  m_markByte = b;
+  Mark(c, b);
   return b;
 }
 
@@ -343,8 +342,7 @@ int CATUnicodeString::CharIndexOfByte(size_t iByte) const {
     for (; b > iByte; --b)
       if ((p[b - 1] & 0xC0) != 0x80) --c;
   }
-  m_markChar = static_cast<int>(c);
-  m_markByte = iByte;
+  Mark(c, iByte);
   return static_cast<int>(c);
 }
 
@@ -356,8 +354,7 @@ CATUnicodeChar CATUnicodeString::operator[](int iPos) const {
   const char32_t cp = DecodeAt(m_s, off, &len);
   if (!m_ascii) {
     // A walk goes on with the next character: remember where it starts.
-    m_markChar = iPos + 1;
-    m_markByte = off + len;
+    Mark(static_cast<size_t>(iPos) + 1, off + len);
   }
   return CATUnicodeChar(cp);
 }
