@@ -208,16 +208,21 @@ struct QKTXmlTree {
   friend class QKTXmlTreeDomReader;
 };
 
-// A node that keeps its XML element as a tree.
+// The part of a node that keeps its XML element as a tree. It has no virtual functions, so it
+// costs the node the tree and nothing more; code holding the node's attribute interface reaches
+// it with a cross cast (dynamic_cast from the interface).
 class QKTXmlTreeOwner {
  public:
   // The node's element, or null when it has none (its root is the element).
-  virtual const QKTXmlTree* GetXmlTree() const = 0;
-  // The element the node last handed out through GetXmlElement, or null.
-  virtual CATIDOMElement_var GetHandedOutXmlElement() const = 0;
+  const QKTXmlTree* GetXmlTree() const { return m_Xml.IsEmpty() ? nullptr : &m_Xml; }
 
  protected:
-  virtual ~QKTXmlTreeOwner();
+  QKTXmlTreeOwner() = default;
+  ~QKTXmlTreeOwner() = default;
+  QKTXmlTreeOwner(const QKTXmlTreeOwner&) = delete;
+  QKTXmlTreeOwner& operator=(const QKTXmlTreeOwner&) = delete;
+
+  QKTXmlTree m_Xml;  // the node's element; empty when it has none
 };
 
 #endif

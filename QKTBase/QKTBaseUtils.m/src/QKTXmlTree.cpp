@@ -19,7 +19,6 @@
 #include "QKTHashTableAttribute.h"
 #include "QKTINodeAttributes.h"
 
-QKTXmlTreeOwner::~QKTXmlTreeOwner() = default;
 
 // ---------------------------------------------------------------------------------------------
 // The name table

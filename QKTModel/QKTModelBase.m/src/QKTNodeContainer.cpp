@@ -11,6 +11,7 @@
 #include "CATIDOMNode.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "QKTFailureChecks.h"
+#include "QKTENodeAttributesOnNode.h"
 #include "QKTHashTableAttribute.h"
 #include "QKTINodeAttributes.h"
 #include "QKTXmlTree.h"
@@ -362,8 +363,8 @@ HRESULT QKTNodeContainer::TakeElementOutOfItsTree(const CATBaseUnknown_var& ispN
   // A node that keeps its element as a tree stands in no document; only an element it handed
   // out may have been placed in one.
   CATIDOMElement_var spIDOMElement;
-  const QKTXmlTreeOwner* pTreeOwner =
-      dynamic_cast<const QKTXmlTreeOwner*>(static_cast<QKTINodeAttributes*>(spINodeAttributesOnNode));
+  const QKTENodeAttributesOnNode* pTreeOwner =
+      dynamic_cast<const QKTENodeAttributesOnNode*>(static_cast<QKTINodeAttributes*>(spINodeAttributesOnNode));
   if (pTreeOwner)
     spIDOMElement = pTreeOwner->GetHandedOutXmlElement();
   else

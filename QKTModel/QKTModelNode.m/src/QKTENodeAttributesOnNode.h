@@ -86,15 +86,14 @@ class QKTENodeAttributesOnNode : public QKTINodeAttributes,
   // containers that file the node hold in place of copies.
   const QKTNodeKeyRef& HeldKey() const { return m_Key; }
 
-  const QKTXmlTree* GetXmlTree() const override { return m_Xml.IsEmpty() ? NULL : &m_Xml; }
-
   // The name/value list attribute of the name for one use: its kept view when one was made,
   // else a view made in *pTemporary for the caller's use and not kept (the merge reads and
   // stamps the "QktInfo" list of every node, and a graph's nodes are seldom asked for that view
   // again). Null when the node has no such attribute.
   QKTNameValueListAttr* NameValueListForUse(const CATUnicodeString& iusAttrName,
                                             std::optional<QKTNameValueListAttr>* pTemporary);
-  CATIDOMElement_var GetHandedOutXmlElement() const override {
+  // The element the node last handed out through GetXmlElement, or null.
+  CATIDOMElement_var GetHandedOutXmlElement() const {
     return m_pRare ? m_pRare->spHandedOut : CATIDOMElement_var();
   }
 
@@ -178,7 +177,6 @@ class QKTENodeAttributesOnNode : public QKTINodeAttributes,
                                    const CATUnicodeString& iusElementName);
 
   QKTNodeKeyRef m_Key;  // shared, never changed: a new key is a new block
-  QKTXmlTree m_Xml;  // the node's element; empty when it has none
   std::unique_ptr<Rare> m_pRare;  // made for the first rare part
 };
 

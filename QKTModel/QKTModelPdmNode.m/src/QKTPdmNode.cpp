@@ -650,8 +650,8 @@ HRESULT QKTEPdmRelNodeOnPdmRelNode::GetParentClasses(CATListValCATUnicodeString*
   QKT_CHECK_VAR(spINodeAttributesOnThis);
   // A node that keeps its element as a tree is read there, unless it handed out its element:
   // then that element, built from the tree, holds whatever its holder added.
-  const QKTXmlTreeOwner* pTreeOwner =
-      dynamic_cast<const QKTXmlTreeOwner*>(static_cast<QKTINodeAttributes*>(spINodeAttributesOnThis));
+  const QKTENodeAttributesOnNode* pTreeOwner =
+      dynamic_cast<const QKTENodeAttributesOnNode*>(static_cast<QKTINodeAttributes*>(spINodeAttributesOnThis));
   CATIDOMElement_var spIDOMElementOnThis;
   if (pTreeOwner) spIDOMElementOnThis = pTreeOwner->GetHandedOutXmlElement();
   if (pTreeOwner && !spIDOMElementOnThis) {
