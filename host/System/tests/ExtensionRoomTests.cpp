@@ -26,6 +26,9 @@ TST_ROOM_INTERFACE(TSTIRoomA, 0x01)
 TST_ROOM_INTERFACE(TSTIRoomB, 0x02)
 TST_ROOM_INTERFACE(TSTIRoomC, 0x03)
 TST_ROOM_INTERFACE(TSTIRoomLate, 0x04)
+TST_ROOM_INTERFACE(TSTIRoomD, 0x05)
+TST_ROOM_INTERFACE(TSTIRoomE, 0x06)
+TST_ROOM_INTERFACE(TSTIRoomF, 0x07)
 
 template <class Itf>
 class TSTERoomBase : public Itf {
@@ -77,12 +80,15 @@ TST_ROOM_EXTENSION(TSTERoomC, TSTIRoomC, "C")
 TST_ROOM_EXTENSION(TSTERoomLate, TSTIRoomLate, "L")
 
 namespace {
-// The extension of the component for one letter, asked through its interface.
-CATBaseUnknown* TSTAskRoomy(const CATBaseUnknown_var& ispRoomy, char iLetter) {
+// The extension of a component for one letter A to F, asked through its interface.
+CATBaseUnknown* TSTAskRoomy(const CATBaseUnknown_var& ispComponent, char iLetter) {
   switch (iLetter) {
-    case 'A': return TSTIRoomA_var(ispRoomy).GetPointer();
-    case 'B': return TSTIRoomB_var(ispRoomy).GetPointer();
-    default: return TSTIRoomC_var(ispRoomy).GetPointer();
+    case 'A': return TSTIRoomA_var(ispComponent).GetPointer();
+    case 'B': return TSTIRoomB_var(ispComponent).GetPointer();
+    case 'C': return TSTIRoomC_var(ispComponent).GetPointer();
+    case 'D': return TSTIRoomD_var(ispComponent).GetPointer();
+    case 'E': return TSTIRoomE_var(ispComponent).GetPointer();
+    default: return TSTIRoomF_var(ispComponent).GetPointer();
   }
 }
 }  // namespace
@@ -233,9 +239,6 @@ class TSTERoomlessA : public TSTERoomBase<TSTIRoomA> {
 CATImplementClass(TSTERoomlessA, DataExtension, CATBaseUnknown, TSTRoomless)
 CATImplementTIE(TSTIRoomA, TSTERoomlessA)
 
-TST_ROOM_INTERFACE(TSTIRoomD, 0x05)
-TST_ROOM_INTERFACE(TSTIRoomE, 0x06)
-TST_ROOM_INTERFACE(TSTIRoomF, 0x07)
 
 class TSTRoomyWide : public CATBaseUnknown {
   CATDeclareClass
@@ -274,18 +277,6 @@ TST_WIDE_ROOM_EXTENSION(TSTEWideE, TSTIRoomE, "E")
 TST_WIDE_ROOM_EXTENSION(TSTEWideF, TSTIRoomF, "F")
 
 namespace {
-// The extension of a component for one letter A to F, asked through its interface.
-CATBaseUnknown* TSTAskWide(const CATBaseUnknown_var& ispComponent, char iLetter) {
-  switch (iLetter) {
-    case 'A': return TSTIRoomA_var(ispComponent).GetPointer();
-    case 'B': return TSTIRoomB_var(ispComponent).GetPointer();
-    case 'C': return TSTIRoomC_var(ispComponent).GetPointer();
-    case 'D': return TSTIRoomD_var(ispComponent).GetPointer();
-    case 'E': return TSTIRoomE_var(ispComponent).GetPointer();
-    default: return TSTIRoomF_var(ispComponent).GetPointer();
-  }
-}
-
 CATBaseUnknown* TSTMakeComponent(const char* iLateType) {
   CATBaseUnknown* pRaw = nullptr;
   if (FAILED(CATInstantiateComponent(iLateType, IID_CATBaseUnknown, reinterpret_cast<void**>(&pRaw)))) return nullptr;
@@ -316,7 +307,7 @@ TEST(ExtensionRoom, ExtensionsBeyondTheRoomsSetStayFoundAndGoInOrder) {
       const TSTRoomyWide* pWide = static_cast<const TSTRoomyWide*>(pRaw);
       std::vector<CATBaseUnknown*> made;
       for (const char* p = c.order; *p; ++p) {
-        CATBaseUnknown* pExt = TSTAskWide(spWide, *p);
+        CATBaseUnknown* pExt = TSTAskRoomy(spWide, *p);
         ASSERT_NE(pExt, nullptr);
         // The first five made lie in the room when rooms are in use, the sixth never does.
         EXPECT_EQ(pWide->Holds(pExt), CATExtensionRoomIsOn() && made.size() < 5);
@@ -325,7 +316,7 @@ TEST(ExtensionRoom, ExtensionsBeyondTheRoomsSetStayFoundAndGoInOrder) {
       // Asked again once all are made: the same objects, answering for their own interfaces.
       for (size_t i = 0; i < made.size(); ++i) {
         const char letter = c.order[i];
-        EXPECT_EQ(TSTAskWide(spWide, letter), made[i]);
+        EXPECT_EQ(TSTAskRoomy(spWide, letter), made[i]);
         EXPECT_EQ(made[i]->GetImpl(), pRaw);
         EXPECT_EQ(std::string(1, letter), (letter == 'A'   ? TSTIRoomA_var(spWide)->Letter()
                                            : letter == 'B' ? TSTIRoomB_var(spWide)->Letter()
@@ -368,7 +359,7 @@ TEST(ExtensionRoom, ReferencesCountOnTheComponentWhereverItsExtensionsLie) {
     EXPECT_EQ(g_RoomyCountsAlive, 1);
     std::vector<CATBaseUnknown*> parts;
     for (const char* p = c.asked; *p; ++p) {
-      CATBaseUnknown* pPart = TSTAskWide(pRaw, *p);
+      CATBaseUnknown* pPart = TSTAskRoomy(pRaw, *p);
       ASSERT_NE(pPart, nullptr);
       pPart->AddRef();  // kept past the handle that asked
       parts.push_back(pPart);
