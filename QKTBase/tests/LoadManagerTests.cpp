@@ -825,3 +825,80 @@ TEST_F(LoadManagerDumpTest, AnEmptyIndexDumpsTitlesWithEmptyLines) {
 }
 
 }  // namespace
+
+// Texts from one byte to far longer than a key, linked to a few keys while earlier ones leave,
+// so that the link tables and the table of keys grow several times while the keys' lists point
+// at the links: every text still finds its key, each key lists its texts in the order they
+// came, and moving or removing all links of a key takes exactly its texts.
+TEST_F(LoadManagerTest, LinksOfEveryTextLengthSurviveTheTablesGrowing) {
+  const size_t lengths[] = {1, 8, 31, 32, 33, 80};
+  for (size_t length : lengths) {
+    SCOPED_TRACE(length);
+    auto textOf = [length](int i) {
+      std::string t = "P/" + std::to_string(i) + "/";
+      if (t.size() < length) t.append(length - t.size(), 'x');
+      return t;
+    };
+    const int count = 1200;
+    std::vector<Text> expected(count);
+    Strings listOf[3];
+    for (int i = 0; i < count; ++i) {
+      const std::string key = "R" + std::to_string(i % 3);
+      ASSERT_EQ(S_OK, A::UpdateInstance(lm, textOf(i).c_str(), key.c_str()));
+      ASSERT_EQ(S_OK, A::Update(lm, A::PartNumberToPart, textOf(i).c_str(), key.c_str()));
+      expected[i] = key;
+      // Every earlier text with a number of 4 mod 5 leaves as the later ones come.
+      if (i >= 10 && (i - 10) % 5 == 4) {
+        ASSERT_EQ(S_OK, A::RemoveInstance(lm, textOf(i - 10).c_str()));
+        ASSERT_EQ(S_OK, A::Remove(lm, A::PartNumberToPart, textOf(i - 10).c_str()));
+        expected[i - 10] = std::nullopt;
+      }
+    }
+    for (int i = 0; i < count; ++i) {
+      EXPECT_EQ(expected[i], A::InstanceLinkOf(lm, textOf(i))) << i;
+      EXPECT_EQ(expected[i], A::LinkOf(lm, A::PartNumberToPart, textOf(i))) << i;
+      if (expected[i]) listOf[i % 3].push_back(textOf(i));
+    }
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(listOf[k], A::InstanceInfosOf(lm, "R" + std::to_string(k))) << k;
+
+    ASSERT_EQ(S_OK, A::RemoveAllLinks(lm, "R0", "NEW"));
+    ASSERT_EQ(S_OK, A::RemoveAllLinks(lm, "R1", ""));
+    EXPECT_EQ(listOf[0], A::InstanceInfosOf(lm, "NEW"));
+    EXPECT_EQ(std::nullopt, A::InstanceInfosOf(lm, "R1"));
+    EXPECT_EQ(listOf[2], A::InstanceInfosOf(lm, "R2"));
+    int linked = 0;
+    for (int i = 0; i < count; ++i) {
+      const Text now = !expected[i] || *expected[i] == "R1" ? Text() : *expected[i] == "R0" ? Text("NEW") : expected[i];
+      EXPECT_EQ(now, A::InstanceLinkOf(lm, textOf(i))) << i;
+      EXPECT_EQ(now, A::LinkOf(lm, A::PartNumberToPart, textOf(i))) << i;
+      linked += now ? 1 : 0;
+    }
+    EXPECT_EQ(linked, A::LinkCount(lm, A::PartNumberToPart));
+    ASSERT_EQ(S_OK, lm.CleanAllHashtables());
+  }
+}
+
+// A link table past a million slots (over half a million texts), where moving slots on growth
+// and removal takes each text's place from its link rather than from the slot: texts leaving in
+// a scattered order leave the others found, and the table still takes new ones.
+TEST_F(LoadManagerTest, AVeryLargeLinkTableKeepsFindingItsTexts) {
+  const int count = 530000;
+  auto textOf = [](int i) { return "T" + std::to_string(i); };
+  for (int i = 0; i < count; ++i) ASSERT_EQ(S_OK, A::Update(lm, A::PartNumberToPart, textOf(i).c_str(), "K"));
+  std::vector<bool> linked(count, true);
+  for (int step = 0; step < count; step += 3) {
+    const int i = static_cast<int>(static_cast<long long>(step) * 7919 % count);
+    ASSERT_EQ(S_OK, A::Remove(lm, A::PartNumberToPart, textOf(i).c_str()));
+    linked[i] = false;
+  }
+  ASSERT_EQ(S_OK, A::Update(lm, A::PartNumberToPart, "late", "L"));
+  int missed = 0, found = 0;
+  for (int i = 0; i < count; ++i) {
+    const Text key = A::LinkOf(lm, A::PartNumberToPart, textOf(i));
+    if (key != (linked[i] ? Text("K") : Text())) ++missed;
+    found += key ? 1 : 0;
+  }
+  EXPECT_EQ(0, missed);
+  EXPECT_EQ(Text("L"), A::LinkOf(lm, A::PartNumberToPart, "late"));
+  EXPECT_EQ(found + 1, A::LinkCount(lm, A::PartNumberToPart));
+}

@@ -129,7 +129,8 @@ class QKTLoadManagerKeyRefs;
 // array is closed up when the gaps outnumber the links three to one. Closing tells each moved
 // link its new position, a write into every link: keeping gaps longer makes it rare (its work is
 // a third of the removals before it), at the price of an array up to four times the links.
-class QKTLoadManagerKeyRefs : public QKTPooled<QKTLoadManagerKeyRefs> {
+// (Aligned to 16 bytes: the index's table of records keeps their addresses in 44 bits.)
+class alignas(16) QKTLoadManagerKeyRefs : public QKTPooled<QKTLoadManagerKeyRefs> {
  public:
   static const int kInstanceInfos = 4;
   static const int kNbKinds = 5;

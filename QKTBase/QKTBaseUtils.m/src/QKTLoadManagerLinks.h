@@ -7,12 +7,12 @@
 // The blocks come from the pools of the keyed tables' entries (by size, 16 bytes apart), so that
 // links made one after the other lie side by side and making or deleting one calls no malloc.
 //
-// A table finds its links by open addressing with linear probing: an array of slots, each the
-// hash of a text beside the pointer to its link. A probe compares hashes in the array and reads a
-// link only when the hash matches: a lookup that misses compares no text, and a hit reads one
-// slot (or a few neighbouring ones, in the same cache line) and one link. The array is at most
-// half full; removing a link shifts the slots of its probe run back into the hole (no markers of
-// removed slots, so probe runs stay short however many links come and go).
+// A table finds its links by open addressing with linear probing: an array of 8-byte slots, each
+// the pointer to a link with a tag made of its text's hash. A probe compares tags in the array
+// and reads a link only when the tag matches: a lookup that misses compares no text, and a hit
+// reads one slot (or a few neighbouring ones, in the same cache line) and one link. The array is
+// at most half full; removing a link shifts the slots of its probe run back into the hole (no
+// markers of removed slots, so probe runs stay short however many links come and go).
 //
 // Links are listed in the order they joined the table (a relinked text keeps its place): each
 // takes a number from the table's counter, and listing sorts by it. Listing is for the trace
@@ -87,6 +87,14 @@ class QKTLoadManagerLink {
 
 // A table of elements found by their text: T gives its text's hash (Hash), compares its text
 // (HasText) and is deleted by T::Delete; the table owns its elements.
+//
+// A slot is 8 bytes: the element's address (16-byte aligned, below 2^48: the top 4 of its 48
+// bits are zero and the low 4 are, so 44 bits keep it) beside the top kTagBits bits of the
+// hash's Fibonacci product (see Home). Those bits are the slot's home in any array of up to
+// 2^kTagBits slots, so that moving slots (removal, growth) reads no element, and they filter the
+// probes: an element is read only when its tag matches. Half the size of a pointer and a hash
+// side by side: at 10^5 texts the array of one table is 2 MB, which the processor's last-level
+// cache keeps.
 template <class T>
 class QKTLoadManagerTable {
  public:
@@ -104,12 +112,14 @@ class QKTLoadManagerTable {
   T* Find(const CATUnicodeString& iText, uint32_t iHash, bool iCountMiss) const {
     if (m_size) {
       const std::string& text = iText.StdString();
-      for (size_t i = Home(iHash);; i = (i + 1) & m_mask) {
-        const Slot& s = m_slots[i];
-        if (!s.pElem) break;
-        if (s.hash == iHash && s.pElem->HasText(text)) {
+      const uint64_t product = Product(iHash);
+      const uint64_t tag = product >> kTagShift;
+      for (size_t i = static_cast<size_t>(product >> m_shift);; i = (i + 1) & m_mask) {
+        const uint64_t s = m_slots[i];
+        if (!s) break;
+        if ((s >> kTagShift) == tag && Element(s)->HasText(text)) {
           if (m_counted) ++QKTHashTableUtil::s_NbFoundByHashKey;
-          return s.pElem;
+          return Element(s);
         }
       }
     }
@@ -132,19 +142,19 @@ class QKTLoadManagerTable {
   bool Take(T* ipElem) {
     if (!ipElem || !m_size) return false;
     size_t hole = Home(ipElem->Hash());
-    while (m_slots[hole].pElem != ipElem) {
-      if (!m_slots[hole].pElem) return false;
+    while (Element(m_slots[hole]) != ipElem) {
+      if (!m_slots[hole]) return false;
       hole = (hole + 1) & m_mask;
     }
     // Backward shift: every later slot of the run whose home does not lie in (hole, slot] moves
     // into the hole, which then moves on to where it was.
-    for (size_t i = (hole + 1) & m_mask; m_slots[i].pElem; i = (i + 1) & m_mask) {
-      const size_t home = Home(m_slots[i].hash);
+    for (size_t i = (hole + 1) & m_mask; m_slots[i]; i = (i + 1) & m_mask) {
+      const size_t home = SlotHome(m_slots[i]);
       if (((i - home) & m_mask) < ((i - hole) & m_mask)) continue;  // its home lies after the hole
       m_slots[hole] = m_slots[i];
       hole = i;
     }
-    m_slots[hole] = Slot{nullptr, 0};
+    m_slots[hole] = 0;
     --m_size;
     return true;
   }
@@ -154,9 +164,9 @@ class QKTLoadManagerTable {
   }
   // Deletes every element.
   void Clear() {
-    for (Slot& s : m_slots)
-      if (s.pElem) T::Delete(s.pElem);
-    std::vector<Slot>().swap(m_slots);
+    for (uint64_t s : m_slots)
+      if (s) T::Delete(Element(s));
+    std::vector<uint64_t>().swap(m_slots);
     m_mask = 0;
     m_shift = 63;
     m_size = 0;
@@ -165,50 +175,66 @@ class QKTLoadManagerTable {
   // Calls iVisit(element) for every element, in no particular order.
   template <class F>
   void ForEach(F&& iVisit) const {
-    for (const Slot& s : m_slots)
-      if (s.pElem) iVisit(s.pElem);
+    for (uint64_t s : m_slots)
+      if (s) iVisit(Element(s));
   }
   // The elements by their Order().
   std::vector<T*> InOrder() const {
     std::vector<T*> out;
     out.reserve(m_size);
-    for (const Slot& s : m_slots)
-      if (s.pElem) out.push_back(s.pElem);
+    for (uint64_t s : m_slots)
+      if (s) out.push_back(Element(s));
     std::sort(out.begin(), out.end(), [](const T* a, const T* b) { return a->Order() < b->Order(); });
     return out;
   }
 
  private:
-  struct Slot {
-    T* pElem;  // null: empty
-    uint32_t hash;
-  };
   static constexpr size_t kFirstSize = 16;
+  static constexpr int kTagBits = 20;
+  static constexpr int kTagShift = 64 - kTagBits;  // the tag's place in the slot and the product
+  static constexpr int kTaggedLog2 = kTagBits;      // arrays up to 2^20 slots find homes by tag
 
   // Fibonacci hashing: the slot index is the top bits of the hash times 2^64 / golden ratio, so
   // that every bit of the hash counts. Doubling the array takes one bit more: a slot's element
   // moves to twice its index (or one past it), and growing walks both arrays in order instead of
   // writing all over the new one.
-  size_t Home(uint32_t iHash) const {
-    return static_cast<size_t>((static_cast<uint64_t>(iHash) * 0x9E3779B97F4A7C15ull) >> m_shift);
+  static uint64_t Product(uint32_t iHash) { return static_cast<uint64_t>(iHash) * 0x9E3779B97F4A7C15ull; }
+  size_t Home(uint32_t iHash) const { return static_cast<size_t>(Product(iHash) >> m_shift); }
+  // The home of a slot's element: from its tag, in an array too large for that from its hash.
+  size_t SlotHome(uint64_t iSlot) const {
+    if (64 - m_shift <= kTaggedLog2) return static_cast<size_t>((iSlot >> kTagShift) >> (m_shift - kTagShift));
+    return Home(Element(iSlot)->Hash());
+  }
+  static T* Element(uint64_t iSlot) {
+    return reinterpret_cast<T*>(static_cast<uintptr_t>((iSlot & ((uint64_t(1) << kTagShift) - 1)) << 4));
+  }
+  static uint64_t SlotOf(T* ipElem) {
+    const uint64_t address = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(ipElem));
+    // Every block the tables hold comes from the allocator, 16-byte aligned and below 2^48.
+    if ((address & 15) != 0 || (address >> 48) != 0) std::abort();
+    return ((Product(ipElem->Hash()) >> kTagShift) << kTagShift) | (address >> 4);
   }
   void Place(T* ipElem) {
     size_t i = Home(ipElem->Hash());
-    while (m_slots[i].pElem) i = (i + 1) & m_mask;
-    m_slots[i] = Slot{ipElem, ipElem->Hash()};
+    while (m_slots[i]) i = (i + 1) & m_mask;
+    m_slots[i] = SlotOf(ipElem);
   }
   void Grow() {
-    std::vector<Slot> old;
+    std::vector<uint64_t> old;
     old.swap(m_slots);
-    m_slots.assign(old.empty() ? kFirstSize : old.size() * 2, Slot{nullptr, 0});
+    m_slots.assign(old.empty() ? kFirstSize : old.size() * 2, 0);
     m_mask = m_slots.size() - 1;
     m_shift = 64;
     for (size_t n = m_slots.size(); n > 1; n >>= 1) --m_shift;
-    for (const Slot& s : old)
-      if (s.pElem) Place(s.pElem);
+    for (uint64_t s : old) {
+      if (!s) continue;
+      size_t i = SlotHome(s);
+      while (m_slots[i]) i = (i + 1) & m_mask;
+      m_slots[i] = s;
+    }
   }
 
-  std::vector<Slot> m_slots;
+  std::vector<uint64_t> m_slots;  // 0: empty
   size_t m_mask = 0;
   int m_shift = 63;  // 64 - log2 of the array's size (the array is empty or has 16 slots or more)
   size_t m_size = 0;
