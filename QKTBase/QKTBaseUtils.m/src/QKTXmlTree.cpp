@@ -695,41 +695,27 @@ inline uint32_t QKTXmlTree::Count(int iWhich) const {
   }
 }
 
+// Single words of the block, through the reader of any widths (the head decoded for the call).
 inline QKTXmlTree::Elem QKTXmlTree::ElemAt(Id iElement) const {
-  const unsigned char* pBlock = Block();
-  const QKTXmlTreeLayout layout = QKTXmlTreeLayout::Of(pBlock);
-  return Elem{QKTXmlTreeLayout::Load(pBlock + layout.tags + iElement * layout.wName, layout.wName),
-              QKTXmlTreeLayout::Load(pBlock + layout.firstAttrs + iElement * layout.wCount, layout.wCount),
-              QKTXmlTreeLayout::Load(pBlock + layout.firstChildren + iElement * layout.wCount, layout.wCount)};
+  const QKTXmlTreeReader<false> r(Block());
+  return Elem{r.Tag(iElement), r.FirstAttr(iElement), r.FirstChild(iElement)};
 }
 
 inline QKTXmlTree::Attr QKTXmlTree::AttrAt(uint32_t iAttr) const {
-  const unsigned char* pBlock = Block();
-  const QKTXmlTreeLayout layout = QKTXmlTreeLayout::Of(pBlock);
-  return Attr{QKTXmlTreeLayout::Load(pBlock + layout.attrNames + iAttr * layout.wName, layout.wName),
-              layout.ValueOut(QKTXmlTreeLayout::Load(pBlock + layout.attrValues + iAttr * layout.wValue, layout.wValue))};
+  const QKTXmlTreeReader<false> r(Block());
+  return Attr{r.AttrName(iAttr), r.AttrValue(iAttr)};
 }
 
 inline uint32_t QKTXmlTree::ChildWordAt(uint32_t iChild) const {
-  const unsigned char* pBlock = Block();
-  const QKTXmlTreeLayout layout = QKTXmlTreeLayout::Of(pBlock);
-  return layout.ChildOut(QKTXmlTreeLayout::Load(pBlock + layout.children + iChild * layout.wChild, layout.wChild));
+  return QKTXmlTreeReader<false>(Block()).ChildWord(iChild);
 }
 
 inline uint32_t QKTXmlTree::AttrEnd(Id iElement) const {
-  const unsigned char* pBlock = Block();
-  const QKTXmlTreeLayout layout = QKTXmlTreeLayout::Of(pBlock);
-  return iElement + 1 < layout.nElems
-             ? QKTXmlTreeLayout::Load(pBlock + layout.firstAttrs + (iElement + 1) * layout.wCount, layout.wCount)
-             : layout.nAttrs;
+  return QKTXmlTreeReader<false>(Block()).FirstAttr(iElement + 1);
 }
 
 inline uint32_t QKTXmlTree::ChildEnd(Id iElement) const {
-  const unsigned char* pBlock = Block();
-  const QKTXmlTreeLayout layout = QKTXmlTreeLayout::Of(pBlock);
-  return iElement + 1 < layout.nElems
-             ? QKTXmlTreeLayout::Load(pBlock + layout.firstChildren + (iElement + 1) * layout.wCount, layout.wCount)
-             : layout.nChildren;
+  return QKTXmlTreeReader<false>(Block()).FirstChild(iElement + 1);
 }
 
 inline const unsigned char* QKTXmlTree::Texts() const { return Block() + QKTXmlTreeLayout::Of(Block()).texts; }
