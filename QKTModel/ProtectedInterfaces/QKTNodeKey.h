@@ -5,7 +5,7 @@
 // makes a new block, so whoever holds the old one keeps exactly what it had: a container still
 // finds the node under the key it was filed with, a PDM key stays what it was when it was set.
 //
-// The blocks come from a pool of their own (QKTNodeBlockPool): 64 bytes a key, no allocator
+// The blocks come from a pool of their own (QKTNodeBlockPool): 56 bytes a key, no allocator
 // overhead. One thread, like the rest of the add-in.
 #ifndef QKTNodeKey_h
 #define QKTNodeKey_h

@@ -91,6 +91,17 @@ CATBaseUnknown* TSTAskRoomy(const CATBaseUnknown_var& ispComponent, char iLetter
     default: return TSTIRoomF_var(ispComponent).GetPointer();
   }
 }
+// What the extension of one letter A to F answers through its own interface.
+std::string TSTRoomLetter(const CATBaseUnknown_var& ispComponent, char iLetter) {
+  switch (iLetter) {
+    case 'A': return TSTIRoomA_var(ispComponent)->Letter();
+    case 'B': return TSTIRoomB_var(ispComponent)->Letter();
+    case 'C': return TSTIRoomC_var(ispComponent)->Letter();
+    case 'D': return TSTIRoomD_var(ispComponent)->Letter();
+    case 'E': return TSTIRoomE_var(ispComponent)->Letter();
+    default: return TSTIRoomF_var(ispComponent)->Letter();
+  }
+}
 }  // namespace
 
 TEST(ExtensionRoom, ExtensionsMadeOnQueryLieInTheRoomUntilItIsFullAndGoLastMadeFirst) {
@@ -121,11 +132,7 @@ TEST(ExtensionRoom, ExtensionsMadeOnQueryLieInTheRoomUntilItIsFullAndGoLastMadeF
         // The same extension on every query, answering for its own interface and its component.
         EXPECT_EQ(TSTAskRoomy(spRoomy, *p), pExt);
         EXPECT_EQ(pExt->GetImpl(), pRaw);
-        const std::string letter(1, *p);
-        const std::string answered = *p == 'A'   ? TSTIRoomA_var(spRoomy)->Letter()
-                                     : *p == 'B' ? TSTIRoomB_var(spRoomy)->Letter()
-                                                 : TSTIRoomC_var(spRoomy)->Letter();
-        EXPECT_EQ(answered, letter);
+        EXPECT_EQ(TSTRoomLetter(spRoomy, *p), std::string(1, *p));
         // The first two lie in the component when rooms are in use; the third never does.
         const bool bExpectInRoom = CATExtensionRoomIsOn() && made < 2;
         EXPECT_EQ(pRoomy->Holds(pExt), bExpectInRoom);
@@ -318,12 +325,7 @@ TEST(ExtensionRoom, ExtensionsBeyondTheRoomsSetStayFoundAndGoInOrder) {
         const char letter = c.order[i];
         EXPECT_EQ(TSTAskRoomy(spWide, letter), made[i]);
         EXPECT_EQ(made[i]->GetImpl(), pRaw);
-        EXPECT_EQ(std::string(1, letter), (letter == 'A'   ? TSTIRoomA_var(spWide)->Letter()
-                                           : letter == 'B' ? TSTIRoomB_var(spWide)->Letter()
-                                           : letter == 'C' ? TSTIRoomC_var(spWide)->Letter()
-                                           : letter == 'D' ? TSTIRoomD_var(spWide)->Letter()
-                                           : letter == 'E' ? TSTIRoomE_var(spWide)->Letter()
-                                                           : TSTIRoomF_var(spWide)->Letter()));
+        EXPECT_EQ(TSTRoomLetter(spWide, letter), std::string(1, letter));
       }
       EXPECT_EQ(spWide->GetRefCount(), 1u);
     }
