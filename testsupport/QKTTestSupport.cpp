@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "CATMsgCatalog.h"
+#include "CATProcess.h"
 #include "CATSettingRepository.h"
 #include "CATTaskController.h"
 
@@ -159,6 +160,7 @@ void QKTHostTest::ResetHostState() {
   CATMsgCatalog::Reset();
   CATSettingRepository::ResetAll();
   CATTaskController::Reset();
+  CATResetWithheldProgramEnvironment();
 }
 
 extern char** environ;

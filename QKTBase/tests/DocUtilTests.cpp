@@ -451,16 +451,26 @@ TEST_F(DocUtilTest, RefreshRepairsBrokenLinks) {
 }
 
 // With "QKT_USE_RV8" "ON" the refresh goes through the extension library QKTExt, which the
-// binder looks up by name; with the option off the library is never loaded. The option-off
-// test comes first: a library once loaded stays for the process.
+// binder looks up by name; with the option off the library is never loaded. A library once
+// loaded stays for the process, so the option-off refresh runs in a fresh process of this test
+// program (GoogleTest's "threadsafe" death-test style starts one and runs only this test in it),
+// whatever the tests before it loaded.
 TEST_F(DocUtilTest, RefreshWithoutTheOptionLeavesTheExtensionUnloaded) {
-  ASSERT_TRUE(WriteTextFile(m_xmap.File("Plain.CATProduct"), "<Document type=\"CATProduct\"><Product partNumber=\"PL\"/></Document>"));
-  CATDocument* pDoc = Open("Plain.CATProduct");
-  ASSERT_NE(pDoc, nullptr);
-  EXPECT_EQ(g_QKTCatiaAPI.RefreshDocumentInformation(pDoc), S_OK);
   const std::string extPath = std::string(QKT_BINARY_DIR) + "/lib/libQKTExt.so";
   ASSERT_EQ(::access(extPath.c_str(), F_OK), 0) << extPath;
-  EXPECT_EQ(dlopen(extPath.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const bool bWritten = WriteTextFile(m_xmap.File("Plain.CATProduct"),
+                                            "<Document type=\"CATProduct\"><Product partNumber=\"PL\"/></Document>");
+        CATDocument* pDoc = bWritten ? Open("Plain.CATProduct") : nullptr;
+        if (!pDoc) ::_exit(2);
+        if (g_QKTCatiaAPI.RefreshDocumentInformation(pDoc) != S_OK) ::_exit(3);
+        ::_exit(dlopen(extPath.c_str(), RTLD_NOW | RTLD_NOLOAD) == nullptr ? 0 : 4);
+      },
+      ::testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST_F(DocUtilTest, RefreshThroughTheExtensionRepairsLinksAndRereadsTheFile) {

@@ -217,6 +217,12 @@ class QKTECommunicationServicesOnComm : public QKTICommunicationServices {
                                  const char* iResponseFileName, CATUnicodeString* pusResponsePath);
   // A file of the exchange map removed unless the session's debug flag keeps it.
   void RemoveExMapFileUnlessDebug(const CATUnicodeString& iusPath);
+  // Removes the credentials file of the external SOAP client (a missing one is the normal case);
+  // a file that cannot be removed is a failure that names it.
+  static HRESULT RemoveCredentialsFile(const CATUnicodeString& iusPath);
+  // Removes the credentials file an earlier process left in the exchange map (it died while its
+  // program ran, or could not remove the file); one that cannot be removed fails the login.
+  static HRESULT RemoveLeftCredentials();
 
   QKTSoapComm m_SoapComm;
   unsigned char m_DebugFlag = 0;

@@ -5,6 +5,7 @@
 
 #include <new>
 
+#include "CATProcess.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTHashTableUtil.h"
@@ -105,6 +106,9 @@ HRESULT QKTPdmSessionUtil::SetSessionLoginInformation(const CATUnicodeString& us
               usMethod + ") - using none");
   }
 
+  // A password this process was given through its environment (a site's start script, the
+  // demo) goes to none of the programs the add-in starts.
+  CATWithholdFromProgramEnvironment(usPassword.StdString());
   QKTPdmSessionState& state = QKTSessionState();
   state.s_usSessionLoginAttributeXmlString = usLoginAttributeXmlString;
   state.s_usSessionPdmSystem = usPdmSystem;

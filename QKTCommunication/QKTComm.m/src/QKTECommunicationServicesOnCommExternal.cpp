@@ -66,6 +66,27 @@ void PrepareUserOnlyFile(const CATUnicodeString& iusPath) {
 
 }  // namespace
 
+HRESULT QKTECommunicationServicesOnComm::RemoveCredentialsFile(const CATUnicodeString& iusPath) {
+  QKTDebugUtil debug("QKTECommunicationServicesOnComm::RemoveCredentialsFile", 0);
+  if (::unlink(iusPath.ConvertToChar()) != 0 && errno != ENOENT)
+    QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Removing the file", iusPath, std::strerror(errno)));
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTECommunicationServicesOnComm::RemoveLeftCredentials() {
+  QKTDebugUtil debug("QKTECommunicationServicesOnComm::RemoveLeftCredentials", 0);
+  CATUnicodeString usExMapPath, usCredentialsPath;
+  // Without an exchange map no program ever had a credentials file; the error of a missing one
+  // is the concern of the steps that need it.
+  if (FAILED(QKTSchemaUtil::GetExMapPath(&usExMapPath)) || usExMapPath == "" ||
+      FAILED(QKTFileUtil::MakePath(usExMapPath, kCredentialsFileName, &usCredentialsPath))) {
+    CATError::CATCleanLastError();
+    QKT_RETURN_OK;
+  }
+  QKT_CHECK_HR(RemoveCredentialsFile(usCredentialsPath), "RemoveCredentialsFile");
+  QKT_RETURN_OK;
+}
+
 void QKTECommunicationServicesOnComm::RemoveExMapFileUnlessDebug(const CATUnicodeString& iusPath) {
   if (m_DebugFlag) return;
   // A file that is already gone needs no removal; any other failure only leaves a file behind.
@@ -194,8 +215,14 @@ HRESULT QKTECommunicationServicesOnComm::CallExternalSoapClient(const CATUnicode
             "' / '" + (bConsole ? "true" : "false") + "'");
   unsigned int ExitCode = 0;
   const HRESULT hrRun = QKTSystemUtil::SystemCall(Arguments, &ExitCode, bConsole);
-  // The credentials leave the disk as soon as the program is done, whatever its outcome.
-  (void)std::remove(usCredentialsPath.ConvertToChar());  // a program may have removed it already
+  // The program removes the credentials as soon as it has read them; what a program that never
+  // read them left goes now, whatever the outcome.
+  const HRESULT hrRemove = RemoveCredentialsFile(usCredentialsPath);
+  if (FAILED(hrRemove)) {
+    // The password stays on disk until the user removes the file: the information list names
+    // it with the outcome of the command, whatever that is.
+    (void)QKTGlobVarsUtil::AddMessageToInfoListDialog(CATError::CATGetLastError(hrRemove));  // or traced
+  }
   if (m_DebugFlag) {
     // The request file stays for a look; like every kept copy of a request it holds no password.
     const CATUnicodeString usMasked = MaskPasswords(iusRequestXml);

@@ -41,6 +41,13 @@ HRESULT QKTECommunicationServicesOnComm::Login() {
   HRESULT hr = S_OK;
   // The exchange: a failure of any step empties the stored login information.
   [&]() {
+    // The password of an earlier session must not stay on disk: a file left that cannot be
+    // removed stops the login with its reason.
+    hr = RemoveLeftCredentials();
+    if (FAILED(hr)) {
+      hr = QKTReturnFailedCall(hr, "RemoveLeftCredentials", __LINE__, __FILE__);
+      return;
+    }
     hr = QKTGlobVarsUtil::GetDebugFlagStatus(&m_DebugFlag, &m_DebugTraceLevel);
     if (FAILED(hr)) {
       hr = QKTReturnFailedCall(hr, "QKTGlobVarsUtil::GetDebugFlagStatus", __LINE__, __FILE__);

@@ -83,7 +83,8 @@ class CATDlgScriptRunner {
   // with oPrompt, "cadhost> " is written there before each line is read (an interactive prompt).
   static int RunStream(std::istream& iIn, const std::string& iFolder, bool iStrict, std::ostream& oTranscript,
                        std::ostream* oPrompt);
-  // Runs the script file (1 and a message when it cannot be read).
+  // Runs the script file; a path that is not a readable regular file is a wrong argument
+  // (2 and a message, nothing run).
   static int RunFile(const std::string& iPath, bool iStrict, std::ostream& oTranscript);
 
   // Splits a statement into words and expands the variables; false, with the reason, for an

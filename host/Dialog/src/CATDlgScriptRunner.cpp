@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "CATDialogDriver.h"
 #include "CATDlgDialog.h"
@@ -345,13 +346,17 @@ int CATDlgScriptRunner::RunStream(std::istream& iIn, const std::string& iFolder,
 }
 
 int CATDlgScriptRunner::RunFile(const std::string& iPath, bool iStrict, std::ostream& oTranscript) {
-  std::ifstream in(iPath, std::ios::binary);
-  if (!in) {
-    oTranscript << "cannot read the script " << Quote(iPath) << "\n";
-    return 1;
-  }
+  // Only a regular file is a script: a folder reads as nothing, and a device or a pipe may never
+  // end (/dev/zero). Either is a wrong argument, refused before anything runs.
+  struct stat info;
+  std::ifstream in;
+  if (::stat(iPath.c_str(), &info) == 0 && S_ISREG(info.st_mode)) in.open(iPath, std::ios::binary);
   std::stringstream text;
-  text << in.rdbuf();
+  if (in.is_open()) text << in.rdbuf();
+  if (!in.is_open() || in.bad()) {
+    oTranscript << "cannot read the script " << Quote(iPath) << ": not a readable regular file\n";
+    return 2;
+  }
   const size_t slash = iPath.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : iPath.substr(0, slash));
   return Run(text.str(), folder, iStrict, oTranscript);

@@ -74,6 +74,19 @@ HRESULT CATRunProcess(const CATProcessRequest& iRequest, CATProcessResult* oResu
 // an unclosed quote.
 HRESULT CATSplitCommandLine(const std::string& iLine, std::vector<std::string>* oWords, std::string* oError = nullptr);
 
+// ---- The environment of started programs ----------------------------------------------------
+//
+// A started program inherits this process's environment, except the variables withheld as
+// secrets: CATWithholdFromProgramEnvironment withholds every variable whose value is iValue at
+// the time of the call (a password this process was given through its environment) from every
+// program started afterwards, by CATRunProcess and CATStartProcess, for the rest of the process.
+// An empty value withholds nothing. CATResetWithheldProgramEnvironment forgets them (tests).
+void CATWithholdFromProgramEnvironment(const std::string& iValue);
+void CATResetWithheldProgramEnvironment();
+// The environment a program started now gets: pointers into this process's environment, ending
+// with a null pointer, valid until the environment changes.
+std::vector<char*> CATProgramEnvironment();
+
 // ---- Programs started without waiting -------------------------------------------------------
 //
 // CATStartProcess starts the program (argument vector, no shell, found through PATH unless its

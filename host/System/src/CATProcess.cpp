@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "CATFaultSwitch.h"
 
@@ -108,8 +110,8 @@ int OpenPidFd(pid_t iPid) {
 // Starts the program with a file-size limit, which posix_spawn cannot set: fork, then in the
 // child only calls that are safe after a fork (the same set-up as the spawn attributes, then
 // the limit), then exec. The errno of a failed start comes back through a pipe; 0 on success.
-int ForkWithFileSizeLimit(pid_t* oPid, const std::string& iProgram, char* const* iArgv, int iOutFd, int iErrFd,
-                          bool ibDiscard, const std::string& iFolder, long long iLimit) {
+int ForkWithFileSizeLimit(pid_t* oPid, const std::string& iProgram, char* const* iArgv, char* const* iEnvp,
+                          int iOutFd, int iErrFd, bool ibDiscard, const std::string& iFolder, long long iLimit) {
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) return errno;
   const pid_t pid = ::fork();
@@ -138,8 +140,8 @@ int ForkWithFileSizeLimit(pid_t* oPid, const std::string& iProgram, char* const*
     const rlimit limit = {static_cast<rlim_t>(iLimit), static_cast<rlim_t>(iLimit)};
     if (!err && ::setrlimit(RLIMIT_FSIZE, &limit) != 0) err = errno;
     if (!err) {
-      if (iProgram.find('/') != std::string::npos) ::execv(iProgram.c_str(), iArgv);
-      else ::execvp(iProgram.c_str(), iArgv);
+      if (iProgram.find('/') != std::string::npos) ::execve(iProgram.c_str(), iArgv, iEnvp);
+      else ::execvpe(iProgram.c_str(), iArgv, iEnvp);
       err = errno;
     }
     (void)!::write(report[1], &err, sizeof err);
@@ -170,7 +172,35 @@ pid_t WaitBlocking(pid_t iPid, int* oStatus) {
   return w;
 }
 
+// The names of the variables withheld from started programs.
+std::set<std::string>& WithheldVariables() {
+  static std::set<std::string> s_names;
+  return s_names;
+}
+
 }  // namespace
+
+void CATWithholdFromProgramEnvironment(const std::string& iValue) {
+  if (iValue.empty()) return;
+  for (char** p = environ; *p; ++p) {
+    const char* equals = std::strchr(*p, '=');
+    if (equals && iValue == equals + 1) WithheldVariables().insert(std::string(*p, static_cast<size_t>(equals - *p)));
+  }
+}
+
+void CATResetWithheldProgramEnvironment() { WithheldVariables().clear(); }
+
+std::vector<char*> CATProgramEnvironment() {
+  const std::set<std::string>& withheld = WithheldVariables();
+  std::vector<char*> variables;
+  for (char** p = environ; *p; ++p) {
+    const char* equals = std::strchr(*p, '=');
+    if (!withheld.empty() && equals && withheld.count(std::string(*p, static_cast<size_t>(equals - *p)))) continue;
+    variables.push_back(*p);
+  }
+  variables.push_back(nullptr);
+  return variables;
+}
 
 HRESULT CATRunProcess(const CATProcessRequest& iRequest, CATProcessResult* oResult) {
   if (!oResult) return E_INVALIDARG;
@@ -222,16 +252,17 @@ HRESULT CATRunProcess(const CATProcessRequest& iRequest, CATProcessResult* oResu
   posix_spawnattr_setsigmask(&setup.attr, &none);
   posix_spawnattr_setsigdefault(&setup.attr, &all);
 
+  const std::vector<char*> envp = CATProgramEnvironment();
   pid_t pid = -1;
   int rc = 0;
   if (iRequest.fileSizeLimitBytes >= 0)
-    rc = ForkWithFileSizeLimit(&pid, program, argv.data(), iRequest.captureOutput ? outWrite.Get() : -1,
+    rc = ForkWithFileSizeLimit(&pid, program, argv.data(), envp.data(), iRequest.captureOutput ? outWrite.Get() : -1,
                                iRequest.captureOutput ? errWrite.Get() : -1, iRequest.discardOutput,
                                iRequest.workingFolder, iRequest.fileSizeLimitBytes);
   else
     rc = program.find('/') != std::string::npos
-             ? posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attr, argv.data(), environ)
-             : posix_spawnp(&pid, program.c_str(), &setup.actions, &setup.attr, argv.data(), environ);
+             ? posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attr, argv.data(), envp.data())
+             : posix_spawnp(&pid, program.c_str(), &setup.actions, &setup.attr, argv.data(), envp.data());
   outWrite.Close();
   errWrite.Close();
   if (rc != 0) {

@@ -17,7 +17,6 @@
 #include "CATMonotonicClock.h"
 #include "CATProcess.h"
 
-extern char** environ;
 
 namespace {
 
@@ -80,7 +79,8 @@ HRESULT CATStartProcess(const std::vector<std::string>& iArguments, CATProcessEn
   posix_spawnattr_setpgroup(&attributes, 0);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
   pid_t pid = -1;
-  const int rc = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+  const std::vector<char*> envp = CATProgramEnvironment();
+  const int rc = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (rc != 0) {

@@ -212,6 +212,38 @@ TEST(ProcessTest, AFileSizeLimitBoundsEveryFileTheProgramWrites) {
   EXPECT_NE(res.error.find("program not found"), std::string::npos) << res.error;
 }
 
+// A secret this process was given through its environment reaches no program it starts, by
+// whichever way the program is started; every other variable does.
+class ProgramEnvironmentTest : public QKTHostTest {};
+
+TEST_F(ProgramEnvironmentTest, WithheldVariablesReachNoStartedProgram) {
+  TempFolder folder;
+  ASSERT_TRUE(folder.Ok());
+  SetEnv("TST_SECRET_A", "s3cret value");
+  SetEnv("TST_SECRET_B", "s3cret value");
+  SetEnv("TST_OTHER", "s3cret value and more");
+  SetEnv("TST_PLAIN", "plain");
+  CATWithholdFromProgramEnvironment("s3cret value");
+  CATWithholdFromProgramEnvironment("");  // withholds nothing
+  const std::string expected = "TST_OTHER=s3cret value and more\nTST_PLAIN=plain\n";
+  const std::string listVariables = "env | grep '^TST_' | sort";
+  for (long long limit : {-1LL, 1000000LL}) {  // spawned, and forked for the file-size limit
+    CATProcessRequest req;
+    req.arguments = {"sh", "-c", listVariables};
+    req.captureOutput = true;
+    req.fileSizeLimitBytes = limit;
+    CATProcessResult res;
+    ASSERT_EQ(CATRunProcess(req, &res), S_OK) << res.error;
+    EXPECT_EQ(res.stdoutText, expected) << "file-size limit " << limit;
+  }
+  int pid = 0;
+  ASSERT_EQ(CATStartProcess({"sh", "-c", listVariables + " > '" + folder.File("env.txt") + "'"}, nullptr, &pid), S_OK);
+  ASSERT_TRUE(CATWaitStartedProcess(pid, 30000));
+  EXPECT_EQ(ReadTextFile(folder.File("env.txt")), expected);
+  // This process keeps its own environment.
+  EXPECT_STREQ(std::getenv("TST_SECRET_A"), "s3cret value");
+}
+
 TEST(SplitCommandLineTest, Cases) {
   struct Case {
     std::string line;

@@ -272,10 +272,15 @@ TEST_F(CadhostScriptTest, PrintsADialogAndExpectsItsPrintout) {
   EXPECT_THAT(different.transcript, ::testing::EndsWith("line 4: the printout differs from \"urgent.txt\"\n"));
 }
 
-TEST_F(CadhostScriptTest, AScriptThatCannotBeReadFailsAndUsageStaysAsItWas) {
-  const ScriptRun missing = RunFile(m_dir.File("absent.cadscript"), false);
-  EXPECT_EQ(missing.exitCode, 1);
-  EXPECT_EQ("cannot read the script \"" + m_dir.File("absent.cadscript") + "\"\n", missing.transcript);
+TEST_F(CadhostScriptTest, AScriptThatIsNotAReadableRegularFileIsAWrongArgument) {
+  // A missing file, a folder (which reads as nothing) and a device that never ends: each is
+  // refused at once with exit code 2, nothing run.
+  std::filesystem::create_directories(m_dir.File("folder.cadscript"));
+  for (const std::string& path : {m_dir.File("absent.cadscript"), m_dir.File("folder.cadscript"), std::string("/dev/zero")}) {
+    const ScriptRun run = RunFile(path, false);
+    EXPECT_EQ(run.exitCode, 2) << path;
+    EXPECT_EQ("cannot read the script \"" + path + "\": not a readable regular file\n", run.transcript) << path;
+  }
 
   CATProcessRequest request;
   request.arguments = {CADHOST_PATH, "--script", m_dir.File("absent.cadscript"), "--lenient"};

@@ -296,7 +296,12 @@ int main(int argc, char** argv) {
   if (passwordArg == kCredentialsMarker || loginXmlArg == kCredentialsMarker) {
     Credentials fromFile;
     std::string error;
-    if (!ReadCredentials(credentialsPath, &fromFile, &error)) return fail(kFileError, error);
+    const bool bRead = ReadCredentials(credentialsPath, &fromFile, &error);
+    // The password leaves the disk as soon as it has been read (or refused): a caller that dies
+    // while this program runs leaves nothing behind.
+    if (std::remove(credentialsPath.c_str()) != 0 && errno != ENOENT)
+      Trace("the credentials file \"" + credentialsPath + "\" cannot be removed: " + std::strerror(errno));
+    if (!bRead) return fail(kFileError, error);
     if (passwordArg == kCredentialsMarker) credentials.password = fromFile.password;
     if (loginXmlArg == kCredentialsMarker) credentials.loginXml = fromFile.loginXml;
     credentials.system = fromFile.system;

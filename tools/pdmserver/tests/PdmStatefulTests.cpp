@@ -687,11 +687,12 @@ TEST(PdmStatefulService, TheExternalClientAndTheFileTransceiverWorkAgainstIt) {
   TempFolder exmap;
   const std::string credentials = "<c><password>alice-secret</password><loginXml>&lt;request/&gt;</loginXml>"
                                   "<system>Aras</system><languageID>en</languageID></c>";
-  ASSERT_TRUE(WriteTextFile(exmap.File("QktCredentials.xml"), credentials));
   ASSERT_TRUE(WriteTextFile(exmap.File("QktCftCredentials.xml"), credentials));
-  ASSERT_EQ(::chmod(exmap.File("QktCredentials.xml").c_str(), 0600), 0);
   ASSERT_EQ(::chmod(exmap.File("QktCftCredentials.xml").c_str(), 0600), 0);
   auto soapclient = [&](const std::string& iAction, const std::string& iRequest) {
+    // The client removes its credentials file once it has read it: a new one for every run.
+    EXPECT_TRUE(WriteTextFile(exmap.File("QktCredentials.xml"), credentials));
+    EXPECT_EQ(::chmod(exmap.File("QktCredentials.xml").c_str(), 0600), 0);
     EXPECT_TRUE(WriteTextFile(exmap.File("QktRequest.xml"), iRequest));
     return RunProgram({SOAPCLIENT_PROGRAM, iAction, url, "alice", "@QktCredentials.xml", "@QktCredentials.xml", "QktRequest.xml",
                 exmap.Path(), "false"});

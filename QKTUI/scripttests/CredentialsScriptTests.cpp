@@ -1,0 +1,149 @@
+// The password of a login through the external SOAP client never outlives the call on disk: the
+// program removes its credentials file once it has read it, so a host that dies during a call
+// leaves none; the next login removes what an earlier process left, and a file that cannot be
+// removed is named in the information list.
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "CATProcess.h"
+#include "PdmServer.h"
+#include "TSTBuildPaths.h"
+#include "QKTTestSupport.h"
+
+namespace {
+
+bool CredentialFileExists(const std::string& iPath) { return ::access(iPath.c_str(), F_OK) == 0; }
+
+const std::string kCredentialScriptsSchemaFolder = std::string(QKT_FAILURE_SCRIPTS) + "/";
+const char* const kLogin =
+    "command QKTGenWksLoginCmdHdr\nin QKTLoginDialog\nset QKTLoginUser demo\nset QKTLoginPassword s3cret-pw\nok\n";
+
+class CredentialsScripts : public QKTHostTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_Folder.Ok());
+    m_ExMap = m_Folder.Path() + "/xmap";
+    ASSERT_EQ(::mkdir(m_ExMap.c_str(), 0700), 0);
+    ASSERT_TRUE(WriteTextFile(m_Folder.File("login.cadhost"), kLogin));
+    pdmserver::PdmRule login;
+    login.operation = "login";
+    login.sessionId = "CRED-1";
+    login.returnText = "<response><status success=\"true\"/></response>";
+    pdmserver::PdmRule information;
+    information.operation = "invoke";
+    information.function = "getQktSessionInformation";
+    information.returnText = ReadTextFile(kCredentialScriptsSchemaFolder + "session-information.xml");
+    information.delayMs = m_InformationDelayMs;
+    pdmserver::PdmScript script;
+    script.Add(login);
+    script.Add(information);
+    m_Server.SetScript(std::move(script));
+    std::string error;
+    ASSERT_TRUE(m_Server.Start(0, &error)) << error;
+  }
+  void TearDown() override { m_Server.Stop(); }
+
+  // The failure scripts' schema, with the external SOAP client when asked for.
+  std::string Schema(bool ibExternalClient) {
+    std::string schema = ReadTextFile(kCredentialScriptsSchemaFolder + "schema.xml");
+    const std::string anchor = "<soapTargetUrl value=\"http://127.0.0.1:1/\"/>";
+    if (ibExternalClient)
+      schema.replace(schema.find(anchor), anchor.size(),
+                     anchor + "<externalSoapClientCallPathEnvVar value=\"QKT_SOAP_CLIENT_CALL_PATH\"/>");
+    EXPECT_TRUE(WriteTextFile(m_Folder.File("schema.xml"), schema));
+    return m_Folder.File("schema.xml");
+  }
+  std::vector<std::string> Environment(bool ibExternalClient) {
+    return {"QKT_SOAP_TARGET_URL=http://127.0.0.1:" + std::to_string(m_Server.Port()),
+            "QKT_SCHEMA_FILE=" + Schema(ibExternalClient), "QKT_XMAP=" + m_ExMap,
+            std::string("QKT_SOAP_CLIENT_CALL_PATH=") + QKT_SOAPCLIENT_PROGRAM};
+  }
+  bool ServiceReceived(const std::string& iOperation) const {
+    for (const auto& request : m_Server.Received())
+      if (request.operation == iOperation) return true;
+    return false;
+  }
+  std::string Credentials() const { return m_ExMap + "/QktCredentials.xml"; }
+
+  int m_InformationDelayMs = 0;
+  TempFolder m_Folder;
+  std::string m_ExMap;
+  pdmserver::PdmServer m_Server;
+};
+
+class CredentialsOfAKilledHost : public CredentialsScripts {
+ protected:
+  CredentialsOfAKilledHost() { m_InformationDelayMs = 20000; }
+};
+
+TEST_F(CredentialsOfAKilledHost, LeaveNoFileBehind) {
+  // The host is killed while the external client waits for the answer to the session
+  // information, the call after the login.
+  for (const std::string& variable : Environment(true)) {
+    const size_t equals = variable.find('=');
+    SetEnv(variable.substr(0, equals).c_str(), variable.substr(equals + 1));
+  }
+  int pid = 0;
+  std::string error;
+  ASSERT_EQ(CATStartProcess({CADHOST_PROGRAM, "--script", m_Folder.File("login.cadhost")}, nullptr, &pid, &error),
+            S_OK)
+      << error;
+  for (int i = 0; i < 600 && !ServiceReceived("invoke"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_EQ(::kill(pid, SIGKILL), 0);
+  ASSERT_TRUE(CATWaitStartedProcess(pid, 30000));
+  ASSERT_TRUE(ServiceReceived("invoke"));
+  EXPECT_FALSE(CredentialFileExists(Credentials()));
+}
+
+TEST_F(CredentialsScripts, ALoginRemovesWhatAnEarlierProcessLeftAndNamesWhatItCannotRemove) {
+  // With the add-in's own client, which writes no credentials file: only the leftover is there.
+  ASSERT_TRUE(WriteTextFile(Credentials(), "<credentials><password>old</password></credentials>"));
+  TSTProgramRun run =
+      TSTRunProgram(CADHOST_PROGRAM, {"--script", m_Folder.File("login.cadhost")}, "", Environment(false), m_Folder.Path());
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_FALSE(CredentialFileExists(Credentials())) << run.output;
+  EXPECT_EQ(run.output.find("Removing the file"), std::string::npos) << run.output;
+
+  // A file that cannot be removed (here a folder of that name) stops the login with its reason,
+  // before anything is sent.
+  ASSERT_EQ(::mkdir(Credentials().c_str(), 0700), 0);
+  ASSERT_TRUE(WriteTextFile(Credentials() + "/inside", "x"));
+  m_Server.ClearReceived();
+  run = TSTRunProgram(CADHOST_PROGRAM, {"--script", m_Folder.File("login.cadhost")}, "", Environment(false),
+                      m_Folder.Path());
+  EXPECT_NE(run.output.find("Removing the file \"" + Credentials() + "\" failed: Is a directory"), std::string::npos)
+      << run.output;
+  EXPECT_FALSE(ServiceReceived("login"));
+}
+
+TEST_F(CredentialsScripts, AProgramTheAddinStartsDoesNotInheritThePasswordFromTheEnvironment) {
+  // The password reaches the host through its environment, as in the demo; the external client
+  // (a wrapper that writes its environment down, then runs the real one) must not see it.
+  const std::string wrapper = m_Folder.File("client.sh");
+  ASSERT_TRUE(WriteTextFile(wrapper, "#!/bin/sh\nenv > \"" + m_Folder.File("client-env.txt") + "\"\nexec \"" +
+                                         QKT_SOAPCLIENT_PROGRAM + "\" \"$@\"\n"));
+  ASSERT_EQ(::chmod(wrapper.c_str(), 0700), 0);
+  ASSERT_TRUE(WriteTextFile(m_Folder.File("env-login.cadhost"),
+                            "command QKTGenWksLoginCmdHdr\nin QKTLoginDialog\nset QKTLoginUser demo\n"
+                            "set QKTLoginPassword $QKT_TEST_PASSWORD\nok\n"));
+  std::vector<std::string> environment = Environment(true);
+  environment.back() = "QKT_SOAP_CLIENT_CALL_PATH=" + wrapper;
+  environment.push_back("QKT_TEST_PASSWORD=pw-from-env-42");
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", m_Folder.File("env-login.cadhost")}, "",
+                                          environment, m_Folder.Path());
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  ASSERT_TRUE(ServiceReceived("invoke")) << run.output;  // the login and the call after it went through
+  const std::string clientEnvironment = ReadTextFile(m_Folder.File("client-env.txt"));
+  EXPECT_NE(clientEnvironment.find("QKT_SOAP_TARGET_URL="), std::string::npos) << clientEnvironment;
+  EXPECT_EQ(clientEnvironment.find("pw-from-env-42"), std::string::npos) << clientEnvironment;
+}
+
+}  // namespace
