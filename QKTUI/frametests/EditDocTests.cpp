@@ -437,6 +437,12 @@ TEST_F(EditDocTest, DeleteOneNode) {
     CATListValCATBaseUnknown_var boundary = List({Rep(c.path)});
     EXPECT_EQ(m_spCP->Remove(boundary, nullptr), 1);
     EXPECT_EQ(DeleteRequests(), c.requests);
+    // A used part is kept because a structure of the PDM holds it, whatever is open in CATIA.
+    if (c.answer == 0) {
+      ASSERT_EQ(CATDialogDriver::GetShownBoxes().size(), 1u);
+      EXPECT_EQ(CATDialogDriver::GetShownBoxes()[0].message.StdString(),
+                "\"PN-B\" is used as a part in a structure of the PDM and was not deleted.");
+    }
     std::vector<std::string> boxes = TakeBoxes();
     ASSERT_EQ(boxes.size(), c.boxes.size());
     for (size_t i = 0; i < boxes.size(); i++) EXPECT_NE(boxes[i].find(c.boxes[i]), std::string::npos) << boxes[i];
