@@ -437,6 +437,12 @@ TEST_F(EditDocTest, DeleteOneNode) {
     CATListValCATBaseUnknown_var boundary = List({Rep(c.path)});
     EXPECT_EQ(m_spCP->Remove(boundary, nullptr), 1);
     EXPECT_EQ(DeleteRequests(), c.requests);
+    // A used part is kept because a structure of the PDM holds it, whatever is open in CATIA.
+    if (c.answer == 0) {
+      ASSERT_EQ(CATDialogDriver::GetShownBoxes().size(), 1u);
+      EXPECT_EQ(CATDialogDriver::GetShownBoxes()[0].message.StdString(),
+                "\"PN-B\" is used as a part in a structure of the PDM and was not deleted.");
+    }
     std::vector<std::string> boxes = TakeBoxes();
     ASSERT_EQ(boxes.size(), c.boxes.size());
     for (size_t i = 0; i < boxes.size(); i++) EXPECT_NE(boxes[i].find(c.boxes[i]), std::string::npos) << boxes[i];
@@ -466,6 +472,51 @@ TEST_F(EditDocTest, DeleteSeveralNodes) {
   const std::vector<std::string> boxes = TakeBoxes();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0], "Delete relations and objects");
+}
+
+// A confirmed delete that the service refuses: one node or a list, the graph and the rep trees
+// stay as they were, nothing counts as removed, and the service's reason is shown once, in the
+// information list.
+TEST_F(EditDocTest, ADeleteTheServiceRefusesChangesNothing) {
+  Start();
+  pdmserver::PdmRule refused;
+  refused.operation = "invoke";
+  refused.function = "delete";
+  refused.faultString = "locked by someone else";
+  m_Server.AddRule(refused);
+  struct Case {
+    const char* name;
+    std::vector<const char*> paths;
+    std::string request;
+  };
+  const Case cases[] = {
+      {"one relation", {"A/AB"}, "AB"},
+      {"two relations", {"A/AB", "A/AC"}, "AB,AC"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TakeBoxes();
+    m_Server.ClearReceived();
+    CATDialogDriver::QueueAnswer(3);
+    CATListValCATBaseUnknown_var boundary;
+    for (const char* path : c.paths) boundary.Append(CATBaseUnknown_var(Rep(path)));
+    EXPECT_EQ(m_spCP->Remove(boundary, nullptr), 0);
+    EXPECT_EQ(DeleteRequests(), std::vector<std::string>{c.request});
+    for (const char* key : {"A", "AB", "B", "AC", "C"}) EXPECT_TRUE(InGraph(key)) << key;
+    CATListValCATBaseUnknown_var Children;
+    ASSERT_EQ(Rep("A")->GetDirectChildren(&Children), S_OK);
+    std::string keys;
+    for (int i = 1; i <= Children.Size(); i++) keys += (i > 1 ? "," : "") + KeyOf(QKTIRepNode_var(Children[i]));
+    EXPECT_EQ(keys, "AB,AC");
+    // The question is the only box: the refusal is reported in the information list, shown.
+    EXPECT_EQ(TakeBoxes().size(), 1u);
+    ASSERT_NE(HeldDialog(), nullptr);
+    EXPECT_EQ(HeldDialog()->GetVisibility(), 2UL);
+    std::string all;
+    for (const std::string& line : Printout(HeldDialog())) all += line + "\n";
+    EXPECT_NE(all.find("locked by someone else"), std::string::npos) << all;
+    (void)QKTUserInterfaceUtil::EmptyInfoListDialog();
+  }
 }
 
 // Matrix: relations without edit right stay out of the confirmation and the request and are

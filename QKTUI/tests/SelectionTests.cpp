@@ -452,3 +452,50 @@ TEST_F(SelectionTest, RecordsHandOutWhatTheirKindHolds) {
   EXPECT_TRUE(thrown);
   EXPECT_NE(trace.str().find("QKTSelectedNodeInfo::QKTSelectedNodeInfo -> ["), std::string::npos) << trace.str();
 }
+
+// A product picked below the second of two instances of a sub-assembly stays below that
+// instance: its fathers lead up through the instance the user picked, whichever use of the
+// sub-assembly the path passes through.
+TEST_F(SelectionTest, AProductBelowTheSecondUseOfASubAssemblyKeepsItsInstance) {
+  Write("Sub.CATProduct",
+        "<Document type=\"CATProduct\"><Product partNumber=\"SUB\">"
+        "<Instance name=\"Nut.1\" partNumber=\"NUT\" file=\"Nut.CATPart\"/></Product></Document>");
+  Write("Top.CATProduct",
+        "<Document type=\"CATProduct\"><Product partNumber=\"TOP\">"
+        "<Instance name=\"Sub.1\" partNumber=\"SUB\" file=\"Sub.CATProduct\"/>"
+        "<Instance name=\"Sub.2\" partNumber=\"SUB\" file=\"Sub.CATProduct\"/></Product></Document>");
+  CATFrmWindow* pTop = Show("Top.CATProduct");
+  ASSERT_NE(pTop, nullptr);
+  // The product and its fathers up to the root: "Nut.1 < Sub.2 < TOP".
+  auto chain = [](CATIProduct_var spProduct) {
+    std::string text;
+    for (int guard = 0; !!spProduct && guard < 10; ++guard, spProduct = spProduct->GetFatherProduct()) {
+      CATUnicodeString name;
+      text += (text.empty() ? "" : " < ") +
+              (SUCCEEDED(spProduct->GetPrdInstanceName(name)) ? name.StdString() : spProduct->GetPartNumber().StdString());
+    }
+    return text;
+  };
+  for (const char* sub : {"Sub.2", "Sub.1"}) {
+    SCOPED_TRACE(sub);
+    Pick(pTop, {std::string(sub) + "/Nut.1"});
+    CATListValQKTSelectedNodeInfo records;
+    ASSERT_EQ(QKTUserInterfaceUtil::GetSelectedNodes(&records, FALSE), S_OK);
+    ASSERT_EQ(records.Size(), 1);
+    unsigned char bCatia = FALSE;
+    CATIProduct_var spProduct;
+    ASSERT_EQ(records[1].WasSelectedInCatiaWindow(&bCatia, &spProduct), S_OK);
+    EXPECT_EQ(chain(spProduct), std::string("Nut.1 < ") + sub + " < TOP");
+    CATListValCATBaseUnknown_var products;
+    ASSERT_EQ(QKTUserInterfaceUtil::GetSelectedPsnNodes(&products), S_OK);
+    ASSERT_EQ(products.Size(), 1);
+    EXPECT_EQ(chain(CATIProduct_var(products[1])), std::string("Nut.1 < ") + sub + " < TOP");
+  }
+  // Both uses together: two products, each below its own instance.
+  Pick(pTop, {"Sub.2/Nut.1", "Sub.1/Nut.1"});
+  CATListValCATBaseUnknown_var products;
+  ASSERT_EQ(QKTUserInterfaceUtil::GetSelectedPsnNodes(&products), S_OK);
+  ASSERT_EQ(products.Size(), 2);
+  EXPECT_EQ(chain(CATIProduct_var(products[1])), "Nut.1 < Sub.2 < TOP");
+  EXPECT_EQ(chain(CATIProduct_var(products[2])), "Nut.1 < Sub.1 < TOP");
+}

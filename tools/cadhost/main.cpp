@@ -4,6 +4,7 @@
 #include <cstring>
 #include <unistd.h>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "MergeGraph.h"
 #include "ProductTree.h"
 #include "ProgressStatements.h"
+#include "QKTDebugUtil.h"
 #include "SchemaSummary.h"
 #include "WorkbenchStatements.h"
 
@@ -27,6 +29,20 @@ int Usage() {
   std::fprintf(stderr, "usage: cadhost [--strict] | --registry | --schema FILE | --tree FILE | --merge RESPONSE... --schema FILE\n"
                        "       | --script FILE [--strict] | --statements\n");
   return 2;
+}
+
+// The add-in's trace reads "QKT_DEBUG" at its first scope and announces the level it chose
+// ("debug off" when the variable turns nothing on). The shell opens that first scope itself with
+// the announcement held back and passes it on only when tracing or profiling is on, so that a
+// transcript or printout starts with what was asked for.
+void ReadTraceLevel() {
+  std::ostringstream announcement;
+  std::ostream* pPrevious = QKTDebugUtil::SetOutputStream(&announcement);
+  { QKTDebugUtil scope("cadhost", 0); }
+  QKTDebugUtil::SetOutputStream(pPrevious);
+  if (QKTDebugUtil::GetDebugTraceLevel() == 0) return;
+  const std::string text = announcement.str();
+  std::cout << text.substr(0, text.find('\n') + 1) << std::flush;  // the level's line, not the scope's
 }
 
 int PrintRegistry() {
@@ -98,6 +114,7 @@ int RunScript(const char* iPath, bool iStrict) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ReadTraceLevel();
   int rc;
   if (argc == 1 || (argc == 2 && std::strcmp(argv[1], "--strict") == 0))
     rc = RunScript(nullptr, argc == 2);

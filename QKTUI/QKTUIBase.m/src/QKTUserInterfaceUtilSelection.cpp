@@ -11,6 +11,7 @@
 #include "CATIProduct.h"
 #include "CATIPrtPart.h"
 #include "CATPathElement.h"
+#include "CATPrdPathInstance.h"
 #include "QKTDebugUtil.h"
 #include "QKTDocUtil.h"
 #include "QKTFailureChecks.h"
@@ -104,9 +105,14 @@ HRESULT SelectedNodesOnPaths(const IID& iIID, CATListValCATBaseUnknown_var* pSel
 // The selected product as seen from the root product of the path it was selected on. A product
 // of a sub-assembly's own document is held by that document's reference, whatever assembly shows
 // it; selected in an assembly's window it stands for its instance in that assembly's context,
-// whose fathers lead up to the assembly's root (and whose links the load wrote). A product that
-// the root holds itself, or that its root cannot place, stays as it is.
+// whose fathers lead up to the assembly's root (and whose links the load wrote). The instances
+// of the path say which use of the sub-assembly the user picked: below its second instance the
+// product is not the one below the first. A path whose products do not lead from the root down
+// to the product is placed by the root alone (its first use of the product's father); a product
+// that the root holds itself, or that its root cannot place, stays as it is.
 CATBaseUnknown_var SeenFromSelectionRoot(const CATBaseUnknown_var& ispSelected, const CATPathElement& iPath) {
+  CATIProduct_var spIProductOnPicked = CATPrdFindInstanceOnPath(iPath);
+  if (!!spIProductOnPicked) return CATBaseUnknown_var(spIProductOnPicked);
   CATIProduct_var spIProductOnRoot;
   for (int k = 0; k < iPath.GetSize() && !spIProductOnRoot; ++k) spIProductOnRoot = iPath[k];
   CATIProduct_var spIProductOnSelected(ispSelected);

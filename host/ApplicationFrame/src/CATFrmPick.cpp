@@ -34,23 +34,32 @@ bool PickFail(std::string* oError, const std::string& iText) {
   return false;
 }
 
-// The node of a navigation tree that the labels name.
+// The node of a navigation tree that the labels name. Siblings may share a label (two relations
+// of one class below a part), so every node that matches a label is followed to the next level;
+// the path must end on exactly one node. Closed nodes on the way are opened; the nodes followed
+// are held while they open, since an object's code may change its tree meanwhile.
 bool FindNode(CATNavigBox* iBox, const std::string& iPath, CATNavigInstance** oNode, std::string* oError) {
-  const std::vector<CATNavigInstance*>* level = &iBox->GetRootInstances();
-  CATNavigInstance* node = nullptr;
+  std::vector<CATBaseUnknown_var> held;
+  std::vector<CATNavigInstance*> matches;
+  bool atRoots = true;
   for (const std::string& label : Split(iPath)) {
-    if (node && !node->IsExpanded()) node->Expand();
-    if (node) level = &node->GetChildInstances();
-    CATNavigInstance* next = nullptr;
-    for (CATNavigInstance* candidate : *level)
-      if (candidate->GetLabel().StdString() == label) {
-        next = candidate;
-        break;
-      }
-    if (!next) return PickFail(oError, "no node \"" + label + "\" in \"" + iPath + "\"");
-    node = next;
+    std::vector<CATNavigInstance*> level;
+    if (atRoots) level = iBox->GetRootInstances();
+    for (CATNavigInstance* node : matches) {
+      if (!node->IsExpanded()) node->Expand();
+      if (!node->GetNavigBox()) continue;  // it left its tree while opening
+      level.insert(level.end(), node->GetChildInstances().begin(), node->GetChildInstances().end());
+    }
+    atRoots = false;
+    matches.clear();
+    for (CATNavigInstance* candidate : level)
+      if (candidate->GetLabel().StdString() == label) matches.push_back(candidate);
+    held.assign(matches.begin(), matches.end());
+    if (matches.empty()) return PickFail(oError, "no node \"" + label + "\" in \"" + iPath + "\"");
   }
-  *oNode = node;
+  if (matches.size() > 1)
+    return PickFail(oError, "\"" + iPath + "\" is ambiguous: it names " + std::to_string(matches.size()) + " nodes");
+  *oNode = matches.front();
   return true;
 }
 

@@ -21,10 +21,12 @@
 #include "CATViewer.h"
 #include "CATViewpoint.h"
 
-// A small object graph: each object has a name; its children and an optional label suffix
-// live in the maps below, so that a test changes the graph between two looks at the tree.
+// A small object graph: each object has a name; its children, an optional label suffix and an
+// optional label of its own (which several objects may share) live in the maps below, so that a
+// test changes the graph between two looks at the tree.
 static std::map<std::string, std::vector<std::string>> g_children;
 static std::map<std::string, std::string> g_suffix;
+static std::map<std::string, std::string> g_label;
 
 class TSTNavObj : public CATBaseUnknown {
   CATDeclareClass
@@ -51,7 +53,8 @@ class TSTNavigateOnNavObj : public CATINavigateObject {
     const std::string& name = Self()->name;
     if (name == "nolabel") return nullptr;
     CATListValCATUnicodeString* ids = new CATListValCATUnicodeString();
-    ids->Append((name + g_suffix[name]).c_str());
+    auto label = g_label.find(name);
+    ids->Append((label != g_label.end() ? label->second : name + g_suffix[name]).c_str());
     return ids;
   }
   CATListValCATBaseUnknown_var* GetChildren() override {
@@ -109,6 +112,7 @@ class NavigTreeTest : public ::testing::Test {
   void SetUp() override {
     g_children.clear();
     g_suffix.clear();
+    g_label.clear();
   }
   void TearDown() override {
     box.RemoveAllRoots();
@@ -373,6 +377,44 @@ TEST_F(NavigTreeTest, PickSelectsNodesByTheirLabels) {
   EXPECT_TRUE(CATFrmPickPaths(window, {}, &error));
   EXPECT_EQ(editor->GetCSO()->GetSize(), 0);
   EXPECT_FALSE(CATFrmPickPaths(nullptr, {"root"}, &error));
+  window->Release();
+  editor->Release();
+}
+
+// Siblings that share a label (two relations of one class below a part): a pick follows every
+// one of them, so a node below the second is reached; a path that ends on two nodes is refused
+// as ambiguous, and the selection stays as it was.
+TEST_F(NavigTreeTest, PickFollowsEverySiblingOfALabel) {
+  g_children = {{"root", {"u1", "u2"}}, {"u1", {"a", "x1"}}, {"u2", {"b", "x2"}}};
+  g_label = {{"u1", "uses"}, {"u2", "uses"}, {"x1", "x"}, {"x2", "x"}};
+  CATFrmEditor* editor = new CATFrmEditor(nullptr);
+  CATFrmNavigGraphicWindow* window = new CATFrmNavigGraphicWindow(editor, "PDM 1");
+  window->GetNavigBox()->AddRoot(Obj("root"));
+  const struct {
+    const char* path;
+    const char* picked;  // the object picked, or null
+    const char* error;
+  } cases[] = {
+      {"root/uses/b", "b", ""},
+      {"root/uses/a", "a", ""},
+      {"root/uses", nullptr, "\"root/uses\" is ambiguous: it names 2 nodes"},
+      {"root/uses/x", nullptr, "\"root/uses/x\" is ambiguous: it names 2 nodes"},
+      {"root/uses/c", nullptr, "no node \"c\" in \"root/uses/c\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string error;
+    ASSERT_TRUE(CATFrmPickPaths(window, {"root"}, &error)) << error;
+    EXPECT_EQ(CATFrmPickPaths(window, {c.path}, &error), c.picked != nullptr);
+    EXPECT_EQ(error, c.error);
+    ASSERT_EQ(editor->GetCSO()->GetSize(), 1);
+    CATPathElement* path = dynamic_cast<CATPathElement*>((*editor->GetCSO())[0]);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->CurrentElement(), Obj(c.picked ? c.picked : "root"));
+    if (c.picked) {
+      EXPECT_EQ((*path)[1], Obj(c.picked[0] == 'b' ? "u2" : "u1"));
+    }
+  }
   window->Release();
   editor->Release();
 }

@@ -24,7 +24,9 @@
 #include "CATMathBox.h"
 #include "CATOmbObject.h"
 #include "CATOmbStore.h"
+#include "CATPathElement.h"
 #include "CATPrdInContext.h"
+#include "CATPrdPathInstance.h"
 #include "CATRep.h"
 #include "CATSession.h"
 #include "CATVisManager.h"
@@ -414,6 +416,18 @@ class CATPrdProductExt : public CATIProduct {
 };
 CATImplementClass(CATPrdProductExt, DataExtension, CATBaseUnknown, Product)
 CATImplementTIE(CATIProduct, CATPrdProductExt)
+
+CATIProduct_var CATPrdFindInstanceOnPath(const CATPathElement& iPath) {
+  std::vector<CATOmbObject*> products;
+  for (int k = 0; k < iPath.GetSize(); ++k) {
+    CATIProduct_var product(iPath[k]);
+    if (!!product) products.push_back(ObjOf(product));
+  }
+  if (products.size() < 2 || IsInstance(products.front())) return CATIProduct_var();
+  const std::vector<CATOmbObject*> instances(products.begin() + 1, products.end());
+  if (instances.front()->GetParent() != products.front() || !PathIsCurrent(instances)) return CATIProduct_var();
+  return CATIProduct_var(ProductOfPath(instances));
+}
 
 // The show state of a product: the "show" attribute of an instance (written with its document,
 // which it makes dirty); a reference is always shown and cannot be hidden.

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
@@ -13,6 +14,8 @@
 #include "CATIPrdProperties.h"
 #include "CATIProduct.h"
 #include "CATMathTransformation.h"
+#include "CATPathElement.h"
+#include "CATPrdPathInstance.h"
 #include "CATRep.h"
 #include "CATVisManager.h"
 #include "CATSession.h"
@@ -168,6 +171,46 @@ TEST_F(InstanceContextTest, AnInstanceSeenFromARootOfAnotherDocument) {
     // Asked again from the same root: the same object.
     EXPECT_TRUE(Same(inContext->FindInstance(r.root), inContext));
     EXPECT_TRUE(Same(r.instance->FindInstance(r.root), inContext));
+  }
+}
+
+// A path of products from a root down, as a product window selects them: its last instance seen
+// from its root through the instances of the path, so the use of the sub-assembly that the path
+// passes through is kept (FindInstance gives the first).
+TEST_F(InstanceContextTest, APathKeepsTheUseOfTheSubAssemblyItPassesThrough) {
+  CATIProduct_var top = Root("TOP"), asm_ = Root("ASM"), sub = Root("SUB");
+  CATIProduct_var asm1 = Plain(top, "Asm.1"), sub1 = Plain(asm_, "Sub.1"), sub2 = Plain(asm_, "Sub.2");
+  CATIProduct_var nut = Plain(sub, "Nut.1"), comp = Plain(sub, "Comp.1"), washer = Plain(sub, "Washer.1");
+  ASSERT_TRUE(!!asm1 && !!sub1 && !!sub2 && !!nut && !!comp && !!washer);
+  struct Row {
+    const char* what;
+    std::vector<CATIProduct_var> path;
+    const char* chain;  // nullptr: the path stands for no product
+  } rows[] = {
+      {"below the second use", {asm_, sub2, nut}, "Nut.1 < Sub.2 < ASM"},
+      {"below the first use", {asm_, sub1, nut}, "Nut.1 < Sub.1 < ASM"},
+      {"the second use itself", {asm_, sub2}, "Sub.2 < ASM"},
+      {"two documents down, inside an embedded component", {top, asm1, sub2, comp, washer},
+       "Washer.1 < Comp.1 < Sub.2 < Asm.1 < TOP"},
+      {"an instance the root does not hold", {asm_, nut}, nullptr},
+      {"a step left out", {asm_, sub2, washer}, nullptr},
+      {"an instance as the first product", {sub2, nut}, nullptr},
+      {"the root alone", {asm_}, nullptr},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    CATPathElement* path = new CATPathElement(r.path.front().Impl());
+    for (size_t k = 1; k < r.path.size(); ++k) path->AddChildElement(r.path[k].Impl());
+    CATIProduct_var found = CATPrdFindInstanceOnPath(*path);
+    path->Release();
+    if (!r.chain) {
+      EXPECT_TRUE(!found);
+      continue;
+    }
+    ASSERT_TRUE(!!found);
+    EXPECT_EQ(Chain(found), r.chain);
+    // What FindInstance gives for the path's own root is the same object.
+    EXPECT_TRUE(Same(found->FindInstance(r.path.front()), found));
   }
 }
 

@@ -53,9 +53,6 @@ class CadhostMergeTest : public QKTHostTest {
     request.timeLimitMs = 60000;
     CATProcessResult result;
     EXPECT_EQ(CATRunProcess(request, &result), S_OK) << result.error;
-    // The trace facility announces its level on its first use; that line is no part of the graph.
-    const std::string announce = "debug off\n";
-    if (result.stdoutText.compare(0, announce.size(), announce) == 0) result.stdoutText.erase(0, announce.size());
     return result;
   }
   TempFolder m_dir;
@@ -64,7 +61,13 @@ class CadhostMergeTest : public QKTHostTest {
 TEST_F(CadhostMergeTest, PrintsTheMergedGraph) {
   CATProcessResult result = Merge({"first.xml"});
   EXPECT_EQ(0, result.exitCode) << result.stderrText;
-  EXPECT_EQ(kFirstGraph, result.stdoutText);
+  EXPECT_EQ(kFirstGraph, result.stdoutText);  // the graph alone: no line of a trace nobody asked for
+  // Asked for, the trace announces its level first.
+  SetEnv("QKT_DEBUG", "ON");
+  result = Merge({"first.xml"});
+  EXPECT_EQ(0, result.exitCode) << result.stderrText;
+  EXPECT_THAT(result.stdoutText, ::testing::StartsWith("debug on (level 1)\n"));
+  SetEnv("QKT_DEBUG", nullptr);
 
   // A second response: a superseding part, a new relation, a deleted part with its relation.
   ASSERT_TRUE(WriteTextFile(m_dir.File("second.xml"),

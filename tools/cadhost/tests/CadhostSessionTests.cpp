@@ -175,6 +175,52 @@ TEST_F(CadhostDemoServiceTest, AWrongPasswordIsRefusedOnceAndEndsTheScript) {
   EXPECT_THAT(run.output, ::testing::EndsWith("> ok\nline 11: the statement ended in a failure shown in the information list\n"));
 }
 
+// The demo's session up to the expand of the gearbox's bill of material (its printouts' golden
+// files are not beside the script the test writes), then the statements given.
+std::string DemoSessionUntilTheExpand(const std::string& iThen, int* oLines) {
+  const std::string session = ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/session.qkts");
+  std::string statements;
+  *oLines = 0;
+  std::istringstream in(session);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("expect ", 0) == 0) continue;
+    statements += line + "\n";
+    ++*oLines;
+    if (line == "command \"MultiExpandArasPart BOM->BOM\"") break;
+  }
+  std::istringstream then(iThen);
+  for (std::string line; std::getline(then, line);) ++*oLines;
+  return statements + iThen;
+}
+
+// After the expand the gearbox holds two relations of one label ("Uses (Part BOM)"): the housing
+// below the second is picked through its path, and a path that ends on both relations is refused
+// as ambiguous. The transcript starts with the session itself.
+TEST_F(CadhostDemoServiceTest, APickReachesTheHousingBelowTheSecondOfTwoLikeRelations) {
+  int lines = 0;
+  const std::string script = DemoSessionUntilTheExpand("pick \"A-100, Gearbox/Uses (Part BOM)/P-300, Housing, A\"\n"
+                                                       "print window\n"
+                                                       "pick \"A-100, Gearbox/Uses (Part BOM)\"\n",
+                                                       &lines);
+  ASSERT_THAT(script, ::testing::HasSubstr("command \"MultiExpandArasPart BOM->BOM\"\npick"));
+  ASSERT_TRUE(WriteTextFile(m_folder.File("pick.qkts"), script));
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", m_folder.File("pick.qkts"), "--strict"}, "",
+                                          Environment(kDemoPassword), m_folder.Path());
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_THAT(run.output, ::testing::StartsWith("> # The PDM session of ./run demo")) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("A-100, Gearbox\n"
+                                               "  Uses (Part BOM)\n"
+                                               "    A-200, Drive unit\n"
+                                               "      Uses (Part BOM)\n"
+                                               "        P-301, Bolt M8, A\n"
+                                               "  Uses (Part BOM)\n"
+                                               "    P-300, Housing, A *\n"))
+      << run.output;
+  EXPECT_THAT(run.output, ::testing::EndsWith("line " + std::to_string(lines) +
+                                              ": \"A-100, Gearbox/Uses (Part BOM)\" is ambiguous: it names 2 nodes\n"))
+      << run.output;
+}
+
 // The host shell reading its statements from a pipe, as typed at its prompt: the test hands
 // them over in portions and reads what the shell printed in between.
 class DemoShell {
