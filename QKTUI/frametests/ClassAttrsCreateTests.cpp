@@ -58,6 +58,9 @@ std::string Schema(int iPort, const std::string& iTemplateDir) {
          "</description><form name=\"Create\"><formAttribute name=\"file\" widgetType=\"SingleLineEditor\" "
          "mode=\"update\"/><qktFormAttribute name=\"QktTemplate\" widgetType=\"SingleLineEditor\" mode=\"update\"/>"
          "</form></object>"
+         "<relation name=\"PartStruct\" displayName=\"PartStruct\" icon=\"ps.bmp\" createAllowed=\"true\" expandAllowed=\"true\">"
+         "<description><descAttribute name=\"Key\"/></description><leftToRightRelationship name=\"uses\"/>"
+         "<leftObject name=\"Part\"/><rightObject name=\"Part\"/></relation>"
          "<attribute name=\"title\" displayName=\"Title\"/><attribute name=\"file\" displayName=\"File\" "
          "isFileName=\"true\"/><qktAttribute name=\"QktTemplate\" displayName=\"Template\" "
          "qktAttrInfo=\"CatPrtTemplateListAttr\"/>"
@@ -186,8 +189,12 @@ TEST_F(ClassAttrsCreateTest, CreateItemAnswersAndTheCloseRuleOfOkAndApply) {
   }
 }
 
-// A context create whose answer holds no new object: reported as a create that made none.
-TEST_F(ClassAttrsCreateTest, AContextCreateThatMadeNoObjectIsReported) {
+// A context create below the selected A: the request names A and carries the typed title. An
+// answer with the new object and its relation shows it below A and closes the dialog; an answer
+// without object is reported as a create that made none; an answer the graph refuses (the PDM
+// made the object all the same) is reported as the graph's refusal, not as a create that made
+// nothing, so that nobody makes the object a second time.
+TEST_F(ClassAttrsCreateTest, AContextCreateIsReportedAsTheMergeOfItsAnswerWent) {
   QKTIPdmNodeCont_var spGraph;
   ASSERT_EQ(Global()->GetGlobalPdmNodeContainer(&spGraph), S_OK);
   CATUnicodeString usXml(tst::Resp(O("A")).c_str());
@@ -210,20 +217,54 @@ TEST_F(ClassAttrsCreateTest, AContextCreateThatMadeNoObjectIsReported) {
   hooks.GetSelectedRepNode = &SelectedRepNode;
   QKTUserInterfaceUtil::SetHooks(hooks);
 
-  pdmserver::PdmRule rule;
-  rule.operation = "invoke";
-  rule.function = "contextCreateItem";
-  rule.returnText = "<response><function name=\"contextCreateItem\"></function></response>";
-  m_Server.AddRule(rule);
-  QKTCreateClassAttrsDialog* pDialog =
-      new QKTCreateClassAttrsDialog("Part", CONTEXT_CREATE_OBJECT, QKTIRepNode_var(), QKTIRepNode_var(), nullptr);
-  pDialog->Build();
-  ASSERT_FALSE(pDialog->IsDestructionRequested());
-  SetField(pDialog, "title", "T");
-  EXPECT_EQ(pDialog->PressButton(CATDlgDialog::OK), 1);
-  EXPECT_EQ(TakeBoxes(), std::vector<std::string>{"Information 1085"});
-  EXPECT_FALSE(pDialog->IsDestructionRequested());
-  CATDialog::Destroy(pDialog);
+  const struct {
+    const char* name;
+    std::string answer;  // the function's content
+    const char* newKey;  // the new object, in the graph afterwards; "" for none
+    bool closes;
+    std::vector<std::string> boxes;
+  } rows[] = {
+      {"the object and its relation", O("N1") + tst::R("AN1", "PartStruct", "A", "N1"), "N1", true, {}},
+      {"no object", "", "", false, {"Information 1085"}},
+      {"a relation without key", O("N2") + tst::R("", "PartStruct", "A", "N2"), "", false, {"Error 1191"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    m_Server.ClearReceived();
+    pdmserver::PdmRule rule;
+    rule.operation = "invoke";
+    rule.function = "contextCreateItem";
+    rule.times = 1;
+    rule.returnText = "<response><function name=\"contextCreateItem\">" + row.answer + "</function></response>";
+    m_Server.AddRule(rule);
+    QKTCreateClassAttrsDialog* pDialog =
+        new QKTCreateClassAttrsDialog("Part", CONTEXT_CREATE_OBJECT, QKTIRepNode_var(), QKTIRepNode_var(), nullptr);
+    pDialog->Build();
+    ASSERT_FALSE(pDialog->IsDestructionRequested());
+    SetField(pDialog, "title", "T & U");
+    EXPECT_EQ(pDialog->PressButton(CATDlgDialog::OK), 1);
+    const bool bClosed = pDialog->IsDestructionRequested() != 0;
+    EXPECT_EQ(bClosed, row.closes);
+    EXPECT_EQ(TakeBoxes(), row.boxes);
+    // One request, below A, with the title as typed.
+    std::vector<std::string> bodies;
+    for (const pdmserver::PdmReceivedRequest& request : m_Server.Received())
+      if (request.operation == "invoke") bodies.push_back(request.Part("request").value_or(""));
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_NE(bodies[0].find("<function name=\"contextCreateItem\""), std::string::npos) << bodies[0];
+    EXPECT_NE(bodies[0].find("<a name=\"Key\">A</a>"), std::string::npos) << bodies[0];
+    EXPECT_NE(bodies[0].find(">T &amp; U<"), std::string::npos) << bodies[0];
+    if (*row.newKey) {
+      QKTIPdmNode_var spNew;
+      unsigned char bFound = 0;
+      EXPECT_TRUE(SUCCEEDED(spGraph->GetPdmNodeByKey(row.newKey, &spNew, &bFound)) && bFound);
+      CATListValCATBaseUnknown_var Children;
+      ASSERT_EQ(QKTIRepNode_var(g_spSelected)->GetDirectChildren(&Children), S_OK);
+      EXPECT_EQ(Children.Size(), 1) << "the new relation below A";
+    }
+    if (!bClosed) CATDialog::Destroy(pDialog);
+    CATDialogDriver::EndEvent();
+  }
   QKTUserInterfaceUtil::SetHooks(previous);
   g_spSelected = NULL_var;
   (void)spCont->Cleanup();  // the graph goes with the frame
