@@ -3,6 +3,7 @@
 // answered with 0, 1 or 2 new objects, the close rule of OK and Apply, a session time-out during
 // the create; and a new item of a CATIA-file class made as a CATIA document in the exchange map.
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "CATDocument.h"
@@ -298,6 +299,7 @@ struct CatiaFileRow {
   const char* templateName;  // the template field
   bool templateExists;
   bool exMapFileExists;
+  const char* kept;          // a "<file>.replaced" copy there before, or nullptr
   int answer;                // to the replace question (CATDlgNfyAnswer...), or 0
   const char* created;       // the exchange-map file made, or ""
   std::vector<std::string> boxes;
@@ -307,15 +309,22 @@ struct CatiaFileRow {
 // PDM starts for it.
 TEST_F(ClassAttrsCreateTest, ANewCatiaFileItemIsMadeAsADocumentInTheExchangeMap) {
   const CatiaFileRow rows[] = {
-      {"without template", "P1", "", false, false, 0, "P1.CATPart", {}},
-      {"without file name: New", "", "", false, false, 0, "New.CATPart", {}},
-      {"from a template", "P2", "t.CATPart", true, false, 0, "P2.CATPart", {}},
-      {"a missing template", "P3", "gone.CATPart", false, false, 0, "", {"Error 1133"}},
-      {"a template outside its folder", "P4", "../t.CATPart", true, false, 0, "", {"Error 1150"}},
-      {"an absolute template", "P5", "/etc/passwd", true, false, 0, "", {"Error 1150"}},
-      {"a file name with a folder: refused by the form", "../P6", "", false, false, 0, "", {"Warning 1039"}},
-      {"an existing file, replaced on yes", "P7", "", false, true, CATDlgNfyAnswerYes, "P7.CATPart", {"File exists"}},
-      {"an existing file, kept on no", "P8", "", false, true, CATDlgNfyAnswerNo, "", {"File exists"}},
+      {"without template", "P1", "", false, false, nullptr, 0, "P1.CATPart", {}},
+      {"without file name: New", "", "", false, false, nullptr, 0, "New.CATPart", {}},
+      {"from a template", "P2", "t.CATPart", true, false, nullptr, 0, "P2.CATPart", {}},
+      {"a missing template", "P3", "gone.CATPart", false, false, nullptr, 0, "", {"Error 1133"}},
+      {"a template outside its folder", "P4", "../t.CATPart", true, false, nullptr, 0, "", {"Error 1150"}},
+      {"an absolute template", "P5", "/etc/passwd", true, false, nullptr, 0, "", {"Error 1150"}},
+      {"a file name with a folder: refused by the form", "../P6", "", false, false, nullptr, 0, "", {"Warning 1039"}},
+      // The former file goes once the new document is saved in its place.
+      {"an existing file, replaced on yes", "P7", "", false, true, nullptr, CATDlgNfyAnswerYes, "P7.CATPart",
+       {"File exists"}},
+      {"an existing file, kept on no", "P8", "", false, true, nullptr, CATDlgNfyAnswerNo, "", {"File exists"}},
+      {"an existing file from a template, replaced on yes", "P9", "t.CATPart", true, true, nullptr, CATDlgNfyAnswerYes,
+       "P9.CATPart", {"File exists"}},
+      // A copy kept from before is never replaced: nothing is asked or written, and the user
+      // learns why.
+      {"an existing file beside a kept copy", "P10", "", false, true, "older", 0, "", {"Error 1160"}},
   };
   // The template: a part document made in the exchange map and copied to the template folder.
   ASSERT_EQ(QKTDocUtil::CreateNewCatiaDocumentInExMap("Part", "t.CATPart", NULL, NULL, NULL), S_OK);
@@ -326,6 +335,10 @@ TEST_F(ClassAttrsCreateTest, ANewCatiaFileItemIsMadeAsADocumentInTheExchangeMap)
     const std::string target = m_ExMap.File(std::string(*row.file ? row.file : "New") + ".CATPart");
     if (row.exMapFileExists) {
       ASSERT_TRUE(WriteTextFile(target, "old"));
+    }
+    const std::string keptCopy = target + ".replaced";
+    if (row.kept) {
+      ASSERT_TRUE(WriteTextFile(keptCopy, row.kept));
     }
     if (row.answer) CATDialogDriver::QueueAnswer(row.answer);
     QKTCreateClassAttrsDialog* pDialog = Built("CadPart");
@@ -352,6 +365,12 @@ TEST_F(ClassAttrsCreateTest, ANewCatiaFileItemIsMadeAsADocumentInTheExchangeMap)
         EXPECT_EQ(ReadTextFile(target), "old");
       }
       EXPECT_EQ(tstupdateui::Count("ShowUpdateParamsDialog"), 0);
+    }
+    // No copy of the former file is left behind, and one kept from before stays as it was.
+    if (row.kept) {
+      EXPECT_EQ(ReadTextFile(keptCopy), row.kept);
+    } else {
+      EXPECT_NE(access(keptCopy.c_str(), F_OK), 0) << keptCopy;
     }
     if (!bClosed) CATDialog::Destroy(pDialog);
     CATDialogDriver::EndEvent();
