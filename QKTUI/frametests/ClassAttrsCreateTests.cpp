@@ -15,8 +15,10 @@
 #include "PdmServer.h"
 #include "QKTCommUtil.h"
 #include "QKTCreateClassAttrsDialog.h"
+#include "QKTCreateDialog.h"
 #include "QKTDialogElementContainer.h"
 #include "QKTDocUtil.h"
+#include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
 #include "QKTFormAttrListCont.h"
 #include "QKTICommunicationServices.h"
@@ -30,6 +32,7 @@
 #include "QKTLoginDialog.h"
 #include "QKTLoadManager.h"
 #include "QKTLogoutCmd.h"
+#include "QKTMessageUtil.h"
 #include "QKTPdmSessionUtil.h"
 #include "TSTGraphResponses.h"
 #include "TSTPdmSession.h"
@@ -59,6 +62,9 @@ std::string Schema(int iPort, const std::string& iTemplateDir) {
          "</description><form name=\"Create\"><formAttribute name=\"file\" widgetType=\"SingleLineEditor\" "
          "mode=\"update\"/><qktFormAttribute name=\"QktTemplate\" widgetType=\"SingleLineEditor\" mode=\"update\"/>"
          "</form></object>"
+         "<object name=\"Sheet\" displayName=\"Sheet\" icon=\"s.bmp\"><action name=\"Create\"/><description>"
+         "<descAttribute name=\"Key\"/></description><form name=\"Create\"><formAttribute name=\"title\" "
+         "widgetType=\"SingleLineEditor\" mode=\"output\" displayOnly=\"true\"/></form></object>"
          "<relation name=\"PartStruct\" displayName=\"PartStruct\" icon=\"ps.bmp\" createAllowed=\"true\" expandAllowed=\"true\">"
          "<description><descAttribute name=\"Key\"/></description><leftToRightRelationship name=\"uses\"/>"
          "<leftObject name=\"Part\"/><rightObject name=\"Part\"/></relation>"
@@ -67,6 +73,12 @@ std::string Schema(int iPort, const std::string& iTemplateDir) {
          "qktAttrInfo=\"CatPrtTemplateListAttr\"/>"
          "<form name=\"Login\"/>")),
                            iPort, false);
+}
+
+// The refresh button's question failing with a message the user reads: the class attributes
+// dialog's build fails after its form was made.
+HRESULT RefreshFlagFails(QKTFormAttrListCont*, unsigned char*) {
+  QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Reading the form", "Create", "it failed"));
 }
 
 QKTIRepNode_var g_spSelected;
@@ -269,6 +281,43 @@ TEST_F(ClassAttrsCreateTest, AContextCreateIsReportedAsTheMergeOfItsAnswerWent) 
   QKTUserInterfaceUtil::SetHooks(previous);
   g_spSelected = NULL_var;
   (void)spCont->Cleanup();  // the graph goes with the frame
+}
+
+// The create dialog hands the chosen class to the class attributes dialog; a form without fields
+// creates the item at once. When that dialog's build fails it has told the user and ends: the
+// create dialog ends too, and nothing is created.
+TEST_F(ClassAttrsCreateTest, TheCreateDialogCreatesNothingThroughAFailedBuild) {
+  const struct {
+    const char* name;
+    bool buildFails;
+    int requests;
+    std::vector<std::string> boxes;
+  } rows[] = {
+      {"built: created at once", false, 1, {}},
+      {"the build failed", true, 0, {"Error 1160"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    m_Server.ClearReceived();
+    AnswerCreate(O("S1"));
+    QKTUserInterfaceHooks hooks = QKTUserInterfaceUtil::SetHooks(QKTUserInterfaceHooks());
+    const QKTUserInterfaceHooks previous = hooks;
+    if (row.buildFails) hooks.GetRefreshButtonFlag = &RefreshFlagFails;
+    QKTUserInterfaceUtil::SetHooks(hooks);
+    QKTCreateDialog* pDialog = new QKTCreateDialog();
+    pDialog->Build();
+    pDialog->SetVisibility(CATDlgShow);
+    EXPECT_EQ(pDialog->PressButton(CATDlgDialog::OK), 1);
+    QKTUserInterfaceUtil::SetHooks(previous);
+    EXPECT_TRUE(pDialog->IsDestructionRequested());
+    EXPECT_EQ(CreateRequests(), row.requests);
+    std::vector<std::string> boxes = TakeBoxes();
+    for (std::string& box : boxes) box = box.substr(0, box.find(' ', box.find(' ') + 1));
+    EXPECT_EQ(boxes, row.boxes);
+    for (CATDlgDialog* pOpen : CATDlgDialog::GetDialogs())
+      EXPECT_TRUE(pOpen->IsDestructionRequested()) << pOpen->GetName().CastToCharPtr();
+    CATDialogDriver::EndEvent();
+  }
 }
 
 TEST_F(ClassAttrsCreateTest, ARequiredFieldLeftEmptySendsNothing) {
