@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "CATDlgSelectorList.h"
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
 #include "CATFrmLayout.h"
@@ -65,6 +66,13 @@ std::string Schema(int iPort, const std::string& iTemplateDir) {
          "<object name=\"Sheet\" displayName=\"Sheet\" icon=\"s.bmp\"><action name=\"Create\"/><description>"
          "<descAttribute name=\"Key\"/></description><form name=\"Create\"><formAttribute name=\"title\" "
          "widgetType=\"SingleLineEditor\" mode=\"output\" displayOnly=\"true\"/></form></object>"
+         "<object name=\"Ticket\" displayName=\"Ticket\" icon=\"t.bmp\"><action name=\"Create\"/><description>"
+         "<descAttribute name=\"Key\"/></description><form name=\"Create\"><formAttribute name=\"number\" "
+         "widgetType=\"SingleLineEditor\" mode=\"update\" dataSource=\"NextNumber\"/><formAttribute name=\"title\" "
+         "widgetType=\"SingleLineEditor\" mode=\"update\"/></form></object>"
+         "<dataSource name=\"NextNumber\" type=\"invokeMessage\"><invokeMethod name=\"GetNextNumber\" class=\"Ticket\">"
+         "<inArg name=\"kind\" type=\"GenericString\" value=\"Ticket\"/><outArg name=\"number\" type=\"GenericString\"/>"
+         "</invokeMethod></dataSource><attribute name=\"number\" displayName=\"Number\"/>"
          "<relation name=\"PartStruct\" displayName=\"PartStruct\" icon=\"ps.bmp\" createAllowed=\"true\" expandAllowed=\"true\">"
          "<description><descAttribute name=\"Key\"/></description><leftToRightRelationship name=\"uses\"/>"
          "<leftObject name=\"Part\"/><rightObject name=\"Part\"/></relation>"
@@ -284,29 +292,46 @@ TEST_F(ClassAttrsCreateTest, AContextCreateIsReportedAsTheMergeOfItsAnswerWent) 
 }
 
 // The create dialog hands the chosen class to the class attributes dialog; a form without fields
-// creates the item at once. When that dialog's build fails it has told the user and ends: the
-// create dialog ends too, and nothing is created.
+// creates the item at once. When that dialog's build fails, or its form could not be built (a
+// server method that fills a field failed), it has told the user and ends: the create dialog ends
+// too, and nothing is created.
 TEST_F(ClassAttrsCreateTest, TheCreateDialogCreatesNothingThroughAFailedBuild) {
   const struct {
     const char* name;
-    bool buildFails;
-    int requests;
+    int line;                 // of the class list: 0 "Sheet" (no field), 1 "Ticket" (a field filled by a method)
+    bool refreshFlagFails;    // the build fails after its form was made
+    bool methodFails;         // the method that fills the form's field fails in the PDM
+    int requests;             // createItem requests
     std::vector<std::string> boxes;
+    bool listShown;           // the information list tells the PDM's reason
   } rows[] = {
-      {"built: created at once", false, 1, {}},
-      {"the build failed", true, 0, {"Error 1160"}},
+      {"no field: created at once", 0, false, false, 1, {}, false},
+      {"the build failed", 0, true, false, 0, {"Error 1160"}, false},
+      {"the form could not be built", 1, false, true, 0, {}, true},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     m_Server.ClearReceived();
     AnswerCreate(O("S1"));
+    if (row.methodFails) {
+      pdmserver::PdmRule method;
+      method.operation = "invoke";
+      method.contains = "<method_of_class>GetNextNumber</method_of_class>";
+      method.times = 1;
+      method.returnText = "<response><function name=\"dynamicInvoke\"></function><pdmMessages><pdmMessage "
+                          "type=\"ERROR\">There is no method GetNextNumber.</pdmMessage></pdmMessages></response>";
+      m_Server.AddRule(method);
+    }
     QKTUserInterfaceHooks hooks = QKTUserInterfaceUtil::SetHooks(QKTUserInterfaceHooks());
     const QKTUserInterfaceHooks previous = hooks;
-    if (row.buildFails) hooks.GetRefreshButtonFlag = &RefreshFlagFails;
+    if (row.refreshFlagFails) hooks.GetRefreshButtonFlag = &RefreshFlagFails;
     QKTUserInterfaceUtil::SetHooks(hooks);
     QKTCreateDialog* pDialog = new QKTCreateDialog();
     pDialog->Build();
     pDialog->SetVisibility(CATDlgShow);
+    CATDlgSelectorList* pList = dynamic_cast<CATDlgSelectorList*>(CATDialogDriver::FindWidget(pDialog, "QKTCreateList"));
+    ASSERT_NE(pList, nullptr);
+    EXPECT_EQ(pList->SelectRows({row.line}), 1);
     EXPECT_EQ(pDialog->PressButton(CATDlgDialog::OK), 1);
     QKTUserInterfaceUtil::SetHooks(previous);
     EXPECT_TRUE(pDialog->IsDestructionRequested());
@@ -314,8 +339,18 @@ TEST_F(ClassAttrsCreateTest, TheCreateDialogCreatesNothingThroughAFailedBuild) {
     std::vector<std::string> boxes = TakeBoxes();
     for (std::string& box : boxes) box = box.substr(0, box.find(' ', box.find(' ') + 1));
     EXPECT_EQ(boxes, row.boxes);
-    for (CATDlgDialog* pOpen : CATDlgDialog::GetDialogs())
-      EXPECT_TRUE(pOpen->IsDestructionRequested()) << pOpen->GetName().CastToCharPtr();
+    EXPECT_EQ(ListShown(), row.listShown);
+    if (row.listShown) {
+      std::string all;
+      for (const std::string& line : Printout(HeldDialog())) all += line + "\n";
+      EXPECT_NE(all.find("There is no method GetNextNumber."), std::string::npos) << all;
+    }
+    for (CATDlgDialog* pOpen : CATDlgDialog::GetDialogs()) {
+      if (pOpen->GetName() == "QKTCreateDialog" || pOpen->GetName() == "QKTCreateClassAttrsDialog") {
+        EXPECT_TRUE(pOpen->IsDestructionRequested()) << pOpen->GetName().CastToCharPtr();
+      }
+    }
+    (void)QKTUserInterfaceUtil::EmptyInfoListDialog();
     CATDialogDriver::EndEvent();
   }
 }
