@@ -205,7 +205,8 @@ class QKTFileUtil {
   static HRESULT FileExistsInExMap(const CATUnicodeString& usFileName, unsigned char* pbFileExistsInExMap,
                                    unsigned char* pbIsModifiedInExMap = NULL, CATUnicodeString* pusDirectory = NULL);
   // Renames a file inside the exchange map; with the replace flag a file of the new name is
-  // deleted first. A refused rename is a broken precondition.
+  // deleted first, without it such a file is never replaced (the rename is refused). A refused
+  // rename is a broken precondition.
   static HRESULT RenameFileInExMap(const CATUnicodeString& usOldFileName, const CATUnicodeString& usNewFileName,
                                    const unsigned char& ibReplace);
   // Sets the CATIA files of the exchange map aside under the prefix "QKTBACKUP_", but for those

@@ -276,6 +276,12 @@ TEST_F(ExMapTest, WritingDeletingRenamingAndLocalChanges) {
   Put("V.CATPart", "v");
   EXPECT_THAT(QKTFileUtil::RenameFileInExMap("Missing.CATPart", "W.CATPart", 0),
               IsPreconditionFailure("Result == CATLibSuccess"));
+  // Without the replace flag a file of the new name stays as it is.
+  Put("W.CATPart", "w");
+  EXPECT_THAT(QKTFileUtil::RenameFileInExMap("V.CATPart", "W.CATPart", 0),
+              IsPreconditionFailure("Result == CATLibSuccess"));
+  EXPECT_EQ("w", Read("W.CATPart"));
+  EXPECT_EQ("v", Read("V.CATPart"));
   ASSERT_EQ(S_OK, QKTFileUtil::RenameFileInExMap("V.CATPart", "U.CATPart", 1));
   EXPECT_EQ("v", Read("U.CATPart"));
 

@@ -39,6 +39,8 @@ class QKTFormAttrListCont : public CATDlgContainer {
   QKTPreceedingFormLink GetFormLink() const { return m_spSelf; }
 
   void Build();
+  // Whether Build met a failure (it told the user): the form lacks fields or has no frame.
+  bool BuildFailed() const;
 
   QKTFormAttrListFrame* GetFrame() const { return m_pFormAttrListFrame; }
   QKTOKAYContainer* GetOKAYContainer() const { return m_pOKAYContainer; }
@@ -86,6 +88,7 @@ class QKTFormAttrListCont : public CATDlgContainer {
   QKTPreceedingFormLink m_PreceedingForm;
   QKTIPdmNode_var m_spIPdmNode;
   std::shared_ptr<QKTFormAttrListCont*> m_spSelf;
+  bool m_bBuildFailed = false;
 };
 
 #endif

@@ -33,6 +33,8 @@ class QKTFormAttrListFrame : public CATDlgFrame {
   // Builds the form; reports its own failures. After a failure of a user message the frame asks
   // for its own destruction and tells its container (SetFrameGone).
   void Build();
+  // Whether Build met a failure: the form then lacks the fields from the failing one on.
+  bool BuildFailed() const { return m_bBuildFailed; }
 
   QKTOKAYContainer* GetOKAYContainer() const { return m_pOKAYContainer; }
   HRESULT GetListOfDialogElements(CATListPtrQKTDialogElementContainer& oList);
@@ -82,6 +84,7 @@ class QKTFormAttrListFrame : public CATDlgFrame {
   std::set<std::pair<QKTDialogElementContainer*, QKTDataSourceContainer*>> m_BrokenLinks;
   FrameGone m_FrameGone;
   void* m_pFrameGoneClient;
+  bool m_bBuildFailed = false;
 };
 
 #endif

@@ -3,8 +3,10 @@
 // answered with 0, 1 or 2 new objects, the close rule of OK and Apply, a session time-out during
 // the create; and a new item of a CATIA-file class made as a CATIA document in the exchange map.
 #include <string>
+#include <unistd.h>
 #include <vector>
 
+#include "CATDlgSelectorList.h"
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
 #include "CATFrmLayout.h"
@@ -14,8 +16,10 @@
 #include "PdmServer.h"
 #include "QKTCommUtil.h"
 #include "QKTCreateClassAttrsDialog.h"
+#include "QKTCreateDialog.h"
 #include "QKTDialogElementContainer.h"
 #include "QKTDocUtil.h"
+#include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
 #include "QKTFormAttrListCont.h"
 #include "QKTICommunicationServices.h"
@@ -29,6 +33,7 @@
 #include "QKTLoginDialog.h"
 #include "QKTLoadManager.h"
 #include "QKTLogoutCmd.h"
+#include "QKTMessageUtil.h"
 #include "QKTPdmSessionUtil.h"
 #include "TSTGraphResponses.h"
 #include "TSTPdmSession.h"
@@ -58,11 +63,30 @@ std::string Schema(int iPort, const std::string& iTemplateDir) {
          "</description><form name=\"Create\"><formAttribute name=\"file\" widgetType=\"SingleLineEditor\" "
          "mode=\"update\"/><qktFormAttribute name=\"QktTemplate\" widgetType=\"SingleLineEditor\" mode=\"update\"/>"
          "</form></object>"
+         "<object name=\"Sheet\" displayName=\"Sheet\" icon=\"s.bmp\"><action name=\"Create\"/><description>"
+         "<descAttribute name=\"Key\"/></description><form name=\"Create\"><formAttribute name=\"title\" "
+         "widgetType=\"SingleLineEditor\" mode=\"output\" displayOnly=\"true\"/></form></object>"
+         "<object name=\"Ticket\" displayName=\"Ticket\" icon=\"t.bmp\"><action name=\"Create\"/><description>"
+         "<descAttribute name=\"Key\"/></description><form name=\"Create\"><formAttribute name=\"number\" "
+         "widgetType=\"SingleLineEditor\" mode=\"update\" dataSource=\"NextNumber\"/><formAttribute name=\"title\" "
+         "widgetType=\"SingleLineEditor\" mode=\"update\"/></form></object>"
+         "<dataSource name=\"NextNumber\" type=\"invokeMessage\"><invokeMethod name=\"GetNextNumber\" class=\"Ticket\">"
+         "<inArg name=\"kind\" type=\"GenericString\" value=\"Ticket\"/><outArg name=\"number\" type=\"GenericString\"/>"
+         "</invokeMethod></dataSource><attribute name=\"number\" displayName=\"Number\"/>"
+         "<relation name=\"PartStruct\" displayName=\"PartStruct\" icon=\"ps.bmp\" createAllowed=\"true\" expandAllowed=\"true\">"
+         "<description><descAttribute name=\"Key\"/></description><leftToRightRelationship name=\"uses\"/>"
+         "<leftObject name=\"Part\"/><rightObject name=\"Part\"/></relation>"
          "<attribute name=\"title\" displayName=\"Title\"/><attribute name=\"file\" displayName=\"File\" "
          "isFileName=\"true\"/><qktAttribute name=\"QktTemplate\" displayName=\"Template\" "
          "qktAttrInfo=\"CatPrtTemplateListAttr\"/>"
          "<form name=\"Login\"/>")),
                            iPort, false);
+}
+
+// The refresh button's question failing with a message the user reads: the class attributes
+// dialog's build fails after its form was made.
+HRESULT RefreshFlagFails(QKTFormAttrListCont*, unsigned char*) {
+  QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Reading the form", "Create", "it failed"));
 }
 
 QKTIRepNode_var g_spSelected;
@@ -186,8 +210,12 @@ TEST_F(ClassAttrsCreateTest, CreateItemAnswersAndTheCloseRuleOfOkAndApply) {
   }
 }
 
-// A context create whose answer holds no new object: reported as a create that made none.
-TEST_F(ClassAttrsCreateTest, AContextCreateThatMadeNoObjectIsReported) {
+// A context create below the selected A: the request names A and carries the typed title. An
+// answer with the new object and its relation shows it below A and closes the dialog; an answer
+// without object is reported as a create that made none; an answer the graph refuses (the PDM
+// made the object all the same) is reported as the graph's refusal, not as a create that made
+// nothing, so that nobody makes the object a second time.
+TEST_F(ClassAttrsCreateTest, AContextCreateIsReportedAsTheMergeOfItsAnswerWent) {
   QKTIPdmNodeCont_var spGraph;
   ASSERT_EQ(Global()->GetGlobalPdmNodeContainer(&spGraph), S_OK);
   CATUnicodeString usXml(tst::Resp(O("A")).c_str());
@@ -210,23 +238,121 @@ TEST_F(ClassAttrsCreateTest, AContextCreateThatMadeNoObjectIsReported) {
   hooks.GetSelectedRepNode = &SelectedRepNode;
   QKTUserInterfaceUtil::SetHooks(hooks);
 
-  pdmserver::PdmRule rule;
-  rule.operation = "invoke";
-  rule.function = "contextCreateItem";
-  rule.returnText = "<response><function name=\"contextCreateItem\"></function></response>";
-  m_Server.AddRule(rule);
-  QKTCreateClassAttrsDialog* pDialog =
-      new QKTCreateClassAttrsDialog("Part", CONTEXT_CREATE_OBJECT, QKTIRepNode_var(), QKTIRepNode_var(), nullptr);
-  pDialog->Build();
-  ASSERT_FALSE(pDialog->IsDestructionRequested());
-  SetField(pDialog, "title", "T");
-  EXPECT_EQ(pDialog->PressButton(CATDlgDialog::OK), 1);
-  EXPECT_EQ(TakeBoxes(), std::vector<std::string>{"Information 1085"});
-  EXPECT_FALSE(pDialog->IsDestructionRequested());
-  CATDialog::Destroy(pDialog);
+  const struct {
+    const char* name;
+    std::string answer;  // the function's content
+    const char* newKey;  // the new object, in the graph afterwards; "" for none
+    bool closes;
+    std::vector<std::string> boxes;
+  } rows[] = {
+      {"the object and its relation", O("N1") + tst::R("AN1", "PartStruct", "A", "N1"), "N1", true, {}},
+      {"no object", "", "", false, {"Information 1085"}},
+      {"a relation without key", O("N2") + tst::R("", "PartStruct", "A", "N2"), "", false, {"Error 1191"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    m_Server.ClearReceived();
+    pdmserver::PdmRule rule;
+    rule.operation = "invoke";
+    rule.function = "contextCreateItem";
+    rule.times = 1;
+    rule.returnText = "<response><function name=\"contextCreateItem\">" + row.answer + "</function></response>";
+    m_Server.AddRule(rule);
+    QKTCreateClassAttrsDialog* pDialog =
+        new QKTCreateClassAttrsDialog("Part", CONTEXT_CREATE_OBJECT, QKTIRepNode_var(), QKTIRepNode_var(), nullptr);
+    pDialog->Build();
+    ASSERT_FALSE(pDialog->IsDestructionRequested());
+    SetField(pDialog, "title", "T & U");
+    EXPECT_EQ(pDialog->PressButton(CATDlgDialog::OK), 1);
+    const bool bClosed = pDialog->IsDestructionRequested() != 0;
+    EXPECT_EQ(bClosed, row.closes);
+    EXPECT_EQ(TakeBoxes(), row.boxes);
+    // One request, below A, with the title as typed.
+    std::vector<std::string> bodies;
+    for (const pdmserver::PdmReceivedRequest& request : m_Server.Received())
+      if (request.operation == "invoke") bodies.push_back(request.Part("request").value_or(""));
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_NE(bodies[0].find("<function name=\"contextCreateItem\""), std::string::npos) << bodies[0];
+    EXPECT_NE(bodies[0].find("<a name=\"Key\">A</a>"), std::string::npos) << bodies[0];
+    EXPECT_NE(bodies[0].find(">T &amp; U<"), std::string::npos) << bodies[0];
+    if (*row.newKey) {
+      QKTIPdmNode_var spNew;
+      unsigned char bFound = 0;
+      EXPECT_TRUE(SUCCEEDED(spGraph->GetPdmNodeByKey(row.newKey, &spNew, &bFound)) && bFound);
+      CATListValCATBaseUnknown_var Children;
+      ASSERT_EQ(QKTIRepNode_var(g_spSelected)->GetDirectChildren(&Children), S_OK);
+      EXPECT_EQ(Children.Size(), 1) << "the new relation below A";
+    }
+    if (!bClosed) CATDialog::Destroy(pDialog);
+    CATDialogDriver::EndEvent();
+  }
   QKTUserInterfaceUtil::SetHooks(previous);
   g_spSelected = NULL_var;
   (void)spCont->Cleanup();  // the graph goes with the frame
+}
+
+// The create dialog hands the chosen class to the class attributes dialog; a form without fields
+// creates the item at once. When that dialog's build fails, or its form could not be built (a
+// server method that fills a field failed), it has told the user and ends: the create dialog ends
+// too, and nothing is created.
+TEST_F(ClassAttrsCreateTest, TheCreateDialogCreatesNothingThroughAFailedBuild) {
+  const struct {
+    const char* name;
+    int line;                 // of the class list: 0 "Sheet" (no field), 1 "Ticket" (a field filled by a method)
+    bool refreshFlagFails;    // the build fails after its form was made
+    bool methodFails;         // the method that fills the form's field fails in the PDM
+    int requests;             // createItem requests
+    std::vector<std::string> boxes;
+    bool listShown;           // the information list tells the PDM's reason
+  } rows[] = {
+      {"no field: created at once", 0, false, false, 1, {}, false},
+      {"the build failed", 0, true, false, 0, {"Error 1160"}, false},
+      {"the form could not be built", 1, false, true, 0, {}, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    m_Server.ClearReceived();
+    AnswerCreate(O("S1"));
+    if (row.methodFails) {
+      pdmserver::PdmRule method;
+      method.operation = "invoke";
+      method.contains = "<method_of_class>GetNextNumber</method_of_class>";
+      method.times = 1;
+      method.returnText = "<response><function name=\"dynamicInvoke\"></function><pdmMessages><pdmMessage "
+                          "type=\"ERROR\">There is no method GetNextNumber.</pdmMessage></pdmMessages></response>";
+      m_Server.AddRule(method);
+    }
+    QKTUserInterfaceHooks hooks = QKTUserInterfaceUtil::SetHooks(QKTUserInterfaceHooks());
+    const QKTUserInterfaceHooks previous = hooks;
+    if (row.refreshFlagFails) hooks.GetRefreshButtonFlag = &RefreshFlagFails;
+    QKTUserInterfaceUtil::SetHooks(hooks);
+    QKTCreateDialog* pDialog = new QKTCreateDialog();
+    pDialog->Build();
+    pDialog->SetVisibility(CATDlgShow);
+    CATDlgSelectorList* pList = dynamic_cast<CATDlgSelectorList*>(CATDialogDriver::FindWidget(pDialog, "QKTCreateList"));
+    ASSERT_NE(pList, nullptr);
+    EXPECT_EQ(pList->SelectRows({row.line}), 1);
+    EXPECT_EQ(pDialog->PressButton(CATDlgDialog::OK), 1);
+    QKTUserInterfaceUtil::SetHooks(previous);
+    EXPECT_TRUE(pDialog->IsDestructionRequested());
+    EXPECT_EQ(CreateRequests(), row.requests);
+    std::vector<std::string> boxes = TakeBoxes();
+    for (std::string& box : boxes) box = box.substr(0, box.find(' ', box.find(' ') + 1));
+    EXPECT_EQ(boxes, row.boxes);
+    EXPECT_EQ(ListShown(), row.listShown);
+    if (row.listShown) {
+      std::string all;
+      for (const std::string& line : Printout(HeldDialog())) all += line + "\n";
+      EXPECT_NE(all.find("There is no method GetNextNumber."), std::string::npos) << all;
+    }
+    for (CATDlgDialog* pOpen : CATDlgDialog::GetDialogs()) {
+      if (pOpen->GetName() == "QKTCreateDialog" || pOpen->GetName() == "QKTCreateClassAttrsDialog") {
+        EXPECT_TRUE(pOpen->IsDestructionRequested()) << pOpen->GetName().CastToCharPtr();
+      }
+    }
+    (void)QKTUserInterfaceUtil::EmptyInfoListDialog();
+    CATDialogDriver::EndEvent();
+  }
 }
 
 TEST_F(ClassAttrsCreateTest, ARequiredFieldLeftEmptySendsNothing) {
@@ -257,6 +383,7 @@ struct CatiaFileRow {
   const char* templateName;  // the template field
   bool templateExists;
   bool exMapFileExists;
+  const char* kept;          // a "<file>.replaced" copy there before, or nullptr
   int answer;                // to the replace question (CATDlgNfyAnswer...), or 0
   const char* created;       // the exchange-map file made, or ""
   std::vector<std::string> boxes;
@@ -266,15 +393,22 @@ struct CatiaFileRow {
 // PDM starts for it.
 TEST_F(ClassAttrsCreateTest, ANewCatiaFileItemIsMadeAsADocumentInTheExchangeMap) {
   const CatiaFileRow rows[] = {
-      {"without template", "P1", "", false, false, 0, "P1.CATPart", {}},
-      {"without file name: New", "", "", false, false, 0, "New.CATPart", {}},
-      {"from a template", "P2", "t.CATPart", true, false, 0, "P2.CATPart", {}},
-      {"a missing template", "P3", "gone.CATPart", false, false, 0, "", {"Error 1133"}},
-      {"a template outside its folder", "P4", "../t.CATPart", true, false, 0, "", {"Error 1150"}},
-      {"an absolute template", "P5", "/etc/passwd", true, false, 0, "", {"Error 1150"}},
-      {"a file name with a folder: refused by the form", "../P6", "", false, false, 0, "", {"Warning 1039"}},
-      {"an existing file, replaced on yes", "P7", "", false, true, CATDlgNfyAnswerYes, "P7.CATPart", {"File exists"}},
-      {"an existing file, kept on no", "P8", "", false, true, CATDlgNfyAnswerNo, "", {"File exists"}},
+      {"without template", "P1", "", false, false, nullptr, 0, "P1.CATPart", {}},
+      {"without file name: New", "", "", false, false, nullptr, 0, "New.CATPart", {}},
+      {"from a template", "P2", "t.CATPart", true, false, nullptr, 0, "P2.CATPart", {}},
+      {"a missing template", "P3", "gone.CATPart", false, false, nullptr, 0, "", {"Error 1133"}},
+      {"a template outside its folder", "P4", "../t.CATPart", true, false, nullptr, 0, "", {"Error 1150"}},
+      {"an absolute template", "P5", "/etc/passwd", true, false, nullptr, 0, "", {"Error 1150"}},
+      {"a file name with a folder: refused by the form", "../P6", "", false, false, nullptr, 0, "", {"Warning 1039"}},
+      // The former file goes once the new document is saved in its place.
+      {"an existing file, replaced on yes", "P7", "", false, true, nullptr, CATDlgNfyAnswerYes, "P7.CATPart",
+       {"File exists"}},
+      {"an existing file, kept on no", "P8", "", false, true, nullptr, CATDlgNfyAnswerNo, "", {"File exists"}},
+      {"an existing file from a template, replaced on yes", "P9", "t.CATPart", true, true, nullptr, CATDlgNfyAnswerYes,
+       "P9.CATPart", {"File exists"}},
+      // A copy kept from before is never replaced: nothing is asked or written, and the user
+      // learns why.
+      {"an existing file beside a kept copy", "P10", "", false, true, "older", 0, "", {"Error 1160"}},
   };
   // The template: a part document made in the exchange map and copied to the template folder.
   ASSERT_EQ(QKTDocUtil::CreateNewCatiaDocumentInExMap("Part", "t.CATPart", NULL, NULL, NULL), S_OK);
@@ -285,6 +419,10 @@ TEST_F(ClassAttrsCreateTest, ANewCatiaFileItemIsMadeAsADocumentInTheExchangeMap)
     const std::string target = m_ExMap.File(std::string(*row.file ? row.file : "New") + ".CATPart");
     if (row.exMapFileExists) {
       ASSERT_TRUE(WriteTextFile(target, "old"));
+    }
+    const std::string keptCopy = target + ".replaced";
+    if (row.kept) {
+      ASSERT_TRUE(WriteTextFile(keptCopy, row.kept));
     }
     if (row.answer) CATDialogDriver::QueueAnswer(row.answer);
     QKTCreateClassAttrsDialog* pDialog = Built("CadPart");
@@ -311,6 +449,12 @@ TEST_F(ClassAttrsCreateTest, ANewCatiaFileItemIsMadeAsADocumentInTheExchangeMap)
         EXPECT_EQ(ReadTextFile(target), "old");
       }
       EXPECT_EQ(tstupdateui::Count("ShowUpdateParamsDialog"), 0);
+    }
+    // No copy of the former file is left behind, and one kept from before stays as it was.
+    if (row.kept) {
+      EXPECT_EQ(ReadTextFile(keptCopy), row.kept);
+    } else {
+      EXPECT_NE(access(keptCopy.c_str(), F_OK), 0) << keptCopy;
     }
     if (!bClosed) CATDialog::Destroy(pDialog);
     CATDialogDriver::EndEvent();

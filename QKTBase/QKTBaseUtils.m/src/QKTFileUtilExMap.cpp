@@ -204,12 +204,16 @@ HRESULT QKTFileUtil::RenameFileInExMap(const CATUnicodeString& usOldFileName, co
   CATUnicodeString usOldPath, usNewPath;
   QKT_CHECK_HR(CreateExMapFilePath(usOldFileName, &usOldPath), "CreateExMapFilePath");
   QKT_CHECK_HR(CreateExMapFilePath(usNewFileName, &usNewPath), "CreateExMapFilePath");
+  CATLibStatus Result = CATLibError;
   if (ibReplace) {
     unsigned char bExists = 0;
     QKT_CHECK_HR(FileExistsInExMap(usNewFileName, &bExists), "FileExistsInExMap");
     if (bExists) (void)CATDeleteFile(usNewPath.ConvertToChar());  // the rename replaces it anyway
+    Result = CATRenameFile(usOldPath.ConvertToChar(), usNewPath.ConvertToChar());
+  } else {
+    // Without the flag a file of the new name is never replaced: the rename is refused.
+    Result = RenameNoReplace(usOldPath, usNewPath) ? CATLibSuccess : CATLibError;
   }
-  const CATLibStatus Result = CATRenameFile(usOldPath.ConvertToChar(), usNewPath.ConvertToChar());
   QKT_ASSERT(Result == CATLibSuccess);
   QKT_RETURN_OK;
 }

@@ -61,9 +61,16 @@ void QKTFormAttrListCont::Build() {
       InvokeDependendMethods();
     }
   }
-  CATCatch(CATError, pError) { QKT_SHOW_FAILURE(pError); }
+  CATCatch(CATError, pError) {
+    QKT_SHOW_FAILURE(pError);
+    m_bBuildFailed = true;
+  }
   CATEndTry;
   SetRectDimensions(1, 1, -1, -1);
+}
+
+bool QKTFormAttrListCont::BuildFailed() const {
+  return m_bBuildFailed || !m_pFormAttrListFrame || m_pFormAttrListFrame->BuildFailed();
 }
 
 #define QKT_NEED_FRAME QKT_ASSERT(m_pFormAttrListFrame)

@@ -84,8 +84,12 @@ void QKTFormAttrListFrame::Build() {
     if (usInformation == "SESSION_TIMEOUT") QKTLogoutCmd::LoginExpired();
     QKT_SHOW_FAILURE(pMessage);
     bGone = true;
+    m_bBuildFailed = true;
   }
-  CATCatch(CATError, pError) { QKT_SHOW_FAILURE(pError); }
+  CATCatch(CATError, pError) {
+    QKT_SHOW_FAILURE(pError);
+    m_bBuildFailed = true;
+  }
   CATEndTry;
   if (m_NameIndex.empty()) IndexNames();
   if (bGone) {

@@ -163,6 +163,9 @@ HRESULT QKTUserInterfaceUtil::UpdateQktNodeAfterCtxCreation(CATUnicodeString ius
                "spIPdmNodeCont->UpdatePdmGraph");
   if (!*pspIRepNode) QKT_RETURN_OK;
   const int SizeOfRels = pNewRelationNodes->Size();
+  // An answer that brought no node at all made nothing to show below the rep node; the caller
+  // tells the user that nothing was created.
+  if (SizeOfRels == 0 && pNewObjectNodes && pNewObjectNodes->Size() == 0) QKT_RETURN_OK;
   QKT_ASSERT(SizeOfRels == 1);
   QKTIPdmRelNode_var spIPdmRelNode = (*pNewRelationNodes)[1];
   QKT_CHECK_VAR(spIPdmRelNode);

@@ -121,6 +121,13 @@ void QKTCreateClassAttrsDialog::Build() {
                                                    QKTIPdmNode_var()),
                          "CreateClassAttributeFrame");
     }
+    // A form that could not be built (it told the user why) lacks fields: nothing is created from
+    // it, and the dialog ends as after any failure of its build.
+    if (m_pFormAttrListCont->BuildFailed() ||
+        (m_pCorrespondingPartFormAttrListCont && m_pCorrespondingPartFormAttrListCont->BuildFailed())) {
+      RequestDelayedDestruction();
+      return;
+    }
     // 5.
     AddHiddenLabel("empty");
 

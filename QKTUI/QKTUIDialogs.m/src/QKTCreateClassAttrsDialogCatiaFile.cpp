@@ -1,9 +1,13 @@
 // A new item of a CATIA-file class: its CATIA document made in the exchange map (from a template
 // or empty), opened, and handed to the update of the PDM, which brings it into the PDM.
+#include <cerrno>
+#include <cstring>
+
 #include "CATDocument.h"
 #include "CATFrmEditor.h"
 #include "CATIEditor.h"
 #include "CATIProduct.h"
+#include "CATLib.h"
 #include "CATError.h"
 #include "QKTCreateClassAttrsDialog.h"
 #include "QKTDebugUtil.h"
@@ -98,15 +102,23 @@ HRESULT QKTCreateClassAttrsDialog::CreateCatiaFileItem(int iCatiaFileClass) {
   // A file of that name in the exchange map may hold someone's work: replaced only on a yes.
   unsigned char bTargetExists = 0;
   QKT_CHECK_HR(QKTFileUtil::FileExists(usExMapPath, &bTargetExists), "QKTFileUtil::FileExists");
-  // On a yes the former file is kept beside as "<name>.replaced" until the new one is there.
+  // On a yes the former file is kept beside as "<name>.replaced" until the new one is there. A
+  // file already kept under that name (one whose removal failed before) is never replaced: the
+  // user learns of it before being asked anything.
   const CATUnicodeString usKeptName = usFileName + ".replaced";
   if (bTargetExists) {
+    CATUnicodeString usKeptPath;
+    QKT_CHECK_HR(QKTFileUtil::CreateExMapFilePath(usKeptName, &usKeptPath), "QKTFileUtil::CreateExMapFilePath");
+    unsigned char bKeptExists = 0;
+    QKT_CHECK_HR(QKTFileUtil::FileExists(usKeptPath, &bKeptExists), "QKTFileUtil::FileExists");
+    if (bKeptExists)
+      QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Setting the file aside as", usKeptPath, std::strerror(EEXIST)));
     if (QKTPromptUtil::PromptMessage("ReplaceExMapFileMessage", QKT_PROMPT_STYLE_YES_NO, "ReplaceExMapFileTitle",
                                      usFileName) != QKT_PROMPT_RESULT_YES) {
       QKT_TRACE("QKTCreateClassAttrsDialog::PerformCreate -> '" + usFileName + "' kept in the exchange map");
       QKT_RETURN_FAIL;
     }
-    QKT_CHECK_HR(QKTFileUtil::RenameFileInExMap(usFileName, usKeptName, TRUE), "QKTFileUtil::RenameFileInExMap");
+    QKT_CHECK_HR(QKTFileUtil::RenameFileInExMap(usFileName, usKeptName, FALSE), "QKTFileUtil::RenameFileInExMap");
   }
 
   HRESULT hrCreate = S_OK;
@@ -122,6 +134,16 @@ HRESULT QKTCreateClassAttrsDialog::CreateCatiaFileItem(int iCatiaFileClass) {
     QKT_CHECK_HR_TRACE(QKTFileUtil::RenameFileInExMap(usKeptName, usFileName, TRUE), "QKTFileUtil::RenameFileInExMap");
   }
   QKT_CHECK_HR(hrCreate, bUseTemplate ? "QKTFileUtil::CopyFile" : "QKTDocUtil::CreateNewCatiaDocumentInExMap");
+  if (bTargetExists) {
+    // The new document is saved in its place: the former file, which the user chose to replace,
+    // goes. One that cannot be removed stays beside and is named at the next replace.
+    CATUnicodeString usKeptPath;
+    if (FAILED(QKTFileUtil::CreateExMapFilePath(usKeptName, &usKeptPath)) ||
+        CATDeleteFile(usKeptPath.ConvertToChar()) != CATLibSuccess) {
+      CATError::CATCleanLastError();
+      QKT_TRACE("QKTCreateClassAttrsDialog::PerformCreate -> could not remove '" + usKeptName + "'");
+    }
+  }
   if (bUseTemplate) {
     CATSession* pSession = NULL;
     QKT_CHECK_HR(QKTDocUtil::GetSessionPtr(&pSession), "QKTDocUtil::GetSessionPtr");

@@ -115,10 +115,11 @@ HRESULT QKTCreateClassAttrsDialog::PerformCreate(const CATListValCATUnicodeStrin
         kClassAttrsContextCreateResponse, FALSE, &m_spISelectedRepNode, &NewObjectNodes, &NewRelationNodes);
     QKT_CHECK_HR_TRACE(QKTFileUtil::DeleteResponseXmlIfNecessary(kClassAttrsContextCreateResponse),
                        "QKTFileUtil::DeleteResponseXmlIfNecessary");
-    // X5. A merge that yields no object is reported as the create path reports it, also when the
-    // rep tree could not show the missing relation.
-    if (NewObjectNodes.Size() == 0) QKT_RETURN_ERROR(QKTMessageUtil::CouldNotCreatePdmObject(m_usInternalClassName));
+    // The PDM made the object whatever the merge met: a failed merge is reported as itself, so
+    // that nobody creates the object a second time.
     QKT_CHECK_HR(hrMerge, "QKTUserInterfaceUtil::UpdateQktNodeAfterCtxCreation");
+    // X5. An answer without object is reported as the create path reports it.
+    if (NewObjectNodes.Size() == 0) QKT_RETURN_ERROR(QKTMessageUtil::CouldNotCreatePdmObject(m_usInternalClassName));
     QKTIPdmObjNode_var spIPdmObjNodeOnNewObject = NewObjectNodes[1];
     QKT_CHECK_VAR(spIPdmObjNodeOnNewObject);
     return CreateCatiaFileOfNewObject(spIPdmObjNodeOnNewObject);

@@ -125,6 +125,12 @@ void QKTCreateDialog::BuildCreateClassAttributesDialog(CATCommand*, CATNotificat
         new QKTCreateClassAttrsDialog(usClassName, CREATE_OBJECT, QKTIRepNode_var(), QKTIRepNode_var(), NULL);
     QKT_ASSERT_THROW(pCreateDialogWindow != NULL);
     pCreateDialogWindow->Build();
+    if (pCreateDialogWindow->IsDestructionRequested()) {
+      // Its build failed and told the user; the dialog ends by itself and nothing is created.
+      SetVisibility(CATDlgHide);
+      RequestDelayedDestruction();
+      return;
+    }
     unsigned char bHasAttributes = 0;
     QKT_CHECK_HR_THROW(pCreateDialogWindow->HasAttributes(&bHasAttributes), "pCreateDialogWindow->HasAttributes");
     SetVisibility(CATDlgHide);

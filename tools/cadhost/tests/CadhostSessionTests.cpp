@@ -144,7 +144,7 @@ class CadhostDemoServiceTest : public QKTHostTest {
     ASSERT_TRUE(WriteTextFile(m_folder.File("users"), pdmserver::PdmUserLine("demo", DemoMd5Hex(kDemoPassword)) + "\n"));
     std::filesystem::permissions(m_folder.File("users"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     pdmserver::PdmStatefulOptions options;
-    options.dataset = std::string(QKT_DEMO_FOLDER) + "/dataset";
+    options.dataset = m_datasetFolder.empty() ? std::string(QKT_DEMO_FOLDER) + "/dataset" : m_datasetFolder;
     options.users = m_folder.File("users");
     options.stateOut = m_folder.File("state");
     std::string error;
@@ -161,6 +161,7 @@ class CadhostDemoServiceTest : public QKTHostTest {
 
   pdmserver::PdmServer m_server;
   TempFolder m_folder;
+  std::string m_datasetFolder;  // a dataset of a derived fixture; the demo's when empty
 };
 
 TEST_F(CadhostDemoServiceTest, AWrongPasswordIsRefusedOnceAndEndsTheScript) {
@@ -336,6 +337,39 @@ TEST_F(CadhostDemoServiceTest, AServiceStoppedAfterTheCheckOutEndsTheScriptAtThe
   // Nothing after the failing line runs.
   EXPECT_THAT(shell.Output().substr(before), ::testing::Not(::testing::HasSubstr("> print window"))) << shell.Output();
   EXPECT_THAT(DemoProcessesNaming(m_folder.Path()), ::testing::IsEmpty());
+}
+
+// A delete in a PDM window that the PDM refuses (the gearbox is checked out by another user, in
+// a copy of the demo dataset): the shell's Edit Delete on the picked node, confirmed; the user
+// reads the PDM's reason in the information list, and the window, the session's PDM graph and
+// the PDM itself keep the gearbox (the same golden printouts before and after).
+class CadhostDeleteRefusedTest : public CadhostDemoServiceTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_dataset.Ok());
+    std::filesystem::copy(std::string(QKT_DEMO_FOLDER) + "/dataset", m_dataset.Path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    std::string items = ReadTextFile(m_dataset.File("items.xml"));
+    const std::string gearbox = "<v name=\"CatiaNomenclature\">Gearbox</v>";
+    const size_t at = items.find(gearbox);
+    ASSERT_NE(at, std::string::npos);
+    items.insert(at, "<v name=\"QktIsCheckedOutBy\">bob</v>");
+    ASSERT_TRUE(WriteTextFile(m_dataset.File("items.xml"), items));
+    m_datasetFolder = m_dataset.Path();
+    CadhostDemoServiceTest::SetUp();
+  }
+  TempFolder m_dataset;
+};
+
+TEST_F(CadhostDeleteRefusedTest, TheWindowAndTheGraphStayAndTheUserReadsWhy) {
+  const TSTProgramRun run =
+      TSTRunProgram(CADHOST_PROGRAM, {"--script", std::string(QKT_DELETE_SCRIPTS) + "/delete-refused.qkts", "--strict"},
+                    "", Environment(kDemoPassword), m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(DemoCount(run.output, "> delete\n"), 1u) << run.output;
+  bool kept = false;
+  m_server.ReadState([&kept](const pdmserver::PdmStateView& v) { kept = v.state.Item("A-100") != nullptr; });
+  EXPECT_TRUE(kept);
 }
 
 }  // namespace
