@@ -246,7 +246,24 @@ HRESULT QKTPdmPropertiesFrame::FillFromPdmNode() {
     }
   }
   QKT_CHECK_HR(m_pFormAttrListCont->SetDialogAttributeValues(Elements), "m_pFormAttrListCont->SetDialogAttributeValues");
-  QKT_CHECK_HR(m_pFormAttrListCont->SaveOriginalDialogValues(Elements), "m_pFormAttrListCont->SaveOriginalDialogValues");
+  QKT_CHECK_HR(SaveShownValues(Elements), "SaveShownValues");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPdmPropertiesFrame::SaveShownValues(const CATListPtrQKTDialogElementContainer& iElements) {
+  QKTDebugUtil debug("QKTPdmPropertiesFrame::SaveShownValues", 0);
+  QKT_ASSERT(m_pFormAttrListCont != NULL);
+  // The values to compare with are those the widgets give back, so that OK on a form nobody
+  // touched finds nothing changed, whatever a widget can show of a PDM value. A date field
+  // shows its text as it came; its reader's format check belongs to the user's OK.
+  CATListPtrQKTDialogElementContainer Shown;
+  for (QKTDialogElementContainer* pDialogElementContainer : iElements) {
+    QKT_ASSERT(pDialogElementContainer != NULL);
+    if (pDialogElementContainer->GetWidgetType() != "Date") Shown.Append(pDialogElementContainer);
+  }
+  unsigned char bRequiredAttrsFilled = TRUE;
+  QKT_CHECK_HR(QKTDialogUtil::GetAllAttributes(&Shown, &bRequiredAttrsFilled, NULL), "QKTDialogUtil::GetAllAttributes");
+  QKT_CHECK_HR(m_pFormAttrListCont->SaveOriginalDialogValues(iElements), "m_pFormAttrListCont->SaveOriginalDialogValues");
   QKT_RETURN_OK;
 }
 
