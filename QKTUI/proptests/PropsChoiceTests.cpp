@@ -1,6 +1,7 @@
 // What the properties dialog sends for a node whose values are not all among its fields'
 // choices, against the loopback PDM service: an untouched OK sends nothing, an edit sends the
-// other fields as the PDM holds them.
+// other fields as the PDM holds them, and after an Apply answered without the object the form
+// keeps what was sent.
 #include <string>
 #include <vector>
 
@@ -73,6 +74,49 @@ TEST_F(PropsChoiceTest, AnUntouchedOkSendsNothingAndAnEditSendsTheOtherValuesAsT
       EXPECT_NE(values.find(value), std::string::npos) << list << ": " << values;
   }
   EXPECT_TRUE(TakeBoxes().empty());
+}
+
+// The service answers a plain success: the values sent stay in the form and become the values to
+// compare with, so that a later OK without an edit sends nothing; an answer that carries the
+// object puts its values into the form.
+TEST_F(PropsChoiceTest, AfterAnApplyTheFormShowsWhatWasSentUnlessTheAnswerCarriesTheObject) {
+  const struct {
+    const char* what;
+    std::string answer;
+    const char* shown;  // the title after Apply
+  } rows[] = {
+      {"a plain success", "", "Cog"},
+      {"the object as the PDM stored it", tst::O("A", "Part", Edit(true), tst::A("title", "COG") + tst::A("maker", "Acme")),
+       "COG"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    Merge(Graph());
+    pdmserver::PdmRule rule;
+    rule.operation = "updateItem";
+    rule.times = 1;
+    rule.returnText = "<response><function name=\"updateItem\">" + row.answer + "</function></response>";
+    m_Server.AddRule(rule);
+    m_Server.ClearReceived();
+    CATDlgDialog* pHolder = new CATDlgDialog(nullptr, "PropsHolder", CATDlgWndBtnOKCancel);
+    QKTPdmPropertiesMainFrame* pMain = new QKTPdmPropertiesMainFrame(pHolder);
+    unsigned char bUpdateItem = TRUE;
+    HRESULT hr = pMain->Build(bUpdateItem, Root("A"));
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    QKTFormAttrListCont* pForm = pMain->GetPdmObjFrame()->GetFormAttrListCont();
+    SetField(pForm, "title", "Cog");
+    hr = pMain->Apply();
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    ASSERT_EQ(UpdateRequests().size(), 1u);
+    EXPECT_EQ(Field(pForm, "title"), row.shown);
+    QKTDialogElementContainer* pTitle = nullptr;
+    ASSERT_EQ(pForm->GetSingleValueDialogElementPtr("title", &pTitle), S_OK);
+    EXPECT_EQ(pTitle->GetDialogElement()->GetPrintedContent().StdString(), std::string("\"") + row.shown + "\"");
+    hr = pMain->OK();
+    EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+    EXPECT_EQ(UpdateRequests().size(), 1u) << "OK without an edit";
+    CATDialog::Destroy(pHolder);
+  }
 }
 
 }  // namespace

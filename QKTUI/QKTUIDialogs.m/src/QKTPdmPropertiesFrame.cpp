@@ -22,6 +22,7 @@
 #include "QKTIPdmNodeCont.h"
 #include "QKTInfoUtil.h"
 #include "QKTMessage.h"
+#include "QKTPdmGraphUtil.h"
 #include "QKTPsnTreeUtil.h"
 #include "QKTSchemaForm.h"
 #include "QKTSchemaNode.h"
@@ -326,12 +327,24 @@ HRESULT QKTPdmPropertiesFrame::PerformUpdateItem(unsigned char& ibClose) {
     return QKTReturnFailedCall(hr, "spICommunicationServicesOnComm->UpdateItem", __LINE__, __FILE__);
   }
   m_iUpdates++;
-  QKT_CHECK_HR(QKTUserInterfaceUtil::UpdateAffectedQktRepNodes(spResponse),
+  CATListValCATBaseUnknown_var CarriedNodes;
+  QKT_CHECK_HR(QKTUserInterfaceUtil::UpdateAffectedQktRepNodes(spResponse, &CarriedNodes),
                "QKTUserInterfaceUtil::UpdateAffectedQktRepNodes");
   if (!!m_spIProduct) QKT_CHECK_HR(UpdatePsnNodeCatProps(&m_spIProduct), "UpdatePsnNodeCatProps");
-  // The merged values become the reference, so the frame stays usable for a later OK or Apply.
-  QKT_CHECK_HR(FollowGraphNode(), "FollowGraphNode");
-  QKT_CHECK_HR(FillFromPdmNode(), "FillFromPdmNode");
+  // The values the PDM now holds become the reference, so the frame stays usable for a later OK
+  // or Apply: those of the answer when it carries the node, else the values just sent, which
+  // the graph does not know yet.
+  unsigned char bCarried = FALSE;
+  QKT_CHECK_HR(QKTPdmGraphUtil::CheckIfExistsInObjList(m_spIPdmNode, CarriedNodes, &bCarried),
+               "QKTPdmGraphUtil::CheckIfExistsInObjList");
+  if (bCarried) {
+    QKT_CHECK_HR(FollowGraphNode(), "FollowGraphNode");
+    QKT_CHECK_HR(FillFromPdmNode(), "FillFromPdmNode");
+  } else {
+    CATListPtrQKTDialogElementContainer Elements;
+    QKT_CHECK_HR(m_pFormAttrListCont->GetListOfDialogElements(Elements), "m_pFormAttrListCont->GetListOfDialogElements");
+    QKT_CHECK_HR(SaveShownValues(Elements), "SaveShownValues");
+  }
   QKT_RETURN_OK;
 }
 
