@@ -74,7 +74,17 @@ HRESULT QKTDialogUtil::GetSingleLineEditorAttrValue(QKTDialogElementContainer* p
   CATDlgEditor* pDialogEditor = dynamic_cast<CATDlgEditor*>(pDialogElementContainer->GetDialogElement());
   QKT_ASSERT(pDialogEditor != NULL);
   const CATUnicodeString usText = pDialogEditor->GetText();
-  pDialogElementContainer->SetValue(usText, 0);
+  // An editor that shows the display text of its value's choice (a field taken from a
+  // preceding form, whose choices came with it) still holds the value itself.
+  QKTDataSourceContainer* pSource = pDialogElementContainer->GetDataSourceContainer();
+  bool bShowsChoice = false;
+  if (pSource && (pSource->IsValueSet() || pSource->IsBooleanValueSet())) {
+    CATListValCATUnicodeString& Names = pSource->GetValueSetNames();
+    CATListValCATUnicodeString& DisplayNames = pSource->GetValueSetDisplayNames();
+    for (int i = 1; i <= Names.Size() && i <= DisplayNames.Size() && !bShowsChoice; i++)
+      bShowsChoice = Names[i] == pDialogElementContainer->GetValue() && DisplayNames[i] == usText;
+  }
+  if (!bShowsChoice) pDialogElementContainer->SetValue(usText, 0);
   *pbRequiredAttrsFilled = (pDialogElementContainer->GetRequired() && usText == "") ? 0 : 1;
   return S_OK;
 }

@@ -106,8 +106,13 @@ void QKTDialogElementContainer::SetDisplayValueFromPreceedingDialog() {
   } else if (pSource->IsSingleValue()) {
     pEditor->SetText(pSource->GetSingleValueDisplay(), 0);
   } else if (pSource->IsValueSet() || pSource->IsBooleanValueSet()) {
+    // A choice shows its display text (the editor's reader turns it back into the value); a
+    // value that no choice holds shows itself, so that it is neither hidden nor lost.
     const int i = PositionOf(pSource, m_usValue);
-    if (i > 0 && i <= pSource->GetValueSetDisplayNames().Size()) pEditor->SetText(pSource->GetValueSetDisplayNames()[i], 0);
+    if (i > 0 && i <= pSource->GetValueSetDisplayNames().Size())
+      pEditor->SetText(pSource->GetValueSetDisplayNames()[i], 0);
+    else
+      pEditor->SetText(m_usValue, 0);
   }
 }
 
