@@ -1,7 +1,7 @@
 // What the properties dialog sends for a node whose values are not all among its fields'
 // choices, against the loopback PDM service: an untouched OK sends nothing, an edit sends the
-// other fields as the PDM holds them, and after an Apply answered without the object the form
-// keeps what was sent.
+// other fields as the PDM holds them (not their display texts), and after an Apply answered
+// without the object the form keeps what was sent.
 #include <string>
 #include <vector>
 

@@ -36,9 +36,10 @@ namespace propstest {
 // Part: "Properties" (title, maker) and "UpdateItem" (title required, maker, a display-only note);
 // Doc: "Properties" only; PartStruct: both forms with the quantity; Tool: "UpdateItem" with a
 // field of each kind of choice (the demo catalog gives the display texts; both gates read
-// "Released").
+// "Released"; the schema asks to show a value of a data source by its display text).
 inline std::string PropsSchema(int iPort) {
   return tst::PointSchemaAt(tst::TestSchema(tst::DemoSchemaHead(), R"(
+    <showDataSourceNlsValues value="true"/>
     <sessionSettings><queryMode name="listViewWindow"/><relationDisplayMode name="relDisplay"/></sessionSettings>
     <form name="PdmSessionConfig"><formAttribute name="workspace" widgetType="SingleLineEditor" mode="update"/><formAttribute name="site" widgetType="SingleLineEditor" mode="update"/></form>
     <object name="Part" displayName="Part" icon="p.bmp"><description><descAttribute name="Key"/></description>
