@@ -61,7 +61,7 @@ TEST_F(PropsChoiceTest, AnUntouchedOkSendsNothingAndAnEditSendsTheOtherValuesAsT
   const std::vector<std::string> requests = UpdateRequests();
   ASSERT_EQ(requests.size(), 1u);
   for (const char* sent :
-       {"<a name=\"title\">Cog</a>", "<a name=\"status\">frozen</a>", "<a name=\"phase\">frozen</a>",
+       {"<a name=\"Key\">T</a>", "<a name=\"title\">Cog</a>", "<a name=\"status\">frozen</a>", "<a name=\"phase\">frozen</a>",
         "<a name=\"lang\">fr</a>", "<a name=\"flag\" type=\"GenericBoolean\">maybe</a>",
         "<a name=\"gate\">g2</a>"})
     EXPECT_NE(requests[0].find(sent), std::string::npos) << sent << "\n" << requests[0];
@@ -108,6 +108,8 @@ TEST_F(PropsChoiceTest, AfterAnApplyTheFormShowsWhatWasSentUnlessTheAnswerCarrie
     hr = pMain->Apply();
     ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
     ASSERT_EQ(UpdateRequests().size(), 1u);
+    EXPECT_NE(UpdateRequests()[0].find("<a name=\"Key\">A</a>"), std::string::npos) << UpdateRequests()[0];
+    EXPECT_NE(UpdateRequests()[0].find("<a name=\"title\">Cog</a>"), std::string::npos) << UpdateRequests()[0];
     EXPECT_EQ(Field(pForm, "title"), row.shown);
     QKTDialogElementContainer* pTitle = nullptr;
     ASSERT_EQ(pForm->GetSingleValueDialogElementPtr("title", &pTitle), S_OK);

@@ -54,7 +54,8 @@ TEST(PropsScripts, ValuesOutsideTheChoicesAreShownAndSentAsThePdmHoldsThem) {
   // every other field as the PDM holds it.
   ASSERT_EQ(requests.size(), 2u) << output;
   for (size_t i = 0; i < requests.size(); i++) {
-    for (const std::string& sent : {std::string("<a name=\"title\">") + (i == 0 ? "Cog" : "Bolt") + "</a>",
+    for (const std::string& sent : {std::string("<a name=\"Key\">T-1</a>"),
+                                    std::string("<a name=\"title\">") + (i == 0 ? "Cog" : "Bolt") + "</a>",
                                    std::string("<a name=\"status\">frozen</a>"), std::string("<a name=\"phase\">frozen</a>"),
                                    std::string("<a name=\"lang\">fr</a>"), std::string("<a name=\"gate\">g2</a>")})
       EXPECT_NE(requests[i].find(sent), std::string::npos) << sent << "\n" << requests[i];
