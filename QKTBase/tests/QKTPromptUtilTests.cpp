@@ -122,6 +122,26 @@ TEST_F(PromptTest, BoxesShowTheirTextsAndStylesOnTheDocumentWindow) {
   }
 }
 
+// The box of a PDM response code shows the code's text and carries a name a session script
+// answers it by; a code without text shows itself.
+TEST_F(PromptTest, APdmResponseCodeShowsItsTextInABoxAnsweredByItsName) {
+  const struct {
+    const char* code;
+    const char* message;
+  } rows[] = {{"NO_OBJECTS_FOUND", "The PDM system found no matching object."}, {"3", "3"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.code);
+    CATDialogDriver::QueueAnswer(CATDlgNfyAnswerOK, "PdmResponse");
+    EXPECT_EQ(QKTPromptUtil::PromptPdmResponseReturnValue(row.code), S_OK);
+    const CATDialogDriver::Box box = OnlyBox();
+    EXPECT_TRUE(box.scripted);
+    EXPECT_EQ(box.id.StdString(), "PdmResponse");
+    EXPECT_EQ(box.title.StdString(), "PDM response");
+    EXPECT_EQ(box.message.StdString(), row.message);
+    CATDialogDriver::EndEvent();
+  }
+}
+
 TEST_F(PromptTest, AnswersAreTranslatedPerOperation) {
   struct Case {
     int code;

@@ -16,6 +16,7 @@
 #include "QKTDialog.h"
 
 class CATDlgFrame;
+class CATError;
 class CATDlgMultiList;
 class QKTCmd;
 
@@ -44,6 +45,8 @@ class QKTCacheModePropertyDialog : public QKTDialog {
  private:
   // Runs the command once (iRun) or only ends it, and lets it go.
   void FinishCommand(unsigned char ibRun);
+  // Shows a failure of the dialog: as the waiting command's failure when there is one.
+  void ShowFailure(CATError* pError);
 
   CATDlgFrame* m_pDialogFrame;
   CATDlgMultiList* m_pPropertyMultiList;

@@ -17,6 +17,7 @@
 #include "QKTIPdmRelNode.h"
 #include "QKTIRepNode.h"
 
+class CATListPtrQKTDialogElementContainer;
 class QKTFormAttrListCont;
 
 // Which node a frame stands for; it selects the texts of its notices.
@@ -62,6 +63,8 @@ class QKTPdmPropertiesFrame : public CATDlgFrame {
  private:
   // Reads the node's values into the form's fields and keeps them as the reference values.
   HRESULT FillFromPdmNode();
+  // Reads the widgets of the fields back and keeps what they give as the reference values.
+  HRESULT SaveShownValues(const CATListPtrQKTDialogElementContainer& iElements);
   // Takes the graph's node of the frame's key.
   HRESULT FollowGraphNode();
 

@@ -55,8 +55,10 @@ class QKTUserInterfaceUtil {
   static bool FillHooks(void (*iFill)(QKTUserInterfaceHooks& ioHooks));
 
   // ---- Refresh after a response, and the information list around an action ----
-  // Merges the response into the PDM graph and redraws the rep nodes of every node it carried.
-  static HRESULT UpdateAffectedQktRepNodes(const CATIDOMDocument_var& ispIDOMDocumentResponse);
+  // Merges the response into the PDM graph and redraws the rep nodes of every node it carried;
+  // those nodes (objects, then relations) are appended to the list given.
+  static HRESULT UpdateAffectedQktRepNodes(const CATIDOMDocument_var& ispIDOMDocumentResponse,
+                                           CATListValCATBaseUnknown_var* pCarriedNodes = NULL);
   // Merges the response, rebuilds the rep tree below the rep node for the relations and
   // redraws its PDM node's rep nodes with their children. A null handle: only the merge.
   static HRESULT UpdateQktNode(const CATIDOMDocument_var& spIDOMDocumentResponse, QKTIRepNode_var* pspIRepNode,

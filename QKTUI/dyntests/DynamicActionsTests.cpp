@@ -1,7 +1,7 @@
 // The dynamic actions of a schema from the command to the server: the actions dialog lists
 // them, a chosen action opens its form, OK sends the changed values to the OKAY method and opens
-// the next form of the chain, which takes the preceding form's values while it is built and
-// goes on working after that form is gone.
+// the next form of the chain, which takes the preceding form's values while it is built (a
+// choice's display text shown, its value sent on) and goes on working after that form is gone.
 #include <gmock/gmock.h>
 
 #include "CATDlgCombo.h"
@@ -220,6 +220,96 @@ TEST_F(DynamicActionsTest, TwoFormsChainedByNextFormPassTheirValuesAndOutliveEac
   ASSERT_EQ(tstui::g_ShownResults.size(), 1u);
   EXPECT_EQ(tstui::g_ShownResults[0].updateTrees, 1);
   EXPECT_EQ(Dialog("Next"), nullptr);
+  EXPECT_THAT(CATDialogDriver::GetUnexpectedBoxes(), ::testing::IsEmpty());
+}
+
+// Level offers L as a combo of choices with display texts ("Low", "High") that also takes a typed
+// value, and R as radio buttons of the same choices whose value feeds mZ, the method that fills
+// Z; its OKAY method Start leads to Confirm, which takes L from Level and sends it to Finish.
+const char* const kLevelForms = R"(
+    <attribute name="L"/><attribute name="R"/><attribute name="Z"/>
+    <dataSource name="DSL" type="ValueList">
+      <value name="lo" displayName="NLS_Dyn_Low"/><value name="hi" displayName="NLS_Dyn_High"/>
+    </dataSource>
+    <dataSource name="DSZ" type="invokeMessage">
+      <invokeMethod name="mZ" class="C"><inArg name="r" type="GenericString" value="-"/>
+        <outArg name="out" type="GenericSimpleList"/></invokeMethod>
+    </dataSource>
+    <dynamicAction name="Level" displayName="NLS_Dyn_Order"/>
+    <form name="Level">
+      <formAttribute name="L" widgetType="ComboBox" mode="update" required="true" entryAllowed="true" dataSource="DSL">
+        <OKAYpointer><invokeMethodpointer name="Start"><inArgpointer name="l"/></invokeMethodpointer></OKAYpointer>
+      </formAttribute>
+      <formAttribute name="R" widgetType="RadioButtons" mode="update" dataSource="DSL">
+        <dataSourcepointer name="DSZ"><invokeMethodpointer name="mZ"><inArgpointer name="r"/></invokeMethodpointer></dataSourcepointer>
+      </formAttribute>
+      <formAttribute name="Z" widgetType="ComboBox" mode="update" dataSource="DSZ"/>
+      <OKAY>
+        <invokeMethod name="Start" class="Part"><inArg name="l" type="GenericString" value="-"/></invokeMethod>
+        <nextForm name="Confirm"/>
+      </OKAY>
+    </form>
+    <form name="Confirm">
+      <AttributesFromPreceedingForm>
+        <formAttribute name="L" mode="update">
+          <OKAYpointer><invokeMethodpointer name="Finish"><inArgpointer name="l"/></invokeMethodpointer></OKAYpointer>
+        </formAttribute>
+      </AttributesFromPreceedingForm>
+      <OKAY>
+        <invokeMethod name="Finish" class="Part"><inArg name="l" type="GenericString" value="-"/></invokeMethod>
+      </OKAY>
+    </form>
+)";
+
+class PrecedingValueTest : public DynamicActionsTest {
+ protected:
+  void SetUp() override {
+    DynActionTest::SetUp();
+    UseDynSchema(kLevelForms);
+    LogIn();
+    AnswerOutput("Start", "");
+    AnswerOutput("Finish", "");
+    AnswerMethod("mZ", {"z1"});
+  }
+};
+
+// The radio buttons give the method they feed the value of the choice switched on, not its
+// display text. The next form shows the value taken from the preceding form as the user saw it
+// there (a choice's display text, a typed value as typed) and sends on the value itself.
+TEST_F(PrecedingValueTest, TheNextFormSendsOnTheValueOfTheFieldItTakes) {
+  const struct {
+    const char* line;   // chosen in Level ("" types the value)
+    const char* typed;
+    const char* shown;  // in Confirm
+    const char* value;  // sent by both methods
+  } rows[] = {{"High", "", "High", "hi"}, {"", "mid", "mid", "mid"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.value);
+    m_Server.ClearReceived();
+    CATDlgDialog* pActions = OpenActions();
+    ASSERT_NE(pActions, nullptr);
+    Choose(pActions, "Order items");
+    CATDlgDialog* pLevel = Dialog("Level");
+    ASSERT_NE(pLevel, nullptr);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"mZ(r=-)", "mZ(r=lo)"}));
+    m_Server.ClearReceived();
+    std::string error;
+    if (*row.line) {
+      EXPECT_TRUE(CATDialogDriver::ChooseLine(pLevel, "L", row.line, &error)) << error;
+    } else {
+      Type(pLevel, "L", row.typed);
+    }
+    PressOK(pLevel);
+    CATDlgDialog* pConfirm = Dialog("Confirm");
+    ASSERT_NE(pConfirm, nullptr);
+    EXPECT_EQ(FieldText(pConfirm, "L"), row.shown);
+    PressOK(pConfirm);
+    // Level's OK asks mZ again, as it asks every method that fills a field.
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"mZ(r=lo)", std::string("Start(l=") + row.value + ")",
+                                                 std::string("Finish(l=") + row.value + ")"}));
+    EXPECT_TRUE(CATDialogDriver::Close(pActions, &error)) << error;
+    CATDialogDriver::EndEvent();
+  }
   EXPECT_THAT(CATDialogDriver::GetUnexpectedBoxes(), ::testing::IsEmpty());
 }
 

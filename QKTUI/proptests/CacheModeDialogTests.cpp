@@ -1,8 +1,9 @@
 // The cache-mode property dialog: reached from a command's pre-Execute hook when a CATIA
 // property differs from the PDM's; OK writes the PDM values of the selected rows and runs the
 // command, Cancel keeps the CATIA values and runs it; no row selected, a name outside the table,
-// a write failing at the second row, a Build that fails with a command, a command the host ended
-// meanwhile, a dialog destroyed without an answer, and a part number the reference keeps.
+// a write failing at the second row and a Build that fails with a command (each told, as the
+// command does not run), a command the host ended meanwhile, a dialog destroyed without an
+// answer, and a part number the reference keeps.
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "SyncTestFixture.h"
 #include "QKTUserInterfaceUtil.h"
 #include "TSTGraphResponses.h"
+#include "TSTShownBoxes.h"
 
 // A product of no document: its own reference, without the product-structure node behind it.
 class TSTLoneProduct : public CATIProduct {
@@ -202,15 +204,19 @@ TEST_F(CacheModeDialogTest, RowsTheDialogCannotWriteOrShow) {
     const char* nomenclature;  // of Q1 after OK
     int runs;
     std::vector<std::string> infoList;
+    std::vector<std::string> boxes;  // a command that does not run says so
   } rows[] = {
-      {"a name outside the table is listed and skipped", {"COLOR", "NOMENCLATURE"}, {spPart, spPart}, true, "pdm", 1, {}},
+      {"a name outside the table is listed and skipped", {"COLOR", "NOMENCLATURE"}, {spPart, spPart}, true, "pdm", 1, {},
+       {}},
       {"the write fails at the second row: the first stays written", {"NOMENCLATURE", "NOMENCLATURE"},
-       {spPart, spLone}, true, "pdm", 0, {}},
-      {"lists of different sizes: the Build fails", {"NOMENCLATURE", "REVISION"}, {spPart}, false, "local", 0, {}},
+       {spPart, spLone}, true, "pdm", 0, {}, {"Error 1510"}},
+      {"lists of different sizes: the Build fails", {"NOMENCLATURE", "REVISION"}, {spPart}, false, "local", 0, {},
+       {"Error 1510"}},
       {"a part number the reference keeps is reported", {"PARTNUMBER"}, {spPart}, true, "local", 1,
        {"Information:",
         "The part number of \"Q1\" was kept: the PDM's part number \"pdm\" was not written into the CATIA reference.",
-        ""}},
+        ""},
+       {}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
@@ -241,6 +247,9 @@ TEST_F(CacheModeDialogTest, RowsTheDialogCannotWriteOrShow) {
     EXPECT_EQ(runs, row.runs);
     EXPECT_EQ(gone, 1);
     EXPECT_EQ(InfoList(), row.infoList);
+    EXPECT_EQ(TSTShownBoxTitles(), row.boxes);
+    CATDialogDriver::Reset();
+    CATDialogDriver::SetMode(CATDialogDriver::Default);
   }
 }
 

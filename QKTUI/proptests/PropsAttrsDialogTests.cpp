@@ -115,6 +115,40 @@ TEST_F(PropsAttrsTest, OkAndApplyRunTheActionAndOkClosesUnlessAskedToStay) {
   }
 }
 
+// A failure that names nothing a user can read (here a form service fails without a message,
+// through its hook) is still told once, as box 1510: in the build the dialog then goes, on OK
+// and Apply it stays with the user's values.
+TEST_F(PropsAttrsTest, AFailureWithoutAUserMessageIsToldAsTheCommandsFailure) {
+  const QKTUserInterfaceHooks library = QKTUserInterfaceUtil::SetHooks(QKTUserInterfaceHooks());
+  (void)QKTUserInterfaceUtil::SetHooks(library);
+  for (const char* step : {"Build", "OK", "Apply"}) {
+    SCOPED_TRACE(step);
+    QKTUserInterfaceHooks failing = library;
+    if (std::string(step) == "Build") {
+      failing.GetRefreshButtonFlag = [](QKTFormAttrListCont*, unsigned char*) -> HRESULT { return E_FAIL; };
+    } else {
+      failing.GetAllDialogContainerAttributes = [](QKTFormAttrListCont*, CATListValCATUnicodeString*,
+                                                   CATListPtrQKTAttributeValuesContainer*, unsigned char*,
+                                                   CATListPtrQKTDialogElementContainer*,
+                                                   CATUnicodeString*) -> HRESULT { return E_FAIL; };
+    }
+    TSTAttrsDialog* pDialog = new TSTAttrsDialog();
+    if (std::string(step) == "Build") (void)QKTUserInterfaceUtil::SetHooks(failing);
+    pDialog->Build(PartUpdateForm());
+    (void)QKTUserInterfaceUtil::SetHooks(failing);
+    if (std::string(step) != "Build") {
+      SetField(pDialog->GetFormAttrListCont(), "title", "Cog");
+      EXPECT_EQ(pDialog->PressButton(std::string(step) == "OK" ? CATDlgDialog::OK : CATDlgDialog::Apply), 1);
+    }
+    (void)QKTUserInterfaceUtil::SetHooks(library);
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{"Error 1510"});
+    EXPECT_TRUE(pDialog->m_Calls.empty());
+    EXPECT_EQ(pDialog->IsDestructionRequested() != 0, std::string(step) == "Build");
+    if (!pDialog->IsDestructionRequested()) CATDialog::Destroy(pDialog);
+    CATDialogDriver::EndEvent();
+  }
+}
+
 TEST_F(PropsAttrsTest, TheSessionConfigurationDialogSendsItsFormAndStaysOnApply) {
   pdmserver::PdmRule rule;
   rule.operation = "invoke";

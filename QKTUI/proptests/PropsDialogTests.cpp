@@ -99,6 +99,30 @@ TEST_F(PropsDialogTest, InPropertiesModeOkOnlyClosesAndTheTitleSaysSo) {
   EXPECT_TRUE(pDialog->IsDestructionRequested());
 }
 
+// A failure of OK that carries no message a user could read (here the reading of the form
+// fails without one, through its hook) is still told, as the command's failure, and the dialog
+// stays with the user's values.
+TEST_F(PropsDialogTest, AFailureOfOkWithoutAUserMessageIsToldAsTheCommandsFailure) {
+  QKTPdmPropertiesDialog* pDialog = Opened("A", TRUE);
+  ASSERT_FALSE(pDialog->IsDestructionRequested());
+  QKTFormAttrListCont* pForm = pDialog->GetMainFrame()->GetPdmObjFrame()->GetFormAttrListCont();
+  SetField(pForm, "title", "Cog");
+  const QKTUserInterfaceHooks previous = QKTUserInterfaceUtil::SetHooks(QKTUserInterfaceHooks());
+  QKTUserInterfaceHooks failing = previous;
+  failing.GetAllDialogContainerAttributes = [](QKTFormAttrListCont*, CATListValCATUnicodeString*,
+                                               CATListPtrQKTAttributeValuesContainer*, unsigned char*,
+                                               CATListPtrQKTDialogElementContainer*, CATUnicodeString*) -> HRESULT {
+    return E_FAIL;
+  };
+  (void)QKTUserInterfaceUtil::SetHooks(failing);
+  EXPECT_EQ(pDialog->PressButton(CATDlgDialog::OK), 1);
+  (void)QKTUserInterfaceUtil::SetHooks(previous);
+  EXPECT_EQ(TakeBoxes(), std::vector<std::string>{"Error 1510"});
+  EXPECT_TRUE(UpdateRequests().empty());
+  EXPECT_FALSE(pDialog->IsDestructionRequested());
+  EXPECT_EQ(Field(pForm, "title"), "Cog");
+}
+
 // The part relation, part object (BOM mode) and file object of a product: every frame built
 // takes part in OK.
 TEST_F(PropsDialogTest, TheFramesOfAProductsNodesAreEachWrittenOnce) {
@@ -146,15 +170,22 @@ TEST_F(PropsDialogTest, TheCommandsOpenTheDialogForTheirRepNodeOrTheSelection) {
   EXPECT_EQ(dialogs[0]->PressButton(CATDlgDialog::Cancel), 1);
   CATDialogDriver::EndEvent();
 
-  // Without a current window there is no selection: the dialog shows no box and goes.
-  for (const char* cls : {"QKTPropertiesCmd", "QKTUpdateItemCmd"}) {
-    SCOPED_TRACE(cls);
-    CATCommandFactory factory = CATFindCommandFactory(cls);
+  // Without a current window there is no selection; a node whose class has no "UpdateItem"
+  // form has nothing to edit: the command ends in one box and no dialog stays.
+  const struct {
+    const char* cls;
+    const char* key;  // "" the selection
+  } rows[] = {{"QKTPropertiesCmd", ""}, {"QKTUpdateItemCmd", ""}, {"QKTUpdateItemCmd", "D"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.cls) + " " + row.key);
+    CATCommandFactory factory = CATFindCommandFactory(row.cls);
     ASSERT_NE(factory, nullptr);
-    ASSERT_NE(factory(nullptr), nullptr);
+    QKTIRepNode_var spNode;
+    if (*row.key) spNode = Root(row.key);
+    ASSERT_NE(factory(spNode.GetPointer()), nullptr);
     CATCommand::ProcessEndOfEvent();
     EXPECT_TRUE(OpenDialogs().empty());
-    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{"Error 1510"});
     CATDialogDriver::EndEvent();
   }
 }

@@ -34,9 +34,12 @@
 namespace propstest {
 
 // Part: "Properties" (title, maker) and "UpdateItem" (title required, maker, a display-only note);
-// Doc: "Properties" only; PartStruct: both forms with the quantity.
+// Doc: "Properties" only; PartStruct: both forms with the quantity; Tool: "UpdateItem" with a
+// field of each kind of choice (the demo catalog gives the display texts; both gates read
+// "Released"; the schema asks to show a value of a data source by its display text).
 inline std::string PropsSchema(int iPort) {
-  return tst::PointSchemaAt(tst::TestSchema(tst::StdSchemaHead(), R"(
+  return tst::PointSchemaAt(tst::TestSchema(tst::DemoSchemaHead(), R"(
+    <showDataSourceNlsValues value="true"/>
     <sessionSettings><queryMode name="listViewWindow"/><relationDisplayMode name="relDisplay"/></sessionSettings>
     <form name="PdmSessionConfig"><formAttribute name="workspace" widgetType="SingleLineEditor" mode="update"/><formAttribute name="site" widgetType="SingleLineEditor" mode="update"/></form>
     <object name="Part" displayName="Part" icon="p.bmp"><description><descAttribute name="Key"/></description>
@@ -52,8 +55,36 @@ inline std::string PropsSchema(int iPort) {
       <form name="Properties"><formAttribute name="qty" widgetType="SingleLineEditor" mode="update"/></form>
       <form name="UpdateItem"><formAttribute name="qty" widgetType="SingleLineEditor" mode="update"/></form>
     </relation>
+    <dataSource name="States" type="ValueList">
+      <value name="Preliminary" displayName="NLS_State_Preliminary"/><value name="Released" displayName="NLS_State_Released"/>
+    </dataSource>
+    <dataSource name="Langs" type="ValueList">
+      <value name="en" displayName="NLS_Language_en"/><value name="de" displayName="NLS_Language_de"/>
+    </dataSource>
+    <dataSource name="Gates" type="ValueList">
+      <value name="g1" displayName="NLS_State_Released"/><value name="g2" displayName="NLS_State_Released"/>
+    </dataSource>
+    <dataSource name="Flags" type="BooleanValueList">
+      <value name="no" displayName="NLS_HasDrawing" booleanValue="false"/><value name="yes" displayName="NLS_HasModel" booleanValue="true"/>
+    </dataSource>
+    <object name="Tool" displayName="Tool" icon="t.bmp"><description><descAttribute name="Key"/></description>
+      <form name="UpdateItem">
+        <formAttribute name="title" widgetType="SingleLineEditor" mode="update"/>
+        <formAttribute name="status" widgetType="ComboBox" mode="update" required="true"/>
+        <formAttribute name="phase" widgetType="SingleSelectorList" mode="update"/>
+        <formAttribute name="lang" widgetType="RadioButtons" mode="update"/>
+        <formAttribute name="langs" widgetType="MultiSelectorList" mode="update"/>
+        <formAttribute name="tags" widgetType="CheckBoxes" mode="update"/>
+        <formAttribute name="flag" widgetType="SingleCheckBox" mode="update"/>
+        <formAttribute name="gate" widgetType="ComboBox" mode="update" required="true"/>
+      </form>
+    </object>
     <attribute name="title" displayName="Title"/><attribute name="maker" displayName="Maker"/>
     <attribute name="qty" displayName="Quantity"/>
+    <attribute name="status" dataSource="States"/><attribute name="phase" dataSource="States"/>
+    <attribute name="lang" dataSource="Langs"/><attribute name="langs" dataSource="Langs"/>
+    <attribute name="tags" dataSource="Langs"/><attribute name="flag" dataSource="Flags"/>
+    <attribute name="gate" dataSource="Gates"/>
     <attribute name="workspace" displayName="Workspace"/><attribute name="site" displayName="Site"/>
     <form name="Login"/>
 )"),
@@ -71,7 +102,7 @@ class PropsTest : public FrameTest {
     ASSERT_TRUE(WriteTextFile(m_Folder.File("schema.xml"), PropsSchema(m_Server.Port())));
     SetEnv("QKT_SCHEMA_FILE", m_Folder.File("schema.xml"));
     QKTGlobVarsUtil::SetPdmSystem("Aras");
-    QKTGlobVarsUtil::SetPdmCustomization("Std");
+    QKTGlobVarsUtil::SetPdmCustomization("Demo");
     QKTGlobVarsUtil::SetLanguageId("en");
     pdmserver::PdmRule login;
     login.operation = "login";

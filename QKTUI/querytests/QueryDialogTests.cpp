@@ -159,11 +159,10 @@ TEST_F(QueryTest, QueriesReplaceOrAddAndCountsLeaveTheList) {
   EXPECT_EQ(pDialog->GetReplaceExisting(), 0);
   Query(pDialog, Obj("P-1") + Obj("P-3"));  // add mode: each object once
   EXPECT_EQ(Lines(pDialog), (std::vector<std::string>{"P-3", "P-1"}));
-  Query(pDialog, "", "NO_OBJECTS_FOUND");  // the code is shown; add mode keeps the results
+  Query(pDialog, "", "NO_OBJECTS_FOUND");  // the code's text is shown; add mode keeps the results
   EXPECT_EQ(Lines(pDialog), (std::vector<std::string>{"P-3", "P-1"}));
   ASSERT_FALSE(CATDialogDriver::GetShownBoxes().empty());
-  EXPECT_NE(CATDialogDriver::GetShownBoxes().back().message.StdString().find("NO_OBJECTS_FOUND"), std::string::npos)
-      << CATDialogDriver::GetShownBoxes().back().message.StdString();
+  EXPECT_EQ(CATDialogDriver::GetShownBoxes().back().message.StdString(), "The PDM system found no matching object.");
 
   AnswerQuery("", "3");
   CATDialogDriver::QueueAnswer(CATDlgNfyAnswerOK);

@@ -37,7 +37,8 @@ TEST(QueryScripts, TheQueryDialogScriptMatchesItsPrintouts) {
     if (received.operation == "multiExpand" || received.operation == "expand")
       expandRequest = received.Part("request").value_or("");
   }
-  EXPECT_EQ(operations, (std::vector<std::string>{"login", "invoke", "query", "expand", "query"})) << run.output;
+  EXPECT_EQ(operations, (std::vector<std::string>{"login", "invoke", "query", "expand", "query", "query"}))
+      << run.output;
   // The result the menu was opened on is expanded, not the node selected in the PDM window.
   EXPECT_NE(expandRequest.find("B-200"), std::string::npos) << expandRequest;
   EXPECT_EQ(expandRequest.find("A-100"), std::string::npos) << expandRequest;

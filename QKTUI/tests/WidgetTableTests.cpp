@@ -1,6 +1,7 @@
 // The widgets of every widget type, mode, required flag and kind of data source: what the form
 // shows after the build, which kind of value the field holds and its value; then every value
-// written into the widget reads back unchanged. Refused data sources give their messages.
+// written into the widget reads back unchanged, values outside the choices and choices that
+// share a display text included. Refused data sources give their messages.
 #include <gmock/gmock.h>
 
 #include <sstream>
@@ -32,6 +33,9 @@ const char* const kDataSources = R"(
     </dataSource>
     <dataSource name="DSNV" type="NameValueList"><value name="n1" valueName="v1"/><value name="n2" valueName="v2"/></dataSource>
     <dataSource name="DSCtx" type="ContextCopy"/>
+    <dataSource name="DSTwin" type="ValueList">
+      <value name="r1" displayName="NLS_State_Released"/><value name="r2" displayName="NLS_State_Released"/>
+    </dataSource>
 )";
 
 struct Row {
@@ -92,6 +96,35 @@ const Row kRows[] = {
     {"Unknown", "update", false, "", "CreateAndPositionWidget"},
 };
 
+// Values the choices do not hold, and choices that share their display text: written into the
+// widget, they read back as they were; the widget then shows what was written.
+struct KeptRow {
+  const char* type;
+  bool required;
+  const char* dataSource;
+  const char* written;  // values joined by "|"
+  const char* printed;  // the widget after the write; "" for a frame of buttons
+};
+
+const KeptRow kKeptRows[] = {
+    {"ComboBox", true, "DSLang", "fr", "\"fr\" lines [\"English\", \"German\"]"},
+    {"ComboBox", false, "DSLang", "fr", "\"fr\" lines [\"\", \"English\", \"German\"]"},
+    {"ComboBox", true, "DSLang", "", "\"\" lines [\"English\", \"German\"]"},
+    {"ComboBox", false, "DSLang", "", "\"\" lines [\"\", \"English\", \"German\"] selected 0"},
+    {"ComboBox", false, "DSLang", "de", "\"de\" lines [\"\", \"English\", \"German\"]"},
+    {"ComboBox", true, "DSTwin", "r2", "\"r2\" lines [\"Released\", \"Released\"]"},
+    {"ComboBox", true, "DSTwin", "r1", "\"r1\" lines [\"Released\", \"Released\"]"},
+    {"SingleSelectorList", false, "DSLang", "fr", "lines [\"\", \"English\", \"German\"]"},
+    {"SingleSelectorList", true, "DSLang", "fr", "lines [\"English\", \"German\"]"},
+    {"SingleSelectorList", true, "DSTwin", "r2", "lines [\"Released\", \"Released\"] selected 1"},
+    {"MultiSelectorList", false, "DSLang", "de|fr", "lines [\"\", \"English\", \"German\"] selected 2"},
+    {"CheckBoxes", false, "DSLang", "en|x", ""},
+    {"RadioButtons", false, "DSLang", "fr", ""},
+    {"RadioButtons", false, "DSLang", "", ""},
+    {"SingleCheckBox", false, "DSBool", "maybe", "\"\" off"},
+    {"SingleCheckBox", false, "DSBool", "", "\"\" off"},
+};
+
 std::string Joined(const CATListValCATUnicodeString& iList) {
   std::string s;
   for (int i = 1; i <= iList.Size(); i++) s += (i > 1 ? "|" : "") + iList[i].StdString();
@@ -122,6 +155,12 @@ class WidgetTableTest : public FormTest {
                "\" mode=\"" + row.mode + "\" required=\"" + (row.required ? "true" : "false") + "\"" +
                (*row.dataSource ? std::string(" dataSource=\"") + row.dataSource + "\"" : std::string()) +
                "/></form>\n";
+    }
+    i = 0;
+    for (const KeptRow& row : kKeptRows) {
+      forms += "<form name=\"K" + std::to_string(i++) + "\"><formAttribute name=\"f\" widgetType=\"" + row.type +
+               "\" mode=\"update\" required=\"" + (row.required ? "true" : "false") + "\" dataSource=\"" +
+               row.dataSource + "\"/></form>\n";
     }
     tst::SchemaHead head = tst::StdSchemaHead();
     head.customization = "Demo";
@@ -200,8 +239,10 @@ TEST_F(WidgetTableTest, EachKindOfFieldIsBuiltWrittenAndReadBack) {
     }
     HRESULT hrWrite = QKTDialogUtil::SetAttributesValues(One);
     ASSERT_EQ(hrWrite, S_OK) << AttachedMessage(hrWrite);
+    // Stale values, so that the read must replace them; a value set starts empty, as its
+    // readers keep the values no choice has (a stale one among them).
     pField->SetValue("stale", 0);
-    pField->SetValueSet(Split("stale"), 0);
+    pField->SetValueSet(CATListValCATUnicodeString(), 0);
     pField->SetNameValueListNames(Split("stale"));
     hrRead = QKTDialogUtil::GetAllAttributes(&One, &bFilled, nullptr);
     ASSERT_EQ(hrRead, S_OK) << AttachedMessage(hrRead);
@@ -217,6 +258,81 @@ TEST_F(WidgetTableTest, EachKindOfFieldIsBuiltWrittenAndReadBack) {
     delete pField;
   }
   EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty());
+}
+
+// A value the PDM holds stays as it is when the form is read without a change, though no choice
+// of the field has it; of two choices with one display text, each reads back as itself.
+TEST_F(WidgetTableTest, AValueOutsideTheChoicesOrOfASharedDisplayTextReadsBackAsWritten) {
+  int i = 0;
+  for (const KeptRow& row : kKeptRows) {
+    const std::string form = "K" + std::to_string(i++);
+    SCOPED_TRACE(form + " " + row.type + (row.required ? " required " : " ") + row.dataSource + " [" + row.written + "]");
+    QKTSchemaForm* pForm = Form(form.c_str());
+    ASSERT_NE(pForm, nullptr);
+    QKTSchemaFormElement* pElement = nullptr;
+    ASSERT_EQ(pForm->GetFormElementPtr(1, &pElement), S_OK);
+    CATDlgFrame* pFrame = new CATDlgFrame(m_pDialog, form.c_str(), 0);
+    CATListPtrQKTDialogElementContainer One;
+    int iLine = 0;
+    HRESULT hr = QKTDialogUtil::BuildDialogElement(pElement, pFrame, iLine, &One, QKTIPdmNode_var());
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    ASSERT_EQ(One.Size(), 1);
+    QKTDialogElementContainer* pField = One[1];
+    const bool bSet = pField->IsValueSet();
+    if (bSet)
+      pField->SetValueSet(Split(row.written), 0);
+    else
+      pField->SetValue(row.written, 0);
+    hr = QKTDialogUtil::SetAttributesValues(One);
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    if (*row.printed) {
+      EXPECT_EQ(pField->GetDialogElement()->GetPrintedContent().StdString(), row.printed);
+    }
+    // Read twice: the first read must not lose what the second needs.
+    for (int read = 1; read <= 2; read++) {
+      unsigned char bFilled = 0;
+      hr = QKTDialogUtil::GetAllAttributes(&One, &bFilled, nullptr);
+      ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+      EXPECT_EQ(bSet ? Joined(pField->GetValueSet()) : pField->GetValue().StdString(), row.written) << "read " << read;
+    }
+    delete pField;
+  }
+  EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty());
+}
+
+// The user's choice among lines of one display text reads back as the value of the line chosen.
+TEST_F(WidgetTableTest, AChoiceAmongLinesOfOneDisplayTextReadsBackAsItsOwnValue) {
+  int i = 0;
+  for (const KeptRow& row : kKeptRows) {
+    const std::string form = "K" + std::to_string(i++);
+    if (std::string(row.dataSource) != "DSTwin" || std::string(row.written) != "r1") continue;
+    QKTSchemaFormElement* pElement = nullptr;
+    ASSERT_EQ(Form(form.c_str())->GetFormElementPtr(1, &pElement), S_OK);
+    CATListPtrQKTDialogElementContainer One;
+    int iLine = 0;
+    ASSERT_EQ(QKTDialogUtil::BuildDialogElement(pElement, new CATDlgFrame(m_pDialog, form.c_str(), 0), iLine, &One,
+                                                QKTIPdmNode_var()),
+              S_OK);
+    QKTDialogElementContainer* pField = One[1];
+    pField->SetValue("r1", 0);
+    ASSERT_EQ(QKTDialogUtil::SetAttributesValues(One), S_OK);
+    CATDlgCombo* pCombo = dynamic_cast<CATDlgCombo*>(pField->GetDialogElement());
+    ASSERT_NE(pCombo, nullptr);
+    for (const int line : {1, 0, 1}) {
+      ASSERT_EQ(pCombo->Choose(line), 1);
+      unsigned char bFilled = 0;
+      ASSERT_EQ(QKTDialogUtil::GetAllAttributes(&One, &bFilled, nullptr), S_OK);
+      EXPECT_EQ(pField->GetValue().StdString(), line == 0 ? "r1" : "r2") << "line " << line;
+    }
+    // The value written by name selects its own line.
+    ASSERT_EQ(pField->SetWidgetValueString("r2"), S_OK);
+    EXPECT_EQ(pCombo->GetSelect(), 1);
+    pField->SetValue("stale", 0);
+    unsigned char bFilled = 0;
+    ASSERT_EQ(QKTDialogUtil::GetAllAttributes(&One, &bFilled, nullptr), S_OK);
+    EXPECT_EQ(pField->GetValue().StdString(), "r2");
+    delete pField;
+  }
 }
 
 }  // namespace

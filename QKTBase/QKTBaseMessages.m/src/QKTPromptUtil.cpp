@@ -237,7 +237,8 @@ HRESULT QKTPromptUtil::PromptPdmResponseReturnValue(const CATUnicodeString& iusR
   const CATUnicodeString usTitle = Prompt("PdmResponse");
   CATUnicodeString usMessage = Prompt(iusReturnValue);
   if (usMessage == "") usMessage = iusReturnValue;
-  CATDlgNotify* pDlgNotify = CreateBox("", kStylePlainOK);
+  // Named, as its title ends in no number: a session script answers it by that name.
+  CATDlgNotify* pDlgNotify = CreateBox("PdmResponse", kStylePlainOK);
   QKT_ASSERT(pDlgNotify);
   ShowBox(pDlgNotify, usMessage, usTitle);
   QKT_RETURN_OK;

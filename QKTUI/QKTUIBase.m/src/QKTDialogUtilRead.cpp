@@ -37,6 +37,27 @@ bool NameOfRow(QKTDialogElementContainer* pField, QKTDataSourceContainer* pSourc
   return true;
 }
 
+bool IsChoice(QKTDataSourceContainer* pSource, const CATUnicodeString& iusValue) {
+  for (const CATUnicodeString& usName : pSource->GetValueSetNames())
+    if (usName == iusValue) return true;
+  return false;
+}
+
+// A value the field holds that no choice has cannot be shown by a list or by buttons; the
+// writers then leave every row and button off. When the widget still shows none, the value is
+// kept as it is: the user did not choose another.
+CATUnicodeString KeptValue(QKTDialogElementContainer* pField, QKTDataSourceContainer* pSource) {
+  return IsChoice(pSource, pField->GetValue()) ? CATUnicodeString() : pField->GetValue();
+}
+
+// The values of a value set that no choice has, which no row or button shows: kept after the
+// values chosen.
+void AppendKeptValues(QKTDialogElementContainer* pField, QKTDataSourceContainer* pSource,
+                      CATListValCATUnicodeString& ioValues) {
+  for (const CATUnicodeString& usValue : pField->GetValueSet())
+    if (!IsChoice(pSource, usValue)) ioValues.Append(usValue);
+}
+
 void ShowNow(CATError* pMessage) {
   if (pMessage == NULL) return;
   (void)QKTPromptUtil::PromptQktMessage(pMessage);
@@ -53,7 +74,17 @@ HRESULT QKTDialogUtil::GetSingleLineEditorAttrValue(QKTDialogElementContainer* p
   CATDlgEditor* pDialogEditor = dynamic_cast<CATDlgEditor*>(pDialogElementContainer->GetDialogElement());
   QKT_ASSERT(pDialogEditor != NULL);
   const CATUnicodeString usText = pDialogEditor->GetText();
-  pDialogElementContainer->SetValue(usText, 0);
+  // An editor that shows the display text of its value's choice (a field taken from a
+  // preceding form, whose choices came with it) still holds the value itself.
+  QKTDataSourceContainer* pSource = pDialogElementContainer->GetDataSourceContainer();
+  bool bShowsChoice = false;
+  if (pSource && (pSource->IsValueSet() || pSource->IsBooleanValueSet())) {
+    CATListValCATUnicodeString& Names = pSource->GetValueSetNames();
+    CATListValCATUnicodeString& DisplayNames = pSource->GetValueSetDisplayNames();
+    for (int i = 1; i <= Names.Size() && i <= DisplayNames.Size() && !bShowsChoice; i++)
+      bShowsChoice = Names[i] == pDialogElementContainer->GetValue() && DisplayNames[i] == usText;
+  }
+  if (!bShowsChoice) pDialogElementContainer->SetValue(usText, 0);
   *pbRequiredAttrsFilled = (pDialogElementContainer->GetRequired() && usText == "") ? 0 : 1;
   return S_OK;
 }
@@ -93,11 +124,22 @@ HRESULT QKTDialogUtil::GetComboBoxAttrValue(QKTDialogElementContainer* pDialogEl
     const int lenDisplayNames = DisplayNames.Size(), lenNames = Names.Size();
     QKT_ASSERT(lenDisplayNames == lenNames);
     usValue = usField;
-    for (int i = 1; i <= lenDisplayNames; i++)
-      if (DisplayNames[i] == usField) {
-        usValue = Names[i];
-        break;
-      }
+    // The line chosen gives its own value, also when another line shows the same text. A field
+    // that shows a value itself (as the writer puts it) is that value; any other text is
+    // looked up among the display texts and else stays as typed.
+    const int iSelected = pDialogComboBox->GetSelect();
+    const int iPosition = iSelected < 0 ? 0 : pDialogElementContainer->GetRequired() ? iSelected + 1 : iSelected;
+    CATUnicodeString usLine;
+    if (iPosition >= 1 && iPosition <= lenNames && pDialogComboBox->GetLine(usLine, iSelected) && usLine == usField &&
+        DisplayNames[iPosition] == usField) {
+      usValue = Names[iPosition];
+    } else if (!IsChoice(pDataSourceContainer, usField)) {
+      for (int i = 1; i <= lenDisplayNames; i++)
+        if (DisplayNames[i] == usField) {
+          usValue = Names[i];
+          break;
+        }
+    }
   }
   pDialogElementContainer->SetValue(usValue, 0);
   *pbRequiredAttrsFilled = 1;
@@ -113,7 +155,8 @@ HRESULT QKTDialogUtil::GetSingleCheckBoxAttrValue(QKTDialogElementContainer* pDi
   QKT_ASSERT(pDialogCheckBox != NULL);
   QKTDataSourceContainer* pDataSourceContainer = pDialogElementContainer->GetDataSourceContainer();
   QKT_ASSERT(pDataSourceContainer != NULL);
-  const char* pState = pDialogCheckBox->GetState() == 0x40000 ? "true" : "false";
+  const bool bChecked = pDialogCheckBox->GetState() == 0x40000;
+  const char* pState = bChecked ? "true" : "false";
   CATListValCATUnicodeString& Booleans = pDataSourceContainer->GetBooleanValues();
   CATListValCATUnicodeString& Names = pDataSourceContainer->GetValueSetNames();
   CATUnicodeString usValue;
@@ -122,6 +165,9 @@ HRESULT QKTDialogUtil::GetSingleCheckBoxAttrValue(QKTDialogElementContainer* pDi
       usValue = Names[i];
       break;
     }
+  // The writer shows a value that no choice has as unchecked; unchecked, the box keeps it.
+  if (!bChecked && !IsChoice(pDataSourceContainer, pDialogElementContainer->GetValue()))
+    usValue = pDialogElementContainer->GetValue();
   pDialogElementContainer->SetValue(usValue, 0);
   *pbRequiredAttrsFilled = 1;
   return S_OK;
@@ -143,6 +189,7 @@ HRESULT QKTDialogUtil::GetCheckBoxesAttrValues(QKTDialogElementContainer* pDialo
     QKT_ASSERT(pCheckBox);
     if (pCheckBox->GetState() == 0x40000 && c + 1 <= Names.Size()) Values.Append(Names[c + 1]);
   }
+  AppendKeptValues(pDialogElementContainer, pDataSourceContainer, Values);
   pDialogElementContainer->SetValueSet(Values, 0);
   *pbRequiredAttrsFilled = 1;
   return S_OK;
@@ -158,7 +205,7 @@ HRESULT QKTDialogUtil::GetRadioButtonsAttrValue(QKTDialogElementContainer* pDial
   QKTDataSourceContainer* pDataSourceContainer = pDialogElementContainer->GetDataSourceContainer();
   QKT_ASSERT(pDataSourceContainer != NULL);
   CATListValCATUnicodeString& Names = pDataSourceContainer->GetValueSetNames();
-  CATUnicodeString usValue;
+  CATUnicodeString usValue = KeptValue(pDialogElementContainer, pDataSourceContainer);
   for (int c = 0; c < pFrame->GetChildCount(); c++) {
     CATDlgRadioButton* pButton = dynamic_cast<CATDlgRadioButton*>(pFrame->GetChild(c));
     if (pButton && pButton->GetState() == 0x40000 && c + 1 <= Names.Size()) {
@@ -183,7 +230,10 @@ HRESULT QKTDialogUtil::GetSingleSelectorListAttrValue(QKTDialogElementContainer*
   QKT_ASSERT(pDataSourceContainer != NULL);
   const std::vector<int> rows = SelectedRows(pSingleSelectorList);
   CATUnicodeString usValue;
-  if (!rows.empty()) (void)NameOfRow(pDialogElementContainer, pDataSourceContainer, rows[0], usValue);
+  if (!rows.empty())
+    (void)NameOfRow(pDialogElementContainer, pDataSourceContainer, rows[0], usValue);
+  else
+    usValue = KeptValue(pDialogElementContainer, pDataSourceContainer);
   pDialogElementContainer->SetValue(usValue, 0);
   *pbRequiredAttrsFilled = 1;
   return S_OK;
@@ -204,6 +254,7 @@ HRESULT QKTDialogUtil::GetMultiSelectorListAttrValues(QKTDialogElementContainer*
     CATUnicodeString usName;
     if (NameOfRow(pDialogElementContainer, pDataSourceContainer, r, usName)) Values.Append(usName);
   }
+  AppendKeptValues(pDialogElementContainer, pDataSourceContainer, Values);
   pDialogElementContainer->SetValueSet(Values, 0);
   *pbRequiredAttrsFilled = 1;
   return S_OK;

@@ -68,9 +68,10 @@ HRESULT QKTDialogUtil::ModifySingleLineEditor(QKTDialogElementContainer* pDialog
     pDialogElementContainer->SetValue(pDataSourceContainer->GetSingleValue(), 0);
     return S_OK;
   }
-  CATUnicodeString usText;
-  pEditor->GetLine(usText, -1);
-  pDialogElementContainer->SetValue(usText, 0);
+  // The editor's text becomes the value as its reader takes it: an editor that shows a
+  // choice's display text keeps the choice's value.
+  unsigned char bFilled = 1;
+  QKT_CHECK_HR(GetSingleLineEditorAttrValue(pDialogElementContainer, &bFilled), "GetSingleLineEditorAttrValue");
   return S_OK;
 }
 
@@ -178,13 +179,16 @@ HRESULT QKTDialogUtil::ModifyRadioButtons(QKTDialogElementContainer* pDialogElem
   QKT_ASSERT(pRadioButtonFrame != NULL);
   QKTDataSourceContainer* pDataSourceContainer = pDialogElementContainer->GetDataSourceContainer();
   QKT_ASSERT(pDataSourceContainer != NULL);
-  CATListValCATUnicodeString& Names = pDataSourceContainer->GetValueSetDisplayNames();
-  if (Names.Size() != pRadioButtonFrame->GetChildCount()) QKT_RETURN_FAIL;
+  CATListValCATUnicodeString& DisplayNames = pDataSourceContainer->GetValueSetDisplayNames();
+  if (DisplayNames.Size() != pRadioButtonFrame->GetChildCount()) QKT_RETURN_FAIL;
+  // The button switched on gives the value of its choice, as reading the buttons does, not the
+  // text it shows.
+  CATListValCATUnicodeString& Names = pDataSourceContainer->GetValueSetNames();
   for (int c = 0; c < pRadioButtonFrame->GetChildCount(); c++) {
     CATDlgRadioButton* pButton = dynamic_cast<CATDlgRadioButton*>(pRadioButtonFrame->GetChild(c));
     QKT_ASSERT(pButton);
     if (pButton->GetState() == 0x40000) {
-      pDialogElementContainer->SetValue(Names[c + 1], 0);
+      pDialogElementContainer->SetValue(c + 1 <= Names.Size() ? Names[c + 1] : DisplayNames[c + 1], 0);
       return S_OK;
     }
   }

@@ -366,6 +366,14 @@ HRESULT QKTDialogUtil::CreateSingleCheckBox(QKTDialogElementContainer* pDialogEl
   CATDlgCheckButton* pButton = new CATDlgCheckButton(pField->GetParentFrame(), "", 0);
   Place(pButton, pField, 2);
   if (IsOutputMode(pField)) pButton->SetSensitivity(16);
+  // The field holds the value the unchecked box stands for, as reading it gives.
+  CATListValCATUnicodeString& Booleans = source.p->GetBooleanValues();
+  CATListValCATUnicodeString& Names = source.p->GetValueSetNames();
+  for (int i = 1; i <= Booleans.Size() && i <= Names.Size(); i++)
+    if (Booleans[i] == "false") {
+      pField->SetValue(Names[i], 0);
+      break;
+    }
   pField->SetDialogElement(pButton);
   pField->SetDataSourceContainer(source.p);
   return S_OK;

@@ -59,7 +59,8 @@ HRESULT QKTDialogElementContainer::SetWidgetValueString(const CATUnicodeString& 
       QKT_ASSERT(Names.Size() == DisplayNames.Size());
       for (int i = 1; i <= Names.Size(); i++) {
         if (Names[i] != iusValue) continue;
-        pCombo->SetSelect(DisplayNames[i], 1);
+        // The line of this position, not the first line of its text: two choices may share one.
+        pCombo->SetSelect(RowOf(this, i), 1);
         QKT_TRACE("QKTDialogElementContainer::SetWidgetValueString (combo box) -> selected display value [" +
                   DisplayNames[i] + "]");
         bFoundValueInList = true;
@@ -105,8 +106,13 @@ void QKTDialogElementContainer::SetDisplayValueFromPreceedingDialog() {
   } else if (pSource->IsSingleValue()) {
     pEditor->SetText(pSource->GetSingleValueDisplay(), 0);
   } else if (pSource->IsValueSet() || pSource->IsBooleanValueSet()) {
+    // A choice shows its display text (the editor's reader turns it back into the value); a
+    // value that no choice holds shows itself, so that it is neither hidden nor lost.
     const int i = PositionOf(pSource, m_usValue);
-    if (i > 0 && i <= pSource->GetValueSetDisplayNames().Size()) pEditor->SetText(pSource->GetValueSetDisplayNames()[i], 0);
+    if (i > 0 && i <= pSource->GetValueSetDisplayNames().Size())
+      pEditor->SetText(pSource->GetValueSetDisplayNames()[i], 0);
+    else
+      pEditor->SetText(m_usValue, 0);
   }
 }
 
@@ -154,16 +160,11 @@ HRESULT QKTDialogUtil::SetComboBoxAttrValue(QKTDialogElementContainer* pDialogEl
   }
   const CATUnicodeString& usValue = pDialogElementContainer->GetValue();
   const int iPosition = PositionOf(pDataSourceContainer, usValue);
-  CATListValCATUnicodeString& DisplayNames = pDataSourceContainer->GetValueSetDisplayNames();
   pDialogComboBox->SetSelect(iPosition > 0 ? RowOf(pDialogElementContainer, iPosition) : 0, 1);
-  if (iPosition > 0) {
-    // The field shows the display text of the value, which the reader turns back into it.
-    pDialogComboBox->SetField(iPosition <= DisplayNames.Size() ? DisplayNames[iPosition] : usValue);
-  } else if (usValue == "" && !pDialogElementContainer->GetRequired()) {
-    pDialogComboBox->SetField("");
-  } else if (DisplayNames.Size() > 0) {
-    pDialogComboBox->SetField(DisplayNames[1]);
-  }
+  // The field shows the value itself, also one that no choice holds: the reader gives it back
+  // as it is, so a form read without a change sends no other value. (Showing the first choice
+  // instead would hand it to the next read as if the user had chosen it.)
+  pDialogComboBox->SetField(usValue);
   return S_OK;
 }
 
@@ -212,8 +213,14 @@ HRESULT QKTDialogUtil::SetRadioButtonsAttrValue(QKTDialogElementContainer* pDial
     CATDlgRadioButton* pButton = dynamic_cast<CATDlgRadioButton*>(pFrame->GetChild(c));
     if (pButton && usDisplay != "" && usDisplay == pButton->GetName().CastToCharPtr()) {
       pButton->SetState(0x40000, 1);
-      break;
+      return S_OK;
     }
+  }
+  // A value that no choice holds switches every button off: a button left on would be read as
+  // the user's choice; with none on, the reader keeps the value.
+  for (int c = 0; c < pFrame->GetChildCount(); c++) {
+    CATDlgRadioButton* pButton = dynamic_cast<CATDlgRadioButton*>(pFrame->GetChild(c));
+    if (pButton && pButton->GetState() == 0x40000) pButton->SetState(0x80000, 1);
   }
   return S_OK;
 }
@@ -227,7 +234,11 @@ HRESULT QKTDialogUtil::SetSingleSelectorListAttrValue(QKTDialogElementContainer*
   QKTDataSourceContainer* pDataSourceContainer = pDialogElementContainer->GetDataSourceContainer();
   QKT_ASSERT(pDataSourceContainer != NULL);
   pSingleSelectorList->ClearSelect();
-  const int i = PositionOf(pDataSourceContainer, pDialogElementContainer->GetValue());
+  const CATUnicodeString& usValue = pDialogElementContainer->GetValue();
+  const int i = PositionOf(pDataSourceContainer, usValue);
+  // A value that no choice holds selects no row (the empty row only for the empty value of an
+  // optional list): the reader keeps such a value as it is.
+  if (i == 0 && (usValue != "" || pDialogElementContainer->GetRequired())) return S_OK;
   const int iRow = i > 0 ? RowOf(pDialogElementContainer, i) : 0;
   pSingleSelectorList->SetSelect(&iRow, 1, 1);
   return S_OK;
@@ -244,14 +255,13 @@ HRESULT QKTDialogUtil::SetMultiSelectorListAttrValues(QKTDialogElementContainer*
   pMultiSelectorList->ClearSelect();
   CATListValCATUnicodeString& Values = pDialogElementContainer->GetValueSet();
   if (Values.Size() == 0) return S_OK;
+  // The values that no choice holds select no row; the reader keeps them.
   std::vector<int> rows;
-  int iLast = 0;
   for (const CATUnicodeString& usValue : Values) {
     const int i = PositionOf(pDataSourceContainer, usValue);
-    if (i > 0) iLast = RowOf(pDialogElementContainer, i);
-    rows.push_back(iLast);
+    if (i > 0) rows.push_back(RowOf(pDialogElementContainer, i));
   }
-  pMultiSelectorList->SetSelect(rows.data(), static_cast<int>(rows.size()), 1);
+  if (!rows.empty()) pMultiSelectorList->SetSelect(rows.data(), static_cast<int>(rows.size()), 1);
   return S_OK;
 }
 

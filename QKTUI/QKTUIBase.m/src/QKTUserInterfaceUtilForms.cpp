@@ -222,8 +222,13 @@ HRESULT QKTUserInterfaceUtil::GetAttributeValueFromPdmNode(QKTDialogElementConta
     if (!bIsDefined) QKT_RETURN_OK;
   }
   if (pDialogElementContainer->IsSingleValue()) {
+    // A text field shows a data source's value by its display text when the schema asks for
+    // that; a field of choices holds the value itself, as it shows its choices' texts itself
+    // and would not find the value behind a display text.
+    const CATUnicodeString& usType = pDialogElementContainer->GetWidgetType();
+    const unsigned char bDisplayText = (usType == "SingleLineEditor" || usType == "Date") ? TRUE : FALSE;
     CATUnicodeString usValue;
-    hr = spINodeAttributesOnPdmNode->GetStringAttributeValue(usFormAttrName, &usValue, FALSE, TRUE);
+    hr = spINodeAttributesOnPdmNode->GetStringAttributeValue(usFormAttrName, &usValue, FALSE, bDisplayText);
     QKT_CHECK_HR(hr, "spINodeAttributesOnPdmNode->GetStringAttributeValue");
     QKT_CHECK_HR(pDialogElementContainer->SetValue(usValue, FALSE), "pDialogElementContainer->SetValue");
   } else if (pDialogElementContainer->IsValueSet()) {

@@ -57,7 +57,8 @@ HRESULT GetInfoListDialog(QKTIGlobal_var* pspIGlobal, QKTInfoListDialog** ppDial
 
 }  // namespace
 
-HRESULT QKTUserInterfaceUtil::UpdateAffectedQktRepNodes(const CATIDOMDocument_var& ispIDOMDocumentResponse) {
+HRESULT QKTUserInterfaceUtil::UpdateAffectedQktRepNodes(const CATIDOMDocument_var& ispIDOMDocumentResponse,
+                                                        CATListValCATBaseUnknown_var* pCarriedNodes) {
   QKTDebugUtil debug("QKTUserInterfaceUtil::UpdateAffectedQktRepNodes", 0);
   CATListValCATBaseUnknown_var ObjNodes, RelNodes;
   QKT_CHECK_HR(QKTPdmGraphUtil::UpdatePdmGraph(ispIDOMDocumentResponse, &ObjNodes, &RelNodes),
@@ -68,6 +69,7 @@ HRESULT QKTUserInterfaceUtil::UpdateAffectedQktRepNodes(const CATIDOMDocument_va
       QKT_CHECK_VAR(spIPdmNode);
       QKT_CHECK_HR(spIPdmNode->RedrawRepNodes(0), "spIPdmNode->RedrawRepNodes");
     }
+    if (pCarriedNodes) pCarriedNodes->Append(*pList);
   }
   QKT_RETURN_OK;
 }

@@ -105,7 +105,9 @@ void QKTAttrsDialog::Build(QKTSchemaForm* ipSchemaForm) {
                                            static_cast<CATCommandMethod>(&QKTAttrsDialog::Cancel), NULL));
   }
   CATCatch(CATError, pError) {
-    QKT_SHOW_FAILURE(pError);
+    // The dialog is the whole of its command: a failure the user cannot read is still told, as
+    // the command's failure.
+    QKT_SHOW_COMMAND_FAILURE(pError);
     RequestDelayedDestruction();
   }
   CATEndTry;
@@ -124,7 +126,8 @@ void QKTAttrsDialog::RunAction(unsigned char ibCloseOnSuccess) {
     QKT_CHECK_HR_THROW(PerformAction(Values.m_Names, Values.m_Values, &bKeepOpen), "PerformAction");
     if (ibCloseOnSuccess && !bKeepOpen) RequestDelayedDestruction();
   }
-  CATCatch(CATError, pError) { QKT_SHOW_FAILURE(pError); }
+  // The user learns of every failure of the action, as of its command's.
+  CATCatch(CATError, pError) { QKT_SHOW_COMMAND_FAILURE(pError); }
   CATEndTry;
 }
 

@@ -118,6 +118,15 @@ void QKTCacheModePropertyDialog::FinishCommand(unsigned char ibRun) {
   pCmd->Release();
 }
 
+void QKTCacheModePropertyDialog::ShowFailure(CATError* pError) {
+  // A failure that keeps the waiting command from running is that command's failure: it is told
+  // even when it names nothing a user can read.
+  if (m_pQktCmd)
+    QKT_SHOW_COMMAND_FAILURE(pError);
+  else
+    QKT_SHOW_FAILURE(pError);
+}
+
 void QKTCacheModePropertyDialog::Build() {
   QKTDebugUtil debug("QKTCacheModePropertyDialog::Build", 0);
   CATTry {
@@ -168,7 +177,7 @@ void QKTCacheModePropertyDialog::Build() {
           NULL));
   }
   CATCatch(CATError, pError) {
-    QKT_SHOW_FAILURE(pError);
+    ShowFailure(pError);
     FinishCommand(FALSE);
     RequestDelayedDestruction();
   }
@@ -225,7 +234,7 @@ void QKTCacheModePropertyDialog::SetPdmPropertyValues(CATCommand*, CATNotificati
       QKT_TRACE("QKTCacheModePropertyDialog::SetPdmPropertyValues ---> QKTUserInterfaceUtil::UpdateAllQktWindows failed");
     }
   }
-  CATCatch(CATError, pError) { QKT_SHOW_FAILURE(pError); }
+  CATCatch(CATError, pError) { ShowFailure(pError); }
   CATEndTry;
   // After a failed write the command does not run; it is ended all the same.
   FinishCommand(bWritten);

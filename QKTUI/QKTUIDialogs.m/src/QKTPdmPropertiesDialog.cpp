@@ -104,7 +104,9 @@ void QKTPdmPropertiesDialog::Build(unsigned char& ibUpdateItem) {
                                            static_cast<CATCommandMethod>(&QKTPdmPropertiesDialog::OnCancel), NULL));
   }
   CATCatch(CATError, pError) {
-    QKT_SHOW_FAILURE(pError);
+    // The dialog is the whole of its command: a failure the user cannot read (a class without
+    // the form of the mode, no selection to show) is still told, as the command's failure.
+    QKT_SHOW_COMMAND_FAILURE(pError);
     RequestDelayedDestruction();
   }
   CATEndTry;
@@ -125,8 +127,9 @@ void QKTPdmPropertiesDialog::OnOK(CATCommand*, CATNotification*, CATCommandClien
     RequestDelayedDestruction();
   }
   CATCatch(CATError, pError) {
-    // A failed update keeps the dialog open with the user's values.
-    QKT_SHOW_FAILURE(pError);
+    // A failed update keeps the dialog open with the user's values; the user learns of every
+    // failure, as of its command's.
+    QKT_SHOW_COMMAND_FAILURE(pError);
   }
   CATEndTry;
 }

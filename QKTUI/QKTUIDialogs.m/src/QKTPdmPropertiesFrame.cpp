@@ -22,6 +22,7 @@
 #include "QKTIPdmNodeCont.h"
 #include "QKTInfoUtil.h"
 #include "QKTMessage.h"
+#include "QKTPdmGraphUtil.h"
 #include "QKTPsnTreeUtil.h"
 #include "QKTSchemaForm.h"
 #include "QKTSchemaNode.h"
@@ -246,7 +247,24 @@ HRESULT QKTPdmPropertiesFrame::FillFromPdmNode() {
     }
   }
   QKT_CHECK_HR(m_pFormAttrListCont->SetDialogAttributeValues(Elements), "m_pFormAttrListCont->SetDialogAttributeValues");
-  QKT_CHECK_HR(m_pFormAttrListCont->SaveOriginalDialogValues(Elements), "m_pFormAttrListCont->SaveOriginalDialogValues");
+  QKT_CHECK_HR(SaveShownValues(Elements), "SaveShownValues");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPdmPropertiesFrame::SaveShownValues(const CATListPtrQKTDialogElementContainer& iElements) {
+  QKTDebugUtil debug("QKTPdmPropertiesFrame::SaveShownValues", 0);
+  QKT_ASSERT(m_pFormAttrListCont != NULL);
+  // The values to compare with are those the widgets give back, so that OK on a form nobody
+  // touched finds nothing changed, whatever a widget can show of a PDM value. A date field
+  // shows its text as it came; its reader's format check belongs to the user's OK.
+  CATListPtrQKTDialogElementContainer Shown;
+  for (QKTDialogElementContainer* pDialogElementContainer : iElements) {
+    QKT_ASSERT(pDialogElementContainer != NULL);
+    if (pDialogElementContainer->GetWidgetType() != "Date") Shown.Append(pDialogElementContainer);
+  }
+  unsigned char bRequiredAttrsFilled = TRUE;
+  QKT_CHECK_HR(QKTDialogUtil::GetAllAttributes(&Shown, &bRequiredAttrsFilled, NULL), "QKTDialogUtil::GetAllAttributes");
+  QKT_CHECK_HR(m_pFormAttrListCont->SaveOriginalDialogValues(iElements), "m_pFormAttrListCont->SaveOriginalDialogValues");
   QKT_RETURN_OK;
 }
 
@@ -309,12 +327,24 @@ HRESULT QKTPdmPropertiesFrame::PerformUpdateItem(unsigned char& ibClose) {
     return QKTReturnFailedCall(hr, "spICommunicationServicesOnComm->UpdateItem", __LINE__, __FILE__);
   }
   m_iUpdates++;
-  QKT_CHECK_HR(QKTUserInterfaceUtil::UpdateAffectedQktRepNodes(spResponse),
+  CATListValCATBaseUnknown_var CarriedNodes;
+  QKT_CHECK_HR(QKTUserInterfaceUtil::UpdateAffectedQktRepNodes(spResponse, &CarriedNodes),
                "QKTUserInterfaceUtil::UpdateAffectedQktRepNodes");
   if (!!m_spIProduct) QKT_CHECK_HR(UpdatePsnNodeCatProps(&m_spIProduct), "UpdatePsnNodeCatProps");
-  // The merged values become the reference, so the frame stays usable for a later OK or Apply.
-  QKT_CHECK_HR(FollowGraphNode(), "FollowGraphNode");
-  QKT_CHECK_HR(FillFromPdmNode(), "FillFromPdmNode");
+  // The values the PDM now holds become the reference, so the frame stays usable for a later OK
+  // or Apply: those of the answer when it carries the node, else the values just sent, which
+  // the graph does not know yet.
+  unsigned char bCarried = FALSE;
+  QKT_CHECK_HR(QKTPdmGraphUtil::CheckIfExistsInObjList(m_spIPdmNode, CarriedNodes, &bCarried),
+               "QKTPdmGraphUtil::CheckIfExistsInObjList");
+  if (bCarried) {
+    QKT_CHECK_HR(FollowGraphNode(), "FollowGraphNode");
+    QKT_CHECK_HR(FillFromPdmNode(), "FillFromPdmNode");
+  } else {
+    CATListPtrQKTDialogElementContainer Elements;
+    QKT_CHECK_HR(m_pFormAttrListCont->GetListOfDialogElements(Elements), "m_pFormAttrListCont->GetListOfDialogElements");
+    QKT_CHECK_HR(SaveShownValues(Elements), "SaveShownValues");
+  }
   QKT_RETURN_OK;
 }
 
