@@ -195,6 +195,13 @@ HRESULT QKTSynchronizePartState::UpdateStructureFromXml(const CATIDOMDocument_va
   InvalidatePartNumberIndex();
   CATIDOMElement_var Sections[kSectionCount];
   QKT_CHECK_HR(FindSections(spIDOMDocument, Sections), "FindSections");
+  // The answer names the referenced files by the part numbers the request was written with,
+  // also where its own main section renames the product.
+  CATListValCATUnicodeString SentPartNumbers;
+  for (int j = 1; j <= m_RefCatiaFileNodesForSync.Size(); ++j) {
+    CATIProduct_var spIProduct = m_RefCatiaFileNodesForSync[j].GetPsnNode();
+    SentPartNumbers.Append(!spIProduct ? CATUnicodeString() : spIProduct->GetPartNumber());
+  }
 
   m_usCatiaFileToUpload = "";
   if (!!Sections[kCatiaFileToUpload])
@@ -217,7 +224,8 @@ HRESULT QKTSynchronizePartState::UpdateStructureFromXml(const CATIDOMDocument_va
                  "GetChildNodeInfoFromXml");
 
   if (!!Sections[kRefCatiaFileNodesForSync])
-    QKT_CHECK_HR(GetRefCatiaFileNodeInfoFromXml(Sections[kRefCatiaFileNodesForSync], &m_RefCatiaFileNodesForSync),
+    QKT_CHECK_HR(GetRefCatiaFileNodeInfoFromXml(Sections[kRefCatiaFileNodesForSync], &m_RefCatiaFileNodesForSync,
+                                                &SentPartNumbers),
                  "GetRefCatiaFileNodeInfoFromXml");
 
   if (!!Sections[kAdditionalPdmObjsForSync])
@@ -335,11 +343,12 @@ HRESULT QKTSynchronizePartState::GetChildNodeInfoFromXml(const CATIDOMElement_va
 
 HRESULT QKTSynchronizePartState::GetRefCatiaFileNodeInfoFromXml(
     const CATIDOMElement_var& spIDOMElementOnRefCatiaFileNodesForSync,
-    CATListValQKTRefCatiaFileNodeForSync* pRefCatiaFileNodesForSync) {
+    CATListValQKTRefCatiaFileNodeForSync* pRefCatiaFileNodesForSync, const CATListValCATUnicodeString* pSentPartNumbers) {
   QKTDebugUtil debug("QKTSynchronizePartState::GetRefCatiaFileNodeInfoFromXml", 0);
   QKT_CHECK_VAR(spIDOMElementOnRefCatiaFileNodesForSync);
   QKT_ASSERT(pRefCatiaFileNodesForSync != NULL);
   CATListValQKTRefCatiaFileNodeForSync& Records = *pRefCatiaFileNodesForSync;
+  QKT_ASSERT(!pSentPartNumbers || pSentPartNumbers->Size() == Records.Size());
   // Each item is merged into the record of the file it names (by the part number of its
   // "psnNode"), which keeps its product, so the next request can still be written. Records the
   // answer does not name stay as they are.
@@ -347,7 +356,9 @@ HRESULT QKTSynchronizePartState::GetRefCatiaFileNodeInfoFromXml(
   RecordsByPartNumber.reserve(static_cast<size_t>(Records.Size()));
   for (int j = 1; j <= Records.Size(); ++j) {
     CATIProduct_var spIProduct = Records[j].GetPsnNode();
-    if (!!spIProduct) RecordsByPartNumber.emplace(spIProduct->GetPartNumber().StdString(), j);  // the first wins
+    if (!spIProduct) continue;
+    const CATUnicodeString usPartNumber = pSentPartNumbers ? (*pSentPartNumbers)[j] : spIProduct->GetPartNumber();
+    RecordsByPartNumber.emplace(usPartNumber.StdString(), j);  // the first wins
   }
   CATListValCATBaseUnknown_var Items;
   QKT_CHECK_HR(QKTXmlUtil::GetElements(spIDOMElementOnRefCatiaFileNodesForSync, "refCatiaFileNodeForSync", "", "", &Items),
