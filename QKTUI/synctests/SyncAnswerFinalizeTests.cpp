@@ -164,6 +164,11 @@ TEST_F(SyncAnswerFinalizeTest, ASucceededAnswerIsFinalizedAndNothingIsCreatedTwi
       // The PDM gives the part another part number; the answer lists its file under the part
       // number the request was written with.
       {"a renamed part with its referenced file", "OLD", "NEW", ""},
+      // Entries the finalization does not need name items the PDM graph lacks.
+      {"entries without their PDM items", "P2", "P2",
+       "<additionalPdmObjsForSync>" + Entry("additionalPdmObjForSync", "EXISTING", "GONE-O", "Model") +
+           "</additionalPdmObjsForSync><additionalPdmRelsForSync>" +
+           Entry("additionalPdmRelForSync", "NEW_IN_TRANSACTION", "GONE-R", "PartDoc") + "</additionalPdmRelsForSync>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
