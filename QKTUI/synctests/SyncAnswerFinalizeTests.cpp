@@ -1,7 +1,9 @@
 // Synchronizing updates whose succeeded answers must reach the finalization and leave a state
 // from which the next update sends exactly what is still to be sent: updates through the update
 // run's synchronization against the loopback PDM service with scripted answers, in BOM mode.
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,7 +29,6 @@ namespace sync_answer_finalize_tests {
 
 using synctest::SyncTest;
 using tst::O;
-using tst::R;
 using tst::V;
 
 std::string Answer(const std::string& iSections, const std::string& iStatus) {
@@ -39,13 +40,20 @@ std::string Entry(const std::string& iTag, const std::string& iStatus, const std
   return "<" + iTag + " pdmStatus=\"" + iStatus + "\"><pdmNode><a name=\"Class\">" + iClass + "</a><a name=\"Key\">" +
          iKey + "</a></pdmNode></" + iTag + ">";
 }
+// A relation of an answer with the attributes a request writes of it.
+std::string Rel(const std::string& iKey, const std::string& iClass, const std::string& iLeft, const std::string& iRight,
+                const std::string& iRightClass, const std::string& iInfo = "") {
+  return "<r>" + tst::A("Key", iKey) + tst::A("Class", iClass) + tst::A("Left", iLeft) + tst::A("Right", iRight) +
+         tst::A("LeftClass", "Part") + tst::A("Class1", "Part") + tst::A("Class2", iRightClass) + tst::Info(iInfo) +
+         "</r>";
+}
 // The part item and the file item of a new part as its transaction creates them, related.
 std::string CreatedItems(const std::string& iPdmPn, const std::string& iFile) {
   return O("P-" + iPdmPn, "Leaf", V("CatiaPartNumber", iPdmPn) + V("QktIsEditAllowed", "true")) +
          O("F-" + iPdmPn, "Model",
            V("CatiaFileName", iFile) + V("CatiaPartNumber", iPdmPn) + V("QktPdmFileObjInfo", iPdmPn + "/Model") +
                V("QktIsEditAllowed", "true")) +
-         R("R-PD-" + iPdmPn, "PartDoc", "P-" + iPdmPn, "F-" + iPdmPn);
+         Rel("R-PD-" + iPdmPn, "PartDoc", "P-" + iPdmPn, "F-" + iPdmPn, "Model");
 }
 // The main record of that answer, and the referenced file listed under the part number given.
 std::string CreatedRecords(const std::string& iPdmPn, const std::string& iListedPn) {
@@ -191,6 +199,94 @@ TEST_F(SyncAnswerFinalizeTest, ASucceededAnswerIsFinalizedAndNothingIsCreatedTwi
     EXPECT_TRUE(Requests("synchronizePart").empty());
     EXPECT_EQ(TSTShownBoxIds(), std::vector<std::string>());
   }
+}
+
+// A product the user may not edit in the PDM: the removal of a child is held back by the
+// sub-part exchange and named in the information list, stays pending through the finalization,
+// and goes out with the next update once the right is granted.
+TEST_F(SyncAnswerFinalizeTest, AHeldBackRemovalStaysPendingUntilItIsSent) {
+  Write("Bolt.CATPart", "<Document type=\"CATPart\"><Product partNumber=\"BOLT\"/></Document>");
+  Write("Asm.CATProduct",
+        "<Document type=\"CATProduct\"><Product partNumber=\"ASM\">"
+        "<Instance name=\"Bolt.1\" partNumber=\"BOLT\" file=\"Bolt.CATPart\"/>"
+        "<Instance name=\"Bolt.2\" partNumber=\"BOLT\" file=\"Bolt.CATPart\"/></Product></Document>");
+  CATIProduct_var spAsm = Open("Asm.CATProduct");
+  ASSERT_TRUE(!!spAsm);
+  // As a load of the structure leaves it: the parts, the assembly's file, the relations that
+  // place the bolts, the record of the children.
+  auto Placement = [](const std::string& iKey, const std::string& iName) {
+    return Rel(iKey, "PartStruct", "P-ASM", "P-BOLT", "Leaf",
+               V("CatiaInstanceName", iName) + V("OrigCatiaInstanceName", iName) + V("CatiaMatrix11", "1"));
+  };
+  auto Assembly = [](const char* iEditAllowed) {
+    return O("P-ASM", "Part", V("CatiaPartNumber", "ASM") + V("QktIsEditAllowed", iEditAllowed));
+  };
+  auto File = [](const std::string& iPn, const std::string& iFile, const std::string& iClass) {
+    return O("F-" + iPn, iClass,
+             V("CatiaFileName", iFile) + V("CatiaPartNumber", iPn) +
+                 V("QktPdmFileObjInfo", iFile.substr(0, iFile.find('.')) + "/" + iClass)) +
+           Rel("R-PD-" + iPn, "PartDoc", "P-" + iPn, "F-" + iPn, iClass);
+  };
+  Merge(Assembly("false") + O("P-BOLT", "Leaf", V("CatiaPartNumber", "BOLT")) +
+        File("ASM", "Asm.CATProduct", "Assembly") + File("BOLT", "Bolt.CATPart", "Model") +
+        Placement("R-B1", "Bolt.1") + Placement("R-B2", "Bolt.2"));
+  std::unique_ptr<CATListValCATBaseUnknown_var> pChildren(spAsm->GetChildren());
+  ASSERT_TRUE(pChildren && pChildren->Size() == 2);
+  CATIProduct_var spBolt = CATIProduct_var((*pChildren)[1])->GetReferenceProduct();
+  HRESULT hr = S_OK;
+  for (const auto& item : {std::make_pair("ASM", spAsm), std::make_pair("BOLT", spBolt)}) {
+    const std::string pn = item.first;
+    CATIProduct_var spProduct = item.second;
+    hr = g_QKTLoadManager.AddPartPdmItem(Pdm("P-" + pn));
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr) << pn;
+    hr = g_QKTLoadManager.AddCatiaFilePdmItem(Pdm("F-" + pn), &spProduct, pn.c_str(), Pdm("P-" + pn));
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr) << pn;
+  }
+  for (int i = 1; i <= 2; ++i) {
+    hr = g_QKTLoadManager.AddStructurePdmRelation(QKTIPdmRelNode_var(Pdm("R-B" + std::to_string(i))),
+                                                  CATIProduct_var((*pChildren)[i]));
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  }
+  hr = QKTIPsnNode_var(spAsm)->SaveCurrentChildInstanceInfoStrings();
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  ASSERT_EQ(S_OK, spAsm->RemoveProduct(CATIProduct_var((*pChildren)[2])));
+  pChildren.reset();
+
+  const std::string kept = "<mainPsnNodeForSync>" + Entry("partPdmNodeForSync", "EXISTING", "P-ASM", "Part") +
+                           Entry("mainFilePdmNodeForSync", "EXISTING", "F-ASM", "Assembly") + "</mainPsnNodeForSync>";
+  // No edit right: the transaction succeeds, the removal is not sent and the user is told.
+  Answers({Answer(kept, "SUCCEEDED")});
+  EXPECT_TRUE(Update(spAsm)) << testing::PrintToString(InfoList());
+  EXPECT_EQ(Requests("synchronizePart").size(), 1u);
+  EXPECT_TRUE(Requests("synchronizeSubParts").empty());
+  const std::vector<std::string> lines = InfoList();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& line) {
+                            return line.find("removed instances were not sent for deletion: Bolt.2") !=
+                                   std::string::npos;
+                          }),
+            1)
+      << testing::PrintToString(lines);
+
+  // The right is granted (the next answer brings the part anew): the removal goes out.
+  Answers({Answer(Assembly("true") + kept, "SUCCEEDED")}, Assembly("true"));
+  EXPECT_TRUE(Update(spAsm)) << testing::PrintToString(InfoList());
+  EXPECT_EQ(Requests("synchronizePart").size(), 1u);
+  const std::vector<std::string> subParts = Requests("synchronizeSubParts");
+  ASSERT_EQ(subParts.size(), 1u);
+  const std::string children = subParts[0].substr(subParts[0].find("<children>"));
+  EXPECT_NE(children.find("<r action=\"delete\" relationType=\"single\"><a name=\"Key\">R-B2</a>"), std::string::npos)
+      << children;
+  EXPECT_EQ(children.find("R-B1"), std::string::npos) << children;
+  CATListValCATUnicodeString Record;
+  ASSERT_EQ(S_OK, g_QKTLoadManager.GetChildInstanceInfosAtLoad("ASM", &Record));
+  ASSERT_EQ(Record.Size(), 1);
+  EXPECT_EQ(Record[1].StdString(), "ASM/Bolt.1");
+  // Sent once: the update after it has nothing more to send.
+  Answers({Answer(kept, "SUCCEEDED")});
+  EXPECT_TRUE(Update(spAsm)) << testing::PrintToString(InfoList());
+  EXPECT_TRUE(Requests("synchronizePart").empty());
+  EXPECT_TRUE(Requests("synchronizeSubParts").empty());
 }
 
 }  // namespace sync_answer_finalize_tests
