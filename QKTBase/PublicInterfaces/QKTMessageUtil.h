@@ -401,10 +401,6 @@ class QKTMessageUtil {
   static CATError* ResponseClassNotDefinedError(const CATUnicodeString& iClass, const CATUnicodeString& iKey);
   // QKTError "ResponseRelationWithoutClass_1194": the relation iKey has no attribute iAttr.
   static CATError* ResponseRelationWithoutClassError(const CATUnicodeString& iKey, const CATUnicodeString& iAttr);
-  // QKTError "SyncResponseEntryWithoutNode_1195": the answer to the synchronization of the group
-  // iPartNumber gives its entry iEntry the status iStatus but names no item the PDM data holds.
-  static CATError* SyncResponseEntryWithoutNodeError(const CATUnicodeString& iPartNumber, const CATUnicodeString& iEntry,
-                                                     const CATUnicodeString& iStatus);
   // QKTError "SyncResponseFileWithoutRecord_1196": the answer to the synchronization of the group
   // iPartNumber holds the CATIA file iFile (a part number), which the request did not send.
   static CATError* SyncResponseFileWithoutRecordError(const CATUnicodeString& iPartNumber, const CATUnicodeString& iFile);

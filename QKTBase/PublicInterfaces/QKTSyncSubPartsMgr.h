@@ -33,7 +33,7 @@ class QKTSyncSubPartsMgr {
 
   // The whole synchronization: nothing to send is success without a request, and the recorded
   // children stay. After a completed exchange the product's own record is replaced by its
-  // current children (the records below it stay).
+  // current children (the records below it stay) and the removals held back.
   HRESULT SynchronizeSubParts(CATIProduct_var ispRootProduct);
 
   // Collects both lists and writes the request into *pusSynchronizeSubPartsRequest; leaves the
@@ -54,6 +54,16 @@ class QKTSyncSubPartsMgr {
   HRESULT GetAdditionalChildrenOfProductForRequest(const CATIProduct_var& ispRootProduct,
                                                    QKTAdditionalChildren* pAdditionalChildren,
                                                    QKTDialogObjContainer* pDialogObjectContainer);
+  // The removed children whose deletion the request holds back because the user may not edit
+  // the product in the PDM: the recorded instance infos of the missing children that have a PDM
+  // relation; empty when the product may be edited or lost no child.
+  static HRESULT GetHeldBackMissingChildren(const CATIProduct_var& ispRootProduct,
+                                            CATListValCATUnicodeString* pHeldBackInstanceInfos);
+  // Records the product's current children anew (its own record replaced, the records below it
+  // kept) and keeps the held-back removals in the record, so that they stay pending until a
+  // request sends them.
+  static HRESULT ReplaceChildRecordKeepingHeldBack(const CATIProduct_var& ispRootProduct,
+                                                   const CATListValCATUnicodeString& iHeldBackInstanceInfos);
   // Compares the current children with the recorded ones.
   static HRESULT CheckIfSynchronizeSubPartIsRequired(const CATIProduct_var& ispRootProduct, unsigned char* pbRequired,
                                                      CATListValCATUnicodeString* pAdditionalInstanceInfos,

@@ -119,8 +119,12 @@ class QKTSynchronizePartState {
                                          CATListValQKTPdmNodeForSync* pAdditionalPdmObjsForSync);
   HRESULT GetAdditionalPdmRelInfoFromXml(const CATIDOMElement_var& spIDOMElementOnAdditionalPdmRelsForSync,
                                          CATListValQKTPdmNodeForSync* pAdditionalPdmRelsForSync);
+  // The items are merged into the records of the part numbers they name: those the request
+  // listed the records under, position for position, when given (the answer may have renamed a
+  // product since), else the products' part numbers now.
   HRESULT GetRefCatiaFileNodeInfoFromXml(const CATIDOMElement_var& spIDOMElementOnRefCatiaFileNodesForSync,
-                                         CATListValQKTRefCatiaFileNodeForSync* pRefCatiaFileNodesForSync);
+                                         CATListValQKTRefCatiaFileNodeForSync* pRefCatiaFileNodesForSync,
+                                         const CATListValCATUnicodeString* pSentPartNumbers = NULL);
   HRESULT GetDialogToUserInfoFromXml(const CATIDOMElement_var& spIDOMElementOnDialogToUser,
                                      CATUnicodeString* pusClassNeedingCreateDialog,
                                      CATListValCATUnicodeString* pDialogDefaultFromPdmAttrNames,

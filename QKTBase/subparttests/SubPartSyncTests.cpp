@@ -1,7 +1,8 @@
 // The synchronization of a product's sub-parts against the loopback PDM service, through the
 // external SOAP client program: the request for what the product gained and lost since its
 // children were recorded (compared with golden files), the answer's renames and records, the
-// record that follows a completed exchange, and the refusal without the external client.
+// record that follows a completed exchange (a removal held back for lack of the edit right stays
+// in it), and the refusal without the external client.
 //
 // The product, loaded from the PDM and recorded:
 //   Asm.CATProduct  ASM   (part P-ASM)
@@ -547,6 +548,42 @@ TEST_F(SubPartSyncTest, WhatIsLeftOutIsNamedInTheInformationList) {
       EXPECT_THAT(TSTGlobalOnFrame::Texts("AddMessageToInfoListDialog"), ::testing::ElementsAre(c.warning));
     }();
   }
+}
+
+// A product the user may not edit: the exchange sends the new child and not the removal, and the
+// record taken after it keeps the removed instance, so that the exchange after the right is
+// granted sends the removal.
+TEST_F(SubPartSyncTest, AHeldBackRemovalStaysInTheRecordUntilItIsSent) {
+  m_Root = NULL_var;
+  (void)Delete_Session("test");  // always succeeds
+  ASSERT_EQ(S_OK, m_spGraph->Cleanup());
+  g_QKTLoadManager.Init();
+  m_EditAllowed = "false";
+  Load();
+  ASSERT_EQ(S_OK, m_Root->RemoveProduct(Child("Bolt.2")));
+  ASSERT_TRUE(!!m_Root->AddProduct(Reference("Washer")));
+  m_Server.ClearReceived();
+  AnswerWith(Answer(Part("P-WASHER", "WASHER") + Single("R-W1", "P-WASHER", "WASHER.1", "WASHER.1")));
+  QKTSyncSubPartsMgr Mgr;
+  HRESULT hr = Mgr.SynchronizeSubParts(m_Root);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  std::string request = SentRequest();
+  EXPECT_NE(request.find("action=\"create\""), std::string::npos) << request;
+  EXPECT_EQ(request.find("action=\"delete\""), std::string::npos) << request;
+  EXPECT_EQ(Record(), "ASM/Bolt.1 ASM/Nut.1 ASM/Nut.2 ASM/Pin.1 ASM/WASHER.1 ASM/Bolt.2");
+
+  Merge("<response><function name=\"expand\">" + Part("P-ASM", "ASM", V("QktIsEditAllowed", "true")) +
+        "</function></response>");
+  m_Server.ClearReceived();
+  AnswerWith(Answer(Part("P-ASM", "ASM", V("QktIsEditAllowed", "true"))));
+  hr = Mgr.SynchronizeSubParts(m_Root);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  request = SentRequest();
+  const std::string children = Between(request, "<children>", "</children>");
+  EXPECT_NE(children.find("<r action=\"delete\" relationType=\"single\"><a name=\"Key\">R-B2</a>"), std::string::npos)
+      << children;
+  EXPECT_EQ(children.find("action=\"create\""), std::string::npos) << children;
+  EXPECT_EQ(Record(), "ASM/Bolt.1 ASM/Nut.1 ASM/Nut.2 ASM/Pin.1 ASM/WASHER.1");
 }
 
 // Only the external client sends the request: without it, the refusal comes before anything is

@@ -1,7 +1,7 @@
 // The server's answer to a "synchronizePart" request read into a state built from the session:
 // the transaction status, sections missing or doubled, the matching of the auxiliary records by
-// part number and by instance name, the referenced CATIA files merged into their records, and
-// answers that must be refused (an entry without its PDM item, a hostile drawing file name).
+// part number and by instance name, the referenced CATIA files merged into their records, entries
+// whose PDM items the graph lacks, and answers that must be refused (a hostile drawing file name).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -430,89 +430,78 @@ TEST_F(SyncResponseTest, ReferencedFilesAreMergedAndTheNextRequestCanBeWritten) 
               IsFailedCall("QKTXmlUtil::GetSingleChildElement"));
 }
 
-// An entry that the answer marks as created or existing must name an item of the PDM graph
-// (which the caller merged the answer into): otherwise the reading fails before the status.
-TEST_F(SyncResponseTest, AnEntryWhoseKeyIsNotInTheGraphFailsTheRead) {
-  BomSession();
+// An entry that the answer marks as created or existing but whose key is not in the PDM graph
+// (which the caller merged the answer into) is kept with its status and without a PDM item: the
+// answer is read to its status, and the next request writes the entry without one.
+TEST_F(SyncResponseTest, AnEntryWhoseKeyIsNotInTheGraphIsKeptWithoutItsItem) {
+  BomSession({{"UseDesignTables", "true"}, {"CatiaDesignTableRelType", "DesTab"}, {"CATDesignTableType", "TableDoc"}});
   TSTSyncProducts::Part("TOP").m_Bom = QKT_BOM_TYPE_BOM;
   CATIProduct_var spTop = Assembly({"A"});
   Obj("PTOP", "Part", {{"CatiaPartNumber", "TOP"}});
   Obj("FA", "Model");
+  Obj("FTOP", "Assembly");
+  Obj("T1", "TableDoc");
   const std::string part = PdmEntry("partPdmNodeForSync", "EXISTING", "PTOP", "Part");
   const std::string fileOfTop = "<refCatiaFileNodeForSync><psnNode>" + Props("CatiaPartNumber", "TOP") + "</psnNode>";
+  const std::string noTables = "<designTableMgrForSync><designTableInfosForSync_All/></designTableMgrForSync>";
   struct Case {
     std::string name;
     std::string body;
-    bool ok;
+    std::string section;  // where the entry stands in the next request ("" none)
+    std::string tag;      // its element there
+    std::string status;
   };
   const std::vector<Case> cases = {
       {"main part", "<mainPsnNodeForSync>" + PdmEntry("partPdmNodeForSync", "EXISTING", "NOPE", "Part") +
-                        "</mainPsnNodeForSync>", false},
+                        "</mainPsnNodeForSync>", "<mainPsnNodeForSync", "partPdmNodeForSync", "EXISTING"},
       {"main file", "<mainPsnNodeForSync>" + part + PdmEntry("mainFilePdmNodeForSync", "NEW_IN_TRANSACTION", "NOPE") +
-                        "</mainPsnNodeForSync>", false},
-      {"main, all known", "<mainPsnNodeForSync>" + part + "</mainPsnNodeForSync>", true},
-      {"auxiliary file", "<auxPsnNodesForSync>" + BomItem("A", "NOPE") + "</auxPsnNodesForSync>", false},
+                        "</mainPsnNodeForSync>", "<mainPsnNodeForSync", "filePdmNodeForSync", "NEW_IN_TRANSACTION"},
+      {"auxiliary file", "<auxPsnNodesForSync>" + BomItem("A", "NOPE") + "</auxPsnNodesForSync>", "<auxPsnNodesForSync>",
+       "filePdmNodeForSync", "EXISTING"},
       {"auxiliary relation",
        "<auxPsnNodesForSync><auxPsnNodeForSync><psnNode>" + Props("CatiaPartNumber", "A") + "</psnNode>" +
            PdmEntry("auxFilePdmNodeForSync", "EXISTING", "FA") +
            PdmEntry("structRelPdmNodeForSync", "NEW_IN_TRANSACTION", "NOPE", "DocStruct") +
-           "</auxPsnNodeForSync></auxPsnNodesForSync>", false},
-      {"auxiliary, not in the PDM", "<auxPsnNodesForSync><auxPsnNodeForSync><psnNode>" + Props("CatiaPartNumber", "A") +
-                                        "</psnNode>" + PdmEntry("auxFilePdmNodeForSync", "NOT_IN_PDM") +
-                                        "</auxPsnNodeForSync></auxPsnNodesForSync>", true},
+           "</auxPsnNodeForSync></auxPsnNodesForSync>",
+       "<auxPsnNodesForSync>", "structRelPdmNodeForSync", "NEW_IN_TRANSACTION"},
       {"referenced file", "<refCatiaFileNodesForSync>" + fileOfTop + PdmEntry("filePdmObj", "EXISTING", "NOPE") +
-                              "</refCatiaFileNodeForSync></refCatiaFileNodesForSync>", false},
+                              noTables + "</refCatiaFileNodeForSync></refCatiaFileNodesForSync>",
+       "<refCatiaFileNodesForSync>", "filePdmObj", "EXISTING"},
+      {"a design table of a referenced file",
+       "<refCatiaFileNodesForSync>" + fileOfTop + PdmEntry("filePdmObj", "EXISTING", "FTOP", "Assembly") +
+           "<designTableMgrForSync><designTableInfosForSync_All><designTableInfoForSync>" +
+           PdmEntry("designTablePdmRel", "NEW_IN_TRANSACTION", "NOPE", "DesTab") +
+           PdmEntry("designTablePdmObj", "EXISTING", "T1", "TableDoc") +
+           "</designTableInfoForSync></designTableInfosForSync_All></designTableMgrForSync>"
+           "</refCatiaFileNodeForSync></refCatiaFileNodesForSync>",
+       "", "", ""},
       {"additional object", "<additionalPdmObjsForSync>" + PdmEntry("additionalPdmObjForSync", "EXISTING", "NOPE") +
-                                "</additionalPdmObjsForSync>", false},
+                                "</additionalPdmObjsForSync>", "<additionalPdmObjsForSync>", "additionalPdmObjForSync",
+       "EXISTING"},
       {"additional relation", "<additionalPdmRelsForSync>" +
                                   PdmEntry("additionalPdmRelForSync", "NEW_IN_TRANSACTION", "NOPE", "DocStruct") +
-                                  "</additionalPdmRelsForSync>", false}};
+                                  "</additionalPdmRelsForSync>", "<additionalPdmRelsForSync>", "additionalPdmRelForSync",
+       "NEW_IN_TRANSACTION"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QKTSynchronizePartState State;
     HRESULT hr = State.BuildStructure(spTop, NULL_var);
     ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
-    const QKTTransactionStatus before = StatusOf(State);
     hr = Read(State, Response(c.body, "SUCCEEDED"));
-    if (c.ok) {
-      EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
-      EXPECT_EQ(StatusOf(State), QKT_TRANSACTION_STATUS_SUCCEEDED);
-    } else {
-      EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.SyncResponseEntryWithoutNode_1195"));
-      EXPECT_EQ(StatusOf(State), before);
-    }
-  }
-}
-
-// The design tables that the answer records for a referenced file must name items of the graph
-// as well.
-TEST_F(SyncResponseTest, TheDesignTablesOfAReferencedFileMustBeInTheGraph) {
-  BomSession({{"UseDesignTables", "true"}, {"CatiaDesignTableRelType", "DesTab"}, {"CATDesignTableType", "TableDoc"}});
-  TSTSyncProducts::Part("TOP").m_Bom = QKT_BOM_TYPE_BOM;
-  CATIProduct_var spTop = Assembly({});
-  Obj("FTOP", "Assembly");
-  Obj("T1", "TableDoc");
-  Obj("R1", "DesTab");
-  auto Answer = [](const std::string& iRelKey) {
-    return Response("<refCatiaFileNodesForSync><refCatiaFileNodeForSync><psnNode>" + Props("CatiaPartNumber", "TOP") +
-                    "</psnNode>" + PdmEntry("filePdmObj", "EXISTING", "FTOP", "Assembly") +
-                    "<designTableMgrForSync><designTableInfosForSync_All><designTableInfoForSync>" +
-                    PdmEntry("designTablePdmRel", "NEW_IN_TRANSACTION", iRelKey, "DesTab") +
-                    PdmEntry("designTablePdmObj", "EXISTING", "T1", "TableDoc") +
-                    "</designTableInfoForSync></designTableInfosForSync_All></designTableMgrForSync>"
-                    "</refCatiaFileNodeForSync></refCatiaFileNodesForSync>");
-  };
-  for (const bool known : {true, false}) {
-    SCOPED_TRACE(known ? "known" : "unknown");
-    QKTSynchronizePartState State;
-    HRESULT hr = State.BuildStructure(spTop, NULL_var);
+    EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+    EXPECT_EQ(StatusOf(State), QKT_TRANSACTION_STATUS_SUCCEEDED);
+    CATUnicodeString usRequest;
+    hr = State.ToXml(&usRequest);
     ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
-    hr = Read(State, Answer(known ? "R1" : "NOPE"));
-    if (known) {
-      EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
-    } else {
-      EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.SyncResponseEntryWithoutNode_1195"));
-    }
+    const std::string request = usRequest.StdString();
+    EXPECT_EQ(request.find("NOPE"), std::string::npos) << request;
+    if (c.section.empty()) continue;
+    const size_t section = request.find(c.section);
+    ASSERT_NE(section, std::string::npos) << request;
+    const size_t entry = request.find("<" + c.tag + " pdmStatus=\"" + c.status + "\"", section);
+    ASSERT_NE(entry, std::string::npos) << request;
+    const std::string element = request.substr(entry, request.find("</" + c.tag + ">", entry) - entry);
+    EXPECT_EQ(element.find("<pdmNode>"), std::string::npos) << element;
   }
 }
 

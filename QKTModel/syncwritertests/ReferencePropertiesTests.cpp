@@ -105,8 +105,9 @@ TEST_F(ReferencePropertiesTest, WhichDifferenceIsWrittenRecordedOrLeft) {
        V("CatiaNomenclature", "Bolt"), "nom=Bolt pn=BOLT props=Material=Steel checked=0 dirty=0 record="},
       {"an empty PDM value is a value", false, false, nullptr, false, false, true, false, V("CatiaNomenclature", ""),
        "nom= pn=BOLT props=Material=Steel checked=1 dirty=1 record="},
-      {"a differing part number is not written and changes no document", false, false, nullptr, false, false, true,
-       false, V("CatiaPartNumber", "BOLT-X"), "nom=Bolt pn=BOLT props=Material=Steel checked=1 dirty=0 record="},
+      // The difference reaches the next update: the document counts as changed.
+      {"a differing part number is not written, yet marks the document changed", false, false, nullptr, false, false,
+       true, false, V("CatiaPartNumber", "BOLT-X"), "nom=Bolt pn=BOLT props=Material=Steel checked=1 dirty=1 record="},
       {"a differing part number of a changed part is recorded", false, true, nullptr, false, false, true, false,
        V("CatiaPartNumber", "BOLT-X"),
        "nom=Bolt pn=BOLT props=Material=Steel checked=1 dirty=1 record=PARTNUMBER:BOLT>BOLT-X@BOLT"},

@@ -37,14 +37,6 @@ CATError* QKTMessageUtil::ResponseRelationWithoutClassError(const CATUnicodeStri
                                       "QKTMessageUtil.ResponseRelationWithoutClass_1194", {iKey, iAttr});
 }
 
-CATError* QKTMessageUtil::SyncResponseEntryWithoutNodeError(const CATUnicodeString& iPartNumber,
-                                                            const CATUnicodeString& iEntry,
-                                                            const CATUnicodeString& iStatus) {
-  QKTDebugUtil debug("QKTMessageUtil::SyncResponseEntryWithoutNodeError", 0);
-  return QKTMakeUserMessage<QKTError>("QKTMessageUtil::SyncResponseEntryWithoutNodeError",
-                                      "QKTMessageUtil.SyncResponseEntryWithoutNode_1195", {iPartNumber, iEntry, iStatus});
-}
-
 CATError* QKTMessageUtil::SyncResponseFileWithoutRecordError(const CATUnicodeString& iPartNumber,
                                                              const CATUnicodeString& iFile) {
   QKTDebugUtil debug("QKTMessageUtil::SyncResponseFileWithoutRecordError", 0);

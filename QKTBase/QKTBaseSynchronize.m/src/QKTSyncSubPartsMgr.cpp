@@ -127,6 +127,68 @@ HRESULT QKTSyncSubPartsMgr::CheckIfSynchronizeSubPartIsRequired(const CATIProduc
   QKT_RETURN_OK;
 }
 
+HRESULT QKTSyncSubPartsMgr::GetHeldBackMissingChildren(const CATIProduct_var& ispRootProduct,
+                                                       CATListValCATUnicodeString* pHeldBackInstanceInfos) {
+  QKTDebugUtil debug("QKTSyncSubPartsMgr::GetHeldBackMissingChildren", 0);
+  QKT_ASSERT(pHeldBackInstanceInfos != NULL);
+  pHeldBackInstanceInfos->RemoveAll();
+  CATIProduct_var spIProductOnRoot(ispRootProduct);
+  QKT_CHECK_VAR(spIProductOnRoot);
+  const CATUnicodeString usPartNumber = spIProductOnRoot->GetPartNumber();
+  unsigned char bRequired = 0;
+  CATListValCATUnicodeString AdditionalInfos, MissingInfos;
+  QKT_CHECK_HR(CheckIfSynchronizeSubPartIsRequired(ispRootProduct, &bRequired, &AdditionalInfos, &MissingInfos),
+               "CheckIfSynchronizeSubPartIsRequired");
+  if (MissingInfos.Size() == 0) QKT_RETURN_OK;
+  QKTIPdmNode_var spIPdmNodeOnPart;
+  if (FAILED(g_QKTLoadManager.GetPdmPartForPartNumber(usPartNumber, &spIPdmNodeOnPart)) || !spIPdmNodeOnPart) {
+    // A part the session does not know yet (new in this transaction): the request, which needs
+    // it, reports that itself; nothing is held back here.
+    CATError::CATCleanLastError();
+    QKT_RETURN_OK;
+  }
+  unsigned char bEditAllowed = 1;
+  QKT_CHECK_HR(QKTInfoUtil::PdmObjectIsEditAllowed(spIPdmNodeOnPart, &bEditAllowed), "QKTInfoUtil::PdmObjectIsEditAllowed");
+  if (bEditAllowed) QKT_RETURN_OK;
+  CATListValCATUnicodeString MissingNames;
+  QKT_CHECK_HR(QKTStringUtil::GetInstanceNamesFromInstanceInfos(MissingInfos, &MissingNames),
+               "QKTStringUtil::GetInstanceNamesFromInstanceInfos");
+  for (int i = 1; i <= MissingNames.Size() && i <= MissingInfos.Size(); ++i) {
+    if (MissingNames[i].IsNull()) continue;
+    QKTIPdmRelNode_var spIPdmRelNode;
+    if (FAILED(g_QKTLoadManager.GetPdmRelationForInstance(usPartNumber, MissingNames[i], &spIPdmRelNode)) ||
+        !spIPdmRelNode) {
+      CATError::CATCleanLastError();  // no relation: nothing the PDM would have to delete
+      continue;
+    }
+    pHeldBackInstanceInfos->Append(MissingInfos[i]);
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTSyncSubPartsMgr::ReplaceChildRecordKeepingHeldBack(const CATIProduct_var& ispRootProduct,
+                                                              const CATListValCATUnicodeString& iHeldBackInstanceInfos) {
+  QKTDebugUtil debug("QKTSyncSubPartsMgr::ReplaceChildRecordKeepingHeldBack", 0);
+  CATIProduct_var spIProductOnRoot(ispRootProduct);
+  QKT_CHECK_VAR(spIProductOnRoot);
+  QKTIPsnNode_var spIPsnNodeOnRoot(ispRootProduct);
+  QKT_CHECK_VAR(spIPsnNodeOnRoot);
+  QKT_CHECK_HR(spIPsnNodeOnRoot->ReplaceCurrentChildInstanceInfoStrings(),
+               "spIPsnNodeOnRoot->ReplaceCurrentChildInstanceInfoStrings");
+  if (iHeldBackInstanceInfos.Size() == 0) QKT_RETURN_OK;
+  const CATUnicodeString usPartNumber = spIProductOnRoot->GetPartNumber();
+  CATListValCATUnicodeString Record;
+  QKT_CHECK_HR(g_QKTLoadManager.GetChildInstanceInfosAtLoad(usPartNumber, &Record),
+               "g_QKTLoadManager.GetChildInstanceInfosAtLoad");
+  std::unordered_set<std::string> Recorded;
+  for (int i = 1; i <= Record.Size(); ++i) Recorded.insert(Record[i].StdString());
+  for (int i = 1; i <= iHeldBackInstanceInfos.Size(); ++i)
+    if (Recorded.insert(iHeldBackInstanceInfos[i].StdString()).second) Record.Append(iHeldBackInstanceInfos[i]);
+  QKT_CHECK_HR(g_QKTLoadManager.SetChildInstanceInfosAtLoad(usPartNumber, Record),
+               "g_QKTLoadManager.SetChildInstanceInfosAtLoad");
+  QKT_RETURN_OK;
+}
+
 HRESULT QKTSyncSubPartsMgr::GetMissingChildrenOfProductForRequest(const CATIProduct_var& ispRootProduct,
                                                                   QKTMissingChildren* pMissingChildren,
                                                                   QKTDialogObjContainer* pDialogObjectContainer) {

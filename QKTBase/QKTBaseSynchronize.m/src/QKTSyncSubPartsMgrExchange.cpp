@@ -123,6 +123,9 @@ HRESULT QKTSyncSubPartsMgr::SynchronizeSubParts(CATIProduct_var ispRootProduct) 
   CATUnicodeString usRequest;
   QKT_CHECK_HR(GetSynchronizeSubPartRequestString(ispRootProduct, &usRequest), "GetSynchronizeSubPartRequestString");
   if (usRequest.IsNull()) QKT_RETURN_OK;
+  // Taken before the answer renames any child: the removals the request did not send.
+  CATListValCATUnicodeString HeldBack;
+  QKT_CHECK_HR(GetHeldBackMissingChildren(ispRootProduct, &HeldBack), "GetHeldBackMissingChildren");
   QKTIPsnNode_var spIPsnNodeOnRoot(ispRootProduct);
   QKT_CHECK_VAR(spIPsnNodeOnRoot);
   CATIDOMDocument_var spResponse;
@@ -130,9 +133,8 @@ HRESULT QKTSyncSubPartsMgr::SynchronizeSubParts(CATIProduct_var ispRootProduct) 
                "ProcessSynchronizeSubPartRequest");
   QKT_CHECK_HR(ProcessSynchronizeSubPartResponse(ispRootProduct, spResponse), "ProcessSynchronizeSubPartResponse");
   // The answer is the new state to compare with: the product's own record is replaced, whatever
-  // the load recorded; the records below it stay.
-  QKT_CHECK_HR(spIPsnNodeOnRoot->ReplaceCurrentChildInstanceInfoStrings(),
-               "spIPsnNodeOnRoot->ReplaceCurrentChildInstanceInfoStrings");
+  // the load recorded (the records below it stay); a removal held back stays recorded, pending.
+  QKT_CHECK_HR(ReplaceChildRecordKeepingHeldBack(ispRootProduct, HeldBack), "ReplaceChildRecordKeepingHeldBack");
   QKT_RETURN_OK;
 }
 

@@ -101,6 +101,12 @@ HRESULT QKTSynchronizePartState::FinalizeTransaction() {
   }
   QKTIPsnNode_var spIPsnNodeOnMainPsnNode(spIProductOnMainPsnNode);
   if (!!spIProductOnMainPsnNode) QKT_CHECK_VAR(spIPsnNodeOnMainPsnNode);
+  // The removals of children that the sub-part request holds back (no edit right) stay recorded
+  // when the children are recorded anew, so that a later request still sends them.
+  CATListValCATUnicodeString HeldBack;
+  if (bUseBomPartStructure && !!spIProductOnMainPsnNode)
+    QKT_CHECK_HR(QKTSyncSubPartsMgr::GetHeldBackMissingChildren(spIProductOnMainPsnNode, &HeldBack),
+                 "QKTSyncSubPartsMgr::GetHeldBackMissingChildren");
 
   // ---- The main record ----
   if (IsNew(pPartEntry)) {
@@ -147,10 +153,11 @@ HRESULT QKTSynchronizePartState::FinalizeTransaction() {
     QKT_CHECK_HR(SyncSubPartsMgr.SynchronizeSubParts(m_spIProductOnMainPsnNode), "QKTSyncSubPartsMgr::SynchronizeSubParts");
   }
   // The replacing save: the record is taken anew even when this load recorded it already, so
-  // the next update compares with the children the PDM now has and sends none of them again.
+  // the next update compares with the children the PDM now has and sends none of them again;
+  // a removal held back stays recorded, pending.
   if (!!spIProductOnMainPsnNode)
-    QKT_CHECK_HR(spIPsnNodeOnMainPsnNode->ReplaceCurrentChildInstanceInfoStrings(),
-                 "spIPsnNodeOnMainPsnNode->ReplaceCurrentChildInstanceInfoStrings");
+    QKT_CHECK_HR(QKTSyncSubPartsMgr::ReplaceChildRecordKeepingHeldBack(spIProductOnMainPsnNode, HeldBack),
+                 "QKTSyncSubPartsMgr::ReplaceChildRecordKeepingHeldBack");
   QKT_RETURN_OK;
 }
 

@@ -4,8 +4,9 @@
 // nodes by key. Every section is sought anywhere in the document and read only when it occurs
 // exactly once; the sections are read in a fixed order and the first reader that fails ends the
 // reading (what the earlier sections changed stays). An entry that the answer marks as created
-// in the transaction or as existing must name an item of the PDM graph: otherwise the reading
-// fails, so that the finalization never meets such an entry without its node.
+// in the transaction or as existing but whose key the PDM graph lacks is kept without its node
+// (the record does so itself): the answer is read to its status, and the finalization, which
+// checks every entry it needs before it changes anything, refuses a state that lacks one.
 #include <algorithm>
 #include <string>
 #include <unordered_map>
@@ -116,25 +117,6 @@ HRESULT ReadNamedProperty(const CATIDOMElement_var& spIDOMElementOnItem, const C
   QKT_RETURN_OK;
 }
 
-// An entry marked as created in the transaction or as existing names an item of the PDM graph.
-HRESULT CheckEntryHasNode(const CATUnicodeString& usPartNumber, const QKTPdmNodeForSync* pEntry) {
-  if (!pEntry) QKT_RETURN_OK;
-  const QKTPdmStatus Status = pEntry->GetPdmStatus();
-  if ((Status == QKT_PDM_STATUS_NEW_IN_TRANSACTION || Status == QKT_PDM_STATUS_EXISTING) && !pEntry->PdmNodeExists())
-    QKT_RETURN_ERROR(
-        QKTMessageUtil::SyncResponseEntryWithoutNodeError(usPartNumber, pEntry->GetXmlTag(), pEntry->GetPdmStatusString()));
-  QKT_RETURN_OK;
-}
-
-HRESULT CheckRecordHasNodes(const CATUnicodeString& usPartNumber, QKTCatiaNodeForSync& Record) {
-  QKTPdmNodeForSync *pPart = NULL, *pFile = NULL, *pFileRel = NULL;
-  QKT_CHECK_HR(Record.GetPdmNodesForSync(&pPart, &pFile, &pFileRel), "Record.GetPdmNodesForSync");
-  QKT_CHECK_HR(CheckEntryHasNode(usPartNumber, pPart), "CheckEntryHasNode");
-  QKT_CHECK_HR(CheckEntryHasNode(usPartNumber, pFile), "CheckEntryHasNode");
-  QKT_CHECK_HR(CheckEntryHasNode(usPartNumber, pFileRel), "CheckEntryHasNode");
-  QKT_RETURN_OK;
-}
-
 // The key a record is matched by: with the BOM part structure its identifying CATIA value,
 // otherwise its product's instance name. A record without one (no product, or no identifying
 // value) gives bHasKey false and is passed over.
@@ -159,8 +141,7 @@ HRESULT RecordKey(QKTCatiaNodeForSync& Record, bool bUseBomPartStructure, CATUni
 
 // The items of a section: its direct child elements of the tag, in document order.
 HRESULT ReadAdditionalPdmNodes(const CATIDOMElement_var& spIDOMElementOnSection, const CATUnicodeString& usItemTag,
-                               const char* pcReadCallText, const CATUnicodeString& usPartNumber,
-                               CATListValQKTPdmNodeForSync* pAdditionalPdmNodesForSync) {
+                               const char* pcReadCallText, CATListValQKTPdmNodeForSync* pAdditionalPdmNodesForSync) {
   pAdditionalPdmNodesForSync->RemoveAll();
   CATListValCATBaseUnknown_var Items;
   QKT_CHECK_HR(QKTXmlUtil::GetElements(spIDOMElementOnSection, usItemTag, "", "", &Items), "QKTXmlUtil::GetElements");
@@ -168,7 +149,6 @@ HRESULT ReadAdditionalPdmNodes(const CATIDOMElement_var& spIDOMElementOnSection,
     CATIDOMElement_var spIDOMElementOnItem(Items[i]);
     QKTPdmNodeForSync AdditionalPdmNode(usItemTag);  // INVALID, no class, information or node
     QKT_CHECK_HR(AdditionalPdmNode.UpdateFromXml(spIDOMElementOnItem), pcReadCallText);
-    QKT_CHECK_HR(CheckEntryHasNode(usPartNumber, &AdditionalPdmNode), "CheckEntryHasNode");
     pAdditionalPdmNodesForSync->Append(AdditionalPdmNode);
   }
   QKT_RETURN_OK;
@@ -195,6 +175,13 @@ HRESULT QKTSynchronizePartState::UpdateStructureFromXml(const CATIDOMDocument_va
   InvalidatePartNumberIndex();
   CATIDOMElement_var Sections[kSectionCount];
   QKT_CHECK_HR(FindSections(spIDOMDocument, Sections), "FindSections");
+  // The answer names the referenced files by the part numbers the request was written with,
+  // also where its own main section renames the product.
+  CATListValCATUnicodeString SentPartNumbers;
+  for (int j = 1; j <= m_RefCatiaFileNodesForSync.Size(); ++j) {
+    CATIProduct_var spIProduct = m_RefCatiaFileNodesForSync[j].GetPsnNode();
+    SentPartNumbers.Append(!spIProduct ? CATUnicodeString() : spIProduct->GetPartNumber());
+  }
 
   m_usCatiaFileToUpload = "";
   if (!!Sections[kCatiaFileToUpload])
@@ -203,7 +190,6 @@ HRESULT QKTSynchronizePartState::UpdateStructureFromXml(const CATIDOMDocument_va
   if (!!Sections[kMainPsnNodeForSync]) {
     QKT_CHECK_HR(m_MainPsnNodeForSync.UpdateFromXml(Sections[kMainPsnNodeForSync], &m_usCatiaFileToUpload),
                  "m_MainPsnNodeForSync.UpdateFromXml");
-    QKT_CHECK_HR(CheckRecordHasNodes(m_usPartNumber, m_MainPsnNodeForSync), "CheckRecordHasNodes");
   }
 
   const unsigned char bUseBomPartStructure = QKTPdmSessionUtil::UseBomPartStructure() ? 1 : 0;
@@ -217,7 +203,8 @@ HRESULT QKTSynchronizePartState::UpdateStructureFromXml(const CATIDOMDocument_va
                  "GetChildNodeInfoFromXml");
 
   if (!!Sections[kRefCatiaFileNodesForSync])
-    QKT_CHECK_HR(GetRefCatiaFileNodeInfoFromXml(Sections[kRefCatiaFileNodesForSync], &m_RefCatiaFileNodesForSync),
+    QKT_CHECK_HR(GetRefCatiaFileNodeInfoFromXml(Sections[kRefCatiaFileNodesForSync], &m_RefCatiaFileNodesForSync,
+                                                &SentPartNumbers),
                  "GetRefCatiaFileNodeInfoFromXml");
 
   if (!!Sections[kAdditionalPdmObjsForSync])
@@ -300,7 +287,6 @@ HRESULT QKTSynchronizePartState::GetChildNodeInfoFromXml(const CATIDOMElement_va
     for (int j : Candidates) {
       if (!RecordHasKey[j - 1] || RecordKeys[j - 1] != key) continue;
       QKT_CHECK_HR(Records[j]->UpdateFromXml(ItemElements[i - 1]), "(*pChildCatNodesForSync)[j]->UpdateFromXml");
-      QKT_CHECK_HR(CheckRecordHasNodes(m_usPartNumber, *Records[j]), "CheckRecordHasNodes");
       ItemMatched[i - 1] = true;
       if (!bBom) continue;  // an instance name does not change with the answer
       CATUnicodeString usNewKey;
@@ -335,11 +321,12 @@ HRESULT QKTSynchronizePartState::GetChildNodeInfoFromXml(const CATIDOMElement_va
 
 HRESULT QKTSynchronizePartState::GetRefCatiaFileNodeInfoFromXml(
     const CATIDOMElement_var& spIDOMElementOnRefCatiaFileNodesForSync,
-    CATListValQKTRefCatiaFileNodeForSync* pRefCatiaFileNodesForSync) {
+    CATListValQKTRefCatiaFileNodeForSync* pRefCatiaFileNodesForSync, const CATListValCATUnicodeString* pSentPartNumbers) {
   QKTDebugUtil debug("QKTSynchronizePartState::GetRefCatiaFileNodeInfoFromXml", 0);
   QKT_CHECK_VAR(spIDOMElementOnRefCatiaFileNodesForSync);
   QKT_ASSERT(pRefCatiaFileNodesForSync != NULL);
   CATListValQKTRefCatiaFileNodeForSync& Records = *pRefCatiaFileNodesForSync;
+  QKT_ASSERT(!pSentPartNumbers || pSentPartNumbers->Size() == Records.Size());
   // Each item is merged into the record of the file it names (by the part number of its
   // "psnNode"), which keeps its product, so the next request can still be written. Records the
   // answer does not name stay as they are.
@@ -347,7 +334,9 @@ HRESULT QKTSynchronizePartState::GetRefCatiaFileNodeInfoFromXml(
   RecordsByPartNumber.reserve(static_cast<size_t>(Records.Size()));
   for (int j = 1; j <= Records.Size(); ++j) {
     CATIProduct_var spIProduct = Records[j].GetPsnNode();
-    if (!!spIProduct) RecordsByPartNumber.emplace(spIProduct->GetPartNumber().StdString(), j);  // the first wins
+    if (!spIProduct) continue;
+    const CATUnicodeString usPartNumber = pSentPartNumbers ? (*pSentPartNumbers)[j] : spIProduct->GetPartNumber();
+    RecordsByPartNumber.emplace(usPartNumber.StdString(), j);  // the first wins
   }
   CATListValCATBaseUnknown_var Items;
   QKT_CHECK_HR(QKTXmlUtil::GetElements(spIDOMElementOnRefCatiaFileNodesForSync, "refCatiaFileNodeForSync", "", "", &Items),
@@ -364,14 +353,6 @@ HRESULT QKTSynchronizePartState::GetRefCatiaFileNodeInfoFromXml(
     QKTRefCatiaFileNodeForSync RefCatiaFileNodeForSync = Records[it->second];
     QKT_CHECK_HR(RefCatiaFileNodeForSync.UpdateFromXml(spIDOMElementOnRefCatiaFileNodeXmlNode),
                  "RefCatiaFileNodeForSync.UpdateFromXml");
-    QKT_CHECK_HR(CheckEntryHasNode(m_usPartNumber, &RefCatiaFileNodeForSync.GetFilePdmNodeForSync()),
-                 "CheckEntryHasNode");
-    // The design tables the server records for the file are registered at the finalization.
-    const CATListValQKTDesignTableInfoForSync& FromPdm = RefCatiaFileNodeForSync.GetDesignTableMgrForSync().GetFromPdm();
-    for (int t = 1; t <= FromPdm.Size(); ++t) {
-      QKT_CHECK_HR(CheckEntryHasNode(m_usPartNumber, &FromPdm[t].GetPdmObj()), "CheckEntryHasNode");
-      QKT_CHECK_HR(CheckEntryHasNode(m_usPartNumber, &FromPdm[t].GetPdmRel()), "CheckEntryHasNode");
-    }
     Records[it->second] = RefCatiaFileNodeForSync;
   }
   QKT_RETURN_OK;
@@ -384,7 +365,7 @@ HRESULT QKTSynchronizePartState::GetAdditionalPdmObjInfoFromXml(
   QKT_CHECK_VAR(spIDOMElementOnAdditionalPdmObjsForSync);
   QKT_ASSERT(pAdditionalPdmObjsForSync != NULL);
   QKT_CHECK_HR(ReadAdditionalPdmNodes(spIDOMElementOnAdditionalPdmObjsForSync, "additionalPdmObjForSync",
-                                      "AdditionalPdmObjPdmNode.UpdateFromXml", m_usPartNumber, pAdditionalPdmObjsForSync),
+                                      "AdditionalPdmObjPdmNode.UpdateFromXml", pAdditionalPdmObjsForSync),
                "ReadAdditionalPdmNodes");
   QKT_RETURN_OK;
 }
@@ -396,7 +377,7 @@ HRESULT QKTSynchronizePartState::GetAdditionalPdmRelInfoFromXml(
   QKT_CHECK_VAR(spIDOMElementOnAdditionalPdmRelsForSync);
   QKT_ASSERT(pAdditionalPdmRelsForSync != NULL);
   QKT_CHECK_HR(ReadAdditionalPdmNodes(spIDOMElementOnAdditionalPdmRelsForSync, "additionalPdmRelForSync",
-                                      "AdditionalPdmRelPdmNode.UpdateFromXml", m_usPartNumber, pAdditionalPdmRelsForSync),
+                                      "AdditionalPdmRelPdmNode.UpdateFromXml", pAdditionalPdmRelsForSync),
                "ReadAdditionalPdmNodes");
   QKT_RETURN_OK;
 }

@@ -235,8 +235,9 @@ HRESULT QKTSyncUtil::SetReferenceProperty(QKTIPdmNode_var spIPdmNodeOnQktInfoNod
                 QKTTraceUtil::GetBooleanString(bIsLoadStructureContext) + " -> setting property");
       QKT_CHECK_HR(SetCatiaNodeRefPropValue(usPropertyName, usPdmValue, &spIProductOnReference),
                    "SetCatiaNodeRefPropValue");
-      // The part number is never written, so nothing changed that a save would have to keep.
-      if (!bIsPartNumber) *pbModified = 1;
+      // The part number is never written, but its difference marks the document changed all the
+      // same, so that the next update of the PDM carries it.
+      *pbModified = 1;
     }
     *pbSetRefAttrCheckedFlag = 1;
     QKT_RETURN_OK;
