@@ -221,6 +221,11 @@ class QKTMessageUtil {
                                                      const CATUnicodeString& iusInstanceNames);
   static CATError* SubPartWithoutTargetNameWarning(const CATUnicodeString& iusInstanceName,
                                                    const CATUnicodeString& iusParentPartNumber);
+  // QKTWarning "PlacementNotReadable_1297" (instance name, parent part number): the placement
+  // the instance's PDM relation holds cannot be read; the instance keeps its CATIA position,
+  // which is not sent to the PDM.
+  static CATError* PlacementNotReadableWarning(const CATUnicodeString& iusInstanceName,
+                                               const CATUnicodeString& iusParentPartNumber);
   // QKTError "ClientFileTransceiverInitProblem_1106": the file transceiver could not start.
   static CATError* ClientFileTransceiverInitProblem();
   // QKTError "ClientFileTransceiverLoginProblem_1107": the file transceiver could not log in.

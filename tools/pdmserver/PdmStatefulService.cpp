@@ -5,6 +5,7 @@
 
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -907,8 +908,54 @@ struct PdmStatefulService::Impl {
     return true;
   }
 
+  // The placement a relation element of the PDM update carries: a single-quantity relation
+  // takes its 16 matrix entries and its unit as they come; a multi-quantity relation takes, for
+  // each instance the request lists by matrix index, that instance's item of each matrix list.
+  // False (with the reason) when the request does not fit the relation.
+  static bool PlacementUpdate(const PdmRelation& iRelation, xmlNode* iElement, PdmPairs& oInfo, std::string& oWhy) {
+    const PdmPairs matrix = AttributesOf(PdmChild(iElement, "catiaMatrix"));
+    const PdmPairs props = AttributesOf(PdmChild(iElement, "catiaProperties"));
+    oInfo = iRelation.info;
+    if (matrix.empty()) return true;
+    const std::string* indices = Find(props, "CatiaMatrixIndices");
+    const std::string* stored = Find(iRelation.info, "CatiaMatrixIndices");
+    if (!indices) {
+      if (stored) {
+        oWhy = "the relation \"" + iRelation.key + "\" holds several instances, but its update names none";
+        return false;
+      }
+      for (const auto& [name, value] : matrix) Set(oInfo, name, value);
+      if (const std::string* unit = Find(props, "CatiaUnit")) Set(oInfo, "CatiaUnit", *unit);
+      return true;
+    }
+    if (!stored) {
+      oWhy = "the relation \"" + iRelation.key + "\" holds one instance, but its update names several";
+      return false;
+    }
+    const std::vector<std::string> sent = SplitList(*indices), have = SplitList(*stored);
+    for (const auto& [name, value] : matrix) {
+      const std::vector<std::string> items = SplitList(value);
+      const std::string* old = Find(iRelation.info, name);
+      std::vector<std::string> lists = old ? SplitList(*old) : std::vector<std::string>();
+      if (items.size() != sent.size() || lists.size() != have.size()) {
+        oWhy = "the entry \"" + name + "\" of the relation \"" + iRelation.key + "\" does not list one value per instance";
+        return false;
+      }
+      for (size_t k = 0; k < sent.size(); ++k) {
+        const auto at = std::find(have.begin(), have.end(), sent[k]);
+        if (at == have.end()) {
+          oWhy = "the relation \"" + iRelation.key + "\" has no instance of the matrix index " + sent[k];
+          return false;
+        }
+        lists[static_cast<size_t>(at - have.begin())] = items[k];
+      }
+      Set(oInfo, name, JoinList(lists));
+    }
+    return true;
+  }
+
   bool UpdateFileData(Call& c) {
-    std::vector<std::pair<std::string, PdmPairs>> updates;
+    std::vector<std::pair<std::string, PdmPairs>> updates, placements;
     for (xmlNode* o : PdmChildren(c.fn, "o")) {
       const std::string key = KeyOf(o);
       const PdmItem* item = S().Item(key);
@@ -920,11 +967,30 @@ struct PdmStatefulService::Impl {
       PdmPairs props = AttributesOf(PdmChild(o, "catiaProperties"));
       updates.emplace_back(key, props);
     }
+    // The changed placements of instances, on their relations.
+    for (xmlNode* r : PdmChildren(c.fn, "r")) {
+      const std::string key = KeyOf(r);
+      const PdmRelation* relation = S().Relation(key);
+      if (!relation) return c.Refuse("There is no relation \"" + key + "\".");
+      const PdmItem* left = S().Item(relation->left);
+      if (left && !NotLockedByOther(c, *left)) return false;
+      PdmPairs info;
+      std::string why;
+      if (!PlacementUpdate(*relation, r, info, why)) return c.Refuse("The placement cannot be stored: " + why + ".");
+      placements.emplace_back(key, info);
+    }
     for (const auto& [key, props] : updates) {
       for (const auto& [name, value] : props) S().SetInfo(key, name, value);
       Item(c, key);
     }
-    c.changed = !updates.empty();
+    std::string relations;
+    PdmXmlOut rout(relations);
+    for (const auto& [key, info] : placements) {
+      for (const auto& [name, value] : info) S().SetRelationInfo(key, name, value);
+      WriteRelation(rout, *S().Relation(key));
+    }
+    c.body += relations;
+    c.changed = !updates.empty() || !placements.empty();
     return true;
   }
 

@@ -386,6 +386,14 @@ CATError* QKTMessageUtil::SubPartWithoutTargetNameWarning(const CATUnicodeString
                                         {iusInstanceName, iusParentPartNumber});
 }
 
+CATError* QKTMessageUtil::PlacementNotReadableWarning(const CATUnicodeString& iusInstanceName,
+                                                      const CATUnicodeString& iusParentPartNumber) {
+  QKTDebugUtil debug("QKTMessageUtil::PlacementNotReadableWarning", 0);
+  return QKTMakeUserMessage<QKTWarning>("QKTMessageUtil::PlacementNotReadableWarning",
+                                        "QKTMessageUtil.PlacementNotReadable_1297",
+                                        {iusInstanceName, iusParentPartNumber});
+}
+
 CATError* QKTMessageUtil::ClientFileTransceiverInitProblem() {
   QKTDebugUtil debug("QKTMessageUtil::ClientFileTransceiverInitProblem", 0);
   return QKTMakeUserMessage<QKTError>("QKTMessageUtil::ClientFileTransceiverInitProblem", "QKTMessageUtil.ClientFileTransceiverInitProblem_1106", {});

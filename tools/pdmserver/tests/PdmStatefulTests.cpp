@@ -499,6 +499,32 @@ std::vector<Sequence> Sequences() {
          }},
         {"bob", "invoke", Request("delete", O("L-1")), "checked out by carol"}}},
 
+      {"the PDM update stores the placements of relations",
+       {{"alice", "login", "", "success=\"true\""},
+        {"alice", "invoke",
+         Request("updatePdmFileData", "<r>" + A("id", "TR-1") + "<catiaMatrix>" + A("CatiaMatrix11", "0") +
+                                          A("CatiaMatrix12", "1") + A("CatiaMatrix41", "7.5") + A("CatiaMatrix44", "1") +
+                                          "</catiaMatrix><catiaProperties>" + A("CatiaUnit", "1.0") + "</catiaProperties></r>"),
+         "<v name=\"CatiaMatrix41\">7.5</v>", "",
+         [](const PdmStateView& v) {
+           const pdmserver::PdmRelation* r = v.state.Relation("TR-1");
+           ASSERT_NE(r, nullptr);
+           std::map<std::string, std::string> info(r->info.begin(), r->info.end());
+           EXPECT_EQ(info["CatiaMatrix12"], "1");
+           EXPECT_EQ(info["CatiaUnit"], "1.0");
+           EXPECT_EQ(info["CatiaInstanceName"], "T-2.1");
+         }},
+        // A relation of one instance updated as one of several, and one the PDM does not hold.
+        {"alice", "snapshot", "", ""},
+        {"alice", "invoke",
+         Request("updatePdmFileData", "<r>" + A("id", "TR-1") + "<catiaMatrix>" + A("CatiaMatrix41", "{1}") +
+                                          "</catiaMatrix><catiaProperties>" + A("CatiaMatrixIndices", "{1}") +
+                                          "</catiaProperties></r>"),
+         "holds one instance, but its update names several"},
+        {"alice", "invoke", Request("updatePdmFileData", "<r>" + A("id", "TR-9") + "<catiaMatrix></catiaMatrix></r>"),
+         "There is no relation"},
+        {"alice", "unchanged", "", ""}}},
+
       {"sub-parts: added with a rename, removed",
 
        {{"alice", "login", "", "success=\"true\""},

@@ -1,0 +1,81 @@
+// Updates of the demo's PDM end to end: session scripts of demo-update/ under --strict against
+// the stateful PDM service of the demo dataset (or of a changed copy), each followed by what
+// the service then holds.
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include <gmock/gmock.h>
+
+#include "PdmDataset.h"
+#include "PdmServer.h"
+#include "QKTTestSupport.h"
+#include "TSTBuildPaths.h"
+#include "TSTDemoService.h"
+
+namespace {
+namespace cadhost_demo_update_tests {
+
+using tst_demo_service::CadhostDemoServiceTest;
+using tst_demo_service::kDemoPassword;
+
+const std::string kScripts = QKT_DEMO_UPDATE_SCRIPTS;
+
+// One "QktInfo" entry of a relation the service holds; "(none)" when it has no such entry.
+std::string RelationInfo(const pdmserver::PdmServer& iServer, const std::string& iKey, const std::string& iName) {
+  std::string value = "(none)";
+  iServer.ReadState([&](const pdmserver::PdmStateView& v) {
+    if (const pdmserver::PdmRelation* r = v.state.Relation(iKey))
+      for (const auto& [name, text] : r->info)
+        if (name == iName) value = text;
+  });
+  return value;
+}
+
+class CadhostDemoUpdateTest : public CadhostDemoServiceTest {
+ protected:
+  TSTProgramRun RunScript(const std::string& iScript) {
+    return TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/" + iScript, "--strict"}, "",
+                         Environment(kDemoPassword), m_folder.Path(), 240);
+  }
+};
+
+TEST_F(CadhostDemoUpdateTest, AMovedBoltReachesTheRelationItsInstanceSharesWithTheOtherBolt) {
+  const TSTProgramRun run = RunScript("move.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  // Only the moved bolt's item of each list changes; the other bolt keeps its placement.
+  const std::pair<const char*, const char*> expected[] = {
+      {"CatiaMatrix22", "{0}{1}"},      {"CatiaMatrix23", "{-1}{0}"},  {"CatiaMatrix32", "{1}{0}"},
+      {"CatiaMatrix41", "{-25}{20}"},   {"CatiaMatrix42", "{5.5}{0}"}, {"CatiaMatrix43", "{10}{10}"},
+      {"CatiaMatrix44", "{1}{1}"},      {"CatiaInstanceNames", "{P-301.1}{P-301.2}"}};
+  for (const auto& [name, value] : expected) EXPECT_EQ(RelationInfo(m_server, "R-3", name), value) << name;
+  // And so does the state the service saved.
+  const std::string saved = ReadTextFile(m_folder.File("state") + "/state.xml");
+  EXPECT_THAT(saved, ::testing::HasSubstr("<v name=\"CatiaMatrix41\">{-25}{20}</v>"));
+}
+
+// The demo's PDM with a relation of several instances whose placements lack the fourth column.
+class CadhostDemoPartialPlacementTest : public CadhostDemoUpdateTest {
+ protected:
+  void SetUp() override {
+    const std::string dataset = m_folder.File("dataset");
+    std::filesystem::copy(std::string(QKT_DEMO_FOLDER) + "/dataset", dataset, std::filesystem::copy_options::recursive);
+    const std::string relations = ReadTextFile(dataset + "/relations.xml");
+    const std::string stripped = std::regex_replace(relations, std::regex("<v name=\"CatiaMatrix[1-4]4\">[^<]*</v>"), "");
+    ASSERT_NE(stripped, relations);
+    ASSERT_TRUE(WriteTextFile(dataset + "/relations.xml", stripped));
+    StartService(dataset);
+  }
+};
+
+TEST_F(CadhostDemoPartialPlacementTest, AnUnreadablePlacementIsAWarningAndStaysAsItWas) {
+  // The load and the update each warn about both bolts (the golden files of the script), the
+  // update goes on, and the relation keeps what it held.
+  const TSTProgramRun run = RunScript("move-partial.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(RelationInfo(m_server, "R-3", "CatiaMatrix41"), "{-20}{20}");
+  EXPECT_EQ(RelationInfo(m_server, "R-3", "CatiaMatrix44"), "(none)");
+}
+
+}  // namespace cadhost_demo_update_tests
+}  // namespace
