@@ -77,5 +77,62 @@ TEST_F(CadhostDemoPartialPlacementTest, AnUnreadablePlacementIsAWarningAndStaysA
   EXPECT_EQ(RelationInfo(m_server, "R-3", "CatiaMatrix44"), "(none)");
 }
 
+// What the service holds for a part number: the part of that number, the CATIA file related to
+// it (its class, the text of its last file version) and the keys of the parts above it.
+struct HeldPart {
+  std::string cls, fileClass, file;
+  std::vector<std::string> parents;
+};
+HeldPart PartHeld(const pdmserver::PdmServer& iServer, const std::string& iPartNumber) {
+  HeldPart held;
+  iServer.ReadState([&](const pdmserver::PdmStateView& v) {
+    for (const auto& [cls, keys] : v.state.Classes()) {
+      if (cls != "Part" && cls != "Assembly") continue;
+      for (const std::string& key : keys) {
+        const pdmserver::PdmItem* part = v.state.Item(key);
+        if (!part->Attr("item_number") || *part->Attr("item_number") != iPartNumber) continue;
+        held.cls = cls;
+        for (const std::string& rk : v.state.RelationsFrom(key)) {
+          const pdmserver::PdmRelation* r = v.state.Relation(rk);
+          const pdmserver::PdmItem* file = v.state.Item(r->right);
+          if (r->cls != "Part CAD" || !file) continue;
+          held.fileClass = file->cls;
+          if (!file->versions.empty()) held.file = ReadTextFile(file->versions.back().path);
+        }
+        for (const std::string& rk : v.state.RelationsTo(key)) {
+          const pdmserver::PdmItem* parent = v.state.Item(v.state.Relation(rk)->left);
+          if (parent && parent->Attr("item_number")) held.parents.push_back(*parent->Attr("item_number"));
+        }
+      }
+    }
+  });
+  return held;
+}
+
+TEST_F(CadhostDemoUpdateTest, ANewPartAndANewSubAssemblyReachThePdmWithTheirFiles) {
+  for (const char* file : {"P-500.CATPart", "A-500.CATProduct"})
+    ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/" + file, ReadTextFile(kScripts + "/" + file)));
+  const TSTProgramRun run = RunScript("newitems.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const HeldPart part = PartHeld(m_server, "P-500"), assembly = PartHeld(m_server, "A-500");
+  EXPECT_EQ(part.cls, "Part");
+  EXPECT_EQ(part.fileClass, "CAD Document");
+  EXPECT_THAT(part.file, ::testing::HasSubstr("partNumber=\"P-500\""));
+  EXPECT_EQ(part.parents, std::vector<std::string>({"A-200"}));
+  EXPECT_EQ(assembly.cls, "Assembly");
+  EXPECT_EQ(assembly.fileClass, "CAD Product");
+  EXPECT_THAT(assembly.file, ::testing::HasSubstr("partNumber=\"A-500\""));
+  EXPECT_EQ(assembly.parents, std::vector<std::string>({"A-200"}));
+  // The bolt below the new sub-assembly, and the dialog's values on its part.
+  EXPECT_THAT(PartHeld(m_server, "P-301").parents, ::testing::UnorderedElementsAre("A-200", "A-500"));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_TRUE(v.transactions.empty());
+    for (const std::string& key : v.state.KeysOfClass("Assembly"))
+      if (*v.state.Item(key)->Attr("item_number") == "A-500") {
+        EXPECT_EQ(*v.state.Item(key)->Attr("name"), "Gear stage");
+      }
+  });
+}
+
 }  // namespace cadhost_demo_update_tests
 }  // namespace
