@@ -3,9 +3,12 @@
 // success at once, a failure (the general update error), a session time-out (told once, with the
 // relogin question, never as the general error), a server that keeps the transaction working
 // (stopped after a bounded number of exchanges), a create dialog the user answers or cancels
-// through the run, and a waiting synchronization whose dialog goes away (nothing leaks).
+// through the run, a waiting synchronization whose dialog goes away (nothing leaks), and a
+// failure on this side (shown with its cause, the transaction cancelled on the server).
 #include <string>
 #include <vector>
+
+#include <gmock/gmock.h>
 
 #include "CATDialogDriver.h"
 #include "TSTBuildPaths.h"
@@ -104,10 +107,19 @@ class SyncTransactionTest : public SyncTest {
     create.operation = "createItem";
     create.returnText =
         "<response><function name=\"createItem\"><o><a name=\"Key\">F-" + iPn + "</a><a name=\"Class\">Model</a>"
-        "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"CatiaFileName\">" + iPn + ".CATPart</v>"
+        "<a name=\"QktInfo\" type=\"GenericNameValueList\">" +
+        (m_bCreatedFileNamed ? "<v name=\"CatiaFileName\">" + iPn + ".CATPart</v>" : std::string()) +
         "<v name=\"CatiaPartNumber\">" + iPn + "</v><v name=\"QktPdmFileObjInfo\">" + iPn +
         "/Model</v></a></o></function></response>";
     m_Server.AddRule(create);
+  }
+  // The synchronizePart requests received, in order.
+  std::vector<std::string> SyncRequests() {
+    std::vector<std::string> requests;
+    for (const auto& r : m_Server.Received())
+      if (r.operation == "synchronizePart" || r.Part("functionName").value_or("") == "synchronizePart")
+        requests.push_back(r.Part("request").value_or(""));
+    return requests;
   }
   int Received(const char* iFunction) {
     int n = 0;
@@ -127,6 +139,7 @@ class SyncTransactionTest : public SyncTest {
   }
 
   pdmserver::PdmServer m_Server;
+  bool m_bCreatedFileNamed = true;  // the createItem answer names the item's CATIA file
   CATIProduct_var m_spBolt;
   QKTUpdateRunHandle m_spRun;
   CATBaseUnknown_var m_spManager;
@@ -150,7 +163,8 @@ TEST_F(SyncTransactionTest, StatusesEndTheTransaction) {
        {"1116"}},
       {"an upload, then success", {Answer(AskFile("P4"), "WORKING"), Answer(Created("P4"), "SUCCEEDED")}, 1, 2, 1, "",
        {}},
-      {"working for ever", {Answer(AskFile("P5"), "WORKING")}, 0, kMaxExchanges, 0,
+      // Stopped on this side, the transaction is cancelled on the server with one more request.
+      {"working for ever", {Answer(AskFile("P5"), "WORKING")}, 0, kMaxExchanges + 1, 0,
        "QKTMessageUtil.UpdatePdmCouldNotBeCompleted_1082", {}},
   };
   int n = 0;
@@ -268,6 +282,30 @@ TEST_F(SyncTransactionTest, AWaitingSynchronizationWhoseDialogGoesAway) {
   EXPECT_FALSE(watch.expired());  // the dialog keeps the run
   tstupdateui::DestroyDialog();
   EXPECT_TRUE(watch.expired());
+}
+
+// A transaction that fails on this side, here on a file item the server created without naming
+// its CATIA file: the user reads what stopped it before the general update error, and the
+// server, which still holds the transaction, gets its cancellation.
+TEST_F(SyncTransactionTest, AFailureOnThisSideIsShownWithItsCauseAndCancelledOnTheServer) {
+  NewPart("PF");
+  m_bCreatedFileNamed = false;
+  Answers("PF", {Answer(AskFile("PF"), "WORKING"), Answer("", "CANCELLED_BY_USER")});
+  m_Server.ClearReceived();
+  QKTSynchronizePartManager* pManager = StartRun();
+  ASSERT_TRUE(pManager != nullptr);
+  EXPECT_EQ(S_OK, pManager->StartProcessing());
+  const HRESULT hr = QKTSynchronizePartManagerTestAccess::LastTaskResult(pManager);
+  EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.UpdatePdmCouldNotBeCompleted_1082");
+  CATBoolean bAll = 7;
+  EXPECT_EQ(S_OK, pManager->GetProcessingResult(&bAll));
+  EXPECT_EQ(bAll, 0);
+  EXPECT_EQ(Received("createItem"), 1);
+  const std::vector<std::string> requests = SyncRequests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].find("TRANSACTION_CANCELLED"), std::string::npos);
+  EXPECT_NE(requests[1].find("<dialogFromUser pdmInfo=\"TRANSACTION_CANCELLED\""), std::string::npos) << requests[1];
+  EXPECT_THAT(InfoList(), ::testing::Contains(::testing::HasSubstr("the condition bIsCatiaFile does not hold")));
 }
 
 }  // namespace
