@@ -284,28 +284,46 @@ TEST_F(SyncTransactionTest, AWaitingSynchronizationWhoseDialogGoesAway) {
   EXPECT_TRUE(watch.expired());
 }
 
-// A transaction that fails on this side, here on a file item the server created without naming
-// its CATIA file: the user reads what stopped it before the general update error, and the
-// server, which still holds the transaction, gets its cancellation.
+// A transaction that fails on this side: the user reads what stopped it before the general
+// update error, and a server that still holds the transaction gets its cancellation. Here the
+// server names a file item without its CATIA file, once in answer to the registration of the
+// new part's file (the transaction is still open), once in its final answer (it has committed).
 TEST_F(SyncTransactionTest, AFailureOnThisSideIsShownWithItsCauseAndCancelledOnTheServer) {
-  NewPart("PF");
-  m_bCreatedFileNamed = false;
-  Answers("PF", {Answer(AskFile("PF"), "WORKING"), Answer("", "CANCELLED_BY_USER")});
-  m_Server.ClearReceived();
-  QKTSynchronizePartManager* pManager = StartRun();
-  ASSERT_TRUE(pManager != nullptr);
-  EXPECT_EQ(S_OK, pManager->StartProcessing());
-  const HRESULT hr = QKTSynchronizePartManagerTestAccess::LastTaskResult(pManager);
-  EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.UpdatePdmCouldNotBeCompleted_1082");
-  CATBoolean bAll = 7;
-  EXPECT_EQ(S_OK, pManager->GetProcessingResult(&bAll));
-  EXPECT_EQ(bAll, 0);
-  EXPECT_EQ(Received("createItem"), 1);
-  const std::vector<std::string> requests = SyncRequests();
-  ASSERT_EQ(requests.size(), 2u);
-  EXPECT_EQ(requests[0].find("TRANSACTION_CANCELLED"), std::string::npos);
-  EXPECT_NE(requests[1].find("<dialogFromUser pdmInfo=\"TRANSACTION_CANCELLED\""), std::string::npos) << requests[1];
-  EXPECT_THAT(InfoList(), ::testing::Contains(::testing::HasSubstr("the condition bIsCatiaFile does not hold")));
+  for (const bool committed : {false, true}) {
+    SCOPED_TRACE(committed ? "in the final answer" : "in the registration");
+    const std::string pn = committed ? "PG" : "PF";
+    NewPart(pn);
+    m_bCreatedFileNamed = committed;
+    std::string created = Created(pn);
+    if (committed) created.replace(created.find("<v name=\"CatiaFileName\">"), std::string("<v name=\"CatiaFileName\">" + pn + ".CATPart</v>").size(), "");
+    Answers(pn, committed ? std::vector<std::string>{Answer(created, "SUCCEEDED")}
+                          : std::vector<std::string>{Answer(AskFile(pn), "WORKING"), Answer("", "CANCELLED_BY_USER")});
+    m_Server.ClearReceived();
+    QKTSynchronizePartManager* pManager = StartRun();
+    ASSERT_TRUE(pManager != nullptr);
+    EXPECT_EQ(S_OK, pManager->StartProcessing());
+    const HRESULT hr = QKTSynchronizePartManagerTestAccess::LastTaskResult(pManager);
+    EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.UpdatePdmCouldNotBeCompleted_1082");
+    CATBoolean bAll = 7;
+    EXPECT_EQ(S_OK, pManager->GetProcessingResult(&bAll));
+    EXPECT_EQ(bAll, 0);
+    const std::vector<std::string> requests = SyncRequests();
+    ASSERT_EQ(requests.size(), committed ? 1u : 2u);
+    EXPECT_EQ(requests[0].find("TRANSACTION_CANCELLED"), std::string::npos);
+    if (!committed) {
+      EXPECT_EQ(Received("createItem"), 1);
+      EXPECT_NE(requests[1].find("<dialogFromUser pdmInfo=\"TRANSACTION_CANCELLED\""), std::string::npos) << requests[1];
+    }
+    EXPECT_THAT(InfoList(), ::testing::Contains(::testing::HasSubstr("the condition bIsCatiaFile does not hold")));
+    QKTIGlobal_var spIGlobal;
+    QKTInfoListDialog* pDialog = nullptr;
+    if (SUCCEEDED(QKTGlobVarsUtil::GetGlobalInterface(&spIGlobal)) && !!spIGlobal &&
+        SUCCEEDED(spIGlobal->GetInfoListDialogPtr(&pDialog, 0)) && pDialog)
+      pDialog->Empty();  // the next row starts with an empty list
+    m_spRun.reset();
+    m_spManager = NULL_var;
+    tstseams::g_Calls.clear();
+  }
 }
 
 }  // namespace

@@ -191,6 +191,10 @@ HRESULT QKTSynchronizePartManager::PerformTask(CATIProgressTaskUI* pIProgressTas
           if (pAttached) CATThrow(pAttached);
           QKT_CHECK_HR_THROW(hrWork, "WorkOnCurrentTransaction");
         }
+        // The general update error follows what stopped the transaction (its finalization, say).
+        if (pAttached)
+          QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialog(pAttached),
+                             "QKTGlobVarsUtil::AddMessageToInfoListDialog");
         CATThrow(QKTMessageUtil::UpdatePdmCouldNotBeCompletedError());
       }
       QKTTransactionStatus Status = QKT_TRANSACTION_STATUS_INVALID;
