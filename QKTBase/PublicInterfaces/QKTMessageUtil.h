@@ -226,6 +226,9 @@ class QKTMessageUtil {
   // which is not sent to the PDM.
   static CATError* PlacementNotReadableWarning(const CATUnicodeString& iusInstanceName,
                                                const CATUnicodeString& iusParentPartNumber);
+  // QKTWarning "NotLoadedLeftOut_1298" (the product, as "parent part number/instance name"):
+  // the product's document is not loaded, so the update of the PDM leaves it out.
+  static CATError* NotLoadedLeftOutWarning(const CATUnicodeString& iusProduct);
   // QKTError "ClientFileTransceiverInitProblem_1106": the file transceiver could not start.
   static CATError* ClientFileTransceiverInitProblem();
   // QKTError "ClientFileTransceiverLoginProblem_1107": the file transceiver could not log in.

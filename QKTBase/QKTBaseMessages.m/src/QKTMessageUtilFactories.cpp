@@ -394,6 +394,12 @@ CATError* QKTMessageUtil::PlacementNotReadableWarning(const CATUnicodeString& iu
                                         {iusInstanceName, iusParentPartNumber});
 }
 
+CATError* QKTMessageUtil::NotLoadedLeftOutWarning(const CATUnicodeString& iusProduct) {
+  QKTDebugUtil debug("QKTMessageUtil::NotLoadedLeftOutWarning", 0);
+  return QKTMakeUserMessage<QKTWarning>("QKTMessageUtil::NotLoadedLeftOutWarning", "QKTMessageUtil.NotLoadedLeftOut_1298",
+                                        {iusProduct});
+}
+
 CATError* QKTMessageUtil::ClientFileTransceiverInitProblem() {
   QKTDebugUtil debug("QKTMessageUtil::ClientFileTransceiverInitProblem", 0);
   return QKTMakeUserMessage<QKTError>("QKTMessageUtil::ClientFileTransceiverInitProblem", "QKTMessageUtil.ClientFileTransceiverInitProblem_1106", {});

@@ -2,6 +2,7 @@
 // the stateful PDM service of the demo dataset (or of a changed copy), each followed by what
 // the service then holds.
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <string>
 
@@ -132,6 +133,20 @@ TEST_F(CadhostDemoUpdateTest, ANewPartAndANewSubAssemblyReachThePdmWithTheirFile
         EXPECT_EQ(*v.state.Item(key)->Attr("name"), "Gear stage");
       }
   });
+}
+
+TEST_F(CadhostDemoUpdateTest, AStructureLoadedInPartIsUpdatedAsFarAsItIsLoaded) {
+  // The load leaves the drive unit without changes (the tree printout shows no "dirty"), the
+  // update sends its new name and names the bolts it left out, and the bolts' relation stays.
+  const TSTProgramRun run = RunScript("partial.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    std::map<std::string, std::string> info(v.state.Item("A-200")->info.begin(), v.state.Item("A-200")->info.end());
+    EXPECT_EQ(info["CatiaNomenclature"], "Drive unit, sealed");
+    EXPECT_TRUE(v.transactions.empty());
+  });
+  EXPECT_EQ(RelationInfo(m_server, "R-3", "CatiaInstanceNames"), "{P-301.1}{P-301.2}");
+  EXPECT_EQ(PartHeld(m_server, "P-301").parents, std::vector<std::string>({"A-200"}));
 }
 
 }  // namespace cadhost_demo_update_tests
