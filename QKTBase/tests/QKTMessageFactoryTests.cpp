@@ -223,6 +223,7 @@ class UserMessageTableTest : public schematest::SchemaFileTest {
       {"AttributeValueEqualToParentPartNumberError", [] { return QKTMessageUtil::AttributeValueEqualToParentPartNumberError("v1", "v2"); }, "QKTError", "QKTMessageUtil.AttributeValueEqualToParentPartNumber_1103", 1103, {"v1", "v2"}},
       {"PartNumberEqualToParentPartNumberWarning", [] { return QKTMessageUtil::PartNumberEqualToParentPartNumberWarning("v1", "v2"); }, "QKTWarning", "QKTMessageUtil.PartNumberEqualToParentPartNumber_1104", 1104, {"v1", "v2"}},
       {"PlacementNotReadableWarning", [] { return QKTMessageUtil::PlacementNotReadableWarning("v1", "v2"); }, "QKTWarning", "QKTMessageUtil.PlacementNotReadable_1297", 1297, {"v1", "v2"}},
+      {"NoAnswerFromPdmError", [] { return QKTMessageUtil::NoAnswerFromPdmError("v1", "v2"); }, "QKTError", "QKTMessageUtil.NoAnswerFromPdm_1299", 1299, {"v1", "v2"}},
       {"NotLoadedLeftOutWarning", [] { return QKTMessageUtil::NotLoadedLeftOutWarning("v1"); }, "QKTWarning", "QKTMessageUtil.NotLoadedLeftOut_1298", 1298, {"v1"}},
       {"ClientFileTransceiverInitProblem", [] { return QKTMessageUtil::ClientFileTransceiverInitProblem(); }, "QKTError", "QKTMessageUtil.ClientFileTransceiverInitProblem_1106", 1106, {}},
       {"ClientFileTransceiverLoginProblem", [] { return QKTMessageUtil::ClientFileTransceiverLoginProblem(); }, "QKTError", "QKTMessageUtil.ClientFileTransceiverLoginProblem_1107", 1107, {}},

@@ -394,6 +394,12 @@ CATError* QKTMessageUtil::PlacementNotReadableWarning(const CATUnicodeString& iu
                                         {iusInstanceName, iusParentPartNumber});
 }
 
+CATError* QKTMessageUtil::NoAnswerFromPdmError(const CATUnicodeString& iusAction, const CATUnicodeString& iusReason) {
+  QKTDebugUtil debug("QKTMessageUtil::NoAnswerFromPdmError", 0);
+  return QKTMakeUserMessage<QKTError>("QKTMessageUtil::NoAnswerFromPdmError", "QKTMessageUtil.NoAnswerFromPdm_1299",
+                                      {iusAction, iusReason});
+}
+
 CATError* QKTMessageUtil::NotLoadedLeftOutWarning(const CATUnicodeString& iusProduct) {
   QKTDebugUtil debug("QKTMessageUtil::NotLoadedLeftOutWarning", 0);
   return QKTMakeUserMessage<QKTWarning>("QKTMessageUtil::NotLoadedLeftOutWarning", "QKTMessageUtil.NotLoadedLeftOut_1298",

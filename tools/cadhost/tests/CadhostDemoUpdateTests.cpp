@@ -149,5 +149,21 @@ TEST_F(CadhostDemoUpdateTest, AStructureLoadedInPartIsUpdatedAsFarAsItIsLoaded) 
   EXPECT_EQ(PartHeld(m_server, "P-301").parents, std::vector<std::string>({"A-200"}));
 }
 
+TEST_F(CadhostDemoUpdateTest, ACheckInWhoseAnswerIsLostSaysSoAndReadsTheDriveUnitAgain) {
+  // The external SOAP client cannot make its answer file: a folder has its name.
+  std::filesystem::create_directories(m_folder.File("xmap") + "/QKTCheckInResponse.xml");
+  ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/QKTCheckInResponse.xml/kept", "x"));
+  const TSTProgramRun run = RunScript("lostanswer.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("[Message box] Error 1299\nThe request \"CheckIn\" got no answer: the PDM "
+                                               "may have carried it out (the external SOAP client ended with the exit "
+                                               "code 3 and left no answer)."));
+  // The check-out after it was allowed (the drive unit as read again is not locked) and done.
+  EXPECT_THAT(run.output, ::testing::HasSubstr("> command QKTPdmWksCtxCheckOutCmdHdr\n[Message box] Check out\n"
+                                               "Do you really want to check out:\nA-200, Drive unit\n[Answer] Yes\n"
+                                               "> print infolist\ninfolist: none\n"));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_EQ(v.state.Item("A-200")->lockedBy, "demo"); });
+}
+
 }  // namespace cadhost_demo_update_tests
 }  // namespace
