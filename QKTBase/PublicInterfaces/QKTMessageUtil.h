@@ -221,6 +221,17 @@ class QKTMessageUtil {
                                                      const CATUnicodeString& iusInstanceNames);
   static CATError* SubPartWithoutTargetNameWarning(const CATUnicodeString& iusInstanceName,
                                                    const CATUnicodeString& iusParentPartNumber);
+  // QKTWarning "PlacementNotReadable_1297" (instance name, parent part number): the placement
+  // the instance's PDM relation holds cannot be read; the instance keeps its CATIA position,
+  // which is not sent to the PDM.
+  static CATError* PlacementNotReadableWarning(const CATUnicodeString& iusInstanceName,
+                                               const CATUnicodeString& iusParentPartNumber);
+  // QKTWarning "NotLoadedLeftOut_1298" (the product, as "parent part number/instance name"):
+  // the product's document is not loaded, so the update of the PDM leaves it out.
+  static CATError* NotLoadedLeftOutWarning(const CATUnicodeString& iusProduct);
+  // QKTError "NoAnswerFromPdm_1299" (the request's action, the reason): the request reached
+  // the PDM, but its answer did not come back; the PDM may have carried it out.
+  static CATError* NoAnswerFromPdmError(const CATUnicodeString& iusAction, const CATUnicodeString& iusReason);
   // QKTError "ClientFileTransceiverInitProblem_1106": the file transceiver could not start.
   static CATError* ClientFileTransceiverInitProblem();
   // QKTError "ClientFileTransceiverLoginProblem_1107": the file transceiver could not log in.

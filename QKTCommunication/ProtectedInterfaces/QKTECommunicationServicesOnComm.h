@@ -121,6 +121,8 @@ class QKTECommunicationServicesOnComm : public QKTICommunicationServices {
   HRESULT HandleSoapError(const CATUnicodeString& iusFaultCode, const CATUnicodeString& iusFaultString,
                           const CATUnicodeString& iusFaultDetail);
   HRESULT HandleFaultString(const CATUnicodeString& iusFaultString);
+  // The actions that only read from the PDM: an answer of theirs that is lost changed nothing.
+  static bool IsReadingAction(const CATUnicodeString& iusAction);
 
   // The login XML as a file copy may hold it: the content of every attribute element that is
   // the login form's password field ("Password", "QKTLoginPassword" or "pwd"; any case, any

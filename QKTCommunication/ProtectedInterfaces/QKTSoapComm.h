@@ -101,6 +101,9 @@ class QKTSoapComm {
   // the server sent: the local file could not be read or written, the connection broke, or
   // the answer held no file. Empty after a success or a server fault.
   const CATUnicodeString& GetTransferProblem() const { return m_usTransferProblem; }
+  // The last call sent its request whole, then its answer was lost: the connection ended or
+  // its time ran out before an answer arrived. The service may have carried the request out.
+  bool AnswerLost() const { return m_bAnswerLost; }
 
   // The client id every request carries in its header.
   static const char* const kClientId;
@@ -142,6 +145,7 @@ class QKTSoapComm {
   bool m_bContextClean = false;
   std::string m_DownloadFileName;
   CATUnicodeString m_usTransferProblem;
+  bool m_bAnswerLost = false;
   CATUnicodeString m_usSessionId;
   CATUnicodeString m_usEndpoint;
   std::string m_CaFile;  // the runtime keeps a pointer to this text

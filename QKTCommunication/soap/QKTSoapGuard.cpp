@@ -45,6 +45,7 @@ struct State {
   size_t attributes = 0;
   size_t depth = 0;         // elements open
   bool inputEnded = false;  // a receive of the exchange gave no bytes
+  bool answerAwaited = false;  // the exchange reached the receive of the answer
   bool lastReceiveFull = false;  // the last receive of the exchange filled the whole buffer
 
   std::string caFile;  // the runtime keeps a pointer to this text
@@ -155,6 +156,7 @@ std::string FollowMarkup(State* st, const char* iBytes, size_t iLength) {
 size_t GuardedRecv(struct soap* ipSoap, char* oBuffer, size_t iLength) {
   State* st = StateOf(ipSoap);
   if (!st || !st->frecv) return 0;
+  st->answerAwaited = true;
   if (!st->problem.empty() || DeadlinePassed(st)) {
     st->inputEnded = true;
     return 0;
@@ -352,6 +354,7 @@ void Begin(soap* ipSoap, int iSeconds) {
   st->attributes = 0;
   st->depth = 0;
   st->inputEnded = false;
+  st->answerAwaited = false;
   st->lastReceiveFull = false;
   st->problem.clear();
   ipSoap->recv_maxlength = st->limits.maxMessageBytes;
@@ -384,6 +387,11 @@ void NoteInputEnded(soap* ipSoap) {
 bool InputEnded(soap* ipSoap) {
   State* st = StateOf(ipSoap);
   return st && st->inputEnded;
+}
+
+bool AnswerAwaited(soap* ipSoap) {
+  State* st = StateOf(ipSoap);
+  return st && st->answerAwaited;
 }
 
 int SetUpClientTls(soap* ipSoap, const char* iCaFile, std::string* oWhy) {

@@ -62,6 +62,9 @@ std::string Problem(soap* ipSoap);
 // above the guard that fails a receive itself.
 void NoteInputEnded(soap* ipSoap);
 bool InputEnded(soap* ipSoap);
+// The exchange has sent its request and waited for the answer (a client's call, once the
+// request is out): a call that fails after that may have been carried out by the other side.
+bool AnswerAwaited(soap* ipSoap);
 
 // TLS of a client context: the server's certificate and host name are verified against the
 // system's CA store and, when iCaFile is neither null nor empty, the CA certificates of that

@@ -1022,6 +1022,23 @@ TEST_F(CommOperationsTest, ExternalClientExitCodesAndErrorDocumentsBecomeTheirMe
   }
 }
 
+// A request that changes the PDM and whose answer the program leaves none of (it could not
+// write it) or one that cannot be read: no answer, the PDM may have carried it out; the
+// program's own words stay the answer of a query (the table above).
+TEST_F(CommOperationsTest, ExternalClientAnswersThatAreLostSaySo) {
+  UseExternalClient();
+  for (const char* code : {"3", "0"}) {
+    SCOPED_TRACE(code);
+    SetEnv("QKT_SOAPCLIENT_EXIT_CODE", code);
+    CATIDOMDocument_var spResponse;
+    const HRESULT hr = m_spComm->SynchronizePart("<request><function name=\"synchronizePart\"/></request>", NULL, &spResponse);
+    EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.NoAnswerFromPdm_1299")) << AttachedMessage(hr);
+    EXPECT_EQ(AttachedParameter(hr, 0), "SynchronizePart");
+    EXPECT_FALSE(Exists(m_ExMap.File("QktCredentials.xml")));
+  }
+  SetEnv("QKT_SOAPCLIENT_EXIT_CODE", nullptr);
+}
+
 // The program on its own: what it refuses and how it says so.
 TEST_F(CommOperationsTest, SoapClientProgramRefusesBadCallsWithItsExitCodes) {
   const std::string exMap = m_ExMap.Path();

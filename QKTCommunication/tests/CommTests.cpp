@@ -335,6 +335,30 @@ TEST_F(CommTest, TimeOutsAreClampedAndAServerThatNeverAnswersEnds) {
   EXPECT_THAT(m_spComm->Login(), FailsWithMessageId("QKTMessageUtil.InitCommFailed_1002"));
 }
 
+// A request that went out and whose answer never came: one that changes the PDM says that the
+// PDM may have carried it out (the service does, after its delay); a query stays a time-out.
+TEST_F(CommTest, ALostAnswerOfAChangingRequestSaysThePdmMayHaveCarriedItOut) {
+  SetEnv("QKT_SOAP_RECV_TIMEOUT", "1");
+  LogIn();
+  for (const char* operation : {"synchronizePart", "query"}) {
+    PdmRule rule;
+    rule.operation = operation;
+    rule.returnText = "<response/>";
+    rule.delayMs = 30000;
+    m_Server.AddRule(rule);
+  }
+  CATIDOMDocument_var spResponse;
+  const HRESULT hrSync = m_spComm->SynchronizePart("<request><function name=\"synchronizePart\"/></request>", NULL, &spResponse);
+  EXPECT_THAT(hrSync, FailsWithMessageId("QKTMessageUtil.NoAnswerFromPdm_1299"));
+  EXPECT_EQ(AttachedParameter(hrSync, 0), "SynchronizePart");
+  EXPECT_NE(AttachedParameter(hrSync, 1).find("timed out"), std::string::npos) << AttachedMessage(hrSync);
+  EXPECT_THAT(m_spComm->Query(QKTDialogObjContainer(), &spResponse, 0), FailsWithMessageId("QKTMessageUtil.XmlResponse_1004"));
+  // A service that cannot be reached got no request: its failure is no lost answer.
+  m_Server.Stop();
+  EXPECT_THAT(m_spComm->SynchronizePart("<request><function name=\"synchronizePart\"/></request>", NULL, &spResponse),
+              FailsWithMessageId("QKTMessageUtil.XmlResponse_1004"));
+}
+
 TEST_F(CommTest, NonAsciiTextTravelsBothWays) {
   const std::string user = "J\xC3\xBCrgen \xE6\x97\xA5\xE6\x9C\xAC";
   const std::string value = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x9C\x93 \xF0\x9F\x98\x80";

@@ -80,6 +80,8 @@ class QKTListActionCmd : public QKTActionCmd {
   HRESULT CollectAllowedTargets(CATListValCATBaseUnknown_var* pFilteredObjects, CATListValCATUnicodeString* pNodeStrings);
   HRESULT CollectTargetsWithTexts(CATListValCATUnicodeString* pNodeStrings);
   HRESULT FollowUp(const CATIDOMDocument_var& ispResponse);
+  // Reads the nodes again from the PDM (after an answer was lost) and shows them so.
+  HRESULT ReadAgain(const CATListValCATBaseUnknown_var& iNodes);
 
   const QKTListActionKind& m_Kind;
 };

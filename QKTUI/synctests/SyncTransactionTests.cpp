@@ -3,9 +3,12 @@
 // success at once, a failure (the general update error), a session time-out (told once, with the
 // relogin question, never as the general error), a server that keeps the transaction working
 // (stopped after a bounded number of exchanges), a create dialog the user answers or cancels
-// through the run, and a waiting synchronization whose dialog goes away (nothing leaks).
+// through the run, a waiting synchronization whose dialog goes away (nothing leaks), and a
+// failure on this side (shown with its cause, the transaction cancelled on the server).
 #include <string>
 #include <vector>
+
+#include <gmock/gmock.h>
 
 #include "CATDialogDriver.h"
 #include "TSTBuildPaths.h"
@@ -104,10 +107,19 @@ class SyncTransactionTest : public SyncTest {
     create.operation = "createItem";
     create.returnText =
         "<response><function name=\"createItem\"><o><a name=\"Key\">F-" + iPn + "</a><a name=\"Class\">Model</a>"
-        "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"CatiaFileName\">" + iPn + ".CATPart</v>"
+        "<a name=\"QktInfo\" type=\"GenericNameValueList\">" +
+        (m_bCreatedFileNamed ? "<v name=\"CatiaFileName\">" + iPn + ".CATPart</v>" : std::string()) +
         "<v name=\"CatiaPartNumber\">" + iPn + "</v><v name=\"QktPdmFileObjInfo\">" + iPn +
         "/Model</v></a></o></function></response>";
     m_Server.AddRule(create);
+  }
+  // The synchronizePart requests received, in order.
+  std::vector<std::string> SyncRequests() {
+    std::vector<std::string> requests;
+    for (const auto& r : m_Server.Received())
+      if (r.operation == "synchronizePart" || r.Part("functionName").value_or("") == "synchronizePart")
+        requests.push_back(r.Part("request").value_or(""));
+    return requests;
   }
   int Received(const char* iFunction) {
     int n = 0;
@@ -127,6 +139,7 @@ class SyncTransactionTest : public SyncTest {
   }
 
   pdmserver::PdmServer m_Server;
+  bool m_bCreatedFileNamed = true;  // the createItem answer names the item's CATIA file
   CATIProduct_var m_spBolt;
   QKTUpdateRunHandle m_spRun;
   CATBaseUnknown_var m_spManager;
@@ -150,7 +163,8 @@ TEST_F(SyncTransactionTest, StatusesEndTheTransaction) {
        {"1116"}},
       {"an upload, then success", {Answer(AskFile("P4"), "WORKING"), Answer(Created("P4"), "SUCCEEDED")}, 1, 2, 1, "",
        {}},
-      {"working for ever", {Answer(AskFile("P5"), "WORKING")}, 0, kMaxExchanges, 0,
+      // Stopped on this side, the transaction is cancelled on the server with one more request.
+      {"working for ever", {Answer(AskFile("P5"), "WORKING")}, 0, kMaxExchanges + 1, 0,
        "QKTMessageUtil.UpdatePdmCouldNotBeCompleted_1082", {}},
   };
   int n = 0;
@@ -268,6 +282,48 @@ TEST_F(SyncTransactionTest, AWaitingSynchronizationWhoseDialogGoesAway) {
   EXPECT_FALSE(watch.expired());  // the dialog keeps the run
   tstupdateui::DestroyDialog();
   EXPECT_TRUE(watch.expired());
+}
+
+// A transaction that fails on this side: the user reads what stopped it before the general
+// update error, and a server that still holds the transaction gets its cancellation. Here the
+// server names a file item without its CATIA file, once in answer to the registration of the
+// new part's file (the transaction is still open), once in its final answer (it has committed).
+TEST_F(SyncTransactionTest, AFailureOnThisSideIsShownWithItsCauseAndCancelledOnTheServer) {
+  for (const bool committed : {false, true}) {
+    SCOPED_TRACE(committed ? "in the final answer" : "in the registration");
+    const std::string pn = committed ? "PG" : "PF";
+    NewPart(pn);
+    m_bCreatedFileNamed = committed;
+    std::string created = Created(pn);
+    if (committed) created.replace(created.find("<v name=\"CatiaFileName\">"), std::string("<v name=\"CatiaFileName\">" + pn + ".CATPart</v>").size(), "");
+    Answers(pn, committed ? std::vector<std::string>{Answer(created, "SUCCEEDED")}
+                          : std::vector<std::string>{Answer(AskFile(pn), "WORKING"), Answer("", "CANCELLED_BY_USER")});
+    m_Server.ClearReceived();
+    QKTSynchronizePartManager* pManager = StartRun();
+    ASSERT_TRUE(pManager != nullptr);
+    EXPECT_EQ(S_OK, pManager->StartProcessing());
+    const HRESULT hr = QKTSynchronizePartManagerTestAccess::LastTaskResult(pManager);
+    EXPECT_EQ(AttachedMessageId(hr), "QKTMessageUtil.UpdatePdmCouldNotBeCompleted_1082");
+    CATBoolean bAll = 7;
+    EXPECT_EQ(S_OK, pManager->GetProcessingResult(&bAll));
+    EXPECT_EQ(bAll, 0);
+    const std::vector<std::string> requests = SyncRequests();
+    ASSERT_EQ(requests.size(), committed ? 1u : 2u);
+    EXPECT_EQ(requests[0].find("TRANSACTION_CANCELLED"), std::string::npos);
+    if (!committed) {
+      EXPECT_EQ(Received("createItem"), 1);
+      EXPECT_NE(requests[1].find("<dialogFromUser pdmInfo=\"TRANSACTION_CANCELLED\""), std::string::npos) << requests[1];
+    }
+    EXPECT_THAT(InfoList(), ::testing::Contains(::testing::HasSubstr("the condition bIsCatiaFile does not hold")));
+    QKTIGlobal_var spIGlobal;
+    QKTInfoListDialog* pDialog = nullptr;
+    if (SUCCEEDED(QKTGlobVarsUtil::GetGlobalInterface(&spIGlobal)) && !!spIGlobal &&
+        SUCCEEDED(spIGlobal->GetInfoListDialogPtr(&pDialog, 0)) && pDialog)
+      pDialog->Empty();  // the next row starts with an empty list
+    m_spRun.reset();
+    m_spManager = NULL_var;
+    tstseams::g_Calls.clear();
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -162,6 +163,7 @@ struct SyncEntry {
   PdmPairs props;  // CATIA properties of the product
   SyncRecord part, file, rel;
   std::string partNumber;
+  std::map<std::string, PdmPairs> forms;  // the register dialog's answers in the record, by class
 };
 
 SyncRecord ReadRecord(const xmlNode* iEntry, const char* iTag, const PdmNames& iNames) {
@@ -801,7 +803,18 @@ struct PdmStatefulService::Impl {
       relationClass = rule->second;
     }
     if (c.function == "uploadAndRegister" && !c.request->data) return c.Refuse("The upload carries no file.");
+    // The CATIA properties of the request describe the item's CATIA file, as they do in a
+    // synchronization: its part number and file name where the form gave none, the others as
+    // they come.
+    const PdmPairs catia = AttributesOf(PdmChild(o, "catiaProperties"));
+    for (const auto& [name, attr] : {std::make_pair("CatiaPartNumber", N().partNumber), std::make_pair("CatiaFileName", N().fileName)}) {
+      const std::string* value = Find(catia, name);
+      const std::string* given = Find(values, attr);
+      if (value && !value->empty() && (!given || given->empty())) Set(values, attr, *value);
+    }
     PdmItem item = NewItem(*cls, values, c.user);
+    for (const auto& [name, value] : catia)
+      if (name != "CatiaPartNumber" && name != "CatiaFileName" && name.compare(0, 5, "Catia") == 0) Set(item.info, name, value);
     const std::string key = item.key;
     S().AddItem(item);
     std::string relations;
@@ -907,8 +920,54 @@ struct PdmStatefulService::Impl {
     return true;
   }
 
+  // The placement a relation element of the PDM update carries: a single-quantity relation
+  // takes its 16 matrix entries and its unit as they come; a multi-quantity relation takes, for
+  // each instance the request lists by matrix index, that instance's item of each matrix list.
+  // False (with the reason) when the request does not fit the relation.
+  static bool PlacementUpdate(const PdmRelation& iRelation, xmlNode* iElement, PdmPairs& oInfo, std::string& oWhy) {
+    const PdmPairs matrix = AttributesOf(PdmChild(iElement, "catiaMatrix"));
+    const PdmPairs props = AttributesOf(PdmChild(iElement, "catiaProperties"));
+    oInfo = iRelation.info;
+    if (matrix.empty()) return true;
+    const std::string* indices = Find(props, "CatiaMatrixIndices");
+    const std::string* stored = Find(iRelation.info, "CatiaMatrixIndices");
+    if (!indices) {
+      if (stored) {
+        oWhy = "the relation \"" + iRelation.key + "\" holds several instances, but its update names none";
+        return false;
+      }
+      for (const auto& [name, value] : matrix) Set(oInfo, name, value);
+      if (const std::string* unit = Find(props, "CatiaUnit")) Set(oInfo, "CatiaUnit", *unit);
+      return true;
+    }
+    if (!stored) {
+      oWhy = "the relation \"" + iRelation.key + "\" holds one instance, but its update names several";
+      return false;
+    }
+    const std::vector<std::string> sent = SplitList(*indices), have = SplitList(*stored);
+    for (const auto& [name, value] : matrix) {
+      const std::vector<std::string> items = SplitList(value);
+      const std::string* old = Find(iRelation.info, name);
+      std::vector<std::string> lists = old ? SplitList(*old) : std::vector<std::string>();
+      if (items.size() != sent.size() || lists.size() != have.size()) {
+        oWhy = "the entry \"" + name + "\" of the relation \"" + iRelation.key + "\" does not list one value per instance";
+        return false;
+      }
+      for (size_t k = 0; k < sent.size(); ++k) {
+        const auto at = std::find(have.begin(), have.end(), sent[k]);
+        if (at == have.end()) {
+          oWhy = "the relation \"" + iRelation.key + "\" has no instance of the matrix index " + sent[k];
+          return false;
+        }
+        lists[static_cast<size_t>(at - have.begin())] = items[k];
+      }
+      Set(oInfo, name, JoinList(lists));
+    }
+    return true;
+  }
+
   bool UpdateFileData(Call& c) {
-    std::vector<std::pair<std::string, PdmPairs>> updates;
+    std::vector<std::pair<std::string, PdmPairs>> updates, placements;
     for (xmlNode* o : PdmChildren(c.fn, "o")) {
       const std::string key = KeyOf(o);
       const PdmItem* item = S().Item(key);
@@ -920,11 +979,30 @@ struct PdmStatefulService::Impl {
       PdmPairs props = AttributesOf(PdmChild(o, "catiaProperties"));
       updates.emplace_back(key, props);
     }
+    // The changed placements of instances, on their relations.
+    for (xmlNode* r : PdmChildren(c.fn, "r")) {
+      const std::string key = KeyOf(r);
+      const PdmRelation* relation = S().Relation(key);
+      if (!relation) return c.Refuse("There is no relation \"" + key + "\".");
+      const PdmItem* left = S().Item(relation->left);
+      if (left && !NotLockedByOther(c, *left)) return false;
+      PdmPairs info;
+      std::string why;
+      if (!PlacementUpdate(*relation, r, info, why)) return c.Refuse("The placement cannot be stored: " + why + ".");
+      placements.emplace_back(key, info);
+    }
     for (const auto& [key, props] : updates) {
       for (const auto& [name, value] : props) S().SetInfo(key, name, value);
       Item(c, key);
     }
-    c.changed = !updates.empty();
+    std::string relations;
+    PdmXmlOut rout(relations);
+    for (const auto& [key, info] : placements) {
+      for (const auto& [name, value] : info) S().SetRelationInfo(key, name, value);
+      WriteRelation(rout, *S().Relation(key));
+    }
+    c.body += relations;
+    c.changed = !updates.empty() || !placements.empty();
     return true;
   }
 
@@ -1108,14 +1186,23 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
     e.rel = ReadRecord(iNode, "structRelPdmNodeForSync", N());
     const std::string* number = Find(e.props, "CatiaPartNumber");
     e.partNumber = number ? *number : (iMain ? partNumber : std::string());
+    for (xmlNode* d : PdmChildren(iNode, "d")) e.forms[PdmAttr(d, "class")] = AttributesOf(d);
     entries.push_back(e);
   };
   read(mainNode, true);
   for (xmlNode* aux : PdmChildren(PdmChild(c.fn, "auxPsnNodesForSync"), "auxPsnNodeForSync")) read(aux, false);
 
-  // Answers to the dialog the last round asked for.
+  // Answers to the dialog the last round asked for: those the request hands back as the user's,
+  // or the part form of the register dialog in the record of the part they are for.
   if (fromUser && !tx.waitingFor.empty()) {
     tx.dialogAnswers[tx.waitingFor] = AttributesOf(PdmChild(fromUser, "d"));
+    tx.waitingFor.clear();
+  }
+  for (const SyncEntry& e : entries) {
+    if (tx.waitingFor.empty() || e.partNumber != tx.waitingFor) continue;
+    auto form = e.forms.find(e.part.cls.empty() ? data.rules.defaultPartClass : e.part.cls);
+    if (form == e.forms.end()) continue;
+    tx.dialogAnswers[tx.waitingFor] = form->second;
     tx.waitingFor.clear();
   }
 
@@ -1144,8 +1231,10 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
         const std::string cls = e.part.cls.empty() ? data.rules.defaultPartClass : e.part.cls;
         auto dialog = data.rules.dialogs.find(cls);
         if (dialog != data.rules.dialogs.end() && !tx.dialogAnswers.count(e.partNumber)) {
+          // The client's register dialog describes the new part (its class's form) together
+          // with its CATIA file: the request names no class, the defaults are the class's.
           tx.waitingFor = e.partNumber;
-          PdmXmlOut(sections).OpenWith("dialogToUser", "pdmClass", cls).Open("d");
+          PdmXmlOut(sections).OpenWith("dialogToUser", "pdmClass", "").Open("d");
           for (const auto& [name, value] : dialog->second) PdmXmlOut(sections).A(name, value);
           PdmXmlOut(sections).A(N().partNumber, e.partNumber).Close("d").Close("dialogToUser");
           return finish("WAITING_FOR_USER");
@@ -1186,6 +1275,16 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
     } else if (e.file.status == "NEW_IN_TRANSACTION") {
       PdmItem* pending = tx.Pending(e.file.key);
       if (pending && pending->versions.empty() && needsUpload.empty()) needsUpload = e.partNumber;
+      // The client registered the CATIA file as an item of its own (createItem) in place of
+      // the one the transaction made for it: that item takes the other's place.
+      const std::string made = tx.created.count("file:" + e.partNumber) ? tx.created["file:" + e.partNumber] : "";
+      if (!pending && !made.empty() && made != e.file.key && S().Item(e.file.key) && tx.Pending(made)) {
+        tx.items.erase(std::remove_if(tx.items.begin(), tx.items.end(), [&](const PdmItem& i) { return i.key == made; }),
+                       tx.items.end());
+        for (PdmRelation& r : tx.relations)
+          if (r.right == made) r.right = e.file.key;
+        tx.created["file:" + e.partNumber] = e.file.key;
+      }
     }
     // An existing file object not yet related to its part gets the relation.
     if (e.file.status == "EXISTING" && e.file.info == "NOT_RELATED_TO_PART" && !data.rules.partFileRelation.empty() &&
@@ -1266,6 +1365,26 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
   for (const std::string& key : touched) Item(c, key);
   PdmXmlOut rout(c.body);
   for (const PdmRelation& r : tx.relations) WriteRelation(rout, r);
+  // The CATIA files the request referred to, each with its product's properties and the item it
+  // has now (a file new in this transaction by the item made for it), their design tables as
+  // they came.
+  if (xmlNode* refs = PdmChild(c.fn, "refCatiaFileNodesForSync")) {
+    sec.Open("refCatiaFileNodesForSync");
+    for (xmlNode* ref : PdmChildren(refs, "refCatiaFileNodeForSync")) {
+      PdmPairs props;
+      AllAttributes(PdmChild(ref, "psnNode"), props);
+      const std::string* number = Find(props, "CatiaPartNumber");
+      const SyncRecord file = ReadRecord(ref, "filePdmObj", N());
+      const std::string key =
+          file.status == "NOT_IN_PDM" ? (number ? created("file:" + *number) : std::string()) : file.key;
+      if (key.empty() || !PdmChild(ref, "psnNode") || (!S().Item(key) && !tx.Pending(key))) continue;
+      sec.Open("refCatiaFileNodeForSync").Raw(PdmDump(PdmChild(ref, "psnNode")));
+      SyncRecordOut(sec, "filePdmObj", keyStatus(key), classOf(key), key);
+      if (xmlNode* tables = PdmChild(ref, "designTableMgrForSync")) sec.Raw(PdmDump(tables));
+      sec.Close("refCatiaFileNodeForSync");
+    }
+    sec.Close("refCatiaFileNodesForSync");
+  }
   transactions.erase(id);
   c.changed = true;
   return finish("SUCCEEDED");

@@ -386,6 +386,26 @@ CATError* QKTMessageUtil::SubPartWithoutTargetNameWarning(const CATUnicodeString
                                         {iusInstanceName, iusParentPartNumber});
 }
 
+CATError* QKTMessageUtil::PlacementNotReadableWarning(const CATUnicodeString& iusInstanceName,
+                                                      const CATUnicodeString& iusParentPartNumber) {
+  QKTDebugUtil debug("QKTMessageUtil::PlacementNotReadableWarning", 0);
+  return QKTMakeUserMessage<QKTWarning>("QKTMessageUtil::PlacementNotReadableWarning",
+                                        "QKTMessageUtil.PlacementNotReadable_1297",
+                                        {iusInstanceName, iusParentPartNumber});
+}
+
+CATError* QKTMessageUtil::NoAnswerFromPdmError(const CATUnicodeString& iusAction, const CATUnicodeString& iusReason) {
+  QKTDebugUtil debug("QKTMessageUtil::NoAnswerFromPdmError", 0);
+  return QKTMakeUserMessage<QKTError>("QKTMessageUtil::NoAnswerFromPdmError", "QKTMessageUtil.NoAnswerFromPdm_1299",
+                                      {iusAction, iusReason});
+}
+
+CATError* QKTMessageUtil::NotLoadedLeftOutWarning(const CATUnicodeString& iusProduct) {
+  QKTDebugUtil debug("QKTMessageUtil::NotLoadedLeftOutWarning", 0);
+  return QKTMakeUserMessage<QKTWarning>("QKTMessageUtil::NotLoadedLeftOutWarning", "QKTMessageUtil.NotLoadedLeftOut_1298",
+                                        {iusProduct});
+}
+
 CATError* QKTMessageUtil::ClientFileTransceiverInitProblem() {
   QKTDebugUtil debug("QKTMessageUtil::ClientFileTransceiverInitProblem", 0);
   return QKTMakeUserMessage<QKTError>("QKTMessageUtil::ClientFileTransceiverInitProblem", "QKTMessageUtil.ClientFileTransceiverInitProblem_1106", {});

@@ -7,8 +7,10 @@
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
+#include "QKTGlobVarsUtil.h"
 #include "QKTILinkToQkt.h"
 #include "QKTIPsnNode.h"
+#include "QKTMessageUtil.h"
 #include "QKTPdmSessionUtil.h"
 #include "QKTPsnTreeUtil.h"
 #include "QKTTraceUtil.h"
@@ -150,6 +152,15 @@ HRESULT GroupSplit::Visit(const CATIProduct_var& spIProductOnCurrentPsnTreeMainN
     for (int i = 1; i <= Children.Size(); ++i) {
       CATIProduct_var spIProductOnMainChild(Children[i]);
       QKT_CHECK_VAR(spIProductOnMainChild);
+      // A child whose document is not loaded (a structure loaded in part) has nothing to send:
+      // it is left out, and the user learns so.
+      if (spIProductOnMainChild->IsReference() != S_OK && spIProductOnMainChild->GetReferenceProduct() == NULL_var) {
+        const CATUnicodeString usChild = QKTTraceUtil::GetNodeString(spIProductOnMainChild, 0);
+        QKT_TRACE("::GetBomPsnNodeGroupInformation -> " + usChild + " is not loaded: left out");
+        QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(QKTMessageUtil::NotLoadedLeftOutWarning(usChild)),
+                     "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+        continue;
+      }
       QKT_CHECK_HR(Visit(spIProductOnMainChild, 1), "GetBomPsnNodeGroupInformation");
     }
   }

@@ -10,11 +10,13 @@
 #include "CATMathTransformation.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
+#include "QKTGlobVarsUtil.h"
 #include "QKTILinkToQkt.h"
 #include "QKTIPdmNode.h"
 #include "QKTIPdmRelNode.h"
 #include "QKTIPsnNode.h"
 #include "QKTInfoUtil.h"
+#include "QKTMessageUtil.h"
 #include "QKTPartToPartRelInstanceInfo.h"
 #include "QKTPdmSessionUtil.h"
 #include "QKTPsnTreeUtil.h"
@@ -112,7 +114,14 @@ HRESULT QKTPsnTreeUtil::GetTrafoInfoOfPsnNodeChild(const CATIProduct_var& spIPro
   int MatrixIndex = -1;
   if (FAILED(QKTInfoUtil::GetCatiaMatrixFromPdm(spIPdmNodeOnRelation, usInstanceName, PdmMatrix, &MatrixIndex))) {
     QKT_TRACE("QKTPsnTreeUtil::GetTrafoInfoOfPsnNodeChild -> QKTInfoUtil::GetCatiaMatrixFromPdm !");
-    QKT_RETURN_OK;  // an unreadable PDM placement counts as no change
+    CATError::CATCleanLastError();  // the user reads the warning below, not the reader's own error
+    // An unreadable PDM placement counts as no change; the user learns that this instance's
+    // position does not reach the PDM.
+    const CATIProduct_var spIProductOnFather = spIProductOnPsnNodeChild->GetFatherProduct();
+    QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(QKTMessageUtil::PlacementNotReadableWarning(
+                     usInstanceName, !!spIProductOnFather ? spIProductOnFather->GetPartNumber() : CATUnicodeString())),
+                 "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+    QKT_RETURN_OK;
   }
   CATMathTransformation* pPosition = NULL;
   QKT_CHECK_HR(GetTrafoMatrixFromPsnNode(spIProductOnPsnNodeChild, &pPosition), "GetTrafoMatrixFromPsnNode");

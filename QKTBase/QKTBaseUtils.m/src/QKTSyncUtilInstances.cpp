@@ -13,6 +13,7 @@
 #include "QKTIPdmRelNode.h"
 #include "QKTIPsnNode.h"
 #include "QKTIRepNode.h"
+#include "QKTMessageUtil.h"
 #include "QKTPsnTreeUtil.h"
 #include "QKTSyncUtil.h"
 #include "QKTTraceUtil.h"
@@ -158,10 +159,15 @@ HRESULT MoveToPdmPlacement(const QKTIPdmNode_var& spIPdmNodeOnQktInfoNode, CATIP
   }
   double PdmMatrix[12];
   if (FAILED(QKTInfoUtil::GetCatiaMatrixFromPdm(spIPdmNodeOnQktInfoNode, usInstanceName, PdmMatrix))) {
-    // The PDM numbers are not (or only partly) known: the placement is left as it is.
+    // The PDM numbers are not (or only partly) known: the placement is left as it is, and the
+    // user learns so.
     QKT_TRACE("QKTSyncUtil::SetTransformationMatrix -> QKTInfoUtil::GetCatiaMatrixFromPdm FAILED");
+    CATError::CATCleanLastError();  // the user reads the warning below, not the reader's own error
     QKT_CHECK_HR(QKTTraceUtil::PrintP0QktInfoAttributes(spIPdmNodeOnQktInfoNode),
                  "QKTTraceUtil::PrintP0QktInfoAttributes");
+    QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(QKTMessageUtil::PlacementNotReadableWarning(
+                     usInstanceName, spIProductOnFather->GetPartNumber())),
+                 "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
     QKT_RETURN_OK;
   }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "CATDocument.h"
 #include "CATError.h"
 #include "CATIProduct.h"
 #include "CATListOfCATBaseUnknown.h"
@@ -297,6 +298,14 @@ HRESULT QKTSyncUtil::ProcessSurplusMainPsnNodes(QKTIRepNode_var* pspIRepNodeOnPa
   QKT_CHECK_HR(QKTGlobVarsUtil::GetHideShowEnabled(&bHideShow), "QKTGlobVarsUtil::GetHideShowEnabled");
   QKT_CHECK_HR(QKTGlobVarsUtil::GetActivateDeactivateEnabled(&bActivate),
                "QKTGlobVarsUtil::GetActivateDeactivateEnabled");
+  // Hiding and deactivating are states of the view that the parent's document keeps: they are
+  // no edit, so a document without changes stays without them.
+  CATDocument* pParentDocument = NULL;
+  QKTIPsnNode_var spIPsnNodeOnParent(*pspIProductOnParentPsnNode);
+  if (!spIPsnNodeOnParent || FAILED(spIPsnNodeOnParent->GetReferenceDocumentPtr(&pParentDocument, 0)))
+    pParentDocument = NULL;
+  CATError::CATCleanLastError();  // without its document the parent's state is left as it comes
+  const bool bParentWasClean = pParentDocument && !pParentDocument->IsDirty();
   for (int i = 1; i <= pSurplusPsnNodes->Size(); ++i) {
     CATIProduct_var spIProduct((*pSurplusPsnNodes)[i]);
     QKT_CHECK_VAR(spIProduct);
@@ -305,6 +314,7 @@ HRESULT QKTSyncUtil::ProcessSurplusMainPsnNodes(QKTIRepNode_var* pspIRepNodeOnPa
     if (bHideShow) QKT_CHECK_HR(QKTPsnTreeUtil::SetShowFlag(0, &spIProduct), "QKTPsnTreeUtil::SetShowFlag");
     if (bActivate) QKT_CHECK_HR(QKTPsnTreeUtil::SetActivateFlag(0, &spIProduct), "QKTPsnTreeUtil::SetActivateFlag");
   }
+  if (bParentWasClean) pParentDocument->SetDirty(FALSE);
   QKT_RETURN_OK;
 }
 

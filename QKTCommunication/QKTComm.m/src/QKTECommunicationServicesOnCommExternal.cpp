@@ -236,6 +236,13 @@ HRESULT QKTECommunicationServicesOnComm::CallExternalSoapClient(const CATUnicode
       // The caller sees no answer and reports the missing document.
       QKT_TRACE("QKTECommunicationServicesOnComm::StartExternalSoapClientRequest -> QKTXmlUtil::GetDomDocument !");
       *pusResponse = "";
+      // The program has sent the request: an answer that cannot be read is lost.
+      if (!IsReadingAction(iusAction)) {
+        CATError* pReadError = CATError::CATGetLastError(hrRead);
+        RemoveExMapFileUnlessDebug(usRequestPath);
+        QKT_RETURN_ERROR(QKTMessageUtil::NoAnswerFromPdmError(
+            iusAction, pReadError ? pReadError->GetNLSMessage() : CATUnicodeString(usResponsePath)));
+      }
     }
     RemoveExMapFileUnlessDebug(usResponsePath);
     RemoveExMapFileUnlessDebug(usRequestPath);
@@ -259,6 +266,12 @@ HRESULT QKTECommunicationServicesOnComm::CallExternalSoapClient(const CATUnicode
       if (FAILED(WriteDebugCopy(usMasked, kRequestFileName))) (void)std::remove(usRequestPath.ConvertToChar());
     }
     if (CATError::CATGetLastError(hrRun) != NULL) return hrRun;
+    if (!IsReadingAction(iusAction)) {
+      // The program ran and ended without leaving any document (it could not write one): its
+      // answer is lost, and the PDM may have carried the request out.
+      QKT_RETURN_ERROR(QKTMessageUtil::NoAnswerFromPdmError(
+          iusAction, "the external SOAP client ended with the exit code " + usExitCode + " and left no answer"));
+    }
     return hrError;
   }
   RemoveExMapFileUnlessDebug(usResponsePath);

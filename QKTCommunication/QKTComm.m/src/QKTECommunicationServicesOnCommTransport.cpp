@@ -84,6 +84,14 @@ bool ReadTimeout(const CATUnicodeString& iusValue, int* oSeconds) {
 
 }  // namespace
 
+bool QKTECommunicationServicesOnComm::IsReadingAction(const CATUnicodeString& iusAction) {
+  static const char* const kActions[] = {"GetPdmSessionInformation", "Query", "Count", "Expand", "MultiExpand",
+                                         "CustomExpand", "GetFilteredModelsForPartSet", "Download"};
+  for (const char* pAction : kActions)
+    if (iusAction == pAction) return true;
+  return false;
+}
+
 HRESULT QKTECommunicationServicesOnComm::GetRequestXmlString(const CATUnicodeString& iusAction,
                                                              const QKTINodeAttributes_var& ispINodeAttributes,
                                                              const QKTDialogObjContainer& iDialogObjContainer,
@@ -230,6 +238,9 @@ HRESULT QKTECommunicationServicesOnComm::StartInternalSoapClientRequest(const CA
       // No login set the service up, or the session has ended.
       QKT_RETURN_ERROR(QKTMessageUtil::InitCommError());
     }
+    // The request went out and no answer came back: the PDM may have carried it out.
+    if (m_SoapComm.AnswerLost() && !IsReadingAction(iusAction))
+      QKT_RETURN_ERROR(QKTMessageUtil::NoAnswerFromPdmError(iusAction, usFaultString));
     if (iusAction != "Logout") return HandleSoapError(usFaultCode, usFaultString, usFaultDetail);
     if (usFaultString != "SESSION_TIMEOUT") {
       QKT_CHECK_HR(HandleFaultString(usFaultString), "HandleFaultString");

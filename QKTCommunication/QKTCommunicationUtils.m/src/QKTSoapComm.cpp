@@ -509,6 +509,7 @@ void QKTSoapComm::StripString(Faults iFaults) {
 
 template <typename Call>
 int QKTSoapComm::CallWithSession(const char* iOperation, Call&& iCall, CATUnicodeString* oReturn, Faults iFaults) {
+  m_bAnswerLost = false;
   if (!m_pSoap) return -1;
   if (m_usEndpoint == "") {
     // No login set the service up, or the session has ended: nothing is sent anywhere.
@@ -541,6 +542,9 @@ int QKTSoapComm::CallWithSession(const char* iOperation, Call&& iCall, CATUnicod
   if (rc == SOAP_OK) {
     if (oReturn) *oReturn = pReturn ? pReturn : "";
   } else {
+    // No answer at all after the whole request went out: not a refusal the service sent.
+    m_bAnswerLost = QKTSoapGuard::AnswerAwaited(m_pSoap.get()) &&
+                    (m_pSoap->error == SOAP_EOF || m_pSoap->error == SOAP_TCP_ERROR);
     StripString(iFaults);
     result = -1;
     // What is left of a failed exchange on the connection (the rest of an answer, a half-sent

@@ -71,6 +71,37 @@ int QKTSyncMaxExchanges() {
 // The message of an error for a trace line; "" without one.
 CATUnicodeString QKTSyncMessageOf(CATError* pError) { return pError ? pError->GetNLSMessage() : CATUnicodeString(); }
 
+// A transaction that ended on this side while the server still holds it (working, waiting for
+// the user, or cancelled here but not yet told) is cancelled on the server: one request with the
+// cancellation, so that nothing of it stays in the PDM. A failure of it is only traced: the
+// user already reads why the transaction ended.
+void QKTSyncCancelOnServer(QKTSynchronizePartState* pState) {
+  QKTDebugUtil debug("QKTSynchronizePartManager::CancelOnServer", 0);
+  QKTTransactionStatus Status = QKT_TRANSACTION_STATUS_INVALID;
+  if (FAILED(pState->GetTransactionStatus(&Status, NULL)) ||
+      (Status != QKT_TRANSACTION_STATUS_WORKING && Status != QKT_TRANSACTION_STATUS_WAITING_FOR_USER &&
+       Status != QKT_TRANSACTION_STATUS_CANCELLED_BY_USER)) {
+    CATError::CATCleanLastError();
+    return;
+  }
+  (void)pState->CancelTransaction();  // always succeeds
+  CATUnicodeString usRequest;
+  QKTICommunicationServices_var spICommunicationServicesOnComm;
+  QKTMainPsnNodeForSync* pMainPsnNodeForSync = NULL;
+  HRESULT hr = pState->ToXml(&usRequest);
+  if (SUCCEEDED(hr)) hr = QKTCommUtil::GetCommComponent(&spICommunicationServicesOnComm);
+  if (SUCCEEDED(hr) && !spICommunicationServicesOnComm) hr = E_FAIL;
+  if (SUCCEEDED(hr)) hr = pState->GetMainPsnNodeForSyncPtr(&pMainPsnNodeForSync);
+  if (SUCCEEDED(hr) && pMainPsnNodeForSync) {
+    // The server's messages about the cancellation reach the main product with the others.
+    QKTIPsnNode_var spIPsnNodeOnMain(pMainPsnNodeForSync->GetPsnNode());
+    CATIDOMDocument_var spIDOMDocumentOnResponse;
+    hr = spICommunicationServicesOnComm->SynchronizePart(usRequest, &spIPsnNodeOnMain, &spIDOMDocumentOnResponse);
+  }
+  if (FAILED(hr)) QKT_TRACE("QKTSynchronizePartManager::CancelOnServer -> [" + QKTSyncMessageOf(CATError::CATGetLastError(hr)) + "] !");
+  CATError::CATCleanLastError();
+}
+
 }  // namespace
 
 void QKTSynchronizePartManager::SetRun(const QKTUpdateRunHandle& iRun) { m_Run = iRun; }
@@ -153,11 +184,17 @@ HRESULT QKTSynchronizePartManager::PerformTask(CATIProgressTaskUI* pIProgressTas
       const HRESULT hrWork = WorkOnCurrentTransaction(pCurrentSynchronizePartState);
       if (FAILED(hrWork)) {
         CATError* pAttached = CATError::CATGetLastError(hrWork);
+        // The error stays alive in the process's error pool through the cancellation.
+        if (!m_bSessionTimedOut) QKTSyncCancelOnServer(pCurrentSynchronizePartState);
         if (m_bPassOnTransactionError || m_bSessionTimedOut) {
           // The transaction's own error; a session time-out has been told to the user already.
           if (pAttached) CATThrow(pAttached);
           QKT_CHECK_HR_THROW(hrWork, "WorkOnCurrentTransaction");
         }
+        // The general update error follows what stopped the transaction (its finalization, say).
+        if (pAttached)
+          QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialog(pAttached),
+                             "QKTGlobVarsUtil::AddMessageToInfoListDialog");
         CATThrow(QKTMessageUtil::UpdatePdmCouldNotBeCompletedError());
       }
       QKTTransactionStatus Status = QKT_TRANSACTION_STATUS_INVALID;
@@ -318,6 +355,8 @@ HRESULT QKTSynchronizePartManager::WorkOnCurrentTransaction(QKTSynchronizePartSt
     QKT_TRACE("QKTSynchronizePartManager::WorkOnCurrentTransaction -> failed:[" + QKTSyncMessageOf(pError) + "]");
     if (m_bPassOnTransactionError || m_bSessionTimedOut) return CATError::GetReturn(2, pError, NULL, __FILE__, __LINE__);
     CurrentTransactionStatus = QKT_TRANSACTION_STATUS_FAILED;
+    // The general update error follows; the user reads first what stopped the transaction.
+    QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialog(pError), "QKTGlobVarsUtil::AddMessageToInfoListDialog");
   }
   CATEndTry;
   QKTIGlobal_var spIGlobal;

@@ -3,6 +3,7 @@
 #include "QKTActionCmds.h"
 
 #include <new>
+#include <string>
 
 #include "CATDlgUtility.h"
 #include "CATError.h"
@@ -262,9 +263,36 @@ HRESULT QKTListActionCmd::Execute() {
   QKT_CHECK_VAR(spICommunicationServices);
   CATIDOMDocument_var spResponse;
   QKTICommunicationServices* pICommunicationServices = spICommunicationServices;
-  QKT_CHECK_HR((pICommunicationServices->*(m_Kind.operation))(FilteredObjects, &spResponse), m_Kind.operationText);
+  const HRESULT hrOperation = (pICommunicationServices->*(m_Kind.operation))(FilteredObjects, &spResponse);
+  if (FAILED(hrOperation)) {
+    // A lost answer leaves the nodes as the PDM may have changed them: they are read again
+    // before the windows show them; the failure is reported as it came.
+    CATError* pError = CATError::CATGetLastError(hrOperation);
+    if (pError && std::string(pError->GetMsgId()) == "QKTMessageUtil.NoAnswerFromPdm_1299")
+      QKT_CHECK_HR_TRACE(ReadAgain(FilteredObjects), "ReadAgain");
+  }
+  QKT_CHECK_HR(hrOperation, m_Kind.operationText);
   QKT_CHECK_HR(FollowUp(spResponse), "FollowUp");
   return EndCommand();
+}
+
+HRESULT QKTListActionCmd::ReadAgain(const CATListValCATBaseUnknown_var& iNodes) {
+  QKTDebugUtil debug("QKTListActionCmd::ReadAgain", 0);
+  CATListValCATBaseUnknown_var Nodes = iNodes;
+  QKT_CHECK_HR(QKTPdmGraphUtil::UpdatePdmFileData(&Nodes, CATListValCATUnicodeString(), CATListValCATBaseUnknown_var(),
+                                                  CATListValCATUnicodeString(), 0, 0, 1, NULL, "", NULL),
+               "QKTPdmGraphUtil::UpdatePdmFileData");
+  if (m_Kind.bCatiaFollowUp) {
+    // The documents of the nodes read become read-only or writable from their rights as read.
+    for (int i = 1; i <= Nodes.Size(); i++) {
+      QKTIPdmObjNode_var spIPdmObjNode(Nodes[i]);
+      if (!spIPdmObjNode) continue;
+      QKT_CHECK_HR_TRACE(QKTSyncUtil::UpdateCatDocReadOnlyFlag(spIPdmObjNode, NULL), "QKTSyncUtil::UpdateCatDocReadOnlyFlag");
+    }
+  }
+  QKT_CHECK_HR(QKTUserInterfaceUtil::UpdateAllQktWindows(1, 0, ""), "QKTUserInterfaceUtil::UpdateAllQktWindows");
+  if (m_Kind.bCatiaFollowUp) QKT_CHECK_HR_TRACE(QKTCmd::UpdateCatPartToolbar(), "QKTCmd::UpdateCatPartToolbar");
+  QKT_RETURN_OK;
 }
 
 HRESULT QKTListActionCmd::FollowUp(const CATIDOMDocument_var& ispResponse) {

@@ -3,7 +3,6 @@
 // an ephemeral port, stopped on every way out) and against the service in this process for the
 // case of a wrong password.
 #include <fcntl.h>
-#include <openssl/evp.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -26,21 +25,13 @@
 #include "PdmStatefulService.h"
 #include "PdmServer.h"
 #include "QKTTestSupport.h"
+#include "TSTDemoService.h"
 
 namespace {
 
-// The MD5 digest of the text in hex.
-std::string DemoMd5Hex(const std::string& iText) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(iText.data(), iText.size(), digest, &length, EVP_md5(), nullptr);
-  static const char* const kHex = "0123456789abcdef";
-  std::string hex;
-  for (unsigned int i = 0; i < length; i++) hex += std::string(1, kHex[digest[i] >> 4]) + kHex[digest[i] & 15];
-  return hex;
-}
-
-const char* const kDemoPassword = "p<&\"'\xC3\xBC-demo";
+using tst_demo_service::CadhostDemoServiceTest;
+using tst_demo_service::DemoMd5Hex;
+using tst_demo_service::kDemoPassword;
 
 // Where a text appears that would give the password away: the password, its XML-escaped
 // beginning, its digest. Empty when none does.
@@ -132,37 +123,6 @@ TEST(CadhostDemo, TheSessionRunsThroughTheRunScriptAndGivesNoPasswordAway) {
   EXPECT_THAT(failing.output, ::testing::HasSubstr("line 2: unknown verb \"frobnicate\"\n"));
   EXPECT_THAT(DemoProcessesNaming(demo), ::testing::IsEmpty());
 }
-
-// The stateful service of demo/dataset in this process, its users file made for the password
-// that the client sends (the demo schema sends the MD5 digest of what was typed).
-class CadhostDemoServiceTest : public QKTHostTest {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(m_folder.Ok());
-    std::filesystem::create_directories(m_folder.File("xmap"));
-    std::filesystem::create_directories(m_folder.File("state"));
-    ASSERT_TRUE(WriteTextFile(m_folder.File("users"), pdmserver::PdmUserLine("demo", DemoMd5Hex(kDemoPassword)) + "\n"));
-    std::filesystem::permissions(m_folder.File("users"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    pdmserver::PdmStatefulOptions options;
-    options.dataset = m_datasetFolder.empty() ? std::string(QKT_DEMO_FOLDER) + "/dataset" : m_datasetFolder;
-    options.users = m_folder.File("users");
-    options.stateOut = m_folder.File("state");
-    std::string error;
-    ASSERT_TRUE(m_server.UseDataset(options, &error)) << error;
-    ASSERT_TRUE(m_server.Start(0, &error)) << error;
-  }
-
-  std::vector<std::string> Environment(const std::string& iPassword) const {
-    return {"QKT_SOAP_TARGET_URL=http://127.0.0.1:" + std::to_string(m_server.Port()) + "/QKTConnector",
-            "QKT_SCHEMA_FILE=" + std::string(QKT_DEMO_FOLDER) + "/schema.xml", "QKT_XMAP=" + m_folder.File("xmap"),
-            "QKT_SOAP_CLIENT_CALL_PATH=" + std::string(QKT_BUILD_FOLDER) + "/bin/soapclient",
-            "QKT_FILE_CLIENT_CALL_PATH=" + std::string(QKT_BUILD_FOLDER) + "/bin/transceiver", "QKT_DEMO_PASSWORD=" + iPassword};
-  }
-
-  pdmserver::PdmServer m_server;
-  TempFolder m_folder;
-  std::string m_datasetFolder;  // a dataset of a derived fixture; the demo's when empty
-};
 
 TEST_F(CadhostDemoServiceTest, AWrongPasswordIsRefusedOnceAndEndsTheScript) {
   const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", std::string(QKT_DEMO_FOLDER) + "/session.qkts", "--strict"},
@@ -355,8 +315,7 @@ class CadhostDeleteRefusedTest : public CadhostDemoServiceTest {
     ASSERT_NE(at, std::string::npos);
     items.insert(at, "<v name=\"QktIsCheckedOutBy\">bob</v>");
     ASSERT_TRUE(WriteTextFile(m_dataset.File("items.xml"), items));
-    m_datasetFolder = m_dataset.Path();
-    CadhostDemoServiceTest::SetUp();
+    StartService(m_dataset.Path());
   }
   TempFolder m_dataset;
 };

@@ -380,7 +380,7 @@ std::vector<Sequence> Sequences() {
         {"alice#2", "invoke", Request("updateItem", O("T-1", "<d>" + A("name", "Frame 2") + "</d>")), ">Frame 2<"},
         {"alice#1", "synchronizePart",
          Sync("NA-1", A("CatiaPartNumber", "NA-1"), Record("partPdmNodeForSync", "NOT_IN_PDM", "Assembly"), ""),
-         "<dialogToUser pdmClass=\"Assembly\">"},
+         "<dialogToUser pdmClass=\"\">"},
         {"alice#1", "logout", "", "success=\"true\"", "",
          [](const PdmStateView& v) {
            EXPECT_EQ(v.sessionsPerUser.at("alice"), 1);
@@ -457,6 +457,35 @@ std::vector<Sequence> Sequences() {
            EXPECT_TRUE(v.transactions.empty());
          }}}},
 
+      {"synchronization: a new assembly described by the register dialog, its file registered by the client",
+       {{"alice", "login", "", "success=\"true\""},
+        {"alice", "synchronizePart",
+         Sync("NA-2", A("CatiaPartNumber", "NA-2"), Record("partPdmNodeForSync", "NOT_IN_PDM", "Assembly"),
+              Record("filePdmNodeForSync", "NOT_IN_PDM", "CAD Document")),
+         "<dialogToUser pdmClass=\"\"><d><a name=\"name\">New assembly</a>"},
+        // The dialog's forms in the product's record: the part's by its class, the file's beside.
+        {"alice", "synchronizePart",
+         Sync("NA-2", A("CatiaPartNumber", "NA-2"),
+              "<d class=\"Assembly\">" + A("name", "Gear stage") + "</d><d class=\"CAD Document\">" + A("name", "x") +
+                  "</d>" + Record("partPdmNodeForSync", "NOT_IN_PDM", "Assembly"),
+              Record("filePdmNodeForSync", "NOT_IN_PDM", "CAD Document")),
+         "<catiaFileToUpload>NA-2</catiaFileToUpload>"},
+        {"alice", "createItem",
+         Request("createItem", "<o>" + A("itemtype", "CAD Document") + "<d></d><catiaProperties>" +
+                                   A("CatiaPartNumber", "NA-2") + A("CatiaFileName", "NA-2.CATProduct") +
+                                   "</catiaProperties></o>"),
+         "<a name=\"id\">TD-101</a>"},
+        {"alice", "synchronizePart",
+         Sync("NA-2", A("CatiaPartNumber", "NA-2"), Record("partPdmNodeForSync", "NEW_IN_TRANSACTION", "Assembly", "M-1"),
+              Record("filePdmNodeForSync", "NEW_IN_TRANSACTION", "CAD Document", "TD-101")) ,
+         "<transactionStatus>SUCCEEDED</transactionStatus>", "TD-100",
+         [](const PdmStateView& v) {
+           EXPECT_EQ(*Item(v, "M-1").Attr("name"), "Gear stage");
+           EXPECT_EQ(v.state.Item("TD-100"), nullptr);  // the file item the transaction had made
+           ASSERT_EQ(v.state.RelationsFrom("M-1").size(), 1u);
+           EXPECT_EQ(v.state.Relation(*v.state.RelationsFrom("M-1").begin())->right, "TD-101");
+         }}}},
+
       {"synchronization: cancel keeps nothing",
        {{"alice", "login", "", "success=\"true\""},
         {"alice", "synchronizePart", NewPartSync("NP-2"), "<catiaFileToUpload>NP-2</catiaFileToUpload>"},
@@ -489,6 +518,17 @@ std::vector<Sequence> Sequences() {
         {"bob", "invoke", Request("promote", O("N-1")), "<v name=\"QktLifecycleState\">Released</v>"},
         {"bob", "invoke", Request("promote", O("N-1")), "cannot be promoted from &quot;Released&quot;"},
         {"bob", "invoke", Request("execute", O("N-1")), "<return>EXECUTED</return>"},
+        // An item for a CATIA file takes the request's CATIA properties, as in a synchronization.
+        {"bob", "createItem",
+         Request("createItem", "<o>" + A("itemtype", "CAD Document") + "<d></d><catiaProperties>" +
+                                   A("CatiaPartNumber", "W-9") + A("CatiaNomenclature", "Washer") +
+                                   A("CatiaFileName", "W-9.CATPart") + "</catiaProperties></o>"),
+         "<v name=\"CatiaFileName\">W-9.CATPart</v>", "", [](const PdmStateView& v) {
+           const pdmserver::PdmItem& item = Item(v, "TD-100");
+           EXPECT_EQ(*item.Attr("item_number"), "W-9");
+           std::map<std::string, std::string> info(item.info.begin(), item.info.end());
+           EXPECT_EQ(info["CatiaNomenclature"], "Washer");
+         }},
         {"bob", "invoke", Request("updatePdmFileData", O("T-2", "<catiaProperties>" + A("CatiaDefinition", "IPE 100") +
                                                                   "</catiaProperties>")),
          "<v name=\"CatiaDefinition\">IPE 100</v>"},
@@ -498,6 +538,32 @@ std::vector<Sequence> Sequences() {
            EXPECT_EQ(v.state.RelationsFrom("T-2").size(), 1u);  // only its file's relation stays
          }},
         {"bob", "invoke", Request("delete", O("L-1")), "checked out by carol"}}},
+
+      {"the PDM update stores the placements of relations",
+       {{"alice", "login", "", "success=\"true\""},
+        {"alice", "invoke",
+         Request("updatePdmFileData", "<r>" + A("id", "TR-1") + "<catiaMatrix>" + A("CatiaMatrix11", "0") +
+                                          A("CatiaMatrix12", "1") + A("CatiaMatrix41", "7.5") + A("CatiaMatrix44", "1") +
+                                          "</catiaMatrix><catiaProperties>" + A("CatiaUnit", "1.0") + "</catiaProperties></r>"),
+         "<v name=\"CatiaMatrix41\">7.5</v>", "",
+         [](const PdmStateView& v) {
+           const pdmserver::PdmRelation* r = v.state.Relation("TR-1");
+           ASSERT_NE(r, nullptr);
+           std::map<std::string, std::string> info(r->info.begin(), r->info.end());
+           EXPECT_EQ(info["CatiaMatrix12"], "1");
+           EXPECT_EQ(info["CatiaUnit"], "1.0");
+           EXPECT_EQ(info["CatiaInstanceName"], "T-2.1");
+         }},
+        // A relation of one instance updated as one of several, and one the PDM does not hold.
+        {"alice", "snapshot", "", ""},
+        {"alice", "invoke",
+         Request("updatePdmFileData", "<r>" + A("id", "TR-1") + "<catiaMatrix>" + A("CatiaMatrix41", "{1}") +
+                                          "</catiaMatrix><catiaProperties>" + A("CatiaMatrixIndices", "{1}") +
+                                          "</catiaProperties></r>"),
+         "holds one instance, but its update names several"},
+        {"alice", "invoke", Request("updatePdmFileData", "<r>" + A("id", "TR-9") + "<catiaMatrix></catiaMatrix></r>"),
+         "There is no relation"},
+        {"alice", "unchanged", "", ""}}},
 
       {"sub-parts: added with a rename, removed",
 

@@ -1,0 +1,169 @@
+// Updates of the demo's PDM end to end: session scripts of demo-update/ under --strict against
+// the stateful PDM service of the demo dataset (or of a changed copy), each followed by what
+// the service then holds.
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <string>
+
+#include <gmock/gmock.h>
+
+#include "PdmDataset.h"
+#include "PdmServer.h"
+#include "QKTTestSupport.h"
+#include "TSTBuildPaths.h"
+#include "TSTDemoService.h"
+
+namespace {
+namespace cadhost_demo_update_tests {
+
+using tst_demo_service::CadhostDemoServiceTest;
+using tst_demo_service::kDemoPassword;
+
+const std::string kScripts = QKT_DEMO_UPDATE_SCRIPTS;
+
+// One "QktInfo" entry of a relation the service holds; "(none)" when it has no such entry.
+std::string RelationInfo(const pdmserver::PdmServer& iServer, const std::string& iKey, const std::string& iName) {
+  std::string value = "(none)";
+  iServer.ReadState([&](const pdmserver::PdmStateView& v) {
+    if (const pdmserver::PdmRelation* r = v.state.Relation(iKey))
+      for (const auto& [name, text] : r->info)
+        if (name == iName) value = text;
+  });
+  return value;
+}
+
+class CadhostDemoUpdateTest : public CadhostDemoServiceTest {
+ protected:
+  TSTProgramRun RunScript(const std::string& iScript) {
+    return TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/" + iScript, "--strict"}, "",
+                         Environment(kDemoPassword), m_folder.Path(), 240);
+  }
+};
+
+TEST_F(CadhostDemoUpdateTest, AMovedBoltReachesTheRelationItsInstanceSharesWithTheOtherBolt) {
+  const TSTProgramRun run = RunScript("move.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  // Only the moved bolt's item of each list changes; the other bolt keeps its placement.
+  const std::pair<const char*, const char*> expected[] = {
+      {"CatiaMatrix22", "{0}{1}"},      {"CatiaMatrix23", "{-1}{0}"},  {"CatiaMatrix32", "{1}{0}"},
+      {"CatiaMatrix41", "{-25}{20}"},   {"CatiaMatrix42", "{5.5}{0}"}, {"CatiaMatrix43", "{10}{10}"},
+      {"CatiaMatrix44", "{1}{1}"},      {"CatiaInstanceNames", "{P-301.1}{P-301.2}"}};
+  for (const auto& [name, value] : expected) EXPECT_EQ(RelationInfo(m_server, "R-3", name), value) << name;
+  // And so does the state the service saved.
+  const std::string saved = ReadTextFile(m_folder.File("state") + "/state.xml");
+  EXPECT_THAT(saved, ::testing::HasSubstr("<v name=\"CatiaMatrix41\">{-25}{20}</v>"));
+}
+
+// The demo's PDM with a relation of several instances whose placements lack the fourth column.
+class CadhostDemoPartialPlacementTest : public CadhostDemoUpdateTest {
+ protected:
+  void SetUp() override {
+    const std::string dataset = m_folder.File("dataset");
+    std::filesystem::copy(std::string(QKT_DEMO_FOLDER) + "/dataset", dataset, std::filesystem::copy_options::recursive);
+    const std::string relations = ReadTextFile(dataset + "/relations.xml");
+    const std::string stripped = std::regex_replace(relations, std::regex("<v name=\"CatiaMatrix[1-4]4\">[^<]*</v>"), "");
+    ASSERT_NE(stripped, relations);
+    ASSERT_TRUE(WriteTextFile(dataset + "/relations.xml", stripped));
+    StartService(dataset);
+  }
+};
+
+TEST_F(CadhostDemoPartialPlacementTest, AnUnreadablePlacementIsAWarningAndStaysAsItWas) {
+  // The load and the update each warn about both bolts (the golden files of the script), the
+  // update goes on, and the relation keeps what it held.
+  const TSTProgramRun run = RunScript("move-partial.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(RelationInfo(m_server, "R-3", "CatiaMatrix41"), "{-20}{20}");
+  EXPECT_EQ(RelationInfo(m_server, "R-3", "CatiaMatrix44"), "(none)");
+}
+
+// What the service holds for a part number: the part of that number, the CATIA file related to
+// it (its class, the text of its last file version) and the keys of the parts above it.
+struct HeldPart {
+  std::string cls, fileClass, file;
+  std::vector<std::string> parents;
+};
+HeldPart PartHeld(const pdmserver::PdmServer& iServer, const std::string& iPartNumber) {
+  HeldPart held;
+  iServer.ReadState([&](const pdmserver::PdmStateView& v) {
+    for (const auto& [cls, keys] : v.state.Classes()) {
+      if (cls != "Part" && cls != "Assembly") continue;
+      for (const std::string& key : keys) {
+        const pdmserver::PdmItem* part = v.state.Item(key);
+        if (!part->Attr("item_number") || *part->Attr("item_number") != iPartNumber) continue;
+        held.cls = cls;
+        for (const std::string& rk : v.state.RelationsFrom(key)) {
+          const pdmserver::PdmRelation* r = v.state.Relation(rk);
+          const pdmserver::PdmItem* file = v.state.Item(r->right);
+          if (r->cls != "Part CAD" || !file) continue;
+          held.fileClass = file->cls;
+          if (!file->versions.empty()) held.file = ReadTextFile(file->versions.back().path);
+        }
+        for (const std::string& rk : v.state.RelationsTo(key)) {
+          const pdmserver::PdmItem* parent = v.state.Item(v.state.Relation(rk)->left);
+          if (parent && parent->Attr("item_number")) held.parents.push_back(*parent->Attr("item_number"));
+        }
+      }
+    }
+  });
+  return held;
+}
+
+TEST_F(CadhostDemoUpdateTest, ANewPartAndANewSubAssemblyReachThePdmWithTheirFiles) {
+  for (const char* file : {"P-500.CATPart", "A-500.CATProduct"})
+    ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/" + file, ReadTextFile(kScripts + "/" + file)));
+  const TSTProgramRun run = RunScript("newitems.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const HeldPart part = PartHeld(m_server, "P-500"), assembly = PartHeld(m_server, "A-500");
+  EXPECT_EQ(part.cls, "Part");
+  EXPECT_EQ(part.fileClass, "CAD Document");
+  EXPECT_THAT(part.file, ::testing::HasSubstr("partNumber=\"P-500\""));
+  EXPECT_EQ(part.parents, std::vector<std::string>({"A-200"}));
+  EXPECT_EQ(assembly.cls, "Assembly");
+  EXPECT_EQ(assembly.fileClass, "CAD Product");
+  EXPECT_THAT(assembly.file, ::testing::HasSubstr("partNumber=\"A-500\""));
+  EXPECT_EQ(assembly.parents, std::vector<std::string>({"A-200"}));
+  // The bolt below the new sub-assembly, and the dialog's values on its part.
+  EXPECT_THAT(PartHeld(m_server, "P-301").parents, ::testing::UnorderedElementsAre("A-200", "A-500"));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_TRUE(v.transactions.empty());
+    for (const std::string& key : v.state.KeysOfClass("Assembly"))
+      if (*v.state.Item(key)->Attr("item_number") == "A-500") {
+        EXPECT_EQ(*v.state.Item(key)->Attr("name"), "Gear stage");
+      }
+  });
+}
+
+TEST_F(CadhostDemoUpdateTest, AStructureLoadedInPartIsUpdatedAsFarAsItIsLoaded) {
+  // The load leaves the drive unit without changes (the tree printout shows no "dirty"), the
+  // update sends its new name and names the bolts it left out, and the bolts' relation stays.
+  const TSTProgramRun run = RunScript("partial.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    std::map<std::string, std::string> info(v.state.Item("A-200")->info.begin(), v.state.Item("A-200")->info.end());
+    EXPECT_EQ(info["CatiaNomenclature"], "Drive unit, sealed");
+    EXPECT_TRUE(v.transactions.empty());
+  });
+  EXPECT_EQ(RelationInfo(m_server, "R-3", "CatiaInstanceNames"), "{P-301.1}{P-301.2}");
+  EXPECT_EQ(PartHeld(m_server, "P-301").parents, std::vector<std::string>({"A-200"}));
+}
+
+TEST_F(CadhostDemoUpdateTest, ACheckInWhoseAnswerIsLostSaysSoAndReadsTheDriveUnitAgain) {
+  // The external SOAP client cannot make its answer file: a folder has its name.
+  std::filesystem::create_directories(m_folder.File("xmap") + "/QKTCheckInResponse.xml");
+  ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/QKTCheckInResponse.xml/kept", "x"));
+  const TSTProgramRun run = RunScript("lostanswer.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("[Message box] Error 1299\nThe request \"CheckIn\" got no answer: the PDM "
+                                               "may have carried it out (the external SOAP client ended with the exit "
+                                               "code 3 and left no answer)."));
+  // The check-out after it was allowed (the drive unit as read again is not locked) and done.
+  EXPECT_THAT(run.output, ::testing::HasSubstr("> command QKTPdmWksCtxCheckOutCmdHdr\n[Message box] Check out\n"
+                                               "Do you really want to check out:\nA-200, Drive unit\n[Answer] Yes\n"
+                                               "> print infolist\ninfolist: none\n"));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_EQ(v.state.Item("A-200")->lockedBy, "demo"); });
+}
+
+}  // namespace cadhost_demo_update_tests
+}  // namespace

@@ -1,0 +1,69 @@
+// The stateful PDM service of a demo dataset in the test's process, its users file made for the
+// password that the client sends (the demo schema sends the MD5 digest of what was typed), and
+// the environment that points the host shell at it.
+#ifndef TSTDemoService_h
+#define TSTDemoService_h
+
+#include <openssl/evp.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "PdmDataset.h"
+#include "PdmServer.h"
+#include "PdmStatefulService.h"
+#include "QKTTestSupport.h"
+#include "TSTBuildPaths.h"
+
+namespace tst_demo_service {
+
+// The MD5 digest of the text in hex.
+inline std::string DemoMd5Hex(const std::string& iText) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_Digest(iText.data(), iText.size(), digest, &length, EVP_md5(), nullptr);
+  static const char* const kHex = "0123456789abcdef";
+  std::string hex;
+  for (unsigned int i = 0; i < length; i++) hex += std::string(1, kHex[digest[i] >> 4]) + kHex[digest[i] & 15];
+  return hex;
+}
+
+inline const char* const kDemoPassword = "p<&\"'\xC3\xBC-demo";
+
+class CadhostDemoServiceTest : public QKTHostTest {
+ protected:
+  void SetUp() override { StartService(std::string(QKT_DEMO_FOLDER) + "/dataset"); }
+
+  // Serves the dataset folder (the demo's unless a test gives another before its first call).
+  void StartService(const std::string& iDataset) {
+    ASSERT_TRUE(m_folder.Ok());
+    std::filesystem::create_directories(m_folder.File("xmap"));
+    std::filesystem::create_directories(m_folder.File("state"));
+    ASSERT_TRUE(WriteTextFile(m_folder.File("users"), pdmserver::PdmUserLine("demo", DemoMd5Hex(kDemoPassword)) + "\n"));
+    std::filesystem::permissions(m_folder.File("users"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    pdmserver::PdmStatefulOptions options;
+    options.dataset = iDataset;
+    options.users = m_folder.File("users");
+    options.stateOut = m_folder.File("state");
+    std::string error;
+    ASSERT_TRUE(m_server.UseDataset(options, &error)) << error;
+    ASSERT_TRUE(m_server.Start(0, &error)) << error;
+  }
+
+  std::vector<std::string> Environment(const std::string& iPassword) const {
+    return {"QKT_SOAP_TARGET_URL=http://127.0.0.1:" + std::to_string(m_server.Port()) + "/QKTConnector",
+            "QKT_SCHEMA_FILE=" + std::string(QKT_DEMO_FOLDER) + "/schema.xml", "QKT_XMAP=" + m_folder.File("xmap"),
+            "QKT_SOAP_CLIENT_CALL_PATH=" + std::string(QKT_BUILD_FOLDER) + "/bin/soapclient",
+            "QKT_FILE_CLIENT_CALL_PATH=" + std::string(QKT_BUILD_FOLDER) + "/bin/transceiver", "QKT_DEMO_PASSWORD=" + iPassword};
+  }
+
+  pdmserver::PdmServer m_server;
+  TempFolder m_folder;
+};
+
+}  // namespace tst_demo_service
+
+#endif
