@@ -4,7 +4,7 @@
 //   WriteDownloadResult  the downloaded files stamped with their PDM date and recorded in
 //                        "QKTDownloadedFiles.xml"
 //   CheckFileIdentity    before a CATIA file is loaded: another PDM version of it already in the
-//                        session is loaded only when the user says yes
+//                        session is replaced only when the user says yes
 //
 // A temporary run (add-temp load, temporary open) downloads into a numbered staging folder of
 // the exchange map, created exclusively by SetUpTemporaryRun, and moves each file to
@@ -33,7 +33,10 @@ class QKTLoadCmd : public QKTCmd {
   // download entry of the information list). A session time-out fails at once.
   HRESULT DownloadFile(const CATBaseUnknown_var& ispFileNode);
   HRESULT WriteDownloadResult();
-  // Success: go on loading. A failure without error object: the user declined.
+  // Success: go on loading; when another version was loaded, its document has left the session
+  // on the user's yes. A failure without error object: the user declined. A failure with an
+  // error ends the run with it: information 1552 when the other version's document stays (the
+  // user kept its unsaved changes, or the host does not let it go).
   HRESULT CheckFileIdentity(const CATBaseUnknown_var& ispFileNode);
 
   // Attempts of one SOAP download (one through the client file transceiver).

@@ -98,6 +98,9 @@ TEST_F(LoadScripts, EveryScriptMatchesItsPrintouts) {
        {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d, d, d, d, d, d}},
       {"highlight.cadhost", "service.script", {}, {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d, d, d}},
       {"identity.cadhost", "nonbom.script", {}, {"login", "invoke", d}},
+      // The other version kept with its unsaved changes: nothing of M-2 is downloaded until its
+      // changes are dropped at last.
+      {"identity-kept.cadhost", "nonbom.script", {}, {"login", "invoke", d, d}},
       {"files.cadhost", "nonbom.script", {}, {"login", "invoke", d, d, d, d, d, d, d, d, d, d}},
       {"nonbom.cadhost", "nonbom.script", {}, {"login", "invoke", d}},
       // An archive opened, then a temporary open of it beside its files unpacked earlier (the

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "CATDocument.h"
 #include "CATError.h"
@@ -23,6 +25,7 @@
 #include "QKTInfoUtil.h"
 #include "QKTIPdmNode.h"
 #include "QKTIPdmObjNode.h"
+#include "QKTInformation.h"
 #include "QKTMessage.h"
 #include "QKTMessageUtil.h"
 #include "QKTPdmGraphUtil.h"
@@ -73,6 +76,14 @@ HRESULT AddCouldNotDownloadEntry(const CATUnicodeString& iusFileName, const CATU
   QKT_CHECK_VAR(spIGlobal);
   QKT_CHECK_HR(spIGlobal->AddCouldNotDownloadFileInfo(iusFileName, iusMessage), "spIGlobal->AddCouldNotDownloadFileInfo");
   QKT_RETURN_OK;
+}
+
+// The information for another version of the file that stays in the session (the user kept its
+// unsaved changes, or the host does not let it go): the loaded version, then the one asked for.
+CATError* OtherVersionStaysInformation(const CATUnicodeString& iusLoaded, const CATUnicodeString& iusRequested) {
+  QKTInformation* pInformation = new (std::nothrow) QKTInformation("QKTLoadCmd.OtherVersionStays_1552", "QKTUserMessages");
+  if (pInformation) pInformation->SetNLSParameters(std::vector<CATUnicodeString>{iusLoaded, iusRequested});
+  return pInformation;
 }
 
 }  // namespace
@@ -379,6 +390,15 @@ HRESULT QKTLoadCmd::CheckFileIdentity(const CATBaseUnknown_var& ispFileNode) {
   const CATUnicodeString usMessage = CATMsgCatalog::BuildMessage("QKTUserMessages", key, usParams, 2, "");
   QKTPromptResult Answer = QKT_PROMPT_RESULT_NONE;
   QKT_CHECK_HR(QKTPromptUtil::ConfirmBoxYesNoCancel("", usMessage, &Answer, ""), "QKTPromptUtil::ConfirmBoxYesNoCancel");
-  if (Answer == QKT_PROMPT_RESULT_YES) QKT_RETURN_OK;
-  QKT_RETURN_FAIL;  // declined: the caller stops without a message
+  if (Answer != QKT_PROMPT_RESULT_YES) QKT_RETURN_FAIL;  // declined: the caller stops without a message
+
+  // The loaded version leaves the session now, before anything is downloaded or opened: else its
+  // document would stay, be shown for the version asked for and be linked to it in the session
+  // index. Unsaved changes go only on the user's yes; a document that stays ends the run.
+  CATUnicodeString usFilePath;
+  QKT_CHECK_HR(QKTFileUtil::GetCatiaFileExMapPath(ispFileNode, &usFilePath), "QKTFileUtil::GetCatiaFileExMapPath");
+  unsigned char bRemoved = 0;
+  QKT_CHECK_HR(QKTDocUtil::ReleaseDocumentForFile(pDocument, usFilePath, &bRemoved), "QKTDocUtil::ReleaseDocumentForFile");
+  if (!bRemoved) QKT_RETURN_ERROR(OtherVersionStaysInformation(usLinkedText, usGivenText));
+  QKT_RETURN_OK;
 }

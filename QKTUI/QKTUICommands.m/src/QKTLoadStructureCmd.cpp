@@ -189,13 +189,11 @@ HRESULT QKTLoadStructureCmd::LoadStructureSteps(const QKTIPdmNode_var& ispIPdmNo
   QKTDebugUtil debug("QKTLoadStructureCmd::LoadStructureSteps", 0);
   const unsigned char bBom = QKTPdmSessionUtil::UseBomPartStructure();
   if (!bBom && !m_bAddTemp) {
-    // Declined, or not to be decided: nothing is loaded, and that is no failure.
+    // Declined: nothing is loaded, and that is no failure. A failure with its error (the other
+    // version stays) ends the load with it.
     const HRESULT hrIdentity = CheckFileIdentity(ispIPdmNodeOnStart);
-    if (FAILED(hrIdentity)) {
-      QKT_CHECK_HR_TRACE(hrIdentity, "CheckFileIdentity");
-      CATError::CATCleanLastError();
-      QKT_RETURN_OK;
-    }
+    if (FAILED(hrIdentity) && CATError::CATGetLastError(hrIdentity) == NULL) QKT_RETURN_OK;
+    QKT_CHECK_HR(hrIdentity, "CheckFileIdentity");
   }
   if (!m_bAddTemp)
     QKT_CHECK_HR(g_QKTLoadManager.RemoveLinksForRootPartNumber(iusRootPartNumber),

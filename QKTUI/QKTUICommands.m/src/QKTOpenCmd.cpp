@@ -112,12 +112,10 @@ HRESULT QKTOpenCmd::Open() {
   QKT_CHECK_HR(QKTPdmGraphUtil::IsCatiaFileNode(spIPdmObjNode, &bIsCatiaFileNode), "QKTPdmGraphUtil::IsCatiaFileNode");
   if (bIsCatiaFileNode && !m_bAddTemp) {
     const HRESULT hrIdentity = CheckFileIdentity(spIPdmNode);
-    if (FAILED(hrIdentity)) {
-      // Declined (or not to be decided): nothing is opened, and that is no failure.
-      QKT_CHECK_HR_TRACE(hrIdentity, "CheckFileIdentity");
-      CATError::CATCleanLastError();
-      QKT_RETURN_OK;
-    }
+    // Declined: nothing is opened, and that is no failure. A failure with its error (the other
+    // version stays) ends the command with it.
+    if (FAILED(hrIdentity) && CATError::CATGetLastError(hrIdentity) == NULL) QKT_RETURN_OK;
+    QKT_CHECK_HR(hrIdentity, "CheckFileIdentity");
   }
   CATListValCATBaseUnknown_var KeepList;
   KeepList.Append(spIPdmNode);
