@@ -32,6 +32,7 @@
 #include "QKTXmlUtil.h"
 #include "TSTGlobalOnFrame.h"
 #include "TSTInterfaceStubs.h"
+#include "TSTPdmSession.h"
 #include "TSTTexts.h"
 
 // A communication component whose every download fails with one code, with or without the
@@ -133,8 +134,10 @@ class LoadCmdTest : public QKTProcessTest {
     CATDialogDriver::SetMode(CATDialogDriver::Default);
   }
 
-  // A PDM file node (class "CATPart") with the CATIA file name, reached by its late type.
-  CATBaseUnknown_var FileNode(const std::string& iKey, const std::string& iFileName) {
+  // A PDM file node (class "CATPart", or none for an empty class) with the CATIA file name,
+  // reached by its late type.
+  CATBaseUnknown_var FileNode(const std::string& iKey, const std::string& iFileName,
+                              const std::string& iClass = "CATPart") {
     CATBaseUnknown* pNode = nullptr;
     EXPECT_EQ(CATInstantiateComponent("QKTPdmObjNode", IID_CATBaseUnknown, reinterpret_cast<void**>(&pNode)), S_OK);
     CATBaseUnknown_var spNode(pNode);
@@ -143,7 +146,8 @@ class LoadCmdTest : public QKTProcessTest {
     QKTIPdmObjNode_var spObj(spNode);
     EXPECT_FALSE(!spAttrs || !spObj);
     if (!spAttrs || !spObj) return spNode;
-    CATUnicodeString usXml(("<o><a name=\"key\">" + iKey + "</a><a name=\"class\">CATPart</a>"
+    const std::string classAttr = iClass.empty() ? std::string() : "<a name=\"class\">" + iClass + "</a>";
+    CATUnicodeString usXml(("<o><a name=\"key\">" + iKey + "</a>" + classAttr +
                             "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"CatiaFileName\">" + iFileName +
                             "</v><v name=\"QktLastUpdate\">2026-01-02T03:04:05</v></a></o>")
                                .c_str());
@@ -465,6 +469,30 @@ TEST_F(LoadCmdTest, TheDownloadTaskStopsBetweenTwoFilesAndNamesWhatFailedOnce) {
     QKTGlobVarsUtil::ReleasePersistentXmlDocuments();
   }
   CATDialogDriver::SetMode(CATDialogDriver::Strict);
+}
+
+// The identity check asks only when another version of the file is open: a node whose class
+// cannot be read (no CATIA file class to be found) and a node whose file is not open go on loading
+// without a question.
+TEST_F(LoadCmdTest, TheIdentityCheckGoesOnWhereThereIsNothingToAsk) {
+  struct Row {
+    const char* name;
+    const char* cls;
+  };
+  CATIDOMDocument_var spSessionDoc;
+  const std::vector<std::pair<std::string, std::string>> attrs = {{"UseBomPartStructure", "false"},
+                                                                  {"CATPartType", "CATPart"}};
+  ASSERT_TRUE(TSTSetPdmSessionAttributes(attrs, &spSessionDoc));
+  const Row rows[] = {{"no class", ""}, {"a file not open", "CATPart"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TestLoadCmd* pCmd = new TestLoadCmd(false);
+    const HRESULT hr = pCmd->CheckFileIdentity(FileNode("K-1", "part.CATPart", row.cls));
+    EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+    EXPECT_TRUE(CATDialogDriver::GetShownBoxes().empty());
+    pCmd->Release();
+  }
+  EXPECT_EQ(Downloads(), 0);
 }
 
 // The transceiver's results: a file that arrived counts when its id is a node of the PDM graph;

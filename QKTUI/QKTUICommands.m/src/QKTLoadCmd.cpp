@@ -329,13 +329,19 @@ HRESULT QKTLoadCmd::CheckFileIdentity(const CATBaseUnknown_var& ispFileNode) {
   QKTIPdmObjNode_var spIPdmObjNodeOnFileObj(ispFileNode);
   QKT_CHECK_VAR(spIPdmObjNodeOnFileObj);
 
-  // From here on, a step that cannot tell asks the user rather than loading another version
-  // of the file without a word.
+  // A node that cannot be told a CATIA file node has no file of its own in the session to be in
+  // the way: the load goes on.
   unsigned char bIsCatiaFileNode = 0;
   QKTCatiaFileClass FileClass = QKT_CATIAFILECLASS_CATPART;
-  QKT_CHECK_HR(QKTPdmGraphUtil::IsCatiaFileNode(spIPdmObjNodeOnFileObj, &bIsCatiaFileNode, NULL, &FileClass),
-               "QKTPdmGraphUtil::IsCatiaFileNode");
+  const HRESULT hrIsFile = QKTPdmGraphUtil::IsCatiaFileNode(spIPdmObjNodeOnFileObj, &bIsCatiaFileNode, NULL, &FileClass);
+  if (FAILED(hrIsFile)) {
+    QKT_CHECK_HR_TRACE(hrIsFile, "QKTPdmGraphUtil::IsCatiaFileNode");
+    CATError::CATCleanLastError();
+    QKT_RETURN_OK;
+  }
   if (!bIsCatiaFileNode) QKT_RETURN_OK;
+  // From here on, a step that cannot tell asks the user rather than loading another version
+  // of the file without a word.
   CATDocument* pDocument = NULL;
   if (FAILED(QKTPdmGraphUtil::GetCatiaDocumentPtrInSession(spIPdmObjNodeOnFileObj, &pDocument)) || !pDocument) {
     // Not open in the session: nothing of another version can be in the way.
