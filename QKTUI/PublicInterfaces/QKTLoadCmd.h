@@ -23,6 +23,8 @@
 #include "CATUnicodeString.h"
 #include "QKTCmd.h"
 
+class CATError;
+
 class QKTLoadCmd : public QKTCmd {
  public:
   explicit QKTLoadCmd(const char* iCommandName);
@@ -60,6 +62,9 @@ class QKTLoadCmd : public QKTCmd {
   // Leaves out of the list the PDM file nodes whose CATIA file name is no plain file name (each
   // becomes a could-not-download entry of the information list).
   HRESULT RemoveUnsafeFileNames(CATListValCATBaseUnknown_var* ioFileNodes);
+  // The error "FileListDownloadFailed_1016" naming the files not downloaded, each with the reason
+  // its download failed.
+  CATError* NotDownloadedFilesError() const;
   // Records a name the command will put into the staging folder (removed with the folder).
   void NoteStagingFile(const CATUnicodeString& iusFileName);
   // Records the exchange files of the client file transceiver, before it runs in the staging
@@ -77,6 +82,9 @@ class QKTLoadCmd : public QKTCmd {
   CATListValCATBaseUnknown_var m_ListOfDownloadedFiles;
 
  private:
+  // Beside the files not downloaded: why, in the user's words (empty when nothing tells).
+  CATListValCATUnicodeString m_ListOfDownloadFailureReasons;
+
   QKTLoadCmd(const QKTLoadCmd&) = delete;
   QKTLoadCmd& operator=(const QKTLoadCmd&) = delete;
   void RemoveStagingFolder();

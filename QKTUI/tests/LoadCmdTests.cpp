@@ -5,10 +5,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -493,6 +496,72 @@ TEST_F(LoadCmdTest, TheIdentityCheckGoesOnWhereThereIsNothingToAsk) {
     pCmd->Release();
   }
   EXPECT_EQ(Downloads(), 0);
+}
+
+// Files that keep failing are named in box 1016 each with the reason its download failed: the
+// server's message, a connection that dropped in the middle of the file, a folder that cannot
+// take it.
+TEST_F(LoadCmdTest, AFailedDownloadIsNamedWithItsReason) {
+  struct Row {
+    const char* name;
+    std::function<void()> arrange;
+    const char* reason;  // in the box's line for the file, after its name
+    bool limitFileSize;  // the process may write no file over 512 KB meanwhile
+  };
+  const Row rows[] = {
+      {"the server refuses the file", [&] { Fault("the file is locked in the vault", 0); },
+       "The PDM system reported an error: the file is locked in the vault", false},
+      {"the connection drops in the middle of the file",
+       [&] {
+         PdmRule rule;
+         rule.operation = "download";
+         rule.returnText = "<response><function name=\"download\"/></response>";
+         PdmAttachment attachment;
+         attachment.bytes = std::string(200000, 'x');
+         attachment.cutAfter = 1000;
+         rule.attachments.push_back(attachment);
+         m_Server.AddRule(rule);
+       },
+       "the connection to the PDM service broke", false},
+      {"a file larger than the system lets be written", [&] { File(std::string(700u << 10, 'x')); },
+       "File too large", true},
+  };
+  // The limit sends a signal that ends the process unless it is ignored; both are restored.
+  struct sigaction ignore = {}, previous = {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
+  struct rlimit before = {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  CATDialogDriver::SetMode(CATDialogDriver::Default);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    m_Server.SetScript(pdmserver::PdmScript());
+    row.arrange();
+    const size_t shownBefore = CATDialogDriver::GetShownBoxes().size();
+    CATListValCATBaseUnknown_var Files;
+    Files.Append(FileNode("K-1", "p1.CATPart"));
+    QKTLoadAllStructureCmd* pCmd = new QKTLoadAllStructureCmd(CATBaseUnknown_var(), "QKTLoadAllStructureCmd");
+    struct rlimit limit = before;
+    limit.rlim_cur = 512u << 10;
+    if (row.limitFileSize) {
+      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    const HRESULT hr = pCmd->DownloadAllNecessaryFiles(Files);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+    EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+    std::vector<std::string> messages;
+    const std::vector<CATDialogDriver::Box>& shown = CATDialogDriver::GetShownBoxes();
+    for (size_t b = shownBefore; b < shown.size(); ++b)
+      if (shown[b].title.StdString().find("1016") != std::string::npos) messages.push_back(shown[b].message.StdString());
+    // The file's name, then the reason in brackets.
+    EXPECT_THAT(messages, testing::ElementsAre(testing::AllOf(
+                              testing::StartsWith("These files could not be downloaded:\np1.CATPart ("),
+                              testing::HasSubstr(row.reason), testing::EndsWith(")\n"))));
+    CATDialogDriver::EndEvent();  // the command's activation runs and ends it
+    QKTGlobVarsUtil::ReleasePersistentXmlDocuments();
+  }
+  CATDialogDriver::SetMode(CATDialogDriver::Strict);
+  ASSERT_EQ(::sigaction(SIGXFSZ, &previous, nullptr), 0);
 }
 
 // The transceiver's results: a file that arrived counts when its id is a node of the PDM graph;

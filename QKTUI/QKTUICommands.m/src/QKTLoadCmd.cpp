@@ -69,6 +69,27 @@ CATUnicodeString LoadFailureText(HRESULT iHR) {
   return pError ? pError->GetNLSMessage() : CATUnicodeString("the download failed");
 }
 
+// Why a download failed, in the words the user reads: the communication layer names the file's
+// path with the reason of a broken transfer (a folder that cannot take the file, a dropped
+// connection, a time-out); other failures say it in their message. Empty without an error.
+CATUnicodeString LoadFailureReason(HRESULT iHR, const CATUnicodeString& iusPath) {
+  CATError* pError = CATError::CATGetLastError(iHR);
+  if (!pError) return "";
+  std::string reason = pError->GetNLSMessage().StdString();
+  const std::vector<CATUnicodeString>& Params = pError->GetNLSParameters();
+  if (std::string(pError->GetMsgId()) == "QKTMessageUtil.FileListDownloadFailed_1016" && Params.size() == 1) {
+    reason = Params[0].StdString();
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
+    const std::string head = iusPath.StdString() + " (";
+    if (reason.size() > head.size() && reason.compare(0, head.size(), head) == 0 && reason.back() == ')')
+      reason = reason.substr(head.size(), reason.size() - head.size() - 1);
+  }
+  // One line per file in the list of files not downloaded.
+  for (char& c : reason)
+    if (c == '\n' || c == '\r') c = ' ';
+  return CATUnicodeString(reason.c_str());
+}
+
 // A could-not-download entry of the information list.
 HRESULT AddCouldNotDownloadEntry(const CATUnicodeString& iusFileName, const CATUnicodeString& iusMessage) {
   QKTIGlobal_var spIGlobal;
@@ -278,6 +299,8 @@ HRESULT QKTLoadCmd::DownloadFile(const CATBaseUnknown_var& ispFileNode) {
   }
   if (FAILED(hr)) {
     QKT_TRACE("QKTLoadCmd::DownloadFile -> spICommunicationServicesOnComm->DownloadFile failed, giving up");
+    // The reason goes with the name into the report of the files not downloaded.
+    m_ListOfDownloadFailureReasons.Append(LoadFailureReason(hr, usDownloadPath));
     CATError::CATCleanLastError();
     m_ListOfNotDownloadedFiles.Append(usFileName);
   } else {
@@ -288,6 +311,17 @@ HRESULT QKTLoadCmd::DownloadFile(const CATBaseUnknown_var& ispFileNode) {
   QKT_CHECK_HR_TRACE(QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty(NULL),
                      "QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty");
   QKT_RETURN_OK;
+}
+
+CATError* QKTLoadCmd::NotDownloadedFilesError() const {
+  CATListValCATUnicodeString Entries;
+  for (int i = 1; i <= m_ListOfNotDownloadedFiles.Size(); ++i) {
+    // A failure without a reason of its own (the transceiver's, told in the information list)
+    // is named alone.
+    const CATUnicodeString usReason = i <= m_ListOfDownloadFailureReasons.Size() ? m_ListOfDownloadFailureReasons[i] : "";
+    Entries.Append(usReason == "" ? m_ListOfNotDownloadedFiles[i] : m_ListOfNotDownloadedFiles[i] + " (" + usReason + ")");
+  }
+  return QKTMessageUtil::FileDownloadError(Entries);
 }
 
 HRESULT QKTLoadCmd::WriteDownloadResult() {

@@ -390,7 +390,7 @@ HRESULT QKTLoadStructureCmd::DownloadAllNecessaryFiles(const CATListValCATBaseUn
     }
     if (m_ListOfNotDownloadedFiles.Size() > 0) {
       // Shown at once; the load goes on with what arrived.
-      CATError* pDownloadError = QKTMessageUtil::FileDownloadError(m_ListOfNotDownloadedFiles);
+      CATError* pDownloadError = NotDownloadedFilesError();
       QKT_CHECK_HR_TRACE(QKTPromptUtil::PromptQktMessage(pDownloadError), "QKTPromptUtil::PromptQktMessage");
       if (pDownloadError) pDownloadError->Release();  // shown; nothing else holds it
     }

@@ -215,7 +215,7 @@ HRESULT QKTOpenCmd::DownloadFileToExMap(const QKTIPdmNode_var& ispIPdmNode) {
   QKT_CHECK_HR(DownloadFilesToExchangeMap(), "DownloadFilesToExchangeMap");
   if (m_ListOfNotDownloadedFiles.Size() > 0) {
     // The one report of the run; nothing is opened.
-    CATError* pDownloadError = QKTMessageUtil::FileDownloadError(m_ListOfNotDownloadedFiles);
+    CATError* pDownloadError = NotDownloadedFilesError();
     QKT_CHECK_HR_TRACE(QKTPromptUtil::PromptQktMessage(pDownloadError), "QKTPromptUtil::PromptQktMessage");
     if (pDownloadError) pDownloadError->Release();  // shown; nothing else holds it
     QKT_RETURN_FAIL;
