@@ -234,7 +234,8 @@ HRESULT QKTLoadStructureCmd::LoadStructureSteps(const QKTIPdmNode_var& ispIPdmNo
   }
   CATListValCATBaseUnknown_var LoadList;
   QKT_CHECK_HR(CollectLoadList(spIRepNodeOnRoot, &LoadList), "CollectLoadList");
-  QKT_CHECK_HR(QKTFileUtil::AddPrefixToFilesInExMap(LoadList), "QKTFileUtil::AddPrefixToFilesInExMap");
+  QKT_CHECK_HR(QKTFileUtil::AddPrefixToFilesInExMap(LoadList, m_bAddTemp ? m_usFilePrefix : ""),
+               "QKTFileUtil::AddPrefixToFilesInExMap");
   QKT_CHECK_HR(DownloadAllNecessaryFiles(LoadList), "DownloadAllNecessaryFiles");
   if (!m_bAddTemp) QKT_CHECK_HR(QKTArchiveUtil::ProcessArchivesBeforeOpen(LoadList), "QKTArchiveUtil::ProcessArchivesBeforeOpen");
 

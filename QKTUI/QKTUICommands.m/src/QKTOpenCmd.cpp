@@ -119,7 +119,8 @@ HRESULT QKTOpenCmd::Open() {
   }
   CATListValCATBaseUnknown_var KeepList;
   KeepList.Append(spIPdmNode);
-  QKT_CHECK_HR(QKTFileUtil::AddPrefixToFilesInExMap(KeepList), "QKTFileUtil::AddPrefixToFilesInExMap");
+  QKT_CHECK_HR(QKTFileUtil::AddPrefixToFilesInExMap(KeepList, m_bAddTemp ? m_usFilePrefix : ""),
+               "QKTFileUtil::AddPrefixToFilesInExMap");
   HRESULT hrOpen = E_FAIL;
   CATTry { hrOpen = OpenCatiaFile(spIPdmNode); }
   CATCatch(CATError, pError) { hrOpen = CATError::GetReturn(2, pError, NULL, __FILE__, __LINE__); }
