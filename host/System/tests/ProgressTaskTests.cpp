@@ -209,6 +209,20 @@ TEST_F(ProgressTaskTest, RefusedSchedules) {
   pEndless->Release();
 }
 
+// A position outside the range, as a task has it while it sets a new range before the position,
+// is shown at the range's nearer end: a line never reads "-1/5".
+TEST_F(ProgressTaskTest, APositionOutsideTheRangeIsShownAtItsEnd) {
+  CATTaskProgressUI* pUI = new CATTaskProgressUI();
+  pUI->SetTitle("update");
+  pUI->SetRange(1, 6);
+  EXPECT_EQ(CATProgressPrinter::FormatLine(*pUI), "[update] 0/5");
+  pUI->SetProgress(9);
+  EXPECT_EQ(CATProgressPrinter::FormatLine(*pUI), "[update] 5/5");
+  pUI->SetProgress(3);
+  EXPECT_EQ(CATProgressPrinter::FormatLine(*pUI), "[update] 2/5");
+  pUI->Release();
+}
+
 // The display refuses values that would print nonsense.
 TEST_F(ProgressTaskTest, DisplayRefusesBadValues) {
   CATTaskProgressUI* pUI = new CATTaskProgressUI();
