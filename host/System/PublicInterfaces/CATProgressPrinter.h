@@ -6,7 +6,8 @@
 // 100 ms old; a change inside those
 // 100 ms is only noted (nothing is formatted), and when the task ends its last state is printed
 // unless its last line shows it already. The last line of an interrupted task ends with
-// " interrupted". The clock can be replaced (tests step it).
+// " interrupted", that of a task that failed otherwise with " failed". The clock can be replaced
+// (tests step it).
 #ifndef CATProgressPrinter_h
 #define CATProgressPrinter_h
 

@@ -41,6 +41,7 @@ std::string CATProgressPrinter::FormatLine(const CATTaskProgressUI& iUI) {
   if (!iUI.GetComment().StdString().empty()) line += " " + iUI.GetComment().StdString();
   if (iUI.MovesBytes()) line += " " + std::to_string(iUI.GetBytesMoved() / 1024) + " KB";
   if (iUI.WasInterrupted()) line += " interrupted";
+  if (iUI.HasFailed()) line += " failed";
   return line;
 }
 
