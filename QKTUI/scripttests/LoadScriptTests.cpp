@@ -102,6 +102,8 @@ TEST_F(LoadScripts, EveryScriptMatchesItsPrintouts) {
       // changes are dropped at last.
       {"identity-kept.cadhost", "nonbom.script", {}, {"login", "invoke", d, d}},
       {"files.cadhost", "nonbom.script", {}, {"login", "invoke", d, d, d, d, d, d, d, d, d, d}},
+      // A download that breaks off is tried five times, then named once.
+      {"open-failed.cadhost", "nonbom.script", {}, {"login", "invoke", d, d, d, d, d}},
       {"temporary-again.cadhost", "nonbom.script", {{"TMP1_P-300.CATPart", "an earlier session's copy"}},
        {"login", "invoke", d}},
       {"nonbom.cadhost", "nonbom.script", {}, {"login", "invoke", d}},

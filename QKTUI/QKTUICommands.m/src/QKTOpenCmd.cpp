@@ -22,7 +22,6 @@
 #include "QKTMessageUtil.h"
 #include "QKTPdmGraphUtil.h"
 #include "QKTPdmSessionUtil.h"
-#include "QKTPromptUtil.h"
 #include "QKTSchemaUtil.h"
 #include "QKTSyncUtil.h"
 #include "QKTTraceUtil.h"
@@ -214,13 +213,10 @@ HRESULT QKTOpenCmd::DownloadFileToExMap(const QKTIPdmNode_var& ispIPdmNode) {
   }
   const int toDownload = m_ListOfFilesToDownload.Size();
   QKT_CHECK_HR(DownloadFilesToExchangeMap(), "DownloadFilesToExchangeMap");
-  if (m_ListOfNotDownloadedFiles.Size() > 0) {
-    // The one report of the run; nothing is opened.
-    CATError* pDownloadError = NotDownloadedFilesError();
-    QKT_CHECK_HR_TRACE(QKTPromptUtil::PromptQktMessage(pDownloadError), "QKTPromptUtil::PromptQktMessage");
-    if (pDownloadError) pDownloadError->Release();  // shown; nothing else holds it
-    QKT_RETURN_FAIL;
-  }
+  // Nothing is opened, and the run ends with the one report of the files not downloaded (shown
+  // where the command's end shows it: its box, or the information list when that holds the
+  // server's messages), never as an internal error.
+  if (m_ListOfNotDownloadedFiles.Size() > 0) QKT_RETURN_ERROR(NotDownloadedFilesError());
   // A name refused as a path was named in the information list, and there is nothing to open.
   if (m_ListOfDownloadedFiles.Size() == 0 && toDownload > 0) QKT_RETURN_FAIL;
   unsigned char bRecordExists = 0;
