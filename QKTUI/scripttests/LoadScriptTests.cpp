@@ -104,6 +104,8 @@ TEST_F(LoadScripts, EveryScriptMatchesItsPrintouts) {
       {"files.cadhost", "nonbom.script", {}, {"login", "invoke", d, d, d, d, d, d, d, d, d, d}},
       // A download that breaks off is tried five times, then named once.
       {"open-failed.cadhost", "nonbom.script", {}, {"login", "invoke", d, d, d, d, d}},
+      // The newer version fails five times; the older copy is not loaded for it.
+      {"stale.cadhost", "stale.script", {}, {"login", "invoke", d, d, d, d, d, d}},
       {"temporary-again.cadhost", "nonbom.script", {{"TMP1_P-300.CATPart", "an earlier session's copy"}},
        {"login", "invoke", d}},
       {"nonbom.cadhost", "nonbom.script", {}, {"login", "invoke", d}},

@@ -3,6 +3,8 @@
 #include "QKTLoadStructureCmd.h"
 
 #include <new>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "CATDocument.h"
@@ -66,6 +68,12 @@ CATError* NoStructureRelationClassInformation() {
     pInformation->SetNLSParameters(std::vector<CATUnicodeString>{
         QKTPdmSessionUtil::UseBomPartStructure() ? "BomPartStructRelType" : "CatiaDocStructRelType"});
   return pInformation;
+}
+
+// The PDM key of a file node of the load (empty for a node without one).
+std::string LoadNodeKey(const CATBaseUnknown_var& ispNode) {
+  QKTIPdmNode_var spIPdmNode(ispNode);
+  return !spIPdmNode ? std::string() : spIPdmNode->GetPdmKey().StdString();
 }
 
 }  // namespace
@@ -237,6 +245,7 @@ HRESULT QKTLoadStructureCmd::LoadStructureSteps(const QKTIPdmNode_var& ispIPdmNo
   QKT_CHECK_HR(QKTFileUtil::AddPrefixToFilesInExMap(LoadList, m_bAddTemp ? m_usFilePrefix : ""),
                "QKTFileUtil::AddPrefixToFilesInExMap");
   QKT_CHECK_HR(DownloadAllNecessaryFiles(LoadList), "DownloadAllNecessaryFiles");
+  QKT_CHECK_HR(SetAsideCopiesOfFailedFiles(LoadList), "SetAsideCopiesOfFailedFiles");
   if (!m_bAddTemp) QKT_CHECK_HR(QKTArchiveUtil::ProcessArchivesBeforeOpen(LoadList), "QKTArchiveUtil::ProcessArchivesBeforeOpen");
 
   CATIEditor_var spIEditorOnRoot;
@@ -403,6 +412,25 @@ HRESULT QKTLoadStructureCmd::DownloadAllNecessaryFiles(const CATListValCATBaseUn
                "QKTFileUtil::FileExistsInExMap");
   if (toDownload == 0 && bRecordExists) QKT_RETURN_OK;
   QKT_CHECK_HR(WriteDownloadResult(), "WriteDownloadResult");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTLoadStructureCmd::SetAsideCopiesOfFailedFiles(const CATListValCATBaseUnknown_var& iLoadList) {
+  QKTDebugUtil debug("QKTLoadStructureCmd::SetAsideCopiesOfFailedFiles", 0);
+  // A file whose download failed is not loaded from a copy the exchange map holds under its name:
+  // that copy is another version, or local work the user agreed to replace. It is set aside with
+  // the other files and gets its name back when the load ends; the load goes on without it.
+  // Files are told apart by their PDM keys: the nodes asked anew before a transceiver download
+  // may have been replaced in the graph meanwhile.
+  std::unordered_set<std::string> Failed;
+  for (int i = 1; i <= m_ListOfFilesToDownload.Size(); ++i) Failed.insert(LoadNodeKey(m_ListOfFilesToDownload[i]));
+  for (int i = 1; i <= m_ListOfDownloadedFiles.Size(); ++i) Failed.erase(LoadNodeKey(m_ListOfDownloadedFiles[i]));
+  if (Failed.empty()) QKT_RETURN_OK;
+  CATListValCATBaseUnknown_var Kept;
+  for (int i = 1; i <= iLoadList.Size(); ++i)
+    if (!Failed.count(LoadNodeKey(iLoadList[i]))) Kept.Append(iLoadList[i]);
+  QKT_CHECK_HR(QKTFileUtil::AddPrefixToFilesInExMap(Kept, m_bAddTemp ? m_usFilePrefix : ""),
+               "QKTFileUtil::AddPrefixToFilesInExMap");
   QKT_RETURN_OK;
 }
 
