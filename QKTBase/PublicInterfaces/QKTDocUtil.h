@@ -65,6 +65,12 @@ class QKTDocUtil {
   static HRESULT GetDocumentPtrInSession(const CATUnicodeString& usFilePathOrName, CATDocument** ppDoc);
   // Unlocks and removes the document; when the host refuses, it is locked again (plain E_FAIL).
   static HRESULT RemoveDocumentFromSession(CATDocument* pDocument);
+  // Takes a document of the session out of it to make room for the file at the path: a document
+  // that is changed or lives in another folder only on the user's yes ("ReplaceDocumentInSession"
+  // of "QKTUserPrompts"). *pbRemoved is 0 when the document stays (the user's no, or a host that
+  // does not let it go).
+  static HRESULT ReleaseDocumentForFile(CATDocument* pDocument, const CATUnicodeString& usFilePath,
+                                        unsigned char* pbRemoved);
   // The root product of the first product-structure document whose root product has the part
   // number (plain E_FAIL: none).
   static HRESULT GetPsnDocumentInSession(const CATUnicodeString& usPartNumber,

@@ -211,8 +211,10 @@ class QKTFileUtil {
                                    const unsigned char& ibReplace);
   // Sets the CATIA files of the exchange map aside under the prefix "QKTBACKUP_", but for those
   // of the keep list (PDM file object nodes), those of session documents and earlier backups.
-  // A backup is never renamed over an existing file.
-  static HRESULT AddPrefixToFilesInExMap(const CATListValCATBaseUnknown_var& KeepList);
+  // With a temporary run's prefix, the keep list's files under that prefix stay too: they are the
+  // run's own copies, which it replaces. A backup is never renamed over an existing file.
+  static HRESULT AddPrefixToFilesInExMap(const CATListValCATBaseUnknown_var& KeepList,
+                                         const CATUnicodeString& usTemporaryPrefix = "");
   // Gives every "QKTBACKUP_" file its name back. When a file of that name exists meanwhile, the
   // backup is deleted only when it holds no local work (same content, or unchanged since the
   // PDM was last updated from it); otherwise it stays and the information list names it.

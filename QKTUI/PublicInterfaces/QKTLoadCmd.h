@@ -4,7 +4,7 @@
 //   WriteDownloadResult  the downloaded files stamped with their PDM date and recorded in
 //                        "QKTDownloadedFiles.xml"
 //   CheckFileIdentity    before a CATIA file is loaded: another PDM version of it already in the
-//                        session is loaded only when the user says yes
+//                        session is replaced only when the user says yes
 //
 // A temporary run (add-temp load, temporary open) downloads into a numbered staging folder of
 // the exchange map, created exclusively by SetUpTemporaryRun, and moves each file to
@@ -23,6 +23,8 @@
 #include "CATUnicodeString.h"
 #include "QKTCmd.h"
 
+class CATError;
+
 class QKTLoadCmd : public QKTCmd {
  public:
   explicit QKTLoadCmd(const char* iCommandName);
@@ -33,7 +35,10 @@ class QKTLoadCmd : public QKTCmd {
   // download entry of the information list). A session time-out fails at once.
   HRESULT DownloadFile(const CATBaseUnknown_var& ispFileNode);
   HRESULT WriteDownloadResult();
-  // Success: go on loading. A failure without error object: the user declined.
+  // Success: go on loading; when another version was loaded, its document has left the session
+  // on the user's yes. A failure without error object: the user declined. A failure with an
+  // error ends the run with it: information 1552 when the other version's document stays (the
+  // user kept its unsaved changes, or the host does not let it go).
   HRESULT CheckFileIdentity(const CATBaseUnknown_var& ispFileNode);
 
   // Attempts of one SOAP download (one through the client file transceiver).
@@ -57,6 +62,9 @@ class QKTLoadCmd : public QKTCmd {
   // Leaves out of the list the PDM file nodes whose CATIA file name is no plain file name (each
   // becomes a could-not-download entry of the information list).
   HRESULT RemoveUnsafeFileNames(CATListValCATBaseUnknown_var* ioFileNodes);
+  // The error "FileListDownloadFailed_1016" naming the files not downloaded, each with the reason
+  // its download failed.
+  CATError* NotDownloadedFilesError() const;
   // Records a name the command will put into the staging folder (removed with the folder).
   void NoteStagingFile(const CATUnicodeString& iusFileName);
   // Records the exchange files of the client file transceiver, before it runs in the staging
@@ -74,6 +82,9 @@ class QKTLoadCmd : public QKTCmd {
   CATListValCATBaseUnknown_var m_ListOfDownloadedFiles;
 
  private:
+  // Beside the files not downloaded: why, in the user's words (empty when nothing tells).
+  CATListValCATUnicodeString m_ListOfDownloadFailureReasons;
+
   QKTLoadCmd(const QKTLoadCmd&) = delete;
   QKTLoadCmd& operator=(const QKTLoadCmd&) = delete;
   void RemoveStagingFolder();

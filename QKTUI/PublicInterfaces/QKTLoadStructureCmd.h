@@ -50,6 +50,10 @@ class QKTLoadStructureCmd : public QKTLoadCmd {
   HRESULT LoadAllObjectsToQKT(const QKTIRepNode_var& ispIRepNodeOnStartNode, const CATListValCATBaseUnknown_var& iPartNodes,
                               QKTIRepNodeCont_var* pspIRepNodeContOfNewWindow);
   HRESULT DownloadAllNecessaryFiles(const CATListValCATBaseUnknown_var& iFileNodes);
+  // After the downloads: the exchange-map copies of the files of the load list whose download
+  // failed are set aside like the files outside the load, so that no other version is loaded in
+  // their place.
+  HRESULT SetAsideCopiesOfFailedFiles(const CATListValCATBaseUnknown_var& iLoadList);
   HRESULT DownloadFilesToExchangeMap();
   HRESULT ProcessDownloadResult(const CATListValQKTCftResultMessage& iResults);
 

@@ -67,9 +67,12 @@ TEST_F(FailureScripts, AFailedCommandIsShownOnceAndStopsOnlyAStrictScript) {
   const std::vector<std::string> expandOps = {"login", "invoke", "multiExpand"};
   const std::vector<std::string> loadOps = {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet"};
   const std::vector<std::string> internalOps = {"login", "invoke"};
+  // The expand's last progress line says that it failed where it stopped.
+  const std::string expandFailed = "[QKTCtxExpandCmdHdr] 1/2 Expanding ... failed\n";
   const Row rows[] = {
-      {"expand.cadhost", false, 0, {"> print window"}, {listStop, "[Message box]"}, expandOps},
-      {"expand.cadhost", true, 1, {"line 11: " + listStop}, {"> print infolist", "[Message box]"}, expandOps},
+      {"expand.cadhost", false, 0, {"> print window", expandFailed}, {listStop, "[Message box]"}, expandOps},
+      {"expand.cadhost", true, 1, {"line 11: " + listStop, expandFailed}, {"> print infolist", "[Message box]"},
+       expandOps},
       {"load.cadhost", false, 0, {"> print exmap"}, {listStop, "[Message box]"}, loadOps},
       {"load.cadhost", true, 1, {"line 13: " + listStop}, {"> print infolist", "[Message box]"}, loadOps},
       {"internal.cadhost", false, 0, {box1510, "[Answer] OK (default)", "> print infolist"}, {listStop}, internalOps},

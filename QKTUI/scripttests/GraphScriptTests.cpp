@@ -3,6 +3,7 @@
 // logs in, works on PDM windows and compares every printout with its golden file (`expect`): a
 // difference, a failed statement or an unexpected message box ends the script with exit code 1.
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,13 +56,14 @@ TEST_F(GraphScripts, EveryScriptMatchesItsPrintouts) {
   struct Row {
     const char* script;
     std::vector<std::string> operations;  // what the service received
+    int expands;                          // expand tasks run, each ending at its range's end
   };
   const Row rows[] = {
-      {"expand.cadhost", {"login", "invoke", "expand", "multiExpand"}},
-      {"customexpand.cadhost", {"login", "invoke", "invoke"}},
-      {"windows.cadhost", {"login", "invoke", "expand"}},
-      {"bndbox.cadhost", {"login", "invoke", "expand", "getFilteredModelsForPartSet", "getFilteredModelsForPartSet"}},
-      {"bndbox-mark.cadhost", {"login", "invoke", "expand", "getFilteredModelsForPartSet"}},
+      {"expand.cadhost", {"login", "invoke", "expand", "multiExpand"}, 2},
+      {"customexpand.cadhost", {"login", "invoke", "invoke"}, 0},
+      {"windows.cadhost", {"login", "invoke", "expand"}, 1},
+      {"bndbox.cadhost", {"login", "invoke", "expand", "getFilteredModelsForPartSet", "getFilteredModelsForPartSet"}, 1},
+      {"bndbox-mark.cadhost", {"login", "invoke", "expand", "getFilteredModelsForPartSet"}, 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.script);
@@ -69,6 +71,14 @@ TEST_F(GraphScripts, EveryScriptMatchesItsPrintouts) {
     const TSTProgramRun run = Script(row.script);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(Operations(), row.operations) << run.output;
+    // Each expand's last progress line: done, at the end of its range (the lines before it, when
+    // the expand took its time, show the steps).
+    std::vector<std::string> progress;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("[QKTCtxExpandCmdHdr]", 0) == 0 && line.size() > 5 && line.compare(line.size() - 5, 5, " Done") == 0)
+        progress.push_back(line);
+    EXPECT_EQ(progress, std::vector<std::string>(row.expands, "[QKTCtxExpandCmdHdr] 2/2 Done")) << run.output;
   }
 }
 

@@ -98,7 +98,16 @@ TEST_F(LoadScripts, EveryScriptMatchesItsPrintouts) {
        {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d, d, d, d, d, d}},
       {"highlight.cadhost", "service.script", {}, {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d, d, d}},
       {"identity.cadhost", "nonbom.script", {}, {"login", "invoke", d}},
+      // The other version kept with its unsaved changes: nothing of M-2 is downloaded until its
+      // changes are dropped at last.
+      {"identity-kept.cadhost", "nonbom.script", {}, {"login", "invoke", d, d}},
       {"files.cadhost", "nonbom.script", {}, {"login", "invoke", d, d, d, d, d, d, d, d, d, d}},
+      // A download that breaks off is tried five times, then named once.
+      {"open-failed.cadhost", "nonbom.script", {}, {"login", "invoke", d, d, d, d, d}},
+      // The newer version fails five times; the older copy is not loaded for it.
+      {"stale.cadhost", "stale.script", {}, {"login", "invoke", d, d, d, d, d, d}},
+      {"temporary-again.cadhost", "nonbom.script", {{"TMP1_P-300.CATPart", "an earlier session's copy"}},
+       {"login", "invoke", d}},
       {"nonbom.cadhost", "nonbom.script", {}, {"login", "invoke", d}},
       // An archive opened, then a temporary open of it beside its files unpacked earlier (the
       // part changed locally since).

@@ -5,10 +5,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,7 @@
 #include "QKTXmlUtil.h"
 #include "TSTGlobalOnFrame.h"
 #include "TSTInterfaceStubs.h"
+#include "TSTPdmSession.h"
 #include "TSTTexts.h"
 
 // A communication component whose every download fails with one code, with or without the
@@ -133,8 +137,10 @@ class LoadCmdTest : public QKTProcessTest {
     CATDialogDriver::SetMode(CATDialogDriver::Default);
   }
 
-  // A PDM file node (class "CATPart") with the CATIA file name, reached by its late type.
-  CATBaseUnknown_var FileNode(const std::string& iKey, const std::string& iFileName) {
+  // A PDM file node (class "CATPart", or none for an empty class) with the CATIA file name,
+  // reached by its late type.
+  CATBaseUnknown_var FileNode(const std::string& iKey, const std::string& iFileName,
+                              const std::string& iClass = "CATPart") {
     CATBaseUnknown* pNode = nullptr;
     EXPECT_EQ(CATInstantiateComponent("QKTPdmObjNode", IID_CATBaseUnknown, reinterpret_cast<void**>(&pNode)), S_OK);
     CATBaseUnknown_var spNode(pNode);
@@ -143,7 +149,8 @@ class LoadCmdTest : public QKTProcessTest {
     QKTIPdmObjNode_var spObj(spNode);
     EXPECT_FALSE(!spAttrs || !spObj);
     if (!spAttrs || !spObj) return spNode;
-    CATUnicodeString usXml(("<o><a name=\"key\">" + iKey + "</a><a name=\"class\">CATPart</a>"
+    const std::string classAttr = iClass.empty() ? std::string() : "<a name=\"class\">" + iClass + "</a>";
+    CATUnicodeString usXml(("<o><a name=\"key\">" + iKey + "</a>" + classAttr +
                             "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"CatiaFileName\">" + iFileName +
                             "</v><v name=\"QktLastUpdate\">2026-01-02T03:04:05</v></a></o>")
                                .c_str());
@@ -465,6 +472,96 @@ TEST_F(LoadCmdTest, TheDownloadTaskStopsBetweenTwoFilesAndNamesWhatFailedOnce) {
     QKTGlobVarsUtil::ReleasePersistentXmlDocuments();
   }
   CATDialogDriver::SetMode(CATDialogDriver::Strict);
+}
+
+// The identity check asks only when another version of the file is open: a node whose class
+// cannot be read (no CATIA file class to be found) and a node whose file is not open go on loading
+// without a question.
+TEST_F(LoadCmdTest, TheIdentityCheckGoesOnWhereThereIsNothingToAsk) {
+  struct Row {
+    const char* name;
+    const char* cls;
+  };
+  CATIDOMDocument_var spSessionDoc;
+  const std::vector<std::pair<std::string, std::string>> attrs = {{"UseBomPartStructure", "false"},
+                                                                  {"CATPartType", "CATPart"}};
+  ASSERT_TRUE(TSTSetPdmSessionAttributes(attrs, &spSessionDoc));
+  const Row rows[] = {{"no class", ""}, {"a file not open", "CATPart"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TestLoadCmd* pCmd = new TestLoadCmd(false);
+    const HRESULT hr = pCmd->CheckFileIdentity(FileNode("K-1", "part.CATPart", row.cls));
+    EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+    EXPECT_TRUE(CATDialogDriver::GetShownBoxes().empty());
+    pCmd->Release();
+  }
+  EXPECT_EQ(Downloads(), 0);
+}
+
+// Files that keep failing are named in box 1016 each with the reason its download failed: the
+// server's message, a connection that dropped in the middle of the file, a folder that cannot
+// take it.
+TEST_F(LoadCmdTest, AFailedDownloadIsNamedWithItsReason) {
+  struct Row {
+    const char* name;
+    std::function<void()> arrange;
+    const char* reason;  // in the box's line for the file, after its name
+    bool limitFileSize;  // the process may write no file over 512 KB meanwhile
+  };
+  const Row rows[] = {
+      {"the server refuses the file", [&] { Fault("the file is locked in the vault", 0); },
+       "The PDM system reported an error: the file is locked in the vault", false},
+      {"the connection drops in the middle of the file",
+       [&] {
+         PdmRule rule;
+         rule.operation = "download";
+         rule.returnText = "<response><function name=\"download\"/></response>";
+         PdmAttachment attachment;
+         attachment.bytes = std::string(200000, 'x');
+         attachment.cutAfter = 1000;
+         rule.attachments.push_back(attachment);
+         m_Server.AddRule(rule);
+       },
+       "the connection to the PDM service broke", false},
+      {"a file larger than the system lets be written", [&] { File(std::string(700u << 10, 'x')); },
+       "File too large", true},
+  };
+  // The limit sends a signal that ends the process unless it is ignored; both are restored.
+  struct sigaction ignore = {}, previous = {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
+  struct rlimit before = {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  CATDialogDriver::SetMode(CATDialogDriver::Default);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    m_Server.SetScript(pdmserver::PdmScript());
+    row.arrange();
+    const size_t shownBefore = CATDialogDriver::GetShownBoxes().size();
+    CATListValCATBaseUnknown_var Files;
+    Files.Append(FileNode("K-1", "p1.CATPart"));
+    QKTLoadAllStructureCmd* pCmd = new QKTLoadAllStructureCmd(CATBaseUnknown_var(), "QKTLoadAllStructureCmd");
+    struct rlimit limit = before;
+    limit.rlim_cur = 512u << 10;
+    if (row.limitFileSize) {
+      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    const HRESULT hr = pCmd->DownloadAllNecessaryFiles(Files);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+    EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+    std::vector<std::string> messages;
+    const std::vector<CATDialogDriver::Box>& shown = CATDialogDriver::GetShownBoxes();
+    for (size_t b = shownBefore; b < shown.size(); ++b)
+      if (shown[b].title.StdString().find("1016") != std::string::npos) messages.push_back(shown[b].message.StdString());
+    // The file's name, then the reason in brackets.
+    EXPECT_THAT(messages, testing::ElementsAre(testing::AllOf(
+                              testing::StartsWith("These files could not be downloaded:\np1.CATPart ("),
+                              testing::HasSubstr(row.reason), testing::EndsWith(")\n"))));
+    CATDialogDriver::EndEvent();  // the command's activation runs and ends it
+    QKTGlobVarsUtil::ReleasePersistentXmlDocuments();
+  }
+  CATDialogDriver::SetMode(CATDialogDriver::Strict);
+  ASSERT_EQ(::sigaction(SIGXFSZ, &previous, nullptr), 0);
 }
 
 // The transceiver's results: a file that arrived counts when its id is a node of the PDM graph;

@@ -150,6 +150,21 @@ HRESULT QKTDocUtil::CreateNewQktDocument(QKTIQktFrmWindow_var* pspIQktFrmWindow,
   QKT_RETURN_OK;
 }
 
+HRESULT QKTDocUtil::ReleaseDocumentForFile(CATDocument* pDocument, const CATUnicodeString& usFilePath,
+                                           unsigned char* pbRemoved) {
+  QKTDebugUtil debug("QKTDocUtil::ReleaseDocumentForFile", 0);
+  QKT_ASSERT(pDocument != NULL);
+  QKT_ASSERT(pbRemoved != NULL);
+  *pbRemoved = 0;
+  if (!MayReplace(pDocument, usFilePath)) QKT_RETURN_OK;
+  if (FAILED(RemoveDocumentFromSession(pDocument))) {
+    CATError::CATCleanLastError();  // the host keeps it: the caller goes on with it in the session
+    QKT_RETURN_OK;
+  }
+  *pbRemoved = 1;
+  QKT_RETURN_OK;
+}
+
 HRESULT QKTDocUtil::OpenDocumentInNewWindow(const CATUnicodeString& usFilePath, CATIEditor_var* pspIEditorOnDocument,
                                             QKTIPsnFrmWindow_var* pspIPsnFrmWindow, const unsigned char& ibReadOnly) {
   QKTDebugUtil debug("QKTDocUtil::OpenDocumentInNewWindow", 0);
@@ -159,11 +174,8 @@ HRESULT QKTDocUtil::OpenDocumentInNewWindow(const CATUnicodeString& usFilePath, 
     pDocInSession = NULL;
   }
   if (pDocInSession != NULL) {
-    bool bRemoved = false;
-    if (MayReplace(pDocInSession, usFilePath)) {
-      bRemoved = SUCCEEDED(RemoveDocumentFromSession(pDocInSession));
-      if (!bRemoved) CATError::CATCleanLastError();
-    }
+    unsigned char bRemoved = 0;
+    QKT_CHECK_HR(ReleaseDocumentForFile(pDocInSession, usFilePath, &bRemoved), "QKTDocUtil::ReleaseDocumentForFile");
     if (!bRemoved) {
       QKT_TRACE("QKTDocUtil::OpenDocumentInNewWindow -> [" + pDocInSession->StorageName() +
                 "] stays in the session -> showing it");

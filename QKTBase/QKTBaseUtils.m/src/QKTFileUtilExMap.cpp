@@ -218,7 +218,8 @@ HRESULT QKTFileUtil::RenameFileInExMap(const CATUnicodeString& usOldFileName, co
   QKT_RETURN_OK;
 }
 
-HRESULT QKTFileUtil::AddPrefixToFilesInExMap(const CATListValCATBaseUnknown_var& KeepList) {
+HRESULT QKTFileUtil::AddPrefixToFilesInExMap(const CATListValCATBaseUnknown_var& KeepList,
+                                             const CATUnicodeString& usTemporaryPrefix) {
   QKTDebugUtil debug("QKTFileUtil::AddPrefixToFilesInExMap", 0);
   CATUnicodeString usExMapPath;
   QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMapPath), "QKTSchemaUtil::GetExMapPath");
@@ -232,6 +233,7 @@ HRESULT QKTFileUtil::AddPrefixToFilesInExMap(const CATListValCATBaseUnknown_var&
     CATUnicodeString usName;
     QKT_CHECK_HR(GetFileName(spIPdmObjNodeOnFile, &usName), "GetFileName");
     namesToKeep[usName.StdString()] = true;
+    if (usTemporaryPrefix != "") namesToKeep[(usTemporaryPrefix + usName).StdString()] = true;
   }
   CATUnicodeString usName;
   while (directory.Next(&usName)) {

@@ -1,6 +1,7 @@
 // Bringing the client up to date after the server answered: the PDM graph, the rep trees, the
 // PDM windows; the information list around an action; and the one end of a failure.
 #include <new>
+#include <optional>
 
 #include "CATDialogDriver.h"
 #include "CATError.h"
@@ -309,6 +310,9 @@ void QKTUserInterfaceUtil::ShowFailure(CATError* pError, const char* iFile, int 
   unsigned char bIsEmpty = 1;
   if (SUCCEEDED(GetInfoListDialog(&spIGlobal, &pDialog, 0)) && pDialog) pDialog->IsEmpty(&bIsEmpty);
   if (bIsEmpty) {
+    // The user's own cancellation is told in its box, which asks nothing of a script.
+    std::optional<CATDialogDriver::NoticeScope> notice;
+    if (IsCancelledByUser(pError)) notice.emplace();
     QKTPromptUtil::ShowCaughtError(pError, iFile, iLine);
     return;
   }

@@ -155,8 +155,9 @@ HRESULT QKTExpandCmd::PerformTask(CATIProgressTaskUI* pIProgressTaskUI, void*) {
                  "pExpandDialog->MultiExpandRelationOnNode");
   else
     QKT_CHECK_HR(ExpandRelationOnNode(m_spIRepNodeOnSelectedNode, m_pExpandInfo), "ExpandRelationOnNode");
+  // Done is the end of the range: the last line shows the expand complete.
+  (void)pIProgressTaskUI->SetProgress(3);
   (void)pIProgressTaskUI->SetComment("Done");
-  (void)pIProgressTaskUI->SetProgress(2);
   QKT_RETURN_OK;
 }
 

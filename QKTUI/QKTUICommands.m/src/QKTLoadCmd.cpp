@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "CATDocument.h"
 #include "CATError.h"
@@ -23,6 +25,7 @@
 #include "QKTInfoUtil.h"
 #include "QKTIPdmNode.h"
 #include "QKTIPdmObjNode.h"
+#include "QKTInformation.h"
 #include "QKTMessage.h"
 #include "QKTMessageUtil.h"
 #include "QKTPdmGraphUtil.h"
@@ -66,6 +69,27 @@ CATUnicodeString LoadFailureText(HRESULT iHR) {
   return pError ? pError->GetNLSMessage() : CATUnicodeString("the download failed");
 }
 
+// Why a download failed, in the words the user reads: the communication layer names the file's
+// path with the reason of a broken transfer (a folder that cannot take the file, a dropped
+// connection, a time-out); other failures say it in their message. Empty without an error.
+CATUnicodeString LoadFailureReason(HRESULT iHR, const CATUnicodeString& iusPath) {
+  CATError* pError = CATError::CATGetLastError(iHR);
+  if (!pError) return "";
+  std::string reason = pError->GetNLSMessage().StdString();
+  const std::vector<CATUnicodeString>& Params = pError->GetNLSParameters();
+  if (std::string(pError->GetMsgId()) == "QKTMessageUtil.FileListDownloadFailed_1016" && Params.size() == 1) {
+    reason = Params[0].StdString();
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
+    const std::string head = iusPath.StdString() + " (";
+    if (reason.size() > head.size() && reason.compare(0, head.size(), head) == 0 && reason.back() == ')')
+      reason = reason.substr(head.size(), reason.size() - head.size() - 1);
+  }
+  // One line per file in the list of files not downloaded.
+  for (char& c : reason)
+    if (c == '\n' || c == '\r') c = ' ';
+  return CATUnicodeString(reason.c_str());
+}
+
 // A could-not-download entry of the information list.
 HRESULT AddCouldNotDownloadEntry(const CATUnicodeString& iusFileName, const CATUnicodeString& iusMessage) {
   QKTIGlobal_var spIGlobal;
@@ -73,6 +97,14 @@ HRESULT AddCouldNotDownloadEntry(const CATUnicodeString& iusFileName, const CATU
   QKT_CHECK_VAR(spIGlobal);
   QKT_CHECK_HR(spIGlobal->AddCouldNotDownloadFileInfo(iusFileName, iusMessage), "spIGlobal->AddCouldNotDownloadFileInfo");
   QKT_RETURN_OK;
+}
+
+// The information for another version of the file that stays in the session (the user kept its
+// unsaved changes, or the host does not let it go): the loaded version, then the one asked for.
+CATError* OtherVersionStaysInformation(const CATUnicodeString& iusLoaded, const CATUnicodeString& iusRequested) {
+  QKTInformation* pInformation = new (std::nothrow) QKTInformation("QKTLoadCmd.OtherVersionStays_1552", "QKTUserMessages");
+  if (pInformation) pInformation->SetNLSParameters(std::vector<CATUnicodeString>{iusLoaded, iusRequested});
+  return pInformation;
 }
 
 }  // namespace
@@ -267,6 +299,8 @@ HRESULT QKTLoadCmd::DownloadFile(const CATBaseUnknown_var& ispFileNode) {
   }
   if (FAILED(hr)) {
     QKT_TRACE("QKTLoadCmd::DownloadFile -> spICommunicationServicesOnComm->DownloadFile failed, giving up");
+    // The reason goes with the name into the report of the files not downloaded.
+    m_ListOfDownloadFailureReasons.Append(LoadFailureReason(hr, usDownloadPath));
     CATError::CATCleanLastError();
     m_ListOfNotDownloadedFiles.Append(usFileName);
   } else {
@@ -277,6 +311,17 @@ HRESULT QKTLoadCmd::DownloadFile(const CATBaseUnknown_var& ispFileNode) {
   QKT_CHECK_HR_TRACE(QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty(NULL),
                      "QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty");
   QKT_RETURN_OK;
+}
+
+CATError* QKTLoadCmd::NotDownloadedFilesError() const {
+  CATListValCATUnicodeString Entries;
+  for (int i = 1; i <= m_ListOfNotDownloadedFiles.Size(); ++i) {
+    // A failure without a reason of its own (the transceiver's, told in the information list)
+    // is named alone.
+    const CATUnicodeString usReason = i <= m_ListOfDownloadFailureReasons.Size() ? m_ListOfDownloadFailureReasons[i] : "";
+    Entries.Append(usReason == "" ? m_ListOfNotDownloadedFiles[i] : m_ListOfNotDownloadedFiles[i] + " (" + usReason + ")");
+  }
+  return QKTMessageUtil::FileDownloadError(Entries);
 }
 
 HRESULT QKTLoadCmd::WriteDownloadResult() {
@@ -318,13 +363,19 @@ HRESULT QKTLoadCmd::CheckFileIdentity(const CATBaseUnknown_var& ispFileNode) {
   QKTIPdmObjNode_var spIPdmObjNodeOnFileObj(ispFileNode);
   QKT_CHECK_VAR(spIPdmObjNodeOnFileObj);
 
-  // From here on, a step that cannot tell asks the user rather than loading another version
-  // of the file without a word.
+  // A node that cannot be told a CATIA file node has no file of its own in the session to be in
+  // the way: the load goes on.
   unsigned char bIsCatiaFileNode = 0;
   QKTCatiaFileClass FileClass = QKT_CATIAFILECLASS_CATPART;
-  QKT_CHECK_HR(QKTPdmGraphUtil::IsCatiaFileNode(spIPdmObjNodeOnFileObj, &bIsCatiaFileNode, NULL, &FileClass),
-               "QKTPdmGraphUtil::IsCatiaFileNode");
+  const HRESULT hrIsFile = QKTPdmGraphUtil::IsCatiaFileNode(spIPdmObjNodeOnFileObj, &bIsCatiaFileNode, NULL, &FileClass);
+  if (FAILED(hrIsFile)) {
+    QKT_CHECK_HR_TRACE(hrIsFile, "QKTPdmGraphUtil::IsCatiaFileNode");
+    CATError::CATCleanLastError();
+    QKT_RETURN_OK;
+  }
   if (!bIsCatiaFileNode) QKT_RETURN_OK;
+  // From here on, a step that cannot tell asks the user rather than loading another version
+  // of the file without a word.
   CATDocument* pDocument = NULL;
   if (FAILED(QKTPdmGraphUtil::GetCatiaDocumentPtrInSession(spIPdmObjNodeOnFileObj, &pDocument)) || !pDocument) {
     // Not open in the session: nothing of another version can be in the way.
@@ -379,6 +430,15 @@ HRESULT QKTLoadCmd::CheckFileIdentity(const CATBaseUnknown_var& ispFileNode) {
   const CATUnicodeString usMessage = CATMsgCatalog::BuildMessage("QKTUserMessages", key, usParams, 2, "");
   QKTPromptResult Answer = QKT_PROMPT_RESULT_NONE;
   QKT_CHECK_HR(QKTPromptUtil::ConfirmBoxYesNoCancel("", usMessage, &Answer, ""), "QKTPromptUtil::ConfirmBoxYesNoCancel");
-  if (Answer == QKT_PROMPT_RESULT_YES) QKT_RETURN_OK;
-  QKT_RETURN_FAIL;  // declined: the caller stops without a message
+  if (Answer != QKT_PROMPT_RESULT_YES) QKT_RETURN_FAIL;  // declined: the caller stops without a message
+
+  // The loaded version leaves the session now, before anything is downloaded or opened: else its
+  // document would stay, be shown for the version asked for and be linked to it in the session
+  // index. Unsaved changes go only on the user's yes; a document that stays ends the run.
+  CATUnicodeString usFilePath;
+  QKT_CHECK_HR(QKTFileUtil::GetCatiaFileExMapPath(ispFileNode, &usFilePath), "QKTFileUtil::GetCatiaFileExMapPath");
+  unsigned char bRemoved = 0;
+  QKT_CHECK_HR(QKTDocUtil::ReleaseDocumentForFile(pDocument, usFilePath, &bRemoved), "QKTDocUtil::ReleaseDocumentForFile");
+  if (!bRemoved) QKT_RETURN_ERROR(OtherVersionStaysInformation(usLinkedText, usGivenText));
+  QKT_RETURN_OK;
 }

@@ -3,6 +3,8 @@
 #include "QKTLoadStructureCmd.h"
 
 #include <new>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "CATDocument.h"
@@ -66,6 +68,12 @@ CATError* NoStructureRelationClassInformation() {
     pInformation->SetNLSParameters(std::vector<CATUnicodeString>{
         QKTPdmSessionUtil::UseBomPartStructure() ? "BomPartStructRelType" : "CatiaDocStructRelType"});
   return pInformation;
+}
+
+// The PDM key of a file node of the load (empty for a node without one).
+std::string LoadNodeKey(const CATBaseUnknown_var& ispNode) {
+  QKTIPdmNode_var spIPdmNode(ispNode);
+  return !spIPdmNode ? std::string() : spIPdmNode->GetPdmKey().StdString();
 }
 
 }  // namespace
@@ -189,13 +197,11 @@ HRESULT QKTLoadStructureCmd::LoadStructureSteps(const QKTIPdmNode_var& ispIPdmNo
   QKTDebugUtil debug("QKTLoadStructureCmd::LoadStructureSteps", 0);
   const unsigned char bBom = QKTPdmSessionUtil::UseBomPartStructure();
   if (!bBom && !m_bAddTemp) {
-    // Declined, or not to be decided: nothing is loaded, and that is no failure.
+    // Declined: nothing is loaded, and that is no failure. A failure with its error (the other
+    // version stays) ends the load with it.
     const HRESULT hrIdentity = CheckFileIdentity(ispIPdmNodeOnStart);
-    if (FAILED(hrIdentity)) {
-      QKT_CHECK_HR_TRACE(hrIdentity, "CheckFileIdentity");
-      CATError::CATCleanLastError();
-      QKT_RETURN_OK;
-    }
+    if (FAILED(hrIdentity) && CATError::CATGetLastError(hrIdentity) == NULL) QKT_RETURN_OK;
+    QKT_CHECK_HR(hrIdentity, "CheckFileIdentity");
   }
   if (!m_bAddTemp)
     QKT_CHECK_HR(g_QKTLoadManager.RemoveLinksForRootPartNumber(iusRootPartNumber),
@@ -236,8 +242,10 @@ HRESULT QKTLoadStructureCmd::LoadStructureSteps(const QKTIPdmNode_var& ispIPdmNo
   }
   CATListValCATBaseUnknown_var LoadList;
   QKT_CHECK_HR(CollectLoadList(spIRepNodeOnRoot, &LoadList), "CollectLoadList");
-  QKT_CHECK_HR(QKTFileUtil::AddPrefixToFilesInExMap(LoadList), "QKTFileUtil::AddPrefixToFilesInExMap");
+  QKT_CHECK_HR(QKTFileUtil::AddPrefixToFilesInExMap(LoadList, m_bAddTemp ? m_usFilePrefix : ""),
+               "QKTFileUtil::AddPrefixToFilesInExMap");
   QKT_CHECK_HR(DownloadAllNecessaryFiles(LoadList), "DownloadAllNecessaryFiles");
+  QKT_CHECK_HR(SetAsideCopiesOfFailedFiles(LoadList), "SetAsideCopiesOfFailedFiles");
   if (!m_bAddTemp) QKT_CHECK_HR(QKTArchiveUtil::ProcessArchivesBeforeOpen(LoadList), "QKTArchiveUtil::ProcessArchivesBeforeOpen");
 
   CATIEditor_var spIEditorOnRoot;
@@ -392,7 +400,7 @@ HRESULT QKTLoadStructureCmd::DownloadAllNecessaryFiles(const CATListValCATBaseUn
     }
     if (m_ListOfNotDownloadedFiles.Size() > 0) {
       // Shown at once; the load goes on with what arrived.
-      CATError* pDownloadError = QKTMessageUtil::FileDownloadError(m_ListOfNotDownloadedFiles);
+      CATError* pDownloadError = NotDownloadedFilesError();
       QKT_CHECK_HR_TRACE(QKTPromptUtil::PromptQktMessage(pDownloadError), "QKTPromptUtil::PromptQktMessage");
       if (pDownloadError) pDownloadError->Release();  // shown; nothing else holds it
     }
@@ -404,6 +412,25 @@ HRESULT QKTLoadStructureCmd::DownloadAllNecessaryFiles(const CATListValCATBaseUn
                "QKTFileUtil::FileExistsInExMap");
   if (toDownload == 0 && bRecordExists) QKT_RETURN_OK;
   QKT_CHECK_HR(WriteDownloadResult(), "WriteDownloadResult");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTLoadStructureCmd::SetAsideCopiesOfFailedFiles(const CATListValCATBaseUnknown_var& iLoadList) {
+  QKTDebugUtil debug("QKTLoadStructureCmd::SetAsideCopiesOfFailedFiles", 0);
+  // A file whose download failed is not loaded from a copy the exchange map holds under its name:
+  // that copy is another version, or local work the user agreed to replace. It is set aside with
+  // the other files and gets its name back when the load ends; the load goes on without it.
+  // Files are told apart by their PDM keys: the nodes asked anew before a transceiver download
+  // may have been replaced in the graph meanwhile.
+  std::unordered_set<std::string> Failed;
+  for (int i = 1; i <= m_ListOfFilesToDownload.Size(); ++i) Failed.insert(LoadNodeKey(m_ListOfFilesToDownload[i]));
+  for (int i = 1; i <= m_ListOfDownloadedFiles.Size(); ++i) Failed.erase(LoadNodeKey(m_ListOfDownloadedFiles[i]));
+  if (Failed.empty()) QKT_RETURN_OK;
+  CATListValCATBaseUnknown_var Kept;
+  for (int i = 1; i <= iLoadList.Size(); ++i)
+    if (!Failed.count(LoadNodeKey(iLoadList[i]))) Kept.Append(iLoadList[i]);
+  QKT_CHECK_HR(QKTFileUtil::AddPrefixToFilesInExMap(Kept, m_bAddTemp ? m_usFilePrefix : ""),
+               "QKTFileUtil::AddPrefixToFilesInExMap");
   QKT_RETURN_OK;
 }
 

@@ -22,7 +22,6 @@
 #include "QKTMessageUtil.h"
 #include "QKTPdmGraphUtil.h"
 #include "QKTPdmSessionUtil.h"
-#include "QKTPromptUtil.h"
 #include "QKTSchemaUtil.h"
 #include "QKTSyncUtil.h"
 #include "QKTTraceUtil.h"
@@ -112,16 +111,15 @@ HRESULT QKTOpenCmd::Open() {
   QKT_CHECK_HR(QKTPdmGraphUtil::IsCatiaFileNode(spIPdmObjNode, &bIsCatiaFileNode), "QKTPdmGraphUtil::IsCatiaFileNode");
   if (bIsCatiaFileNode && !m_bAddTemp) {
     const HRESULT hrIdentity = CheckFileIdentity(spIPdmNode);
-    if (FAILED(hrIdentity)) {
-      // Declined (or not to be decided): nothing is opened, and that is no failure.
-      QKT_CHECK_HR_TRACE(hrIdentity, "CheckFileIdentity");
-      CATError::CATCleanLastError();
-      QKT_RETURN_OK;
-    }
+    // Declined: nothing is opened, and that is no failure. A failure with its error (the other
+    // version stays) ends the command with it.
+    if (FAILED(hrIdentity) && CATError::CATGetLastError(hrIdentity) == NULL) QKT_RETURN_OK;
+    QKT_CHECK_HR(hrIdentity, "CheckFileIdentity");
   }
   CATListValCATBaseUnknown_var KeepList;
   KeepList.Append(spIPdmNode);
-  QKT_CHECK_HR(QKTFileUtil::AddPrefixToFilesInExMap(KeepList), "QKTFileUtil::AddPrefixToFilesInExMap");
+  QKT_CHECK_HR(QKTFileUtil::AddPrefixToFilesInExMap(KeepList, m_bAddTemp ? m_usFilePrefix : ""),
+               "QKTFileUtil::AddPrefixToFilesInExMap");
   HRESULT hrOpen = E_FAIL;
   CATTry { hrOpen = OpenCatiaFile(spIPdmNode); }
   CATCatch(CATError, pError) { hrOpen = CATError::GetReturn(2, pError, NULL, __FILE__, __LINE__); }
@@ -215,13 +213,10 @@ HRESULT QKTOpenCmd::DownloadFileToExMap(const QKTIPdmNode_var& ispIPdmNode) {
   }
   const int toDownload = m_ListOfFilesToDownload.Size();
   QKT_CHECK_HR(DownloadFilesToExchangeMap(), "DownloadFilesToExchangeMap");
-  if (m_ListOfNotDownloadedFiles.Size() > 0) {
-    // The one report of the run; nothing is opened.
-    CATError* pDownloadError = QKTMessageUtil::FileDownloadError(m_ListOfNotDownloadedFiles);
-    QKT_CHECK_HR_TRACE(QKTPromptUtil::PromptQktMessage(pDownloadError), "QKTPromptUtil::PromptQktMessage");
-    if (pDownloadError) pDownloadError->Release();  // shown; nothing else holds it
-    QKT_RETURN_FAIL;
-  }
+  // Nothing is opened, and the run ends with the one report of the files not downloaded (shown
+  // where the command's end shows it: its box, or the information list when that holds the
+  // server's messages), never as an internal error.
+  if (m_ListOfNotDownloadedFiles.Size() > 0) QKT_RETURN_ERROR(NotDownloadedFilesError());
   // A name refused as a path was named in the information list, and there is nothing to open.
   if (m_ListOfDownloadedFiles.Size() == 0 && toDownload > 0) QKT_RETURN_FAIL;
   unsigned char bRecordExists = 0;

@@ -8,6 +8,9 @@
 //   - mode Strict (tests): it is recorded as unexpected (GetUnexpectedBoxes), reported on
 //     standard error, and answered with its default answer; a test asserts that none occurred;
 //   - mode Default (host shell): it takes its default answer and is printed to the output.
+// A notice (a box shown while a NoticeScope lives: the add-in telling the user of what the user
+// did, such as an interrupted load) is shown, answered and printed like any box, but it is never
+// unexpected: it needs no scripted answer.
 //
 // Dialogs and widgets. The driver finds a shown dialog by name and a widget of it by name
 // path ("Frame/field": each name found among the descendants of the one before, depth first
@@ -45,6 +48,16 @@ class CATDialogDriver {
     bool scripted;              // false: no scripted answer was waiting for it
     CATUnicodeString id;        // its message number, else its name
     CATUnicodeString expected;  // the id the waiting answer was meant for, when it was another
+    bool notice;                // shown as a notice: never unexpected
+  };
+
+  // While it lives, the boxes shown are notices.
+  class NoticeScope {
+   public:
+    NoticeScope();
+    ~NoticeScope();
+    NoticeScope(const NoticeScope&) = delete;
+    NoticeScope& operator=(const NoticeScope&) = delete;
   };
 
   static void SetMode(Mode iMode);
@@ -57,7 +70,8 @@ class CATDialogDriver {
   static int GetQueuedAnswerCount();
   static void DropQueuedAnswers();
 
-  // Every box shown since the last reset, in order; the boxes that found no scripted answer.
+  // Every box shown since the last reset, in order; the boxes that found no scripted answer
+  // (notices apart).
   static const std::vector<Box>& GetShownBoxes();
   static std::vector<Box> GetUnexpectedBoxes();
 

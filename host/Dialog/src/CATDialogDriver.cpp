@@ -28,6 +28,7 @@ struct DriverState {
   std::vector<CATUnicodeString> failureReports;
   std::ostream* out = nullptr;
   std::vector<CATDialogDriver::FieldFinder> finders;
+  int notices = 0;  // NoticeScopes alive
 };
 
 DriverState& State() {
@@ -168,10 +169,14 @@ void CATDialogDriver::RecordFailureReport(const CATUnicodeString& iWhere) { Stat
 
 const std::vector<CATUnicodeString>& CATDialogDriver::GetFailureReports() { return State().failureReports; }
 
+CATDialogDriver::NoticeScope::NoticeScope() { ++State().notices; }
+
+CATDialogDriver::NoticeScope::~NoticeScope() { --State().notices; }
+
 std::vector<CATDialogDriver::Box> CATDialogDriver::GetUnexpectedBoxes() {
   std::vector<Box> unexpected;
   for (const Box& box : State().boxes)
-    if (!box.scripted) unexpected.push_back(box);
+    if (!box.scripted && !box.notice) unexpected.push_back(box);
   return unexpected;
 }
 
@@ -201,7 +206,8 @@ CATUnicodeString CATDialogDriver::BoxId(const CATString& iName, const CATUnicode
 int CATDialogDriver::AnswerBox(const CATString& iName, CATDlgStyle iStyle, const CATUnicodeString& iTitle,
                                const CATUnicodeString& iMessage, int iDefaultAnswer) {
   DriverState& state = State();
-  Box box{iName, iStyle, iTitle, iMessage, iDefaultAnswer, false, BoxId(iName, iTitle), CATUnicodeString()};
+  Box box{iName, iStyle, iTitle, iMessage, iDefaultAnswer, false, BoxId(iName, iTitle), CATUnicodeString(),
+          state.notices > 0};
   if (!state.answers.empty()) {
     const QueuedAnswer& next = state.answers.front();
     if (next.boxId.IsNull() || next.boxId == box.id) {
@@ -214,7 +220,7 @@ int CATDialogDriver::AnswerBox(const CATString& iName, CATDlgStyle iStyle, const
   }
   state.boxes.push_back(box);
   if (state.mode == Strict) {
-    if (!box.scripted) {
+    if (!box.scripted && !box.notice) {
       std::cerr << "unexpected message box: ";
       PrintBox(std::cerr, box);
     }

@@ -320,7 +320,7 @@ int CATDlgScriptRunner::RunStream(std::istream& iIn, const std::string& iFolder,
     if (done && iStrict) {
       const std::vector<CATDialogDriver::Box>& boxes = CATDialogDriver::GetShownBoxes();
       for (size_t b = boxesBefore; b < boxes.size() && done; ++b) {
-        if (boxes[b].scripted) continue;
+        if (boxes[b].scripted || boxes[b].notice) continue;
         error = "unexpected message box " + Quote(boxes[b].id.StdString());
         if (!boxes[b].expected.IsNull()) error += " (the answer waits for box " + Quote(boxes[b].expected.StdString()) + ")";
         done = false;

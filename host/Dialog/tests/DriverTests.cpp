@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -226,6 +227,40 @@ TEST_F(DriverTest, TheRunnerTakesRegisteredVerbsAndRestoresTheDriver) {
   EXPECT_EQ(CATDlgScriptRunner::Run("tst-form Class Form\n", ".", false, unknown), 1);
   EXPECT_EQ("> tst-form Class Form\nline 1: unknown verb \"tst-form\"\n", unknown.str());
   EXPECT_FALSE(CATDlgScriptRunner::IsVerbRegistered("tst-form"));
+}
+
+// A notice (the add-in telling of what the user did) needs no scripted answer: it is printed and
+// takes its default answer, and a strict script goes on; a box of the same id outside a notice
+// still ends it.
+TEST_F(DriverTest, ANoticeEndsNoStrictScript) {
+  CATDlgScriptRunner::RegisterVerb("tst-box", 1, 1,
+                                   [](CATDlgScriptRunner::Context&, const std::vector<CATUnicodeString>& iArgs,
+                                      std::string*) {
+                                     std::optional<CATDialogDriver::NoticeScope> notice;
+                                     if (iArgs[0] == "notice") notice.emplace();
+                                     CATDlgNotify* box = new CATDlgNotify(nullptr, "", CATDlgNfyInformation);
+                                     (void)box->DisplayBlocked("The load was cancelled.", "Information 1034");
+                                     box->RequestDelayedDestruction();
+                                     return true;
+                                   });
+  std::ostringstream transcript;
+  EXPECT_EQ(CATDlgScriptRunner::Run("tst-box notice\ntst-box plain\n# not reached\n", ".", true, transcript), 1);
+  EXPECT_EQ("> tst-box notice\n[Message box] Information 1034\nThe load was cancelled.\n[Answer] OK (default)\n"
+            "> tst-box plain\n[Message box] Information 1034\nThe load was cancelled.\n[Answer] OK (default)\n"
+            "line 2: unexpected message box \"1034\"\n",
+            transcript.str());
+  CATDlgScriptRunner::UnregisterVerb("tst-box");
+  // Tests (strict mode) do not count it as unexpected either.
+  CATDialogDriver::Reset();
+  {
+    CATDialogDriver::NoticeScope notice;
+    CATDlgNotify* box = new CATDlgNotify(nullptr, "", CATDlgNfyInformation);
+    (void)box->DisplayBlocked("The load was cancelled.", "Information 1034");
+    box->RequestDelayedDestruction();
+  }
+  ASSERT_FALSE(CATDialogDriver::GetShownBoxes().empty());
+  EXPECT_TRUE(CATDialogDriver::GetShownBoxes().back().notice);
+  EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty());
 }
 
 // A failure reported otherwise than in a box (the add-in's information list) ends a strict

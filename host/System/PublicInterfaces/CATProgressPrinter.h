@@ -1,11 +1,13 @@
 // Prints the progress of running tasks, one line at a time, e.g.
 //   [load A-100] 3/12 P-300.CATPart 48 KB
-// (title and object, position/range, comment, kilobytes moved so far when the task moves files).
+// (title and object, position/range, comment, kilobytes moved so far when the task moves files;
+// a position outside the range shows at the range's nearer end).
 // A change is printed when the last line printed (or the start of the outermost task) is at least
 // 100 ms old; a change inside those
 // 100 ms is only noted (nothing is formatted), and when the task ends its last state is printed
 // unless its last line shows it already. The last line of an interrupted task ends with
-// " interrupted". The clock can be replaced (tests step it).
+// " interrupted", that of a task that failed otherwise with " failed". The clock can be replaced
+// (tests step it).
 #ifndef CATProgressPrinter_h
 #define CATProgressPrinter_h
 

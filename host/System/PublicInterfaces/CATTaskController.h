@@ -48,11 +48,14 @@ class CATTaskProgressUI : public CATIProgressTaskUI {
   bool MovesBytes() const { return m_movesBytes; }
   CATLONG64 GetBytesMoved() const { return m_bytes; }
   bool WasInterrupted() const { return m_interrupted; }
+  // The task ended in failure without having been interrupted.
+  bool HasFailed() const { return m_failed; }
   // How deep the task is nested (0: scheduled outside any task).
   int GetDepth() const { return m_depth; }
 
   // Used by the controller.
   void Prepare(const CATUnicodeString& iTitle, bool iInterruptible, int iDepth);
+  void TaskFailed();
 
  private:
   void Changed();
@@ -63,6 +66,7 @@ class CATTaskProgressUI : public CATIProgressTaskUI {
   CATLONG64 m_bytes = 0;
   bool m_interruptible = true;
   bool m_interrupted = false;
+  bool m_failed = false;
   int m_depth = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "CATProgressPrinter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -31,11 +32,16 @@ std::string CATProgressPrinter::FormatLine(const CATTaskProgressUI& iUI) {
   std::string line = "[" + iUI.GetTitle().StdString();
   if (!iUI.GetObject().StdString().empty()) line += " " + iUI.GetObject().StdString();
   line += "]";
-  if (iUI.HasRange())
-    line += " " + WholeNumber(iUI.GetProgress() - iUI.GetMin()) + "/" + WholeNumber(iUI.GetMax() - iUI.GetMin());
+  if (iUI.HasRange()) {
+    // As a progress bar shows it: a position before the range's start (a task that set a new
+    // range and not yet its position) or beyond its end shows at that end.
+    const double position = std::min(std::max(iUI.GetProgress(), iUI.GetMin()), iUI.GetMax());
+    line += " " + WholeNumber(position - iUI.GetMin()) + "/" + WholeNumber(iUI.GetMax() - iUI.GetMin());
+  }
   if (!iUI.GetComment().StdString().empty()) line += " " + iUI.GetComment().StdString();
   if (iUI.MovesBytes()) line += " " + std::to_string(iUI.GetBytesMoved() / 1024) + " KB";
   if (iUI.WasInterrupted()) line += " interrupted";
+  if (iUI.HasFailed()) line += " failed";
   return line;
 }
 

@@ -43,6 +43,13 @@ void CATTaskProgressUI::Prepare(const CATUnicodeString& iTitle, bool iInterrupti
   m_depth = iDepth;
 }
 
+void CATTaskProgressUI::TaskFailed() {
+  // An interruption ends a task as the user asked: its line says so instead.
+  if (m_interrupted || m_failed) return;
+  m_failed = true;
+  Changed();
+}
+
 void CATTaskProgressUI::Changed() {
   if (CATProgressListener* pListener = State().listener) pListener->TaskChanged(*this);
 }
@@ -137,7 +144,9 @@ HRESULT CATTaskController::Schedule(CATIProgressTask* iTask, CATBoolean iModal, 
       if (CATProgressListener* pListener = State().listener) pListener->TaskEnded(*ui);
     }
   } running(pUI);
-  return iTask->PerformTask(hUI, iUserData);
+  const HRESULT hr = iTask->PerformTask(hUI, iUserData);
+  if (FAILED(hr)) pUI->TaskFailed();
+  return hr;
 }
 
 void CATTaskController::InterruptAfter(int iUnits) { State().armedUnits = iUnits < 0 ? -1 : iUnits; }

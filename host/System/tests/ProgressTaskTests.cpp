@@ -31,6 +31,7 @@ class TSTFileTask : public CATBaseUnknown {
   CATTaskInterruptMode mode = CATTaskInterruptByUser;
   TSTFileTask* inner = nullptr;
   HRESULT innerResult = S_OK;
+  bool fail = false;  // the task ends in failure (plain E_FAIL), interrupted or not
   int done = 0;  // files moved over all runs: a second run goes on from here
   int runs = 0;
   int depthSeen = -1;
@@ -56,9 +57,9 @@ class TSTFileTask : public CATBaseUnknown {
       iUI->AddBytesMoved(16 * 1024);
       CATBoolean interrupted = FALSE;
       iUI->IsInterrupted(&interrupted);
-      if (interrupted) return S_FALSE;
+      if (interrupted) return fail ? E_FAIL : S_FALSE;
     }
-    return S_OK;
+    return fail ? E_FAIL : S_OK;
   }
   HRESULT GetCatalogName(CATString* oName) {
     *oName = "TSTFileTask";
@@ -113,6 +114,7 @@ TEST_F(ProgressTaskTest, LinesUnderASteppedClock) {
     HRESULT result;
     std::vector<std::string> lines;
     int armedAfter;
+    bool fail = false;
   };
   const Row rows[] = {
       {"folded inside 100 ms, last line always", 12, 40, -1, CATTaskInterruptByUser, S_OK,
@@ -132,6 +134,10 @@ TEST_F(ProgressTaskTest, LinesUnderASteppedClock) {
       {"a task that is not interruptible runs on; the arm stays", 3, 10, 1, CATTaskNotInterruptible, S_OK,
        {"[load A-100] 3/3 P-3.CATPart 48 KB"}, 1},
       {"no files: the range alone", 0, 10, -1, CATTaskInterruptByUser, S_OK, {"[load A-100] 0/0"}, -1},
+      {"a task that fails says so in its last line", 2, 10, -1, CATTaskInterruptByUser, E_FAIL,
+       {"[load A-100] 2/2 P-2.CATPart 32 KB failed"}, -1, true},
+      {"a task that fails on its interruption was interrupted", 12, 40, 3, CATTaskInterruptByUser, E_FAIL,
+       {"[load A-100] 2/12 P-3.CATPart 32 KB", "[load A-100] 3/12 P-3.CATPart 48 KB interrupted"}, -1, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -141,6 +147,7 @@ TEST_F(ProgressTaskTest, LinesUnderASteppedClock) {
     pTask->files = row.files;
     pTask->stepMs = row.stepMs;
     pTask->mode = row.mode;
+    pTask->fail = row.fail;
     EXPECT_EQ(pTask->Run(), row.result);
     EXPECT_EQ(m_lines, row.lines);
     EXPECT_EQ(CATTaskController::GetArmedInterruption(), row.armedAfter);
@@ -207,6 +214,20 @@ TEST_F(ProgressTaskTest, RefusedSchedules) {
   EXPECT_EQ(CATTaskController::GetRunningTaskCount(), 0);
   pTask->Release();
   pEndless->Release();
+}
+
+// A position outside the range, as a task has it while it sets a new range before the position,
+// is shown at the range's nearer end: a line never reads "-1/5".
+TEST_F(ProgressTaskTest, APositionOutsideTheRangeIsShownAtItsEnd) {
+  CATTaskProgressUI* pUI = new CATTaskProgressUI();
+  pUI->SetTitle("update");
+  pUI->SetRange(1, 6);
+  EXPECT_EQ(CATProgressPrinter::FormatLine(*pUI), "[update] 0/5");
+  pUI->SetProgress(9);
+  EXPECT_EQ(CATProgressPrinter::FormatLine(*pUI), "[update] 5/5");
+  pUI->SetProgress(3);
+  EXPECT_EQ(CATProgressPrinter::FormatLine(*pUI), "[update] 2/5");
+  pUI->Release();
 }
 
 // The display refuses values that would print nonsense.
