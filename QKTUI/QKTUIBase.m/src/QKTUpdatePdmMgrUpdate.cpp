@@ -71,10 +71,12 @@ void UpdShowFailure(CATError* pMessage, int iLine) {
 }  // namespace
 
 void QKTUpdatePdmMgr::EndRun(CATBoolean ibUpdateSucceeded) {
-  if (!m_pRun) return;
+  if (!m_pRun) {
+    if (!ibUpdateSucceeded) UpdClearDuplicateState();
+    return;
+  }
   if (!ibUpdateSucceeded) {
-    UpdClearDuplicateState();
-    m_pRun->EndFailed();  // the starter's changes for the run are taken back
+    m_pRun->EndFailed();  // the duplicate is forgotten, the starter's changes are taken back
     return;
   }
   m_pRun->End();
@@ -226,9 +228,11 @@ HRESULT QKTUpdatePdmMgr::DoUpdate(CATBoolean bWithSubGroups) {
         QKT_CHECK_HR_THROW(spSync->CheckIfPsnStructureIsValidForSynchronize(&bIsValid, bSubGroups),
                            "m_pSynchronizePartManager->CheckIfPsnStructureIsValidForSynchronize");
         if (!bIsValid) {
-          // The run stays open for the dialog's next try, which checks again on a new manager.
+          // A run of the update-parameters dialog stays open for the dialog's next try, which
+          // checks again on a new manager; a run without that dialog has no next try and ends.
           m_pRun->DropSynchronization();
           UpdShowFailure(QKTMessageUtil::PsnStructureNotValidForSynchronize(), __LINE__);
+          if (!m_bShowUpdateParamsDialog) EndRun(FALSE);
           HRESULT hrDialog = QKTUpdateUISeam::UpdateDialog();
           if (FAILED(hrDialog)) QKTThrowFailedCall(hrDialog, "pUpdateParamsDialog->UpdateDialog", __LINE__, __FILE__);
           if (hrDialog == S_FALSE && FAILED(QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty(NULL)))

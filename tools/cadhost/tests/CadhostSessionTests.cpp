@@ -175,6 +175,81 @@ TEST_F(CadhostDemoServiceTest, AWrongPasswordIsRefusedOnceAndEndsTheScript) {
   EXPECT_THAT(run.output, ::testing::EndsWith("> ok\nline 11: the statement ended in a failure shown in the information list\n"));
 }
 
+// The demo's schema with the forms a duplicate of the drive unit asks for (the assembly's create
+// form, the register form of its model), where the schema lacks them.
+std::string DemoSchemaWithDuplicateForms() {
+  std::string schema = ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/schema.xml");
+  const auto addForm = [&schema](const std::string& iObject, const std::string& iForm, const std::string& iText) {
+    const size_t at = schema.find("<object name=\"" + iObject + "\"");
+    if (at == std::string::npos) return;
+    const size_t end = schema.find("</object>", at);
+    if (schema.substr(at, end - at).find("<form name=\"" + iForm + "\"") == std::string::npos)
+      schema.insert(end, "  <form name=\"" + iForm + "\">" + iText + "</form>\n    ");
+  };
+  addForm("Assembly", "Create",
+          "<formAttribute name=\"item_number\" widgetType=\"SingleLineEditor\" mode=\"update\" required=\"true\"/>"
+          "<formAttribute name=\"name\" widgetType=\"SingleLineEditor\" mode=\"update\" required=\"true\"/>");
+  addForm("CAD Product", "Register", "<formAttribute name=\"name\" widgetType=\"SingleLineEditor\" mode=\"update\"/>");
+  return schema;
+}
+
+// A duplicate-and-delete of the drive unit whose class-attributes dialog the user closes: the
+// server drops the transaction, the drive unit keeps its part number and is not left changed,
+// the information list says the action was cancelled. A later, unrelated Synchronize (one more
+// bolt in the checked-out drive unit) goes through without a dialog: it carries nothing of the
+// cancelled duplicate, and the drive unit stays in the PDM.
+TEST_F(CadhostDemoServiceTest, ACancelledDuplicateIsTakenBackAndLeavesNothingForTheNextUpdate) {
+  ASSERT_TRUE(WriteTextFile(m_folder.File("schema.xml"), DemoSchemaWithDuplicateForms()));
+  const std::string script =
+      "command QKTGenWksLoginCmdHdr\nin QKTPdmChooserDialog\nok\nin QKTLoginDialog\nset QKTLoginUser demo\n"
+      "set QKTLoginPassword $QKT_DEMO_PASSWORD\nok\n"
+      "command QKTGenWksQueryCmdHdr\nin QKTQueryDialog\nchoose QKTQueryList Assembly\nset Assembly/item_number A-*\nok\n"
+      "select Assembly/AttributeList \"A-100, Gearbox\"\npress OpenInNewPdmWindowButton\ncancel\n"
+      "pick \"A-100, Gearbox\"\ncommand \"MultiExpandArasPart BOM->BOM\"\n"
+      "pick \"A-100, Gearbox\"\ncommand QKTPdmWksCtxLoadStructureCmdHdr\n"
+      "switch-window A-100.CATProduct\npick A-200.1\ncommand QKTGenWksCtxDuplicateDeleteCmdHdr\n"
+      "in QKTCreateClassAttrsDialog\nprint dialog\nclose\n"
+      "print infolist\nprint tree\n"
+      "switch-window \"A-100, Gearbox (logged in as demo)\"\n"
+      "pick \"A-100, Gearbox/Uses (Part BOM)/A-200, Drive unit\"\nanswer Question yes\ncommand QKTPdmWksCtxCheckOutCmdHdr\n"
+      "switch-window A-100.CATProduct\nproduct add-instance A-200.1 P-301.CATPart\n"
+      "command QKTGenWksSynchronizeCmdHdr\nin QKTUpdateParamsDialog\npress UpdateButton\nprint dialog\nclose\n"
+      "print tree\n";
+  ASSERT_TRUE(WriteTextFile(m_folder.File("duplicate.qkts"), script));
+  std::vector<std::string> env = Environment(kDemoPassword);
+  for (std::string& e : env)
+    if (e.rfind("QKT_SCHEMA_FILE=", 0) == 0) e = "QKT_SCHEMA_FILE=" + m_folder.File("schema.xml");
+  const TSTProgramRun run =
+      TSTRunProgram(CADHOST_PROGRAM, {"--script", m_folder.File("duplicate.qkts"), "--strict"}, "", env, m_folder.Path());
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  // The dialog opened for the duplicate, filled from its source.
+  const size_t closed = run.output.find("> close\n");
+  ASSERT_NE(closed, std::string::npos) << run.output;
+  EXPECT_THAT(run.output.substr(0, closed), ::testing::HasSubstr("CATDlgEditor \"name\" cell 1,1 style 0x0 enabled shown \"Drive unit\""));
+  // Closed: cancelled, the rename and the marks taken back.
+  const size_t synchronize = run.output.find("> command QKTGenWksSynchronizeCmdHdr\n");
+  ASSERT_NE(synchronize, std::string::npos) << run.output;
+  const std::string afterClose = run.output.substr(closed, synchronize - closed);
+  EXPECT_THAT(afterClose, ::testing::HasSubstr("Action Cancelled"));
+  EXPECT_THAT(afterClose, ::testing::HasSubstr("\nA-100 (A-100.CATProduct)\n  A-200.1 [A-200] (A-200.CATProduct)\n"));
+  EXPECT_THAT(afterClose, ::testing::Not(::testing::HasSubstr("DUPLICATE")));
+  EXPECT_THAT(afterClose, ::testing::Not(::testing::HasSubstr("dirty")));
+  // The later Synchronize: no dialog of the duplicate, the update done.
+  const std::string afterSynchronize = run.output.substr(synchronize);
+  EXPECT_THAT(afterSynchronize, ::testing::Not(::testing::HasSubstr("QKTCreateClassAttrsDialog")));
+  EXPECT_THAT(afterSynchronize, ::testing::Not(::testing::HasSubstr("DUPLICATE")));
+  EXPECT_THAT(afterSynchronize, ::testing::HasSubstr("\"The action was successful.\""));
+  EXPECT_THAT(afterSynchronize, ::testing::HasSubstr("    P-301.3 [P-301] (P-301.CATPart)\n"));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_TRUE(v.state.Item("A-200") != nullptr);
+    EXPECT_TRUE(v.state.Item("D-200") != nullptr);
+    EXPECT_EQ(v.state.ItemCount(), 9u);
+    // The drive unit's part and model, and nothing else of its number (no "A-200-DUPLICATE").
+    EXPECT_EQ(v.state.Match("", "item_number", "A-200*").size(), 2u);
+    EXPECT_TRUE(v.transactions.empty());
+  });
+}
+
 // The host shell reading its statements from a pipe, as typed at its prompt: the test hands
 // them over in portions and reads what the shell printed in between.
 class DemoShell {
