@@ -548,14 +548,24 @@ HRESULT QKTECommunicationServicesOnComm::RunClientFileTransceiver(const char* iD
               " -> QKTSystemUtil::SystemCall failed with exit code '" + CATUnicodeString(std::to_string(ExitCode).c_str()) +
               "' !");
   }
+  const char* pResultFile = bDownload ? "downloadResult.xml" : "uploadResult.xml";
+  // The files of the run (the list, the result, the program's log) go on every way out from
+  // here; on the ways out of a failure a removal that fails is not the failure to report.
+  const auto RemoveRunFilesQuietly = [&]() {
+    for (const char* pName : {kFilesToTransfer, pResultFile, kCftLog})
+      QKT_CHECK_HR_TRACE(QKTFileUtil::DeleteFileInExmapIfDebugIsOff(pName, &iusFolder),
+                         "QKTFileUtil::DeleteFileInExmapIfDebugIsOff");
+  };
   // The secret goes at once, whatever the debug flag says.
-  if (::unlink(usCredentialsPath.ConvertToChar()) != 0 && errno != ENOENT)
-    QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Deleting the file", usCredentialsPath, std::strerror(errno)));
+  if (::unlink(usCredentialsPath.ConvertToChar()) != 0 && errno != ENOENT) {
+    const int UnlinkError = errno;
+    RemoveRunFilesQuietly();
+    QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Deleting the file", usCredentialsPath, std::strerror(UnlinkError)));
+  }
   if (bDownload) QKT_CHECK_HR(QKTFileUtil::DeleteFileInExmapIfDebugIsOff(kFilesToTransfer, &iusFolder),
                  "QKTFileUtil::DeleteFileInExmapIfDebugIsOff");
 
   const CATUnicodeString usTitle = PromptText("ClientFileTransceiverProblemTitle");
-  const char* pResultFile = bDownload ? "downloadResult.xml" : "uploadResult.xml";
   const int FirstNewResult = pCftResultMessages ? pCftResultMessages->Size() + 1 : 1;
   if (pCftResultMessages != NULL) {
     const HRESULT hrRead = QKTXmlUtil::ReadCftResponse(pResultFile, pCftResultMessages, &iusFolder);
@@ -565,6 +575,7 @@ HRESULT QKTECommunicationServicesOnComm::RunClientFileTransceiver(const char* iD
       QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialog(pProblem),
                          "QKTGlobVarsUtil::AddMessageToInfoListDialog");
       if (pProblem) pProblem->Release();
+      RemoveRunFilesQuietly();
       QKT_CHECK_HR(hrRead, "QKTXmlUtil::ReadCftResponse");
     }
   }

@@ -262,7 +262,9 @@ HRESULT QKTUpdatePdmMgr::DoUpdate(CATBoolean bWithSubGroups) {
     }
     if (!bSimpleUpdate) QKT_RETURN_OK;  // the register dialog carries the run on
     QKT_CHECK_HR_THROW(DoSimpleUpdate(bAllTransactionsSuccessful), "DoSimpleUpdate");
-    bUpdateSucceeded = bAllTransactionsSuccessful;
+    // A document that was not saved or not sent leaves the new items without their files: the
+    // update has not succeeded, and no post-update action (a duplicate's delete) may follow.
+    bUpdateSucceeded = bAllTransactionsSuccessful && AllDocumentsSent();
     // The simple update may have closed the window's document and opened it again.
     CATFrmLayout* pLayout = CATFrmLayout::GetCurrentLayout();
     if (pCurrentFrmWindow && pLayout && pLayout->GetWindowList().Locate(pCurrentFrmWindow) > 0) {
@@ -337,6 +339,7 @@ HRESULT QKTUpdatePdmMgr::EndOfUpdate(CATBoolean ibUpdateSucceeded) {
 HRESULT QKTUpdatePdmMgr::DoSimpleUpdate(CATBoolean bAllTransactionsSuccessful) {
   QKTDebugUtil debug("QKTUpdatePdmMgr::DoSimpleUpdate", 0);
   QKT_TRACE("QKTUpdatePdmMgr::DoSimpleUpdate -> starting update");
+  m_bDocumentLeftOut = false;
   CATListValCATUnicodeString WritableDocNames, ReadOnlyDocNames, IsolatedDocNames;
   CATListValCATBaseUnknown_var CatPartInstanceNodesInVisMode;
   if (!!m_spIProductOnUpdateRoot) m_PdmUpdateType = QKT_PDM_UPDATE_TYPE_ADVANCED;
@@ -365,6 +368,7 @@ HRESULT QKTUpdatePdmMgr::DoSimpleUpdate(CATBoolean bAllTransactionsSuccessful) {
   }
   // A new document that has no PDM file object is not sent; the user is told so instead of the
   // update ending as if it had gone to the PDM.
+  if (m_IsolatedPsnNodesForUpdate.Size() > 0) m_bDocumentLeftOut = true;
   for (int i = 1; i <= m_IsolatedPsnNodesForUpdate.Size(); i++) {
     QKTWarning* pNotSent = new (std::nothrow) QKTWarning("QKTUpdatePdmMgr.NewDocumentNotSent_1530", "QKTUserMessages");
     if (!pNotSent) return QKTReturnAssertionFailed("pNotSent != NULL", __LINE__, __FILE__);

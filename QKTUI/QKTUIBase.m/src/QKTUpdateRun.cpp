@@ -167,7 +167,10 @@ HRESULT QKTUpdateRun::DoSimpleUpdate(CATBoolean ibAllTransactionsSuccessful) {
   MgrRef step(m_spUpdatePdmMgr.get());
   QKT_ASSERT(step);
   hr = step->DoSimpleUpdate(ibAllTransactionsSuccessful);
-  End();
+  if (SUCCEEDED(hr) && ibAllTransactionsSuccessful && step->AllDocumentsSent())
+    End();
+  else
+    EndFailed();
   return hr;
 }
 
