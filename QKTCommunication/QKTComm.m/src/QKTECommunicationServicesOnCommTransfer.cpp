@@ -435,15 +435,16 @@ HRESULT QKTECommunicationServicesOnComm::UploadWithClientFileTransceiver(const Q
   QKT_ASSERT(usExMapFilePath != "");
   CATUnicodeString usExMap;
   QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMap), "QKTSchemaUtil::GetExMapPath");
-  CATUnicodeString usKey, usFileObjectId, usPath, usCreateNewVersion, usVersioning;
-  usPath = "";  // a node without a file name gets no path
-  QKT_CHECK_HR(QKTFileUtil::GetFileClientData(ispIPdmNodeOnFileObj, &usKey, &usFileObjectId, &usPath,
+  CATUnicodeString usKey, usFileObjectId, usNodePath, usCreateNewVersion, usVersioning;
+  QKT_CHECK_HR(QKTFileUtil::GetFileClientData(ispIPdmNodeOnFileObj, &usKey, &usFileObjectId, &usNodePath,
                                               &usCreateNewVersion, &usVersioning, &usExMap),
                "QKTFileUtil::GetFileClientData");
   CATListValCATUnicodeString Keys, Ids, Paths, NewVersions, Versionings;
   Keys.Append(usKey);
   Ids.Append(usFileObjectId);
-  Paths.Append(usPath);
+  // The file sent is the caller's (a new revision gets its old revision's file), whatever name
+  // the node's own file would have in the exchange map.
+  Paths.Append(usExMapFilePath);
   NewVersions.Append(usCreateNewVersion);
   Versionings.Append(usVersioning);
   CATListValQKTCftResultMessage Results;
@@ -453,7 +454,8 @@ HRESULT QKTECommunicationServicesOnComm::UploadWithClientFileTransceiver(const Q
     if (Results[i].m_usResult == "OK") continue;
     QKT_TRACE("QKTECommunicationServicesOnComm::UploadWithClientFileTransceiver -> '" + Results[i].m_usFileName +
               "' -> '" + Results[i].m_usMessage + "' !");
-    QKT_RETURN_FAIL;
+    QKT_RETURN_ERROR(QKTMessageUtil::FileUploadError(
+        Results[i].m_usMessage != "" ? usExMapFilePath + " (" + Results[i].m_usMessage + ")" : usExMapFilePath));
   }
   QKT_RETURN_OK;
 }
