@@ -291,6 +291,10 @@ HRESULT QKTUpdatePdmMgr::CollectTransferLists(QKTUploadTransferList& ioList) {
       for (int j = 1; j <= FileNames.Size() && j <= PdmObjNames.Size(); j++) DesignTables.Add(FileNames[j], PdmObjNames[j]);
     }
   }
+  // A PDM object with two file names has no one file to receive: the task ends here.
+  if (DesignTables.HasObjectWithTwoFileNames())
+    return QKTReturnAssertionFailed("DirtyDesignTableFileNames.Size() == DirtyDesignTablePdmObjNames.Size()", __LINE__,
+                                    __FILE__);
 
   // CGR children of all entries.
   for (int i = 1; i <= m_WritablePsnNodesForUpdate.Size(); i++) {
