@@ -286,13 +286,13 @@ TEST_F(ActionScripts, OneTableOfActionCommands) {
 // Revise gives a new revision without a file the old revision's file: the file of the old
 // revision (downloaded into the exchange map first) goes up under the new revision's key, not a
 // file that happens to lie in the exchange map under the new revision's name. A copy that fails
-// is shown in the information list, and the new revision is shown all the same.
+// is shown in the information list, and the new revision is shown all the same. An object that
+// names no CATIA file (a part) has nothing to copy and nothing to tell.
 TEST_F(ActionScripts, ReviseSendsTheOldRevisionsFileToTheNewRevision) {
-  // The revisions are CATIA part files of the session.
-  const std::string partType = "<a name=\"CATPartType\">PartDoc</a>";
-  m_SessionInfo.replace(m_SessionInfo.find(partType), partType.size(), "<a name=\"CATPartType\">Part</a>");
+  // The file service is the loopback service.
   const std::string port = "<a name=\"FileServiceRequestTarget_Port\">1</a>";
   m_SessionInfo.replace(m_SessionInfo.find(port), port.size(), "<a name=\"FileServiceRequestTarget_Port\">@PORT@</a>");
+  const std::string info = m_SessionInfo;
   const std::string reviseAnswer =
       "<response><function name=\"revise\">" +
       ActObject({"P-1 B", ActV("QktHasFile", "false") + ActV("CatiaFileName", "P-1_B.CATPart") +
@@ -301,8 +301,15 @@ TEST_F(ActionScripts, ReviseSendsTheOldRevisionsFileToTheNewRevision) {
   const std::string fileData = "<response><function name=\"updatePdmFileData\">" +
                                ActObject({"P-1 B", ActV("QktHasFile", "true") + ActV("CatiaFileName", "P-1_B.CATPart")}) +
                                "</function></response>";
-  for (const bool served : {true, false}) {
-    SCOPED_TRACE(served ? "the old revision's file is served" : "the old revision's file cannot be had");
+  enum Case { kServed, kNotServed, kNoFile };
+  for (const Case c : {kServed, kNotServed, kNoFile}) {
+    const bool served = c == kServed;
+    SCOPED_TRACE(c == kServed ? "the old revision's file is served"
+                              : c == kNotServed ? "the old revision's file cannot be had" : "no CATIA file");
+    // The revisions are CATIA part files of the session.
+    m_SessionInfo = info;
+    const std::string partType = "<a name=\"CATPartType\">PartDoc</a>";
+    m_SessionInfo.replace(m_SessionInfo.find(partType), partType.size(), "<a name=\"CATPartType\">Part</a>");
     m_Server.Stop();
     m_Server.ClearReceived();
     // A stale file of the new revision's name lies in the exchange map.
@@ -310,8 +317,8 @@ TEST_F(ActionScripts, ReviseSendsTheOldRevisionsFileToTheNewRevision) {
     std::remove(m_Folder.File("P-1.CATPart").c_str());
     const ActionRow row = {
         "revise", true,
-        {{"P-1", ActV("CatiaFileName", "P-1.CATPart") + ActV("QktHasFile", "true") + ActV("QktFileObjectId", "FO-1") +
-                     ActV("QktLastUpdate", "2026-01-01T00:00:00")}},
+        {{"P-1", (c == kNoFile ? std::string() : ActV("CatiaFileName", "P-1.CATPart")) + ActV("QktHasFile", "true") +
+                     ActV("QktFileObjectId", "FO-1") + ActV("QktLastUpdate", "2026-01-01T00:00:00")}},
         "pick P-1\n" + kYes + "command QKTPdmWksCtxReviseCmdHdr\nprint infolist\nprint window\n",
         ActRule("revise", reviseAnswer) + ActRule("updatePdmFileData", fileData) + "[upload]\nreturn = <response/>\n\n" +
             (served ? "[download]\nreturn = <response/>\nattach-text = bytes of revision A\n\n" : ""),
@@ -332,7 +339,10 @@ TEST_F(ActionScripts, ReviseSendsTheOldRevisionsFileToTheNewRevision) {
     for (const auto& sent : Sent("updatePdmFileData"))
       if (sent.Part("request").value_or("").find("<a name=\"Key\">P-1 B</a>") != std::string::npos) ++newRevisionFileData;
     EXPECT_EQ(newRevisionFileData, served ? 1u : 0u) << run.output;
-    EXPECT_EQ(run.output.find("could not be copied") != std::string::npos, !served) << run.output;
+    EXPECT_EQ(run.output.find("could not be copied") != std::string::npos, c == kNotServed) << run.output;
+    if (c == kNoFile) {
+      EXPECT_EQ(transfers, "") << "no transfer at all";
+    }
     EXPECT_NE(run.output.find("P-1 B"), std::string::npos) << run.output;
   }
 }

@@ -194,6 +194,13 @@ HRESULT QKTReviseCmd::CopyFileToNewRevisionIfNecessary(const QKTICommunicationSe
   if (bHasFile) QKT_RETURN_OK;
 
   QKT_TRACE("QKTReviseCmd::Execute -> new revision does not have file, copying file from old revision to new revision.");
+  // An object that names no CATIA file (a part) has no file to give its new revision.
+  CATUnicodeString usOldFileName;
+  if (FAILED(QKTInfoUtil::GetCatiaFileNameFromPdm(spIPdmNodeOnOldRevision, &usOldFileName)) || usOldFileName == "") {
+    CATError::CATCleanLastError();  // no name: nothing to copy, nothing to report
+    QKT_TRACE("QKTReviseCmd::Execute -> the old revision names no CATIA file: nothing to copy.");
+    QKT_RETURN_OK;
+  }
   CATUnicodeString usExMapPath;
   QKT_CHECK_HR(QKTFileUtil::GetCatiaFileExMapPath(spIPdmNodeOnOldRevision, &usExMapPath),
                "QKTFileUtil::GetCatiaFileExMapPath");
