@@ -154,6 +154,8 @@ class QKTUpdateRun {
  private:
   QKTUpdateRun();
   void RunTakeBacks();
+  // EndFailed after the failure ihrFailure; the failure with its error attached again.
+  HRESULT EndFailedAfter(HRESULT ihrFailure);
   struct MgrRelease {
     void operator()(QKTUpdatePdmMgr* ipMgr) const;
   };

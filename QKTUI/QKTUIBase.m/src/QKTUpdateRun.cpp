@@ -92,7 +92,7 @@ HRESULT QKTUpdateRun::Start(const QKTUpdatePdmArgument* ipArgument, const CATBas
   MgrRef step(pMgr);
   HRESULT hr = step->Execute(ibWithSubGroups);
   if (FAILED(hr)) {
-    spRun->EndFailed();
+    hr = spRun->EndFailedAfter(hr);
     return QKTReturnFailedCall(hr, "QKTUpdatePdmMgr::Execute", __LINE__, __FILE__);
   }
   QKT_RETURN_OK;
@@ -123,6 +123,15 @@ void QKTUpdateRun::RunTakeBacks() {
   TakeBacks.swap(m_TakeBacks);
   for (auto it = TakeBacks.rbegin(); it != TakeBacks.rend(); ++it)
     if (*it) (*it)();
+}
+
+HRESULT QKTUpdateRun::EndFailedAfter(HRESULT ihrFailure) {
+  // The take-backs run code of their own: the failure's error is attached again afterwards, so
+  // that the caller reports it as it came.
+  CATError* pError = CATError::CATGetLastError(ihrFailure);
+  EndFailed();
+  if (!pError) return ihrFailure;
+  return CATError::GetReturn(2, pError, NULL, __FILE__, __LINE__);
 }
 
 void QKTUpdateRun::EndFailed() {
@@ -167,7 +176,8 @@ HRESULT QKTUpdateRun::DoSimpleUpdate(CATBoolean ibAllTransactionsSuccessful) {
   MgrRef step(m_spUpdatePdmMgr.get());
   QKT_ASSERT(step);
   hr = step->DoSimpleUpdate(ibAllTransactionsSuccessful);
-  if (SUCCEEDED(hr) && ibAllTransactionsSuccessful && step->AllDocumentsSent())
+  if (FAILED(hr)) return EndFailedAfter(hr);
+  if (ibAllTransactionsSuccessful && step->AllDocumentsSent())
     End();
   else
     EndFailed();
@@ -201,7 +211,8 @@ HRESULT QKTUpdateRun::ContinueProcessing() {
     CATBoolean bAllTransactionsSuccessful = FALSE;
     if (SUCCEEDED(hr) && FAILED(spSync->GetProcessingResult(&bAllTransactionsSuccessful)))
       bAllTransactionsSuccessful = FALSE;
-    if (!bWaiting && (FAILED(hr) || !bAllTransactionsSuccessful)) EndFailed();
+    if (!bWaiting && FAILED(hr)) return EndFailedAfter(hr);
+    if (!bWaiting && !bAllTransactionsSuccessful) EndFailed();
   }
   return hr;
 }
