@@ -777,7 +777,8 @@ TEST_F(TransceiverTest, ResultsDecideTheOneNodeFormsAndAMissingResultFileIsAFail
   EXPECT_EQ(TSTGlobalOnFrame::Texts("AddCouldNotDownloadFileInfo").size(), 1u);
   EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty());
 
-  // No result file: the read failure, and the exchange files stay for inspection.
+  // No result file: the read failure; the files of the run (the list, the program's log) go
+  // all the same, for a download and for an upload.
   CATDialogDriver::Reset();
   WriteTextFile(m_ScriptFile, "no-result-file = 1");
   ScriptDownload(source);
@@ -785,8 +786,23 @@ TEST_F(TransceiverTest, ResultsDecideTheOneNodeFormsAndAMissingResultFileIsAFail
   Nodes.Append(FileNode("K-2", "two.CATPart"));
   CATListValQKTCftResultMessage Results;
   EXPECT_TRUE(FAILED(m_spComm->DownloadWithClientFileTransceiver(&Nodes, &Results, NULL)));
-  EXPECT_TRUE(Exists(m_ExMapPath + "/cft.log"));
-  EXPECT_FALSE(Exists(m_ExMapPath + "/QktCftCredentials.xml"));
+  const std::string up = m_ExMapPath + "/up.CATPart";
+  WriteBytes(up, "bytes");
+  CATListValCATUnicodeString Keys, Ids, Paths, NewVersions, Versionings;
+  Keys.Append("K-4");
+  Ids.Append("FO-4");
+  Paths.Append(up.c_str());
+  NewVersions.Append("-");
+  Versionings.Append("false");
+  PdmRule upload;
+  upload.operation = "upload";
+  upload.returnText = "<response/>";
+  m_Server.AddRule(upload);
+  CATListValQKTCftResultMessage UploadResults;
+  EXPECT_TRUE(FAILED(m_spComm->UploadWithClientFileTransceiver(Keys, Ids, Paths, NewVersions, Versionings, &UploadResults)));
+  EXPECT_THAT(RecordedArguments(true), testing::ElementsAre("K-4|FO-4|" + up + "|-|false", "", ""));
+  for (const char* name : {"FilesToTransfer.txt", "cft.log", "QktCftCredentials.xml"})
+    EXPECT_FALSE(Exists(m_ExMapPath + "/" + name)) << name;
   EXPECT_TRUE(CATDialogDriver::GetShownBoxes().empty());
 
   // A program that cannot be started is judged by the last row of the table.

@@ -79,6 +79,9 @@ class QKTUpdatePdmMgr : public CATBaseUnknown {
     m_KeptOutFileNames = iFileNames;
     m_KeptOutReasons = iReasons;
   }
+  // Whether the last simple update saved and sent every document it was to send: none stayed
+  // new, none failed to save, none was kept out of the upload or refused by it.
+  CATBoolean AllDocumentsSent() const { return m_bDocumentLeftOut ? FALSE : TRUE; }
   int GetWritablePsnNodesForUpdateCount() const { return m_WritablePsnNodesForUpdate.Size(); }
   int GetReadOnlyPsnNodesForUpdateCount() const { return m_ReadOnlyPsnNodesForUpdate.Size(); }
   int GetNewPsnNodesForUpdateCount() const { return m_IsolatedPsnNodesForUpdate.Size(); }
@@ -117,6 +120,7 @@ class QKTUpdatePdmMgr : public CATBaseUnknown {
   std::unordered_map<std::string, int> m_WritableKeyIndex;
   bool m_bWritableKeyIndexValid = false;
   CATListValCATUnicodeString m_KeptOutFileNames, m_KeptOutReasons;
+  bool m_bDocumentLeftOut = false;
 
   CATListValQKTPsnNodeForUpdate m_WritablePsnNodesForUpdate;
   CATListValQKTPsnNodeForUpdate m_ReadOnlyPsnNodesForUpdate;

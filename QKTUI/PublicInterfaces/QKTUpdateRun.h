@@ -115,11 +115,14 @@ class QKTUpdateRun {
   int GetUpdateType() const;
   // Fails with "QKTUpdateRun.RunEnded_1350" (nothing else happens) when the run has ended.
   HRESULT CheckNotEnded() const;
-  // Ends the run: drops its synchronization; the update manager of the current step stays
-  // readable until the last handle goes. The take-backs are forgotten unrun.
+  // Ends the run after a successful update: drops its synchronization; the update manager of
+  // the current step stays readable until the last handle goes. The take-backs are forgotten
+  // unrun.
   void End();
   // Ends the run without a successful update (it could not start, a step failed or was
-  // cancelled, there was nothing to update): the take-backs run once, newest first, then End.
+  // cancelled, there was nothing to update, a document was not sent): the duplicate recorded
+  // for the run is forgotten, the take-backs run once, newest first, then End. A run whose last
+  // handle goes before it has ended runs its take-backs too.
   void EndFailed();
   // A change that the starter of the run made for it and that is taken back when the run ends
   // without a successful update (EndFailed). Added before the first step starts.
@@ -150,6 +153,9 @@ class QKTUpdateRun {
 
  private:
   QKTUpdateRun();
+  void RunTakeBacks();
+  // EndFailed after the failure ihrFailure; the failure with its error attached again.
+  HRESULT EndFailedAfter(HRESULT ihrFailure);
   struct MgrRelease {
     void operator()(QKTUpdatePdmMgr* ipMgr) const;
   };

@@ -67,6 +67,9 @@ class QKTUploadDesignTables {
     CATUnicodeString m_usFileName, m_usFirstObject, m_usSecondObject;
   };
   const std::vector<Conflict> GetConflicts() const;
+  // Whether one PDM object was given two file names: the upload cannot tell which file is the
+  // object's, and the task ends before anything is sent.
+  bool HasObjectWithTwoFileNames() const { return m_bObjectWithTwoFileNames; }
 
  private:
   struct Entry {
@@ -75,6 +78,8 @@ class QKTUploadDesignTables {
   };
   std::vector<Entry> m_Entries;
   std::unordered_map<std::string, size_t> m_ByFileName;
+  std::unordered_map<std::string, std::string> m_FileNameByObject;  // the first file name of each object
+  bool m_bObjectWithTwoFileNames = false;
 };
 
 #endif

@@ -105,29 +105,35 @@ class ActionScripts : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(m_Folder.Ok()); }
   void TearDown() override { m_Server.Stop(); }
 
-  TSTProgramRun Run(const ActionRow& iRow) {
+  // The file transceiver fails every transfer unless the row's caller scripts it otherwise; it
+  // records each start.
+  TSTProgramRun Run(const ActionRow& iRow, const std::string& iTransceiverScript = "exit = 5\n") {
     std::string schema = kActSchema;
     const std::string client =
         iRow.external ? "<externalSoapClientCallPathEnvVar value=\"QKT_TEST_SOAP_CLIENT\"/>" : "";
     schema.replace(schema.find("@CLIENT@"), 8, client);
     EXPECT_TRUE(WriteTextFile(m_Folder.File("schema.xml"), schema));
-    EXPECT_TRUE(WriteTextFile(m_Folder.File("session-information.xml"), m_SessionInfo));
+    std::string error;
+    EXPECT_TRUE(m_Server.Start(0, &error)) << error;
+    // "@PORT@" in the session information: the service's port (its file service for the
+    // transceiver).
+    std::string info = m_SessionInfo;
+    for (size_t at = info.find("@PORT@"); at != std::string::npos; at = info.find("@PORT@"))
+      info.replace(at, 6, std::to_string(m_Server.Port()));
+    EXPECT_TRUE(WriteTextFile(m_Folder.File("session-information.xml"), info));
     EXPECT_TRUE(WriteTextFile(m_Folder.File("parts.xml"), ActResponse("query", iRow.parts)));
     const std::string service = "[login]\nsession = ACT-1\nreturn = <response><status success=\"true\"/></response>\n\n"
                                 "[invoke]\nfunction = getQktSessionInformation\nreturn-file = session-information.xml\n\n"
                                 "[logout]\nreturn = <response><status success=\"true\"/></response>\n\n" +
                                 iRow.service;
     pdmserver::PdmScript script;
-    std::string error;
     EXPECT_TRUE(script.Parse(service, m_Folder.Path(), error)) << error;
     m_Server.SetScript(std::move(script));
-    EXPECT_TRUE(m_Server.Start(0, &error)) << error;
     const std::string statements = "command QKTGenWksLoginCmdHdr\nin QKTLoginDialog\nset QKTLoginUser demo\n"
                                    "set QKTLoginPassword secret\nok\nshow-response parts.xml new\n" +
                                    iRow.statements;
     EXPECT_TRUE(WriteTextFile(m_Folder.File("row.cadhost"), statements));
-    // The file transceiver fails every transfer; it records each start.
-    EXPECT_TRUE(WriteTextFile(m_Folder.File("transceiver.script"), "exit = 5\n"));
+    EXPECT_TRUE(WriteTextFile(m_Folder.File("transceiver.script"), iTransceiverScript));
     std::remove(m_Folder.File("transceiver.txt").c_str());
     return TSTRunProgram(CADHOST_PROGRAM, {"--script", m_Folder.File("row.cadhost")},
                          "",
@@ -221,7 +227,7 @@ TEST_F(ActionScripts, OneTableOfActionCommands) {
                              ActObject({"P-1 B", ActV("QktHasFile", "true")}) + "</function><return>OK</return></response>"),
        "revise", {"P-1"}, {"Revise"}, {"P-1 B"}, {}},
       // The new revision has no file: the old one's is sent to it through the file transceiver;
-      // a failed transfer is only traced and the result is still shown.
+      // a failed transfer is told in the information list and the result is still shown.
       {"revise, new revision without a file", true,
        {{"P-1", ActV("CatiaFileName", "P-1.CATPart") + ActV("QktHasFile", "true")}},
        "pick P-1\n" + kYes + "command QKTPdmWksCtxReviseCmdHdr\nprint window\n",
@@ -274,6 +280,70 @@ TEST_F(ActionScripts, OneTableOfActionCommands) {
     const std::string transfers = ReadTextFile(m_Folder.File("transceiver.txt"));
     EXPECT_EQ(transfers.find("list: P-1 B|") != std::string::npos, transferred) << transfers << run.output;
     for (const std::string& text : row.lacks) EXPECT_EQ(run.output.find(text), std::string::npos) << text << "\n" << run.output;
+  }
+}
+
+// Revise gives a new revision without a file the old revision's file: the file of the old
+// revision (downloaded into the exchange map first) goes up under the new revision's key, not a
+// file that happens to lie in the exchange map under the new revision's name. A copy that fails
+// is shown in the information list, and the new revision is shown all the same. An object that
+// names no CATIA file (a part) has nothing to copy and nothing to tell.
+TEST_F(ActionScripts, ReviseSendsTheOldRevisionsFileToTheNewRevision) {
+  // The file service is the loopback service.
+  const std::string port = "<a name=\"FileServiceRequestTarget_Port\">1</a>";
+  m_SessionInfo.replace(m_SessionInfo.find(port), port.size(), "<a name=\"FileServiceRequestTarget_Port\">@PORT@</a>");
+  const std::string info = m_SessionInfo;
+  const std::string reviseAnswer =
+      "<response><function name=\"revise\">" +
+      ActObject({"P-1 B", ActV("QktHasFile", "false") + ActV("CatiaFileName", "P-1_B.CATPart") +
+                              ActV("QktFileObjectId", "FO-1B")}) +
+      "</function><return>OK</return></response>";
+  const std::string fileData = "<response><function name=\"updatePdmFileData\">" +
+                               ActObject({"P-1 B", ActV("QktHasFile", "true") + ActV("CatiaFileName", "P-1_B.CATPart")}) +
+                               "</function></response>";
+  enum Case { kServed, kNotServed, kNoFile };
+  for (const Case c : {kServed, kNotServed, kNoFile}) {
+    const bool served = c == kServed;
+    SCOPED_TRACE(c == kServed ? "the old revision's file is served"
+                              : c == kNotServed ? "the old revision's file cannot be had" : "no CATIA file");
+    // The revisions are CATIA part files of the session.
+    m_SessionInfo = info;
+    const std::string partType = "<a name=\"CATPartType\">PartDoc</a>";
+    m_SessionInfo.replace(m_SessionInfo.find(partType), partType.size(), "<a name=\"CATPartType\">Part</a>");
+    m_Server.Stop();
+    m_Server.ClearReceived();
+    // A stale file of the new revision's name lies in the exchange map.
+    ASSERT_TRUE(WriteTextFile(m_Folder.File("P-1_B.CATPart"), "stale bytes of another B"));
+    std::remove(m_Folder.File("P-1.CATPart").c_str());
+    const ActionRow row = {
+        "revise", true,
+        {{"P-1", (c == kNoFile ? std::string() : ActV("CatiaFileName", "P-1.CATPart")) + ActV("QktHasFile", "true") +
+                     ActV("QktFileObjectId", "FO-1") + ActV("QktLastUpdate", "2026-01-01T00:00:00")}},
+        "pick P-1\n" + kYes + "command QKTPdmWksCtxReviseCmdHdr\nprint infolist\nprint window\n",
+        ActRule("revise", reviseAnswer) + ActRule("updatePdmFileData", fileData) + "[upload]\nreturn = <response/>\n\n" +
+            (served ? "[download]\nreturn = <response/>\nattach-text = bytes of revision A\n\n" : ""),
+        "revise", {"P-1"}, {"Revise"}, {"P-1 B"}, {}};
+    const TSTProgramRun run = Run(row, "");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const std::string transfers = ReadTextFile(m_Folder.File("transceiver.txt"));
+    EXPECT_EQ(transfers.find("list: P-1 B|FO-1B|" + m_Folder.File("P-1.CATPart") + "|") != std::string::npos, served)
+        << transfers << run.output;
+    EXPECT_EQ(transfers.find("P-1_B.CATPart"), std::string::npos) << transfers;
+    std::vector<std::string> uploaded;
+    for (const auto& received : m_Server.Received())
+      if (received.operation == "upload" && received.data) uploaded.push_back(received.data->bytes);
+    EXPECT_EQ(uploaded, served ? std::vector<std::string>{"bytes of revision A"} : std::vector<std::string>{})
+        << run.output;
+    // The new revision's file data is asked for once its file is there.
+    size_t newRevisionFileData = 0;
+    for (const auto& sent : Sent("updatePdmFileData"))
+      if (sent.Part("request").value_or("").find("<a name=\"Key\">P-1 B</a>") != std::string::npos) ++newRevisionFileData;
+    EXPECT_EQ(newRevisionFileData, served ? 1u : 0u) << run.output;
+    EXPECT_EQ(run.output.find("could not be copied") != std::string::npos, c == kNotServed) << run.output;
+    if (c == kNoFile) {
+      EXPECT_EQ(transfers, "") << "no transfer at all";
+    }
+    EXPECT_NE(run.output.find("P-1 B"), std::string::npos) << run.output;
   }
 }
 

@@ -18,6 +18,7 @@
 #include "FileTestSupport.h"
 #include "CATFrmPick.h"
 #include "QKTActionCmds.h"
+#include "QKTError.h"
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTLoadManager.h"
@@ -41,6 +42,9 @@ struct DupSyncRecord {
   // The duplicate record and the post-update flag as the run found them when it synchronized.
   QKTIPdmNode_var part, file;
   unsigned char bDelete = 0, bPostUpdate = 1;
+  // The user's answer to the waiting synchronization: the continuation fails with this user
+  // message, or (null) the user cancelled and the transaction stopped.
+  const char* continueFailsWith = nullptr;
 };
 DupSyncRecord g_DupSync;
 
@@ -52,13 +56,20 @@ class DupSync : public QKTUpdateRunSynchronization {
     return S_OK;
   }
   HRESULT StartProcessing() override { return S_OK; }
-  HRESULT ContinueProcessing() override { return S_OK; }
+  HRESULT ContinueProcessing() override {
+    m_bWaits = false;
+    m_bContinued = true;
+    if (g_DupSync.continueFailsWith)
+      return CATError::GetReturn(2, new QKTError(g_DupSync.continueFailsWith, "QKTUserMessages"), NULL, __FILE__,
+                                 __LINE__);
+    return S_OK;
+  }
   HRESULT IsWaitingForUser(CATBoolean* pb) override {
     *pb = m_bWaits ? TRUE : FALSE;
     return S_OK;
   }
   HRESULT GetProcessingResult(CATBoolean* pb) override {
-    *pb = TRUE;
+    *pb = m_bContinued ? FALSE : TRUE;  // a continuation here always stops short of the end
     return S_OK;
   }
   HRESULT SetDialogFromUserAttributes(const CATListValCATUnicodeString&, const CATListValCATUnicodeString&) override {
@@ -76,6 +87,7 @@ class DupSync : public QKTUpdateRunSynchronization {
 
  private:
   bool m_bWaits;
+  bool m_bContinued = false;
 };
 
 HRESULT CreateDupSync(const QKTUpdateRunHandle& iRun, const CATBaseUnknown_var& iRoot,
@@ -276,6 +288,48 @@ TEST_F(DuplicateTest, ProductGetsANewPartNumberAndAnUpdateRun) {
       EXPECT_FALSE(pAsmDoc->IsDirty());
       EXPECT_FALSE(RecordNow().file);
     }
+    CloseWindows();
+  }
+}
+
+// The user's answer to a duplicate's waiting synchronization that does not finish it (a
+// cancelled transaction, a failed one) ends the run and takes the command's changes back; a
+// failure keeps its own message for the dialog that answered, whatever the take-backs did.
+TEST_F(DuplicateTest, AnUnfinishedContinuationTakesBackAndKeepsItsMessage) {
+  for (const char* failsWith : {static_cast<const char*>(nullptr), "QKTMessageUtil.UpdatePdmCouldNotBeCompleted_1082"}) {
+    SCOPED_TRACE(failsWith ? failsWith : "cancelled");
+    Load();
+    TSTPsnWorld::Reset();
+    ForgetRecord();
+    g_DupSync = DupSyncRecord();
+    g_DupSync.waits = true;
+    g_DupSync.continueFailsWith = failsWith;
+    TSTPsnWorld::Part("BOLT").m_spFile = TSTPsnFileNode::Create("File of BOLT", {{"QktIsEditAllowed", "true"}});
+    TSTPsnWorld::Part("BOLT").m_spPartNode = TSTPsnFileNode::Create("Part BOLT", {});
+    TSTPsnWorld::Part("BOLT").m_bTablesDirty = true;
+    CATFrmWindow* pWindow = Show(DocOf(m_spAsm));
+    ASSERT_NE(pWindow, nullptr);
+    Pick(pWindow, {"Bolt.1"});
+    CATDocument* pAsmDoc = DocOf(m_spAsm);
+    pAsmDoc->SetDirty(FALSE);
+    CATIProduct_var spBoltRef;
+    ASSERT_EQ(QKTPsnTreeUtil::GetReferencePsnNode(Instance("Bolt.1"), &spBoltRef, 1, 0), S_OK);
+    RunDuplicate(1);
+    ASSERT_EQ(g_DupResult, S_OK) << AttachedMessage(g_DupResult);
+    ASSERT_TRUE(g_DupSync.run);
+    EXPECT_EQ(spBoltRef->GetPartNumber().StdString(), "BOLT-DUPLICATE");
+    const HRESULT hr = g_DupSync.run->ContinueProcessing();
+    if (failsWith) {
+      EXPECT_EQ(AttachedMessageId(hr), failsWith);
+    } else {
+      EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+    }
+    EXPECT_TRUE(g_DupSync.run->IsEnded());
+    EXPECT_EQ(spBoltRef->GetPartNumber().StdString(), "BOLT");
+    EXPECT_FALSE(pAsmDoc->IsDirty());
+    EXPECT_FALSE(RecordNow().file);
+    g_DupSync.run.reset();
+    EXPECT_EQ(spBoltRef->GetPartNumber().StdString(), "BOLT");
     CloseWindows();
   }
 }

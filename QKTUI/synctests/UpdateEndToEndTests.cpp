@@ -3,6 +3,7 @@
 // PDM service, the documents saved into a temporary exchange map, sent by the transceiver
 // stand-in and the PDM's file data brought in step afterwards.
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -46,17 +47,24 @@ const std::string kSyncSucceeded =
     "<response><function name=\"synchronizePart\"><transactionStatus>SUCCEEDED</transactionStatus>"
     "</function></response>";
 
+bool E2EExists(const std::string& iPath) {
+  struct stat st;
+  return ::stat(iPath.c_str(), &st) == 0;
+}
+
 std::string E2ESyncAnswer(const std::string& iSections, const std::string& iStatus) {
   return "<response><function name=\"synchronizePart\">" + iSections + "<transactionStatus>" + iStatus +
          "</transactionStatus></function></response>";
 }
-// The sections of an answer that ends the transaction of a new part: its file item created.
-std::string E2ECreated(const std::string& iPn) {
+// The sections of an answer that ends the transaction of a new part: its file item created
+// (the PDM's name of its file: the part number's, or the one given).
+std::string E2ECreated(const std::string& iPn, const std::string& iFileName = "") {
+  const std::string fileName = iFileName.empty() ? iPn + ".CATPart" : iFileName;
   const std::string entry =
       "<mainFilePdmNodeForSync pdmStatus=\"NEW_IN_TRANSACTION\"><pdmNode><a name=\"Class\">Model</a>"
       "<a name=\"Key\">F-" + iPn + "</a></pdmNode></mainFilePdmNodeForSync>";
   return "<o><a name=\"Key\">F-" + iPn + "</a><a name=\"Class\">Model</a><a name=\"QktInfo\" type=\"GenericNameValueList\">"
-         "<v name=\"CatiaFileName\">" + iPn + ".CATPart</v><v name=\"CatiaPartNumber\">" + iPn + "</v>"
+         "<v name=\"CatiaFileName\">" + fileName + "</v><v name=\"CatiaPartNumber\">" + iPn + "</v>"
          "<v name=\"QktPdmFileObjInfo\">" + iPn + "/Model</v><v name=\"QktIsEditAllowed\">true</v>"
          "<v name=\"QktFileObjectId\">FO-F-" + iPn + "</v></a></o>"
          "<mainPsnNodeForSync>" + entry + "</mainPsnNodeForSync>"
@@ -82,10 +90,10 @@ std::string E2EBomCreated(const std::string& iPn, const std::string& iPartClass)
          "</refCatiaFileNodesForSync>";
 }
 // The createItem answer for the file of a new part.
-std::string E2ECreateItemAnswer(const std::string& iPn) {
+std::string E2ECreateItemAnswer(const std::string& iPn, const std::string& iFileName = "") {
   return "<response><function name=\"createItem\">" +
          tst::O("F-" + iPn, "Model",
-                tst::V("CatiaFileName", iPn + ".CATPart") + tst::V("CatiaPartNumber", iPn) +
+                tst::V("CatiaFileName", iFileName.empty() ? iPn + ".CATPart" : iFileName) + tst::V("CatiaPartNumber", iPn) +
                     tst::V("QktPdmFileObjInfo", iPn + "/Model") + tst::V("QktIsEditAllowed", "true") +
                     tst::V("QktFileObjectId", "FO-F-" + iPn)) +
          "</function></response>";
@@ -315,6 +323,32 @@ TEST_F(UpdateEndToEndTest, AChangedPartIsSavedSentAndItsFileDataUpdated) {
   EXPECT_TRUE(m_Server.Received().empty());
 }
 
+// A synchronization that failed leaves nothing to send (the new part got no PDM item): the
+// transceiver is not started, no list of files is left in the exchange map, and the information
+// list tells that the update could not be completed and that the part was not sent.
+TEST_F(UpdateEndToEndTest, AFailedSynchronizationStartsNoUpload) {
+  Write("NEW9.CATPart", "<Document type=\"CATPart\"><Product partNumber=\"NEW9\"/></Document>");
+  Show("NEW9.CATPart");
+  Touch("NEW9.CATPart");
+  Script({E2ESyncAnswer("", "FAILED")});
+  std::remove(m_Record.c_str());
+  m_Server.ClearReceived();
+  QKTUpdateRunHandle spRun = UpdateThroughDialog();
+  ASSERT_TRUE(spRun != nullptr);
+  EXPECT_TRUE(spRun->IsEnded());
+  EXPECT_EQ(Received("synchronizePart"), 1);
+  EXPECT_FALSE(E2EExists(m_Record)) << "the transceiver was started";
+  EXPECT_EQ(Received("upload"), 0);
+  for (const char* name : {"FilesToTransfer.txt", "cft.log", "uploadResult.xml"})
+    EXPECT_FALSE(E2EExists(File(name))) << name;
+  const std::vector<std::string> lines = InfoList();
+  EXPECT_TRUE(Holds(lines, "could not be completed")) << testing::PrintToString(lines);
+  EXPECT_TRUE(Holds(lines, "was not sent")) << testing::PrintToString(lines);
+  EXPECT_FALSE(Holds(lines, "upload")) << testing::PrintToString(lines);
+  EXPECT_FALSE(Holds(lines, "uploadResult.xml")) << testing::PrintToString(lines);
+  EXPECT_EQ(Received("updatePdmFileData"), 0);
+}
+
 // The transceiver's exit code decides: 0 is a finished upload whose file data follows; 5 (an
 // upload failed) and any other code end the update with one report and no file-data update.
 // Each problem's box is answered by its own name, none as a mere question.
@@ -475,6 +509,7 @@ TEST_F(UpdateEndToEndTest, ADuplicatesSourceIsDeletedOnlyAfterASuccessfulUpdate)
     const char* transceiver;
     int deletes;
     std::vector<std::string> boxes;  // ids of the boxes shown
+    bool saveFails = false;  // the PDM names the new file after a folder of the exchange map
   } rows[] = {
       {"kept", false, false, false, true, "", 0, {}},
       {"deleted", false, false, true, true, "", 1, {}},
@@ -484,6 +519,7 @@ TEST_F(UpdateEndToEndTest, ADuplicatesSourceIsDeletedOnlyAfterASuccessfulUpdate)
       {"BOM mode, the source used by a structure: kept, the user told", true, true, true, true, "", 0,
        {"1146"}},
       {"file mode, the same relation is no part structure: deleted", false, true, true, true, "", 1, {}},
+      {"the new file could not be saved: nothing deleted", false, false, true, true, "", 0, {}, true},
   };
   int n = 0;
   for (const auto& row : rows) {
@@ -494,6 +530,10 @@ TEST_F(UpdateEndToEndTest, ADuplicatesSourceIsDeletedOnlyAfterASuccessfulUpdate)
     Write(pn + ".CATPart", "<Document type=\"CATPart\"><Product partNumber=\"" + pn + "\"/></Document>");
     Show(pn + ".CATPart");
     Touch(pn + ".CATPart");
+    const std::string fileName = row.saveFails ? pn + "-blocked.CATPart" : "";
+    if (row.saveFails) {
+      ASSERT_EQ(::mkdir(File(fileName).c_str(), 0700), 0);
+    }
     Merge(tst::O("P-SRC" + r, "Part", tst::V("CatiaPartNumber", "SRC" + r)) +
           tst::O("F-SRC" + r, "Model", tst::V("CatiaFileName", "Src" + r + ".CATPart") +
                                            tst::V("QktPdmFileObjInfo", "Src" + r + "/Model")) +
@@ -506,17 +546,19 @@ TEST_F(UpdateEndToEndTest, ADuplicatesSourceIsDeletedOnlyAfterASuccessfulUpdate)
                               "</catiaFileToUpload>",
                           "WORKING"),
             E2ESyncAnswer(row.bom ? E2EBomCreated(pn, "Leaf")
-                                  : E2ECreated(pn) + (row.newPart ? tst::O("P-" + pn, "Part", tst::V("CatiaPartNumber", pn)) : ""),
+                                  : E2ECreated(pn, fileName) +
+                                        (row.newPart ? tst::O("P-" + pn, "Part", tst::V("CatiaPartNumber", pn)) : ""),
                           "SUCCEEDED")});
     for (const char* operation : {"createItem", "delete", "invoke"}) {
       pdmserver::PdmRule rule;
       rule.operation = operation;
       if (std::string(operation) == "invoke") rule.function = "delete";
-      rule.returnText = std::string(operation) == "createItem" ? E2ECreateItemAnswer(pn)
+      rule.returnText = std::string(operation) == "createItem" ? E2ECreateItemAnswer(pn, fileName)
                                                                : "<response><function name=\"delete\"/></response>";
       m_Server.AddRule(rule);
     }
     ASSERT_TRUE(WriteTextFile(m_TransceiverScript, row.transceiver));
+    std::remove(m_Record.c_str());
     m_Server.ClearReceived();
     CATDialogDriver::Reset();
     for (size_t i = 0; i < row.boxes.size(); ++i) CATDialogDriver::QueueAnswer(CATDlgNfyAnswerOK);
@@ -545,7 +587,10 @@ TEST_F(UpdateEndToEndTest, ADuplicatesSourceIsDeletedOnlyAfterASuccessfulUpdate)
     const HRESULT hr = tstupdateui::AnswerSync(Names, Values);
     EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
     EXPECT_TRUE(spRun->IsEnded());
-    EXPECT_EQ(TransferList().size(), 1u);
+    EXPECT_EQ(TransferList().size(), row.saveFails ? 0u : 1u);
+    if (row.saveFails) {
+      EXPECT_TRUE(Holds(InfoList(), "could not be saved")) << testing::PrintToString(InfoList());
+    }
     EXPECT_EQ(Received("delete"), row.deletes);
     EXPECT_EQ(TSTShownBoxIds(), row.boxes);
     if (row.deletes > 0) {

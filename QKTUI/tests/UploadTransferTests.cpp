@@ -81,22 +81,26 @@ TEST_F(UploadTransferTest, KeptOutFileLeavesTheOthersInOrder) {
 }
 
 // Design tables: a pair met again goes once, a file name claimed by two PDM objects not at all
-// (reported with both objects), the rest in the order their file names were first met.
+// (reported with both objects), the rest in the order their file names were first met. One PDM
+// object given two file names cannot be sent at all: the upload task ends on it.
 TEST_F(UploadTransferTest, DesignTablesGoOncePerPairAndConflictsAreLeftOut) {
   const struct {
     const char* name;
     std::vector<std::pair<const char*, const char*>> tables;  // (file name, PDM object) in entry order
     std::vector<std::string> files, objects, conflicts;
+    bool objectWithTwoFileNames;
   } cases[] = {
-      {"one table", {{"T1.xls", "DT-1"}}, {"T1.xls"}, {"DT-1"}, {}},
+      {"one table", {{"T1.xls", "DT-1"}}, {"T1.xls"}, {"DT-1"}, {}, false},
       {"shared by two entries", {{"T1.xls", "DT-1"}, {"T2.xls", "DT-2"}, {"T1.xls", "DT-1"}},
-       {"T1.xls", "T2.xls"}, {"DT-1", "DT-2"}, {}},
+       {"T1.xls", "T2.xls"}, {"DT-1", "DT-2"}, {}, false},
       {"one file name, two objects", {{"T1.xls", "DT-1"}, {"T2.xls", "DT-2"}, {"T1.xls", "DT-9"}},
-       {"T2.xls"}, {"DT-2"}, {"T1.xls:DT-1:DT-9"}},
+       {"T2.xls"}, {"DT-2"}, {"T1.xls:DT-1:DT-9"}, false},
       {"one object, two file names", {{"T1.xls", "DT-1"}, {"T3.xls", "DT-1"}},
-       {"T1.xls", "T3.xls"}, {"DT-1", "DT-1"}, {}},
+       {"T1.xls", "T3.xls"}, {"DT-1", "DT-1"}, {}, true},
+      {"one object, two file names, met apart", {{"T1.xls", "DT-1"}, {"T2.xls", "DT-2"}, {"T1.xls", "DT-1"},
+       {"T4.xls", "DT-1"}}, {"T1.xls", "T2.xls", "T4.xls"}, {"DT-1", "DT-2", "DT-1"}, {}, true},
       {"a third object after a conflict", {{"T1.xls", "DT-1"}, {"T1.xls", "DT-2"}, {"T1.xls", "DT-3"}},
-       {}, {}, {"T1.xls:DT-1:DT-2"}},
+       {}, {}, {"T1.xls:DT-1:DT-2"}, false},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.name);
@@ -111,6 +115,7 @@ TEST_F(UploadTransferTest, DesignTablesGoOncePerPairAndConflictsAreLeftOut) {
       conflicts.push_back(std::string(conflict.m_usFileName.ConvertToChar()) + ":" +
                           conflict.m_usFirstObject.ConvertToChar() + ":" + conflict.m_usSecondObject.ConvertToChar());
     EXPECT_EQ(conflicts, row.conflicts);
+    EXPECT_EQ(Tables.HasObjectWithTwoFileNames(), row.objectWithTwoFileNames);
   }
 }
 

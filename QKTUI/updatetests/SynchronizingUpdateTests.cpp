@@ -124,6 +124,23 @@ TEST_F(SynchronizingUpdateTest, InvalidStructureKeepsTheRunAndChecksAgain) {
   EXPECT_THAT(g_Sync.calls, testing::ElementsAre("created", "Check", "destroyed"));
 }
 
+// A run without the update-parameters dialog (the duplicate command's) has no next try: an
+// invalid structure ends it, and the changes its starter made for it are taken back, once.
+TEST_F(SynchronizingUpdateTest, InvalidStructureEndsARunWithoutDialogAndTakesBack) {
+  TSTUpdateUISeamScope seam;
+  g_Sync.valid = false;
+  QKTUpdateRunHandle spRun = QKTUpdateRun::Create();
+  int takenBack = 0;
+  spRun->AddTakeBack([&takenBack]() { ++takenBack; });
+  ASSERT_EQ(S_OK, QKTStartUpdateRun(QKT_PDM_UPDATE_TYPE_ADVANCED, spRun, CATBaseUnknown_var(m_spAsm), FALSE, FALSE));
+  EXPECT_EQ(TSTShownBoxIds(), std::vector<std::string>{"1092"});
+  EXPECT_THAT(g_Sync.calls, testing::ElementsAre("created", "Check", "destroyed"));
+  EXPECT_TRUE(spRun->IsEnded());
+  EXPECT_EQ(takenBack, 1);
+  spRun.reset();
+  EXPECT_EQ(takenBack, 1);
+}
+
 // A synchronization that waits for the user keeps the run; the dialog's answer continues it, the
 // finishing step of the same run collects the result and ends the run (here with nothing left to
 // write back); a later Cancel of the dialog is refused and reaches nothing.

@@ -435,15 +435,16 @@ HRESULT QKTECommunicationServicesOnComm::UploadWithClientFileTransceiver(const Q
   QKT_ASSERT(usExMapFilePath != "");
   CATUnicodeString usExMap;
   QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMap), "QKTSchemaUtil::GetExMapPath");
-  CATUnicodeString usKey, usFileObjectId, usPath, usCreateNewVersion, usVersioning;
-  usPath = "";  // a node without a file name gets no path
-  QKT_CHECK_HR(QKTFileUtil::GetFileClientData(ispIPdmNodeOnFileObj, &usKey, &usFileObjectId, &usPath,
+  CATUnicodeString usKey, usFileObjectId, usNodePath, usCreateNewVersion, usVersioning;
+  QKT_CHECK_HR(QKTFileUtil::GetFileClientData(ispIPdmNodeOnFileObj, &usKey, &usFileObjectId, &usNodePath,
                                               &usCreateNewVersion, &usVersioning, &usExMap),
                "QKTFileUtil::GetFileClientData");
   CATListValCATUnicodeString Keys, Ids, Paths, NewVersions, Versionings;
   Keys.Append(usKey);
   Ids.Append(usFileObjectId);
-  Paths.Append(usPath);
+  // The file sent is the caller's (a new revision gets its old revision's file), whatever name
+  // the node's own file would have in the exchange map.
+  Paths.Append(usExMapFilePath);
   NewVersions.Append(usCreateNewVersion);
   Versionings.Append(usVersioning);
   CATListValQKTCftResultMessage Results;
@@ -453,7 +454,8 @@ HRESULT QKTECommunicationServicesOnComm::UploadWithClientFileTransceiver(const Q
     if (Results[i].m_usResult == "OK") continue;
     QKT_TRACE("QKTECommunicationServicesOnComm::UploadWithClientFileTransceiver -> '" + Results[i].m_usFileName +
               "' -> '" + Results[i].m_usMessage + "' !");
-    QKT_RETURN_FAIL;
+    QKT_RETURN_ERROR(QKTMessageUtil::FileUploadError(
+        Results[i].m_usMessage != "" ? usExMapFilePath + " (" + Results[i].m_usMessage + ")" : usExMapFilePath));
   }
   QKT_RETURN_OK;
 }
@@ -548,14 +550,24 @@ HRESULT QKTECommunicationServicesOnComm::RunClientFileTransceiver(const char* iD
               " -> QKTSystemUtil::SystemCall failed with exit code '" + CATUnicodeString(std::to_string(ExitCode).c_str()) +
               "' !");
   }
+  const char* pResultFile = bDownload ? "downloadResult.xml" : "uploadResult.xml";
+  // The files of the run (the list, the result, the program's log) go on every way out from
+  // here; on the ways out of a failure a removal that fails is not the failure to report.
+  const auto RemoveRunFilesQuietly = [&]() {
+    for (const char* pName : {kFilesToTransfer, pResultFile, kCftLog})
+      QKT_CHECK_HR_TRACE(QKTFileUtil::DeleteFileInExmapIfDebugIsOff(pName, &iusFolder),
+                         "QKTFileUtil::DeleteFileInExmapIfDebugIsOff");
+  };
   // The secret goes at once, whatever the debug flag says.
-  if (::unlink(usCredentialsPath.ConvertToChar()) != 0 && errno != ENOENT)
-    QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Deleting the file", usCredentialsPath, std::strerror(errno)));
+  if (::unlink(usCredentialsPath.ConvertToChar()) != 0 && errno != ENOENT) {
+    const int UnlinkError = errno;
+    RemoveRunFilesQuietly();
+    QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Deleting the file", usCredentialsPath, std::strerror(UnlinkError)));
+  }
   if (bDownload) QKT_CHECK_HR(QKTFileUtil::DeleteFileInExmapIfDebugIsOff(kFilesToTransfer, &iusFolder),
                  "QKTFileUtil::DeleteFileInExmapIfDebugIsOff");
 
   const CATUnicodeString usTitle = PromptText("ClientFileTransceiverProblemTitle");
-  const char* pResultFile = bDownload ? "downloadResult.xml" : "uploadResult.xml";
   const int FirstNewResult = pCftResultMessages ? pCftResultMessages->Size() + 1 : 1;
   if (pCftResultMessages != NULL) {
     const HRESULT hrRead = QKTXmlUtil::ReadCftResponse(pResultFile, pCftResultMessages, &iusFolder);
@@ -565,6 +577,7 @@ HRESULT QKTECommunicationServicesOnComm::RunClientFileTransceiver(const char* iD
       QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialog(pProblem),
                          "QKTGlobVarsUtil::AddMessageToInfoListDialog");
       if (pProblem) pProblem->Release();
+      RemoveRunFilesQuietly();
       QKT_CHECK_HR(hrRead, "QKTXmlUtil::ReadCftResponse");
     }
   }

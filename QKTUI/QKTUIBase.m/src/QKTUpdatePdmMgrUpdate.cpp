@@ -71,10 +71,12 @@ void UpdShowFailure(CATError* pMessage, int iLine) {
 }  // namespace
 
 void QKTUpdatePdmMgr::EndRun(CATBoolean ibUpdateSucceeded) {
-  if (!m_pRun) return;
+  if (!m_pRun) {
+    if (!ibUpdateSucceeded) UpdClearDuplicateState();
+    return;
+  }
   if (!ibUpdateSucceeded) {
-    UpdClearDuplicateState();
-    m_pRun->EndFailed();  // the starter's changes for the run are taken back
+    m_pRun->EndFailed();  // the duplicate is forgotten, the starter's changes are taken back
     return;
   }
   m_pRun->End();
@@ -226,9 +228,11 @@ HRESULT QKTUpdatePdmMgr::DoUpdate(CATBoolean bWithSubGroups) {
         QKT_CHECK_HR_THROW(spSync->CheckIfPsnStructureIsValidForSynchronize(&bIsValid, bSubGroups),
                            "m_pSynchronizePartManager->CheckIfPsnStructureIsValidForSynchronize");
         if (!bIsValid) {
-          // The run stays open for the dialog's next try, which checks again on a new manager.
+          // A run of the update-parameters dialog stays open for the dialog's next try, which
+          // checks again on a new manager; a run without that dialog has no next try and ends.
           m_pRun->DropSynchronization();
           UpdShowFailure(QKTMessageUtil::PsnStructureNotValidForSynchronize(), __LINE__);
+          if (!m_bShowUpdateParamsDialog) EndRun(FALSE);
           HRESULT hrDialog = QKTUpdateUISeam::UpdateDialog();
           if (FAILED(hrDialog)) QKTThrowFailedCall(hrDialog, "pUpdateParamsDialog->UpdateDialog", __LINE__, __FILE__);
           if (hrDialog == S_FALSE && FAILED(QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty(NULL)))
@@ -258,7 +262,9 @@ HRESULT QKTUpdatePdmMgr::DoUpdate(CATBoolean bWithSubGroups) {
     }
     if (!bSimpleUpdate) QKT_RETURN_OK;  // the register dialog carries the run on
     QKT_CHECK_HR_THROW(DoSimpleUpdate(bAllTransactionsSuccessful), "DoSimpleUpdate");
-    bUpdateSucceeded = bAllTransactionsSuccessful;
+    // A document that was not saved or not sent leaves the new items without their files: the
+    // update has not succeeded, and no post-update action (a duplicate's delete) may follow.
+    bUpdateSucceeded = bAllTransactionsSuccessful && AllDocumentsSent();
     // The simple update may have closed the window's document and opened it again.
     CATFrmLayout* pLayout = CATFrmLayout::GetCurrentLayout();
     if (pCurrentFrmWindow && pLayout && pLayout->GetWindowList().Locate(pCurrentFrmWindow) > 0) {
@@ -333,6 +339,7 @@ HRESULT QKTUpdatePdmMgr::EndOfUpdate(CATBoolean ibUpdateSucceeded) {
 HRESULT QKTUpdatePdmMgr::DoSimpleUpdate(CATBoolean bAllTransactionsSuccessful) {
   QKTDebugUtil debug("QKTUpdatePdmMgr::DoSimpleUpdate", 0);
   QKT_TRACE("QKTUpdatePdmMgr::DoSimpleUpdate -> starting update");
+  m_bDocumentLeftOut = false;
   CATListValCATUnicodeString WritableDocNames, ReadOnlyDocNames, IsolatedDocNames;
   CATListValCATBaseUnknown_var CatPartInstanceNodesInVisMode;
   if (!!m_spIProductOnUpdateRoot) m_PdmUpdateType = QKT_PDM_UPDATE_TYPE_ADVANCED;
@@ -361,6 +368,7 @@ HRESULT QKTUpdatePdmMgr::DoSimpleUpdate(CATBoolean bAllTransactionsSuccessful) {
   }
   // A new document that has no PDM file object is not sent; the user is told so instead of the
   // update ending as if it had gone to the PDM.
+  if (m_IsolatedPsnNodesForUpdate.Size() > 0) m_bDocumentLeftOut = true;
   for (int i = 1; i <= m_IsolatedPsnNodesForUpdate.Size(); i++) {
     QKTWarning* pNotSent = new (std::nothrow) QKTWarning("QKTUpdatePdmMgr.NewDocumentNotSent_1530", "QKTUserMessages");
     if (!pNotSent) return QKTReturnAssertionFailed("pNotSent != NULL", __LINE__, __FILE__);

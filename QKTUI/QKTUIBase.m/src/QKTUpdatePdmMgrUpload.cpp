@@ -248,16 +248,19 @@ HRESULT QKTUpdatePdmMgr::ProcessUploadResult(const CATListValQKTCftResultMessage
           QKT_CHECK_HR_TRACE(spIPdmNode->SetQktInfoAttr("QktCreateNewVersion", "false"), "spIPdmNode->SetQktInfoAttr");
       }
     } else if (bEntry && !!spIPsnNode) {
+      m_bDocumentLeftOut = true;
       CATListValQKTPdmMessage Messages;
       Messages.Append(
           QKTPdmMessage(UploadFileText("ProcessUploadResult.FileUploadFailed", Result.m_usFileName), "ERROR"));
       Messages.Append(QKTPdmMessage(Result.m_usMessage, "ERROR"));
       spIPsnNode->AddMessagesFromPdm(Messages);  // the product's messages are a report only
     } else {
+      m_bDocumentLeftOut = true;
       FailedFiles.Append(Result.m_usFileName);
       FailureTexts.Append(Result.m_usMessage);
     }
   }
+  if (m_KeptOutFileNames.Size() > 0) m_bDocumentLeftOut = true;
   for (int i = 1; i <= m_KeptOutFileNames.Size() && i <= m_KeptOutReasons.Size(); i++) {
     FailedFiles.Append(m_KeptOutFileNames[i]);
     FailureTexts.Append(m_KeptOutReasons[i]);
@@ -288,6 +291,10 @@ HRESULT QKTUpdatePdmMgr::CollectTransferLists(QKTUploadTransferList& ioList) {
       for (int j = 1; j <= FileNames.Size() && j <= PdmObjNames.Size(); j++) DesignTables.Add(FileNames[j], PdmObjNames[j]);
     }
   }
+  // A PDM object with two file names has no one file to receive: the task ends here.
+  if (DesignTables.HasObjectWithTwoFileNames())
+    return QKTReturnAssertionFailed("DirtyDesignTableFileNames.Size() == DirtyDesignTablePdmObjNames.Size()", __LINE__,
+                                    __FILE__);
 
   // CGR children of all entries.
   for (int i = 1; i <= m_WritablePsnNodesForUpdate.Size(); i++) {
@@ -474,6 +481,7 @@ HRESULT QKTUpdatePdmMgr::PerformTask(CATIProgressTaskUI* pIProgressTaskUI, void*
     if (FAILED(QKTUpdateUtil::SaveFileInExMap(m_WritablePsnNodesForUpdate[k]))) {
       QKT_TRACE("QKTUpdatePdmMgr::PerformTask -> file (" + m_WritablePsnNodesForUpdate[k].ToString(FALSE) +
                 ") could not be saved.");
+      m_bDocumentLeftOut = true;
       m_WritablePsnNodesForUpdate.RemovePosition(k);
       m_bWritableKeyIndexValid = false;
       continue;
@@ -494,15 +502,22 @@ HRESULT QKTUpdatePdmMgr::PerformTask(CATIProgressTaskUI* pIProgressTaskUI, void*
   QKT_CHECK_HR(QKTCommUtil::GetCommComponent(&spICommunicationServicesOnComm), "QKTCommUtil::GetCommComponent");
   QKT_CHECK_VAR(spICommunicationServicesOnComm);
   CATListValQKTCftResultMessage Results;
-  QKT_CHECK_HR(spICommunicationServicesOnComm->UploadWithClientFileTransceiver(
-                   TransferList.PdmKeys(), TransferList.FileNames(), TransferList.ExMapFilePaths(),
-                   TransferList.CreateNewVersions(), TransferList.NewVersions(), &Results),
-               "spICommunicationServicesOnComm->UploadWithClientFileTransceiver");
+  // Nothing to send (a synchronization that failed leaves no new file, or every file was kept
+  // out): the transceiver is not started with an empty list.
+  if (TransferList.Size() > 0)
+    QKT_CHECK_HR(spICommunicationServicesOnComm->UploadWithClientFileTransceiver(
+                     TransferList.PdmKeys(), TransferList.FileNames(), TransferList.ExMapFilePaths(),
+                     TransferList.CreateNewVersions(), TransferList.NewVersions(), &Results),
+                 "spICommunicationServicesOnComm->UploadWithClientFileTransceiver");
+  else
+    QKT_TRACE("QKTUpdatePdmMgr::PerformTask -> no file to upload");
 
   UploadPhase(pIProgressTaskUI, "ProgressTaskUI.ProcessingUploadResult", 4);
   CATListValQKTPsnNodeForUpdate UploadedEntries;
   CATListValCATBaseUnknown_var UploadedPdmNodes;
   QKT_CHECK_HR(ProcessUploadResult(Results, &UploadedEntries, &UploadedPdmNodes), "ProcessUploadResult");
+  // A document the transceiver did not report as sent has not reached the PDM either.
+  if (UploadedEntries.Size() < m_WritablePsnNodesForUpdate.Size()) m_bDocumentLeftOut = true;
   CATUnicodeString usEntries, usNodes;
   usEntries.BuildFromNum(UploadedEntries.Size());
   usNodes.BuildFromNum(UploadedPdmNodes.Size());

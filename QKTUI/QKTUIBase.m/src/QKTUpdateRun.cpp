@@ -6,6 +6,7 @@
 #include "QKTDebugUtil.h"
 #include "QKTError.h"
 #include "QKTFailureChecks.h"
+#include "QKTGlobVarsUtil.h"
 #include "QKTUpdatePdmMgr.h"
 
 namespace {
@@ -47,7 +48,12 @@ void QKTUpdateRun::MgrRelease::operator()(QKTUpdatePdmMgr* ipMgr) const {
 
 QKTUpdateRun::QKTUpdateRun() = default;
 
-QKTUpdateRun::~QKTUpdateRun() { QKTDebugUtil debug("QKTUpdateRun::~QKTUpdateRun", 0); }
+QKTUpdateRun::~QKTUpdateRun() {
+  QKTDebugUtil debug("QKTUpdateRun::~QKTUpdateRun", 0);
+  // A run whose last holder let it go before it ended has not updated the PDM: the starter's
+  // changes are taken back all the same.
+  if (!m_bEnded) RunTakeBacks();
+}
 
 QKTUpdateRunHandle QKTUpdateRun::Create() {
   QKTUpdateRunHandle spRun(new (std::nothrow) QKTUpdateRun());
@@ -86,7 +92,7 @@ HRESULT QKTUpdateRun::Start(const QKTUpdatePdmArgument* ipArgument, const CATBas
   MgrRef step(pMgr);
   HRESULT hr = step->Execute(ibWithSubGroups);
   if (FAILED(hr)) {
-    spRun->EndFailed();
+    hr = spRun->EndFailedAfter(hr);
     return QKTReturnFailedCall(hr, "QKTUpdatePdmMgr::Execute", __LINE__, __FILE__);
   }
   QKT_RETURN_OK;
@@ -111,13 +117,34 @@ void QKTUpdateRun::End() {
   DropSynchronization();
 }
 
-void QKTUpdateRun::EndFailed() {
-  QKTDebugUtil debug("QKTUpdateRun::EndFailed", 0);
+void QKTUpdateRun::RunTakeBacks() {
   // Taken out first: a take-back that ends the run again finds nothing left to run.
   std::vector<std::function<void()>> TakeBacks;
   TakeBacks.swap(m_TakeBacks);
   for (auto it = TakeBacks.rbegin(); it != TakeBacks.rend(); ++it)
     if (*it) (*it)();
+}
+
+HRESULT QKTUpdateRun::EndFailedAfter(HRESULT ihrFailure) {
+  // The take-backs run code of their own: the failure's error is attached again afterwards, so
+  // that the caller reports it as it came.
+  CATError* pError = CATError::CATGetLastError(ihrFailure);
+  EndFailed();
+  if (!pError) return ihrFailure;
+  return CATError::GetReturn(2, pError, NULL, __FILE__, __LINE__);
+}
+
+void QKTUpdateRun::EndFailed() {
+  QKTDebugUtil debug("QKTUpdateRun::EndFailed", 0);
+  // The duplicate that the run was to create is forgotten: no post-update action of it may
+  // follow a later run. The starter's take-backs come after, so that they restore what they
+  // found before the run.
+  QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate(NULL_var, NULL_var, FALSE),
+                     "QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate");
+  QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::SetTargetPartPdmNodeForDuplicate(NULL_var),
+                     "QKTGlobVarsUtil::SetTargetPartPdmNodeForDuplicate");
+  QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::SetPerformPostUpdateActions(FALSE), "QKTGlobVarsUtil::SetPerformPostUpdateActions");
+  RunTakeBacks();
   End();
 }
 
@@ -149,7 +176,11 @@ HRESULT QKTUpdateRun::DoSimpleUpdate(CATBoolean ibAllTransactionsSuccessful) {
   MgrRef step(m_spUpdatePdmMgr.get());
   QKT_ASSERT(step);
   hr = step->DoSimpleUpdate(ibAllTransactionsSuccessful);
-  End();
+  if (FAILED(hr)) return EndFailedAfter(hr);
+  if (ibAllTransactionsSuccessful && step->AllDocumentsSent())
+    End();
+  else
+    EndFailed();
   return hr;
 }
 
@@ -170,12 +201,18 @@ HRESULT QKTUpdateRun::ContinueProcessing() {
   std::shared_ptr<QKTUpdateRunSynchronization> spSync = m_spSync;
   QKT_ASSERT(spSync != nullptr);
   hr = spSync->ContinueProcessing();
-  // A continuation that failed (a transaction stopped on an error) ends the run: nothing may
-  // go on from the failed transaction, and a second answer of the dialog is refused.
-  if (FAILED(hr) && !m_bEnded) {
+  // A continuation that stopped without finishing (a transaction failed, or the user cancelled
+  // it and the server took the cancellation) ends the run: nothing may go on from that
+  // transaction, a second answer of the dialog is refused, and the starter's changes are taken
+  // back. A synchronization that finished hands the run to its finishing step, which ends it.
+  if (!m_bEnded) {
     CATBoolean bWaiting = FALSE;
     if (FAILED(spSync->IsWaitingForUser(&bWaiting))) bWaiting = FALSE;
-    if (!bWaiting) EndFailed();
+    CATBoolean bAllTransactionsSuccessful = FALSE;
+    if (SUCCEEDED(hr) && FAILED(spSync->GetProcessingResult(&bAllTransactionsSuccessful)))
+      bAllTransactionsSuccessful = FALSE;
+    if (!bWaiting && FAILED(hr)) return EndFailedAfter(hr);
+    if (!bWaiting && !bAllTransactionsSuccessful) EndFailed();
   }
   return hr;
 }

@@ -64,6 +64,8 @@ void QKTUploadTransferList::AddFailed(const CATUnicodeString& iusFileName, const
 
 void QKTUploadDesignTables::Add(const CATUnicodeString& iusFileName, const CATUnicodeString& iusPdmObjectName) {
   const std::string key = iusFileName.ConvertToChar();
+  const auto object = m_FileNameByObject.emplace(iusPdmObjectName.ConvertToChar(), key);
+  if (!object.second && object.first->second != key) m_bObjectWithTwoFileNames = true;
   auto found = m_ByFileName.find(key);
   if (found == m_ByFileName.end()) {
     m_ByFileName.emplace(key, m_Entries.size());

@@ -166,7 +166,6 @@ HRESULT QKTDuplicateCmd::DuplicateProduct(const CATIProduct_var& ispIProduct) {
         pFatherDocument)
       pFatherDocument->SetDirty(bFatherWasDirty);
     ForgetDuplicateSource();
-    CATError::CATCleanLastError();
   });
   const char* pCall = "CATIProduct::SetPartNumber";
   HRESULT hr = spIProductOnReference->SetPartNumber(usOldPartNumber + kDuplicateSuffix);
@@ -242,7 +241,6 @@ HRESULT QKTDuplicateCmd::DuplicateDrawing(CATDocument* ipDocument) {
     QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::SetPerformPostUpdateActions(bPerformPostUpdateActions),
                        "QKTGlobVarsUtil::SetPerformPostUpdateActions");
     ForgetDuplicateSource();
-    CATError::CATCleanLastError();
   });
   hr = QKTGlobVarsUtil::SetPerformPostUpdateActions(0);
   if (SUCCEEDED(hr)) hr = QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate(QKTIPdmNode_var(), spIPdmNodeOnSourceFile, m_bDelete);

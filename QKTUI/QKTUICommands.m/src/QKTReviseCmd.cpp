@@ -1,6 +1,7 @@
 // The revise command: a new revision of one PDM object, the old revision's file copied to it
 // when the PDM gave it none, the result in a PDM window or a results-only query window.
 #include <new>
+#include <vector>
 
 #include "CATDlgUtility.h"
 #include "CATIDOMDocument.h"
@@ -24,6 +25,7 @@
 #include "QKTSchemaUtil.h"
 #include "QKTTraceUtil.h"
 #include "QKTUserInterfaceUtil.h"
+#include "QKTWarning.h"
 #include "QKTXmlUtil.h"
 
 extern "C" CATBaseUnknown* fctCreateQKTReviseCmd(void* ipArgument) {
@@ -79,8 +81,20 @@ HRESULT QKTReviseCmd::Execute() {
   CATUnicodeString usReturn;
   QKT_CHECK_HR(QKTXmlUtil::GetPdmResponseReturnString(spResponse, &usReturn), "QKTXmlUtil::GetPdmResponseReturnString");
 
-  if (FAILED(CopyFileToNewRevisionIfNecessary(spICommunicationServices, spIPdmNodeOnOldRev, &spResponse))) {
+  const HRESULT hrCopy = CopyFileToNewRevisionIfNecessary(spICommunicationServices, spIPdmNodeOnOldRev, &spResponse);
+  if (FAILED(hrCopy)) {
     QKT_TRACE("QKTReviseCmd::Execute -> CopyFileToNewRevisionIfNecessary FAILED !");
+    // The new revision is shown all the same; the information list tells that it has no file
+    // and why (a user message as it reads, an internal error only as such).
+    CATError* pCause = CATError::CATGetLastError(hrCopy);
+    CATUnicodeString usCause;
+    if (pCause && !QKTUserInterfaceUtil::IsInternalError(pCause)) usCause = pCause->GetNLSMessage();
+    QKTWarning* pNotCopied = new (std::nothrow) QKTWarning("QKTReviseCmd.FileNotCopied_1580", "QKTUserMessages");
+    if (pNotCopied) {
+      pNotCopied->SetNLSParameters(std::vector<CATUnicodeString>{NodeStrings[1], usCause});
+      QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pNotCopied),
+                         "QKTGlobVarsUtil::AddMessageToInfoListDialog");
+    }
     CATError::CATCleanLastError();
   }
   if (m_bShowResultInDialog)
@@ -180,6 +194,13 @@ HRESULT QKTReviseCmd::CopyFileToNewRevisionIfNecessary(const QKTICommunicationSe
   if (bHasFile) QKT_RETURN_OK;
 
   QKT_TRACE("QKTReviseCmd::Execute -> new revision does not have file, copying file from old revision to new revision.");
+  // An object that names no CATIA file (a part) has no file to give its new revision.
+  CATUnicodeString usOldFileName;
+  if (FAILED(QKTInfoUtil::GetCatiaFileNameFromPdm(spIPdmNodeOnOldRevision, &usOldFileName)) || usOldFileName == "") {
+    CATError::CATCleanLastError();  // no name: nothing to copy, nothing to report
+    QKT_TRACE("QKTReviseCmd::Execute -> the old revision names no CATIA file: nothing to copy.");
+    QKT_RETURN_OK;
+  }
   CATUnicodeString usExMapPath;
   QKT_CHECK_HR(QKTFileUtil::GetCatiaFileExMapPath(spIPdmNodeOnOldRevision, &usExMapPath),
                "QKTFileUtil::GetCatiaFileExMapPath");

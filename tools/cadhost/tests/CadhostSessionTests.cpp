@@ -182,6 +182,59 @@ TEST_F(CadhostDemoServiceTest, APickReachesTheHousingBelowTheSecondOfTwoLikeRela
       << run.output;
 }
 
+// A duplicate-and-delete of the drive unit whose class-attributes dialog the user closes: the
+// server drops the transaction, the drive unit keeps its part number and is not left changed,
+// the information list says the action was cancelled. A later, unrelated Synchronize (one more
+// bolt in the checked-out drive unit) goes through without a dialog: it carries nothing of the
+// cancelled duplicate, and the drive unit stays in the PDM.
+TEST_F(CadhostDemoServiceTest, ACancelledDuplicateIsTakenBackAndLeavesNothingForTheNextUpdate) {
+  const std::string script =
+      "command QKTGenWksLoginCmdHdr\nin QKTPdmChooserDialog\nok\nin QKTLoginDialog\nset QKTLoginUser demo\n"
+      "set QKTLoginPassword $QKT_DEMO_PASSWORD\nok\n"
+      "command QKTGenWksQueryCmdHdr\nin QKTQueryDialog\nchoose QKTQueryList Assembly\nset Assembly/item_number A-*\nok\n"
+      "select Assembly/AttributeList \"A-100, Gearbox\"\npress OpenInNewPdmWindowButton\ncancel\n"
+      "pick \"A-100, Gearbox\"\ncommand \"MultiExpandArasPart BOM->BOM\"\n"
+      "pick \"A-100, Gearbox\"\ncommand QKTPdmWksCtxLoadStructureCmdHdr\n"
+      "switch-window A-100.CATProduct\npick A-200.1\ncommand QKTGenWksCtxDuplicateDeleteCmdHdr\n"
+      "in QKTCreateClassAttrsDialog\nprint dialog\nclose\n"
+      "print infolist\nprint tree\n"
+      "switch-window \"A-100, Gearbox (logged in as demo)\"\n"
+      "pick \"A-100, Gearbox/Uses (Part BOM)/A-200, Drive unit\"\nanswer Question yes\ncommand QKTPdmWksCtxCheckOutCmdHdr\n"
+      "switch-window A-100.CATProduct\nproduct add-instance A-200.1 P-301.CATPart\n"
+      "command QKTGenWksSynchronizeCmdHdr\nin QKTUpdateParamsDialog\npress UpdateButton\nprint dialog\nclose\n"
+      "print tree\n";
+  ASSERT_TRUE(WriteTextFile(m_folder.File("duplicate.qkts"), script));
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", m_folder.File("duplicate.qkts"), "--strict"},
+                                          "", Environment(kDemoPassword), m_folder.Path());
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  // The dialog opened for the duplicate, filled from its source.
+  const size_t closed = run.output.find("> close\n");
+  ASSERT_NE(closed, std::string::npos) << run.output;
+  EXPECT_THAT(run.output.substr(0, closed), ::testing::HasSubstr("CATDlgEditor \"name\" cell 1,1 style 0x0 enabled shown \"Drive unit\""));
+  // Closed: cancelled, the rename and the marks taken back.
+  const size_t synchronize = run.output.find("> command QKTGenWksSynchronizeCmdHdr\n");
+  ASSERT_NE(synchronize, std::string::npos) << run.output;
+  const std::string afterClose = run.output.substr(closed, synchronize - closed);
+  EXPECT_THAT(afterClose, ::testing::HasSubstr("Action Cancelled"));
+  EXPECT_THAT(afterClose, ::testing::HasSubstr("\nA-100 (A-100.CATProduct)\n  A-200.1 [A-200] (A-200.CATProduct)\n"));
+  EXPECT_THAT(afterClose, ::testing::Not(::testing::HasSubstr("DUPLICATE")));
+  EXPECT_THAT(afterClose, ::testing::Not(::testing::HasSubstr("dirty")));
+  // The later Synchronize: no dialog of the duplicate, the update done.
+  const std::string afterSynchronize = run.output.substr(synchronize);
+  EXPECT_THAT(afterSynchronize, ::testing::Not(::testing::HasSubstr("QKTCreateClassAttrsDialog")));
+  EXPECT_THAT(afterSynchronize, ::testing::Not(::testing::HasSubstr("DUPLICATE")));
+  EXPECT_THAT(afterSynchronize, ::testing::HasSubstr("\"The action was successful.\""));
+  EXPECT_THAT(afterSynchronize, ::testing::HasSubstr("    P-301.3 [P-301] (P-301.CATPart)\n"));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_TRUE(v.state.Item("A-200") != nullptr);
+    EXPECT_TRUE(v.state.Item("D-200") != nullptr);
+    EXPECT_EQ(v.state.ItemCount(), 9u);
+    // The drive unit's part and model, and nothing else of its number (no "A-200-DUPLICATE").
+    EXPECT_EQ(v.state.Match("", "item_number", "A-200*").size(), 2u);
+    EXPECT_TRUE(v.transactions.empty());
+  });
+}
+
 // The host shell reading its statements from a pipe, as typed at its prompt: the test hands
 // them over in portions and reads what the shell printed in between.
 class DemoShell {
