@@ -524,6 +524,11 @@ bool PdmLoadUsers(const std::string& iPath, std::vector<PdmUser>& oUsers, std::s
     oError = iPath + ": readable by group or others; it must be readable by its owner only (chmod 600)";
     return false;
   }
+  // Whoever may write the file may add a user of their own.
+  if (st.st_mode & (S_IWGRP | S_IWOTH)) {
+    oError = iPath + ": writable by group or others; it must be writable by its owner only (chmod 600)";
+    return false;
+  }
   std::ifstream in(iPath);
   if (!in) {
     oError = iPath + ": cannot be read";

@@ -135,7 +135,8 @@ struct PdmUser {
 };
 
 // Reads a users file: one user a line, "NAME pbkdf2-sha256 ITERATIONS SALT HASH" (salt and
-// hash in hex); "#" starts a comment line. A file that group or others may read is refused.
+// hash in hex); "#" starts a comment line. A file that group or others may read or write is
+// refused.
 bool PdmLoadUsers(const std::string& iPath, std::vector<PdmUser>& oUsers, std::string& oError);
 // The users-file line for a user and the password as the client sends it, with a new salt.
 constexpr int kPdmHashIterations = 100000;

@@ -576,6 +576,9 @@ TEST(PdmStatefulService, DatasetsAndUsersFilesWithAFaultAreRefusedWithFileAndLin
       {"no session information", "session.xml", "<?xml version=\"1.0\"?>\n<session/>\n", "", 0600,
        "/session.xml:2: the document element must be \"o\""},
       {"a users file others may read", "", "", "", 0644, "users: readable by group or others"},
+      {"a users file its group may write", "", "", "", 0620, "users: writable by group or others"},
+      {"a users file others may write", "", "", "", 0602, "users: writable by group or others"},
+      {"a users file group and others may write", "", "", "", 0622, "users: writable by group or others"},
       {"a users file with a bad line", "", "", "# users\nalice plain secret\n", 0600, "users:2: a user line is"},
       {"a users file with a bad hash", "", "", "alice pbkdf2-sha256 10 zz 00\n", 0600, "users:1: the hash of \"alice\""},
   };
