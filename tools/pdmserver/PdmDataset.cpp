@@ -23,6 +23,9 @@ namespace {
 
 const std::set<std::string> kNoKeys;
 
+// The largest first number of a class's new items.
+constexpr long long kMaxItemNumber = 999999999999999999;
+
 bool ReadWhole(const std::string& iPath, std::string& oText) {
   std::ifstream in(iPath, std::ios::binary);
   if (!in) return false;
@@ -154,8 +157,9 @@ bool ReadRules(const std::string& iFolder, PdmRules& oRules, std::string& oError
       PdmRules::ItemNumber number;
       number.prefix = PdmAttr(e, "prefix");
       auto [end, ec] = std::from_chars(next.data(), next.data() + next.size(), number.next);
-      if (ec != std::errc() || end != next.data() + next.size() || number.next < 0) {
-        oError = Where(file, e) + "\"next\" must be a number";
+      // Counting up from the largest number taken never overflows in the life of a service.
+      if (ec != std::errc() || end != next.data() + next.size() || number.next < 0 || number.next > kMaxItemNumber) {
+        oError = Where(file, e) + "\"next\" must be a number from 0 to " + std::to_string(kMaxItemNumber);
         return false;
       }
       oRules.itemNumbers[cls] = number;
@@ -486,6 +490,25 @@ bool PdmLoadDataset(const std::string& iFolder, PdmDataset& oDataset, std::strin
       }
       dataset.state.SetSupersededBy(item->supersedes, item->key);
     }
+  // A chain of revisions ends: every walk along one (a revise looks for its first revision)
+  // must come to an end. Each item is walked once.
+  {
+    std::unordered_map<std::string, int> walked;  // 1: on the chain in hand, 2: its chain ends
+    for (const PdmItem* item : dataset.state.SortedItems()) {
+      std::vector<std::string> chain;
+      std::string key = item->key;
+      while (!key.empty() && walked[key] == 0) {
+        walked[key] = 1;
+        chain.push_back(key);
+        key = dataset.state.Item(key)->supersedes;
+      }
+      if (!key.empty() && walked[key] == 1) {
+        oError = itemsFile + ": the revisions of \"" + key + "\" supersede each other in a circle";
+        return false;
+      }
+      for (const std::string& k : chain) walked[k] = 2;
+    }
+  }
 
   PdmXmlDoc relations;
   if (!LoadDocument(iFolder, "relations.xml", "relations", relations, oError)) return false;
@@ -551,6 +574,12 @@ bool PdmLoadUsers(const std::string& iPath, std::vector<PdmUser>& oUsers, std::s
     if (scheme != "pbkdf2-sha256" || ec != std::errc() || end != iterations.data() + iterations.size() ||
         user.iterations < 1 || !FromHex(salt, user.salt) || !FromHex(hash, user.hash) || user.hash.size() != 32) {
       oError = where + "the hash of \"" + name + "\" is not a pbkdf2-sha256 hash with its salt";
+      return false;
+    }
+    // Every login pays the count of its user, a login of an unknown user that of the first.
+    if (user.iterations > kPdmMaxHashIterations) {
+      oError = where + "the hash of \"" + name + "\" takes " + iterations + " iterations, more than the " +
+               std::to_string(kPdmMaxHashIterations) + " a login may cost";
       return false;
     }
     for (const PdmUser& other : users)

@@ -543,6 +543,9 @@ bool CopyDataset(const std::string& iTarget, const std::string& iFile, const std
 }
 
 const char* const kItemsHead = "<?xml version=\"1.0\"?>\n<items>\n";
+std::string Supersedes(const std::string& iKey) {
+  return "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"QktSupersedes\">" + iKey + "</v></a>";
+}
 
 TEST(PdmStatefulService, DatasetsAndUsersFilesWithAFaultAreRefusedWithFileAndLine) {
   struct Case {
@@ -569,6 +572,14 @@ TEST(PdmStatefulService, DatasetsAndUsersFilesWithAFaultAreRefusedWithFileAndLin
        "<?xml version=\"1.0\"?>\n<relations>\n\n<r>" + A("id", "R") + A("relationtype", "Part BOM") +
            A("source_relationship", "T-1") + A("related_relationship", "NOPE") + "</r>\n</relations>\n",
        "", 0600, "/relations.xml:4: the relation \"R\" joins an unknown item"},
+      {"a revision chain in a circle", "items.xml",
+       std::string(kItemsHead) + "<o>" + A("id", "X") + A("itemtype", "Part") + Supersedes("B") + "</o>\n<o>" + A("id", "B") +
+           A("itemtype", "Part") + Supersedes("C") + "</o>\n<o>" + A("id", "C") + A("itemtype", "Part") + Supersedes("B") +
+           "</o>\n</items>\n",
+       "", 0600, "/items.xml: the revisions of \"B\" supersede each other in a circle"},
+      {"an item number that cannot be counted up", "rules.xml",
+       "<?xml version=\"1.0\"?>\n<rules>\n  <itemNumber class=\"Part\" prefix=\"N-\" next=\"9223372036854775807\"/>\n</rules>\n", "",
+       0600, "/rules.xml:3: \"next\" must be a number from 0 to 999999999999999999"},
       {"an unknown rule", "rules.xml", "<?xml version=\"1.0\"?>\n<rules>\n  <magic/>\n</rules>\n", "", 0600,
        "/rules.xml:3: unknown rule \"magic\""},
       {"a file of no item", "files/NOPE/1", "x", "", 0600, "/files/NOPE: no item has the key \"NOPE\""},
@@ -581,6 +592,9 @@ TEST(PdmStatefulService, DatasetsAndUsersFilesWithAFaultAreRefusedWithFileAndLin
       {"a users file group and others may write", "", "", "", 0622, "users: writable by group or others"},
       {"a users file with a bad line", "", "", "# users\nalice plain secret\n", 0600, "users:2: a user line is"},
       {"a users file with a bad hash", "", "", "alice pbkdf2-sha256 10 zz 00\n", 0600, "users:1: the hash of \"alice\""},
+      {"a hash that makes every login slow", "", "",
+       "alice pbkdf2-sha256 2000000 00ff " + std::string(64, '0') + "\n", 0600,
+       "users:1: the hash of \"alice\" takes 2000000 iterations, more than the 1000000 a login may cost"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
