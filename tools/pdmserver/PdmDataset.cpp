@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -42,23 +43,28 @@ std::string Where(const std::string& iFile, const xmlNode* iNode) {
 }  // namespace
 
 bool PdmMatches(const std::string& iText, const std::string& iPattern) {
-  size_t t = 0, p = 0, star = std::string::npos, mark = 0;
-  while (t < iText.size()) {
-    if (p < iPattern.size() && iPattern[p] == '*') {
-      star = p++;
-      mark = t;
-    } else if (p < iPattern.size() && iPattern[p] == iText[t]) {
-      ++p;
-      ++t;
-    } else if (star != std::string::npos) {
-      p = star + 1;
-      t = ++mark;
-    } else {
-      return false;
+  // The pieces between the stars: the first must begin the text and the last end it; each one
+  // between takes its first place after the one before (taking a later place never helps).
+  // Each search goes on where the one before ended, and memmem's search is linear.
+  const size_t firstStar = iPattern.find('*');
+  if (firstStar == std::string::npos) return iText == iPattern;
+  const size_t lastStar = iPattern.rfind('*');
+  const size_t headLength = firstStar, tailLength = iPattern.size() - lastStar - 1;
+  if (headLength + tailLength > iText.size() || iText.compare(0, headLength, iPattern, 0, headLength) != 0 ||
+      iText.compare(iText.size() - tailLength, tailLength, iPattern, lastStar + 1, tailLength) != 0)
+    return false;
+  const char* at = iText.data() + headLength;
+  const char* const end = iText.data() + iText.size() - tailLength;
+  for (size_t begin = firstStar + 1; begin < lastStar;) {
+    const size_t star = iPattern.find('*', begin);
+    if (star > begin) {
+      const void* found = ::memmem(at, static_cast<size_t>(end - at), iPattern.data() + begin, star - begin);
+      if (!found) return false;
+      at = static_cast<const char*>(found) + (star - begin);
     }
+    begin = star + 1;
   }
-  while (p < iPattern.size() && iPattern[p] == '*') ++p;
-  return p == iPattern.size();
+  return true;
 }
 
 namespace {

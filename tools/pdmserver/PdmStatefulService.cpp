@@ -92,11 +92,14 @@ std::vector<std::string> SplitBar(const std::string& iText) {
 
 // A list value of "QktInfo": {a}{b}{c}; a text without braces is a list of one.
 std::vector<std::string> SplitList(const std::string& iText) {
-  std::string text = iText;
-  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  while (!text.empty() && text.front() == '{') text.erase(0, 1);
-  while (!text.empty() && text.back() == '}') text.pop_back();
+  // Blanks around the list, then the braces at its ends, go (each end cut once).
+  std::string text;
+  size_t first = iText.find_first_not_of(' '), last = iText.find_last_not_of(' ');
+  if (first != std::string::npos) {
+    first = iText.find_first_not_of('{', first);
+    last = iText.find_last_not_of('}', last);
+    if (first != std::string::npos && last != std::string::npos && first <= last) text = iText.substr(first, last - first + 1);
+  }
   std::vector<std::string> parts;
   size_t start = 0;
   for (;;) {
@@ -963,9 +966,16 @@ struct PdmStatefulService::Impl {
     }
     return names;
   }
-  static std::string FreeName(const std::string& iWanted, const std::string& iPartNumber, std::set<std::string>& ioUsed) {
+  // The wanted instance name, or when it is empty or taken the first free "PARTNUMBER.N". Names
+  // are only added while a request is answered, so the search for a part number goes on where
+  // its last one ended (ioNext) instead of from 1 again.
+  static std::string FreeName(const std::string& iWanted, const std::string& iPartNumber, std::set<std::string>& ioUsed,
+                              std::map<std::string, long long>& ioNext) {
     std::string name = iWanted;
-    for (int n = 1; name.empty() || ioUsed.count(name); ++n) name = iPartNumber + "." + std::to_string(n);
+    if (name.empty() || ioUsed.count(name)) {
+      long long& n = ioNext.emplace(iPartNumber, 1).first->second;
+      for (name = iPartNumber + "." + std::to_string(n); ioUsed.count(name); name = iPartNumber + "." + std::to_string(n)) ++n;
+    }
     ioUsed.insert(name);
     return name;
   }
@@ -988,6 +998,7 @@ struct PdmStatefulService::Impl {
       leaving.insert(key);
     }
     std::set<std::string> used = InstanceNamesBelow(partKey, leaving);
+    std::map<std::string, long long> nextNumber;  // per part number: where the search for a free name goes on
     std::vector<std::pair<PdmRelation, PdmPairs>> added;  // relation, what the answer says beside
     for (xmlNode* child : PdmChildren(children, "o")) {
       if (PdmAttr(child, "action") != "create") continue;
@@ -1009,7 +1020,7 @@ struct PdmStatefulService::Impl {
         AllAttributes(child, all);
         std::vector<std::string> wanted, given;
         if (const std::string* names = Find(all, "CatiaInstanceNames")) wanted = SplitList(*names);
-        for (const std::string& name : wanted) given.push_back(FreeName(name, partNumber, used));
+        for (const std::string& name : wanted) given.push_back(FreeName(name, partNumber, used, nextNumber));
         for (const auto& [name, value] : all)
           if (name.compare(0, 5, "Catia") == 0) Set(r.info, name, value);
         Set(r.info, "CatiaInstanceNames", JoinList(given));
@@ -1017,7 +1028,7 @@ struct PdmStatefulService::Impl {
       } else {
         const std::string* wanted = Find(props, "CatiaInstanceName");
         const std::string orig = wanted ? *wanted : std::string();
-        const std::string name = FreeName(orig, partNumber, used);
+        const std::string name = FreeName(orig, partNumber, used, nextNumber);
         Set(r.info, "CatiaInstanceName", name);
         for (const auto& [n, value] : matrix) Set(r.info, n, value);
         Set(answer, "OrigCatiaInstanceName", orig.empty() ? name : orig);

@@ -510,6 +510,13 @@ std::vector<Sequence> Sequences() {
          "<v name=\"CatiaInstanceName\">Q-2.1</v><v name=\"CatiaMatrix41\">5</v><v name=\"QktKey\">REL-1</v>"
          "<v name=\"OrigCatiaInstanceName\">T-2.1</v>",
          "", [](const PdmStateView& v) { EXPECT_EQ(v.state.RelationsFrom("T-1").size(), 3u); }},
+        // Several instances in one relation: names that are empty or taken get the next free ones.
+        {"alice", "invoke",
+         Request("synchronizeSubParts", O("T-1") + "<children><o action=\"create\">" + A("id", "T-2") + "<catiaProperties>" +
+                                            A("CatiaInstanceNames", " {{}{T-2.1}{}}} ") +
+                                            "</catiaProperties><r relationType=\"multi\"/><d></d></o></children>"),
+         "<v name=\"CatiaInstanceNames\">{T-2.2}{T-2.3}{T-2.4}</v><v name=\"QktKey\">REL-2</v>"
+         "<v name=\"OrigCatiaInstanceNames\">{}{T-2.1}{}</v>"},
         {"alice", "invoke",
          Request("synchronizeSubParts", O("T-1") + "<children><r action=\"delete\" relationType=\"single\">" + A("id", "TR-1") +
                                             "\n</r></children>"),
@@ -517,6 +524,29 @@ std::vector<Sequence> Sequences() {
         {"alice", "invoke", Request("synchronizeSubParts", O("T-1") + "<children><r action=\"delete\">" + A("id", "TR-3") + "</r></children>"),
          "is no relation below"}}},
   };
+}
+
+TEST(PdmStatefulService, AStarInAQueryStandsForAnyTextAndTheRestMustMatch) {
+  const std::string longValue = std::string(80000, 'a');
+  struct Case {
+    std::string text, pattern;
+    bool matches;
+  } cases[] = {
+      {"Alphabet", "Alphabet", true},   {"Alphabet", "Alpha", false},       {"Alphabet", "Alpha*", true},
+      {"Alphabet", "*bet", true},       {"Alphabet", "*lph*", true},         {"Alphabet", "A*p*a*t", true},
+      {"Alphabet", "A*t*a", false},     {"aXbXc", "*X*X*", true},            {"aXb", "*X*X*", false},
+      {"a", "a*a", false},              {"aa", "a*a", true},                 {"", "*", true},
+      {"", "", true},                   {"x", "", false},                    {"abcabd", "*abd", true},
+      {"abcabd", "a*abd", true},        {"abcab", "a*abd", false},           {"mississippi", "m*iss*iss*ppi", true},
+      {"mississippi", "m*iss*iss*iss*", false}, {"x**y", "x**y", true},      {"xy", "x**y", true},
+      {longValue, "*" + std::string(40000, 'a') + "b*", false},
+      {longValue + "b", "*" + std::string(40000, 'a') + "b", true},
+      {longValue, "a*" + std::string(40000, 'a') + "*a", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 20) + " / " + c.pattern.substr(0, 20));
+    EXPECT_EQ(pdmserver::PdmMatches(c.text, c.pattern), c.matches);
+  }
 }
 
 TEST(PdmStatefulService, RequestSequencesGiveTheirAnswersAndState) {
