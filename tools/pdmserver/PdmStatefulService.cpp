@@ -439,8 +439,9 @@ struct PdmStatefulService::Impl {
     return true;
   }
 
-  // Relations from an item of a class (any when empty) to objects of a class (any when empty).
-  void Expand(Call& c, const std::string& iRoot, const std::string& iRelation, const std::string& iExpected, bool iAllLevels) {
+  // Relations of a class (any when empty) from an item and the objects at their right ends, or
+  // backwards (iUsedIn): the relations to the item and the objects at their left ends.
+  void Expand(Call& c, const std::string& iRoot, const std::string& iRelation, bool iAllLevels, bool iUsedIn) {
     // Objects and relations go into the answer as they are met: the client reads the objects
     // among the function's children and the relations wherever they are.
     PdmXmlOut out(c.body);
@@ -450,15 +451,15 @@ struct PdmStatefulService::Impl {
     while (!queue.empty()) {
       const std::string key = queue.front();
       queue.pop_front();
-      for (const std::string& rk : S().RelationsFrom(key)) {
+      for (const std::string& rk : iUsedIn ? S().RelationsTo(key) : S().RelationsFrom(key)) {
         const PdmRelation* r = S().Relation(rk);
         if (!iRelation.empty() && r->cls != iRelation) continue;
-        const PdmItem* child = S().Item(r->right);
-        if (!child || (!iExpected.empty() && child->cls != iExpected)) continue;
+        const PdmItem* other = S().Item(iUsedIn ? r->left : r->right);
+        if (!other) continue;
         WriteRelation(out, *r);
-        if (seen.insert(child->key).second) {
-          WriteItem(out, *child, c.user);
-          if (iAllLevels) queue.push_back(child->key);
+        if (seen.insert(other->key).second) {
+          WriteItem(out, *other, c.user);
+          if (iAllLevels) queue.push_back(other->key);
         }
       }
     }
@@ -471,7 +472,11 @@ struct PdmStatefulService::Impl {
     PdmPairs r = AttributesOf(PdmChild(o, "r"));
     const std::string* relation = Find(r, N().relation);
     const std::string* expected = Find(r, "ExpectedObjectClass");
-    Expand(c, key, relation ? *relation : "", expected ? *expected : "", c.function == "multiExpand");
+    // The add-in names an expected class only when it expands from the right end of the
+    // relation to the left one (where used), and there it names only the relation's first left
+    // class: it tells the direction, and every item at the left ends is answered.
+    const bool usedIn = expected && !expected->empty();
+    Expand(c, key, relation ? *relation : "", c.function == "multiExpand", usedIn);
     return true;
   }
 

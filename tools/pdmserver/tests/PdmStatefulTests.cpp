@@ -499,6 +499,19 @@ std::vector<Sequence> Sequences() {
          }},
         {"bob", "invoke", Request("delete", O("L-1")), "checked out by carol"}}},
 
+      {"where used: an expand from the right end of a relation to its left end",
+       {{"bob", "login", "", "success=\"true\""},
+        {"bob", "expand",
+         Request("expand", O("T-2", A("itemtype", "Part") + "<r>" + A("relationtype", "Part BOM") + A("relationship", "UsedIn") +
+                                        A("ExpectedObjectClass", "Assembly") + A("AdditionalInfo", "BOM") + "</r>")),
+         "<o><a name=\"id\">T-1</a><a name=\"itemtype\">Assembly</a>"},
+        {"bob", "multiExpand",
+         Request("multiExpand", O("TD-2", "<r>" + A("relationtype", "") + A("ExpectedObjectClass", "Part") + "</r>")),
+         "<o><a name=\"id\">T-1</a>", "TR-2"},
+        // The other way the same relation leads nowhere: T-2 has no part below it.
+        {"bob", "expand", Request("expand", O("T-2", "<r>" + A("relationtype", "Part BOM") + A("ExpectedObjectClass", "") + "</r>")),
+         "<function name=\"expand\"><o>", "TR-1"}}},
+
       {"sub-parts: added with a rename, removed",
 
        {{"alice", "login", "", "success=\"true\""},
