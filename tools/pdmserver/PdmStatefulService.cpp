@@ -1136,6 +1136,7 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
   }
 
   // Every record that names a node must name a known one the user may change.
+  std::map<std::string, std::string> relationStatus;  // the relations to delete or move
   for (const SyncEntry& e : entries) {
     for (const SyncRecord* r : {&e.part, &e.file}) {
       if (r->status != "EXISTING" && r->status != "NEW_IN_TRANSACTION") continue;
@@ -1144,8 +1145,14 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
       if (item && !item->lockedBy.empty() && item->lockedBy != c.user)
         return fail("\"" + item->key + "\" is checked out by " + item->lockedBy + ".");
     }
-    if ((e.rel.status == "TO_BE_DELETED" || e.rel.status == "TO_BE_MOVED") && !S().Relation(e.rel.key))
-      return fail("There is no relation \"" + e.rel.key + "\".");
+    if (e.rel.status == "TO_BE_DELETED" || e.rel.status == "TO_BE_MOVED") {
+      const PdmRelation* relation = S().Relation(e.rel.key);
+      if (!relation) return fail("There is no relation \"" + e.rel.key + "\".");
+      // One relation is deleted or moved, not both.
+      auto [named, first] = relationStatus.emplace(e.rel.key, e.rel.status);
+      if (!first && named->second != e.rel.status)
+        return fail("The relation \"" + e.rel.key + "\" is to be deleted and to be moved.");
+    }
   }
 
   // New items, asking for the dialog of a class the rules name until its answers came.

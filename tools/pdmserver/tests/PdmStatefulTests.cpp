@@ -69,6 +69,20 @@ std::string Sync(const std::string& iPartNumber, const std::string& iProps, cons
                                         "<refCatiaFileNodesForSync></refCatiaFileNodesForSync>" +
                                         iDialog);
 }
+// An auxiliary entry of a synchronization: a product of the part number and its records.
+std::string Aux(const std::string& iPartNumber, const std::string& iRecords) {
+  return "<auxPsnNodeForSync><psnNode modified=\"true\"><catiaProperties>" + A("CatiaPartNumber", iPartNumber) +
+         "</catiaProperties></psnNode>" + iRecords + "</auxPsnNodeForSync>";
+}
+// An existing main product Q-1 with auxiliary entries, each naming T-2 below it through the
+// relation TR-1 with a status.
+std::string SyncOfTr1(const std::vector<std::string>& iRelationStatuses) {
+  std::string aux;
+  for (const std::string& status : iRelationStatuses)
+    aux += Aux("T-2", Record("partPdmNodeForSync", "EXISTING", "Part", "T-2") +
+                          Record("structRelPdmNodeForSync", status, "Part BOM", "TR-1"));
+  return Sync("Q-1", A("CatiaPartNumber", "Q-1"), Record("partPdmNodeForSync", "EXISTING", "Part", "Q-1"), "", aux);
+}
 std::string NewPartSync(const std::string& iPartNumber, const std::string& iDialog = "") {
   return Sync(iPartNumber, A("CatiaPartNumber", iPartNumber) + A("CatiaNomenclature", "Bracket"),
               Record("partPdmNodeForSync", "NOT_IN_PDM", "Part"), Record("filePdmNodeForSync", "NOT_IN_PDM", "CAD Document"),
@@ -221,6 +235,12 @@ const pdmserver::PdmItem& Item(const PdmStateView& v, const std::string& iKey) {
   const pdmserver::PdmItem* item = v.state.Item(iKey);
   EXPECT_NE(item, nullptr) << iKey;
   return item ? *item : none;
+}
+
+// The left end of a relation; "(none)" when there is no such relation.
+std::string LeftEnd(const PdmStateView& v, const std::string& iKey) {
+  const pdmserver::PdmRelation* relation = v.state.Relation(iKey);
+  return relation ? relation->left : "(none)";
 }
 
 void RunSequence(const Sequence& iSequence) {
@@ -498,6 +518,15 @@ std::vector<Sequence> Sequences() {
            EXPECT_EQ(v.state.RelationsFrom("T-2").size(), 1u);  // only its file's relation stays
          }},
         {"bob", "invoke", Request("delete", O("L-1")), "checked out by carol"}}},
+
+      {"synchronization: one relation deleted and moved",
+       {{"alice", "login", "", "success=\"true\""},
+        {"bob", "login", "", "success=\"true\""},
+        {"alice", "synchronizePart", SyncOfTr1({"TO_BE_DELETED", "TO_BE_MOVED"}),
+         "The relation &quot;TR-1&quot; is to be deleted and to be moved.", "SUCCEEDED",
+         [](const PdmStateView& v) { EXPECT_EQ(LeftEnd(v, "TR-1"), "T-1"); }},
+        {"alice", "synchronizePart", SyncOfTr1({"TO_BE_MOVED", "TO_BE_DELETED"}), "to be deleted and to be moved", "SUCCEEDED",
+         [](const PdmStateView& v) { EXPECT_EQ(LeftEnd(v, "TR-1"), "T-1"); }}}},
 
       {"where used: an expand from the right end of a relation to its left end",
        {{"bob", "login", "", "success=\"true\""},
