@@ -1148,6 +1148,10 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
     if (e.rel.status == "TO_BE_DELETED" || e.rel.status == "TO_BE_MOVED") {
       const PdmRelation* relation = S().Relation(e.rel.key);
       if (!relation) return fail("There is no relation \"" + e.rel.key + "\".");
+      // Deleting or moving a relation changes its left item, as a delete or an update would.
+      const PdmItem* left = S().Item(relation->left);
+      if (left && !left->lockedBy.empty() && left->lockedBy != c.user)
+        return fail("\"" + left->key + "\" is checked out by " + left->lockedBy + ".");
       // One relation is deleted or moved, not both.
       auto [named, first] = relationStatus.emplace(e.rel.key, e.rel.status);
       if (!first && named->second != e.rel.status)
