@@ -1135,11 +1135,19 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
     tx.waitingFor.clear();
   }
 
-  // Every record that names a node must name a known one the user may change.
+  // Every record that names a node must name a known one the user may change; a record of a
+  // part or file that is not in the PDM yet names none (whatever it carries is not read). The
+  // main product's part is the left end of what the transaction relates: it is in the PDM, new
+  // in this transaction or to be made.
+  const std::string& mainStatus = entries[0].part.status;
+  if (mainStatus != "NOT_IN_PDM" && mainStatus != "EXISTING" && mainStatus != "NEW_IN_TRANSACTION")
+    return fail("The main product's part has the status \"" + mainStatus + "\"; it must be NOT_IN_PDM, EXISTING or "
+                "NEW_IN_TRANSACTION.");
   std::map<std::string, std::string> relationStatus;  // the relations to delete or move
   for (const SyncEntry& e : entries) {
     for (const SyncRecord* r : {&e.part, &e.file}) {
-      if (r->status != "EXISTING" && r->status != "NEW_IN_TRANSACTION") continue;
+      if (r->status == "NOT_IN_PDM" || (r->key.empty() && r->status != "EXISTING" && r->status != "NEW_IN_TRANSACTION"))
+        continue;
       const PdmItem* item = S().Item(r->key);
       if (!item && !tx.Pending(r->key)) return fail("There is no item \"" + r->key + "\".");
       if (item && !item->lockedBy.empty() && item->lockedBy != c.user)

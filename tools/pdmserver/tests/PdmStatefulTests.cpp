@@ -519,7 +519,7 @@ std::vector<Sequence> Sequences() {
          }},
         {"bob", "invoke", Request("delete", O("L-1")), "checked out by carol"}}},
 
-      {"synchronization: one relation deleted and moved, relations another user's lock holds",
+      {"synchronization: one relation deleted and moved, relations another user's lock holds, a main part of no status",
        {{"alice", "login", "", "success=\"true\""},
         {"bob", "login", "", "success=\"true\""},
         {"alice", "synchronizePart", SyncOfTr1({"TO_BE_DELETED", "TO_BE_MOVED"}),
@@ -533,6 +533,20 @@ std::vector<Sequence> Sequences() {
         {"alice", "synchronizePart", SyncOfTr1({"TO_BE_DELETED"}), "&quot;T-1&quot; is checked out by bob", "SUCCEEDED",
          [](const PdmStateView& v) { EXPECT_NE(v.state.Relation("TR-1"), nullptr); }},
         {"bob", "invoke", Request("checkIn", O("T-1")), "QktIsCheckedOutBy\"></v>"},
+        {"alice", "synchronizePart",
+         Sync("NOPE", A("CatiaPartNumber", "NOPE"), Record("partPdmNodeForSync", "INVALID", "Part", "NOPE"),
+              "<filePdmNodeForSync pdmStatus=\"EXISTING\" pdmClass=\"CAD Document\" pdmInfo=\"NOT_RELATED_TO_PART\" >"
+              "<pdmNode>" + A("itemtype", "CAD Document") + A("id", "TD-1") + "</pdmNode></filePdmNodeForSync>"),
+         "The main product's part has the status &quot;INVALID&quot;", "SUCCEEDED",
+         [](const PdmStateView& v) {
+           EXPECT_TRUE(v.state.RelationsFrom("NOPE").empty());
+           EXPECT_EQ(v.state.RelationsTo("TD-1").size(), 1u);
+         }},
+        {"alice", "synchronizePart",
+         Sync("Q-1", A("CatiaPartNumber", "Q-1"), Record("partPdmNodeForSync", "EXISTING", "Part", "Q-1"), "",
+              Aux("NP-9", Record("partPdmNodeForSync", "INVALID", "Part", "NOPE") +
+                              Record("structRelPdmNodeForSync", "NOT_IN_PDM", "Part BOM"))),
+         "There is no item &quot;NOPE&quot;", "SUCCEEDED", [](const PdmStateView& v) { EXPECT_TRUE(v.state.RelationsTo("NOPE").empty()); }},
         // With the lock gone the move is carried out.
         {"alice", "synchronizePart", SyncOfTr1({"TO_BE_MOVED"}), "<transactionStatus>SUCCEEDED</transactionStatus>", "",
          [](const PdmStateView& v) { EXPECT_EQ(LeftEnd(v, "TR-1"), "Q-1"); }}}},
