@@ -1486,6 +1486,19 @@ std::unique_ptr<PdmStatefulService> PdmStatefulService::Create(const PdmStateful
       oError = iOptions.stateOut + ": the state folder cannot be made";
       return nullptr;
     }
+    // The state of an earlier run, and the files it names, are never written over: the service
+    // starts from its dataset, and only the user knows whether the old state may go.
+    const std::string state = iOptions.stateOut + "/state.xml";
+    if (fs::symlink_status(state, ec).type() != fs::file_type::not_found) {
+      oError = state + ": the state folder holds the state of an earlier run; remove it or name another folder";
+      return nullptr;
+    }
+    // What a run that was killed while it saved left behind is no state.
+    fs::remove(state + ".tmp", ec);
+    if (ec) {
+      oError = state + ".tmp: " + ec.message();
+      return nullptr;
+    }
     d.store = iOptions.stateOut + "/files";
   } else {
     const char* tmp = std::getenv("TMPDIR");
