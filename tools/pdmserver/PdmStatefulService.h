@@ -1,8 +1,9 @@
 // The stateful mode of the loopback PDM service: a small PDM loaded from a dataset folder, with
 // users, sessions, locks, file versions, revisions, queries, structures and synchronization
 // transactions. It answers each request of the service's operations by the function name of
-// its request text (or of the invoke call that carries it). Only the serving thread calls
-// Answer; readers of the state (tests) take the same lock through Read.
+// its request text (or of the invoke call that carries it). The threads that serve the
+// connections call Answer, one request at a time under the service's lock; readers of the
+// state (tests) take the same lock through Read.
 #ifndef PdmStatefulService_h
 #define PdmStatefulService_h
 

@@ -709,6 +709,42 @@ TEST(PdmStatefulService, DatasetsAndUsersFilesWithAFaultAreRefusedWithFileAndLin
   }
 }
 
+// Sessions of several users, each client keeping its connection alive, change the PDM at the
+// same time: every change is answered and carried out.
+TEST(PdmStatefulService, ClientsAtTheSameTimeHaveEveryChangeCarriedOut) {
+  Service service(60);
+  ASSERT_TRUE(service.ok) << service.error;
+  const std::string url = service.server.Endpoint();
+  size_t relationsBefore = 0;
+  service.server.ReadState([&](const PdmStateView& v) { relationsBefore = v.state.RelationCount(); });
+  constexpr int kClients = 4;
+  constexpr int kChanges = 25;
+  std::vector<int> carriedOut(kClients, 0);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kClients; ++i)
+    threads.emplace_back([&, i] {
+      const std::string user = i % 2 ? "bob" : "alice";
+      Client client;
+      soap_set_mode(client.soap, SOAP_IO_KEEPALIVE);
+      std::string session;
+      if (client.Send(url, "login", "", user, kPasswords.at(user), "", &session, nullptr).find("success=\"true\"") ==
+          std::string::npos)
+        return;
+      const std::string relate = Request("createRelation", "<o action=\"createRelation\">" + A("Class", "Part BOM") +
+                                                               A("Left", "Q-1") + A("Right", "Q-2") + "</o>");
+      for (int change = 0; change < kChanges; ++change)
+        if (client.Send(url, "invoke", session, "", relate, "", nullptr, nullptr).find("<a name=\"source_relationship\">Q-1</a>") !=
+            std::string::npos)
+          ++carriedOut[i];
+    });
+  for (std::thread& t : threads) t.join();
+  for (int i = 0; i < kClients; ++i) EXPECT_EQ(carriedOut[i], kChanges) << "client " << i;
+  service.server.ReadState([&](const PdmStateView& v) {
+    EXPECT_EQ(v.state.RelationCount(), relationsBefore + kClients * kChanges);
+    EXPECT_EQ(v.state.RelationsFrom("Q-1").size(), static_cast<size_t>(kClients * kChanges));
+  });
+}
+
 TEST(PdmStatefulService, TheDemoDatasetLoadsAndAnswersItsQuery) {
   Service service(60, PDMSERVER_DEMO_DATASET);
   ASSERT_TRUE(service.ok) << service.error;
