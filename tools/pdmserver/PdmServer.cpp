@@ -252,6 +252,32 @@ bool ReceivedDimeOptions(const struct soap* ipSoap, const char* iId, const char*
   return false;
 }
 
+// The requests of a connection, as the generated soap_serve serves them, except that a body
+// that is no SOAP message gets a client fault: the runtime takes such a POST for content that
+// a handler of its own would serve, and without one it closes the connection unanswered.
+int ServeRequests(struct soap* ioSoap) {
+  ioSoap->keep_alive = ioSoap->max_keep_alive + 1;
+  do {
+    if (ioSoap->keep_alive > 0 && ioSoap->max_keep_alive > 0) ioSoap->keep_alive--;
+    soap_begin(ioSoap);
+    if (soap_begin_recv(ioSoap) || soap_envelope_begin_in(ioSoap) || soap_recv_header(ioSoap) ||
+        soap_body_begin_in(ioSoap)) {
+      if (ioSoap->error == SOAP_POST) {
+        ioSoap->error = SOAP_OK;
+        ioSoap->version = 1;  // the service's SOAP 1.1, which no envelope has told
+        soap_sender_fault(ioSoap, "pdmserver: the request is no SOAP message", nullptr);
+      }
+      if (ioSoap->error < SOAP_STOP) return soap_send_fault(ioSoap);  // and the connection ends
+      soap_closesock(ioSoap);
+      continue;
+    }
+    if ((soap_serve_request(ioSoap) || (ioSoap->fserveloop && ioSoap->fserveloop(ioSoap))) && ioSoap->error &&
+        ioSoap->error < SOAP_STOP)
+      return soap_send_fault(ioSoap);
+  } while (ioSoap->keep_alive);
+  return SOAP_OK;
+}
+
 }  // namespace
 
 // One of the threads that serve the connections, with a copy of the listening context of its
@@ -362,7 +388,7 @@ void PdmWorker::Serve() {
     // A request that fails (bad XML, a client that hangs up) only ends its own connection;
     // a connection kept alive is served request after request (BetweenRequests), each with a
     // deadline of its own.
-    soap_serve(soap);
+    ServeRequests(soap);
   }
   QKTSoapGuard::End(soap);
   EndRequest();

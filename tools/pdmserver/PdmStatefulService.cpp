@@ -1384,7 +1384,9 @@ PdmRule PdmStatefulService::Impl::Answer(const PdmReceivedRequest& iRequest) {
   c.fn = root ? PdmChild(root, "function") : nullptr;
   if (doc && !c.fn) error = "the request has no \"function\" element";
   if (!error.empty()) {
+    // The client sent what cannot be read: its fault, not the service's.
     rule.faultString = "pdmserver: malformed request: " + error;
+    rule.faultCode = "SOAP-ENV:Client";
     return rule;
   }
   c.function = PdmAttr(c.fn, "name");

@@ -21,6 +21,7 @@
 #include "PdmServer.h"
 #include "TSTBuildPaths.h"
 #include "QKTTestSupport.h"
+#include "TSTRawSocket.h"
 #include "soapH.h"
 
 using pdmserver::PdmServer;
@@ -707,6 +708,40 @@ TEST(PdmStatefulService, DatasetsAndUsersFilesWithAFaultAreRefusedWithFileAndLin
     const std::string where = c.file.empty() ? folder.Path() + "/" : dataset;
     EXPECT_NE(error.find(where + c.message), std::string::npos) << error;
   }
+}
+
+// What another SOAP client may send wrong: a body that is no SOAP message, and a SOAP message
+// whose request text cannot be read. Both are the client's faults, answered as such, and the
+// service goes on.
+TEST(PdmStatefulService, WhatIsNoRequestGetsAClientFault) {
+  Service service(60);
+  ASSERT_TRUE(service.ok) << service.error;
+  auto post = [](const std::string& iBody) {
+    return "POST /ZORTA/services/VantrellService HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml; charset=utf-8\r\n"
+           "SOAPAction: \"\"\r\nContent-Length: " + std::to_string(iBody.size()) + "\r\nConnection: close\r\n\r\n" + iBody;
+  };
+  const std::string envelope =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+      "xmlns:ns1=\"service:Vantrell\"><SOAP-ENV:Body><ns1:query><system>Aras</system><request>&lt;request&gt;&lt;function"
+      "</request></ns1:query></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+  struct Case {
+    const char* what;
+    std::string body, says;
+  } cases[] = {
+      {"text", "hello", ""},
+      {"a document that is no envelope", "<?xml version=\"1.0\"?><query><request/></query>", ""},
+      {"a request text that is no XML", envelope, "pdmserver: malformed request"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string answer = TSTRawExchange(service.server.Port(), post(c.body));
+    EXPECT_NE(answer.find("<faultcode>SOAP-ENV:Client</faultcode>"), std::string::npos) << answer;
+    EXPECT_NE(answer.find(c.says), std::string::npos) << answer;
+  }
+  Client client;
+  std::string session;
+  EXPECT_NE(client.Send(service.server.Endpoint(), "login", "", "bob", "bob-secret", "", &session, nullptr).find("success=\"true\""),
+            std::string::npos);
 }
 
 // Sessions of several users, each client keeping its connection alive, change the PDM at the
