@@ -37,6 +37,8 @@ constexpr int kAcceptPollUsec = 50000;
 // A client that stalls in the middle of a request or an answer is dropped after this, and so
 // is a connection kept alive that has been idle this long.
 constexpr int kIoTimeoutSec = 10;
+// The most bytes an upload of a request without a session may hold (the stateful mode).
+constexpr size_t kUploadWithoutSessionBytes = 1 << 20;
 // Connections served side by side; a client beyond waits in the listening queue until one of
 // them ends (an idle one at the latest after kIoTimeoutSec).
 constexpr size_t kMaxConnections = 64;
@@ -124,14 +126,17 @@ std::string Hex(const unsigned char* iBytes, unsigned int iLength) {
 
 // Where the runtime writes a DIME attachment of a request (an upload): counted, digested,
 // written to a file of the upload folder when there is one, and kept in memory only while
-// it is small.
+// it is small. A sink with a limit takes no more bytes than that; one that removes its file
+// leaves nothing behind when the request ends (whatever was to be kept has been moved away).
 class UploadSink {
  public:
-  explicit UploadSink(const std::string& iFile) : m_file(iFile), m_digest(EVP_MD_CTX_new()) {
+  UploadSink(const std::string& iFile, size_t iLimit, bool iRemoveFile)
+      : m_file(iFile), m_limit(iLimit), m_removeFile(iRemoveFile), m_digest(EVP_MD_CTX_new()) {
     if (m_digest) EVP_DigestInit_ex(m_digest, EVP_sha256(), nullptr);
   }
   ~UploadSink() {
     if (m_out) std::fclose(m_out);
+    if (m_removeFile && !m_file.empty()) (void)::unlink(m_file.c_str());  // gone already when it was taken
     EVP_MD_CTX_free(m_digest);
   }
   UploadSink(const UploadSink&) = delete;
@@ -150,6 +155,10 @@ class UploadSink {
     return m_out != nullptr;
   }
   bool Write(const char* iBytes, size_t iLength) {
+    if (m_limit && iLength > m_limit - m_size) {
+      m_overLimit = true;
+      return false;
+    }
     m_size += iLength;
     EVP_DigestUpdate(m_digest, iBytes, iLength);
     // With a file the bytes are there; without one a small upload is kept for the tests.
@@ -171,6 +180,7 @@ class UploadSink {
   }
   // The text of the attachment's DIME options, checked when the attachment began.
   std::optional<std::string> options;
+  bool OverLimit() const { return m_overLimit; }
 
   void Fill(PdmReceivedRequest::Data& oData) const {
     oData.options = options;
@@ -182,6 +192,9 @@ class UploadSink {
 
  private:
   std::string m_file;
+  size_t m_limit;  // 0: none
+  bool m_removeFile;
+  bool m_overLimit = false;
   EVP_MD_CTX* m_digest;
   std::unique_ptr<char[]> m_buffer;  // the stream's buffer; outlives the stream
   std::FILE* m_out = nullptr;
@@ -622,13 +635,19 @@ bool PdmServer::Start(int iPort, std::string* oError) {
     }
     // An uploaded file is held to the deadline only, not to the limits of a message.
     QKTSoapGuard::BeginStreamedAttachment(s);
+    // The stateful mode takes files only in a session: an upload without one (it will be
+    // refused) goes to no disk and may hold only a little.
+    const char* session = s->header ? s->header->ns4__sessionID : nullptr;
+    const bool anonymous = impl.stateful && !impl.stateful->HasSession(session ? session : "");
     std::string file;
+    bool ownFile = false;
     {
       std::lock_guard<std::mutex> lock(impl.mutex);
-      if (!impl.uploadFolder.empty())
+      if (!impl.uploadFolder.empty() && !anonymous)
         file = impl.uploadFolder + "/upload-" + std::to_string(++impl.uploads) + ".bin";
+      ownFile = impl.stateful && impl.uploadFolder == impl.stateful->IncomingFolder();
     }
-    auto sink = std::make_unique<UploadSink>(file);
+    auto sink = std::make_unique<UploadSink>(file, anonymous ? kUploadWithoutSessionBytes : 0, ownFile);
     sink->options = optionText;
     if (!sink->Open()) {
       s->error = SOAP_EOF;
@@ -637,8 +656,13 @@ bool PdmServer::Start(int iPort, std::string* oError) {
     worker.sinks.push_back(std::move(sink));
     return worker.sinks.back().get();
   };
-  soap->fdimewrite = [](struct soap*, void* h, const char* buf, size_t len) -> int {
-    return static_cast<UploadSink*>(h)->Write(buf, len) ? SOAP_OK : SOAP_EOF;
+  soap->fdimewrite = [](struct soap* s, void* h, const char* buf, size_t len) -> int {
+    UploadSink* sink = static_cast<UploadSink*>(h);
+    if (sink->Write(buf, len)) return SOAP_OK;
+    if (!sink->OverLimit()) return SOAP_EOF;
+    const std::string why =
+        "pdmserver: an upload without a session holds at most " + std::to_string(kUploadWithoutSessionBytes) + " bytes";
+    return soap_sender_fault(s, soap_strdup(s, why.c_str()), nullptr);
   };
   soap->fdimewriteclose = [](struct soap*, void* h) { static_cast<UploadSink*>(h)->Close(); };
   std::string tlsError;

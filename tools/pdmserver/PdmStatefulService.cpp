@@ -1083,6 +1083,7 @@ struct PdmStatefulService::Impl {
   // ---- the whole request ------------------------------------------------------------------
   bool Dispatch(Call& c);
   PdmRule Answer(const PdmReceivedRequest& iRequest);
+  PdmRule AnswerRequest(const PdmReceivedRequest& iRequest);  // under the lock
   PdmRule Login(const PdmReceivedRequest& iRequest);
   void Save();
 };
@@ -1361,6 +1362,17 @@ PdmRule PdmStatefulService::Impl::Login(const PdmReceivedRequest& iRequest) {
 
 PdmRule PdmStatefulService::Impl::Answer(const PdmReceivedRequest& iRequest) {
   std::lock_guard<std::mutex> lock(mutex);
+  PdmRule rule = AnswerRequest(iRequest);
+  // An upload that was not taken leaves nothing behind, whichever way the answer went.
+  if (iRequest.data && !iRequest.data->file.empty() &&
+      fs::path(iRequest.data->file).parent_path() == fs::path(incoming)) {
+    std::error_code ec;
+    fs::remove(iRequest.data->file, ec);
+  }
+  return rule;
+}
+
+PdmRule PdmStatefulService::Impl::AnswerRequest(const PdmReceivedRequest& iRequest) {
   ExpireSessions();
   if (iRequest.operation == "login") return Login(iRequest);
   PdmRule rule;
@@ -1427,12 +1439,6 @@ PdmRule PdmStatefulService::Impl::Answer(const PdmReceivedRequest& iRequest) {
   c.body += "</response>";
   rule.returnText = std::move(c.body);
   if (done) rule.attachments = c.attachments;
-  // An upload that was not taken leaves nothing behind.
-  if (iRequest.data && !iRequest.data->file.empty() &&
-      fs::path(iRequest.data->file).parent_path() == fs::path(incoming)) {
-    std::error_code ec;
-    fs::remove(iRequest.data->file, ec);
-  }
   if (done && c.changed) Save();
   return rule;
 }
@@ -1535,6 +1541,13 @@ void PdmStatefulService::Read(const std::function<void(const PdmStateView&)>& iR
 }
 
 const std::string& PdmStatefulService::IncomingFolder() const { return m->incoming; }
+
+bool PdmStatefulService::HasSession(const std::string& iSessionId) const {
+  std::lock_guard<std::mutex> lock(m->mutex);
+  auto session = m->sessions.find(iSessionId);
+  return session != m->sessions.end() &&
+         Clock::now() - session->second.last <= std::chrono::duration<double>(m->options.sessionTimeoutSec);
+}
 
 void PdmStatefulService::ServeAt(const std::string& iProtocol, const std::string& iHost, int iPort) {
   std::lock_guard<std::mutex> lock(m->mutex);

@@ -47,8 +47,12 @@ class PdmStatefulService {
   // The answer to one request, as a rule of the scripted mode would give it.
   PdmRule Answer(const PdmReceivedRequest& iRequest);
   void Read(const std::function<void(const PdmStateView&)>& iReader) const;
-  // Where uploads are streamed to while they arrive, before they join the file store.
+  // Where uploads are streamed to while they arrive, before they join the file store; what a
+  // request does not take is removed when its answer is made, or, when the request fails before
+  // that, by the server when the request ends.
   const std::string& IncomingFolder() const;
+  // Whether a session of that id is open: only a request of one may stream an upload to disk.
+  bool HasSession(const std::string& iSessionId) const;
   // The address the service listens on: where the session information names the file
   // service's target (protocol, host, port), it names this one in place of what the dataset
   // wrote, so that a client reaches the files of a service whose port was chosen at its start.

@@ -780,6 +780,55 @@ TEST(PdmStatefulService, ClientsAtTheSameTimeHaveEveryChangeCarriedOut) {
   });
 }
 
+// Uploads of requests that are refused before their answer leave no file behind, and one
+// without a session reaches no disk and is cut off past a small size.
+TEST(PdmStatefulService, RefusedUploadsLeaveNothingBehind) {
+  Service service(60);
+  ASSERT_TRUE(service.ok) << service.error;
+  const std::string url = service.server.Endpoint();
+  const std::string incoming = service.folder.File("state") + "/files/incoming";
+  auto filesArrived = [&] {
+    std::error_code ec;
+    return std::distance(fs::directory_iterator(incoming, ec), fs::directory_iterator());
+  };
+  Client client;
+  std::string session;
+  ASSERT_NE(client.Send(url, "login", "", "alice", "alice-secret", "", &session, nullptr).find("success=\"true\""),
+            std::string::npos);
+  const std::string upload = Request("upload", O("TD-2", A("QktCreateNewVersion", "true")));
+  struct Case {
+    const char* what;
+    std::string session, request, bytes, answer;
+    bool cutOff = false;  // while it arrives: not taken whole and then refused for its session
+  } cases[] = {
+      {"no session", "", upload, "bytes", "FAULT SESSION_TIMEOUT"},
+      {"an unknown session", "no-such-session", upload, "bytes", "FAULT SESSION_TIMEOUT"},
+      {"a request that is no XML", session, "<request><function name=\"upload\">", "bytes", "FAULT pdmserver: malformed request"},
+      {"an unknown function", session, Request("frobnicate", O("TD-2")), "bytes", "FAULT pdmserver: the function"},
+      {"a large upload without a session", "no-such-session", upload, std::string(3u << 20, 'x'), "FAULT", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string unused;
+    const std::string answer = client.Send(url, "upload", c.session, "alice", c.request, c.bytes, &unused, nullptr);
+    EXPECT_EQ(answer.rfind(c.answer, 0), 0u) << answer.substr(0, 300);
+    if (c.cutOff) {
+      EXPECT_EQ(answer.find("SESSION_TIMEOUT"), std::string::npos) << answer.substr(0, 300);
+    }
+    EXPECT_EQ(filesArrived(), 0);
+  }
+  // An upload in the session is taken, and the service serves on.
+  std::string unused;
+  EXPECT_NE(client.Send(url, "upload", session, "alice", upload, "bytes", &unused, nullptr).find("type=\"ERROR\""),
+            std::string::npos);  // TD-2 is not checked out
+  EXPECT_EQ(filesArrived(), 0);
+  EXPECT_NE(client.Send(url, "invoke", session, "", Request("checkOut", O("TD-2")), "", nullptr, nullptr).find("alice"),
+            std::string::npos);
+  EXPECT_NE(client.Send(url, "upload", session, "alice", upload, "bytes", &unused, nullptr).find("<v name=\"QktVersion\">2</v>"),
+            std::string::npos);
+  service.server.ReadState([](const PdmStateView& v) { EXPECT_EQ(ReadTextFile(Item(v, "TD-2").versions.back().path), "bytes"); });
+}
+
 TEST(PdmStatefulService, TheDemoDatasetLoadsAndAnswersItsQuery) {
   Service service(60, PDMSERVER_DEMO_DATASET);
   ASSERT_TRUE(service.ok) << service.error;
