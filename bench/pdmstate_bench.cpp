@@ -5,7 +5,11 @@
 //
 // Targets: the query and the check-out/check-in cost no more at 10^5 items than at 10^4
 // (ratio of the times, goal <= 1.5 each: lookups go through indexes, never scans), and the
-// stateful multiExpand costs at most three times the scripted one (goal <= 3).
+// stateful multiExpand costs at most three times the scripted one (goal <= 3). Three more
+// compare one request with one eight times as large, per unit of its size (goal <= 2 each;
+// work that grows with the square of the request gives 8): a sub-part of many instances whose
+// names are all to be given, an instance-name list behind many opening braces, and a wildcard
+// query of a long pattern over a long value.
 #include <sys/socket.h>
 #include <sys/stat.h>
 
@@ -220,6 +224,47 @@ double Scripted(const std::string& iAnswer) {
   return Time(9, [&] { client.Call("multiExpand", "<request/>"); });
 }
 
+// Seconds per unit of three requests of a size given in units: a sub-part created with that
+// many empty instance names (every name is given), one whose list of instance names begins
+// with fifty times that many braces (per brace), and a wildcard query whose pattern has half
+// that many characters and whose item's name that many. The parents of the sub-parts are taken
+// from ioParent on, so that no answer holds the relations of another; the child and the item
+// of the long name are leaves of the structure.
+struct Growth {
+  double names = 0, braces = 0, wildcard = 0;
+};
+
+Growth MeasureGrowth(Client& ioClient, int iUnits, int& ioParent) {
+  Growth growth;
+  auto subPart = [&](const std::string& iNames) {
+    const std::string parent = "S-" + Number(ioParent++);
+    return Request("synchronizeSubParts",
+                   "<o>" + A("id", parent) + "</o><children><o action=\"create\">" + A("id", "S-" + Number(kStructureNodes - 1)) +
+                       "<catiaProperties>" + A("CatiaInstanceNames", iNames) +
+                       "</catiaProperties><r relationType=\"multi\"/><d></d></o></children>");
+  };
+  std::string empty;
+  for (int i = 0; i < iUnits; ++i) empty += "{}";
+  const std::string names = subPart(empty);
+  // Braces cost little each: fifty times as many show how their count weighs.
+  const int braceCount = 50 * iUnits;
+  const std::string braces = subPart(std::string(static_cast<size_t>(braceCount), '{') + "x}");
+  if (ioClient.Call("invoke", names).find("QktKey") == std::string::npos) return growth;
+  growth.names = Time(3, [&] { ioClient.Call("invoke", subPart(empty)); }) / iUnits;
+  growth.braces = Time(3, [&] { ioClient.Call("invoke", braces); }) / braceCount;
+
+  const std::string key = "S-" + Number(kStructureNodes - 2);
+  const std::string value(static_cast<size_t>(iUnits), 'a');
+  if (ioClient.Call("invoke", Request("checkOut", "<o>" + A("id", key) + "</o>")).empty() ||
+      ioClient.Call("invoke", Request("updateItem", "<o>" + A("id", key) + "<d>" + A("name", value) + "</d></o>")).empty())
+    return growth;
+  const std::string query =
+      Request("query", "<o>" + A("itemtype", "Part") + "<d>" + A("name", "*" + value.substr(0, value.size() / 2) + "b*") + "</d></o>");
+  if (ioClient.Call("query", query).find("NO_OBJECTS_FOUND") == std::string::npos) return growth;
+  growth.wildcard = Time(3, [&] { ioClient.Call("query", query); }) / iUnits;
+  return growth;
+}
+
 }  // namespace
 
 int main() {
@@ -244,8 +289,40 @@ int main() {
   std::printf("check-out or check-in: %.1f us at 10^4 items, %.1f us at 10^5\n", small.lock * 1e6, large.lock * 1e6);
   std::printf("multiExpand of %d nodes (%zu bytes): stateful %.1f ms, scripted %.1f ms\n", kStructureNodes,
               small.expandAnswer.size(), small.expand * 1e3, scripted * 1e3);
+
+  // Requests of 2,000 and 16,000 units against a service of the small dataset.
+  Growth smallGrowth, largeGrowth;
+  {
+    pdmserver::PdmServer server;
+    pdmserver::PdmStatefulOptions options;
+    options.dataset = folder.File("dataset-" + std::to_string(10000));
+    options.users = folder.File("users");
+    std::string error;
+    if (!server.UseDataset(options, &error) || !server.Start(0, &error)) {
+      std::printf("the service did not start: %s\n", error.c_str());
+      return 1;
+    }
+    Client client(server.Endpoint());
+    int parent = 1;
+    if (client.Login()) {
+      smallGrowth = MeasureGrowth(client, 2000, parent);
+      largeGrowth = MeasureGrowth(client, 16000, parent);
+    }
+  }
+  if (smallGrowth.names <= 0 || smallGrowth.wildcard <= 0 || largeGrowth.names <= 0 || largeGrowth.wildcard <= 0) {
+    std::printf("a measurement of the request sizes failed\n");
+    return 1;
+  }
+  std::printf("per instance name: %.2f us of 2000, %.2f us of 16000\n", smallGrowth.names * 1e6, largeGrowth.names * 1e6);
+  std::printf("per leading brace: %.3f us of 100000, %.3f us of 800000\n", smallGrowth.braces * 1e6, largeGrowth.braces * 1e6);
+  std::printf("per character of a wildcard query: %.3f us of 2000, %.3f us of 16000\n", smallGrowth.wildcard * 1e6,
+              largeGrowth.wildcard * 1e6);
+
   Target("pdmstate_query_scaling", large.query / small.query, 1.5);
   Target("pdmstate_expand_vs_scripted", small.expand / scripted, 3);
   Target("pdmstate_lock_scaling", large.lock / small.lock, 1.5);
+  Target("pdmstate_instance_names_scaling", largeGrowth.names / smallGrowth.names, 2);
+  Target("pdmstate_instance_list_scaling", largeGrowth.braces / smallGrowth.braces, 2);
+  Target("pdmstate_wildcard_scaling", largeGrowth.wildcard / smallGrowth.wildcard, 2);
   return 0;
 }

@@ -127,8 +127,9 @@ TEST_F(CommTest, LoginAndLogoutCarryTheSessionHeaderAndLogoutEndsTheSession) {
   EXPECT_TRUE(m_Server.Received().empty());
 }
 
-// One connection serves the session's calls, each request with its length ahead; a failed call,
-// another client of the service and a logout each end it, and the next call connects anew.
+// One connection serves the session's calls, each request with its length ahead; another client
+// of the service is served beside it. A failed call, a service that closed it meanwhile and a
+// logout each end it, and the next call connects anew.
 TEST_F(CommTest, ASessionKeepsItsConnectionAndSendsSmallRequestsWithTheirLength) {
   Answer("login", kOk, "S-1");
   Answer("query", "<response><function name=\"query\"/></response>");
@@ -143,6 +144,7 @@ TEST_F(CommTest, ASessionKeepsItsConnectionAndSendsSmallRequestsWithTheirLength)
     std::function<HRESULT()> call;
     bool succeeds;
     bool newConnection;
+    bool otherClient = false;  // a call of the other client, on a connection of its own
   };
   const Step steps[] = {
       {"login", [&] { return m_spComm->Login(); }, true, true},
@@ -155,9 +157,18 @@ TEST_F(CommTest, ASessionKeepsItsConnectionAndSendsSmallRequestsWithTheirLength)
          CATUnicodeString r, c, t, d;
          return other.Query("Aras", "<request/>", &r, &c, &t, &d) == 0 ? S_OK : E_FAIL;
        },
-       true, true},
+       true, true, true},
       {"after the other client", [&] { return m_spComm->Query(QKTDialogObjContainer(), &spResponse, 0); }, true,
-       true},
+       false},
+      {"after a restart of the service",
+       [&] {
+         const int port = m_Server.Port();
+         m_Server.Stop();
+         std::string error;
+         if (!m_Server.Start(port, &error)) return E_FAIL;
+         return m_spComm->Query(QKTDialogObjContainer(), &spResponse, 0);
+       },
+       true, true},
       {"logout", [&] { return m_spComm->Logout(0); }, true, false},
       {"login again", [&] { return m_spComm->Login(); }, true, true},
   };
@@ -175,7 +186,7 @@ TEST_F(CommTest, ASessionKeepsItsConnectionAndSendsSmallRequestsWithTheirLength)
     } else {
       EXPECT_EQ(received[0].connection, connection);
     }
-    connection = received[0].connection;
+    if (!step.otherClient) connection = received[0].connection;
   }
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -22,6 +23,9 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::set<std::string> kNoKeys;
+
+// The largest first number of a class's new items.
+constexpr long long kMaxItemNumber = 999999999999999999;
 
 bool ReadWhole(const std::string& iPath, std::string& oText) {
   std::ifstream in(iPath, std::ios::binary);
@@ -39,23 +43,28 @@ std::string Where(const std::string& iFile, const xmlNode* iNode) {
 }  // namespace
 
 bool PdmMatches(const std::string& iText, const std::string& iPattern) {
-  size_t t = 0, p = 0, star = std::string::npos, mark = 0;
-  while (t < iText.size()) {
-    if (p < iPattern.size() && iPattern[p] == '*') {
-      star = p++;
-      mark = t;
-    } else if (p < iPattern.size() && iPattern[p] == iText[t]) {
-      ++p;
-      ++t;
-    } else if (star != std::string::npos) {
-      p = star + 1;
-      t = ++mark;
-    } else {
-      return false;
+  // The pieces between the stars: the first must begin the text and the last end it; each one
+  // between takes its first place after the one before (taking a later place never helps).
+  // Each search goes on where the one before ended, and memmem's search is linear.
+  const size_t firstStar = iPattern.find('*');
+  if (firstStar == std::string::npos) return iText == iPattern;
+  const size_t lastStar = iPattern.rfind('*');
+  const size_t headLength = firstStar, tailLength = iPattern.size() - lastStar - 1;
+  if (headLength + tailLength > iText.size() || iText.compare(0, headLength, iPattern, 0, headLength) != 0 ||
+      iText.compare(iText.size() - tailLength, tailLength, iPattern, lastStar + 1, tailLength) != 0)
+    return false;
+  const char* at = iText.data() + headLength;
+  const char* const end = iText.data() + iText.size() - tailLength;
+  for (size_t begin = firstStar + 1; begin < lastStar;) {
+    const size_t star = iPattern.find('*', begin);
+    if (star > begin) {
+      const void* found = ::memmem(at, static_cast<size_t>(end - at), iPattern.data() + begin, star - begin);
+      if (!found) return false;
+      at = static_cast<const char*>(found) + (star - begin);
     }
+    begin = star + 1;
   }
-  while (p < iPattern.size() && iPattern[p] == '*') ++p;
-  return p == iPattern.size();
+  return true;
 }
 
 namespace {
@@ -154,8 +163,9 @@ bool ReadRules(const std::string& iFolder, PdmRules& oRules, std::string& oError
       PdmRules::ItemNumber number;
       number.prefix = PdmAttr(e, "prefix");
       auto [end, ec] = std::from_chars(next.data(), next.data() + next.size(), number.next);
-      if (ec != std::errc() || end != next.data() + next.size() || number.next < 0) {
-        oError = Where(file, e) + "\"next\" must be a number";
+      // Counting up from the largest number taken never overflows in the life of a service.
+      if (ec != std::errc() || end != next.data() + next.size() || number.next < 0 || number.next > kMaxItemNumber) {
+        oError = Where(file, e) + "\"next\" must be a number from 0 to " + std::to_string(kMaxItemNumber);
         return false;
       }
       oRules.itemNumbers[cls] = number;
@@ -486,6 +496,25 @@ bool PdmLoadDataset(const std::string& iFolder, PdmDataset& oDataset, std::strin
       }
       dataset.state.SetSupersededBy(item->supersedes, item->key);
     }
+  // A chain of revisions ends: every walk along one (a revise looks for its first revision)
+  // must come to an end. Each item is walked once.
+  {
+    std::unordered_map<std::string, int> walked;  // 1: on the chain in hand, 2: its chain ends
+    for (const PdmItem* item : dataset.state.SortedItems()) {
+      std::vector<std::string> chain;
+      std::string key = item->key;
+      while (!key.empty() && walked[key] == 0) {
+        walked[key] = 1;
+        chain.push_back(key);
+        key = dataset.state.Item(key)->supersedes;
+      }
+      if (!key.empty() && walked[key] == 1) {
+        oError = itemsFile + ": the revisions of \"" + key + "\" supersede each other in a circle";
+        return false;
+      }
+      for (const std::string& k : chain) walked[k] = 2;
+    }
+  }
 
   PdmXmlDoc relations;
   if (!LoadDocument(iFolder, "relations.xml", "relations", relations, oError)) return false;
@@ -524,6 +553,11 @@ bool PdmLoadUsers(const std::string& iPath, std::vector<PdmUser>& oUsers, std::s
     oError = iPath + ": readable by group or others; it must be readable by its owner only (chmod 600)";
     return false;
   }
+  // Whoever may write the file may add a user of their own.
+  if (st.st_mode & (S_IWGRP | S_IWOTH)) {
+    oError = iPath + ": writable by group or others; it must be writable by its owner only (chmod 600)";
+    return false;
+  }
   std::ifstream in(iPath);
   if (!in) {
     oError = iPath + ": cannot be read";
@@ -546,6 +580,12 @@ bool PdmLoadUsers(const std::string& iPath, std::vector<PdmUser>& oUsers, std::s
     if (scheme != "pbkdf2-sha256" || ec != std::errc() || end != iterations.data() + iterations.size() ||
         user.iterations < 1 || !FromHex(salt, user.salt) || !FromHex(hash, user.hash) || user.hash.size() != 32) {
       oError = where + "the hash of \"" + name + "\" is not a pbkdf2-sha256 hash with its salt";
+      return false;
+    }
+    // Every login pays the count of its user, a login of an unknown user that of the first.
+    if (user.iterations > kPdmMaxHashIterations) {
+      oError = where + "the hash of \"" + name + "\" takes " + iterations + " iterations, more than the " +
+               std::to_string(kPdmMaxHashIterations) + " a login may cost";
       return false;
     }
     for (const PdmUser& other : users)

@@ -135,10 +135,13 @@ struct PdmUser {
 };
 
 // Reads a users file: one user a line, "NAME pbkdf2-sha256 ITERATIONS SALT HASH" (salt and
-// hash in hex); "#" starts a comment line. A file that group or others may read is refused.
+// hash in hex); "#" starts a comment line. A file that group or others may read or write is
+// refused.
 bool PdmLoadUsers(const std::string& iPath, std::vector<PdmUser>& oUsers, std::string& oError);
 // The users-file line for a user and the password as the client sends it, with a new salt.
 constexpr int kPdmHashIterations = 100000;
+// The most iterations a users file may give a hash.
+constexpr int kPdmMaxHashIterations = 1000000;
 std::string PdmUserLine(const std::string& iName, const std::string& iPassword, int iIterations = kPdmHashIterations);
 // Whether the password fits the user's salted hash (compared in constant time).
 bool PdmPasswordFits(const PdmUser& iUser, const std::string& iPassword);

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -33,8 +34,14 @@ namespace {
 
 // Accept waits this long before it looks whether the service is to stop.
 constexpr int kAcceptPollUsec = 50000;
-// A client that stalls in the middle of a request or an answer is dropped after this.
+// A client that stalls in the middle of a request or an answer is dropped after this, and so
+// is a connection kept alive that has been idle this long.
 constexpr int kIoTimeoutSec = 10;
+// The most bytes an upload of a request without a session may hold (the stateful mode).
+constexpr size_t kUploadWithoutSessionBytes = 1 << 20;
+// Connections served side by side; a client beyond waits in the listening queue until one of
+// them ends (an idle one at the latest after kIoTimeoutSec).
+constexpr size_t kMaxConnections = 64;
 // Attachment files are read and written through buffers of this size.
 constexpr size_t kFileBuffer = 1 << 20;
 // One request and its answer, attachments included, end within this, unless configured.
@@ -119,14 +126,17 @@ std::string Hex(const unsigned char* iBytes, unsigned int iLength) {
 
 // Where the runtime writes a DIME attachment of a request (an upload): counted, digested,
 // written to a file of the upload folder when there is one, and kept in memory only while
-// it is small.
+// it is small. A sink with a limit takes no more bytes than that; one that removes its file
+// leaves nothing behind when the request ends (whatever was to be kept has been moved away).
 class UploadSink {
  public:
-  explicit UploadSink(const std::string& iFile) : m_file(iFile), m_digest(EVP_MD_CTX_new()) {
+  UploadSink(const std::string& iFile, size_t iLimit, bool iRemoveFile)
+      : m_file(iFile), m_limit(iLimit), m_removeFile(iRemoveFile), m_digest(EVP_MD_CTX_new()) {
     if (m_digest) EVP_DigestInit_ex(m_digest, EVP_sha256(), nullptr);
   }
   ~UploadSink() {
     if (m_out) std::fclose(m_out);
+    if (m_removeFile && !m_file.empty()) (void)::unlink(m_file.c_str());  // gone already when it was taken
     EVP_MD_CTX_free(m_digest);
   }
   UploadSink(const UploadSink&) = delete;
@@ -145,6 +155,10 @@ class UploadSink {
     return m_out != nullptr;
   }
   bool Write(const char* iBytes, size_t iLength) {
+    if (m_limit && iLength > m_limit - m_size) {
+      m_overLimit = true;
+      return false;
+    }
     m_size += iLength;
     EVP_DigestUpdate(m_digest, iBytes, iLength);
     // With a file the bytes are there; without one a small upload is kept for the tests.
@@ -166,6 +180,7 @@ class UploadSink {
   }
   // The text of the attachment's DIME options, checked when the attachment began.
   std::optional<std::string> options;
+  bool OverLimit() const { return m_overLimit; }
 
   void Fill(PdmReceivedRequest::Data& oData) const {
     oData.options = options;
@@ -177,6 +192,9 @@ class UploadSink {
 
  private:
   std::string m_file;
+  size_t m_limit;  // 0: none
+  bool m_removeFile;
+  bool m_overLimit = false;
   EVP_MD_CTX* m_digest;
   std::unique_ptr<char[]> m_buffer;  // the stream's buffer; outlives the stream
   std::FILE* m_out = nullptr;
@@ -247,7 +265,57 @@ bool ReceivedDimeOptions(const struct soap* ipSoap, const char* iId, const char*
   return false;
 }
 
+// The requests of a connection, as the generated soap_serve serves them, except that a body
+// that is no SOAP message gets a client fault: the runtime takes such a POST for content that
+// a handler of its own would serve, and without one it closes the connection unanswered.
+int ServeRequests(struct soap* ioSoap) {
+  ioSoap->keep_alive = ioSoap->max_keep_alive + 1;
+  do {
+    if (ioSoap->keep_alive > 0 && ioSoap->max_keep_alive > 0) ioSoap->keep_alive--;
+    soap_begin(ioSoap);
+    if (soap_begin_recv(ioSoap) || soap_envelope_begin_in(ioSoap) || soap_recv_header(ioSoap) ||
+        soap_body_begin_in(ioSoap)) {
+      if (ioSoap->error == SOAP_POST) {
+        ioSoap->error = SOAP_OK;
+        ioSoap->version = 1;  // the service's SOAP 1.1, which no envelope has told
+        soap_sender_fault(ioSoap, "pdmserver: the request is no SOAP message", nullptr);
+      }
+      if (ioSoap->error < SOAP_STOP) return soap_send_fault(ioSoap);  // and the connection ends
+      soap_closesock(ioSoap);
+      continue;
+    }
+    if ((soap_serve_request(ioSoap) || (ioSoap->fserveloop && ioSoap->fserveloop(ioSoap))) && ioSoap->error &&
+        ioSoap->error < SOAP_STOP)
+      return soap_send_fault(ioSoap);
+  } while (ioSoap->keep_alive);
+  return SOAP_OK;
+}
+
 }  // namespace
+
+// One of the threads that serve the connections, with a copy of the listening context of its
+// own. One worker at a time waits for the next client (it leads); once it has one, another
+// worker takes over the waiting (a new one is started when none is left, up to
+// kMaxConnections) and the first serves its connection request after request while the client
+// keeps it alive, then waits to lead again. So a connection never waits for another one, and a
+// client is served by a thread that was already waiting for it.
+struct PdmWorker {
+  PdmServer::Impl* impl = nullptr;
+  struct soap* soap = nullptr;
+  int connection = 0;  // the connection in hand: 1 for the service's first, and so on
+  std::vector<std::unique_ptr<AttachmentSource>> sources;  // of the answer in hand
+  std::vector<std::unique_ptr<UploadSink>> sinks;          // of the request in hand
+  std::thread thread;
+
+  PdmWorker() = default;
+  PdmWorker(const PdmWorker&) = delete;
+  PdmWorker& operator=(const PdmWorker&) = delete;
+  ~PdmWorker();  // waits for its thread
+  void Work();
+  void Serve();
+  void EndRequest();
+  int BetweenRequests();
+};
 
 struct PdmServer::Impl {
   mutable std::mutex mutex;
@@ -259,32 +327,44 @@ struct PdmServer::Impl {
   std::unique_ptr<PdmStatefulService> stateful;  // the stateful mode, when set before Start
   int callTimeoutSec = kDefaultCallTimeoutSec;  // set before Start
 
-  // Used by the serving thread only, once started.
-  struct soap* soap = nullptr;
+  // The listening context: set up by Start, then only copied for the workers.
+  struct soap* listener = nullptr;
   int port = 0;
-  std::thread thread;
-  std::vector<std::unique_ptr<AttachmentSource>> sources;  // of the answer in hand
-  std::vector<std::unique_ptr<UploadSink>> sinks;          // of the request in hand
-  std::string uploadFolder;                                // under the mutex
-  int uploads = 0;
-  int connections = 0;  // accepted so far
+  std::mutex lead;  // held by the worker that waits for the next client
+  int accepted = 0;  // under lead
+  std::list<std::unique_ptr<PdmWorker>> workers;  // under the mutex
+  int idleWorkers = 0;                            // under the mutex: those not serving a connection
+  std::string uploadFolder;  // under the mutex
+  int uploads = 0;           // under the mutex
 
   struct PartText {
     const char* name;
     const char* value;
   };
-  int Answer(const char* iOperation, std::initializer_list<PartText> iParts, const ns5__Data* iData,
-             char** oReturn);
-  void Run();
-  void EndRequest();
+  int Answer(PdmWorker& ioWorker, const char* iOperation, std::initializer_list<PartText> iParts,
+             const ns5__Data* iData, char** oReturn);
   bool Stopping() {
     std::lock_guard<std::mutex> lock(mutex);
     return stopping;
   }
-  int BetweenRequests();
+  // Starts one more worker, under the mutex; false when none can be started.
+  bool AddWorker();
+  // Waits for the next client on the worker's context; false when the service stops first.
+  bool Accept(PdmWorker& ioWorker);
 };
 
-void PdmServer::Impl::EndRequest() {
+PdmWorker::~PdmWorker() {
+  if (thread.joinable()) thread.join();
+  sources.clear();
+  sinks.clear();
+  if (soap) {
+    soap_destroy(soap);
+    soap_end(soap);
+    soap_free(soap);
+  }
+}
+
+void PdmWorker::EndRequest() {
   soap_clr_dime(soap);
   soap->omode = (soap->omode & ~SOAP_IO) | SOAP_IO_BUFFER;
   soap_destroy(soap);
@@ -295,31 +375,91 @@ void PdmServer::Impl::EndRequest() {
 
 // After an answer on a connection that the client keeps alive: what the request held goes,
 // and the connection waits for the client's next request. It ends when the client has been
-// idle for the time-out, when another client waits to be served (one connection is served at
-// a time; the idle client connects anew for its next call) and when the service stops.
-int PdmServer::Impl::BetweenRequests() {
+// idle for the time-out and when the service stops; other clients are served meanwhile by
+// other workers, so a request that has arrived is always answered.
+int PdmWorker::BetweenRequests() {
   EndRequest();
   if (!soap->keep_alive) return SOAP_OK;
   const auto idleEnd = std::chrono::steady_clock::now() + std::chrono::seconds(kIoTimeoutSec);
-  while (!Stopping() && std::chrono::steady_clock::now() < idleEnd) {
+  while (!impl->Stopping() && std::chrono::steady_clock::now() < idleEnd) {
     // Bytes of the next request that have arrived already.
     if (soap->bufidx < soap->buflen || (soap->ssl && SSL_pending(soap->ssl) > 0)) return SOAP_OK;
-    pollfd fds[2] = {{soap->socket, POLLIN, 0}, {soap->master, POLLIN, 0}};
-    const int n = ::poll(fds, 2, kAcceptPollUsec / 1000);
+    pollfd fd = {soap->socket, POLLIN, 0};
+    const int n = ::poll(&fd, 1, kAcceptPollUsec / 1000);
     if (n < 0 && errno != EINTR) break;
-    if (n <= 0) continue;
-    if (fds[1].revents & POLLIN) break;
-    if (fds[0].revents) return SOAP_OK;  // the next request, or the client's hang-up
+    if (n > 0) return SOAP_OK;  // the next request, or the client's hang-up
   }
   soap->keep_alive = 0;
   return SOAP_OK;
 }
 
-int PdmServer::Impl::Answer(const char* iOperation, std::initializer_list<PartText> iParts,
+void PdmWorker::Serve() {
+  // The request and its answer share one deadline: a client that trickles its bytes is
+  // dropped when it is up, and so is one that sends more than a message may hold.
+  QKTSoapGuard::Begin(soap, impl->callTimeoutSec);
+  if (impl->tlsCertificateFile.empty() || AcceptTls(soap)) {
+    // A request that fails (bad XML, a client that hangs up) only ends its own connection;
+    // a connection kept alive is served request after request (BetweenRequests), each with a
+    // deadline of its own.
+    ServeRequests(soap);
+  }
+  QKTSoapGuard::End(soap);
+  EndRequest();
+  (void)soap_force_closesock(soap);  // the connection is over whatever its state
+}
+
+void PdmWorker::Work() {
+  HoldBackBrokenPipeSignal();
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> leading(impl->lead);
+      if (!impl->Accept(*this)) return;
+      std::lock_guard<std::mutex> lock(impl->mutex);
+      if (--impl->idleWorkers == 0) (void)impl->AddWorker();  // without one, clients wait for a worker to end
+    }
+    Serve();
+    std::lock_guard<std::mutex> lock(impl->mutex);
+    ++impl->idleWorkers;
+  }
+}
+
+bool PdmServer::Impl::AddWorker() {
+  if (stopping || workers.size() >= kMaxConnections) return false;
+  auto worker = std::make_unique<PdmWorker>();
+  worker->impl = this;
+  worker->soap = soap_copy(listener);
+  if (!worker->soap) return false;
+  worker->soap->user = worker.get();
+  PdmWorker* started = worker.get();
+  workers.push_back(std::move(worker));
+  ++idleWorkers;
+  started->thread = std::thread([started] { started->Work(); });
+  return true;
+}
+
+bool PdmServer::Impl::Accept(PdmWorker& ioWorker) {
+  struct soap* soap = ioWorker.soap;
+  while (!Stopping()) {
+    if (soap_valid_socket(soap_accept(soap))) {
+      ::fcntl(soap->socket, F_SETFD, FD_CLOEXEC);  // see Start
+      ioWorker.connection = ++accepted;
+      return true;
+    }
+    if (soap->errnum != 0) {
+      // A failed accept (no descriptors left, say): wait a little and look again.
+      std::unique_lock<std::mutex> lock(mutex);
+      wake.wait_for(lock, std::chrono::milliseconds(50), [this] { return stopping; });
+    }
+  }
+  return false;
+}
+
+int PdmServer::Impl::Answer(PdmWorker& ioWorker, const char* iOperation, std::initializer_list<PartText> iParts,
                             const ns5__Data* iData, char** oReturn) {
+  struct soap* soap = ioWorker.soap;
   PdmReceivedRequest request;
   request.operation = iOperation;
-  request.connection = connections;
+  request.connection = ioWorker.connection;
   request.chunked = (soap->mode & SOAP_IO) == SOAP_IO_CHUNK;  // as the request's header said
   if (const SOAP_ENV__Header* header = soap->header) {
     request.hadHeader = true;
@@ -337,7 +477,7 @@ int PdmServer::Impl::Answer(const char* iOperation, std::initializer_list<PartTe
   if (iData) {
     PdmReceivedRequest::Data data;
     const UploadSink* sink = nullptr;
-    for (const auto& s : sinks)
+    for (const auto& s : ioWorker.sinks)
       if (static_cast<const void*>(s.get()) == static_cast<const void*>(iData->__ptr)) sink = s.get();
     if (sink) {
       // A DIME attachment: the runtime streamed it into the sink, whose handle is __ptr.
@@ -390,7 +530,7 @@ int PdmServer::Impl::Answer(const char* iOperation, std::initializer_list<PartTe
     soap->header->ns4__sessionID = soap_strdup(soap, rule.sessionId->c_str());
   }
   // Attachments that no part refers to go after the SOAP part; the answer becomes a DIME
-  // message only when there are some (Run switches the mode off again).
+  // message only when there are some (EndRequest switches the mode off again).
   std::vector<size_t> sizes;
   for (const PdmAttachment& attachment : rule.attachments) {
     size_t size = 0;
@@ -413,44 +553,10 @@ int PdmServer::Impl::Answer(const char* iOperation, std::initializer_list<PartTe
                                  soap_strdup(soap, attachment.type.c_str()), soap_strdup(soap, id.c_str()), 0,
                                  attachment.options.empty() ? nullptr : soap_strdup(soap, attachment.options.c_str())))
       return soap->error;
-    sources.push_back(std::move(source));
+    ioWorker.sources.push_back(std::move(source));
   }
   *oReturn = rule.returnText ? soap_strdup(soap, rule.returnText->c_str()) : nullptr;
   return SOAP_OK;
-}
-
-void PdmServer::Impl::Run() {
-  HoldBackBrokenPipeSignal();
-  for (;;) {
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      if (stopping) break;
-    }
-    if (!soap_valid_socket(soap_accept(soap))) {
-      if (soap->errnum != 0) {
-        // A failed accept (no descriptors left, say): wait a little and look again.
-        std::unique_lock<std::mutex> lock(mutex);
-        wake.wait_for(lock, std::chrono::milliseconds(50), [this] { return stopping; });
-      }
-      continue;
-    }
-    ::fcntl(soap->socket, F_SETFD, FD_CLOEXEC);  // see Start
-    ++connections;
-    // The request and its answer share one deadline: a client that trickles its bytes is
-    // dropped when it is up, and so is one that sends more than a message may hold.
-    QKTSoapGuard::Begin(soap, callTimeoutSec);
-    if (!tlsCertificateFile.empty() && !AcceptTls(soap)) {
-      QKTSoapGuard::End(soap);
-      continue;
-    }
-    // A request that fails (bad XML, a client that hangs up) only ends its own connection;
-    // a connection kept alive is served request after request (BetweenRequests), each with a
-    // deadline of its own.
-    soap_serve(soap);
-    QKTSoapGuard::End(soap);
-    EndRequest();
-    (void)soap_force_closesock(soap);  // the connection is over whatever its state
-  }
 }
 
 std::optional<std::string> PdmReceivedRequest::Part(const std::string& iName) const {
@@ -469,7 +575,7 @@ bool PdmServer::Start(int iPort, std::string* oError) {
     return false;
   };
   Impl& d = *m_impl;
-  if (d.soap) return fail("the service already runs");
+  if (d.listener) return fail("the service already runs");
   if (d.stateful) {
     // Uploads of the stateful mode are streamed into its store's incoming folder.
     std::lock_guard<std::mutex> lock(d.mutex);
@@ -495,13 +601,13 @@ bool PdmServer::Start(int iPort, std::string* oError) {
     soap_free(soap);
     return fail("out of memory");
   }
-  soap->user = &d;
+  // The callbacks below run on the workers' copies of the context, whose user is their worker.
   // Between two requests of a connection kept alive: wait for the next one, which then gets a
   // deadline of its own.
   soap->fserveloop = [](struct soap* s) -> int {
-    Impl* impl = static_cast<Impl*>(s->user);
-    const int rc = impl->BetweenRequests();
-    QKTSoapGuard::Begin(s, impl->callTimeoutSec);
+    PdmWorker* worker = static_cast<PdmWorker*>(s->user);
+    const int rc = worker->BetweenRequests();
+    QKTSoapGuard::Begin(s, worker->impl->callTimeoutSec);
     return rc;
   };
   soap->fdimereadopen = [](struct soap* s, void* h, const char*, const char*, const char*) -> void* {
@@ -515,7 +621,8 @@ bool PdmServer::Start(int iPort, std::string* oError) {
   soap->fdimereadclose = [](struct soap*, void* h) { static_cast<AttachmentSource*>(h)->Close(); };
   // Uploads are streamed: nothing of a large file stays in memory.
   soap->fdimewriteopen = [](struct soap* s, const char* id, const char* type, const char* options) -> void* {
-    Impl& impl = *static_cast<Impl*>(s->user);
+    PdmWorker& worker = *static_cast<PdmWorker*>(s->user);
+    Impl& impl = *worker.impl;
     // Options whose lengths do not fit the bytes that arrived refuse the request.
     std::optional<std::string> optionText;
     if (options) {
@@ -528,23 +635,34 @@ bool PdmServer::Start(int iPort, std::string* oError) {
     }
     // An uploaded file is held to the deadline only, not to the limits of a message.
     QKTSoapGuard::BeginStreamedAttachment(s);
+    // The stateful mode takes files only in a session: an upload without one (it will be
+    // refused) goes to no disk and may hold only a little.
+    const char* session = s->header ? s->header->ns4__sessionID : nullptr;
+    const bool anonymous = impl.stateful && !impl.stateful->HasSession(session ? session : "");
     std::string file;
+    bool ownFile = false;
     {
       std::lock_guard<std::mutex> lock(impl.mutex);
-      if (!impl.uploadFolder.empty())
+      if (!impl.uploadFolder.empty() && !anonymous)
         file = impl.uploadFolder + "/upload-" + std::to_string(++impl.uploads) + ".bin";
+      ownFile = impl.stateful && impl.uploadFolder == impl.stateful->IncomingFolder();
     }
-    auto sink = std::make_unique<UploadSink>(file);
+    auto sink = std::make_unique<UploadSink>(file, anonymous ? kUploadWithoutSessionBytes : 0, ownFile);
     sink->options = optionText;
     if (!sink->Open()) {
       s->error = SOAP_EOF;
       return nullptr;
     }
-    impl.sinks.push_back(std::move(sink));
-    return impl.sinks.back().get();
+    worker.sinks.push_back(std::move(sink));
+    return worker.sinks.back().get();
   };
-  soap->fdimewrite = [](struct soap*, void* h, const char* buf, size_t len) -> int {
-    return static_cast<UploadSink*>(h)->Write(buf, len) ? SOAP_OK : SOAP_EOF;
+  soap->fdimewrite = [](struct soap* s, void* h, const char* buf, size_t len) -> int {
+    UploadSink* sink = static_cast<UploadSink*>(h);
+    if (sink->Write(buf, len)) return SOAP_OK;
+    if (!sink->OverLimit()) return SOAP_EOF;
+    const std::string why =
+        "pdmserver: an upload without a session holds at most " + std::to_string(kUploadWithoutSessionBytes) + " bytes";
+    return soap_sender_fault(s, soap_strdup(s, why.c_str()), nullptr);
   };
   soap->fdimewriteclose = [](struct soap*, void* h) { static_cast<UploadSink*>(h)->Close(); };
   std::string tlsError;
@@ -577,10 +695,18 @@ bool PdmServer::Start(int iPort, std::string* oError) {
     std::lock_guard<std::mutex> lock(d.mutex);
     d.stopping = false;
   }
-  d.soap = soap;
+  d.listener = soap;
   d.port = port;
   if (d.stateful) d.stateful->ServeAt(d.tlsCertificateFile.empty() ? "http" : "https", "127.0.0.1", port);
-  d.thread = std::thread([&d] { d.Run(); });
+  bool started = false;
+  {
+    std::lock_guard<std::mutex> lock(d.mutex);
+    started = d.AddWorker();
+  }
+  if (!started) {
+    Stop();
+    return fail("out of memory");
+  }
   return true;
 }
 
@@ -591,19 +717,30 @@ void PdmServer::Stop() {
     d.stopping = true;
   }
   d.wake.notify_all();
-  if (d.thread.joinable()) d.thread.join();
-  if (d.soap) {
-    soap_destroy(d.soap);
-    soap_end(d.soap);
-    soap_free(d.soap);
-    d.soap = nullptr;
+  // Each worker ends soon: the one that waits for a client sees the service stop, an idle
+  // connection too, and a request in hand ends within its waits. A worker that has just taken
+  // a client may still add one, which ends at once.
+  for (;;) {
+    std::unique_ptr<PdmWorker> worker;
+    {
+      std::lock_guard<std::mutex> lock(d.mutex);
+      if (d.workers.empty()) break;
+      worker = std::move(d.workers.front());
+      d.workers.pop_front();
+    }
+    worker.reset();  // waits for its thread
   }
-  d.sources.clear();
-  d.sinks.clear();
+  d.idleWorkers = 0;
+  if (d.listener) {
+    soap_destroy(d.listener);
+    soap_end(d.listener);
+    soap_free(d.listener);
+    d.listener = nullptr;
+  }
 }
 
 bool PdmServer::UseDataset(const PdmStatefulOptions& iOptions, std::string* oError) {
-  if (m_impl->soap) {
+  if (m_impl->listener) {
     if (oError) *oError = "the service already runs";
     return false;
   }
@@ -688,17 +825,22 @@ void PdmServer::ClearReceived() {
 // and answers from the script of the server that owns the context.
 namespace {
 
-pdmserver::PdmServer::Impl& ServerOf(struct soap* iSoap) {
-  return *static_cast<pdmserver::PdmServer::Impl*>(iSoap->user);
+// The answer of the server to a request on the connection of the worker whose context this is.
+int AnswerOn(struct soap* iSoap, const char* iOperation,
+             std::initializer_list<pdmserver::PdmServer::Impl::PartText> iParts, const ns5__Data* iData,
+             char** oReturn) {
+  pdmserver::PdmWorker& worker = *static_cast<pdmserver::PdmWorker*>(iSoap->user);
+  return worker.impl->Answer(worker, iOperation, iParts, iData, oReturn);
 }
 
 }  // namespace
 
 #define QKT_PDM_OPERATION(NAME)                                                                    \
   int __ns3__##NAME(struct soap* soap, _ns1__##NAME* req, _ns1__##NAME##Response* resp) {          \
-    return ServerOf(soap).Answer(#NAME, {{"system", req ? req->system : nullptr},                  \
-                                         {"request", req ? req->request : nullptr}},               \
-                                 nullptr, &resp->NAME##Return);                                    \
+    return AnswerOn(soap, #NAME,                                                                   \
+                    {{"system", req ? req->system : nullptr},                                      \
+                     {"request", req ? req->request : nullptr}},                                   \
+                    nullptr, &resp->NAME##Return);                                                 \
   }
 
 QKT_PDM_OPERATION(query)
@@ -718,36 +860,36 @@ QKT_PDM_OPERATION(updateItem)
 #undef QKT_PDM_OPERATION
 
 int __ns3__invoke(struct soap* soap, _ns1__invoke* req, _ns1__invokeResponse* resp) {
-  return ServerOf(soap).Answer("invoke",
-                               {{"system", req ? req->system : nullptr},
-                                {"functionName", req ? req->functionName : nullptr},
-                                {"request", req ? req->request : nullptr}},
-                               nullptr, &resp->invokeReturn);
+  return AnswerOn(soap, "invoke",
+                  {{"system", req ? req->system : nullptr},
+                  {"functionName", req ? req->functionName : nullptr},
+                  {"request", req ? req->request : nullptr}},
+                  nullptr, &resp->invokeReturn);
 }
 
 int __ns3__login(struct soap* soap, _ns1__login* req, _ns1__loginResponse* resp) {
-  return ServerOf(soap).Answer("login",
-                               {{"system", req ? req->system : nullptr},
-                                {"user", req ? req->user : nullptr},
-                                {"password", req ? req->password : nullptr},
-                                {"arguments", req ? req->arguments : nullptr},
-                                {"languageID", req ? req->languageID : nullptr}},
-                               nullptr, &resp->loginReturn);
+  return AnswerOn(soap, "login",
+                  {{"system", req ? req->system : nullptr},
+                  {"user", req ? req->user : nullptr},
+                  {"password", req ? req->password : nullptr},
+                  {"arguments", req ? req->arguments : nullptr},
+                  {"languageID", req ? req->languageID : nullptr}},
+                  nullptr, &resp->loginReturn);
 }
 
 int __ns3__logout(struct soap* soap, _ns1__logout* req, _ns1__logoutResponse* resp) {
-  return ServerOf(soap).Answer("logout", {{"system", req ? req->system : nullptr}}, nullptr, &resp->logoutReturn);
+  return AnswerOn(soap, "logout", {{"system", req ? req->system : nullptr}}, nullptr, &resp->logoutReturn);
 }
 
 int __ns3__upload(struct soap* soap, _ns1__upload* req, _ns1__uploadResponse* resp) {
-  return ServerOf(soap).Answer("upload",
-                               {{"system", req ? req->system : nullptr}, {"request", req ? req->request : nullptr}},
-                               req ? req->uploadData : nullptr, &resp->uploadReturn);
+  return AnswerOn(soap, "upload",
+                  {{"system", req ? req->system : nullptr}, {"request", req ? req->request : nullptr}},
+                  req ? req->uploadData : nullptr, &resp->uploadReturn);
 }
 
 int __ns3__uploadAndRegister(struct soap* soap, _ns1__uploadAndRegister* req,
                              _ns1__uploadAndRegisterResponse* resp) {
-  return ServerOf(soap).Answer("uploadAndRegister",
-                               {{"system", req ? req->system : nullptr}, {"request", req ? req->request : nullptr}},
-                               req ? req->uploadAndRegisterData : nullptr, &resp->uploadAndRegisterReturn);
+  return AnswerOn(soap, "uploadAndRegister",
+                  {{"system", req ? req->system : nullptr}, {"request", req ? req->request : nullptr}},
+                  req ? req->uploadAndRegisterData : nullptr, &resp->uploadAndRegisterReturn);
 }

@@ -1,8 +1,9 @@
 // The loopback PDM service in scripted mode: a SOAP service of the PDM web service's binding
 // on 127.0.0.1 that answers from a script (PdmScript.h) and records every request it got.
-// It serves on a thread of its own, one request at a time; all of its methods may be called
-// from any thread. A connection the client keeps alive is served until the client has been
-// idle for the I/O time-out or another client waits to connect.
+// It serves connections side by side, each on a thread of its own (up to 64 at a time; further
+// clients wait to be accepted); all of its methods may be called from any thread. A connection
+// the client keeps alive is served request after request until the client has been idle for
+// the I/O time-out or the service stops.
 #ifndef PdmServer_h
 #define PdmServer_h
 
@@ -43,6 +44,8 @@ struct PdmReceivedRequest {
   // The text of a part; none when the request did not carry it.
   std::optional<std::string> Part(const std::string& iName) const;
 };
+
+struct PdmWorker;
 
 class PdmServer {
  public:

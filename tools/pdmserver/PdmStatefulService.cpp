@@ -93,11 +93,14 @@ std::vector<std::string> SplitBar(const std::string& iText) {
 
 // A list value of "QktInfo": {a}{b}{c}; a text without braces is a list of one.
 std::vector<std::string> SplitList(const std::string& iText) {
-  std::string text = iText;
-  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  while (!text.empty() && text.front() == '{') text.erase(0, 1);
-  while (!text.empty() && text.back() == '}') text.pop_back();
+  // Blanks around the list, then the braces at its ends, go (each end cut once).
+  std::string text;
+  size_t first = iText.find_first_not_of(' '), last = iText.find_last_not_of(' ');
+  if (first != std::string::npos) {
+    first = iText.find_first_not_of('{', first);
+    last = iText.find_last_not_of('}', last);
+    if (first != std::string::npos && last != std::string::npos && first <= last) text = iText.substr(first, last - first + 1);
+  }
   std::vector<std::string> parts;
   size_t start = 0;
   for (;;) {
@@ -438,8 +441,9 @@ struct PdmStatefulService::Impl {
     return true;
   }
 
-  // Relations from an item of a class (any when empty) to objects of a class (any when empty).
-  void Expand(Call& c, const std::string& iRoot, const std::string& iRelation, const std::string& iExpected, bool iAllLevels) {
+  // Relations of a class (any when empty) from an item and the objects at their right ends, or
+  // backwards (iUsedIn): the relations to the item and the objects at their left ends.
+  void Expand(Call& c, const std::string& iRoot, const std::string& iRelation, bool iAllLevels, bool iUsedIn) {
     // Objects and relations go into the answer as they are met: the client reads the objects
     // among the function's children and the relations wherever they are.
     PdmXmlOut out(c.body);
@@ -449,15 +453,15 @@ struct PdmStatefulService::Impl {
     while (!queue.empty()) {
       const std::string key = queue.front();
       queue.pop_front();
-      for (const std::string& rk : S().RelationsFrom(key)) {
+      for (const std::string& rk : iUsedIn ? S().RelationsTo(key) : S().RelationsFrom(key)) {
         const PdmRelation* r = S().Relation(rk);
         if (!iRelation.empty() && r->cls != iRelation) continue;
-        const PdmItem* child = S().Item(r->right);
-        if (!child || (!iExpected.empty() && child->cls != iExpected)) continue;
+        const PdmItem* other = S().Item(iUsedIn ? r->left : r->right);
+        if (!other) continue;
         WriteRelation(out, *r);
-        if (seen.insert(child->key).second) {
-          WriteItem(out, *child, c.user);
-          if (iAllLevels) queue.push_back(child->key);
+        if (seen.insert(other->key).second) {
+          WriteItem(out, *other, c.user);
+          if (iAllLevels) queue.push_back(other->key);
         }
       }
     }
@@ -470,7 +474,11 @@ struct PdmStatefulService::Impl {
     PdmPairs r = AttributesOf(PdmChild(o, "r"));
     const std::string* relation = Find(r, N().relation);
     const std::string* expected = Find(r, "ExpectedObjectClass");
-    Expand(c, key, relation ? *relation : "", expected ? *expected : "", c.function == "multiExpand");
+    // The add-in names an expected class only when it expands from the right end of the
+    // relation to the left one (where used), and there it names only the relation's first left
+    // class: it tells the direction, and every item at the left ends is answered.
+    const bool usedIn = expected && !expected->empty();
+    Expand(c, key, relation ? *relation : "", c.function == "multiExpand", usedIn);
     return true;
   }
 
@@ -1041,9 +1049,16 @@ struct PdmStatefulService::Impl {
     }
     return names;
   }
-  static std::string FreeName(const std::string& iWanted, const std::string& iPartNumber, std::set<std::string>& ioUsed) {
+  // The wanted instance name, or when it is empty or taken the first free "PARTNUMBER.N". Names
+  // are only added while a request is answered, so the search for a part number goes on where
+  // its last one ended (ioNext) instead of from 1 again.
+  static std::string FreeName(const std::string& iWanted, const std::string& iPartNumber, std::set<std::string>& ioUsed,
+                              std::map<std::string, long long>& ioNext) {
     std::string name = iWanted;
-    for (int n = 1; name.empty() || ioUsed.count(name); ++n) name = iPartNumber + "." + std::to_string(n);
+    if (name.empty() || ioUsed.count(name)) {
+      long long& n = ioNext.emplace(iPartNumber, 1).first->second;
+      for (name = iPartNumber + "." + std::to_string(n); ioUsed.count(name); name = iPartNumber + "." + std::to_string(n)) ++n;
+    }
     ioUsed.insert(name);
     return name;
   }
@@ -1066,6 +1081,7 @@ struct PdmStatefulService::Impl {
       leaving.insert(key);
     }
     std::set<std::string> used = InstanceNamesBelow(partKey, leaving);
+    std::map<std::string, long long> nextNumber;  // per part number: where the search for a free name goes on
     std::vector<std::pair<PdmRelation, PdmPairs>> added;  // relation, what the answer says beside
     for (xmlNode* child : PdmChildren(children, "o")) {
       if (PdmAttr(child, "action") != "create") continue;
@@ -1087,7 +1103,7 @@ struct PdmStatefulService::Impl {
         AllAttributes(child, all);
         std::vector<std::string> wanted, given;
         if (const std::string* names = Find(all, "CatiaInstanceNames")) wanted = SplitList(*names);
-        for (const std::string& name : wanted) given.push_back(FreeName(name, partNumber, used));
+        for (const std::string& name : wanted) given.push_back(FreeName(name, partNumber, used, nextNumber));
         for (const auto& [name, value] : all)
           if (name.compare(0, 5, "Catia") == 0) Set(r.info, name, value);
         Set(r.info, "CatiaInstanceNames", JoinList(given));
@@ -1095,7 +1111,7 @@ struct PdmStatefulService::Impl {
       } else {
         const std::string* wanted = Find(props, "CatiaInstanceName");
         const std::string orig = wanted ? *wanted : std::string();
-        const std::string name = FreeName(orig, partNumber, used);
+        const std::string name = FreeName(orig, partNumber, used, nextNumber);
         Set(r.info, "CatiaInstanceName", name);
         for (const auto& [n, value] : matrix) Set(r.info, n, value);
         Set(answer, "OrigCatiaInstanceName", orig.empty() ? name : orig);
@@ -1145,6 +1161,7 @@ struct PdmStatefulService::Impl {
   // ---- the whole request ------------------------------------------------------------------
   bool Dispatch(Call& c);
   PdmRule Answer(const PdmReceivedRequest& iRequest);
+  PdmRule AnswerRequest(const PdmReceivedRequest& iRequest);  // under the lock
   PdmRule Login(const PdmReceivedRequest& iRequest);
   void Save();
 };
@@ -1206,17 +1223,36 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
     tx.waitingFor.clear();
   }
 
-  // Every record that names a node must name a known one the user may change.
+  // Every record that names a node must name a known one the user may change; a record of a
+  // part or file that is not in the PDM yet names none (whatever it carries is not read). The
+  // main product's part is the left end of what the transaction relates: it is in the PDM, new
+  // in this transaction or to be made.
+  const std::string& mainStatus = entries[0].part.status;
+  if (mainStatus != "NOT_IN_PDM" && mainStatus != "EXISTING" && mainStatus != "NEW_IN_TRANSACTION")
+    return fail("The main product's part has the status \"" + mainStatus + "\"; it must be NOT_IN_PDM, EXISTING or "
+                "NEW_IN_TRANSACTION.");
+  std::map<std::string, std::string> relationStatus;  // the relations to delete or move
   for (const SyncEntry& e : entries) {
     for (const SyncRecord* r : {&e.part, &e.file}) {
-      if (r->status != "EXISTING" && r->status != "NEW_IN_TRANSACTION") continue;
+      if (r->status == "NOT_IN_PDM" || (r->key.empty() && r->status != "EXISTING" && r->status != "NEW_IN_TRANSACTION"))
+        continue;
       const PdmItem* item = S().Item(r->key);
       if (!item && !tx.Pending(r->key)) return fail("There is no item \"" + r->key + "\".");
       if (item && !item->lockedBy.empty() && item->lockedBy != c.user)
         return fail("\"" + item->key + "\" is checked out by " + item->lockedBy + ".");
     }
-    if ((e.rel.status == "TO_BE_DELETED" || e.rel.status == "TO_BE_MOVED") && !S().Relation(e.rel.key))
-      return fail("There is no relation \"" + e.rel.key + "\".");
+    if (e.rel.status == "TO_BE_DELETED" || e.rel.status == "TO_BE_MOVED") {
+      const PdmRelation* relation = S().Relation(e.rel.key);
+      if (!relation) return fail("There is no relation \"" + e.rel.key + "\".");
+      // Deleting or moving a relation changes its left item, as a delete or an update would.
+      const PdmItem* left = S().Item(relation->left);
+      if (left && !left->lockedBy.empty() && left->lockedBy != c.user)
+        return fail("\"" + left->key + "\" is checked out by " + left->lockedBy + ".");
+      // One relation is deleted or moved, not both.
+      auto [named, first] = relationStatus.emplace(e.rel.key, e.rel.status);
+      if (!first && named->second != e.rel.status)
+        return fail("The relation \"" + e.rel.key + "\" is to be deleted and to be moved.");
+    }
   }
 
   // New items, asking for the dialog of a class the rules name until its answers came.
@@ -1445,6 +1481,17 @@ PdmRule PdmStatefulService::Impl::Login(const PdmReceivedRequest& iRequest) {
 
 PdmRule PdmStatefulService::Impl::Answer(const PdmReceivedRequest& iRequest) {
   std::lock_guard<std::mutex> lock(mutex);
+  PdmRule rule = AnswerRequest(iRequest);
+  // An upload that was not taken leaves nothing behind, whichever way the answer went.
+  if (iRequest.data && !iRequest.data->file.empty() &&
+      fs::path(iRequest.data->file).parent_path() == fs::path(incoming)) {
+    std::error_code ec;
+    fs::remove(iRequest.data->file, ec);
+  }
+  return rule;
+}
+
+PdmRule PdmStatefulService::Impl::AnswerRequest(const PdmReceivedRequest& iRequest) {
   ExpireSessions();
   if (iRequest.operation == "login") return Login(iRequest);
   PdmRule rule;
@@ -1468,7 +1515,9 @@ PdmRule PdmStatefulService::Impl::Answer(const PdmReceivedRequest& iRequest) {
   c.fn = root ? PdmChild(root, "function") : nullptr;
   if (doc && !c.fn) error = "the request has no \"function\" element";
   if (!error.empty()) {
+    // The client sent what cannot be read: its fault, not the service's.
     rule.faultString = "pdmserver: malformed request: " + error;
+    rule.faultCode = "SOAP-ENV:Client";
     return rule;
   }
   c.function = PdmAttr(c.fn, "name");
@@ -1509,12 +1558,6 @@ PdmRule PdmStatefulService::Impl::Answer(const PdmReceivedRequest& iRequest) {
   c.body += "</response>";
   rule.returnText = std::move(c.body);
   if (done) rule.attachments = c.attachments;
-  // An upload that was not taken leaves nothing behind.
-  if (iRequest.data && !iRequest.data->file.empty() &&
-      fs::path(iRequest.data->file).parent_path() == fs::path(incoming)) {
-    std::error_code ec;
-    fs::remove(iRequest.data->file, ec);
-  }
   if (done && c.changed) Save();
   return rule;
 }
@@ -1570,6 +1613,19 @@ std::unique_ptr<PdmStatefulService> PdmStatefulService::Create(const PdmStateful
       oError = iOptions.stateOut + ": the state folder cannot be made";
       return nullptr;
     }
+    // The state of an earlier run, and the files it names, are never written over: the service
+    // starts from its dataset, and only the user knows whether the old state may go.
+    const std::string state = iOptions.stateOut + "/state.xml";
+    if (fs::symlink_status(state, ec).type() != fs::file_type::not_found) {
+      oError = state + ": the state folder holds the state of an earlier run; remove it or name another folder";
+      return nullptr;
+    }
+    // What a run that was killed while it saved left behind is no state.
+    fs::remove(state + ".tmp", ec);
+    if (ec) {
+      oError = state + ".tmp: " + ec.message();
+      return nullptr;
+    }
     d.store = iOptions.stateOut + "/files";
   } else {
     const char* tmp = std::getenv("TMPDIR");
@@ -1604,6 +1660,13 @@ void PdmStatefulService::Read(const std::function<void(const PdmStateView&)>& iR
 }
 
 const std::string& PdmStatefulService::IncomingFolder() const { return m->incoming; }
+
+bool PdmStatefulService::HasSession(const std::string& iSessionId) const {
+  std::lock_guard<std::mutex> lock(m->mutex);
+  auto session = m->sessions.find(iSessionId);
+  return session != m->sessions.end() &&
+         Clock::now() - session->second.last <= std::chrono::duration<double>(m->options.sessionTimeoutSec);
+}
 
 void PdmStatefulService::ServeAt(const std::string& iProtocol, const std::string& iHost, int iPort) {
   std::lock_guard<std::mutex> lock(m->mutex);

@@ -1,8 +1,9 @@
 // The stateful mode of the loopback PDM service: a small PDM loaded from a dataset folder, with
 // users, sessions, locks, file versions, revisions, queries, structures and synchronization
 // transactions. It answers each request of the service's operations by the function name of
-// its request text (or of the invoke call that carries it). Only the serving thread calls
-// Answer; readers of the state (tests) take the same lock through Read.
+// its request text (or of the invoke call that carries it). The threads that serve the
+// connections call Answer, one request at a time under the service's lock; readers of the
+// state (tests) take the same lock through Read.
 #ifndef PdmStatefulService_h
 #define PdmStatefulService_h
 
@@ -46,8 +47,12 @@ class PdmStatefulService {
   // The answer to one request, as a rule of the scripted mode would give it.
   PdmRule Answer(const PdmReceivedRequest& iRequest);
   void Read(const std::function<void(const PdmStateView&)>& iReader) const;
-  // Where uploads are streamed to while they arrive, before they join the file store.
+  // Where uploads are streamed to while they arrive, before they join the file store; what a
+  // request does not take is removed when its answer is made, or, when the request fails before
+  // that, by the server when the request ends.
   const std::string& IncomingFolder() const;
+  // Whether a session of that id is open: only a request of one may stream an upload to disk.
+  bool HasSession(const std::string& iSessionId) const;
   // The address the service listens on: where the session information names the file
   // service's target (protocol, host, port), it names this one in place of what the dataset
   // wrote, so that a client reaches the files of a service whose port was chosen at its start.

@@ -235,6 +235,27 @@ TEST_F(CadhostDemoServiceTest, ACancelledDuplicateIsTakenBackAndLeavesNothingFor
   });
 }
 
+// Where the bolt is used: the expand from the right end of the bill of material shows the
+// assembly above it.
+TEST_F(CadhostDemoServiceTest, TheWhereUsedExpandShowsTheAssemblyAboveAPart) {
+  ASSERT_TRUE(WriteTextFile(m_folder.File("usedin.qkts"),
+                            "command QKTGenWksLoginCmdHdr\nin QKTPdmChooserDialog\nok\nin QKTLoginDialog\n"
+                            "set QKTLoginUser demo\nset QKTLoginPassword $QKT_DEMO_PASSWORD\nok\n"
+                            "command QKTGenWksQueryCmdHdr\nin QKTQueryDialog\nchoose QKTQueryList Part\n"
+                            "set Part/item_number P-301\nok\nselect Part/AttributeList \"P-301, Bolt M8, A\"\n"
+                            "press OpenInNewPdmWindowButton\ncancel\n"
+                            "pick \"P-301, Bolt M8, A\"\ncommand \"SingleExpandArasPart BOM<-BOM\"\nprint window\n"));
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", m_folder.File("usedin.qkts"), "--strict"}, "",
+                                          Environment(kDemoPassword), m_folder.Path());
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, ::testing::EndsWith("> print window\n"
+                                              "window \"P-301, Bolt M8, A (logged in as demo)\" document \"1.QKTDoc\" current visible "
+                                              "background 0.90 0.93 0.96\n"
+                                              "P-301, Bolt M8, A *\n"
+                                              "  Used In (Part BOM)\n"
+                                              "    A-200, Drive unit\n"));
+}
+
 // The host shell reading its statements from a pipe, as typed at its prompt: the test hands
 // them over in portions and reads what the shell printed in between.
 class DemoShell {

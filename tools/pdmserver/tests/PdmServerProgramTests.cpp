@@ -205,8 +205,27 @@ TEST(PdmServerProgram, ServesADatasetToItsUsersAndSavesItsState) {
   ASSERT_GT(port, 0) << program.ErrorText();
   EXPECT_NE(Login(port).find("success=\"true\""), std::string::npos);
   EXPECT_NE(ReadTextFile(folder.File("state") + "/state.xml").find("<a name=\"id\">A-100</a>"), std::string::npos);
+  ASSERT_TRUE(WriteTextFile(folder.File("state") + "/state.xml", "the state of the first run"));
   program.Signal(SIGTERM);
   EXPECT_EQ(program.Wait(), 0);
+
+  // A start over that state is refused and leaves it; one over a state folder where only a
+  // temporary file of an interrupted save is left takes the folder and removes the file.
+  Program again({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--state-out", folder.File("state")});
+  ASSERT_TRUE(again.Started());
+  EXPECT_EQ(again.Wait(), 1);
+  EXPECT_NE(again.ErrorText().find(folder.File("state") + "/state.xml: the state folder holds the state of an earlier run"),
+            std::string::npos);
+  EXPECT_EQ(ReadTextFile(folder.File("state") + "/state.xml"), "the state of the first run");
+  ASSERT_EQ(::mkdir(folder.File("killed").c_str(), 0700), 0);
+  ASSERT_TRUE(WriteTextFile(folder.File("killed") + "/state.xml.tmp", "<state>\n<o>"));
+  Program afterKill({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--state-out", folder.File("killed")});
+  ASSERT_TRUE(afterKill.Started());
+  EXPECT_GT(std::atoi(afterKill.OutputLine().c_str()), 0) << afterKill.ErrorText();
+  EXPECT_NE(::access((folder.File("killed") + "/state.xml.tmp").c_str(), F_OK), 0);
+  EXPECT_NE(ReadTextFile(folder.File("killed") + "/state.xml").find("<a name=\"id\">A-100</a>"), std::string::npos);
+  afterKill.Signal(SIGTERM);
+  EXPECT_EQ(afterKill.Wait(), 0);
 }
 
 TEST(PdmServerProgram, BadArgumentsAndScriptsEndItWithAClearMessage) {

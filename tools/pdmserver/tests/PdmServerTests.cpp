@@ -6,7 +6,9 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PdmServer.h"
@@ -464,9 +466,9 @@ TEST_F(PdmServerTest, UploadedBytesArriveIntact) {
 }
 
 // A client that keeps its connection alive is served on it request after request; a second
-// client is served at once (the idle connection gives way, or its 5 s receive time-out would
-// end it), and the first one's next call connects anew.
-TEST_F(PdmServerTest, AKeptAliveConnectionServesRequestAfterRequestAndGivesWayToAnotherClient) {
+// client is served at once on a connection of its own (were it kept waiting, its 5 s receive
+// time-out would end it), and the first one goes on on its own connection.
+TEST_F(PdmServerTest, AKeptAliveConnectionServesRequestAfterRequestBesideAnotherClient) {
   server.AddRule(Rule("query", "<answer/>"));
   Client kept;
   soap_set_mode(kept.soap, SOAP_IO_KEEPALIVE);
@@ -475,7 +477,7 @@ TEST_F(PdmServerTest, AKeptAliveConnectionServesRequestAfterRequestAndGivesWayTo
     Client* client;
     int connection;
   };
-  const Step steps[] = {{&kept, 1}, {&kept, 1}, {&kept, 1}, {&other, 2}, {&kept, 3}, {&kept, 3}};
+  const Step steps[] = {{&kept, 1}, {&kept, 1}, {&kept, 1}, {&other, 2}, {&kept, 1}, {&kept, 1}};
   for (size_t i = 0; i < sizeof steps / sizeof steps[0]; ++i) {
     SCOPED_TRACE(i);
     server.ClearReceived();
@@ -493,6 +495,37 @@ TEST_F(PdmServerTest, AKeptAliveConnectionServesRequestAfterRequestAndGivesWayTo
   const auto start = std::chrono::steady_clock::now();
   server.Stop();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+// Clients that keep their connections alive and call at the same time: every request that
+// arrives is answered, none is lost to a connection closed for another client.
+TEST_F(PdmServerTest, ClientsKeepingTheirConnectionsAliveGetEveryRequestAnswered) {
+  server.AddRule(Rule("query", "<answer/>"));
+  server.AddRule(Rule("updateItem", "<updated/>"));
+  constexpr int kClients = 8;
+  constexpr int kCalls = 60;
+  std::vector<int> answered(kClients, 0);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kClients; ++i)
+    threads.emplace_back([&, i] {
+      Client client;
+      soap_set_mode(client.soap, SOAP_IO_KEEPALIVE);
+      for (int call = 0; call < kCalls; ++call) {
+        std::optional<std::string> ret;
+        const char* operation = call % 3 ? "query" : "updateItem";
+        if (Call(client, operation, "client " + std::to_string(i), ret) == SOAP_OK && ret == (call % 3 ? "<answer/>" : "<updated/>"))
+          ++answered[i];
+        soap_destroy(client.soap);
+        soap_end(client.soap);
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  for (int i = 0; i < kClients; ++i) EXPECT_EQ(answered[i], kCalls) << "client " << i;
+  const auto received = server.Received();
+  EXPECT_EQ(received.size(), static_cast<size_t>(kClients * kCalls));
+  std::set<int> connections;
+  for (const PdmReceivedRequest& r : received) connections.insert(r.connection);
+  EXPECT_EQ(connections.size(), static_cast<size_t>(kClients));  // each client kept its one connection
 }
 
 // An upload request as raw bytes: the SOAP record, then one attachment record "id1" whose

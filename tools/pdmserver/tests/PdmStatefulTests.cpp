@@ -21,6 +21,7 @@
 #include "PdmServer.h"
 #include "TSTBuildPaths.h"
 #include "QKTTestSupport.h"
+#include "TSTRawSocket.h"
 #include "soapH.h"
 
 using pdmserver::PdmServer;
@@ -68,6 +69,20 @@ std::string Sync(const std::string& iPartNumber, const std::string& iProps, cons
                                         "<bomChildPsnNodesForSync></bomChildPsnNodesForSync>"
                                         "<refCatiaFileNodesForSync></refCatiaFileNodesForSync>" +
                                         iDialog);
+}
+// An auxiliary entry of a synchronization: a product of the part number and its records.
+std::string Aux(const std::string& iPartNumber, const std::string& iRecords) {
+  return "<auxPsnNodeForSync><psnNode modified=\"true\"><catiaProperties>" + A("CatiaPartNumber", iPartNumber) +
+         "</catiaProperties></psnNode>" + iRecords + "</auxPsnNodeForSync>";
+}
+// An existing main product Q-1 with auxiliary entries, each naming T-2 below it through the
+// relation TR-1 with a status.
+std::string SyncOfTr1(const std::vector<std::string>& iRelationStatuses) {
+  std::string aux;
+  for (const std::string& status : iRelationStatuses)
+    aux += Aux("T-2", Record("partPdmNodeForSync", "EXISTING", "Part", "T-2") +
+                          Record("structRelPdmNodeForSync", status, "Part BOM", "TR-1"));
+  return Sync("Q-1", A("CatiaPartNumber", "Q-1"), Record("partPdmNodeForSync", "EXISTING", "Part", "Q-1"), "", aux);
 }
 std::string NewPartSync(const std::string& iPartNumber, const std::string& iDialog = "") {
   return Sync(iPartNumber, A("CatiaPartNumber", iPartNumber) + A("CatiaNomenclature", "Bracket"),
@@ -221,6 +236,12 @@ const pdmserver::PdmItem& Item(const PdmStateView& v, const std::string& iKey) {
   const pdmserver::PdmItem* item = v.state.Item(iKey);
   EXPECT_NE(item, nullptr) << iKey;
   return item ? *item : none;
+}
+
+// The left end of a relation; "(none)" when there is no such relation.
+std::string LeftEnd(const PdmStateView& v, const std::string& iKey) {
+  const pdmserver::PdmRelation* relation = v.state.Relation(iKey);
+  return relation ? relation->left : "(none)";
 }
 
 void RunSequence(const Sequence& iSequence) {
@@ -565,6 +586,51 @@ std::vector<Sequence> Sequences() {
          "There is no relation"},
         {"alice", "unchanged", "", ""}}},
 
+      {"synchronization: one relation deleted and moved, relations another user's lock holds, a main part of no status",
+       {{"alice", "login", "", "success=\"true\""},
+        {"bob", "login", "", "success=\"true\""},
+        {"alice", "synchronizePart", SyncOfTr1({"TO_BE_DELETED", "TO_BE_MOVED"}),
+         "The relation &quot;TR-1&quot; is to be deleted and to be moved.", "SUCCEEDED",
+         [](const PdmStateView& v) { EXPECT_EQ(LeftEnd(v, "TR-1"), "T-1"); }},
+        {"alice", "synchronizePart", SyncOfTr1({"TO_BE_MOVED", "TO_BE_DELETED"}), "to be deleted and to be moved", "SUCCEEDED",
+         [](const PdmStateView& v) { EXPECT_EQ(LeftEnd(v, "TR-1"), "T-1"); }},
+        {"bob", "invoke", Request("checkOut", O("T-1")), "QktIsCheckedOutBy\">bob"},
+        {"alice", "synchronizePart", SyncOfTr1({"TO_BE_MOVED"}), "&quot;T-1&quot; is checked out by bob", "SUCCEEDED",
+         [](const PdmStateView& v) { EXPECT_EQ(LeftEnd(v, "TR-1"), "T-1"); }},
+        {"alice", "synchronizePart", SyncOfTr1({"TO_BE_DELETED"}), "&quot;T-1&quot; is checked out by bob", "SUCCEEDED",
+         [](const PdmStateView& v) { EXPECT_NE(v.state.Relation("TR-1"), nullptr); }},
+        {"bob", "invoke", Request("checkIn", O("T-1")), "QktIsCheckedOutBy\"></v>"},
+        {"alice", "synchronizePart",
+         Sync("NOPE", A("CatiaPartNumber", "NOPE"), Record("partPdmNodeForSync", "INVALID", "Part", "NOPE"),
+              "<filePdmNodeForSync pdmStatus=\"EXISTING\" pdmClass=\"CAD Document\" pdmInfo=\"NOT_RELATED_TO_PART\" >"
+              "<pdmNode>" + A("itemtype", "CAD Document") + A("id", "TD-1") + "</pdmNode></filePdmNodeForSync>"),
+         "The main product's part has the status &quot;INVALID&quot;", "SUCCEEDED",
+         [](const PdmStateView& v) {
+           EXPECT_TRUE(v.state.RelationsFrom("NOPE").empty());
+           EXPECT_EQ(v.state.RelationsTo("TD-1").size(), 1u);
+         }},
+        {"alice", "synchronizePart",
+         Sync("Q-1", A("CatiaPartNumber", "Q-1"), Record("partPdmNodeForSync", "EXISTING", "Part", "Q-1"), "",
+              Aux("NP-9", Record("partPdmNodeForSync", "INVALID", "Part", "NOPE") +
+                              Record("structRelPdmNodeForSync", "NOT_IN_PDM", "Part BOM"))),
+         "There is no item &quot;NOPE&quot;", "SUCCEEDED", [](const PdmStateView& v) { EXPECT_TRUE(v.state.RelationsTo("NOPE").empty()); }},
+        // With the lock gone the move is carried out.
+        {"alice", "synchronizePart", SyncOfTr1({"TO_BE_MOVED"}), "<transactionStatus>SUCCEEDED</transactionStatus>", "",
+         [](const PdmStateView& v) { EXPECT_EQ(LeftEnd(v, "TR-1"), "Q-1"); }}}},
+
+      {"where used: an expand from the right end of a relation to its left end",
+       {{"bob", "login", "", "success=\"true\""},
+        {"bob", "expand",
+         Request("expand", O("T-2", A("itemtype", "Part") + "<r>" + A("relationtype", "Part BOM") + A("relationship", "UsedIn") +
+                                        A("ExpectedObjectClass", "Assembly") + A("AdditionalInfo", "BOM") + "</r>")),
+         "<o><a name=\"id\">T-1</a><a name=\"itemtype\">Assembly</a>"},
+        {"bob", "multiExpand",
+         Request("multiExpand", O("TD-2", "<r>" + A("relationtype", "") + A("ExpectedObjectClass", "Part") + "</r>")),
+         "<o><a name=\"id\">T-1</a>", "TR-2"},
+        // The other way the same relation leads nowhere: T-2 has no part below it.
+        {"bob", "expand", Request("expand", O("T-2", "<r>" + A("relationtype", "Part BOM") + A("ExpectedObjectClass", "") + "</r>")),
+         "<function name=\"expand\"><o>", "TR-1"}}},
+
       {"sub-parts: added with a rename, removed",
 
        {{"alice", "login", "", "success=\"true\""},
@@ -576,6 +642,13 @@ std::vector<Sequence> Sequences() {
          "<v name=\"CatiaInstanceName\">Q-2.1</v><v name=\"CatiaMatrix41\">5</v><v name=\"QktKey\">REL-1</v>"
          "<v name=\"OrigCatiaInstanceName\">T-2.1</v>",
          "", [](const PdmStateView& v) { EXPECT_EQ(v.state.RelationsFrom("T-1").size(), 3u); }},
+        // Several instances in one relation: names that are empty or taken get the next free ones.
+        {"alice", "invoke",
+         Request("synchronizeSubParts", O("T-1") + "<children><o action=\"create\">" + A("id", "T-2") + "<catiaProperties>" +
+                                            A("CatiaInstanceNames", " {{}{T-2.1}{}}} ") +
+                                            "</catiaProperties><r relationType=\"multi\"/><d></d></o></children>"),
+         "<v name=\"CatiaInstanceNames\">{T-2.2}{T-2.3}{T-2.4}</v><v name=\"QktKey\">REL-2</v>"
+         "<v name=\"OrigCatiaInstanceNames\">{}{T-2.1}{}</v>"},
         {"alice", "invoke",
          Request("synchronizeSubParts", O("T-1") + "<children><r action=\"delete\" relationType=\"single\">" + A("id", "TR-1") +
                                             "\n</r></children>"),
@@ -583,6 +656,29 @@ std::vector<Sequence> Sequences() {
         {"alice", "invoke", Request("synchronizeSubParts", O("T-1") + "<children><r action=\"delete\">" + A("id", "TR-3") + "</r></children>"),
          "is no relation below"}}},
   };
+}
+
+TEST(PdmStatefulService, AStarInAQueryStandsForAnyTextAndTheRestMustMatch) {
+  const std::string longValue = std::string(80000, 'a');
+  struct Case {
+    std::string text, pattern;
+    bool matches;
+  } cases[] = {
+      {"Alphabet", "Alphabet", true},   {"Alphabet", "Alpha", false},       {"Alphabet", "Alpha*", true},
+      {"Alphabet", "*bet", true},       {"Alphabet", "*lph*", true},         {"Alphabet", "A*p*a*t", true},
+      {"Alphabet", "A*t*a", false},     {"aXbXc", "*X*X*", true},            {"aXb", "*X*X*", false},
+      {"a", "a*a", false},              {"aa", "a*a", true},                 {"", "*", true},
+      {"", "", true},                   {"x", "", false},                    {"abcabd", "*abd", true},
+      {"abcabd", "a*abd", true},        {"abcab", "a*abd", false},           {"mississippi", "m*iss*iss*ppi", true},
+      {"mississippi", "m*iss*iss*iss*", false}, {"x**y", "x**y", true},      {"xy", "x**y", true},
+      {longValue, "*" + std::string(40000, 'a') + "b*", false},
+      {longValue + "b", "*" + std::string(40000, 'a') + "b", true},
+      {longValue, "a*" + std::string(40000, 'a') + "*a", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 20) + " / " + c.pattern.substr(0, 20));
+    EXPECT_EQ(pdmserver::PdmMatches(c.text, c.pattern), c.matches);
+  }
 }
 
 TEST(PdmStatefulService, RequestSequencesGiveTheirAnswersAndState) {
@@ -609,6 +705,9 @@ bool CopyDataset(const std::string& iTarget, const std::string& iFile, const std
 }
 
 const char* const kItemsHead = "<?xml version=\"1.0\"?>\n<items>\n";
+std::string Supersedes(const std::string& iKey) {
+  return "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"QktSupersedes\">" + iKey + "</v></a>";
+}
 
 TEST(PdmStatefulService, DatasetsAndUsersFilesWithAFaultAreRefusedWithFileAndLine) {
   struct Case {
@@ -635,6 +734,14 @@ TEST(PdmStatefulService, DatasetsAndUsersFilesWithAFaultAreRefusedWithFileAndLin
        "<?xml version=\"1.0\"?>\n<relations>\n\n<r>" + A("id", "R") + A("relationtype", "Part BOM") +
            A("source_relationship", "T-1") + A("related_relationship", "NOPE") + "</r>\n</relations>\n",
        "", 0600, "/relations.xml:4: the relation \"R\" joins an unknown item"},
+      {"a revision chain in a circle", "items.xml",
+       std::string(kItemsHead) + "<o>" + A("id", "X") + A("itemtype", "Part") + Supersedes("B") + "</o>\n<o>" + A("id", "B") +
+           A("itemtype", "Part") + Supersedes("C") + "</o>\n<o>" + A("id", "C") + A("itemtype", "Part") + Supersedes("B") +
+           "</o>\n</items>\n",
+       "", 0600, "/items.xml: the revisions of \"B\" supersede each other in a circle"},
+      {"an item number that cannot be counted up", "rules.xml",
+       "<?xml version=\"1.0\"?>\n<rules>\n  <itemNumber class=\"Part\" prefix=\"N-\" next=\"9223372036854775807\"/>\n</rules>\n", "",
+       0600, "/rules.xml:3: \"next\" must be a number from 0 to 999999999999999999"},
       {"an unknown rule", "rules.xml", "<?xml version=\"1.0\"?>\n<rules>\n  <magic/>\n</rules>\n", "", 0600,
        "/rules.xml:3: unknown rule \"magic\""},
       {"a file of no item", "files/NOPE/1", "x", "", 0600, "/files/NOPE: no item has the key \"NOPE\""},
@@ -642,8 +749,14 @@ TEST(PdmStatefulService, DatasetsAndUsersFilesWithAFaultAreRefusedWithFileAndLin
       {"no session information", "session.xml", "<?xml version=\"1.0\"?>\n<session/>\n", "", 0600,
        "/session.xml:2: the document element must be \"o\""},
       {"a users file others may read", "", "", "", 0644, "users: readable by group or others"},
+      {"a users file its group may write", "", "", "", 0620, "users: writable by group or others"},
+      {"a users file others may write", "", "", "", 0602, "users: writable by group or others"},
+      {"a users file group and others may write", "", "", "", 0622, "users: writable by group or others"},
       {"a users file with a bad line", "", "", "# users\nalice plain secret\n", 0600, "users:2: a user line is"},
       {"a users file with a bad hash", "", "", "alice pbkdf2-sha256 10 zz 00\n", 0600, "users:1: the hash of \"alice\""},
+      {"a hash that makes every login slow", "", "",
+       "alice pbkdf2-sha256 2000000 00ff " + std::string(64, '0') + "\n", 0600,
+       "users:1: the hash of \"alice\" takes 2000000 iterations, more than the 1000000 a login may cost"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -661,6 +774,125 @@ TEST(PdmStatefulService, DatasetsAndUsersFilesWithAFaultAreRefusedWithFileAndLin
     const std::string where = c.file.empty() ? folder.Path() + "/" : dataset;
     EXPECT_NE(error.find(where + c.message), std::string::npos) << error;
   }
+}
+
+// What another SOAP client may send wrong: a body that is no SOAP message, and a SOAP message
+// whose request text cannot be read. Both are the client's faults, answered as such, and the
+// service goes on.
+TEST(PdmStatefulService, WhatIsNoRequestGetsAClientFault) {
+  Service service(60);
+  ASSERT_TRUE(service.ok) << service.error;
+  auto post = [](const std::string& iBody) {
+    return "POST /ZORTA/services/VantrellService HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml; charset=utf-8\r\n"
+           "SOAPAction: \"\"\r\nContent-Length: " + std::to_string(iBody.size()) + "\r\nConnection: close\r\n\r\n" + iBody;
+  };
+  const std::string envelope =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+      "xmlns:ns1=\"service:Vantrell\"><SOAP-ENV:Body><ns1:query><system>Aras</system><request>&lt;request&gt;&lt;function"
+      "</request></ns1:query></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+  struct Case {
+    const char* what;
+    std::string body, says;
+  } cases[] = {
+      {"text", "hello", ""},
+      {"a document that is no envelope", "<?xml version=\"1.0\"?><query><request/></query>", ""},
+      {"a request text that is no XML", envelope, "pdmserver: malformed request"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string answer = TSTRawExchange(service.server.Port(), post(c.body));
+    EXPECT_NE(answer.find("<faultcode>SOAP-ENV:Client</faultcode>"), std::string::npos) << answer;
+    EXPECT_NE(answer.find(c.says), std::string::npos) << answer;
+  }
+  Client client;
+  std::string session;
+  EXPECT_NE(client.Send(service.server.Endpoint(), "login", "", "bob", "bob-secret", "", &session, nullptr).find("success=\"true\""),
+            std::string::npos);
+}
+
+// Sessions of several users, each client keeping its connection alive, change the PDM at the
+// same time: every change is answered and carried out.
+TEST(PdmStatefulService, ClientsAtTheSameTimeHaveEveryChangeCarriedOut) {
+  Service service(60);
+  ASSERT_TRUE(service.ok) << service.error;
+  const std::string url = service.server.Endpoint();
+  size_t relationsBefore = 0;
+  service.server.ReadState([&](const PdmStateView& v) { relationsBefore = v.state.RelationCount(); });
+  constexpr int kClients = 4;
+  constexpr int kChanges = 25;
+  std::vector<int> carriedOut(kClients, 0);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kClients; ++i)
+    threads.emplace_back([&, i] {
+      const std::string user = i % 2 ? "bob" : "alice";
+      Client client;
+      soap_set_mode(client.soap, SOAP_IO_KEEPALIVE);
+      std::string session;
+      if (client.Send(url, "login", "", user, kPasswords.at(user), "", &session, nullptr).find("success=\"true\"") ==
+          std::string::npos)
+        return;
+      const std::string relate = Request("createRelation", "<o action=\"createRelation\">" + A("Class", "Part BOM") +
+                                                               A("Left", "Q-1") + A("Right", "Q-2") + "</o>");
+      for (int change = 0; change < kChanges; ++change)
+        if (client.Send(url, "invoke", session, "", relate, "", nullptr, nullptr).find("<a name=\"source_relationship\">Q-1</a>") !=
+            std::string::npos)
+          ++carriedOut[i];
+    });
+  for (std::thread& t : threads) t.join();
+  for (int i = 0; i < kClients; ++i) EXPECT_EQ(carriedOut[i], kChanges) << "client " << i;
+  service.server.ReadState([&](const PdmStateView& v) {
+    EXPECT_EQ(v.state.RelationCount(), relationsBefore + kClients * kChanges);
+    EXPECT_EQ(v.state.RelationsFrom("Q-1").size(), static_cast<size_t>(kClients * kChanges));
+  });
+}
+
+// Uploads of requests that are refused before their answer leave no file behind, and one
+// without a session reaches no disk and is cut off past a small size.
+TEST(PdmStatefulService, RefusedUploadsLeaveNothingBehind) {
+  Service service(60);
+  ASSERT_TRUE(service.ok) << service.error;
+  const std::string url = service.server.Endpoint();
+  const std::string incoming = service.folder.File("state") + "/files/incoming";
+  auto filesArrived = [&] {
+    std::error_code ec;
+    return std::distance(fs::directory_iterator(incoming, ec), fs::directory_iterator());
+  };
+  Client client;
+  std::string session;
+  ASSERT_NE(client.Send(url, "login", "", "alice", "alice-secret", "", &session, nullptr).find("success=\"true\""),
+            std::string::npos);
+  const std::string upload = Request("upload", O("TD-2", A("QktCreateNewVersion", "true")));
+  struct Case {
+    const char* what;
+    std::string session, request, bytes, answer;
+    bool cutOff = false;  // while it arrives: not taken whole and then refused for its session
+  } cases[] = {
+      {"no session", "", upload, "bytes", "FAULT SESSION_TIMEOUT"},
+      {"an unknown session", "no-such-session", upload, "bytes", "FAULT SESSION_TIMEOUT"},
+      {"a request that is no XML", session, "<request><function name=\"upload\">", "bytes", "FAULT pdmserver: malformed request"},
+      {"an unknown function", session, Request("frobnicate", O("TD-2")), "bytes", "FAULT pdmserver: the function"},
+      {"a large upload without a session", "no-such-session", upload, std::string(3u << 20, 'x'), "FAULT", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string unused;
+    const std::string answer = client.Send(url, "upload", c.session, "alice", c.request, c.bytes, &unused, nullptr);
+    EXPECT_EQ(answer.rfind(c.answer, 0), 0u) << answer.substr(0, 300);
+    if (c.cutOff) {
+      EXPECT_EQ(answer.find("SESSION_TIMEOUT"), std::string::npos) << answer.substr(0, 300);
+    }
+    EXPECT_EQ(filesArrived(), 0);
+  }
+  // An upload in the session is taken, and the service serves on.
+  std::string unused;
+  EXPECT_NE(client.Send(url, "upload", session, "alice", upload, "bytes", &unused, nullptr).find("type=\"ERROR\""),
+            std::string::npos);  // TD-2 is not checked out
+  EXPECT_EQ(filesArrived(), 0);
+  EXPECT_NE(client.Send(url, "invoke", session, "", Request("checkOut", O("TD-2")), "", nullptr, nullptr).find("alice"),
+            std::string::npos);
+  EXPECT_NE(client.Send(url, "upload", session, "alice", upload, "bytes", &unused, nullptr).find("<v name=\"QktVersion\">2</v>"),
+            std::string::npos);
+  service.server.ReadState([](const PdmStateView& v) { EXPECT_EQ(ReadTextFile(Item(v, "TD-2").versions.back().path), "bytes"); });
 }
 
 TEST(PdmStatefulService, TheDemoDatasetLoadsAndAnswersItsQuery) {
