@@ -9,7 +9,9 @@
 //
 // Process state: the four lists of reference-property differences that were not written into
 // CATIA (the cache-mode check lets the user choose between both values afterwards). They are
-// emptied by ResetRefCatiaAttrInformation and by QKTGlobVarsUtil::ResetProcessState.
+// emptied by ResetRefCatiaAttrInformation and by QKTGlobVarsUtil::ResetProcessState. And, for
+// the length of a structure load, the documents that held unsaved changes when it began
+// (RememberDocumentsWithUnsavedChanges), also forgotten by QKTGlobVarsUtil::ResetProcessState.
 #ifndef QKTSyncUtil_h
 #define QKTSyncUtil_h
 
@@ -108,6 +110,17 @@ class QKTSyncUtil {
   static HRESULT SetInstCatiaPropsFromPdm(const QKTIRepNode_var& spIRepNodeOnProdStrucQktNode,
                                           CATIProduct_var* pspIProductOnPsnNode);
 
+  // ---- Documents with unsaved changes through a structure load ----
+
+  // Remembers, as a structure load begins, the documents of the session that hold unsaved
+  // changes. The load takes such a document out of the session only on the user's yes; while it
+  // is remembered, nothing the user changed in it is overwritten with PDM values: neither its
+  // reference properties nor the description and placement of the instances it holds are
+  // written. A document opened in its place is another document and takes the PDM values.
+  static HRESULT RememberDocumentsWithUnsavedChanges();
+  // Forgets them, when the load ends (on every way out).
+  static void ForgetDocumentsWithUnsavedChanges();
+
   // ---- Record of unwritten reference-property differences (parallel lists) ----
   static CATListValCATUnicodeString m_RefCatiaAttrNames;
   static CATListValCATUnicodeString m_CurrentPsnNodeRefCatiaAttrValues;
@@ -185,6 +198,13 @@ class QKTSyncUtil {
   static HRESULT RepairBrokenLink(QKTIRepNode_var spIRepNodeOnQktNode, CATIProduct_var* pspIProductOnPsnNode,
                                   CATUnicodeString* pusCorrectPsnNodeType, unsigned char* pbResetBrokenLinksCalled);
   static HRESULT RefreshBrokenLink(CATIProduct_var* pspIProductOnPsnNode, unsigned char* pbResetBrokenLinksCalled);
+
+  // ---- Documents with unsaved changes through a structure load ----
+  // Whether the document that holds the product, or with bInstance the one that holds its
+  // instance (the reference of its father; no for a root), is one that
+  // RememberDocumentsWithUnsavedChanges remembered. Always no outside a load.
+  static HRESULT HoldsRememberedUnsavedChanges(const CATIProduct_var& spIProduct, const unsigned char& bInstance,
+                                               unsigned char* pbRemembered);
 
   // ---- Reference properties ----
   static HRESULT SetReferenceProperty(QKTIPdmNode_var spIPdmNodeOnQktInfoNode, const CATUnicodeString& usPropertyName,

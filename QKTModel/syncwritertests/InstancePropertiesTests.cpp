@@ -151,6 +151,9 @@ TEST_F(InstancePropertiesTest, TheSwitchWritesTheDescriptionALoadThePlacement) {
     bool objectRep;        // hand over the rep node of the bolt below the relation's rep node
     const char* state;
     bool throwingHost = false;  // hand over an instance whose host throws when it is moved
+    // A structure load remembered the documents with unsaved changes before the call, with one
+    // of them changed: the assembly that holds the bolt's instance, or the bolt's own part.
+    enum { kNoLoad, kAssemblyChanged, kBoltChanged } load = kNoLoad;
   } rows[] = {
       {"switch off, no context: nothing", false, nullptr, kDescribedAtY5, false, "x=10 y=0 desc=old dirty=0"},
       {"switch off, structure load: the placement", false, "loadStructure", kDescribedAtY5, false,
@@ -181,6 +184,12 @@ TEST_F(InstancePropertiesTest, TheSwitchWritesTheDescriptionALoadThePlacement) {
        "x=10 y=0 desc= dirty=1"},
       {"the same description writes nothing", true, nullptr, V("CatiaDescriptionInstance", "old"), false,
        "x=10 y=0 desc=old dirty=0"},
+      {"an assembly with unsaved changes that the load keeps: neither is written", true, "loadStructure",
+       kDescribedAtY5, false, "x=10 y=0 desc=old dirty=1", false, Row::kAssemblyChanged},
+      {"... also for the rep node of the object", true, "loadStructure", kDescribedAtY5, true,
+       "x=10 y=0 desc=old dirty=1", false, Row::kAssemblyChanged},
+      {"the bolt's own changes do not keep its instance in the assembly", true, "loadStructure", kDescribedAtY5,
+       false, "x=10 y=5 desc=new dirty=1", false, Row::kBoltChanged},
   };
   int n = 0;
   for (const Row& r : rows) {
@@ -190,6 +199,11 @@ TEST_F(InstancePropertiesTest, TheSwitchWritesTheDescriptionALoadThePlacement) {
     const QKTIRepNode_var spRelation = Rep(key, m_A);
     const QKTIRepNode_var spHandedOver = r.objectRep ? Rep("B", spRelation) : spRelation;
     Prepare();
+    DocOf(m_Bolt)->SetDirty(r.load == Row::kBoltChanged ? TRUE : FALSE);
+    if (r.load == Row::kAssemblyChanged) DocOf(m_Root)->SetDirty(TRUE);
+    if (r.load != Row::kNoLoad) {
+      ASSERT_EQ(S_OK, QKTSyncUtil::RememberDocumentsWithUnsavedChanges());
+    }
     ASSERT_EQ(S_OK, QKTGlobVarsUtil::SetWritePsnNodeStdProps(r.writeSwitch ? 1 : 0));
     if (r.context) {
       ASSERT_EQ(S_OK, QKTGlobVarsUtil::PushSynchronizeContext(r.context));
@@ -206,6 +220,7 @@ TEST_F(InstancePropertiesTest, TheSwitchWritesTheDescriptionALoadThePlacement) {
     EXPECT_EQ(S_OK, hr) << AttachedMessage(hr);
     EXPECT_EQ(r.state, State());
     EXPECT_EQ(r.throwingHost ? 1 : 0, TSTThrowingInstance::s_Moves);
+    QKTSyncUtil::ForgetDocumentsWithUnsavedChanges();
     TSTThrowingInstance::s_Father = NULL_var;
     if (r.context) {
       CATUnicodeString usPopped;

@@ -70,6 +70,9 @@ TEST_F(ReferencePropertiesTest, WhichDifferenceIsWrittenRecordedOrLeft) {
     bool standardPart;     // the reference carries "IsStd" = "true"
     std::string info;      // the PDM node's "QktInfo"
     const char* state;     // after the call
+    // A structure load remembered the documents with unsaved changes before the call: the
+    // reference's own change with them, or made by the load after them.
+    enum { kNoLoad, kChangedBefore, kChangedByTheLoad } load = kNoLoad;
   } rows[] = {
       {"an unchanged part takes the PDM value", false, false, nullptr, false, false, true, false, kScrew,
        "nom=Screw pn=BOLT props=Material=Steel checked=1 dirty=1 record="},
@@ -95,6 +98,13 @@ TEST_F(ReferencePropertiesTest, WhichDifferenceIsWrittenRecordedOrLeft) {
        "nom=Sub pn=SUB props=Material=Steel checked=0 dirty=1 record="},
       {"a changed product during a structure load", true, true, "loadStructure", false, false, true, false, kScrew,
        "nom=Screw pn=SUB props=Material=Steel checked=1 dirty=1 record="},
+      {"a part with unsaved changes that the load keeps: nothing written, recorded or marked", false, true,
+       "loadStructure", true, false, true, false, kScrew + kUdp,
+       "nom=Bolt pn=BOLT props=Material=Steel checked=0 dirty=1 record=", Row::kChangedBefore},
+      {"... a product too", true, true, "loadStructure", true, false, true, false, kScrew,
+       "nom=Sub pn=SUB props=Material=Steel checked=0 dirty=1 record=", Row::kChangedBefore},
+      {"a part the load itself changed takes the values", false, true, "loadStructure", true, false, true, false,
+       kScrew + kUdp, "nom=Screw pn=BOLT props=Material=Brass checked=1 dirty=1 record=", Row::kChangedByTheLoad},
       {"\"CadToPdm\" keeps the CATIA value", false, false, nullptr, false, false, true, false,
        VD("CatiaNomenclature", "Screw", "CadToPdm"), "nom=Bolt pn=BOLT props=Material=Steel checked=0 dirty=0 record="},
       {"\"PdmToCad\" hands it to CATIA", false, false, nullptr, false, false, true, false,
@@ -135,7 +145,11 @@ TEST_F(ReferencePropertiesTest, WhichDifferenceIsWrittenRecordedOrLeft) {
     const std::string key = "P" + std::to_string(++n);
     Merge(Resp(O(key, "Part", r.info)));
     Session(r.bom);
-    Prepare(spProduct, r.sub ? "Sub" : "Bolt", r.dirty, r.checked);
+    Prepare(spProduct, r.sub ? "Sub" : "Bolt", r.dirty && r.load != Row::kChangedByTheLoad, r.checked);
+    if (r.load != Row::kNoLoad) {
+      ASSERT_EQ(S_OK, QKTSyncUtil::RememberDocumentsWithUnsavedChanges());
+    }
+    if (r.load == Row::kChangedByTheLoad) DocOf(spProduct)->SetDirty(TRUE);
     if (r.standardPart) {
       ASSERT_EQ(S_OK, CATIPrdProperties_var(spProduct->GetReferenceProduct())->SetUserProperty("IsStd", "true"));
     }
@@ -147,6 +161,7 @@ TEST_F(ReferencePropertiesTest, WhichDifferenceIsWrittenRecordedOrLeft) {
     const HRESULT hr = QKTSyncUtil::SetReferenceProperties(Pdm(key), &spInstance);
     EXPECT_EQ(S_OK, hr) << AttachedMessage(hr);
     EXPECT_EQ(r.state, State(spProduct));
+    QKTSyncUtil::ForgetDocumentsWithUnsavedChanges();
     if (r.context) {
       CATUnicodeString usPopped;
       ASSERT_EQ(S_OK, QKTGlobVarsUtil::PopSynchronizeContext(&usPopped));

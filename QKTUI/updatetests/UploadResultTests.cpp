@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "CATIProgressTask.h"
+#include "CATProgressPrinter.h"
+#include "CATTaskController.h"
 #include "UpdateTestSupport.h"
 
 namespace {
@@ -122,6 +125,51 @@ TEST_F(UploadResultTest, FilesKeptOutAreFailedUploads) {
   EXPECT_EQ(pMgr->ProcessUploadResult(Results, &Entries, &Nodes), S_OK);
   EXPECT_THAT(TSTGlobalOnFrame::Texts("AddFileUploadsFailedInfo"),
               testing::ElementsAre("X.CATPart: locked", "Odd|Name.CATPart: not sent"));
+  pMgr->Release();
+}
+
+// Every state the display of a task goes through, as the shell prints a line.
+class TSTProgressRecorder : public CATProgressListener {
+ public:
+  TSTProgressRecorder() { CATTaskController::SetProgressListener(this); }
+  ~TSTProgressRecorder() override { CATTaskController::SetProgressListener(nullptr); }
+  void TaskChanged(const CATTaskProgressUI& iUI) override { Note(iUI); }
+  void TaskEnded(const CATTaskProgressUI& iUI) override { Note(iUI); }
+  std::vector<std::string> m_Lines;  // without repeats of the line before
+
+ private:
+  void Note(const CATTaskProgressUI& iUI) {
+    const std::string line = CATProgressPrinter::FormatLine(iUI);
+    if (m_Lines.empty() || m_Lines.back() != line) m_Lines.push_back(line);
+  }
+};
+
+// The upload's steps as the user follows them, the task run by the host's task controller as the
+// update runs it: each step is named once the steps before it are counted done, so no step shows
+// before its place and the last line is the end of the range.
+TEST_F(UploadResultTest, TheProgressNamesEachStepAtItsPlace) {
+  UseSystem("Aras");
+  QKTUpdateRunHandle spRun = QKTUpdateRun::Create();
+  QKTUpdatePdmMgr* pMgr = new QKTUpdatePdmMgr(NULL, NULL_var, FALSE, spRun.get());
+  CATIProgressTask_var spTask(pMgr);
+  ASSERT_TRUE(!!spTask);
+  TSTProgressRecorder Recorder;
+  CATTaskController Controller;
+  const HRESULT hr = Controller.Schedule(spTask, TRUE, NULL, TRUE, FALSE, 0.0, CATTaskInterruptByUser);
+  EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+  EXPECT_THAT(Recorder.m_Lines, testing::ElementsAre("[QKTUpdatePdmMgr] 0/5",
+                                                     "[QKTUpdatePdmMgr] 0/5 Saving the documents",
+                                                     "[QKTUpdatePdmMgr] 1/5 Saving the documents",
+                                                     "[QKTUpdatePdmMgr] 1/5 Collecting the files to send",
+                                                     "[QKTUpdatePdmMgr] 2/5 Collecting the files to send",
+                                                     "[QKTUpdatePdmMgr] 2/5 Uploading the files",
+                                                     "[QKTUpdatePdmMgr] 3/5 Uploading the files",
+                                                     "[QKTUpdatePdmMgr] 3/5 Reading the upload results",
+                                                     "[QKTUpdatePdmMgr] 4/5 Reading the upload results",
+                                                     "[QKTUpdatePdmMgr] 4/5 Updating the PDM file data",
+                                                     "[QKTUpdatePdmMgr] 5/5 Updating the PDM file data",
+                                                     "[QKTUpdatePdmMgr] 5/5 Done"));
+  spTask = NULL_var;
   pMgr->Release();
 }
 

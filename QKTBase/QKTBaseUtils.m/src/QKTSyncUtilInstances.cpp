@@ -40,6 +40,16 @@ HRESULT QKTSyncUtil::SetInstCatiaPropsFromPdm(const QKTIRepNode_var& spIRepNodeO
   QKTIPdmNode_var spIPdmNodeOnRelation;
   QKT_CHECK_HR(spIRepNodeOnRelation->GetPdmNode(&spIPdmNodeOnRelation, 1, NULL), "spIRepNodeOnRelation->GetPdmNode");
 
+  // The instance lives in its father's reference: when that document holds unsaved changes that
+  // the running load keeps, the instance keeps its description and placement too.
+  unsigned char bKeptByLoad = 0;
+  QKT_CHECK_HR(HoldsRememberedUnsavedChanges(*pspIProductOnPsnNode, 1, &bKeptByLoad), "HoldsRememberedUnsavedChanges");
+  if (bKeptByLoad) {
+    QKT_TRACE("QKTSyncUtil::SetInstCatiaPropsFromPdm -> the document of the instance keeps its unsaved changes -> "
+              "nothing written");
+    QKT_RETURN_OK;
+  }
+
   unsigned char bWritePsnNodeStdProps = 0;
   QKT_CHECK_HR(QKTGlobVarsUtil::GetWritePsnNodeStdProps(&bWritePsnNodeStdProps),
                "QKTGlobVarsUtil::GetWritePsnNodeStdProps");

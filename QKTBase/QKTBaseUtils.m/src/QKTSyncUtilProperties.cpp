@@ -1,8 +1,16 @@
-// Reference properties and user-defined properties carried from the PDM into CATIA, and the
-// record of the reference-property differences that were not written.
+// Reference properties and user-defined properties carried from the PDM into CATIA, the record
+// of the reference-property differences that were not written, and the documents whose unsaved
+// changes a structure load keeps.
+#include <string>
+#include <unordered_set>
+
 #include "CATDocument.h"
+#include "CATError.h"
+#include "CATIDocId.h"
+#include "CATIPersistent.h"
 #include "CATIPrdProperties.h"
 #include "CATIProduct.h"
+#include "CATSession.h"
 #include "QKTBaseConstants.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
@@ -64,7 +72,80 @@ unsigned char IsLoadStructureContext(const CATUnicodeString& usContext) {
   return usContext == usLOAD_STRUCTURE || usContext == usNEW_QKT_NODE || usContext == usOPEN_SELECTED_BNDBOX;
 }
 
+// The identifiers of the documents that held unsaved changes when the running structure load
+// began; empty outside a load. A document's identifier is never given to another document.
+std::unordered_set<std::string>& RememberedDocuments() {
+  static std::unordered_set<std::string> s_Identifiers;
+  return s_Identifiers;
+}
+void ForgetRememberedDocuments() { RememberedDocuments().clear(); }
+const QKTProcessStateRegistration s_RememberedDocumentsRegistration(&ForgetRememberedDocuments);
+
+HRESULT GetDocumentIdentifier(CATDocument* pDocument, CATUnicodeString* pusIdentifier) {
+  QKT_ASSERT(pDocument != NULL);
+  CATIDocId* pDocId = NULL;
+  QKT_CHECK_HR(pDocument->GetDocId(&pDocId), "pDocument->GetDocId");
+  QKT_ASSERT(pDocId != NULL);
+  const HRESULT hr = pDocId->GetIdentifier(*pusIdentifier);
+  pDocId->Release();
+  QKT_CHECK_HR(hr, "pDocId->GetIdentifier");
+  return S_OK;
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Documents with unsaved changes through a structure load
+// ---------------------------------------------------------------------------------------------
+
+HRESULT QKTSyncUtil::RememberDocumentsWithUnsavedChanges() {
+  QKTDebugUtil debug("QKTSyncUtil::RememberDocumentsWithUnsavedChanges", 0);
+  ForgetRememberedDocuments();
+  const CATListPtrCATDocument* pDocuments = ListDocuments();
+  if (pDocuments == NULL) QKT_RETURN_OK;  // no session: no document
+  for (int i = 1; i <= pDocuments->Size(); ++i) {
+    CATDocument* pDocument = (*pDocuments)[i];
+    QKT_ASSERT(pDocument != NULL);
+    CATIPersistent_var spIPersistent(pDocument);
+    if (!spIPersistent || !spIPersistent->Dirty()) continue;
+    CATUnicodeString usIdentifier;
+    QKT_CHECK_HR(GetDocumentIdentifier(pDocument, &usIdentifier), "GetDocumentIdentifier");
+    QKT_TRACE("QKTSyncUtil::RememberDocumentsWithUnsavedChanges -> [" + pDocument->StorageName() +
+              "] holds unsaved changes");
+    RememberedDocuments().insert(usIdentifier.StdString());
+  }
+  QKT_RETURN_OK;
+}
+
+void QKTSyncUtil::ForgetDocumentsWithUnsavedChanges() { ForgetRememberedDocuments(); }
+
+HRESULT QKTSyncUtil::HoldsRememberedUnsavedChanges(const CATIProduct_var& spIProduct, const unsigned char& bInstance,
+                                                   unsigned char* pbRemembered) {
+  QKTDebugUtil debug("QKTSyncUtil::HoldsRememberedUnsavedChanges", 0);
+  QKT_ASSERT(pbRemembered != NULL);
+  *pbRemembered = 0;
+  if (RememberedDocuments().empty()) QKT_RETURN_OK;
+  QKT_CHECK_VAR(spIProduct);
+  CATIProduct_var spIProductOnHolder = spIProduct;
+  if (bInstance) {
+    QKTIPsnNode_var spIPsnNode(spIProduct);
+    QKT_CHECK_VAR(spIPsnNode);
+    CATIProduct_var spIProductOnFather;
+    if (FAILED(spIPsnNode->GetFatherProduct(&spIProductOnFather, 1)) || !spIProductOnFather) {
+      CATError::CATCleanLastError();  // a root is no instance: no document holds one
+      QKT_RETURN_OK;
+    }
+    spIProductOnHolder = spIProductOnFather->GetReferenceProduct();
+    QKT_CHECK_VAR(spIProductOnHolder);
+  }
+  CATDocument* pDocument = NULL;
+  QKT_CHECK_HR(QKTPsnTreeUtil::GetDocumentPtrFromPsnNode(spIProductOnHolder, &pDocument, 0, 0),
+               "QKTPsnTreeUtil::GetDocumentPtrFromPsnNode");
+  CATUnicodeString usIdentifier;
+  QKT_CHECK_HR(GetDocumentIdentifier(pDocument, &usIdentifier), "GetDocumentIdentifier");
+  *pbRemembered = RememberedDocuments().count(usIdentifier.StdString()) ? 1 : 0;
+  QKT_RETURN_OK;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Record of unwritten differences
@@ -114,6 +195,15 @@ HRESULT QKTSyncUtil::SetReferenceProperties(QKTIPdmNode_var spIPdmNodeOnQktInfoN
   QKT_CHECK_VAR(spIPsnNodeOnReference);
   unsigned char bIsDirty = 0;
   QKT_CHECK_HR(spIPsnNodeOnReference->DocumentIsDirty(&bIsDirty, NULL), "spIPsnNodeOnReference->DocumentIsDirty");
+  // The user's unsaved changes in a document that the running load keeps stay as they are:
+  // nothing is written, recorded or marked.
+  unsigned char bKeptByLoad = 0;
+  QKT_CHECK_HR(HoldsRememberedUnsavedChanges(spIProductOnReference, 0, &bKeptByLoad), "HoldsRememberedUnsavedChanges");
+  if (bKeptByLoad) {
+    QKT_TRACE("QKTSyncUtil::SetReferenceProperties -> [" + spIProductOnReference->GetPartNumber() +
+              "] keeps the unsaved changes of its document -> nothing written");
+    QKT_RETURN_OK;
+  }
 
   unsigned char bModified = 0, bChecked = 0;
   for (const StdProperty& Property : s_StdProperties)

@@ -43,9 +43,11 @@ namespace {
 
 const char* const kUploadCatalog = "QKTUpdatePdmMgr";
 
+// One step of the upload: the position first (the steps before it are done), then its name, so
+// that no step is named at the place of the one before.
 void UploadPhase(CATIProgressTaskUI* pUI, const char* iKey, double iValue) {
-  pUI->SetComment(CATMsgCatalog::BuildMessage(kUploadCatalog, iKey, nullptr, 0, ""));
   pUI->SetProgress(iValue);
+  pUI->SetComment(CATMsgCatalog::BuildMessage(kUploadCatalog, iKey, nullptr, 0, ""));
 }
 
 std::string UploadKey(const CATUnicodeString& iusKey) {

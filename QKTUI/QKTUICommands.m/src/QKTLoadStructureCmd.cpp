@@ -195,6 +195,12 @@ HRESULT QKTLoadStructureCmd::LoadStructure() {
 HRESULT QKTLoadStructureCmd::LoadStructureSteps(const QKTIPdmNode_var& ispIPdmNodeOnStart,
                                                 const CATUnicodeString& iusRootPartNumber) {
   QKTDebugUtil debug("QKTLoadStructureCmd::LoadStructureSteps", 0);
+  // What holds unsaved changes now is the user's work: the load keeps such a document unless the
+  // user lets it go, and writes no PDM value into it. Forgotten on every way out.
+  struct UnsavedDocumentsScope {
+    ~UnsavedDocumentsScope() { QKTSyncUtil::ForgetDocumentsWithUnsavedChanges(); }
+  } unsavedDocuments;
+  QKT_CHECK_HR(QKTSyncUtil::RememberDocumentsWithUnsavedChanges(), "QKTSyncUtil::RememberDocumentsWithUnsavedChanges");
   const unsigned char bBom = QKTPdmSessionUtil::UseBomPartStructure();
   if (!bBom && !m_bAddTemp) {
     // Declined: nothing is loaded, and that is no failure. A failure with its error (the other

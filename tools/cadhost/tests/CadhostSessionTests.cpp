@@ -256,6 +256,18 @@ TEST_F(CadhostDemoServiceTest, TheWhereUsedExpandShowsTheAssemblyAboveAPart) {
                                               "    A-200, Drive unit\n"));
 }
 
+// The gearbox's structure loaded again over unsaved changes of the housing and of the gearbox
+// (QKTUI/scripttests/load/reload-kept.qkts with its golden printouts): the documents the reload
+// keeps, the gearbox on the user's No, keep what the user changed; the one given up on Yes is
+// the file's again. One question per reload.
+TEST_F(CadhostDemoServiceTest, AReloadLeavesTheUnsavedChangesInTheDocumentsItKeeps) {
+  const TSTProgramRun run =
+      TSTRunProgram(CADHOST_PROGRAM, {"--script", std::string(QKT_LOAD_SCRIPTS) + "/reload-kept.qkts", "--strict"}, "",
+                    Environment(kDemoPassword), m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(DemoCount(run.output, "[Message box] Document already open\n"), 2u) << run.output;
+}
+
 // The host shell reading its statements from a pipe, as typed at its prompt: the test hands
 // them over in portions and reads what the shell printed in between.
 class DemoShell {
