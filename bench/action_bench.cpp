@@ -4,7 +4,8 @@
 // The window and its selection are made by the session script's statements before the clock
 // runs; the time is taken per node.
 //
-// Target: action_nodes_flat (time per node at 1000 over the time per node at 100, goal <= 1.5).
+// Target: action_nodes_flat (time per node at 1000 over the time per node at 100, the median of
+// alternations of the sizes, goal <= 1.5).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -158,21 +159,26 @@ int main() {
     std::fprintf(stderr, "action_bench: set-up failed\n");
     return 1;
   }
-  // The best of three runs of each size.
+  // Alternations of the two sizes, each giving one ratio; the best run of each size is printed.
   double perNode[2] = {1e9, 1e9};
   const int sizes[2] = {100, 1000};
-  for (int round = 0; round < 3; ++round)
+  BenchAlternations flat;
+  for (int round = 0; round < 5; ++round) {
+    double roundPerNode[2] = {0, 0};
     for (int k = 0; k < 2; ++k) {
       const double t = bench.Run(sizes[k]);
       if (t < 0) {
         bench.Stop();
         return 1;
       }
+      roundPerNode[k] = t;
       perNode[k] = std::min(perNode[k], t);
     }
+    flat.Add(roundPerNode[0], roundPerNode[1]);
+  }
   std::printf("check-in of 100 nodes: %.1f us per node; of 1000 nodes: %.1f us per node\n", perNode[0] * 1e6,
               perNode[1] * 1e6);
   bench.Stop();
-  Target("action_nodes_flat", perNode[1] / perNode[0], 1.5);
+  Target("action_nodes_flat", flat, 1.5);
   return 0;
 }

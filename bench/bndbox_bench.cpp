@@ -5,8 +5,8 @@
 // an already parsed response: the bounding-box manager takes every object and relation, links
 // the relations and collects the boxes of every part - what the bounding-box expand does before
 // it places the boxes.
-// Target: the time per object at 10^4 objects is at most 1.5 times that at 10^3 (no search of
-// the response's lists per relation or per part).
+// Target: the time per object at 10^4 objects is at most 1.5 times that at 10^3, the median of
+// alternations of the sizes (no search of the response's lists per relation or per part).
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -111,29 +111,42 @@ int main() {
     return 1;
   }
 
-  double perObject[2] = {0, 0};
+  // Both responses parsed first; then alternations of the sizes (the small one the best of four
+  // runs), each giving one ratio; the best run of each size is printed.
   const int sizes[2] = {1000, 10000};
+  std::vector<CATIDOMElement_var> objs[2], rels[2];
+  std::vector<CATIDOMDocument_var> docs;
   for (int s = 0; s < 2; ++s) {
-    const int objects = sizes[s], parts = objects / 3;
-    CATUnicodeString usText(Response(objects).c_str());
+    CATUnicodeString usText(Response(sizes[s]).c_str());
     CATIDOMDocument_var spDoc;
     if (FAILED(QKTXmlUtil::GetDomDocumentFromXmlString(&usText, &spDoc, 0))) {
       std::printf("the response does not parse\n");
       return 1;
     }
-    const std::vector<CATIDOMElement_var> objs = Elements(spDoc, "o"), rels = Elements(spDoc, "r");
-    double best = 1e30;
-    for (int run = 0; run < (objects >= 10000 ? 5 : 20); ++run) {
-      int boxes = 0;
-      best = std::min(best, Run(objs, rels, parts, &boxes));
-      if (boxes != parts) {
-        std::printf("%d objects: %d boxes for %d parts\n", objects, boxes, parts);
-        return 1;
-      }
-    }
-    perObject[s] = best / objects;
-    std::printf("%d objects (%d parts): %.3f us/object\n", objects, parts, perObject[s] * 1e6);
+    docs.push_back(spDoc);
+    objs[s] = Elements(spDoc, "o");
+    rels[s] = Elements(spDoc, "r");
   }
-  Target("bndbox_expand_flat", perObject[1] / perObject[0], 1.5);
+  double perObject[2] = {1e30, 1e30};
+  BenchAlternations flat;
+  for (int round = 0; round < 5; ++round) {
+    double roundPerObject[2] = {1e30, 1e30};
+    for (int s = 0; s < 2; ++s) {
+      const int objects = sizes[s], parts = objects / 3;
+      for (int run = 0; run < (s == 0 ? 4 : 1); ++run) {
+        int boxes = 0;
+        roundPerObject[s] = std::min(roundPerObject[s], Run(objs[s], rels[s], parts, &boxes) / objects);
+        if (boxes != parts) {
+          std::printf("%d objects: %d boxes for %d parts\n", objects, boxes, parts);
+          return 1;
+        }
+      }
+      perObject[s] = std::min(perObject[s], roundPerObject[s]);
+    }
+    flat.Add(roundPerObject[0], roundPerObject[1]);
+  }
+  for (int s = 0; s < 2; ++s)
+    std::printf("%d objects (%d parts): %.3f us/object\n", sizes[s], sizes[s] / 3, perObject[s] * 1e6);
+  Target("bndbox_expand_flat", flat, 1.5);
   return 0;
 }

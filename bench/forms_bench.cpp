@@ -7,8 +7,9 @@
 // which takes field 1's value and, from field 3 on, field k-1's value too. A change of field 1
 // reaches field k along k-1 paths; each data source must still run once.
 //
-// Targets: forms_flat (time per field at 500 over 20, goal <= 1.5) and forms_refresh_calls
-// (method calls per affected data source in one refresh, goal <= 1).
+// Targets: forms_flat (time per field at 500 over 20, the median of alternations of the two
+// forms, goal <= 1.5) and forms_refresh_calls (method calls per affected data source in one
+// refresh, goal <= 1).
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -155,14 +156,20 @@ int main() {
   size_t calls[2] = {0, 0};
   const int sizes[2] = {20, 500};
   bool ok = true;
-  // The small form three times, the large one once (each of its runs makes about 1500 calls).
-  for (int run = 0; run < 3 && ok; ++run) {
+  // Alternations of the two forms, each giving one ratio: the small form the better of two runs,
+  // then the large one once (each of its runs makes about 1500 calls).
+  BenchAlternations flat;
+  for (int round = 0; round < 5 && ok; ++round) {
+    double roundBest[2] = {1e30, 1e30};
     for (int s = 0; s < 2 && ok; ++s) {
-      if (s == 1 && run > 0) continue;
-      double perField = 0;
-      ok = bench.Run(sizes[s], &perField, &calls[s]);
-      best[s] = std::min(best[s], perField);
+      for (int run = 0; run < (s == 0 ? 2 : 1) && ok; ++run) {
+        double perField = 0;
+        ok = bench.Run(sizes[s], &perField, &calls[s]);
+        roundBest[s] = std::min(roundBest[s], perField);
+      }
+      best[s] = std::min(best[s], roundBest[s]);
     }
+    if (ok) flat.Add(roundBest[0], roundBest[1]);
   }
   bench.Stop();
   if (!ok) {
@@ -172,7 +179,7 @@ int main() {
   for (int s = 0; s < 2; ++s)
     std::printf("form of %d fields: %.1f us per field, %zu calls in the refresh for %d affected data sources\n",
                 sizes[s], best[s] * 1e6, calls[s], sizes[s] - 1);
-  Target("forms_flat", best[1] / best[0], 1.5);
+  Target("forms_flat", flat, 1.5);
   Target("forms_refresh_calls", std::max(double(calls[0]) / (sizes[0] - 1), double(calls[1]) / (sizes[1] - 1)), 1);
   return 0;
 }

@@ -7,7 +7,7 @@
 // right-to-left one: four expand headers and one create header per class.
 //
 // Targets: workshop_build_flat and login_refresh_flat (time per header at 1000 classes over 10,
-// goal <= 1.5 each).
+// the median of alternations of the sizes, goal <= 1.5 each).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -91,16 +91,27 @@ int main() {
   Times best[3];
   for (Times& t : best) t.build = t.login = 1e30;
   bool ok = true;
-  // The small schemas several times (their runs are short), the large one twice.
+  // Alternations of the sizes, smallest first, the small schemas the best of three runs (their
+  // runs are short): each gives the ratios of the largest schema's times to the smallest one's,
+  // the targets take their medians.
+  BenchAlternations buildFlat, loginFlat;
   for (int run = 0; run < 5 && ok; ++run) {
+    Times round[3];
     for (int s = 0; s < 3 && ok; ++s) {
-      if (s == 2 && run > 1) continue;
-      Times t;
-      ok = Run(sizes[s], folder, &t);
-      best[s].build = std::min(best[s].build, t.build);
-      best[s].login = std::min(best[s].login, t.login);
-      best[s].headers = t.headers;
+      round[s].build = round[s].login = 1e30;
+      for (int repeat = 0; repeat < (s == 2 ? 1 : 3) && ok; ++repeat) {
+        Times t;
+        ok = Run(sizes[s], folder, &t);
+        round[s].build = std::min(round[s].build, t.build);
+        round[s].login = std::min(round[s].login, t.login);
+        best[s].build = std::min(best[s].build, t.build);
+        best[s].login = std::min(best[s].login, t.login);
+        best[s].headers = t.headers;
+      }
     }
+    if (!ok) break;
+    buildFlat.Add(round[0].build, round[2].build);
+    loginFlat.Add(round[0].login, round[2].login);
   }
   CATFrmLayout::DeleteLayout();
   CATApplicationFrame::DeleteFrame();
@@ -112,7 +123,7 @@ int main() {
   for (int s = 0; s < 3; ++s)
     std::printf("%d classes: %zu headers, build %.2f us per header, login event %.2f us per header\n", sizes[s],
                 best[s].headers, best[s].build * 1e6, best[s].login * 1e6);
-  Target("workshop_build_flat", best[2].build / best[0].build, 1.5);
-  Target("login_refresh_flat", best[2].login / best[0].login, 1.5);
+  Target("workshop_build_flat", buildFlat, 1.5);
+  Target("login_refresh_flat", loginFlat, 1.5);
   return 0;
 }

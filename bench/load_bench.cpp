@@ -3,7 +3,8 @@
 // the exchange map and its record, the progress task with one SOAP download per file from the
 // loopback PDM service in this process, the download record written) into an empty exchange map.
 //
-// Targets: the time per part of N = 10^4 over N = 10^3 (goal <= 1.5: the load stays linear), and
+// Targets: the time per part of N = 10^4 over N = 10^3, the median of alternations of the two
+// sizes (goal <= 1.5: the load stays linear), and
 // a load of 10^4 files with the host shell's progress printing over the same load without its
 // printing (goal <= 1.05: printing at most every 100 ms costs next to nothing). The printing's
 // cost is the time spent in the printer, timed around each of its calls within the printed load:
@@ -167,10 +168,10 @@ int main(int argc, char** argv) {
     std::printf("the file nodes cannot be made\n");
     return 1;
   }
-  // The best of three small runs; of the large runs (ten times as long), the best of two with
-  // progress printing and two without, taken in turns, the printing run second in the first turn
-  // and first in the second, so that a slow moment of the machine or a grown exchange map weighs
-  // on both sides alike.
+  // Alternations of the two sizes: the better of two small runs, then a large run (ten times as
+  // long) without progress printing. In the first two alternations a large run with printing
+  // comes too, after the one without in the first and before it in the second, so that a slow
+  // moment of the machine or a grown exchange map weighs on both sides alike.
   auto Best = [&](size_t iCount, int iRuns) {
     double best = -1;
     for (int i = 0; i < iRuns; ++i) {
@@ -180,13 +181,11 @@ int main(int argc, char** argv) {
     }
     return best;
   };
-  const double small = Best(kSmall, 3);
-  std::printf("load of %zu files: %.3f s (%.1f us per part)\n", kSmall, small, small / kSmall * 1e6);
-  std::fflush(stdout);
   CATProgressPrinter printer(CATProgressPrinter::StandardError());
   TimedListener timedPrinter(printer);
-  double large = -1, printed = -1, printingShare = -1;
-  for (int turn = 0; turn < 2; ++turn) {
+  double small = -1, large = -1, printed = -1, printingShare = -1;
+  BenchAlternations flat;
+  for (int turn = 0; turn < 5; ++turn) {
     const auto Printed = [&]() {
       timedPrinter.Reset();
       CATTaskController::SetProgressListener(&timedPrinter);
@@ -196,30 +195,31 @@ int main(int argc, char** argv) {
       if (s > timedPrinter.Seconds()) printingShare = std::max(printingShare, s / (s - timedPrinter.Seconds()));
       return s;
     };
-    double without = -1, with = -1;
-    if (turn == 0) {
-      without = Best(kLarge, 1);
-      if (without >= 0) with = Printed();
-    } else {
-      with = Printed();
+    const double s = Best(kSmall, 2);
+    double without = -1, with = 0;
+    if (s >= 0) {
+      if (turn == 1) with = Printed();
       if (with >= 0) without = Best(kLarge, 1);
+      if (turn == 0 && without >= 0) with = Printed();
     }
-    if (without < 0 || with < 0) {
-      large = printed = -1;
+    if (s < 0 || without < 0 || with < 0) {
+      small = large = printed = -1;
       break;
     }
+    flat.Add(s / kSmall, without / kLarge);
+    small = turn == 0 ? s : std::min(small, s);
     large = turn == 0 ? without : std::min(large, without);
-    printed = turn == 0 ? with : std::min(printed, with);
+    if (turn < 2) printed = turn == 0 ? with : std::min(printed, with);
   }
-  std::printf("load of %zu files: %.3f s (%.1f us per part)\n", kLarge, large, large / kLarge * 1e6);
-  std::fflush(stdout);
   session.Stop();
   if (small < 0 || large < 0 || printed < 0 || printingShare < 0) {
     std::printf("a load failed\n");
     return 1;
   }
+  std::printf("load of %zu files: %.3f s (%.1f us per part)\n", kSmall, small, small / kSmall * 1e6);
+  std::printf("load of %zu files: %.3f s (%.1f us per part)\n", kLarge, large, large / kLarge * 1e6);
   std::printf("load of %zu files with progress printing: %.3f s\n", kLarge, printed);
-  Target("load_structure_flat", (large / kLarge) / (small / kSmall), 1.5);
+  Target("load_structure_flat", flat, 1.5);
   Target("progress_print_overhead", printingShare, 1.05);
   return 0;
 }

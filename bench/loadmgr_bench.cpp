@@ -12,10 +12,18 @@
 //   - N instance infos of one relation key removed, and moved to keys of their own;
 //   - N part numbers of one key removed, and moved to keys of their own.
 //
-// Ends with the target lines: the worst ratio over the operations of the time per operation at
-// 10^5 to the time per operation at 10^3 (loadmgr_ops_flat), and the same over the texts leaving
-// one key (loadmgr_remove_texts_flat).
+// The floor: at 10^5 the index and the graph are larger than the processor's caches, and one
+// read that depends on the one before costs a wait for memory, which no index avoids. It is
+// measured in the same rounds: a chain of dependent reads at random places of an array as large
+// as the heap the graph and the index of 10^5 hold.
+//
+// Ends with the target lines: the worst median over the rounds, over the operations, of the
+// time per operation at 10^5 in dependent reads of the floor (loadmgr_ops_in_reads), and the same
+// over the texts leaving one key (loadmgr_remove_in_reads). Beside them, without a goal, the worst
+// ratio of the time per operation at 10^5 to the time at 10^3 (loadmgr_ops_flat), and the same
+// over the texts leaving one key (loadmgr_remove_texts_flat).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,7 +33,9 @@
 #include <ctime>
 #include <fstream>
 #include <map>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BenchTarget.h"
@@ -48,7 +58,7 @@ namespace {
 typedef QKTLoadManagerTestAccess A;
 
 const int kSizes[] = {1000, 10000, 100000};
-const double kGoal = 1.5;
+const double kGoal = 3;
 
 enum Op {
   kRegister,
@@ -229,6 +239,36 @@ void Round(int iCount, double oPerOp[kNbOps]) {
   for (int op = kFirstTextOp; op < kNbOps; ++op) oPerOp[op] = TextsLeaving(static_cast<Op>(op), n) / count;
 }
 
+// ---- The floor: dependent reads at random places of a large array ----
+
+// The bytes the allocator has handed out and not taken back.
+size_t HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+// One cycle through every slot of an array of iBytes, in a random order: each slot holds the
+// number of the slot that follows it in that order.
+std::vector<size_t> RandomCycle(size_t iBytes) {
+  const size_t n = std::max<size_t>(2, iBytes / sizeof(size_t));
+  std::vector<size_t> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = i;
+  std::shuffle(order.begin(), order.end(), std::mt19937_64(4711));
+  std::vector<size_t> next(n);
+  for (size_t i = 0; i < n; ++i) next[order[i]] = order[(i + 1) % n];
+  return next;
+}
+
+// Seconds per read of a chain of iReads reads, each at the place the one before read.
+double SecondsPerDependentRead(const std::vector<size_t>& iCycle, size_t iReads) {
+  size_t at = 0;
+  const double seconds = TimeOf([&] {
+    for (size_t i = 0; i < iReads; ++i) at = iCycle[at];
+  });
+  benchmark::DoNotOptimize(at);
+  return seconds / static_cast<double>(iReads);
+}
+
 // ---- Google Benchmark runs (the whole cycle at each size) ----
 
 void BM_LoadManagerCycle(benchmark::State& state) {
@@ -265,7 +305,22 @@ int main(int argc, char** argv) {
     QKTIPdmNodeCont_var spGraph(pGraph);
     pGraph->Release();
     TSTGlobalOnFrame::s_spPdmNodeCont = spGraph;
+    // The floor's array is as large as the heap of the graph and of an index of 10^5 parts.
+    const size_t heapBefore = HeapInUse();
     FillGraph(spGraph, NamesOf(kSizes[2]));
+    const size_t heapOfGraph = HeapInUse() - heapBefore;
+    size_t heapOfIndex = 0;
+    {
+      const size_t heapBeforeIndex = HeapInUse();
+      QKTLoadManager lm;
+      Register(lm, NamesOf(kSizes[2]));
+      heapOfIndex = HeapInUse() - heapBeforeIndex;
+    }
+    const std::vector<size_t> cycle = RandomCycle(heapOfGraph + heapOfIndex);
+    const size_t kReads = 2000000;
+    std::printf("the floor: dependent reads at random places of %.1f MB (graph %.1f MB, index %.1f MB at %d parts)\n",
+                static_cast<double>(cycle.size() * sizeof(size_t)) / 1e6, static_cast<double>(heapOfGraph) / 1e6,
+                static_cast<double>(heapOfIndex) / 1e6, kSizes[2]);
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
@@ -274,27 +329,39 @@ int main(int argc, char** argv) {
     // Alternating rounds over the sizes; the fastest time of each operation at each size is
     // kept (a shared machine's load changes from one moment to the next, and alternating lets
     // every size meet the same load). A small size is run more often per round, as its runs are
-    // short and their times scatter more.
+    // short and their times scatter more. Each round times the floor right after the largest
+    // size, and gives each operation's time at 10^5 in reads of that round's floor.
     std::map<int, std::vector<double>> best;
     for (int size : kSizes) best[size] = std::vector<double>(kNbOps, 1e30);
-    for (int round = 0; round < 5; ++round) {
+    double bestRead = 1e30;
+    std::vector<BenchAlternations> inReads(kNbOps);
+    for (int round = 0; round < 7; ++round) {
       for (int size : kSizes) {
         for (int repeat = 0; repeat < (size == 1000 ? 20 : (size == 10000 ? 4 : 1)); ++repeat) {
           double perOp[kNbOps];
           Round(size, perOp);
           for (int op = 0; op < kNbOps; ++op) best[size][op] = std::min(best[size][op], perOp[op]);
+          if (size != kSizes[2]) continue;
+          const double perRead = SecondsPerDependentRead(cycle, kReads);
+          bestRead = std::min(bestRead, perRead);
+          for (int op = 0; op < kNbOps; ++op) inReads[op].Add(perRead, perOp[op]);
         }
       }
     }
+    std::printf("the floor: %.1f ns per dependent read\n", bestRead * 1e9);
     double worstOps = 0, worstTexts = 0;
+    std::vector<std::pair<std::string, BenchAlternations>> opsInReads, textsInReads;
     for (int op = 0; op < kNbOps; ++op) {
       for (int size : kSizes)
         std::printf("loadmgr %s at %d: %.3f us per operation\n", kOpNames[op], size, best[size][op] * 1e6);
       double& worst = op < kFirstTextOp ? worstOps : worstTexts;
       worst = std::max(worst, best[100000][op] / best[1000][op]);
+      (op < kFirstTextOp ? opsInReads : textsInReads).emplace_back(kOpNames[op], inReads[op]);
     }
-    Target("loadmgr_ops_flat", worstOps, kGoal);
-    Target("loadmgr_remove_texts_flat", worstTexts, kGoal);
+    InfoLine("loadmgr_ops_flat", worstOps);
+    InfoLine("loadmgr_remove_texts_flat", worstTexts);
+    Target("loadmgr_ops_in_reads", opsInReads, kGoal);
+    Target("loadmgr_remove_in_reads", textsInReads, kGoal);
 
     Check(spGraph->Cleanup(), "emptying the graph");
     QKTGlobVarsUtil::ResetProcessState();

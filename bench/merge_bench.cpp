@@ -21,7 +21,9 @@
 // Targets: DOM and merge of 10^5 nodes at most 3 times the bare parse (4 into a filled graph);
 // 10 times the nodes (10^4 to 10^5) at most 12 times the time; the graph at most twice the
 // response's bytes per node; a dropped relation costs at 10^5 at most 1.5 times what it costs
-// at 10^4; an emptied graph gives its memory back (within 10%).
+// at 10^4; an emptied graph gives its memory back (within 10%). The two sizes of the scaling
+// and of the dropped relations are timed in alternation, and their targets take the median of
+// the alternations' ratios (BenchTarget.h).
 #include <libxml/parser.h>
 #include <malloc.h>
 #include <stdlib.h>
@@ -33,6 +35,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BenchTarget.h"
@@ -215,6 +218,15 @@ int NodesIn(const QKTIPdmNodeCont_var& ispGraph) {
   return All.Size();
 }
 
+// The faster of each time.
+void KeepBest(const MergeTimes& iRun, MergeTimes* ioBest) {
+  ioBest->empty = std::min(ioBest->empty, iRun.empty);
+  ioBest->emptyMerge = std::min(ioBest->emptyMerge, iRun.emptyMerge);
+  ioBest->holds = std::min(ioBest->holds, iRun.holds);
+  ioBest->holdsMerge = std::min(ioBest->holdsMerge, iRun.holdsMerge);
+  ioBest->nodes = iRun.nodes;
+}
+
 // Best of iRuns: merge into the empty graph, then again into the filled one; the graph is
 // emptied between runs (not timed).
 bool Merge(const QKTIPdmNodeCont_var& ispGraph, const std::string& iText, int iRuns, MergeTimes* pTimes) {
@@ -277,13 +289,26 @@ bool Run(const QKTIPdmNodeCont_var& spGraph) {
   std::printf("memory: resident after merging and emptying once %.1f MB, ten times %.1f MB\n", firstEmptied / 1e6,
               lastEmptied / 1e6);
 
-  double worstVsParse = 0, worstFilledVsParse = 0, worstScaling = 0;
+  double worstVsParse = 0, worstFilledVsParse = 0;
+  std::vector<std::pair<std::string, BenchAlternations>> scaling;
   for (int fanOut : {10, 1000}) {
     const std::string small = ExpandResponse(10000, fanOut), text = ExpandResponse(100000, fanOut);
     double parse = 1e30;
     for (int run = 0; run < 5; ++run) parse = std::min(parse, BareParse(text));
+    if (parse < 0) return Failed();
+    // Alternations: the small response (the better of two runs), then the large one.
     MergeTimes smallTimes, largeTimes;
-    if (parse < 0 || !Merge(spGraph, small, 3, &smallTimes) || !Merge(spGraph, text, 2, &largeTimes)) return Failed();
+    BenchAlternations intoEmpty, intoFilled;
+    for (int round = 0; round < 5; ++round) {
+      MergeTimes smallRound, largeRound;
+      if (!Merge(spGraph, small, 2, &smallRound) || !Merge(spGraph, text, 1, &largeRound)) return Failed();
+      intoEmpty.Add(smallRound.emptyMerge, largeRound.emptyMerge);
+      intoFilled.Add(smallRound.holdsMerge, largeRound.holdsMerge);
+      KeepBest(smallRound, &smallTimes);
+      KeepBest(largeRound, &largeTimes);
+    }
+    scaling.emplace_back("fan-out " + std::to_string(fanOut) + ", into empty", intoEmpty);
+    scaling.emplace_back("fan-out " + std::to_string(fanOut) + ", into filled", intoFilled);
     std::printf("fan-out %d: 10^4 nodes (%d in the graph): merge into empty %.1f ms, into filled %.1f ms\n", fanOut,
                 smallTimes.nodes, smallTimes.emptyMerge * 1e3, smallTimes.holdsMerge * 1e3);
     std::printf("fan-out %d: 10^5 nodes (%d in the graph, %zu bytes): bare parse %.1f ms; merge into empty %.1f ms "
@@ -292,21 +317,26 @@ bool Run(const QKTIPdmNodeCont_var& spGraph) {
                 largeTimes.empty * 1e3, largeTimes.holdsMerge * 1e3, largeTimes.holds * 1e3);
     worstVsParse = std::max(worstVsParse, largeTimes.empty / parse);
     worstFilledVsParse = std::max(worstFilledVsParse, largeTimes.holds / parse);
-    worstScaling = std::max(
-        {worstScaling, largeTimes.emptyMerge / smallTimes.emptyMerge, largeTimes.holdsMerge / smallTimes.holdsMerge});
   }
 
-  double droppedSmall = 0, droppedLarge = 0;
-  if (!DroppedPerRelation(spGraph, 10000, 3, &droppedSmall) || !DroppedPerRelation(spGraph, 100000, 2, &droppedLarge))
-    return Failed();
+  double droppedSmall = 1e30, droppedLarge = 1e30;
+  BenchAlternations dropped;
+  for (int round = 0; round < 5; ++round) {
+    double smallRound = 0, largeRound = 0;
+    if (!DroppedPerRelation(spGraph, 10000, 2, &smallRound) || !DroppedPerRelation(spGraph, 100000, 1, &largeRound))
+      return Failed();
+    dropped.Add(smallRound, largeRound);
+    droppedSmall = std::min(droppedSmall, smallRound);
+    droppedLarge = std::min(droppedLarge, largeRound);
+  }
   std::printf("half the relations dropped: %.2f us per relation at 10^4 nodes, %.2f us at 10^5\n", droppedSmall * 1e6,
               droppedLarge * 1e6);
 
   Target("merge_vs_parse", worstVsParse, 3);
   Target("merge_filled_vs_parse", worstFilledVsParse, 4);
-  Target("merge_scaling", worstScaling, 12);
+  Target("merge_scaling", scaling, 12);
   Target("merge_memory_vs_text", graphPerNode / textPerNode, 2);
-  Target("merge_dropped_relations_flat", droppedLarge / droppedSmall, 1.5);
+  Target("merge_dropped_relations_flat", dropped, 1.5);
   Target("merge_memory_returned", lastEmptied / firstEmptied, 1.1);
   return true;
 }

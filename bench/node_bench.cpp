@@ -6,7 +6,7 @@
 // the same run. Default allocator settings throughout.
 //
 // Ends with the target lines: the time per operation at 10^5 over the time per operation at
-// 10^3, and the graph's lookups over the map's.
+// 10^3 (the median of alternating rounds of the sizes), and the graph's lookups over the map's.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "BenchTarget.h"
 #include "CATApplicationFrame.h"
 #include "CATError.h"
 #include "CATGetEnv.h"
@@ -239,26 +240,34 @@ BENCHMARK(BM_GraphLookup)->Apply(Sizes);
 
 // ---- Targets ----
 // Measured apart from the runs above in alternating rounds (sizes alternate for the flat target,
-// graph and map alternate for the lookups), keeping the fastest round of each: on a shared
-// machine the load changes from one moment to the next, and alternating lets both meet it.
+// graph and map alternate for the lookups): on a shared machine the load changes from one moment
+// to the next, and alternating lets both meet it. Each round of the sizes runs the smaller ones
+// several times (their runs are short) and the largest once, and gives the ratio of the largest
+// size's time per operation to the fastest of the smallest in that round; the flat target takes
+// the median of the rounds. The fastest run of each size is printed.
 
-int RoundsFor(int iCount) { return iCount >= 100000 ? 3 : (iCount >= 10000 ? 12 : 60); }
+int RunsPerRound(int iCount) { return iCount >= 100000 ? 1 : (iCount >= 10000 ? 3 : 12); }
 
-double PrintPerOperation() {
+BenchAlternations PrintPerOperation() {
   const size_t nbSizes = sizeof(kSizes) / sizeof(kSizes[0]);
   std::vector<Phases> best(nbSizes);
   std::vector<double> bestTotal(nbSizes, 1e30);
   for (Phases& p : best) p.create = p.lookup = p.relations = p.remove = 1e30;
-  for (int round = 0; round < RoundsFor(kSizes[0]); ++round) {
+  BenchAlternations flat;
+  for (int round = 0; round < 5; ++round) {
+    std::vector<double> roundTotal(nbSizes, 1e30);
     for (size_t s = 0; s < nbSizes; ++s) {
-      if (round >= RoundsFor(kSizes[s])) continue;
-      const Phases t = Cycle(kSizes[s]);
-      best[s].create = std::min(best[s].create, t.create);
-      best[s].lookup = std::min(best[s].lookup, t.lookup);
-      best[s].relations = std::min(best[s].relations, t.relations);
-      best[s].remove = std::min(best[s].remove, t.remove);
-      bestTotal[s] = std::min(bestTotal[s], Total(t));
+      for (int run = 0; run < RunsPerRound(kSizes[s]); ++run) {
+        const Phases t = Cycle(kSizes[s]);
+        best[s].create = std::min(best[s].create, t.create);
+        best[s].lookup = std::min(best[s].lookup, t.lookup);
+        best[s].relations = std::min(best[s].relations, t.relations);
+        best[s].remove = std::min(best[s].remove, t.remove);
+        bestTotal[s] = std::min(bestTotal[s], Total(t));
+        roundTotal[s] = std::min(roundTotal[s], Total(t));
+      }
     }
+    flat.Add(roundTotal.front() / Operations(kSizes[0]), roundTotal.back() / Operations(kSizes[nbSizes - 1]));
   }
   std::printf("%8s %12s %12s %12s %12s %12s\n", "objects", "create ns", "lookup ns", "ends ns", "remove ns",
               "per op ns");
@@ -269,7 +278,7 @@ double PrintPerOperation() {
                 best[s].lookup / nodes * 1e9, best[s].relations / (2.0 * Relations(n)) * 1e9,
                 best[s].remove / Removals(n) * 1e9, bestTotal[s] / Operations(n) * 1e9);
   }
-  return (bestTotal.back() / Operations(kSizes[nbSizes - 1])) / (bestTotal.front() / Operations(kSizes[0]));
+  return flat;
 }
 
 double PrintLookupVsMap() {
@@ -313,11 +322,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    const double flat = PrintPerOperation();
+    const BenchAlternations flat = PrintPerOperation();
     const double lookup = PrintLookupVsMap();
-    std::printf("target node_ops_flat: %.2f (goal <= %.1f) %s\n", flat, kFlatGoal, flat <= kFlatGoal ? "ok" : "MISS");
-    std::printf("target node_lookup_vs_map: %.2f (goal <= %.1f) %s\n", lookup, kLookupGoal,
-                lookup <= kLookupGoal ? "ok" : "MISS");
+    Target("node_ops_flat", flat, kFlatGoal);
+    Target("node_lookup_vs_map", lookup, kLookupGoal);
     QKTGlobVarsUtil::ResetProcessState();
     g_spGraph = NULL_var;
   }

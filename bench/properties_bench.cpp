@@ -4,8 +4,8 @@
 // its 200 values) into the PDM graph and takes the merged values as its reference. Timed per
 // frame.
 //
-// Target: properties_frames_flat (time per frame with five frames over the time of one, goal
-// <= 1.2).
+// Target: properties_frames_flat (time per frame with five frames over the time of one, the
+// median of alternations of the two counts, goal <= 1.2).
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -162,12 +162,15 @@ int main() {
   double best[2] = {1e30, 1e30};
   const int counts[2] = {1, kMaxFrames};
   bool ok = true;
+  // Alternations of the two counts, each giving one ratio; the best run of each is printed.
+  BenchAlternations flat;
   for (int run = 0; run < 7 && ok; ++run) {
+    double perFrame[2] = {0, 0};
     for (int c = 0; c < 2 && ok; ++c) {
-      double perFrame = 0;
-      ok = bench.Run(counts[c], &perFrame);
-      best[c] = std::min(best[c], perFrame);
+      ok = bench.Run(counts[c], &perFrame[c]);
+      best[c] = std::min(best[c], perFrame[c]);
     }
+    if (ok) flat.Add(perFrame[0], perFrame[1]);
   }
   bench.Stop();
   if (!ok) {
@@ -176,6 +179,6 @@ int main() {
   }
   for (int c = 0; c < 2; ++c)
     std::printf("OK over %d frame(s) of %d fields: %.1f us per frame\n", counts[c], kFields, best[c] * 1e6);
-  Target("properties_frames_flat", best[1] / best[0], 1.2);
+  Target("properties_frames_flat", flat, 1.2);
   return 0;
 }

@@ -5,8 +5,9 @@
 // into one entry per reference, splits the entries into writable, read-only and isolated lists
 // and collects the changed CATIA properties of each entry's product. Time per instance at each N.
 //
-// Ends with the target line: the time per instance at 10^4 over the time per instance at 10^3
-// (flat: the entries are found through an index by reference, never by a walk of the entries).
+// Ends with the target line: the time per instance at 10^4 over the time per instance at 10^3,
+// the median of alternating rounds of the sizes (flat: the entries are found through an index by
+// reference, never by a walk of the entries).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 
 #include <unistd.h>
 
+#include "BenchTarget.h"
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
 #include "CATIDOMDocument.h"
@@ -165,21 +167,28 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  // Alternating rounds over the sizes; the fastest time per instance at each size is kept, so
-  // that both sizes meet the same load of a shared machine.
+  // Alternating rounds over the sizes, so that both sizes meet the same load of a shared
+  // machine: each round gives the ratio of its fastest times per instance, the target takes their
+  // median; the fastest time per instance at each size is printed.
   std::map<int, double> best, walk;
   for (int size : kSizes) best[size] = walk[size] = 1e30;
-  for (int round = 0; round < 9; ++round)
-    for (int size : kSizes)
+  BenchAlternations flat;
+  for (int round = 0; round < 9; ++round) {
+    std::map<int, double> roundBest;
+    for (int size : kSizes) {
+      roundBest[size] = 1e30;
       for (int repeat = 0; repeat < (size == 1000 ? 10 : 2); ++repeat) {
-        best[size] = std::min(best[size], SecondsOf(Assemblies()[size].root) / size);
+        roundBest[size] = std::min(roundBest[size], SecondsOf(Assemblies()[size].root) / size);
         walk[size] = std::min(walk[size], WalkSecondsOf(Assemblies()[size].root) / size);
       }
+      best[size] = std::min(best[size], roundBest[size]);
+    }
+    flat.Add(roundBest[1000], roundBest[10000]);
+  }
   for (int size : kSizes)
     std::printf("psn update collection and change detection at %d: %.3f us per instance (the walk alone: %.3f us)\n", size,
                 best[size] * 1e6, walk[size] * 1e6);
-  const double ratio = best[10000] / best[1000];
-  std::printf("target psn_update_flat: %.2f (goal <= %.1f) %s\n", ratio, kGoal, ratio <= kGoal ? "ok" : "MISS");
+  Target("psn_update_flat", flat, kGoal);
 
   Assemblies().clear();
   (void)Delete_Session("bench");  // always succeeds

@@ -3,9 +3,10 @@
 // add mode (10 queries of N/10 objects each), timed per row listed; and the cost of updating
 // every rep node container of the session after 1 and after 100 queries of 10^3 objects.
 //
-// Targets: query_fill_flat (time per row at 10^4 over 10^3, the worse of the two column counts,
-// goal <= 1.5) and query_history (UpdateAllRepNodeContainers after 100 queries over after 1,
-// goal <= 1.2: the session keeps only the containers of the results shown).
+// Targets: query_fill_flat (time per row at 10^4 over 10^3, the median of alternations of the
+// two sizes, the worse of the two column counts, goal <= 1.5) and query_history
+// (UpdateAllRepNodeContainers after 100 queries over after 1, goal <= 1.2: the session keeps only
+// the containers of the results shown).
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -13,6 +14,8 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "BenchTarget.h"
 #include "CATApplicationFrame.h"
@@ -161,22 +164,38 @@ int main() {
     std::fprintf(stderr, "query_bench: the setup failed\n");
     return 1;
   }
-  double worstFlat = 0;
+  // Per column count, alternations of the two sizes in replace mode, each giving one ratio of
+  // the time per row; the target takes the worse median of the two column counts. In an
+  // alternation each size is queried twice and the faster counts: a query that replaces a list
+  // of the other size also pays for that list.
+  std::vector<std::pair<std::string, BenchAlternations>> fill;
   const char* classes[] = {"Q0", "Q20"};
+  const int sizes[2] = {1000, 10000};
   for (int c = 0; c < 2; ++c) {
     bench.Choose(c);
-    double perRow[2] = {0, 0};
-    const int sizes[2] = {1000, 10000};
+    bench.SetReplace(true);
+    double perRow[2] = {1e9, 1e9};
+    BenchAlternations flat;
+    for (int round = 0; round < 5; ++round) {
+      double roundPerRow[2] = {0, 0};
+      for (int s = 0; s < 2; ++s) {
+        const int n = sizes[s];
+        roundPerRow[s] = 1e9;
+        for (int run = 0; run < 2; ++run) {
+          const double seconds = bench.Query(classes[c], Objects(classes[c], 0, n));
+          if (seconds < 0 || bench.Rows() != n) {
+            std::fprintf(stderr, "query_bench: the replace query of %d failed\n", n);
+            return 1;
+          }
+          roundPerRow[s] = std::min(roundPerRow[s], seconds / n);
+        }
+        perRow[s] = std::min(perRow[s], roundPerRow[s]);
+      }
+      flat.Add(roundPerRow[0], roundPerRow[1]);
+    }
+    fill.emplace_back(classes[c], flat);
     for (int s = 0; s < 2; ++s) {
       const int n = sizes[s];
-      bench.SetReplace(true);
-      double best = 1e9;
-      for (int run = 0; run < 3; ++run) best = std::min(best, bench.Query(classes[c], Objects(classes[c], 0, n)));
-      if (best < 0 || bench.Rows() != n) {
-        std::fprintf(stderr, "query_bench: the replace query of %d failed\n", n);
-        return 1;
-      }
-      perRow[s] = best / n;
       // Add mode: 10 queries of N/10 new objects each; each lists the whole set again.
       bench.SetReplace(false);
       bench.Query(classes[c], "");  // empties nothing: add mode keeps the list
@@ -186,9 +205,8 @@ int main() {
                   added * 1e3);
       bench.SetReplace(true);
     }
-    worstFlat = std::max(worstFlat, perRow[1] / perRow[0]);
   }
-  Target("query_fill_flat", worstFlat, 1.5);
+  Target("query_fill_flat", fill, 1.5);
 
   bench.Choose(0);
   bench.SetReplace(true);

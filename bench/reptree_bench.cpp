@@ -9,8 +9,17 @@
 //   - a rebuild of the same tree when nothing changed (every child found, none made);
 //   - the update of all trees of three containers that show the graph (UpdateAllRepTrees of
 //     each, as the graph runs it after a merge).
-// Targets: the first build costs per node at 10^5 nodes at most 1.5 times what it costs at 10^3,
-// and a rebuild that changes nothing costs no more than the first build.
+// The sizes are timed in alternation: each alternation merges and times 10^3, 10^4 and 10^5 items
+// in turn.
+//
+// A container's memory over many rebuilds: one container shows the tree of 10^4 items, is
+// collapsed from its root and built again, 20 times; the heap in use after the last build over
+// the heap in use after the first, both less the heap in use before the container was made.
+//
+// Targets: the first build costs per node at 10^5 nodes at most 1.5 times what it costs at 10^3
+// (the median of the alternations, the worse of the two fan-outs), a rebuild that changes nothing
+// costs no more than the first build, and a container rebuilt 20 times holds at most 1.1 times
+// the memory it held after its first build.
 #include <malloc.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -21,6 +30,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BenchTarget.h"
@@ -32,6 +42,7 @@
 #include "QKTGlobVarsUtil.h"
 #include "QKTIPdmNode.h"
 #include "QKTIPdmNodeCont.h"
+#include "QKTIRepNode.h"
 #include "QKTIRepNodeCont.h"
 #include "QKTNodeRelationInfo.h"
 #include "QKTTestSupport.h"
@@ -132,6 +143,33 @@ bool Measure(const QKTIPdmNodeCont_var& ispGraph, const QKTIPdmNode_var& ispRoot
   return true;
 }
 
+// The bytes the allocator has handed out and not taken back.
+double HeapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<double>(info.uordblks) + static_cast<double>(info.hblkhd);
+}
+
+// One container shows the tree below the root item, is collapsed from its root and built again,
+// iBuilds times in all: the heap in use after the first build and after the last, both less the
+// heap in use before the container was made.
+bool MemoryOverRebuilds(const QKTIPdmNode_var& ispRoot, int iBuilds, double* pFirst, double* pLast) {
+  CATListValQKTNodeRelationInfo Link;
+  Link.Append(QKTNodeRelationInfo("Link", "LEFT_TO_RIGHT"));
+  const double before = HeapInUse();
+  QKTIRepNodeCont_var spCont = NewContainer();
+  if (!spCont) return false;
+  for (int build = 1; build <= iBuilds; ++build) {
+    if (Failed(spCont->UpdateRepTrees(ispRoot, Link, FALSE, nullptr, nullptr, TRUE))) return false;
+    if (build == 1) *pFirst = HeapInUse() - before;
+    if (build == iBuilds) *pLast = HeapInUse() - before;
+    CATListValCATBaseUnknown_var Roots;
+    if (Failed(spCont->GetRepRootNodes(&Roots, FALSE, TRUE)) || Roots.Size() != 1) return false;
+    QKTIRepNode_var spRootRep(Roots[1]);
+    if (Failed(spCont->DeExpand(&spRootRep)) || RepNodeCount(spCont) != 0) return false;
+  }
+  return !Failed(spCont->Cleanup());
+}
+
 }  // namespace
 
 int main() {
@@ -158,40 +196,74 @@ int main() {
     QKTIPdmNodeCont_var spGraph(pGraph);
     pGraph->Release();
     TSTGlobalOnFrame::s_spPdmNodeCont = spGraph;
-    double worstFlat = 0, worstRebuild = 0;
+    const int sizes[3] = {1000, 10000, 100000};
+    double worstRebuild = 0;
+    std::vector<std::pair<std::string, BenchAlternations>> buildFlat;
+    // The graph holds one tree at a time: each is merged for its turn and the graph emptied after.
+    auto Turn = [&](int iItems, int iFanOut, int iRuns, Times* ioTimes) {
+      CATUnicodeString usText(TreeResponse(iItems, iFanOut).c_str());
+      CATIDOMDocument_var spDoc;
+      QKTIPdmNode_var spRoot;
+      unsigned char bFound = FALSE;
+      const bool ok = !Failed(QKTXmlUtil::GetDomDocumentFromXmlString(&usText, &spDoc, 0)) &&
+                      !Failed(spGraph->UpdatePdmGraph(spDoc, nullptr, nullptr)) &&
+                      !Failed(spGraph->GetPdmNodeByKey("I0", &spRoot, &bFound)) && bFound &&
+                      Measure(spGraph, spRoot, iRuns, ioTimes);
+      return !Failed(spGraph->Cleanup()) && ok;
+    };
     for (int fanOut : {10, 1000}) {
-      double small = 0;
-      for (int items : {1000, 10000, 100000}) {
-        CATUnicodeString usText(TreeResponse(items, fanOut).c_str());
-        CATIDOMDocument_var spDoc;
-        QKTIPdmNode_var spRoot;
-        unsigned char bFound = FALSE;
-        Times times;
-        if (Failed(QKTXmlUtil::GetDomDocumentFromXmlString(&usText, &spDoc, 0)) ||
-            Failed(spGraph->UpdatePdmGraph(spDoc, nullptr, nullptr)) ||
-            Failed(spGraph->GetPdmNodeByKey("I0", &spRoot, &bFound)) || !bFound ||
-            !Measure(spGraph, spRoot, items >= 100000 ? 2 : 4, &times)) {
-          CATError* pError = CATError::CATGetLastError(g_LastFailure);
-          std::printf("building failed: %s\n", pError ? pError->GetNLSMessage().ConvertToChar() : "");
-          rc = 1;
-          break;
+      Times best[3];
+      BenchAlternations flat;
+      for (int round = 0; round < 5 && rc == 0; ++round) {
+        Times times[3];
+        for (int s = 0; s < 3 && rc == 0; ++s) {
+          if (!Turn(sizes[s], fanOut, s == 0 ? 2 : 1, &times[s])) {
+            CATError* pError = CATError::CATGetLastError(g_LastFailure);
+            std::printf("building failed: %s\n", pError ? pError->GetNLSMessage().ConvertToChar() : "");
+            rc = 1;
+            break;
+          }
+          best[s].build = std::min(best[s].build, times[s].build);
+          best[s].rebuild = std::min(best[s].rebuild, times[s].rebuild);
+          best[s].updateAll = std::min(best[s].updateAll, times[s].updateAll);
+          best[s].repNodes = times[s].repNodes;
         }
-        std::printf("fan-out %d, %d items (%d rep nodes): build %.2f us/node, no-change rebuild %.2f us/node, "
-                    "update of three containers %.2f us/node\n",
-                    fanOut, items, times.repNodes, times.build * 1e6, times.rebuild * 1e6, times.updateAll * 1e6);
-        if (items == 1000) small = times.build;
-        if (items == 100000) worstFlat = std::max(worstFlat, times.build / small);
-        worstRebuild = std::max(worstRebuild, times.rebuild / times.build);
-        if (FAILED(spGraph->Cleanup())) {
-          rc = 1;
-          break;
-        }
+        if (rc == 0) flat.Add(times[0].build, times[2].build);
       }
       if (rc) break;
+      for (int s = 0; s < 3; ++s) {
+        std::printf("fan-out %d, %d items (%d rep nodes): build %.2f us/node, no-change rebuild %.2f us/node, "
+                    "update of three containers %.2f us/node\n",
+                    fanOut, sizes[s], best[s].repNodes, best[s].build * 1e6, best[s].rebuild * 1e6,
+                    best[s].updateAll * 1e6);
+        worstRebuild = std::max(worstRebuild, best[s].rebuild / best[s].build);
+      }
+      buildFlat.emplace_back("fan-out " + std::to_string(fanOut), flat);
+    }
+    double first = 0, last = 0;
+    if (rc == 0) {
+      const int kBuilds = 20;
+      CATUnicodeString usText(TreeResponse(10000, 10).c_str());
+      CATIDOMDocument_var spDoc;
+      QKTIPdmNode_var spRoot;
+      unsigned char bFound = FALSE;
+      if (Failed(QKTXmlUtil::GetDomDocumentFromXmlString(&usText, &spDoc, 0)) ||
+          Failed(spGraph->UpdatePdmGraph(spDoc, nullptr, nullptr)) ||
+          Failed(spGraph->GetPdmNodeByKey("I0", &spRoot, &bFound)) || !bFound ||
+          !MemoryOverRebuilds(spRoot, kBuilds, &first, &last) || Failed(spGraph->Cleanup())) {
+        CATError* pError = CATError::CATGetLastError(g_LastFailure);
+        std::printf("rebuilding failed: %s\n", pError ? pError->GetNLSMessage().ConvertToChar() : "");
+        rc = 1;
+      } else {
+        std::printf("a container of the tree of 10000 items: %.1f MB of heap after its first build, %.1f MB after "
+                    "%d builds\n",
+                    first / 1e6, last / 1e6, kBuilds);
+      }
     }
     if (rc == 0) {
-      Target("reptree_build_flat", worstFlat, 1.5);
+      Target("reptree_build_flat", buildFlat, 1.5);
       Target("reptree_rebuild_vs_build", worstRebuild, 1.0);
+      Target("reptree_memory_over_rebuilds", last / first, 1.1);
     }
     QKTGlobVarsUtil::ResetProcessState();
   }

@@ -1,7 +1,8 @@
 // The session-script runner in process, with the add-in's libraries loaded as the host shell
 // loads them and no server: a PDM window of 10^3 nodes merged from a response file, then
 // scripts of 10^3 and 10^4 statements (`pick`, and `print window` every tenth) must cost the same
-// per statement; and `expect` on a printout of 10^4 lines must cost no more than the printout.
+// per statement (the median of alternations of the sizes); and `expect` on a printout of 10^4
+// lines must cost no more than the printout.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -90,20 +91,26 @@ int main() {
             WriteTextFile(folder.File("large.xml"), PartsResponse(1000, 10000)) &&
             TimedRun("show-response flat.xml new\n", folder.Path(), discard) >= 0;
 
-  // The same script cut at 10^3 and 10^4 statements: the best of a few runs of each.
+  // The same script cut at 10^3 and 10^4 statements, in alternations that each give one ratio;
+  // the best run of each is printed.
   double perStatement[2] = {1e9, 1e9};
   const int sizes[2] = {1000, 10000};
-  for (int round = 0; round < 2 && ok; ++round)
+  BenchAlternations flat;
+  for (int round = 0; round < 5 && ok; ++round) {
+    double roundPerStatement[2] = {0, 0};
     for (int s = 0; s < 2 && ok; ++s) {
       const double seconds = TimedRun(FlatScript(sizes[s]), folder.Path(), discard);
       ok = seconds >= 0;
-      perStatement[s] = std::min(perStatement[s], seconds / sizes[s]);
+      roundPerStatement[s] = seconds / sizes[s];
+      perStatement[s] = std::min(perStatement[s], roundPerStatement[s]);
     }
+    if (ok) flat.Add(roundPerStatement[0], roundPerStatement[1]);
+  }
   if (ok) {
     for (int s = 0; s < 2; ++s)
       std::printf("script of %d statements (pick, print window over 10^3 nodes): %.2f us per statement\n", sizes[s],
                   perStatement[s] * 1e6);
-    Target("script_statements_flat", perStatement[1] / perStatement[0], 1.5);
+    Target("script_statements_flat", flat, 1.5);
   }
 
   // A window of 10^4 nodes: its printout alone, then the printout and `expect` of its file.

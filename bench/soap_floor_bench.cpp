@@ -10,9 +10,10 @@
 // once through a relay) on a kept-alive raw loopback connection to the same bare service and
 // reads each answer back whole.
 //
-// No target: the ratio printed is the floor under the communication component's small call
-// against the same raw baseline (transfer_bench, soap_small_call_vs_raw), as far as the
-// runtime's own per-message work and its system calls set it.
+// No target: the ratio printed is what the runtime's own per-message work and its system calls
+// cost over raw bytes when neither side is ours. The communication component's small call is
+// measured against the generated stub alone, on the same service, in transfer_bench
+// (soap_small_call_vs_stub).
 #include <algorithm>
 #include <atomic>
 #include <chrono>

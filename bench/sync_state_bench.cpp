@@ -13,8 +13,8 @@
 //   - apart: the merge of that answer into the PDM graph (as the caller does before reading),
 //     and the bare parse of its bytes with libxml2 (xmlReadMemory, then xmlFreeDoc).
 // Targets: the four steps together cost per child at 10^4 at most 1.5 times what they cost at
-// 10^2; reading the answer into the state costs at most 3 times the bare parse of its bytes, at
-// every size.
+// 10^2 (the median over alternating rounds of the sizes); reading the answer into the state
+// costs at most 3 times the bare parse of its bytes, at every size.
 #include <libxml/parser.h>
 #include <sys/stat.h>
 
@@ -151,6 +151,14 @@ struct Group {
 struct Times {
   double build = 1e30, needs = 1e30, request = 1e30, read = 1e30, merge = 1e30, parse = 1e30;
   double Steps() const { return build + needs + request + read; }
+  void KeepBest(const Times& iRound) {
+    build = std::min(build, iRound.build);
+    needs = std::min(needs, iRound.needs);
+    request = std::min(request, iRound.request);
+    read = std::min(read, iRound.read);
+    merge = std::min(merge, iRound.merge);
+    parse = std::min(parse, iRound.parse);
+  }
 };
 
 CATIDOMDocument_var ParseAnswer(const std::string& iAnswer) {
@@ -243,12 +251,19 @@ int main() {
     for (int size : kSizes) groups[size].Build(size, exMap);
 
     // Alternating rounds over the sizes, the smaller ones run more often, so that every size
-    // meets the same load of a shared machine; the fastest time per child is kept.
+    // meets the same load of a shared machine: each round gives the ratio of its fastest times
+    // per child at 10^4 and 10^2, the target takes their median; the fastest time of all is
+    // printed.
     std::map<int, Times> best;
-    for (int round = 0; round < 8; ++round)
+    BenchAlternations flatRounds;
+    for (int round = 0; round < 7; ++round) {
+      std::map<int, Times> roundBest;
       for (int size : kSizes)
         for (int run = 0; run < (size <= 100 ? 10 : size <= 1000 ? 3 : 1); ++run)
-          Measure(groups[size], spGraph, &best[size]);
+          Measure(groups[size], spGraph, &roundBest[size]);
+      flatRounds.Add(roundBest[100].Steps(), roundBest[10000].Steps());
+      for (int size : kSizes) best[size].KeepBest(roundBest[size]);
+    }
 
     for (int size : kSizes) {
       const Times& t = best[size];
@@ -260,12 +275,11 @@ int main() {
     }
     const Times& small = best[100];
     const Times& large = best[10000];
-    const double flat = large.Steps() / small.Steps();
-    if (flat > kFlatGoal)
+    if (flatRounds.Median() > kFlatGoal)
       std::printf("growing per child at 10^4 over 10^2: build %.2f, needs update %.2f, request %.2f, reading %.2f\n",
                   large.build / small.build, large.needs / small.needs, large.request / small.request,
                   large.read / small.read);
-    Target("sync_state_flat", flat, kFlatGoal);
+    Target("sync_state_flat", flatRounds, kFlatGoal);
     // Reading over parsing at every size, the worst counting: the bare parse of the largest
     // answer also pays for the memory it takes anew from the system.
     double readVsParse = 0;

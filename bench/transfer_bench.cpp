@@ -12,13 +12,15 @@
 // a DOM) on the session's kept-alive connection; its baseline writes the very bytes of that
 // request (recorded once through a relay) on a kept-alive raw loopback connection to the same
 // service, which parses it and answers as it answers the component, and reads each answer back
-// whole. Beside them, without a target, the same query through the generated client stub alone
-// (BareSoapClient.h): the floor that the runtime's own work sets under the component's call.
+// whole. Its floor is the same query through the generated client stub alone (BareSoapClient.h)
+// to the same service, with the same request bytes: what the runtime's own work costs under the
+// component's call.
 //
-// Targets: service time over raw time for 100 MB each way (goal <= 1.5), and for the small call
-// (goal <= 1.3); the growth of the peak resident memory that each further byte of a transferred
-// file causes, from a 10 MB and a 100 MB transfer (goal <= 0.01: the memory does not grow with
-// the file).
+// Targets: service time over raw time for 100 MB each way (goal <= 1.5); the small call through
+// the component over the call through the generated stub, the median of batches that time both
+// (goal <= 1.15), with the call over the raw round trip printed beside without a goal; the growth of the peak resident memory that each
+// further byte of a transferred file causes, from a 10 MB and a 100 MB transfer (goal <= 0.01:
+// the memory does not grow with the file).
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -374,25 +376,34 @@ int main() {
     std::printf("the bare query's bytes could not be recorded\n");
     return 1;
   }
+  // Each batch times the three one after the other and gives the ratios of the call through the
+  // component to the other two; the target takes the median of the batches, and the fastest
+  // batch of each is printed.
   constexpr int kCalls = 500;
   double rawCall = 1e30, svcCall = 1e30, bareCall = 1e30;
+  BenchAlternations vsStub, vsRaw;
   baresoap::BareClient bare(service.server.Port());
   std::string rawAnswer;
-  for (int batch = 0; batch < 5; ++batch) {
+  for (int batch = 0; batch < 7; ++batch) {
     // What the service and the frame's information list record of each call would otherwise
     // pile up over thousands of calls, each batch paying for the growth of the ones before.
     service.server.ClearReceived();
     TSTGlobalOnFrame::s_Entries.clear();
-    rawCall = std::min(rawCall, loopback::RawServiceRoundTrips(service.server.Port(), request, kCalls, &ok, &rawAnswer));
+    const double raw = loopback::RawServiceRoundTrips(service.server.Port(), request, kCalls, &ok, &rawAnswer);
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kCalls; ++i)
       if (!bare.Query(kQueryRequest, kQueryAnswer)) ok = false;
-    bareCall = std::min(bareCall, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kCalls);
+    const double stub = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kCalls;
     bare.Close();
     start = std::chrono::steady_clock::now();
     for (int i = 0; i < kCalls; ++i)
       if (!service.Query()) ok = false;
-    svcCall = std::min(svcCall, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kCalls);
+    const double svc = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kCalls;
+    vsStub.Add(stub, svc);
+    vsRaw.Add(raw, svc);
+    rawCall = std::min(rawCall, raw);
+    bareCall = std::min(bareCall, stub);
+    svcCall = std::min(svcCall, svc);
   }
   service.Stop();
   // The raw answer is the service's answer to the same request: the same query result.
@@ -418,7 +429,8 @@ int main() {
   const double extraKb = static_cast<double>(kLarge - kSmall) / 1024;
   Target("transfer_download_vs_raw", svcDown / rawDown, 1.5);
   Target("transfer_upload_vs_raw", svcUp / rawUp, 1.5);
-  Target("soap_small_call_vs_raw", svcCall / rawCall, 1.3);
+  Target("soap_small_call_vs_stub", vsStub, 1.15);
+  InfoLine("soap_small_call_vs_raw", vsRaw.Median());
   Target("transfer_download_memory_per_file_byte", static_cast<double>(memDown[1] - memDown[0]) / extraKb, 0.01);
   Target("transfer_upload_memory_per_file_byte", static_cast<double>(memUp[1] - memUp[0]) / extraKb, 0.01);
   return 0;

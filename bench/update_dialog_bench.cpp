@@ -1,13 +1,15 @@
 // The update dialog's refresh: UpdateDialog on job lists of 500 and 2,000 rows, half of whose
 // products carry a new PDM message before each of 20 calls. A refresh must cost the same per row
 // whatever the number of rows (a record finds its row without searching the list). The 500-row
-// list is the baseline of the same run; the program prints one target line.
+// list is the baseline of the same run, timed in alternation with the larger one; the program
+// prints one target line, on the median of the alternations' ratios.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "BenchTarget.h"
 #include "CATApplicationFrame.h"
 #include "CATDlgEditor.h"
 #include "CATDocument.h"
@@ -124,17 +126,19 @@ int main() {
   Rows small500, large2000;
   Prepare(folder, 500, small500);
   Prepare(folder, 2000, large2000);
-  // The two sizes take turns, so that a busy machine slows both; the fastest run of each counts.
+  // The two sizes alternate, so that a busy machine slows both; each alternation gives one ratio,
+  // the target takes their median, and the fastest run of each size is printed.
   double small = 0, large = 0;
+  BenchAlternations flat;
   for (int repetition = 0; repetition < kRepetitions; ++repetition) {
-    const double l = PerRowAndCall(large2000), s = PerRowAndCall(small500);
+    const double s = PerRowAndCall(small500), l = PerRowAndCall(large2000);
+    flat.Add(s, l);
     if (repetition == 0 || s < small) small = s;
     if (repetition == 0 || l < large) large = l;
   }
   std::printf("UpdateDialog on 500 rows: %.3f us per row and call\n", small * 1e6);
   std::printf("UpdateDialog on 2000 rows: %.3f us per row and call\n", large * 1e6);
-  const double ratio = large / small;
-  std::printf("target update_dialog_rows_flat: %.3f (goal <= 1.5) %s\n", ratio, ratio <= 1.5 ? "ok" : "MISS");
+  Target("update_dialog_rows_flat", flat, 1.5);
   (void)Delete_Session("bench");  // always succeeds
   QKTGlobVarsUtil::ResetProcessState();
   CATApplicationFrame::DeleteFrame();

@@ -4,8 +4,8 @@
 // entries (sent once), and the list-file lines the transceiver reads, as the transceiver
 // stand-in answering "OK" sees them. Time per document.
 //
-// Ends with the target line: the time per document at 10^4 over the time per document at 10^3
-// (goal <= 1.5).
+// Ends with the target line: the time per document at 10^4 over the time per document at 10^3,
+// the median of alternating rounds of the sizes (goal <= 1.5).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 
+#include "BenchTarget.h"
 #include "CATListOfCATUnicodeString.h"
 #include "CATUnicodeString.h"
 #include "QKTUpdateUtil.h"
@@ -88,17 +89,24 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  // Alternating rounds over the sizes; the fastest time per document at each size is kept, so
-  // that both sizes meet the same load of a shared machine.
+  // Alternating rounds over the sizes, so that both sizes meet the same load of a shared
+  // machine: each round gives the ratio of its fastest times per document, the target takes their
+  // median; the fastest time per document at each size is printed.
   std::map<int, double> best;
   for (int size : kSizes) best[size] = 1e30;
-  for (int round = 0; round < 7; ++round)
-    for (int size : kSizes)
+  BenchAlternations flat;
+  for (int round = 0; round < 7; ++round) {
+    std::map<int, double> roundBest;
+    for (int size : kSizes) {
+      roundBest[size] = 1e30;
       for (int repeat = 0; repeat < (size == 1000 ? 10 : 2); ++repeat)
-        best[size] = std::min(best[size], SecondsOf(size) / size);
+        roundBest[size] = std::min(roundBest[size], SecondsOf(size) / size);
+      best[size] = std::min(best[size], roundBest[size]);
+    }
+    flat.Add(roundBest[1000], roundBest[10000]);
+  }
   for (int size : kSizes)
     std::printf("upload transfer lists at %d documents: %.3f us per document\n", size, best[size] * 1e6);
-  const double ratio = best[10000] / best[1000];
-  std::printf("target upload_task_flat: %.2f (goal <= %.1f) %s\n", ratio, kGoal, ratio <= kGoal ? "ok" : "MISS");
+  Target("upload_task_flat", flat, kGoal);
   return 0;
 }

@@ -16,6 +16,8 @@
 #include "CATIContainer.h"
 #include "CATIDOMDocument.h"
 #include "CATIDOMElement.h"
+#include "CATIDOMNode.h"
+#include "CATIDOMNodeList.h"
 #include "CATListOfCATBaseUnknown.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTIGlobal.h"
@@ -24,6 +26,7 @@
 #include "QKTIPdmNodeCont.h"
 #include "QKTIRepNode.h"
 #include "QKTIRepNodeCont.h"
+#include "QKTNodeContainer.h"
 #include "QKTNodeRelationInfo.h"
 #include "QKTNodesToRetrieve.h"
 #include "QKTPdmSessionUtil.h"
@@ -538,6 +541,43 @@ TEST_F(RepContTest, CollapseRemovesTheRightPartOfTheTree) {
   ASSERT_EQ(S_OK, Rep(spCont, "A")->GetPdmRelationsToBeDisplayed(&displayed));
   EXPECT_EQ(0, displayed.Size());
   EXPECT_THAT(spCont->DeExpand(nullptr), IsPreconditionFailure("pspIRepNode != NULL"));
+}
+
+// The nodes of the container's own document: a rep node keeps a copy of its element, so
+// the document holds nothing for the rep nodes made, whether they stay or go.
+unsigned int NodesInDocument(const QKTIRepNodeCont_var& iCont) {
+  QKTNodeContainer* pBase = dynamic_cast<QKTNodeContainer*>(static_cast<QKTIRepNodeCont*>(iCont));
+  CATIDOMElement_var spRoot;
+  CATIDOMNodeList_var spChildren;
+  unsigned int length = 0;
+  EXPECT_NE(nullptr, pBase);
+  if (!pBase || FAILED(pBase->GetXmlDocumentRootElement(&spRoot)) ||
+      FAILED(CATIDOMNode_var(spRoot)->GetChildNodes(spChildren)) || FAILED(spChildren->GetLength(length)))
+    ADD_FAILURE() << "the container's document";
+  return length;
+}
+
+TEST_F(RepContTest, RepNodesMadeAndRemovedLeaveNothingInTheContainersDocument) {
+  Merge(kAssembly);
+  QKTIRepNodeCont_var spCont = NewCont(ALL_NODES);
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(S_OK, Expand(spCont, Pdm("A"), kBom));
+    EXPECT_EQ(kAssemblyTree, Tree(spCont));
+    EXPECT_EQ(0u, NodesInDocument(spCont));
+    // Each rep node still answers with its element.
+    QKTINodeAttributes_var spAttributes(Rep(spCont, "A/R1/P1"));
+    CATIDOMElement_var spElement;
+    ASSERT_EQ(S_OK, spAttributes->GetXmlElement(&spElement));
+    CATUnicodeString usTag;
+    ASSERT_TRUE(!!spElement && SUCCEEDED(CATIDOMNode_var(spElement)->GetNodeName(usTag)));
+    EXPECT_EQ("o", usTag.StdString());
+    // Collapsed from the root: every rep node leaves the container.
+    QKTIRepNode_var spRoot = Rep(spCont, "A");
+    ASSERT_EQ(S_OK, spCont->DeExpand(&spRoot));
+    EXPECT_EQ(0, Count(spCont));
+    EXPECT_EQ(0u, NodesInDocument(spCont));
+  }
 }
 
 // ---- Several containers, lifecycle -------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTarget.h"
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
 #include "CATGetEnv.h"
@@ -226,38 +227,45 @@ bool RunSubPartRequestBench() {
     bench.TearDown();
     return false;
   }
-  // Alternating rounds over the sizes; the fastest round at each size is kept, so that every size
-  // meets the same load of a shared machine.
+  // Alternating rounds over the sizes, so that every size meets the same load of a shared
+  // machine: each round gives the ratio of its fastest times per child at the largest and the
+  // smallest size, the target takes their median; the fastest round at each size is printed.
   const char* const kSteps[] = {"missing children", "additional children", "writing"};
   std::map<int, double> best;
   std::map<int, std::vector<double>> steps;
   for (int size : kSizes) best[size] = 1e30;
-  for (int round = 0; round < 5; ++round)
-    for (int size : kSizes)
+  BenchAlternations flatRounds;
+  for (int round = 0; round < 5; ++round) {
+    std::map<int, double> roundBest;
+    for (int size : kSizes) {
+      roundBest[size] = 1e30;
       for (int repeat = 0; repeat < std::max(1, 1000 / size); ++repeat) {
         double step[3];
         if (!bench.Request(size, step)) {
           bench.TearDown();
           return Failed("a request could not be built");
         }
+        roundBest[size] = std::min(roundBest[size], step[0] + step[1] + step[2]);
         if (step[0] + step[1] + step[2] < best[size]) {
           best[size] = step[0] + step[1] + step[2];
           steps[size].assign(step, step + 3);
         }
       }
+    }
+    flatRounds.Add(roundBest[100], roundBest[10000]);
+  }
   bench.TearDown();
   for (int size : kSizes)
     std::printf("sub-part request at %d added and %d removed children: %.3f us per child (%s %.3f, %s %.3f, %s %.3f)\n",
                 size, size, best[size] * 1e6, kSteps[0], steps[size][0] * 1e6, kSteps[1], steps[size][1] * 1e6,
                 kSteps[2], steps[size][2] * 1e6);
-  const double ratio = best[10000] / best[100];
-  if (ratio > kGoal) {
+  if (flatRounds.Median() > kGoal) {
     // The step whose time per child grows most.
     int worst = 0;
     for (int i = 1; i < 3; ++i)
       if (steps[10000][i] / steps[100][i] > steps[10000][worst] / steps[100][worst]) worst = i;
     std::printf("the step that grows: %s (%.2f)\n", kSteps[worst], steps[10000][worst] / steps[100][worst]);
   }
-  std::printf("target subpart_request_flat: %.2f (goal <= %.1f) %s\n", ratio, kGoal, ratio <= kGoal ? "ok" : "MISS");
+  Target("subpart_request_flat", flatRounds, kGoal);
   return true;
 }

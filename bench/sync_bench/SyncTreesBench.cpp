@@ -9,7 +9,7 @@
 //     walk into every child, the ignore marks);
 //   - its steps on their own: the comparison of the direct children, the linking of the pairs.
 // Target: the whole synchronization costs per child at 10^4 at most 1.5 times what it costs at
-// 10^2. When it misses, the step lines show which step grows.
+// 10^2 (the median over alternating rounds of the sizes). When it misses, the step lines show which step grows.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTarget.h"
 #include "CATApplicationFrame.h"
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
@@ -276,11 +277,21 @@ int RunSyncTreesBench() {
   for (int size : kSizes) flats[size].Build(size, exMap, spGraph);
 
   // Alternating rounds over the sizes, the smaller ones run more often, so that every size meets
-  // the same load of a shared machine; the fastest time per child is kept.
+  // the same load of a shared machine: each round gives the ratio of its fastest times per child
+  // at 10^4 and 10^2, the target takes their median; the fastest time of all is printed.
   std::map<int, Times> best;
-  for (int round = 0; round < 5; ++round)
+  BenchAlternations flatRounds;
+  for (int round = 0; round < 5; ++round) {
+    std::map<int, Times> roundBest;
     for (int size : kSizes)
-      for (int run = 0; run < (size <= 100 ? 10 : size <= 1000 ? 3 : 1); ++run) Measure(flats[size], &best[size]);
+      for (int run = 0; run < (size <= 100 ? 10 : size <= 1000 ? 3 : 1); ++run) Measure(flats[size], &roundBest[size]);
+    flatRounds.Add(roundBest[100].sync, roundBest[10000].sync);
+    for (int size : kSizes) {
+      best[size].sync = std::min(best[size].sync, roundBest[size].sync);
+      best[size].compare = std::min(best[size].compare, roundBest[size].compare);
+      best[size].link = std::min(best[size].link, roundBest[size].link);
+    }
+  }
 
   for (auto& flat : flats) flat.second.Clear();
   (void)spGraph->Cleanup();  // the graph of the run
@@ -293,7 +304,7 @@ int RunSyncTreesBench() {
   for (int size : kSizes)
     std::printf("sync_trees_flat at %d children: %.2f us per child (comparison %.2f us, linking %.2f us)\n", size,
                 best[size].sync * 1e6, best[size].compare * 1e6, best[size].link * 1e6);
-  const double ratio = best[10000].sync / best[100].sync;
+  const double ratio = flatRounds.Median();
   const double compareRatio = best[10000].compare / best[100].compare;
   const double linkRatio = best[10000].link / best[100].link;
   // The step that grows: the comparison of the children, or the linking with the PDM values
@@ -301,6 +312,6 @@ int RunSyncTreesBench() {
   if (ratio > kGoal)
     std::printf("growing per child at 10^4 over 10^2: comparison %.2f, linking (with the PDM values written) %.2f\n",
                 compareRatio, linkRatio);
-  std::printf("target sync_trees_flat: %.2f (goal <= %.1f) %s\n", ratio, kGoal, ratio <= kGoal ? "ok" : "MISS");
+  Target("sync_trees_flat", flatRounds, kGoal);
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "CATIDOMElement.h"
+#include "CATIDOMNode.h"
 #include "QKTBaseConstants.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
@@ -63,8 +64,15 @@ HRESULT QKTERepNodeContOnRepNodeCont::CreateRepNodeBase(const CATUnicodeString& 
   CATIDOMElement_var spIDOMElementOnRepNode;
   QKT_CHECK_HR(QKTXmlUtil::CreateChildNode("o", "", &spIDOMElementOnRoot, &spIDOMElementOnRepNode),
                "QKTXmlUtil::CreateChildNode");
-  QKT_CHECK_HR(spINodeAttributesOnRepNode->SetXmlElement(spIDOMElementOnRepNode),
-               "spINodeAttributesOnRepNode->SetXmlElement");
+  const HRESULT hrSetXmlElement = spINodeAttributesOnRepNode->SetXmlElement(spIDOMElementOnRepNode);
+  // The rep node keeps a copy of its element, so nothing in the container's document is its:
+  // the element leaves the document at once (and goes with the last handle on it), else every
+  // rep node made would stay in the document until the container goes.
+  CATIDOMNode_var spIDOMNodeOnRoot(spIDOMElementOnRoot), spIDOMNodeOnRepNode(spIDOMElementOnRepNode);
+  QKT_CHECK_VAR(spIDOMNodeOnRoot);
+  QKT_CHECK_VAR(spIDOMNodeOnRepNode);
+  QKT_CHECK_HR(spIDOMNodeOnRoot->RemoveChild(spIDOMNodeOnRepNode), "spIDOMNodeOnRoot->RemoveChild");
+  QKT_CHECK_HR(hrSetXmlElement, "spINodeAttributesOnRepNode->SetXmlElement");
   *pspBaseUnknownOnRepNode = spRepNode;
   QKT_CHECK_VAR(*pspBaseUnknownOnRepNode);
   QKT_RETURN_OK;
