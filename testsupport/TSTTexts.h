@@ -8,6 +8,7 @@
 #ifndef TSTTexts_h
 #define TSTTexts_h
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -35,6 +36,13 @@ std::vector<std::string> TSTTexts(const CATUnicodeString (&iTexts)[N]) {
   texts.reserve(N);
   for (const CATUnicodeString& text : iTexts) texts.push_back(text.StdString());
   return texts;
+}
+
+// How many of the lines hold the text (a message that must be listed exactly once, say).
+inline size_t TSTCountLinesHolding(const std::vector<std::string>& iLines, const std::string& iText) {
+  return static_cast<size_t>(std::count_if(iLines.begin(), iLines.end(), [&iText](const std::string& iLine) {
+    return iLine.find(iText) != std::string::npos;
+  }));
 }
 
 #endif

@@ -22,6 +22,7 @@
 #include "TSTGraphResponses.h"
 #include "TSTLoopbackLogin.h"
 #include "TSTShownBoxes.h"
+#include "TSTTexts.h"
 #include "TSTUpdateUISeam.h"
 
 namespace {
@@ -260,12 +261,7 @@ TEST_F(SyncAnswerFinalizeTest, AHeldBackRemovalStaysPendingUntilItIsSent) {
   EXPECT_EQ(Requests("synchronizePart").size(), 1u);
   EXPECT_TRUE(Requests("synchronizeSubParts").empty());
   const std::vector<std::string> lines = InfoList();
-  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                          [](const std::string& line) {
-                            return line.find("removed instances were not sent for deletion: Bolt.2") !=
-                                   std::string::npos;
-                          }),
-            1)
+  EXPECT_EQ(TSTCountLinesHolding(lines, "removed instances were not sent for deletion: Bolt.2"), 1u)
       << testing::PrintToString(lines);
 
   // The right is granted (the next answer brings the part anew): the removal goes out.

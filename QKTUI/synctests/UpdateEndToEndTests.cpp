@@ -37,6 +37,7 @@
 #include "SyncTestFixture.h"
 #include "TSTGraphResponses.h"
 #include "TSTShownBoxes.h"
+#include "TSTTexts.h"
 #include "TSTUpdateUISeam.h"
 
 namespace {
@@ -418,9 +419,7 @@ TEST_F(UpdateEndToEndTest, ADocumentThatCannotBeSavedIsNotSent) {
   EXPECT_TRUE(spRun->IsEnded());
   EXPECT_EQ(TransferList(), std::vector<std::string>({"F-BOLT|FO-F-BOLT|" + File("Bolt.CATPart") + "|-|false"}));
   const std::vector<std::string> lines = InfoList();
-  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                          [](const std::string& line) { return line.find("could not be saved") != std::string::npos; }),
-            1)
+  EXPECT_EQ(TSTCountLinesHolding(lines, "could not be saved"), 1u)
       << testing::PrintToString(lines);
   EXPECT_EQ(Received("updatePdmFileData"), 1);
 }
@@ -963,12 +962,7 @@ TEST_F(UpdateEndToEndTest, ANewPartLeftOutsideThePdmIsReported) {
   EXPECT_EQ(TransferList(), std::vector<std::string>({"F-OSUB|FO-F-OSUB|" + File("OSub.CATProduct") + "|-|false"}));
   EXPECT_EQ(Received("updatePdmFileData"), 1);
   const std::vector<std::string> lines = InfoList();
-  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                          [](const std::string& line) {
-                            return line.find("\"OPin.CATPart\" is not in the PDM system yet and was not sent") !=
-                                   std::string::npos;
-                          }),
-            1)
+  EXPECT_EQ(TSTCountLinesHolding(lines, "\"OPin.CATPart\" is not in the PDM system yet and was not sent"), 1u)
       << testing::PrintToString(lines);
   EXPECT_EQ(TSTShownBoxIds(), std::vector<std::string>());
 }
@@ -1144,11 +1138,7 @@ TEST_F(UpdateEndToEndTest, ARefusedSubPartsRequestEndsTheRunWithTheServersReason
   EXPECT_TRUE(TransferList().empty());
   EXPECT_EQ(Received("updatePdmFileData"), 0);
   const std::vector<std::string> lines = InfoList();
-  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                          [](const std::string& line) {
-                            return line.find("BPin.1 may not be placed below BSUB") != std::string::npos;
-                          }),
-            1)
+  EXPECT_EQ(TSTCountLinesHolding(lines, "BPin.1 may not be placed below BSUB"), 1u)
       << testing::PrintToString(lines);
   EXPECT_EQ(TSTShownBoxIds(), std::vector<std::string>());
   m_Server.ClearReceived();

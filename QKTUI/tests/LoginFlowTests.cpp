@@ -1,7 +1,6 @@
 // Login, logout and login expiry end to end: the login command started by name, the PDM chooser
 // and the login dialog driven as a user drives them, the loopback PDM service answering.
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <cctype>
 #include <filesystem>
@@ -34,6 +33,7 @@
 #include "QKTPdmSessionUtil.h"
 #include "QKTProcessTest.h"
 #include "TSTGlobalOnFrame.h"
+#include "TSTMd5.h"
 #include "TSTShownBoxes.h"
 
 namespace {
@@ -485,16 +485,6 @@ TEST_F(LoginFlowTest, ExpiryAndLogout) {
 }
 
 namespace {
-// The MD5 digest of the text in hex, as a password method "MD5" sends it.
-std::string Md5Hex(const std::string& iText) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(iText.data(), iText.size(), digest, &length, EVP_md5(), nullptr);
-  static const char* const kHex = "0123456789abcdef";
-  std::string hex;
-  for (unsigned int i = 0; i < length; i++) hex += std::string(1, kHex[digest[i] >> 4]) + kHex[digest[i] & 15];
-  return hex;
-}
 std::string Lower(std::string iText) {
   for (char& c : iText) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return iText;
@@ -561,10 +551,10 @@ TEST_F(LoginFlowTest, PasswordReachesTheServerAndNothingElse) {
       std::string sent;
       for (const pdmserver::PdmReceivedRequest& request : m_Server.Received())
         if (request.operation == "login") sent = request.Part("password").value_or("");
-      EXPECT_EQ(sent, std::string(method) == "MD5" ? Md5Hex(password) : password);
+      EXPECT_EQ(sent, std::string(method) == "MD5" ? TSTMd5Hex(password) : password);
       EXPECT_NE(LoginRequest().find("<a name=\"Password\">p&lt;&amp;&quot;'\xC3\xBC</a>"), std::string::npos);
 
-      const std::string digest = Md5Hex(password);
+      const std::string digest = TSTMd5Hex(password);
       const std::string traced = trace.str();
       EXPECT_GT(traced.size(), 0u);
       if (external) {

@@ -4,8 +4,6 @@
 #ifndef TSTDemoService_h
 #define TSTDemoService_h
 
-#include <openssl/evp.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,19 +15,12 @@
 #include "PdmStatefulService.h"
 #include "QKTTestSupport.h"
 #include "TSTBuildPaths.h"
+#include "TSTMd5.h"
 
 namespace tst_demo_service {
 
 // The MD5 digest of the text in hex.
-inline std::string DemoMd5Hex(const std::string& iText) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(iText.data(), iText.size(), digest, &length, EVP_md5(), nullptr);
-  static const char* const kHex = "0123456789abcdef";
-  std::string hex;
-  for (unsigned int i = 0; i < length; i++) hex += std::string(1, kHex[digest[i] >> 4]) + kHex[digest[i] & 15];
-  return hex;
-}
+inline std::string DemoMd5Hex(const std::string& iText) { return TSTMd5Hex(iText); }
 
 inline const char* const kDemoPassword = "p<&\"'\xC3\xBC-demo";
 
