@@ -908,8 +908,24 @@ struct PdmStatefulService::Impl {
         items.push_back(key);
       }
     }
+    // The answer names every item and relation that leaves the PDM, each once: the client takes
+    // them out of its graph by these names. An item takes the relations at either end with it.
+    std::vector<std::string> goneItems, goneRelations;
+    std::set<std::string> named;
+    for (const std::string& key : relations)
+      if (named.insert("r" + key).second) goneRelations.push_back(key);
+    for (const std::string& key : items) {
+      if (!named.insert("o" + key).second) continue;
+      goneItems.push_back(key);
+      for (const std::set<std::string>* ends : {&S().RelationsFrom(key), &S().RelationsTo(key)})
+        for (const std::string& rk : *ends)
+          if (named.insert("r" + rk).second) goneRelations.push_back(rk);
+    }
     for (const std::string& key : relations) S().RemoveRelation(key);
     for (const std::string& key : items) S().RemoveItem(key);
+    PdmXmlOut out(c.body);
+    for (const std::string& key : goneItems) out.Element("objectToDelete", key);
+    for (const std::string& key : goneRelations) out.Element("relationToDelete", key);
     c.Message("INFORMATION", std::to_string(items.size() + relations.size()) + " deleted.");
     c.changed = true;
     return true;

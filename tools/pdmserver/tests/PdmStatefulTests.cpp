@@ -527,6 +527,32 @@ std::vector<Sequence> Sequences() {
         {"alice", "logout", "", "success=\"true\"", "",
          [](const PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); }}}},
 
+      // The answer names what left the PDM, for the client to take out of its graph: a relation;
+      // an item with the relations at its ends; an item and one of its relations named together,
+      // each once.
+      {"a delete answers what it deleted",
+       {{"alice", "login", "", "success=\"true\""},
+        {"alice", "invoke", Request("delete", "<r>" + A("id", "TR-1") + "</r>"),
+         "<function name=\"delete\"><relationToDelete>TR-1</relationToDelete></function>", "<objectToDelete>",
+         [](const PdmStateView& v) {
+           EXPECT_EQ(v.state.Relation("TR-1"), nullptr);
+           EXPECT_NE(v.state.Item("T-2"), nullptr);
+         }},
+        {"alice", "invoke", Request("delete", O("T-2")),
+         "<objectToDelete>T-2</objectToDelete><relationToDelete>TR-3</relationToDelete></function>", "",
+         [](const PdmStateView& v) {
+           EXPECT_EQ(v.state.Item("T-2"), nullptr);
+           EXPECT_EQ(v.state.Relation("TR-3"), nullptr);
+         }},
+        {"alice", "invoke", Request("delete", "<r>" + A("id", "TR-2") + "</r>" + O("T-1")),
+         "<objectToDelete>T-1</objectToDelete><relationToDelete>TR-2</relationToDelete></function>", "",
+         [](const PdmStateView& v) {
+           EXPECT_EQ(v.state.Item("T-1"), nullptr);
+           EXPECT_EQ(v.state.Relation("TR-2"), nullptr);
+         }},
+        // A refused delete names nothing.
+        {"alice", "invoke", Request("delete", O("L-1")), "checked out by carol", "ToDelete"}}},
+
       {"items are created, related, promoted, expanded and deleted",
        {{"bob", "login", "", "success=\"true\""},
         {"bob", "createItem", Request("createItem", "<o>" + A("itemtype", "Part") + "<d>" + A("name", "Washer") + "</d></o>"),
