@@ -908,6 +908,20 @@ struct PdmStatefulService::Impl {
         items.push_back(key);
       }
     }
+    // A part takes its CATIA file objects with it, as the user was told when he confirmed, unless
+    // an item that stays still links to one.
+    std::set<std::string> leaving(items.begin(), items.end());
+    for (size_t i = 0, parts = items.size(); i < parts; ++i) {
+      for (const PdmItem* file : FilesOf(*S().Item(items[i]))) {
+        if (leaving.count(file->key)) continue;
+        bool linked = false;
+        for (const std::string& rk : S().RelationsTo(file->key)) linked = linked || !leaving.count(S().Relation(rk)->left);
+        if (linked) continue;
+        if (!NotLockedByOther(c, *file)) return false;
+        leaving.insert(file->key);
+        items.push_back(file->key);
+      }
+    }
     // The answer names every item and relation that leaves the PDM, each once: the client takes
     // them out of its graph by these names. An item takes the relations at either end with it.
     std::vector<std::string> goneItems, goneRelations;

@@ -528,26 +528,38 @@ std::vector<Sequence> Sequences() {
          [](const PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); }}}},
 
       // The answer names what left the PDM, for the client to take out of its graph: a relation;
-      // an item with the relations at its ends; an item and one of its relations named together,
-      // each once.
+      // a part with the relations at its ends and its CATIA file object unless another item
+      // links to that; a part and one of its relations named together, each once. A file object
+      // another user holds keeps its part.
       {"a delete answers what it deleted",
        {{"alice", "login", "", "success=\"true\""},
+        {"bob", "login", "", "success=\"true\""},
         {"alice", "invoke", Request("delete", "<r>" + A("id", "TR-1") + "</r>"),
          "<function name=\"delete\"><relationToDelete>TR-1</relationToDelete></function>", "<objectToDelete>",
          [](const PdmStateView& v) {
            EXPECT_EQ(v.state.Relation("TR-1"), nullptr);
            EXPECT_NE(v.state.Item("T-2"), nullptr);
          }},
+        {"alice", "invoke", Request("createRelation", "<o action=\"createRelation\">" + A("Class", "Part CAD") + A("Left", "Q-1") +
+                                                          A("Right", "TD-2") + "</o>"),
+         "<a name=\"related_relationship\">TD-2</a>"},
         {"alice", "invoke", Request("delete", O("T-2")),
-         "<objectToDelete>T-2</objectToDelete><relationToDelete>TR-3</relationToDelete></function>", "",
+         "<function name=\"delete\"><objectToDelete>T-2</objectToDelete><relationToDelete>TR-3</relationToDelete></function>", "",
          [](const PdmStateView& v) {
            EXPECT_EQ(v.state.Item("T-2"), nullptr);
            EXPECT_EQ(v.state.Relation("TR-3"), nullptr);
+           EXPECT_NE(v.state.Item("TD-2"), nullptr);
          }},
+        {"bob", "invoke", Request("checkOut", O("TD-1")), "<v name=\"QktIsCheckedOutBy\">bob</v>"},
+        {"alice", "invoke", Request("delete", O("T-1")), "&quot;TD-1&quot; is checked out by bob", "ToDelete",
+         [](const PdmStateView& v) { EXPECT_NE(v.state.Item("T-1"), nullptr); }},
+        {"bob", "invoke", Request("checkIn", O("TD-1")), "<v name=\"QktIsCheckedOutBy\"></v>"},
         {"alice", "invoke", Request("delete", "<r>" + A("id", "TR-2") + "</r>" + O("T-1")),
-         "<objectToDelete>T-1</objectToDelete><relationToDelete>TR-2</relationToDelete></function>", "",
-         [](const PdmStateView& v) {
+         "<objectToDelete>T-1</objectToDelete><objectToDelete>TD-1</objectToDelete><relationToDelete>TR-2</relationToDelete>"
+         "</function>",
+         "", [](const PdmStateView& v) {
            EXPECT_EQ(v.state.Item("T-1"), nullptr);
+           EXPECT_EQ(v.state.Item("TD-1"), nullptr);
            EXPECT_EQ(v.state.Relation("TR-2"), nullptr);
          }},
         // A refused delete names nothing.
