@@ -1062,8 +1062,29 @@ struct PdmStatefulService::Impl {
     const std::string cls = PdmText(PdmChild(c.fn, "class_of_method"));
     const std::string method = PdmText(PdmChild(c.fn, "method_of_class"));
     auto found = data.rules.methods.find(cls + "/" + method);
+    if (found == data.rules.methods.end() && method == "GetNextItemNumber") return NextItemNumber(c, cls);
     if (found == data.rules.methods.end()) return c.Refuse("There is no method \"" + method + "\" of \"" + cls + "\".");
     PdmXmlOut(c.body).Element("return", "OKAY").Open("output").Raw(found->second).Close("output");
+    return true;
+  }
+
+  // The next number of a class's item-number counter, which a create form shows in its number
+  // field: the counter new items take their keys from, so that each number is handed out once.
+  // The class is the in-argument named like the class attribute (the method's class without
+  // one); the answer's attribute is the out-argument the request asks for (the part-number
+  // attribute without one).
+  bool NextItemNumber(Call& c, const std::string& iMethodClass) {
+    std::string cls = iMethodClass, name = N().partNumber;
+    for (xmlNode* argument : PdmChildren(PdmChild(c.fn, "input"), "argument")) {
+      const std::string value = PdmText(argument);
+      if (PdmAttr(argument, "name") == N().cls && !value.empty() && value != "none") cls = value;
+    }
+    for (xmlNode* argument : PdmChildren(PdmChild(c.fn, "output"), "argument")) {
+      const std::string wanted = PdmAttr(argument, "name");
+      if (!wanted.empty() && wanted != "sMessage") name = wanted;
+    }
+    if (!data.rules.itemNumbers.count(cls)) return c.Refuse("There is no item number counter for \"" + cls + "\".");
+    PdmXmlOut(c.body).Element("return", "OKAY").Open("output").A(name, NewItemKey(cls)).Close("output");
     return true;
   }
 

@@ -422,4 +422,18 @@ TEST_F(CadhostDemoServiceTest, ADeleteTakesWhatThePdmDeletedOutOfTheWindowsAndTh
     EXPECT_NE(state.find(std::string("<a name=\"id\">") + kept + "</a>"), std::string::npos) << kept;
 }
 
+// A part created through the create dialog against the demo dataset: the form's number field
+// shows the next part number of the dataset's counter (golden printout), the user names the part
+// and confirms; the PDM window shows the new part, and the service's state holds it with that
+// number and name.
+TEST_F(CadhostDemoServiceTest, APartCreatedThroughTheCreateDialogTakesTheNumberThePdmHandsOut) {
+  const TSTProgramRun run =
+      TSTRunProgram(CADHOST_PROGRAM, {"--script", std::string(QKT_CREATE_SCRIPTS) + "/create-demo.qkts", "--strict"}, "",
+                    Environment(kDemoPassword), m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::string state = ReadTextFile(m_folder.File("state/state.xml"));
+  EXPECT_THAT(state, ::testing::ContainsRegex("<o><a name=\"id\">[^<]*</a><a name=\"itemtype\">Part</a>"
+                                              "<a name=\"item_number\">P-400</a><a name=\"name\">Washer M8</a>"));
+}
+
 }  // namespace

@@ -84,6 +84,16 @@ std::string SyncOfTr1(const std::vector<std::string>& iRelationStatuses) {
                           Record("structRelPdmNodeForSync", status, "Part BOM", "TR-1"));
   return Sync("Q-1", A("CatiaPartNumber", "Q-1"), Record("partPdmNodeForSync", "EXISTING", "Part", "Q-1"), "", aux);
 }
+// The server method of a create form that asks for the next item number of a class (the class
+// of the method and the class argument may differ).
+std::string NextNumber(const std::string& iClass, const std::string& iMethodClass = "Part") {
+  return Request("dynamicInvoke", "<class_of_method>" + iMethodClass +
+                                      "</class_of_method><method_of_class>GetNextItemNumber</method_of_class><input>"
+                                      "<argument name=\"itemtype\" type=\"GenericString\">" +
+                                      iClass +
+                                      "</argument></input><output><argument name=\"sMessage\" type=\"GenericString\">"
+                                      "</argument><argument name=\"item_number\" type=\"GenericString\"></argument></output>");
+}
 std::string NewPartSync(const std::string& iPartNumber, const std::string& iDialog = "") {
   return Sync(iPartNumber, A("CatiaPartNumber", iPartNumber) + A("CatiaNomenclature", "Bracket"),
               Record("partPdmNodeForSync", "NOT_IN_PDM", "Part"), Record("filePdmNodeForSync", "NOT_IN_PDM", "CAD Document"),
@@ -526,6 +536,20 @@ std::vector<Sequence> Sequences() {
         {"alice", "synchronizePart", NewPartSync("NP-3"), "WORKING"},
         {"alice", "logout", "", "success=\"true\"", "",
          [](const PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); }}}},
+
+      // The next item number of a class, from the counter new items take their numbers from:
+      // every number is handed out once; the class is the class argument's; a class without a
+      // counter is refused.
+      {"the next item number comes from the class's counter",
+       {{"alice", "login", "", "success=\"true\""},
+        {"alice", "invoke", NextNumber("Part"), "<return>OKAY</return><output><a name=\"item_number\">N-1</a></output>"},
+        {"alice", "invoke", NextNumber("Part"), "<output><a name=\"item_number\">N-2</a></output>"},
+        {"alice", "createItem", Request("createItem", "<o>" + A("itemtype", "Part") + "<d>" + A("name", "Washer") + "</d></o>"),
+         "<a name=\"id\">N-3</a>"},
+        {"alice", "invoke", NextNumber("Assembly", "Part"), "<output><a name=\"item_number\">M-1</a></output>"},
+        {"alice", "snapshot", "", ""},
+        {"alice", "invoke", NextNumber("Drawing"), "There is no item number counter for &quot;Drawing&quot;.", "OKAY"},
+        {"alice", "unchanged", "", ""}}},
 
       // The answer names what left the PDM, for the client to take out of its graph: a relation;
       // a part with the relations at its ends and its CATIA file object unless another item
