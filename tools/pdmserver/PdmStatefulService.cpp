@@ -908,8 +908,38 @@ struct PdmStatefulService::Impl {
         items.push_back(key);
       }
     }
+    // A part takes its CATIA file objects with it, as the user was told when he confirmed, unless
+    // an item that stays still links to one.
+    std::set<std::string> leaving(items.begin(), items.end());
+    for (size_t i = 0, parts = items.size(); i < parts; ++i) {
+      for (const PdmItem* file : FilesOf(*S().Item(items[i]))) {
+        if (leaving.count(file->key)) continue;
+        bool linked = false;
+        for (const std::string& rk : S().RelationsTo(file->key)) linked = linked || !leaving.count(S().Relation(rk)->left);
+        if (linked) continue;
+        if (!NotLockedByOther(c, *file)) return false;
+        leaving.insert(file->key);
+        items.push_back(file->key);
+      }
+    }
+    // The answer names every item and relation that leaves the PDM, each once: the client takes
+    // them out of its graph by these names. An item takes the relations at either end with it.
+    std::vector<std::string> goneItems, goneRelations;
+    std::set<std::string> named;
+    for (const std::string& key : relations)
+      if (named.insert("r" + key).second) goneRelations.push_back(key);
+    for (const std::string& key : items) {
+      if (!named.insert("o" + key).second) continue;
+      goneItems.push_back(key);
+      for (const std::set<std::string>* ends : {&S().RelationsFrom(key), &S().RelationsTo(key)})
+        for (const std::string& rk : *ends)
+          if (named.insert("r" + rk).second) goneRelations.push_back(rk);
+    }
     for (const std::string& key : relations) S().RemoveRelation(key);
     for (const std::string& key : items) S().RemoveItem(key);
+    PdmXmlOut out(c.body);
+    for (const std::string& key : goneItems) out.Element("objectToDelete", key);
+    for (const std::string& key : goneRelations) out.Element("relationToDelete", key);
     c.Message("INFORMATION", std::to_string(items.size() + relations.size()) + " deleted.");
     c.changed = true;
     return true;
@@ -1032,8 +1062,29 @@ struct PdmStatefulService::Impl {
     const std::string cls = PdmText(PdmChild(c.fn, "class_of_method"));
     const std::string method = PdmText(PdmChild(c.fn, "method_of_class"));
     auto found = data.rules.methods.find(cls + "/" + method);
+    if (found == data.rules.methods.end() && method == "GetNextItemNumber") return NextItemNumber(c, cls);
     if (found == data.rules.methods.end()) return c.Refuse("There is no method \"" + method + "\" of \"" + cls + "\".");
     PdmXmlOut(c.body).Element("return", "OKAY").Open("output").Raw(found->second).Close("output");
+    return true;
+  }
+
+  // The next number of a class's item-number counter, which a create form shows in its number
+  // field: the counter new items take their keys from, so that each number is handed out once.
+  // The class is the in-argument named like the class attribute (the method's class without
+  // one); the answer's attribute is the out-argument the request asks for (the part-number
+  // attribute without one).
+  bool NextItemNumber(Call& c, const std::string& iMethodClass) {
+    std::string cls = iMethodClass, name = N().partNumber;
+    for (xmlNode* argument : PdmChildren(PdmChild(c.fn, "input"), "argument")) {
+      const std::string value = PdmText(argument);
+      if (PdmAttr(argument, "name") == N().cls && !value.empty() && value != "none") cls = value;
+    }
+    for (xmlNode* argument : PdmChildren(PdmChild(c.fn, "output"), "argument")) {
+      const std::string wanted = PdmAttr(argument, "name");
+      if (!wanted.empty() && wanted != "sMessage") name = wanted;
+    }
+    if (!data.rules.itemNumbers.count(cls)) return c.Refuse("There is no item number counter for \"" + cls + "\".");
+    PdmXmlOut(c.body).Element("return", "OKAY").Open("output").A(name, NewItemKey(cls)).Close("output");
     return true;
   }
 

@@ -417,4 +417,35 @@ TEST_F(CadhostDeleteRefusedTest, TheWindowAndTheGraphStayAndTheUserReadsWhy) {
   EXPECT_TRUE(kept);
 }
 
+// Deletes in PDM windows that the PDM carries out, against the demo dataset: the relation below
+// the drive unit, then the bolt from a window of its own. The windows and the session's PDM graph
+// lose what was deleted, a new expand brings none of it back (golden printouts), and the service's
+// state holds neither any more, nor the bolt's CATIA file object, while the rest stays.
+TEST_F(CadhostDemoServiceTest, ADeleteTakesWhatThePdmDeletedOutOfTheWindowsAndTheGraph) {
+  const TSTProgramRun run =
+      TSTRunProgram(CADHOST_PROGRAM, {"--script", std::string(QKT_DELETE_SCRIPTS) + "/delete.qkts", "--strict"}, "",
+                    Environment(kDemoPassword), m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(DemoCount(run.output, "> delete\n"), 2u) << run.output;
+  const std::string state = ReadTextFile(m_folder.File("state/state.xml"));
+  for (const char* gone : {"R-3", "P-301", "R-13", "D-301"})
+    EXPECT_EQ(state.find(std::string("<a name=\"id\">") + gone + "</a>"), std::string::npos) << gone;
+  for (const char* kept : {"A-100", "A-200", "P-300", "R-1", "R-2", "D-200", "D-300"})
+    EXPECT_NE(state.find(std::string("<a name=\"id\">") + kept + "</a>"), std::string::npos) << kept;
+}
+
+// A part created through the create dialog against the demo dataset: the form's number field
+// shows the next part number of the dataset's counter (golden printout), the user names the part
+// and confirms; the PDM window shows the new part, and the service's state holds it with that
+// number and name.
+TEST_F(CadhostDemoServiceTest, APartCreatedThroughTheCreateDialogTakesTheNumberThePdmHandsOut) {
+  const TSTProgramRun run =
+      TSTRunProgram(CADHOST_PROGRAM, {"--script", std::string(QKT_CREATE_SCRIPTS) + "/create-demo.qkts", "--strict"}, "",
+                    Environment(kDemoPassword), m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::string state = ReadTextFile(m_folder.File("state/state.xml"));
+  EXPECT_THAT(state, ::testing::ContainsRegex("<o><a name=\"id\">[^<]*</a><a name=\"itemtype\">Part</a>"
+                                              "<a name=\"item_number\">P-400</a><a name=\"name\">Washer M8</a>"));
+}
+
 }  // namespace

@@ -84,6 +84,16 @@ std::string SyncOfTr1(const std::vector<std::string>& iRelationStatuses) {
                           Record("structRelPdmNodeForSync", status, "Part BOM", "TR-1"));
   return Sync("Q-1", A("CatiaPartNumber", "Q-1"), Record("partPdmNodeForSync", "EXISTING", "Part", "Q-1"), "", aux);
 }
+// The server method of a create form that asks for the next item number of a class (the class
+// of the method and the class argument may differ).
+std::string NextNumber(const std::string& iClass, const std::string& iMethodClass = "Part") {
+  return Request("dynamicInvoke", "<class_of_method>" + iMethodClass +
+                                      "</class_of_method><method_of_class>GetNextItemNumber</method_of_class><input>"
+                                      "<argument name=\"itemtype\" type=\"GenericString\">" +
+                                      iClass +
+                                      "</argument></input><output><argument name=\"sMessage\" type=\"GenericString\">"
+                                      "</argument><argument name=\"item_number\" type=\"GenericString\"></argument></output>");
+}
 std::string NewPartSync(const std::string& iPartNumber, const std::string& iDialog = "") {
   return Sync(iPartNumber, A("CatiaPartNumber", iPartNumber) + A("CatiaNomenclature", "Bracket"),
               Record("partPdmNodeForSync", "NOT_IN_PDM", "Part"), Record("filePdmNodeForSync", "NOT_IN_PDM", "CAD Document"),
@@ -526,6 +536,58 @@ std::vector<Sequence> Sequences() {
         {"alice", "synchronizePart", NewPartSync("NP-3"), "WORKING"},
         {"alice", "logout", "", "success=\"true\"", "",
          [](const PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); }}}},
+
+      // The next item number of a class, from the counter new items take their numbers from:
+      // every number is handed out once; the class is the class argument's; a class without a
+      // counter is refused.
+      {"the next item number comes from the class's counter",
+       {{"alice", "login", "", "success=\"true\""},
+        {"alice", "invoke", NextNumber("Part"), "<return>OKAY</return><output><a name=\"item_number\">N-1</a></output>"},
+        {"alice", "invoke", NextNumber("Part"), "<output><a name=\"item_number\">N-2</a></output>"},
+        {"alice", "createItem", Request("createItem", "<o>" + A("itemtype", "Part") + "<d>" + A("name", "Washer") + "</d></o>"),
+         "<a name=\"id\">N-3</a>"},
+        {"alice", "invoke", NextNumber("Assembly", "Part"), "<output><a name=\"item_number\">M-1</a></output>"},
+        {"alice", "snapshot", "", ""},
+        {"alice", "invoke", NextNumber("Drawing"), "There is no item number counter for &quot;Drawing&quot;.", "OKAY"},
+        {"alice", "unchanged", "", ""}}},
+
+      // The answer names what left the PDM, for the client to take out of its graph: a relation;
+      // a part with the relations at its ends and its CATIA file object unless another item
+      // links to that; a part and one of its relations named together, each once. A file object
+      // another user holds keeps its part.
+      {"a delete answers what it deleted",
+       {{"alice", "login", "", "success=\"true\""},
+        {"bob", "login", "", "success=\"true\""},
+        {"alice", "invoke", Request("delete", "<r>" + A("id", "TR-1") + "</r>"),
+         "<function name=\"delete\"><relationToDelete>TR-1</relationToDelete></function>", "<objectToDelete>",
+         [](const PdmStateView& v) {
+           EXPECT_EQ(v.state.Relation("TR-1"), nullptr);
+           EXPECT_NE(v.state.Item("T-2"), nullptr);
+         }},
+        {"alice", "invoke", Request("createRelation", "<o action=\"createRelation\">" + A("Class", "Part CAD") + A("Left", "Q-1") +
+                                                          A("Right", "TD-2") + "</o>"),
+         "<a name=\"related_relationship\">TD-2</a>"},
+        {"alice", "invoke", Request("delete", O("T-2")),
+         "<function name=\"delete\"><objectToDelete>T-2</objectToDelete><relationToDelete>TR-3</relationToDelete></function>", "",
+         [](const PdmStateView& v) {
+           EXPECT_EQ(v.state.Item("T-2"), nullptr);
+           EXPECT_EQ(v.state.Relation("TR-3"), nullptr);
+           EXPECT_NE(v.state.Item("TD-2"), nullptr);
+         }},
+        {"bob", "invoke", Request("checkOut", O("TD-1")), "<v name=\"QktIsCheckedOutBy\">bob</v>"},
+        {"alice", "invoke", Request("delete", O("T-1")), "&quot;TD-1&quot; is checked out by bob", "ToDelete",
+         [](const PdmStateView& v) { EXPECT_NE(v.state.Item("T-1"), nullptr); }},
+        {"bob", "invoke", Request("checkIn", O("TD-1")), "<v name=\"QktIsCheckedOutBy\"></v>"},
+        {"alice", "invoke", Request("delete", "<r>" + A("id", "TR-2") + "</r>" + O("T-1")),
+         "<objectToDelete>T-1</objectToDelete><objectToDelete>TD-1</objectToDelete><relationToDelete>TR-2</relationToDelete>"
+         "</function>",
+         "", [](const PdmStateView& v) {
+           EXPECT_EQ(v.state.Item("T-1"), nullptr);
+           EXPECT_EQ(v.state.Item("TD-1"), nullptr);
+           EXPECT_EQ(v.state.Relation("TR-2"), nullptr);
+         }},
+        // A refused delete names nothing.
+        {"alice", "invoke", Request("delete", O("L-1")), "checked out by carol", "ToDelete"}}},
 
       {"items are created, related, promoted, expanded and deleted",
        {{"bob", "login", "", "success=\"true\""},
