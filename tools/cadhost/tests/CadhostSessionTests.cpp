@@ -125,8 +125,7 @@ TEST(CadhostDemo, TheSessionRunsThroughTheRunScriptAndGivesNoPasswordAway) {
 }
 
 TEST_F(CadhostDemoServiceTest, AWrongPasswordIsRefusedOnceAndEndsTheScript) {
-  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", std::string(QKT_DEMO_FOLDER) + "/session.qkts", "--strict"},
-                                          "", Environment("not-the-password"), m_folder.Path());
+  const TSTProgramRun run = RunStrictScript(std::string(QKT_DEMO_FOLDER) + "/session.qkts", "not-the-password");
   EXPECT_EQ(run.exitCode, 1) << run.output;
   size_t boxes = 0;
   for (size_t at = run.output.find("[Message box]"); at != std::string::npos; at = run.output.find("[Message box]", at + 1)) ++boxes;
@@ -165,8 +164,7 @@ TEST_F(CadhostDemoServiceTest, APickReachesTheHousingBelowTheSecondOfTwoLikeRela
                                                        &lines);
   ASSERT_THAT(script, ::testing::HasSubstr("command \"MultiExpandArasPart BOM->BOM\"\npick"));
   ASSERT_TRUE(WriteTextFile(m_folder.File("pick.qkts"), script));
-  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", m_folder.File("pick.qkts"), "--strict"}, "",
-                                          Environment(kDemoPassword), m_folder.Path());
+  const TSTProgramRun run = RunStrictScript(m_folder.File("pick.qkts"));
   EXPECT_EQ(run.exitCode, 1) << run.output;
   EXPECT_THAT(run.output, ::testing::StartsWith("> # The PDM session of ./run demo")) << run.output;
   EXPECT_THAT(run.output, ::testing::HasSubstr("A-100, Gearbox\n"
@@ -204,8 +202,7 @@ TEST_F(CadhostDemoServiceTest, ACancelledDuplicateIsTakenBackAndLeavesNothingFor
       "command QKTGenWksSynchronizeCmdHdr\nin QKTUpdateParamsDialog\npress UpdateButton\nprint dialog\nclose\n"
       "print tree\n";
   ASSERT_TRUE(WriteTextFile(m_folder.File("duplicate.qkts"), script));
-  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", m_folder.File("duplicate.qkts"), "--strict"},
-                                          "", Environment(kDemoPassword), m_folder.Path());
+  const TSTProgramRun run = RunStrictScript(m_folder.File("duplicate.qkts"));
   ASSERT_EQ(run.exitCode, 0) << run.output;
   // The dialog opened for the duplicate, filled from its source.
   const size_t closed = run.output.find("> close\n");
@@ -245,8 +242,7 @@ TEST_F(CadhostDemoServiceTest, TheWhereUsedExpandShowsTheAssemblyAboveAPart) {
                             "set Part/item_number P-301\nok\nselect Part/AttributeList \"P-301, Bolt M8, A\"\n"
                             "press OpenInNewPdmWindowButton\ncancel\n"
                             "pick \"P-301, Bolt M8, A\"\ncommand \"SingleExpandArasPart BOM<-BOM\"\nprint window\n"));
-  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", m_folder.File("usedin.qkts"), "--strict"}, "",
-                                          Environment(kDemoPassword), m_folder.Path());
+  const TSTProgramRun run = RunStrictScript(m_folder.File("usedin.qkts"));
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_THAT(run.output, ::testing::EndsWith("> print window\n"
                                               "window \"P-301, Bolt M8, A (logged in as demo)\" document \"1.QKTDoc\" current visible "
@@ -262,8 +258,7 @@ TEST_F(CadhostDemoServiceTest, TheWhereUsedExpandShowsTheAssemblyAboveAPart) {
 // the file's again. One question per reload.
 TEST_F(CadhostDemoServiceTest, AReloadLeavesTheUnsavedChangesInTheDocumentsItKeeps) {
   const TSTProgramRun run =
-      TSTRunProgram(CADHOST_PROGRAM, {"--script", std::string(QKT_LOAD_SCRIPTS) + "/reload-kept.qkts", "--strict"}, "",
-                    Environment(kDemoPassword), m_folder.Path(), 240);
+      RunStrictScript(std::string(QKT_LOAD_SCRIPTS) + "/reload-kept.qkts");
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(DemoCount(run.output, "[Message box] Document already open\n"), 2u) << run.output;
 }
@@ -408,8 +403,7 @@ class CadhostDeleteRefusedTest : public CadhostDemoServiceTest {
 
 TEST_F(CadhostDeleteRefusedTest, TheWindowAndTheGraphStayAndTheUserReadsWhy) {
   const TSTProgramRun run =
-      TSTRunProgram(CADHOST_PROGRAM, {"--script", std::string(QKT_DELETE_SCRIPTS) + "/delete-refused.qkts", "--strict"},
-                    "", Environment(kDemoPassword), m_folder.Path(), 240);
+      RunStrictScript(std::string(QKT_DELETE_SCRIPTS) + "/delete-refused.qkts");
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(DemoCount(run.output, "> delete\n"), 1u) << run.output;
   bool kept = false;
@@ -423,8 +417,7 @@ TEST_F(CadhostDeleteRefusedTest, TheWindowAndTheGraphStayAndTheUserReadsWhy) {
 // state holds neither any more, nor the bolt's CATIA file object, while the rest stays.
 TEST_F(CadhostDemoServiceTest, ADeleteTakesWhatThePdmDeletedOutOfTheWindowsAndTheGraph) {
   const TSTProgramRun run =
-      TSTRunProgram(CADHOST_PROGRAM, {"--script", std::string(QKT_DELETE_SCRIPTS) + "/delete.qkts", "--strict"}, "",
-                    Environment(kDemoPassword), m_folder.Path(), 240);
+      RunStrictScript(std::string(QKT_DELETE_SCRIPTS) + "/delete.qkts");
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(DemoCount(run.output, "> delete\n"), 2u) << run.output;
   const std::string state = ReadTextFile(m_folder.File("state/state.xml"));
@@ -440,8 +433,7 @@ TEST_F(CadhostDemoServiceTest, ADeleteTakesWhatThePdmDeletedOutOfTheWindowsAndTh
 // number and name.
 TEST_F(CadhostDemoServiceTest, APartCreatedThroughTheCreateDialogTakesTheNumberThePdmHandsOut) {
   const TSTProgramRun run =
-      TSTRunProgram(CADHOST_PROGRAM, {"--script", std::string(QKT_CREATE_SCRIPTS) + "/create-demo.qkts", "--strict"}, "",
-                    Environment(kDemoPassword), m_folder.Path(), 240);
+      RunStrictScript(std::string(QKT_CREATE_SCRIPTS) + "/create-demo.qkts");
   EXPECT_EQ(run.exitCode, 0) << run.output;
   const std::string state = ReadTextFile(m_folder.File("state/state.xml"));
   EXPECT_THAT(state, ::testing::ContainsRegex("<o><a name=\"id\">[^<]*</a><a name=\"itemtype\">Part</a>"

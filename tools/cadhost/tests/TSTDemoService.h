@@ -51,6 +51,14 @@ class CadhostDemoServiceTest : public QKTHostTest {
             "QKT_FILE_CLIENT_CALL_PATH=" + std::string(QKT_BUILD_FOLDER) + "/bin/transceiver", "QKT_DEMO_PASSWORD=" + iPassword};
   }
 
+  // The host shell running the script under --strict against this service, as the demo's user
+  // with the password given.
+  TSTProgramRun RunStrictScript(const std::string& iScript, const std::string& iPassword = kDemoPassword,
+                                int iSeconds = 240) const {
+    return TSTRunProgram(CADHOST_PROGRAM, {"--script", iScript, "--strict"}, "", Environment(iPassword),
+                         m_folder.Path(), iSeconds);
+  }
+
   pdmserver::PdmServer m_server;
   TempFolder m_folder;
 };
