@@ -18,7 +18,7 @@
 #include "QKTPsnNodeForUpdate.h"
 #include "QKTSchemaManager.h"
 #include "QKTUpdateUtil.h"
-#include "SyncTestFixture.h"
+#include "SyncServiceFixture.h"
 #include "TSTGraphResponses.h"
 #include "TSTLoopbackLogin.h"
 
@@ -30,25 +30,8 @@ std::string Golden(const std::string& iName) {
   return std::string(QKT_SOURCE_DIR) + "/QKTUI/synctests/golden/" + iName + ".xml";
 }
 
-class FileDataRequestTest : public SyncTest {
+class FileDataRequestTest : public synctest::SyncServiceTest {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(m_Server.Start(0, &error)) << error;
-    SyncTest::SetUp();
-    ASSERT_TRUE(WriteTextFile(m_Folder.File("schema.xml"),
-                              tst::PointSchemaAt(synctest::SyncSchema(), m_Server.Port(), false)));
-    GlobalSchemaManager.Empty();
-    SetEnv("QKT_TEST_SOAP_CLIENT", QKT_SOAPCLIENT_PROGRAM);
-    const HRESULT hrLogin = QKTPdmSessionUtil::SetSessionLoginInformation("anna", "secret", "<request/>", "Aras", "en");
-    ASSERT_EQ(hrLogin, S_OK) << AttachedMessage(hrLogin);
-    ASSERT_TRUE(TSTLogInAtLoopback(m_Server));
-  }
-  void TearDown() override {
-    m_Server.Stop();
-    SyncTest::TearDown();
-  }
-  pdmserver::PdmServer m_Server;
 };
 
 TEST_F(FileDataRequestTest, LinkedProductsAsTheServiceReceivesThem) {

@@ -17,7 +17,7 @@
 #include "QKTSchemaManager.h"
 #include "QKTSynchronizePartManager.h"
 #include "QKTUpdateRun.h"
-#include "SyncTestFixture.h"
+#include "SyncServiceFixture.h"
 #include "TSTBuildPaths.h"
 #include "TSTGraphResponses.h"
 #include "TSTLoopbackLogin.h"
@@ -66,27 +66,17 @@ std::string CreatedRecords(const std::string& iPdmPn, const std::string& iListed
          "</refCatiaFileNodeForSync></refCatiaFileNodesForSync>";
 }
 
-class SyncAnswerFinalizeTest : public SyncTest {
+class SyncAnswerFinalizeTest : public synctest::SyncServiceTest {
  protected:
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(m_Server.Start(0, &error)) << error;
-    if (getenv("TST_TRACE")) SetEnv("QKT_DEBUG", getenv("TST_TRACE"));
-    SyncTest::SetUp();
-    ASSERT_TRUE(
-        WriteTextFile(m_Folder.File("schema.xml"), tst::PointSchemaAt(synctest::SyncSchema(), m_Server.Port(), false)));
-    GlobalSchemaManager.Empty();
-    SetEnv("QKT_TEST_SOAP_CLIENT", QKT_SOAPCLIENT_PROGRAM);
-    const HRESULT hrLogin = QKTPdmSessionUtil::SetSessionLoginInformation("anna", "secret", "<request/>", "Aras", "en");
-    ASSERT_EQ(hrLogin, S_OK) << AttachedMessage(hrLogin);
-    ASSERT_TRUE(TSTLogInAtLoopback(m_Server));
+    SyncServiceTest::SetUp();
+    if (HasFatalFailure()) return;
     Session(true);
   }
   void TearDown() override {
     m_spRun.reset();
     m_spManager = NULL_var;
-    m_Server.Stop();
-    SyncTest::TearDown();
+    SyncServiceTest::TearDown();
   }
 
   // The service's answers to "synchronizePart", each once, the last for ever; and to the
@@ -155,7 +145,6 @@ class SyncAnswerFinalizeTest : public SyncTest {
     return spNode->GetPdmKey().StdString();
   }
 
-  pdmserver::PdmServer m_Server;
   QKTUpdateRunHandle m_spRun;
   CATBaseUnknown_var m_spManager;
   TSTUpdateUISeamScope m_UpdateSeam;

@@ -20,7 +20,7 @@
 #include "QKTSchemaManager.h"
 #include "QKTSynchronizePartManager.h"
 #include "QKTUpdateRun.h"
-#include "SyncTestFixture.h"
+#include "SyncServiceFixture.h"
 #include "TSTDialogSeams.h"
 #include "TSTLoopbackLogin.h"
 #include "TSTShownBoxes.h"
@@ -62,19 +62,12 @@ std::string AskClassAndFile(const std::string& iPn) {
 }
 std::string AskFile(const std::string& iPn) { return "<catiaFileToUpload>" + iPn + "</catiaFileToUpload>"; }
 
-class SyncTransactionTest : public SyncTest {
+class SyncTransactionTest : public synctest::SyncServiceTest {
  protected:
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(m_Server.Start(0, &error)) << error;
-    SyncTest::SetUp();
-    ASSERT_TRUE(WriteTextFile(m_Folder.File("schema.xml"), tst::PointSchemaAt(synctest::SyncSchema(), m_Server.Port(), false)));
-    GlobalSchemaManager.Empty();
-    SetEnv("QKT_TEST_SOAP_CLIENT", QKT_SOAPCLIENT_PROGRAM);
+    SyncServiceTest::SetUp();
+    if (HasFatalFailure()) return;
     SetEnv("QKT_SYNC_MAX_EXCHANGES", std::to_string(kMaxExchanges));
-    const HRESULT hrLogin = QKTPdmSessionUtil::SetSessionLoginInformation("anna", "secret", "<request/>", "Aras", "en");
-    ASSERT_EQ(hrLogin, S_OK) << AttachedMessage(hrLogin);
-    ASSERT_TRUE(TSTLogInAtLoopback(m_Server));
     Session(false);
   }
   // A new part of that part number, opened in the session.
@@ -87,8 +80,7 @@ class SyncTransactionTest : public SyncTest {
     m_spRun.reset();
     m_spManager = NULL_var;
     m_spBolt = NULL_var;
-    m_Server.Stop();
-    SyncTest::TearDown();
+    SyncServiceTest::TearDown();
   }
   // The server's successive answers to "synchronizePart" (each once; times 0: for ever).
   void Answers(const std::string& iPn, const std::vector<std::string>& iAnswers, int iTimes = 1) {
@@ -138,7 +130,6 @@ class SyncTransactionTest : public SyncTest {
     return pManager;
   }
 
-  pdmserver::PdmServer m_Server;
   bool m_bCreatedFileNamed = true;  // the createItem answer names the item's CATIA file
   CATIProduct_var m_spBolt;
   QKTUpdateRunHandle m_spRun;

@@ -34,7 +34,7 @@
 #include "QKTDialogObjContainer.h"
 #include "QKTUpdateRun.h"
 #include "QKTUpdateUtil.h"
-#include "SyncTestFixture.h"
+#include "SyncServiceFixture.h"
 #include "TSTGraphResponses.h"
 #include "TSTShownBoxes.h"
 #include "TSTTexts.h"
@@ -100,17 +100,11 @@ std::string E2ECreateItemAnswer(const std::string& iPn, const std::string& iFile
          "</function></response>";
 }
 
-class UpdateEndToEndTest : public SyncTest {
+class UpdateEndToEndTest : public synctest::SyncServiceTest {
  protected:
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(m_Server.Start(0, &error)) << error;
-    if (getenv("TST_TRACE")) SetEnv("QKT_DEBUG", getenv("TST_TRACE"));
-    SyncTest::SetUp();
-    ASSERT_TRUE(WriteTextFile(m_Folder.File("schema.xml"),
-                              tst::PointSchemaAt(synctest::SyncSchema(), m_Server.Port(), false)));
-    GlobalSchemaManager.Empty();
-    SetEnv("QKT_TEST_SOAP_CLIENT", QKT_SOAPCLIENT_PROGRAM);
+    StartServiceAndSession();
+    if (HasFatalFailure()) return;
     SetEnv("QKT_CFT", QKT_TRANSCEIVER_PROGRAM);
     m_Record = m_Folder.File("transceiver-record.txt");
     m_TransceiverScript = m_Folder.File("transceiver-script.txt");
@@ -120,8 +114,6 @@ class UpdateEndToEndTest : public SyncTest {
     QKTGlobVarsUtil::SetClientFileTransceiverUse(1);
     QKTGlobVarsUtil::SetClientFileTransceiverMode("YES_MULTI");
     QKTGlobVarsUtil::SetCatiaInformation(5, 19, 0, 0, "");
-    const HRESULT hrLogin = QKTPdmSessionUtil::SetSessionLoginInformation("anna", "secret", "<request/>", "Aras", "en");
-    ASSERT_EQ(hrLogin, S_OK) << AttachedMessage(hrLogin);
     Script({});
     QKTICommunicationServices_var spComm;
     ASSERT_EQ(QKTCommUtil::GetCommComponent(&spComm), S_OK);
@@ -131,9 +123,8 @@ class UpdateEndToEndTest : public SyncTest {
   }
   void TearDown() override {
     tstupdateui::DestroyDialog();
-    m_Server.Stop();
     CATFrmLayout::DeleteLayout();
-    SyncTest::TearDown();
+    SyncServiceTest::TearDown();
   }
 
   // The session attributes of a login, with the file service the transceiver talks to.
@@ -296,7 +287,6 @@ class UpdateEndToEndTest : public SyncTest {
 
   void ThreeLevelBom(const std::string& iSubPartsFault, CATIProduct_var* oAsm);
 
-  pdmserver::PdmServer m_Server;
   std::string m_Record, m_TransceiverScript;
   TSTUpdateUISeamScope m_UpdateSeam;
 };

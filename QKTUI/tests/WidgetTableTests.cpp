@@ -169,6 +169,19 @@ class WidgetTableTest : public FormTest {
     QKTGlobVarsUtil::SetPdmSystem("Aras");
     QKTGlobVarsUtil::SetPdmCustomization("Demo");
   }
+
+  // The field of the form's one attribute, built into a frame of the test's dialog: alone in *opOne.
+  void BuildField(const std::string& iForm, CATListPtrQKTDialogElementContainer* opOne) {
+    QKTSchemaForm* pForm = Form(iForm.c_str());
+    ASSERT_NE(pForm, nullptr);
+    QKTSchemaFormElement* pElement = nullptr;
+    ASSERT_EQ(pForm->GetFormElementPtr(1, &pElement), S_OK);
+    int iLine = 0;
+    const HRESULT hr = QKTDialogUtil::BuildDialogElement(pElement, new CATDlgFrame(m_pDialog, iForm.c_str(), 0), iLine,
+                                                         opOne, QKTIPdmNode_var());
+    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+    ASSERT_EQ(opOne->Size(), 1);
+  }
 };
 
 TEST_F(WidgetTableTest, EachKindOfFieldIsBuiltWrittenAndReadBack) {
@@ -267,23 +280,15 @@ TEST_F(WidgetTableTest, AValueOutsideTheChoicesOrOfASharedDisplayTextReadsBackAs
   for (const KeptRow& row : kKeptRows) {
     const std::string form = "K" + std::to_string(i++);
     SCOPED_TRACE(form + " " + row.type + (row.required ? " required " : " ") + row.dataSource + " [" + row.written + "]");
-    QKTSchemaForm* pForm = Form(form.c_str());
-    ASSERT_NE(pForm, nullptr);
-    QKTSchemaFormElement* pElement = nullptr;
-    ASSERT_EQ(pForm->GetFormElementPtr(1, &pElement), S_OK);
-    CATDlgFrame* pFrame = new CATDlgFrame(m_pDialog, form.c_str(), 0);
     CATListPtrQKTDialogElementContainer One;
-    int iLine = 0;
-    HRESULT hr = QKTDialogUtil::BuildDialogElement(pElement, pFrame, iLine, &One, QKTIPdmNode_var());
-    ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
-    ASSERT_EQ(One.Size(), 1);
+    ASSERT_NO_FATAL_FAILURE(BuildField(form, &One));
     QKTDialogElementContainer* pField = One[1];
     const bool bSet = pField->IsValueSet();
     if (bSet)
       pField->SetValueSet(Split(row.written), 0);
     else
       pField->SetValue(row.written, 0);
-    hr = QKTDialogUtil::SetAttributesValues(One);
+    HRESULT hr = QKTDialogUtil::SetAttributesValues(One);
     ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
     if (*row.printed) {
       EXPECT_EQ(pField->GetDialogElement()->GetPrintedContent().StdString(), row.printed);
@@ -306,13 +311,8 @@ TEST_F(WidgetTableTest, AChoiceAmongLinesOfOneDisplayTextReadsBackAsItsOwnValue)
   for (const KeptRow& row : kKeptRows) {
     const std::string form = "K" + std::to_string(i++);
     if (std::string(row.dataSource) != "DSTwin" || std::string(row.written) != "r1") continue;
-    QKTSchemaFormElement* pElement = nullptr;
-    ASSERT_EQ(Form(form.c_str())->GetFormElementPtr(1, &pElement), S_OK);
     CATListPtrQKTDialogElementContainer One;
-    int iLine = 0;
-    ASSERT_EQ(QKTDialogUtil::BuildDialogElement(pElement, new CATDlgFrame(m_pDialog, form.c_str(), 0), iLine, &One,
-                                                QKTIPdmNode_var()),
-              S_OK);
+    ASSERT_NO_FATAL_FAILURE(BuildField(form, &One));
     QKTDialogElementContainer* pField = One[1];
     pField->SetValue("r1", 0);
     ASSERT_EQ(QKTDialogUtil::SetAttributesValues(One), S_OK);
