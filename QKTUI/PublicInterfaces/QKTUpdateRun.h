@@ -124,6 +124,9 @@ class QKTUpdateRun {
   // for the run is forgotten, the take-backs run once, newest first, then End. A run whose last
   // handle goes before it has ended runs its take-backs too.
   void EndFailed();
+  // Forgets the duplicate recorded for an update (its source, its target and its post-update
+  // actions), so that no later update acts on it.
+  static void ForgetDuplicate();
   // A change that the starter of the run made for it and that is taken back when the run ends
   // without a successful update (EndFailed). Added before the first step starts.
   void AddTakeBack(std::function<void()> iTakeBack);

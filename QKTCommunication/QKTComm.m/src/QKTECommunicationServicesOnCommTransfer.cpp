@@ -559,10 +559,10 @@ HRESULT QKTECommunicationServicesOnComm::RunClientFileTransceiver(const char* iD
                          "QKTFileUtil::DeleteFileInExmapIfDebugIsOff");
   };
   // The secret goes at once, whatever the debug flag says.
-  if (::unlink(usCredentialsPath.ConvertToChar()) != 0 && errno != ENOENT) {
-    const int UnlinkError = errno;
+  const HRESULT hrRemove = RemoveCredentialsFile(usCredentialsPath);
+  if (FAILED(hrRemove)) {
     RemoveRunFilesQuietly();
-    QKT_RETURN_ERROR(QKTMessageUtil::FileOperationError("Deleting the file", usCredentialsPath, std::strerror(UnlinkError)));
+    QKT_CHECK_HR(hrRemove, "RemoveCredentialsFile");
   }
   if (bDownload) QKT_CHECK_HR(QKTFileUtil::DeleteFileInExmapIfDebugIsOff(kFilesToTransfer, &iusFolder),
                  "QKTFileUtil::DeleteFileInExmapIfDebugIsOff");

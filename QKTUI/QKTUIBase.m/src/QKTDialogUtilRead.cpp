@@ -38,9 +38,7 @@ bool NameOfRow(QKTDialogElementContainer* pField, QKTDataSourceContainer* pSourc
 }
 
 bool IsChoice(QKTDataSourceContainer* pSource, const CATUnicodeString& iusValue) {
-  for (const CATUnicodeString& usName : pSource->GetValueSetNames())
-    if (usName == iusValue) return true;
-  return false;
+  return pSource->GetValueSetNames().Locate(iusValue) > 0;
 }
 
 // A value the field holds that no choice has cannot be shown by a list or by buttons; the

@@ -369,11 +369,8 @@ HRESULT QKTDialogUtil::CreateSingleCheckBox(QKTDialogElementContainer* pDialogEl
   // The field holds the value the unchecked box stands for, as reading it gives.
   CATListValCATUnicodeString& Booleans = source.p->GetBooleanValues();
   CATListValCATUnicodeString& Names = source.p->GetValueSetNames();
-  for (int i = 1; i <= Booleans.Size() && i <= Names.Size(); i++)
-    if (Booleans[i] == "false") {
-      pField->SetValue(Names[i], 0);
-      break;
-    }
+  const int iUnchecked = Booleans.Locate("false");
+  if (iUnchecked > 0 && iUnchecked <= Names.Size()) pField->SetValue(Names[iUnchecked], 0);
   pField->SetDialogElement(pButton);
   pField->SetDataSourceContainer(source.p);
   return S_OK;

@@ -27,6 +27,7 @@
 #include "QKTNodeAttributeClasses.h"
 #include "QKTTraceUtil.h"
 #include "QKTUpdatePdmMgr.h"
+#include "QKTUpdateRun.h"
 #include "QKTUpdateUtil.h"
 #include "QKTUpdateUISeam.h"
 #include "QKTUserInterfaceUtil.h"
@@ -35,16 +36,6 @@
 namespace {
 
 const char* const kUpdMgrCatalog = "QKTUpdatePdmMgr";
-
-// Forgets the duplicate of the duplicate command: every way out of an update that does not
-// reach the post-update actions.
-void UpdClearDuplicateState() {
-  QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate(NULL_var, NULL_var, FALSE),
-                     "QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate");
-  QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::SetTargetPartPdmNodeForDuplicate(NULL_var),
-                     "QKTGlobVarsUtil::SetTargetPartPdmNodeForDuplicate");
-  QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::SetPerformPostUpdateActions(FALSE), "QKTGlobVarsUtil::SetPerformPostUpdateActions");
-}
 
 CATUnicodeString UpdLineText(int iLine) {
   CATUnicodeString usLine;
@@ -72,7 +63,7 @@ void UpdShowFailure(CATError* pMessage, int iLine) {
 
 void QKTUpdatePdmMgr::EndRun(CATBoolean ibUpdateSucceeded) {
   if (!m_pRun) {
-    if (!ibUpdateSucceeded) UpdClearDuplicateState();
+    if (!ibUpdateSucceeded) QKTUpdateRun::ForgetDuplicate();
     return;
   }
   if (!ibUpdateSucceeded) {
@@ -326,7 +317,7 @@ HRESULT QKTUpdatePdmMgr::EndOfUpdate(CATBoolean ibUpdateSucceeded) {
     QKT_CHECK_HR_TRACE(PerformPostUpdateActions(), "PerformPostUpdateActions");
   } else {
     EndRun(ibUpdateSucceeded);
-    if (ibUpdateSucceeded) UpdClearDuplicateState();
+    if (ibUpdateSucceeded) QKTUpdateRun::ForgetDuplicate();
   }
   HRESULT hr = QKTUpdateUISeam::UpdateDialog();
   if (FAILED(hr)) return QKTReturnFailedCall(hr, "pUpdateParamsDialog->UpdateDialog", __LINE__, __FILE__);

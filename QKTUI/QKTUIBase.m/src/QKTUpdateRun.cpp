@@ -139,13 +139,17 @@ void QKTUpdateRun::EndFailed() {
   // The duplicate that the run was to create is forgotten: no post-update action of it may
   // follow a later run. The starter's take-backs come after, so that they restore what they
   // found before the run.
+  ForgetDuplicate();
+  RunTakeBacks();
+  End();
+}
+
+void QKTUpdateRun::ForgetDuplicate() {
   QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate(NULL_var, NULL_var, FALSE),
                      "QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate");
   QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::SetTargetPartPdmNodeForDuplicate(NULL_var),
                      "QKTGlobVarsUtil::SetTargetPartPdmNodeForDuplicate");
   QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::SetPerformPostUpdateActions(FALSE), "QKTGlobVarsUtil::SetPerformPostUpdateActions");
-  RunTakeBacks();
-  End();
 }
 
 void QKTUpdateRun::AddTakeBack(std::function<void()> iTakeBack) {

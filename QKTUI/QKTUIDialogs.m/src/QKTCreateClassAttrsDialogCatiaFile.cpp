@@ -106,8 +106,8 @@ HRESULT QKTCreateClassAttrsDialog::CreateCatiaFileItem(int iCatiaFileClass) {
   // file already kept under that name (one whose removal failed before) is never replaced: the
   // user learns of it before being asked anything.
   const CATUnicodeString usKeptName = usFileName + ".replaced";
+  CATUnicodeString usKeptPath;
   if (bTargetExists) {
-    CATUnicodeString usKeptPath;
     QKT_CHECK_HR(QKTFileUtil::CreateExMapFilePath(usKeptName, &usKeptPath), "QKTFileUtil::CreateExMapFilePath");
     unsigned char bKeptExists = 0;
     QKT_CHECK_HR(QKTFileUtil::FileExists(usKeptPath, &bKeptExists), "QKTFileUtil::FileExists");
@@ -137,10 +137,7 @@ HRESULT QKTCreateClassAttrsDialog::CreateCatiaFileItem(int iCatiaFileClass) {
   if (bTargetExists) {
     // The new document is saved in its place: the former file, which the user chose to replace,
     // goes. One that cannot be removed stays beside and is named at the next replace.
-    CATUnicodeString usKeptPath;
-    if (FAILED(QKTFileUtil::CreateExMapFilePath(usKeptName, &usKeptPath)) ||
-        CATDeleteFile(usKeptPath.ConvertToChar()) != CATLibSuccess) {
-      CATError::CATCleanLastError();
+    if (CATDeleteFile(usKeptPath.ConvertToChar()) != CATLibSuccess) {
       QKT_TRACE("QKTCreateClassAttrsDialog::PerformCreate -> could not remove '" + usKeptName + "'");
     }
   }
