@@ -922,6 +922,13 @@ struct PdmStatefulService::Impl {
         items.push_back(file->key);
       }
     }
+    // An item takes the relations to it along: each of them changes its left item, as a
+    // relation deleted by its own name does, and so passes the same check.
+    for (const std::string& key : items)
+      for (const std::string& rk : S().RelationsTo(key)) {
+        const PdmItem* left = S().Item(S().Relation(rk)->left);
+        if (left && !NotLockedByOther(c, *left)) return false;
+      }
     // The answer names every item and relation that leaves the PDM, each once: the client takes
     // them out of its graph by these names. An item takes the relations at either end with it.
     std::vector<std::string> goneItems, goneRelations;

@@ -589,6 +589,39 @@ std::vector<Sequence> Sequences() {
         // A refused delete names nothing.
         {"alice", "invoke", Request("delete", O("L-1")), "checked out by carol", "ToDelete"}}},
 
+      // Deleting the right end of a relation deletes the relation too: another user's lock on
+      // its left item refuses that as it refuses deleting the relation by its name, be it the
+      // lock of a part or the one its CATIA file object has with it.
+      {"a delete keeps the relations to the item that another user's lock holds",
+       {{"alice", "login", "", "success=\"true\""},
+        {"bob", "login", "", "success=\"true\""},
+        {"bob", "invoke", Request("createRelation", "<o action=\"createRelation\">" + A("Class", "CAD Drawing") + A("Left", "TD-1") +
+                                                        A("Right", "Q-2") + "</o>"),
+         "<a name=\"id\">REL-1</a>"},
+        {"alice", "invoke", Request("checkOut", O("T-1")), "<v name=\"QktIsCheckedOutBy\">alice</v>", "",
+         [](const PdmStateView& v) { EXPECT_EQ(Item(v, "TD-1").lockedBy, "alice"); }},
+        {"alice", "snapshot", "", ""},
+        {"bob", "invoke", Request("delete", "<r>" + A("id", "TR-1") + "</r>"), "&quot;T-1&quot; is checked out by alice", "ToDelete"},
+        {"bob", "invoke", Request("delete", O("T-2")), "&quot;T-1&quot; is checked out by alice", "ToDelete",
+         [](const PdmStateView& v) {
+           EXPECT_EQ(LeftEnd(v, "TR-1"), "T-1");
+           EXPECT_NE(v.state.Item("T-2"), nullptr);
+           EXPECT_NE(v.state.Item("TD-2"), nullptr);
+         }},
+        {"bob", "invoke", Request("delete", O("Q-2")), "&quot;TD-1&quot; is checked out by alice", "ToDelete",
+         [](const PdmStateView& v) {
+           EXPECT_EQ(LeftEnd(v, "REL-1"), "TD-1");
+           EXPECT_NE(v.state.Item("Q-2"), nullptr);
+         }},
+        {"alice", "unchanged", "", ""},
+        {"alice", "invoke", Request("checkIn", O("T-1")), "<v name=\"QktIsCheckedOutBy\"></v>"},
+        {"bob", "invoke", Request("delete", O("Q-2")),
+         "<function name=\"delete\"><objectToDelete>Q-2</objectToDelete><relationToDelete>REL-1</relationToDelete></function>", "",
+         [](const PdmStateView& v) {
+           EXPECT_EQ(v.state.Item("Q-2"), nullptr);
+           EXPECT_EQ(v.state.Relation("REL-1"), nullptr);
+         }}}},
+
       {"items are created, related, promoted, expanded and deleted",
        {{"bob", "login", "", "success=\"true\""},
         {"bob", "createItem", Request("createItem", "<o>" + A("itemtype", "Part") + "<d>" + A("name", "Washer") + "</d></o>"),
