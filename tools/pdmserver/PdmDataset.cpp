@@ -364,6 +364,8 @@ bool PdmState::AddItem(PdmItem iItem) {
 
 bool PdmState::AddRelation(PdmRelation iRelation) {
   if (m_items.count(iRelation.key) || m_relations.count(iRelation.key)) return false;
+  // A relation joins two items of the state: none leads to an item that is not there.
+  if (!m_items.count(iRelation.left) || !m_items.count(iRelation.right)) return false;
   m_from[iRelation.left].insert(iRelation.key);
   m_to[iRelation.right].insert(iRelation.key);
   const std::string key = iRelation.key;

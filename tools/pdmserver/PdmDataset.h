@@ -93,7 +93,7 @@ class PdmState {
   const std::map<std::string, std::set<std::string>>& Classes() const { return m_byClass; }
 
   bool AddItem(PdmItem iItem);  // false when the key is taken
-  bool AddRelation(PdmRelation iRelation);
+  bool AddRelation(PdmRelation iRelation);  // false when the key is taken or an end is no item
   void RemoveItem(const std::string& iKey);  // with the relations at its ends
   void RemoveRelation(const std::string& iKey);
   void SetAttr(const std::string& iKey, const std::string& iName, const std::string& iValue);

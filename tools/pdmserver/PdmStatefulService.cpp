@@ -1435,7 +1435,18 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
     return finish("WORKING");
   }
 
-  // Everything is there: the transaction takes effect.
+  // Everything is there. The relations were queued in this round or in earlier ones, and the
+  // PDM may have changed in between: each must still join two items (of the PDM or made by the
+  // transaction), and another user's lock on its left item refuses it, as it refuses a
+  // relation created on its own.
+  for (const PdmRelation& r : tx.relations) {
+    for (const std::string* end : {&r.left, &r.right})
+      if (!S().Item(*end) && !tx.Pending(*end)) return fail("There is no item \"" + *end + "\".");
+    const PdmItem* left = S().Item(r.left);
+    if (left && !left->lockedBy.empty() && left->lockedBy != c.user)
+      return fail("\"" + left->key + "\" is checked out by " + left->lockedBy + ".");
+  }
+  // The transaction takes effect.
   for (const PdmItem& item : tx.items) S().AddItem(item);
   for (const PdmRelation& r : tx.relations) S().AddRelation(r);
   std::set<std::string> touched;

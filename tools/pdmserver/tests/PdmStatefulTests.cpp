@@ -517,6 +517,52 @@ std::vector<Sequence> Sequences() {
            EXPECT_EQ(v.state.Relation(*v.state.RelationsFrom("M-1").begin())->right, "TD-101");
          }}}},
 
+      // The relations a transaction queued in a round that waited for an upload are checked when
+      // it ends, against the PDM as it is then: one to an item deleted meanwhile, one from an
+      // item another user checked out meanwhile. The last round does not name those entries.
+      {"synchronization: relations queued in an earlier round meet the PDM as it is at the end",
+       {{"alice", "login", "", "success=\"true\""},
+        {"bob", "login", "", "success=\"true\""},
+        {"alice", "synchronizePart",
+         Sync("NP-1", A("CatiaPartNumber", "NP-1"), Record("partPdmNodeForSync", "NOT_IN_PDM", "Part"),
+              Record("filePdmNodeForSync", "NOT_IN_PDM", "CAD Document"),
+              Aux("Q-2", Record("partPdmNodeForSync", "EXISTING", "Part", "Q-2") +
+                             Record("structRelPdmNodeForSync", "NOT_IN_PDM", "Part BOM"))),
+         "<catiaFileToUpload>NP-1</catiaFileToUpload>"},
+        {"bob", "invoke", Request("delete", O("Q-2")), "<objectToDelete>Q-2</objectToDelete>"},
+        {"alice", "upload", Request("upload", O("TD-100")), "<function name=\"upload\">", "", {}, "new part"},
+        {"alice", "synchronizePart",
+         Sync("NP-1", A("CatiaPartNumber", "NP-1"), Record("partPdmNodeForSync", "NOT_IN_PDM", "Part"),
+              Record("filePdmNodeForSync", "NEW_IN_TRANSACTION", "CAD Document", "TD-100")),
+         "There is no item &quot;Q-2&quot;.", "SUCCEEDED",
+         [](const PdmStateView& v) {
+           EXPECT_EQ(v.state.Item("N-1"), nullptr);
+           EXPECT_EQ(v.state.Item("TD-100"), nullptr);
+           EXPECT_TRUE(v.state.RelationsTo("Q-2").empty());
+           EXPECT_TRUE(v.transactions.empty());
+         }},
+        {"alice", "synchronizePart",
+         Sync("NP-2", A("CatiaPartNumber", "NP-2"), Record("partPdmNodeForSync", "NOT_IN_PDM", "Part"),
+              Record("filePdmNodeForSync", "NOT_IN_PDM", "CAD Document"),
+              Aux("Q-1", Record("partPdmNodeForSync", "EXISTING", "Part", "Q-1") +
+                             "<filePdmNodeForSync pdmStatus=\"EXISTING\" pdmClass=\"CAD Document\" "
+                             "pdmInfo=\"NOT_RELATED_TO_PART\" ><pdmNode>" +
+                             A("itemtype", "CAD Document") + A("id", "TD-2") + "</pdmNode></filePdmNodeForSync>")),
+         "<catiaFileToUpload>NP-2</catiaFileToUpload>"},
+        {"bob", "invoke", Request("checkOut", O("Q-1")), "<v name=\"QktIsCheckedOutBy\">bob</v>"},
+        {"alice", "snapshot", "", ""},
+        {"alice", "upload", Request("upload", O("TD-101")), "<function name=\"upload\">", "", {}, "new part"},
+        {"alice", "synchronizePart",
+         Sync("NP-2", A("CatiaPartNumber", "NP-2"), Record("partPdmNodeForSync", "NOT_IN_PDM", "Part"),
+              Record("filePdmNodeForSync", "NEW_IN_TRANSACTION", "CAD Document", "TD-101")),
+         "&quot;Q-1&quot; is checked out by bob.", "SUCCEEDED",
+         [](const PdmStateView& v) {
+           EXPECT_EQ(v.state.RelationsTo("TD-2").size(), 1u);
+           EXPECT_TRUE(v.state.RelationsFrom("Q-1").empty());
+           EXPECT_TRUE(v.transactions.empty());
+         }},
+        {"alice", "unchanged", "", ""}}},
+
       {"synchronization: cancel keeps nothing",
        {{"alice", "login", "", "success=\"true\""},
         {"alice", "synchronizePart", NewPartSync("NP-2"), "<catiaFileToUpload>NP-2</catiaFileToUpload>"},
@@ -774,6 +820,28 @@ TEST(PdmStatefulService, AStarInAQueryStandsForAnyTextAndTheRestMustMatch) {
     SCOPED_TRACE(c.text.substr(0, 20) + " / " + c.pattern.substr(0, 20));
     EXPECT_EQ(pdmserver::PdmMatches(c.text, c.pattern), c.matches);
   }
+}
+
+TEST(PdmStatefulService, ARelationIsAddedOnlyBetweenTwoItemsOfTheState) {
+  pdmserver::PdmState state{pdmserver::PdmNames()};
+  for (const char* key : {"P-1", "P-2"}) {
+    pdmserver::PdmItem item;
+    item.key = key;
+    item.cls = "Part";
+    ASSERT_TRUE(state.AddItem(item));
+  }
+  const struct {
+    const char *key, *left, *right;
+    bool added;
+  } cases[] = {{"R-1", "P-1", "GONE", false}, {"R-2", "GONE", "P-2", false}, {"R-3", "P-1", "P-2", true}, {"R-3", "P-2", "P-1", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + c.left + " -> " + c.right);
+    EXPECT_EQ(state.AddRelation(pdmserver::PdmRelation{c.key, "Part BOM", c.left, c.right, {}, {}}), c.added);
+  }
+  EXPECT_EQ(state.RelationCount(), 1u);
+  EXPECT_TRUE(state.RelationsTo("GONE").empty());
+  EXPECT_TRUE(state.RelationsFrom("GONE").empty());
+  EXPECT_EQ(state.RelationsFrom("P-1"), std::set<std::string>({"R-3"}));
 }
 
 TEST(PdmStatefulService, RequestSequencesGiveTheirAnswersAndState) {
