@@ -1696,6 +1696,13 @@ std::unique_ptr<PdmStatefulService> PdmStatefulService::Create(const PdmStateful
       return nullptr;
     }
     d.store = iOptions.stateOut + "/files";
+    // Nor are the file versions an earlier run stored: this run's would take their names. What
+    // an upload left half-received in the incoming folder is no stored file.
+    for (const fs::directory_entry& entry : fs::directory_iterator(d.store, ec))
+      if (entry.path().filename() != "incoming") {
+        oError = d.store + ": the state folder holds the files of an earlier run; remove them or name another folder";
+        return nullptr;
+      }
   } else {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/pdmserver-XXXXXX";

@@ -10,7 +10,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -127,6 +131,94 @@ std::string Login(int iPort, const std::string& iCaFile = "") {
   return result;
 }
 
+// A session of the stateful program: a login, then requests through "invoke" and uploads with
+// the session's id. Each call gives the return text, or "fault: " and the fault string.
+class StatefulSession {
+ public:
+  explicit StatefulSession(int iPort)
+      : m_soap(soap_new1(SOAP_C_UTFSTRING)), m_url("http://127.0.0.1:" + std::to_string(iPort) + "/ZORTA/services/VantrellService") {
+    m_soap->socket_flags = MSG_NOSIGNAL;
+    m_soap->connect_timeout = m_soap->send_timeout = m_soap->recv_timeout = 5;
+  }
+  ~StatefulSession() {
+    soap_destroy(m_soap);
+    soap_end(m_soap);
+    soap_free(m_soap);
+  }
+  StatefulSession(const StatefulSession&) = delete;
+  StatefulSession& operator=(const StatefulSession&) = delete;
+
+  std::string Login(const std::string& iUser) {
+    _ns1__login in;
+    in.soap_default(m_soap);
+    in.system = Dup("Aras");
+    in.user = Dup(iUser);
+    in.password = Dup("");
+    _ns1__loginResponse out;
+    const int rc = soap_call___ns3__login(m_soap, m_url.c_str(), nullptr, &in, &out);
+    if (rc == SOAP_OK && m_soap->header && m_soap->header->ns4__sessionID) m_id = m_soap->header->ns4__sessionID;
+    return Finish(rc, out.loginReturn);
+  }
+  std::string Invoke(const std::string& iFunction, const std::string& iKey) {
+    Header();
+    _ns1__invoke in;
+    in.soap_default(m_soap);
+    in.system = Dup("Aras");
+    in.functionName = Dup("invoke");
+    in.request = Dup(Request(iFunction, iKey));
+    _ns1__invokeResponse out;
+    const int rc = soap_call___ns3__invoke(m_soap, m_url.c_str(), nullptr, &in, &out);
+    return Finish(rc, out.invokeReturn);
+  }
+  std::string Upload(const std::string& iKey, const std::string& iBytes) {
+    Header();
+    _ns1__upload in;
+    in.soap_default(m_soap);
+    in.system = Dup("Aras");
+    in.request = Dup(Request("upload", iKey));
+    in.uploadData = soap_new_ns5__Data(m_soap);
+    in.uploadData->__ptr = reinterpret_cast<unsigned char*>(Dup(iBytes));
+    in.uploadData->__size = static_cast<int>(iBytes.size());
+    in.uploadData->type = Dup("");
+    soap_set_omode(m_soap, SOAP_ENC_DIME);
+    _ns1__uploadResponse out;
+    const int rc = soap_call___ns3__upload(m_soap, m_url.c_str(), nullptr, &in, &out);
+    soap_clr_omode(m_soap, SOAP_ENC_DIME);
+    return Finish(rc, out.uploadReturn);
+  }
+
+ private:
+  static std::string Request(const std::string& iFunction, const std::string& iKey) {
+    return "<request><function name=\"" + iFunction + "\"><o><a name=\"id\">" + iKey + "</a></o></function></request>";
+  }
+  char* Dup(const std::string& iText) { return soap_strdup(m_soap, iText.c_str()); }
+  void Header() {
+    soap_header(m_soap);
+    m_soap->header->ns4__sessionID = Dup(m_id);
+    m_soap->header->ns6__ClientID = nullptr;
+  }
+  std::string Finish(int iRc, const char* iAnswer) {
+    std::string result;
+    if (iRc == SOAP_OK) {
+      result = iAnswer ? iAnswer : "(null)";
+    } else {
+      soap_set_fault(m_soap);
+      const char** why = soap_faultstring(m_soap);
+      result = std::string("fault: ") + (why && *why ? *why : "(no fault string)");
+    }
+    soap_destroy(m_soap);
+    soap_end(m_soap);
+    return result;
+  }
+  struct soap* m_soap;
+  std::string m_url, m_id;
+};
+
+// A users file of anna (whose password is empty), readable by its owner only.
+bool WriteAnna(const std::string& iPath) {
+  return WriteTextFile(iPath, pdmserver::PdmUserLine("anna", "", 1000) + "\n") && ::chmod(iPath.c_str(), 0600) == 0;
+}
+
 TEST(PdmServerProgram, ServesItsScriptOnThePortItPrintsUntilStopped) {
   TempFolder folder;
   ASSERT_TRUE(WriteTextFile(folder.File("answer.xml"), "<session user=\"anna\"/>"));
@@ -226,6 +318,35 @@ TEST(PdmServerProgram, ServesADatasetToItsUsersAndSavesItsState) {
   EXPECT_NE(ReadTextFile(folder.File("killed") + "/state.xml").find("<a name=\"id\">A-100</a>"), std::string::npos);
   afterKill.Signal(SIGTERM);
   EXPECT_EQ(afterKill.Wait(), 0);
+}
+
+TEST(PdmServerProgram, AStartOverTheFilesOfAKilledRunIsRefusedAndLeavesThem) {
+  TempFolder folder;
+  ASSERT_TRUE(WriteAnna(folder.File("users")));
+  const std::string state = folder.File("state");
+  const std::string stored = state + "/files/442d323030/1";  // the first version D-200 stores
+  {
+    Program first({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--state-out", state});
+    ASSERT_TRUE(first.Started());
+    const int port = std::atoi(first.OutputLine().c_str());
+    ASSERT_GT(port, 0) << first.ErrorText();
+    StatefulSession anna(port);
+    EXPECT_NE(anna.Login("anna").find("success=\"true\""), std::string::npos);
+    EXPECT_NE(anna.Invoke("checkOut", "A-200").find("<v name=\"QktIsCheckedOutBy\">anna</v>"), std::string::npos);
+    EXPECT_NE(anna.Upload("D-200", "the first run's version").find("<function name=\"upload\">"), std::string::npos);
+    EXPECT_EQ(ReadTextFile(stored), "the first run's version");
+    first.Signal(SIGKILL);
+    EXPECT_EQ(first.Wait(), -1);
+  }
+  // The state goes aside, its files stay where it names them.
+  ASSERT_EQ(std::rename((state + "/state.xml").c_str(), folder.File("state-of-run-1.xml").c_str()), 0);
+  Program second({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--state-out", state});
+  ASSERT_TRUE(second.Started());
+  EXPECT_EQ(second.Wait(), 1);
+  EXPECT_NE(second.ErrorText().find(state + "/files: the state folder holds the files of an earlier run"), std::string::npos);
+  EXPECT_EQ(ReadTextFile(stored), "the first run's version");
+  EXPECT_NE(::access((state + "/state.xml").c_str(), F_OK), 0);
+  EXPECT_NE(ReadTextFile(folder.File("state-of-run-1.xml")).find(stored), std::string::npos);
 }
 
 TEST(PdmServerProgram, BadArgumentsAndScriptsEndItWithAClearMessage) {
