@@ -212,6 +212,9 @@ struct PdmStatefulService::Impl {
     }
   };
   std::map<std::pair<std::string, std::string>, Transaction> transactions;
+  // The last synchronization of a user and a part number that took effect: what it changed
+  // (keys), for the answer to a cancel that comes after it.
+  std::map<std::pair<std::string, std::string>, std::string> carriedOut;
 
   std::string store;     // file store: uploaded versions
   std::string incoming;  // uploads as they arrive
@@ -250,6 +253,8 @@ struct PdmStatefulService::Impl {
     // The user's last session: the transactions go with it; the locks stay.
     for (auto it = transactions.begin(); it != transactions.end();)
       it = it->first.first == user ? transactions.erase(it) : std::next(it);
+    for (auto it = carriedOut.begin(); it != carriedOut.end();)
+      it = it->first.first == user ? carriedOut.erase(it) : std::next(it);
   }
   void ExpireSessions() {
     const auto now = Clock::now();
@@ -1238,10 +1243,22 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
     return true;
   };
   if (fromUser && PdmAttr(fromUser, "pdmInfo") == "TRANSACTION_CANCELLED") {
-    transactions.erase(id);
-    c.Message("INFORMATION", "The synchronization of \"" + partNumber + "\" was cancelled; nothing of it is kept.");
+    // A cancel may come for a synchronization that has already taken effect (its answer did
+    // not reach the client): the answer says what the PDM keeps, not that nothing is kept.
+    auto done = carriedOut.find(id);
+    if (transactions.erase(id)) {
+      c.Message("INFORMATION", "The synchronization of \"" + partNumber + "\" was cancelled; nothing of it is kept.");
+    } else if (done != carriedOut.end()) {
+      c.Message("INFORMATION", "The synchronization of \"" + partNumber +
+                                   "\" had already been carried out and cannot be cancelled; the PDM keeps what it changed: " +
+                                   done->second + ".");
+    } else {
+      c.Message("INFORMATION", "No synchronization of \"" + partNumber + "\" is in progress; nothing was cancelled.");
+    }
+    if (done != carriedOut.end()) carriedOut.erase(done);
     return finish("CANCELLED_BY_USER");
   }
+  carriedOut.erase(id);
   Transaction& tx = transactions[id];
   auto fail = [&](const std::string& iWhy) {
     transactions.erase(id);
@@ -1490,6 +1507,13 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
     }
     sec.Close("refCatiaFileNodesForSync");
   }
+  std::string changed;
+  auto name = [&](const std::string& iKey) { changed += (changed.empty() ? "" : ", ") + iKey; };
+  for (const std::string& key : touched) name(key);
+  for (const PdmRelation& r : tx.relations) name(r.key);
+  for (const SyncEntry& e : entries)
+    if (e.rel.status == "TO_BE_DELETED" || e.rel.status == "TO_BE_MOVED") name(e.rel.key);
+  carriedOut[id] = changed;
   transactions.erase(id);
   c.changed = true;
   return finish("SUCCEEDED");

@@ -577,6 +577,29 @@ std::vector<Sequence> Sequences() {
         {"bob", "login", "", "success=\"true\""},
         {"bob", "upload", Request("upload", O("TD-100")), "There is no item", "", {}, "content"}}},
 
+      // The client cancels a synchronization whose answer it lost after the PDM carried it out:
+      // the answer says that it is kept and what it changed; one more cancel finds nothing.
+      {"synchronization: a cancel after it took effect says what the PDM keeps",
+       {{"alice", "login", "", "success=\"true\""},
+        {"alice", "synchronizePart",
+         Sync("T-2", A("CatiaPartNumber", "T-2") + A("CatiaNomenclature", "Long beam"),
+              Record("partPdmNodeForSync", "EXISTING", "Part", "T-2"), Record("filePdmNodeForSync", "EXISTING", "CAD Document", "TD-2")),
+         "<transactionStatus>SUCCEEDED</transactionStatus>"},
+        {"alice", "synchronizePart",
+         Sync("T-2", A("CatiaPartNumber", "T-2") + A("CatiaNomenclature", "Long beam"),
+              Record("partPdmNodeForSync", "EXISTING", "Part", "T-2"), Record("filePdmNodeForSync", "EXISTING", "CAD Document", "TD-2"),
+              "", "<dialogFromUser pdmInfo=\"TRANSACTION_CANCELLED\"><d></d></dialogFromUser>"),
+         "The synchronization of &quot;T-2&quot; had already been carried out and cannot be cancelled; the PDM keeps "
+         "what it changed: T-2.",
+         "nothing of it is kept", [](const PdmStateView& v) {
+           std::map<std::string, std::string> info(Item(v, "T-2").info.begin(), Item(v, "T-2").info.end());
+           EXPECT_EQ(info["CatiaNomenclature"], "Long beam");
+         }},
+        {"alice", "synchronizePart",
+         Sync("T-2", A("CatiaPartNumber", "T-2"), Record("partPdmNodeForSync", "EXISTING", "Part", "T-2"), "", "",
+              "<dialogFromUser pdmInfo=\"TRANSACTION_CANCELLED\"><d></d></dialogFromUser>"),
+         "No synchronization of &quot;T-2&quot; is in progress; nothing was cancelled.", "nothing of it is kept"}}},
+
       {"synchronization dies with the user's last session",
        {{"alice", "login", "", "success=\"true\""},
         {"alice", "synchronizePart", NewPartSync("NP-3"), "WORKING"},
