@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <filesystem>
@@ -136,25 +137,40 @@ std::string NextVersionTime(long long& ioLast) {
 }
 
 // Writes a file safely: a temporary file in the same folder, flushed to disk, renamed over
-// the target. A crash leaves the former file or the new one, never a part of one.
-bool WriteSafely(const std::string& iPath, const std::string& iText) {
+// the target. A crash leaves the former file or the new one, never a part of one. A failure
+// leaves the former file and says why in oWhy (when given).
+bool WriteSafely(const std::string& iPath, const std::string& iText, std::string* oWhy = nullptr) {
   const std::string temp = iPath + ".tmp";
+  int error = 0;
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    if (oWhy) *oWhy = temp + ": " + std::strerror(errno);
+    return false;
+  }
   size_t done = 0;
   while (done < iText.size()) {
     ssize_t n = ::write(fd, iText.data() + done, iText.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
+      error = errno;
       break;
     }
     done += static_cast<size_t>(n);
   }
-  bool ok = done == iText.size() && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temp.c_str(), iPath.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  if (!error && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && !error) error = errno;
+  const bool written = !error && done == iText.size();
+  std::string where = temp;
+  if (written && ::rename(temp.c_str(), iPath.c_str()) != 0) {
+    error = errno;
+    where = iPath;
+  }
+  if (!written || error) {
+    ::unlink(temp.c_str());
+    if (oWhy) *oWhy = where + ": " + std::strerror(error ? error : EIO);
+    return false;
+  }
+  return true;
 }
 
 struct SyncRecord {
@@ -221,6 +237,7 @@ struct PdmStatefulService::Impl {
   bool ownStore = false;
   long long serial = 0;      // relation keys, file names
   long long lastStamp = 0;   // the last file version's time, in milliseconds
+  std::vector<std::string> keptByRequest;  // files the request in hand moved into the store
 
   // The request in hand.
   struct Call {
@@ -735,13 +752,18 @@ struct PdmStatefulService::Impl {
     std::error_code ec;
     fs::create_directories(folder, ec);
     const std::string target = (folder / std::to_string(++serial)).string();
+    bool kept = false;
     if (!iData.file.empty()) {
       const bool ours = fs::path(iData.file).parent_path() == fs::path(incoming);
       if (ours) fs::rename(iData.file, target, ec);
       else fs::copy_file(iData.file, target, fs::copy_options::overwrite_existing, ec);
-      return ec ? std::string() : target;
+      kept = !ec;
+    } else {
+      kept = WriteSafely(target, iData.bytes);
     }
-    return WriteSafely(target, iData.bytes) ? target : std::string();
+    if (!kept) return std::string();
+    keptByRequest.push_back(target);
+    return target;
   }
 
   static bool WantsNewVersion(const xmlNode* iObject) {
@@ -1221,12 +1243,22 @@ struct PdmStatefulService::Impl {
 
   bool SynchronizePart(Call& c);
 
+  // Whether a function may change the state (the others only read it).
+  static bool MayChange(const std::string& f) {
+    static const std::set<std::string> kChanging = {
+        "checkOut",   "checkOut2",         "checkIn",          "promote",         "revise",
+        "delNewestFileOfBusObj",           "upload",           "createItem",      "createItemDP",
+        "contextCreateItem",               "uploadAndRegister", "updateItem",     "createRelation",
+        "delete",     "updatePdmFileData", "synchronizeSubParts", "synchronizeSubPart", "synchronizePart"};
+    return kChanging.count(f) > 0;
+  }
+
   // ---- the whole request ------------------------------------------------------------------
   bool Dispatch(Call& c);
   PdmRule Answer(const PdmReceivedRequest& iRequest);
   PdmRule AnswerRequest(const PdmReceivedRequest& iRequest);  // under the lock
   PdmRule Login(const PdmReceivedRequest& iRequest);
-  void Save();
+  bool Save(std::string* oWhy = nullptr);
 };
 
 bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
@@ -1633,6 +1665,20 @@ PdmRule PdmStatefulService::Impl::AnswerRequest(const PdmReceivedRequest& iReque
   PdmEscape(head, c.function);
   head += "\">";
   c.body = head;
+  // What a change is undone to when its state cannot be saved: the state as it was before the
+  // request, with the transactions and the counters that hand out keys. Only a request that
+  // may change the state is saved, and only with a state folder.
+  struct Before {
+    PdmState state;
+    std::map<std::string, PdmRules::ItemNumber> itemNumbers;
+    std::map<std::pair<std::string, std::string>, Transaction> transactions;
+    std::map<std::pair<std::string, std::string>, std::string> carriedOut;
+    long long serial;
+  };
+  std::optional<Before> before;
+  if (!options.stateOut.empty() && MayChange(c.function))
+    before = Before{data.state, data.rules.itemNumbers, transactions, carriedOut, serial};
+  keptByRequest.clear();
   const bool done = Dispatch(c);
   if (!c.fault.empty()) {
     rule.faultString = c.fault;
@@ -1649,14 +1695,32 @@ PdmRule PdmStatefulService::Impl::AnswerRequest(const PdmReceivedRequest& iReque
     c.body += "</pdmMessages>";
   }
   c.body += "</response>";
+  std::string why;
+  if (done && c.changed && !Save(&why)) {
+    // Nothing of a change that does not reach the disk is kept: the client is told so, and
+    // the service goes on from the state it last saved.
+    if (before) {
+      data.state = std::move(before->state);
+      data.rules.itemNumbers = std::move(before->itemNumbers);
+      transactions = std::move(before->transactions);
+      carriedOut = std::move(before->carriedOut);
+      serial = before->serial;
+      for (const std::string& path : keptByRequest) {
+        std::error_code ec;
+        fs::remove(path, ec);
+      }
+    }
+    rule.faultString = "pdmserver: the state cannot be saved (" + why + "); the request \"" + c.function +
+                       "\" was not carried out";
+    return rule;
+  }
   rule.returnText = std::move(c.body);
   if (done) rule.attachments = c.attachments;
-  if (done && c.changed) Save();
   return rule;
 }
 
-void PdmStatefulService::Impl::Save() {
-  if (options.stateOut.empty()) return;
+bool PdmStatefulService::Impl::Save(std::string* oWhy) {
+  if (options.stateOut.empty()) return true;
   std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<state>\n";
   PdmXmlOut out(text);
   for (const PdmItem* item : data.state.SortedItems()) {
@@ -1676,8 +1740,8 @@ void PdmStatefulService::Impl::Save() {
     text += '\n';
   }
   text += "</state>\n";
-  // A state that cannot be saved leaves the last good one; the service goes on.
-  (void)WriteSafely(options.stateOut + "/state.xml", text);
+  // A state that cannot be saved leaves the last good one.
+  return WriteSafely(options.stateOut + "/state.xml", text, oWhy);
 }
 
 PdmStatefulService::PdmStatefulService() : m(std::make_unique<Impl>()) {}
@@ -1745,7 +1809,11 @@ std::unique_ptr<PdmStatefulService> PdmStatefulService::Create(const PdmStateful
   }
   d.incoming = fs::absolute(d.incoming).string();
   d.store = fs::absolute(d.store).string();
-  d.Save();
+  std::string why;
+  if (!d.Save(&why)) {
+    oError = "the state cannot be saved: " + why;
+    return nullptr;
+  }
   return service;
 }
 

@@ -349,6 +349,55 @@ TEST(PdmServerProgram, AStartOverTheFilesOfAKilledRunIsRefusedAndLeavesThem) {
   EXPECT_NE(ReadTextFile(folder.File("state-of-run-1.xml")).find(stored), std::string::npos);
 }
 
+TEST(PdmServerProgram, AChangeWhoseStateCannotBeSavedIsRefusedAndNotKept) {
+  TempFolder folder;
+  ASSERT_TRUE(WriteAnna(folder.File("users")));
+  const std::string state = folder.File("state");
+  Program program({"--dataset", PDMSERVER_DEMO_DATASET, "--users", folder.File("users"), "--state-out", state});
+  ASSERT_TRUE(program.Started());
+  const int port = std::atoi(program.OutputLine().c_str());
+  ASSERT_GT(port, 0) << program.ErrorText();
+  StatefulSession anna(port);
+  EXPECT_NE(anna.Login("anna").find("success=\"true\""), std::string::npos);
+  const std::string checkOut = anna.Invoke("checkOut", "A-200");
+  EXPECT_NE(checkOut.find("<v name=\"QktIsCheckedOutBy\">anna</v>"), std::string::npos) << checkOut;
+  const std::string saved = ReadTextFile(state + "/state.xml");
+  EXPECT_NE(saved.find("<v name=\"QktIsCheckedOutBy\">anna</v>"), std::string::npos);
+
+  // The state's file cannot be replaced: a folder has its name.
+  ASSERT_EQ(std::rename((state + "/state.xml").c_str(), folder.File("saved.xml").c_str()), 0);
+  ASSERT_EQ(::mkdir((state + "/state.xml").c_str(), 0700), 0);
+  const std::string d200 = anna.Invoke("getMetaDataOfObject", "D-200");
+  const std::string refused = anna.Invoke("checkOut", "P-300");
+  EXPECT_EQ(refused.rfind("fault: pdmserver: the state cannot be saved (" + state + "/state.xml: ", 0), 0u) << refused;
+  EXPECT_NE(refused.find("the request \"checkOut\" was not carried out"), std::string::npos) << refused;
+  const std::string upload = anna.Upload("D-200", "not kept");
+  EXPECT_EQ(upload.rfind("fault: pdmserver: the state cannot be saved", 0), 0u) << upload;
+  // Nothing of either stayed: the lock, the version and its file.
+  EXPECT_NE(anna.Invoke("getMetaDataOfObject", "P-300").find("<v name=\"QktIsCheckedOutBy\"></v>"), std::string::npos);
+  EXPECT_EQ(anna.Invoke("getMetaDataOfObject", "D-200"), d200);
+  std::error_code ec;
+  EXPECT_FALSE(std::filesystem::exists(state + "/files/442d323030", ec) &&
+               !std::filesystem::is_empty(state + "/files/442d323030", ec));
+  EXPECT_EQ(ReadTextFile(folder.File("saved.xml")), saved);
+
+  // Once the state can be written again, the next change is saved with what was kept before.
+  ASSERT_EQ(::rmdir((state + "/state.xml").c_str()), 0);
+  EXPECT_NE(anna.Invoke("checkOut", "P-300").find("<v name=\"QktIsCheckedOutBy\">anna</v>"), std::string::npos);
+  // One item a line: P-300 is saved with its lock, D-200 with the version it had.
+  std::map<std::string, std::string> lines;
+  std::istringstream after(ReadTextFile(state + "/state.xml"));
+  for (std::string line; std::getline(after, line);)
+    for (const char* key : {"A-200", "P-300", "D-200"})
+      if (line.find(std::string("<o><a name=\"id\">") + key + "</a>") == 0) lines[key] = line;
+  EXPECT_NE(lines["A-200"].find("<v name=\"QktIsCheckedOutBy\">anna</v>"), std::string::npos) << lines["A-200"];
+  EXPECT_NE(lines["P-300"].find("<v name=\"QktIsCheckedOutBy\">anna</v>"), std::string::npos) << lines["P-300"];
+  EXPECT_NE(lines["D-200"].find("<file path="), std::string::npos) << lines["D-200"];
+  EXPECT_EQ(lines["D-200"].find(state + "/files/"), std::string::npos) << lines["D-200"];
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.Wait(), 0);
+}
+
 TEST(PdmServerProgram, BadArgumentsAndScriptsEndItWithAClearMessage) {
   TempFolder folder;
   ASSERT_TRUE(WriteTextFile(folder.File("bad.script"), "[login]\nreturn = ok\n[nonsense]\n"));
