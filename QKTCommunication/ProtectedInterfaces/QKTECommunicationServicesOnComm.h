@@ -223,7 +223,8 @@ class QKTECommunicationServicesOnComm : public QKTICommunicationServices {
   // a file that cannot be removed is a failure that names it.
   static HRESULT RemoveCredentialsFile(const CATUnicodeString& iusPath);
   // Removes the credentials file an earlier process left in the exchange map (it died while its
-  // program ran, or could not remove the file); one that cannot be removed fails the login.
+  // program ran, or could not remove the file), and the external client's session file of a
+  // session that process never ended; one that cannot be removed fails the login.
   static HRESULT RemoveLeftCredentials();
 
   QKTSoapComm m_SoapComm;

@@ -82,25 +82,52 @@ class CredentialsScripts : public QKTHostTest {
 class CredentialsOfAKilledHost : public CredentialsScripts {
  protected:
   CredentialsOfAKilledHost() { m_InformationDelayMs = 20000; }
+
+  // The host is killed while the external client waits for the answer to the session
+  // information, the call after the login.
+  void KillDuringTheCallAfterTheLogin() {
+    for (const std::string& variable : Environment(true)) {
+      const size_t equals = variable.find('=');
+      SetEnv(variable.substr(0, equals).c_str(), variable.substr(equals + 1));
+    }
+    int pid = 0;
+    std::string error;
+    ASSERT_EQ(CATStartProcess({CADHOST_PROGRAM, "--script", m_Folder.File("login.cadhost")}, nullptr, &pid, &error),
+              S_OK)
+        << error;
+    for (int i = 0; i < 600 && !ServiceReceived("invoke"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    ASSERT_TRUE(CATWaitStartedProcess(pid, 30000));
+    ASSERT_TRUE(ServiceReceived("invoke"));
+  }
+  std::string Session() const { return m_ExMap + "/QktSoapClientSession.txt"; }
 };
 
 TEST_F(CredentialsOfAKilledHost, LeaveNoFileBehind) {
-  // The host is killed while the external client waits for the answer to the session
-  // information, the call after the login.
-  for (const std::string& variable : Environment(true)) {
-    const size_t equals = variable.find('=');
-    SetEnv(variable.substr(0, equals).c_str(), variable.substr(equals + 1));
-  }
-  int pid = 0;
-  std::string error;
-  ASSERT_EQ(CATStartProcess({CADHOST_PROGRAM, "--script", m_Folder.File("login.cadhost")}, nullptr, &pid, &error),
-            S_OK)
-      << error;
-  for (int i = 0; i < 600 && !ServiceReceived("invoke"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  ASSERT_EQ(::kill(pid, SIGKILL), 0);
-  ASSERT_TRUE(CATWaitStartedProcess(pid, 30000));
-  ASSERT_TRUE(ServiceReceived("invoke"));
+  KillDuringTheCallAfterTheLogin();
   EXPECT_FALSE(CredentialFileExists(Credentials()));
+}
+
+TEST_F(CredentialsOfAKilledHost, LeaveTheirSessionIdOnlyUntilTheNextLoginAttempt) {
+  KillDuringTheCallAfterTheLogin();
+  // The killed host never logged out: the external client's session file still holds the id.
+  ASSERT_EQ(ReadTextFile(Session()), "CRED-1");
+  // The next login is refused; it still takes the killed session's id off the disk.
+  pdmserver::PdmRule refused;
+  refused.operation = "login";
+  refused.returnText =
+      "<response><status success=\"false\"/><pdmMessages><pdmMessage type=\"ERROR\">The login was refused."
+      "</pdmMessage></pdmMessages></response>";
+  pdmserver::PdmScript script;
+  script.Add(refused);
+  m_Server.SetScript(std::move(script));
+  m_Server.ClearReceived();
+  const TSTProgramRun run =
+      TSTRunProgram(CADHOST_PROGRAM, {"--script", m_Folder.File("login.cadhost")}, "", Environment(true), m_Folder.Path());
+  EXPECT_TRUE(ServiceReceived("login")) << run.output;
+  EXPECT_FALSE(ServiceReceived("invoke")) << run.output;
+  EXPECT_FALSE(CredentialFileExists(Session())) << run.output;
+  EXPECT_FALSE(CredentialFileExists(Credentials())) << run.output;
 }
 
 TEST_F(CredentialsScripts, ALoginRemovesWhatAnEarlierProcessLeftAndNamesWhatItCannotRemove) {

@@ -40,6 +40,8 @@ const char* const QKTECommunicationServicesOnComm::kCredentialsFileName = "QktCr
 namespace {
 
 const char* const kRequestFileName = "QktRequest.xml";
+// Where the external client keeps the session id of its login.
+const char* const kSessionFileName = "QktSoapClientSession.txt";
 
 // Writes the text into a new file that only the user may read (0600 from its creation on, so
 // no other user ever sees the content). A file left by an earlier run is replaced.
@@ -75,15 +77,23 @@ HRESULT QKTECommunicationServicesOnComm::RemoveCredentialsFile(const CATUnicodeS
 
 HRESULT QKTECommunicationServicesOnComm::RemoveLeftCredentials() {
   QKTDebugUtil debug("QKTECommunicationServicesOnComm::RemoveLeftCredentials", 0);
-  CATUnicodeString usExMapPath, usCredentialsPath;
+  CATUnicodeString usExMapPath;
   // Without an exchange map no program ever had a credentials file; the error of a missing one
   // is the concern of the steps that need it.
-  if (FAILED(QKTSchemaUtil::GetExMapPath(&usExMapPath)) || usExMapPath == "" ||
-      FAILED(QKTFileUtil::MakePath(usExMapPath, kCredentialsFileName, &usCredentialsPath))) {
+  if (FAILED(QKTSchemaUtil::GetExMapPath(&usExMapPath)) || usExMapPath == "") {
     CATError::CATCleanLastError();
     QKT_RETURN_OK;
   }
-  QKT_CHECK_HR(RemoveCredentialsFile(usCredentialsPath), "RemoveCredentialsFile");
+  // The session id of a process that died logged in is as good as a password until the session
+  // times out; a login, refused or not, leaves none of it (a successful one writes its own).
+  for (const char* pName : {kCredentialsFileName, kSessionFileName}) {
+    CATUnicodeString usPath;
+    if (FAILED(QKTFileUtil::MakePath(usExMapPath, pName, &usPath))) {
+      CATError::CATCleanLastError();
+      continue;
+    }
+    QKT_CHECK_HR(RemoveCredentialsFile(usPath), "RemoveCredentialsFile");
+  }
   QKT_RETURN_OK;
 }
 
