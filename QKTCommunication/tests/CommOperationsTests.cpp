@@ -1039,6 +1039,36 @@ TEST_F(CommOperationsTest, ExternalClientAnswersThatAreLostSaySo) {
   SetEnv("QKT_SOAPCLIENT_EXIT_CODE", nullptr);
 }
 
+// A request that went out through the program and whose answer never came: one that changes
+// the PDM says, as with the in-process client, that the PDM may have carried it out (the
+// service does, after its delay); a query stays the service's error, and so does a request
+// that reached no service.
+TEST_F(CommOperationsTest, ExternalClientRequestsWhoseAnswerNeverCameSaySo) {
+  UseExternalClient();
+  SetEnv("QKT_SOAP_RECV_TIMEOUT", "1");
+  for (const char* operation : {"synchronizePart", "query"}) {
+    PdmRule rule;
+    rule.operation = operation;
+    rule.returnText = "<response/>";
+    rule.delayMs = 30000;
+    m_Server.AddRule(rule);
+  }
+  CATIDOMDocument_var spResponse;
+  const HRESULT hrSync = m_spComm->SynchronizePart("<request><function name=\"synchronizePart\"/></request>", NULL, &spResponse);
+  EXPECT_THAT(hrSync, FailsWithMessageId("QKTMessageUtil.NoAnswerFromPdm_1299")) << AttachedMessage(hrSync);
+  EXPECT_EQ(AttachedParameter(hrSync, 0), "SynchronizePart");
+  EXPECT_NE(AttachedParameter(hrSync, 1), "");
+  EXPECT_EQ(Runs().back()[1], "SynchronizePart");
+  HRESULT hr = m_spComm->Query(QKTDialogObjContainer(), &spResponse, 0);
+  EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.XmlResponse_1004")) << AttachedMessage(hr);
+  m_Server.Stop();
+  hr = m_spComm->SynchronizePart("<request><function name=\"synchronizePart\"/></request>", NULL, &spResponse);
+  EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.XmlResponse_1004")) << AttachedMessage(hr);
+  for (const char* name : {"QktCredentials.xml", "QktRequest.xml", "QKTSynchronizePartResponse.xml"})
+    EXPECT_FALSE(Exists(m_ExMap.File(name))) << name;
+  SetEnv("QKT_SOAP_RECV_TIMEOUT", nullptr);
+}
+
 // The program on its own: what it refuses and how it says so.
 TEST_F(CommOperationsTest, SoapClientProgramRefusesBadCallsWithItsExitCodes) {
   const std::string exMap = m_ExMap.Path();

@@ -300,7 +300,9 @@ TEST_F(SoapLimitsTest, TheExternalProgramsTrustTheConfiguredCaFileAndKeepTheCall
   // before (the bound leaves room for a loaded machine and the sanitizer build).
   ASSERT_GT(trickledAnswer.size(), 200u);
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(20));
-  EXPECT_EQ(runs.soapClient, 1) << runs.texts;
+  // The soapclient's request went out whole and its answer never came whole: its exit code says
+  // that the service may have carried the request out.
+  EXPECT_EQ(runs.soapClient, 4) << runs.texts;
   EXPECT_EQ(runs.transceiver, 2) << runs.texts;
   EXPECT_NE(runs.texts.find("time-out of 1 s"), std::string::npos) << runs.texts;
 }

@@ -42,6 +42,8 @@ namespace {
 const char* const kRequestFileName = "QktRequest.xml";
 // Where the external client keeps the session id of its login.
 const char* const kSessionFileName = "QktSoapClientSession.txt";
+// The external client's exit code for a request that went out whole and got no answer.
+const unsigned int kExternalSoapClientAnswerLost = 4;
 
 // Writes the text into a new file that only the user may read (0600 from its creation on, so
 // no other user ever sees the content). A file left by an earlier run is replaced.
@@ -286,6 +288,10 @@ HRESULT QKTECommunicationServicesOnComm::CallExternalSoapClient(const CATUnicode
   }
   RemoveExMapFileUnlessDebug(usResponsePath);
   RemoveExMapFileUnlessDebug(usRequestPath);
+  // The program sent the whole request and no answer came back: the PDM may have carried it
+  // out, as with a lost answer of the in-process client.
+  if (ExitCode == kExternalSoapClientAnswerLost && !IsReadingAction(iusAction))
+    QKT_RETURN_ERROR(QKTMessageUtil::NoAnswerFromPdmError(iusAction, usFaultString != "" ? usFaultString : usErrorText));
   if (usFaultCode != "" || usFaultString != "" || usFaultDetail != "") {
     if (usFaultString == "Session timeout") usFaultString = "SESSION_TIMEOUT";
     if (pusFaultCode) *pusFaultCode = usFaultCode;

@@ -25,7 +25,8 @@
 // removes it.
 //
 // Exit codes: 0 success; 1 the service answered with a fault or could not be reached; 2 a bad
-// command line or action; 3 a file of the exchange map could not be read or written. On every
+// command line or action; 3 a file of the exchange map could not be read or written; 4 the
+// request went out whole and no answer came back (the service may have carried it out). On every
 // exit code but 0 the response file holds the error document: "error" with the error text and,
 // for a fault, "soapFault" with "soapFaultCode", "soapFaultString" and "soapFaultDetail".
 //
@@ -70,7 +71,7 @@ const char* const kSessionFile = "QktSoapClientSession.txt";
 const char* const kClientId = "VantrellClient";
 const char* const kDefaultPath = "/ZORTA/services/VantrellService";
 
-enum ExitCode { kOk = 0, kServiceFault = 1, kUsage = 2, kFileError = 3 };
+enum ExitCode { kOk = 0, kServiceFault = 1, kUsage = 2, kFileError = 3, kAnswerLost = 4 };
 
 bool g_debug = false;
 
@@ -409,6 +410,9 @@ int main(int argc, char** argv) {
   }
 
   if (rc != SOAP_OK) {
+    // No answer at all after the whole request went out: not a refusal of the service, which
+    // may have carried the request out.
+    const bool answerLost = QKTSoapGuard::AnswerAwaited(s) && (s->error == SOAP_EOF || s->error == SOAP_TCP_ERROR);
     soap_set_fault(s);
     const char** code = soap_faultcode(s);
     const char** text = soap_faultstring(s);
@@ -424,12 +428,13 @@ int main(int argc, char** argv) {
     if (faultString == "Session timeout") faultString = "SESSION_TIMEOUT";
     if (faultString == "SESSION_TIMEOUT") std::remove(sessionPath.c_str());  // the session is over
     Trace("fault: " + faultString);
-    const std::string errorText = "the PDM service answered the action \"" + action + "\" with a fault";
+    const std::string errorText = answerLost ? "the PDM service sent no answer to the action \"" + action + "\""
+                                             : "the PDM service answered the action \"" + action + "\" with a fault";
     if (!WriteErrorDocument(responsePath, errorText, &faultCode, &faultString, &faultDetail)) {
       std::fprintf(stderr, "soapclient: cannot write \"%s\"\n", responsePath.c_str());
       return kFileError;
     }
-    return kServiceFault;
+    return answerLost ? kAnswerLost : kServiceFault;
   }
   if (!WriteFileSafely(responsePath, answer ? answer : "", 0644))
     return fail(kFileError, "the response file \"" + responsePath + "\" cannot be written");
