@@ -272,3 +272,71 @@ void TSTDimeDownloadAnswer(size_t iSize, std::string* oHead, std::string* oRest)
   *oHead = header + body;
   *oRest = data;
 }
+
+TSTAnswerDropProxy::TSTAnswerDropProxy(int iTargetPort, std::string iMarker)
+    : m_target(iTargetPort), m_marker(std::move(iMarker)) {
+  m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::listen(m_listen, 16) != 0 || ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+    return;
+  m_port = ntohs(addr.sin_port);
+  m_thread = std::thread([this] { Run(); });
+}
+
+TSTAnswerDropProxy::~TSTAnswerDropProxy() {
+  m_stop = true;
+  if (m_thread.joinable()) m_thread.join();
+  std::lock_guard<std::mutex> lock(m_mutex);
+  for (std::thread& t : m_connections)
+    if (t.joinable()) t.join();
+  if (m_listen >= 0) ::close(m_listen);
+}
+
+void TSTAnswerDropProxy::Run() {
+  while (!m_stop) {
+    pollfd p{m_listen, POLLIN, 0};
+    if (::poll(&p, 1, 50) <= 0) continue;
+    const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_connections.emplace_back([this, fd] { Serve(fd); });
+  }
+}
+
+void TSTAnswerDropProxy::Serve(int iClient) {
+  const int server = ConnectLoopback(m_target);
+  std::string request;      // what the client sent, while the marker is looked for
+  bool dropping = false;    // this connection's answer is the one dropped
+  char buffer[16384];
+  while (server >= 0 && !m_stop) {
+    pollfd q[2] = {{iClient, POLLIN, 0}, {server, POLLIN, 0}};
+    if (::poll(q, 2, 50) <= 0) continue;
+    if (q[0].revents) {
+      const ssize_t n = ::recv(iClient, buffer, sizeof buffer, 0);
+      if (n <= 0 || !SendAll(server, buffer, static_cast<size_t>(n))) break;
+      if (!dropping && m_armed) {
+        request.append(buffer, static_cast<size_t>(n));
+        bool expected = true;
+        if (request.find(m_marker) != std::string::npos && m_armed.compare_exchange_strong(expected, false))
+          dropping = true;
+        if (request.size() > (1u << 20)) request.erase(0, request.size() - m_marker.size());
+      }
+    }
+    if (q[1].revents) {
+      const ssize_t n = ::recv(server, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      if (dropping) {
+        m_dropped = true;
+        break;
+      }
+      if (!SendAll(iClient, buffer, static_cast<size_t>(n))) break;
+      request.clear();  // the next request on a kept connection is looked at afresh
+    }
+  }
+  if (server >= 0) ::close(server);
+  ::close(iClient);
+}

@@ -74,6 +74,36 @@ class TSTKeptConnectionServer {
   std::thread m_thread;
 };
 
+// A proxy on a free loopback port in front of the service at 127.0.0.1:iTargetPort that passes
+// every byte both ways, except on the first connection whose request holds iMarker: there it
+// passes the request, waits for the first bytes of the service's answer (the service has then
+// carried the request out) and closes both connections without passing them on. The client
+// sees an answer lost on the way back.
+class TSTAnswerDropProxy {
+ public:
+  TSTAnswerDropProxy(int iTargetPort, std::string iMarker);
+  ~TSTAnswerDropProxy();
+  TSTAnswerDropProxy(const TSTAnswerDropProxy&) = delete;
+  TSTAnswerDropProxy& operator=(const TSTAnswerDropProxy&) = delete;
+  int Port() const { return m_port; }
+  // Whether an answer was dropped.
+  bool Dropped() const { return m_dropped; }
+
+ private:
+  void Run();
+  void Serve(int iClient);
+  int m_target;
+  std::string m_marker;
+  int m_listen = -1;
+  int m_port = 0;
+  std::atomic<bool> m_stop{false};
+  std::atomic<bool> m_armed{true};
+  std::atomic<bool> m_dropped{false};
+  std::mutex m_mutex;  // the connection threads
+  std::vector<std::thread> m_connections;
+  std::thread m_thread;
+};
+
 // A download answer of the PDM service's binding with a DIME attachment of iSize bytes, split
 // into the HTTP head and its first bytes (iHead) and the rest (iRest), for TSTTrickleServer.
 void TSTDimeDownloadAnswer(size_t iSize, std::string* oHead, std::string* oRest);

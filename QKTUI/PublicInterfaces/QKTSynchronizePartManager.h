@@ -111,6 +111,8 @@ class QKTSynchronizePartManager : public CATBaseUnknown, public QKTUpdateRunSync
   CATIProduct_var m_spIProductOnRootNode;
   // A session time-out ended the transaction: the user was told, no other report follows.
   unsigned char m_bSessionTimedOut = 0;
+  // The transaction ended on a request whose answer was lost: the PDM may have carried it out.
+  unsigned char m_bAnswerLost = 0;
   HRESULT m_LastTaskResult = S_OK;
   std::weak_ptr<QKTUpdateRun> m_Run;
 };

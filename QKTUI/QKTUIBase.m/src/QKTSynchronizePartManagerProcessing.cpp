@@ -102,6 +102,33 @@ void QKTSyncCancelOnServer(QKTSynchronizePartState* pState) {
   CATError::CATCleanLastError();
 }
 
+// A transaction whose answer was lost may have taken effect in the PDM all the same: the part
+// and the CATIA file object its main product names are read again, so that the windows show
+// what the PDM holds now. A failure of it is only traced: the user already reads why the
+// transaction ended.
+void QKTSyncReadAgainAfterLostAnswer(QKTSynchronizePartState* pState) {
+  QKTDebugUtil debug("QKTSynchronizePartManager::ReadAgainAfterLostAnswer", 0);
+  QKTMainPsnNodeForSync* pMainPsnNodeForSync = NULL;
+  QKTPdmNodeForSync* pPart = NULL;
+  QKTPdmNodeForSync* pFile = NULL;
+  CATListValCATBaseUnknown_var Nodes;
+  if (SUCCEEDED(pState->GetMainPsnNodeForSyncPtr(&pMainPsnNodeForSync)) && pMainPsnNodeForSync &&
+      SUCCEEDED(pMainPsnNodeForSync->GetPdmNodesForSync(&pPart, &pFile))) {
+    for (QKTPdmNodeForSync* pRecord : {pPart, pFile}) {
+      QKTIPdmNode_var spIPdmNode;
+      if (pRecord && SUCCEEDED(pRecord->GetPdmNode(&spIPdmNode)) && !!spIPdmNode) Nodes.Append(spIPdmNode);
+    }
+  }
+  HRESULT hr = S_OK;
+  if (Nodes.Size() > 0)
+    hr = QKTPdmGraphUtil::UpdatePdmFileData(&Nodes, CATListValCATUnicodeString(), CATListValCATBaseUnknown_var(),
+                                            CATListValCATUnicodeString(), 0, 0, 1, NULL, "", NULL);
+  if (SUCCEEDED(hr) && Nodes.Size() > 0) hr = QKTUserInterfaceUtil::UpdateAllQktWindows(1, 0, "");
+  if (FAILED(hr))
+    QKT_TRACE("QKTSynchronizePartManager::ReadAgainAfterLostAnswer -> [" + QKTSyncMessageOf(CATError::CATGetLastError(hr)) + "] !");
+  CATError::CATCleanLastError();
+}
+
 }  // namespace
 
 void QKTSynchronizePartManager::SetRun(const QKTUpdateRunHandle& iRun) { m_Run = iRun; }
@@ -186,6 +213,7 @@ HRESULT QKTSynchronizePartManager::PerformTask(CATIProgressTaskUI* pIProgressTas
         CATError* pAttached = CATError::CATGetLastError(hrWork);
         // The error stays alive in the process's error pool through the cancellation.
         if (!m_bSessionTimedOut) QKTSyncCancelOnServer(pCurrentSynchronizePartState);
+        if (m_bAnswerLost) QKTSyncReadAgainAfterLostAnswer(pCurrentSynchronizePartState);
         if (m_bPassOnTransactionError || m_bSessionTimedOut) {
           // The transaction's own error; a session time-out has been told to the user already.
           if (pAttached) CATThrow(pAttached);
@@ -265,6 +293,7 @@ HRESULT QKTSynchronizePartManager::WorkOnCurrentTransaction(QKTSynchronizePartSt
   QKTTransactionStatus CurrentTransactionStatus = QKT_TRANSACTION_STATUS_INVALID;
   int exchanges = 0;
   const int maxExchanges = QKTSyncMaxExchanges();
+  m_bAnswerLost = 0;
   CATTry {
     do {
       CATUnicodeString usStatusText;
@@ -353,6 +382,7 @@ HRESULT QKTSynchronizePartManager::WorkOnCurrentTransaction(QKTSynchronizePartSt
   CATCatch(CATError, pError) {
     // The caught error belongs to the process's error pool: it is not released here.
     QKT_TRACE("QKTSynchronizePartManager::WorkOnCurrentTransaction -> failed:[" + QKTSyncMessageOf(pError) + "]");
+    m_bAnswerLost = pError && std::string(pError->GetMsgId()) == "QKTMessageUtil.NoAnswerFromPdm_1299";
     if (m_bPassOnTransactionError || m_bSessionTimedOut) return CATError::GetReturn(2, pError, NULL, __FILE__, __LINE__);
     CurrentTransactionStatus = QKT_TRANSACTION_STATUS_FAILED;
     // The general update error follows; the user reads first what stopped the transaction.

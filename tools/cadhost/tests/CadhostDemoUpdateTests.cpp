@@ -1,9 +1,11 @@
 // Updates of the demo's PDM end to end: session scripts of demo-update/ under --strict against
 // the stateful PDM service of the demo dataset (or of a changed copy), each followed by what
 // the service then holds.
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -13,6 +15,7 @@
 #include "QKTTestSupport.h"
 #include "TSTBuildPaths.h"
 #include "TSTDemoService.h"
+#include "TSTRawSocket.h"
 
 namespace {
 namespace cadhost_demo_update_tests {
@@ -163,6 +166,53 @@ TEST_F(CadhostDemoUpdateTest, ACheckInWhoseAnswerIsLostSaysSoAndReadsTheDriveUni
                                                "Do you really want to check out:\nA-200, Drive unit\n[Answer] Yes\n"
                                                "> print infolist\ninfolist: none\n"));
   m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_EQ(v.state.Item("A-200")->lockedBy, "demo"); });
+}
+
+TEST_F(CadhostDemoUpdateTest, ASynchronizationWhoseAnswerIsLostSaysWhatThePdmKeepsAndReadsTheDriveUnitAgain) {
+  // The answer of the first synchronization request is lost between the PDM and the external
+  // SOAP client, after the PDM carried it out; the update is then run once more.
+  TSTAnswerDropProxy proxy(m_server.Port(), ":synchronizePart>");
+  ASSERT_GT(proxy.Port(), 0);
+  std::vector<std::string> environment = Environment(kDemoPassword);
+  environment[0] = "QKT_SOAP_TARGET_URL=http://127.0.0.1:" + std::to_string(proxy.Port()) + "/QKTConnector";
+  environment.push_back("QKT_SOAPCLIENT_RECORD=" + m_folder.File("soapclient-runs.txt"));
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/lostsync.qkts", "--strict"}, "",
+                                          environment, m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(proxy.Dropped());
+  // The user reads that the PDM may have carried the request out, and what the PDM says it
+  // keeps in its answer to the cancel that followed.
+  EXPECT_THAT(run.output, ::testing::HasSubstr("The request \"SynchronizePart\" got no answer: the PDM may have carried it "
+                                               "out (End of file or no input"));
+  EXPECT_THAT(run.output, ::testing::HasSubstr("The synchronization of \"A-200\" had already been carried out and cannot be "
+                                               "cancelled; the PDM keeps what it changed: A-200."));
+  EXPECT_THAT(run.output, ::testing::Not(::testing::HasSubstr("nothing of it is kept")));
+  // The external client's runs: the lost synchronization, its cancel, then the drive unit and its
+  // CATIA file object read again; the second update synchronizes and uploads as usual.
+  std::vector<std::string> actions;
+  {
+    std::istringstream runs(ReadTextFile(m_folder.File("soapclient-runs.txt")));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(runs, line);) {
+      if (line != "--") {
+        lines.push_back(line);
+        continue;
+      }
+      if (lines.size() > 1) actions.push_back(lines[1]);
+      lines.clear();
+    }
+  }
+  const auto lost = std::find(actions.begin(), actions.end(), "SynchronizePart");
+  ASSERT_GE(std::distance(lost, actions.end()), 3) << ::testing::PrintToString(actions);
+  EXPECT_EQ(std::vector<std::string>(lost, lost + 3),
+            std::vector<std::string>({"SynchronizePart", "SynchronizePart", "UpdatePdmFileData"}));
+  EXPECT_NE(std::find(lost + 3, actions.end(), "SynchronizePart"), actions.end()) << ::testing::PrintToString(actions);
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    std::map<std::string, std::string> info(v.state.Item("A-200")->info.begin(), v.state.Item("A-200")->info.end());
+    EXPECT_EQ(info["CatiaNomenclature"], "Drive unit, sealed");
+    EXPECT_EQ(v.state.Item("A-200")->lockedBy, "demo");
+    EXPECT_TRUE(v.transactions.empty());
+  });
 }
 
 }  // namespace cadhost_demo_update_tests
