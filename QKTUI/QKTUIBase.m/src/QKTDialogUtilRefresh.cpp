@@ -105,7 +105,8 @@ HRESULT QKTDialogUtil::ModifyMultiLineEditor(QKTDialogElementContainer* pDialogE
     // Every old line goes (the host moves later lines up), then the new lines come in order.
     pEditor->ClearLine(-1);
     for (int i = 1; i <= Names.Size(); i++) pEditor->SetLine(Names[i], -1);
-    pDialogElementContainer->SetValueSet(Names, 0);
+    // The lines show the display texts; the field holds the names.
+    pDialogElementContainer->SetValueSet(pDataSourceContainer->GetValueSetNames(), 0);
   } else if (MethodType(pDataSourceContainer)) {
     QKT_RETURN_FAIL;
   } else {
