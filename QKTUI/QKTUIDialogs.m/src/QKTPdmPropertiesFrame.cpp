@@ -160,8 +160,13 @@ HRESULT QKTPdmPropertiesFrame::Build(unsigned char& ibUpdateItem, QKTIPdmNode_va
   m_pMainFrame->SetGridConstraints(0, 0, 1, 1, 30);
   m_pMainFrame->SetTitle(usClassDisplayName);
 
+  // Only update-item mode writes, so only it asks for the edit right; a node whose PDM data say
+  // nothing about it (a relation often does not) is shown read-only there.
   unsigned char bEditAllowed = TRUE;
-  QKT_CHECK_HR(QKTInfoUtil::PdmObjectIsEditAllowed(m_spIPdmNode, &bEditAllowed), "QKTInfoUtil::PdmObjectIsEditAllowed");
+  if (m_bUpdateItem && FAILED(QKTInfoUtil::PdmObjectIsEditAllowed(m_spIPdmNode, &bEditAllowed))) {
+    CATError::CATCleanLastError();
+    bEditAllowed = FALSE;
+  }
   if (m_bUpdateItem && !bEditAllowed) {
     if (!PropsFrameKindKeys(iFrameKind, &pNoNodeKey, &pReadOnlyKey)) QKT_ASSERT(FALSE);
     CATDlgLabel* pLabel = new CATDlgLabel(m_pMainFrame, "PdmObjectIsReadOnly", 1);
