@@ -59,5 +59,22 @@ TEST_F(CadhostDemoDialogsTest, ThePdmPropertiesOfALoadedProductShowItsRelationPa
   EXPECT_EQ(ItemHeld(m_server, "D-301", "native_file").value, "P-301.CATPart");
 }
 
+// Options: the show-relations option reaches the PDM window on OK only, holds across a new login
+// and changes nothing in the PDM.
+TEST_F(CadhostDemoDialogsTest, TheShowRelationsOptionReachesThePdmWindowOnOkOnly) {
+  const TSTProgramRun run = Run("options.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(ItemHeld(m_server, "A-200", "name").value, "Drive unit");
+  EXPECT_EQ(ItemHeld(m_server, "A-200", "name").lockedBy, "");
+}
+
+// Session: the list view's columns of a class, taken out and put back, reach the next query's
+// list also when the query dialog was already made; a new login starts from the schema's.
+TEST_F(CadhostDemoDialogsTest, TheSessionsColumnsReachTheNextQuery) {
+  const TSTProgramRun run = Run("session.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(ItemHeld(m_server, "P-301", "state").value, "Released");
+}
+
 }  // namespace cadhost_demo_dialogs_tests
 }  // namespace
