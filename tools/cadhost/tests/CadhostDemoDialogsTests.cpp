@@ -76,5 +76,14 @@ TEST_F(CadhostDemoDialogsTest, TheSessionsColumnsReachTheNextQuery) {
   EXPECT_EQ(ItemHeld(m_server, "P-301", "state").value, "Released");
 }
 
+// Set session configuration: filled from the PDM session's values, Apply and OK send the form,
+// Close sends nothing; a new login starts from the new session's values. The PDM's items stay.
+TEST_F(CadhostDemoDialogsTest, TheSessionConfigurationIsFilledFromTheSessionAndSent) {
+  const TSTProgramRun run = Run("sessionconfig.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(ItemHeld(m_server, "A-100", "name").value, "Gearbox");
+  EXPECT_EQ(ItemHeld(m_server, "A-100", "name").lockedBy, "");
+}
+
 }  // namespace cadhost_demo_dialogs_tests
 }  // namespace
