@@ -59,6 +59,15 @@ TEST_F(CadhostDemoDialogsTest, ThePdmPropertiesOfALoadedProductShowItsRelationPa
   EXPECT_EQ(ItemHeld(m_server, "D-301", "native_file").value, "P-301.CATPart");
 }
 
+// The model workbench's Properties on the product window: the root and a sub-product, each with
+// its PDM nodes' frames; nothing written.
+TEST_F(CadhostDemoDialogsTest, TheModelWorkbenchsPropertiesShowTheProductsPdmNodes) {
+  const TSTProgramRun run = Run("modprops.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(ItemHeld(m_server, "A-200", "make_buy").value, "Make");
+  EXPECT_EQ(ItemHeld(m_server, "A-200", "make_buy").lockedBy, "");
+}
+
 // Options: the show-relations option reaches the PDM window on OK only, holds across a new login
 // and changes nothing in the PDM.
 TEST_F(CadhostDemoDialogsTest, TheShowRelationsOptionReachesThePdmWindowOnOkOnly) {
