@@ -5,8 +5,10 @@
 //
 // The frame never destroys itself: its owner (the main frame, and the dialog or editor page
 // around it) does. After a successful update the merged values become the form's reference
-// values, so a later OK or Apply sends only what was edited since. A session time-out leaves
-// the frame as it is and is reported through SessionTimedOut.
+// values, so a later OK or Apply without a new edit sends nothing; an edit sends every field of
+// the form again. A check of the form that refuses (a required field empty, a date refused)
+// tells the user, sends nothing and is reported through Refused. A session time-out leaves the
+// frame as it is and is reported through SessionTimedOut.
 #ifndef QKTPdmPropertiesFrame_h
 #define QKTPdmPropertiesFrame_h
 
@@ -57,6 +59,9 @@ class QKTPdmPropertiesFrame : public CATDlgFrame {
   const QKTIPdmNode_var& GetPdmNode() const { return m_spIPdmNode; }
   // The last update met the end of the PDM session.
   unsigned char SessionTimedOut() const { return m_bSessionTimedOut; }
+  // The last OK or Apply was refused by a check of the form (a required field empty, a date
+  // refused): the user was told, nothing was sent and the form keeps the user's values.
+  unsigned char Refused() const { return m_bRefused; }
   // How many updateItem requests this frame sent successfully.
   int GetUpdateCount() const { return m_iUpdates; }
 
@@ -74,6 +79,7 @@ class QKTPdmPropertiesFrame : public CATDlgFrame {
   CATIProduct_var m_spIProduct;
   unsigned char m_bUpdateItem;
   unsigned char m_bSessionTimedOut;
+  unsigned char m_bRefused = FALSE;
   int m_iUpdates;
 };
 

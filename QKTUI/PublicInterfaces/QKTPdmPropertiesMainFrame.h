@@ -36,6 +36,9 @@ class QKTPdmPropertiesMainFrame : public CATDlgFrame {
   QKTPdmPropertiesFrame* GetPdmRelFrame() const { return m_pPdmRelFrame; }
   // A frame met the end of the PDM session in the last OK or Apply.
   unsigned char SessionTimedOut() const;
+  // A frame's check refused the last OK or Apply; the user was told and the frames keep the
+  // user's values.
+  unsigned char Refused() const;
 
  private:
   enum Action { ActionOK, ActionApply, ActionCancel };

@@ -134,6 +134,8 @@ class QKTSessionDialog : public QKTDialog {
   // A dialog built unseen, only to read the list-view settings: its failure is left to the
   // dialog that asked for them, which reports its own.
   bool m_bBuiltUnseen = false;
+  // The columns of a class were changed in this dialog.
+  bool m_bColumnsChanged = false;
 };
 
 #endif

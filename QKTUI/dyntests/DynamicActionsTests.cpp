@@ -330,28 +330,29 @@ TEST_F(DynamicActionsTest, AFormWithoutOKAYClosesWithoutAServerCall) {
   EXPECT_THAT(CATDialogDriver::GetUnexpectedBoxes(), ::testing::IsEmpty());
 }
 
-// OK on a form whose required field is empty counts as unchanged: the form's data sources are not
-// asked again, and the OKAY method still runs with the fields' values. With the field filled the
-// data sources are asked first.
-TEST_F(DynamicActionsTest, OKWithARequiredFieldEmptySkipsTheDataSourcesButRunsTheOKAY) {
+// OK on a form whose required field is empty tells which field it is, as the other forms do,
+// and the dialog stays as it was without a server call; filled, the data sources are asked
+// again and the OKAY method runs with the field's value.
+TEST_F(DynamicActionsTest, OKWithARequiredFieldEmptyIsRefusedWithAWordAndTheDialogStays) {
   AnswerOutput("Ask", "<a name=\"message\">asked</a>");
-  const struct {
-    const char* note;
-    std::vector<std::string> calls;
-  } rows[] = {{"", {"Ask(note=none,y=none)"}}, {"n", {"mY(x=-)", "Ask(note=n,y=none)"}}};
   CATDlgDialog* pActions = OpenActions();
   ASSERT_NE(pActions, nullptr);
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.note);
-    Choose(pActions, "Ask");
-    CATDlgDialog* pAsk = Dialog("Ask");
-    ASSERT_NE(pAsk, nullptr);
-    if (*row.note) Type(pAsk, "Note", row.note);
-    m_Server.ClearReceived();
-    PressOK(pAsk);
-    EXPECT_EQ(Calls(), row.calls);
-    EXPECT_EQ(Dialog("Ask"), nullptr);
-  }
+  Choose(pActions, "Ask");
+  CATDlgDialog* pAsk = Dialog("Ask");
+  ASSERT_NE(pAsk, nullptr);
+  m_Server.ClearReceived();
+  CATDialogDriver::QueueAnswer(CATDlgNfyAnswerOK);
+  PressOK(pAsk);
+  EXPECT_EQ(TSTShownBoxIds(), std::vector<std::string>{"1008"});
+  EXPECT_TRUE(Calls().empty());
+  EXPECT_EQ(Dialog("Ask"), pAsk);
+  EXPECT_TRUE(tstui::g_ShownResults.empty());
+
+  Type(pAsk, "Note", "n");
+  m_Server.ClearReceived();
+  PressOK(pAsk);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"mY(x=-)", "Ask(note=n,y=none)"}));
+  EXPECT_EQ(Dialog("Ask"), nullptr);
   EXPECT_THAT(CATDialogDriver::GetUnexpectedBoxes(), ::testing::IsEmpty());
 }
 

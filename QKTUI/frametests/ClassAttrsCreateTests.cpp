@@ -6,6 +6,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "CATDialogDriver.h"
+#include "CATDlgEditor.h"
 #include "CATDlgSelectorList.h"
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
@@ -76,6 +78,25 @@ std::string Schema(int iPort, const std::string& iTemplateDir) {
          "<relation name=\"PartStruct\" displayName=\"PartStruct\" icon=\"ps.bmp\" createAllowed=\"true\" expandAllowed=\"true\">"
          "<description><descAttribute name=\"Key\"/></description><leftToRightRelationship name=\"uses\"/>"
          "<leftObject name=\"Part\"/><rightObject name=\"Part\"/></relation>"
+         // Chain: X feeds mY, which fills the list Y; Y feeds mZ, which fills Z.
+         "<object name=\"Chain\" displayName=\"Chain\" icon=\"h.bmp\"><action name=\"Create\"/><description>"
+         "<descAttribute name=\"Key\"/></description><form name=\"Create\">"
+         "<formAttribute name=\"X\" widgetType=\"ComboBox\" mode=\"update\" required=\"true\" dataSource=\"DSX\">"
+         "<dataSourcepointer name=\"DSY\"><invokeMethodpointer name=\"mY\"><inArgpointer name=\"x\"/>"
+         "</invokeMethodpointer></dataSourcepointer></formAttribute>"
+         "<formAttribute name=\"Y\" widgetType=\"SingleSelectorList\" mode=\"update\" required=\"true\" dataSource=\"DSY\">"
+         "<dataSourcepointer name=\"DSZ\"><invokeMethodpointer name=\"mZ\"><inArgpointer name=\"y\"/>"
+         "</invokeMethodpointer></dataSourcepointer></formAttribute>"
+         "<formAttribute name=\"Z\" widgetType=\"SingleLineEditor\" mode=\"update\" dataSource=\"DSZ\"/>"
+         "</form></object>"
+         "<dataSource name=\"DSX\" type=\"ValueList\"><value name=\"x1\"/><value name=\"x2\"/></dataSource>"
+         "<dataSource name=\"DSY\" type=\"invokeMessage\"><invokeMethod name=\"mY\" class=\"C\">"
+         "<inArg name=\"x\" type=\"GenericString\" value=\"-\"/><outArg name=\"r\" type=\"GenericSimpleList\"/>"
+         "</invokeMethod></dataSource>"
+         "<dataSource name=\"DSZ\" type=\"invokeMessage\"><invokeMethod name=\"mZ\" class=\"C\">"
+         "<inArg name=\"y\" type=\"GenericString\" value=\"-\"/><outArg name=\"r\" type=\"GenericString\"/>"
+         "</invokeMethod></dataSource>"
+         "<attribute name=\"X\"/><attribute name=\"Y\"/><attribute name=\"Z\"/>"
          "<attribute name=\"title\" displayName=\"Title\"/><attribute name=\"file\" displayName=\"File\" "
          "isFileName=\"true\"/><qktAttribute name=\"QktTemplate\" displayName=\"Template\" "
          "qktAttrInfo=\"CatPrtTemplateListAttr\"/>"
@@ -362,6 +383,52 @@ TEST_F(ClassAttrsCreateTest, ARequiredFieldLeftEmptySendsNothing) {
   EXPECT_FALSE(pDialog->IsDestructionRequested());
   EXPECT_EQ(TakeBoxes(), std::vector<std::string>{"Warning 1008"});
   CATDialog::Destroy(pDialog);
+}
+
+// A list refilled by the method that depends on another field holds the choice it shows: with no
+// change by the user, the method that depends on the list is asked with that choice and the
+// create sends the pair the form shows.
+TEST_F(ClassAttrsCreateTest, ARefilledListHoldsTheChoiceItShowsAndTheCreateSendsThat) {
+  const auto Answer = [this](const std::string& iContains, const std::string& iOutput) {
+    pdmserver::PdmRule rule;
+    rule.operation = "invoke";
+    rule.contains = iContains;
+    rule.returnText = "<response><function name=\"dynamicInvoke\"><return>OKAY</return><output>" + iOutput +
+                      "</output></function></response>";
+    m_Server.AddRule(rule);
+  };
+  const auto Arg = [](const char* iMethod, const char* iName, const char* iValue) {
+    return std::string(iMethod) + "</method_of_class><input><argument name=\"" + iName +
+           "\" type=\"GenericString\">" + iValue + "</argument>";
+  };
+  Answer(Arg("mY", "x", "x1"), "<a name=\"r\" type=\"GenericSimpleList\"><v>a1</v><v>a2</v></a>");
+  Answer("<method_of_class>mY</method_of_class>", "<a name=\"r\" type=\"GenericSimpleList\"><v>d1</v><v>d2</v></a>");
+  for (const char* y : {"-", "d1", "a1"}) Answer(Arg("mZ", "y", y), std::string("<a name=\"r\">z-") + y + "</a>");
+  AnswerCreate(O("N9"));
+  QKTCreateClassAttrsDialog* pDialog = Built("Chain");
+  CATDlgSelectorList* pList =
+      dynamic_cast<CATDlgSelectorList*>(CATDialogDriver::FindWidget(pDialog, "Y"));
+  ASSERT_NE(pList, nullptr);
+  int row = -1;
+  ASSERT_EQ(pList->GetSelectCount(), 1);
+  pList->GetSelect(&row, 1);
+  CATUnicodeString usShown;
+  pList->GetLine(usShown, row);
+  EXPECT_EQ(usShown.StdString(), "a1");
+  EXPECT_EQ(pList->GetLineCount(), 2);
+  CATDlgEditor* pZ = dynamic_cast<CATDlgEditor*>(CATDialogDriver::FindWidget(pDialog, "Z"));
+  ASSERT_NE(pZ, nullptr);
+  EXPECT_EQ(pZ->GetText().StdString(), "z-a1");
+  m_Server.ClearReceived();
+  EXPECT_EQ(pDialog->PressButton(CATDlgDialog::OK), 1);
+  std::string create;
+  for (const pdmserver::PdmReceivedRequest& request : m_Server.Received())
+    if (request.operation == "createItem")
+      for (const auto& part : request.parts) create += part.second ? *part.second : std::string();
+  EXPECT_NE(create.find("<a name=\"Y\">a1</a>"), std::string::npos) << create;
+  EXPECT_NE(create.find("<a name=\"Z\">z-a1</a>"), std::string::npos) << create;
+  EXPECT_TRUE(pDialog->IsDestructionRequested());
+  EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
 }
 
 TEST_F(ClassAttrsCreateTest, ASessionTimeOutDuringTheCreateEndsTheLoginAndTheDialog) {

@@ -36,7 +36,9 @@ namespace propstest {
 // Part: "Properties" (title, maker) and "UpdateItem" (title required, maker, a display-only note);
 // Doc: "Properties" only; PartStruct: both forms with the quantity; Tool: "UpdateItem" with a
 // field of each kind of choice (the demo catalog gives the display texts; both gates read
-// "Released"; the schema asks to show a value of a data source by its display text).
+// "Released"; the schema asks to show a value of a data source by its display text); Gauge:
+// "UpdateItem" with a required title, a date and a combo and a multi-line editor of units whose
+// display texts read like states ("mm" shows "Released").
 inline std::string PropsSchema(int iPort) {
   return tst::PointSchemaAt(tst::TestSchema(tst::DemoSchemaHead(), R"(
     <showDataSourceNlsValues value="true"/>
@@ -79,6 +81,22 @@ inline std::string PropsSchema(int iPort) {
         <formAttribute name="gate" widgetType="ComboBox" mode="update" required="true"/>
       </form>
     </object>
+    <dateFormat name="German" separator=".">
+      <dateValue name="day" length="2"/><dateValue name="month" length="2"/><dateValue name="year" length="4"/>
+    </dateFormat>
+    <dataSource name="Units" type="ValueList">
+      <value name="mm" displayName="NLS_State_Released"/><value name="in" displayName="NLS_State_Preliminary"/>
+    </dataSource>
+    <object name="Gauge" displayName="Gauge" icon="g.bmp"><description><descAttribute name="Key"/></description>
+      <form name="UpdateItem">
+        <formAttribute name="title" widgetType="SingleLineEditor" mode="update" required="true"/>
+        <formAttribute name="due" widgetType="Date" mode="update"/>
+        <formAttribute name="unit" widgetType="ComboBox" mode="update"/>
+        <formAttribute name="units" widgetType="MultiLineEditor" mode="update"/>
+      </form>
+    </object>
+    <attribute name="due" displayName="Due"/><attribute name="unit" dataSource="Units"/>
+    <attribute name="units" dataSource="Units"/>
     <attribute name="title" displayName="Title"/><attribute name="maker" displayName="Maker"/>
     <attribute name="qty" displayName="Quantity"/>
     <attribute name="status" dataSource="States"/><attribute name="phase" dataSource="States"/>

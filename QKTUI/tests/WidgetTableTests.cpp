@@ -63,7 +63,7 @@ const Row kRows[] = {
     {"SingleLineEditor", "update", false, "DSCtx", "", "CATDlgEditor", 0, "\"\"", 'S', "", "ctx"},
     {"MultiLineEditor", "update", false, "", "", "CATDlgEditor", 0x80000, "\"\"", 'V', "", "a|b|"},
     {"MultiLineEditor", "select", true, "DSLang", "", "CATDlgEditor", 0x4080000, "\"English\\nGerman\"", 'V',
-     "English|German", "one line"},
+     "en|de", "one line"},
     {"MultiLineEditor", "update", false, "DSNV", "CreateMultiLineEditor"},
     {"ComboBox", "update", false, "DSLang", "", "CATDlgCombo", 0x40000,
      "\"\" lines [\"\", \"English\", \"German\"] selected 0", 'S', "", "de"},

@@ -94,10 +94,20 @@ HRESULT QKTDialogUtil::GetMultiLineEditorAttrValues(QKTDialogElementContainer* p
   QKT_ASSERT(pbRequiredAttrsFilled != NULL);
   CATDlgEditor* pDialogEditor = dynamic_cast<CATDlgEditor*>(pDialogElementContainer->GetDialogElement());
   QKT_ASSERT(pDialogEditor != NULL);
+  // The lines of a field whose data source has choices show the choices' display texts; the
+  // field holds their names. A line that is no display text (or is a name) stays as it is.
+  QKTDataSourceContainer* pSource = pDialogElementContainer->GetDataSourceContainer();
+  const bool bChoices = pSource && pSource->GetValueSetNames().Size() > 0 &&
+                        pSource->GetValueSetNames().Size() == pSource->GetValueSetDisplayNames().Size();
   CATListValCATUnicodeString Lines;
   for (int i = 0; i < pDialogEditor->GetLineCount(); i++) {
     CATUnicodeString usLine;
     pDialogEditor->GetLine(usLine, i);
+    if (bChoices && !IsChoice(pSource, usLine)) {
+      CATListValCATUnicodeString& Names = pSource->GetValueSetNames();
+      const int iAt = pSource->GetValueSetDisplayNames().Locate(usLine);
+      if (iAt > 0 && iAt <= Names.Size()) usLine = Names[iAt];
+    }
     Lines.Append(usLine);
   }
   pDialogElementContainer->SetValueSet(Lines, 0);
@@ -128,7 +138,11 @@ HRESULT QKTDialogUtil::GetComboBoxAttrValue(QKTDialogElementContainer* pDialogEl
     const int iSelected = pDialogComboBox->GetSelect();
     const int iPosition = iSelected < 0 ? 0 : pDialogElementContainer->GetRequired() ? iSelected + 1 : iSelected;
     CATUnicodeString usLine;
-    if (iPosition >= 1 && iPosition <= lenNames && pDialogComboBox->GetLine(usLine, iSelected) && usLine == usField &&
+    if (usField == pDialogElementContainer->GetValue() && !IsChoice(pDataSourceContainer, usField)) {
+      // The value the field holds that no choice has, shown as it is by the writer: it stays,
+      // also when it reads like another choice's display text.
+      usValue = usField;
+    } else if (iPosition >= 1 && iPosition <= lenNames && pDialogComboBox->GetLine(usLine, iSelected) && usLine == usField &&
         DisplayNames[iPosition] == usField) {
       usValue = Names[iPosition];
     } else if (!IsChoice(pDataSourceContainer, usField)) {
@@ -309,6 +323,9 @@ HRESULT QKTDialogUtil::GetDateEditorAttrValue(QKTDialogElementContainer* pDialog
     pDialogElementContainer->SetValue(usText, 0);
     return S_OK;
   }
+  // The text the field holds already (a date as the PDM sent it, or one checked before) stays
+  // as it is: only what the user typed is held to the login language's format.
+  if (usText == pDialogElementContainer->GetValue()) return S_OK;
   CATUnicodeString usDateFormat;
   QKT_CHECK_HR(QKTGlobVarsUtil::GetLanguageDateFormat(&usDateFormat), "QKTGlobVarsUtil::GetLanguageDateFormat");
   QKT_ASSERT(usDateFormat != "");

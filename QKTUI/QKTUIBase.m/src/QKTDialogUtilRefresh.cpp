@@ -30,6 +30,20 @@ CATListValCATUnicodeString RefreshLines(QKTDialogElementContainer* pField, QKTDa
   return RefreshLines;
 }
 
+// The value of a refilled list's first line: empty when the list starts with the empty line of
+// a field that is not required, else the name of the method's first choice.
+CATUnicodeString FirstLineValue(QKTDialogElementContainer* pField, QKTDataSourceContainer* pSource) {
+  CATListValCATUnicodeString& Names = pSource->GetValueSetNames();
+  return !pField->GetRequired() || Names.Size() == 0 ? CATUnicodeString() : Names[1];
+}
+
+bool SameTexts(CATDialog* pFrame, const CATListValCATUnicodeString& iTexts) {
+  if (pFrame->GetChildCount() != iTexts.Size()) return false;
+  for (int c = 0; c < pFrame->GetChildCount(); c++)
+    if (pFrame->GetChild(c)->GetDisplayedTitle() != iTexts[c + 1]) return false;
+  return true;
+}
+
 }  // namespace
 
 HRESULT QKTDialogUtil::ModifyWidgetValues(QKTDialogElementContainer* pDialogElementContainer) {
@@ -91,7 +105,8 @@ HRESULT QKTDialogUtil::ModifyMultiLineEditor(QKTDialogElementContainer* pDialogE
     // Every old line goes (the host moves later lines up), then the new lines come in order.
     pEditor->ClearLine(-1);
     for (int i = 1; i <= Names.Size(); i++) pEditor->SetLine(Names[i], -1);
-    pDialogElementContainer->SetValueSet(Names, 0);
+    // The lines show the display texts; the field holds the names.
+    pDialogElementContainer->SetValueSet(pDataSourceContainer->GetValueSetNames(), 0);
   } else if (MethodType(pDataSourceContainer)) {
     QKT_RETURN_FAIL;
   } else {
@@ -120,9 +135,7 @@ HRESULT QKTDialogUtil::ModifyComboBox(QKTDialogElementContainer* pDialogElementC
     // As after the build: the first line chosen, the field holding the name it stands for.
     if (Entries.Size() > 0) {
       pCombo->SetSelect(0, 0);
-      const bool bEmptyFirst = !pDialogElementContainer->GetRequired();
-      CATListValCATUnicodeString& Names = pDataSourceContainer->GetValueSetNames();
-      pDialogElementContainer->SetValue(bEmptyFirst || Names.Size() == 0 ? CATUnicodeString() : Names[1], 0);
+      pDialogElementContainer->SetValue(FirstLineValue(pDialogElementContainer, pDataSourceContainer), 0);
     }
     return S_OK;
   }
@@ -147,6 +160,9 @@ HRESULT QKTDialogUtil::ModifySingleSelectorList(QKTDialogElementContainer* pDial
       const int iFirst = 0;
       pList->SetSelect(&iFirst, 1, 0);
     }
+    // The field holds what the list now shows, so the methods it feeds get that value, not the
+    // one it held before the refill.
+    pDialogElementContainer->SetValue(FirstLineValue(pDialogElementContainer, pDataSourceContainer), 0);
     return S_OK;
   }
   if (!MethodType(pDataSourceContainer) && (pDataSourceContainer->IsValueSet() || pDataSourceContainer->IsBooleanValueSet()))
@@ -180,10 +196,24 @@ HRESULT QKTDialogUtil::ModifyRadioButtons(QKTDialogElementContainer* pDialogElem
   QKTDataSourceContainer* pDataSourceContainer = pDialogElementContainer->GetDataSourceContainer();
   QKT_ASSERT(pDataSourceContainer != NULL);
   CATListValCATUnicodeString& DisplayNames = pDataSourceContainer->GetValueSetDisplayNames();
+  CATListValCATUnicodeString& Names = pDataSourceContainer->GetValueSetNames();
+  if (Gives(pDataSourceContainer, "GenericSimpleList") && !SameTexts(pRadioButtonFrame, DisplayNames)) {
+    // The method gave other choices: the buttons are made anew, one per choice, the first one
+    // switched on as after the build, and the field holds its value.
+    const bool bOutput = pDialogElementContainer->GetMode() == "output";
+    while (pRadioButtonFrame->GetChildCount() > 0) CATDialog::Destroy(pRadioButtonFrame->GetChild(0));
+    for (int n = 1; n <= DisplayNames.Size(); n++) {
+      CATDlgRadioButton* pButton = new CATDlgRadioButton(pRadioButtonFrame, CATString(DisplayNames[n].ConvertToChar()), 0);
+      pButton->SetGridConstraints(n, 0, 1, 1, 30);
+      if (bOutput) pButton->SetSensitivity(16);
+      if (n == 1) pButton->SetState(0x40000, 0);
+    }
+    pDialogElementContainer->SetValue(Names.Size() > 0 ? Names[1] : CATUnicodeString(), 0);
+    return S_OK;
+  }
   if (DisplayNames.Size() != pRadioButtonFrame->GetChildCount()) QKT_RETURN_FAIL;
   // The button switched on gives the value of its choice, as reading the buttons does, not the
   // text it shows.
-  CATListValCATUnicodeString& Names = pDataSourceContainer->GetValueSetNames();
   for (int c = 0; c < pRadioButtonFrame->GetChildCount(); c++) {
     CATDlgRadioButton* pButton = dynamic_cast<CATDlgRadioButton*>(pRadioButtonFrame->GetChild(c));
     QKT_ASSERT(pButton);

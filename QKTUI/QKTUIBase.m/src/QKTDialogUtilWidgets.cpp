@@ -304,10 +304,11 @@ HRESULT QKTDialogUtil::CreateMultiLineEditor(QKTDialogElementContainer* pDialogE
     pEditor->SetVisibleTextHeight(2);
     pField->SetValue(usText, 0);
   } else if (MethodGives(pSource, "GenericSimpleList") || IsList(pSource)) {
+    // The lines show the display texts; the field holds the choices' names.
     CATListValCATUnicodeString& Names = pSource->GetValueSetDisplayNames();
     for (const CATUnicodeString& usName : Names) pEditor->SetLine(usName, -1);
     pEditor->SetVisibleTextHeight(Names.Size() + 2);
-    pField->SetValueSet(Names, 0);
+    pField->SetValueSet(pSource->GetValueSetNames(), 0);
   } else {
     QKT_RETURN_FAIL;
   }

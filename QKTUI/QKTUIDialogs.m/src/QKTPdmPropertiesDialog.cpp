@@ -123,6 +123,11 @@ void QKTPdmPropertiesDialog::OnOK(CATCommand*, CATNotification*, CATCommandClien
       RequestDelayedDestruction();
       return;
     }
+    // A check of the form refused and told the user: the dialog stays with the user's values.
+    if (FAILED(hr) && m_pPdmPropertiesMainFrame->Refused()) {
+      CATError::CATCleanLastError();
+      return;
+    }
     QKT_CHECK_HR_THROW(hr, "m_pPdmPropertiesMainFrame->OK");
     RequestDelayedDestruction();
   }

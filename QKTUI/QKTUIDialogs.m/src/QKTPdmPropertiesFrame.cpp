@@ -22,7 +22,9 @@
 #include "QKTIPdmNodeCont.h"
 #include "QKTInfoUtil.h"
 #include "QKTMessage.h"
+#include "QKTMessageUtil.h"
 #include "QKTPdmGraphUtil.h"
+#include "QKTPromptUtil.h"
 #include "QKTPsnTreeUtil.h"
 #include "QKTSchemaForm.h"
 #include "QKTSchemaNode.h"
@@ -158,8 +160,13 @@ HRESULT QKTPdmPropertiesFrame::Build(unsigned char& ibUpdateItem, QKTIPdmNode_va
   m_pMainFrame->SetGridConstraints(0, 0, 1, 1, 30);
   m_pMainFrame->SetTitle(usClassDisplayName);
 
+  // Only update-item mode writes, so only it asks for the edit right; a node whose PDM data say
+  // nothing about it (a relation often does not) is shown read-only there.
   unsigned char bEditAllowed = TRUE;
-  QKT_CHECK_HR(QKTInfoUtil::PdmObjectIsEditAllowed(m_spIPdmNode, &bEditAllowed), "QKTInfoUtil::PdmObjectIsEditAllowed");
+  if (m_bUpdateItem && FAILED(QKTInfoUtil::PdmObjectIsEditAllowed(m_spIPdmNode, &bEditAllowed))) {
+    CATError::CATCleanLastError();
+    bEditAllowed = FALSE;
+  }
   if (m_bUpdateItem && !bEditAllowed) {
     if (!PropsFrameKindKeys(iFrameKind, &pNoNodeKey, &pReadOnlyKey)) QKT_ASSERT(FALSE);
     CATDlgLabel* pLabel = new CATDlgLabel(m_pMainFrame, "PdmObjectIsReadOnly", 1);
@@ -229,6 +236,15 @@ HRESULT QKTPdmPropertiesFrame::CreatePropertyList(const QKTIPdmNode_var& ispIPdm
   m_pFormAttrListCont->Build();
   m_pFormAttrListCont->SetGridConstraints(0, 0, 1, 1, 30);
   QKT_CHECK_HR(FillFromPdmNode(), "FillFromPdmNode");
+  if (!m_bUpdateItem) {
+    // Properties mode writes nothing, so it offers no edit: every field only shows its value.
+    CATListPtrQKTDialogElementContainer Elements;
+    QKT_CHECK_HR(m_pFormAttrListCont->GetListOfDialogElements(Elements), "m_pFormAttrListCont->GetListOfDialogElements");
+    for (QKTDialogElementContainer* pField : Elements) {
+      QKT_ASSERT(pField != NULL);
+      if (pField->GetDialogElement()) pField->GetDialogElement()->SetSensitivity(CATDlgDisable);
+    }
+  }
   QKT_RETURN_OK;
 }
 
@@ -289,12 +305,32 @@ HRESULT QKTPdmPropertiesFrame::PerformUpdateItem(unsigned char& ibClose) {
   QKT_ASSERT(m_pMainFrame != NULL);
   (void)ibClose;  // the frame stays either way: its owner closes it
   m_bSessionTimedOut = FALSE;
+  m_bRefused = FALSE;
   if (m_pFormAttrListCont == NULL) QKT_RETURN_OK;  // read-only node or no node: nothing to send
 
   unsigned char bModified = FALSE, bRequiredAttrsFilled = TRUE;
   QKT_CHECK_HR(m_pFormAttrListCont->DialogIsModified(&bModified, &bRequiredAttrsFilled),
                " m_pFormAttrListCont->DialogIsModified");
-  if (!bRequiredAttrsFilled) QKT_RETURN_OK;
+  if (!bRequiredAttrsFilled) {
+    // A date the reader refused has been told by it; a required field left empty is told here.
+    // Either way nothing is sent and the form stays with the user's values.
+    CATListPtrQKTDialogElementContainer Elements;
+    QKT_CHECK_HR(m_pFormAttrListCont->GetListOfDialogElements(Elements), "m_pFormAttrListCont->GetListOfDialogElements");
+    for (QKTDialogElementContainer* pField : Elements) {
+      QKT_ASSERT(pField != NULL);
+      const bool bEmpty = pField->IsValueSet() ? pField->GetValueSet().Size() == 0 : pField->GetValue() == "";
+      if (!pField->GetRequired() || !bEmpty) continue;
+      CATError* pWarning = QKTMessageUtil::RequiredAttributeNotSetWarning(
+          pField->GetDisplayName().Strip(CATUnicodeString::CATStripModeTrailing));
+      if (pWarning) {
+        (void)QKTPromptUtil::PromptQktMessage(pWarning);  // the box is the whole report
+        pWarning->Release();
+      }
+      break;
+    }
+    m_bRefused = TRUE;
+    QKT_RETURN_FAIL;
+  }
   if (!bModified) QKT_RETURN_OK;
 
   QKT_CHECK_HR(FollowGraphNode(), "FollowGraphNode");

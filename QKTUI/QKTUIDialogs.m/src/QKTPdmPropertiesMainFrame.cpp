@@ -101,6 +101,12 @@ unsigned char QKTPdmPropertiesMainFrame::SessionTimedOut() const {
   return FALSE;
 }
 
+unsigned char QKTPdmPropertiesMainFrame::Refused() const {
+  for (int i = 0; GetFrame(i); i++)
+    if (GetFrame(i)->Refused()) return TRUE;
+  return FALSE;
+}
+
 HRESULT QKTPdmPropertiesMainFrame::Pass(Action iAction) {
   // Every frame built takes part, the three of a CATIA product included.
   struct FrameCall {
@@ -119,8 +125,9 @@ HRESULT QKTPdmPropertiesMainFrame::Pass(Action iAction) {
                        : iAction == ActionApply ? call.pFrame->Apply()
                                                 : call.pFrame->Cancel();
     if (FAILED(hr)) {
-      // A frame that met the session's end has nothing more to say.
-      if (call.pFrame->SessionTimedOut()) return hr;
+      // A frame that met the session's end, or whose check refused and told the user, has
+      // nothing more to say.
+      if (call.pFrame->SessionTimedOut() || call.pFrame->Refused()) return hr;
       return QKTReturnFailedCall(hr, call.texts[iAction], __LINE__, __FILE__);
     }
   }

@@ -16,6 +16,7 @@
 #include "QKTInArg.h"
 #include "QKTInvokeMethodContainer.h"
 #include "QKTLoginDialog.h"
+#include "QKTMessageUtil.h"
 #include "QKTOKAYContainer.h"
 #include "QKTOutArg.h"
 #include "QKTPdmSessionUtil.h"
@@ -261,6 +262,15 @@ void QKTSelectedDynamicActionDialog::OKAY(CATCommand* iSendingCommand, CATNotifi
     return;
   }
   CATTry {
+    // A required field left empty is told as in the other forms; the dialog stays as it is and
+    // nothing goes to the server.
+    CATListPtrQKTDialogElementContainer Fields;
+    unsigned char bFilled = 1;
+    CATUnicodeString usMissing;
+    QKT_CHECK_HR_THROW(m_pFormAttrListCont->GetAllDialogAttributes(&Fields, &bFilled, &usMissing),
+                       "m_pFormAttrListCont->GetAllDialogAttributes");
+    if (!bFilled)
+      CATThrow(QKTMessageUtil::RequiredAttributeNotSetWarning(usMissing.Strip(CATUnicodeString::CATStripModeTrailing)));
     CATUnicodeString usNextFormName;
     unsigned char bHasOKAY = 0;
     QKT_CHECK_HR_THROW(PrepareAndInvokeOKAY(&usNextFormName, &bHasOKAY), "PrepareAndInvokeOKAY");

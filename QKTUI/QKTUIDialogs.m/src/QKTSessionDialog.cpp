@@ -18,6 +18,7 @@
 #include "QKTFailureChecks.h"
 #include "QKTListViewObject.h"
 #include "QKTPromptUtil.h"
+#include "QKTQueryDialog.h"
 #include "QKTReadAttributesDialog.h"
 #include "QKTSchema.h"
 #include "QKTSchemaForm.h"
@@ -309,6 +310,7 @@ void QKTSessionDialog::AttributeMove(CATCommand*, CATNotification*, CATCommandCl
   const CATListValCATUnicodeString customNames = pObject->GetValueAsList("ATTRIBUTESCUSTOM");
   const CATListValCATUnicodeString customDisplays = pObject->GetValueAsList("ATTRIBUTESCUSTOMDISPLAY");
   const long action = reinterpret_cast<long>(iData);
+  if (action == 1 || action == 2) m_bColumnsChanged = true;
   if (action == 1) {
     std::vector<int> columns = SelectedRows(m_pSelectListAttributesCustom);
     const bool bAfterColumn = !columns.empty();
@@ -351,6 +353,7 @@ void QKTSessionDialog::AttributeMove(CATCommand*, CATNotification*, CATCommandCl
 void QKTSessionDialog::AttributeSet(CATCommand*, CATNotification*, CATCommandClientData iData) {
   QKTDebugUtil debug("QKTSessionDialog::AttributeSet", 0);
   const long action = reinterpret_cast<long>(iData);
+  if (action == 1 || action == 2 || action == 3) m_bColumnsChanged = true;
   if (!m_pSelectListAttributesCustom || !m_pSelectListAttributes) return;
   if (action == 1 || action == 2) {
     QKTListViewObject* pObject = (s_pQKTListViewObjectCollection && m_pSelectedClassCustom)
@@ -436,6 +439,16 @@ void QKTSessionDialog::AttributePreview(CATCommand*, CATNotification*, CATComman
 
 void QKTSessionDialog::Exit(CATCommand*, CATNotification* iNotif, CATCommandClientData) {
   QKTDebugUtil debug("QKTSessionDialog::Exit", 0);
+  if (m_bColumnsChanged) {
+    // The query dialog kept between queries has its result lists made with the columns of
+    // then; a hidden one goes, so that the next query shows the columns chosen here.
+    QKTQueryDialog* pQueryDialog = nullptr;
+    QKTUserInterfaceUtil::GetQueryDialog(&pQueryDialog);
+    if (pQueryDialog && pQueryDialog->GetVisibility() != CATDlgShow) {
+      QKTUserInterfaceUtil::SetQueryDialog(nullptr);
+      pQueryDialog->RequestDelayedDestruction();
+    }
+  }
   RequestDelayedDestruction();
   if (GetFather() && iNotif) SendNotification(GetFather(), iNotif);
 }

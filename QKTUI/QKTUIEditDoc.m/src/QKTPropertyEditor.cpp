@@ -127,6 +127,11 @@ void QKTPdmPropertiesEditorBase::Pass(unsigned char ibCommit) {
   if (!m_pPdmPropertiesMainFrame || m_pPdmPropertiesMainFrame->GetVisibility() == CATDlgHide) return;
   CATTry {
     const HRESULT hr = ibCommit ? m_pPdmPropertiesMainFrame->Apply() : m_pPdmPropertiesMainFrame->Cancel();
+    // A check of the form refused and told the user; the frame keeps the user's values.
+    if (FAILED(hr) && m_pPdmPropertiesMainFrame->Refused()) {
+      CATError::CATCleanLastError();
+      return;
+    }
     // A failure the frame left is shown (a user message in one box, an internal error only in
     // the trace); the frame keeps the user's values.
     QKT_CHECK_HR_THROW(hr, ibCommit ? "m_pPdmPropertiesMainFrame->Apply" : "m_pPdmPropertiesMainFrame->Cancel");

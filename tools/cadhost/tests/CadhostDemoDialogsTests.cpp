@@ -1,0 +1,98 @@
+// The dialogs of the properties and session commands end to end: session scripts of demo-props/
+// under --strict against the stateful PDM service of the demo dataset, each followed by what the
+// service then holds.
+#include <string>
+
+#include <gmock/gmock.h>
+
+#include "PdmDataset.h"
+#include "PdmServer.h"
+#include "QKTTestSupport.h"
+#include "TSTBuildPaths.h"
+#include "TSTDemoService.h"
+
+namespace {
+namespace cadhost_demo_dialogs_tests {
+
+using tst_demo_service::CadhostDemoServiceTest;
+
+const std::string kScripts = QKT_DEMO_PROPS_SCRIPTS;
+
+// An attribute of an item the service holds and who holds its lock ("(none)" for what is not
+// there).
+struct Held {
+  std::string value, lockedBy;
+};
+Held ItemHeld(const pdmserver::PdmServer& iServer, const std::string& iKey, const std::string& iName) {
+  Held held{"(none)", "(none)"};
+  iServer.ReadState([&](const pdmserver::PdmStateView& v) {
+    if (const pdmserver::PdmItem* item = v.state.Item(iKey)) {
+      if (const std::string* value = item->Attr(iName)) held.value = *value;
+      held.lockedBy = item->lockedBy;
+    }
+  });
+  return held;
+}
+
+class CadhostDemoDialogsTest : public CadhostDemoServiceTest {
+ protected:
+  TSTProgramRun Run(const std::string& iScript) const { return RunStrictScript(kScripts + "/" + iScript); }
+};
+
+// Properties of a checked-out part: shown, nothing offered to edit, nothing written; the part
+// stays checked out by the user across a new login.
+TEST_F(CadhostDemoDialogsTest, ThePropertiesOfACheckedOutPartOfferNoEditAndWriteNothing) {
+  const TSTProgramRun run = Run("properties.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(ItemHeld(m_server, "P-301", "make_buy").value, "Buy");
+  EXPECT_EQ(ItemHeld(m_server, "P-301", "name").value, "Bolt M8");
+  EXPECT_EQ(ItemHeld(m_server, "P-301", "make_buy").lockedBy, "demo");
+}
+
+// The product menu's PDM properties of a loaded bolt: its relation (whose PDM data say nothing
+// about the edit right), its part and its CATIA file, each in its form.
+TEST_F(CadhostDemoDialogsTest, ThePdmPropertiesOfALoadedProductShowItsRelationPartAndFile) {
+  const TSTProgramRun run = Run("pdmprops.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(ItemHeld(m_server, "P-301", "make_buy").value, "Buy");
+  EXPECT_EQ(ItemHeld(m_server, "P-301", "make_buy").lockedBy, "");
+  EXPECT_EQ(ItemHeld(m_server, "D-301", "native_file").value, "P-301.CATPart");
+}
+
+// The model workbench's Properties on the product window: the root and a sub-product, each with
+// its PDM nodes' frames; nothing written.
+TEST_F(CadhostDemoDialogsTest, TheModelWorkbenchsPropertiesShowTheProductsPdmNodes) {
+  const TSTProgramRun run = Run("modprops.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(ItemHeld(m_server, "A-200", "make_buy").value, "Make");
+  EXPECT_EQ(ItemHeld(m_server, "A-200", "make_buy").lockedBy, "");
+}
+
+// Options: the show-relations option reaches the PDM window on OK only, holds across a new login
+// and changes nothing in the PDM.
+TEST_F(CadhostDemoDialogsTest, TheShowRelationsOptionReachesThePdmWindowOnOkOnly) {
+  const TSTProgramRun run = Run("options.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(ItemHeld(m_server, "A-200", "name").value, "Drive unit");
+  EXPECT_EQ(ItemHeld(m_server, "A-200", "name").lockedBy, "");
+}
+
+// Session: the list view's columns of a class, taken out and put back, reach the next query's
+// list also when the query dialog was already made; a new login starts from the schema's.
+TEST_F(CadhostDemoDialogsTest, TheSessionsColumnsReachTheNextQuery) {
+  const TSTProgramRun run = Run("session.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(ItemHeld(m_server, "P-301", "state").value, "Released");
+}
+
+// Set session configuration: filled from the PDM session's values, Apply and OK send the form,
+// Close sends nothing; a new login starts from the new session's values. The PDM's items stay.
+TEST_F(CadhostDemoDialogsTest, TheSessionConfigurationIsFilledFromTheSessionAndSent) {
+  const TSTProgramRun run = Run("sessionconfig.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(ItemHeld(m_server, "A-100", "name").value, "Gearbox");
+  EXPECT_EQ(ItemHeld(m_server, "A-100", "name").lockedBy, "");
+}
+
+}  // namespace cadhost_demo_dialogs_tests
+}  // namespace
