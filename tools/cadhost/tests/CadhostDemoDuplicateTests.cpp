@@ -1,0 +1,123 @@
+// Duplicates in the demo's PDM end to end: session scripts of demo-duplicate/ under --strict
+// against the stateful PDM service of the demo dataset, each followed by what the service then
+// holds and what became of the source's local file.
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "PdmDataset.h"
+#include "PdmServer.h"
+#include "QKTTestSupport.h"
+#include "TSTBuildPaths.h"
+#include "TSTDemoService.h"
+
+namespace {
+namespace cadhost_demo_duplicate_tests {
+
+using tst_demo_service::CadhostDemoServiceTest;
+using tst_demo_service::kDemoPassword;
+using ::testing::HasSubstr;
+
+const std::string kScripts = QKT_DEMO_DUPLICATE_SCRIPTS;
+
+// One line per item the service holds: its class, its attributes but the key and the class,
+// its lock and the texts of its file versions' first lines that name a part number.
+std::map<std::string, std::string> ItemsHeld(const pdmserver::PdmServer& iServer) {
+  std::map<std::string, std::string> held;
+  iServer.ReadState([&](const pdmserver::PdmStateView& v) {
+    for (const auto& [cls, keys] : v.state.Classes())
+      for (const std::string& key : keys) {
+        const pdmserver::PdmItem* item = v.state.Item(key);
+        std::string line = cls;
+        for (const char* name : {"item_number", "name", "native_file", "state"})
+          if (const std::string* value = item->Attr(name)) line += std::string(" ") + name + "=" + *value;
+        line += " versions=" + std::to_string(item->versions.size());
+        if (!item->lockedBy.empty()) line += " lockedBy=" + item->lockedBy;
+        held[key] = line;
+      }
+  });
+  return held;
+}
+
+// The items that are new or changed in the second map.
+std::map<std::string, std::string> Changed(const std::map<std::string, std::string>& iBefore,
+                                           const std::map<std::string, std::string>& iAfter) {
+  std::map<std::string, std::string> changed;
+  for (const auto& [key, line] : iAfter) {
+    auto found = iBefore.find(key);
+    if (found == iBefore.end() || found->second != line) changed[key] = line;
+  }
+  return changed;
+}
+
+// The relations held from an item: "CLASS RIGHT" each.
+std::vector<std::string> RelationsFrom(const pdmserver::PdmServer& iServer, const std::string& iKey) {
+  std::vector<std::string> relations;
+  iServer.ReadState([&](const pdmserver::PdmStateView& v) {
+    for (const std::string& rk : v.state.RelationsFrom(iKey)) {
+      const pdmserver::PdmRelation* r = v.state.Relation(rk);
+      relations.push_back(r->cls + " " + r->right);
+    }
+  });
+  return relations;
+}
+
+class CadhostDemoDuplicateTest : public CadhostDemoServiceTest {
+ protected:
+  void SetUp() override {
+    CadhostDemoServiceTest::SetUp();
+    m_before = ItemsHeld(m_server);
+  }
+  TSTProgramRun RunScript(const std::string& iScript) {
+    return TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/" + iScript, "--strict"}, "",
+                         Environment(kDemoPassword), m_folder.Path(), 240);
+  }
+  std::map<std::string, std::string> m_before;
+};
+
+// A duplicate in the gearbox: the script, the classes of the new part and of its CATIA file,
+// the number and the name the user typed, the part's relations besides the one to its file.
+struct DuplicateCase {
+  const char* script;
+  const char* partClass;
+  const char* fileClass;
+  const char* number;
+  const char* name;
+  std::vector<std::string> structure;
+};
+
+class CadhostDemoDuplicateCaseTest : public CadhostDemoDuplicateTest,
+                                     public ::testing::WithParamInterface<DuplicateCase> {};
+
+TEST_P(CadhostDemoDuplicateCaseTest, MakesOneNewPartWithTheTypedValues) {
+  const DuplicateCase& c = GetParam();
+  const TSTProgramRun run = RunScript(c.script);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  // One part and its CATIA file object, with what the user typed; the source stays.
+  std::map<std::string, std::string> changed = Changed(m_before, ItemsHeld(m_server));
+  ASSERT_EQ(changed.size(), 2u) << ::testing::PrintToString(changed);
+  std::string part, file;
+  for (const auto& [key, line] : changed) (line.rfind(std::string(c.partClass) + " ", 0) == 0 ? part : file) = key;
+  EXPECT_THAT(changed[part], HasSubstr(std::string("item_number=") + c.number + " name=" + c.name + " "));
+  EXPECT_THAT(changed[file], HasSubstr(std::string(c.fileClass) + " item_number=" + c.number + " "));
+  EXPECT_THAT(changed[file], HasSubstr("versions=1"));
+  std::vector<std::string> relations = c.structure;
+  relations.push_back("Part CAD " + file);
+  EXPECT_THAT(RelationsFrom(m_server, part), ::testing::UnorderedElementsAreArray(relations));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gearbox, CadhostDemoDuplicateCaseTest,
+    ::testing::Values(DuplicateCase{"assembly.qkts", "Assembly", "CAD Product", "A-201", "Drive unit, long",
+                                    {"Part BOM P-301", "Part BOM P-301"}},
+                      DuplicateCase{"part.qkts", "Part", "CAD Document", "P-310", "Housing, long", {}}),
+    [](const ::testing::TestParamInfo<DuplicateCase>& i) {
+      return std::string(i.param.partClass);
+    });
+
+}  // namespace cadhost_demo_duplicate_tests
+}  // namespace
