@@ -87,6 +87,8 @@ struct DuplicateCase {
   const char* number;
   const char* name;
   std::vector<std::string> structure;
+  const char* sourceFile;     // the source's CATIA file in the exchange map
+  const char* sourceVersion;  // its version in the demo dataset
 };
 
 class CadhostDemoDuplicateCaseTest : public CadhostDemoDuplicateTest,
@@ -102,7 +104,12 @@ TEST_P(CadhostDemoDuplicateCaseTest, MakesOneNewPartWithTheTypedValues) {
   std::string part, file;
   for (const auto& [key, line] : changed) (line.rfind(std::string(c.partClass) + " ", 0) == 0 ? part : file) = key;
   EXPECT_THAT(changed[part], HasSubstr(std::string("item_number=") + c.number + " name=" + c.name + " "));
+  // The duplicate's file object has a file of its own; the source's file is as it was.
+  const std::string sourceFile = c.sourceFile, stem = sourceFile.substr(0, sourceFile.find('.'));
   EXPECT_THAT(changed[file], HasSubstr(std::string(c.fileClass) + " item_number=" + c.number + " "));
+  EXPECT_THAT(changed[file], HasSubstr(" native_file=" + stem + "-DUPLICATE" + sourceFile.substr(stem.size()) + " "));
+  EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/" + sourceFile),
+            ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/" + c.sourceVersion));
   EXPECT_THAT(changed[file], HasSubstr("versions=1"));
   std::vector<std::string> relations = c.structure;
   relations.push_back("Part CAD " + file);
@@ -113,8 +120,9 @@ TEST_P(CadhostDemoDuplicateCaseTest, MakesOneNewPartWithTheTypedValues) {
 INSTANTIATE_TEST_SUITE_P(
     Gearbox, CadhostDemoDuplicateCaseTest,
     ::testing::Values(DuplicateCase{"assembly.qkts", "Assembly", "CAD Product", "A-201", "Drive unit, long",
-                                    {"Part BOM P-301", "Part BOM P-301"}},
-                      DuplicateCase{"part.qkts", "Part", "CAD Document", "P-310", "Housing, long", {}}),
+                                    {"Part BOM P-301", "Part BOM P-301"}, "A-200.CATProduct", "D-200/1"},
+                      DuplicateCase{"part.qkts", "Part", "CAD Document", "P-310", "Housing, long", {},
+                                    "P-300.CATPart", "D-300/1"}),
     [](const ::testing::TestParamInfo<DuplicateCase>& i) {
       return std::string(i.param.partClass);
     });
