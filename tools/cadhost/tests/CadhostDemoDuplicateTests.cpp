@@ -127,5 +127,14 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(i.param.partClass);
     });
 
+TEST_F(CadhostDemoDuplicateTest, ADrawingsDuplicateCancelledInItsDialogLeavesThePdmAsItWas) {
+  const TSTProgramRun run = RunScript("drawing-cancel.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(Changed(m_before, ItemsHeld(m_server)), ::testing::IsEmpty());
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
+  EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/A-100.CATDrawing"),
+            ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/W-100/1"));
+}
+
 }  // namespace cadhost_demo_duplicate_tests
 }  // namespace
