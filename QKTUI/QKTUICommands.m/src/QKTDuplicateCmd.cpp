@@ -103,7 +103,9 @@ extern "C" CATBaseUnknown* fctCreateQKTDuplicateCmd(void* ipArgument) {
   return new (std::nothrow) QKTDuplicateCmd(static_cast<const unsigned char*>(ipArgument));
 }
 
-QKTDuplicateCmd::QKTDuplicateCmd(const unsigned char* ipbDelete) : QKTCmd("QKTDuplicateCmd", 0, 0), m_bDelete(0) {
+// The information list is emptied as for other commands: what the duplicate's update lists (its
+// outcome) must not stand beside what an earlier command left there.
+QKTDuplicateCmd::QKTDuplicateCmd(const unsigned char* ipbDelete) : QKTCmd("QKTDuplicateCmd", 0, 1), m_bDelete(0) {
   RequestStatusChange(CATCommandMsgRequestExclusiveMode, NULL);
   if (ipbDelete)
     m_bDelete = *ipbDelete ? 1 : 0;
@@ -203,6 +205,10 @@ HRESULT QKTDuplicateCmd::DuplicateProduct(const CATIProduct_var& ispIProduct) {
   QKT_CHECK_HR(QKTFileUtil::GetFileNameWithoutExtension(usOldFileName, &usOldStem),
                "QKTFileUtil::GetFileNameWithoutExtension");
   const CATUnicodeString usNewFileName = usOldStem + kDuplicateSuffix + "." + usDocType;
+  // The source file's time: the exchange map's record compares it to tell a changed file.
+  CATLONG64 OldModificationTime = -1;  // unknown: not given back
+  if (CATGetFileModificationTime(pReferenceDocument->StorageName().ConvertToChar(), &OldModificationTime) != CATLibSuccess)
+    OldModificationTime = -1;
   // The instances of the reference in the structure: they use the duplicate's file from now on.
   std::vector<DuplicateInstance> Instances;
   QKT_CHECK_HR(CollectInstancesOf(ispIProduct, spIProductOnReference, &Instances), "CollectInstancesOf");
@@ -212,8 +218,8 @@ HRESULT QKTDuplicateCmd::DuplicateProduct(const CATIProduct_var& ispIProduct) {
   QKT_ASSERT(spRun != nullptr);
   const CATUnicodeString usOldPartNumber = spIProductOnReference->GetPartNumber();
   auto spSaved = std::make_shared<CATUnicodeString>();  // the duplicate's file, once it is written
-  spRun->AddTakeBack([spIProductOnReference, usOldPartNumber, usOldFileName, spSaved, Instances, spIProductOnFather,
-                      bFatherWasDirty]() {
+  spRun->AddTakeBack([spIProductOnReference, usOldPartNumber, usOldFileName, OldModificationTime, spSaved, Instances,
+                      spIProductOnFather, bFatherWasDirty]() {
     CATIProduct_var spReference(spIProductOnReference);
     QKT_CHECK_HR_TRACE(spReference->SetPartNumber(usOldPartNumber), "CATIProduct::SetPartNumber");
     // Whatever the update linked to the reference (the duplicate's PDM items) goes with it.
@@ -228,8 +234,14 @@ HRESULT QKTDuplicateCmd::DuplicateProduct(const CATIProduct_var& ispIProduct) {
     }
     if (!spSaved->IsNull()) {
       // Back to the source's file (the same content as before the rename), the instances with it.
-      QKT_CHECK_HR_TRACE(QKTDocUtil::SaveCatDocInExMapAs(pDocument, usOldFileName, "", "", NULL, 0),
-                         "QKTDocUtil::SaveCatDocInExMapAs");
+      // The source's file then holds what it held (the document had no unsaved changes), written
+      // anew: it keeps its time, so that it does not count as changed since the PDM's version.
+      if (SUCCEEDED(QKTDocUtil::SaveCatDocInExMapAs(pDocument, usOldFileName, "", "", NULL, 0))) {
+        if (OldModificationTime >= 0 &&
+            CATSetFileTimesNoFollow(pDocument->StorageName().ConvertToChar(), OldModificationTime) != CATLibSuccess)
+          QKT_TRACE("QKTDuplicateCmd -> the source's file did not take back its time");
+      } else
+        QKT_TRACE("QKTDuplicateCmd -> the source's file could not be written again");
       for (const DuplicateInstance& Instance : Instances) {
         CATIProduct_var spFather(Instance.spFather), spInstance(Instance.spInstance);
         QKT_CHECK_HR_TRACE(QKTPsnTreeUtil::ReplaceProduct(spFather, pDocument->StorageName(), &spInstance),

@@ -3,6 +3,7 @@
 // holds and what became of the source's local file.
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,9 @@ std::map<std::string, std::string> Changed(const std::map<std::string, std::stri
   }
   return changed;
 }
+
+// The text with every run of white space made one blank.
+std::string Collapsed(const std::string& iText) { return std::regex_replace(iText, std::regex("\\s+"), " "); }
 
 // The relations held from an item: "CLASS RIGHT" each.
 std::vector<std::string> RelationsFrom(const pdmserver::PdmServer& iServer, const std::string& iKey) {
@@ -108,8 +112,9 @@ TEST_P(CadhostDemoDuplicateCaseTest, MakesOneNewPartWithTheTypedValues) {
   const std::string sourceFile = c.sourceFile, stem = sourceFile.substr(0, sourceFile.find('.'));
   EXPECT_THAT(changed[file], HasSubstr(std::string(c.fileClass) + " item_number=" + c.number + " "));
   EXPECT_THAT(changed[file], HasSubstr(" native_file=" + stem + "-DUPLICATE" + sourceFile.substr(stem.size()) + " "));
-  EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/" + sourceFile),
-            ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/" + c.sourceVersion));
+  // (The same document: a cancelled duplicate's take-back writes it anew, in the host's layout.)
+  EXPECT_EQ(Collapsed(ReadTextFile(m_folder.File("xmap") + "/" + sourceFile)),
+            Collapsed(ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/" + c.sourceVersion)));
   EXPECT_THAT(changed[file], HasSubstr("versions=1"));
   std::vector<std::string> relations = c.structure;
   relations.push_back("Part CAD " + file);
@@ -121,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
     Gearbox, CadhostDemoDuplicateCaseTest,
     ::testing::Values(DuplicateCase{"assembly.qkts", "Assembly", "CAD Product", "A-201", "Drive unit, long",
                                     {"Part BOM P-301", "Part BOM P-301"}, "A-200.CATProduct", "D-200/1"},
-                      DuplicateCase{"part.qkts", "Part", "CAD Document", "P-310", "Housing, long", {},
+                      DuplicateCase{"part-cancel-again.qkts", "Part", "CAD Document", "P-310", "Housing, long", {},
                                     "P-300.CATPart", "D-300/1"}),
     [](const ::testing::TestParamInfo<DuplicateCase>& i) {
       return std::string(i.param.partClass);
