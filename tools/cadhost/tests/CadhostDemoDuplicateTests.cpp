@@ -93,6 +93,7 @@ struct DuplicateCase {
   std::vector<std::string> structure;
   const char* sourceFile;     // the source's CATIA file in the exchange map
   const char* sourceVersion;  // its version in the demo dataset
+  const char* told = "";      // a message box the transcript shows
 };
 
 class CadhostDemoDuplicateCaseTest : public CadhostDemoDuplicateTest,
@@ -102,6 +103,7 @@ TEST_P(CadhostDemoDuplicateCaseTest, MakesOneNewPartWithTheTypedValues) {
   const DuplicateCase& c = GetParam();
   const TSTProgramRun run = RunScript(c.script);
   EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr(c.told));
   // One part and its CATIA file object, with what the user typed; the source stays.
   std::map<std::string, std::string> changed = Changed(m_before, ItemsHeld(m_server));
   ASSERT_EQ(changed.size(), 2u) << ::testing::PrintToString(changed);
@@ -127,9 +129,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DuplicateCase{"assembly.qkts", "Assembly", "CAD Product", "A-201", "Drive unit, long",
                                     {"Part BOM P-301", "Part BOM P-301"}, "A-200.CATProduct", "D-200/1"},
                       DuplicateCase{"part-cancel-again.qkts", "Part", "CAD Document", "P-310", "Housing, long", {},
-                                    "P-300.CATPart", "D-300/1"}),
+                                    "P-300.CATPart", "D-300/1"},
+                      // Duplicate and delete: the source is used in the gearbox and stays.
+                      DuplicateCase{"delete-used.qkts", "Part", "CAD Document", "P-320", "Housing, short", {},
+                                    "P-300.CATPart", "D-300/1",
+                                    "[Message box] Information 1146\n\"P-300\" is used as a part in a structure of the "
+                                    "PDM and was not deleted."}),
     [](const ::testing::TestParamInfo<DuplicateCase>& i) {
-      return std::string(i.param.partClass);
+      std::string name = i.param.script;
+      name = name.substr(0, name.find('.'));
+      for (char& c : name)
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+      return name;
     });
 
 TEST_F(CadhostDemoDuplicateTest, ADrawingsDuplicateCancelledInItsDialogLeavesThePdmAsItWas) {
