@@ -66,8 +66,8 @@ struct DuplicateInstance {
   CATBoolean bFatherWasDirty = FALSE;
 };
 
-// The instances of a reference in the structure that holds the product: the structure's
-// references are walked once each from the top.
+// The instances of a reference in the structures of the session: the one that holds the product
+// and those of the product windows; each reference is walked once from the tops.
 HRESULT CollectInstancesOf(const CATIProduct_var& ispIProduct, const CATIProduct_var& ispIReference,
                            std::vector<DuplicateInstance>* pInstances) {
   QKT_ASSERT(pInstances != NULL);
@@ -75,6 +75,15 @@ HRESULT CollectInstancesOf(const CATIProduct_var& ispIProduct, const CATIProduct
   for (CATIProduct_var spFather = spTop->GetFatherProduct(); !!spFather; spFather = spFather->GetFatherProduct())
     spTop = spFather;
   std::vector<CATIProduct_var> Pending{spTop->GetReferenceProduct()};
+  CATListPtrCATFrmWindow Windows;
+  QKT_CHECK_HR(QKTUserInterfaceUtil::GetCurrentWindowList(&Windows, "CATProduct"),
+               "QKTUserInterfaceUtil::GetCurrentWindowList");
+  for (int i = 1; i <= Windows.Size(); ++i) {
+    CATIProduct_var spRoot;
+    if (Windows[i] && SUCCEEDED(QKTDocUtil::GetRootProductFromEditor(Windows[i]->GetEditor(), &spRoot)) && !!spRoot)
+      Pending.push_back(spRoot);
+    CATError::CATCleanLastError();  // a window without a product has no instances
+  }
   std::set<CATBaseUnknown*> Visited;
   while (!Pending.empty()) {
     CATIProduct_var spReference = Pending.back();

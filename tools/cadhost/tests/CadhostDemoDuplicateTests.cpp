@@ -152,5 +152,32 @@ TEST_F(CadhostDemoDuplicateTest, ADrawingsDuplicateCancelledInItsDialogLeavesThe
             ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/W-100/1"));
 }
 
+TEST_F(CadhostDemoDuplicateTest, AFailedDuplicateOfAPartWindowIsTakenBackAndTheRetryMakesIt) {
+  // The external SOAP client fails the first synchronization as an unreachable service would.
+  std::vector<std::string> environment = Environment(kDemoPassword);
+  std::string soapClient;
+  for (std::string& variable : environment)
+    if (variable.rfind("QKT_SOAP_CLIENT_CALL_PATH=", 0) == 0) {
+      soapClient = variable.substr(variable.find('=') + 1);
+      variable = "QKT_SOAP_CLIENT_CALL_PATH=" + kScripts + "/failonce-soapclient.sh";
+    }
+  ASSERT_FALSE(soapClient.empty());
+  environment.push_back("QKT_TEST_SOAPCLIENT=" + soapClient);
+  environment.push_back("QKT_TEST_FAIL_ACTION=SynchronizePart");
+  environment.push_back("QKT_TEST_FAIL_MARKER=" + m_folder.File("failed-once"));
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/model-retry.qkts", "--strict"}, "",
+                                          environment, m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("[Message box] Error 1130\n"));
+  // The retry's part and file object only; the source's file is the same document.
+  std::map<std::string, std::string> changed = Changed(m_before, ItemsHeld(m_server));
+  ASSERT_EQ(changed.size(), 2u) << ::testing::PrintToString(changed);
+  for (const auto& [key, line] : changed)
+    EXPECT_THAT(line, ::testing::AnyOf(HasSubstr("Part item_number=P-330 name=Housing, wide "),
+                                       HasSubstr("CAD Document item_number=P-330 native_file=P-300-DUPLICATE.CATPart ")));
+  EXPECT_EQ(Collapsed(ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart")),
+            Collapsed(ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1")));
+}
+
 }  // namespace cadhost_demo_duplicate_tests
 }  // namespace
