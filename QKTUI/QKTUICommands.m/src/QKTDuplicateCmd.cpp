@@ -40,6 +40,7 @@
 #include "QKTPsnTreeUtil.h"
 #include "QKTUpdateRun.h"
 #include "QKTUserInterfaceUtil.h"
+#include "QKTWarning.h"
 
 namespace {
 
@@ -228,8 +229,25 @@ HRESULT QKTDuplicateCmd::DuplicateProduct(const CATIProduct_var& ispIProduct) {
   const CATUnicodeString usOldPartNumber = spIProductOnReference->GetPartNumber();
   auto spSaved = std::make_shared<CATUnicodeString>();  // the duplicate's file, once it is written
   spRun->AddTakeBack([spIProductOnReference, usOldPartNumber, usOldFileName, OldModificationTime, spSaved, Instances,
-                      spIProductOnFather, bFatherWasDirty]() {
+                      spIProductOnFather, bFatherWasDirty, spIPdmObjNodeOnPart, spIPdmObjNodeOnFile]() {
     CATIProduct_var spReference(spIProductOnReference);
+    // The session index forgets the PDM items the update made for the duplicate (found by the
+    // number the product carries now); the source's items stay linked.
+    const CATUnicodeString usDuplicateNumber = spReference->GetPartNumber();
+    QKTIPdmNode_var spMadePart, spMadeFile;
+    if (FAILED(g_QKTLoadManager.GetPdmPartForPartNumber(usDuplicateNumber, &spMadePart))) spMadePart = NULL_var;
+    if (FAILED(g_QKTLoadManager.GetPdmFileForPartNumber(usDuplicateNumber, &spMadeFile))) spMadeFile = NULL_var;
+    CATError::CATCleanLastError();
+    if (!!spMadePart && !(CATBaseUnknown_var(spMadePart) == CATBaseUnknown_var(spIPdmObjNodeOnPart))) {
+      QKT_CHECK_HR_TRACE(g_QKTLoadManager.RemovePdmNodeData(spMadePart), "QKTLoadManager::RemovePdmNodeData");
+      // The PDM keeps what it made before the update stopped: the user learns of it.
+      QKTWarning* pKept = new QKTWarning("QKTDuplicateCmd.DuplicateKeptInPdm_1631", "QKTUserMessages");
+      pKept->SetNLSParameters(std::vector<CATUnicodeString>{usDuplicateNumber, usOldPartNumber});
+      QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pKept),
+                         "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+    }
+    if (!!spMadeFile && !(CATBaseUnknown_var(spMadeFile) == CATBaseUnknown_var(spIPdmObjNodeOnFile)))
+      QKT_CHECK_HR_TRACE(g_QKTLoadManager.RemovePdmNodeData(spMadeFile), "QKTLoadManager::RemovePdmNodeData");
     QKT_CHECK_HR_TRACE(spReference->SetPartNumber(usOldPartNumber), "CATIProduct::SetPartNumber");
     // Whatever the update linked to the reference (the duplicate's PDM items) goes with it.
     QKTILinkToQkt_var spILinkToQkt(spReference);

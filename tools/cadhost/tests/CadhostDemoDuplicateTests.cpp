@@ -152,8 +152,26 @@ TEST_F(CadhostDemoDuplicateTest, ADrawingsDuplicateCancelledInItsDialogLeavesThe
             ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/W-100/1"));
 }
 
-TEST_F(CadhostDemoDuplicateTest, AFailedDuplicateOfAPartWindowIsTakenBackAndTheRetryMakesIt) {
-  // The external SOAP client fails the first synchronization as an unreachable service would.
+// The failed duplicates of the housing's window: the script, the request of the external SOAP
+// client that fails once, whether the script runs under --strict (a failure shown in the
+// information list ends a strict script), the part number the retry typed, how many parts of it
+// the PDM then holds (a failure after the PDM made the duplicate's items leaves them there) and a
+// message box the transcript shows.
+struct FailedDuplicateCase {
+  const char* script;
+  const char* failingRequest;
+  bool strict;
+  const char* number;
+  size_t parts;
+  const char* told;
+};
+
+class CadhostDemoFailedDuplicateTest : public CadhostDemoDuplicateTest,
+                                       public ::testing::WithParamInterface<FailedDuplicateCase> {};
+
+TEST_P(CadhostDemoFailedDuplicateTest, IsTakenBackAndTheRetryMakesIt) {
+  const FailedDuplicateCase& c = GetParam();
+  // The external SOAP client fails one request as an unreachable service would.
   std::vector<std::string> environment = Environment(kDemoPassword);
   std::string soapClient;
   for (std::string& variable : environment)
@@ -163,21 +181,34 @@ TEST_F(CadhostDemoDuplicateTest, AFailedDuplicateOfAPartWindowIsTakenBackAndTheR
     }
   ASSERT_FALSE(soapClient.empty());
   environment.push_back("QKT_TEST_SOAPCLIENT=" + soapClient);
-  environment.push_back("QKT_TEST_FAIL_ACTION=SynchronizePart");
+  environment.push_back(std::string("QKT_TEST_FAIL_ACTION=") + c.failingRequest);
   environment.push_back("QKT_TEST_FAIL_MARKER=" + m_folder.File("failed-once"));
-  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/model-retry.qkts", "--strict"}, "",
-                                          environment, m_folder.Path(), 240);
+  std::vector<std::string> arguments{"--script", kScripts + "/" + c.script};
+  if (c.strict) arguments.push_back("--strict");
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, arguments, "", environment, m_folder.Path(), 240);
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_THAT(run.output, HasSubstr("[Message box] Error 1130\n"));
-  // The retry's part and file object only; the source's file is the same document.
+  EXPECT_THAT(run.output, HasSubstr(c.told));
+  // Parts of the retry's number and their file objects, with the duplicate's own file; the
+  // housing and its file are as they were.
   std::map<std::string, std::string> changed = Changed(m_before, ItemsHeld(m_server));
-  ASSERT_EQ(changed.size(), 2u) << ::testing::PrintToString(changed);
+  EXPECT_EQ(changed.size(), 2 * c.parts) << ::testing::PrintToString(changed);
   for (const auto& [key, line] : changed)
-    EXPECT_THAT(line, ::testing::AnyOf(HasSubstr("Part item_number=P-330 name=Housing, wide "),
-                                       HasSubstr("CAD Document item_number=P-330 native_file=P-300-DUPLICATE.CATPart ")));
+    EXPECT_THAT(line, ::testing::AnyOf(HasSubstr(std::string("Part item_number=") + c.number + " "),
+                                       HasSubstr(std::string("CAD Document item_number=") + c.number +
+                                                 " native_file=P-300-DUPLICATE.CATPart ")));
   EXPECT_EQ(Collapsed(ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart")),
             Collapsed(ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1")));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    HousingWindow, CadhostDemoFailedDuplicateTest,
+    ::testing::Values(FailedDuplicateCase{"model-retry.qkts", "SynchronizePart", true, "P-330", 1,
+                                          "[Message box] Error 1130\n"},
+                      FailedDuplicateCase{"late-retry.qkts", "UpdatePdmFileData", false, "P-340", 2,
+                                          "[Message box] Information 1146\n"}),
+    [](const ::testing::TestParamInfo<FailedDuplicateCase>& i) {
+      return std::string(i.param.failingRequest);
+    });
 
 }  // namespace cadhost_demo_duplicate_tests
 }  // namespace
