@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -210,8 +211,8 @@ TEST_F(DuplicateTest, ProductGetsANewPartNumberAndAnUpdateRun) {
   };
   const Row rows[] = {
       {"instance selected", "Bolt.1", boltLinked, 1, Waits, "", "BOLT-DUPLICATE", "ASM", 1, {"BOLT-DUPLICATE"}, false},
-      // The renamed root's own document is changed; no father is marked.
-      {"nothing selected: the root, no father", "", asmLinked, 0, Waits, "", "BOLT", "ASM-DUPLICATE", 1,
+      // The renamed root is saved under its own new file; no father is marked.
+      {"nothing selected: the root, no father", "", asmLinked, 0, Waits, "", "BOLT", "ASM-DUPLICATE", 0,
        {"ASM-DUPLICATE"}, false},
       {"not loaded from the PDM", "Bolt.1", [] {}, 0, Waits, "1144", "BOLT", "ASM", 0, {}, false},
       {"no file object in the PDM", "Bolt.1", [&] { TSTPsnWorld::Part("BOLT").m_spPartNode = spBoltPart; }, 0, Waits,
@@ -252,6 +253,10 @@ TEST_F(DuplicateTest, ProductGetsANewPartNumberAndAnUpdateRun) {
     pAsmDoc->SetDirty(FALSE);
     CATIProduct_var spBoltRef;
     ASSERT_EQ(QKTPsnTreeUtil::GetReferencePsnNode(Instance("Bolt.1"), &spBoltRef, 1, 0), S_OK);
+    CATDocument* pDupDoc = DocOf(std::string(row.pick) == "Bolt.1" ? spBoltRef : m_spAsm);
+    ASSERT_NE(pDupDoc, nullptr);
+    const std::string sourcePath = pDupDoc->StorageName().StdString();
+    const std::string sourceText = ReadTextFile(sourcePath);
 
     RunDuplicate(row.bDelete);
 
@@ -278,6 +283,17 @@ TEST_F(DuplicateTest, ProductGetsANewPartNumberAndAnUpdateRun) {
     // A waiting run keeps the record; any other end leaves none behind.
     const bool waiting = !!g_DupSync.run;
     EXPECT_EQ(!!RecordNow().file, waiting);
+    // The duplicate has a file of its own while the run goes on, and the source's file stays as
+    // it was; a take-back saves the source again under its own file (the same part number).
+    const std::string duplicatePath = sourcePath.substr(0, sourcePath.rfind('.')) + "-DUPLICATE" +
+                                      sourcePath.substr(sourcePath.rfind('.'));
+    const std::string sourceNumber = "partNumber=\"" + (std::string(row.pick) == "Bolt.1" ? std::string("BOLT") : "ASM") + "\"";
+    EXPECT_EQ(pDupDoc->StorageName().StdString(), waiting ? duplicatePath : sourcePath);
+    if (waiting) {
+      EXPECT_EQ(ReadTextFile(sourcePath), sourceText);
+    } else {
+      EXPECT_THAT(ReadTextFile(sourcePath), ::testing::HasSubstr(sourceNumber));
+    }
     if (waiting) {
       // The user cancels the synchronization later: the run ends without an update and takes
       // the changes back.
@@ -287,7 +303,10 @@ TEST_F(DuplicateTest, ProductGetsANewPartNumberAndAnUpdateRun) {
       EXPECT_EQ(m_spAsm->GetPartNumber().StdString(), "ASM");
       EXPECT_FALSE(pAsmDoc->IsDirty());
       EXPECT_FALSE(RecordNow().file);
+      EXPECT_EQ(pDupDoc->StorageName().StdString(), sourcePath);
+      EXPECT_THAT(ReadTextFile(sourcePath), ::testing::HasSubstr(sourceNumber));
     }
+    EXPECT_FALSE(std::filesystem::exists(duplicatePath));
     CloseWindows();
   }
 }

@@ -1317,16 +1317,20 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
   for (xmlNode* aux : PdmChildren(PdmChild(c.fn, "auxPsnNodesForSync"), "auxPsnNodeForSync")) read(aux, false);
 
   // Answers to the dialog the last round asked for: those the request hands back as the user's,
-  // or the part form of the register dialog in the record of the part they are for.
+  // or the part form of the register dialog in the record of the part they are for. A client
+  // that asked its user before the first round (a duplicate) sends that form with the new
+  // part's record unasked: it answers the dialog all the same.
   if (fromUser && !tx.waitingFor.empty()) {
     tx.dialogAnswers[tx.waitingFor] = AttributesOf(PdmChild(fromUser, "d"));
     tx.waitingFor.clear();
   }
   for (const SyncEntry& e : entries) {
-    if (tx.waitingFor.empty() || e.partNumber != tx.waitingFor) continue;
+    const bool asked = !tx.waitingFor.empty() && e.partNumber == tx.waitingFor;
+    const bool unasked = tx.waitingFor.empty() && e.part.status == "NOT_IN_PDM" && !tx.dialogAnswers.count(e.partNumber);
+    if (!asked && !unasked) continue;
     auto form = e.forms.find(e.part.cls.empty() ? data.rules.defaultPartClass : e.part.cls);
     if (form == e.forms.end()) continue;
-    tx.dialogAnswers[tx.waitingFor] = form->second;
+    tx.dialogAnswers[e.partNumber] = form->second;
     tx.waitingFor.clear();
   }
 
@@ -1404,9 +1408,18 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
       if (made != tx.created.end()) {
         fileKey = made->second;
       } else {
-        PdmPairs values{{N().partNumber, e.partNumber}};
+        // The file object carries its part's number (the one the dialog gave it, when it did)
+        // and the values of the file's form of the register dialog.
+        const PdmItem* part = tx.Pending(partKey);
+        const std::string* number = part ? part->Attr(N().partNumber) : nullptr;
+        PdmPairs values{{N().partNumber, number ? *number : e.partNumber}};
         if (const std::string* file = Find(e.props, "CatiaFileName")) values.emplace_back(N().fileName, *file);
-        PdmItem item = NewItem(e.file.cls.empty() ? data.rules.fileClass : e.file.cls, values, c.user);
+        const std::string fileClass = e.file.cls.empty() ? data.rules.fileClass : e.file.cls;
+        auto fileForm = e.forms.find(fileClass);
+        if (fileForm != e.forms.end())
+          for (const auto& [name, value] : fileForm->second)
+            if (name != N().partNumber && name != N().fileName) Set(values, name, value);
+        PdmItem item = NewItem(fileClass, values, c.user);
         fileKey = item.key;
         tx.created["file:" + e.partNumber] = fileKey;
         tx.items.push_back(item);
@@ -1420,7 +1433,12 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
       if (pending && pending->versions.empty() && needsUpload.empty()) needsUpload = e.partNumber;
       // The client registered the CATIA file as an item of its own (createItem) in place of
       // the one the transaction made for it: that item takes the other's place.
-      const std::string made = tx.created.count("file:" + e.partNumber) ? tx.created["file:" + e.partNumber] : "";
+      std::string made = tx.created.count("file:" + e.partNumber) ? tx.created["file:" + e.partNumber] : "";
+      // A part whose number the user's dialog changed since the round that made its file
+      // object: that object is the one related to the part in this transaction.
+      if (made.empty())
+        for (const PdmRelation& r : tx.relations)
+          if (r.cls == data.rules.partFileRelation && r.left == partKey && tx.Pending(r.right)) made = r.right;
       if (!pending && !made.empty() && made != e.file.key && S().Item(e.file.key) && tx.Pending(made)) {
         tx.items.erase(std::remove_if(tx.items.begin(), tx.items.end(), [&](const PdmItem& i) { return i.key == made; }),
                        tx.items.end());

@@ -76,7 +76,7 @@ HRESULT QKTSynchronizePartManager::GetCurrentWindowBomNodeGroupInfo(unsigned cha
     CATUnicodeString usDocType;
     usDocType = pDocument->GetType();
     if (usDocType == "CATDrawing") {
-      spIEditorOnCatDrw = CATIEditor_var(pFrmEditor);
+      spIEditorOnCatDrw = CATIEditor_var(pDocument);  // the host gives documents, not frame editors, the interface
       QKT_CHECK_VAR(spIEditorOnCatDrw);
     } else {
       CATIProduct_var spIProductOnRoot;

@@ -11,6 +11,7 @@
 #include "QKTGlobVarsUtil.h"
 #include "QKTIPdmObjNode.h"
 #include "QKTInfoUtil.h"
+#include "QKTInformation.h"
 #include "QKTLoadManager.h"
 #include "QKTMessageUtil.h"
 #include "QKTPdmSessionUtil.h"
@@ -73,6 +74,11 @@ HRESULT QKTUpdatePdmMgr::PerformPostUpdateActions() {
                "QKTInfoUtil::GetCatiaPartNumberFromPdm");
   QKT_CHECK_HR(QKTInfoUtil::GetCatiaPartNumberFromPdm(spTargetPart, &usTargetNumber, FALSE, TRUE),
                "QKTInfoUtil::GetCatiaPartNumberFromPdm");
+  // The user learns how the duplicate went: the information list shows at the end of the update.
+  QKTInformation* pCreated = new QKTInformation("QKTUpdatePdmMgr.DuplicateCreated_1630", "QKTUserMessages");
+  pCreated->SetNLSParameters(std::vector<CATUnicodeString>{usSourceNumber, usTargetNumber});
+  QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pCreated),
+               "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
   CATListPtrCATFrmWindow Windows;
   QKT_CHECK_HR(QKTUserInterfaceUtil::GetCurrentWindowList(&Windows, "CATDrawing"), "GetCurrentWindowList");
   bool bSourceDrawingFound = false;

@@ -2,12 +2,19 @@
 // identity and goes through an update run that makes it a new PDM item; the source is recorded
 // for the run (and deleted after it when asked).
 //
-// Every check runs before anything changes. The changes (the new part number, the father's
-// dirty mark, the source record, the drawing's post-update flag) are made just before the run
-// starts and handed to the run as its take-backs: a run that cannot start or ends without a
-// successful update takes them back, so that no stray "-DUPLICATE" and no stale record stay
-// behind to drive a later deletion of the source.
+// Every check runs before anything changes. The changes (the new part number, the product's
+// own file "<name>-DUPLICATE.<type>" beside the source's, which the instances of the product then
+// use, the father's dirty mark, the source record, the drawing's post-update flag) are made just
+// before the run starts and handed to the run as its take-backs: a run that cannot start or ends
+// without a successful update takes them back, so that no stray "-DUPLICATE" and no stale record
+// stay behind to drive a later deletion of the source. The source's file is never written while
+// the duplicate lives: it still belongs to the source's PDM item.
+#include <memory>
 #include <new>
+#include <set>
+#include <vector>
+
+#include "CATLib.h"
 
 #include "CATDocument.h"
 #include "CATError.h"
@@ -33,6 +40,7 @@
 #include "QKTPsnTreeUtil.h"
 #include "QKTUpdateRun.h"
 #include "QKTUserInterfaceUtil.h"
+#include "QKTWarning.h"
 
 namespace {
 
@@ -53,13 +61,61 @@ void ForgetDuplicateSource() {
                      "QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate");
 }
 
+// An instance of the duplicated reference, with the reference that holds it.
+struct DuplicateInstance {
+  CATIProduct_var spFather, spInstance;
+  CATBoolean bFatherWasDirty = FALSE;
+};
+
+// The instances of a reference in the structures of the session: the one that holds the product
+// and those of the product windows; each reference is walked once from the tops.
+HRESULT CollectInstancesOf(const CATIProduct_var& ispIProduct, const CATIProduct_var& ispIReference,
+                           std::vector<DuplicateInstance>* pInstances) {
+  QKT_ASSERT(pInstances != NULL);
+  CATIProduct_var spTop = ispIProduct;
+  for (CATIProduct_var spFather = spTop->GetFatherProduct(); !!spFather; spFather = spFather->GetFatherProduct())
+    spTop = spFather;
+  std::vector<CATIProduct_var> Pending{spTop->GetReferenceProduct()};
+  CATListPtrCATFrmWindow Windows;
+  QKT_CHECK_HR(QKTUserInterfaceUtil::GetCurrentWindowList(&Windows, "CATProduct"),
+               "QKTUserInterfaceUtil::GetCurrentWindowList");
+  for (int i = 1; i <= Windows.Size(); ++i) {
+    CATIProduct_var spRoot;
+    if (Windows[i] && SUCCEEDED(QKTDocUtil::GetRootProductFromEditor(Windows[i]->GetEditor(), &spRoot)) && !!spRoot)
+      Pending.push_back(spRoot);
+    CATError::CATCleanLastError();  // a window without a product has no instances
+  }
+  std::set<CATBaseUnknown*> Visited;
+  while (!Pending.empty()) {
+    CATIProduct_var spReference = Pending.back();
+    Pending.pop_back();
+    if (!spReference || !Visited.insert(CATBaseUnknown_var(spReference).operator->()).second) continue;
+    CATDocument* pDocument = NULL;
+    if (FAILED(QKTPsnTreeUtil::GetDocumentPtrFromPsnNode(spReference, &pDocument, 1, 0))) CATError::CATCleanLastError();
+    std::unique_ptr<CATListValCATBaseUnknown_var> Children(spReference->GetChildren());
+    for (int i = 1; Children && i <= Children->Size(); ++i) {
+      CATIProduct_var spChild((*Children)[i]);
+      if (!spChild) continue;
+      CATIProduct_var spChildReference = spChild->GetReferenceProduct();
+      if (!spChildReference) continue;  // not loaded
+      if (CATBaseUnknown_var(spChildReference) == CATBaseUnknown_var(ispIReference))
+        pInstances->push_back({spReference, spChild, pDocument ? pDocument->IsDirty() : FALSE});
+      else
+        Pending.push_back(spChildReference);
+    }
+  }
+  QKT_RETURN_OK;
+}
+
 }  // namespace
 
 extern "C" CATBaseUnknown* fctCreateQKTDuplicateCmd(void* ipArgument) {
   return new (std::nothrow) QKTDuplicateCmd(static_cast<const unsigned char*>(ipArgument));
 }
 
-QKTDuplicateCmd::QKTDuplicateCmd(const unsigned char* ipbDelete) : QKTCmd("QKTDuplicateCmd", 0, 0), m_bDelete(0) {
+// The information list is emptied as for other commands: what the duplicate's update lists (its
+// outcome) must not stand beside what an earlier command left there.
+QKTDuplicateCmd::QKTDuplicateCmd(const unsigned char* ipbDelete) : QKTCmd("QKTDuplicateCmd", 0, 1), m_bDelete(0) {
   RequestStatusChange(CATCommandMsgRequestExclusiveMode, NULL);
   if (ipbDelete)
     m_bDelete = *ipbDelete ? 1 : 0;
@@ -148,27 +204,106 @@ HRESULT QKTDuplicateCmd::DuplicateProduct(const CATIProduct_var& ispIProduct) {
                  "QKTPsnTreeUtil::GetDocumentPtrFromPsnNode");
   const CATBoolean bFatherWasDirty = pFatherDocument ? pFatherDocument->IsDirty() : FALSE;
 
+  // The reference's document and the file the duplicate gets: the source's file stays the
+  // source's (it still belongs to the source's PDM item), the duplicate is saved beside it.
+  CATDocument* pReferenceDocument = NULL;
+  QKT_CHECK_HR(QKTPsnTreeUtil::GetDocumentPtrFromPsnNode(spIProductOnReference, &pReferenceDocument, 1, 0),
+               "QKTPsnTreeUtil::GetDocumentPtrFromPsnNode");
+  QKT_ASSERT(pReferenceDocument != NULL);
+  CATUnicodeString usOldFileName, usDocType, usOldStem;
+  QKT_CHECK_HR(QKTFileUtil::GetFileName(pReferenceDocument, &usOldFileName, &usDocType), "QKTFileUtil::GetFileName");
+  QKT_CHECK_HR(QKTFileUtil::GetFileNameWithoutExtension(usOldFileName, &usOldStem),
+               "QKTFileUtil::GetFileNameWithoutExtension");
+  const CATUnicodeString usNewFileName = usOldStem + kDuplicateSuffix + "." + usDocType;
+  // The source file's time: the exchange map's record compares it to tell a changed file.
+  CATLONG64 OldModificationTime = -1;  // unknown: not given back
+  if (CATGetFileModificationTime(pReferenceDocument->StorageName().ConvertToChar(), &OldModificationTime) != CATLibSuccess)
+    OldModificationTime = -1;
+  // The instances of the reference in the structure: they use the duplicate's file from now on.
+  std::vector<DuplicateInstance> Instances;
+  QKT_CHECK_HR(CollectInstancesOf(ispIProduct, spIProductOnReference, &Instances), "CollectInstancesOf");
+
   // ---- Changes, taken back by the run when it ends without a successful update ----
   QKTUpdateRunHandle spRun = QKTUpdateRun::Create();
   QKT_ASSERT(spRun != nullptr);
   const CATUnicodeString usOldPartNumber = spIProductOnReference->GetPartNumber();
-  spRun->AddTakeBack([spIProductOnReference, usOldPartNumber, spIProductOnFather, bFatherWasDirty]() {
+  auto spSaved = std::make_shared<CATUnicodeString>();  // the duplicate's file, once it is written
+  spRun->AddTakeBack([spIProductOnReference, usOldPartNumber, usOldFileName, OldModificationTime, spSaved, Instances,
+                      spIProductOnFather, bFatherWasDirty, spIPdmObjNodeOnPart, spIPdmObjNodeOnFile]() {
     CATIProduct_var spReference(spIProductOnReference);
+    // The session index forgets the PDM items the update made for the duplicate (found by the
+    // number the product carries now); the source's items stay linked.
+    const CATUnicodeString usDuplicateNumber = spReference->GetPartNumber();
+    QKTIPdmNode_var spMadePart, spMadeFile;
+    if (FAILED(g_QKTLoadManager.GetPdmPartForPartNumber(usDuplicateNumber, &spMadePart))) spMadePart = NULL_var;
+    if (FAILED(g_QKTLoadManager.GetPdmFileForPartNumber(usDuplicateNumber, &spMadeFile))) spMadeFile = NULL_var;
+    CATError::CATCleanLastError();
+    if (!!spMadePart && !(CATBaseUnknown_var(spMadePart) == CATBaseUnknown_var(spIPdmObjNodeOnPart))) {
+      QKT_CHECK_HR_TRACE(g_QKTLoadManager.RemovePdmNodeData(spMadePart), "QKTLoadManager::RemovePdmNodeData");
+      // The PDM keeps what it made before the update stopped: the user learns of it.
+      QKTWarning* pKept = new QKTWarning("QKTDuplicateCmd.DuplicateKeptInPdm_1631", "QKTUserMessages");
+      pKept->SetNLSParameters(std::vector<CATUnicodeString>{usDuplicateNumber, usOldPartNumber});
+      QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pKept),
+                         "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+    }
+    if (!!spMadeFile && !(CATBaseUnknown_var(spMadeFile) == CATBaseUnknown_var(spIPdmObjNodeOnFile)))
+      QKT_CHECK_HR_TRACE(g_QKTLoadManager.RemovePdmNodeData(spMadeFile), "QKTLoadManager::RemovePdmNodeData");
     QKT_CHECK_HR_TRACE(spReference->SetPartNumber(usOldPartNumber), "CATIProduct::SetPartNumber");
+    // Whatever the update linked to the reference (the duplicate's PDM items) goes with it.
+    QKTILinkToQkt_var spILinkToQkt(spReference);
+    if (!!spILinkToQkt)
+      QKT_CHECK_HR_TRACE(spILinkToQkt->SetCatiaPartNumberForLink(usOldPartNumber),
+                         "QKTILinkToQkt::SetCatiaPartNumberForLink");
+    CATDocument* pDocument = NULL;
+    if (FAILED(QKTPsnTreeUtil::GetDocumentPtrFromPsnNode(spReference, &pDocument, 1, 0)) || !pDocument) {
+      CATError::CATCleanLastError();
+      return;
+    }
+    if (!spSaved->IsNull()) {
+      // Back to the source's file (the same content as before the rename), the instances with it.
+      // The source's file then holds what it held (the document had no unsaved changes), written
+      // anew: it keeps its time, so that it does not count as changed since the PDM's version.
+      if (SUCCEEDED(QKTDocUtil::SaveCatDocInExMapAs(pDocument, usOldFileName, "", "", NULL, 0))) {
+        if (OldModificationTime >= 0 &&
+            CATSetFileTimesNoFollow(pDocument->StorageName().ConvertToChar(), OldModificationTime) != CATLibSuccess)
+          QKT_TRACE("QKTDuplicateCmd -> the source's file did not take back its time");
+      } else
+        QKT_TRACE("QKTDuplicateCmd -> the source's file could not be written again");
+      for (const DuplicateInstance& Instance : Instances) {
+        CATIProduct_var spFather(Instance.spFather), spInstance(Instance.spInstance);
+        QKT_CHECK_HR_TRACE(QKTPsnTreeUtil::ReplaceProduct(spFather, pDocument->StorageName(), &spInstance),
+                           "QKTPsnTreeUtil::ReplaceProduct");
+      }
+      if (pDocument->StorageName() != *spSaved) (void)CATDeleteFile(spSaved->ConvertToChar());  // gone is fine
+    }
     // The reference's document had no unsaved changes before the rename (checked above).
-    CATDocument* pReferenceDocument = NULL;
-    if (SUCCEEDED(QKTPsnTreeUtil::GetDocumentPtrFromPsnNode(spReference, &pReferenceDocument, 1, 0)) &&
-        pReferenceDocument)
-      pReferenceDocument->SetDirty(FALSE);
+    pDocument->SetDirty(FALSE);
+    for (const DuplicateInstance& Instance : Instances) {
+      CATDocument* pFatherDocument = NULL;
+      if (SUCCEEDED(QKTPsnTreeUtil::GetDocumentPtrFromPsnNode(Instance.spFather, &pFatherDocument, 1, 0)) &&
+          pFatherDocument)
+        pFatherDocument->SetDirty(Instance.bFatherWasDirty);
+    }
     CATDocument* pFatherDocument = NULL;
     if (!!spIProductOnFather && SUCCEEDED(QKTPsnTreeUtil::GetDocumentPtrFromPsnNode(spIProductOnFather,
                                                                                   &pFatherDocument, 1, 0)) &&
         pFatherDocument)
       pFatherDocument->SetDirty(bFatherWasDirty);
+    CATError::CATCleanLastError();
     ForgetDuplicateSource();
   });
   const char* pCall = "CATIProduct::SetPartNumber";
   HRESULT hr = spIProductOnReference->SetPartNumber(usOldPartNumber + kDuplicateSuffix);
+  if (SUCCEEDED(hr)) {
+    pCall = "QKTDocUtil::SaveCatDocInExMapAs";
+    hr = QKTDocUtil::SaveCatDocInExMapAs(pReferenceDocument, usNewFileName, "", "", NULL, 0);
+    if (SUCCEEDED(hr)) *spSaved = pReferenceDocument->StorageName();
+  }
+  for (size_t i = 0; SUCCEEDED(hr) && i < Instances.size(); ++i) {
+    pCall = "QKTPsnTreeUtil::ReplaceProduct";
+    CATIProduct_var spFather(Instances[i].spFather), spInstance(Instances[i].spInstance);
+    hr = QKTPsnTreeUtil::ReplaceProduct(spFather, *spSaved, &spInstance);
+  }
   if (SUCCEEDED(hr) && !!spIProductOnFather) {
     pCall = "QKTPsnTreeUtil::SetDirtyFlagToReferenceDocument";
     CATIProduct_var spFather(spIProductOnFather);

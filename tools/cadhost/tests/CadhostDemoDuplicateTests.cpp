@@ -1,0 +1,214 @@
+// Duplicates in the demo's PDM end to end: session scripts of demo-duplicate/ under --strict
+// against the stateful PDM service of the demo dataset, each followed by what the service then
+// holds and what became of the source's local file.
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "PdmDataset.h"
+#include "PdmServer.h"
+#include "QKTTestSupport.h"
+#include "TSTBuildPaths.h"
+#include "TSTDemoService.h"
+
+namespace {
+namespace cadhost_demo_duplicate_tests {
+
+using tst_demo_service::CadhostDemoServiceTest;
+using tst_demo_service::kDemoPassword;
+using ::testing::HasSubstr;
+
+const std::string kScripts = QKT_DEMO_DUPLICATE_SCRIPTS;
+
+// One line per item the service holds: its class, its attributes but the key and the class,
+// its lock and the texts of its file versions' first lines that name a part number.
+std::map<std::string, std::string> ItemsHeld(const pdmserver::PdmServer& iServer) {
+  std::map<std::string, std::string> held;
+  iServer.ReadState([&](const pdmserver::PdmStateView& v) {
+    for (const auto& [cls, keys] : v.state.Classes())
+      for (const std::string& key : keys) {
+        const pdmserver::PdmItem* item = v.state.Item(key);
+        std::string line = cls;
+        for (const char* name : {"item_number", "name", "native_file", "state"})
+          if (const std::string* value = item->Attr(name)) line += std::string(" ") + name + "=" + *value;
+        line += " versions=" + std::to_string(item->versions.size());
+        if (!item->lockedBy.empty()) line += " lockedBy=" + item->lockedBy;
+        held[key] = line;
+      }
+  });
+  return held;
+}
+
+// The items that are new or changed in the second map.
+std::map<std::string, std::string> Changed(const std::map<std::string, std::string>& iBefore,
+                                           const std::map<std::string, std::string>& iAfter) {
+  std::map<std::string, std::string> changed;
+  for (const auto& [key, line] : iAfter) {
+    auto found = iBefore.find(key);
+    if (found == iBefore.end() || found->second != line) changed[key] = line;
+  }
+  return changed;
+}
+
+// The text with every run of white space made one blank.
+std::string Collapsed(const std::string& iText) { return std::regex_replace(iText, std::regex("\\s+"), " "); }
+
+// The relations held from an item: "CLASS RIGHT" each.
+std::vector<std::string> RelationsFrom(const pdmserver::PdmServer& iServer, const std::string& iKey) {
+  std::vector<std::string> relations;
+  iServer.ReadState([&](const pdmserver::PdmStateView& v) {
+    for (const std::string& rk : v.state.RelationsFrom(iKey)) {
+      const pdmserver::PdmRelation* r = v.state.Relation(rk);
+      relations.push_back(r->cls + " " + r->right);
+    }
+  });
+  return relations;
+}
+
+class CadhostDemoDuplicateTest : public CadhostDemoServiceTest {
+ protected:
+  void SetUp() override {
+    CadhostDemoServiceTest::SetUp();
+    m_before = ItemsHeld(m_server);
+  }
+  TSTProgramRun RunScript(const std::string& iScript) {
+    return TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/" + iScript, "--strict"}, "",
+                         Environment(kDemoPassword), m_folder.Path(), 240);
+  }
+  std::map<std::string, std::string> m_before;
+};
+
+// A duplicate in the gearbox: the script, the classes of the new part and of its CATIA file,
+// the number and the name the user typed, the part's relations besides the one to its file.
+struct DuplicateCase {
+  const char* script;
+  const char* partClass;
+  const char* fileClass;
+  const char* number;
+  const char* name;
+  std::vector<std::string> structure;
+  const char* sourceFile;     // the source's CATIA file in the exchange map
+  const char* sourceVersion;  // its version in the demo dataset
+  const char* told = "";      // a message box the transcript shows
+};
+
+class CadhostDemoDuplicateCaseTest : public CadhostDemoDuplicateTest,
+                                     public ::testing::WithParamInterface<DuplicateCase> {};
+
+TEST_P(CadhostDemoDuplicateCaseTest, MakesOneNewPartWithTheTypedValues) {
+  const DuplicateCase& c = GetParam();
+  const TSTProgramRun run = RunScript(c.script);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr(c.told));
+  // One part and its CATIA file object, with what the user typed; the source stays.
+  std::map<std::string, std::string> changed = Changed(m_before, ItemsHeld(m_server));
+  ASSERT_EQ(changed.size(), 2u) << ::testing::PrintToString(changed);
+  std::string part, file;
+  for (const auto& [key, line] : changed) (line.rfind(std::string(c.partClass) + " ", 0) == 0 ? part : file) = key;
+  EXPECT_THAT(changed[part], HasSubstr(std::string("item_number=") + c.number + " name=" + c.name + " "));
+  // The duplicate's file object has a file of its own; the source's file is as it was.
+  const std::string sourceFile = c.sourceFile, stem = sourceFile.substr(0, sourceFile.find('.'));
+  EXPECT_THAT(changed[file], HasSubstr(std::string(c.fileClass) + " item_number=" + c.number + " "));
+  EXPECT_THAT(changed[file], HasSubstr(" native_file=" + stem + "-DUPLICATE" + sourceFile.substr(stem.size()) + " "));
+  // (The same document: a cancelled duplicate's take-back writes it anew, in the host's layout.)
+  EXPECT_EQ(Collapsed(ReadTextFile(m_folder.File("xmap") + "/" + sourceFile)),
+            Collapsed(ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/" + c.sourceVersion)));
+  EXPECT_THAT(changed[file], HasSubstr("versions=1"));
+  std::vector<std::string> relations = c.structure;
+  relations.push_back("Part CAD " + file);
+  EXPECT_THAT(RelationsFrom(m_server, part), ::testing::UnorderedElementsAreArray(relations));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gearbox, CadhostDemoDuplicateCaseTest,
+    ::testing::Values(DuplicateCase{"assembly.qkts", "Assembly", "CAD Product", "A-201", "Drive unit, long",
+                                    {"Part BOM P-301", "Part BOM P-301"}, "A-200.CATProduct", "D-200/1"},
+                      DuplicateCase{"part-cancel-again.qkts", "Part", "CAD Document", "P-310", "Housing, long", {},
+                                    "P-300.CATPart", "D-300/1"},
+                      // Duplicate and delete: the source is used in the gearbox and stays.
+                      DuplicateCase{"delete-used.qkts", "Part", "CAD Document", "P-320", "Housing, short", {},
+                                    "P-300.CATPart", "D-300/1",
+                                    "[Message box] Information 1146\n\"P-300\" is used as a part in a structure of the "
+                                    "PDM and was not deleted."}),
+    [](const ::testing::TestParamInfo<DuplicateCase>& i) {
+      std::string name = i.param.script;
+      name = name.substr(0, name.find('.'));
+      for (char& c : name)
+        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+      return name;
+    });
+
+TEST_F(CadhostDemoDuplicateTest, ADrawingsDuplicateCancelledInItsDialogLeavesThePdmAsItWas) {
+  const TSTProgramRun run = RunScript("drawing-cancel.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(Changed(m_before, ItemsHeld(m_server)), ::testing::IsEmpty());
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
+  EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/A-100.CATDrawing"),
+            ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/W-100/1"));
+}
+
+// The failed duplicates of the housing's window: the script, the request of the external SOAP
+// client that fails once, whether the script runs under --strict (a failure shown in the
+// information list ends a strict script), the part number the retry typed, how many parts of it
+// the PDM then holds (a failure after the PDM made the duplicate's items leaves them there) and a
+// message box the transcript shows.
+struct FailedDuplicateCase {
+  const char* script;
+  const char* failingRequest;
+  bool strict;
+  const char* number;
+  size_t parts;
+  const char* told;
+};
+
+class CadhostDemoFailedDuplicateTest : public CadhostDemoDuplicateTest,
+                                       public ::testing::WithParamInterface<FailedDuplicateCase> {};
+
+TEST_P(CadhostDemoFailedDuplicateTest, IsTakenBackAndTheRetryMakesIt) {
+  const FailedDuplicateCase& c = GetParam();
+  // The external SOAP client fails one request as an unreachable service would.
+  std::vector<std::string> environment = Environment(kDemoPassword);
+  std::string soapClient;
+  for (std::string& variable : environment)
+    if (variable.rfind("QKT_SOAP_CLIENT_CALL_PATH=", 0) == 0) {
+      soapClient = variable.substr(variable.find('=') + 1);
+      variable = "QKT_SOAP_CLIENT_CALL_PATH=" + kScripts + "/failonce-soapclient.sh";
+    }
+  ASSERT_FALSE(soapClient.empty());
+  environment.push_back("QKT_TEST_SOAPCLIENT=" + soapClient);
+  environment.push_back(std::string("QKT_TEST_FAIL_ACTION=") + c.failingRequest);
+  environment.push_back("QKT_TEST_FAIL_MARKER=" + m_folder.File("failed-once"));
+  std::vector<std::string> arguments{"--script", kScripts + "/" + c.script};
+  if (c.strict) arguments.push_back("--strict");
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, arguments, "", environment, m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr(c.told));
+  // Parts of the retry's number and their file objects, with the duplicate's own file; the
+  // housing and its file are as they were.
+  std::map<std::string, std::string> changed = Changed(m_before, ItemsHeld(m_server));
+  EXPECT_EQ(changed.size(), 2 * c.parts) << ::testing::PrintToString(changed);
+  for (const auto& [key, line] : changed)
+    EXPECT_THAT(line, ::testing::AnyOf(HasSubstr(std::string("Part item_number=") + c.number + " "),
+                                       HasSubstr(std::string("CAD Document item_number=") + c.number +
+                                                 " native_file=P-300-DUPLICATE.CATPart ")));
+  EXPECT_EQ(Collapsed(ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart")),
+            Collapsed(ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HousingWindow, CadhostDemoFailedDuplicateTest,
+    ::testing::Values(FailedDuplicateCase{"model-retry.qkts", "SynchronizePart", true, "P-330", 1,
+                                          "[Message box] Error 1130\n"},
+                      FailedDuplicateCase{"late-retry.qkts", "UpdatePdmFileData", false, "P-340", 2,
+                                          "[Message box] Information 1146\n"}),
+    [](const ::testing::TestParamInfo<FailedDuplicateCase>& i) {
+      return std::string(i.param.failingRequest);
+    });
+
+}  // namespace cadhost_demo_duplicate_tests
+}  // namespace
