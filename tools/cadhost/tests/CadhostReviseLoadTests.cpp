@@ -71,5 +71,25 @@ TEST_F(CadhostReviseLoadTest, ARevisedPartGetsAFileOfItsOwnAndTheStructuresKeepR
   EXPECT_EQ(load.exitCode, 0) << load.output;
 }
 
+// The drive unit with a bolt of the user's own, not saved, loaded again: the bolt stays shown
+// (golden tree printouts), and the update takes it to the PDM's bill of material and its file.
+TEST_F(CadhostReviseLoadTest, AReloadLeavesTheUsersOwnInstanceForTheUpdate) {
+  const TSTProgramRun run = RunScript("reload-own.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    // The bolts the PDM's bill of material names below the drive unit, over its relations.
+    std::string bolts;
+    for (const std::string& rk : v.state.RelationsFrom("A-200")) {
+      const pdmserver::PdmRelation* r = v.state.Relation(rk);
+      if (r->cls != "Part BOM" || r->right != "P-301") continue;
+      for (const auto& [name, value] : r->info)
+        if (name == "CatiaInstanceNames" || name == "CatiaInstanceName") bolts += value;
+    }
+    EXPECT_EQ(bolts, "{P-301.1}{P-301.2}{P-301.3}");
+    const std::string file = ReadTextFile(v.state.Item("D-200")->versions.back().path);
+    EXPECT_THAT(file, ::testing::HasSubstr("name=\"P-301.3\""));
+  });
+}
+
 }  // namespace cadhost_revise_load_tests
 }  // namespace
