@@ -91,5 +91,30 @@ TEST_F(CadhostReviseLoadTest, AReloadLeavesTheUsersOwnInstanceForTheUpdate) {
   });
 }
 
+// The demo's PDM with the drive unit checked out by another user.
+class CadhostDeleteRefusedRelationTest : public CadhostReviseLoadTest {
+ protected:
+  void SetUp() override {
+    const std::string dataset = m_folder.File("dataset");
+    std::filesystem::copy(std::string(QKT_DEMO_FOLDER) + "/dataset", dataset, std::filesystem::copy_options::recursive);
+    std::string items = ReadTextFile(dataset + "/items.xml");
+    const std::string driveUnit = "<v name=\"CatiaNomenclature\">Drive unit</v>";
+    const size_t at = items.find(driveUnit);
+    ASSERT_NE(at, std::string::npos);
+    items.insert(at, "<v name=\"QktIsCheckedOutBy\">bob</v>");
+    ASSERT_TRUE(WriteTextFile(dataset + "/items.xml", items));
+    StartService(dataset);
+  }
+};
+
+TEST_F(CadhostDeleteRefusedRelationTest, TheShellReportsThatNothingWasRemoved) {
+  const TSTProgramRun run = RunScript("delete-refused-relation.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("> delete\n[Message box]"));
+  EXPECT_THAT(run.output, ::testing::HasSubstr("removed 0\n"));
+  EXPECT_THAT(run.output, ::testing::Not(::testing::HasSubstr("removed 1")));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_NE(v.state.Relation("R-3"), nullptr); });
+}
+
 }  // namespace cadhost_revise_load_tests
 }  // namespace
