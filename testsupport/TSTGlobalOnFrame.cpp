@@ -134,6 +134,10 @@ HRESULT TSTGlobalOnFrame::AddFileOpenedInCatiaInfo(const CATUnicodeString& iusFi
   return Record("AddFileOpenedInCatiaInfo", "", iusFileName);
 }
 
+HRESULT TSTGlobalOnFrame::RemoveFileOpenedInCatiaInfo(const CATUnicodeString& iusFileName) {
+  return Record("RemoveFileOpenedInCatiaInfo", "", iusFileName);
+}
+
 HRESULT TSTGlobalOnFrame::AddDocumentCouldNotBeSavedInfo(const CATUnicodeString& iusDocumentName) {
   return Record("AddDocumentCouldNotBeSavedInfo", "", iusDocumentName);
 }

@@ -47,6 +47,7 @@ class TSTGlobalOnFrame : public TSTStubGlobal {
                                        const CATListValCATUnicodeString& CorrespondingErrorMessages) override;
   HRESULT AddFileAlreadyInLocalDirInfo(const CATUnicodeString& iusFileName) override;
   HRESULT AddFileOpenedInCatiaInfo(const CATUnicodeString& iusFileName) override;
+  HRESULT RemoveFileOpenedInCatiaInfo(const CATUnicodeString& iusFileName) override;
   HRESULT AddDocumentCouldNotBeSavedInfo(const CATUnicodeString& iusDocumentName) override;
   // One entry per file: "name" uploaded, "name: reason" failed.
   HRESULT AddUploadedFilesInfo(const CATListValCATUnicodeString& iFileNames) override;

@@ -115,6 +115,7 @@ class TSTStubGlobal : public QKTIGlobal {
   HRESULT AddCouldNotDownloadFilesInfo(const CATListValCATUnicodeString& FileNames, const CATListValCATUnicodeString& CorrespondingErrorMessages) override { return E_NOTIMPL; }
   HRESULT AddFileAlreadyInLocalDirInfo(const CATUnicodeString& iusFileName) override { return E_NOTIMPL; }
   HRESULT AddFileOpenedInCatiaInfo(const CATUnicodeString& iusFileName) override { return E_NOTIMPL; }
+  HRESULT RemoveFileOpenedInCatiaInfo(const CATUnicodeString& iusFileName) override { return E_NOTIMPL; }
   HRESULT AddDocumentCouldNotBeSavedInfo(const CATUnicodeString& iusDocumentName) override { return E_NOTIMPL; }
   HRESULT AddUpdatedPdmNodeInfo(const QKTIPdmNode_var& ispIPdmNode) override { return E_NOTIMPL; }
   HRESULT AddPdmNodeUpdateFailedInfo(const QKTIPdmNode_var& ispIPdmNode, const CATUnicodeString& iusReason) override { return E_NOTIMPL; }

@@ -120,6 +120,11 @@ class QKTSyncUtil {
   static HRESULT RememberDocumentsWithUnsavedChanges();
   // Forgets them, when the load ends (on every way out).
   static void ForgetDocumentsWithUnsavedChanges();
+  // Whether the document that holds the product, or with bInstance the one that holds its
+  // instance (the reference of its father; no for a root), is one that
+  // RememberDocumentsWithUnsavedChanges remembered. Always no outside a load.
+  static HRESULT HoldsRememberedUnsavedChanges(const CATIProduct_var& spIProduct, const unsigned char& bInstance,
+                                               unsigned char* pbRemembered);
 
   // ---- Record of unwritten reference-property differences (parallel lists) ----
   static CATListValCATUnicodeString m_RefCatiaAttrNames;
@@ -199,12 +204,6 @@ class QKTSyncUtil {
                                   CATUnicodeString* pusCorrectPsnNodeType, unsigned char* pbResetBrokenLinksCalled);
   static HRESULT RefreshBrokenLink(CATIProduct_var* pspIProductOnPsnNode, unsigned char* pbResetBrokenLinksCalled);
 
-  // ---- Documents with unsaved changes through a structure load ----
-  // Whether the document that holds the product, or with bInstance the one that holds its
-  // instance (the reference of its father; no for a root), is one that
-  // RememberDocumentsWithUnsavedChanges remembered. Always no outside a load.
-  static HRESULT HoldsRememberedUnsavedChanges(const CATIProduct_var& spIProduct, const unsigned char& bInstance,
-                                               unsigned char* pbRemembered);
 
   // ---- Reference properties ----
   static HRESULT SetReferenceProperty(QKTIPdmNode_var spIPdmNodeOnQktInfoNode, const CATUnicodeString& usPropertyName,

@@ -73,11 +73,11 @@ TEST_F(AuxiliaryFileTest, PairedAttachedReplacedOrKept) {
        false, "AUX", {},
        "TOP\n  Mid.1 [MID] (Mid.CATProduct) rel=TM\n  Other.1 [OTHER] not loaded hidden ign=inst,ref\n"
        "  AUX.1 [AUX] (Aux.CATPart) aux\n",
-       ""},
+       "QKTSyncUtil.InstanceHiddenNotInPdm_1641 Other.1 TOP\n"},
       // Without a part number from the PDM no broken child is offered, whatever its name (not
       // even one that begins with the bare point); the file without part number is not attached.
       {"no part number for the file: no broken child offered", {"Mid.1=MID:Mid.CATProduct", ".1=AUX:Gone.CATPart"},
-       false, "", {}, "TOP\n  Mid.1 [MID] (Mid.CATProduct) rel=TM\n  .1 [AUX] not loaded hidden ign=inst,ref\n", ""},
+       false, "", {}, "TOP\n  Mid.1 [MID] (Mid.CATProduct) rel=TM\n  .1 [AUX] not loaded hidden ign=inst,ref\n", "QKTSyncUtil.InstanceHiddenNotInPdm_1641 .1 TOP\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -87,15 +87,15 @@ TEST_F(SyncBomTest, SurplusAndNewChildrenByContextAndOptions) {
   const std::vector<BomRow> rows = {
       {"none: surplus left alone, nothing attached", "", true, true, kNew, BaseRels(), kTop, kMid,
        kPairs + "  Extra.1 [EXTRA] (Extra.CATPart)\n", ""},
-      {"loadStructure", "loadStructure", true, true, kNew, BaseRels(), kTop, kMid, kHandled, ""},
-      {"openSelectedBndBox", "openSelectedBndBox", true, true, kNew, BaseRels(), kTop, kMid, kHandled, ""},
-      {"newQktNode", "newQktNode", true, true, kNew, BaseRels(), kTop, kMid, kHandled, ""},
+      {"loadStructure", "loadStructure", true, true, kNew, BaseRels(), kTop, kMid, kHandled, "QKTSyncUtil.InstanceHiddenNotInPdm_1641 Extra.1 TOP\n"},
+      {"openSelectedBndBox", "openSelectedBndBox", true, true, kNew, BaseRels(), kTop, kMid, kHandled, "QKTSyncUtil.InstanceHiddenNotInPdm_1641 Extra.1 TOP\n"},
+      {"newQktNode", "newQktNode", true, true, kNew, BaseRels(), kTop, kMid, kHandled, "QKTSyncUtil.InstanceHiddenNotInPdm_1641 Extra.1 TOP\n"},
       {"another context name is none", "LoadStructure", true, true, kNew, BaseRels(), kTop, kMid,
        kPairs + "  Extra.1 [EXTRA] (Extra.CATPart)\n", ""},
       {"hide/show off: deactivated, not hidden", "loadStructure", false, true, kNew, BaseRels(), kTop, kMid,
        kPairs + "  Extra.1 [EXTRA] (Extra.CATPart) inactive ign=inst,ref\n  New.1 [NEW] (New.CATPart) rel=TN\n", ""},
       {"activate/deactivate off: hidden, still active", "loadStructure", true, false, kNew, BaseRels(), kTop, kMid,
-       kPairs + "  Extra.1 [EXTRA] (Extra.CATPart) hidden ign=inst,ref\n  New.1 [NEW] (New.CATPart) rel=TN\n", ""},
+       kPairs + "  Extra.1 [EXTRA] (Extra.CATPart) hidden ign=inst,ref\n  New.1 [NEW] (New.CATPart) rel=TN\n", "QKTSyncUtil.InstanceHiddenNotInPdm_1641 Extra.1 TOP\n"},
       {"both options off: only marked", "loadStructure", false, false, kNew, BaseRels(), kTop, kMid,
        kPairs + "  Extra.1 [EXTRA] (Extra.CATPart) ign=inst,ref\n  New.1 [NEW] (New.CATPart) rel=TN\n", ""},
   };
@@ -119,20 +119,20 @@ TEST_F(SyncBomTest, PairingByNameAndMultiQuantity) {
        "    Low.1 [LOW] (Low.CATPart) hidden ign=inst,ref\n"
        "  mid.1 [MID] (Mid.CATProduct) rel=TM\n"
        "    Low.1 [LOW] (Low.CATPart) hidden ign=inst,ref\n",
-       ""},
+       "QKTSyncUtil.InstanceHiddenNotInPdm_1641 Mid.1 TOP\nQKTSyncUtil.InstanceHiddenNotInPdm_1641 Low.1 MID\n"},
       // A file that already holds an instance name twice: the first child takes the relation, the
       // second is surplus (the session index keys both by the same instance name).
       {"two children of one name and one relation: the first pairs", "loadStructure", true, true, "",
        {Uses("TM", "T", "M", "Mid.1")}, {"Mid.1=MID:Mid.CATProduct", "Mid.1=EXTRA:Extra.CATPart*"}, {},
        "TOP\n  Mid.1 [MID] (Mid.CATProduct) rel=TM ign=inst\n"
-       "  Mid.1 [EXTRA] (Extra.CATPart) hidden inactive rel=TM ign=inst,ref\n", ""},
+       "  Mid.1 [EXTRA] (Extra.CATPart) hidden inactive rel=TM ign=inst,ref\n", "QKTSyncUtil.InstanceHiddenNotInPdm_1641 Mid.1 TOP\n"},
       // One level down the new instance is linked as the root product sees it.
       {"a multi-quantity relation below the root's child", "loadStructure", true, true, "",
        {Uses("TM", "T", "M", "Mid.1"), {{"ML", "PartStruct", "M", "L"}, kMulti}}, {"Mid.1=MID:Mid.CATProduct"},
        {"Low.1=LOW:Low.CATPart", "Low.2=LOW:Low.CATPart", "Low.3=LOW:Low.CATPart"},
        "TOP\n  Mid.1 [MID] (Mid.CATProduct) rel=TM\n"
        "    Low.1 [LOW] (Low.CATPart) rel=ML\n    Low.2 [LOW] (Low.CATPart) rel=ML\n"
-       "    Low.3 [LOW] (Low.CATPart) hidden ign=inst\n    Low.4 [LOW] (Low.CATPart) rel=ML\n", ""},
+       "    Low.3 [LOW] (Low.CATPart) hidden ign=inst\n    Low.4 [LOW] (Low.CATPart) rel=ML\n", "QKTSyncUtil.InstanceHiddenNotInPdm_1641 Low.3 MID\n"},
       // Low.3 is surplus; Low.4 is attached from the file already in session and named as the
       // relation lists it, which clears LOW's reference mark again.
       {"a multi-quantity relation pairs every instance it names and attaches the missing one",
@@ -141,7 +141,7 @@ TEST_F(SyncBomTest, PairingByNameAndMultiQuantity) {
        {"Mid.1=MID:Mid.CATProduct", "Low.1=LOW:Low.CATPart", "Low.2=LOW:Low.CATPart", "Low.3=LOW:Low.CATPart"}, {},
        "TOP\n  Mid.1 [MID] (Mid.CATProduct) rel=TM\n"
        "  Low.1 [LOW] (Low.CATPart) rel=TL\n  Low.2 [LOW] (Low.CATPart) rel=TL\n"
-       "  Low.3 [LOW] (Low.CATPart) hidden ign=inst\n  Low.4 [LOW] (Low.CATPart) rel=TL\n", ""},
+       "  Low.3 [LOW] (Low.CATPart) hidden ign=inst\n  Low.4 [LOW] (Low.CATPart) rel=TL\n", "QKTSyncUtil.InstanceHiddenNotInPdm_1641 Low.3 TOP\n"},
   };
   for (const BomRow& row : rows) {
     SCOPED_TRACE(row.name);
@@ -288,7 +288,7 @@ TEST_F(SyncFilesTest, FilesHoldingFilesPairedSurplusAndNew) {
     const HRESULT hr = Sync(spRoot, row.context);
     EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
     EXPECT_EQ(Printed(), row.printed);
-    EXPECT_EQ(InfoList(), "");
+    EXPECT_EQ(InfoList(), row.context == std::string("loadStructure") ? "QKTSyncUtil.InstanceHiddenNotInPdm_1641 Extra.1 TOP\n" : "");
   }
 }
 

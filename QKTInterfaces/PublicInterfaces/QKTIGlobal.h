@@ -53,6 +53,8 @@ class QKTIGlobal : public CATBaseUnknown {
                                                const CATListValCATUnicodeString& CorrespondingErrorMessages) = 0;
   virtual HRESULT AddFileAlreadyInLocalDirInfo(const CATUnicodeString& iusFileName) = 0;
   virtual HRESULT AddFileOpenedInCatiaInfo(const CATUnicodeString& iusFileName) = 0;
+  // The file's document was given up for its file after all: it is no longer named as kept.
+  virtual HRESULT RemoveFileOpenedInCatiaInfo(const CATUnicodeString& iusFileName) = 0;
   virtual HRESULT AddDocumentCouldNotBeSavedInfo(const CATUnicodeString& iusDocumentName) = 0;
   virtual HRESULT AddUpdatedPdmNodeInfo(const QKTIPdmNode_var& ispIPdmNode) = 0;
   virtual HRESULT AddPdmNodeUpdateFailedInfo(const QKTIPdmNode_var& ispIPdmNode, const CATUnicodeString& iusReason) = 0;

@@ -42,6 +42,8 @@ class QKTInfoListSection {
   void Append(const CATUnicodeString& iusText);
   // Appends the text when it is empty or not yet an entry.
   void AppendOnce(const CATUnicodeString& iusText);
+  // Removes every entry of the text.
+  void Remove(const CATUnicodeString& iusText);
   void Clear();
 
  private:
@@ -65,6 +67,7 @@ class QKTInfoListDialog : public QKTDialog {
   HRESULT AddDownloadedFile(const CATUnicodeString& iusFileName);
   HRESULT AddFileAlreadyInLocalDir(const CATUnicodeString& iusFileName);
   HRESULT AddFileOpenedInCatia(const CATUnicodeString& iusFileName);
+  HRESULT RemoveFileOpenedInCatia(const CATUnicodeString& iusFileName);
   HRESULT AddDocumentCouldNotBeSaved(const CATUnicodeString& iusDocumentName);
   HRESULT AddUploadedFile(const CATUnicodeString& iusFileName);
   HRESULT AddUploadedFile(const CATBaseUnknown_var& ispBaseUnknownOnCatiaFileNode);

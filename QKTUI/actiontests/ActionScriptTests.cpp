@@ -234,6 +234,14 @@ TEST_F(ActionScripts, OneTableOfActionCommands) {
        ActRule("revise", "<response><function name=\"revise\">" +
                              ActObject({"P-1 B", ActV("QktHasFile", "false") + ActV("CatiaFileName", "P-1_B.CATPart")}) + "</function><return>OK</return></response>"),
        "revise", {"P-1"}, {"Revise"}, {"P-1 B"}, {}},
+      // A copy that an internal error stops names that as its reason.
+      {"revise, an answer the copy cannot use", true, one,
+       "pick P-1\n" + kYes + "command QKTPdmWksCtxReviseCmdHdr\nprint infolist\n",
+       ActRule("revise", "<response><function name=\"revise\">" + ActObject({"P-1 B", ActV("QktHasFile", "false")}) +
+                             ActObject({"P-1 C", ""}) + "</function><return>OK</return></response>"),
+       "revise", {"P-1"}, {"Revise"},
+       {"could not be copied to it. An internal error stopped the copy; with QKT_DEBUG=ON the trace names the failing step."},
+       {}},
       {"update sub-component relations, parent entry on a root node", true, one,
        "pick P-1\ncommand QKTPdmWksCtxUpdateParentCmpRelCmdHdr\n", "", "", {}, {}, {}, {}},
       {"update sub-component relations", true, one, "pick P-1\ncommand QKTPdmWksCtxUpdateSubCmpRelsCmdHdr\n",

@@ -412,7 +412,8 @@ TEST_F(EditDocTest, PasteAsksForOneRelationOrAddsRoots) {
 }
 
 // Deleting one node: confirmed by its display string; no sends nothing, yes a one-node delete;
-// a part used in a structure is kept with 1146 and nothing is asked.
+// a part used in a structure is kept with 1146 and nothing is asked. Only what the PDM deleted
+// counts as removed.
 TEST_F(EditDocTest, DeleteOneNode) {
   Start();
   AnswerDelete("<objectToDelete>A</objectToDelete>");
@@ -422,12 +423,13 @@ TEST_F(EditDocTest, DeleteOneNode) {
     int answer;  // 0: no question expected
     std::vector<std::string> requests;
     std::vector<std::string> boxes;  // a part of each box's title, in order
+    int removed;                     // what the container answers: what the PDM deleted
   };
   const Case cases[] = {
-      {"declined", "A", 4, {}, {"Delete"}},
-      {"a part used in a structure", "A/AB/B", 0, {}, {"1146"}},
-      {"a relation", "A/AB", 4, {}, {"Delete relation uses (AB)"}},
-      {"confirmed", "A", 3, {"A"}, {"Delete"}},
+      {"declined", "A", 4, {}, {"Delete"}, 0},
+      {"a part used in a structure", "A/AB/B", 0, {}, {"1146"}, 0},
+      {"a relation", "A/AB", 4, {}, {"Delete relation uses (AB)"}, 0},
+      {"confirmed", "A", 3, {"A"}, {"Delete"}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -435,7 +437,7 @@ TEST_F(EditDocTest, DeleteOneNode) {
     m_Server.ClearReceived();
     if (c.answer) CATDialogDriver::QueueAnswer(c.answer);
     CATListValCATBaseUnknown_var boundary = List({Rep(c.path)});
-    EXPECT_EQ(m_spCP->Remove(boundary, nullptr), 1);
+    EXPECT_EQ(m_spCP->Remove(boundary, nullptr), c.removed);
     EXPECT_EQ(DeleteRequests(), c.requests);
     // A used part is kept because a structure of the PDM holds it, whatever is open in CATIA.
     if (c.answer == 0) {

@@ -342,7 +342,9 @@ struct PdmStatefulService::Impl {
       // the CATIA files of a session by it. A value the dataset gives stays.
       if (!Find(info, "QktPdmFileObjInfo")) Set(info, "QktPdmFileObjInfo", file->substr(0, file->rfind('.')) + "/" + iItem.cls);
     }
-    if (!iItem.supersedes.empty()) Set(info, "QktSupersedes", iItem.supersedes);
+    // The revision chain stays the service's own: to the client "QktSupersedes" means that a
+    // node takes the place of another in its graph, while an old revision keeps its place in
+    // the structures that use it.
     InfoList(out, info);
     out.Close("o");
   }
@@ -673,6 +675,42 @@ struct PdmStatefulService::Impl {
     return iRevision.empty() ? "B" : iRevision + "+";
   }
 
+  // The next revision of an item as a new item: the old one's attributes and fixed entries with
+  // the next revision, the first state of the lifecycle, no file, checked out to the user who
+  // made it (who then gives it its file).
+  PdmItem NextRevisionOf(const PdmItem& iOld, const std::string& iUser) {
+    PdmItem item = iOld;
+    const std::string* revision = iOld.Attr(N().revision);
+    const std::string next = NextRevision(revision ? *revision : "A");
+    std::string base = iOld.key;
+    for (const PdmItem* p = &iOld; p && !p->supersedes.empty(); p = S().Item(p->supersedes)) base = p->supersedes;
+    item.key = base + "-" + next;
+    while (Taken(item.key)) item.key += "+";
+    Set(item.attrs, N().revision, next);
+    if (Find(item.info, "CatiaRevision")) Set(item.info, "CatiaRevision", next);
+    Set(item.attrs, N().state, data.rules.lifecycle.front());
+    item.lockedBy = iUser;
+    item.versions.clear();
+    item.supersedes = iOld.key;
+    item.supersededBy.clear();
+    return item;
+  }
+
+  // A copy of a file version in the store, as a version of the item; empty when it fails.
+  std::string CopyIntoStore(const std::string& iPath, const std::string& iKey) {
+    const fs::path folder = fs::path(store) / HexOf(iKey);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const std::string target = (folder / std::to_string(++serial)).string();
+    if (!ec) fs::copy_file(iPath, target, fs::copy_options::overwrite_existing, ec);
+    return ec ? std::string() : target;
+  }
+
+  // A new revision is an item of its own beside the old one, which keeps its items, relations
+  // and files: the old revision's relations are copied to it, its own CATIA file objects (through
+  // the part-to-file relation) are revised with it, each with a copy of the old one's newest
+  // file. An item revised alone gets no file (the client copies the old revision's file to it).
+  // The answer holds the new revision only.
   bool Revise(Call& c) {
     std::vector<const PdmItem*> items;
     if (!Items(c, items)) return false;
@@ -680,37 +718,47 @@ struct PdmStatefulService::Impl {
       if (!NotLockedByOther(c, *item)) return false;
       if (!item->supersededBy.empty())
         return c.Refuse("\"" + item->key + "\" is not the newest revision: \"" + item->supersededBy + "\" is.");
+      for (const PdmItem* file : FilesOf(*item))
+        if (!file->supersededBy.empty())
+          return c.Refuse("\"" + file->key + "\" is not the newest revision: \"" + file->supersededBy + "\" is.");
     }
-    std::string relations;
-    PdmXmlOut rout(relations);
+    // The files are copied first: a copy that fails refuses the request before anything changed.
+    std::map<std::string, std::string> copies;  // old file key -> the copy of its newest version
+    for (const PdmItem* old : items)
+      for (const PdmItem* file : FilesOf(*old)) {
+        if (file->versions.empty() || copies.count(file->key)) continue;
+        const std::string path = CopyIntoStore(file->versions.back().path, file->key);
+        if (path.empty()) {
+          std::error_code ec;
+          for (const auto& [key, copy] : copies) fs::remove(copy, ec);
+          return c.Refuse("The file of \"" + file->key + "\" could not be copied to its new revision.");
+        }
+        copies[file->key] = path;
+      }
+    std::map<std::string, std::string> newFiles;  // old file key -> its new revision
     for (const PdmItem* old : items) {
-      PdmItem item = *old;
-      const std::string* revision = old->Attr(N().revision);
-      const std::string next = NextRevision(revision ? *revision : "A");
-      std::string base = old->key;
-      for (const PdmItem* p = old; p && !p->supersedes.empty(); p = S().Item(p->supersedes)) base = p->supersedes;
-      item.key = base + "-" + next;
-      while (Taken(item.key)) item.key += "+";
-      Set(item.attrs, N().revision, next);
-      Set(item.attrs, N().state, data.rules.lifecycle.front());
-      item.lockedBy.clear();
-      item.supersedes = old->key;
-      item.supersededBy.clear();
+      PdmItem item = NextRevisionOf(*old, c.user);
       const std::string oldKey = old->key, newKey = item.key;
+      for (const PdmItem* file : FilesOf(*old)) {
+        if (newFiles.count(file->key)) continue;
+        PdmItem next = NextRevisionOf(*file, c.user);
+        if (copies.count(file->key)) next.versions.push_back(PdmFileVersion{copies[file->key], NextVersionTime(lastStamp)});
+        newFiles[file->key] = next.key;
+        const std::string fileKey = file->key;
+        S().AddItem(next);
+        S().SetSupersededBy(fileKey, next.key);
+      }
       S().AddItem(item);
       S().SetSupersededBy(oldKey, newKey);
-      // The new revision takes over the structure and files below the old one.
       for (const std::string& rk : std::set<std::string>(S().RelationsFrom(oldKey))) {
         PdmRelation r = *S().Relation(rk);
         r.key = NewRelationKey();
         r.left = newKey;
+        if (r.cls == data.rules.partFileRelation && newFiles.count(r.right)) r.right = newFiles[r.right];
         S().AddRelation(r);
-        WriteRelation(rout, r);
       }
       Item(c, newKey);
-      Item(c, oldKey);
     }
-    c.body += relations;
     c.changed = true;
     return true;
   }

@@ -157,11 +157,20 @@ HRESULT QKTDocUtil::ReleaseDocumentForFile(CATDocument* pDocument, const CATUnic
   QKT_ASSERT(pbRemoved != NULL);
   *pbRemoved = 0;
   if (!MayReplace(pDocument, usFilePath)) QKT_RETURN_OK;
+  CATUnicodeString usFileName;
+  QKT_CHECK_HR(QKTFileUtil::GetFileNameFromPathString(pDocument->StorageName(), &usFileName),
+               "QKTFileUtil::GetFileNameFromPathString");
   if (FAILED(RemoveDocumentFromSession(pDocument))) {
     CATError::CATCleanLastError();  // the host keeps it: the caller goes on with it in the session
     QKT_RETURN_OK;
   }
   *pbRemoved = 1;
+  // A load may have named the document as kept with its changes; it is given up now.
+  // The document is gone either way: a list that cannot be told keeps a stale line, no more.
+  QKTIGlobal_var spIGlobal;
+  if (SUCCEEDED(QKTGlobVarsUtil::GetGlobalInterface(&spIGlobal)) && !!spIGlobal)
+    QKT_CHECK_HR_TRACE(spIGlobal->RemoveFileOpenedInCatiaInfo(usFileName), "spIGlobal->RemoveFileOpenedInCatiaInfo");
+  CATError::CATCleanLastError();
   QKT_RETURN_OK;
 }
 

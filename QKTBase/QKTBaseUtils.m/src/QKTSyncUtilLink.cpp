@@ -1,7 +1,9 @@
 // Linking rep nodes with the CATIA products that stand for them, attaching products for PDM
 // children that CATIA lacks, and the CATIA children that the PDM does not know.
+#include <new>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "CATDocument.h"
 #include "CATError.h"
@@ -30,6 +32,7 @@
 #include "QKTSchemaUtil.h"
 #include "QKTSyncUtil.h"
 #include "QKTTraceUtil.h"
+#include "QKTWarning.h"
 
 namespace {
 
@@ -306,12 +309,36 @@ HRESULT QKTSyncUtil::ProcessSurplusMainPsnNodes(QKTIRepNode_var* pspIRepNodeOnPa
     pParentDocument = NULL;
   CATError::CATCleanLastError();  // without its document the parent's state is left as it comes
   const bool bParentWasClean = pParentDocument && !pParentDocument->IsDirty();
+  // A document that the load kept with unsaved changes holds the user's own work: what the user
+  // put there and the PDM does not know yet stays as the user left it, shown and sent by the
+  // next update, never hidden behind the user's back.
+  unsigned char bKeptByLoad = 0;
+  const CATIProduct_var spIProductOnParentReference = (*pspIProductOnParentPsnNode)->GetReferenceProduct();
+  if (!!spIProductOnParentReference)
+    QKT_CHECK_HR(HoldsRememberedUnsavedChanges(spIProductOnParentReference, 0, &bKeptByLoad),
+                 "QKTSyncUtil::HoldsRememberedUnsavedChanges");
+  if (bKeptByLoad) {
+    QKT_TRACE("QKTSyncUtil::ProcessSurplusMainPsnNodes -> [" + (*pspIProductOnParentPsnNode)->GetPartNumber() +
+              "] holds unsaved changes: its instances that the PDM lacks stay as they are");
+    QKT_RETURN_OK;
+  }
+  const CATUnicodeString usParentPartNumber = (*pspIProductOnParentPsnNode)->GetPartNumber();
   for (int i = 1; i <= pSurplusPsnNodes->Size(); ++i) {
     CATIProduct_var spIProduct((*pSurplusPsnNodes)[i]);
     QKT_CHECK_VAR(spIProduct);
     QKT_CHECK_HR_TRACE(g_QKTLoadManager.SetIgnoreAtUpdateInst(spIProduct, 1), "g_QKTLoadManager.SetIgnoreAtUpdateInst");
     QKT_CHECK_HR_TRACE(g_QKTLoadManager.SetIgnoreAtUpdateRef(spIProduct, 1, 0), "g_QKTLoadManager.SetIgnoreAtUpdateRef");
-    if (bHideShow) QKT_CHECK_HR(QKTPsnTreeUtil::SetShowFlag(0, &spIProduct), "QKTPsnTreeUtil::SetShowFlag");
+    if (bHideShow) {
+      QKT_CHECK_HR(QKTPsnTreeUtil::SetShowFlag(0, &spIProduct), "QKTPsnTreeUtil::SetShowFlag");
+      // The user learns what is hidden and why.
+      CATUnicodeString usInstanceName;
+      if (FAILED(spIProduct->GetPrdInstanceName(usInstanceName))) CATError::CATCleanLastError();  // named without it
+      QKTWarning* pHidden = new (std::nothrow) QKTWarning("QKTSyncUtil.InstanceHiddenNotInPdm_1641", "QKTUserMessages");
+      QKT_ASSERT(pHidden != NULL);
+      pHidden->SetNLSParameters(std::vector<CATUnicodeString>{usInstanceName, usParentPartNumber});
+      QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pHidden),
+                   "QKTGlobVarsUtil::AddMessageToInfoListDialog");
+    }
     if (bActivate) QKT_CHECK_HR(QKTPsnTreeUtil::SetActivateFlag(0, &spIProduct), "QKTPsnTreeUtil::SetActivateFlag");
   }
   if (bParentWasClean) pParentDocument->SetDirty(FALSE);

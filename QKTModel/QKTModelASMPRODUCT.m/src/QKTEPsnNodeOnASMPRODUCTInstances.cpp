@@ -16,6 +16,7 @@
 #include "QKTInfoUtil.h"
 #include "QKTLoadManager.h"
 #include "QKTSchemaUtil.h"
+#include "QKTSyncUtil.h"
 
 HRESULT QKTEPsnNodeOnASMPRODUCT::GetCurrentDirectChildInstanceInfoStrings(
     CATListValCATUnicodeString* pDirectChildInstanceInfoStrings, CATListValCATBaseUnknown_var* pDirectChildNodes,
@@ -70,9 +71,28 @@ HRESULT QKTEPsnNodeOnASMPRODUCT::SaveChildInstanceInfoStrings(ChildRecordMode iM
   if (!bKeep && iMode == ChildRecordMode::UnlessRecorded)
     QKT_CHECK_HR(g_QKTLoadManager.ChildInstanceInfosAreRecorded(usPartNumber, &bKeep),
                  "g_QKTLoadManager.ChildInstanceInfosAreRecorded");
-  if (!bKeep)
+  if (!bKeep) {
+    // A document that a structure load keeps with unsaved changes holds the user's work: its
+    // children without a PDM relation are the user's additions, which the next update is to
+    // send, so the record holds only the children the PDM knows.
+    unsigned char bKeptByLoad = 0;
+    const CATIProduct_var spIProductOnReference = spIProductOnThis->GetReferenceProduct();
+    if (!!spIProductOnReference)
+      QKT_CHECK_HR(QKTSyncUtil::HoldsRememberedUnsavedChanges(spIProductOnReference, 0, &bKeptByLoad),
+                   "QKTSyncUtil::HoldsRememberedUnsavedChanges");
+    if (bKeptByLoad) {
+      CATListValCATUnicodeString Known;
+      for (int i = 1; i <= Infos.Size(); ++i) {
+        QKTIPdmRelNode_var spIPdmRelNode;
+        if (SUCCEEDED(g_QKTLoadManager.GetPdmRelationForInstance(Infos[i], &spIPdmRelNode)) && !!spIPdmRelNode)
+          Known.Append(Infos[i]);
+        CATError::CATCleanLastError();  // no relation: the user's own child, left out of the record
+      }
+      Infos = Known;
+    }
     QKT_CHECK_HR(g_QKTLoadManager.SetChildInstanceInfosAtLoad(usPartNumber, Infos),
                  "g_QKTLoadManager.SetChildInstanceInfosAtLoad");
+  }
   const ChildRecordMode ChildMode =
       iMode == ChildRecordMode::UnlessProcessed ? ChildRecordMode::UnlessProcessed : ChildRecordMode::UnlessRecorded;
   for (int i = 1; i <= Nodes.Size(); ++i) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CATDlgUtility.h"
+#include "CATMsgCatalog.h"
 #include "CATIDOMDocument.h"
 #include "QKTActionCmds.h"
 #include "QKTCommUtil.h"
@@ -89,6 +90,7 @@ HRESULT QKTReviseCmd::Execute() {
     CATError* pCause = CATError::CATGetLastError(hrCopy);
     CATUnicodeString usCause;
     if (pCause && !QKTUserInterfaceUtil::IsInternalError(pCause)) usCause = pCause->GetNLSMessage();
+    if (usCause == "") usCause = CATMsgCatalog::BuildMessage("QKTUserMessages", "QKTReviseCmd.CopyInternalError_1640", NULL, 0, "");
     QKTWarning* pNotCopied = new (std::nothrow) QKTWarning("QKTReviseCmd.FileNotCopied_1580", "QKTUserMessages");
     if (pNotCopied) {
       pNotCopied->SetNLSParameters(std::vector<CATUnicodeString>{NodeStrings[1], usCause});

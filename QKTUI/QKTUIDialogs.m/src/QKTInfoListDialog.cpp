@@ -73,6 +73,15 @@ void QKTInfoListSection::AppendOnce(const CATUnicodeString& iusText) {
   if (iusText.GetLengthInChar() == 0 || !Contains(iusText)) Append(iusText);
 }
 
+void QKTInfoListSection::Remove(const CATUnicodeString& iusText) {
+  if (!Contains(iusText)) return;
+  CATListValCATUnicodeString Kept;
+  for (int i = 1; i <= m_Texts.Size(); ++i)
+    if (m_Texts[i].StdString() != iusText.StdString()) Kept.Append(m_Texts[i]);
+  Clear();
+  for (int i = 1; i <= Kept.Size(); ++i) Append(Kept[i]);
+}
+
 void QKTInfoListSection::Clear() {
   m_Texts.RemoveAll();
   m_Index.clear();
@@ -175,6 +184,11 @@ HRESULT QKTInfoListDialog::AddFileAlreadyInLocalDir(const CATUnicodeString& iusF
 
 HRESULT QKTInfoListDialog::AddFileOpenedInCatia(const CATUnicodeString& iusFileName) {
   m_FilesOpenedInCatia.AppendOnce(iusFileName);
+  return S_OK;
+}
+
+HRESULT QKTInfoListDialog::RemoveFileOpenedInCatia(const CATUnicodeString& iusFileName) {
+  m_FilesOpenedInCatia.Remove(iusFileName);
   return S_OK;
 }
 

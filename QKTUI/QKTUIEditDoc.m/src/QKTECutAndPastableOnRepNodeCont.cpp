@@ -58,6 +58,37 @@ CATError* Pooled(CATError* pMessage) {
   return pMessage;
 }
 
+// How many of the PDM nodes the graph no longer holds: what a delete's answer took out of it.
+// A node the PDM refused to delete stays, and so does one whose delete was never sent.
+int CountGoneFromGraph(const CATListValCATUnicodeString& iKeys) {
+  QKTIPdmNodeCont_var spIPdmNodeCont;
+  if (FAILED(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont)) || !spIPdmNodeCont) {
+    CATError::CATCleanLastError();  // without the graph nothing can be counted as gone
+    return 0;
+  }
+  int gone = 0;
+  for (int i = 1; i <= iKeys.Size(); ++i) {
+    QKTIPdmNode_var spIPdmNode;
+    unsigned char bFound = 1;
+    if (FAILED(spIPdmNodeCont->GetPdmNodeByKey(iKeys[i], &spIPdmNode, &bFound))) {
+      CATError::CATCleanLastError();  // a key the graph cannot look up is not counted
+      continue;
+    }
+    if (!bFound) ++gone;
+  }
+  return gone;
+}
+
+// The PDM keys of the nodes.
+CATListValCATUnicodeString PdmKeysOf(const CATListValCATBaseUnknown_var& iNodes) {
+  CATListValCATUnicodeString Keys;
+  for (int i = 1; i <= iNodes.Size(); ++i) {
+    QKTIPdmNode_var spIPdmNode(iNodes[i]);
+    if (!!spIPdmNode) Keys.Append(spIPdmNode->GetPdmKey());
+  }
+  return Keys;
+}
+
 // The information that a used PDM object stays: by its CATIA part number, else by its
 // description (pooled).
 CATError* UsedNodeInformation(const QKTIPdmNode_var& spIPdmNode) {
@@ -245,9 +276,8 @@ class QKTECutAndPastableOnRepNodeCont : public CATICutAndPastable {
       QKT_CHECK_HR_THROW(hr, "QKTRepTreeUtil::GetActualRepNodesFromSelectedNodes");
       if (ActualRepNodes.Size() == 1) {
         QKTIRepNode_var spIRepNode(ActualRepNodes[1]);
-        hr = RemoveSingleNode(&spIRepNode);
+        hr = RemoveSingleNode(&spIRepNode, &NumberOfRemovedNodes);
         QKT_CHECK_HR_THROW(hr, "RemoveSingleNode");
-        NumberOfRemovedNodes++;
       } else {
         hr = RemoveNodeList(ActualRepNodes, &NumberOfRemovedNodes);
         QKT_CHECK_HR_THROW(hr, "RemoveNodeList");
@@ -340,15 +370,16 @@ class QKTECutAndPastableOnRepNodeCont : public CATICutAndPastable {
     hr = QKTCommUtil::GetCommComponent(&spICommunicationServices);
     QKT_CHECK_HR(hr, "QKTCommUtil::GetCommComponent");
     CATIDOMDocument_var spIDOMDocumentOnResponse;
+    const CATListValCATUnicodeString RequestKeys = PdmKeysOf(RequestNodes);
     hr = spICommunicationServices->Delete(RequestNodes, &spIDOMDocumentOnResponse);
     QKT_CHECK_HR(hr, "spICommunicationServices->Delete");
-    *pNumberOfRemovedNodes = RequestNodes.Size();
 
     QKTIPdmNodeCont_var spIPdmNodeCont;
     hr = QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont);
     QKT_CHECK_HR_THROW(hr, "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
     hr = spIPdmNodeCont->UpdatePdmGraph(spIDOMDocumentOnResponse, NULL, NULL);
     QKT_CHECK_HR_THROW(hr, "spIPdmNodeCont->UpdatePdmGraph");
+    *pNumberOfRemovedNodes = CountGoneFromGraph(RequestKeys);
     hr = spIPdmNodeCont->UpdateAllRepNodeContainers(TRUE);
     QKT_CHECK_HR(hr, "spIPdmNodeCont->UpdateAllRepNodeContainers");
     hr = QKTUserInterfaceUtil::UpdateAllQktWindows(TRUE, FALSE, "");
@@ -357,13 +388,16 @@ class QKTECutAndPastableOnRepNodeCont : public CATICutAndPastable {
     QKT_RETURN_OK;
   }
 
-  HRESULT RemoveSingleNode(QKTIRepNode_var* pspIRepNodeToBeRemoved) {
+  // Adds to the count the node's PDM node when the PDM deleted it.
+  HRESULT RemoveSingleNode(QKTIRepNode_var* pspIRepNodeToBeRemoved, int* pNumberOfRemovedNodes) {
     QKTDebugUtil debug("QKTECutAndPastableOnRepNodeCont::RemoveSingleNode", 0);
     QKT_ASSERT(pspIRepNodeToBeRemoved != NULL);
+    QKT_ASSERT(pNumberOfRemovedNodes != NULL);
     QKT_CHECK_VAR(*pspIRepNodeToBeRemoved);
     QKTIPdmNode_var spIPdmNode;
     HRESULT hr = (*pspIRepNodeToBeRemoved)->GetPdmNode(&spIPdmNode, TRUE, NULL);
     QKT_CHECK_HR(hr, "(*pspIRepNodeToBeRemoved)->GetPdmNode");
+    QKT_CHECK_VAR(spIPdmNode);
     unsigned char bIsUsed = FALSE;
     hr = QKTUpdatePdmMgr::CheckIfNodeIsUsedInStructure(spIPdmNode, &bIsUsed);
     QKT_CHECK_HR(hr, "QKTUpdatePdmMgr::CheckIfNodeIsUsedInStructure");
@@ -389,8 +423,11 @@ class QKTECutAndPastableOnRepNodeCont : public CATICutAndPastable {
       QKT_CHECK_HR(hr, "QKTPromptUtil::ConfirmDeleteRelation");
     }
     if (Answer == kAnswerYes) {
+      CATListValCATUnicodeString Keys;
+      Keys.Append(spIPdmNode->GetPdmKey());
       hr = RemoveNode(pspIRepNodeToBeRemoved);
       QKT_CHECK_HR(hr, "RemoveNode");
+      *pNumberOfRemovedNodes += CountGoneFromGraph(Keys);
     }
     QKT_RETURN_OK;
   }

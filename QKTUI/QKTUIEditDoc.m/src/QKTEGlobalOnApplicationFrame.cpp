@@ -353,6 +353,11 @@ HRESULT QKTEGlobalOnApplicationFrame::AddFileOpenedInCatiaInfo(const CATUnicodeS
   QKT_ADD_TO_DIALOG(AddFileOpenedInCatia, iusFileName);
 }
 
+HRESULT QKTEGlobalOnApplicationFrame::RemoveFileOpenedInCatiaInfo(const CATUnicodeString& iusFileName) {
+  QKTDebugUtil debug("QKTEGlobalOnApplicationFrame::RemoveFileOpenedInCatiaInfo", 0);
+  QKT_ADD_TO_DIALOG(RemoveFileOpenedInCatia, iusFileName);
+}
+
 HRESULT QKTEGlobalOnApplicationFrame::AddDocumentCouldNotBeSavedInfo(const CATUnicodeString& iusDocumentName) {
   QKTDebugUtil debug("QKTEGlobalOnApplicationFrame::AddDocumentCouldNotBeSavedInfo", 0);
   QKT_ADD_TO_DIALOG(AddDocumentCouldNotBeSaved, iusDocumentName);

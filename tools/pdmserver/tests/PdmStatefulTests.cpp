@@ -370,13 +370,32 @@ std::vector<Sequence> Sequences() {
 
       {"revise",
        {{"alice", "login", "", "success=\"true\""},
-        {"alice", "invoke", Request("revise", O("T-1")), "<v name=\"QktSupersedes\">T-1</v>", "",
+        // The answer holds the new revision alone and does not make it take the old one's place.
+        {"alice", "invoke", Request("revise", O("T-1")), "<a name=\"id\">T-1-B</a>", "QktSupersedes",
          [](const PdmStateView& v) {
            EXPECT_EQ(Item(v, "T-1-B").supersedes, "T-1");
            EXPECT_EQ(Item(v, "T-1").supersededBy, "T-1-B");
            EXPECT_EQ(*Item(v, "T-1-B").Attr("revision"), "B");
+           EXPECT_EQ(Item(v, "T-1-B").lockedBy, "alice");
+           EXPECT_EQ(Item(v, "TD-1-B").lockedBy, "alice");
+           EXPECT_EQ(Item(v, "T-1").lockedBy, "");
            EXPECT_EQ(v.state.RelationsFrom("T-1-B").size(), v.state.RelationsFrom("T-1").size());
+           // The CATIA file object is revised with the part and holds a copy of the old file of its
+           // own; the old revision keeps its file object and its file.
+           std::map<std::string, std::string> files;
+           for (const char* part : {"T-1", "T-1-B"})
+             for (const std::string& rk : v.state.RelationsFrom(part))
+               if (v.state.Relation(rk)->cls == "Part CAD") files[part] = v.state.Relation(rk)->right;
+           EXPECT_EQ(files["T-1"], "TD-1");
+           EXPECT_EQ(files["T-1-B"], "TD-1-B");
+           ASSERT_EQ(Item(v, "TD-1-B").versions.size(), 1u);
+           EXPECT_NE(Item(v, "TD-1-B").versions[0].path, Item(v, "TD-1").versions.back().path);
+           EXPECT_EQ(ReadTextFile(Item(v, "TD-1-B").versions[0].path), ReadTextFile(Item(v, "TD-1").versions.back().path));
+           EXPECT_EQ(Item(v, "TD-1").lockedBy, "");
          }},
+        // A file object revised alone has no file yet.
+        {"alice", "invoke", Request("revise", O("TD-1-B")), "<v name=\"QktHasFile\">false</v>", "id\">TD-1-B<",
+         [](const PdmStateView& v) { EXPECT_TRUE(Item(v, "TD-1-C").versions.empty()); }},
         {"alice", "query", Request("query", QueryBody("Assembly", A("item_number", "T-*"))), ">T-1-B<", "id\">T-1<"},
         {"alice", "invoke", Request("revise", O("T-1")), "not the newest revision"},
         {"alice", "invoke", Request("revise", O("L-1")), "checked out by carol"}}},
@@ -1216,7 +1235,7 @@ TEST(PdmStatefulService, TheExternalClientAndTheFileTransceiverWorkAgainstIt) {
     service.server.ReadState([&](const PdmStateView& v) { EXPECT_EQ(Item(v, "D-300").versions.size(), vc.versions); });
   }
   EXPECT_EQ(soapclient("Revise", Request("revise", O("P-300", A("itemtype", "Part")))), 0);
-  EXPECT_NE(ReadTextFile(exmap.File("QKTReviseResponse.xml")).find("<v name=\"QktSupersedes\">P-300</v>"), std::string::npos);
+  EXPECT_NE(ReadTextFile(exmap.File("QKTReviseResponse.xml")).find("<a name=\"id\">P-300-B</a>"), std::string::npos);
   EXPECT_EQ(soapclient("Logout", ""), 0);
   EXPECT_EQ(soapclient("Query", Request("query", QueryBody("Assembly", ""))), 1);
   EXPECT_NE(ReadTextFile(exmap.File("QKTQueryResponse.xml")).find("SESSION_TIMEOUT"), std::string::npos);

@@ -1,0 +1,120 @@
+// Revise, reload and delete in the demo's PDM end to end: session scripts of revise-load/ under
+// --strict against the stateful PDM service of the demo dataset (or of a changed copy), each
+// followed by what the service then holds.
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "PdmDataset.h"
+#include "PdmServer.h"
+#include "QKTTestSupport.h"
+#include "TSTBuildPaths.h"
+#include "TSTDemoService.h"
+
+namespace {
+namespace cadhost_revise_load_tests {
+
+using tst_demo_service::CadhostDemoServiceTest;
+using tst_demo_service::kDemoPassword;
+
+const std::string kScripts = QKT_REVISE_LOAD_SCRIPTS;
+
+class CadhostReviseLoadTest : public CadhostDemoServiceTest {
+ protected:
+  TSTProgramRun RunScript(const std::string& iScript) { return RunStrictScript(kScripts + "/" + iScript); }
+};
+
+// The right ends of an item's relations of a class.
+std::vector<std::string> RightsOf(const pdmserver::PdmStateView& v, const std::string& iLeft, const std::string& iClass) {
+  std::vector<std::string> rights;
+  for (const std::string& rk : v.state.RelationsFrom(iLeft))
+    if (v.state.Relation(rk)->cls == iClass) rights.push_back(v.state.Relation(rk)->right);
+  return rights;
+}
+
+TEST_F(CadhostReviseLoadTest, ARevisedPartGetsAFileOfItsOwnAndTheStructuresKeepRevisionA) {
+  const TSTProgramRun run = RunScript("revise.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    const pdmserver::PdmItem* b = v.state.Item("P-300-B");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(*b->Attr("revision"), "B");
+    std::map<std::string, std::string> info(b->info.begin(), b->info.end());
+    EXPECT_EQ(info["CatiaRevision"], "B");
+    // Revision A keeps its place in the gearbox and its CATIA file object with its one file.
+    EXPECT_EQ(v.state.Relation("R-2")->right, "P-300");
+    EXPECT_EQ(RightsOf(v, "P-300", "Part CAD"), std::vector<std::string>{"D-300"});
+    ASSERT_EQ(v.state.Item("D-300")->versions.size(), 1u);
+    EXPECT_EQ(*v.state.Item("D-300")->Attr("state"), "Released");
+    // Revision B has a CATIA file object of its own, holding a copy of A's file.
+    ASSERT_EQ(RightsOf(v, "P-300-B", "Part CAD"), std::vector<std::string>{"D-300-B"});
+    const pdmserver::PdmItem* file = v.state.Item("D-300-B");
+    ASSERT_EQ(file->versions.size(), 1u);
+    EXPECT_NE(file->versions[0].path, v.state.Item("D-300")->versions[0].path);
+    EXPECT_EQ(ReadTextFile(file->versions[0].path), ReadTextFile(v.state.Item("D-300")->versions[0].path));
+    EXPECT_EQ(file->lockedBy, "demo");
+    // One revise only: the second one was refused.
+    EXPECT_EQ(v.state.Item("P-300-C"), nullptr);
+  });
+  EXPECT_THAT(run.output, ::testing::Not(::testing::HasSubstr("could not be copied")));
+  // After a new login into an empty exchange map the housing is found as revision B and loads
+  // from B's file with B's revision (golden printouts).
+  std::vector<std::string> environment = Environment(kDemoPassword);
+  for (std::string& variable : environment)
+    if (variable.rfind("QKT_XMAP=", 0) == 0) variable = "QKT_XMAP=" + m_folder.File("xmap2");
+  std::filesystem::create_directories(m_folder.File("xmap2"));
+  const TSTProgramRun load = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/load-revision.qkts", "--strict"}, "",
+                                           environment, m_folder.Path(), 240);
+  EXPECT_EQ(load.exitCode, 0) << load.output;
+}
+
+// The drive unit with a bolt of the user's own, not saved, loaded again: the bolt stays shown
+// (golden tree printouts), and the update takes it to the PDM's bill of material and its file.
+TEST_F(CadhostReviseLoadTest, AReloadLeavesTheUsersOwnInstanceForTheUpdate) {
+  const TSTProgramRun run = RunScript("reload-own.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    // The bolts the PDM's bill of material names below the drive unit, over its relations.
+    std::string bolts;
+    for (const std::string& rk : v.state.RelationsFrom("A-200")) {
+      const pdmserver::PdmRelation* r = v.state.Relation(rk);
+      if (r->cls != "Part BOM" || r->right != "P-301") continue;
+      for (const auto& [name, value] : r->info)
+        if (name == "CatiaInstanceNames" || name == "CatiaInstanceName") bolts += value;
+    }
+    EXPECT_EQ(bolts, "{P-301.1}{P-301.2}{P-301.3}");
+    const std::string file = ReadTextFile(v.state.Item("D-200")->versions.back().path);
+    EXPECT_THAT(file, ::testing::HasSubstr("name=\"P-301.3\""));
+  });
+}
+
+// The demo's PDM with the drive unit checked out by another user.
+class CadhostDeleteRefusedRelationTest : public CadhostReviseLoadTest {
+ protected:
+  void SetUp() override {
+    const std::string dataset = m_folder.File("dataset");
+    std::filesystem::copy(std::string(QKT_DEMO_FOLDER) + "/dataset", dataset, std::filesystem::copy_options::recursive);
+    std::string items = ReadTextFile(dataset + "/items.xml");
+    const std::string driveUnit = "<v name=\"CatiaNomenclature\">Drive unit</v>";
+    const size_t at = items.find(driveUnit);
+    ASSERT_NE(at, std::string::npos);
+    items.insert(at, "<v name=\"QktIsCheckedOutBy\">bob</v>");
+    ASSERT_TRUE(WriteTextFile(dataset + "/items.xml", items));
+    StartService(dataset);
+  }
+};
+
+TEST_F(CadhostDeleteRefusedRelationTest, TheShellReportsThatNothingWasRemoved) {
+  const TSTProgramRun run = RunScript("delete-refused-relation.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("> delete\n[Message box]"));
+  EXPECT_THAT(run.output, ::testing::HasSubstr("removed 0\n"));
+  EXPECT_THAT(run.output, ::testing::Not(::testing::HasSubstr("removed 1")));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_NE(v.state.Relation("R-3"), nullptr); });
+}
+
+}  // namespace cadhost_revise_load_tests
+}  // namespace
