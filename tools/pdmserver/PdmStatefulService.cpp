@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -15,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <sstream>
+#include <thread>
 #include <unordered_set>
 
 #include "PdmServer.h"
@@ -189,8 +191,24 @@ SyncRecord ReadRecord(const xmlNode* iEntry, const char* iTag, const PdmNames& i
 struct PdmStatefulService::Impl {
   PdmStatefulOptions options;
   PdmDataset data;
-  std::vector<PdmUser> users;
+  std::vector<PdmUser> users;  // never changed after Create: logins read them without the lock
   mutable std::mutex mutex;
+
+  // Logins hash their passwords outside the lock above, a few at a time, so that a flood of
+  // them leaves processors to the other requests. The failed logins in a row of each client
+  // (by its connection) slow down that client's further ones. Under loginMutex, which is never
+  // held together with the lock above.
+  const int kMaxHashing = std::max(1, static_cast<int>(std::thread::hardware_concurrency() / 4));
+  static constexpr size_t kMaxLoginFailureRecords = 4096;
+  static constexpr std::chrono::seconds kLoginFailureMemory{60};
+  struct LoginFailures {
+    int count = 0;
+    Clock::time_point last;
+  };
+  std::mutex loginMutex;
+  std::condition_variable hashSlot;
+  int hashing = 0;
+  std::map<int, LoginFailures> loginFailures;  // by connection
 
   struct Session {
     std::string user;
@@ -1213,7 +1231,11 @@ struct PdmStatefulService::Impl {
   bool Dispatch(Call& c);
   PdmRule Answer(const PdmReceivedRequest& iRequest);
   PdmRule AnswerRequest(const PdmReceivedRequest& iRequest);  // under the lock
-  PdmRule Login(const PdmReceivedRequest& iRequest);
+  PdmRule Login(const PdmReceivedRequest& iRequest);          // takes the lock itself
+  // How long the refusal of a failed login waits before it goes out: nothing for a client's
+  // first failure, longer for each further one in a row. The wait is the client's own (the
+  // thread of its connection waits, holding no lock); other clients are not slowed.
+  int FailedLoginDelayMs(int iConnection);
   void Save();
 };
 
@@ -1514,23 +1536,63 @@ PdmRule PdmStatefulService::Impl::Login(const PdmReceivedRequest& iRequest) {
   const PdmUser* known = nullptr;
   for (const PdmUser& u : users)
     if (u.name == user) known = &u;
-  // An unknown user costs as much as a wrong password, and both get the same answer.
+  // An unknown user costs as much as a wrong password, and both get the same answer. The hash
+  // is computed outside the service's lock (the users never change), by a few logins at a time.
   const PdmUser stand{"", users.empty() ? 1 : users.front().iterations, "salt", std::string(32, '\0')};
-  const bool fits = PdmPasswordFits(known ? *known : stand, password) && known;
+  bool fits = false;
+  {
+    std::unique_lock<std::mutex> lock(loginMutex);
+    hashSlot.wait(lock, [this] { return hashing < kMaxHashing; });
+    ++hashing;
+  }
+  fits = PdmPasswordFits(known ? *known : stand, password) && known;
+  {
+    std::lock_guard<std::mutex> lock(loginMutex);
+    --hashing;
+  }
+  hashSlot.notify_one();
   std::string id = fits ? NewSessionId() : std::string();
   if (!fits || id.empty()) {
+    rule.delayMs = FailedLoginDelayMs(iRequest.connection);
     rule.returnText =
         "<response><status success=\"false\"/><pdmMessages><pdmMessage type=\"ERROR\">The login was refused: "
         "the user name or the password is wrong.</pdmMessage></pdmMessages></response>";
     return rule;
   }
+  {
+    std::lock_guard<std::mutex> lock(loginMutex);
+    loginFailures.erase(iRequest.connection);
+  }
+  std::lock_guard<std::mutex> lock(mutex);
+  ExpireSessions();
   sessions[id] = Session{user, Clock::now()};
   rule.sessionId = id;
   rule.returnText = "<response><status success=\"true\"/></response>";
   return rule;
 }
 
+int PdmStatefulService::Impl::FailedLoginDelayMs(int iConnection) {
+  const auto now = Clock::now();
+  std::lock_guard<std::mutex> lock(loginMutex);
+  if (loginFailures.size() >= kMaxLoginFailureRecords) {
+    for (auto it = loginFailures.begin(); it != loginFailures.end();)
+      it = now - it->second.last > kLoginFailureMemory ? loginFailures.erase(it) : std::next(it);
+    if (loginFailures.size() >= kMaxLoginFailureRecords) loginFailures.clear();
+  }
+  LoginFailures& failures = loginFailures[iConnection];
+  if (now - failures.last > kLoginFailureMemory) failures.count = 0;
+  failures.last = now;
+  ++failures.count;
+  // The first failure is answered at once; each further one in a row waits twice as long as
+  // the one before, from a quarter of a second up to two seconds.
+  if (failures.count < 2) return 0;
+  const int doublings = std::min(failures.count - 2, 3);
+  return 250 << doublings;
+}
+
 PdmRule PdmStatefulService::Impl::Answer(const PdmReceivedRequest& iRequest) {
+  // A login takes the lock only to open its session: its hash is no wait for the others.
+  if (iRequest.operation == "login") return Login(iRequest);
   std::lock_guard<std::mutex> lock(mutex);
   PdmRule rule = AnswerRequest(iRequest);
   // An upload that was not taken leaves nothing behind, whichever way the answer went.
@@ -1544,7 +1606,6 @@ PdmRule PdmStatefulService::Impl::Answer(const PdmReceivedRequest& iRequest) {
 
 PdmRule PdmStatefulService::Impl::AnswerRequest(const PdmReceivedRequest& iRequest) {
   ExpireSessions();
-  if (iRequest.operation == "login") return Login(iRequest);
   PdmRule rule;
   rule.operation = iRequest.operation;
   auto session = sessions.end();
