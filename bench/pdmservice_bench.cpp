@@ -1,10 +1,18 @@
-// The stateful PDM service in this process under requests that must not hold up the others,
-// driven through the generated call stubs.
+// The stateful PDM service in this process under requests that must not hold up the others or
+// grow faster than their size, driven through the generated call stubs.
 //
 // Logins: a logged-in user's count query, its median time while 16 other clients keep logging
 // in with a wrong password (each on its connection, each trying again as soon as it is
 // answered), over its median time without them. The password hash of a login costs tens of
 // milliseconds; it must be no wait for the user's query (goal <= 2).
+//
+// Sizes: requests of 1,000 and of 16,000 units, timed in alternation, per unit: a createItem
+// with that many attributes, an updateItem of the new item with that many further attribute
+// names, an updatePdmFileData of it with that many CATIA properties, and a customExpand over a
+// level of that many tree objects from a part that synchronizeSubParts gave that many
+// relations (per relation, the fastest of three expands). Work that grows with the square of
+// the request gives 16; the goal is <= 2 each. The time per unit of synchronizeSubParts is
+// printed beside them.
 #include <sys/socket.h>
 #include <sys/stat.h>
 
@@ -30,6 +38,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kParts = 200;
 constexpr int kFailingClients = 16;
+constexpr int kSmall = 1000;
+constexpr int kLarge = 16000;
+constexpr int kAlternations = 7;
 
 std::string A(const std::string& iName, const std::string& iValue) {
   return "<a name=\"" + iName + "\">" + iValue + "</a>";
@@ -198,6 +209,69 @@ LoginResult MeasureLogins(const std::string& iUrl) {
   return result;
 }
 
+// ---- sizes ----
+
+struct SizeTimes {
+  double create = 0, update = 0, fileData = 0, sync = 0, expand = 0;  // seconds per unit
+};
+
+// One of each request at iUnits; the expand's parent is the next unused part.
+bool TimeSizes(Client& ioClient, int iUnits, int& ioParent, SizeTimes& oTimes) {
+  const std::string tag = std::to_string(iUnits) + "-" + std::to_string(ioParent);
+  std::string create = "<o>" + A("itemtype", "Part") + "<d>";
+  for (int i = 0; i < iUnits; ++i) create += A("attr_" + std::to_string(i), "value " + std::to_string(i));
+  create += "</d></o>";
+  auto start = Clock::now();
+  const std::string created = ioClient.Call("invoke", Request("createItem", create));
+  oTimes.create = Seconds(start) / iUnits;
+  const size_t keyAt = created.find("<a name=\"id\">");
+  if (keyAt == std::string::npos) return false;
+  const size_t keyStart = keyAt + 13;
+  const std::string key = created.substr(keyStart, created.find('<', keyStart) - keyStart);
+
+  std::string update = "<o>" + A("id", key) + "<d>";
+  for (int i = 0; i < iUnits; ++i) update += A("more_" + std::to_string(i), "value " + tag);
+  update += "</d></o>";
+  start = Clock::now();
+  const std::string updated = ioClient.Call("invoke", Request("updateItem", update));
+  oTimes.update = Seconds(start) / iUnits;
+  if (updated.find("more_" + std::to_string(iUnits - 1)) == std::string::npos) return false;
+
+  std::string fileData = "<o>" + A("id", key) + "<catiaProperties>";
+  for (int i = 0; i < iUnits; ++i) fileData += A("CatiaProperty" + std::to_string(i), "value " + tag);
+  fileData += "</catiaProperties></o>";
+  start = Clock::now();
+  const std::string stored = ioClient.Call("invoke", Request("updatePdmFileData", fileData));
+  oTimes.fileData = Seconds(start) / iUnits;
+  if (stored.find("CatiaProperty" + std::to_string(iUnits - 1)) == std::string::npos) return false;
+
+  // iUnits relations from a part to C-1, then an expand over a level of iUnits tree objects
+  // of which only the last one holds the class of C-1.
+  const std::string parent = "P-" + Number(ioParent++);
+  std::string children;
+  for (int i = 0; i < iUnits; ++i) children += "<o action=\"create\">" + A("id", "C-1") + "<catiaProperties/></o>";
+  start = Clock::now();
+  const std::string synced =
+      ioClient.Call("invoke", Request("synchronizeSubParts", "<o>" + A("id", parent) + "</o><children>" + children + "</children>"));
+  oTimes.sync = Seconds(start) / iUnits;
+  if (synced.find("C-1." + std::to_string(iUnits)) == std::string::npos) return false;
+  std::string tree = "<pdmTree name=\"Bench\"><pdmTreeRel class=\"Part BOM\" direction=\"LEFT_TO_RIGHT\">";
+  for (int i = 1; i < iUnits; ++i) tree += "<pdmTreeObj class=\"{ Document " + std::to_string(i) + " }\"/>";
+  tree += "<pdmTreeObj class=\"{ Part Assembly }\"/></pdmTreeRel></pdmTree>";
+  const std::string expand = Request("customExpand", "<o>" + A("id", parent) + A("itemtype", "Part") + "</o>" + tree);
+  // The expand changes nothing: the fastest of three.
+  std::string expanded;
+  oTimes.expand = 1e30;
+  for (int i = 0; i < 3; ++i) {
+    start = Clock::now();
+    expanded = ioClient.Call("invoke", expand);
+    oTimes.expand = std::min(oTimes.expand, Seconds(start) / iUnits);
+  }
+  size_t relations = 0;
+  for (size_t at = expanded.find("<r>"); at != std::string::npos; at = expanded.find("<r>", at + 1)) ++relations;
+  return relations == static_cast<size_t>(iUnits);
+}
+
 }  // namespace
 
 int main() {
@@ -228,6 +302,39 @@ int main() {
   std::printf("count query: %.3f ms alone, %.3f ms beside %d clients failing to log in (%.1f refusals/s)\n",
               logins.quiet * 1e3, logins.busy * 1e3, kFailingClients, logins.refusals / logins.busySeconds);
 
+  Client client(server.Endpoint());
+  if (!client.Login("bench-secret")) {
+    std::printf("the login failed\n");
+    return 1;
+  }
+  BenchAlternations create, update, fileData, sync, expand;
+  int parent = 0;
+  SizeTimes small, large;
+  // One round of both sizes first: what the first requests set up counts against neither.
+  if (!TimeSizes(client, kSmall, parent, small) || !TimeSizes(client, kLarge, parent, large)) {
+    std::printf("a request of the sizes failed\n");
+    return 1;
+  }
+  for (int i = 0; i < kAlternations; ++i) {
+    if (!TimeSizes(client, kSmall, parent, small) || !TimeSizes(client, kLarge, parent, large)) {
+      std::printf("a request of the sizes failed\n");
+      return 1;
+    }
+    create.Add(small.create, large.create);
+    update.Add(small.update, large.update);
+    fileData.Add(small.fileData, large.fileData);
+    sync.Add(small.sync, large.sync);
+    expand.Add(small.expand, large.expand);
+  }
+  std::printf("per unit at %d / %d: createItem %.2f / %.2f us, updateItem %.2f / %.2f us, updatePdmFileData "
+              "%.2f / %.2f us, customExpand %.2f / %.2f us\n",
+              kSmall, kLarge, small.create * 1e6, large.create * 1e6, small.update * 1e6, large.update * 1e6,
+              small.fileData * 1e6, large.fileData * 1e6, small.expand * 1e6, large.expand * 1e6);
+
   Target("pdmservice_query_beside_failed_logins", logins.busy / logins.quiet, 2);
+  Target("pdmservice_attributes_scaling",
+         {{"createItem", create}, {"updateItem", update}, {"updatePdmFileData", fileData}}, 2);
+  Target("pdmservice_custom_expand_scaling", expand, 2);
+  InfoLine("pdmservice_sync_sub_parts_scaling", sync.Median());
   return 0;
 }
