@@ -360,6 +360,13 @@ void Begin(soap* ipSoap, int iSeconds) {
   ipSoap->recv_maxlength = st->limits.maxMessageBytes;
 }
 
+void Extend(soap* ipSoap, int iSeconds) {
+  State* st = StateOf(ipSoap);
+  if (!st || !st->active) return;
+  st->seconds = ClampTimeout(iSeconds);
+  st->deadline = Clock::now() + std::chrono::seconds(st->seconds);
+}
+
 void End(soap* ipSoap) {
   State* st = StateOf(ipSoap);
   if (!st || !st->active) return;

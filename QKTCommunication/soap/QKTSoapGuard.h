@@ -47,6 +47,10 @@ bool Install(soap* ipSoap, const Limits& iLimits);
 // from now, the counters of the message start again. The waits the context has configured
 // (send_timeout, recv_timeout, connect_timeout) stay the longest single waits.
 void Begin(soap* ipSoap, int iSeconds);
+// The exchange begun goes on under a new deadline, iSeconds from now (clamped as in Begin);
+// what it has received so far still counts against the limits. A service gives a request's
+// head a short deadline and the rest of the exchange its call time-out.
+void Extend(soap* ipSoap, int iSeconds);
 // The call has ended: no deadline until the next Begin.
 void End(soap* ipSoap);
 // The SOAP part has arrived and a DIME attachment that the receiver streams to a file

@@ -17,6 +17,10 @@
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
 #include "CATIProduct.h"
+#include "CATSession.h"
+#include "CATIIniInteractiveSession.h"
+#include "CATIEditor.h"
+#include "CATFrmLayout.h"
 #include "CATIDOMDocument.h"
 #include "CATIDOMElement.h"
 #include "CATListOfCATUnicodeString.h"
@@ -496,6 +500,69 @@ TEST_F(CommOperationsTest, UpdatePdmFileDataWritesTheUpdateParametersAndLinkTarg
             S_OK);
   EXPECT_NE(OnlyRequest().Part("request").value_or("").find("information=\"-\"></function></request>"),
             std::string::npos);
+}
+
+// A drawing shown in the current window whose drawing attributes differ from the PDM's goes out
+// once: as its record of changed properties (the changed names and the window's values, then
+// the node's update fragment) inside the node's own element.
+TEST_F(CommOperationsTest, UpdatePdmFileDataSendsAChangedDrawingOnceAsItsChangedPropertiesRecord) {
+  LogIn();
+  // The session names the PDM class of drawings.
+  Answer("invoke", "<response><function name=\"getQktSessionInformation\"><o>"
+                   "<a name=\"CATDrawingType\">CATDrawing</a></o></function></response>");
+  HRESULT hr = m_spComm->GetPdmSessionInformation();
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  m_Server.SetScript(pdmserver::PdmScript());
+  m_Server.ClearReceived();
+  Answer("invoke", "<response><function name=\"updatePdmFileData\"/></response>");
+  ASSERT_TRUE(WriteTextFile(m_ExMap.File("Bolt.CATDrawing"),
+                            "<Document type=\"CATDrawing\"><Drawing><Sheet name=\"Sheet.1\"/>"
+                            "<Parameter name=\"Drawing\\Title\" type=\"String\" value=\"Bolt\"/>"
+                            "<Parameter name=\"Scale\" type=\"String\" value=\"1:1\"/></Drawing></Document>"));
+  // The session and the window go with the test.
+  struct SessionScope {
+    ~SessionScope() {
+      (void)Delete_Session("test");  // always succeeds
+      CATFrmLayout::DeleteLayout();
+    }
+  } session;
+  CATSession* pSession = nullptr;
+  ASSERT_EQ(QKTDocUtil::GetSessionPtr(&pSession), S_OK);
+  CATIIniInteractiveSession_var spSession(pSession);
+  ASSERT_TRUE(!!spSession);
+  CATIEditor* pEditor = nullptr;
+  ASSERT_EQ(spSession->Open(m_ExMap.File("Bolt.CATDrawing").c_str(), FALSE, &pEditor), S_OK);
+  pEditor->Release();
+
+  // The PDM knows the title in other case and the scale as the drawing shows it.
+  CATBaseUnknown_var spDrawing;
+  CATIDOMDocument_var spDrawingDoc;
+  ASSERT_EQ(TSTMakeCommFileNode("D-1", "Bolt.CATDrawing",
+                                "<v name=\"CatiaDrwAttrNames\">{Title}{Scale}</v>"
+                                "<v name=\"CatiaDrwAttrValues\">{bolt}{1:1}</v>",
+                                &spDrawing, &spDrawingDoc, "CATDrawing"),
+            S_OK);
+  CATListValCATBaseUnknown_var FileNodes, NoProducts;
+  FileNodes.Append(spDrawing);
+  CATListValCATUnicodeString Keys;
+  Keys.Append("K1");
+  CATIDOMDocument_var spResponse;
+  hr = m_spComm->UpdatePdmFileData(&FileNodes, Keys, NoProducts, CATListValCATUnicodeString(), &spResponse, "", NULL);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  EXPECT_TRUE(!!spResponse);
+  const std::string body = OnlyRequest().Part("request").value_or("");
+  const std::string record = "<catiaProperties><a name=\"CatiaDrwAttrNames\">{Title}</a>"
+                             "<a name=\"CatiaDrwAttrValues\">{Bolt}</a></catiaProperties>";
+  const size_t at = body.find(record);
+  ASSERT_NE(at, std::string::npos) << body;
+  EXPECT_EQ(body.find(record, at + 1), std::string::npos) << body;
+  // The record sits in the drawing's element, before the node's fragment with its link-target
+  // key; the drawing is named once.
+  const size_t key = body.find("<a name=\"key\">D-1</a>");
+  ASSERT_NE(key, std::string::npos) << body;
+  EXPECT_EQ(body.find("<a name=\"key\">D-1</a>", key + 1), std::string::npos) << body;
+  EXPECT_LT(key, at) << body;
+  EXPECT_NE(body.find("<a name=\"QktLinkTargetKeys\">K1</a></d>", at), std::string::npos) << body;
 }
 
 // A file node whose class cannot be read, or cannot be told a drawing or not, ends the update

@@ -487,12 +487,46 @@ TEST_F(CommTest, ServiceUrlsSplitIntoEndpointAndPath) {
 
 TEST_F(CommTest, DeleteOfOneNodeSendsTheListRequestOfThatNode) {
   LogIn();
-  Answer("invoke", "<response><function name=\"delete\"/></response>");
-  CATIDOMDocument_var spResponse;
+  Answer("invoke", "<response><function name=\"delete\"><objectToDelete>F-1</objectToDelete></function>"
+                   "<pdmMessages><pdmMessage type=\"INFORMATION\">1 deleted.</pdmMessage></pdmMessages></response>");
+  CATBaseUnknown_var spNode;
+  CATIDOMDocument_var spNodeDoc;
+  ASSERT_EQ(TSTMakeCommFileNode("F-1", "bolt.CATPart", "", &spNode, &spNodeDoc), S_OK);
+  // The list of that one node, then the node alone: the same request, and each its answer.
+  CATListValCATBaseUnknown_var Nodes;
+  Nodes.Append(spNode);
+  const int listedBefore = TSTGlobalOnFrame::Count("AddMessagesFromPdmToInfoListDialog");
+  CATIDOMDocument_var spListResponse, spResponse;
+  HRESULT hr = m_spComm->Delete(Nodes, &spListResponse);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  hr = m_spComm->Delete(spNode, &spResponse);
+  ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+  const auto received = m_Server.Received();
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_EQ(received[1].operation, "invoke");
+  EXPECT_EQ(received[1].sessionId.value_or("<none>"), "S-1");
+  const std::string request = received[1].Part("request").value_or("");
+  EXPECT_EQ(request, received[0].Part("request").value_or("<none>"));
+  EXPECT_NE(request.find("<function name=\"delete\""), std::string::npos) << request;
+  EXPECT_NE(request.find("<o><a name=\"class\">CATPart</a><a name=\"key\">F-1</a><a name=\"NodeType\">OBJECT</a></o>"),
+            std::string::npos)
+      << request;
+  ASSERT_TRUE(spResponse != NULL_var);
+  CATIDOMElement_var spFunction;
+  ASSERT_EQ(QKTXmlUtil::GetSingleFunctionXmlNode(spResponse, &spFunction), S_OK);
+  CATUnicodeString usGone;
+  ASSERT_EQ(QKTXmlUtil::GetElementCharData(spFunction, "objectToDelete", &usGone), S_OK);
+  EXPECT_EQ(usGone, "F-1");
+  // Each answer goes to the information list with its messages, once.
+  EXPECT_EQ(TSTGlobalOnFrame::Count("AddMessagesFromPdmToInfoListDialog") - listedBefore, 2);
+
   // A node that is neither object nor relation stops the request before anything is sent.
-  HRESULT hr = m_spComm->Delete(CATBaseUnknown_var(), &spResponse);
+  m_Server.ClearReceived();
+  CATIDOMDocument_var spNoResponse;
+  hr = m_spComm->Delete(CATBaseUnknown_var(), &spNoResponse);
   EXPECT_THAT(hr, FailsWithMessageId(QKT_NO_INTERFACE_ERR));
   EXPECT_TRUE(m_Server.Received().empty());
+  EXPECT_TRUE(spNoResponse == NULL_var);
 }
 
 // The session information: GetPdmSessionInformation adds the answer's attributes to the

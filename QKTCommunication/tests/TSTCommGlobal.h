@@ -32,10 +32,11 @@ inline std::string CommTestSchema(int iPort, const std::string& iExtra = std::st
 }
 
 // A PDM file node of the model library, reached by its late-type name as the add-in does: key
-// iKey, class "CATPart", "CatiaFileName" iFileName and iExtraInfo inside "QktInfo". The node
+// iKey, class iClass, "CatiaFileName" iFileName and iExtraInfo inside "QktInfo". The node
 // refers to the DOM document it was read from, which the caller keeps in *opDoc.
 inline HRESULT TSTMakeCommFileNode(const std::string& iKey, const std::string& iFileName, const std::string& iExtraInfo,
-                                   CATBaseUnknown_var* opNode, CATIDOMDocument_var* opDoc) {
+                                   CATBaseUnknown_var* opNode, CATIDOMDocument_var* opDoc,
+                                   const std::string& iClass = "CATPart") {
   CATBaseUnknown* pNode = nullptr;
   HRESULT hr = CATInstantiateComponent("QKTPdmObjNode", IID_CATBaseUnknown, reinterpret_cast<void**>(&pNode));
   if (FAILED(hr)) return hr;
@@ -44,7 +45,7 @@ inline HRESULT TSTMakeCommFileNode(const std::string& iKey, const std::string& i
   QKTINodeAttributes_var spAttrs(*opNode);
   QKTIPdmObjNode_var spObj(*opNode);
   if (!spAttrs || !spObj) return E_NOINTERFACE;
-  CATUnicodeString usXml(("<o><a name=\"key\">" + iKey + "</a><a name=\"class\">CATPart</a>"
+  CATUnicodeString usXml(("<o><a name=\"key\">" + iKey + "</a><a name=\"class\">" + iClass + "</a>"
                           "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"CatiaFileName\">" +
                           iFileName + "</v>" + iExtraInfo + "</a></o>")
                              .c_str());

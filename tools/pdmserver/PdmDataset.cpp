@@ -78,10 +78,16 @@ void SetPair(PdmPairs& ioPairs, const std::string& iName, const std::string& iVa
   ioPairs.emplace_back(iName, iValue);
 }
 
+void SetPairs(PdmPairs& ioPairs, const PdmPairs& iValues) {
+  PdmPairsSetter setter(ioPairs);
+  for (const auto& [name, value] : iValues) setter.Set(name, value);
+}
+
 // Reads the "a" children of an object or relation element of the dataset: the named ones
 // into their fields, "QktInfo" (a list of "v") into the info, the rest into the attributes.
 bool ReadAttributes(const std::string& iFile, xmlNode* iElement, const std::vector<std::pair<std::string, std::string*>>& iFields,
                     PdmPairs& oAttrs, PdmPairs& oInfo, std::string& oError) {
+  PdmPairsSetter attrs(oAttrs), info(oInfo);
   for (xmlNode* a : PdmChildren(iElement)) {
     if (!PdmIs(a, "a") || !PdmHasAttr(a, "name")) {
       oError = Where(iFile, a) + "only \"a\" elements with a \"name\" belong here";
@@ -94,7 +100,7 @@ bool ReadAttributes(const std::string& iFile, xmlNode* iElement, const std::vect
           oError = Where(iFile, v) + "a \"QktInfo\" entry must be a \"v\" with a \"name\"";
           return false;
         }
-        SetPair(oInfo, PdmAttr(v, "name"), PdmText(v));
+        info.Set(PdmAttr(v, "name"), PdmText(v));
       }
       continue;
     }
@@ -104,7 +110,7 @@ bool ReadAttributes(const std::string& iFile, xmlNode* iElement, const std::vect
         *target = PdmText(a);
         field = true;
       }
-    if (!field) SetPair(oAttrs, name, PdmText(a));
+    if (!field) attrs.Set(name, PdmText(a));
   }
   for (const auto& [fieldName, target] : iFields)
     if (target->empty()) {
@@ -281,6 +287,22 @@ std::string Derive(const std::string& iPassword, const std::string& iSalt, int i
 
 }  // namespace
 
+PdmPairsSetter::PdmPairsSetter(PdmPairs& ioPairs) : m_pairs(ioPairs) {
+  m_at.reserve(ioPairs.size());
+  for (size_t i = 0; i < ioPairs.size(); ++i) m_at.emplace(ioPairs[i].first, i);
+}
+
+void PdmPairsSetter::Set(const std::string& iName, const std::string& iValue) {
+  auto [at, added] = m_at.emplace(iName, m_pairs.size());
+  if (added) m_pairs.emplace_back(iName, iValue);
+  else m_pairs[at->second].second = iValue;
+}
+
+const std::string* PdmPairsSetter::Find(const std::string& iName) const {
+  auto at = m_at.find(iName);
+  return at == m_at.end() ? nullptr : &m_pairs[at->second].second;
+}
+
 const std::string* PdmItem::Attr(const std::string& iName) const {
   for (const auto& [name, value] : attrs)
     if (name == iName) return &value;
@@ -392,12 +414,44 @@ void PdmState::RemoveRelation(const std::string& iKey) {
   m_relations.erase(found);
 }
 
+void PdmState::IndexValue(const PdmItem& iItem, const std::string& iName, const std::string& iValue, bool iAdd) {
+  // An attribute named like the key attribute whose value is the key shares the key's entry,
+  // which stays.
+  if (iName == m_names.key && iValue == iItem.key) return;
+  auto& byValue = m_byValue[iItem.cls][iName];
+  if (iAdd) {
+    byValue[iValue].insert(iItem.key);
+    return;
+  }
+  auto keys = byValue.find(iValue);
+  if (keys == byValue.end()) return;
+  keys->second.erase(iItem.key);
+  if (keys->second.empty()) byValue.erase(keys);
+}
+
 void PdmState::SetAttr(const std::string& iKey, const std::string& iName, const std::string& iValue) {
+  SetAttrs(iKey, PdmPairs{{iName, iValue}});
+}
+
+void PdmState::SetAttrs(const std::string& iKey, const PdmPairs& iValues) {
   auto found = m_items.find(iKey);
   if (found == m_items.end()) return;
-  Index(found->second, false);
-  SetPair(found->second.attrs, iName, iValue);
-  Index(found->second, true);
+  PdmItem& item = found->second;
+  std::unordered_map<std::string, size_t> at;
+  at.reserve(item.attrs.size() + iValues.size());
+  for (size_t i = 0; i < item.attrs.size(); ++i) at.emplace(item.attrs[i].first, i);
+  for (const auto& [name, value] : iValues) {
+    auto [place, added] = at.emplace(name, item.attrs.size());
+    if (added) {
+      item.attrs.emplace_back(name, value);
+    } else {
+      std::string& old = item.attrs[place->second].second;
+      if (old == value) continue;
+      IndexValue(item, name, old, false);
+      old = value;
+    }
+    IndexValue(item, name, value, true);
+  }
 }
 
 void PdmState::SetInfo(const std::string& iKey, const std::string& iName, const std::string& iValue) {
@@ -405,9 +459,19 @@ void PdmState::SetInfo(const std::string& iKey, const std::string& iName, const 
   if (found != m_items.end()) SetPair(found->second.info, iName, iValue);
 }
 
+void PdmState::SetInfos(const std::string& iKey, const PdmPairs& iValues) {
+  auto found = m_items.find(iKey);
+  if (found != m_items.end()) SetPairs(found->second.info, iValues);
+}
+
 void PdmState::SetRelationInfo(const std::string& iKey, const std::string& iName, const std::string& iValue) {
   auto found = m_relations.find(iKey);
   if (found != m_relations.end()) SetPair(found->second.info, iName, iValue);
+}
+
+void PdmState::SetRelationInfos(const std::string& iKey, const PdmPairs& iValues) {
+  auto found = m_relations.find(iKey);
+  if (found != m_relations.end()) SetPairs(found->second.info, iValues);
 }
 
 void PdmState::SetLock(const std::string& iKey, const std::string& iUser) {

@@ -16,6 +16,22 @@ namespace pdmserver {
 
 using PdmPairs = std::vector<std::pair<std::string, std::string>>;
 
+// Sets values of a list of pairs by name, each in constant time: the names the list holds are
+// indexed once when the setter is made (the first of equal names counts, as in a search from the
+// front). A name not there yet is added at the end. While the setter lives, only it changes the
+// list.
+class PdmPairsSetter {
+ public:
+  explicit PdmPairsSetter(PdmPairs& ioPairs);
+  void Set(const std::string& iName, const std::string& iValue);
+  // The value of a name; null when the list does not hold it.
+  const std::string* Find(const std::string& iName) const;
+
+ private:
+  PdmPairs& m_pairs;
+  std::unordered_map<std::string, size_t> m_at;
+};
+
 // The attribute names the service reads and writes; those of the client's schema.
 struct PdmNames {
   std::string key = "id";
@@ -99,6 +115,12 @@ class PdmState {
   void SetAttr(const std::string& iKey, const std::string& iName, const std::string& iValue);
   void SetInfo(const std::string& iKey, const std::string& iName, const std::string& iValue);
   void SetRelationInfo(const std::string& iKey, const std::string& iName, const std::string& iValue);
+  // The same for many names at once, in the order given (a later value of a name wins): the
+  // cost grows with the item's (relation's) pairs plus the values given, and only the index
+  // entries of the values that change are touched.
+  void SetAttrs(const std::string& iKey, const PdmPairs& iValues);
+  void SetInfos(const std::string& iKey, const PdmPairs& iValues);
+  void SetRelationInfos(const std::string& iKey, const PdmPairs& iValues);
   void SetLock(const std::string& iKey, const std::string& iUser);
   void SetSupersededBy(const std::string& iKey, const std::string& iNewer);
   std::vector<PdmFileVersion>* Versions(const std::string& iKey);
@@ -109,6 +131,8 @@ class PdmState {
 
  private:
   void Index(const PdmItem& iItem, bool iAdd);
+  // One attribute value of an item in or out of the index by value.
+  void IndexValue(const PdmItem& iItem, const std::string& iName, const std::string& iValue, bool iAdd);
   PdmNames m_names;
   std::unordered_map<std::string, PdmItem> m_items;
   std::unordered_map<std::string, PdmRelation> m_relations;

@@ -46,6 +46,10 @@ constexpr size_t kMaxConnections = 64;
 constexpr size_t kFileBuffer = 1 << 20;
 // One request and its answer, attachments included, end within this, unless configured.
 constexpr int kDefaultCallTimeoutSec = 600;
+// A connection whose request head (the HTTP request line and header lines) has not arrived
+// within this is closed, unless configured: a client that trickles it must not hold a worker
+// for the whole call time-out.
+constexpr int kDefaultHeadTimeoutSec = 5;
 
 // Where the runtime reads a DIME attachment of an answer from: a byte string of the script,
 // or a file streamed from disk piece by piece.
@@ -326,6 +330,11 @@ struct PdmServer::Impl {
   std::string tlsCertificateFile, tlsKeyFile;  // HTTPS when set
   std::unique_ptr<PdmStatefulService> stateful;  // the stateful mode, when set before Start
   int callTimeoutSec = kDefaultCallTimeoutSec;  // set before Start
+  int headTimeoutSec = kDefaultHeadTimeoutSec;  // set before Start
+  int (*httpParse)(struct soap*) = nullptr;      // the runtime's reader of a request head
+  // The deadline of a request until its head has arrived: the head's time-out, never more than
+  // the whole call's.
+  int HeadSeconds() const { return std::min(headTimeoutSec, callTimeoutSec); }
 
   // The listening context: set up by Start, then only copied for the workers.
   struct soap* listener = nullptr;
@@ -395,8 +404,9 @@ int PdmWorker::BetweenRequests() {
 
 void PdmWorker::Serve() {
   // The request and its answer share one deadline: a client that trickles its bytes is
-  // dropped when it is up, and so is one that sends more than a message may hold.
-  QKTSoapGuard::Begin(soap, impl->callTimeoutSec);
+  // dropped when it is up, and so is one that sends more than a message may hold. Until the
+  // request's head has arrived, the deadline is the head's (see Start).
+  QKTSoapGuard::Begin(soap, impl->HeadSeconds());
   if (impl->tlsCertificateFile.empty() || AcceptTls(soap)) {
     // A request that fails (bad XML, a client that hangs up) only ends its own connection;
     // a connection kept alive is served request after request (BetweenRequests), each with a
@@ -607,7 +617,16 @@ bool PdmServer::Start(int iPort, std::string* oError) {
   soap->fserveloop = [](struct soap* s) -> int {
     PdmWorker* worker = static_cast<PdmWorker*>(s->user);
     const int rc = worker->BetweenRequests();
-    QKTSoapGuard::Begin(s, worker->impl->callTimeoutSec);
+    QKTSoapGuard::Begin(s, worker->impl->HeadSeconds());
+    return rc;
+  };
+  // Each request has until the end of its head the head's short deadline, and from there the
+  // call's (Serve and the loop above begin with the head's).
+  d.httpParse = soap->fparse;
+  soap->fparse = [](struct soap* s) -> int {
+    PdmWorker* worker = static_cast<PdmWorker*>(s->user);
+    const int rc = worker->impl->httpParse(s);
+    QKTSoapGuard::Extend(s, worker->impl->callTimeoutSec);
     return rc;
   };
   soap->fdimereadopen = [](struct soap* s, void* h, const char*, const char*, const char*) -> void* {
@@ -789,6 +808,8 @@ std::string FileSha256(const std::string& iPath) {
 int PdmServer::Port() const { return m_impl->port; }
 
 void PdmServer::SetCallTimeout(int iSeconds) { m_impl->callTimeoutSec = QKTSoapGuard::ClampTimeout(iSeconds); }
+
+void PdmServer::SetHeadTimeout(int iSeconds) { m_impl->headTimeoutSec = QKTSoapGuard::ClampTimeout(iSeconds); }
 
 void PdmServer::UseTls(std::string iCertificateFile, std::string iKeyFile) {
   m_impl->tlsCertificateFile = std::move(iCertificateFile);

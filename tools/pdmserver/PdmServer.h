@@ -3,7 +3,9 @@
 // It serves connections side by side, each on a thread of its own (up to 64 at a time; further
 // clients wait to be accepted); all of its methods may be called from any thread. A connection
 // the client keeps alive is served request after request until the client has been idle for
-// the I/O time-out or the service stops.
+// the I/O time-out or the service stops. A connection that does not send its request's head
+// within a few seconds is closed, so that clients that trickle their bytes do not hold the
+// threads that serve the others.
 #ifndef PdmServer_h
 #define PdmServer_h
 
@@ -79,6 +81,11 @@ class PdmServer {
   // clamped to 1 ... 3600; 600 unless set); call before Start. The limits of a request's size,
   // depth, repetitions and attributes are the QKT_SOAP_MAX_* settings, read by Start.
   void SetCallTimeout(int iSeconds);
+  // The time a connection has to send a request's head, from its start or, on a connection
+  // kept alive, from the first byte of the request (seconds, clamped as above; 5 unless set,
+  // never more than the call's time-out); a connection that has not sent it by then is closed.
+  // Call before Start.
+  void SetHeadTimeout(int iSeconds);
 
   // Replaces the script, or adds one rule to it.
   void SetScript(PdmScript iScript);

@@ -6,7 +6,9 @@
 #include <openssl/rand.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <sstream>
+#include <thread>
 #include <unordered_set>
 
 #include "PdmServer.h"
@@ -60,7 +63,8 @@ void Set(PdmPairs& ioPairs, const std::string& iName, const std::string& iValue)
 // The "a" children of an element by name (the last of equal names wins).
 PdmPairs AttributesOf(const xmlNode* iElement) {
   PdmPairs pairs;
-  for (xmlNode* a : PdmChildren(iElement, "a")) Set(pairs, PdmAttr(a, "name"), PdmText(a));
+  PdmPairsSetter set(pairs);
+  for (xmlNode* a : PdmChildren(iElement, "a")) set.Set(PdmAttr(a, "name"), PdmText(a));
   return pairs;
 }
 
@@ -73,11 +77,15 @@ std::optional<std::string> AttributeOf(const xmlNode* iElement, const std::strin
 }
 
 // The "a" elements anywhere below an element, by name.
-void AllAttributes(const xmlNode* iElement, PdmPairs& oPairs) {
+void AllAttributesInto(const xmlNode* iElement, PdmPairsSetter& ioPairs) {
   for (xmlNode* c : PdmChildren(iElement)) {
-    if (PdmIs(c, "a")) Set(oPairs, PdmAttr(c, "name"), PdmText(c));
-    else AllAttributes(c, oPairs);
+    if (PdmIs(c, "a")) ioPairs.Set(PdmAttr(c, "name"), PdmText(c));
+    else AllAttributesInto(c, ioPairs);
   }
+}
+void AllAttributes(const xmlNode* iElement, PdmPairs& oPairs) {
+  PdmPairsSetter pairs(oPairs);
+  AllAttributesInto(iElement, pairs);
 }
 
 std::vector<std::string> SplitBar(const std::string& iText) {
@@ -205,8 +213,24 @@ SyncRecord ReadRecord(const xmlNode* iEntry, const char* iTag, const PdmNames& i
 struct PdmStatefulService::Impl {
   PdmStatefulOptions options;
   PdmDataset data;
-  std::vector<PdmUser> users;
+  std::vector<PdmUser> users;  // never changed after Create: logins read them without the lock
   mutable std::mutex mutex;
+
+  // Logins hash their passwords outside the lock above, a few at a time, so that a flood of
+  // them leaves processors to the other requests. The failed logins in a row of each client
+  // (by its connection) slow down that client's further ones. Under loginMutex, which is never
+  // held together with the lock above.
+  const int kMaxHashing = std::max(1, static_cast<int>(std::thread::hardware_concurrency() / 4));
+  static constexpr size_t kMaxLoginFailureRecords = 4096;
+  static constexpr std::chrono::seconds kLoginFailureMemory{60};
+  struct LoginFailures {
+    int count = 0;
+    Clock::time_point last;
+  };
+  std::mutex loginMutex;
+  std::condition_variable hashSlot;
+  int hashing = 0;
+  std::map<int, LoginFailures> loginFailures;  // by connection
 
   struct Session {
     std::string user;
@@ -508,42 +532,122 @@ struct PdmStatefulService::Impl {
 
   // A class list is "A|B", or as the add-in writes a PDM tree's object classes, "{ A B }": the
   // names joined by blanks inside braces (a name may hold blanks itself, so a class is in the
-  // set when its words stand together there).
-  static bool ClassIn(const std::string& iClass, const std::string& iList) {
-    if (iList.size() >= 2 && iList.front() == '{' && iList.back() == '}') {
-      std::string words;
-      std::istringstream in(iList.substr(1, iList.size() - 2));
-      for (std::string word; in >> word;) words += " " + word;
-      std::string wanted;
-      std::istringstream cls(iClass);
-      for (std::string word; cls >> word;) wanted += " " + word;
-      return !wanted.empty() && (words + " ").find(wanted + " ") != std::string::npos;
+  // set when its words stand together there). The lists of a level of a PDM tree are read once
+  // for the request; each class is looked up once, through an index of the lists' names and
+  // words, and its answer kept.
+  class ClassLists {
+   public:
+    explicit ClassLists(const std::vector<std::string>& iLists) : m_words(iLists.size()) {
+      for (size_t i = 0; i < iLists.size(); ++i) {
+        const std::string& list = iLists[i];
+        const int index = static_cast<int>(i);
+        if (list.size() >= 2 && list.front() == '{' && list.back() == '}') {
+          std::vector<std::string> words = Words(list.substr(1, list.size() - 2));
+          m_words[i] = " ";
+          for (const std::string& word : words) {
+            m_words[i] += word + " ";
+            AddTo(m_byWord[word], index);
+          }
+        } else {
+          for (const std::string& name : SplitBar(list)) AddTo(m_byName[name], index);
+        }
+      }
     }
-    for (const std::string& cls : SplitBar(iList))
-      if (cls == iClass) return true;
-    return false;
+    // The first list (by its place) that holds the class; -1 when none does.
+    int First(const std::string& iClass) {
+      auto known = m_first.find(iClass);
+      if (known != m_first.end()) return known->second;
+      int first = -1;
+      auto named = m_byName.find(iClass);
+      if (named != m_byName.end()) first = named->second.front();
+      const std::vector<std::string> words = Words(iClass);
+      if (!words.empty()) {
+        std::string wanted = " ";
+        for (const std::string& word : words) wanted += word + " ";
+        auto holders = m_byWord.find(words.front());
+        if (holders != m_byWord.end())
+          for (int i : holders->second) {
+            if (first >= 0 && i >= first) break;
+            if (m_words[static_cast<size_t>(i)].find(wanted) != std::string::npos) {
+              first = i;
+              break;
+            }
+          }
+      }
+      m_first.emplace(iClass, first);
+      return first;
+    }
+
+   private:
+    static std::vector<std::string> Words(const std::string& iText) {
+      std::vector<std::string> words;
+      size_t at = 0;
+      for (;;) {
+        while (at < iText.size() && std::isspace(static_cast<unsigned char>(iText[at]))) ++at;
+        if (at == iText.size()) return words;
+        const size_t start = at;
+        while (at < iText.size() && !std::isspace(static_cast<unsigned char>(iText[at]))) ++at;
+        words.push_back(iText.substr(start, at - start));
+      }
+    }
+    static void AddTo(std::vector<int>& ioLists, int iList) {
+      if (ioLists.empty() || ioLists.back() != iList) ioLists.push_back(iList);
+    }
+    std::vector<std::string> m_words;  // of each list in braces: " w1 w2 ... "
+    std::unordered_map<std::string, std::vector<int>> m_byName, m_byWord;  // -> lists, in order
+    std::unordered_map<std::string, int> m_first;
+  };
+
+  // A level of a PDM tree: its relations ("pdmTreeRel"), each with its class list, direction
+  // and objects ("pdmTreeObj") with their class lists.
+  struct TreeRelation {
+    ClassLists relationClass;
+    bool reverse = false;
+    std::vector<xmlNode*> objects;
+    ClassLists objectClasses;
+  };
+  // The levels of the PDM trees of one request, each read when first walked.
+  using TreeLevels = std::unordered_map<const xmlNode*, std::vector<TreeRelation>>;
+  static std::vector<TreeRelation>& LevelOf(const xmlNode* iTreeLevel, TreeLevels& ioLevels) {
+    auto known = ioLevels.find(iTreeLevel);
+    if (known != ioLevels.end()) return known->second;
+    std::vector<TreeRelation> level;
+    for (xmlNode* rel : PdmChildren(iTreeLevel, "pdmTreeRel")) {
+      std::vector<xmlNode*> objects = PdmChildren(rel, "pdmTreeObj");
+      std::vector<std::string> classes;
+      for (xmlNode* obj : objects) classes.push_back(PdmAttr(obj, "class"));
+      level.push_back(TreeRelation{ClassLists({PdmAttr(rel, "class")}), PdmAttr(rel, "direction") == "RIGHT_TO_LEFT",
+                                   std::move(objects), ClassLists(classes)});
+    }
+    return ioLevels.emplace(iTreeLevel, std::move(level)).first->second;
   }
 
-  // Follows a PDM tree's relations ("pdmTreeRel" with "pdmTreeObj" below) from an item.
+  // Follows a PDM tree's relations ("pdmTreeRel" with "pdmTreeObj" below) from an item. Each of
+  // the item's relations goes with the first object of its tree relation whose classes hold the
+  // item at the relation's other end: the objects take their relations in their order, each
+  // object its relations in key order, and a relation met before is not followed again.
   void WalkTree(Call& c, const std::string& iKey, const xmlNode* iTreeLevel, std::unordered_set<std::string>& ioSeen,
-                int iDepth) {
+                TreeLevels& ioLevels, int iDepth) {
     if (iDepth > 64) return;
     PdmXmlOut out(c.body);
-    for (xmlNode* rel : PdmChildren(iTreeLevel, "pdmTreeRel")) {
-      const std::string cls = PdmAttr(rel, "class");
-      const bool reverse = PdmAttr(rel, "direction") == "RIGHT_TO_LEFT";
-      for (xmlNode* obj : PdmChildren(rel, "pdmTreeObj")) {
-        const std::string objClasses = PdmAttr(obj, "class");
-        for (const std::string& rk : reverse ? S().RelationsTo(iKey) : S().RelationsFrom(iKey)) {
-          const PdmRelation* r = S().Relation(rk);
-          if (!ClassIn(r->cls, cls)) continue;
-          const PdmItem* other = S().Item(reverse ? r->left : r->right);
-          if (!other || !ClassIn(other->cls, objClasses)) continue;
-          if (!ioSeen.insert("r" + r->key).second) continue;
-          WriteRelation(out, *r);
-          if (ioSeen.insert("o" + other->key).second) WriteItem(out, *other, c.user);
-          WalkTree(c, other->key, obj, ioSeen, iDepth + 1);
-        }
+    for (TreeRelation& treeRelation : LevelOf(iTreeLevel, ioLevels)) {
+      std::vector<std::pair<int, const PdmRelation*>> taken;  // object, relation
+      for (const std::string& rk : treeRelation.reverse ? S().RelationsTo(iKey) : S().RelationsFrom(iKey)) {
+        const PdmRelation* r = S().Relation(rk);
+        if (treeRelation.relationClass.First(r->cls) < 0) continue;
+        const PdmItem* other = S().Item(treeRelation.reverse ? r->left : r->right);
+        if (!other) continue;
+        const int object = treeRelation.objectClasses.First(other->cls);
+        if (object >= 0) taken.emplace_back(object, r);
+      }
+      std::stable_sort(taken.begin(), taken.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+      for (const auto& [object, r] : taken) {
+        if (!ioSeen.insert("r" + r->key).second) continue;
+        const PdmItem* other = S().Item(treeRelation.reverse ? r->left : r->right);
+        WriteRelation(out, *r);
+        if (ioSeen.insert("o" + other->key).second) WriteItem(out, *other, c.user);
+        WalkTree(c, other->key, treeRelation.objects[static_cast<size_t>(object)], ioSeen, ioLevels, iDepth + 1);
       }
     }
   }
@@ -555,8 +659,9 @@ struct PdmStatefulService::Impl {
     xmlNode* tree = PdmChild(c.fn, "pdmTree");
     if (!tree) return c.Refuse("The request names no PDM tree.");
     std::unordered_set<std::string> seen{"o" + key};
+    TreeLevels levels;
     Item(c, key);
-    WalkTree(c, key, tree, seen, 0);
+    WalkTree(c, key, tree, seen, levels, 0);
     return true;
   }
 
@@ -566,6 +671,7 @@ struct PdmStatefulService::Impl {
     xmlNode* info = PdmChild(c.fn, "partToFileInfo");
     if (!info) return c.Refuse("The request holds no part-to-file information.");
     std::unordered_set<std::string> seen;
+    TreeLevels levels;
     for (xmlNode* group : PdmChildren(info, "partToFilePdmTreeInfo")) {
       xmlNode* tree = PdmChild(group, "pdmTree");
       if (!tree) return c.Refuse("The group \"" + PdmAttr(group, "pdmTreeName") + "\" has no PDM tree.");
@@ -573,7 +679,7 @@ struct PdmStatefulService::Impl {
         const std::string key = KeyOf(o);
         if (!S().Item(key)) return c.Refuse("There is no item \"" + key + "\".");
         if (seen.insert("o" + key).second) Item(c, key);
-        WalkTree(c, key, tree, seen, 0);
+        WalkTree(c, key, tree, seen, levels, 0);
       }
     }
     return true;
@@ -860,11 +966,12 @@ struct PdmStatefulService::Impl {
     PdmItem item;
     item.cls = iClass;
     item.key = NewItemKey(iClass);
+    PdmPairsSetter attrs(item.attrs);
     for (const auto& [name, value] : iValues)
-      if (name != N().key && name != N().cls && !value.empty()) Set(item.attrs, name, value);
-    if (!Find(item.attrs, N().partNumber)) Set(item.attrs, N().partNumber, item.key);
-    if (!Find(item.attrs, N().revision)) Set(item.attrs, N().revision, "A");
-    if (!Find(item.attrs, N().state)) Set(item.attrs, N().state, data.rules.lifecycle.front());
+      if (name != N().key && name != N().cls && !value.empty()) attrs.Set(name, value);
+    if (!attrs.Find(N().partNumber)) attrs.Set(N().partNumber, item.key);
+    if (!attrs.Find(N().revision)) attrs.Set(N().revision, "A");
+    if (!attrs.Find(N().state)) attrs.Set(N().state, data.rules.lifecycle.front());
     item.lockedBy = iUser;
     return item;
   }
@@ -896,8 +1003,9 @@ struct PdmStatefulService::Impl {
       if (value && !value->empty() && (!given || given->empty())) Set(values, attr, *value);
     }
     PdmItem item = NewItem(*cls, values, c.user);
+    PdmPairsSetter info(item.info);
     for (const auto& [name, value] : catia)
-      if (name != "CatiaPartNumber" && name != "CatiaFileName" && name.compare(0, 5, "Catia") == 0) Set(item.info, name, value);
+      if (name != "CatiaPartNumber" && name != "CatiaFileName" && name.compare(0, 5, "Catia") == 0) info.Set(name, value);
     const std::string key = item.key;
     S().AddItem(item);
     std::string relations;
@@ -929,7 +1037,8 @@ struct PdmStatefulService::Impl {
       const PdmItem* left = S().Item(r->left);
       if (left && !Holder(c, *left)) return false;
       PdmRelation changed = *r;
-      for (const auto& [name, value] : values) Set(changed.attrs, name, value);
+      PdmPairsSetter attrs(changed.attrs);
+      for (const auto& [name, value] : values) attrs.Set(name, value);
       S().RemoveRelation(key);
       S().AddRelation(changed);
       PdmXmlOut out(c.body);
@@ -938,8 +1047,10 @@ struct PdmStatefulService::Impl {
       const PdmItem* item = S().Item(key);
       if (!item) return c.Refuse("There is no item \"" + key + "\".");
       if (!Holder(c, *item)) return false;
+      PdmPairs changes;
       for (const auto& [name, value] : values)
-        if (name != N().key && name != N().cls) S().SetAttr(key, name, value);
+        if (name != N().key && name != N().cls) changes.emplace_back(name, value);
+      S().SetAttrs(key, changes);
       Item(c, key);
     }
     c.changed = true;
@@ -957,8 +1068,10 @@ struct PdmStatefulService::Impl {
     if (!l || !S().Item(*right)) return c.Refuse("The relation joins an unknown item.");
     if (!NotLockedByOther(c, *l)) return false;
     PdmRelation r{NewRelationKey(), *cls, *left, *right, {}, {}};
+    PdmPairsSetter relationAttrs(r.attrs);
     for (const auto& [name, value] : attrs)
-      if (name != "Class" && name != "Class1" && name != "Class2" && name != "Left" && name != "Right") Set(r.attrs, name, value);
+      if (name != "Class" && name != "Class1" && name != "Class2" && name != "Left" && name != "Right")
+        relationAttrs.Set(name, value);
     S().AddRelation(r);
     PdmXmlOut out(c.body);
     WriteRelation(out, r);
@@ -1049,6 +1162,7 @@ struct PdmStatefulService::Impl {
     const PdmPairs props = AttributesOf(PdmChild(iElement, "catiaProperties"));
     oInfo = iRelation.info;
     if (matrix.empty()) return true;
+    PdmPairsSetter info(oInfo);
     const std::string* indices = Find(props, "CatiaMatrixIndices");
     const std::string* stored = Find(iRelation.info, "CatiaMatrixIndices");
     if (!indices) {
@@ -1056,8 +1170,8 @@ struct PdmStatefulService::Impl {
         oWhy = "the relation \"" + iRelation.key + "\" holds several instances, but its update names none";
         return false;
       }
-      for (const auto& [name, value] : matrix) Set(oInfo, name, value);
-      if (const std::string* unit = Find(props, "CatiaUnit")) Set(oInfo, "CatiaUnit", *unit);
+      for (const auto& [name, value] : matrix) info.Set(name, value);
+      if (const std::string* unit = Find(props, "CatiaUnit")) info.Set("CatiaUnit", *unit);
       return true;
     }
     if (!stored) {
@@ -1067,7 +1181,7 @@ struct PdmStatefulService::Impl {
     const std::vector<std::string> sent = SplitList(*indices), have = SplitList(*stored);
     for (const auto& [name, value] : matrix) {
       const std::vector<std::string> items = SplitList(value);
-      const std::string* old = Find(iRelation.info, name);
+      const std::string* old = info.Find(name);
       std::vector<std::string> lists = old ? SplitList(*old) : std::vector<std::string>();
       if (items.size() != sent.size() || lists.size() != have.size()) {
         oWhy = "the entry \"" + name + "\" of the relation \"" + iRelation.key + "\" does not list one value per instance";
@@ -1081,7 +1195,7 @@ struct PdmStatefulService::Impl {
         }
         lists[static_cast<size_t>(at - have.begin())] = items[k];
       }
-      Set(oInfo, name, JoinList(lists));
+      info.Set(name, JoinList(lists));
     }
     return true;
   }
@@ -1112,13 +1226,13 @@ struct PdmStatefulService::Impl {
       placements.emplace_back(key, info);
     }
     for (const auto& [key, props] : updates) {
-      for (const auto& [name, value] : props) S().SetInfo(key, name, value);
+      S().SetInfos(key, props);
       Item(c, key);
     }
     std::string relations;
     PdmXmlOut rout(relations);
     for (const auto& [key, info] : placements) {
-      for (const auto& [name, value] : info) S().SetRelationInfo(key, name, value);
+      S().SetRelationInfos(key, info);
       WriteRelation(rout, *S().Relation(key));
     }
     c.body += relations;
@@ -1237,16 +1351,18 @@ struct PdmStatefulService::Impl {
         std::vector<std::string> wanted, given;
         if (const std::string* names = Find(all, "CatiaInstanceNames")) wanted = SplitList(*names);
         for (const std::string& name : wanted) given.push_back(FreeName(name, partNumber, used, nextNumber));
+        PdmPairsSetter info(r.info);
         for (const auto& [name, value] : all)
-          if (name.compare(0, 5, "Catia") == 0) Set(r.info, name, value);
-        Set(r.info, "CatiaInstanceNames", JoinList(given));
+          if (name.compare(0, 5, "Catia") == 0) info.Set(name, value);
+        info.Set("CatiaInstanceNames", JoinList(given));
         Set(answer, "OrigCatiaInstanceNames", JoinList(wanted));
       } else {
         const std::string* wanted = Find(props, "CatiaInstanceName");
         const std::string orig = wanted ? *wanted : std::string();
         const std::string name = FreeName(orig, partNumber, used, nextNumber);
-        Set(r.info, "CatiaInstanceName", name);
-        for (const auto& [n, value] : matrix) Set(r.info, n, value);
+        PdmPairsSetter info(r.info);
+        info.Set("CatiaInstanceName", name);
+        for (const auto& [n, value] : matrix) info.Set(n, value);
         Set(answer, "OrigCatiaInstanceName", orig.empty() ? name : orig);
       }
       added.emplace_back(r, answer);
@@ -1305,7 +1421,11 @@ struct PdmStatefulService::Impl {
   bool Dispatch(Call& c);
   PdmRule Answer(const PdmReceivedRequest& iRequest);
   PdmRule AnswerRequest(const PdmReceivedRequest& iRequest);  // under the lock
-  PdmRule Login(const PdmReceivedRequest& iRequest);
+  PdmRule Login(const PdmReceivedRequest& iRequest);          // takes the lock itself
+  // How long the refusal of a failed login waits before it goes out: nothing for a client's
+  // first failure, longer for each further one in a row. The wait is the client's own (the
+  // thread of its connection waits, holding no lock); other clients are not slowed.
+  int FailedLoginDelayMs(int iConnection);
   bool Save(std::string* oWhy = nullptr);
 };
 
@@ -1654,23 +1774,63 @@ PdmRule PdmStatefulService::Impl::Login(const PdmReceivedRequest& iRequest) {
   const PdmUser* known = nullptr;
   for (const PdmUser& u : users)
     if (u.name == user) known = &u;
-  // An unknown user costs as much as a wrong password, and both get the same answer.
+  // An unknown user costs as much as a wrong password, and both get the same answer. The hash
+  // is computed outside the service's lock (the users never change), by a few logins at a time.
   const PdmUser stand{"", users.empty() ? 1 : users.front().iterations, "salt", std::string(32, '\0')};
-  const bool fits = PdmPasswordFits(known ? *known : stand, password) && known;
+  bool fits = false;
+  {
+    std::unique_lock<std::mutex> lock(loginMutex);
+    hashSlot.wait(lock, [this] { return hashing < kMaxHashing; });
+    ++hashing;
+  }
+  fits = PdmPasswordFits(known ? *known : stand, password) && known;
+  {
+    std::lock_guard<std::mutex> lock(loginMutex);
+    --hashing;
+  }
+  hashSlot.notify_one();
   std::string id = fits ? NewSessionId() : std::string();
   if (!fits || id.empty()) {
+    rule.delayMs = FailedLoginDelayMs(iRequest.connection);
     rule.returnText =
         "<response><status success=\"false\"/><pdmMessages><pdmMessage type=\"ERROR\">The login was refused: "
         "the user name or the password is wrong.</pdmMessage></pdmMessages></response>";
     return rule;
   }
+  {
+    std::lock_guard<std::mutex> lock(loginMutex);
+    loginFailures.erase(iRequest.connection);
+  }
+  std::lock_guard<std::mutex> lock(mutex);
+  ExpireSessions();
   sessions[id] = Session{user, Clock::now()};
   rule.sessionId = id;
   rule.returnText = "<response><status success=\"true\"/></response>";
   return rule;
 }
 
+int PdmStatefulService::Impl::FailedLoginDelayMs(int iConnection) {
+  const auto now = Clock::now();
+  std::lock_guard<std::mutex> lock(loginMutex);
+  if (loginFailures.size() >= kMaxLoginFailureRecords) {
+    for (auto it = loginFailures.begin(); it != loginFailures.end();)
+      it = now - it->second.last > kLoginFailureMemory ? loginFailures.erase(it) : std::next(it);
+    if (loginFailures.size() >= kMaxLoginFailureRecords) loginFailures.clear();
+  }
+  LoginFailures& failures = loginFailures[iConnection];
+  if (now - failures.last > kLoginFailureMemory) failures.count = 0;
+  failures.last = now;
+  ++failures.count;
+  // The first failure is answered at once; each further one in a row waits twice as long as
+  // the one before, from a quarter of a second up to two seconds.
+  if (failures.count < 2) return 0;
+  const int doublings = std::min(failures.count - 2, 3);
+  return 250 << doublings;
+}
+
 PdmRule PdmStatefulService::Impl::Answer(const PdmReceivedRequest& iRequest) {
+  // A login takes the lock only to open its session: its hash is no wait for the others.
+  if (iRequest.operation == "login") return Login(iRequest);
   std::lock_guard<std::mutex> lock(mutex);
   PdmRule rule = AnswerRequest(iRequest);
   // An upload that was not taken leaves nothing behind, whichever way the answer went.
@@ -1684,7 +1844,6 @@ PdmRule PdmStatefulService::Impl::Answer(const PdmReceivedRequest& iRequest) {
 
 PdmRule PdmStatefulService::Impl::AnswerRequest(const PdmReceivedRequest& iRequest) {
   ExpireSessions();
-  if (iRequest.operation == "login") return Login(iRequest);
   PdmRule rule;
   rule.operation = iRequest.operation;
   auto session = sessions.end();

@@ -146,21 +146,14 @@ HRESULT QKTXmlUtil::GetDomDocumentFromXmlString(CATUnicodeString* pusXmlString, 
     pusXmlString->Remove(length - kCdataCloseLength - trailing, kCdataCloseLength);
   }
 
-  CATIXMLSAXFactory_var spISAXFactory;
-  HRESULT hr = ::CreateCATIXMLSAXFactory(CLSID_XML4C_SAX, spISAXFactory);
-  // No factory is a plain failure, like a parse that left no error; its caller names the call.
-  if (FAILED(hr) || spISAXFactory == NULL_var) QKT_RETURN_FAIL;
-  CATISAXInputSource_var spIInputSource;
-  hr = spISAXFactory->CreateInputSourceFromMemoryBuffer(*pusXmlString, "InputSourceId", spIInputSource);
-  QKT_CHECK_HR(hr, "spISAXFactory->CreateInputSourceFromMemoryBuffer");
-  QKT_CHECK_VAR(spIInputSource);
-
+  // The builder reads the text itself (UTF-8, whatever its declaration says), as an input source
+  // made of it would be read, without the copy an input source keeps.
   CATIXMLDOMDocumentBuilder_var spIBuilder;
   CATListOfCATUnicodeString ReadOptionNames;
   CATListOfCATUnicodeString ReadOptionValues;
-  hr = CreateXmlParser(&spIBuilder, &ReadOptionNames, &ReadOptionValues);
+  HRESULT hr = CreateXmlParser(&spIBuilder, &ReadOptionNames, &ReadOptionValues);
   QKT_CHECK_HR(hr, "QKTXmlUtil::CreateXmlParser");
-  hr = spIBuilder->Parse(spIInputSource, *pspIDOMDocument, CATISAXEntityResolver_var(), CATISAXErrorHandler_var(), ReadOptionNames, ReadOptionValues);
+  hr = spIBuilder->ParseText(*pusXmlString, *pspIDOMDocument, ReadOptionNames, ReadOptionValues);
   if (FAILED(hr) || *pspIDOMDocument == NULL_var)
     return ParseFailure(hr, "QKTXmlUtil::GetDomDocumentFromXmlString -> spIBuilder->Parse (");
   QKT_RETURN_OK;

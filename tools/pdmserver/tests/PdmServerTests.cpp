@@ -624,6 +624,36 @@ TEST_F(PdmServerTest, AClientThatTricklesItsRequestIsDroppedAtTheDeadline) {
       << client.FaultString();
 }
 
+TEST_F(PdmServerTest, ConnectionsThatTrickleTheirRequestHeadAreClosedAtTheHeadTimeOutWhileOthersAreServed) {
+  PdmServer slow;
+  slow.SetHeadTimeout(1);  // the call itself keeps its time-out of 600 s
+  std::string error;
+  ASSERT_TRUE(slow.Start(0, &error)) << error;
+  slow.AddRule(Rule("query", "<answer/>"));
+  // One header byte every 100 ms, each far within the wait for one byte: the head would take
+  // ten seconds.
+  const std::string head =
+      "POST /ZORTA/services/VantrellService HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml\r\n"
+      "Content-Length: 10\r\n\r\n";
+  constexpr int kTricklers = 5;
+  std::vector<std::chrono::milliseconds> lasted(kTricklers);
+  std::vector<std::thread> tricklers;
+  for (int i = 0; i < kTricklers; ++i)
+    tricklers.emplace_back([&, i] { lasted[i] = TSTTrickleRequest(slow.Port(), head, 100, 8000); });
+  // A client that talks is served beside them.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  Client client;
+  std::optional<std::string> ret;
+  EXPECT_EQ(OperationNamed("query").call(client, slow.Endpoint().c_str(), {"x", "x"}, nullptr, ret), SOAP_OK)
+      << client.FaultString();
+  EXPECT_EQ(ret, "<answer/>");
+  for (std::thread& t : tricklers) t.join();
+  for (int i = 0; i < kTricklers; ++i) {
+    EXPECT_GE(lasted[i].count(), 900) << "trickler " << i;
+    EXPECT_LT(lasted[i].count(), 4000) << "trickler " << i;
+  }
+}
+
 // A query request as raw HTTP: iOpenTagExtra goes into the operation's start tag, iHeader into
 // the SOAP header, iRequest is the request part's content.
 std::string RawQuery(const std::string& iOpenTagExtra, const std::string& iHeader, const std::string& iRequest) {

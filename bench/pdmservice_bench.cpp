@@ -1,0 +1,340 @@
+// The stateful PDM service in this process under requests that must not hold up the others or
+// grow faster than their size, driven through the generated call stubs.
+//
+// Logins: a logged-in user's count query, its median time while 16 other clients keep logging
+// in with a wrong password (each on its connection, each trying again as soon as it is
+// answered), over its median time without them. The password hash of a login costs tens of
+// milliseconds; it must be no wait for the user's query (goal <= 2).
+//
+// Sizes: requests of 1,000 and of 16,000 units, timed in alternation, per unit: a createItem
+// with that many attributes, an updateItem of the new item with that many further attribute
+// names, an updatePdmFileData of it with that many CATIA properties, and a customExpand over a
+// level of that many tree objects from a part that synchronizeSubParts gave that many
+// relations (per relation, the fastest of three expands). Work that grows with the square of
+// the request gives 16; the goal is <= 2 each. The time per unit of synchronizeSubParts is
+// printed beside them.
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "BenchTarget.h"
+#include "PdmServer.h"
+#include "QKTTestSupport.h"
+#include "soapH.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kParts = 200;
+constexpr int kFailingClients = 16;
+constexpr int kSmall = 1000;
+constexpr int kLarge = 16000;
+constexpr int kAlternations = 7;
+
+std::string A(const std::string& iName, const std::string& iValue) {
+  return "<a name=\"" + iName + "\">" + iValue + "</a>";
+}
+
+std::string Number(int i) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%06d", i);
+  return text;
+}
+
+// Parts "P-000000" ... (the parents of the expands) and the child "C-1".
+bool MakeDataset(const std::string& iFolder) {
+  std::string items = "<?xml version=\"1.0\"?>\n<items>\n";
+  for (int i = 0; i < kParts; ++i)
+    items += "<o>" + A("id", "P-" + Number(i)) + A("itemtype", "Part") + A("item_number", "B-" + Number(i)) +
+             A("revision", "A") + A("state", "In Work") + "</o>\n";
+  items += "<o>" + A("id", "C-1") + A("itemtype", "Part") + A("item_number", "C-1") + A("revision", "A") +
+           A("state", "In Work") + "</o>\n</items>\n";
+  const std::string rules =
+      "<rules><names key=\"id\" class=\"itemtype\" relation=\"relationtype\" left=\"source_relationship\" "
+      "right=\"related_relationship\" partNumber=\"item_number\"/><structure relation=\"Part BOM\"/></rules>\n";
+  return ::mkdir(iFolder.c_str(), 0700) == 0 && WriteTextFile(iFolder + "/items.xml", items) &&
+         WriteTextFile(iFolder + "/relations.xml", "<relations/>\n") && WriteTextFile(iFolder + "/rules.xml", rules) &&
+         WriteTextFile(iFolder + "/session.xml", "<o>" + A("UseBomPartStructure", "true") + "</o>\n");
+}
+
+std::string Request(const std::string& iFunction, const std::string& iBody) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<request customization=\"Bench\">\n<function name=\"" + iFunction +
+         "\" information=\"-\">" + iBody + "</function></request>";
+}
+
+// A client of the service on a connection it keeps alive.
+class Client {
+ public:
+  explicit Client(std::string iUrl) : m_url(std::move(iUrl)), soap(soap_new1(SOAP_C_UTFSTRING | SOAP_IO_KEEPALIVE)) {
+    soap->socket_flags = MSG_NOSIGNAL;
+    soap->connect_timeout = soap->send_timeout = soap->recv_timeout = 120;
+  }
+  ~Client() {
+    soap_destroy(soap);
+    soap_end(soap);
+    soap_free(soap);
+  }
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+
+  // True when the service opened a session.
+  bool Login(const char* iPassword) {
+    soap->header = nullptr;
+    _ns1__login in;
+    in.soap_default(soap);
+    in.user = soap_strdup(soap, "bench");
+    in.password = soap_strdup(soap, iPassword);
+    _ns1__loginResponse out;
+    const int rc = soap_call___ns3__login(soap, m_url.c_str(), nullptr, &in, &out);
+    m_answered = rc == SOAP_OK && out.loginReturn;
+    const bool ok = rc == SOAP_OK && soap->header && soap->header->ns4__sessionID;
+    if (ok) m_session = soap->header->ns4__sessionID;
+    soap_destroy(soap);
+    soap_end(soap);
+    return ok;
+  }
+  // Whether the last login got an answer (a refusal is one).
+  bool Answered() const { return m_answered; }
+  // The answer of one call through the query or the invoke operation; empty on a fault.
+  std::string Call(const std::string& iOperation, const std::string& iRequest) {
+    soap_header(soap);
+    soap->header->ns4__sessionID = soap_strdup(soap, m_session.c_str());
+    soap->header->ns6__ClientID = nullptr;
+    const char* answer = nullptr;
+    int rc = SOAP_OK;
+    if (iOperation == "query") {
+      _ns1__query in;
+      in.soap_default(soap);
+      in.request = soap_strdup(soap, iRequest.c_str());
+      _ns1__queryResponse out;
+      rc = soap_call___ns3__query(soap, m_url.c_str(), nullptr, &in, &out);
+      answer = out.queryReturn;
+    } else {
+      _ns1__invoke in;
+      in.soap_default(soap);
+      in.functionName = soap_strdup(soap, "invoke");
+      in.request = soap_strdup(soap, iRequest.c_str());
+      _ns1__invokeResponse out;
+      rc = soap_call___ns3__invoke(soap, m_url.c_str(), nullptr, &in, &out);
+      answer = out.invokeReturn;
+    }
+    std::string text = rc == SOAP_OK && answer ? answer : "";
+    soap_destroy(soap);
+    soap_end(soap);
+    return text;
+  }
+
+ private:
+  std::string m_url;
+  std::string m_session;
+  bool m_answered = false;
+
+ public:
+  struct soap* soap;
+};
+
+double Seconds(Clock::time_point iStart) { return std::chrono::duration<double>(Clock::now() - iStart).count(); }
+
+double Median(std::vector<double> iTimes) {
+  if (iTimes.empty()) return 1e30;
+  std::sort(iTimes.begin(), iTimes.end());
+  return iTimes[iTimes.size() / 2];
+}
+
+// The times of the count queries that fit into iSeconds, one every 5 to 15 ms as a user's
+// client sends them (not back to back: a query sent right after its answer would find the
+// service's lock free more often than one sent at any moment); false when one failed.
+bool TimeQueries(Client& ioClient, double iSeconds, std::vector<double>& oTimes) {
+  const std::string count = Request("count", "<o onlyCount=\"true\">" + A("itemtype", "Part") + "<d>" +
+                                                 A("item_number", "B-00001*") + "</d></o>");
+  std::mt19937 random(42);
+  std::uniform_int_distribution<int> pause(5000, 15000);
+  const auto end = Clock::now() + std::chrono::duration<double>(iSeconds);
+  while (Clock::now() < end) {
+    const auto start = Clock::now();
+    const std::string answer = ioClient.Call("query", count);
+    oTimes.push_back(Seconds(start));
+    if (answer.find("<return>10</return>") == std::string::npos) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
+  }
+  return true;
+}
+
+struct LoginResult {
+  bool ok = false;
+  double quiet = 0, busy = 0;
+  long refusals = 0;
+  double busySeconds = 0;
+};
+
+LoginResult MeasureLogins(const std::string& iUrl) {
+  LoginResult result;
+  Client user(iUrl);
+  if (!user.Login("bench-secret")) return result;
+  std::vector<double> quiet, busy;
+  if (!TimeQueries(user, 3, quiet)) return result;
+
+  std::atomic<bool> stop{false};
+  std::atomic<long> refusals{0}, unanswered{0};
+  std::vector<std::thread> failing;
+  for (int i = 0; i < kFailingClients; ++i)
+    failing.emplace_back([&] {
+      Client client(iUrl);
+      while (!stop) {
+        if (client.Login("a wrong password")) ++unanswered;  // a session for a wrong password
+        else if (client.Answered()) ++refusals;
+        else ++unanswered;
+      }
+    });
+  const auto start = Clock::now();
+  const bool queriesOk = TimeQueries(user, 6, busy);
+  result.busySeconds = Seconds(start);
+  result.refusals = refusals;
+  stop = true;
+  for (std::thread& t : failing) t.join();
+  result.ok = queriesOk && unanswered == 0 && result.refusals >= kFailingClients;
+  result.quiet = Median(quiet);
+  result.busy = Median(busy);
+  return result;
+}
+
+// ---- sizes ----
+
+struct SizeTimes {
+  double create = 0, update = 0, fileData = 0, sync = 0, expand = 0;  // seconds per unit
+};
+
+// One of each request at iUnits; the expand's parent is the next unused part.
+bool TimeSizes(Client& ioClient, int iUnits, int& ioParent, SizeTimes& oTimes) {
+  const std::string tag = std::to_string(iUnits) + "-" + std::to_string(ioParent);
+  std::string create = "<o>" + A("itemtype", "Part") + "<d>";
+  for (int i = 0; i < iUnits; ++i) create += A("attr_" + std::to_string(i), "value " + std::to_string(i));
+  create += "</d></o>";
+  auto start = Clock::now();
+  const std::string created = ioClient.Call("invoke", Request("createItem", create));
+  oTimes.create = Seconds(start) / iUnits;
+  const size_t keyAt = created.find("<a name=\"id\">");
+  if (keyAt == std::string::npos) return false;
+  const size_t keyStart = keyAt + 13;
+  const std::string key = created.substr(keyStart, created.find('<', keyStart) - keyStart);
+
+  std::string update = "<o>" + A("id", key) + "<d>";
+  for (int i = 0; i < iUnits; ++i) update += A("more_" + std::to_string(i), "value " + tag);
+  update += "</d></o>";
+  start = Clock::now();
+  const std::string updated = ioClient.Call("invoke", Request("updateItem", update));
+  oTimes.update = Seconds(start) / iUnits;
+  if (updated.find("more_" + std::to_string(iUnits - 1)) == std::string::npos) return false;
+
+  std::string fileData = "<o>" + A("id", key) + "<catiaProperties>";
+  for (int i = 0; i < iUnits; ++i) fileData += A("CatiaProperty" + std::to_string(i), "value " + tag);
+  fileData += "</catiaProperties></o>";
+  start = Clock::now();
+  const std::string stored = ioClient.Call("invoke", Request("updatePdmFileData", fileData));
+  oTimes.fileData = Seconds(start) / iUnits;
+  if (stored.find("CatiaProperty" + std::to_string(iUnits - 1)) == std::string::npos) return false;
+
+  // iUnits relations from a part to C-1, then an expand over a level of iUnits tree objects
+  // of which only the last one holds the class of C-1.
+  const std::string parent = "P-" + Number(ioParent++);
+  std::string children;
+  for (int i = 0; i < iUnits; ++i) children += "<o action=\"create\">" + A("id", "C-1") + "<catiaProperties/></o>";
+  start = Clock::now();
+  const std::string synced =
+      ioClient.Call("invoke", Request("synchronizeSubParts", "<o>" + A("id", parent) + "</o><children>" + children + "</children>"));
+  oTimes.sync = Seconds(start) / iUnits;
+  if (synced.find("C-1." + std::to_string(iUnits)) == std::string::npos) return false;
+  std::string tree = "<pdmTree name=\"Bench\"><pdmTreeRel class=\"Part BOM\" direction=\"LEFT_TO_RIGHT\">";
+  for (int i = 1; i < iUnits; ++i) tree += "<pdmTreeObj class=\"{ Document " + std::to_string(i) + " }\"/>";
+  tree += "<pdmTreeObj class=\"{ Part Assembly }\"/></pdmTreeRel></pdmTree>";
+  const std::string expand = Request("customExpand", "<o>" + A("id", parent) + A("itemtype", "Part") + "</o>" + tree);
+  // The expand changes nothing: the fastest of three.
+  std::string expanded;
+  oTimes.expand = 1e30;
+  for (int i = 0; i < 3; ++i) {
+    start = Clock::now();
+    expanded = ioClient.Call("invoke", expand);
+    oTimes.expand = std::min(oTimes.expand, Seconds(start) / iUnits);
+  }
+  size_t relations = 0;
+  for (size_t at = expanded.find("<r>"); at != std::string::npos; at = expanded.find("<r>", at + 1)) ++relations;
+  return relations == static_cast<size_t>(iUnits);
+}
+
+}  // namespace
+
+int main() {
+  TempFolder folder;
+  const std::string dataset = folder.File("dataset");
+  // The users file as the program writes it: the default count of hash iterations.
+  if (!folder.Ok() || !MakeDataset(dataset) ||
+      !WriteTextFile(folder.File("users"), pdmserver::PdmUserLine("bench", "bench-secret") + "\n") ||
+      ::chmod(folder.File("users").c_str(), 0600) != 0) {
+    std::printf("no folder for the dataset\n");
+    return 1;
+  }
+  pdmserver::PdmServer server;
+  pdmserver::PdmStatefulOptions options;
+  options.dataset = dataset;
+  options.users = folder.File("users");
+  std::string error;
+  if (!server.UseDataset(options, &error) || !server.Start(0, &error)) {
+    std::printf("the service did not start: %s\n", error.c_str());
+    return 1;
+  }
+
+  const LoginResult logins = MeasureLogins(server.Endpoint());
+  if (!logins.ok) {
+    std::printf("a query or a login failed\n");
+    return 1;
+  }
+  std::printf("count query: %.3f ms alone, %.3f ms beside %d clients failing to log in (%.1f refusals/s)\n",
+              logins.quiet * 1e3, logins.busy * 1e3, kFailingClients, logins.refusals / logins.busySeconds);
+
+  Client client(server.Endpoint());
+  if (!client.Login("bench-secret")) {
+    std::printf("the login failed\n");
+    return 1;
+  }
+  BenchAlternations create, update, fileData, sync, expand;
+  int parent = 0;
+  SizeTimes small, large;
+  // One round of both sizes first: what the first requests set up counts against neither.
+  if (!TimeSizes(client, kSmall, parent, small) || !TimeSizes(client, kLarge, parent, large)) {
+    std::printf("a request of the sizes failed\n");
+    return 1;
+  }
+  for (int i = 0; i < kAlternations; ++i) {
+    if (!TimeSizes(client, kSmall, parent, small) || !TimeSizes(client, kLarge, parent, large)) {
+      std::printf("a request of the sizes failed\n");
+      return 1;
+    }
+    create.Add(small.create, large.create);
+    update.Add(small.update, large.update);
+    fileData.Add(small.fileData, large.fileData);
+    sync.Add(small.sync, large.sync);
+    expand.Add(small.expand, large.expand);
+  }
+  std::printf("per unit at %d / %d: createItem %.2f / %.2f us, updateItem %.2f / %.2f us, updatePdmFileData "
+              "%.2f / %.2f us, customExpand %.2f / %.2f us\n",
+              kSmall, kLarge, small.create * 1e6, large.create * 1e6, small.update * 1e6, large.update * 1e6,
+              small.fileData * 1e6, large.fileData * 1e6, small.expand * 1e6, large.expand * 1e6);
+
+  Target("pdmservice_query_beside_failed_logins", logins.busy / logins.quiet, 2);
+  Target("pdmservice_attributes_scaling",
+         {{"createItem", create}, {"updateItem", update}, {"updatePdmFileData", fileData}}, 2);
+  Target("pdmservice_custom_expand_scaling", expand, 2);
+  InfoLine("pdmservice_sync_sub_parts_scaling", sync.Median());
+  return 0;
+}
