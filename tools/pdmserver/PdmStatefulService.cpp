@@ -205,6 +205,10 @@ struct PdmStatefulService::Impl {
     std::vector<PdmRelation> relations;
     std::map<std::string, PdmPairs> dialogAnswers;  // part number -> values
     std::string waitingFor;                         // part number whose dialog is asked
+    // The numbers the PDM gave new parts (a dialog's item number) and the number the request
+    // named each part with before: the client takes the PDM's number at once, so a later round
+    // names the part, its file and its place in the structure by the new one.
+    std::map<std::string, std::string> renamed;
     PdmItem* Pending(const std::string& iKey) {
       for (PdmItem& item : items)
         if (item.key == iKey) return &item;
@@ -1254,6 +1258,7 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
     e.rel = ReadRecord(iNode, "structRelPdmNodeForSync", N());
     const std::string* number = Find(e.props, "CatiaPartNumber");
     e.partNumber = number ? *number : (iMain ? partNumber : std::string());
+    if (auto before = tx.renamed.find(e.partNumber); before != tx.renamed.end()) e.partNumber = before->second;
     for (xmlNode* d : PdmChildren(iNode, "d")) e.forms[PdmAttr(d, "class")] = AttributesOf(d);
     entries.push_back(e);
   };
@@ -1335,6 +1340,8 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
         PdmItem item = NewItem(cls, values, c.user);
         for (const auto& [name, value] : e.props)
           if (name.compare(0, 5, "Catia") == 0 && name != "CatiaPartNumber") Set(item.info, name, value);
+        if (const std::string* given = item.Attr(N().partNumber); given && *given != e.partNumber)
+          tx.renamed[*given] = e.partNumber;
         partKey = item.key;
         tx.created["part:" + e.partNumber] = partKey;
         tx.items.push_back(item);
@@ -1348,7 +1355,10 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
       if (made != tx.created.end()) {
         fileKey = made->second;
       } else {
-        PdmPairs values{{N().partNumber, e.partNumber}};
+        // Numbered as its part is (the number the PDM gave it, when it gave one).
+        const PdmItem* part = S().Item(partKey) ? S().Item(partKey) : tx.Pending(partKey);
+        const std::string* partNumberOfPart = part ? part->Attr(N().partNumber) : nullptr;
+        PdmPairs values{{N().partNumber, partNumberOfPart ? *partNumberOfPart : e.partNumber}};
         if (const std::string* file = Find(e.props, "CatiaFileName")) values.emplace_back(N().fileName, *file);
         PdmItem item = NewItem(e.file.cls.empty() ? data.rules.fileClass : e.file.cls, values, c.user);
         fileKey = item.key;
@@ -1461,9 +1471,11 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
       PdmPairs props;
       AllAttributes(PdmChild(ref, "psnNode"), props);
       const std::string* number = Find(props, "CatiaPartNumber");
+      std::string named = number ? *number : std::string();
+      if (auto before = tx.renamed.find(named); before != tx.renamed.end()) named = before->second;
       const SyncRecord file = ReadRecord(ref, "filePdmObj", N());
       const std::string key =
-          file.status == "NOT_IN_PDM" ? (number ? created("file:" + *number) : std::string()) : file.key;
+          file.status == "NOT_IN_PDM" ? (number ? created("file:" + named) : std::string()) : file.key;
       if (key.empty() || !PdmChild(ref, "psnNode") || (!S().Item(key) && !tx.Pending(key))) continue;
       sec.Open("refCatiaFileNodeForSync").Raw(PdmDump(PdmChild(ref, "psnNode")));
       SyncRecordOut(sec, "filePdmObj", keyStatus(key), classOf(key), key);

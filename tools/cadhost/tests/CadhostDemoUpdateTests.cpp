@@ -135,6 +135,72 @@ TEST_F(CadhostDemoUpdateTest, ANewPartAndANewSubAssemblyReachThePdmWithTheirFile
   });
 }
 
+// The keys of the items of a class whose attribute has the value.
+std::vector<std::string> ItemsWith(const pdmserver::PdmServer& iServer, const std::string& iClass,
+                                   const std::string& iAttr, const std::string& iValue) {
+  std::vector<std::string> keys;
+  iServer.ReadState([&](const pdmserver::PdmStateView& v) {
+    for (const std::string& key : v.state.KeysOfClass(iClass)) {
+      const std::string* value = v.state.Item(key)->Attr(iAttr);
+      if (value && *value == iValue) keys.push_back(key);
+    }
+  });
+  return keys;
+}
+
+TEST_F(CadhostDemoUpdateTest, ANewSubAssemblyWithANewPartReachesThePdmOnceAndWhole) {
+  for (const char* file : {"SUBASM.CATProduct", "BRACKET.CATPart"})
+    ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/" + file, ReadTextFile(kScripts + "/" + file)));
+  const TSTProgramRun run = RunScript("newsub.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+
+  // One assembly of the dialog's number and name, one part, each with one CATIA file item
+  // holding its file; nothing of the number the product had before the dialog.
+  const std::vector<std::string> assemblies = ItemsWith(m_server, "Assembly", "item_number", "A-SUB-1");
+  ASSERT_EQ(assemblies.size(), 1u);
+  EXPECT_EQ(ItemsWith(m_server, "Part", "item_number", "BRACKET").size(), 1u);
+  EXPECT_EQ(ItemsWith(m_server, "CAD Product", "native_file", "SUBASM.CATProduct").size(), 1u);
+  EXPECT_EQ(ItemsWith(m_server, "CAD Document", "native_file", "BRACKET.CATPart").size(), 1u);
+  for (const char* cls : {"Assembly", "Part", "CAD Product", "CAD Document"})
+    EXPECT_TRUE(ItemsWith(m_server, cls, "item_number", "SUBASM").empty()) << cls;
+  const HeldPart assembly = PartHeld(m_server, "A-SUB-1"), part = PartHeld(m_server, "BRACKET");
+  EXPECT_EQ(assembly.fileClass, "CAD Product");
+  EXPECT_THAT(assembly.file, ::testing::HasSubstr("partNumber=\"A-SUB-1\""));
+  EXPECT_EQ(assembly.parents, std::vector<std::string>({"A-100"}));
+  EXPECT_EQ(part.fileClass, "CAD Document");
+  EXPECT_THAT(part.file, ::testing::HasSubstr("partNumber=\"BRACKET\""));
+  EXPECT_EQ(part.parents, std::vector<std::string>({"A-SUB-1"}));
+  EXPECT_THAT(PartHeld(m_server, "P-301").parents, ::testing::UnorderedElementsAre("A-200", "A-SUB-1"));
+  m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+    EXPECT_TRUE(v.transactions.empty());
+    EXPECT_EQ(*v.state.Item(assemblies[0])->Attr("name"), "Support unit");
+    // The moved instance's place in the gearbox, and one file relation per part.
+    int fileRelations = 0;
+    for (const std::string& rk : v.state.RelationsFrom(assemblies[0]))
+      if (v.state.Relation(rk)->cls == "Part CAD") ++fileRelations;
+    EXPECT_EQ(fileRelations, 1);
+    std::string placed;
+    for (const std::string& rk : v.state.RelationsTo(assemblies[0]))
+      for (const auto& [name, text] : v.state.Relation(rk)->info)
+        if (name == "CatiaMatrix41") placed += text;
+    EXPECT_EQ(placed, "{50}");
+  });
+  // The gearbox's new version names the new sub-assembly's file as it names its other ones.
+  const HeldPart gearbox = PartHeld(m_server, "A-100");
+  EXPECT_THAT(gearbox.file, ::testing::HasSubstr("file=\"SUBASM.CATProduct\""));
+  EXPECT_THAT(gearbox.file, ::testing::Not(::testing::HasSubstr(m_folder.File("xmap"))));
+
+  // A new login into an empty exchange map loads all of it (the golden files of the script).
+  const std::string fresh = m_folder.File("xmap2");
+  std::filesystem::create_directories(fresh);
+  std::vector<std::string> environment = Environment(kDemoPassword);
+  for (std::string& entry : environment)
+    if (entry.rfind("QKT_XMAP=", 0) == 0) entry = "QKT_XMAP=" + fresh;
+  const TSTProgramRun reload = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/newsub-reload.qkts", "--strict"},
+                                             "", environment, m_folder.Path(), 240);
+  EXPECT_EQ(reload.exitCode, 0) << reload.output;
+}
+
 TEST_F(CadhostDemoUpdateTest, AStructureLoadedInPartIsUpdatedAsFarAsItIsLoaded) {
   // The load leaves the drive unit without changes (the tree printout shows no "dirty"), the
   // update sends its new name and names the bolts it left out, and the bolts' relation stays.
