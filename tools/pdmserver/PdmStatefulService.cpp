@@ -1162,6 +1162,16 @@ struct PdmStatefulService::Impl {
         for (const auto& [name, value] : all)
           if (name.compare(0, 5, "Catia") == 0) Set(r.info, name, value);
         Set(r.info, "CatiaInstanceNames", JoinList(given));
+        // A new instance comes without its matrix index (-1): it takes the next free one, by
+        // which later placement updates name it.
+        if (const std::string* indices = Find(r.info, "CatiaMatrixIndices")) {
+          std::vector<std::string> list = SplitList(*indices);
+          long long highest = 0;
+          for (const std::string& index : list) highest = std::max(highest, std::atoll(index.c_str()));
+          for (std::string& index : list)
+            if (std::atoll(index.c_str()) <= 0) index = std::to_string(++highest);
+          Set(r.info, "CatiaMatrixIndices", JoinList(list));
+        }
         Set(answer, "OrigCatiaInstanceNames", JoinList(wanted));
       } else {
         const std::string* wanted = Find(props, "CatiaInstanceName");
@@ -1383,9 +1393,17 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
         tx.created["file:" + e.partNumber] = e.file.key;
       }
     }
-    // An existing file object not yet related to its part gets the relation.
+    // An existing file object not yet related to its part gets the relation; one the PDM
+    // already relates to it (the client may not know of it) gets no second one.
+    auto related = [&](const std::string& iPart, const std::string& iFile) {
+      for (const std::string& rk : S().RelationsFrom(iPart)) {
+        const PdmRelation* r = S().Relation(rk);
+        if (r && r->cls == data.rules.partFileRelation && r->right == iFile) return true;
+      }
+      return false;
+    };
     if (e.file.status == "EXISTING" && e.file.info == "NOT_RELATED_TO_PART" && !data.rules.partFileRelation.empty() &&
-        !partKey.empty() && !tx.created.count("filerel:" + e.partNumber)) {
+        !partKey.empty() && !tx.created.count("filerel:" + e.partNumber) && !related(partKey, e.file.key)) {
       tx.created["filerel:" + e.partNumber] = "";
       tx.relations.push_back(PdmRelation{NewRelationKey(), data.rules.partFileRelation, partKey, e.file.key, {}, {}});
     }
