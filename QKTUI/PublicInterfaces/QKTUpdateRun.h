@@ -115,9 +115,9 @@ class QKTUpdateRun {
   int GetUpdateType() const;
   // Fails with "QKTUpdateRun.RunEnded_1350" (nothing else happens) when the run has ended.
   HRESULT CheckNotEnded() const;
-  // Ends the run after a successful update: drops its synchronization; the update manager of
-  // the current step stays readable until the last handle goes. The take-backs are forgotten
-  // unrun.
+  // Ends the run after a successful update: drops its synchronization and the update
+  // parameters its update was started with; the update manager of the current step stays
+  // readable until the last handle goes. The take-backs are forgotten unrun.
   void End();
   // Ends the run without a successful update (it could not start, a step failed or was
   // cancelled, there was nothing to update, a document was not sent): the duplicate recorded
@@ -157,6 +157,9 @@ class QKTUpdateRun {
  private:
   QKTUpdateRun();
   void RunTakeBacks();
+  // Removes the update parameters ("Versioning", "WorkspaceName", "FolderName") when this run's
+  // update was started with them.
+  void RemoveUpdateParameters();
   // EndFailed after the failure ihrFailure; the failure with its error attached again.
   HRESULT EndFailedAfter(HRESULT ihrFailure);
   struct MgrRelease {
@@ -168,6 +171,7 @@ class QKTUpdateRun {
   std::shared_ptr<QKTUpdateRunSynchronization> m_spSync;
   std::vector<std::function<void()>> m_TakeBacks;
   CATBoolean m_bEnded = 0;
+  CATBoolean m_bUpdateParametersSet = 0;
 };
 
 // Starts a step of an update run as the Update PDM command and the synchronization do: the

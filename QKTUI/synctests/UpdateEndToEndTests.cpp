@@ -26,6 +26,7 @@
 #include "QKTIPdmRelNode.h"
 #include "QKTInfoUtil.h"
 #include "QKTLoadManager.h"
+#include "QKTPdmGraphUtil.h"
 #include "QKTPdmSessionUtil.h"
 #include "QKTSchemaManager.h"
 #include "QKTSynchronizePartState.h"
@@ -378,6 +379,61 @@ TEST_F(UpdateEndToEndTest, TheTransceiversExitCodeDecidesTheEnd) {
     EXPECT_EQ(Received("updatePdmFileData"), row.fileData);
     EXPECT_EQ(static_cast<int>(CATDialogDriver::GetShownBoxes().size()), row.boxes) << testing::PrintToString(TSTShownBoxIds());
     EXPECT_EQ(Holds(InfoList(), "could not be completed"), row.reported) << testing::PrintToString(InfoList());
+    tstupdateui::DestroyDialog();
+  }
+}
+
+// The update parameters that the update dialog's Update button sets (new versions, workspace,
+// folder) belong to the update they were chosen for: however its run ends, a later file-data
+// request (a refresh, the check before a download) carries none of them.
+TEST_F(UpdateEndToEndTest, TheUpdateParametersEndWithTheirRun) {
+  const struct {
+    const char* what;
+    const char* transceiver;  // the transceiver's script; %s is the part's file item
+    bool syncFails;
+    const char* boxId;  // the box the end shows ("": none)
+  } rows[] = {
+      {"the update succeeds", "", false, ""},
+      {"the upload fails", "fail = %s|locked", false, "ClientFileTransceiverUploadProblem"},
+      {"the synchronization fails", "", true, ""},
+  };
+  const char* const names[] = {"Versioning", "WorkspaceName", "FolderName"};
+  int n = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string pn = "VER" + std::to_string(++n);
+    ShowChangedPart(pn, "Ver" + std::to_string(n) + ".CATPart");
+    Script({row.syncFails ? E2ESyncAnswer("", "FAILED") : kSyncSucceeded});
+    std::string transceiver = row.transceiver;
+    if (transceiver.find("%s") != std::string::npos) transceiver.replace(transceiver.find("%s"), 2, "F-" + pn);
+    ASSERT_TRUE(WriteTextFile(m_TransceiverScript, transceiver));
+    CATDialogDriver::Reset();
+    if (*row.boxId) CATDialogDriver::QueueAnswer(CATDlgNfyAnswerOK, row.boxId);
+    ClearInfoList();
+    tstupdateui::g_Calls.clear();
+    // As the update dialog's Update button does before the update starts.
+    for (const char* name : names)
+      ASSERT_EQ(S_OK, QKTGlobVarsUtil::SetUpdateParameter(name, std::string(name) == "Versioning" ? "true" : "W1"));
+    m_Server.ClearReceived();
+    QKTUpdateRunHandle spRun = UpdateThroughDialog();
+    ASSERT_TRUE(spRun != nullptr);
+    EXPECT_TRUE(spRun->IsEnded());
+    EXPECT_EQ(CATDialogDriver::GetUnexpectedBoxes().size(), 0u);
+    // The update itself took them along.
+    if (!row.syncFails && !*row.boxId) {
+      EXPECT_THAT(Request("updatePdmFileData"), ::testing::HasSubstr("Versioning"));
+    }
+    for (const char* name : names) EXPECT_FALSE(QKTGlobVarsUtil::UpdateParameterIsSet(name)) << name;
+
+    m_Server.ClearReceived();
+    CATListValCATBaseUnknown_var Nodes;
+    Nodes.Append(Pdm("F-" + pn));
+    CATIDOMDocument_var spResponse;
+    const HRESULT hr = QKTPdmGraphUtil::UpdatePdmFileData(&Nodes, &spResponse, "Refresh");
+    EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
+    const std::string refresh = Request("updatePdmFileData");
+    EXPECT_THAT(refresh, ::testing::HasSubstr("F-" + pn));
+    for (const char* name : names) EXPECT_THAT(refresh, ::testing::Not(::testing::HasSubstr(name)));
     tstupdateui::DestroyDialog();
   }
 }

@@ -245,6 +245,10 @@ struct PdmStatefulService::Impl {
     std::vector<PdmRelation> relations;
     std::map<std::string, PdmPairs> dialogAnswers;  // part number -> values
     std::string waitingFor;                         // part number whose dialog is asked
+    // The numbers the PDM gave new parts (a dialog's item number) and the number the request
+    // named each part with before: the client takes the PDM's number at once, so a later round
+    // names the part, its file and its place in the structure by the new one.
+    std::map<std::string, std::string> renamed;
     PdmItem* Pending(const std::string& iKey) {
       for (PdmItem& item : items)
         if (item.key == iKey) return &item;
@@ -1355,6 +1359,16 @@ struct PdmStatefulService::Impl {
         for (const auto& [name, value] : all)
           if (name.compare(0, 5, "Catia") == 0) info.Set(name, value);
         info.Set("CatiaInstanceNames", JoinList(given));
+        // A new instance comes without its matrix index (-1): it takes the next free one, by
+        // which later placement updates name it.
+        if (const std::string* indices = info.Find("CatiaMatrixIndices")) {
+          std::vector<std::string> list = SplitList(*indices);
+          long long highest = 0;
+          for (const std::string& index : list) highest = std::max(highest, std::atoll(index.c_str()));
+          for (std::string& index : list)
+            if (std::atoll(index.c_str()) <= 0) index = std::to_string(++highest);
+          info.Set("CatiaMatrixIndices", JoinList(list));
+        }
         Set(answer, "OrigCatiaInstanceNames", JoinList(wanted));
       } else {
         const std::string* wanted = Find(props, "CatiaInstanceName");
@@ -1478,6 +1492,7 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
     e.rel = ReadRecord(iNode, "structRelPdmNodeForSync", N());
     const std::string* number = Find(e.props, "CatiaPartNumber");
     e.partNumber = number ? *number : (iMain ? partNumber : std::string());
+    if (auto before = tx.renamed.find(e.partNumber); before != tx.renamed.end()) e.partNumber = before->second;
     for (xmlNode* d : PdmChildren(iNode, "d")) e.forms[PdmAttr(d, "class")] = AttributesOf(d);
     entries.push_back(e);
   };
@@ -1563,6 +1578,8 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
         PdmItem item = NewItem(cls, values, c.user);
         for (const auto& [name, value] : e.props)
           if (name.compare(0, 5, "Catia") == 0 && name != "CatiaPartNumber") Set(item.info, name, value);
+        if (const std::string* given = item.Attr(N().partNumber); given && *given != e.partNumber)
+          tx.renamed[*given] = e.partNumber;
         partKey = item.key;
         tx.created["part:" + e.partNumber] = partKey;
         tx.items.push_back(item);
@@ -1576,9 +1593,9 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
       if (made != tx.created.end()) {
         fileKey = made->second;
       } else {
-        // The file object carries its part's number (the one the dialog gave it, when it did)
-        // and the values of the file's form of the register dialog.
-        const PdmItem* part = tx.Pending(partKey);
+        // The file object carries its part's number (the one the PDM or the dialog gave it,
+        // when one did) and the values of the file's form of the register dialog.
+        const PdmItem* part = S().Item(partKey) ? S().Item(partKey) : tx.Pending(partKey);
         const std::string* number = part ? part->Attr(N().partNumber) : nullptr;
         PdmPairs values{{N().partNumber, number ? *number : e.partNumber}};
         if (const std::string* file = Find(e.props, "CatiaFileName")) values.emplace_back(N().fileName, *file);
@@ -1615,9 +1632,17 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
         tx.created["file:" + e.partNumber] = e.file.key;
       }
     }
-    // An existing file object not yet related to its part gets the relation.
+    // An existing file object not yet related to its part gets the relation; one the PDM
+    // already relates to it (the client may not know of it) gets no second one.
+    auto related = [&](const std::string& iPart, const std::string& iFile) {
+      for (const std::string& rk : S().RelationsFrom(iPart)) {
+        const PdmRelation* r = S().Relation(rk);
+        if (r && r->cls == data.rules.partFileRelation && r->right == iFile) return true;
+      }
+      return false;
+    };
     if (e.file.status == "EXISTING" && e.file.info == "NOT_RELATED_TO_PART" && !data.rules.partFileRelation.empty() &&
-        !partKey.empty() && !tx.created.count("filerel:" + e.partNumber)) {
+        !partKey.empty() && !tx.created.count("filerel:" + e.partNumber) && !related(partKey, e.file.key)) {
       tx.created["filerel:" + e.partNumber] = "";
       tx.relations.push_back(PdmRelation{NewRelationKey(), data.rules.partFileRelation, partKey, e.file.key, {}, {}});
     }
@@ -1714,9 +1739,11 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
       PdmPairs props;
       AllAttributes(PdmChild(ref, "psnNode"), props);
       const std::string* number = Find(props, "CatiaPartNumber");
+      std::string named = number ? *number : std::string();
+      if (auto before = tx.renamed.find(named); before != tx.renamed.end()) named = before->second;
       const SyncRecord file = ReadRecord(ref, "filePdmObj", N());
       const std::string key =
-          file.status == "NOT_IN_PDM" ? (number ? created("file:" + *number) : std::string()) : file.key;
+          file.status == "NOT_IN_PDM" ? (number ? created("file:" + named) : std::string()) : file.key;
       if (key.empty() || !PdmChild(ref, "psnNode") || (!S().Item(key) && !tx.Pending(key))) continue;
       sec.Open("refCatiaFileNodeForSync").Raw(PdmDump(PdmChild(ref, "psnNode")));
       SyncRecordOut(sec, "filePdmObj", keyStatus(key), classOf(key), key);

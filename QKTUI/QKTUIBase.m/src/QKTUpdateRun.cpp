@@ -51,8 +51,19 @@ QKTUpdateRun::QKTUpdateRun() = default;
 QKTUpdateRun::~QKTUpdateRun() {
   QKTDebugUtil debug("QKTUpdateRun::~QKTUpdateRun", 0);
   // A run whose last holder let it go before it ended has not updated the PDM: the starter's
-  // changes are taken back all the same.
-  if (!m_bEnded) RunTakeBacks();
+  // changes are taken back all the same, and its update parameters go.
+  if (!m_bEnded) {
+    RunTakeBacks();
+    RemoveUpdateParameters();
+  }
+}
+
+void QKTUpdateRun::RemoveUpdateParameters() {
+  // Only the parameters this run's update was started with: another run's stay in force.
+  if (!m_bUpdateParametersSet) return;
+  m_bUpdateParametersSet = FALSE;
+  for (const char* name : {"Versioning", "WorkspaceName", "FolderName"})
+    QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::RemoveUpdateParameter(name), "QKTGlobVarsUtil::RemoveUpdateParameter");
 }
 
 QKTUpdateRunHandle QKTUpdateRun::Create() {
@@ -115,6 +126,9 @@ void QKTUpdateRun::End() {
   m_bEnded = TRUE;
   m_TakeBacks.clear();
   DropSynchronization();
+  // The parameters the update dialog set for this run's update are read by every request that
+  // updates file data: none of them may reach a later request (a refresh, a download).
+  RemoveUpdateParameters();
 }
 
 void QKTUpdateRun::RunTakeBacks() {
@@ -170,6 +184,9 @@ HRESULT QKTUpdateRun::DoUpdate(CATBoolean ibWithSubGroups) {
   if (FAILED(hr)) return hr;
   MgrRef step(m_spUpdatePdmMgr.get());
   QKT_ASSERT(step);
+  // The update dialog set the update parameters for this update: from now on they are this
+  // run's, and go when it ends.
+  m_bUpdateParametersSet = TRUE;
   return step->DoUpdate(ibWithSubGroups);
 }
 

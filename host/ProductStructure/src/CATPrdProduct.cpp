@@ -59,6 +59,16 @@ CATOmbObject* ObjOf(const CATBaseUnknown_var& iHandle) { return CATPrdPlainObjec
 
 bool IsInstance(const CATOmbObject* iObject) { return iObject->IsKindOf(CATOmbKinds::Instance); }
 
+// How a document names the document of an instance it holds: a document of its own folder by
+// the file name, as the instances it was read with are named, so that the stored document does
+// not depend on the folder it is in; any other by its path.
+CATUnicodeString InstanceFileName(const CATDocument* iHolder, const CATDocument* iReferenceDoc) {
+  const CATUnicodeString path = iReferenceDoc->StorageName();
+  if (!iHolder || !iHolder->IsSaved()) return path;
+  const CATUnicodeString name = CATOmbFileNameOf(path);
+  return CATOmbResolvePath(iHolder, name) == path ? name : path;
+}
+
 // The reference of a product: itself, an embedded component's inner reference, or the root
 // product of the loaded document the instance names (null when that is not loaded).
 CATOmbObject* ReferenceOf(CATOmbObject* iObject) {
@@ -302,7 +312,7 @@ class CATPrdProductExt : public CATIProduct {
     CATDocument* referenceDoc = reference->GetDocument();
     if (!referenceDoc || referenceDoc == self->GetDocument()) return CATIProduct_var();
     CATOmbObject* instance = NewInstance(self, reference->GetAttributeText("partNumber"));
-    instance->SetAttribute("file", referenceDoc->StorageName());
+    instance->SetAttribute("file", InstanceFileName(self->GetDocument(), referenceDoc));
     CATIProduct_var result(instance);
     instance->Release();
     return result;

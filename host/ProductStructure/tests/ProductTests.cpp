@@ -336,6 +336,11 @@ TEST_F(ProductTest, AddingAndRemovingInstances) {
   EXPECT_EQ(root->GetChildrenCount(), 7);
 
   ASSERT_EQ(CATDocumentServices::Save(*doc), S_OK);
+  // The stored assembly names the added part's document as it names the others, by the file
+  // name: it does not depend on the folder it lies in.
+  const std::string stored = ReadTextFile(m_dir.File("Asm.CATProduct"));
+  EXPECT_NE(stored.find("file=\"Nut.CATPart\""), std::string::npos) << stored;
+  EXPECT_EQ(stored.find(m_dir.File("Nut.CATPart")), std::string::npos) << stored;
   ASSERT_EQ(Delete_Session("test"), S_OK);
   root = OpenRoot("Asm.CATProduct");
   std::unique_ptr<CATListValCATBaseUnknown_var> children(root->GetChildren());

@@ -138,6 +138,116 @@ TEST_F(CadhostDemoUpdateTest, ANewPartAndANewSubAssemblyReachThePdmWithTheirFile
   });
 }
 
+// The keys of the items of a class whose attribute has the value.
+std::vector<std::string> ItemsWith(const pdmserver::PdmServer& iServer, const std::string& iClass,
+                                   const std::string& iAttr, const std::string& iValue) {
+  std::vector<std::string> keys;
+  iServer.ReadState([&](const pdmserver::PdmStateView& v) {
+    for (const std::string& key : v.state.KeysOfClass(iClass)) {
+      const std::string* value = v.state.Item(key)->Attr(iAttr);
+      if (value && *value == iValue) keys.push_back(key);
+    }
+  });
+  return keys;
+}
+
+// The demo's PDM with the new sub-assembly of newsub.qkts (SUBASM.CATProduct with the new part
+// BRACKET.CATPart and the bolt) moved into the gearbox and updated with the dialog's number
+// "A-SUB-1".
+class CadhostDemoNewSubAssemblyTest : public CadhostDemoUpdateTest {
+ protected:
+  void SetUp() override {
+    CadhostDemoUpdateTest::SetUp();
+    for (const char* file : {"SUBASM.CATProduct", "BRACKET.CATPart"})
+      ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/" + file, ReadTextFile(kScripts + "/" + file)));
+  }
+
+  // The PDM holds the sub-assembly once and whole: one assembly of the dialog's number and
+  // name, one part, each with one CATIA file item (one relation to it) holding its file, the
+  // bill of material below and above the assembly, the moved placement, nothing of the number
+  // the product had before the dialog, no open transaction.
+  void ExpectOnceAndWhole() {
+    const std::vector<std::string> assemblies = ItemsWith(m_server, "Assembly", "item_number", "A-SUB-1");
+    ASSERT_EQ(assemblies.size(), 1u);
+    const std::vector<std::string> parts = ItemsWith(m_server, "Part", "item_number", "BRACKET");
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_EQ(ItemsWith(m_server, "CAD Product", "native_file", "SUBASM.CATProduct").size(), 1u);
+    EXPECT_EQ(ItemsWith(m_server, "CAD Document", "native_file", "BRACKET.CATPart").size(), 1u);
+    for (const char* cls : {"Assembly", "Part", "CAD Product", "CAD Document"})
+      EXPECT_TRUE(ItemsWith(m_server, cls, "item_number", "SUBASM").empty()) << cls;
+    const HeldPart assembly = PartHeld(m_server, "A-SUB-1"), part = PartHeld(m_server, "BRACKET");
+    EXPECT_EQ(assembly.fileClass, "CAD Product");
+    EXPECT_THAT(assembly.file, ::testing::HasSubstr("partNumber=\"A-SUB-1\""));
+    EXPECT_EQ(assembly.parents, std::vector<std::string>({"A-100"}));
+    EXPECT_EQ(part.fileClass, "CAD Document");
+    EXPECT_THAT(part.file, ::testing::HasSubstr("partNumber=\"BRACKET\""));
+    EXPECT_EQ(part.parents, std::vector<std::string>({"A-SUB-1"}));
+    EXPECT_THAT(PartHeld(m_server, "P-301").parents, ::testing::UnorderedElementsAre("A-200", "A-SUB-1"));
+    m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+      EXPECT_TRUE(v.transactions.empty());
+      EXPECT_EQ(*v.state.Item(assemblies[0])->Attr("name"), "Support unit");
+      for (const std::string& key : {assemblies[0], parts[0]}) {
+        int fileRelations = 0;
+        for (const std::string& rk : v.state.RelationsFrom(key))
+          if (v.state.Relation(rk)->cls == "Part CAD") ++fileRelations;
+        EXPECT_EQ(fileRelations, 1) << key;
+      }
+      std::string placed;
+      for (const std::string& rk : v.state.RelationsTo(assemblies[0]))
+        for (const auto& [name, text] : v.state.Relation(rk)->info)
+          if (name == "CatiaMatrix41") placed += text;
+      EXPECT_EQ(placed, "{50}");
+    });
+    // The gearbox's new version names the new sub-assembly's file as it names its other ones.
+    const HeldPart gearbox = PartHeld(m_server, "A-100");
+    EXPECT_THAT(gearbox.file, ::testing::HasSubstr("file=\"SUBASM.CATProduct\""));
+    EXPECT_THAT(gearbox.file, ::testing::Not(::testing::HasSubstr(m_folder.File("xmap"))));
+  }
+};
+
+TEST_F(CadhostDemoNewSubAssemblyTest, ReachesThePdmOnceAndWholeAndLoadsAgainAfterANewLogin) {
+  const TSTProgramRun run = RunScript("newsub.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  ExpectOnceAndWhole();
+
+  // A new login into an empty exchange map loads all of it (the golden files of the script).
+  const std::string fresh = m_folder.File("xmap2");
+  std::filesystem::create_directories(fresh);
+  std::vector<std::string> environment = Environment(kDemoPassword);
+  for (std::string& entry : environment)
+    if (entry.rfind("QKT_XMAP=", 0) == 0) entry = "QKT_XMAP=" + fresh;
+  const TSTProgramRun reload = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/newsub-reload.qkts", "--strict"},
+                                             "", environment, m_folder.Path(), 240);
+  EXPECT_EQ(reload.exitCode, 0) << reload.output;
+}
+
+TEST_F(CadhostDemoNewSubAssemblyTest, AnUpdateAfterACancelledOneMakesNothingTwice) {
+  // The dialog printouts tell the cancellation, then the update of all of it.
+  const TSTProgramRun run = RunScript("newsub-cancel.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  ExpectOnceAndWhole();
+}
+
+TEST_F(CadhostDemoNewSubAssemblyTest, ASecondUpdateKeepsAMoveInsideIt) {
+  // The new part's relation got a matrix index the move names (the dialog printout shows no
+  // message of the PDM).
+  const TSTProgramRun run = RunScript("newsub-second.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::vector<std::string> assemblies = ItemsWith(m_server, "Assembly", "item_number", "A-SUB-1");
+  ASSERT_EQ(assemblies.size(), 1u);
+  m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+    std::string placed;
+    for (const std::string& rk : v.state.RelationsFrom(assemblies[0])) {
+      const pdmserver::PdmRelation* r = v.state.Relation(rk);
+      const pdmserver::PdmItem* child = v.state.Item(r->right);
+      if (child && *child->Attr("item_number") == "BRACKET")
+        for (const auto& [name, text] : r->info)
+          if (name == "CatiaMatrix41" || name == "CatiaMatrixIndices") placed += name + "=" + text + " ";
+    }
+    EXPECT_EQ(placed, "CatiaMatrix41={7} CatiaMatrixIndices={1} ");
+  });
+}
+
 TEST_F(CadhostDemoUpdateTest, AStructureLoadedInPartIsUpdatedAsFarAsItIsLoaded) {
   // The load leaves the drive unit without changes (the tree printout shows no "dirty"), the
   // update sends its new name and names the bolts it left out, and the bolts' relation stays.
