@@ -1,0 +1,84 @@
+// Commands of the workbenches and context menus end to end: session scripts of demo-commands/
+// under --strict against the stateful PDM service of the demo dataset, with the demo schema (or a
+// copy with one more relation class), two users ("demo" and "other"); each followed by what the
+// service then holds and what the user saw.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "PdmDataset.h"
+#include "PdmServer.h"
+#include "QKTTestSupport.h"
+#include "TSTBuildPaths.h"
+#include "TSTDemoService.h"
+
+namespace {
+namespace cadhost_demo_command_tests {
+
+using tst_demo_service::CadhostDemoServiceTest;
+using tst_demo_service::kDemoPassword;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+const std::string kScripts = QKT_DEMO_COMMAND_SCRIPTS;
+
+class CadhostDemoCommandTest : public CadhostDemoServiceTest {
+ protected:
+  void SetUp() override {
+    m_users = {"demo", "other"};
+    CadhostDemoServiceTest::SetUp();
+  }
+  // The script of demo-commands/ under --strict, with the demo schema or the one given.
+  TSTProgramRun RunScript(const std::string& iScript, const std::string& iSchema = "") {
+    std::vector<std::string> env = Environment(kDemoPassword);
+    if (!iSchema.empty())
+      for (std::string& entry : env)
+        if (entry.rfind("QKT_SCHEMA_FILE=", 0) == 0) entry = "QKT_SCHEMA_FILE=" + iSchema;
+    return TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/" + iScript, "--strict"}, "", env,
+                         m_folder.Path(), 240);
+  }
+  // The demo schema with one more relation class that joins assemblies to parts, so that a paste
+  // of a part onto an assembly offers a list of two classes.
+  std::string SchemaWithSpareParts() {
+    std::string schema = ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/schema.xml");
+    const std::string anchor = "    <relation name=\"Part CAD\"";
+    const size_t at = schema.find(anchor);
+    EXPECT_NE(at, std::string::npos);
+    if (at == std::string::npos) return "";
+    schema.insert(at,
+                  "    <relation name=\"Part Spare\" displayName=\"NLS_PartSpare\" icon=\"I_QKTPartBom\" "
+                  "createAllowed=\"true\" expandAllowed=\"false\">\n"
+                  "      <leftToRightRelationship name=\"Spares\" displayName=\"NLS_Spares\"/>\n"
+                  "      <leftObject name=\"Assembly\"/>\n      <rightObject name=\"Part\"/>\n    </relation>\n");
+    const std::string file = m_folder.File("schema-spare.xml");
+    EXPECT_TRUE(WriteTextFile(file, schema));
+    return file;
+  }
+};
+
+TEST_F(CadhostDemoCommandTest, CopyAttributesWorksOnOneObjectAndItsValuesGoIntoANewPart) {
+  const TSTProgramRun run = RunScript("copy-attributes.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  // Two parts picked: the information that the command takes one object, as Execute gives it.
+  EXPECT_THAT(run.output, HasSubstr("> command QKTPdmWksCtxCopyAttributesCmdHdr\n[Message box] Information 1037\n"
+                                    "This command works on one selected object only.\n[Answer] OK\n"));
+  EXPECT_THAT(run.output, Not(HasSubstr("Error 1510")));
+  // The new part: the user's number and name, the bolt's make-or-buy value.
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    bool found = false;
+    for (const std::string& key : v.state.KeysOfClass("Part")) {
+      const pdmserver::PdmItem* part = v.state.Item(key);
+      if (*part->Attr("item_number") != "P-400") continue;
+      found = true;
+      EXPECT_EQ(*part->Attr("name"), "Bolt M10");
+      ASSERT_NE(part->Attr("make_buy"), nullptr);
+      EXPECT_EQ(*part->Attr("make_buy"), "Buy");
+    }
+    EXPECT_TRUE(found);
+  });
+}
+
+}  // namespace cadhost_demo_command_tests
+}  // namespace
