@@ -80,5 +80,12 @@ TEST_F(CadhostDemoCommandTest, CopyAttributesWorksOnOneObjectAndItsValuesGoIntoA
   });
 }
 
+TEST_F(CadhostDemoCommandTest, TheUpdateFromTheWindowOfANewDrawingRunsInBomMode) {
+  ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/W-900.CATDrawing", ReadTextFile(kScripts + "/W-900.CATDrawing")));
+  const TSTProgramRun run = RunScript("drawing-update.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, Not(HasSubstr("internal error")));
+}
+
 }  // namespace cadhost_demo_command_tests
 }  // namespace
