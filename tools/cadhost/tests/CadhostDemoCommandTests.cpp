@@ -87,5 +87,41 @@ TEST_F(CadhostDemoCommandTest, TheUpdateFromTheWindowOfANewDrawingRunsInBomMode)
   EXPECT_THAT(run.output, Not(HasSubstr("internal error")));
 }
 
+// The relations the service holds, as "CLASS LEFT->RIGHT".
+std::vector<std::string> RelationsHeld(const pdmserver::PdmServer& iServer) {
+  std::vector<std::string> held;
+  iServer.ReadState([&](const pdmserver::PdmStateView& v) {
+    for (const auto& [cls, keys] : v.state.Classes())
+      for (const std::string& key : keys)
+        for (const std::string& rk : v.state.RelationsFrom(key)) {
+          const pdmserver::PdmRelation* r = v.state.Relation(rk);
+          held.push_back(r->cls + " " + r->left + "->" + r->right);
+        }
+  });
+  std::sort(held.begin(), held.end());
+  return held;
+}
+
+// The demo's relations before any script.
+const std::vector<std::string> kDemoRelations = {
+    "CAD Drawing D-100->W-100", "Part BOM A-100->A-200", "Part BOM A-100->P-300", "Part BOM A-200->P-301",
+    "Part CAD A-100->D-100",    "Part CAD A-200->D-200", "Part CAD P-300->D-300", "Part CAD P-301->D-301"};
+
+std::vector<std::string> DemoRelationsAnd(const std::string& iMore) {
+  std::vector<std::string> all = kDemoRelations;
+  all.push_back(iMore);
+  std::sort(all.begin(), all.end());
+  return all;
+}
+
+TEST_F(CadhostDemoCommandTest, APasteAfterANewLoginSaysThatTheCopiedObjectIsGone) {
+  const TSTProgramRun run = RunScript("paste-after-login.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("> paste \"A-100, Gearbox\"\n[Message box] Information 1660\nThe copied object is "
+                                    "no longer in this PDM session"));
+  // Only the paste of the bolt copied again reached the PDM.
+  EXPECT_EQ(RelationsHeld(m_server), DemoRelationsAnd("Part BOM A-100->P-301"));
+}
+
 }  // namespace cadhost_demo_command_tests
 }  // namespace
