@@ -123,5 +123,14 @@ TEST_F(CadhostDemoCommandTest, APasteAfterANewLoginSaysThatTheCopiedObjectIsGone
   EXPECT_EQ(RelationsHeld(m_server), DemoRelationsAnd("Part BOM A-100->P-301"));
 }
 
+TEST_F(CadhostDemoCommandTest, APasteRefusedWhileTheListIsOpenLeavesTheListWithItsOwnPair) {
+  const std::string schema = SchemaWithSpareParts();
+  const TSTProgramRun run = RunScript("paste-refused.qkts", schema);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("[Message box] Error 1012\nNo relation of the schema can relate \"Part\" to \"Part\"."));
+  // The relation of the list's pair, and nothing between the two parts.
+  EXPECT_EQ(RelationsHeld(m_server), DemoRelationsAnd("Part BOM A-100->P-301"));
+}
+
 }  // namespace cadhost_demo_command_tests
 }  // namespace
