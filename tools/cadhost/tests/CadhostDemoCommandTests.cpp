@@ -132,5 +132,36 @@ TEST_F(CadhostDemoCommandTest, APasteRefusedWhileTheListIsOpenLeavesTheListWithI
   EXPECT_EQ(RelationsHeld(m_server), DemoRelationsAnd("Part BOM A-100->P-301"));
 }
 
+// The text of the last file version of the item; "" without one.
+std::string LastFileOf(const pdmserver::PdmServer& iServer, const std::string& iKey) {
+  std::string text;
+  iServer.ReadState([&](const pdmserver::PdmStateView& v) {
+    const pdmserver::PdmItem* item = v.state.Item(iKey);
+    if (item && !item->versions.empty()) text = ReadTextFile(item->versions.back().path);
+  });
+  return text;
+}
+
+TEST_F(CadhostDemoCommandTest, TheLogoutNamesChangedDocumentsWithoutWindowsAndTheNextLoginCanSendThem) {
+  const TSTProgramRun run = RunScript("logout-changed.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("[Message box] Log out\nSome CATIA documents of the PDM system are changed and not "
+                                    "yet saved into the PDM system.\nDo you really want to log out?\n"
+                                    "P-300.CATPart\nA-200.CATProduct\n[Answer] No\n"));
+  // The update after the new login made no item (the demo's nine stay); the one after the new
+  // load sent the drive unit's new name and file, and the released housing stayed local.
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    size_t items = 0;
+    for (const auto& [cls, keys] : v.state.Classes()) items += keys.size();
+    EXPECT_EQ(items, 9u);
+    std::string nomenclature;
+    for (const auto& [name, text] : v.state.Item("A-200")->info)
+      if (name == "CatiaNomenclature") nomenclature = text;
+    EXPECT_EQ(nomenclature, "Drive unit, sealed");
+  });
+  EXPECT_THAT(LastFileOf(m_server, "D-200"), HasSubstr("Drive unit, sealed"));
+  EXPECT_THAT(LastFileOf(m_server, "D-300"), Not(HasSubstr("Housing, cast")));
+}
+
 }  // namespace cadhost_demo_command_tests
 }  // namespace
