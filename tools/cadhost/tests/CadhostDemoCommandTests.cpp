@@ -163,5 +163,29 @@ TEST_F(CadhostDemoCommandTest, TheLogoutNamesChangedDocumentsWithoutWindowsAndTh
   EXPECT_THAT(LastFileOf(m_server, "D-300"), Not(HasSubstr("Housing, cast")));
 }
 
+// Who holds the lock of the item; "" when nobody does.
+std::string LockOf(const pdmserver::PdmServer& iServer, const std::string& iKey) {
+  std::string user = "(no item)";
+  iServer.ReadState([&](const pdmserver::PdmStateView& v) {
+    if (const pdmserver::PdmItem* item = v.state.Item(iKey)) user = item->lockedBy;
+  });
+  return user;
+}
+
+TEST_F(CadhostDemoCommandTest, CheckOutAndCheckInFromTheProductMenu) {
+  const TSTProgramRun run = RunScript("product-checkinout.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  // The other user's lock refused the check-out with the reason; after the new login the drive
+  // unit's model was unknown until the structure was loaded again.
+  EXPECT_THAT(run.output, HasSubstr("[Message box] Error 1131\nYou are not allowed to lock this object."));
+  EXPECT_THAT(run.output, HasSubstr("[Message box] Error 1662\n\"A-200.CATProduct\" is not known to this PDM session"));
+  EXPECT_THAT(run.output, Not(HasSubstr("Error 1510")));
+  EXPECT_EQ(LockOf(m_server, "D-200"), "demo");
+  EXPECT_EQ(LockOf(m_server, "D-301"), "");
+  // The product menu acts on the models, never on the parts.
+  EXPECT_EQ(LockOf(m_server, "A-200"), "");
+  EXPECT_EQ(LockOf(m_server, "P-301"), "");
+}
+
 }  // namespace cadhost_demo_command_tests
 }  // namespace
