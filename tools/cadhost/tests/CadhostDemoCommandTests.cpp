@@ -187,5 +187,35 @@ TEST_F(CadhostDemoCommandTest, CheckOutAndCheckInFromTheProductMenu) {
   EXPECT_EQ(LockOf(m_server, "P-301"), "");
 }
 
+// The printouts of "print headers" in the transcript, in order.
+std::vector<std::string> HeaderPrintouts(const std::string& iOutput) {
+  std::vector<std::string> printouts;
+  const std::string statement = "> print headers\n";
+  for (size_t at = iOutput.find(statement); at != std::string::npos; at = iOutput.find(statement, at + 1)) {
+    const size_t begin = at + statement.size();
+    const size_t end = iOutput.find("\n> ", begin);
+    printouts.push_back(iOutput.substr(begin, end == std::string::npos ? std::string::npos : end + 1 - begin));
+  }
+  return printouts;
+}
+
+TEST_F(CadhostDemoCommandTest, CheckOutAndCheckInFromTheModelWorkbench) {
+  const TSTProgramRun run = RunScript("model-checkinout.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::vector<std::string> headers = HeaderPrintouts(run.output);
+  ASSERT_EQ(headers.size(), 4u) << run.output;
+  const std::string kOffered[] = {
+      // Locked by the other user, then unknown after the new login: neither is offered.
+      "header QKTModWksCheckInCmdHdr unavailable\nheader QKTModWksCheckOutCmdHdr unavailable\n",
+      "header QKTModWksCheckInCmdHdr unavailable\nheader QKTModWksCheckOutCmdHdr unavailable\n",
+      // After the check-out in the product window the check-in, after the check-in the check-out.
+      "header QKTModWksCheckInCmdHdr available\nheader QKTModWksCheckOutCmdHdr unavailable\n",
+      "header QKTModWksCheckInCmdHdr unavailable\nheader QKTModWksCheckOutCmdHdr available\n"};
+  for (size_t i = 0; i < headers.size(); ++i) EXPECT_THAT(headers[i], HasSubstr(kOffered[i])) << i;
+  EXPECT_THAT(run.output, HasSubstr("Do you really want to check out:\nA-100, A-100.CATProduct, 1\n[Answer] No\n"));
+  EXPECT_EQ(LockOf(m_server, "D-100"), "");
+  EXPECT_EQ(LockOf(m_server, "A-100"), "");
+}
+
 }  // namespace cadhost_demo_command_tests
 }  // namespace
