@@ -116,6 +116,8 @@ HRESULT QKTCmd::UpdateCatPartToolbar() {
   if (usFileType == "CATPart" || usFileType == "CATProduct" || usFileType == "CATDrawing") {
     QKT_CHECK_HR_TRACE(RefreshCommandHeader("QKTModWksCheckInCmdHdr"), "RefreshCommandHeader");
     QKT_CHECK_HR_TRACE(RefreshCommandHeader("QKTModWksCheckOutCmdHdr"), "RefreshCommandHeader");
+    // A document that the update has just registered is no longer one to register.
+    QKT_CHECK_HR_TRACE(RefreshCommandHeader("QKTGenWksRegisterCmdHdr"), "RefreshCommandHeader");
   }
   QKT_RETURN_OK;
 }

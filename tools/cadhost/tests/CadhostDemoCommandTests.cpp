@@ -217,5 +217,25 @@ TEST_F(CadhostDemoCommandTest, CheckOutAndCheckInFromTheModelWorkbench) {
   EXPECT_EQ(LockOf(m_server, "A-100"), "");
 }
 
+TEST_F(CadhostDemoCommandTest, RegisterSendsANewPartToThePdmOnce) {
+  ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/P-900.CATPart", ReadTextFile(kScripts + "/P-900.CATPart")));
+  const TSTProgramRun run = RunScript("register.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::vector<std::string> headers = HeaderPrintouts(run.output);
+  ASSERT_EQ(headers.size(), 2u) << run.output;
+  EXPECT_THAT(headers[0], HasSubstr("header QKTGenWksRegisterCmdHdr available\n"));
+  EXPECT_THAT(headers[1], HasSubstr("header QKTGenWksRegisterCmdHdr unavailable\n"));
+  // One part P-900 with its CATIA file item and the file, whatever the new login tried.
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    const std::vector<std::string> parts = v.state.Match("Part", "item_number", "P-900");
+    const std::vector<std::string> files = v.state.Match("CAD Document", "item_number", "P-900");
+    ASSERT_EQ(parts.size(), 1u);
+    ASSERT_EQ(files.size(), 1u);
+    const pdmserver::PdmItem* file = v.state.Item(files[0]);
+    ASSERT_EQ(file->versions.size(), 1u);
+    EXPECT_THAT(ReadTextFile(file->versions.back().path), HasSubstr("partNumber=\"P-900\""));
+  });
+}
+
 }  // namespace cadhost_demo_command_tests
 }  // namespace
