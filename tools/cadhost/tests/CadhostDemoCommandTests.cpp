@@ -65,19 +65,22 @@ TEST_F(CadhostDemoCommandTest, CopyAttributesWorksOnOneObjectAndItsValuesGoIntoA
   EXPECT_THAT(run.output, HasSubstr("> command QKTPdmWksCtxCopyAttributesCmdHdr\n[Message box] Information 1037\n"
                                     "This command works on one selected object only.\n[Answer] OK\n"));
   EXPECT_THAT(run.output, Not(HasSubstr("Error 1510")));
-  // The new part: the user's number and name, the bolt's make-or-buy value.
-  m_server.ReadState([](const pdmserver::PdmStateView& v) {
-    bool found = false;
-    for (const std::string& key : v.state.KeysOfClass("Part")) {
-      const pdmserver::PdmItem* part = v.state.Item(key);
-      if (*part->Attr("item_number") != "P-400") continue;
-      found = true;
-      EXPECT_EQ(*part->Attr("name"), "Bolt M10");
+  // The new parts: the user's numbers and names, the make-or-buy values of the bolt (copied in
+  // the PDM window) and of the housing (copied from the query dialog's menu).
+  struct Row {
+    const char* number;
+    const char* name;
+    const char* makeBuy;
+  };
+  for (const Row& r : {Row{"P-400", "Bolt M10", "Buy"}, Row{"P-401", "Housing, welded", "Make"}})
+    m_server.ReadState([&r](const pdmserver::PdmStateView& v) {
+      const std::vector<std::string> keys = v.state.Match("Part", "item_number", r.number);
+      ASSERT_EQ(keys.size(), 1u) << r.number;
+      const pdmserver::PdmItem* part = v.state.Item(keys[0]);
+      EXPECT_EQ(*part->Attr("name"), r.name);
       ASSERT_NE(part->Attr("make_buy"), nullptr);
-      EXPECT_EQ(*part->Attr("make_buy"), "Buy");
-    }
-    EXPECT_TRUE(found);
-  });
+      EXPECT_EQ(*part->Attr("make_buy"), r.makeBuy);
+    });
 }
 
 TEST_F(CadhostDemoCommandTest, TheUpdateFromTheWindowOfANewDrawingRunsInBomMode) {
