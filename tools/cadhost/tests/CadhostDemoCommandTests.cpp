@@ -228,6 +228,12 @@ TEST_F(CadhostDemoCommandTest, RegisterSendsANewPartToThePdmOnce) {
   ASSERT_EQ(headers.size(), 2u) << run.output;
   EXPECT_THAT(headers[0], HasSubstr("header QKTGenWksRegisterCmdHdr available\n"));
   EXPECT_THAT(headers[1], HasSubstr("header QKTGenWksRegisterCmdHdr unavailable\n"));
+  // The product menu's register header has no command, and the menu's own header only fills the
+  // menu: neither is ever offered.
+  for (const std::string& printout : headers) {
+    EXPECT_THAT(printout, HasSubstr("header QKTGenWksCtxRegisterCATIAFilesCmdHdr unavailable\n"));
+    EXPECT_THAT(printout, HasSubstr("header QKTGenWksPrdCtxMenuCmdHdr unavailable\n"));
+  }
   // One part P-900 with its CATIA file item and the file, whatever the new login tried.
   m_server.ReadState([](const pdmserver::PdmStateView& v) {
     const std::vector<std::string> parts = v.state.Match("Part", "item_number", "P-900");
