@@ -24,6 +24,17 @@ using ::testing::Not;
 
 const std::string kScripts = QKT_DEMO_COMMAND_SCRIPTS;
 
+// The relations of that class from LEFT to RIGHT in the state the service saved ("state.xml").
+size_t SavedRelations(const std::string& iStateFolder, const std::string& iClass, const std::string& iLeft,
+                      const std::string& iRight) {
+  const std::string saved = ReadTextFile(iStateFolder + "/state.xml");
+  const std::string relation = "<a name=\"relationtype\">" + iClass + "</a><a name=\"source_relationship\">" + iLeft +
+                               "</a><a name=\"related_relationship\">" + iRight + "</a>";
+  size_t count = 0;
+  for (size_t at = saved.find(relation); at != std::string::npos; at = saved.find(relation, at + 1)) ++count;
+  return count;
+}
+
 class CadhostDemoCommandTest : public CadhostDemoServiceTest {
  protected:
   void SetUp() override {
@@ -124,6 +135,7 @@ TEST_F(CadhostDemoCommandTest, APasteAfterANewLoginSaysThatTheCopiedObjectIsGone
                                     "no longer in this PDM session"));
   // Only the paste of the bolt copied again reached the PDM.
   EXPECT_EQ(RelationsHeld(m_server), DemoRelationsAnd("Part BOM A-100->P-301"));
+  EXPECT_EQ(SavedRelations(m_folder.File("state"), "Part BOM", "A-100", "P-301"), 1u);
 }
 
 TEST_F(CadhostDemoCommandTest, APasteRefusedWhileTheListIsOpenLeavesTheListWithItsOwnPair) {
@@ -131,8 +143,10 @@ TEST_F(CadhostDemoCommandTest, APasteRefusedWhileTheListIsOpenLeavesTheListWithI
   const TSTProgramRun run = RunScript("paste-refused.qkts", schema);
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_THAT(run.output, HasSubstr("[Message box] Error 1012\nNo relation of the schema can relate \"Part\" to \"Part\"."));
-  // The relation of the list's pair, and nothing between the two parts.
+  // The relation of the list's pair, and nothing between the two parts; so the saved state too.
   EXPECT_EQ(RelationsHeld(m_server), DemoRelationsAnd("Part BOM A-100->P-301"));
+  EXPECT_EQ(SavedRelations(m_folder.File("state"), "Part BOM", "A-100", "P-301"), 1u);
+  EXPECT_EQ(SavedRelations(m_folder.File("state"), "Part BOM", "P-301", "P-300"), 0u);
 }
 
 // The text of the last file version of the item; "" without one.
@@ -185,6 +199,9 @@ TEST_F(CadhostDemoCommandTest, CheckOutAndCheckInFromTheProductMenu) {
   EXPECT_THAT(run.output, Not(HasSubstr("Error 1510")));
   EXPECT_EQ(LockOf(m_server, "D-200"), "demo");
   EXPECT_EQ(LockOf(m_server, "D-301"), "");
+  const std::string saved = ReadTextFile(m_folder.File("state") + "/state.xml");
+  // One item a line: the lock on the drive unit's model's own line.
+  EXPECT_THAT(saved, ::testing::ContainsRegex("<o><a name=\"id\">D-200</a>[^\n]*QktIsCheckedOutBy\">demo<"));
   // The product menu acts on the models, never on the parts.
   EXPECT_EQ(LockOf(m_server, "A-200"), "");
   EXPECT_EQ(LockOf(m_server, "P-301"), "");
