@@ -303,7 +303,7 @@ class RelationTest : public RepTreeTest {
   CATBaseUnknown_var m_spCont;
 };
 
-TEST_F(RelationTest, ValidationRefusesSelfAndCyclesWhateverTheServerWouldSay) {
+TEST_F(RelationTest, ValidationRefusesSelfCyclesAndClassesTheSchemaDoesNotAllowWhateverTheServerWouldSay) {
   struct Row {
     const char* cls;
     const char* target;  // left
@@ -318,8 +318,11 @@ TEST_F(RelationTest, ValidationRefusesSelfAndCyclesWhateverTheServerWouldSay) {
       {"PartStruct", "B", "A", true, 0, "QKTMessageUtil.SubPartRelationNotPossible_1102"},
       {"PartStruct", "C", "A", true, 0, "QKTMessageUtil.SubPartRelationNotPossible_1102"},
       {"PartStruct", "A", "C", true, 1, ""},
-      {"DocStruct", "B", "A", true, 1, ""},
       {"PartStruct", "B", "A", false, 1, ""},
+      // A class the schema does not allow between the two classes, whatever list it came from.
+      {"DocStruct", "B", "A", true, 0, "QKTMessageUtil.NoApplicableRelations_1012"},
+      {"PartStruct", "M", "A", true, 0, "QKTMessageUtil.NoApplicableRelations_1012"},
+      {"PartStruct", "A", "M", false, 0, "QKTMessageUtil.NoApplicableRelations_1012"},
   };
   for (const Row& r : rows) {
     if (r.bom)

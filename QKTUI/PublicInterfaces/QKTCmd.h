@@ -46,7 +46,8 @@ class QKTCmd : public CATCommand {
 
   // Makes the add-in's header with that id apply its availability rule again.
   static HRESULT RefreshCommandHeader(const CATUnicodeString& usCommandHeaderName);
-  // With a CATPart window current: refreshes the model toolbar's check-in and check-out headers.
+  // With a CATIA document window current (part, product, drawing): refreshes the model toolbar's
+  // check-in and check-out headers and the register header.
   static HRESULT UpdateCatPartToolbar();
 
  private:

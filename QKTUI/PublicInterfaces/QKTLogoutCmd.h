@@ -10,6 +10,7 @@
 #ifndef QKTLogoutCmd_h
 #define QKTLogoutCmd_h
 
+#include "CATListOfCATUnicodeString.h"
 #include "QKTCmd.h"
 
 class QKTLogoutCmd : public QKTCmd {
@@ -18,8 +19,9 @@ class QKTLogoutCmd : public QKTCmd {
   ~QKTLogoutCmd() override;
   HRESULT Execute() override;
 
-  // Whether an open CATIA document known to the PDM needs saving into the PDM.
-  static HRESULT DirtyCATIAFilesExistInSession(unsigned char* pbExist);
+  // The file names of the CATIA documents of the session, shown in a window or not, that are
+  // known to the PDM and need saving into it, in the session's order.
+  static HRESULT DirtyCATIAFilesInSession(CATListValCATUnicodeString* oFileNames);
   static HRESULT CloseAllQKTWindows();
   // ibKeepInfoList: the information list stays open with its messages.
   static HRESULT CloseAllQKTDialogs(unsigned char ibKeepInfoList = 0);

@@ -61,7 +61,9 @@ TEST_F(DialogCommandsTest, EachCommandOpensItsDialogAndEnds) {
       {"QKTCreateCmd", nullptr, "QKTCreateDialog", {}},
       {"QKTCtxCreateCmd", &docInfo, "QKTCreateClassAttrsDialog", {}},
       {"QKTDynamicActionsCmd", nullptr, "QKTDynamicActionsCmdDialog", {}},
-      {"QKTRegisterCmd", nullptr, "", {}},
+      // Register starts the update of the PDM for a CATIA document's window; without one the
+      // user is asked to activate a CATIA document.
+      {"QKTRegisterCmd", nullptr, "", {"1149"}},
       // The context create without a schema object: an internal error, shown in the box 1510.
       {"QKTCtxCreateCmd", &emptyInfo, "", {"1510"}},
   };

@@ -2,6 +2,7 @@
 #include "QKTPsnNodeForUpdateInfo.h"
 
 #include "CATDocument.h"
+#include "CATError.h"
 #include "CATFrmEditor.h"
 #include "CATFrmWindow.h"
 #include "CATListOfCATUnicodeString.h"
@@ -228,8 +229,15 @@ HRESULT QKTPsnNodeForUpdateInfo::GetPsnNodeUpdateInformation(CATListValQKTPsnNod
       pIsolatedPsnNodes->Append(PsnNodeForUpdate);
       if (pIsolatedDocNames) {
         CATUnicodeString usName = "<reference node not found>";
-        if (SUCCEEDED(hrReference))
+        if (SUCCEEDED(hrReference)) {
           QKT_CHECK_HR(QKTFileUtil::GetFileName(spIProductOnReference, &usName), "QKTFileUtil::GetFileName");
+        } else {
+          // A drawing has no reference product: it is named by its document's file.
+          CATUnicodeString usFileName;
+          if (SUCCEEDED(PsnNodeForUpdate.GetDocumentFileInformation(NULL, &usFileName)) && usFileName != "")
+            usName = usFileName;
+          CATError::CATCleanLastError();  // the missing reference is answered by the file name
+        }
         pIsolatedDocNames->Append(usName);
       }
     } else if (bReadOnly) {

@@ -103,6 +103,8 @@ HRESULT QKTRepTreeUtil::ValidateForCreateRelation(const CATUnicodeString& usRela
   QKTIPdmNode_var spIPdmNodeOnSource, spIPdmNodeOnTarget;
   QKT_CHECK_HR(spIRepNodeOnSourceNode->GetPdmNode(&spIPdmNodeOnSource, 1, NULL), "GetPdmNode");
   QKT_CHECK_HR(spIRepNodeOnTargetNode->GetPdmNode(&spIPdmNodeOnTarget, 1, NULL), "GetPdmNode");
+  QKT_CHECK_VAR(spIPdmNodeOnSource);
+  QKT_CHECK_VAR(spIPdmNodeOnTarget);
 
   // No relation class relates a node to itself.
   unsigned char bKeysAreEqual = 0;
@@ -110,6 +112,21 @@ HRESULT QKTRepTreeUtil::ValidateForCreateRelation(const CATUnicodeString& usRela
   if (bKeysAreEqual) {
     *pbCreateRelationAllowed = 0;
     *ppMessageToUser = QKTMessageUtil::CanNotRelateNodeToItselfError();
+    QKT_RETURN_OK;
+  }
+
+  // The class must be one the schema allows between the target's class (left) and the source's
+  // class (right), whatever list it was chosen from.
+  CATUnicodeString usLeftClassName, usRightClassName;
+  QKT_CHECK_HR(spIPdmNodeOnTarget->GetClassName(&usLeftClassName), "GetClassName");
+  QKT_CHECK_HR(spIPdmNodeOnSource->GetClassName(&usRightClassName), "GetClassName");
+  CATListValCATUnicodeString ApplicableNames, ApplicableDisplayNames;
+  QKT_CHECK_HR(QKTSchemaUtil::GetApplicableRelations(usLeftClassName, usRightClassName, &ApplicableNames,
+                                                     &ApplicableDisplayNames),
+               "GetApplicableRelations");
+  if (!ApplicableNames.Locate(usRelationClassName)) {
+    *pbCreateRelationAllowed = 0;
+    *ppMessageToUser = QKTMessageUtil::NoApplicableRelationsError(usLeftClassName, usRightClassName);
     QKT_RETURN_OK;
   }
 

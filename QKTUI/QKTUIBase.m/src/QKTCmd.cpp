@@ -111,9 +111,13 @@ HRESULT QKTCmd::UpdateCatPartToolbar() {
   QKT_CHECK_HR(QKTDocUtil::GetCurrentFrmWindowPtr(&pFrmWindow), "QKTDocUtil::GetCurrentFrmWindowPtr");
   CATUnicodeString usFileType;
   QKT_CHECK_HR(QKTFileUtil::GetFileType(pFrmWindow, &usFileType), "QKTFileUtil::GetFileType");
-  if (usFileType == "CATPart") {
+  // The model toolbar serves every CATIA document, so its headers follow the PDM state of a
+  // product or a drawing as well as of a part.
+  if (usFileType == "CATPart" || usFileType == "CATProduct" || usFileType == "CATDrawing") {
     QKT_CHECK_HR_TRACE(RefreshCommandHeader("QKTModWksCheckInCmdHdr"), "RefreshCommandHeader");
     QKT_CHECK_HR_TRACE(RefreshCommandHeader("QKTModWksCheckOutCmdHdr"), "RefreshCommandHeader");
+    // A document that the update has just registered is no longer one to register.
+    QKT_CHECK_HR_TRACE(RefreshCommandHeader("QKTGenWksRegisterCmdHdr"), "RefreshCommandHeader");
   }
   QKT_RETURN_OK;
 }

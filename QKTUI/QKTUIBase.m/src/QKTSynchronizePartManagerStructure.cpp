@@ -76,7 +76,8 @@ HRESULT QKTSynchronizePartManager::GetCurrentWindowBomNodeGroupInfo(unsigned cha
     CATUnicodeString usDocType;
     usDocType = pDocument->GetType();
     if (usDocType == "CATDrawing") {
-      spIEditorOnCatDrw = CATIEditor_var(pDocument);  // the host gives documents, not frame editors, the interface
+      // The document answers CATIEditor; its frame editor does not.
+      spIEditorOnCatDrw = CATIEditor_var(pDocument);
       QKT_CHECK_VAR(spIEditorOnCatDrw);
     } else {
       CATIProduct_var spIProductOnRoot;

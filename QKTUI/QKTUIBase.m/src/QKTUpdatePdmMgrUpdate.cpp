@@ -17,7 +17,9 @@
 #include "QKTFileUtil.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTIGlobal.h"
+#include "QKTIPdmNode.h"
 #include "QKTInfoUtil.h"
+#include "QKTLoadManager.h"
 #include "QKTMessageUtil.h"
 #include "QKTPdmSessionUtil.h"
 #include "QKTPromptUtil.h"
@@ -108,6 +110,49 @@ HRESULT QKTUpdatePdmMgr::Execute(CATBoolean bWithSubGroups) {
   if (FAILED(hr)) {
     EndRun(FALSE);
     return hr;
+  }
+
+  // A document that the exchange map records as downloaded from the PDM, and whose file this
+  // login does not know, is not new: it was loaded before the last logout, and this login knows
+  // its PDM items only once its structure is loaded again. Offered as new it would make a second
+  // item of the same part; the update stops before anything is sent and says which documents and
+  // why.
+  if (m_IsolatedPsnNodesForUpdate.Size() > 0) {
+    CATListValCATUnicodeString DownloadedFileNames;
+    hr = QKTGlobVarsUtil::GetDownloadedFileInformation(&DownloadedFileNames, NULL, NULL, NULL);
+    if (FAILED(hr)) {
+      EndRun(FALSE);
+      return QKTReturnFailedCall(hr, "QKTGlobVarsUtil::GetDownloadedFileInformation", __LINE__, __FILE__);
+    }
+    int EarlierLoginDocuments = 0;
+    for (int i = 1; i <= IsolatedDocNames.Size(); i++) {
+      if (DownloadedFileNames.Locate(IsolatedDocNames[i]) <= 0) continue;
+      CATUnicodeString usPdmFileObjInfo;
+      QKTIPdmNode_var spIPdmNodeOnFile;
+      if (SUCCEEDED(QKTInfoUtil::GetPdmFileObjInfo(IsolatedDocNames[i], &usPdmFileObjInfo)) &&
+          SUCCEEDED(g_QKTLoadManager.GetPdmFileForPdmObjName(usPdmFileObjInfo, &spIPdmNodeOnFile, 0)) &&
+          !!spIPdmNodeOnFile)
+        continue;  // this login knows the file: the document is new under another name or number
+      CATError::CATCleanLastError();  // not found: the answer looked for
+      EarlierLoginDocuments++;
+      QKTError* pNotKnown = new (std::nothrow) QKTError("QKTUpdatePdmMgr.EarlierLoginDocument_1661", "QKTUserMessages");
+      if (!pNotKnown) {
+        EndRun(FALSE);
+        return QKTReturnAssertionFailed("pNotKnown != NULL", __LINE__, __FILE__);
+      }
+      pNotKnown->SetNLSParameters(std::vector<CATUnicodeString>{IsolatedDocNames[i]});
+      hr = QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pNotKnown);
+      if (FAILED(hr)) {
+        EndRun(FALSE);
+        return QKTReturnFailedCall(hr, "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease", __LINE__, __FILE__);
+      }
+    }
+    if (EarlierLoginDocuments > 0) {
+      if (FAILED(QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty(NULL)))
+        QKT_TRACE("QKTUpdatePdmMgr::Execute -> QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty !");
+      EndRun(FALSE);
+      QKT_RETURN_OK;
+    }
   }
 
   if (m_WritablePsnNodesForUpdate.Size() == 0 && m_IsolatedPsnNodesForUpdate.Size() == 0) {

@@ -4,6 +4,7 @@
 
 #include <new>
 #include <string>
+#include <vector>
 
 #include "CATDlgUtility.h"
 #include "CATError.h"
@@ -11,7 +12,9 @@
 #include "CATIProduct.h"
 #include "QKTCommUtil.h"
 #include "QKTDebugUtil.h"
+#include "QKTError.h"
 #include "QKTFailureChecks.h"
+#include "QKTFileUtil.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTICommunicationServices.h"
 #include "QKTInfoUtil.h"
@@ -214,10 +217,24 @@ HRESULT QKTListActionCmd::CollectAllowedTargets(CATListValCATBaseUnknown_var* pF
     if (!bInQktWindow) {
       // In a CATIA window the action is on the document's file object, not on the part.
       unsigned char bInCatiaWindow = 0;
+      CATIProduct_var spIProduct;
       QKTIPdmObjNode_var spIPdmObjNodeOnFileObj;
-      QKT_CHECK_HR(SelectedNodes[i].WasSelectedInCatiaWindow(&bInCatiaWindow, NULL, NULL, NULL, &spIPdmObjNodeOnFileObj),
+      QKT_CHECK_HR(SelectedNodes[i].WasSelectedInCatiaWindow(&bInCatiaWindow, &spIProduct, NULL, NULL,
+                                                             &spIPdmObjNodeOnFileObj),
                    "QKTSelectedNodeInfo::WasSelectedInCatiaWindow");
       spIPdmNode = spIPdmObjNodeOnFileObj;
+      if (bInCatiaWindow && !spIPdmNode && !!spIProduct) {
+        // A document that this login does not know (opened before the last logout, or never
+        // in the PDM): the user is told which, rather than of an internal error.
+        CATUnicodeString usFileName;
+        if (FAILED(QKTFileUtil::GetReferenceFileName(spIProduct, &usFileName, NULL))) {
+          CATError::CATCleanLastError();  // the message goes without the name rather than not at all
+          usFileName = "";
+        }
+        QKTError* pUnknown = new QKTError("QKTListActionCmd.DocumentNotInSession_1662", "QKTUserMessages");
+        pUnknown->SetNLSParameters(std::vector<CATUnicodeString>{usFileName});
+        QKT_RETURN_ERROR(pUnknown);
+      }
       QKT_CHECK_VAR(spIPdmNode);
     }
     QKT_CHECK_HR_TRACE(AppendNodeIfAllowed(spIPdmNode, pFilteredObjects, pNodeStrings), "AppendNodeIfAllowed");

@@ -3,11 +3,14 @@
 
 #include <new>
 
+#include "CATError.h"
 #include "CATIProduct.h"
 #include "QKTDebugUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTIPsnNode.h"
+#include "QKTMessageUtil.h"
+#include "QKTPromptUtil.h"
 #include "QKTSelectedNodeInfo.h"
 #include "QKTUserInterfaceUtil.h"
 
@@ -55,9 +58,16 @@ HRESULT QKTCopyAttributesCmd::Execute() {
     CATListValQKTSelectedNodeInfo SelectedNodes;
     QKT_CHECK_HR(QKTUserInterfaceUtil::GetSelectedNodes(&SelectedNodes, 0), "QKTUserInterfaceUtil::GetSelectedNodes");
     if (SelectedNodes.Size() != 1) {
+      // Attributes are copied from one object: the user is told so, as the other commands on
+      // one object do, and the command ends without a failure.
       QKT_TRACE("QKTCopyAttributesCmd::Execute -> No multiselect allowed!");
       RequestDelayedDestruction();
-      QKT_RETURN_FAIL;
+      CATError* pInformation = QKTMessageUtil::NoMultiSelectInformation();
+      QKT_ASSERT(pInformation != NULL);
+      const HRESULT hrShown = QKTPromptUtil::PromptQktMessage(pInformation);
+      pInformation->Release();
+      QKT_CHECK_HR(hrShown, "QKTPromptUtil::PromptQktMessage");
+      QKT_RETURN_OK;
     }
     const QKTSelectedNodeInfo& SelectedNodeInfo = SelectedNodes[1];
     unsigned char bInQktWindow = 0;

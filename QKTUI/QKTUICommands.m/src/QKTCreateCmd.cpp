@@ -1,12 +1,20 @@
-// The commands that open the create dialogs, and the register command that only ends itself.
+// The commands that open the create dialogs, and the register command that starts the update of
+// the PDM for the current document.
 #include "QKTCreateCmd.h"
 
 #include <new>
 
+#include "CATError.h"
+#include "CATFrmWindow.h"
 #include "QKTCreateDialog.h"
 #include "QKTCtxCreateDialog.h"
 #include "QKTDebugUtil.h"
+#include "QKTDocUtil.h"
 #include "QKTFailureChecks.h"
+#include "QKTFileUtil.h"
+#include "QKTMessageUtil.h"
+#include "QKTPromptUtil.h"
+#include "QKTUpdateRun.h"
 
 namespace {
 const unsigned char kCreateKeepWindows = 0;
@@ -63,6 +71,23 @@ QKTRegisterCmd::~QKTRegisterCmd() {}
 
 HRESULT QKTRegisterCmd::Execute() {
   QKTDebugUtil debug("QKTRegisterCmd::Execute", 0);
+  // The header is offered for a document the PDM does not know; what registers such a document is
+  // the update of the PDM (the register form of its class, or the synchronization that creates its
+  // items in BOM mode), so the command starts that run for the current window.
   RequestDelayedDestruction();
+  CATFrmWindow* pFrmWindow = NULL;
+  CATUnicodeString usType;
+  if (FAILED(QKTDocUtil::GetCurrentFrmWindowPtr(&pFrmWindow)) || !pFrmWindow ||
+      FAILED(QKTFileUtil::GetFileType(pFrmWindow, &usType)) ||
+      (usType != "CATPart" && usType != "CATProduct" && usType != "CATDrawing")) {
+    CATError::CATCleanLastError();  // no CATIA document current: the user is told so
+    CATError* pInformation = QKTMessageUtil::ActivateCatiaNodeInformation();
+    QKT_ASSERT(pInformation != NULL);
+    const HRESULT hrShown = QKTPromptUtil::PromptQktMessage(pInformation);
+    pInformation->Release();
+    QKT_CHECK_HR(hrShown, "QKTPromptUtil::PromptQktMessage");
+    QKT_RETURN_OK;
+  }
+  QKT_CHECK_HR(QKTStartUpdateRun(QKT_PDM_UPDATE_TYPE_NORMAL, QKTUpdateRunHandle()), "QKTStartUpdateRun");
   QKT_RETURN_OK;
 }

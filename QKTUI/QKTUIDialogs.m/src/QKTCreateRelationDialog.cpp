@@ -145,12 +145,23 @@ CATNotifPropagationMode QKTCreateRelationDialog::AnalyseNotification(CATCommand*
     if (ipNotification->GetNotificationName() != "QKTCreateRelationNotif") return CATNotifTransmitToFather;
     QKTCreateRelationNotif* pNotif = dynamic_cast<QKTCreateRelationNotif*>(ipNotification);
     QKT_ASSERT_THROW(pNotif != NULL);
-    QKT_CHECK_HR_THROW(pNotif->GetLeftAndRightObject(&m_spIRepNodeOnLeftObject, &m_spIRepNodeOnRightObject),
-                       "GetLeftAndRightObject");
-    QKT_CHECK_HR_THROW(pNotif->GetPsnInstanceNode(&m_spIProductOnPsnInstanceNode), "GetPsnInstanceNode");
-    QKT_CHECK_HR_THROW(QKTRepTreeUtil::CheckForCreateRelation(m_spIRepNodeOnLeftObject, m_spIRepNodeOnRightObject),
+    // The new pair is checked before it replaces the pair of an earlier paste: a refused paste
+    // leaves the dialog, its list and its pair as they were.
+    QKTIRepNode_var spIRepNodeOnLeft, spIRepNodeOnRight;
+    CATIProduct_var spIProductOnPsnInstanceNode;
+    QKT_CHECK_HR_THROW(pNotif->GetLeftAndRightObject(&spIRepNodeOnLeft, &spIRepNodeOnRight), "GetLeftAndRightObject");
+    QKT_CHECK_HR_THROW(pNotif->GetPsnInstanceNode(&spIProductOnPsnInstanceNode), "GetPsnInstanceNode");
+    QKT_CHECK_HR_THROW(QKTRepTreeUtil::CheckForCreateRelation(spIRepNodeOnLeft, spIRepNodeOnRight),
                        "QKTRepTreeUtil::CheckForCreateRelation");
-    QKT_CHECK_HR_THROW(FillList(m_spIRepNodeOnLeftObject, m_spIRepNodeOnRightObject, m_pDlgSelectorList), "FillList");
+    m_spIRepNodeOnLeftObject = spIRepNodeOnLeft;
+    m_spIRepNodeOnRightObject = spIRepNodeOnRight;
+    m_spIProductOnPsnInstanceNode = spIProductOnPsnInstanceNode;
+    const HRESULT hrFill = FillList(m_spIRepNodeOnLeftObject, m_spIRepNodeOnRightObject, m_pDlgSelectorList);
+    if (FAILED(hrFill)) {
+      // A list half filled offers nothing the user could choose safely: the dialog ends.
+      Close();
+      QKT_CHECK_HR_THROW(hrFill, "FillList");
+    }
     if (m_NumberOfRelations == 1) {
       // The one applicable class is taken without showing the list: its selection runs
       // CreateRelation, which ends the dialog (destroyed only when this event ends).

@@ -5,10 +5,8 @@
 #include "CATDialog.h"
 #include "CATDocument.h"
 #include "CATError.h"
-#include "CATFrmEditor.h"
-#include "CATFrmLayout.h"
-#include "CATFrmWindow.h"
 #include "CATMsgCatalog.h"
+#include "CATSession.h"
 #include "QKTCommUtil.h"
 #include "QKTDebugUtil.h"
 #include "QKTDocUtil.h"
@@ -48,11 +46,18 @@ QKTLogoutCmd::~QKTLogoutCmd() {}
 
 HRESULT QKTLogoutCmd::Execute() {
   QKTDebugUtil debug("QKTLogoutCmd::Execute", 0);
-  unsigned char bDirty = 0;
-  QKT_CHECK_HR(DirtyCATIAFilesExistInSession(&bDirty), "DirtyCATIAFilesExistInSession");
+  CATListValCATUnicodeString DirtyFileNames;
+  QKT_CHECK_HR(DirtyCATIAFilesInSession(&DirtyFileNames), "DirtyCATIAFilesInSession");
   const CATUnicodeString usTitle = Prompt("ConfirmLogoutTitle");
-  const CATUnicodeString usMessage = Prompt(bDirty ? "ConfirmLogoutWithDirtyCATIAFiles" : "ConfirmLogoutMessage");
-  if (!QKTPromptUtil::ConfirmBoxYesNo(usTitle, usMessage, "")) {
+  const CATUnicodeString usMessage =
+      Prompt(DirtyFileNames.Size() > 0 ? "ConfirmLogoutWithDirtyCATIAFiles" : "ConfirmLogoutMessage");
+  // The changed documents are named, one a line.
+  CATUnicodeString usNames;
+  for (int i = 1; i <= DirtyFileNames.Size(); i++) {
+    if (i > 1) usNames += "\n";
+    usNames += DirtyFileNames[i];
+  }
+  if (!QKTPromptUtil::ConfirmBoxYesNo(usTitle, usMessage, usNames)) {
     RequestDelayedDestruction();
     return S_OK;
   }
@@ -69,33 +74,41 @@ HRESULT QKTLogoutCmd::Execute() {
   QKT_RETURN_OK;
 }
 
-HRESULT QKTLogoutCmd::DirtyCATIAFilesExistInSession(unsigned char* pbExist) {
-  QKTDebugUtil debug("QKTLogoutCmd::DirtyCATIAFilesExistInSession", 0);
-  QKT_ASSERT(pbExist != NULL);
-  bool bAny = false;
-  CATFrmLayout* pLayout = CATFrmLayout::GetCurrentLayout();
-  if (pLayout) {
-    CATListPtrCATFrmWindow windows = pLayout->GetWindowList();
-    for (int i = 1; i <= windows.Size(); i++) {
-      CATFrmWindow* pWindow = windows[i];
-      CATFrmEditor* pEditor = pWindow ? pWindow->GetEditor() : nullptr;
-      CATDocument* pDocument = pEditor ? pEditor->GetDocument() : nullptr;
-      if (!pDocument) continue;
-      CATUnicodeString usType;
-      if (FAILED(QKTFileUtil::GetFileType(pDocument, &usType))) continue;
-      if (usType != "CATPart" && usType != "CATProduct" && usType != "CATDrawing") continue;
-      CATUnicodeString usPdmFileObjInfo;
-      if (FAILED(QKTInfoUtil::GetPdmFileObjInfo(pDocument, &usPdmFileObjInfo))) continue;
-      QKTIPdmNode_var spIPdmNodeOnFile;
-      if (FAILED(g_QKTLoadManager.GetPdmFileForPdmObjName(usPdmFileObjInfo, &spIPdmNodeOnFile, 0)) || !spIPdmNodeOnFile)
-        continue;  // not known to the PDM
-      unsigned char bNeedsSaving = 0;
-      QKT_CHECK_HR(QKTDocUtil::DocumentNeedsToBeSavedInPdm(pDocument->StorageName(), &bNeedsSaving, 0, 0),
-                   "QKTDocUtil::DocumentNeedsToBeSavedInPdm");
-      if (bNeedsSaving) bAny = true;
+HRESULT QKTLogoutCmd::DirtyCATIAFilesInSession(CATListValCATUnicodeString* oFileNames) {
+  QKTDebugUtil debug("QKTLogoutCmd::DirtyCATIAFilesInSession", 0);
+  QKT_ASSERT(oFileNames != NULL);
+  oFileNames->RemoveAll();
+  // Every document of the session counts, not only those shown in a window of their own: a
+  // part changed below a loaded product has no window and is lost to the PDM all the same.
+  const CATListPtrCATDocument* pDocuments = ListDocuments();
+  for (int i = 1; pDocuments && i <= pDocuments->Size(); i++) {
+    CATDocument* pDocument = (*pDocuments)[i];
+    if (!pDocument) continue;
+    CATUnicodeString usType;
+    if (FAILED(QKTFileUtil::GetFileType(pDocument, &usType))) {
+      CATError::CATCleanLastError();  // a document without a file type is no CATIA file
+      continue;
     }
+    if (usType != "CATPart" && usType != "CATProduct" && usType != "CATDrawing") continue;
+    CATUnicodeString usPdmFileObjInfo;
+    if (FAILED(QKTInfoUtil::GetPdmFileObjInfo(pDocument, &usPdmFileObjInfo))) {
+      CATError::CATCleanLastError();  // no PDM name: not a document of the PDM
+      continue;
+    }
+    QKTIPdmNode_var spIPdmNodeOnFile;
+    if (FAILED(g_QKTLoadManager.GetPdmFileForPdmObjName(usPdmFileObjInfo, &spIPdmNodeOnFile, 0)) || !spIPdmNodeOnFile) {
+      CATError::CATCleanLastError();
+      continue;  // not known to the PDM
+    }
+    unsigned char bNeedsSaving = 0;
+    QKT_CHECK_HR(QKTDocUtil::DocumentNeedsToBeSavedInPdm(pDocument->StorageName(), &bNeedsSaving, 0, 0),
+                 "QKTDocUtil::DocumentNeedsToBeSavedInPdm");
+    if (!bNeedsSaving) continue;
+    CATUnicodeString usFileName;
+    QKT_CHECK_HR(QKTFileUtil::GetFileNameFromPathString(pDocument->StorageName(), &usFileName),
+                 "QKTFileUtil::GetFileNameFromPathString");
+    oFileNames->Append(usFileName);
   }
-  *pbExist = bAny ? 1 : 0;
   QKT_RETURN_OK;
 }
 

@@ -104,6 +104,21 @@ CATError* UsedNodeInformation(const QKTIPdmNode_var& spIPdmNode) {
   return Pooled(pInformation);
 }
 
+// Whether the object the host kept from the last copy is still one of this session: a logout
+// empties the PDM graph and the clipboard of copied rep nodes, while the host keeps the object of
+// its last copy. A paste into the window adds the clipboard's rep nodes, so it needs them too.
+bool CopiedObjectIsInSession(const CATBaseUnknown_var& iToPaste, int iExtractedCount, bool ibIntoWindow) {
+  if (ibIntoWindow && iExtractedCount == 0) return false;
+  QKTIRepNode_var spIRepNode(iToPaste);
+  if (!spIRepNode) return true;  // not a rep node: nothing of this session to check
+  QKTIPdmNode_var spIPdmNode;
+  if (FAILED(spIRepNode->GetPdmNode(&spIPdmNode, TRUE, NULL)) || !spIPdmNode) {
+    CATError::CATCleanLastError();  // the caller shows its own message instead
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 class QKTECutAndPastableOnRepNodeCont : public CATICutAndPastable {
@@ -180,6 +195,8 @@ class QKTECutAndPastableOnRepNodeCont : public CATICutAndPastable {
         QKTDebugUtil::OutputString("QKTECutAndPastableOnRepNodeCont::Paste -> FromListSize:" + usFrom +
                                    ", ToListSize:" + usTo + ", SizeOfExtractedRepNodes:" + usExtracted);
       }
+      if (FromListSize == 1 && !CopiedObjectIsInSession(iToPaste, SizeOfExtractedRepNodes, ToListSize == 0))
+        ThrowMessage(new QKTInformation("QKTECutAndPastableOnRepNodeCont.CopiedObjectGone_1660", "QKTUserMessages"), __LINE__);
       if (ToListSize == 1) {
         if (SizeOfExtractedRepNodes > 1 || FromListSize != 1) ThrowMessage(QKTMessageUtil::OneRelationAtATime(), __LINE__);
         QKTIRepNode_var spIRepNodeOnSourceNode(iToPaste);

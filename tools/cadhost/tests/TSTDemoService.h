@@ -33,7 +33,9 @@ class CadhostDemoServiceTest : public QKTHostTest {
     ASSERT_TRUE(m_folder.Ok());
     std::filesystem::create_directories(m_folder.File("xmap"));
     std::filesystem::create_directories(m_folder.File("state"));
-    ASSERT_TRUE(WriteTextFile(m_folder.File("users"), pdmserver::PdmUserLine("demo", DemoMd5Hex(kDemoPassword)) + "\n"));
+    std::string users;
+    for (const std::string& user : m_users) users += pdmserver::PdmUserLine(user, DemoMd5Hex(kDemoPassword)) + "\n";
+    ASSERT_TRUE(WriteTextFile(m_folder.File("users"), users));
     std::filesystem::permissions(m_folder.File("users"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     pdmserver::PdmStatefulOptions options;
     options.dataset = iDataset;
@@ -61,6 +63,9 @@ class CadhostDemoServiceTest : public QKTHostTest {
 
   pdmserver::PdmServer m_server;
   TempFolder m_folder;
+  // The users of the service, all with the demo password (a test sets them before its first
+  // StartService).
+  std::vector<std::string> m_users{"demo"};
 };
 
 }  // namespace tst_demo_service

@@ -1,0 +1,267 @@
+// Commands of the workbenches and context menus end to end: session scripts of demo-commands/
+// under --strict against the stateful PDM service of the demo dataset, with the demo schema (or a
+// copy with one more relation class), two users ("demo" and "other"); each followed by what the
+// service then holds and what the user saw.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "PdmDataset.h"
+#include "PdmServer.h"
+#include "QKTTestSupport.h"
+#include "TSTBuildPaths.h"
+#include "TSTDemoService.h"
+
+namespace {
+namespace cadhost_demo_command_tests {
+
+using tst_demo_service::CadhostDemoServiceTest;
+using tst_demo_service::kDemoPassword;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+const std::string kScripts = QKT_DEMO_COMMAND_SCRIPTS;
+
+// The relations of that class from LEFT to RIGHT in the state the service saved ("state.xml").
+size_t SavedRelations(const std::string& iStateFolder, const std::string& iClass, const std::string& iLeft,
+                      const std::string& iRight) {
+  const std::string saved = ReadTextFile(iStateFolder + "/state.xml");
+  const std::string relation = "<a name=\"relationtype\">" + iClass + "</a><a name=\"source_relationship\">" + iLeft +
+                               "</a><a name=\"related_relationship\">" + iRight + "</a>";
+  size_t count = 0;
+  for (size_t at = saved.find(relation); at != std::string::npos; at = saved.find(relation, at + 1)) ++count;
+  return count;
+}
+
+class CadhostDemoCommandTest : public CadhostDemoServiceTest {
+ protected:
+  void SetUp() override {
+    m_users = {"demo", "other"};
+    CadhostDemoServiceTest::SetUp();
+  }
+  // The script of demo-commands/ under --strict, with the demo schema or the one given.
+  TSTProgramRun RunScript(const std::string& iScript, const std::string& iSchema = "") {
+    std::vector<std::string> env = Environment(kDemoPassword);
+    if (!iSchema.empty())
+      for (std::string& entry : env)
+        if (entry.rfind("QKT_SCHEMA_FILE=", 0) == 0) entry = "QKT_SCHEMA_FILE=" + iSchema;
+    return TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/" + iScript, "--strict"}, "", env,
+                         m_folder.Path(), 240);
+  }
+  // The demo schema with one more relation class that joins assemblies to parts, so that a paste
+  // of a part onto an assembly offers a list of two classes.
+  std::string SchemaWithSpareParts() {
+    std::string schema = ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/schema.xml");
+    const std::string anchor = "    <relation name=\"Part CAD\"";
+    const size_t at = schema.find(anchor);
+    EXPECT_NE(at, std::string::npos);
+    if (at == std::string::npos) return "";
+    schema.insert(at,
+                  "    <relation name=\"Part Spare\" displayName=\"NLS_PartSpare\" icon=\"I_QKTPartBom\" "
+                  "createAllowed=\"true\" expandAllowed=\"false\">\n"
+                  "      <leftToRightRelationship name=\"Spares\" displayName=\"NLS_Spares\"/>\n"
+                  "      <leftObject name=\"Assembly\"/>\n      <rightObject name=\"Part\"/>\n    </relation>\n");
+    const std::string file = m_folder.File("schema-spare.xml");
+    EXPECT_TRUE(WriteTextFile(file, schema));
+    return file;
+  }
+};
+
+TEST_F(CadhostDemoCommandTest, CopyAttributesWorksOnOneObjectAndItsValuesGoIntoANewPart) {
+  const TSTProgramRun run = RunScript("copy-attributes.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  // Two parts picked: the information that the command takes one object, as Execute gives it.
+  EXPECT_THAT(run.output, HasSubstr("> command QKTPdmWksCtxCopyAttributesCmdHdr\n[Message box] Information 1037\n"
+                                    "This command works on one selected object only.\n[Answer] OK\n"));
+  EXPECT_THAT(run.output, Not(HasSubstr("Error 1510")));
+  // The new parts: the user's numbers and names, the make-or-buy values of the bolt (copied in
+  // the PDM window) and of the housing (copied from the query dialog's menu).
+  struct Row {
+    const char* number;
+    const char* name;
+    const char* makeBuy;
+  };
+  for (const Row& r : {Row{"P-400", "Bolt M10", "Buy"}, Row{"P-401", "Housing, welded", "Make"}})
+    m_server.ReadState([&r](const pdmserver::PdmStateView& v) {
+      const std::vector<std::string> keys = v.state.Match("Part", "item_number", r.number);
+      ASSERT_EQ(keys.size(), 1u) << r.number;
+      const pdmserver::PdmItem* part = v.state.Item(keys[0]);
+      EXPECT_EQ(*part->Attr("name"), r.name);
+      ASSERT_NE(part->Attr("make_buy"), nullptr);
+      EXPECT_EQ(*part->Attr("make_buy"), r.makeBuy);
+    });
+}
+
+TEST_F(CadhostDemoCommandTest, TheUpdateFromTheWindowOfANewDrawingRunsInBomMode) {
+  ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/W-900.CATDrawing", ReadTextFile(kScripts + "/W-900.CATDrawing")));
+  const TSTProgramRun run = RunScript("drawing-update.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, Not(HasSubstr("internal error")));
+}
+
+// The relations the service holds, as "CLASS LEFT->RIGHT".
+std::vector<std::string> RelationsHeld(const pdmserver::PdmServer& iServer) {
+  std::vector<std::string> held;
+  iServer.ReadState([&](const pdmserver::PdmStateView& v) {
+    for (const auto& [cls, keys] : v.state.Classes())
+      for (const std::string& key : keys)
+        for (const std::string& rk : v.state.RelationsFrom(key)) {
+          const pdmserver::PdmRelation* r = v.state.Relation(rk);
+          held.push_back(r->cls + " " + r->left + "->" + r->right);
+        }
+  });
+  std::sort(held.begin(), held.end());
+  return held;
+}
+
+// The demo's relations before any script.
+const std::vector<std::string> kDemoRelations = {
+    "CAD Drawing D-100->W-100", "Part BOM A-100->A-200", "Part BOM A-100->P-300", "Part BOM A-200->P-301",
+    "Part CAD A-100->D-100",    "Part CAD A-200->D-200", "Part CAD P-300->D-300", "Part CAD P-301->D-301"};
+
+std::vector<std::string> DemoRelationsAnd(const std::string& iMore) {
+  std::vector<std::string> all = kDemoRelations;
+  all.push_back(iMore);
+  std::sort(all.begin(), all.end());
+  return all;
+}
+
+TEST_F(CadhostDemoCommandTest, APasteAfterANewLoginSaysThatTheCopiedObjectIsGone) {
+  const TSTProgramRun run = RunScript("paste-after-login.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("> paste \"A-100, Gearbox\"\n[Message box] Information 1660\nThe copied object is "
+                                    "no longer in this PDM session"));
+  // Only the paste of the bolt copied again reached the PDM.
+  EXPECT_EQ(RelationsHeld(m_server), DemoRelationsAnd("Part BOM A-100->P-301"));
+  EXPECT_EQ(SavedRelations(m_folder.File("state"), "Part BOM", "A-100", "P-301"), 1u);
+}
+
+TEST_F(CadhostDemoCommandTest, APasteRefusedWhileTheListIsOpenLeavesTheListWithItsOwnPair) {
+  const std::string schema = SchemaWithSpareParts();
+  const TSTProgramRun run = RunScript("paste-refused.qkts", schema);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("[Message box] Error 1012\nNo relation of the schema can relate \"Part\" to \"Part\"."));
+  // The relation of the list's pair, and nothing between the two parts; so the saved state too.
+  EXPECT_EQ(RelationsHeld(m_server), DemoRelationsAnd("Part BOM A-100->P-301"));
+  EXPECT_EQ(SavedRelations(m_folder.File("state"), "Part BOM", "A-100", "P-301"), 1u);
+  EXPECT_EQ(SavedRelations(m_folder.File("state"), "Part BOM", "P-301", "P-300"), 0u);
+}
+
+// The text of the last file version of the item; "" without one.
+std::string LastFileOf(const pdmserver::PdmServer& iServer, const std::string& iKey) {
+  std::string text;
+  iServer.ReadState([&](const pdmserver::PdmStateView& v) {
+    const pdmserver::PdmItem* item = v.state.Item(iKey);
+    if (item && !item->versions.empty()) text = ReadTextFile(item->versions.back().path);
+  });
+  return text;
+}
+
+TEST_F(CadhostDemoCommandTest, TheLogoutNamesChangedDocumentsWithoutWindowsAndTheNextLoginCanSendThem) {
+  const TSTProgramRun run = RunScript("logout-changed.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("[Message box] Log out\nSome CATIA documents of the PDM system are changed and not "
+                                    "yet saved into the PDM system.\nDo you really want to log out?\n"
+                                    "P-300.CATPart\nA-200.CATProduct\n[Answer] No\n"));
+  // The update after the new login made no item (the demo's nine stay); the one after the new
+  // load sent the drive unit's new name and file, and the released housing stayed local.
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    size_t items = 0;
+    for (const auto& [cls, keys] : v.state.Classes()) items += keys.size();
+    EXPECT_EQ(items, 9u);
+    std::string nomenclature;
+    for (const auto& [name, text] : v.state.Item("A-200")->info)
+      if (name == "CatiaNomenclature") nomenclature = text;
+    EXPECT_EQ(nomenclature, "Drive unit, sealed");
+  });
+  EXPECT_THAT(LastFileOf(m_server, "D-200"), HasSubstr("Drive unit, sealed"));
+  EXPECT_THAT(LastFileOf(m_server, "D-300"), Not(HasSubstr("Housing, cast")));
+}
+
+// Who holds the lock of the item; "" when nobody does.
+std::string LockOf(const pdmserver::PdmServer& iServer, const std::string& iKey) {
+  std::string user = "(no item)";
+  iServer.ReadState([&](const pdmserver::PdmStateView& v) {
+    if (const pdmserver::PdmItem* item = v.state.Item(iKey)) user = item->lockedBy;
+  });
+  return user;
+}
+
+TEST_F(CadhostDemoCommandTest, CheckOutAndCheckInFromTheProductMenu) {
+  const TSTProgramRun run = RunScript("product-checkinout.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  // The other user's lock refused the check-out with the reason; after the new login the drive
+  // unit's model was unknown until the structure was loaded again.
+  EXPECT_THAT(run.output, HasSubstr("[Message box] Error 1131\nYou are not allowed to lock this object."));
+  EXPECT_THAT(run.output, HasSubstr("[Message box] Error 1662\n\"A-200.CATProduct\" is not known to this PDM session"));
+  EXPECT_THAT(run.output, Not(HasSubstr("Error 1510")));
+  EXPECT_EQ(LockOf(m_server, "D-200"), "demo");
+  EXPECT_EQ(LockOf(m_server, "D-301"), "");
+  const std::string saved = ReadTextFile(m_folder.File("state") + "/state.xml");
+  // One item a line: the lock on the drive unit's model's own line.
+  EXPECT_THAT(saved, ::testing::ContainsRegex("<o><a name=\"id\">D-200</a>[^\n]*QktIsCheckedOutBy\">demo<"));
+  // The product menu acts on the models, never on the parts.
+  EXPECT_EQ(LockOf(m_server, "A-200"), "");
+  EXPECT_EQ(LockOf(m_server, "P-301"), "");
+}
+
+// The printouts of "print headers" in the transcript, in order.
+std::vector<std::string> HeaderPrintouts(const std::string& iOutput) {
+  std::vector<std::string> printouts;
+  const std::string statement = "> print headers\n";
+  for (size_t at = iOutput.find(statement); at != std::string::npos; at = iOutput.find(statement, at + 1)) {
+    const size_t begin = at + statement.size();
+    const size_t end = iOutput.find("\n> ", begin);
+    printouts.push_back(iOutput.substr(begin, end == std::string::npos ? std::string::npos : end + 1 - begin));
+  }
+  return printouts;
+}
+
+TEST_F(CadhostDemoCommandTest, CheckOutAndCheckInFromTheModelWorkbench) {
+  const TSTProgramRun run = RunScript("model-checkinout.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::vector<std::string> headers = HeaderPrintouts(run.output);
+  ASSERT_EQ(headers.size(), 4u) << run.output;
+  const std::string kOffered[] = {
+      // Locked by the other user, then unknown after the new login: neither is offered.
+      "header QKTModWksCheckInCmdHdr unavailable\nheader QKTModWksCheckOutCmdHdr unavailable\n",
+      "header QKTModWksCheckInCmdHdr unavailable\nheader QKTModWksCheckOutCmdHdr unavailable\n",
+      // After the check-out in the product window the check-in, after the check-in the check-out.
+      "header QKTModWksCheckInCmdHdr available\nheader QKTModWksCheckOutCmdHdr unavailable\n",
+      "header QKTModWksCheckInCmdHdr unavailable\nheader QKTModWksCheckOutCmdHdr available\n"};
+  for (size_t i = 0; i < headers.size(); ++i) EXPECT_THAT(headers[i], HasSubstr(kOffered[i])) << i;
+  EXPECT_THAT(run.output, HasSubstr("Do you really want to check out:\nA-100, A-100.CATProduct, 1\n[Answer] No\n"));
+  EXPECT_EQ(LockOf(m_server, "D-100"), "");
+  EXPECT_EQ(LockOf(m_server, "A-100"), "");
+}
+
+TEST_F(CadhostDemoCommandTest, RegisterSendsANewPartToThePdmOnce) {
+  ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/P-900.CATPart", ReadTextFile(kScripts + "/P-900.CATPart")));
+  const TSTProgramRun run = RunScript("register.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::vector<std::string> headers = HeaderPrintouts(run.output);
+  ASSERT_EQ(headers.size(), 2u) << run.output;
+  EXPECT_THAT(headers[0], HasSubstr("header QKTGenWksRegisterCmdHdr available\n"));
+  EXPECT_THAT(headers[1], HasSubstr("header QKTGenWksRegisterCmdHdr unavailable\n"));
+  // The product menu's register header has no command, and the menu's own header only fills the
+  // menu: neither is ever offered.
+  for (const std::string& printout : headers) {
+    EXPECT_THAT(printout, HasSubstr("header QKTGenWksCtxRegisterCATIAFilesCmdHdr unavailable\n"));
+    EXPECT_THAT(printout, HasSubstr("header QKTGenWksPrdCtxMenuCmdHdr unavailable\n"));
+  }
+  // One part P-900 with its CATIA file item and the file, whatever the new login tried.
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    const std::vector<std::string> parts = v.state.Match("Part", "item_number", "P-900");
+    const std::vector<std::string> files = v.state.Match("CAD Document", "item_number", "P-900");
+    ASSERT_EQ(parts.size(), 1u);
+    ASSERT_EQ(files.size(), 1u);
+    const pdmserver::PdmItem* file = v.state.Item(files[0]);
+    ASSERT_EQ(file->versions.size(), 1u);
+    EXPECT_THAT(ReadTextFile(file->versions.back().path), HasSubstr("partNumber=\"P-900\""));
+  });
+}
+
+}  // namespace cadhost_demo_command_tests
+}  // namespace
