@@ -36,6 +36,8 @@ class QKTRefCatiaFileNodeForSync {
   // Gives a record read from a response the product of the record it replaces.
   void SetPsnNode(const CATIProduct_var& spIProduct) { m_spIProduct = spIProduct; }
   const QKTPdmNodeForSync& GetFilePdmNodeForSync() const { return m_FilePdmNodeForSync; }
+  // The file entry, for the file item the add-in created itself during the transaction.
+  QKTPdmNodeForSync& GetFilePdmNodeForSync() { return m_FilePdmNodeForSync; }
   const QKTDesignTableMgrForSync& GetDesignTableMgrForSync() const { return m_DesignTableMgrForSync; }
 
  private:

@@ -68,6 +68,12 @@ class QKTSynchronizePartState {
                                           CATIProduct_var* pspIProductOnPsnNode,
                                           QKTPdmNodeForSync** ppCorrespondingFilePdmNodeForSync);
 
+  // The file item the add-in created itself for the document of the product with that part
+  // number: the file entry of the product's record and of every record of the same document's
+  // file not yet in the PDM take it as new in this transaction, so that the next request names
+  // it and the finalization finds it in each of them.
+  HRESULT SetNewFileOfPartNumber(const CATUnicodeString& usCatiaPartNumber, const QKTIPdmNode_var& spIPdmNodeOnFile);
+
   // ---- Accessors ----
   CATUnicodeString GetPartNumber() const { return m_usPartNumber; }
   unsigned char IsInitialized() const { return m_TransactionStatus != QKT_TRANSACTION_STATUS_INVALID ? 1 : 0; }

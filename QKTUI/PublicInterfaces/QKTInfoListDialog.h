@@ -96,6 +96,8 @@ class QKTInfoListDialog : public QKTDialog {
   void DisableShowDialog() { m_bShowDialogDisabled = 1; }
   // Show works again (the update dialog that showed the messages instead is gone).
   void EnableShowDialog() { m_bShowDialogDisabled = 0; }
+  // Whether an update dialog shows the messages instead (Show does nothing meanwhile).
+  unsigned char IsShowDialogDisabled() const { return m_bShowDialogDisabled; }
   // Removes every entry and resets the two result flags, so that a clean run after a failure
   // shows success.
   void Empty();

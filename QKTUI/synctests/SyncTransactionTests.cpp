@@ -317,4 +317,36 @@ TEST_F(SyncTransactionTest, AFailureOnThisSideIsShownWithItsCauseAndCancelledOnT
   }
 }
 
+// A file item the add-in creates itself (the server asked for the upload): the next request names
+// it in the record of the document's file as well as in the product's record, and the
+// transaction ends whole even when the final answer names no file item for that record.
+TEST_F(SyncTransactionTest, AFileItemCreatedOnThisSideReachesTheRecordOfTheDocumentsFile) {
+  const std::string pn = "PR";
+  NewPart(pn);
+  std::string created = Created(pn);
+  const std::string named = "<filePdmObj pdmStatus=\"NEW_IN_TRANSACTION\"><pdmNode><a name=\"Class\">Model</a><a name=\"Key\">F-" +
+                            pn + "</a></pdmNode></filePdmObj>";
+  ASSERT_NE(created.find(named), std::string::npos);
+  created.replace(created.find(named), named.size(), "<filePdmObj pdmStatus=\"NOT_IN_PDM\"/>");
+  Answers(pn, {Answer(AskFile(pn), "WORKING"), Answer(created, "SUCCEEDED")});
+  m_Server.ClearReceived();
+  QKTSynchronizePartManager* pManager = StartRun();
+  ASSERT_TRUE(pManager != nullptr);
+  EXPECT_EQ(S_OK, pManager->StartProcessing());
+  EXPECT_EQ(Received("createItem"), 1);
+  const std::vector<std::string> requests = SyncRequests();
+  ASSERT_GE(requests.size(), 2u);
+  const std::string& second = requests[1];
+  const size_t ref = second.find("<refCatiaFileNodeForSync>");
+  ASSERT_NE(ref, std::string::npos) << second;
+  const std::string record = second.substr(ref, second.find("</refCatiaFileNodeForSync>", ref) - ref);
+  EXPECT_THAT(record, ::testing::HasSubstr("pdmStatus=\"NEW_IN_TRANSACTION\"")) << record;
+  EXPECT_THAT(record, ::testing::HasSubstr("F-" + pn)) << record;
+  CATBoolean bAll = 7;
+  EXPECT_EQ(S_OK, pManager->GetProcessingResult(&bAll));
+  EXPECT_EQ(bAll, 1);
+  EXPECT_EQ(QKTSynchronizePartManagerTestAccess::LastTaskResult(pManager), S_OK);
+  EXPECT_THAT(InfoList(), ::testing::IsEmpty());
+}
+
 }  // namespace

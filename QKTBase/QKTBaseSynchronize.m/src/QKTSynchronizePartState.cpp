@@ -373,3 +373,25 @@ HRESULT QKTSynchronizePartState::GetPsnNodeHavingCatiaPartNumber(const CATUnicod
   }
   QKT_RETURN_FAIL;
 }
+
+HRESULT QKTSynchronizePartState::SetNewFileOfPartNumber(const CATUnicodeString& usCatiaPartNumber,
+                                                        const QKTIPdmNode_var& spIPdmNodeOnFile) {
+  QKT_CHECK_VAR(spIPdmNodeOnFile);
+  CATIProduct_var spIProduct;
+  QKTPdmNodeForSync* pFileEntry = NULL;
+  QKT_CHECK_HR(GetPsnNodeHavingCatiaPartNumber(usCatiaPartNumber, &spIProduct, &pFileEntry),
+               "GetPsnNodeHavingCatiaPartNumber");
+  QKT_ASSERT(pFileEntry != NULL);
+  QKT_CHECK_HR(pFileEntry->SetStatus(QKT_PDM_STATUS_NEW_IN_TRANSACTION, "", "", spIPdmNodeOnFile),
+               "pFileEntry->SetStatus");
+  for (int i = 1; i <= m_RefCatiaFileNodesForSync.Size(); ++i) {
+    CATIProduct_var spIProductOfRecord = m_RefCatiaFileNodesForSync[i].GetPsnNode();
+    QKTPdmNodeForSync& FileEntry = m_RefCatiaFileNodesForSync[i].GetFilePdmNodeForSync();
+    if (!spIProductOfRecord || spIProductOfRecord->GetPartNumber() != usCatiaPartNumber ||
+        FileEntry.GetPdmStatus() != QKT_PDM_STATUS_NOT_IN_PDM)
+      continue;
+    QKT_CHECK_HR(FileEntry.SetStatus(QKT_PDM_STATUS_NEW_IN_TRANSACTION, "", "", spIPdmNodeOnFile),
+                 "FileEntry.SetStatus");
+  }
+  QKT_RETURN_OK;
+}

@@ -528,9 +528,16 @@ HRESULT QKTSynchronizePartManager::UploadFile(const CATUnicodeString& usPsnNodeP
                "QKTUpdateUtil::RegisterNewPsnNode");
   QKTIPdmNode_var spIPdmNodeOnCatiaFileNode(spIPdmObjNodeOnNewItem);
   QKT_CHECK_VAR(spIPdmNodeOnCatiaFileNode);
-  QKT_CHECK_HR(pCorrespondingFilePdmNodeForSync->SetStatus(QKT_PDM_STATUS_NEW_IN_TRANSACTION, "", "",
-                                                           spIPdmNodeOnCatiaFileNode),
-               "pCorrespondingFilePdmNodeForSync->SetStatus");
+  // The registration may have given the product the PDM's part number.
+  CATUnicodeString usPartNumberNow = usPsnNodePartNumber;
+  CATIProduct_var spIProductOnReference;
+  if (SUCCEEDED(QKTPsnTreeUtil::GetReferencePsnNode(spIProductOnPsnNode, &spIProductOnReference, 1, 0)) &&
+      !!spIProductOnReference)
+    usPartNumberNow = spIProductOnReference->GetPartNumber();
+  else
+    CATError::CATCleanLastError();
+  QKT_CHECK_HR(pCurrentSynchronizePartState->SetNewFileOfPartNumber(usPartNumberNow, spIPdmNodeOnCatiaFileNode),
+               "pCurrentSynchronizePartState->SetNewFileOfPartNumber");
   QKT_RETURN_OK;
 }
 

@@ -18,6 +18,7 @@
 #include "QKTGlobVarsUtil.h"
 #include "QKTIGlobal.h"
 #include "QKTIPdmNode.h"
+#include "QKTInfoListDialog.h"
 #include "QKTInfoUtil.h"
 #include "QKTLoadManager.h"
 #include "QKTMessageUtil.h"
@@ -54,11 +55,26 @@ void UpdShowMessage(CATError* pMessage, int iLine) {
 }
 
 // The one report of a failure end: the information list when it holds messages (the message
-// joins it), otherwise one box (the message is released).
+// joins it), otherwise one box (the message is released); while an update dialog shows the
+// messages instead of the list, the dialog.
 void UpdShowFailure(CATError* pMessage, int iLine) {
   if (!pMessage) return;
   QKTUserInterfaceUtil::ShowFailure(pMessage, __FILE__, iLine);
   pMessage->Release();
+}
+
+// That the update could not be completed, pointing at where its messages are: the update
+// dialog while one shows them (the information list stays hidden meanwhile), else the list.
+CATError* UpdCouldNotBeCompleted() {
+  QKTIGlobal_var spIGlobal;
+  QKTInfoListDialog* pList = NULL;
+  if (SUCCEEDED(QKTGlobVarsUtil::GetGlobalInterface(&spIGlobal)) && !!spIGlobal &&
+      SUCCEEDED(spIGlobal->GetInfoListDialogPtr(&pList, 0)) && pList && pList->IsShowDialogDisabled()) {
+    QKTError* pInDialog = new (std::nothrow) QKTError("QKTUpdatePdmMgr.UpdateNotCompletedSeeDialog_1671", "QKTUserMessages");
+    if (pInDialog) return pInDialog;
+  }
+  CATError::CATCleanLastError();
+  return QKTMessageUtil::UpdatePdmCouldNotBeCompletedError();
 }
 
 }  // namespace
@@ -292,8 +308,7 @@ HRESULT QKTUpdatePdmMgr::DoUpdate(CATBoolean bWithSubGroups) {
                          "m_pSynchronizePartManager->GetProcessingResult");
       m_pRun->DropSynchronization();
       if (!bAllTransactionsSuccessful)
-        QKT_CHECK_HR_THROW(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(
-                               QKTMessageUtil::UpdatePdmCouldNotBeCompletedError()),
+        QKT_CHECK_HR_THROW(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(UpdCouldNotBeCompleted()),
                            "QKTGlobVarsUtil::AddMessageToInfoListDialog");
     }
     if (!bSimpleUpdate) QKT_RETURN_OK;  // the register dialog carries the run on
@@ -343,7 +358,7 @@ HRESULT QKTUpdatePdmMgr::DoUpdate(CATBoolean bWithSubGroups) {
     }
     // One report: the information list with the reason and that the update stopped, or the box
     // alone when there is no reason to list.
-    UpdShowFailure(QKTMessageUtil::UpdatePdmCouldNotBeCompletedError(), __LINE__);
+    UpdShowFailure(UpdCouldNotBeCompleted(), __LINE__);
     bUpdateSucceeded = FALSE;
   }
   CATEndTry;

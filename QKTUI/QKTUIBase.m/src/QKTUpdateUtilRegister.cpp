@@ -27,10 +27,12 @@
 #include "QKTMessageUtil.h"
 #include "QKTPdmGraphUtil.h"
 #include "QKTPdmSessionUtil.h"
+#include "QKTPdmMessage.h"
 #include "QKTPsnNodeForUpdate.h"
 #include "QKTPsnTreeUtil.h"
 #include "QKTSynchronizePartManager.h"
 #include "QKTUpdateUtil.h"
+#include "QKTXmlUtil.h"
 
 HRESULT QKTUpdateUtil::UpdatePdmFileData(const CATListValQKTPsnNodeForUpdate& PsnNodeForUpdateList,
                                          const CATUnicodeString& usUpdateMode,
@@ -81,9 +83,26 @@ HRESULT QKTUpdateUtil::UpdatePdmFileData(const CATListValQKTPsnNodeForUpdate& Ps
       FileNodes.Append(CATBaseUnknown_var(spIPdmNode));
     }
   }
-  QKT_CHECK_HR(QKTPdmGraphUtil::UpdatePdmFileData(&FileNodes, FileRelations, Products, ProductRelations, 1, 0, 0, NULL,
-                                                  usUpdateMode, &BomPartNodes),
+  CATIDOMDocument_var spIDOMDocumentOnResponse;
+  QKT_CHECK_HR(QKTPdmGraphUtil::UpdatePdmFileData(&FileNodes, FileRelations, Products, ProductRelations, 1, 0, 0,
+                                                  &spIDOMDocumentOnResponse, usUpdateMode, &BomPartNodes),
                "QKTPdmGraphUtil::UpdatePdmFileData");
+  // An answer with an error message did not store what the update sent: the update fails (the
+  // PDM's message is already listed for the user).
+  if (!!spIDOMDocumentOnResponse) {
+    CATListValQKTPdmMessage Messages;
+    QKT_CHECK_HR(QKTXmlUtil::GetMessagesFromPdm(spIDOMDocumentOnResponse, &Messages), "QKTXmlUtil::GetMessagesFromPdm");
+    for (int m = 1; m <= Messages.Size(); ++m) {
+      CATUnicodeString usMessage;
+      QKTPdmMessageType Type = QKTPdmMessageType(0);
+      (void)Messages[m].GetMessage(&usMessage, &Type);
+      if (Type != QKTPdmMessageType(3)) continue;
+      QKT_TRACE("QKTUpdateUtil::UpdatePdmFileData -> the PDM refused: " + usMessage);
+      QKTError* pRefused = new (std::nothrow) QKTError("QKTUpdateUtil.FileDataRefused_1672", "QKTUserMessages");
+      if (!pRefused) return QKTReturnAssertionFailed("pRefused != NULL", __LINE__, __FILE__);
+      QKT_RETURN_ERROR(pRefused);
+    }
+  }
   return S_OK;
 }
 

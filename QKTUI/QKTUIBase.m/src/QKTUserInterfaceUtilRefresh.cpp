@@ -309,6 +309,14 @@ void QKTUserInterfaceUtil::ShowFailure(CATError* pError, const char* iFile, int 
   QKTInfoListDialog* pDialog = NULL;
   unsigned char bIsEmpty = 1;
   if (SUCCEEDED(GetInfoListDialog(&spIGlobal, &pDialog, 0)) && pDialog) pDialog->IsEmpty(&bIsEmpty);
+  if (pDialog && pDialog->IsShowDialogDisabled()) {
+    // An update dialog shows the messages instead of the information list: the failure joins
+    // them there with its next refresh, and no box points at a list the user does not see.
+    if (pError && pError->IsAKindOf("QKTMessage")) (void)pDialog->AddMessage(pError);
+    QKT_TRACE("QKTUserInterfaceUtil::ShowFailure -> in the update dialog");
+    if (!IsCancelledByUser(pError)) CATDialogDriver::RecordFailureReport("update dialog");
+    return;
+  }
   if (bIsEmpty) {
     // The user's own cancellation is told in its box, which asks nothing of a script.
     std::optional<CATDialogDriver::NoticeScope> notice;

@@ -14,6 +14,7 @@
 #include "CATListOfCATBaseUnknown.h"
 #include "CATOmbObject.h"
 #include "CATPrdInContext.h"
+#include "CATPrdInstanceFile.h"
 #include "CATSession.h"
 
 const IID IID_CATIAProduct = {0x3c0a7e11, 0x6e31, 0x4a1f, {0x91, 0x02, 0x50, 0x52, 0x44, 0x00, 0x00, 0x11}};
@@ -140,7 +141,7 @@ class CATPrdAProductsExt : public CATIAProducts {
       for (CATOmbObject* inner : childObject->GetChildrenOfKind(CATOmbKinds::Product))
         if (!inner->IsKindOf(CATOmbKinds::Instance)) childObject->RemoveChild(inner);  // an embedded reference
       childObject->SetAttribute("partNumber", newRoot->GetPartNumber());
-      childObject->SetAttribute("file", newDoc->StorageName());
+      childObject->SetAttribute("file", CATPrdInstanceFileName(oldObject->GetDocument(), newDoc));
     }
     oNewComponent = NewAutomationProduct(oldComponent);
     return oNewComponent ? S_OK : E_FAIL;

@@ -26,6 +26,7 @@
 #include "CATOmbStore.h"
 #include "CATPathElement.h"
 #include "CATPrdInContext.h"
+#include "CATPrdInstanceFile.h"
 #include "CATPrdPathInstance.h"
 #include "CATRep.h"
 #include "CATSession.h"
@@ -45,6 +46,13 @@ CATImplementInterface(CATIAlias, CATBaseUnknown)
 CATImplementInterface(CATIInertia, CATBaseUnknown)
 CATImplementInterface(CATIPrdModelBox, CATBaseUnknown)
 
+CATUnicodeString CATPrdInstanceFileName(const CATDocument* iHolder, const CATDocument* iReferenceDoc) {
+  const CATUnicodeString path = iReferenceDoc->StorageName();
+  if (!iHolder || !iHolder->IsSaved()) return path;
+  const CATUnicodeString name = CATOmbFileNameOf(path);
+  return CATOmbResolvePath(iHolder, name) == path ? name : path;
+}
+
 namespace {
 
 // The component behind an extension or a handle as it is: an instance in context stays one.
@@ -58,16 +66,6 @@ CATOmbObject* ObjOf(const CATBaseUnknown* iExtension) { return CATPrdPlainObject
 CATOmbObject* ObjOf(const CATBaseUnknown_var& iHandle) { return CATPrdPlainObject(RawOf(iHandle)); }
 
 bool IsInstance(const CATOmbObject* iObject) { return iObject->IsKindOf(CATOmbKinds::Instance); }
-
-// How a document names the document of an instance it holds: a document of its own folder by
-// the file name, as the instances it was read with are named, so that the stored document does
-// not depend on the folder it is in; any other by its path.
-CATUnicodeString InstanceFileName(const CATDocument* iHolder, const CATDocument* iReferenceDoc) {
-  const CATUnicodeString path = iReferenceDoc->StorageName();
-  if (!iHolder || !iHolder->IsSaved()) return path;
-  const CATUnicodeString name = CATOmbFileNameOf(path);
-  return CATOmbResolvePath(iHolder, name) == path ? name : path;
-}
 
 // The reference of a product: itself, an embedded component's inner reference, or the root
 // product of the loaded document the instance names (null when that is not loaded).
@@ -312,7 +310,7 @@ class CATPrdProductExt : public CATIProduct {
     CATDocument* referenceDoc = reference->GetDocument();
     if (!referenceDoc || referenceDoc == self->GetDocument()) return CATIProduct_var();
     CATOmbObject* instance = NewInstance(self, reference->GetAttributeText("partNumber"));
-    instance->SetAttribute("file", InstanceFileName(self->GetDocument(), referenceDoc));
+    instance->SetAttribute("file", CATPrdInstanceFileName(self->GetDocument(), referenceDoc));
     CATIProduct_var result(instance);
     instance->Release();
     return result;

@@ -174,6 +174,13 @@ TEST_F(AutomationTest, ReplacesOneOrAllInstancesKeepingPlaceAndName) {
   Taken(pNew);
   EXPECT_EQ((std::vector<std::string>{"Bolt.1:WASHER", "Bolt.2:WASHER", "Nut.1:WASHER"}), Children());
 
+  // The stored assembly names the new document of its folder as it names the others, by the
+  // file name: it does not depend on the folder it lies in.
+  ASSERT_EQ(S_OK, CATDocumentServices::Save(*m_pAsmDoc));
+  const std::string stored = ReadTextFile(m_dir.File("Asm.CATProduct"));
+  EXPECT_NE(stored.find("file=\"Washer.CATPart\""), std::string::npos) << stored;
+  EXPECT_EQ(stored.find(m_dir.File("Washer.CATPart")), std::string::npos) << stored;
+
   // A missing file or a product that is no child is refused.
   EXPECT_EQ(E_FAIL, m_spProducts->ReplaceComponent(CATIAProduct_var(Child("Nut.1")), m_dir.File("None.CATPart").c_str(),
                                                    FALSE, pNew));

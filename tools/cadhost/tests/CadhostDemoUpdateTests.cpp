@@ -42,6 +42,11 @@ class CadhostDemoUpdateTest : public CadhostDemoServiceTest {
     return TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/" + iScript, "--strict"}, "",
                          Environment(kDemoPassword), m_folder.Path(), 240);
   }
+  // Without --strict: a story whose update ends in a failure goes on after it.
+  TSTProgramRun RunLenientScript(const std::string& iScript) {
+    return TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/" + iScript}, "", Environment(kDemoPassword),
+                         m_folder.Path(), 240);
+  }
 };
 
 TEST_F(CadhostDemoUpdateTest, AMovedBoltReachesTheRelationItsInstanceSharesWithTheOtherBolt) {
@@ -245,6 +250,77 @@ TEST_F(CadhostDemoNewSubAssemblyTest, ASecondUpdateKeepsAMoveInsideIt) {
           if (name == "CatiaMatrix41" || name == "CatiaMatrixIndices") placed += name + "=" + text + " ";
     }
     EXPECT_EQ(placed, "CatiaMatrix41={7} CatiaMatrixIndices={1} ");
+  });
+}
+
+// The demo's PDM whose relation of the housing below the gearbox lists a matrix index, as a
+// relation of several instances does: it refuses a placement update that names none.
+class CadhostDemoRefusedPlacementTest : public CadhostDemoUpdateTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_dataset.Ok());
+    std::filesystem::copy(std::string(QKT_DEMO_FOLDER) + "/dataset", m_dataset.Path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    std::string relations = ReadTextFile(m_dataset.File("relations.xml"));
+    const std::string housing = "<v name=\"CatiaInstanceName\">P-300.1</v>";
+    const size_t at = relations.find(housing);
+    ASSERT_NE(at, std::string::npos);
+    relations.insert(at, "<v name=\"CatiaMatrixIndices\">{1}</v>");
+    ASSERT_TRUE(WriteTextFile(m_dataset.File("relations.xml"), relations));
+    StartService(m_dataset.Path());
+  }
+  TempFolder m_dataset;
+};
+
+TEST_F(CadhostDemoRefusedPlacementTest, TheUpdateEndsInFailureWithThePdmsMessageInTheDialogAlone) {
+  // The update dialog (golden printout) ends in failure and lists the PDM's message, that the
+  // PDM refused the file data and what to do; no box follows and the information list stays
+  // empty and hidden: one failure, one report.
+  const TSTProgramRun run = RunLenientScript("move-refused.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, ::testing::Not(::testing::HasSubstr("successful"))) << run.output;
+  size_t boxes = 0;  // the check-out's question alone
+  for (size_t at = run.output.find("[Message box]"); at != std::string::npos; at = run.output.find("[Message box]", at + 1))
+    ++boxes;
+  EXPECT_EQ(boxes, 1u) << run.output;
+  // The PDM holds the housing where it was.
+  EXPECT_EQ(RelationInfo(m_server, "R-2", "CatiaMatrix41"), "0");
+}
+
+// The story of newsub.qkts while another user ("other", in a copy of the demo dataset) holds
+// the gearbox: the designer adds the new sub-assembly below it without a checkout of their own.
+class CadhostDemoNewSubAssemblyLockedTest : public CadhostDemoUpdateTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_dataset.Ok());
+    std::filesystem::copy(std::string(QKT_DEMO_FOLDER) + "/dataset", m_dataset.Path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    std::string items = ReadTextFile(m_dataset.File("items.xml"));
+    const std::string gearbox = "<v name=\"CatiaNomenclature\">Gearbox</v>";
+    const size_t at = items.find(gearbox);
+    ASSERT_NE(at, std::string::npos);
+    items.insert(at, "<v name=\"QktIsCheckedOutBy\">other</v>");
+    ASSERT_TRUE(WriteTextFile(m_dataset.File("items.xml"), items));
+    StartService(m_dataset.Path());
+    for (const char* file : {"SUBASM.CATProduct", "BRACKET.CATPart"})
+      ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/" + file, ReadTextFile(kScripts + "/" + file)));
+  }
+  TempFolder m_dataset;
+};
+
+TEST_F(CadhostDemoNewSubAssemblyLockedTest, TheFailedGroupOfTheHeldGearboxIsToldInTheUpdateDialogAlone) {
+  // The dialog (golden printout) shows the PDM's message and the failure; no box follows and
+  // the information list stays empty and hidden.
+  const TSTProgramRun run = RunLenientScript("newsub-locked.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  size_t boxes = 0;  // the question about the read-only gearbox alone
+  for (size_t at = run.output.find("[Message box]"); at != std::string::npos; at = run.output.find("[Message box]", at + 1))
+    ++boxes;
+  EXPECT_EQ(boxes, 1u) << run.output;
+  // The other user's lock stays, and the gearbox got no relation to the new sub-assembly.
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_EQ(v.state.Item("A-100")->lockedBy, "other");
+    EXPECT_EQ(v.state.RelationsFrom("A-100").size(), 3u);
   });
 }
 
