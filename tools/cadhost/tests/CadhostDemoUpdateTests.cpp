@@ -140,8 +140,8 @@ TEST_F(CadhostDemoUpdateTest, ANewPartAndANewSubAssemblyReachThePdmWithTheirFile
 
 // A new CATPart that the user made an assembly with the product menu's "Set PDM node type" is
 // created as an assembly with its CATIA file, whatever came before the update that creates it
-// (nodetype.qkts: the dialog closed once, a required value missing). The golden dialog shows
-// "New Assembly".
+// (nodetype.qkts: the dialog closed once, a required value missing; nodetype-relogin.qkts: the
+// command after a new login, the type set twice). The golden dialog of both shows "New Assembly".
 class CadhostDemoNodeTypeTest : public CadhostDemoUpdateTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(CadhostDemoNodeTypeTest, TheNodeTypeTheUserSetIsWhatTheUpdateCreates) {
