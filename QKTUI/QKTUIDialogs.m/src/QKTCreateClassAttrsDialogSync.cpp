@@ -18,6 +18,7 @@
 #include "QKTMessageUtil.h"
 #include "QKTPartPicker.h"
 #include "QKTPdmSessionUtil.h"
+#include "QKTSchemaUtil.h"
 #include "QKTSynchronizePartState.h"
 #include "QKTUserInterfaceUtil.h"
 
@@ -77,8 +78,17 @@ HRESULT QKTCreateClassAttrsDialog::SetSynchronizeInformation(const QKTUpdateRunH
     QKT_CHECK_HR(m_pMainPsnNodeForSync->UpdatePartPdmNodeStatus(spIPdmNodeOnPart),
                  "m_pMainPsnNodeForSync->UpdatePartPdmNodeStatus");
   } else if (m_usCorrespondingPartPdmClassName.IsNull()) {
-    QKT_CHECK_HR(m_pMainPsnNodeForSync->SetCorrespondingPartPdmClassNameToDefault(),
-                 "m_pMainPsnNodeForSync->SetCorrespondingPartPdmClassNameToDefault");
+    // The part class the run planned for the product (the PDM node type the user set, or the one
+    // derived for it) is the class of the new part; the file type's default only when the record
+    // names no part class of the schema.
+    CATUnicodeString usPlanned;
+    QKT_CHECK_HR(m_pMainPsnNodeForSync->GetCorrespondingPartPdmClassName(&usPlanned),
+                 "m_pMainPsnNodeForSync->GetCorrespondingPartPdmClassName");
+    CATListValCATUnicodeString PartClassNames;
+    QKT_CHECK_HR(QKTSchemaUtil::GetPartClassNames(&PartClassNames), "QKTSchemaUtil::GetPartClassNames");
+    if (usPlanned.IsNull() || !PartClassNames.Locate(usPlanned))
+      QKT_CHECK_HR(m_pMainPsnNodeForSync->SetCorrespondingPartPdmClassNameToDefault(),
+                   "m_pMainPsnNodeForSync->SetCorrespondingPartPdmClassNameToDefault");
     QKT_CHECK_HR(m_pMainPsnNodeForSync->GetCorrespondingPartPdmClassName(&m_usCorrespondingPartPdmClassName),
                  "m_pMainPsnNodeForSync->GetCorrespondingPartPdmClassName");
   } else {

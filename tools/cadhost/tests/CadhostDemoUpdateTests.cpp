@@ -324,6 +324,38 @@ TEST_F(CadhostDemoNewSubAssemblyLockedTest, TheFailedGroupOfTheHeldGearboxIsTold
   });
 }
 
+// A new CATPart that the user made an assembly with the product menu's "Set PDM node type" is
+// created as an assembly with its CATIA file, whatever came before the update that creates it
+// (nodetype.qkts: the dialog closed once, a required value missing; nodetype-relogin.qkts: the
+// command after a new login, the type set twice). The golden dialog of both shows "New Assembly".
+class CadhostDemoNodeTypeTest : public CadhostDemoUpdateTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CadhostDemoNodeTypeTest, TheNodeTypeTheUserSetIsWhatTheUpdateCreates) {
+  ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/P-600.CATPart", ReadTextFile(kScripts + "/P-600.CATPart")));
+  const TSTProgramRun run = RunScript(GetParam());
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const HeldPart assembly = PartHeld(m_server, "P-600");
+  EXPECT_EQ(assembly.cls, "Assembly");
+  EXPECT_EQ(assembly.fileClass, "CAD Document");
+  EXPECT_THAT(assembly.file, ::testing::HasSubstr("nomenclature=\"Gear shaft\""));
+  // Nothing else of the document reached the PDM: no part, no second file object.
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_TRUE(v.transactions.empty());
+    std::vector<std::string> held;
+    for (const auto& [cls, keys] : v.state.Classes())
+      for (const std::string& key : keys) {
+        const pdmserver::PdmItem* item = v.state.Item(key);
+        const std::string* number = item->Attr("item_number");
+        const std::string* file = item->Attr("native_file");
+        if ((number && *number == "P-600") || (file && *file == "P-600.CATPart"))
+          held.push_back(cls);
+      }
+    EXPECT_THAT(held, ::testing::UnorderedElementsAre("Assembly", "CAD Document"));
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, CadhostDemoNodeTypeTest, ::testing::Values("nodetype.qkts", "nodetype-relogin.qkts"));
+
 TEST_F(CadhostDemoUpdateTest, AStructureLoadedInPartIsUpdatedAsFarAsItIsLoaded) {
   // The load leaves the drive unit without changes (the tree printout shows no "dirty"), the
   // update sends its new name and names the bolts it left out, and the bolts' relation stays.
