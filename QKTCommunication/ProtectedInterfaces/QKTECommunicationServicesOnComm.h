@@ -230,6 +230,9 @@ class QKTECommunicationServicesOnComm : public QKTICommunicationServices {
   QKTSoapComm m_SoapComm;
   unsigned char m_DebugFlag = 0;
   int m_DebugTraceLevel = 0;
+  // Set while a one-node transfer runs: its caller reports the failure with the user message
+  // attached to it, so the program's problem shows no box of its own (one failure, one report).
+  bool m_bCallerReportsProblem = false;
 };
 
 #endif

@@ -759,13 +759,21 @@ TEST_F(TransceiverTest, ResultsDecideTheOneNodeFormsAndAMissingResultFileIsAFail
   const std::string source = m_Root.Path() + "/server-file.bin";
   WriteBytes(source, RandomBytes(1000, 7));
   // The one-node download: a failed entry goes to the information list and fails the call.
-  // The program ends with 4 for it and shows its box.
+  // The program ends with 4 for it; the caller reports that failure, so no box shows it.
   WriteTextFile(m_ScriptFile, "fail = K-1|checked out by bob");
   CATBaseUnknown_var spNode = FileNode("K-1", "one.CATPart");
-  CATDialogDriver::QueueAnswer(CATDlgNfyAnswerOK);
+  CATDialogDriver::Reset();
   EXPECT_THAT(m_spComm->DownloadWithClientFileTransceiver(spNode),
             FailsWithMessageId("QKTMessageUtil.ClientFileTransceiverDownloadProblem_1109"));
+  EXPECT_TRUE(CATDialogDriver::GetShownBoxes().empty());
   EXPECT_THAT(TSTGlobalOnFrame::Texts("AddCouldNotDownloadFileInfo"), testing::ElementsAre("one.CATPart: checked out by bob"));
+  // The one-node upload the same: a program that fails its login fails the call, no box.
+  WriteTextFile(m_ScriptFile, "exit = 2");
+  WriteBytes(m_ExMapPath + "/one.CATPart", "bytes");
+  EXPECT_THAT(m_spComm->UploadWithClientFileTransceiver(QKTIPdmNode_var(spNode), (m_ExMapPath + "/one.CATPart").c_str()),
+              FailsWithMessageId("QKTMessageUtil.ClientFileTransceiverLoginProblem_1107"));
+  EXPECT_TRUE(CATDialogDriver::GetShownBoxes().empty());
+  std::remove((m_ExMapPath + "/one.CATPart").c_str());
   // A failed entry of a run that itself ended well: a plain failure after the entry.
   TSTGlobalOnFrame::s_Entries.clear();
   WriteTextFile(m_ScriptFile, "fail = K-1|checked out by bob\nexit = 0");

@@ -294,7 +294,8 @@ TEST_F(ActionScripts, OneTableOfActionCommands) {
 // Revise gives a new revision without a file the old revision's file: the file of the old
 // revision (downloaded into the exchange map first) goes up under the new revision's key, not a
 // file that happens to lie in the exchange map under the new revision's name. A copy that fails
-// is shown in the information list, and the new revision is shown all the same. An object that
+// is shown in the information list alone, with what gives the new revision its file now that a
+// second revise is refused, and the new revision is shown all the same. An object that
 // names no CATIA file (a part) has nothing to copy and nothing to tell.
 TEST_F(ActionScripts, ReviseSendsTheOldRevisionsFileToTheNewRevision) {
   // The file service is the loopback service.
@@ -348,6 +349,13 @@ TEST_F(ActionScripts, ReviseSendsTheOldRevisionsFileToTheNewRevision) {
       if (sent.Part("request").value_or("").find("<a name=\"Key\">P-1 B</a>") != std::string::npos) ++newRevisionFileData;
     EXPECT_EQ(newRevisionFileData, served ? 1u : 0u) << run.output;
     EXPECT_EQ(run.output.find("could not be copied") != std::string::npos, c == kNotServed) << run.output;
+    // A second revise of P-1 is refused while P-1 B exists: the warning says how B gets its file.
+    EXPECT_EQ(run.output.find("or delete the new revision there and revise \"P-1\" again.") != std::string::npos,
+              c == kNotServed)
+        << run.output;
+    // One failure, one report: the information list tells, no file-transfer box besides (the
+    // one box is the question before the revise).
+    EXPECT_EQ(BoxTitles(run.output), std::vector<std::string>{"Revise"}) << run.output;
     if (c == kNoFile) {
       EXPECT_EQ(transfers, "") << "no transfer at all";
     }

@@ -380,6 +380,21 @@ HRESULT QKTECommunicationServicesOnComm::DownloadWithClientFileTransceiver(
   QKT_RETURN_OK;
 }
 
+namespace {
+// Marks the extension's transfers as reported by their caller while it lives, on every way out.
+class CallerReportsProblem {
+ public:
+  explicit CallerReportsProblem(bool& ioFlag) : m_Flag(ioFlag), m_Before(ioFlag) { m_Flag = true; }
+  ~CallerReportsProblem() { m_Flag = m_Before; }
+  CallerReportsProblem(const CallerReportsProblem&) = delete;
+  CallerReportsProblem& operator=(const CallerReportsProblem&) = delete;
+
+ private:
+  bool& m_Flag;
+  const bool m_Before;
+};
+}  // namespace
+
 HRESULT QKTECommunicationServicesOnComm::DownloadWithClientFileTransceiver(const CATBaseUnknown_var& ispPdmObjFileNode) {
   QKTDebugUtil debug("QKTECommunicationServicesOnComm::DownloadWithClientFileTransceiver", 0);
   QKTIPdmNode_var spIPdmNodeOnFileObj(ispPdmObjFileNode);
@@ -387,7 +402,12 @@ HRESULT QKTECommunicationServicesOnComm::DownloadWithClientFileTransceiver(const
   CATListValCATBaseUnknown_var Nodes;
   Nodes.Append(ispPdmObjFileNode);
   CATListValQKTCftResultMessage Results;
-  const HRESULT hrRun = DownloadWithClientFileTransceiver(&Nodes, &Results, NULL);
+  // The caller reports the failure (and its attached user message) once.
+  HRESULT hrRun = S_OK;
+  {
+    const CallerReportsProblem reports(m_bCallerReportsProblem);
+    hrRun = DownloadWithClientFileTransceiver(&Nodes, &Results, NULL);
+  }
   QKT_CHECK_HR(ReportFailedDownloadEntry(Results), "ReportFailedDownloadEntry");
   // A failed run is a failed download, whatever entries it left.
   QKT_CHECK_HR(hrRun, "DownloadWithClientFileTransceiver");
@@ -448,8 +468,13 @@ HRESULT QKTECommunicationServicesOnComm::UploadWithClientFileTransceiver(const Q
   NewVersions.Append(usCreateNewVersion);
   Versionings.Append(usVersioning);
   CATListValQKTCftResultMessage Results;
-  QKT_CHECK_HR(UploadWithClientFileTransceiver(Keys, Ids, Paths, NewVersions, Versionings, &Results),
-               "UploadWithClientFileTransceiver");
+  // The caller reports the failure (and its attached user message) once.
+  HRESULT hrUpload = S_OK;
+  {
+    const CallerReportsProblem reports(m_bCallerReportsProblem);
+    hrUpload = UploadWithClientFileTransceiver(Keys, Ids, Paths, NewVersions, Versionings, &Results);
+  }
+  QKT_CHECK_HR(hrUpload, "UploadWithClientFileTransceiver");
   for (int i = 1; i <= Results.Size(); ++i) {
     if (Results[i].m_usResult == "OK") continue;
     QKT_TRACE("QKTECommunicationServicesOnComm::UploadWithClientFileTransceiver -> '" + Results[i].m_usFileName +
@@ -669,7 +694,9 @@ HRESULT QKTECommunicationServicesOnComm::RunClientFileTransceiver(const char* iD
       break;
   }
   if (pBoxKey != NULL) usBoxText = PromptText(pBoxKey);
-  if (bShowBox) QKT_CHECK_HR(QKTPromptUtil::ConfirmBoxOK(usTitle, usBoxText, pBoxName), "QKTPromptUtil::ConfirmBoxOK");
+  // A one-node transfer that fails is its caller's to report, with the message attached below.
+  if (bShowBox && !(bFails && m_bCallerReportsProblem))
+    QKT_CHECK_HR(QKTPromptUtil::ConfirmBoxOK(usTitle, usBoxText, pBoxName), "QKTPromptUtil::ConfirmBoxOK");
   if (!bFails) QKT_RETURN_OK;
   QKT_RETURN_ERROR(pMessage());
 }
