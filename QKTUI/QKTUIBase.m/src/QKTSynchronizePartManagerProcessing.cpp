@@ -229,6 +229,15 @@ HRESULT QKTSynchronizePartManager::PerformTask(CATIProgressTaskUI* pIProgressTas
       QKT_CHECK_HR_THROW(pCurrentSynchronizePartState->GetTransactionStatus(&Status, NULL),
                          "pCurrentSynchronizePartState->GetTransactionStatus");
       if (Status == QKT_TRANSACTION_STATUS_WAITING_FOR_USER) return S_OK;  // the dialog carries the run on
+      if (Status == QKT_TRANSACTION_STATUS_CANCELLED_BY_USER && m_bCancelTold) {
+        // The dialog that could not open told the user why: the server learns of the
+        // cancellation and the run ends, its changes taken back, without another report (no
+        // cancel notice, nothing left for an update of the files).
+        m_bCancelTold = 0;
+        QKTSyncCancelOnServer(pCurrentSynchronizePartState);
+        if (QKTUpdateRunHandle spRun = m_Run.lock()) spRun->EndFailed();
+        return S_OK;
+      }
       if (Status == QKT_TRANSACTION_STATUS_CANCELLED_BY_USER) {
         (void)QKTGlobVarsUtil::AddWarningToInfoListDialog("Action Cancelled");  // shown with the list below
         QKT_CHECK_HR_TRACE(QKTUserInterfaceUtil::UpdateAndShowPdmMessages(), "QKTUserInterfaceUtil::UpdateAndShowPdmMessages");
@@ -448,8 +457,9 @@ HRESULT QKTSynchronizePartManager::OpenClassAttrsDialog(QKTSynchronizePartState*
   QKTUpdateRunHandle spRun = m_Run.lock();
   // A manager without a living run has nobody to hand the user's answer to.
   QKT_ASSERT(spRun != nullptr);
-  QKT_CHECK_HR(QKTUpdateUISeam::OpenSyncClassAttrsDialog(Request, spRun), "QKTUpdateUISeam::OpenSyncClassAttrsDialog");
-  QKT_RETURN_OK;
+  const HRESULT hr = QKTUpdateUISeam::OpenSyncClassAttrsDialog(Request, spRun);
+  QKT_CHECK_HR(hr, "QKTUpdateUISeam::OpenSyncClassAttrsDialog");
+  return hr;  // S_FALSE: no dialog, the transaction cancelled and the user told why
 }
 
 HRESULT QKTSynchronizePartManager::UpdateCurrentSynchronizePartState(QKTSynchronizePartState* pCurrentSynchronizePartState) {
@@ -464,7 +474,12 @@ HRESULT QKTSynchronizePartManager::UpdateCurrentSynchronizePartState(QKTSynchron
   QKT_CHECK_HR(pCurrentSynchronizePartState->PsnNodeFileNeedsToBeUploaded(&bUpload, &usPartNumber, NULL),
                "pCurrentSynchronizePartState->PsnNodeFileNeedsToBeUploaded");
   if (bDialogToUser && !bUpload) {
-    QKT_CHECK_HR(OpenClassAttrsDialog(pCurrentSynchronizePartState, usPdmClass, 1), "OpenClassAttrsDialog");
+    const HRESULT hrOpen = OpenClassAttrsDialog(pCurrentSynchronizePartState, usPdmClass, 1);
+    QKT_CHECK_HR(hrOpen, "OpenClassAttrsDialog");
+    if (hrOpen == S_FALSE) {
+      m_bCancelTold = 1;  // the transaction stays cancelled
+      QKT_RETURN_OK;
+    }
     pCurrentSynchronizePartState->SetTransactionStatus(QKT_TRANSACTION_STATUS_WAITING_FOR_USER);
     m_bCallUpdatePdmAgain = 1;
     m_bPassOnTransactionError = 1;
@@ -475,7 +490,12 @@ HRESULT QKTSynchronizePartManager::UpdateCurrentSynchronizePartState(QKTSynchron
     QKT_CHECK_HR(pCurrentSynchronizePartState->GetDialogFromUserAttributes(&Names, &Values),
                  "pCurrentSynchronizePartState->GetDialogFromUserAttributes");
     if (Names.Size() == 0) {
-      QKT_CHECK_HR(OpenClassAttrsDialog(pCurrentSynchronizePartState, usPdmClass, 0), "OpenClassAttrsDialog");
+      const HRESULT hrOpen = OpenClassAttrsDialog(pCurrentSynchronizePartState, usPdmClass, 0);
+      QKT_CHECK_HR(hrOpen, "OpenClassAttrsDialog");
+      if (hrOpen == S_FALSE) {
+        m_bCancelTold = 1;  // the transaction stays cancelled
+        QKT_RETURN_OK;
+      }
       pCurrentSynchronizePartState->SetTransactionStatus(QKT_TRANSACTION_STATUS_WAITING_FOR_USER);
       m_bCallUpdatePdmAgain = 1;
       m_bReadyForSyncRequest = 0;

@@ -152,6 +152,34 @@ TEST_F(CadhostDemoDuplicateTest, ADrawingsDuplicateCancelledInItsDialogLeavesThe
             ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/W-100/1"));
 }
 
+// A schema whose CAD Document class has no "Register" form: the duplicate of the housing cannot
+// build its dialog. The user is told once why (box 1006) and nothing else; the PDM and the
+// gearbox are as they were.
+TEST_F(CadhostDemoDuplicateTest, WithoutTheFilesRegisterFormTellsOnceAndChangesNothing) {
+  std::string schema = ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/schema.xml");
+  const size_t comment = schema.find("<!-- The CATIA file of a new part (a duplicated one)");
+  ASSERT_NE(comment, std::string::npos);
+  const std::string formEnd = "</form>";
+  const size_t end = schema.find(formEnd, comment);
+  ASSERT_NE(end, std::string::npos);
+  schema.erase(comment, end + formEnd.size() - comment);
+  ASSERT_TRUE(WriteTextFile(m_folder.File("schema.xml"), schema));
+  std::vector<std::string> environment = Environment(kDemoPassword);
+  for (std::string& variable : environment)
+    if (variable.rfind("QKT_SCHEMA_FILE=", 0) == 0) variable = "QKT_SCHEMA_FILE=" + m_folder.File("schema.xml");
+  const TSTProgramRun run = TSTRunProgram(
+      CADHOST_PROGRAM, {"--script", kScripts + "/no-register-form.qkts", "--strict"}, "", environment, m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  // Box 1006, answered by the script, is the one box shown.
+  EXPECT_THAT(run.output, HasSubstr("[Message box] Error 1006\n"));
+  EXPECT_EQ(run.output.find("[Message box]"), run.output.rfind("[Message box]")) << run.output;
+  EXPECT_THAT(run.output, ::testing::Not(HasSubstr("is not in the PDM system yet")));
+  EXPECT_THAT(Changed(m_before, ItemsHeld(m_server)), ::testing::IsEmpty());
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
+  EXPECT_EQ(Collapsed(ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart")),
+            Collapsed(ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1")));
+}
+
 // The failed duplicates of the housing's window: the script, the request of the external SOAP
 // client that fails once, whether the script runs under --strict (a failure shown in the
 // information list ends a strict script), the part number the retry typed, how many parts of it
