@@ -183,8 +183,8 @@ TEST_F(CadhostDemoDuplicateTest, WithoutTheFilesRegisterFormTellsOnceAndChangesN
 // The failed duplicates of the housing's window: the script, the request of the external SOAP
 // client that fails once, whether the script runs under --strict (a failure shown in the
 // information list ends a strict script), the part number the retry typed, how many parts of it
-// the PDM then holds (a failure after the PDM made the duplicate's items leaves them there) and a
-// message box the transcript shows.
+// the PDM then holds (one: a failure after the PDM made the duplicate's items has them deleted
+// again, so the retry does not make them twice) and a message box the transcript shows.
 struct FailedDuplicateCase {
   const char* script;
   const char* failingRequest;
@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
     HousingWindow, CadhostDemoFailedDuplicateTest,
     ::testing::Values(FailedDuplicateCase{"model-retry.qkts", "SynchronizePart", true, "P-330", 1,
                                           "[Message box] Error 1130\n"},
-                      FailedDuplicateCase{"late-retry.qkts", "UpdatePdmFileData", false, "P-340", 2,
+                      FailedDuplicateCase{"late-retry.qkts", "UpdatePdmFileData", false, "P-340", 1,
                                           "[Message box] Information 1146\n"}),
     [](const ::testing::TestParamInfo<FailedDuplicateCase>& i) {
       return std::string(i.param.failingRequest);
