@@ -94,6 +94,7 @@ struct DuplicateCase {
   const char* sourceFile;     // the source's CATIA file in the exchange map
   const char* sourceVersion;  // its version in the demo dataset
   const char* told = "";      // a message box the transcript shows
+  const char* fileName = "";  // the name the file form holds (the source file's, as filled)
 };
 
 class CadhostDemoDuplicateCaseTest : public CadhostDemoDuplicateTest,
@@ -112,7 +113,9 @@ TEST_P(CadhostDemoDuplicateCaseTest, MakesOneNewPartWithTheTypedValues) {
   EXPECT_THAT(changed[part], HasSubstr(std::string("item_number=") + c.number + " name=" + c.name + " "));
   // The duplicate's file object has a file of its own; the source's file is as it was.
   const std::string sourceFile = c.sourceFile, stem = sourceFile.substr(0, sourceFile.find('.'));
-  EXPECT_THAT(changed[file], HasSubstr(std::string(c.fileClass) + " item_number=" + c.number + " "));
+  // The file form's values reach the duplicate's file object.
+  EXPECT_THAT(changed[file], HasSubstr(std::string(c.fileClass) + " item_number=" + c.number + " name=" + c.fileName +
+                                       " native_file="));
   EXPECT_THAT(changed[file], HasSubstr(" native_file=" + stem + "-DUPLICATE" + sourceFile.substr(stem.size()) + " "));
   // (The same document: a cancelled duplicate's take-back writes it anew, in the host's layout.)
   EXPECT_EQ(Collapsed(ReadTextFile(m_folder.File("xmap") + "/" + sourceFile)),
@@ -127,14 +130,16 @@ TEST_P(CadhostDemoDuplicateCaseTest, MakesOneNewPartWithTheTypedValues) {
 INSTANTIATE_TEST_SUITE_P(
     Gearbox, CadhostDemoDuplicateCaseTest,
     ::testing::Values(DuplicateCase{"assembly.qkts", "Assembly", "CAD Product", "A-201", "Drive unit, long",
-                                    {"Part BOM P-301", "Part BOM P-301"}, "A-200.CATProduct", "D-200/1"},
+                                    {"Part BOM P-301", "Part BOM P-301"}, "A-200.CATProduct", "D-200/1", "",
+                                    "Drive unit model"},
                       DuplicateCase{"part-cancel-again.qkts", "Part", "CAD Document", "P-310", "Housing, long", {},
-                                    "P-300.CATPart", "D-300/1"},
+                                    "P-300.CATPart", "D-300/1", "", "Housing model"},
                       // Duplicate and delete: the source is used in the gearbox and stays.
                       DuplicateCase{"delete-used.qkts", "Part", "CAD Document", "P-320", "Housing, short", {},
                                     "P-300.CATPart", "D-300/1",
                                     "[Message box] Information 1146\n\"P-300\" is used as a part in a structure of the "
-                                    "PDM and was not deleted."}),
+                                    "PDM and was not deleted.",
+                                    "Housing model"}),
     [](const ::testing::TestParamInfo<DuplicateCase>& i) {
       std::string name = i.param.script;
       name = name.substr(0, name.find('.'));
@@ -223,7 +228,7 @@ TEST_P(CadhostDemoFailedDuplicateTest, IsTakenBackAndTheRetryMakesIt) {
   for (const auto& [key, line] : changed)
     EXPECT_THAT(line, ::testing::AnyOf(HasSubstr(std::string("Part item_number=") + c.number + " "),
                                        HasSubstr(std::string("CAD Document item_number=") + c.number +
-                                                 " native_file=P-300-DUPLICATE.CATPart ")));
+                                                 " name=Housing model native_file=P-300-DUPLICATE.CATPart ")));
   EXPECT_EQ(Collapsed(ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart")),
             Collapsed(ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1")));
 }
