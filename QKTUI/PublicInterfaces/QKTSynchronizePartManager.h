@@ -88,7 +88,8 @@ class QKTSynchronizePartManager : public CATBaseUnknown, public QKTUpdateRunSync
   // two exchanges.
   HRESULT WorkOnCurrentTransaction(QKTSynchronizePartState* pCurrentSynchronizePartState);
   HRESULT UpdateCurrentSynchronizePartState(QKTSynchronizePartState* pCurrentSynchronizePartState);
-  // Opens the class-attributes dialog of the waiting transaction through the run.
+  // Opens the class-attributes dialog of the waiting transaction through the run; S_FALSE when
+  // the dialog could not open, told the user why and cancelled the transaction.
   HRESULT OpenClassAttrsDialog(QKTSynchronizePartState* pCurrentSynchronizePartState,
                                const CATUnicodeString& usPdmClass, unsigned char bPrefill);
   // Registers the file of the group's product of that part number as a new PDM item.
@@ -113,6 +114,9 @@ class QKTSynchronizePartManager : public CATBaseUnknown, public QKTUpdateRunSync
   unsigned char m_bSessionTimedOut = 0;
   // The transaction ended on a request whose answer was lost: the PDM may have carried it out.
   unsigned char m_bAnswerLost = 0;
+  // The transaction's dialog could not open: it told the user why and cancelled the
+  // transaction, so the run ends without a word of its own.
+  unsigned char m_bCancelTold = 0;
   HRESULT m_LastTaskResult = S_OK;
   std::weak_ptr<QKTUpdateRun> m_Run;
 };

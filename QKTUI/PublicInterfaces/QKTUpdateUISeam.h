@@ -49,6 +49,7 @@ struct QKTUpdateUICallbacks {
                                 const QKTUpdateRunHandle& iRun) = nullptr;
   // Opens the class-attributes dialog of the run's waiting synchronization
   // (SetSynchronizeInformation on the run's current transaction, Build, filling, shown).
+  // S_FALSE: the dialog could not be built, showed the user why and cancelled the transaction.
   HRESULT (*OpenSyncClassAttrsDialog)(const QKTSyncClassAttrsRequest& iRequest, const QKTUpdateRunHandle& iRun) = nullptr;
   // Opens the cache-mode property dialog: names, current CATIA values, PDM values and products,
   // parallel; the command (may be null) runs its Execute after the user's answer.

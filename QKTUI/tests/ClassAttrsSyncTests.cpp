@@ -408,7 +408,8 @@ TEST_F(ClassAttrsSyncTest, TheSynchronizationOpensTheDialogItsRequestCallsFor) {
 
   ASSERT_EQ(TSTCurrentWaitingSync()->m_State.SetDialogToUserInfo(1, "Part"), S_OK);
   pDialog = nullptr;
-  EXPECT_TRUE(FAILED(QKTCreateClassAttrsDialog::OpenForSynchronization(named, m_spRun, &pDialog)));
+  // The dialog told the user why it ended and cancelled the transaction: S_FALSE says so.
+  EXPECT_EQ(QKTCreateClassAttrsDialog::OpenForSynchronization(named, m_spRun, &pDialog), S_FALSE);
   EXPECT_EQ(pDialog, nullptr);
   EXPECT_THAT(TSTCurrentWaitingSync()->m_Calls, ::testing::ElementsAre("Cancel"));
 }

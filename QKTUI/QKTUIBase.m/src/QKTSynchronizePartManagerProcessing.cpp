@@ -4,6 +4,8 @@
 // synchronization that waited for the user has finished.
 #include <string>
 
+#include "CATIDOMDocument.h"
+#include "CATIDOMElement.h"
 #include "CATIProgressTask.h"
 #include "CATIProgressTaskUI.h"
 #include "CATListOfCATBaseUnknown.h"
@@ -34,6 +36,7 @@
 #include "QKTUpdateUISeam.h"
 #include "QKTUpdateUtil.h"
 #include "QKTUserInterfaceUtil.h"
+#include "QKTXmlUtil.h"
 
 CATImplementProgressTaskTIE(QKTSynchronizePartManager)
 
@@ -127,6 +130,57 @@ void QKTSyncReadAgainAfterLostAnswer(QKTSynchronizePartState* pState) {
   if (FAILED(hr))
     QKT_TRACE("QKTSynchronizePartManager::ReadAgainAfterLostAnswer -> [" + QKTSyncMessageOf(CATError::CATGetLastError(hr)) + "] !");
   CATError::CATCleanLastError();
+}
+
+// The single values of the file form that the user's answer to the transaction's dialog holds for
+// the class of its CATIA file (the form "d" of that class in the dialog texts of its records):
+// the file's registration carries them. Nothing when no record holds that form.
+HRESULT QKTSyncFileFormValues(QKTSynchronizePartState* pState, CATListValCATUnicodeString* pNames,
+                              CATListValCATUnicodeString* pValues) {
+  QKT_ASSERT(pState != NULL && pNames != NULL && pValues != NULL);
+  QKTMainPsnNodeForSync* pMain = NULL;
+  CATListPtrQKTCatiaNodeForSync* pAuxPsn = NULL;
+  CATListPtrQKTCatiaNodeForSync* pAuxDrw = NULL;
+  QKT_CHECK_HR(pState->GetMainPsnNodeForSyncPtr(&pMain), "pState->GetMainPsnNodeForSyncPtr");
+  QKT_CHECK_HR(pState->GetAuxPsnNodesForSyncPtr(&pAuxPsn), "pState->GetAuxPsnNodesForSyncPtr");
+  QKT_CHECK_HR(pState->GetAuxDrwNodesForSyncPtr(&pAuxDrw), "pState->GetAuxDrwNodesForSyncPtr");
+  QKT_ASSERT(pMain != NULL);
+  // The record of the CATIA file, as the dialog chose it; its form is in its own text or, when
+  // it is the main record, beside the part form in the main record's text.
+  QKTCatiaNodeForSync* pFileRecord = pMain;
+  if (pAuxPsn && pAuxPsn->Size() > 0)
+    pFileRecord = (*pAuxPsn)[1];
+  else if (pAuxDrw && pAuxDrw->Size() > 0)
+    pFileRecord = (*pAuxDrw)[1];
+  QKT_ASSERT(pFileRecord != NULL);
+  CATUnicodeString usFileClass;
+  QKT_CHECK_HR(pFileRecord->GetCatiaFilePdmClassName(&usFileClass), "pFileRecord->GetCatiaFilePdmClassName");
+  CATUnicodeString usWrapped = "<dialogXmlString>" + pFileRecord->GetDialogXmlString() + "</dialogXmlString>";
+  if (usFileClass.IsNull() || pFileRecord->GetDialogXmlString().IsNull()) QKT_RETURN_OK;
+  CATIDOMDocument_var spIDOMDocument;
+  QKT_CHECK_HR(QKTXmlUtil::GetDomDocumentFromXmlString(&usWrapped, &spIDOMDocument, 0),
+               "QKTXmlUtil::GetDomDocumentFromXmlString");
+  CATIDOMElement_var spRoot;
+  if (!spIDOMDocument || FAILED(spIDOMDocument->GetDocumentElement(spRoot)) || !spRoot) QKT_RETURN_OK;
+  CATListValCATBaseUnknown_var Forms;
+  QKT_CHECK_HR(QKTXmlUtil::GetElements(spRoot, "d", "class", usFileClass, &Forms), "QKTXmlUtil::GetElements");
+  if (Forms.Size() == 0) QKT_RETURN_OK;
+  CATListValCATBaseUnknown_var Attributes;
+  QKT_CHECK_HR(QKTXmlUtil::GetElements(CATIDOMElement_var(Forms[1]), "a", "", "", &Attributes),
+               "QKTXmlUtil::GetElements");
+  for (int i = 1; i <= Attributes.Size(); ++i) {
+    CATIDOMElement_var spAttribute(Attributes[i]);
+    if (!spAttribute) continue;
+    // Only plain single values: a list or a typed value keeps its own form in the request.
+    CATBoolean bTyped = FALSE;
+    if (FAILED(spAttribute->HasAttribute("type", bTyped)) || bTyped) continue;
+    CATUnicodeString usName, usValue;
+    QKT_CHECK_HR(spAttribute->GetAttribute("name", usName), "spAttribute->GetAttribute");
+    QKT_CHECK_HR(QKTXmlUtil::GetCharData(CATIDOMNode_var(spAttribute), &usValue), "QKTXmlUtil::GetCharData");
+    pNames->Append(usName);
+    pValues->Append(usValue);
+  }
+  QKT_RETURN_OK;
 }
 
 }  // namespace
@@ -229,6 +283,15 @@ HRESULT QKTSynchronizePartManager::PerformTask(CATIProgressTaskUI* pIProgressTas
       QKT_CHECK_HR_THROW(pCurrentSynchronizePartState->GetTransactionStatus(&Status, NULL),
                          "pCurrentSynchronizePartState->GetTransactionStatus");
       if (Status == QKT_TRANSACTION_STATUS_WAITING_FOR_USER) return S_OK;  // the dialog carries the run on
+      if (Status == QKT_TRANSACTION_STATUS_CANCELLED_BY_USER && m_bCancelTold) {
+        // The dialog that could not open told the user why: the server learns of the
+        // cancellation and the run ends, its changes taken back, without another report (no
+        // cancel notice, nothing left for an update of the files).
+        m_bCancelTold = 0;
+        QKTSyncCancelOnServer(pCurrentSynchronizePartState);
+        if (QKTUpdateRunHandle spRun = m_Run.lock()) spRun->EndFailed();
+        return S_OK;
+      }
       if (Status == QKT_TRANSACTION_STATUS_CANCELLED_BY_USER) {
         (void)QKTGlobVarsUtil::AddWarningToInfoListDialog("Action Cancelled");  // shown with the list below
         QKT_CHECK_HR_TRACE(QKTUserInterfaceUtil::UpdateAndShowPdmMessages(), "QKTUserInterfaceUtil::UpdateAndShowPdmMessages");
@@ -448,8 +511,9 @@ HRESULT QKTSynchronizePartManager::OpenClassAttrsDialog(QKTSynchronizePartState*
   QKTUpdateRunHandle spRun = m_Run.lock();
   // A manager without a living run has nobody to hand the user's answer to.
   QKT_ASSERT(spRun != nullptr);
-  QKT_CHECK_HR(QKTUpdateUISeam::OpenSyncClassAttrsDialog(Request, spRun), "QKTUpdateUISeam::OpenSyncClassAttrsDialog");
-  QKT_RETURN_OK;
+  const HRESULT hr = QKTUpdateUISeam::OpenSyncClassAttrsDialog(Request, spRun);
+  QKT_CHECK_HR(hr, "QKTUpdateUISeam::OpenSyncClassAttrsDialog");
+  return hr;  // S_FALSE: no dialog, the transaction cancelled and the user told why
 }
 
 HRESULT QKTSynchronizePartManager::UpdateCurrentSynchronizePartState(QKTSynchronizePartState* pCurrentSynchronizePartState) {
@@ -464,7 +528,12 @@ HRESULT QKTSynchronizePartManager::UpdateCurrentSynchronizePartState(QKTSynchron
   QKT_CHECK_HR(pCurrentSynchronizePartState->PsnNodeFileNeedsToBeUploaded(&bUpload, &usPartNumber, NULL),
                "pCurrentSynchronizePartState->PsnNodeFileNeedsToBeUploaded");
   if (bDialogToUser && !bUpload) {
-    QKT_CHECK_HR(OpenClassAttrsDialog(pCurrentSynchronizePartState, usPdmClass, 1), "OpenClassAttrsDialog");
+    const HRESULT hrOpen = OpenClassAttrsDialog(pCurrentSynchronizePartState, usPdmClass, 1);
+    QKT_CHECK_HR(hrOpen, "OpenClassAttrsDialog");
+    if (hrOpen == S_FALSE) {
+      m_bCancelTold = 1;  // the transaction stays cancelled
+      QKT_RETURN_OK;
+    }
     pCurrentSynchronizePartState->SetTransactionStatus(QKT_TRANSACTION_STATUS_WAITING_FOR_USER);
     m_bCallUpdatePdmAgain = 1;
     m_bPassOnTransactionError = 1;
@@ -475,7 +544,12 @@ HRESULT QKTSynchronizePartManager::UpdateCurrentSynchronizePartState(QKTSynchron
     QKT_CHECK_HR(pCurrentSynchronizePartState->GetDialogFromUserAttributes(&Names, &Values),
                  "pCurrentSynchronizePartState->GetDialogFromUserAttributes");
     if (Names.Size() == 0) {
-      QKT_CHECK_HR(OpenClassAttrsDialog(pCurrentSynchronizePartState, usPdmClass, 0), "OpenClassAttrsDialog");
+      const HRESULT hrOpen = OpenClassAttrsDialog(pCurrentSynchronizePartState, usPdmClass, 0);
+      QKT_CHECK_HR(hrOpen, "OpenClassAttrsDialog");
+      if (hrOpen == S_FALSE) {
+        m_bCancelTold = 1;  // the transaction stays cancelled
+        QKT_RETURN_OK;
+      }
       pCurrentSynchronizePartState->SetTransactionStatus(QKT_TRANSACTION_STATUS_WAITING_FOR_USER);
       m_bCallUpdatePdmAgain = 1;
       m_bReadyForSyncRequest = 0;
@@ -490,8 +564,10 @@ HRESULT QKTSynchronizePartManager::UpdateCurrentSynchronizePartState(QKTSynchron
   }
   if (bUpload) {
     m_bPassOnTransactionError = 0;
-    CATListValCATUnicodeString NoNames, NoValues;
-    QKT_CHECK_HR(UploadFile(usPartNumber, pCurrentSynchronizePartState, NoNames, NoValues), "UploadFile");
+    // The file form the user answered (a duplicate's, a new part's) registers the file.
+    CATListValCATUnicodeString FileNames, FileValues;
+    QKT_CHECK_HR(QKTSyncFileFormValues(pCurrentSynchronizePartState, &FileNames, &FileValues), "QKTSyncFileFormValues");
+    QKT_CHECK_HR(UploadFile(usPartNumber, pCurrentSynchronizePartState, FileNames, FileValues), "UploadFile");
     QKT_RETURN_OK;
   }
   // The server asked for neither a dialog nor an upload while the transaction works.

@@ -20,18 +20,22 @@
 #include "CATError.h"
 #include "CATFrmEditor.h"
 #include "CATFrmWindow.h"
+#include "CATIDOMDocument.h"
 #include "CATIPersistent.h"
 #include "CATIProduct.h"
 #include "QKTActionCmds.h"
 #include "QKTBaseConstants.h"
+#include "QKTCommUtil.h"
 #include "QKTDebugUtil.h"
 #include "QKTDocUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
 #include "QKTGlobVarsUtil.h"
+#include "QKTICommunicationServices.h"
 #include "QKTILinkToQkt.h"
 #include "QKTInfoUtil.h"
 #include "QKTIPdmNode.h"
+#include "QKTIPdmNodeCont.h"
 #include "QKTIPdmObjNode.h"
 #include "QKTIPsnNode.h"
 #include "QKTLoadManager.h"
@@ -59,6 +63,41 @@ HRESULT ShowDuplicateMessage(CATError* ipError) {
 void ForgetDuplicateSource() {
   QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate(QKTIPdmNode_var(), QKTIPdmNode_var(), 0),
                      "QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate");
+}
+
+// Asks the PDM to delete the items it made for a duplicate whose update stopped, so that a retry
+// makes them once and not a second time; the PDM's answer takes them out of the graph and the
+// PDM windows. True when it took every one of them out; a PDM that refuses (the user may not
+// delete them) or cannot be reached keeps them, and the caller says so.
+bool DeleteMadeItemsFromPdm(const CATListValCATBaseUnknown_var& iNodes) {
+  CATListValCATUnicodeString Keys;
+  for (int i = 1; i <= iNodes.Size(); ++i) {
+    QKTIPdmNode_var spIPdmNode(iNodes[i]);
+    if (!!spIPdmNode) Keys.Append(spIPdmNode->GetPdmKey());
+  }
+  QKTICommunicationServices_var spICommunicationServices;
+  CATIDOMDocument_var spResponse;
+  QKTIPdmNodeCont_var spIPdmNodeCont;
+  HRESULT hr = QKTCommUtil::GetCommComponent(&spICommunicationServices);
+  if (SUCCEEDED(hr) && !spICommunicationServices) hr = E_FAIL;
+  if (SUCCEEDED(hr)) hr = spICommunicationServices->Delete(iNodes, &spResponse);
+  if (SUCCEEDED(hr)) hr = QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont);
+  if (SUCCEEDED(hr) && !spIPdmNodeCont) hr = E_FAIL;
+  if (SUCCEEDED(hr)) hr = spIPdmNodeCont->UpdatePdmGraph(spResponse, NULL, NULL);
+  bool bGone = SUCCEEDED(hr) && Keys.Size() > 0;
+  for (int i = 1; bGone && i <= Keys.Size(); ++i) {
+    QKTIPdmNode_var spIPdmNode;
+    unsigned char bFound = 1;
+    if (FAILED(spIPdmNodeCont->GetPdmNodeByKey(Keys[i], &spIPdmNode, &bFound)) || bFound) bGone = false;
+  }
+  if (SUCCEEDED(hr)) {
+    QKT_CHECK_HR_TRACE(spIPdmNodeCont->UpdateAllRepNodeContainers(1), "spIPdmNodeCont->UpdateAllRepNodeContainers");
+    QKT_CHECK_HR_TRACE(QKTUserInterfaceUtil::UpdateAllQktWindows(1, 0, ""), "QKTUserInterfaceUtil::UpdateAllQktWindows");
+  } else {
+    QKT_TRACE("QKTDuplicateCmd -> the PDM did not delete the duplicate's items");
+  }
+  CATError::CATCleanLastError();  // the caller tells the user what the PDM keeps
+  return bGone;
 }
 
 // An instance of the duplicated reference, with the reference that holds it.
@@ -238,16 +277,28 @@ HRESULT QKTDuplicateCmd::DuplicateProduct(const CATIProduct_var& ispIProduct) {
     if (FAILED(g_QKTLoadManager.GetPdmPartForPartNumber(usDuplicateNumber, &spMadePart))) spMadePart = NULL_var;
     if (FAILED(g_QKTLoadManager.GetPdmFileForPartNumber(usDuplicateNumber, &spMadeFile))) spMadeFile = NULL_var;
     CATError::CATCleanLastError();
-    if (!!spMadePart && !(CATBaseUnknown_var(spMadePart) == CATBaseUnknown_var(spIPdmObjNodeOnPart))) {
+    const bool bPartMade =
+        !!spMadePart && !(CATBaseUnknown_var(spMadePart) == CATBaseUnknown_var(spIPdmObjNodeOnPart));
+    const bool bFileMade =
+        !!spMadeFile && !(CATBaseUnknown_var(spMadeFile) == CATBaseUnknown_var(spIPdmObjNodeOnFile));
+    if (bPartMade)
       QKT_CHECK_HR_TRACE(g_QKTLoadManager.RemovePdmNodeData(spMadePart), "QKTLoadManager::RemovePdmNodeData");
-      // The PDM keeps what it made before the update stopped: the user learns of it.
-      QKTWarning* pKept = new QKTWarning("QKTDuplicateCmd.DuplicateKeptInPdm_1631", "QKTUserMessages");
-      pKept->SetNLSParameters(std::vector<CATUnicodeString>{usDuplicateNumber, usOldPartNumber});
-      QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pKept),
+    if (bFileMade)
+      QKT_CHECK_HR_TRACE(g_QKTLoadManager.RemovePdmNodeData(spMadeFile), "QKTLoadManager::RemovePdmNodeData");
+    if (bPartMade) {
+      // What the PDM made before the update stopped goes again, so that a retry does not make
+      // the duplicate twice; what the PDM keeps, the user learns of.
+      CATListValCATBaseUnknown_var Made;
+      Made.Append(CATBaseUnknown_var(spMadePart));
+      if (bFileMade) Made.Append(CATBaseUnknown_var(spMadeFile));
+      const bool bDeleted = DeleteMadeItemsFromPdm(Made);
+      QKTWarning* pTold = new QKTWarning(bDeleted ? "QKTDuplicateCmd.DuplicateDeletedInPdm_1690"
+                                                  : "QKTDuplicateCmd.DuplicateKeptInPdm_1631",
+                                         "QKTUserMessages");
+      pTold->SetNLSParameters(std::vector<CATUnicodeString>{usDuplicateNumber, usOldPartNumber});
+      QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pTold),
                          "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
     }
-    if (!!spMadeFile && !(CATBaseUnknown_var(spMadeFile) == CATBaseUnknown_var(spIPdmObjNodeOnFile)))
-      QKT_CHECK_HR_TRACE(g_QKTLoadManager.RemovePdmNodeData(spMadeFile), "QKTLoadManager::RemovePdmNodeData");
     QKT_CHECK_HR_TRACE(spReference->SetPartNumber(usOldPartNumber), "CATIProduct::SetPartNumber");
     // Whatever the update linked to the reference (the duplicate's PDM items) goes with it.
     QKTILinkToQkt_var spILinkToQkt(spReference);

@@ -141,10 +141,11 @@ HRESULT QKTCreateClassAttrsDialog::OpenForSynchronization(const QKTSyncClassAttr
   }
   pDialog->Build();
   if (pDialog->IsDestructionRequested()) {
-    // Build showed why; the transaction waits for nobody now.
+    // Build showed why (the one report of this failure); the transaction waits for nobody now.
+    // S_FALSE tells the synchronization that no dialog opened and that the user knows why.
     pDialog->RetireFromSynchronization();
-    (void)iRun->CancelCurrentTransaction();  // the synchronization learns of the failure from the result
-    QKT_RETURN_FAIL;
+    QKT_CHECK_HR(iRun->CancelCurrentTransaction(), "iRun->CancelCurrentTransaction");
+    return S_FALSE;
   }
   if (bExistingPart && iRequest.m_spIPdmNodeOnValues != NULL_var) {
     // The register form takes the values node's values; the dialog stays as built without them.

@@ -94,6 +94,7 @@ struct DuplicateCase {
   const char* sourceFile;     // the source's CATIA file in the exchange map
   const char* sourceVersion;  // its version in the demo dataset
   const char* told = "";      // a message box the transcript shows
+  const char* fileName = "";  // the name the file form holds (the source file's, as filled)
 };
 
 class CadhostDemoDuplicateCaseTest : public CadhostDemoDuplicateTest,
@@ -112,7 +113,9 @@ TEST_P(CadhostDemoDuplicateCaseTest, MakesOneNewPartWithTheTypedValues) {
   EXPECT_THAT(changed[part], HasSubstr(std::string("item_number=") + c.number + " name=" + c.name + " "));
   // The duplicate's file object has a file of its own; the source's file is as it was.
   const std::string sourceFile = c.sourceFile, stem = sourceFile.substr(0, sourceFile.find('.'));
-  EXPECT_THAT(changed[file], HasSubstr(std::string(c.fileClass) + " item_number=" + c.number + " "));
+  // The file form's values reach the duplicate's file object.
+  EXPECT_THAT(changed[file], HasSubstr(std::string(c.fileClass) + " item_number=" + c.number + " name=" + c.fileName +
+                                       " native_file="));
   EXPECT_THAT(changed[file], HasSubstr(" native_file=" + stem + "-DUPLICATE" + sourceFile.substr(stem.size()) + " "));
   // (The same document: a cancelled duplicate's take-back writes it anew, in the host's layout.)
   EXPECT_EQ(Collapsed(ReadTextFile(m_folder.File("xmap") + "/" + sourceFile)),
@@ -127,14 +130,16 @@ TEST_P(CadhostDemoDuplicateCaseTest, MakesOneNewPartWithTheTypedValues) {
 INSTANTIATE_TEST_SUITE_P(
     Gearbox, CadhostDemoDuplicateCaseTest,
     ::testing::Values(DuplicateCase{"assembly.qkts", "Assembly", "CAD Product", "A-201", "Drive unit, long",
-                                    {"Part BOM P-301", "Part BOM P-301"}, "A-200.CATProduct", "D-200/1"},
+                                    {"Part BOM P-301", "Part BOM P-301"}, "A-200.CATProduct", "D-200/1", "",
+                                    "Drive unit model"},
                       DuplicateCase{"part-cancel-again.qkts", "Part", "CAD Document", "P-310", "Housing, long", {},
-                                    "P-300.CATPart", "D-300/1"},
+                                    "P-300.CATPart", "D-300/1", "", "Housing model"},
                       // Duplicate and delete: the source is used in the gearbox and stays.
                       DuplicateCase{"delete-used.qkts", "Part", "CAD Document", "P-320", "Housing, short", {},
                                     "P-300.CATPart", "D-300/1",
                                     "[Message box] Information 1146\n\"P-300\" is used as a part in a structure of the "
-                                    "PDM and was not deleted."}),
+                                    "PDM and was not deleted.",
+                                    "Housing model"}),
     [](const ::testing::TestParamInfo<DuplicateCase>& i) {
       std::string name = i.param.script;
       name = name.substr(0, name.find('.'));
@@ -152,11 +157,39 @@ TEST_F(CadhostDemoDuplicateTest, ADrawingsDuplicateCancelledInItsDialogLeavesThe
             ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/W-100/1"));
 }
 
+// A schema whose CAD Document class has no "Register" form: the duplicate of the housing cannot
+// build its dialog. The user is told once why (box 1006) and nothing else; the PDM and the
+// gearbox are as they were.
+TEST_F(CadhostDemoDuplicateTest, WithoutTheFilesRegisterFormTellsOnceAndChangesNothing) {
+  std::string schema = ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/schema.xml");
+  const size_t comment = schema.find("<!-- The CATIA file of a new part (a duplicated one)");
+  ASSERT_NE(comment, std::string::npos);
+  const std::string formEnd = "</form>";
+  const size_t end = schema.find(formEnd, comment);
+  ASSERT_NE(end, std::string::npos);
+  schema.erase(comment, end + formEnd.size() - comment);
+  ASSERT_TRUE(WriteTextFile(m_folder.File("schema.xml"), schema));
+  std::vector<std::string> environment = Environment(kDemoPassword);
+  for (std::string& variable : environment)
+    if (variable.rfind("QKT_SCHEMA_FILE=", 0) == 0) variable = "QKT_SCHEMA_FILE=" + m_folder.File("schema.xml");
+  const TSTProgramRun run = TSTRunProgram(
+      CADHOST_PROGRAM, {"--script", kScripts + "/no-register-form.qkts", "--strict"}, "", environment, m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  // Box 1006, answered by the script, is the one box shown.
+  EXPECT_THAT(run.output, HasSubstr("[Message box] Error 1006\n"));
+  EXPECT_EQ(run.output.find("[Message box]"), run.output.rfind("[Message box]")) << run.output;
+  EXPECT_THAT(run.output, ::testing::Not(HasSubstr("is not in the PDM system yet")));
+  EXPECT_THAT(Changed(m_before, ItemsHeld(m_server)), ::testing::IsEmpty());
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
+  EXPECT_EQ(Collapsed(ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart")),
+            Collapsed(ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1")));
+}
+
 // The failed duplicates of the housing's window: the script, the request of the external SOAP
 // client that fails once, whether the script runs under --strict (a failure shown in the
 // information list ends a strict script), the part number the retry typed, how many parts of it
-// the PDM then holds (a failure after the PDM made the duplicate's items leaves them there) and a
-// message box the transcript shows.
+// the PDM then holds (one: a failure after the PDM made the duplicate's items has them deleted
+// again, so the retry does not make them twice) and a message box the transcript shows.
 struct FailedDuplicateCase {
   const char* script;
   const char* failingRequest;
@@ -195,7 +228,7 @@ TEST_P(CadhostDemoFailedDuplicateTest, IsTakenBackAndTheRetryMakesIt) {
   for (const auto& [key, line] : changed)
     EXPECT_THAT(line, ::testing::AnyOf(HasSubstr(std::string("Part item_number=") + c.number + " "),
                                        HasSubstr(std::string("CAD Document item_number=") + c.number +
-                                                 " native_file=P-300-DUPLICATE.CATPart ")));
+                                                 " name=Housing model native_file=P-300-DUPLICATE.CATPart ")));
   EXPECT_EQ(Collapsed(ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart")),
             Collapsed(ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1")));
 }
@@ -204,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
     HousingWindow, CadhostDemoFailedDuplicateTest,
     ::testing::Values(FailedDuplicateCase{"model-retry.qkts", "SynchronizePart", true, "P-330", 1,
                                           "[Message box] Error 1130\n"},
-                      FailedDuplicateCase{"late-retry.qkts", "UpdatePdmFileData", false, "P-340", 2,
+                      FailedDuplicateCase{"late-retry.qkts", "UpdatePdmFileData", false, "P-340", 1,
                                           "[Message box] Information 1146\n"}),
     [](const ::testing::TestParamInfo<FailedDuplicateCase>& i) {
       return std::string(i.param.failingRequest);
