@@ -162,12 +162,15 @@ TEST_F(CadhostDemoDuplicateTest, ADrawingsDuplicateCancelledInItsDialogLeavesThe
 // gearbox are as they were.
 TEST_F(CadhostDemoDuplicateTest, WithoutTheFilesRegisterFormTellsOnceAndChangesNothing) {
   std::string schema = ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/schema.xml");
-  const size_t comment = schema.find("<!-- The CATIA file of a new part (a duplicated one)");
-  ASSERT_NE(comment, std::string::npos);
+  const size_t cadDocument = schema.find("<object name=\"CAD Document\"");
+  ASSERT_NE(cadDocument, std::string::npos);
+  const size_t form = schema.find("<form name=\"Register\">", cadDocument);
+  ASSERT_NE(form, std::string::npos);
+  ASSERT_LT(form, schema.find("</object>", cadDocument));
   const std::string formEnd = "</form>";
-  const size_t end = schema.find(formEnd, comment);
+  const size_t end = schema.find(formEnd, form);
   ASSERT_NE(end, std::string::npos);
-  schema.erase(comment, end + formEnd.size() - comment);
+  schema.erase(form, end + formEnd.size() - form);
   ASSERT_TRUE(WriteTextFile(m_folder.File("schema.xml"), schema));
   std::vector<std::string> environment = Environment(kDemoPassword);
   for (std::string& variable : environment)
