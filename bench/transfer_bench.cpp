@@ -378,27 +378,43 @@ int main() {
   }
   // Each batch times the three one after the other and gives the ratios of the call through the
   // component to the other two; the target takes the median of the batches, and the fastest
-  // batch of each is printed.
-  constexpr int kCalls = 500;
+  // batch of each is printed. The stub and the component take turns at going first, so that
+  // neither always finds the machine as the other left it, and there are enough batches that a
+  // few slow moments of a shared machine leave the median alone.
+  constexpr int kCalls = 400;
+  constexpr int kBatches = 21;
   double rawCall = 1e30, svcCall = 1e30, bareCall = 1e30;
   BenchAlternations vsStub, vsRaw;
   baresoap::BareClient bare(service.server.Port());
   std::string rawAnswer;
-  for (int batch = 0; batch < 7; ++batch) {
+  auto timeStub = [&] {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kCalls; ++i)
+      if (!bare.Query(kQueryRequest, kQueryAnswer)) ok = false;
+    const double stub = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kCalls;
+    bare.Close();
+    return stub;
+  };
+  auto timeComponent = [&] {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kCalls; ++i)
+      if (!service.Query()) ok = false;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kCalls;
+  };
+  for (int batch = 0; batch < kBatches; ++batch) {
     // What the service and the frame's information list record of each call would otherwise
     // pile up over thousands of calls, each batch paying for the growth of the ones before.
     service.server.ClearReceived();
     TSTGlobalOnFrame::s_Entries.clear();
     const double raw = loopback::RawServiceRoundTrips(service.server.Port(), request, kCalls, &ok, &rawAnswer);
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kCalls; ++i)
-      if (!bare.Query(kQueryRequest, kQueryAnswer)) ok = false;
-    const double stub = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kCalls;
-    bare.Close();
-    start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kCalls; ++i)
-      if (!service.Query()) ok = false;
-    const double svc = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kCalls;
+    double stub = 0, svc = 0;
+    if (batch % 2 == 0) {
+      stub = timeStub();
+      svc = timeComponent();
+    } else {
+      svc = timeComponent();
+      stub = timeStub();
+    }
     vsStub.Add(stub, svc);
     vsRaw.Add(raw, svc);
     rawCall = std::min(rawCall, raw);
