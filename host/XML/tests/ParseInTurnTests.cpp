@@ -54,7 +54,9 @@ TEST_F(XMLTest, EachParseReadsItsTextAsTheFirstParseWould) {
   const std::string latin1 = Path("latin1.xml");
   ASSERT_TRUE(WriteTextFile(latin1, "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>\xE4</r>"));
   const std::string utf16 = Path("utf16.xml");
-  ASSERT_TRUE(WriteTextFile(utf16, std::string("\xFF\xFE<\0r\0>\0\xE4\0<\0/\0r\0>\0", 20)));
+  // A byte-order mark and "<r>ä</r>" in UTF-16LE: 18 bytes, NULs among them.
+  static const char kUtf16[] = "\xFF\xFE<\0r\0>\0\xE4\0<\0/\0r\0>\0";
+  ASSERT_TRUE(WriteTextFile(utf16, std::string(kUtf16, sizeof kUtf16 - 1)));
   const std::string plain = Path("plain.xml");
   ASSERT_TRUE(WriteTextFile(plain, "<r>\xC3\xA4</r>"));
   const std::string entities = Path("entities.xml");
