@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "BenchTarget.h"
+#include "PdmBenchClient.h"
 #include "PdmServer.h"
 #include "QKTTestSupport.h"
 #include "soapH.h"
@@ -42,15 +43,15 @@ constexpr int kSmall = 1000;
 constexpr int kLarge = 16000;
 constexpr int kAlternations = 7;
 
-std::string A(const std::string& iName, const std::string& iValue) {
-  return "<a name=\"" + iName + "\">" + iValue + "</a>";
-}
+using pdmbench::A;
+using pdmbench::Number;
+using pdmbench::Request;
 
-std::string Number(int i) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%06d", i);
-  return text;
-}
+// A client of the service on a connection it keeps alive.
+class Client : public pdmbench::Client {
+ public:
+  explicit Client(std::string iUrl) : pdmbench::Client(std::move(iUrl), SOAP_C_UTFSTRING | SOAP_IO_KEEPALIVE, 120) {}
+};
 
 // Parts "P-000000" ... (the parents of the expands) and the child "C-1".
 bool MakeDataset(const std::string& iFolder) {
@@ -68,81 +69,6 @@ bool MakeDataset(const std::string& iFolder) {
          WriteTextFile(iFolder + "/session.xml", "<o>" + A("UseBomPartStructure", "true") + "</o>\n");
 }
 
-std::string Request(const std::string& iFunction, const std::string& iBody) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<request customization=\"Bench\">\n<function name=\"" + iFunction +
-         "\" information=\"-\">" + iBody + "</function></request>";
-}
-
-// A client of the service on a connection it keeps alive.
-class Client {
- public:
-  explicit Client(std::string iUrl) : m_url(std::move(iUrl)), soap(soap_new1(SOAP_C_UTFSTRING | SOAP_IO_KEEPALIVE)) {
-    soap->socket_flags = MSG_NOSIGNAL;
-    soap->connect_timeout = soap->send_timeout = soap->recv_timeout = 120;
-  }
-  ~Client() {
-    soap_destroy(soap);
-    soap_end(soap);
-    soap_free(soap);
-  }
-  Client(const Client&) = delete;
-  Client& operator=(const Client&) = delete;
-
-  // True when the service opened a session.
-  bool Login(const char* iPassword) {
-    soap->header = nullptr;
-    _ns1__login in;
-    in.soap_default(soap);
-    in.user = soap_strdup(soap, "bench");
-    in.password = soap_strdup(soap, iPassword);
-    _ns1__loginResponse out;
-    const int rc = soap_call___ns3__login(soap, m_url.c_str(), nullptr, &in, &out);
-    m_answered = rc == SOAP_OK && out.loginReturn;
-    const bool ok = rc == SOAP_OK && soap->header && soap->header->ns4__sessionID;
-    if (ok) m_session = soap->header->ns4__sessionID;
-    soap_destroy(soap);
-    soap_end(soap);
-    return ok;
-  }
-  // Whether the last login got an answer (a refusal is one).
-  bool Answered() const { return m_answered; }
-  // The answer of one call through the query or the invoke operation; empty on a fault.
-  std::string Call(const std::string& iOperation, const std::string& iRequest) {
-    soap_header(soap);
-    soap->header->ns4__sessionID = soap_strdup(soap, m_session.c_str());
-    soap->header->ns6__ClientID = nullptr;
-    const char* answer = nullptr;
-    int rc = SOAP_OK;
-    if (iOperation == "query") {
-      _ns1__query in;
-      in.soap_default(soap);
-      in.request = soap_strdup(soap, iRequest.c_str());
-      _ns1__queryResponse out;
-      rc = soap_call___ns3__query(soap, m_url.c_str(), nullptr, &in, &out);
-      answer = out.queryReturn;
-    } else {
-      _ns1__invoke in;
-      in.soap_default(soap);
-      in.functionName = soap_strdup(soap, "invoke");
-      in.request = soap_strdup(soap, iRequest.c_str());
-      _ns1__invokeResponse out;
-      rc = soap_call___ns3__invoke(soap, m_url.c_str(), nullptr, &in, &out);
-      answer = out.invokeReturn;
-    }
-    std::string text = rc == SOAP_OK && answer ? answer : "";
-    soap_destroy(soap);
-    soap_end(soap);
-    return text;
-  }
-
- private:
-  std::string m_url;
-  std::string m_session;
-  bool m_answered = false;
-
- public:
-  struct soap* soap;
-};
 
 double Seconds(Clock::time_point iStart) { return std::chrono::duration<double>(Clock::now() - iStart).count(); }
 

@@ -17,9 +17,11 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BenchTarget.h"
+#include "PdmBenchClient.h"
 #include "PdmServer.h"
 #include "QKTTestSupport.h"
 #include "soapH.h"
@@ -31,15 +33,14 @@ using Clock = std::chrono::steady_clock;
 constexpr int kStructureNodes = 10000;
 constexpr int kFanOut = 10;
 
-std::string A(const std::string& iName, const std::string& iValue) {
-  return "<a name=\"" + iName + "\">" + iValue + "</a>";
-}
+using pdmbench::A;
+using pdmbench::Number;
+using pdmbench::Request;
 
-std::string Number(int i) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%06d", i);
-  return text;
-}
+class Client : public pdmbench::Client {
+ public:
+  explicit Client(std::string iUrl) : pdmbench::Client(std::move(iUrl), SOAP_C_UTFSTRING, 60) {}
+};
 
 // A dataset of `iItems` items: a structure of kStructureNodes parts below "S-000000" (each
 // with kFanOut children), the rest loose parts; every item numbered "B-" and six digits.
@@ -68,80 +69,6 @@ bool MakeDataset(const std::string& iFolder, int iItems) {
          WriteTextFile(iFolder + "/session.xml", "<o>" + A("UseBomPartStructure", "true") + "</o>\n");
 }
 
-std::string Request(const std::string& iFunction, const std::string& iBody) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<request customization=\"Bench\">\n<function name=\"" + iFunction +
-         "\" information=\"-\">" + iBody + "</function></request>";
-}
-
-class Client {
- public:
-  explicit Client(std::string iUrl) : m_url(std::move(iUrl)), soap(soap_new1(SOAP_C_UTFSTRING)) {
-    soap->socket_flags = MSG_NOSIGNAL;
-    soap->connect_timeout = soap->send_timeout = soap->recv_timeout = 60;
-  }
-  ~Client() {
-    soap_destroy(soap);
-    soap_end(soap);
-    soap_free(soap);
-  }
-  Client(const Client&) = delete;
-  Client& operator=(const Client&) = delete;
-
-  bool Login() {
-    _ns1__login in;
-    in.soap_default(soap);
-    in.user = soap_strdup(soap, "bench");
-    in.password = soap_strdup(soap, "bench-secret");
-    _ns1__loginResponse out;
-    bool ok = soap_call___ns3__login(soap, m_url.c_str(), nullptr, &in, &out) == SOAP_OK && soap->header &&
-              soap->header->ns4__sessionID;
-    if (ok) m_session = soap->header->ns4__sessionID;
-    soap_end(soap);
-    return ok;
-  }
-  // The answer of one call through the query, multiExpand or invoke operation; empty on a fault.
-  std::string Call(const std::string& iOperation, const std::string& iRequest) {
-    soap_header(soap);
-    soap->header->ns4__sessionID = soap_strdup(soap, m_session.c_str());
-    soap->header->ns6__ClientID = nullptr;
-    const char* answer = nullptr;
-    int rc = SOAP_OK;
-    if (iOperation == "query") {
-      _ns1__query in;
-      in.soap_default(soap);
-      in.request = soap_strdup(soap, iRequest.c_str());
-      _ns1__queryResponse out;
-      rc = soap_call___ns3__query(soap, m_url.c_str(), nullptr, &in, &out);
-      answer = out.queryReturn;
-    } else if (iOperation == "multiExpand") {
-      _ns1__multiExpand in;
-      in.soap_default(soap);
-      in.request = soap_strdup(soap, iRequest.c_str());
-      _ns1__multiExpandResponse out;
-      rc = soap_call___ns3__multiExpand(soap, m_url.c_str(), nullptr, &in, &out);
-      answer = out.multiExpandReturn;
-    } else {
-      _ns1__invoke in;
-      in.soap_default(soap);
-      in.functionName = soap_strdup(soap, "invoke");
-      in.request = soap_strdup(soap, iRequest.c_str());
-      _ns1__invokeResponse out;
-      rc = soap_call___ns3__invoke(soap, m_url.c_str(), nullptr, &in, &out);
-      answer = out.invokeReturn;
-    }
-    std::string text = rc == SOAP_OK && answer ? answer : "";
-    soap_destroy(soap);
-    soap_end(soap);
-    return text;
-  }
-
- private:
-  std::string m_url;
-  std::string m_session;
-
- public:
-  struct soap* soap;
-};
 
 double Median(std::vector<double> iTimes) {
   std::sort(iTimes.begin(), iTimes.end());
@@ -180,7 +107,7 @@ Result Measure(const TempFolder& iFolder, int iItems) {
     return result;
   }
   Client client(server.Endpoint());
-  if (!client.Login()) return result;
+  if (!client.Login("bench-secret")) return result;
 
   const std::string query = Request("query", "<o>" + A("itemtype", "Part") + "<d>" + A("item_number", "B-00012*") + "</d></o>");
   const std::string hits = client.Call("query", query);
@@ -304,7 +231,7 @@ int main() {
     }
     Client client(server.Endpoint());
     int parent = 1;
-    if (client.Login()) {
+    if (client.Login("bench-secret")) {
       smallGrowth = MeasureGrowth(client, 2000, parent);
       largeGrowth = MeasureGrowth(client, 16000, parent);
     }

@@ -65,6 +65,19 @@ std::string DimeRecordHead(unsigned char iFlags, unsigned char iTypeFormat, cons
   return r;
 }
 
+// Binds `iListen` to a free loopback port and listens on it with `iBacklog`; false when any step fails.
+bool ListenOnLoopback(int iListen, int iBacklog, int& oPort) {
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  if (iListen < 0 || ::bind(iListen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::listen(iListen, iBacklog) != 0 || ::getsockname(iListen, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+    return false;
+  oPort = ntohs(addr.sin_port);
+  return true;
+}
+
 }  // namespace
 
 std::string TSTRawExchange(int iPort, const std::string& iBytes, int iTimeoutMs) {
@@ -117,14 +130,7 @@ std::chrono::milliseconds TSTTrickleRequest(int iPort, const std::string& iBytes
 TSTTrickleServer::TSTTrickleServer(std::string iHead, std::string iTrickled, int iIntervalMs)
     : m_head(std::move(iHead)), m_trickled_bytes(std::move(iTrickled)), m_interval(iIntervalMs) {
   m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::listen(m_listen, 8) != 0 || ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-    return;
-  m_port = ntohs(addr.sin_port);
+  if (!ListenOnLoopback(m_listen, 8, m_port)) return;
   m_thread = std::thread([this] { Run(); });
 }
 
@@ -164,14 +170,7 @@ void TSTTrickleServer::Run() {
 TSTKeptConnectionServer::TSTKeptConnectionServer(std::function<std::vector<std::string>(int)> iAnswer, int iPauseMs)
     : m_answer(std::move(iAnswer)), m_pause(iPauseMs) {
   m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::listen(m_listen, 8) != 0 || ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-    return;
-  m_port = ntohs(addr.sin_port);
+  if (!ListenOnLoopback(m_listen, 8, m_port)) return;
   m_thread = std::thread([this] { Run(); });
 }
 
@@ -276,14 +275,7 @@ void TSTDimeDownloadAnswer(size_t iSize, std::string* oHead, std::string* oRest)
 TSTAnswerDropProxy::TSTAnswerDropProxy(int iTargetPort, std::string iMarker)
     : m_target(iTargetPort), m_marker(std::move(iMarker)) {
   m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof addr;
-  if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::listen(m_listen, 16) != 0 || ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-    return;
-  m_port = ntohs(addr.sin_port);
+  if (!ListenOnLoopback(m_listen, 16, m_port)) return;
   m_thread = std::thread([this] { Run(); });
 }
 

@@ -10,6 +10,7 @@
 #include "CATDlgRadioButton.h"
 #include "CATDlgSelectorList.h"
 #include "DynActionSupport.h"
+#include "TSTDynamicInvoke.h"
 #include "TSTShownBoxes.h"
 
 namespace {
@@ -63,17 +64,9 @@ class DependentRefillTest : public DynActionTest, public ::testing::WithParamInt
   // the value it was given.
   void AnswerChain() {
     const auto Rule = [this](const std::string& iContains, const std::string& iOutput) {
-      pdmserver::PdmRule rule;
-      rule.operation = "invoke";
-      rule.contains = iContains;
-      rule.returnText = "<response><function name=\"dynamicInvoke\"><return>OKAY</return><output>" + iOutput +
-                        "</output></function></response>";
-      m_Server.AddRule(rule);
+      TSTAnswerDynamicInvoke(m_Server, iContains, iOutput);
     };
-    const auto Arg = [](const char* iMethod, const char* iName, const std::string& iValue) {
-      return std::string(iMethod) + "</method_of_class><input><argument name=\"" + iName +
-             "\" type=\"GenericString\">" + iValue + "</argument>";
-    };
+    const auto Arg = TSTDynamicInvokeArg;
     const auto List = [](const char* iFirst, const char* iSecond) {
       return std::string("<a name=\"r\" type=\"GenericSimpleList\"><v>") + iFirst + "</v><v>" + iSecond + "</v></a>";
     };

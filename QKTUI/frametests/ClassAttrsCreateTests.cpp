@@ -38,6 +38,7 @@
 #include "QKTMessageUtil.h"
 #include "QKTPdmSessionUtil.h"
 #include "TSTGraphResponses.h"
+#include "TSTDynamicInvoke.h"
 #include "TSTPdmSession.h"
 #include "TSTSchema.h"
 #include "TSTShownBoxes.h"
@@ -390,17 +391,9 @@ TEST_F(ClassAttrsCreateTest, ARequiredFieldLeftEmptySendsNothing) {
 // create sends the pair the form shows.
 TEST_F(ClassAttrsCreateTest, ARefilledListHoldsTheChoiceItShowsAndTheCreateSendsThat) {
   const auto Answer = [this](const std::string& iContains, const std::string& iOutput) {
-    pdmserver::PdmRule rule;
-    rule.operation = "invoke";
-    rule.contains = iContains;
-    rule.returnText = "<response><function name=\"dynamicInvoke\"><return>OKAY</return><output>" + iOutput +
-                      "</output></function></response>";
-    m_Server.AddRule(rule);
+    TSTAnswerDynamicInvoke(m_Server, iContains, iOutput);
   };
-  const auto Arg = [](const char* iMethod, const char* iName, const char* iValue) {
-    return std::string(iMethod) + "</method_of_class><input><argument name=\"" + iName +
-           "\" type=\"GenericString\">" + iValue + "</argument>";
-  };
+  const auto Arg = TSTDynamicInvokeArg;
   Answer(Arg("mY", "x", "x1"), "<a name=\"r\" type=\"GenericSimpleList\"><v>a1</v><v>a2</v></a>");
   Answer("<method_of_class>mY</method_of_class>", "<a name=\"r\" type=\"GenericSimpleList\"><v>d1</v><v>d2</v></a>");
   for (const char* y : {"-", "d1", "a1"}) Answer(Arg("mZ", "y", y), std::string("<a name=\"r\">z-") + y + "</a>");

@@ -806,12 +806,18 @@ struct PdmStatefulService::Impl {
     return item;
   }
 
+  // The path of the next version of the item's files in the store, in the item's folder there,
+  // which it creates; `oError` says when creating it failed.
+  std::string NewStorePath(const std::string& iKey, std::error_code& oError) {
+    const fs::path folder = fs::path(store) / HexOf(iKey);
+    fs::create_directories(folder, oError);
+    return (folder / std::to_string(++serial)).string();
+  }
+
   // A copy of a file version in the store, as a version of the item; empty when it fails.
   std::string CopyIntoStore(const std::string& iPath, const std::string& iKey) {
-    const fs::path folder = fs::path(store) / HexOf(iKey);
     std::error_code ec;
-    fs::create_directories(folder, ec);
-    const std::string target = (folder / std::to_string(++serial)).string();
+    const std::string target = NewStorePath(iKey, ec);
     if (!ec) fs::copy_file(iPath, target, fs::copy_options::overwrite_existing, ec);
     return ec ? std::string() : target;
   }
@@ -906,10 +912,8 @@ struct PdmStatefulService::Impl {
 
   // Moves an uploaded file into the store and gives its path there; empty when it fails.
   std::string Keep(const PdmReceivedRequest::Data& iData, const std::string& iKey) {
-    const fs::path folder = fs::path(store) / HexOf(iKey);
     std::error_code ec;
-    fs::create_directories(folder, ec);
-    const std::string target = (folder / std::to_string(++serial)).string();
+    const std::string target = NewStorePath(iKey, ec);
     bool kept = false;
     if (!iData.file.empty()) {
       const bool ours = fs::path(iData.file).parent_path() == fs::path(incoming);
