@@ -1622,12 +1622,8 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
       if (pending && pending->versions.empty() && needsUpload.empty()) needsUpload = e.partNumber;
       // The client registered the CATIA file as an item of its own (createItem) in place of
       // the one the transaction made for it: that item takes the other's place.
-      std::string made = tx.created.count("file:" + e.partNumber) ? tx.created["file:" + e.partNumber] : "";
-      // A part whose number the user's dialog changed since the round that made its file
-      // object: that object is the one related to the part in this transaction.
-      if (made.empty())
-        for (const PdmRelation& r : tx.relations)
-          if (r.cls == data.rules.partFileRelation && r.left == partKey && tx.Pending(r.right)) made = r.right;
+      // (A part the dialog renumbered is named by its first number here: see "renamed".)
+      const std::string made = tx.created.count("file:" + e.partNumber) ? tx.created["file:" + e.partNumber] : "";
       if (!pending && !made.empty() && made != e.file.key && S().Item(e.file.key) && tx.Pending(made)) {
         tx.items.erase(std::remove_if(tx.items.begin(), tx.items.end(), [&](const PdmItem& i) { return i.key == made; }),
                        tx.items.end());
