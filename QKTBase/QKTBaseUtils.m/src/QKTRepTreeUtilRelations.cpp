@@ -32,6 +32,21 @@ QKTRepTreeUtil::CreateRelationDelivery& CreateRelationDeliverySlot() {
   static QKTRepTreeUtil::CreateRelationDelivery s_Delivery = NULL;
   return s_Delivery;
 }
+
+// The class names of a left and a right PDM node and the relation classes the schema allows
+// between them.
+HRESULT GetApplicableRelationsOf(const QKTIPdmNode_var& spIPdmNodeOnLeft, const QKTIPdmNode_var& spIPdmNodeOnRight,
+                                 CATUnicodeString* pusLeftClassName, CATUnicodeString* pusRightClassName,
+                                 CATListValCATUnicodeString* pRelationNames) {
+  QKTDebugUtil debug("QKTRepTreeUtil::GetApplicableRelationsOf", 0);
+  QKT_CHECK_HR(spIPdmNodeOnLeft->GetClassName(pusLeftClassName), "GetClassName");
+  QKT_CHECK_HR(spIPdmNodeOnRight->GetClassName(pusRightClassName), "GetClassName");
+  CATListValCATUnicodeString RelationDisplayNames;
+  QKT_CHECK_HR(QKTSchemaUtil::GetApplicableRelations(*pusLeftClassName, *pusRightClassName, pRelationNames,
+                                                     &RelationDisplayNames),
+               "GetApplicableRelations");
+  QKT_RETURN_OK;
+}
 }  // namespace
 QKTUpdateQktWindowNotif QKTRepTreeUtil::s_UpdateQktWindowNotif;
 QKTCreateRelationNotif QKTRepTreeUtil::s_CreateRelationNotif;
@@ -77,12 +92,10 @@ HRESULT QKTRepTreeUtil::CheckForCreateRelation(const QKTIRepNode_var& spIRepNode
   if (!spIPdmObjNodeOnLeft || !spIPdmObjNodeOnRight) QKT_RETURN_ERROR(QKTMessageUtil::RelCreateObjectsNotValidError());
 
   CATUnicodeString usLeftClassName, usRightClassName;
-  QKT_CHECK_HR(spIPdmNodeOnLeft->GetClassName(&usLeftClassName), "GetClassName");
-  QKT_CHECK_HR(spIPdmNodeOnRight->GetClassName(&usRightClassName), "GetClassName");
-  CATListValCATUnicodeString RelationNames, RelationDisplayNames;
-  QKT_CHECK_HR(QKTSchemaUtil::GetApplicableRelations(usLeftClassName, usRightClassName, &RelationNames,
-                                                     &RelationDisplayNames),
-               "GetApplicableRelations");
+  CATListValCATUnicodeString RelationNames;
+  QKT_CHECK_HR(GetApplicableRelationsOf(spIPdmNodeOnLeft, spIPdmNodeOnRight, &usLeftClassName, &usRightClassName,
+                                        &RelationNames),
+               "GetApplicableRelationsOf");
   if (RelationNames.Size() == 0)
     QKT_RETURN_ERROR(QKTMessageUtil::NoApplicableRelationsError(usLeftClassName, usRightClassName));
   QKT_RETURN_OK;
@@ -118,12 +131,10 @@ HRESULT QKTRepTreeUtil::ValidateForCreateRelation(const CATUnicodeString& usRela
   // The class must be one the schema allows between the target's class (left) and the source's
   // class (right), whatever list it was chosen from.
   CATUnicodeString usLeftClassName, usRightClassName;
-  QKT_CHECK_HR(spIPdmNodeOnTarget->GetClassName(&usLeftClassName), "GetClassName");
-  QKT_CHECK_HR(spIPdmNodeOnSource->GetClassName(&usRightClassName), "GetClassName");
-  CATListValCATUnicodeString ApplicableNames, ApplicableDisplayNames;
-  QKT_CHECK_HR(QKTSchemaUtil::GetApplicableRelations(usLeftClassName, usRightClassName, &ApplicableNames,
-                                                     &ApplicableDisplayNames),
-               "GetApplicableRelations");
+  CATListValCATUnicodeString ApplicableNames;
+  QKT_CHECK_HR(GetApplicableRelationsOf(spIPdmNodeOnTarget, spIPdmNodeOnSource, &usLeftClassName, &usRightClassName,
+                                        &ApplicableNames),
+               "GetApplicableRelationsOf");
   if (!ApplicableNames.Locate(usRelationClassName)) {
     *pbCreateRelationAllowed = 0;
     *ppMessageToUser = QKTMessageUtil::NoApplicableRelationsError(usLeftClassName, usRightClassName);
