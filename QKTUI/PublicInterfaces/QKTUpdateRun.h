@@ -28,6 +28,7 @@
 #include "CATListOfCATUnicodeString.h"
 #include "CATUnicodeString.h"
 
+class CATError;
 class QKTPsnNodeForUpdate;
 class QKTSynchronizePartState;
 class QKTUpdatePdmMgr;
@@ -160,6 +161,10 @@ class QKTUpdateRun {
   // Removes the update parameters ("Versioning", "WorkspaceName", "FolderName") when this run's
   // update was started with them.
   void RemoveUpdateParameters();
+  // Sends the files of the new documents whose items the PDM committed before the
+  // synchronization stopped on the failure ipFailure (not for a duplicate's run, nor after a
+  // session time-out).
+  void SendFilesOfCommittedNewDocuments(CATError* ipFailure);
   // EndFailed after the failure ihrFailure; the failure with its error attached again.
   HRESULT EndFailedAfter(HRESULT ihrFailure);
   struct MgrRelease {

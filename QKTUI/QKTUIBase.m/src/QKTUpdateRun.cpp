@@ -7,7 +7,9 @@
 #include "QKTError.h"
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
+#include "QKTMessage.h"
 #include "QKTUpdatePdmMgr.h"
+#include "QKTUpdateUISeam.h"
 
 namespace {
 
@@ -232,10 +234,36 @@ HRESULT QKTUpdateRun::ContinueProcessing() {
     CATBoolean bAllTransactionsSuccessful = FALSE;
     if (SUCCEEDED(hr) && FAILED(spSync->GetProcessingResult(&bAllTransactionsSuccessful)))
       bAllTransactionsSuccessful = FALSE;
-    if (!bWaiting && FAILED(hr)) return EndFailedAfter(hr);
+    if (!bWaiting && FAILED(hr)) {
+      // The failure's error is attached again after the sending and the take-backs.
+      CATError* pError = CATError::CATGetLastError(hr);
+      SendFilesOfCommittedNewDocuments(pError);
+      EndFailed();
+      return pError ? CATError::GetReturn(2, pError, NULL, __FILE__, __LINE__) : hr;
+    }
     if (!bWaiting && !bAllTransactionsSuccessful) EndFailed();
   }
   return hr;
+}
+
+void QKTUpdateRun::SendFilesOfCommittedNewDocuments(CATError* ipFailure) {
+  QKTDebugUtil debug("QKTUpdateRun::SendFilesOfCommittedNewDocuments", 0);
+  // The groups that the PDM committed before a transaction failed keep their new items there,
+  // whatever the rest of the run does. Their documents are sent as after a synchronization
+  // that stopped without a dialog (the simple update of new files only): an item left without
+  // its file would be taken for a new one by an update of a later login, and made twice. A
+  // duplicate's run takes its new items back instead; after a session time-out nothing more is
+  // sent in this login.
+  if (!m_TakeBacks.empty()) return;
+  CATUnicodeString usInformation;
+  if (QKTMessage* pMessage = dynamic_cast<QKTMessage*>(ipFailure)) (void)pMessage->GetInformation(&usInformation);
+  if (usInformation == "SESSION_TIMEOUT") return;
+  MgrRef step(m_spUpdatePdmMgr.get());
+  if (!step) return;
+  DropSynchronization();
+  QKT_CHECK_HR_TRACE(step->DoSimpleUpdate(FALSE), "QKTUpdatePdmMgr::DoSimpleUpdate");
+  // What the sending told belongs to this run: the update dialog shows it now.
+  QKT_CHECK_HR_TRACE(QKTUpdateUISeam::UpdateDialog(), "QKTUpdateUISeam::UpdateDialog");
 }
 
 HRESULT QKTUpdateRun::CancelCurrentTransaction() {

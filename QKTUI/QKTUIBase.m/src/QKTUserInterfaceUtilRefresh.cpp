@@ -267,6 +267,9 @@ HRESULT QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty(unsigned char* pbIsEm
   }
   pDialog->IsEmpty(&bIsEmpty);
   if (pbIsEmpty) *pbIsEmpty = bIsEmpty;
+  // A list that an update dialog silenced stays, empty or not: that dialog shows the messages
+  // collected until it closes, and a failure still to come is told there too.
+  if (pDialog->IsShowDialogDisabled()) QKT_RETURN_OK;
   if (bIsEmpty)
     QKT_CHECK_HR(spIGlobal->DeleteInfoListDialog(), "spIGlobal->DeleteInfoListDialog");
   else

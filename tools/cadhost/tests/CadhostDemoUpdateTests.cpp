@@ -322,6 +322,50 @@ TEST_F(CadhostDemoNewSubAssemblyLockedTest, TheFailedGroupOfTheHeldGearboxIsTold
     EXPECT_EQ(v.state.Item("A-100")->lockedBy, "other");
     EXPECT_EQ(v.state.RelationsFrom("A-100").size(), 3u);
   });
+  // What the PDM committed before the gearbox's group failed holds its files: the sub-assembly
+  // under its new number, naming its instances by file name.
+  const HeldPart bracket = PartHeld(m_server, "BRACKET");
+  EXPECT_THAT(bracket.file, ::testing::HasSubstr("partNumber=\"BRACKET\""));
+  EXPECT_EQ(bracket.parents, std::vector<std::string>({"A-SUB-1"}));
+  const HeldPart sub = PartHeld(m_server, "A-SUB-1");
+  EXPECT_THAT(sub.file, ::testing::HasSubstr("partNumber=\"A-SUB-1\""));
+  EXPECT_THAT(sub.file, ::testing::HasSubstr("file=\"BRACKET.CATPart\""));
+}
+
+// The retry of the story above once the other user checked the gearbox in, after a new login:
+// the update names the sub-assembly's documents as known to the PDM from before the logout and
+// sends nothing; the designer loads the sub-assembly's structure, and the update of the gearbox
+// then adds its relation and makes nothing twice.
+class CadhostDemoNewSubAssemblyRetryTest : public CadhostDemoNewSubAssemblyLockedTest {
+ protected:
+  CadhostDemoNewSubAssemblyRetryTest() { m_users = {"demo", "other"}; }
+};
+
+TEST_F(CadhostDemoNewSubAssemblyRetryTest, TheUpdateAfterANewLoginAddsTheGearboxRelationAndNothingTwice) {
+  const TSTProgramRun run = RunLenientScript("newsub-locked-relogin.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_TRUE(v.transactions.empty());
+    EXPECT_EQ(v.state.Item("A-100")->lockedBy, "demo");
+    std::map<std::string, int> numbers, files;
+    for (const auto& [cls, keys] : v.state.Classes())
+      for (const std::string& key : keys) {
+        const pdmserver::PdmItem* item = v.state.Item(key);
+        const std::string* number = item->Attr("item_number");
+        if (number && (cls == "Part" || cls == "Assembly")) ++numbers[*number];
+        if (const std::string* file = item->Attr("native_file")) {
+          ++files[*file];
+          EXPECT_FALSE(item->versions.empty()) << *file;
+        }
+      }
+    EXPECT_EQ(numbers["A-SUB-1"], 1);
+    EXPECT_EQ(numbers["BRACKET"], 1);
+    EXPECT_EQ(files["SUBASM.CATProduct"], 1);
+    EXPECT_EQ(files["BRACKET.CATPart"], 1);
+  });
+  EXPECT_EQ(PartHeld(m_server, "A-SUB-1").parents, std::vector<std::string>({"A-100"}));
+  EXPECT_EQ(PartHeld(m_server, "BRACKET").parents, std::vector<std::string>({"A-SUB-1"}));
+  EXPECT_THAT(PartHeld(m_server, "A-100").file, ::testing::HasSubstr("file=\"SUBASM.CATProduct\""));
 }
 
 // A new CATPart that the user made an assembly with the product menu's "Set PDM node type" is
