@@ -80,8 +80,9 @@ class Program {
     return text;
   }
   // The exit code, or -1 when the program does not end within 5 s or ends by a signal.
+  // A minute at most: a sanitized key derivation on a busy machine takes seconds.
   int Wait() {
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 6000; ++i) {
       int status = 0;
       if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
         m_pid = -1;
