@@ -209,10 +209,11 @@ TEST_F(SyncStructureTest, IsValidForSync) {
   const QKTBomType B = QKT_BOM_TYPE_BOM, N = QKT_BOM_TYPE_NONBOM;
   const std::vector<ValidityCase> cases = {
       {"a plain group", false, "TOP", "Part", {{"A", N}}, {}, {}, false, true, {}, {}},
-      {"a part that may have no sub-parts, two BOM children, a file name with a bad character",
+      {"a part that may have no sub-parts, two BOM children, no part number, a file name with a bad character",
        true, "", "Std", {{"B1", B}, {"B2", B}, {"bad*name", N}}, {}, {}, false, false,
-       {"NoBomChildNodesAllowed (NLS_Std/)", "FileNameContainsInvalidCharacters (bad*name.CATPart)"},
-       {"B1", "bad*name.CATPart"}},
+       {"NoBomChildNodesAllowed (NLS_Std/)", "EmptyPartNumber (Top2.CATProduct)",
+        "FileNameContainsInvalidCharacters (bad*name.CATPart)"},
+       {"B1", "\"Top2.CATProduct\" has no part number", "bad*name.CATPart"}},
       {"a part number with a bad character", false, "TOP|1", "Part", {}, {}, {}, false, false,
        {"PartNumberContainsInvalidCharacters (TOP|1)"}, {"TOP|1"}},
       {"BOM: sub-parts removed, no external client", true, "TOP", "Part", {}, {}, {"TOP/Gone.1"}, false, false,

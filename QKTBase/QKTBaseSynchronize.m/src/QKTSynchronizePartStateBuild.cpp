@@ -1,5 +1,6 @@
 // Building the state of one product or drawing group from the CATIA session and the PDM graph,
 // and the check whether the group may be synchronized at all.
+#include <new>
 #include <string>
 #include <unordered_set>
 
@@ -7,6 +8,7 @@
 #include "QKTAuxDrwNodeForSync.h"
 #include "QKTChildPsnNodeForSync.h"
 #include "QKTDebugUtil.h"
+#include "QKTError.h"
 #include "QKTEnvVarUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
@@ -443,7 +445,15 @@ HRESULT QKTSynchronizePartState::IsValidForSync(unsigned char* pbIsValidForSync,
   }
 
   const CATUnicodeString usPartNumber = spIProductOnMainPsnNode->GetPartNumber();
-  if (usPartNumber != "") {
+  if (usPartNumber == "") {
+    // The PDM cannot take a product without a part number: refused here, with the file it is
+    // stored in, before anything is sent.
+    CATUnicodeString usFileName;
+    if (FAILED(QKTFileUtil::GetReferenceFileName(spIProductOnMainPsnNode, &usFileName))) usFileName = "";
+    QKTError* pEmpty = new (std::nothrow) QKTError("QKTSynchronizePartState.EmptyPartNumber_1730", "QKTUserMessages");
+    if (pEmpty) pEmpty->SetNLSParameters(std::vector<CATUnicodeString>{usFileName});
+    Invalid(pEmpty, "EmptyPartNumber (" + usFileName + ")");
+  } else {
     unsigned char bInvalid = 0;
     const HRESULT hr = QKTStringUtil::CheckForInvalidCharacters(usPartNumber, &bInvalid);
     QKT_CHECK_HR_TRACE(hr, "QKTStringUtil::CheckForInvalidCharacters");

@@ -143,6 +143,20 @@ TEST_F(CadhostDemoUpdateTest, ANewPartAndANewSubAssemblyReachThePdmWithTheirFile
   });
 }
 
+TEST_F(CadhostDemoUpdateTest, ANewPartWithoutAPartNumberIsRefusedWithItsReasonBeforeAnythingIsSent) {
+  // The dialog (golden printout) names the document and says what to do; the PDM holds what
+  // it held, with no transaction left open.
+  ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/NONAME.CATPart", ReadTextFile(kScripts + "/NONAME.CATPart")));
+  const TSTProgramRun run = RunLenientScript("noname.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.output.find("Internal error"), std::string::npos) << run.output;
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_TRUE(v.transactions.empty());
+    EXPECT_EQ(v.state.KeysOfClass("Part").size(), 2u);
+    EXPECT_EQ(v.state.RelationsFrom("A-200").size(), 2u);
+  });
+}
+
 // The keys of the items of a class whose attribute has the value.
 std::vector<std::string> ItemsWith(const pdmserver::PdmServer& iServer, const std::string& iClass,
                                    const std::string& iAttr, const std::string& iValue) {
