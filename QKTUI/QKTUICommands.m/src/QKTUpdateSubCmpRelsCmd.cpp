@@ -13,7 +13,7 @@
 #include "QKTIPdmNode.h"
 #include "QKTIPdmObjNode.h"
 #include "QKTIRepNodeCont.h"
-#include "QKTSchemaUtil.h"
+#include "QKTPdmSessionUtil.h"
 #include "QKTUserInterfaceUtil.h"
 #include "QKTXmlUtil.h"
 
@@ -69,9 +69,11 @@ HRESULT QKTUpdateSubCmpRelsCmd::Execute() {
   CATUnicodeString usReturn;
   QKT_CHECK_HR(QKTXmlUtil::GetPdmResponseReturnString(spResponse, &usReturn), "QKTXmlUtil::GetPdmResponseReturnString");
 
-  CATUnicodeString usRelationName, usLeftToRight;
-  QKT_CHECK_HR(QKTSchemaUtil::GetDefaultFileToFileRelationInfo(&usRelationName, &usLeftToRight),
-               "QKTSchemaUtil::GetDefaultFileToFileRelationInfo");
+  // The children are rebuilt along the session's structure relation: the part-to-part one in BOM
+  // mode (a BOM schema may have no file-to-file relation at all), the file-to-file one otherwise.
+  CATUnicodeString usRelationName;
+  QKT_CHECK_HR(QKTPdmSessionUtil::GetDefaultStructureRelationClassName(&usRelationName),
+               "QKTPdmSessionUtil::GetDefaultStructureRelationClassName");
   CATListValCATBaseUnknown_var RepNodes;
   QKT_CHECK_HR(spIPdmNodeOnTarget->GetRepNodes(&RepNodes, QKTIRepNodeCont_var()), "spIPdmNodeOnTarget->GetRepNodes");
   for (int i = 1; i <= RepNodes.Size(); i++) {

@@ -94,6 +94,13 @@ TEST_F(CadhostDemoCommandTest, CopyAttributesWorksOnOneObjectAndItsValuesGoIntoA
     });
 }
 
+TEST_F(CadhostDemoCommandTest, TheRelationUpdatesOfABomSessionRedrawTheirNodeAlongThePartStructure) {
+  // The window (golden printout) shows the drive unit with its bolt; no box, no message.
+  const TSTProgramRun run = RunScript("subcmprels.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, Not(HasSubstr("[Message box]")));
+}
+
 TEST_F(CadhostDemoCommandTest, TheUpdateFromTheWindowOfANewDrawingRunsInBomMode) {
   ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/W-900.CATDrawing", ReadTextFile(kScripts + "/W-900.CATDrawing")));
   const TSTProgramRun run = RunScript("drawing-update.qkts");
