@@ -80,6 +80,11 @@ class QKTListActionCmd : public QKTActionCmd {
   HRESULT CollectAllowedTargets(CATListValCATBaseUnknown_var* pFilteredObjects, CATListValCATUnicodeString* pNodeStrings);
   HRESULT CollectTargetsWithTexts(CATListValCATUnicodeString* pNodeStrings);
   HRESULT FollowUp(const CATIDOMDocument_var& ispResponse);
+  // Check-in: leaves out the targets whose CATIA documents hold changes that the PDM does not
+  // have yet (the document of a file object, or of a part's file object that the PDM checks in
+  // with the part), each named in the information list with those documents. Giving the lock
+  // back would leave that work in the session, where no update can send it any more.
+  HRESULT LeaveOutUnsentWork(CATListValCATBaseUnknown_var* pFilteredObjects, CATListValCATUnicodeString* pNodeStrings);
   // Reads the nodes again from the PDM (after an answer was lost) and shows them so.
   HRESULT ReadAgain(const CATListValCATBaseUnknown_var& iNodes);
 

@@ -20,8 +20,10 @@ class QKTLogoutCmd : public QKTCmd {
   HRESULT Execute() override;
 
   // The file names of the CATIA documents of the session, shown in a window or not, that are
-  // known to the PDM and need saving into it, in the session's order.
-  static HRESULT DirtyCATIAFilesInSession(CATListValCATUnicodeString* oFileNames);
+  // known to the PDM and need saving into it, in the session's order; when asked, the PDM keys
+  // of their file objects at the same positions.
+  static HRESULT DirtyCATIAFilesInSession(CATListValCATUnicodeString* oFileNames,
+                                          CATListValCATUnicodeString* oFileKeys = nullptr);
   static HRESULT CloseAllQKTWindows();
   // ibKeepInfoList: the information list stays open with its messages.
   static HRESULT CloseAllQKTDialogs(unsigned char ibKeepInfoList = 0);

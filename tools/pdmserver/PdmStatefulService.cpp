@@ -1125,6 +1125,16 @@ struct PdmStatefulService::Impl {
         const PdmItem* left = S().Item(S().Relation(rk)->left);
         if (left && !NotLockedByOther(c, *left)) return false;
       }
+    // A part used in the structure of an item that stays is not deleted: that structure would
+    // lose it unasked. The relation named in the same request, or its left item leaving too,
+    // lets it go.
+    const std::set<std::string> namedRelations(relations.begin(), relations.end());
+    for (const std::string& key : items)
+      for (const std::string& rk : S().RelationsTo(key)) {
+        const PdmRelation* r = S().Relation(rk);
+        if (!data.rules.structureRelations.count(r->cls) || namedRelations.count(rk) || leaving.count(r->left)) continue;
+        return c.Refuse("\"" + key + "\" is used in the structure of \"" + r->left + "\" and was not deleted.");
+      }
     // The answer names every item and relation that leaves the PDM, each once: the client takes
     // them out of its graph by these names. An item takes the relations at either end with it.
     std::vector<std::string> goneItems, goneRelations;

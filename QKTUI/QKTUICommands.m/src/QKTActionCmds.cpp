@@ -18,6 +18,8 @@
 #include "QKTGlobVarsUtil.h"
 #include "QKTICommunicationServices.h"
 #include "QKTInfoUtil.h"
+#include "QKTLoadManager.h"
+#include "QKTLogoutCmd.h"
 #include "QKTIPdmNode.h"
 #include "QKTIPdmNodeCont.h"
 #include "QKTIPdmObjNode.h"
@@ -113,6 +115,7 @@ struct QKTListActionKind {
   CATError* (*noTargetError)();  // a gated command without an allowed target
   unsigned char bCatiaFollowUp;  // read-only flags of the merged documents, the part toolbar
   unsigned char bReturnText;     // shows the response's "return" text
+  unsigned char bKeepUnsentWork;  // leaves out targets whose documents hold changes the PDM lacks
 };
 
 namespace {
@@ -120,15 +123,15 @@ namespace {
 const QKTListActionKind kCheckIn = {
     "QKTCheckInCmd", "QKTCheckInCmd::Execute", QKTListActionKind::CheckInRight, "ConfirmCheckInTitle",
     "ConfirmCheckInMessage", &QKTICommunicationServices::CheckIn, "m_spICommunicationServices->CheckIn",
-    "(pFilteredObjectsToBeCheckedIn.Size()) == (NodeStrings.Size())", &QKTMessageUtil::UnlockNotAllowedError, 1, 0};
+    "(pFilteredObjectsToBeCheckedIn.Size()) == (NodeStrings.Size())", &QKTMessageUtil::UnlockNotAllowedError, 1, 0, 1};
 const QKTListActionKind kCheckOut = {
     "QKTCheckOutCmd", "QKTCheckOutCmd::Execute", QKTListActionKind::CheckOutRight, "ConfirmCheckOutTitle",
     "ConfirmCheckOutMessage", &QKTICommunicationServices::CheckOut, "m_spICommunicationServices->CheckOut",
-    "(FilteredObjectsToBeCheckedOut.Size()) == (NodeStrings.Size())", &QKTMessageUtil::LockNotAllowedError, 1, 0};
+    "(FilteredObjectsToBeCheckedOut.Size()) == (NodeStrings.Size())", &QKTMessageUtil::LockNotAllowedError, 1, 0, 0};
 const QKTListActionKind kPromote = {
     "QKTPromoteCmd", "QKTPromoteCmd::Execute", QKTListActionKind::NoGate, "ConfirmPromoteTitle",
     "ConfirmPromoteMessage", &QKTICommunicationServices::Promote, "m_spICommunicationServices->Promote", "", nullptr,
-    0, 0};
+    0, 0, 0};
 const QKTListActionKind kDelNewest = {"QKTDelNewestFileOfBusObjCmd",
                                       "QKTDelNewestFileOfBusObjCmd::Execute",
                                       QKTListActionKind::NoGate,
@@ -139,7 +142,8 @@ const QKTListActionKind kDelNewest = {"QKTDelNewestFileOfBusObjCmd",
                                       "",
                                       nullptr,
                                       0,
-                                      1};
+                                      1,
+                                      0};
 
 // The targets of a factory's argument: the query dialog's result objects; none from a command
 // header (no argument).
@@ -263,6 +267,11 @@ HRESULT QKTListActionCmd::Execute() {
     if (FilteredObjects.Size() != NodeStrings.Size())
       return QKTReturnAssertionFailed(m_Kind.lengthCheckText, __LINE__, __FILE__);
     if (FilteredObjects.Size() == 0) QKT_RETURN_ERROR(m_Kind.noTargetError());
+    if (m_Kind.bKeepUnsentWork) {
+      QKT_CHECK_HR(LeaveOutUnsentWork(&FilteredObjects, &NodeStrings), "LeaveOutUnsentWork");
+      // Everything left out: the information list says why; nothing is asked or sent.
+      if (FilteredObjects.Size() == 0) return EndCommand();
+    }
   } else {
     QKT_CHECK_HR(CollectTargetsWithTexts(&NodeStrings), "CollectTargetsWithTexts");
     FilteredObjects = m_TargetNodes;
@@ -291,6 +300,46 @@ HRESULT QKTListActionCmd::Execute() {
   QKT_CHECK_HR(hrOperation, m_Kind.operationText);
   QKT_CHECK_HR(FollowUp(spResponse), "FollowUp");
   return EndCommand();
+}
+
+HRESULT QKTListActionCmd::LeaveOutUnsentWork(CATListValCATBaseUnknown_var* pFilteredObjects,
+                                             CATListValCATUnicodeString* pNodeStrings) {
+  QKTDebugUtil debug("QKTListActionCmd::LeaveOutUnsentWork", 0);
+  QKT_ASSERT(pFilteredObjects != NULL && pNodeStrings != NULL);
+  CATListValCATUnicodeString FileNames, FileKeys;
+  QKT_CHECK_HR(QKTLogoutCmd::DirtyCATIAFilesInSession(&FileNames, &FileKeys), "QKTLogoutCmd::DirtyCATIAFilesInSession");
+  for (int i = pFilteredObjects->Size(); i >= 1 && FileNames.Size() > 0; i--) {
+    QKTIPdmNode_var spIPdmNode((*pFilteredObjects)[i]);
+    if (!spIPdmNode) continue;
+    // The node's own document; for a part also that of the file object of its part number: a
+    // part's check-in takes its file objects along.
+    CATUnicodeString usFileKey;
+    unsigned char bIsPart = 0;
+    CATUnicodeString usPartNumber;
+    QKTIPdmObjNode_var spIPdmObjNode(spIPdmNode);
+    if (!!spIPdmObjNode && SUCCEEDED(QKTPdmGraphUtil::IsPartNode(spIPdmObjNode, &bIsPart, &usPartNumber)) && bIsPart &&
+        usPartNumber != "") {
+      QKTIPdmNode_var spIPdmNodeOnFile;
+      if (SUCCEEDED(g_QKTLoadManager.GetPdmFileForPartNumber(usPartNumber, &spIPdmNodeOnFile)) && !!spIPdmNodeOnFile)
+        usFileKey = spIPdmNodeOnFile->GetPdmKey();
+    }
+    CATError::CATCleanLastError();  // no part or no file object in the session: the node's own key only
+    const CATUnicodeString usKey = spIPdmNode->GetPdmKey();
+    CATUnicodeString usChanged;
+    for (int j = 1; j <= FileNames.Size(); j++) {
+      if (FileKeys[j] == "" || (FileKeys[j] != usKey && FileKeys[j] != usFileKey)) continue;
+      if (usChanged != "") usChanged += ", ";
+      usChanged += FileNames[j];
+    }
+    if (usChanged == "") continue;
+    QKTError* pKept = new QKTError("QKTListActionCmd.ChangesNotInPdm_1710", "QKTUserMessages");
+    pKept->SetNLSParameters(std::vector<CATUnicodeString>{(*pNodeStrings)[i], usChanged});
+    QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pKept),
+                 "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+    pFilteredObjects->RemovePosition(i);
+    pNodeStrings->RemovePosition(i);
+  }
+  QKT_RETURN_OK;
 }
 
 HRESULT QKTListActionCmd::ReadAgain(const CATListValCATBaseUnknown_var& iNodes) {

@@ -74,10 +74,12 @@ HRESULT QKTLogoutCmd::Execute() {
   QKT_RETURN_OK;
 }
 
-HRESULT QKTLogoutCmd::DirtyCATIAFilesInSession(CATListValCATUnicodeString* oFileNames) {
+HRESULT QKTLogoutCmd::DirtyCATIAFilesInSession(CATListValCATUnicodeString* oFileNames,
+                                               CATListValCATUnicodeString* oFileKeys) {
   QKTDebugUtil debug("QKTLogoutCmd::DirtyCATIAFilesInSession", 0);
   QKT_ASSERT(oFileNames != NULL);
   oFileNames->RemoveAll();
+  if (oFileKeys) oFileKeys->RemoveAll();
   // Every document of the session counts, not only those shown in a window of their own: a
   // part changed below a loaded product has no window and is lost to the PDM all the same.
   const CATListPtrCATDocument* pDocuments = ListDocuments();
@@ -108,6 +110,7 @@ HRESULT QKTLogoutCmd::DirtyCATIAFilesInSession(CATListValCATUnicodeString* oFile
     QKT_CHECK_HR(QKTFileUtil::GetFileNameFromPathString(pDocument->StorageName(), &usFileName),
                  "QKTFileUtil::GetFileNameFromPathString");
     oFileNames->Append(usFileName);
+    if (oFileKeys) oFileKeys->Append(spIPdmNodeOnFile->GetPdmKey());
   }
   QKT_RETURN_OK;
 }

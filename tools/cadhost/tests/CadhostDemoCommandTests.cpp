@@ -244,6 +244,21 @@ TEST_F(CadhostDemoCommandTest, CheckOutAndCheckInFromTheModelWorkbench) {
   EXPECT_EQ(LockOf(m_server, "A-100"), "");
 }
 
+TEST_F(CadhostDemoCommandTest, ACheckInOfChangesNotInThePdmKeepsTheLockUntilTheUpdateSentThem) {
+  const TSTProgramRun run = RunScript("checkin-unsent.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  // Left out while the change was only in the session: the part alone asked nothing, the model
+  // picked with the housing's left the housing alone in the question, and the housing went in.
+  EXPECT_THAT(run.output, HasSubstr("> command QKTPdmWksCtxCheckInCmdHdr\n> print infolist\n"));
+  EXPECT_THAT(run.output, HasSubstr("> command QKTGenWksCtxCheckInCmdHdr\n[Message box] Check in\n"
+                                    "Do you really want to check in:\nP-300, P-300.CATPart\n[Answer] Yes\n"));
+  EXPECT_EQ(LockOf(m_server, "D-300"), "");
+  // The change reached the PDM, and the locks went back only after it.
+  EXPECT_THAT(LastFileOf(m_server, "D-200"), HasSubstr("Drive unit, sealed"));
+  EXPECT_EQ(LockOf(m_server, "D-200"), "");
+  EXPECT_EQ(LockOf(m_server, "A-200"), "");
+}
+
 TEST_F(CadhostDemoCommandTest, RegisterSendsANewPartToThePdmOnce) {
   ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/P-900.CATPart", ReadTextFile(kScripts + "/P-900.CATPart")));
   const TSTProgramRun run = RunScript("register.qkts");

@@ -427,6 +427,17 @@ TEST_F(CadhostDemoServiceTest, ADeleteTakesWhatThePdmDeletedOutOfTheWindowsAndTh
     EXPECT_NE(state.find(std::string("<a name=\"id\">") + kept + "</a>"), std::string::npos) << kept;
 }
 
+// A delete of a part that the PDM window does not show in a structure, while the PDM uses it in
+// one: the PDM refuses it and says why (golden printouts); the part, its CATIA file object and
+// the bill of material that uses it all stay in the service's state.
+TEST_F(CadhostDemoServiceTest, ADeleteOfAPartUsedInAStructureIsRefusedByThePdm) {
+  const TSTProgramRun run = RunStrictScript(std::string(QKT_DELETE_SCRIPTS) + "/delete-used.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::string state = ReadTextFile(m_folder.File("state/state.xml"));
+  for (const char* kept : {"P-301", "D-301", "R-3", "R-13"})
+    EXPECT_NE(state.find(std::string("<a name=\"id\">") + kept + "</a>"), std::string::npos) << kept;
+}
+
 // A part created through the create dialog against the demo dataset: the form's number field
 // shows the next part number of the dataset's counter (golden printout), the user names the part
 // and confirms; the PDM window shows the new part, and the service's state holds it with that

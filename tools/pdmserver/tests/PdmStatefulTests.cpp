@@ -736,7 +736,10 @@ std::vector<Sequence> Sequences() {
         {"bob", "invoke", Request("updatePdmFileData", O("T-2", "<catiaProperties>" + A("CatiaDefinition", "IPE 100") +
                                                                   "</catiaProperties>")),
          "<v name=\"CatiaDefinition\">IPE 100</v>"},
-        {"bob", "invoke", Request("delete", O("N-1")), "1 deleted", "",
+        // Used in the structure of T-2, the part goes only with that relation named beside it.
+        {"bob", "invoke", Request("delete", O("N-1")), "&quot;N-1&quot; is used in the structure of &quot;T-2&quot;",
+         "ToDelete", [](const PdmStateView& v) { EXPECT_NE(v.state.Item("N-1"), nullptr); }},
+        {"bob", "invoke", Request("delete", "<r>" + A("id", "REL-1") + "</r>" + O("N-1")), "2 deleted", "",
          [](const PdmStateView& v) {
            EXPECT_EQ(v.state.Item("N-1"), nullptr);
            EXPECT_EQ(v.state.RelationsFrom("T-2").size(), 1u);  // only its file's relation stays
