@@ -208,6 +208,13 @@ HRESULT QKTLoadStructureCmd::LoadStructureSteps(const QKTIPdmNode_var& ispIPdmNo
     const HRESULT hrIdentity = CheckFileIdentity(ispIPdmNodeOnStart);
     if (FAILED(hrIdentity) && CATError::CATGetLastError(hrIdentity) == NULL) QKT_RETURN_OK;
     QKT_CHECK_HR(hrIdentity, "CheckFileIdentity");
+  } else if (!m_bAddTemp) {
+    // Two revisions of a part share its part number and the name of its CATIA file: the session
+    // holds one of them. Without this check the load would take the other revision's open
+    // document for this one, and the structures that use that revision would show this one.
+    const HRESULT hrIdentity = CheckPartIdentity(ispIPdmNodeOnStart, iusRootPartNumber);
+    if (FAILED(hrIdentity) && CATError::CATGetLastError(hrIdentity) == NULL) QKT_RETURN_OK;
+    QKT_CHECK_HR(hrIdentity, "CheckPartIdentity");
   }
   if (!m_bAddTemp)
     QKT_CHECK_HR(g_QKTLoadManager.RemoveLinksForRootPartNumber(iusRootPartNumber),

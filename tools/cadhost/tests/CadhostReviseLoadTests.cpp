@@ -71,6 +71,25 @@ TEST_F(CadhostReviseLoadTest, ARevisedPartGetsAFileOfItsOwnAndTheStructuresKeepR
   EXPECT_EQ(load.exitCode, 0) << load.output;
 }
 
+// Revision B of the housing cannot be loaded while the gearbox holds revision A's document of the
+// same file name: the user is asked, told that A stays, and the gearbox keeps revision A in its
+// window (golden printout); the PDM's revisions keep their own files and relations.
+TEST_F(CadhostReviseLoadTest, ARevisionIsNotLoadedOverTheOtherRevisionsOpenDocument) {
+  const TSTProgramRun run = RunScript("revise-loaded.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("Another version of this file is already loaded in CATIA:\n"
+                                               "P-300, Housing, A\nLoad\nP-300, Housing, B\ninstead?\n[Answer] No"));
+  EXPECT_THAT(run.output, ::testing::HasSubstr("[Message box] Information 1552\nThe version loaded in CATIA stays:\n"
+                                               "P-300, Housing, A\nso\nP-300, Housing, B\nwas not loaded."));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_EQ(v.state.Relation("R-2")->right, "P-300");
+    EXPECT_EQ(RightsOf(v, "P-300", "Part CAD"), std::vector<std::string>{"D-300"});
+    EXPECT_EQ(RightsOf(v, "P-300-B", "Part CAD"), std::vector<std::string>{"D-300-B"});
+    EXPECT_EQ(v.state.Item("D-300-B")->versions.size(), 1u);
+    EXPECT_EQ(v.state.Item("D-300")->versions.size(), 1u);
+  });
+}
+
 // The drive unit with a bolt of the user's own, not saved, loaded again: the bolt stays shown
 // (golden tree printouts), and the update takes it to the PDM's bill of material and its file.
 TEST_F(CadhostReviseLoadTest, AReloadLeavesTheUsersOwnInstanceForTheUpdate) {
