@@ -42,9 +42,9 @@ class QKTLoadCmd : public QKTCmd {
   // error ends the run with it: information 1552 when the other version's document stays (the
   // user kept its unsaved changes, or the host does not let it go).
   HRESULT CheckFileIdentity(const CATBaseUnknown_var& ispFileNode);
-  // The same for the start part of a load over the bill of material: another revision of the
-  // part loaded under the same part number, its document open in the session, is replaced only
-  // when the user says yes and the host lets the document go.
+  // The same for a part of a load over the bill of material: another revision of the part
+  // loaded under the same part number, its document open in the session, is replaced only when
+  // the user says yes and the host lets the document go.
   HRESULT CheckPartIdentity(const QKTIPdmNode_var& ispIPdmNodeOnPart, const CATUnicodeString& iusPartNumber);
 
   // Attempts of one SOAP download (one through the client file transceiver).

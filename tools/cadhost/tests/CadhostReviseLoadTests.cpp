@@ -90,6 +90,22 @@ TEST_F(CadhostReviseLoadTest, ARevisionIsNotLoadedOverTheOtherRevisionsOpenDocum
   });
 }
 
+// The gearbox loaded while revision B of its drive unit is: the load asks before it takes B's
+// document for A, loads nothing on No, and on Yes loads the gearbox with revision A (golden
+// printout) and leaves the PDM as it was.
+TEST_F(CadhostReviseLoadTest, AStructureIsNotLoadedOverAnotherRevisionOfItsParts) {
+  const TSTProgramRun run = RunScript("revise-loaded-sub.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("Another version of this product structure is already loaded in CATIA:\n"
+                                               "A-200, Drive unit\nLoad\nA-200, Drive unit\ninstead?\n[Answer] No"));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_EQ(v.state.Relation("R-1")->right, "A-200");
+    EXPECT_EQ(RightsOf(v, "A-200", "Part CAD"), std::vector<std::string>{"D-200"});
+    EXPECT_EQ(v.state.Item("D-200")->versions.size(), 1u);
+    EXPECT_EQ(v.state.Item("D-200-B")->versions.size(), 1u);
+  });
+}
+
 // The drive unit with a bolt of the user's own, not saved, loaded again: the bolt stays shown
 // (golden tree printouts), and the update takes it to the PDM's bill of material and its file.
 TEST_F(CadhostReviseLoadTest, AReloadLeavesTheUsersOwnInstanceForTheUpdate) {
