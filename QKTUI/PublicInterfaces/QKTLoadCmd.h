@@ -23,7 +23,9 @@
 #include "CATUnicodeString.h"
 #include "QKTCmd.h"
 
+class CATDocument;
 class CATError;
+class QKTIPdmNode_var;
 
 class QKTLoadCmd : public QKTCmd {
  public:
@@ -40,6 +42,10 @@ class QKTLoadCmd : public QKTCmd {
   // error ends the run with it: information 1552 when the other version's document stays (the
   // user kept its unsaved changes, or the host does not let it go).
   HRESULT CheckFileIdentity(const CATBaseUnknown_var& ispFileNode);
+  // The same for a part of a load over the bill of material: another revision of the part
+  // loaded under the same part number, its document open in the session, is replaced only when
+  // the user says yes and the host lets the document go.
+  HRESULT CheckPartIdentity(const QKTIPdmNode_var& ispIPdmNodeOnPart, const CATUnicodeString& iusPartNumber);
 
   // Attempts of one SOAP download (one through the client file transceiver).
   static const int kDownloadAttempts = 5;
@@ -58,6 +64,11 @@ class QKTLoadCmd : public QKTCmd {
   // created exclusively in the exchange map (an existing one takes the next number). A failure
   // is kept and returned by CheckTemporaryRun, which the commands call before any work.
   void SetUpTemporaryRun();
+  // The question whether to load the given version in place of the one loaded (its document
+  // ipDocument, the file path the given one would take), and the loaded document's release on
+  // yes; results as for CheckFileIdentity. iFileClass is a QKTCatiaFileClass.
+  HRESULT AskToReplaceOtherVersion(const QKTIPdmNode_var& ispIPdmNodeOnLoaded, const QKTIPdmNode_var& ispIPdmNodeOnGiven,
+                                   int iFileClass, CATDocument* ipDocument, const CATUnicodeString& iusFilePath);
   HRESULT CheckTemporaryRun() const;
   // Leaves out of the list the PDM file nodes whose CATIA file name is no plain file name (each
   // becomes a could-not-download entry of the information list).

@@ -344,6 +344,15 @@ struct PdmStatefulService::Impl {
   }
 
   // ---- answers ----------------------------------------------------------------------------
+  // The state a promote takes the item to; empty when its state is the lifecycle's last one or
+  // none of it.
+  std::string NextState(const PdmItem& iItem) const {
+    const std::vector<std::string>& states = data.rules.lifecycle;
+    const std::string* state = iItem.Attr(N().state);
+    size_t at = 0;
+    while (at < states.size() && (!state || states[at] != *state)) ++at;
+    return at + 1 < states.size() ? states[at + 1] : std::string();
+  }
   void WriteItem(PdmXmlOut& out, const PdmItem& iItem, const std::string& iUser) const {
     const PdmNames& n = N();
     out.Open("o").A(n.key, iItem.key).A(n.cls, iItem.cls);
@@ -359,6 +368,10 @@ struct PdmStatefulService::Impl {
     Set(info, "QktIsCheckInAllowed", holder ? "true" : "false");
     Set(info, "QktIsCheckOutAllowed", iItem.lockedBy.empty() && iItem.supersededBy.empty() ? "true" : "false");
     Set(info, "QktIsUpdateSubCmpRelsAllowed", holder ? "true" : "false");
+    // Promote is offered where a promote request would pass: nobody else holds the item and its
+    // state has a next one in the lifecycle.
+    Set(info, "QktIsPromoteAllowed",
+        (iItem.lockedBy.empty() || holder) && !NextState(iItem).empty() ? "true" : "false");
     if (const std::string* state = iItem.Attr(n.state)) Set(info, "QktLifecycleState", *state);
     Set(info, "QktVersion", std::to_string(iItem.versions.size()));
     Set(info, "QktHasFile", iItem.versions.empty() ? "false" : "true");
@@ -761,16 +774,14 @@ struct PdmStatefulService::Impl {
   bool Promote(Call& c) {
     std::vector<const PdmItem*> items;
     if (!Items(c, items)) return false;
-    const std::vector<std::string>& states = data.rules.lifecycle;
     std::vector<std::string> next;
     for (const PdmItem* item : items) {
       if (!NotLockedByOther(c, *item)) return false;
-      const std::string* state = item->Attr(N().state);
-      size_t at = 0;
-      while (at < states.size() && (!state || states[at] != *state)) ++at;
-      if (at + 1 >= states.size())
+      next.push_back(NextState(*item));
+      if (next.back().empty()) {
+        const std::string* state = item->Attr(N().state);
         return c.Refuse("\"" + item->key + "\" cannot be promoted from \"" + (state ? *state : "") + "\".");
-      next.push_back(states[at + 1]);
+      }
     }
     for (size_t i = 0; i < items.size(); ++i) {
       S().SetAttr(items[i]->key, N().state, next[i]);

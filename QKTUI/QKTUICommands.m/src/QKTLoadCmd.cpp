@@ -26,6 +26,7 @@
 #include "QKTIPdmNode.h"
 #include "QKTIPdmObjNode.h"
 #include "QKTInformation.h"
+#include "QKTLoadManager.h"
 #include "QKTMessage.h"
 #include "QKTMessageUtil.h"
 #include "QKTPdmGraphUtil.h"
@@ -414,19 +415,69 @@ HRESULT QKTLoadCmd::CheckFileIdentity(const CATBaseUnknown_var& ispFileNode) {
     }
   }
   if (!bAsk) QKT_RETURN_OK;
+  CATUnicodeString usFilePath;
+  QKT_CHECK_HR(QKTFileUtil::GetCatiaFileExMapPath(ispFileNode, &usFilePath), "QKTFileUtil::GetCatiaFileExMapPath");
+  return AskToReplaceOtherVersion(spIPdmNodeOnLinkedFileObj, spIPdmNodeOnFileObj, FileClass, pDocument, usFilePath);
+}
 
+HRESULT QKTLoadCmd::CheckPartIdentity(const QKTIPdmNode_var& ispIPdmNodeOnPart, const CATUnicodeString& iusPartNumber) {
+  QKTDebugUtil debug("QKTLoadCmd::CheckPartIdentity", 0);
+  QKT_CHECK_VAR(ispIPdmNodeOnPart);
+  // The session index links a part number to the part and the CATIA file that were loaded for it
+  // last; without both, or with this very part, nothing of another revision is in the way.
+  if (iusPartNumber.IsNull()) QKT_RETURN_OK;
+  QKTIPdmNode_var spIPdmNodeOnLinkedPart, spIPdmNodeOnLinkedFile;
+  if (FAILED(g_QKTLoadManager.GetPdmPartForPartNumber(iusPartNumber, &spIPdmNodeOnLinkedPart)) ||
+      !spIPdmNodeOnLinkedPart ||
+      FAILED(g_QKTLoadManager.GetPdmFileForPartNumber(iusPartNumber, &spIPdmNodeOnLinkedFile)) ||
+      !spIPdmNodeOnLinkedFile) {
+    CATError::CATCleanLastError();
+    QKT_RETURN_OK;
+  }
+  // From here on, a step that cannot tell asks the user rather than loading over another
+  // revision's document without a word.
+  unsigned char bKeysAreEqual = 0;
+  const HRESULT hrKeys = QKTPdmGraphUtil::KeysAreEqual(spIPdmNodeOnLinkedPart, ispIPdmNodeOnPart, &bKeysAreEqual);
+  QKT_CHECK_HR_TRACE(hrKeys, "QKTPdmGraphUtil::KeysAreEqual");
+  if (SUCCEEDED(hrKeys) && bKeysAreEqual) QKT_RETURN_OK;
+  CATError::CATCleanLastError();
+  QKTIPdmObjNode_var spIPdmObjNodeOnLinkedFile(spIPdmNodeOnLinkedFile);
+  QKT_CHECK_VAR(spIPdmObjNodeOnLinkedFile);
+  CATDocument* pDocument = NULL;
+  if (FAILED(QKTPdmGraphUtil::GetCatiaDocumentPtrInSession(spIPdmObjNodeOnLinkedFile, &pDocument)) || !pDocument) {
+    // The other revision's file is not open: it is not in the way.
+    CATError::CATCleanLastError();
+    QKT_RETURN_OK;
+  }
+  unsigned char bIsCatiaFileNode = 0;
+  QKTCatiaFileClass FileClass = QKT_CATIAFILECLASS_CATPART;
+  if (FAILED(QKTPdmGraphUtil::IsCatiaFileNode(spIPdmObjNodeOnLinkedFile, &bIsCatiaFileNode, NULL, &FileClass))) {
+    CATError::CATCleanLastError();  // asked as for a file
+    FileClass = QKT_CATIAFILECLASS_CATPART;
+  }
+  CATUnicodeString usFilePath;
+  QKT_CHECK_HR(QKTFileUtil::GetCatiaFileExMapPath(spIPdmObjNodeOnLinkedFile, &usFilePath),
+               "QKTFileUtil::GetCatiaFileExMapPath");
+  return AskToReplaceOtherVersion(spIPdmNodeOnLinkedPart, ispIPdmNodeOnPart, FileClass, pDocument, usFilePath);
+}
+
+HRESULT QKTLoadCmd::AskToReplaceOtherVersion(const QKTIPdmNode_var& ispIPdmNodeOnLoaded,
+                                             const QKTIPdmNode_var& ispIPdmNodeOnGiven, int iFileClass,
+                                             CATDocument* ipDocument, const CATUnicodeString& iusFilePath) {
+  QKTDebugUtil debug("QKTLoadCmd::AskToReplaceOtherVersion", 0);
+  QKT_ASSERT(ipDocument != NULL);
   CATUnicodeString usLinkedText, usGivenText;
-  if (!!spIPdmNodeOnLinkedFileObj) {
-    const HRESULT hr = spIPdmNodeOnLinkedFileObj->GetDescriptionString(&usLinkedText);
+  if (!!ispIPdmNodeOnLoaded) {
+    const HRESULT hr = ispIPdmNodeOnLoaded->GetDescriptionString(&usLinkedText);
     QKT_CHECK_HR_TRACE(hr, "spIPdmNodeOnLinkedFileObj->GetDescriptionString");
     if (FAILED(hr)) usLinkedText = "";
   }
-  const HRESULT hrGiven = spIPdmNodeOnFileObj->GetDescriptionString(&usGivenText);
+  const HRESULT hrGiven = ispIPdmNodeOnGiven->GetDescriptionString(&usGivenText);
   QKT_CHECK_HR_TRACE(hrGiven, "spIPdmNodeOnFileObj->GetDescriptionString");
   if (FAILED(hrGiven)) usGivenText = "";
   CATUnicodeString usParams[2] = {usLinkedText, usGivenText};
-  const char* key = FileClass == QKT_CATIAFILECLASS_CATPRODUCT ? "DifferentVersionOfFileStructureLoaded"
-                                                                : "DifferentVersionOfFileLoaded";
+  const char* key = iFileClass == QKT_CATIAFILECLASS_CATPRODUCT ? "DifferentVersionOfFileStructureLoaded"
+                                                                 : "DifferentVersionOfFileLoaded";
   const CATUnicodeString usMessage = CATMsgCatalog::BuildMessage("QKTUserMessages", key, usParams, 2, "");
   QKTPromptResult Answer = QKT_PROMPT_RESULT_NONE;
   QKT_CHECK_HR(QKTPromptUtil::ConfirmBoxYesNoCancel("", usMessage, &Answer, ""), "QKTPromptUtil::ConfirmBoxYesNoCancel");
@@ -435,10 +486,8 @@ HRESULT QKTLoadCmd::CheckFileIdentity(const CATBaseUnknown_var& ispFileNode) {
   // The loaded version leaves the session now, before anything is downloaded or opened: else its
   // document would stay, be shown for the version asked for and be linked to it in the session
   // index. Unsaved changes go only on the user's yes; a document that stays ends the run.
-  CATUnicodeString usFilePath;
-  QKT_CHECK_HR(QKTFileUtil::GetCatiaFileExMapPath(ispFileNode, &usFilePath), "QKTFileUtil::GetCatiaFileExMapPath");
   unsigned char bRemoved = 0;
-  QKT_CHECK_HR(QKTDocUtil::ReleaseDocumentForFile(pDocument, usFilePath, &bRemoved), "QKTDocUtil::ReleaseDocumentForFile");
+  QKT_CHECK_HR(QKTDocUtil::ReleaseDocumentForFile(ipDocument, iusFilePath, &bRemoved), "QKTDocUtil::ReleaseDocumentForFile");
   if (!bRemoved) QKT_RETURN_ERROR(OtherVersionStaysInformation(usLinkedText, usGivenText));
   QKT_RETURN_OK;
 }

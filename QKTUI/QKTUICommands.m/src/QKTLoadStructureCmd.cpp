@@ -208,6 +208,28 @@ HRESULT QKTLoadStructureCmd::LoadStructureSteps(const QKTIPdmNode_var& ispIPdmNo
     const HRESULT hrIdentity = CheckFileIdentity(ispIPdmNodeOnStart);
     if (FAILED(hrIdentity) && CATError::CATGetLastError(hrIdentity) == NULL) QKT_RETURN_OK;
     QKT_CHECK_HR(hrIdentity, "CheckFileIdentity");
+  } else if (!m_bAddTemp) {
+    // Two revisions of a part share its part number and the name of its CATIA file: the session
+    // holds one of them. Without this check the load would take the other revision's open
+    // document for this one, and the structures that use that revision would show this one. The
+    // start part and every part of its expanded structure are checked before anything changes.
+    CATListValCATBaseUnknown_var Parts, Relations;
+    QKT_CHECK_HR(QKTRepTreeUtil::GetAllExpandedSubStrucPdmNodes(m_spIRepNodeOnSelectedStartNode, &Parts, &Relations),
+                 "QKTRepTreeUtil::GetAllExpandedSubStrucPdmNodes");
+    Parts.InsertAt(1, ispIPdmNodeOnStart);
+    for (int i = 1; i <= Parts.Size(); ++i) {
+      QKTIPdmNode_var spIPdmNodeOnPart(Parts[i]);
+      if (!spIPdmNodeOnPart) continue;
+      CATUnicodeString usPartNumber = iusRootPartNumber;
+      if (i > 1 && (FAILED(QKTInfoUtil::GetCatiaPartNumberFromPdm(QKTIPdmObjNode_var(spIPdmNodeOnPart), &usPartNumber, 0, 1)) ||
+                    usPartNumber == "")) {
+        CATError::CATCleanLastError();  // a part without its number is reported by the load itself
+        continue;
+      }
+      const HRESULT hrIdentity = CheckPartIdentity(spIPdmNodeOnPart, usPartNumber);
+      if (FAILED(hrIdentity) && CATError::CATGetLastError(hrIdentity) == NULL) QKT_RETURN_OK;
+      QKT_CHECK_HR(hrIdentity, "CheckPartIdentity");
+    }
   }
   if (!m_bAddTemp)
     QKT_CHECK_HR(g_QKTLoadManager.RemoveLinksForRootPartNumber(iusRootPartNumber),
