@@ -184,6 +184,9 @@ class QKTGlobVarsUtil {
                                               const CATUnicodeString& usLastModificationDate,
                                               const CATUnicodeString& usLocalTimeStampAtDownload,
                                               const CATUnicodeString& usLocalTimeStampAtLastPdmUpdate);
+  // Removes every record of the file (none: nothing changes), as when its PDM file object was
+  // deleted: the file is no longer one exchanged with the PDM.
+  static HRESULT RemoveDownloadedFileInformation(const CATUnicodeString& usFileName);
   // The recently used values of the attribute, newest first ("@@@" stands for an empty value).
   static HRESULT GetUsedAttrValueList(const CATUnicodeString& usAttrName, CATListValCATUnicodeString* pListOfAttrValues);
   // Makes the value the newest recently used value of the attribute (at most ten are kept).

@@ -82,6 +82,10 @@ class QKTUserInterfaceUtil {
   // Deletes the PDM node on the server and refreshes the graph, the rep-node containers, the
   // PDM windows and the information list.
   static HRESULT RemovePdmNode(QKTIPdmNode_var* pspIPdmNode);
+  // Sends the delete of the PDM nodes and merges the answer into the PDM graph. A CATIA file
+  // whose file object left the graph with it (the node itself, or the file object of a part)
+  // loses its record in the exchange map: it is no longer a file exchanged with the PDM.
+  static HRESULT DeleteInPdm(const CATListValCATBaseUnknown_var& iNodes);
   // Asks every open PDM window to update itself.
   static HRESULT UpdateAllQktWindows(const unsigned char& ibUpdateRootNodeList, const unsigned char& ibReorderRootNodes,
                                      CATUnicodeString iusResponseFileName);

@@ -1,5 +1,7 @@
 // The record files of the exchange map, kept as DOM documents for the life of the process
 // (see QKTGlobVarsUtil.h).
+#include <vector>
+
 #include "CATIDOMDocument.h"
 #include "CATIDOMElement.h"
 #include "CATIDOMNode.h"
@@ -60,7 +62,7 @@ HRESULT QKTGlobVarsUtil::GetPersistentXmlElement(const CATUnicodeString& usFileN
   // see them (GetDownloadedFileInformation, GetUsedAttrValueList): the entry updated is the
   // one they answer, the first of the key, also when a file holds the key twice. The index is
   // built by one scan per document, so that recording every file of a large load stays linear;
-  // entries are only ever added here, so it stays true to the document.
+  // entries are added here, and a removal drops the index, so it stays true to the document.
   QKTRecordIndex& Index = usFileName == kDownloadedFilesXml ? State().s_DownloadedFilesIndex : State().s_UsedAttrValsIndex;
   if (Index.document != spIDOMDocument) {
     Index.entries.clear();
@@ -163,6 +165,45 @@ HRESULT QKTGlobVarsUtil::SetDownloadedFileInformation(const CATUnicodeString& us
     hr = spIDOMElementOnFileNode->SetAttribute(value.attribute, value.value);
     QKT_CHECK_HR(hr, "spIDOMElementOnFileNode->SetAttribute");
   }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTGlobVarsUtil::RemoveDownloadedFileInformation(const CATUnicodeString& usFileName) {
+  QKTDebugUtil debug("QKTGlobVarsUtil::RemoveDownloadedFileInformation", 0);
+  QKT_ASSERT(usFileName != "");
+  CATIDOMDocument_var spIDOMDocument;
+  HRESULT hr = GetPersistentDomDocument(kDownloadedFilesXml, &spIDOMDocument);
+  QKT_CHECK_HR(hr, "GetPersistentDomDocument");
+  CATIDOMNodeList_var spIFileNodes;
+  hr = spIDOMDocument->GetElementsByTagName("file", spIFileNodes);
+  QKT_CHECK_HR(hr, "spIDOMDocument->GetElementsByTagName");
+  QKT_CHECK_VAR(spIFileNodes);
+  unsigned int length = 0;
+  hr = spIFileNodes->GetLength(length);
+  QKT_CHECK_HR(hr, "spIFileNodes->GetLength");
+  // Collected first: the list is the document's own and changes with each removal.
+  std::vector<CATIDOMElement_var> Gone;
+  for (unsigned int index = 0; index < length; ++index) {
+    CATIDOMNode_var spIFileNode;
+    hr = spIFileNodes->Item(index, spIFileNode);
+    QKT_CHECK_HR(hr, "spIFileNodes->Item");
+    CATIDOMElement_var spIFileElement(spIFileNode);
+    QKT_CHECK_VAR(spIFileElement);
+    CATUnicodeString usName;
+    hr = spIFileElement->GetAttribute("name", usName);
+    QKT_CHECK_HR(hr, "spIFileElement->GetAttribute");
+    if (usName == usFileName) Gone.push_back(spIFileElement);
+  }
+  for (const CATIDOMElement_var& spIFileElement : Gone) {
+    CATIDOMNode_var spIParent;
+    hr = spIFileElement->GetParentNode(spIParent);
+    QKT_CHECK_HR(hr, "spIFileElement->GetParentNode");
+    QKT_CHECK_VAR(spIParent);
+    hr = spIParent->RemoveChild(spIFileElement);
+    QKT_CHECK_HR(hr, "spIParent->RemoveChild");
+  }
+  // The index of the entries is built again on its next use.
+  if (!Gone.empty()) State().s_DownloadedFilesIndex = QKTRecordIndex();
   QKT_RETURN_OK;
 }
 

@@ -2,6 +2,8 @@
 // PDM windows; the information list around an action; and the one end of a failure.
 #include <new>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "CATDialogDriver.h"
 #include "CATError.h"
@@ -20,11 +22,13 @@
 #include "QKTIGlobal.h"
 #include "QKTIPdmNode.h"
 #include "QKTIPdmNodeCont.h"
+#include "QKTIPdmObjNode.h"
 #include "QKTIPdmRelNode.h"
 #include "QKTIQktFrmWindow.h"
 #include "QKTIRepNode.h"
 #include "QKTIRepNodeCont.h"
 #include "QKTInfoListDialog.h"
+#include "QKTLoadManager.h"
 #include "QKTMessageUtil.h"
 #include "QKTNodeRelationInfo.h"
 #include "QKTPdmGraphUtil.h"
@@ -185,21 +189,69 @@ HRESULT QKTUserInterfaceUtil::UpdateQktNodeAfterCtxCreation(CATUnicodeString ius
   QKT_RETURN_OK;
 }
 
+HRESULT QKTUserInterfaceUtil::DeleteInPdm(const CATListValCATBaseUnknown_var& iNodes) {
+  QKTDebugUtil debug("QKTUserInterfaceUtil::DeleteInPdm", 0);
+  // The CATIA files the delete may take along, by the key of their file object: read now, while
+  // the nodes are in the graph.
+  std::vector<std::pair<CATUnicodeString, CATUnicodeString>> Files;
+  for (int i = 1; i <= iNodes.Size(); i++) {
+    QKTIPdmObjNode_var spIPdmObjNode(iNodes[i]);
+    if (!spIPdmObjNode) continue;  // a relation has no file
+    QKTIPdmObjNode_var spIPdmObjNodeOnFile = spIPdmObjNode;
+    unsigned char bIsPart = 0;
+    CATUnicodeString usPartNumber;
+    if (SUCCEEDED(QKTPdmGraphUtil::IsPartNode(spIPdmObjNode, &bIsPart, &usPartNumber)) && bIsPart && usPartNumber != "") {
+      QKTIPdmNode_var spIPdmNodeOnFile;
+      if (SUCCEEDED(g_QKTLoadManager.GetPdmFileForPartNumber(usPartNumber, &spIPdmNodeOnFile)))
+        spIPdmObjNodeOnFile = spIPdmNodeOnFile;
+    }
+    unsigned char bIsCatiaFile = 0;
+    CATUnicodeString usFileName;
+    if (!!spIPdmObjNodeOnFile &&
+        SUCCEEDED(QKTPdmGraphUtil::IsCatiaFileNode(spIPdmObjNodeOnFile, &bIsCatiaFile, &usFileName)) && bIsCatiaFile &&
+        usFileName != "")
+      Files.emplace_back(QKTIPdmNode_var(spIPdmObjNodeOnFile)->GetPdmKey(), usFileName);
+    CATError::CATCleanLastError();  // a node that is no part or has no file in the session: nothing to note
+  }
+
+  QKTICommunicationServices_var spICommunicationServices;
+  QKT_CHECK_HR(QKTCommUtil::GetCommComponent(&spICommunicationServices), "QKTCommUtil::GetCommComponent");
+  QKT_CHECK_VAR(spICommunicationServices);
+  CATIDOMDocument_var spResponse;
+  QKT_CHECK_HR(spICommunicationServices->Delete(iNodes, &spResponse), "spICommunicationServices->Delete");
+  QKTIPdmNodeCont_var spIPdmNodeCont;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
+  QKT_CHECK_VAR(spIPdmNodeCont);
+  QKT_CHECK_HR(spIPdmNodeCont->UpdatePdmGraph(spResponse, NULL, NULL), "spIPdmNodeCont->UpdatePdmGraph");
+
+  bool bChanged = false;
+  for (const auto& [usKey, usFileName] : Files) {
+    QKTIPdmNode_var spIPdmNode;
+    unsigned char bFound = 1;
+    if (FAILED(spIPdmNodeCont->GetPdmNodeByKey(usKey, &spIPdmNode, &bFound)) || bFound) {
+      CATError::CATCleanLastError();  // still in the graph, or not to be looked up: the record stays
+      continue;
+    }
+    QKT_CHECK_HR(QKTGlobVarsUtil::RemoveDownloadedFileInformation(usFileName),
+                 "QKTGlobVarsUtil::RemoveDownloadedFileInformation");
+    bChanged = true;
+  }
+  if (bChanged)
+    QKT_CHECK_HR(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile("QKTDownloadedFiles.xml"),
+                 "QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile");
+  QKT_RETURN_OK;
+}
+
 HRESULT QKTUserInterfaceUtil::RemovePdmNode(QKTIPdmNode_var* pspIPdmNode) {
   QKTDebugUtil debug("QKTUserInterfaceUtil::RemovePdmNode", 0);
   QKT_ASSERT(pspIPdmNode != NULL);
   CATListValCATBaseUnknown_var Nodes;
   Nodes.Append(CATBaseUnknown_var(*pspIPdmNode));
-  QKTICommunicationServices_var spICommunicationServices;
-  QKT_CHECK_HR(QKTCommUtil::GetCommComponent(&spICommunicationServices), "QKTCommUtil::GetCommComponent");
-  QKT_CHECK_VAR(spICommunicationServices);
-  CATIDOMDocument_var spResponse;
-  QKT_CHECK_HR(spICommunicationServices->Delete(Nodes, &spResponse), "spICommunicationServices->Delete");
+  QKT_CHECK_HR(DeleteInPdm(Nodes), "QKTUserInterfaceUtil::DeleteInPdm");
   QKTIPdmNodeCont_var spIPdmNodeCont;
   QKT_CHECK_HR_THROW(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont),
                      "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
   QKT_CHECK_VAR_THROW(spIPdmNodeCont);
-  QKT_CHECK_HR_THROW(spIPdmNodeCont->UpdatePdmGraph(spResponse, NULL, NULL), "spIPdmNodeCont->UpdatePdmGraph");
   QKT_CHECK_HR(spIPdmNodeCont->UpdateAllRepNodeContainers(1), "spIPdmNodeCont->UpdateAllRepNodeContainers");
   QKT_CHECK_HR_THROW(UpdateAllQktWindows(1, 0, ""), "QKTUserInterfaceUtil::UpdateAllQktWindows");
   (void)ShowInfoListDialogIfNotEmpty(NULL);  // what the delete reported; the delete itself is done

@@ -383,19 +383,13 @@ class QKTECutAndPastableOnRepNodeCont : public CATICutAndPastable {
     CATListValCATBaseUnknown_var RequestNodes;
     RequestNodes.Append(ListOfPdmRelNodes);
     RequestNodes.Append(ListOfPdmObjNodes);
-    QKTICommunicationServices_var spICommunicationServices;
-    hr = QKTCommUtil::GetCommComponent(&spICommunicationServices);
-    QKT_CHECK_HR(hr, "QKTCommUtil::GetCommComponent");
-    CATIDOMDocument_var spIDOMDocumentOnResponse;
     const CATListValCATUnicodeString RequestKeys = PdmKeysOf(RequestNodes);
-    hr = spICommunicationServices->Delete(RequestNodes, &spIDOMDocumentOnResponse);
-    QKT_CHECK_HR(hr, "spICommunicationServices->Delete");
+    hr = QKTUserInterfaceUtil::DeleteInPdm(RequestNodes);
+    QKT_CHECK_HR(hr, "QKTUserInterfaceUtil::DeleteInPdm");
 
     QKTIPdmNodeCont_var spIPdmNodeCont;
     hr = QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont);
     QKT_CHECK_HR_THROW(hr, "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
-    hr = spIPdmNodeCont->UpdatePdmGraph(spIDOMDocumentOnResponse, NULL, NULL);
-    QKT_CHECK_HR_THROW(hr, "spIPdmNodeCont->UpdatePdmGraph");
     *pNumberOfRemovedNodes = CountGoneFromGraph(RequestKeys);
     hr = spIPdmNodeCont->UpdateAllRepNodeContainers(TRUE);
     QKT_CHECK_HR(hr, "spIPdmNodeCont->UpdateAllRepNodeContainers");

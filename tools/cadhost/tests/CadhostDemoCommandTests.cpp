@@ -285,5 +285,21 @@ TEST_F(CadhostDemoCommandTest, RegisterSendsANewPartToThePdmOnce) {
   });
 }
 
+TEST_F(CadhostDemoCommandTest, APartDeletedInThePdmLeavesNoRecordAndIsRegisteredAgain) {
+  // The exchange map (golden printout) keeps the file without its record; the second register
+  // shows the same dialog as the first. The PDM holds the second part with the file, and the
+  // first one no more.
+  ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/P-900.CATPart", ReadTextFile(kScripts + "/P-900.CATPart")));
+  const TSTProgramRun run = RunScript("register-delete.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    const std::vector<std::string> parts = v.state.Match("Part", "item_number", "P-900");
+    const std::vector<std::string> files = v.state.Match("CAD Document", "item_number", "P-900");
+    ASSERT_EQ(parts.size(), 1u);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(v.state.Item(files[0])->versions.size(), 1u);
+  });
+}
+
 }  // namespace cadhost_demo_command_tests
 }  // namespace
