@@ -233,6 +233,15 @@ TEST_F(CadhostDemoNewSubAssemblyTest, AnUpdateAfterACancelledOneMakesNothingTwic
   ExpectOnceAndWhole();
 }
 
+TEST_F(CadhostDemoNewSubAssemblyTest, AnUpdateAfterACancelledOneAndANewLoginMakesNothingTwice) {
+  // The cancelled update sends the file of the bracket, whose items the PDM committed before the
+  // cancel; after the new login the update names the bracket's document (the golden information
+  // list), and the update after its structure is loaded makes the rest.
+  const TSTProgramRun run = RunLenientScript("newsub-cancel-relogin.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  ExpectOnceAndWhole();
+}
+
 TEST_F(CadhostDemoNewSubAssemblyTest, ASecondUpdateKeepsAMoveInsideIt) {
   // The new part's relation got a matrix index the move names (the dialog printout shows no
   // message of the PDM).
