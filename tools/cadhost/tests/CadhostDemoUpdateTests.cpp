@@ -153,13 +153,15 @@ TEST_F(CadhostDemoUpdateTest, ANewPartWhoseUploadFailedGetsItsFileFromTheUpdateO
   for (const char* file : {"P-500.CATPart", "A-500.CATProduct"})
     ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/" + file, ReadTextFile(kScripts + "/" + file)));
   // The file transfer program fails the new part's CATIA file object, the first one the PDM
-  // makes in the demo dataset; the update dialog tells it (golden printout).
+  // makes in the demo dataset; the update dialog tells which file failed and why (golden
+  // printout).
   ASSERT_TRUE(WriteTextFile(m_folder.File("transceiver-script"), "fail=D-401|disk full\n"));
   std::vector<std::string> failing = Environment(kDemoPassword);
   failing.push_back("QKT_TRANSCEIVER_SCRIPT=" + m_folder.File("transceiver-script"));
   const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/uploadfail.qkts"}, "", failing,
                                           m_folder.Path(), 240);
   EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("The file \"P-500.CATPart\" could not be uploaded: disk full"));
   m_server.ReadState([](const pdmserver::PdmStateView& v) {
     ASSERT_NE(v.state.Item("D-401"), nullptr);
     EXPECT_EQ(*v.state.Item("D-401")->Attr("native_file"), "P-500.CATPart");
