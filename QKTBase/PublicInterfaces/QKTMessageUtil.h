@@ -97,6 +97,8 @@ class QKTMessageUtil {
   static CATError* FileDownloadError(const CATListValCATUnicodeString& iFileNames);
   // QKTError "FileUploadFailed_1017": the file could not be uploaded.
   static CATError* FileUploadError(const CATUnicodeString& iusFileName);
+  // QKTError "FileUploadFailedBecause_1720": the file could not be uploaded, and why.
+  static CATError* FileUploadFailedBecause(const CATUnicodeString& iusFileName, const CATUnicodeString& iusReason);
   // QKTError "FileCannotBeOpened_1018": the file cannot be opened.
   static CATError* FileCanNotBeOpenedError(const CATUnicodeString& iusFileName);
   // QKTError "NoCATProductFile_1019": there is no CATProduct file to load.

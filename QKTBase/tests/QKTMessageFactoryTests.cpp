@@ -161,6 +161,7 @@ class UserMessageTableTest : public schematest::SchemaFileTest {
       {"MaxExpansionLevelReached", [] { return QKTMessageUtil::MaxExpansionLevelReached(7); }, "QKTInformation", "QKTMessageUtil.MaxExpansionLevelReached_1014", 1014, {"7"}},
       {"FileDownloadError", [] { return QKTMessageUtil::FileDownloadError(kThreeNames); }, "QKTError", "QKTMessageUtil.FileListDownloadFailed_1016", 1016, {kThreeNamesJoined}},
       {"FileUploadError", [] { return QKTMessageUtil::FileUploadError("v1"); }, "QKTError", "QKTMessageUtil.FileUploadFailed_1017", 1017, {"v1"}},
+      {"FileUploadFailedBecause", [] { return QKTMessageUtil::FileUploadFailedBecause("v1", "v2"); }, "QKTError", "QKTMessageUtil.FileUploadFailedBecause_1720", 1720, {"v1", "v2"}},
       {"FileCanNotBeOpenedError", [] { return QKTMessageUtil::FileCanNotBeOpenedError("v1"); }, "QKTError", "QKTMessageUtil.FileCannotBeOpened_1018", 1018, {"v1"}},
       {"NoProductForLoad", [] { return QKTMessageUtil::NoProductForLoad(); }, "QKTError", "QKTMessageUtil.NoCATProductFile_1019", 1019, {}},
       {"RestoreBackupFileError", [] { return QKTMessageUtil::RestoreBackupFileError(kThreeNames); }, "QKTError", "QKTMessageUtil.FileListRestoreBackupFailed_1020", 1020, {kThreeNamesJoined}},

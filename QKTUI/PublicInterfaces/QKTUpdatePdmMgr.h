@@ -49,7 +49,10 @@ class QKTUpdatePdmMgr : public CATBaseUnknown {
 
   // Synchronizes (or registers a drawing, or runs the simple update) and reports.
   HRESULT DoUpdate(CATBoolean bWithSubGroups);
-  HRESULT DoSimpleUpdate(CATBoolean bAllTransactionsSuccessful);
+  // Without all transactions successful only the new documents whose PDM file objects have no
+  // file yet are sent; with ibOnlyWhenSomeToSend, when there is no such document nothing is
+  // sent or told and the answer is S_FALSE.
+  HRESULT DoSimpleUpdate(CATBoolean bAllTransactionsSuccessful, bool ibOnlyWhenSomeToSend = false);
   HRESULT SendUpdatesToPdm();
   HRESULT CreateNewVersionAtUpdate(CATBoolean bCreateNewVersion);
   // The drawings and the delete of a duplicate's source, after the update succeeded.

@@ -163,8 +163,9 @@ class QKTUpdateRun {
   void RemoveUpdateParameters();
   // Sends the files of the new documents whose items the PDM committed before the
   // synchronization stopped on the failure ipFailure (not for a duplicate's run, nor after a
-  // session time-out).
-  void SendFilesOfCommittedNewDocuments(CATError* ipFailure);
+  // session time-out); with ibCancelled, after the user's cancel, and only when there are such
+  // documents (a cancel before any group was committed tells nothing more).
+  void SendFilesOfCommittedNewDocuments(CATError* ipFailure, bool ibCancelled = false);
   // EndFailed after the failure ihrFailure; the failure with its error attached again.
   HRESULT EndFailedAfter(HRESULT ihrFailure);
   struct MgrRelease {

@@ -73,6 +73,12 @@ CATError* QKTMessageUtil::FileUploadError(const CATUnicodeString& iusFileName) {
   return QKTMakeUserMessage<QKTError>("QKTMessageUtil::FileUploadError", "QKTMessageUtil.FileUploadFailed_1017", {iusFileName});
 }
 
+CATError* QKTMessageUtil::FileUploadFailedBecause(const CATUnicodeString& iusFileName, const CATUnicodeString& iusReason) {
+  QKTDebugUtil debug("QKTMessageUtil::FileUploadFailedBecause", 0);
+  return QKTMakeUserMessage<QKTError>("QKTMessageUtil::FileUploadFailedBecause",
+                                      "QKTMessageUtil.FileUploadFailedBecause_1720", {iusFileName, iusReason});
+}
+
 CATError* QKTMessageUtil::FileCanNotBeOpenedError(const CATUnicodeString& iusFileName) {
   QKTDebugUtil debug("QKTMessageUtil::FileCanNotBeOpenedError", 0);
   return QKTMakeUserMessage<QKTError>("QKTMessageUtil::FileCanNotBeOpenedError", "QKTMessageUtil.FileCannotBeOpened_1018", {iusFileName});

@@ -698,5 +698,17 @@ HRESULT QKTECommunicationServicesOnComm::RunClientFileTransceiver(const char* iD
   if (bShowBox && !(bFails && m_bCallerReportsProblem))
     QKT_CHECK_HR(QKTPromptUtil::ConfirmBoxOK(usTitle, usBoxText, pBoxName), "QKTPromptUtil::ConfirmBoxOK");
   if (!bFails) QKT_RETURN_OK;
+  // The run fails as a whole, and its caller reads none of its entries: the entries that failed
+  // are told here, each with the program's reason.
+  if (!bDownload && pCftResultMessages != NULL && !m_bCallerReportsProblem) {
+    for (int i = FirstNewResult; i <= pCftResultMessages->Size(); ++i) {
+      const QKTCftResultMessage& Entry = (*pCftResultMessages)[i];
+      if (Entry.m_usResult == "OK") continue;
+      CATError* pEntryFailed = QKTMessageUtil::FileUploadFailedBecause(Entry.m_usFileName, Entry.m_usMessage);
+      QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialog(pEntryFailed),
+                         "QKTGlobVarsUtil::AddMessageToInfoListDialog");
+      if (pEntryFailed) pEntryFailed->Release();
+    }
+  }
   QKT_RETURN_ERROR(pMessage());
 }

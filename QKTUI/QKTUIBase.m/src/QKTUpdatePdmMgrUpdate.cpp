@@ -387,7 +387,7 @@ HRESULT QKTUpdatePdmMgr::EndOfUpdate(CATBoolean ibUpdateSucceeded) {
   QKT_RETURN_OK;
 }
 
-HRESULT QKTUpdatePdmMgr::DoSimpleUpdate(CATBoolean bAllTransactionsSuccessful) {
+HRESULT QKTUpdatePdmMgr::DoSimpleUpdate(CATBoolean bAllTransactionsSuccessful, bool ibOnlyWhenSomeToSend) {
   QKTDebugUtil debug("QKTUpdatePdmMgr::DoSimpleUpdate", 0);
   QKT_TRACE("QKTUpdatePdmMgr::DoSimpleUpdate -> starting update");
   m_bDocumentLeftOut = false;
@@ -415,6 +415,10 @@ HRESULT QKTUpdatePdmMgr::DoSimpleUpdate(CATBoolean bAllTransactionsSuccessful) {
       } else {
         QKT_TRACE("QKTUpdatePdmMgr::DoSimpleUpdate -> node '" + usNode + "' does not have a file yet, uploading the file.");
       }
+    }
+    if (ibOnlyWhenSomeToSend && m_WritablePsnNodesForUpdate.Size() == 0) {
+      QKT_TRACE("QKTUpdatePdmMgr::DoSimpleUpdate -> no new document of a committed group, nothing to send");
+      return S_FALSE;
     }
   }
   // A new document that has no PDM file object is not sent; the user is told so instead of the

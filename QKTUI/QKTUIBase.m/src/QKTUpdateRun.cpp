@@ -241,19 +241,24 @@ HRESULT QKTUpdateRun::ContinueProcessing() {
       EndFailed();
       return pError ? CATError::GetReturn(2, pError, NULL, __FILE__, __LINE__) : hr;
     }
-    if (!bWaiting && !bAllTransactionsSuccessful) EndFailed();
+    if (!bWaiting && !bAllTransactionsSuccessful) {
+      // The user cancelled a transaction: the groups the PDM committed before it stay there
+      // all the same, and get their files as after a failure.
+      SendFilesOfCommittedNewDocuments(nullptr, true);
+      EndFailed();
+    }
   }
   return hr;
 }
 
-void QKTUpdateRun::SendFilesOfCommittedNewDocuments(CATError* ipFailure) {
+void QKTUpdateRun::SendFilesOfCommittedNewDocuments(CATError* ipFailure, bool ibCancelled) {
   QKTDebugUtil debug("QKTUpdateRun::SendFilesOfCommittedNewDocuments", 0);
-  // The groups that the PDM committed before a transaction failed keep their new items there,
-  // whatever the rest of the run does. Their documents are sent as after a synchronization
-  // that stopped without a dialog (the simple update of new files only): an item left without
-  // its file would be taken for a new one by an update of a later login, and made twice. A
-  // duplicate's run takes its new items back instead; after a session time-out nothing more is
-  // sent in this login.
+  // The groups that the PDM committed before a transaction failed or was cancelled keep their
+  // new items there, whatever the rest of the run does. Their documents are sent as after a
+  // synchronization that stopped without a dialog (the simple update of new files only): an
+  // item left without its file would be taken for a new one by an update of a later login, and
+  // made twice. A duplicate's run takes its new items back instead; after a session time-out
+  // nothing more is sent in this login.
   if (!m_TakeBacks.empty()) return;
   CATUnicodeString usInformation;
   if (QKTMessage* pMessage = dynamic_cast<QKTMessage*>(ipFailure)) (void)pMessage->GetInformation(&usInformation);
@@ -261,7 +266,9 @@ void QKTUpdateRun::SendFilesOfCommittedNewDocuments(CATError* ipFailure) {
   MgrRef step(m_spUpdatePdmMgr.get());
   if (!step) return;
   DropSynchronization();
-  QKT_CHECK_HR_TRACE(step->DoSimpleUpdate(FALSE), "QKTUpdatePdmMgr::DoSimpleUpdate");
+  const HRESULT hrSent = step->DoSimpleUpdate(FALSE, ibCancelled);
+  QKT_CHECK_HR_TRACE(hrSent, "QKTUpdatePdmMgr::DoSimpleUpdate");
+  if (hrSent == S_FALSE) return;  // nothing was committed before the cancel
   // What the sending told belongs to this run: the update dialog shows it now.
   QKT_CHECK_HR_TRACE(QKTUpdateUISeam::UpdateDialog(), "QKTUpdateUISeam::UpdateDialog");
 }

@@ -28,9 +28,11 @@
 #include "QKTCommUtil.h"
 #include "QKTDebugUtil.h"
 #include "QKTDocUtil.h"
+#include "QKTError.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
 #include "QKTGlobVarsUtil.h"
+#include "QKTProcessStateRegistration.h"
 #include "QKTICommunicationServices.h"
 #include "QKTILinkToQkt.h"
 #include "QKTInfoUtil.h"
@@ -57,6 +59,47 @@ HRESULT ShowDuplicateMessage(CATError* ipError) {
   ipError->Release();
   QKT_CHECK_HR(hr, "QKTPromptUtil::PromptQktMessage");
   QKT_RETURN_OK;
+}
+
+// The items the PDM made for a duplicate whose update stopped and that it did not delete when
+// the run was taken back: the source's part number, the duplicate's part number, the items.
+struct KeptDuplicate {
+  CATUnicodeString usSource, usNumber;
+  CATListValCATBaseUnknown_var Made;
+};
+std::vector<KeptDuplicate>& KeptDuplicates() {
+  // Never destroyed: the items must not be released at the process's exit, after the PDM graph
+  // that holds them is gone. A reset of the process state forgets them.
+  static std::vector<KeptDuplicate>* const kept = new std::vector<KeptDuplicate>;
+  return *kept;
+}
+void ForgetKeptDuplicates() { KeptDuplicates().clear(); }
+const QKTProcessStateRegistration s_KeptDuplicatesRegistration(&ForgetKeptDuplicates);
+
+bool DeleteMadeItemsFromPdm(const CATListValCATBaseUnknown_var& iNodes);
+
+// Asks the PDM again to delete what it kept of earlier duplicates; each one it deletes now is
+// told in the information list. False when it still keeps items of a duplicate of iusSource:
+// a new duplicate of that source would then be a second one in the PDM.
+bool DeleteKeptDuplicates(const CATUnicodeString& iusSource, CATUnicodeString* opusKeptNumber) {
+  bool bSourceFree = true;
+  std::vector<KeptDuplicate>& kept = KeptDuplicates();
+  for (auto it = kept.begin(); it != kept.end();) {
+    if (!DeleteMadeItemsFromPdm(it->Made)) {
+      if (it->usSource == iusSource && bSourceFree) {
+        bSourceFree = false;
+        *opusKeptNumber = it->usNumber;
+      }
+      ++it;
+      continue;
+    }
+    QKTWarning* pTold = new QKTWarning("QKTDuplicateCmd.KeptDuplicateDeleted_1721", "QKTUserMessages");
+    pTold->SetNLSParameters(std::vector<CATUnicodeString>{it->usNumber, it->usSource});
+    QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pTold),
+                       "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+    it = kept.erase(it);
+  }
+  return bSourceFree;
 }
 
 // Takes the source record back to empty.
@@ -261,6 +304,15 @@ HRESULT QKTDuplicateCmd::DuplicateProduct(const CATIProduct_var& ispIProduct) {
   // The instances of the reference in the structure: they use the duplicate's file from now on.
   std::vector<DuplicateInstance> Instances;
   QKT_CHECK_HR(CollectInstancesOf(ispIProduct, spIProductOnReference, &Instances), "CollectInstancesOf");
+  // What the PDM kept of an earlier duplicate of this source goes first: a retry makes the
+  // duplicate once.
+  CATUnicodeString usKeptNumber;
+  if (!DeleteKeptDuplicates(spIProductOnReference->GetPartNumber(), &usKeptNumber)) {
+    QKTError* pKept = new QKTError("QKTDuplicateCmd.KeptDuplicateStays_1722", "QKTUserMessages");
+    pKept->SetNLSParameters(std::vector<CATUnicodeString>{usKeptNumber, spIProductOnReference->GetPartNumber()});
+    QKT_CHECK_HR(ShowDuplicateMessage(pKept), "ShowDuplicateMessage");
+    return EndCommand();
+  }
 
   // ---- Changes, taken back by the run when it ends without a successful update ----
   QKTUpdateRunHandle spRun = QKTUpdateRun::Create();
@@ -292,6 +344,8 @@ HRESULT QKTDuplicateCmd::DuplicateProduct(const CATIProduct_var& ispIProduct) {
       Made.Append(CATBaseUnknown_var(spMadePart));
       if (bFileMade) Made.Append(CATBaseUnknown_var(spMadeFile));
       const bool bDeleted = DeleteMadeItemsFromPdm(Made);
+      // Kept items are asked for again before the next duplicate of this session.
+      if (!bDeleted) KeptDuplicates().push_back(KeptDuplicate{usOldPartNumber, usDuplicateNumber, Made});
       QKTWarning* pTold = new QKTWarning(bDeleted ? "QKTDuplicateCmd.DuplicateDeletedInPdm_1690"
                                                   : "QKTDuplicateCmd.DuplicateKeptInPdm_1631",
                                          "QKTUserMessages");

@@ -192,7 +192,8 @@ TEST_F(CadhostDemoDuplicateTest, WithoutTheFilesRegisterFormTellsOnceAndChangesN
 // client that fails once, whether the script runs under --strict (a failure shown in the
 // information list ends a strict script), the part number the retry typed, how many parts of it
 // the PDM then holds (one: a failure after the PDM made the duplicate's items has them deleted
-// again, so the retry does not make them twice) and a message box the transcript shows.
+// again, at the latest before the retry, so the retry does not make them twice) and a text the
+// transcript shows.
 struct FailedDuplicateCase {
   const char* script;
   const char* failingRequest;
@@ -207,7 +208,8 @@ class CadhostDemoFailedDuplicateTest : public CadhostDemoDuplicateTest,
 
 TEST_P(CadhostDemoFailedDuplicateTest, IsTakenBackAndTheRetryMakesIt) {
   const FailedDuplicateCase& c = GetParam();
-  // The external SOAP client fails one request as an unreachable service would.
+  // The external SOAP client fails the first request of each named action as an unreachable
+  // service would.
   std::vector<std::string> environment = Environment(kDemoPassword);
   std::string soapClient;
   for (std::string& variable : environment)
@@ -241,9 +243,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailedDuplicateCase{"model-retry.qkts", "SynchronizePart", true, "P-330", 1,
                                           "[Message box] Error 1130\n"},
                       FailedDuplicateCase{"late-retry.qkts", "UpdatePdmFileData", false, "P-340", 1,
-                                          "[Message box] Information 1146\n"}),
+                                          "[Message box] Information 1146\n"},
+                      // The PDM cannot be reached for the delete of the take-back either: the
+                      // retry has it delete the kept items first.
+                      FailedDuplicateCase{"late-kept-retry.qkts", "UpdatePdmFileData Delete", false, "P-340", 1,
+                                          "The PDM system held \"P-340\", made for an earlier duplicate of "
+                                          "\"P-300\" that stopped; it was deleted there now."}),
     [](const ::testing::TestParamInfo<FailedDuplicateCase>& i) {
-      return std::string(i.param.failingRequest);
+      std::string name = i.param.failingRequest;
+      for (char& c : name)
+        if (c == ' ') c = '_';
+      return name;
     });
 
 }  // namespace cadhost_demo_duplicate_tests

@@ -61,6 +61,12 @@ TEST_F(CadhostDemoUpdateTest, AMovedBoltReachesTheRelationItsInstanceSharesWithT
   // And so does the state the service saved.
   const std::string saved = ReadTextFile(m_folder.File("state") + "/state.xml");
   EXPECT_THAT(saved, ::testing::HasSubstr("<v name=\"CatiaMatrix41\">{-25}{20}</v>"));
+  // An update without "Keep the versions" replaces the drive unit's file version.
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    const std::vector<pdmserver::PdmFileVersion>& versions = v.state.Item("D-200")->versions;
+    ASSERT_EQ(versions.size(), 1u);
+    EXPECT_NE(ReadTextFile(versions[0].path), ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-200/1"));
+  });
 }
 
 // The demo's PDM with a relation of several instances whose placements lack the fourth column.
@@ -157,6 +163,51 @@ TEST_F(CadhostDemoUpdateTest, ANewPartWithoutAPartNumberIsRefusedWithItsReasonBe
   });
 }
 
+TEST_F(CadhostDemoUpdateTest, ANewPartWhoseUploadFailedGetsItsFileFromTheUpdateOfANewLogin) {
+  for (const char* file : {"P-500.CATPart", "A-500.CATProduct"})
+    ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/" + file, ReadTextFile(kScripts + "/" + file)));
+  // The file transfer program fails the new part's CATIA file object, the first one the PDM
+  // makes in the demo dataset; the update dialog tells which file failed and why (golden
+  // printout).
+  ASSERT_TRUE(WriteTextFile(m_folder.File("transceiver-script"), "fail=D-401|disk full\n"));
+  std::vector<std::string> failing = Environment(kDemoPassword);
+  failing.push_back("QKT_TRANSCEIVER_SCRIPT=" + m_folder.File("transceiver-script"));
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/uploadfail.qkts"}, "", failing,
+                                          m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("The file \"P-500.CATPart\" could not be uploaded: disk full"));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    ASSERT_NE(v.state.Item("D-401"), nullptr);
+    EXPECT_EQ(*v.state.Item("D-401")->Attr("native_file"), "P-500.CATPart");
+    EXPECT_TRUE(v.state.Item("D-401")->versions.empty());
+  });
+  // A new login (a new process on the same exchange map) loads the structure, is told that the
+  // part's file object holds no file, and its update sends the file.
+  const TSTProgramRun retry = RunScript("uploadfail-relogin.qkts");
+  EXPECT_EQ(retry.exitCode, 0) << retry.output;
+  const HeldPart part = PartHeld(m_server, "P-500"), assembly = PartHeld(m_server, "A-500");
+  EXPECT_THAT(part.file, ::testing::HasSubstr("partNumber=\"P-500\""));
+  EXPECT_EQ(part.parents, std::vector<std::string>({"A-200"}));
+  EXPECT_THAT(assembly.file, ::testing::HasSubstr("partNumber=\"A-500\""));
+  EXPECT_EQ(assembly.parents, std::vector<std::string>({"A-200"}));
+  EXPECT_THAT(PartHeld(m_server, "P-301").parents, ::testing::UnorderedElementsAre("A-200", "A-500"));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_TRUE(v.transactions.empty());
+    std::map<std::string, int> numbers, files;
+    for (const auto& [cls, keys] : v.state.Classes())
+      for (const std::string& key : keys) {
+        const pdmserver::PdmItem* item = v.state.Item(key);
+        if (const std::string* number = item->Attr("item_number"); number && (cls == "Part" || cls == "Assembly"))
+          ++numbers[*number];
+        if (const std::string* file = item->Attr("native_file")) ++files[*file];
+      }
+    EXPECT_EQ(numbers["P-500"], 1);
+    EXPECT_EQ(numbers["A-500"], 1);
+    EXPECT_EQ(files["P-500.CATPart"], 1);
+    EXPECT_EQ(files["A-500.CATProduct"], 1);
+  });
+}
+
 // The keys of the items of a class whose attribute has the value.
 std::vector<std::string> ItemsWith(const pdmserver::PdmServer& iServer, const std::string& iClass,
                                    const std::string& iAttr, const std::string& iValue) {
@@ -217,7 +268,13 @@ class CadhostDemoNewSubAssemblyTest : public CadhostDemoUpdateTest {
           if (name == "CatiaMatrix41") placed += text;
       EXPECT_EQ(placed, "{50}");
     });
-    // The gearbox's new version names the new sub-assembly's file as it names its other ones.
+    // The update keeps the versions: the gearbox's file object holds its old version and one
+    // new one, which names the new sub-assembly's file as it names its other ones.
+    m_server.ReadState([](const pdmserver::PdmStateView& v) {
+      const std::vector<pdmserver::PdmFileVersion>& versions = v.state.Item("D-100")->versions;
+      ASSERT_EQ(versions.size(), 2u);
+      EXPECT_EQ(ReadTextFile(versions[0].path), ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-100/1"));
+    });
     const HeldPart gearbox = PartHeld(m_server, "A-100");
     EXPECT_THAT(gearbox.file, ::testing::HasSubstr("file=\"SUBASM.CATProduct\""));
     EXPECT_THAT(gearbox.file, ::testing::Not(::testing::HasSubstr(m_folder.File("xmap"))));
@@ -243,6 +300,15 @@ TEST_F(CadhostDemoNewSubAssemblyTest, ReachesThePdmOnceAndWholeAndLoadsAgainAfte
 TEST_F(CadhostDemoNewSubAssemblyTest, AnUpdateAfterACancelledOneMakesNothingTwice) {
   // The dialog printouts tell the cancellation, then the update of all of it.
   const TSTProgramRun run = RunScript("newsub-cancel.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  ExpectOnceAndWhole();
+}
+
+TEST_F(CadhostDemoNewSubAssemblyTest, AnUpdateAfterACancelledOneAndANewLoginMakesNothingTwice) {
+  // The cancelled update sends the file of the bracket, whose items the PDM committed before the
+  // cancel; after the new login the update names the bracket's document (the golden information
+  // list), and the update after its structure is loaded makes the rest.
+  const TSTProgramRun run = RunLenientScript("newsub-cancel-relogin.qkts");
   EXPECT_EQ(run.exitCode, 0) << run.output;
   ExpectOnceAndWhole();
 }
