@@ -1,5 +1,6 @@
 // The record files of the exchange map, kept as DOM documents for the life of the process
 // (see QKTGlobVarsUtil.h).
+#include <functional>
 #include <vector>
 
 #include "CATIDOMDocument.h"
@@ -21,6 +22,31 @@ const char* const kUsedAttrValsXml = "QKTUsedAttrVals.xml";
 const char* const kEmptyValueMarker = "@@@";
 // How many recently used values an attribute keeps.
 const int kMaxUsedAttrValues = 10;
+
+// Calls iVisit with the "name" and the element of every entry with the tag, at any depth, in
+// document order.
+HRESULT VisitNamedEntries(const CATIDOMDocument_var& spIDOMDocument, const CATUnicodeString& usTagName,
+                          const std::function<void(const CATUnicodeString&, const CATIDOMElement_var&)>& iVisit) {
+  CATIDOMNodeList_var spIEntries;
+  HRESULT hr = spIDOMDocument->GetElementsByTagName(usTagName, spIEntries);
+  QKT_CHECK_HR(hr, "spIDOMDocument->GetElementsByTagName");
+  QKT_CHECK_VAR(spIEntries);
+  unsigned int length = 0;
+  hr = spIEntries->GetLength(length);
+  QKT_CHECK_HR(hr, "spIEntries->GetLength");
+  for (unsigned int index = 0; index < length; ++index) {
+    CATIDOMNode_var spIEntryNode;
+    hr = spIEntries->Item(index, spIEntryNode);
+    QKT_CHECK_HR(hr, "spIEntries->Item");
+    CATIDOMElement_var spIEntryElement(spIEntryNode);
+    QKT_CHECK_VAR(spIEntryElement);
+    CATUnicodeString usName;
+    hr = spIEntryElement->GetAttribute("name", usName);
+    QKT_CHECK_HR(hr, "spIEntryElement->GetAttribute");
+    iVisit(usName, spIEntryElement);
+  }
+  QKT_RETURN_OK;
+}
 
 }  // namespace
 
@@ -67,24 +93,11 @@ HRESULT QKTGlobVarsUtil::GetPersistentXmlElement(const CATUnicodeString& usFileN
   if (Index.document != spIDOMDocument) {
     Index.entries.clear();
     Index.document = NULL_var;
-    CATIDOMNodeList_var spIEntries;
-    hr = spIDOMDocument->GetElementsByTagName(usTagName, spIEntries);
-    QKT_CHECK_HR(hr, "spIDOMDocument->GetElementsByTagName");
-    QKT_CHECK_VAR(spIEntries);
-    unsigned int length = 0;
-    hr = spIEntries->GetLength(length);
-    QKT_CHECK_HR(hr, "spIEntries->GetLength");
-    for (unsigned int index = 0; index < length; ++index) {
-      CATIDOMNode_var spIEntryNode;
-      hr = spIEntries->Item(index, spIEntryNode);
-      QKT_CHECK_HR(hr, "spIEntries->Item");
-      CATIDOMElement_var spIEntryElement(spIEntryNode);
-      QKT_CHECK_VAR(spIEntryElement);
-      CATUnicodeString usName;
-      hr = spIEntryElement->GetAttribute("name", usName);
-      QKT_CHECK_HR(hr, "spIEntryElement->GetAttribute");
-      Index.entries.emplace(usName.StdString(), spIEntryElement);  // the first of a name stays
-    }
+    hr = VisitNamedEntries(spIDOMDocument, usTagName,
+                           [&Index](const CATUnicodeString& usName, const CATIDOMElement_var& spIEntry) {
+                             Index.entries.emplace(usName.StdString(), spIEntry);  // the first of a name stays
+                           });
+    QKT_CHECK_HR(hr, "VisitNamedEntries");
     Index.document = spIDOMDocument;
   }
   CATIDOMElement_var spIFoundElement;
@@ -174,26 +187,13 @@ HRESULT QKTGlobVarsUtil::RemoveDownloadedFileInformation(const CATUnicodeString&
   CATIDOMDocument_var spIDOMDocument;
   HRESULT hr = GetPersistentDomDocument(kDownloadedFilesXml, &spIDOMDocument);
   QKT_CHECK_HR(hr, "GetPersistentDomDocument");
-  CATIDOMNodeList_var spIFileNodes;
-  hr = spIDOMDocument->GetElementsByTagName("file", spIFileNodes);
-  QKT_CHECK_HR(hr, "spIDOMDocument->GetElementsByTagName");
-  QKT_CHECK_VAR(spIFileNodes);
-  unsigned int length = 0;
-  hr = spIFileNodes->GetLength(length);
-  QKT_CHECK_HR(hr, "spIFileNodes->GetLength");
-  // Collected first: the list is the document's own and changes with each removal.
+  // Collected first: the list of entries is the document's own and changes with each removal.
   std::vector<CATIDOMElement_var> Gone;
-  for (unsigned int index = 0; index < length; ++index) {
-    CATIDOMNode_var spIFileNode;
-    hr = spIFileNodes->Item(index, spIFileNode);
-    QKT_CHECK_HR(hr, "spIFileNodes->Item");
-    CATIDOMElement_var spIFileElement(spIFileNode);
-    QKT_CHECK_VAR(spIFileElement);
-    CATUnicodeString usName;
-    hr = spIFileElement->GetAttribute("name", usName);
-    QKT_CHECK_HR(hr, "spIFileElement->GetAttribute");
-    if (usName == usFileName) Gone.push_back(spIFileElement);
-  }
+  hr = VisitNamedEntries(spIDOMDocument, "file",
+                         [&](const CATUnicodeString& usName, const CATIDOMElement_var& spIEntry) {
+                           if (usName == usFileName) Gone.push_back(spIEntry);
+                         });
+  QKT_CHECK_HR(hr, "VisitNamedEntries");
   for (const CATIDOMElement_var& spIFileElement : Gone) {
     CATIDOMNode_var spIParent;
     hr = spIFileElement->GetParentNode(spIParent);
