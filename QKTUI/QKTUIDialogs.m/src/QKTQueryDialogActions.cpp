@@ -384,11 +384,6 @@ HRESULT QKTQueryDialog::RemoveNodeList(const CATListValCATBaseUnknown_var& iRepN
   CATListValCATBaseUnknown_var DeleteList;
   for (int i = 1; i <= RelNodes.Size(); ++i) DeleteList.Append(RelNodes[i]);
   for (int i = 1; i <= ObjNodes.Size(); ++i) DeleteList.Append(ObjNodes[i]);
-  QKTICommunicationServices_var spICommunicationServices;
-  QKT_CHECK_HR(QKTCommUtil::GetCommComponent(&spICommunicationServices), "QKTCommUtil::GetCommComponent");
-  QKT_CHECK_VAR(spICommunicationServices);
-  CATIDOMDocument_var spResponse;
-  QKT_CHECK_HR(spICommunicationServices->Delete(DeleteList, &spResponse), "spICommunicationServices->Delete");
   // Every line of a deleted node goes, relations included: a line never shows a deleted node.
   CATListValCATBaseUnknown_var Gone;
   const CATListValCATBaseUnknown_var Shown = GetActiveRepNodeList();
@@ -404,11 +399,11 @@ HRESULT QKTQueryDialog::RemoveNodeList(const CATListValCATBaseUnknown_var& iRepN
         break;
       }
   }
+  QKT_CHECK_HR(QKTUserInterfaceUtil::DeleteInPdm(DeleteList), "QKTUserInterfaceUtil::DeleteInPdm");
   QKT_CHECK_HR(RemoveLinesFromActiveList(Gone), "RemoveLinesFromActiveList");
   QKTIPdmNodeCont_var spIPdmNodeCont;
   QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
   QKT_CHECK_VAR(spIPdmNodeCont);
-  QKT_CHECK_HR(spIPdmNodeCont->UpdatePdmGraph(spResponse, NULL, NULL), "spIPdmNodeCont->UpdatePdmGraph");
   QKT_CHECK_HR(spIPdmNodeCont->UpdateAllRepNodeContainers(1), "spIPdmNodeCont->UpdateAllRepNodeContainers");
   QKT_CHECK_HR(QKTUserInterfaceUtil::UpdateAllQktWindows(1, 0, ""), "QKTUserInterfaceUtil::UpdateAllQktWindows");
   unsigned char bIsEmpty = 1;
