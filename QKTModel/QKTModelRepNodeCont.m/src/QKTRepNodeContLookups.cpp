@@ -154,8 +154,9 @@ HRESULT QKTERepNodeContOnRepNodeCont::RemoveRepNodeFromContainer(QKTIRepNode_var
         if (!bReportDeletedRepNodes || usContext == usLOAD_STRUCTURE || usContext == usOPEN_SELECTED_BNDBOX) continue;
         CATError* pMessage = QKTMessageUtil::RepNodeDeleted(QKTTraceUtil::GetNodeString(spIRepNode, FALSE),
                                                             QKTTraceUtil::GetNodeString(PsnNodes[i], FALSE));
-        // The removal goes on whether or not the information list took the message.
-        if (FAILED(QKTGlobVarsUtil::AddMessageToInfoListDialog(pMessage)))
+        // The removal goes on whether or not the information list took the message, which is
+        // released either way.
+        if (FAILED(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pMessage)))
           QKT_TRACE("QKTERepNodeContOnRepNodeCont::RemoveRepNodeFromContainer -> "
                     "QKTGlobVarsUtil::AddMessageToInfoListDialog !");
       }
