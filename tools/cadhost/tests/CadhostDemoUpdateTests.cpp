@@ -73,8 +73,7 @@ TEST_F(CadhostDemoUpdateTest, AMovedBoltReachesTheRelationItsInstanceSharesWithT
 class CadhostDemoPartialPlacementTest : public CadhostDemoUpdateTest {
  protected:
   void SetUp() override {
-    const std::string dataset = m_folder.File("dataset");
-    std::filesystem::copy(std::string(QKT_DEMO_FOLDER) + "/dataset", dataset, std::filesystem::copy_options::recursive);
+    const std::string dataset = CopyDemoDataset();
     const std::string relations = ReadTextFile(dataset + "/relations.xml");
     const std::string stripped = std::regex_replace(relations, std::regex("<v name=\"CatiaMatrix[1-4]4\">[^<]*</v>"), "");
     ASSERT_NE(stripped, relations);
@@ -338,18 +337,11 @@ TEST_F(CadhostDemoNewSubAssemblyTest, ASecondUpdateKeepsAMoveInsideIt) {
 class CadhostDemoRefusedPlacementTest : public CadhostDemoUpdateTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(m_dataset.Ok());
-    std::filesystem::copy(std::string(QKT_DEMO_FOLDER) + "/dataset", m_dataset.Path(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    std::string relations = ReadTextFile(m_dataset.File("relations.xml"));
-    const std::string housing = "<v name=\"CatiaInstanceName\">P-300.1</v>";
-    const size_t at = relations.find(housing);
-    ASSERT_NE(at, std::string::npos);
-    relations.insert(at, "<v name=\"CatiaMatrixIndices\">{1}</v>");
-    ASSERT_TRUE(WriteTextFile(m_dataset.File("relations.xml"), relations));
-    StartService(m_dataset.Path());
+    const std::string dataset = CopyDemoDataset();
+    ASSERT_TRUE(InsertBefore(dataset + "/relations.xml", "<v name=\"CatiaInstanceName\">P-300.1</v>",
+                             "<v name=\"CatiaMatrixIndices\">{1}</v>"));
+    StartService(dataset);
   }
-  TempFolder m_dataset;
 };
 
 TEST_F(CadhostDemoRefusedPlacementTest, TheUpdateEndsInFailureWithThePdmsMessageInTheDialogAlone) {
@@ -372,20 +364,10 @@ TEST_F(CadhostDemoRefusedPlacementTest, TheUpdateEndsInFailureWithThePdmsMessage
 class CadhostDemoNewSubAssemblyLockedTest : public CadhostDemoUpdateTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(m_dataset.Ok());
-    std::filesystem::copy(std::string(QKT_DEMO_FOLDER) + "/dataset", m_dataset.Path(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    std::string items = ReadTextFile(m_dataset.File("items.xml"));
-    const std::string gearbox = "<v name=\"CatiaNomenclature\">Gearbox</v>";
-    const size_t at = items.find(gearbox);
-    ASSERT_NE(at, std::string::npos);
-    items.insert(at, "<v name=\"QktIsCheckedOutBy\">other</v>");
-    ASSERT_TRUE(WriteTextFile(m_dataset.File("items.xml"), items));
-    StartService(m_dataset.Path());
+    StartService(DemoDatasetHeldBy("Gearbox", "other"));
     for (const char* file : {"SUBASM.CATProduct", "BRACKET.CATPart"})
       ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/" + file, ReadTextFile(kScripts + "/" + file)));
   }
-  TempFolder m_dataset;
 };
 
 TEST_F(CadhostDemoNewSubAssemblyLockedTest, TheFailedGroupOfTheHeldGearboxIsToldInTheUpdateDialogAlone) {

@@ -129,17 +129,7 @@ TEST_F(CadhostReviseLoadTest, AReloadLeavesTheUsersOwnInstanceForTheUpdate) {
 // The demo's PDM with the drive unit checked out by another user.
 class CadhostDeleteRefusedRelationTest : public CadhostReviseLoadTest {
  protected:
-  void SetUp() override {
-    const std::string dataset = m_folder.File("dataset");
-    std::filesystem::copy(std::string(QKT_DEMO_FOLDER) + "/dataset", dataset, std::filesystem::copy_options::recursive);
-    std::string items = ReadTextFile(dataset + "/items.xml");
-    const std::string driveUnit = "<v name=\"CatiaNomenclature\">Drive unit</v>";
-    const size_t at = items.find(driveUnit);
-    ASSERT_NE(at, std::string::npos);
-    items.insert(at, "<v name=\"QktIsCheckedOutBy\">bob</v>");
-    ASSERT_TRUE(WriteTextFile(dataset + "/items.xml", items));
-    StartService(dataset);
-  }
+  void SetUp() override { StartService(DemoDatasetHeldBy("Drive unit", "bob")); }
 };
 
 TEST_F(CadhostDeleteRefusedRelationTest, TheShellReportsThatNothingWasRemoved) {
@@ -156,14 +146,7 @@ TEST_F(CadhostDeleteRefusedRelationTest, TheShellReportsThatNothingWasRemoved) {
 class CadhostPromoteTest : public CadhostReviseLoadTest {
  protected:
   void SetUp() override {
-    const std::string dataset = m_folder.File("dataset");
-    std::filesystem::copy(std::string(QKT_DEMO_FOLDER) + "/dataset", dataset, std::filesystem::copy_options::recursive);
-    std::string items = ReadTextFile(dataset + "/items.xml");
-    const std::string gearbox = "<v name=\"CatiaNomenclature\">Gearbox</v>";
-    const size_t at = items.find(gearbox);
-    ASSERT_NE(at, std::string::npos);
-    items.insert(at, "<v name=\"QktIsCheckedOutBy\">other</v>");
-    ASSERT_TRUE(WriteTextFile(dataset + "/items.xml", items));
+    const std::string dataset = DemoDatasetHeldBy("Gearbox", "other");
     std::string schema = ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/schema.xml");
     for (const std::string action : {"Promote", "Revise"}) {
       const std::string entry = "<contextAction name=\"" + action + "\"/>";

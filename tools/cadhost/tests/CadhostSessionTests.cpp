@@ -386,19 +386,7 @@ TEST_F(CadhostDemoServiceTest, AServiceStoppedAfterTheCheckOutEndsTheScriptAtThe
 // the PDM itself keep the gearbox (the same golden printouts before and after).
 class CadhostDeleteRefusedTest : public CadhostDemoServiceTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(m_dataset.Ok());
-    std::filesystem::copy(std::string(QKT_DEMO_FOLDER) + "/dataset", m_dataset.Path(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    std::string items = ReadTextFile(m_dataset.File("items.xml"));
-    const std::string gearbox = "<v name=\"CatiaNomenclature\">Gearbox</v>";
-    const size_t at = items.find(gearbox);
-    ASSERT_NE(at, std::string::npos);
-    items.insert(at, "<v name=\"QktIsCheckedOutBy\">bob</v>");
-    ASSERT_TRUE(WriteTextFile(m_dataset.File("items.xml"), items));
-    StartService(m_dataset.Path());
-  }
-  TempFolder m_dataset;
+  void SetUp() override { StartService(DemoDatasetHeldBy("Gearbox", "bob")); }
 };
 
 TEST_F(CadhostDeleteRefusedTest, TheWindowAndTheGraphStayAndTheUserReadsWhy) {

@@ -46,6 +46,33 @@ class CadhostDemoServiceTest : public QKTHostTest {
     ASSERT_TRUE(m_server.Start(0, &error)) << error;
   }
 
+  // A copy of the demo dataset in the test's folder, for the test to change before it serves it.
+  std::string CopyDemoDataset() {
+    const std::string dataset = m_folder.File("dataset");
+    std::filesystem::copy(std::string(QKT_DEMO_FOLDER) + "/dataset", dataset, std::filesystem::copy_options::recursive);
+    return dataset;
+  }
+
+  // Inserts iText before the first iAnchor of the file; a failure when there is no anchor or the
+  // file cannot be written.
+  static ::testing::AssertionResult InsertBefore(const std::string& iFile, const std::string& iAnchor,
+                                                 const std::string& iText) {
+    std::string text = ReadTextFile(iFile);
+    const size_t at = text.find(iAnchor);
+    if (at == std::string::npos) return ::testing::AssertionFailure() << iFile << " has no " << iAnchor;
+    text.insert(at, iText);
+    if (!WriteTextFile(iFile, text)) return ::testing::AssertionFailure() << iFile << " cannot be written";
+    return ::testing::AssertionSuccess();
+  }
+
+  // A copy of the demo dataset whose item of the nomenclature another user holds.
+  std::string DemoDatasetHeldBy(const std::string& iNomenclature, const std::string& iUser) {
+    const std::string dataset = CopyDemoDataset();
+    EXPECT_TRUE(InsertBefore(dataset + "/items.xml", "<v name=\"CatiaNomenclature\">" + iNomenclature + "</v>",
+                             "<v name=\"QktIsCheckedOutBy\">" + iUser + "</v>"));
+    return dataset;
+  }
+
   std::vector<std::string> Environment(const std::string& iPassword) const {
     return {"QKT_SOAP_TARGET_URL=http://127.0.0.1:" + std::to_string(m_server.Port()) + "/QKTConnector",
             "QKT_SCHEMA_FILE=" + std::string(QKT_DEMO_FOLDER) + "/schema.xml", "QKT_XMAP=" + m_folder.File("xmap"),
