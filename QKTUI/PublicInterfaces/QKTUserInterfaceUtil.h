@@ -80,12 +80,14 @@ class QKTUserInterfaceUtil {
                                                QKTIRepNode_var* pspIRepNode, CATListValCATBaseUnknown_var* pNewObjectNodes,
                                                CATListValCATBaseUnknown_var* pNewRelationNodes);
   // Deletes the PDM node on the server and refreshes the graph, the rep-node containers, the
-  // PDM windows and the information list.
-  static HRESULT RemovePdmNode(QKTIPdmNode_var* pspIPdmNode);
+  // PDM windows and the information list; opNumberGone (may be null) as DeleteInPdm's.
+  static HRESULT RemovePdmNode(QKTIPdmNode_var* pspIPdmNode, int* opNumberGone = NULL);
   // Sends the delete of the PDM nodes and merges the answer into the PDM graph. A CATIA file
   // whose file object left the graph with it (the node itself, or the file object of a part)
   // loses its record in the exchange map: it is no longer a file exchanged with the PDM.
-  static HRESULT DeleteInPdm(const CATListValCATBaseUnknown_var& iNodes);
+  // opNumberGone (may be null): how many of the nodes left the graph, that is, what the PDM
+  // deleted (a node it refused to delete stays).
+  static HRESULT DeleteInPdm(const CATListValCATBaseUnknown_var& iNodes, int* opNumberGone = NULL);
   // Asks every open PDM window to update itself.
   static HRESULT UpdateAllQktWindows(const unsigned char& ibUpdateRootNodeList, const unsigned char& ibReorderRootNodes,
                                      CATUnicodeString iusResponseFileName);

@@ -189,12 +189,15 @@ HRESULT QKTUserInterfaceUtil::UpdateQktNodeAfterCtxCreation(CATUnicodeString ius
   QKT_RETURN_OK;
 }
 
-HRESULT QKTUserInterfaceUtil::DeleteInPdm(const CATListValCATBaseUnknown_var& iNodes) {
+HRESULT QKTUserInterfaceUtil::DeleteInPdm(const CATListValCATBaseUnknown_var& iNodes, int* opNumberGone) {
   QKTDebugUtil debug("QKTUserInterfaceUtil::DeleteInPdm", 0);
-  // The CATIA files the delete may take along, by the key of their file object: read now, while
-  // the nodes are in the graph.
+  // The keys of the nodes, and the CATIA files the delete may take along by the key of their
+  // file object: read now, while the nodes are in the graph.
+  std::vector<CATUnicodeString> Keys;
   std::vector<std::pair<CATUnicodeString, CATUnicodeString>> Files;
   for (int i = 1; i <= iNodes.Size(); i++) {
+    QKTIPdmNode_var spIPdmNode(iNodes[i]);
+    if (!!spIPdmNode) Keys.push_back(spIPdmNode->GetPdmKey());
     QKTIPdmObjNode_var spIPdmObjNode(iNodes[i]);
     if (!spIPdmObjNode) continue;  // a relation has no file
     QKTIPdmObjNode_var spIPdmObjNodeOnFile = spIPdmObjNode;
@@ -224,14 +227,24 @@ HRESULT QKTUserInterfaceUtil::DeleteInPdm(const CATListValCATBaseUnknown_var& iN
   QKT_CHECK_VAR(spIPdmNodeCont);
   QKT_CHECK_HR(spIPdmNodeCont->UpdatePdmGraph(spResponse, NULL, NULL), "spIPdmNodeCont->UpdatePdmGraph");
 
-  bool bChanged = false;
-  for (const auto& [usKey, usFileName] : Files) {
+  // Gone: the graph no longer holds the key. A key the graph cannot look up counts as kept.
+  auto Gone = [&spIPdmNodeCont](const CATUnicodeString& iusKey) {
     QKTIPdmNode_var spIPdmNode;
     unsigned char bFound = 1;
-    if (FAILED(spIPdmNodeCont->GetPdmNodeByKey(usKey, &spIPdmNode, &bFound)) || bFound) {
-      CATError::CATCleanLastError();  // still in the graph, or not to be looked up: the record stays
-      continue;
+    if (FAILED(spIPdmNodeCont->GetPdmNodeByKey(iusKey, &spIPdmNode, &bFound))) {
+      CATError::CATCleanLastError();
+      return false;
     }
+    return !bFound;
+  };
+  if (opNumberGone) {
+    *opNumberGone = 0;
+    for (const CATUnicodeString& usKey : Keys)
+      if (Gone(usKey)) ++*opNumberGone;
+  }
+  bool bChanged = false;
+  for (const auto& [usKey, usFileName] : Files) {
+    if (!Gone(usKey)) continue;  // still in the graph: the record stays
     QKT_CHECK_HR(QKTGlobVarsUtil::RemoveDownloadedFileInformation(usFileName),
                  "QKTGlobVarsUtil::RemoveDownloadedFileInformation");
     bChanged = true;
@@ -242,12 +255,12 @@ HRESULT QKTUserInterfaceUtil::DeleteInPdm(const CATListValCATBaseUnknown_var& iN
   QKT_RETURN_OK;
 }
 
-HRESULT QKTUserInterfaceUtil::RemovePdmNode(QKTIPdmNode_var* pspIPdmNode) {
+HRESULT QKTUserInterfaceUtil::RemovePdmNode(QKTIPdmNode_var* pspIPdmNode, int* opNumberGone) {
   QKTDebugUtil debug("QKTUserInterfaceUtil::RemovePdmNode", 0);
   QKT_ASSERT(pspIPdmNode != NULL);
   CATListValCATBaseUnknown_var Nodes;
   Nodes.Append(CATBaseUnknown_var(*pspIPdmNode));
-  QKT_CHECK_HR(DeleteInPdm(Nodes), "QKTUserInterfaceUtil::DeleteInPdm");
+  QKT_CHECK_HR(DeleteInPdm(Nodes, opNumberGone), "QKTUserInterfaceUtil::DeleteInPdm");
   QKTIPdmNodeCont_var spIPdmNodeCont;
   QKT_CHECK_HR_THROW(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont),
                      "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");

@@ -9,12 +9,10 @@
 #include "CATICutAndPastable.h"
 #include "CATIProduct.h"
 #include "CATListOfCATUnicodeString.h"
-#include "QKTCommUtil.h"
 #include "QKTDebugUtil.h"
 #include "QKTDocUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
-#include "QKTICommunicationServices.h"
 #include "QKTIPdmNode.h"
 #include "QKTIPdmNodeCont.h"
 #include "QKTIPdmObjNode.h"
@@ -56,37 +54,6 @@ const int kAnswerYes = 3;
 CATError* Pooled(CATError* pMessage) {
   if (pMessage != NULL) CATErrorPoolAdopt(pMessage);
   return pMessage;
-}
-
-// How many of the PDM nodes the graph no longer holds: what a delete's answer took out of it.
-// A node the PDM refused to delete stays, and so does one whose delete was never sent.
-int CountGoneFromGraph(const CATListValCATUnicodeString& iKeys) {
-  QKTIPdmNodeCont_var spIPdmNodeCont;
-  if (FAILED(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont)) || !spIPdmNodeCont) {
-    CATError::CATCleanLastError();  // without the graph nothing can be counted as gone
-    return 0;
-  }
-  int gone = 0;
-  for (int i = 1; i <= iKeys.Size(); ++i) {
-    QKTIPdmNode_var spIPdmNode;
-    unsigned char bFound = 1;
-    if (FAILED(spIPdmNodeCont->GetPdmNodeByKey(iKeys[i], &spIPdmNode, &bFound))) {
-      CATError::CATCleanLastError();  // a key the graph cannot look up is not counted
-      continue;
-    }
-    if (!bFound) ++gone;
-  }
-  return gone;
-}
-
-// The PDM keys of the nodes.
-CATListValCATUnicodeString PdmKeysOf(const CATListValCATBaseUnknown_var& iNodes) {
-  CATListValCATUnicodeString Keys;
-  for (int i = 1; i <= iNodes.Size(); ++i) {
-    QKTIPdmNode_var spIPdmNode(iNodes[i]);
-    if (!!spIPdmNode) Keys.Append(spIPdmNode->GetPdmKey());
-  }
-  return Keys;
 }
 
 // The information that a used PDM object stays: by its CATIA part number, else by its
@@ -383,14 +350,12 @@ class QKTECutAndPastableOnRepNodeCont : public CATICutAndPastable {
     CATListValCATBaseUnknown_var RequestNodes;
     RequestNodes.Append(ListOfPdmRelNodes);
     RequestNodes.Append(ListOfPdmObjNodes);
-    const CATListValCATUnicodeString RequestKeys = PdmKeysOf(RequestNodes);
-    hr = QKTUserInterfaceUtil::DeleteInPdm(RequestNodes);
+    hr = QKTUserInterfaceUtil::DeleteInPdm(RequestNodes, pNumberOfRemovedNodes);
     QKT_CHECK_HR(hr, "QKTUserInterfaceUtil::DeleteInPdm");
 
     QKTIPdmNodeCont_var spIPdmNodeCont;
     hr = QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont);
     QKT_CHECK_HR_THROW(hr, "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
-    *pNumberOfRemovedNodes = CountGoneFromGraph(RequestKeys);
     hr = spIPdmNodeCont->UpdateAllRepNodeContainers(TRUE);
     QKT_CHECK_HR(hr, "spIPdmNodeCont->UpdateAllRepNodeContainers");
     hr = QKTUserInterfaceUtil::UpdateAllQktWindows(TRUE, FALSE, "");
@@ -434,23 +399,11 @@ class QKTECutAndPastableOnRepNodeCont : public CATICutAndPastable {
       QKT_CHECK_HR(hr, "QKTPromptUtil::ConfirmDeleteRelation");
     }
     if (Answer == kAnswerYes) {
-      CATListValCATUnicodeString Keys;
-      Keys.Append(spIPdmNode->GetPdmKey());
-      hr = RemoveNode(pspIRepNodeToBeRemoved);
-      QKT_CHECK_HR(hr, "RemoveNode");
-      *pNumberOfRemovedNodes += CountGoneFromGraph(Keys);
+      int NumberGone = 0;
+      hr = QKTUserInterfaceUtil::RemovePdmNode(&spIPdmNode, &NumberGone);
+      QKT_CHECK_HR(hr, "QKTUserInterfaceUtil::RemovePdmNode");
+      *pNumberOfRemovedNodes += NumberGone;
     }
-    QKT_RETURN_OK;
-  }
-
-  HRESULT RemoveNode(QKTIRepNode_var* pspIRepNodeToBeRemoved) {
-    QKTDebugUtil debug("QKTECutAndPastableOnRepNodeCont::RemoveNode", 0);
-    QKT_ASSERT(pspIRepNodeToBeRemoved != NULL);
-    QKTIPdmNode_var spIPdmNode;
-    HRESULT hr = (*pspIRepNodeToBeRemoved)->GetPdmNode(&spIPdmNode, TRUE, NULL);
-    QKT_CHECK_HR(hr, "(*pspIRepNodeToBeRemoved)->GetPdmNode");
-    hr = QKTUserInterfaceUtil::RemovePdmNode(&spIPdmNode);
-    QKT_CHECK_HR(hr, "QKTUserInterfaceUtil::RemovePdmNode");
     QKT_RETURN_OK;
   }
 };
