@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -81,10 +82,20 @@ bool ListenOnLoopback(int iListen, int iBacklog, int& oPort) {
 }  // namespace
 
 std::string TSTRawExchange(int iPort, const std::string& iBytes, int iTimeoutMs) {
+  return TSTPacedExchange(iPort, iBytes, iBytes.size(), 0, iTimeoutMs);
+}
+
+std::string TSTPacedExchange(int iPort, const std::string& iBytes, size_t iPiece, int iIntervalMs, int iTimeoutMs) {
   const int fd = ConnectLoopback(iPort);
   if (fd < 0) return std::string();
   std::string answer;
-  if (SendAll(fd, iBytes.data(), iBytes.size())) {
+  bool sent = true;
+  const size_t piece = std::max<size_t>(1, iPiece);
+  for (size_t at = 0; sent && at < iBytes.size(); at += piece) {
+    if (at > 0) std::this_thread::sleep_for(std::chrono::milliseconds(iIntervalMs));
+    sent = SendAll(fd, iBytes.data() + at, std::min(piece, iBytes.size() - at));
+  }
+  if (sent) {
     const auto end = Clock::now() + std::chrono::milliseconds(iTimeoutMs);
     char buffer[4096];
     for (;;) {
@@ -125,6 +136,39 @@ std::chrono::milliseconds TSTTrickleRequest(int iPort, const std::string& iBytes
   }
   ::close(fd);
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+}
+
+TSTHeldConnections::TSTHeldConnections(int iPort, int iCount, std::string iFirst, std::string iNext, int iIntervalMs)
+    : m_first(std::move(iFirst)), m_next(std::move(iNext)), m_interval(iIntervalMs) {
+  for (int i = 0; i < iCount; ++i) {
+    const int fd = ConnectLoopback(iPort);
+    if (fd < 0) continue;
+    ++m_connected;
+    m_threads.emplace_back([this, fd] { Hold(fd); });
+  }
+}
+
+TSTHeldConnections::~TSTHeldConnections() {
+  m_stop = true;
+  for (std::thread& t : m_threads) t.join();
+}
+
+void TSTHeldConnections::Hold(int iFd) {
+  bool open = SendAll(iFd, m_first.data(), m_first.size());
+  auto next = Clock::now() + std::chrono::milliseconds(m_interval);
+  while (open && !m_stop) {
+    // What the service answers is read as it comes; its close ends the connection.
+    pollfd p{iFd, POLLIN, 0};
+    if (::poll(&p, 1, 20) > 0) {
+      char buffer[4096];
+      if (::recv(iFd, buffer, sizeof buffer, 0) <= 0) break;
+    }
+    if (Clock::now() >= next) {
+      open = SendAll(iFd, m_next.data(), m_next.size());
+      next = Clock::now() + std::chrono::milliseconds(m_interval);
+    }
+  }
+  ::close(iFd);
 }
 
 TSTTrickleServer::TSTTrickleServer(std::string iHead, std::string iTrickled, int iIntervalMs)

@@ -15,9 +15,34 @@
 // the connection or iTimeoutMs pass.
 std::string TSTRawExchange(int iPort, const std::string& iBytes, int iTimeoutMs = 5000);
 
+// TSTRawExchange with the bytes sent in pieces of iPiece bytes, iIntervalMs apart: a slow but
+// steady client.
+std::string TSTPacedExchange(int iPort, const std::string& iBytes, size_t iPiece, int iIntervalMs, int iTimeoutMs = 5000);
+
 // A request of iBytes, sent one byte every iIntervalMs. Returns how long the service let it go
 // on: until it closed the connection or refused a byte (or iGiveUpMs passed).
 std::chrono::milliseconds TSTTrickleRequest(int iPort, const std::string& iBytes, int iIntervalMs, int iGiveUpMs);
+
+// iCount connections to 127.0.0.1:iPort, each of which sends iFirst at once and then iNext
+// every iIntervalMs (what the service answers is read and dropped) until the object ends or
+// the service closes it: slow or idle clients that hold what the service gives a connection.
+class TSTHeldConnections {
+ public:
+  TSTHeldConnections(int iPort, int iCount, std::string iFirst, std::string iNext, int iIntervalMs);
+  ~TSTHeldConnections();  // closes them all
+  TSTHeldConnections(const TSTHeldConnections&) = delete;
+  TSTHeldConnections& operator=(const TSTHeldConnections&) = delete;
+  // Those that connected.
+  int Connected() const { return m_connected; }
+
+ private:
+  void Hold(int iFd);
+  std::string m_first, m_next;
+  int m_interval;
+  std::atomic<int> m_connected{0};
+  std::atomic<bool> m_stop{false};
+  std::vector<std::thread> m_threads;
+};
 
 // A service on a free loopback port that reads each request's header and then answers with
 // iHead at once and iTrickled one byte every iIntervalMs, until it is through or stopped.

@@ -48,6 +48,11 @@ struct State {
   bool answerAwaited = false;  // the exchange reached the receive of the answer
   bool lastReceiveFull = false;  // the last receive of the exchange filled the whole buffer
 
+  // The rate the receives are held to (RequireRate); none when paceRate is 0.
+  unsigned long long paceRate = 0;
+  Clock::time_point paceStart;
+  unsigned long long paced = 0;  // bytes received since paceStart
+
   std::string caFile;  // the runtime keeps a pointer to this text
   std::string problem;
 };
@@ -75,9 +80,27 @@ std::string DeadlineText(const State* st) {
          " s (QKT_SOAP_CONNECT_TIMEOUT, QKT_SOAP_SEND_TIMEOUT, QKT_SOAP_RECV_TIMEOUT)";
 }
 
+// When the bytes received so far have used up the time the required rate gives them.
+Clock::time_point PaceDeadline(const State* st) {
+  return st->paceStart +
+         std::chrono::microseconds(static_cast<long long>(st->paced * 1000000.0 / static_cast<double>(st->paceRate)));
+}
+
+// What a receive may wait for: the deadline, or the required rate's when that is earlier.
+Clock::time_point ReceiveDeadline(const State* st) {
+  return st->paceRate > 0 ? std::min(st->deadline, PaceDeadline(st)) : st->deadline;
+}
+
 bool DeadlinePassed(State* st) {
   if (!st->active || Clock::now() < st->deadline) return false;
   Stop(st, DeadlineText(st));
+  return true;
+}
+
+bool ReceiveDeadlinePassed(State* st) {
+  if (DeadlinePassed(st)) return true;
+  if (!st->active || st->paceRate == 0 || Clock::now() < PaceDeadline(st)) return false;
+  Stop(st, "the message arrived slower than " + std::to_string(st->paceRate) + " bytes a second");
   return true;
 }
 
@@ -157,7 +180,7 @@ size_t GuardedRecv(struct soap* ipSoap, char* oBuffer, size_t iLength) {
   State* st = StateOf(ipSoap);
   if (!st || !st->frecv) return 0;
   st->answerAwaited = true;
-  if (!st->problem.empty() || DeadlinePassed(st)) {
+  if (!st->problem.empty() || ReceiveDeadlinePassed(st)) {
     st->inputEnded = true;
     return 0;
   }
@@ -184,16 +207,17 @@ size_t GuardedRecv(struct soap* ipSoap, char* oBuffer, size_t iLength) {
     }
   }
   if (!bRead) {
-    if (st->active) ipSoap->recv_timeout = Wait(st->recvTimeout, st->deadline - Clock::now());
+    if (st->active) ipSoap->recv_timeout = Wait(st->recvTimeout, ReceiveDeadline(st) - Clock::now());
     n = st->frecv(ipSoap, oBuffer, iLength);
     if (st->active) ipSoap->recv_timeout = st->recvTimeout;
   }
   st->lastReceiveFull = n == iLength;
   if (n == 0) {
     st->inputEnded = true;
-    (void)DeadlinePassed(st);  // notes the deadline as the reason when it was the reason
+    (void)ReceiveDeadlinePassed(st);  // notes the deadline as the reason when it was the reason
     return 0;
   }
+  st->paced += n;
   if (st->streaming) return n;
   st->received += n;
   std::string why;
@@ -356,6 +380,7 @@ void Begin(soap* ipSoap, int iSeconds) {
   st->inputEnded = false;
   st->answerAwaited = false;
   st->lastReceiveFull = false;
+  st->paceRate = 0;
   st->problem.clear();
   ipSoap->recv_maxlength = st->limits.maxMessageBytes;
 }
@@ -365,6 +390,14 @@ void Extend(soap* ipSoap, int iSeconds) {
   if (!st || !st->active) return;
   st->seconds = ClampTimeout(iSeconds);
   st->deadline = Clock::now() + std::chrono::seconds(st->seconds);
+}
+
+void RequireRate(soap* ipSoap, int iGraceSeconds, unsigned long long iBytesPerSecond) {
+  State* st = StateOf(ipSoap);
+  if (!st || !st->active || iBytesPerSecond == 0) return;
+  st->paceRate = iBytesPerSecond;
+  st->paced = 0;
+  st->paceStart = Clock::now() + std::chrono::seconds(std::max(0, iGraceSeconds));
 }
 
 void End(soap* ipSoap) {

@@ -51,6 +51,12 @@ void Begin(soap* ipSoap, int iSeconds);
 // what it has received so far still counts against the limits. A service gives a request's
 // head a short deadline and the rest of the exchange its call time-out.
 void Extend(soap* ipSoap, int iSeconds);
+// From now on until the next Begin, the bytes received must keep coming at iBytesPerSecond on
+// average: each receive also ends iGraceSeconds after this call plus one second for every
+// iBytesPerSecond bytes received since (streamed attachments included). A service holds the
+// rest of a request to it once its head has arrived, so that a body trickled byte by byte gives
+// its connection up within seconds while a slow but steady upload goes on to the deadline.
+void RequireRate(soap* ipSoap, int iGraceSeconds, unsigned long long iBytesPerSecond);
 // The call has ended: no deadline until the next Begin.
 void End(soap* ipSoap);
 // The SOAP part has arrived and a DIME attachment that the receiver streams to a file

@@ -40,8 +40,14 @@ constexpr int kIoTimeoutSec = 10;
 // The most bytes an upload of a request without a session may hold (the stateful mode).
 constexpr size_t kUploadWithoutSessionBytes = 1 << 20;
 // Connections served side by side; a client beyond waits in the listening queue until one of
-// them ends (an idle one at the latest after kIoTimeoutSec).
+// them ends. While every one of them is taken and a client waits, a connection kept alive that
+// is idle closes for it, so that it is served within moments.
 constexpr size_t kMaxConnections = 64;
+// Once its head has arrived, the rest of a request arrives at this rate on average after a
+// grace of its own: a body that trickles in gives its worker up within seconds, not at the end
+// of the call's time-out, while a slow but steady upload goes on.
+constexpr int kBodyGraceSec = 2;
+constexpr unsigned long long kMinBodyBytesPerSec = 16 * 1024;
 // Attachment files are read and written through buffers of this size.
 constexpr size_t kFileBuffer = 1 << 20;
 // One request and its answer, attachments included, end within this, unless configured.
@@ -343,6 +349,7 @@ struct PdmServer::Impl {
   int accepted = 0;  // under lead
   std::list<std::unique_ptr<PdmWorker>> workers;  // under the mutex
   int idleWorkers = 0;                            // under the mutex: those not serving a connection
+  bool givingWay = false;  // under the mutex: an idle connection closes for a waiting client
   std::string uploadFolder;  // under the mutex
   int uploads = 0;           // under the mutex
 
@@ -358,6 +365,17 @@ struct PdmServer::Impl {
   }
   // Starts one more worker, under the mutex; false when none can be started.
   bool AddWorker();
+  // True for one idle connection at a time while every worker serves a connection, none can
+  // start and a client waits in the listening queue: that connection then closes, and its
+  // worker takes the client (Accept lets the next idle one go).
+  bool GiveWayToAWaitingClient() {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (givingWay || idleWorkers > 0 || workers.size() < kMaxConnections) return false;
+    pollfd fd = {listener->master, POLLIN, 0};
+    if (::poll(&fd, 1, 0) <= 0) return false;
+    givingWay = true;
+    return true;
+  }
   // Waits for the next client on the worker's context; false when the service stops first.
   bool Accept(PdmWorker& ioWorker);
 };
@@ -384,13 +402,14 @@ void PdmWorker::EndRequest() {
 
 // After an answer on a connection that the client keeps alive: what the request held goes,
 // and the connection waits for the client's next request. It ends when the client has been
-// idle for the time-out and when the service stops; other clients are served meanwhile by
-// other workers, so a request that has arrived is always answered.
+// idle for the time-out, when every worker is taken (its worker then serves a client that
+// waits) and when the service stops; other clients are served meanwhile by other workers, so
+// a request that has arrived is always answered.
 int PdmWorker::BetweenRequests() {
   EndRequest();
   if (!soap->keep_alive) return SOAP_OK;
   const auto idleEnd = std::chrono::steady_clock::now() + std::chrono::seconds(kIoTimeoutSec);
-  while (!impl->Stopping() && std::chrono::steady_clock::now() < idleEnd) {
+  while (!impl->Stopping() && !impl->GiveWayToAWaitingClient() && std::chrono::steady_clock::now() < idleEnd) {
     // Bytes of the next request that have arrived already.
     if (soap->bufidx < soap->buflen || (soap->ssl && SSL_pending(soap->ssl) > 0)) return SOAP_OK;
     pollfd fd = {soap->socket, POLLIN, 0};
@@ -453,6 +472,10 @@ bool PdmServer::Impl::Accept(PdmWorker& ioWorker) {
     if (soap_valid_socket(soap_accept(soap))) {
       ::fcntl(soap->socket, F_SETFD, FD_CLOEXEC);  // see Start
       ioWorker.connection = ++accepted;
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        givingWay = false;
+      }
       return true;
     }
     if (soap->errnum != 0) {
@@ -621,12 +644,14 @@ bool PdmServer::Start(int iPort, std::string* oError) {
     return rc;
   };
   // Each request has until the end of its head the head's short deadline, and from there the
-  // call's (Serve and the loop above begin with the head's).
+  // call's (Serve and the loop above begin with the head's); its body is held to the least
+  // rate.
   d.httpParse = soap->fparse;
   soap->fparse = [](struct soap* s) -> int {
     PdmWorker* worker = static_cast<PdmWorker*>(s->user);
     const int rc = worker->impl->httpParse(s);
     QKTSoapGuard::Extend(s, worker->impl->callTimeoutSec);
+    QKTSoapGuard::RequireRate(s, kBodyGraceSec, kMinBodyBytesPerSec);
     return rc;
   };
   soap->fdimereadopen = [](struct soap* s, void* h, const char*, const char*, const char*) -> void* {
@@ -692,7 +717,9 @@ bool PdmServer::Start(int iPort, std::string* oError) {
     return fail(tlsError);
   }
 
-  if (!soap_valid_socket(soap_bind(soap, "127.0.0.1", iPort, 16))) {
+  // The listening queue holds what the system allows: a client past a full queue would wait
+  // for the system to repeat its part of the handshake, a second and more later.
+  if (!soap_valid_socket(soap_bind(soap, "127.0.0.1", iPort, SOMAXCONN))) {
     const char** why = soap_faultstring(soap);
     std::string text = "cannot listen on 127.0.0.1:" + std::to_string(iPort) + (why && *why ? std::string(": ") + *why : "");
     soap_destroy(soap);

@@ -529,8 +529,8 @@ TEST_F(PdmServerTest, ClientsKeepingTheirConnectionsAliveGetEveryRequestAnswered
 }
 
 // An upload request as raw bytes: the SOAP record, then one attachment record "id1" whose
-// options field is exactly iOptionsField.
-std::string RawUpload(const std::string& iOptionsField) {
+// options field is exactly iOptionsField, with the file iFile.
+std::string RawUpload(const std::string& iOptionsField, const std::string& iFile = "file bytes") {
   auto put16 = [](std::string& out, size_t v) {
     out += static_cast<char>((v >> 8) & 0xFF);
     out += static_cast<char>(v & 0xFF);
@@ -564,7 +564,7 @@ std::string RawUpload(const std::string& iOptionsField) {
       "<SOAP-ENV:Body><ns1:upload><system>S</system><request>R</request><uploadData href=\"id1\"/>"
       "</ns1:upload></SOAP-ENV:Body></SOAP-ENV:Envelope>";
   const std::string body = record(0x04, 0x20, "", "", "http://schemas.xmlsoap.org/soap/envelope/", envelope) +
-                           record(0x02, 0x10, iOptionsField, "id1", "application/octet-stream", "file bytes");
+                           record(0x02, 0x10, iOptionsField, "id1", "application/octet-stream", iFile);
   return "POST /ZORTA/services/VantrellService HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/dime\r\n"
          "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
@@ -665,6 +665,53 @@ std::string RawQuery(const std::string& iOpenTagExtra, const std::string& iHeade
   return "POST /ZORTA/services/VantrellService HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml; "
          "charset=utf-8\r\nSOAPAction: \"\"\r\nContent-Length: " + std::to_string(xml.size()) +
          "\r\nConnection: close\r\n\r\n" + xml;
+}
+
+// Clients that hold their connections without getting on: a body trickled after a whole head
+// (plain or chunked) and connections kept alive that idle between cheap requests. More of
+// them than the service serves side by side, and still a client that talks is served within
+// moments, while a slow but steady upload is stored whole.
+TEST_F(PdmServerTest, NoSetOfSlowOrIdleClientsKeepsAnotherClientWaiting) {
+  const std::string head =
+      "POST /ZORTA/services/VantrellService HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml\r\n";
+  std::string keptAliveQuery = RawQuery("", "", "cheap");
+  keptAliveQuery.replace(keptAliveQuery.find("Connection: close"), 17, "Connection: keep-alive");
+  struct Case {
+    const char* what;
+    std::string first, next;
+    int intervalMs;
+  } cases[] = {
+      {"a body trickled a byte every 5 s", head + "Content-Length: 1000\r\n\r\n", " ", 5000},
+      {"a chunked body trickled a byte every 5 s", head + "Transfer-Encoding: chunked\r\n\r\n", "1\r\n \r\n", 5000},
+      {"connections kept alive that idle 8 s between requests", keptAliveQuery, keptAliveQuery, 8000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PdmServer crowded;
+    std::string error;
+    ASSERT_TRUE(crowded.Start(0, &error)) << error;
+    crowded.AddRule(Rule("query", "<answer/>"));
+    TSTHeldConnections holders(crowded.Port(), 70, c.first, c.next, c.intervalMs);
+    ASSERT_EQ(holders.Connected(), 70);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // each is served, or waits to be
+    Client client;
+    std::optional<std::string> ret;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(OperationNamed("query").call(client, crowded.Endpoint().c_str(), {"x", "x"}, nullptr, ret), SOAP_OK)
+        << client.FaultString();
+    EXPECT_EQ(ret, "<answer/>");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+  }
+  // 256 kB in pieces of 8 kB, 100 ms apart: over three seconds, far slower than the others, and
+  // steady.
+  server.AddRule(Rule("upload", "<stored/>"));
+  const std::string file = TestBytes(256 * 1024);
+  const std::string answer = TSTPacedExchange(server.Port(), RawUpload("", file), 8 * 1024, 100);
+  EXPECT_NE(answer.find("200 OK"), std::string::npos) << answer.substr(0, 1500);
+  const std::vector<PdmReceivedRequest> received = server.Received();
+  ASSERT_EQ(received.size(), 1u);
+  ASSERT_TRUE(received[0].data.has_value());
+  EXPECT_TRUE(received[0].data->bytes == file);
 }
 
 class PdmServerLimitsTest : public QKTHostTest {};
