@@ -217,20 +217,21 @@ struct PdmStatefulService::Impl {
   mutable std::mutex mutex;
 
   // Logins hash their passwords outside the lock above, a few at a time, so that a flood of
-  // them leaves processors to the other requests. The failed logins in a row of each client
-  // (by its connection) slow down that client's further ones. Under loginMutex, which is never
-  // held together with the lock above.
+  // them leaves processors to the other requests. The failed logins in a row of each user name
+  // (whatever the client or connection) slow down the further tries of that name. Under
+  // loginMutex, which is never held together with the lock above.
   const int kMaxHashing = std::max(1, static_cast<int>(std::thread::hardware_concurrency() / 4));
   static constexpr size_t kMaxLoginFailureRecords = 4096;
   static constexpr std::chrono::seconds kLoginFailureMemory{60};
   struct LoginFailures {
     int count = 0;
-    Clock::time_point last;
+    Clock::time_point last;   // of the last failure
+    Clock::time_point until;  // no try of the name before this
   };
   std::mutex loginMutex;
   std::condition_variable hashSlot;
   int hashing = 0;
-  std::map<int, LoginFailures> loginFailures;  // by connection
+  std::map<std::string, LoginFailures> loginFailures;  // by user name
 
   struct Session {
     std::string user;
@@ -825,12 +826,44 @@ struct PdmStatefulService::Impl {
     return (folder / std::to_string(++serial)).string();
   }
 
-  // A copy of a file version in the store, as a version of the item; empty when it fails.
+  // A copy of a file version in the store, as a version of the item; empty when it fails,
+  // and then no part of it stays.
   std::string CopyIntoStore(const std::string& iPath, const std::string& iKey) {
     std::error_code ec;
     const std::string target = NewStorePath(iKey, ec);
-    if (!ec) fs::copy_file(iPath, target, fs::copy_options::overwrite_existing, ec);
-    return ec ? std::string() : target;
+    if (ec) return std::string();
+    fs::copy_file(iPath, target, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+      std::error_code ignored;
+      fs::remove(target, ignored);  // a partial copy, on a disk that may be full
+      return std::string();
+    }
+    keptByRequest.push_back(target);
+    return target;
+  }
+
+  // The file versions of the items that the open transactions created.
+  std::set<std::string> PendingFiles() const {
+    std::set<std::string> paths;
+    for (const auto& [id, tx] : transactions)
+      for (const PdmItem& item : tx.items)
+        for (const PdmFileVersion& v : item.versions) paths.insert(v.path);
+    return paths;
+  }
+
+  // Removes those of the files that no item of the state or of an open transaction names any
+  // longer: what a refused, undone or cancelled request had put into the store.
+  void RemoveUnnamedFiles(std::set<std::string> ioPaths) {
+    if (ioPaths.empty()) return;
+    for (const std::string& path : PendingFiles()) ioPaths.erase(path);
+    for (const PdmItem* item : data.state.SortedItems()) {
+      if (ioPaths.empty()) return;
+      for (const PdmFileVersion& v : item->versions) ioPaths.erase(v.path);
+    }
+    for (const std::string& path : ioPaths) {
+      std::error_code ec;
+      fs::remove(path, ec);
+    }
   }
 
   // A new revision is an item of its own beside the old one, which keeps its items, relations
@@ -1461,10 +1494,10 @@ struct PdmStatefulService::Impl {
   PdmRule Answer(const PdmReceivedRequest& iRequest);
   PdmRule AnswerRequest(const PdmReceivedRequest& iRequest);  // under the lock
   PdmRule Login(const PdmReceivedRequest& iRequest);          // takes the lock itself
-  // How long the refusal of a failed login waits before it goes out: nothing for a client's
-  // first failure, longer for each further one in a row. The wait is the client's own (the
-  // thread of its connection waits, holding no lock); other clients are not slowed.
-  int FailedLoginDelayMs(int iConnection);
+  // How long a user name's logins still wait after its failed ones (0: none); a failed login
+  // makes the wait of its name longer, for each further failure in a row.
+  int LoginWaitMs(const std::string& iUser);
+  void NoteFailedLogin(const std::string& iUser);
   bool Save(std::string* oWhy = nullptr);
 };
 
@@ -1819,6 +1852,16 @@ PdmRule PdmStatefulService::Impl::Login(const PdmReceivedRequest& iRequest) {
   rule.operation = "login";
   const std::string user = iRequest.Part("user").value_or("");
   const std::string password = iRequest.Part("password").value_or("");
+  // A user name whose logins failed in a row waits before its password is tried again: a try
+  // within the wait is refused at once, unchecked, so that no connection or thread is held by
+  // it and guesses at one name go no faster for coming over many connections.
+  if (const int waitMs = LoginWaitMs(user); waitMs > 0) {
+    rule.returnText =
+        "<response><status success=\"false\"/><pdmMessages><pdmMessage type=\"ERROR\">The login was refused: "
+        "after failed logins this user name is tried again only in " +
+        std::to_string((waitMs + 999) / 1000) + " s.</pdmMessage></pdmMessages></response>";
+    return rule;
+  }
   const PdmUser* known = nullptr;
   for (const PdmUser& u : users)
     if (u.name == user) known = &u;
@@ -1839,7 +1882,7 @@ PdmRule PdmStatefulService::Impl::Login(const PdmReceivedRequest& iRequest) {
   hashSlot.notify_one();
   std::string id = fits ? NewSessionId() : std::string();
   if (!fits || id.empty()) {
-    rule.delayMs = FailedLoginDelayMs(iRequest.connection);
+    NoteFailedLogin(user);
     rule.returnText =
         "<response><status success=\"false\"/><pdmMessages><pdmMessage type=\"ERROR\">The login was refused: "
         "the user name or the password is wrong.</pdmMessage></pdmMessages></response>";
@@ -1847,7 +1890,7 @@ PdmRule PdmStatefulService::Impl::Login(const PdmReceivedRequest& iRequest) {
   }
   {
     std::lock_guard<std::mutex> lock(loginMutex);
-    loginFailures.erase(iRequest.connection);
+    loginFailures.erase(user);
   }
   std::lock_guard<std::mutex> lock(mutex);
   ExpireSessions();
@@ -1857,7 +1900,17 @@ PdmRule PdmStatefulService::Impl::Login(const PdmReceivedRequest& iRequest) {
   return rule;
 }
 
-int PdmStatefulService::Impl::FailedLoginDelayMs(int iConnection) {
+int PdmStatefulService::Impl::LoginWaitMs(const std::string& iUser) {
+  std::lock_guard<std::mutex> lock(loginMutex);
+  const auto found = loginFailures.find(iUser);
+  if (found == loginFailures.end()) return 0;
+  const auto left = found->second.until - Clock::now();
+  return left > Clock::duration::zero()
+             ? static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count())
+             : 0;
+}
+
+void PdmStatefulService::Impl::NoteFailedLogin(const std::string& iUser) {
   const auto now = Clock::now();
   std::lock_guard<std::mutex> lock(loginMutex);
   if (loginFailures.size() >= kMaxLoginFailureRecords) {
@@ -1865,22 +1918,28 @@ int PdmStatefulService::Impl::FailedLoginDelayMs(int iConnection) {
       it = now - it->second.last > kLoginFailureMemory ? loginFailures.erase(it) : std::next(it);
     if (loginFailures.size() >= kMaxLoginFailureRecords) loginFailures.clear();
   }
-  LoginFailures& failures = loginFailures[iConnection];
+  LoginFailures& failures = loginFailures[iUser];
   if (now - failures.last > kLoginFailureMemory) failures.count = 0;
   failures.last = now;
   ++failures.count;
-  // The first failure is answered at once; each further one in a row waits twice as long as
-  // the one before, from a quarter of a second up to two seconds.
-  if (failures.count < 2) return 0;
-  const int doublings = std::min(failures.count - 2, 3);
-  return 250 << doublings;
+  // The first failure costs no wait; each further one in a row waits twice as long as the one
+  // before, from a quarter of a second up to eight seconds.
+  if (failures.count < 2) return;
+  const int doublings = std::min(failures.count - 2, 5);
+  failures.until = now + std::chrono::milliseconds(250 << doublings);
 }
 
 PdmRule PdmStatefulService::Impl::Answer(const PdmReceivedRequest& iRequest) {
   // A login takes the lock only to open its session: its hash is no wait for the others.
   if (iRequest.operation == "login") return Login(iRequest);
   std::lock_guard<std::mutex> lock(mutex);
+  // The files of the store that the request may leave unnamed: those it put there and those
+  // of the items its user's transactions held before it.
+  std::set<std::string> unnamed = PendingFiles();
+  keptByRequest.clear();
   PdmRule rule = AnswerRequest(iRequest);
+  unnamed.insert(keptByRequest.begin(), keptByRequest.end());
+  RemoveUnnamedFiles(unnamed);
   // An upload that was not taken leaves nothing behind, whichever way the answer went.
   if (iRequest.data && !iRequest.data->file.empty() &&
       fs::path(iRequest.data->file).parent_path() == fs::path(incoming)) {
@@ -1951,7 +2010,6 @@ PdmRule PdmStatefulService::Impl::AnswerRequest(const PdmReceivedRequest& iReque
   std::optional<Before> before;
   if (!options.stateOut.empty() && MayChange(c.function))
     before = Before{data.state, data.rules.itemNumbers, transactions, carriedOut, serial};
-  keptByRequest.clear();
   const bool done = Dispatch(c);
   if (!c.fault.empty()) {
     rule.faultString = c.fault;
@@ -1978,10 +2036,6 @@ PdmRule PdmStatefulService::Impl::AnswerRequest(const PdmReceivedRequest& iReque
       transactions = std::move(before->transactions);
       carriedOut = std::move(before->carriedOut);
       serial = before->serial;
-      for (const std::string& path : keptByRequest) {
-        std::error_code ec;
-        fs::remove(path, ec);
-      }
     }
     rule.faultString = "pdmserver: the state cannot be saved (" + why + "); the request \"" + c.function +
                        "\" was not carried out";

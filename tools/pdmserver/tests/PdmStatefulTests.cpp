@@ -1103,6 +1103,92 @@ TEST(PdmStatefulService, RefusedUploadsLeaveNothingBehind) {
   service.server.ReadState([](const PdmStateView& v) { EXPECT_EQ(ReadTextFile(Item(v, "TD-2").versions.back().path), "bytes"); });
 }
 
+// A request that is refused, undone or cancelled takes what it put into the file store with it:
+// the file uploaded for a new item of a synchronization that is then cancelled, and the copy a
+// revise made for its new revision when the state cannot be saved.
+TEST(PdmStatefulService, WhatARefusedOrCancelledRequestPutIntoTheStoreGoesWithIt) {
+  Service service(60);
+  ASSERT_TRUE(service.ok) << service.error;
+  const std::string url = service.server.Endpoint();
+  const std::string state = service.folder.File("state");
+  auto storedFiles = [&] {
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(state + "/files", ec))
+      if (entry.is_regular_file() && entry.path().parent_path().filename() != "incoming") files.push_back(entry.path());
+    return files;
+  };
+  Client client;
+  std::string session, unused;
+  ASSERT_NE(client.Send(url, "login", "", "alice", "alice-secret", "", &session, nullptr).find("success=\"true\""),
+            std::string::npos);
+  EXPECT_NE(client.Send(url, "synchronizePart", session, "", NewPartSync("NP-1"), "", nullptr, nullptr)
+                .find("<catiaFileToUpload>NP-1</catiaFileToUpload>"),
+            std::string::npos);
+  const std::string upload = Request("upload", O("TD-100", A("QktUploadFileName", "NP-1.CATPart")));
+  EXPECT_NE(client.Send(url, "upload", session, "", upload, "new part", &unused, nullptr).find("<function name=\"upload\">"),
+            std::string::npos);
+  ASSERT_EQ(storedFiles().size(), 1u);
+  EXPECT_NE(client.Send(url, "synchronizePart", session, "",
+                        NewPartSync("NP-1", "<dialogFromUser pdmInfo=\"TRANSACTION_CANCELLED\"/>"), "", nullptr, nullptr)
+                .find("CANCELLED_BY_USER"),
+            std::string::npos);
+  EXPECT_TRUE(storedFiles().empty());
+
+  // The state's file cannot be replaced: a folder has its name.
+  ASSERT_EQ(std::rename((state + "/state.xml").c_str(), service.folder.File("saved.xml").c_str()), 0);
+  ASSERT_EQ(::mkdir((state + "/state.xml").c_str(), 0700), 0);
+  const std::string revise = client.Send(url, "invoke", session, "", Request("revise", O("T-1")), "", nullptr, nullptr);
+  EXPECT_NE(revise.find("the state cannot be saved"), std::string::npos) << revise;
+  EXPECT_TRUE(storedFiles().empty());
+  ASSERT_EQ(::rmdir((state + "/state.xml").c_str()), 0);
+  // Saved, the revise keeps its copy.
+  EXPECT_NE(client.Send(url, "invoke", session, "", Request("revise", O("T-1")), "", nullptr, nullptr).find("T-1-B"),
+            std::string::npos);
+  EXPECT_EQ(storedFiles().size(), 1u);
+}
+
+// Failed logins slow the further tries of their user name over any connection: a try within the
+// wait is refused at once, unchecked, and so holds nothing of the service; other names are not
+// slowed, and the user gets in once the wait is over. Clients that keep failing on connections
+// kept alive keep nobody else from logging in.
+TEST(PdmStatefulService, FailedLoginsSlowTheTriesOfTheirUserNameOverAnyConnection) {
+  Service service(60);
+  ASSERT_TRUE(service.ok) << service.error;
+  const std::string url = service.server.Endpoint();
+  auto login = [&](const std::string& iUser, const std::string& iPassword) {
+    Client client;  // a connection of its own
+    std::string session;
+    return client.Send(url, "login", "", iUser, iPassword, "", &session, nullptr);
+  };
+  EXPECT_NE(login("alice", "guess-1").find("the user name or the password is wrong"), std::string::npos);
+  EXPECT_NE(login("alice", "guess-2").find("the user name or the password is wrong"), std::string::npos);
+  const auto start = std::chrono::steady_clock::now();
+  const std::string waiting = login("alice", "alice-secret");
+  EXPECT_NE(waiting.find("after failed logins this user name is tried again only in 1 s"), std::string::npos) << waiting;
+  EXPECT_EQ(waiting.find("success=\"true\""), std::string::npos);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+  EXPECT_NE(login("bob", "bob-secret").find("success=\"true\""), std::string::npos);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_NE(login("alice", "alice-secret").find("success=\"true\""), std::string::npos);
+
+  const std::string envelope =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SOAP-ENV:Envelope "
+      "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:ns1=\"service:Vantrell\"><SOAP-ENV:Body>"
+      "<ns1:login><system>Aras</system><user>alice</user><password>guess</password><arguments>&lt;request/&gt;"
+      "</arguments><languageID>en</languageID></ns1:login></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+  const std::string wrongLogin =
+      "POST /ZORTA/services/VantrellService HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/xml; charset=utf-8\r\n"
+      "SOAPAction: \"\"\r\nConnection: keep-alive\r\nContent-Length: " + std::to_string(envelope.size()) + "\r\n\r\n" +
+      envelope;
+  TSTHeldConnections guessers(service.server.Port(), 70, wrongLogin, wrongLogin, 100);
+  ASSERT_EQ(guessers.Connected(), 70);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const auto crowded = std::chrono::steady_clock::now();
+  EXPECT_NE(login("bob", "bob-secret").find("success=\"true\""), std::string::npos);
+  EXPECT_LT(std::chrono::steady_clock::now() - crowded, std::chrono::seconds(4));
+}
+
 TEST(PdmStatefulService, TheDemoDatasetLoadsAndAnswersItsQuery) {
   Service service(60, PDMSERVER_DEMO_DATASET);
   ASSERT_TRUE(service.ok) << service.error;
