@@ -51,6 +51,7 @@ class QKTFormAttrListCont : public CATDlgContainer {
   HRESULT SetDialogAttributeValues(const CATListPtrQKTDialogElementContainer& iList);
   HRESULT GetDialogAttributeValues(CATListValCATUnicodeString* pAttrNames, CATListValCATUnicodeString* pAttrValues);
   HRESULT SaveOriginalDialogValues(const CATListPtrQKTDialogElementContainer& iList);
+  HRESULT SaveOriginalDialogValuesOf(const CATListPtrQKTDialogElementContainer& iFields);
   HRESULT UpdateDialogAttributeValues();
   HRESULT GetListOfDialogElements(CATListPtrQKTDialogElementContainer& oList);
   HRESULT GetAllDialogAttributes(CATListPtrQKTDialogElementContainer* pListOfDialogElements,

@@ -72,6 +72,9 @@ class QKTPdmPropertiesFrame : public CATDlgFrame {
   HRESULT SaveShownValues(const CATListPtrQKTDialogElementContainer& iElements);
   // Takes the graph's node of the frame's key.
   HRESULT FollowGraphNode();
+  // Fills the fields the user did not edit from the frame's node as it is now and keeps them as
+  // their reference values; the edited fields stay as they are.
+  HRESULT TakeUneditedFieldsFromPdmNode();
 
   CATDlgFrame* m_pMainFrame;
   QKTFormAttrListCont* m_pFormAttrListCont;

@@ -116,6 +116,14 @@ HRESULT QKTFormAttrListCont::SaveOriginalDialogValues(const CATListPtrQKTDialogE
   return S_OK;
 }
 
+HRESULT QKTFormAttrListCont::SaveOriginalDialogValuesOf(const CATListPtrQKTDialogElementContainer& iFields) {
+  QKTDebugUtil debug("QKTFormAttrListCont::SaveOriginalDialogValuesOf", 0);
+  QKT_NEED_FRAME;
+  QKT_CHECK_HR(m_pFormAttrListFrame->SaveOriginalDialogValuesOf(iFields),
+               "m_pFormAttrListFrame->SaveOriginalDialogValuesOf");
+  return S_OK;
+}
+
 HRESULT QKTFormAttrListCont::UpdateDialogAttributeValues() {
   QKTDebugUtil debug("QKTFormAttrListCont::UpdateDialogAttributeValues", 0);
   QKT_NEED_FRAME;

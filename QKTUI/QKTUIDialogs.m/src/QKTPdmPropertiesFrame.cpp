@@ -1,6 +1,8 @@
 // The PDM properties frame: one node's form, its filling from the PDM and its update request.
 #include "QKTPdmPropertiesFrame.h"
 
+#include <unordered_set>
+
 #include "CATDlgEditor.h"
 #include "CATDlgLabel.h"
 #include "CATDlgPushButton.h"
@@ -284,6 +286,44 @@ HRESULT QKTPdmPropertiesFrame::SaveShownValues(const CATListPtrQKTDialogElementC
   QKT_RETURN_OK;
 }
 
+HRESULT QKTPdmPropertiesFrame::TakeUneditedFieldsFromPdmNode() {
+  QKTDebugUtil debug("QKTPdmPropertiesFrame::TakeUneditedFieldsFromPdmNode", 0);
+  QKT_ASSERT(m_pFormAttrListCont != NULL);
+  // The form shows what the PDM held when it was filled; another window or dialog may have
+  // updated the node since. A field the user did not edit takes the node's value of now, so
+  // that the request never sends back a value of then; the user's edits stay as typed.
+  CATListPtrQKTDialogElementContainer Elements, Edited;
+  QKT_CHECK_HR(m_pFormAttrListCont->GetListOfDialogElements(Elements), "m_pFormAttrListCont->GetListOfDialogElements");
+  unsigned char bFilled = TRUE;
+  QKT_CHECK_HR(m_pFormAttrListCont->GetModifiedDialogElements(&Edited, &bFilled),
+               "m_pFormAttrListCont->GetModifiedDialogElements");
+  QKT_ASSERT(bFilled);  // checked by the caller just before
+  std::unordered_set<const QKTDialogElementContainer*> EditedFields;
+  for (QKTDialogElementContainer* pField : Edited) EditedFields.insert(pField);
+  CATListPtrQKTDialogElementContainer Unedited, UneditedShown;
+  for (QKTDialogElementContainer* pField : Elements) {
+    QKT_ASSERT(pField != NULL);
+    if (EditedFields.count(pField)) continue;
+    if (FAILED(QKTUserInterfaceUtil::GetAttributeValueFromPdmNode(pField, m_spIPdmNode, TRUE))) {
+      CATError::CATCleanLastError();  // the field keeps the value it shows, as when it was filled
+      QKT_TRACE("QKTPdmPropertiesFrame::TakeUneditedFieldsFromPdmNode -> could not retrieve PDM attribute \"" +
+                pField->GetName() + "\" !");
+    }
+    Unedited.Append(pField);
+    if (pField->GetWidgetType() != "Date") UneditedShown.Append(pField);
+  }
+  if (Unedited.Size() == 0) QKT_RETURN_OK;
+  QKT_CHECK_HR(QKTDialogUtil::SetAttributesValues(Unedited), "QKTDialogUtil::SetAttributesValues");
+  // As when the form was filled: the reference of these fields is what their widgets give back,
+  // and a date stays the text that came.
+  unsigned char bRequiredAttrsFilled = TRUE;
+  QKT_CHECK_HR(QKTDialogUtil::GetAllAttributes(&UneditedShown, &bRequiredAttrsFilled, NULL),
+               "QKTDialogUtil::GetAllAttributes");
+  QKT_CHECK_HR(m_pFormAttrListCont->SaveOriginalDialogValuesOf(Unedited),
+               "m_pFormAttrListCont->SaveOriginalDialogValuesOf");
+  QKT_RETURN_OK;
+}
+
 HRESULT QKTPdmPropertiesFrame::FollowGraphNode() {
   // A merge (this frame's or another's) may have put a new node in the graph for the key.
   QKT_CHECK_VAR(m_spIPdmNode);
@@ -334,6 +374,7 @@ HRESULT QKTPdmPropertiesFrame::PerformUpdateItem(unsigned char& ibClose) {
   if (!bModified) QKT_RETURN_OK;
 
   QKT_CHECK_HR(FollowGraphNode(), "FollowGraphNode");
+  QKT_CHECK_HR(TakeUneditedFieldsFromPdmNode(), "TakeUneditedFieldsFromPdmNode");
   QKTINodeAttributes_var spINodeAttributes(m_spIPdmNode);
   QKT_CHECK_VAR(spINodeAttributes);
   PropsRequestValues Values;
