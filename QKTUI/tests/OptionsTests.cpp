@@ -398,6 +398,93 @@ TEST_F(Options, TheSessionDialogEditsTheColumnsOfEachClass) {
   EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty());
 }
 
+std::vector<int> Selected(const CATDlgSelectorList* pList) {
+  std::vector<int> rows(static_cast<size_t>(pList->GetSelectCount()));
+  if (!rows.empty()) pList->GetSelect(rows.data(), static_cast<int>(rows.size()));
+  return rows;
+}
+
+// Up and Down move the chosen columns only, however often they are pressed: the moved lines stay
+// the selection and nothing else, a chosen line that cannot move stays; a second session dialog
+// left open with the order of before moves no column other than as its user chose. Options OK
+// stores the order the user made.
+TEST_F(Options, UpAndDownMoveTheChosenColumnsOnly) {
+  QKTLoginDialog::SetLoginOk(1);
+  QKTSessionDialog::SetListViewMode(1);
+  ASSERT_EQ(QKTSessionDialog::GetCustomAttributes("P").Size(), 2);  // the collection is made
+  QKTListViewObject* pObject = QKTSessionDialog::GetListViewCollection()->GetObject("P");
+  pObject->SetValue("ATTRIBUTESCUSTOM", "{id}{state}{maker}");
+  pObject->SetValue("ATTRIBUTESCUSTOMDISPLAY", "{Id}{State}{Maker}");
+  std::string error;
+  struct Session {
+    QKTSessionDialog* pDialog;
+    CATDlgSelectorList* pColumns;
+  };
+  auto open = [&]() {
+    QKTSessionDialog* pDialog = new QKTSessionDialog();
+    pDialog->Build();
+    pDialog->SetVisibility(CATDlgShow);
+    CATDlgSelectorList* pClasses = dynamic_cast<CATDlgSelectorList*>(CATDialogDriver::FindWidget(pDialog, "Classes"));
+    EXPECT_NE(pClasses, nullptr);
+    if (pClasses) {
+      EXPECT_EQ(pClasses->SelectRows({0}), 1);
+    }
+    return Session{pDialog, dynamic_cast<CATDlgSelectorList*>(CATDialogDriver::FindWidget(pDialog, "pSelectListAttributesCustom"))};
+  };
+  auto press = [&](const Session& iSession, const char* iKey) {
+    EXPECT_TRUE(CATDialogDriver::Press(iSession.pDialog,
+                                       CATMsgCatalog::BuildMessage("QKTSessionDialog", iKey, nullptr, 0, ""), &error))
+        << error;
+  };
+  const Session first = open();
+  ASSERT_NE(first.pColumns, nullptr);
+  ASSERT_EQ(Lines(first.pColumns), (std::vector<std::string>{"id", "state", "maker"}));
+  struct Step {
+    std::vector<int> choose;  // none: the selection the step before left
+    const char* button;
+    std::vector<std::string> lines;
+    std::vector<int> selected;
+  };
+  const Step steps[] = {
+      {{2}, "UpButton", {"id", "maker", "state"}, {1}},
+      {{}, "UpButton", {"maker", "id", "state"}, {0}},
+      {{}, "UpButton", {"maker", "id", "state"}, {0}},
+      {{0, 1}, "UpButton", {"maker", "id", "state"}, {0, 1}},
+      {{}, "DownButton", {"state", "maker", "id"}, {1, 2}},
+      {{}, "DownButton", {"state", "maker", "id"}, {1, 2}},
+  };
+  for (const Step& step : steps) {
+    if (!step.choose.empty()) {
+      ASSERT_EQ(first.pColumns->SelectRows(step.choose), 1);
+    }
+    press(first, step.button);
+    EXPECT_EQ(Lines(first.pColumns), step.lines);
+    EXPECT_EQ(Selected(first.pColumns), step.selected);
+  }
+  EXPECT_EQ(pObject->GetValue("ATTRIBUTESCUSTOM"), "{state}{maker}{id}");
+  EXPECT_EQ(pObject->GetValue("ATTRIBUTESCUSTOMDISPLAY"), "{State}{Maker}{Id}");
+
+  // A second dialog puts "id" above "maker"; the first, still showing "maker" above "id", moves
+  // "maker" down: it is below "id" already, and nothing moves.
+  const Session second = open();
+  ASSERT_EQ(second.pColumns->SelectRows({2}), 1);
+  press(second, "UpButton");
+  EXPECT_EQ(pObject->GetValue("ATTRIBUTESCUSTOM"), "{state}{id}{maker}");
+  ASSERT_EQ(first.pColumns->SelectRows({1}), 1);
+  press(first, "DownButton");
+  EXPECT_EQ(pObject->GetValue("ATTRIBUTESCUSTOM"), "{state}{id}{maker}");
+  EXPECT_EQ(pObject->GetValue("ATTRIBUTESCUSTOMDISPLAY"), "{State}{Id}{Maker}");
+
+  ASSERT_EQ(QKTSessionDialog::PutListViewCollectionToCATSettings(), 1);
+  CATUnicodeString stored;
+  ASSERT_EQ(Repository()->ReadSetting("Std", stored), 1);
+  EXPECT_NE(stored.StdString().find("<v>state</v><v>id</v><v>maker</v>"), std::string::npos) << stored.StdString();
+  EXPECT_TRUE(CATDialogDriver::Close(second.pDialog, &error)) << error;
+  EXPECT_TRUE(CATDialogDriver::Close(first.pDialog, &error)) << error;
+  CATCommand::ProcessEndOfEvent();
+  EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty());
+}
+
 TEST_F(Options, AStoredCollectionIsLoadedAndItsClassesReused) {
   QKTLoginDialog::SetLoginOk(1);
   const CATUnicodeString stored(

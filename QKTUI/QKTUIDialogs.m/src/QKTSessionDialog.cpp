@@ -368,31 +368,45 @@ void QKTSessionDialog::AttributeSet(CATCommand*, CATNotification*, CATCommandCli
       m_pSelectListAttributesCustom->SetLine(usB, a, CATDlgDataModify);
       m_pSelectListAttributesCustom->SetLine(usA, b, CATDlgDataModify);
       if (pObject) {
-        pObject->SwapValuesInList("ATTRIBUTESCUSTOM", a + 1, b + 1);
-        pObject->SwapValuesInList("ATTRIBUTESCUSTOMDISPLAY", a + 1, b + 1);
+        // The columns are found by name, and change places only while the upper one is still
+        // above the other: another session dialog may have changed the class's columns since
+        // this one filled its list, and no column may move other than as the user chose.
+        const CATListValCATUnicodeString columns = pObject->GetValueAsList("ATTRIBUTESCUSTOM");
+        const int posA = columns.Locate(usA), posB = columns.Locate(usB);
+        if (posA && posB && posA < posB) {
+          pObject->SwapValuesInList("ATTRIBUTESCUSTOM", posA, posB);
+          pObject->SwapValuesInList("ATTRIBUTESCUSTOMDISPLAY", posA, posB);
+        }
       }
     };
+    // A chosen line that cannot move (the first for Up, the last for Down, or one whose
+    // neighbour is a chosen line that stays) stays where it is, selected.
     if (action == 1) {
+      int firstFree = 0;
       for (int r : rows) {
-        // A line that cannot move stays where it is, selected.
-        if (r > 0) {
+        if (r > firstFree) {
           swapLines(r - 1, r);
           selected.push_back(r - 1);
         } else {
           selected.push_back(r);
+          firstFree = r + 1;
         }
       }
     } else {
+      int lastFree = n - 1;
       for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         const int r = *it;
-        if (r < n - 1) {
+        if (r < lastFree) {
           swapLines(r, r + 1);
           selected.push_back(r + 1);
         } else {
           selected.push_back(r);
+          lastFree = r - 1;
         }
       }
     }
+    // The moved lines are the selection, and only they: the next Up or Down moves them again.
+    m_pSelectListAttributesCustom->ClearSelect();
     m_pSelectListAttributesCustom->SetSelect(selected.data(), static_cast<int>(selected.size()), 1);
   } else if (action == 3) {
     const CATBoolean bYes =
