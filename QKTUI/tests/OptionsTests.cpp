@@ -27,10 +27,12 @@
 #include "QKTProcessTest.h"
 #include "QKTPropertyPageDlg.h"
 #include "QKTReadAttributesDialog.h"
+#include "QKTSchemaUtil.h"
 #include "QKTSessionDialog.h"
 #include "TSTGlobalOnFrame.h"
 #include "TSTGraphNodes.h"
 #include "TSTSchema.h"
+#include "TSTTexts.h"
 
 // The PDM graph as the options see it: it counts the rebuilds of the rep-node containers.
 class TSTOptionsGraph : public CATBaseUnknown {
@@ -482,6 +484,43 @@ TEST_F(Options, UpAndDownMoveTheChosenColumnsOnly) {
   EXPECT_TRUE(CATDialogDriver::Close(second.pDialog, &error)) << error;
   EXPECT_TRUE(CATDialogDriver::Close(first.pDialog, &error)) << error;
   CATCommand::ProcessEndOfEvent();
+  EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty());
+}
+
+// The columns stored at Options OK come back in the next session whatever the customization's
+// name, also one that is no XML name.
+TEST_F(Options, TheStoredColumnsComeBackForEveryCustomizationName) {
+  QKTLoginDialog::SetLoginOk(1);
+  const std::pair<const char*, const char*> customizations[] = {
+      {"Std", "Std"}, {"R12.1", "R12.1"}, {"Std 2", "Std 2"}, {"2024", "2024"}, {"A&B", "A&amp;B"}};
+  // One schema of the options' classes per customization.
+  std::string schemas;
+  for (const auto& [name, attribute] : customizations) {
+    tst::SchemaHead head = tst::StdSchemaHead();
+    head.customization = attribute;
+    const std::string text = tst::TestSchema(head, kOptionsSchemaBody);
+    const size_t from = text.find("  <QKTSchema "), to = text.find("</QKTSchemata>");
+    schemas += text.substr(from, to - from);
+  }
+  ASSERT_TRUE(WriteTextFile(m_dir.File("schema.xml"),
+                            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QKTSchemata>\n" + schemas + "</QKTSchemata>\n"));
+  // Read once before the customization is chosen (reading it sets one of its own).
+  QKTSchema* pSchema = nullptr;
+  ASSERT_EQ(QKTSchemaUtil::GetCurrentSchemaPtr(&pSchema), S_OK);
+  for (const auto& [customization, attribute] : customizations) {
+    SCOPED_TRACE(customization);
+    QKTGlobVarsUtil::SetPdmCustomization(customization);
+    QKTSessionDialog::SetListViewMode(1);
+    ASSERT_EQ(QKTSessionDialog::GetCustomAttributes("P").Size(), 2);
+    QKTSessionDialog::GetListViewCollection()->GetObject("P")->SetValue("ATTRIBUTESCUSTOM", "{maker}");
+    ASSERT_EQ(QKTSessionDialog::PutListViewCollectionToCATSettings(), 1);
+    ASSERT_EQ(Repository()->SaveRepository(), S_OK);
+    // A new session: the collection is dropped and the repository read from its file again.
+    EXPECT_EQ(QKTSessionDialog::ResetListViewCollection(), 1);
+    CATSettingRepository::ResetAll();
+    EXPECT_EQ(TSTTexts(QKTSessionDialog::GetCustomAttributes("P")), std::vector<std::string>{"maker"});
+    EXPECT_EQ(QKTSessionDialog::ResetListViewCollection(), 1);
+  }
   EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty());
 }
 
