@@ -24,6 +24,7 @@
 #include "QKTIOptPropertyPageSettingAtt.h"
 #include "QKTListViewObject.h"
 #include "QKTLoginDialog.h"
+#include "QKTOptionsCmd.h"
 #include "QKTProcessTest.h"
 #include "QKTPropertyPageDlg.h"
 #include "QKTReadAttributesDialog.h"
@@ -281,6 +282,44 @@ TEST_F(Options, CancelPutsTheSettingsAndTheSessionBack) {
     EXPECT_EQ(QKTSessionDialog::IsHideShowSelected(), hideShow);
     EXPECT_EQ(TSTOptionsGraph::s_Rebuilds, 0);
   }
+}
+
+// A Cancel takes back its own dialog's clicks only: what an earlier OK kept, and what the OK of
+// another options dialog kept while this one was open, stay in the settings and the session.
+TEST_F(Options, ACancelKeepsWhatAnOkKept) {
+  QKTLoginDialog::SetLoginOk(1);
+  std::string error;
+  auto open = [&]() {
+    QKTOptionsDialog* pDialog = new QKTOptionsDialog();
+    pDialog->Build();
+    pDialog->SetVisibility(CATDlgShow);
+    return pDialog;
+  };
+  auto end = [&](CATDlgDialog* pDialog, int iButton) {
+    ASSERT_TRUE(CATDialogDriver::PressDialogButton(pDialog, iButton, &error)) << error;
+    CATDialogDriver::EndEvent();
+  };
+  ASSERT_EQ(QKTSessionDialog::IsShowRelationsSelected(), 1);
+  // An OK, then another dialog's Cancel.
+  QKTOptionsDialog* pFirst = open();
+  Click(pFirst, "CbShowRelations");
+  end(pFirst, CATDlgDialog::OK);
+  QKTOptionsDialog* pSecond = open();
+  Click(pSecond, "CbHideShow");
+  end(pSecond, CATDlgDialog::Cancel);
+  EXPECT_EQ(Stored("UseShowRelations"), 0);
+  EXPECT_EQ(QKTSessionDialog::IsShowRelationsSelected(), 0);
+  // A dialog left open while another one's OK switches show relations back on.
+  QKTOptionsDialog* pLeftOpen = open();
+  QKTOptionsDialog* pOther = open();
+  Click(pOther, "CbShowRelations");
+  end(pOther, CATDlgDialog::OK);
+  end(pLeftOpen, CATDlgDialog::Cancel);
+  EXPECT_EQ(Stored("UseShowRelations"), 1);
+  EXPECT_EQ(QKTSessionDialog::IsShowRelationsSelected(), 1);
+  CATSettingRepository::ResetAll();
+  EXPECT_EQ(Stored("UseShowRelations"), 1);
+  EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty());
 }
 
 TEST_F(Options, TheOptionsDialogRebuildsOnceWhenShowRelationsChanged) {
