@@ -6,7 +6,8 @@
 // The frame never destroys itself: its owner (the main frame, and the dialog or editor page
 // around it) does. After a successful update the merged values become the form's reference
 // values, so a later OK or Apply without a new edit sends nothing; an edit sends every field of
-// the form again. A check of the form that refuses (a required field empty, a date refused)
+// the form again, the fields the user did not edit as the graph's node holds them at that OK or
+// Apply (another window may have updated the node since the form was filled). A check of the form that refuses (a required field empty, a date refused)
 // tells the user, sends nothing and is reported through Refused. A session time-out leaves the
 // frame as it is and is reported through SessionTimedOut.
 #ifndef QKTPdmPropertiesFrame_h
