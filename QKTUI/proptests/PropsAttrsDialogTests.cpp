@@ -2,6 +2,7 @@
 // attributes, OK and Apply with a required field empty, an action that fails, succeeds or asks
 // to stay open, Cancel; the SetSessionConfig command's dialog sending its request to the
 // loopback PDM service; button texts centred to ten characters.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,46 @@ TEST_F(PropsAttrsTest, TheSessionConfigurationDialogSendsItsFormAndStaysOnApply)
   EXPECT_EQ(QKTPdmSessionUtil::GetPdmSessionStringAttributes(names, &values), S_OK);
   ASSERT_EQ(values.Size(), 1);
   EXPECT_EQ(values[1].StdString(), "WS-2");
+  EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
+}
+
+// Two session-configuration dialogs open side by side: the second one's OK changes the session's
+// workspace; the first one's OK after an edit of another field sends the workspace the session
+// holds now, not the one it showed when it opened.
+TEST_F(PropsAttrsTest, ADialogLeftOpenSendsTheSessionsValuesOfNowForFieldsNotEdited) {
+  pdmserver::PdmRule rule;
+  rule.operation = "invoke";
+  rule.function = "setQktSessionConfig";
+  rule.returnText =
+      "<response><function name=\"setQktSessionConfig\"><o><a name=\"workspace\">WS-2</a></o></function>"
+      "<return>OK</return></response>";
+  m_Server.AddRule(rule);
+  CATCommandFactory factory = CATFindCommandFactory("QKTSetSessionConfigCmd");
+  ASSERT_NE(factory, nullptr);
+  std::vector<QKTPdmSessionConfigDialog*> dialogs;
+  for (int i = 0; i < 2; i++) {
+    ASSERT_NE(factory(nullptr), nullptr);
+    CATCommand::ProcessEndOfEvent();
+    for (CATDlgDialog* p : CATDlgDialog::GetDialogs())
+      if (QKTPdmSessionConfigDialog* q = dynamic_cast<QKTPdmSessionConfigDialog*>(p))
+        if (std::find(dialogs.begin(), dialogs.end(), q) == dialogs.end()) dialogs.push_back(q);
+  }
+  ASSERT_EQ(dialogs.size(), 2u);
+  SetField(dialogs[1]->GetFormAttrListCont(), "site", "Berlin");
+  EXPECT_EQ(dialogs[1]->PressButton(CATDlgDialog::OK), 1);
+  CATDialogDriver::EndEvent();
+  EXPECT_EQ(Field(dialogs[0]->GetFormAttrListCont(), "workspace"), "WS-1");  // as it opened
+  SetField(dialogs[0]->GetFormAttrListCont(), "site", "Paris");
+  EXPECT_EQ(dialogs[0]->PressButton(CATDlgDialog::OK), 1);
+  CATDialogDriver::EndEvent();
+  std::vector<std::string> sent;
+  for (const pdmserver::PdmReceivedRequest& request : m_Server.Received())
+    for (const auto& part : request.parts)
+      if (part.second && part.second->find("setQktSessionConfig") != std::string::npos) sent.push_back(*part.second);
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_NE(sent[0].find("<a name=\"workspace\">WS-1</a>"), std::string::npos) << sent[0];
+  EXPECT_NE(sent[1].find("<a name=\"workspace\">WS-2</a>"), std::string::npos) << sent[1];
+  EXPECT_NE(sent[1].find("<a name=\"site\">Paris</a>"), std::string::npos) << sent[1];
   EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
 }
 

@@ -1,8 +1,6 @@
 // The PDM properties frame: one node's form, its filling from the PDM and its update request.
 #include "QKTPdmPropertiesFrame.h"
 
-#include <unordered_set>
-
 #include "CATDlgEditor.h"
 #include "CATDlgLabel.h"
 #include "CATDlgPushButton.h"
@@ -292,35 +290,22 @@ HRESULT QKTPdmPropertiesFrame::TakeUneditedFieldsFromPdmNode() {
   // The form shows what the PDM held when it was filled; another window or dialog may have
   // updated the node since. A field the user did not edit takes the node's value of now, so
   // that the request never sends back a value of then; the user's edits stay as typed.
-  CATListPtrQKTDialogElementContainer Elements, Edited;
-  QKT_CHECK_HR(m_pFormAttrListCont->GetListOfDialogElements(Elements), "m_pFormAttrListCont->GetListOfDialogElements");
+  CATListPtrQKTDialogElementContainer Unedited;
   unsigned char bFilled = TRUE;
-  QKT_CHECK_HR(m_pFormAttrListCont->GetModifiedDialogElements(&Edited, &bFilled),
-               "m_pFormAttrListCont->GetModifiedDialogElements");
+  QKT_CHECK_HR(m_pFormAttrListCont->GetUneditedDialogElements(&Unedited, &bFilled),
+               "m_pFormAttrListCont->GetUneditedDialogElements");
   QKT_ASSERT(bFilled);  // checked by the caller just before
-  std::unordered_set<const QKTDialogElementContainer*> EditedFields;
-  for (QKTDialogElementContainer* pField : Edited) EditedFields.insert(pField);
-  CATListPtrQKTDialogElementContainer Unedited, UneditedShown;
-  for (QKTDialogElementContainer* pField : Elements) {
-    QKT_ASSERT(pField != NULL);
-    if (EditedFields.count(pField)) continue;
+  if (Unedited.Size() == 0) QKT_RETURN_OK;
+  for (QKTDialogElementContainer* pField : Unedited) {
     if (FAILED(QKTUserInterfaceUtil::GetAttributeValueFromPdmNode(pField, m_spIPdmNode, TRUE))) {
       CATError::CATCleanLastError();  // the field keeps the value it shows, as when it was filled
       QKT_TRACE("QKTPdmPropertiesFrame::TakeUneditedFieldsFromPdmNode -> could not retrieve PDM attribute \"" +
                 pField->GetName() + "\" !");
     }
-    Unedited.Append(pField);
-    if (pField->GetWidgetType() != "Date") UneditedShown.Append(pField);
   }
-  if (Unedited.Size() == 0) QKT_RETURN_OK;
   QKT_CHECK_HR(QKTDialogUtil::SetAttributesValues(Unedited), "QKTDialogUtil::SetAttributesValues");
-  // As when the form was filled: the reference of these fields is what their widgets give back,
-  // and a date stays the text that came.
-  unsigned char bRequiredAttrsFilled = TRUE;
-  QKT_CHECK_HR(QKTDialogUtil::GetAllAttributes(&UneditedShown, &bRequiredAttrsFilled, NULL),
-               "QKTDialogUtil::GetAllAttributes");
-  QKT_CHECK_HR(m_pFormAttrListCont->SaveOriginalDialogValuesOf(Unedited),
-               "m_pFormAttrListCont->SaveOriginalDialogValuesOf");
+  QKT_CHECK_HR(m_pFormAttrListCont->KeepShownValuesAsOriginal(Unedited),
+               "m_pFormAttrListCont->KeepShownValuesAsOriginal");
   QKT_RETURN_OK;
 }
 
