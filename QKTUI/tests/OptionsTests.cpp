@@ -526,6 +526,62 @@ TEST_F(Options, UpAndDownMoveTheChosenColumnsOnly) {
   EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty());
 }
 
+// Two session dialogs over the same class: a column one of them took out or put back is not
+// listed twice when the other one, still showing the columns of before, does the same.
+TEST_F(Options, AColumnMovedInTwoSessionDialogsIsListedOnce) {
+  QKTLoginDialog::SetLoginOk(1);
+  QKTSessionDialog::SetListViewMode(1);
+  ASSERT_EQ(QKTSessionDialog::GetCustomAttributes("P").Size(), 2);  // the collection is made
+  QKTListViewObject* pObject = QKTSessionDialog::GetListViewCollection()->GetObject("P");
+  std::string error;
+  struct Session {
+    QKTSessionDialog* pDialog;
+    CATDlgSelectorList* pColumns;
+    CATDlgSelectorList* pOthers;
+  };
+  auto open = [&]() {
+    QKTSessionDialog* pDialog = new QKTSessionDialog();
+    pDialog->Build();
+    pDialog->SetVisibility(CATDlgShow);
+    auto list = [&](const char* iName) {
+      return dynamic_cast<CATDlgSelectorList*>(CATDialogDriver::FindWidget(pDialog, iName));
+    };
+    EXPECT_NE(list("Classes"), nullptr);
+    if (list("Classes")) {
+      EXPECT_EQ(list("Classes")->SelectRows({0}), 1);
+    }
+    return Session{pDialog, list("pSelectListAttributesCustom"), list("pSelectListAttributes")};
+  };
+  auto press = [&](const Session& iSession, const char* iKey) {
+    EXPECT_TRUE(CATDialogDriver::Press(iSession.pDialog,
+                                       CATMsgCatalog::BuildMessage("QKTSessionDialog", iKey, nullptr, 0, ""), &error))
+        << error;
+  };
+  const Session first = open(), second = open();
+  ASSERT_NE(first.pColumns, nullptr);
+  ASSERT_NE(second.pOthers, nullptr);
+  // Both take "id" out.
+  for (const Session* pSession : {&second, &first}) {
+    ASSERT_EQ(pSession->pColumns->SelectRows({0}), 1);
+    press(*pSession, "RemoveButton");
+  }
+  EXPECT_EQ(pObject->GetValue("ATTRIBUTESCUSTOM"), "{maker}");
+  EXPECT_EQ(pObject->GetValue("ATTRIBUTES"), "{id}");
+  EXPECT_EQ(pObject->GetValue("ATTRIBUTESDISPLAY"), "{id}");
+  // Both put it back.
+  for (const Session* pSession : {&first, &second}) {
+    ASSERT_EQ(pSession->pOthers->SelectRows({0}), 1);
+    press(*pSession, "AddButton");
+  }
+  EXPECT_EQ(pObject->GetValue("ATTRIBUTESCUSTOM"), "{maker}{id}");
+  EXPECT_EQ(pObject->GetValue("ATTRIBUTESCUSTOMDISPLAY"), "{maker}{id}");
+  EXPECT_EQ(pObject->GetValue("ATTRIBUTES"), "");
+  EXPECT_TRUE(CATDialogDriver::Close(second.pDialog, &error)) << error;
+  EXPECT_TRUE(CATDialogDriver::Close(first.pDialog, &error)) << error;
+  CATCommand::ProcessEndOfEvent();
+  EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty());
+}
+
 // The columns stored at Options OK come back in the next session whatever the customization's
 // name, also one that is no XML name.
 TEST_F(Options, TheStoredColumnsComeBackForEveryCustomizationName) {

@@ -320,19 +320,27 @@ void QKTSessionDialog::AttributeMove(CATCommand*, CATNotification*, CATCommandCl
       const int g = rows[0];
       const CATUnicodeString usName = LineText(m_pSelectListAttributes, g);
       const CATUnicodeString usDisplay = DisplayOf(names, displays, usName);
+      // Another session dialog may have shown the column already: it is not added twice.
+      const bool bShown = customNames.Locate(usName) != 0;
       if (!bAfterColumn) {
         m_pSelectListAttributesCustom->SetLine(usName);
-        pObject->AppendValueToList("ATTRIBUTESCUSTOM", usName);
-        pObject->AppendValueToList("ATTRIBUTESCUSTOMDISPLAY", usDisplay);
+        if (!bShown) {
+          pObject->AppendValueToList("ATTRIBUTESCUSTOM", usName);
+          pObject->AppendValueToList("ATTRIBUTESCUSTOMDISPLAY", usDisplay);
+        }
       } else {
         ++p;
         m_pSelectListAttributesCustom->SetLine(usName, p, CATDlgDataAdd);
-        pObject->InsertValueInList("ATTRIBUTESCUSTOM", usName, p);
-        pObject->InsertValueInList("ATTRIBUTESCUSTOMDISPLAY", usDisplay, p);
+        if (!bShown) {
+          pObject->InsertValueInList("ATTRIBUTESCUSTOM", usName, p);
+          pObject->InsertValueInList("ATTRIBUTESCUSTOMDISPLAY", usDisplay, p);
+        }
       }
       m_pSelectListAttributes->ClearLine(g);
-      pObject->RemoveValueFromList("ATTRIBUTES", usName);
-      pObject->RemoveValueFromList("ATTRIBUTESDISPLAY", usDisplay);
+      if (names.Locate(usName)) {
+        pObject->RemoveValueFromList("ATTRIBUTES", usName);
+        pObject->RemoveValueFromList("ATTRIBUTESDISPLAY", usDisplay);
+      }
     }
   } else if (action == 2) {
     for (std::vector<int> rows = SelectedRows(m_pSelectListAttributesCustom); !rows.empty();
@@ -342,10 +350,15 @@ void QKTSessionDialog::AttributeMove(CATCommand*, CATNotification*, CATCommandCl
       const CATUnicodeString usDisplay = DisplayOf(customNames, customDisplays, usName);
       m_pSelectListAttributes->SetLine(usName);
       m_pSelectListAttributesCustom->ClearLine(f);
-      pObject->AppendValueToList("ATTRIBUTES", usName);
-      pObject->AppendValueToList("ATTRIBUTESDISPLAY", usDisplay);
-      pObject->RemoveValueFromList("ATTRIBUTESCUSTOM", usName);
-      pObject->RemoveValueFromList("ATTRIBUTESCUSTOMDISPLAY", usDisplay);
+      // Another session dialog may have taken the column out already: it is not listed twice.
+      if (!names.Locate(usName)) {
+        pObject->AppendValueToList("ATTRIBUTES", usName);
+        pObject->AppendValueToList("ATTRIBUTESDISPLAY", usDisplay);
+      }
+      if (customNames.Locate(usName)) {
+        pObject->RemoveValueFromList("ATTRIBUTESCUSTOM", usName);
+        pObject->RemoveValueFromList("ATTRIBUTESCUSTOMDISPLAY", usDisplay);
+      }
     }
   }
 }
