@@ -445,6 +445,38 @@ std::vector<int> Selected(const CATDlgSelectorList* pList) {
   return rows;
 }
 
+// A session dialog opened as the Session command opens it, on the first class (P), with its two
+// lists of attributes; one of several open side by side.
+struct OpenSessionDialog {
+  OpenSessionDialog() : pDialog(new QKTSessionDialog()) {
+    pDialog->Build();
+    pDialog->SetVisibility(CATDlgShow);
+    CATDlgSelectorList* pClasses = List("Classes");
+    EXPECT_NE(pClasses, nullptr);
+    if (pClasses) {
+      EXPECT_EQ(pClasses->SelectRows({0}), 1);
+    }
+    pColumns = List("pSelectListAttributesCustom");
+    pOthers = List("pSelectListAttributes");
+  }
+  CATDlgSelectorList* List(const char* iName) const {
+    return dynamic_cast<CATDlgSelectorList*>(CATDialogDriver::FindWidget(pDialog, iName));
+  }
+  void Press(const char* iKey) const {
+    std::string error;
+    EXPECT_TRUE(CATDialogDriver::Press(pDialog, CATMsgCatalog::BuildMessage("QKTSessionDialog", iKey, nullptr, 0, ""),
+                                       &error))
+        << error;
+  }
+  void Close() const {
+    std::string error;
+    EXPECT_TRUE(CATDialogDriver::Close(pDialog, &error)) << error;
+  }
+  QKTSessionDialog* pDialog;
+  CATDlgSelectorList* pColumns = nullptr;
+  CATDlgSelectorList* pOthers = nullptr;
+};
+
 // Up and Down move the chosen columns only, however often they are pressed: the moved lines stay
 // the selection and nothing else, a chosen line that cannot move stays; a second session dialog
 // left open with the order of before moves no column other than as its user chose. Options OK
@@ -456,28 +488,7 @@ TEST_F(Options, UpAndDownMoveTheChosenColumnsOnly) {
   QKTListViewObject* pObject = QKTSessionDialog::GetListViewCollection()->GetObject("P");
   pObject->SetValue("ATTRIBUTESCUSTOM", "{id}{state}{maker}");
   pObject->SetValue("ATTRIBUTESCUSTOMDISPLAY", "{Id}{State}{Maker}");
-  std::string error;
-  struct Session {
-    QKTSessionDialog* pDialog;
-    CATDlgSelectorList* pColumns;
-  };
-  auto open = [&]() {
-    QKTSessionDialog* pDialog = new QKTSessionDialog();
-    pDialog->Build();
-    pDialog->SetVisibility(CATDlgShow);
-    CATDlgSelectorList* pClasses = dynamic_cast<CATDlgSelectorList*>(CATDialogDriver::FindWidget(pDialog, "Classes"));
-    EXPECT_NE(pClasses, nullptr);
-    if (pClasses) {
-      EXPECT_EQ(pClasses->SelectRows({0}), 1);
-    }
-    return Session{pDialog, dynamic_cast<CATDlgSelectorList*>(CATDialogDriver::FindWidget(pDialog, "pSelectListAttributesCustom"))};
-  };
-  auto press = [&](const Session& iSession, const char* iKey) {
-    EXPECT_TRUE(CATDialogDriver::Press(iSession.pDialog,
-                                       CATMsgCatalog::BuildMessage("QKTSessionDialog", iKey, nullptr, 0, ""), &error))
-        << error;
-  };
-  const Session first = open();
+  const OpenSessionDialog first;
   ASSERT_NE(first.pColumns, nullptr);
   ASSERT_EQ(Lines(first.pColumns), (std::vector<std::string>{"id", "state", "maker"}));
   struct Step {
@@ -498,7 +509,7 @@ TEST_F(Options, UpAndDownMoveTheChosenColumnsOnly) {
     if (!step.choose.empty()) {
       ASSERT_EQ(first.pColumns->SelectRows(step.choose), 1);
     }
-    press(first, step.button);
+    first.Press(step.button);
     EXPECT_EQ(Lines(first.pColumns), step.lines);
     EXPECT_EQ(Selected(first.pColumns), step.selected);
   }
@@ -507,12 +518,12 @@ TEST_F(Options, UpAndDownMoveTheChosenColumnsOnly) {
 
   // A second dialog puts "id" above "maker"; the first, still showing "maker" above "id", moves
   // "maker" down: it is below "id" already, and nothing moves.
-  const Session second = open();
+  const OpenSessionDialog second;
   ASSERT_EQ(second.pColumns->SelectRows({2}), 1);
-  press(second, "UpButton");
+  second.Press("UpButton");
   EXPECT_EQ(pObject->GetValue("ATTRIBUTESCUSTOM"), "{state}{id}{maker}");
   ASSERT_EQ(first.pColumns->SelectRows({1}), 1);
-  press(first, "DownButton");
+  first.Press("DownButton");
   EXPECT_EQ(pObject->GetValue("ATTRIBUTESCUSTOM"), "{state}{id}{maker}");
   EXPECT_EQ(pObject->GetValue("ATTRIBUTESCUSTOMDISPLAY"), "{State}{Id}{Maker}");
 
@@ -520,8 +531,8 @@ TEST_F(Options, UpAndDownMoveTheChosenColumnsOnly) {
   CATUnicodeString stored;
   ASSERT_EQ(Repository()->ReadSetting("Std", stored), 1);
   EXPECT_NE(stored.StdString().find("<v>state</v><v>id</v><v>maker</v>"), std::string::npos) << stored.StdString();
-  EXPECT_TRUE(CATDialogDriver::Close(second.pDialog, &error)) << error;
-  EXPECT_TRUE(CATDialogDriver::Close(first.pDialog, &error)) << error;
+  second.Close();
+  first.Close();
   CATCommand::ProcessEndOfEvent();
   EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty());
 }
@@ -533,51 +544,27 @@ TEST_F(Options, AColumnMovedInTwoSessionDialogsIsListedOnce) {
   QKTSessionDialog::SetListViewMode(1);
   ASSERT_EQ(QKTSessionDialog::GetCustomAttributes("P").Size(), 2);  // the collection is made
   QKTListViewObject* pObject = QKTSessionDialog::GetListViewCollection()->GetObject("P");
-  std::string error;
-  struct Session {
-    QKTSessionDialog* pDialog;
-    CATDlgSelectorList* pColumns;
-    CATDlgSelectorList* pOthers;
-  };
-  auto open = [&]() {
-    QKTSessionDialog* pDialog = new QKTSessionDialog();
-    pDialog->Build();
-    pDialog->SetVisibility(CATDlgShow);
-    auto list = [&](const char* iName) {
-      return dynamic_cast<CATDlgSelectorList*>(CATDialogDriver::FindWidget(pDialog, iName));
-    };
-    EXPECT_NE(list("Classes"), nullptr);
-    if (list("Classes")) {
-      EXPECT_EQ(list("Classes")->SelectRows({0}), 1);
-    }
-    return Session{pDialog, list("pSelectListAttributesCustom"), list("pSelectListAttributes")};
-  };
-  auto press = [&](const Session& iSession, const char* iKey) {
-    EXPECT_TRUE(CATDialogDriver::Press(iSession.pDialog,
-                                       CATMsgCatalog::BuildMessage("QKTSessionDialog", iKey, nullptr, 0, ""), &error))
-        << error;
-  };
-  const Session first = open(), second = open();
+  const OpenSessionDialog first, second;
   ASSERT_NE(first.pColumns, nullptr);
   ASSERT_NE(second.pOthers, nullptr);
   // Both take "id" out.
-  for (const Session* pSession : {&second, &first}) {
+  for (const OpenSessionDialog* pSession : {&second, &first}) {
     ASSERT_EQ(pSession->pColumns->SelectRows({0}), 1);
-    press(*pSession, "RemoveButton");
+    pSession->Press("RemoveButton");
   }
   EXPECT_EQ(pObject->GetValue("ATTRIBUTESCUSTOM"), "{maker}");
   EXPECT_EQ(pObject->GetValue("ATTRIBUTES"), "{id}");
   EXPECT_EQ(pObject->GetValue("ATTRIBUTESDISPLAY"), "{id}");
   // Both put it back.
-  for (const Session* pSession : {&first, &second}) {
+  for (const OpenSessionDialog* pSession : {&first, &second}) {
     ASSERT_EQ(pSession->pOthers->SelectRows({0}), 1);
-    press(*pSession, "AddButton");
+    pSession->Press("AddButton");
   }
   EXPECT_EQ(pObject->GetValue("ATTRIBUTESCUSTOM"), "{maker}{id}");
   EXPECT_EQ(pObject->GetValue("ATTRIBUTESCUSTOMDISPLAY"), "{maker}{id}");
   EXPECT_EQ(pObject->GetValue("ATTRIBUTES"), "");
-  EXPECT_TRUE(CATDialogDriver::Close(second.pDialog, &error)) << error;
-  EXPECT_TRUE(CATDialogDriver::Close(first.pDialog, &error)) << error;
+  second.Close();
+  first.Close();
   CATCommand::ProcessEndOfEvent();
   EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty());
 }
