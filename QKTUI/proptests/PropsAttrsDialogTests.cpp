@@ -2,7 +2,6 @@
 // attributes, OK and Apply with a required field empty, an action that fails, succeeds or asks
 // to stay open, Cancel; the SetSessionConfig command's dialog sending its request to the
 // loopback PDM service; button texts centred to ten characters.
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -58,6 +57,27 @@ class PropsAttrsTest : public PropsTest {
     QKTSchemaForm* pForm = nullptr;
     EXPECT_EQ(pObject->GetFormPtr("UpdateItem", &pForm), S_OK);
     return pForm;
+  }
+  // The service answers a session configuration with the workspace "WS-2".
+  void AnswerSessionConfigWithWorkspace2() {
+    pdmserver::PdmRule rule;
+    rule.operation = "invoke";
+    rule.function = "setQktSessionConfig";
+    rule.returnText =
+        "<response><function name=\"setQktSessionConfig\"><o><a name=\"workspace\">WS-2</a></o></function>"
+        "<return>OK</return></response>";
+    m_Server.AddRule(rule);
+  }
+  // The dialog of a new SetSessionConfig command: the last session-configuration dialog made.
+  static QKTPdmSessionConfigDialog* OpenSessionConfigDialog() {
+    CATCommandFactory factory = CATFindCommandFactory("QKTSetSessionConfigCmd");
+    EXPECT_NE(factory, nullptr);
+    if (!factory || !factory(nullptr)) return nullptr;
+    CATCommand::ProcessEndOfEvent();
+    QKTPdmSessionConfigDialog* pDialog = nullptr;
+    for (CATDlgDialog* p : CATDlgDialog::GetDialogs())
+      if (QKTPdmSessionConfigDialog* q = dynamic_cast<QKTPdmSessionConfigDialog*>(p)) pDialog = q;
+    return pDialog;
   }
   int SessionConfigRequests() const {
     int count = 0;
@@ -151,20 +171,8 @@ TEST_F(PropsAttrsTest, AFailureWithoutAUserMessageIsToldAsTheCommandsFailure) {
 }
 
 TEST_F(PropsAttrsTest, TheSessionConfigurationDialogSendsItsFormAndStaysOnApply) {
-  pdmserver::PdmRule rule;
-  rule.operation = "invoke";
-  rule.function = "setQktSessionConfig";
-  rule.returnText =
-      "<response><function name=\"setQktSessionConfig\"><o><a name=\"workspace\">WS-2</a></o></function>"
-      "<return>OK</return></response>";
-  m_Server.AddRule(rule);
-  CATCommandFactory factory = CATFindCommandFactory("QKTSetSessionConfigCmd");
-  ASSERT_NE(factory, nullptr);
-  ASSERT_NE(factory(nullptr), nullptr);
-  CATCommand::ProcessEndOfEvent();
-  QKTPdmSessionConfigDialog* pDialog = nullptr;
-  for (CATDlgDialog* p : CATDlgDialog::GetDialogs())
-    if (QKTPdmSessionConfigDialog* q = dynamic_cast<QKTPdmSessionConfigDialog*>(p)) pDialog = q;
+  AnswerSessionConfigWithWorkspace2();
+  QKTPdmSessionConfigDialog* pDialog = OpenSessionConfigDialog();
   ASSERT_NE(pDialog, nullptr);
   EXPECT_EQ(pDialog->GetVisibility(), CATDlgShow);
   EXPECT_STREQ(pDialog->IsA(), "QKTPdmSessionConfigDialog");
@@ -192,24 +200,11 @@ TEST_F(PropsAttrsTest, TheSessionConfigurationDialogSendsItsFormAndStaysOnApply)
 // workspace; the first one's OK after an edit of another field sends the workspace the session
 // holds now, not the one it showed when it opened.
 TEST_F(PropsAttrsTest, ADialogLeftOpenSendsTheSessionsValuesOfNowForFieldsNotEdited) {
-  pdmserver::PdmRule rule;
-  rule.operation = "invoke";
-  rule.function = "setQktSessionConfig";
-  rule.returnText =
-      "<response><function name=\"setQktSessionConfig\"><o><a name=\"workspace\">WS-2</a></o></function>"
-      "<return>OK</return></response>";
-  m_Server.AddRule(rule);
-  CATCommandFactory factory = CATFindCommandFactory("QKTSetSessionConfigCmd");
-  ASSERT_NE(factory, nullptr);
-  std::vector<QKTPdmSessionConfigDialog*> dialogs;
-  for (int i = 0; i < 2; i++) {
-    ASSERT_NE(factory(nullptr), nullptr);
-    CATCommand::ProcessEndOfEvent();
-    for (CATDlgDialog* p : CATDlgDialog::GetDialogs())
-      if (QKTPdmSessionConfigDialog* q = dynamic_cast<QKTPdmSessionConfigDialog*>(p))
-        if (std::find(dialogs.begin(), dialogs.end(), q) == dialogs.end()) dialogs.push_back(q);
-  }
-  ASSERT_EQ(dialogs.size(), 2u);
+  AnswerSessionConfigWithWorkspace2();
+  const std::vector<QKTPdmSessionConfigDialog*> dialogs = {OpenSessionConfigDialog(), OpenSessionConfigDialog()};
+  ASSERT_NE(dialogs[0], nullptr);
+  ASSERT_NE(dialogs[1], nullptr);
+  ASSERT_NE(dialogs[0], dialogs[1]);
   SetField(dialogs[1]->GetFormAttrListCont(), "site", "Berlin");
   EXPECT_EQ(dialogs[1]->PressButton(CATDlgDialog::OK), 1);
   CATDialogDriver::EndEvent();

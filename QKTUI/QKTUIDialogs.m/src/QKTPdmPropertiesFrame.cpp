@@ -273,14 +273,9 @@ HRESULT QKTPdmPropertiesFrame::SaveShownValues(const CATListPtrQKTDialogElementC
   // The values to compare with are those the widgets give back, so that OK on a form nobody
   // touched finds nothing changed, whatever a widget can show of a PDM value. A date field
   // shows its text as it came; its reader's format check belongs to the user's OK.
-  CATListPtrQKTDialogElementContainer Shown;
-  for (QKTDialogElementContainer* pDialogElementContainer : iElements) {
-    QKT_ASSERT(pDialogElementContainer != NULL);
-    if (pDialogElementContainer->GetWidgetType() != "Date") Shown.Append(pDialogElementContainer);
-  }
-  unsigned char bRequiredAttrsFilled = TRUE;
-  QKT_CHECK_HR(QKTDialogUtil::GetAllAttributes(&Shown, &bRequiredAttrsFilled, NULL), "QKTDialogUtil::GetAllAttributes");
   QKT_CHECK_HR(m_pFormAttrListCont->SaveOriginalDialogValues(iElements), "m_pFormAttrListCont->SaveOriginalDialogValues");
+  QKT_CHECK_HR(m_pFormAttrListCont->KeepShownValuesAsOriginal(iElements),
+               "m_pFormAttrListCont->KeepShownValuesAsOriginal");
   QKT_RETURN_OK;
 }
 
