@@ -1,5 +1,6 @@
 // A dialog that shows one schema form filled with the PDM session attributes of the same names
-// and hands the edited names and values to PerformAction on OK and on Apply. OK closes the
+// and hands the names and values to PerformAction on OK and on Apply: the fields the user
+// edited as typed, the others as the session holds them at that moment. OK closes the
 // dialog after a successful action unless the action asks to keep it open; Apply never closes
 // it; a failed action is shown and the dialog stays with the user's values. A required field
 // left empty makes OK and Apply do nothing. Cancel, Close and the close box end it.

@@ -51,6 +51,15 @@ class QKTFormAttrListCont : public CATDlgContainer {
   HRESULT SetDialogAttributeValues(const CATListPtrQKTDialogElementContainer& iList);
   HRESULT GetDialogAttributeValues(CATListValCATUnicodeString* pAttrNames, CATListValCATUnicodeString* pAttrValues);
   HRESULT SaveOriginalDialogValues(const CATListPtrQKTDialogElementContainer& iList);
+  HRESULT SaveOriginalDialogValuesOf(const CATListPtrQKTDialogElementContainer& iFields);
+  // The fields whose values the user has not changed against their reference values, in form
+  // order; none while a required field is empty or a typed date is refused (then
+  // *pbRequiredAttrsFilled is false, as DialogIsModified tells it).
+  HRESULT GetUneditedDialogElements(CATListPtrQKTDialogElementContainer* pUnedited,
+                                    unsigned char* pbRequiredAttrsFilled);
+  // Keeps what the widgets of these fields now give back as their reference values, as a form
+  // just filled does: a date field keeps the text it was given.
+  HRESULT KeepShownValuesAsOriginal(const CATListPtrQKTDialogElementContainer& iFields);
   HRESULT UpdateDialogAttributeValues();
   HRESULT GetListOfDialogElements(CATListPtrQKTDialogElementContainer& oList);
   HRESULT GetAllDialogAttributes(CATListPtrQKTDialogElementContainer* pListOfDialogElements,

@@ -41,6 +41,9 @@ class QKTFormAttrListFrame : public CATDlgFrame {
 
   // The value operations.
   HRESULT SaveOriginalDialogValues(const CATListPtrQKTDialogElementContainer& iList);
+  // Replaces the saved copies of the listed fields of this form only; the other fields keep
+  // theirs. A field without a saved copy stays without one.
+  HRESULT SaveOriginalDialogValuesOf(const CATListPtrQKTDialogElementContainer& iFields);
   HRESULT SetDialogAttributeValueSet(const CATUnicodeString& iusAttrName, const CATListValCATUnicodeString& iValues);
   HRESULT SetDialogAttributeValues(const CATListValCATUnicodeString& AttrNames,
                                    const CATListValCATUnicodeString& AttrValues);

@@ -44,6 +44,8 @@ HRESULT GetQKTOptPropertyPageSettingCtrl(const IID& iIID, void** oppv);
 struct QKTSessionModes {
   unsigned char listView = 0, showRelations = 0, showCATDrawings = 0, hideShow = 0, activateDeactivate = 0;
   static QKTSessionModes Capture();
+  // Puts back each mode as the options settings hold it (rolled back to the last OK), or as
+  // captured where they hold no usable value.
   void Restore() const;
 };
 

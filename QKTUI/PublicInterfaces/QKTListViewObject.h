@@ -81,7 +81,8 @@ class QKTListViewObjectCollection {
   // The object at iIndex (from 1), null outside.
   QKTListViewObject* GetObjectAt(int iIndex) const;
 
-  // Appends the collection's XML text with that root name; a null text gets nothing.
+  // Appends the collection's XML text with that root name (a name that cannot be an element's,
+  // such as "Std 2", is written as "QKTListViewCollection"); a null text gets nothing.
   void GetAsXml(const CATUnicodeString& iusRootName, CATUnicodeString* pusXmlString) const;
   // Adds one object per "class" element of the text. A text that does not parse adds nothing
   // and fails with the parser's error; the objects added before a later failure stay.

@@ -6,7 +6,8 @@
 // The frame never destroys itself: its owner (the main frame, and the dialog or editor page
 // around it) does. After a successful update the merged values become the form's reference
 // values, so a later OK or Apply without a new edit sends nothing; an edit sends every field of
-// the form again. A check of the form that refuses (a required field empty, a date refused)
+// the form again, the fields the user did not edit as the graph's node holds them at that OK or
+// Apply (another window may have updated the node since the form was filled). A check of the form that refuses (a required field empty, a date refused)
 // tells the user, sends nothing and is reported through Refused. A session time-out leaves the
 // frame as it is and is reported through SessionTimedOut.
 #ifndef QKTPdmPropertiesFrame_h
@@ -72,6 +73,9 @@ class QKTPdmPropertiesFrame : public CATDlgFrame {
   HRESULT SaveShownValues(const CATListPtrQKTDialogElementContainer& iElements);
   // Takes the graph's node of the frame's key.
   HRESULT FollowGraphNode();
+  // Fills the fields the user did not edit from the frame's node as it is now and keeps them as
+  // their reference values; the edited fields stay as they are.
+  HRESULT TakeUneditedFieldsFromPdmNode();
 
   CATDlgFrame* m_pMainFrame;
   QKTFormAttrListCont* m_pFormAttrListCont;

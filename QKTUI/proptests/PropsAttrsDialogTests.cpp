@@ -58,6 +58,27 @@ class PropsAttrsTest : public PropsTest {
     EXPECT_EQ(pObject->GetFormPtr("UpdateItem", &pForm), S_OK);
     return pForm;
   }
+  // The service answers a session configuration with the workspace "WS-2".
+  void AnswerSessionConfigWithWorkspace2() {
+    pdmserver::PdmRule rule;
+    rule.operation = "invoke";
+    rule.function = "setQktSessionConfig";
+    rule.returnText =
+        "<response><function name=\"setQktSessionConfig\"><o><a name=\"workspace\">WS-2</a></o></function>"
+        "<return>OK</return></response>";
+    m_Server.AddRule(rule);
+  }
+  // The dialog of a new SetSessionConfig command: the last session-configuration dialog made.
+  static QKTPdmSessionConfigDialog* OpenSessionConfigDialog() {
+    CATCommandFactory factory = CATFindCommandFactory("QKTSetSessionConfigCmd");
+    EXPECT_NE(factory, nullptr);
+    if (!factory || !factory(nullptr)) return nullptr;
+    CATCommand::ProcessEndOfEvent();
+    QKTPdmSessionConfigDialog* pDialog = nullptr;
+    for (CATDlgDialog* p : CATDlgDialog::GetDialogs())
+      if (QKTPdmSessionConfigDialog* q = dynamic_cast<QKTPdmSessionConfigDialog*>(p)) pDialog = q;
+    return pDialog;
+  }
   int SessionConfigRequests() const {
     int count = 0;
     for (const pdmserver::PdmReceivedRequest& request : m_Server.Received())
@@ -150,20 +171,8 @@ TEST_F(PropsAttrsTest, AFailureWithoutAUserMessageIsToldAsTheCommandsFailure) {
 }
 
 TEST_F(PropsAttrsTest, TheSessionConfigurationDialogSendsItsFormAndStaysOnApply) {
-  pdmserver::PdmRule rule;
-  rule.operation = "invoke";
-  rule.function = "setQktSessionConfig";
-  rule.returnText =
-      "<response><function name=\"setQktSessionConfig\"><o><a name=\"workspace\">WS-2</a></o></function>"
-      "<return>OK</return></response>";
-  m_Server.AddRule(rule);
-  CATCommandFactory factory = CATFindCommandFactory("QKTSetSessionConfigCmd");
-  ASSERT_NE(factory, nullptr);
-  ASSERT_NE(factory(nullptr), nullptr);
-  CATCommand::ProcessEndOfEvent();
-  QKTPdmSessionConfigDialog* pDialog = nullptr;
-  for (CATDlgDialog* p : CATDlgDialog::GetDialogs())
-    if (QKTPdmSessionConfigDialog* q = dynamic_cast<QKTPdmSessionConfigDialog*>(p)) pDialog = q;
+  AnswerSessionConfigWithWorkspace2();
+  QKTPdmSessionConfigDialog* pDialog = OpenSessionConfigDialog();
   ASSERT_NE(pDialog, nullptr);
   EXPECT_EQ(pDialog->GetVisibility(), CATDlgShow);
   EXPECT_STREQ(pDialog->IsA(), "QKTPdmSessionConfigDialog");
@@ -184,6 +193,33 @@ TEST_F(PropsAttrsTest, TheSessionConfigurationDialogSendsItsFormAndStaysOnApply)
   EXPECT_EQ(QKTPdmSessionUtil::GetPdmSessionStringAttributes(names, &values), S_OK);
   ASSERT_EQ(values.Size(), 1);
   EXPECT_EQ(values[1].StdString(), "WS-2");
+  EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
+}
+
+// Two session-configuration dialogs open side by side: the second one's OK changes the session's
+// workspace; the first one's OK after an edit of another field sends the workspace the session
+// holds now, not the one it showed when it opened.
+TEST_F(PropsAttrsTest, ADialogLeftOpenSendsTheSessionsValuesOfNowForFieldsNotEdited) {
+  AnswerSessionConfigWithWorkspace2();
+  const std::vector<QKTPdmSessionConfigDialog*> dialogs = {OpenSessionConfigDialog(), OpenSessionConfigDialog()};
+  ASSERT_NE(dialogs[0], nullptr);
+  ASSERT_NE(dialogs[1], nullptr);
+  ASSERT_NE(dialogs[0], dialogs[1]);
+  SetField(dialogs[1]->GetFormAttrListCont(), "site", "Berlin");
+  EXPECT_EQ(dialogs[1]->PressButton(CATDlgDialog::OK), 1);
+  CATDialogDriver::EndEvent();
+  EXPECT_EQ(Field(dialogs[0]->GetFormAttrListCont(), "workspace"), "WS-1");  // as it opened
+  SetField(dialogs[0]->GetFormAttrListCont(), "site", "Paris");
+  EXPECT_EQ(dialogs[0]->PressButton(CATDlgDialog::OK), 1);
+  CATDialogDriver::EndEvent();
+  std::vector<std::string> sent;
+  for (const pdmserver::PdmReceivedRequest& request : m_Server.Received())
+    for (const auto& part : request.parts)
+      if (part.second && part.second->find("setQktSessionConfig") != std::string::npos) sent.push_back(*part.second);
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_NE(sent[0].find("<a name=\"workspace\">WS-1</a>"), std::string::npos) << sent[0];
+  EXPECT_NE(sent[1].find("<a name=\"workspace\">WS-2</a>"), std::string::npos) << sent[1];
+  EXPECT_NE(sent[1].find("<a name=\"site\">Paris</a>"), std::string::npos) << sent[1];
   EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
 }
 

@@ -24,13 +24,16 @@
 #include "QKTIOptPropertyPageSettingAtt.h"
 #include "QKTListViewObject.h"
 #include "QKTLoginDialog.h"
+#include "QKTOptionsCmd.h"
 #include "QKTProcessTest.h"
 #include "QKTPropertyPageDlg.h"
 #include "QKTReadAttributesDialog.h"
+#include "QKTSchemaUtil.h"
 #include "QKTSessionDialog.h"
 #include "TSTGlobalOnFrame.h"
 #include "TSTGraphNodes.h"
 #include "TSTSchema.h"
+#include "TSTTexts.h"
 
 // The PDM graph as the options see it: it counts the rebuilds of the rep-node containers.
 class TSTOptionsGraph : public CATBaseUnknown {
@@ -281,6 +284,44 @@ TEST_F(Options, CancelPutsTheSettingsAndTheSessionBack) {
   }
 }
 
+// A Cancel takes back its own dialog's clicks only: what an earlier OK kept, and what the OK of
+// another options dialog kept while this one was open, stay in the settings and the session.
+TEST_F(Options, ACancelKeepsWhatAnOkKept) {
+  QKTLoginDialog::SetLoginOk(1);
+  std::string error;
+  auto open = [&]() {
+    QKTOptionsDialog* pDialog = new QKTOptionsDialog();
+    pDialog->Build();
+    pDialog->SetVisibility(CATDlgShow);
+    return pDialog;
+  };
+  auto end = [&](CATDlgDialog* pDialog, int iButton) {
+    ASSERT_TRUE(CATDialogDriver::PressDialogButton(pDialog, iButton, &error)) << error;
+    CATDialogDriver::EndEvent();
+  };
+  ASSERT_EQ(QKTSessionDialog::IsShowRelationsSelected(), 1);
+  // An OK, then another dialog's Cancel.
+  QKTOptionsDialog* pFirst = open();
+  Click(pFirst, "CbShowRelations");
+  end(pFirst, CATDlgDialog::OK);
+  QKTOptionsDialog* pSecond = open();
+  Click(pSecond, "CbHideShow");
+  end(pSecond, CATDlgDialog::Cancel);
+  EXPECT_EQ(Stored("UseShowRelations"), 0);
+  EXPECT_EQ(QKTSessionDialog::IsShowRelationsSelected(), 0);
+  // A dialog left open while another one's OK switches show relations back on.
+  QKTOptionsDialog* pLeftOpen = open();
+  QKTOptionsDialog* pOther = open();
+  Click(pOther, "CbShowRelations");
+  end(pOther, CATDlgDialog::OK);
+  end(pLeftOpen, CATDlgDialog::Cancel);
+  EXPECT_EQ(Stored("UseShowRelations"), 1);
+  EXPECT_EQ(QKTSessionDialog::IsShowRelationsSelected(), 1);
+  CATSettingRepository::ResetAll();
+  EXPECT_EQ(Stored("UseShowRelations"), 1);
+  EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty());
+}
+
 TEST_F(Options, TheOptionsDialogRebuildsOnceWhenShowRelationsChanged) {
   QKTLoginDialog::SetLoginOk(1);
   struct Row {
@@ -395,6 +436,173 @@ TEST_F(Options, TheSessionDialogEditsTheColumnsOfEachClass) {
   ASSERT_NE(QKTSessionDialog::GetListViewCollection(), nullptr);
   EXPECT_EQ(QKTSessionDialog::GetListViewCollection()->GetObjectCount(), 2);
   EXPECT_TRUE(CATDialogDriver::Close(pDialog, &error)) << error;
+  EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty());
+}
+
+std::vector<int> Selected(const CATDlgSelectorList* pList) {
+  std::vector<int> rows(static_cast<size_t>(pList->GetSelectCount()));
+  if (!rows.empty()) pList->GetSelect(rows.data(), static_cast<int>(rows.size()));
+  return rows;
+}
+
+// A session dialog opened as the Session command opens it, on the first class (P), with its two
+// lists of attributes; one of several open side by side.
+struct OpenSessionDialog {
+  OpenSessionDialog() : pDialog(new QKTSessionDialog()) {
+    pDialog->Build();
+    pDialog->SetVisibility(CATDlgShow);
+    CATDlgSelectorList* pClasses = List("Classes");
+    EXPECT_NE(pClasses, nullptr);
+    if (pClasses) {
+      EXPECT_EQ(pClasses->SelectRows({0}), 1);
+    }
+    pColumns = List("pSelectListAttributesCustom");
+    pOthers = List("pSelectListAttributes");
+  }
+  CATDlgSelectorList* List(const char* iName) const {
+    return dynamic_cast<CATDlgSelectorList*>(CATDialogDriver::FindWidget(pDialog, iName));
+  }
+  void Press(const char* iKey) const {
+    std::string error;
+    EXPECT_TRUE(CATDialogDriver::Press(pDialog, CATMsgCatalog::BuildMessage("QKTSessionDialog", iKey, nullptr, 0, ""),
+                                       &error))
+        << error;
+  }
+  void Close() const {
+    std::string error;
+    EXPECT_TRUE(CATDialogDriver::Close(pDialog, &error)) << error;
+  }
+  QKTSessionDialog* pDialog;
+  CATDlgSelectorList* pColumns = nullptr;
+  CATDlgSelectorList* pOthers = nullptr;
+};
+
+// Up and Down move the chosen columns only, however often they are pressed: the moved lines stay
+// the selection and nothing else, a chosen line that cannot move stays; a second session dialog
+// left open with the order of before moves no column other than as its user chose. Options OK
+// stores the order the user made.
+TEST_F(Options, UpAndDownMoveTheChosenColumnsOnly) {
+  QKTLoginDialog::SetLoginOk(1);
+  QKTSessionDialog::SetListViewMode(1);
+  ASSERT_EQ(QKTSessionDialog::GetCustomAttributes("P").Size(), 2);  // the collection is made
+  QKTListViewObject* pObject = QKTSessionDialog::GetListViewCollection()->GetObject("P");
+  pObject->SetValue("ATTRIBUTESCUSTOM", "{id}{state}{maker}");
+  pObject->SetValue("ATTRIBUTESCUSTOMDISPLAY", "{Id}{State}{Maker}");
+  const OpenSessionDialog first;
+  ASSERT_NE(first.pColumns, nullptr);
+  ASSERT_EQ(Lines(first.pColumns), (std::vector<std::string>{"id", "state", "maker"}));
+  struct Step {
+    std::vector<int> choose;  // none: the selection the step before left
+    const char* button;
+    std::vector<std::string> lines;
+    std::vector<int> selected;
+  };
+  const Step steps[] = {
+      {{2}, "UpButton", {"id", "maker", "state"}, {1}},
+      {{}, "UpButton", {"maker", "id", "state"}, {0}},
+      {{}, "UpButton", {"maker", "id", "state"}, {0}},
+      {{0, 1}, "UpButton", {"maker", "id", "state"}, {0, 1}},
+      {{}, "DownButton", {"state", "maker", "id"}, {1, 2}},
+      {{}, "DownButton", {"state", "maker", "id"}, {1, 2}},
+  };
+  for (const Step& step : steps) {
+    if (!step.choose.empty()) {
+      ASSERT_EQ(first.pColumns->SelectRows(step.choose), 1);
+    }
+    first.Press(step.button);
+    EXPECT_EQ(Lines(first.pColumns), step.lines);
+    EXPECT_EQ(Selected(first.pColumns), step.selected);
+  }
+  EXPECT_EQ(pObject->GetValue("ATTRIBUTESCUSTOM"), "{state}{maker}{id}");
+  EXPECT_EQ(pObject->GetValue("ATTRIBUTESCUSTOMDISPLAY"), "{State}{Maker}{Id}");
+
+  // A second dialog puts "id" above "maker"; the first, still showing "maker" above "id", moves
+  // "maker" down: it is below "id" already, and nothing moves.
+  const OpenSessionDialog second;
+  ASSERT_EQ(second.pColumns->SelectRows({2}), 1);
+  second.Press("UpButton");
+  EXPECT_EQ(pObject->GetValue("ATTRIBUTESCUSTOM"), "{state}{id}{maker}");
+  ASSERT_EQ(first.pColumns->SelectRows({1}), 1);
+  first.Press("DownButton");
+  EXPECT_EQ(pObject->GetValue("ATTRIBUTESCUSTOM"), "{state}{id}{maker}");
+  EXPECT_EQ(pObject->GetValue("ATTRIBUTESCUSTOMDISPLAY"), "{State}{Id}{Maker}");
+
+  ASSERT_EQ(QKTSessionDialog::PutListViewCollectionToCATSettings(), 1);
+  CATUnicodeString stored;
+  ASSERT_EQ(Repository()->ReadSetting("Std", stored), 1);
+  EXPECT_NE(stored.StdString().find("<v>state</v><v>id</v><v>maker</v>"), std::string::npos) << stored.StdString();
+  second.Close();
+  first.Close();
+  CATCommand::ProcessEndOfEvent();
+  EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty());
+}
+
+// Two session dialogs over the same class: a column one of them took out or put back is not
+// listed twice when the other one, still showing the columns of before, does the same.
+TEST_F(Options, AColumnMovedInTwoSessionDialogsIsListedOnce) {
+  QKTLoginDialog::SetLoginOk(1);
+  QKTSessionDialog::SetListViewMode(1);
+  ASSERT_EQ(QKTSessionDialog::GetCustomAttributes("P").Size(), 2);  // the collection is made
+  QKTListViewObject* pObject = QKTSessionDialog::GetListViewCollection()->GetObject("P");
+  const OpenSessionDialog first, second;
+  ASSERT_NE(first.pColumns, nullptr);
+  ASSERT_NE(second.pOthers, nullptr);
+  // Both take "id" out.
+  for (const OpenSessionDialog* pSession : {&second, &first}) {
+    ASSERT_EQ(pSession->pColumns->SelectRows({0}), 1);
+    pSession->Press("RemoveButton");
+  }
+  EXPECT_EQ(pObject->GetValue("ATTRIBUTESCUSTOM"), "{maker}");
+  EXPECT_EQ(pObject->GetValue("ATTRIBUTES"), "{id}");
+  EXPECT_EQ(pObject->GetValue("ATTRIBUTESDISPLAY"), "{id}");
+  // Both put it back.
+  for (const OpenSessionDialog* pSession : {&first, &second}) {
+    ASSERT_EQ(pSession->pOthers->SelectRows({0}), 1);
+    pSession->Press("AddButton");
+  }
+  EXPECT_EQ(pObject->GetValue("ATTRIBUTESCUSTOM"), "{maker}{id}");
+  EXPECT_EQ(pObject->GetValue("ATTRIBUTESCUSTOMDISPLAY"), "{maker}{id}");
+  EXPECT_EQ(pObject->GetValue("ATTRIBUTES"), "");
+  second.Close();
+  first.Close();
+  CATCommand::ProcessEndOfEvent();
+  EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty());
+}
+
+// The columns stored at Options OK come back in the next session whatever the customization's
+// name, also one that is no XML name.
+TEST_F(Options, TheStoredColumnsComeBackForEveryCustomizationName) {
+  QKTLoginDialog::SetLoginOk(1);
+  const std::pair<const char*, const char*> customizations[] = {
+      {"Std", "Std"}, {"R12.1", "R12.1"}, {"Std 2", "Std 2"}, {"2024", "2024"}, {"A&B", "A&amp;B"}};
+  // One schema of the options' classes per customization.
+  std::string schemas;
+  for (const auto& [name, attribute] : customizations) {
+    tst::SchemaHead head = tst::StdSchemaHead();
+    head.customization = attribute;
+    const std::string text = tst::TestSchema(head, kOptionsSchemaBody);
+    const size_t from = text.find("  <QKTSchema "), to = text.find("</QKTSchemata>");
+    schemas += text.substr(from, to - from);
+  }
+  ASSERT_TRUE(WriteTextFile(m_dir.File("schema.xml"),
+                            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QKTSchemata>\n" + schemas + "</QKTSchemata>\n"));
+  // Read once before the customization is chosen (reading it sets one of its own).
+  QKTSchema* pSchema = nullptr;
+  ASSERT_EQ(QKTSchemaUtil::GetCurrentSchemaPtr(&pSchema), S_OK);
+  for (const auto& [customization, attribute] : customizations) {
+    SCOPED_TRACE(customization);
+    QKTGlobVarsUtil::SetPdmCustomization(customization);
+    QKTSessionDialog::SetListViewMode(1);
+    ASSERT_EQ(QKTSessionDialog::GetCustomAttributes("P").Size(), 2);
+    QKTSessionDialog::GetListViewCollection()->GetObject("P")->SetValue("ATTRIBUTESCUSTOM", "{maker}");
+    ASSERT_EQ(QKTSessionDialog::PutListViewCollectionToCATSettings(), 1);
+    ASSERT_EQ(Repository()->SaveRepository(), S_OK);
+    // A new session: the collection is dropped and the repository read from its file again.
+    EXPECT_EQ(QKTSessionDialog::ResetListViewCollection(), 1);
+    CATSettingRepository::ResetAll();
+    EXPECT_EQ(TSTTexts(QKTSessionDialog::GetCustomAttributes("P")), std::vector<std::string>{"maker"});
+    EXPECT_EQ(QKTSessionDialog::ResetListViewCollection(), 1);
+  }
   EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty());
 }
 

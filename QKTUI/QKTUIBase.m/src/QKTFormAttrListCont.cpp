@@ -1,6 +1,8 @@
 // The form container: build, forwarding to the frame, and the lookups by name and role.
 #include "QKTFormAttrListCont.h"
 
+#include <unordered_set>
+
 #include "CATError.h"
 #include "QKTDebugUtil.h"
 #include "QKTDialogUtil.h"
@@ -113,6 +115,47 @@ HRESULT QKTFormAttrListCont::SaveOriginalDialogValues(const CATListPtrQKTDialogE
   QKTDebugUtil debug("QKTFormAttrListCont::SaveOriginalDialogValues", 0);
   QKT_NEED_FRAME;
   QKT_CHECK_HR(m_pFormAttrListFrame->SaveOriginalDialogValues(iList), "m_pFormAttrListFrame->SaveOriginalDialogValues");
+  return S_OK;
+}
+
+HRESULT QKTFormAttrListCont::SaveOriginalDialogValuesOf(const CATListPtrQKTDialogElementContainer& iFields) {
+  QKTDebugUtil debug("QKTFormAttrListCont::SaveOriginalDialogValuesOf", 0);
+  QKT_NEED_FRAME;
+  QKT_CHECK_HR(m_pFormAttrListFrame->SaveOriginalDialogValuesOf(iFields),
+               "m_pFormAttrListFrame->SaveOriginalDialogValuesOf");
+  return S_OK;
+}
+
+HRESULT QKTFormAttrListCont::GetUneditedDialogElements(CATListPtrQKTDialogElementContainer* pUnedited,
+                                                       unsigned char* pbRequiredAttrsFilled) {
+  QKTDebugUtil debug("QKTFormAttrListCont::GetUneditedDialogElements", 0);
+  QKT_ASSERT(pUnedited != NULL && pbRequiredAttrsFilled != NULL);
+  QKT_NEED_FRAME;
+  pUnedited->RemoveAll();
+  CATListPtrQKTDialogElementContainer Elements, Edited;
+  QKT_CHECK_HR(m_pFormAttrListFrame->GetModifiedDialogElements(&Edited, pbRequiredAttrsFilled),
+               "m_pFormAttrListFrame->GetModifiedDialogElements");
+  if (!*pbRequiredAttrsFilled) return S_OK;
+  QKT_CHECK_HR(m_pFormAttrListFrame->GetListOfDialogElements(Elements), "m_pFormAttrListFrame->GetListOfDialogElements");
+  std::unordered_set<const QKTDialogElementContainer*> EditedFields;
+  for (QKTDialogElementContainer* pField : Edited) EditedFields.insert(pField);
+  for (QKTDialogElementContainer* pField : Elements)
+    if (pField != NULL && !EditedFields.count(pField)) pUnedited->Append(pField);
+  return S_OK;
+}
+
+HRESULT QKTFormAttrListCont::KeepShownValuesAsOriginal(const CATListPtrQKTDialogElementContainer& iFields) {
+  QKTDebugUtil debug("QKTFormAttrListCont::KeepShownValuesAsOriginal", 0);
+  QKT_NEED_FRAME;
+  CATListPtrQKTDialogElementContainer Shown;
+  for (QKTDialogElementContainer* pField : iFields) {
+    QKT_ASSERT(pField != NULL);
+    if (pField->GetWidgetType() != "Date") Shown.Append(pField);
+  }
+  unsigned char bRequiredAttrsFilled = TRUE;
+  QKT_CHECK_HR(QKTDialogUtil::GetAllAttributes(&Shown, &bRequiredAttrsFilled, NULL), "QKTDialogUtil::GetAllAttributes");
+  QKT_CHECK_HR(m_pFormAttrListFrame->SaveOriginalDialogValuesOf(iFields),
+               "m_pFormAttrListFrame->SaveOriginalDialogValuesOf");
   return S_OK;
 }
 

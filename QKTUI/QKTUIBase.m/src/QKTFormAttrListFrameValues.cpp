@@ -60,6 +60,20 @@ HRESULT QKTFormAttrListFrame::SaveOriginalDialogValues(const CATListPtrQKTDialog
   return S_OK;
 }
 
+HRESULT QKTFormAttrListFrame::SaveOriginalDialogValuesOf(const CATListPtrQKTDialogElementContainer& iFields) {
+  QKTDebugUtil debug("QKTFormAttrListFrame::SaveOriginalDialogValuesOf", 0);
+  for (QKTDialogElementContainer* pField : iFields) {
+    QKT_ASSERT(pField != NULL);
+    for (int i = 1; i <= m_ListOfDialogElements.Size(); i++) {
+      if (m_ListOfDialogElements[i] != pField) continue;
+      if (i <= static_cast<int>(m_ListOfOriginalDialogElements.size()))
+        m_ListOfOriginalDialogElements[i - 1].reset(new QKTDialogElementContainer(*pField));
+      break;
+    }
+  }
+  return S_OK;
+}
+
 HRESULT QKTFormAttrListFrame::SetDialogAttributeValueSet(const CATUnicodeString& iusAttrName,
                                                          const CATListValCATUnicodeString& iValues) {
   QKTDebugUtil debug("QKTFormAttrListFrame::SetDialogAttributeValueSet", 0);

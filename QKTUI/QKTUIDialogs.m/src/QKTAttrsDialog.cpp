@@ -8,6 +8,7 @@
 #include "CATError.h"
 #include "CATMsgCatalog.h"
 #include "QKTDebugUtil.h"
+#include "QKTDialogElementContainer.h"
 #include "QKTDialogParent.h"
 #include "QKTDialogUtil.h"
 #include "QKTFailureChecks.h"
@@ -92,6 +93,14 @@ void QKTAttrsDialog::Build(QKTSchemaForm* ipSchemaForm) {
                        "QKTPdmSessionUtil::GetPdmSessionStringAttributes");
     QKT_CHECK_HR_THROW(m_pFormAttrListCont->SetDialogAttributeValues(Names, SessionValues),
                        "m_pFormAttrListCont->SetDialogAttributeValues");
+    // The values shown are the reference that tells the user's edits at OK and Apply.
+    CATListPtrQKTDialogElementContainer Elements;
+    QKT_CHECK_HR_THROW(m_pFormAttrListCont->GetListOfDialogElements(Elements),
+                       "m_pFormAttrListCont->GetListOfDialogElements");
+    QKT_CHECK_HR_THROW(m_pFormAttrListCont->SaveOriginalDialogValues(Elements),
+                       "m_pFormAttrListCont->SaveOriginalDialogValues");
+    QKT_CHECK_HR_THROW(m_pFormAttrListCont->KeepShownValuesAsOriginal(Elements),
+                       "m_pFormAttrListCont->KeepShownValuesAsOriginal");
 
     AddCallbackId(AddAnalyseNotificationCB(this, GetDiaOKNotification(),
                                            static_cast<CATCommandMethod>(&QKTAttrsDialog::OkPressed), NULL));
@@ -115,6 +124,23 @@ void QKTAttrsDialog::Build(QKTSchemaForm* ipSchemaForm) {
 
 void QKTAttrsDialog::RunAction(unsigned char ibCloseOnSuccess) {
   CATTry {
+    // A field the user did not edit goes out as the session holds it now: another dialog may
+    // have changed the session since this one was filled.
+    CATListPtrQKTDialogElementContainer Unedited;
+    unsigned char bFilled = TRUE;
+    QKT_CHECK_HR_THROW(m_pFormAttrListCont->GetUneditedDialogElements(&Unedited, &bFilled),
+                       "m_pFormAttrListCont->GetUneditedDialogElements");
+    if (!bFilled) return;  // nothing sent; a refused date has been told by its reader
+    if (Unedited.Size() > 0) {
+      CATListValCATUnicodeString Names, SessionValues;
+      for (QKTDialogElementContainer* pField : Unedited) Names.Append(pField->GetName());
+      QKT_CHECK_HR_THROW(QKTPdmSessionUtil::GetPdmSessionStringAttributes(Names, &SessionValues),
+                         "QKTPdmSessionUtil::GetPdmSessionStringAttributes");
+      for (int i = 1; i <= Unedited.Size() && i <= SessionValues.Size(); i++)
+        QKT_CHECK_HR_THROW(Unedited[i]->SetWidgetValueString(SessionValues[i]), "pField->SetWidgetValueString");
+      QKT_CHECK_HR_THROW(m_pFormAttrListCont->KeepShownValuesAsOriginal(Unedited),
+                         "m_pFormAttrListCont->KeepShownValuesAsOriginal");
+    }
     AttrsDialogValues Values;
     unsigned char bRequiredAttrsFilled = TRUE;
     QKT_CHECK_HR_THROW(QKTUserInterfaceUtil::GetAllDialogContainerAttributes(m_pFormAttrListCont, &Values.m_Names,

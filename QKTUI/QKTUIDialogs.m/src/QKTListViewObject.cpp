@@ -44,6 +44,20 @@ HRESULT ElementChildren(const CATIDOMNode_var& spNode, std::vector<CATIDOMElemen
   QKT_RETURN_OK;
 }
 
+// The root element of a text whose root name cannot be an element's name.
+const char* const kFixedRootName = "QKTListViewCollection";
+
+// Whether the text can stand as an element's name as it is: a letter or "_", then letters,
+// digits, "_", "-" and "." (ASCII only, no ":", which would name a namespace).
+bool IsPlainXmlName(const std::string& iName) {
+  if (iName.empty()) return false;
+  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  if (!letter(iName[0])) return false;
+  for (char c : iName)
+    if (!letter(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.') return false;
+  return true;
+}
+
 }  // namespace
 
 // ---- QKTListViewObject --------------------------------------------------------------------------
@@ -193,11 +207,15 @@ void QKTListViewObjectCollection::GetAsXml(const CATUnicodeString& iusRootName, 
     QKT_TRACE("QKTListViewObjectCollection::GetAsXml usXusXmlString == NULL");
     return;
   }
+  // The reader looks at the "class" elements only, so a root name that no element can carry (a
+  // customization "Std 2", "2024" or "A&B") is replaced by a fixed one rather than written into
+  // a text that would not parse.
+  const std::string root = IsPlainXmlName(iusRootName.StdString()) ? iusRootName.StdString() : kFixedRootName;
   QKTXmlWriter writer(*pusXmlString);
-  writer.Markup("<").Markup(iusRootName.ConvertToChar()).Markup(">");
+  writer.Markup("<").Markup(root.c_str()).Markup(">");
   for (const auto& pObject : m_ListOfObjects)
     if (!pObject->m_bUnnamed) pObject->GetAsXml(pusXmlString);
-  writer.Markup("</").Markup(iusRootName.ConvertToChar()).Markup(">");
+  writer.Markup("</").Markup(root.c_str()).Markup(">");
 }
 
 HRESULT QKTListViewObjectCollection::FillFromXml(const CATUnicodeString& iusXmlString) {

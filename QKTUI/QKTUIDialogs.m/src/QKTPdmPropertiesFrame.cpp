@@ -273,14 +273,34 @@ HRESULT QKTPdmPropertiesFrame::SaveShownValues(const CATListPtrQKTDialogElementC
   // The values to compare with are those the widgets give back, so that OK on a form nobody
   // touched finds nothing changed, whatever a widget can show of a PDM value. A date field
   // shows its text as it came; its reader's format check belongs to the user's OK.
-  CATListPtrQKTDialogElementContainer Shown;
-  for (QKTDialogElementContainer* pDialogElementContainer : iElements) {
-    QKT_ASSERT(pDialogElementContainer != NULL);
-    if (pDialogElementContainer->GetWidgetType() != "Date") Shown.Append(pDialogElementContainer);
-  }
-  unsigned char bRequiredAttrsFilled = TRUE;
-  QKT_CHECK_HR(QKTDialogUtil::GetAllAttributes(&Shown, &bRequiredAttrsFilled, NULL), "QKTDialogUtil::GetAllAttributes");
   QKT_CHECK_HR(m_pFormAttrListCont->SaveOriginalDialogValues(iElements), "m_pFormAttrListCont->SaveOriginalDialogValues");
+  QKT_CHECK_HR(m_pFormAttrListCont->KeepShownValuesAsOriginal(iElements),
+               "m_pFormAttrListCont->KeepShownValuesAsOriginal");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTPdmPropertiesFrame::TakeUneditedFieldsFromPdmNode() {
+  QKTDebugUtil debug("QKTPdmPropertiesFrame::TakeUneditedFieldsFromPdmNode", 0);
+  QKT_ASSERT(m_pFormAttrListCont != NULL);
+  // The form shows what the PDM held when it was filled; another window or dialog may have
+  // updated the node since. A field the user did not edit takes the node's value of now, so
+  // that the request never sends back a value of then; the user's edits stay as typed.
+  CATListPtrQKTDialogElementContainer Unedited;
+  unsigned char bFilled = TRUE;
+  QKT_CHECK_HR(m_pFormAttrListCont->GetUneditedDialogElements(&Unedited, &bFilled),
+               "m_pFormAttrListCont->GetUneditedDialogElements");
+  QKT_ASSERT(bFilled);  // checked by the caller just before
+  if (Unedited.Size() == 0) QKT_RETURN_OK;
+  for (QKTDialogElementContainer* pField : Unedited) {
+    if (FAILED(QKTUserInterfaceUtil::GetAttributeValueFromPdmNode(pField, m_spIPdmNode, TRUE))) {
+      CATError::CATCleanLastError();  // the field keeps the value it shows, as when it was filled
+      QKT_TRACE("QKTPdmPropertiesFrame::TakeUneditedFieldsFromPdmNode -> could not retrieve PDM attribute \"" +
+                pField->GetName() + "\" !");
+    }
+  }
+  QKT_CHECK_HR(QKTDialogUtil::SetAttributesValues(Unedited), "QKTDialogUtil::SetAttributesValues");
+  QKT_CHECK_HR(m_pFormAttrListCont->KeepShownValuesAsOriginal(Unedited),
+               "m_pFormAttrListCont->KeepShownValuesAsOriginal");
   QKT_RETURN_OK;
 }
 
@@ -334,6 +354,7 @@ HRESULT QKTPdmPropertiesFrame::PerformUpdateItem(unsigned char& ibClose) {
   if (!bModified) QKT_RETURN_OK;
 
   QKT_CHECK_HR(FollowGraphNode(), "FollowGraphNode");
+  QKT_CHECK_HR(TakeUneditedFieldsFromPdmNode(), "TakeUneditedFieldsFromPdmNode");
   QKTINodeAttributes_var spINodeAttributes(m_spIPdmNode);
   QKT_CHECK_VAR(spINodeAttributes);
   PropsRequestValues Values;

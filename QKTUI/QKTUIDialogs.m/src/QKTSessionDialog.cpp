@@ -320,19 +320,27 @@ void QKTSessionDialog::AttributeMove(CATCommand*, CATNotification*, CATCommandCl
       const int g = rows[0];
       const CATUnicodeString usName = LineText(m_pSelectListAttributes, g);
       const CATUnicodeString usDisplay = DisplayOf(names, displays, usName);
+      // Another session dialog may have shown the column already: it is not added twice.
+      const bool bShown = customNames.Locate(usName) != 0;
       if (!bAfterColumn) {
         m_pSelectListAttributesCustom->SetLine(usName);
-        pObject->AppendValueToList("ATTRIBUTESCUSTOM", usName);
-        pObject->AppendValueToList("ATTRIBUTESCUSTOMDISPLAY", usDisplay);
+        if (!bShown) {
+          pObject->AppendValueToList("ATTRIBUTESCUSTOM", usName);
+          pObject->AppendValueToList("ATTRIBUTESCUSTOMDISPLAY", usDisplay);
+        }
       } else {
         ++p;
         m_pSelectListAttributesCustom->SetLine(usName, p, CATDlgDataAdd);
-        pObject->InsertValueInList("ATTRIBUTESCUSTOM", usName, p);
-        pObject->InsertValueInList("ATTRIBUTESCUSTOMDISPLAY", usDisplay, p);
+        if (!bShown) {
+          pObject->InsertValueInList("ATTRIBUTESCUSTOM", usName, p);
+          pObject->InsertValueInList("ATTRIBUTESCUSTOMDISPLAY", usDisplay, p);
+        }
       }
       m_pSelectListAttributes->ClearLine(g);
-      pObject->RemoveValueFromList("ATTRIBUTES", usName);
-      pObject->RemoveValueFromList("ATTRIBUTESDISPLAY", usDisplay);
+      if (names.Locate(usName)) {
+        pObject->RemoveValueFromList("ATTRIBUTES", usName);
+        pObject->RemoveValueFromList("ATTRIBUTESDISPLAY", usDisplay);
+      }
     }
   } else if (action == 2) {
     for (std::vector<int> rows = SelectedRows(m_pSelectListAttributesCustom); !rows.empty();
@@ -342,10 +350,15 @@ void QKTSessionDialog::AttributeMove(CATCommand*, CATNotification*, CATCommandCl
       const CATUnicodeString usDisplay = DisplayOf(customNames, customDisplays, usName);
       m_pSelectListAttributes->SetLine(usName);
       m_pSelectListAttributesCustom->ClearLine(f);
-      pObject->AppendValueToList("ATTRIBUTES", usName);
-      pObject->AppendValueToList("ATTRIBUTESDISPLAY", usDisplay);
-      pObject->RemoveValueFromList("ATTRIBUTESCUSTOM", usName);
-      pObject->RemoveValueFromList("ATTRIBUTESCUSTOMDISPLAY", usDisplay);
+      // Another session dialog may have taken the column out already: it is not listed twice.
+      if (!names.Locate(usName)) {
+        pObject->AppendValueToList("ATTRIBUTES", usName);
+        pObject->AppendValueToList("ATTRIBUTESDISPLAY", usDisplay);
+      }
+      if (customNames.Locate(usName)) {
+        pObject->RemoveValueFromList("ATTRIBUTESCUSTOM", usName);
+        pObject->RemoveValueFromList("ATTRIBUTESCUSTOMDISPLAY", usDisplay);
+      }
     }
   }
 }
@@ -368,31 +381,45 @@ void QKTSessionDialog::AttributeSet(CATCommand*, CATNotification*, CATCommandCli
       m_pSelectListAttributesCustom->SetLine(usB, a, CATDlgDataModify);
       m_pSelectListAttributesCustom->SetLine(usA, b, CATDlgDataModify);
       if (pObject) {
-        pObject->SwapValuesInList("ATTRIBUTESCUSTOM", a + 1, b + 1);
-        pObject->SwapValuesInList("ATTRIBUTESCUSTOMDISPLAY", a + 1, b + 1);
+        // The columns are found by name, and change places only while the upper one is still
+        // above the other: another session dialog may have changed the class's columns since
+        // this one filled its list, and no column may move other than as the user chose.
+        const CATListValCATUnicodeString columns = pObject->GetValueAsList("ATTRIBUTESCUSTOM");
+        const int posA = columns.Locate(usA), posB = columns.Locate(usB);
+        if (posA && posB && posA < posB) {
+          pObject->SwapValuesInList("ATTRIBUTESCUSTOM", posA, posB);
+          pObject->SwapValuesInList("ATTRIBUTESCUSTOMDISPLAY", posA, posB);
+        }
       }
     };
+    // A chosen line that cannot move (the first for Up, the last for Down, or one whose
+    // neighbour is a chosen line that stays) stays where it is, selected.
     if (action == 1) {
+      int firstFree = 0;
       for (int r : rows) {
-        // A line that cannot move stays where it is, selected.
-        if (r > 0) {
+        if (r > firstFree) {
           swapLines(r - 1, r);
           selected.push_back(r - 1);
         } else {
           selected.push_back(r);
+          firstFree = r + 1;
         }
       }
     } else {
+      int lastFree = n - 1;
       for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         const int r = *it;
-        if (r < n - 1) {
+        if (r < lastFree) {
           swapLines(r, r + 1);
           selected.push_back(r + 1);
         } else {
           selected.push_back(r);
+          lastFree = r - 1;
         }
       }
     }
+    // The moved lines are the selection, and only they: the next Up or Down moves them again.
+    m_pSelectListAttributesCustom->ClearSelect();
     m_pSelectListAttributesCustom->SetSelect(selected.data(), static_cast<int>(selected.size()), 1);
   } else if (action == 3) {
     const CATBoolean bYes =

@@ -182,9 +182,19 @@ QKTSessionModes QKTSessionModes::Capture() {
 }
 
 void QKTSessionModes::Restore() const {
-  QKTSessionDialog::SetListViewMode(listView);
-  QKTSessionDialog::SetShowRelationsMode(showRelations);
-  QKTSessionDialog::SetShowCATDrawingsMode(showCATDrawings);
-  QKTSessionDialog::SetHideShowMode(hideShow);
-  QKTSessionDialog::SetActivateDeactivateMode(activateDeactivate);
+  // The settings rolled back are those of the last OK, which may be another options dialog's,
+  // later than this capture: a mode they hold comes from them, only the others as captured.
+  CATSettingRepository* pRepository = QKTSessionDialog::GetOptionsRepository();
+  const auto kept = [pRepository](const char* iKey, unsigned char ibCaptured) -> unsigned char {
+    int value = 0;
+    if (pRepository && pRepository->IsPresent(iKey, "int") > 0 && pRepository->ReadSetting(iKey, &value, 1) == 1 &&
+        (value == 0 || value == 1))
+      return static_cast<unsigned char>(value);
+    return ibCaptured;
+  };
+  QKTSessionDialog::SetListViewMode(kept("UseListView", listView));
+  QKTSessionDialog::SetShowRelationsMode(kept("UseShowRelations", showRelations));
+  QKTSessionDialog::SetShowCATDrawingsMode(kept("UseShowCATDrawings", showCATDrawings));
+  QKTSessionDialog::SetHideShowMode(kept("UseHideShow", hideShow));
+  QKTSessionDialog::SetActivateDeactivateMode(kept("UseActivateDeactivate", activateDeactivate));
 }

@@ -81,6 +81,9 @@ void QKTPropertyPageEdt::CommitOptions(CATIIniSettingManagment* ipManagement, un
         }
       }
       ipManagement->SaveRepository();  // a folder-less host keeps the values in memory
+      // What OK kept is the state a later Cancel (of this or another options dialog) goes back
+      // to, never one before it.
+      ipManagement->Commit();
     }
     unsigned char bShowRelations = 1;
     QKTGlobVarsUtil::GetShowRelations(&bShowRelations);  // TRUE until read

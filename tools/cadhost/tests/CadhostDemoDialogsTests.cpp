@@ -1,7 +1,9 @@
 // The dialogs of the properties and session commands end to end: session scripts of demo-props/
 // under --strict against the stateful PDM service of the demo dataset, each followed by what the
 // service then holds.
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 
@@ -92,6 +94,49 @@ TEST_F(CadhostDemoDialogsTest, TheSessionConfigurationIsFilledFromTheSessionAndS
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(ItemHeld(m_server, "A-100", "name").value, "Gearbox");
   EXPECT_EQ(ItemHeld(m_server, "A-100", "name").lockedBy, "");
+}
+
+// The demo's parts with the form "UpdateItem": the name, make/buy and a due date.
+const char* const kUpdateItemForm =
+    "      <form name=\"UpdateItem\">\n"
+    "        <formAttribute name=\"item_number\" widgetType=\"SingleLineEditor\" mode=\"output\" displayOnly=\"true\"/>\n"
+    "        <formAttribute name=\"name\" widgetType=\"SingleLineEditor\" mode=\"update\" required=\"true\"/>\n"
+    "        <formAttribute name=\"make_buy\" widgetType=\"ComboBox\" mode=\"update\"/>\n"
+    "        <formAttribute name=\"due_date\" widgetType=\"Date\" mode=\"update\"/>\n"
+    "      </form>\n";
+
+class CadhostDemoUpdateItemTest : public CadhostDemoDialogsTest {
+ protected:
+  // The script run against the demo with a schema whose parts have the form "UpdateItem"; the
+  // requests are kept in the exchange map.
+  TSTProgramRun RunWithUpdateItemForm(const std::string& iScript) {
+    const std::string schema = m_folder.File("schema.xml");
+    std::filesystem::copy_file(std::string(QKT_DEMO_FOLDER) + "/schema.xml", schema);
+    EXPECT_TRUE(InsertBefore(schema, "      <form name=\"Properties\">", kUpdateItemForm));
+    EXPECT_TRUE(InsertBefore(schema, "    <attribute name=\"native_file\"",
+                             "    <attribute name=\"due_date\" displayName=\"Due date\"/>\n"));
+    std::vector<std::string> environment = Environment(tst_demo_service::kDemoPassword);
+    for (std::string& variable : environment)
+      if (variable.rfind("QKT_SCHEMA_FILE=", 0) == 0) variable = "QKT_SCHEMA_FILE=" + schema;
+    environment.push_back("QKT_DEBUG=ON");
+    return TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/" + iScript, "--strict"}, "", environment,
+                         m_folder.Path(), 240);
+  }
+};
+
+// The bolt's update-item dialog is left open in one PDM window while the Edit Properties dialog
+// of another window sets its make/buy and due date; OK after changing only the name sends the
+// name with make/buy and due date as the PDM holds them now, and the PDM keeps all three.
+TEST_F(CadhostDemoUpdateItemTest, FieldsNotEditedAreSentAsThePdmHoldsThemNow) {
+  const TSTProgramRun run = RunWithUpdateItemForm("updateitem-twowindows.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(ItemHeld(m_server, "P-301", "name").value, "Bolt M8x40");
+  EXPECT_EQ(ItemHeld(m_server, "P-301", "make_buy").value, "Make");
+  EXPECT_EQ(ItemHeld(m_server, "P-301", "due_date").value, "2025-06-30");
+  const std::string request = ReadTextFile(m_folder.File("xmap/QKTUpdateItemRequest.xml"));
+  EXPECT_THAT(request, ::testing::HasSubstr("<d><a name=\"name\">Bolt M8x40</a><a name=\"make_buy\">Make</a>"
+                                            "<a name=\"due_date\">2025-06-30</a></d>"))
+      << request;
 }
 
 }  // namespace cadhost_demo_dialogs_tests
