@@ -58,6 +58,27 @@ CATUnicodeString UploadFileText(const char* iKey, const CATUnicodeString& iusFil
   return CATMsgCatalog::BuildMessage(kUploadCatalog, iKey, &iusFileName, 1, "");
 }
 
+
+// Whether the entry's document lives at the file of the exchange map that the PDM knows it by: a
+// document that came from the PDM and is saved in place.
+bool SavedInPlace(const QKTPsnNodeForUpdate& iEntry) {
+  CATDocument* pDocument = NULL;
+  CATIProduct_var spIProductOnReference;
+  CATUnicodeString usPath;
+  if (SUCCEEDED(iEntry.GetReferenceNode(&spIProductOnReference)) && !!spIProductOnReference) {
+    if (FAILED(QKTDocUtil::DvzGetDocForProduct(spIProductOnReference, spIProductOnReference->GetPartNumber(), &pDocument)))
+      pDocument = NULL;
+  } else if (FAILED(iEntry.GetCatDocPtrInSession(&pDocument))) {
+    pDocument = NULL;
+  }
+  QKTIPdmNode_var spIPdmNodeOnCatiaFileNode;
+  const bool bInPlace = pDocument != NULL &&
+                        SUCCEEDED(iEntry.GetCorrespondingCatiaFilePdmNode(&spIPdmNodeOnCatiaFileNode, NULL)) &&
+                        SUCCEEDED(QKTFileUtil::GetCatiaFileExMapPath(spIPdmNodeOnCatiaFileNode, &usPath)) &&
+                        usPath != "" && pDocument->StorageName() == usPath;
+  CATError::CATCleanLastError();  // not in place: the answer looked for
+  return bInPlace;
+}
 }  // namespace
 
 HRESULT QKTUpdatePdmMgr::GetClientFileTransceiverData(const QKTPsnNodeForUpdate& iPsnNodeForUpdate,
@@ -406,6 +427,32 @@ HRESULT QKTUpdatePdmMgr::CollectTransferLists(QKTUploadTransferList& ioList) {
   QKT_RETURN_OK;
 }
 
+void QKTUpdatePdmMgr::SaveWritableDocuments(bool ibUpdateUserDefinedProperties, bool ibOnlySavedInPlace) {
+  QKTDebugUtil debug("QKTUpdatePdmMgr::SaveWritableDocuments", 0);
+  for (int k = 1; k <= m_WritablePsnNodesForUpdate.Size();) {
+    if (ibOnlySavedInPlace && !SavedInPlace(m_WritablePsnNodesForUpdate[k])) {
+      k++;
+      continue;
+    }
+    CATIProduct_var spIProductOnReference;
+    if (ibUpdateUserDefinedProperties &&
+        SUCCEEDED(m_WritablePsnNodesForUpdate[k].GetReferenceNode(&spIProductOnReference)) && !!spIProductOnReference &&
+        FAILED(QKTPsnTreeUtil::UpdateUserDefinedPropertyValues(&spIProductOnReference)))
+      QKT_TRACE("QKTUpdatePdmMgr::SaveWritableDocuments -> could not update user-defined properties for " +
+                QKTTraceUtil::GetNodeString(spIProductOnReference, FALSE));
+    // A failed save has put the document's name and the reason into the information list.
+    if (FAILED(QKTUpdateUtil::SaveFileInExMap(m_WritablePsnNodesForUpdate[k]))) {
+      QKT_TRACE("QKTUpdatePdmMgr::SaveWritableDocuments -> file (" + m_WritablePsnNodesForUpdate[k].ToString(FALSE) +
+                ") could not be saved.");
+      m_bDocumentLeftOut = true;
+      m_WritablePsnNodesForUpdate.RemovePosition(k);
+      m_bWritableKeyIndexValid = false;
+      continue;
+    }
+    k++;
+  }
+}
+
 HRESULT QKTUpdatePdmMgr::PerformTask(CATIProgressTaskUI* pIProgressTaskUI, void* ipUserData) {
   QKTDebugUtil debug("QKTUpdatePdmMgr::PerformTask", 0);
   QKT_ASSERT(pIProgressTaskUI != NULL);
@@ -414,19 +461,31 @@ HRESULT QKTUpdatePdmMgr::PerformTask(CATIProgressTaskUI* pIProgressTaskUI, void*
   if (SUCCEEDED(QKTDocUtil::GetCurrentFrmWindowPtr(&pFrmWindow)) && pFrmWindow)
     QKT_CHECK_HR(QKTFileUtil::GetFileType(pFrmWindow, &usDocType), "QKTFileUtil::GetFileType");
 
+  pIProgressTaskUI->SetRange(1, 6);
+  UploadPhase(pIProgressTaskUI, "ProgressTaskUI.SavingFiles", 1);
+
   // Properties changed on either side: the file data first, then the PDM's values into CATIA.
   if (usDocType != "CATDrawing" && pFrmWindow) {
     if (!pFrmWindow->GetEditor()) return QKTReturnAssertionFailed("pFrmEditor != NULL", __LINE__, __FILE__);
     bool bChanged = false;
-    for (int i = 1; i <= m_WritablePsnNodesForUpdate.Size() && !bChanged; i++) {
-      CATIProduct_var spIProductOnReference;
-      if (FAILED(m_WritablePsnNodesForUpdate[i].GetReferenceNode(&spIProductOnReference)) || !spIProductOnReference)
-        continue;
-      CATListValQKTChangedCatiaPropertiesInfo Changed;
-      unsigned char bPending = FALSE;
-      QKT_CHECK_HR(QKTPsnTreeUtil::CollectChangedCatiaProperties(spIProductOnReference, &Changed, &bPending),
-                   "QKTPsnTreeUtil::CollectChangedCatiaProperties");
-      bChanged = Changed.Size() > 0 || bPending;
+    for (int pass = 1; pass <= 2; pass++) {
+      bChanged = false;
+      for (int i = 1; i <= m_WritablePsnNodesForUpdate.Size() && !bChanged; i++) {
+        CATIProduct_var spIProductOnReference;
+        if (FAILED(m_WritablePsnNodesForUpdate[i].GetReferenceNode(&spIProductOnReference)) || !spIProductOnReference)
+          continue;
+        CATListValQKTChangedCatiaPropertiesInfo Changed;
+        unsigned char bPending = FALSE;
+        QKT_CHECK_HR(QKTPsnTreeUtil::CollectChangedCatiaProperties(spIProductOnReference, &Changed, &bPending),
+                     "QKTPsnTreeUtil::CollectChangedCatiaProperties");
+        bChanged = Changed.Size() > 0 || bPending;
+      }
+      if (!bChanged || pass == 2) break;
+      // A document that came from the PDM is saved before its properties go there: one that
+      // cannot be saved leaves the update, its properties included, and what is left is looked
+      // at again. (A document new to the PDM got its item from the synchronization, and the
+      // PDM's answer below gives it the name it is saved under.)
+      SaveWritableDocuments(false, true);
     }
     if (bChanged) {
       QKT_CHECK_HR(QKTUpdateUtil::UpdatePdmFileData(m_WritablePsnNodesForUpdate, "UpdateBeforeFileUpload", NULL),
@@ -472,24 +531,9 @@ HRESULT QKTUpdatePdmMgr::PerformTask(CATIProgressTaskUI* pIProgressTaskUI, void*
     }
   }
 
-  pIProgressTaskUI->SetRange(1, 6);
-  UploadPhase(pIProgressTaskUI, "ProgressTaskUI.SavingFiles", 1);
-  for (int k = 1; k <= m_WritablePsnNodesForUpdate.Size();) {
-    CATIProduct_var spIProductOnReference;
-    if (SUCCEEDED(m_WritablePsnNodesForUpdate[k].GetReferenceNode(&spIProductOnReference)) && !!spIProductOnReference &&
-        FAILED(QKTPsnTreeUtil::UpdateUserDefinedPropertyValues(&spIProductOnReference)))
-      QKT_TRACE("QKTUpdatePdmMgr::PerformTask -> could not update user-defined properties for " +
-                QKTTraceUtil::GetNodeString(spIProductOnReference, FALSE));
-    if (FAILED(QKTUpdateUtil::SaveFileInExMap(m_WritablePsnNodesForUpdate[k]))) {
-      QKT_TRACE("QKTUpdatePdmMgr::PerformTask -> file (" + m_WritablePsnNodesForUpdate[k].ToString(FALSE) +
-                ") could not be saved.");
-      m_bDocumentLeftOut = true;
-      m_WritablePsnNodesForUpdate.RemovePosition(k);
-      m_bWritableKeyIndexValid = false;
-      continue;
-    }
-    k++;
-  }
+  // The documents as they go to the PDM: the PDM's values and the CATIA data of the user-defined
+  // properties in them.
+  SaveWritableDocuments(true, false);
 
   UploadPhase(pIProgressTaskUI, "ProgressTaskUI.GettingFileData", 2);
   CATUnicodeString usExMap;
