@@ -58,10 +58,9 @@ CATUnicodeString UploadFileText(const char* iKey, const CATUnicodeString& iusFil
   return CATMsgCatalog::BuildMessage(kUploadCatalog, iKey, &iusFileName, 1, "");
 }
 
-
-// Whether the entry's document lives at the file of the exchange map that the PDM knows it by: a
-// document that came from the PDM and is saved in place.
-bool SavedInPlace(const QKTPsnNodeForUpdate& iEntry) {
+// The entry's document when it lives at the file of the exchange map that the PDM knows it by (a
+// document that came from the PDM, saved in place), else NULL.
+CATDocument* DocumentSavedInPlace(const QKTPsnNodeForUpdate& iEntry) {
   CATDocument* pDocument = NULL;
   CATIProduct_var spIProductOnReference;
   CATUnicodeString usPath;
@@ -77,7 +76,7 @@ bool SavedInPlace(const QKTPsnNodeForUpdate& iEntry) {
                         SUCCEEDED(QKTFileUtil::GetCatiaFileExMapPath(spIPdmNodeOnCatiaFileNode, &usPath)) &&
                         usPath != "" && pDocument->StorageName() == usPath;
   CATError::CATCleanLastError();  // not in place: the answer looked for
-  return bInPlace;
+  return bInPlace ? pDocument : NULL;
 }
 }  // namespace
 
@@ -430,10 +429,14 @@ HRESULT QKTUpdatePdmMgr::CollectTransferLists(QKTUploadTransferList& ioList) {
 void QKTUpdatePdmMgr::SaveWritableDocuments(bool ibUpdateUserDefinedProperties, bool ibOnlySavedInPlace) {
   QKTDebugUtil debug("QKTUpdatePdmMgr::SaveWritableDocuments", 0);
   for (int k = 1; k <= m_WritablePsnNodesForUpdate.Size();) {
-    if (ibOnlySavedInPlace && !SavedInPlace(m_WritablePsnNodesForUpdate[k])) {
+    CATDocument* pInPlace = ibOnlySavedInPlace ? DocumentSavedInPlace(m_WritablePsnNodesForUpdate[k]) : NULL;
+    if (ibOnlySavedInPlace && pInPlace == NULL) {
       k++;
       continue;
     }
+    // Saved ahead of the update, a changed document stays marked as changed: its changes have not
+    // reached the PDM yet, and the update finds it among the changed documents.
+    const CATBoolean bWasDirty = pInPlace != NULL ? pInPlace->IsDirty() : FALSE;
     CATIProduct_var spIProductOnReference;
     if (ibUpdateUserDefinedProperties &&
         SUCCEEDED(m_WritablePsnNodesForUpdate[k].GetReferenceNode(&spIProductOnReference)) && !!spIProductOnReference &&
@@ -449,6 +452,7 @@ void QKTUpdatePdmMgr::SaveWritableDocuments(bool ibUpdateUserDefinedProperties, 
       m_bWritableKeyIndexValid = false;
       continue;
     }
+    if (bWasDirty) pInPlace->SetDirty(TRUE);
     k++;
   }
 }
@@ -461,31 +465,19 @@ HRESULT QKTUpdatePdmMgr::PerformTask(CATIProgressTaskUI* pIProgressTaskUI, void*
   if (SUCCEEDED(QKTDocUtil::GetCurrentFrmWindowPtr(&pFrmWindow)) && pFrmWindow)
     QKT_CHECK_HR(QKTFileUtil::GetFileType(pFrmWindow, &usDocType), "QKTFileUtil::GetFileType");
 
-  pIProgressTaskUI->SetRange(1, 6);
-  UploadPhase(pIProgressTaskUI, "ProgressTaskUI.SavingFiles", 1);
-
   // Properties changed on either side: the file data first, then the PDM's values into CATIA.
   if (usDocType != "CATDrawing" && pFrmWindow) {
     if (!pFrmWindow->GetEditor()) return QKTReturnAssertionFailed("pFrmEditor != NULL", __LINE__, __FILE__);
     bool bChanged = false;
-    for (int pass = 1; pass <= 2; pass++) {
-      bChanged = false;
-      for (int i = 1; i <= m_WritablePsnNodesForUpdate.Size() && !bChanged; i++) {
-        CATIProduct_var spIProductOnReference;
-        if (FAILED(m_WritablePsnNodesForUpdate[i].GetReferenceNode(&spIProductOnReference)) || !spIProductOnReference)
-          continue;
-        CATListValQKTChangedCatiaPropertiesInfo Changed;
-        unsigned char bPending = FALSE;
-        QKT_CHECK_HR(QKTPsnTreeUtil::CollectChangedCatiaProperties(spIProductOnReference, &Changed, &bPending),
-                     "QKTPsnTreeUtil::CollectChangedCatiaProperties");
-        bChanged = Changed.Size() > 0 || bPending;
-      }
-      if (!bChanged || pass == 2) break;
-      // A document that came from the PDM is saved before its properties go there: one that
-      // cannot be saved leaves the update, its properties included, and what is left is looked
-      // at again. (A document new to the PDM got its item from the synchronization, and the
-      // PDM's answer below gives it the name it is saved under.)
-      SaveWritableDocuments(false, true);
+    for (int i = 1; i <= m_WritablePsnNodesForUpdate.Size() && !bChanged; i++) {
+      CATIProduct_var spIProductOnReference;
+      if (FAILED(m_WritablePsnNodesForUpdate[i].GetReferenceNode(&spIProductOnReference)) || !spIProductOnReference)
+        continue;
+      CATListValQKTChangedCatiaPropertiesInfo Changed;
+      unsigned char bPending = FALSE;
+      QKT_CHECK_HR(QKTPsnTreeUtil::CollectChangedCatiaProperties(spIProductOnReference, &Changed, &bPending),
+                   "QKTPsnTreeUtil::CollectChangedCatiaProperties");
+      bChanged = Changed.Size() > 0 || bPending;
     }
     if (bChanged) {
       QKT_CHECK_HR(QKTUpdateUtil::UpdatePdmFileData(m_WritablePsnNodesForUpdate, "UpdateBeforeFileUpload", NULL),
@@ -531,8 +523,8 @@ HRESULT QKTUpdatePdmMgr::PerformTask(CATIProgressTaskUI* pIProgressTaskUI, void*
     }
   }
 
-  // The documents as they go to the PDM: the PDM's values and the CATIA data of the user-defined
-  // properties in them.
+  pIProgressTaskUI->SetRange(1, 6);
+  UploadPhase(pIProgressTaskUI, "ProgressTaskUI.SavingFiles", 1);
   SaveWritableDocuments(true, false);
 
   UploadPhase(pIProgressTaskUI, "ProgressTaskUI.GettingFileData", 2);

@@ -588,11 +588,15 @@ TEST_F(CadhostDemoUnwritableTest, AnUpdateThatCannotSaveADocumentSendsNothingOfI
   EXPECT_THAT(run.output, ::testing::HasSubstr("Documents that could not be saved:\\nA-200.CATProduct"));
   EXPECT_THAT(run.output, ::testing::HasSubstr("Saving the document \"" + m_folder.File("xmap") +
                                                "/A-200.CATProduct\" failed: Is a directory."));
-  // Neither the new name nor a file of the drive unit reached the PDM, nor its saved state.
+  // Neither the new name, the new bolt nor a file of the drive unit reached the PDM, nor its
+  // saved state.
   EXPECT_EQ(ItemInfo("A-200", "CatiaNomenclature"), "Drive unit");
   EXPECT_EQ(Versions("D-200"), std::vector<std::string>({original}));
   EXPECT_EQ(ReadTextFile(m_folder.File("state") + "/state.xml").find("Drive unit v2"), std::string::npos);
-  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_EQ(v.state.RelationsFrom("A-200").size(), 2u);  // the two bolts' relation and the file's
+    EXPECT_TRUE(v.transactions.empty());
+  });
 }
 
 TEST_F(CadhostDemoUnwritableTest, TheUpdateAfterTheFileCanBeWrittenSendsItOnce) {
@@ -602,6 +606,7 @@ TEST_F(CadhostDemoUnwritableTest, TheUpdateAfterTheFileCanBeWrittenSendsItOnce) 
   EXPECT_THAT(run.output, ::testing::HasSubstr("The file \"A-200.CATProduct\" was uploaded."));
   // The update keeps the versions: the first one and exactly one new one, of the new name.
   EXPECT_EQ(ItemInfo("A-200", "CatiaNomenclature"), "Drive unit v2");
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_EQ(v.state.RelationsFrom("A-200").size(), 3u); });
   const std::vector<std::string> versions = Versions("D-200");
   ASSERT_EQ(versions.size(), 2u);
   EXPECT_EQ(versions[0], original);
