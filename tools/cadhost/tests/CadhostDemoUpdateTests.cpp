@@ -613,5 +613,23 @@ TEST_F(CadhostDemoUnwritableTest, TheUpdateAfterTheFileCanBeWrittenSendsItOnce) 
   EXPECT_THAT(versions[1], ::testing::HasSubstr("nomenclature=\"Drive unit v2\""));
 }
 
+TEST_F(CadhostDemoUnwritableTest, ADuplicateWhoseCopyCannotBeSavedSaysWhyAndTheRetryMakesItOnce) {
+  const TSTProgramRun run = RunWithTestStatements("unwritable-duplicate.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  // The failed try: the file, the system's reason and that nothing was duplicated; no internal
+  // error.
+  EXPECT_THAT(run.output, ::testing::HasSubstr("Saving the document \"" + m_folder.File("xmap") +
+                                               "/P-300-DUPLICATE.CATPart\" failed: Is a directory."));
+  EXPECT_THAT(run.output, ::testing::HasSubstr("\"P-300.CATPart\" was not duplicated: its copy \"P-300-DUPLICATE.CATPart\" "
+                                               "could not be saved in the exchange map, and nothing was sent to the PDM "
+                                               "system."));
+  EXPECT_EQ(run.output.find("internal error"), std::string::npos) << run.output;
+  // The retry: the duplicate once, used by the gearbox.
+  EXPECT_THAT(run.output, ::testing::HasSubstr("\"P-330\" is in the PDM system now, as the duplicate of \"P-300\"."));
+  EXPECT_THAT(run.output, ::testing::HasSubstr("P-300.1 [P-330] (P-300-DUPLICATE.CATPart)"));
+  EXPECT_EQ(ItemsWith(m_server, "Part", "item_number", "P-330").size(), 1u);
+  EXPECT_EQ(ItemsWith(m_server, "CAD Document", "native_file", "P-300-DUPLICATE.CATPart").size(), 1u);
+}
+
 }  // namespace cadhost_demo_update_tests
 }  // namespace
