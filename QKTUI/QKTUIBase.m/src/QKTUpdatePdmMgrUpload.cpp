@@ -78,6 +78,7 @@ CATDocument* DocumentSavedInPlace(const QKTPsnNodeForUpdate& iEntry) {
   CATError::CATCleanLastError();  // not in place: the answer looked for
   return bInPlace ? pDocument : NULL;
 }
+
 }  // namespace
 
 HRESULT QKTUpdatePdmMgr::GetClientFileTransceiverData(const QKTPsnNodeForUpdate& iPsnNodeForUpdate,
