@@ -4,13 +4,17 @@
 // file a document is saved to.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <string>
+
+#include <sys/stat.h>
 
 #include "CATDialogDriver.h"
 #include "CATDlgNotify.h"
 #include "CATDocument.h"
 #include "CATDocumentServices.h"
+#include "CATFaultSwitch.h"
 #include "CATFrmEditor.h"
 #include "CATFrmLayout.h"
 #include "CATIEditor.h"
@@ -172,6 +176,68 @@ TEST_F(DocSaveTest, SaveDecisionTable) {
     EXPECT_EQ(pDoc->GetLockCount(), 0);
     (void)Delete_Session("test");  // next row starts with an empty session
     ::unlink(X("A.CATPart").c_str());
+    ::unlink(Elsewhere("A.CATPart").c_str());
+  }
+}
+
+// A save the system refuses: the document is named as not saved and the information list gives
+// the system's reason with the file; the file on disk and the document stay as they were. A save
+// the user refused gives no reason.
+TEST_F(DocSaveTest, AFailedSaveTellsTheSystemsReason) {
+  struct Case {
+    const char* what;
+    std::function<CATDocument*(DocSaveTest&)> setUp;
+    int failingWrite;  // the guarded call that fails (0: none), with errno EACCES
+    const char* reason;  // "" none
+  } cases[] = {
+      {"saved in place, the write is refused",
+       [](DocSaveTest& t) {
+         WriteTextFile(t.X("A.CATPart"), Part("A"));
+         return Open(t.X("A.CATPart"));
+       },
+       1, "Permission denied"},
+      {"saved from elsewhere, a folder stands at the target",
+       [](DocSaveTest& t) {
+         WriteTextFile(t.Elsewhere("A.CATPart"), Part("A"));
+         ::mkdir(t.X("A.CATPart").c_str(), 0700);
+         return Open(t.Elsewhere("A.CATPart"));
+       },
+       0, "Is a directory"},
+      {"the exchange map holds another document of that name",
+       [](DocSaveTest& t) {
+         WriteTextFile(t.Elsewhere("A.CATPart"), Part("A"));
+         WriteTextFile(t.X("A.CATPart"), Part("SOMETHING-ELSE"));
+         return Open(t.Elsewhere("A.CATPart"));
+       },
+       0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TSTGlobalOnFrame::s_Entries.clear();
+    CATDocument* pDoc = c.setUp(*this);
+    ASSERT_NE(pDoc, nullptr);
+    pDoc->SetDirty(TRUE);
+    const CATUnicodeString usStorage = pDoc->StorageName();
+    HRESULT hr = S_OK;
+    {
+      CATFaultScope fault(c.failingWrite, EACCES);
+      hr = QKTDocUtil::SaveCatDocInExMap(pDoc);
+    }
+    EXPECT_TRUE(FAILED(hr));
+    EXPECT_EQ(CouldNotBeSaved(), std::vector<std::string>{"A.CATPart"});
+    std::vector<std::string> messages;
+    for (const TSTInfoListEntry& e : TSTGlobalOnFrame::s_Entries)
+      if (e.operation == "AddMessageToInfoListDialog") messages.push_back(e.text);
+    if (*c.reason)
+      EXPECT_EQ(messages, std::vector<std::string>{"Saving the document \"" + X("A.CATPart") + "\" failed: " + c.reason + "."});
+    else
+      EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(pDoc->StorageName(), usStorage);
+    EXPECT_TRUE(pDoc->IsDirty());
+    EXPECT_EQ(pDoc->GetLockCount(), 0);
+    (void)Delete_Session("test");
+    ::unlink(X("A.CATPart").c_str());
+    ::rmdir(X("A.CATPart").c_str());
     ::unlink(Elsewhere("A.CATPart").c_str());
   }
 }

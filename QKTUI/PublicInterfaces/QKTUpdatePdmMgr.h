@@ -115,6 +115,11 @@ class QKTUpdatePdmMgr : public CATBaseUnknown {
   HRESULT EndOfUpdate(CATBoolean ibUpdateSucceeded);
   // Ends the run; an update that did not succeed forgets the duplicate.
   void EndRun(CATBoolean ibUpdateSucceeded);
+  // Saves the writable documents into the exchange map (their user-defined property values
+  // brought up to date first, when asked; only those that live at the file the PDM knows them by,
+  // when asked); a document that cannot be saved leaves the writable list, so that nothing of it
+  // goes to the PDM (steps of PerformTask).
+  void SaveWritableDocuments(bool ibUpdateUserDefinedProperties, bool ibOnlySavedInPlace);
   // Builds the transfer lists of the upload (steps of PerformTask).
   HRESULT CollectTransferLists(QKTUploadTransferList& ioList);
   // Position of the writable entry by the key of its CATIA-file PDM node (first one wins).

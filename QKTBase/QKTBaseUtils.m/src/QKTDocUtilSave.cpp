@@ -14,6 +14,8 @@
 // read-only state is the same afterwards as before, and its lock is released on every path.
 #include "QKTDocUtil.h"
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "CATDocument.h"
@@ -185,25 +187,47 @@ HRESULT QKTDocUtil::SaveDocumentInExMap(const CATUnicodeString& usSaveAsFileName
                "QKTFileUtil::AddFileExtensionIfNecessary");
 
   HRESULT hrSave = E_FAIL;
+  int SaveErrno = 0;  // the system's reason of the last failed write, 0 when the host gave none
   const SaveChoice choice =
       usFormat == "" ? DecideSave(pDocument, usExMapFilePath) : DecideDerivedSave(usExMapFilePath);
   if (choice == SaveChoice::kSave) {
     QKT_TRACE("QKTDocUtil::SaveDocumentInExMap -> usExMapFilePath == usDocStorageName == '" + usExMapFilePath +
               "' -> Save, not SaveAs");
+    errno = 0;
     hrSave = CATDocumentServices::Save(*pDocument, FALSE);
+    SaveErrno = errno;
   } else if (choice == SaveChoice::kSaveAs) {
     for (int attempt = 1; attempt <= 2; ++attempt) {
+      errno = 0;
       hrSave = bSaveAsNew ? CATDocumentServices::SaveAsNew(*pDocument, usExMapFilePath, FALSE)
                           : CATDocumentServices::SaveAs(*pDocument, usExMapFilePath, usFormat, FALSE);
+      SaveErrno = errno;
       if (SUCCEEDED(hrSave)) break;
     }
   }
   if (FAILED(hrSave)) {
+    // A save that was tried and failed tells the user why: the system's reason when the host's
+    // message gives it (or the host gave no message), else the host's message. A refused save
+    // has been decided above, by the user or for a file that holds something else.
+    CATUnicodeString usReason;
+    if (choice != SaveChoice::kRefuse) {
+      const CATUnicodeString usSystemReason = SaveErrno != 0 ? CATUnicodeString(std::strerror(SaveErrno)) : "";
+      const CATError* pHostError = CATError::CATGetLastError(hrSave);
+      const CATUnicodeString usHostMessage = pHostError != NULL ? pHostError->GetNLSMessage() : "";
+      if (usSystemReason != "" && (usHostMessage == "" || usHostMessage.SearchSubString(usSystemReason) >= 0))
+        usReason = usSystemReason;
+      else
+        usReason = usHostMessage;
+    }
     CATError::CATCleanLastError();  // the information list tells the user; the failure is plain
     QKTIGlobal_var spIGlobal;
     QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalInterface(&spIGlobal), "QKTGlobVarsUtil::GetGlobalInterface");
     QKT_CHECK_HR(spIGlobal->AddDocumentCouldNotBeSavedInfo(usSaveAsFileName),
                  "spIGlobal->AddDocumentCouldNotBeSavedInfo");
+    if (usReason != "")
+      QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(
+                       QKTMessageUtil::FileOperationError("Saving the document", usExMapFilePath, usReason)),
+                   "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
     QKT_RETURN_FAIL;
   }
   QKT_CHECK_HR(scope.Unlock(), "::CATUnLockDocument");

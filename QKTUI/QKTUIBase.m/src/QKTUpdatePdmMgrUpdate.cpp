@@ -273,6 +273,16 @@ HRESULT QKTUpdatePdmMgr::DoUpdate(CATBoolean bWithSubGroups) {
       if (!m_pRun) QKTThrowAssertionFailed("m_pRun != NULL", __LINE__, __FILE__);
       std::shared_ptr<QKTUpdateRunSynchronization> spSync = m_pRun->GetSynchronization();
       if (!spSync) {
+        // A document that came from the PDM is saved before the synchronization sends anything
+        // of it (its structure, its properties): one that cannot be saved stops the update
+        // before anything is sent, and the information names it with the reason.
+        const int WritableBefore = m_WritablePsnNodesForUpdate.Size();
+        SaveWritableDocuments(false, true);
+        if (m_WritablePsnNodesForUpdate.Size() < WritableBefore) {
+          QKT_TRACE("QKTUpdatePdmMgr::DoUpdate -> a document could not be saved, nothing is sent");
+          UpdShowFailure(UpdCouldNotBeCompleted(), __LINE__);
+          return EndOfUpdate(FALSE);
+        }
         QKT_CHECK_HR_THROW(m_pRun->CreateSynchronization(m_spIProductOnUpdateRoot), "QKTSynchronizePartManager");
         spSync = m_pRun->GetSynchronization();
         CATBoolean bIsValid = FALSE;

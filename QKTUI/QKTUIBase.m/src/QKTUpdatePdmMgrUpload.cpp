@@ -58,6 +58,27 @@ CATUnicodeString UploadFileText(const char* iKey, const CATUnicodeString& iusFil
   return CATMsgCatalog::BuildMessage(kUploadCatalog, iKey, &iusFileName, 1, "");
 }
 
+// The entry's document when it lives at the file of the exchange map that the PDM knows it by (a
+// document that came from the PDM, saved in place), else NULL.
+CATDocument* DocumentSavedInPlace(const QKTPsnNodeForUpdate& iEntry) {
+  CATDocument* pDocument = NULL;
+  CATIProduct_var spIProductOnReference;
+  CATUnicodeString usPath;
+  if (SUCCEEDED(iEntry.GetReferenceNode(&spIProductOnReference)) && !!spIProductOnReference) {
+    if (FAILED(QKTDocUtil::DvzGetDocForProduct(spIProductOnReference, spIProductOnReference->GetPartNumber(), &pDocument)))
+      pDocument = NULL;
+  } else if (FAILED(iEntry.GetCatDocPtrInSession(&pDocument))) {
+    pDocument = NULL;
+  }
+  QKTIPdmNode_var spIPdmNodeOnCatiaFileNode;
+  const bool bInPlace = pDocument != NULL &&
+                        SUCCEEDED(iEntry.GetCorrespondingCatiaFilePdmNode(&spIPdmNodeOnCatiaFileNode, NULL)) &&
+                        SUCCEEDED(QKTFileUtil::GetCatiaFileExMapPath(spIPdmNodeOnCatiaFileNode, &usPath)) &&
+                        usPath != "" && pDocument->StorageName() == usPath;
+  CATError::CATCleanLastError();  // not in place: the answer looked for
+  return bInPlace ? pDocument : NULL;
+}
+
 }  // namespace
 
 HRESULT QKTUpdatePdmMgr::GetClientFileTransceiverData(const QKTPsnNodeForUpdate& iPsnNodeForUpdate,
@@ -406,6 +427,37 @@ HRESULT QKTUpdatePdmMgr::CollectTransferLists(QKTUploadTransferList& ioList) {
   QKT_RETURN_OK;
 }
 
+void QKTUpdatePdmMgr::SaveWritableDocuments(bool ibUpdateUserDefinedProperties, bool ibOnlySavedInPlace) {
+  QKTDebugUtil debug("QKTUpdatePdmMgr::SaveWritableDocuments", 0);
+  for (int k = 1; k <= m_WritablePsnNodesForUpdate.Size();) {
+    CATDocument* pInPlace = ibOnlySavedInPlace ? DocumentSavedInPlace(m_WritablePsnNodesForUpdate[k]) : NULL;
+    if (ibOnlySavedInPlace && pInPlace == NULL) {
+      k++;
+      continue;
+    }
+    // Saved ahead of the update, a changed document stays marked as changed: its changes have not
+    // reached the PDM yet, and the update finds it among the changed documents.
+    const CATBoolean bWasDirty = pInPlace != NULL ? pInPlace->IsDirty() : FALSE;
+    CATIProduct_var spIProductOnReference;
+    if (ibUpdateUserDefinedProperties &&
+        SUCCEEDED(m_WritablePsnNodesForUpdate[k].GetReferenceNode(&spIProductOnReference)) && !!spIProductOnReference &&
+        FAILED(QKTPsnTreeUtil::UpdateUserDefinedPropertyValues(&spIProductOnReference)))
+      QKT_TRACE("QKTUpdatePdmMgr::SaveWritableDocuments -> could not update user-defined properties for " +
+                QKTTraceUtil::GetNodeString(spIProductOnReference, FALSE));
+    // A failed save has put the document's name and the reason into the information list.
+    if (FAILED(QKTUpdateUtil::SaveFileInExMap(m_WritablePsnNodesForUpdate[k]))) {
+      QKT_TRACE("QKTUpdatePdmMgr::SaveWritableDocuments -> file (" + m_WritablePsnNodesForUpdate[k].ToString(FALSE) +
+                ") could not be saved.");
+      m_bDocumentLeftOut = true;
+      m_WritablePsnNodesForUpdate.RemovePosition(k);
+      m_bWritableKeyIndexValid = false;
+      continue;
+    }
+    if (bWasDirty) pInPlace->SetDirty(TRUE);
+    k++;
+  }
+}
+
 HRESULT QKTUpdatePdmMgr::PerformTask(CATIProgressTaskUI* pIProgressTaskUI, void* ipUserData) {
   QKTDebugUtil debug("QKTUpdatePdmMgr::PerformTask", 0);
   QKT_ASSERT(pIProgressTaskUI != NULL);
@@ -474,22 +526,7 @@ HRESULT QKTUpdatePdmMgr::PerformTask(CATIProgressTaskUI* pIProgressTaskUI, void*
 
   pIProgressTaskUI->SetRange(1, 6);
   UploadPhase(pIProgressTaskUI, "ProgressTaskUI.SavingFiles", 1);
-  for (int k = 1; k <= m_WritablePsnNodesForUpdate.Size();) {
-    CATIProduct_var spIProductOnReference;
-    if (SUCCEEDED(m_WritablePsnNodesForUpdate[k].GetReferenceNode(&spIProductOnReference)) && !!spIProductOnReference &&
-        FAILED(QKTPsnTreeUtil::UpdateUserDefinedPropertyValues(&spIProductOnReference)))
-      QKT_TRACE("QKTUpdatePdmMgr::PerformTask -> could not update user-defined properties for " +
-                QKTTraceUtil::GetNodeString(spIProductOnReference, FALSE));
-    if (FAILED(QKTUpdateUtil::SaveFileInExMap(m_WritablePsnNodesForUpdate[k]))) {
-      QKT_TRACE("QKTUpdatePdmMgr::PerformTask -> file (" + m_WritablePsnNodesForUpdate[k].ToString(FALSE) +
-                ") could not be saved.");
-      m_bDocumentLeftOut = true;
-      m_WritablePsnNodesForUpdate.RemovePosition(k);
-      m_bWritableKeyIndexValid = false;
-      continue;
-    }
-    k++;
-  }
+  SaveWritableDocuments(true, false);
 
   UploadPhase(pIProgressTaskUI, "ProgressTaskUI.GettingFileData", 2);
   CATUnicodeString usExMap;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <new>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "CATLib.h"
@@ -187,6 +188,23 @@ HRESULT CollectInstancesOf(const CATIProduct_var& ispIProduct, const CATIProduct
     }
   }
   QKT_RETURN_OK;
+}
+
+// The failure of a duplicate whose copy could not be saved in the exchange map: the information
+// list names the file and the reason, this that nothing was duplicated.
+HRESULT DuplicateNotSaved(const CATUnicodeString& iusSource, const CATUnicodeString& iusCopy, int iLine) {
+  CATError::CATCleanLastError();  // the save's failure without a message of its own
+  QKTError* pNotSaved = new (std::nothrow) QKTError("QKTDuplicateCmd.DuplicateNotSaved_1741", "QKTUserMessages");
+  if (!pNotSaved) return QKTReturnAssertionFailed("pNotSaved != NULL", iLine, __FILE__);
+  pNotSaved->SetNLSParameters(std::vector<CATUnicodeString>{iusSource, iusCopy});
+  return CATError::GetReturn(2, pNotSaved, NULL, __FILE__, iLine);
+}
+
+// Whether a failed save of the copy has no message a user can read: the information list tells
+// what happened.
+bool SaveFailureToldInList(HRESULT iHr) {
+  const CATError* pError = CATError::CATGetLastError(iHr);
+  return pError == NULL || QKTUserInterfaceUtil::IsInternalError(pError);
 }
 
 }  // namespace
@@ -420,7 +438,9 @@ HRESULT QKTDuplicateCmd::DuplicateProduct(const CATIProduct_var& ispIProduct) {
                                                         QKTIPdmNode_var(spIPdmObjNodeOnFile), m_bDelete);
   }
   if (FAILED(hr)) {
+    const bool bNotSaved = std::string(pCall) == "QKTDocUtil::SaveCatDocInExMapAs" && SaveFailureToldInList(hr);
     spRun->EndFailed();
+    if (bNotSaved) return DuplicateNotSaved(usOldFileName, usNewFileName, __LINE__);
     return QKTReturnFailedCall(hr, pCall, __LINE__, __FILE__);
   }
   // The synchronizing update on the reference, without the update parameters dialog.
@@ -470,8 +490,9 @@ HRESULT QKTDuplicateCmd::DuplicateDrawing(CATDocument* ipDocument) {
   }
 
   // ---- Changes ----
-  QKT_CHECK_HR(QKTDocUtil::SaveCatDocInExMapAs(ipDocument, usNewFileName, "", "", NULL, 0),
-               "QKTDocUtil::SaveCatDocInExMapAs");
+  hr = QKTDocUtil::SaveCatDocInExMapAs(ipDocument, usNewFileName, "", "", NULL, 0);
+  if (FAILED(hr) && SaveFailureToldInList(hr)) return DuplicateNotSaved(usFileName, usNewFileName, __LINE__);
+  QKT_CHECK_HR(hr, "QKTDocUtil::SaveCatDocInExMapAs");
   unsigned char bPerformPostUpdateActions = 1;
   QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::GetPerformPostUpdateActions(&bPerformPostUpdateActions),
                      "QKTGlobVarsUtil::GetPerformPostUpdateActions");

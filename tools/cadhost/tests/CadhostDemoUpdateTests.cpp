@@ -539,5 +539,97 @@ TEST_F(CadhostDemoUpdateTest, ASynchronizationWhoseAnswerIsLostSaysWhatThePdmKee
   });
 }
 
+// The demo's PDM with the shell's test statements loaded (the test library's dictionary beside
+// the add-in's, one library folder linking both): "tst-block-file" puts a folder in place of a
+// file of the exchange map, which no one can write over, root included.
+class CadhostDemoUnwritableTest : public CadhostDemoUpdateTest {
+ protected:
+  TSTProgramRun RunWithTestStatements(const std::string& iScript) {
+    namespace fs = std::filesystem;
+    if (!fs::exists(m_folder.File("lib"))) {
+      fs::create_directories(m_folder.File("lib"));
+      fs::create_directories(m_folder.File("dico"));
+      for (const char* folder : {QKT_LIBRARY_DIR, QKT_TEST_LIBRARY_DIR})
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+          if (entry.path().extension() == ".so")
+            fs::create_symlink(entry.path(), m_folder.File("lib/" + entry.path().filename().string()));
+      EXPECT_TRUE(WriteTextFile(m_folder.File("dico/tst.dico"), "TSTScriptDialogs CATIScriptVerbs TSTScriptDialogs\n"));
+    }
+    std::vector<std::string> environment = Environment(kDemoPassword);
+    environment.push_back("CAT_DICTIONARY_PATH=" + std::string(QKT_RESOURCES_FOLDER) + "/dictionary:" + m_folder.File("dico"));
+    environment.push_back("CAT_LIBRARY_PATH=" + m_folder.File("lib"));
+    // Not under --strict: the update that cannot save ends in a failure, and the story goes on.
+    return TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/" + iScript}, "", environment, m_folder.Path(), 240);
+  }
+  // The "QktInfo" entry of the item; "(none)" when it has none.
+  std::string ItemInfo(const std::string& iKey, const std::string& iName) {
+    std::string value = "(none)";
+    m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+      for (const auto& [name, text] : v.state.Item(iKey)->info)
+        if (name == iName) value = text;
+    });
+    return value;
+  }
+  // The texts of the file versions the file object holds.
+  std::vector<std::string> Versions(const std::string& iKey) {
+    std::vector<std::string> texts;
+    m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+      for (const pdmserver::PdmFileVersion& version : v.state.Item(iKey)->versions) texts.push_back(ReadTextFile(version.path));
+    });
+    return texts;
+  }
+};
+
+TEST_F(CadhostDemoUnwritableTest, AnUpdateThatCannotSaveADocumentSendsNothingOfItAndSaysWhy) {
+  const std::string original = ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-200/1");
+  const TSTProgramRun run = RunWithTestStatements("unwritable.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  // The user reads which document could not be saved, where, and the system's reason.
+  EXPECT_THAT(run.output, ::testing::HasSubstr("Documents that could not be saved:\\nA-200.CATProduct"));
+  EXPECT_THAT(run.output, ::testing::HasSubstr("Saving the document \"" + m_folder.File("xmap") +
+                                               "/A-200.CATProduct\" failed: Is a directory."));
+  // Neither the new name, the new bolt nor a file of the drive unit reached the PDM, nor its
+  // saved state.
+  EXPECT_EQ(ItemInfo("A-200", "CatiaNomenclature"), "Drive unit");
+  EXPECT_EQ(Versions("D-200"), std::vector<std::string>({original}));
+  EXPECT_EQ(ReadTextFile(m_folder.File("state") + "/state.xml").find("Drive unit v2"), std::string::npos);
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_EQ(v.state.RelationsFrom("A-200").size(), 2u);  // the two bolts' relation and the file's
+    EXPECT_TRUE(v.transactions.empty());
+  });
+}
+
+TEST_F(CadhostDemoUnwritableTest, TheUpdateAfterTheFileCanBeWrittenSendsItOnce) {
+  const std::string original = ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-200/1");
+  const TSTProgramRun run = RunWithTestStatements("unwritable-retry.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("The file \"A-200.CATProduct\" was uploaded."));
+  // The update keeps the versions: the first one and exactly one new one, of the new name.
+  EXPECT_EQ(ItemInfo("A-200", "CatiaNomenclature"), "Drive unit v2");
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_EQ(v.state.RelationsFrom("A-200").size(), 3u); });
+  const std::vector<std::string> versions = Versions("D-200");
+  ASSERT_EQ(versions.size(), 2u);
+  EXPECT_EQ(versions[0], original);
+  EXPECT_THAT(versions[1], ::testing::HasSubstr("nomenclature=\"Drive unit v2\""));
+}
+
+TEST_F(CadhostDemoUnwritableTest, ADuplicateWhoseCopyCannotBeSavedSaysWhyAndTheRetryMakesItOnce) {
+  const TSTProgramRun run = RunWithTestStatements("unwritable-duplicate.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  // The failed try: the file, the system's reason and that nothing was duplicated; no internal
+  // error.
+  EXPECT_THAT(run.output, ::testing::HasSubstr("Saving the document \"" + m_folder.File("xmap") +
+                                               "/P-300-DUPLICATE.CATPart\" failed: Is a directory."));
+  EXPECT_THAT(run.output, ::testing::HasSubstr("\"P-300.CATPart\" was not duplicated: its copy \"P-300-DUPLICATE.CATPart\" "
+                                               "could not be saved in the exchange map, and nothing was sent to the PDM "
+                                               "system."));
+  EXPECT_EQ(run.output.find("internal error"), std::string::npos) << run.output;
+  // The retry: the duplicate once, used by the gearbox.
+  EXPECT_THAT(run.output, ::testing::HasSubstr("\"P-330\" is in the PDM system now, as the duplicate of \"P-300\"."));
+  EXPECT_THAT(run.output, ::testing::HasSubstr("P-300.1 [P-330] (P-300-DUPLICATE.CATPart)"));
+  EXPECT_EQ(ItemsWith(m_server, "Part", "item_number", "P-330").size(), 1u);
+  EXPECT_EQ(ItemsWith(m_server, "CAD Document", "native_file", "P-300-DUPLICATE.CATPart").size(), 1u);
+}
+
 }  // namespace cadhost_demo_update_tests
 }  // namespace

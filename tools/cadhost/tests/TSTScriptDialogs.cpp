@@ -5,7 +5,13 @@
 // ended; with "wait" an interrupted task waits for the user: the dialog "Resume" opens, and its OK
 // schedules the task again, which goes on from the file it stopped at. "tst-open-document FILE"
 // opens the document FILE (a path) in a new window, which becomes the current one.
+// "tst-block-file PATH" makes the place of the file PATH unwritable, for root as well: the file,
+// when there is one, goes aside (PATH.aside) and a folder of its name, holding one entry, takes
+// its place, so that a file can neither be written there nor renamed over it; "tst-free-file
+// PATH" removes the folder and puts the file back.
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -27,6 +33,9 @@
 #include "CATIProgressTask.h"
 #include "CATIProgressTaskUI.h"
 #include "CATTaskController.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The task of "tst-task N [wait]" (a class of the dictionary: its TIE is exported).
 class TSTScriptTask : public CATBaseUnknown {
@@ -273,7 +282,29 @@ bool OpenDocumentInWindow(CATDlgScriptRunner::Context&, const std::vector<CATUni
   return true;
 }
 
+bool BlockFile(CATDlgScriptRunner::Context&, const std::vector<CATUnicodeString>& iArgs, std::string* oError) {
+  const std::string path = iArgs[0].StdString();
+  if ((std::rename(path.c_str(), (path + ".aside").c_str()) != 0 && errno != ENOENT) || ::mkdir(path.c_str(), 0700) != 0 ||
+      ::mkdir((path + "/blocked").c_str(), 0700) != 0) {
+    *oError = "cannot block " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+bool FreeFile(CATDlgScriptRunner::Context&, const std::vector<CATUnicodeString>& iArgs, std::string* oError) {
+  const std::string path = iArgs[0].StdString();
+  if (::rmdir((path + "/blocked").c_str()) != 0 || ::rmdir(path.c_str()) != 0 ||
+      (std::rename((path + ".aside").c_str(), path.c_str()) != 0 && errno != ENOENT)) {
+    *oError = "cannot free " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
 const bool s_bRegistered = (CATDlgScriptRunner::RegisterVerb("tst-open", 1, 2, &Open),
+                            CATDlgScriptRunner::RegisterVerb("tst-block-file", 1, 1, &BlockFile),
+                            CATDlgScriptRunner::RegisterVerb("tst-free-file", 1, 1, &FreeFile),
                             CATDlgScriptRunner::RegisterVerb("tst-task", 1, 2, &RunTask),
                             CATDlgScriptRunner::RegisterVerb("tst-open-document", 1, 1, &OpenDocumentInWindow), true);
 
