@@ -328,13 +328,60 @@ struct PdmStatefulService::Impl {
     }
     return false;
   }
+  // A new item's key, which is also its number when it is given none: neither a key nor a number
+  // of the class that is taken.
   std::string NewItemKey(const std::string& iClass) {
     auto rule = data.rules.itemNumbers.find(iClass);
     for (;;) {
       std::string key = rule != data.rules.itemNumbers.end() ? rule->second.prefix + std::to_string(rule->second.next++)
                                                              : "ITEM-" + std::to_string(++serial);
-      if (!Taken(key)) return key;
+      if (!Taken(key) && !HolderOf(iClass, N().partNumber, key)) return key;
     }
+  }
+
+  // ---- item numbers and file names --------------------------------------------------------
+  // The first revision of an item's line: the revisions of one item share its number.
+  std::string FirstRevision(const std::string& iKey) const {
+    std::string key = iKey;
+    for (const PdmItem* p = data.state.Item(key); p && !p->supersedes.empty(); p = data.state.Item(key)) key = p->supersedes;
+    return key;
+  }
+  // The item of the class that holds the value of the attribute, other than the item iSelf and
+  // the other revisions of its line; null when there is none.
+  const PdmItem* HolderOf(const std::string& iClass, const std::string& iAttr, const std::string& iValue,
+                          const std::string& iSelf = std::string()) const {
+    if (iValue.empty()) return nullptr;
+    const std::string self = iSelf.empty() ? std::string() : FirstRevision(iSelf);
+    // A "*" in the value would match any text: the hits are compared as they stand.
+    for (const std::string& key : data.state.Match(iClass, iAttr, iValue)) {
+      const PdmItem* item = data.state.Item(key);
+      const std::string* value = item ? item->Attr(iAttr) : nullptr;
+      if (!value || *value != iValue || (!self.empty() && FirstRevision(key) == self)) continue;
+      return item;
+    }
+    return nullptr;
+  }
+  // Why the item cannot be in the PDM with its number and its CATIA file's name: an item number
+  // is unique in its class, and so is the file name among the file objects of a class. Empty
+  // when it can; iSelf is the item (of the state) that the values are to be given to.
+  std::string Clash(const PdmItem& iItem, const std::string& iSelf = std::string()) const {
+    const std::string* number = iItem.Attr(N().partNumber);
+    if (const PdmItem* other = number ? HolderOf(iItem.cls, N().partNumber, *number, iSelf) : nullptr)
+      return "The item number \"" + *number + "\" is taken in the class \"" + iItem.cls + "\" by \"" + other->key +
+             "\": an item number is unique in its class.";
+    const std::string* file = N().fileName.empty() ? nullptr : iItem.Attr(N().fileName);
+    if (const PdmItem* other = file ? HolderOf(iItem.cls, N().fileName, *file, iSelf) : nullptr)
+      return "The file name \"" + *file + "\" is taken in the class \"" + iItem.cls + "\" by \"" + other->key +
+             "\": a file name is unique among the file objects of a class.";
+    return std::string();
+  }
+  // The same for a new item of the class with these values, before it is made.
+  std::string ClashOfNew(const std::string& iClass, const PdmPairs& iValues) const {
+    PdmItem item;
+    item.cls = iClass;
+    for (const std::string* name : {&N().partNumber, &N().fileName})
+      if (const std::string* value = Find(iValues, *name); value && !name->empty()) Set(item.attrs, *name, *value);
+    return Clash(item);
   }
   std::string NewRelationKey() {
     for (;;) {
@@ -967,12 +1014,17 @@ struct PdmStatefulService::Impl {
       if (!versions) return c.Refuse("There is no item \"" + key + "\".");
     }
     if (!data || (data->file.empty() && data->bytes.size() != data->size)) return c.Refuse("The upload carries no file.");
+    const std::optional<std::string> fileName = AttributeOf(o, "QktUploadFileName");
+    if (item && fileName && !fileName->empty()) {
+      PdmItem named = *item;
+      Set(named.attrs, N().fileName, *fileName);
+      if (const std::string why = Clash(named, key); !why.empty()) return c.Refuse(why);
+    }
     const std::string path = Keep(*data, key);
     if (path.empty()) return c.Refuse("The uploaded file of \"" + key + "\" could not be stored.");
     PdmFileVersion version{path, NextVersionTime(lastStamp)};
     if (WantsNewVersion(o) || versions->empty()) versions->push_back(version);
     else versions->back() = version;
-    const std::optional<std::string> fileName = AttributeOf(o, "QktUploadFileName");
     if (item) {
       if (fileName && !fileName->empty()) S().SetAttr(key, N().fileName, *fileName);
       Item(c, key);
@@ -1021,6 +1073,7 @@ struct PdmStatefulService::Impl {
       const std::string* given = Find(values, attr);
       if (value && !value->empty() && (!given || given->empty())) Set(values, attr, *value);
     }
+    if (const std::string why = ClashOfNew(*cls, values); !why.empty()) return c.Refuse(why);
     PdmItem item = NewItem(*cls, values, c.user);
     PdmPairsSetter info(item.info);
     for (const auto& [name, value] : catia)
@@ -1069,6 +1122,10 @@ struct PdmStatefulService::Impl {
       PdmPairs changes;
       for (const auto& [name, value] : values)
         if (name != N().key && name != N().cls) changes.emplace_back(name, value);
+      PdmItem changed = *item;
+      PdmPairsSetter attrs(changed.attrs);
+      for (const auto& [name, value] : changes) attrs.Set(name, value);
+      if (const std::string why = Clash(changed, key); !why.empty()) return c.Refuse(why);
       S().SetAttrs(key, changes);
       Item(c, key);
     }
@@ -1600,6 +1657,7 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
         auto answers = tx.dialogAnswers.find(e.partNumber);
         if (answers != tx.dialogAnswers.end())
           for (const auto& [name, value] : answers->second) Set(values, name, value);
+        if (const std::string why = ClashOfNew(cls, values); !why.empty()) return fail(why);
         PdmItem item = NewItem(cls, values, c.user);
         for (const auto& [name, value] : e.props)
           if (name.compare(0, 5, "Catia") == 0 && name != "CatiaPartNumber") Set(item.info, name, value);
@@ -1629,6 +1687,7 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
         if (fileForm != e.forms.end())
           for (const auto& [name, value] : fileForm->second)
             if (name != N().partNumber && name != N().fileName) Set(values, name, value);
+        if (const std::string why = ClashOfNew(fileClass, values); !why.empty()) return fail(why);
         PdmItem item = NewItem(fileClass, values, c.user);
         fileKey = item.key;
         tx.created["file:" + e.partNumber] = fileKey;
@@ -1726,6 +1785,18 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
     const PdmItem* left = S().Item(r.left);
     if (left && !left->lockedBy.empty() && left->lockedBy != c.user)
       return fail("\"" + left->key + "\" is checked out by " + left->lockedBy + ".");
+  }
+  // The numbers and file names of its new items must still be free (another transaction may
+  // have taken one since), and so must the part number an existing part takes from its product.
+  for (const PdmItem& item : tx.items)
+    if (const std::string why = Clash(item); !why.empty()) return fail(why);
+  for (const SyncEntry& e : entries) {
+    const std::string* number = Find(e.props, "CatiaPartNumber");
+    const PdmItem* part = e.part.status == "EXISTING" ? S().Item(e.part.key) : nullptr;
+    if (!number || !part) continue;
+    PdmItem renumbered = *part;
+    Set(renumbered.attrs, N().partNumber, *number);
+    if (const std::string why = Clash(renumbered, part->key); !why.empty()) return fail(why);
   }
   // The transaction takes effect.
   for (const PdmItem& item : tx.items) S().AddItem(item);

@@ -841,6 +841,56 @@ std::vector<Sequence> Sequences() {
          ">REL-1<", ">TR-1<", [](const PdmStateView& v) { EXPECT_EQ(v.state.Relation("TR-1"), nullptr); }},
         {"alice", "invoke", Request("synchronizeSubParts", O("T-1") + "<children><r action=\"delete\">" + A("id", "TR-3") + "</r></children>"),
          "is no relation below"}}},
+
+      // An item number is unique in its class (a revision shares its line's number), and so is
+      // a file name among the file objects of a class: a second create of either is refused
+      // with the reason and keeps nothing of its request, be it a synchronization (when it
+      // starts, or when it ends after another user's took the number meanwhile), a createItem,
+      // an updateItem or an upload. The counter of new numbers passes the numbers taken.
+      {"an item number is unique in its class",
+       {{"alice", "login", "", "success=\"true\""},
+        {"bob", "login", "", "success=\"true\""},
+        {"alice", "synchronizePart", NewPartSync("NP-1"), "<catiaFileToUpload>NP-1</catiaFileToUpload>"},
+        {"bob", "synchronizePart", NewPartSync("NP-1"), "<catiaFileToUpload>NP-1</catiaFileToUpload>"},
+        {"alice", "upload", Request("upload", O("TD-100")), "<function name=\"upload\">", "", {}, "alice's bracket"},
+        {"bob", "upload", Request("upload", O("TD-101")), "<function name=\"upload\">", "", {}, "bob's bracket"},
+        {"alice", "synchronizePart",
+         Sync("NP-1", A("CatiaPartNumber", "NP-1"), Record("partPdmNodeForSync", "NOT_IN_PDM", "Part"),
+              Record("filePdmNodeForSync", "NEW_IN_TRANSACTION", "CAD Document", "TD-100")),
+         "<transactionStatus>SUCCEEDED</transactionStatus>"},
+        {"bob", "invoke", Request("checkOut", O("Q-1")), "QktIsCheckedOutBy\">bob"},
+        {"alice", "snapshot", "", ""},
+        {"bob", "synchronizePart",
+         Sync("NP-1", A("CatiaPartNumber", "NP-1"), Record("partPdmNodeForSync", "NOT_IN_PDM", "Part"),
+              Record("filePdmNodeForSync", "NEW_IN_TRANSACTION", "CAD Document", "TD-101")),
+         "The item number &quot;NP-1&quot; is taken in the class &quot;Part&quot; by &quot;N-1&quot;: an item number is "
+         "unique in its class.",
+         "SUCCEEDED", [](const PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); }},
+        {"bob", "synchronizePart", NewPartSync("NP-1"), "<transactionStatus>FAILED</transactionStatus>", "catiaFileToUpload",
+         [](const PdmStateView& v) {
+           EXPECT_EQ(v.state.Match("Part", "item_number", "NP-1").size(), 1u);
+           EXPECT_EQ(v.state.Match("CAD Document", "item_number", "NP-1").size(), 1u);
+           EXPECT_TRUE(v.transactions.empty());
+         }},
+        {"bob", "createItem", Request("createItem", "<o>" + A("itemtype", "Part") + "<d>" + A("item_number", "T-2") + "</d></o>"),
+         "The item number &quot;T-2&quot; is taken in the class &quot;Part&quot; by &quot;T-2&quot;", "<o>"},
+        {"bob", "createItem",
+         Request("createItem", "<o>" + A("itemtype", "CAD Document") + "<d></d><catiaProperties>" + A("CatiaPartNumber", "W-9") +
+                                   A("CatiaFileName", "T-2.CATPart") + "</catiaProperties></o>"),
+         "The file name &quot;T-2.CATPart&quot; is taken in the class &quot;CAD Document&quot; by &quot;TD-2&quot;", "<o>"},
+        {"bob", "updateItem", Request("updateItem", O("Q-1", "<d>" + A("item_number", "Q-2") + "</d>")),
+         "The item number &quot;Q-2&quot; is taken", "<o>"},
+        {"alice", "unchanged", "", ""},
+        // A number of another class, and the item's own number, are free for it.
+        {"bob", "updateItem", Request("updateItem", O("Q-1", "<d>" + A("item_number", "Q-1") + A("name", "Alpha 2") + "</d>")),
+         ">Alpha 2<"},
+        {"bob", "createItem", Request("createItem", "<o>" + A("itemtype", "Part") + "<d>" + A("item_number", "N-4") + "</d></o>"),
+         "<a name=\"id\">N-3</a>"},
+        {"bob", "createItem", Request("createItem", "<o>" + A("itemtype", "Part") + "<d>" + A("name", "Nut") + "</d></o>"),
+         "<a name=\"id\">N-5</a>"},
+        {"bob", "createItem", Request("createItem", "<o>" + A("itemtype", "Assembly") + "<d>" + A("item_number", "T-2") + "</d></o>"),
+         "<a name=\"id\">M-1</a>"}}},
+
   };
 }
 
