@@ -181,6 +181,9 @@ bool WriteSafely(const std::string& iPath, const std::string& iText, std::string
   return true;
 }
 
+// The attribute of a part-to-part relation that counts the instances it holds.
+const char* const kQuantity = "quantity";
+
 struct SyncRecord {
   std::string status, cls, info, key;
 };
@@ -1396,6 +1399,107 @@ struct PdmStatefulService::Impl {
     return name;
   }
 
+  // The entries of a relation's information that hold one item per instance are lists ("{a}{b}").
+  static bool PerInstance(const std::string& iValue) {
+    const size_t first = iValue.find_first_not_of(' ');
+    return first != std::string::npos && iValue[first] == '{';
+  }
+  static bool IsIndex(const std::string& iText) {
+    return !iText.empty() && iText.find_first_not_of("0123456789") == std::string::npos && std::atoll(iText.c_str()) > 0;
+  }
+  // A relation of several instances: its instance names, and its quantity the number of them.
+  static bool HoldsSeveral(const PdmRelation& iRelation) { return Find(iRelation.info, "CatiaInstanceNames") != nullptr; }
+  static void CountInstances(PdmRelation& ioRelation) {
+    const std::string* names = Find(ioRelation.info, "CatiaInstanceNames");
+    Set(ioRelation.attrs, kQuantity, std::to_string(names ? SplitList(*names).size() : 1));
+  }
+
+  // Takes instances out of a relation of several: each named by its matrix index where the
+  // request gives one, else by its name; every list of the relation loses their items. False
+  // (with the reason) for an instance the relation does not hold.
+  static bool RemoveInstances(PdmRelation& ioRelation, const std::vector<std::string>& iNames,
+                              const std::vector<std::string>& iIndices, std::set<std::string>& ioFreed, std::string& oWhy) {
+    const std::vector<std::string> names = SplitList(*Find(ioRelation.info, "CatiaInstanceNames"));
+    const std::string* stored = Find(ioRelation.info, "CatiaMatrixIndices");
+    const std::vector<std::string> indices = stored ? SplitList(*stored) : std::vector<std::string>();
+    std::set<size_t> gone;
+    for (size_t k = 0; k < iNames.size(); ++k) {
+      const bool byIndex = k < iIndices.size() && IsIndex(iIndices[k]);
+      const std::vector<std::string>& list = byIndex ? indices : names;
+      const auto at = std::find(list.begin(), list.end(), byIndex ? iIndices[k] : iNames[k]);
+      if (at == list.end()) {
+        oWhy = "the relation \"" + ioRelation.key + "\" holds no instance " +
+               (byIndex ? "of the matrix index " + iIndices[k] : "\"" + iNames[k] + "\"");
+        return false;
+      }
+      gone.insert(static_cast<size_t>(at - list.begin()));
+    }
+    for (size_t position : gone)
+      if (position < names.size()) ioFreed.insert(names[position]);
+    PdmPairsSetter info(ioRelation.info);
+    for (const auto& [name, value] : PdmPairs(ioRelation.info)) {
+      if (!PerInstance(value)) continue;
+      std::vector<std::string> items = SplitList(value), kept;
+      if (items.size() != names.size()) continue;  // not a list of the instances
+      for (size_t i = 0; i < items.size(); ++i)
+        if (!gone.count(i)) kept.push_back(items[i]);
+      info.Set(name, JoinList(kept));
+    }
+    CountInstances(ioRelation);
+    return true;
+  }
+
+  // Adds instances to a relation of several: their names (as given), the next free matrix
+  // indices, and their items of every list of the relation from the request's lists (iNew); a
+  // list the relation does not have yet gets empty items for the instances it had. False (with
+  // the reason) when the request lacks a list the relation keeps a placement in.
+  static bool AddInstances(PdmRelation& ioRelation, const PdmPairs& iNew, const std::vector<std::string>& iNames,
+                           std::string& oWhy) {
+    std::vector<std::string> names = SplitList(*Find(ioRelation.info, "CatiaInstanceNames"));
+    const size_t had = names.size();
+    const std::string* stored = Find(ioRelation.info, "CatiaMatrixIndices");
+    std::vector<std::string> indices = stored ? SplitList(*stored) : std::vector<std::string>();
+    const std::string* asked = Find(iNew, "CatiaMatrixIndices");
+    const std::vector<std::string> wanted = asked ? SplitList(*asked) : std::vector<std::string>();
+    long long highest = 0;
+    for (const std::string& index : indices) highest = std::max(highest, std::atoll(index.c_str()));
+    PdmPairsSetter info(ioRelation.info);
+    for (const auto& [name, value] : PdmPairs(ioRelation.info)) {
+      if (!PerInstance(value) || name == "CatiaInstanceNames" || name == "CatiaMatrixIndices") continue;
+      const std::string* given = Find(iNew, name);
+      std::vector<std::string> items = SplitList(value), more = given ? SplitList(*given) : std::vector<std::string>();
+      if (more.size() != iNames.size()) {
+        oWhy = "the new instance of the relation \"" + ioRelation.key + "\" brings no value of \"" + name + "\"";
+        return false;
+      }
+      items.insert(items.end(), more.begin(), more.end());
+      info.Set(name, JoinList(items));
+    }
+    for (const auto& [name, value] : iNew) {
+      if (!PerInstance(value) || name.compare(0, 5, "Catia") != 0 || info.Find(name) || name == "CatiaInstanceNames" ||
+          name == "CatiaMatrixIndices")
+        continue;
+      std::vector<std::string> items(had), more = SplitList(value);
+      items.insert(items.end(), more.begin(), more.end());
+      info.Set(name, JoinList(items));
+    }
+    for (size_t k = 0; k < iNames.size(); ++k) {
+      names.push_back(iNames[k]);
+      const bool keep = k < wanted.size() && IsIndex(wanted[k]) &&
+                        std::find(indices.begin(), indices.end(), wanted[k]) == indices.end();
+      if (keep) highest = std::max(highest, std::atoll(wanted[k].c_str()));
+      indices.push_back(keep ? wanted[k] : std::to_string(++highest));
+    }
+    info.Set("CatiaInstanceNames", JoinList(names));
+    info.Set("CatiaMatrixIndices", JoinList(indices));
+    CountInstances(ioRelation);
+    return true;
+  }
+
+  // Instances added below a part and instances taken away. A relation of several instances
+  // ("multi") takes a new instance of its child and loses a deleted one, and its quantity counts
+  // the instances it holds; it goes when its last instance goes. A new relation of several
+  // ("newMulti") holds the instances of its entry; any other relation holds one instance.
   bool SynchronizeSubParts(Call& c) {
     xmlNode* o = PdmChild(c.fn, "o");
     const std::string partKey = o ? KeyOf(o) : std::string();
@@ -1406,16 +1510,35 @@ struct PdmStatefulService::Impl {
         data.rules.structureRelations.empty() ? std::string("-") : *data.rules.structureRelations.begin();
     xmlNode* children = PdmChild(c.fn, "children");
     std::set<std::string> leaving;
+    std::map<std::string, PdmRelation> changed;  // relations of several instances that keep some, as they become
+    std::set<std::string> freed;                 // the names of the instances that leave them
+    std::string why;
     for (xmlNode* r : PdmChildren(children, "r")) {
       if (PdmAttr(r, "action") != "delete") continue;
       const std::string key = KeyOf(r);
       const PdmRelation* relation = S().Relation(key);
       if (!relation || relation->left != partKey) return c.Refuse("\"" + key + "\" is no relation below \"" + partKey + "\".");
-      leaving.insert(key);
+      const PdmPairs props = AttributesOf(PdmChild(r, "catiaProperties"));
+      const std::string* names = Find(props, "CatiaInstanceNames");
+      if (PdmAttr(r, "relationType") != "multi" || !names || !HoldsSeveral(*relation)) {
+        leaving.insert(key);
+        continue;
+      }
+      if (leaving.count(key)) continue;
+      PdmRelation& kept = changed.emplace(key, *relation).first->second;
+      const std::string* indices = Find(props, "CatiaMatrixIndices");
+      if (!RemoveInstances(kept, SplitList(*names), indices ? SplitList(*indices) : std::vector<std::string>(), freed, why))
+        return c.Refuse("The instance cannot be deleted: " + why + ".");
+      if (SplitList(*Find(kept.info, "CatiaInstanceNames")).empty() || Find(kept.info, "CatiaInstanceNames")->empty()) {
+        changed.erase(key);
+        leaving.insert(key);
+      }
     }
     std::set<std::string> used = InstanceNamesBelow(partKey, leaving);
+    for (const std::string& name : freed) used.erase(name);
     std::map<std::string, long long> nextNumber;  // per part number: where the search for a free name goes on
     std::vector<std::pair<PdmRelation, PdmPairs>> added;  // relation, what the answer says beside
+    std::map<std::string, std::vector<std::string>> origs;  // a changed relation's instances as the request named them
     for (xmlNode* child : PdmChildren(children, "o")) {
       if (PdmAttr(child, "action") != "create") continue;
       const std::string childKey = KeyOf(child);
@@ -1428,8 +1551,9 @@ struct PdmStatefulService::Impl {
       xmlNode* marker = nullptr;
       for (xmlNode* r : PdmChildren(child, "r"))
         if (PdmHasAttr(r, "relationType")) marker = r;
-      const bool multi = marker && PdmAttr(marker, "relationType") == "multi";
-      PdmRelation r{NewRelationKey(), relationClass, partKey, childKey, {}, {}};
+      const std::string type = marker ? PdmAttr(marker, "relationType") : std::string();
+      const bool multi = type == "multi" || type == "newMulti";
+      PdmRelation r{std::string(), relationClass, partKey, childKey, {}, {}};
       PdmPairs answer;
       if (multi) {
         PdmPairs all;
@@ -1437,6 +1561,26 @@ struct PdmStatefulService::Impl {
         std::vector<std::string> wanted, given;
         if (const std::string* names = Find(all, "CatiaInstanceNames")) wanted = SplitList(*names);
         for (const std::string& name : wanted) given.push_back(FreeName(name, partNumber, used, nextNumber));
+        // The relation of several instances that the part has to the child already.
+        PdmRelation* into = nullptr;
+        if (type == "multi") {
+          for (auto& [key, held] : changed)
+            if (held.right == childKey) into = &held;
+          for (const std::string& rk : S().RelationsFrom(partKey)) {
+            const PdmRelation* held = S().Relation(rk);
+            if (into || leaving.count(rk) || held->right != childKey || !data.rules.structureRelations.count(held->cls) ||
+                !HoldsSeveral(*held))
+              continue;
+            into = &changed.emplace(rk, *held).first->second;
+          }
+        }
+        if (into) {
+          auto orig = origs.find(into->key);
+          if (orig == origs.end()) orig = origs.emplace(into->key, SplitList(*Find(into->info, "CatiaInstanceNames"))).first;
+          if (!AddInstances(*into, all, given, why)) return c.Refuse("The instance cannot be added: " + why + ".");
+          orig->second.insert(orig->second.end(), wanted.begin(), wanted.end());
+          continue;
+        }
         PdmPairsSetter info(r.info);
         for (const auto& [name, value] : all)
           if (name.compare(0, 5, "Catia") == 0) info.Set(name, value);
@@ -1461,10 +1605,17 @@ struct PdmStatefulService::Impl {
         for (const auto& [n, value] : matrix) info.Set(n, value);
         Set(answer, "OrigCatiaInstanceName", orig.empty() ? name : orig);
       }
+      CountInstances(r);
+      r.key = NewRelationKey();
       added.emplace_back(r, answer);
     }
     for (const std::string& key : leaving) S().RemoveRelation(key);
     std::map<std::string, PdmPairs> extra;
+    for (auto& [key, relation] : changed) {
+      S().RemoveRelation(key);
+      S().AddRelation(relation);
+      if (auto orig = origs.find(key); orig != origs.end()) Set(extra[key], "OrigCatiaInstanceNames", JoinList(orig->second));
+    }
     for (auto& [relation, answer] : added) {
       extra[relation.key] = answer;
       S().AddRelation(relation);
@@ -1489,7 +1640,7 @@ struct PdmStatefulService::Impl {
         if (const PdmItem* child = S().Item(r->right)) WriteItem(out, *child, c.user);
     }
     c.body += relations;
-    c.changed = !leaving.empty() || !added.empty();
+    c.changed = !leaving.empty() || !added.empty() || !changed.empty();
     return true;
   }
 

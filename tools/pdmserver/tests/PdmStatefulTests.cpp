@@ -891,6 +891,88 @@ std::vector<Sequence> Sequences() {
         {"bob", "createItem", Request("createItem", "<o>" + A("itemtype", "Assembly") + "<d>" + A("item_number", "T-2") + "</d></o>"),
          "<a name=\"id\">M-1</a>"}}},
 
+      // A relation of several instances below a part takes an added instance of its child (its
+      // name, the next matrix index, its placement) and loses a deleted one, its quantity
+      // counting what it holds; it goes with its last instance. A relation of one instance has
+      // the quantity 1.
+      {"sub-parts: instances join and leave a relation of several",
+       {{"alice", "login", "", "success=\"true\""},
+        {"alice", "invoke",
+         Request("synchronizeSubParts", O("Q-1") + "<children><o action=\"create\">" + A("id", "Q-2") + "<catiaMatrix>" +
+                                            A("CatiaMatrix41", "{1}{2}") + "</catiaMatrix><catiaProperties>" +
+                                            A("CatiaUnit", "1.0") + A("CatiaInstanceNames", "{Q-2.1}{Q-2.2}") +
+                                            A("CatiaMatrixIndices", "{-1}{-1}") +
+                                            "</catiaProperties><r relationType=\"newMulti\"/><d></d></o></children>"),
+         "<v name=\"CatiaMatrixIndices\">{1}{2}</v>", "", [](const PdmStateView& v) {
+           ASSERT_EQ(v.state.RelationsFrom("Q-1").size(), 1u);
+           const pdmserver::PdmRelation* r = v.state.Relation("REL-1");
+           ASSERT_NE(r, nullptr);
+           std::map<std::string, std::string> attrs(r->attrs.begin(), r->attrs.end());
+           EXPECT_EQ(attrs["quantity"], "2");
+         }},
+        {"alice", "invoke",
+         Request("synchronizeSubParts", O("Q-1") + "<children><o action=\"create\">" + A("id", "Q-2") + "<catiaMatrix>" +
+                                            A("CatiaMatrix41", "{3}") + "</catiaMatrix><catiaProperties>" +
+                                            A("CatiaUnit", "1.0") + A("CatiaInstanceNames", "{Q-2.1}") +
+                                            A("CatiaMatrixIndices", "{-1}") +
+                                            "</catiaProperties><r relationType=\"multi\"/><d></d></o></children>"),
+         "<v name=\"CatiaInstanceNames\">{Q-2.1}{Q-2.2}{Q-2.3}</v><v name=\"CatiaMatrixIndices\">{1}{2}{3}</v>", "",
+         [](const PdmStateView& v) {
+           ASSERT_EQ(v.state.RelationsFrom("Q-1").size(), 1u);
+           const pdmserver::PdmRelation* r = v.state.Relation("REL-1");
+           ASSERT_NE(r, nullptr);
+           std::map<std::string, std::string> attrs(r->attrs.begin(), r->attrs.end()), info(r->info.begin(), r->info.end());
+           EXPECT_EQ(attrs["quantity"], "3");
+           EXPECT_EQ(info["CatiaMatrix41"], "{1}{2}{3}");
+           EXPECT_EQ(info["CatiaUnit"], "1.0");
+         }},
+        {"alice", "invoke", Request("synchronizeSubParts", O("Q-1")), "<v name=\"OrigCatiaInstanceNames\">{Q-2.1}{Q-2.2}{Q-2.3}</v>"},
+        {"alice", "snapshot", "", ""},
+        {"alice", "invoke",
+         Request("synchronizeSubParts", O("Q-1") + "<children><o action=\"create\">" + A("id", "Q-2") + "<catiaProperties>" +
+                                            A("CatiaInstanceNames", "{Q-2.9}") + A("CatiaMatrixIndices", "{-1}") +
+                                            "</catiaProperties><r relationType=\"multi\"/><d></d></o></children>"),
+         "brings no value of &quot;CatiaMatrix41&quot;"},
+        {"alice", "invoke",
+         Request("synchronizeSubParts", O("Q-1") + "<children><r action=\"delete\" relationType=\"multi\">" + A("id", "REL-1") +
+                                            "<catiaProperties>" + A("CatiaInstanceNames", "{Q-2.7}") +
+                                            "</catiaProperties></r></children>"),
+         "holds no instance &quot;Q-2.7&quot;"},
+        {"alice", "unchanged", "", ""},
+        {"alice", "invoke",
+         Request("synchronizeSubParts", O("Q-1") + "<children><r action=\"delete\" relationType=\"multi\">" + A("id", "REL-1") +
+                                            "<catiaProperties>" + A("CatiaInstanceNames", "{Q-2.2}") +
+                                            A("CatiaMatrixIndices", "{2}") + "</catiaProperties></r></children>"),
+         "<v name=\"CatiaInstanceNames\">{Q-2.1}{Q-2.3}</v><v name=\"CatiaMatrixIndices\">{1}{3}</v>", "",
+         [](const PdmStateView& v) {
+           const pdmserver::PdmRelation* r = v.state.Relation("REL-1");
+           ASSERT_NE(r, nullptr);
+           std::map<std::string, std::string> attrs(r->attrs.begin(), r->attrs.end()), info(r->info.begin(), r->info.end());
+           EXPECT_EQ(attrs["quantity"], "2");
+           EXPECT_EQ(info["CatiaMatrix41"], "{1}{3}");
+         }},
+        // Deleted and added in one request, the name of the instance that left is free again.
+        {"alice", "invoke",
+         Request("synchronizeSubParts", O("Q-1") + "<children><o action=\"create\">" + A("id", "Q-2") + "<catiaMatrix>" +
+                                            A("CatiaMatrix41", "{4}") + "</catiaMatrix><catiaProperties>" +
+                                            A("CatiaInstanceNames", "{Q-2.1}") + A("CatiaMatrixIndices", "{-1}") +
+                                            "</catiaProperties><r relationType=\"multi\"/><d></d></o>"
+                                            "<r action=\"delete\" relationType=\"multi\">" + A("id", "REL-1") +
+                                            "<catiaProperties>" + A("CatiaInstanceNames", "{Q-2.1}") +
+                                            A("CatiaMatrixIndices", "{1}") + "</catiaProperties></r></children>"),
+         "<v name=\"CatiaInstanceNames\">{Q-2.3}{Q-2.1}</v><v name=\"CatiaMatrixIndices\">{3}{4}</v>"},
+        {"alice", "invoke",
+         Request("synchronizeSubParts", O("Q-1") + "<children><r action=\"delete\" relationType=\"multi\">" + A("id", "REL-1") +
+                                            "<catiaProperties>" + A("CatiaInstanceNames", "{Q-2.3}{Q-2.1}") +
+                                            A("CatiaMatrixIndices", "{3}{4}") + "</catiaProperties></r></children>"),
+         "<function name=\"synchronizeSubParts\"><o>", "REL-1",
+         [](const PdmStateView& v) { EXPECT_TRUE(v.state.RelationsFrom("Q-1").empty()); }},
+        {"alice", "invoke",
+         Request("synchronizeSubParts", O("Q-1") + "<children><o action=\"create\">" + A("id", "Q-2") + "<catiaProperties>" +
+                                            A("CatiaInstanceName", "Q-2.1") +
+                                            "</catiaProperties><r relationType=\"newSingle\"/><d></d></o></children>"),
+         "<a name=\"quantity\">1</a>"}}},
+
   };
 }
 
