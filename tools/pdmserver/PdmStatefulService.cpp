@@ -240,6 +240,9 @@ struct PdmStatefulService::Impl {
     Clock::time_point last;
   };
   std::map<std::string, Session> sessions;
+  // The session settings each user set (setQktSessionConfig), by user: they outlast the user's
+  // sessions.
+  std::map<std::string, PdmPairs> settings;
 
   // One synchronization transaction of a user and a part number.
   struct Transaction {
@@ -501,12 +504,55 @@ struct PdmStatefulService::Impl {
   }
 
   // ---- functions --------------------------------------------------------------------------
-  bool SessionInformation(Call& c) {
-    c.body += data.sessionObject;
-    if (c.function == "setQktSessionConfig") {
-      c.hasReturn = true;
-      c.returnText = "OK";
+  // The session information as the user sees it: the dataset's, with the values the user set.
+  std::string SessionObjectOf(const std::string& iUser) const {
+    auto own = settings.find(iUser);
+    if (own == settings.end()) return data.sessionObject;
+    std::string error;
+    PdmXmlDoc doc = PdmParseXml(data.sessionObject, "the session information", error);
+    if (!doc) return data.sessionObject;  // it was parsed when the dataset was loaded
+    xmlNode* o = xmlDocGetRootElement(doc.get());
+    for (xmlNode* a : PdmChildren(o, "a"))
+      if (const std::string* value = Find(own->second, PdmAttr(a, "name"))) {
+        // Sets the text as it stands (xmlNodeSetContent would read entity references in it).
+        xmlNodeSetContent(a, nullptr);
+        xmlNodeAddContentLen(a, BAD_CAST value->data(), static_cast<int>(value->size()));
+      }
+    return PdmDump(o);
+  }
+
+  // Why the session settings cannot be set as the request asks; empty when they can. A user
+  // sets values of the session information that are the session's (the file service's address
+  // is the service's own), each to a value.
+  std::string SettingsRefused(const PdmPairs& iValues) const {
+    std::set<std::string> known;
+    std::string error;
+    if (PdmXmlDoc doc = PdmParseXml(data.sessionObject, "the session information", error))
+      for (xmlNode* a : PdmChildren(xmlDocGetRootElement(doc.get()), "a")) known.insert(PdmAttr(a, "name"));
+    for (const auto& [name, value] : iValues) {
+      if (!known.count(name) || name.compare(0, 25, "FileServiceRequestTarget_") == 0)
+        return "The session has no setting \"" + name + "\" that a user can set.";
+      if (value.empty()) return "The session setting \"" + name + "\" needs a value.";
     }
+    return std::string();
+  }
+
+  // The session information; setQktSessionConfig sets values of it for the user, kept for this
+  // and every later session of the user. A refused request keeps nothing of it: its return
+  // names the reason (the client shows a return other than "OK" as the PDM's error), and the
+  // answer holds the information as it stays.
+  bool SessionInformation(Call& c) {
+    if (c.function == "setQktSessionConfig") {
+      const PdmPairs values = AttributesOf(PdmChild(PdmChild(c.fn, "o"), "d"));
+      c.hasReturn = true;
+      c.returnText = SettingsRefused(values);
+      if (c.returnText.empty()) {
+        PdmPairsSetter own(settings[c.user]);
+        for (const auto& [name, value] : values) own.Set(name, value);
+        c.returnText = "OK";
+      }
+    }
+    c.body += SessionObjectOf(c.user);
     return true;
   }
 
@@ -2316,7 +2362,7 @@ PdmRule PdmStatefulService::Answer(const PdmReceivedRequest& iRequest) { return 
 
 void PdmStatefulService::Read(const std::function<void(const PdmStateView&)>& iReader) const {
   std::lock_guard<std::mutex> lock(m->mutex);
-  PdmStateView view{m->data.state, {}, {}};
+  PdmStateView view{m->data.state, {}, {}, m->settings};
   for (const auto& [id, session] : m->sessions) ++view.sessionsPerUser[session.user];
   for (const auto& [id, tx] : m->transactions) view.transactions.insert(id);
   iReader(view);

@@ -973,6 +973,34 @@ std::vector<Sequence> Sequences() {
                                             "</catiaProperties><r relationType=\"newSingle\"/><d></d></o></children>"),
          "<a name=\"quantity\">1</a>"}}},
 
+      // What a user sets of the session information is kept for that user: answered at once, and
+      // by every later session of the user; another user keeps the dataset's. A name the session
+      // does not hold, or an empty value, refuses the request and keeps nothing of it: the return
+      // names the reason, the answer holds the information as it stays.
+      {"the session configuration a user sets is kept for that user",
+       {{"alice", "login", "", "success=\"true\""},
+        {"bob", "login", "", "success=\"true\""},
+        {"alice", "invoke",
+         Request("setQktSessionConfig", "<o>" + A("Class", "QKTCatPrd") + "<d>" + A("UseBomPartStructure", "false") + "</d></o>"),
+         "<a name=\"UseBomPartStructure\">false</a>"},
+        {"alice", "invoke",
+         Request("setQktSessionConfig", "<o>" + A("Class", "QKTCatPrd") + "<d>" + A("DefaultPdmPartClass", "Assembly") +
+                                            A("QktLanguage", "de") + "</d></o>"),
+         "<return>The session has no setting &quot;QktLanguage&quot; that a user can set.</return>", "Assembly"},
+        {"alice", "invoke",
+         Request("setQktSessionConfig", "<o>" + A("Class", "QKTCatPrd") + "<d>" + A("DefaultPdmPartClass", "") + "</d></o>"),
+         "<a name=\"DefaultPdmPartClass\">Part</a></o><return>The session setting &quot;DefaultPdmPartClass&quot; needs a "
+         "value.</return>"},
+        {"alice", "logout", "", "success=\"true\""},
+        {"alice", "login", "", "success=\"true\""},
+        {"alice", "invoke", Request("getQktSessionInformation", ""),
+         "<a name=\"UseBomPartStructure\">false</a><a name=\"MultiQuantityRelationAllowed\">true</a>"
+         "<a name=\"DefaultPdmPartClass\">Part</a>",
+         "", [](const PdmStateView& v) {
+           ASSERT_EQ(v.settings.count("alice"), 1u);
+           EXPECT_EQ(v.settings.at("alice"), pdmserver::PdmPairs({{"UseBomPartStructure", "false"}}));
+         }},
+        {"bob", "invoke", Request("getQktSessionInformation", ""), "<a name=\"UseBomPartStructure\">true</a>"}}},
   };
 }
 
