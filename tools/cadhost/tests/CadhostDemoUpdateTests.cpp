@@ -92,10 +92,11 @@ TEST_F(CadhostDemoPartialPlacementTest, AnUnreadablePlacementIsAWarningAndStaysA
 }
 
 // What the service holds for a part number: the part of that number, the CATIA file related to
-// it (its class, the text of its last file version) and the keys of the parts above it.
+// it (its class, the text of its last file version), the numbers of the parts above it and the
+// quantity of each relation from them ("NUMBER:QUANTITY", "-" for none).
 struct HeldPart {
   std::string cls, fileClass, file;
-  std::vector<std::string> parents;
+  std::vector<std::string> parents, quantities;
 };
 HeldPart PartHeld(const pdmserver::PdmServer& iServer, const std::string& iPartNumber) {
   HeldPart held;
@@ -115,7 +116,12 @@ HeldPart PartHeld(const pdmserver::PdmServer& iServer, const std::string& iPartN
         }
         for (const std::string& rk : v.state.RelationsTo(key)) {
           const pdmserver::PdmItem* parent = v.state.Item(v.state.Relation(rk)->left);
-          if (parent && parent->Attr("item_number")) held.parents.push_back(*parent->Attr("item_number"));
+          if (!parent || !parent->Attr("item_number")) continue;
+          held.parents.push_back(*parent->Attr("item_number"));
+          std::string quantity = "-";
+          for (const auto& [name, value] : v.state.Relation(rk)->attrs)
+            if (name == "quantity") quantity = value;
+          held.quantities.push_back(*parent->Attr("item_number") + ":" + quantity);
         }
       }
     }
@@ -133,6 +139,7 @@ TEST_F(CadhostDemoUpdateTest, ANewPartAndANewSubAssemblyReachThePdmWithTheirFile
   EXPECT_EQ(part.fileClass, "CAD Document");
   EXPECT_THAT(part.file, ::testing::HasSubstr("partNumber=\"P-500\""));
   EXPECT_EQ(part.parents, std::vector<std::string>({"A-200"}));
+  EXPECT_EQ(part.quantities, std::vector<std::string>({"A-200:1"}));
   EXPECT_EQ(assembly.cls, "Assembly");
   EXPECT_EQ(assembly.fileClass, "CAD Product");
   EXPECT_THAT(assembly.file, ::testing::HasSubstr("partNumber=\"A-500\""));
@@ -233,8 +240,8 @@ class CadhostDemoNewSubAssemblyTest : public CadhostDemoUpdateTest {
 
   // The PDM holds the sub-assembly once and whole: one assembly of the dialog's number and
   // name, one part, each with one CATIA file item (one relation to it) holding its file, the
-  // bill of material below and above the assembly, the moved placement, nothing of the number
-  // the product had before the dialog, no open transaction.
+  // bill of material below and above the assembly (each line of quantity 1), the moved
+  // placement, nothing of the number the product had before the dialog, no open transaction.
   void ExpectOnceAndWhole() {
     const std::vector<std::string> assemblies = ItemsWith(m_server, "Assembly", "item_number", "A-SUB-1");
     ASSERT_EQ(assemblies.size(), 1u);
@@ -251,6 +258,8 @@ class CadhostDemoNewSubAssemblyTest : public CadhostDemoUpdateTest {
     EXPECT_EQ(part.fileClass, "CAD Document");
     EXPECT_THAT(part.file, ::testing::HasSubstr("partNumber=\"BRACKET\""));
     EXPECT_EQ(part.parents, std::vector<std::string>({"A-SUB-1"}));
+    EXPECT_EQ(part.quantities, std::vector<std::string>({"A-SUB-1:1"}));
+    EXPECT_EQ(assembly.quantities, std::vector<std::string>({"A-100:1"}));
     EXPECT_THAT(PartHeld(m_server, "P-301").parents, ::testing::UnorderedElementsAre("A-200", "A-SUB-1"));
     m_server.ReadState([&](const pdmserver::PdmStateView& v) {
       EXPECT_TRUE(v.transactions.empty());
