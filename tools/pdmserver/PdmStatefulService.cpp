@@ -1929,6 +1929,7 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
                     data.rules.structureRelations.empty() ? std::string("-") : *data.rules.structureRelations.begin(),
                     "", partKey, {}, {}};
       if (const std::string* name = Find(e.props, "CatiaInstanceName")) Set(r.info, "CatiaInstanceName", *name);
+      CountInstances(r);
       tx.relations.push_back(r);
     }
   }

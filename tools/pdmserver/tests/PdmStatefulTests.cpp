@@ -482,6 +482,12 @@ std::vector<Sequence> Sequences() {
               "<pdmNode>" + A("itemtype", "CAD Document") + A("id", "TD-1") + "</pdmNode></filePdmNodeForSync>"),
          "<a name=\"related_relationship\">TD-1</a>", "",
          [](const PdmStateView& v) { EXPECT_EQ(v.state.RelationsTo("TD-1").size(), 2u); }},
+        // A part new below the main product's part: a bill-of-material line of one instance.
+        {"alice", "synchronizePart",
+         Sync("Q-1", A("CatiaPartNumber", "Q-1"), Record("partPdmNodeForSync", "EXISTING", "Part", "Q-1"), "",
+              Aux("Q-2", Record("partPdmNodeForSync", "EXISTING", "Part", "Q-2") +
+                             Record("structRelPdmNodeForSync", "NOT_IN_PDM", "Part BOM"))),
+         "<a name=\"quantity\">1</a>"},
         {"alice", "synchronizePart",
          Sync("T-9", "", Record("partPdmNodeForSync", "EXISTING", "Part", "T-9"), ""),
          "<transactionStatus>FAILED</transactionStatus>"},
