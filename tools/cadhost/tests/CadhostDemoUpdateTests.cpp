@@ -129,6 +129,29 @@ HeldPart PartHeld(const pdmserver::PdmServer& iServer, const std::string& iPartN
   return held;
 }
 
+// A bolt added to the drive unit joins the bolts' line R-3 (one relation of the drive unit to
+// the bolt, three instances, the quantity 3); moved and sent again, its placement reaches its
+// items of R-3's placement lists by the matrix index the PDM gave it, and the other bolts keep
+// theirs.
+TEST_F(CadhostDemoUpdateTest, AnAddedBoltJoinsTheBoltsLineWhereItsMoveReachesIt) {
+  const TSTProgramRun run = RunScript("added-move.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::pair<const char*, const char*> expected[] = {{"CatiaInstanceNames", "{P-301.1}{P-301.2}{P-301.3}"},
+                                                          {"CatiaMatrixIndices", "{1}{2}{3}"},
+                                                          {"CatiaMatrix41", "{-20}{20}{0}"},
+                                                          {"CatiaMatrix42", "{0}{0}{-30}"},
+                                                          {"CatiaMatrix43", "{10}{10}{10}"}};
+  for (const auto& [name, value] : expected) EXPECT_EQ(RelationInfo(m_server, "R-3", name), value) << name;
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    size_t bolts = 0;
+    for (const std::string& rk : v.state.RelationsFrom("A-200")) bolts += v.state.Relation(rk)->right == "P-301";
+    EXPECT_EQ(bolts, 1u);
+    const pdmserver::PdmRelation* line = v.state.Relation("R-3");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(pdmserver::PdmPairs(line->attrs), pdmserver::PdmPairs({{"quantity", "3"}}));
+  });
+}
+
 TEST_F(CadhostDemoUpdateTest, ANewPartAndANewSubAssemblyReachThePdmWithTheirFiles) {
   for (const char* file : {"P-500.CATPart", "A-500.CATProduct"})
     ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/" + file, ReadTextFile(kScripts + "/" + file)));
