@@ -121,6 +121,21 @@ std::vector<std::string> SplitList(const std::string& iText) {
   return parts;
 }
 
+// The items of a list as a request names instances in it: each "{...}" group, whatever stands
+// between them (the add-in joins the instances of one relation that a delete names with blanks:
+// "{a} {b}"); a text without braces is a list of one.
+std::vector<std::string> RequestList(const std::string& iText) {
+  if (iText.find('{') == std::string::npos) return {iText};
+  std::vector<std::string> items;
+  for (size_t open = iText.find('{'); open != std::string::npos; open = iText.find('{', open + 1)) {
+    const size_t close = iText.find('}', open + 1);
+    if (close == std::string::npos) break;
+    items.push_back(iText.substr(open + 1, close - open - 1));
+    open = close;
+  }
+  return items;
+}
+
 std::string JoinList(const std::vector<std::string>& iParts) {
   std::string text;
   for (const std::string& part : iParts) text += "{" + part + "}";
@@ -1573,7 +1588,8 @@ struct PdmStatefulService::Impl {
       if (leaving.count(key)) continue;
       PdmRelation& kept = changed.emplace(key, *relation).first->second;
       const std::string* indices = Find(props, "CatiaMatrixIndices");
-      if (!RemoveInstances(kept, SplitList(*names), indices ? SplitList(*indices) : std::vector<std::string>(), freed, why))
+      if (!RemoveInstances(kept, RequestList(*names), indices ? RequestList(*indices) : std::vector<std::string>(), freed,
+                           why))
         return c.Refuse("The instance cannot be deleted: " + why + ".");
       if (SplitList(*Find(kept.info, "CatiaInstanceNames")).empty() || Find(kept.info, "CatiaInstanceNames")->empty()) {
         changed.erase(key);

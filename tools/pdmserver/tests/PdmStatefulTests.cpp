@@ -967,10 +967,12 @@ std::vector<Sequence> Sequences() {
                                             "<catiaProperties>" + A("CatiaInstanceNames", "{Q-2.1}") +
                                             A("CatiaMatrixIndices", "{1}") + "</catiaProperties></r></children>"),
          "<v name=\"CatiaInstanceNames\">{Q-2.3}{Q-2.1}</v><v name=\"CatiaMatrixIndices\">{3}{4}</v>"},
+        // The last two instances go, named as the add-in names several of one relation: with blanks
+        // between them; the relation goes with them.
         {"alice", "invoke",
          Request("synchronizeSubParts", O("Q-1") + "<children><r action=\"delete\" relationType=\"multi\">" + A("id", "REL-1") +
-                                            "<catiaProperties>" + A("CatiaInstanceNames", "{Q-2.3}{Q-2.1}") +
-                                            A("CatiaMatrixIndices", "{3}{4}") + "</catiaProperties></r></children>"),
+                                            "<catiaProperties>" + A("CatiaInstanceNames", "{Q-2.3} {Q-2.1}") +
+                                            A("CatiaMatrixIndices", "{3} {4}") + "</catiaProperties></r></children>"),
          "<function name=\"synchronizeSubParts\"><o>", "REL-1",
          [](const PdmStateView& v) { EXPECT_TRUE(v.state.RelationsFrom("Q-1").empty()); }},
         {"alice", "invoke",
