@@ -1591,7 +1591,7 @@ struct PdmStatefulService::Impl {
       if (!RemoveInstances(kept, RequestList(*names), indices ? RequestList(*indices) : std::vector<std::string>(), freed,
                            why))
         return c.Refuse("The instance cannot be deleted: " + why + ".");
-      if (SplitList(*Find(kept.info, "CatiaInstanceNames")).empty() || Find(kept.info, "CatiaInstanceNames")->empty()) {
+      if (Find(kept.info, "CatiaInstanceNames")->empty()) {  // its last instance went
         changed.erase(key);
         leaving.insert(key);
       }
