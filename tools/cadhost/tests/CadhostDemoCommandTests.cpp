@@ -304,7 +304,9 @@ TEST_F(CadhostDemoCommandTest, APartDeletedInThePdmLeavesNoRecordAndIsRegistered
 
 // Two users register a part of one number, each from an exchange map of his own: the PDM keeps
 // the first one's part, file object and file, and refuses the second register with its reason,
-// which the second user reads in the update dialog; nothing of the second request is kept.
+// which the second user reads in the update dialog; nothing of the second request is kept. The
+// second user's retry with another part number is refused for the file name the first one's file
+// object has.
 TEST_F(CadhostDemoCommandTest, ASecondRegisterOfATakenPartNumberIsRefusedWithItsReason) {
   ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/P-900.CATPart", ReadTextFile(kScripts + "/P-900.CATPart")));
   const TSTProgramRun first = RunScript("register.qkts");
@@ -326,6 +328,7 @@ TEST_F(CadhostDemoCommandTest, ASecondRegisterOfATakenPartNumberIsRefusedWithIts
     ASSERT_EQ(parts.size(), 1u);
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(v.state.Match("CAD Document", "native_file", "P-900.CATPart").size(), 1u);
+    EXPECT_TRUE(v.state.Match("Part", "item_number", "P-901").empty());
     const pdmserver::PdmItem* file = v.state.Item(files[0]);
     ASSERT_EQ(file->versions.size(), 1u);
     EXPECT_THAT(ReadTextFile(file->versions.back().path), HasSubstr("nomenclature=\"Cover\""));
