@@ -1557,10 +1557,10 @@ struct PdmStatefulService::Impl {
     return true;
   }
 
-  // Instances added below a part and instances taken away. A relation of several instances
-  // ("multi") takes a new instance of its child and loses a deleted one, and its quantity counts
-  // the instances it holds; it goes when its last instance goes. A new relation of several
-  // ("newMulti") holds the instances of its entry; any other relation holds one instance.
+  // Instances added below a part and instances taken away. An instance of a relation of several
+  // ("multi") joins the relation of several the part has to its child, or makes one; such a
+  // relation loses a deleted instance and goes with its last one, and its quantity counts the
+  // instances it holds. Any other relation holds one instance.
   bool SynchronizeSubParts(Call& c) {
     xmlNode* o = PdmChild(c.fn, "o");
     const std::string partKey = o ? KeyOf(o) : std::string();
@@ -1613,8 +1613,7 @@ struct PdmStatefulService::Impl {
       xmlNode* marker = nullptr;
       for (xmlNode* r : PdmChildren(child, "r"))
         if (PdmHasAttr(r, "relationType")) marker = r;
-      const std::string type = marker ? PdmAttr(marker, "relationType") : std::string();
-      const bool multi = type == "multi" || type == "newMulti";
+      const bool multi = marker && PdmAttr(marker, "relationType") == "multi";
       PdmRelation r{std::string(), relationClass, partKey, childKey, {}, {}};
       PdmPairs answer;
       if (multi) {
@@ -1625,16 +1624,14 @@ struct PdmStatefulService::Impl {
         for (const std::string& name : wanted) given.push_back(FreeName(name, partNumber, used, nextNumber));
         // The relation of several instances that the part has to the child already.
         PdmRelation* into = nullptr;
-        if (type == "multi") {
-          for (auto& [key, held] : changed)
-            if (held.right == childKey) into = &held;
-          for (const std::string& rk : S().RelationsFrom(partKey)) {
-            const PdmRelation* held = S().Relation(rk);
-            if (into || leaving.count(rk) || held->right != childKey || !data.rules.structureRelations.count(held->cls) ||
-                !HoldsSeveral(*held))
-              continue;
-            into = &changed.emplace(rk, *held).first->second;
-          }
+        for (auto& [key, held] : changed)
+          if (held.right == childKey) into = &held;
+        for (const std::string& rk : S().RelationsFrom(partKey)) {
+          const PdmRelation* held = S().Relation(rk);
+          if (into || leaving.count(rk) || held->right != childKey || !data.rules.structureRelations.count(held->cls) ||
+              !HoldsSeveral(*held))
+            continue;
+          into = &changed.emplace(rk, *held).first->second;
         }
         if (into) {
           auto orig = origs.find(into->key);

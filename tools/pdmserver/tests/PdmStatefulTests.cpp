@@ -897,10 +897,10 @@ std::vector<Sequence> Sequences() {
         {"bob", "createItem", Request("createItem", "<o>" + A("itemtype", "Assembly") + "<d>" + A("item_number", "T-2") + "</d></o>"),
          "<a name=\"id\">M-1</a>"}}},
 
-      // A relation of several instances below a part takes an added instance of its child (its
-      // name, the next matrix index, its placement) and loses a deleted one, its quantity
-      // counting what it holds; it goes with its last instance. A relation of one instance has
-      // the quantity 1.
+      // The first instances of a relation of several below a part make it; it takes a later added
+      // instance of its child (its name, the next matrix index, its placement) and loses a deleted
+      // one, its quantity counting what it holds; it goes with its last instance. A relation of one
+      // instance has the quantity 1.
       {"sub-parts: instances join and leave a relation of several",
        {{"alice", "login", "", "success=\"true\""},
         {"alice", "invoke",
@@ -908,7 +908,7 @@ std::vector<Sequence> Sequences() {
                                             A("CatiaMatrix41", "{1}{2}") + "</catiaMatrix><catiaProperties>" +
                                             A("CatiaUnit", "1.0") + A("CatiaInstanceNames", "{Q-2.1}{Q-2.2}") +
                                             A("CatiaMatrixIndices", "{-1}{-1}") +
-                                            "</catiaProperties><r relationType=\"newMulti\"/><d></d></o></children>"),
+                                            "</catiaProperties><r relationType=\"multi\"/><d></d></o></children>"),
          "<v name=\"CatiaMatrixIndices\">{1}{2}</v>", "", [](const PdmStateView& v) {
            ASSERT_EQ(v.state.RelationsFrom("Q-1").size(), 1u);
            const pdmserver::PdmRelation* r = v.state.Relation("REL-1");
@@ -978,7 +978,7 @@ std::vector<Sequence> Sequences() {
         {"alice", "invoke",
          Request("synchronizeSubParts", O("Q-1") + "<children><o action=\"create\">" + A("id", "Q-2") + "<catiaProperties>" +
                                             A("CatiaInstanceName", "Q-2.1") +
-                                            "</catiaProperties><r relationType=\"newSingle\"/><d></d></o></children>"),
+                                            "</catiaProperties><r relationType=\"single\"/><d></d></o></children>"),
          "<a name=\"quantity\">1</a>"}}},
 
       // What a user sets of the session information is kept for that user: answered at once, and
