@@ -121,6 +121,21 @@ std::vector<std::string> SplitList(const std::string& iText) {
   return parts;
 }
 
+// The items of a list as a request names instances in it: each "{...}" group, whatever stands
+// between them (the add-in joins the instances of one relation that a delete names with blanks:
+// "{a} {b}"); a text without braces is a list of one.
+std::vector<std::string> RequestList(const std::string& iText) {
+  if (iText.find('{') == std::string::npos) return {iText};
+  std::vector<std::string> items;
+  for (size_t open = iText.find('{'); open != std::string::npos; open = iText.find('{', open + 1)) {
+    const size_t close = iText.find('}', open + 1);
+    if (close == std::string::npos) break;
+    items.push_back(iText.substr(open + 1, close - open - 1));
+    open = close;
+  }
+  return items;
+}
+
 std::string JoinList(const std::vector<std::string>& iParts) {
   std::string text;
   for (const std::string& part : iParts) text += "{" + part + "}";
@@ -181,6 +196,9 @@ bool WriteSafely(const std::string& iPath, const std::string& iText, std::string
   return true;
 }
 
+// The attribute of a part-to-part relation that counts the instances it holds.
+const char* const kQuantity = "quantity";
+
 struct SyncRecord {
   std::string status, cls, info, key;
 };
@@ -238,6 +256,9 @@ struct PdmStatefulService::Impl {
     Clock::time_point last;
   };
   std::map<std::string, Session> sessions;
+  // The session settings each user set (setQktSessionConfig), by user: they outlast the user's
+  // sessions.
+  std::map<std::string, PdmPairs> settings;
 
   // One synchronization transaction of a user and a part number.
   struct Transaction {
@@ -329,13 +350,60 @@ struct PdmStatefulService::Impl {
     }
     return false;
   }
+  // A new item's key, which is also its number when it is given none: neither a key nor a number
+  // of the class that is taken.
   std::string NewItemKey(const std::string& iClass) {
     auto rule = data.rules.itemNumbers.find(iClass);
     for (;;) {
       std::string key = rule != data.rules.itemNumbers.end() ? rule->second.prefix + std::to_string(rule->second.next++)
                                                              : "ITEM-" + std::to_string(++serial);
-      if (!Taken(key)) return key;
+      if (!Taken(key) && !HolderOf(iClass, N().partNumber, key)) return key;
     }
+  }
+
+  // ---- item numbers and file names --------------------------------------------------------
+  // The first revision of an item's line: the revisions of one item share its number.
+  std::string FirstRevision(const std::string& iKey) const {
+    std::string key = iKey;
+    for (const PdmItem* p = data.state.Item(key); p && !p->supersedes.empty(); p = data.state.Item(key)) key = p->supersedes;
+    return key;
+  }
+  // The item of the class that holds the value of the attribute, other than the item iSelf and
+  // the other revisions of its line; null when there is none.
+  const PdmItem* HolderOf(const std::string& iClass, const std::string& iAttr, const std::string& iValue,
+                          const std::string& iSelf = std::string()) const {
+    if (iValue.empty()) return nullptr;
+    const std::string self = iSelf.empty() ? std::string() : FirstRevision(iSelf);
+    // A "*" in the value would match any text: the hits are compared as they stand.
+    for (const std::string& key : data.state.Match(iClass, iAttr, iValue)) {
+      const PdmItem* item = data.state.Item(key);
+      const std::string* value = item ? item->Attr(iAttr) : nullptr;
+      if (!value || *value != iValue || (!self.empty() && FirstRevision(key) == self)) continue;
+      return item;
+    }
+    return nullptr;
+  }
+  // Why the item cannot be in the PDM with its number and its CATIA file's name: an item number
+  // is unique in its class, and so is the file name among the file objects of a class. Empty
+  // when it can; iSelf is the item (of the state) that the values are to be given to.
+  std::string Clash(const PdmItem& iItem, const std::string& iSelf = std::string()) const {
+    const std::string* number = iItem.Attr(N().partNumber);
+    if (const PdmItem* other = number ? HolderOf(iItem.cls, N().partNumber, *number, iSelf) : nullptr)
+      return "The item number \"" + *number + "\" is taken in the class \"" + iItem.cls + "\" by \"" + other->key +
+             "\": an item number is unique in its class.";
+    const std::string* file = N().fileName.empty() ? nullptr : iItem.Attr(N().fileName);
+    if (const PdmItem* other = file ? HolderOf(iItem.cls, N().fileName, *file, iSelf) : nullptr)
+      return "The file name \"" + *file + "\" is taken in the class \"" + iItem.cls + "\" by \"" + other->key +
+             "\": a file name is unique among the file objects of a class.";
+    return std::string();
+  }
+  // The same for a new item of the class with these values, before it is made.
+  std::string ClashOfNew(const std::string& iClass, const PdmPairs& iValues) const {
+    PdmItem item;
+    item.cls = iClass;
+    for (const std::string* name : {&N().partNumber, &N().fileName})
+      if (const std::string* value = Find(iValues, *name); value && !name->empty()) Set(item.attrs, *name, *value);
+    return Clash(item);
   }
   std::string NewRelationKey() {
     for (;;) {
@@ -452,12 +520,55 @@ struct PdmStatefulService::Impl {
   }
 
   // ---- functions --------------------------------------------------------------------------
-  bool SessionInformation(Call& c) {
-    c.body += data.sessionObject;
-    if (c.function == "setQktSessionConfig") {
-      c.hasReturn = true;
-      c.returnText = "OK";
+  // The session information as the user sees it: the dataset's, with the values the user set.
+  std::string SessionObjectOf(const std::string& iUser) const {
+    auto own = settings.find(iUser);
+    if (own == settings.end()) return data.sessionObject;
+    std::string error;
+    PdmXmlDoc doc = PdmParseXml(data.sessionObject, "the session information", error);
+    if (!doc) return data.sessionObject;  // it was parsed when the dataset was loaded
+    xmlNode* o = xmlDocGetRootElement(doc.get());
+    for (xmlNode* a : PdmChildren(o, "a"))
+      if (const std::string* value = Find(own->second, PdmAttr(a, "name"))) {
+        // Sets the text as it stands (xmlNodeSetContent would read entity references in it).
+        xmlNodeSetContent(a, nullptr);
+        xmlNodeAddContentLen(a, BAD_CAST value->data(), static_cast<int>(value->size()));
+      }
+    return PdmDump(o);
+  }
+
+  // Why the session settings cannot be set as the request asks; empty when they can. A user
+  // sets values of the session information that are the session's (the file service's address
+  // is the service's own), each to a value.
+  std::string SettingsRefused(const PdmPairs& iValues) const {
+    std::set<std::string> known;
+    std::string error;
+    if (PdmXmlDoc doc = PdmParseXml(data.sessionObject, "the session information", error))
+      for (xmlNode* a : PdmChildren(xmlDocGetRootElement(doc.get()), "a")) known.insert(PdmAttr(a, "name"));
+    for (const auto& [name, value] : iValues) {
+      if (!known.count(name) || name.compare(0, 25, "FileServiceRequestTarget_") == 0)
+        return "The session has no setting \"" + name + "\" that a user can set.";
+      if (value.empty()) return "The session setting \"" + name + "\" needs a value.";
     }
+    return std::string();
+  }
+
+  // The session information; setQktSessionConfig sets values of it for the user, kept for this
+  // and every later session of the user. A refused request keeps nothing of it: its return
+  // names the reason (the client shows a return other than "OK" as the PDM's error), and the
+  // answer holds the information as it stays.
+  bool SessionInformation(Call& c) {
+    if (c.function == "setQktSessionConfig") {
+      const PdmPairs values = AttributesOf(PdmChild(PdmChild(c.fn, "o"), "d"));
+      c.hasReturn = true;
+      c.returnText = SettingsRefused(values);
+      if (c.returnText.empty()) {
+        PdmPairsSetter own(settings[c.user]);
+        for (const auto& [name, value] : values) own.Set(name, value);
+        c.returnText = "OK";
+      }
+    }
+    c.body += SessionObjectOf(c.user);
     return true;
   }
 
@@ -1000,12 +1111,17 @@ struct PdmStatefulService::Impl {
       if (!versions) return c.Refuse("There is no item \"" + key + "\".");
     }
     if (!data || (data->file.empty() && data->bytes.size() != data->size)) return c.Refuse("The upload carries no file.");
+    const std::optional<std::string> fileName = AttributeOf(o, "QktUploadFileName");
+    if (item && fileName && !fileName->empty()) {
+      PdmItem named = *item;
+      Set(named.attrs, N().fileName, *fileName);
+      if (const std::string why = Clash(named, key); !why.empty()) return c.Refuse(why);
+    }
     const std::string path = Keep(*data, key);
     if (path.empty()) return c.Refuse("The uploaded file of \"" + key + "\" could not be stored.");
     PdmFileVersion version{path, NextVersionTime(lastStamp)};
     if (WantsNewVersion(o) || versions->empty()) versions->push_back(version);
     else versions->back() = version;
-    const std::optional<std::string> fileName = AttributeOf(o, "QktUploadFileName");
     if (item) {
       if (fileName && !fileName->empty()) S().SetAttr(key, N().fileName, *fileName);
       Item(c, key);
@@ -1054,6 +1170,7 @@ struct PdmStatefulService::Impl {
       const std::string* given = Find(values, attr);
       if (value && !value->empty() && (!given || given->empty())) Set(values, attr, *value);
     }
+    if (const std::string why = ClashOfNew(*cls, values); !why.empty()) return c.Refuse(why);
     PdmItem item = NewItem(*cls, values, c.user);
     PdmPairsSetter info(item.info);
     for (const auto& [name, value] : catia)
@@ -1102,6 +1219,10 @@ struct PdmStatefulService::Impl {
       PdmPairs changes;
       for (const auto& [name, value] : values)
         if (name != N().key && name != N().cls) changes.emplace_back(name, value);
+      PdmItem changed = *item;
+      PdmPairsSetter attrs(changed.attrs);
+      for (const auto& [name, value] : changes) attrs.Set(name, value);
+      if (const std::string why = Clash(changed, key); !why.empty()) return c.Refuse(why);
       S().SetAttrs(key, changes);
       Item(c, key);
     }
@@ -1372,6 +1493,107 @@ struct PdmStatefulService::Impl {
     return name;
   }
 
+  // The entries of a relation's information that hold one item per instance are lists ("{a}{b}").
+  static bool PerInstance(const std::string& iValue) {
+    const size_t first = iValue.find_first_not_of(' ');
+    return first != std::string::npos && iValue[first] == '{';
+  }
+  static bool IsIndex(const std::string& iText) {
+    return !iText.empty() && iText.find_first_not_of("0123456789") == std::string::npos && std::atoll(iText.c_str()) > 0;
+  }
+  // A relation of several instances: its instance names, and its quantity the number of them.
+  static bool HoldsSeveral(const PdmRelation& iRelation) { return Find(iRelation.info, "CatiaInstanceNames") != nullptr; }
+  static void CountInstances(PdmRelation& ioRelation) {
+    const std::string* names = Find(ioRelation.info, "CatiaInstanceNames");
+    Set(ioRelation.attrs, kQuantity, std::to_string(names ? SplitList(*names).size() : 1));
+  }
+
+  // Takes instances out of a relation of several: each named by its matrix index where the
+  // request gives one, else by its name; every list of the relation loses their items. False
+  // (with the reason) for an instance the relation does not hold.
+  static bool RemoveInstances(PdmRelation& ioRelation, const std::vector<std::string>& iNames,
+                              const std::vector<std::string>& iIndices, std::set<std::string>& ioFreed, std::string& oWhy) {
+    const std::vector<std::string> names = SplitList(*Find(ioRelation.info, "CatiaInstanceNames"));
+    const std::string* stored = Find(ioRelation.info, "CatiaMatrixIndices");
+    const std::vector<std::string> indices = stored ? SplitList(*stored) : std::vector<std::string>();
+    std::set<size_t> gone;
+    for (size_t k = 0; k < iNames.size(); ++k) {
+      const bool byIndex = k < iIndices.size() && IsIndex(iIndices[k]);
+      const std::vector<std::string>& list = byIndex ? indices : names;
+      const auto at = std::find(list.begin(), list.end(), byIndex ? iIndices[k] : iNames[k]);
+      if (at == list.end()) {
+        oWhy = "the relation \"" + ioRelation.key + "\" holds no instance " +
+               (byIndex ? "of the matrix index " + iIndices[k] : "\"" + iNames[k] + "\"");
+        return false;
+      }
+      gone.insert(static_cast<size_t>(at - list.begin()));
+    }
+    for (size_t position : gone)
+      if (position < names.size()) ioFreed.insert(names[position]);
+    PdmPairsSetter info(ioRelation.info);
+    for (const auto& [name, value] : PdmPairs(ioRelation.info)) {
+      if (!PerInstance(value)) continue;
+      std::vector<std::string> items = SplitList(value), kept;
+      if (items.size() != names.size()) continue;  // not a list of the instances
+      for (size_t i = 0; i < items.size(); ++i)
+        if (!gone.count(i)) kept.push_back(items[i]);
+      info.Set(name, JoinList(kept));
+    }
+    CountInstances(ioRelation);
+    return true;
+  }
+
+  // Adds instances to a relation of several: their names (as given), the next free matrix
+  // indices, and their items of every list of the relation from the request's lists (iNew); a
+  // list the relation does not have yet gets empty items for the instances it had. False (with
+  // the reason) when the request lacks a list the relation keeps a placement in.
+  static bool AddInstances(PdmRelation& ioRelation, const PdmPairs& iNew, const std::vector<std::string>& iNames,
+                           std::string& oWhy) {
+    std::vector<std::string> names = SplitList(*Find(ioRelation.info, "CatiaInstanceNames"));
+    const size_t had = names.size();
+    const std::string* stored = Find(ioRelation.info, "CatiaMatrixIndices");
+    std::vector<std::string> indices = stored ? SplitList(*stored) : std::vector<std::string>();
+    const std::string* asked = Find(iNew, "CatiaMatrixIndices");
+    const std::vector<std::string> wanted = asked ? SplitList(*asked) : std::vector<std::string>();
+    long long highest = 0;
+    for (const std::string& index : indices) highest = std::max(highest, std::atoll(index.c_str()));
+    PdmPairsSetter info(ioRelation.info);
+    for (const auto& [name, value] : PdmPairs(ioRelation.info)) {
+      if (!PerInstance(value) || name == "CatiaInstanceNames" || name == "CatiaMatrixIndices") continue;
+      const std::string* given = Find(iNew, name);
+      std::vector<std::string> items = SplitList(value), more = given ? SplitList(*given) : std::vector<std::string>();
+      if (more.size() != iNames.size()) {
+        oWhy = "the new instance of the relation \"" + ioRelation.key + "\" brings no value of \"" + name + "\"";
+        return false;
+      }
+      items.insert(items.end(), more.begin(), more.end());
+      info.Set(name, JoinList(items));
+    }
+    for (const auto& [name, value] : iNew) {
+      if (!PerInstance(value) || name.compare(0, 5, "Catia") != 0 || info.Find(name) || name == "CatiaInstanceNames" ||
+          name == "CatiaMatrixIndices")
+        continue;
+      std::vector<std::string> items(had), more = SplitList(value);
+      items.insert(items.end(), more.begin(), more.end());
+      info.Set(name, JoinList(items));
+    }
+    for (size_t k = 0; k < iNames.size(); ++k) {
+      names.push_back(iNames[k]);
+      const bool keep = k < wanted.size() && IsIndex(wanted[k]) &&
+                        std::find(indices.begin(), indices.end(), wanted[k]) == indices.end();
+      if (keep) highest = std::max(highest, std::atoll(wanted[k].c_str()));
+      indices.push_back(keep ? wanted[k] : std::to_string(++highest));
+    }
+    info.Set("CatiaInstanceNames", JoinList(names));
+    info.Set("CatiaMatrixIndices", JoinList(indices));
+    CountInstances(ioRelation);
+    return true;
+  }
+
+  // Instances added below a part and instances taken away. An instance of a relation of several
+  // ("multi") joins the relation of several the part has to its child, or makes one; such a
+  // relation loses a deleted instance and goes with its last one, and its quantity counts the
+  // instances it holds. Any other relation holds one instance.
   bool SynchronizeSubParts(Call& c) {
     xmlNode* o = PdmChild(c.fn, "o");
     const std::string partKey = o ? KeyOf(o) : std::string();
@@ -1382,16 +1604,36 @@ struct PdmStatefulService::Impl {
         data.rules.structureRelations.empty() ? std::string("-") : *data.rules.structureRelations.begin();
     xmlNode* children = PdmChild(c.fn, "children");
     std::set<std::string> leaving;
+    std::map<std::string, PdmRelation> changed;  // relations of several instances that keep some, as they become
+    std::set<std::string> freed;                 // the names of the instances that leave them
+    std::string why;
     for (xmlNode* r : PdmChildren(children, "r")) {
       if (PdmAttr(r, "action") != "delete") continue;
       const std::string key = KeyOf(r);
       const PdmRelation* relation = S().Relation(key);
       if (!relation || relation->left != partKey) return c.Refuse("\"" + key + "\" is no relation below \"" + partKey + "\".");
-      leaving.insert(key);
+      const PdmPairs props = AttributesOf(PdmChild(r, "catiaProperties"));
+      const std::string* names = Find(props, "CatiaInstanceNames");
+      if (PdmAttr(r, "relationType") != "multi" || !names || !HoldsSeveral(*relation)) {
+        leaving.insert(key);
+        continue;
+      }
+      if (leaving.count(key)) continue;
+      PdmRelation& kept = changed.emplace(key, *relation).first->second;
+      const std::string* indices = Find(props, "CatiaMatrixIndices");
+      if (!RemoveInstances(kept, RequestList(*names), indices ? RequestList(*indices) : std::vector<std::string>(), freed,
+                           why))
+        return c.Refuse("The instance cannot be deleted: " + why + ".");
+      if (Find(kept.info, "CatiaInstanceNames")->empty()) {  // its last instance went
+        changed.erase(key);
+        leaving.insert(key);
+      }
     }
     std::set<std::string> used = InstanceNamesBelow(partKey, leaving);
+    for (const std::string& name : freed) used.erase(name);
     std::map<std::string, long long> nextNumber;  // per part number: where the search for a free name goes on
     std::vector<std::pair<PdmRelation, PdmPairs>> added;  // relation, what the answer says beside
+    std::map<std::string, std::vector<std::string>> origs;  // a changed relation's instances as the request named them
     for (xmlNode* child : PdmChildren(children, "o")) {
       if (PdmAttr(child, "action") != "create") continue;
       const std::string childKey = KeyOf(child);
@@ -1405,7 +1647,7 @@ struct PdmStatefulService::Impl {
       for (xmlNode* r : PdmChildren(child, "r"))
         if (PdmHasAttr(r, "relationType")) marker = r;
       const bool multi = marker && PdmAttr(marker, "relationType") == "multi";
-      PdmRelation r{NewRelationKey(), relationClass, partKey, childKey, {}, {}};
+      PdmRelation r{std::string(), relationClass, partKey, childKey, {}, {}};
       PdmPairs answer;
       if (multi) {
         PdmPairs all;
@@ -1413,6 +1655,24 @@ struct PdmStatefulService::Impl {
         std::vector<std::string> wanted, given;
         if (const std::string* names = Find(all, "CatiaInstanceNames")) wanted = SplitList(*names);
         for (const std::string& name : wanted) given.push_back(FreeName(name, partNumber, used, nextNumber));
+        // The relation of several instances that the part has to the child already.
+        PdmRelation* into = nullptr;
+        for (auto& [key, held] : changed)
+          if (held.right == childKey) into = &held;
+        for (const std::string& rk : S().RelationsFrom(partKey)) {
+          const PdmRelation* held = S().Relation(rk);
+          if (into || leaving.count(rk) || held->right != childKey || !data.rules.structureRelations.count(held->cls) ||
+              !HoldsSeveral(*held))
+            continue;
+          into = &changed.emplace(rk, *held).first->second;
+        }
+        if (into) {
+          auto orig = origs.find(into->key);
+          if (orig == origs.end()) orig = origs.emplace(into->key, SplitList(*Find(into->info, "CatiaInstanceNames"))).first;
+          if (!AddInstances(*into, all, given, why)) return c.Refuse("The instance cannot be added: " + why + ".");
+          orig->second.insert(orig->second.end(), wanted.begin(), wanted.end());
+          continue;
+        }
         PdmPairsSetter info(r.info);
         for (const auto& [name, value] : all)
           if (name.compare(0, 5, "Catia") == 0) info.Set(name, value);
@@ -1437,10 +1697,17 @@ struct PdmStatefulService::Impl {
         for (const auto& [n, value] : matrix) info.Set(n, value);
         Set(answer, "OrigCatiaInstanceName", orig.empty() ? name : orig);
       }
+      CountInstances(r);
+      r.key = NewRelationKey();
       added.emplace_back(r, answer);
     }
     for (const std::string& key : leaving) S().RemoveRelation(key);
     std::map<std::string, PdmPairs> extra;
+    for (auto& [key, relation] : changed) {
+      S().RemoveRelation(key);
+      S().AddRelation(relation);
+      if (auto orig = origs.find(key); orig != origs.end()) Set(extra[key], "OrigCatiaInstanceNames", JoinList(orig->second));
+    }
     for (auto& [relation, answer] : added) {
       extra[relation.key] = answer;
       S().AddRelation(relation);
@@ -1465,7 +1732,7 @@ struct PdmStatefulService::Impl {
         if (const PdmItem* child = S().Item(r->right)) WriteItem(out, *child, c.user);
     }
     c.body += relations;
-    c.changed = !leaving.empty() || !added.empty();
+    c.changed = !leaving.empty() || !added.empty() || !changed.empty();
     return true;
   }
 
@@ -1633,6 +1900,7 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
         auto answers = tx.dialogAnswers.find(e.partNumber);
         if (answers != tx.dialogAnswers.end())
           for (const auto& [name, value] : answers->second) Set(values, name, value);
+        if (const std::string why = ClashOfNew(cls, values); !why.empty()) return fail(why);
         PdmItem item = NewItem(cls, values, c.user);
         for (const auto& [name, value] : e.props)
           if (name.compare(0, 5, "Catia") == 0 && name != "CatiaPartNumber") Set(item.info, name, value);
@@ -1662,6 +1930,7 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
         if (fileForm != e.forms.end())
           for (const auto& [name, value] : fileForm->second)
             if (name != N().partNumber && name != N().fileName) Set(values, name, value);
+        if (const std::string why = ClashOfNew(fileClass, values); !why.empty()) return fail(why);
         PdmItem item = NewItem(fileClass, values, c.user);
         fileKey = item.key;
         tx.created["file:" + e.partNumber] = fileKey;
@@ -1706,6 +1975,7 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
                     data.rules.structureRelations.empty() ? std::string("-") : *data.rules.structureRelations.begin(),
                     "", partKey, {}, {}};
       if (const std::string* name = Find(e.props, "CatiaInstanceName")) Set(r.info, "CatiaInstanceName", *name);
+      CountInstances(r);
       tx.relations.push_back(r);
     }
   }
@@ -1759,6 +2029,18 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
     const PdmItem* left = S().Item(r.left);
     if (left && !left->lockedBy.empty() && left->lockedBy != c.user)
       return fail("\"" + left->key + "\" is checked out by " + left->lockedBy + ".");
+  }
+  // The numbers and file names of its new items must still be free (another transaction may
+  // have taken one since), and so must the part number an existing part takes from its product.
+  for (const PdmItem& item : tx.items)
+    if (const std::string why = Clash(item); !why.empty()) return fail(why);
+  for (const SyncEntry& e : entries) {
+    const std::string* number = Find(e.props, "CatiaPartNumber");
+    const PdmItem* part = e.part.status == "EXISTING" ? S().Item(e.part.key) : nullptr;
+    if (!number || !part) continue;
+    PdmItem renumbered = *part;
+    Set(renumbered.attrs, N().partNumber, *number);
+    if (const std::string why = Clash(renumbered, part->key); !why.empty()) return fail(why);
   }
   // The transaction takes effect.
   for (const PdmItem& item : tx.items) S().AddItem(item);
@@ -2148,7 +2430,7 @@ PdmRule PdmStatefulService::Answer(const PdmReceivedRequest& iRequest) { return 
 
 void PdmStatefulService::Read(const std::function<void(const PdmStateView&)>& iReader) const {
   std::lock_guard<std::mutex> lock(m->mutex);
-  PdmStateView view{m->data.state, {}, {}};
+  PdmStateView view{m->data.state, {}, {}, m->settings};
   for (const auto& [id, session] : m->sessions) ++view.sessionsPerUser[session.user];
   for (const auto& [id, tx] : m->transactions) view.transactions.insert(id);
   iReader(view);

@@ -33,6 +33,7 @@ struct PdmStateView {
   const PdmState& state;
   std::map<std::string, int> sessionsPerUser;                // open sessions
   std::set<std::pair<std::string, std::string>> transactions;  // (user, part number)
+  std::map<std::string, PdmPairs> settings;                   // the session settings a user set, by user
 };
 
 class PdmStatefulService {

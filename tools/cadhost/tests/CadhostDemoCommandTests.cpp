@@ -3,6 +3,7 @@
 // copy with one more relation class), two users ("demo" and "other"); each followed by what the
 // service then holds and what the user saw.
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -298,6 +299,40 @@ TEST_F(CadhostDemoCommandTest, APartDeletedInThePdmLeavesNoRecordAndIsRegistered
     ASSERT_EQ(parts.size(), 1u);
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(v.state.Item(files[0])->versions.size(), 1u);
+  });
+}
+
+// Two users register a part of one number, each from an exchange map of his own: the PDM keeps
+// the first one's part, file object and file, and refuses the second register with its reason,
+// which the second user reads in the update dialog; nothing of the second request is kept. The
+// second user's retry with another part number is refused for the file name the first one's file
+// object has.
+TEST_F(CadhostDemoCommandTest, ASecondRegisterOfATakenPartNumberIsRefusedWithItsReason) {
+  ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/P-900.CATPart", ReadTextFile(kScripts + "/P-900.CATPart")));
+  const TSTProgramRun first = RunScript("register.qkts");
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  std::filesystem::create_directories(m_folder.File("xmap-other"));
+  std::string other = ReadTextFile(kScripts + "/P-900.CATPart");
+  other.replace(other.find("nomenclature=\"Cover\""), 20, "nomenclature=\"Lid\"");
+  ASSERT_TRUE(WriteTextFile(m_folder.File("xmap-other") + "/P-900.CATPart", other));
+  std::vector<std::string> env = Environment(kDemoPassword);
+  for (std::string& entry : env)
+    if (entry.rfind("QKT_XMAP=", 0) == 0) entry = "QKT_XMAP=" + m_folder.File("xmap-other");
+  const TSTProgramRun second =
+      TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/register-taken.qkts"}, "", env, m_folder.Path(), 240);
+  EXPECT_EQ(second.exitCode, 0) << second.output;
+  EXPECT_THAT(second.output, HasSubstr("header QKTGenWksRegisterCmdHdr available\n"));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    const std::vector<std::string> parts = v.state.Match("Part", "item_number", "P-900");
+    const std::vector<std::string> files = v.state.Match("CAD Document", "item_number", "P-900");
+    ASSERT_EQ(parts.size(), 1u);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(v.state.Match("CAD Document", "native_file", "P-900.CATPart").size(), 1u);
+    EXPECT_TRUE(v.state.Match("Part", "item_number", "P-901").empty());
+    const pdmserver::PdmItem* file = v.state.Item(files[0]);
+    ASSERT_EQ(file->versions.size(), 1u);
+    EXPECT_THAT(ReadTextFile(file->versions.back().path), HasSubstr("nomenclature=\"Cover\""));
+    EXPECT_TRUE(v.transactions.empty());
   });
 }
 

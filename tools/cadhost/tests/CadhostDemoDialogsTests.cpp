@@ -87,11 +87,22 @@ TEST_F(CadhostDemoDialogsTest, TheSessionsColumnsReachTheNextQuery) {
   EXPECT_EQ(ItemHeld(m_server, "P-301", "state").value, "Released");
 }
 
+// The session settings the PDM keeps for a user.
+pdmserver::PdmPairs SettingsHeld(const pdmserver::PdmServer& iServer, const std::string& iUser) {
+  pdmserver::PdmPairs held;
+  iServer.ReadState([&](const pdmserver::PdmStateView& v) {
+    if (v.settings.count(iUser)) held = v.settings.at(iUser);
+  });
+  return held;
+}
+
 // Set session configuration: filled from the PDM session's values, Apply and OK send the form,
-// Close sends nothing; a new login starts from the new session's values. The PDM's items stay.
+// Close sends nothing; the PDM keeps what the user set, which the next use and a new login show.
+// The PDM's items stay.
 TEST_F(CadhostDemoDialogsTest, TheSessionConfigurationIsFilledFromTheSessionAndSent) {
   const TSTProgramRun run = Run("sessionconfig.qkts");
   EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(SettingsHeld(m_server, "demo"), pdmserver::PdmPairs({{"QktLanguage", "de"}, {"working_directory", "/work/demo"}}));
   EXPECT_EQ(ItemHeld(m_server, "A-100", "name").value, "Gearbox");
   EXPECT_EQ(ItemHeld(m_server, "A-100", "name").lockedBy, "");
 }
@@ -137,6 +148,16 @@ TEST_F(CadhostDemoUpdateItemTest, FieldsNotEditedAreSentAsThePdmHoldsThemNow) {
   EXPECT_THAT(request, ::testing::HasSubstr("<d><a name=\"name\">Bolt M8x40</a><a name=\"make_buy\">Make</a>"
                                             "<a name=\"due_date\">2025-06-30</a></d>"))
       << request;
+}
+
+// A session configuration the PDM refuses: its reason in one message box, the dialog still open
+// with what the user typed; the PDM keeps nothing of it, which the next use shows.
+TEST_F(CadhostDemoDialogsTest, ARefusedSessionConfigurationIsToldAndKeepsNothing) {
+  const TSTProgramRun run = Run("sessionconfig-refused.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, ::testing::HasSubstr("[Message box] Error 1004\nThe PDM system reported an error:\n"
+                                               "The session setting \"working_directory\" needs a value.\n[Answer] OK\n"));
+  EXPECT_EQ(SettingsHeld(m_server, "demo"), pdmserver::PdmPairs());
 }
 
 }  // namespace cadhost_demo_dialogs_tests

@@ -92,10 +92,11 @@ TEST_F(CadhostDemoPartialPlacementTest, AnUnreadablePlacementIsAWarningAndStaysA
 }
 
 // What the service holds for a part number: the part of that number, the CATIA file related to
-// it (its class, the text of its last file version) and the keys of the parts above it.
+// it (its class, the text of its last file version), the numbers of the parts above it and the
+// quantity of each relation from them ("NUMBER:QUANTITY", "-" for none).
 struct HeldPart {
   std::string cls, fileClass, file;
-  std::vector<std::string> parents;
+  std::vector<std::string> parents, quantities;
 };
 HeldPart PartHeld(const pdmserver::PdmServer& iServer, const std::string& iPartNumber) {
   HeldPart held;
@@ -115,12 +116,40 @@ HeldPart PartHeld(const pdmserver::PdmServer& iServer, const std::string& iPartN
         }
         for (const std::string& rk : v.state.RelationsTo(key)) {
           const pdmserver::PdmItem* parent = v.state.Item(v.state.Relation(rk)->left);
-          if (parent && parent->Attr("item_number")) held.parents.push_back(*parent->Attr("item_number"));
+          if (!parent || !parent->Attr("item_number")) continue;
+          held.parents.push_back(*parent->Attr("item_number"));
+          std::string quantity = "-";
+          for (const auto& [name, value] : v.state.Relation(rk)->attrs)
+            if (name == "quantity") quantity = value;
+          held.quantities.push_back(*parent->Attr("item_number") + ":" + quantity);
         }
       }
     }
   });
   return held;
+}
+
+// A bolt added to the drive unit joins the bolts' line R-3 (one relation of the drive unit to
+// the bolt, three instances, the quantity 3); moved and sent again, its placement reaches its
+// items of R-3's placement lists by the matrix index the PDM gave it, and the other bolts keep
+// theirs.
+TEST_F(CadhostDemoUpdateTest, AnAddedBoltJoinsTheBoltsLineWhereItsMoveReachesIt) {
+  const TSTProgramRun run = RunScript("added-move.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::pair<const char*, const char*> expected[] = {{"CatiaInstanceNames", "{P-301.1}{P-301.2}{P-301.3}"},
+                                                          {"CatiaMatrixIndices", "{1}{2}{3}"},
+                                                          {"CatiaMatrix41", "{-20}{20}{0}"},
+                                                          {"CatiaMatrix42", "{0}{0}{-30}"},
+                                                          {"CatiaMatrix43", "{10}{10}{10}"}};
+  for (const auto& [name, value] : expected) EXPECT_EQ(RelationInfo(m_server, "R-3", name), value) << name;
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    size_t bolts = 0;
+    for (const std::string& rk : v.state.RelationsFrom("A-200")) bolts += v.state.Relation(rk)->right == "P-301";
+    EXPECT_EQ(bolts, 1u);
+    const pdmserver::PdmRelation* line = v.state.Relation("R-3");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(pdmserver::PdmPairs(line->attrs), pdmserver::PdmPairs({{"quantity", "3"}}));
+  });
 }
 
 TEST_F(CadhostDemoUpdateTest, ANewPartAndANewSubAssemblyReachThePdmWithTheirFiles) {
@@ -133,6 +162,7 @@ TEST_F(CadhostDemoUpdateTest, ANewPartAndANewSubAssemblyReachThePdmWithTheirFile
   EXPECT_EQ(part.fileClass, "CAD Document");
   EXPECT_THAT(part.file, ::testing::HasSubstr("partNumber=\"P-500\""));
   EXPECT_EQ(part.parents, std::vector<std::string>({"A-200"}));
+  EXPECT_EQ(part.quantities, std::vector<std::string>({"A-200:1"}));
   EXPECT_EQ(assembly.cls, "Assembly");
   EXPECT_EQ(assembly.fileClass, "CAD Product");
   EXPECT_THAT(assembly.file, ::testing::HasSubstr("partNumber=\"A-500\""));
@@ -233,8 +263,8 @@ class CadhostDemoNewSubAssemblyTest : public CadhostDemoUpdateTest {
 
   // The PDM holds the sub-assembly once and whole: one assembly of the dialog's number and
   // name, one part, each with one CATIA file item (one relation to it) holding its file, the
-  // bill of material below and above the assembly, the moved placement, nothing of the number
-  // the product had before the dialog, no open transaction.
+  // bill of material below and above the assembly (each line of quantity 1), the moved
+  // placement, nothing of the number the product had before the dialog, no open transaction.
   void ExpectOnceAndWhole() {
     const std::vector<std::string> assemblies = ItemsWith(m_server, "Assembly", "item_number", "A-SUB-1");
     ASSERT_EQ(assemblies.size(), 1u);
@@ -251,6 +281,8 @@ class CadhostDemoNewSubAssemblyTest : public CadhostDemoUpdateTest {
     EXPECT_EQ(part.fileClass, "CAD Document");
     EXPECT_THAT(part.file, ::testing::HasSubstr("partNumber=\"BRACKET\""));
     EXPECT_EQ(part.parents, std::vector<std::string>({"A-SUB-1"}));
+    EXPECT_EQ(part.quantities, std::vector<std::string>({"A-SUB-1:1"}));
+    EXPECT_EQ(assembly.quantities, std::vector<std::string>({"A-100:1"}));
     EXPECT_THAT(PartHeld(m_server, "P-301").parents, ::testing::UnorderedElementsAre("A-200", "A-SUB-1"));
     m_server.ReadState([&](const pdmserver::PdmStateView& v) {
       EXPECT_TRUE(v.transactions.empty());
@@ -606,7 +638,12 @@ TEST_F(CadhostDemoUnwritableTest, TheUpdateAfterTheFileCanBeWrittenSendsItOnce) 
   EXPECT_THAT(run.output, ::testing::HasSubstr("The file \"A-200.CATProduct\" was uploaded."));
   // The update keeps the versions: the first one and exactly one new one, of the new name.
   EXPECT_EQ(ItemInfo("A-200", "CatiaNomenclature"), "Drive unit v2");
-  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_EQ(v.state.RelationsFrom("A-200").size(), 3u); });
+  // The third bolt joins the bolts' line.
+  EXPECT_EQ(RelationInfo(m_server, "R-3", "CatiaInstanceNames"), "{P-301.1}{P-301.2}{P-301.3}");
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_EQ(v.state.RelationsFrom("A-200").size(), 2u);
+    EXPECT_EQ(pdmserver::PdmPairs(v.state.Relation("R-3")->attrs), pdmserver::PdmPairs({{"quantity", "3"}}));
+  });
   const std::vector<std::string> versions = Versions("D-200");
   ASSERT_EQ(versions.size(), 2u);
   EXPECT_EQ(versions[0], original);

@@ -96,10 +96,17 @@ TEST(CadhostDemo, TheSessionRunsThroughTheRunScriptAndGivesNoPasswordAway) {
   };
   for (const auto& [task, line] : lastLines) EXPECT_EQ(DemoLastProgressLine(run.output, task), line) << run.output;
   // What the session left in the PDM: the added bolt is a new instance of the bolt already
-  // there (no new item), the drive unit's model has a second version and nothing stays locked.
+  // there (no new item) in the bill of material's line of the bolts, which counts three now,
+  // the drive unit's model has a second version and nothing stays locked.
   const std::string state = ReadTextFile(demo + "/state/state.xml");
   EXPECT_EQ(DemoCount(state, "<o>"), 9u) << state;
-  EXPECT_THAT(state, ::testing::HasSubstr("{P-301.3}")) << state;
+  EXPECT_EQ(DemoCount(state, "<a name=\"related_relationship\">P-301</a>"), 1u) << state;
+  const size_t bolts = state.find("<r><a name=\"id\">R-3</a>");
+  ASSERT_NE(bolts, std::string::npos) << state;
+  const std::string line = state.substr(bolts, state.find("</r>", bolts) - bolts);
+  EXPECT_THAT(line, ::testing::HasSubstr("<a name=\"quantity\">3</a>"));
+  EXPECT_THAT(line, ::testing::HasSubstr("<v name=\"CatiaInstanceNames\">{P-301.1}{P-301.2}{P-301.3}</v>"));
+  EXPECT_THAT(line, ::testing::HasSubstr("<v name=\"CatiaMatrixIndices\">{1}{2}{3}</v>"));
   EXPECT_EQ(DemoCount(state, "<file path=\""), 6u) << state;  // five files, the drive unit's twice
   EXPECT_THAT(state, ::testing::Not(::testing::HasSubstr("QktIsCheckedOutBy"))) << state;
   // Neither in the exchange map, the service's state, the users file nor the recorded command lines.

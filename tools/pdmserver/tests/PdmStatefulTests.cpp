@@ -482,6 +482,12 @@ std::vector<Sequence> Sequences() {
               "<pdmNode>" + A("itemtype", "CAD Document") + A("id", "TD-1") + "</pdmNode></filePdmNodeForSync>"),
          "<a name=\"related_relationship\">TD-1</a>", "",
          [](const PdmStateView& v) { EXPECT_EQ(v.state.RelationsTo("TD-1").size(), 2u); }},
+        // A part new below the main product's part: a bill-of-material line of one instance.
+        {"alice", "synchronizePart",
+         Sync("Q-1", A("CatiaPartNumber", "Q-1"), Record("partPdmNodeForSync", "EXISTING", "Part", "Q-1"), "",
+              Aux("Q-2", Record("partPdmNodeForSync", "EXISTING", "Part", "Q-2") +
+                             Record("structRelPdmNodeForSync", "NOT_IN_PDM", "Part BOM"))),
+         "<a name=\"quantity\">1</a>"},
         {"alice", "synchronizePart",
          Sync("T-9", "", Record("partPdmNodeForSync", "EXISTING", "Part", "T-9"), ""),
          "<transactionStatus>FAILED</transactionStatus>"},
@@ -841,6 +847,168 @@ std::vector<Sequence> Sequences() {
          ">REL-1<", ">TR-1<", [](const PdmStateView& v) { EXPECT_EQ(v.state.Relation("TR-1"), nullptr); }},
         {"alice", "invoke", Request("synchronizeSubParts", O("T-1") + "<children><r action=\"delete\">" + A("id", "TR-3") + "</r></children>"),
          "is no relation below"}}},
+
+      // An item number is unique in its class (a revision shares its line's number), and so is
+      // a file name among the file objects of a class: a second create of either is refused
+      // with the reason and keeps nothing of its request, be it a synchronization (when it
+      // starts, or when it ends after another user's took the number meanwhile), a createItem,
+      // an updateItem or an upload. The counter of new numbers passes the numbers taken.
+      {"an item number is unique in its class",
+       {{"alice", "login", "", "success=\"true\""},
+        {"bob", "login", "", "success=\"true\""},
+        {"alice", "synchronizePart", NewPartSync("NP-1"), "<catiaFileToUpload>NP-1</catiaFileToUpload>"},
+        {"bob", "synchronizePart", NewPartSync("NP-1"), "<catiaFileToUpload>NP-1</catiaFileToUpload>"},
+        {"alice", "upload", Request("upload", O("TD-100")), "<function name=\"upload\">", "", {}, "alice's bracket"},
+        {"bob", "upload", Request("upload", O("TD-101")), "<function name=\"upload\">", "", {}, "bob's bracket"},
+        {"alice", "synchronizePart",
+         Sync("NP-1", A("CatiaPartNumber", "NP-1"), Record("partPdmNodeForSync", "NOT_IN_PDM", "Part"),
+              Record("filePdmNodeForSync", "NEW_IN_TRANSACTION", "CAD Document", "TD-100")),
+         "<transactionStatus>SUCCEEDED</transactionStatus>"},
+        {"bob", "invoke", Request("checkOut", O("Q-1")), "QktIsCheckedOutBy\">bob"},
+        {"alice", "snapshot", "", ""},
+        {"bob", "synchronizePart",
+         Sync("NP-1", A("CatiaPartNumber", "NP-1"), Record("partPdmNodeForSync", "NOT_IN_PDM", "Part"),
+              Record("filePdmNodeForSync", "NEW_IN_TRANSACTION", "CAD Document", "TD-101")),
+         "The item number &quot;NP-1&quot; is taken in the class &quot;Part&quot; by &quot;N-1&quot;: an item number is "
+         "unique in its class.",
+         "SUCCEEDED", [](const PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); }},
+        {"bob", "synchronizePart", NewPartSync("NP-1"), "<transactionStatus>FAILED</transactionStatus>", "catiaFileToUpload",
+         [](const PdmStateView& v) {
+           EXPECT_EQ(v.state.Match("Part", "item_number", "NP-1").size(), 1u);
+           EXPECT_EQ(v.state.Match("CAD Document", "item_number", "NP-1").size(), 1u);
+           EXPECT_TRUE(v.transactions.empty());
+         }},
+        {"bob", "createItem", Request("createItem", "<o>" + A("itemtype", "Part") + "<d>" + A("item_number", "T-2") + "</d></o>"),
+         "The item number &quot;T-2&quot; is taken in the class &quot;Part&quot; by &quot;T-2&quot;", "<o>"},
+        {"bob", "createItem",
+         Request("createItem", "<o>" + A("itemtype", "CAD Document") + "<d></d><catiaProperties>" + A("CatiaPartNumber", "W-9") +
+                                   A("CatiaFileName", "T-2.CATPart") + "</catiaProperties></o>"),
+         "The file name &quot;T-2.CATPart&quot; is taken in the class &quot;CAD Document&quot; by &quot;TD-2&quot;", "<o>"},
+        {"bob", "updateItem", Request("updateItem", O("Q-1", "<d>" + A("item_number", "Q-2") + "</d>")),
+         "The item number &quot;Q-2&quot; is taken", "<o>"},
+        {"alice", "unchanged", "", ""},
+        // A number of another class, and the item's own number, are free for it.
+        {"bob", "updateItem", Request("updateItem", O("Q-1", "<d>" + A("item_number", "Q-1") + A("name", "Alpha 2") + "</d>")),
+         ">Alpha 2<"},
+        {"bob", "createItem", Request("createItem", "<o>" + A("itemtype", "Part") + "<d>" + A("item_number", "N-4") + "</d></o>"),
+         "<a name=\"id\">N-3</a>"},
+        {"bob", "createItem", Request("createItem", "<o>" + A("itemtype", "Part") + "<d>" + A("name", "Nut") + "</d></o>"),
+         "<a name=\"id\">N-5</a>"},
+        {"bob", "createItem", Request("createItem", "<o>" + A("itemtype", "Assembly") + "<d>" + A("item_number", "T-2") + "</d></o>"),
+         "<a name=\"id\">M-1</a>"}}},
+
+      // The first instances of a relation of several below a part make it; it takes a later added
+      // instance of its child (its name, the next matrix index, its placement) and loses a deleted
+      // one, its quantity counting what it holds; it goes with its last instance. A relation of one
+      // instance has the quantity 1.
+      {"sub-parts: instances join and leave a relation of several",
+       {{"alice", "login", "", "success=\"true\""},
+        {"alice", "invoke",
+         Request("synchronizeSubParts", O("Q-1") + "<children><o action=\"create\">" + A("id", "Q-2") + "<catiaMatrix>" +
+                                            A("CatiaMatrix41", "{1}{2}") + "</catiaMatrix><catiaProperties>" +
+                                            A("CatiaUnit", "1.0") + A("CatiaInstanceNames", "{Q-2.1}{Q-2.2}") +
+                                            A("CatiaMatrixIndices", "{-1}{-1}") +
+                                            "</catiaProperties><r relationType=\"multi\"/><d></d></o></children>"),
+         "<v name=\"CatiaMatrixIndices\">{1}{2}</v>", "", [](const PdmStateView& v) {
+           ASSERT_EQ(v.state.RelationsFrom("Q-1").size(), 1u);
+           const pdmserver::PdmRelation* r = v.state.Relation("REL-1");
+           ASSERT_NE(r, nullptr);
+           std::map<std::string, std::string> attrs(r->attrs.begin(), r->attrs.end());
+           EXPECT_EQ(attrs["quantity"], "2");
+         }},
+        {"alice", "invoke",
+         Request("synchronizeSubParts", O("Q-1") + "<children><o action=\"create\">" + A("id", "Q-2") + "<catiaMatrix>" +
+                                            A("CatiaMatrix41", "{3}") + "</catiaMatrix><catiaProperties>" +
+                                            A("CatiaUnit", "1.0") + A("CatiaInstanceNames", "{Q-2.1}") +
+                                            A("CatiaMatrixIndices", "{-1}") +
+                                            "</catiaProperties><r relationType=\"multi\"/><d></d></o></children>"),
+         "<v name=\"CatiaInstanceNames\">{Q-2.1}{Q-2.2}{Q-2.3}</v><v name=\"CatiaMatrixIndices\">{1}{2}{3}</v>", "",
+         [](const PdmStateView& v) {
+           ASSERT_EQ(v.state.RelationsFrom("Q-1").size(), 1u);
+           const pdmserver::PdmRelation* r = v.state.Relation("REL-1");
+           ASSERT_NE(r, nullptr);
+           std::map<std::string, std::string> attrs(r->attrs.begin(), r->attrs.end()), info(r->info.begin(), r->info.end());
+           EXPECT_EQ(attrs["quantity"], "3");
+           EXPECT_EQ(info["CatiaMatrix41"], "{1}{2}{3}");
+           EXPECT_EQ(info["CatiaUnit"], "1.0");
+         }},
+        {"alice", "invoke", Request("synchronizeSubParts", O("Q-1")), "<v name=\"OrigCatiaInstanceNames\">{Q-2.1}{Q-2.2}{Q-2.3}</v>"},
+        {"alice", "snapshot", "", ""},
+        {"alice", "invoke",
+         Request("synchronizeSubParts", O("Q-1") + "<children><o action=\"create\">" + A("id", "Q-2") + "<catiaProperties>" +
+                                            A("CatiaInstanceNames", "{Q-2.9}") + A("CatiaMatrixIndices", "{-1}") +
+                                            "</catiaProperties><r relationType=\"multi\"/><d></d></o></children>"),
+         "brings no value of &quot;CatiaMatrix41&quot;"},
+        {"alice", "invoke",
+         Request("synchronizeSubParts", O("Q-1") + "<children><r action=\"delete\" relationType=\"multi\">" + A("id", "REL-1") +
+                                            "<catiaProperties>" + A("CatiaInstanceNames", "{Q-2.7}") +
+                                            "</catiaProperties></r></children>"),
+         "holds no instance &quot;Q-2.7&quot;"},
+        {"alice", "unchanged", "", ""},
+        {"alice", "invoke",
+         Request("synchronizeSubParts", O("Q-1") + "<children><r action=\"delete\" relationType=\"multi\">" + A("id", "REL-1") +
+                                            "<catiaProperties>" + A("CatiaInstanceNames", "{Q-2.2}") +
+                                            A("CatiaMatrixIndices", "{2}") + "</catiaProperties></r></children>"),
+         "<v name=\"CatiaInstanceNames\">{Q-2.1}{Q-2.3}</v><v name=\"CatiaMatrixIndices\">{1}{3}</v>", "",
+         [](const PdmStateView& v) {
+           const pdmserver::PdmRelation* r = v.state.Relation("REL-1");
+           ASSERT_NE(r, nullptr);
+           std::map<std::string, std::string> attrs(r->attrs.begin(), r->attrs.end()), info(r->info.begin(), r->info.end());
+           EXPECT_EQ(attrs["quantity"], "2");
+           EXPECT_EQ(info["CatiaMatrix41"], "{1}{3}");
+         }},
+        // Deleted and added in one request, the name of the instance that left is free again.
+        {"alice", "invoke",
+         Request("synchronizeSubParts", O("Q-1") + "<children><o action=\"create\">" + A("id", "Q-2") + "<catiaMatrix>" +
+                                            A("CatiaMatrix41", "{4}") + "</catiaMatrix><catiaProperties>" +
+                                            A("CatiaInstanceNames", "{Q-2.1}") + A("CatiaMatrixIndices", "{-1}") +
+                                            "</catiaProperties><r relationType=\"multi\"/><d></d></o>"
+                                            "<r action=\"delete\" relationType=\"multi\">" + A("id", "REL-1") +
+                                            "<catiaProperties>" + A("CatiaInstanceNames", "{Q-2.1}") +
+                                            A("CatiaMatrixIndices", "{1}") + "</catiaProperties></r></children>"),
+         "<v name=\"CatiaInstanceNames\">{Q-2.3}{Q-2.1}</v><v name=\"CatiaMatrixIndices\">{3}{4}</v>"},
+        // The last two instances go, named as the add-in names several of one relation: with blanks
+        // between them; the relation goes with them.
+        {"alice", "invoke",
+         Request("synchronizeSubParts", O("Q-1") + "<children><r action=\"delete\" relationType=\"multi\">" + A("id", "REL-1") +
+                                            "<catiaProperties>" + A("CatiaInstanceNames", "{Q-2.3} {Q-2.1}") +
+                                            A("CatiaMatrixIndices", "{3} {4}") + "</catiaProperties></r></children>"),
+         "<function name=\"synchronizeSubParts\"><o>", "REL-1",
+         [](const PdmStateView& v) { EXPECT_TRUE(v.state.RelationsFrom("Q-1").empty()); }},
+        {"alice", "invoke",
+         Request("synchronizeSubParts", O("Q-1") + "<children><o action=\"create\">" + A("id", "Q-2") + "<catiaProperties>" +
+                                            A("CatiaInstanceName", "Q-2.1") +
+                                            "</catiaProperties><r relationType=\"single\"/><d></d></o></children>"),
+         "<a name=\"quantity\">1</a>"}}},
+
+      // What a user sets of the session information is kept for that user: answered at once, and
+      // by every later session of the user; another user keeps the dataset's. A name the session
+      // does not hold, or an empty value, refuses the request and keeps nothing of it: the return
+      // names the reason, the answer holds the information as it stays.
+      {"the session configuration a user sets is kept for that user",
+       {{"alice", "login", "", "success=\"true\""},
+        {"bob", "login", "", "success=\"true\""},
+        {"alice", "invoke",
+         Request("setQktSessionConfig", "<o>" + A("Class", "QKTCatPrd") + "<d>" + A("UseBomPartStructure", "false") + "</d></o>"),
+         "<a name=\"UseBomPartStructure\">false</a>"},
+        {"alice", "invoke",
+         Request("setQktSessionConfig", "<o>" + A("Class", "QKTCatPrd") + "<d>" + A("DefaultPdmPartClass", "Assembly") +
+                                            A("QktLanguage", "de") + "</d></o>"),
+         "<return>The session has no setting &quot;QktLanguage&quot; that a user can set.</return>", "Assembly"},
+        {"alice", "invoke",
+         Request("setQktSessionConfig", "<o>" + A("Class", "QKTCatPrd") + "<d>" + A("DefaultPdmPartClass", "") + "</d></o>"),
+         "<a name=\"DefaultPdmPartClass\">Part</a></o><return>The session setting &quot;DefaultPdmPartClass&quot; needs a "
+         "value.</return>"},
+        {"alice", "logout", "", "success=\"true\""},
+        {"alice", "login", "", "success=\"true\""},
+        {"alice", "invoke", Request("getQktSessionInformation", ""),
+         "<a name=\"UseBomPartStructure\">false</a><a name=\"MultiQuantityRelationAllowed\">true</a>"
+         "<a name=\"DefaultPdmPartClass\">Part</a>",
+         "", [](const PdmStateView& v) {
+           ASSERT_EQ(v.settings.count("alice"), 1u);
+           EXPECT_EQ(v.settings.at("alice"), pdmserver::PdmPairs({{"UseBomPartStructure", "false"}}));
+         }},
+        {"bob", "invoke", Request("getQktSessionInformation", ""), "<a name=\"UseBomPartStructure\">true</a>"}}},
   };
 }
 
