@@ -117,6 +117,11 @@ class QKTUpdatePdmMgr : public CATBaseUnknown {
   void EndRun(CATBoolean ibUpdateSucceeded);
   // Builds the transfer lists of the upload (steps of PerformTask).
   HRESULT CollectTransferLists(QKTUploadTransferList& ioList);
+  // Leaves out of the upload, with their properties, the writable documents whose file in the
+  // PDM is newer than the one their copy was loaded from (another user saved it since): sent,
+  // each would overwrite that user's file. The information list names each document and that
+  // user; the other documents go on.
+  HRESULT LeaveOutDocumentsWithNewerPdmFile();
   // Position of the writable entry by the key of its CATIA-file PDM node (first one wins).
   HRESULT IndexWritableEntries();
 

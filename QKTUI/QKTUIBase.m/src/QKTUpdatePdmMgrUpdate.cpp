@@ -432,6 +432,7 @@ HRESULT QKTUpdatePdmMgr::DoSimpleUpdate(CATBoolean bAllTransactionsSuccessful, b
     QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pNotSent),
                  "QKTGlobVarsUtil::AddMessageToInfoListDialog");
   }
+  QKT_CHECK_HR(LeaveOutDocumentsWithNewerPdmFile(), "LeaveOutDocumentsWithNewerPdmFile");
   QKTTraceUtil::PrintPsnNodeForUpdateList(m_WritablePsnNodesForUpdate,
                                           "QKTUpdatePdmMgr::DoSimpleUpdate -> WritableDocNames(2):");
   QKTTraceUtil::PrintPsnNodeForUpdateList(m_ReadOnlyPsnNodesForUpdate,
@@ -462,6 +463,37 @@ HRESULT QKTUpdatePdmMgr::DoSimpleUpdate(CATBoolean bAllTransactionsSuccessful, b
       }
     }
   }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTUpdatePdmMgr::LeaveOutDocumentsWithNewerPdmFile() {
+  QKTDebugUtil debug("QKTUpdatePdmMgr::LeaveOutDocumentsWithNewerPdmFile", 0);
+  // The entries' CATIA-file PDM nodes, one per entry (a null handle where an entry has none).
+  CATListValCATBaseUnknown_var FileNodes;
+  for (int i = 1; i <= m_WritablePsnNodesForUpdate.Size(); i++) {
+    QKTIPdmNode_var spIPdmNodeOnCatiaFileNode;
+    if (FAILED(m_WritablePsnNodesForUpdate[i].GetCorrespondingCatiaFilePdmNode(&spIPdmNodeOnCatiaFileNode, NULL))) {
+      CATError::CATCleanLastError();  // no file node yet: nothing of the PDM to overwrite
+      spIPdmNodeOnCatiaFileNode = NULL_var;
+    }
+    FileNodes.Append(CATBaseUnknown_var(spIPdmNodeOnCatiaFileNode));
+  }
+  std::vector<int> Positions;
+  CATListValCATUnicodeString FileNames, SavedBy;
+  QKT_CHECK_HR(QKTUpdateUtil::FindNewerPdmFiles(FileNodes, &Positions, &FileNames, &SavedBy),
+               "QKTUpdateUtil::FindNewerPdmFiles");
+  if (Positions.empty()) QKT_RETURN_OK;
+  m_bDocumentLeftOut = true;
+  for (int n = 1; n <= FileNames.Size(); n++) {
+    CATError* pNotSent = QKTUpdateUtil::NewerPdmFileMessage("QKTUpdatePdmMgr.NewerPdmFileNotSent_1740", true,
+                                                            FileNames[n], SavedBy[n]);
+    if (!pNotSent) return QKTReturnAssertionFailed("pNotSent != NULL", __LINE__, __FILE__);
+    QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pNotSent),
+                 "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+  }
+  // From the last position down, so that the earlier positions stay where they are.
+  for (size_t p = Positions.size(); p > 0; p--) m_WritablePsnNodesForUpdate.RemovePosition(Positions[p - 1]);
+  m_bWritableKeyIndexValid = false;
   QKT_RETURN_OK;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -21,6 +22,7 @@ namespace {
 namespace cadhost_demo_update_tests {
 
 using tst_demo_service::CadhostDemoServiceTest;
+using tst_demo_service::DemoShell;
 using tst_demo_service::kDemoPassword;
 
 const std::string kScripts = QKT_DEMO_UPDATE_SCRIPTS;
@@ -537,6 +539,90 @@ TEST_F(CadhostDemoUpdateTest, ASynchronizationWhoseAnswerIsLostSaysWhatThePdmKee
     EXPECT_EQ(v.state.Item("A-200")->lockedBy, "demo");
     EXPECT_TRUE(v.transactions.empty());
   });
+}
+
+// Two users, each with an exchange map of their own, on the demo's PDM: "other" loads the gearbox
+// into theirs and keeps the session open while "demo" moves the drive unit up to z = 150 and
+// checks a new file of the gearbox in (stale-first.qkts); then "other" goes on.
+class CadhostDemoTwoUsersTest : public CadhostDemoUpdateTest {
+ protected:
+  CadhostDemoTwoUsersTest() { m_users = {"demo", "other"}; }
+
+  // The statements of a script of demo-update/ as typed: comments and comparisons with golden
+  // files left out (those files are not beside the shell).
+  static std::string Statements(const std::string& iScript) {
+    std::istringstream in(ReadTextFile(kScripts + "/" + iScript));
+    std::string statements;
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty() && line[0] != '#' && line.rfind("expect ", 0) != 0) statements += line + "\n";
+    return statements;
+  }
+
+  // The second user's shell, strict, in the exchange map "xmap2", after the first user's story.
+  std::unique_ptr<DemoShell> OtherAfterFirstUsersCheckIn() {
+    std::filesystem::create_directories(m_folder.File("xmap2"));
+    std::vector<std::string> environment = Environment(kDemoPassword);
+    for (std::string& entry : environment)
+      if (entry.rfind("QKT_XMAP=", 0) == 0) entry = "QKT_XMAP=" + m_folder.File("xmap2");
+    auto other = std::make_unique<DemoShell>(std::vector<std::string>{"--strict"}, environment, m_folder.Path());
+    EXPECT_TRUE(other->Started());
+    other->Type(Statements("stale-other-load.qkts"));
+    EXPECT_TRUE(other->ReadUntil("  A-100.CATProduct pdm 2026-01-01T00:00:00.001 ")) << other->Output();
+    const TSTProgramRun first = RunScript("stale-first.qkts");
+    EXPECT_EQ(first.exitCode, 0) << first.output;
+    return other;
+  }
+
+  // The position of the instance in the newest file the PDM holds of the item.
+  std::string NewestFilePosition(const std::string& iKey, const std::string& iInstance) const {
+    std::string position = "(none)";
+    m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+      const pdmserver::PdmItem* item = v.state.Item(iKey);
+      if (!item || item->versions.empty()) return;
+      std::smatch found;
+      const std::string text = ReadTextFile(item->versions.back().path);
+      if (std::regex_search(text, found, std::regex("name=\"" + iInstance + "\"[^>]*position=\"([^\"]*)\"")))
+        position = found[1];
+    });
+    return position;
+  }
+  // Who saved the newest file the PDM holds of the item.
+  std::string NewestFileSavedBy(const std::string& iKey) const {
+    std::string user = "(none)";
+    m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+      const pdmserver::PdmItem* item = v.state.Item(iKey);
+      if (item && !item->versions.empty()) user = item->versions.back().savedBy;
+    });
+    return user;
+  }
+};
+
+TEST_F(CadhostDemoTwoUsersTest, AnUpdateDoesNotSendACopyOlderThanThePdmsFileOverIt) {
+  std::unique_ptr<DemoShell> other = OtherAfterFirstUsersCheckIn();
+  ASSERT_TRUE(other->Started());
+  other->Type(Statements("stale-other-update.qkts"));
+  other->EndInput();
+  EXPECT_EQ(other->Finish(), 0) << other->Output();
+  const std::string& told = other->Output();
+  // The check-out names the gearbox's newer file and who saved it; the update leaves the gearbox
+  // out and says why, and no upload of it is reported.
+  EXPECT_THAT(told, ::testing::HasSubstr("The PDM system holds a newer file of \"A-100.CATProduct\", saved by demo, "
+                                         "than the one your copy was loaded from."));
+  EXPECT_THAT(told, ::testing::HasSubstr("\"A-100.CATProduct\" was not sent to the PDM system: the PDM holds a newer "
+                                         "file of it, saved by demo after your copy was loaded"));
+  EXPECT_THAT(told, ::testing::Not(::testing::HasSubstr("The file \"A-100.CATProduct\" was uploaded.")));
+  EXPECT_THAT(told, ::testing::HasSubstr("\"The action failed.\""));
+  // The PDM's newest file of the gearbox is the first user's, and its bill of material agrees
+  // with it: the drive unit at z = 150, the housing where it was.
+  EXPECT_EQ(NewestFilePosition("D-100", "A-200.1"), "1 0 0 0 1 0 0 0 1 0 0 150");
+  EXPECT_EQ(NewestFilePosition("D-100", "P-300.1"), "1 0 0 0 1 0 0 0 1 0 0 0");
+  EXPECT_EQ(NewestFileSavedBy("D-100"), "demo");
+  EXPECT_EQ(RelationInfo(m_server, "R-1", "CatiaMatrix43"), "150");
+  EXPECT_EQ(RelationInfo(m_server, "R-2", "CatiaMatrix41"), "0");
+  EXPECT_THAT(ReadTextFile(m_folder.File("state") + "/state.xml"), ::testing::HasSubstr("\" by=\"demo\">"));
+  // The second user's record still holds the date of the file their copy came from.
+  EXPECT_THAT(ReadTextFile(m_folder.File("xmap2") + "/QKTDownloadedFiles.xml"),
+              ::testing::HasSubstr("<file name=\"A-100.CATProduct\" lastModificationDate=\"2026-01-01T00:00:00.001\""));
 }
 
 }  // namespace cadhost_demo_update_tests
