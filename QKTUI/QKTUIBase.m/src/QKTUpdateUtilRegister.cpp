@@ -118,7 +118,7 @@ namespace {
 // Who saved a newer PDM file, as a message names that user.
 CATUnicodeString SavedByText(const CATUnicodeString& iusSavedBy) {
   if (iusSavedBy != "") return iusSavedBy;
-  return CATMsgCatalog::BuildMessage("QKTUpdatePdmMgr", "NewerPdmFile.AnotherUser", nullptr, 0, "");
+  return CATMsgCatalog::BuildMessage("QKTUserPrompts", "NewerPdmFileSavedByUnknown", nullptr, 0, "");
 }
 
 }  // namespace
@@ -184,10 +184,7 @@ HRESULT QKTUpdateUtil::FindNewerPdmFiles(const CATListValCATBaseUnknown_var& iFi
     }
     if (usPdmDate == AskedDates[a]) continue;
     CATUnicodeString usSavedBy;
-    if (FAILED(spIPdmNode->GetQktInfoAttr("QktLastUpdateBy", &usSavedBy, 0, NULL, 1))) {
-      CATError::CATCleanLastError();  // the PDM does not say who saved it
-      usSavedBy = "";
-    }
+    QKT_CHECK_HR(QKTInfoUtil::GetLastUpdateUserFromPdm(spIPdmNode, &usSavedBy), "QKTInfoUtil::GetLastUpdateUserFromPdm");
     // A newer file the logged-in user saved is this user's own work (an upload whose result did
     // not reach the record, say): sending the copy again overwrites nobody else's change.
     if (usSavedBy != "" && usSavedBy == usUser) continue;

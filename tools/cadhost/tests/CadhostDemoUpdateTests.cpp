@@ -625,5 +625,44 @@ TEST_F(CadhostDemoTwoUsersTest, AnUpdateDoesNotSendACopyOlderThanThePdmsFileOver
               ::testing::HasSubstr("<file name=\"A-100.CATProduct\" lastModificationDate=\"2026-01-01T00:00:00.001\""));
 }
 
+TEST_F(CadhostDemoTwoUsersTest, ALoadOffersTheNewerFileAndTheUpdateAfterItSendsBothUsersChanges) {
+  std::unique_ptr<DemoShell> other = OtherAfterFirstUsersCheckIn();
+  ASSERT_TRUE(other->Started());
+  other->Type(Statements("stale-other-update.qkts") + Statements("stale-other-reload.qkts"));
+  other->EndInput();
+  EXPECT_EQ(other->Finish(), 0) << other->Output();
+  const std::string& told = other->Output();
+  // Each load asks once about the newer file: No keeps the changed gearbox (the next update
+  // refuses it again), Yes loads the newer file.
+  const std::string question = "[Message box] Newer file in the PDM system\nThe PDM system holds a newer file of "
+                               "\"A-100.CATProduct\", saved by demo, than the one the open document was loaded from;";
+  const size_t first = told.find(question);
+  ASSERT_NE(first, std::string::npos) << told;
+  const size_t second = told.find(question, first + 1);
+  ASSERT_NE(second, std::string::npos) << told;
+  EXPECT_EQ(told.find(question, second + 1), std::string::npos) << told;
+  EXPECT_THAT(told.substr(first, second - first), ::testing::HasSubstr("[Answer] No\n"));
+  EXPECT_THAT(told.substr(second, 400), ::testing::HasSubstr("[Answer] Yes\n"));
+  // Refused by the update before the loads and by the one after the No, by none after the Yes.
+  const std::string refused = "\"A-100.CATProduct\" was not sent to the PDM system";
+  const size_t refusedAfterNo = told.find(refused, first);
+  EXPECT_LT(told.find(refused), first) << told;
+  EXPECT_LT(refusedAfterNo, second) << told;
+  EXPECT_EQ(told.find(refused, second), std::string::npos) << told;
+  // After the newer file was loaded, both updates sent the gearbox: the drive unit where the
+  // first user put it, the housing where the second user last put it, in the file and in the
+  // bill of material.
+  EXPECT_EQ(NewestFilePosition("D-100", "A-200.1"), "1 0 0 0 1 0 0 0 1 0 0 150");
+  EXPECT_EQ(NewestFilePosition("D-100", "P-300.1"), "1 0 0 0 1 0 0 0 1 40 0 0");
+  EXPECT_EQ(NewestFileSavedBy("D-100"), "other");
+  EXPECT_EQ(RelationInfo(m_server, "R-1", "CatiaMatrix43"), "150");
+  EXPECT_EQ(RelationInfo(m_server, "R-2", "CatiaMatrix41"), "40");
+  // The second user's record holds the date of the file they sent last.
+  std::string newest;
+  m_server.ReadState([&](const pdmserver::PdmStateView& v) { newest = v.state.Item("D-100")->versions.back().lastUpdate; });
+  EXPECT_THAT(ReadTextFile(m_folder.File("xmap2") + "/QKTDownloadedFiles.xml"),
+              ::testing::HasSubstr("<file name=\"A-100.CATProduct\" lastModificationDate=\"" + newest + "\""));
+}
+
 }  // namespace cadhost_demo_update_tests
 }  // namespace
