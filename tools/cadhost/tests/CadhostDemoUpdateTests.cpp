@@ -558,13 +558,15 @@ class CadhostDemoTwoUsersTest : public CadhostDemoUpdateTest {
     return statements;
   }
 
-  // The second user's shell, strict, in the exchange map "xmap2", after the first user's story.
-  std::unique_ptr<DemoShell> OtherAfterFirstUsersCheckIn() {
+  // The second user's shell (strict unless told otherwise: a story whose update ends in failure
+  // goes on after it) in the exchange map "xmap2", after the first user's story.
+  std::unique_ptr<DemoShell> OtherAfterFirstUsersCheckIn(bool ibStrict = true) {
     std::filesystem::create_directories(m_folder.File("xmap2"));
     std::vector<std::string> environment = Environment(kDemoPassword);
     for (std::string& entry : environment)
       if (entry.rfind("QKT_XMAP=", 0) == 0) entry = "QKT_XMAP=" + m_folder.File("xmap2");
-    auto other = std::make_unique<DemoShell>(std::vector<std::string>{"--strict"}, environment, m_folder.Path());
+    auto other = std::make_unique<DemoShell>(ibStrict ? std::vector<std::string>{"--strict"} : std::vector<std::string>{},
+                                             environment, m_folder.Path());
     EXPECT_TRUE(other->Started());
     other->Type(Statements("stale-other-load.qkts"));
     EXPECT_TRUE(other->ReadUntil("  A-100.CATProduct pdm 2026-01-01T00:00:00.001 ")) << other->Output();
@@ -662,6 +664,23 @@ TEST_F(CadhostDemoTwoUsersTest, ALoadOffersTheNewerFileAndTheUpdateAfterItSendsB
   m_server.ReadState([&](const pdmserver::PdmStateView& v) { newest = v.state.Item("D-100")->versions.back().lastUpdate; });
   EXPECT_THAT(ReadTextFile(m_folder.File("xmap2") + "/QKTDownloadedFiles.xml"),
               ::testing::HasSubstr("<file name=\"A-100.CATProduct\" lastModificationDate=\"" + newest + "\""));
+}
+
+TEST_F(CadhostDemoTwoUsersTest, AStructureChangeOfACopyOlderThanThePdmsFileIsNotSentEither) {
+  std::unique_ptr<DemoShell> other = OtherAfterFirstUsersCheckIn(false);
+  ASSERT_TRUE(other->Started());
+  other->Type(Statements("stale-other-add.qkts"));
+  other->EndInput();
+  EXPECT_EQ(other->Finish(), 0) << other->Output();
+  EXPECT_THAT(other->Output(), ::testing::HasSubstr("The structure of \"A-100.CATProduct\" changed, but the PDM system "
+                                                    "holds a newer file of it, saved by demo after your copy was loaded"));
+  // The gearbox keeps its two parts and its file object in the PDM, and the first user's file.
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_EQ(v.state.RelationsFrom("A-100").size(), 3u);
+    EXPECT_TRUE(v.transactions.empty());
+  });
+  EXPECT_EQ(NewestFileSavedBy("D-100"), "demo");
+  EXPECT_EQ(NewestFilePosition("D-100", "A-200.1"), "1 0 0 0 1 0 0 0 1 0 0 150");
 }
 
 }  // namespace cadhost_demo_update_tests
