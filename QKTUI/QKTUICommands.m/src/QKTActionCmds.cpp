@@ -301,7 +301,12 @@ HRESULT QKTListActionCmd::Execute() {
   }
   QKT_CHECK_HR(hrOperation, m_Kind.operationText);
   QKT_CHECK_HR(FollowUp(spResponse), "FollowUp");
-  if (&m_Kind == &kCheckOut) QKT_CHECK_HR(TellNewerPdmFiles(FilteredObjects), "TellNewerPdmFiles");
+  // The check-out is done: a look at the files that cannot be made does not undo it (the update
+  // checks the files again before it sends anything).
+  if (&m_Kind == &kCheckOut && FAILED(TellNewerPdmFiles(FilteredObjects))) {
+    QKT_TRACE("QKTCheckOutCmd::Execute -> TellNewerPdmFiles !");
+    CATError::CATCleanLastError();
+  }
   return EndCommand();
 }
 
