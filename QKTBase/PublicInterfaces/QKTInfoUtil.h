@@ -52,6 +52,9 @@ class QKTInfoUtil {
   static HRESULT GetCatiaFileNameFromPdm(const QKTIPdmNode_var& spIPdmNodeOnFileObjectNode, CATUnicodeString* pusFileName);
   static HRESULT GetLastModificationDateFromPdm(const QKTIPdmNode_var& spIPdmNodeOnFileObjectNode,
                                                 CATUnicodeString* pusPdmLastModificationDate);
+  // The user who saved the newest file of a file object node ("QktLastUpdateBy"); the empty text
+  // when the PDM does not say. Never fails after its check.
+  static HRESULT GetLastUpdateUserFromPdm(const QKTIPdmNode_var& spIPdmNodeOnFileObjectNode, CATUnicodeString* pusUser);
   static HRESULT GetQktPropertySetInfo(const QKTIPdmNode_var& spIPdmNodeOnQktNode, CATUnicodeString* pusPropertySet);
   // Never fails after its check: a missing entry (or list) gives the empty text.
   static HRESULT GetQktPartType(const QKTIPdmNode_var& spIPdmNodeOnQktNode, CATUnicodeString* pusQktPartType);

@@ -147,7 +147,8 @@ TEST_F(ExMapTest, OneQuestionPerLoadAndNodesWithoutFileOrOpenInTheSession) {
 // A document of the file in the session: one row per case, with whether the host shows it in a
 // window (a shown document holds the host's one lock, which the decision may release; a
 // document loaded in no window is the session's, and the decision cannot take it out), whether
-// it is changed in the session and whether the PDM has a newer file.
+// it is changed in the session and whether the PDM has a newer file. A changed document whose
+// PDM file is newer than its copy is let go only on the user's yes (one question).
 TEST_F(ExMapTest, DownloadDecisionForDocumentsInTheSession) {
   struct Row {
     const char* what;
@@ -158,13 +159,20 @@ TEST_F(ExMapTest, DownloadDecisionForDocumentsInTheSession) {
     bool stillInSession;
     bool fileOpenedInfo;
     const char* downloadedEntry;
+    int answer;  // to the question whether a changed document goes for the PDM's newer file; 0: not asked
   } rows[] = {
-      {"shown, newer in the PDM: let go and downloaded", true, false, true, true, false, false, "<missing>"},
-      {"shown, same file: let go and kept", true, false, false, false, false, false, "true"},
-      {"in no window: the host keeps it", false, false, true, false, true, false, "<missing>"},
-      {"in no window, changed there: the host keeps it", false, true, true, false, true, true, "<missing>"},
-      {"shown, changed in the session: never dropped", true, true, true, false, true, true, "<missing>"},
+      {"shown, newer in the PDM: let go and downloaded", true, false, true, true, false, false, "<missing>", 0},
+      {"shown, same file: let go and kept", true, false, false, false, false, false, "true", 0},
+      {"in no window: the host keeps it", false, false, true, false, true, false, "<missing>", 0},
+      {"in no window, changed there, given up: the host keeps it", false, true, true, false, true, true, "<missing>",
+       CATDlgNfyAnswerYes},
+      {"shown, changed in the session, newer in the PDM, kept: not dropped", true, true, true, false, true, true,
+       "<missing>", CATDlgNfyAnswerNo},
+      {"shown, changed in the session, newer in the PDM, given up: let go and downloaded", true, true, true, true,
+       false, false, "<missing>", CATDlgNfyAnswerYes},
+      {"shown, changed in the session, same file: never dropped", true, true, false, false, true, true, "<missing>", 0},
   };
+  size_t asked = 0;
   CATSession* pSession = nullptr;
   ASSERT_EQ(S_OK, Create_Session("test", pSession));
   CATIIniInteractiveSession_var spSession(pSession);
@@ -192,8 +200,12 @@ TEST_F(ExMapTest, DownloadDecisionForDocumentsInTheSession) {
 
     QKTIPdmNode_var spNode = FileNode(name);
     unsigned char bDownload = 2;
+    if (row.answer) CATDialogDriver::QueueAnswer(row.answer);
+    const size_t boxes = CATDialogDriver::GetShownBoxes().size();
     ASSERT_EQ(S_OK, QKTFileUtil::DownloadIsNecessary(spNode, &bDownload));
     EXPECT_EQ(row.download ? 1 : 0, bDownload);
+    EXPECT_EQ(row.answer ? 1u : 0u, CATDialogDriver::GetShownBoxes().size() - boxes);
+    if (row.answer) ++asked;
     CATDocument* pNow = nullptr;
     EXPECT_EQ(row.stillInSession, SUCCEEDED(CATDocumentServices::GetDocumentInSession(Path(name).c_str(), pNow)));
     if (row.stillInSession) {
@@ -209,7 +221,8 @@ TEST_F(ExMapTest, DownloadDecisionForDocumentsInTheSession) {
     EXPECT_EQ(before, Read(name));  // the decision itself changes nothing on disk
     CATError::CATCleanLastError();
   }
-  EXPECT_TRUE(CATDialogDriver::GetShownBoxes().empty());
+  EXPECT_EQ(asked, CATDialogDriver::GetShownBoxes().size());
+  EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty());
 }
 
 TEST_F(ExMapTest, SettingFilesAsideKeepsTheLoadTheSessionAndOtherFiles) {

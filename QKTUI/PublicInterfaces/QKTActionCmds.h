@@ -87,6 +87,11 @@ class QKTListActionCmd : public QKTActionCmd {
   HRESULT LeaveOutUnsentWork(CATListValCATBaseUnknown_var* pFilteredObjects, CATListValCATUnicodeString* pNodeStrings);
   // Reads the nodes again from the PDM (after an answer was lost) and shows them so.
   HRESULT ReadAgain(const CATListValCATBaseUnknown_var& iNodes);
+  // Check-out: names in the information list each document of the nodes (a file object's, or
+  // that of a part's file object) whose file in the PDM is newer than the one its copy in the
+  // exchange map was loaded from, and who saved it: changed as it is, that copy would not be
+  // sent over the newer file.
+  HRESULT TellNewerPdmFiles(const CATListValCATBaseUnknown_var& iNodes);
 
   const QKTListActionKind& m_Kind;
 };

@@ -19,6 +19,7 @@
 class CATIProgressTaskUI;
 class CATListValCATBaseUnknown_var;
 class CATString;
+class QKTInfoListDialog;
 
 class QKTSynchronizePartManager : public CATBaseUnknown, public QKTUpdateRunSynchronization {
   CATDeclareClass;
@@ -84,6 +85,12 @@ class QKTSynchronizePartManager : public CATBaseUnknown, public QKTUpdateRunSync
   HRESULT GetCurrentMainPsnNode(CATIProduct_var* pspIProductOnCurrentMainPsnNode);
   // The structure check proper; throws what a node record cannot give.
   HRESULT CheckGroupsForSynchronize(CATBoolean* pbIsValidForSynchronize);
+  // A group that needs PDM actions, whose main product's document has a newer file in the PDM
+  // than the one its copy was downloaded as (another user saved it since), is not synchronized:
+  // its structure would reach the PDM while its file may not be sent over the newer one. Each
+  // such document is named in the list (error 1742) and the structure is not valid.
+  HRESULT CheckGroupsOfDocumentsWithNewerPdmFile(QKTInfoListDialog* pInfoListDialog,
+                                                 CATBoolean* pbIsValidForSynchronize);
   // One group's transaction as far as it goes without the user, and the client step between
   // two exchanges.
   HRESULT WorkOnCurrentTransaction(QKTSynchronizePartState* pCurrentSynchronizePartState);

@@ -122,6 +122,12 @@ class QKTUpdatePdmMgr : public CATBaseUnknown {
   void SaveWritableDocuments(bool ibUpdateUserDefinedProperties, bool ibOnlySavedInPlace);
   // Builds the transfer lists of the upload (steps of PerformTask).
   HRESULT CollectTransferLists(QKTUploadTransferList& ioList);
+  // Leaves out of the upload, with their properties, the writable documents whose file in the
+  // PDM is newer than the one their copy was loaded from (another user saved it since): sent,
+  // each would overwrite that user's file. The information list names each document and that
+  // user; the other documents go on. The PDM is asked once a run (before the documents are
+  // saved, see DoUpdate); a later call of the run leaves out the same documents again.
+  HRESULT LeaveOutDocumentsWithNewerPdmFile();
   // Position of the writable entry by the key of its CATIA-file PDM node (first one wins).
   HRESULT IndexWritableEntries();
 
@@ -129,6 +135,10 @@ class QKTUpdatePdmMgr : public CATBaseUnknown {
   bool m_bWritableKeyIndexValid = false;
   CATListValCATUnicodeString m_KeptOutFileNames, m_KeptOutReasons;
   bool m_bDocumentLeftOut = false;
+  // The keys of the CATIA-file PDM nodes of the run whose PDM file is newer than the copy's,
+  // once looked for.
+  CATListValCATUnicodeString m_NewerPdmFileKeys;
+  bool m_bNewerPdmFilesLookedFor = false;
 
   CATListValQKTPsnNodeForUpdate m_WritablePsnNodesForUpdate;
   CATListValQKTPsnNodeForUpdate m_ReadOnlyPsnNodesForUpdate;

@@ -8,7 +8,10 @@
 #include "CATListOfCATUnicodeString.h"
 #include "CATUnicodeString.h"
 
+#include <vector>
+
 class CATDocument;
+class CATError;
 class CATIProduct_var;
 class CATListPtrQKTAttributeValuesContainer;
 class CATListPtrQKTDialogElementContainer;
@@ -54,6 +57,23 @@ class QKTUpdateUtil {
   static HRESULT UpdatePdmFileData(const CATListValQKTPsnNodeForUpdate& PsnNodeForUpdateList,
                                    const CATUnicodeString& usUpdateMode,
                                    const CATListValCATBaseUnknown_var* pAdditionalPdmNodes);
+  // The CATIA-file PDM nodes among iFileNodes whose newest file in the PDM is another than the
+  // one their copy in the exchange map came from: another user saved a file since that copy was
+  // downloaded. The record of the downloads holds the PDM's date of the file each copy came
+  // from; the PDM is asked once for the current file data of the nodes to compare (the answer is
+  // merged into the graph, the record stays as it is). A node without a file in the PDM, or
+  // whose file was never downloaded here, has nothing to compare and is not listed; nor is one
+  // whose newer file the logged-in user saved (the PDM names who saved a file in its
+  // "QktLastUpdateBy" entry; a file without that entry counts as another user's). For each
+  // node listed, in order: its position in iFileNodes (from 1), its file name and the user who
+  // saved the PDM's file ("" when the PDM does not say).
+  static HRESULT FindNewerPdmFiles(const CATListValCATBaseUnknown_var& iFileNodes, std::vector<int>* oPositions,
+                                   CATListValCATUnicodeString* oFileNames, CATListValCATUnicodeString* oSavedBy);
+  // The message of the id (catalog "QKTUserMessages"; an error, else a warning) that names the
+  // file and the user who saved the PDM's newer file of it (the catalog's "another user" when
+  // that is not known); null when it cannot be made.
+  static CATError* NewerPdmFileMessage(const char* iMessageId, bool ibError, const CATUnicodeString& iusFileName,
+                                       const CATUnicodeString& iusSavedBy);
   // New minor objects of the CATIA-file PDM nodes, the answer merged and listed.
   static HRESULT CreateNewMinorObjects(const CATListValCATBaseUnknown_var* pCatiaFilePdmNodes);
 

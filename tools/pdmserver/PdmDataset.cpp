@@ -243,7 +243,7 @@ bool ReadFiles(const std::string& iFolder, PdmState& ioState, std::string& oErro
       // the versions apart).
       char stamp[32];
       std::snprintf(stamp, sizeof stamp, "2026-01-01T00:00:00.%03ld", n % 1000);
-      versions->push_back(PdmFileVersion{path, stamp});
+      versions->push_back(PdmFileVersion{path, stamp, std::string()});
     }
     if (ec) break;
   }

@@ -50,6 +50,7 @@ struct PdmNames {
 struct PdmFileVersion {
   std::string path;        // where its bytes are
   std::string lastUpdate;  // "QktLastUpdate": new at every upload
+  std::string savedBy;     // "QktLastUpdateBy": the user whose upload made it (none for the dataset's)
 };
 
 struct PdmItem {

@@ -445,6 +445,8 @@ struct PdmStatefulService::Impl {
     Set(info, "QktVersion", std::to_string(iItem.versions.size()));
     Set(info, "QktHasFile", iItem.versions.empty() ? "false" : "true");
     if (!iItem.versions.empty()) Set(info, "QktLastUpdate", iItem.versions.back().lastUpdate);
+    if (!iItem.versions.empty() && !iItem.versions.back().savedBy.empty())
+      Set(info, "QktLastUpdateBy", iItem.versions.back().savedBy);
     if (const std::string* number = iItem.Attr(n.partNumber)) Set(info, "CatiaPartNumber", *number);
     if (const std::string* file = iItem.Attr(n.fileName)) {
       Set(info, "CatiaFileName", *file);
@@ -1013,7 +1015,7 @@ struct PdmStatefulService::Impl {
       for (const PdmItem* file : FilesOf(*old)) {
         if (newFiles.count(file->key)) continue;
         PdmItem next = NextRevisionOf(*file, c.user);
-        if (copies.count(file->key)) next.versions.push_back(PdmFileVersion{copies[file->key], NextVersionTime(lastStamp)});
+        if (copies.count(file->key)) next.versions.push_back(PdmFileVersion{copies[file->key], NextVersionTime(lastStamp), c.user});
         newFiles[file->key] = next.key;
         const std::string fileKey = file->key;
         S().AddItem(next);
@@ -1119,7 +1121,7 @@ struct PdmStatefulService::Impl {
     }
     const std::string path = Keep(*data, key);
     if (path.empty()) return c.Refuse("The uploaded file of \"" + key + "\" could not be stored.");
-    PdmFileVersion version{path, NextVersionTime(lastStamp)};
+    PdmFileVersion version{path, NextVersionTime(lastStamp), c.user};
     if (WantsNewVersion(o) || versions->empty()) versions->push_back(version);
     else versions->back() = version;
     if (item) {
@@ -1186,7 +1188,7 @@ struct PdmStatefulService::Impl {
     }
     if (c.function == "uploadAndRegister") {
       const std::string path = Keep(*c.request->data, key);
-      if (!path.empty()) S().Versions(key)->push_back(PdmFileVersion{path, NextVersionTime(lastStamp)});
+      if (!path.empty()) S().Versions(key)->push_back(PdmFileVersion{path, NextVersionTime(lastStamp), c.user});
     }
     Item(c, key);
     c.body += relations;
@@ -2339,8 +2341,15 @@ bool PdmStatefulService::Impl::Save(std::string* oWhy) {
     if (!item->lockedBy.empty()) Set(info, "QktIsCheckedOutBy", item->lockedBy);
     if (!item->supersedes.empty()) Set(info, "QktSupersedes", item->supersedes);
     InfoList(out, info);
-    for (const PdmFileVersion& v : item->versions)
-      out.OpenWith("file", "path", v.path).Text(v.lastUpdate).Close("file");
+    for (const PdmFileVersion& v : item->versions) {
+      std::string open = "<file path=\"";
+      PdmEscape(open, v.path);
+      if (!v.savedBy.empty()) {
+        open += "\" by=\"";
+        PdmEscape(open, v.savedBy);
+      }
+      out.Raw(open + "\">").Text(v.lastUpdate).Close("file");
+    }
     out.Close("o");
     text += '\n';
   }

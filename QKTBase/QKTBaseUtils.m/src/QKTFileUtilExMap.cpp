@@ -27,6 +27,7 @@
 #include "QKTInfoUtil.h"
 #include "QKTMessageUtil.h"
 #include "QKTPdmGraphUtil.h"
+#include "QKTPdmSessionUtil.h"
 #include "QKTPromptUtil.h"
 #include "QKTSchemaUtil.h"
 #include "QKTTraceUtil.h"
@@ -52,6 +53,34 @@ struct DownloadRecord {
     return found == firstIndex.end() ? 0 : found->second;
   }
 };
+
+// Whether the user gives up a changed document of the session for the newer file the PDM holds
+// of it: asked only when another user (or one the PDM does not name) saved a file since the one
+// the document's copy was downloaded as. Kept, such a document can never be sent (the update of
+// the PDM does not send it over the newer file), so its changes are not simply kept as those of
+// other changed documents are.
+bool MayGiveUpForNewerPdmFile(const QKTIPdmObjNode_var& spIPdmObjNodeOnFile, const CATUnicodeString& usFileName,
+                              const CATUnicodeString& usPdmDate, const DownloadRecord& record) {
+  const int index = record.Find(usFileName);
+  if (index <= 0 || usPdmDate == "" || record.pdmDates[index] == "" || record.pdmDates[index] == usPdmDate) return false;
+  CATUnicodeString usSavedBy, usUser;
+  if (FAILED(QKTInfoUtil::GetLastUpdateUserFromPdm(QKTIPdmNode_var(spIPdmObjNodeOnFile), &usSavedBy)) ||
+      FAILED(QKTPdmSessionUtil::GetSessionLoginInformation(&usUser, NULL, NULL, NULL, NULL))) {
+    CATError::CATCleanLastError();  // nobody named: counts as another user's file
+    usUser = "";
+  }
+  if (usSavedBy != "" && usSavedBy == usUser) return false;  // this user's own file
+  const CATUnicodeString Params[] = {
+      usFileName,
+      usSavedBy != "" ? usSavedBy : CATMsgCatalog::BuildMessage("QKTUserPrompts", "NewerPdmFileSavedByUnknown", NULL, 0, "")};
+  QKT_TRACE("QKTFileUtil::CollectAllFilesWhereDownloadNecessary -> [" + usFileName + "] changed in session, the PDM's file (" +
+            usPdmDate + ") is newer than its copy (" + record.pdmDates[index] + ") -> asking the user");
+  return QKTPromptUtil::ConfirmBoxYesNo(
+             CATMsgCatalog::BuildMessage("QKTUserPrompts", "NewerPdmFileInSessionTitle", NULL, 0, ""),
+             CATMsgCatalog::BuildMessage("QKTUserPrompts", "NewerPdmFileInSessionMessage", Params, 2, ""), "")
+             ? true
+             : false;
+}
 
 // Whether the exchange-map file of the name changed since the PDM was last updated from it:
 // its modification time differs from the recorded one. A name without record is unchanged.
@@ -363,7 +392,7 @@ HRESULT QKTFileUtil::CollectAllFilesWhereDownloadNecessary(const CATListValCATBa
         bModifiedInSession = 0;
       }
       bool bRemoved = false;
-      if (!bModifiedInSession) {
+      if (!bModifiedInSession || MayGiveUpForNewerPdmFile(spIPdmObjNodeOnDownloadFileObj, usFileName, usPdmDate, record)) {
         bRemoved = SUCCEEDED(QKTDocUtil::RemoveDocumentFromSession(pDocument));
         if (!bRemoved) CATError::CATCleanLastError();
       }

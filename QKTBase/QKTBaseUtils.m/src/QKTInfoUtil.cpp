@@ -149,6 +149,18 @@ HRESULT QKTInfoUtil::GetLastModificationDateFromPdm(const QKTIPdmNode_var& spIPd
   QKT_RETURN_OK;
 }
 
+HRESULT QKTInfoUtil::GetLastUpdateUserFromPdm(const QKTIPdmNode_var& spIPdmNodeOnFileObjectNode,
+                                              CATUnicodeString* pusUser) {
+  QKTDebugUtil debug("QKTInfoUtil::GetLastUpdateUserFromPdm", 0);
+  QKT_CHECK_VAR(spIPdmNodeOnFileObjectNode);
+  QKT_ASSERT(pusUser != NULL);
+  if (FAILED(ReadEntry(spIPdmNodeOnFileObjectNode, "QktLastUpdateBy", pusUser, 0))) {
+    CATError::CATCleanLastError();  // not said: the empty text
+    *pusUser = "";
+  }
+  QKT_RETURN_OK;
+}
+
 HRESULT QKTInfoUtil::GetQktPropertySetInfo(const QKTIPdmNode_var& spIPdmNodeOnQktNode, CATUnicodeString* pusPropertySet) {
   QKTDebugUtil debug("QKTInfoUtil::GetQktPropertySetInfo", 0);
   QKT_ASSERT(pusPropertySet != NULL);

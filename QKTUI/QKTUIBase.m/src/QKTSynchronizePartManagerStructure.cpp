@@ -22,6 +22,7 @@
 #include "QKTMessageUtil.h"
 #include "QKTPdmSessionUtil.h"
 #include "QKTSynchronizePartManager.h"
+#include "QKTUpdateUtil.h"
 
 // ---- QKTAuxPsnNodeInfo ----
 
@@ -199,6 +200,8 @@ HRESULT QKTSynchronizePartManager::CheckGroupsForSynchronize(CATBoolean* pbIsVal
       }
     }
   }
+  QKT_CHECK_HR(CheckGroupsOfDocumentsWithNewerPdmFile(pInfoListDialog, pbIsValidForSynchronize),
+               "CheckGroupsOfDocumentsWithNewerPdmFile");
   // In BOM mode an auxiliary node belongs to one group only; in file mode groups may share it.
   if (QKTPdmSessionUtil::UseBomPartStructure()) {
     for (const QKTAuxPsnNodeInfo& Info : AuxPsnNodeInfoList) {
@@ -210,6 +213,48 @@ HRESULT QKTSynchronizePartManager::CheckGroupsForSynchronize(CATBoolean* pbIsVal
       QKT_CHECK_HR(pInfoListDialog->AddInvalidAuxPsnNodeForSync(usPartNumber, usFileName, Parents),
                    "pInfoListDialog->AddInvalidAuxPsnNodeForSync");
     }
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTSynchronizePartManager::CheckGroupsOfDocumentsWithNewerPdmFile(QKTInfoListDialog* pInfoListDialog,
+                                                                          CATBoolean* pbIsValidForSynchronize) {
+  QKTDebugUtil debug("QKTSynchronizePartManager::CheckGroupsOfDocumentsWithNewerPdmFile", 0);
+  QKT_ASSERT(pInfoListDialog != NULL && pbIsValidForSynchronize != NULL);
+  // The CATIA-file PDM nodes of the main products of the groups that need PDM actions.
+  CATListValCATBaseUnknown_var FileNodes;
+  for (int i = 1; i <= m_SynchronizePartStateList.Size(); ++i) {
+    QKTSynchronizePartState* pState = m_SynchronizePartStateList[i];
+    QKT_ASSERT(pState != NULL);
+    unsigned char bNeeded = 0;
+    QKT_CHECK_HR(pState->NeedsPdmUpdate(1, &bNeeded, NULL, NULL), "m_SynchronizePartStateList[i]->NeedsPdmUpdate");
+    QKTMainPsnNodeForSync* pMain = NULL;
+    if (!bNeeded || FAILED(pState->GetMainPsnNodeForSyncPtr(&pMain)) || pMain == NULL) {
+      CATError::CATCleanLastError();  // nothing to send for the group, or no main product: nothing to compare
+      continue;
+    }
+    QKTILinkToQkt_var spILinkToQkt(pMain->GetPsnNode());
+    unsigned char bExists = 0;
+    QKTIPdmNode_var spIPdmNodeOnFile;
+    if (!spILinkToQkt || FAILED(spILinkToQkt->CatiaFilePdmNodeExists(&bExists, &spIPdmNodeOnFile)) || !bExists ||
+        !spIPdmNodeOnFile) {
+      CATError::CATCleanLastError();  // a product new to the PDM: no file of the PDM to compare with
+      continue;
+    }
+    FileNodes.Append(CATBaseUnknown_var(spIPdmNodeOnFile));
+  }
+  std::vector<int> Positions;
+  CATListValCATUnicodeString FileNames, SavedBy;
+  QKT_CHECK_HR(QKTUpdateUtil::FindNewerPdmFiles(FileNodes, &Positions, &FileNames, &SavedBy),
+               "QKTUpdateUtil::FindNewerPdmFiles");
+  for (int n = 1; n <= FileNames.Size(); ++n) {
+    *pbIsValidForSynchronize = 0;
+    CATError* pMessage = QKTUpdateUtil::NewerPdmFileMessage("QKTSynchronizePartManager.NewerPdmFileStructure_1742", true,
+                                                            FileNames[n], SavedBy[n]);
+    if (!pMessage) return QKTReturnAssertionFailed("pMessage != NULL", __LINE__, __FILE__);
+    const CATUnicodeString usText = pMessage->GetNLSMessage();
+    pMessage->Release();
+    QKT_CHECK_HR(pInfoListDialog->AddMessage(usText, QKTInfoListMessageKind_Error), "pInfoListDialog->AddMessage");
   }
   QKT_RETURN_OK;
 }

@@ -276,6 +276,10 @@ HRESULT QKTUpdatePdmMgr::DoUpdate(CATBoolean bWithSubGroups) {
         // A document that came from the PDM is saved before the synchronization sends anything
         // of it (its structure, its properties): one that cannot be saved stops the update
         // before anything is sent, and the information names it with the reason.
+        // A copy older than the PDM's file is neither saved nor sent (its file would go over
+        // another user's).
+        m_bNewerPdmFilesLookedFor = false;
+        QKT_CHECK_HR_THROW(LeaveOutDocumentsWithNewerPdmFile(), "LeaveOutDocumentsWithNewerPdmFile");
         const int WritableBefore = m_WritablePsnNodesForUpdate.Size();
         SaveWritableDocuments(false, true);
         if (m_WritablePsnNodesForUpdate.Size() < WritableBefore) {
@@ -442,6 +446,7 @@ HRESULT QKTUpdatePdmMgr::DoSimpleUpdate(CATBoolean bAllTransactionsSuccessful, b
     QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pNotSent),
                  "QKTGlobVarsUtil::AddMessageToInfoListDialog");
   }
+  QKT_CHECK_HR(LeaveOutDocumentsWithNewerPdmFile(), "LeaveOutDocumentsWithNewerPdmFile");
   QKTTraceUtil::PrintPsnNodeForUpdateList(m_WritablePsnNodesForUpdate,
                                           "QKTUpdatePdmMgr::DoSimpleUpdate -> WritableDocNames(2):");
   QKTTraceUtil::PrintPsnNodeForUpdateList(m_ReadOnlyPsnNodesForUpdate,
@@ -472,6 +477,47 @@ HRESULT QKTUpdatePdmMgr::DoSimpleUpdate(CATBoolean bAllTransactionsSuccessful, b
       }
     }
   }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTUpdatePdmMgr::LeaveOutDocumentsWithNewerPdmFile() {
+  QKTDebugUtil debug("QKTUpdatePdmMgr::LeaveOutDocumentsWithNewerPdmFile", 0);
+  // The entries' CATIA-file PDM nodes, one per entry (a null handle where an entry has none).
+  CATListValCATBaseUnknown_var FileNodes;
+  for (int i = 1; i <= m_WritablePsnNodesForUpdate.Size(); i++) {
+    QKTIPdmNode_var spIPdmNodeOnCatiaFileNode;
+    if (FAILED(m_WritablePsnNodesForUpdate[i].GetCorrespondingCatiaFilePdmNode(&spIPdmNodeOnCatiaFileNode, NULL))) {
+      CATError::CATCleanLastError();  // no file node yet: nothing of the PDM to overwrite
+      spIPdmNodeOnCatiaFileNode = NULL_var;
+    }
+    FileNodes.Append(CATBaseUnknown_var(spIPdmNodeOnCatiaFileNode));
+  }
+  if (!m_bNewerPdmFilesLookedFor) {
+    std::vector<int> Positions;
+    CATListValCATUnicodeString FileNames, SavedBy;
+    QKT_CHECK_HR(QKTUpdateUtil::FindNewerPdmFiles(FileNodes, &Positions, &FileNames, &SavedBy),
+                 "QKTUpdateUtil::FindNewerPdmFiles");
+    m_bNewerPdmFilesLookedFor = true;
+    m_NewerPdmFileKeys.RemoveAll();
+    for (int Position : Positions) m_NewerPdmFileKeys.Append(QKTIPdmNode_var(FileNodes[Position])->GetPdmKey());
+    for (int n = 1; n <= FileNames.Size(); n++) {
+      CATError* pNotSent = QKTUpdateUtil::NewerPdmFileMessage("QKTUpdatePdmMgr.NewerPdmFileNotSent_1740", true,
+                                                              FileNames[n], SavedBy[n]);
+      if (!pNotSent) return QKTReturnAssertionFailed("pNotSent != NULL", __LINE__, __FILE__);
+      QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pNotSent),
+                   "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+    }
+  }
+  if (m_NewerPdmFileKeys.Size() == 0) QKT_RETURN_OK;
+  m_bDocumentLeftOut = true;
+  // From the last entry down, so that the earlier positions stay where they are. The answer of
+  // the look was merged into the graph: the entries are found by their file nodes' keys.
+  for (int i = FileNodes.Size(); i >= 1; i--) {
+    QKTIPdmNode_var spIPdmNodeOnCatiaFileNode(FileNodes[i]);
+    if (!!spIPdmNodeOnCatiaFileNode && m_NewerPdmFileKeys.Locate(spIPdmNodeOnCatiaFileNode->GetPdmKey()) > 0)
+      m_WritablePsnNodesForUpdate.RemovePosition(i);
+  }
+  m_bWritableKeyIndexValid = false;
   QKT_RETURN_OK;
 }
 

@@ -1,10 +1,16 @@
 // The PDM file data of updated documents, new minor objects, and the registration of new
 // products and drawings as PDM items.
+#include <new>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "CATDocument.h"
 #include "CATIDOMDocument.h"
 #include "CATILinkableObject.h"
 #include "CATIProduct.h"
 #include "CATListOfCATBaseUnknown.h"
+#include "CATMsgCatalog.h"
 #include "QKTAttributeValuesContainer.h"
 #include "QKTCatiaProperties.h"
 #include "QKTCommUtil.h"
@@ -32,6 +38,7 @@
 #include "QKTPsnTreeUtil.h"
 #include "QKTSynchronizePartManager.h"
 #include "QKTUpdateUtil.h"
+#include "QKTWarning.h"
 #include "QKTXmlUtil.h"
 
 HRESULT QKTUpdateUtil::UpdatePdmFileData(const CATListValQKTPsnNodeForUpdate& PsnNodeForUpdateList,
@@ -105,6 +112,106 @@ HRESULT QKTUpdateUtil::UpdatePdmFileData(const CATListValQKTPsnNodeForUpdate& Ps
   }
   return S_OK;
 }
+
+namespace {
+
+// Who saved a newer PDM file, as a message names that user.
+CATUnicodeString SavedByText(const CATUnicodeString& iusSavedBy) {
+  if (iusSavedBy != "") return iusSavedBy;
+  return CATMsgCatalog::BuildMessage("QKTUserPrompts", "NewerPdmFileSavedByUnknown", nullptr, 0, "");
+}
+
+}  // namespace
+
+HRESULT QKTUpdateUtil::FindNewerPdmFiles(const CATListValCATBaseUnknown_var& iFileNodes, std::vector<int>* oPositions,
+                                         CATListValCATUnicodeString* oFileNames, CATListValCATUnicodeString* oSavedBy) {
+  QKTDebugUtil debug("QKTUpdateUtil::FindNewerPdmFiles", 0);
+  QKT_ASSERT(oPositions != NULL && oFileNames != NULL && oSavedBy != NULL);
+  oPositions->clear();
+  oFileNames->RemoveAll();
+  oSavedBy->RemoveAll();
+  CATListValCATUnicodeString RecordedNames, RecordedDates;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetDownloadedFileInformation(&RecordedNames, &RecordedDates, NULL, NULL),
+               "QKTGlobVarsUtil::GetDownloadedFileInformation");
+  // The nodes to compare, each with its position, file name and the PDM date of its download.
+  CATListValCATBaseUnknown_var Asked;
+  std::vector<int> AskedPositions;
+  CATListValCATUnicodeString AskedNames, AskedDates;
+  for (int i = 1; i <= iFileNodes.Size(); i++) {
+    QKTIPdmNode_var spIPdmNode(iFileNodes[i]);
+    if (!spIPdmNode) continue;
+    unsigned char bHasFile = FALSE;
+    CATUnicodeString usFileName;
+    if (FAILED(QKTInfoUtil::PdmDocumentHasFile(spIPdmNode, &bHasFile)) || !bHasFile ||
+        FAILED(QKTInfoUtil::GetCatiaFileNameFromPdm(spIPdmNode, &usFileName)) || usFileName == "") {
+      CATError::CATCleanLastError();  // no file in the PDM (a new one) or none named: nothing to compare
+      continue;
+    }
+    const int Recorded = RecordedNames.Locate(usFileName);
+    if (Recorded <= 0 || Recorded > RecordedDates.Size() || RecordedDates[Recorded] == "") continue;
+    Asked.Append(iFileNodes[i]);
+    AskedPositions.push_back(i);
+    AskedNames.Append(usFileName);
+    AskedDates.Append(RecordedDates[Recorded]);
+  }
+  if (Asked.Size() == 0) QKT_RETURN_OK;
+  CATUnicodeString usUser;
+  if (FAILED(QKTPdmSessionUtil::GetSessionLoginInformation(&usUser, NULL, NULL, NULL, NULL))) {
+    CATError::CATCleanLastError();  // no user known: every newer file counts as another user's
+    usUser = "";
+  }
+  // A read of the file data: the record of the downloads is not touched (the first flag).
+  CATListValCATBaseUnknown_var Merged = Asked;
+  QKT_CHECK_HR(QKTPdmGraphUtil::UpdatePdmFileData(&Merged, CATListValCATUnicodeString(), CATListValCATBaseUnknown_var(),
+                                                  CATListValCATUnicodeString(), 0, 0, 1, NULL, "", NULL),
+               "QKTPdmGraphUtil::UpdatePdmFileData");
+  std::unordered_map<std::string, int> MergedByKey;
+  for (int m = 1; m <= Merged.Size(); m++) {
+    QKTIPdmNode_var spIPdmNode(Merged[m]);
+    if (!spIPdmNode) continue;
+    const CATUnicodeString& usKey = spIPdmNode->GetPdmKey();
+    MergedByKey.emplace(std::string(usKey.ConvertToChar(), static_cast<size_t>(usKey.GetLengthInByte())), m);
+  }
+  for (int a = 1; a <= Asked.Size(); a++) {
+    QKTIPdmNode_var spIPdmNode(Asked[a]);
+    const CATUnicodeString& usKey = spIPdmNode->GetPdmKey();
+    auto found = MergedByKey.find(std::string(usKey.ConvertToChar(), static_cast<size_t>(usKey.GetLengthInByte())));
+    if (found != MergedByKey.end()) spIPdmNode = Merged[found->second];  // the graph's node as the PDM holds it now
+    CATUnicodeString usPdmDate;
+    if (FAILED(QKTInfoUtil::GetLastModificationDateFromPdm(spIPdmNode, &usPdmDate)) || usPdmDate == "") {
+      CATError::CATCleanLastError();  // the PDM gives no date: nothing to compare
+      continue;
+    }
+    if (usPdmDate == AskedDates[a]) continue;
+    CATUnicodeString usSavedBy;
+    QKT_CHECK_HR(QKTInfoUtil::GetLastUpdateUserFromPdm(spIPdmNode, &usSavedBy), "QKTInfoUtil::GetLastUpdateUserFromPdm");
+    // A newer file the logged-in user saved is this user's own work (an upload whose result did
+    // not reach the record, say): sending the copy again overwrites nobody else's change.
+    if (usSavedBy != "" && usSavedBy == usUser) continue;
+    QKT_TRACE("QKTUpdateUtil::FindNewerPdmFiles -> '" + AskedNames[a] + "' downloaded as of " + AskedDates[a] +
+              ", the PDM holds the file of " + usPdmDate);
+    oPositions->push_back(AskedPositions[static_cast<size_t>(a - 1)]);
+    oFileNames->Append(AskedNames[a]);
+    oSavedBy->Append(usSavedBy);
+  }
+  QKT_RETURN_OK;
+}
+
+CATError* QKTUpdateUtil::NewerPdmFileMessage(const char* iMessageId, bool ibError, const CATUnicodeString& iusFileName,
+                                             const CATUnicodeString& iusSavedBy) {
+  CATError* pMessage = NULL;
+  if (ibError) {
+    QKTError* pError = new (std::nothrow) QKTError(iMessageId, "QKTUserMessages");
+    if (pError) pError->SetNLSParameters(std::vector<CATUnicodeString>{iusFileName, SavedByText(iusSavedBy)});
+    pMessage = pError;
+  } else {
+    QKTWarning* pWarning = new (std::nothrow) QKTWarning(iMessageId, "QKTUserMessages");
+    if (pWarning) pWarning->SetNLSParameters(std::vector<CATUnicodeString>{iusFileName, SavedByText(iusSavedBy)});
+    pMessage = pWarning;
+  }
+  return pMessage;
+}
+
 
 HRESULT QKTUpdateUtil::CreateNewMinorObjects(const CATListValCATBaseUnknown_var* pCatiaFilePdmNodes) {
   QKTDebugUtil debug("QKTUpdateUtil::CreateNewMinorObjects", 0);

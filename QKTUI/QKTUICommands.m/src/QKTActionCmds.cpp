@@ -4,6 +4,7 @@
 
 #include <new>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "CATDlgUtility.h"
@@ -30,6 +31,7 @@
 #include "QKTSelectedNodeInfo.h"
 #include "QKTSyncUtil.h"
 #include "QKTTraceUtil.h"
+#include "QKTUpdateUtil.h"
 #include "QKTUserInterfaceUtil.h"
 #include "QKTXmlUtil.h"
 
@@ -299,6 +301,12 @@ HRESULT QKTListActionCmd::Execute() {
   }
   QKT_CHECK_HR(hrOperation, m_Kind.operationText);
   QKT_CHECK_HR(FollowUp(spResponse), "FollowUp");
+  // The check-out is done: a look at the files that cannot be made does not undo it (the update
+  // checks the files again before it sends anything).
+  if (&m_Kind == &kCheckOut && FAILED(TellNewerPdmFiles(FilteredObjects))) {
+    QKT_TRACE("QKTCheckOutCmd::Execute -> TellNewerPdmFiles !");
+    CATError::CATCleanLastError();
+  }
   return EndCommand();
 }
 
@@ -358,6 +366,41 @@ HRESULT QKTListActionCmd::ReadAgain(const CATListValCATBaseUnknown_var& iNodes) 
   }
   QKT_CHECK_HR(QKTUserInterfaceUtil::UpdateAllQktWindows(1, 0, ""), "QKTUserInterfaceUtil::UpdateAllQktWindows");
   if (m_Kind.bCatiaFollowUp) QKT_CHECK_HR_TRACE(QKTCmd::UpdateCatPartToolbar(), "QKTCmd::UpdateCatPartToolbar");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTListActionCmd::TellNewerPdmFiles(const CATListValCATBaseUnknown_var& iNodes) {
+  QKTDebugUtil debug("QKTListActionCmd::TellNewerPdmFiles", 0);
+  CATListValCATBaseUnknown_var FileNodes;
+  std::unordered_set<std::string> Keys;  // each file object once
+  for (int i = 1; i <= iNodes.Size(); i++) {
+    QKTIPdmObjNode_var spIPdmObjNode(iNodes[i]);
+    if (!spIPdmObjNode) continue;
+    QKTIPdmNode_var spIPdmNodeOnFile;
+    unsigned char bIsCatiaFile = 0, bIsPart = 0;
+    CATUnicodeString usPartNumber;
+    if (SUCCEEDED(QKTPdmGraphUtil::IsCatiaFileNode(spIPdmObjNode, &bIsCatiaFile)) && bIsCatiaFile)
+      spIPdmNodeOnFile = spIPdmObjNode;
+    else if (SUCCEEDED(QKTPdmGraphUtil::IsPartNode(spIPdmObjNode, &bIsPart, &usPartNumber)) && bIsPart &&
+             usPartNumber != "" && FAILED(g_QKTLoadManager.GetPdmFileForPartNumber(usPartNumber, &spIPdmNodeOnFile)))
+      spIPdmNodeOnFile = NULL_var;
+    CATError::CATCleanLastError();  // neither a file object nor a part with one in the session: no document
+    if (!spIPdmNodeOnFile) continue;
+    const CATUnicodeString& usKey = spIPdmNodeOnFile->GetPdmKey();
+    if (!Keys.emplace(usKey.ConvertToChar(), static_cast<size_t>(usKey.GetLengthInByte())).second) continue;
+    FileNodes.Append(CATBaseUnknown_var(spIPdmNodeOnFile));
+  }
+  std::vector<int> Positions;
+  CATListValCATUnicodeString FileNames, SavedBy;
+  QKT_CHECK_HR(QKTUpdateUtil::FindNewerPdmFiles(FileNodes, &Positions, &FileNames, &SavedBy),
+               "QKTUpdateUtil::FindNewerPdmFiles");
+  for (int n = 1; n <= FileNames.Size(); n++) {
+    CATError* pNewer = QKTUpdateUtil::NewerPdmFileMessage("QKTListActionCmd.NewerPdmFile_1741", false, FileNames[n],
+                                                          SavedBy[n]);
+    if (!pNewer) return QKTReturnAssertionFailed("pNewer != NULL", __LINE__, __FILE__);
+    QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pNewer),
+                 "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+  }
   QKT_RETURN_OK;
 }
 

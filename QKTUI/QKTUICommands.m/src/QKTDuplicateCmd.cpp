@@ -194,7 +194,7 @@ HRESULT CollectInstancesOf(const CATIProduct_var& ispIProduct, const CATIProduct
 // list names the file and the reason, this that nothing was duplicated.
 HRESULT DuplicateNotSaved(const CATUnicodeString& iusSource, const CATUnicodeString& iusCopy, int iLine) {
   CATError::CATCleanLastError();  // the save's failure without a message of its own
-  QKTError* pNotSaved = new (std::nothrow) QKTError("QKTDuplicateCmd.DuplicateNotSaved_1741", "QKTUserMessages");
+  QKTError* pNotSaved = new (std::nothrow) QKTError("QKTDuplicateCmd.DuplicateNotSaved_1790", "QKTUserMessages");
   if (!pNotSaved) return QKTReturnAssertionFailed("pNotSaved != NULL", iLine, __FILE__);
   pNotSaved->SetNLSParameters(std::vector<CATUnicodeString>{iusSource, iusCopy});
   return CATError::GetReturn(2, pNotSaved, NULL, __FILE__, iLine);

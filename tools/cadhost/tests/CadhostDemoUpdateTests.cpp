@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -21,6 +22,7 @@ namespace {
 namespace cadhost_demo_update_tests {
 
 using tst_demo_service::CadhostDemoServiceTest;
+using tst_demo_service::DemoShell;
 using tst_demo_service::kDemoPassword;
 
 const std::string kScripts = QKT_DEMO_UPDATE_SCRIPTS;
@@ -666,6 +668,148 @@ TEST_F(CadhostDemoUnwritableTest, ADuplicateWhoseCopyCannotBeSavedSaysWhyAndTheR
   EXPECT_THAT(run.output, ::testing::HasSubstr("P-300.1 [P-330] (P-300-DUPLICATE.CATPart)"));
   EXPECT_EQ(ItemsWith(m_server, "Part", "item_number", "P-330").size(), 1u);
   EXPECT_EQ(ItemsWith(m_server, "CAD Document", "native_file", "P-300-DUPLICATE.CATPart").size(), 1u);
+}
+
+// Two users, each with an exchange map of their own, on the demo's PDM: "other" loads the gearbox
+// into theirs and keeps the session open while "demo" moves the drive unit up to z = 150 and
+// checks a new file of the gearbox in (stale-first.qkts); then "other" goes on.
+class CadhostDemoTwoUsersTest : public CadhostDemoUpdateTest {
+ protected:
+  CadhostDemoTwoUsersTest() { m_users = {"demo", "other"}; }
+
+  // The statements of a script of demo-update/ as typed: comments and comparisons with golden
+  // files left out (those files are not beside the shell).
+  static std::string Statements(const std::string& iScript) {
+    std::istringstream in(ReadTextFile(kScripts + "/" + iScript));
+    std::string statements;
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty() && line[0] != '#' && line.rfind("expect ", 0) != 0) statements += line + "\n";
+    return statements;
+  }
+
+  // The second user's shell (strict unless told otherwise: a story whose update ends in failure
+  // goes on after it) in the exchange map "xmap2", after the first user's story.
+  std::unique_ptr<DemoShell> OtherAfterFirstUsersCheckIn(bool ibStrict = true) {
+    std::filesystem::create_directories(m_folder.File("xmap2"));
+    std::vector<std::string> environment = Environment(kDemoPassword);
+    for (std::string& entry : environment)
+      if (entry.rfind("QKT_XMAP=", 0) == 0) entry = "QKT_XMAP=" + m_folder.File("xmap2");
+    auto other = std::make_unique<DemoShell>(ibStrict ? std::vector<std::string>{"--strict"} : std::vector<std::string>{},
+                                             environment, m_folder.Path());
+    EXPECT_TRUE(other->Started());
+    other->Type(Statements("stale-other-load.qkts"));
+    EXPECT_TRUE(other->ReadUntil("  A-100.CATProduct pdm 2026-01-01T00:00:00.001 ")) << other->Output();
+    const TSTProgramRun first = RunScript("stale-first.qkts");
+    EXPECT_EQ(first.exitCode, 0) << first.output;
+    return other;
+  }
+
+  // The position of the instance in the newest file the PDM holds of the item.
+  std::string NewestFilePosition(const std::string& iKey, const std::string& iInstance) const {
+    std::string position = "(none)";
+    m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+      const pdmserver::PdmItem* item = v.state.Item(iKey);
+      if (!item || item->versions.empty()) return;
+      std::smatch found;
+      const std::string text = ReadTextFile(item->versions.back().path);
+      if (std::regex_search(text, found, std::regex("name=\"" + iInstance + "\"[^>]*position=\"([^\"]*)\"")))
+        position = found[1];
+    });
+    return position;
+  }
+  // Who saved the newest file the PDM holds of the item.
+  std::string NewestFileSavedBy(const std::string& iKey) const {
+    std::string user = "(none)";
+    m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+      const pdmserver::PdmItem* item = v.state.Item(iKey);
+      if (item && !item->versions.empty()) user = item->versions.back().savedBy;
+    });
+    return user;
+  }
+};
+
+TEST_F(CadhostDemoTwoUsersTest, AnUpdateDoesNotSendACopyOlderThanThePdmsFileOverIt) {
+  std::unique_ptr<DemoShell> other = OtherAfterFirstUsersCheckIn();
+  ASSERT_TRUE(other->Started());
+  other->Type(Statements("stale-other-update.qkts"));
+  other->EndInput();
+  EXPECT_EQ(other->Finish(), 0) << other->Output();
+  const std::string& told = other->Output();
+  // The check-out names the gearbox's newer file and who saved it; the update leaves the gearbox
+  // out and says why, and no upload of it is reported.
+  EXPECT_THAT(told, ::testing::HasSubstr("The PDM system holds a newer file of \"A-100.CATProduct\", saved by demo, "
+                                         "than the one your copy was loaded from."));
+  EXPECT_THAT(told, ::testing::HasSubstr("\"A-100.CATProduct\" was not sent to the PDM system: the PDM holds a newer "
+                                         "file of it, saved by demo after your copy was loaded"));
+  EXPECT_THAT(told, ::testing::Not(::testing::HasSubstr("The file \"A-100.CATProduct\" was uploaded.")));
+  EXPECT_THAT(told, ::testing::HasSubstr("\"The action failed.\""));
+  // The PDM's newest file of the gearbox is the first user's, and its bill of material agrees
+  // with it: the drive unit at z = 150, the housing where it was.
+  EXPECT_EQ(NewestFilePosition("D-100", "A-200.1"), "1 0 0 0 1 0 0 0 1 0 0 150");
+  EXPECT_EQ(NewestFilePosition("D-100", "P-300.1"), "1 0 0 0 1 0 0 0 1 0 0 0");
+  EXPECT_EQ(NewestFileSavedBy("D-100"), "demo");
+  EXPECT_EQ(RelationInfo(m_server, "R-1", "CatiaMatrix43"), "150");
+  EXPECT_EQ(RelationInfo(m_server, "R-2", "CatiaMatrix41"), "0");
+  EXPECT_THAT(ReadTextFile(m_folder.File("state") + "/state.xml"), ::testing::HasSubstr("\" by=\"demo\">"));
+  // The second user's record still holds the date of the file their copy came from.
+  EXPECT_THAT(ReadTextFile(m_folder.File("xmap2") + "/QKTDownloadedFiles.xml"),
+              ::testing::HasSubstr("<file name=\"A-100.CATProduct\" lastModificationDate=\"2026-01-01T00:00:00.001\""));
+}
+
+TEST_F(CadhostDemoTwoUsersTest, ALoadOffersTheNewerFileAndTheUpdateAfterItSendsBothUsersChanges) {
+  std::unique_ptr<DemoShell> other = OtherAfterFirstUsersCheckIn();
+  ASSERT_TRUE(other->Started());
+  other->Type(Statements("stale-other-update.qkts") + Statements("stale-other-reload.qkts"));
+  other->EndInput();
+  EXPECT_EQ(other->Finish(), 0) << other->Output();
+  const std::string& told = other->Output();
+  // Each load asks once about the newer file: No keeps the changed gearbox (the next update
+  // refuses it again), Yes loads the newer file.
+  const std::string question = "[Message box] Newer file in the PDM system\nThe PDM system holds a newer file of "
+                               "\"A-100.CATProduct\", saved by demo, than the one the open document was loaded from;";
+  const size_t first = told.find(question);
+  ASSERT_NE(first, std::string::npos) << told;
+  const size_t second = told.find(question, first + 1);
+  ASSERT_NE(second, std::string::npos) << told;
+  EXPECT_EQ(told.find(question, second + 1), std::string::npos) << told;
+  EXPECT_THAT(told.substr(first, second - first), ::testing::HasSubstr("[Answer] No\n"));
+  EXPECT_THAT(told.substr(second, 400), ::testing::HasSubstr("[Answer] Yes\n"));
+  // Refused by the update before the loads and by the one after the No, by none after the Yes.
+  const std::string refused = "\"A-100.CATProduct\" was not sent to the PDM system";
+  const size_t refusedAfterNo = told.find(refused, first);
+  EXPECT_LT(told.find(refused), first) << told;
+  EXPECT_LT(refusedAfterNo, second) << told;
+  EXPECT_EQ(told.find(refused, second), std::string::npos) << told;
+  // After the newer file was loaded, both updates sent the gearbox: the drive unit where the
+  // first user put it, the housing where the second user last put it, in the file and in the
+  // bill of material.
+  EXPECT_EQ(NewestFilePosition("D-100", "A-200.1"), "1 0 0 0 1 0 0 0 1 0 0 150");
+  EXPECT_EQ(NewestFilePosition("D-100", "P-300.1"), "1 0 0 0 1 0 0 0 1 40 0 0");
+  EXPECT_EQ(NewestFileSavedBy("D-100"), "other");
+  EXPECT_EQ(RelationInfo(m_server, "R-1", "CatiaMatrix43"), "150");
+  EXPECT_EQ(RelationInfo(m_server, "R-2", "CatiaMatrix41"), "40");
+  // The second user's record holds the date of the file they sent last.
+  std::string newest;
+  m_server.ReadState([&](const pdmserver::PdmStateView& v) { newest = v.state.Item("D-100")->versions.back().lastUpdate; });
+  EXPECT_THAT(ReadTextFile(m_folder.File("xmap2") + "/QKTDownloadedFiles.xml"),
+              ::testing::HasSubstr("<file name=\"A-100.CATProduct\" lastModificationDate=\"" + newest + "\""));
+}
+
+TEST_F(CadhostDemoTwoUsersTest, AStructureChangeOfACopyOlderThanThePdmsFileIsNotSentEither) {
+  std::unique_ptr<DemoShell> other = OtherAfterFirstUsersCheckIn(false);
+  ASSERT_TRUE(other->Started());
+  other->Type(Statements("stale-other-add.qkts"));
+  other->EndInput();
+  EXPECT_EQ(other->Finish(), 0) << other->Output();
+  EXPECT_THAT(other->Output(), ::testing::HasSubstr("The structure of \"A-100.CATProduct\" changed, but the PDM system "
+                                                    "holds a newer file of it, saved by demo after your copy was loaded"));
+  // The gearbox keeps its two parts and its file object in the PDM, and the first user's file.
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_EQ(v.state.RelationsFrom("A-100").size(), 3u);
+    EXPECT_TRUE(v.transactions.empty());
+  });
+  EXPECT_EQ(NewestFileSavedBy("D-100"), "demo");
+  EXPECT_EQ(NewestFilePosition("D-100", "A-200.1"), "1 0 0 0 1 0 0 0 1 0 0 150");
 }
 
 }  // namespace cadhost_demo_update_tests

@@ -4,8 +4,17 @@
 #ifndef TSTDemoService_h
 #define TSTDemoService_h
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -93,6 +102,82 @@ class CadhostDemoServiceTest : public QKTHostTest {
   // The users of the service, all with the demo password (a test sets them before its first
   // StartService).
   std::vector<std::string> m_users{"demo"};
+};
+
+// The host shell reading its statements from a pipe, as typed at its prompt: the test hands
+// them over in portions and reads what the shell printed in between.
+class DemoShell {
+ public:
+  DemoShell(const std::vector<std::string>& iArgs, const std::vector<std::string>& iEnv, const std::string& iFolder) {
+    int in[2] = {-1, -1}, out[2] = {-1, -1};
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+    posix_spawn_file_actions_addchdir_np(&actions, iFolder.c_str());
+    std::vector<std::string> args{CADHOST_PROGRAM};
+    args.insert(args.end(), iArgs.begin(), iArgs.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+      if (std::string(*e).rfind("QKT_", 0) != 0) env.push_back(*e);
+    env.insert(env.end(), iEnv.begin(), iEnv.end());
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(&e[0]);
+    envp.push_back(nullptr);
+    if (posix_spawn(&m_pid, CADHOST_PROGRAM, &actions, nullptr, argv.data(), envp.data()) != 0) m_pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    m_in = in[1];
+    m_out = out[0];
+  }
+  ~DemoShell() {
+    if (m_in >= 0) close(m_in);
+    if (m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0) {
+      kill(m_pid, SIGKILL);
+      waitpid(m_pid, nullptr, 0);
+    }
+    if (m_out >= 0) close(m_out);
+  }
+  bool Started() const { return m_pid > 0; }
+  void Type(const std::string& iStatements) { (void)!write(m_in, iStatements.data(), iStatements.size()); }
+  void EndInput() {
+    close(m_in);
+    m_in = -1;
+  }
+  // Reads what the shell prints until it holds the text or the shell ends (at most 120 s).
+  bool ReadUntil(const std::string& iText) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (m_output.find(iText) == std::string::npos && std::chrono::steady_clock::now() < end) {
+      pollfd p{m_out, POLLIN, 0};
+      if (poll(&p, 1, 200) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(m_out, buffer, sizeof buffer);
+      if (n <= 0) break;
+      m_output.append(buffer, static_cast<size_t>(n));
+    }
+    return m_output.find(iText) != std::string::npos;
+  }
+  // Reads to the end and waits for the shell; its exit code (-1 when it had to be killed).
+  int Finish() {
+    ReadUntil(std::string(1, '\0'));
+    int status = 0;
+    for (int i = 0; i < 1200 && waitpid(m_pid, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    m_pid = -1;
+    return code;
+  }
+  const std::string& Output() const { return m_output; }
+
+ private:
+  pid_t m_pid = -1;
+  int m_in = -1, m_out = -1;
+  std::string m_output;
 };
 
 }  // namespace tst_demo_service
