@@ -2,6 +2,7 @@
 // PDM service of the demo dataset (BOM mode) or of a copy whose session does not use the BOM part
 // structure (file mode), each followed by what the service then holds: the drawing's item, its
 // file and derived files, its relation to the document it shows, and nothing made twice.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -74,7 +75,13 @@ class CadhostDemoDrawingTest : public CadhostDemoServiceTest {
     std::vector<std::string> env = Environment(kDemoPassword);
     for (std::string& entry : env)
       if (!iExMap.empty() && entry.rfind("QKT_XMAP=", 0) == 0) entry = "QKT_XMAP=" + iExMap;
-    env.insert(env.end(), iMore.begin(), iMore.end());
+    // A variable given replaces the environment's of that name.
+    for (const std::string& more : iMore) {
+      const std::string name = more.substr(0, more.find('=') + 1);
+      env.erase(std::remove_if(env.begin(), env.end(), [&](const std::string& e) { return e.rfind(name, 0) == 0; }),
+                env.end());
+      env.push_back(more);
+    }
     std::vector<std::string> args = {"--script", kScripts + "/" + iScript};
     if (iStrict) args.push_back("--strict");
     return TSTRunProgram(CADHOST_PROGRAM, args, "", env, m_folder.Path(), 240);
@@ -136,6 +143,25 @@ TEST_F(CadhostDemoDrawingTest, ANewDrawingOfALoadedPartReachesThePdmOnceWithItsF
   EXPECT_TRUE(std::filesystem::exists(fresh + "/W-300.CATDrawing"));
   EXPECT_EQ(ItemsHeld(m_server), kDemoItems + 1);
   EXPECT_EQ(DrawingHeld(m_server, "W-300.CATDrawing").versions.size(), 1u);
+}
+
+TEST_F(CadhostDemoDrawingTest, ANewDrawingWhoseUploadFailedGetsItsFilesFromTheNextUpdate) {
+  PutDrawing("W-300.CATDrawing");
+  // The file transfer program fails the drawing's files at its first upload only (without
+  // --strict: the first update ends in that failure, and the story goes on).
+  const TSTProgramRun run =
+      RunScript("bom-retry.qkts", "",
+                {"QKT_FILE_CLIENT_CALL_PATH=" + kScripts + "/failonce-transceiver.sh",
+                 "QKT_TEST_TRANSCEIVER=" + std::string(QKT_BUILD_FOLDER) + "/bin/transceiver",
+                 "QKT_TEST_FAIL_SCRIPT=" + kScripts + "/failing-upload.txt", "QKT_TEST_FAIL_MARKER=" + m_folder.File("failed")},
+                false);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(ItemsHeld(m_server), kDemoItems + 1);
+  const HeldDrawing held = DrawingHeld(m_server, "W-300.CATDrawing");
+  ASSERT_EQ(held.count, 1u);
+  EXPECT_THAT(held.relationsTo, ElementsAre("CAD Drawing D-300"));
+  EXPECT_EQ(held.versions.size(), 1u);
+  EXPECT_THAT(held.derived, ElementsAre("W-300-A.cgm", "W-300-A.pdf"));
 }
 
 // In BOM mode, with the housing's model D-300 held by the user "other".
