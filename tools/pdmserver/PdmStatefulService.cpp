@@ -1161,6 +1161,7 @@ struct PdmStatefulService::Impl {
     // A part takes its CATIA file objects with it, as the user was told when he confirmed, unless
     // an item that stays still links to one.
     std::set<std::string> leaving(items.begin(), items.end());
+    const std::vector<std::string> requested = items;
     for (size_t i = 0, parts = items.size(); i < parts; ++i) {
       for (const PdmItem* file : FilesOf(*S().Item(items[i]))) {
         if (leaving.count(file->key)) continue;
@@ -1170,6 +1171,22 @@ struct PdmStatefulService::Impl {
         if (!NotLockedByOther(c, *file)) return false;
         leaving.insert(file->key);
         items.push_back(file->key);
+      }
+    }
+    // The drawings of the documents that leave with their part go too (they are CATIA files of
+    // the part), unless a document that stays still relates to one.
+    const std::string drawingRelation = DrawingRelation();
+    for (size_t i = 0, files = items.size(); i < files && !drawingRelation.empty(); ++i) {
+      if (std::find(requested.begin(), requested.end(), items[i]) != requested.end()) continue;
+      for (const std::string& rk : S().RelationsFrom(items[i])) {
+        const PdmRelation* r = S().Relation(rk);
+        if (r->cls != drawingRelation || leaving.count(r->right) || !S().Item(r->right)) continue;
+        bool shown = false;
+        for (const std::string& tk : S().RelationsTo(r->right)) shown = shown || !leaving.count(S().Relation(tk)->left);
+        if (shown) continue;
+        if (!NotLockedByOther(c, *S().Item(r->right))) return false;
+        leaving.insert(r->right);
+        items.push_back(r->right);
       }
     }
     // An item takes the relations to it along: each of them changes its left item, as a

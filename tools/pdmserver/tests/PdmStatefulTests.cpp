@@ -795,6 +795,38 @@ std::vector<Sequence> Sequences() {
          },
          "second pdf"}}},
 
+      {"a part's delete takes the drawings of its CATIA file objects that no document staying shows",
+       {{"alice", "login", "", "success=\"true\""},
+        {"alice", "createItem", Request("createItem", "<o>" + A("itemtype", "Part") + "<d>" + A("name", "Gear") + "</d></o>"),
+         "<a name=\"id\">N-1</a>"},
+        {"alice", "createItem",
+         Request("createItem", "<o>" + A("itemtype", "CAD Document") + "<d></d><catiaProperties>" +
+                                   A("CatiaFileName", "N-1.CATPart") + "</catiaProperties></o>"),
+         "<a name=\"id\">TD-100</a>"},
+        {"alice", "invoke", Request("createRelation", "<o action=\"createRelation\">" + A("Class", "Part CAD") +
+                                                          A("Left", "N-1") + A("Right", "TD-100") + "</o>"),
+         "<a name=\"id\">REL-1</a>"},
+        {"alice", "createItem",
+         Request("createItem", "<o>" + A("itemtype", "Drawing") + "<d></d><catiaProperties>" +
+                                   A("CatiaFileName", "N-1.CATDrawing") + "</catiaProperties></o>"),
+         "<a name=\"id\">ITEM-2</a>"},
+        {"alice", "createItem",
+         Request("createItem", "<o>" + A("itemtype", "Drawing") + "<d></d><catiaProperties>" +
+                                   A("CatiaFileName", "Both.CATDrawing") + "</catiaProperties></o>"),
+         "<a name=\"id\">ITEM-3</a>"},
+        {"alice", "invoke",
+         Request("updatePdmFileData", O("ITEM-2", "<d>" + A("QktLinkTargetKeys", "TD-100") + "</d>") +
+                                          O("ITEM-3", "<d>" + A("QktLinkTargetKeys", "TD-100|TD-2") + "</d>")),
+         "<a name=\"related_relationship\">ITEM-3</a>"},
+        {"alice", "invoke", Request("delete", O("N-1")), "<objectToDelete>ITEM-2</objectToDelete>", "ITEM-3</objectToDelete>",
+         [](const PdmStateView& v) {
+           EXPECT_EQ(v.state.Item("N-1"), nullptr);
+           EXPECT_EQ(v.state.Item("TD-100"), nullptr);
+           EXPECT_EQ(v.state.Item("ITEM-2"), nullptr);
+           ASSERT_NE(v.state.Item("ITEM-3"), nullptr);
+           EXPECT_EQ(v.state.RelationsTo("ITEM-3").size(), 1u);  // the one from TD-2
+         }}}},
+
       {"the PDM update stores the placements of relations",
        {{"alice", "login", "", "success=\"true\""},
         {"alice", "invoke",
