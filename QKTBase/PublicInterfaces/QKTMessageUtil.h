@@ -274,6 +274,10 @@ class QKTMessageUtil {
   static CATError* NoDerivedAttrValTooManyLinksWarning(const CATUnicodeString& iusAttrName);
   // QKTWarning "CreatingDerived2DFilesFailed_1127": the derived 2D files could not be made.
   static CATError* CreatingDerived2DFilesFailedWarning(const CATUnicodeString& iusReason);
+  // QKTWarning "CreatingDerived2DFilesOfDrawingFailed_1791": the derived 2D files of the drawing
+  // (its file name) could not be made, for the reason given.
+  static CATError* CreatingDerived2DFilesOfDrawingFailedWarning(const CATUnicodeString& iusDrawing,
+                                                                const CATUnicodeString& iusReason);
   // QKTWarning "PdmObjectDoesNotContainFile_1128": a PDM object holds no file.
   static CATError* PdmObjectDoesNotContainFileWarning(const CATUnicodeString& iusObject);
   // QKTError "ExternalSoapClientError_1130": the external SOAP client failed.

@@ -427,11 +427,15 @@ TEST_F(CatiaNodeRecordTest, ADrawingRecord) {
   CATUnicodeString usName;
   ASSERT_EQ(Record.GetIdentifyingCatiaAttributeValue(&usName), S_OK);
   EXPECT_EQ(usName.StdString(), "Sheet &1.CATDrawing");
-  unsigned char needs = 9;
+  // A drawing whose file object the session index does not know is new to the PDM: the
+  // synchronization makes its item.
+  unsigned char needs = 9, isNew = 9;
   CATListValCATUnicodeString Actions;
-  ASSERT_EQ(Record.NeedsPdmUpdate(&needs, &Actions, NULL), S_OK);
-  EXPECT_EQ(needs, 0);
-  EXPECT_EQ(Actions.Size(), 0);
+  ASSERT_EQ(Record.NeedsPdmUpdate(&needs, &Actions, &isNew), S_OK);
+  EXPECT_EQ(needs, 1);
+  EXPECT_EQ(isNew, 1);
+  ASSERT_EQ(Actions.Size(), 1);
+  EXPECT_EQ(Actions[1].StdString(), "CreatePdmDrawingObjectAndRelateToPart (Drawing)/(Sheet &1.CATDrawing)");
   QKTAuxDrwNodeForSync Same;
   ASSERT_EQ(Same.BuildFromCatDrw(spEditor), S_OK);
   EXPECT_TRUE(Record == Same);

@@ -246,6 +246,7 @@ class UserMessageTableTest : public schematest::SchemaFileTest {
       {"SetDerivedAttrValInfo", [] { return QKTMessageUtil::SetDerivedAttrValInfo("v1", "v2"); }, "QKTInformation", "QKTMessageUtil.SetDerivedAttrVal_1125", 1125, {"v1", "v2"}},
       {"NoDerivedAttrValTooManyLinksWarning", [] { return QKTMessageUtil::NoDerivedAttrValTooManyLinksWarning("v1"); }, "QKTWarning", "QKTMessageUtil.NoDerivedAttrValTooManyLinks_1126", 1126, {"v1"}},
       {"CreatingDerived2DFilesFailedWarning", [] { return QKTMessageUtil::CreatingDerived2DFilesFailedWarning("v1"); }, "QKTWarning", "QKTMessageUtil.CreatingDerived2DFilesFailed_1127", 1127, {"v1"}},
+      {"CreatingDerived2DFilesOfDrawingFailedWarning", [] { return QKTMessageUtil::CreatingDerived2DFilesOfDrawingFailedWarning("v1", "v2"); }, "QKTWarning", "QKTMessageUtil.CreatingDerived2DFilesOfDrawingFailed_1791", 1791, {"v1", "v2"}},
       {"PdmObjectDoesNotContainFileWarning", [] { return QKTMessageUtil::PdmObjectDoesNotContainFileWarning("v1"); }, "QKTWarning", "QKTMessageUtil.PdmObjectDoesNotContainFile_1128", 1128, {"v1"}},
       {"ExternalSoapClientError", [] { return QKTMessageUtil::ExternalSoapClientError("v1", -2); }, "QKTError", "QKTMessageUtil.ExternalSoapClientError_1130", 1130, {"v1", "-2"}},
       {"LockNotAllowedError", [] { return QKTMessageUtil::LockNotAllowedError(); }, "QKTError", "QKTMessageUtil.LockNotAllowed_1131", 1131, {}},

@@ -489,6 +489,17 @@ std::vector<PdmFileVersion>* PdmState::Versions(const std::string& iKey) {
   return found == m_items.end() ? nullptr : &found->second.versions;
 }
 
+void PdmState::SetDerived(const std::string& iKey, const std::string& iName, const PdmFileVersion& iFile) {
+  auto found = m_items.find(iKey);
+  if (found == m_items.end()) return;
+  for (auto& [name, file] : found->second.derived)
+    if (name == iName) {
+      file = iFile;
+      return;
+    }
+  found->second.derived.emplace_back(iName, iFile);
+}
+
 std::vector<const PdmItem*> PdmState::SortedItems() const {
   std::vector<const PdmItem*> items;
   for (const auto& [key, item] : m_items) items.push_back(&item);

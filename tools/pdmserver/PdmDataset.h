@@ -59,6 +59,9 @@ struct PdmItem {
   PdmPairs info;   // fixed "QktInfo" entries of the dataset (CATIA texts and the like)
   std::string lockedBy;
   std::vector<PdmFileVersion> versions;
+  // Files made from the item's own file (a drawing's CGM and PDF exports), by their file names:
+  // an upload of one replaces the one of the same name and leaves the versions alone.
+  std::vector<std::pair<std::string, PdmFileVersion>> derived;
   std::string supersedes;    // key of the revision this one replaced
   std::string supersededBy;  // set when a newer revision exists: queries skip it
 
@@ -125,6 +128,8 @@ class PdmState {
   void SetLock(const std::string& iKey, const std::string& iUser);
   void SetSupersededBy(const std::string& iKey, const std::string& iNewer);
   std::vector<PdmFileVersion>* Versions(const std::string& iKey);
+  // Keeps a derived file of the item under its name (in place of one of the same name).
+  void SetDerived(const std::string& iKey, const std::string& iName, const PdmFileVersion& iFile);
 
   // Every item and relation, in key order: for saving the state only.
   std::vector<const PdmItem*> SortedItems() const;

@@ -311,6 +311,32 @@ struct PdmStatefulService::Impl {
   const PdmNames& N() const { return data.rules.names; }
   PdmState& S() { return data.state; }
 
+  // A value of the session information; "" when it names none.
+  std::string SessionValue(const std::string& iName) const {
+    std::string error, value;
+    PdmXmlDoc doc = PdmParseXml(data.sessionObject, "the session information", error);
+    if (doc)
+      for (xmlNode* a : PdmChildren(xmlDocGetRootElement(doc.get()), "a"))
+        if (PdmAttr(a, "name") == iName) value = PdmText(a);
+    return value;
+  }
+  // The class of CATIA drawings and the relation from a CATIA document to a drawing of it, as
+  // the session information tells the client.
+  std::string DrawingClass() const { return SessionValue("CATDrawingType"); }
+  std::string DrawingRelation() const { return SessionValue("CatiaDocToDrwRelType"); }
+  bool IsDrawing(const PdmItem& iItem) const {
+    const std::string cls = DrawingClass();
+    return !cls.empty() && iItem.cls == cls;
+  }
+  // Whether a relation of the class joins the two items already.
+  bool Related(const std::string& iClass, const std::string& iLeft, const std::string& iRight) {
+    for (const std::string& rk : S().RelationsFrom(iLeft)) {
+      const PdmRelation* r = S().Relation(rk);
+      if (r && r->cls == iClass && r->right == iRight) return true;
+    }
+    return false;
+  }
+
   // ---- sessions ---------------------------------------------------------------------------
   void EndSession(std::map<std::string, Session>::iterator iSession) {
     const std::string user = iSession->second.user;
@@ -959,8 +985,10 @@ struct PdmStatefulService::Impl {
   std::set<std::string> PendingFiles() const {
     std::set<std::string> paths;
     for (const auto& [id, tx] : transactions)
-      for (const PdmItem& item : tx.items)
+      for (const PdmItem& item : tx.items) {
         for (const PdmFileVersion& v : item.versions) paths.insert(v.path);
+        for (const auto& [name, v] : item.derived) paths.insert(v.path);
+      }
     return paths;
   }
 
@@ -972,6 +1000,7 @@ struct PdmStatefulService::Impl {
     for (const PdmItem* item : data.state.SortedItems()) {
       if (ioPaths.empty()) return;
       for (const PdmFileVersion& v : item->versions) ioPaths.erase(v.path);
+      for (const auto& [name, v] : item->derived) ioPaths.erase(v.path);
     }
     for (const std::string& path : ioPaths) {
       std::error_code ec;
@@ -1122,6 +1151,21 @@ struct PdmStatefulService::Impl {
     const std::string path = Keep(*data, key);
     if (path.empty()) return c.Refuse("The uploaded file of \"" + key + "\" could not be stored.");
     PdmFileVersion version{path, NextVersionTime(lastStamp), c.user};
+    // A drawing's own file has the drawing's extension; a file of another one (its CGM or PDF
+    // export) is derived from it and kept beside its versions.
+    if (item && IsDrawing(*item) && fileName && !fileName->empty()) {
+      const std::string* own = item->Attr(N().fileName);
+      const auto extension = [](const std::string& iName) {
+        const size_t dot = iName.rfind('.');
+        return dot == std::string::npos ? std::string() : iName.substr(dot);
+      };
+      if (own && !own->empty() && extension(*fileName) != extension(*own)) {
+        S().SetDerived(key, *fileName, version);
+        Item(c, key);
+        c.changed = true;
+        return true;
+      }
+    }
     if (WantsNewVersion(o) || versions->empty()) versions->push_back(version);
     else versions->back() = version;
     if (item) {
@@ -1142,6 +1186,8 @@ struct PdmStatefulService::Impl {
     if (!attrs.Find(N().partNumber)) attrs.Set(N().partNumber, item.key);
     if (!attrs.Find(N().revision)) attrs.Set(N().revision, "A");
     if (!attrs.Find(N().state)) attrs.Set(N().state, data.rules.lifecycle.front());
+    // A drawing's revision is what the client writes into its derived files' names.
+    if (IsDrawing(item)) Set(item.info, "CatiaRevision", *item.Attr(N().revision));
     item.lockedBy = iUser;
     return item;
   }
@@ -1274,6 +1320,7 @@ struct PdmStatefulService::Impl {
     // A part takes its CATIA file objects with it, as the user was told when he confirmed, unless
     // an item that stays still links to one.
     std::set<std::string> leaving(items.begin(), items.end());
+    const std::vector<std::string> requested = items;
     for (size_t i = 0, parts = items.size(); i < parts; ++i) {
       for (const PdmItem* file : FilesOf(*S().Item(items[i]))) {
         if (leaving.count(file->key)) continue;
@@ -1283,6 +1330,22 @@ struct PdmStatefulService::Impl {
         if (!NotLockedByOther(c, *file)) return false;
         leaving.insert(file->key);
         items.push_back(file->key);
+      }
+    }
+    // The drawings of the documents that leave with their part go too (they are CATIA files of
+    // the part), unless a document that stays still relates to one.
+    const std::string drawingRelation = DrawingRelation();
+    for (size_t i = 0, files = items.size(); i < files && !drawingRelation.empty(); ++i) {
+      if (std::find(requested.begin(), requested.end(), items[i]) != requested.end()) continue;
+      for (const std::string& rk : S().RelationsFrom(items[i])) {
+        const PdmRelation* r = S().Relation(rk);
+        if (r->cls != drawingRelation || leaving.count(r->right) || !S().Item(r->right)) continue;
+        bool shown = false;
+        for (const std::string& tk : S().RelationsTo(r->right)) shown = shown || !leaving.count(S().Relation(tk)->left);
+        if (shown) continue;
+        if (!NotLockedByOther(c, *S().Item(r->right))) return false;
+        leaving.insert(r->right);
+        items.push_back(r->right);
       }
     }
     // An item takes the relations to it along: each of them changes its left item, as a
@@ -1387,6 +1450,8 @@ struct PdmStatefulService::Impl {
 
   bool UpdateFileData(Call& c) {
     std::vector<std::pair<std::string, PdmPairs>> updates, placements;
+    std::vector<std::pair<std::string, std::string>> drawn;  // new document-to-drawing relations
+    const std::string drawingClass = DrawingClass(), relation = DrawingRelation();
     for (xmlNode* o : PdmChildren(c.fn, "o")) {
       const std::string key = KeyOf(o);
       const PdmItem* item = S().Item(key);
@@ -1397,6 +1462,19 @@ struct PdmStatefulService::Impl {
       if (!NotLockedByOther(c, *item)) return false;
       PdmPairs props = AttributesOf(PdmChild(o, "catiaProperties"));
       updates.emplace_back(key, props);
+      // A drawing is related to the documents it shows, which the client names by their keys.
+      const std::optional<std::string> targets = AttributeOf(PdmChild(o, "d"), "QktLinkTargetKeys");
+      if (drawingClass.empty() || item->cls != drawingClass || relation.empty() || !targets) continue;
+      for (const std::string& target : SplitBar(*targets)) {
+        const std::pair<std::string, std::string> pair(target, key);
+        if (target.empty() || Related(relation, target, key) ||
+            std::find(drawn.begin(), drawn.end(), pair) != drawn.end())
+          continue;
+        const PdmItem* document = S().Item(target);
+        if (!document) return c.Refuse("There is no item \"" + target + "\" that \"" + key + "\" could be related to.");
+        if (!NotLockedByOther(c, *document)) return false;
+        drawn.push_back(pair);
+      }
     }
     // The changed placements of instances, on their relations.
     for (xmlNode* r : PdmChildren(c.fn, "r")) {
@@ -1420,8 +1498,13 @@ struct PdmStatefulService::Impl {
       S().SetRelationInfos(key, info);
       WriteRelation(rout, *S().Relation(key));
     }
+    for (const auto& [document, drawing] : drawn) {
+      PdmRelation r{NewRelationKey(), relation, document, drawing, {}, {}};
+      S().AddRelation(r);
+      WriteRelation(rout, r);
+    }
     c.body += relations;
-    c.changed = !updates.empty() || !placements.empty();
+    c.changed = !updates.empty() || !placements.empty() || !drawn.empty();
     return true;
   }
 
@@ -1984,6 +2067,61 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
   for (PdmRelation& r : tx.relations)
     if (r.left.empty()) r.left = mainPartKey;
 
+  // The drawings of a drawing group. Each is the PDM's item of that file name (the client does
+  // not know whether there is one), else a new one with the main part's number and the values
+  // of its register form; it is related to the main part's CATIA file object, as a drawing of a
+  // document is (a part without one relates to no drawing: the drawing keeps the part's number).
+  struct SyncDrawing {
+    xmlNode* node;
+    std::string key;
+  };
+  std::vector<SyncDrawing> drawings;
+  const std::string drawingRelation = DrawingRelation();
+  for (xmlNode* aux : PdmChildren(PdmChild(c.fn, "auxDrwNodesForSync"), "auxDrwNodeForSync")) {
+    xmlNode* drawing = PdmChild(aux, "drwNode");
+    const std::string fileName = AttributeOf(PdmChild(drawing, "catiaProperties"), "CatiaFileName").value_or("");
+    const SyncRecord file = ReadRecord(aux, "filePdmNodeForSync", N());
+    const std::string cls = file.cls.empty() ? DrawingClass() : file.cls;
+    if (fileName.empty() || cls.empty() || mainPartKey.empty()) continue;
+    std::string key;
+    if (auto made = tx.created.find("drawing:" + fileName); made != tx.created.end()) key = made->second;
+    for (const std::string& k : key.empty() ? S().Match(cls, N().fileName, fileName) : std::vector<std::string>()) {
+      const PdmItem* item = S().Item(k);
+      const std::string* name = item ? item->Attr(N().fileName) : nullptr;
+      if (!name || *name != fileName || !item->supersededBy.empty()) continue;
+      if (!item->lockedBy.empty() && item->lockedBy != c.user)
+        return fail("\"" + item->key + "\" is checked out by " + item->lockedBy + ".");
+      key = k;
+      break;
+    }
+    if (key.empty()) {
+      const PdmItem* part = S().Item(mainPartKey) ? S().Item(mainPartKey) : tx.Pending(mainPartKey);
+      const std::string* number = part ? part->Attr(N().partNumber) : nullptr;
+      PdmPairs values{{N().partNumber, number ? *number : partNumber}, {N().fileName, fileName}};
+      for (xmlNode* d : PdmChildren(aux, "d"))
+        if (PdmAttr(d, "class") == cls)
+          for (const auto& [name, value] : AttributesOf(d))
+            if (name != N().partNumber && name != N().fileName) Set(values, name, value);
+      PdmItem item = NewItem(cls, values, c.user);
+      key = item.key;
+      tx.created["drawing:" + fileName] = key;
+      tx.items.push_back(item);
+    }
+    std::string document;
+    for (const std::string& rk : S().RelationsFrom(mainPartKey)) {
+      const PdmRelation* r = S().Relation(rk);
+      if (r && r->cls == data.rules.partFileRelation && document.empty()) document = r->right;
+    }
+    for (const PdmRelation& r : tx.relations)
+      if (r.cls == data.rules.partFileRelation && r.left == mainPartKey && document.empty()) document = r.right;
+    if (!document.empty() && !drawingRelation.empty() && !tx.created.count("drawingrel:" + fileName) &&
+        !Related(drawingRelation, document, key)) {
+      tx.created["drawingrel:" + fileName] = "";
+      tx.relations.push_back(PdmRelation{NewRelationKey(), drawingRelation, document, key, {}, {}});
+    }
+    drawings.push_back(SyncDrawing{drawing, key});
+  }
+
   // What the answer tells about the records, whatever the status.
   auto keyStatus = [&](const std::string& iKey) {
     return tx.Pending(iKey) ? "NEW_IN_TRANSACTION" : "EXISTING";
@@ -2014,6 +2152,15 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
     sec.Close("auxPsnNodeForSync");
   }
   sec.Close("auxPsnNodesForSync");
+  if (!drawings.empty()) {
+    sec.Open("auxDrwNodesForSync");
+    for (const SyncDrawing& d : drawings) {
+      sec.Open("auxDrwNodeForSync").Raw(PdmDump(d.node));
+      SyncRecordOut(sec, "auxFilePdmNodeForSync", keyStatus(d.key), classOf(d.key), d.key);
+      sec.Close("auxDrwNodeForSync");
+    }
+    sec.Close("auxDrwNodesForSync");
+  }
 
   if (!needsUpload.empty()) {
     for (const PdmItem& item : tx.items) WriteItem(out, item, c.user);
@@ -2049,6 +2196,7 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
   for (const PdmRelation& r : tx.relations) S().AddRelation(r);
   std::set<std::string> touched;
   for (const PdmItem& item : tx.items) touched.insert(item.key);
+  for (const SyncDrawing& d : drawings) touched.insert(d.key);
   for (const SyncEntry& e : entries) {
     if (e.part.status == "EXISTING") {
       for (const auto& [name, value] : e.props)
@@ -2350,6 +2498,8 @@ bool PdmStatefulService::Impl::Save(std::string* oWhy) {
       }
       out.Raw(open + "\">").Text(v.lastUpdate).Close("file");
     }
+    for (const auto& [name, v] : item->derived)
+      out.OpenWith("derived", "name", name).OpenWith("file", "path", v.path).Text(v.lastUpdate).Close("file").Close("derived");
     out.Close("o");
     text += '\n';
   }

@@ -512,6 +512,13 @@ CATError* QKTMessageUtil::CreatingDerived2DFilesFailedWarning(const CATUnicodeSt
   return QKTMakeUserMessage<QKTWarning>("QKTMessageUtil::CreatingDerived2DFilesFailedWarning", "QKTMessageUtil.CreatingDerived2DFilesFailed_1127", {iusReason});
 }
 
+CATError* QKTMessageUtil::CreatingDerived2DFilesOfDrawingFailedWarning(const CATUnicodeString& iusDrawing,
+                                                                       const CATUnicodeString& iusReason) {
+  QKTDebugUtil debug("QKTMessageUtil::CreatingDerived2DFilesOfDrawingFailedWarning", 0);
+  return QKTMakeUserMessage<QKTWarning>("QKTMessageUtil::CreatingDerived2DFilesOfDrawingFailedWarning",
+                                        "QKTMessageUtil.CreatingDerived2DFilesOfDrawingFailed_1791", {iusDrawing, iusReason});
+}
+
 CATError* QKTMessageUtil::PdmObjectDoesNotContainFileWarning(const CATUnicodeString& iusObject) {
   QKTDebugUtil debug("QKTMessageUtil::PdmObjectDoesNotContainFileWarning", 0);
   return QKTMakeUserMessage<QKTWarning>("QKTMessageUtil::PdmObjectDoesNotContainFileWarning", "QKTMessageUtil.PdmObjectDoesNotContainFile_1128", {iusObject});

@@ -6,7 +6,9 @@
 #include "QKTDocUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
+#include "QKTIPdmNode.h"
 #include "QKTInfoUtil.h"
+#include "QKTLoadManager.h"
 #include "QKTPdmSessionUtil.h"
 #include "QKTXmlUtil.h"
 #include "QKTXmlWriter.h"
@@ -108,10 +110,24 @@ HRESULT QKTAuxDrwNodeForSync::UpdateFromXml(const CATIDOMElement_var& spIDOMElem
   QKT_RETURN_OK;
 }
 
-HRESULT QKTAuxDrwNodeForSync::NeedsPdmUpdate(unsigned char* pbNeedsPdmUpdate, CATListValCATUnicodeString*,
+HRESULT QKTAuxDrwNodeForSync::NeedsPdmUpdate(unsigned char* pbNeedsPdmUpdate, CATListValCATUnicodeString* pActionTexts,
                                              unsigned char* pbNewFileObject) const {
   QKT_ASSERT(pbNeedsPdmUpdate != NULL);
   *pbNeedsPdmUpdate = 0;
   if (pbNewFileObject) *pbNewFileObject = 0;
+  if (!m_spIEditorOnDrw) QKT_RETURN_OK;
+  // A drawing whose file has no PDM file object in the session index has not reached the PDM
+  // yet: the synchronization makes its item (once; its end records the new object).
+  CATUnicodeString usFileName, usPdmFileObjInfo;
+  QKT_CHECK_HR(QKTFileUtil::GetFileName(m_spIEditorOnDrw, &usFileName), "QKTFileUtil::GetFileName");
+  QKT_CHECK_HR(QKTInfoUtil::GetPdmFileObjInfo(usFileName, &usPdmFileObjInfo), "QKTInfoUtil::GetPdmFileObjInfo");
+  QKTIPdmNode_var spIPdmNodeOnFile;
+  if (SUCCEEDED(g_QKTLoadManager.GetPdmFileForPdmObjName(usPdmFileObjInfo, &spIPdmNodeOnFile, 0)) && !!spIPdmNodeOnFile)
+    QKT_RETURN_OK;
+  *pbNeedsPdmUpdate = 1;
+  if (pbNewFileObject) *pbNewFileObject = 1;
+  if (pActionTexts)
+    pActionTexts->Append("CreatePdmDrawingObjectAndRelateToPart (" + m_FilePdmNodeForSync.GetPdmClassString() + ")/(" +
+                         usFileName + ")");
   QKT_RETURN_OK;
 }

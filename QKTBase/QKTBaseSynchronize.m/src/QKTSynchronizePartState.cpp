@@ -224,6 +224,14 @@ HRESULT QKTSynchronizePartState::NeedsPdmUpdate(const unsigned char& bCheckAll, 
         if (bNeeds) *pbNeedsPdmUpdate = 1;
         if (bAuxNew) bNew = true;
       }
+      // A drawing group's drawing that the PDM does not hold yet.
+      for (int i = 1; i <= m_AuxDrwNodesForSync.Size(); ++i) {
+        unsigned char bNeeds = 0, bDrwNew = 0;
+        QKT_CHECK_HR(m_AuxDrwNodesForSync[i]->NeedsPdmUpdate(&bNeeds, pActionTexts, &bDrwNew),
+                     "m_AuxDrwNodesForSync[i].NeedsPdmUpdate");
+        if (bNeeds) *pbNeedsPdmUpdate = 1;
+        if (bDrwNew) bNew = true;
+      }
     }
   }
   if (pbNewObject) *pbNewObject = bNew ? 1 : 0;

@@ -13,6 +13,7 @@
 #include "QKTFileUtil.h"
 #include "QKTIPdmNode.h"
 #include "QKTIPsnNode.h"
+#include "QKTInfoUtil.h"
 #include "QKTLoadManager.h"
 #include "QKTMessageUtil.h"
 #include "QKTPsnTreeUtil.h"
@@ -48,6 +49,21 @@ HRESULT QKTPsnNodeForUpdateInfo::GetUpdateInformationAboutCurrentPsnWindow(unsig
       unsigned char bNeedsToBeSaved = 0;
       QKT_CHECK_HR(QKTDocUtil::DocumentNeedsToBeSavedInPdm(usDrwPath, &bNeedsToBeSaved, 0, 0),
                    "QKTDocUtil::DocumentNeedsToBeSavedInPdm");
+      // A drawing whose item holds no file yet (the upload of its first update failed) is sent
+      // again, changed or not.
+      if (!bNeedsToBeSaved) {
+        CATUnicodeString usFileName, usPdmFileObjInfo;
+        QKTIPdmNode_var spIPdmNodeOnDrawing;
+        unsigned char bHasFile = 1;
+        if (SUCCEEDED(QKTFileUtil::GetFileName(pDrwDoc, &usFileName, NULL)) &&
+            SUCCEEDED(QKTInfoUtil::GetPdmFileObjInfo(usFileName, &usPdmFileObjInfo)) &&
+            SUCCEEDED(g_QKTLoadManager.GetPdmFileForPdmObjName(usPdmFileObjInfo, &spIPdmNodeOnDrawing, 0)) &&
+            !!spIPdmNodeOnDrawing)
+          QKT_CHECK_HR(QKTInfoUtil::PdmDocumentHasFile(spIPdmNodeOnDrawing, &bHasFile), "QKTInfoUtil::PdmDocumentHasFile");
+        else
+          CATError::CATCleanLastError();  // no file object of its own: nothing to tell
+        bNeedsToBeSaved = bHasFile ? 0 : 1;
+      }
       if (!bNeedsToBeSaved) QKT_RETURN_OK;
     }
     QKTPsnNodeForUpdate DrawingEntry;

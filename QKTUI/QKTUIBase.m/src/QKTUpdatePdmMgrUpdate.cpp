@@ -438,8 +438,12 @@ HRESULT QKTUpdatePdmMgr::DoSimpleUpdate(CATBoolean bAllTransactionsSuccessful, b
   // A new document that has no PDM file object is not sent; the user is told so instead of the
   // update ending as if it had gone to the PDM.
   if (m_IsolatedPsnNodesForUpdate.Size() > 0) m_bDocumentLeftOut = true;
+  // With the BOM part structure the synchronization of the update makes the PDM items of new
+  // documents (a drawing's as well): nothing else could make them first.
+  const char* const pNotSentId = QKTPdmSessionUtil::UseBomPartStructure() ? "QKTUpdatePdmMgr.NewDocumentNotSentInBomMode_1792"
+                                                                          : "QKTUpdatePdmMgr.NewDocumentNotSent_1530";
   for (int i = 1; i <= m_IsolatedPsnNodesForUpdate.Size(); i++) {
-    QKTWarning* pNotSent = new (std::nothrow) QKTWarning("QKTUpdatePdmMgr.NewDocumentNotSent_1530", "QKTUserMessages");
+    QKTWarning* pNotSent = new (std::nothrow) QKTWarning(pNotSentId, "QKTUserMessages");
     if (!pNotSent) return QKTReturnAssertionFailed("pNotSent != NULL", __LINE__, __FILE__);
     pNotSent->SetNLSParameters(
         std::vector<CATUnicodeString>{i <= IsolatedDocNames.Size() ? IsolatedDocNames[i] : CATUnicodeString()});

@@ -393,9 +393,11 @@ HRESULT QKTUpdatePdmMgr::CollectTransferLists(QKTUploadTransferList& ioList) {
     }
     CATCatch(CATError, pError) {
       // The caught error belongs to the process's error pool: it is not released here.
-      QKT_TRACE("QKTUpdatePdmMgr::PerformTask -> " + (pError ? pError->GetNLSMessage() : CATUnicodeString()));
+      const CATUnicodeString usReason = pError ? pError->GetNLSMessage() : CATUnicodeString();
+      QKT_TRACE("QKTUpdatePdmMgr::PerformTask -> " + usReason);
+      // The user learns which drawing went without its derived files, and why.
       QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(
-                             QKTMessageUtil::CreatingDerived2DFilesFailedWarning(usInfo)),
+                             QKTMessageUtil::CreatingDerived2DFilesOfDrawingFailedWarning(usDocName, usReason)),
                          "QKTGlobVarsUtil::AddMessageToInfoListDialog");
       continue;
     }

@@ -155,6 +155,11 @@ HRESULT QKTCreateClassAttrsDialog::OpenForSynchronization(const QKTSyncClassAttr
     // A duplicate: the source's file fills the register form, its part the part form.
     QKT_CHECK_HR_TRACE(pDialog->UpdateFromPdmNodes(iRequest.m_spIPdmNodeOnValues, iRequest.m_spIPdmNodeOnPart),
                        "pDialog->UpdateFromPdmNodes");
+  } else if (bExistingPart) {
+    // The part is in the PDM already (a new drawing's, say): its form shows the part's values,
+    // which nobody has to type again.
+    QKT_CHECK_HR_TRACE(pDialog->UpdateFromPdmNodes(QKTIPdmNode_var(), iRequest.m_spIPdmNodeOnPart),
+                       "pDialog->UpdateFromPdmNodes");
   }
   pDialog->SetVisibility(CATDlgShow);
   if (oppDialog) *oppDialog = pDialog;

@@ -107,6 +107,16 @@ TEST_F(CadhostDemoCommandTest, TheUpdateFromTheWindowOfANewDrawingRunsInBomMode)
   const TSTProgramRun run = RunScript("drawing-update.qkts");
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_THAT(run.output, Not(HasSubstr("internal error")));
+  // The drawing shows no document of the PDM: its new part P-400 and the drawing with its file
+  // reached the PDM, the drawing carrying the part's number.
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_EQ(v.state.Match("Part", "item_number", "P-400").size(), 1u);
+    const std::vector<std::string> drawings = v.state.Match("Drawing", "native_file", "W-900.CATDrawing");
+    ASSERT_EQ(drawings.size(), 1u);
+    const pdmserver::PdmItem* drawing = v.state.Item(drawings[0]);
+    EXPECT_EQ(*drawing->Attr("item_number"), "P-400");
+    EXPECT_EQ(drawing->versions.size(), 1u);
+  });
 }
 
 // The relations the service holds, as "CLASS LEFT->RIGHT".

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -752,6 +753,86 @@ std::vector<Sequence> Sequences() {
          }},
         {"bob", "invoke", Request("delete", O("L-1")), "checked out by carol"}}},
 
+      {"a drawing is related to the documents its update names, once, and keeps its derived files beside its versions",
+       {{"alice", "login", "", "success=\"true\""},
+        {"bob", "login", "", "success=\"true\""},
+        // A new drawing carries its revision for the names of its derived files. (Items without a
+        // counter of their class and relations take their keys from one serial.)
+        {"alice", "createItem",
+         Request("createItem", "<o>" + A("itemtype", "Drawing") + "<d></d><catiaProperties>" +
+                                   A("CatiaFileName", "T-2.CATDrawing") + "</catiaProperties></o>"),
+         "<v name=\"CatiaRevision\">A</v>"},
+        {"alice", "invoke", Request("updatePdmFileData", O("ITEM-1", "<d>" + A("QktLinkTargetKeys", "TD-2|TD-1") + "</d>")),
+         "<a name=\"relationtype\">CAD Drawing</a>", "", [](const PdmStateView& v) {
+           std::set<std::string> lefts;
+           for (const std::string& rk : v.state.RelationsTo("ITEM-1")) lefts.insert(LeftEnd(v, rk));
+           EXPECT_EQ(lefts, (std::set<std::string>{"TD-1", "TD-2"}));
+         }},
+        {"alice", "invoke", Request("updatePdmFileData", O("ITEM-1", "<d>" + A("QktLinkTargetKeys", "TD-2") + "</d>")),
+         "<function name=\"updatePdmFileData\">", "CAD Drawing",
+         [](const PdmStateView& v) { EXPECT_EQ(v.state.RelationsTo("ITEM-1").size(), 2u); }},
+        // A document another user holds, or one the PDM does not know, is refused with all of it.
+        {"bob", "invoke", Request("checkOut", O("T-1")), "QktIsCheckedOutBy\">bob"},
+        {"alice", "createItem",
+         Request("createItem", "<o>" + A("itemtype", "Drawing") + "<d></d><catiaProperties>" +
+                                   A("CatiaFileName", "T-1.CATDrawing") + "</catiaProperties></o>"),
+         "<a name=\"id\">ITEM-4</a>"},
+        {"alice", "snapshot", "", ""},
+        {"alice", "invoke", Request("updatePdmFileData", O("ITEM-4", "<d>" + A("QktLinkTargetKeys", "TD-2|TD-1") + "</d>")),
+         "&quot;TD-1&quot; is checked out by bob"},
+        {"alice", "invoke", Request("updatePdmFileData", O("ITEM-4", "<d>" + A("QktLinkTargetKeys", "TD-9") + "</d>")),
+         "There is no item &quot;TD-9&quot;"},
+        {"alice", "unchanged", "", ""},
+        // The drawing's file is a version; a file of another extension is derived, kept by its name.
+        {"alice", "upload", Request("upload", O("ITEM-1", A("QktUploadFileName", "T-2.CATDrawing"))),
+         "<v name=\"QktVersion\">1</v>", "", {}, "drawing"},
+        {"alice", "upload", Request("upload", O("ITEM-1", A("QktUploadFileName", "T-2-A.pdf"))),
+         "<v name=\"QktVersion\">1</v>", "", {}, "first pdf"},
+        {"alice", "upload", Request("upload", O("ITEM-1", A("QktUploadFileName", "T-2-A.pdf"))),
+         "<v name=\"QktVersion\">1</v>", "",
+         [](const PdmStateView& v) {
+           const pdmserver::PdmItem& drawing = Item(v, "ITEM-1");
+           ASSERT_EQ(drawing.versions.size(), 1u);
+           EXPECT_EQ(ReadTextFile(drawing.versions[0].path), "drawing");
+           EXPECT_EQ(*drawing.Attr("native_file"), "T-2.CATDrawing");
+           ASSERT_EQ(drawing.derived.size(), 1u);
+           EXPECT_EQ(drawing.derived[0].first, "T-2-A.pdf");
+           EXPECT_EQ(ReadTextFile(drawing.derived[0].second.path), "second pdf");
+         },
+         "second pdf"}}},
+
+      {"a part's delete takes the drawings of its CATIA file objects that no document staying shows",
+       {{"alice", "login", "", "success=\"true\""},
+        {"alice", "createItem", Request("createItem", "<o>" + A("itemtype", "Part") + "<d>" + A("name", "Gear") + "</d></o>"),
+         "<a name=\"id\">N-1</a>"},
+        {"alice", "createItem",
+         Request("createItem", "<o>" + A("itemtype", "CAD Document") + "<d></d><catiaProperties>" +
+                                   A("CatiaFileName", "N-1.CATPart") + "</catiaProperties></o>"),
+         "<a name=\"id\">TD-100</a>"},
+        {"alice", "invoke", Request("createRelation", "<o action=\"createRelation\">" + A("Class", "Part CAD") +
+                                                          A("Left", "N-1") + A("Right", "TD-100") + "</o>"),
+         "<a name=\"id\">REL-1</a>"},
+        {"alice", "createItem",
+         Request("createItem", "<o>" + A("itemtype", "Drawing") + "<d></d><catiaProperties>" +
+                                   A("CatiaFileName", "N-1.CATDrawing") + "</catiaProperties></o>"),
+         "<a name=\"id\">ITEM-2</a>"},
+        {"alice", "createItem",
+         Request("createItem", "<o>" + A("itemtype", "Drawing") + "<d></d><catiaProperties>" +
+                                   A("CatiaFileName", "Both.CATDrawing") + "</catiaProperties></o>"),
+         "<a name=\"id\">ITEM-3</a>"},
+        {"alice", "invoke",
+         Request("updatePdmFileData", O("ITEM-2", "<d>" + A("QktLinkTargetKeys", "TD-100") + "</d>") +
+                                          O("ITEM-3", "<d>" + A("QktLinkTargetKeys", "TD-100|TD-2") + "</d>")),
+         "<a name=\"related_relationship\">ITEM-3</a>"},
+        {"alice", "invoke", Request("delete", O("N-1")), "<objectToDelete>ITEM-2</objectToDelete>", "ITEM-3</objectToDelete>",
+         [](const PdmStateView& v) {
+           EXPECT_EQ(v.state.Item("N-1"), nullptr);
+           EXPECT_EQ(v.state.Item("TD-100"), nullptr);
+           EXPECT_EQ(v.state.Item("ITEM-2"), nullptr);
+           ASSERT_NE(v.state.Item("ITEM-3"), nullptr);
+           EXPECT_EQ(v.state.RelationsTo("ITEM-3").size(), 1u);  // the one from TD-2
+         }}}},
+
       {"the PDM update stores the placements of relations",
        {{"alice", "login", "", "success=\"true\""},
         {"alice", "invoke",
@@ -997,8 +1078,8 @@ std::vector<Sequence> Sequences() {
          "<return>The session has no setting &quot;QktLanguage&quot; that a user can set.</return>", "Assembly"},
         {"alice", "invoke",
          Request("setQktSessionConfig", "<o>" + A("Class", "QKTCatPrd") + "<d>" + A("DefaultPdmPartClass", "") + "</d></o>"),
-         "<a name=\"DefaultPdmPartClass\">Part</a></o><return>The session setting &quot;DefaultPdmPartClass&quot; needs a "
-         "value.</return>"},
+         "<a name=\"DefaultPdmPartClass\">Part</a><a name=\"CATDrawingType\">Drawing</a><a name=\"CatiaDocToDrwRelType\">"
+         "CAD Drawing</a></o><return>The session setting &quot;DefaultPdmPartClass&quot; needs a value.</return>"},
         {"alice", "logout", "", "success=\"true\""},
         {"alice", "login", "", "success=\"true\""},
         {"alice", "invoke", Request("getQktSessionInformation", ""),

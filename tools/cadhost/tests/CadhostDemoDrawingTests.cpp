@@ -1,0 +1,221 @@
+// New drawings end to end: session scripts of demo-drawing/ under --strict against the stateful
+// PDM service of the demo dataset (BOM mode) or of a copy whose session does not use the BOM part
+// structure (file mode), each followed by what the service then holds: the drawing's item, its
+// file and derived files, its relation to the document it shows, and nothing made twice.
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "PdmDataset.h"
+#include "PdmServer.h"
+#include "QKTTestSupport.h"
+#include "TSTBuildPaths.h"
+#include "TSTDemoService.h"
+
+namespace {
+namespace cadhost_demo_drawing_tests {
+
+using tst_demo_service::CadhostDemoServiceTest;
+using tst_demo_service::kDemoPassword;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+const std::string kScripts = QKT_DEMO_DRAWING_SCRIPTS;
+
+// What the service holds of one drawing: its item, the relations to it, its files.
+struct HeldDrawing {
+  size_t count = 0;  // the items of class "Drawing" with that file name
+  std::string key, partNumber, revision;
+  std::vector<std::string> relationsTo;  // "CLASS LEFT"
+  std::vector<std::string> versions;     // the texts of its file versions
+  std::vector<std::string> derived;      // the names of its derived files
+};
+
+HeldDrawing DrawingHeld(const pdmserver::PdmServer& iServer, const std::string& iFileName) {
+  HeldDrawing held;
+  iServer.ReadState([&](const pdmserver::PdmStateView& v) {
+    const std::vector<std::string> keys = v.state.Match("Drawing", "native_file", iFileName);
+    held.count = keys.size();
+    if (keys.size() != 1) return;
+    const pdmserver::PdmItem* item = v.state.Item(keys[0]);
+    held.key = item->key;
+    if (const std::string* number = item->Attr("item_number")) held.partNumber = *number;
+    for (const auto& [name, value] : item->info)
+      if (name == "CatiaRevision") held.revision = value;
+    for (const std::string& rk : v.state.RelationsTo(item->key)) {
+      const pdmserver::PdmRelation* r = v.state.Relation(rk);
+      held.relationsTo.push_back(r->cls + " " + r->left);
+    }
+    for (const pdmserver::PdmFileVersion& version : item->versions) held.versions.push_back(ReadTextFile(version.path));
+    for (const auto& [name, file] : item->derived) held.derived.push_back(name);
+  });
+  return held;
+}
+
+size_t ItemsHeld(const pdmserver::PdmServer& iServer) {
+  size_t items = 0;
+  iServer.ReadState([&](const pdmserver::PdmStateView& v) { items = v.state.ItemCount(); });
+  return items;
+}
+
+class CadhostDemoDrawingTest : public CadhostDemoServiceTest {
+ protected:
+  void SetUp() override {
+    m_users = {"demo", "other"};
+    CadhostDemoServiceTest::SetUp();
+  }
+  // The script (under --strict unless told) against this service, with the exchange map given
+  // (the test's own when empty) and the extra variables ("QKT_TEST_...=VALUE") it reads.
+  TSTProgramRun RunScript(const std::string& iScript, const std::string& iExMap = "",
+                          const std::vector<std::string>& iMore = {}, bool iStrict = true) {
+    std::vector<std::string> env = Environment(kDemoPassword);
+    for (std::string& entry : env)
+      if (!iExMap.empty() && entry.rfind("QKT_XMAP=", 0) == 0) entry = "QKT_XMAP=" + iExMap;
+    // A variable given replaces the environment's of that name.
+    for (const std::string& more : iMore) {
+      const std::string name = more.substr(0, more.find('=') + 1);
+      env.erase(std::remove_if(env.begin(), env.end(), [&](const std::string& e) { return e.rfind(name, 0) == 0; }),
+                env.end());
+      env.push_back(more);
+    }
+    std::vector<std::string> args = {"--script", kScripts + "/" + iScript};
+    if (iStrict) args.push_back("--strict");
+    return TSTRunProgram(CADHOST_PROGRAM, args, "", env, m_folder.Path(), 240);
+  }
+  // Without --strict: a story whose update ends in a failure goes on after it.
+  TSTProgramRun RunLenientScript(const std::string& iScript) { return RunScript(iScript, "", {}, false); }
+  // The drawing of the script folder put into the exchange map, as the user saved it there.
+  void PutDrawing(const std::string& iName) {
+    ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/" + iName, ReadTextFile(kScripts + "/" + iName)));
+  }
+  const size_t kDemoItems = 9;
+};
+
+// In file mode: the demo dataset's copy whose session does not use the BOM part structure.
+class CadhostDemoDrawingFileModeTest : public CadhostDemoDrawingTest {
+ protected:
+  void SetUp() override {
+    m_users = {"demo", "other"};
+    const std::string dataset = CopyDemoDataset();
+    std::string session = ReadTextFile(dataset + "/session.xml");
+    const std::string bom = "<a name=\"UseBomPartStructure\">true</a>";
+    const size_t at = session.find(bom);
+    ASSERT_NE(at, std::string::npos);
+    session.replace(at, bom.size(), "<a name=\"UseBomPartStructure\">false</a>");
+    ASSERT_TRUE(WriteTextFile(dataset + "/session.xml", session));
+    StartService(dataset);
+  }
+  std::vector<std::string> Story(const std::string& iDrawing, const std::string& iGoldens) {
+    return {"QKT_TEST_DRAWING=" + iDrawing, "QKT_TEST_UPDATED=" + iGoldens + "-updated.txt",
+            "QKT_TEST_INFOLIST=" + iGoldens + "-infolist.txt"};
+  }
+};
+
+TEST_F(CadhostDemoDrawingTest, ANewDrawingOfALoadedPartReachesThePdmOnceWithItsFileAndDerivedFiles) {
+  PutDrawing("W-300.CATDrawing");
+  const TSTProgramRun run = RunScript("bom-new.qkts");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, Not(HasSubstr("Create its PDM item first")));
+  // The drawing's part is the housing it shows: one item more, the drawing, related to the
+  // housing's model; its file and its derived files went with it, named by its revision.
+  EXPECT_EQ(ItemsHeld(m_server), kDemoItems + 1);
+  const HeldDrawing held = DrawingHeld(m_server, "W-300.CATDrawing");
+  ASSERT_EQ(held.count, 1u);
+  EXPECT_EQ(held.partNumber, "P-300");
+  EXPECT_EQ(held.revision, "A");
+  EXPECT_THAT(held.relationsTo, ElementsAre("CAD Drawing D-300"));
+  ASSERT_EQ(held.versions.size(), 1u);
+  EXPECT_THAT(held.versions[0], HasSubstr("<Link kind=\"Downstream\" target=\"P-300.CATPart\"/>"));
+  EXPECT_THAT(held.derived, ElementsAre("W-300-A.cgm", "W-300-A.pdf"));
+  const std::string saved = ReadTextFile(m_folder.File("state") + "/state.xml");
+  EXPECT_THAT(saved, HasSubstr("<derived name=\"W-300-A.pdf\">"));
+
+  // A new login into an empty exchange map: the housing's load brings the drawing, whose update
+  // finds everything in the PDM and makes nothing.
+  const std::string fresh = m_folder.File("xmap2");
+  std::filesystem::create_directories(fresh);
+  const TSTProgramRun again = RunScript("bom-relogin.qkts", fresh);
+  ASSERT_EQ(again.exitCode, 0) << again.output;
+  EXPECT_TRUE(std::filesystem::exists(fresh + "/W-300.CATDrawing"));
+  EXPECT_EQ(ItemsHeld(m_server), kDemoItems + 1);
+  EXPECT_EQ(DrawingHeld(m_server, "W-300.CATDrawing").versions.size(), 1u);
+}
+
+TEST_F(CadhostDemoDrawingTest, ANewDrawingWhoseUploadFailedGetsItsFilesFromTheNextUpdate) {
+  PutDrawing("W-300.CATDrawing");
+  // The file transfer program fails the drawing's files at its first upload only (without
+  // --strict: the first update ends in that failure, and the story goes on).
+  const TSTProgramRun run =
+      RunScript("bom-retry.qkts", "",
+                {"QKT_FILE_CLIENT_CALL_PATH=" + kScripts + "/failonce-transceiver.sh",
+                 "QKT_TEST_TRANSCEIVER=" + std::string(QKT_BUILD_FOLDER) + "/bin/transceiver",
+                 "QKT_TEST_FAIL_SCRIPT=" + kScripts + "/failing-upload.txt", "QKT_TEST_FAIL_MARKER=" + m_folder.File("failed")},
+                false);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(ItemsHeld(m_server), kDemoItems + 1);
+  const HeldDrawing held = DrawingHeld(m_server, "W-300.CATDrawing");
+  ASSERT_EQ(held.count, 1u);
+  EXPECT_THAT(held.relationsTo, ElementsAre("CAD Drawing D-300"));
+  EXPECT_EQ(held.versions.size(), 1u);
+  EXPECT_THAT(held.derived, ElementsAre("W-300-A.cgm", "W-300-A.pdf"));
+}
+
+// In BOM mode, with the housing's model D-300 held by the user "other".
+class CadhostDemoDrawingHeldModelTest : public CadhostDemoDrawingTest {
+ protected:
+  void SetUp() override {
+    m_users = {"demo", "other"};
+    const std::string dataset = CopyDemoDataset();
+    ASSERT_TRUE(InsertBefore(dataset + "/items.xml", "<a name=\"native_file\">P-300.CATPart</a>",
+                             "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"QktIsCheckedOutBy\">other</v></a>"));
+    StartService(dataset);
+  }
+};
+
+TEST_F(CadhostDemoDrawingHeldModelTest, ANewDrawingOfAModelAnotherUserHoldsIsRefusedWithTheHolderAndAnAdviceToUpdateAgain) {
+  PutDrawing("W-300.CATDrawing");
+  const TSTProgramRun run = RunLenientScript("bom-held.qkts");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(ItemsHeld(m_server), kDemoItems);
+  EXPECT_EQ(DrawingHeld(m_server, "W-300.CATDrawing").count, 0u);
+}
+
+TEST_F(CadhostDemoDrawingFileModeTest, ANewDrawingIsRelatedToTheModelItShowsAndKeepsItsDerivedFiles) {
+  PutDrawing("W-300.CATDrawing");
+  const TSTProgramRun run = RunScript("file-new.qkts", "", Story("W-300.CATDrawing", "file-new"));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(ItemsHeld(m_server), kDemoItems + 1);
+  const HeldDrawing held = DrawingHeld(m_server, "W-300.CATDrawing");
+  ASSERT_EQ(held.count, 1u);
+  EXPECT_THAT(held.relationsTo, ElementsAre("CAD Drawing D-300"));
+  EXPECT_EQ(held.versions.size(), 1u);
+  EXPECT_THAT(held.derived, ElementsAre("W-300-A.cgm", "W-300-A.pdf"));
+
+  // A new login into an empty exchange map: the drawing opened from the PDM, its update makes
+  // nothing and relates nothing twice.
+  const std::string fresh = m_folder.File("xmap2");
+  std::filesystem::create_directories(fresh);
+  const TSTProgramRun again = RunScript("file-relogin.qkts", fresh);
+  ASSERT_EQ(again.exitCode, 0) << again.output;
+  EXPECT_EQ(ItemsHeld(m_server), kDemoItems + 1);
+  EXPECT_THAT(DrawingHeld(m_server, "W-300.CATDrawing").relationsTo, ElementsAre("CAD Drawing D-300"));
+}
+
+TEST_F(CadhostDemoDrawingFileModeTest, DerivedFilesThatCannotBeMadeAreNamedWithTheDrawingAndTheReason) {
+  // The second sheet's name cannot be part of a file name: its PDF cannot be written.
+  PutDrawing("W-301.CATDrawing");
+  const TSTProgramRun run = RunScript("file-new.qkts", "", Story("W-301.CATDrawing", "derived-failed"));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  // The drawing itself was sent; none of its derived files was.
+  const HeldDrawing held = DrawingHeld(m_server, "W-301.CATDrawing");
+  ASSERT_EQ(held.count, 1u);
+  EXPECT_EQ(held.versions.size(), 1u);
+  EXPECT_TRUE(held.derived.empty());
+}
+
+}  // namespace cadhost_demo_drawing_tests
+}  // namespace
