@@ -400,8 +400,14 @@ struct PdmStatefulService::Impl {
     if (n.right != "Right") out.A("Right", iRelation.right);
     const PdmItem* left = data.state.Item(iRelation.left);
     const PdmItem* right = data.state.Item(iRelation.right);
-    out.A("Class1", left ? left->cls : std::string()).A("Class2", right ? right->cls : std::string());
-    for (const auto& [name, value] : iRelation.attrs) out.A(name, value);
+    const std::string leftClass = left ? left->cls : std::string(), rightClass = right ? right->cls : std::string();
+    out.A("Class1", leftClass).A("Class2", rightClass);
+    // The classes of the ends also under the names the schema gives them: the add-in reads a
+    // relation's ends there. They are the items' classes now, whatever a request once sent.
+    if (n.leftClass != "Class1") out.A(n.leftClass, leftClass);
+    if (n.rightClass != "Class2" && n.rightClass != n.leftClass) out.A(n.rightClass, rightClass);
+    for (const auto& [name, value] : iRelation.attrs)
+      if (name != n.leftClass && name != n.rightClass) out.A(name, value);
     PdmPairs info = iRelation.info;
     Set(info, "QktKey", iRelation.key);
     for (const auto& [name, value] : iExtraInfo) Set(info, name, value);

@@ -188,6 +188,26 @@ TEST_F(CadhostDemoDuplicateTest, WithoutTheFilesRegisterFormTellsOnceAndChangesN
             Collapsed(ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1")));
 }
 
+// The gearbox updated after the duplicate and delete of its housing: the PDM's answers name the
+// classes of every relation's ends as the schema does, so the update sends the gearbox's structure
+// with the duplicate in place of the housing; the check-in and a new login find it there (the
+// script's goldens), and the housing, which the gearbox used, stays.
+TEST_F(CadhostDemoDuplicateTest, TheGearboxUpdatedAfterItsHousingsDuplicateUsesTheDuplicate) {
+  const TSTProgramRun run = RunScript("delete-used-update.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, ::testing::Not(HasSubstr("is not defined")));
+  std::string duplicate;
+  const std::map<std::string, std::string> held = ItemsHeld(m_server);
+  for (const auto& [key, line] : held)
+    if (line.rfind("Part item_number=P-320 ", 0) == 0) duplicate = key;
+  ASSERT_FALSE(duplicate.empty()) << ::testing::PrintToString(held);
+  EXPECT_THAT(RelationsFrom(m_server, "A-100"),
+              ::testing::UnorderedElementsAre("Part BOM A-200", "Part BOM " + duplicate, "Part CAD D-100"));
+  EXPECT_THAT(held.at("A-100"), ::testing::Not(HasSubstr("lockedBy=")));
+  EXPECT_EQ(held.count("P-300"), 1u);
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
+}
+
 // The failed duplicates of the housing's window: the script, the request of the external SOAP
 // client that fails once, whether the script runs under --strict (a failure shown in the
 // information list ends a strict script), the part number the retry typed, how many parts of it

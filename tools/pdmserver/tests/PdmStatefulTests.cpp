@@ -1135,6 +1135,17 @@ TEST(PdmStatefulService, TheDemoDatasetLoadsAndAnswersItsQuery) {
                           "<a name=\"Class2\">Assembly</a>"),
             std::string::npos)
       << expanded;
+  // Every relation names the classes of its ends also by the schema's attributes for them.
+  EXPECT_NE(expanded.find("<a name=\"source_itemtype\">Assembly</a><a name=\"related_itemtype\">Part</a>"),
+            std::string::npos)
+      << expanded;
+  size_t relations = 0, leftClasses = 0;
+  for (size_t at = expanded.find("<r>"); at != std::string::npos; at = expanded.find("<r>", at + 1)) ++relations;
+  for (size_t at = expanded.find("name=\"source_itemtype\""); at != std::string::npos;
+       at = expanded.find("name=\"source_itemtype\"", at + 1))
+    ++leftClasses;
+  EXPECT_GT(relations, 0u);
+  EXPECT_EQ(relations, leftClasses) << expanded;
   const std::string models = client.Send(
       url, "getFilteredModelsForPartSet", session, "",
       Request("getFilteredModelsForPartSet",
