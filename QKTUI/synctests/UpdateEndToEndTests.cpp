@@ -543,7 +543,10 @@ TEST_F(UpdateEndToEndTest, DrawingsInAndNotInThePdm) {
 // synchronization, whose answer names its new PDM part. With the delete asked for, the source
 // part is deleted in the PDM; the duplicate is forgotten on every way out, also when no new part
 // was named. A source that a part of the PDM's part structure still uses is kept and the user is
-// told so; in file mode the session has no part structure, so nothing counts as using it.
+// told so; in file mode the session has no part structure, so nothing counts as using it. The
+// update of the source's drawing for the duplicate (its source file is that drawing) comes back
+// here once it succeeded: the source is deleted then, even with a drawing of the source's number
+// still open, and the duplicate is not told a second time.
 TEST_F(UpdateEndToEndTest, ADuplicatesSourceIsDeletedOnlyAfterASuccessfulUpdate) {
   const struct {
     const char* what;
@@ -555,6 +558,7 @@ TEST_F(UpdateEndToEndTest, ADuplicatesSourceIsDeletedOnlyAfterASuccessfulUpdate)
     int deletes;
     std::vector<std::string> boxes;  // ids of the boxes shown
     bool saveFails = false;  // the PDM names the new file after a folder of the exchange map
+    bool drawingRound = false;  // the update of the source's drawing, a drawing window of it open
   } rows[] = {
       {"kept", false, false, false, true, "", 0, {}},
       {"deleted", false, false, true, true, "", 1, {}},
@@ -565,6 +569,7 @@ TEST_F(UpdateEndToEndTest, ADuplicatesSourceIsDeletedOnlyAfterASuccessfulUpdate)
        {"1146"}},
       {"file mode, the same relation is no part structure: deleted", false, true, true, true, "", 1, {}},
       {"the new file could not be saved: nothing deleted", false, false, true, true, "", 0, {}, true},
+      {"the drawing's update succeeded: deleted", false, false, true, true, "", 1, {}, false, true},
   };
   int n = 0;
   for (const auto& row : rows) {
@@ -572,6 +577,10 @@ TEST_F(UpdateEndToEndTest, ADuplicatesSourceIsDeletedOnlyAfterASuccessfulUpdate)
     E2ESession(row.bom);
     const std::string r = std::to_string(++n);
     const std::string pn = "COPY" + r;
+    if (row.drawingRound) {
+      Write("SRC" + r + "-DUPLICATE.CATDrawing", "<Document type=\"CATDrawing\"><Drawing><Sheet name=\"Sheet.1\"/></Drawing></Document>");
+      Show("SRC" + r + "-DUPLICATE.CATDrawing");
+    }
     Write(pn + ".CATPart", "<Document type=\"CATPart\"><Product partNumber=\"" + pn + "\"/></Document>");
     Show(pn + ".CATPart");
     Touch(pn + ".CATPart");
@@ -580,8 +589,10 @@ TEST_F(UpdateEndToEndTest, ADuplicatesSourceIsDeletedOnlyAfterASuccessfulUpdate)
       ASSERT_EQ(::mkdir(File(fileName).c_str(), 0700), 0);
     }
     Merge(tst::O("P-SRC" + r, "Part", tst::V("CatiaPartNumber", "SRC" + r)) +
-          tst::O("F-SRC" + r, "Model", tst::V("CatiaFileName", "Src" + r + ".CATPart") +
-                                           tst::V("QktPdmFileObjInfo", "Src" + r + "/Model")) +
+          (row.drawingRound ? tst::O("F-SRC" + r, "Drawing", tst::V("CatiaFileName", "SRC" + r + ".CATDrawing") +
+                                                                tst::V("QktPdmFileObjInfo", "SRC" + r + "/Drawing"))
+                            : tst::O("F-SRC" + r, "Model", tst::V("CatiaFileName", "Src" + r + ".CATPart") +
+                                                               tst::V("QktPdmFileObjInfo", "Src" + r + "/Model"))) +
           (row.used ? tst::O("P-USER" + r, "Part", tst::V("CatiaPartNumber", "USER" + r)) +
                           tst::R("R-USER" + r, "PartStruct", "P-USER" + r, "P-SRC" + r)
                     : std::string()));
@@ -641,6 +652,9 @@ TEST_F(UpdateEndToEndTest, ADuplicatesSourceIsDeletedOnlyAfterASuccessfulUpdate)
     if (row.deletes > 0) {
       EXPECT_NE(Request("delete").find("P-SRC" + r), std::string::npos) << Request("delete");
     }
+    EXPECT_EQ(Holds(InfoList(), "as the duplicate of"), !row.drawingRound && row.newPart && row.transceiver[0] == 0 &&
+                                                            !row.saveFails)
+        << testing::PrintToString(InfoList());
     QKTIPdmNode_var spPart, spFile, spTarget;
     unsigned char bDelete = TRUE;
     QKTGlobVarsUtil::GetPdmNodesForDuplicate(&spPart, &spFile, &spTarget, &bDelete);

@@ -208,6 +208,54 @@ TEST_F(CadhostDemoDuplicateTest, TheGearboxUpdatedAfterItsHousingsDuplicateUsesT
   m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
 }
 
+// Duplicate and delete of the gearbox, whose drawing the load opened: the script, whether the
+// gearbox and its model go from the PDM. With the drawing open, the gearbox goes only after the
+// update of its drawing for the duplicate, which the demo's PDM does not complete (it makes no
+// drawing item) or the user cancels: the gearbox then stays, and the information list (the
+// script's golden) says so. With the drawing's window closed, the gearbox and its model go.
+struct DrawingDeleteCase {
+  const char* script;
+  bool sourceDeleted;
+};
+
+class CadhostDemoDrawingDeleteTest : public CadhostDemoDuplicateTest,
+                                     public ::testing::WithParamInterface<DrawingDeleteCase> {};
+
+TEST_P(CadhostDemoDrawingDeleteTest, DeletesTheSourceOrSaysWhyItStays) {
+  const DrawingDeleteCase& c = GetParam();
+  const TSTProgramRun run = RunScript(c.script);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::map<std::string, std::string> held = ItemsHeld(m_server);
+  // The duplicate is in the PDM with its model whatever became of the source.
+  std::map<std::string, std::string> changed = Changed(m_before, held);
+  ASSERT_EQ(changed.size(), 2u) << ::testing::PrintToString(changed);
+  std::vector<std::string> lines;
+  for (const auto& [key, line] : changed) lines.push_back(line);
+  EXPECT_THAT(lines, ::testing::UnorderedElementsAre(HasSubstr("Assembly item_number=A-110 name=Gearbox, small "),
+                                                     HasSubstr("CAD Product item_number=A-110 name=Gearbox model "
+                                                               "native_file=A-100-DUPLICATE.CATProduct ")));
+  EXPECT_EQ(held.count("A-100"), c.sourceDeleted ? 0u : 1u);
+  EXPECT_EQ(held.count("D-100"), c.sourceDeleted ? 0u : 1u);
+  EXPECT_EQ(held.count("W-100"), 1u);
+  for (const char* kept : {"A-200", "P-300", "D-200", "D-300"}) EXPECT_EQ(held.count(kept), 1u) << kept;
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
+  // The source's drawing file is as the PDM holds it.
+  EXPECT_EQ(Collapsed(ReadTextFile(m_folder.File("xmap") + "/A-100.CATDrawing")),
+            Collapsed(ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/W-100/1")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Gearbox, CadhostDemoDrawingDeleteTest,
+                         ::testing::Values(DrawingDeleteCase{"delete-drawing-open.qkts", false},
+                                           DrawingDeleteCase{"delete-drawing-cancel.qkts", false},
+                                           DrawingDeleteCase{"delete-drawing-closed.qkts", true}),
+                         [](const ::testing::TestParamInfo<DrawingDeleteCase>& i) {
+                           std::string name = i.param.script;
+                           name = name.substr(0, name.find('.'));
+                           for (char& ch : name)
+                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
+
 // The failed duplicates of the housing's window: the script, the request of the external SOAP
 // client that fails once, whether the script runs under --strict (a failure shown in the
 // information list ends a strict script), the part number the retry typed, how many parts of it
