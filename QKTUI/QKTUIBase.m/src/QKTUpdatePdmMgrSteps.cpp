@@ -13,9 +13,7 @@
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
 #include "QKTGlobVarsUtil.h"
-#include "QKTIGlobal.h"
 #include "QKTIPdmObjNode.h"
-#include "QKTInfoListDialog.h"
 #include "QKTInfoUtil.h"
 #include "QKTInformation.h"
 #include "QKTLoadManager.h"
@@ -75,13 +73,8 @@ void TellSourceKeptForDrawing(const CATUnicodeString& iusSource, const CATUnicod
   // A list that the end of the drawing's update showed already (a cancel in the drawing's
   // dialog shows the PDM's answer first) is shown again with it; else it shows when the update
   // ends, as it does for every message of the update.
-  QKTIGlobal_var spIGlobal;
-  QKTInfoListDialog* pDialog = NULL;
-  if (SUCCEEDED(QKTGlobVarsUtil::GetGlobalInterface(&spIGlobal)) && !!spIGlobal &&
-      SUCCEEDED(spIGlobal->GetInfoListDialogPtr(&pDialog, 0)) && pDialog && pDialog->GetVisibility() == 2)
-    QKT_CHECK_HR_TRACE(QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty(NULL),
-                       "QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty");
-  CATError::CATCleanLastError();
+  QKT_CHECK_HR_TRACE(QKTUserInterfaceUtil::ShowInfoListDialogAgainIfShown(),
+                     "QKTUserInterfaceUtil::ShowInfoListDialogAgainIfShown");
 }
 
 // Whether the node is a CATIA drawing's PDM file object.
@@ -105,6 +98,14 @@ HRESULT QKTUpdatePdmMgr::PerformPostUpdateActions() {
   unsigned char bDelete = FALSE;
   QKT_CHECK_HR(QKTGlobVarsUtil::GetPdmNodesForDuplicate(&spSourcePart, &spSourceFile, &spTargetPart, &bDelete),
                "QKTGlobVarsUtil::GetPdmNodesForDuplicate");
+  // A drawing's duplicate has the drawing's file object for its source, and no part: with the
+  // delete asked for, the source drawing goes now that the duplicate's update has succeeded.
+  if (!spSourcePart && bDelete && IsDrawingFileNode(spSourceFile)) {
+    const HRESULT hr = QKTUserInterfaceUtil::RemovePdmNode(&spSourceFile);
+    QKT_CHECK_HR(PostUpdForgetDuplicate(), "PostUpdForgetDuplicate");
+    QKT_CHECK_HR(hr, "RemovePdmNode");
+    QKT_RETURN_OK;
+  }
   // Without the duplicate's three nodes there is nothing to do after the update; the duplicate
   // is forgotten all the same, or the next update would act on it.
   if (!spSourcePart || !spSourceFile || !spTargetPart) {

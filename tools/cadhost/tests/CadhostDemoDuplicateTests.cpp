@@ -256,6 +256,35 @@ INSTANTIATE_TEST_SUITE_P(Gearbox, CadhostDemoDrawingDeleteTest,
                            return name;
                          });
 
+// Duplicate and delete of the gearbox's drawing from its own window, OK or cancelled: the demo's
+// PDM makes no drawing item, so the duplicate's update never completes; the drawing stays with
+// its file and its relation to the gearbox's model, and the information list (the script's golden)
+// says so.
+class CadhostDemoDrawingSourceKeptTest : public CadhostDemoDuplicateTest,
+                                         public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CadhostDemoDrawingSourceKeptTest, KeepsTheDrawingAndSaysWhy) {
+  const TSTProgramRun run = RunScript(GetParam());
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::map<std::string, std::string> held = ItemsHeld(m_server);
+  ASSERT_EQ(held.count("W-100"), 1u);
+  EXPECT_EQ(held.at("W-100"), m_before.at("W-100"));
+  EXPECT_THAT(RelationsFrom(m_server, "D-100"), ::testing::ElementsAre("CAD Drawing W-100"));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
+  EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/A-100.CATDrawing"),
+            ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/W-100/1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(GearboxDrawing, CadhostDemoDrawingSourceKeptTest,
+                         ::testing::Values("drawing-delete-ok.qkts", "drawing-delete-cancel.qkts"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                           std::string name = i.param;
+                           name = name.substr(0, name.find('.'));
+                           for (char& ch : name)
+                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
+
 // The failed duplicates of the housing's window: the script, the request of the external SOAP
 // client that fails once, whether the script runs under --strict (a failure shown in the
 // information list ends a strict script), the part number the retry typed, how many parts of it
