@@ -542,7 +542,7 @@ TEST_F(UpdateEndToEndTest, DrawingsInAndNotInThePdm) {
 // that failed: the duplicate is a new part, created through the class-attributes dialog of the
 // synchronization, whose answer names its new PDM part. With the delete asked for, the source
 // part is deleted in the PDM; the duplicate is forgotten on every way out, also when no new part
-// was named. A source that a part of the PDM's part structure still uses is kept and the user is
+// was named (the source then stays, and the user is told so). A source that a part of the PDM's part structure still uses is kept and the user is
 // told so; in file mode the session has no part structure, so nothing counts as using it. The
 // update of the source's drawing for the duplicate (its source file is that drawing) comes back
 // here once it succeeded: the source is deleted then, even with a drawing of the source's number
@@ -665,6 +665,8 @@ TEST_F(UpdateEndToEndTest, ADuplicatesSourceIsDeletedOnlyAfterASuccessfulUpdate)
     EXPECT_EQ(Holds(InfoList(), "as the duplicate of"), !row.drawingRound && row.newPart && row.transceiver[0] == 0 &&
                                                             !row.saveFails)
         << testing::PrintToString(InfoList());
+    // A delete that the update's answer gave no new part for is not carried out, and is told.
+    EXPECT_EQ(Holds(InfoList(), "was not deleted"), row.del && !row.newPart) << testing::PrintToString(InfoList());
     QKTIPdmNode_var spPart, spFile, spTarget;
     unsigned char bDelete = TRUE;
     QKTGlobVarsUtil::GetPdmNodesForDuplicate(&spPart, &spFile, &spTarget, &bDelete);

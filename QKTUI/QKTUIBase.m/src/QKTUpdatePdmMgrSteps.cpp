@@ -92,6 +92,29 @@ bool IsDrawingFileNode(const QKTIPdmNode_var& ispIPdmNode) {
 
 }  // namespace
 
+void QKTUpdatePdmMgr::TellDuplicateSourceKept() {
+  QKTDebugUtil debug("QKTUpdatePdmMgr::TellDuplicateSourceKept", 0);
+  QKTIPdmNode_var spSourcePart, spSourceFile;
+  unsigned char bDelete = FALSE;
+  if (FAILED(QKTGlobVarsUtil::GetPdmNodesForDuplicate(&spSourcePart, &spSourceFile, NULL, &bDelete)) || !bDelete ||
+      (!spSourcePart && !spSourceFile)) {
+    CATError::CATCleanLastError();
+    return;
+  }
+  CATUnicodeString usSource;
+  if (FAILED(QKTInfoUtil::GetCatiaPartNumberFromPdm(!!spSourcePart ? spSourcePart : spSourceFile, &usSource, FALSE,
+                                                    TRUE)) ||
+      usSource.GetLengthInChar() == 0) {
+    CATError::CATCleanLastError();
+    usSource = (!!spSourcePart ? spSourcePart : spSourceFile)->GetPdmKey();
+  }
+  QKTWarning* pKept = new (std::nothrow) QKTWarning("QKTUpdatePdmMgr.DuplicateSourceKeptNoNewPart_1737", "QKTUserMessages");
+  if (!pKept) return;
+  pKept->SetNLSParameters(std::vector<CATUnicodeString>{usSource});
+  QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pKept),
+                     "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+}
+
 HRESULT QKTUpdatePdmMgr::PerformPostUpdateActions() {
   QKTDebugUtil debug("QKTUpdatePdmMgr::PerformPostUpdateActions", 0);
   QKTIPdmNode_var spSourcePart, spSourceFile, spTargetPart;
@@ -107,8 +130,10 @@ HRESULT QKTUpdatePdmMgr::PerformPostUpdateActions() {
     QKT_RETURN_OK;
   }
   // Without the duplicate's three nodes there is nothing to do after the update; the duplicate
-  // is forgotten all the same, or the next update would act on it.
+  // is forgotten all the same, or the next update would act on it. A delete asked for is not
+  // carried out then, and the user learns so.
   if (!spSourcePart || !spSourceFile || !spTargetPart) {
+    TellDuplicateSourceKept();
     QKT_CHECK_HR(PostUpdForgetDuplicate(), "PostUpdForgetDuplicate");
     QKT_RETURN_OK;
   }

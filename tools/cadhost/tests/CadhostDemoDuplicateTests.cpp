@@ -285,6 +285,36 @@ INSTANTIATE_TEST_SUITE_P(GearboxDrawing, CadhostDemoDrawingSourceKeptTest,
                            return name;
                          });
 
+// File mode: a copy of the demo dataset whose session does not use the BOM part structure. The
+// duplicate and delete of the gearbox's model ends without a new part named for the duplicate:
+// the model and the gearbox stay, and the information list (the script's golden) says so.
+class CadhostDemoFileModeDuplicateTest : public CadhostDemoDuplicateTest {
+ protected:
+  void SetUp() override {
+    const std::string dataset = CopyDemoDataset();
+    std::string session = ReadTextFile(dataset + "/session.xml");
+    const std::string bom = "<a name=\"UseBomPartStructure\">true</a>";
+    const size_t at = session.find(bom);
+    ASSERT_NE(at, std::string::npos) << session;
+    session.replace(at, bom.size(), "<a name=\"UseBomPartStructure\">false</a>");
+    ASSERT_TRUE(WriteTextFile(dataset + "/session.xml", session));
+    StartService(dataset);
+    m_before = ItemsHeld(m_server);
+  }
+};
+
+TEST_F(CadhostDemoFileModeDuplicateTest, ADuplicateAndDeleteWithoutANewPartKeepsTheSourceAndSaysSo) {
+  const TSTProgramRun run = RunScript("file-mode-delete.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::map<std::string, std::string> held = ItemsHeld(m_server);
+  for (const char* kept : {"A-100", "D-100", "W-100"}) {
+    ASSERT_EQ(held.count(kept), 1u) << kept;
+    EXPECT_EQ(held.at(kept), m_before.at(kept)) << kept;
+  }
+  EXPECT_THAT(RelationsFrom(m_server, "D-100"), ::testing::ElementsAre("CAD Drawing W-100"));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
+}
+
 // The failed duplicates of the housing's window: the script, the request of the external SOAP
 // client that fails once, whether the script runs under --strict (a failure shown in the
 // information list ends a strict script), the part number the retry typed, how many parts of it
