@@ -212,10 +212,12 @@ TEST_F(CadhostDemoDuplicateTest, TheGearboxUpdatedAfterItsHousingsDuplicateUsesT
 // gearbox and its model go from the PDM. With the drawing open, the gearbox goes only after the
 // update of its drawing for the duplicate, which the demo's PDM does not complete (it makes no
 // drawing item) or the user cancels: the gearbox then stays, and the information list (the
-// script's golden) says so. With the drawing's window closed, the gearbox and its model go.
+// script's golden) says so, also when the drawing's duplicate cannot be written. With the
+// drawing's window closed, the gearbox and its model go.
 struct DrawingDeleteCase {
   const char* script;
   bool sourceDeleted;
+  bool duplicateDrawingUnwritable = false;  // a folder takes the place of the drawing's duplicate
 };
 
 class CadhostDemoDrawingDeleteTest : public CadhostDemoDuplicateTest,
@@ -223,6 +225,9 @@ class CadhostDemoDrawingDeleteTest : public CadhostDemoDuplicateTest,
 
 TEST_P(CadhostDemoDrawingDeleteTest, DeletesTheSourceOrSaysWhyItStays) {
   const DrawingDeleteCase& c = GetParam();
+  if (c.duplicateDrawingUnwritable) {
+    ASSERT_TRUE(std::filesystem::create_directory(m_folder.File("xmap") + "/A-100-DUPLICATE.CATDrawing"));
+  }
   const TSTProgramRun run = RunScript(c.script);
   EXPECT_EQ(run.exitCode, 0) << run.output;
   const std::map<std::string, std::string> held = ItemsHeld(m_server);
@@ -247,7 +252,8 @@ TEST_P(CadhostDemoDrawingDeleteTest, DeletesTheSourceOrSaysWhyItStays) {
 INSTANTIATE_TEST_SUITE_P(Gearbox, CadhostDemoDrawingDeleteTest,
                          ::testing::Values(DrawingDeleteCase{"delete-drawing-open.qkts", false},
                                            DrawingDeleteCase{"delete-drawing-cancel.qkts", false},
-                                           DrawingDeleteCase{"delete-drawing-closed.qkts", true}),
+                                           DrawingDeleteCase{"delete-drawing-closed.qkts", true},
+                                           DrawingDeleteCase{"delete-drawing-unwritable.qkts", false, true}),
                          [](const ::testing::TestParamInfo<DrawingDeleteCase>& i) {
                            std::string name = i.param.script;
                            name = name.substr(0, name.find('.'));
