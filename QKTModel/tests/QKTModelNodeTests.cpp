@@ -112,7 +112,7 @@ TEST_F(NodeTest, BindingRegistersTheKindsInDocumentOrder) {
   HRESULT hr = spAttrs->GetNameValueListAttributePtr("missing", &pNv);
   EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.AttributeNotDefined_1007"));
   EXPECT_EQ("missing", AttachedParameter(hr, 0));
-  EXPECT_EQ("Key:<K>", AttachedParameter(hr, 1));
+  EXPECT_EQ("K", AttachedParameter(hr, 1));  // a node without a class: its key
 
   // Fallback to the first simple-list value.
   CATUnicodeString usValue("unchanged");

@@ -2,7 +2,10 @@
 // interfaces, "QktInfo" entries, key, class and object links.
 #include <sys/stat.h>
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -456,6 +459,41 @@ TEST_F(PdmNodeTest, RelationAttributesNamedByTheSchema) {
     EXPECT_STREQ("keep", usValue.ConvertToChar());
     EXPECT_THAT((static_cast<QKTIPdmRelNode*>(spRel)->*row.getter)(NULL, &usName), IsPreconditionFailure("pusAttrValue != NULL"));
   }
+}
+
+// An attribute a node lacks is told with the node's class, whichever lookup missed it: for a
+// relation the relation's class, never its key; a node without a class is named by its key.
+TEST_F(PdmNodeTest, AMissingAttributeIsToldWithTheNodesClass) {
+  QKTINodeAttributes_var spRel(Make("QKTPdmRelNode", "R-2", "<r><a name=\"Key\">R-2</a><a name=\"RelClass\">Part BOM</a></r>"));
+  QKTINodeAttributes_var spObj(Make("QKTPdmObjNode", "P-300", "<o><a name=\"Key\">P-300</a><a name=\"Class\">Part</a></o>"));
+  QKTINodeAttributes_var spBare(Make("QKTPdmRelNode", "R-9", "<r><a name=\"Key\">R-9</a></r>"));
+  ASSERT_FALSE(!spRel);
+  ASSERT_FALSE(!spObj);
+  ASSERT_FALSE(!spBare);
+  const std::vector<std::pair<const char*, std::function<HRESULT(const QKTINodeAttributes_var&)>>> lookups = {
+      {"GetAttribute", [](const QKTINodeAttributes_var& p) { QKTNodeAttr* a = nullptr; return p->GetAttribute("x", &a); }},
+      {"GetStringAttributePtr", [](const QKTINodeAttributes_var& p) { QKTStringAttr* a = nullptr; return p->GetStringAttributePtr("x", &a); }},
+      {"GetSimpleListAttributePtr",
+       [](const QKTINodeAttributes_var& p) { QKTSimpleListAttr* a = nullptr; return p->GetSimpleListAttributePtr("x", &a); }},
+      {"GetNameValueListAttributePtr",
+       [](const QKTINodeAttributes_var& p) { QKTNameValueListAttr* a = nullptr; return p->GetNameValueListAttributePtr("x", &a); }},
+      {"GetTableAttributePtr", [](const QKTINodeAttributes_var& p) { QKTTableAttr* a = nullptr; return p->GetTableAttributePtr("x", &a); }},
+      {"GetObjectAttributePtr", [](const QKTINodeAttributes_var& p) { QKTObjectAttr* a = nullptr; return p->GetObjectAttributePtr("x", &a); }}};
+  for (const auto& [name, lookup] : lookups) {
+    for (const auto& [spNode, named] : {std::pair<QKTINodeAttributes_var, const char*>{spRel, "Part BOM"},
+                                        {spObj, "Part"}, {spBare, "R-9"}}) {
+      const HRESULT hr = lookup(spNode);
+      EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.AttributeNotDefined_1007")) << name;
+      EXPECT_EQ("x", AttachedParameter(hr, 0)) << name;
+      EXPECT_EQ(named, AttachedParameter(hr, 1)) << name;
+    }
+  }
+  // The relation's left class, as the update of a structure asks for it.
+  CATUnicodeString usValue, usName;
+  const HRESULT hr = QKTIPdmRelNode_var(spRel)->GetLeftRelationClassAttr(&usValue, &usName);
+  EXPECT_THAT(hr, FailsWithMessageId("QKTMessageUtil.AttributeNotDefined_1007"));
+  EXPECT_EQ("LeftClass", AttachedParameter(hr, 0));
+  EXPECT_EQ("Part BOM", AttachedParameter(hr, 1));
 }
 
 TEST_F(PdmNodeTest, RelationIsOfItsClassAndOfTheParentClassesItsElementLists) {

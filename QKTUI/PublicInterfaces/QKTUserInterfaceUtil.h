@@ -97,6 +97,9 @@ class QKTUserInterfaceUtil {
   static HRESULT EmptyInfoListDialog();
   // Shows the information list when it holds anything, else deletes it; no list counts as empty.
   static HRESULT ShowInfoListDialogIfNotEmpty(unsigned char* pbIsEmpty);
+  // Shows the information list again when it is shown, with what was added since; a list not
+  // shown stays as it is (it shows at the end of what is under way).
+  static HRESULT ShowInfoListDialogAgainIfShown();
   // Refreshes the running update's dialog, or else shows the information list.
   static HRESULT UpdateAndShowPdmMessages();
 

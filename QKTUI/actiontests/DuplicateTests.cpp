@@ -378,7 +378,7 @@ TEST_F(DuplicateTest, SuffixIsAppendedToWhateverThePartNumberIs) {
 }
 
 // Drawings: saved again under the name with the suffix, the source file node recorded, the
-// post-update actions off; a dirty drawing or one the session index does not know is left alone;
+// post-update actions on for the delete (they delete the source drawing); a dirty drawing or one the session index does not know is left alone;
 // a document of another type is refused with a warning.
 TEST_F(DuplicateTest, DrawingIsSavedUnderTheNewNameOrRefused) {
   struct Row {
@@ -414,7 +414,7 @@ TEST_F(DuplicateTest, DrawingIsSavedUnderTheNewNameOrRefused) {
     ForgetRecord();
     g_DupSync = DupSyncRecord();
     g_DupSync.waits = true;
-    (void)QKTGlobVarsUtil::SetPerformPostUpdateActions(1);
+    (void)QKTGlobVarsUtil::SetPerformPostUpdateActions(0);
     QKTLoadManagerTestAccess::Remove(g_QKTLoadManager, QKTLoadManagerTestAccess::PdmObjNameToFile, "Bracket/DrawingDoc");
     CATError::CATCleanLastError();
     std::remove(m_xmap.File("Bracket-DUPLICATE.CATDrawing").c_str());
@@ -442,22 +442,23 @@ TEST_F(DuplicateTest, DrawingIsSavedUnderTheNewNameOrRefused) {
     if (*row.written) {
       EXPECT_TRUE(qkt_file_test::Exists(m_xmap.File(row.written)));
     }
-    // The run found the drawing's file node recorded and the post-update actions off.
+    // The run found the drawing's file node recorded and the post-update actions on: the
+    // duplicate is one to delete its source.
     EXPECT_EQ(g_DupSync.roots.size(), row.recorded ? 1u : 0u);
     if (row.recorded) {
       EXPECT_TRUE(CATBaseUnknown_var(g_DupSync.file) == spFileNode);
       EXPECT_FALSE(g_DupSync.part);
       EXPECT_EQ(g_DupSync.bDelete, 1);
-      EXPECT_EQ(g_DupSync.bPostUpdate, 0);
+      EXPECT_EQ(g_DupSync.bPostUpdate, 1);
     }
     EXPECT_EQ(!!RecordNow().file, row.recorded);
     if (g_DupSync.run) {
-      // Cancelled later: the record goes and the post-update actions are on again.
+      // Cancelled later: the record goes and the post-update actions are off again as they were.
       g_DupSync.run->EndFailed();
       g_DupSync.run.reset();
-      unsigned char bPost = 0;
+      unsigned char bPost = 1;
       EXPECT_EQ(QKTGlobVarsUtil::GetPerformPostUpdateActions(&bPost), S_OK);
-      EXPECT_EQ(bPost, 1);
+      EXPECT_EQ(bPost, 0);
       EXPECT_FALSE(RecordNow().file);
     }
     CloseWindows();

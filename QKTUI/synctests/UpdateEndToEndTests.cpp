@@ -542,8 +542,12 @@ TEST_F(UpdateEndToEndTest, DrawingsInAndNotInThePdm) {
 // that failed: the duplicate is a new part, created through the class-attributes dialog of the
 // synchronization, whose answer names its new PDM part. With the delete asked for, the source
 // part is deleted in the PDM; the duplicate is forgotten on every way out, also when no new part
-// was named. A source that a part of the PDM's part structure still uses is kept and the user is
-// told so; in file mode the session has no part structure, so nothing counts as using it.
+// was named (the source then stays, and the user is told so). A source that a part of the PDM's part structure still uses is kept and the user is
+// told so; in file mode the session has no part structure, so nothing counts as using it. The
+// update of the source's drawing for the duplicate (its source file is that drawing) comes back
+// here once it succeeded: the source is deleted then, even with a drawing of the source's number
+// still open, and the duplicate is not told a second time. A drawing's own duplicate has the
+// drawing's file object alone for its source: with the delete, that drawing goes.
 TEST_F(UpdateEndToEndTest, ADuplicatesSourceIsDeletedOnlyAfterASuccessfulUpdate) {
   const struct {
     const char* what;
@@ -555,6 +559,8 @@ TEST_F(UpdateEndToEndTest, ADuplicatesSourceIsDeletedOnlyAfterASuccessfulUpdate)
     int deletes;
     std::vector<std::string> boxes;  // ids of the boxes shown
     bool saveFails = false;  // the PDM names the new file after a folder of the exchange map
+    bool drawingRound = false;  // the update of the source's drawing, a drawing window of it open
+    bool drawingDuplicate = false;  // a drawing's duplicate: its source is the drawing's file alone
   } rows[] = {
       {"kept", false, false, false, true, "", 0, {}},
       {"deleted", false, false, true, true, "", 1, {}},
@@ -565,6 +571,9 @@ TEST_F(UpdateEndToEndTest, ADuplicatesSourceIsDeletedOnlyAfterASuccessfulUpdate)
        {"1146"}},
       {"file mode, the same relation is no part structure: deleted", false, true, true, true, "", 1, {}},
       {"the new file could not be saved: nothing deleted", false, false, true, true, "", 0, {}, true},
+      {"the drawing's update succeeded: deleted", false, false, true, true, "", 1, {}, false, true},
+      {"a drawing's duplicate: the source drawing deleted", false, false, true, true, "", 1, {}, false, true, true},
+      {"a drawing's duplicate, no delete: kept", false, false, false, true, "", 0, {}, false, true, true},
   };
   int n = 0;
   for (const auto& row : rows) {
@@ -572,6 +581,10 @@ TEST_F(UpdateEndToEndTest, ADuplicatesSourceIsDeletedOnlyAfterASuccessfulUpdate)
     E2ESession(row.bom);
     const std::string r = std::to_string(++n);
     const std::string pn = "COPY" + r;
+    if (row.drawingRound && !row.drawingDuplicate) {
+      Write("SRC" + r + "-DUPLICATE.CATDrawing", "<Document type=\"CATDrawing\"><Drawing><Sheet name=\"Sheet.1\"/></Drawing></Document>");
+      Show("SRC" + r + "-DUPLICATE.CATDrawing");
+    }
     Write(pn + ".CATPart", "<Document type=\"CATPart\"><Product partNumber=\"" + pn + "\"/></Document>");
     Show(pn + ".CATPart");
     Touch(pn + ".CATPart");
@@ -580,12 +593,15 @@ TEST_F(UpdateEndToEndTest, ADuplicatesSourceIsDeletedOnlyAfterASuccessfulUpdate)
       ASSERT_EQ(::mkdir(File(fileName).c_str(), 0700), 0);
     }
     Merge(tst::O("P-SRC" + r, "Part", tst::V("CatiaPartNumber", "SRC" + r)) +
-          tst::O("F-SRC" + r, "Model", tst::V("CatiaFileName", "Src" + r + ".CATPart") +
-                                           tst::V("QktPdmFileObjInfo", "Src" + r + "/Model")) +
+          (row.drawingRound ? tst::O("F-SRC" + r, "Drawing", tst::V("CatiaFileName", "SRC" + r + ".CATDrawing") +
+                                                                tst::V("QktPdmFileObjInfo", "SRC" + r + "/Drawing"))
+                            : tst::O("F-SRC" + r, "Model", tst::V("CatiaFileName", "Src" + r + ".CATPart") +
+                                                               tst::V("QktPdmFileObjInfo", "Src" + r + "/Model"))) +
           (row.used ? tst::O("P-USER" + r, "Part", tst::V("CatiaPartNumber", "USER" + r)) +
                           tst::R("R-USER" + r, "PartStruct", "P-USER" + r, "P-SRC" + r)
                     : std::string()));
-    ASSERT_EQ(S_OK, QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate(Pdm("P-SRC" + r), Pdm("F-SRC" + r), row.del));
+    ASSERT_EQ(S_OK, QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate(row.drawingDuplicate ? QKTIPdmNode_var() : Pdm("P-SRC" + r),
+                                                                   Pdm("F-SRC" + r), row.del));
     ASSERT_EQ(S_OK, QKTGlobVarsUtil::SetPerformPostUpdateActions(TRUE));
     Script({E2ESyncAnswer("<dialogToUser pdmClass=\"Part\"><d/></dialogToUser><catiaFileToUpload>" + pn +
                               "</catiaFileToUpload>",
@@ -612,10 +628,14 @@ TEST_F(UpdateEndToEndTest, ADuplicatesSourceIsDeletedOnlyAfterASuccessfulUpdate)
     QKTUpdateRunHandle spRun = UpdateThroughDialog();
     ASSERT_TRUE(spRun != nullptr);
     // The duplicate's transaction waits for the user from the start: the dialog registers the
-    // part (no class) and sets the transaction working, as the class-attributes dialog does.
+    // part (no class) and sets the transaction working, as the class-attributes dialog does. (A
+    // drawing's duplicate records no source part: the part here is a new one of the update, and
+    // the first dialog is the server's, after the first synchronizePart.)
     ASSERT_EQ(tstupdateui::Count("OpenSyncClassAttrsDialog"), 1);
-    EXPECT_EQ(tstupdateui::g_SyncRequest.m_usPdmClassName.StdString(), "");
-    EXPECT_EQ(Received("synchronizePart"), 0);
+    if (!row.drawingDuplicate) {
+      EXPECT_EQ(tstupdateui::g_SyncRequest.m_usPdmClassName.StdString(), "");
+      EXPECT_EQ(Received("synchronizePart"), 0);
+    }
     QKTSynchronizePartState* pState = nullptr;
     ASSERT_EQ(S_OK, spRun->GetCurrentSynchronizePartStatePtr(&pState));
     ASSERT_TRUE(pState != nullptr);
@@ -639,8 +659,14 @@ TEST_F(UpdateEndToEndTest, ADuplicatesSourceIsDeletedOnlyAfterASuccessfulUpdate)
     EXPECT_EQ(Received("delete"), row.deletes);
     EXPECT_EQ(TSTShownBoxIds(), row.boxes);
     if (row.deletes > 0) {
-      EXPECT_NE(Request("delete").find("P-SRC" + r), std::string::npos) << Request("delete");
+      EXPECT_NE(Request("delete").find((row.drawingDuplicate ? "F-SRC" : "P-SRC") + r), std::string::npos)
+          << Request("delete");
     }
+    EXPECT_EQ(Holds(InfoList(), "as the duplicate of"), !row.drawingRound && row.newPart && row.transceiver[0] == 0 &&
+                                                            !row.saveFails)
+        << testing::PrintToString(InfoList());
+    // A delete that the update's answer gave no new part for is not carried out, and is told.
+    EXPECT_EQ(Holds(InfoList(), "was not deleted"), row.del && !row.newPart) << testing::PrintToString(InfoList());
     QKTIPdmNode_var spPart, spFile, spTarget;
     unsigned char bDelete = TRUE;
     QKTGlobVarsUtil::GetPdmNodesForDuplicate(&spPart, &spFile, &spTarget, &bDelete);

@@ -151,7 +151,7 @@ bool ReadRules(const std::string& iFolder, PdmRules& oRules, std::string& oError
       PdmNames& n = oRules.names;
       for (auto [attr, field] : std::vector<std::pair<const char*, std::string*>>{
                {"key", &n.key}, {"class", &n.cls}, {"relation", &n.relation}, {"relationship", &n.relationship},
-               {"left", &n.left}, {"right", &n.right}, {"partNumber", &n.partNumber}, {"fileName", &n.fileName},
+               {"left", &n.left}, {"right", &n.right}, {"leftClass", &n.leftClass}, {"rightClass", &n.rightClass}, {"partNumber", &n.partNumber}, {"fileName", &n.fileName},
                {"revision", &n.revision}, {"state", &n.state}, {"version", &n.version}})
         if (PdmHasAttr(e, attr) && !need(attr, *field)) return false;
     } else if (PdmIs(e, "lifecycle")) {

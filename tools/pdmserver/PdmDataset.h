@@ -40,6 +40,9 @@ struct PdmNames {
   std::string relationship = "relationship";
   std::string left = "source_relationship";
   std::string right = "related_relationship";
+  // The attributes of a relation that carry the classes of its left and its right item.
+  std::string leftClass = "source_itemtype";
+  std::string rightClass = "related_itemtype";
   std::string partNumber = "item_number";
   std::string fileName = "native_file";
   std::string revision = "revision";

@@ -497,8 +497,14 @@ struct PdmStatefulService::Impl {
     if (n.right != "Right") out.A("Right", iRelation.right);
     const PdmItem* left = data.state.Item(iRelation.left);
     const PdmItem* right = data.state.Item(iRelation.right);
-    out.A("Class1", left ? left->cls : std::string()).A("Class2", right ? right->cls : std::string());
-    for (const auto& [name, value] : iRelation.attrs) out.A(name, value);
+    const std::string leftClass = left ? left->cls : std::string(), rightClass = right ? right->cls : std::string();
+    out.A("Class1", leftClass).A("Class2", rightClass);
+    // The classes of the ends also under the names the schema gives them: the add-in reads a
+    // relation's ends there. They are the items' classes now, whatever a request once sent.
+    if (n.leftClass != "Class1") out.A(n.leftClass, leftClass);
+    if (n.rightClass != "Class2" && n.rightClass != n.leftClass) out.A(n.rightClass, rightClass);
+    for (const auto& [name, value] : iRelation.attrs)
+      if (name != n.leftClass && name != n.rightClass) out.A(name, value);
     PdmPairs info = iRelation.info;
     Set(info, "QktKey", iRelation.key);
     for (const auto& [name, value] : iExtraInfo) Set(info, name, value);
@@ -1963,7 +1969,13 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
   std::string mainPartKey, needsUpload;
   for (const SyncEntry& e : entries) {
     std::string partKey = e.part.key;
-    if (e.part.status == "NOT_IN_PDM") {
+    const std::string partClass = e.part.cls.empty() ? data.rules.defaultPartClass : e.part.cls;
+    if (e.part.status == "NOT_IN_PDM" && partClass == e.file.cls && !e.file.key.empty() &&
+        (S().Item(e.file.key) || tx.Pending(e.file.key))) {
+      // Without a bill of material the CATIA file object is the product's item: a part of its
+      // class would be a second item of its number.
+      partKey = e.file.key;
+    } else if (e.part.status == "NOT_IN_PDM") {
       auto made = tx.created.find("part:" + e.partNumber);
       if (made != tx.created.end()) {
         partKey = made->second;
@@ -2003,6 +2015,10 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
       auto made = tx.created.find("file:" + e.partNumber);
       if (made != tx.created.end()) {
         fileKey = made->second;
+      } else if (const PdmItem* own = tx.Pending(partKey); own && own->cls == e.file.cls) {
+        // Without a bill of material the part is of the file's class: it is the file object.
+        fileKey = partKey;
+        tx.created["file:" + e.partNumber] = fileKey;
       } else {
         // The file object carries its part's number (the one the PDM or the dialog gave it,
         // when one did) and the values of the file's form of the register dialog.
@@ -2035,9 +2051,16 @@ bool PdmStatefulService::Impl::SynchronizePart(Call& c) {
       if (!pending && !made.empty() && made != e.file.key && S().Item(e.file.key) && tx.Pending(made)) {
         tx.items.erase(std::remove_if(tx.items.begin(), tx.items.end(), [&](const PdmItem& i) { return i.key == made; }),
                        tx.items.end());
-        for (PdmRelation& r : tx.relations)
+        for (PdmRelation& r : tx.relations) {
           if (r.right == made) r.right = e.file.key;
+          if (r.left == made) r.left = e.file.key;
+        }
         tx.created["file:" + e.partNumber] = e.file.key;
+        // A part that was the file object (no bill of material) goes with it.
+        if (tx.created.count("part:" + e.partNumber) && tx.created["part:" + e.partNumber] == made) {
+          tx.created["part:" + e.partNumber] = e.file.key;
+          if (e.main) mainPartKey = e.file.key;
+        }
       }
     }
     // An existing file object not yet related to its part gets the relation; one the PDM

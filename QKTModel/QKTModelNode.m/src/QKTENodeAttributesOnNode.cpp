@@ -14,6 +14,8 @@
 #include "QKTIPdmNode.h"
 #include "QKTIPdmNodeCont.h"
 #include "QKTIPdmObjNode.h"
+#include "QKTIPdmRelNode.h"
+#include "QKTIRepNode.h"
 #include "QKTLoadManager.h"
 #include "QKTMessageUtil.h"
 #include "QKTSchemaAttribute.h"
@@ -524,6 +526,32 @@ HRESULT QKTENodeAttributesOnNode::GetAttributeDataType(const CATUnicodeString& i
 
 // ---- Lookups ---------------------------------------------------------------------------------
 
+CATError* QKTENodeAttributesOnNode::NotDefinedError(const CATUnicodeString& iusAttrName) {
+  // The class is read from the node's own class attribute (a relation's from its relation
+  // class attribute) and not through the node's interfaces: their class lookups come back here
+  // when the node lacks that attribute.
+  CATUnicodeString usClassAttr;
+  const HRESULT hrName = QKTIPdmRelNode_var(this) != NULL_var ? QKTSchemaUtil::GetRelationAttr(&usClassAttr)
+                                                               : QKTSchemaUtil::GetClassAttr(&usClassAttr);
+  CATUnicodeString usClass;
+  Held held;
+  if (SUCCEEDED(hrName) && usClassAttr.GetLengthInChar() > 0 && FindHeldOfKind(kStringKind, usClassAttr, &held)) {
+    std::string value;
+    TreeOf(held).GetCharData(ElementOf(held), &value);
+    usClass = CATUnicodeString(std::move(value));
+  }
+  CATError::CATCleanLastError();  // a schema without the setting: the node has no class to name
+  // A rep node holds no class of its own: its PDM node's.
+  QKTIRepNode_var spIRepNodeOnThis(this);
+  if (usClass.GetLengthInChar() == 0 && !!spIRepNodeOnThis && FAILED(spIRepNodeOnThis->GetPdmNodeClassName(&usClass))) {
+    usClass = CATUnicodeString();
+    CATError::CATCleanLastError();
+  }
+  if (usClass.GetLengthInChar() > 0)
+    return QKTMessageUtil::AttributeNotDefinedError(usClass, iusAttrName);
+  return QKTMessageUtil::AttributeNotDefinedError(Key(), iusAttrName);
+}
+
 HRESULT QKTENodeAttributesOnNode::GetAttribute(const CATUnicodeString& iusAttrName, QKTNodeAttr** ppNodeAttr) {
   QKTDebugUtil debug("QKTENodeAttributesOnNode::GetAttribute", 0);
   QKT_ASSERT(ppNodeAttr != NULL);
@@ -533,11 +561,7 @@ HRESULT QKTENodeAttributesOnNode::GetAttribute(const CATUnicodeString& iusAttrNa
     *ppNodeAttr = ViewOf(held);
     QKT_RETURN_OK;
   }
-  QKTINode_var spINodeOnThis(this);
-  QKT_CHECK_VAR(spINodeOnThis);
-  CATUnicodeString usDescription;
-  QKT_CHECK_HR(spINodeOnThis->GetNodeDescriptionString(&usDescription), "spINodeOnThis->GetNodeDescriptionString");
-  QKT_RETURN_ERROR(QKTMessageUtil::AttributeNotDefinedError(usDescription, iusAttrName));
+  QKT_RETURN_ERROR(NotDefinedError(iusAttrName));
 }
 
 HRESULT QKTENodeAttributesOnNode::GetStringAttributePtr(const CATUnicodeString& iusAttrName,
@@ -547,7 +571,7 @@ HRESULT QKTENodeAttributesOnNode::GetStringAttributePtr(const CATUnicodeString& 
   QKT_ASSERT(*ppStringAttr == NULL);
   *ppStringAttr = FindView<QKTStringAttr>(kStringKind, iusAttrName);
   if (*ppStringAttr) QKT_RETURN_OK;
-  QKT_RETURN_ERROR(QKTMessageUtil::AttributeNotDefinedError(Key(), iusAttrName));
+  QKT_RETURN_ERROR(NotDefinedError(iusAttrName));
 }
 
 HRESULT QKTENodeAttributesOnNode::GetSimpleListAttributePtr(const CATUnicodeString& iusAttrName,
@@ -557,11 +581,7 @@ HRESULT QKTENodeAttributesOnNode::GetSimpleListAttributePtr(const CATUnicodeStri
   QKT_ASSERT(*ppSimpleListAttr == NULL);
   *ppSimpleListAttr = FindView<QKTSimpleListAttr>(kSimpleListKind, iusAttrName);
   if (*ppSimpleListAttr) QKT_RETURN_OK;
-  QKTINode_var spINodeOnThis(this);
-  QKT_CHECK_VAR(spINodeOnThis);
-  CATUnicodeString usPdmClass;
-  QKT_CHECK_HR(spINodeOnThis->GetPdmClass(&usPdmClass), "spINodeOnThis->GetPdmClass");
-  QKT_RETURN_ERROR(QKTMessageUtil::AttributeNotDefinedError(usPdmClass, iusAttrName));
+  QKT_RETURN_ERROR(NotDefinedError(iusAttrName));
 }
 
 HRESULT QKTENodeAttributesOnNode::GetNameValueListAttributePtr(const CATUnicodeString& iusAttrName,
@@ -571,7 +591,7 @@ HRESULT QKTENodeAttributesOnNode::GetNameValueListAttributePtr(const CATUnicodeS
   QKT_ASSERT(*ppNameValueListAttr == NULL);
   *ppNameValueListAttr = FindView<QKTNameValueListAttr>(kNameValueListKind, iusAttrName);
   if (*ppNameValueListAttr) QKT_RETURN_OK;
-  QKT_RETURN_ERROR(QKTMessageUtil::AttributeNotDefinedError("Key:<" + Key() + ">", iusAttrName));
+  QKT_RETURN_ERROR(NotDefinedError(iusAttrName));
 }
 
 QKTNameValueListAttr* QKTENodeAttributesOnNode::NameValueListForUse(const CATUnicodeString& iusAttrName,
@@ -590,11 +610,7 @@ HRESULT QKTENodeAttributesOnNode::GetTableAttributePtr(const CATUnicodeString& i
   QKT_ASSERT(*ppTableAttr == NULL);
   *ppTableAttr = FindView<QKTTableAttr>(kTableKind, iusAttrName);
   if (*ppTableAttr) QKT_RETURN_OK;
-  QKTINode_var spINodeOnThis(this);
-  QKT_CHECK_VAR(spINodeOnThis);
-  CATUnicodeString usDescription;
-  QKT_CHECK_HR(spINodeOnThis->GetNodeDescriptionString(&usDescription), "spINodeOnThis->GetNodeDescriptionString");
-  QKT_RETURN_ERROR(QKTMessageUtil::AttributeNotDefinedError(usDescription, iusAttrName));
+  QKT_RETURN_ERROR(NotDefinedError(iusAttrName));
 }
 
 HRESULT QKTENodeAttributesOnNode::GetObjectAttributePtr(const CATUnicodeString& iusAttrName,
@@ -604,7 +620,7 @@ HRESULT QKTENodeAttributesOnNode::GetObjectAttributePtr(const CATUnicodeString& 
   QKT_ASSERT(*ppObjectAttr == NULL);
   *ppObjectAttr = FindView<QKTObjectAttr>(kObjectKind, iusAttrName);
   if (*ppObjectAttr) QKT_RETURN_OK;
-  QKT_RETURN_ERROR(QKTMessageUtil::AttributeNotDefinedError(Key(), iusAttrName));
+  QKT_RETURN_ERROR(NotDefinedError(iusAttrName));
 }
 
 HRESULT QKTENodeAttributesOnNode::GetStringAttributeNames(CATListValCATUnicodeString* pNames) {

@@ -25,6 +25,8 @@
 #include "QKTNodeKey.h"
 #include "QKTXmlTree.h"
 
+class CATError;
+
 class QKTENodeAttributesOnNode : public QKTINodeAttributes,
                                  public QKTXmlTreeOwner,
                                  public QKTPooled<QKTENodeAttributesOnNode> {
@@ -135,6 +137,9 @@ class QKTENodeAttributesOnNode : public QKTINodeAttributes,
   // Files the "a" children of the tree's root as the node's attributes.
   HRESULT TakeRootAttributes();
   const CATUnicodeString& Key() const { return m_Key.Text(); }
+  // The error for an attribute the node does not hold, naming the node's PDM class (the
+  // relation's class for a relation); a node without a class is named by its key.
+  CATError* NotDefinedError(const CATUnicodeString& iusAttrName);
   QKTXmlTree& TreeOf(const Held& iHeld);
   const QKTXmlTree& TreeOf(const Held& iHeld) const;
   static QKTXmlTree::Id ElementOf(const Held& iHeld) { return iHeld.loose ? QKTXmlTree::kRoot : iHeld.place; }

@@ -1,6 +1,10 @@
 // The update manager around the update: the registration of a single document and the
 // post-update actions of a duplicate.
+#include <new>
+#include <vector>
+
 #include "CATDocument.h"
+#include "CATError.h"
 #include "CATFrmEditor.h"
 #include "CATFrmLayout.h"
 #include "CATFrmWindow.h"
@@ -21,7 +25,9 @@
 #include "QKTSchemaUtil.h"
 #include "QKTUpdatePdmMgr.h"
 #include "QKTUpdateUISeam.h"
+#include "QKTUpdateRun.h"
 #include "QKTUserInterfaceUtil.h"
+#include "QKTWarning.h"
 
 HRESULT QKTUpdatePdmMgr::RegisterSingleFile(const CATUnicodeString& usDocumentType) {
   QKTDebugUtil debug("QKTUpdatePdmMgr::RegisterSingleFile", 0);
@@ -55,7 +61,59 @@ HRESULT PostUpdForgetDuplicate() {
   return S_OK;
 }
 
+// Tells the user that the source of a duplicate-and-delete stays in the PDM: the update of its
+// drawing for the duplicate did not complete, and the drawing still belongs to the source.
+void TellSourceKeptForDrawing(const CATUnicodeString& iusSource, const CATUnicodeString& iusDrawing,
+                              const CATUnicodeString& iusDuplicateDrawing) {
+  QKTWarning* pKept = new (std::nothrow) QKTWarning("QKTUpdatePdmMgr.DuplicateSourceKept_1735", "QKTUserMessages");
+  if (!pKept) return;
+  pKept->SetNLSParameters(std::vector<CATUnicodeString>{iusSource, iusDrawing, iusDuplicateDrawing});
+  QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pKept),
+                     "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+  // A list that the end of the drawing's update showed already (a cancel in the drawing's
+  // dialog shows the PDM's answer first) is shown again with it; else it shows when the update
+  // ends, as it does for every message of the update.
+  QKT_CHECK_HR_TRACE(QKTUserInterfaceUtil::ShowInfoListDialogAgainIfShown(),
+                     "QKTUserInterfaceUtil::ShowInfoListDialogAgainIfShown");
+}
+
+// Whether the node is a CATIA drawing's PDM file object.
+bool IsDrawingFileNode(const QKTIPdmNode_var& ispIPdmNode) {
+  CATUnicodeString usDrawingClass, usClass;
+  if (!ispIPdmNode ||
+      FAILED(QKTPdmSessionUtil::GetCatiaFileClassInfo(QKT_CATIAFILECLASS_CATDRAWING, &usDrawingClass, NULL, NULL,
+                                                      QKT_BOM_TYPE_NONBOM, NULL)) ||
+      FAILED(ispIPdmNode->GetClassName(&usClass))) {
+    CATError::CATCleanLastError();
+    return false;
+  }
+  return usClass.GetLengthInChar() > 0 && usClass == usDrawingClass;
+}
+
 }  // namespace
+
+void QKTUpdatePdmMgr::TellDuplicateSourceKept() {
+  QKTDebugUtil debug("QKTUpdatePdmMgr::TellDuplicateSourceKept", 0);
+  QKTIPdmNode_var spSourcePart, spSourceFile;
+  unsigned char bDelete = FALSE;
+  if (FAILED(QKTGlobVarsUtil::GetPdmNodesForDuplicate(&spSourcePart, &spSourceFile, NULL, &bDelete)) || !bDelete ||
+      (!spSourcePart && !spSourceFile)) {
+    CATError::CATCleanLastError();
+    return;
+  }
+  CATUnicodeString usSource;
+  if (FAILED(QKTInfoUtil::GetCatiaPartNumberFromPdm(!!spSourcePart ? spSourcePart : spSourceFile, &usSource, FALSE,
+                                                    TRUE)) ||
+      usSource.GetLengthInChar() == 0) {
+    CATError::CATCleanLastError();
+    usSource = (!!spSourcePart ? spSourcePart : spSourceFile)->GetPdmKey();
+  }
+  QKTWarning* pKept = new (std::nothrow) QKTWarning("QKTUpdatePdmMgr.DuplicateSourceKeptNoNewPart_1737", "QKTUserMessages");
+  if (!pKept) return;
+  pKept->SetNLSParameters(std::vector<CATUnicodeString>{usSource});
+  QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pKept),
+                     "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+}
 
 HRESULT QKTUpdatePdmMgr::PerformPostUpdateActions() {
   QKTDebugUtil debug("QKTUpdatePdmMgr::PerformPostUpdateActions", 0);
@@ -63,9 +121,19 @@ HRESULT QKTUpdatePdmMgr::PerformPostUpdateActions() {
   unsigned char bDelete = FALSE;
   QKT_CHECK_HR(QKTGlobVarsUtil::GetPdmNodesForDuplicate(&spSourcePart, &spSourceFile, &spTargetPart, &bDelete),
                "QKTGlobVarsUtil::GetPdmNodesForDuplicate");
+  // A drawing's duplicate has the drawing's file object for its source, and no part: with the
+  // delete asked for, the source drawing goes now that the duplicate's update has succeeded.
+  if (!spSourcePart && bDelete && IsDrawingFileNode(spSourceFile)) {
+    const HRESULT hr = QKTUserInterfaceUtil::RemovePdmNode(&spSourceFile);
+    QKT_CHECK_HR(PostUpdForgetDuplicate(), "PostUpdForgetDuplicate");
+    QKT_CHECK_HR(hr, "RemovePdmNode");
+    QKT_RETURN_OK;
+  }
   // Without the duplicate's three nodes there is nothing to do after the update; the duplicate
-  // is forgotten all the same, or the next update would act on it.
+  // is forgotten all the same, or the next update would act on it. A delete asked for is not
+  // carried out then, and the user learns so.
   if (!spSourcePart || !spSourceFile || !spTargetPart) {
+    TellDuplicateSourceKept();
     QKT_CHECK_HR(PostUpdForgetDuplicate(), "PostUpdForgetDuplicate");
     QKT_RETURN_OK;
   }
@@ -74,14 +142,20 @@ HRESULT QKTUpdatePdmMgr::PerformPostUpdateActions() {
                "QKTInfoUtil::GetCatiaPartNumberFromPdm");
   QKT_CHECK_HR(QKTInfoUtil::GetCatiaPartNumberFromPdm(spTargetPart, &usTargetNumber, FALSE, TRUE),
                "QKTInfoUtil::GetCatiaPartNumberFromPdm");
-  // The user learns how the duplicate went: the information list shows at the end of the update.
-  QKTInformation* pCreated = new QKTInformation("QKTUpdatePdmMgr.DuplicateCreated_1630", "QKTUserMessages");
-  pCreated->SetNLSParameters(std::vector<CATUnicodeString>{usSourceNumber, usTargetNumber});
-  QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pCreated),
-               "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+  // The update of the source's drawing, which the first round started, brings the run here a
+  // second time with the drawing in place of the source's file: the duplicate was told and its
+  // drawing is done; only the delete is left.
+  const bool bDrawingRound = IsDrawingFileNode(spSourceFile);
+  if (!bDrawingRound) {
+    // The user learns how the duplicate went: the information list shows at the end of the update.
+    QKTInformation* pCreated = new QKTInformation("QKTUpdatePdmMgr.DuplicateCreated_1630", "QKTUserMessages");
+    pCreated->SetNLSParameters(std::vector<CATUnicodeString>{usSourceNumber, usTargetNumber});
+    QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pCreated),
+                 "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+  }
   CATListPtrCATFrmWindow Windows;
-  QKT_CHECK_HR(QKTUserInterfaceUtil::GetCurrentWindowList(&Windows, "CATDrawing"), "GetCurrentWindowList");
-  bool bSourceDrawingFound = false;
+  if (!bDrawingRound)
+    QKT_CHECK_HR(QKTUserInterfaceUtil::GetCurrentWindowList(&Windows, "CATDrawing"), "GetCurrentWindowList");
   for (int i = 1; i <= Windows.Size(); i++) {
     CATFrmWindow* pFrmWindow = Windows[i];
     QKT_ASSERT(pFrmWindow != NULL);
@@ -89,10 +163,8 @@ HRESULT QKTUpdatePdmMgr::PerformPostUpdateActions() {
     if (usBase.SearchSubString(usSourceNumber) != 0 ||
         (usTargetNumber != "" && usBase.SearchSubString(usTargetNumber) == 0))
       continue;
-    bSourceDrawingFound = true;
     CATFrmLayout* pLayout = CATFrmLayout::GetCurrentLayout();
     if (!pLayout) continue;
-    pLayout->SetCurrentWindow(pFrmWindow);
     CATFrmEditor* pFrmEditor = pFrmWindow->GetEditor();
     QKT_ASSERT(pFrmEditor != NULL);
     CATDocument* pDocument = pFrmEditor->GetDocument();
@@ -101,24 +173,51 @@ HRESULT QKTUpdatePdmMgr::PerformPostUpdateActions() {
     QKT_CHECK_HR(QKTFileUtil::GetFileName(pDocument, &usFileName, NULL), "QKTFileUtil::GetFileName");
     QKT_CHECK_HR(QKTFileUtil::GetFileNameWithoutExtension(usFileName, &usNameWithoutExtension),
                  "QKTFileUtil::GetFileNameWithoutExtension");
-    QKT_CHECK_HR(QKTDocUtil::SaveCatDocInExMapAs(pDocument, usNameWithoutExtension + "-DUPLICATE.CATDrawing", "", "",
-                                                 NULL, FALSE),
-                 "QKTDocUtil::SaveCatDocInExMapAs");
-    QKT_CHECK_HR(QKTGlobVarsUtil::SetPerformPostUpdateActions(FALSE), "QKTGlobVarsUtil::SetPerformPostUpdateActions");
+    // A drawing that the PDM does not hold is no drawing of the source's there: it is left as it
+    // is, and does not stop the delete.
     CATUnicodeString usInfo;
     QKT_CHECK_HR(QKTInfoUtil::GetPdmFileObjInfo(usFileName, &usInfo), "QKTInfoUtil::GetPdmFileObjInfo");
     QKTIPdmNode_var spDrawingNode;
     if (FAILED(g_QKTLoadManager.GetPdmFileForPdmObjName(usInfo, &spDrawingNode, FALSE)) || !spDrawingNode) {
       QKT_TRACE("QKTUpdatePdmMgr::PerformPostUpdateActions -> no PDM object for CATDrawing '" + usInfo + "'");
+      CATError::CATCleanLastError();
       continue;
     }
-    QKT_CHECK_HR(QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate(spSourcePart, spDrawingNode, bDelete),
-                 "QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate");
-    // The drawing's update is a run of its own.
-    QKT_CHECK_HR(QKTUpdateRun::Start(NULL, NULL_var, FALSE, TRUE), "pUpdatePdmMgr->Execute");
+    // The source's drawing becomes the duplicate's, in an update run of its own. The source is
+    // deleted (when the user asked for it) after that update only: the drawing belongs to the
+    // source until then. Every other end of it keeps the source, and the user is told so.
+    const CATUnicodeString usDuplicateDrawing = usNameWithoutExtension + "-DUPLICATE.CATDrawing";
+    pLayout->SetCurrentWindow(pFrmWindow);
+    HRESULT hr = QKTDocUtil::SaveCatDocInExMapAs(pDocument, usDuplicateDrawing, "", "", NULL, FALSE);
+    const char* pCall = "QKTDocUtil::SaveCatDocInExMapAs";
+    if (SUCCEEDED(hr)) {
+      pCall = "QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate";
+      hr = QKTGlobVarsUtil::SetPerformPostUpdateActions(FALSE);
+      if (SUCCEEDED(hr)) hr = QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate(spSourcePart, spDrawingNode, bDelete);
+    }
+    if (FAILED(hr)) {
+      CATError* pError = CATError::CATGetLastError(hr);
+      if (bDelete) TellSourceKeptForDrawing(usSourceNumber, usFileName, usDuplicateDrawing);
+      QKT_CHECK_HR_TRACE(PostUpdForgetDuplicate(), "PostUpdForgetDuplicate");
+      if (pError) hr = CATError::GetReturn(2, pError, NULL, __FILE__, __LINE__);
+      return QKTReturnFailedCall(hr, pCall, __LINE__, __FILE__);
+    }
+    QKTUpdateRunHandle spRun = QKTUpdateRun::Create();
+    QKT_ASSERT(spRun != nullptr);
+    if (bDelete)
+      spRun->AddTakeBack([usSourceNumber, usFileName, usDuplicateDrawing]() {
+        TellSourceKeptForDrawing(usSourceNumber, usFileName, usDuplicateDrawing);
+      });
+    hr = QKTStartUpdateRun(QKT_PDM_UPDATE_TYPE_ADVANCED, spRun, NULL_var, FALSE, TRUE);
+    if (FAILED(hr)) {
+      // The take-backs run code of their own: the failure's error is attached again after them.
+      CATError* pError = CATError::CATGetLastError(hr);
+      if (!spRun->IsEnded()) spRun->EndFailed();
+      if (pError) hr = CATError::GetReturn(2, pError, NULL, __FILE__, __LINE__);
+      return QKTReturnFailedCall(hr, "QKTStartUpdateRun", __LINE__, __FILE__);
+    }
     QKT_RETURN_OK;
   }
-  if (bSourceDrawingFound) QKT_RETURN_OK;
   if (bDelete) {
     unsigned char bIsUsed = FALSE;
     QKT_CHECK_HR(CheckIfNodeIsUsedInStructure(spSourcePart, &bIsUsed), "CheckIfNodeIsUsedInOpenedStructure");

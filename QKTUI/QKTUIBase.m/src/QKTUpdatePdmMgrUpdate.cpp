@@ -390,6 +390,7 @@ HRESULT QKTUpdatePdmMgr::EndOfUpdate(CATBoolean ibUpdateSucceeded) {
     if (m_pRun) m_pRun->End();
     QKT_CHECK_HR_TRACE(PerformPostUpdateActions(), "PerformPostUpdateActions");
   } else {
+    if (ibUpdateSucceeded) TellDuplicateSourceKept();
     EndRun(ibUpdateSucceeded);
     if (ibUpdateSucceeded) QKTUpdateRun::ForgetDuplicate();
   }

@@ -342,6 +342,19 @@ HRESULT QKTUserInterfaceUtil::ShowInfoListDialogIfNotEmpty(unsigned char* pbIsEm
   QKT_RETURN_OK;
 }
 
+HRESULT QKTUserInterfaceUtil::ShowInfoListDialogAgainIfShown() {
+  QKTDebugUtil debug("QKTUserInterfaceUtil::ShowInfoListDialogAgainIfShown", 0);
+  QKTIGlobal_var spIGlobal;
+  QKTInfoListDialog* pDialog = NULL;
+  if (FAILED(GetInfoListDialog(&spIGlobal, &pDialog, 0)) || !pDialog) {
+    CATError::CATCleanLastError();  // no list: nothing is shown
+    QKT_RETURN_OK;
+  }
+  if (pDialog->GetVisibility() != 2) QKT_RETURN_OK;
+  QKT_CHECK_HR(ShowInfoListDialogIfNotEmpty(NULL), "ShowInfoListDialogIfNotEmpty");
+  QKT_RETURN_OK;
+}
+
 HRESULT QKTUserInterfaceUtil::UpdateAndShowPdmMessages() {
   QKTDebugUtil debug("QKTUserInterfaceUtil::UpdateAndShowPdmMessages", 0);
   // Without the update dialog's part registered no update dialog can be open.

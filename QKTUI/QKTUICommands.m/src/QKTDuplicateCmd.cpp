@@ -498,12 +498,25 @@ HRESULT QKTDuplicateCmd::DuplicateDrawing(CATDocument* ipDocument) {
                      "QKTGlobVarsUtil::GetPerformPostUpdateActions");
   QKTUpdateRunHandle spRun = QKTUpdateRun::Create();
   QKT_ASSERT(spRun != nullptr);
-  spRun->AddTakeBack([bPerformPostUpdateActions]() {
+  const unsigned char bDelete = m_bDelete;
+  spRun->AddTakeBack([bPerformPostUpdateActions, bDelete, usFileName, usNewFileName]() {
     QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::SetPerformPostUpdateActions(bPerformPostUpdateActions),
                        "QKTGlobVarsUtil::SetPerformPostUpdateActions");
     ForgetDuplicateSource();
+    if (!bDelete) return;
+    // The source drawing is deleted after a successful update only: the user learns that it
+    // stays, in the list of the update's end (shown again when it is up already).
+    QKTWarning* pKept = new (std::nothrow) QKTWarning("QKTDuplicateCmd.DrawingSourceKept_1736", "QKTUserMessages");
+    if (!pKept) return;
+    pKept->SetNLSParameters(std::vector<CATUnicodeString>{usFileName, usNewFileName});
+    QKT_CHECK_HR_TRACE(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pKept),
+                       "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+    QKT_CHECK_HR_TRACE(QKTUserInterfaceUtil::ShowInfoListDialogAgainIfShown(),
+                       "QKTUserInterfaceUtil::ShowInfoListDialogAgainIfShown");
   });
-  hr = QKTGlobVarsUtil::SetPerformPostUpdateActions(0);
+  // The post-update actions follow the duplicate's update for a delete only: they delete the
+  // source drawing.
+  hr = QKTGlobVarsUtil::SetPerformPostUpdateActions(m_bDelete ? 1 : 0);
   if (SUCCEEDED(hr)) hr = QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate(QKTIPdmNode_var(), spIPdmNodeOnSourceFile, m_bDelete);
   if (FAILED(hr)) {
     spRun->EndFailed();

@@ -188,6 +188,163 @@ TEST_F(CadhostDemoDuplicateTest, WithoutTheFilesRegisterFormTellsOnceAndChangesN
             Collapsed(ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1")));
 }
 
+// The gearbox updated after the duplicate and delete of its housing: the PDM's answers name the
+// classes of every relation's ends as the schema does, so the update sends the gearbox's structure
+// with the duplicate in place of the housing; the check-in and a new login find it there (the
+// script's goldens), and the housing, which the gearbox used, stays.
+TEST_F(CadhostDemoDuplicateTest, TheGearboxUpdatedAfterItsHousingsDuplicateUsesTheDuplicate) {
+  const TSTProgramRun run = RunScript("delete-used-update.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, ::testing::Not(HasSubstr("is not defined")));
+  std::string duplicate;
+  const std::map<std::string, std::string> held = ItemsHeld(m_server);
+  for (const auto& [key, line] : held)
+    if (line.rfind("Part item_number=P-320 ", 0) == 0) duplicate = key;
+  ASSERT_FALSE(duplicate.empty()) << ::testing::PrintToString(held);
+  EXPECT_THAT(RelationsFrom(m_server, "A-100"),
+              ::testing::UnorderedElementsAre("Part BOM A-200", "Part BOM " + duplicate, "Part CAD D-100"));
+  EXPECT_THAT(held.at("A-100"), ::testing::Not(HasSubstr("lockedBy=")));
+  EXPECT_EQ(held.count("P-300"), 1u);
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
+}
+
+// Duplicate and delete of the gearbox, whose drawing the load opened: the script, whether the
+// gearbox, its model and the model's drawing go from the PDM. With the drawing open, the gearbox
+// goes only after the update of its drawing for the duplicate, which then is in the PDM as a
+// drawing of its own; when the user cancels that update or the drawing's duplicate cannot be
+// written, the gearbox stays, and the information list says so. With the drawing's window closed,
+// the gearbox and its model go, and the drawing of the model with them.
+struct DrawingDeleteCase {
+  const char* script;
+  bool sourceDeleted;
+  bool duplicateDrawingUnwritable = false;  // a folder takes the place of the drawing's duplicate
+  bool drawingDuplicated = false;           // the duplicate's drawing is in the PDM
+};
+
+class CadhostDemoDrawingDeleteTest : public CadhostDemoDuplicateTest,
+                                     public ::testing::WithParamInterface<DrawingDeleteCase> {};
+
+TEST_P(CadhostDemoDrawingDeleteTest, DeletesTheSourceOrSaysWhyItStays) {
+  const DrawingDeleteCase& c = GetParam();
+  if (c.duplicateDrawingUnwritable) {
+    ASSERT_TRUE(std::filesystem::create_directory(m_folder.File("xmap") + "/A-100-DUPLICATE.CATDrawing"));
+  }
+  const TSTProgramRun run = RunScript(c.script);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::map<std::string, std::string> held = ItemsHeld(m_server);
+  // The duplicate is in the PDM with its model whatever became of the source.
+  std::map<std::string, std::string> changed = Changed(m_before, held);
+  std::vector<std::string> lines;
+  for (const auto& [key, line] : changed) lines.push_back(line);
+  std::vector<::testing::Matcher<std::string>> expected = {
+      HasSubstr("Assembly item_number=A-110 name=Gearbox, small "),
+      HasSubstr("CAD Product item_number=A-110 name=Gearbox model native_file=A-100-DUPLICATE.CATProduct ")};
+  if (c.drawingDuplicated)
+    expected.push_back(HasSubstr("Drawing item_number=A-110 name=Gearbox drawing native_file=A-100-DUPLICATE.CATDrawing "));
+  EXPECT_THAT(lines, ::testing::UnorderedElementsAreArray(expected));
+  EXPECT_EQ(held.count("A-100"), c.sourceDeleted ? 0u : 1u);
+  EXPECT_EQ(held.count("D-100"), c.sourceDeleted ? 0u : 1u);
+  EXPECT_EQ(held.count("W-100"), c.sourceDeleted ? 0u : 1u);
+  if (c.duplicateDrawingUnwritable) {
+    // The reason the source stays, and why the drawing's duplicate could not be saved.
+    EXPECT_THAT(run.output, HasSubstr("\"A-100\" stays in the PDM system and was not deleted: the update of its "
+                                      "drawing \"A-100.CATDrawing\" for the duplicate (as "
+                                      "\"A-100-DUPLICATE.CATDrawing\") did not complete"));
+    EXPECT_THAT(run.output, HasSubstr("/xmap/A-100-DUPLICATE.CATDrawing\" failed: Is a directory."));
+  }
+  for (const char* kept : {"A-200", "P-300", "D-200", "D-300"}) EXPECT_EQ(held.count(kept), 1u) << kept;
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
+  // The source's drawing file is as the PDM holds it.
+  EXPECT_EQ(Collapsed(ReadTextFile(m_folder.File("xmap") + "/A-100.CATDrawing")),
+            Collapsed(ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/W-100/1")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Gearbox, CadhostDemoDrawingDeleteTest,
+                         ::testing::Values(DrawingDeleteCase{"delete-drawing-open.qkts", true, false, true},
+                                           DrawingDeleteCase{"delete-drawing-cancel.qkts", false},
+                                           DrawingDeleteCase{"delete-drawing-closed.qkts", true},
+                                           DrawingDeleteCase{"delete-drawing-unwritable.qkts", false, true}),
+                         [](const ::testing::TestParamInfo<DrawingDeleteCase>& i) {
+                           std::string name = i.param.script;
+                           name = name.substr(0, name.find('.'));
+                           for (char& ch : name)
+                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
+
+// Duplicate and delete of the gearbox's drawing from its own window: the duplicate's update makes
+// the new drawing, related to the gearbox's model in place of the source drawing, which goes.
+TEST_F(CadhostDemoDuplicateTest, ADrawingDuplicatedAndDeletedIsReplacedByItsDuplicate) {
+  const TSTProgramRun run = RunScript("drawing-delete-ok.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::map<std::string, std::string> held = ItemsHeld(m_server);
+  EXPECT_EQ(held.count("W-100"), 0u);
+  std::string duplicate;
+  for (const auto& [key, line] : held)
+    if (line.find("native_file=A-100-DUPLICATE.CATDrawing ") != std::string::npos) duplicate = key;
+  ASSERT_FALSE(duplicate.empty()) << ::testing::PrintToString(held);
+  EXPECT_THAT(RelationsFrom(m_server, "D-100"), ::testing::ElementsAre("CAD Drawing " + duplicate));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
+}
+
+// Duplicate and delete of the gearbox's drawing from its own window, cancelled: the duplicate's
+// update does not complete; the drawing stays with its file and its relation to the gearbox's
+// model, and the information list (the script's golden) says so.
+class CadhostDemoDrawingSourceKeptTest : public CadhostDemoDuplicateTest,
+                                         public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CadhostDemoDrawingSourceKeptTest, KeepsTheDrawingAndSaysWhy) {
+  const TSTProgramRun run = RunScript(GetParam());
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::map<std::string, std::string> held = ItemsHeld(m_server);
+  ASSERT_EQ(held.count("W-100"), 1u);
+  EXPECT_EQ(held.at("W-100"), m_before.at("W-100"));
+  EXPECT_THAT(RelationsFrom(m_server, "D-100"), ::testing::ElementsAre("CAD Drawing W-100"));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
+  EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/A-100.CATDrawing"),
+            ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/W-100/1"));
+}
+
+INSTANTIATE_TEST_SUITE_P(GearboxDrawing, CadhostDemoDrawingSourceKeptTest,
+                         ::testing::Values("drawing-delete-cancel.qkts"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                           std::string name = i.param;
+                           name = name.substr(0, name.find('.'));
+                           for (char& ch : name)
+                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
+
+// File mode: a copy of the demo dataset whose session does not use the BOM part structure. The
+// duplicate and delete of the gearbox's model ends without a new part named for the duplicate:
+// the model and the gearbox stay, and the information list (the script's golden) says so.
+class CadhostDemoFileModeDuplicateTest : public CadhostDemoDuplicateTest {
+ protected:
+  void SetUp() override {
+    const std::string dataset = CopyDemoDataset();
+    std::string session = ReadTextFile(dataset + "/session.xml");
+    const std::string bom = "<a name=\"UseBomPartStructure\">true</a>";
+    const size_t at = session.find(bom);
+    ASSERT_NE(at, std::string::npos) << session;
+    session.replace(at, bom.size(), "<a name=\"UseBomPartStructure\">false</a>");
+    ASSERT_TRUE(WriteTextFile(dataset + "/session.xml", session));
+    StartService(dataset);
+    m_before = ItemsHeld(m_server);
+  }
+};
+
+TEST_F(CadhostDemoFileModeDuplicateTest, ADuplicateAndDeleteWithoutANewPartKeepsTheSourceAndSaysSo) {
+  const TSTProgramRun run = RunScript("file-mode-delete.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::map<std::string, std::string> held = ItemsHeld(m_server);
+  for (const char* kept : {"A-100", "D-100", "W-100"}) {
+    ASSERT_EQ(held.count(kept), 1u) << kept;
+    EXPECT_EQ(held.at(kept), m_before.at(kept)) << kept;
+  }
+  EXPECT_THAT(RelationsFrom(m_server, "D-100"), ::testing::ElementsAre("CAD Drawing W-100"));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_TRUE(v.transactions.empty()); });
+}
+
 // The failed duplicates of the housing's window: the script, the request of the external SOAP
 // client that fails once, whether the script runs under --strict (a failure shown in the
 // information list ends a strict script), the part number the retry typed, how many parts of it

@@ -1470,6 +1470,17 @@ TEST(PdmStatefulService, TheDemoDatasetLoadsAndAnswersItsQuery) {
                           "<a name=\"Class2\">Assembly</a>"),
             std::string::npos)
       << expanded;
+  // Every relation names the classes of its ends also by the schema's attributes for them.
+  EXPECT_NE(expanded.find("<a name=\"source_itemtype\">Assembly</a><a name=\"related_itemtype\">Part</a>"),
+            std::string::npos)
+      << expanded;
+  size_t relations = 0, leftClasses = 0;
+  for (size_t at = expanded.find("<r>"); at != std::string::npos; at = expanded.find("<r>", at + 1)) ++relations;
+  for (size_t at = expanded.find("name=\"source_itemtype\""); at != std::string::npos;
+       at = expanded.find("name=\"source_itemtype\"", at + 1))
+    ++leftClasses;
+  EXPECT_GT(relations, 0u);
+  EXPECT_EQ(relations, leftClasses) << expanded;
   const std::string models = client.Send(
       url, "getFilteredModelsForPartSet", session, "",
       Request("getFilteredModelsForPartSet",
@@ -1584,6 +1595,41 @@ TEST(PdmStatefulService, TheExternalClientAndTheFileTransceiverWorkAgainstIt) {
 
 namespace {
 namespace pdm_stateful_tests {
+
+// A relation's ends are answered under the class attribute names the rules give, besides
+// "Class1"/"Class2"; a value a request stored under such a name is not answered a second time.
+TEST(PdmStatefulService, RelationsCarryTheirEndClassesUnderTheNamesOfTheRules) {
+  TempFolder folder;
+  const std::string dataset = folder.File("dataset");
+  ASSERT_TRUE(CopyDataset(dataset, "", ""));
+  std::string rules = ReadTextFile(dataset + "/rules.xml");
+  const std::string names = "state=\"state\"";
+  ASSERT_NE(rules.find(names), std::string::npos);
+  rules.replace(rules.find(names), names.size(), names + " leftClass=\"lc\" rightClass=\"rc\"");
+  ASSERT_TRUE(WriteTextFile(dataset + "/rules.xml", rules));
+  Service service(60, dataset);
+  ASSERT_TRUE(service.ok) << service.error;
+  Client client;
+  std::string session;
+  const std::string url = service.server.Endpoint();
+  ASSERT_NE(client.Send(url, "login", "", "bob", "bob-secret", "", &session, nullptr).find("success=\"true\""), std::string::npos);
+  const std::string expanded = client.Send(
+      url, "multiExpand", session, "",
+      Request("multiExpand", O("T-1", A("itemtype", "Part") + "<r>" + A("relationtype", "Part BOM") + "</r>")), "", nullptr,
+      nullptr);
+  EXPECT_NE(expanded.find(A("Class1", "Assembly") + A("Class2", "Part") + A("lc", "Assembly") + A("rc", "Part")),
+            std::string::npos)
+      << expanded;
+  EXPECT_EQ(expanded.find("source_itemtype"), std::string::npos) << expanded;
+  // A relation made with a class of its ends of its own: the items' classes are answered, once.
+  const std::string created = client.Send(
+      url, "invoke", session, "",
+      Request("createRelation", "<o action=\"createRelation\">" + A("Class", "Part CAD") + A("Left", "T-2") + A("Right", "TD-1") + A("lc", "Other") +
+                                    "</o>"),
+      "", nullptr, nullptr);
+  EXPECT_NE(created.find(A("lc", "Part")), std::string::npos) << created;
+  EXPECT_EQ(created.find("name=\"lc\"", created.find("name=\"lc\"") + 1), std::string::npos) << created;
+}
 
 TEST(PdmStatefulService, AnswersHoldNoCdataAndNoBlanksOfTheDatasetFiles) {
   TempFolder folder;
