@@ -178,11 +178,17 @@ std::vector<std::string> InstanceNamesHeld(const pdmserver::PdmServer& iServer, 
 // A part created in the PDM and pasted below the drive unit: the relation of the paste names no
 // instance, and the load brings the part in all the same, under the name CATIA gives it, in a
 // new part document, and says nothing (golden printouts of the window, the list and the tree).
-TEST_F(CadhostDemoCommandTest, APartPastedBelowAnAssemblyComesIntoTheStructureLoaded) {
+// The update sends the instance's name and placement to that relation (no second relation), so
+// that the load after a new login finds the instance once, by its name (golden tree).
+TEST_F(CadhostDemoCommandTest, APartPastedBelowAnAssemblyComesIntoTheStructureLoadedAndKeepsItsName) {
   const TSTProgramRun run = RunScript("paste-load.qkts");
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_EQ(InstanceNamesHeld(m_server, "Part BOM", "A-200", "P-400"), std::vector<std::string>{""});
   EXPECT_THAT(run.output, HasSubstr("    P-400.1 [P-400] (P-400.CATPart) dirty\n"));
+  EXPECT_EQ(InstanceNamesHeld(m_server, "Part BOM", "A-200", "P-400"), std::vector<std::string>{"P-400.1"});
+  EXPECT_THAT(ReadTextFile(m_folder.File("state/state.xml")),
+              ::testing::ContainsRegex("<a name=\"source_relationship\">A-200</a><a name=\"related_relationship\">P-[0-9]+"
+                                       "</a>.*<v name=\"CatiaMatrix44\">1</v><v name=\"CatiaUnit\">1.0</v>"
+                                       "<v name=\"CatiaInstanceName\">P-400.1</v>"));
 }
 
 // The demo's PDM with a standard part below the drive unit whose file is nowhere: no file
