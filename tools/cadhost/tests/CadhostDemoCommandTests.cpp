@@ -191,6 +191,17 @@ TEST_F(CadhostDemoCommandTest, APartPastedBelowAnAssemblyComesIntoTheStructureLo
                                        "<v name=\"CatiaInstanceName\">P-400.1</v>"));
 }
 
+// The force load after the gearbox's load: an instance added since (no relation names it) takes
+// its part's values without a word; an instance of a part that is not from the PDM is named in
+// box 1662, not reported as an internal error (golden tree: both instances stay as they are).
+TEST_F(CadhostDemoCommandTest, TheForceLoadOfAnInstanceTheLoadDidNotRecord) {
+  ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/X-1.CATPart", ReadTextFile(kScripts + "/X-1.CATPart")));
+  const TSTProgramRun run = RunScript("force-load.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("[Message box] Error 1662\n\"X-1.CATPart\" is not known to this PDM session"));
+  EXPECT_THAT(run.output, Not(HasSubstr("Error 1510")));
+}
+
 // The demo's PDM with a standard part below the drive unit whose file is nowhere: no file
 // object, and standard parts come from the exchange map.
 class CadhostDemoStandardPartWithoutFileTest : public CadhostDemoServiceTest {
