@@ -113,12 +113,15 @@ class QKTPsnTreeUtil {
   // Whether a single-quantity instance's placement differs from its PDM relation's.
   static HRESULT TrafoMatrixHasChanged(const CATIProduct_var& spIProductOnPsnNode, unsigned char* pbHasChanged);
   // The relations and new placements of the changed single-quantity children, appended in
-  // step to the two lists (the caller owns the placements); the given multi-quantity list is
-  // emptied first and receives the changed instances of multi-quantity relations.
+  // step to the two lists (the caller owns the placements), and to the third, when given, the
+  // children's instance names; the given multi-quantity list is emptied first and receives the
+  // changed instances of multi-quantity relations. A single-quantity relation that carries
+  // neither placement nor instance name (made in the PDM) counts as changed.
   static HRESULT GetTrafoInfoOfPsnObject(const CATIProduct_var& spIProductOnPsnNode,
                                          CATListValCATBaseUnknown_var* pQktPdmRelNodeList,
                                          CATListPtrCATMathTransformation* pMathTransformationList,
-                                         CATListValQKTPartToPartRelInstanceInfo* pMultiQtyRelInfo);
+                                         CATListValQKTPartToPartRelInstanceInfo* pMultiQtyRelInfo,
+                                         CATListValCATUnicodeString* pInstanceNames = NULL);
   // Places the child under the parent at the 12 numbers and marks the parent's reference
   // document changed; a placement equal to the current one changes nothing.
   static HRESULT MoveProduct(const CATIProduct_var& spIProductOnChild, double* const pMatrix,

@@ -227,5 +227,56 @@ TEST_F(ProductTest, NodeTypeCommandHeadersOfNewProducts) {
   EXPECT_EQ(Joined(Ids), "kept");
 }
 
+// The second PDM system ("Matrix") offers its own table: a new CATProduct is a CATProduct (file
+// mode) or one of the part classes with sub-parts (BOM mode), either with the archive while none
+// of its children is known to the PDM; a new CATPart is one of all part classes or a CATPart.
+// Below a part whose class may not have sub-parts, the part classes are not offered: a product
+// there is an archive of that part. The active entry is the type the product has now.
+TEST_F(ProductTest, NodeTypeCommandHeadersOfNewProductsInTheSecondPdmSystem) {
+  ResetState();
+  std::string schema = producttest::SchemaWithBehaviors(producttest::DefaultBehaviors());
+  const size_t at = schema.find("system=\"Aras\"");
+  ASSERT_NE(at, std::string::npos);
+  schema.replace(at, 13, "system=\"Matrix\"");
+  UseSchemaText(schema);
+  QKTGlobVarsUtil::SetPdmSystem("Matrix");
+  QKTGlobVarsUtil::SetPdmCustomization("Graph");
+  struct Case {
+    const char* what;
+    bool bom;
+    const char* fatherClass;  // the class of the PDM part of ASM; none: ASM is not in the PDM
+    bool nutsKnown;           // the children of SUB are parts of the PDM
+    const char* path;
+    const char* ids;          // without the common beginning "QKTPdmNodeType_Matrix_Graph_"
+  } cases[] = {
+      {"file mode, a product", false, nullptr, false, "Sub.1", "CATProduct_Active DVZArchive_NotActive"},
+      {"file mode, a part", false, nullptr, false, "Bolt.1", "CATPart_Active"},
+      {"BOM, a product", true, nullptr, false, "Sub.1", "Part_Active DVZArchive_NotActive"},
+      {"BOM, a part", true, nullptr, false, "Bolt.1", "Part_NotActive Std_Active Odd_NotActive CATPart_NotActive"},
+      {"BOM, a product whose children the PDM knows", true, nullptr, true, "Sub.1", "Part_Active"},
+      {"BOM, a product below a part without sub-parts", true, "Std", false, "Sub.1", "DVZArchive_Active"},
+      {"BOM, a part below a part without sub-parts", true, "Std", false, "Bolt.1", "CATPart_NotActive"},
+      {"BOM, a product below a part with sub-parts", true, "Part", false, "Sub.1", "Part_Active DVZArchive_NotActive"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A failed ASSERT ends this row only.
+    [&] {
+      g_QKTLoadManager.Init();
+      TSTGraphContOf(m_spCont)->m_Nodes.clear();
+      FileSession(c.bom);
+      if (c.fatherClass) KnownPart("PA", c.fatherClass, "ASM");
+      if (c.nutsKnown) KnownPart("PN", "Std", "NUT");
+      CATListValCATUnicodeString Ids;
+      const HRESULT hr = Psn(Path(c.path))->GetPdmNodeTypeCommandHeaderIds(&Ids);
+      ASSERT_EQ(hr, S_OK) << AttachedMessage(hr);
+      std::string expected;
+      std::istringstream in(c.ids);
+      for (std::string id; in >> id;) expected += (expected.empty() ? "" : " ") + ("QKTPdmNodeType_Matrix_Graph_" + id);
+      EXPECT_EQ(Joined(Ids), expected);
+    }();
+  }
+}
+
 }  // namespace psn_node_instance_tests
 }  // namespace

@@ -396,6 +396,91 @@ TEST_F(DynamicActionsTest, WithoutLoginTheFormDialogEndsSilently) {
   EXPECT_TRUE(CATDialogDriver::GetShownBoxes().empty());
 }
 
+// Forms whose OKAY pointers do not fit their OKAY method (an argument it lacks, another method)
+// and one whose pointing field sits inside a schema frame.
+const char* const kOKAYPointerForms = R"(
+    <attribute name="Note"/>
+    <dynamicAction name="NoArg" displayName="NLS_Dyn_NoArg"/>
+    <dynamicAction name="OtherMethod" displayName="NLS_Dyn_OtherMethod"/>
+    <dynamicAction name="InFrame" displayName="NLS_Dyn_InFrame"/>
+    <form name="NoArg">
+      <formAttribute name="Note" widgetType="SingleLineEditor" mode="update">
+        <OKAYpointer><invokeMethodpointer name="Keep"><inArgpointer name="nosuch"/></invokeMethodpointer></OKAYpointer>
+      </formAttribute>
+      <OKAY><invokeMethod name="Keep" class="Part"><inArg name="note" type="GenericString" value="-"/>
+        <outArg name="message" type="GenericString"/></invokeMethod></OKAY>
+    </form>
+    <form name="OtherMethod">
+      <formAttribute name="Note" widgetType="SingleLineEditor" mode="update">
+        <OKAYpointer><invokeMethodpointer name="Drop"><inArgpointer name="note"/></invokeMethodpointer></OKAYpointer>
+      </formAttribute>
+      <OKAY><invokeMethod name="Keep" class="Part"><inArg name="note" type="GenericString" value="-"/>
+        <outArg name="message" type="GenericString"/></invokeMethod></OKAY>
+    </form>
+    <form name="InFrame">
+      <frame displayName="NLS_Frame_Notes">
+        <formAttribute name="Note" widgetType="SingleLineEditor" mode="update">
+          <OKAYpointer><invokeMethodpointer name="Keep"><inArgpointer name="note"/></invokeMethodpointer></OKAYpointer>
+        </formAttribute>
+      </frame>
+      <OKAY><invokeMethod name="Keep" class="Part"><inArg name="note" type="GenericString" value="-"/>
+        <outArg name="message" type="GenericString"/></invokeMethod></OKAY>
+    </form>
+)";
+
+class OKAYPointerTest : public DynamicActionsTest {
+ protected:
+  void SetUp() override {
+    DynActionTest::SetUp();
+    UseDynSchema(kOKAYPointerForms);
+    LogIn();
+    AnswerOutput("Keep", "<a name=\"message\">kept</a>");
+  }
+};
+
+// A form whose OKAY pointer names an argument the OKAY method lacks, or another method, cannot
+// be built: the user is told once, no dialog of it stays, and nothing is sent. The actions
+// dialog stays and works on: a form whose pointing field sits inside a schema frame opens, and
+// its OK sends that field's value to the OKAY method.
+TEST_F(OKAYPointerTest, APointerThatFitsNoArgumentFailsTheBuildAndTheActionsDialogGoesOn) {
+  CATDlgDialog* pActions = OpenActions();
+  ASSERT_NE(pActions, nullptr);
+  struct Broken {
+    const char* line;
+    const char* form;
+    const char* pointer;  // as the message names it: argument, then method
+  };
+  const Broken broken[] = {{"Bad argument", "NoArg", "the argument \"nosuch\" of the method \"Keep\""},
+                           {"Other method", "OtherMethod", "the argument \"note\" of the method \"Drop\""}};
+  for (const auto& [line, form, pointer] : broken) {
+    SCOPED_TRACE(line);
+    CATDialogDriver::Reset();
+    m_Server.ClearReceived();
+    CATDialogDriver::QueueAnswer(CATDlgNfyAnswerOK);
+    Choose(pActions, line);
+    CATDialogDriver::EndEvent();
+    EXPECT_EQ(TSTShownBoxIds(), std::vector<std::string>{"1781"});
+    if (!CATDialogDriver::GetShownBoxes().empty()) {
+      const std::string message = CATDialogDriver::GetShownBoxes().back().message.StdString();
+      EXPECT_THAT(message, ::testing::HasSubstr("\"Note\""));
+      EXPECT_THAT(message, ::testing::HasSubstr(pointer));
+    }
+    EXPECT_EQ(Dialog(form), nullptr);
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(Dialog("QKTDynamicActionsCmdDialog"), pActions);
+  }
+  CATDialogDriver::Reset();
+  Choose(pActions, "In a frame");
+  CATDlgDialog* pInFrame = Dialog("InFrame");
+  ASSERT_NE(pInFrame, nullptr);
+  Type(pInFrame, "Note", "framed");
+  m_Server.ClearReceived();
+  PressOK(pInFrame);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"Keep(note=framed)"}));
+  EXPECT_EQ(Dialog("InFrame"), nullptr);
+  EXPECT_THAT(CATDialogDriver::GetUnexpectedBoxes(), ::testing::IsEmpty());
+}
+
 }  // namespace
 
 namespace {

@@ -8,7 +8,10 @@
 #include "CATDlgContextualMenu.h"
 #include "CATDlgFrame.h"
 #include "QKTFormAttrListCont.h"
+#include "QKTIGlobal.h"
 #include "QKTIPdmNode.h"
+#include "QKTIPdmNodeCont.h"
+#include "QKTInfoListDialog.h"
 #include "QKTSchemaManager.h"
 #include "QueryTestSupport.h"
 #include "TSTShownBoxes.h"
@@ -416,13 +419,59 @@ TEST_F(QueryTest, DeletingAsksThenDeletesInThePdmAndRemovesTheLines) {
   pdmserver::PdmRule rule;
   rule.operation = "invoke";
   rule.function = "delete";
-  rule.returnText = "<response><function name=\"delete\"></function></response>";
+  rule.returnText = "<response><function name=\"delete\"><objectToDelete>P-1</objectToDelete>"
+                    "<objectToDelete>P-3</objectToDelete></function></response>";
   m_Server.AddRule(rule);
   CATDialogDriver::QueueAnswer(CATDlgNfyAnswerYes);
   EXPECT_EQ(pDialog->RunResultAction("DeleteItem"), S_OK);
   EXPECT_EQ(Operations(), (std::vector<std::string>{"invoke"}));
   EXPECT_EQ(Lines(pDialog), (std::vector<std::string>{"P-2"}));
   EXPECT_EQ(Keys(pDialog->GetActiveRepNodeList()), (std::vector<std::string>{"P-2"}));
+  EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty());
+}
+
+// A delete the PDM refuses, chosen from the result menu and confirmed: one request went out, the
+// user reads the PDM's reason in the information list, and the result lines, the dialog's rep
+// nodes and the session's PDM graph all keep the objects.
+TEST_F(QueryTest, ADeleteThePdmRefusesLeavesTheLinesAndTheGraph) {
+  QKTQueryDialog* pDialog = OpenQueryDialog();
+  ASSERT_NE(pDialog, nullptr);
+  Query(pDialog, Obj("P-1") + Obj("P-2"));
+  CATDlgMultiList* pList = ActiveList(pDialog);
+  ASSERT_NE(pList, nullptr);
+  pdmserver::PdmRule rule;
+  rule.operation = "invoke";
+  rule.function = "delete";
+  rule.returnText = "<response><function name=\"delete\"></function><pdmMessages><pdmMessage type=\"ERROR\">"
+                    "\"P-1\" is checked out by bob.</pdmMessage></pdmMessages></response>";
+  m_Server.AddRule(rule);
+  m_Server.ClearReceived();
+  ASSERT_EQ(pList->ContextLine(0), 1);
+  CATDlgPushItem* pDelete =
+      dynamic_cast<CATDlgPushItem*>(CATDialogDriver::FindWidget(pDialog, "DlgMultiListContextMenuId/DeleteItem"));
+  ASSERT_NE(pDelete, nullptr);
+  CATDialogDriver::QueueAnswer(CATDlgNfyAnswerYes);
+  pDelete->Activate();
+  CATDialogDriver::EndEvent();
+
+  EXPECT_EQ(Operations(), (std::vector<std::string>{"invoke"}));
+  EXPECT_EQ(Lines(pDialog), (std::vector<std::string>{"P-1", "P-2"}));
+  EXPECT_EQ(Keys(pDialog->GetActiveRepNodeList()), (std::vector<std::string>{"P-1", "P-2"}));
+  QKTIPdmNodeCont_var spIPdmNodeCont;
+  ASSERT_EQ(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), S_OK);
+  for (const char* key : {"P-1", "P-2"}) {
+    QKTIPdmNode_var spIPdmNode;
+    unsigned char bFound = 0;
+    EXPECT_EQ(spIPdmNodeCont->GetPdmNodeByKey(key, &spIPdmNode, &bFound), S_OK) << key;
+    EXPECT_TRUE(bFound && !!spIPdmNode) << key;
+  }
+  QKTIGlobal_var spIGlobal;
+  ASSERT_EQ(QKTGlobVarsUtil::GetGlobalInterface(&spIGlobal), S_OK);
+  QKTInfoListDialog* pInfoList = nullptr;
+  ASSERT_EQ(spIGlobal->GetInfoListDialogPtr(&pInfoList, 0), S_OK);
+  ASSERT_NE(pInfoList, nullptr);
+  const CATUnicodeString usText = pInfoList->GetInformationListEditor()->GetText();
+  EXPECT_NE(usText.StdString().find("\"P-1\" is checked out by bob."), std::string::npos) << usText.StdString();
   EXPECT_TRUE(CATDialogDriver::GetUnexpectedBoxes().empty());
 }
 

@@ -1426,6 +1426,10 @@ struct PdmStatefulService::Impl {
       }
       for (const auto& [name, value] : matrix) info.Set(name, value);
       if (const std::string* unit = Find(props, "CatiaUnit")) info.Set("CatiaUnit", *unit);
+      // A relation made without CATIA (a paste) takes the name of its instance; a name the
+      // relation has stays.
+      const std::string* name = Find(props, "CatiaInstanceName");
+      if (name && !name->empty() && !Find(iRelation.info, "CatiaInstanceName")) info.Set("CatiaInstanceName", *name);
       return true;
     }
     if (!stored) {

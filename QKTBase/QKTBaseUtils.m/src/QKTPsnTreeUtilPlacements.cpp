@@ -106,7 +106,23 @@ HRESULT QKTPsnTreeUtil::GetTrafoInfoOfPsnNodeChild(const CATIProduct_var& spIPro
   unsigned char bHasPlacement = 0;
   QKT_CHECK_HR(QKTInfoUtil::QktInfoAttributeIsDefined(spIPdmNodeOnRelation, "CatiaMatrix11", &bHasPlacement, 0),
                "QKTInfoUtil::QktInfoAttributeIsDefined");
-  if (!bHasPlacement) QKT_RETURN_OK;  // the relation carries no placement
+  if (!bHasPlacement) {
+    // A single-quantity relation made in the PDM (a paste, a new relation) carries neither a
+    // placement nor an instance name: the instance the load made for it is a change, so that
+    // the PDM learns its placement and its name. Any other relation without placement is left.
+    QKTIPdmRelNode_var spIPdmRelNode(spIPdmNodeOnRelation);
+    if (!spIPdmRelNode) QKT_RETURN_OK;
+    unsigned char bMulti = 0, bNamed = 0;
+    QKT_CHECK_HR(QKTInfoUtil::IsMultiQuantityRelation(spIPdmRelNode, &bMulti), "QKTInfoUtil::IsMultiQuantityRelation");
+    QKT_CHECK_HR(QKTInfoUtil::CatiaInstanceNameFromPdmIsDefined(spIPdmNodeOnRelation, &bNamed),
+                 "QKTInfoUtil::CatiaInstanceNameFromPdmIsDefined");
+    if (bMulti || bNamed) QKT_RETURN_OK;
+    CATMathTransformation* pNew = NULL;
+    QKT_CHECK_HR(GetTrafoMatrixFromPsnNode(spIProductOnPsnNodeChild, &pNew), "GetTrafoMatrixFromPsnNode");
+    *pspIPdmNodeOnRelation = spIPdmNodeOnRelation;
+    *ppRelativePosition = pNew;  // the caller's now
+    QKT_RETURN_OK;
+  }
   CATUnicodeString usInstanceName;
   QKT_CHECK_HR(spIProductOnPsnNodeChild->GetPrdInstanceName(usInstanceName),
                "spIProductOnPsnNodeChild->GetPrdInstanceName");
@@ -191,7 +207,8 @@ HRESULT QKTPsnTreeUtil::TrafoMatrixHasChanged(const CATIProduct_var& spIProductO
 HRESULT QKTPsnTreeUtil::GetTrafoInfoOfPsnObject(const CATIProduct_var& spIProductOnPsnNode,
                                                 CATListValCATBaseUnknown_var* pQktPdmRelNodeList,
                                                 CATListPtrCATMathTransformation* pMathTransformationList,
-                                                CATListValQKTPartToPartRelInstanceInfo* pMultiQtyRelInfo) {
+                                                CATListValQKTPartToPartRelInstanceInfo* pMultiQtyRelInfo,
+                                                CATListValCATUnicodeString* pInstanceNames) {
   QKTDebugUtil debug("QKTPsnTreeUtil::GetTrafoInfoOfPsnObject", 0);
   QKT_CHECK_VAR(spIProductOnPsnNode);
   QKT_ASSERT(pQktPdmRelNodeList != NULL);
@@ -219,6 +236,11 @@ HRESULT QKTPsnTreeUtil::GetTrafoInfoOfPsnObject(const CATIProduct_var& spIProduc
     // Both lists grow in step: position i of one belongs to position i of the other.
     pQktPdmRelNodeList->Append(CATBaseUnknown_var(spIPdmNodeOnRelation));
     pMathTransformationList->Append(pPosition);
+    if (pInstanceNames) {
+      CATUnicodeString usInstanceName;
+      QKT_CHECK_HR(spIProductOnChild->GetPrdInstanceName(usInstanceName), "spIProductOnChild->GetPrdInstanceName");
+      pInstanceNames->Append(usInstanceName);
+    }
   }
   QKT_RETURN_OK;
 }

@@ -373,7 +373,15 @@ HRESULT QKTSyncUtil::ProcessSurplusProdStrucQktNodes(QKTIRepNode_var* pspIRepNod
     const HRESULT hr = SynchronizeNewQktNode(&spIRepNode, pspIProductOnParentPsnNode, pbResetBrokenLinksCalled,
                                              &ExistingInstanceNames, &NewInstanceNames, bTemporaryLoad, usFilePrefix);
     if (FAILED(hr)) {
-      QKT_CHECK_HR_TRACE(hr, "QKTSyncUtil::ProcessSurplusProdStrucQktNodes -> SynchronizeNewQktNode !");
+      // The other children still come in; the user learns which one did not, and why.
+      const CATUnicodeString usReason = FailureMessage(hr, "QKTSyncUtil::SynchronizeNewQktNode");
+      QKT_TRACE("QKTSyncUtil::ProcessSurplusProdStrucQktNodes -> SynchronizeNewQktNode: " + usReason);
+      QKTWarning* pLeftOut = new (std::nothrow) QKTWarning("QKTSyncUtil.ChildLeftOutOfLoad_1780", "QKTUserMessages");
+      QKT_ASSERT(pLeftOut != NULL);
+      pLeftOut->SetNLSParameters(std::vector<CATUnicodeString>{QKTTraceUtil::GetNodeString(spIPdmObjNodeOnRight, 0),
+                                                               (*pspIProductOnParentPsnNode)->GetPartNumber(), usReason});
+      QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pLeftOut),
+                   "QKTGlobVarsUtil::AddMessageToInfoListDialog");
       continue;
     }
     if (NewInstanceNames.Size() > 0) {
@@ -458,8 +466,14 @@ HRESULT QKTSyncUtil::SynchronizeNewQktNode(QKTIRepNode_var* pspIRepNodeOnQktRela
                "QKTSyncUtil::GetDirectChildInstanceNames");
   std::unordered_set<std::string> ExistingNames;
   for (int i = 1; i <= DirectChildInstanceNames.Size(); ++i) ExistingNames.insert(DirectChildInstanceNames[i].StdString());
-  QKT_CHECK_HR(QKTInfoUtil::GetCatiaInstanceNameListFromPdm(spIPdmNodeOnRel, &PdmInstanceNames),
-               "QKTInfoUtil::GetCatiaInstanceNameListFromPdm");
+  // A relation made in the PDM (a paste, a new relation) carries no instance name yet: its child
+  // comes in once, under the name CATIA gives it.
+  unsigned char bNamed = 0;
+  QKT_CHECK_HR(QKTInfoUtil::CatiaInstanceNameFromPdmIsDefined(spIPdmNodeOnRel, &bNamed),
+               "QKTInfoUtil::CatiaInstanceNameFromPdmIsDefined");
+  if (bNamed)
+    QKT_CHECK_HR(QKTInfoUtil::GetCatiaInstanceNameListFromPdm(spIPdmNodeOnRel, &PdmInstanceNames),
+                 "QKTInfoUtil::GetCatiaInstanceNameListFromPdm");
   if (PdmInstanceNames.Size() == 0) PdmInstanceNames.Append(CATUnicodeString());
 
   const unsigned char bBom = QKTPdmSessionUtil::UseBomPartStructure();

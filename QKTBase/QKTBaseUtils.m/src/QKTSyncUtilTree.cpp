@@ -75,6 +75,14 @@ class Candidates {
         m_hrBroken = QKTReturnFailedCall(hr, "spIRepNodeOnCandidate->GetPdmNode", __LINE__, __FILE__);
         return;
       }
+      // A relation made in the PDM (a paste) names no instance yet: it is paired by part number
+      // below, with a child that no named relation takes.
+      unsigned char bNamed = 1;
+      if (SUCCEEDED(QKTInfoUtil::CatiaInstanceNameFromPdmIsDefined(spIPdmNode, &bNamed)) && !bNamed) {
+        m_Nameless.push_back(i);
+        continue;
+      }
+      CATError::CATCleanLastError();  // a relation whose name cannot be read is read below
       CATListValCATUnicodeString Names;
       if (FAILED(QKTInfoUtil::GetCatiaInstanceNameListFromPdm(spIPdmNode, &Names))) {
         QKT_TRACE("QKTSyncUtil::FindFittingQktNodes -> QKTInfoUtil::CatiaInstanceNameIsUsedInRelation failed -> continuing !");
@@ -95,6 +103,9 @@ class Candidates {
     for (int i : it->second)
       if (!m_Removed[i]) pPositions->push_back(i);
   }
+  // The relations without instance name, in candidate order.
+  const std::vector<int>& Nameless() const { return m_Nameless; }
+  bool Removed(int i) const { return m_Removed[i] != 0; }
   const CATBaseUnknown_var& Node(int i) const { return m_RelNodes[i]; }
   // Whether the relation at i stands for several instances; asked of the rep node once.
   HRESULT IsMulti(int i, unsigned char* pbMulti) {
@@ -123,6 +134,7 @@ class Candidates {
  private:
   const CATListValCATBaseUnknown_var& m_RelNodes;
   std::unordered_map<std::string, std::vector<int>> m_ByName;
+  std::vector<int> m_Nameless;
   std::vector<char> m_Removed;
   std::vector<int> m_Multi;
   HRESULT m_hrBroken = S_OK;
@@ -460,6 +472,31 @@ HRESULT QKTSyncUtil::CompareDirectProdStrucChildren(const QKTIRepNode_var& spIRe
       if (pError) QKT_TRACE(pError->GetNLSMessage());
     }
     CATEndTry;
+  }
+  // A relation without instance name takes a child of its part that no named relation took: the
+  // instance an earlier load made for it, kept in the session or sent with the product, is found
+  // again instead of a second one being attached.
+  for (int iPosition : Cands.Nameless()) {
+    if (Cands.Removed(iPosition) || pSurplusPsnNodes->Size() == 0) continue;
+    QKTIRepNode_var spIRepNodeOnRel(Cands.Node(iPosition));
+    CATUnicodeString usPartNumber, usFileName;
+    if (!spIRepNodeOnRel ||
+        FAILED(QKTRepTreeUtil::GetPartNumberAndFileName(spIRepNodeOnRel, &usPartNumber, &usFileName)) ||
+        usPartNumber == "") {
+      CATError::CATCleanLastError();  // no part number: the relation stays a candidate to attach
+      continue;
+    }
+    for (int i = 1; i <= pSurplusPsnNodes->Size(); ++i) {
+      CATIProduct_var spIProductOnChild((*pSurplusPsnNodes)[i]);
+      if (!spIProductOnChild || spIProductOnChild->GetPartNumber() != usPartNumber) continue;
+      QKT_TRACE("QKTSyncUtil::CompareDirectProdStrucChildren -> [" + InstanceName(spIProductOnChild) +
+                "] taken by a relation without instance name");
+      pFittingPsnNodes->Append((*pSurplusPsnNodes)[i]);
+      pFittingQktRelNodes->Append(Cands.Node(iPosition));
+      pSurplusPsnNodes->RemovePosition(i);
+      Cands.Remove(iPosition);
+      break;
+    }
   }
   QKT_ASSERT(pFittingQktRelNodes->Size() == pFittingPsnNodes->Size());
   Cands.AppendRemaining(pSurplusQktRelNodes);

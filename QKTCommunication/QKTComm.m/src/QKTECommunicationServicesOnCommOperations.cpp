@@ -13,6 +13,7 @@
 #include "QKTFailureChecks.h"
 #include "QKTGlobVarsUtil.h"
 #include "QKTINodeAttributes.h"
+#include "QKTInfoUtil.h"
 #include "QKTILinkToQkt.h"
 #include "QKTIPdmNode.h"
 #include "QKTIPdmObjNode.h"
@@ -97,6 +98,7 @@ HRESULT QKTECommunicationServicesOnComm::AppendProductsToUpdateRequest(const CAT
   CATListValCATBaseUnknown_var AllQktPdmRelNodes;
   PlacementList AllTrafoMatrixInfos;
   CATListValQKTPartToPartRelInstanceInfo AllMultiQtyRelInfos;
+  CATListValCATUnicodeString AllInstanceNames;
   // The request is built aside and appended only once every product has been written.
   CATUnicodeString usXml;
   for (int i = 1; i <= Products.Size(); ++i) {
@@ -107,7 +109,7 @@ HRESULT QKTECommunicationServicesOnComm::AppendProductsToUpdateRequest(const CAT
 
     CATListValQKTPartToPartRelInstanceInfo MultiQtyRelInfos;
     QKT_CHECK_HR(QKTPsnTreeUtil::GetTrafoInfoOfPsnObject(spIProduct, &AllQktPdmRelNodes, &AllTrafoMatrixInfos.List,
-                                                         &MultiQtyRelInfos),
+                                                         &MultiQtyRelInfos, &AllInstanceNames),
                  "QKTPsnTreeUtil::GetTrafoInfoOfPsnObject");
     for (int j = 1; j <= MultiQtyRelInfos.Size(); ++j) AllMultiQtyRelInfos.Append(MultiQtyRelInfos[j]);
 
@@ -139,6 +141,7 @@ HRESULT QKTECommunicationServicesOnComm::AppendProductsToUpdateRequest(const CAT
   }
 
   QKT_ASSERT(AllQktPdmRelNodes.Size() == AllTrafoMatrixInfos.List.Size());
+  QKT_ASSERT(AllQktPdmRelNodes.Size() == AllInstanceNames.Size());
   for (int i = 1; i <= AllQktPdmRelNodes.Size(); ++i) {
     QKTINodeAttributes_var spINodeAttributesOnStrucRelNode(AllQktPdmRelNodes[i]);
     QKT_CHECK_VAR(spINodeAttributesOnStrucRelNode);
@@ -152,6 +155,13 @@ HRESULT QKTECommunicationServicesOnComm::AppendProductsToUpdateRequest(const CAT
     // The placements are handed over in the unit the PDM keeps them in.
     QKT_CHECK_HR(QKTXmlUtil::AddCatiaPropertyAttrToXml("CatiaUnit", "1.0", &usXml),
                  "QKTXmlUtil::AddCatiaPropertyAttrToXml");
+    // A relation made in the PDM names no instance yet: it learns the name of the instance.
+    unsigned char bNamed = 0;
+    QKT_CHECK_HR(QKTInfoUtil::CatiaInstanceNameFromPdmIsDefined(QKTIPdmNode_var(AllQktPdmRelNodes[i]), &bNamed),
+                 "QKTInfoUtil::CatiaInstanceNameFromPdmIsDefined");
+    if (!bNamed)
+      QKT_CHECK_HR(QKTXmlUtil::AddCatiaPropertyAttrToXml("CatiaInstanceName", AllInstanceNames[i], &usXml),
+                   "QKTXmlUtil::AddCatiaPropertyAttrToXml");
     usXml.Append("</catiaProperties></r>");
   }
   for (int i = 1; i <= AllMultiQtyRelInfos.Size(); ++i)

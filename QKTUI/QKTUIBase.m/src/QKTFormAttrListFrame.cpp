@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "CATError.h"
 #include "QKTDataSourceContainer.h"
 #include "QKTDebugUtil.h"
 #include "QKTDialogUtil.h"
+#include "QKTError.h"
 #include "QKTFailureChecks.h"
 #include "QKTInArg.h"
 #include "QKTInvokeMethodContainer.h"
@@ -117,9 +119,15 @@ QKTDialogElementContainer* QKTFormAttrListFrame::FindByName(const CATUnicodeStri
 
 namespace {
 
-[[noreturn]] void ThrowNotFound(const char* iCheck, QKTDialogElementContainer* pElement, int iLine) {
-  const std::string text = std::string(iCheck) + " (attribute \"" + pElement->GetName().StdString() + "\")";
-  QKTThrowAssertionFailed(text.c_str(), iLine, __FILE__);
+// A pointer of the schema's form that fits no argument of the method it names: the form cannot
+// be built, and the user reads which field points where (a fault of the schema, not of the
+// program, so it is no internal error).
+[[noreturn]] void ThrowNotFound(QKTDialogElementContainer* pElement, const CATUnicodeString& iusMethod,
+                                const CATUnicodeString& iusInArg, int iLine) {
+  QKTError* pError = new QKTError("QKTFormAttrListFrame.PointerFitsNoArgument_1781", "QKTUserMessages");
+  pError->SetNLSParameters(std::vector<CATUnicodeString>{pElement->GetName(), iusInArg, iusMethod});
+  QKTThrowFailedCall(CATError::GetReturn(2, pError, NULL, __FILE__, iLine), "QKTFormAttrListFrame::Wire", iLine,
+                     __FILE__);
 }
 
 }  // namespace
@@ -180,7 +188,7 @@ void QKTFormAttrListFrame::Wire() {
         }
         // Every pointer must find its argument: a field that feeds nothing would leave the
         // lists of the field shorter than its names.
-        if (!bInputArgumentWasFound) ThrowNotFound("bInputArgumentWasFound", pDialogElement, __LINE__);
+        if (!bInputArgumentWasFound) ThrowNotFound(pDialogElement, usMethod, usInArg, __LINE__);
       }
     }
     if (pDialogElement->PointsToOKAY()) {
@@ -194,9 +202,9 @@ void QKTFormAttrListFrame::Wire() {
         CATUnicodeString usMethod, usInArg;
         QKT_CHECK_HR_THROW(pDialogElement->GetNameOfOKAYInvokeMethodPointedTo(j, usMethod),
                            "pDialogElement->GetNameOfOKAYInvokeMethodPointedTo");
-        if (usMethod != pInvokeMethodContainer->GetName()) ThrowNotFound("bInputArgumentWasFound", pDialogElement, __LINE__);
         QKT_CHECK_HR_THROW(pDialogElement->GetNameOfOKAYInArgPointedTo(j, usInArg),
                            "pDialogElement->GetNameOfOKAYInArgPointedTo");
+        if (usMethod != pInvokeMethodContainer->GetName()) ThrowNotFound(pDialogElement, usMethod, usInArg, __LINE__);
         const CATListPtrQKTInArg& InArgs = pInvokeMethodContainer->GetInArgs();
         bool bInputArgumentWasFound = false;
         for (int a = 1; a <= InArgs.Size() && !bInputArgumentWasFound; a++) {
@@ -209,7 +217,7 @@ void QKTFormAttrListFrame::Wire() {
           pDialogElement->AppendOKAYContainerPointingTo(pOKAYCont);
           bInputArgumentWasFound = true;
         }
-        if (!bInputArgumentWasFound) ThrowNotFound("bInputArgumentWasFound", pDialogElement, __LINE__);
+        if (!bInputArgumentWasFound) ThrowNotFound(pDialogElement, usMethod, usInArg, __LINE__);
       }
     }
   }

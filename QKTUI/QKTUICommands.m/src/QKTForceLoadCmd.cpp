@@ -2,11 +2,13 @@
 #include "QKTForceLoadCmd.h"
 
 #include <new>
+#include <vector>
 
 #include "CATError.h"
 #include "CATIProduct.h"
 #include "QKTBomType.h"
 #include "QKTDebugUtil.h"
+#include "QKTError.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
 #include "QKTInfoUtil.h"
@@ -62,10 +64,11 @@ HRESULT QKTForceLoadCmd::Execute() {
   }
   QKTPsnTreeUtil::SetDesignWorkMode(spIProduct);
   CATUnicodeString usPartNumber = spIProduct->GetPartNumber();
+  // A part made in the PDM and brought in by a load has no file object yet: its values come
+  // from the part alone.
   QKTIPdmNode_var spIPdmNodeOnFileObj(spIPdmObjNodeOnFileObj);
-  QKT_CHECK_VAR(spIPdmNodeOnFileObj);
   CATUnicodeString usFileName;
-  if (FAILED(QKTInfoUtil::GetCatiaFileNameFromPdm(spIPdmNodeOnFileObj, &usFileName))) {
+  if (!!spIPdmNodeOnFileObj && FAILED(QKTInfoUtil::GetCatiaFileNameFromPdm(spIPdmNodeOnFileObj, &usFileName))) {
     CATError::CATCleanLastError();
     usFileName = "";
   }
@@ -99,14 +102,33 @@ HRESULT QKTForceLoadCmd::Execute() {
     QKTIPdmRelNode_var spIPdmRelNodeOnPartToPartRelation;
     if (FAILED(g_QKTLoadManager.GetPdmRelationForInstance(spIProductOnFather->GetPartNumber(), usInstanceName,
                                                           &spIPdmRelNodeOnPartToPartRelation)))
-      CATError::CATCleanLastError();  // no relation recorded: reported just below
-    QKT_CHECK_VAR(spIPdmRelNodeOnPartToPartRelation);
-    QKTIPdmObjNode_var spIPdmObjNodeOnRight;
-    QKT_CHECK_HR(spIPdmRelNodeOnPartToPartRelation->GetRightObject(&spIPdmObjNodeOnRight),
-                 "spIPdmRelNodeOnPartToPartRelation->GetRightObject");
-    QKTIPdmNode_var spIPdmNode(spIPdmObjNodeOnRight);
-    QKT_CHECK_VAR(spIPdmNode);
-    spIPdmNodeOnSource = spIPdmNode;
+      CATError::CATCleanLastError();  // no relation recorded: the part of the part number below
+    QKTIPdmNode_var spIPdmNodeOnPart;
+    if (!!spIPdmRelNodeOnPartToPartRelation) {
+      QKTIPdmObjNode_var spIPdmObjNodeOnRight;
+      QKT_CHECK_HR(spIPdmRelNodeOnPartToPartRelation->GetRightObject(&spIPdmObjNodeOnRight),
+                   "spIPdmRelNodeOnPartToPartRelation->GetRightObject");
+      spIPdmNodeOnPart = spIPdmObjNodeOnRight;
+      QKT_CHECK_VAR(spIPdmNodeOnPart);
+    } else if (FAILED(g_QKTLoadManager.GetPdmPartForPartNumber(usPartNumber, &spIPdmNodeOnPart))) {
+      // An instance the load did not record (added since): the values of its part, which the
+      // session knows by its part number, are the ones its relation would give.
+      CATError::CATCleanLastError();
+      spIPdmNodeOnPart = NULL_var;
+    }
+    spIPdmNodeOnSource = spIPdmNodeOnPart;
+  }
+  if (!spIPdmNodeOnSource) {
+    // A product that this login does not know: the user is told which, rather than of an
+    // internal error.
+    CATUnicodeString usName;
+    if (FAILED(QKTFileUtil::GetReferenceFileName(spIProduct, &usName, NULL)) || usName == "") {
+      CATError::CATCleanLastError();  // the product is named by its part number instead
+      usName = usPartNumber;
+    }
+    QKTError* pUnknown = new QKTError("QKTListActionCmd.DocumentNotInSession_1662", "QKTUserMessages");
+    pUnknown->SetNLSParameters(std::vector<CATUnicodeString>{usName});
+    QKT_RETURN_ERROR(pUnknown);
   }
   QKT_CHECK_HR(QKTSyncUtil::SetReferenceProperties(spIPdmNodeOnSource, &spIProduct), "QKTSyncUtil::SetReferenceProperties");
   QKT_CHECK_HR(QKTSyncUtil::SetUserDefinedProperties(spIPdmNodeOnSource, &spIProduct, NULL),

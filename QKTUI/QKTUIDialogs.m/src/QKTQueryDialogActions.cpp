@@ -381,8 +381,10 @@ HRESULT QKTQueryDialog::RemoveNodeList(const CATListValCATBaseUnknown_var& iRepN
   CATListValCATBaseUnknown_var DeleteList;
   for (int i = 1; i <= RelNodes.Size(); ++i) DeleteList.Append(RelNodes[i]);
   for (int i = 1; i <= ObjNodes.Size(); ++i) DeleteList.Append(ObjNodes[i]);
-  // Every line of a deleted node goes, relations included: a line never shows a deleted node.
-  CATListValCATBaseUnknown_var Gone;
+  // The lines of the nodes to delete, relations included, with their keys: read while the nodes
+  // are in the graph.
+  CATListValCATBaseUnknown_var Candidates;
+  std::vector<CATUnicodeString> CandidateKeys;
   const CATListValCATBaseUnknown_var Shown = GetActiveRepNodeList();
   for (int i = 1; i <= Shown.Size(); ++i) {
     QKTIRepNode_var spIRepNode(Shown[i]);
@@ -392,15 +394,26 @@ HRESULT QKTQueryDialog::RemoveNodeList(const CATListValCATBaseUnknown_var& iRepN
     if (FAILED(spIRepNode->GetPdmNode(&spIPdmNode, 0, &bFound)) || !spIPdmNode) continue;
     for (int j = 1; j <= DeleteList.Size(); ++j)
       if (DeleteList[j] == CATBaseUnknown_var(spIPdmNode)) {
-        Gone.Append(Shown[i]);
+        Candidates.Append(Shown[i]);
+        CandidateKeys.push_back(spIPdmNode->GetPdmKey());
         break;
       }
   }
   QKT_CHECK_HR(QKTUserInterfaceUtil::DeleteInPdm(DeleteList), "QKTUserInterfaceUtil::DeleteInPdm");
-  QKT_CHECK_HR(RemoveLinesFromActiveList(Gone), "RemoveLinesFromActiveList");
   QKTIPdmNodeCont_var spIPdmNodeCont;
   QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
   QKT_CHECK_VAR(spIPdmNodeCont);
+  // A line goes when its node left the graph, that is, when the PDM deleted it: a line never
+  // shows a deleted node, and a node the PDM refused to delete keeps its line.
+  CATListValCATBaseUnknown_var Gone;
+  for (int i = 1; i <= Candidates.Size(); ++i) {
+    QKTIPdmNode_var spIPdmNode;
+    unsigned char bFound = 1;
+    QKT_CHECK_HR(spIPdmNodeCont->GetPdmNodeByKey(CandidateKeys[static_cast<size_t>(i - 1)], &spIPdmNode, &bFound),
+                 "spIPdmNodeCont->GetPdmNodeByKey");
+    if (!bFound) Gone.Append(Candidates[i]);
+  }
+  QKT_CHECK_HR(RemoveLinesFromActiveList(Gone), "RemoveLinesFromActiveList");
   QKT_CHECK_HR(spIPdmNodeCont->UpdateAllRepNodeContainers(1), "spIPdmNodeCont->UpdateAllRepNodeContainers");
   QKT_CHECK_HR(QKTUserInterfaceUtil::UpdateAllQktWindows(1, 0, ""), "QKTUserInterfaceUtil::UpdateAllQktWindows");
   unsigned char bIsEmpty = 1;

@@ -106,6 +106,12 @@ void QKTSelectedDynamicActionDialog::Build() {
     if (pPreceedingForm) m_pFormAttrListCont->SetPreceedingForm(pPreceedingForm);
     m_pFormAttrListCont->Build();
     m_pFormAttrListCont->SetPreceedingForm(nullptr);
+    // A form that could not be built has told why; its dialog would offer a form that cannot
+    // work, so it ends.
+    if (m_pFormAttrListCont->BuildFailed()) {
+      RequestDelayedDestruction();
+      return;
+    }
 
     if (!QKTLoginDialog::GetLoginOk()) {
       RequestDelayedDestruction();

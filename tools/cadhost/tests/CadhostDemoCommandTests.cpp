@@ -167,6 +167,82 @@ TEST_F(CadhostDemoCommandTest, APasteRefusedWhileTheListIsOpenLeavesTheListWithI
   EXPECT_EQ(SavedRelations(m_folder.File("state"), "Part BOM", "P-301", "P-300"), 0u);
 }
 
+// The instance-name entries of the relations of that class from LEFT to RIGHT (a part number is
+// looked up as the key of its one part), one text per relation ("" for a relation without any).
+std::vector<std::string> InstanceNamesHeld(const pdmserver::PdmServer& iServer, const std::string& iClass,
+                                           const std::string& iLeft, const std::string& iRightNumber) {
+  std::vector<std::string> names;
+  iServer.ReadState([&](const pdmserver::PdmStateView& v) {
+    const std::vector<std::string> rights = v.state.Match("Part", "item_number", iRightNumber);
+    for (const std::string& rk : v.state.RelationsFrom(iLeft)) {
+      const pdmserver::PdmRelation* r = v.state.Relation(rk);
+      if (r->cls != iClass || std::find(rights.begin(), rights.end(), r->right) == rights.end()) continue;
+      std::string text;
+      for (const auto& [name, value] : r->info)
+        if (name == "CatiaInstanceName" || name == "CatiaInstanceNames") text += value;
+      names.push_back(text);
+    }
+  });
+  return names;
+}
+
+// A part created in the PDM and pasted below the drive unit: the relation of the paste names no
+// instance, and the load brings the part in all the same, under the name CATIA gives it, in a
+// new part document, and says nothing (golden printouts of the window, the list and the tree).
+// The update sends the instance's name and placement to that relation (no second relation), so
+// that the load after a new login finds the instance once, by its name (golden tree).
+TEST_F(CadhostDemoCommandTest, APartPastedBelowAnAssemblyComesIntoTheStructureLoadedAndKeepsItsName) {
+  const TSTProgramRun run = RunScript("paste-load.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("    P-400.1 [P-400] (P-400.CATPart) dirty\n"));
+  EXPECT_EQ(InstanceNamesHeld(m_server, "Part BOM", "A-200", "P-400"), std::vector<std::string>{"P-400.1"});
+  EXPECT_THAT(ReadTextFile(m_folder.File("state/state.xml")),
+              ::testing::ContainsRegex("<a name=\"source_relationship\">A-200</a><a name=\"related_relationship\">P-[0-9]+"
+                                       "</a>.*<v name=\"CatiaMatrix44\">1</v><v name=\"CatiaUnit\">1.0</v>"
+                                       "<v name=\"CatiaInstanceName\">P-400.1</v>"));
+}
+
+// The force load after the gearbox's load: an instance added since (no relation names it) takes
+// its part's values without a word; an instance of a part that is not from the PDM is named in
+// box 1662, not reported as an internal error (golden tree: both instances stay as they are).
+TEST_F(CadhostDemoCommandTest, TheForceLoadOfAnInstanceTheLoadDidNotRecord) {
+  ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/X-1.CATPart", ReadTextFile(kScripts + "/X-1.CATPart")));
+  const TSTProgramRun run = RunScript("force-load.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("[Message box] Error 1662\n\"X-1.CATPart\" is not known to this PDM session"));
+  EXPECT_THAT(run.output, Not(HasSubstr("Error 1510")));
+}
+
+// The demo's PDM with a standard part below the drive unit whose file is nowhere: no file
+// object, and standard parts come from the exchange map.
+class CadhostDemoStandardPartWithoutFileTest : public CadhostDemoServiceTest {
+ protected:
+  void SetUp() override {
+    const std::string dataset = CopyDemoDataset();
+    ASSERT_TRUE(InsertBefore(dataset + "/items.xml", "</items>",
+                             "<o><a name=\"id\">P-302</a><a name=\"itemtype\">Part</a><a name=\"item_number\">P-302</a>"
+                             "<a name=\"name\">Washer</a><a name=\"revision\">A</a><a name=\"state\">Released</a>"
+                             "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"QktIsStandardPart\">true</v>"
+                             "</a></o>\n"));
+    ASSERT_TRUE(InsertBefore(dataset + "/relations.xml", "</relations>",
+                             "<r><a name=\"id\">R-4</a><a name=\"relationtype\">Part BOM</a>"
+                             "<a name=\"source_relationship\">A-200</a><a name=\"related_relationship\">P-302</a>"
+                             "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"CatiaInstanceName\">P-302.1</v>"
+                             "</a></r>\n"));
+    StartService(dataset);
+  }
+};
+
+// The structure loads without the washer (golden tree), and the information list names the
+// part, its parent and the reason.
+TEST_F(CadhostDemoStandardPartWithoutFileTest, AChildTheLoadLeavesOutIsNamedWithItsReason) {
+  const TSTProgramRun run = RunStrictScript(kScripts + "/load-left-out.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("infolist: shown\n  Warnings:\n  \"P-302, Washer, A\" below \"A-200\" is not in the "
+                                    "structure loaded: The file \"" + m_folder.File("xmap") + "/P-302.CATPart\" cannot be "
+                                    "opened.\n"));
+}
+
 // The text of the last file version of the item; "" without one.
 std::string LastFileOf(const pdmserver::PdmServer& iServer, const std::string& iKey) {
   std::string text;

@@ -724,6 +724,19 @@ std::vector<Sequence> Sequences() {
         {"bob", "invoke", Request("createRelation", "<o action=\"createRelation\">" + A("Class", "Part BOM") + A("Left", "T-2") +
                                                         A("Right", "N-1") + "</o>"),
          "<a name=\"source_relationship\">T-2</a>"},
+        // The relation made without CATIA takes the placement and the name of its instance.
+        {"bob", "invoke",
+         Request("updatePdmFileData", "<r>" + A("id", "REL-1") + "<catiaMatrix>" + A("CatiaMatrix41", "5") +
+                                          "</catiaMatrix><catiaProperties>" + A("CatiaUnit", "1.0") +
+                                          A("CatiaInstanceName", "N-1.1") + "</catiaProperties></r>"),
+         "<v name=\"CatiaInstanceName\">N-1.1</v>", "",
+         [](const PdmStateView& v) {
+           const pdmserver::PdmRelation* r = v.state.Relation("REL-1");
+           ASSERT_NE(r, nullptr);
+           std::map<std::string, std::string> info(r->info.begin(), r->info.end());
+           EXPECT_EQ(info["CatiaMatrix41"], "5");
+           EXPECT_EQ(info["CatiaInstanceName"], "N-1.1");
+         }},
         {"bob", "expand", Request("expand", O("T-1", "<r>" + A("relationtype", "Part BOM") + "</r>")), ">T-2<", ">N-1<"},
         {"bob", "multiExpand", Request("multiExpand", O("T-1", "<r>" + A("relationtype", "Part BOM") + "</r>")), ">N-1<"},
         {"bob", "invoke", Request("promote", O("N-1")), "<v name=\"QktLifecycleState\">Released</v>"},
@@ -838,7 +851,8 @@ std::vector<Sequence> Sequences() {
         {"alice", "invoke",
          Request("updatePdmFileData", "<r>" + A("id", "TR-1") + "<catiaMatrix>" + A("CatiaMatrix11", "0") +
                                           A("CatiaMatrix12", "1") + A("CatiaMatrix41", "7.5") + A("CatiaMatrix44", "1") +
-                                          "</catiaMatrix><catiaProperties>" + A("CatiaUnit", "1.0") + "</catiaProperties></r>"),
+                                          "</catiaMatrix><catiaProperties>" + A("CatiaUnit", "1.0") +
+                                          A("CatiaInstanceName", "Other.7") + "</catiaProperties></r>"),
          "<v name=\"CatiaMatrix41\">7.5</v>", "",
          [](const PdmStateView& v) {
            const pdmserver::PdmRelation* r = v.state.Relation("TR-1");
@@ -846,7 +860,7 @@ std::vector<Sequence> Sequences() {
            std::map<std::string, std::string> info(r->info.begin(), r->info.end());
            EXPECT_EQ(info["CatiaMatrix12"], "1");
            EXPECT_EQ(info["CatiaUnit"], "1.0");
-           EXPECT_EQ(info["CatiaInstanceName"], "T-2.1");
+           EXPECT_EQ(info["CatiaInstanceName"], "T-2.1");  // a name the relation has stays
          }},
         // A relation of one instance updated as one of several, and one the PDM does not hold.
         {"alice", "snapshot", "", ""},
