@@ -118,6 +118,8 @@ TEST_F(LoadScripts, EveryScriptMatchesItsPrintouts) {
       // What the PDM data or the session lacks is named to the user before anything is asked.
       {"nopartnumber.cadhost", "service.script", {}, {"login", "invoke"}},
       {"norelation.cadhost", "norelation.script", {}, {"login", "invoke"}},
+      // A refresh whose answer the graph refuses changes nothing the user sees.
+      {"refused.cadhost", "refused.script", {}, {"login", "invoke", "invoke"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.script);

@@ -37,6 +37,12 @@ CATError* QKTMessageUtil::ResponseRelationWithoutClassError(const CATUnicodeStri
                                       "QKTMessageUtil.ResponseRelationWithoutClass_1194", {iKey, iAttr});
 }
 
+CATError* QKTMessageUtil::ResponseAttributeRefusedError(const CATUnicodeString& iKey, const CATUnicodeString& iAttr) {
+  QKTDebugUtil debug("QKTMessageUtil::ResponseAttributeRefusedError", 0);
+  return QKTMakeUserMessage<QKTError>("QKTMessageUtil::ResponseAttributeRefusedError",
+                                      "QKTMessageUtil.ResponseAttributeRefused_1195", {iKey, iAttr});
+}
+
 CATError* QKTMessageUtil::SyncResponseFileWithoutRecordError(const CATUnicodeString& iPartNumber,
                                                              const CATUnicodeString& iFile) {
   QKTDebugUtil debug("QKTMessageUtil::SyncResponseFileWithoutRecordError", 0);
