@@ -49,3 +49,15 @@ CATError* QKTMessageUtil::SyncResponseFileWithoutRecordError(const CATUnicodeStr
   return QKTMakeUserMessage<QKTError>("QKTMessageUtil::SyncResponseFileWithoutRecordError",
                                       "QKTMessageUtil.SyncResponseFileWithoutRecord_1196", {iPartNumber, iFile});
 }
+
+CATError* QKTMessageUtil::PdmWindowNodeNotRefreshed(const CATUnicodeString& iDisplayString) {
+  QKTDebugUtil debug("QKTMessageUtil::PdmWindowNodeNotRefreshed", 0);
+  return QKTMakeUserMessage<QKTWarning>("QKTMessageUtil::PdmWindowNodeNotRefreshed",
+                                        "QKTMessageUtil.PdmWindowNodeNotRefreshed_1197", {iDisplayString});
+}
+
+CATError* QKTMessageUtil::PdmWindowFileDataNotRefreshed() {
+  QKTDebugUtil debug("QKTMessageUtil::PdmWindowFileDataNotRefreshed", 0);
+  return QKTMakeUserMessage<QKTWarning>("QKTMessageUtil::PdmWindowFileDataNotRefreshed",
+                                        "QKTMessageUtil.PdmWindowFileDataNotRefreshed_1198", {});
+}

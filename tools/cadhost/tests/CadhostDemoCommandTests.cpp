@@ -301,5 +301,27 @@ TEST_F(CadhostDemoCommandTest, APartDeletedInThePdmLeavesNoRecordAndIsRegistered
   });
 }
 
+TEST_F(CadhostDemoCommandTest, TheRefreshOfASecondWindowShowsARelationPastedThroughTheFirst) {
+  // The drive unit's window (golden printouts) shows the housing after the refresh, and the user
+  // is told each time; the PDM holds the one relation the paste made, the refresh sent nothing
+  // that changes it.
+  const TSTProgramRun run = RunScript("refresh-windows.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(RelationsHeld(m_server), DemoRelationsAnd("Part BOM A-200->P-300"));
+  EXPECT_EQ(SavedRelations(m_folder.File("state"), "Part BOM", "A-200", "P-300"), 1u);
+  const std::string told = "[Message box] The PDM window was refreshed from the PDM system.";
+  const size_t first = run.output.find(told);
+  ASSERT_NE(first, std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(told, first + 1), std::string::npos) << run.output;
+}
+
+TEST_F(CadhostDemoCommandTest, TheRefreshAfterTheStructureChangedBehindTheSessionShowsWhatThePdmHolds) {
+  // The window and the PDM graph (golden printouts) show the bolt below the drive unit and
+  // neither the housing nor the shim; the PDM is left as it was.
+  const TSTProgramRun run = RunScript("refresh-changed.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(RelationsHeld(m_server), kDemoRelations);
+}
+
 }  // namespace cadhost_demo_command_tests
 }  // namespace
