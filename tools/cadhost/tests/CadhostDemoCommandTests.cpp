@@ -301,10 +301,10 @@ TEST_F(CadhostDemoCommandTest, APartDeletedInThePdmLeavesNoRecordAndIsRegistered
   });
 }
 
-TEST_F(CadhostDemoCommandTest, TheRefreshOfASecondWindowShowsARelationPastedThroughTheFirst) {
-  // The drive unit's window (golden printouts) shows the housing after the refresh, and the user
-  // is told each time; the PDM holds the one relation the paste made, the refresh sent nothing
-  // that changes it.
+TEST_F(CadhostDemoCommandTest, ARelationPastedThroughOneWindowShowsInTheOtherWindowOverTheSameItem) {
+  // The drive unit's window (golden printouts) shows the housing after the paste in the other
+  // window and after each refresh, and the user is told of each refresh; the PDM holds the one
+  // relation the paste made, the refreshes sent nothing that changes it.
   const TSTProgramRun run = RunScript("refresh-windows.qkts");
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_EQ(RelationsHeld(m_server), DemoRelationsAnd("Part BOM A-200->P-300"));
