@@ -72,9 +72,10 @@ HRESULT RelationsInGraph(const QKTIPdmObjNode_var& ispObject, const QKTNodeRelat
 // graph holds and the answer no longer carries leave the graph (with their rep nodes in every
 // container). A node the merge read again is a fresh node object: a relation whose node is still
 // the one held before the answer was not in it.
-HRESULT ExpandAgain(const QKTICommunicationServices_var& ispComm, QKTIRepNode_var* pspIRepNode,
+HRESULT ExpandAgain(QKTICommunicationServices_var* pspComm, QKTIRepNode_var* pspIRepNode,
                     const QKTNodeRelationInfo& iInfo) {
   QKTDebugUtil debug("QKTRefreshCmd::ExpandAgain", 0);
+  QKT_ASSERT(pspComm != NULL);
   QKT_ASSERT(pspIRepNode != NULL);
   QKT_CHECK_VAR(*pspIRepNode);
   QKTSchema* pSchema = NULL;
@@ -105,8 +106,12 @@ HRESULT ExpandAgain(const QKTICommunicationServices_var& ispComm, QKTIRepNode_va
 
   QKTINodeAttributes_var spINodeAttributes(spIPdmNode);
   QKT_CHECK_VAR(spINodeAttributes);
+  // The communication component is taken at the first expand: a window without an expanded
+  // object asks for none.
+  if (!*pspComm) QKT_CHECK_HR(QKTCommUtil::GetCommComponent(pspComm), "QKTCommUtil::GetCommComponent");
+  QKT_CHECK_VAR(*pspComm);
   CATIDOMDocument_var spResponse;
-  QKT_CHECK_HR(ispComm->Expand(spINodeAttributes, DialogObjContainer, &spResponse), "QKTICommunicationServices::Expand");
+  QKT_CHECK_HR((*pspComm)->Expand(spINodeAttributes, DialogObjContainer, &spResponse), "QKTICommunicationServices::Expand");
   QKT_CHECK_HR(QKTUserInterfaceUtil::UpdateQktNodeAfterExpand(spResponse, pRelation->GetName(),
                                                               iInfo.GetRelationDirection(), pspIRepNode, 1, NULL, NULL,
                                                               0),
@@ -136,17 +141,27 @@ HRESULT ExpandAgain(const QKTICommunicationServices_var& ispComm, QKTIRepNode_va
 // object rep node is expanded again along each relation it shows, then its children (as the
 // answer left them) are taken. An object the PDM refuses to expand is named in the information
 // list with its refusal and keeps what it showed; its children are not taken.
-HRESULT RefreshExpansions(const QKTICommunicationServices_var& ispComm, QKTIRepNode_var* pspIRepNode,
-                          int* pNotRefreshed) {
+HRESULT RefreshExpansions(const QKTIRepNodeCont_var& ispIRepNodeCont, QKTICommunicationServices_var* pspComm,
+                          QKTIRepNode_var* pspIRepNode, int* pNotRefreshed) {
   QKTDebugUtil debug("QKTRefreshCmd::RefreshExpansions", 0);
   QKT_CHECK_VAR(*pspIRepNode);
+  // A rep node that an earlier step of this refresh took out of the window (below a relation
+  // the PDM no longer holds, shown in another place too) is passed over.
+  QKTINodeAttributes_var spINodeAttributesOnRepNode(*pspIRepNode);
+  QKT_CHECK_VAR(spINodeAttributesOnRepNode);
+  CATUnicodeString usRepKey;
+  QKT_CHECK_HR(spINodeAttributesOnRepNode->GetKey(&usRepKey), "GetKey");
+  QKTIRepNode_var spIRepNodeInWindow;
+  unsigned char bInWindow = FALSE;
+  QKT_CHECK_HR(ispIRepNodeCont->GetRepNodeByKey(usRepKey, &spIRepNodeInWindow, &bInWindow), "GetRepNodeByKey");
+  if (!bInWindow || spIRepNodeInWindow.Impl() != pspIRepNode->Impl()) QKT_RETURN_OK;
   unsigned char bIsObject = FALSE;
   QKT_CHECK_HR((*pspIRepNode)->RepresentsPdmObjNode(&bIsObject), "RepresentsPdmObjNode");
   if (bIsObject) {
     CATListValQKTNodeRelationInfo Relations;
     QKT_CHECK_HR((*pspIRepNode)->GetPdmRelationsToBeDisplayed(&Relations), "GetPdmRelationsToBeDisplayed");
     for (int i = 1; i <= Relations.Size(); ++i) {
-      const HRESULT rc = ExpandAgain(ispComm, pspIRepNode, Relations[i]);
+      const HRESULT rc = ExpandAgain(pspComm, pspIRepNode, Relations[i]);
       if (SUCCEEDED(rc)) continue;
       if (!IsPdmRefusal(rc)) return rc;
       // The refusal is the user's to read; the object is named beside it.
@@ -170,7 +185,7 @@ HRESULT RefreshExpansions(const QKTICommunicationServices_var& ispComm, QKTIRepN
   QKT_CHECK_HR((*pspIRepNode)->GetDirectChildren(&Children), "GetDirectChildren");
   for (int i = 1; i <= Children.Size(); ++i) {
     QKTIRepNode_var spIRepNodeOnChild(Children[i]);
-    QKT_CHECK_HR(RefreshExpansions(ispComm, &spIRepNodeOnChild, pNotRefreshed), "RefreshExpansions");
+    QKT_CHECK_HR(RefreshExpansions(ispIRepNodeCont, pspComm, &spIRepNodeOnChild, pNotRefreshed), "RefreshExpansions");
   }
   QKT_RETURN_OK;
 }
@@ -227,14 +242,11 @@ HRESULT QKTRefreshCmd::Execute() {
   int NotRefreshed = 0;
   CATListValCATBaseUnknown_var RootRepNodes;
   QKT_CHECK_HR(spIRepNodeCont->GetRepRootNodes(&RootRepNodes, FALSE, TRUE), "spIRepNodeCont->GetRepRootNodes");
-  if (RootRepNodes.Size() > 0) {
-    QKTICommunicationServices_var spICommunicationServices;
-    QKT_CHECK_HR(QKTCommUtil::GetCommComponent(&spICommunicationServices), "QKTCommUtil::GetCommComponent");
-    QKT_CHECK_VAR(spICommunicationServices);
-    for (int i = 1; i <= RootRepNodes.Size(); ++i) {
-      QKTIRepNode_var spIRepNodeOnRoot(RootRepNodes[i]);
-      QKT_CHECK_HR(RefreshExpansions(spICommunicationServices, &spIRepNodeOnRoot, &NotRefreshed), "RefreshExpansions");
-    }
+  QKTICommunicationServices_var spICommunicationServices;
+  for (int i = 1; i <= RootRepNodes.Size(); ++i) {
+    QKTIRepNode_var spIRepNodeOnRoot(RootRepNodes[i]);
+    QKT_CHECK_HR(RefreshExpansions(spIRepNodeCont, &spICommunicationServices, &spIRepNodeOnRoot, &NotRefreshed),
+                 "RefreshExpansions");
   }
 
   // Then the file data of what the window shows now.
