@@ -122,6 +122,9 @@ TEST_F(LoadScripts, EveryScriptMatchesItsPrintouts) {
       // A refresh after another user changed the structure: each expanded assembly is expanded
       // once more (B-200 refused), then the files' data are asked.
       {"gone.cadhost", "gone.script", {}, {"login", "invoke", "multiExpand", "expand", "expand", "invoke"}},
+      // The same with the refusal as an error message of the answer.
+      {"gone-message.cadhost", "gone-message.script", {},
+       {"login", "invoke", "multiExpand", "expand", "expand", "invoke"}},
       // A refresh whose answer the graph refuses changes nothing the user sees.
       {"refused.cadhost", "refused.script", {}, {"login", "invoke", "invoke"}},
   };

@@ -25,6 +25,7 @@
 #include "QKTMessageUtil.h"
 #include "QKTNodeRelationInfo.h"
 #include "QKTNodesToRetrieve.h"
+#include "QKTPdmMessage.h"
 #include "QKTPdmGraphUtil.h"
 #include "QKTPromptUtil.h"
 #include "QKTRepTreeUtil.h"
@@ -33,6 +34,7 @@
 #include "QKTSchemaRelationship.h"
 #include "QKTSchemaUtil.h"
 #include "QKTUserInterfaceUtil.h"
+#include "QKTXmlUtil.h"
 
 CATImplementClass(QKTRefreshCmd, Implementation, CATCommand, CATNull)
 
@@ -40,12 +42,43 @@ namespace {
 const unsigned char kRefreshKeepWindows = 0;
 const unsigned char kRefreshEmptyInfoList = 1;
 
-// A failure the PDM answered for one object (a refusal, such as an item that is gone): the
-// refresh tells it and goes on with the rest of the window. Any other failure (no answer, an
-// expired session, an internal error) ends the refresh.
+// A failure the PDM answered with (a fault, such as an item that is gone): the refresh tells it
+// and goes on with the rest of the window. Any other failure (no answer, an expired session, an
+// internal error) ends the refresh.
 bool IsPdmRefusal(HRESULT iRC) {
   return QKTMessageUtil::ErrorHasMessageId(iRC, "QKTMessageUtil.XmlResponse_1004") ||
          QKTMessageUtil::ErrorHasMessageId(iRC, "XmlResponse_1004");
+}
+
+// Puts the PDM's fault into the information list, where the refresh names what it concerns.
+HRESULT ListRefusal(HRESULT iRC) {
+  CATError* pRefusal = CATError::CATGetLastError(iRC, NULL);
+  if (!pRefusal) QKT_RETURN_OK;
+  pRefusal->AddRef();
+  CATError::CATCleanLastError();
+  QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pRefusal),
+               "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+  QKT_RETURN_OK;
+}
+
+// Whether the PDM's answer carries an error message (its messages are in the information list
+// already, as those of every answer): the PDM refused the request, and what the answer holds
+// besides is not the state of the PDM.
+HRESULT AnswerRefused(const CATIDOMDocument_var& ispResponse, bool* pbRefused) {
+  QKTDebugUtil debug("QKTRefreshCmd::AnswerRefused", 0);
+  QKT_ASSERT(pbRefused != NULL);
+  *pbRefused = false;
+  if (!ispResponse) QKT_RETURN_OK;
+  CATListValQKTPdmMessage Messages;
+  QKT_CHECK_HR(QKTXmlUtil::GetMessagesFromPdm(ispResponse, &Messages), "QKTXmlUtil::GetMessagesFromPdm");
+  for (int i = 1; i <= Messages.Size(); ++i) {
+    CATUnicodeString usText;
+    QKTPdmMessageType Type = QKT_PDM_MESSAGE_TYPE_INVALID;
+    QKT_CHECK_HR(Messages[i].GetMessage(&usText, &Type), "GetMessage");
+    // As the information list reads them: a message of no known type is an error.
+    if (Type != QKT_PDM_MESSAGE_TYPE_INFORMATION && Type != QKT_PDM_MESSAGE_TYPE_WARNING) *pbRefused = true;
+  }
+  QKT_RETURN_OK;
 }
 
 // The relations of one class that the object has in the graph in one direction.
@@ -71,12 +104,15 @@ HRESULT RelationsInGraph(const QKTIPdmObjNode_var& ispObject, const QKTNodeRelat
 // the answer: new relations come, and the relations of that class from the object that the
 // graph holds and the answer no longer carries leave the graph (with their rep nodes in every
 // container). A node the merge read again is a fresh node object: a relation whose node is still
-// the one held before the answer was not in it.
+// the one held before the answer was not in it. An answer the PDM refused (a fault, or an error
+// message) changes nothing: *pbRefused is set, the refusal is in the information list.
 HRESULT ExpandAgain(QKTICommunicationServices_var* pspComm, QKTIRepNode_var* pspIRepNode,
-                    const QKTNodeRelationInfo& iInfo) {
+                    const QKTNodeRelationInfo& iInfo, bool* pbRefused) {
   QKTDebugUtil debug("QKTRefreshCmd::ExpandAgain", 0);
   QKT_ASSERT(pspComm != NULL);
   QKT_ASSERT(pspIRepNode != NULL);
+  QKT_ASSERT(pbRefused != NULL);
+  *pbRefused = false;
   QKT_CHECK_VAR(*pspIRepNode);
   QKTSchema* pSchema = NULL;
   QKT_CHECK_HR(QKTSchemaUtil::GetCurrentSchemaPtr(&pSchema), "QKTSchemaUtil::GetCurrentSchemaPtr");
@@ -111,7 +147,14 @@ HRESULT ExpandAgain(QKTICommunicationServices_var* pspComm, QKTIRepNode_var* psp
   if (!*pspComm) QKT_CHECK_HR(QKTCommUtil::GetCommComponent(pspComm), "QKTCommUtil::GetCommComponent");
   QKT_CHECK_VAR(*pspComm);
   CATIDOMDocument_var spResponse;
-  QKT_CHECK_HR((*pspComm)->Expand(spINodeAttributes, DialogObjContainer, &spResponse), "QKTICommunicationServices::Expand");
+  const HRESULT rcExpand = (*pspComm)->Expand(spINodeAttributes, DialogObjContainer, &spResponse);
+  if (FAILED(rcExpand) && IsPdmRefusal(rcExpand)) {
+    *pbRefused = true;
+    return ListRefusal(rcExpand);
+  }
+  QKT_CHECK_HR(rcExpand, "QKTICommunicationServices::Expand");
+  QKT_CHECK_HR(AnswerRefused(spResponse, pbRefused), "AnswerRefused");
+  if (*pbRefused) QKT_RETURN_OK;
   QKT_CHECK_HR(QKTUserInterfaceUtil::UpdateQktNodeAfterExpand(spResponse, pRelation->GetName(),
                                                               iInfo.GetRelationDirection(), pspIRepNode, 1, NULL, NULL,
                                                               0),
@@ -161,17 +204,10 @@ HRESULT RefreshExpansions(const QKTIRepNodeCont_var& ispIRepNodeCont, QKTICommun
     CATListValQKTNodeRelationInfo Relations;
     QKT_CHECK_HR((*pspIRepNode)->GetPdmRelationsToBeDisplayed(&Relations), "GetPdmRelationsToBeDisplayed");
     for (int i = 1; i <= Relations.Size(); ++i) {
-      const HRESULT rc = ExpandAgain(pspComm, pspIRepNode, Relations[i]);
-      if (SUCCEEDED(rc)) continue;
-      if (!IsPdmRefusal(rc)) return rc;
+      bool bRefused = false;
+      QKT_CHECK_HR(ExpandAgain(pspComm, pspIRepNode, Relations[i], &bRefused), "ExpandAgain");
+      if (!bRefused) continue;
       // The refusal is the user's to read; the object is named beside it.
-      CATError* pRefusal = CATError::CATGetLastError(rc, NULL);
-      if (pRefusal) {
-        pRefusal->AddRef();
-        CATError::CATCleanLastError();
-        QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pRefusal),
-                     "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
-      }
       CATUnicodeString usDisplayString;
       QKT_CHECK_HR((*pspIRepNode)->GetDisplayString(&usDisplayString), "GetDisplayString");
       QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(
@@ -254,18 +290,20 @@ HRESULT QKTRefreshCmd::Execute() {
   QKT_CHECK_HR(spIRepNodeCont->GetAllRepNodes(&RepNodes), "spIRepNodeCont->GetAllRepNodes");
   CATListValCATBaseUnknown_var PdmNodes;
   QKT_CHECK_HR(QKTRepTreeUtil::FilterForUniquePdmNodes(RepNodes, &PdmNodes, NULL, 0), "QKTRepTreeUtil::FilterForUniquePdmNodes");
+  CATIDOMDocument_var spFileDataResponse;
   const HRESULT rcFileData = QKTPdmGraphUtil::UpdatePdmFileData(&PdmNodes, CATListValCATUnicodeString(),
                                                                 CATListValCATBaseUnknown_var(),
-                                                                CATListValCATUnicodeString(), 0, 0, 0, NULL, "", NULL);
+                                                                CATListValCATUnicodeString(), 0, 0, 0,
+                                                                &spFileDataResponse, "", NULL);
+  bool bFileDataRefused = false;
   if (FAILED(rcFileData)) {
     if (!IsPdmRefusal(rcFileData)) QKT_CHECK_HR(rcFileData, "QKTPdmGraphUtil::UpdatePdmFileData");
-    CATError* pRefusal = CATError::CATGetLastError(rcFileData, NULL);
-    if (pRefusal) {
-      pRefusal->AddRef();
-      CATError::CATCleanLastError();
-      QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pRefusal),
-                   "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
-    }
+    QKT_CHECK_HR(ListRefusal(rcFileData), "ListRefusal");
+    bFileDataRefused = true;
+  } else {
+    QKT_CHECK_HR(AnswerRefused(spFileDataResponse, &bFileDataRefused), "AnswerRefused");
+  }
+  if (bFileDataRefused) {
     QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(QKTMessageUtil::PdmWindowFileDataNotRefreshed()),
                  "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
     ++NotRefreshed;

@@ -323,5 +323,15 @@ TEST_F(CadhostDemoCommandTest, TheRefreshAfterTheStructureChangedBehindTheSessio
   EXPECT_EQ(RelationsHeld(m_server), kDemoRelations);
 }
 
+TEST_F(CadhostDemoCommandTest, TheRefreshOfAWindowWhoseFileDataThePdmRefusesSaysWhatWasNotRefreshed) {
+  // The other user holds the gearbox model: the information list (golden printout) gives the
+  // PDM's refusal and says that the file data were not refreshed; no box says that the window
+  // was; the lock stays the other user's.
+  const TSTProgramRun run = RunScript("refresh-locked.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, Not(HasSubstr("The PDM window was refreshed")));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_EQ(v.state.Item("D-100")->lockedBy, "other"); });
+}
+
 }  // namespace cadhost_demo_command_tests
 }  // namespace
