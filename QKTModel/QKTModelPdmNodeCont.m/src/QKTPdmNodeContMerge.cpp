@@ -75,6 +75,9 @@ struct QKTPdmMergePlan {
   // Whether the items' nodes in the graph are still those the check found: false once the graph
   // has changed in between (the default root node removed).
   bool bNodesInGraphHold = true;
+  // The action index the merge takes (the one after the current one), stamped on the nodes as
+  // they are bound.
+  int iActionIndex = 0;
 };
 
 namespace {
@@ -471,6 +474,9 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::UpdatePdmGraph(const CATIDOMDocument_var& 
     QKT_CHECK_HR(BindMergePlan(Plan), "BindMergePlan");
   }
   QKT_CHECK_HR(QKTGlobVarsUtil::IncActionIndex(), "QKTGlobVarsUtil::IncActionIndex");
+  int iActionIndex = 0;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetCurrentActionIndex(&iActionIndex), "QKTGlobVarsUtil::GetCurrentActionIndex");
+  QKT_ASSERT(iActionIndex == Plan.iActionIndex || !ispIDOMDocumentOnResponse);
   if (m_bDefaultRootNodeCreated) {
     QKT_CHECK_HR(RemoveDefaultRootNode(), "RemoveDefaultRootNode");
     Plan.bNodesInGraphHold = false;
@@ -495,6 +501,11 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::UpdatePdmGraph(const CATUnicodeString& ius
 
 HRESULT QKTEPdmNodeContOnPdmNodeCont::BindMergePlan(QKTPdmMergePlan& ioPlan) {
   QKTDebugUtil debug("QKTEPdmNodeContOnPdmNodeCont::BindMergePlan", 0);
+  // Each node is made ready while it is at hand: its attributes, its key, its schema definition
+  // and the action index of the merge. Nothing of it reaches the graph before the merge files it.
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetCurrentActionIndex(&ioPlan.iActionIndex), "QKTGlobVarsUtil::GetCurrentActionIndex");
+  ++ioPlan.iActionIndex;
+  int iCounted = 0;
   for (int iKind = 0; iKind < 2; ++iKind) {
     for (QKTPdmMergeItem& Item : iKind == 0 ? ioPlan.Objects : ioPlan.Relations) {
       CATBaseUnknown_var spNode;
@@ -516,6 +527,23 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::BindMergePlan(QKTPdmMergePlan& ioPlan) {
         CATError::CATCleanLastError();
         QKT_RETURN_ERROR(QKTMessageUtil::ResponseAttributeRefusedError(Item.usKey, usAttr));
       }
+      QKTIPdmNode_var spIPdmNodeOnNode(spNode);
+      QKT_CHECK_VAR(spIPdmNodeOnNode);
+      QKT_CHECK_HR(spIPdmNodeOnNode->SetPdmKey(), "spIPdmNodeOnNode->SetPdmKey");
+      if (iKind == 0) {
+        QKT_CHECK_HR(spIPdmNodeOnNode->SetSchemaNodePtr(Item.pSchemaObject), "UpdateNodeSchemaPtr");
+        QKT_CHECK_HR(QKTIPdmObjNode_var(spNode)->SetSchemaObjectPtr(Item.pSchemaObject), "UpdateNodeSchemaPtr");
+      } else {
+        QKT_CHECK_HR(spIPdmNodeOnNode->SetSchemaNodePtr(Item.pSchemaRelation), "UpdateNodeSchemaPtr");
+        QKT_CHECK_HR(QKTIPdmRelNode_var(spNode)->SetSchemaRelationPtr(Item.pSchemaRelation), "UpdateNodeSchemaPtr");
+      }
+      ++iCounted;  // over the objects, then the relations
+      if (FAILED(QKTInfoUtil::SetActionIndex(ioPlan.iActionIndex, &spIPdmNodeOnNode))) {
+        CATUnicodeString usIndex;
+        usIndex.BuildFromNum(iCounted);
+        QKT_TRACE("QKTEPdmNodeContOnPdmNodeCont::UpdatePdmGraph -> i:" + usIndex + ": QKTInfoUtil::SetActionIndex !");
+        CATError::CATCleanLastError();
+      }
       Item.spBound = spNode;
     }
   }
@@ -525,13 +553,10 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::BindMergePlan(QKTPdmMergePlan& ioPlan) {
 HRESULT QKTEPdmNodeContOnPdmNodeCont::ApplyMergePlan(QKTPdmMergePlan& ioPlan, CATListValCATBaseUnknown_var* pObjNodes,
                                                      CATListValCATBaseUnknown_var* pRelNodes) {
   QKTDebugUtil debug("QKTEPdmNodeContOnPdmNodeCont::ReadPdmNodes", 0);
-  // Read: one node per key, a fresh one in place of a node the graph already holds. The indexes
-  // of the graph take their room for the new keys at once.
+  // Read: one node per key, the one the check bound (and stamped with this merge's action index)
+  // in place of a node the graph already holds. The indexes of the graph take their room for the
+  // new keys at once.
   ReserveNodes(ioPlan.Objects.size() + ioPlan.Relations.size());
-  // Every node read is stamped with this merge's action index as soon as it is read, while it is
-  // at hand.
-  int iActionIndex = 0;
-  QKT_CHECK_HR(QKTGlobVarsUtil::GetCurrentActionIndex(&iActionIndex), "QKTGlobVarsUtil::GetCurrentActionIndex");
   std::vector<unsigned char> ObjsMaySupersede, RelsMaySupersede;
   for (int iKind = 0; iKind < 2; ++iKind) {
     std::vector<QKTPdmMergeItem>& Items = iKind == 0 ? ioPlan.Objects : ioPlan.Relations;
@@ -557,23 +582,6 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::ApplyMergePlan(QKTPdmMergePlan& ioPlan, CA
       else
         QKT_CHECK_HR(AppendNode(spNode), "AppendNode");
       pNodes->Append(spNode);
-      QKTIPdmNode_var spIPdmNodeOnNode(spNode);
-      QKT_CHECK_VAR(spIPdmNodeOnNode);
-      QKT_CHECK_HR(spIPdmNodeOnNode->SetPdmKey(), "spIPdmNodeOnNode->SetPdmKey");
-      if (iKind == 0) {
-        QKT_CHECK_HR(spIPdmNodeOnNode->SetSchemaNodePtr(Item.pSchemaObject), "UpdateNodeSchemaPtr");
-        QKT_CHECK_HR(QKTIPdmObjNode_var(spNode)->SetSchemaObjectPtr(Item.pSchemaObject), "UpdateNodeSchemaPtr");
-      } else {
-        QKT_CHECK_HR(spIPdmNodeOnNode->SetSchemaNodePtr(Item.pSchemaRelation), "UpdateNodeSchemaPtr");
-        QKT_CHECK_HR(QKTIPdmRelNode_var(spNode)->SetSchemaRelationPtr(Item.pSchemaRelation), "UpdateNodeSchemaPtr");
-      }
-      if (FAILED(QKTInfoUtil::SetActionIndex(iActionIndex, &spIPdmNodeOnNode))) {
-        // Counted over the objects, then the relations.
-        CATUnicodeString usIndex;
-        usIndex.BuildFromNum(pObjNodes->Size() + (iKind == 0 ? 0 : pRelNodes->Size()));
-        QKT_TRACE("QKTEPdmNodeContOnPdmNodeCont::UpdatePdmGraph -> i:" + usIndex + ": QKTInfoUtil::SetActionIndex !");
-        CATError::CATCleanLastError();
-      }
     }
   }
 
