@@ -6,11 +6,12 @@
 // base class that the server names in "QktRelevantBaseClass", for objects and relations alike),
 // the kind of every key against the graph and the rest of the response, the keys of the
 // deletion lists, and the attributes of every element (each key's node is made aside and bound to
-// its element there: an attribute no node can hold refuses the response). A response that fails
-// the check changes nothing: not the graph, not the action index, not the session index. Only
-// then does the merge take a new action index and change the graph: file the bound nodes (one
-// node per key, in place of the node the graph held), stamp them, let them supersede older nodes,
-// tie the relations to their objects and remove what the response deletes.
+// its element there, and stamped with the action index the merge will take: an attribute no node
+// can hold refuses the response). A response that fails the check changes nothing: not the graph,
+// not the action index, not the session index. Only then does the merge take the new action index
+// and change the graph: file the bound nodes (one node per key, in place of the node the graph
+// held), let them supersede older nodes, tie the relations to their objects and remove what the
+// response deletes.
 //
 // The response's elements are read from the DOM once: the check reads each into the compact tree
 // its node will hold and judges it from there, and the node takes that tree. The check also keeps
