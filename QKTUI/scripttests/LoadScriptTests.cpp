@@ -127,6 +127,8 @@ TEST_F(LoadScripts, EveryScriptMatchesItsPrintouts) {
        {"login", "invoke", "multiExpand", "expand", "expand", "invoke"}},
       // A refresh whose answer the graph refuses changes nothing the user sees.
       {"refused.cadhost", "refused.script", {}, {"login", "invoke", "invoke"}},
+      // An expand whose answer the graph refuses leaves the window as it was for the next one.
+      {"refused-expand.cadhost", "refused-expand.script", {}, {"login", "invoke", "multiExpand", "expand", "expand"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.script);
