@@ -172,7 +172,7 @@ HRESULT ExpandAgain(QKTICommunicationServices_var* pspComm, QKTIRepNode_var* psp
     unsigned char bFound = FALSE;
     QKT_CHECK_HR(spIPdmNodeCont->GetPdmNodeByKey(spIPdmNodeOnOld->GetPdmKey(), &spIPdmNodeNow, &bFound),
                  "GetPdmNodeByKey");
-    if (!bFound || spIPdmNodeNow != spIPdmNodeOnOld) continue;  // gone already, or read again
+    if (!bFound || spIPdmNodeNow.Impl() != spIPdmNodeOnOld.Impl()) continue;  // gone already, or read again
     QKT_TRACE("QKTRefreshCmd::ExpandAgain -> the PDM no longer holds the relation " + spIPdmNodeOnOld->GetPdmKey());
     QKT_CHECK_HR(spIPdmNodeCont->RemoveNodeFromPdmGraph(&spIPdmNodeNow, FALSE, FALSE, TRUE, NULL),
                  "RemoveNodeFromPdmGraph");
