@@ -421,8 +421,8 @@ class QKTMessageUtil {
   // QKTWarning "PdmWindowNodeNotRefreshed_1197": the refresh of a PDM window could not ask the PDM
   // for what is below the object shown as iDisplayString; it shows what it showed before.
   static CATError* PdmWindowNodeNotRefreshed(const CATUnicodeString& iDisplayString);
-  // QKTWarning "PdmWindowFileDataNotRefreshed_1198": the refresh of a PDM window could not ask
-  // the PDM for the file data of the objects it shows.
+  // QKTWarning "PdmWindowFileDataNotRefreshed_1198": the PDM refused the refresh of the data (the
+  // file data among them) of the objects a PDM window shows.
   static CATError* PdmWindowFileDataNotRefreshed();
   // QKTError "SyncResponseFileWithoutRecord_1196": the answer to the synchronization of the group
   // iPartNumber holds the CATIA file iFile (a part number), which the request did not send.

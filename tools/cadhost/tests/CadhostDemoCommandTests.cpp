@@ -333,5 +333,15 @@ TEST_F(CadhostDemoCommandTest, TheRefreshOfAWindowWhoseFileDataThePdmRefusesSays
   m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_EQ(v.state.Item("D-100")->lockedBy, "other"); });
 }
 
+TEST_F(CadhostDemoCommandTest, TheRefreshOfAWindowThatShowsAnItemDeletedInThePdmSaysWhatWasNotRefreshed) {
+  // The shim the window shows is no item of the PDM: the information list (golden printout) gives
+  // the PDM's answer and says that the window's data were not refreshed; no box says that the
+  // window was.
+  const TSTProgramRun run = RunScript("refresh-gone.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, Not(HasSubstr("The PDM window was refreshed")));
+  EXPECT_EQ(RelationsHeld(m_server), kDemoRelations);
+}
+
 }  // namespace cadhost_demo_command_tests
 }  // namespace
