@@ -41,8 +41,9 @@ inline std::string O(const std::string& iKey, const std::string& iClass, const s
 }
 // A relation of the response between two object keys.
 inline std::string R(const std::string& iKey, const std::string& iClass, const std::string& iLeft,
-                     const std::string& iRight, const std::string& iInfo = "") {
-  return "<r>" + A("Key", iKey) + A("Class", iClass) + A("Left", iLeft) + A("Right", iRight) + Info(iInfo) + "</r>";
+                     const std::string& iRight, const std::string& iInfo = "", const std::string& iMore = "") {
+  return "<r>" + A("Key", iKey) + A("Class", iClass) + A("Left", iLeft) + A("Right", iRight) + iMore + Info(iInfo) +
+         "</r>";
 }
 // An expand response around the body, with what follows the function element.
 inline std::string Resp(const std::string& iBody, const std::string& iTail = "") {

@@ -418,6 +418,16 @@ class QKTMessageUtil {
   static CATError* ResponseClassNotDefinedError(const CATUnicodeString& iClass, const CATUnicodeString& iKey);
   // QKTError "ResponseRelationWithoutClass_1194": the relation iKey has no attribute iAttr.
   static CATError* ResponseRelationWithoutClassError(const CATUnicodeString& iKey, const CATUnicodeString& iAttr);
+  // QKTError "ResponseAttributeRefused_1195": the node iKey carries the attribute iAttr in a form
+  // no node can hold (its name a second time, a type of no known kind, an object attribute
+  // without its one object).
+  static CATError* ResponseAttributeRefusedError(const CATUnicodeString& iKey, const CATUnicodeString& iAttr);
+  // QKTWarning "PdmWindowNodeNotRefreshed_1197": the refresh of a PDM window could not ask the PDM
+  // for what is below the object shown as iDisplayString; it shows what it showed before.
+  static CATError* PdmWindowNodeNotRefreshed(const CATUnicodeString& iDisplayString);
+  // QKTWarning "PdmWindowFileDataNotRefreshed_1198": the PDM refused the refresh of the data (the
+  // file data among them) of the objects a PDM window shows.
+  static CATError* PdmWindowFileDataNotRefreshed();
   // QKTError "SyncResponseFileWithoutRecord_1196": the answer to the synchronization of the group
   // iPartNumber holds the CATIA file iFile (a part number), which the request did not send.
   static CATError* SyncResponseFileWithoutRecordError(const CATUnicodeString& iPartNumber, const CATUnicodeString& iFile);

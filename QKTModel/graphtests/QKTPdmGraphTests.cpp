@@ -401,16 +401,29 @@ TEST_F(PdmGraphContTest, AResponseThatFailsTheCheckChangesNothing) {
        "QKTMessageUtil.ResponseEmptyValue_1191"},
       {"relevant base class the schema lacks", Resp(O("P3", "Part", V("QktRelevantBaseClass", "Widget"))),
        "QKTMessageUtil.ResponseClassNotDefined_1193"},
+      // Attributes no node can hold, on a key the graph holds, after a good object.
+      {"attribute name twice", Resp(O("P3", "Part") + O("P1", "Part", V("Rev", "B"), A("Rev", "B") + A("Rev", "C"))),
+       "QKTMessageUtil.ResponseAttributeRefused_1195"},
+      {"attribute of an unknown type",
+       Resp(O("P3", "Part") + O("P1", "Part", V("Rev", "B"), "<a name=\"Weight\" type=\"GenericReal\">2.5</a>")),
+       "QKTMessageUtil.ResponseAttributeRefused_1195"},
+      {"object attribute without its object",
+       Resp(O("P3", "Part") + R("R1", "BOM", "A", "P1", "", "<a name=\"Owner\" type=\"GenericObject\"></a>")),
+       "QKTMessageUtil.ResponseAttributeRefused_1195"},
   };
   ASSERT_EQ(S_OK, Merge(kBase));
   ASSERT_EQ(S_OK, m_spGraph->CreateDefaultRootNode());
   const std::string before = Dump();
+  const CATBaseUnknown_var spP1(Node("P1")), spR1(Node("R1"));
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     CATListValCATBaseUnknown_var Objs, Rels;
     Objs.Append(CATBaseUnknown_var(Node("A")));
     EXPECT_THAT(Merge(row.response, &Objs, &Rels), FailsWithMessageId(row.messageId));
     EXPECT_EQ(before, Dump());
+    // The nodes the response names stay the graph's, untouched.
+    EXPECT_TRUE(CATBaseUnknown_var(Node("P1")) == spP1);
+    EXPECT_TRUE(CATBaseUnknown_var(Node("R1")) == spR1);
     EXPECT_EQ(6, NodeCount());  // the default root node is still there too
     EXPECT_EQ(1, ActionIndex());
     EXPECT_EQ(1, Objs.Size());  // the caller's lists are left alone

@@ -1,6 +1,9 @@
-// Brings the PDM window in front up to date with the server: one updatePdmFileData request for
-// every PDM node the window shows (each once), merged into the PDM graph and the download
-// record; the window's trees are rebuilt and the user is told.
+// Brings the PDM window in front up to date with the server: every expanded object of the window
+// is expanded once more (one level, along each relation it shows), so that the window and the
+// PDM graph show the relations the PDM holds now; then one updatePdmFileData request for every
+// PDM node the window shows (each once), merged into the PDM graph and the download record; the
+// window's trees are rebuilt. The user is told that the window was refreshed, or, where the PDM
+// refused an object's expand or the file data, the information list names what was not.
 #ifndef QKTRefreshCmd_h
 #define QKTRefreshCmd_h
 

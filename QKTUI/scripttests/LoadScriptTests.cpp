@@ -89,8 +89,9 @@ TEST_F(LoadScripts, EveryScriptMatchesItsPrintouts) {
        {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d}},
       {"addtemp-cft.cadhost", "cft.script", {{"C-300.CATPart", "local work"}},
        {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", "invoke", "login", d, d, "logout"}, cft},
+      // The refresh expands the two expanded assemblies once more, then asks for the files' data.
       {"commands.cadhost", "service.script", {},
-       {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d, d, d, "invoke"}},
+       {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d, d, d, "expand", "expand", "invoke"}},
       {"nofile.cadhost", "nofile.script", {}, {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d, d}},
       {"interrupt.cadhost", "service.script", {},
        {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d, "getFilteredModelsForPartSet", d, d}},
@@ -118,6 +119,16 @@ TEST_F(LoadScripts, EveryScriptMatchesItsPrintouts) {
       // What the PDM data or the session lacks is named to the user before anything is asked.
       {"nopartnumber.cadhost", "service.script", {}, {"login", "invoke"}},
       {"norelation.cadhost", "norelation.script", {}, {"login", "invoke"}},
+      // A refresh after another user changed the structure: each expanded assembly is expanded
+      // once more (B-200 refused), then the files' data are asked.
+      {"gone.cadhost", "gone.script", {}, {"login", "invoke", "multiExpand", "expand", "expand", "invoke"}},
+      // The same with the refusal as an error message of the answer.
+      {"gone-message.cadhost", "gone-message.script", {},
+       {"login", "invoke", "multiExpand", "expand", "expand", "invoke"}},
+      // A refresh whose answer the graph refuses changes nothing the user sees.
+      {"refused.cadhost", "refused.script", {}, {"login", "invoke", "invoke"}},
+      // An expand whose answer the graph refuses leaves the window as it was for the next one.
+      {"refused-expand.cadhost", "refused-expand.script", {}, {"login", "invoke", "multiExpand", "expand", "expand"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.script);

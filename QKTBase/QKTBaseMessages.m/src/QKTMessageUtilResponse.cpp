@@ -37,9 +37,27 @@ CATError* QKTMessageUtil::ResponseRelationWithoutClassError(const CATUnicodeStri
                                       "QKTMessageUtil.ResponseRelationWithoutClass_1194", {iKey, iAttr});
 }
 
+CATError* QKTMessageUtil::ResponseAttributeRefusedError(const CATUnicodeString& iKey, const CATUnicodeString& iAttr) {
+  QKTDebugUtil debug("QKTMessageUtil::ResponseAttributeRefusedError", 0);
+  return QKTMakeUserMessage<QKTError>("QKTMessageUtil::ResponseAttributeRefusedError",
+                                      "QKTMessageUtil.ResponseAttributeRefused_1195", {iKey, iAttr});
+}
+
 CATError* QKTMessageUtil::SyncResponseFileWithoutRecordError(const CATUnicodeString& iPartNumber,
                                                              const CATUnicodeString& iFile) {
   QKTDebugUtil debug("QKTMessageUtil::SyncResponseFileWithoutRecordError", 0);
   return QKTMakeUserMessage<QKTError>("QKTMessageUtil::SyncResponseFileWithoutRecordError",
                                       "QKTMessageUtil.SyncResponseFileWithoutRecord_1196", {iPartNumber, iFile});
+}
+
+CATError* QKTMessageUtil::PdmWindowNodeNotRefreshed(const CATUnicodeString& iDisplayString) {
+  QKTDebugUtil debug("QKTMessageUtil::PdmWindowNodeNotRefreshed", 0);
+  return QKTMakeUserMessage<QKTWarning>("QKTMessageUtil::PdmWindowNodeNotRefreshed",
+                                        "QKTMessageUtil.PdmWindowNodeNotRefreshed_1197", {iDisplayString});
+}
+
+CATError* QKTMessageUtil::PdmWindowFileDataNotRefreshed() {
+  QKTDebugUtil debug("QKTMessageUtil::PdmWindowFileDataNotRefreshed", 0);
+  return QKTMakeUserMessage<QKTWarning>("QKTMessageUtil::PdmWindowFileDataNotRefreshed",
+                                        "QKTMessageUtil.PdmWindowFileDataNotRefreshed_1198", {});
 }

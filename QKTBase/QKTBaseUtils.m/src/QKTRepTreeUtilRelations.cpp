@@ -17,6 +17,7 @@
 #include "QKTIRepNodeCont.h"
 #include "QKTMessageUtil.h"
 #include "QKTNodeRelationInfo.h"
+#include "QKTNodesToRetrieve.h"
 #include "QKTPdmGraphUtil.h"
 #include "QKTPdmSessionUtil.h"
 #include "QKTRepTreeUtil.h"
@@ -235,6 +236,68 @@ HRESULT ShowCreatedRelation(const QKTIRepNodeCont_var& spIRepNodeCont, const CAT
                "CopyRepTreeInformationToAppropriateNodes");
   QKT_RETURN_OK;
 }
+
+// Shows a relation just created in the other containers too, below every rep node of the left
+// PDM node that shows the left object's relations of that class: such a rep node shows all of
+// them, so it shows the new one as well. The new relations (of the class, from the left to the
+// right object) are stamped with the current action index before each tree takes them, as a
+// merge stamps what it reads: a container that shows only the nodes of the current action finds
+// them too.
+HRESULT ShowCreatedRelationElsewhere(const QKTIRepNodeCont_var& spIRepNodeCont, const CATUnicodeString& usRelationClassName,
+                                     const QKTIRepNode_var& spIRepNodeOnLeftObject,
+                                     const QKTIRepNode_var& spIRepNodeOnRightObject) {
+  QKTDebugUtil debug("QKTRepTreeUtil::ShowCreatedRelationElsewhere", 0);
+  QKTIPdmNode_var spIPdmNodeOnLeft, spIPdmNodeOnRight;
+  QKT_CHECK_HR(spIRepNodeOnLeftObject->GetPdmNode(&spIPdmNodeOnLeft, 1, NULL), "GetPdmNode");
+  QKT_CHECK_HR(spIRepNodeOnRightObject->GetPdmNode(&spIPdmNodeOnRight, 1, NULL), "GetPdmNode");
+  QKTIPdmObjNode_var spIPdmObjNodeOnLeft(spIPdmNodeOnLeft);
+  QKT_CHECK_VAR(spIPdmObjNodeOnLeft);
+  QKT_CHECK_VAR(spIPdmNodeOnRight);
+  const QKTNodeRelationInfo Shown(usRelationClassName, usLEFT_TO_RIGHT);
+  CATListValQKTNodeRelationInfo Relations;
+  Relations.Append(Shown);
+
+  CATListValCATBaseUnknown_var RepNodes;
+  QKT_CHECK_HR(spIPdmNodeOnLeft->GetRepNodes(&RepNodes, NULL_var), "GetRepNodes");
+  CATListValCATBaseUnknown_var Targets;
+  for (int i = 1; i <= RepNodes.Size(); ++i) {
+    QKTIRepNode_var spIRepNode(RepNodes[i]);
+    QKT_CHECK_VAR(spIRepNode);
+    QKTIRepNodeCont_var spIRepNodeContOfNode;
+    QKT_CHECK_HR(spIRepNode->GetRepNodeContainer(&spIRepNodeContOfNode), "GetRepNodeContainer");
+    if (!spIRepNodeContOfNode || spIRepNodeContOfNode.Impl() == spIRepNodeCont.Impl()) continue;
+    CATListValQKTNodeRelationInfo Displayed;
+    QKT_CHECK_HR(spIRepNode->GetPdmRelationsToBeDisplayed(&Displayed), "GetPdmRelationsToBeDisplayed");
+    for (int j = 1; j <= Displayed.Size(); ++j)
+      if (Displayed[j] == Shown) {
+        Targets.Append(RepNodes[i]);
+        break;
+      }
+  }
+  if (Targets.Size() == 0) QKT_RETURN_OK;
+
+  CATListValCATBaseUnknown_var FarObjects, RelNodes;
+  const CATListValCATUnicodeString NoClassFilter;
+  QKT_CHECK_HR(spIPdmObjNodeOnLeft->GetRightNodes(usRelationClassName, &FarObjects, &RelNodes, ALL_NODES, FALSE,
+                                                  NoClassFilter, FALSE),
+               "GetRightNodes");
+  for (int i = 1; i <= Targets.Size(); ++i) {
+    for (int j = 1; j <= RelNodes.Size() && j <= FarObjects.Size(); ++j) {
+      if (FarObjects[j].Impl() != spIPdmNodeOnRight.Impl()) continue;
+      QKTIPdmNode_var spIPdmNodeOnRelation(RelNodes[j]);
+      QKT_CHECK_HR(QKTPdmGraphUtil::SetCurrentActionIndex(&spIPdmNodeOnRelation), "QKTPdmGraphUtil::SetCurrentActionIndex");
+    }
+    QKTIRepNode_var spIRepNode(Targets[i]);
+    QKTIRepNodeCont_var spIRepNodeContOfNode;
+    QKT_CHECK_HR(spIRepNode->GetRepNodeContainer(&spIRepNodeContOfNode), "GetRepNodeContainer");
+    QKT_CHECK_VAR(spIRepNodeContOfNode);
+    const unsigned char bOnlyFirstLevel = 1, bUpdateChildren = 1, bUpdateWindow = 1, bCollectExisting = 0;
+    QKT_CHECK_HR(spIRepNodeContOfNode->UpdateRepTree(spIRepNode, Relations, bOnlyFirstLevel, NULL, NULL, bUpdateChildren,
+                                                     bUpdateWindow, bCollectExisting),
+                 "UpdateRepTree");
+  }
+  QKT_RETURN_OK;
+}
 }  // namespace
 
 HRESULT QKTRepTreeUtil::CreateRelationAndUpdateRep(const CATUnicodeString& usRelationClassName,
@@ -257,7 +320,14 @@ HRESULT QKTRepTreeUtil::CreateRelationAndUpdateRep(const CATUnicodeString& usRel
   // rebuilt from the PDM graph, and the creation is reported as the success it is.
   const HRESULT rcShow =
       ShowCreatedRelation(spIRepNodeCont, usRelationClassName, spIRepNodeOnLeftObject, spIRepNodeOnRightObject);
-  if (SUCCEEDED(rcShow)) QKT_RETURN_OK;
+  if (SUCCEEDED(rcShow)) {
+    // The created relation stands: another window that cannot show it yet shows it after its
+    // next refresh.
+    QKT_CHECK_HR_TRACE(ShowCreatedRelationElsewhere(spIRepNodeCont, usRelationClassName, spIRepNodeOnLeftObject,
+                                                    spIRepNodeOnRightObject),
+                       "ShowCreatedRelationElsewhere");
+    QKT_RETURN_OK;
+  }
 
   // The list copies the texts: the new information is released here, the error of the failed
   // step stays with its failure value.

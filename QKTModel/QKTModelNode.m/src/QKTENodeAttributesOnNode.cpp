@@ -246,6 +246,13 @@ HRESULT QKTENodeAttributesOnNode::SetXmlTree(QKTXmlTree& ioTree) {
   QKT_RETURN_OK;
 }
 
+CATUnicodeString QKTENodeAttributesOnNode::FirstUntakenAttributeName() const {
+  if (!m_pRare || m_pRare->untaken.empty()) return CATUnicodeString();
+  std::string_view name;
+  if (!m_Xml.FindAttr(m_pRare->untaken.front(), StoreNames().name, &name)) return CATUnicodeString();
+  return CATUnicodeString(std::string(name));
+}
+
 // The "a" children in order, each checked against the ones before it; when one is refused, it and
 // the ones after it are not taken (the ones before stay the node's attributes). Their names and
 // types are read in one pass first; taking an object attribute changes the tree below its "a"

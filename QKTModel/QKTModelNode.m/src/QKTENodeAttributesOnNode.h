@@ -45,6 +45,9 @@ class QKTENodeAttributesOnNode : public QKTINodeAttributes,
   // SetXmlElement for an element read into a tree already (QKTXmlTree::Assign): the node takes
   // the tree's content, and the tree is left empty.
   HRESULT SetXmlTree(QKTXmlTree& ioTree);
+  // After SetXmlElement or SetXmlTree refused an attribute: the name of the first attribute not
+  // taken (the refused one), else the empty text.
+  CATUnicodeString FirstUntakenAttributeName() const;
   HRESULT GetXmlElement(CATIDOMElement_var* pspIDOMElement) override;
   HRESULT SetAttributeAsXmlNode(const CATIDOMElement_var& ispIDOMElementOnAttribute) override;
   HRESULT GetAllAttributeNames(CATListValCATUnicodeString* pNames) override;

@@ -69,10 +69,12 @@ class QKTEPdmNodeContOnPdmNodeCont : public QKTIPdmNodeCont, public QKTNodeConta
   HRESULT CreatePdmNode(const char* iLateType, const CATUnicodeString& iusKey, CATBaseUnknown_var* pspNode,
                         const unsigned char& ibAddToContainer);
 
+  // The last step of the check: each item's node made aside and bound to its element; an
+  // attribute the node refuses refuses the response, and the graph is left as it was.
+  HRESULT BindMergePlan(QKTPdmMergePlan& ioPlan);
   // The stages of a merge, on a response that passed the check.
   HRESULT ApplyMergePlan(QKTPdmMergePlan& ioPlan, CATListValCATBaseUnknown_var* pObjNodes,
                          CATListValCATBaseUnknown_var* pRelNodes);
-  HRESULT ReplacePdmNode(QKTIPdmNode_var* pspIPdmNodeOnOldNode, QKTIPdmNode_var* pspIPdmNodeOnNewNode);
   // Only the nodes whose flag is set can supersede another: the others carry no "QktSupersedes"
   // entry, which the check has seen already.
   HRESULT ReplaceNodesIfNecessary(const CATListValCATBaseUnknown_var& ListOfNodes,

@@ -4,11 +4,14 @@
 // can make it fail on the response's account: the single "function" element, the class and key
 // of every object and relation (a class the schema does not define is judged by the relevant
 // base class that the server names in "QktRelevantBaseClass", for objects and relations alike),
-// the kind of every key against the graph and the rest of the response, and the keys of the
-// deletion lists. A response that fails the check changes nothing: not the graph, not the action
-// index, not the session index. Only then does the merge take a new action index and change the
-// graph: read the nodes (one node per key), stamp them, let them supersede older nodes, tie the
-// relations to their objects and remove what the response deletes.
+// the kind of every key against the graph and the rest of the response, the keys of the
+// deletion lists, and the attributes of every element (each key's node is made aside and bound to
+// its element there, and stamped with the action index the merge will take: an attribute no node
+// can hold refuses the response). A response that fails the check changes nothing: not the graph,
+// not the action index, not the session index. Only then does the merge take the new action index
+// and change the graph: file the bound nodes (one node per key, in place of the node the graph
+// held), let them supersede older nodes, tie the relations to their objects and remove what the
+// response deletes.
 //
 // The response's elements are read from the DOM once: the check reads each into the compact tree
 // its node will hold and judges it from there, and the node takes that tree. The check also keeps
@@ -60,6 +63,9 @@ struct QKTPdmMergeItem {
   bool bMaySupersede = true;
   // The node the graph held under the key when the response was checked, or null.
   CATBaseUnknown_var spNodeInGraph;
+  // The fresh node of the key, made aside and bound to the element by the check; the merge files
+  // it.
+  CATBaseUnknown_var spBound;
 };
 
 struct QKTPdmMergePlan {
@@ -70,6 +76,9 @@ struct QKTPdmMergePlan {
   // Whether the items' nodes in the graph are still those the check found: false once the graph
   // has changed in between (the default root node removed).
   bool bNodesInGraphHold = true;
+  // The action index the merge takes (the one after the current one), stamped on the nodes as
+  // they are bound.
+  int iActionIndex = 0;
 };
 
 namespace {
@@ -463,8 +472,12 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::UpdatePdmGraph(const CATIDOMDocument_var& 
     QKT_CHECK_HR(QKTSchemaUtil::GetCurrentSchemaPtr(&m_pSchema), "QKTSchemaUtil::GetCurrentSchemaPtr");
     ResponseCheck Check(*this, m_pSchema, Plan);
     QKT_CHECK_HR(Check.Run(ispIDOMDocumentOnResponse), "ReadPdmNodes");
+    QKT_CHECK_HR(BindMergePlan(Plan), "BindMergePlan");
   }
   QKT_CHECK_HR(QKTGlobVarsUtil::IncActionIndex(), "QKTGlobVarsUtil::IncActionIndex");
+  int iActionIndex = 0;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetCurrentActionIndex(&iActionIndex), "QKTGlobVarsUtil::GetCurrentActionIndex");
+  QKT_ASSERT(iActionIndex == Plan.iActionIndex || !ispIDOMDocumentOnResponse);
   if (m_bDefaultRootNodeCreated) {
     QKT_CHECK_HR(RemoveDefaultRootNode(), "RemoveDefaultRootNode");
     Plan.bNodesInGraphHold = false;
@@ -487,16 +500,64 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::UpdatePdmGraph(const CATUnicodeString& ius
   QKT_RETURN_OK;
 }
 
+HRESULT QKTEPdmNodeContOnPdmNodeCont::BindMergePlan(QKTPdmMergePlan& ioPlan) {
+  QKTDebugUtil debug("QKTEPdmNodeContOnPdmNodeCont::BindMergePlan", 0);
+  // Each node is made ready while it is at hand: its attributes, its key, its schema definition
+  // and the action index of the merge. Nothing of it reaches the graph before the merge files it.
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetCurrentActionIndex(&ioPlan.iActionIndex), "QKTGlobVarsUtil::GetCurrentActionIndex");
+  ++ioPlan.iActionIndex;
+  int iCounted = 0;
+  for (int iKind = 0; iKind < 2; ++iKind) {
+    for (QKTPdmMergeItem& Item : iKind == 0 ? ioPlan.Objects : ioPlan.Relations) {
+      CATBaseUnknown_var spNode;
+      QKT_CHECK_HR(CreatePdmNode(iKind == 0 ? "QKTPdmObjNode" : "QKTPdmRelNode", Item.usKey, &spNode, FALSE),
+                   iKind == 0 ? "CreatePdmObjNode" : "CreatePdmRelNode");
+      QKTINodeAttributes_var spINodeAttributesOnQktNode(spNode);
+      QKT_CHECK_VAR(spINodeAttributesOnQktNode);
+      // The node takes the tree the check read its element into; a node of another make reads
+      // the element itself.
+      QKTENodeAttributesOnNode* pAttributes =
+          dynamic_cast<QKTENodeAttributesOnNode*>(static_cast<QKTINodeAttributes*>(spINodeAttributesOnQktNode));
+      const HRESULT hrBound = pAttributes && Item.pTree ? pAttributes->SetXmlTree(*Item.pTree)
+                                                        : spINodeAttributesOnQktNode->SetXmlElement(Item.spElement);
+      Item.pTree.reset();
+      if (FAILED(hrBound)) {
+        // The node's own refusal names no key: the response's refusal does. The node made
+        // aside goes with its handle.
+        const CATUnicodeString usAttr = pAttributes ? pAttributes->FirstUntakenAttributeName() : CATUnicodeString();
+        CATError::CATCleanLastError();
+        QKT_RETURN_ERROR(QKTMessageUtil::ResponseAttributeRefusedError(Item.usKey, usAttr));
+      }
+      QKTIPdmNode_var spIPdmNodeOnNode(spNode);
+      QKT_CHECK_VAR(spIPdmNodeOnNode);
+      QKT_CHECK_HR(spIPdmNodeOnNode->SetPdmKey(), "spIPdmNodeOnNode->SetPdmKey");
+      if (iKind == 0) {
+        QKT_CHECK_HR(spIPdmNodeOnNode->SetSchemaNodePtr(Item.pSchemaObject), "UpdateNodeSchemaPtr");
+        QKT_CHECK_HR(QKTIPdmObjNode_var(spNode)->SetSchemaObjectPtr(Item.pSchemaObject), "UpdateNodeSchemaPtr");
+      } else {
+        QKT_CHECK_HR(spIPdmNodeOnNode->SetSchemaNodePtr(Item.pSchemaRelation), "UpdateNodeSchemaPtr");
+        QKT_CHECK_HR(QKTIPdmRelNode_var(spNode)->SetSchemaRelationPtr(Item.pSchemaRelation), "UpdateNodeSchemaPtr");
+      }
+      ++iCounted;  // over the objects, then the relations
+      if (FAILED(QKTInfoUtil::SetActionIndex(ioPlan.iActionIndex, &spIPdmNodeOnNode))) {
+        CATUnicodeString usIndex;
+        usIndex.BuildFromNum(iCounted);
+        QKT_TRACE("QKTEPdmNodeContOnPdmNodeCont::UpdatePdmGraph -> i:" + usIndex + ": QKTInfoUtil::SetActionIndex !");
+        CATError::CATCleanLastError();
+      }
+      Item.spBound = spNode;
+    }
+  }
+  QKT_RETURN_OK;
+}
+
 HRESULT QKTEPdmNodeContOnPdmNodeCont::ApplyMergePlan(QKTPdmMergePlan& ioPlan, CATListValCATBaseUnknown_var* pObjNodes,
                                                      CATListValCATBaseUnknown_var* pRelNodes) {
   QKTDebugUtil debug("QKTEPdmNodeContOnPdmNodeCont::ReadPdmNodes", 0);
-  // Read: one node per key, a fresh one in place of a node the graph already holds. The indexes
-  // of the graph take their room for the new keys at once.
+  // Read: one node per key, the one the check bound (and stamped with this merge's action index)
+  // in place of a node the graph already holds. The indexes of the graph take their room for the
+  // new keys at once.
   ReserveNodes(ioPlan.Objects.size() + ioPlan.Relations.size());
-  // Every node read is stamped with this merge's action index as soon as it is read, while it is
-  // at hand.
-  int iActionIndex = 0;
-  QKT_CHECK_HR(QKTGlobVarsUtil::GetCurrentActionIndex(&iActionIndex), "QKTGlobVarsUtil::GetCurrentActionIndex");
   std::vector<unsigned char> ObjsMaySupersede, RelsMaySupersede;
   for (int iKind = 0; iKind < 2; ++iKind) {
     std::vector<QKTPdmMergeItem>& Items = iKind == 0 ? ioPlan.Objects : ioPlan.Relations;
@@ -512,46 +573,16 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::ApplyMergePlan(QKTPdmMergePlan& ioPlan, CA
       Item.spNodeInGraph = NULL_var;
       unsigned char bFound = !!spOldNode;
       if (!ioPlan.bNodesInGraphHold) QKT_CHECK_HR(GetNodeByKey(Item.usKey, &spOldNode, &bFound), "GetNodeByKey");
-      CATBaseUnknown_var spNode;
-      if (bFound) {
-        QKTIPdmNode_var spIPdmNodeOnOldNode(spOldNode), spIPdmNodeOnNewNode;
-        QKT_CHECK_VAR(spIPdmNodeOnOldNode);
-        QKT_CHECK_HR(ReplacePdmNode(&spIPdmNodeOnOldNode, &spIPdmNodeOnNewNode), "ReplacePdmNode");
-        spNode = spIPdmNodeOnNewNode;
-      } else {
-        QKT_CHECK_HR(CreatePdmNode(iKind == 0 ? "QKTPdmObjNode" : "QKTPdmRelNode", Item.usKey, &spNode, TRUE),
-                     iKind == 0 ? "CreatePdmObjNode" : "CreatePdmRelNode");
-      }
-      QKTINodeAttributes_var spINodeAttributesOnQktNode(spNode);
-      QKT_CHECK_VAR(spINodeAttributesOnQktNode);
-      // The node takes the tree the check read its element into; a node of another make reads
-      // the element itself.
-      QKTENodeAttributesOnNode* pAttributes =
-          dynamic_cast<QKTENodeAttributesOnNode*>(static_cast<QKTINodeAttributes*>(spINodeAttributesOnQktNode));
-      if (pAttributes && Item.pTree)
-        QKT_CHECK_HR(pAttributes->SetXmlTree(*Item.pTree), "QKTENodeAttributesOnNode::SetXmlTree");
+      // The node the check bound takes the old node's place (and its node relations), or is
+      // filed new.
+      CATBaseUnknown_var spNode(Item.spBound);
+      Item.spBound = NULL_var;
+      QKT_CHECK_VAR(spNode);
+      if (bFound)
+        QKT_CHECK_HR(ReplaceNode(spOldNode, spNode), "ReplaceNode");
       else
-        QKT_CHECK_HR(spINodeAttributesOnQktNode->SetXmlElement(Item.spElement),
-                     "spINodeAttributesOnQktNode->SetXmlElement");
-      Item.pTree.reset();
+        QKT_CHECK_HR(AppendNode(spNode), "AppendNode");
       pNodes->Append(spNode);
-      QKTIPdmNode_var spIPdmNodeOnNode(spNode);
-      QKT_CHECK_VAR(spIPdmNodeOnNode);
-      QKT_CHECK_HR(spIPdmNodeOnNode->SetPdmKey(), "spIPdmNodeOnNode->SetPdmKey");
-      if (iKind == 0) {
-        QKT_CHECK_HR(spIPdmNodeOnNode->SetSchemaNodePtr(Item.pSchemaObject), "UpdateNodeSchemaPtr");
-        QKT_CHECK_HR(QKTIPdmObjNode_var(spNode)->SetSchemaObjectPtr(Item.pSchemaObject), "UpdateNodeSchemaPtr");
-      } else {
-        QKT_CHECK_HR(spIPdmNodeOnNode->SetSchemaNodePtr(Item.pSchemaRelation), "UpdateNodeSchemaPtr");
-        QKT_CHECK_HR(QKTIPdmRelNode_var(spNode)->SetSchemaRelationPtr(Item.pSchemaRelation), "UpdateNodeSchemaPtr");
-      }
-      if (FAILED(QKTInfoUtil::SetActionIndex(iActionIndex, &spIPdmNodeOnNode))) {
-        // Counted over the objects, then the relations.
-        CATUnicodeString usIndex;
-        usIndex.BuildFromNum(pObjNodes->Size() + (iKind == 0 ? 0 : pRelNodes->Size()));
-        QKT_TRACE("QKTEPdmNodeContOnPdmNodeCont::UpdatePdmGraph -> i:" + usIndex + ": QKTInfoUtil::SetActionIndex !");
-        CATError::CATCleanLastError();
-      }
     }
   }
 
@@ -594,29 +625,6 @@ HRESULT QKTEPdmNodeContOnPdmNodeCont::ApplyMergePlan(QKTPdmMergePlan& ioPlan, CA
 }
 
 // ---- Replacing, superseding and relinking ----------------------------------------------------
-
-HRESULT QKTEPdmNodeContOnPdmNodeCont::ReplacePdmNode(QKTIPdmNode_var* pspIPdmNodeOnOldNode,
-                                                     QKTIPdmNode_var* pspIPdmNodeOnNewNode) {
-  QKTDebugUtil debug("QKTEPdmNodeContOnPdmNodeCont::ReplacePdmNode", 0);
-  QKT_ASSERT(pspIPdmNodeOnOldNode != NULL);
-  QKT_CHECK_VAR(*pspIPdmNodeOnOldNode);
-  QKT_ASSERT(pspIPdmNodeOnNewNode != NULL);
-  QKTINodeAttributes_var spINodeAttributesOnOldPdmNode(*pspIPdmNodeOnOldNode);
-  QKT_CHECK_VAR(spINodeAttributesOnOldPdmNode);
-  CATUnicodeString usKey;
-  QKT_CHECK_HR(spINodeAttributesOnOldPdmNode->GetKey(&usKey), "spINodeAttributesOnOldPdmNode->GetKey");
-  CATBaseUnknown_var spOldNode(*pspIPdmNodeOnOldNode);
-  const bool bObject = QKTIPdmObjNode_var(spOldNode) != NULL_var;
-  // The fresh node is made aside and filed once the old one has left: one node per key.
-  CATBaseUnknown_var spBaseUnknownOnNewPdmNode;
-  QKT_CHECK_HR(CreatePdmNode(bObject ? "QKTPdmObjNode" : "QKTPdmRelNode", usKey, &spBaseUnknownOnNewPdmNode, FALSE),
-               bObject ? "CreatePdmObjNode" : "CreatePdmRelNode");
-  QKT_CHECK_VAR(spBaseUnknownOnNewPdmNode);
-  QKT_CHECK_HR(ReplaceNode(spOldNode, spBaseUnknownOnNewPdmNode), "ReplaceNode");
-  *pspIPdmNodeOnNewNode = spBaseUnknownOnNewPdmNode;
-  QKT_CHECK_VAR(*pspIPdmNodeOnNewNode);
-  QKT_RETURN_OK;
-}
 
 HRESULT QKTEPdmNodeContOnPdmNodeCont::ReplaceNodesIfNecessary(const CATListValCATBaseUnknown_var& ListOfNodes,
                                                               const std::vector<unsigned char>& iMaySupersede) {

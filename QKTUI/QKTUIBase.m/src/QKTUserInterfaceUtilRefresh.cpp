@@ -52,6 +52,21 @@ HRESULT PassOverMaxExpansionLevel(HRESULT iRC) {
   return S_OK;
 }
 
+// Takes back the marks an expand set on the rep nodes below before its answer came: an answer
+// that was refused leaves every one of them in its place, also for the clean-up of a later
+// expand.
+HRESULT UnmarkRepTreeBelow(const QKTIRepNode_var& ispIRepNode) {
+  CATListValCATBaseUnknown_var Children;
+  QKT_CHECK_HR(ispIRepNode->GetDirectChildren(&Children), "GetDirectChildren");
+  for (int i = 1; i <= Children.Size(); ++i) {
+    QKTIRepNode_var spIRepNodeOnChild(Children[i]);
+    QKT_CHECK_VAR(spIRepNodeOnChild);
+    QKT_CHECK_HR(spIRepNodeOnChild->SetMarkForRemoval(FALSE), "SetMarkForRemoval");
+    QKT_CHECK_HR(UnmarkRepTreeBelow(spIRepNodeOnChild), "UnmarkRepTreeBelow");
+  }
+  QKT_RETURN_OK;
+}
+
 HRESULT GetInfoListDialog(QKTIGlobal_var* pspIGlobal, QKTInfoListDialog** ppDialog, unsigned char ibCreate) {
   HRESULT hr = QKTGlobVarsUtil::GetGlobalInterface(pspIGlobal);
   if (FAILED(hr)) return hr;
@@ -142,7 +157,10 @@ HRESULT QKTUserInterfaceUtil::UpdateQktNodeAfterExpand(
     if (SUCCEEDED(hr)) {
       hr = UpdateQktNode(spIDOMDocumentResponse, pspIRepNode, Relations, ibFirstLevelOnly, pNewRelationRepNodes,
                          pNewObjectRepNodes, ibListExistingChildren);
-      if (SUCCEEDED(hr)) hr = (*pspIRepNode)->CleanUpChildren(1);
+      if (SUCCEEDED(hr))
+        hr = (*pspIRepNode)->CleanUpChildren(1);
+      else
+        QKT_CHECK_HR_TRACE(UnmarkRepTreeBelow(*pspIRepNode), "UnmarkRepTreeBelow");
     }
   }
   QKT_CHECK_HR(hr, "UpdateQktNode");

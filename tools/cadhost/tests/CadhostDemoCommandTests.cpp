@@ -422,5 +422,47 @@ TEST_F(CadhostDemoCommandTest, ASecondRegisterOfATakenPartNumberIsRefusedWithIts
   });
 }
 
+TEST_F(CadhostDemoCommandTest, ARelationPastedThroughOneWindowShowsInTheOtherWindowOverTheSameItem) {
+  // The drive unit's window (golden printouts) shows the housing after the paste in the other
+  // window and after each refresh, and the user is told of each refresh; the PDM holds the one
+  // relation the paste made, the refreshes sent nothing that changes it.
+  const TSTProgramRun run = RunScript("refresh-windows.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(RelationsHeld(m_server), DemoRelationsAnd("Part BOM A-200->P-300"));
+  EXPECT_EQ(SavedRelations(m_folder.File("state"), "Part BOM", "A-200", "P-300"), 1u);
+  const std::string told = "[Message box] The PDM window was refreshed from the PDM system.";
+  const size_t first = run.output.find(told);
+  ASSERT_NE(first, std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(told, first + 1), std::string::npos) << run.output;
+}
+
+TEST_F(CadhostDemoCommandTest, TheRefreshAfterTheStructureChangedBehindTheSessionShowsWhatThePdmHolds) {
+  // The window and the PDM graph (golden printouts) show the bolt below the drive unit and
+  // neither the housing nor the shim; the PDM is left as it was.
+  const TSTProgramRun run = RunScript("refresh-changed.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(RelationsHeld(m_server), kDemoRelations);
+}
+
+TEST_F(CadhostDemoCommandTest, TheRefreshOfAWindowWhoseFileDataThePdmRefusesSaysWhatWasNotRefreshed) {
+  // The other user holds the gearbox model: the information list (golden printout) gives the
+  // PDM's refusal and says that the file data were not refreshed; no box says that the window
+  // was; the lock stays the other user's.
+  const TSTProgramRun run = RunScript("refresh-locked.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, Not(HasSubstr("The PDM window was refreshed")));
+  m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_EQ(v.state.Item("D-100")->lockedBy, "other"); });
+}
+
+TEST_F(CadhostDemoCommandTest, TheRefreshOfAWindowThatShowsAnItemDeletedInThePdmSaysWhatWasNotRefreshed) {
+  // The shim the window shows is no item of the PDM: the information list (golden printout) gives
+  // the PDM's answer and says that the window's data were not refreshed; no box says that the
+  // window was.
+  const TSTProgramRun run = RunScript("refresh-gone.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, Not(HasSubstr("The PDM window was refreshed")));
+  EXPECT_EQ(RelationsHeld(m_server), kDemoRelations);
+}
+
 }  // namespace cadhost_demo_command_tests
 }  // namespace
