@@ -22,26 +22,35 @@ namespace {
 
 const std::string kLoadFolder = std::string(QKT_LOAD_SCRIPTS) + "/";
 
+// A visualization of C-300 whose product has no part number, as the user placed it in the
+// exchange map.
+const char* const kUnnumberedVisualization = "<Document type=\"cgr\" format=\"1\"><Product partNumber=\"\"/></Document>";
+
 class LoadScripts : public ::testing::Test {
  protected:
   // Runs the script against the service of iService, in a fresh exchange map holding the files
   // iFiles (name, content) beforehand, with the further environment iEnv. The service listens on a
-  // free port: "@PORT@" in its answers becomes that port (a file service target naming itself).
+  // free port: "@PORT@" in its answers becomes that port (a file service target naming itself),
+  // and each placeholder of iAnswerValues the value given with it.
   TSTProgramRun RunLoadScript(const std::string& iScript, const std::string& iService,
                               const std::vector<std::pair<std::string, std::string>>& iFiles,
-                              const std::vector<std::string>& iEnv = {}) {
+                              const std::vector<std::string>& iEnv = {},
+                              const std::vector<std::pair<std::string, std::string>>& iAnswerValues = {}) {
     pdmserver::PdmScript loaded;
     std::string error;
     EXPECT_TRUE(loaded.Load(kLoadFolder + iService, error)) << error;
     pdmserver::PdmServer server;
     EXPECT_TRUE(server.Start(0, &error)) << error;
     pdmserver::PdmScript script;
+    std::vector<std::pair<std::string, std::string>> values = {{"@PORT@", std::to_string(server.Port())}};
+    values.insert(values.end(), iAnswerValues.begin(), iAnswerValues.end());
     for (size_t i = 0; i < loaded.Size(); ++i) {
       pdmserver::PdmRule rule = loaded.Rule(i);
       if (rule.returnText) {
         std::string& text = *rule.returnText;
-        for (size_t at = text.find("@PORT@"); at != std::string::npos; at = text.find("@PORT@", at))
-          text.replace(at, 6, std::to_string(server.Port()));
+        for (const auto& [placeholder, value] : values)
+          for (size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value.size()))
+            text.replace(at, placeholder.size(), value);
       }
       script.Add(std::move(rule));
     }
@@ -129,6 +138,11 @@ TEST_F(LoadScripts, EveryScriptMatchesItsPrintouts) {
       {"refused.cadhost", "refused.script", {}, {"login", "invoke", "invoke"}},
       // An expand whose answer the graph refuses leaves the window as it was for the next one.
       {"refused-expand.cadhost", "refused-expand.script", {}, {"login", "invoke", "multiExpand", "expand", "expand"}},
+      // The force load downloads nothing: the product without part number is replaced by the
+      // part's file the load brought, and the values come from the refreshed graph.
+      {"forceload.cadhost", "forceload.script", {{"C-300.cgr", kUnnumberedVisualization}},
+       {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d, d, d, "expand", "expand", "invoke"}},
+      {"forceload-nonbom.cadhost", "forceload-nonbom.script", {}, {"login", "invoke", d, "invoke"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.script);
