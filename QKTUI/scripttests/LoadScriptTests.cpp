@@ -152,4 +152,41 @@ TEST_F(LoadScripts, EveryScriptMatchesItsPrintouts) {
   }
 }
 
+// The force load of a product without part number whose file object the PDM now answers with a
+// file name the exchange map cannot give: a name that is not a plain file name is refused by the
+// file-name check (1150, naming it) before anything is joined to the exchange map; a plain name
+// of a file the exchange map does not hold is named with the advice to load first (1795), since
+// the force load downloads nothing. Either way the product stays (golden tree), nothing is
+// downloaded and the information list stays empty.
+TEST_F(LoadScripts, TheForceLoadSaysWhyTheExchangeMapCannotGiveTheFileOfTheProduct) {
+  struct Row {
+    const char* answered;  // the file name as the answer's XML carries it
+    const char* box;
+    const char* shown;     // the name as the box shows it
+  };
+  const Row rows[] = {
+      {"../C-300.CATPart", "1150", "../C-300.CATPart"},
+      {"models/C-300.CATPart", "1150", "models/C-300.CATPart"},
+      {"/tmp/C-300.CATPart", "1150", "/tmp/C-300.CATPart"},
+      {"..\\C-300.CATPart", "1150", "..\\C-300.CATPart"},
+      {"C-300&#9;.CATPart", "1150", nullptr},
+      {"C-301.CATPart", "1795", "C-301.CATPart"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.answered);
+    const TSTProgramRun run =
+        RunLoadScript("forceload-filename.cadhost", "forceload-filename.script", {{"C-300.cgr", kUnnumberedVisualization}},
+                      {std::string("QKT_TEST_BOX=") + row.box}, {{"@FILENAME@", row.answered}});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find(std::string("[Message box] Error ") + row.box + "\n"), std::string::npos) << run.output;
+    if (row.shown) {
+      EXPECT_NE(run.output.find(std::string("\"") + row.shown + "\""), std::string::npos) << run.output;
+    }
+    EXPECT_EQ(run.output.find("Error 1510"), std::string::npos) << run.output;
+    EXPECT_EQ(m_Operations, (std::vector<std::string>{"login", "invoke", "multiExpand", "getFilteredModelsForPartSet",
+                                                      "download", "download", "download", "download", "expand", "expand",
+                                                      "invoke"}));
+  }
+}
+
 }  // namespace

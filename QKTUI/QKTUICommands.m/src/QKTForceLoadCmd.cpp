@@ -78,6 +78,15 @@ HRESULT QKTForceLoadCmd::Execute() {
       QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMapPath), "QKTSchemaUtil::GetExMapPath");
       // The name comes from the server: the one checked join.
       QKT_CHECK_HR(QKTFileUtil::JoinExternalFileName(usExMapPath, usFileName, &usPath), "QKTFileUtil::MakePath");
+      // Nothing is downloaded here: a file the exchange map does not hold is named to the user,
+      // rather than failing in the replacement as an internal error.
+      unsigned char bFileExists = 0;
+      QKT_CHECK_HR(QKTFileUtil::FileExists(usPath, &bFileExists), "QKTFileUtil::FileExists");
+      if (!bFileExists) {
+        QKTError* pMissing = new QKTError("QKTForceLoadCmd.FileNotInExMap_1795", "QKTUserMessages");
+        pMissing->SetNLSParameters(std::vector<CATUnicodeString>{usFileName});
+        QKT_RETURN_ERROR(pMissing);
+      }
       CATIProduct_var spIProductOnFather;
       QKT_CHECK_HR(ForceLoadFather(spIProduct, &spIProductOnFather), "ForceLoadFather");
       QKT_CHECK_HR(QKTPsnTreeUtil::ReplaceProduct(spIProductOnFather, usPath, &spIProduct), "QKTPsnTreeUtil::ReplaceProduct");
