@@ -138,10 +138,6 @@ TEST_F(LoadScripts, EveryScriptMatchesItsPrintouts) {
       {"refused.cadhost", "refused.script", {}, {"login", "invoke", "invoke"}},
       // An expand whose answer the graph refuses leaves the window as it was for the next one.
       {"refused-expand.cadhost", "refused-expand.script", {}, {"login", "invoke", "multiExpand", "expand", "expand"}},
-      // The force load downloads nothing: the product without part number is replaced by the
-      // part's file the load brought, and the values come from the refreshed graph.
-      {"forceload.cadhost", "forceload.script", {{"C-300.cgr", kUnnumberedVisualization}},
-       {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d, d, d, "expand", "expand", "invoke"}},
       {"forceload-nonbom.cadhost", "forceload-nonbom.script", {}, {"login", "invoke", d, "invoke"}},
   };
   for (const Row& row : rows) {
@@ -150,6 +146,23 @@ TEST_F(LoadScripts, EveryScriptMatchesItsPrintouts) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(m_Operations, row.operations) << run.output;
   }
+}
+
+// The force load in BOM mode (golden trees of the script): it downloads nothing, the product
+// without part number is replaced by the part's file the load brought, the values come from the
+// refreshed graph, and only the visualization the PDM does not know is named to the user (1662),
+// not passed over in silence.
+TEST_F(LoadScripts, TheForceLoadReplacesAProductWithoutPartNumberAndWritesItsPartsValues) {
+  const TSTProgramRun run = RunLoadScript(
+      "forceload.cadhost", "forceload.script",
+      {{"C-300.cgr", kUnnumberedVisualization}, {"Z-900.cgr", kUnnumberedVisualization}});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("[Message box] Error 1662\n\"Z-900.cgr\" is not known to this PDM session"), std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.output.find("Error 1510"), std::string::npos) << run.output;
+  EXPECT_EQ(m_Operations, (std::vector<std::string>{"login", "invoke", "multiExpand", "getFilteredModelsForPartSet",
+                                                    "download", "download", "download", "download", "expand", "expand",
+                                                    "invoke"}));
 }
 
 // The force load of a product without part number whose file object the PDM now answers with a

@@ -37,6 +37,19 @@ HRESULT ForceLoadFather(const CATIProduct_var& ispIProduct, CATIProduct_var* psp
   QKT_CHECK_VAR(spIProductOnFather);
   QKT_RETURN_OK;
 }
+
+// A product that this login does not know: the user is told which (by its file, else its part
+// number), rather than of an internal error or of nothing.
+HRESULT UnknownProductError(const CATIProduct_var& ispIProduct, const CATUnicodeString& iusPartNumber) {
+  CATUnicodeString usName;
+  if (FAILED(QKTFileUtil::GetReferenceFileName(ispIProduct, &usName, NULL)) || usName == "") {
+    CATError::CATCleanLastError();  // the product is named by its part number instead
+    usName = iusPartNumber;
+  }
+  QKTError* pUnknown = new QKTError("QKTListActionCmd.DocumentNotInSession_1662", "QKTUserMessages");
+  pUnknown->SetNLSParameters(std::vector<CATUnicodeString>{usName});
+  QKT_RETURN_ERROR(pUnknown);
+}
 }  // namespace
 
 extern "C" CATBaseUnknown* fctCreateQKTForceLoadCmd(void*) {
@@ -95,6 +108,8 @@ HRESULT QKTForceLoadCmd::Execute() {
     usPartNumber = spIProduct->GetPartNumber();
   }
   if (usPartNumber == "") {
+    // Without a file of the PDM there is nothing to bring the product in line with.
+    if (usFileName == "") return UnknownProductError(spIProduct, usPartNumber);
     RequestDelayedDestruction();
     QKT_RETURN_OK;
   }
@@ -127,18 +142,7 @@ HRESULT QKTForceLoadCmd::Execute() {
     }
     spIPdmNodeOnSource = spIPdmNodeOnPart;
   }
-  if (!spIPdmNodeOnSource) {
-    // A product that this login does not know: the user is told which, rather than of an
-    // internal error.
-    CATUnicodeString usName;
-    if (FAILED(QKTFileUtil::GetReferenceFileName(spIProduct, &usName, NULL)) || usName == "") {
-      CATError::CATCleanLastError();  // the product is named by its part number instead
-      usName = usPartNumber;
-    }
-    QKTError* pUnknown = new QKTError("QKTListActionCmd.DocumentNotInSession_1662", "QKTUserMessages");
-    pUnknown->SetNLSParameters(std::vector<CATUnicodeString>{usName});
-    QKT_RETURN_ERROR(pUnknown);
-  }
+  if (!spIPdmNodeOnSource) return UnknownProductError(spIProduct, usPartNumber);
   QKT_CHECK_HR(QKTSyncUtil::SetReferenceProperties(spIPdmNodeOnSource, &spIProduct), "QKTSyncUtil::SetReferenceProperties");
   QKT_CHECK_HR(QKTSyncUtil::SetUserDefinedProperties(spIPdmNodeOnSource, &spIProduct, NULL),
                "QKTSyncUtil::SetUserDefinedProperties");
