@@ -139,6 +139,9 @@ TEST_F(LoadScripts, EveryScriptMatchesItsPrintouts) {
       // An expand whose answer the graph refuses leaves the window as it was for the next one.
       {"refused-expand.cadhost", "refused-expand.script", {}, {"login", "invoke", "multiExpand", "expand", "expand"}},
       {"forceload-nonbom.cadhost", "forceload-nonbom.script", {}, {"login", "invoke", d, "invoke"}},
+      // The user's unsaved changes stay through a force load, and the user is told.
+      {"forceload-edited.cadhost", "forceload.script", {},
+       {"login", "invoke", "multiExpand", "getFilteredModelsForPartSet", d, d, d, d, "expand", "expand", "invoke"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.script);

@@ -11,7 +11,9 @@
 #include "QKTError.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
+#include "QKTGlobVarsUtil.h"
 #include "QKTInfoUtil.h"
+#include "QKTInformation.h"
 #include "QKTIPdmNode.h"
 #include "QKTIPdmObjNode.h"
 #include "QKTIPdmRelNode.h"
@@ -35,6 +37,21 @@ HRESULT ForceLoadFather(const CATIProduct_var& ispIProduct, CATIProduct_var* psp
                "spIPsnNodeOnReplacedProduct->GetFatherProduct");
   CATIProduct_var& spIProductOnFather = *pspIProductOnFather;
   QKT_CHECK_VAR(spIProductOnFather);
+  QKT_RETURN_OK;
+}
+
+// Whether the document of the product's reference holds changes that are not saved; a reference
+// that is not loaded holds none.
+HRESULT ReferenceHoldsUnsavedChanges(const CATIProduct_var& ispIProduct, unsigned char* pbUnsaved) {
+  *pbUnsaved = 0;
+  CATIProduct_var spIProductOnReference;
+  if (FAILED(QKTPsnTreeUtil::GetReferencePsnNode(ispIProduct, &spIProductOnReference, 0, 0)) || !spIProductOnReference) {
+    CATError::CATCleanLastError();  // nothing loaded: nothing to keep
+    QKT_RETURN_OK;
+  }
+  QKTIPsnNode_var spIPsnNodeOnReference(spIProductOnReference);
+  QKT_CHECK_VAR(spIPsnNodeOnReference);
+  QKT_CHECK_HR(spIPsnNodeOnReference->DocumentIsDirty(pbUnsaved, NULL), "spIPsnNodeOnReference->DocumentIsDirty");
   QKT_RETURN_OK;
 }
 
@@ -143,9 +160,26 @@ HRESULT QKTForceLoadCmd::Execute() {
     spIPdmNodeOnSource = spIPdmNodeOnPart;
   }
   if (!spIPdmNodeOnSource) return UnknownProductError(spIProduct, usPartNumber);
+  // Unsaved changes in the product's document (the user's) are not written over: the reference
+  // properties keep them by their own rule, the user-defined properties are then left as they
+  // are, and the user is told that none of the PDM values came in.
+  unsigned char bUnsavedChanges = 0;
+  QKT_CHECK_HR(ReferenceHoldsUnsavedChanges(spIProduct, &bUnsavedChanges), "ReferenceHoldsUnsavedChanges");
   QKT_CHECK_HR(QKTSyncUtil::SetReferenceProperties(spIPdmNodeOnSource, &spIProduct), "QKTSyncUtil::SetReferenceProperties");
-  QKT_CHECK_HR(QKTSyncUtil::SetUserDefinedProperties(spIPdmNodeOnSource, &spIProduct, NULL),
-               "QKTSyncUtil::SetUserDefinedProperties");
+  if (bUnsavedChanges) {
+    CATUnicodeString usName;
+    if (FAILED(QKTFileUtil::GetReferenceFileName(spIProduct, &usName, NULL)) || usName == "") {
+      CATError::CATCleanLastError();  // the product is named by its part number instead
+      usName = usPartNumber;
+    }
+    QKTInformation* pKept = new QKTInformation("QKTForceLoadCmd.UnsavedChangesKept_1796", "QKTUserMessages");
+    pKept->SetNLSParameters(std::vector<CATUnicodeString>{usName});
+    QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pKept),
+                 "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+  } else {
+    QKT_CHECK_HR(QKTSyncUtil::SetUserDefinedProperties(spIPdmNodeOnSource, &spIProduct, NULL),
+                 "QKTSyncUtil::SetUserDefinedProperties");
+  }
   RequestDelayedDestruction();
   QKT_RETURN_OK;
 }
