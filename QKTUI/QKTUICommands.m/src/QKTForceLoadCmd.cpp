@@ -55,16 +55,21 @@ HRESULT ReferenceHoldsUnsavedChanges(const CATIProduct_var& ispIProduct, unsigne
   QKT_RETURN_OK;
 }
 
-// A product that this login does not know: the user is told which (by its file, else its part
-// number), rather than of an internal error or of nothing.
-HRESULT UnknownProductError(const CATIProduct_var& ispIProduct, const CATUnicodeString& iusPartNumber) {
+// The product as the user is told of it: by its file, else by its part number.
+CATUnicodeString ProductName(const CATIProduct_var& ispIProduct, const CATUnicodeString& iusPartNumber) {
   CATUnicodeString usName;
   if (FAILED(QKTFileUtil::GetReferenceFileName(ispIProduct, &usName, NULL)) || usName == "") {
     CATError::CATCleanLastError();  // the product is named by its part number instead
     usName = iusPartNumber;
   }
+  return usName;
+}
+
+// A product that this login does not know: the user is told which, rather than of an internal
+// error or of nothing.
+HRESULT UnknownProductError(const CATIProduct_var& ispIProduct, const CATUnicodeString& iusPartNumber) {
   QKTError* pUnknown = new QKTError("QKTListActionCmd.DocumentNotInSession_1662", "QKTUserMessages");
-  pUnknown->SetNLSParameters(std::vector<CATUnicodeString>{usName});
+  pUnknown->SetNLSParameters(std::vector<CATUnicodeString>{ProductName(ispIProduct, iusPartNumber)});
   QKT_RETURN_ERROR(pUnknown);
 }
 }  // namespace
@@ -167,13 +172,8 @@ HRESULT QKTForceLoadCmd::Execute() {
   QKT_CHECK_HR(ReferenceHoldsUnsavedChanges(spIProduct, &bUnsavedChanges), "ReferenceHoldsUnsavedChanges");
   QKT_CHECK_HR(QKTSyncUtil::SetReferenceProperties(spIPdmNodeOnSource, &spIProduct), "QKTSyncUtil::SetReferenceProperties");
   if (bUnsavedChanges) {
-    CATUnicodeString usName;
-    if (FAILED(QKTFileUtil::GetReferenceFileName(spIProduct, &usName, NULL)) || usName == "") {
-      CATError::CATCleanLastError();  // the product is named by its part number instead
-      usName = usPartNumber;
-    }
     QKTInformation* pKept = new QKTInformation("QKTForceLoadCmd.UnsavedChangesKept_1796", "QKTUserMessages");
-    pKept->SetNLSParameters(std::vector<CATUnicodeString>{usName});
+    pKept->SetNLSParameters(std::vector<CATUnicodeString>{ProductName(spIProduct, usPartNumber)});
     QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pKept),
                  "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
   } else {
