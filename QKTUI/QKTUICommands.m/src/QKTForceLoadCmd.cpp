@@ -141,14 +141,18 @@ HRESULT QKTForceLoadCmd::Execute() {
   QKT_CHECK_HR(spIPsnNode->GetPdmBomInfo(&BomType), "spIPsnNode->GetPdmBomInfo");
   QKTIPdmNode_var spIPdmNodeOnSource = spIPdmNodeOnFileObj;
   if (BomType != QKT_BOM_TYPE_NONBOM) {
-    CATUnicodeString usInstanceName;
-    QKT_CHECK_HR(spIProduct->GetPrdInstanceName(usInstanceName), "spIProductOnPsnNode->GetPrdInstanceName");
-    CATIProduct_var spIProductOnFather;
-    QKT_CHECK_HR(ForceLoadFather(spIProduct, &spIProductOnFather), "ForceLoadFather");
     QKTIPdmRelNode_var spIPdmRelNodeOnPartToPartRelation;
-    if (FAILED(g_QKTLoadManager.GetPdmRelationForInstance(spIProductOnFather->GetPartNumber(), usInstanceName,
-                                                          &spIPdmRelNodeOnPartToPartRelation)))
-      CATError::CATCleanLastError();  // no relation recorded: the part of the part number below
+    // The root product is no instance and has no father: no relation names it, and its values
+    // are those of its part, found by its part number below.
+    if (spIProduct->IsReference() != S_OK) {
+      CATUnicodeString usInstanceName;
+      QKT_CHECK_HR(spIProduct->GetPrdInstanceName(usInstanceName), "spIProductOnPsnNode->GetPrdInstanceName");
+      CATIProduct_var spIProductOnFather;
+      QKT_CHECK_HR(ForceLoadFather(spIProduct, &spIProductOnFather), "ForceLoadFather");
+      if (FAILED(g_QKTLoadManager.GetPdmRelationForInstance(spIProductOnFather->GetPartNumber(), usInstanceName,
+                                                            &spIPdmRelNodeOnPartToPartRelation)))
+        CATError::CATCleanLastError();  // no relation recorded: the part of the part number below
+    }
     QKTIPdmNode_var spIPdmNodeOnPart;
     if (!!spIPdmRelNodeOnPartToPartRelation) {
       QKTIPdmObjNode_var spIPdmObjNodeOnRight;
