@@ -70,6 +70,15 @@ CATError* NoStructureRelationClassInformation() {
   return pInformation;
 }
 
+// The information for a load started on an item that is no CATIA document in a session without
+// bill of material, whose structures are those of CATIA documents: the item.
+CATError* StartNotACatiaDocumentInformation(const CATUnicodeString& iusItem) {
+  QKTInformation* pInformation =
+      new (std::nothrow) QKTInformation("QKTLoadStructureCmd.StartNotACatiaDocument_1553", "QKTUserMessages");
+  if (pInformation) pInformation->SetNLSParameters(std::vector<CATUnicodeString>{iusItem});
+  return pInformation;
+}
+
 // The PDM key of a file node of the load (empty for a node without one).
 std::string LoadNodeKey(const CATBaseUnknown_var& ispNode) {
   QKTIPdmNode_var spIPdmNode(ispNode);
@@ -156,6 +165,15 @@ HRESULT QKTLoadStructureCmd::LoadStructure() {
     QKT_CHECK_HR_TRACE(hrClasses, "QKTPdmSessionUtil::GetStructureRelationClassNames");
     CATError::CATCleanLastError();
     QKT_RETURN_ERROR(NoStructureRelationClassInformation());
+  }
+  if (!QKTPdmSessionUtil::UseBomPartStructure()) {
+    // Without bill of material the load walks the structure of a CATIA document: an item that is
+    // none (a part of the PDM) has no such structure, and nothing is touched for it.
+    unsigned char bIsCatiaFileNode = 0;
+    QKT_CHECK_HR(QKTPdmGraphUtil::IsCatiaFileNode(QKTIPdmObjNode_var(spIPdmNodeOnStart), &bIsCatiaFileNode),
+                 "QKTPdmGraphUtil::IsCatiaFileNode");
+    if (!bIsCatiaFileNode)
+      QKT_RETURN_ERROR(StartNotACatiaDocumentInformation(QKTTraceUtil::GetNodeString(spIPdmNodeOnStart, 0)));
   }
   CATUnicodeString usRootPartNumber;
   const HRESULT hrPartNumber =

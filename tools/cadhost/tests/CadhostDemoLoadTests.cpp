@@ -1,0 +1,100 @@
+// Loads and opens of items that are no CATIA document, end to end: session scripts of demo-load/
+// under --strict against the stateful PDM service of the demo dataset (BOM mode) or of a copy
+// whose session keeps no bill of material (file mode). The user is told why nothing came in (the
+// message box, answered by the script), the exchange map takes no file for it (the scripts'
+// goldens), the PDM holds what it held, and the CATIA document the message points to comes in.
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "PdmDataset.h"
+#include "PdmServer.h"
+#include "QKTTestSupport.h"
+#include "TSTBuildPaths.h"
+#include "TSTDemoService.h"
+
+namespace {
+namespace cadhost_demo_load_tests {
+
+using tst_demo_service::CadhostDemoServiceTest;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+const std::string kScripts = QKT_DEMO_LOAD_SCRIPTS;
+
+// One story: the script, whether the session keeps a bill of material, and the texts the user
+// read, in the order shown.
+struct LoadStoryCase {
+  const char* script;
+  bool bom;
+  std::vector<std::string> told;
+};
+
+class CadhostDemoLoadTest : public CadhostDemoServiceTest, public ::testing::WithParamInterface<LoadStoryCase> {
+ protected:
+  void SetUp() override {
+    if (GetParam().bom) return CadhostDemoServiceTest::SetUp();
+    const std::string dataset = CopyDemoDataset();
+    std::string session = ReadTextFile(dataset + "/session.xml");
+    const std::string bom = "<a name=\"UseBomPartStructure\">true</a>";
+    const size_t at = session.find(bom);
+    ASSERT_NE(at, std::string::npos);
+    session.replace(at, bom.size(), "<a name=\"UseBomPartStructure\">false</a>");
+    ASSERT_TRUE(WriteTextFile(dataset + "/session.xml", session));
+    StartService(dataset);
+  }
+};
+
+TEST_P(CadhostDemoLoadTest, TellsWhyAnItemThatIsNoCatiaDocumentDoesNotComeIn) {
+  const LoadStoryCase& c = GetParam();
+  const TSTProgramRun run = RunStrictScript(kScripts + "/" + c.script);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, Not(HasSubstr("1510")));
+  size_t from = 0;
+  for (const std::string& text : c.told) {
+    const size_t at = run.output.find(text, from);
+    ASSERT_NE(at, std::string::npos) << text << "\n" << run.output;
+    from = at + text.size();
+  }
+  // The PDM holds what it held: the demo's items, none of them locked, no transaction open.
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_EQ(v.state.ItemCount(), 9u);
+    for (const char* key : {"A-100", "P-300", "P-301", "D-100", "D-300", "D-301"}) {
+      ASSERT_NE(v.state.Item(key), nullptr) << key;
+      EXPECT_EQ(v.state.Item(key)->lockedBy, "") << key;
+    }
+    EXPECT_TRUE(v.transactions.empty());
+  });
+  EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart"),
+            ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1"));
+}
+
+const char* const kLoadTold =
+    "\" is no CATIA document. This PDM session keeps no bill of material: a structure is loaded from the CATIA "
+    "document that holds it, so nothing was loaded. Select its CATIA document and load that.";
+const char* const kOpenTold =
+    "\" is no CATIA document and has no file of its own, so nothing was opened. Select one of its CATIA documents "
+    "and open that.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Stories, CadhostDemoLoadTest,
+    ::testing::Values(
+        // File mode: the structure load of the housing P-300 and of the gearbox A-100.
+        LoadStoryCase{"file-part.qkts", false,
+                      {std::string("[Message box] Information 1553\n\"P-300, Housing, A") + kLoadTold,
+                       std::string("[Message box] Information 1553\n\"A-100, Gearbox") + kLoadTold}},
+        // BOM mode: the open of the housing P-300 and of the bolt P-301.
+        LoadStoryCase{"bom-open-part.qkts", true,
+                      {std::string("[Message box] Information 1554\n\"P-300, Housing, A") + kOpenTold,
+                       std::string("[Message box] Information 1554\n\"P-301, Bolt M8, A") + kOpenTold}}),
+    [](const ::testing::TestParamInfo<LoadStoryCase>& i) {
+      std::string name = i.param.script;
+      name = name.substr(0, name.find('.'));
+      for (char& ch : name)
+        if (ch == '-') ch = '_';
+      return name;
+    });
+
+}  // namespace cadhost_demo_load_tests
+}  // namespace
