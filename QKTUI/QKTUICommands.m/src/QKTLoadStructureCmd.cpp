@@ -79,6 +79,15 @@ CATError* StartNotACatiaDocumentInformation(const CATUnicodeString& iusItem) {
   return pInformation;
 }
 
+// The information for a load started on an item that is no part (a CATIA document) in a session
+// with bill of material, whose structures are those of parts: the item.
+CATError* StartNotAPartInformation(const CATUnicodeString& iusItem) {
+  QKTInformation* pInformation =
+      new (std::nothrow) QKTInformation("QKTLoadStructureCmd.StartNotAPart_1555", "QKTUserMessages");
+  if (pInformation) pInformation->SetNLSParameters(std::vector<CATUnicodeString>{iusItem});
+  return pInformation;
+}
+
 // The PDM key of a file node of the load (empty for a node without one).
 std::string LoadNodeKey(const CATBaseUnknown_var& ispNode) {
   QKTIPdmNode_var spIPdmNode(ispNode);
@@ -166,9 +175,15 @@ HRESULT QKTLoadStructureCmd::LoadStructure() {
     CATError::CATCleanLastError();
     QKT_RETURN_ERROR(NoStructureRelationClassInformation());
   }
-  if (!QKTPdmSessionUtil::UseBomPartStructure()) {
-    // Without bill of material the load walks the structure of a CATIA document: an item that is
-    // none (a part of the PDM) has no such structure, and nothing is touched for it.
+  // The load walks the structure of a part (bill of material) or, without bill of material, that
+  // of a CATIA document: a start item of the other kind has no such structure, and nothing is
+  // touched for it.
+  if (QKTPdmSessionUtil::UseBomPartStructure()) {
+    unsigned char bIsPartNode = 0;
+    QKT_CHECK_HR(QKTPdmGraphUtil::IsPartNode(QKTIPdmObjNode_var(spIPdmNodeOnStart), &bIsPartNode),
+                 "QKTPdmGraphUtil::IsPartNode");
+    if (!bIsPartNode) QKT_RETURN_ERROR(StartNotAPartInformation(QKTTraceUtil::GetNodeString(spIPdmNodeOnStart, 0)));
+  } else {
     unsigned char bIsCatiaFileNode = 0;
     QKT_CHECK_HR(QKTPdmGraphUtil::IsCatiaFileNode(QKTIPdmObjNode_var(spIPdmNodeOnStart), &bIsCatiaFileNode),
                  "QKTPdmGraphUtil::IsCatiaFileNode");

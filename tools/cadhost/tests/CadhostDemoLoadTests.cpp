@@ -1,6 +1,7 @@
-// Loads and opens of items that are no CATIA document, end to end: session scripts of demo-load/
-// under --strict against the stateful PDM service of the demo dataset (BOM mode) or of a copy
-// whose session keeps no bill of material (file mode). The user is told why nothing came in (the
+// Loads and opens of items that hold no structure or file of the kind the command needs (a part
+// opened, a part loaded without bill of material, a CATIA document loaded with one), end to end:
+// session scripts of demo-load/ under --strict against the stateful PDM service of the demo
+// dataset (BOM mode) or of a copy whose session keeps no bill of material (file mode). The user is told why nothing came in (the
 // message box, answered by the script), the exchange map takes no file for it (the scripts'
 // goldens), the PDM holds what it held, and the CATIA document the message points to comes in.
 #include <string>
@@ -46,7 +47,7 @@ class CadhostDemoLoadTest : public CadhostDemoServiceTest, public ::testing::Wit
   }
 };
 
-TEST_P(CadhostDemoLoadTest, TellsWhyAnItemThatIsNoCatiaDocumentDoesNotComeIn) {
+TEST_P(CadhostDemoLoadTest, TellsWhyTheItemDoesNotComeInAndBringsWhatTheMessageNames) {
   const LoadStoryCase& c = GetParam();
   const TSTProgramRun run = RunStrictScript(kScripts + "/" + c.script);
   ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -73,6 +74,9 @@ TEST_P(CadhostDemoLoadTest, TellsWhyAnItemThatIsNoCatiaDocumentDoesNotComeIn) {
 const char* const kLoadTold =
     "\" is no CATIA document. This PDM session keeps no bill of material: a structure is loaded from the CATIA "
     "document that holds it, so nothing was loaded. Select its CATIA document and load that.";
+const char* const kDocumentLoadTold =
+    "\" is no part. This PDM session keeps a bill of material: a structure is loaded from the part that holds it, "
+    "so nothing was loaded. Select its part and load that, or open the document.";
 const char* const kOpenTold =
     "\" is no CATIA document and has no file of its own, so nothing was opened. Select one of its CATIA documents "
     "and open that.";
@@ -84,6 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
         LoadStoryCase{"file-part.qkts", false,
                       {std::string("[Message box] Information 1553\n\"P-300, Housing, A") + kLoadTold,
                        std::string("[Message box] Information 1553\n\"A-100, Gearbox") + kLoadTold}},
+        // BOM mode: the structure load of the housing's CATIA document.
+        LoadStoryCase{"bom-load-document.qkts", true,
+                      {std::string("[Message box] Information 1555\n\"P-300, P-300.CATPart") + kDocumentLoadTold}},
         // BOM mode: the open of the housing P-300 and of the bolt P-301.
         LoadStoryCase{"bom-open-part.qkts", true,
                       {std::string("[Message box] Information 1554\n\"P-300, Housing, A") + kOpenTold,
