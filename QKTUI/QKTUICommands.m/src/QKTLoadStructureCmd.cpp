@@ -21,6 +21,7 @@
 #include "QKTDebugUtil.h"
 #include "QKTDialogObjContainer.h"
 #include "QKTDocUtil.h"
+#include "QKTDrawingUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
 #include "QKTGlobVarsUtil.h"
@@ -319,6 +320,22 @@ HRESULT QKTLoadStructureCmd::LoadStructureSteps(const QKTIPdmNode_var& ispIPdmNo
   CATUnicodeString usDocType;
   QKT_CHECK_HR(QKTFileUtil::GetFileType(pNewDocument, &usDocType), "QKTFileUtil::GetFileType");
   if (usDocType == "model") QKT_RETURN_OK;
+  if (usDocType == usCATDRAWING) {
+    // A drawing (the root of a load without bill of material) holds no product structure to
+    // link: it is taken in as the open command takes it, its parameters set from the PDM and its
+    // file known by its PDM item, so that an update finds it. A temporary copy stays unknown.
+    if (m_bAddTemp) QKT_RETURN_OK;
+    QKTIPdmNode_var spIPdmNodeOnRoot;
+    unsigned char bRootFound = 0;
+    QKT_CHECK_HR(spIRepNodeOnRoot->GetPdmNode(&spIPdmNodeOnRoot, 0, &bRootFound), "spIRepNodeOnRoot->GetPdmNode");
+    QKT_CHECK_VAR(spIPdmNodeOnRoot);
+    QKT_CHECK_HR(QKTDrawingUtil::SetDrawingAttributesFromPdm(spIPdmNodeOnRoot, pNewDocument, QKT_DRW_ATTR_MODIF_CHANGE_EXISTING, NULL),
+                 "QKTDrawingUtil::SetDrawingAttributesFromPdm");
+    CATIProduct_var spIProductOnNone;
+    QKT_CHECK_HR(g_QKTLoadManager.AddCatiaFilePdmItem(spIPdmNodeOnRoot, &spIProductOnNone, "", QKTIPdmNode_var()),
+                 "g_QKTLoadManager.AddCatiaFilePdmItem");
+    QKT_RETURN_OK;
+  }
   CATIProduct_var spIProductOnRootPsnNode;
   if (FAILED(QKTDocUtil::GetRootProductFromEditor(spIEditorOnRoot, &spIProductOnRootPsnNode))) {
     CATError::CATCleanLastError();

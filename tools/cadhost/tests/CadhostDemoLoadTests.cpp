@@ -24,12 +24,14 @@ using ::testing::Not;
 
 const std::string kScripts = QKT_DEMO_LOAD_SCRIPTS;
 
-// One story: the script, whether the session keeps a bill of material, and the texts the user
-// read, in the order shown.
+// One story: the script, whether the session keeps a bill of material, the texts the user read,
+// in the order shown, and the CATIA file that comes in at the end with the dataset's file it is.
 struct LoadStoryCase {
   const char* script;
   bool bom;
   std::vector<std::string> told;
+  const char* file;
+  const char* source;
 };
 
 class CadhostDemoLoadTest : public CadhostDemoServiceTest, public ::testing::WithParamInterface<LoadStoryCase> {
@@ -47,28 +49,31 @@ class CadhostDemoLoadTest : public CadhostDemoServiceTest, public ::testing::Wit
   }
 };
 
-TEST_P(CadhostDemoLoadTest, TellsWhyTheItemDoesNotComeInAndBringsWhatTheMessageNames) {
+TEST_P(CadhostDemoLoadTest, TellsWhatDoesNotComeInAndWhyAndBringsTheDocument) {
   const LoadStoryCase& c = GetParam();
   const TSTProgramRun run = RunStrictScript(kScripts + "/" + c.script);
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_THAT(run.output, Not(HasSubstr("1510")));
+  // No error: neither an internal one nor one that says a document opened could not be opened.
+  EXPECT_THAT(run.output, Not(HasSubstr("[Message box] Error")));
   size_t from = 0;
   for (const std::string& text : c.told) {
     const size_t at = run.output.find(text, from);
     ASSERT_NE(at, std::string::npos) << text << "\n" << run.output;
     from = at + text.size();
   }
-  // The PDM holds what it held: the demo's items, none of them locked, no transaction open.
+  // The PDM holds what it held: the demo's items, none of them locked, no new file version, no
+  // transaction open.
   m_server.ReadState([](const pdmserver::PdmStateView& v) {
     EXPECT_EQ(v.state.ItemCount(), 9u);
     for (const char* key : {"A-100", "P-300", "P-301", "D-100", "D-300", "D-301"}) {
       ASSERT_NE(v.state.Item(key), nullptr) << key;
       EXPECT_EQ(v.state.Item(key)->lockedBy, "") << key;
     }
+    for (const char* key : {"D-100", "D-300", "D-301", "W-100"}) EXPECT_EQ(v.state.Item(key)->versions.size(), 1u) << key;
     EXPECT_TRUE(v.transactions.empty());
   });
-  EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/P-300.CATPart"),
-            ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/D-300/1"));
+  EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/" + c.file),
+            ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/" + c.source));
 }
 
 const char* const kLoadTold =
@@ -87,14 +92,19 @@ INSTANTIATE_TEST_SUITE_P(
         // File mode: the structure load of the housing P-300 and of the gearbox A-100.
         LoadStoryCase{"file-part.qkts", false,
                       {std::string("[Message box] Information 1553\n\"P-300, Housing, A") + kLoadTold,
-                       std::string("[Message box] Information 1553\n\"A-100, Gearbox") + kLoadTold}},
+                       std::string("[Message box] Information 1553\n\"A-100, Gearbox") + kLoadTold},
+                      "P-300.CATPart", "D-300/1"},
+        // File mode: the structure load of the gearbox's drawing, which opens it.
+        LoadStoryCase{"file-drawing.qkts", false, {}, "A-100.CATDrawing", "W-100/1"},
         // BOM mode: the structure load of the housing's CATIA document.
         LoadStoryCase{"bom-load-document.qkts", true,
-                      {std::string("[Message box] Information 1555\n\"P-300, P-300.CATPart") + kDocumentLoadTold}},
+                      {std::string("[Message box] Information 1555\n\"P-300, P-300.CATPart") + kDocumentLoadTold},
+                      "P-300.CATPart", "D-300/1"},
         // BOM mode: the open of the housing P-300 and of the bolt P-301.
         LoadStoryCase{"bom-open-part.qkts", true,
                       {std::string("[Message box] Information 1554\n\"P-300, Housing, A") + kOpenTold,
-                       std::string("[Message box] Information 1554\n\"P-301, Bolt M8, A") + kOpenTold}}),
+                       std::string("[Message box] Information 1554\n\"P-301, Bolt M8, A") + kOpenTold},
+                      "P-300.CATPart", "D-300/1"}),
     [](const ::testing::TestParamInfo<LoadStoryCase>& i) {
       std::string name = i.param.script;
       name = name.substr(0, name.find('.'));
