@@ -78,7 +78,7 @@ TEST_P(CadhostDemoLoadTest, TellsWhatDoesNotComeInAndWhyAndBringsTheDocument) {
 
 const char* const kLoadTold =
     "\" is no CATIA document. This PDM session keeps no bill of material: a structure is loaded from the CATIA "
-    "document that holds it, so nothing was loaded. Select its CATIA document and load that.";
+    "document that holds it, so nothing was loaded. Select its CATIA document and load or open that.";
 const char* const kDocumentLoadTold =
     "\" is no part. This PDM session keeps a bill of material: a structure is loaded from the part that holds it, "
     "so nothing was loaded. Select its part and load that, or open the document.";
