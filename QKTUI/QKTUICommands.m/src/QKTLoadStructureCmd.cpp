@@ -21,6 +21,7 @@
 #include "QKTDebugUtil.h"
 #include "QKTDialogObjContainer.h"
 #include "QKTDocUtil.h"
+#include "QKTDrawingUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
 #include "QKTGlobVarsUtil.h"
@@ -67,6 +68,24 @@ CATError* NoStructureRelationClassInformation() {
   if (pInformation)
     pInformation->SetNLSParameters(std::vector<CATUnicodeString>{
         QKTPdmSessionUtil::UseBomPartStructure() ? "BomPartStructRelType" : "CatiaDocStructRelType"});
+  return pInformation;
+}
+
+// The information for a load started on an item that is no CATIA document in a session without
+// bill of material, whose structures are those of CATIA documents: the item.
+CATError* StartNotACatiaDocumentInformation(const CATUnicodeString& iusItem) {
+  QKTInformation* pInformation =
+      new (std::nothrow) QKTInformation("QKTLoadStructureCmd.StartNotACatiaDocument_1553", "QKTUserMessages");
+  if (pInformation) pInformation->SetNLSParameters(std::vector<CATUnicodeString>{iusItem});
+  return pInformation;
+}
+
+// The information for a load started on an item that is no part (a CATIA document) in a session
+// with bill of material, whose structures are those of parts: the item.
+CATError* StartNotAPartInformation(const CATUnicodeString& iusItem) {
+  QKTInformation* pInformation =
+      new (std::nothrow) QKTInformation("QKTLoadStructureCmd.StartNotAPart_1555", "QKTUserMessages");
+  if (pInformation) pInformation->SetNLSParameters(std::vector<CATUnicodeString>{iusItem});
   return pInformation;
 }
 
@@ -156,6 +175,21 @@ HRESULT QKTLoadStructureCmd::LoadStructure() {
     QKT_CHECK_HR_TRACE(hrClasses, "QKTPdmSessionUtil::GetStructureRelationClassNames");
     CATError::CATCleanLastError();
     QKT_RETURN_ERROR(NoStructureRelationClassInformation());
+  }
+  // The load walks the structure of a part (bill of material) or, without bill of material, that
+  // of a CATIA document: a start item of the other kind has no such structure, and nothing is
+  // touched for it.
+  if (QKTPdmSessionUtil::UseBomPartStructure()) {
+    unsigned char bIsPartNode = 0;
+    QKT_CHECK_HR(QKTPdmGraphUtil::IsPartNode(QKTIPdmObjNode_var(spIPdmNodeOnStart), &bIsPartNode),
+                 "QKTPdmGraphUtil::IsPartNode");
+    if (!bIsPartNode) QKT_RETURN_ERROR(StartNotAPartInformation(QKTTraceUtil::GetNodeString(spIPdmNodeOnStart, 0)));
+  } else {
+    unsigned char bIsCatiaFileNode = 0;
+    QKT_CHECK_HR(QKTPdmGraphUtil::IsCatiaFileNode(QKTIPdmObjNode_var(spIPdmNodeOnStart), &bIsCatiaFileNode),
+                 "QKTPdmGraphUtil::IsCatiaFileNode");
+    if (!bIsCatiaFileNode)
+      QKT_RETURN_ERROR(StartNotACatiaDocumentInformation(QKTTraceUtil::GetNodeString(spIPdmNodeOnStart, 0)));
   }
   CATUnicodeString usRootPartNumber;
   const HRESULT hrPartNumber =
@@ -286,6 +320,22 @@ HRESULT QKTLoadStructureCmd::LoadStructureSteps(const QKTIPdmNode_var& ispIPdmNo
   CATUnicodeString usDocType;
   QKT_CHECK_HR(QKTFileUtil::GetFileType(pNewDocument, &usDocType), "QKTFileUtil::GetFileType");
   if (usDocType == "model") QKT_RETURN_OK;
+  if (usDocType == usCATDRAWING) {
+    // A drawing (the root of a load without bill of material) holds no product structure to
+    // link: it is taken in as the open command takes it, its parameters set from the PDM and its
+    // file known by its PDM item, so that an update finds it. A temporary copy stays unknown.
+    if (m_bAddTemp) QKT_RETURN_OK;
+    QKTIPdmNode_var spIPdmNodeOnRoot;
+    unsigned char bRootFound = 0;
+    QKT_CHECK_HR(spIRepNodeOnRoot->GetPdmNode(&spIPdmNodeOnRoot, 0, &bRootFound), "spIRepNodeOnRoot->GetPdmNode");
+    QKT_CHECK_VAR(spIPdmNodeOnRoot);
+    QKT_CHECK_HR(QKTDrawingUtil::SetDrawingAttributesFromPdm(spIPdmNodeOnRoot, pNewDocument, QKT_DRW_ATTR_MODIF_CHANGE_EXISTING, NULL),
+                 "QKTDrawingUtil::SetDrawingAttributesFromPdm");
+    CATIProduct_var spIProductOnNone;
+    QKT_CHECK_HR(g_QKTLoadManager.AddCatiaFilePdmItem(spIPdmNodeOnRoot, &spIProductOnNone, "", QKTIPdmNode_var()),
+                 "g_QKTLoadManager.AddCatiaFilePdmItem");
+    QKT_RETURN_OK;
+  }
   CATIProduct_var spIProductOnRootPsnNode;
   if (FAILED(QKTDocUtil::GetRootProductFromEditor(spIEditorOnRoot, &spIProductOnRootPsnNode))) {
     CATError::CATCleanLastError();

@@ -2,6 +2,7 @@
 #include "QKTOpenCmd.h"
 
 #include <new>
+#include <vector>
 
 #include "CATDocument.h"
 #include "CATError.h"
@@ -16,6 +17,7 @@
 #include "QKTGlobVarsUtil.h"
 #include "QKTINodeAttributes.h"
 #include "QKTInfoUtil.h"
+#include "QKTInformation.h"
 #include "QKTIPdmObjNode.h"
 #include "QKTIPsnFrmWindow.h"
 #include "QKTLoadManager.h"
@@ -26,6 +28,17 @@
 #include "QKTSyncUtil.h"
 #include "QKTTraceUtil.h"
 #include "QKTUserInterfaceUtil.h"
+
+namespace {
+
+// The information for an open of an item that is no CATIA document: the item.
+CATError* NotACatiaDocumentInformation(const CATUnicodeString& iusItem) {
+  QKTInformation* pInformation = new (std::nothrow) QKTInformation("QKTOpenCmd.NotACatiaDocument_1554", "QKTUserMessages");
+  if (pInformation) pInformation->SetNLSParameters(std::vector<CATUnicodeString>{iusItem});
+  return pInformation;
+}
+
+}  // namespace
 
 CATImplementClass(QKTOpenCmd, Implementation, CATCommand, CATNull)
 CATImplementClass(QKTTempOpenCmd, Implementation, CATCommand, CATNull)
@@ -109,7 +122,10 @@ HRESULT QKTOpenCmd::Open() {
   QKT_CHECK_VAR(spIPdmObjNode);
   unsigned char bIsCatiaFileNode = 0;
   QKT_CHECK_HR(QKTPdmGraphUtil::IsCatiaFileNode(spIPdmObjNode, &bIsCatiaFileNode), "QKTPdmGraphUtil::IsCatiaFileNode");
-  if (bIsCatiaFileNode && !m_bAddTemp) {
+  // Only a CATIA document has a file to open: for any other item (a part of the PDM) the user is
+  // told so before anything in the exchange map is touched.
+  if (!bIsCatiaFileNode) QKT_RETURN_ERROR(NotACatiaDocumentInformation(QKTTraceUtil::GetNodeString(spIPdmNode, 0)));
+  if (!m_bAddTemp) {
     const HRESULT hrIdentity = CheckFileIdentity(spIPdmNode);
     // Declined: nothing is opened, and that is no failure. A failure with its error (the other
     // version stays) ends the command with it.

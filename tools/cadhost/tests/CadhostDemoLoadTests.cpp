@@ -1,0 +1,117 @@
+// Loads and opens of items that hold no structure or file of the kind the command needs (a part
+// opened, a part loaded without bill of material, a CATIA document loaded with one), end to end:
+// session scripts of demo-load/ under --strict against the stateful PDM service of the demo
+// dataset (BOM mode) or of a copy whose session keeps no bill of material (file mode). The user is told why nothing came in (the
+// message box, answered by the script), the exchange map takes no file for it (the scripts'
+// goldens), the PDM holds what it held, and the CATIA document the message points to comes in.
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+
+#include "PdmDataset.h"
+#include "PdmServer.h"
+#include "QKTTestSupport.h"
+#include "TSTBuildPaths.h"
+#include "TSTDemoService.h"
+
+namespace {
+namespace cadhost_demo_load_tests {
+
+using tst_demo_service::CadhostDemoServiceTest;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+const std::string kScripts = QKT_DEMO_LOAD_SCRIPTS;
+
+// One story: the script, whether the session keeps a bill of material, the texts the user read,
+// in the order shown, and the CATIA file that comes in at the end with the dataset's file it is.
+struct LoadStoryCase {
+  const char* script;
+  bool bom;
+  std::vector<std::string> told;
+  const char* file;
+  const char* source;
+};
+
+class CadhostDemoLoadTest : public CadhostDemoServiceTest, public ::testing::WithParamInterface<LoadStoryCase> {
+ protected:
+  void SetUp() override {
+    if (GetParam().bom) return CadhostDemoServiceTest::SetUp();
+    const std::string dataset = CopyDemoDataset();
+    std::string session = ReadTextFile(dataset + "/session.xml");
+    const std::string bom = "<a name=\"UseBomPartStructure\">true</a>";
+    const size_t at = session.find(bom);
+    ASSERT_NE(at, std::string::npos);
+    session.replace(at, bom.size(), "<a name=\"UseBomPartStructure\">false</a>");
+    ASSERT_TRUE(WriteTextFile(dataset + "/session.xml", session));
+    StartService(dataset);
+  }
+};
+
+TEST_P(CadhostDemoLoadTest, TellsWhatDoesNotComeInAndWhyAndBringsTheDocument) {
+  const LoadStoryCase& c = GetParam();
+  const TSTProgramRun run = RunStrictScript(kScripts + "/" + c.script);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  // No error: neither an internal one nor one that says a document opened could not be opened.
+  EXPECT_THAT(run.output, Not(HasSubstr("[Message box] Error")));
+  size_t from = 0;
+  for (const std::string& text : c.told) {
+    const size_t at = run.output.find(text, from);
+    ASSERT_NE(at, std::string::npos) << text << "\n" << run.output;
+    from = at + text.size();
+  }
+  // The PDM holds what it held: the demo's items, none of them locked, no new file version, no
+  // transaction open.
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_EQ(v.state.ItemCount(), 9u);
+    for (const char* key : {"A-100", "P-300", "P-301", "D-100", "D-300", "D-301"}) {
+      ASSERT_NE(v.state.Item(key), nullptr) << key;
+      EXPECT_EQ(v.state.Item(key)->lockedBy, "") << key;
+    }
+    for (const char* key : {"D-100", "D-300", "D-301", "W-100"}) EXPECT_EQ(v.state.Item(key)->versions.size(), 1u) << key;
+    EXPECT_TRUE(v.transactions.empty());
+  });
+  EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/" + c.file),
+            ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/" + c.source));
+}
+
+const char* const kLoadTold =
+    "\" is no CATIA document. This PDM session keeps no bill of material: a structure is loaded from the CATIA "
+    "document that holds it, so nothing was loaded. Select its CATIA document and load or open that.";
+const char* const kDocumentLoadTold =
+    "\" is no part. This PDM session keeps a bill of material: a structure is loaded from the part that holds it, "
+    "so nothing was loaded. Select its part and load that, or open the document.";
+const char* const kOpenTold =
+    "\" is no CATIA document and has no file of its own, so nothing was opened. Select one of its CATIA documents "
+    "and open that.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Stories, CadhostDemoLoadTest,
+    ::testing::Values(
+        // File mode: the structure load of the housing P-300 and of the gearbox A-100.
+        LoadStoryCase{"file-part.qkts", false,
+                      {std::string("[Message box] Information 1553\n\"P-300, Housing, A") + kLoadTold,
+                       std::string("[Message box] Information 1553\n\"A-100, Gearbox") + kLoadTold},
+                      "P-300.CATPart", "D-300/1"},
+        // File mode: the structure load of the gearbox's drawing, which opens it.
+        LoadStoryCase{"file-drawing.qkts", false, {}, "A-100.CATDrawing", "W-100/1"},
+        // BOM mode: the structure load of the housing's CATIA document.
+        LoadStoryCase{"bom-load-document.qkts", true,
+                      {std::string("[Message box] Information 1555\n\"P-300, P-300.CATPart") + kDocumentLoadTold},
+                      "P-300.CATPart", "D-300/1"},
+        // BOM mode: the open of the housing P-300 and of the bolt P-301.
+        LoadStoryCase{"bom-open-part.qkts", true,
+                      {std::string("[Message box] Information 1554\n\"P-300, Housing, A") + kOpenTold,
+                       std::string("[Message box] Information 1554\n\"P-301, Bolt M8, A") + kOpenTold},
+                      "P-300.CATPart", "D-300/1"}),
+    [](const ::testing::TestParamInfo<LoadStoryCase>& i) {
+      std::string name = i.param.script;
+      name = name.substr(0, name.find('.'));
+      for (char& ch : name)
+        if (ch == '-') ch = '_';
+      return name;
+    });
+
+}  // namespace cadhost_demo_load_tests
+}  // namespace
