@@ -76,6 +76,13 @@ class QKTLoadCmd : public QKTCmd {
   // The error "FileListDownloadFailed_1016" naming the files not downloaded, each with the reason
   // its download failed.
   CATError* NotDownloadedFilesError() const;
+  // The files not downloaded, each with the reason its download failed, as could-not-download
+  // entries of the information list: the load's one report of them, shown when it ends.
+  HRESULT ListNotDownloadedFiles();
+  // The CATIA file names of the files the run did not get: those whose names were refused as
+  // paths, then those it set out to download and did not get (told apart by their PDM keys), in
+  // the order they were to come.
+  CATListValCATUnicodeString FilesNotBrought() const;
   // Records a name the command will put into the staging folder (removed with the folder).
   void NoteStagingFile(const CATUnicodeString& iusFileName);
   // Records the exchange files of the client file transceiver, before it runs in the staging
@@ -95,6 +102,8 @@ class QKTLoadCmd : public QKTCmd {
  private:
   // Beside the files not downloaded: why, in the user's words (empty when nothing tells).
   CATListValCATUnicodeString m_ListOfDownloadFailureReasons;
+  // The file names RemoveUnsafeFileNames refused.
+  CATListValCATUnicodeString m_ListOfRefusedFileNames;
 
   QKTLoadCmd(const QKTLoadCmd&) = delete;
   QKTLoadCmd& operator=(const QKTLoadCmd&) = delete;

@@ -21,6 +21,7 @@
 #include "QKTDebugUtil.h"
 #include "QKTDialogObjContainer.h"
 #include "QKTDocUtil.h"
+#include "QKTError.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
 #include "QKTGlobVarsUtil.h"
@@ -68,6 +69,16 @@ CATError* NoStructureRelationClassInformation() {
     pInformation->SetNLSParameters(std::vector<CATUnicodeString>{
         QKTPdmSessionUtil::UseBomPartStructure() ? "BomPartStructRelType" : "CatiaDocStructRelType"});
   return pInformation;
+}
+
+// The error of a structure load that went on without the documents of the files it could not
+// bring: the start item and the files, one a line.
+CATError* LoadedWithoutFilesError(const CATUnicodeString& iusItem, const CATListValCATUnicodeString& iFileNames) {
+  CATUnicodeString usFiles;
+  for (int i = 1; i <= iFileNames.Size(); ++i) usFiles += (i > 1 ? "\n" : "") + iFileNames[i];
+  QKTError* pError = new (std::nothrow) QKTError("QKTLoadStructureCmd.LoadedWithoutFiles_1553", "QKTUserMessages");
+  if (pError) pError->SetNLSParameters(std::vector<CATUnicodeString>{iusItem, usFiles});
+  return pError;
 }
 
 // The PDM key of a file node of the load (empty for a node without one).
@@ -189,6 +200,13 @@ HRESULT QKTLoadStructureCmd::LoadStructure() {
   QKT_CHECK_HR(hrRestore, "QKTFileUtil::RemovePrefixFromFilesInExMap");
   QKT_CHECK_HR(hrReset, "QKTGlobVarsUtil::SetPartNumberBeingLoaded");
   QKT_CHECK_HR(hrLoad, "LoadStructure");
+  // The structure is loaded without the documents whose files did not come: the information
+  // list, which names each file with its reason, says so, and not that all went well.
+  const CATListValCATUnicodeString NotBrought = FilesNotBrought();
+  if (NotBrought.Size() > 0)
+    QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(
+                     LoadedWithoutFilesError(QKTTraceUtil::GetNodeString(spIPdmNodeOnStart, 0), NotBrought)),
+                 "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
   QKT_RETURN_OK;
 }
 
@@ -198,7 +216,10 @@ HRESULT QKTLoadStructureCmd::LoadStructureSteps(const QKTIPdmNode_var& ispIPdmNo
   // What holds unsaved changes now is the user's work: the load keeps such a document unless the
   // user lets it go, and writes no PDM value into it. Forgotten on every way out.
   struct UnsavedDocumentsScope {
-    ~UnsavedDocumentsScope() { QKTSyncUtil::ForgetDocumentsWithUnsavedChanges(); }
+    ~UnsavedDocumentsScope() {
+      QKTSyncUtil::ForgetDocumentsWithUnsavedChanges();
+      QKTSyncUtil::ForgetFilesNotLoaded();
+    }
   } unsavedDocuments;
   QKT_CHECK_HR(QKTSyncUtil::RememberDocumentsWithUnsavedChanges(), "QKTSyncUtil::RememberDocumentsWithUnsavedChanges");
   const unsigned char bBom = QKTPdmSessionUtil::UseBomPartStructure();
@@ -426,19 +447,16 @@ HRESULT QKTLoadStructureCmd::DownloadAllNecessaryFiles(const CATListValCATBaseUn
       if (m_ListOfDownloadedFiles.Size() > 0) QKT_CHECK_HR_TRACE(WriteDownloadResult(), "WriteDownloadResult");
       QKT_CHECK_HR(hrDownload, "DownloadFilesToExchangeMap");
     }
-    if (m_ListOfNotDownloadedFiles.Size() > 0) {
-      // Shown at once; the load goes on with what arrived.
-      CATError* pDownloadError = NotDownloadedFilesError();
-      QKT_CHECK_HR_TRACE(QKTPromptUtil::PromptQktMessage(pDownloadError), "QKTPromptUtil::PromptQktMessage");
-      if (pDownloadError) pDownloadError->Release();  // shown; nothing else holds it
-    }
+    // Each with its reason in the information list, which the load shows when it ends: its one
+    // report. The load goes on with what arrived.
+    QKT_CHECK_HR(ListNotDownloadedFiles(), "ListNotDownloadedFiles");
   }
   unsigned char bRecordExists = 0;
   CATUnicodeString usDirectory = m_usAddTempDir;
   QKT_CHECK_HR(QKTFileUtil::FileExistsInExMap("QKTDownloadedFiles.xml", &bRecordExists, NULL,
                                               m_bAddTemp && m_usAddTempDir != "" ? &usDirectory : NULL),
                "QKTFileUtil::FileExistsInExMap");
-  if (toDownload == 0 && bRecordExists) QKT_RETURN_OK;
+  if (toDownload == 0 && bRecordExists && !QKTGlobVarsUtil::HasUnrecordedDownloadedFiles()) QKT_RETURN_OK;
   QKT_CHECK_HR(WriteDownloadResult(), "WriteDownloadResult");
   QKT_RETURN_OK;
 }
@@ -453,6 +471,10 @@ HRESULT QKTLoadStructureCmd::SetAsideCopiesOfFailedFiles(const CATListValCATBase
   std::unordered_set<std::string> Failed;
   for (int i = 1; i <= m_ListOfFilesToDownload.Size(); ++i) Failed.insert(LoadNodeKey(m_ListOfFilesToDownload[i]));
   for (int i = 1; i <= m_ListOfDownloadedFiles.Size(); ++i) Failed.erase(LoadNodeKey(m_ListOfDownloadedFiles[i]));
+  // Their documents are not loaded, nor those of names refused as paths: the synchronization
+  // leaves their instances as they are rather than offering the missing file or announcing it
+  // refreshed.
+  QKTSyncUtil::RememberFilesNotLoaded(FilesNotBrought());
   if (Failed.empty()) QKT_RETURN_OK;
   CATListValCATBaseUnknown_var Kept;
   for (int i = 1; i <= iLoadList.Size(); ++i)
