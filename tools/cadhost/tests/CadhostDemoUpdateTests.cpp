@@ -717,16 +717,18 @@ TEST_F(CadhostDemoUnwritableTest, ALoadThatCannotWriteAFileSaysOnceWhichAndLoads
 }
 
 // A load while the record of downloaded files cannot be written: it loads, and its warning says
-// why the record could not be written; the next load, once it can be, takes the files for the
-// PDM's copies they are (no question about local changes, nothing downloaded again) and
-// records them.
+// why the record could not be written; after a new login, once the record can be written, the
+// next load takes the files for the PDM's copies they are (no question about local changes,
+// nothing downloaded again) and records them.
 TEST_F(CadhostDemoUnwritableTest, FilesLoadedWhileTheRecordCannotBeWrittenAreRecordedOnceItCanBe) {
   const TSTProgramRun run = RunWithTestStatements("unwritable-record.qkts");
   EXPECT_EQ(run.exitCode, 0) << run.output;
   const size_t freed = run.output.find("> tst-free-file");
   ASSERT_NE(freed, std::string::npos) << run.output;
   const std::string blocked = run.output.substr(0, freed), again = run.output.substr(freed);
-  EXPECT_EQ(blocked.find("[Message box]"), std::string::npos) << blocked;
+  // The one box is the logout's question.
+  EXPECT_EQ(Occurrences(blocked, "[Message box]"), 1u) << blocked;
+  EXPECT_THAT(blocked, ::testing::HasSubstr("[Message box] Log out\n"));
   EXPECT_THAT(blocked, ::testing::HasSubstr("Warnings:\n  The record of the files downloaded into the exchange map "
                                             "could not be written: The XML file \"" +
                                             m_folder.File("xmap") + "/QKTDownloadedFiles.xml\" cannot be written"));
