@@ -12,6 +12,7 @@
 #include "CATFrmEditor.h"
 #include "CATIDocId.h"
 #include "CATIProduct.h"
+#include "CATLib.h"
 #include "CATListOfCATUnicodeString.h"
 #include "CATMsgCatalog.h"
 #include "QKTArchiveUtil.h"
@@ -295,6 +296,7 @@ HRESULT QKTLoadStructureCmd::LoadStructureSteps(const QKTIPdmNode_var& ispIPdmNo
                "QKTFileUtil::AddPrefixToFilesInExMap");
   QKT_CHECK_HR(DownloadAllNecessaryFiles(LoadList), "DownloadAllNecessaryFiles");
   QKT_CHECK_HR(SetAsideCopiesOfFailedFiles(LoadList), "SetAsideCopiesOfFailedFiles");
+  if (!m_bAddTemp) QKT_CHECK_HR(NameFoldersInPlaceOfFiles(LoadList), "NameFoldersInPlaceOfFiles");
   if (!m_bAddTemp) QKT_CHECK_HR(QKTArchiveUtil::ProcessArchivesBeforeOpen(LoadList), "QKTArchiveUtil::ProcessArchivesBeforeOpen");
 
   CATIEditor_var spIEditorOnRoot;
@@ -481,6 +483,37 @@ HRESULT QKTLoadStructureCmd::SetAsideCopiesOfFailedFiles(const CATListValCATBase
     if (!Failed.count(LoadNodeKey(iLoadList[i]))) Kept.Append(iLoadList[i]);
   QKT_CHECK_HR(QKTFileUtil::AddPrefixToFilesInExMap(Kept, m_bAddTemp ? m_usFilePrefix : ""),
                "QKTFileUtil::AddPrefixToFilesInExMap");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTLoadStructureCmd::NameFoldersInPlaceOfFiles(const CATListValCATBaseUnknown_var& iLoadList) {
+  QKTDebugUtil debug("QKTLoadStructureCmd::NameFoldersInPlaceOfFiles", 0);
+  // The files the load tried to download are named already, with their reasons.
+  std::unordered_set<std::string> Tried;
+  for (int i = 1; i <= m_ListOfFilesToDownload.Size(); ++i) Tried.insert(LoadNodeKey(m_ListOfFilesToDownload[i]));
+  CATUnicodeString usExMapPath;
+  QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMapPath), "QKTSchemaUtil::GetExMapPath");
+  CATListValCATUnicodeString Folders;
+  for (int i = 1; i <= iLoadList.Size(); ++i) {
+    if (Tried.count(LoadNodeKey(iLoadList[i]))) continue;
+    QKTIPdmNode_var spIPdmNode(iLoadList[i]);
+    CATUnicodeString usFileName, usPath;
+    if (!spIPdmNode || FAILED(QKTInfoUtil::GetCatiaFileNameFromPdm(spIPdmNode, &usFileName)) || usFileName == "" ||
+        FAILED(QKTFileUtil::JoinExternalFileName(usExMapPath, usFileName, &usPath))) {
+      CATError::CATCleanLastError();  // no file of its own to be in the way
+      continue;
+    }
+    CATDirectory Directory;
+    if (CATOpenDirectory(usPath.ConvertToChar(), &Directory) != CATLibSuccess) continue;
+    (void)CATCloseDirectory(&Directory);  // only opened to tell a folder
+    if (Folders.Locate(usFileName)) continue;
+    Folders.Append(usFileName);
+    QKTError* pError = new (std::nothrow) QKTError("QKTLoadStructureCmd.FolderInPlaceOfFile_1555", "QKTUserMessages");
+    if (pError) pError->SetNLSParameters(std::vector<CATUnicodeString>{usFileName, usPath});
+    QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pError),
+                 "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+  }
+  QKTSyncUtil::RememberFilesNotLoaded(Folders);
   QKT_RETURN_OK;
 }
 

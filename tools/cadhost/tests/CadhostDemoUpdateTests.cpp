@@ -716,6 +716,25 @@ TEST_F(CadhostDemoUnwritableTest, ALoadThatCannotWriteAFileSaysOnceWhichAndLoads
   });
 }
 
+// The same load again, the folder kept in the file's place on the user's No: the information list
+// names the folder, the action failed, and nobody is asked to replace the instance by it.
+TEST_F(CadhostDemoUnwritableTest, ALoadThatKeepsAFolderInPlaceOfAFileNamesItAndFails) {
+  const TSTProgramRun run = RunWithTestStatements("unwritable-load-kept.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const size_t second = run.output.rfind("> command QKTPdmWksCtxLoadStructureCmdHdr");
+  ASSERT_NE(second, std::string::npos) << run.output;
+  const std::string kept = run.output.substr(second);
+  // The overwrite question and the one whether to close the changed gearbox, both answered No.
+  EXPECT_EQ(Occurrences(kept, "[Message box]"), 2u) << kept;
+  EXPECT_EQ(kept.find("(default)"), std::string::npos) << kept;
+  EXPECT_THAT(kept, ::testing::HasSubstr("The document of \"A-200.CATProduct\" is not loaded: a folder stands in the "
+                                         "place of its file in the exchange map (\"" +
+                                         m_folder.File("xmap") + "/A-200.CATProduct\")."));
+  EXPECT_THAT(kept, ::testing::HasSubstr("result: ActionResult_Failure \"The action failed.\""));
+  EXPECT_EQ(kept.find("will be refreshed"), std::string::npos) << kept;
+  EXPECT_THAT(kept, ::testing::HasSubstr("  A-200.1 [A-200] not loaded"));
+}
+
 // A load while the record of downloaded files cannot be written: it loads, and its warning says
 // why the record could not be written; after a new login, once the record can be written, the
 // next load takes the files for the PDM's copies they are (no question about local changes,
