@@ -2,7 +2,8 @@
 // structure loads and the open commands). It holds the download state of one run:
 //   DownloadFile         one file, with a bounded number of attempts; the outcome is recorded
 //   WriteDownloadResult  the downloaded files stamped with their PDM date and recorded in
-//                        "QKTDownloadedFiles.xml"
+//                        "QKTDownloadedFiles.xml"; when the record cannot be written, a warning
+//                        in the information list, and the entries kept until it can be
 //   CheckFileIdentity    before a CATIA file is loaded: another PDM version of it already in the
 //                        session is replaced only when the user says yes
 //

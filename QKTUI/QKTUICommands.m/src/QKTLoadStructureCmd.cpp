@@ -40,7 +40,6 @@
 #include "QKTNodeRelationInfo.h"
 #include "QKTPdmGraphUtil.h"
 #include "QKTPdmSessionUtil.h"
-#include "QKTPromptUtil.h"
 #include "QKTPsnTreeUtil.h"
 #include "QKTRepChildren.h"
 #include "QKTRepTreeUtil.h"
