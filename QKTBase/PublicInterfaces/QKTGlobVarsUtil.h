@@ -184,6 +184,17 @@ class QKTGlobVarsUtil {
                                               const CATUnicodeString& usLastModificationDate,
                                               const CATUnicodeString& usLocalTimeStampAtDownload,
                                               const CATUnicodeString& usLocalTimeStampAtLastPdmUpdate);
+  // Keeps the entry of a file downloaded while "QKTDownloadedFiles.xml" could not be written
+  // (values as for SetDownloadedFileInformation): until a write of that record succeeds, the
+  // entry is set again in the record each time it is read from its file, so that the file stays
+  // known as the PDM's copy, not taken for local work, and goes into the record with its next
+  // write. Kept for the life of the process state.
+  static HRESULT KeepUnrecordedDownloadedFile(const CATUnicodeString& usFileName,
+                                              const CATUnicodeString& usLastModificationDate,
+                                              const CATUnicodeString& usLocalTimeStampAtDownload,
+                                              const CATUnicodeString& usLocalTimeStampAtLastPdmUpdate);
+  // Whether entries kept so wait for the record to be written.
+  static unsigned char HasUnrecordedDownloadedFiles();
   // Removes every record of the file (none: nothing changes), as when its PDM file object was
   // deleted: the file is no longer one exchanged with the PDM.
   static HRESULT RemoveDownloadedFileInformation(const CATUnicodeString& usFileName);

@@ -11,7 +11,8 @@
 // CATIA (the cache-mode check lets the user choose between both values afterwards). They are
 // emptied by ResetRefCatiaAttrInformation and by QKTGlobVarsUtil::ResetProcessState. And, for
 // the length of a structure load, the documents that held unsaved changes when it began
-// (RememberDocumentsWithUnsavedChanges), also forgotten by QKTGlobVarsUtil::ResetProcessState.
+// (RememberDocumentsWithUnsavedChanges) and the files it could not bring (RememberFilesNotLoaded),
+// also forgotten by QKTGlobVarsUtil::ResetProcessState.
 #ifndef QKTSyncUtil_h
 #define QKTSyncUtil_h
 
@@ -125,6 +126,18 @@ class QKTSyncUtil {
   // RememberDocumentsWithUnsavedChanges remembered. Always no outside a load.
   static HRESULT HoldsRememberedUnsavedChanges(const CATIProduct_var& spIProduct, const unsigned char& bInstance,
                                                unsigned char* pbRemembered);
+
+  // ---- Files the running structure load could not bring ----
+
+  // Remembers the names of the files the running structure load could not bring into the
+  // exchange map (their downloads failed, and the load reports them). Their documents are not
+  // loaded: an instance left without its document for one of them is neither offered to be
+  // replaced by that same file nor announced as refreshed. Forgotten by ForgetFilesNotLoaded
+  // when the load ends, and by QKTGlobVarsUtil::ResetProcessState.
+  static void RememberFilesNotLoaded(const CATListValCATUnicodeString& iFileNames);
+  static void ForgetFilesNotLoaded();
+  // Whether the file is one of them (case as the PDM names it). Always no outside a load.
+  static unsigned char IsFileNotLoaded(const CATUnicodeString& iusFileName);
 
   // ---- Record of unwritten reference-property differences (parallel lists) ----
   static CATListValCATUnicodeString m_RefCatiaAttrNames;

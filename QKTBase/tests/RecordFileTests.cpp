@@ -177,6 +177,27 @@ TEST_F(RecordFileTest, RefusesWrongArguments) {
   }
 }
 
+// A file downloaded while the record could not be written stays in the record as read, also
+// when it is read again from its file, until a write succeeds; then the file holds it, and a
+// later process reads it from there.
+TEST_F(RecordFileTest, AnEntryKeptWhileTheRecordCannotBeWrittenGoesIntoItsNextWrite) {
+  ASSERT_EQ(::mkdir(m_xmap.File(kDownloaded).c_str(), 0700), 0);
+  ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::SetDownloadedFileInformation("a.CATPart", "d1", "t1", "t1")));
+  EXPECT_TRUE(FAILED(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(kDownloaded)));
+  CATError::CATCleanLastError();
+  EXPECT_TRUE(DownloadedFiles().names.empty());  // the failed write dropped the change
+  ASSERT_TRUE(SUCCEEDED(QKTGlobVarsUtil::KeepUnrecordedDownloadedFile("a.CATPart", "d1", "t1", "t1")));
+  EXPECT_TRUE(QKTGlobVarsUtil::HasUnrecordedDownloadedFiles());
+  QKTGlobVarsUtil::ReleasePersistentXmlDocuments();
+  EXPECT_EQ(DownloadedFiles().names, (std::vector<std::string>{"a.CATPart"}));
+  EXPECT_EQ(DownloadedFiles().dates, (std::vector<std::string>{"d1"}));
+  ASSERT_EQ(::rmdir(m_xmap.File(kDownloaded).c_str()), 0);
+  EXPECT_TRUE(SUCCEEDED(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(kDownloaded)));
+  EXPECT_FALSE(QKTGlobVarsUtil::HasUnrecordedDownloadedFiles());
+  Reopen();
+  EXPECT_EQ(DownloadedFiles().names, (std::vector<std::string>{"a.CATPart"}));
+}
+
 TEST_F(RecordFileTest, AnUnreadableRecordFileFailsOnlyItsOwnRecord) {
   WriteTextFile(m_xmap.File(kDownloaded), "<root><file name=\"a\"></root>");
   CATListValCATUnicodeString names;

@@ -2,7 +2,8 @@
 // structure loads and the open commands). It holds the download state of one run:
 //   DownloadFile         one file, with a bounded number of attempts; the outcome is recorded
 //   WriteDownloadResult  the downloaded files stamped with their PDM date and recorded in
-//                        "QKTDownloadedFiles.xml"
+//                        "QKTDownloadedFiles.xml"; when the record cannot be written, a warning
+//                        in the information list, and the entries kept until it can be
 //   CheckFileIdentity    before a CATIA file is loaded: another PDM version of it already in the
 //                        session is replaced only when the user says yes
 //
@@ -76,6 +77,13 @@ class QKTLoadCmd : public QKTCmd {
   // The error "FileListDownloadFailed_1016" naming the files not downloaded, each with the reason
   // its download failed.
   CATError* NotDownloadedFilesError() const;
+  // The files not downloaded, each with the reason its download failed, as could-not-download
+  // entries of the information list: the load's one report of them, shown when it ends.
+  HRESULT ListNotDownloadedFiles();
+  // The CATIA file names of the files the run did not get: those whose names were refused as
+  // paths, then those it set out to download and did not get (told apart by their PDM keys), in
+  // the order they were to come.
+  CATListValCATUnicodeString FilesNotBrought() const;
   // Records a name the command will put into the staging folder (removed with the folder).
   void NoteStagingFile(const CATUnicodeString& iusFileName);
   // Records the exchange files of the client file transceiver, before it runs in the staging
@@ -95,6 +103,8 @@ class QKTLoadCmd : public QKTCmd {
  private:
   // Beside the files not downloaded: why, in the user's words (empty when nothing tells).
   CATListValCATUnicodeString m_ListOfDownloadFailureReasons;
+  // The file names RemoveUnsafeFileNames refused.
+  CATListValCATUnicodeString m_ListOfRefusedFileNames;
 
   QKTLoadCmd(const QKTLoadCmd&) = delete;
   QKTLoadCmd& operator=(const QKTLoadCmd&) = delete;

@@ -54,6 +54,10 @@ class QKTLoadStructureCmd : public QKTLoadCmd {
   // failed are set aside like the files outside the load, so that no other version is loaded in
   // their place.
   HRESULT SetAsideCopiesOfFailedFiles(const CATListValCATBaseUnknown_var& iLoadList);
+  // After the downloads: a file of the load list kept from the exchange map whose place holds a
+  // folder cannot be loaded. Each is named in the information list (error 1799) and its instances
+  // are left as they are, like those of the files not downloaded.
+  HRESULT NameFoldersInPlaceOfFiles(const CATListValCATBaseUnknown_var& iLoadList);
   HRESULT DownloadFilesToExchangeMap();
   HRESULT ProcessDownloadResult(const CATListValQKTCftResultMessage& iResults);
 

@@ -35,7 +35,8 @@ class LoadScripts : public ::testing::Test {
   TSTProgramRun RunLoadScript(const std::string& iScript, const std::string& iService,
                               const std::vector<std::pair<std::string, std::string>>& iFiles,
                               const std::vector<std::string>& iEnv = {},
-                              const std::vector<std::pair<std::string, std::string>>& iAnswerValues = {}) {
+                              const std::vector<std::pair<std::string, std::string>>& iAnswerValues = {},
+                              bool ibStrict = true) {
     pdmserver::PdmScript loaded;
     std::string error;
     EXPECT_TRUE(loaded.Load(kLoadFolder + iService, error)) << error;
@@ -63,8 +64,9 @@ class LoadScripts : public ::testing::Test {
     std::vector<std::string> env = {"QKT_SOAP_TARGET_URL=http://127.0.0.1:" + std::to_string(server.Port()),
                                     "QKT_SCHEMA_FILE=" + kLoadFolder + "schema.xml", "QKT_XMAP=" + exMap};
     env.insert(env.end(), iEnv.begin(), iEnv.end());
-    const TSTProgramRun run =
-        TSTRunProgram(CADHOST_PROGRAM, {"--script", kLoadFolder + iScript, "--strict"}, "", env, folder.Path());
+    std::vector<std::string> arguments = {"--script", kLoadFolder + iScript};
+    if (ibStrict) arguments.push_back("--strict");
+    const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, arguments, "", env, folder.Path());
     // Nothing of a load lands beside the exchange map, whatever names the PDM gives.
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
       const std::string name = entry.path().filename().string();
@@ -85,6 +87,7 @@ TEST_F(LoadScripts, EveryScriptMatchesItsPrintouts) {
     std::vector<std::pair<std::string, std::string>> files;  // in the exchange map beforehand
     std::vector<std::string> operations;                     // what the service received
     std::vector<std::string> env = {};                       // further environment of the run
+    bool strict = true;  // else the story goes on after a load that ends in failure
   };
   // The client file transceiver fetches the files: the nodes are asked anew ("invoke"), then one
   // run of the program logs in, downloads and logs out.
@@ -114,8 +117,9 @@ TEST_F(LoadScripts, EveryScriptMatchesItsPrintouts) {
       {"files.cadhost", "nonbom.script", {}, {"login", "invoke", d, d, d, d, d, d, d, d, d, d}},
       // A download that breaks off is tried five times, then named once.
       {"open-failed.cadhost", "nonbom.script", {}, {"login", "invoke", d, d, d, d, d}},
-      // The newer version fails five times; the older copy is not loaded for it.
-      {"stale.cadhost", "stale.script", {}, {"login", "invoke", d, d, d, d, d, d}},
+      // The newer version fails five times; the older copy is not loaded for it, and the load
+      // ends in failure.
+      {"stale.cadhost", "stale.script", {}, {"login", "invoke", d, d, d, d, d, d}, {}, false},
       {"temporary-again.cadhost", "nonbom.script", {{"TMP1_P-300.CATPart", "an earlier session's copy"}},
        {"login", "invoke", d}},
       {"nonbom.cadhost", "nonbom.script", {}, {"login", "invoke", d}},
@@ -145,8 +149,12 @@ TEST_F(LoadScripts, EveryScriptMatchesItsPrintouts) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.script);
-    const TSTProgramRun run = RunLoadScript(row.script, row.service, row.files, row.env);
+    const TSTProgramRun run = RunLoadScript(row.script, row.service, row.files, row.env, {}, row.strict);
     EXPECT_EQ(run.exitCode, 0) << run.output;
+    // A failure is told once, never by a box the story did not wait for.
+    if (!row.strict) {
+      EXPECT_EQ(run.output.find("(default)"), std::string::npos) << run.output;
+    }
     EXPECT_EQ(m_Operations, row.operations) << run.output;
   }
 }

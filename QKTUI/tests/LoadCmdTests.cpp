@@ -416,7 +416,8 @@ TEST_F(LoadCmdTest, TheDownloadRecordHoldsWhatArrived) {
 
 // The structure load's download task: interrupted between two files, it ends with the
 // information "LoadStructureCancelled_1034" and keeps what arrived; files that keep failing are
-// named together in one box and the load goes on.
+// named in the information list, the load's one report, each once and in no box, and the load
+// goes on.
 TEST_F(LoadCmdTest, TheDownloadTaskStopsBetweenTwoFilesAndNamesWhatFailedOnce) {
   struct Row {
     const char* name;
@@ -424,13 +425,13 @@ TEST_F(LoadCmdTest, TheDownloadTaskStopsBetweenTwoFilesAndNamesWhatFailedOnce) {
     bool fail;           // every download fails
     int downloaded;
     const char* result;  // message id of the failure, empty for success
-    int boxes1016;
+    int notDownloaded;  // could-not-download entries
     std::vector<std::string> recorded;  // the download record's files
   };
   const Row rows[] = {
       {"interrupted after two of five", 2, false, 2, "QKTMessageUtil.LoadStructureCancelled_1034", 0,
        {"p1.CATPart", "p2.CATPart"}},
-      {"every download fails", -1, true, 0, "", 1, {}},
+      {"every download fails", -1, true, 0, "", 5, {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -442,6 +443,7 @@ TEST_F(LoadCmdTest, TheDownloadTaskStopsBetweenTwoFilesAndNamesWhatFailedOnce) {
     }
     CATDialogDriver::SetMode(CATDialogDriver::Default);
     const size_t shownBefore = CATDialogDriver::GetShownBoxes().size();
+    TSTGlobalOnFrame::Reset();
     CATListValCATBaseUnknown_var Files;
     for (int i = 1; i <= 5; ++i) Files.Append(FileNode("K-" + std::to_string(i), "p" + std::to_string(i) + ".CATPart"));
     QKTLoadAllStructureCmd* pCmd = new QKTLoadAllStructureCmd(CATBaseUnknown_var(), "QKTLoadAllStructureCmd");
@@ -454,10 +456,8 @@ TEST_F(LoadCmdTest, TheDownloadTaskStopsBetweenTwoFilesAndNamesWhatFailedOnce) {
       EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
     }
     EXPECT_EQ(pCmd->GetDownloadedFiles().Size(), row.downloaded);
-    int boxes = 0;
-    const std::vector<CATDialogDriver::Box>& shown = CATDialogDriver::GetShownBoxes();
-    for (size_t b = shownBefore; b < shown.size(); ++b) boxes += shown[b].title.StdString().find("1016") != std::string::npos ? 1 : 0;
-    EXPECT_EQ(boxes, row.boxes1016);
+    EXPECT_EQ(CATDialogDriver::GetShownBoxes().size(), shownBefore);
+    EXPECT_EQ(TSTGlobalOnFrame::Texts("AddCouldNotDownloadFileInfo").size(), static_cast<size_t>(row.notDownloaded));
     // What arrived is recorded, also when the load stops, so that the next load does not take
     // it for local changes.
     CATListValCATUnicodeString Names, Dates, AtDownload, AtUpdate;
@@ -498,9 +498,9 @@ TEST_F(LoadCmdTest, TheIdentityCheckGoesOnWhereThereIsNothingToAsk) {
   EXPECT_EQ(Downloads(), 0);
 }
 
-// Files that keep failing are named in box 1016 each with the reason its download failed: the
-// server's message, a connection that dropped in the middle of the file, a folder that cannot
-// take it.
+// Files that keep failing are named in the information list, each with the reason its download
+// failed: the server's message, a connection that dropped in the middle of the file, a file the
+// system does not let be written.
 TEST_F(LoadCmdTest, AFailedDownloadIsNamedWithItsReason) {
   struct Row {
     const char* name;
@@ -538,6 +538,7 @@ TEST_F(LoadCmdTest, AFailedDownloadIsNamedWithItsReason) {
     m_Server.SetScript(pdmserver::PdmScript());
     row.arrange();
     const size_t shownBefore = CATDialogDriver::GetShownBoxes().size();
+    TSTGlobalOnFrame::Reset();
     CATListValCATBaseUnknown_var Files;
     Files.Append(FileNode("K-1", "p1.CATPart"));
     QKTLoadAllStructureCmd* pCmd = new QKTLoadAllStructureCmd(CATBaseUnknown_var(), "QKTLoadAllStructureCmd");
@@ -549,14 +550,10 @@ TEST_F(LoadCmdTest, AFailedDownloadIsNamedWithItsReason) {
     const HRESULT hr = pCmd->DownloadAllNecessaryFiles(Files);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
     EXPECT_EQ(hr, S_OK) << AttachedMessage(hr);
-    std::vector<std::string> messages;
-    const std::vector<CATDialogDriver::Box>& shown = CATDialogDriver::GetShownBoxes();
-    for (size_t b = shownBefore; b < shown.size(); ++b)
-      if (shown[b].title.StdString().find("1016") != std::string::npos) messages.push_back(shown[b].message.StdString());
-    // The file's name, then the reason in brackets.
-    EXPECT_THAT(messages, testing::ElementsAre(testing::AllOf(
-                              testing::StartsWith("These files could not be downloaded:\np1.CATPart ("),
-                              testing::HasSubstr(row.reason), testing::EndsWith(")\n"))));
+    EXPECT_EQ(CATDialogDriver::GetShownBoxes().size(), shownBefore);
+    // The file's name, then the reason.
+    EXPECT_THAT(TSTGlobalOnFrame::Texts("AddCouldNotDownloadFileInfo"),
+                testing::ElementsAre(testing::AllOf(testing::StartsWith("p1.CATPart: "), testing::HasSubstr(row.reason))));
     CATDialogDriver::EndEvent();  // the command's activation runs and ends it
     QKTGlobVarsUtil::ReleasePersistentXmlDocuments();
   }

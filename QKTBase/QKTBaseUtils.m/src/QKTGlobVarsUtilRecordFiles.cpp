@@ -66,6 +66,14 @@ HRESULT QKTGlobVarsUtil::GetPersistentDomDocument(const CATUnicodeString& usFile
     HRESULT hr = QKTXmlUtil::GetPersistentDomDocumentFromExMap(usFileName, &spIDOMDocument);
     QKT_CHECK_HR(hr, "QKTXmlUtil::GetPersistentDomDocumentFromExMap");
     spIKeptDocument = spIDOMDocument;
+    // The files downloaded while the record could not be written are the PDM's copies: their
+    // entries go into the record as read, and are written with it.
+    if (usFileName == kDownloadedFilesXml)
+      for (const std::vector<CATUnicodeString>& Entry : State().s_UnrecordedDownloadedFiles) {
+        hr = SetDownloadedFileInformation(Entry[0], Entry[1], Entry[2], Entry[3]);
+        if (FAILED(hr)) spIKeptDocument = NULL_var;  // read again, whole, on the next use
+        QKT_CHECK_HR(hr, "SetDownloadedFileInformation");
+      }
   }
   *pspIDOMDocument = spIKeptDocument;
   QKT_CHECK_VAR(*pspIDOMDocument);
@@ -137,7 +145,32 @@ HRESULT QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile(const CATUn
     (usFileName == kDownloadedFilesXml ? State().s_DownloadedFilesIndex : State().s_UsedAttrValsIndex) = QKTRecordIndex();
   }
   QKT_CHECK_HR(hr, "QKTXmlUtil::WriteDomNodeToExMap");
+  // The record holds them now.
+  if (usFileName == kDownloadedFilesXml) State().s_UnrecordedDownloadedFiles.clear();
   QKT_RETURN_OK;
+}
+
+HRESULT QKTGlobVarsUtil::KeepUnrecordedDownloadedFile(const CATUnicodeString& usFileName,
+                                                      const CATUnicodeString& usLastModificationDate,
+                                                      const CATUnicodeString& usLocalTimeStampAtDownload,
+                                                      const CATUnicodeString& usLocalTimeStampAtLastPdmUpdate) {
+  QKTDebugUtil debug("QKTGlobVarsUtil::KeepUnrecordedDownloadedFile", 0);
+  QKT_ASSERT(usFileName != "");
+  std::vector<std::vector<CATUnicodeString>>& Kept = State().s_UnrecordedDownloadedFiles;
+  const std::vector<CATUnicodeString> Entry = {usFileName, usLastModificationDate, usLocalTimeStampAtDownload,
+                                               usLocalTimeStampAtLastPdmUpdate};
+  // A file downloaded again replaces its earlier entry.
+  for (std::vector<CATUnicodeString>& Earlier : Kept)
+    if (Earlier[0] == usFileName) {
+      Earlier = Entry;
+      QKT_RETURN_OK;
+    }
+  Kept.push_back(Entry);
+  QKT_RETURN_OK;
+}
+
+unsigned char QKTGlobVarsUtil::HasUnrecordedDownloadedFiles() {
+  return State().s_UnrecordedDownloadedFiles.empty() ? 0 : 1;
 }
 
 HRESULT QKTGlobVarsUtil::GetDownloadedFileInformation(CATListValCATUnicodeString* pFileNames,

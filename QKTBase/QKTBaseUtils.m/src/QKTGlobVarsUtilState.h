@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "CATIDOMDocument.h"
 #include "CATIDOMElement.h"
@@ -95,6 +96,9 @@ struct QKTGlobVarsUtil::ProcessState {
   CATIDOMDocument_var s_spIDOMDocumentOnUsedAttrValsXml;
   QKTRecordIndex s_DownloadedFilesIndex;
   QKTRecordIndex s_UsedAttrValsIndex;
+  // Files downloaded while the record of downloaded files could not be written, each with the
+  // name, PDM date and local times of its entry, until the record is written
+  std::vector<std::vector<CATUnicodeString>> s_UnrecordedDownloadedFiles;
 };
 
 #endif

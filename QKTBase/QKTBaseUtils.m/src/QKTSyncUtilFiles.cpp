@@ -160,7 +160,11 @@ HRESULT QKTSyncUtil::RepairBrokenLink(QKTIRepNode_var spIRepNodeOnQktNode, CATIP
   // refused before anyone is asked.
   bool bReplace = false;
   CATUnicodeString usFilePath;
-  if (usFileName != "") {
+  // A file the running load could not bring is not there to replace anything with: the load
+  // names it among the files it could not bring, and nobody is asked.
+  if (usFileName != "" && IsFileNotLoaded(usFileName)) {
+    QKT_TRACE("QKTSyncUtil::RepairBrokenLink -> \"" + usFileName + "\" was not brought by the load: no replacement");
+  } else if (usFileName != "") {
     CATUnicodeString usExMapPath;
     QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMapPath), "QKTSchemaUtil::GetExMapPath");
     QKT_CHECK_HR(QKTFileUtil::JoinExternalFileName(usExMapPath, usFileName, &usFilePath),

@@ -81,6 +81,14 @@ std::unordered_set<std::string>& RememberedDocuments() {
 void ForgetRememberedDocuments() { RememberedDocuments().clear(); }
 const QKTProcessStateRegistration s_RememberedDocumentsRegistration(&ForgetRememberedDocuments);
 
+// The names of the files the running structure load could not bring; empty outside a load.
+std::unordered_set<std::string>& FilesNotLoaded() {
+  static std::unordered_set<std::string> s_FileNames;
+  return s_FileNames;
+}
+void ForgetFilesNotLoadedState() { FilesNotLoaded().clear(); }
+const QKTProcessStateRegistration s_FilesNotLoadedRegistration(&ForgetFilesNotLoadedState);
+
 HRESULT GetDocumentIdentifier(CATDocument* pDocument, CATUnicodeString* pusIdentifier) {
   QKT_ASSERT(pDocument != NULL);
   CATIDocId* pDocId = NULL;
@@ -118,6 +126,16 @@ HRESULT QKTSyncUtil::RememberDocumentsWithUnsavedChanges() {
 }
 
 void QKTSyncUtil::ForgetDocumentsWithUnsavedChanges() { ForgetRememberedDocuments(); }
+
+void QKTSyncUtil::RememberFilesNotLoaded(const CATListValCATUnicodeString& iFileNames) {
+  for (int i = 1; i <= iFileNames.Size(); ++i) FilesNotLoaded().insert(iFileNames[i].StdString());
+}
+
+void QKTSyncUtil::ForgetFilesNotLoaded() { ForgetFilesNotLoadedState(); }
+
+unsigned char QKTSyncUtil::IsFileNotLoaded(const CATUnicodeString& iusFileName) {
+  return FilesNotLoaded().count(iusFileName.StdString()) ? 1 : 0;
+}
 
 HRESULT QKTSyncUtil::HoldsRememberedUnsavedChanges(const CATIProduct_var& spIProduct, const unsigned char& bInstance,
                                                    unsigned char* pbRemembered) {

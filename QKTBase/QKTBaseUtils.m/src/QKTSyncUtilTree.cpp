@@ -230,7 +230,9 @@ HRESULT QKTSyncUtil::SynchronizeTrees(QKTIRepNode_var* pspIRepNodeOnQktNode, CAT
         spIRepNodeOnFile = spIRepNode;
       }
       CATUnicodeString usFileName;
-      if (!!spIRepNodeOnFile && SUCCEEDED(QKTFileUtil::GetFileName(spIRepNodeOnFile, &usFileName)) && usFileName != "")
+      // A file the load could not bring is reported by the load, not announced as refreshed.
+      if (!!spIRepNodeOnFile && SUCCEEDED(QKTFileUtil::GetFileName(spIRepNodeOnFile, &usFileName)) && usFileName != "" &&
+          !IsFileNotLoaded(usFileName))
         QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(QKTMessageUtil::RefreshPsnNode(*pspIProductOnPsnNode, usFileName)),
                      "QKTGlobVarsUtil::AddMessageToInfoListDialog");
       CATUnicodeString usParentPartNumber, usInstanceName;

@@ -35,6 +35,7 @@
 #include "QKTSchemaUtil.h"
 #include "QKTStringUtil.h"
 #include "QKTUserInterfaceUtil.h"
+#include "QKTWarning.h"
 
 namespace {
 
@@ -214,6 +215,7 @@ HRESULT QKTLoadCmd::RemoveUnsafeFileNames(CATListValCATBaseUnknown_var* ioFileNo
       const HRESULT hrName = QKTFileUtil::CheckExternalFileName(usFileName);
       if (FAILED(hrName)) {
         QKT_CHECK_HR(AddCouldNotDownloadEntry(usFileName, LoadFailureText(hrName)), "AddCouldNotDownloadEntry");
+        if (!m_ListOfRefusedFileNames.Locate(usFileName)) m_ListOfRefusedFileNames.Append(usFileName);
         continue;
       }
     }
@@ -325,9 +327,39 @@ CATError* QKTLoadCmd::NotDownloadedFilesError() const {
   return QKTMessageUtil::FileDownloadError(Entries);
 }
 
+HRESULT QKTLoadCmd::ListNotDownloadedFiles() {
+  QKTDebugUtil debug("QKTLoadCmd::ListNotDownloadedFiles", 0);
+  for (int i = 1; i <= m_ListOfNotDownloadedFiles.Size(); ++i) {
+    const CATUnicodeString usReason = i <= m_ListOfDownloadFailureReasons.Size() ? m_ListOfDownloadFailureReasons[i] : "";
+    QKT_CHECK_HR(AddCouldNotDownloadEntry(m_ListOfNotDownloadedFiles[i], usReason), "AddCouldNotDownloadEntry");
+  }
+  QKT_RETURN_OK;
+}
+
+CATListValCATUnicodeString QKTLoadCmd::FilesNotBrought() const {
+  std::set<std::string> Downloaded;
+  for (int i = 1; i <= m_ListOfDownloadedFiles.Size(); ++i) {
+    QKTIPdmNode_var spIPdmNode(m_ListOfDownloadedFiles[i]);
+    if (!!spIPdmNode) Downloaded.insert(spIPdmNode->GetPdmKey().StdString());
+  }
+  CATListValCATUnicodeString Names = m_ListOfRefusedFileNames;
+  for (int i = 1; i <= m_ListOfFilesToDownload.Size(); ++i) {
+    QKTIPdmNode_var spIPdmNode(m_ListOfFilesToDownload[i]);
+    if (!spIPdmNode || Downloaded.count(spIPdmNode->GetPdmKey().StdString())) continue;
+    CATUnicodeString usFileName;
+    if (FAILED(QKTInfoUtil::GetCatiaFileNameFromPdm(spIPdmNode, &usFileName)) || usFileName == "") {
+      CATError::CATCleanLastError();  // a node without its file name has no document to miss
+      continue;
+    }
+    if (!Names.Locate(usFileName)) Names.Append(usFileName);
+  }
+  return Names;
+}
+
 HRESULT QKTLoadCmd::WriteDownloadResult() {
   QKTDebugUtil debug("QKTLoadCmd::WriteDownloadResult", 0);
   if (m_bAddTemp) QKT_RETURN_OK;
+  std::vector<std::vector<CATUnicodeString>> Entries;
   for (int i = 1; i <= m_ListOfDownloadedFiles.Size(); ++i) {
     QKTIPdmObjNode_var spIPdmObjNodeOnDownloadFileObj(m_ListOfDownloadedFiles[i]);
     QKT_CHECK_VAR(spIPdmObjNodeOnDownloadFileObj);
@@ -347,10 +379,24 @@ HRESULT QKTLoadCmd::WriteDownloadResult() {
                  "QKTPdmGraphUtil::GetCatiaFileNodeInformation");
     QKT_CHECK_HR(QKTGlobVarsUtil::SetDownloadedFileInformation(usName, usPdmLastModDate, usLocalTime, usLocalTime),
                  "QKTGlobVarsUtil::SetDownloadedFileInformation");
+    Entries.push_back({usName, usPdmLastModDate, usLocalTime});
   }
-  if (m_ListOfDownloadedFiles.Size() > 0)
-    QKT_CHECK_HR(QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile("QKTDownloadedFiles.xml"),
-                 "QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile");
+  if (m_ListOfDownloadedFiles.Size() == 0 && !QKTGlobVarsUtil::HasUnrecordedDownloadedFiles()) QKT_RETURN_OK;
+  const HRESULT hrWrite = QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile("QKTDownloadedFiles.xml");
+  if (SUCCEEDED(hrWrite)) QKT_RETURN_OK;
+  // The files are in the exchange map all the same, as the PDM's copies: they stay known as
+  // such (never taken for local work) and go into the record once it can be written. The
+  // user reads why it could not be written among the load's warnings; the load goes on.
+  QKT_CHECK_HR_TRACE(hrWrite, "QKTGlobVarsUtil::WritePersistentXmlDocumentInformationToFile");
+  const CATUnicodeString usReason = LoadFailureText(hrWrite);
+  CATError::CATCleanLastError();
+  for (const std::vector<CATUnicodeString>& Entry : Entries)
+    QKT_CHECK_HR(QKTGlobVarsUtil::KeepUnrecordedDownloadedFile(Entry[0], Entry[1], Entry[2], Entry[2]),
+                 "QKTGlobVarsUtil::KeepUnrecordedDownloadedFile");
+  QKTWarning* pWarning = new (std::nothrow) QKTWarning("QKTLoadCmd.DownloadRecordNotWritten_1798", "QKTUserMessages");
+  if (pWarning) pWarning->SetNLSParameters(std::vector<CATUnicodeString>{usReason});
+  QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pWarning),
+               "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
   QKT_RETURN_OK;
 }
 

@@ -12,6 +12,7 @@
 #include "CATFrmEditor.h"
 #include "CATIDocId.h"
 #include "CATIProduct.h"
+#include "CATLib.h"
 #include "CATListOfCATUnicodeString.h"
 #include "CATMsgCatalog.h"
 #include "QKTArchiveUtil.h"
@@ -22,6 +23,7 @@
 #include "QKTDialogObjContainer.h"
 #include "QKTDocUtil.h"
 #include "QKTDrawingUtil.h"
+#include "QKTError.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
 #include "QKTGlobVarsUtil.h"
@@ -39,7 +41,6 @@
 #include "QKTNodeRelationInfo.h"
 #include "QKTPdmGraphUtil.h"
 #include "QKTPdmSessionUtil.h"
-#include "QKTPromptUtil.h"
 #include "QKTPsnTreeUtil.h"
 #include "QKTRepChildren.h"
 #include "QKTRepTreeUtil.h"
@@ -87,6 +88,16 @@ CATError* StartNotAPartInformation(const CATUnicodeString& iusItem) {
       new (std::nothrow) QKTInformation("QKTLoadStructureCmd.StartNotAPart_1555", "QKTUserMessages");
   if (pInformation) pInformation->SetNLSParameters(std::vector<CATUnicodeString>{iusItem});
   return pInformation;
+}
+
+// The error of a structure load that went on without the documents of the files it could not
+// bring: the start item and the files, one a line.
+CATError* LoadedWithoutFilesError(const CATUnicodeString& iusItem, const CATListValCATUnicodeString& iFileNames) {
+  CATUnicodeString usFiles;
+  for (int i = 1; i <= iFileNames.Size(); ++i) usFiles += (i > 1 ? "\n" : "") + iFileNames[i];
+  QKTError* pError = new (std::nothrow) QKTError("QKTLoadStructureCmd.LoadedWithoutFiles_1797", "QKTUserMessages");
+  if (pError) pError->SetNLSParameters(std::vector<CATUnicodeString>{iusItem, usFiles});
+  return pError;
 }
 
 // The PDM key of a file node of the load (empty for a node without one).
@@ -223,6 +234,13 @@ HRESULT QKTLoadStructureCmd::LoadStructure() {
   QKT_CHECK_HR(hrRestore, "QKTFileUtil::RemovePrefixFromFilesInExMap");
   QKT_CHECK_HR(hrReset, "QKTGlobVarsUtil::SetPartNumberBeingLoaded");
   QKT_CHECK_HR(hrLoad, "LoadStructure");
+  // The structure is loaded without the documents whose files did not come: the information
+  // list, which names each file with its reason, says so, and not that all went well.
+  const CATListValCATUnicodeString NotBrought = FilesNotBrought();
+  if (NotBrought.Size() > 0)
+    QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(
+                     LoadedWithoutFilesError(QKTTraceUtil::GetNodeString(spIPdmNodeOnStart, 0), NotBrought)),
+                 "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
   QKT_RETURN_OK;
 }
 
@@ -232,7 +250,10 @@ HRESULT QKTLoadStructureCmd::LoadStructureSteps(const QKTIPdmNode_var& ispIPdmNo
   // What holds unsaved changes now is the user's work: the load keeps such a document unless the
   // user lets it go, and writes no PDM value into it. Forgotten on every way out.
   struct UnsavedDocumentsScope {
-    ~UnsavedDocumentsScope() { QKTSyncUtil::ForgetDocumentsWithUnsavedChanges(); }
+    ~UnsavedDocumentsScope() {
+      QKTSyncUtil::ForgetDocumentsWithUnsavedChanges();
+      QKTSyncUtil::ForgetFilesNotLoaded();
+    }
   } unsavedDocuments;
   QKT_CHECK_HR(QKTSyncUtil::RememberDocumentsWithUnsavedChanges(), "QKTSyncUtil::RememberDocumentsWithUnsavedChanges");
   const unsigned char bBom = QKTPdmSessionUtil::UseBomPartStructure();
@@ -308,6 +329,7 @@ HRESULT QKTLoadStructureCmd::LoadStructureSteps(const QKTIPdmNode_var& ispIPdmNo
                "QKTFileUtil::AddPrefixToFilesInExMap");
   QKT_CHECK_HR(DownloadAllNecessaryFiles(LoadList), "DownloadAllNecessaryFiles");
   QKT_CHECK_HR(SetAsideCopiesOfFailedFiles(LoadList), "SetAsideCopiesOfFailedFiles");
+  if (!m_bAddTemp) QKT_CHECK_HR(NameFoldersInPlaceOfFiles(LoadList), "NameFoldersInPlaceOfFiles");
   if (!m_bAddTemp) QKT_CHECK_HR(QKTArchiveUtil::ProcessArchivesBeforeOpen(LoadList), "QKTArchiveUtil::ProcessArchivesBeforeOpen");
 
   CATIEditor_var spIEditorOnRoot;
@@ -476,19 +498,16 @@ HRESULT QKTLoadStructureCmd::DownloadAllNecessaryFiles(const CATListValCATBaseUn
       if (m_ListOfDownloadedFiles.Size() > 0) QKT_CHECK_HR_TRACE(WriteDownloadResult(), "WriteDownloadResult");
       QKT_CHECK_HR(hrDownload, "DownloadFilesToExchangeMap");
     }
-    if (m_ListOfNotDownloadedFiles.Size() > 0) {
-      // Shown at once; the load goes on with what arrived.
-      CATError* pDownloadError = NotDownloadedFilesError();
-      QKT_CHECK_HR_TRACE(QKTPromptUtil::PromptQktMessage(pDownloadError), "QKTPromptUtil::PromptQktMessage");
-      if (pDownloadError) pDownloadError->Release();  // shown; nothing else holds it
-    }
+    // Each with its reason in the information list, which the load shows when it ends: its one
+    // report. The load goes on with what arrived.
+    QKT_CHECK_HR(ListNotDownloadedFiles(), "ListNotDownloadedFiles");
   }
   unsigned char bRecordExists = 0;
   CATUnicodeString usDirectory = m_usAddTempDir;
   QKT_CHECK_HR(QKTFileUtil::FileExistsInExMap("QKTDownloadedFiles.xml", &bRecordExists, NULL,
                                               m_bAddTemp && m_usAddTempDir != "" ? &usDirectory : NULL),
                "QKTFileUtil::FileExistsInExMap");
-  if (toDownload == 0 && bRecordExists) QKT_RETURN_OK;
+  if (toDownload == 0 && bRecordExists && !QKTGlobVarsUtil::HasUnrecordedDownloadedFiles()) QKT_RETURN_OK;
   QKT_CHECK_HR(WriteDownloadResult(), "WriteDownloadResult");
   QKT_RETURN_OK;
 }
@@ -503,12 +522,47 @@ HRESULT QKTLoadStructureCmd::SetAsideCopiesOfFailedFiles(const CATListValCATBase
   std::unordered_set<std::string> Failed;
   for (int i = 1; i <= m_ListOfFilesToDownload.Size(); ++i) Failed.insert(LoadNodeKey(m_ListOfFilesToDownload[i]));
   for (int i = 1; i <= m_ListOfDownloadedFiles.Size(); ++i) Failed.erase(LoadNodeKey(m_ListOfDownloadedFiles[i]));
+  // Their documents are not loaded, nor those of names refused as paths: the synchronization
+  // leaves their instances as they are rather than offering the missing file or announcing it
+  // refreshed.
+  QKTSyncUtil::RememberFilesNotLoaded(FilesNotBrought());
   if (Failed.empty()) QKT_RETURN_OK;
   CATListValCATBaseUnknown_var Kept;
   for (int i = 1; i <= iLoadList.Size(); ++i)
     if (!Failed.count(LoadNodeKey(iLoadList[i]))) Kept.Append(iLoadList[i]);
   QKT_CHECK_HR(QKTFileUtil::AddPrefixToFilesInExMap(Kept, m_bAddTemp ? m_usFilePrefix : ""),
                "QKTFileUtil::AddPrefixToFilesInExMap");
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTLoadStructureCmd::NameFoldersInPlaceOfFiles(const CATListValCATBaseUnknown_var& iLoadList) {
+  QKTDebugUtil debug("QKTLoadStructureCmd::NameFoldersInPlaceOfFiles", 0);
+  // The files the load tried to download are named already, with their reasons.
+  std::unordered_set<std::string> Tried;
+  for (int i = 1; i <= m_ListOfFilesToDownload.Size(); ++i) Tried.insert(LoadNodeKey(m_ListOfFilesToDownload[i]));
+  CATUnicodeString usExMapPath;
+  QKT_CHECK_HR(QKTSchemaUtil::GetExMapPath(&usExMapPath), "QKTSchemaUtil::GetExMapPath");
+  CATListValCATUnicodeString Folders;
+  for (int i = 1; i <= iLoadList.Size(); ++i) {
+    if (Tried.count(LoadNodeKey(iLoadList[i]))) continue;
+    QKTIPdmNode_var spIPdmNode(iLoadList[i]);
+    CATUnicodeString usFileName, usPath;
+    if (!spIPdmNode || FAILED(QKTInfoUtil::GetCatiaFileNameFromPdm(spIPdmNode, &usFileName)) || usFileName == "" ||
+        FAILED(QKTFileUtil::JoinExternalFileName(usExMapPath, usFileName, &usPath))) {
+      CATError::CATCleanLastError();  // no file of its own to be in the way
+      continue;
+    }
+    CATDirectory Directory;
+    if (CATOpenDirectory(usPath.ConvertToChar(), &Directory) != CATLibSuccess) continue;
+    (void)CATCloseDirectory(&Directory);  // only opened to tell a folder
+    if (Folders.Locate(usFileName)) continue;
+    Folders.Append(usFileName);
+    QKTError* pError = new (std::nothrow) QKTError("QKTLoadStructureCmd.FolderInPlaceOfFile_1799", "QKTUserMessages");
+    if (pError) pError->SetNLSParameters(std::vector<CATUnicodeString>{usFileName, usPath});
+    QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pError),
+                 "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+  }
+  QKTSyncUtil::RememberFilesNotLoaded(Folders);
   QKT_RETURN_OK;
 }
 

@@ -240,7 +240,8 @@ HRESULT QKTOpenCmd::DownloadFileToExMap(const QKTIPdmNode_var& ispIPdmNode) {
   QKT_CHECK_HR(QKTFileUtil::FileExistsInExMap("QKTDownloadedFiles.xml", &bRecordExists, NULL,
                                               m_bAddTemp && m_usAddTempDir != "" ? &usDirectory : NULL),
                "QKTFileUtil::FileExistsInExMap");
-  if (!(toDownload == 0 && bRecordExists)) QKT_CHECK_HR(WriteDownloadResult(), "WriteDownloadResult");
+  if (!(toDownload == 0 && bRecordExists) || QKTGlobVarsUtil::HasUnrecordedDownloadedFiles())
+    QKT_CHECK_HR(WriteDownloadResult(), "WriteDownloadResult");
   QKT_RETURN_OK;
 }
 

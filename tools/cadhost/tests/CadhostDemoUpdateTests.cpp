@@ -670,6 +670,98 @@ TEST_F(CadhostDemoUnwritableTest, ADuplicateWhoseCopyCannotBeSavedSaysWhyAndTheR
   EXPECT_EQ(ItemsWith(m_server, "CAD Document", "native_file", "P-300-DUPLICATE.CATPart").size(), 1u);
 }
 
+// How often the text occurs in the transcript.
+size_t Occurrences(const std::string& iText, const std::string& iWhat) {
+  size_t count = 0;
+  for (size_t at = iText.find(iWhat); at != std::string::npos; at = iText.find(iWhat, at + 1)) ++count;
+  return count;
+}
+
+// A load whose file cannot be written: the information list alone names the file, the system's
+// reason and that the structure was loaded without its document, and says the action failed;
+// no box names it and nobody is asked to replace the instance by the missing file. Once the
+// file can be written, the load brings it, and the record holds it.
+TEST_F(CadhostDemoUnwritableTest, ALoadThatCannotWriteAFileSaysOnceWhichAndLoadsItOnceItCan) {
+  const TSTProgramRun run = RunWithTestStatements("unwritable-load.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const size_t freed = run.output.find("> tst-free-file");
+  ASSERT_NE(freed, std::string::npos) << run.output;
+  const std::string blocked = run.output.substr(0, freed), again = run.output.substr(freed);
+  // The one box is the question whether to overwrite what stands in the file's place.
+  EXPECT_EQ(Occurrences(blocked, "[Message box]"), 1u) << blocked;
+  EXPECT_THAT(blocked, ::testing::HasSubstr("[Message box] Files changed in the exchange map"));
+  EXPECT_THAT(blocked, ::testing::HasSubstr("Files that could not be downloaded:\n  A-200.CATProduct ( the file \"" +
+                                            m_folder.File("xmap") + "/A-200.CATProduct\" cannot be replaced: Is a "
+                                            "directory )"));
+  EXPECT_THAT(blocked, ::testing::HasSubstr("The structure of \"A-100, Gearbox\" was loaded without the documents of "
+                                            "these files, which could not be brought into the exchange map"));
+  EXPECT_THAT(blocked, ::testing::HasSubstr("result: ActionResult_Failure \"The action failed.\""));
+  EXPECT_EQ(blocked.find("successful"), std::string::npos) << blocked;
+  EXPECT_EQ(blocked.find("will be refreshed"), std::string::npos) << blocked;
+  // The folder stands, the record does not hold the file, the drive unit is not loaded.
+  EXPECT_THAT(blocked, ::testing::HasSubstr("  A-200.CATProduct/\n    blocked/\n"));
+  EXPECT_EQ(blocked.find("  A-200.CATProduct pdm "), std::string::npos) << blocked;
+  EXPECT_THAT(blocked, ::testing::HasSubstr("  A-200.1 [A-200] not loaded"));
+  // Again, once it can be written: loaded, recorded, nothing to report.
+  EXPECT_THAT(again, ::testing::HasSubstr("infolist: none"));
+  EXPECT_THAT(again, ::testing::HasSubstr("  A-200.CATProduct 507\n"));
+  EXPECT_THAT(again, ::testing::HasSubstr("  A-200.CATProduct pdm 2026-01-01T00:00:00.001 downloaded"));
+  EXPECT_THAT(again, ::testing::HasSubstr("  A-200.1 [A-200] (A-200.CATProduct)\n    P-301.1 [P-301] (P-301.CATPart)\n"
+                                          "    P-301.2 [P-301] (P-301.CATPart)\n"));
+  // A load changes nothing in the PDM.
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    EXPECT_EQ(v.state.Item("A-200")->lockedBy, "");
+    EXPECT_EQ(v.state.Item("D-200")->versions.size(), 1u);
+    EXPECT_TRUE(v.transactions.empty());
+  });
+}
+
+// The same load again, the folder kept in the file's place on the user's No: the information list
+// names the folder, the action failed, and nobody is asked to replace the instance by it.
+TEST_F(CadhostDemoUnwritableTest, ALoadThatKeepsAFolderInPlaceOfAFileNamesItAndFails) {
+  const TSTProgramRun run = RunWithTestStatements("unwritable-load-kept.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const size_t second = run.output.rfind("> command QKTPdmWksCtxLoadStructureCmdHdr");
+  ASSERT_NE(second, std::string::npos) << run.output;
+  const std::string kept = run.output.substr(second);
+  // The overwrite question and the one whether to close the changed gearbox, both answered No.
+  EXPECT_EQ(Occurrences(kept, "[Message box]"), 2u) << kept;
+  EXPECT_EQ(kept.find("(default)"), std::string::npos) << kept;
+  EXPECT_THAT(kept, ::testing::HasSubstr("The document of \"A-200.CATProduct\" is not loaded: a folder stands in the "
+                                         "place of its file in the exchange map (\"" +
+                                         m_folder.File("xmap") + "/A-200.CATProduct\")."));
+  EXPECT_THAT(kept, ::testing::HasSubstr("result: ActionResult_Failure \"The action failed.\""));
+  EXPECT_EQ(kept.find("will be refreshed"), std::string::npos) << kept;
+  EXPECT_THAT(kept, ::testing::HasSubstr("  A-200.1 [A-200] not loaded"));
+}
+
+// A load while the record of downloaded files cannot be written: it loads, and its warning says
+// why the record could not be written; after a new login, once the record can be written, the
+// next load takes the files for the PDM's copies they are (no question about local changes,
+// nothing downloaded again) and records them.
+TEST_F(CadhostDemoUnwritableTest, FilesLoadedWhileTheRecordCannotBeWrittenAreRecordedOnceItCanBe) {
+  const TSTProgramRun run = RunWithTestStatements("unwritable-record.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const size_t freed = run.output.find("> tst-free-file");
+  ASSERT_NE(freed, std::string::npos) << run.output;
+  const std::string blocked = run.output.substr(0, freed), again = run.output.substr(freed);
+  // The one box is the logout's question.
+  EXPECT_EQ(Occurrences(blocked, "[Message box]"), 1u) << blocked;
+  EXPECT_THAT(blocked, ::testing::HasSubstr("[Message box] Log out\n"));
+  EXPECT_THAT(blocked, ::testing::HasSubstr("Warnings:\n  The record of the files downloaded into the exchange map "
+                                            "could not be written: The XML file \"" +
+                                            m_folder.File("xmap") + "/QKTDownloadedFiles.xml\" cannot be written"));
+  EXPECT_THAT(blocked, ::testing::HasSubstr("Is a directory"));
+  EXPECT_THAT(blocked, ::testing::HasSubstr("  A-200.1 [A-200] (A-200.CATProduct)"));
+  EXPECT_EQ(again.find("[Message box]"), std::string::npos) << again;
+  EXPECT_EQ(again.find("[load A-100]"), std::string::npos) << again;  // nothing downloaded again
+  EXPECT_THAT(again, ::testing::HasSubstr("infolist: none"));
+  for (const char* file : {"A-100.CATProduct", "A-100.CATDrawing", "A-200.CATProduct", "P-300.CATPart", "P-301.CATPart"})
+    EXPECT_THAT(again, ::testing::HasSubstr(std::string("  ") + file + " pdm 2026-01-01T00:00:00.001 downloaded")) << file;
+  const std::string record = ReadTextFile(m_folder.File("xmap/QKTDownloadedFiles.xml"));
+  EXPECT_NE(record.find("A-200.CATProduct"), std::string::npos) << record;
+}
+
 // Two users, each with an exchange map of their own, on the demo's PDM: "other" loads the gearbox
 // into theirs and keeps the session open while "demo" moves the drive unit up to z = 150 and
 // checks a new file of the gearbox in (stale-first.qkts); then "other" goes on.
