@@ -236,7 +236,7 @@ class CadhostDemoDrawingFileModeHeldModelTest : public CadhostDemoDrawingFileMod
     StartService(dataset);
   }
   // The statements of a script of demo-drawing/ as typed at the shell's prompt: comments and
-  // comparisons with golden files left out, each printout followed by its golden's name.
+  // comparisons with golden files left out (the test compares the printouts with them).
   static std::string Statements(const std::string& iScript) {
     std::istringstream in(ReadTextFile(kScripts + "/" + iScript));
     std::string statements;
