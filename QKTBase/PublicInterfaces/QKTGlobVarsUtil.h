@@ -134,6 +134,11 @@ class QKTGlobVarsUtil {
                                          QKTIPdmNode_var* pspIPdmNodeOnTargetPart, unsigned char* pbDuplicateDelete);
   static HRESULT SetClipboardPdmNode(const QKTIPdmNode_var& ispIPdmNode);
   static HRESULT GetClipboardPdmNode(QKTIPdmNode_var* pspIPdmNode);
+  // The drawings (by the key of their PDM file object) whose file reached the PDM while the PDM
+  // refused to relate them to the documents they show: the next update of such a drawing asks
+  // for the relations again, changed or not.
+  static void SetDrawingRelationsPending(const CATUnicodeString& iusDrawingKey, bool ibPending);
+  static bool DrawingRelationsPending(const CATUnicodeString& iusDrawingKey);
 
   // ---- Update parameters ("Versioning", "WorkspaceName", "FolderName") ----
   static HRESULT SetUpdateParameter(const CATUnicodeString& usAttrName, const CATUnicodeString& iusAttrValue);

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <unordered_set>
@@ -1461,6 +1462,7 @@ struct PdmStatefulService::Impl {
   bool UpdateFileData(Call& c) {
     std::vector<std::pair<std::string, PdmPairs>> updates, placements;
     std::vector<std::pair<std::string, std::string>> drawn;  // new document-to-drawing relations
+    std::set<std::string> changed;                            // the items whose values change
     const std::string drawingClass = DrawingClass(), relation = DrawingRelation();
     for (xmlNode* o : PdmChildren(c.fn, "o")) {
       const std::string key = KeyOf(o);
@@ -1469,8 +1471,15 @@ struct PdmStatefulService::Impl {
         if (S().Relation(key)) continue;
         return c.Refuse("There is no item \"" + key + "\".");
       }
-      if (!NotLockedByOther(c, *item)) return false;
+      // Every user may read an item's file data: another user's lock refuses only a request
+      // that changes the item (a value it does not hold yet, a relation to it).
       PdmPairs props = AttributesOf(PdmChild(o, "catiaProperties"));
+      const bool changes = std::any_of(props.begin(), props.end(), [&](const std::pair<std::string, std::string>& p) {
+        const std::string* held = Find(item->info, p.first);
+        return !held || *held != p.second;
+      });
+      if (changes && !NotLockedByOther(c, *item)) return false;
+      if (changes) changed.insert(key);
       updates.emplace_back(key, props);
       // A drawing is related to the documents it shows, which the client names by their keys.
       const std::optional<std::string> targets = AttributeOf(PdmChild(o, "d"), "QktLinkTargetKeys");
@@ -1482,7 +1491,7 @@ struct PdmStatefulService::Impl {
           continue;
         const PdmItem* document = S().Item(target);
         if (!document) return c.Refuse("There is no item \"" + target + "\" that \"" + key + "\" could be related to.");
-        if (!NotLockedByOther(c, *document)) return false;
+        if (!NotLockedByOther(c, *item) || !NotLockedByOther(c, *document)) return false;
         drawn.push_back(pair);
       }
     }
@@ -1514,7 +1523,7 @@ struct PdmStatefulService::Impl {
       WriteRelation(rout, r);
     }
     c.body += relations;
-    c.changed = !updates.empty() || !placements.empty() || !drawn.empty();
+    c.changed = !changed.empty() || !placements.empty() || !drawn.empty();
     return true;
   }
 

@@ -473,6 +473,18 @@ HRESULT QKTGlobVarsUtil::GetPdmNodesForDuplicate(QKTIPdmNode_var* pspIPdmNodeOnS
   QKT_RETURN_OK;
 }
 
+void QKTGlobVarsUtil::SetDrawingRelationsPending(const CATUnicodeString& iusDrawingKey, bool ibPending) {
+  const std::string key = iusDrawingKey.StdString();
+  if (ibPending)
+    State().s_DrawingsWithRelationsPending.insert(key);
+  else
+    State().s_DrawingsWithRelationsPending.erase(key);
+}
+
+bool QKTGlobVarsUtil::DrawingRelationsPending(const CATUnicodeString& iusDrawingKey) {
+  return State().s_DrawingsWithRelationsPending.count(iusDrawingKey.StdString()) > 0;
+}
+
 HRESULT QKTGlobVarsUtil::SetClipboardPdmNode(const QKTIPdmNode_var& ispIPdmNode) {
   QKTDebugUtil debug("QKTGlobVarsUtil::SetClipboardPdmNode", 0);
   State().s_spClipboardIPdmNode = ispIPdmNode;

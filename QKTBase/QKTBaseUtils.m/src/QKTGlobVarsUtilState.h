@@ -5,6 +5,7 @@
 #define QKTGlobVarsUtilState_h
 
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -91,6 +92,7 @@ struct QKTGlobVarsUtil::ProcessState {
   unsigned char s_bReplaceWrongPrdAuto = 0;
   unsigned char s_bReplaceWrongPrdAutoInitialized = 0;
   QKTIPdmNode_var s_spClipboardIPdmNode;
+  std::set<std::string> s_DrawingsWithRelationsPending;
   // The kept record documents of the exchange map (empty until first used)
   CATIDOMDocument_var s_spIDOMDocumentOnDownloadedFilesXml;
   CATIDOMDocument_var s_spIDOMDocumentOnUsedAttrValsXml;

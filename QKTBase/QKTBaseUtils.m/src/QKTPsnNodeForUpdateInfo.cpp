@@ -11,6 +11,7 @@
 #include "QKTDocUtil.h"
 #include "QKTFailureChecks.h"
 #include "QKTFileUtil.h"
+#include "QKTGlobVarsUtil.h"
 #include "QKTIPdmNode.h"
 #include "QKTIPsnNode.h"
 #include "QKTInfoUtil.h"
@@ -50,7 +51,8 @@ HRESULT QKTPsnNodeForUpdateInfo::GetUpdateInformationAboutCurrentPsnWindow(unsig
       QKT_CHECK_HR(QKTDocUtil::DocumentNeedsToBeSavedInPdm(usDrwPath, &bNeedsToBeSaved, 0, 0),
                    "QKTDocUtil::DocumentNeedsToBeSavedInPdm");
       // A drawing whose item holds no file yet (the upload of its first update failed) is sent
-      // again, changed or not.
+      // again, changed or not; so is one whose relations to the documents it shows the PDM
+      // refused when its file went there (the update then asks for the relations only).
       if (!bNeedsToBeSaved) {
         CATUnicodeString usFileName, usPdmFileObjInfo;
         QKTIPdmNode_var spIPdmNodeOnDrawing;
@@ -63,6 +65,9 @@ HRESULT QKTPsnNodeForUpdateInfo::GetUpdateInformationAboutCurrentPsnWindow(unsig
         else
           CATError::CATCleanLastError();  // no file object of its own: nothing to tell
         bNeedsToBeSaved = bHasFile ? 0 : 1;
+        if (!bNeedsToBeSaved && !!spIPdmNodeOnDrawing &&
+            QKTGlobVarsUtil::DrawingRelationsPending(spIPdmNodeOnDrawing->GetPdmKey()))
+          bNeedsToBeSaved = 1;
       }
       if (!bNeedsToBeSaved) QKT_RETURN_OK;
     }

@@ -1,6 +1,7 @@
 // The update manager around the update: the registration of a single document and the
 // post-update actions of a duplicate.
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "CATDocument.h"
@@ -8,6 +9,8 @@
 #include "CATFrmEditor.h"
 #include "CATFrmLayout.h"
 #include "CATFrmWindow.h"
+#include "CATIExternalLink.h"
+#include "CATIExternalLinks.h"
 #include "QKTDebugUtil.h"
 #include "QKTDocUtil.h"
 #include "QKTFailureChecks.h"
@@ -89,6 +92,52 @@ bool IsDrawingFileNode(const QKTIPdmNode_var& ispIPdmNode) {
   }
   return usClass.GetLengthInChar() > 0 && usClass == usDrawingClass;
 }
+
+// The CATIA file name the PDM gives a file node; empty when it names none.
+CATUnicodeString PdmFileNameOf(const QKTIPdmNode_var& ispIPdmNodeOnFile) {
+  CATUnicodeString usFileName;
+  if (!ispIPdmNodeOnFile || FAILED(QKTInfoUtil::GetCatiaFileNameFromPdm(ispIPdmNodeOnFile, &usFileName))) {
+    CATError::CATCleanLastError();  // none named: nothing to point elsewhere
+    usFileName = "";
+  }
+  return usFileName;
+}
+
+// The links of a drawing that point at a file of the given name, with the targets they had.
+struct PointedLinks {
+  std::vector<std::pair<CATIExternalLink_var, CATUnicodeString>> Links;
+  // Points every link at the file of the new name in the folder of its target: by the name alone
+  // when that folder is the drawing's own (as the drawing names the files beside it), else by
+  // the full path. The links are found as the update finds a drawing's documents: by file name.
+  HRESULT PointAt(CATDocument* ipDrawing, const CATUnicodeString& iusFrom, const CATUnicodeString& iusTo) {
+    CATIExternalLinks_var spIExternalLinks(ipDrawing);
+    if (!spIExternalLinks) QKT_RETURN_OK;  // a document without links shows no file
+    CATListValCATBaseUnknown_var All;
+    QKT_CHECK_HR(spIExternalLinks->ListLinks(All), "CATIExternalLinks::ListLinks");
+    CATUnicodeString usDrawingFolder;
+    QKT_CHECK_HR(QKTFileUtil::GetDirPathFromPathString(ipDrawing->StorageName(), &usDrawingFolder),
+                 "QKTFileUtil::GetDirPathFromPathString");
+    for (int i = 1; i <= All.Size(); ++i) {
+      CATIExternalLink_var spILink(All[i]);
+      CATUnicodeString usTarget, usName, usFolder;
+      if (!spILink || FAILED(spILink->GetTargetPath(usTarget))) continue;  // a link to no file
+      QKT_CHECK_HR(QKTFileUtil::GetFileNameFromPathString(usTarget, &usName), "QKTFileUtil::GetFileNameFromPathString");
+      if (usName != iusFrom) continue;
+      QKT_CHECK_HR(QKTFileUtil::GetDirPathFromPathString(usTarget, &usFolder), "QKTFileUtil::GetDirPathFromPathString");
+      const CATUnicodeString usNewTarget = usFolder == usDrawingFolder ? iusTo : usFolder + "/" + iusTo;
+      const CATUnicodeString usOldTarget = usFolder == usDrawingFolder ? iusFrom : usTarget;
+      QKT_CHECK_HR(spILink->SetTargetPath(usNewTarget), "CATIExternalLink::SetTargetPath");
+      Links.emplace_back(spILink, usOldTarget);
+    }
+    QKT_RETURN_OK;
+  }
+  // Points the links back at the files they named before.
+  void TakeBack() {
+    for (auto& [spILink, usTarget] : Links)
+      if (FAILED(spILink->SetTargetPath(usTarget))) QKT_TRACE("PointedLinks::TakeBack -> a link kept its new target");
+    Links.clear();
+  }
+};
 
 }  // namespace
 
@@ -186,10 +235,35 @@ HRESULT QKTUpdatePdmMgr::PerformPostUpdateActions() {
     // The source's drawing becomes the duplicate's, in an update run of its own. The source is
     // deleted (when the user asked for it) after that update only: the drawing belongs to the
     // source until then. Every other end of it keeps the source, and the user is told so.
+    // The duplicate's drawing shows the duplicate: its links to the source's file name the
+    // duplicate's file, which the duplicate's update sent under its own name.
     const CATUnicodeString usDuplicateDrawing = usNameWithoutExtension + "-DUPLICATE.CATDrawing";
     pLayout->SetCurrentWindow(pFrmWindow);
-    HRESULT hr = QKTDocUtil::SaveCatDocInExMapAs(pDocument, usDuplicateDrawing, "", "", NULL, FALSE);
-    const char* pCall = "QKTDocUtil::SaveCatDocInExMapAs";
+    const CATBoolean bWasDirty = pDocument->IsDirty();
+    PointedLinks Pointed;
+    HRESULT hr = S_OK;
+    const char* pCall = "PointedLinks::PointAt";
+    const CATUnicodeString usSourceFile = PdmFileNameOf(spSourceFile);
+    QKTIPdmNode_var spTargetFile;
+    if (FAILED(g_QKTLoadManager.GetPdmFileForPartNumber(usTargetNumber, &spTargetFile))) {
+      CATError::CATCleanLastError();  // no file of the duplicate: the drawing's links stay
+      spTargetFile = NULL_var;
+    }
+    const CATUnicodeString usTargetFile = PdmFileNameOf(spTargetFile);
+    if (usSourceFile != "" && usTargetFile != "" && usSourceFile != usTargetFile)
+      hr = Pointed.PointAt(pDocument, usSourceFile, usTargetFile);
+    else
+      QKT_TRACE("QKTUpdatePdmMgr::PerformPostUpdateActions -> no file of the duplicate for the drawing's links ('" +
+                usSourceFile + "' / '" + usTargetFile + "')");
+    if (SUCCEEDED(hr)) {
+      pCall = "QKTDocUtil::SaveCatDocInExMapAs";
+      hr = QKTDocUtil::SaveCatDocInExMapAs(pDocument, usDuplicateDrawing, "", "", NULL, FALSE);
+    }
+    if (FAILED(hr)) {
+      // Not saved: the source's drawing stays as it was, its links name the source's file again.
+      Pointed.TakeBack();
+      pDocument->SetDirty(bWasDirty);
+    }
     if (SUCCEEDED(hr)) {
       pCall = "QKTGlobVarsUtil::SetSourcePdmNodesForDuplicate";
       hr = QKTGlobVarsUtil::SetPerformPostUpdateActions(FALSE);

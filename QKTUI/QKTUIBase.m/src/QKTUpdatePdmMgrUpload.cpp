@@ -1,7 +1,9 @@
 // The update manager's upload: the progress task that saves the writable documents, sends them
 // with their CGR children, derived 2D files and design tables in one transfer, and reads the
 // per-file results; the transfer values of a file; the entry of a key.
+#include <new>
 #include <string>
+#include <vector>
 
 #include "CATDocument.h"
 #include "CATFrmEditor.h"
@@ -38,6 +40,7 @@
 #include "QKTCacheModeUtil.h"
 #include "QKTUpdateUtil.h"
 #include "QKTUploadTransferList.h"
+#include "QKTWarning.h"
 
 namespace {
 
@@ -77,6 +80,79 @@ CATDocument* DocumentSavedInPlace(const QKTPsnNodeForUpdate& iEntry) {
                         usPath != "" && pDocument->StorageName() == usPath;
   CATError::CATCleanLastError();  // not in place: the answer looked for
   return bInPlace ? pDocument : NULL;
+}
+
+// Whether the entry is a drawing whose file the PDM holds as the exchange map does, and that
+// waits only for its relations to the documents it shows: it is neither saved nor sent again.
+bool WaitsForRelationsOnly(const QKTPsnNodeForUpdate& iEntry) {
+  CATIProduct_var spIProductOnReference;
+  if (SUCCEEDED(iEntry.GetReferenceNode(&spIProductOnReference)) && !!spIProductOnReference) return false;
+  QKTIPdmNode_var spIPdmNodeOnDrawing;
+  CATUnicodeString usPath;
+  unsigned char bHasFile = 0, bChanged = 1;
+  const bool bWaits =
+      SUCCEEDED(iEntry.GetCorrespondingCatiaFilePdmNode(&spIPdmNodeOnDrawing, NULL)) && !!spIPdmNodeOnDrawing &&
+      QKTGlobVarsUtil::DrawingRelationsPending(spIPdmNodeOnDrawing->GetPdmKey()) &&
+      SUCCEEDED(QKTInfoUtil::PdmDocumentHasFile(spIPdmNodeOnDrawing, &bHasFile)) && bHasFile &&
+      SUCCEEDED(iEntry.GetDocumentFileInformation(&usPath, NULL)) &&
+      SUCCEEDED(QKTDocUtil::DocumentNeedsToBeSavedInPdm(usPath, &bChanged, 0, 0)) && !bChanged;
+  CATError::CATCleanLastError();  // a drawing that cannot be told waiting is sent as ever
+  return bWaits;
+}
+
+// The names of the documents a drawing shows that the PDM holds, each in quotes.
+CATUnicodeString ShownDocumentNames(const QKTPsnNodeForUpdate& iEntry) {
+  CATDocument* pDocument = NULL;
+  CATListValCATBaseUnknown_var Shown;
+  CATUnicodeString usNames;
+  if (SUCCEEDED(iEntry.GetCatDocPtrInSession(&pDocument)) && pDocument &&
+      SUCCEEDED(QKTDocUtil::GetCatiaLinks(pDocument, &Shown, NULL)))
+    for (int i = 1; i <= Shown.Size(); i++) {
+      CATUnicodeString usName;
+      if (FAILED(QKTInfoUtil::GetCatiaFileNameFromPdm(QKTIPdmNode_var(Shown[i]), &usName)) || usName == "") continue;
+      usNames.Append((usNames == "" ? "\"" : ", \"") + usName + "\"");
+    }
+  CATError::CATCleanLastError();  // the message names what it can
+  return usNames;
+}
+
+// After the file data of the documents sent: a drawing whose relations to the documents it
+// shows the PDM made waits for them no longer. When the PDM refused that request, each drawing
+// that asked for such relations waits for them, for the next update of the drawing, and the user
+// learns which relations were not made (the PDM's reason is listed with its messages).
+// *pbOnlyDrawings: every entry of the request was such a drawing.
+HRESULT NoteDrawingRelations(const CATListValQKTPsnNodeForUpdate& iEntries, HRESULT ihrFileData, bool* pbOnlyDrawings) {
+  QKTDebugUtil debug("QKTUpdatePdmMgr::NoteDrawingRelations", 0);
+  *pbOnlyDrawings = iEntries.Size() > 0;
+  const bool bRefused =
+      FAILED(ihrFileData) && QKTMessageUtil::ErrorHasMessageId(ihrFileData, "QKTUpdateUtil.FileDataRefused_1672");
+  if (FAILED(ihrFileData) && !bRefused) {
+    *pbOnlyDrawings = false;
+    QKT_RETURN_OK;  // not the PDM's answer: the caller reports the failure
+  }
+  for (int i = 1; i <= iEntries.Size(); i++) {
+    CATIProduct_var spIProductOnReference;
+    QKTIPdmNode_var spIPdmNodeOnDrawing;
+    CATUnicodeString usTargetKeys, usFileName;
+    const bool bDrawing = !(SUCCEEDED(iEntries[i].GetReferenceNode(&spIProductOnReference)) && !!spIProductOnReference) &&
+                          SUCCEEDED(iEntries[i].GetCorrespondingCatiaFilePdmNode(&spIPdmNodeOnDrawing, NULL)) &&
+                          !!spIPdmNodeOnDrawing && SUCCEEDED(iEntries[i].GetRelationsToBeCreated(&usTargetKeys, NULL)) &&
+                          usTargetKeys != "";
+    CATError::CATCleanLastError();  // not a drawing that asks for relations: nothing to note
+    if (!bDrawing) {
+      *pbOnlyDrawings = false;
+      continue;
+    }
+    QKTGlobVarsUtil::SetDrawingRelationsPending(spIPdmNodeOnDrawing->GetPdmKey(), bRefused);
+    if (!bRefused) continue;
+    QKT_CHECK_HR(iEntries[i].GetDocumentFileInformation(NULL, &usFileName), "GetDocumentFileInformation");
+    QKTWarning* pNotRelated = new (std::nothrow) QKTWarning("QKTUpdatePdmMgr.DrawingNotRelated_1794", "QKTUserMessages");
+    if (!pNotRelated) return QKTReturnAssertionFailed("pNotRelated != NULL", __LINE__, __FILE__);
+    pNotRelated->SetNLSParameters(std::vector<CATUnicodeString>{usFileName, ShownDocumentNames(iEntries[i])});
+    QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pNotRelated),
+                 "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+  }
+  QKT_RETURN_OK;
 }
 
 }  // namespace
@@ -526,6 +602,16 @@ HRESULT QKTUpdatePdmMgr::PerformTask(CATIProgressTaskUI* pIProgressTaskUI, void*
     }
   }
 
+  // Drawings that only wait for their relations to the documents they show are neither saved
+  // nor sent again: their file data, which ask for the relations, go with those of the files sent.
+  CATListValQKTPsnNodeForUpdate RelationsOnly;
+  for (int k = m_WritablePsnNodesForUpdate.Size(); k >= 1; k--) {
+    if (!WaitsForRelationsOnly(m_WritablePsnNodesForUpdate[k])) continue;
+    RelationsOnly.InsertAt(1, m_WritablePsnNodesForUpdate[k]);
+    m_WritablePsnNodesForUpdate.RemovePosition(k);
+    m_bWritableKeyIndexValid = false;
+  }
+
   pIProgressTaskUI->SetRange(1, 6);
   UploadPhase(pIProgressTaskUI, "ProgressTaskUI.SavingFiles", 1);
   SaveWritableDocuments(true, false);
@@ -559,15 +645,33 @@ HRESULT QKTUpdatePdmMgr::PerformTask(CATIProgressTaskUI* pIProgressTaskUI, void*
   QKT_CHECK_HR(ProcessUploadResult(Results, &UploadedEntries, &UploadedPdmNodes), "ProcessUploadResult");
   // A document the transceiver did not report as sent has not reached the PDM either.
   if (UploadedEntries.Size() < m_WritablePsnNodesForUpdate.Size()) m_bDocumentLeftOut = true;
+  for (int r = 1; r <= RelationsOnly.Size(); r++) {
+    UploadedEntries.Append(RelationsOnly[r]);
+    m_WritablePsnNodesForUpdate.Append(RelationsOnly[r]);
+    m_bWritableKeyIndexValid = false;
+  }
   CATUnicodeString usEntries, usNodes;
   usEntries.BuildFromNum(UploadedEntries.Size());
   usNodes.BuildFromNum(UploadedPdmNodes.Size());
   QKT_TRACE("QKTUpdatePdmMgr::PerformTask -> " + usEntries + "/" + usNodes);
 
   UploadPhase(pIProgressTaskUI, "ProgressTaskUI.UpdatingPdmFileData", 5);
-  if (UploadedEntries.Size() > 0)
-    QKT_CHECK_HR(QKTUpdateUtil::UpdatePdmFileData(UploadedEntries, "UpdateAfterFileUpload", &UploadedPdmNodes),
-                 "QKTUpdateUtil::UpdatePdmFileData");
+  if (UploadedEntries.Size() > 0) {
+    HRESULT hrFileData = QKTUpdateUtil::UpdatePdmFileData(UploadedEntries, "UpdateAfterFileUpload", &UploadedPdmNodes);
+    // The notes run code of their own: a failure's error is attached again after them.
+    CATError* pFileDataError = FAILED(hrFileData) ? CATError::CATGetLastError(hrFileData) : NULL;
+    bool bOnlyDrawings = false;
+    QKT_CHECK_HR(NoteDrawingRelations(UploadedEntries, hrFileData, &bOnlyDrawings), "NoteDrawingRelations");
+    if (FAILED(hrFileData) && bOnlyDrawings) {
+      // The drawings' files are in the PDM, their relations are not: the information list says
+      // so, and the update is not complete (no post-update action follows it).
+      CATError::CATCleanLastError();
+      m_bDocumentLeftOut = true;
+    } else {
+      if (pFileDataError) hrFileData = CATError::GetReturn(2, pFileDataError, NULL, __FILE__, __LINE__);
+      QKT_CHECK_HR(hrFileData, "QKTUpdateUtil::UpdatePdmFileData");
+    }
+  }
 
   UploadPhase(pIProgressTaskUI, "ProgressTaskUI.Done", 6);
   QKT_CHECK_HR(QKTCacheModeUtil::CheckCatiaProperties(), "QKTCacheModeUtil::CheckCatiaProperties");

@@ -444,14 +444,16 @@ TEST_F(CadhostDemoCommandTest, TheRefreshAfterTheStructureChangedBehindTheSessio
   EXPECT_EQ(RelationsHeld(m_server), kDemoRelations);
 }
 
-TEST_F(CadhostDemoCommandTest, TheRefreshOfAWindowWhoseFileDataThePdmRefusesSaysWhatWasNotRefreshed) {
-  // The other user holds the gearbox model: the information list (golden printout) gives the
-  // PDM's refusal and says that the file data were not refreshed; no box says that the window
-  // was; the lock stays the other user's.
+TEST_F(CadhostDemoCommandTest, TheRefreshOfAWindowShowingAnItemAnotherUserHoldsRefreshesIt) {
+  // The other user holds the gearbox model: the PDM answers the window's data all the same (a
+  // read needs no lock), the user is told that the window was refreshed, the information list
+  // (golden printout) holds nothing, and the lock stays the other user's.
   const TSTProgramRun run = RunScript("refresh-locked.qkts");
   EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_THAT(run.output, Not(HasSubstr("The PDM window was refreshed")));
+  EXPECT_THAT(run.output, HasSubstr("[Message box] The PDM window was refreshed from the PDM system."));
+  EXPECT_THAT(run.output, Not(HasSubstr("were not refreshed")));
   m_server.ReadState([](const pdmserver::PdmStateView& v) { EXPECT_EQ(v.state.Item("D-100")->lockedBy, "other"); });
+  EXPECT_EQ(RelationsHeld(m_server), kDemoRelations);
 }
 
 TEST_F(CadhostDemoCommandTest, TheRefreshOfAWindowThatShowsAnItemDeletedInThePdmSaysWhatWasNotRefreshed) {

@@ -4,6 +4,8 @@
 // file and derived files, its relation to the document it shows, and nothing made twice.
 #include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@ namespace {
 namespace cadhost_demo_drawing_tests {
 
 using tst_demo_service::CadhostDemoServiceTest;
+using tst_demo_service::DemoShell;
 using tst_demo_service::kDemoPassword;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -100,14 +103,19 @@ class CadhostDemoDrawingFileModeTest : public CadhostDemoDrawingTest {
  protected:
   void SetUp() override {
     m_users = {"demo", "other"};
+    const std::string dataset = FileModeDataset();
+    StartService(dataset);
+  }
+  std::string FileModeDataset() {
     const std::string dataset = CopyDemoDataset();
     std::string session = ReadTextFile(dataset + "/session.xml");
     const std::string bom = "<a name=\"UseBomPartStructure\">true</a>";
     const size_t at = session.find(bom);
-    ASSERT_NE(at, std::string::npos);
+    EXPECT_NE(at, std::string::npos);
+    if (at == std::string::npos) return dataset;
     session.replace(at, bom.size(), "<a name=\"UseBomPartStructure\">false</a>");
-    ASSERT_TRUE(WriteTextFile(dataset + "/session.xml", session));
-    StartService(dataset);
+    EXPECT_TRUE(WriteTextFile(dataset + "/session.xml", session));
+    return dataset;
   }
   std::vector<std::string> Story(const std::string& iDrawing, const std::string& iGoldens) {
     return {"QKT_TEST_DRAWING=" + iDrawing, "QKT_TEST_UPDATED=" + iGoldens + "-updated.txt",
@@ -215,6 +223,68 @@ TEST_F(CadhostDemoDrawingFileModeTest, DerivedFilesThatCannotBeMadeAreNamedWithT
   ASSERT_EQ(held.count, 1u);
   EXPECT_EQ(held.versions.size(), 1u);
   EXPECT_TRUE(held.derived.empty());
+}
+
+// In file mode, with the housing's model D-300 held by the user "other".
+class CadhostDemoDrawingFileModeHeldModelTest : public CadhostDemoDrawingFileModeTest {
+ protected:
+  void SetUp() override {
+    m_users = {"demo", "other"};
+    const std::string dataset = FileModeDataset();
+    ASSERT_TRUE(InsertBefore(dataset + "/items.xml", "<a name=\"native_file\">P-300.CATPart</a>",
+                             "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"QktIsCheckedOutBy\">other</v></a>"));
+    StartService(dataset);
+  }
+  // The statements of a script of demo-drawing/ as typed at the shell's prompt: comments and
+  // comparisons with golden files left out (the test compares the printouts with them).
+  static std::string Statements(const std::string& iScript) {
+    std::istringstream in(ReadTextFile(kScripts + "/" + iScript));
+    std::string statements;
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty() && line[0] != '#' && line.rfind("expect ", 0) != 0) statements += line + "\n";
+    return statements;
+  }
+  // The golden printout of the script folder.
+  static std::string Golden(const std::string& iName) { return ReadTextFile(kScripts + "/" + iName); }
+};
+
+// The PDM refuses to relate the model another user holds to the new drawing: the drawing's item
+// and file stay, and the user reads that the relation was not made and why (the file was sent).
+// Once the other user has checked the model in, the next update of the unchanged drawing makes
+// the relation, without sending the file again.
+TEST_F(CadhostDemoDrawingFileModeHeldModelTest, TheRelationTheModelsHolderRefusedIsMadeByTheNextUpdate) {
+  PutDrawing("W-300.CATDrawing");
+  DemoShell shell({"--strict"}, Environment(kDemoPassword), m_folder.Path());
+  ASSERT_TRUE(shell.Started());
+  shell.Type(Statements("file-held.qkts") + "# the first update is over\n");
+  ASSERT_TRUE(shell.ReadUntil("# the first update is over\n")) << shell.Output();
+  const std::string first = shell.Output();
+  HeldDrawing held = DrawingHeld(m_server, "W-300.CATDrawing");
+  ASSERT_EQ(held.count, 1u);
+  EXPECT_TRUE(held.relationsTo.empty());
+  EXPECT_EQ(held.versions.size(), 1u);
+  EXPECT_THAT(held.derived, ElementsAre("W-300-A.cgm", "W-300-A.pdf"));
+  EXPECT_THAT(first, HasSubstr(Golden("file-held-updated.txt")));
+  EXPECT_THAT(first, HasSubstr(Golden("file-held-infolist.txt")));
+  EXPECT_THAT(first, Not(HasSubstr("was not sent")));
+
+  std::filesystem::create_directories(m_folder.File("xmap-other"));
+  const TSTProgramRun release = RunScript("file-held-release.qkts", m_folder.File("xmap-other"));
+  ASSERT_EQ(release.exitCode, 0) << release.output;
+  shell.Type(Statements("file-held-again.qkts"));
+  shell.EndInput();
+  EXPECT_EQ(shell.Finish(), 0) << shell.Output();
+  const std::string again = shell.Output().substr(first.size());
+  EXPECT_THAT(again, HasSubstr(Golden("file-held-again-updated.txt")));
+  EXPECT_THAT(again, HasSubstr(Golden("file-held-again-infolist.txt")));
+  held = DrawingHeld(m_server, "W-300.CATDrawing");
+  EXPECT_THAT(held.relationsTo, ElementsAre("CAD Drawing D-300"));
+  EXPECT_EQ(held.versions.size(), 1u);
+  EXPECT_EQ(ItemsHeld(m_server), kDemoItems + 1);
+  // The saved state holds the relation too.
+  EXPECT_THAT(ReadTextFile(m_folder.File("state") + "/state.xml"),
+              HasSubstr("<a name=\"relationtype\">CAD Drawing</a><a name=\"source_relationship\">D-300</a>"
+                        "<a name=\"related_relationship\">" + held.key + "</a>"));
 }
 
 }  // namespace cadhost_demo_drawing_tests

@@ -272,6 +272,56 @@ INSTANTIATE_TEST_SUITE_P(Gearbox, CadhostDemoDrawingDeleteTest,
                            return name;
                          });
 
+// Duplicate (and duplicate and delete) of the gearbox whose drawing the load opened: the
+// drawing's duplicate shows the duplicate's model, not the source's. Its file in the exchange map
+// and the version the PDM keeps link to the duplicate's product file, and the PDM relates it to
+// the duplicate's model only; the source's drawing file is as the PDM holds it.
+class CadhostDemoDrawingOfDuplicateTest : public CadhostDemoDuplicateTest,
+                                          public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CadhostDemoDrawingOfDuplicateTest, TheDuplicatesDrawingShowsTheDuplicate) {
+  const TSTProgramRun run = RunScript(GetParam());
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::string link = "<Link kind=\"Downstream\" target=\"A-100-DUPLICATE.CATProduct\"/>";
+  const std::string sourceLink = "target=\"A-100.CATProduct\"";
+  const std::string copy = ReadTextFile(m_folder.File("xmap") + "/A-100-DUPLICATE.CATDrawing");
+  EXPECT_THAT(copy, HasSubstr(link));
+  EXPECT_THAT(copy, ::testing::Not(HasSubstr(sourceLink)));
+  std::string model, drawing, sent;
+  m_server.ReadState([&](const pdmserver::PdmStateView& v) {
+    const std::vector<std::string> models = v.state.Match("CAD Product", "native_file", "A-100-DUPLICATE.CATProduct");
+    const std::vector<std::string> drawings = v.state.Match("Drawing", "native_file", "A-100-DUPLICATE.CATDrawing");
+    ASSERT_EQ(models.size(), 1u);
+    ASSERT_EQ(drawings.size(), 1u);
+    model = models[0];
+    drawing = drawings[0];
+    const pdmserver::PdmItem* item = v.state.Item(drawing);
+    ASSERT_FALSE(item->versions.empty());
+    sent = ReadTextFile(item->versions.back().path);
+    EXPECT_TRUE(v.transactions.empty());
+  });
+  ASSERT_FALSE(drawing.empty());
+  EXPECT_THAT(sent, HasSubstr(link));
+  EXPECT_THAT(sent, ::testing::Not(HasSubstr(sourceLink)));
+  EXPECT_THAT(RelationsFrom(m_server, model), ::testing::ElementsAre("CAD Drawing " + drawing));
+  const std::map<std::string, std::string> held = ItemsHeld(m_server);
+  if (held.count("D-100")) {
+    EXPECT_THAT(RelationsFrom(m_server, "D-100"), ::testing::ElementsAre("CAD Drawing W-100"));
+  }
+  EXPECT_EQ(Collapsed(ReadTextFile(m_folder.File("xmap") + "/A-100.CATDrawing")),
+            Collapsed(ReadTextFile(std::string(QKT_DEMO_FOLDER) + "/dataset/files/W-100/1")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Gearbox, CadhostDemoDrawingOfDuplicateTest,
+                         ::testing::Values("drawing-open.qkts", "delete-drawing-open.qkts"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                           std::string name = i.param;
+                           name = name.substr(0, name.find('.'));
+                           for (char& ch : name)
+                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
+
 // Duplicate and delete of the gearbox's drawing from its own window: the duplicate's update makes
 // the new drawing, related to the gearbox's model in place of the source drawing, which goes.
 TEST_F(CadhostDemoDuplicateTest, ADrawingDuplicatedAndDeletedIsReplacedByItsDuplicate) {

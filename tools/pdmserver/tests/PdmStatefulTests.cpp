@@ -313,6 +313,28 @@ std::vector<Sequence> Sequences() {
          "<v name=\"QktIsEditAllowed\">true</v>"},
         {"bob", "invoke", Request("checkOut", O("L-1")), "checked out by carol"}}},
 
+      // A PDM lets every user read an item: another user's lock refuses only what would change
+      // it. A file-data request that sends no property, or only the values the item holds, is
+      // answered with the item (a refresh asks so); one that changes a value is refused.
+      {"another user's lock refuses the file data that change an item, not their read",
+       {{"alice", "login", "", "success=\"true\""},
+        {"bob", "login", "", "success=\"true\""},
+        {"bob", "invoke", Request("checkOut", O("T-1")), "QktIsCheckedOutBy\">bob"},
+        {"bob", "invoke",
+         Request("updatePdmFileData", O("TD-1", "<catiaProperties>" + A("CatiaDefinition", "Welded") + "</catiaProperties>")),
+         "<v name=\"CatiaDefinition\">Welded</v>"},
+        {"alice", "snapshot", "", ""},
+        {"alice", "invoke", Request("updatePdmFileData", O("TD-1") + O("T-1")), "<a name=\"id\">TD-1</a>",
+         "checked out by"},
+        {"alice", "invoke",
+         Request("updatePdmFileData", O("TD-1", "<catiaProperties>" + A("CatiaDefinition", "Welded") + "</catiaProperties>")),
+         "<v name=\"CatiaDefinition\">Welded</v>", "checked out by"},
+        {"alice", "invoke",
+         Request("updatePdmFileData", O("TD-1", "<catiaProperties>" + A("CatiaDefinition", "Bolted") + "</catiaProperties>")),
+         "&quot;TD-1&quot; is checked out by bob"},
+        {"alice", "unchanged", "", ""},
+        {"alice", "invoke", Request("getMetaDataOfObject", O("TD-1")), "<v name=\"CatiaDefinition\">Welded</v>"}}},
+
       {"a part's lock covers its CATIA file",
        {{"alice", "login", "", "success=\"true\""},
         {"bob", "login", "", "success=\"true\""},
