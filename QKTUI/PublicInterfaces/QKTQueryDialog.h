@@ -125,6 +125,9 @@ class QKTQueryDialog : public QKTDialog, public QKTPartPicker {
   CATListValCATBaseUnknown_var GetActiveRepNodeList() const;
   HRESULT GetSelectedRepNodes(CATListValCATBaseUnknown_var* pRepNodes, const unsigned char& ibAllIfNone);
   HRESULT RemoveLinesFromActiveList(const CATListValCATBaseUnknown_var& iRepNodes);
+  // Takes out of every result list the lines of objects that are no longer in the PDM graph
+  // (deleted through a PDM window or another dialog), so that no line stands for one.
+  HRESULT RemoveLinesOfDeletedObjects();
   // Empties the active list and its rep nodes; their containers leave the PDM graph.
   HRESULT ClearActiveResults();
 

@@ -34,6 +34,7 @@
 #include "QKTPdmGraphUtil.h"
 #include "QKTPdmSessionUtil.h"
 #include "QKTPromptUtil.h"
+#include "QKTQueryDialog.h"
 #include "QKTSchemaUtil.h"
 #include "QKTUIDialogSeams.h"
 #include "QKTUserInterfaceUtil.h"
@@ -244,6 +245,10 @@ HRESULT QKTUserInterfaceUtil::DeleteInPdm(const CATListValCATBaseUnknown_var& iN
   QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
   QKT_CHECK_VAR(spIPdmNodeCont);
   QKT_CHECK_HR(spIPdmNodeCont->UpdatePdmGraph(spResponse, NULL, NULL), "spIPdmNodeCont->UpdatePdmGraph");
+  // The query dialog's lines of what the PDM deleted go too, whichever window or dialog deleted it.
+  QKTQueryDialog* pQueryDialog = NULL;
+  GetQueryDialog(&pQueryDialog);
+  if (pQueryDialog) QKT_CHECK_HR(pQueryDialog->RemoveLinesOfDeletedObjects(), "QKTQueryDialog::RemoveLinesOfDeletedObjects");
 
   // Gone: the graph no longer holds the key. A key the graph cannot look up counts as kept.
   auto Gone = [&spIPdmNodeCont](const CATUnicodeString& iusKey) {

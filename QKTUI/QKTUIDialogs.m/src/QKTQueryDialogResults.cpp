@@ -2,7 +2,9 @@
 // and its selection, and the buttons that clear the form, clear the results and switch between
 // replacing and adding results.
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -322,6 +324,53 @@ HRESULT QKTQueryDialog::RemoveLinesFromActiveList(const CATListValCATBaseUnknown
   for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
     RepNodes.RemovePosition(*it);
     if (*it - 1 < pList->GetLineCount()) pList->ClearLine(*it - 1);
+  }
+  QKT_RETURN_OK;
+}
+
+namespace {
+
+// Whether the rep node's object left the PDM graph: the rep node finds no PDM node, or the graph
+// no longer holds the key of the one it finds.
+bool ObjectLeftGraph(const QKTIPdmNodeCont_var& ispIPdmNodeCont, const CATBaseUnknown_var& ispRepNode) {
+  QKTIRepNode_var spIRepNode(ispRepNode);
+  if (!spIRepNode) return false;
+  QKTIPdmNode_var spIPdmNode;
+  unsigned char bFound = 0;
+  if (FAILED(spIRepNode->GetPdmNode(&spIPdmNode, 0, &bFound)) || !spIPdmNode) {
+    CATError::CATCleanLastError();  // no PDM node: the object is gone
+    return true;
+  }
+  QKTIPdmNode_var spIPdmNodeInGraph;
+  unsigned char bInGraph = 1;
+  if (FAILED(ispIPdmNodeCont->GetPdmNodeByKey(spIPdmNode->GetPdmKey(), &spIPdmNodeInGraph, &bInGraph))) {
+    CATError::CATCleanLastError();  // a key the graph cannot look up counts as kept
+    return false;
+  }
+  return !bInGraph;
+}
+
+}  // namespace
+
+HRESULT QKTQueryDialog::RemoveLinesOfDeletedObjects() {
+  QKTDebugUtil debug("QKTQueryDialog::RemoveLinesOfDeletedObjects", 0);
+  QKTIPdmNodeCont_var spIPdmNodeCont;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
+  QKT_CHECK_VAR(spIPdmNodeCont);
+  // Each class's list with its rep nodes, and the list of the results-only dialog with its own.
+  std::vector<std::pair<CATListValCATBaseUnknown_var*, CATDlgMultiList*>> Lists;
+  for (const std::unique_ptr<QKTQueryClassInfo>& pInfo : m_QueryClassInfos)
+    if (pInfo && pInfo->m_pResultFrame)
+      Lists.emplace_back(&pInfo->m_RepNodes,
+                         dynamic_cast<CATDlgMultiList*>(pInfo->m_pResultFrame->GetChildFromChildNumber(0)));
+  if (m_pResultMultiList) Lists.emplace_back(&m_ResultRepNodes, m_pResultMultiList);
+  for (const auto& [pRepNodes, pList] : Lists) {
+    for (int i = pRepNodes->Size(); i >= 1; --i) {
+      if (!ObjectLeftGraph(spIPdmNodeCont, (*pRepNodes)[i])) continue;
+      ForgetContextMenu();  // its items may act on the line that goes
+      pRepNodes->RemovePosition(i);
+      if (pList && i - 1 < pList->GetLineCount()) pList->ClearLine(i - 1);
+    }
   }
   QKT_RETURN_OK;
 }
