@@ -537,5 +537,14 @@ TEST_F(CadhostDemoCommandTest, ActionsOverAQueryThatAnotherUserChangedSinceAreRe
               ::testing::ContainsRegex("<o><a name=\"id\">A-100</a>[^\n]*QktIsCheckedOutBy\">other<"));
 }
 
+TEST_F(CadhostDemoCommandTest, APasteOntoANodeNotExpandedShowsItsWholeBillOfMaterialThatTheSessionKnows) {
+  // The drive unit's window (golden printout) shows the bolt, which the gearbox's window brought
+  // into the session, beside the pasted housing; the PDM holds the one new relation.
+  const TSTProgramRun run = RunScript("paste-unexpanded.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(RelationsHeld(m_server), DemoRelationsAnd("Part BOM A-200->P-300"));
+  EXPECT_EQ(SavedRelations(m_folder.File("state"), "Part BOM", "A-200", "P-300"), 1u);
+}
+
 }  // namespace cadhost_demo_command_tests
 }  // namespace
