@@ -245,10 +245,6 @@ HRESULT QKTUserInterfaceUtil::DeleteInPdm(const CATListValCATBaseUnknown_var& iN
   QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
   QKT_CHECK_VAR(spIPdmNodeCont);
   QKT_CHECK_HR(spIPdmNodeCont->UpdatePdmGraph(spResponse, NULL, NULL), "spIPdmNodeCont->UpdatePdmGraph");
-  // The query dialog's lines of what the PDM deleted go too, whichever window or dialog deleted it.
-  QKTQueryDialog* pQueryDialog = NULL;
-  GetQueryDialog(&pQueryDialog);
-  if (pQueryDialog) QKT_CHECK_HR(pQueryDialog->RemoveLinesOfDeletedObjects(), "QKTQueryDialog::RemoveLinesOfDeletedObjects");
 
   // Gone: the graph no longer holds the key. A key the graph cannot look up counts as kept.
   auto Gone = [&spIPdmNodeCont](const CATUnicodeString& iusKey) {
@@ -298,6 +294,12 @@ HRESULT QKTUserInterfaceUtil::UpdateAllQktWindows(const unsigned char& ibUpdateR
                                                   const unsigned char& ibReorderRootNodes,
                                                   CATUnicodeString iusResponseFileName) {
   QKTDebugUtil debug("QKTUserInterfaceUtil::UpdateAllQktWindows", 0);
+  // The query dialog's result lists show the graph as the windows do: the lines of deleted
+  // objects go, the others take their objects' new values. As for a window, a list that cannot
+  // be brought up to date leaves the command's outcome as it is.
+  QKTQueryDialog* pQueryDialog = NULL;
+  GetQueryDialog(&pQueryDialog);
+  if (pQueryDialog) QKT_CHECK_HR_TRACE(pQueryDialog->UpdateLinesFromGraph(), "QKTQueryDialog::UpdateLinesFromGraph");
   // No layout yet: no window was ever opened, so there is no PDM window either.
   if (!CATFrmLayout::GetCurrentLayout()) QKT_RETURN_OK;
   CATListPtrCATFrmWindow Windows;

@@ -230,7 +230,8 @@ HRESULT QKTQueryDialog::GetQueryResultRepNodes(const CATIDOMDocument_var& ispRes
 }
 
 HRESULT QKTQueryDialog::FillListWithRepNodeData(const CATListValCATBaseUnknown_var& iRepNodes,
-                                                const CATUnicodeString& iusClassName, CATDlgMultiList* pDlgMultiList) {
+                                                const CATUnicodeString& iusClassName, CATDlgMultiList* pDlgMultiList,
+                                                int iFirstLine) {
   QKTDebugUtil debug("QKTQueryDialog::FillListWithRepNodeData", 0);
   QKT_ASSERT(pDlgMultiList != NULL);
   unsigned char bShowDisplayString = 1;
@@ -251,13 +252,15 @@ HRESULT QKTQueryDialog::FillListWithRepNodeData(const CATListValCATBaseUnknown_v
     QKT_ASSERT(spINodeAttributesOnPdmNode != NULL_var);
     CATUnicodeString usDisplay;
     if (bShowDisplayString) QKT_CHECK_HR(spIRepNode->GetDisplayString(&usDisplay), "spIRepNode->GetDisplayString");
-    pDlgMultiList->SetColumnItem(0, usDisplay);
+    const int line = iFirstLine < 0 ? -1 : iFirstLine + i - 1;
+    const CATDlgDataModifier action = iFirstLine < 0 ? CATDlgDataAdd : CATDlgDataModify;
+    pDlgMultiList->SetColumnItem(0, usDisplay, line, action);
     for (int j = 1; j < columns; ++j) {
       CATUnicodeString usValue;
       if (j > Names.Size() || FAILED(spINodeAttributesOnPdmNode->GetStringAttributeValue(Names[j], &usValue, 1, 1)) ||
           usValue.IsNull())
         usValue = "---";
-      pDlgMultiList->SetColumnItem(j, usValue);
+      pDlgMultiList->SetColumnItem(j, usValue, line, action);
     }
   }
   QKT_RETURN_OK;
@@ -352,8 +355,8 @@ bool ObjectLeftGraph(const QKTIPdmNodeCont_var& ispIPdmNodeCont, const CATBaseUn
 
 }  // namespace
 
-HRESULT QKTQueryDialog::RemoveLinesOfDeletedObjects() {
-  QKTDebugUtil debug("QKTQueryDialog::RemoveLinesOfDeletedObjects", 0);
+HRESULT QKTQueryDialog::UpdateLinesFromGraph() {
+  QKTDebugUtil debug("QKTQueryDialog::UpdateLinesFromGraph", 0);
   QKTIPdmNodeCont_var spIPdmNodeCont;
   QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
   QKT_CHECK_VAR(spIPdmNodeCont);
@@ -371,6 +374,13 @@ HRESULT QKTQueryDialog::RemoveLinesOfDeletedObjects() {
       pRepNodes->RemovePosition(i);
       if (pList && i - 1 < pList->GetLineCount()) pList->ClearLine(i - 1);
     }
+  }
+  // The class lists show their objects' values as the graph holds them now.
+  for (const std::unique_ptr<QKTQueryClassInfo>& pInfo : m_QueryClassInfos) {
+    if (!pInfo || !pInfo->m_pResultFrame) continue;
+    CATDlgMultiList* pList = dynamic_cast<CATDlgMultiList*>(pInfo->m_pResultFrame->GetChildFromChildNumber(0));
+    if (pList && pList->GetLineCount() == pInfo->m_RepNodes.Size())
+      QKT_CHECK_HR(FillListWithRepNodeData(pInfo->m_RepNodes, pInfo->m_usClassName, pList, 0), "FillListWithRepNodeData");
   }
   QKT_RETURN_OK;
 }

@@ -546,5 +546,19 @@ TEST_F(CadhostDemoCommandTest, APasteOntoANodeNotExpandedShowsItsWholeBillOfMate
   EXPECT_EQ(SavedRelations(m_folder.File("state"), "Part BOM", "A-200", "P-300"), 1u);
 }
 
+TEST_F(CadhostDemoCommandTest, TheQueryDialogShowsTheStateAPromoteInAPdmWindowGave) {
+  // The query dialog's line of the housing's revision B (golden printout) gives the state the PDM
+  // holds after the promote in the PDM window.
+  const TSTProgramRun run = RunScript("promote-query-lines.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    const pdmserver::PdmItem* revision = v.state.Item("P-300-B");
+    ASSERT_NE(revision, nullptr);
+    EXPECT_EQ(*revision->Attr("state"), "In Review");
+  });
+  EXPECT_THAT(ReadTextFile(m_folder.File("state") + "/state.xml"),
+              ::testing::ContainsRegex("<o><a name=\"id\">P-300-B</a>[^\n]*<a name=\"state\">In Review</a>"));
+}
+
 }  // namespace cadhost_demo_command_tests
 }  // namespace
