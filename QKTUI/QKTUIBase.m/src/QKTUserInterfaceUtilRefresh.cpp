@@ -10,6 +10,9 @@
 #include "CATFrmLayout.h"
 #include "CATFrmWindow.h"
 #include "CATIDOMDocument.h"
+#include "CATIDOMNode.h"
+#include "CATIDOMNodeList.h"
+#include "CATIDOMElement.h"
 #include "QKTBaseConstants.h"
 #include "QKTCommUtil.h"
 #include "QKTDebugUtil.h"
@@ -39,6 +42,7 @@
 #include "QKTUIDialogSeams.h"
 #include "QKTUserInterfaceUtil.h"
 #include "QKTVisUtil.h"
+#include "QKTXmlUtil.h"
 
 namespace {
 
@@ -244,6 +248,33 @@ HRESULT QKTUserInterfaceUtil::DeleteInPdm(const CATListValCATBaseUnknown_var& iN
   QKTIPdmNodeCont_var spIPdmNodeCont;
   QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
   QKT_CHECK_VAR(spIPdmNodeCont);
+  // The PDM may take more along than was asked (a part's drawings): the CATIA files of every
+  // object its answer deletes, read while their nodes are still in the graph.
+  CATIDOMElement_var spRoot;
+  CATIDOMNodeList_var spDeletions;
+  if (!!spResponse && SUCCEEDED(spResponse->GetDocumentElement(spRoot)) && !!spRoot &&
+      SUCCEEDED(spRoot->GetElementsByTagName("objectToDelete", spDeletions)) && !!spDeletions) {
+    unsigned int uiLength = 0;
+    QKT_CHECK_HR(spDeletions->GetLength(uiLength), "spDeletions->GetLength");
+    for (unsigned int i = 0; i < uiLength; ++i) {
+      CATIDOMNode_var spIDOMNode;
+      CATUnicodeString usKey, usFileName;
+      QKTIPdmNode_var spIPdmNode;
+      unsigned char bFound = 0, bIsCatiaFile = 0;
+      if (FAILED(spDeletions->Item(i, spIDOMNode)) || FAILED(QKTXmlUtil::GetCharData(spIDOMNode, &usKey)) ||
+          FAILED(spIPdmNodeCont->GetPdmNodeByKey(usKey, &spIPdmNode, &bFound)) || !bFound ||
+          FAILED(QKTPdmGraphUtil::IsCatiaFileNode(QKTIPdmObjNode_var(spIPdmNode), &bIsCatiaFile, &usFileName)) ||
+          !bIsCatiaFile || usFileName == "") {
+        CATError::CATCleanLastError();  // not in the session or no CATIA file: no record to forget
+        continue;
+      }
+      bool bListed = false;
+      for (const auto& entry : Files) bListed = bListed || entry.first == usKey;
+      if (!bListed) Files.emplace_back(usKey, usFileName);
+    }
+  } else {
+    CATError::CATCleanLastError();  // an answer without deletions deleted nothing
+  }
   QKT_CHECK_HR(spIPdmNodeCont->UpdatePdmGraph(spResponse, NULL, NULL), "spIPdmNodeCont->UpdatePdmGraph");
 
   // Gone: the graph no longer holds the key. A key the graph cannot look up counts as kept.

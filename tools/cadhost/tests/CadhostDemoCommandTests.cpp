@@ -560,5 +560,19 @@ TEST_F(CadhostDemoCommandTest, TheQueryDialogShowsTheStateAPromoteInAPdmWindowGa
               ::testing::ContainsRegex("<o><a name=\"id\">P-300-B</a>[^\n]*<a name=\"state\">In Review</a>"));
 }
 
+TEST_F(CadhostDemoCommandTest, ADeleteForgetsTheDownloadRecordsOfEveryFileThePdmTookAlong) {
+  // The exchange map (golden printout) keeps the gearbox's model and drawing without their
+  // records; the PDM holds neither.
+  const TSTProgramRun run = RunScript("delete-loaded.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    for (const char* key : {"A-100", "D-100", "W-100"}) EXPECT_EQ(v.state.Item(key), nullptr) << key;
+  });
+  const std::string records = ReadTextFile(m_folder.File("xmap") + "/QKTDownloadedFiles.xml");
+  EXPECT_THAT(records, Not(HasSubstr("A-100.CATDrawing")));
+  EXPECT_THAT(records, Not(HasSubstr("A-100.CATProduct")));
+  EXPECT_THAT(records, HasSubstr("A-200.CATProduct"));
+}
+
 }  // namespace cadhost_demo_command_tests
 }  // namespace
