@@ -117,14 +117,20 @@ class QKTQueryDialog : public QKTDialog, public QKTPartPicker {
                                         QKTIRepNodeCont_var* pspIRepNodeCont = nullptr);
   // Appends one line per rep node: column 0 the display text (when the schema shows display
   // texts), column j the class's j-th list-view attribute ("---" for none).
+  // With iFirstLine 0 or more, the lines from iFirstLine on are rewritten in place instead.
   static HRESULT FillListWithRepNodeData(const CATListValCATBaseUnknown_var& iRepNodes,
-                                         const CATUnicodeString& iusClassName, CATDlgMultiList* pDlgMultiList);
+                                         const CATUnicodeString& iusClassName, CATDlgMultiList* pDlgMultiList,
+                                         int iFirstLine = -1);
 
   // ---- The active result list ----
   HRESULT GetActiveDlgMultiListPtr(CATDlgMultiList** ppActiveDlgMultiList);
   CATListValCATBaseUnknown_var GetActiveRepNodeList() const;
   HRESULT GetSelectedRepNodes(CATListValCATBaseUnknown_var* pRepNodes, const unsigned char& ibAllIfNone);
   HRESULT RemoveLinesFromActiveList(const CATListValCATBaseUnknown_var& iRepNodes);
+  // Brings every result list up to the PDM graph after a command or dialog changed it: the lines
+  // of objects no longer in the graph (deleted) go, the others show their objects' values anew
+  // (a promote's state, a lock); the selection stays on the lines that stay.
+  HRESULT UpdateLinesFromGraph();
   // Empties the active list and its rep nodes; their containers leave the PDM graph.
   HRESULT ClearActiveResults();
 

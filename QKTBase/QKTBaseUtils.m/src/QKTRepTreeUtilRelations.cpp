@@ -215,6 +215,27 @@ HRESULT ShowCreatedRelation(const QKTIRepNodeCont_var& spIRepNodeCont, const CAT
   Relations.Append(QKTNodeRelationInfo(usRelationClassName, usLEFT_TO_RIGHT));
   QKTIPdmNode_var spIPdmNodeOnLeft;
   QKT_CHECK_HR(spIRepNodeOnLeftObject->GetPdmNode(&spIPdmNodeOnLeft, 1, NULL), "GetPdmNode");
+  // A left rep node that did not show the relations of that class shows them all from now on, not
+  // the new one alone: the relations of the class the graph holds from the left object (another
+  // window's expand brought them) and their right objects are stamped with the current action
+  // index, as the new relation is, so that the tree takes them with it.
+  CATListValQKTNodeRelationInfo Displayed;
+  QKT_CHECK_HR(spIRepNodeOnLeftObject->GetPdmRelationsToBeDisplayed(&Displayed), "GetPdmRelationsToBeDisplayed");
+  bool bShownBefore = false;
+  for (int i = 1; i <= Displayed.Size(); ++i) bShownBefore = bShownBefore || Displayed[i] == Relations[1];
+  QKTIPdmObjNode_var spIPdmObjNodeOnLeft(spIPdmNodeOnLeft);
+  if (!bShownBefore && !!spIPdmObjNodeOnLeft) {
+    CATListValCATBaseUnknown_var FarObjects, RelNodes;
+    const CATListValCATUnicodeString NoClassFilter;
+    QKT_CHECK_HR(spIPdmObjNodeOnLeft->GetRightNodes(usRelationClassName, &FarObjects, &RelNodes, ALL_NODES, FALSE,
+                                                    NoClassFilter, FALSE),
+                 "GetRightNodes");
+    for (int i = 1; i <= RelNodes.Size() && i <= FarObjects.Size(); ++i) {
+      QKTIPdmNode_var spIPdmNodeOnRelation(RelNodes[i]), spIPdmNodeOnFarObject(FarObjects[i]);
+      QKT_CHECK_HR(QKTPdmGraphUtil::SetCurrentActionIndex(&spIPdmNodeOnRelation), "QKTPdmGraphUtil::SetCurrentActionIndex");
+      QKT_CHECK_HR(QKTPdmGraphUtil::SetCurrentActionIndex(&spIPdmNodeOnFarObject), "QKTPdmGraphUtil::SetCurrentActionIndex");
+    }
+  }
 
   CATListValCATBaseUnknown_var NewlyCreatedRelRepNodes, NewlyCreatedObjRepNodes;
   const unsigned char bOnlyFirstLevel = 0, bUpdateChildren = 1;

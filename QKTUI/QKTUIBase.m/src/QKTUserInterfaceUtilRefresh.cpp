@@ -10,6 +10,9 @@
 #include "CATFrmLayout.h"
 #include "CATFrmWindow.h"
 #include "CATIDOMDocument.h"
+#include "CATIDOMNode.h"
+#include "CATIDOMNodeList.h"
+#include "CATIDOMElement.h"
 #include "QKTBaseConstants.h"
 #include "QKTCommUtil.h"
 #include "QKTDebugUtil.h"
@@ -34,10 +37,12 @@
 #include "QKTPdmGraphUtil.h"
 #include "QKTPdmSessionUtil.h"
 #include "QKTPromptUtil.h"
+#include "QKTQueryDialog.h"
 #include "QKTSchemaUtil.h"
 #include "QKTUIDialogSeams.h"
 #include "QKTUserInterfaceUtil.h"
 #include "QKTVisUtil.h"
+#include "QKTXmlUtil.h"
 
 namespace {
 
@@ -243,6 +248,33 @@ HRESULT QKTUserInterfaceUtil::DeleteInPdm(const CATListValCATBaseUnknown_var& iN
   QKTIPdmNodeCont_var spIPdmNodeCont;
   QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
   QKT_CHECK_VAR(spIPdmNodeCont);
+  // The PDM may take more along than was asked (a part's drawings): the CATIA files of every
+  // object its answer deletes, read while their nodes are still in the graph.
+  CATIDOMElement_var spRoot;
+  CATIDOMNodeList_var spDeletions;
+  if (!!spResponse && SUCCEEDED(spResponse->GetDocumentElement(spRoot)) && !!spRoot &&
+      SUCCEEDED(spRoot->GetElementsByTagName("objectToDelete", spDeletions)) && !!spDeletions) {
+    unsigned int uiLength = 0;
+    QKT_CHECK_HR(spDeletions->GetLength(uiLength), "spDeletions->GetLength");
+    for (unsigned int i = 0; i < uiLength; ++i) {
+      CATIDOMNode_var spIDOMNode;
+      CATUnicodeString usKey, usFileName;
+      QKTIPdmNode_var spIPdmNode;
+      unsigned char bFound = 0, bIsCatiaFile = 0;
+      if (FAILED(spDeletions->Item(i, spIDOMNode)) || FAILED(QKTXmlUtil::GetCharData(spIDOMNode, &usKey)) ||
+          FAILED(spIPdmNodeCont->GetPdmNodeByKey(usKey, &spIPdmNode, &bFound)) || !bFound ||
+          FAILED(QKTPdmGraphUtil::IsCatiaFileNode(QKTIPdmObjNode_var(spIPdmNode), &bIsCatiaFile, &usFileName)) ||
+          !bIsCatiaFile || usFileName == "") {
+        CATError::CATCleanLastError();  // not in the session or no CATIA file: no record to forget
+        continue;
+      }
+      bool bListed = false;
+      for (const auto& entry : Files) bListed = bListed || entry.first == usKey;
+      if (!bListed) Files.emplace_back(usKey, usFileName);
+    }
+  } else {
+    CATError::CATCleanLastError();  // an answer without deletions deleted nothing
+  }
   QKT_CHECK_HR(spIPdmNodeCont->UpdatePdmGraph(spResponse, NULL, NULL), "spIPdmNodeCont->UpdatePdmGraph");
 
   // Gone: the graph no longer holds the key. A key the graph cannot look up counts as kept.
@@ -293,6 +325,12 @@ HRESULT QKTUserInterfaceUtil::UpdateAllQktWindows(const unsigned char& ibUpdateR
                                                   const unsigned char& ibReorderRootNodes,
                                                   CATUnicodeString iusResponseFileName) {
   QKTDebugUtil debug("QKTUserInterfaceUtil::UpdateAllQktWindows", 0);
+  // The query dialog's result lists show the graph as the windows do: the lines of deleted
+  // objects go, the others take their objects' new values. As for a window, a list that cannot
+  // be brought up to date leaves the command's outcome as it is.
+  QKTQueryDialog* pQueryDialog = NULL;
+  GetQueryDialog(&pQueryDialog);
+  if (pQueryDialog) QKT_CHECK_HR_TRACE(pQueryDialog->UpdateLinesFromGraph(), "QKTQueryDialog::UpdateLinesFromGraph");
   // No layout yet: no window was ever opened, so there is no PDM window either.
   if (!CATFrmLayout::GetCurrentLayout()) QKT_RETURN_OK;
   CATListPtrCATFrmWindow Windows;

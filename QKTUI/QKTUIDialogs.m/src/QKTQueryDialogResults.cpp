@@ -2,7 +2,9 @@
 // and its selection, and the buttons that clear the form, clear the results and switch between
 // replacing and adding results.
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -228,7 +230,8 @@ HRESULT QKTQueryDialog::GetQueryResultRepNodes(const CATIDOMDocument_var& ispRes
 }
 
 HRESULT QKTQueryDialog::FillListWithRepNodeData(const CATListValCATBaseUnknown_var& iRepNodes,
-                                                const CATUnicodeString& iusClassName, CATDlgMultiList* pDlgMultiList) {
+                                                const CATUnicodeString& iusClassName, CATDlgMultiList* pDlgMultiList,
+                                                int iFirstLine) {
   QKTDebugUtil debug("QKTQueryDialog::FillListWithRepNodeData", 0);
   QKT_ASSERT(pDlgMultiList != NULL);
   unsigned char bShowDisplayString = 1;
@@ -249,13 +252,15 @@ HRESULT QKTQueryDialog::FillListWithRepNodeData(const CATListValCATBaseUnknown_v
     QKT_ASSERT(spINodeAttributesOnPdmNode != NULL_var);
     CATUnicodeString usDisplay;
     if (bShowDisplayString) QKT_CHECK_HR(spIRepNode->GetDisplayString(&usDisplay), "spIRepNode->GetDisplayString");
-    pDlgMultiList->SetColumnItem(0, usDisplay);
+    const int line = iFirstLine < 0 ? -1 : iFirstLine + i - 1;
+    const CATDlgDataModifier action = iFirstLine < 0 ? CATDlgDataAdd : CATDlgDataModify;
+    pDlgMultiList->SetColumnItem(0, usDisplay, line, action);
     for (int j = 1; j < columns; ++j) {
       CATUnicodeString usValue;
       if (j > Names.Size() || FAILED(spINodeAttributesOnPdmNode->GetStringAttributeValue(Names[j], &usValue, 1, 1)) ||
           usValue.IsNull())
         usValue = "---";
-      pDlgMultiList->SetColumnItem(j, usValue);
+      pDlgMultiList->SetColumnItem(j, usValue, line, action);
     }
   }
   QKT_RETURN_OK;
@@ -322,6 +327,60 @@ HRESULT QKTQueryDialog::RemoveLinesFromActiveList(const CATListValCATBaseUnknown
   for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
     RepNodes.RemovePosition(*it);
     if (*it - 1 < pList->GetLineCount()) pList->ClearLine(*it - 1);
+  }
+  QKT_RETURN_OK;
+}
+
+namespace {
+
+// Whether the rep node's object left the PDM graph: the rep node finds no PDM node, or the graph
+// no longer holds the key of the one it finds.
+bool ObjectLeftGraph(const QKTIPdmNodeCont_var& ispIPdmNodeCont, const CATBaseUnknown_var& ispRepNode) {
+  QKTIRepNode_var spIRepNode(ispRepNode);
+  if (!spIRepNode) return false;
+  QKTIPdmNode_var spIPdmNode;
+  unsigned char bFound = 0;
+  if (FAILED(spIRepNode->GetPdmNode(&spIPdmNode, 0, &bFound)) || !spIPdmNode) {
+    CATError::CATCleanLastError();  // no PDM node: the object is gone
+    return true;
+  }
+  QKTIPdmNode_var spIPdmNodeInGraph;
+  unsigned char bInGraph = 1;
+  if (FAILED(ispIPdmNodeCont->GetPdmNodeByKey(spIPdmNode->GetPdmKey(), &spIPdmNodeInGraph, &bInGraph))) {
+    CATError::CATCleanLastError();  // a key the graph cannot look up counts as kept
+    return false;
+  }
+  return !bInGraph;
+}
+
+}  // namespace
+
+HRESULT QKTQueryDialog::UpdateLinesFromGraph() {
+  QKTDebugUtil debug("QKTQueryDialog::UpdateLinesFromGraph", 0);
+  QKTIPdmNodeCont_var spIPdmNodeCont;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalPdmNodeContainer(&spIPdmNodeCont), "QKTGlobVarsUtil::GetGlobalPdmNodeContainer");
+  QKT_CHECK_VAR(spIPdmNodeCont);
+  // Each class's list with its rep nodes, and the list of the results-only dialog with its own.
+  std::vector<std::pair<CATListValCATBaseUnknown_var*, CATDlgMultiList*>> Lists;
+  for (const std::unique_ptr<QKTQueryClassInfo>& pInfo : m_QueryClassInfos)
+    if (pInfo && pInfo->m_pResultFrame)
+      Lists.emplace_back(&pInfo->m_RepNodes,
+                         dynamic_cast<CATDlgMultiList*>(pInfo->m_pResultFrame->GetChildFromChildNumber(0)));
+  if (m_pResultMultiList) Lists.emplace_back(&m_ResultRepNodes, m_pResultMultiList);
+  for (const auto& [pRepNodes, pList] : Lists) {
+    for (int i = pRepNodes->Size(); i >= 1; --i) {
+      if (!ObjectLeftGraph(spIPdmNodeCont, (*pRepNodes)[i])) continue;
+      ForgetContextMenu();  // its items may act on the line that goes
+      pRepNodes->RemovePosition(i);
+      if (pList && i - 1 < pList->GetLineCount()) pList->ClearLine(i - 1);
+    }
+  }
+  // The class lists show their objects' values as the graph holds them now.
+  for (const std::unique_ptr<QKTQueryClassInfo>& pInfo : m_QueryClassInfos) {
+    if (!pInfo || !pInfo->m_pResultFrame) continue;
+    CATDlgMultiList* pList = dynamic_cast<CATDlgMultiList*>(pInfo->m_pResultFrame->GetChildFromChildNumber(0));
+    if (pList && pList->GetLineCount() == pInfo->m_RepNodes.Size())
+      QKT_CHECK_HR(FillListWithRepNodeData(pInfo->m_RepNodes, pInfo->m_usClassName, pList, 0), "FillListWithRepNodeData");
   }
   QKT_RETURN_OK;
 }

@@ -4,6 +4,8 @@
 // service then holds and what the user saw.
 #include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@ namespace {
 namespace cadhost_demo_command_tests {
 
 using tst_demo_service::CadhostDemoServiceTest;
+using tst_demo_service::DemoShell;
 using tst_demo_service::kDemoPassword;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -464,6 +467,113 @@ TEST_F(CadhostDemoCommandTest, TheRefreshOfAWindowThatShowsAnItemDeletedInThePdm
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_THAT(run.output, Not(HasSubstr("The PDM window was refreshed")));
   EXPECT_EQ(RelationsHeld(m_server), kDemoRelations);
+}
+
+TEST_F(CadhostDemoCommandTest, ADeleteInAPdmWindowTakesTheLinesOfTheDeletedObjectOutOfTheQueryDialog) {
+  // The user is told what the PDM deleted; the window loses the gearbox, and the query dialog
+  // shown again lists the drive unit only (golden printouts). The PDM holds neither the gearbox
+  // nor its model and drawing, nor the gearbox's bill of material.
+  const TSTProgramRun run = RunScript("delete-query-lines.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    for (const char* key : {"A-100", "D-100", "W-100"}) EXPECT_EQ(v.state.Item(key), nullptr) << key;
+    EXPECT_NE(v.state.Item("A-200"), nullptr);
+  });
+  const std::string saved = ReadTextFile(m_folder.File("state") + "/state.xml");
+  EXPECT_THAT(saved, Not(HasSubstr("<a name=\"id\">A-100</a>")));
+  EXPECT_THAT(saved, Not(HasSubstr("<a name=\"source_relationship\">A-100</a>")));
+}
+
+// The statements of a script of demo-commands/ as typed at the shell's prompt: comments left out.
+std::string TypedStatements(const std::string& iScript) {
+  std::istringstream in(ReadTextFile(kScripts + "/" + iScript));
+  std::string statements;
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty() && line[0] != '#') statements += line + "\n";
+  return statements;
+}
+
+// The demo user queried the drive unit with its bolt and the gearbox; another user then took the
+// bolt out of the drive unit and checked the gearbox out. What the demo user does over the
+// windows of that query is refused with the PDM's reason, creates nothing and changes nothing:
+// the delete of the relation already gone, the paste of the bolt onto the gearbox, its promote
+// and its delete. An expand of the drive unit shows it without the bolt.
+TEST_F(CadhostDemoCommandTest, ActionsOverAQueryThatAnotherUserChangedSinceAreRefusedWithTheirReason) {
+  std::vector<std::string> environment = Environment(kDemoPassword);
+  DemoShell demo({}, environment, m_folder.Path());
+  ASSERT_TRUE(demo.Started());
+  demo.Type(TypedStatements("stale-query-demo.qkts"));
+  ASSERT_TRUE(demo.ReadUntil("A-200, Drive unit *\n  Uses (Part BOM)\n    P-301, Bolt M8, A\n")) << demo.Output();
+  for (std::string& entry : environment)
+    if (entry.rfind("QKT_XMAP=", 0) == 0) entry = "QKT_XMAP=" + m_folder.File("xmap2");
+  std::filesystem::create_directories(m_folder.File("xmap2"));
+  const TSTProgramRun other = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/stale-query-other.qkts", "--strict"},
+                                            "", environment, m_folder.Path(), 240);
+  ASSERT_EQ(other.exitCode, 0) << other.output;
+  demo.Type(TypedStatements("stale-query-demo-on.qkts"));
+  demo.EndInput();
+  EXPECT_EQ(demo.Finish(), 0) << demo.Output();
+  const std::string& told = demo.Output();
+  EXPECT_THAT(told, HasSubstr("PDM error: There is no relation \"R-3\"."));
+  size_t refusals = 0;
+  for (size_t at = told.find("PDM error: \"A-100\" is checked out by other."); at != std::string::npos;
+       at = told.find("PDM error: \"A-100\" is checked out by other.", at + 1))
+    ++refusals;
+  EXPECT_EQ(refusals, 3u) << told;
+  EXPECT_THAT(told, Not(HasSubstr("1510")));
+  EXPECT_THAT(told, ::testing::EndsWith("> print window\nwindow \"A-200, Drive unit (logged in as demo)\" document \"2.QKTDoc\" "
+                                        "current visible background 0.90 0.93 0.96\nA-200, Drive unit *\n"));
+  // The PDM: the demo's relations less the bolt below the drive unit; the gearbox in work and the
+  // other user's; so the saved state.
+  std::vector<std::string> held = kDemoRelations;
+  held.erase(std::find(held.begin(), held.end(), "Part BOM A-200->P-301"));
+  EXPECT_EQ(RelationsHeld(m_server), held);
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    const pdmserver::PdmItem* gearbox = v.state.Item("A-100");
+    ASSERT_NE(gearbox, nullptr);
+    EXPECT_EQ(gearbox->lockedBy, "other");
+    EXPECT_EQ(*gearbox->Attr("state"), "In Work");
+  });
+  EXPECT_EQ(SavedRelations(m_folder.File("state"), "Part BOM", "A-100", "P-301"), 0u);
+  EXPECT_THAT(ReadTextFile(m_folder.File("state") + "/state.xml"),
+              ::testing::ContainsRegex("<o><a name=\"id\">A-100</a>[^\n]*QktIsCheckedOutBy\">other<"));
+}
+
+TEST_F(CadhostDemoCommandTest, APasteOntoANodeNotExpandedShowsItsWholeBillOfMaterialThatTheSessionKnows) {
+  // The drive unit's window (golden printout) shows the bolt, which the gearbox's window brought
+  // into the session, beside the pasted housing; the PDM holds the one new relation.
+  const TSTProgramRun run = RunScript("paste-unexpanded.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(RelationsHeld(m_server), DemoRelationsAnd("Part BOM A-200->P-300"));
+  EXPECT_EQ(SavedRelations(m_folder.File("state"), "Part BOM", "A-200", "P-300"), 1u);
+}
+
+TEST_F(CadhostDemoCommandTest, TheQueryDialogShowsTheStateAPromoteInAPdmWindowGave) {
+  // The query dialog's line of the housing's revision B (golden printout) gives the state the PDM
+  // holds after the promote in the PDM window.
+  const TSTProgramRun run = RunScript("promote-query-lines.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    const pdmserver::PdmItem* revision = v.state.Item("P-300-B");
+    ASSERT_NE(revision, nullptr);
+    EXPECT_EQ(*revision->Attr("state"), "In Review");
+  });
+  EXPECT_THAT(ReadTextFile(m_folder.File("state") + "/state.xml"),
+              ::testing::ContainsRegex("<o><a name=\"id\">P-300-B</a>[^\n]*<a name=\"state\">In Review</a>"));
+}
+
+TEST_F(CadhostDemoCommandTest, ADeleteForgetsTheDownloadRecordsOfEveryFileThePdmTookAlong) {
+  // The exchange map (golden printout) keeps the gearbox's model and drawing without their
+  // records; the PDM holds neither.
+  const TSTProgramRun run = RunScript("delete-loaded.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    for (const char* key : {"A-100", "D-100", "W-100"}) EXPECT_EQ(v.state.Item(key), nullptr) << key;
+  });
+  const std::string records = ReadTextFile(m_folder.File("xmap") + "/QKTDownloadedFiles.xml");
+  EXPECT_THAT(records, Not(HasSubstr("A-100.CATDrawing")));
+  EXPECT_THAT(records, Not(HasSubstr("A-100.CATProduct")));
+  EXPECT_THAT(records, HasSubstr("A-200.CATProduct"));
 }
 
 }  // namespace cadhost_demo_command_tests
