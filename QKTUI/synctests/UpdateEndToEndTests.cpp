@@ -3,6 +3,7 @@
 // PDM service, the documents saved into a temporary exchange map, sent by the transceiver
 // stand-in and the PDM's file data brought in step afterwards.
 #include <algorithm>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -60,7 +61,7 @@ std::string E2ESyncAnswer(const std::string& iSections, const std::string& iStat
 }
 // The sections of an answer that ends the transaction of a new part: its file item created
 // (the PDM's name of its file: the part number's, or the one given).
-std::string E2ECreated(const std::string& iPn, const std::string& iFileName = "") {
+std::string E2ECreated(const std::string& iPn, const std::string& iFileName = "", bool ibMain = true) {
   const std::string fileName = iFileName.empty() ? iPn + ".CATPart" : iFileName;
   const std::string entry =
       "<mainFilePdmNodeForSync pdmStatus=\"NEW_IN_TRANSACTION\"><pdmNode><a name=\"Class\">Model</a>"
@@ -68,8 +69,8 @@ std::string E2ECreated(const std::string& iPn, const std::string& iFileName = ""
   return "<o><a name=\"Key\">F-" + iPn + "</a><a name=\"Class\">Model</a><a name=\"QktInfo\" type=\"GenericNameValueList\">"
          "<v name=\"CatiaFileName\">" + fileName + "</v><v name=\"CatiaPartNumber\">" + iPn + "</v>"
          "<v name=\"QktPdmFileObjInfo\">" + iPn + "/Model</v><v name=\"QktIsEditAllowed\">true</v>"
-         "<v name=\"QktFileObjectId\">FO-F-" + iPn + "</v></a></o>"
-         "<mainPsnNodeForSync>" + entry + "</mainPsnNodeForSync>"
+         "<v name=\"QktFileObjectId\">FO-F-" + iPn + "</v></a></o>" +
+         (ibMain ? "<mainPsnNodeForSync>" + entry + "</mainPsnNodeForSync>" : std::string()) +
          "<refCatiaFileNodesForSync><refCatiaFileNodeForSync><psnNode><catiaProperties>"
          "<a name=\"CatiaPartNumber\">" + iPn + "</a></catiaProperties></psnNode><filePdmObj pdmStatus=\"NEW_IN_TRANSACTION\">"
          "<pdmNode><a name=\"Class\">Model</a><a name=\"Key\">F-" + iPn + "</a></pdmNode></filePdmObj>"
@@ -973,7 +974,9 @@ TEST_F(UpdateEndToEndTest, AThreeLevelStructureWithANewPart) {
   Touch("Pin.CATPart");
   Script({E2ESyncAnswer("<dialogToUser pdmClass=\"Part\"><d/></dialogToUser><catiaFileToUpload>PIN</catiaFileToUpload>",
                         "WORKING"),
-          E2ESyncAnswer(E2ECreated("PIN"), "SUCCEEDED"),
+          // The new part is no main product of the sub-assembly's group: it comes in the
+          // referenced files only, as a PDM answers it.
+          E2ESyncAnswer(E2ECreated("PIN", "", false), "SUCCEEDED"),
           kSyncSucceeded});
   pdmserver::PdmRule create;
   create.operation = "createItem";
@@ -990,11 +993,12 @@ TEST_F(UpdateEndToEndTest, AThreeLevelStructureWithANewPart) {
   EXPECT_EQ(Received("createItem"), 1);
   std::vector<std::string> list = TransferList();
   std::sort(list.begin(), list.end());
-  // The new part under the name the PDM gave its file, the sub-assembly that places it, and the
-  // assembly the synchronization wrote into.
-  EXPECT_EQ(list, std::vector<std::string>({"F-ASM|FO-F-ASM|" + File("Asm.CATProduct") + "|-|false",
-                                            "F-PIN|FO-F-PIN|" + File("PIN.CATPart") + "|-|false",
+  // The new part under the name the PDM gave its file and the sub-assembly that places it, which
+  // keeps its own part number; the assembly, unchanged, is not sent.
+  EXPECT_EQ(list, std::vector<std::string>({"F-PIN|FO-F-PIN|" + File("PIN.CATPart") + "|-|false",
                                             "F-SUB|FO-F-SUB|" + File("Sub.CATProduct") + "|-|false"}));
+  EXPECT_NE(ReadTextFile(File("Sub.CATProduct")).find("partNumber=\"SUB\""), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(File("PIN.CATPart.CATProduct")));
   EXPECT_EQ(Received("updatePdmFileData"), 1);
   EXPECT_EQ(TSTShownBoxIds(), std::vector<std::string>());
   EXPECT_EQ(InfoList(), std::vector<std::string>());
