@@ -253,6 +253,7 @@ HRESULT QKTLoadStructureCmd::LoadStructureSteps(const QKTIPdmNode_var& ispIPdmNo
     ~UnsavedDocumentsScope() {
       QKTSyncUtil::ForgetDocumentsWithUnsavedChanges();
       QKTSyncUtil::ForgetFilesNotLoaded();
+      QKTDocUtil::ForgetDocumentsKeptByUser();
     }
   } unsavedDocuments;
   QKT_CHECK_HR(QKTSyncUtil::RememberDocumentsWithUnsavedChanges(), "QKTSyncUtil::RememberDocumentsWithUnsavedChanges");

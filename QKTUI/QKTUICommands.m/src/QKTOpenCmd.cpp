@@ -140,6 +140,8 @@ HRESULT QKTOpenCmd::Open() {
   CATTry { hrOpen = OpenCatiaFile(spIPdmNode); }
   CATCatch(CATError, pError) { hrOpen = CATError::GetReturn(2, pError, NULL, __FILE__, __LINE__); }
   CATEndTry;
+  // A document the user kept when asked about it is asked about again by a later command.
+  QKTDocUtil::ForgetDocumentsKeptByUser();
   // The set-aside files get their names back on every way out; a failure to do so wins.
   QKT_CHECK_HR(QKTFileUtil::RemovePrefixFromFilesInExMap(), "QKTFileUtil::RemovePrefixFromFilesInExMap");
   QKT_CHECK_HR(hrOpen, "OpenCatiaFile");

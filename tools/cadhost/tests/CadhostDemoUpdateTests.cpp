@@ -865,6 +865,9 @@ TEST_F(CadhostDemoTwoUsersTest, ALoadOffersTheNewerFileAndTheUpdateAfterItSendsB
   ASSERT_NE(second, std::string::npos) << told;
   EXPECT_EQ(told.find(question, second + 1), std::string::npos) << told;
   EXPECT_THAT(told.substr(first, second - first), ::testing::HasSubstr("[Answer] No\n"));
+  // The No is the user's one answer for the open gearbox: the load does not ask once more, in
+  // other words, whether the open document goes, and keeps it as it is.
+  EXPECT_THAT(told.substr(first, second - first), ::testing::Not(::testing::HasSubstr("[Message box] Document already open")));
   EXPECT_THAT(told.substr(second, 400), ::testing::HasSubstr("[Answer] Yes\n"));
   // Refused by the update before the loads and by the one after the No, by none after the Yes.
   const std::string refused = "\"A-100.CATProduct\" was not sent to the PDM system";
