@@ -47,14 +47,24 @@ CATUnicodeString FailureMessage(HRESULT hr, const char* iCallText) {
   return pError ? pError->GetNLSMessage() : CATUnicodeString();
 }
 
-// Shows or hides, activates or deactivates the product as the user's options allow.
+// Shows or hides, activates or deactivates the product as the user's options allow. These are
+// states of the view that the document holding the instance keeps, no edit: a document without
+// changes stays without them.
 HRESULT ShowAndActivate(const unsigned char bOn, CATIProduct_var* pspIProduct) {
+  CATDocument* pHoldingDocument = NULL;
+  const CATIProduct_var spIProductOnFather = !!*pspIProduct ? (*pspIProduct)->GetFatherProduct() : CATIProduct_var();
+  QKTIPsnNode_var spIPsnNodeOnFather(spIProductOnFather);
+  if (!spIPsnNodeOnFather || FAILED(spIPsnNodeOnFather->GetReferenceDocumentPtr(&pHoldingDocument, 0)))
+    pHoldingDocument = NULL;
+  CATError::CATCleanLastError();  // without its document the state is left as it comes
+  const bool bHoldingWasClean = pHoldingDocument && !pHoldingDocument->IsDirty();
   unsigned char bHideShow = 0, bActivate = 0;
   QKT_CHECK_HR(QKTGlobVarsUtil::GetHideShowEnabled(&bHideShow), "QKTGlobVarsUtil::GetHideShowEnabled");
   if (bHideShow) QKT_CHECK_HR(QKTPsnTreeUtil::SetShowFlag(bOn, pspIProduct), "QKTPsnTreeUtil::SetShowFlag");
   QKT_CHECK_HR(QKTGlobVarsUtil::GetActivateDeactivateEnabled(&bActivate),
                "QKTGlobVarsUtil::GetActivateDeactivateEnabled");
   if (bActivate) QKT_CHECK_HR(QKTPsnTreeUtil::SetActivateFlag(bOn, pspIProduct), "QKTPsnTreeUtil::SetActivateFlag");
+  if (bHoldingWasClean) pHoldingDocument->SetDirty(FALSE);
   QKT_RETURN_OK;
 }
 

@@ -724,8 +724,10 @@ TEST_F(CadhostDemoUnwritableTest, ALoadThatKeepsAFolderInPlaceOfAFileNamesItAndF
   const size_t second = run.output.rfind("> command QKTPdmWksCtxLoadStructureCmdHdr");
   ASSERT_NE(second, std::string::npos) << run.output;
   const std::string kept = run.output.substr(second);
-  // The overwrite question and the one whether to close the changed gearbox, both answered No.
-  EXPECT_EQ(Occurrences(kept, "[Message box]"), 2u) << kept;
+  // The overwrite question, answered No, and no other: hiding the drive unit's instance is no
+  // change of the gearbox, which is not asked about.
+  EXPECT_EQ(Occurrences(kept, "[Message box]"), 1u) << kept;
+  EXPECT_EQ(kept.find("[Message box] Document already open"), std::string::npos) << kept;
   EXPECT_EQ(kept.find("(default)"), std::string::npos) << kept;
   EXPECT_THAT(kept, ::testing::HasSubstr("The document of \"A-200.CATProduct\" is not loaded: a folder stands in the "
                                          "place of its file in the exchange map (\"" +
