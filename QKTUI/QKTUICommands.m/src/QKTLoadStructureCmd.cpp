@@ -257,6 +257,7 @@ HRESULT QKTLoadStructureCmd::LoadStructureSteps(const QKTIPdmNode_var& ispIPdmNo
     }
   } unsavedDocuments;
   QKT_CHECK_HR(QKTSyncUtil::RememberDocumentsWithUnsavedChanges(), "QKTSyncUtil::RememberDocumentsWithUnsavedChanges");
+  QKTDocUtil::ForgetDocumentsKeptByUser();  // what another command's user kept is asked about anew
   const unsigned char bBom = QKTPdmSessionUtil::UseBomPartStructure();
   if (!bBom && !m_bAddTemp) {
     // Declined: nothing is loaded, and that is no failure. A failure with its error (the other

@@ -125,6 +125,7 @@ HRESULT QKTOpenCmd::Open() {
   // Only a CATIA document has a file to open: for any other item (a part of the PDM) the user is
   // told so before anything in the exchange map is touched.
   if (!bIsCatiaFileNode) QKT_RETURN_ERROR(NotACatiaDocumentInformation(QKTTraceUtil::GetNodeString(spIPdmNode, 0)));
+  QKTDocUtil::ForgetDocumentsKeptByUser();  // what another command's user kept is asked about anew
   if (!m_bAddTemp) {
     const HRESULT hrIdentity = CheckFileIdentity(spIPdmNode);
     // Declined: nothing is opened, and that is no failure. A failure with its error (the other
