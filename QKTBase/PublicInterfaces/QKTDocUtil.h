@@ -69,8 +69,16 @@ class QKTDocUtil {
   // that is changed or lives in another folder only on the user's yes ("ReplaceDocumentInSession"
   // of "QKTUserPrompts"). *pbRemoved is 0 when the document stays (the user's no, or a host that
   // does not let it go).
+  // A document the running command's user chose to keep (NoteDocumentKeptByUser) stays without
+  // being asked about again.
   static HRESULT ReleaseDocumentForFile(CATDocument* pDocument, const CATUnicodeString& usFilePath,
                                         unsigned char* pbRemoved);
+  // Notes that the user, asked by the running command whether a document of the session with
+  // unsaved changes goes for the PDM's file, kept it: the same command does not ask about it once
+  // more when it opens that file. Forgotten by ForgetDocumentsKeptByUser when the command ends,
+  // and by QKTGlobVarsUtil::ResetProcessState.
+  static void NoteDocumentKeptByUser(CATDocument* pDocument);
+  static void ForgetDocumentsKeptByUser();
   // The root product of the first product-structure document whose root product has the part
   // number (plain E_FAIL: none).
   static HRESULT GetPsnDocumentInSession(const CATUnicodeString& usPartNumber,

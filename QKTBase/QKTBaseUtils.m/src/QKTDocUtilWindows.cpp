@@ -1,6 +1,9 @@
 // PDM windows and CATIA files opened in windows of the interactive session.
 #include "QKTDocUtil.h"
 
+#include <string>
+#include <unordered_set>
+
 #include "CATDocument.h"
 #include "CATError.h"
 #include "CATFrmEditor.h"
@@ -77,6 +80,15 @@ HRESULT HandOutWindow(CATFrmWindow* pFrmWindow, const CATIEditor_var& spIEditor,
   return S_OK;
 }
 
+// The storage names of the documents the running command's user chose to keep; empty outside
+// such a command.
+std::unordered_set<std::string>& DocumentsKeptByUser() {
+  static std::unordered_set<std::string> s_StorageNames;
+  return s_StorageNames;
+}
+void ForgetDocumentsKeptByUserState() { DocumentsKeptByUser().clear(); }
+const QKTProcessStateRegistration s_DocumentsKeptByUserRegistration(&ForgetDocumentsKeptByUserState);
+
 // Whether the user lets a document of the session go for the file of the same name: asked only
 // when the document is changed or lives in another folder, so that neither unsaved work nor a
 // document from elsewhere is dropped without the user's answer.
@@ -84,6 +96,11 @@ bool MayReplace(CATDocument* pDocument, const CATUnicodeString& usFilePath) {
   unsigned char bSamePath = 0;
   (void)QKTFileUtil::CompareFullPath(pDocument->StorageName(), usFilePath, &bSamePath);  // fails only without out flag
   if (!pDocument->IsDirty() && bSamePath) return true;
+  if (DocumentsKeptByUser().count(pDocument->StorageName().StdString())) {
+    QKT_TRACE("QKTDocUtil::OpenDocumentInNewWindow -> [" + pDocument->StorageName() +
+              "] kept on the user's answer to this command -> not asked again");
+    return false;
+  }
   QKT_TRACE("QKTDocUtil::OpenDocumentInNewWindow -> [" + pDocument->StorageName() +
             "] is changed or comes from another folder -> asking the user");
   return QKTPromptUtil::ConfirmBoxYesNo(
@@ -149,6 +166,12 @@ HRESULT QKTDocUtil::CreateNewQktDocument(QKTIQktFrmWindow_var* pspIQktFrmWindow,
   }
   QKT_RETURN_OK;
 }
+
+void QKTDocUtil::NoteDocumentKeptByUser(CATDocument* pDocument) {
+  if (pDocument != NULL) DocumentsKeptByUser().insert(pDocument->StorageName().StdString());
+}
+
+void QKTDocUtil::ForgetDocumentsKeptByUser() { ForgetDocumentsKeptByUserState(); }
 
 HRESULT QKTDocUtil::ReleaseDocumentForFile(CATDocument* pDocument, const CATUnicodeString& usFilePath,
                                            unsigned char* pbRemoved) {

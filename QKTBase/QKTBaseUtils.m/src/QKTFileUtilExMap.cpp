@@ -60,7 +60,8 @@ struct DownloadRecord {
 // the PDM does not send it over the newer file), so its changes are not simply kept as those of
 // other changed documents are.
 bool MayGiveUpForNewerPdmFile(const QKTIPdmObjNode_var& spIPdmObjNodeOnFile, const CATUnicodeString& usFileName,
-                              const CATUnicodeString& usPdmDate, const DownloadRecord& record) {
+                              const CATUnicodeString& usPdmDate, const DownloadRecord& record, bool* pbAsked) {
+  *pbAsked = false;
   const int index = record.Find(usFileName);
   if (index <= 0 || usPdmDate == "" || record.pdmDates[index] == "" || record.pdmDates[index] == usPdmDate) return false;
   CATUnicodeString usSavedBy, usUser;
@@ -75,6 +76,7 @@ bool MayGiveUpForNewerPdmFile(const QKTIPdmObjNode_var& spIPdmObjNodeOnFile, con
       usSavedBy != "" ? usSavedBy : CATMsgCatalog::BuildMessage("QKTUserPrompts", "NewerPdmFileSavedByUnknown", NULL, 0, "")};
   QKT_TRACE("QKTFileUtil::CollectAllFilesWhereDownloadNecessary -> [" + usFileName + "] changed in session, the PDM's file (" +
             usPdmDate + ") is newer than its copy (" + record.pdmDates[index] + ") -> asking the user");
+  *pbAsked = true;
   return QKTPromptUtil::ConfirmBoxYesNo(
              CATMsgCatalog::BuildMessage("QKTUserPrompts", "NewerPdmFileInSessionTitle", NULL, 0, ""),
              CATMsgCatalog::BuildMessage("QKTUserPrompts", "NewerPdmFileInSessionMessage", Params, 2, ""), "")
@@ -347,6 +349,9 @@ HRESULT QKTFileUtil::CollectAllFilesWhereDownloadNecessary(const CATListValCATBa
                                                            CATListValCATBaseUnknown_var* pCatiaFilesToDownload) {
   QKTDebugUtil debug("QKTFileUtil::CollectAllFilesWhereDownloadNecessary", 0);
   QKT_ASSERT(pCatiaFilesToDownload != NULL);
+  // Every decision starts afresh: a document kept on an answer to an earlier command is asked
+  // about again.
+  QKTDocUtil::ForgetDocumentsKeptByUser();
   QKTIGlobal_var spIGlobal;
   QKT_CHECK_HR(QKTGlobVarsUtil::GetGlobalInterface(&spIGlobal), "QKTGlobVarsUtil::GetGlobalInterface");
   // The record is read and indexed once for all nodes.
@@ -392,7 +397,15 @@ HRESULT QKTFileUtil::CollectAllFilesWhereDownloadNecessary(const CATListValCATBa
         bModifiedInSession = 0;
       }
       bool bRemoved = false;
-      if (!bModifiedInSession || MayGiveUpForNewerPdmFile(spIPdmObjNodeOnDownloadFileObj, usFileName, usPdmDate, record)) {
+      bool bMayGo = !bModifiedInSession;
+      if (bModifiedInSession) {
+        bool bAskedUser = false;
+        bMayGo = MayGiveUpForNewerPdmFile(spIPdmObjNodeOnDownloadFileObj, usFileName, usPdmDate, record, &bAskedUser);
+        // The user's no keeps the document for the whole command: opening its file later does
+        // not ask the same question in other words.
+        if (bAskedUser && !bMayGo) QKTDocUtil::NoteDocumentKeptByUser(pDocument);
+      }
+      if (bMayGo) {
         bRemoved = SUCCEEDED(QKTDocUtil::RemoveDocumentFromSession(pDocument));
         if (!bRemoved) CATError::CATCleanLastError();
       }

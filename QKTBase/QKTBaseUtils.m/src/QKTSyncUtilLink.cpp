@@ -25,6 +25,7 @@
 #include "QKTIRepNode.h"
 #include "QKTLoadManager.h"
 #include "QKTMessageUtil.h"
+#include "QKTNodeRelationInfo.h"
 #include "QKTPdmGraphUtil.h"
 #include "QKTPdmSessionUtil.h"
 #include "QKTPsnTreeUtil.h"
@@ -46,15 +47,48 @@ CATUnicodeString FailureMessage(HRESULT hr, const char* iCallText) {
   return pError ? pError->GetNLSMessage() : CATUnicodeString();
 }
 
-// Shows or hides, activates or deactivates the product as the user's options allow.
+// Shows or hides, activates or deactivates the product as the user's options allow. These are
+// states of the view that the document holding the instance keeps, no edit: a document without
+// changes stays without them.
 HRESULT ShowAndActivate(const unsigned char bOn, CATIProduct_var* pspIProduct) {
+  CATDocument* pHoldingDocument = NULL;
+  const CATIProduct_var spIProductOnFather = !!*pspIProduct ? (*pspIProduct)->GetFatherProduct() : CATIProduct_var();
+  QKTIPsnNode_var spIPsnNodeOnFather(spIProductOnFather);
+  if (!spIPsnNodeOnFather || FAILED(spIPsnNodeOnFather->GetReferenceDocumentPtr(&pHoldingDocument, 0)))
+    pHoldingDocument = NULL;
+  CATError::CATCleanLastError();  // without its document the state is left as it comes
+  const bool bHoldingWasClean = pHoldingDocument && !pHoldingDocument->IsDirty();
   unsigned char bHideShow = 0, bActivate = 0;
   QKT_CHECK_HR(QKTGlobVarsUtil::GetHideShowEnabled(&bHideShow), "QKTGlobVarsUtil::GetHideShowEnabled");
   if (bHideShow) QKT_CHECK_HR(QKTPsnTreeUtil::SetShowFlag(bOn, pspIProduct), "QKTPsnTreeUtil::SetShowFlag");
   QKT_CHECK_HR(QKTGlobVarsUtil::GetActivateDeactivateEnabled(&bActivate),
                "QKTGlobVarsUtil::GetActivateDeactivateEnabled");
   if (bActivate) QKT_CHECK_HR(QKTPsnTreeUtil::SetActivateFlag(bOn, pspIProduct), "QKTPsnTreeUtil::SetActivateFlag");
+  if (bHoldingWasClean) pHoldingDocument->SetDirty(FALSE);
   QKT_RETURN_OK;
+}
+
+// Whether a structure load took the structure below the rep node without its instances: the
+// node, where the load took it from, was not expanded along any structure relation class of the
+// session. Its CATIA instances are then not missing from the PDM, only from what was loaded.
+HRESULT StructureLeftUnexpanded(const QKTIRepNode_var& spIRepNode, unsigned char* pbUnexpanded) {
+  *pbUnexpanded = 0;
+  CATUnicodeString usSynchronizeContext;
+  QKT_CHECK_HR(QKTGlobVarsUtil::GetSynchronizeContext(&usSynchronizeContext), "QKTGlobVarsUtil::GetSynchronizeContext");
+  if (usSynchronizeContext != usLOAD_STRUCTURE && usSynchronizeContext != usOPEN_SELECTED_BNDBOX) return S_OK;
+  CATListValCATUnicodeString StructureClasses;
+  QKT_CHECK_HR(QKTPdmSessionUtil::GetStructureRelationClassNames(&StructureClasses),
+               "QKTPdmSessionUtil::GetStructureRelationClassNames");
+  if (StructureClasses.Size() == 0) return S_OK;
+  for (int i = 1; i <= StructureClasses.Size(); ++i) {
+    unsigned char bDisplayed = 0;
+    QKT_CHECK_HR(spIRepNode->CheckPdmRelationToBeDisplayed(QKTNodeRelationInfo(StructureClasses[i], usLEFT_TO_RIGHT),
+                                                           &bDisplayed),
+                 "spIRepNode->CheckPdmRelationToBeDisplayed");
+    if (bDisplayed) return S_OK;
+  }
+  *pbUnexpanded = 1;
+  return S_OK;
 }
 
 }  // namespace
@@ -323,6 +357,11 @@ HRESULT QKTSyncUtil::ProcessSurplusMainPsnNodes(QKTIRepNode_var* pspIRepNodeOnPa
     QKT_RETURN_OK;
   }
   const CATUnicodeString usParentPartNumber = (*pspIProductOnParentPsnNode)->GetPartNumber();
+  // Instances below a part whose structure the load did not take are not missing from the PDM:
+  // the user is told that, and how to load them.
+  unsigned char bParentUnexpanded = 0;
+  if (pSurplusPsnNodes->Size() > 0)
+    QKT_CHECK_HR(StructureLeftUnexpanded(*pspIRepNodeOnParentQktNode, &bParentUnexpanded), "StructureLeftUnexpanded");
   for (int i = 1; i <= pSurplusPsnNodes->Size(); ++i) {
     CATIProduct_var spIProduct((*pSurplusPsnNodes)[i]);
     QKT_CHECK_VAR(spIProduct);
@@ -333,7 +372,9 @@ HRESULT QKTSyncUtil::ProcessSurplusMainPsnNodes(QKTIRepNode_var* pspIRepNodeOnPa
       // The user learns what is hidden and why.
       CATUnicodeString usInstanceName;
       if (FAILED(spIProduct->GetPrdInstanceName(usInstanceName))) CATError::CATCleanLastError();  // named without it
-      QKTWarning* pHidden = new (std::nothrow) QKTWarning("QKTSyncUtil.InstanceHiddenNotInPdm_1641", "QKTUserMessages");
+      QKTWarning* pHidden = new (std::nothrow) QKTWarning(
+          bParentUnexpanded ? "QKTSyncUtil.InstanceHiddenNotExpanded_1800" : "QKTSyncUtil.InstanceHiddenNotInPdm_1641",
+          "QKTUserMessages");
       QKT_ASSERT(pHidden != NULL);
       pHidden->SetNLSParameters(std::vector<CATUnicodeString>{usInstanceName, usParentPartNumber});
       QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pHidden),

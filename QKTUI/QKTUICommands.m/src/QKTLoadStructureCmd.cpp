@@ -253,9 +253,11 @@ HRESULT QKTLoadStructureCmd::LoadStructureSteps(const QKTIPdmNode_var& ispIPdmNo
     ~UnsavedDocumentsScope() {
       QKTSyncUtil::ForgetDocumentsWithUnsavedChanges();
       QKTSyncUtil::ForgetFilesNotLoaded();
+      QKTDocUtil::ForgetDocumentsKeptByUser();
     }
   } unsavedDocuments;
   QKT_CHECK_HR(QKTSyncUtil::RememberDocumentsWithUnsavedChanges(), "QKTSyncUtil::RememberDocumentsWithUnsavedChanges");
+  QKTDocUtil::ForgetDocumentsKeptByUser();  // what another command's user kept is asked about anew
   const unsigned char bBom = QKTPdmSessionUtil::UseBomPartStructure();
   if (!bBom && !m_bAddTemp) {
     // Declined: nothing is loaded, and that is no failure. A failure with its error (the other

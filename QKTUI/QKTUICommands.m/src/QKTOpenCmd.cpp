@@ -125,6 +125,7 @@ HRESULT QKTOpenCmd::Open() {
   // Only a CATIA document has a file to open: for any other item (a part of the PDM) the user is
   // told so before anything in the exchange map is touched.
   if (!bIsCatiaFileNode) QKT_RETURN_ERROR(NotACatiaDocumentInformation(QKTTraceUtil::GetNodeString(spIPdmNode, 0)));
+  QKTDocUtil::ForgetDocumentsKeptByUser();  // what another command's user kept is asked about anew
   if (!m_bAddTemp) {
     const HRESULT hrIdentity = CheckFileIdentity(spIPdmNode);
     // Declined: nothing is opened, and that is no failure. A failure with its error (the other
@@ -140,6 +141,8 @@ HRESULT QKTOpenCmd::Open() {
   CATTry { hrOpen = OpenCatiaFile(spIPdmNode); }
   CATCatch(CATError, pError) { hrOpen = CATError::GetReturn(2, pError, NULL, __FILE__, __LINE__); }
   CATEndTry;
+  // A document the user kept when asked about it is asked about again by a later command.
+  QKTDocUtil::ForgetDocumentsKeptByUser();
   // The set-aside files get their names back on every way out; a failure to do so wins.
   QKT_CHECK_HR(QKTFileUtil::RemovePrefixFromFilesInExMap(), "QKTFileUtil::RemovePrefixFromFilesInExMap");
   QKT_CHECK_HR(hrOpen, "OpenCatiaFile");

@@ -1,5 +1,6 @@
 // Loads and opens of items that hold no structure or file of the kind the command needs (a part
-// opened, a part loaded without bill of material, a CATIA document loaded with one), end to end:
+// opened, a part loaded without bill of material, a CATIA document loaded with one), and the load
+// of a part whose bill of material the PDM window did not expand, end to end:
 // session scripts of demo-load/ under --strict against the stateful PDM service of the demo
 // dataset (BOM mode) or of a copy whose session keeps no bill of material (file mode). The user is told why nothing came in (the
 // message box, answered by the script), the exchange map takes no file for it (the scripts'
@@ -82,6 +83,9 @@ const char* const kLoadTold =
 const char* const kDocumentLoadTold =
     "\" is no part. This PDM session keeps a bill of material: a structure is loaded from the part that holds it, "
     "so nothing was loaded. Select its part and load that, or open the document.";
+const char* const kNotExpandedTold =
+    " is hidden and left out of the update: the structure of \"A-200\" was not expanded in the PDM window, so the "
+    "load took none of its instances. Expand the structure in the PDM window over all levels and load it again.";
 const char* const kOpenTold =
     "\" is no CATIA document and has no file of its own, so nothing was opened. Select one of its CATIA documents "
     "and open that.";
@@ -104,7 +108,13 @@ INSTANTIATE_TEST_SUITE_P(
         LoadStoryCase{"bom-open-part.qkts", true,
                       {std::string("[Message box] Information 1554\n\"P-300, Housing, A") + kOpenTold,
                        std::string("[Message box] Information 1554\n\"P-301, Bolt M8, A") + kOpenTold},
-                      "P-300.CATPart", "D-300/1"}),
+                      "P-300.CATPart", "D-300/1"},
+        // BOM mode: the structure load of the gearbox, its bill of material not expanded in the
+        // PDM window, then expanded over all levels and loaded again.
+        LoadStoryCase{"bom-load-unexpanded.qkts", true,
+                      {std::string("\"P-301.1\" of \"A-200\"") + kNotExpandedTold,
+                       std::string("\"P-301.2\" of \"A-200\"") + kNotExpandedTold, "infolist: none"},
+                      "P-301.CATPart", "D-301/1"}),
     [](const ::testing::TestParamInfo<LoadStoryCase>& i) {
       std::string name = i.param.script;
       name = name.substr(0, name.find('.'));

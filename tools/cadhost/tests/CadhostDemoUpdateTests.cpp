@@ -724,8 +724,10 @@ TEST_F(CadhostDemoUnwritableTest, ALoadThatKeepsAFolderInPlaceOfAFileNamesItAndF
   const size_t second = run.output.rfind("> command QKTPdmWksCtxLoadStructureCmdHdr");
   ASSERT_NE(second, std::string::npos) << run.output;
   const std::string kept = run.output.substr(second);
-  // The overwrite question and the one whether to close the changed gearbox, both answered No.
-  EXPECT_EQ(Occurrences(kept, "[Message box]"), 2u) << kept;
+  // The overwrite question, answered No, and no other: hiding the drive unit's instance is no
+  // change of the gearbox, which is not asked about.
+  EXPECT_EQ(Occurrences(kept, "[Message box]"), 1u) << kept;
+  EXPECT_EQ(kept.find("[Message box] Document already open"), std::string::npos) << kept;
   EXPECT_EQ(kept.find("(default)"), std::string::npos) << kept;
   EXPECT_THAT(kept, ::testing::HasSubstr("The document of \"A-200.CATProduct\" is not loaded: a folder stands in the "
                                          "place of its file in the exchange map (\"" +
@@ -865,6 +867,9 @@ TEST_F(CadhostDemoTwoUsersTest, ALoadOffersTheNewerFileAndTheUpdateAfterItSendsB
   ASSERT_NE(second, std::string::npos) << told;
   EXPECT_EQ(told.find(question, second + 1), std::string::npos) << told;
   EXPECT_THAT(told.substr(first, second - first), ::testing::HasSubstr("[Answer] No\n"));
+  // The No is the user's one answer for the open gearbox: the load does not ask once more, in
+  // other words, whether the open document goes, and keeps it as it is.
+  EXPECT_THAT(told.substr(first, second - first), ::testing::Not(::testing::HasSubstr("[Message box] Document already open")));
   EXPECT_THAT(told.substr(second, 400), ::testing::HasSubstr("[Answer] Yes\n"));
   // Refused by the update before the loads and by the one after the No, by none after the Yes.
   const std::string refused = "\"A-100.CATProduct\" was not sent to the PDM system";
