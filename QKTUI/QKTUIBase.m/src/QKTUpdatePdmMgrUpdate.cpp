@@ -549,10 +549,15 @@ HRESULT QKTUpdatePdmMgr::NamePdmDrawingsNotLoaded(unsigned char* obFound) {
       QKTDialogObjContainer Request;
       QKT_CHECK_HR(Request.SetClass(usDrawingClass), "QKTDialogObjContainer::SetClass");
       QKT_CHECK_HR(Request.AddStringAttribute(usFileNameAttr, usFileName), "QKTDialogObjContainer::AddStringAttribute");
+      // A PDM that cannot answer the count leaves the drawing to the synchronization, as before.
       CATIDOMDocument_var spResponse;
-      QKT_CHECK_HR(spICommunicationServices->Query(Request, &spResponse, 1), "spICommunicationServices->Query");
       CATUnicodeString usCount;
-      QKT_CHECK_HR(QKTXmlUtil::GetPdmResponseReturnString(spResponse, &usCount), "QKTXmlUtil::GetPdmResponseReturnString");
+      if (FAILED(spICommunicationServices->Query(Request, &spResponse, 1)) ||
+          FAILED(QKTXmlUtil::GetPdmResponseReturnString(spResponse, &usCount))) {
+        QKT_TRACE("QKTUpdatePdmMgr::NamePdmDrawingsNotLoaded -> no count of the drawings named '" + usFileName + "'");
+        CATError::CATCleanLastError();
+        continue;
+      }
       int Count = 0;
       if (usCount.ConvertToNum(&Count) != 1 || Count <= 0) continue;
       QKTError* pHeld = new QKTError("QKTUpdatePdmMgr.PdmDrawingNotLoaded_1804", "QKTUserMessages");
