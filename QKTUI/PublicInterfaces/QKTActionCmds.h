@@ -72,11 +72,16 @@ class QKTListActionCmd : public QKTActionCmd {
  protected:
   QKTListActionCmd(const QKTListActionKind& iKind, const CATListValCATBaseUnknown_var* ipTargetNodes);
   // Appends the node and its description when its rights allow the action (a null node or a
-  // denied right: nothing appended, success).
+  // denied right: nothing appended, success). A node refused because of who holds its lock is
+  // named in the information list with that reason (TellLockRefusal).
   HRESULT AppendNodeIfAllowed(const QKTIPdmNode_var& ispIPdmNode, CATListValCATBaseUnknown_var* pFilteredObjects,
                               CATListValCATUnicodeString* pNodeStrings);
 
  private:
+  // A node whose right was denied: when the lock explains it (a check-out of what this user
+  // already holds; a check-in of what is not checked out to this user) the information list
+  // names the node and the reason, and *obTold is 1; otherwise nothing is told.
+  HRESULT TellLockRefusal(const QKTIPdmNode_var& ispIPdmNode, unsigned char* obTold);
   HRESULT CollectAllowedTargets(CATListValCATBaseUnknown_var* pFilteredObjects, CATListValCATUnicodeString* pNodeStrings);
   HRESULT CollectTargetsWithTexts(CATListValCATUnicodeString* pNodeStrings);
   HRESULT FollowUp(const CATIDOMDocument_var& ispResponse);
@@ -94,6 +99,8 @@ class QKTListActionCmd : public QKTActionCmd {
   HRESULT TellNewerPdmFiles(const CATListValCATBaseUnknown_var& iNodes);
 
   const QKTListActionKind& m_Kind;
+  int m_Refused = 0;  // targets whose right was denied
+  int m_Told = 0;     // of them, those named with their reason in the information list
 };
 
 class QKTCheckInCmd : public QKTListActionCmd {

@@ -132,6 +132,11 @@ class QKTUpdatePdmMgr : public CATBaseUnknown {
   // user; the other documents go on. The PDM is asked once a run (before the documents are
   // saved, see DoUpdate); a later call of the run leaves out the same documents again.
   HRESULT LeaveOutDocumentsWithNewerPdmFile();
+  // Names in the information list each new drawing of the update (no PDM file object in the
+  // session) whose file name is that of a drawing the PDM already holds, which this session did
+  // not load; *obFound is 1 when there is one. The synchronization would take the PDM's drawing
+  // for it and relate it to this drawing's documents.
+  HRESULT NamePdmDrawingsNotLoaded(unsigned char* obFound);
   // Position of the writable entry by the key of its CATIA-file PDM node (first one wins).
   HRESULT IndexWritableEntries();
 

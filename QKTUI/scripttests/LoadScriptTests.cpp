@@ -180,7 +180,8 @@ TEST_F(LoadScripts, TheForceLoadReplacesAProductWithoutPartNumberAndWritesItsPar
 // file name the exchange map cannot give: a name that is not a plain file name is refused by the
 // file-name check (1150, naming it) before anything is joined to the exchange map; a plain name
 // of a file the exchange map does not hold is named with the advice to load first (1795), since
-// the force load downloads nothing. Either way the product stays (golden tree), nothing is
+// the force load downloads nothing; a file without part number of its own is named as the reason
+// why no values came in (1803). Either way the product stays (golden tree), nothing is
 // downloaded and the information list stays empty.
 TEST_F(LoadScripts, TheForceLoadSaysWhyTheExchangeMapCannotGiveTheFileOfTheProduct) {
   struct Row {
@@ -195,6 +196,9 @@ TEST_F(LoadScripts, TheForceLoadSaysWhyTheExchangeMapCannotGiveTheFileOfTheProdu
       {"..\\C-300.CATPart", "1150", "..\\C-300.CATPart"},
       {"C-300&#9;.CATPart", "1150", nullptr},
       {"C-301.CATPart", "1795", "C-301.CATPart"},
+      // A file the exchange map holds that has no part number itself: the product is replaced
+      // by it and the user is told that no values of the PDM could come in (1803).
+      {"C-300.cgr", "1803", "C-300.cgr"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.answered);

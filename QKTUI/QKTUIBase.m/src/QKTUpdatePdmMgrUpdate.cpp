@@ -10,6 +10,13 @@
 #include "CATMsgCatalog.h"
 #include "CATTaskController.h"
 #include "QKTCmd.h"
+#include "QKTCommUtil.h"
+#include "QKTDialogObjContainer.h"
+#include "QKTICommunicationServices.h"
+#include "QKTSchema.h"
+#include "QKTSchemaAttribute.h"
+#include "QKTXmlUtil.h"
+#include "QKTBomType.h"
 #include "QKTDebugUtil.h"
 #include "QKTError.h"
 #include "QKTDocUtil.h"
@@ -278,6 +285,14 @@ HRESULT QKTUpdatePdmMgr::DoUpdate(CATBoolean bWithSubGroups) {
         // before anything is sent, and the information names it with the reason.
         // A copy older than the PDM's file is neither saved nor sent (its file would go over
         // another user's).
+        // A new drawing named as a PDM drawing this session did not load: nothing is sent, the
+        // user is told to load that drawing first (or to name this one otherwise).
+        unsigned char bPdmDrawingNotLoaded = 0;
+        QKT_CHECK_HR_THROW(NamePdmDrawingsNotLoaded(&bPdmDrawingNotLoaded), "NamePdmDrawingsNotLoaded");
+        if (bPdmDrawingNotLoaded) {
+          UpdShowFailure(UpdCouldNotBeCompleted(), __LINE__);
+          return EndOfUpdate(FALSE);
+        }
         m_bNewerPdmFilesLookedFor = false;
         QKT_CHECK_HR_THROW(LeaveOutDocumentsWithNewerPdmFile(), "LeaveOutDocumentsWithNewerPdmFile");
         const int WritableBefore = m_WritablePsnNodesForUpdate.Size();
@@ -480,6 +495,76 @@ HRESULT QKTUpdatePdmMgr::DoSimpleUpdate(CATBoolean bAllTransactionsSuccessful, b
         QKT_CHECK_HR_TRACE(QKTDocUtil::OpenDocumentInNewWindow(usStorageName, NULL, NULL, FALSE),
                            "QKTDocUtil::OpenDocumentInNewWindow");
       }
+    }
+  }
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTUpdatePdmMgr::NamePdmDrawingsNotLoaded(unsigned char* obFound) {
+  QKTDebugUtil debug("QKTUpdatePdmMgr::NamePdmDrawingsNotLoaded", 0);
+  QKT_ASSERT(obFound != NULL);
+  *obFound = 0;
+  if (!QKTPdmSessionUtil::UseBomPartStructure()) QKT_RETURN_OK;
+  // The PDM's drawing class and the schema's file-name attribute: without either the PDM
+  // cannot be asked, and the update goes on as before.
+  CATUnicodeString usDrawingClass;
+  if (FAILED(QKTPdmSessionUtil::GetCatiaFileClassInfo(QKT_CATIAFILECLASS_CATDRAWING, &usDrawingClass, NULL, NULL,
+                                                      QKT_BOM_TYPE_BOM, NULL)) ||
+      usDrawingClass == "") {
+    CATError::CATCleanLastError();
+    QKT_RETURN_OK;
+  }
+  CATUnicodeString usFileNameAttr;
+  QKTSchema* pSchema = NULL;
+  QKT_CHECK_HR(QKTSchemaUtil::GetCurrentSchemaPtr(&pSchema), "QKTSchemaUtil::GetCurrentSchemaPtr");
+  QKT_ASSERT(pSchema != NULL);
+  for (int i = 1; i <= pSchema->GetAttributeCount() && usFileNameAttr == ""; i++) {
+    QKTSchemaAttribute* pAttribute = NULL;
+    if (SUCCEEDED(pSchema->GetAttributePtr(i, &pAttribute)) && pAttribute && pAttribute->GetIsFileName())
+      usFileNameAttr = pAttribute->GetName();
+  }
+  CATError::CATCleanLastError();
+  if (usFileNameAttr == "") QKT_RETURN_OK;
+
+  QKTICommunicationServices_var spICommunicationServices;
+  for (const CATListValQKTPsnNodeForUpdate* pList : {&m_WritablePsnNodesForUpdate, &m_IsolatedPsnNodesForUpdate}) {
+    for (int i = 1; i <= pList->Size(); i++) {
+      CATUnicodeString usPath, usFileName, usExtension, usPdmFileObjInfo;
+      if (FAILED((*pList)[i].GetDocumentFileInformation(&usPath, &usFileName)) || usFileName == "" ||
+          FAILED(QKTFileUtil::GetFileExtensionFromFileName(usFileName, &usExtension)) || usExtension != "CATDrawing") {
+        CATError::CATCleanLastError();
+        continue;
+      }
+      // A drawing the session knows from the PDM (loaded, or made by an earlier update).
+      QKTIPdmNode_var spIPdmNodeOnFile;
+      if (SUCCEEDED(QKTInfoUtil::GetPdmFileObjInfo(usFileName, &usPdmFileObjInfo)) &&
+          SUCCEEDED(g_QKTLoadManager.GetPdmFileForPdmObjName(usPdmFileObjInfo, &spIPdmNodeOnFile, 0)) &&
+          !!spIPdmNodeOnFile)
+        continue;
+      CATError::CATCleanLastError();
+      if (!spICommunicationServices) {
+        QKT_CHECK_HR(QKTCommUtil::GetCommComponent(&spICommunicationServices), "QKTCommUtil::GetCommComponent");
+        QKT_CHECK_VAR(spICommunicationServices);
+      }
+      QKTDialogObjContainer Request;
+      QKT_CHECK_HR(Request.SetClass(usDrawingClass), "QKTDialogObjContainer::SetClass");
+      QKT_CHECK_HR(Request.AddStringAttribute(usFileNameAttr, usFileName), "QKTDialogObjContainer::AddStringAttribute");
+      // A PDM that cannot answer the count leaves the drawing to the synchronization, as before.
+      CATIDOMDocument_var spResponse;
+      CATUnicodeString usCount;
+      if (FAILED(spICommunicationServices->Query(Request, &spResponse, 1)) ||
+          FAILED(QKTXmlUtil::GetPdmResponseReturnString(spResponse, &usCount))) {
+        QKT_TRACE("QKTUpdatePdmMgr::NamePdmDrawingsNotLoaded -> no count of the drawings named '" + usFileName + "'");
+        CATError::CATCleanLastError();
+        continue;
+      }
+      int Count = 0;
+      if (usCount.ConvertToNum(&Count) != 1 || Count <= 0) continue;
+      QKTError* pHeld = new QKTError("QKTUpdatePdmMgr.PdmDrawingNotLoaded_1804", "QKTUserMessages");
+      pHeld->SetNLSParameters(std::vector<CATUnicodeString>{usFileName});
+      QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pHeld),
+                   "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+      *obFound = 1;
     }
   }
   QKT_RETURN_OK;

@@ -26,6 +26,7 @@
 #include "QKTIPdmObjNode.h"
 #include "QKTMessageUtil.h"
 #include "QKTPdmGraphUtil.h"
+#include "QKTPdmSessionUtil.h"
 #include "QKTPromptUtil.h"
 #include "QKTRepTreeUtil.h"
 #include "QKTSelectedNodeInfo.h"
@@ -33,6 +34,7 @@
 #include "QKTTraceUtil.h"
 #include "QKTUpdateUtil.h"
 #include "QKTUserInterfaceUtil.h"
+#include "QKTWarning.h"
 #include "QKTXmlUtil.h"
 
 // ---- The shared shape -------------------------------------------------------------------------
@@ -193,11 +195,49 @@ HRESULT QKTListActionCmd::AppendNodeIfAllowed(const QKTIPdmNode_var& ispIPdmNode
   else
     QKT_CHECK_HR(QKTInfoUtil::PdmObjectIsCheckOutAllowed(ispIPdmNode, &bAllowed),
                  "QKTInfoUtil::PdmObjectIsCheckOutAllowed");
-  if (!bAllowed) QKT_RETURN_OK;
+  if (!bAllowed) {
+    m_Refused++;
+    unsigned char bTold = 0;
+    QKT_CHECK_HR(TellLockRefusal(ispIPdmNode, &bTold), "TellLockRefusal");
+    if (bTold) m_Told++;
+    QKT_RETURN_OK;
+  }
   pFilteredObjects->Append(ispIPdmNode);
   CATUnicodeString usDescription;
   QKT_CHECK_HR(ispIPdmNode->GetDescriptionString(&usDescription), "spIPdmNode->GetDescriptionString");
   pNodeStrings->Append(usDescription);
+  QKT_RETURN_OK;
+}
+
+HRESULT QKTListActionCmd::TellLockRefusal(const QKTIPdmNode_var& ispIPdmNode, unsigned char* obTold) {
+  QKTDebugUtil debug("QKTListActionCmd::TellLockRefusal", 0);
+  QKT_ASSERT(obTold != NULL);
+  *obTold = 0;
+  // The holder as the PDM wrote it; a node without the entry tells nothing about its lock.
+  CATUnicodeString usHolder;
+  if (FAILED(ispIPdmNode->GetQktInfoAttr("QktIsCheckedOutBy", &usHolder, 0, NULL, 1))) {
+    CATError::CATCleanLastError();
+    QKT_RETURN_OK;
+  }
+  CATUnicodeString usUser;
+  QKT_CHECK_HR(QKTPdmSessionUtil::GetSessionLoginInformation(&usUser, NULL, NULL, NULL, NULL),
+               "QKTPdmSessionUtil::GetSessionLoginInformation");
+  const char* pMsgId = NULL;
+  if (m_Kind.gate == QKTListActionKind::CheckOutRight) {
+    if (usUser != "" && usHolder == usUser) pMsgId = "QKTListActionCmd.AlreadyCheckedOutToYou_1800";
+  } else if (usHolder == "") {
+    pMsgId = "QKTListActionCmd.NotCheckedOut_1801";
+  } else if (usHolder != usUser) {
+    pMsgId = "QKTListActionCmd.CheckedOutByOther_1802";
+  }
+  if (!pMsgId) QKT_RETURN_OK;
+  CATUnicodeString usDescription;
+  QKT_CHECK_HR(ispIPdmNode->GetDescriptionString(&usDescription), "spIPdmNode->GetDescriptionString");
+  QKTWarning* pTold = new QKTWarning(pMsgId, "QKTUserMessages");
+  pTold->SetNLSParameters(std::vector<CATUnicodeString>{usDescription, usHolder});
+  QKT_CHECK_HR(QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease(pTold),
+               "QKTGlobVarsUtil::AddMessageToInfoListDialogAndRelease");
+  *obTold = 1;
   QKT_RETURN_OK;
 }
 
@@ -268,7 +308,11 @@ HRESULT QKTListActionCmd::Execute() {
     // Lists of different lengths: a description could not be read.
     if (FilteredObjects.Size() != NodeStrings.Size())
       return QKTReturnAssertionFailed(m_Kind.lengthCheckText, __LINE__, __FILE__);
-    if (FilteredObjects.Size() == 0) QKT_RETURN_ERROR(m_Kind.noTargetError());
+    if (FilteredObjects.Size() == 0) {
+      // Every target refused for its lock: the information list says why; nothing is asked or sent.
+      if (m_Refused > 0 && m_Told == m_Refused) return EndCommand();
+      QKT_RETURN_ERROR(m_Kind.noTargetError());
+    }
     if (m_Kind.bKeepUnsentWork) {
       QKT_CHECK_HR(LeaveOutUnsentWork(&FilteredObjects, &NodeStrings), "LeaveOutUnsentWork");
       // Everything left out: the information list says why; nothing is asked or sent.

@@ -132,8 +132,11 @@ HRESULT QKTForceLoadCmd::Execute() {
   if (usPartNumber == "") {
     // Without a file of the PDM there is nothing to bring the product in line with.
     if (usFileName == "") return UnknownProductError(spIProduct, usPartNumber);
-    RequestDelayedDestruction();
-    QKT_RETURN_OK;
+    // The PDM's file has no part number either: no part or relation can give the product its
+    // values, and the user is told so rather than left with nothing.
+    QKTError* pUnnumbered = new QKTError("QKTForceLoadCmd.FileWithoutPartNumber_1803", "QKTUserMessages");
+    pUnnumbered->SetNLSParameters(std::vector<CATUnicodeString>{usFileName});
+    QKT_RETURN_ERROR(pUnnumbered);
   }
   QKTIPsnNode_var spIPsnNode(spIProduct);
   QKT_CHECK_VAR(spIPsnNode);

@@ -334,6 +334,31 @@ TEST_F(CadhostDemoCommandTest, CheckOutAndCheckInFromTheModelWorkbench) {
   EXPECT_EQ(LockOf(m_server, "A-100"), "");
 }
 
+TEST_F(CadhostDemoCommandTest, ACheckOutThroughASecondWindowOfWhatTheUserHoldsSaysSoAndSendsNothing) {
+  // The housing checked out through the gearbox's window: its check-out through its own window
+  // tells the user that they hold it and asks nothing; the check-in gives it back, and a second
+  // check-in through the other window tells that the housing is no longer checked out to them.
+  const TSTProgramRun run = RunScript("checkout-twowindows.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("> command QKTPdmWksCtxCheckOutCmdHdr\n> print infolist\ninfolist: shown\n"
+                                    "  Warnings:\n  \"P-300, Housing, A\" is already checked out to you; it was not "
+                                    "checked out again.\n"));
+  EXPECT_THAT(run.output, HasSubstr("> command QKTPdmWksCtxCheckInCmdHdr\n> print infolist\ninfolist: shown\n"
+                                    "  Warnings:\n  \"P-300, Housing, A\" was not checked in: it is not checked out"));
+  EXPECT_THAT(run.output, Not(HasSubstr("Error 1131")));
+  EXPECT_THAT(run.output, Not(HasSubstr("Error 1132")));
+  // The refused ones asked nothing (a request goes only after the question): one check-out and
+  // one check-in were asked and sent; the housing is nobody's.
+  const auto count = [&run](const std::string& iText) {
+    size_t n = 0;
+    for (size_t at = run.output.find(iText); at != std::string::npos; at = run.output.find(iText, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("Do you really want to check out:"), 1u) << run.output;
+  EXPECT_EQ(count("Do you really want to check in:"), 1u) << run.output;
+  EXPECT_EQ(LockOf(m_server, "P-300"), "");
+}
+
 TEST_F(CadhostDemoCommandTest, ACheckInOfChangesNotInThePdmKeepsTheLockUntilTheUpdateSentThem) {
   const TSTProgramRun run = RunScript("checkin-unsent.qkts");
   EXPECT_EQ(run.exitCode, 0) << run.output;

@@ -153,6 +153,33 @@ TEST_F(CadhostDemoDrawingTest, ANewDrawingOfALoadedPartReachesThePdmOnceWithItsF
   EXPECT_EQ(DrawingHeld(m_server, "W-300.CATDrawing").versions.size(), 1u);
 }
 
+TEST_F(CadhostDemoDrawingTest, ANewDrawingNamedAsAPdmDrawingNotLoadedIsNamedToTheUserAndMakesNothing) {
+  // A new drawing of the housing saved as A-100.CATDrawing, the file name of the gearbox's drawing
+  // in the PDM, which the session never loaded: each update names the PDM's drawing and why
+  // nothing was sent; the PDM's drawing stays as it was (no relation to the housing's model, no
+  // new file) and no drawing item is made.
+  ASSERT_TRUE(WriteTextFile(m_folder.File("xmap") + "/A-100.CATDrawing", ReadTextFile(kScripts + "/W-300.CATDrawing")));
+  const TSTProgramRun run = RunLenientScript("bom-samename.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::string told = "The PDM system already holds a drawing \"A-100.CATDrawing\", which was not loaded in this "
+                           "session: nothing was sent";
+  const std::string failedRow = "rows [\"A-100.CATDrawing |  |  |  |  | create | failed | -1 | 1\"]";
+  size_t tellings = 0, failures = 0;
+  for (size_t at = run.output.find(told); at != std::string::npos; at = run.output.find(told, at + 1)) ++tellings;
+  for (size_t at = run.output.find(failedRow); at != std::string::npos; at = run.output.find(failedRow, at + 1))
+    ++failures;
+  EXPECT_EQ(tellings, 2u) << run.output;
+  EXPECT_EQ(failures, 2u) << run.output;
+  EXPECT_THAT(run.output, Not(HasSubstr("is not in the PDM system yet"))) << run.output;
+  EXPECT_THAT(run.output, Not(HasSubstr("QKTCreateClassAttrsDialog"))) << run.output;
+  EXPECT_EQ(ItemsHeld(m_server), kDemoItems);
+  const HeldDrawing held = DrawingHeld(m_server, "A-100.CATDrawing");
+  ASSERT_EQ(held.count, 1u);
+  EXPECT_EQ(held.key, "W-100");
+  EXPECT_THAT(held.relationsTo, ElementsAre("CAD Drawing D-100"));
+  EXPECT_EQ(held.versions.size(), 1u);
+}
+
 TEST_F(CadhostDemoDrawingTest, ANewDrawingWhoseUploadFailedGetsItsFilesFromTheNextUpdate) {
   PutDrawing("W-300.CATDrawing");
   // The file transfer program fails the drawing's files at its first upload only (without
