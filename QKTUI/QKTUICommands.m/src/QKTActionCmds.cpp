@@ -224,7 +224,7 @@ HRESULT QKTListActionCmd::TellLockRefusal(const QKTIPdmNode_var& ispIPdmNode, un
                "QKTPdmSessionUtil::GetSessionLoginInformation");
   const char* pMsgId = NULL;
   if (m_Kind.gate == QKTListActionKind::CheckOutRight) {
-    if (usUser != "" && usHolder == usUser) pMsgId = "QKTListActionCmd.AlreadyCheckedOutToYou_1800";
+    if (usUser != "" && usHolder == usUser) pMsgId = "QKTListActionCmd.AlreadyCheckedOutToYou_1805";
   } else if (usHolder == "") {
     pMsgId = "QKTListActionCmd.NotCheckedOut_1801";
   } else if (usHolder != usUser) {
