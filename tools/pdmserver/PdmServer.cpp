@@ -44,10 +44,11 @@ constexpr size_t kUploadWithoutSessionBytes = 1 << 20;
 // is idle closes for it, so that it is served within moments.
 constexpr size_t kMaxConnections = 64;
 // Once its head has arrived, the rest of a request arrives at this rate on average after a
-// grace of its own: a body that trickles in gives its worker up within seconds, not at the end
-// of the call's time-out, while a slow but steady upload goes on.
-constexpr int kBodyGraceSec = 2;
-constexpr unsigned long long kMinBodyBytesPerSec = 16 * 1024;
+// grace as long as the head's: a body that trickles in gives its worker up within seconds, not
+// at the end of the call's time-out, while a slow but steady upload goes on, and a client that
+// a busy machine holds back for a moment is not dropped.
+constexpr int kBodyGraceSec = 5;
+constexpr unsigned long long kMinBodyBytesPerSec = 8 * 1024;
 // Attachment files are read and written through buffers of this size.
 constexpr size_t kFileBuffer = 1 << 20;
 // One request and its answer, attachments included, end within this, unless configured.

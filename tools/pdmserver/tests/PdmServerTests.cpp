@@ -693,7 +693,8 @@ TEST_F(PdmServerTest, NoSetOfSlowOrIdleClientsKeepsAnotherClientWaiting) {
     crowded.AddRule(Rule("query", "<answer/>"));
     TSTHeldConnections holders(crowded.Port(), 70, c.first, c.next, c.intervalMs);
     ASSERT_EQ(holders.Connected(), 70);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // each is served, or waits to be
+    // Each is served, or waits to be; the client below waits 5 s at most for its answer.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
     Client client;
     std::optional<std::string> ret;
     const auto start = std::chrono::steady_clock::now();
@@ -702,10 +703,10 @@ TEST_F(PdmServerTest, NoSetOfSlowOrIdleClientsKeepsAnotherClientWaiting) {
     EXPECT_EQ(ret, "<answer/>");
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
   }
-  // 256 kB in pieces of 8 kB, 100 ms apart: over three seconds, far slower than the others, and
-  // steady.
+  // 640 kB in pieces of 8 kB, 100 ms apart: eight seconds, past the grace, far slower than the
+  // others, and steady.
   server.AddRule(Rule("upload", "<stored/>"));
-  const std::string file = TestBytes(256 * 1024);
+  const std::string file = TestBytes(640 * 1024);
   const std::string answer = TSTPacedExchange(server.Port(), RawUpload("", file), 8 * 1024, 100);
   EXPECT_NE(answer.find("200 OK"), std::string::npos) << answer.substr(0, 1500);
   const std::vector<PdmReceivedRequest> received = server.Received();
