@@ -103,19 +103,8 @@ class CadhostDemoDrawingFileModeTest : public CadhostDemoDrawingTest {
  protected:
   void SetUp() override {
     m_users = {"demo", "other"};
-    const std::string dataset = FileModeDataset();
+    const std::string dataset = FileModeDemoDataset();
     StartService(dataset);
-  }
-  std::string FileModeDataset() {
-    const std::string dataset = CopyDemoDataset();
-    std::string session = ReadTextFile(dataset + "/session.xml");
-    const std::string bom = "<a name=\"UseBomPartStructure\">true</a>";
-    const size_t at = session.find(bom);
-    EXPECT_NE(at, std::string::npos);
-    if (at == std::string::npos) return dataset;
-    session.replace(at, bom.size(), "<a name=\"UseBomPartStructure\">false</a>");
-    EXPECT_TRUE(WriteTextFile(dataset + "/session.xml", session));
-    return dataset;
   }
   std::vector<std::string> Story(const std::string& iDrawing, const std::string& iGoldens) {
     return {"QKT_TEST_DRAWING=" + iDrawing, "QKT_TEST_UPDATED=" + iGoldens + "-updated.txt",
@@ -205,8 +194,7 @@ class CadhostDemoDrawingHeldModelTest : public CadhostDemoDrawingTest {
   void SetUp() override {
     m_users = {"demo", "other"};
     const std::string dataset = CopyDemoDataset();
-    ASSERT_TRUE(InsertBefore(dataset + "/items.xml", "<a name=\"native_file\">P-300.CATPart</a>",
-                             "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"QktIsCheckedOutBy\">other</v></a>"));
+    HoldItemOfFile(dataset, "P-300.CATPart", "other");
     StartService(dataset);
   }
 };
@@ -257,9 +245,8 @@ class CadhostDemoDrawingFileModeHeldModelTest : public CadhostDemoDrawingFileMod
  protected:
   void SetUp() override {
     m_users = {"demo", "other"};
-    const std::string dataset = FileModeDataset();
-    ASSERT_TRUE(InsertBefore(dataset + "/items.xml", "<a name=\"native_file\">P-300.CATPart</a>",
-                             "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"QktIsCheckedOutBy\">other</v></a>"));
+    const std::string dataset = FileModeDemoDataset();
+    HoldItemOfFile(dataset, "P-300.CATPart", "other");
     StartService(dataset);
   }
   // The statements of a script of demo-drawing/ as typed at the shell's prompt: comments and

@@ -18,6 +18,15 @@
 namespace {
 namespace cadhost_demo_duplicate_tests {
 
+// The name of a test of a script: the script's name without its extension, in characters a
+// test name may hold.
+std::string ScriptTestName(std::string iScript) {
+  iScript = iScript.substr(0, iScript.find('.'));
+  for (char& c : iScript)
+    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+  return iScript;
+}
+
 using tst_demo_service::CadhostDemoServiceTest;
 using tst_demo_service::kDemoPassword;
 using ::testing::HasSubstr;
@@ -140,13 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     "[Message box] Information 1146\n\"P-300\" is used as a part in a structure of the "
                                     "PDM and was not deleted.",
                                     "Housing model"}),
-    [](const ::testing::TestParamInfo<DuplicateCase>& i) {
-      std::string name = i.param.script;
-      name = name.substr(0, name.find('.'));
-      for (char& c : name)
-        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-      return name;
-    });
+    [](const ::testing::TestParamInfo<DuplicateCase>& i) { return ScriptTestName(i.param.script); });
 
 TEST_F(CadhostDemoDuplicateTest, ADrawingsDuplicateCancelledInItsDialogLeavesThePdmAsItWas) {
   const TSTProgramRun run = RunScript("drawing-cancel.qkts");
@@ -264,13 +267,7 @@ INSTANTIATE_TEST_SUITE_P(Gearbox, CadhostDemoDrawingDeleteTest,
                                            DrawingDeleteCase{"delete-drawing-cancel.qkts", false},
                                            DrawingDeleteCase{"delete-drawing-closed.qkts", true},
                                            DrawingDeleteCase{"delete-drawing-unwritable.qkts", false, true}),
-                         [](const ::testing::TestParamInfo<DrawingDeleteCase>& i) {
-                           std::string name = i.param.script;
-                           name = name.substr(0, name.find('.'));
-                           for (char& ch : name)
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return name;
-                         });
+                         [](const ::testing::TestParamInfo<DrawingDeleteCase>& i) { return ScriptTestName(i.param.script); });
 
 // Duplicate (and duplicate and delete) of the gearbox whose drawing the load opened: the
 // drawing's duplicate shows the duplicate's model, not the source's. Its file in the exchange map
@@ -314,13 +311,7 @@ TEST_P(CadhostDemoDrawingOfDuplicateTest, TheDuplicatesDrawingShowsTheDuplicate)
 
 INSTANTIATE_TEST_SUITE_P(Gearbox, CadhostDemoDrawingOfDuplicateTest,
                          ::testing::Values("drawing-open.qkts", "delete-drawing-open.qkts"),
-                         [](const ::testing::TestParamInfo<const char*>& i) {
-                           std::string name = i.param;
-                           name = name.substr(0, name.find('.'));
-                           for (char& ch : name)
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return name;
-                         });
+                         [](const ::testing::TestParamInfo<const char*>& i) { return ScriptTestName(i.param); });
 
 // Duplicate and delete of the gearbox's drawing from its own window: the duplicate's update makes
 // the new drawing, related to the gearbox's model in place of the source drawing, which goes.
@@ -357,13 +348,7 @@ TEST_P(CadhostDemoDrawingSourceKeptTest, KeepsTheDrawingAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(GearboxDrawing, CadhostDemoDrawingSourceKeptTest,
                          ::testing::Values("drawing-delete-cancel.qkts"),
-                         [](const ::testing::TestParamInfo<const char*>& i) {
-                           std::string name = i.param;
-                           name = name.substr(0, name.find('.'));
-                           for (char& ch : name)
-                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return name;
-                         });
+                         [](const ::testing::TestParamInfo<const char*>& i) { return ScriptTestName(i.param); });
 
 // File mode: a copy of the demo dataset whose session does not use the BOM part structure. The
 // duplicate and delete of the gearbox's model ends without a new part named for the duplicate:
@@ -371,13 +356,7 @@ INSTANTIATE_TEST_SUITE_P(GearboxDrawing, CadhostDemoDrawingSourceKeptTest,
 class CadhostDemoFileModeDuplicateTest : public CadhostDemoDuplicateTest {
  protected:
   void SetUp() override {
-    const std::string dataset = CopyDemoDataset();
-    std::string session = ReadTextFile(dataset + "/session.xml");
-    const std::string bom = "<a name=\"UseBomPartStructure\">true</a>";
-    const size_t at = session.find(bom);
-    ASSERT_NE(at, std::string::npos) << session;
-    session.replace(at, bom.size(), "<a name=\"UseBomPartStructure\">false</a>");
-    ASSERT_TRUE(WriteTextFile(dataset + "/session.xml", session));
+    const std::string dataset = FileModeDemoDataset();
     StartService(dataset);
     m_before = ItemsHeld(m_server);
   }

@@ -39,13 +39,7 @@ class CadhostDemoLoadTest : public CadhostDemoServiceTest, public ::testing::Wit
  protected:
   void SetUp() override {
     if (GetParam().bom) return CadhostDemoServiceTest::SetUp();
-    const std::string dataset = CopyDemoDataset();
-    std::string session = ReadTextFile(dataset + "/session.xml");
-    const std::string bom = "<a name=\"UseBomPartStructure\">true</a>";
-    const size_t at = session.find(bom);
-    ASSERT_NE(at, std::string::npos);
-    session.replace(at, bom.size(), "<a name=\"UseBomPartStructure\">false</a>");
-    ASSERT_TRUE(WriteTextFile(dataset + "/session.xml", session));
+    const std::string dataset = FileModeDemoDataset();
     StartService(dataset);
   }
 };

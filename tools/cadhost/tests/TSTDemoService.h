@@ -75,6 +75,24 @@ class CadhostDemoServiceTest : public QKTHostTest {
   }
 
   // A copy of the demo dataset whose item of the nomenclature another user holds.
+  // A copy of the demo dataset whose session does not use the BOM part structure (file mode).
+  std::string FileModeDemoDataset() {
+    const std::string dataset = CopyDemoDataset();
+    const std::string bom = "<a name=\"UseBomPartStructure\">true</a>";
+    std::string session = ReadTextFile(dataset + "/session.xml");
+    const size_t at = session.find(bom);
+    EXPECT_NE(at, std::string::npos) << session;
+    if (at == std::string::npos) return dataset;
+    session.replace(at, bom.size(), "<a name=\"UseBomPartStructure\">false</a>");
+    EXPECT_TRUE(WriteTextFile(dataset + "/session.xml", session));
+    return dataset;
+  }
+  // The item of a dataset copy whose native file is iNativeFile, checked out by iUser.
+  static void HoldItemOfFile(const std::string& iDataset, const std::string& iNativeFile, const std::string& iUser) {
+    EXPECT_TRUE(InsertBefore(iDataset + "/items.xml", "<a name=\"native_file\">" + iNativeFile + "</a>",
+                             "<a name=\"QktInfo\" type=\"GenericNameValueList\"><v name=\"QktIsCheckedOutBy\">" + iUser +
+                                 "</v></a>"));
+  }
   std::string DemoDatasetHeldBy(const std::string& iNomenclature, const std::string& iUser) {
     const std::string dataset = CopyDemoDataset();
     EXPECT_TRUE(InsertBefore(dataset + "/items.xml", "<v name=\"CatiaNomenclature\">" + iNomenclature + "</v>",
