@@ -280,11 +280,6 @@ HRESULT QKTUpdatePdmMgr::DoUpdate(CATBoolean bWithSubGroups) {
       if (!m_pRun) QKTThrowAssertionFailed("m_pRun != NULL", __LINE__, __FILE__);
       std::shared_ptr<QKTUpdateRunSynchronization> spSync = m_pRun->GetSynchronization();
       if (!spSync) {
-        // A document that came from the PDM is saved before the synchronization sends anything
-        // of it (its structure, its properties): one that cannot be saved stops the update
-        // before anything is sent, and the information names it with the reason.
-        // A copy older than the PDM's file is neither saved nor sent (its file would go over
-        // another user's).
         // A new drawing named as a PDM drawing this session did not load: nothing is sent, the
         // user is told to load that drawing first (or to name this one otherwise).
         unsigned char bPdmDrawingNotLoaded = 0;
@@ -293,8 +288,13 @@ HRESULT QKTUpdatePdmMgr::DoUpdate(CATBoolean bWithSubGroups) {
           UpdShowFailure(UpdCouldNotBeCompleted(), __LINE__);
           return EndOfUpdate(FALSE);
         }
+        // A copy older than the PDM's file is neither saved nor sent (its file would go over
+        // another user's).
         m_bNewerPdmFilesLookedFor = false;
         QKT_CHECK_HR_THROW(LeaveOutDocumentsWithNewerPdmFile(), "LeaveOutDocumentsWithNewerPdmFile");
+        // A document that came from the PDM is saved before the synchronization sends anything
+        // of it (its structure, its properties): one that cannot be saved stops the update
+        // before anything is sent, and the information names it with the reason.
         const int WritableBefore = m_WritablePsnNodesForUpdate.Size();
         SaveWritableDocuments(false, true);
         if (m_WritablePsnNodesForUpdate.Size() < WritableBefore) {
