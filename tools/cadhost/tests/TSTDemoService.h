@@ -43,7 +43,9 @@ class CadhostDemoServiceTest : public QKTHostTest {
     std::filesystem::create_directories(m_folder.File("xmap"));
     std::filesystem::create_directories(m_folder.File("state"));
     std::string users;
-    for (const std::string& user : m_users) users += pdmserver::PdmUserLine(user, DemoMd5Hex(kDemoPassword)) + "\n";
+    // A thousand rounds of the key derivation instead of the users file's default: each login
+    // derives the key again, and the stories log in often (the rounds are the line's own).
+    for (const std::string& user : m_users) users += pdmserver::PdmUserLine(user, DemoMd5Hex(kDemoPassword), 1000) + "\n";
     ASSERT_TRUE(WriteTextFile(m_folder.File("users"), users));
     std::filesystem::permissions(m_folder.File("users"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     pdmserver::PdmStatefulOptions options;

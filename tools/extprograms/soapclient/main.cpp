@@ -334,7 +334,10 @@ int main(int argc, char** argv) {
   s->socket_flags = MSG_NOSIGNAL;  // a service that hung up is an error, not a signal
   // The same deadline and message limits as the add-in's own client, and the same CA file.
   if (!QKTSoapGuard::Install(s, QKTSoapGuard::LimitsFromEnvironment())) return fail(kServiceFault, "no SOAP context");
-  {
+  const std::string endpoint = EndpointOf(url);
+  // A TLS context only for an "https://" service, as the add-in's own client: loading the CA
+  // store is most of the work of a short run.
+  if (endpoint.rfind("https://", 0) == 0) {
     const char* caFile = std::getenv("QKT_SOAP_CA_FILE");
     std::string why;
     if (QKTSoapGuard::SetUpClientTls(s, caFile, &why) != 0) return fail(kFileError, why);
@@ -343,7 +346,6 @@ int main(int argc, char** argv) {
   soap_header(s);
   s->header->ns4__sessionID = Dup(s, sessionId);
   s->header->ns6__ClientID = Dup(s, kClientId);
-  const std::string endpoint = EndpointOf(url);
   Trace("action " + action + " to " + endpoint);
 
   int rc = SOAP_OK;

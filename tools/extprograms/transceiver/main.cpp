@@ -206,7 +206,8 @@ class Client {
     m_soap->socket_flags = MSG_NOSIGNAL;
     if (!QKTSoapGuard::Install(m_soap, QKTSoapGuard::LimitsFromEnvironment()))
       m_setupProblem = "no SOAP context";
-    else if (QKTSoapGuard::SetUpClientTls(m_soap, std::getenv("QKT_SOAP_CA_FILE"), &m_setupProblem) != 0 &&
+    else if (m_endpoint.rfind("https://", 0) == 0 &&
+             QKTSoapGuard::SetUpClientTls(m_soap, std::getenv("QKT_SOAP_CA_FILE"), &m_setupProblem) != 0 &&
              m_setupProblem.empty())
       m_setupProblem = "the TLS context cannot be set up";
     m_soap->fdimewriteopen = [](struct soap* s, const char*, const char*, const char*) -> void* {
