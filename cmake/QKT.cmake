@@ -21,7 +21,10 @@ option(QKT_CTEST_PER_TEST "Register every test of a test program with ctest on i
 # The fixtures reset the add-in's and the host's process state between tests, so a process of
 # its own per test only paid the start-up again: under the sanitizers about a second a test,
 # most of the time of ./run test. Long-running programs take more shards so that ctest -j runs
-# them side by side. QKT_CTEST_PER_TEST=ON registers each test on its own (ctest -R by test name).
+# them side by side: each shard of the sanitizer build takes at most a quarter of ctest's time
+# limit on two idle cores. A program's shards carry its shard count as their cost, so a run
+# without earlier timings (a fresh clone) starts the long programs first instead of last.
+# QKT_CTEST_PER_TEST=ON registers each test on its own (ctest -R by test name).
 function(qkt_add_gtest TARGET)
   cmake_parse_arguments(A "" "SHARDS" "ENVIRONMENT" ${ARGN})
   set(env "CAT_RESOURCES_PATH=${QKT_RESOURCES_DIR}" ${A_ENVIRONMENT})
@@ -35,7 +38,7 @@ function(qkt_add_gtest TARGET)
   foreach(i RANGE 1 ${A_SHARDS})
     math(EXPR index "${i} - 1")
     add_test(NAME ${TARGET}/${i} COMMAND ${TARGET})
-    set_tests_properties(${TARGET}/${i} PROPERTIES ENVIRONMENT
+    set_tests_properties(${TARGET}/${i} PROPERTIES COST ${A_SHARDS} ENVIRONMENT
       "${env};GTEST_TOTAL_SHARDS=${A_SHARDS};GTEST_SHARD_INDEX=${index}")
   endforeach()
 endfunction()

@@ -1,7 +1,7 @@
 # Links a tiny shared library twice with the given options: with a planted undefined symbol the
 # link must fail and name the symbol; with the symbol defined it must succeed.
 file(MAKE_DIRECTORY ${WORK_DIR})
-separate_arguments(options UNIX_COMMAND "${OPTIONS}")
+set(options ${OPTIONS})  # a list: the linker to use and its options
 foreach(case planted whole)
   execute_process(
     COMMAND ${CXX} -shared -fPIC ${options} ${SOURCE_DIR}/${case}.cpp -o ${WORK_DIR}/lib${case}.so
