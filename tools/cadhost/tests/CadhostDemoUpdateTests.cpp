@@ -24,6 +24,7 @@ namespace cadhost_demo_update_tests {
 using tst_demo_service::CadhostDemoServiceTest;
 using tst_demo_service::DemoShell;
 using tst_demo_service::kDemoPassword;
+using tst_demo_service::SavedBy;
 
 const std::string kScripts = QKT_DEMO_UPDATE_SCRIPTS;
 
@@ -627,8 +628,11 @@ TEST_F(CadhostDemoUnwritableTest, AnUpdateThatCannotSaveADocumentSendsNothingOfI
   EXPECT_EQ(ItemInfo("A-200", "CatiaNomenclature"), "Drive unit");
   EXPECT_EQ(Versions("D-200"), std::vector<std::string>({original}));
   EXPECT_EQ(ReadTextFile(m_folder.File("state") + "/state.xml").find("Drive unit v2"), std::string::npos);
+  // The third bolt would join the bolts' line: it holds the two bolts it held.
+  EXPECT_EQ(RelationInfo(m_server, "R-3", "CatiaInstanceNames"), "{P-301.1}{P-301.2}");
   m_server.ReadState([](const pdmserver::PdmStateView& v) {
-    EXPECT_EQ(v.state.RelationsFrom("A-200").size(), 2u);  // the two bolts' relation and the file's
+    EXPECT_EQ(pdmserver::PdmPairs(v.state.Relation("R-3")->attrs), pdmserver::PdmPairs({{"quantity", "2"}}));
+    EXPECT_EQ(v.state.RelationsFrom("A-200").size(), 2u);  // the bolts' line and the file's
     EXPECT_TRUE(v.transactions.empty());
   });
 }
@@ -711,7 +715,7 @@ TEST_F(CadhostDemoUnwritableTest, ALoadThatCannotWriteAFileSaysOnceWhichAndLoads
   // A load changes nothing in the PDM.
   m_server.ReadState([](const pdmserver::PdmStateView& v) {
     EXPECT_EQ(v.state.Item("A-200")->lockedBy, "");
-    EXPECT_EQ(v.state.Item("D-200")->versions.size(), 1u);
+    EXPECT_EQ(SavedBy(v, "D-200"), std::vector<std::string>{""});
     EXPECT_TRUE(v.transactions.empty());
   });
 }

@@ -33,6 +33,16 @@ inline std::string DemoMd5Hex(const std::string& iText) { return TSTMd5Hex(iText
 
 inline const char* const kDemoPassword = "p<&\"'\xC3\xBC-demo";
 
+// Who saved each file version the service holds of the item, oldest first ("" for a version of
+// the dataset). Any upload over the item shows here, also one that replaced the version (an
+// update without "Keep the versions") with the same bytes.
+inline std::vector<std::string> SavedBy(const pdmserver::PdmStateView& v, const std::string& iKey) {
+  std::vector<std::string> users;
+  if (const pdmserver::PdmItem* item = v.state.Item(iKey))
+    for (const pdmserver::PdmFileVersion& version : item->versions) users.push_back(version.savedBy);
+  return users;
+}
+
 class CadhostDemoServiceTest : public QKTHostTest {
  protected:
   void SetUp() override { StartService(std::string(QKT_DEMO_FOLDER) + "/dataset"); }
