@@ -1,6 +1,8 @@
 // Updates of the demo's PDM end to end: session scripts of demo-update/ under --strict against
 // the stateful PDM service of the demo dataset (or of a changed copy), each followed by what
 // the service then holds.
+#include <clocale>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -251,6 +253,40 @@ std::vector<std::string> ItemsWith(const pdmserver::PdmServer& iServer, const st
     }
   });
   return keys;
+}
+
+// A user who logs in in German, in a German locale with a decimal comma (german.qkts, golden
+// printouts with decimal points): the moved bolt's placement reaches the bolts' line and the
+// drive unit's new file with decimal points, and the new name and the new part's name arrive as
+// typed.
+TEST_F(CadhostDemoUpdateTest, AGermanSessionInAGermanLocaleSendsNumbersWithAPointAndTextsAsTyped) {
+  const locale_t german = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(0));
+  if (german == static_cast<locale_t>(0)) QKT_SKIP_OR_FAIL_IN_CI("the locale de_DE.UTF-8 is not installed");
+  freelocale(german);
+  std::vector<std::string> environment = Environment(kDemoPassword);
+  environment.push_back("LC_ALL=de_DE.UTF-8");
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/german.qkts", "--strict"}, "",
+                                          environment, m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::pair<const char*, const char*> expected[] = {{"CatiaInstanceNames", "{P-301.1}{P-301.2}{P-301.3}"},
+                                                          {"CatiaMatrix41", "{-20.25}{20}{0}"},
+                                                          {"CatiaMatrix42", "{0.5}{0}{0}"},
+                                                          {"CatiaMatrix43", "{10.125}{10}{0}"}};
+  for (const auto& [name, value] : expected) EXPECT_EQ(RelationInfo(m_server, "R-3", name), value) << name;
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    const std::vector<pdmserver::PdmFileVersion>& versions = v.state.Item("D-200")->versions;
+    ASSERT_EQ(SavedBy(v, "D-200"), std::vector<std::string>({"", "demo"}));
+    const std::string file = ReadTextFile(versions[1].path);
+    EXPECT_THAT(file, ::testing::HasSubstr("nomenclature=\"Antriebseinheit, ged\xC3\xA4mmt\""));
+    EXPECT_THAT(file, ::testing::ContainsRegex("name=\"P-301.1\"[^>]*position=\"1 0 0 0 1 0 0 0 1 -20.25 0.5 10.125\""));
+    std::map<std::string, std::string> info(v.state.Item("A-200")->info.begin(), v.state.Item("A-200")->info.end());
+    EXPECT_EQ(info["CatiaNomenclature"], "Antriebseinheit, ged\xC3\xA4mmt");
+    EXPECT_EQ(v.state.Item("A-200")->lockedBy, "");
+    const std::vector<std::string> washers = v.state.Match("Part", "item_number", "P-450");
+    ASSERT_EQ(washers.size(), 1u);
+    EXPECT_EQ(*v.state.Item(washers[0])->Attr("name"), "Scheibe \xC3\x98" "8, verzinkt");
+    EXPECT_TRUE(v.transactions.empty());
+  });
 }
 
 // The demo's PDM with the new sub-assembly of newsub.qkts (SUBASM.CATProduct with the new part
