@@ -584,19 +584,7 @@ TEST_F(CadhostDemoUpdateTest, ASynchronizationWhoseAnswerIsLostSaysWhatThePdmKee
   EXPECT_THAT(run.output, ::testing::Not(::testing::HasSubstr("nothing of it is kept")));
   // The external client's runs: the lost synchronization, its cancel, then the drive unit and its
   // CATIA file object read again; the second update synchronizes and uploads as usual.
-  std::vector<std::string> actions;
-  {
-    std::istringstream runs(ReadTextFile(m_folder.File("soapclient-runs.txt")));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(runs, line);) {
-      if (line != "--") {
-        lines.push_back(line);
-        continue;
-      }
-      if (lines.size() > 1) actions.push_back(lines[1]);
-      lines.clear();
-    }
-  }
+  const std::vector<std::string> actions = tst_demo_service::SoapClientActions(m_folder.File("soapclient-runs.txt"));
   const auto lost = std::find(actions.begin(), actions.end(), "SynchronizePart");
   ASSERT_GE(std::distance(lost, actions.end()), 3) << ::testing::PrintToString(actions);
   EXPECT_EQ(std::vector<std::string>(lost, lost + 3),
