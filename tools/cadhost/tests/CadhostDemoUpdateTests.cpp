@@ -289,6 +289,29 @@ TEST_F(CadhostDemoUpdateTest, AGermanSessionInAGermanLocaleSendsNumbersWithAPoin
   });
 }
 
+// File mode (file-mode.qkts, golden printouts): the drive unit's model, loaded, checked out,
+// changed and updated without keeping the versions, holds the new file in place of its version;
+// the bill of material is as it was, and the check-in gives the model back.
+class CadhostDemoFileModeUpdateTest : public CadhostDemoUpdateTest {
+ protected:
+  void SetUp() override { StartService(FileModeDemoDataset()); }
+};
+
+TEST_F(CadhostDemoFileModeUpdateTest, TheModelsUpdateReplacesItsFileAndLeavesTheBillOfMaterial) {
+  const TSTProgramRun run = RunScript("file-mode.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    ASSERT_EQ(SavedBy(v, "D-200"), std::vector<std::string>{"demo"});
+    const std::string file = ReadTextFile(v.state.Item("D-200")->versions[0].path);
+    EXPECT_THAT(file, ::testing::HasSubstr("nomenclature=\"Drive unit, sealed\""));
+    EXPECT_THAT(file, ::testing::ContainsRegex("name=\"P-301.1\"[^>]*position=\"1 0 0 0 1 0 0 0 1 -25 0 10\""));
+    EXPECT_EQ(v.state.Item("D-200")->lockedBy, "");
+    EXPECT_TRUE(v.transactions.empty());
+  });
+  EXPECT_EQ(RelationInfo(m_server, "R-3", "CatiaInstanceNames"), "{P-301.1}{P-301.2}");
+  EXPECT_EQ(RelationInfo(m_server, "R-3", "CatiaMatrix41"), "{-20}{20}");
+}
+
 // The demo's PDM with the new sub-assembly of newsub.qkts (SUBASM.CATProduct with the new part
 // BRACKET.CATPart and the bolt) moved into the gearbox and updated with the dialog's number
 // "A-SUB-1".
