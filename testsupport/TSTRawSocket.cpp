@@ -207,6 +207,15 @@ void TSTTrickleServer::Run() {
       open = SendAll(fd, m_trickled_bytes.data() + i, 1);
       if (open) ++m_trickled;
     }
+    // The answer ends with the service's side of the connection; what the client still sends (a
+    // body a busy machine held back) is read and dropped until the client closes. A socket
+    // closed over bytes it had not read ends with a reset, which drops what it has not sent yet.
+    ::shutdown(fd, SHUT_WR);
+    while (!m_stop) {
+      pollfd q{fd, POLLIN, 0};
+      const int ready = ::poll(&q, 1, 50);
+      if (ready < 0 || (ready > 0 && ::recv(fd, buffer, sizeof buffer, 0) <= 0)) break;
+    }
     ::close(fd);
   }
 }

@@ -280,8 +280,9 @@ class QKTMessageUtil {
                                                                 const CATUnicodeString& iusReason);
   // QKTWarning "PdmObjectDoesNotContainFile_1128": a PDM object holds no file.
   static CATError* PdmObjectDoesNotContainFileWarning(const CATUnicodeString& iusObject);
-  // QKTError "ExternalSoapClientError_1130": the external SOAP client failed.
-  static CATError* ExternalSoapClientError(const CATUnicodeString& iusCommand, int iExitCode);
+  // QKTError "ExternalSoapClientError_1130": the external SOAP client failed with the exit code;
+  // the text is what it wrote as its error.
+  static CATError* ExternalSoapClientError(const CATUnicodeString& iusErrorText, int iExitCode);
   // QKTError "ActionNeedsExternalSoapClient_1171": the PDM action iusAction has no operation of
   // its own in the service and is sent only by an external SOAP client, which the schema does
   // not name.

@@ -123,7 +123,6 @@ TEST_F(RepNodeKindTest, ParentFileDocumentInSession) {
     EXPECT_EQ(QKTRepTreeUtil::ParentCatDocObjIsInSession(row.rep, &b), S_OK);
     EXPECT_EQ(b, row.inSession);
   }
-  (void)CATDocumentServices::Remove(*pDoc);  // leaves the session as it found it
 }
 
 TEST_F(RepNodeKindTest, LatestVersionComparesNumbersByValue) {

@@ -1,6 +1,12 @@
 // The test support itself: the failure matchers tell the three kinds of failure apart, the
-// environment comes back as it was, a missing prerequisite fails in CI, and lists of texts come
-// out whole and in order.
+// environment comes back as it was, a missing prerequisite fails in CI, lists of texts come out
+// whole and in order, and a raw loopback service's answer reaches its client whole.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +16,7 @@
 
 #include "CATError.h"
 #include "QKTTestSupport.h"
+#include "TSTRawSocket.h"
 #include "TSTTexts.h"
 
 using ::testing::Matches;
@@ -131,6 +138,42 @@ TEST(TestSupportTexts, EveryFormOfAListGivesAllItsTextsInOrder) {
   EXPECT_EQ(TSTTexts(array), expected);
   EXPECT_EQ(TSTTexts(CATListValCATUnicodeString()), std::vector<std::string>());
   EXPECT_EQ(TSTTexts(std::vector<CATUnicodeString>()), std::vector<std::string>());
+}
+
+// A client whose request body comes while the service sends its answer, as a busy machine may
+// hold it back: the service reads and drops it, and the whole answer reaches the client. (A
+// service that closed its socket over the unread body would end the connection with a reset,
+// dropping the part of the answer it had not sent yet.)
+TEST(TestSupportTrickleServer, AnswersWholeWhenTheRequestBodyComesDuringTheAnswer) {
+  const std::string answer(256 * 1024, 'a');
+  TSTTrickleServer server(answer, "", 0);
+  ASSERT_GT(server.Port(), 0);
+  // Each try gives the reset a chance: it drops what the service had not sent yet only when the
+  // service is through before its client.
+  for (int attempt = 1; attempt <= 10; ++attempt) {
+    SCOPED_TRACE(attempt);
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    // A small receive window: the service's last bytes wait in its own buffer when it is through.
+    const int window = 4096;
+    ASSERT_EQ(::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &window, sizeof window), 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(server.Port()));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const std::string header = "POST / HTTP/1.1\r\nContent-Length: 4\r\n\r\n";
+    ASSERT_EQ(::send(fd, header.data(), header.size(), MSG_NOSIGNAL), static_cast<ssize_t>(header.size()));
+    // The answer has begun: then the body comes.
+    pollfd begun{fd, POLLIN, 0};
+    ASSERT_EQ(::poll(&begun, 1, 10000), 1);
+    ASSERT_EQ(::send(fd, "<q/>", 4, MSG_NOSIGNAL), 4);
+    size_t received = 0;
+    char buffer[65536];
+    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) received += static_cast<size_t>(n);
+    ::close(fd);
+    EXPECT_EQ(received, answer.size());
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // cadhost: the headless host shell. It reads the dictionary files, loads the add-in
 // libraries and runs what its arguments ask for.
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -114,6 +115,9 @@ int RunScript(const char* iPath, bool iStrict) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The shell runs in the user's locale (LANG, LC_ALL ...), as the CAD host does: the add-in
+  // meets a decimal comma or another character set there, never only the "C" locale.
+  std::setlocale(LC_ALL, "");
   ReadTraceLevel();
   int rc;
   if (argc == 1 || (argc == 2 && std::strcmp(argv[1], "--strict") == 0))

@@ -524,11 +524,11 @@ CATError* QKTMessageUtil::PdmObjectDoesNotContainFileWarning(const CATUnicodeStr
   return QKTMakeUserMessage<QKTWarning>("QKTMessageUtil::PdmObjectDoesNotContainFileWarning", "QKTMessageUtil.PdmObjectDoesNotContainFile_1128", {iusObject});
 }
 
-CATError* QKTMessageUtil::ExternalSoapClientError(const CATUnicodeString& iusCommand, int iExitCode) {
+CATError* QKTMessageUtil::ExternalSoapClientError(const CATUnicodeString& iusErrorText, int iExitCode) {
   QKTDebugUtil debug("QKTMessageUtil::ExternalSoapClientError", 0);
   CATUnicodeString usExitCode;
   usExitCode.BuildFromNum(iExitCode, "%d");
-  return QKTMakeUserMessage<QKTError>("QKTMessageUtil::ExternalSoapClientError", "QKTMessageUtil.ExternalSoapClientError_1130", {iusCommand, usExitCode});
+  return QKTMakeUserMessage<QKTError>("QKTMessageUtil::ExternalSoapClientError", "QKTMessageUtil.ExternalSoapClientError_1130", {iusErrorText, usExitCode});
 }
 
 CATError* QKTMessageUtil::ActionNeedsExternalSoapClientError(const CATUnicodeString& iusAction) {

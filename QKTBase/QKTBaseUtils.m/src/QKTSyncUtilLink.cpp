@@ -30,6 +30,9 @@
 #include "QKTPdmSessionUtil.h"
 #include "QKTPsnTreeUtil.h"
 #include "QKTRepTreeUtil.h"
+#include "QKTSchema.h"
+#include "QKTSchemaRelation.h"
+#include "QKTSchemaRelationship.h"
 #include "QKTSchemaUtil.h"
 #include "QKTSyncUtil.h"
 #include "QKTTraceUtil.h"
@@ -68,9 +71,30 @@ HRESULT ShowAndActivate(const unsigned char bOn, CATIProduct_var* pspIProduct) {
   QKT_RETURN_OK;
 }
 
+// Whether the PDM window offers to expand a node of the class along the relation class: the
+// schema lists the class among the relation's left objects and allows its single or its
+// multiple expand from the left.
+bool ExpandOffered(QKTSchema* pSchema, const CATUnicodeString& usRelationClass, const CATUnicodeString& usNodeClass) {
+  QKTSchemaRelation* pRelation = NULL;
+  if (FAILED(pSchema->GetRelationPtr(usRelationClass, &pRelation)) || pRelation == NULL) {
+    CATError::CATCleanLastError();  // a class the schema does not know offers nothing
+    return false;
+  }
+  const QKTSchemaRelationship* pLeftToRight = pRelation->GetLeftToRightRelationshipPtr();
+  if (pRelation->GetExpandAllowed() != "true" && (!pLeftToRight || pLeftToRight->GetMultipleExpand() != "true"))
+    return false;
+  for (int i = 1; i <= pRelation->GetLeftObjectNamesCount(); ++i) {
+    CATUnicodeString usLeft;
+    if (SUCCEEDED(pRelation->GetLeftObjectName(i, &usLeft)) && usLeft == usNodeClass) return true;
+  }
+  return false;
+}
+
 // Whether a structure load took the structure below the rep node without its instances: the
 // node, where the load took it from, was not expanded along any structure relation class of the
-// session. Its CATIA instances are then not missing from the PDM, only from what was loaded.
+// session, though the PDM window offers to. Its CATIA instances are then not missing from the
+// PDM, only from what was loaded. Where the window offers no such expand, what the load took is
+// all the PDM's structure of the node.
 HRESULT StructureLeftUnexpanded(const QKTIRepNode_var& spIRepNode, unsigned char* pbUnexpanded) {
   *pbUnexpanded = 0;
   CATUnicodeString usSynchronizeContext;
@@ -80,14 +104,23 @@ HRESULT StructureLeftUnexpanded(const QKTIRepNode_var& spIRepNode, unsigned char
   QKT_CHECK_HR(QKTPdmSessionUtil::GetStructureRelationClassNames(&StructureClasses),
                "QKTPdmSessionUtil::GetStructureRelationClassNames");
   if (StructureClasses.Size() == 0) return S_OK;
+  // Without the node's class or the schema the window's offer is not known: the node counts as
+  // one the user could have expanded.
+  CATUnicodeString usNodeClass;
+  QKTSchema* pSchema = NULL;
+  const bool bKnown = SUCCEEDED(spIRepNode->GetPdmNodeClassName(&usNodeClass)) &&
+                      SUCCEEDED(QKTSchemaUtil::GetCurrentSchemaPtr(&pSchema)) && pSchema != NULL;
+  if (!bKnown) CATError::CATCleanLastError();
+  bool bOffered = !bKnown;
   for (int i = 1; i <= StructureClasses.Size(); ++i) {
     unsigned char bDisplayed = 0;
     QKT_CHECK_HR(spIRepNode->CheckPdmRelationToBeDisplayed(QKTNodeRelationInfo(StructureClasses[i], usLEFT_TO_RIGHT),
                                                            &bDisplayed),
                  "spIRepNode->CheckPdmRelationToBeDisplayed");
     if (bDisplayed) return S_OK;
+    bOffered = bOffered || ExpandOffered(pSchema, StructureClasses[i], usNodeClass);
   }
-  *pbUnexpanded = 1;
+  *pbUnexpanded = bOffered ? 1 : 0;
   return S_OK;
 }
 

@@ -11,7 +11,6 @@
 //                        built, a selected node marked " *", then the interactive set's
 //                        elements: a bounding box as `box "ALIAS" marked|unmarked colour N` (the
 //                        colour of its representation), any other element by its description
-#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +26,7 @@
 #include "CATISO.h"
 #include "CATNavigBox.h"
 #include "CATRep.h"
+#include "CATUnicodeString.h"
 #include "CATViewer.h"
 #include "CATVisManager.h"
 #include "QKTIBndBox.h"
@@ -104,10 +104,11 @@ bool ShowResponse(CATDlgScriptRunner::Context& ioContext, const std::vector<CATU
   return true;
 }
 
+// With a decimal point whatever the process locale: a transcript reads the same for every user.
 std::string Colour(float iValue) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%.2f", static_cast<double>(iValue));
-  return text;
+  CATUnicodeString usText;
+  usText.BuildFromNum(static_cast<double>(iValue), "%.2f");
+  return usText.StdString();
 }
 
 bool PrintWindow(CATDlgScriptRunner::Context& ioContext, const std::vector<CATUnicodeString>& iArguments,

@@ -1,6 +1,7 @@
 // The dialogs of the properties and session commands end to end: session scripts of demo-props/
 // under --strict against the stateful PDM service of the demo dataset, each followed by what the
 // service then holds.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -38,7 +39,23 @@ Held ItemHeld(const pdmserver::PdmServer& iServer, const std::string& iKey, cons
 
 class CadhostDemoDialogsTest : public CadhostDemoServiceTest {
  protected:
-  TSTProgramRun Run(const std::string& iScript) const { return RunStrictScript(kScripts + "/" + iScript); }
+  // The script under --strict, with the external SOAP client's runs recorded.
+  TSTProgramRun Run(const std::string& iScript) const {
+    std::vector<std::string> environment = Environment(tst_demo_service::kDemoPassword);
+    environment.push_back("QKT_SOAPCLIENT_RECORD=" + m_folder.File("soapclient-runs.txt"));
+    return TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/" + iScript, "--strict"}, "", environment,
+                         m_folder.Path(), 240);
+  }
+  // That the PDM was not asked to change an item (no UpdateItem request went out), where the
+  // record holds the story's queries, so that it is known to work.
+  ::testing::AssertionResult NoItemUpdateSent() const {
+    const std::vector<std::string> actions = tst_demo_service::SoapClientActions(m_folder.File("soapclient-runs.txt"));
+    if (std::find(actions.begin(), actions.end(), "Query") == actions.end())
+      return ::testing::AssertionFailure() << "no query recorded: " << ::testing::PrintToString(actions);
+    if (std::find(actions.begin(), actions.end(), "UpdateItem") != actions.end())
+      return ::testing::AssertionFailure() << "an item update was sent: " << ::testing::PrintToString(actions);
+    return ::testing::AssertionSuccess();
+  }
 };
 
 // Properties of a checked-out part: shown, nothing offered to edit, nothing written; the part
@@ -46,6 +63,7 @@ class CadhostDemoDialogsTest : public CadhostDemoServiceTest {
 TEST_F(CadhostDemoDialogsTest, ThePropertiesOfACheckedOutPartOfferNoEditAndWriteNothing) {
   const TSTProgramRun run = Run("properties.qkts");
   EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(NoItemUpdateSent());
   EXPECT_EQ(ItemHeld(m_server, "P-301", "make_buy").value, "Buy");
   EXPECT_EQ(ItemHeld(m_server, "P-301", "name").value, "Bolt M8");
   EXPECT_EQ(ItemHeld(m_server, "P-301", "make_buy").lockedBy, "demo");
@@ -56,6 +74,7 @@ TEST_F(CadhostDemoDialogsTest, ThePropertiesOfACheckedOutPartOfferNoEditAndWrite
 TEST_F(CadhostDemoDialogsTest, ThePdmPropertiesOfALoadedProductShowItsRelationPartAndFile) {
   const TSTProgramRun run = Run("pdmprops.qkts");
   EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(NoItemUpdateSent());
   EXPECT_EQ(ItemHeld(m_server, "P-301", "make_buy").value, "Buy");
   EXPECT_EQ(ItemHeld(m_server, "P-301", "make_buy").lockedBy, "");
   EXPECT_EQ(ItemHeld(m_server, "D-301", "native_file").value, "P-301.CATPart");
@@ -66,6 +85,7 @@ TEST_F(CadhostDemoDialogsTest, ThePdmPropertiesOfALoadedProductShowItsRelationPa
 TEST_F(CadhostDemoDialogsTest, TheModelWorkbenchsPropertiesShowTheProductsPdmNodes) {
   const TSTProgramRun run = Run("modprops.qkts");
   EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(NoItemUpdateSent());
   EXPECT_EQ(ItemHeld(m_server, "A-200", "make_buy").value, "Make");
   EXPECT_EQ(ItemHeld(m_server, "A-200", "make_buy").lockedBy, "");
 }

@@ -427,7 +427,8 @@ TEST_P(CadhostDemoFailedDuplicateTest, IsTakenBackAndTheRetryMakesIt) {
 INSTANTIATE_TEST_SUITE_P(
     HousingWindow, CadhostDemoFailedDuplicateTest,
     ::testing::Values(FailedDuplicateCase{"model-retry.qkts", "SynchronizePart", true, "P-330", 1,
-                                          "[Message box] Error 1130\n"},
+                                          "[Message box] Error 1130\nThe external SOAP client failed with exit code 1: the PDM service is "
+                                          "not reachable\n"},
                       FailedDuplicateCase{"late-retry.qkts", "UpdatePdmFileData", false, "P-340", 1,
                                           "[Message box] Information 1146\n"},
                       // The PDM cannot be reached for the delete of the take-back either: the

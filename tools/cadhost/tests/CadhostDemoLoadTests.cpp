@@ -20,6 +20,7 @@ namespace {
 namespace cadhost_demo_load_tests {
 
 using tst_demo_service::CadhostDemoServiceTest;
+using tst_demo_service::SavedBy;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -64,7 +65,8 @@ TEST_P(CadhostDemoLoadTest, TellsWhatDoesNotComeInAndWhyAndBringsTheDocument) {
       ASSERT_NE(v.state.Item(key), nullptr) << key;
       EXPECT_EQ(v.state.Item(key)->lockedBy, "") << key;
     }
-    for (const char* key : {"D-100", "D-300", "D-301", "W-100"}) EXPECT_EQ(v.state.Item(key)->versions.size(), 1u) << key;
+    for (const char* key : {"D-100", "D-300", "D-301", "W-100"})
+      EXPECT_EQ(SavedBy(v, key), std::vector<std::string>{""}) << key;
     EXPECT_TRUE(v.transactions.empty());
   });
   EXPECT_EQ(ReadTextFile(m_folder.File("xmap") + "/" + c.file),

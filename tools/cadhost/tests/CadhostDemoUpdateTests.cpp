@@ -1,6 +1,8 @@
 // Updates of the demo's PDM end to end: session scripts of demo-update/ under --strict against
 // the stateful PDM service of the demo dataset (or of a changed copy), each followed by what
 // the service then holds.
+#include <clocale>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -24,6 +26,7 @@ namespace cadhost_demo_update_tests {
 using tst_demo_service::CadhostDemoServiceTest;
 using tst_demo_service::DemoShell;
 using tst_demo_service::kDemoPassword;
+using tst_demo_service::SavedBy;
 
 const std::string kScripts = QKT_DEMO_UPDATE_SCRIPTS;
 
@@ -250,6 +253,63 @@ std::vector<std::string> ItemsWith(const pdmserver::PdmServer& iServer, const st
     }
   });
   return keys;
+}
+
+// A user who logs in in German, in a German locale with a decimal comma (german.qkts, golden
+// printouts with decimal points): the moved bolt's placement reaches the bolts' line and the
+// drive unit's new file with decimal points, and the new name and the new part's name arrive as
+// typed.
+TEST_F(CadhostDemoUpdateTest, AGermanSessionInAGermanLocaleSendsNumbersWithAPointAndTextsAsTyped) {
+  const locale_t german = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(0));
+  if (german == static_cast<locale_t>(0)) QKT_SKIP_OR_FAIL_IN_CI("the locale de_DE.UTF-8 is not installed");
+  freelocale(german);
+  std::vector<std::string> environment = Environment(kDemoPassword);
+  environment.push_back("LC_ALL=de_DE.UTF-8");
+  const TSTProgramRun run = TSTRunProgram(CADHOST_PROGRAM, {"--script", kScripts + "/german.qkts", "--strict"}, "",
+                                          environment, m_folder.Path(), 240);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::pair<const char*, const char*> expected[] = {{"CatiaInstanceNames", "{P-301.1}{P-301.2}{P-301.3}"},
+                                                          {"CatiaMatrix41", "{-20.25}{20}{0}"},
+                                                          {"CatiaMatrix42", "{0.5}{0}{0}"},
+                                                          {"CatiaMatrix43", "{10.125}{10}{0}"}};
+  for (const auto& [name, value] : expected) EXPECT_EQ(RelationInfo(m_server, "R-3", name), value) << name;
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    const std::vector<pdmserver::PdmFileVersion>& versions = v.state.Item("D-200")->versions;
+    ASSERT_EQ(SavedBy(v, "D-200"), std::vector<std::string>({"", "demo"}));
+    const std::string file = ReadTextFile(versions[1].path);
+    EXPECT_THAT(file, ::testing::HasSubstr("nomenclature=\"Antriebseinheit, ged\xC3\xA4mmt\""));
+    EXPECT_THAT(file, ::testing::ContainsRegex("name=\"P-301.1\"[^>]*position=\"1 0 0 0 1 0 0 0 1 -20.25 0.5 10.125\""));
+    std::map<std::string, std::string> info(v.state.Item("A-200")->info.begin(), v.state.Item("A-200")->info.end());
+    EXPECT_EQ(info["CatiaNomenclature"], "Antriebseinheit, ged\xC3\xA4mmt");
+    EXPECT_EQ(v.state.Item("A-200")->lockedBy, "");
+    const std::vector<std::string> washers = v.state.Match("Part", "item_number", "P-450");
+    ASSERT_EQ(washers.size(), 1u);
+    EXPECT_EQ(*v.state.Item(washers[0])->Attr("name"), "Scheibe \xC3\x98" "8, verzinkt");
+    EXPECT_TRUE(v.transactions.empty());
+  });
+}
+
+// File mode (file-mode.qkts, golden printouts): the drive unit's model, loaded, checked out,
+// changed and updated without keeping the versions, holds the new file in place of its version;
+// the bill of material is as it was, and the check-in gives the model back.
+class CadhostDemoFileModeUpdateTest : public CadhostDemoUpdateTest {
+ protected:
+  void SetUp() override { StartService(FileModeDemoDataset()); }
+};
+
+TEST_F(CadhostDemoFileModeUpdateTest, TheModelsUpdateReplacesItsFileAndLeavesTheBillOfMaterial) {
+  const TSTProgramRun run = RunScript("file-mode.qkts");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  m_server.ReadState([](const pdmserver::PdmStateView& v) {
+    ASSERT_EQ(SavedBy(v, "D-200"), std::vector<std::string>{"demo"});
+    const std::string file = ReadTextFile(v.state.Item("D-200")->versions[0].path);
+    EXPECT_THAT(file, ::testing::HasSubstr("nomenclature=\"Drive unit, sealed\""));
+    EXPECT_THAT(file, ::testing::ContainsRegex("name=\"P-301.1\"[^>]*position=\"1 0 0 0 1 0 0 0 1 -25 0 10\""));
+    EXPECT_EQ(v.state.Item("D-200")->lockedBy, "");
+    EXPECT_TRUE(v.transactions.empty());
+  });
+  EXPECT_EQ(RelationInfo(m_server, "R-3", "CatiaInstanceNames"), "{P-301.1}{P-301.2}");
+  EXPECT_EQ(RelationInfo(m_server, "R-3", "CatiaMatrix41"), "{-20}{20}");
 }
 
 // The demo's PDM with the new sub-assembly of newsub.qkts (SUBASM.CATProduct with the new part
@@ -547,19 +607,7 @@ TEST_F(CadhostDemoUpdateTest, ASynchronizationWhoseAnswerIsLostSaysWhatThePdmKee
   EXPECT_THAT(run.output, ::testing::Not(::testing::HasSubstr("nothing of it is kept")));
   // The external client's runs: the lost synchronization, its cancel, then the drive unit and its
   // CATIA file object read again; the second update synchronizes and uploads as usual.
-  std::vector<std::string> actions;
-  {
-    std::istringstream runs(ReadTextFile(m_folder.File("soapclient-runs.txt")));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(runs, line);) {
-      if (line != "--") {
-        lines.push_back(line);
-        continue;
-      }
-      if (lines.size() > 1) actions.push_back(lines[1]);
-      lines.clear();
-    }
-  }
+  const std::vector<std::string> actions = tst_demo_service::SoapClientActions(m_folder.File("soapclient-runs.txt"));
   const auto lost = std::find(actions.begin(), actions.end(), "SynchronizePart");
   ASSERT_GE(std::distance(lost, actions.end()), 3) << ::testing::PrintToString(actions);
   EXPECT_EQ(std::vector<std::string>(lost, lost + 3),
@@ -627,8 +675,11 @@ TEST_F(CadhostDemoUnwritableTest, AnUpdateThatCannotSaveADocumentSendsNothingOfI
   EXPECT_EQ(ItemInfo("A-200", "CatiaNomenclature"), "Drive unit");
   EXPECT_EQ(Versions("D-200"), std::vector<std::string>({original}));
   EXPECT_EQ(ReadTextFile(m_folder.File("state") + "/state.xml").find("Drive unit v2"), std::string::npos);
+  // The third bolt would join the bolts' line: it holds the two bolts it held.
+  EXPECT_EQ(RelationInfo(m_server, "R-3", "CatiaInstanceNames"), "{P-301.1}{P-301.2}");
   m_server.ReadState([](const pdmserver::PdmStateView& v) {
-    EXPECT_EQ(v.state.RelationsFrom("A-200").size(), 2u);  // the two bolts' relation and the file's
+    EXPECT_EQ(pdmserver::PdmPairs(v.state.Relation("R-3")->attrs), pdmserver::PdmPairs({{"quantity", "2"}}));
+    EXPECT_EQ(v.state.RelationsFrom("A-200").size(), 2u);  // the bolts' line and the file's
     EXPECT_TRUE(v.transactions.empty());
   });
 }
@@ -711,7 +762,7 @@ TEST_F(CadhostDemoUnwritableTest, ALoadThatCannotWriteAFileSaysOnceWhichAndLoads
   // A load changes nothing in the PDM.
   m_server.ReadState([](const pdmserver::PdmStateView& v) {
     EXPECT_EQ(v.state.Item("A-200")->lockedBy, "");
-    EXPECT_EQ(v.state.Item("D-200")->versions.size(), 1u);
+    EXPECT_EQ(SavedBy(v, "D-200"), std::vector<std::string>{""});
     EXPECT_TRUE(v.transactions.empty());
   });
 }

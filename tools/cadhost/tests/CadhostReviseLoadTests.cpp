@@ -19,6 +19,7 @@ namespace cadhost_revise_load_tests {
 
 using tst_demo_service::CadhostDemoServiceTest;
 using tst_demo_service::kDemoPassword;
+using tst_demo_service::SavedBy;
 
 const std::string kScripts = QKT_REVISE_LOAD_SCRIPTS;
 
@@ -44,10 +45,11 @@ TEST_F(CadhostReviseLoadTest, ARevisedPartGetsAFileOfItsOwnAndTheStructuresKeepR
     EXPECT_EQ(*b->Attr("revision"), "B");
     std::map<std::string, std::string> info(b->info.begin(), b->info.end());
     EXPECT_EQ(info["CatiaRevision"], "B");
-    // Revision A keeps its place in the gearbox and its CATIA file object with its one file.
+    // Revision A keeps its place in the gearbox and its CATIA file object with its one file, the
+    // dataset's.
     EXPECT_EQ(v.state.Relation("R-2")->right, "P-300");
     EXPECT_EQ(RightsOf(v, "P-300", "Part CAD"), std::vector<std::string>{"D-300"});
-    ASSERT_EQ(v.state.Item("D-300")->versions.size(), 1u);
+    ASSERT_EQ(SavedBy(v, "D-300"), std::vector<std::string>{""});
     EXPECT_EQ(*v.state.Item("D-300")->Attr("state"), "Released");
     // Revision B has a CATIA file object of its own, holding a copy of A's file.
     ASSERT_EQ(RightsOf(v, "P-300-B", "Part CAD"), std::vector<std::string>{"D-300-B"});
@@ -86,7 +88,7 @@ TEST_F(CadhostReviseLoadTest, ARevisionIsNotLoadedOverTheOtherRevisionsOpenDocum
     EXPECT_EQ(RightsOf(v, "P-300", "Part CAD"), std::vector<std::string>{"D-300"});
     EXPECT_EQ(RightsOf(v, "P-300-B", "Part CAD"), std::vector<std::string>{"D-300-B"});
     EXPECT_EQ(v.state.Item("D-300-B")->versions.size(), 1u);
-    EXPECT_EQ(v.state.Item("D-300")->versions.size(), 1u);
+    EXPECT_EQ(SavedBy(v, "D-300"), std::vector<std::string>{""});
   });
 }
 
@@ -101,7 +103,7 @@ TEST_F(CadhostReviseLoadTest, AStructureIsNotLoadedOverAnotherRevisionOfItsParts
   m_server.ReadState([](const pdmserver::PdmStateView& v) {
     EXPECT_EQ(v.state.Relation("R-1")->right, "A-200");
     EXPECT_EQ(RightsOf(v, "A-200", "Part CAD"), std::vector<std::string>{"D-200"});
-    EXPECT_EQ(v.state.Item("D-200")->versions.size(), 1u);
+    EXPECT_EQ(SavedBy(v, "D-200"), std::vector<std::string>{""});
     EXPECT_EQ(v.state.Item("D-200-B")->versions.size(), 1u);
   });
 }

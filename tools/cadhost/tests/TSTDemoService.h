@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +33,33 @@ namespace tst_demo_service {
 inline std::string DemoMd5Hex(const std::string& iText) { return TSTMd5Hex(iText); }
 
 inline const char* const kDemoPassword = "p<&\"'\xC3\xBC-demo";
+
+// The actions the external SOAP client was run for, in order, from the file its runs were
+// recorded in ("QKT_SOAPCLIENT_RECORD": each run's arguments one a line, the action second, and
+// a line "--" after each run).
+inline std::vector<std::string> SoapClientActions(const std::string& iRecordFile) {
+  std::vector<std::string> actions, lines;
+  std::istringstream runs(ReadTextFile(iRecordFile));
+  for (std::string line; std::getline(runs, line);) {
+    if (line != "--") {
+      lines.push_back(line);
+      continue;
+    }
+    if (lines.size() > 1) actions.push_back(lines[1]);
+    lines.clear();
+  }
+  return actions;
+}
+
+// Who saved each file version the service holds of the item, oldest first ("" for a version of
+// the dataset). Any upload over the item shows here, also one that replaced the version (an
+// update without "Keep the versions") with the same bytes.
+inline std::vector<std::string> SavedBy(const pdmserver::PdmStateView& v, const std::string& iKey) {
+  std::vector<std::string> users;
+  if (const pdmserver::PdmItem* item = v.state.Item(iKey))
+    for (const pdmserver::PdmFileVersion& version : item->versions) users.push_back(version.savedBy);
+  return users;
+}
 
 class CadhostDemoServiceTest : public QKTHostTest {
  protected:
