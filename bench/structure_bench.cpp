@@ -1,19 +1,22 @@
 // A user's session over a large structure, in process: the host shell's script runner with the
 // add-in's libraries loaded as the shell loads them, against the stateful loopback PDM service
-// in this process, which serves a dataset made into a temporary folder: an assembly of 200 parts
-// and one of 2000 (sub-assemblies of ten parts, each part with its CATPart file).
+// in this process, which serves a dataset made into a temporary folder: assemblies of 200 parts
+// and of 2000, one of each for every alternation (sub-assemblies of ten parts, each part with its
+// CATPart file).
 //
 // Each session logs in, opens the assembly in a PDM window, expands its bill of material over all
 // levels (timed: expand), loads the structure into an empty exchange map (load), checks one part
 // out (check-out), renames it in the product window, updates the PDM (update of one part: the
-// update dialog's collection and the upload), checks the part in (check-in) and logs out
-// (logout: the windows and the session data go). The sessions of both sizes run in alternation;
-// every step must succeed as the strict shell demands, and the update must send the one part.
+// update dialog's collection and the upload), checks the part in (check-in), deletes the assembly
+// in its PDM window (delete: the information list names every rep node taken out with the product
+// it stood for) and logs out (logout: the windows and the session data go). The sessions of both
+// sizes run in alternation, each over a structure of its own; every step must succeed as the
+// strict shell demands, the update must send the one part and the delete name every rep node.
 //
 // Targets (the median of the alternations' ratios of the time at 2000 parts over the time at 200
 // parts; goal <= 12: ten times the parts at most twelve times the time): structure_load,
-// structure_update_one, structure_checkin_one, structure_logout. Info lines: the same ratios of
-// the expand and the check-out.
+// structure_update_one, structure_checkin_one, structure_delete, structure_logout. Info lines:
+// the same ratios of the expand and the check-out.
 //
 // `structure_bench SMALL LARGE [ALTERNATIONS]` runs another pair of sizes.
 #include <unistd.h>
@@ -50,8 +53,9 @@ namespace {
 const char* const kPassword = "structure-bench";
 
 // The steps of a session that are timed, in the order they run.
-enum Step { kExpand, kLoad, kCheckOut, kUpdate, kCheckIn, kLogout, kSteps };
-const char* const kStepNames[kSteps] = {"expand", "load", "check-out", "update of one part", "check-in", "logout"};
+enum Step { kExpand, kLoad, kCheckOut, kUpdate, kCheckIn, kDelete, kLogout, kSteps };
+const char* const kStepNames[kSteps] = {"expand", "load", "check-out", "update of one part", "check-in", "delete",
+                                        "logout"};
 
 double Seconds(const std::chrono::steady_clock::time_point& iStart) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - iStart).count();
@@ -98,9 +102,9 @@ class StructureBench {
     m_server.Stop();
   }
 
-  // One session over the structure ROOT, changing its part iPart: the seconds of each step, or
-  // false when a step failed (told on standard error).
-  bool Session(const std::string& iRoot, int iPart, double (&oSeconds)[kSteps]) {
+  // One session over the structure ROOT of iParts parts, changing its part iPart: the seconds of
+  // each step, or false when a step failed (told on standard error).
+  bool Session(const std::string& iRoot, int iParts, int iPart, double (&oSeconds)[kSteps]) {
     const std::string root = "\"" + iRoot + ", Root " + iRoot + "\"";
     const std::string part = "\"" + tst_large::PdmPath(iRoot, iPart) + "\"";
     const std::string window = "\"" + iRoot + ", Root " + iRoot + " (logged in as demo)\"";
@@ -122,6 +126,8 @@ class StructureBench {
         Timed(kCheckIn,
               "switch-window " + window + "\npick " + part + "\nanswer Question yes\ncommand QKTPdmWksCtxCheckInCmdHdr\n",
               oSeconds) &&
+        Timed(kDelete, "switch-window " + window + "\npick " + root + "\nanswer Question yes\ndelete\n", oSeconds) &&
+        ToldRemovedRepNodes(iParts + (iParts + 9) / 10 + 1) &&
         Timed(kLogout, "answer Question yes\ncommand QKTGenWksLogoutCmdHdr\n", oSeconds);
     EndSession();
     return ok;
@@ -158,6 +164,20 @@ class StructureBench {
       return Fail(("the update did not send the one part:\n" + printed).c_str());
     return Run("in QKTUpdateParamsDialog\nclose\n");
   }
+  // The information list names each rep node that the delete of the root took out of the PDM
+  // window with the product it stood for: the root, its sub-assemblies and its parts.
+  bool ToldRemovedRepNodes(int iRepNodes) {
+    if (!Run("print infolist\n")) return false;
+    const std::string printed = m_transcript.str();
+    int told = 0;
+    for (size_t at = printed.find("was removed from the PDM window; it stood for the CATIA product");
+         at != std::string::npos; at = printed.find("was removed from the PDM window", at + 1))
+      ++told;
+    if (told != iRepNodes)
+      return Fail(("the delete told " + std::to_string(told) + " removed rep nodes, not " + std::to_string(iRepNodes) +
+                   ":\n" + printed.substr(0, 2000)).c_str());
+    return true;
+  }
   // Closes every window, ends the host's session and empties the exchange map (and the record of
   // its downloads the add-in keeps) for the next session. The logout has ended the add-in's
   // session, as it does in the shell.
@@ -187,12 +207,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: structure_bench [SMALL LARGE [ALTERNATIONS]]\n");
     return 2;
   }
-  const std::string roots[2] = {"A-1000", "A-2000"};
+  // A structure of each size for each alternation: each session deletes its root at the end.
   const int sizes[2] = {small, large};
+  auto root = [](int iSize, int iRound) { return "A-" + std::to_string((iSize + 1) * 1000 + iRound + 1); };
+  std::vector<std::pair<std::string, int>> structures;
+  for (int round = 0; round < alternations; ++round)
+    for (int s = 0; s < 2; ++s) structures.emplace_back(root(s, round), sizes[s]);
   StructureBench bench;
-  if (!bench.Start({{roots[0], small}, {roots[1], large}})) return 1;
+  if (!bench.Start(structures)) return 1;
   // Each alternation runs a session of each size and gives one ratio per step; the best time of
-  // each step and size is printed. Each session changes another part.
+  // each step and size is printed.
   BenchAlternations ratios[kSteps];
   double best[2][kSteps];
   std::fill(&best[0][0], &best[0][0] + 2 * kSteps, 1e30);
@@ -200,7 +224,7 @@ int main(int argc, char** argv) {
   for (int round = 0; round < alternations && ok; ++round) {
     double seconds[2][kSteps] = {};
     for (int s = 0; s < 2 && ok; ++s) {
-      ok = bench.Session(roots[s], round + 1, seconds[s]);
+      ok = bench.Session(root(s, round), sizes[s], 1, seconds[s]);
       for (int step = 0; step < kSteps; ++step) best[s][step] = std::min(best[s][step], seconds[s][step]);
     }
     if (ok)
@@ -218,6 +242,7 @@ int main(int argc, char** argv) {
   Target("structure_load", ratios[kLoad], goal);
   Target("structure_update_one", ratios[kUpdate], goal);
   Target("structure_checkin_one", ratios[kCheckIn], goal);
+  Target("structure_delete", ratios[kDelete], goal);
   Target("structure_logout", ratios[kLogout], goal);
   return 0;
 }

@@ -15,6 +15,7 @@
 #include "QKTIRepNode.h"
 #include "QKTMessageUtil.h"
 #include "QKTPdmGraphUtil.h"
+#include "QKTPsnChildrenPass.h"
 #include "QKTTraceUtil.h"
 
 HRESULT QKTERepNodeContOnRepNodeCont::GetAllRepNodes(CATListValCATBaseUnknown_var* pListOfNodes) {
@@ -105,6 +106,9 @@ HRESULT QKTERepNodeContOnRepNodeCont::RecursiveRemoveRepTree(QKTIRepNode_var* ps
   QKTDebugUtil debug("QKTERepNodeContOnRepNodeCont::RecursiveRemoveRepTree", 0);
   QKT_ASSERT(pspIRepNode != NULL);
   QKT_ASSERT(NULL_var != *pspIRepNode);
+  // The reports of the removals look for each rep node's products from the root product of its
+  // document: the children of each product are worked out once for the whole tree.
+  QKTPsnChildrenPass pass;
   // The caller's handle may be an entry of a list that the removal changes.
   QKTIRepNode_var spIRepNode(*pspIRepNode);
   CATListValCATBaseUnknown_var Children;
