@@ -5,7 +5,8 @@
 // CATPart file).
 //
 // Each session logs in, opens the assembly in a PDM window, expands its bill of material over all
-// levels (timed: expand), loads the structure into an empty exchange map (load), checks one part
+// levels (timed: expand), shows the bounding boxes of its parts (bounding boxes: one box per part,
+// named after its rep node), loads the structure into an empty exchange map (load), checks one part
 // out (check-out), renames it in the product window, updates the PDM (update of one part: the
 // update dialog's collection and the upload), checks the part in (check-in), deletes the assembly
 // in its PDM window (delete: the information list names every rep node taken out with the product
@@ -15,7 +16,8 @@
 //
 // Targets (the median of the alternations' ratios of the time at 2000 parts over the time at 200
 // parts; goal <= 12: ten times the parts at most twelve times the time): structure_load,
-// structure_update_one, structure_checkin_one, structure_delete, structure_logout. Info lines:
+// structure_update_one, structure_checkin_one, structure_delete, structure_logout,
+// structure_bounding_boxes. Info lines:
 // the same ratios of the expand and the check-out.
 //
 // `structure_bench SMALL LARGE [ALTERNATIONS]` runs another pair of sizes.
@@ -53,9 +55,9 @@ namespace {
 const char* const kPassword = "structure-bench";
 
 // The steps of a session that are timed, in the order they run.
-enum Step { kExpand, kLoad, kCheckOut, kUpdate, kCheckIn, kDelete, kLogout, kSteps };
-const char* const kStepNames[kSteps] = {"expand", "load", "check-out", "update of one part", "check-in", "delete",
-                                        "logout"};
+enum Step { kExpand, kBoxes, kLoad, kCheckOut, kUpdate, kCheckIn, kDelete, kLogout, kSteps };
+const char* const kStepNames[kSteps] = {"expand",   "bounding boxes", "load",   "check-out", "update of one part",
+                                        "check-in", "delete",         "logout"};
 
 double Seconds(const std::chrono::steady_clock::time_point& iStart) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - iStart).count();
@@ -86,6 +88,7 @@ class StructureBench {
     setenv("QKT_SOAP_CLIENT_CALL_PATH", SOAPCLIENT_PROGRAM, 1);
     setenv("QKT_FILE_CLIENT_CALL_PATH", TRANSCEIVER_PROGRAM, 1);
     setenv("QKT_DEMO_PASSWORD", kPassword, 1);
+    setenv("QKT_BNDBOX_SUPPORT", "ON", 1);
     CATLoadAllDictionaryLibraries();
     CATApplicationFrame::CreateFrame();
     RegisterWorkbenchStatements();
@@ -115,6 +118,7 @@ class StructureBench {
             "set Assembly/item_number " + iRoot + "\nok\nselect Assembly/AttributeList " + root +
             "\npress OpenInNewPdmWindowButton\ncancel\npick " + root + "\n") &&
         Timed(kExpand, "command \"MultiExpandArasPart BOM->BOM\"\n", oSeconds) &&
+        Timed(kBoxes, "pick " + root + "\ncommand QKTPdmWksCtxExpandBndBoxCmdHdr\n", oSeconds) && OneBoxPerPart(iParts) &&
         Timed(kLoad, "pick " + root + "\ncommand QKTPdmWksCtxLoadStructureCmdHdr\n", oSeconds) &&
         Timed(kCheckOut,
               "switch-window " + window + "\npick " + part + "\nanswer Question yes\ncommand QKTPdmWksCtxCheckOutCmdHdr\n",
@@ -163,6 +167,22 @@ class StructureBench {
     if (jobs != 1 || printed.find(job) == std::string::npos || printed.find("| update | done |") == std::string::npos)
       return Fail(("the update did not send the one part:\n" + printed).c_str());
     return Run("in QKTUpdateParamsDialog\nclose\n");
+  }
+  // The PDM window shows one bounding box per part, named after the part's rep node.
+  bool OneBoxPerPart(int iParts) {
+    if (!Run("print window\n")) return false;
+    const std::string printed = m_transcript.str();
+    int boxes = 0, partBoxes = 0;
+    for (size_t at = printed.find("\nbox \""); at != std::string::npos; at = printed.find("\nbox \"", at + 1)) {
+      ++boxes;
+      const size_t end = printed.find('\n', at + 1);
+      partBoxes += printed.substr(at, end - at).find(", Part ") != std::string::npos ? 1 : 0;
+    }
+    if (boxes != iParts || partBoxes != iParts)
+      return Fail(("the window shows " + std::to_string(boxes) + " boxes, " + std::to_string(partBoxes) +
+                   " of them of parts, not one for each of the " + std::to_string(iParts) + " parts")
+                      .c_str());
+    return true;
   }
   // The information list names each rep node that the delete of the root took out of the PDM
   // window with the product it stood for: the root, its sub-assemblies and its parts.
@@ -244,5 +264,6 @@ int main(int argc, char** argv) {
   Target("structure_checkin_one", ratios[kCheckIn], goal);
   Target("structure_delete", ratios[kDelete], goal);
   Target("structure_logout", ratios[kLogout], goal);
+  Target("structure_bounding_boxes", ratios[kBoxes], goal);
   return 0;
 }
