@@ -1,8 +1,8 @@
 // A user's session over a large structure, in process: the host shell's script runner with the
 // add-in's libraries loaded as the shell loads them, against the stateful loopback PDM service
 // in this process, which serves a dataset made into a temporary folder: assemblies of 200 parts
-// and of 2000, one of each for every alternation (sub-assemblies of ten parts, each part with its
-// CATPart file).
+// and of 2000, one of each for every alternation (half the parts directly below the assembly, the
+// others in sub-assemblies of ten parts, each part with its CATPart file).
 //
 // Each session logs in, opens the assembly in a PDM window, expands its bill of material over all
 // levels (timed: expand), shows the bounding boxes of its parts (bounding boxes: one box per part,
@@ -65,10 +65,10 @@ double Seconds(const std::chrono::steady_clock::time_point& iStart) {
 
 class StructureBench {
  public:
-  bool Start(const std::vector<std::pair<std::string, int>>& iStructures) {
+  bool Start(const std::vector<tst_large::Structure>& iStructures) {
     if (!m_folder.Ok()) return Fail("no temporary folder");
     tst_large::DatasetWriter dataset(m_folder.File("dataset"));
-    for (const auto& structure : iStructures) dataset.AddStructure(structure.first, structure.second);
+    for (const tst_large::Structure& structure : iStructures) dataset.AddStructure(structure);
     if (!dataset.Write(std::string(QKT_SOURCE_DIR) + "/demo/dataset")) return Fail("the dataset cannot be written");
     if (!WriteTextFile(m_folder.File("users"), pdmserver::PdmUserLine("demo", TSTMd5Hex(kPassword)) + "\n"))
       return Fail("the users file cannot be written");
@@ -105,12 +105,13 @@ class StructureBench {
     m_server.Stop();
   }
 
-  // One session over the structure ROOT of iParts parts, changing its part iPart: the seconds of
-  // each step, or false when a step failed (told on standard error).
-  bool Session(const std::string& iRoot, int iParts, int iPart, double (&oSeconds)[kSteps]) {
-    const std::string root = "\"" + iRoot + ", Root " + iRoot + "\"";
-    const std::string part = "\"" + tst_large::PdmPath(iRoot, iPart) + "\"";
-    const std::string window = "\"" + iRoot + ", Root " + iRoot + " (logged in as demo)\"";
+  // One session over the structure, changing its part iPart: the seconds of each step, or false
+  // when a step failed (told on standard error).
+  bool Session(const tst_large::Structure& iStructure, int iPart, double (&oSeconds)[kSteps]) {
+    const std::string& iRoot = iStructure.root;
+    const std::string root = "\"" + iStructure.RootText() + "\"";
+    const std::string part = "\"" + iStructure.PdmPath(iPart) + "\"";
+    const std::string window = "\"" + iStructure.RootText() + " (logged in as demo)\"";
     const bool ok =
         Run("command QKTGenWksLoginCmdHdr\nin QKTPdmChooserDialog\nok\nin QKTLoginDialog\nset QKTLoginUser demo\n"
             "set QKTLoginPassword $QKT_DEMO_PASSWORD\nok\n"
@@ -118,20 +119,20 @@ class StructureBench {
             "set Assembly/item_number " + iRoot + "\nok\nselect Assembly/AttributeList " + root +
             "\npress OpenInNewPdmWindowButton\ncancel\npick " + root + "\n") &&
         Timed(kExpand, "command \"MultiExpandArasPart BOM->BOM\"\n", oSeconds) &&
-        Timed(kBoxes, "pick " + root + "\ncommand QKTPdmWksCtxExpandBndBoxCmdHdr\n", oSeconds) && OneBoxPerPart(iParts) &&
+        Timed(kBoxes, "pick " + root + "\ncommand QKTPdmWksCtxExpandBndBoxCmdHdr\n", oSeconds) && OneBoxPerPart(iStructure.parts) &&
         Timed(kLoad, "pick " + root + "\ncommand QKTPdmWksCtxLoadStructureCmdHdr\n", oSeconds) &&
         Timed(kCheckOut,
               "switch-window " + window + "\npick " + part + "\nanswer Question yes\ncommand QKTPdmWksCtxCheckOutCmdHdr\n",
               oSeconds) &&
-        Run("switch-window " + iRoot + ".CATProduct\nproduct set-property " + tst_large::ProductPath(iRoot, iPart) +
+        Run("switch-window " + iRoot + ".CATProduct\nproduct set-property " + iStructure.ProductPath(iPart) +
             " nomenclature \"Renamed part\"\n") &&
         Timed(kUpdate, "command QKTGenWksUpdatePdmCmdHdr\nin QKTUpdateParamsDialog\npress UpdateButton\n", oSeconds) &&
-        UpdatedOnePart(tst_large::PartNumber(iRoot, iPart)) &&
+        UpdatedOnePart(iStructure.PartNumber(iPart)) &&
         Timed(kCheckIn,
               "switch-window " + window + "\npick " + part + "\nanswer Question yes\ncommand QKTPdmWksCtxCheckInCmdHdr\n",
               oSeconds) &&
         Timed(kDelete, "switch-window " + window + "\npick " + root + "\nanswer Question yes\ndelete\n", oSeconds) &&
-        ToldRemovedRepNodes(iParts + (iParts + 9) / 10 + 1) &&
+        ToldRemovedRepNodes(iStructure.RepNodes()) &&
         Timed(kLogout, "answer Question yes\ncommand QKTGenWksLogoutCmdHdr\n", oSeconds);
     EndSession();
     return ok;
@@ -229,10 +230,13 @@ int main(int argc, char** argv) {
   }
   // A structure of each size for each alternation: each session deletes its root at the end.
   const int sizes[2] = {small, large};
-  auto root = [](int iSize, int iRound) { return "A-" + std::to_string((iSize + 1) * 1000 + iRound + 1); };
-  std::vector<std::pair<std::string, int>> structures;
+  // Half the parts directly below the assembly, the others in sub-assemblies.
+  auto structure = [&sizes](int iSize, int iRound) {
+    return tst_large::Structure{"A-" + std::to_string((iSize + 1) * 1000 + iRound + 1), sizes[iSize], sizes[iSize] / 2};
+  };
+  std::vector<tst_large::Structure> structures;
   for (int round = 0; round < alternations; ++round)
-    for (int s = 0; s < 2; ++s) structures.emplace_back(root(s, round), sizes[s]);
+    for (int s = 0; s < 2; ++s) structures.push_back(structure(s, round));
   StructureBench bench;
   if (!bench.Start(structures)) return 1;
   // Each alternation runs a session of each size and gives one ratio per step; the best time of
@@ -244,7 +248,7 @@ int main(int argc, char** argv) {
   for (int round = 0; round < alternations && ok; ++round) {
     double seconds[2][kSteps] = {};
     for (int s = 0; s < 2 && ok; ++s) {
-      ok = bench.Session(root(s, round), sizes[s], 1, seconds[s]);
+      ok = bench.Session(structure(s, round), 1, seconds[s]);
       for (int step = 0; step < kSteps; ++step) best[s][step] = std::min(best[s][step], seconds[s][step]);
     }
     if (ok)

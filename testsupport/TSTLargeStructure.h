@@ -2,10 +2,11 @@
 // made at run time into a folder of the test or benchmark: a copy of the demo dataset's rules and
 // session with items, relations and CATIA files of its own.
 //
-// A structure "ROOT" of N parts is the assembly ROOT ("Root ROOT") holding sub-assemblies
-// "ROOT-S001" ... ("Sub ROOT-S001") of ten parts each, "ROOT-P0001" ... ("Part ROOT-P0001"), in
-// BOM mode: each item "In Work", with its CATIA file object ("D" + item, the part's CATPart or
-// the assembly's CATProduct) and "Part BOM" relations with instance names ITEM.1.
+// A structure "ROOT" of N parts is the assembly ROOT ("Root ROOT") holding parts directly and
+// sub-assemblies "ROOT-S001" ... ("Sub ROOT-S001") of ten parts each, "ROOT-P0001" ... ("Part
+// ROOT-P0001"), in BOM mode: each item "In Work", with its CATIA file object ("D" + item, the
+// part's CATPart or the assembly's CATProduct) and "Part BOM" relations with instance names
+// ITEM.1.
 #ifndef TSTLargeStructure_h
 #define TSTLargeStructure_h
 
@@ -19,59 +20,68 @@
 
 namespace tst_large {
 
-// "ROOT-P0001" for part 1 of ROOT, "ROOT-S001" for sub-assembly 1.
-inline std::string PartNumber(const std::string& iRoot, int iPart) {
-  char text[16];
-  std::snprintf(text, sizeof text, "-P%04d", iPart);
-  return iRoot + text;
-}
-inline std::string SubNumber(const std::string& iRoot, int iSub) {
-  char text[16];
-  std::snprintf(text, sizeof text, "-S%03d", iSub);
-  return iRoot + text;
-}
-// The sub-assembly that holds part iPart (1-based; ten parts a sub-assembly).
-inline int SubOfPart(int iPart) { return (iPart - 1) / 10 + 1; }
+// A structure ROOT of N parts: the first `direct` parts directly below ROOT, the others in
+// sub-assemblies of ten parts each.
+struct Structure {
+  std::string root;
+  int parts = 0;
+  int direct = 0;
 
-// The PDM window's path of part iPart below its root, and the product window's path of its
-// instance, as the session script's `pick` and `product` statements name them.
-inline std::string PdmPath(const std::string& iRoot, int iPart) {
-  const std::string sub = SubNumber(iRoot, SubOfPart(iPart)), part = PartNumber(iRoot, iPart);
-  return iRoot + ", Root " + iRoot + "/Uses (Part BOM)/" + sub + ", Sub " + sub + "/Uses (Part BOM)/" + part +
-         ", Part " + part + ", A";
-}
-inline std::string ProductPath(const std::string& iRoot, int iPart) {
-  return SubNumber(iRoot, SubOfPart(iPart)) + ".1/" + PartNumber(iRoot, iPart) + ".1";
-}
+  // "ROOT-P0001" for part 1, "ROOT-S001" for sub-assembly 1.
+  std::string PartNumber(int iPart) const { return Numbered("-P%04d", iPart); }
+  std::string SubNumber(int iSub) const { return Numbered("-S%03d", iSub); }
+  int Subs() const { return (parts - direct + 9) / 10; }
+  // The sub-assembly that holds part iPart (1-based), 0 for a part directly below the root.
+  int SubOf(int iPart) const { return iPart <= direct ? 0 : (iPart - direct - 1) / 10 + 1; }
+  // The rep nodes of the expanded structure in a PDM window: the root, its sub-assemblies and
+  // its parts.
+  int RepNodes() const { return 1 + Subs() + parts; }
+  // The display texts of the root, of a sub-assembly and of a part in a PDM window.
+  std::string RootText() const { return root + ", Root " + root; }
+  std::string SubText(int iSub) const { return SubNumber(iSub) + ", Sub " + SubNumber(iSub); }
+  std::string PartText(int iPart) const { return PartNumber(iPart) + ", Part " + PartNumber(iPart) + ", A"; }
+  // The PDM window's path of part iPart, and the product window's path of its instance, as the
+  // session script's `pick` and `product` statements name them.
+  std::string PdmPath(int iPart) const {
+    const int sub = SubOf(iPart);
+    return RootText() + "/Uses (Part BOM)/" + (sub ? SubText(sub) + "/Uses (Part BOM)/" : std::string()) +
+           PartText(iPart);
+  }
+  std::string ProductPath(int iPart) const {
+    const int sub = SubOf(iPart);
+    return (sub ? SubNumber(sub) + ".1/" : std::string()) + PartNumber(iPart) + ".1";
+  }
+
+ private:
+  std::string Numbered(const char* iFormat, int iNumber) const {
+    char text[16];
+    std::snprintf(text, sizeof text, iFormat, iNumber);
+    return root + text;
+  }
+};
 
 class DatasetWriter {
  public:
   explicit DatasetWriter(std::string iFolder) : m_folder(std::move(iFolder)) {}
 
-  // Adds the structure ROOT of iParts parts.
-  void AddStructure(const std::string& iRoot, int iParts) {
-    Item(iRoot, "Assembly", iRoot, "Root " + iRoot, "");
+  // Adds the structure.
+  void AddStructure(const Structure& iStructure) {
+    const std::string& root = iStructure.root;
+    Item(root, "Assembly", root, "Root " + root, "");
     std::string rootInstances;
-    const int subs = (iParts + 9) / 10;
-    for (int s = 1; s <= subs; ++s) {
-      const std::string sub = SubNumber(iRoot, s);
+    for (int p = 1; p <= iStructure.direct && p <= iStructure.parts; ++p)
+      rootInstances += AddPart(iStructure, p, root, p * 10);
+    for (int s = 1; s <= iStructure.Subs(); ++s) {
+      const std::string sub = iStructure.SubNumber(s);
       Item(sub, "Assembly", sub, "Sub " + sub, "");
-      Bom(iRoot, sub, s * 100);
-      rootInstances += Instance(sub, "CATProduct", s * 100);
+      Bom(root, sub, -s * 100);
+      rootInstances += Instance(sub, "CATProduct", -s * 100);
       std::string subInstances;
-      for (int p = (s - 1) * 10 + 1; p <= iParts && p <= s * 10; ++p) {
-        const std::string part = PartNumber(iRoot, p);
-        Item(part, "Part", part, "Part " + part, "");
-        Bom(sub, part, (p % 10) * 10);
-        subInstances += Instance(part, "CATPart", (p % 10) * 10);
-        Model(part, "CAD Document", "CATPart",
-              "  <Product partNumber=\"" + part + "\" nomenclature=\"Part " + part +
-                  "\" definition=\"\" revision=\"A\" descriptionRef=\"\" mass=\"0.02\" volume=\"0.0000025\" "
-                  "density=\"7850\" area=\"0.002\" box=\"-4 4 -4 4 0 30\"/>\n");
-      }
+      const int first = iStructure.direct + (s - 1) * 10 + 1;
+      for (int p = first; p < first + 10 && p <= iStructure.parts; ++p) subInstances += AddPart(iStructure, p, sub, (p % 10) * 10);
       Model(sub, "CAD Product", "CATProduct", Product(sub, subInstances));
     }
-    Model(iRoot, "CAD Product", "CATProduct", Product(iRoot, rootInstances));
+    Model(root, "CAD Product", "CATProduct", Product(root, rootInstances));
   }
 
   // Writes the dataset: the rules and session of the dataset folder iDemo, the items, relations
@@ -95,6 +105,17 @@ class DatasetWriter {
   }
 
  private:
+  // The part iPart below iParent, moved by iX: its item, line, model and file; its instance.
+  std::string AddPart(const Structure& iStructure, int iPart, const std::string& iParent, int iX) {
+    const std::string part = iStructure.PartNumber(iPart);
+    Item(part, "Part", part, "Part " + part, "");
+    Bom(iParent, part, iX);
+    Model(part, "CAD Document", "CATPart",
+          "  <Product partNumber=\"" + part + "\" nomenclature=\"Part " + part +
+              "\" definition=\"\" revision=\"A\" descriptionRef=\"\" mass=\"0.02\" volume=\"0.0000025\" "
+              "density=\"7850\" area=\"0.002\" box=\"-4 4 -4 4 0 30\"/>\n");
+    return Instance(part, "CATPart", iX);
+  }
   void Item(const std::string& iKey, const std::string& iClass, const std::string& iNumber, const std::string& iName,
             const std::string& iMore) {
     m_items += "<o><a name=\"id\">" + iKey + "</a><a name=\"itemtype\">" + iClass + "</a><a name=\"item_number\">" +

@@ -64,8 +64,8 @@ TEST_F(ProductTest, DirectChildrenWithAndWithoutSpecialBehaviour) {
 }
 
 // Within a pass each way of asking answers what it answers outside one, the ask that removes
-// invalid nodes warns each time it is made, and once the pass is over nothing is kept: a changed
-// structure is seen.
+// invalid nodes warns each time it is made, the children kept are found by instance name, and
+// once the pass is over nothing is kept: a changed structure is seen.
 TEST_F(ProductTest, WithinAPassEachWayOfAskingAnswersAsOutsideOne) {
   FileSession(true);
   struct Way {
@@ -91,7 +91,19 @@ TEST_F(ProductTest, WithinAPassEachWayOfAskingAnswersAsOutsideOne) {
       EXPECT_EQ(Names(Children), "Bolt.1 Bolt.2 Nut.1 Sub.1");
       EXPECT_EQ(TSTGlobalOnFrame::s_Entries.size(), 2u);
     }
+    // The kept children by instance name, in the order kept, each once.
+    CATListValCATUnicodeString names;
+    for (const char* name : {"Nut.1", "Bolt.2", "Gone.1", "None.1", "Nut.1"}) names.Append(name);
+    CATListValCATBaseUnknown_var Named;
+    ASSERT_TRUE(QKTPsnChildrenPass::FindNamed(CATBaseUnknown_var(m_Root), QKTPsnChildrenPass::Way(1, 1, QKT_BOM_TYPE_ALL),
+                                              names, &Named));
+    EXPECT_EQ(Names(Named), "Bolt.2 Nut.1 Gone.1");
+    EXPECT_FALSE(QKTPsnChildrenPass::FindNamed(CATBaseUnknown_var(Path("Sub.1")),
+                                               QKTPsnChildrenPass::Way(1, 1, QKT_BOM_TYPE_ALL), names, &Named));
   }
+  CATListValCATBaseUnknown_var Named;
+  EXPECT_FALSE(QKTPsnChildrenPass::FindNamed(CATBaseUnknown_var(m_Root), QKTPsnChildrenPass::Way(1, 1, QKT_BOM_TYPE_ALL),
+                                             CATListValCATUnicodeString(), &Named));
   // The sub-assembly becomes one the special behaviour skips: its children take its place.
   Path("Sub.1")->GetReferenceProduct()->SetPartNumber("SKIP-2");
   EXPECT_EQ(ask(ways[0]), "Bolt.1 Bolt.2 Nut.1 Nut.1 Nut.2 Comp.1 Gone.1");

@@ -36,8 +36,7 @@ HRESULT QKTEPsnNodeOnASMPRODUCT::GetDirectChildren(CATListValCATBaseUnknown_var*
   // Within a pass the children are worked out once per way of asking; an ask that removes invalid
   // nodes tells the user about them and is never kept.
   const CATBaseUnknown_var spThis(this);
-  const int way =
-      (bConsiderSpecialBehavior ? 1 : 0) | (bStopAtArchiveRoot ? 2 : 0) | (static_cast<int>(WantedBomType) << 2);
+  const int way = QKTPsnChildrenPass::Way(bConsiderSpecialBehavior, bStopAtArchiveRoot, static_cast<int>(WantedBomType));
   if (!bRemoveInvalidNodes) {
     if (const CATListValCATBaseUnknown_var* pKept = QKTPsnChildrenPass::Find(spThis, way)) {
       *pDirectChildNodes = *pKept;
